@@ -7,6 +7,7 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentController.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
 #include "GUI/VornicHUD.h"
 

@@ -16,6 +16,14 @@ public:
 	// asks about leaving the lesson.
 	void ShowExitMsgBox();
 
+	// Back to desktop navigation, or on to mechanical navigation, where the pawn stands (the view
+	// direction kept unless bResetView).
+	void SwitchToDesktopNav(bool bResetView);
+	void SwitchToMechanicalNav();
+	// Fly and explore mode of the desktop character; nothing without one.
+	void EnableFlyMode(bool bFly);
+	void EnableExploreMode(bool bExplore);
+
 	// The mode buttons refuse switching while blocked (a mode that must be left through its own UI).
 	void SetBlockModeButtons(bool bBlock) { bModeButtonsBlocked = bBlock; }
 	bool IsModeButtonBlocked() const { return bModeButtonsBlocked; }
@@ -34,4 +42,7 @@ public:
 	bool bScissorsShown = false;
 	bool bModeButtonsBlocked = false;
 	bool bExitEndsLesson = false;
+
+private:
+	class AVornicController* GetOwningController() const;
 };

@@ -6,7 +6,8 @@
 #include "GUI/SceneUI/Tools/VornicSceneUIColorPickerController.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentController.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentPanel.h"
-#include "GUI/SceneUI/VornicSceneUIRootBase.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
+#include "GUI/SceneUI/VornicSceneUIRoot.h"
 #include "GUI/VornicHUD.h"
 
 #include <gtest/gtest.h>

@@ -22,10 +22,13 @@ namespace
 	protected:
 		void SetUp() override
 		{
-			for (uint8 Slot = 0; Slot < uint8(EVornicSceneUIToolSlot::Count); ++Slot)
+			for (EVornicSceneUIToolSlot Slot : {EVornicSceneUIToolSlot::Catalog, EVornicSceneUIToolSlot::Material, EVornicSceneUIToolSlot::Search})
 			{
-				ASSERT_TRUE(FVornicSceneUIToolRegistry::RegisterController(EVornicSceneUIToolSlot(Slot), USceneUITestTool::StaticClass()));
+				ASSERT_TRUE(FVornicSceneUIToolRegistry::RegisterController(Slot, USceneUITestTool::StaticClass()));
 			}
+			ASSERT_TRUE(FVornicSceneUIToolRegistry::RegisterController(EVornicSceneUIToolSlot::Environment, USceneUITestEnvironmentTool::StaticClass()));
+			ASSERT_TRUE(FVornicSceneUIToolRegistry::RegisterController(EVornicSceneUIToolSlot::ColorPicker, USceneUITestColorPickerTool::StaticClass()));
+			ASSERT_TRUE(FVornicSceneUIToolRegistry::RegisterController(EVornicSceneUIToolSlot::Notes, USceneUITestNotesTool::StaticClass()));
 			SceneUITestLog::Get().Reset();
 			Play = std::make_unique<FPlayWorld>();
 			Hud = Play->LocalController->GetHUD<AVornicHUD>();
@@ -44,15 +47,20 @@ namespace
 		}
 		void LabelTools() const
 		{
-			const TPair<UVornicSceneUISubController*, const TCHAR*> Tools[] = {{Controller->CatalogController, TEXT("Catalog")},
-				{Controller->EnvironmentController, TEXT("Environment")}, {Controller->ColorPickerController, TEXT("ColorPicker")},
-				{Controller->MaterialController, TEXT("Material")}, {Controller->NotesController, TEXT("Notes")},
-				{Controller->SearchController, TEXT("Search")}};
-			for (const auto& Tool : Tools)
+			for (const TPair<UVornicSceneUISubController*, const TCHAR*>& Tool :
+				{TPair<UVornicSceneUISubController*, const TCHAR*>(Controller->CatalogController, TEXT("Catalog")),
+					TPair<UVornicSceneUISubController*, const TCHAR*>(Controller->MaterialController, TEXT("Material")),
+					TPair<UVornicSceneUISubController*, const TCHAR*>(Controller->SearchController, TEXT("Search"))})
 			{
 				ASSERT_NE(Cast<USceneUITestTool>(Tool.Key), nullptr) << TCHAR_TO_UTF8(Tool.Value);
 				Cast<USceneUITestTool>(Tool.Key)->Label = Tool.Value;
 			}
+			ASSERT_NE(Cast<USceneUITestEnvironmentTool>(Controller->EnvironmentController), nullptr);
+			Cast<USceneUITestEnvironmentTool>(Controller->EnvironmentController)->Label = TEXT("Environment");
+			ASSERT_NE(Cast<USceneUITestColorPickerTool>(Controller->ColorPickerController), nullptr);
+			Cast<USceneUITestColorPickerTool>(Controller->ColorPickerController)->Label = TEXT("ColorPicker");
+			ASSERT_NE(Cast<USceneUITestNotesTool>(Controller->NotesController), nullptr);
+			Cast<USceneUITestNotesTool>(Controller->NotesController)->Label = TEXT("Notes");
 		}
 		static TArray<FString> TakeLog()
 		{
@@ -169,7 +177,7 @@ TEST_F(SceneUIControllerTest, AfterShutdownTheGettersAnswerAndHideShellGoesThrou
 	EXPECT_FALSE(Hud->IsMenuShown());
 
 	// A stale HUD leaves every getter empty.
-	Controller->HUD.Reset();
+	Controller->Hud.Reset();
 	EXPECT_EQ(Controller->GetWorldSafe(), nullptr);
 	EXPECT_EQ(Controller->GetUIManager(), nullptr);
 	EXPECT_EQ(Controller->GetConfirmModal(), nullptr);

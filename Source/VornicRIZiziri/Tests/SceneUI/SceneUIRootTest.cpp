@@ -253,26 +253,26 @@ TEST_F(SceneUIRootTest, PanelBodiesAreClampedToTheWindowHeight)
 
 TEST_F(SceneUIRootTest, RegisteredPanelsAreWiredToTheRootsCloseAndHelp)
 {
-	for (uint8 Tool = 1; Tool <= uint8(EVornicSceneUITool::Search); ++Tool)
+	for (EVornicSceneUITool Tool : {EVornicSceneUITool::Catalog, EVornicSceneUITool::Material, EVornicSceneUITool::Search})
 	{
-		ASSERT_TRUE(FVornicSceneUIToolRegistry::RegisterPanel(EVornicSceneUITool(Tool), USceneUITestPanel::StaticClass()));
+		ASSERT_TRUE(FVornicSceneUIToolRegistry::RegisterPanel(Tool, USceneUITestPanel::StaticClass()));
 	}
 	EXPECT_FALSE(FVornicSceneUIToolRegistry::RegisterPanel(EVornicSceneUITool::None, USceneUITestPanel::StaticClass()));
-	EXPECT_FALSE(FVornicSceneUIToolRegistry::RegisterPanel(EVornicSceneUITool::Catalog, UVornicSceneUIRoot::StaticClass()));
+	EXPECT_FALSE(FVornicSceneUIToolRegistry::RegisterPanel(EVornicSceneUITool::Catalog, UUserWidget::StaticClass()));
 	UVornicSceneUIRoot* Shell = CreateWidget<UVornicSceneUIRoot>(World(), UVornicSceneUIRoot::StaticClass());
 	ASSERT_TRUE(Shell->EnsureLayoutBuilt());
 	FVornicSceneUIToolRegistry::ResetToBuiltIn();
-	ASSERT_NE(Shell->NotesPanel, nullptr);
-	ASSERT_EQ(Shell->PanelSwitcher->GetChildrenCount(), 5);
+	ASSERT_NE(Shell->CatalogPanel, nullptr);
+	ASSERT_NE(Shell->SearchPanel, nullptr);
 	Shell->ShowPanel(EVornicSceneUITool::Search, false);
-	EXPECT_EQ(Shell->PanelSwitcher->GetActiveWidgetIndex(), 4);
-	EXPECT_EQ(Shell->PanelSwitcher->GetWidgetAtIndex(4), Shell->SearchPanel);
+	EXPECT_EQ(Shell->PanelSwitcher->GetActiveWidget(), Shell->SearchPanel);
 	TArray<EVornicSceneUITool> Help;
 	Shell->OnPanelHelpRequested.AddLambda([&Help](EVornicSceneUITool Tool) { Help.Add(Tool); });
-	Shell->ShowPanel(EVornicSceneUITool::Notes, false);
-	Shell->NotesPanel->OnHelpRequested.Broadcast();
-	EXPECT_EQ(Help, (TArray<EVornicSceneUITool>{EVornicSceneUITool::Notes}));
-	Shell->NotesPanel->OnCloseRequested.Broadcast();
+	Shell->ShowPanel(EVornicSceneUITool::Catalog, false);
+	EXPECT_EQ(Shell->PanelSwitcher->GetActiveWidget(), Shell->CatalogPanel);
+	Shell->CatalogPanel->OnHelpRequested.Broadcast();
+	EXPECT_EQ(Help, (TArray<EVornicSceneUITool>{EVornicSceneUITool::Catalog}));
+	Shell->CatalogPanel->OnCloseRequested.Broadcast();
 	EXPECT_EQ(Shell->GetCurrentTool(), EVornicSceneUITool::None);
 }
 

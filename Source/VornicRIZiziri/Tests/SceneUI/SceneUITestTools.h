@@ -7,6 +7,9 @@
 #include "Components/VerticalBox.h"
 #include "GUI/SceneUI/Controllers/VornicSceneUISubController.h"
 #include "GUI/SceneUI/VornicSceneUIPanelBase.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIColorPickerController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
 #include "SceneUITestTools.generated.h"
 
 namespace SceneUITestLog
@@ -18,27 +21,51 @@ namespace SceneUITestLog
 	}
 }
 
+// Every hook the shell calls on a tool controller, written to the log under the tool's label.
+#define SCENEUI_TEST_TOOL_HOOKS                                                                                  \
+public:                                                                                                          \
+	void BindRoot(UVornicSceneUIRootBase* Root) override { Note(Root ? TEXT("Bind") : TEXT("BindNull")); }       \
+	void UnbindRoot(UVornicSceneUIRootBase* Root) override { (void)Root; Note(TEXT("Unbind")); }                 \
+	void Shutdown() override { Note(TEXT("Shutdown")); }                                                         \
+	void EnterMaterialMode() override { Note(TEXT("Enter")); }                                                   \
+	void ExitMaterialMode() override { Note(TEXT("Exit")); }                                                     \
+	void ResetCapturedTool() override { Note(TEXT("Reset")); }                                                   \
+	void NotifyNotesClosed() override { Note(TEXT("Closed")); }                                                  \
+	void OnDashboardReady() override { Note(TEXT("Dashboard")); }                                                \
+	void RefreshAudioDevices() override { Note(TEXT("Audio")); }                                                 \
+	void RefreshOpenedPanel() override { Note(TEXT("Refresh")); }                                                \
+	FString Label;                                                                                               \
+                                                                                                                 \
+private:                                                                                                         \
+	void Note(const TCHAR* What) const { SceneUITestLog::Get().Add(Label + TEXT(".") + What); }
+
 UCLASS()
 class USceneUITestTool : public UVornicSceneUISubController
 {
 	GENERATED_BODY()
+	SCENEUI_TEST_TOOL_HOOKS
+};
 
-public:
-	void BindRoot(UVornicSceneUIRootBase* Root) override { Note(Root ? TEXT("Bind") : TEXT("BindNull")); }
-	void UnbindRoot(UVornicSceneUIRootBase* Root) override { (void)Root; Note(TEXT("Unbind")); }
-	void Shutdown() override { Note(TEXT("Shutdown")); }
-	void EnterMaterialMode() override { Note(TEXT("Enter")); }
-	void ExitMaterialMode() override { Note(TEXT("Exit")); }
-	void ResetCapturedTool() override { Note(TEXT("Reset")); }
-	void NotifyNotesClosed() override { Note(TEXT("Closed")); }
-	void OnDashboardReady() override { Note(TEXT("Dashboard")); }
-	void RefreshAudioDevices() override { Note(TEXT("Audio")); }
-	void RefreshOpenedPanel() override { Note(TEXT("Refresh")); }
+// The slots whose controllers have their own class stand in with subclasses of those.
+UCLASS()
+class USceneUITestEnvironmentTool : public UVornicSceneUIEnvironmentController
+{
+	GENERATED_BODY()
+	SCENEUI_TEST_TOOL_HOOKS
+};
 
-	FString Label;
+UCLASS()
+class USceneUITestColorPickerTool : public UVornicSceneUIColorPickerController
+{
+	GENERATED_BODY()
+	SCENEUI_TEST_TOOL_HOOKS
+};
 
-private:
-	void Note(const TCHAR* What) const { SceneUITestLog::Get().Add(Label + TEXT(".") + What); }
+UCLASS()
+class USceneUITestNotesTool : public UVornicSceneUINotesController
+{
+	GENERATED_BODY()
+	SCENEUI_TEST_TOOL_HOOKS
 };
 
 UCLASS()

@@ -7,6 +7,9 @@
 #include "GUI/SceneUI/Controllers/VornicSceneUISubController.h"
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
 #include "GUI/SceneUI/VornicSceneUIToolRegistry.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIColorPickerController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/VornicHUD.h"
 #include "GUI/VornicHubMenuGUIActor.h"
@@ -37,10 +40,10 @@ void UVornicSceneUIController::CreateSubControllers()
 	NavController = NewObject<UVornicSceneUINavController>(this);
 	ActionsController = NewObject<UVornicSceneUIActionsController>(this);
 	CatalogController = MakeToolController(this, EVornicSceneUIToolSlot::Catalog);
-	EnvironmentController = MakeToolController(this, EVornicSceneUIToolSlot::Environment);
-	ColorPickerController = MakeToolController(this, EVornicSceneUIToolSlot::ColorPicker);
+	EnvironmentController = Cast<UVornicSceneUIEnvironmentController>(MakeToolController(this, EVornicSceneUIToolSlot::Environment));
+	ColorPickerController = Cast<UVornicSceneUIColorPickerController>(MakeToolController(this, EVornicSceneUIToolSlot::ColorPicker));
 	MaterialController = MakeToolController(this, EVornicSceneUIToolSlot::Material);
-	NotesController = MakeToolController(this, EVornicSceneUIToolSlot::Notes);
+	NotesController = Cast<UVornicSceneUINotesController>(MakeToolController(this, EVornicSceneUIToolSlot::Notes));
 	SearchController = MakeToolController(this, EVornicSceneUIToolSlot::Search);
 	for (UVornicSceneUISubController* Sub : GetSubControllers())
 	{
@@ -52,8 +55,9 @@ TArray<UVornicSceneUISubController*> UVornicSceneUIController::GetSubControllers
 {
 	TArray<UVornicSceneUISubController*> Out;
 	for (UVornicSceneUISubController* Sub : {static_cast<UVornicSceneUISubController*>(NavController),
-			 static_cast<UVornicSceneUISubController*>(ActionsController), CatalogController, EnvironmentController, ColorPickerController,
-			 MaterialController, NotesController, SearchController})
+			 static_cast<UVornicSceneUISubController*>(ActionsController), CatalogController,
+			 static_cast<UVornicSceneUISubController*>(EnvironmentController), static_cast<UVornicSceneUISubController*>(ColorPickerController),
+			 MaterialController, static_cast<UVornicSceneUISubController*>(NotesController), SearchController})
 	{
 		if (Sub)
 		{
@@ -65,7 +69,7 @@ TArray<UVornicSceneUISubController*> UVornicSceneUIController::GetSubControllers
 
 void UVornicSceneUIController::Init(AVornicHUD* InHud, UVornicSceneUIRootBase* InRoot)
 {
-	HUD = InHud;
+	Hud = InHud;
 	Root = InRoot;
 	CreateSubControllers();
 	if (!Root)
@@ -224,7 +228,7 @@ void UVornicSceneUIController::HandleToolSelected(EVornicSceneUITool Tool)
 		NotesController->NotifyNotesClosed();
 	}
 	UVornicSceneUISubController* Opened = Tool == EVornicSceneUITool::Catalog ? CatalogController
-		: Tool == EVornicSceneUITool::Environment							 ? EnvironmentController
+		: Tool == EVornicSceneUITool::Environment							 ? static_cast<UVornicSceneUISubController*>(EnvironmentController)
 		: Tool == EVornicSceneUITool::Search									 ? SearchController
 																				 : nullptr;
 	if (Opened)
@@ -235,8 +239,8 @@ void UVornicSceneUIController::HandleToolSelected(EVornicSceneUITool Tool)
 
 UWorld* UVornicSceneUIController::GetWorldSafe() const
 {
-	const AVornicHUD* Hud = HUD.Get();
-	return Hud ? Hud->GetWorld() : nullptr;
+	const AVornicHUD* Live = Hud.Get();
+	return Live ? Live->GetWorld() : nullptr;
 }
 
 AVornicViewerGameState* UVornicSceneUIController::GetGameState() const
@@ -266,8 +270,8 @@ UVornicUIManager* UVornicSceneUIController::GetUIManager() const
 
 AVornicController* UVornicSceneUIController::GetSimController() const
 {
-	const AVornicHUD* Hud = HUD.Get();
-	return Hud ? Cast<AVornicController>(Hud->GetOwningPlayerController()) : nullptr;
+	const AVornicHUD* Live = Hud.Get();
+	return Live ? Cast<AVornicController>(Live->GetOwningPlayerController()) : nullptr;
 }
 
 IVornicCharacterInterface* UVornicSceneUIController::GetCharacter() const
@@ -284,8 +288,8 @@ UVornicGlobalRpcCaller* UVornicSceneUIController::GetRpcCaller() const
 
 UVornicCharacterWidget* UVornicSceneUIController::GetCharacterWidget() const
 {
-	const AVornicHUD* Hud = HUD.Get();
-	return Hud ? Hud->GetCharacterWidget() : nullptr;
+	const AVornicHUD* Live = Hud.Get();
+	return Live ? Live->GetCharacterWidget() : nullptr;
 }
 
 bool UVornicSceneUIController::IsVRShell() const
@@ -298,7 +302,7 @@ UVornicNewPortalDesktopConfirmModal* UVornicSceneUIController::GetConfirmModal()
 {
 	if (!ConfirmModal)
 	{
-		APlayerController* Owner = HUD.IsValid() ? HUD->GetOwningPlayerController() : nullptr;
+		APlayerController* Owner = Hud.IsValid() ? Hud->GetOwningPlayerController() : nullptr;
 		if (!Owner)
 		{
 			return nullptr;
@@ -336,8 +340,8 @@ void UVornicSceneUIController::HideShell()
 	{
 		Root->SetUIVisible(false, true);
 	}
-	else if (AVornicHUD* Hud = HUD.Get())
+	else if (AVornicHUD* Live = Hud.Get())
 	{
-		Hud->ShowMenu(false);
+		Live->ShowMenu(false);
 	}
 }

@@ -77,9 +77,9 @@ void UVornicSceneUIRoot::BuildLayout()
 		PanelHost->SetWidthOverride(340.f);
 		PanelHost->AddChild(PanelSwitcher);
 		CreateToolPanels(false);
-		TArray<UVornicSceneUIPanelBase*> Panels;
-		GetToolPanels(Panels);
-		for (UVornicSceneUIPanelBase* Panel : Panels)
+		TArray<UVornicNewPortalWidget*> Panels;
+		GetToolPanelWidgets(Panels);
+		for (UVornicNewPortalWidget* Panel : Panels)
 		{
 			PanelSwitcher->AddChild(Panel);
 		}
@@ -292,9 +292,10 @@ void UVornicSceneUIRoot::ShowPanel(EVornicSceneUITool Tool, bool bAnimate)
 	}
 	if (Tool != EVornicSceneUITool::None)
 	{
-		if (PanelSwitcher)
+		// The tool's own page (pages follow ToolPageIndex when all five panels exist).
+		if (UVornicNewPortalWidget* Panel = PanelSwitcher ? GetToolPanel(Tool) : nullptr)
 		{
-			PanelSwitcher->SetActiveWidgetIndex(ToolPageIndex(Tool));
+			PanelSwitcher->SetActiveWidget(Panel);
 		}
 		StartTween(PanelHost, SceneUIPanelIn, FVector2D::ZeroVector, 0.f, 1.f, Previous == EVornicSceneUITool::None ? 0.26f : 0.24f, false, bAnimate);
 	}

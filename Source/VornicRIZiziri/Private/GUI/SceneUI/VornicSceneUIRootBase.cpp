@@ -15,6 +15,8 @@
 #include "GUI/SceneUI/VornicSceneUIStyle.h"
 #include "GUI/SceneUI/VornicSceneUIToolRail.h"
 #include "GUI/SceneUI/VornicSceneUIToolRegistry.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentPanel.h"
+#include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
@@ -75,20 +77,20 @@ UCanvasPanel* UVornicSceneUIRootBase::GetRootCanvas() const
 
 void UVornicSceneUIRootBase::CreateToolPanels(bool bVRLayout)
 {
-	auto Make = [this](EVornicSceneUITool Tool) -> UVornicSceneUIPanelBase*
+	auto Make = [this](EVornicSceneUITool Tool) -> UVornicNewPortalWidget*
 	{
 		UClass* Class = FVornicSceneUIToolRegistry::PanelClass(Tool);
-		if (!Class || !Class->IsChildOf(UVornicSceneUIPanelBase::StaticClass()))
+		if (!Class || !Class->IsChildOf(UVornicNewPortalWidget::StaticClass()))
 		{
 			return nullptr;
 		}
-		return CreateWidget<UVornicSceneUIPanelBase>(this, Class);
+		return CreateWidget<UVornicNewPortalWidget>(this, Class);
 	};
-	CatalogPanel = Make(EVornicSceneUITool::Catalog);
-	EnvironmentPanel = Make(EVornicSceneUITool::Environment);
-	MaterialPanel = Make(EVornicSceneUITool::Material);
-	NotesPanel = Make(EVornicSceneUITool::Notes);
-	SearchPanel = Make(EVornicSceneUITool::Search);
+	CatalogPanel = Cast<UVornicSceneUIPanelBase>(Make(EVornicSceneUITool::Catalog));
+	EnvironmentPanel = Cast<UVornicSceneUIEnvironmentPanel>(Make(EVornicSceneUITool::Environment));
+	MaterialPanel = Cast<UVornicSceneUIPanelBase>(Make(EVornicSceneUITool::Material));
+	NotesPanel = Cast<UVornicSceneUINotesPanel>(Make(EVornicSceneUITool::Notes));
+	SearchPanel = Cast<UVornicSceneUIPanelBase>(Make(EVornicSceneUITool::Search));
 
 	TArray<UVornicSceneUIPanelBase*> Panels;
 	GetToolPanels(Panels);
@@ -104,15 +106,12 @@ void UVornicSceneUIRootBase::CreateToolPanels(bool bVRLayout)
 			}
 		});
 	}
-	const TPair<UVornicSceneUIPanelBase*, EVornicSceneUITool> Helps[] = {{CatalogPanel, EVornicSceneUITool::Catalog},
-		{EnvironmentPanel, EVornicSceneUITool::Environment}, {MaterialPanel, EVornicSceneUITool::Material}, {NotesPanel, EVornicSceneUITool::Notes},
-		{SearchPanel, EVornicSceneUITool::Search}};
-	for (const TPair<UVornicSceneUIPanelBase*, EVornicSceneUITool>& Help : Helps)
+	for (EVornicSceneUITool Tool : {EVornicSceneUITool::Catalog, EVornicSceneUITool::Environment, EVornicSceneUITool::Material,
+			 EVornicSceneUITool::Notes, EVornicSceneUITool::Search})
 	{
-		if (Help.Key)
+		if (UVornicSceneUIPanelBase* Panel = Cast<UVornicSceneUIPanelBase>(GetToolPanel(Tool)))
 		{
-			const EVornicSceneUITool Tool = Help.Value;
-			Help.Key->OnHelpRequested.AddWeakLambda(this, [WeakThis, Tool]()
+			Panel->OnHelpRequested.AddWeakLambda(this, [WeakThis, Tool]()
 			{
 				if (UVornicSceneUIRootBase* Self = WeakThis.Get())
 				{
@@ -126,16 +125,31 @@ void UVornicSceneUIRootBase::CreateToolPanels(bool bVRLayout)
 void UVornicSceneUIRootBase::GetToolPanels(TArray<UVornicSceneUIPanelBase*>& Out) const
 {
 	Out.Reset();
-	for (UVornicSceneUIPanelBase* Panel : {CatalogPanel, EnvironmentPanel, MaterialPanel, NotesPanel, SearchPanel})
+	TArray<UVornicNewPortalWidget*> Widgets;
+	GetToolPanelWidgets(Widgets);
+	for (UVornicNewPortalWidget* Widget : Widgets)
 	{
-		if (Panel)
+		if (UVornicSceneUIPanelBase* Panel = Cast<UVornicSceneUIPanelBase>(Widget))
 		{
 			Out.Add(Panel);
 		}
 	}
 }
 
-UVornicSceneUIPanelBase* UVornicSceneUIRootBase::GetToolPanel(EVornicSceneUITool Tool) const
+void UVornicSceneUIRootBase::GetToolPanelWidgets(TArray<UVornicNewPortalWidget*>& Out) const
+{
+	Out.Reset();
+	for (EVornicSceneUITool Tool : {EVornicSceneUITool::Catalog, EVornicSceneUITool::Environment, EVornicSceneUITool::Material,
+			 EVornicSceneUITool::Notes, EVornicSceneUITool::Search})
+	{
+		if (UVornicNewPortalWidget* Panel = GetToolPanel(Tool))
+		{
+			Out.Add(Panel);
+		}
+	}
+}
+
+UVornicNewPortalWidget* UVornicSceneUIRootBase::GetToolPanel(EVornicSceneUITool Tool) const
 {
 	switch (Tool)
 	{

@@ -67,7 +67,7 @@ bool FVornicSceneUIToolRegistry::RegisterController(EVornicSceneUIToolSlot Slot,
 
 bool FVornicSceneUIToolRegistry::RegisterPanel(EVornicSceneUITool Tool, UClass* Class)
 {
-	if (!VornicSceneUIToolTable::ValidPanelIndex(Tool) || (Class && !Class->IsChildOf(UVornicSceneUIPanelBase::StaticClass())))
+	if (!VornicSceneUIToolTable::ValidPanelIndex(Tool) || (Class && !Class->IsChildOf(UVornicNewPortalWidget::StaticClass())))
 	{
 		return false;
 	}

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "GUI/SceneUI/VornicSceneUITypes.h"
+#include "GUI/SceneUI/VornicSceneUIEnums.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicSceneUIController.generated.h"
@@ -20,6 +20,9 @@ class UVornicFeatureManager;
 class UVornicGlobalRpcCaller;
 class UVornicNewPortalDesktopConfirmModal;
 class UVornicSceneUIActionsController;
+class UVornicSceneUIColorPickerController;
+class UVornicSceneUIEnvironmentController;
+class UVornicSceneUINotesController;
 class UVornicSceneUINavController;
 class UVornicSceneUIRootBase;
 class UVornicSceneUISubController;
@@ -67,7 +70,7 @@ public:
 
 	UPROPERTY(Transient)
 	UVornicSceneUIRootBase* Root = nullptr;
-	TWeakObjectPtr<AVornicHUD> HUD;
+	TWeakObjectPtr<AVornicHUD> Hud;
 	TWeakObjectPtr<AVornicHubMenuGUIActor> VRMenuActor;
 	UPROPERTY(Transient)
 	UVornicNewPortalDesktopConfirmModal* ConfirmModal = nullptr;
@@ -78,13 +81,13 @@ public:
 	UPROPERTY(Transient)
 	UVornicSceneUISubController* CatalogController = nullptr;
 	UPROPERTY(Transient)
-	UVornicSceneUISubController* EnvironmentController = nullptr;
+	UVornicSceneUIEnvironmentController* EnvironmentController = nullptr;
 	UPROPERTY(Transient)
-	UVornicSceneUISubController* ColorPickerController = nullptr;
+	UVornicSceneUIColorPickerController* ColorPickerController = nullptr;
 	UPROPERTY(Transient)
 	UVornicSceneUISubController* MaterialController = nullptr;
 	UPROPERTY(Transient)
-	UVornicSceneUISubController* NotesController = nullptr;
+	UVornicSceneUINotesController* NotesController = nullptr;
 	UPROPERTY(Transient)
 	UVornicSceneUISubController* SearchController = nullptr;
 

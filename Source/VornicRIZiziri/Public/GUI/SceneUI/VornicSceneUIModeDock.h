@@ -3,7 +3,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "GUI/SceneUI/VornicSceneUITypes.h"
+#include "GUI/SceneUI/VornicSceneUIEnums.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "VornicSceneUIModeDock.generated.h"
 

@@ -6,7 +6,7 @@
 
 #include "CoreMinimal.h"
 #include "Components/SlateWrapperTypes.h"
-#include "GUI/SceneUI/VornicSceneUITypes.h"
+#include "GUI/SceneUI/VornicSceneUIEnums.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 #include "Input/Reply.h"
 #include "UObject/WeakObjectPtr.h"
@@ -17,6 +17,8 @@ class UCanvasPanel;
 class UUserWidget;
 class UVerticalBox;
 class UVornicNewPortalMenuAnchor;
+class UVornicSceneUIEnvironmentPanel;
+class UVornicSceneUINotesPanel;
 class UVornicSceneUIPanelBase;
 class UVornicSceneUIModeDock;
 class UVornicSceneUIModeIndicator;
@@ -63,9 +65,11 @@ public:
 
 	// Creates the five tool panels from the tools' registered classes and wires their close and help.
 	void CreateToolPanels(bool bVRLayout);
-	// The panels that exist, Catalog to Search.
+	// The panels built on the shared panel frame, Catalog to Search.
 	void GetToolPanels(TArray<UVornicSceneUIPanelBase*>& Out) const;
-	UVornicSceneUIPanelBase* GetToolPanel(EVornicSceneUITool Tool) const;
+	// Every panel widget that exists, Catalog to Search, and the one of a tool.
+	void GetToolPanelWidgets(TArray<UVornicNewPortalWidget*>& Out) const;
+	UVornicNewPortalWidget* GetToolPanel(EVornicSceneUITool Tool) const;
 	// The page of a tool in a panel switcher (Catalog and None are page 0).
 	static int32 ToolPageIndex(EVornicSceneUITool Tool);
 
@@ -130,11 +134,11 @@ public:
 	UPROPERTY(Transient)
 	UVornicSceneUIPanelBase* CatalogPanel = nullptr;
 	UPROPERTY(Transient)
-	UVornicSceneUIPanelBase* EnvironmentPanel = nullptr;
+	UVornicSceneUIEnvironmentPanel* EnvironmentPanel = nullptr;
 	UPROPERTY(Transient)
 	UVornicSceneUIPanelBase* MaterialPanel = nullptr;
 	UPROPERTY(Transient)
-	UVornicSceneUIPanelBase* NotesPanel = nullptr;
+	UVornicSceneUINotesPanel* NotesPanel = nullptr;
 	UPROPERTY(Transient)
 	UVornicSceneUIPanelBase* SearchPanel = nullptr;
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "GUI/SceneUI/VornicSceneUITypes.h"
+#include "GUI/SceneUI/VornicSceneUIEnums.h"
 
 class UClass;
 
@@ -25,7 +25,7 @@ class VORNICRIZIZIRI_API FVornicSceneUIToolRegistry
 public:
 	// The class serving a slot (a UVornicSceneUISubController), or null.
 	static UClass* ControllerClass(EVornicSceneUIToolSlot Slot);
-	// The panel class of a tool (a UVornicSceneUIPanelBase), or null.
+	// The panel class of a tool (a portal widget, normally a UVornicSceneUIPanelBase), or null.
 	static UClass* PanelClass(EVornicSceneUITool Tool);
 
 	// Replaces the class of a slot or tool (null removes it); a class of the wrong kind is refused.

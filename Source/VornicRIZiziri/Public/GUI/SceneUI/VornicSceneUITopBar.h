@@ -4,7 +4,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "GUI/SceneUI/VornicSceneUITypes.h"
+#include "GUI/SceneUI/VornicSceneUIEnums.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWindowChrome.h"
 #include "VornicSceneUITopBar.generated.h"
 

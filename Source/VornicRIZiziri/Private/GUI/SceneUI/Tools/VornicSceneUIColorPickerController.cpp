@@ -4,6 +4,7 @@
 #include "Engine/World.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentController.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentPanel.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "System/VornicViewerGameState.h"

@@ -6,6 +6,7 @@
 #include "Engine/World.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIColorPickerController.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentPanel.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
 #include "GUI/VornicHUD.h"
 #include "HAL/PlatformTime.h"

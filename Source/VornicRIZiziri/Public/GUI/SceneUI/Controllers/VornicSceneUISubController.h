@@ -33,6 +33,11 @@ public:
 	// This sub-controller's own panel was opened (the catalog reloads its current page, the
 	// environment and search panels their contents).
 	virtual void RefreshOpenedPanel() {}
+	// The material tool: true while material mode is on, with the character's interaction mode
+	// from before it.
+	virtual bool GetModeBeforeMaterial(uint8& OutMode) const { (void)OutMode; return false; }
+	// The notes tool: drawing leaves any note it was attached to and its drawing actor hides.
+	virtual void DetachNoteDrawing() {}
 
 	UPROPERTY(Transient)
 	UVornicSceneUIController* Owner = nullptr;

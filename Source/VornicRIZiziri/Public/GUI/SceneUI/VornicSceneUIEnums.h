@@ -2,7 +2,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "VornicSceneUITypes.generated.h"
+#include "VornicSceneUIEnums.generated.h"
 
 // The tool panel that is open; None means no panel.
 UENUM(BlueprintType)
