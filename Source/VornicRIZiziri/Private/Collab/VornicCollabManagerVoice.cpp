@@ -5,6 +5,7 @@
 #include "System/VornicDeviceGraphics.h"
 #include "VornicVoiceManager.h"
 #include "VornicXMPPManager.h"
+#include "UObject/WeakObjectPtr.h"
 
 void UVornicCollabManager::JoinVoice()
 {
