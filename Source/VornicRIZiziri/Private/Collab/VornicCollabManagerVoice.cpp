@@ -6,6 +6,7 @@
 #include "System/VornicDeviceGraphics.h"
 #include "VornicVoiceManager.h"
 #include "VornicXMPPManager.h"
+#include "UObject/WeakObjectPtr.h"
 
 void UVornicCollabManager::JoinVoice()
 {
