@@ -103,6 +103,7 @@ endfunction()
 # makes a neighbour's call ambiguous or takes it over, or a system header whose macros clash with
 # the engine's names (<sys/socket.h>'s PF_MAX). Paths from the top of the source tree.
 set(VORNIC_UNITY_EXCLUDED
+  Source/VornicRIZiziri/Private/System/VornicLocalPackage.cpp
   Source/VornicRIZiziri/Private/Managers/VornicUIManagerVRMenu.cpp
   Plugins/VornicLiveKit/Source/VornicLiveKit/FfiTests/LiveKitFfiTest.cpp
   Source/VornicRIZiziri/Private/Characters/VornicVRActor.cpp

@@ -26,6 +26,14 @@
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include <poll.h>
+#include <unistd.h>
 
 FEngineLoop* GEngineLoop = nullptr;
 
@@ -35,7 +43,24 @@ namespace
 	constexpr double MaxDeltaSeconds = 0.4;
 	constexpr int32 MaxFixedFPS = 1000;
 
-	// "-ExecCmds="a, b"" -> {"a", "b"}
+	// Set by SIGTERM and SIGINT: the loop ends the frame and exits as after "quit".
+	volatile std::sig_atomic_t GLaunchStopSignal = 0;
+
+	void LaunchHandleStopSignal(int Signal)
+	{
+		GLaunchStopSignal = Signal;
+	}
+
+	void LaunchInstallStopSignals()
+	{
+		struct sigaction Action = {};
+		Action.sa_handler = &LaunchHandleStopSignal;
+		sigemptyset(&Action.sa_mask);
+		sigaction(SIGTERM, &Action, nullptr);
+		sigaction(SIGINT, &Action, nullptr);
+	}
+
+	// "-ExecCmds="a, b; c"" -> {"a", "b", "c"}: commas and semicolons both separate commands.
 	TArray<FString> ParseExecCmds(const TCHAR* CmdLine)
 	{
 		TArray<FString> Result;
@@ -48,7 +73,7 @@ namespace
 				Value = Value.Mid(1, Value.Len() - 2);
 			}
 			TArray<FString> Parts;
-			Value.ParseIntoArray(Parts, TEXT(","), true);
+			Value.Replace(TEXT(";"), TEXT(",")).ParseIntoArray(Parts, TEXT(","), true);
 			for (const FString& Part : Parts)
 			{
 				const FString Command = Part.TrimStartAndEnd();
@@ -62,10 +87,71 @@ namespace
 	}
 }
 
+// "-ConsoleStdin": every line read from standard input runs as a console command at the start of
+// the next frame, in order, so that a script can drive the program step by step. The reader polls,
+// so it stops with the loop even when the input stays open.
+struct FLaunchStdinCommands
+{
+	std::atomic<bool> bStop{false};
+	std::thread Reader;
+
+	FLaunchStdinCommands()
+	{
+		Reader = std::thread([this] {
+			std::string Line;
+			char Buffer[1024];
+			while (!bStop.load())
+			{
+				pollfd In = {STDIN_FILENO, POLLIN, 0};
+				const int Ready = ::poll(&In, 1, 100);
+				if (Ready <= 0)
+				{
+					continue;
+				}
+				const ssize_t Read = ::read(STDIN_FILENO, Buffer, sizeof(Buffer));
+				if (Read <= 0)
+				{
+					break;
+				}
+				for (ssize_t Index = 0; Index < Read; ++Index)
+				{
+					if (Buffer[Index] != '\n')
+					{
+						Line.push_back(Buffer[Index]);
+						continue;
+					}
+					const FString Command = FString(UTF8_TO_TCHAR(Line.c_str())).TrimStartAndEnd();
+					Line.clear();
+					if (!Command.IsEmpty())
+					{
+						FGameThreadQueue::Enqueue([Command] {
+							if (GEngine != nullptr)
+							{
+								GEngine->DeferredCommands.Add(Command);
+							}
+						});
+					}
+				}
+			}
+		});
+	}
+
+	~FLaunchStdinCommands()
+	{
+		bStop.store(true);
+		if (Reader.joinable())
+		{
+			Reader.join();
+		}
+	}
+};
+
 FEngineLoop::FEngineLoop() = default;
 
 FEngineLoop::~FEngineLoop()
 {
+	delete StdinCommands;
+	StdinCommands = nullptr;
 	if (LogFile != nullptr)
 	{
 		GLog->RemoveOutputDevice(LogFile);
@@ -191,6 +277,10 @@ int32 FEngineLoop::Init()
 	Engine->bTickSlateApplication = FSlateApplication::IsInitialized();
 	Engine->Init(this);
 	Engine->DeferredCommands.Append(ExecCmds);
+	if (FParse::Param(FCommandLine::Get(), TEXT("ConsoleStdin")) && StdinCommands == nullptr)
+	{
+		StdinCommands = new FLaunchStdinCommands();
+	}
 	UE_LOG(LogInit, Log, TEXT("Engine is initialized."));
 	// Modules that wait for a running engine (renderer extensions) set up now.
 	FCoreDelegates::OnPostEngineInit.Broadcast();
@@ -233,6 +323,8 @@ void FEngineLoop::Tick()
 void FEngineLoop::Exit()
 {
 	UE_LOG(LogExit, Log, TEXT("Preparing to exit."));
+	delete StdinCommands;
+	StdinCommands = nullptr;
 	if (GEngine != nullptr)
 	{
 		UEngine* Engine = GEngine;
@@ -255,6 +347,12 @@ int32 FEngineLoop::Run()
 {
 	while (!IsEngineExitRequested())
 	{
+		if (const int Signal = GLaunchStopSignal)
+		{
+			UE_LOG(LogExit, Log, TEXT("Exit requested by signal %d"), Signal);
+			RequestEngineExit(TEXT("Signal"));
+			break;
+		}
 		Tick();
 	}
 	return FPlatformMisc::GetRequestedExitCode();
@@ -262,6 +360,9 @@ int32 FEngineLoop::Run()
 
 int32 GuardedMain(int32 ArgC, char* ArgV[])
 {
+	// A stop signal (a service manager's, a test's, Ctrl+C) ends the process through the normal
+	// shutdown, so logs are flushed and the program's state is saved.
+	LaunchInstallStopSignals();
 	FEngineLoop Loop;
 	if (Loop.PreInit(ArgC, ArgV) != 0)
 	{

@@ -38,6 +38,7 @@ private:
 	double FixedDeltaTime = 0.0;
 	double LastFrameTime = 0.0;
 	class FOutputDeviceFile* LogFile = nullptr;
+	struct FLaunchStdinCommands* StdinCommands = nullptr;
 	bool bInitialized = false;
 };
 

@@ -1,6 +1,9 @@
 // Runs the viewer executable headless and checks that it starts, opens the default map and exits.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,14 +25,16 @@ namespace
 
 	// Runs the viewer with a private home and temporary folder, so that its data directory and
 	// settings database never land in the home of whoever runs the tests.
-	int RunViewer(const std::string& Args)
+	// With a time limit, a viewer still running then is killed (exit code 137).
+	int RunViewer(const std::string& Args, int TimeLimitSeconds = 0)
 	{
 		std::string Home = (std::filesystem::temp_directory_path() / "vornic-launch-XXXXXX").string();
 		if (!mkdtemp(Home.data()))
 		{
 			return -1;
 		}
-		const std::string Command = "HOME='" + Home + "' TMPDIR='" + Home + "' '" + VORNIC_VIEWER_EXE + "' " + Args + " >/dev/null 2>&1";
+		const std::string Command = "HOME='" + Home + "' TMPDIR='" + Home + "' " +
+			(TimeLimitSeconds > 0 ? "timeout -s KILL " + std::to_string(TimeLimitSeconds) + " " : std::string()) + "'" + VORNIC_VIEWER_EXE + "' " + Args + " >/dev/null 2>&1";
 		const int Status = std::system(Command.c_str());
 		std::error_code Ignored;
 		std::filesystem::remove_all(Home, Ignored);
@@ -133,4 +138,86 @@ TEST(Launch, AHeadlessRunHasTheUIOfItsViewportAtTheCommandLinesSize)
 	EXPECT_NE(Dump.find("\"h\": 240"), std::string::npos) << Dump;
 	std::remove(LogPath.c_str());
 	std::remove(DumpPath.c_str());
+}
+
+TEST(Launch, SemicolonsSeparateExecCmdsAsCommasDo)
+{
+	const std::string LogPath = std::string(VORNIC_BINARY_DIR) + "/launch-test6-" + std::to_string(getpid()) + ".log";
+	std::remove(LogPath.c_str());
+	// Without the split the viewer would see one unknown command and never quit: the time limit ends it.
+	const int ExitCode = RunViewer("-ExecCmds=\"open /Game/Maps/BasicLevel; quit\" -Unattended -nullrhi -abslog=" + LogPath, 90);
+	EXPECT_EQ(ExitCode, 0);
+	const std::string Log = ReadFile(LogPath);
+	EXPECT_NE(Log.find("LoadMap: /Game/Maps/BasicLevel"), std::string::npos) << Log;
+	EXPECT_NE(Log.find("Exit requested by the console command \"quit\""), std::string::npos) << Log;
+	std::remove(LogPath.c_str());
+}
+
+// Commands given line by line on standard input run as they come; SIGTERM then ends the viewer
+// through the normal shutdown, with exit code 0.
+TEST(Launch, StdinCommandsRunAsTheyComeAndSigtermShutsDownCleanly)
+{
+	const std::string LogPath = std::string(VORNIC_BINARY_DIR) + "/launch-test7-" + std::to_string(getpid()) + ".log";
+	std::remove(LogPath.c_str());
+	std::string Home = (std::filesystem::temp_directory_path() / "vornic-launch-XXXXXX").string();
+	ASSERT_NE(mkdtemp(Home.data()), nullptr);
+	int Input[2];
+	ASSERT_EQ(::pipe(Input), 0);
+	const pid_t Pid = ::fork();
+	ASSERT_GE(Pid, 0);
+	if (Pid == 0)
+	{
+		::dup2(Input[0], STDIN_FILENO);
+		::close(Input[0]);
+		::close(Input[1]);
+		const int Null = ::open("/dev/null", O_WRONLY);
+		::dup2(Null, STDOUT_FILENO);
+		::dup2(Null, STDERR_FILENO);
+		::setenv("HOME", Home.c_str(), 1);
+		::setenv("TMPDIR", Home.c_str(), 1);
+		const std::string Log = "-abslog=" + LogPath;
+		::execl(VORNIC_VIEWER_EXE, VORNIC_VIEWER_EXE, "-ConsoleStdin", "-Unattended", "-nullrhi", Log.c_str(), static_cast<char*>(nullptr));
+		::_exit(127);
+	}
+	::close(Input[0]);
+	const auto WaitForLog = [&](const std::string& Wanted) {
+		for (int Step = 0; Step < 600; ++Step)
+		{
+			if (ReadFile(LogPath).find(Wanted) != std::string::npos)
+			{
+				return true;
+			}
+			::usleep(100 * 1000);
+		}
+		return false;
+	};
+	EXPECT_TRUE(WaitForLog("Engine is initialized."));
+	const std::string Command = "open /Game/Maps/BasicLevel\n";
+	EXPECT_EQ(::write(Input[1], Command.data(), Command.size()), ssize_t(Command.size()));
+	EXPECT_TRUE(WaitForLog("LoadMap: /Game/Maps/BasicLevel")) << ReadFile(LogPath);
+	::kill(Pid, SIGTERM);
+	int Status = 0;
+	pid_t Reaped = 0;
+	for (int Step = 0; Step < 600 && Reaped == 0; ++Step)
+	{
+		Reaped = ::waitpid(Pid, &Status, WNOHANG);
+		if (Reaped == 0)
+		{
+			::usleep(100 * 1000);
+		}
+	}
+	if (Reaped == 0)
+	{
+		::kill(Pid, SIGKILL);
+		::waitpid(Pid, &Status, 0);
+		ADD_FAILURE() << "the viewer did not end after SIGTERM";
+	}
+	::close(Input[1]);
+	EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+	const std::string Log = ReadFile(LogPath);
+	EXPECT_NE(Log.find("Exit requested by signal 15"), std::string::npos) << Log;
+	EXPECT_NE(Log.find("Exiting."), std::string::npos) << Log;
+	std::error_code Ignored;
+	std::filesystem::remove_all(Home, Ignored);
+	std::remove(LogPath.c_str());
 }

@@ -169,6 +169,8 @@ namespace VornicTest
 			std::string Needle;
 			int Status;
 			std::string Body;
+			// When set, the needle is looked for in this request header instead of the body.
+			std::string Header;
 		};
 		std::vector<FBodyAnswer> BodyAnswers;
 		int AllStatus = 0;
@@ -206,7 +208,8 @@ namespace VornicTest
 					Recorded.push_back(Entry);
 					const auto Found = Answers.find(Entry.Method + " " + Path);
 					const auto ByBody = std::find_if(BodyAnswers.begin(), BodyAnswers.end(), [&](const FBodyAnswer& Each) {
-						return Each.Key == Entry.Method + " " + Path && Entry.Body.find(Each.Needle) != std::string::npos;
+						const std::string& Where = Each.Header.empty() ? Entry.Body : Entry.Header(Each.Header);
+						return Each.Key == Entry.Method + " " + Path && Where.find(Each.Needle) != std::string::npos;
 					});
 					if (AllStatus != 0)
 					{
@@ -404,7 +407,14 @@ namespace VornicTest
 	void FWebServiceStandIn::SetAnswerWhenBodyHas(const std::string& Method, const std::string& Path, const std::string& Needle, int Status, const std::string& Body)
 	{
 		std::lock_guard<std::mutex> Lock(Impl->Mutex);
-		Impl->BodyAnswers.push_back({Method + " " + Path, Needle, Status, Body});
+		Impl->BodyAnswers.push_back({Method + " " + Path, Needle, Status, Body, std::string()});
+	}
+
+	void FWebServiceStandIn::SetAnswerWhenHeaderHas(const std::string& Method, const std::string& Path, const std::string& Header, const std::string& Needle,
+		int Status, const std::string& Body)
+	{
+		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		Impl->BodyAnswers.push_back({Method + " " + Path, Needle, Status, Body, Header});
 	}
 
 	void FWebServiceStandIn::SetAnswerForAll(int Status, const std::string& Body)

@@ -45,6 +45,9 @@ namespace VornicTest
 		// The answer for one method and path whose request body contains Needle; checked before the
 		// answers of SetAnswer, in the order given (requests to one path told apart by their body).
 		void SetAnswerWhenBodyHas(const std::string& Method, const std::string& Path, const std::string& Needle, int Status, const std::string& Body);
+		// The same, told apart by a request header instead (the users of one path by their token).
+		void SetAnswerWhenHeaderHas(const std::string& Method, const std::string& Path, const std::string& Header, const std::string& Needle, int Status,
+			const std::string& Body);
 		// One answer for every request (the failure cases); empty body = back to per-path answers.
 		void SetAnswerForAll(int Status, const std::string& Body);
 		void ClearAnswers();

@@ -2,7 +2,8 @@
 // a dispose request answered with its async id, audio processing modules (the far end's latest chunk
 // is taken off each microphone frame of the same size: a crude echo canceller of its own), and hooks
 // (vornic_ffi_double_*) through which a test reads what it was sent and sends events to the
-// registered callback. Messages are encoded and read by hand.
+// registered callback. Those messages are encoded and read by hand. Rooms are joined on the local
+// voice room server (LiveKitFfiDoubleRoom.cpp, with the protocol's own messages).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -119,13 +120,30 @@ namespace
 	std::vector<uint32_t> ReverseRates;
 	int Processed = 0;
 
+}
+
+namespace LiveKitFfiDouble
+{
+	std::mutex& StateMutex() { return Mutex; }
+	FCallback CurrentCallback()
+	{
+		std::lock_guard<std::mutex> Lock(Mutex);
+		return Callback;
+	}
+	// Under StateMutex.
 	uint64_t NewHandle(const std::string& Kept)
 	{
 		const uint64_t Handle = NextHandle++;
 		Handles[Handle] = Kept;
 		return Handle;
 	}
+	bool HasHandle(uint64_t Handle) { return Handles.count(Handle) != 0; }
+	const std::string& HandleBytes(uint64_t Handle) { return Handles[Handle]; }
+	bool IsRoomRequest(uint32_t Kind);
+	uint64_t RoomRequest(const uint8_t* Data, size_t Size, const uint8_t** OutData, size_t* OutSize);
+	void CloseAllRooms();
 }
+using LiveKitFfiDouble::NewHandle;
 
 extern "C"
 {
@@ -143,12 +161,16 @@ extern "C"
 	// is refused (0).
 	__attribute__((visibility("default"))) uint64_t livekit_ffi_request(const uint8_t* Data, size_t Size, const uint8_t** OutData, size_t* OutSize)
 	{
-		std::lock_guard<std::mutex> Lock(Mutex);
 		FFields Request;
 		if (!Data || !OutData || !OutSize || !ReadFields(Data, Size, Request) || Request.Bytes.size() != 1)
 		{
 			return 0;
 		}
+		if (LiveKitFfiDouble::IsRoomRequest(Request.Bytes.begin()->first))
+		{
+			return LiveKitFfiDouble::RoomRequest(Data, Size, OutData, OutSize);
+		}
+		std::lock_guard<std::mutex> Lock(Mutex);
 		const uint32_t Kind = Request.Bytes.begin()->first;
 		FFields Inner;
 		if (!ReadFields(reinterpret_cast<const uint8_t*>(Request.Bytes.begin()->second.data()), Request.Bytes.begin()->second.size(), Inner))
@@ -233,6 +255,7 @@ extern "C"
 
 	__attribute__((visibility("default"))) void livekit_ffi_dispose()
 	{
+		LiveKitFfiDouble::CloseAllRooms();
 		std::lock_guard<std::mutex> Lock(Mutex);
 		++Disposals;
 		Callback = nullptr;

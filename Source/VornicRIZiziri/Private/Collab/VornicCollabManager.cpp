@@ -7,6 +7,7 @@
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
+#include "HAL/IConsoleManager.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicNotificationManager.h"
@@ -652,4 +653,104 @@ void UVornicCollabManager::HandleAppLeftScreen()
 void UVornicCollabManager::HandleAppReturned()
 {
 	ReturnFromAway();
+}
+
+// Console commands that drive the collaboration manager of the current world's game instance, so
+// that scripts (-ExecCmds=, -ConsoleStdin) can sign in, open and join lobbies and read who is in
+// them, as the portal's buttons do:
+//   vornic.Collab.SignIn <email> <password>   signs in; this command never logs the password, but a
+//                                             command line is logged: give it on the console input
+//   vornic.Collab.CreateLobby [package GUID]  creates a lobby with this user as host
+//   vornic.Collab.JoinLobby <lobby GUID>      joins a lobby
+//   vornic.Collab.LeaveLobby                  leaves the current lobby
+//   vornic.Collab.Members                     logs the lobby and its participants on one line (outside
+//                                             a lobby, whether this user is signed in)
+DEFINE_LOG_CATEGORY_STATIC(LogVornicCollabCommands, Log, All);
+
+namespace VornicCollabCommands
+{
+	UGameInstance* InstanceOf(UWorld* World)
+	{
+		UGameInstance* Instance = World ? World->GetGameInstance() : nullptr;
+		if (!Instance)
+		{
+			UE_LOG(LogVornicCollabCommands, Warning, TEXT("No game instance runs: the collaboration command does nothing"));
+		}
+		return Instance;
+	}
+
+	UVornicCollabManager* ManagerOf(UWorld* World)
+	{
+		UGameInstance* Instance = InstanceOf(World);
+		return Instance ? Instance->GetSubsystem<UVornicCollabManager>() : nullptr;
+	}
+
+	// "Lobby <guid> host=<0|1> peer=<id>: Name#peer[host], ..." or "Lobby none signed-in=<0|1>".
+	FString DescribeLobby(const UVornicCollabManager& Manager)
+	{
+		if (!Manager.IsInLobby())
+		{
+			const UGameInstance* Instance = Manager.GetGameInstance();
+			const UVornicLoginManager* Login = Instance ? Instance->GetSubsystem<UVornicLoginManager>() : nullptr;
+			return FString::Printf(TEXT("Lobby none signed-in=%d"), Login && Login->IsLoggedIn() ? 1 : 0);
+		}
+		FString Line = FString::Printf(TEXT("Lobby %s host=%d peer=%d:"), *Manager.LobbyGuid, Manager.bIsHost ? 1 : 0, Manager.MyPeerId);
+		bool bFirst = true;
+		for (const FVornicCollabMember& Member : Manager.GetParticipants())
+		{
+			Line += bFirst ? TEXT(" ") : TEXT(", ");
+			bFirst = false;
+			Line += FString::Printf(TEXT("%s#%d%s"), *Member.Name, Member.PeerId, Member.bIsHost ? TEXT("[host]") : TEXT(""));
+		}
+		return Line;
+	}
+
+	FAutoConsoleCommandWithWorldAndArgs SignInCommand(TEXT("vornic.Collab.SignIn"), TEXT("Signs in: vornic.Collab.SignIn <email> <password>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			UGameInstance* Instance = InstanceOf(World);
+			UVornicLoginManager* Login = Instance ? Instance->GetSubsystem<UVornicLoginManager>() : nullptr;
+			if (!Login || Args.Num() < 2)
+			{
+				UE_LOG(LogVornicCollabCommands, Warning, TEXT("vornic.Collab.SignIn needs an e-mail address and a password"));
+				return;
+			}
+			UE_LOG(LogVornicCollabCommands, Log, TEXT("Signing in as %s"), *Args[0]);
+			Login->Login(Args[0], Args[1], false);
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs CreateLobbyCommand(TEXT("vornic.Collab.CreateLobby"),
+		TEXT("Creates a lobby with this user as host: vornic.Collab.CreateLobby [package GUID]"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			if (UVornicCollabManager* Manager = ManagerOf(World))
+			{
+				Manager->CreateLobby(Args.Num() > 0 ? Args[0] : FString(), TArray<FString>(), FString());
+			}
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs JoinLobbyCommand(TEXT("vornic.Collab.JoinLobby"), TEXT("Joins a lobby: vornic.Collab.JoinLobby <lobby GUID>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			UVornicCollabManager* Manager = ManagerOf(World);
+			if (!Manager || Args.Num() < 1)
+			{
+				UE_LOG(LogVornicCollabCommands, Warning, TEXT("vornic.Collab.JoinLobby needs the lobby's GUID"));
+				return;
+			}
+			Manager->JoinLobby(Args[0], false);
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs LeaveLobbyCommand(TEXT("vornic.Collab.LeaveLobby"), TEXT("Leaves the current lobby"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>&, UWorld* World) {
+			if (UVornicCollabManager* Manager = ManagerOf(World))
+			{
+				Manager->LeaveLobby();
+			}
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs MembersCommand(TEXT("vornic.Collab.Members"), TEXT("Logs the current lobby and its participants"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>&, UWorld* World) {
+			if (UVornicCollabManager* Manager = ManagerOf(World))
+			{
+				UE_LOG(LogVornicCollabCommands, Log, TEXT("%s"), *DescribeLobby(*Manager));
+			}
+		}));
 }

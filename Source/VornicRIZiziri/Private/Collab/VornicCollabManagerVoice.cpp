@@ -1,6 +1,7 @@
 // Voice and audio in the lobby: the own microphone and speaker choices, the lobby's voice room, the
 // two announcements of the own state and who is talking.
 #include "Collab/VornicCollabManager.h"
+#include "UObject/WeakObjectPtr.h"
 #include "Managers/VornicLoginManager.h"
 #include "System/VornicDeviceGraphics.h"
 #include "VornicVoiceManager.h"

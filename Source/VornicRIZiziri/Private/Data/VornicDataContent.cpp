@@ -1,7 +1,7 @@
 // The scene data's look-ups over the packages and its scene-wide contents: notes, writers, viewer
 // start nodes, written languages, document flags, dashboard settings and master materials.
 #include "Data/VornicData.h"
-#include "Data/VornicNote.h"
+#include "Tools/VornicNote.h"
 #include "Engine/World.h"
 #include "Materials/MaterialInterface.h"
 #include "Materials/VornicMaterialUtils.h"

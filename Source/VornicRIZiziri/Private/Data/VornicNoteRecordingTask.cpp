@@ -1,7 +1,9 @@
 #include "Data/VornicNoteRecordingTask.h"
 
-#include "Data/VornicNote.h"
+#include "Tools/VornicNote.h"
+#include "SceneNodes/Components/VornicSoundComponent.h"
 #include "Tools/VornicWaveManager.h"
+#include "UObject/UObjectGlobals.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicNoteRecording, Log, All);
 
@@ -31,10 +33,20 @@ void FVornicReadNoteRecordingTask::Initialize()
 void FVornicReadNoteRecordingTask::OnRead(bool bSuccess, TArray<uint8> Bytes)
 {
 	UVornicNote* Live = Note.Get();
-	const bool bAdded = bSuccess && !Bytes.IsEmpty() && Live != nullptr;
+	const bool bAdded = bSuccess && !Bytes.IsEmpty() && Live != nullptr && StoredNumber(Number) >= 1;
 	if (bAdded)
 	{
-		Live->VoiceRecordings.Add(StoredNumber(Number), MoveTemp(Bytes));
+		UVoiceRecordings* Recording = NewObject<UVoiceRecordings>(Live);
+		Recording->SoundBytes.Append(Bytes.GetData(), Bytes.Num());
+		// The recording fills the slot of its number.
+		const int32 Slot = StoredNumber(Number);
+		Recording->Number = uint8(Slot);
+		if (Live->VoiceRecordings.Num() < Slot)
+		{
+			Live->VoiceRecordings.SetNum(Slot);
+		}
+		Live->VoiceRecordings[Slot - 1] = Recording;
+		Live->LastRecordingNumber = FMath::Max<uint8>(Live->LastRecordingNumber, uint8(Slot));
 	}
 	else
 	{

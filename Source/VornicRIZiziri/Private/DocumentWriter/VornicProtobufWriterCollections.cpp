@@ -4,7 +4,8 @@
 #include "DocumentWriter/VornicProtobufWriter.h"
 
 #include "Data/VornicData.h"
-#include "Data/VornicNote.h"
+#include "Tools/VornicNote.h"
+#include "SceneNodes/Components/VornicSoundComponent.h"
 #include "DocumentWriter/VornicWriterConvert.h"
 #include "Engine/Texture2D.h"
 #include "Package/VornicCatalogItem.h"
@@ -92,9 +93,9 @@ VornicProtoBuf::Note* VornicProtobufWriter::processNote(UVornicNote* Note)
 	{
 		return Out;
 	}
-	Out->set_text(ToUtf8(Note->Text));
-	SetPoint(*Out->mutable_location(), Note->Location);
-	SetPoint(*Out->mutable_rotation(), Note->Rotation.Vector());
+	Out->set_text(ToUtf8(Note->Text.ToString()));
+	SetPoint(*Out->mutable_location(), Note->ViewLocation);
+	SetPoint(*Out->mutable_rotation(), Note->ViewRotation.Vector());
 	const FString Folder = DocumentFolder / DocumentBaseName;
 	if (UTexture2D* Picture = Cast<UTexture2D>(Note->CaptureTexture))
 	{
@@ -117,13 +118,13 @@ VornicProtoBuf::Note* VornicProtobufWriter::processNote(UVornicNote* Note)
 	// Each recording goes through the wave manager, which stores it in the one WAV format the
 	// system reads back; its report comes back on the game thread to this writer only (a later
 	// writer counts its own recordings). A failed write counts too, so the save still completes.
-	for (int32 Number = 1; Number <= Note->VoiceRecordingCount; ++Number)
+	for (const UVoiceRecordings* Recording : Note->VoiceRecordings)
 	{
-		const TArray<uint8>* Bytes = Note->VoiceRecordings.Find(Number);
-		if (!Bytes)
+		if (!IsValid(Recording) || Recording->SoundBytes.IsEmpty() || Recording->SoundBytes.Num() > MAX_int32)
 		{
 			continue;
 		}
+		const TArray<uint8> Bytes(Recording->SoundBytes.GetData(), int32(Recording->SoundBytes.Num()));
 		if (!RecordingLink)
 		{
 			RecordingLink = std::make_shared<FVornicWriterRecordingLink>();
@@ -135,7 +136,7 @@ VornicProtoBuf::Note* VornicProtobufWriter::processNote(UVornicNote* Note)
 		Out->add_voicerecordings(ToUtf8(Name));
 		std::weak_ptr<FVornicWriterRecordingLink> Link = RecordingLink;
 		const FString Path = Folder / Name;
-		FVornicWaveManager::Get().WriteWaveFile(Path, *Bytes, FVornicOnWaveFileWritten::CreateLambda([Link, Path](bool bSuccess) {
+		FVornicWaveManager::Get().WriteWaveFile(Path, Bytes, FVornicOnWaveFileWritten::CreateLambda([Link, Path](bool bSuccess) {
 			if (!bSuccess)
 			{
 				UE_LOG(LogTemp, Warning, TEXT("A note recording could not be written to %s"), *Path);

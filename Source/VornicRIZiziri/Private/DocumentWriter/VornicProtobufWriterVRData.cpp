@@ -19,7 +19,7 @@
 #include "Tools/VornicDrawingManager.h"
 #include "Tools/VornicNewStroke.h"
 #include "System/VornicRIZiziriTypes.h"
-#include "Data/VornicNote.h"
+#include "Tools/VornicNote.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Section.pb.h"
 #include "System/VornicViewerGameState.h"

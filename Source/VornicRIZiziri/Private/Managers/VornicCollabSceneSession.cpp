@@ -5,6 +5,7 @@
 #include "Materials/VornicMaterial.h"
 
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Data/VornicData.h"
 #include "Engine/World.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "Collab/VornicCollab.h"
@@ -141,9 +142,36 @@ void UVornicCollabSceneSession::SetPeerHolds(AVornicTransformNode* Node, bool bH
 
 void UVornicCollabSceneSession::NotifyVariable(UEventsVariable* Variable)
 {
-	if (IsValid(Variable))
+	if (!IsValid(Variable))
 	{
-		VariableReports.Add(Variable);
+		return;
+	}
+	VariableReports.Add(Variable);
+	if (!CanSendNotice() || !Variable->IsRoomVariable())
+	{
+		return;
+	}
+	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+	Ev->SetStringField(TEXT("uuid"), Variable->VariableGUID.Guid.ToString(EGuidFormats::DigitsWithHyphensLower));
+	Ev->SetStringField(TEXT("v"), Variable->ValueToRoomText());
+	SendEv(TEXT("var"), Ev);
+}
+
+void UVornicCollabSceneSession::ApplyVariable(const TSharedRef<FJsonObject>& Ev)
+{
+	const AVornicViewerGameState* State = FindGameState();
+	AVornicEventManager* Events = State ? State->EventManagerActor : nullptr;
+	FGuid Parsed;
+	if (!IsValid(Events) || !FGuid::Parse(VornicCollab::NormGuid(VornicCollab::JsonString(Ev, TEXT("uuid"), FString())), Parsed))
+	{
+		return;
+	}
+	UEventsVariable* Variable = Events->GetVariableByGUID(FVornicGUID(UVornicData::MainPackageID, Parsed));
+	const FString Text = VornicCollab::JsonString(Ev, TEXT("v"), FString());
+	// A variable that already holds the value is left alone, so no listener fires.
+	if (IsValid(Variable) && !Variable->HasValue(Text))
+	{
+		Variable->ValueFromString(Text);
 	}
 }
 

@@ -1,9 +1,15 @@
 // Catalog placements in a room: the placing machine announces its waiting box, progress, built model
 // and end; the other machines show a waiting cube, then download and read the same package and
-// register the model under the same room GUID.
+// register the model under the same room GUID. User copies and deletions: a scene-building copy goes
+// to the room as "sbcopy" and every other viewer makes its own copy of the same source under the
+// copy's room GUID; a deletion goes as "sbdel". Deleted nodes of the scene document are kept for the
+// snapshot's "gone" rows, so a viewer that joins later deletes them too.
 #include "Managers/VornicCollabSceneSession.h"
 
 #include "Actions/VornicActionGrabComponent.h"
+#include "Characters/VornicCharacterInterface.h"
+#include "Characters/VornicController.h"
+#include "Data/VornicData.h"
 #include "Engine/World.h"
 #include "Collab/VornicCollab.h"
 #include "Managers/VornicCollabWaitCube.h"
@@ -371,16 +377,24 @@ void UVornicCollabSceneSession::ForgetCatalog()
 
 TSharedPtr<FJsonObject> UVornicCollabSceneSession::MadeRow(const FMadeNode& Made) const
 {
-	const AVornicTransformNode* Node = Made.bCatalog ? FindNode(Made.Guid) : nullptr;
+	// Logic copies are built by every viewer's own logic; their rows are not written here.
+	const AVornicTransformNode* Node = Made.bLogic ? nullptr : FindNode(Made.Guid);
 	if (!IsValid(Node) || Node->IsActorBeingDestroyed())
 	{
 		return nullptr;
 	}
 	const TSharedRef<FJsonObject> Row = MakeShared<FJsonObject>();
-	Row->SetStringField(TEXT("k"), TEXT("cat"));
+	Row->SetStringField(TEXT("k"), Made.bCatalog ? TEXT("cat") : TEXT("copy"));
 	Row->SetStringField(TEXT("guid"), Made.Guid);
-	Row->SetStringField(TEXT("url"), Made.Url);
-	Row->SetStringField(TEXT("name"), Made.Name);
+	if (Made.bCatalog)
+	{
+		Row->SetStringField(TEXT("url"), Made.Url);
+		Row->SetStringField(TEXT("name"), Made.Name);
+	}
+	else
+	{
+		Row->SetStringField(TEXT("src"), Made.Src);
+	}
 	const TSharedRef<FJsonObject> Xf = MakeShared<FJsonObject>();
 	CaptureXf(Node, *Xf);
 	Row->SetObjectField(TEXT("xf"), Xf);
@@ -400,8 +414,9 @@ void UVornicCollabSceneSession::ProcessMadeQueue()
 		const TSharedPtr<FJsonObject> Row = MadeQueue[0];
 		MadeQueue.RemoveAt(0);
 		const FString Guid = Row.IsValid() ? VornicCollab::NormGuid(VornicCollab::JsonString(Row, TEXT("guid"), FString())) : FString();
-		if (Guid.IsEmpty() || FindNode(Guid) || IsImporting(Guid)
-			|| !VornicCollab::JsonString(Row, TEXT("k"), FString()).Equals(TEXT("cat"), ESearchCase::IgnoreCase))
+		const FString Kind = Row.IsValid() ? VornicCollab::JsonString(Row, TEXT("k"), FString()) : FString();
+		const bool bCopy = Kind.Equals(TEXT("copy"), ESearchCase::IgnoreCase);
+		if (Guid.IsEmpty() || FindNode(Guid) || IsImporting(Guid) || (!bCopy && !Kind.Equals(TEXT("cat"), ESearchCase::IgnoreCase)))
 		{
 			continue;
 		}
@@ -416,6 +431,16 @@ void UVornicCollabSceneSession::ProcessMadeQueue()
 		}
 		Ev->SetStringField(TEXT("guid"), Guid);
 		const bool bHidden = Row->HasField(TEXT("on")) && VornicCollab::JsonNumber(Row, TEXT("on"), 1.0) == 0.0;
+		if (bCopy)
+		{
+			Ev->SetStringField(TEXT("src"), VornicCollab::JsonString(Row, TEXT("src"), FString()));
+			AVornicTransformNode* Copy = ApplyCopy(Ev);
+			if (bHidden && IsValid(Copy) && !Copy->IsActorBeingDestroyed())
+			{
+				Copy->SetViewerVisibility(false, true, true);
+			}
+			continue;
+		}
 		if (StartRemoteImport(VornicCollab::JsonString(Row, TEXT("url"), FString()), Guid, FString(), VornicCollab::JsonString(Row, TEXT("name"), FString()), Ev, bHidden))
 		{
 			// One model at a time: the queue goes on when this one is built or failed.
@@ -423,4 +448,202 @@ void UVornicCollabSceneSession::ProcessMadeQueue()
 			return;
 		}
 	}
+}
+
+// User copies and deletions ------------------------------------------------------------------------
+
+namespace VornicSessionCopiesCpp
+{
+	bool CopiesNodeLives(const AVornicTransformNode* Node) { return IsValid(Node) && !Node->IsActorBeingDestroyed(); }
+
+	// Turns the scene data's random identities on for one copy and restores the previous mode.
+	struct FCopiesRandomGuids
+	{
+		explicit FCopiesRandomGuids(UVornicData* InData) : Data(InData)
+		{
+			if (Data)
+			{
+				bSaved = Data->bUseRandomGuids;
+				Data->bUseRandomGuids = true;
+			}
+		}
+		~FCopiesRandomGuids()
+		{
+			if (Data)
+			{
+				Data->bUseRandomGuids = bSaved;
+			}
+		}
+		FCopiesRandomGuids(const FCopiesRandomGuids&) = delete;
+		FCopiesRandomGuids& operator=(const FCopiesRandomGuids&) = delete;
+		UVornicData* Data = nullptr;
+		bool bSaved = false;
+	};
+}
+
+void UVornicCollabSceneSession::NotifyCopied(AVornicTransformNode* Source, AVornicTransformNode* Copy)
+{
+	Report(TEXT("copy"), Copy, true);
+	const FString SrcId = NodeGuid(Source);
+	if (!CanSendNotice() || SrcId.IsEmpty() || !VornicSessionCopiesCpp::CopiesNodeLives(Copy))
+	{
+		return;
+	}
+	const FString Guid = Copy->GetEntityGuid().Guid.ToString(EGuidFormats::DigitsWithHyphensLower);
+	RegisterRuntimeNode(Copy, Guid);
+	MovedNodes.Add(Guid);
+	FMadeNode& Made = MadeNodes.AddDefaulted_GetRef();
+	Made.Guid = Guid;
+	Made.Src = SrcId;
+	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+	Ev->SetStringField(TEXT("src"), SrcId);
+	Ev->SetStringField(TEXT("guid"), Guid);
+	CaptureXf(Copy, *Ev);
+	SendEv(TEXT("sbcopy"), Ev);
+}
+
+AVornicTransformNode* UVornicCollabSceneSession::ApplyCopy(const TSharedRef<FJsonObject>& Ev)
+{
+	const FString Guid = VornicCollab::NormGuid(VornicCollab::JsonString(Ev, TEXT("guid"), FString()));
+	const FString SrcId = VornicCollab::NormGuid(VornicCollab::JsonString(Ev, TEXT("src"), FString()));
+	AVornicTransformNode* Source = SrcId.IsEmpty() ? nullptr : FindNode(SrcId);
+	AVornicViewerGameState* GameState = FindGameState();
+	UVornicViewerSceneManager* Scene = GameState ? GameState->GetSceneManager() : nullptr;
+	if (Guid.IsEmpty() || !VornicSessionCopiesCpp::CopiesNodeLives(Source) || FindNode(Guid) || !Scene)
+	{
+		return nullptr;
+	}
+	AVornicTransformNode* Copy = nullptr;
+	{
+		VornicSessionCopiesCpp::FCopiesRandomGuids Random(GameState->GetVornicData());
+		Copy = Scene->InstanceNodeSubTree(Source, true, true);
+	}
+	if (!VornicSessionCopiesCpp::CopiesNodeLives(Copy))
+	{
+		return nullptr;
+	}
+	RegisterRuntimeNode(Copy, Guid);
+	FMadeNode& Made = MadeNodes.AddDefaulted_GetRef();
+	Made.Guid = Guid;
+	Made.Src = SrcId;
+	ApplyXf(Ev, true);
+	return Copy;
+}
+
+void UVornicCollabSceneSession::NotifyDeleted(AVornicTransformNode* Node)
+{
+	Report(TEXT("del"), Node, true);
+	const FString Id = NodeGuid(Node);
+	if (!bActive || RemoteApplyDepth > 0 || Id.IsEmpty())
+	{
+		return;
+	}
+	NoteRemoved(Id);
+	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+	Ev->SetStringField(TEXT("guid"), Id);
+	SendEv(TEXT("sbdel"), Ev);
+}
+
+void UVornicCollabSceneSession::NoteRemoved(const FString& Id)
+{
+	const FString N = VornicCollab::NormGuid(Id);
+	if (N.IsEmpty())
+	{
+		return;
+	}
+	MovedNodes.Remove(N);
+	Glides.Remove(N);
+	RemoteHolds.Remove(N);
+	LocalHolds.Remove(N);
+	RemoteSuspended.Remove(N);
+	SceneBuildMoving.Remove(N);
+	MadeQueue.RemoveAll([&N](const TSharedPtr<FJsonObject>& Row) {
+		return Row.IsValid() && VornicCollab::JsonString(Row, TEXT("guid"), FString()).Equals(N, ESearchCase::IgnoreCase);
+	});
+	bool bMade = MadeNodes.RemoveAll([&N](const FMadeNode& Made) { return Made.Guid.Equals(N, ESearchCase::IgnoreCase); }) > 0;
+	if (FRemoteImport* Import = RemoteImports.Find(N))
+	{
+		// The model goes as soon as it has loaded.
+		Import->bRemoved = true;
+		bMade = true;
+	}
+	if (RuntimeNodes.Remove(N) > 0)
+	{
+		for (auto It = RuntimeGuids.CreateIterator(); It; ++It)
+		{
+			if (It.Value().Equals(N, ESearchCase::IgnoreCase))
+			{
+				It.RemoveCurrent();
+			}
+		}
+	}
+	else if (!bMade)
+	{
+		RemovedNodes.Add(N);
+	}
+}
+
+void UVornicCollabSceneSession::ApplyDelete(const TSharedRef<FJsonObject>& Ev)
+{
+	const FString N = VornicCollab::NormGuid(VornicCollab::JsonString(Ev, TEXT("guid"), FString()));
+	AVornicTransformNode* Node = N.IsEmpty() ? nullptr : FindNode(N);
+	NoteRemoved(N);
+	DeleteNodeHere(Node);
+}
+
+void UVornicCollabSceneSession::DeleteNodeHere(AVornicTransformNode* Node)
+{
+	AVornicViewerGameState* GameState = FindGameState();
+	UVornicViewerSceneManager* Scene = GameState ? GameState->GetSceneManager() : nullptr;
+	if (!VornicSessionCopiesCpp::CopiesNodeLives(Node) || !Scene)
+	{
+		return;
+	}
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	// The local gizmo lets go of the node, or of the node's descendant it was moving.
+	AVornicController* Local = GetWorld() ? Cast<AVornicController>(GetWorld()->GetFirstPlayerController()) : nullptr;
+	if (IVornicCharacterInterface* Character = Local ? Local->GetSimCharacter() : nullptr)
+	{
+		int32 InteractionId = -1;
+		AVornicTransformNode* Target = Character->GetSceneBuildTarget(InteractionId);
+		for (int32 Step = 0; IsValid(Target) && Step < 256; ++Step)
+		{
+			if (Target == Node)
+			{
+				FVornicSetTargetInfo Info;
+				Info.bEnableSceneBuild = false;
+				Info.bSwapTarget = true;
+				Info.InteractionID = -1;
+				Character->SetSceneBuildTarget(nullptr, Info);
+				break;
+			}
+			Target = Target->GetParentNode();
+		}
+	}
+	Scene->DeleteNodeSubTree(Node);
+}
+
+void UVornicCollabSceneSession::ApplyGoneRows(const TArray<TSharedPtr<FJsonValue>>& Rows)
+{
+	for (const TSharedPtr<FJsonValue>& Row : Rows)
+	{
+		FString Id;
+		if (!Row.IsValid() || !Row->TryGetString(Id))
+		{
+			continue;
+		}
+		AVornicTransformNode* Node = FindNode(Id);
+		NoteRemoved(Id);
+		DeleteNodeHere(Node);
+	}
+}
+
+TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::GoneRows() const
+{
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	for (const FString& Id : RemovedNodes)
+	{
+		Rows.Add(MakeShared<FJsonValueString>(Id));
+	}
+	return Rows;
 }

@@ -141,6 +141,8 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 		}
 	}
 	State->SetArrayField(TEXT("made"), Made);
+	// Scene nodes the room deleted: a joiner deletes them too.
+	State->SetArrayField(TEXT("gone"), GoneRows());
 	// Every user's attributes: this machine's user first, then the peers'.
 	TArray<TSharedPtr<FJsonValue>> Users;
 	const auto AddUser = [&Users](int32 PeerId, const AVornicController* User) {
@@ -273,6 +275,15 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 				MadeQueue.Add(*Object);
 			}
 		}
+	}
+	// Deleted nodes go before the queue is built, so a made row of a node deleted since is dropped.
+	const TArray<TSharedPtr<FJsonValue>>* Gone = nullptr;
+	if (State->TryGetArrayField(TEXT("gone"), Gone) && Gone)
+	{
+		ApplyGoneRows(*Gone);
+	}
+	if (Made)
+	{
 		ProcessMadeQueue();
 	}
 	// A known peer's scene-building target counts as held by that peer here.

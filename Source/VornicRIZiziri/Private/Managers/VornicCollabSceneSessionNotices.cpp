@@ -16,7 +16,10 @@
 #include "Collab/VornicCollabPeerController.h"
 #include "Collab/VornicRelaySpace.h"
 #include "GUI/DynamicMenu/VornicDynamicMenuGUIActor.h"
+#include "Materials/VornicMaterial.h"
 #include "Materials/VornicVideoMaterial.h"
+#include "SceneNodes/VornicAnimationSequence.h"
+#include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
@@ -450,7 +453,54 @@ void UVornicCollabSceneSession::RegisterRuntimeNode(AVornicTransformNode* Node, 
 void UVornicCollabSceneSession::RegisterCatalogModel(AVornicTransformNode* Model, const FString& Guid)
 {
 	RegisterRuntimeNode(Model, Guid);
+	const AVornicDocumentNode* Document = Cast<AVornicDocumentNode>(Model);
+	const UVornicPackage* Package = IsValid(Document) && !Document->IsActorBeingDestroyed() ? Document->GetPackage() : nullptr;
+	if (Package && Package->GetPackageID() != UVornicData::MainPackageID)
+	{
+		for (const auto& Entry : Package->GetEntities())
+		{
+			AVornicTransformNode* Part = Entry.Value.IsValid() && Entry.Value.IsUObject() ? Cast<AVornicTransformNode>(Entry.Value.GetUObject()) : nullptr;
+			if (!IsValid(Part) || Part->IsActorBeingDestroyed() || Part == Model || RuntimeGuids.Contains(Part))
+			{
+				continue;
+			}
+			RegisterRuntimeNode(Part, PartGuid(Guid, Part->GetEntityGuid()));
+		}
+		for (AVornicAnimationSequence* Sequence : Package->Sequences)
+		{
+			const FString Key = IsValid(Sequence) ? PartGuid(Guid, Sequence->GetEntityGuid()) : FString();
+			if (!Key.IsEmpty())
+			{
+				RuntimeSequences.Add(Key, Sequence);
+				RuntimeSequenceGuids.Add(Sequence, Key);
+			}
+		}
+	}
 	ApplyPendingPartRows();
+}
+
+FString UVornicCollabSceneSession::PartGuid(const FString& ModelGuid, const FVornicGUID& Part)
+{
+	FGuid Model;
+	if (!FGuid::Parse(VornicCollab::NormGuid(ModelGuid), Model) || Part.Guid == FGuid())
+	{
+		return FString();
+	}
+	return UVornicData::DerivedGuid(Model, TEXT("part:") + Part.Guid.ToString(EGuidFormats::DigitsWithHyphensLower))
+		.ToString(EGuidFormats::DigitsWithHyphensLower);
+}
+
+AVornicMaterial* UVornicCollabSceneSession::FindMaterial(const FString& Guid) const
+{
+	FGuid Parsed;
+	const FString N = VornicCollab::NormGuid(Guid);
+	if (N.IsEmpty() || !FGuid::Parse(N, Parsed))
+	{
+		return nullptr;
+	}
+	const AVornicViewerGameState* State = FindGameState();
+	const UVornicData* Data = State ? State->GetVornicData() : nullptr;
+	return Data ? Data->GetUObjectEntity<AVornicMaterial>(FVornicGUID(UVornicData::MainPackageID, Parsed)) : nullptr;
 }
 
 AVornicTransformNode* UVornicCollabSceneSession::RoomModelOf(AVornicTransformNode* Node) const

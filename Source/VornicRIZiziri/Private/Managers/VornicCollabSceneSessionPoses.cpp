@@ -422,7 +422,16 @@ void UVornicCollabSceneSession::StreamPose(double Now)
 
 FString UVornicCollabSceneSession::SequenceGuid(const AVornicAnimationSequence* Sequence) const
 {
-	return IsValid(Sequence) ? UVornicRoomClock::Key(Sequence->GetEntityGuid()) : FString();
+	if (!IsValid(Sequence))
+	{
+		return FString();
+	}
+	// A catalog model's sequence is known under its part GUID.
+	if (const FString* Registered = RuntimeSequenceGuids.Find(Sequence))
+	{
+		return *Registered;
+	}
+	return UVornicRoomClock::Key(Sequence->GetEntityGuid());
 }
 
 AVornicAnimationSequence* UVornicCollabSceneSession::GrabSequenceOf(const AVornicTransformNode* Node) const
@@ -434,6 +443,12 @@ AVornicAnimationSequence* UVornicCollabSceneSession::GrabSequenceOf(const AVorni
 
 AVornicAnimationSequence* UVornicCollabSceneSession::FindSequence(const FString& Guid) const
 {
+	// A catalog model's sequence: the registry's answer stands, even when it is gone.
+	if (const TWeakObjectPtr<AVornicAnimationSequence>* Registered = Guid.IsEmpty() ? nullptr : RuntimeSequences.Find(VornicCollab::NormGuid(Guid)))
+	{
+		AVornicAnimationSequence* Sequence = Registered->Get();
+		return IsValid(Sequence) ? Sequence : nullptr;
+	}
 	FGuid Parsed;
 	if (Guid.IsEmpty() || !FGuid::Parse(VornicCollab::NormGuid(Guid), Parsed))
 	{

@@ -376,6 +376,12 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 		NoteRefusedSender(Kind, From);
 		return;
 	}
+	// While the room lets only its host interact, other peers' edits of the scene are dropped.
+	static const TCHAR* const EditKinds[] = {TEXT("grab"), TEXT("xf"), TEXT("sbdel"), TEXT("sbcopy"), TEXT("mat"), TEXT("env"), TEXT("var"), TEXT("draw")};
+	if (!bPermInteract && !IsRoomHostPeer(From) && Algo::FindByPredicate(EditKinds, [&Kind](const TCHAR* Name) { return Kind == Name; }))
+	{
+		return;
+	}
 	if (Kind == TEXT("clk"))
 	{
 		if (Clock)
@@ -621,6 +627,7 @@ bool UVornicCollabSceneSession::ApplyNotice(const FString& Kind, const TSharedRe
 		{TEXT("vis"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyVisibilityEv(E); }},
 		{TEXT("voice"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplyVoice(E, F); }},
 		{TEXT("video"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyVideo(E); }},
+		{TEXT("env"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyEnvEdit(E); }},
 		{TEXT("hand"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplyHand(E, F); }},
 		{TEXT("uattr"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) {
 			 if (S.bKeepingCatchUpRows)
@@ -636,6 +643,9 @@ bool UVornicCollabSceneSession::ApplyNotice(const FString& Kind, const TSharedRe
 		{TEXT("sbprog"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyWaitProgress(E); }},
 		{TEXT("sbdrop"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.DropWait(VornicCollab::JsonString(E, TEXT("id"), FString())); }},
 		{TEXT("sbnew"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyCatalogSpawn(E); }},
+		{TEXT("var"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyVariable(E); }},
+		{TEXT("sbcopy"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyCopy(E); }},
+		{TEXT("sbdel"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyDelete(E); }},
 	};
 	for (const FNotice& Notice : Notices)
 	{

@@ -6,6 +6,7 @@
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLoadingOverlay.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformProcess.h"
 #include "Interfaces/OnlineIdentityInterface.h"
@@ -1134,6 +1135,11 @@ bool UVornicPartyManager::OnInviteLinkData(FString Link)
 	{
 		// The portal's join modal offers the sign-in or the guest join for it.
 		Collab->SetPendingInvitation(Guid, Host);
+		UGameInstance* Instance = GetGameInstance();
+		if (UVornicNewPortalController* Portal = Instance ? Instance->GetSubsystem<UVornicNewPortalController>() : nullptr)
+		{
+			Portal->ShowInviteLogin(Host, Guid);
+		}
 	}
 	return true;
 }

@@ -221,32 +221,77 @@ FString FVornicForceLeaveOldLobbiesTask::ToString() const
 
 FVornicSetVRPackageGUIDTask::FVornicSetVRPackageGUIDTask(UVornicPartyManager* InManager, TSharedPtr<IOnlinePartySystem, ESPMode::ThreadSafe> InParties,
 	TSharedPtr<const FUniqueNetId> InLocalUserId, FString InPackageGuid)
-	: Manager(InManager), Parties(MoveTemp(InParties)), LocalUserId(MoveTemp(InLocalUserId)), PackageGuid(MoveTemp(InPackageGuid))
+	: FVornicAnchoredTask(ReportTimeoutSeconds), Manager(InManager), Parties(MoveTemp(InParties)), LocalUserId(MoveTemp(InLocalUserId)),
+	  PackageGuid(MoveTemp(InPackageGuid))
 {
+}
+
+FVornicSetVRPackageGUIDTask::~FVornicSetVRPackageGUIDTask()
+{
+	Unbind();
+}
+
+void FVornicSetVRPackageGUIDTask::Unbind()
+{
+	if (PartyDataReceivedHandle.IsValid() && Parties.IsValid())
+	{
+		Parties->ClearOnPartyDataReceivedDelegate_Handle(PartyDataReceivedHandle);
+	}
+	PartyDataReceivedHandle.Reset();
 }
 
 void FVornicSetVRPackageGUIDTask::Initialize()
 {
-	const UVornicPartyManager* Party = Manager.Get();
-	if (Party == nullptr || !Party->PartyId.IsValid() || !Parties.IsValid() || !LocalUserId.IsValid())
+	UVornicPartyManager* Party = Manager.Get();
+	if (Party == nullptr || !Party->PartyId.IsValid() || !Party->AmIHost() || !Parties.IsValid() || !LocalUserId.IsValid())
 	{
-		Complete(false, TEXT("No party"));
+		// Only the host of a party publishes its package; anything else leaves the lobby state behind.
+		if (Party != nullptr)
+		{
+			Party->Reset();
+		}
+		Complete(false, TEXT("Not the host of a party"));
 		return;
 	}
-	FOnlinePartyData Data;
-	Data.SetAttribute(TEXT("vrpackage_guid"), FVariantData(PackageGuid));
-	const bool bSent = Parties->UpdatePartyData(*LocalUserId, *Party->PartyId, FName(TEXT("vrpackage_guid")), Data);
-	Complete(bSent, bSent ? FString() : FString(TEXT("The package cannot be published")));
+	const FString PartyIdText = Party->PartyId->ToString();
+	TSharedRef<FOnlinePartyData> Data = MakeShared<FOnlinePartyData>();
+	Data->SetAttribute(TEXT("vrpackage_guid"), FVariantData(PackageGuid));
+	// The handler holds the task's anchor and its own copy of the data: a report after the task ended
+	// reaches nothing. Reports for other parties or namespaces do not count.
+	PartyDataReceivedHandle = Parties->AddOnPartyDataReceivedDelegate_Handle(FOnPartyDataReceivedDelegate::CreateLambda(
+		[TaskAnchor = Anchor, Data, PartyIdText](const FUniqueNetId&, const FOnlinePartyId& ReportedParty, const FName& Namespace, const FOnlinePartyData&)
+		{
+			if (Namespace != FName(TEXT("vrpackage_guid")) || !ReportedParty.ToString().Equals(PartyIdText, ESearchCase::IgnoreCase))
+			{
+				return;
+			}
+			TaskAnchor->Run([&](FVornicAsyncTask& Task)
+			{
+				FVornicSetVRPackageGUIDTask& Self = static_cast<FVornicSetVRPackageGUIDTask&>(Task);
+				Self.ReceivedPartyId = ReportedParty.ToString();
+				Self.ReceivedNamespace = Namespace;
+				FVariantData Published;
+				Self.ReceivedVRPackageGUID = Data->GetAttribute(TEXT("vrpackage_guid"), Published) ? Published.ToString() : FString();
+				Self.Complete(true);
+			});
+		}));
+	StartClock();
+	if (!Parties->UpdatePartyData(*LocalUserId, *Party->PartyId, FName(TEXT("vrpackage_guid")), *Data))
+	{
+		Complete(false, TEXT("The package cannot be published"));
+	}
 }
 
 void FVornicSetVRPackageGUIDTask::Finalize()
 {
+	Unbind();
 	UVornicPartyManager* Party = Manager.Get();
-	if (Party == nullptr || !WasSuccessful() || !Party->AmIHost())
+	if (Party == nullptr || !WasSuccessful() || !Party->PartyId.IsValid() || !Party->PartyId->ToString().Equals(ReceivedPartyId, ESearchCase::IgnoreCase) ||
+		!Party->AmIHost() || Party->CurrentVRPackageGUID.Equals(ReceivedVRPackageGUID, ESearchCase::IgnoreCase))
 	{
 		return;
 	}
-	Party->CurrentVRPackageGUID = PackageGuid;
+	Party->CurrentVRPackageGUID = ReceivedVRPackageGUID;
 	Party->QueuePackageTasks();
 }
 

@@ -4,7 +4,7 @@
 #include "Components/LightComponent.h"
 #include "Data/VornicData.h"
 #include "Engine/World.h"
-#include "Data/VornicNote.h"
+#include "Tools/VornicNote.h"
 #include "Data/VornicNoteRecordingTask.h"
 #include "Data/VornicPackage.h"
 #include "Engine/Texture2D.h"
@@ -130,10 +130,9 @@ void AVornicReaderActor::FinishLoadNote(FVornicLoadedData* Record)
 {
 	FVornicLoadedNote& Loaded = static_cast<FVornicLoadedNote&>(*Record);
 	UVornicNote* Note = NewObject<UVornicNote>(GetTransientPackage());
-	Note->Text = Loaded.Text.ToString();
-	Note->Rotation = Loaded.Rotation;
-	Note->Location = Loaded.Location;
-	Note->VoiceRecordingCount = 0;
+	Note->Text = FText::FromString(Loaded.Text.ToString());
+	Note->ViewRotation = Loaded.Rotation;
+	Note->ViewLocation = Loaded.Location;
 	if (Loaded.CaptureImage)
 	{
 		Note->CaptureTexture = Cast<UTexture>(Loaded.CaptureImage->Object);
@@ -146,12 +145,15 @@ void AVornicReaderActor::FinishLoadNote(FVornicLoadedData* Record)
 	}
 	UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>();
 	UVornicAsyncTaskManager* Tasks = GameInstance ? GameInstance->GetAsyncTaskManager() : nullptr;
+	// One slot per recording, in document order; each read fills its own slot.
 	for (const FString& Path : Loaded.VoiceRecordings)
 	{
-		++Note->VoiceRecordingCount;
+		Note->VoiceRecordings.Add(nullptr);
+		const int32 Number = Note->VoiceRecordings.Num();
+		Note->LastRecordingNumber = uint8(FVornicReadNoteRecordingTask::StoredNumber(Number));
 		if (Tasks)
 		{
-			Tasks->QueueAsyncTask(new FVornicReadNoteRecordingTask(Note, Path, Note->VoiceRecordingCount));
+			Tasks->QueueAsyncTask(new FVornicReadNoteRecordingTask(Note, Path, Number));
 		}
 	}
 	if (UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr)

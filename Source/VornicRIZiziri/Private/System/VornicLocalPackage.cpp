@@ -24,6 +24,8 @@
 #include "Serialization/JsonSerializer.h"
 #include "TimerManager.h"
 
+// The socket headers define PF_MAX, which the pixel formats also name: this file builds alone in
+// unity builds.
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>

@@ -2,7 +2,7 @@
 
 #include "AudioCaptureCore.h"
 #include "Components/AudioComponent.h"
-#include "Data/VornicNote.h"
+#include "Tools/VornicNote.h"
 #include "Engine/World.h"
 #include "RuntimeAudioImporterLibrary.h"
 #include "SceneNodes/Components/VornicSoundComponent.h"
@@ -184,7 +184,7 @@ void AVornicAudioCaprtueActor::PlayRecording(UVoiceRecordings* Recording)
 		AudioComponent->Stop();
 	}
 	PendingImport = nullptr;
-	if (!IsValid(Recording) || Recording->RecordingData.Num() == 0 || Recording->RecordingData.Num() > MAX_int32)
+	if (!IsValid(Recording) || Recording->SoundBytes.Num() == 0 || Recording->SoundBytes.Num() > MAX_int32)
 	{
 		return;
 	}
@@ -195,7 +195,7 @@ void AVornicAudioCaprtueActor::PlayRecording(UVoiceRecordings* Recording)
 	}
 	PendingImport = Importer;
 	Importer->OnResultNative.AddUObject(this, &AVornicAudioCaprtueActor::OnSoundReadDone);
-	Importer->ImportAudioFromBuffer(TArray<uint8>(Recording->RecordingData.GetData(), int32(Recording->RecordingData.Num())), ERuntimeAudioFormat::Wav);
+	Importer->ImportAudioFromBuffer(TArray<uint8>(Recording->SoundBytes.GetData(), int32(Recording->SoundBytes.Num())), ERuntimeAudioFormat::Wav);
 }
 
 void AVornicAudioCaprtueActor::OnSoundReadDone(URuntimeAudioImporterLibrary* Importer, UImportedSoundWave* Wave, ERuntimeImportStatus Status)

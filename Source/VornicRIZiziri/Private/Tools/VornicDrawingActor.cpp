@@ -5,7 +5,7 @@
 #include "Characters/VornicTouchCharacter.h"
 #include "Components/SceneComponent.h"
 #include "Components/StaticMeshComponent.h"
-#include "Data/VornicNote.h"
+#include "Tools/VornicNote.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"

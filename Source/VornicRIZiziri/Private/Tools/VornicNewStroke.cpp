@@ -90,9 +90,3 @@ void AVornicNewStroke::AddSelfToManager()
 	}
 	GetWorld()->GetTimerManager().SetTimer(RegisterRetryHandle, this, &AVornicNewStroke::AddSelfToManager, 0.1f, false);
 }
-
-UWorld* UStroke::GetWorld() const
-{
-	const UObject* Outer = GetOuter();
-	return Outer ? Outer->GetWorld() : nullptr;
-}

@@ -282,8 +282,25 @@ public:
 	// A grab of this user took or let go of the node: held nodes stream to the room, a let-go node
 	// settles from here.
 	void NotifyGrab(AVornicTransformNode* Node, bool bOn);
-	void NotifyCopied(AVornicTransformNode* Source, AVornicTransformNode* Copy) { (void)Source; Report(TEXT("copy"), Copy, true); }
-	void NotifyDeleted(AVornicTransformNode* Node) { Report(TEXT("del"), Node, true); }
+	// A user copy made here: registered under the copy root's entity GUID and sent as "sbcopy".
+	void NotifyCopied(AVornicTransformNode* Source, AVornicTransformNode* Copy);
+	// A peer's "sbcopy" (or a queued "copy" row): the same copy made here under the room's GUID;
+	// the copy, or null when nothing was made (unknown source, GUID already known, no scene).
+	AVornicTransformNode* ApplyCopy(const TSharedRef<FJsonObject>& Ev);
+	// A user deletion here, before the node goes: forgotten by the session and sent as "sbdel".
+	void NotifyDeleted(AVornicTransformNode* Node);
+	// A peer's "sbdel": the node and its subtree deleted here, without telling the room.
+	void ApplyDelete(const TSharedRef<FJsonObject>& Ev);
+	// Forgets everything the session keeps about the node of that room GUID; a scene-document node
+	// is remembered in RemovedNodes for the snapshot's "gone" rows.
+	void NoteRemoved(const FString& Id);
+	// Deletes the node and its subtree without reporting it; the local gizmo lets go of it first.
+	void DeleteNodeHere(AVornicTransformNode* Node);
+	// The snapshot's "gone" rows: written from RemovedNodes, applied as deletions.
+	TArray<TSharedPtr<FJsonValue>> GoneRows() const;
+	void ApplyGoneRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
+	// Normalised room GUIDs of deleted nodes that were not made or registered at run time.
+	TSet<FString> RemovedNodes;
 	// The node moved with this user's scene-building gizmo goes to the room as an "xf" ("fin" 1 at
 	// the end of the move); moves under way at most every 0.05 s.
 	void NotifySceneBuildMove(AVornicTransformNode* Node, bool bFinished);
@@ -293,8 +310,10 @@ public:
 	int32 NumLocalInputs = 0;
 	// A grabbable switch received from the room, applied to the local node.
 	void ApplyGrabbable(AVornicTransformNode* Node, bool bGrabbable);
-	// A scene variable changed here; the room learns its value.
+	// A scene variable changed here; the room learns a room variable's value ("var").
 	void NotifyVariable(class UEventsVariable* Variable);
+	// A peer's "var": the main package's variable of that GUID takes the value, unless it holds it.
+	void ApplyVariable(const TSharedRef<FJsonObject>& Ev);
 	const TArray<TWeakObjectPtr<class UEventsVariable>>& GetVariableReports() const { return VariableReports; }
 
 	// Scene logic's changes of nodes ---------------------------------------------------------------
@@ -381,6 +400,13 @@ public:
 	// A video material was switched on or off; peers play or stop it (toggle without "on").
 	void NotifyVideoToggle(const FVornicGUID& Material, bool bOn);
 	void ApplyVideo(const TSharedRef<FJsonObject>& Ev);
+	// Environment edits of the scene UI's environment tool ("env": op, key, v).
+	void NotifyEnvToggle(FName Key, bool bOn);
+	void NotifyEnvValue(FName Key, float Value);
+	void NotifyEnvBackground(int32 Chip);
+	void NotifyEnvColor(FName Key, const FLinearColor& Color);
+	// Runs a received edit through this machine's environment tool, as a local edit would run.
+	void ApplyEnvEdit(const TSharedRef<FJsonObject>& Ev);
 	// A hand part of the local user began or ended touching a node, or another hand part.
 	void NotifyHandOverlap(AVornicTransformNode* Node, uint64 Part, bool bOn);
 	void NotifyHandsOverlap(uint64 Part, uint64 Other, bool bOn);
@@ -417,8 +443,15 @@ public:
 	TArray<FMadeNode> MadeNodes;
 	// Registers a node made at run time under its room GUID, so that FindNode knows it.
 	void RegisterRuntimeNode(AVornicTransformNode* Node, const FString& Guid);
-	// Registers a catalog model and applies the snapshot rows that waited for it.
+	// Registers a catalog model, and the nodes and sequences of its package under their part GUIDs,
+	// then applies the snapshot rows that waited for them.
 	void RegisterCatalogModel(AVornicTransformNode* Model, const FString& Guid);
+	// The room GUID of a part (node or sequence) of a catalog model: derived from the model's GUID and
+	// the part's entity GUID, the same on every machine; empty when the model GUID is not a GUID or
+	// the part's GUID is zero.
+	static FString PartGuid(const FString& ModelGuid, const FVornicGUID& Part);
+	// The main package's material of that room GUID, or null.
+	class AVornicMaterial* FindMaterial(const FString& Guid) const;
 	// The nearest node, the node itself included, that is a room-made model; null when none.
 	AVornicTransformNode* RoomModelOf(AVornicTransformNode* Node) const;
 	// Before a scene state is applied: the local user lets go of the held nodes and the scene-build
@@ -694,6 +727,9 @@ private:
 	TMap<FString, UVornicRoomClock::FLogicPoint> LastRoomMove;
 	// Room GUID (lower case) of nodes made at run time.
 	TMap<FString, TWeakObjectPtr<AVornicTransformNode>> RuntimeNodes;
+	// Sequences of catalog models under their part GUIDs, and back.
+	TMap<FString, TWeakObjectPtr<class AVornicAnimationSequence>> RuntimeSequences;
+	TMap<TWeakObjectPtr<const class AVornicAnimationSequence>, FString> RuntimeSequenceGuids;
 	TMap<TWeakObjectPtr<const AVornicTransformNode>, FString> RuntimeGuids;
 	TSet<int32> MRSyncedPeers;
 	// Peer id to the node it moves with its scene-building gizmo.

@@ -118,22 +118,35 @@ public:
 	FString ToString() const override;
 };
 
-// As host, publishes the party's package through the party interface; then the manager takes it
-// and its metadata and download tasks are queued.
-class VORNICRIZIZIRI_API FVornicSetVRPackageGUIDTask : public FVornicAsyncTask
+// On the host: publishes the lobby's package GUID in the party data, waits until the party reports
+// data of the "vrpackage_guid" namespace for this party, then (when the GUID changed) adopts it and
+// queues the package's metadata and download tasks. Without a party, or when not the host, the
+// manager is reset and the task fails; so does a report that never comes within the time-out.
+class VORNICRIZIZIRI_API FVornicSetVRPackageGUIDTask : public FVornicAnchoredTask
 {
 public:
 	FVornicSetVRPackageGUIDTask(UVornicPartyManager* InManager, TSharedPtr<IOnlinePartySystem, ESPMode::ThreadSafe> InParties,
 		TSharedPtr<const FUniqueNetId> InLocalUserId, FString InPackageGuid);
+	~FVornicSetVRPackageGUIDTask() override;
 	void Initialize() override;
 	void Finalize() override;
 	FString ToString() const override { return TEXT("FVornicSetVRPackageGUIDTask"); }
 
+	static constexpr double ReportTimeoutSeconds = 30.0;
+
+	// What the party reported (set by the party-data handler).
+	FString ReceivedPartyId;
+	FName ReceivedNamespace;
+	FString ReceivedVRPackageGUID;
+
 private:
+	void Unbind();
+
 	TWeakObjectPtr<UVornicPartyManager> Manager;
 	TSharedPtr<IOnlinePartySystem, ESPMode::ThreadSafe> Parties;
 	TSharedPtr<const FUniqueNetId> LocalUserId;
 	FString PackageGuid;
+	FDelegateHandle PartyDataReceivedHandle;
 };
 
 // Resolves the metadata of the manager's current package (settings database first, else the web

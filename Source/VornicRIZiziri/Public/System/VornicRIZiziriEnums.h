@@ -42,3 +42,17 @@ enum class EVornicSceneType : uint8
 	eScene3D = 0,
 	eScene360 = 1,
 };
+
+// How far a scene note's report to the training dashboard got.
+UENUM(BlueprintType)
+enum class EVornicNoteReport : uint8
+{
+	// Not sent, or changed since it was sent.
+	Local = 0,
+	// A send is on its way; a further save is ignored.
+	Sending = 1,
+	// The dashboard holds the note as shown.
+	Sent = 2,
+	// The last send failed or was refused.
+	Failed = 3,
+};

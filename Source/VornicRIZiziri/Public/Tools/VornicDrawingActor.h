@@ -9,6 +9,7 @@
 #include "GameFramework/Actor.h"
 #include "Misc/Optional.h"
 #include "Tools/VornicNewStroke.h"
+class UStroke;
 #include "UObject/WeakObjectPtr.h"
 #include "VornicDrawingActor.generated.h"
 

@@ -1,5 +1,5 @@
-// Drawn strokes: a replicated stroke of the scene's drawings (straight segments, delta-replicated so
-// late joiners get them all and listeners hear new ones) and the free-hand strokes of notes.
+// A replicated stroke of the scene's drawings: straight segments, delta-replicated so late joiners
+// get them all and listeners hear new ones.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -86,18 +86,4 @@ public:
 private:
 	FTimerHandle RegisterRetryHandle;
 	bool bReportedMissingManager = false;
-};
-
-// One free-hand stroke of a note.
-UCLASS()
-class VORNICRIZIZIRI_API UStroke : public UObject
-{
-	GENERATED_BODY()
-
-public:
-	bool IsSupportedForNetworking() const override { return true; }
-	UWorld* GetWorld() const override;
-
-	UPROPERTY()
-	TArray<FVector> Points;
 };

@@ -74,6 +74,10 @@ TEST_F(UserVoiceRoom, TheLocalUsersVoiceReachesTheHostAndARemoteVoicePlaysFromIt
 	const AVornicPlayerState* AdaState = AdaOnHost->GetPlayerState<AVornicPlayerState>();
 	ASSERT_NE(AdaState, nullptr);
 	ASSERT_TRUE(Session->TickUntil([&] { return AdaState->VoiceIdentity == TEXT("ada-voice") && AdaPawn->bIsTalking; }));
+	// Host and Ada share one voice manager here, and a user's own voice never plays from a
+	// character: the host's side binds again as a host without Ada's identity.
+	Voice.LocalIdentity.Reset();
+	const_cast<AVornicPlayerState*>(AdaState)->OnRep_VoiceIdentity();
 	EXPECT_EQ(Voice.GetSpeakerActor(TEXT("ADA-VOICE")), AdaPawn);
 	Speaking.bIsSpeaking = false;
 	Voice.UpdateParticipant(Speaking);

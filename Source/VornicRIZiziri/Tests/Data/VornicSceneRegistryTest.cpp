@@ -4,7 +4,7 @@
 #include "Components/SceneComponent.h"
 #include "Data/VornicData.h"
 #include "Data/VornicGeometry.h"
-#include "Data/VornicNote.h"
+#include "Tools/VornicNote.h"
 #include "Data/VornicTransform.h"
 #include "Engine/Texture2D.h"
 #include "Engine/TextureLightProfile.h"

@@ -15,6 +15,9 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/OutputDevice.h"
 #include "Misc/OutputDeviceRedirector.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopJoinCollabModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Managers/VornicUIManager.h"
 #include "Modules/ModuleManager.h"
 #include "OnlinePartyInterfaceVornic.h"
@@ -26,6 +29,7 @@
 #include "VornicXMPPManager.h"
 #include "WebServiceStandIn.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -360,10 +364,20 @@ TEST_F(PartyManagerTest, OnlyPlainTagsFromTheHostChooseTheSessionLanguage)
 TEST_F(PartyManagerTest, AnInvitationGivenAtLaunchWaitsForTheLogin)
 {
 	const FString Link = FBase64::Encode(FString(TEXT(R"({"invite_guid":"inv-1","host_name":"Ann"})")));
+	// The portal on screen (its widgets built, as a viewport does).
+	UVornicNewPortalController* Portal = World->GetGameInstance()->GetSubsystem<UVornicNewPortalController>();
+	ASSERT_NE(Portal, nullptr);
+	UVornicNewPortalDesktopRoot* Root = Portal->GetOrCreateRootWidget();
+	ASSERT_NE(Root, nullptr);
+	Root->TakeWidget();
 	Manager->PendingInviteLinkData = Link;
 	Manager->OnVornicAutoLoginFailed();
 	EXPECT_EQ(Manager->InviteGuid, TEXT("inv-1"));
 	EXPECT_EQ(Manager->PendingInviteLinkData, Link) << "kept for the next login";
+	// Signed out: the portal's join modal names the inviting host.
+	ASSERT_NE(Root->JoinCollabModal, nullptr);
+	EXPECT_TRUE(Root->JoinCollabModal->IsOpen());
+	EXPECT_EQ(Root->JoinCollabModal->Host, TEXT("Ann"));
 
 	Manager->InviteGuid.Empty();
 	Manager->OnVornicLogin(false);
@@ -492,10 +506,69 @@ TEST_F(PartyManagerTest, AMemberBackFromTheBackgroundLeavesAndIsOfferedToRejoin)
 	World->GetQueue()->AddGenericToInQueue([&bAfter] { bAfter = true; });
 	ASSERT_TRUE(World->PumpQueue([&]
 	{
+		// The service tells the lobby of each package the host publishes.
+		SendData(TEXT("lob-3"), TEXT("vrpackage_guid"), {});
 		FGameThreadQueue::Drain();
 		FTSTicker::GetCoreTicker().Tick(0.01f);
 		return bAfter;
 	}));
 	EXPECT_EQ(UI->GetLoadingWidget(Overlay), nullptr);
 	EXPECT_TRUE(Manager->AmIInLobby());
+}
+
+TEST_F(PartyManagerTest, TheHostTakesItsPublishedPackageOnlyWhenItsPartyReportsItBack)
+{
+	EnterLobby(TEXT("lob-4"), TEXT("me"));
+	const TSharedRef<const FUniqueNetId> Me = FUniqueNetIdVornic::Create(TEXT("me"));
+	// The queue with the web service's answers (the package tasks the host queues ask it).
+	const auto Pump = [this](const std::function<bool()>& Done, double Seconds = 20.0)
+	{
+		return World->PumpQueue([&]
+		{
+			FGameThreadQueue::Drain();
+			FTSTicker::GetCoreTicker().Tick(0.01f);
+			return Done();
+		}, Seconds);
+	};
+	bool bAfter = false;
+	World->GetQueue()->QueueAsyncTask(new FVornicSetVRPackageGUIDTask(Manager, Parties, Me, TEXT("pkg-2")));
+	World->GetQueue()->AddGenericToInQueue([&bAfter] { bAfter = true; });
+	Pump([] { return false; }, 0.2);
+	// Reports of another party, or of another namespace, are not the one it waits for.
+	SendData(TEXT("lob-9"), TEXT("vrpackage_guid"), {});
+	SendData(TEXT("lob-4"), TEXT("start_state"), {});
+	Pump([] { return false; }, 0.2);
+	EXPECT_FALSE(bAfter);
+	EXPECT_EQ(Manager->CurrentVRPackageGUID, TEXT("pkg-1"));
+	// Its own party's report: the published GUID is taken (not what the report carries).
+	SendData(TEXT("LOB-4"), TEXT("vrpackage_guid"), {{TEXT("vrpackage_guid"), TEXT("other")}});
+	ASSERT_TRUE(Pump([&] { return bAfter; }));
+	EXPECT_EQ(Manager->CurrentVRPackageGUID, TEXT("pkg-2"));
+
+	// A member publishes nothing: the manager is reset and the queue goes on.
+	Manager->HostId = FUniqueNetIdVornic::Create(TEXT("other"));
+	bAfter = false;
+	World->GetQueue()->QueueAsyncTask(new FVornicSetVRPackageGUIDTask(Manager, Parties, Me, TEXT("pkg-3")));
+	World->GetQueue()->AddGenericToInQueue([&bAfter] { bAfter = true; });
+	ASSERT_TRUE(Pump([&] { return bAfter; }));
+	EXPECT_FALSE(Manager->AmIInLobby());
+
+	// No report at all: the task gives up after its time-out, changing nothing, and the queue goes on.
+	EnterLobby(TEXT("lob-5"), TEXT("me"));
+	bAfter = false;
+	FPlatformTime::EnableManualClock();
+	World->GetQueue()->QueueAsyncTask(new FVornicSetVRPackageGUIDTask(Manager, Parties, Me, TEXT("pkg-4")));
+	World->GetQueue()->AddGenericToInQueue([&bAfter] { bAfter = true; });
+	Pump([] { return false; }, 0.2);
+	const bool bWaited = !bAfter;
+	FPlatformTime::AdvanceManualClock(FVornicSetVRPackageGUIDTask::ReportTimeoutSeconds + 1.0);
+	const bool bWentOn = Pump([&] { return bAfter; });
+	FPlatformTime::DisableManualClock();
+	EXPECT_TRUE(bWaited);
+	ASSERT_TRUE(bWentOn);
+	EXPECT_EQ(Manager->CurrentVRPackageGUID, TEXT("pkg-1"));
+	// A report after the end reaches nothing.
+	SendData(TEXT("lob-5"), TEXT("vrpackage_guid"), {});
+	Pump([] { return false; }, 0.1);
+	EXPECT_EQ(Manager->CurrentVRPackageGUID, TEXT("pkg-1"));
 }

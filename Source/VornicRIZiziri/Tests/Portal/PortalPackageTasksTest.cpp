@@ -4,7 +4,8 @@
 #include "PortalTestWorld.h"
 
 #include "Async/TaskGraphInterfaces.h"
-#include "Data/VornicNote.h"
+#include "Tools/VornicNote.h"
+#include "SceneNodes/Components/VornicSoundComponent.h"
 #include "Data/VornicNoteRecordingTask.h"
 #include "HAL/PlatformMisc.h"
 #include "Interfaces/OnlinePartyInterface.h"
@@ -137,9 +138,11 @@ TEST_F(PortalPackageTasks, NoteRecordingsArriveInFileOrderAndABadFileAddsNone)
 	ASSERT_TRUE(Pump([&bDone] { return bDone; }));
 	// One more recording after each good file, none after the bad one; the low byte of 259 is 3.
 	EXPECT_EQ(Outcomes, TArray<FString>({TEXT("1"), TEXT("2"), TEXT("2"), TEXT("3")}));
-	ASSERT_TRUE(Note->VoiceRecordings.Contains(1));
-	ASSERT_TRUE(Note->VoiceRecordings.Contains(3));
-	EXPECT_EQ(Note->VoiceRecordings[1], Wave);
+	ASSERT_EQ(Note->VoiceRecordings.Num(), 3);
+	ASSERT_NE(Note->VoiceRecordings[0], nullptr);
+	ASSERT_NE(Note->VoiceRecordings[2], nullptr);
+	EXPECT_EQ(Note->VoiceRecordings[2]->Number, 3);
+	EXPECT_EQ(TArray<uint8>(Note->VoiceRecordings[0]->SoundBytes.GetData(), int32(Note->VoiceRecordings[0]->SoundBytes.Num())), Wave);
 }
 
 TEST_F(PortalPackageTasks, ASharePostsEveryReceiverWithItsKindAndTheSamePermission)

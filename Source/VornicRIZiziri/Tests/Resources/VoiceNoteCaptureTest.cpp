@@ -5,7 +5,7 @@
 #include "ResourcesTestWorld.h"
 
 #include "Components/AudioComponent.h"
-#include "Data/VornicNote.h"
+#include "Tools/VornicNote.h"
 #include "SceneNodes/Components/VornicSoundComponent.h"
 #include "Sound/ImportedSoundWave.h"
 #include "Tools/VornicAudioCaprtueActor.h"
@@ -80,7 +80,7 @@ namespace
 		UVoiceRecordings* Recording(const TArray<uint8>& Bytes) const
 		{
 			UVoiceRecordings* Stored = NewObject<UVoiceRecordings>();
-			Stored->RecordingData.Append(Bytes.GetData(), Bytes.Num());
+			Stored->SoundBytes.Append(Bytes.GetData(), Bytes.Num());
 			return Stored;
 		}
 

@@ -85,3 +85,37 @@ TEST(RoomFlags, AForwardedBatchOfAMissedChainSetsTheNodeFamiliesOnTheJoiner)
 	ASSERT_TRUE(Joiner.Session->GrabbableFlags.Contains(Guid));
 	EXPECT_FALSE(Joiner.Session->GrabbableFlags[Guid]);
 }
+
+// A room variable written on one machine takes the value on the other; a value the receiver already
+// holds writes nothing there, and a variable that is not a room variable is not sent.
+TEST(RoomFlags, ARoomVariableReachesThePeerOnlyWhenItsValueChanges)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FViewerMachine Guest(Engine.GetGameInstance(), 2, false);
+	FTestRelay Relay;
+	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host, &Guest});
+	Relay.Deliver();
+	UEventsVariable* OnHost = Host.Machine.AddVariable(TEXT("Answer"), EVariableType::STRING, 7, TEXT("none"));
+	UEventsVariable* OnGuest = Guest.Machine.AddVariable(TEXT("Answer"), EVariableType::STRING, 7, TEXT("none"));
+	int32 Writes = 0;
+	OnGuest->OnValueWritten.AddLambda([&Writes] { ++Writes; });
+
+	OnHost->ValueFromString(TEXT("forty-two"));
+	Host.Session->NotifyVariable(OnHost);
+	Relay.Deliver();
+	EXPECT_EQ(OnGuest->ValueToString(), TEXT("forty-two"));
+	EXPECT_EQ(Writes, 1);
+	// The same value again, and what the guest's own applier wrote, change nothing more.
+	Host.Session->NotifyVariable(OnHost);
+	Relay.Deliver();
+	EXPECT_EQ(Writes, 1);
+
+	// A variable outside the main package stays on its machine.
+	UEventsVariable* Local = Host.Machine.AddVariable(TEXT("Local"), EVariableType::STRING, 8, TEXT("a"));
+	Local->VariableGUID.PackageID = UVornicData::MainPackageID + 1;
+	const int32 Sent = Relay.Seen.Num();
+	Host.Session->NotifyVariable(Local);
+	Relay.Deliver();
+	EXPECT_EQ(Relay.Seen.Num(), Sent);
+}

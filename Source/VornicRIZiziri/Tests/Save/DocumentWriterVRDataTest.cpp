@@ -11,7 +11,8 @@
 #include "Dom/JsonValue.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
-#include "Data/VornicNote.h"
+#include "Tools/VornicNote.h"
+#include "SceneNodes/Components/VornicSoundComponent.h"
 #include "Engine/Texture2D.h"
 #include "Package/VornicCatalogItem.h"
 #include "SceneNodes/VornicGrassGenerator.h"
@@ -782,20 +783,23 @@ TEST_F(DocumentWriterVRData, NotesWriteTheirFilesAndTheWriteCompletesAfterTheLas
 {
 	UVornicData* Data = World->GameState->GetVornicData();
 	auto* Note = NewObject<UVornicNote>(Data);
-	Note->Text = TEXT("Check the valve");
-	Note->Location = FVector(100, 20, 5);
+	Note->Text = FText::FromString(TEXT("Check the valve"));
+	Note->ViewLocation = FVector(100, 20, 5);
 	Note->CaptureTexture = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
 	auto* Stroke = NewObject<UStroke>(Note);
 	Stroke->Points = {FVector(1, 2, 3), FVector(4, 5, 6)};
 	Note->Strokes = {Stroke, nullptr};
-	Note->VoiceRecordingCount = 2;
 	// A stereo 22.05 kHz recording, stored in the system's one format, and bytes that are no audio,
-	// which leave no file but still count towards the completion.
-	Note->VoiceRecordings.Add(1, StereoWave(22050, 2205));
-	Note->VoiceRecordings.Add(2, TArray<uint8>{'W', 'A', 'V', 'E'});
+	// which leave no file but still count towards the completion; an empty slot writes nothing.
+	const auto Recording = [Note](const TArray<uint8>& Bytes) {
+		auto* Made = NewObject<UVoiceRecordings>(Note);
+		Made->SoundBytes.Append(Bytes.GetData(), Bytes.Num());
+		return Made;
+	};
+	Note->VoiceRecordings = {Recording(StereoWave(22050, 2205)), nullptr, Recording(TArray<uint8>{'W', 'A', 'V', 'E'})};
 	Data->Notes.Add(Note);
 	auto* Plain = NewObject<UVornicNote>(Data);
-	Plain->Rotation = FRotator(0, 90, 0);
+	Plain->ViewRotation = FRotator(0, 90, 0);
 	Data->Notes.Add(Plain);
 	AVornicDrawingManager* Drawings = World->GameState->GetDrawingManager();
 	ASSERT_NE(Drawings, nullptr);

@@ -5,7 +5,7 @@
 #include "ToolWorld.h"
 
 #include "Components/StaticMeshComponent.h"
-#include "Data/VornicNote.h"
+#include "Tools/VornicNote.h"
 #include "EngineUtils.h"
 #include "Tools/VornicDrawingActor.h"
 #include "Tools/VornicDrawingManager.h"

@@ -109,11 +109,16 @@ void UVavuveRoVedeComponent::BeginPlay()
 	ModelLoadedHandle = FVavuveRoVedeSession::ModelLoadingComplete.AddUObject(this, &UVavuveRoVedeComponent::OnSessionModelLoadedCB);
 	if (UVavuveRoVedeSubsystem* Speech = GetSpeechSubsystem())
 	{
-		FScopeLock Lock(&SessionLock);
+		// Binding takes the object table's lock, which garbage collection holds while it tears this
+		// component down (under the session lock): bind before taking the session lock.
 		if (LocaleOverride.IsNone())
 		{
 			Speech->OnVavuveRoVedeLocaleChanging.AddUniqueDynamic(this, &UVavuveRoVedeComponent::OnVavuveRoVedeLocaleChanging);
 			Speech->OnVavuveRoVedeLocaleChanged.AddUniqueDynamic(this, &UVavuveRoVedeComponent::OnVavuveRoVedeLocaleChanged);
+		}
+		FScopeLock Lock(&SessionLock);
+		if (LocaleOverride.IsNone())
+		{
 			if (Speech->HasLocaleSet())
 			{
 				Session = Speech->CreateSpeechRecognitionSession(NAME_None, NAME_None);

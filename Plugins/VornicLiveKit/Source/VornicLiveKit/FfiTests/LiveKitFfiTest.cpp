@@ -56,13 +56,12 @@ TEST(LiveKitFfi, TheLibraryIsInitialisedOnceUntilShutDownAndAnswersRequests)
 	EXPECT_EQ(Response.dispose().async_id(), 77u);
 	const auto OpenHandles = Hook<int (*)()>(TEXT("vornic_ffi_double_open_handles"));
 	EXPECT_EQ(OpenHandles(), 0);
-	livekit::proto::FfiRequest Connect;
-	Connect.mutable_connect()->set_url("ws://127.0.0.1:1");
-	Connect.mutable_connect()->set_token("t");
-	Connect.mutable_connect()->mutable_options();
+	livekit::proto::FfiRequest Rename;
+	Rename.mutable_set_local_name()->set_local_participant_handle(1);
+	Rename.mutable_set_local_name()->set_name("n");
 	livekit::proto::FfiResponse Refused;
-	EXPECT_FALSE(Ffi.Request(Connect, Refused));
-	EXPECT_FALSE(Refused.has_connect());
+	EXPECT_FALSE(Ffi.Request(Rename, Refused));
+	EXPECT_FALSE(Refused.has_set_local_name());
 	// Handle 0 is nobody's: it is never released.
 	Ffi.DropHandle(0);
 	EXPECT_EQ(Hook<int (*)()>(TEXT("vornic_ffi_double_unknown_drops"))(), 0);

@@ -6,17 +6,71 @@
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
+#include "HAL/IConsoleManager.h"
+#include "LiveKitEchoCanceller.h"
+#include "LiveKitFfi.h"
 #include "LiveKitMicrophone.h"
+#include "LiveKitRoom.h"
+#include "LiveKitTokenClient.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/CoreDelegates.h"
+#include "Misc/Guid.h"
+#include "Misc/ScopeLock.h"
 #include "Sound/SoundAttenuation.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 #include "VornicVoiceDeviceProbe.h"
+#include "VornicVoiceSpeaker.h"
 
+#include <cstring>
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicVoice, Log, All);
+
+// Hands the room's reports to the manager.
+class FVornicVoiceRoomObserver : public ILiveKitRoomObserver
+{
+public:
+	explicit FVornicVoiceRoomObserver(FVornicVoiceManager* InManager) : Manager(InManager) {}
+	void OnRoomConnected() override { Manager->HandleConnected(); }
+	void OnRoomConnectFailed(const FString& Error) override { Manager->HandleConnectFailed(Error); }
+	void OnRoomDisconnected() override { Manager->HandleDisconnected(); }
+	void OnRoomReconnecting() override { Manager->SetState(EVornicVoiceState::Reconnecting); }
+	void OnRoomReconnected() override { Manager->SetState(EVornicVoiceState::Connected); }
+	void OnParticipantJoined(const FString& Identity, const FString& Name) override { Manager->HandleParticipantJoined(Identity, Name); }
+	void OnParticipantLeft(const FString& Identity) override { Manager->HandleParticipantLeft(Identity); }
+	void OnParticipantAudioAvailable(const FString& Identity) override { Manager->EnsureSpeaker(Identity); }
+	void OnParticipantAudioLost(const FString& Identity) override { Manager->RemoveSpeaker(Identity); }
+	void OnParticipantMuteChanged(const FString& Identity, bool bMuted) override { Manager->HandleParticipantMuteChanged(Identity, bMuted); }
+	void OnActiveSpeakersChanged(const TArray<FString>& Identities) override { Manager->HandleActiveSpeakers(Identities); }
+	void OnAudioFrame(const FString& Identity, const uint8* Data, int32 NumBytes) override { Manager->HandleAudioFrame(Identity, Data, NumBytes); }
+
+private:
+	FVornicVoiceManager* Manager;
+};
+
+namespace VornicVoiceManagerCommands
+{
+	FAutoConsoleCommand StatusCommand(TEXT("Vornic.Voice.Status"), TEXT("Print the state of the Vornic voice client: library, room, participants, devices."),
+		FConsoleCommandDelegate::CreateLambda([] { FVornicVoiceManager::Get().LogStatus(); }));
+
+	const TCHAR* StateName(EVornicVoiceState State)
+	{
+		switch (State)
+		{
+		case EVornicVoiceState::Connecting: return TEXT("Connecting");
+		case EVornicVoiceState::Connected: return TEXT("Connected");
+		case EVornicVoiceState::Reconnecting: return TEXT("Reconnecting");
+		case EVornicVoiceState::Failed: return TEXT("Failed");
+		default: return TEXT("Disconnected");
+		}
+	}
+}
 
 FVornicVoiceManager& FVornicVoiceManager::Get()
 {
-	// The ticker exists first, so that it outlives the manager's shutdown at exit.
+	// The ticker and the library binding exist first, so that they outlive the manager at exit.
 	FTSTicker::GetCoreTicker();
+	FLiveKitFfi::Get();
 	static FVornicVoiceManager Instance;
 	return Instance;
 }
@@ -25,12 +79,54 @@ FVornicVoiceManager::FVornicVoiceManager() = default;
 
 FVornicVoiceManager::~FVornicVoiceManager()
 {
-	// At process exit the objects may be gone already: only the ticker and the capture are let go.
+	// At process exit the objects (and the voice library's own state) may be gone already: only the
+	// tickers and the capture are let go; a room still open is left to the process's end, with its
+	// observer, rather than calling into the library.
 	if (DeviceTicker.IsValid())
 	{
 		FTSTicker::GetCoreTicker().RemoveTicker(DeviceTicker);
 	}
+	if (ResumeTicker.IsValid())
+	{
+		FTSTicker::GetCoreTicker().RemoveTicker(ResumeTicker);
+	}
 	Microphone.Reset();
+	if (Room)
+	{
+		FLiveKitRoom* LeftOpen = Room.Release();
+		FVornicVoiceRoomObserver* ItsObserver = RoomObserver.Release();
+		(void)LeftOpen;
+		(void)ItsObserver;
+	}
+}
+
+void FVornicVoiceManager::LoadSettings()
+{
+	ServiceUrl = DefaultServiceUrl;
+	MaxParticipants = 0;
+	if (!GConfig)
+	{
+		return;
+	}
+	FString Url;
+	if (GConfig->GetString(SettingsSection, TEXT("ServiceUrl"), Url, GEngineIni))
+	{
+		Url.TrimStartAndEndInline();
+		if (Url.Len() >= 2 && Url.StartsWith(TEXT("\"")) && Url.EndsWith(TEXT("\"")))
+		{
+			Url = Url.Mid(1, Url.Len() - 2);
+		}
+		if (Url.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase) || Url.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase))
+		{
+			ServiceUrl = Url;
+		}
+	}
+	GConfig->GetInt(SettingsSection, TEXT("MaxParticipants"), MaxParticipants, GEngineIni);
+	GConfig->GetBool(SettingsSection, TEXT("bPositionalByDefault"), bPositional, GEngineIni);
+	GConfig->GetBool(SettingsSection, TEXT("bEchoCancellation"), bEchoCancellation, GEngineIni);
+	GConfig->GetBool(SettingsSection, TEXT("bNoiseSuppression"), bNoiseSuppression, GEngineIni);
+	GConfig->GetBool(SettingsSection, TEXT("bAutoGainControl"), bAutoGainControl, GEngineIni);
+	GConfig->GetInt(SettingsSection, TEXT("EchoCancellerDelayMs"), EchoCancellerDelayMs, GEngineIni);
 }
 
 void FVornicVoiceManager::RefreshInputDevices()
@@ -39,50 +135,584 @@ void FVornicVoiceManager::RefreshInputDevices()
 	DefaultInputDeviceId = FLiveKitMicrophone::GetDefaultDeviceId();
 }
 
-void FVornicVoiceManager::Init(bool bDedicatedServer)
+void FVornicVoiceManager::Init(bool bInIsDedicatedServer)
 {
-	if (bDedicatedServer || DeviceTicker.IsValid())
+	if (bInitialized)
 	{
 		return;
 	}
-	RefreshInputDevices();
-	WatchedDevices = InputDevices;
-	if (!Microphone)
+	bIsDedicatedServer = bInIsDedicatedServer;
+	bInitialized = true;
+	bPositional = true;
+	LoadSettings();
+	if (bIsDedicatedServer)
 	{
-		Microphone = MakeUnique<FLiveKitMicrophone>();
-		Microphone->bMuted = bInputMuted;
+		return;
 	}
 	if (!DeviceProbe)
 	{
 		DeviceProbe = NewObject<UVornicVoiceDeviceProbe>(GetTransientPackage());
 		DeviceProbe->AddToRoot();
 	}
+	RefreshInputDevices();
+	WatchedDevices = InputDevices;
+	// The microphone is there from the start, so that the devices in use can be told (the AI agent
+	// records with it); the voice engine gives it its frame sink.
+	if (!Microphone)
+	{
+		Microphone = MakeUnique<FLiveKitMicrophone>();
+		Microphone->bMuted = bInputMuted;
+	}
 	DeviceTicker = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateRaw(this, &FVornicVoiceManager::TickDevices), DeviceWatchSeconds);
+	BackgroundHook = FCoreDelegates::ApplicationWillEnterBackgroundDelegate.AddRaw(this, &FVornicVoiceManager::HandleAppWillEnterBackground);
+	ForegroundHook = FCoreDelegates::ApplicationHasEnteredForegroundDelegate.AddRaw(this, &FVornicVoiceManager::HandleAppEnteredForeground);
+}
+
+bool FVornicVoiceManager::EnsureVoiceEngine()
+{
+	if (!bInitialized || bIsDedicatedServer)
+	{
+		return false;
+	}
+	FLiveKitFfi& Ffi = FLiveKitFfi::Get();
+	if (bEngineStarted)
+	{
+		return Room.IsValid() && Ffi.IsInitialized();
+	}
+	bEngineStarted = true;
+	if (!Ffi.Initialize())
+	{
+		LastError = Ffi.GetLastError();
+		return false;
+	}
+	RoomObserver = MakeUnique<FVornicVoiceRoomObserver>(this);
+	Room = MakeUnique<FLiveKitRoom>(RoomObserver.Get());
+	if (Microphone)
+	{
+		Microphone->Stop();
+	}
+	Microphone = MakeUnique<FLiveKitMicrophone>();
+	Microphone->bMuted = bInputMuted;
+	Microphone->Gain = FMath::Clamp(InputGain, 0.0f, 4.0f);
+	// Capture thread: the echo canceller works on the frame in place, then the room sends it.
+	Microphone->OnFrame = [this](const int16* Samples, int32 Count) {
+		thread_local TArray<int16> Frame;
+		Frame.SetNum(Count, EAllowShrinking::No);
+		std::memcpy(Frame.GetData(), Samples, sizeof(int16) * Count);
+		if (FLiveKitEchoCanceller* Echo = EchoCanceller.Get())
+		{
+			Echo->ProcessCaptureFrame(Frame.GetData(), Count, FLiveKitMicrophone::FrameRate, 1);
+		}
+		if (FLiveKitRoom* Target = Room.Get())
+		{
+			Target->CaptureMicrophoneFrame(Frame.GetData(), Count);
+		}
+	};
+	if (bEchoCancellation)
+	{
+		EchoCanceller = FLiveKitEchoCanceller::Create(bNoiseSuppression, bAutoGainControl, EchoCancellerDelayMs);
+	}
+	return true;
 }
 
 void FVornicVoiceManager::Shutdown()
 {
+	if (!bInitialized)
+	{
+		return;
+	}
+	bInitialized = false;
+	bEngineStarted = false;
 	if (DeviceTicker.IsValid())
 	{
 		FTSTicker::GetCoreTicker().RemoveTicker(DeviceTicker);
 		DeviceTicker.Reset();
 	}
+	if (ResumeTicker.IsValid())
+	{
+		FTSTicker::GetCoreTicker().RemoveTicker(ResumeTicker);
+		ResumeTicker.Reset();
+	}
+	FCoreDelegates::ApplicationWillEnterBackgroundDelegate.Remove(BackgroundHook);
+	FCoreDelegates::ApplicationHasEnteredForegroundDelegate.Remove(ForegroundHook);
+	BackgroundHook.Reset();
+	ForegroundHook.Reset();
+	LeaveVoiceChannels();
+	// The capture thread reads the room and the echo canceller: it ends first.
 	if (Microphone)
 	{
 		Microphone->Stop();
+	}
+	Microphone.Reset();
+	EchoCanceller.Reset();
+	Room.Reset();
+	RoomObserver.Reset();
+	RemoveAllSpeakers();
+	Participants.Reset();
+	if (Attenuation)
+	{
+		Attenuation->RemoveFromRoot();
+		Attenuation = nullptr;
 	}
 	if (DeviceProbe)
 	{
 		DeviceProbe->RemoveFromRoot();
 		DeviceProbe = nullptr;
 	}
-	if (Attenuation)
+	FLiveKitFfi::Get().Shutdown();
+}
+
+void FVornicVoiceManager::SetState(EVornicVoiceState NewState)
+{
+	if (State == NewState)
 	{
-		Attenuation->RemoveFromRoot();
-		Attenuation = nullptr;
+		return;
 	}
-	SpeakerActors.Reset();
+	State = NewState;
+	OnVoiceStateChanged.Broadcast(NewState);
+}
+
+bool FVornicVoiceManager::LoginVoice(const FString& Identity)
+{
+	if (Identity.IsEmpty())
+	{
+		return false;
+	}
+	LocalIdentity = FLiveKitTokenClient::SanitizeIdentity(Identity);
+	if (DisplayName.IsEmpty())
+	{
+		DisplayName = LocalIdentity;
+	}
+	return true;
+}
+
+void FVornicVoiceManager::LogoutVoice()
+{
+	LeaveVoiceChannels();
+	LocalIdentity.Empty();
+}
+
+bool FVornicVoiceManager::IsInVoiceChannel() const { return Room.IsValid() && Room->RoomHandle != 0; }
+
+bool FVornicVoiceManager::JoinVoiceChannels(uint8 TeamNumber, const FString& LobbyId)
+{
+	if (!EnsureVoiceEngine() || LocalIdentity.IsEmpty())
+	{
+		return false;
+	}
+	if (IsInVoiceChannel())
+	{
+		LeaveVoiceChannels();
+	}
+	const FString Group = !LobbyId.IsEmpty() ? LobbyId : FString::Printf(TEXT("G_%s"), *FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphens).ToUpper());
+	ConnectToRoom(FString::Printf(TEXT("TN%d_%s"), static_cast<int32>(TeamNumber), *Group), MaxParticipants);
+	return true;
+}
+
+bool FVornicVoiceManager::JoinVoiceRoom(const FString& RoomName, const FString& InDisplayName, int32 InMaxParticipants)
+{
+	if (!EnsureVoiceEngine() || LocalIdentity.IsEmpty() || RoomName.IsEmpty())
+	{
+		return false;
+	}
+	if (!InDisplayName.IsEmpty())
+	{
+		DisplayName = InDisplayName;
+	}
+	if (IsInVoiceChannel())
+	{
+		if (CurrentRoom.Equals(RoomName, ESearchCase::IgnoreCase))
+		{
+			return true;
+		}
+		LeaveVoiceChannels();
+	}
+	else if (State == EVornicVoiceState::Connecting)
+	{
+		LeaveVoiceChannels();
+	}
+	ConnectToRoom(RoomName, InMaxParticipants < 1 ? MaxParticipants : InMaxParticipants);
+	return true;
+}
+
+void FVornicVoiceManager::ConnectToRoom(const FString& RoomName, int32 InMaxParticipants)
+{
+	CurrentRoom = RoomName;
+	SetState(EVornicVoiceState::Connecting);
+	const uint32 Attempt = ++ConnectAttempt;
+	FLiveKitTokenClient::RequestToken(ServiceUrl, CurrentRoom, LocalIdentity, DisplayName, InMaxParticipants,
+		FLiveKitTokenClient::FOnDone::CreateLambda([this, Attempt](const FLiveKitTokenClient::FResult& Result) {
+			// An answer for an attempt that was left or replaced changes nothing.
+			if (Attempt != ConnectAttempt || State != EVornicVoiceState::Connecting)
+			{
+				return;
+			}
+			if (!Result.bSuccess)
+			{
+				LastError = Result.Error;
+				SetState(EVornicVoiceState::Failed);
+				return;
+			}
+			if (!Result.Identity.IsEmpty() && !Result.Identity.Equals(LocalIdentity, ESearchCase::IgnoreCase))
+			{
+				LocalIdentity = Result.Identity;
+			}
+			if (!Room || !Room->Connect(Result.Url, Result.Token, LocalIdentity))
+			{
+				LastError = TEXT("the voice room would not open");
+				SetState(EVornicVoiceState::Failed);
+			}
+		}));
+}
+
+void FVornicVoiceManager::HandleConnectFailed(const FString& Error)
+{
+	LastError = Error;
+	SetState(EVornicVoiceState::Failed);
+}
+
+void FVornicVoiceManager::StartCapture()
+{
+	if (!Microphone || !Room)
+	{
+		return;
+	}
+	const bool bStarted = Microphone->Start(PreferredInputDeviceId);
+	Room->SetMicrophoneTrackMuted(bStarted ? bInputMuted : true);
+}
+
+void FVornicVoiceManager::HandleConnected()
+{
+	SetState(EVornicVoiceState::Connected);
+	LastError.Empty();
+	FVornicVoiceParticipant& Local = Participants.FindOrAdd(LocalIdentity);
+	Local.Identity = LocalIdentity;
+	Local.DisplayName = DisplayName;
+	Local.bIsLocal = true;
+	Local.bIsMuted = bInputMuted;
+	const FVornicVoiceParticipant Told = Local;
+	if (Room)
+	{
+		Room->PublishMicrophone();
+		Room->SetMicrophoneTrackMuted(bInputMuted);
+	}
+	bPublishing = true;
+	if (!bInBackground)
+	{
+		StartCapture();
+	}
+	if (EchoCanceller)
+	{
+		EchoCanceller->Start();
+	}
+	OnParticipantChanged.Broadcast(Told);
+}
+
+void FVornicVoiceManager::StopCaptureAndEcho()
+{
+	if (Microphone)
+	{
+		Microphone->Stop();
+	}
+	if (EchoCanceller)
+	{
+		EchoCanceller->Stop();
+	}
+}
+
+void FVornicVoiceManager::HandleDisconnected()
+{
+	RemoveAllSpeakers();
 	Participants.Reset();
+	bPublishing = false;
+	StopCaptureAndEcho();
+	SetState(EVornicVoiceState::Disconnected);
+}
+
+void FVornicVoiceManager::LeaveVoiceChannels()
+{
+	// A token answer still under way is for nobody now.
+	++ConnectAttempt;
+	if (Room)
+	{
+		Room->Disconnect();
+	}
+	bPublishing = false;
+	StopCaptureAndEcho();
+	RemoveAllSpeakers();
+	Participants.Reset();
+	CurrentRoom.Empty();
+	SetState(EVornicVoiceState::Disconnected);
+}
+
+void FVornicVoiceManager::TellParticipant(const FString& Identity, TFunctionRef<void(FVornicVoiceParticipant&)> Change)
+{
+	FVornicVoiceParticipant& Entry = Participants.FindOrAdd(Identity);
+	if (Entry.Identity.IsEmpty())
+	{
+		Entry.Identity = Identity;
+		Entry.bIsLocal = Identity.Equals(LocalIdentity, ESearchCase::IgnoreCase);
+	}
+	Change(Entry);
+	const FVornicVoiceParticipant Told = Entry;
+	OnParticipantChanged.Broadcast(Told);
+}
+
+void FVornicVoiceManager::HandleParticipantJoined(const FString& Identity, const FString& Name)
+{
+	TellParticipant(Identity, [&](FVornicVoiceParticipant& Entry) {
+		Entry.Identity = Identity;
+		Entry.DisplayName = Name;
+		Entry.bIsLocal = Identity.Equals(LocalIdentity, ESearchCase::IgnoreCase);
+	});
+}
+
+void FVornicVoiceManager::HandleParticipantLeft(const FString& Identity)
+{
+	RemoveSpeaker(Identity);
+	RemoveParticipant(Identity);
+}
+
+void FVornicVoiceManager::HandleParticipantMuteChanged(const FString& Identity, bool bMuted)
+{
+	TellParticipant(Identity, [bMuted](FVornicVoiceParticipant& Entry) {
+		Entry.bIsMuted = bMuted;
+		Entry.bIsSpeaking = Entry.bIsSpeaking && !bMuted;
+	});
+}
+
+void FVornicVoiceManager::HandleActiveSpeakers(const TArray<FString>& Identities)
+{
+	TArray<FVornicVoiceParticipant> Changed;
+	for (auto& Pair : Participants)
+	{
+		const bool bSpeaking = Identities.ContainsByPredicate([&Pair](const FString& Identity) { return Identity.Equals(Pair.Value.Identity, ESearchCase::IgnoreCase); });
+		if (Pair.Value.bIsSpeaking != bSpeaking)
+		{
+			Pair.Value.bIsSpeaking = bSpeaking;
+			Changed.Add(Pair.Value);
+		}
+	}
+	for (const FVornicVoiceParticipant& Participant : Changed)
+	{
+		OnParticipantChanged.Broadcast(Participant);
+	}
+}
+
+UVornicVoiceSpeaker* FVornicVoiceManager::EnsureSpeaker(const FString& Identity)
+{
+	{
+		FScopeLock Lock(&SpeakersLock);
+		if (UVornicVoiceSpeaker* const* Found = Speakers.Find(Identity))
+		{
+			return *Found;
+		}
+	}
+	UVornicVoiceSpeaker* Speaker = NewObject<UVornicVoiceSpeaker>(GetTransientPackage());
+	Speaker->AddToRoot();
+	Speaker->SetPositional(bPositional);
+	Speaker->SetHearing(!bOutputMuted);
+	Speaker->SetVolume(OutputVolume);
+	Speaker->Initialize(Identity, FLiveKitMicrophone::FrameRate, 1, EnsureAttenuation());
+	{
+		FScopeLock Lock(&SpeakersLock);
+		Speakers.Add(Identity, Speaker);
+	}
+	TellParticipant(Identity, [](FVornicVoiceParticipant& Entry) { Entry.bHasAudio = true; });
+	return Speaker;
+}
+
+void FVornicVoiceManager::RemoveSpeaker(const FString& Identity)
+{
+	UVornicVoiceSpeaker* Speaker = nullptr;
+	{
+		FScopeLock Lock(&SpeakersLock);
+		Speakers.RemoveAndCopyValue(Identity, Speaker);
+	}
+	if (!Speaker)
+	{
+		return;
+	}
+	Speaker->Stop();
+	Speaker->RemoveFromRoot();
+	Speaker->MarkAsGarbage();
+	if (Participants.Contains(Identity))
+	{
+		TellParticipant(Identity, [](FVornicVoiceParticipant& Entry) {
+			Entry.bIsSpeaking = false;
+			Entry.bHasAudio = false;
+		});
+	}
+}
+
+void FVornicVoiceManager::RemoveAllSpeakers()
+{
+	TArray<UVornicVoiceSpeaker*> All;
+	{
+		FScopeLock Lock(&SpeakersLock);
+		Speakers.GenerateValueArray(All);
+		Speakers.Empty();
+	}
+	for (UVornicVoiceSpeaker* Speaker : All)
+	{
+		Speaker->Stop();
+		Speaker->RemoveFromRoot();
+		Speaker->MarkAsGarbage();
+	}
+}
+
+void FVornicVoiceManager::HandleAudioFrame(const FString& Identity, const uint8* Data, int32 NumBytes)
+{
+	FScopeLock Lock(&SpeakersLock);
+	if (UVornicVoiceSpeaker* const* Found = Speakers.Find(Identity))
+	{
+		(*Found)->QueueAudio(Data, NumBytes);
+	}
+}
+
+UVornicVoiceSpeaker* FVornicVoiceManager::FindSpeaker(const FString& Identity) const
+{
+	FScopeLock Lock(&SpeakersLock);
+	UVornicVoiceSpeaker* const* Found = Speakers.Find(Identity);
+	return Found ? *Found : nullptr;
+}
+
+void FVornicVoiceManager::ToggleMuteSelfInput(bool bMute)
+{
+	bInputMuted = bMute;
+	if (Microphone)
+	{
+		Microphone->bMuted = bMute;
+	}
+	if (Room)
+	{
+		Room->SetMicrophoneTrackMuted(bMute);
+	}
+	if (!LocalIdentity.IsEmpty() && Participants.Contains(LocalIdentity))
+	{
+		TellParticipant(LocalIdentity, [bMute](FVornicVoiceParticipant& Entry) {
+			Entry.bIsMuted = bMute;
+			Entry.bIsSpeaking = Entry.bIsSpeaking && !bMute;
+		});
+	}
+}
+
+void FVornicVoiceManager::ToggleMuteSelfOutput(bool bMute)
+{
+	bOutputMuted = bMute;
+	FScopeLock Lock(&SpeakersLock);
+	for (const auto& Pair : Speakers)
+	{
+		Pair.Value->SetHearing(!bMute);
+	}
+}
+
+void FVornicVoiceManager::Set3DPositionalLocation(const FVector& SpeakerLocation, const FVector& InListenerLocation, const FVector& Forward, const FVector& Up)
+{
+	ListenerLocation = InListenerLocation;
+	ListenerForward = Forward;
+	ListenerUp = Up;
+	SetPositionalEnabled(!(SpeakerLocation.IsNearlyZero(0.0001) && InListenerLocation.IsNearlyZero(0.0001)));
+}
+
+void FVornicVoiceManager::SetPositionalEnabled(bool bEnable)
+{
+	if (bPositional == bEnable)
+	{
+		return;
+	}
+	bPositional = bEnable;
+	FScopeLock Lock(&SpeakersLock);
+	for (const auto& Pair : Speakers)
+	{
+		Pair.Value->SetPositional(bEnable);
+	}
+}
+
+void FVornicVoiceManager::SetSpeakerActor(const FString& Identity, AActor* Actor)
+{
+	if (Identity.IsEmpty() || Identity.Equals(LocalIdentity, ESearchCase::IgnoreCase))
+	{
+		return;
+	}
+	EnsureSpeaker(Identity)->SetSpeakerActor(Actor);
+}
+
+void FVornicVoiceManager::ClearSpeakerActor(const FString& Identity)
+{
+	FScopeLock Lock(&SpeakersLock);
+	if (UVornicVoiceSpeaker* const* Found = Speakers.Find(Identity))
+	{
+		(*Found)->SetSpeakerActor(nullptr);
+	}
+}
+
+AActor* FVornicVoiceManager::GetSpeakerActor(const FString& Identity) const
+{
+	const UVornicVoiceSpeaker* Speaker = FindSpeaker(Identity);
+	return Speaker ? Speaker->GetSpeakerActor() : nullptr;
+}
+
+void FVornicVoiceManager::UpdateParticipant(const FVornicVoiceParticipant& Participant)
+{
+	if (Participant.Identity.IsEmpty())
+	{
+		return;
+	}
+	Participants.Add(Participant.Identity, Participant);
+	OnParticipantChanged.Broadcast(Participant);
+}
+
+void FVornicVoiceManager::RemoveParticipant(const FString& Identity)
+{
+	FVornicVoiceParticipant Removed;
+	if (!Participants.RemoveAndCopyValue(Identity, Removed))
+	{
+		return;
+	}
+	Removed.bIsSpeaking = false;
+	Removed.bHasAudio = false;
+	OnParticipantChanged.Broadcast(Removed);
+}
+
+TArray<FVornicVoiceParticipant> FVornicVoiceManager::GetParticipants() const
+{
+	TArray<FVornicVoiceParticipant> Out;
+	Participants.GenerateValueArray(Out);
+	return Out;
+}
+
+void FVornicVoiceManager::HandleAppWillEnterBackground()
+{
+	bInBackground = true;
+	if (ResumeTicker.IsValid())
+	{
+		FTSTicker::GetCoreTicker().RemoveTicker(ResumeTicker);
+		ResumeTicker.Reset();
+	}
+	if (Microphone && Microphone->IsStarted())
+	{
+		Microphone->Stop();
+	}
+}
+
+void FVornicVoiceManager::HandleAppEnteredForeground()
+{
+	bInBackground = false;
+	if (bPublishing && !ResumeTicker.IsValid())
+	{
+		ResumeTicker = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateRaw(this, &FVornicVoiceManager::ResumeCapture), 1.0f);
+	}
+}
+
+bool FVornicVoiceManager::ResumeCapture(float /*DeltaTime*/)
+{
+	ResumeTicker.Reset();
+	if (bPublishing && !bInBackground && State == EVornicVoiceState::Connected && Microphone && !Microphone->IsCapturing())
+	{
+		StartCapture();
+	}
+	return false;
 }
 
 bool FVornicVoiceManager::TickDevices(float /*DeltaTime*/)
@@ -90,6 +720,14 @@ bool FVornicVoiceManager::TickDevices(float /*DeltaTime*/)
 	if (DeviceProbe)
 	{
 		DeviceProbe->Refresh(VornicVoice::FirstGameWorld());
+	}
+	{
+		// A speaker whose world was cleaned up plays again in the current one.
+		FScopeLock Lock(&SpeakersLock);
+		for (const auto& Pair : Speakers)
+		{
+			Pair.Value->EnsurePlaying();
+		}
 	}
 	// Compared with what the last watch saw (queries take the list afresh in between).
 	RefreshInputDevices();
@@ -121,80 +759,6 @@ bool FVornicVoiceManager::TickDevices(float /*DeltaTime*/)
 		Microphone->Start(PreferredInputDeviceId);
 	}
 	return true;
-}
-
-void FVornicVoiceManager::ToggleMuteSelfInput(bool bMute)
-{
-	bInputMuted = bMute;
-	if (Microphone)
-	{
-		Microphone->bMuted = bMute;
-	}
-	if (!LocalIdentity.IsEmpty())
-	{
-		if (FVornicVoiceParticipant* Local = Participants.Find(LocalIdentity.ToLower()))
-		{
-			FVornicVoiceParticipant Changed = *Local;
-			Changed.bIsMuted = bMute;
-			UpdateParticipant(Changed);
-		}
-	}
-}
-
-void FVornicVoiceManager::Set3DPositionalLocation(const FVector& Location, const FVector& InListenerLocation, const FVector& Forward, const FVector& Up)
-{
-	ListenerLocation = InListenerLocation;
-	ListenerForward = Forward;
-	ListenerUp = Up;
-	bPositional = !(Location.IsZero() && InListenerLocation.IsZero() && Forward.IsZero() && Up.IsZero());
-}
-
-void FVornicVoiceManager::SetSpeakerActor(const FString& Identity, AActor* Actor)
-{
-	if (!Identity.IsEmpty())
-	{
-		SpeakerActors.Add(Identity.ToLower(), Actor);
-	}
-}
-
-void FVornicVoiceManager::ClearSpeakerActor(const FString& Identity)
-{
-	SpeakerActors.Remove(Identity.ToLower());
-}
-
-AActor* FVornicVoiceManager::GetSpeakerActor(const FString& Identity) const
-{
-	const TWeakObjectPtr<AActor>* Found = SpeakerActors.Find(Identity.ToLower());
-	return Found ? Found->Get() : nullptr;
-}
-
-void FVornicVoiceManager::UpdateParticipant(const FVornicVoiceParticipant& Participant)
-{
-	if (Participant.Identity.IsEmpty())
-	{
-		return;
-	}
-	Participants.Add(Participant.Identity.ToLower(), Participant);
-	OnParticipantChanged.Broadcast(Participant);
-}
-
-void FVornicVoiceManager::RemoveParticipant(const FString& Identity)
-{
-	FVornicVoiceParticipant Removed;
-	if (!Participants.RemoveAndCopyValue(Identity.ToLower(), Removed))
-	{
-		return;
-	}
-	Removed.bIsSpeaking = false;
-	Removed.bHasAudio = false;
-	OnParticipantChanged.Broadcast(Removed);
-}
-
-TArray<FVornicVoiceParticipant> FVornicVoiceManager::GetParticipants() const
-{
-	TArray<FVornicVoiceParticipant> Out;
-	Participants.GenerateValueArray(Out);
-	return Out;
 }
 
 const FVornicAudioDevice* FVornicVoiceManager::FindInput(const FString& Id) const
@@ -306,95 +870,32 @@ void FVornicVoiceManager::SetAudioOutputDevice(const FString& Id)
 	}
 }
 
-DEFINE_LOG_CATEGORY_STATIC(LogVornicVoiceRoom, Log, All);
-
-bool FVornicVoiceManager::LoginVoice(const FString& Identity)
+void FVornicVoiceManager::LogStatus()
 {
-	FString Clean;
-	for (const TCHAR C : Identity.TrimStartAndEnd())
-	{
-		if (C >= 0x20 && C != 0x7f)
-		{
-			Clean.AppendChar(C);
-		}
-	}
-	if (Clean.IsEmpty())
-	{
-		return false;
-	}
-	LocalIdentity = Clean;
-	if (LocalDisplayName.IsEmpty())
-	{
-		LocalDisplayName = Clean;
-	}
-	return true;
-}
-
-void FVornicVoiceManager::LogoutVoice()
-{
-	LeaveVoiceChannels();
-	LocalIdentity.Empty();
-	LocalDisplayName.Empty();
-}
-
-bool FVornicVoiceManager::JoinVoiceChannels(uint8 TeamNumber, const FString& LobbyId)
-{
-	if (LocalIdentity.IsEmpty())
-	{
-		return false;
-	}
-	// The voice room's client library is not part of this build: the engine cannot start.
-	static bool bReported = false;
-	if (!bReported)
-	{
-		bReported = true;
-		UE_LOG(LogVornicVoiceRoom, Log, TEXT("Voice room TN%u_%s not entered: voice rooms are not available in this build"), static_cast<uint32>(TeamNumber),
-			LobbyId.IsEmpty() ? TEXT("G_") : *LobbyId);
-	}
-	return false;
-}
-
-bool FVornicVoiceManager::JoinVoiceRoom(const FString& RoomName, const FString& DisplayName, int32 ParticipantLimit)
-{
-	if (LocalIdentity.IsEmpty() || RoomName.IsEmpty())
-	{
-		return false;
-	}
-	LocalDisplayName = DisplayName;
-	if (bInVoiceRoom && VoiceRoomName.Equals(RoomName, ESearchCase::IgnoreCase))
-	{
-		return true;
-	}
-	// The voice room's client library is not part of this build: the engine cannot start.
-	static bool bReported = false;
-	if (!bReported)
-	{
-		bReported = true;
-		UE_LOG(LogVornicVoiceRoom, Log, TEXT("Voice room %s (%d seats) not entered: voice rooms are not available in this build"), *RoomName,
-			ParticipantLimit > 0 ? ParticipantLimit : 0);
-	}
-	return false;
-}
-
-void FVornicVoiceManager::LeaveVoiceChannels()
-{
-	const bool bWasConnected = bInVoiceRoom;
-	bInVoiceRoom = false;
-	VoiceRoomName.Empty();
-	TArray<FString> Remote;
+	FLiveKitFfi& Ffi = FLiveKitFfi::Get();
+	UE_LOG(LogVornicVoice, Log, TEXT("Voice library: %s%s"), Ffi.IsInitialized() ? TEXT("initialised") : TEXT("not initialised"),
+		LastError.IsEmpty() ? TEXT("") : *(TEXT(" (last error: ") + LastError + TEXT(")")));
+	UE_LOG(LogVornicVoice, Log, TEXT("Voice room: %s, state %s, identity %s, input %s, output %s"), CurrentRoom.IsEmpty() ? TEXT("none") : *CurrentRoom,
+		VornicVoiceManagerCommands::StateName(State), LocalIdentity.IsEmpty() ? TEXT("none") : *LocalIdentity, bInputMuted ? TEXT("muted") : TEXT("open"),
+		bOutputMuted ? TEXT("muted") : TEXT("open"));
 	for (const auto& Pair : Participants)
 	{
-		if (!Pair.Value.bIsLocal)
-		{
-			Remote.Add(Pair.Value.Identity);
-		}
+		const FVornicVoiceParticipant& P = Pair.Value;
+		UE_LOG(LogVornicVoice, Log, TEXT("  participant %s (%s)%s%s%s%s"), *P.Identity, *P.DisplayName, P.bIsLocal ? TEXT(" local") : TEXT(""), P.bIsSpeaking ? TEXT(" speaking") : TEXT(""),
+			P.bIsMuted ? TEXT(" muted") : TEXT(""), P.bHasAudio ? TEXT(" audio") : TEXT(""));
 	}
-	for (const FString& Identity : Remote)
+	for (const FVornicAudioDevice& Device : GetAudioInputDevices())
 	{
-		RemoveParticipant(Identity);
+		UE_LOG(LogVornicVoice, Log, TEXT("  input %s [%s]"), *Device.Name, *Device.Id);
 	}
-	if (bWasConnected)
+	for (const FVornicAudioDevice& Device : GetAudioOutputDevices())
 	{
-		UE_LOG(LogVornicVoiceRoom, Log, TEXT("Left the voice room"));
+		UE_LOG(LogVornicVoice, Log, TEXT("  output %s [%s]"), *Device.Name, *Device.Id);
+	}
+	FScopeLock Lock(&SpeakersLock);
+	for (const auto& Pair : Speakers)
+	{
+		const AActor* Actor = Pair.Value->GetSpeakerActor();
+		UE_LOG(LogVornicVoice, Log, TEXT("  speaker %s follows %s"), *Pair.Key, Actor ? *Actor->GetName() : TEXT("none"));
 	}
 }

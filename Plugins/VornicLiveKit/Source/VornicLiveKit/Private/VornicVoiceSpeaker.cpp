@@ -107,6 +107,8 @@ void UVornicVoiceSpeaker::QueueAudio(const uint8* Data, int32 NumBytes)
 	Wave->QueueAudio(Data, NumBytes);
 }
 
+AActor* UVornicVoiceSpeaker::GetSpeakerActor() const { return SpeakerActor.Get(); }
+
 void UVornicVoiceSpeaker::SetSpeakerActor(AActor* Actor)
 {
 	if (SpeakerActor.Get() == Actor)

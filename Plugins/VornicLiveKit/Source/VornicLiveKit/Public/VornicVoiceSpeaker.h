@@ -28,6 +28,7 @@ public:
 	// Any thread: appends PCM unless more than half a second waits already (late audio is dropped).
 	void QueueAudio(const uint8* Data, int32 NumBytes);
 	void SetSpeakerActor(AActor* Actor);
+	AActor* GetSpeakerActor() const;
 	void SetPositional(bool bInPositional);
 	void SetHearing(bool bInHearing);
 	// Kept within 0..2.

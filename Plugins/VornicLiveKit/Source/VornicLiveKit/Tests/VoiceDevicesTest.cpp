@@ -88,11 +88,11 @@ TEST(VoiceDevices, TheWatchTellsNewDevicesAndChangedListsAndMutingIsKept)
 	Voice.RemoveParticipant(TEXT("ADA"));
 	EXPECT_EQ(Muted.Num(), 3);
 	EXPECT_TRUE(Voice.GetParticipants().IsEmpty());
-	// The listener: positional unless every vector is zero.
+	// The listener: positional unless both locations are zero (the directions do not count).
 	Voice.Set3DPositionalLocation(FVector::ZeroVector, FVector::ZeroVector, FVector(1, 0, 0), FVector(0, 0, 1));
-	EXPECT_TRUE(Voice.bPositional);
-	Voice.Set3DPositionalLocation(FVector::ZeroVector, FVector::ZeroVector, FVector::ZeroVector, FVector::ZeroVector);
 	EXPECT_FALSE(Voice.bPositional);
+	Voice.Set3DPositionalLocation(FVector::ZeroVector, FVector(0, 0, 1), FVector::ZeroVector, FVector::ZeroVector);
+	EXPECT_TRUE(Voice.bPositional);
 
 	Voice.OnParticipantChanged.Remove(Told);
 	Voice.OnAudioDevicesChanged.Remove(Changed);

@@ -9,6 +9,11 @@
 #include "VornicSceneUIRootBase.generated.h"
 
 class AVornicHUD;
+class UVornicSceneUIColorPickerController;
+class UVornicSceneUIEnvironmentController;
+class UVornicSceneUIEnvironmentPanel;
+class UVornicSceneUINotesController;
+class UVornicSceneUINotesPanel;
 class UWidget;
 
 UENUM(BlueprintType)
@@ -60,6 +65,12 @@ public:
 
 	// The shell is scaled for phones and tablets.
 	bool bUseMobileUIScale = false;
+
+	// The tool panels (each may be null).
+	UPROPERTY()
+	UVornicSceneUIEnvironmentPanel* EnvironmentPanel = nullptr;
+	UPROPERTY()
+	UVornicSceneUINotesPanel* NotesPanel = nullptr;
 
 protected:
 	FString ConnectionNoticeCard;
@@ -116,4 +127,11 @@ public:
 	UPROPERTY()
 	UVornicSceneUIRootBase* Root = nullptr;
 	TWeakObjectPtr<AVornicHUD> Hud;
+	// Tool controllers (each may be null).
+	UPROPERTY()
+	UVornicSceneUIEnvironmentController* EnvironmentController = nullptr;
+	UPROPERTY()
+	UVornicSceneUIColorPickerController* ColorPickerController = nullptr;
+	UPROPERTY()
+	UVornicSceneUINotesController* NotesController = nullptr;
 };

@@ -129,5 +129,7 @@ class VORNICRIZIZIRI_API UVoiceRecordings : public UObject
 
 public:
 	// The bytes of the recorded WAV file.
-	TArray64<uint8> RecordingData;
+	TArray64<uint8> SoundBytes;
+	// The recording's number within its note, from 1.
+	uint8 Number = 0;
 };

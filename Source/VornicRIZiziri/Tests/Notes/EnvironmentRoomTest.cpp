@@ -1,0 +1,104 @@
+// Two viewers in one room on the in-process relay: an environment edit made on one is applied on the
+// other through its own environment tool and is not sent back; two edits within 0.1 s both arrive.
+#include "../RoomClock/RoomMachines.h"
+
+#include "Characters/VornicController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIColorPickerController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentPanel.h"
+#include "GUI/SceneUI/VornicSceneUIRootBase.h"
+#include "GUI/VornicHUD.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "System/VornicViewerGameState.h"
+
+#include <gtest/gtest.h>
+
+using namespace VornicRoomTests;
+
+namespace
+{
+	// The scene UI's environment tool of one machine.
+	struct FEnvironmentTool
+	{
+		explicit FEnvironmentTool(FViewerMachine& Machine)
+		{
+			Machine.Local->ClientSetHUD(AVornicHUD::StaticClass());
+			AVornicHUD* Hud = Machine.Local->GetHUD<AVornicHUD>();
+			Hud->PlayerOwner = Machine.Local;
+			Shell = NewObject<UVornicSceneUIController>(Hud);
+			Shell->Hud = Hud;
+			Hud->SceneUIController = Shell;
+			Shell->Root = NewObject<UVornicSceneUIRoot>(Hud);
+			Panel = NewObject<UVornicSceneUIEnvironmentPanel>(Shell->Root);
+			Shell->Root->EnvironmentPanel = Panel;
+			Env = NewObject<UVornicSceneUIEnvironmentController>(Shell);
+			Env->Owner = Shell;
+			Shell->EnvironmentController = Env;
+			UVornicSceneUIColorPickerController* Picker = NewObject<UVornicSceneUIColorPickerController>(Shell);
+			Picker->Owner = Shell;
+			Shell->ColorPickerController = Picker;
+			Env->BindRoot(Shell->Root);
+			Picker->BindRoot(Shell->Root);
+		}
+
+		UVornicSceneUIController* Shell = nullptr;
+		UVornicSceneUIEnvironmentPanel* Panel = nullptr;
+		UVornicSceneUIEnvironmentController* Env = nullptr;
+	};
+
+	class EnvironmentRoom : public ::testing::Test
+	{
+	protected:
+		void Frames(int32 Count)
+		{
+			for (int32 I = 0; I < Count; ++I)
+			{
+				Host.Frame();
+				Guest.Frame();
+				Relay.Deliver();
+			}
+		}
+
+		FTestWorld Engine{ViewerInstance()};
+		FViewerMachine Host{Engine.GetGameInstance(), 1, true};
+		FViewerMachine Guest{Engine.GetGameInstance(), 2, false};
+		FTestRelay Relay;
+		TArray<TSharedRef<FTestRelay::FLink>> Links{JoinByHand(Relay, {&Host, &Guest})};
+	};
+}
+
+TEST_F(EnvironmentRoom, AnEditAppliesOnTheOtherViewerWithoutEchoAndTwoQuickEditsBothArrive)
+{
+	FEnvironmentTool HostTool(Host);
+	FEnvironmentTool GuestTool(Guest);
+	Frames(12);
+	for (const FEnvironmentTool* Tool : {&HostTool, &GuestTool})
+	{
+		ASSERT_NE(Tool->Env->GetGameState(), nullptr);
+		ASSERT_NE(Tool->Env->GetRpcCaller(), nullptr);
+	}
+	ASSERT_NE(UVornicCollabSceneSession::GetActive(Host.Machine.GameState), nullptr);
+	const int32 Before = Relay.Of(TEXT("env")).Num();
+
+	// Fog density, then exposure within the same 0.1 s.
+	HostTool.Panel->UserSlide(TEXT("Env.FogDensity"), 100.f);
+	Host.Frame();
+	HostTool.Panel->UserSlide(TEXT("Env.Exposure"), 0.f);
+	Relay.Deliver();
+	Frames(12);
+	const FVornicRenderInfo& OnGuest = Guest.Machine.GameState->SceneRenderInfo;
+	EXPECT_NEAR(OnGuest.FogDensity, 2.0, 1e-6);
+	EXPECT_EQ(OnGuest.ExposureOffset, -2.f);
+	const FVornicRenderInfo& OnHost = Host.Machine.GameState->SceneRenderInfo;
+	EXPECT_NEAR(OnHost.FogDensity, 2.0, 1e-6);
+	EXPECT_EQ(OnHost.ExposureOffset, -2.f);
+
+	// A colour and a toggle travel too; only the host's edits were ever sent.
+	HostTool.Panel->UserPickColor(TEXT("Env.FogColor"), FLinearColor(1.f, 0.25f, 0.f, 1.f));
+	HostTool.Panel->UserToggle(TEXT("Env.Fog"), true);
+	Frames(12);
+	EXPECT_EQ(OnGuest.FogColor, FLinearColor(1.f, 0.25f, 0.f, 1.f));
+	EXPECT_TRUE(OnGuest.bFogEnabled);
+	const TArray<TSharedPtr<FJsonObject>> Sent = Relay.Of(TEXT("env"));
+	EXPECT_EQ(Sent.Num() - Before, 4) << "one event per edit, none echoed back";
+}

@@ -1,0 +1,245 @@
+// Scene-building copies and deletions between the machines of a room on the test relay: a copy is
+// made on the peer under the copying machine's GUID, where the copier placed it, and a late joiner
+// builds it from the snapshot; a deleted scene node goes on the peer and on a late joiner, a deleted
+// copy leaves no trace in the snapshot; copies of unknown sources and GUIDs already known make nothing;
+// while only the host may interact a guest's edits are dropped; catalog model parts share their GUIDs.
+#include "RoomMachines.h"
+
+#include "Collab/VornicCollab.h"
+#include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "SceneNodes/VornicDocumentNode.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "System/VornicViewerGameState.h"
+
+#include <gtest/gtest.h>
+
+using namespace VornicRoomTests;
+
+namespace
+{
+	bool CopiesTestLives(const AVornicTransformNode* Node) { return IsValid(Node) && !Node->IsActorBeingDestroyed(); }
+
+	// Every machine's scene: a main document with a table and a lamp under the same keys.
+	struct FCopiesScene
+	{
+		explicit FCopiesScene(FViewerMachine& M)
+		{
+			Document = M.Machine.World->SpawnActor<AVornicDocumentNode>();
+			Document->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+			M.Package->SetDocumentNode(Document);
+			Table = M.Node(1);
+			Lamp = M.Node(2);
+			for (AVornicTransformNode* Node : {Table, Lamp})
+			{
+				Node->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+				Node->SetParent_Internal(Document, FAttachmentTransformRules::KeepWorldTransform);
+			}
+		}
+		AVornicDocumentNode* Document = nullptr;
+		AVornicTransformNode* Table = nullptr;
+		AVornicTransformNode* Lamp = nullptr;
+	};
+
+	UVornicViewerSceneManager* SceneOf(FViewerMachine& M) { return M.Machine.GameState->GetSceneManager(); }
+
+	// A user's copy as the scene-building mode makes it: random identities, placed, then told.
+	AVornicTransformNode* UserCopy(FViewerMachine& M, AVornicTransformNode* Source, const FVector& At)
+	{
+		UVornicData* Data = M.Machine.GameState->GetVornicData();
+		const bool bSaved = Data ? Data->bUseRandomGuids : false;
+		if (Data)
+		{
+			Data->bUseRandomGuids = true;
+		}
+		AVornicTransformNode* Copy = SceneOf(M)->InstanceNodeSubTree(Source, true, true);
+		if (Data)
+		{
+			Data->bUseRandomGuids = bSaved;
+		}
+		if (Copy)
+		{
+			Copy->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+			Copy->SetActorLocation(At);
+			M.Session->NotifyCopied(Source, Copy);
+		}
+		return Copy;
+	}
+
+	// The deletion as the scene-building mode makes it: told first, then deleted.
+	void UserDelete(FViewerMachine& M, AVornicTransformNode* Node)
+	{
+		M.Session->NotifyDeleted(Node);
+		SceneOf(M)->DeleteNodeSubTree(Node);
+	}
+
+	TSharedPtr<FJsonObject> LastSnapshot(const FTestRelay& Relay)
+	{
+		TSharedPtr<FJsonObject> Found;
+		for (const FString& Text : Relay.Seen)
+		{
+			const TSharedPtr<FJsonObject> Message = VornicCollab::FromJson(Text);
+			if (Message.IsValid() && VornicCollab::JsonString(Message, TEXT("t"), FString()) == TEXT("sync"))
+			{
+				Found = Message->GetObjectField(TEXT("state"));
+			}
+		}
+		return Found;
+	}
+
+	class RoomCopies : public ::testing::Test
+	{
+	protected:
+		// A machine that joins now and takes the host's snapshot.
+		void JoinLateMachine(FViewerMachine& Late)
+		{
+			JoinLate(Relay, Late, Host.PeerId);
+			Late.Session->AddPeer(Host.PeerId);
+			Late.Session->AddPeer(Guest.PeerId);
+			Relay.Deliver();
+			ASSERT_TRUE(Late.Session->bCaughtUp);
+		}
+
+		FTestWorld Engine{ViewerInstance()};
+		FViewerMachine Host{Engine.GetGameInstance(), 1, true};
+		FViewerMachine Guest{Engine.GetGameInstance(), 2, false};
+		FCopiesScene HostScene{Host};
+		FCopiesScene GuestScene{Guest};
+		FTestRelay Relay;
+		TArray<TSharedRef<FTestRelay::FLink>> Links{JoinByHand(Relay, {&Host, &Guest})};
+	};
+}
+
+TEST_F(RoomCopies, ACopyIsMadeOnThePeerAndOnALateJoinerUnderTheCopiersGuid)
+{
+	const FVector Place(120.0, -40.0, 75.0);
+	AVornicTransformNode* Copy = UserCopy(Guest, GuestScene.Table, Place);
+	ASSERT_TRUE(CopiesTestLives(Copy));
+	const FString Guid = Copy->GetEntityGuid().Guid.ToString(EGuidFormats::DigitsWithHyphensLower);
+	EXPECT_EQ(Guest.Session->FindNode(Guid), Copy);
+	Relay.Deliver();
+
+	AVornicTransformNode* OnHost = Host.Session->FindNode(Guid);
+	ASSERT_TRUE(CopiesTestLives(OnHost)) << "the host made its own copy";
+	EXPECT_NE(OnHost, HostScene.Table);
+	EXPECT_EQ(Host.Session->NodeGuid(OnHost), Guid) << "known under the copier's GUID";
+	EXPECT_TRUE(OnHost->GetActorLocation().Equals(Place, 1e-3)) << TCHAR_TO_UTF8(*OnHost->GetActorLocation().ToString());
+
+	// The same copy told again, or a copy of a source nobody has, makes nothing.
+	const int32 Before = Host.Session->MadeNodes.Num();
+	for (const FString& Text : {FString::Printf(TEXT("{\"src\":\"%s\",\"guid\":\"%s\",\"p\":[0,0,0]}"), *Host.Session->NodeGuid(HostScene.Table), *Guid),
+			 FString(TEXT("{\"src\":\"00000000-0000-0000-0000-0000000000ff\",\"guid\":\"10000000-0000-0000-0000-000000000001\",\"p\":[0,0,0]}"))})
+	{
+		EXPECT_EQ(Host.Session->ApplyCopy(VornicCollab::FromJson(Text).ToSharedRef()), nullptr) << TCHAR_TO_UTF8(*Text);
+	}
+	EXPECT_EQ(Host.Session->MadeNodes.Num(), Before);
+
+	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
+	FCopiesScene LateScene(Late);
+	JoinLateMachine(Late);
+	const TSharedPtr<FJsonObject> Snapshot = LastSnapshot(Relay);
+	ASSERT_TRUE(Snapshot.IsValid());
+	const TArray<TSharedPtr<FJsonValue>>& Made = Snapshot->GetArrayField(TEXT("made"));
+	ASSERT_EQ(Made.Num(), 1);
+	EXPECT_EQ(Made[0]->AsObject()->GetStringField(TEXT("k")), TEXT("copy"));
+	EXPECT_EQ(Made[0]->AsObject()->GetStringField(TEXT("src")), Host.Session->NodeGuid(HostScene.Table));
+	AVornicTransformNode* OnLate = Late.Session->FindNode(Guid);
+	ASSERT_TRUE(CopiesTestLives(OnLate)) << "the joiner built the copy from the snapshot";
+	EXPECT_NE(OnLate, LateScene.Table);
+	EXPECT_TRUE(OnLate->GetActorLocation().Equals(Place, 1e-3)) << TCHAR_TO_UTF8(*OnLate->GetActorLocation().ToString());
+}
+
+TEST_F(RoomCopies, ADeletionReachesThePeerAndALateJoinerAndADeletedCopyLeavesNoTrace)
+{
+	const FString LampGuid = Host.Session->NodeGuid(HostScene.Lamp);
+	AVornicTransformNode* Copy = UserCopy(Host, HostScene.Table, FVector(10.0, 0.0, 0.0));
+	ASSERT_TRUE(CopiesTestLives(Copy));
+	const FString CopyGuid = Host.Session->NodeGuid(Copy);
+	Relay.Deliver();
+	ASSERT_TRUE(CopiesTestLives(Guest.Session->FindNode(CopyGuid)));
+
+	// The guest deletes the lamp of the scene and the host's copy.
+	UserDelete(Guest, GuestScene.Lamp);
+	UserDelete(Guest, Guest.Session->FindNode(CopyGuid));
+	Relay.Deliver();
+	EXPECT_FALSE(CopiesTestLives(HostScene.Lamp)) << "the lamp went on the host";
+	EXPECT_FALSE(CopiesTestLives(Copy)) << "the copy went on the host";
+	EXPECT_EQ(Host.Session->FindNode(CopyGuid), nullptr);
+	for (UVornicCollabSceneSession* Session : {Host.Session, Guest.Session})
+	{
+		EXPECT_TRUE(Session->RemovedNodes.Contains(LampGuid));
+		EXPECT_FALSE(Session->RemovedNodes.Contains(CopyGuid)) << "a made node is forgotten, not listed";
+		EXPECT_TRUE(Session->MadeNodes.IsEmpty());
+	}
+
+	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
+	FCopiesScene LateScene(Late);
+	JoinLateMachine(Late);
+	const TSharedPtr<FJsonObject> Snapshot = LastSnapshot(Relay);
+	ASSERT_TRUE(Snapshot.IsValid());
+	EXPECT_TRUE(Snapshot->GetArrayField(TEXT("made")).IsEmpty());
+	const TArray<TSharedPtr<FJsonValue>>& Gone = Snapshot->GetArrayField(TEXT("gone"));
+	ASSERT_EQ(Gone.Num(), 1);
+	EXPECT_EQ(Gone[0]->AsString(), LampGuid);
+	EXPECT_FALSE(CopiesTestLives(LateScene.Lamp)) << "the joiner deleted the lamp too";
+	EXPECT_TRUE(CopiesTestLives(LateScene.Table));
+	EXPECT_TRUE(Late.Session->RemovedNodes.Contains(LampGuid));
+
+	// A deletion of a node this machine does not have still lists it.
+	const FString Unknown = TEXT("20000000-0000-0000-0000-000000000002");
+	Late.Session->ApplyDelete(VornicCollab::FromJson(FString::Printf(TEXT("{\"guid\":\"%s\"}"), *Unknown)).ToSharedRef());
+	EXPECT_TRUE(Late.Session->RemovedNodes.Contains(Unknown));
+}
+
+TEST_F(RoomCopies, WhileOnlyTheHostMayInteractAGuestsCopiesAndDeletionsAreDropped)
+{
+	Host.Session->SetPermission(false, true);
+	Relay.Deliver();
+	AVornicTransformNode* Copy = UserCopy(Guest, GuestScene.Table, FVector(0.0, 50.0, 0.0));
+	ASSERT_TRUE(CopiesTestLives(Copy));
+	const FString CopyGuid = Guest.Session->NodeGuid(Copy);
+	UserDelete(Guest, GuestScene.Lamp);
+	Relay.Deliver();
+	EXPECT_EQ(Host.Session->FindNode(CopyGuid), nullptr);
+	EXPECT_TRUE(CopiesTestLives(HostScene.Lamp));
+
+	// The host's own edits still reach the guest.
+	UserDelete(Host, HostScene.Table);
+	Relay.Deliver();
+	EXPECT_FALSE(CopiesTestLives(GuestScene.Table));
+}
+
+// A catalog model's parts are known on every machine under GUIDs derived from the model's room GUID
+// and the part's own GUID, whatever package id the model got there.
+TEST_F(RoomCopies, TheNodesOfACatalogModelAreKnownUnderTheSamePartGuidsOnEveryMachine)
+{
+	const FString ModelGuid = TEXT("0000000a-0000-0000-0000-00000000000c");
+	const FGuid ChairGuid(0xCA, 0, 0, 1);
+	TMap<FViewerMachine*, AVornicTransformNode*> Chairs;
+	for (FViewerMachine* M : {&Host, &Guest})
+	{
+		// The guest read another model first: its package id differs.
+		if (M == &Guest)
+		{
+			AVornicDocumentNode::SpawnNewDocumentNode(M->Machine.World, TEXT("/nonexistent-room-models/other.vrsim"), false);
+		}
+		AVornicDocumentNode* Model = AVornicDocumentNode::SpawnNewDocumentNode(M->Machine.World, TEXT("/nonexistent-room-models/other.vrsim"), false);
+		ASSERT_NE(Model, nullptr);
+		AVornicTransformNode* Chair = M->Machine.World->SpawnActor<AVornicTransformNode>();
+		Chair->SetEntityGuid(FVornicGUID(Model->GetPackage()->GetPackageID(), ChairGuid));
+		Model->GetPackage()->AddEntity(FVornicEntityRef(Chair));
+		M->Session->RegisterCatalogModel(Model, ModelGuid);
+		EXPECT_EQ(M->Session->FindNode(ModelGuid), Model);
+		Chairs.Add(M, Chair);
+	}
+	const FString Part = UVornicCollabSceneSession::PartGuid(ModelGuid, FVornicGUID(5, ChairGuid));
+	ASSERT_FALSE(Part.IsEmpty());
+	EXPECT_EQ(Host.Session->FindNode(Part), Chairs[&Host]);
+	EXPECT_EQ(Guest.Session->FindNode(Part), Chairs[&Guest]);
+	EXPECT_EQ(Guest.Session->NodeGuid(Chairs[&Guest]), Part);
+	EXPECT_EQ(UVornicCollabSceneSession::PartGuid(TEXT("not a guid"), FVornicGUID(5, ChairGuid)), FString());
+	EXPECT_EQ(UVornicCollabSceneSession::PartGuid(ModelGuid, FVornicGUID(5, FGuid())), FString());
+	// A node is not a material.
+	EXPECT_EQ(Host.Session->FindMaterial(Host.Session->NodeGuid(HostScene.Table)), nullptr);
+}
