@@ -882,11 +882,23 @@ bool UVornicNewPortalController::EnsureSignedIn()
 	return AuthController && AuthController->EnsureSignedIn();
 }
 
-void UVornicNewPortalController::ShowInviteLogin(const FString& First, const FString& Second)
+void UVornicNewPortalController::ShowInviteLogin(const FString& HostName, const FString& InviteData)
 {
 	if (CollabController)
 	{
-		CollabController->ShowInviteLogin(First, Second);
+		CollabController->ShowInviteLogin(HostName, InviteData);
+		return;
+	}
+	// Until the collaboration feature controller answers: the join modal naming the inviting host
+	// (the invitation data stays with the collaboration manager). Nothing without collaboration.
+	if (!FVornicNewPortalStyle::CollaborationEnabled())
+	{
+		return;
+	}
+	ShowPortal();
+	if (RootWidget)
+	{
+		RootWidget->OpenJoinCollab(HostName);
 	}
 }
 

@@ -119,7 +119,8 @@ public:
 	void ShowSignInError(const FString& Error);
 	void ShowOrganizationSelect(const TArray<TSharedPtr<FOrgData>>& Organizations);
 	bool EnsureSignedIn();
-	void ShowInviteLogin(const FString& First, const FString& Second);
+	// An invitation link while signed out (the inviting host, the invitation data).
+	void ShowInviteLogin(const FString& HostName, const FString& InviteData);
 	void ShowInviteLoginError(const FString& Error);
 	void ShowUpdatesAndNews();
 	void ShowLaunchLanguages(const FString& PackageGuid, const FString& LaunchOptions, bool bIsVersion, const FString& LessonGuid,
