@@ -3,6 +3,7 @@
 #include "Collab/VornicCollabManager.h"
 #include "Managers/VornicLoginManager.h"
 #include "System/VornicDeviceGraphics.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VornicVoiceManager.h"
 #include "VornicXMPPManager.h"
 
