@@ -4,6 +4,7 @@
 #include "UObject/WeakObjectPtr.h"
 #include "Managers/VornicLoginManager.h"
 #include "System/VornicDeviceGraphics.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VornicVoiceManager.h"
 #include "VornicXMPPManager.h"
 #include "UObject/WeakObjectPtr.h"
