@@ -59,14 +59,14 @@ UVornicSceneUIEnvironmentPanel* UVornicSceneUIEnvironmentController::GetPanel() 
 
 UVornicGlobalRpcCaller* UVornicSceneUIEnvironmentController::GetRpcCaller() const
 {
-	AVornicHUD* Hud = Owner ? Owner->HUD.Get() : nullptr;
+	AVornicHUD* Hud = Owner ? Owner->Hud.Get() : nullptr;
 	AVornicController* Player = Hud ? Cast<AVornicController>(Hud->GetOwningPlayerController()) : nullptr;
 	return Player ? Player->GetGlobalRpcCaller() : nullptr;
 }
 
 UWorld* UVornicSceneUIEnvironmentController::GetWorldSafe() const
 {
-	AVornicHUD* Hud = Owner ? Owner->HUD.Get() : nullptr;
+	AVornicHUD* Hud = Owner ? Owner->Hud.Get() : nullptr;
 	return Hud ? Hud->GetWorld() : nullptr;
 }
 

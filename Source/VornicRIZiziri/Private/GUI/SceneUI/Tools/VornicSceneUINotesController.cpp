@@ -166,7 +166,7 @@ UVornicSceneUINotesPanel* UVornicSceneUINotesController::GetPanel() const
 
 UWorld* UVornicSceneUINotesController::GetWorldSafe() const
 {
-	AVornicHUD* Hud = Owner ? Owner->HUD.Get() : nullptr;
+	AVornicHUD* Hud = Owner ? Owner->Hud.Get() : nullptr;
 	return Hud ? Hud->GetWorld() : nullptr;
 }
 
@@ -304,7 +304,7 @@ UVornicNote* UVornicSceneUINotesController::NewDraft(const FString& CardName)
 		}
 		Note->NameText = FText::FromString(FString::Printf(TEXT("%s %d"), *VornicNewPortalLoc(TEXT("Note"), TEXT("Note")), Count));
 	}
-	AVornicHUD* Hud = Owner->HUD.Get();
+	AVornicHUD* Hud = Owner->Hud.Get();
 	APlayerController* Player = Hud ? Hud->GetOwningPlayerController() : nullptr;
 	APawn* Pawn = Player ? Player->GetPawn() : nullptr;
 	if (IVornicCharacterInterface* Character = Cast<IVornicCharacterInterface>(Pawn))
@@ -1601,7 +1601,7 @@ void UVornicSceneUINotesController::HandleNoteRecordingDone(const TArray<uint8>&
 			}
 		}
 	}
-	AVornicHUD* Hud = Owner ? Owner->HUD.Get() : nullptr;
+	AVornicHUD* Hud = Owner ? Owner->Hud.Get() : nullptr;
 	APlayerController* Player = Hud ? Hud->GetOwningPlayerController() : nullptr;
 	if (AVornicCommonCharacter* Character = Player ? Cast<AVornicCommonCharacter>(Player->GetPawn()) : nullptr)
 	{

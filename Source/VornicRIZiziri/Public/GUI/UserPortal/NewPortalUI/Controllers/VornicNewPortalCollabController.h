@@ -33,7 +33,14 @@ public:
 	void HandleInviteToSession(const FVornicNewPortalItemData& Item, const TArray<FString>& ContactKeys, const TArray<FString>& GroupKeys);
 	void HandleInviteOpened(const FVornicNewPortalItemData& Item);
 	void ShowInviteLogin(const FString& HostName);
-	void ShowInviteLoginError(const FString& Message);
+	// The portal controller's forward of an invitation (the host's name, then the invitation data,
+	// which stays with the collaboration manager).
+	void ShowInviteLogin(const FString& HostName, const FString& InviteData) override
+	{
+		(void)InviteData;
+		ShowInviteLogin(HostName);
+	}
+	void ShowInviteLoginError(const FString& Message) override;
 	void HandleLobbyChanged();
 	void HandleLobbyCreated(bool bOk, const FString& Message);
 	void HandleLobbyJoined(bool bOk, const FString& Message);
