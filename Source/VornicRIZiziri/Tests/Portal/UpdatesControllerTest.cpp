@@ -64,9 +64,14 @@ namespace
 			GConfig->SetString(TEXT("VornicUpdates"), TEXT("FeedUrl"), *(FString(UTF8_TO_TCHAR(Web.Origin().c_str())) + TEXT("/viewer_updates_and_news.json")), GGameIni);
 			Portal = World->GetGameInstance()->GetSubsystem<UVornicNewPortalController>();
 			ASSERT_NE(Portal, nullptr);
-			Updates = NewObject<UVornicNewPortalUpdatesController>(Portal);
-			Portal->UpdatesController = Updates;
-			Updates->Init(Portal);
+			// The portal's own updates controller, bound to its root like in the viewer.
+			Updates = Cast<UVornicNewPortalUpdatesController>(Portal->UpdatesController);
+			if (Updates == nullptr)
+			{
+				Updates = NewObject<UVornicNewPortalUpdatesController>(Portal);
+				Portal->UpdatesController = Updates;
+				Updates->Init(Portal);
+			}
 			ASSERT_NE(Portal->GetOrCreateRootWidget(), nullptr);
 		}
 		void TearDown() override
