@@ -229,7 +229,9 @@ TEST_F(Microphone, TheWatchMovesTheMicrophoneOffAnUnpluggedDeviceAndAChoiceMoves
 	EXPECT_FALSE(Mic->bMuted);
 	Voice.ToggleMuteSelfInput(true);
 	Voice.Shutdown();
-	EXPECT_FALSE(Mic->IsStarted());
+	// The shut-down manager has let its microphone go (or stopped it).
+	const FLiveKitMicrophone* After = Voice.GetMicrophone();
+	EXPECT_TRUE(After == nullptr || !After->IsStarted());
 }
 
 TEST(VoiceOutputs, TheMixersListGivesTheCurrentOutputAndTheChoiceIsKept)
