@@ -8,7 +8,7 @@
 #include "Tests/XmppTestServer.h"
 #include "VornicXMPPManager.h"
 
-using VornicPeopleTests::FFriendSpec;
+using VornicPeopleTests::FFriendEntry;
 using VornicXmppTests::FXmppTestPeer;
 using VornicXmppTests::FXmppTestServer;
 

@@ -15,12 +15,12 @@
 #include <cstdlib>
 #include <ctime>
 
-using VornicPeopleTests::FFriendSpec;
+using VornicPeopleTests::FFriendEntry;
 using VornicPeopleTests::FPeopleTest;
 
 namespace
 {
-	const std::vector<FFriendSpec> Address = {
+	const std::vector<FFriendEntry> Address = {
 		{TEXT("u-ann1"), TEXT("c-ann1"), TEXT("Ann"), TEXT("ann1@x.com")},
 		{TEXT("u-ann2"), TEXT("c-ann2"), TEXT("Ann"), TEXT("ann2@x.com")},
 		{TEXT("u-john"), TEXT("c-john"), TEXT("Smith, John"), TEXT("john@x.com")},

@@ -28,7 +28,7 @@
 
 namespace VornicPeopleTests
 {
-	struct FFriendSpec
+	struct FFriendEntry
 	{
 		const TCHAR* UserGuid;
 		const TCHAR* ContactGuid;
@@ -39,16 +39,16 @@ namespace VornicPeopleTests
 		bool bBlocked = false;
 	};
 
-	inline TSharedRef<FOnlineFriend> MakeFriend(const FFriendSpec& Spec)
+	inline TSharedRef<FOnlineFriend> MakeFriend(const FFriendEntry& Person)
 	{
 		TSharedRef<FOnlineFriendVornic> Friend = MakeShared<FOnlineFriendVornic>();
-		Friend->UserId = FUniqueNetIdVornic::Create(Spec.UserGuid);
-		Friend->AccountData.Add(TEXT("name"), Spec.Name);
-		Friend->AccountData.Add(TEXT("contact_guid"), Spec.ContactGuid);
-		Friend->AccountData.Add(TEXT("email"), Spec.Email);
-		Friend->AccountData.Add(TEXT("group_guid"), Spec.GroupGuid);
-		Friend->AccountData.Add(TEXT("group_name"), Spec.GroupName);
-		Friend->AccountData.Add(TEXT("blocked"), Spec.bBlocked ? TEXT("true") : TEXT("false"));
+		Friend->UserId = FUniqueNetIdVornic::Create(Person.UserGuid);
+		Friend->AccountData.Add(TEXT("name"), Person.Name);
+		Friend->AccountData.Add(TEXT("contact_guid"), Person.ContactGuid);
+		Friend->AccountData.Add(TEXT("email"), Person.Email);
+		Friend->AccountData.Add(TEXT("group_guid"), Person.GroupGuid);
+		Friend->AccountData.Add(TEXT("group_name"), Person.GroupName);
+		Friend->AccountData.Add(TEXT("blocked"), Person.bBlocked ? TEXT("true") : TEXT("false"));
 		return Friend;
 	}
 
@@ -89,15 +89,15 @@ namespace VornicPeopleTests
 
 		void SignIn() { Login->SetSignedInUser(true, TEXT("me@example.com"), TEXT("Me"), {}, TEXT("u-me")); }
 		// Signs in and shows these friends (contacts, blocked users, group rows).
-		void Show(const std::vector<FFriendSpec>& Specs)
+		void Show(const std::vector<FFriendEntry>& Listed)
 		{
 			SignIn();
 			// The sign-in's own reads of the lists land first; the rows below replace them.
 			Settle();
 			TArray<TSharedRef<FOnlineFriend>> Entries;
-			for (const FFriendSpec& Spec : Specs)
+			for (const FFriendEntry& Person : Listed)
 			{
-				Entries.Add(MakeFriend(Spec));
+				Entries.Add(MakeFriend(Person));
 			}
 			Friends->SortEntries(Entries);
 			People->ApplyContactsToRoot();
