@@ -12,10 +12,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize=
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-tsan>)
 endif()
 
-# Debug sections are compressed when linking: the test programs and libraries of the full suite carry
-# several gigabytes of debug information, which would otherwise not fit a small build disk. Debuggers
-# and the sanitizers' symbolizer read compressed sections.
+# Debug sections are compressed in object files and when linking: the objects, test programs and
+# libraries of the full suite carry several gigabytes of debug information, which would otherwise not
+# fit a small build disk. Debuggers and the sanitizers' symbolizer read compressed sections.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-gz=zlib)
   add_link_options(LINKER:--compress-debug-sections=zlib)
 endif()
 
