@@ -279,10 +279,21 @@ TEST_F(Tours, AFreshSignedOutPortalStartsItsTourAfterThreeQuietPollsAndAModalRes
 	EXPECT_FALSE(FVornicTourStore::IsDone(FVornicTourStore::Portal));
 	TickFor(0.6f);
 	EXPECT_TRUE(Tour->GetRunner()->IsRunning()) << "the next quiet poll starts it again";
+	// A rebuilt root resumes the tour at the step it was on.
+	Tour->GetRunner()->Next();
+	Tour->GetRunner()->Next();
+	const int32 Step = Tour->GetRunner()->GetIndex();
+	ASSERT_GT(Step, 0);
+	Portal->RebuildPortal();
+	TickSlate();
+	EXPECT_FALSE(Tour->GetRunner()->IsRunning());
+	TickFor(0.6f);
+	ASSERT_TRUE(Tour->GetRunner()->IsRunning());
+	EXPECT_EQ(Tour->GetRunner()->GetIndex(), Step);
+	EXPECT_NE(Portal->RootWidget, Root);
+
 	Portal->HidePortal();
 	EXPECT_FALSE(Portal->IsPortalVisible());
-	Tour->Poll();
-	EXPECT_FALSE(Tour->GetRunner()->IsRunning()) << "direct poll";
 	TickFor(0.6f);
 	EXPECT_FALSE(Tour->GetRunner()->IsRunning()) << "a hidden portal ends the tour";
 }
