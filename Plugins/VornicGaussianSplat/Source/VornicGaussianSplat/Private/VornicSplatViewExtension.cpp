@@ -408,7 +408,7 @@ void FVornicSplatViewExtension::RenderSplats_RenderThread(FRDGBuilder& GraphBuil
 {
 	using namespace VornicSplatViewLocal;
 	FVornicSplatSceneRegistry& Registry = FVornicSplatSceneRegistry::Get();
-	const FIntRect Rect = View.UnscaledViewRect.Area() > 0 ? View.UnscaledViewRect : View.ViewRect;
+	const FIntRect Rect = View.ViewRect;
 	if (Registry.GetClouds_RenderThread().IsEmpty() || SceneColor == nullptr || SceneDepth == nullptr || Rect.Width() <= 0 || Rect.Height() <= 0)
 	{
 		return;
