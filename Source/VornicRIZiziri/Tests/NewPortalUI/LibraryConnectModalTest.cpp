@@ -2,6 +2,10 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 
+#include "Components/EditableTextBox.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "HAL/PlatformApplicationMisc.h"
+#include "PortalScreenFixture.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
@@ -67,16 +71,57 @@ TEST(LibraryConnectModal, TheShortenedFieldIsCompletedWithTheNetworkPrefixOnce)
 	EXPECT_EQ(Raised, TEXT("192.168.0.151:8080"));
 }
 
-TEST(LibraryUrlLauncher, ALinkIsLaunchedTrimmedAndABlankOneIsIgnored)
+namespace
 {
-	UVornicNewPortalDesktopUrlLauncherModal* Modal = NewObject<UVornicNewPortalDesktopUrlLauncherModal>();
+	class LibraryUrlLauncher : public VornicNewPortalTests::FPortalScreenTest
+	{
+	};
+}
+
+TEST_F(LibraryUrlLauncher, ALinkIsLaunchedTrimmedOnEnterAndABlankOneOrAFocusLossIsIgnored)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopUrlLauncherModal* Modal = Root->UrlLauncher;
+	ASSERT_NE(Modal, nullptr);
 	TArray<FString> Launched;
 	Modal->OnLaunchUrl.AddLambda([&Launched](const FString& Url) { Launched.Add(Url); });
 	Modal->Open();
-	Modal->SubmitLink(TEXT("   "));
+	ASSERT_NE(Modal->UrlInput, nullptr);
+	Modal->UrlInput->SetText(FText::FromString(TEXT("   ")));
+	Modal->HandleUrlCommitted(Modal->UrlInput->GetText(), ETextCommit::OnEnter);
+	Modal->Launch();
 	EXPECT_TRUE(Launched.IsEmpty());
 	EXPECT_TRUE(Modal->IsOpen());
-	Modal->SubmitLink(TEXT("  https://example.com/p.vrpackage  "));
+	Modal->UrlInput->SetText(FText::FromString(TEXT("  https://example.com/p.vrpackage  ")));
+	Modal->HandleUrlCommitted(Modal->UrlInput->GetText(), ETextCommit::OnUserMovedFocus);
+	EXPECT_TRUE(Launched.IsEmpty());
+	Modal->HandleUrlCommitted(Modal->UrlInput->GetText(), ETextCommit::OnEnter);
 	EXPECT_EQ(Launched, TArray<FString>({TEXT("https://example.com/p.vrpackage")}));
 	EXPECT_FALSE(Modal->IsOpen());
+	// Reopening empties the field.
+	Modal->Open();
+	EXPECT_TRUE(Modal->GetUrlText().IsEmpty());
+}
+
+TEST_F(LibraryUrlLauncher, PasteReplacesTheFieldAndScanningClosesFirst)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopUrlLauncherModal* Modal = Root->UrlLauncher;
+	Modal->Open();
+	Modal->UrlInput->SetText(FText::FromString(TEXT("old")));
+	FPlatformApplicationMisc::ClipboardCopy(TEXT("  vornic://open?x=1 \n"));
+	Modal->PasteFromClipboard();
+	EXPECT_EQ(Modal->GetUrlText(), TEXT("vornic://open?x=1"));
+	FPlatformApplicationMisc::ClipboardCopy(TEXT(""));
+	Modal->PasteFromClipboard();
+	EXPECT_TRUE(Modal->GetUrlText().IsEmpty());
+
+	Modal->SetQrScanAvailable(false);
+	EXPECT_EQ(Modal->ScanQrBtn->GetVisibility(), ESlateVisibility::Collapsed);
+	Modal->SetQrScanAvailable(true);
+	EXPECT_EQ(Modal->ScanQrBtn->GetVisibility(), ESlateVisibility::Visible);
+	bool bOpenWhenAsked = true;
+	Modal->OnScanQr.AddLambda([&bOpenWhenAsked, Modal]() { bOpenWhenAsked = Modal->IsOpen(); });
+	Modal->RequestScan();
+	EXPECT_FALSE(bOpenWhenAsked);
 }
