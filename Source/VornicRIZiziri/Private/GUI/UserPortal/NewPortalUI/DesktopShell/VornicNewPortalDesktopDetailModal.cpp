@@ -14,6 +14,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "Internationalization/Text.h"
 
@@ -107,20 +108,28 @@ void UVornicNewPortalDesktopDetailModal::BuildContent()
 			HeroImage->SetVisibility(ESlateVisibility::Collapsed);
 			AddTo(Hero, HeroImage, HAlign_Fill, VAlign_Fill);
 		}
-		UImage* Logo = NewWidget<UImage>(TEXT("DetailHeroPlaceholder"));
-		if (Logo)
+		// The portal logo, or the model glyph where the logo is not available.
+		USizeBox* LogoBox = NewWidget<USizeBox>(TEXT("DetailHeroPlaceholder"));
+		if (LogoBox)
 		{
-			Logo->SetBrushFromTexture(FStyle::DefaultLogo());
-			Logo->SetBrushTintColor(FSlateColor(FLinearColor(1.f, 1.f, 1.f, 0.5f)));
-			USizeBox* LogoBox = NewWidget<USizeBox>(nullptr);
-			if (LogoBox)
+			LogoBox->SetWidthOverride(96.f);
+			LogoBox->SetHeightOverride(96.f);
+			if (UTexture2D* LogoTexture = FStyle::DefaultLogo())
 			{
-				LogoBox->SetWidthOverride(96.f);
-				LogoBox->SetHeightOverride(96.f);
-				LogoBox->AddChild(Logo);
-				HeroPlaceholder = LogoBox;
-				AddTo(Hero, LogoBox, HAlign_Center, VAlign_Center, FMargin(0.f, 0.f, 0.f, 40.f));
+				UImage* Logo = NewWidget<UImage>(nullptr);
+				if (Logo)
+				{
+					Logo->SetBrushFromTexture(LogoTexture);
+					Logo->SetBrushTintColor(FSlateColor(FLinearColor(1.f, 1.f, 1.f, 0.5f)));
+					LogoBox->AddChild(Logo);
+				}
 			}
+			else
+			{
+				AddTo(LogoBox, NewIcon(TEXT("box"), 56.f, FLinearColor(1.f, 1.f, 1.f, 0.5f)), HAlign_Center, VAlign_Center);
+			}
+			HeroPlaceholder = LogoBox;
+			AddTo(Hero, LogoBox, HAlign_Center, VAlign_Center, FMargin(0.f, 0.f, 0.f, 40.f));
 		}
 		UHorizontalBox* TopLeft = NewWidget<UHorizontalBox>(nullptr);
 		UButton* Favorite = NewWidget<UButton>(TEXT("DetailFavorite"));
@@ -444,10 +453,7 @@ void UVornicNewPortalDesktopDetailModal::RebuildVersions()
 		}
 		const bool bChosen = Index == SelectedVersion;
 		StyleButton(Choice, bChosen ? FStyle::AccentA(0.14f) : FStyle::Surface2(), 9.f, bChosen ? FStyle::AccentA(0.4f) : FStyle::Border(0.1f), 1.f);
-		if (Label)
-		{
-			Label->SetColorAndOpacity(FSlateColor(bChosen ? FStyle::Accent() : FStyle::Text2()));
-		}
+		VornicNewPortalLibraryVisuals::StyleButtonLabel(Label, 11.f, bChosen ? FStyle::Accent() : FStyle::Text2(), FMargin(12.f, 7.f));
 		UVornicNewPortalClickProxy::Bind(this, Choice, [WeakThis, Index]() { if (WeakThis.IsValid()) { WeakThis->ChooseVersion(Index); } });
 		VersionBox->AddChildToWrapBox(Choice);
 	}

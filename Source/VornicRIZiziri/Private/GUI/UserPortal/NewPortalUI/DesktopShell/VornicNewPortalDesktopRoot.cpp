@@ -195,7 +195,15 @@ UVerticalBox* UVornicNewPortalDesktopRoot::BuildLibraryColumn(float SidePadding)
 			}
 			OnUrlLauncherOpened.Broadcast();
 		});
-		Toolbar->OnConnectClicked.AddWeakLambda(this, [this]() { OnConnectComputerRequested.Broadcast(); });
+		Toolbar->OnConnectClicked.AddWeakLambda(this, [this]()
+		{
+			// The offline sample walks through the dialog with a sample computer.
+			if (bPreviewData && ConnectModal)
+			{
+				ConnectModal->Open(FString(), TEXT("192.168.0."), TEXT("192.168.0.151:8080"));
+			}
+			OnConnectComputerRequested.Broadcast();
+		});
 		Toolbar->OnSortOrderChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleSortOrderChosen);
 		Toolbar->OnGroupingChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleGroupingChosen);
 		Toolbar->OnNewCatalogClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::RequestNewCatalog);
@@ -529,7 +537,14 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (ConnectModal)
 	{
-		ConnectModal->OnConnect.AddWeakLambda(this, [this](const FString& Address) { OnConnectLocalPackage.Broadcast(Address); });
+		ConnectModal->OnConnect.AddWeakLambda(this, [this](const FString& Address)
+		{
+			if (bPreviewData)
+			{
+				ConnectModal->ShowPin(TEXT("DESIGN-PC"), FString());
+			}
+			OnConnectLocalPackage.Broadcast(Address);
+		});
 		ConnectModal->OnScanQr.AddWeakLambda(this, [this]()
 		{
 			bQrScanForConnect = true;

@@ -13,6 +13,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "Internationalization/Text.h"
 
@@ -150,6 +151,7 @@ void UVornicNewPortalDesktopShareModal::BuildContent()
 		if (Cancel)
 		{
 			StyleButton(Cancel, FLinearColor::Transparent, 10.f, FStyle::Border(0.14f), 1.f);
+			VornicNewPortalLibraryVisuals::StyleButtonLabel(CancelLabel, 12.f, FStyle::Text2(), FMargin(16.f, 10.f));
 			TWeakObjectPtr<UVornicNewPortalDesktopShareModal> WeakThis(this);
 			UVornicNewPortalClickProxy::Bind(this, Cancel, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->Close(); } });
 			AddTo(FooterRow, Cancel, HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
@@ -158,10 +160,7 @@ void UVornicNewPortalDesktopShareModal::BuildContent()
 		if (ConfirmButton)
 		{
 			StyleButton(ConfirmButton, FStyle::Accent(), 10.f);
-			if (ConfirmLabel)
-			{
-				ConfirmLabel->SetColorAndOpacity(FSlateColor(FStyle::OnAccent()));
-			}
+			VornicNewPortalLibraryVisuals::StyleButtonLabel(ConfirmLabel, 12.f, FStyle::OnAccent(), FMargin(18.f, 10.f));
 			TWeakObjectPtr<UVornicNewPortalDesktopShareModal> WeakThis(this);
 			UVornicNewPortalClickProxy::Bind(this, ConfirmButton, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->Confirm(); } });
 			AddTo(FooterRow, ConfirmButton, HAlign_Right, VAlign_Center);
@@ -406,10 +405,7 @@ void UVornicNewPortalDesktopShareModal::RebuildTabs()
 		}
 		const bool bActive = Index == ActiveTab;
 		StyleButton(Button, bActive ? FStyle::Accent() : FLinearColor::Transparent, 9.f);
-		if (Label)
-		{
-			Label->SetColorAndOpacity(FSlateColor(bActive ? FStyle::OnAccent() : FStyle::Text3()));
-		}
+		VornicNewPortalLibraryVisuals::StyleButtonLabel(Label, 12.f, bActive ? FStyle::OnAccent() : FStyle::Text3(), FMargin(9.f));
 		TWeakObjectPtr<UVornicNewPortalDesktopShareModal> WeakThis(this);
 		UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Index]() { if (WeakThis.IsValid()) { WeakThis->SelectTab(Index); } });
 		AddTo(TabsBox, Button, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);

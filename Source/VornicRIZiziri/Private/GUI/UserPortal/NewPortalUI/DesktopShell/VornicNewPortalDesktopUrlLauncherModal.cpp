@@ -10,6 +10,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
 #include "HAL/PlatformApplicationMisc.h"
 
 using FUrlLauncherStyle = FVornicNewPortalStyle;
@@ -64,10 +65,8 @@ void UVornicNewPortalDesktopUrlLauncherModal::BuildContent()
 	{
 		StyleButton(Cancel, FLinearColor::Transparent, 10.f, FUrlLauncherStyle::Border(0.14f), 1.f);
 		StyleButton(LaunchButton, FUrlLauncherStyle::Accent(), 10.f);
-		if (LaunchLabel)
-		{
-			LaunchLabel->SetColorAndOpacity(FSlateColor(FUrlLauncherStyle::OnAccent()));
-		}
+		VornicNewPortalLibraryVisuals::StyleButtonLabel(CancelLabel, 12.f, FUrlLauncherStyle::Text2(), FMargin(20.f, 12.f));
+		VornicNewPortalLibraryVisuals::StyleButtonLabel(LaunchLabel, 13.f, FUrlLauncherStyle::OnAccent(), FMargin(12.f));
 		UVornicNewPortalClickProxy::Bind(this, Cancel, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->Close(); } });
 		UVornicNewPortalClickProxy::Bind(this, LaunchButton, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->Launch(); } });
 		AddTo(Buttons, Cancel, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
