@@ -9,6 +9,7 @@
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
 
 namespace
 {
@@ -163,4 +164,56 @@ TEST_F(LibraryDetailModal, TheOfflineSwitchAsksWithTheShownItemAndAReopenRestore
 	Item.bOfflineAvailable = false;
 	Modal->Show(Item);
 	EXPECT_FALSE(Shown(Modal->OfflineRow));
+}
+
+namespace
+{
+	class LibraryInspectorRail : public VornicNewPortalTests::FPortalScreenTest
+	{
+	};
+}
+
+TEST_F(LibraryInspectorRail, TheRailFollowsTheItemKindOwnershipAndSyncState)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopInspectorRail* Rail = Root->InspectorRail;
+	ASSERT_NE(Rail, nullptr);
+	Rail->EnsureLayoutBuilt();
+	Rail->bHasItem = false;
+	Rail->ApplyItem();
+	EXPECT_EQ(Rail->ItemSection->GetVisibility(), ESlateVisibility::Collapsed);
+
+	FVornicNewPortalItemData Item;
+	Item.Guid = TEXT("m1");
+	Item.bIsOwned = true;
+	Item.SyncState = EVornicNewPortalSyncState::LocalOnly;
+	Rail->Item = Item;
+	Rail->bHasItem = true;
+	Rail->ApplyItem();
+	EXPECT_NE(Rail->ItemSection->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_NE(Rail->LaunchSection->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Rail->CatalogSection->GetVisibility(), ESlateVisibility::Collapsed);
+	// Local only: no collaboration, but upload.
+	ASSERT_NE(Rail->CollabLaunchButton, nullptr);
+	EXPECT_EQ(Rail->CollabLaunchButton->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_TRUE(Rail->IsOwnerActionEnabled(EVornicNewPortalItemAction::Upload));
+	EXPECT_EQ(Rail->LaunchButtons.Num(), 3);
+
+	Item.Kind = EVornicNewPortalItemKind::Catalog;
+	Item.SyncState = EVornicNewPortalSyncState::Synced;
+	Rail->Item = Item;
+	Rail->ApplyItem();
+	EXPECT_EQ(Rail->LaunchSection->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_NE(Rail->CatalogSection->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_FALSE(Rail->IsOwnerActionEnabled(EVornicNewPortalItemAction::Export));
+	EXPECT_FALSE(Rail->IsOwnerActionEnabled(EVornicNewPortalItemAction::Upload));
+	EXPECT_TRUE(Rail->IsOwnerActionEnabled(EVornicNewPortalItemAction::Delete));
+
+	Item.bIsOwned = false;
+	Rail->Item = Item;
+	Rail->ApplyItem();
+	for (EVornicNewPortalItemAction Action : {EVornicNewPortalItemAction::Share, EVornicNewPortalItemAction::Edit, EVornicNewPortalItemAction::Delete})
+	{
+		EXPECT_FALSE(Rail->IsOwnerActionEnabled(Action));
+	}
 }
