@@ -9,7 +9,10 @@
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
+#include "InputCoreTypes.h"
 
 namespace
 {
@@ -216,4 +219,33 @@ TEST_F(LibraryInspectorRail, TheRailFollowsTheItemKindOwnershipAndSyncState)
 	{
 		EXPECT_FALSE(Rail->IsOwnerActionEnabled(Action));
 	}
+}
+
+TEST_F(LibraryInspectorRail, ADoubleClickOpensTheDetailAndAScrimPressClosesItUnseenByTheGrid)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	TArray<FVornicNewPortalItemData> Items;
+	for (int32 Index = 0; Index < 2; ++Index)
+	{
+		FVornicNewPortalItemData Item;
+		Item.Guid = FString::Printf(TEXT("item-%d"), Index);
+		Item.Name = FString::Printf(TEXT("Item %d"), Index);
+		Items.Add(Item);
+	}
+	Root->Grid->bQuickActions = false;
+	Root->SetTabItems(EVornicNewPortalTab::MyModels, Items);
+	Show(Root);
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("GridCard1")));
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("GridCard1"), EKeys::LeftMouseButton, true));
+	TickSlate();
+	ASSERT_TRUE(Root->DetailModal->IsShowingItem(TEXT("item-1")));
+	EXPECT_EQ(UVornicNewPortalDesktopConnectModal::TextOf(Root->DetailModal->TitleText), TEXT("Item 1"));
+	// The first card lies under the scrim, left of the dialog.
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("GridCard0")));
+	TickSlate();
+	EXPECT_FALSE(Root->DetailModal->IsOpen());
+	EXPECT_EQ(Root->Grid->GetSelectedGuid(), TEXT("item-1"));
+	Root->RemoveFromParent();
 }
