@@ -1,6 +1,8 @@
 // The add and edit modal's tag input: comma-ended parts become tags, the rest stays in the input.
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopEditModelModal.h"
 
+#include "Components/EditableTextBox.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "PortalScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -86,4 +88,49 @@ TEST_F(LibraryCatalogPicker, MainStaysTickedWhileNoCatalogIsAndACatalogIsNeverOf
 	EXPECT_EQ(Modal->GetListedCatalogs().Num(), 3);
 	EXPECT_FALSE(Modal->bCatalogPickerExpanded);
 	EXPECT_TRUE(Modal->TickedCatalogs.IsEmpty());
+}
+
+TEST_F(LibraryCatalogPicker, SaveNeedsANameAndHandsOnTheFields)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopEditModelModal* Modal = Root->EditModal;
+	Modal->EnsureLayoutBuilt();
+	TArray<FVornicNewPortalModelEditResult> Results;
+	Modal->OnResult.AddLambda([&Results](const FVornicNewPortalModelEditResult& Result) { Results.Add(Result); });
+	FVornicNewPortalItemData Model;
+	Model.Name = TEXT("  ");
+	Model.Tags = {TEXT(" a "), TEXT("A"), TEXT("")};
+	Root->OpenAddModelModal(Model, nullptr);
+	EXPECT_EQ(Modal->Tags, TArray<FString>({TEXT("a")}));
+	EXPECT_EQ(Modal->UploadSection->GetVisibility(), ESlateVisibility::Visible);
+	Modal->Save();
+	EXPECT_TRUE(Results.IsEmpty());
+	EXPECT_EQ(Modal->GetNameError(), TEXT("Enter a model name."));
+	EXPECT_TRUE(Modal->IsOpen());
+
+	Modal->NameInput->SetText(FText::FromString(TEXT(" Pump house ")));
+	Modal->HandleNameTextChanged(Modal->NameInput->GetText());
+	EXPECT_TRUE(Modal->GetNameError().IsEmpty());
+	Modal->TagsInput->SetText(FText::FromString(TEXT("b, c")));
+	Modal->HandleTagsInputChanged(Modal->TagsInput->GetText());
+	Modal->UploadToggle->Flip();
+	Modal->Save();
+	ASSERT_EQ(Results.Num(), 1);
+	EXPECT_EQ(Results[0].Name, TEXT("Pump house"));
+	EXPECT_EQ(Results[0].Tags, TArray<FString>({TEXT("a"), TEXT("b"), TEXT("c")}));
+	EXPECT_TRUE(Results[0].bUploadToCloud);
+	EXPECT_TRUE(Results[0].bInMainLibrary);
+	EXPECT_FALSE(Modal->IsOpen());
+
+	// Editing a catalog: no upload row, upload never asked, the catalog error text.
+	FVornicNewPortalItemData Outer = Catalog(TEXT("outer"), TEXT(""));
+	Root->OpenEditModal(Outer, {}, true, {});
+	EXPECT_EQ(Modal->UploadSection->GetVisibility(), ESlateVisibility::Collapsed);
+	Modal->Save();
+	EXPECT_EQ(Modal->GetNameError(), TEXT("Enter a catalog name."));
+	Modal->NameInput->SetText(FText::FromString(TEXT("Outer")));
+	Modal->Save();
+	ASSERT_EQ(Results.Num(), 2);
+	EXPECT_FALSE(Results[1].bUploadToCloud);
+	EXPECT_EQ(Results[1].Guid, TEXT("outer"));
 }

@@ -32,6 +32,16 @@ public:
 	void ToggleMainRow();
 	void ToggleCatalogRow(const FString& Guid);
 	bool IsCatalogTicked(const FString& Guid) const;
+	// Save: a blank name shows the name error and keeps the modal open; otherwise the result record
+	// is raised and the modal closes.
+	void Save();
+	// The picture drop zone asks its owner for a picture ("Create.UploadImage").
+	void RequestPicture();
+	UFUNCTION()
+	void HandleTagsInputChanged(const FText& Text);
+	UFUNCTION()
+	void HandleNameTextChanged(const FText& Text);
+	FString GetNameError() const { return NameErrorText; }
 	// The catalog GUIDs the picker lists now, in order.
 	const TArray<FString>& GetListedCatalogs() const { return ListedCatalogs; }
 	void SetPreviewImage(UTexture2D* Texture) { PreviewImage = Texture ? Texture : (Mode == 0 ? DefaultModelThumbnail : DefaultCatalogThumbnail); }
@@ -65,6 +75,24 @@ public:
 	int32 CatalogRowsBuilt = 0;
 
 	UPROPERTY(Transient)
+	class UEditableTextBox* NameInput = nullptr;
+	UPROPERTY(Transient)
+	class UEditableTextBox* PublisherInput = nullptr;
+	UPROPERTY(Transient)
+	class UEditableTextBox* TagsInput = nullptr;
+	UPROPERTY(Transient)
+	class UMultiLineEditableTextBox* DescriptionInput = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* NameError = nullptr;
+	UPROPERTY(Transient)
+	class UWrapBox* TagChipsBox = nullptr;
+	UPROPERTY(Transient)
+	UWidget* UploadSection = nullptr;
+	UPROPERTY(Transient)
+	class UVornicNewPortalToggle* UploadToggle = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* SaveLabel = nullptr;
+	UPROPERTY(Transient)
 	UTextBlock* CatalogSubText = nullptr;
 	UPROPERTY(Transient)
 	UWidget* CatalogPickerHost = nullptr;
@@ -79,5 +107,11 @@ protected:
 private:
 	void AddCatalogRow(const TCHAR* Name, const FString& Label, const FName& Glyph, const FLinearColor& Tint, bool bTicked, TFunction<void()> OnClick);
 
+	void RebuildTagChips();
+	void BuildCatalogSection();
+	void ApplyMode();
+
 	TArray<FString> ListedCatalogs;
+	FString NameErrorText;
+	bool bSuppressTagParsing = false;
 };
