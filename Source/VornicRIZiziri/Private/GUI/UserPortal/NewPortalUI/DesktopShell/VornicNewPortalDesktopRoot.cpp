@@ -210,7 +210,15 @@ void UVornicNewPortalDesktopRoot::CreateLibraryWidgets(bool bCompactToolbar)
 			}
 			OnUrlLauncherOpened.Broadcast();
 		});
-		Toolbar->OnConnectComputerClicked.AddWeakLambda(this, [this]() { OnConnectComputerRequested.Broadcast(); });
+		Toolbar->OnConnectComputerClicked.AddWeakLambda(this, [this]()
+		{
+			// The offline sample walks through the dialog with a sample computer.
+			if (bPreviewData && ConnectModal)
+			{
+				ConnectModal->Open(FString(), TEXT("192.168.0."), TEXT("192.168.0.151:8080"));
+			}
+			OnConnectComputerRequested.Broadcast();
+		});
 		Toolbar->OnSortOrderChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleSortOrderChosen);
 		Toolbar->OnGroupingChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleGroupingChosen);
 		Toolbar->OnNewCatalogClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::RequestNewCatalog);
@@ -541,7 +549,14 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (ConnectModal)
 	{
-		ConnectModal->OnConnect.AddWeakLambda(this, [this](const FString& Address) { OnConnectLocalPackage.Broadcast(Address); });
+		ConnectModal->OnConnect.AddWeakLambda(this, [this](const FString& Address)
+		{
+			if (bPreviewData)
+			{
+				ConnectModal->ShowPin(TEXT("DESIGN-PC"), FString());
+			}
+			OnConnectLocalPackage.Broadcast(Address);
+		});
 		ConnectModal->OnScanQr.AddWeakLambda(this, [this]()
 		{
 			bQrScanForConnect = true;
