@@ -238,7 +238,9 @@ TEST_F(AccountModals, PairingCodesFillTheDigitBoxesFromTheLeft)
 	Modal->OnAuthEvent.AddLambda([&Raised](const FString& Name, const FString&) { Raised.Add(Name); });
 	Modal->Open();
 	ASSERT_EQ(Modal->PairDigitTexts.Num(), 4);
-	EXPECT_EQ(Modal->GetPairingCode().Len(), 4);
+	// No made-up code: a placeholder until the service's number.
+	EXPECT_TRUE(Modal->GetPairingCode().IsEmpty());
+	EXPECT_EQ(Modal->PairDigitTexts[0]->GetText().ToString(), UVornicNewPortalDesktopAuthModal::PairingPlaceholder);
 	auto Shown = [Modal]()
 	{
 		FString Text;
@@ -260,4 +262,24 @@ TEST_F(AccountModals, PairingCodesFillTheDigitBoxesFromTheLeft)
 	EXPECT_EQ(Raised, (TArray<FString>{TEXT("Auth.PairCodeRequested")}));
 	Modal->Close();
 	EXPECT_EQ(Raised.Last(), TEXT("Auth.PairAborted"));
+}
+
+TEST_F(AccountModals, APressOutsideTheOpenMenuOnlyClosesTheMenu)
+{
+	UVornicNewPortalDesktopOrgSelectModal* Modal = Root->OrgSelectModal;
+	TArray<FString> Chosen;
+	Modal->OnOrganizationChosen.AddLambda([&Chosen](const FString& Choice) { Chosen.Add(Choice); });
+	Modal->Open({TEXT("Lab")});
+	TickSlate();
+	Modal->HandleChipClicked();
+	TickSlate();
+	// The top bar's logo lies under the scrim, outside the card and the menu.
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("TopBarLogo")));
+	EXPECT_FALSE(Modal->bMenuOpen);
+	EXPECT_TRUE(Modal->IsOpen());
+	EXPECT_TRUE(Chosen.IsEmpty());
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("TopBarLogo")));
+	EXPECT_FALSE(Modal->IsOpen());
+	EXPECT_EQ(Chosen, (TArray<FString>{TEXT("-1")}));
 }
