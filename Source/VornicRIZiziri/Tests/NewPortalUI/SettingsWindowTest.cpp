@@ -492,6 +492,16 @@ TEST_F(SettingsWindow, LanguageAndMicrophoneMenus)
 	ASSERT_EQ(Records.Num(), 1);
 	EXPECT_EQ(Records[0].UILanguage, TEXT("en"));
 
+	// Only plain codes may name a flag asset.
+	for (const TCHAR* Code : {TEXT("pt_BR"), TEXT("sr-Latn"), TEXT("zh")})
+	{
+		EXPECT_TRUE(UVornicNewPortalDesktopSettings::IsFlagCode(Code)) << TCHAR_TO_UTF8(Code);
+	}
+	for (const TCHAR* Code : {TEXT(""), TEXT("../en"), TEXT("en/x"), TEXT("en.en"), TEXT("de de")})
+	{
+		EXPECT_FALSE(UVornicNewPortalDesktopSettings::IsFlagCode(Code)) << TCHAR_TO_UTF8(Code);
+	}
+
 	Settings->SetMicDevices({}, FString());
 	EXPECT_EQ(Settings->MicChipText->GetText().ToString(), TEXT("Default"));
 	Settings->HandleMicChipClicked();

@@ -42,23 +42,14 @@ namespace VornicNewPortalDesktopSettingsGeneral
 		return GraphicsLevels[FMath::Clamp(Index, 0, Count - 1)];
 	}
 
-	// A locale's flag: codes are lower-cased and only [a-z0-9_-] may form the asset path.
+	// A locale's flag: the lower-cased code names the asset, and only a plain code may.
 	FSlateBrush MakeLocaleFlagBrush(const FString& Code)
 	{
-		const FString Lower = Code.ToLower();
-		if (Lower.IsEmpty())
+		if (!UVornicNewPortalDesktopSettings::IsFlagCode(Code))
 		{
 			return FSlateBrush();
 		}
-		for (TCHAR Char : Lower)
-		{
-			const bool bAllowed = (Char >= TEXT('a') && Char <= TEXT('z')) || (Char >= TEXT('0') && Char <= TEXT('9')) || Char == TEXT('_') || Char == TEXT('-');
-			if (!bAllowed)
-			{
-				return FSlateBrush();
-			}
-		}
-		return FStyle::LocaleFlagBrush(Lower);
+		return FStyle::LocaleFlagBrush(Code.ToLower());
 	}
 
 	bool HasImage(const FSlateBrush& Brush)
@@ -80,6 +71,23 @@ namespace VornicNewPortalDesktopSettingsGeneral
 			return VornicNewPortalLoc(TEXT("TopRight"), TEXT("Top right"));
 		}
 	}
+}
+
+bool UVornicNewPortalDesktopSettings::IsFlagCode(const FString& Code)
+{
+	if (Code.IsEmpty())
+	{
+		return false;
+	}
+	for (TCHAR Char : Code.ToLower())
+	{
+		const bool bAllowed = (Char >= TEXT('a') && Char <= TEXT('z')) || (Char >= TEXT('0') && Char <= TEXT('9')) || Char == TEXT('_') || Char == TEXT('-');
+		if (!bAllowed)
+		{
+			return false;
+		}
+	}
+	return true;
 }
 
 // ---- Record ----

@@ -133,6 +133,8 @@ public:
 	void ChooseLanguage(int32 Index);
 	void ChooseMic(int32 Index);
 	void ApplyLanguageChipFlag();
+	// A culture code that may name a flag asset: letters, digits, "_" and "-" only (after lower-casing).
+	static bool IsFlagCode(const FString& Code);
 	bool IsLanguageMenuOpen() const { return bLanguageMenuOpen; }
 	bool IsMicMenuOpen() const { return bMicMenuOpen; }
 
