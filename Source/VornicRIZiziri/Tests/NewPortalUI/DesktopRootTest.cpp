@@ -294,8 +294,8 @@ TEST_F(DesktopRoot, PreviewSignInOffersOrganisationsAndPersonalIsShownAsPersonal
 	Root->AuthModal->OnAuthEvent.Broadcast(TEXT("Auth.SignIn"), FString());
 	EXPECT_TRUE(Root->bSignedIn);
 	ASSERT_TRUE(Root->OrgSelectModal->IsOpen());
-	Root->OrgSelectModal->Choose(TEXT("personal account"));
-	EXPECT_EQ(Selected, TEXT("personal account"));
+	Root->OrgSelectModal->Confirm();
+	EXPECT_EQ(Selected, TEXT("-1"));
 	EXPECT_EQ(Root->TopBar->GetAccountOrg(), TEXT("Personal"));
 }
 

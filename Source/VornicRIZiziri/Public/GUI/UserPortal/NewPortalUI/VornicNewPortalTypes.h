@@ -131,7 +131,10 @@ struct FVornicNewPortalAvatarOption
 {
 	FString Id;
 	FString Name;
+	// The option's thumbnail (may be null).
 	UTexture2D* Image = nullptr;
+	// The option the account uses now.
+	bool bSelected = false;
 };
 
 struct FVornicNewPortalLanguageOption
@@ -164,9 +167,9 @@ struct FVornicNewPortalUpdateChangelog
 	FString LatestVersion;
 	// The running viewer's version, line breaks removed.
 	FString CurrentVersion;
-	FString Date;
-	TArray<FString> Fixes;
-	TArray<FString> Features;
+	FString ReleaseDate;
+	TArray<FString> BugFixes;
+	TArray<FString> NewFeatures;
 };
 
 // The settings of the settings window's General page. Plain values: readers clamp, the record does not.

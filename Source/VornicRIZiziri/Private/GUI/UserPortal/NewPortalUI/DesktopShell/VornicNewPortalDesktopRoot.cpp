@@ -365,8 +365,8 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	AuthModal = CreateWidget<UVornicNewPortalDesktopAuthModal>(this, UVornicNewPortalDesktopAuthModal::StaticClass());
 	if (AuthModal)
 	{
-		AuthModal->bPairing = UsePairingLogin();
-		AuthModal->bPreview = bPreviewData;
+		AuthModal->bUsePairingLogin = UsePairingLogin();
+		AuthModal->bCloseOnSubmit = bPreviewData;
 		FillRootSlot(RootOverlay->AddChild(AuthModal));
 	}
 	OrgSelectModal = CreateLayer<UVornicNewPortalDesktopOrgSelectModal>(RootOverlay);
@@ -471,8 +471,8 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (ProfileModal)
 	{
-		ProfileModal->OnAction.AddWeakLambda(this, [this](const FString& Name, const FString& Payload) { OnSettingChanged.Broadcast(Name, Payload); });
-		ProfileModal->OnSave.AddWeakLambda(this, [this]() { OnSettingChanged.Broadcast(TEXT("Profile.Save"), FString()); });
+		ProfileModal->OnProfileEvent.AddWeakLambda(this, [this](const FString& Name, const FString& Payload) { OnSettingChanged.Broadcast(Name, Payload); });
+		ProfileModal->OnSaveRequested.AddWeakLambda(this, [this]() { OnSettingChanged.Broadcast(TEXT("Profile.Save"), FString()); });
 	}
 	if (PeopleDrawer)
 	{
@@ -662,6 +662,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	{
 		UpdatesModal->OnUpdatesEvent.AddWeakLambda(this, [this](const FString& Name, const FString& Payload)
 		{
+			// The preview's stand-in for the download; a served portal hears from the updates controller.
 			if (bPreviewData && Name == TEXT("Updates.Download"))
 			{
 				ShowInfo(VornicNewPortalLoc(TEXT("DownloadStarted"), TEXT("Download started")),
@@ -725,8 +726,8 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	{
 		OrgSelectModal->OnOrganizationChosen.AddWeakLambda(this, [this](const FString& Chosen)
 		{
-			const FString Label = Chosen.Equals(TEXT("Personal Account"), ESearchCase::IgnoreCase) ? VornicNewPortalLoc(TEXT("Personal"), TEXT("Personal")) : Chosen;
-			SetAccount(AccountName, Label);
+			// The choice is an index ("-1" the personal account); the modal names it for the account.
+			SetAccount(AccountName, OrgSelectModal->ChoiceLabel(Chosen));
 			OnOrganizationSelected.Broadcast(Chosen);
 		});
 	}
