@@ -77,6 +77,14 @@ TEST(SceneUIMobileRoot, AClosedShellShowsTheTouchControlsTheNavigationModeAllows
 	EXPECT_EQ(SlotPosition(Root->ModeIndicator), FVector2D(88.0, 16.0));
 	EXPECT_EQ(Root->JumpButtonCard->GetVisibility(), ESlateVisibility::Visible);
 
+	// The sticks stay collapsed when their own layout is built later; only the player shows them.
+	ASSERT_TRUE(Root->LeftJoystick->EnsureLayoutBuilt());
+	ASSERT_TRUE(Root->TouchControls->EnsureLayoutBuilt());
+	EXPECT_EQ(Root->LeftJoystick->GetVisibility(), ESlateVisibility::Collapsed);
+	Root->SetUIVisible(true, false);
+	EXPECT_EQ(Root->TouchControls->GetVisibility(), ESlateVisibility::Collapsed);
+	Root->SetUIVisible(false, false);
+
 	// Chrome-only: closed for good, no way back in; hiding the sticks re-centres them.
 	Root->SetChromeOnly(true);
 	EXPECT_EQ(Root->MenuButtonCard->GetVisibility(), ESlateVisibility::Collapsed);

@@ -58,7 +58,11 @@ FString UVornicSceneUITouchControls::ButtonToolTip(ETouchInteractionButtonType T
 void UVornicSceneUITouchControls::BuildLayout()
 {
 	using namespace VornicSceneUITouchControlsFaces;
-	SetVisibility(ESlateVisibility::SelfHitTestInvisible);
+	// Only the cards take input (controls their host keeps collapsed stay so).
+	if (GetVisibility() != ESlateVisibility::Collapsed)
+	{
+		SetVisibility(ESlateVisibility::SelfHitTestInvisible);
+	}
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>(TEXT("SceneUITouchControls"));
 	if (!Row)
 	{

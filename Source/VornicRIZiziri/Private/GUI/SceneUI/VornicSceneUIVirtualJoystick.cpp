@@ -42,8 +42,11 @@ void UVornicSceneUIVirtualJoystick::BuildLayout()
 		KnobBox->AddChild(Knob);
 		AddTo(Layers, KnobBox, HAlign_Center, VAlign_Center);
 	}
-	// The stick itself takes the pointer.
-	SetVisibility(ESlateVisibility::Visible);
+	// The stick itself takes the pointer (a stick its host keeps collapsed stays so).
+	if (GetVisibility() != ESlateVisibility::Collapsed)
+	{
+		SetVisibility(ESlateVisibility::Visible);
+	}
 }
 
 void UVornicSceneUIVirtualJoystick::ApplyDrag(const FGeometry& Geometry, const FVector2D& ScreenPosition)
