@@ -1,6 +1,8 @@
 // The touch shell's root: what a closed shell shows for each navigation mode, the mode indicator
-// after a mode was picked, the horizontal safe-area insets and the panels' height clamp.
+// after a mode was picked, the horizontal safe-area insets, the panels' height clamp, and what the
+// HUD passes on from the touch character.
 #include "../Play/PlayTestWorld.h"
+#include "SceneUITestTools.h"
 
 #include "Components/Border.h"
 #include "Components/CanvasPanelSlot.h"
@@ -14,6 +16,8 @@
 #include "GUI/SceneUI/VornicSceneUITopBar.h"
 #include "GUI/SceneUI/VornicSceneUITouchControls.h"
 #include "GUI/SceneUI/VornicSceneUIVirtualJoystick.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/VornicHUD.h"
 
 #include <gtest/gtest.h>
 
@@ -117,4 +121,30 @@ TEST(SceneUIMobileRoot, SafeAreaInsetsMoveTheSideChromeAndThePanelsKeepWithinThe
 	}
 	EXPECT_FLOAT_EQ(UVornicSceneUIMobileRoot::PanelMaxHeightFor(600.f), 488.f);
 	EXPECT_FLOAT_EQ(UVornicSceneUIMobileRoot::PanelMaxHeightFor(300.f), 220.f);
+}
+
+TEST(SceneUIMobileRoot, TheHudPassesTheTouchCharactersButtonSliderAndSticksToTheTouchShell)
+{
+	SceneUIUseDevice(TEXT("TouchScreen"));
+	{
+		FPlayWorld Play;
+		AVornicHUD* Hud = Play.LocalController->GetHUD<AVornicHUD>();
+		ASSERT_NE(Hud, nullptr);
+		UVornicSceneUIMobileRoot* Root = Cast<UVornicSceneUIMobileRoot>(Hud->GetOrCreateSceneUI());
+		ASSERT_NE(Root, nullptr);
+		ASSERT_TRUE(Root->EnsureLayoutBuilt());
+		ASSERT_TRUE(Root->TouchControls->EnsureLayoutBuilt());
+		Hud->SetTouchInteractionButton(ETouchInteractionButtonType::eTouchInteractionType_DrawErase);
+		EXPECT_EQ(Root->TouchControls->InteractionButton->GetGlyph(), FName(TEXT("eraser")));
+		Root->TouchControls->LastSliderValue = 0.8f;
+		Hud->SetTouchGrabSliderVisible(true);
+		EXPECT_EQ(Root->TouchControls->SliderCard->GetVisibility(), ESlateVisibility::Visible);
+		EXPECT_FLOAT_EQ(Root->TouchControls->LastSliderValue, 0.5f);
+		Hud->SetTouchInteractionButtonHidden(true);
+		EXPECT_EQ(Root->TouchControls->ButtonCard->GetVisibility(), ESlateVisibility::Collapsed);
+		Hud->SetTouchJoysticksVisible(true);
+		EXPECT_EQ(Root->LeftJoystick->GetVisibility(), ESlateVisibility::Visible);
+		EXPECT_TRUE(Hud->AreTouchJoysticksVisible());
+	}
+	SceneUIUseDevice(TEXT("DesktopComputer"));
 }
