@@ -8,7 +8,9 @@
 #include "Engine/GameInstance.h"
 #include "GUI/VornicCharacterWidget.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
+#include "Components/Border.h"
 #include "GUI/SceneUI/VornicSceneUIMobileRoot.h"
+#include "GUI/SceneUI/VornicSceneUITouchControls.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Managers/VornicHardwareManager.h"
@@ -189,5 +191,56 @@ void AVornicHUD::DetachSceneUIController(UVornicSceneUIRootBase* Root)
 	if (SceneUIController && SceneUIController->IsBoundTo(Root))
 	{
 		SceneUIController->Shutdown();
+	}
+}
+
+namespace VornicHUDTouch
+{
+	UVornicSceneUITouchControls* TouchControlsOf(UVornicSceneUIRootBase* Root)
+	{
+		const UVornicSceneUIMobileRoot* Touch = Cast<UVornicSceneUIMobileRoot>(Root);
+		return Touch ? Touch->GetTouchControls() : nullptr;
+	}
+}
+
+void AVornicHUD::SetTouchJoysticksVisible(bool bVisible)
+{
+	bTouchJoysticksVisible = bVisible;
+	if (UVornicSceneUIMobileRoot* Touch = Cast<UVornicSceneUIMobileRoot>(SceneUIWidget))
+	{
+		Touch->SetTouchJoysticksVisible(bVisible);
+	}
+}
+
+void AVornicHUD::SetTouchInteractionButton(ETouchInteractionButtonType Type)
+{
+	TouchInteractionButton = Type;
+	if (UVornicSceneUITouchControls* Controls = VornicHUDTouch::TouchControlsOf(SceneUIWidget))
+	{
+		Controls->SetInteractionButtonType(Type);
+	}
+}
+
+void AVornicHUD::SetTouchInteractionButtonHidden(bool bHidden)
+{
+	bTouchInteractionButtonHidden = bHidden;
+	UVornicSceneUITouchControls* Controls = VornicHUDTouch::TouchControlsOf(SceneUIWidget);
+	if (Controls && Controls->ButtonCard)
+	{
+		Controls->ButtonCard->SetVisibility(bHidden ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
+	}
+}
+
+void AVornicHUD::SetTouchGrabSliderVisible(bool bVisible)
+{
+	bTouchGrabSliderVisible = bVisible;
+	UVornicSceneUITouchControls* Controls = VornicHUDTouch::TouchControlsOf(SceneUIWidget);
+	if (Controls && Controls->SliderCard)
+	{
+		if (bVisible)
+		{
+			Controls->ResetGrabSlider();
+		}
+		Controls->SliderCard->SetVisibility(bVisible ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
 	}
 }

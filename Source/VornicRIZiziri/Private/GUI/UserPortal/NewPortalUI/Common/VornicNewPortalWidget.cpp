@@ -344,6 +344,35 @@ USizeBox* UVornicNewPortalWidget::NewVerticalRule(float Weight)
 	return Box;
 }
 
+USizeBox* UVornicNewPortalWidget::NewHorizontalRule(float Weight)
+{
+	USizeBox* Box = MakeWidget<USizeBox>(nullptr);
+	UBorder* Strip = MakeWidget<UBorder>(nullptr);
+	if (Box && Strip)
+	{
+		Box->SetHeightOverride(1.5f);
+		Strip->SetBrush(FVornicNewPortalStyle::Plain(FVornicNewPortalStyle::Border(Weight)));
+		Strip->SetPadding(FMargin(0.f));
+		Box->AddChild(Strip);
+	}
+	return Box;
+}
+
+USizeBox* UVornicNewPortalWidget::NewDivider(float Width, float Height, float Alpha)
+{
+	USizeBox* Box = MakeWidget<USizeBox>(nullptr);
+	UBorder* Strip = MakeWidget<UBorder>(nullptr);
+	if (Box && Strip)
+	{
+		Box->SetWidthOverride(FMath::Max(Width, 1.5f));
+		Box->SetHeightOverride(FMath::Max(Height, 1.5f));
+		Strip->SetBrush(FVornicNewPortalStyle::Plain(FVornicNewPortalStyle::Border(Alpha)));
+		Strip->SetPadding(FMargin(0.f));
+		Box->AddChild(Strip);
+	}
+	return Box;
+}
+
 void UVornicNewPortalWidget::MakeCompactClamped(UBorder* Border, USizeBox* Box)
 {
 	if (!FVornicNewPortalStyle::IsCompactShell() || !Border)

@@ -101,6 +101,10 @@ protected:
 		const TCHAR* Name = nullptr);
 	// A 1.5-unit wide strip in the style's Border(Weight) colour.
 	USizeBox* NewVerticalRule(float Weight);
+	// A 1.5-unit high strip across its slot in the style's Border(Weight) colour.
+	USizeBox* NewHorizontalRule(float Weight);
+	// A short line of Width x Height (neither below 1.5) in the style's Border(Alpha) colour.
+	USizeBox* NewDivider(float Width, float Height, float Alpha);
 	// Fitting: a one-line text that does not fit its space shrinks one step per layout down to 85 %
 	// of its size, then ends in an ellipsis with its full text as tooltip; it grows back when room
 	// returns. The text factories register their blocks.
