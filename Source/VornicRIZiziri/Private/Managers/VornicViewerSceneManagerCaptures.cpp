@@ -85,6 +85,10 @@ void UVornicViewerSceneManager::CaptureMaterailPreview(UVornicBasicMaterial* Mat
 	}
 	if (AVornicSceneCapture2D* Capture = SceneCapture.Get())
 	{
+		if (!Capture->OnMaterialPreviewWritten.IsBoundToObject(this))
+		{
+			Capture->OnMaterialPreviewWritten.AddWeakLambda(this, [this]() { OnMaterialPreviewReady.ExecuteIfBound(); });
+		}
 		Capture->CaptureMaterail(Material);
 	}
 }

@@ -352,6 +352,7 @@ bool AVornicSceneCapture2D::CaptureMaterail(UVornicBasicMaterial* Material)
 		}
 		EndMaterialCaptureScene();
 		OnMaterialPreviewDone.ExecuteIfBound();
+		OnMaterialPreviewWritten.Broadcast();
 	});
 	BeginMaterialCaptureScene(Material);
 	return true;

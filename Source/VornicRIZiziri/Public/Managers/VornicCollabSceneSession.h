@@ -16,6 +16,8 @@
 #include "UObject/WeakObjectPtr.h"
 #include "VornicCollabSceneSession.generated.h"
 
+enum class EVornicMaterialType : int32;
+
 class AVornicController;
 class AVornicTransformNode;
 class AVornicViewerGameState;
@@ -409,6 +411,12 @@ public:
 	void NotifyEnvColor(FName Key, const FLinearColor& Color);
 	// Runs a received edit through this machine's environment tool, as a local edit would run.
 	void ApplyEnvEdit(const TSharedRef<FJsonObject>& Ev);
+	// Material edits of the scene UI's material tool ("mat": guid, op "type" / "value" / "color").
+	void NotifyMaterialType(class AVornicMaterial* Material, EVornicMaterialType Type);
+	void NotifyMaterialValue(class AVornicMaterial* Material, FName Key, float Value);
+	void NotifyMaterialColor(class AVornicMaterial* Material, const FLinearColor& Color, int32 Slot);
+	// Runs a received material edit as the material's own change on this machine.
+	void ApplyMaterial(const TSharedRef<FJsonObject>& Ev);
 	// A hand part of the local user began or ended touching a node, or another hand part.
 	void NotifyHandOverlap(AVornicTransformNode* Node, uint64 Part, bool bOn);
 	void NotifyHandsOverlap(uint64 Part, uint64 Other, bool bOn);

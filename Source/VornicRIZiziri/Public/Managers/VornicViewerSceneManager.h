@@ -50,6 +50,9 @@ public:
 	UTexture2D* CaptureSceneToTexture2D(const FTransform& View, const FIntRect& Rect, float FOV);
 	// Renders the material's preview into its PreviewTexture (made or emptied here) asynchronously.
 	void CaptureMaterailPreview(UVornicBasicMaterial* Material);
+	// Executed once the preview render asked for last has been written; the caller binds it before
+	// the call and unbinds it afterwards. Not executed when the scene has no capture actor.
+	FSimpleDelegate OnMaterialPreviewReady;
 	UTextureRenderTarget2D* GetCapturedSceneRenderTarget() const;
 	void HideActorFromSceneCapture(AActor* Actor);
 	void UnhideActorFromSceneCapture(AActor* Actor);

@@ -62,6 +62,8 @@ public:
 	FTimerHandle MaterialCaptureTimer;
 	// Raised when a material preview has been written (or failed).
 	FSimpleDelegate OnMaterialPreviewDone;
+	// Also raised when a material preview has been written, for the scene manager's listeners.
+	FSimpleMulticastDelegate OnMaterialPreviewWritten;
 
 	const TArray<uint8>& GetMaterialMask() const { return MaterialMask; }
 	bool IsMaterialMaskReady() const { return bMaterialMaskReady; }

@@ -2,11 +2,17 @@
 
 #include "GUI/SceneUI/Controllers/VornicSceneUISubController.h"
 #include "GUI/SceneUI/VornicSceneUIPanelBase.h"
+#include "GUI/SceneUI/Tools/VornicSceneUICatalogController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUICatalogPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIColorPickerController.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentController.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentPanel.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIMaterialController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIMaterialPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
+#include "GUI/SceneUI/Tools/VornicSceneUISearchController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUISearchPanel.h"
 
 namespace VornicSceneUIToolTable
 {
@@ -22,11 +28,17 @@ namespace VornicSceneUIToolTable
 	//   Table.Panels[int32(EVornicSceneUITool::Catalog)] = UVornicSceneUICatalogPanel::StaticClass();
 	void FillBuiltIn(FTable& Table)
 	{
+		Table.Controllers[int32(EVornicSceneUIToolSlot::Catalog)] = UVornicSceneUICatalogController::StaticClass();
 		Table.Controllers[int32(EVornicSceneUIToolSlot::Environment)] = UVornicSceneUIEnvironmentController::StaticClass();
 		Table.Controllers[int32(EVornicSceneUIToolSlot::ColorPicker)] = UVornicSceneUIColorPickerController::StaticClass();
+		Table.Controllers[int32(EVornicSceneUIToolSlot::Material)] = UVornicSceneUIMaterialController::StaticClass();
 		Table.Controllers[int32(EVornicSceneUIToolSlot::Notes)] = UVornicSceneUINotesController::StaticClass();
+		Table.Controllers[int32(EVornicSceneUIToolSlot::Search)] = UVornicSceneUISearchController::StaticClass();
+		Table.Panels[int32(EVornicSceneUITool::Catalog)] = UVornicSceneUICatalogPanel::StaticClass();
 		Table.Panels[int32(EVornicSceneUITool::Environment)] = UVornicSceneUIEnvironmentPanel::StaticClass();
+		Table.Panels[int32(EVornicSceneUITool::Material)] = UVornicSceneUIMaterialPanel::StaticClass();
 		Table.Panels[int32(EVornicSceneUITool::Notes)] = UVornicSceneUINotesPanel::StaticClass();
+		Table.Panels[int32(EVornicSceneUITool::Search)] = UVornicSceneUISearchPanel::StaticClass();
 	}
 
 	FTable& Get()

@@ -173,21 +173,31 @@ bool IsNetworkLocation(const FString& Location)
 }
 
 // Downloads the address and hands the body text to OnText on the game thread; failures are dropped.
-void Download(const FString& Url, TFunction<void(const FString&)> OnText)
+// OnFail (optional) runs on the game thread with the status (0 without an answer or for a refused
+// address).
+void Download(const FString& Url, TFunction<void(const FString&)> OnText, TFunction<void(int32)> OnFail = nullptr)
 {
 	if (!IsNetworkLocation(Url))
 	{
 		UE_LOG(LogVornicCatalogs, Warning, TEXT("Refused catalog address %s"), *Url);
+		if (OnFail)
+		{
+			FGameThreadQueue::Enqueue([OnFail]() { OnFail(0); });
+		}
 		return;
 	}
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(Url);
-	Request->OnProcessRequestComplete().BindLambda([Url, OnText](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+	Request->OnProcessRequestComplete().BindLambda([Url, OnText, OnFail](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		const int32 Code = Response ? Response->GetResponseCode() : 0;
 		if (!bConnected || !Response || Code < 200 || Code > 206 || Response->GetContent().Num() > MaxCatalogBytes)
 		{
 			UE_LOG(LogVornicCatalogs, Warning, TEXT("Catalog download failed (%d): %s"), Code, *Url);
+			if (OnFail)
+			{
+				OnFail(Code);
+			}
 			return;
 		}
 		OnText(Response->GetContentAsString());
@@ -240,18 +250,17 @@ TArray<FString> FVornicVRCatalogManager::ParseCatalogList(const FString& Text, c
 void FVornicVRCatalogManager::RequestCatalogFromUrl(const FString& Url, UVornicCatalogItem* Requester, FOnVornicCatalogLoaded Callback)
 {
 	TWeakObjectPtr<UVornicCatalogItem> WeakRequester(Requester);
-	Download(Url, [Url, WeakRequester, Callback](const FString& Text) {
-		Async(EAsyncExecution::ThreadPool, [Url, WeakRequester, Callback, Text]() {
-			const TSharedPtr<FCatalogNode> Node = ReadCatalog(Text);
-			if (!Node.IsValid())
-			{
-				return;
-			}
-			FGameThreadQueue::Enqueue([Url, WeakRequester, Callback, Node]() {
-				Callback.ExecuteIfBound(200, MakeTree(*Node, Url), WeakRequester.Get());
+	Download(
+		Url,
+		[Url, WeakRequester, Callback](const FString& Text) {
+			Async(EAsyncExecution::ThreadPool, [Url, WeakRequester, Callback, Text]() {
+				const TSharedPtr<FCatalogNode> Node = ReadCatalog(Text);
+				FGameThreadQueue::Enqueue([Url, WeakRequester, Callback, Node]() {
+					Callback.ExecuteIfBound(Node.IsValid() ? 200 : -1, Node.IsValid() ? MakeTree(*Node, Url) : nullptr, WeakRequester.Get());
+				});
 			});
-		});
-	});
+		},
+		[WeakRequester, Callback](int32 Code) { Callback.ExecuteIfBound(Code, nullptr, WeakRequester.Get()); });
 }
 
 void FVornicVRCatalogManager::RequestCatalogFromFile(const FString& Path, UVornicCatalogItem* Requester, FOnVornicCatalogLoaded Callback)
@@ -260,17 +269,15 @@ void FVornicVRCatalogManager::RequestCatalogFromFile(const FString& Path, UVorni
 	Async(EAsyncExecution::ThreadPool, [Path, WeakRequester, Callback]() {
 		const FString File = CatalogFileOf(Path);
 		FString Text;
-		if (!LoadCapped(File, Text))
+		const bool bRead = LoadCapped(File, Text);
+		if (!bRead)
 		{
 			UE_LOG(LogVornicCatalogs, Warning, TEXT("Cannot read catalog %s"), *File);
-			return;
 		}
-		const TSharedPtr<FCatalogNode> Node = ReadCatalog(Text);
-		if (!Node.IsValid())
-		{
-			return;
-		}
-		FGameThreadQueue::Enqueue([File, WeakRequester, Callback, Node]() { Callback.ExecuteIfBound(0, MakeTree(*Node, File), WeakRequester.Get()); });
+		const TSharedPtr<FCatalogNode> Node = bRead ? ReadCatalog(Text) : nullptr;
+		FGameThreadQueue::Enqueue([File, WeakRequester, Callback, Node]() {
+			Callback.ExecuteIfBound(Node.IsValid() ? 0 : -1, Node.IsValid() ? MakeTree(*Node, File) : nullptr, WeakRequester.Get());
+		});
 	});
 }
 

@@ -24,7 +24,8 @@ public:
 
 	// Downloads the catalog by HTTP GET, reads it on a background task into a new tree whose root is
 	// loaded, and calls back on the game thread. A failed download (no answer or a status outside
-	// 200..206) or an unreadable catalog drops the request: no call back.
+	// 200..206) or an unreadable catalog calls back with that status (-1 for an unreadable one) and
+	// no root, so that a caller waiting for it can stop waiting.
 	void RequestCatalogFromUrl(const FString& Url, UVornicCatalogItem* Requester, FOnVornicCatalogLoaded Callback);
 	// The same for a catalog file, or a folder holding "catalog.json".
 	void RequestCatalogFromFile(const FString& Path, UVornicCatalogItem* Requester, FOnVornicCatalogLoaded Callback);

@@ -127,9 +127,14 @@ TEST(Catalogs, ListsInBothFormsAndFileRequests)
 	EXPECT_EQ(S(First->ListUrl), Folder.Std() + "/main.vrcataloglist");
 	EXPECT_EQ(S(Root->Children[1]->Url), Folder.Std() + "/deep/other.vrcatalog");
 
-	// A missing file is dropped: no call back.
+	// A missing file completes without a root, so that the one waiting for it stops waiting.
 	bool bCalled = false;
+	UVornicCatalogItem* Missing = Requester;
 	FVornicVRCatalogManager::Get().RequestCatalogFromFile(ToF(Folder.Std() + "/none.json"), nullptr,
-		FOnVornicCatalogLoaded::CreateLambda([&](int32, UVornicCatalogItem*, UVornicCatalogItem*) { bCalled = true; }));
-	EXPECT_FALSE(Pump([&] { return bCalled; }, 0.3));
+		FOnVornicCatalogLoaded::CreateLambda([&](int32, UVornicCatalogItem* Root, UVornicCatalogItem*) {
+			bCalled = true;
+			Missing = Root;
+		}));
+	EXPECT_TRUE(Pump([&] { return bCalled; }, 2.0));
+	EXPECT_EQ(Missing, nullptr);
 }

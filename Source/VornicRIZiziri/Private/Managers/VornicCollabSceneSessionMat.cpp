@@ -1,0 +1,228 @@
+// Material edits of the scene UI's material tool, sent to the room and applied on the others as the
+// material's own changes.
+#include "Managers/VornicCollabSceneSession.h"
+
+#include "Collab/VornicCollab.h"
+#include "Data/VornicData.h"
+#include "Materials/VornicMaterial.h"
+#include "Materials/VornicMaterialTypes.h"
+
+namespace VornicCollabSceneSessionMat
+{
+	// Four decimals, as every value of the room.
+	double Round4(double Value)
+	{
+		return FMath::FloorToDouble(Value * 10000.0 + 0.5) / 10000.0;
+	}
+
+	FString RoomGuid(const AVornicMaterial* Material)
+	{
+		return Material->GetEntityGuid().Guid.ToString(EGuidFormats::DigitsWithHyphens).ToLower();
+	}
+
+	// A material whose edits are shared: alive and one of the main package's.
+	bool IsShared(const AVornicMaterial* Material)
+	{
+		return IsValid(Material) && !Material->IsActorBeingDestroyed() && Material->GetEntityGuid().PackageID == UVornicData::MainPackageID;
+	}
+
+	// The type's family and sub-type on the wire; false for the types that do not travel.
+	bool WireType(EVornicMaterialType Type, const TCHAR*& OutFamily, int32& OutSub)
+	{
+		OutSub = 0;
+		switch (Type)
+		{
+		case EVornicMaterialType::eVornicGlass:
+		case EVornicMaterialType::eVornicThinGlass:
+			OutFamily = TEXT("glass");
+			return true;
+		case EVornicMaterialType::eVornicMetal:
+		case EVornicMaterialType::eVornicShinyMetal:
+			OutFamily = TEXT("metal");
+			return true;
+		case EVornicMaterialType::eVornicMetallicPaint:
+			OutFamily = TEXT("metal");
+			OutSub = 1;
+			return true;
+		case EVornicMaterialType::eVornicPlastic:
+			OutFamily = TEXT("plastic");
+			return true;
+		case EVornicMaterialType::eVornicEmitter:
+			OutFamily = TEXT("emitter");
+			return true;
+		case EVornicMaterialType::eVornicWater:
+			OutFamily = TEXT("water");
+			return true;
+		case EVornicMaterialType::eVornicOpenWater:
+			OutFamily = TEXT("water");
+			OutSub = 1;
+			return true;
+		default:
+			return false;
+		}
+	}
+
+	TSharedRef<FJsonObject> NewEdit(const AVornicMaterial* Material, const TCHAR* Op)
+	{
+		const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+		Ev->SetStringField(TEXT("guid"), RoomGuid(Material));
+		Ev->SetStringField(TEXT("op"), Op);
+		return Ev;
+	}
+
+	// A received number that is not finite counts as the default; values stay within a sane range.
+	double ReadNumber(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key, double Default, double Limit)
+	{
+		const double Value = VornicCollab::JsonNumber(Object, Key, Default);
+		return FMath::IsFinite(Value) ? FMath::Clamp(Value, -Limit, Limit) : Default;
+	}
+
+	bool ReadColor(const TSharedRef<FJsonObject>& Ev, FLinearColor& Out)
+	{
+		const TSharedPtr<FJsonObject>* C = nullptr;
+		if (!Ev->TryGetObjectField(TEXT("c"), C) || !C || !C->IsValid())
+		{
+			return false;
+		}
+		Out = FLinearColor(float(ReadNumber(*C, TEXT("r"), 0.0, 1.0e4)), float(ReadNumber(*C, TEXT("g"), 0.0, 1.0e4)),
+			float(ReadNumber(*C, TEXT("b"), 0.0, 1.0e4)), 1.f);
+		return true;
+	}
+}
+
+void UVornicCollabSceneSession::NotifyMaterialType(AVornicMaterial* Material, EVornicMaterialType Type)
+{
+	using namespace VornicCollabSceneSessionMat;
+	const TCHAR* Family = nullptr;
+	int32 Sub = 0;
+	if (!CanSendNotice() || !IsShared(Material) || !WireType(Type, Family, Sub))
+	{
+		return;
+	}
+	const TSharedRef<FJsonObject> Ev = NewEdit(Material, TEXT("type"));
+	Ev->SetStringField(TEXT("type"), Family);
+	Ev->SetNumberField(TEXT("sub"), Sub);
+	SendEv(TEXT("mat"), Ev);
+}
+
+void UVornicCollabSceneSession::NotifyMaterialValue(AVornicMaterial* Material, FName Key, float Value)
+{
+	using namespace VornicCollabSceneSessionMat;
+	if (!CanSendNotice() || !IsShared(Material))
+	{
+		return;
+	}
+	const TSharedRef<FJsonObject> Ev = NewEdit(Material, TEXT("value"));
+	Ev->SetStringField(TEXT("key"), Key.ToString());
+	Ev->SetNumberField(TEXT("v"), Round4(double(Value)));
+	SendEv(TEXT("mat"), Ev);
+}
+
+void UVornicCollabSceneSession::NotifyMaterialColor(AVornicMaterial* Material, const FLinearColor& Color, int32 Slot)
+{
+	using namespace VornicCollabSceneSessionMat;
+	if (!CanSendNotice() || !IsShared(Material))
+	{
+		return;
+	}
+	const TSharedRef<FJsonObject> Ev = NewEdit(Material, TEXT("color"));
+	const TSharedRef<FJsonObject> C = MakeShared<FJsonObject>();
+	C->SetNumberField(TEXT("r"), Round4(double(Color.R)));
+	C->SetNumberField(TEXT("g"), Round4(double(Color.G)));
+	C->SetNumberField(TEXT("b"), Round4(double(Color.B)));
+	Ev->SetObjectField(TEXT("c"), C);
+	Ev->SetNumberField(TEXT("slot"), Slot);
+	SendEv(TEXT("mat"), Ev);
+}
+
+void UVornicCollabSceneSession::ApplyMaterial(const TSharedRef<FJsonObject>& Ev)
+{
+	using namespace VornicCollabSceneSessionMat;
+	AVornicMaterial* Material = FindMaterial(VornicCollab::JsonString(Ev, TEXT("guid"), FString()));
+	if (!IsValid(Material) || Material->IsActorBeingDestroyed())
+	{
+		return;
+	}
+	const FString Op = VornicCollab::JsonString(Ev, TEXT("op"), FString());
+	if (Op.Equals(TEXT("type"), ESearchCase::IgnoreCase))
+	{
+		const FString Family = VornicCollab::JsonString(Ev, TEXT("type"), FString());
+		const int32 Sub = int32(ReadNumber(Ev, TEXT("sub"), 0.0, 8.0));
+		TOptional<EVornicMaterialType> Type;
+		if (Family.Equals(TEXT("plastic"), ESearchCase::IgnoreCase))
+		{
+			Type = EVornicMaterialType::eVornicPlastic;
+		}
+		else if (Family.Equals(TEXT("metal"), ESearchCase::IgnoreCase))
+		{
+			Type = Sub == 1 ? EVornicMaterialType::eVornicMetallicPaint : EVornicMaterialType::eVornicMetal;
+		}
+		else if (Family.Equals(TEXT("glass"), ESearchCase::IgnoreCase))
+		{
+			Type = EVornicMaterialType::eVornicGlass;
+		}
+		else if (Family.Equals(TEXT("emitter"), ESearchCase::IgnoreCase))
+		{
+			Type = EVornicMaterialType::eVornicEmitter;
+		}
+		else if (Family.Equals(TEXT("water"), ESearchCase::IgnoreCase))
+		{
+			Type = Sub == 1 ? EVornicMaterialType::eVornicOpenWater : EVornicMaterialType::eVornicWater;
+		}
+		if (Type)
+		{
+			Material->Multicast_ChangeMaterialType(*Type);
+		}
+	}
+	else if (Op.Equals(TEXT("color"), ESearchCase::IgnoreCase) || Op.Equals(TEXT("rgb"), ESearchCase::IgnoreCase))
+	{
+		FLinearColor Color;
+		if (ReadColor(Ev, Color))
+		{
+			const bool bSlotted = Op.Equals(TEXT("color"), ESearchCase::IgnoreCase);
+			Material->Multicast_ChangeMaterialColor(Color, bSlotted ? int32(ReadNumber(Ev, TEXT("slot"), 0.0, 8.0)) : 0);
+		}
+	}
+	else if (Op.Equals(TEXT("alpha"), ESearchCase::IgnoreCase))
+	{
+		Material->Multicast_ChangeAlpha(float(ReadNumber(Ev, TEXT("v"), 0.0, 1.0e6)));
+	}
+	else if (Op.Equals(TEXT("tex"), ESearchCase::IgnoreCase))
+	{
+		// The material refuses names that leave the scene's resource folder.
+		Material->SetMatByTexture(VornicCollab::JsonString(Ev, TEXT("v"), FString()));
+	}
+	else if (Op.Equals(TEXT("value"), ESearchCase::IgnoreCase))
+	{
+		using FChange = void (AVornicMaterial::*)(float);
+		struct FParam
+		{
+			const TCHAR* Key;
+			FChange Change;
+		};
+		static const FParam Params[] = {
+			{TEXT("Material.Reflection"), &AVornicMaterial::Multicast_ChangeSpecular},
+			{TEXT("Material.Roughness"), &AVornicMaterial::Multicast_ChangeRoughness},
+			{TEXT("Material.Alpha"), &AVornicMaterial::Multicast_ChangeAlpha},
+			{TEXT("Material.Emission"), &AVornicMaterial::Multicast_ChangeEmission},
+			{TEXT("Material.IOR"), &AVornicMaterial::Multicast_ChangeIOR},
+			{TEXT("Material.Strength"), &AVornicMaterial::Multicast_ChangeVisibleStrength},
+			{TEXT("Material.WaveSpeed"), &AVornicMaterial::Multicast_ChangeWaveSpeed},
+			{TEXT("Material.WaterDepth"), &AVornicMaterial::Multicast_ChangeWaterDepth},
+			{TEXT("Material.WaveSize"), &AVornicMaterial::Multicast_ChangeWaterWaveSize},
+			{TEXT("Material.Turbidity"), &AVornicMaterial::Multicast_ChangeWaterTurbidity},
+			{TEXT("Material.FlakesScale"), &AVornicMaterial::Multicast_ChangeFlakesScale},
+			{TEXT("Material.FlakesCoverage"), &AVornicMaterial::Multicast_ChangeFlakesCoverage},
+		};
+		const FString Key = VornicCollab::JsonString(Ev, TEXT("key"), FString());
+		const float Value = float(ReadNumber(Ev, TEXT("v"), 0.0, 1.0e6) / 100.0);
+		for (const FParam& Param : Params)
+		{
+			if (Key.Equals(Param.Key, ESearchCase::IgnoreCase))
+			{
+				(Material->*(Param.Change))(Value);
+				break;
+			}
+		}
+	}
+}

@@ -1,0 +1,304 @@
+// The catalog tool against catalogs served by python3 -m http.server on loopback: listings, search,
+// a shared thumbnail fetched once, a 404 that ends the loading, and an entry naming a file of this
+// machine that is never read; and the panel's grid, filter and in-place thumbnails.
+#include "../Play/PlayTestWorld.h"
+
+#include "Components/Button.h"
+#include "Components/Image.h"
+#include "Components/TextBlock.h"
+#include "Components/UniformGridPanel.h"
+#include "Engine/Texture2D.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GUI/SceneUI/Tools/VornicSceneUICatalogController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUICatalogPanel.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
+#include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/VornicHUD.h"
+#include "HAL/PlatformProcess.h"
+#include "Managers/VornicImageTransfareManager.h"
+#include "Managers/VornicVRCatalogManager.h"
+#include "Package/VornicCatalogItem.h"
+#include "Tests/ScratchFolder.h"
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <fstream>
+#include <netinet/in.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	// python3 -m http.server on a free loopback port, serving a folder; its request log is kept.
+	class FCatalogHttpServer
+	{
+	public:
+		explicit FCatalogHttpServer(const std::string& Folder) : LogPath(Folder + "/../requests.log")
+		{
+			const int Probe = socket(AF_INET, SOCK_STREAM, 0);
+			sockaddr_in Address{};
+			Address.sin_family = AF_INET;
+			Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+			socklen_t Length = sizeof(Address);
+			bind(Probe, reinterpret_cast<sockaddr*>(&Address), sizeof(Address));
+			getsockname(Probe, reinterpret_cast<sockaddr*>(&Address), &Length);
+			Port = ntohs(Address.sin_port);
+			close(Probe);
+			Pid = fork();
+			if (Pid == 0)
+			{
+				const std::string PortText = std::to_string(Port);
+				FILE* Log = fopen(LogPath.c_str(), "w");
+				if (Log)
+				{
+					dup2(fileno(Log), 2);
+				}
+				execlp("python3", "python3", "-m", "http.server", PortText.c_str(), "--bind", "127.0.0.1", "--directory", Folder.c_str(), nullptr);
+				_exit(127);
+			}
+			// Ready once it accepts a connection.
+			for (int Try = 0; Try < 200; ++Try)
+			{
+				const int Sock = socket(AF_INET, SOCK_STREAM, 0);
+				sockaddr_in To{};
+				To.sin_family = AF_INET;
+				To.sin_port = htons(Port);
+				To.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+				const bool bUp = connect(Sock, reinterpret_cast<sockaddr*>(&To), sizeof(To)) == 0;
+				close(Sock);
+				if (bUp)
+				{
+					bReady = true;
+					break;
+				}
+				usleep(25000);
+			}
+		}
+		~FCatalogHttpServer()
+		{
+			if (Pid > 0)
+			{
+				kill(Pid, SIGTERM);
+				waitpid(Pid, nullptr, 0);
+			}
+		}
+		FString Url(const char* Path) const { return FString::Printf(TEXT("http://127.0.0.1:%d/%s"), Port, UTF8_TO_TCHAR(Path)); }
+		// How many requests for the path the server answered so far.
+		int Requests(const std::string& Path) const
+		{
+			std::ifstream In(LogPath);
+			std::string Line;
+			int Count = 0;
+			while (std::getline(In, Line))
+			{
+				Count += Line.find("\"GET " + Path + " ") != std::string::npos ? 1 : 0;
+			}
+			return Count;
+		}
+
+		std::string LogPath;
+		int Port = 0;
+		pid_t Pid = -1;
+		bool bReady = false;
+	};
+
+	// A 2 x 2 PNG.
+	const unsigned char TinyPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+		0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xFD, 0xD4, 0x9A, 0x73, 0x00, 0x00, 0x00, 0x14, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C,
+		0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x08, 0x19, 0x18, 0xFE, 0x03, 0x00, 0x23, 0xE8, 0x05, 0xFB, 0x6B, 0x0E, 0x3A, 0x3F, 0x00, 0x00, 0x00, 0x00,
+		0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+	class CatalogTool : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			if (!FSlateApplication::IsInitialized())
+			{
+				FSlateApplication::Create();
+				bOwnSlate = true;
+			}
+			ASSERT_TRUE(Scratch.IsValid());
+			Site = Scratch.Path("site");
+			std::filesystem::create_directories(Site);
+			World = std::make_unique<FPlayWorld>();
+			FVornicImageTransfareManager::Get()->Init();
+			FVornicVRCatalogManager::Get().Init();
+			AVornicHUD* Hud = World->LocalController->GetHUD<AVornicHUD>();
+			ASSERT_NE(Hud, nullptr);
+			Shell = NewObject<UVornicSceneUIController>(Hud);
+			Shell->Hud = Hud;
+			Shell->Root = CreateWidget<UVornicSceneUIRoot>(World->LocalController);
+			Panel = CreateWidget<UVornicSceneUICatalogPanel>(World->LocalController, UVornicSceneUICatalogPanel::StaticClass());
+			ASSERT_TRUE(Panel->EnsureLayoutBuilt());
+			Shell->Root->CatalogPanel = Panel;
+			Tool = NewObject<UVornicSceneUICatalogController>(Shell);
+			Tool->Owner = Shell;
+			Shell->CatalogController = Tool;
+			Tool->BindRoot(Shell->Root);
+			Root = World->GameState->GetVornicData()->GetCatalogsRootNode();
+			ASSERT_NE(Root, nullptr);
+		}
+		void TearDown() override
+		{
+			World.reset();
+			if (bOwnSlate)
+			{
+				FSlateApplication::Shutdown();
+			}
+		}
+		void Write(const char* Name, const std::string& Text) const { std::ofstream(Site + "/" + Name, std::ios::binary) << Text; }
+		void WritePng(const char* Name) const
+		{
+			std::ofstream(Site + "/" + Name, std::ios::binary).write(reinterpret_cast<const char*>(TinyPng), sizeof(TinyPng));
+		}
+		// Frames on the real clock until the condition holds or five seconds pass.
+		bool Until(TFunctionRef<bool()> Done)
+		{
+			for (int Frame = 0; Frame < 500; ++Frame)
+			{
+				if (Done())
+				{
+					return true;
+				}
+				World->Tick(0.01f);
+				FPlatformProcess::Sleep(0.01f);
+			}
+			return Done();
+		}
+		UVornicCatalogItem* Unloaded(const FString& Name, const FString& Url)
+		{
+			UVornicCatalogItem* Item = NewObject<UVornicCatalogItem>(Root);
+			Item->Name = Name;
+			Item->Url = Url;
+			Item->Parent = Root;
+			Root->Children.Add(Item);
+			return Item;
+		}
+
+		VornicTests::FScratchFolder Scratch{"vornic-catalog"};
+		std::string Site;
+		bool bOwnSlate = false;
+		std::unique_ptr<FPlayWorld> World;
+		UVornicSceneUIController* Shell = nullptr;
+		UVornicSceneUICatalogPanel* Panel = nullptr;
+		UVornicSceneUICatalogController* Tool = nullptr;
+		UVornicCatalogItem* Root = nullptr;
+	};
+}
+
+TEST_F(CatalogTool, ANetworkCatalogLoadsOnClickSharesItsThumbnailAndNeverReadsLocalFiles)
+{
+	WritePng("chair.png");
+	Write("furniture.json", R"({"name": "Furniture", "type": "category", "children": [
+		{"name": "Chair", "type": "model", "url": "chair.glb", "image": "chair.png"},
+		{"name": "Armchair", "type": "model", "url": "armchair.glb", "image": "chair.png"},
+		{"name": "Secret", "type": "model", "url": "secret.glb", "image": "/etc/passwd"}]})");
+	FCatalogHttpServer Server(Site);
+	ASSERT_TRUE(Server.bReady);
+	Unloaded(TEXT("Furniture"), Server.Url("furniture.json"));
+	Unloaded(TEXT("Missing"), Server.Url("missing.json"));
+
+	Tool->RefreshCurrent();
+	EXPECT_EQ(Tool->CurrentCatalogNode, Root);
+	EXPECT_EQ(Panel->BackButton->GetVisibility(), ESlateVisibility::Collapsed) << "the root has no back button";
+	ASSERT_EQ(Panel->Items.Num(), 2);
+	EXPECT_EQ(Panel->Items[0].Name, TEXT("Furniture")) << "sorted by name";
+	EXPECT_TRUE(Panel->Items[0].bInFolder);
+
+	// A 404 ends the loading and shows the listing the user came from.
+	Panel->OnCatalogItemClicked.Broadcast(1);
+	EXPECT_TRUE(Panel->bLoading);
+	EXPECT_TRUE(Tool->bLoadingCatalog);
+	ASSERT_TRUE(Until([this] { return !Tool->bLoadingCatalog; }));
+	EXPECT_FALSE(Panel->bLoading);
+	EXPECT_EQ(Panel->Items.Num(), 2);
+	EXPECT_EQ(Server.Requests("/missing.json"), 1);
+
+	// The catalog opens; two cards of one thumbnail fetch it once and both show it.
+	Panel->OnCatalogItemClicked.Broadcast(0);
+	ASSERT_TRUE(Until([this] { return !Tool->bLoadingCatalog; }));
+	ASSERT_EQ(Panel->Items.Num(), 3);
+	EXPECT_EQ(Panel->BackLabel->GetText().ToString(), TEXT("Furniture"));
+	ASSERT_TRUE(Until([this] { return Panel->Items[0].Thumbnail && Panel->Items[1].Thumbnail; }));
+	EXPECT_EQ(Panel->Items[0].Name, TEXT("Armchair"));
+	EXPECT_EQ(Panel->Items[0].Thumbnail, Panel->Items[1].Thumbnail);
+	EXPECT_EQ(Server.Requests("/chair.png"), 1);
+	// The entry naming /etc/passwd was asked of the catalog's host, not read from this machine.
+	Until([&Server] { return Server.Requests("/etc/passwd") > 0; });
+	EXPECT_EQ(Server.Requests("/etc/passwd"), 1);
+	EXPECT_EQ(Panel->Items[2].Thumbnail, nullptr);
+	EXPECT_EQ(UVornicSceneUICatalogController::ResolveCatalogLocation(Tool->CatalogChildren[2], TEXT("/etc/passwd")), Server.Url("etc/passwd"));
+	EXPECT_TRUE(UVornicSceneUICatalogController::ResolveCatalogLocation(Tool->CatalogChildren[2], TEXT("file:///etc/passwd")).IsEmpty());
+
+	// Search finds items at any depth; Back leaves the catalog.
+	Panel->HandleSearchTextChanged(FText::FromString(TEXT(" chair ")));
+	EXPECT_EQ(Tool->SearchText, TEXT("chair"));
+	ASSERT_EQ(Tool->CatalogChildren.Num(), 2);
+	EXPECT_EQ(Panel->BackButton->GetVisibility(), ESlateVisibility::Collapsed);
+	Panel->HandleSearchTextChanged(FText::GetEmpty());
+	Panel->OnCatalogBack.Broadcast();
+	EXPECT_EQ(Tool->CurrentCatalogNode, Root);
+}
+
+namespace
+{
+	class CatalogPanel : public CatalogTool
+	{
+	};
+}
+
+TEST_F(CatalogPanel, TheGridKeepsFourColumnsFiltersByIndexAndSwapsThumbnailsInPlace)
+{
+	// The panel alone: no controller answers its searches.
+	Tool->UnbindRoot(Shell->Root);
+	auto Items = [](int32 Count) {
+		TArray<FVornicSceneUICatalogItem> Out;
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			FVornicSceneUICatalogItem& Item = Out.AddDefaulted_GetRef();
+			Item.Name = FString::Printf(TEXT("Model %d"), Index);
+			Item.bInFolder = Index == 0;
+		}
+		return Out;
+	};
+	Panel->SetItems({});
+	EXPECT_EQ(Panel->EmptyText->GetText().ToString(), TEXT("This catalog is empty."));
+	Panel->SetItems(Items(3));
+	EXPECT_EQ(Panel->Grid->GetChildrenCount(), 4) << "three cards and a spacer";
+	Panel->SetItems(Items(5));
+	EXPECT_EQ(Panel->Grid->GetChildrenCount(), 5) << "rows of four and one, no spacer";
+
+	// A trimmed filter; each card keeps its item index.
+	TArray<int32> Clicked;
+	Panel->OnCatalogItemClicked.AddLambda([&Clicked](int32 Index) { Clicked.Add(Index); });
+	TArray<FString> Searched;
+	Panel->OnCatalogSearch.AddLambda([&Searched](const FString& Text) { Searched.Add(Text); });
+	Panel->HandleSearchTextChanged(FText::FromString(TEXT("   ")));
+	EXPECT_EQ(Panel->CardIndexes.Num(), 5) << "spaces filter nothing";
+	EXPECT_EQ(Searched, TArray<FString>{TEXT("   ")}) << "but are sent as typed";
+	Panel->HandleSearchTextChanged(FText::FromString(TEXT(" 4")));
+	EXPECT_EQ(Panel->CardIndexes, TArray<int32>{4});
+	Panel->HandleSearchTextChanged(FText::FromString(TEXT("zebra")));
+	EXPECT_EQ(Panel->EmptyText->GetText().ToString(), TEXT("No results found."));
+	Panel->HandleSearchTextChanged(FText::GetEmpty());
+
+	// New thumbnails for the same cards do not rebuild the grid; a new name does, and ends loading.
+	const int32 Builds = Panel->GridBuilds;
+	TArray<FVornicSceneUICatalogItem> WithThumbs = Items(5);
+	WithThumbs[2].Thumbnail = UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8);
+	Panel->SetItems(WithThumbs);
+	EXPECT_EQ(Panel->GridBuilds, Builds);
+	EXPECT_EQ(Panel->Items[2].Thumbnail, WithThumbs[2].Thumbnail);
+	EXPECT_EQ(Panel->CardImages[2]->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	EXPECT_EQ(Panel->CardPlaceholders[2]->GetVisibility(), ESlateVisibility::Collapsed);
+	Panel->bLoading = true;
+	WithThumbs[1].Name = TEXT("Renamed");
+	Panel->SetItems(WithThumbs);
+	EXPECT_EQ(Panel->GridBuilds, Builds + 1);
+	EXPECT_FALSE(Panel->bLoading);
+}

@@ -1,0 +1,121 @@
+// Two viewers in one room on the in-process relay: a material edit made with one viewer's material
+// tool is applied on the other as the material's own change, shows there in the panel in slider
+// units, and is not sent back.
+#include "../RoomClock/RoomMachines.h"
+
+#include "Characters/VornicController.h"
+#include "Data/VornicPackage.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIColorPickerController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIMaterialController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIMaterialPanel.h"
+#include "GUI/SceneUI/Tools/VornicSceneUISlider.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
+#include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/VornicHUD.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "Materials/VornicBasicMaterial.h"
+#include "Materials/VornicMaterial.h"
+#include "Materials/VornicMaterialUtils.h"
+#include "System/VornicViewerGameState.h"
+
+#include <gtest/gtest.h>
+
+using namespace VornicRoomTests;
+
+namespace
+{
+	// One machine's material tool, and its copy of the shared material.
+	struct FMaterialTool
+	{
+		explicit FMaterialTool(FViewerMachine& Machine)
+		{
+			Machine.Local->ClientSetHUD(AVornicHUD::StaticClass());
+			AVornicHUD* Hud = Machine.Local->GetHUD<AVornicHUD>();
+			Hud->PlayerOwner = Machine.Local;
+			Shell = NewObject<UVornicSceneUIController>(Hud);
+			Shell->Hud = Hud;
+			Hud->SceneUIController = Shell;
+			Shell->Root = NewObject<UVornicSceneUIRoot>(Hud);
+			Panel = CreateWidget<UVornicSceneUIMaterialPanel>(Machine.Local, UVornicSceneUIMaterialPanel::StaticClass());
+			Panel->EnsureLayoutBuilt();
+			Shell->Root->MaterialPanel = Panel;
+			Tool = NewObject<UVornicSceneUIMaterialController>(Shell);
+			Tool->Owner = Shell;
+			Shell->MaterialController = Tool;
+			UVornicSceneUIColorPickerController* Picker = NewObject<UVornicSceneUIColorPickerController>(Shell);
+			Picker->Owner = Shell;
+			Shell->ColorPickerController = Picker;
+			Tool->BindRoot(Shell->Root);
+			Picker->BindRoot(Shell->Root);
+
+			Material = Machine.Machine.World->SpawnActor<AVornicMaterial>();
+			Material->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0x3A7, 0, 0, 1)));
+			Material->SetBasicMaterial(UVornicBasicMaterial::Create(EVornicMaterialType::eVornicPlastic, nullptr, Material), false);
+			Machine.Package->AddEntity(FVornicEntityRef(Material));
+			Tool->HandleMaterialPicked(Material, TEXT("Shared"));
+		}
+
+		UVornicSceneUIController* Shell = nullptr;
+		UVornicSceneUIMaterialPanel* Panel = nullptr;
+		UVornicSceneUIMaterialController* Tool = nullptr;
+		AVornicMaterial* Material = nullptr;
+	};
+
+	class MaterialRoom : public ::testing::Test
+	{
+	protected:
+		static void SetUpTestSuite()
+		{
+			if (!FSlateApplication::IsInitialized())
+			{
+				FSlateApplication::Create();
+			}
+		}
+		void Frames(int32 Count)
+		{
+			for (int32 I = 0; I < Count; ++I)
+			{
+				Host.Frame();
+				Guest.Frame();
+				Relay.Deliver();
+			}
+		}
+
+		FTestWorld Engine{ViewerInstance()};
+		FViewerMachine Host{Engine.GetGameInstance(), 1, true};
+		FViewerMachine Guest{Engine.GetGameInstance(), 2, false};
+		FTestRelay Relay;
+		TArray<TSharedRef<FTestRelay::FLink>> Links{JoinByHand(Relay, {&Host, &Guest})};
+	};
+}
+
+TEST_F(MaterialRoom, AnEditAppliesOnTheOtherViewerInSliderUnitsWithoutEcho)
+{
+	FMaterialTool HostTool(Host);
+	FMaterialTool GuestTool(Guest);
+	Frames(12);
+	ASSERT_NE(UVornicCollabSceneSession::GetActive(HostTool.Material), nullptr);
+	const int32 Before = Relay.Of(TEXT("mat")).Num();
+
+	HostTool.Panel->SlidersByKey[TEXT("Material.Reflection")]->SetValue(60.f, true);
+	Frames(12);
+	float Specular = 0.f;
+	ASSERT_TRUE(FVornicMaterialUtils::GetSpecular(GuestTool.Material->BasicMaterial, Specular));
+	EXPECT_NEAR(Specular, 0.6f, 1e-6f) << "60 arrives as 0.6";
+	EXPECT_NEAR(GuestTool.Panel->SlidersByKey[TEXT("Material.Reflection")]->Value, 60.f, 1e-3f) << "and shows 60";
+
+	// A type and a colour travel too.
+	HostTool.Panel->OnMaterialTab.Broadcast(2);
+	HostTool.Panel->OnMaterialColor.Broadcast(TEXT("Material.Color"), FLinearColor(0.f, 0.5f, 1.f, 1.f));
+	Frames(12);
+	EXPECT_EQ(GuestTool.Material->GetMaterialType_Internal(), EVornicMaterialType::eVornicGlass);
+	EXPECT_EQ(GuestTool.Panel->ActiveTab, 2);
+	EXPECT_EQ(FVornicMaterialUtils::GetBaseColor(GuestTool.Material->BasicMaterial), FLinearColor(0.f, 0.5f, 1.f, 1.f));
+
+	const TArray<TSharedPtr<FJsonObject>> Sent = Relay.Of(TEXT("mat"));
+	ASSERT_EQ(Sent.Num() - Before, 3) << "one event per edit, none echoed back";
+	EXPECT_EQ(Sent[Before]->GetStringField(TEXT("key")), TEXT("Material.Reflection"));
+	EXPECT_EQ(Sent[Before]->GetNumberField(TEXT("v")), 60.0);
+	EXPECT_EQ(Sent[Before + 1]->GetStringField(TEXT("type")), TEXT("glass"));
+}
