@@ -7,6 +7,7 @@
 #include "Components/Overlay.h"
 #include "Components/TextBlock.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuHost.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAccountPopover.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
@@ -104,7 +105,7 @@ TEST_F(DesktopRoot, TheShellIsOneChildUnderTheOverlaysAndOnlyOpenLayersCount)
 	EXPECT_TRUE(Root->IsAnyOverlayOpen());
 	Root->ConfirmModal->Close();
 	EXPECT_FALSE(Root->IsAnyOverlayOpen());
-	UUserWidget* Popup = CreateWidget<UVornicNewPortalMenuAnchor>(World(), UVornicNewPortalMenuAnchor::StaticClass());
+	UUserWidget* Popup = CreateWidget<UVornicNewPortalMenuHost>(World(), UVornicNewPortalMenuHost::StaticClass());
 	ASSERT_TRUE(Root->HostExternalPopup(Popup));
 	EXPECT_TRUE(Root->IsAnyOverlayOpen());
 	Root->RemoveExternalPopup(Popup);

@@ -235,3 +235,8 @@ inline bool VornicNewPortalSameGuid(const FString& A, const FString& B)
 {
 	return A.Equals(B, ESearchCase::IgnoreCase);
 }
+
+// An item starts with its chosen languages: the item, the launch action, the written and the voice
+// language (display names; empty where the package offered none).
+DECLARE_MULTICAST_DELEGATE_FourParams(FOnVornicNewPortalItemLaunchLanguages, const FVornicNewPortalItemData&, EVornicNewPortalItemAction, const FString&,
+	const FString&);
