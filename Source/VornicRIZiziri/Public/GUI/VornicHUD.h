@@ -50,6 +50,8 @@ public:
 		FColor Color = FColor::White;
 	};
 	const FCrosshair& GetCrosshair() const { return Crosshair; }
+	// The crosshair's arms on the frame's canvas (nothing without one).
+	void DrawCrosshairLines(bool bExploreLookHeld, bool bDotShown);
 	// Switches the UI manager to its showroom (portal) look on phones and tablets, and on desktop
 	// when the portal level is the current level.
 	void ShowShowRoom();
