@@ -262,9 +262,11 @@ void UVornicCollabSceneSession::ApplySceneRows(const FJsonObject& State)
 	{
 		ApplyChainGlowRows(*ChainGlow);
 	}
-	if (const TArray<TSharedPtr<FJsonValue>>* Grabon = Rows(State, TEXT("grabon")))
+	const TArray<TSharedPtr<FJsonValue>>* GrabOn = Rows(State, TEXT("grabon"));
+	const TArray<TSharedPtr<FJsonValue>>* NoGrab = Rows(State, TEXT("nograb"));
+	if (GrabOn || NoGrab)
 	{
-		ApplyGrabonRows(*Grabon);
+		ApplyGrabRows(GrabOn, NoGrab);
 	}
 	if (State.HasTypedField<EJson::Array>(TEXT("vids")))
 	{
