@@ -96,16 +96,19 @@ namespace
 			}
 		}
 
-		// The session's pose work over the whole stream; the texts it took.
-		int64 Run()
+		// The session's pose work over the whole stream; the texts it took. The time spent taking
+		// texts on arrival is added to TakeSeconds.
+		int64 Run(double& TakeSeconds)
 		{
 			int64 Taken = 0;
 			for (const std::vector<FString>& Frame : Stream())
 			{
+				const double Start = ThreadSeconds();
 				for (const FString& Text : Frame)
 				{
 					Taken += Machine.Session->TakeRawPose(Text) ? 1 : 0;
 				}
+				TakeSeconds += ThreadSeconds() - Start;
 				Machine.Session->ApplyLatestPoses();
 			}
 			return Taken;
@@ -159,21 +162,30 @@ static void BM_RoomPosesAgainstJsonReader(benchmark::State& State)
 {
 	FPoseRoom Room;
 	double PoseSecondsTotal = 0.0;
+	double TakeSecondsTotal = 0.0;
 	double ReaderSecondsTotal = 0.0;
 	int64 Taken = 0;
 	int64 Parsed = 0;
+	{
+		// One untimed run of each first: whichever runs first otherwise pays for warming the
+		// allocator and the caches.
+		double Ignored = 0.0;
+		ReadLatestAlone();
+		Room.Run(Ignored);
+	}
 	for (auto _ : State)
 	{
 		const double A = ThreadSeconds();
-		Taken = Room.Run();
-		const double B = ThreadSeconds();
 		Parsed = ReadLatestAlone();
+		const double B = ThreadSeconds();
+		Taken = Room.Run(TakeSecondsTotal);
 		const double C = ThreadSeconds();
-		PoseSecondsTotal += B - A;
-		ReaderSecondsTotal += C - B;
+		ReaderSecondsTotal += B - A;
+		PoseSecondsTotal += C - B;
 	}
 	const double Runs = static_cast<double>(State.iterations());
 	State.counters["pose_us_per_frame"] = PoseSecondsTotal / Runs / NumFrames * 1e6;
+	State.counters["take_us_per_frame"] = TakeSecondsTotal / Runs / NumFrames * 1e6;
 	State.counters["reader_us_per_frame"] = ReaderSecondsTotal / Runs / NumFrames * 1e6;
 	State.counters["ratio"] = ReaderSecondsTotal > 0.0 ? PoseSecondsTotal / ReaderSecondsTotal : 0.0;
 	State.counters["texts_taken"] = static_cast<double>(Taken);
