@@ -209,6 +209,10 @@ void UVornicCollabSceneSession::ForwardTouch(const UObject* Object, const TCHAR*
 	}
 	Session->Note(Kind, Key, const_cast<UObject*>(Object), true);
 	Session->NoteForward(Kind, Key);
+	if (FCString::Strcmp(Kind, TEXT("cglow")) == 0)
+	{
+		Session->NoteTouchedLive(Kind, Key);
+	}
 	if (FCString::Strcmp(Kind, TEXT("xf")) == 0)
 	{
 		Session->MovedKeys.Add(Key);
@@ -320,6 +324,7 @@ void UVornicCollabSceneSession::NoteLogicGrabbable(AVornicTransformNode* Node, b
 		{
 			Note(bGrabbable ? TEXT("grabon") : TEXT("nograb"), KeyOf(Node), Node, bGrabbable);
 			NoteForward(TEXT("grabon"), KeyOf(Node));
+			NoteTouchedLive(TEXT("grab"), KeyOf(Node));
 		}
 	}
 }
@@ -333,6 +338,7 @@ void UVornicCollabSceneSession::NoteLogicIgnoreGrab(AVornicTransformNode* Node, 
 		{
 			Note(TEXT("ignoregrab"), KeyOf(Node), Node, bIgnore);
 			NoteForward(TEXT("nograb"), KeyOf(Node));
+			NoteTouchedLive(TEXT("grab"), KeyOf(Node));
 		}
 	}
 }
@@ -426,5 +432,6 @@ void UVornicCollabSceneSession::NoteBrowserPage(const AVornicTransformNode* Node
 	{
 		Note(TEXT("page"), KeyOf(Node), const_cast<AVornicTransformNode*>(Node), true);
 		NoteForward(TEXT("web"), NodeGuid(Node));
+		NoteTouchedLive(TEXT("web"), NodeGuid(Node));
 	}
 }

@@ -12,6 +12,7 @@
 #include "Data/VornicPackage.h"
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "Engine/World.h"
+#include "HAL/PlatformTime.h"
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicRoomClock.h"
@@ -505,15 +506,12 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 			}
 		}
 	}
-	// Users' rows apply now and once more when the clock's catch-up settles.
-	KeptUserRows.Reset();
-	UsersTouchedLive.Reset();
-	bKeepingCatchUpRows = false;
+	// Users' rows apply now and, with the other kept rows, once more when the clock's catch-up settles.
+	CatchUpRows.Reset();
 	const TArray<TSharedPtr<FJsonValue>>* Users = nullptr;
 	if (State->TryGetArrayField(TEXT("users"), Users) && Users)
 	{
 		ApplyUserRows(*Users, TSet<FString>());
-		KeptUserRows = *Users;
 	}
 	const auto RaiseCounters = [&Raises, CounterData] {
 		for (const TPair<FGuid, int32>& Raise : Raises)
@@ -558,7 +556,10 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	if (Events->RoomClock && State->TryGetArrayField(TEXT("clk"), Clk) && Clk)
 	{
 		Events->RoomClock->OnCaughtUp.BindUObject(this, &UVornicCollabSceneSession::HandleCatchUpSettled);
-		bKeepingCatchUpRows = Events->RoomClock->Adopt(*Clk, MoveTemp(Priors), MoveTemp(Rewinds));
+		if (Events->RoomClock->Adopt(*Clk, MoveTemp(Priors), MoveTemp(Rewinds)))
+		{
+			CatchUpRows = KeepCatchUpRows(*State);
+		}
 	}
 	RaiseCounters();
 }
@@ -618,10 +619,40 @@ void UVornicCollabSceneSession::HandleCatchUpSettled()
 {
 	// What the clock's replay changed ends where the host's snapshot put it; live changes win.
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-	if (bKeepingCatchUpRows)
+	if (!CatchUpRows.IsSet())
 	{
-		ApplyUserRows(KeptUserRows, UsersTouchedLive);
+		return;
 	}
+	// A copy: what is applied may note further live changes in the kept record.
+	const FCatchUpRows R = *CatchUpRows;
+	const double Elapsed = FPlatformTime::Seconds() - R.StartTime;
+	ApplySeqRows(R.Seqs, Elapsed, &R.Touched);
+	ApplyXfRows(R.Xf, &R.Touched);
+	ApplyVisRows(R.Vis);
+	ApplyUserRows(R.Users, R.Touched);
+	ApplyWebRows(R.Web, &R.WebTouched);
+	ApplyGrabRows(&R.GrabOn, &R.NoGrab, &R.GrabTouched);
+	ApplyChainGlowRows(R.ChainGlows, &R.ChainGlowTouched, FPlatformTime::Seconds() - R.StartTime);
+}
+
+UVornicCollabSceneSession::FCatchUpRows UVornicCollabSceneSession::KeepCatchUpRows(const FJsonObject& State)
+{
+	const auto Copy = [&State](const TCHAR* Key) {
+		const TArray<TSharedPtr<FJsonValue>>* Rows = nullptr;
+		return State.TryGetArrayField(Key, Rows) && Rows ? *Rows : TArray<TSharedPtr<FJsonValue>>();
+	};
+	FCatchUpRows Kept;
+	Kept.Xf = Copy(TEXT("xf"));
+	Kept.Seqs = Copy(TEXT("seqs"));
+	Kept.Vis = Copy(TEXT("vis"));
+	Kept.Users = Copy(TEXT("users"));
+	Kept.Web = Copy(TEXT("web"));
+	Kept.GrabOn = Copy(TEXT("grabon"));
+	Kept.NoGrab = Copy(TEXT("nograb"));
+	Kept.ChainGlows = Copy(TEXT("cglow"));
+	Kept.bChainGlowAll = State.HasField(TEXT("cglowAll"));
+	Kept.StartTime = FPlatformTime::Seconds();
+	return Kept;
 }
 
 namespace

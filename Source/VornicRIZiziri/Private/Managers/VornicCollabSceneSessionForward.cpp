@@ -554,13 +554,18 @@ void UVornicCollabSceneSession::ApplyFlagRows(const FString& Kind, const TArray<
 	}
 }
 
-void UVornicCollabSceneSession::ApplyWebRows(const TArray<TSharedPtr<FJsonValue>>& Rows)
+void UVornicCollabSceneSession::ApplyWebRows(const TArray<TSharedPtr<FJsonValue>>& Rows, const TSet<FString>* Skip)
 {
+	TGuardValue<bool> Applying(bApplyingWebRows, true);
 	for (const TSharedPtr<FJsonValue>& Row : Rows)
 	{
 		FString Id;
 		FString Address;
 		const TArray<TSharedPtr<FJsonValue>>* C = FwCells(Row, 2, Id);
+		if (C && Skip && Skip->Contains(Id))
+		{
+			continue;
+		}
 		AVornicWebBrowserNode* Browser = C ? Cast<AVornicWebBrowserNode>(FindNode(Id)) : nullptr;
 		if (!FwLives(Browser) || !(*C)[1].IsValid() || !(*C)[1]->TryGetString(Address) || Address.IsEmpty())
 		{
@@ -607,15 +612,15 @@ void UVornicCollabSceneSession::ApplyForwardedGear(const TArray<TSharedPtr<FJson
 	}
 }
 
-void UVornicCollabSceneSession::ApplyGrabRows(const TArray<TSharedPtr<FJsonValue>>* GrabOn, const TArray<TSharedPtr<FJsonValue>>* NoGrab)
+void UVornicCollabSceneSession::ApplyGrabRows(const TArray<TSharedPtr<FJsonValue>>* GrabOn, const TArray<TSharedPtr<FJsonValue>>* NoGrab, const TSet<FString>* Skip)
 {
 	TGuardValue<bool> Guard(bApplyingGrabRows, true);
-	const auto Walk = [this](const TArray<TSharedPtr<FJsonValue>>* Rows, bool bGrabbable) {
+	const auto Walk = [this, Skip](const TArray<TSharedPtr<FJsonValue>>* Rows, bool bGrabbable) {
 		for (const TSharedPtr<FJsonValue>& Row : Rows ? *Rows : TArray<TSharedPtr<FJsonValue>>())
 		{
 			FString Id;
 			const TArray<TSharedPtr<FJsonValue>>* C = FwCells(Row, 2, Id);
-			AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
+			AVornicTransformNode* Node = C && !(Skip && Skip->Contains(Id)) ? FindNode(Id) : nullptr;
 			if (!FwLives(Node))
 			{
 				continue;
@@ -875,14 +880,14 @@ float UVornicCollabSceneSession::AdvancedSeqFrame(float Frame, float Start, floa
 	return static_cast<float>(FMath::Clamp(Next, double(Start), double(End)));
 }
 
-void UVornicCollabSceneSession::ApplySeqRows(const TArray<TSharedPtr<FJsonValue>>& Rows, double Elapsed)
+void UVornicCollabSceneSession::ApplySeqRows(const TArray<TSharedPtr<FJsonValue>>& Rows, double Elapsed, const TSet<FString>* Skip)
 {
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
 	for (const TSharedPtr<FJsonValue>& Row : Rows)
 	{
 		FString Id;
 		const TArray<TSharedPtr<FJsonValue>>* C = FwCells(Row, 2, Id);
-		AVornicAnimationSequence* Sequence = C ? FindSequence(Id) : nullptr;
+		AVornicAnimationSequence* Sequence = C && !(Skip && Skip->Contains(Id)) ? FindSequence(Id) : nullptr;
 		if (!FwLives(Sequence))
 		{
 			continue;
@@ -929,5 +934,47 @@ void UVornicCollabSceneSession::ApplySeqRows(const TArray<TSharedPtr<FJsonValue>
 		{
 			Sequence->PlayCount = FwWhole((*C)[10], Sequence->PlayCount);
 		}
+	}
+}
+
+// Catch-up rows ------------------------------------------------------------------------------------
+
+bool UVornicCollabSceneSession::IsReplayingCatchUp() const
+{
+	const UVornicRoomClock* Clock = GetRoomClock();
+	return Clock && Clock->Window.IsSet() && Clock->ReplayDepth > 0;
+}
+
+void UVornicCollabSceneSession::NoteTouchedLive(const TCHAR* Kind, const FString& Key)
+{
+	if (!CatchUpRows.IsSet() || Key.IsEmpty() || IsReplayingCatchUp())
+	{
+		return;
+	}
+	const FString Normal = VornicCollab::NormGuid(Key);
+	if (FCString::Strcmp(Kind, TEXT("web")) == 0)
+	{
+		if (!bApplyingWebRows)
+		{
+			CatchUpRows->WebTouched.Add(Normal);
+		}
+	}
+	else if (FCString::Strcmp(Kind, TEXT("grab")) == 0)
+	{
+		if (!bApplyingGrabRows)
+		{
+			CatchUpRows->GrabTouched.Add(Normal);
+		}
+	}
+	else if (FCString::Strcmp(Kind, TEXT("cglow")) == 0)
+	{
+		if (RemoteApplyDepth <= 0)
+		{
+			CatchUpRows->ChainGlowTouched.Add(Normal);
+		}
+	}
+	else
+	{
+		CatchUpRows->Touched.Add(Normal);
 	}
 }

@@ -390,6 +390,11 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 		NoteRefusedSender(Kind, From);
 		return;
 	}
+	// A node a live event sets keeps that over the snapshot's kept rows.
+	if (Kind == TEXT("xf") || Kind == TEXT("grab") || Kind == TEXT("seq") || Kind == TEXT("mat"))
+	{
+		NoteTouchedLive(TEXT("node"), VornicCollab::JsonString(Ev, TEXT("guid"), FString()));
+	}
 	// While the room lets only its host interact, other peers' edits of the scene are dropped.
 	static const TCHAR* const EditKinds[] = {TEXT("grab"), TEXT("xf"), TEXT("sbdel"), TEXT("sbcopy"), TEXT("mat"), TEXT("env"), TEXT("var"), TEXT("draw")};
 	if (!bPermInteract && !IsRoomHostPeer(From) && Algo::FindByPredicate(EditKinds, [&Kind](const TCHAR* Name) { return Kind == Name; }))
@@ -661,10 +666,7 @@ bool UVornicCollabSceneSession::ApplyNotice(const FString& Kind, const TSharedRe
 		{TEXT("env"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyEnvEdit(E); }},
 		{TEXT("hand"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplyHand(E, F); }},
 		{TEXT("uattr"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) {
-			 if (S.bKeepingCatchUpRows)
-			 {
-				 S.UsersTouchedLive.Add(FString::FromInt(static_cast<int32>(FMath::Clamp(VornicCollab::JsonNumber(E, TEXT("uid"), -1.0), -1.0, double(MAX_int32)))));
-			 }
+			 S.NoteTouchedLive(TEXT("uattr"), FString::FromInt(static_cast<int32>(FMath::Clamp(VornicCollab::JsonNumber(E, TEXT("uid"), -1.0), -1.0, double(MAX_int32)))));
 			 S.ApplyUserAttribute(E);
 		 }},
 		{TEXT("sbtarget"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplySceneBuildTarget(E, F); }},

@@ -124,10 +124,11 @@ public:
 	void ApplySceneRows(const FJsonObject& State);
 	// Row appliers shared by the snapshot and forwarded batches: transforms, visibility ([id, shown]
 	// or [id, shown, 0, own, viewer]), grabbable switches and logic glows.
-	void ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>& XfRows);
+	void ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>& XfRows, const TSet<FString>* Skip = nullptr);
 	void ApplyVisRows(const TArray<TSharedPtr<FJsonValue>>& VisRows);
 	void ApplyGrabonRows(const TArray<TSharedPtr<FJsonValue>>& GrabRows);
-	void ApplyChainGlowRows(const TArray<TSharedPtr<FJsonValue>>& GlowRows);
+	// Chain glows [id, on, seconds]: a timed glow glows for what is left of it after Elapsed seconds.
+	void ApplyChainGlowRows(const TArray<TSharedPtr<FJsonValue>>& GlowRows, const TSet<FString>* Skip = nullptr, double Elapsed = 0.0);
 	// The room id of a node's parent as snapshots compare parents (empty for a document, a grab
 	// helper or no parent).
 	FString ParentIdForRoom(const AVornicTransformNode* Parent) const;
@@ -176,9 +177,32 @@ public:
 	// The users' attribute rows of a snapshot, [peer id, rows]; rows of users in Skip are left.
 	void ApplyUserRows(const TArray<TSharedPtr<FJsonValue>>& Rows, const TSet<FString>& Skip);
 	// Snapshot rows kept until the room clock's catch-up settles, and the users changed live since.
-	TArray<TSharedPtr<FJsonValue>> KeptUserRows;
-	TSet<FString> UsersTouchedLive;
-	bool bKeepingCatchUpRows = false;
+	// A snapshot's rows kept from its application until the room clock's catch-up settles, and the
+	// keys that live changes took over meanwhile (those rows are not applied again).
+	struct FCatchUpRows
+	{
+		TArray<TSharedPtr<FJsonValue>> Xf;
+		TArray<TSharedPtr<FJsonValue>> Seqs;
+		TArray<TSharedPtr<FJsonValue>> Vis;
+		TArray<TSharedPtr<FJsonValue>> Users;
+		TArray<TSharedPtr<FJsonValue>> Web;
+		TArray<TSharedPtr<FJsonValue>> GrabOn;
+		TArray<TSharedPtr<FJsonValue>> NoGrab;
+		TArray<TSharedPtr<FJsonValue>> ChainGlows;
+		bool bChainGlowAll = false;
+		TSet<FString> ChainGlowTouched;
+		double StartTime = 0.0;
+		// Node keys of "xf", "grab", "seq" and "mat" events and user ids of "uattr" events taken live.
+		TSet<FString> Touched;
+		TSet<FString> WebTouched;
+		TSet<FString> GrabTouched;
+	};
+	TOptional<FCatchUpRows> CatchUpRows;
+	static FCatchUpRows KeepCatchUpRows(const FJsonObject& State);
+	// A change of this kind and key made live (not by the clock's catch-up replay, not by applying the
+	// kept rows) while catch-up rows are kept.
+	void NoteTouchedLive(const TCHAR* Kind, const FString& Key);
+	bool IsReplayingCatchUp() const;
 	bool bAwaitingSnapshot = false;
 	bool bCaughtUp = false;
 
@@ -931,11 +955,12 @@ public:
 	void ApplyStateRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
 	void ApplySystemRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
 	void ApplyFlagRows(const FString& Kind, const TArray<TSharedPtr<FJsonValue>>& Rows);
-	void ApplyWebRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
+	void ApplyWebRows(const TArray<TSharedPtr<FJsonValue>>& Rows, const TSet<FString>* Skip = nullptr);
+	bool bApplyingWebRows = false;
 	void ApplyForwardedGear(const TArray<TSharedPtr<FJsonValue>>& Rows);
 	// "grabon" rows, then "nograb" rows; the room's flags are kept without counting as this
 	// machine's own logic.
-	void ApplyGrabRows(const TArray<TSharedPtr<FJsonValue>>* GrabOn, const TArray<TSharedPtr<FJsonValue>>* NoGrab);
+	void ApplyGrabRows(const TArray<TSharedPtr<FJsonValue>>* GrabOn, const TArray<TSharedPtr<FJsonValue>>* NoGrab, const TSet<FString>* Skip = nullptr);
 	// A rest-pose batch: final transforms of bodies that came to rest on the host.
 	void ReceiveRestPoses(const FJsonObject& Batch);
 	// The snapshot's rows of enabled switches of systems, ignore-grab flags, logic-set node flags and
@@ -954,7 +979,7 @@ public:
 	// frames were last applied; a reader advances a playing one by the rows' age.
 	TSharedPtr<FJsonValue> SeqRow(const class AVornicAnimationSequence& Sequence) const;
 	TArray<TSharedPtr<FJsonValue>> SeqRows() const;
-	void ApplySeqRows(const TArray<TSharedPtr<FJsonValue>>& Rows, double Elapsed);
+	void ApplySeqRows(const TArray<TSharedPtr<FJsonValue>>& Rows, double Elapsed, const TSet<FString>* Skip = nullptr);
 	// A playing sequence's frame Elapsed seconds on: wrapped into the range when looping without
 	// swinging, else held within it.
 	static float AdvancedSeqFrame(float Frame, float Start, float End, float Rate, bool bReverse, bool bLooping, bool bSwinging, double Elapsed);

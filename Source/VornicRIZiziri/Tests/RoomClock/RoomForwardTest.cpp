@@ -309,3 +309,46 @@ TEST(RoomForward, APlayingSequenceRowIsAdvancedByItsAgeWithinItsRange)
 	}
 	EXPECT_FLOAT_EQ(UVornicCollabSceneSession::AdvancedSeqFrame(50, 20, 20, 1, false, true, false, 1.0), 50) << "an empty range keeps the frame";
 }
+
+TEST(RoomForward, AtTheSettleTheKeptRowsComeBackExceptWhatChangedLive)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	AVornicTransformNode* Chair = Joiner.Node(30);
+	AVornicTransformNode* Table = Joiner.Node(31);
+	AVornicTransformNode* Lamp = Joiner.Node(32);
+	for (AVornicTransformNode* Node : {Chair, Table, Lamp})
+	{
+		Node->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	}
+	const FString ChairId = Joiner.Session->NodeGuid(Chair);
+	const FString TableId = Joiner.Session->NodeGuid(Table);
+	const FString LampId = Joiner.Session->NodeGuid(Lamp);
+	const TSharedPtr<FJsonObject> State = VornicCollab::FromJson(FString::Printf(
+		TEXT("{\"xf\":[[\"%s\",[1,0,0],[0,0,0,1],1,\"\",[1,1,1]],[\"%s\",[2,0,0],[0,0,0,1],1,\"\",[1,1,1]]],\"cglow\":[[\"%s\",1,5,0]],\"cglowAll\":1}"),
+		*ChairId, *TableId, *LampId));
+	Joiner.Session->ApplyXfRows(State->GetArrayField(TEXT("xf")));
+	const FVector ChairAt = Chair->GetActorLocation();
+	Joiner.Session->CatchUpRows = UVornicCollabSceneSession::KeepCatchUpRows(*State);
+	Joiner.Session->CatchUpRows->StartTime -= 3.0;
+
+	// The clock's replay moved both; a live event moved the table once more.
+	Chair->SetActorLocation(FVector(500, 0, 0));
+	Table->SetActorLocation(FVector(600, 0, 0));
+	const TSharedPtr<FJsonObject> Live = VornicCollab::FromJson(FString::Printf(
+		TEXT("{\"t\":\"ev\",\"k\":\"xf\",\"from\":1,\"fin\":1,\"guid\":\"%s\",\"p\":[3,0,0],\"r\":[0,0,0,1],\"rq\":1,\"par\":\"\",\"s\":[1,1,1]}"), *TableId));
+	Joiner.Session->HandleMessage(Live.ToSharedRef());
+	const FVector TableAt = Table->GetActorLocation();
+	ASSERT_FALSE(TableAt.Equals(FVector(600, 0, 0), 1e-3));
+
+	Joiner.Session->HandleCatchUpSettled();
+	EXPECT_TRUE(Chair->GetActorLocation().Equals(ChairAt, 1e-3)) << "the snapshot's place again";
+	EXPECT_TRUE(Table->GetActorLocation().Equals(TableAt, 1e-3)) << "the live move wins";
+	// A glow of 5 s taken 3 s ago glows for the 2 s left.
+	EXPECT_TRUE(Lamp->GetGlowing());
+	for (int32 Frame = 0; Frame < 150; ++Frame)
+	{
+		Joiner.Frame();
+	}
+	EXPECT_FALSE(Lamp->GetGlowing());
+}
