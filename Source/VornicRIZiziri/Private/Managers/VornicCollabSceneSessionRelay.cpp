@@ -441,6 +441,11 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 			NoteRefusedSender(Kind, From);
 			return;
 		}
+		const TSharedPtr<FJsonObject>* Scene = nullptr;
+		if (Ev->TryGetObjectField(TEXT("scene"), Scene) && Scene && !CheckHostScene(*Scene))
+		{
+			return;
+		}
 		HostPeerId = From;
 		bPinInputs |= VornicCollab::JsonNumber(Ev, TEXT("pin"), 0) != 0;
 		bPeerGrabRules |= VornicCollab::JsonNumber(Ev, TEXT("pgr"), 0) != 0;

@@ -269,6 +269,11 @@ TEST(RoomForward, ASnapshotOfAnotherSceneIsNotTakenAndDropsWhatWaited)
 	EXPECT_FALSE(Late.Session->bHoldInbound);
 	EXPECT_TRUE(LampThere->IsVisible(true)) << "nothing of the other scene's state is applied";
 	EXPECT_FALSE(LampThere->IsNodeGlowing()) << "the held event was dropped, not replayed";
+	// A host claim naming the other scene is not taken either.
+	const int32 HostBefore = Late.Session->HostPeerId;
+	const TSharedPtr<FJsonObject> Claim = VornicCollab::FromJson(TEXT("{\"t\":\"ev\",\"k\":\"host\",\"from\":1,\"on\":1,\"scene\":{\"g\":\"aaaaaaaa-0000-0000-0000-000000000001\"}}"));
+	Late.Session->HandleMessage(Claim.ToSharedRef());
+	EXPECT_EQ(Late.Session->HostPeerId, HostBefore);
 	// Nothing more leaves this machine in this scene.
 	Relay.Queue.clear();
 	for (const TCHAR* Type : {TEXT("ev"), TEXT("pose")})
