@@ -130,10 +130,44 @@ function(vornic_tests target)
   if(T_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    PROPERTIES ${props})
+  # Suites whose file starts a prosody server are integration tests, whatever their program's label:
+  # they are discovered apart with their own label.
+  set(server_suites "")
+  if(T_LABELS STREQUAL "unit")
+    foreach(src ${srcs})
+      if(src MATCHES "\\.cpp$")
+        file(STRINGS "${src}" uses REGEX "#include \"(Tests/)?XmppTestServer.h\"" LIMIT_COUNT 1)
+        if(uses)
+          file(STRINGS "${src}" lines REGEX "^TEST(_F|_P)?\\([A-Za-z0-9_]+,")
+          foreach(line ${lines})
+            string(REGEX REPLACE "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
+            list(APPEND server_suites "${suite}.*" "*/${suite}.*")
+          endforeach()
+        endif()
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES server_suites)
+  endif()
+  if(server_suites)
+    list(JOIN server_suites ":" server_filter)
+    set(server_props ${props})
+    list(TRANSFORM server_props REPLACE "^unit$" "integration")
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+      TEST_FILTER "${server_filter}"
+      PROPERTIES ${server_props})
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+      TEST_FILTER "-${server_filter}"
+      PROPERTIES ${props})
+  else()
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+      PROPERTIES ${props})
+  endif()
 endfunction()
 
 # vornic_benchmark(<target> SOURCES ... DEPS ...)

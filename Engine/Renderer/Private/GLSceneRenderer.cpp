@@ -16,6 +16,7 @@
 #include "Engine/TextureLightProfile.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
+#include "HAL/IConsoleManager.h"
 #include "GameFramework/Actor.h"
 #include "Templates/Casts.h"
 #include "WindowInput.h"
@@ -251,6 +252,7 @@ FGLSceneRenderer::~FGLSceneRenderer()
 	Device->MakeCurrent();
 	ReleaseTarget(SceneTarget);
 	ReleaseTarget(PostTarget);
+	ReleaseTarget(ScaledTarget);
 	ReleaseTarget(ShadowTarget);
 	if (SkyCapture.Cube != 0)
 	{
@@ -381,6 +383,51 @@ void FGLSceneRenderer::PrepareFamily(FSceneViewFamily& Family)
 	}
 }
 
+namespace GLSceneRendererLocal
+{
+	TAutoConsoleVariable<float> CVarScreenPercentage(TEXT("r.ScreenPercentage"), 100.f,
+		TEXT("Draws the views of a viewport at this percentage of their size (10 to 200) and scales the picture to the viewport; scene captures, HDR and depth pictures keep their size."),
+		ECVF_RenderThreadSafe | ECVF_Scalability);
+	thread_local bool bInScaledFamily = false;
+}
+
+FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamilyScaled(const FSceneViewFamily& InFamily, bool& bOutHandled)
+{
+	using namespace GLSceneRendererLocal;
+	bOutHandled = false;
+	const float Percentage = FMath::Clamp(CVarScreenPercentage.GetValueOnAnyThread(), 10.f, 200.f);
+	if (bInScaledFamily || bCapturingSky || FMath::IsNearlyEqual(Percentage, 100.f) || InFamily.bIsSceneCapture || InFamily.bHDROutput || InFamily.bSceneDepthInAlpha)
+	{
+		return nullptr;
+	}
+	const float Scale = Percentage / 100.f;
+	const auto ScalePoint = [Scale](FIntPoint P) { return FIntPoint(FMath::RoundToInt(P.X * Scale), FMath::RoundToInt(P.Y * Scale)); };
+	FSceneViewFamily Scaled = InFamily;
+	Scaled.TargetSize = FIntPoint(FMath::Max(1, FMath::CeilToInt(InFamily.TargetSize.X * Scale)), FMath::Max(1, FMath::CeilToInt(InFamily.TargetSize.Y * Scale)));
+	for (FSceneView& View : Scaled.Views)
+	{
+		View.ViewRect = FIntRect(ScalePoint(View.ViewRect.Min), ScalePoint(View.ViewRect.Max));
+	}
+	// The UI is painted at the family's own size, after scaling.
+	Scaled.UIOverlay = nullptr;
+	bOutHandled = true;
+	bInScaledFamily = true;
+	FTarget* Drawn = RenderFamily(Scaled);
+	bInScaledFamily = false;
+	if (Drawn == nullptr || !EnsureTarget(ScaledTarget, InFamily.TargetSize, false, true))
+	{
+		return nullptr;
+	}
+	Device->MakeCurrent();
+	glBlitNamedFramebuffer(Drawn->Framebuffer, ScaledTarget.Framebuffer, 0, 0, Drawn->Size.X, Drawn->Size.Y, 0, 0, ScaledTarget.Size.X, ScaledTarget.Size.Y,
+		GL_COLOR_BUFFER_BIT, GL_LINEAR);
+	if (InFamily.UIOverlay != nullptr && UIOverlayPainter)
+	{
+		UIOverlayPainter(ScaledTarget.Framebuffer, ScaledTarget.Size, *InFamily.UIOverlay);
+	}
+	return &ScaledTarget;
+}
+
 FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily& InFamily)
 {
 	Device->MakeCurrent();
@@ -389,6 +436,12 @@ FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily
 	{
 		UE_LOG(LogRenderer, Warning, TEXT("Nothing to draw: the family has no world or no view"));
 		return nullptr;
+	}
+	bool bScaled = false;
+	FTarget* ScaledResult = RenderFamilyScaled(InFamily, bScaled);
+	if (bScaled)
+	{
+		return ScaledResult;
 	}
 	// The family as the extensions see and may change it.
 	FSceneViewFamily Family = InFamily;

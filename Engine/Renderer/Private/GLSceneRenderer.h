@@ -75,6 +75,9 @@ private:
 	// Draws the family into SceneTarget and, for display colour, through the post pass into PostTarget.
 	// Returns the target that holds the result (null on failure).
 	FTarget* RenderFamily(const FSceneViewFamily& InFamily);
+	// Draws the family's views at r.ScreenPercentage of their size and scales the picture to the
+	// family's; null when the family is drawn at its own size (captures, HDR and depth pictures).
+	FTarget* RenderFamilyScaled(const FSceneViewFamily& InFamily, bool& bOutHandled);
 	// The family as the hooks see it: scene, capture source, views with their matrices and parameters.
 	void PrepareFamily(FSceneViewFamily& Family);
 	FSceneInterface* SceneFor(UWorld* World);
@@ -174,6 +177,8 @@ private:
 	FIntPoint PresentTextureSize = FIntPoint(0, 0);
 	FTarget SceneTarget;
 	FTarget PostTarget;
+	// The picture at the family's size when r.ScreenPercentage draws the views at another.
+	FTarget ScaledTarget;
 	FTarget ShadowTarget;
 	FSkyCapture SkyCapture;
 	bool bCapturingSky = false;

@@ -5,6 +5,7 @@
 #include "Collab/VornicCollabManager.h"
 #include "DEZ/VornicxAPI.h"
 #include "GenericPlatform/GenericPlatformHttp.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicNotificationManager.h"
 #include "Managers/VornicUIManager.h"
@@ -506,7 +507,8 @@ void UVornicCollabManager::ShowInvitePrompt(FVornicCollabInvite InviteData, bool
 void UVornicCollabManager::ShowInvitePromptNow(FVornicCollabInvite InviteData)
 {
 	UVornicUIManager* UI = GetUIManager();
-	if ((IsInLobby() && SameGuid(LobbyGuid, InviteData.LobbyGuid)) || !UI)
+	// A branding without collaboration prompts for no invitation.
+	if (!FVornicNewPortalStyle::CollaborationEnabled() || (IsInLobby() && SameGuid(LobbyGuid, InviteData.LobbyGuid)) || !UI)
 	{
 		return;
 	}

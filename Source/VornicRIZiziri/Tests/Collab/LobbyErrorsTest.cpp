@@ -1,7 +1,9 @@
 // Every lobby error code becomes its user message; a code of no known kind says creating or joining
-// failed, and "already in a party" offers to leave the other party first.
+// failed, and "already in a party" offers to leave the other party first. An invitation is shown only
+// while the branding allows collaboration.
 #include "Collab/VornicCollabManager.h"
 
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "Managers/VornicUIManager.h"
 #include "System/VornicGameInstance.h"
@@ -78,4 +80,21 @@ TEST(LobbyErrors, EachCodeHasItsMessage)
 	bool bBoth = false;
 	EXPECT_EQ(ShownText(*UI, [&] { Manager->ShowLobbyError(TEXT("E_004009"), false, [] {}); }, &bBoth), TEXT("CollabAlreadyInPartyError"));
 	EXPECT_TRUE(bBoth);
+}
+
+TEST(LobbyInvitations, ABrandingWithoutCollaborationPromptsForNoInvitation)
+{
+	FTestWorld Engine(ViewerInstance());
+	UVornicCollabManager* Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
+	UVornicUIManager* UI = Manager->GetUIManager();
+	ASSERT_NE(UI, nullptr);
+	FVornicCollabInvite Invite;
+	Invite.LobbyGuid = TEXT("1b2c3d4e-5f60-4172-8394-a5b6c7d8e9f1");
+	Invite.SenderName = TEXT("Ann");
+	const bool bCatalogs = FVornicNewPortalStyle::CatalogsEnabled();
+	const bool bModels = FVornicNewPortalStyle::VornicModelsEnabled();
+	FVornicNewPortalStyle::SetFeatureSwitches(false, bCatalogs, bModels);
+	EXPECT_TRUE(ShownText(*UI, [&] { Manager->ShowInvitePromptNow(Invite); }).IsEmpty());
+	FVornicNewPortalStyle::SetFeatureSwitches(true, bCatalogs, bModels);
+	EXPECT_TRUE(ShownText(*UI, [&] { Manager->ShowInvitePromptNow(Invite); }).StartsWith(TEXT("Ann "))) << "with collaboration on, the invitation is shown";
 }

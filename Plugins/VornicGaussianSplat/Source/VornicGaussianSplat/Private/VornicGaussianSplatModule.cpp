@@ -1,6 +1,8 @@
 #include "VornicGaussianSplatModule.h"
 
 #include "Engine/Engine.h"
+#include "Interfaces/IPluginManager.h"
+#include "VornicSplatViewExtension.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "HAL/FileManager.h"
@@ -16,6 +18,8 @@
 #include "VornicSplatCloud.h"
 
 IMPLEMENT_MODULE(FVornicGaussianSplatModule, VornicGaussianSplat)
+
+TSharedPtr<FVornicSplatViewExtension, ESPMode::ThreadSafe> GVornicSplatViewExtension;
 
 namespace VornicSplatModuleLocal
 {
@@ -77,26 +81,31 @@ namespace VornicSplatModuleLocal
 
 void FVornicGaussianSplatModule::StartupModule()
 {
-	// The plug-in is linked into the viewer; its folder holds its shaders.
-	const FString PluginDir = FPaths::Combine(FPaths::ProjectDir(), TEXT("Plugins"), TEXT("VornicGaussianSplat"));
-	if (!IFileManager::Get().DirectoryExists(*PluginDir))
+	// The plug-in's folder holds its shaders; without it clouds load but are not drawn.
+	const TSharedPtr<IPlugin> Plugin = IPluginManager::Get().FindPlugin(TEXT("VornicGaussianSplat"));
+	if (Plugin.IsValid())
 	{
-		return;
+		const FString ShaderDir = FPaths::Combine(Plugin->GetBaseDir(), TEXT("Shaders"));
+		if (IFileManager::Get().DirectoryExists(*ShaderDir))
+		{
+			AddShaderSourceDirectoryMapping(TEXT("/Plugin/VornicGaussianSplat"), ShaderDir);
+		}
 	}
-	const FString ShaderDir = FPaths::Combine(PluginDir, TEXT("Shaders"));
-	if (IFileManager::Get().DirectoryExists(*ShaderDir))
-	{
-		AddShaderSourceDirectoryMapping(TEXT("/Plugin/VornicGaussianSplat"), ShaderDir);
-	}
-	FCoreDelegates::OnPostEngineInit.AddStatic(&FVornicGaussianSplatModule::OnPostEngineInit);
+	PostEngineInitHandle = FCoreDelegates::OnPostEngineInit.AddStatic(&FVornicGaussianSplatModule::OnPostEngineInit);
 }
 
 void FVornicGaussianSplatModule::ShutdownModule()
 {
+	FCoreDelegates::OnPostEngineInit.Remove(PostEngineInitHandle);
+	GVornicSplatViewExtension.Reset();
 }
 
 void FVornicGaussianSplatModule::OnPostEngineInit()
 {
+	if (!GVornicSplatViewExtension.IsValid())
+	{
+		GVornicSplatViewExtension = FSceneViewExtensions::NewExtension<FVornicSplatViewExtension>();
+	}
 	FString DumpPath;
 	if (FParse::Value(FCommandLine::Get(), TEXT("VornicSplatDump="), DumpPath))
 	{

@@ -172,7 +172,7 @@ FVornicSplatSettings FVornicSplatSettings::For(EVornicSplatPlatform InPlatform)
 		break;
 	}
 	S.SigmaCutoff = FMath::Clamp(Cutoff, 0.5f, 6.0f);
-	S.QualityScale = FMath::Clamp(Read(CVarQualityScale), 0.2f, 1.0f) * PlatformQuality;
+	S.QualityScale = FMath::Clamp(Read(CVarQualityScale), 0.2f, 1.0f) * FMath::Clamp(PlatformQuality, 0.2f, 1.0f);
 	S.SizeBoost = FMath::Clamp(Read(CVarSizeBoost), 0.05f, 16.0f) * PlatformBoost;
 	S.Sharpness = FMath::Clamp(Read(CVarSharpness), 0.1f, 16.0f);
 	S.Dilation = Read(CVarLegacyLook) != 0 ? 0.075f : FMath::Max(0.0f, Read(CVarDilation));
@@ -217,5 +217,19 @@ FVornicSplatSettings FVornicSplatSettings::For(EVornicSplatPlatform InPlatform)
 	S.LODSizeCompensation = FMath::Clamp(Read(CVarLODSizeCompensation), 0.0f, 1.0f);
 	S.MaxSplatsPerView = FMath::Max(0, Read(CVarMaxSplatsPerView));
 	S.MobileMaxSplatsPerView = bMobilePath ? FMath::Max(0, Read(CVarMobileMaxSplatsPerView)) : 0;
+
+	S.bCompositeAfterTonemap = Read(CVarCompositeAfterTonemap) != 0;
+	S.DepthBind = FMath::Clamp(Read(CVarDepthBind), 0, 2);
+	S.bDepthWrite = Read(CVarDepthWrite) != 0;
+	S.bComputePrepass = Read(CVarComputePrepass) != 0;
+	S.bCompensation = Read(CVarCompensation) != 0;
+	S.bConjugateRotation = Read(CVarConjugateRotation) != 0;
+	S.WebFocalCompat = Read(CVarWebFocalCompat);
+	S.bLegacyLook = Read(CVarLegacyLook) != 0;
+	S.bSrgbToLinear = Read(CVarSrgbToLinear) != 0;
+	S.bInverseTonemap = Read(CVarInverseTonemap) != 0;
+	S.DebugView = FMath::Clamp(Read(CVarDebugView), 0, 5);
+	S.bDiag = Read(CVarDiag) != 0;
+	S.bLogStats = Read(CVarLogStats) != 0;
 	return S;
 }

@@ -1,12 +1,18 @@
 // The splat plug-in's module: at start-up it maps the plug-in's shader folder and, once the engine
-// is initialised, runs the optional command-line dump of a ".splat" file ("VornicSplatDump=").
+// is initialised, makes the splat renderer's view extension and runs the optional command-line dump
+// of a ".splat" file ("VornicSplatDump=").
 // Also the test spawn of a cloud into the running world.
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Delegates/Delegate.h"
 #include "Modules/ModuleInterface.h"
 
+class FVornicSplatViewExtension;
 class UVornicGaussianSplatComponent;
+
+// The splat renderer, made once the engine is initialised, dropped when the module shuts down.
+extern VORNICGAUSSIANSPLAT_API TSharedPtr<FVornicSplatViewExtension, ESPMode::ThreadSafe> GVornicSplatViewExtension;
 
 class FVornicGaussianSplatModule : public IModuleInterface
 {
@@ -16,6 +22,9 @@ public:
 
 	// What runs after engine initialisation: the dump named on the command line, every time.
 	static void OnPostEngineInit();
+
+private:
+	FDelegateHandle PostEngineInitHandle;
 };
 
 // Spawns an actor at the origin with a splat component loading the file, at the uniform scale;

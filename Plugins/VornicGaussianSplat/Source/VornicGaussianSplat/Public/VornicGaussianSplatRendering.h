@@ -5,6 +5,7 @@
 
 #include "CoreMinimal.h"
 #include "RHIResources.h"
+#include "Rendering/RenderGraph.h"
 #include "VornicSplatSorting.h"
 
 // One loaded cloud as the render thread sees it. The sort state (chunks, centres, transform,
@@ -17,8 +18,8 @@ struct VORNICGAUSSIANSPLAT_API FVornicSplatRenderData : public FVornicSplatSortS
 	FTextureRHIRef ScaleTexture;
 	FTextureRHIRef RotationTexture;
 	FTextureRHIRef ColorTexture;
-	// The uploaded per-splat order, kept across frames, and its entry count.
-	FBufferRHIRef OrderBuffer;
+	// The uploaded per-splat order, kept across frames as a pooled buffer, and its entry count.
+	TRefCountPtr<FRDGPooledBuffer> OrderBuffer;
 	int32 OrderCount = 0;
 	float OpacityScale = 1.0f;
 	bool bVisible = true;

@@ -59,6 +59,23 @@ struct VORNICGAUSSIANSPLAT_API FVornicSplatSettings
 	int32 MaxSplatsPerView = 0;
 	int32 MobileMaxSplatsPerView = 0;
 
+	// How the passes are set up.
+	bool bCompositeAfterTonemap = true;
+	// 0 never, 1 automatic, 2 always.
+	int32 DepthBind = 1;
+	bool bDepthWrite = false;
+	bool bComputePrepass = false;
+	bool bCompensation = false;
+	bool bConjugateRotation = false;
+	// 0 physical focal, 1 times the aspect ratio, -1 so only off the mobile path.
+	int32 WebFocalCompat = 0;
+	bool bLegacyLook = false;
+	bool bSrgbToLinear = true;
+	bool bInverseTonemap = false;
+	int32 DebugView = 0;
+	bool bDiag = true;
+	bool bLogStats = true;
+
 	// The largest half-extent of a quad axis in pixels for a view of that height.
 	static float MaxScreenRadiusPixels(float ViewHeight);
 };
