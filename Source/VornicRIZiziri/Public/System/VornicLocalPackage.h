@@ -31,6 +31,19 @@ struct FVornicLocalPackageInfo
 	bool bSaveCopy = false;
 	// The computer asks for a PIN before it serves anything.
 	bool bRequiresPin = false;
+
+	// The computer's name, else the host part of the address (the whole address without a ":").
+	FString GetComputerName() const
+	{
+		if (!Computer.IsEmpty())
+		{
+			return Computer;
+		}
+		int32 Colon = INDEX_NONE;
+		return Address.FindChar(TEXT(':'), Colon) ? Address.Left(Colon) : Address;
+	}
+	// The size in MiB with one decimal; a negative size counts as 0.
+	FString GetSizeMB() const { return FString::Printf(TEXT("%.1f"), static_cast<double>(FMath::Max<int64>(SizeBytes, 0)) / 1048576.0); }
 };
 
 // The outcome of a request to a sharing computer.

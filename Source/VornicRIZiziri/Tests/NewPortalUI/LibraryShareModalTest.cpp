@@ -1,5 +1,7 @@
 // The share modal in its three modes: rows picked by key, the footer's counts and confirm label, the
 // wait for the item's current recipients, stopping a share, search and blocked contacts.
+#include "Components/Button.h"
+#include "Components/TextBlock.h"
 #include "PortalScreenFixture.h"
 
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"

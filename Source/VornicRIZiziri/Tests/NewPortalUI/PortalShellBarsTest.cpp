@@ -14,6 +14,7 @@
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuHost.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
@@ -60,6 +61,10 @@ namespace
 		if (T* Typed = Cast<T>(Root))
 		{
 			Out.Add(Typed);
+		}
+		if (UVornicNewPortalMenuHost* Host = Cast<UVornicNewPortalMenuHost>(Root))
+		{
+			CollectAll(Host->Content, Out);
 		}
 		if (UPanelWidget* Panel = Cast<UPanelWidget>(Root))
 		{

@@ -7,6 +7,7 @@
 #include "Engine/GameInstance.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
@@ -183,6 +184,207 @@ void UVornicNewPortalLaunchController::BindRoot(UVornicNewPortalDesktopRoot* Roo
 			++Self->ConnectGeneration;
 		}
 	});
+	Root->OnConnectComputerRequested.AddLambda([WeakThis]()
+	{
+		if (UVornicNewPortalLaunchController* Self = WeakThis.Get())
+		{
+			Self->ShowLocalPackage(FString(), false);
+		}
+	});
+	Root->OnConnectLocalPackage.AddUObject(this, &UVornicNewPortalLaunchController::ConnectLocalPackage);
+	Root->OnLocalPackagePin.AddUObject(this, &UVornicNewPortalLaunchController::HandleLocalPackagePin);
+	Root->OnOpenLocalPackageWithCopy.AddLambda([WeakThis]()
+	{
+		if (UVornicNewPortalLaunchController* Self = WeakThis.Get())
+		{
+			Self->OpenLocalPackage(true);
+		}
+	});
+	Root->OnOpenLocalPackageWithoutCopy.AddLambda([WeakThis]()
+	{
+		if (UVornicNewPortalLaunchController* Self = WeakThis.Get())
+		{
+			Self->OpenLocalPackage(false);
+		}
+	});
+}
+
+UVornicNewPortalDesktopConnectModal* UVornicNewPortalLaunchController::LiveConnectModal(int32 Generation) const
+{
+	UVornicNewPortalDesktopRoot* Root = GetRoot();
+	UVornicNewPortalDesktopConnectModal* Modal = Root ? Root->ConnectModal : nullptr;
+	return Modal && Modal->IsOpen() && Generation == ConnectGeneration ? Modal : nullptr;
+}
+
+FString UVornicNewPortalLaunchController::WrongPinMessage(int32 TriesLeft)
+{
+	if (TriesLeft == 1)
+	{
+		return VornicNewPortalLoc(TEXT("ConnectPinWrongLast"), TEXT("Wrong PIN. 1 try left before this device is blocked."));
+	}
+	if (TriesLeft <= 0)
+	{
+		return VornicNewPortalLoc(TEXT("ConnectPinWrongPlain"), TEXT("Wrong PIN."));
+	}
+	return VornicNewPortalLoc(TEXT("ConnectPinWrong"), TEXT("Wrong PIN. {0} tries left.")).Replace(TEXT("{0}"), *FString::FromInt(TriesLeft));
+}
+
+void UVornicNewPortalLaunchController::ShowLocalPackage(const FString& Address, bool bConnectNow)
+{
+	UVornicNewPortalDesktopRoot* Root = GetRoot();
+	if (!Root || !Root->ConnectModal)
+	{
+		return;
+	}
+	++ConnectGeneration;
+	Root->SetQrScanAvailable(IsQrScanSupported());
+	Root->ConnectModal->Open(Address, VornicLocalPackage::NetworkPrefix(), VornicLocalPackage::LoadLastAddress());
+	if (bConnectNow && !Address.IsEmpty())
+	{
+		ConnectLocalPackage(Address);
+	}
+}
+
+void UVornicNewPortalLaunchController::ConnectLocalPackage(const FString& Address)
+{
+	UVornicNewPortalDesktopRoot* Root = GetRoot();
+	UVornicNewPortalDesktopConnectModal* Modal = Root ? Root->ConnectModal : nullptr;
+	if (!Modal)
+	{
+		return;
+	}
+	const UVornicCollabManager* Collab = GetGameInstance() ? GetGameInstance()->GetSubsystem<UVornicCollabManager>() : nullptr;
+	if (Collab && Collab->IsInLobby())
+	{
+		Modal->ShowError(VornicNewPortalLoc(TEXT("ConnectFailedTitle"), TEXT("Can't connect")),
+			VornicNewPortalLoc(TEXT("LocalPackageInLobby"), TEXT("Leave the collaboration room first.")));
+		return;
+	}
+	FString Parsed;
+	if (!VornicLocalPackage::ParseAddress(Address, Parsed))
+	{
+		Modal->ShowConnect(Address,
+			VornicNewPortalLoc(TEXT("LocalPackageBadAddress"), TEXT("Enter the address Vornic Tessary shows, for example 192.168.0.151:8080.")));
+		return;
+	}
+	const int32 Generation = ++ConnectGeneration;
+	Modal->ShowConnecting(Parsed);
+	TWeakObjectPtr<UVornicNewPortalLaunchController> WeakThis(this);
+	VornicLocalPackage::FetchInfo(Parsed, [WeakThis, Generation, Parsed](EVornicLocalShareResult Result, const FVornicLocalPackageInfo& Info, const FString& Message)
+	{
+		UVornicNewPortalLaunchController* Self = WeakThis.Get();
+		UVornicNewPortalDesktopConnectModal* Live = Self ? Self->LiveConnectModal(Generation) : nullptr;
+		if (!Live)
+		{
+			return;
+		}
+		switch (Result)
+		{
+		case EVornicLocalShareResult::Ok:
+			VornicLocalPackage::SaveLastAddress(Info.Address);
+			Self->CurrentLocalPackage = Info;
+			if (Info.bRequiresPin && !VornicLocalPackage::HasPin(Info.Address))
+			{
+				Live->ShowPin(Info.GetComputerName(), FString());
+			}
+			else
+			{
+				Self->ShowLocalPackageFound(Generation);
+			}
+			break;
+		case EVornicLocalShareResult::Unreachable:
+			Live->ShowUnreachable(Parsed, VornicLocalPackage::WifiName());
+			break;
+		case EVornicLocalShareResult::Blocked:
+			Live->ShowBlocked(Info.GetComputerName());
+			break;
+		default:
+			Live->ShowError(VornicNewPortalLoc(TEXT("ConnectFailedTitle"), TEXT("Can't connect")), Message);
+			break;
+		}
+	});
+}
+
+void UVornicNewPortalLaunchController::HandleLocalPackagePin(const FString& Pin)
+{
+	const int32 Generation = ConnectGeneration;
+	const FVornicLocalPackageInfo Package = CurrentLocalPackage;
+	TWeakObjectPtr<UVornicNewPortalLaunchController> WeakThis(this);
+	VornicLocalPackage::CheckPin(Package.Address, Pin, [WeakThis, Generation, Package](EVornicLocalShareResult Result, int32 TriesLeft)
+	{
+		UVornicNewPortalLaunchController* Self = WeakThis.Get();
+		UVornicNewPortalDesktopConnectModal* Live = Self ? Self->LiveConnectModal(Generation) : nullptr;
+		if (!Live)
+		{
+			return;
+		}
+		switch (Result)
+		{
+		case EVornicLocalShareResult::Ok:
+			Self->ShowLocalPackageFound(Generation);
+			break;
+		case EVornicLocalShareResult::Unreachable:
+			Live->ShowUnreachable(Package.Address, VornicLocalPackage::WifiName());
+			break;
+		case EVornicLocalShareResult::WrongPin:
+			Live->ShowPin(Package.GetComputerName(), WrongPinMessage(TriesLeft));
+			break;
+		case EVornicLocalShareResult::Blocked:
+			Live->ShowBlocked(Package.GetComputerName());
+			break;
+		default:
+			Live->ShowError(VornicNewPortalLoc(TEXT("ConnectFailedTitle"), TEXT("Can't connect")),
+				VornicNewPortalLoc(TEXT("LocalPackageNotTessary"), TEXT("{0} answered, but it is not Vornic Tessary sharing an experience."))
+					.Replace(TEXT("{0}"), *Package.Address));
+			break;
+		}
+	});
+}
+
+void UVornicNewPortalLaunchController::ShowLocalPackageFound(int32 Generation)
+{
+	UVornicNewPortalDesktopRoot* Root = GetRoot();
+	UVornicNewPortalDesktopConnectModal* Modal = Root ? Root->ConnectModal : nullptr;
+	if (!Modal)
+	{
+		return;
+	}
+	const FVornicLocalPackageInfo& Package = CurrentLocalPackage;
+	Modal->ShowFound(Package.GetComputerName(), Package.Title, Package.Publisher, Package.GetSizeMB(), Package.bSaveCopy);
+	TWeakObjectPtr<UVornicNewPortalLaunchController> WeakThis(this);
+	VornicLocalPackage::FetchThumbnail(Package, [WeakThis, Generation](UTexture2D* Texture)
+	{
+		UVornicNewPortalLaunchController* Self = WeakThis.Get();
+		UVornicNewPortalDesktopConnectModal* Live = Self && Texture ? Self->LiveConnectModal(Generation) : nullptr;
+		// A picture that comes after the user left the found page is not shown.
+		if (Live && Live->GetPage() == EVornicConnectPage::Found)
+		{
+			Live->SetThumbnail(Texture);
+		}
+	});
+}
+
+void UVornicNewPortalLaunchController::OpenLocalPackage(bool bKeepCopy)
+{
+	UVornicNewPortalDesktopRoot* Root = GetRoot();
+	UVornicNewPortalDesktopConnectModal* Modal = Root ? Root->ConnectModal : nullptr;
+	if (!Modal)
+	{
+		return;
+	}
+	const FVornicLocalPackageInfo Package = CurrentLocalPackage;
+	if (bKeepCopy && Package.bSaveCopy)
+	{
+		int64 NeededMB = 0;
+		int64 FreeMB = 0;
+		if (!VornicLocalPackage::HasSpace(Package, NeededMB, FreeMB))
+		{
+			Modal->ShowStorage(Package.Title, NeededMB, FreeMB);
+			return;
+		}
+	}
+	Modal->Close();
+	VornicLocalPackage::Open(GetGameInstance(), Package, bKeepCopy);
 }
 
 FVornicLaunchContext UVornicNewPortalLaunchController::CurrentContext() const

@@ -49,7 +49,7 @@ namespace VornicNewPortalDesktopSettingsGeneral
 		{
 			return FSlateBrush();
 		}
-		return FStyle::LocaleFlagBrush(Code.ToLower());
+		return FVornicNewPortalStyle::LocaleFlagBrush(Code.ToLower());
 	}
 
 	bool HasImage(const FSlateBrush& Brush)

@@ -5,7 +5,9 @@
 #include "Components/ButtonSlot.h"
 #include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
-#include "Components/MenuAnchor.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuHost.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "Components/Overlay.h"
 #include "Components/OverlaySlot.h"
 #include "Components/ScrollBox.h"
@@ -27,22 +29,6 @@
 namespace VornicNewPortalToolbarImpl
 {
 	using FStyle = FVornicNewPortalStyle;
-
-	// The widest of the texts in the font, 0 without a renderer to measure with.
-	float WidestText(const TArray<FString>& Texts, const FSlateFontInfo& Font)
-	{
-		if (!FSlateApplication::IsInitialized() || !FSlateApplication::Get().GetRenderer())
-		{
-			return 0.f;
-		}
-		const TSharedRef<FSlateFontMeasure> Measure = FSlateApplication::Get().GetRenderer()->GetFontMeasureService();
-		float Widest = 0.f;
-		for (const FString& Text : Texts)
-		{
-			Widest = FMath::Max(Widest, static_cast<float>(Measure->Measure(Text, Font).X));
-		}
-		return FMath::CeilToFloat(Widest);
-	}
 
 	// The height a popup's list may take: the viewport height less the reserve, at least 180.
 	float PopupMaxHeight(float Reserve)
@@ -121,79 +107,6 @@ UEditableTextBox* UVornicNewPortalDesktopToolbar::MakeSearchField(float FontSize
 	return Field;
 }
 
-namespace VornicNewPortalToolbarImpl
-{
-	// A labelled button: optional leading glyph, the label (kept at least MinWidth wide) and an
-	// optional trailing glyph, in the primary or the outlined look, at a fixed height.
-	UButton* MakeLabelButton(UWidgetTree* Tree, const TCHAR* Name, bool bPrimary, const FName& Leading, float GlyphSize, const FString& Label,
-		float FontSize, const FMargin& Padding, float Height, const FName& Trailing, UTextBlock*& OutLabel, USizeBox*& OutLabelBox)
-	{
-		OutLabel = nullptr;
-		OutLabelBox = nullptr;
-		UButton* Button = Tree->ConstructWidget<UButton>(UButton::StaticClass(), FName(Name));
-		USizeBox* HeightBox = Tree->ConstructWidget<USizeBox>(USizeBox::StaticClass(), NAME_None);
-		UHorizontalBox* Row = Tree->ConstructWidget<UHorizontalBox>(UHorizontalBox::StaticClass(), NAME_None);
-		OutLabel = Tree->ConstructWidget<UTextBlock>(UTextBlock::StaticClass(), FName(*(FString(Name) + TEXT("Label"))));
-		OutLabelBox = Tree->ConstructWidget<USizeBox>(USizeBox::StaticClass(), NAME_None);
-		if (!Button || !HeightBox || !Row || !OutLabel || !OutLabelBox)
-		{
-			return Button;
-		}
-		const FLinearColor Ink = bPrimary ? FStyle::OnAccent() : FStyle::Text2();
-		Button->SetStyle(bPrimary ? FStyle::PrimaryButtonStyle(FStyle::ControlRadius) : FStyle::OutlinedButtonStyle(FStyle::ControlRadius));
-		Button->AddChild(HeightBox);
-		if (UButtonSlot* Slot = Cast<UButtonSlot>(HeightBox->Slot))
-		{
-			Slot->SetPadding(Padding);
-		}
-		HeightBox->SetHeightOverride(Height);
-		HeightBox->AddChild(Row);
-		if (!Leading.IsNone())
-		{
-			UVornicNewPortalGlyphIcon* Icon = Tree->ConstructWidget<UVornicNewPortalGlyphIcon>(UVornicNewPortalGlyphIcon::StaticClass(), NAME_None);
-			if (Icon)
-			{
-				Icon->SetGlyph(Leading, GlyphSize);
-				Icon->SetColorAndOpacity(FSlateColor(Ink));
-				UVornicNewPortalWidget::AddTo(Row, Icon, HAlign_Center, VAlign_Center);
-			}
-		}
-		OutLabel->SetText(FText::FromString(Label));
-		OutLabel->SetFont(FStyle::Font(FontSize, TEXT("Bold")));
-		OutLabel->SetColorAndOpacity(FSlateColor(Ink));
-		OutLabelBox->AddChild(OutLabel);
-		UVornicNewPortalWidget::AddTo(Row, OutLabelBox, HAlign_Center, VAlign_Center);
-		if (!Trailing.IsNone())
-		{
-			UVornicNewPortalGlyphIcon* Icon = Tree->ConstructWidget<UVornicNewPortalGlyphIcon>(UVornicNewPortalGlyphIcon::StaticClass(), NAME_None);
-			if (Icon)
-			{
-				Icon->SetGlyph(Trailing, 13.f);
-				Icon->SetColorAndOpacity(FSlateColor(Ink));
-				UVornicNewPortalWidget::AddTo(Row, Icon, HAlign_Center, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
-			}
-		}
-		return Button;
-	}
-
-	// Sets a labelled button's text; the gap between glyph and label exists only with a label.
-	void SetButtonLabel(UTextBlock* LabelBlock, const FString& Label)
-	{
-		if (!LabelBlock)
-		{
-			return;
-		}
-		LabelBlock->SetText(FText::FromString(Label));
-		if (UPanelSlot* Slot = LabelBlock->GetParent() ? LabelBlock->GetParent()->Slot : nullptr)
-		{
-			if (UHorizontalBoxSlot* BoxSlot = Cast<UHorizontalBoxSlot>(Slot))
-			{
-				BoxSlot->SetPadding(Label.IsEmpty() ? FMargin(0.f) : FMargin(8.f, 0.f, 0.f, 0.f));
-			}
-		}
-	}
-}
-
 void UVornicNewPortalDesktopToolbar::BuildNormal()
 {
 	using namespace VornicNewPortalToolbarImpl;
@@ -241,19 +154,20 @@ void UVornicNewPortalDesktopToolbar::BuildNormal()
 	}
 
 	// The sort button inside the dropdown's anchor.
-	SortMenuAnchor = NewWidget<UMenuAnchor>(TEXT("ToolbarSortAnchor"));
-	SortButton = MakeLabelButton(WidgetTree, TEXT("ToolbarSort"), false, TEXT("list-filter"), 15.f, SortLabel(SortOrder), 12.f,
-		FMargin(14.f, 0.f, 14.f, 0.f), 42.f, TEXT("chevron-down"), SortButtonLabel, SortLabelBox);
+	SortMenuAnchor = NewWidget<UVornicNewPortalMenuAnchor>(TEXT("ToolbarSortAnchor"));
+	SortButton = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("ToolbarSort"));
 	if (SortMenuAnchor && SortButton)
 	{
+		SortButton->Configure(SortLabel(SortOrder), EVornicNewPortalTextButtonVariant::Outlined, TEXT("list-filter"), 15.f, 12,
+			FMargin(14.f, 0.f, 14.f, 0.f), 42.f, HAlign_Center, TEXT("chevron-down"));
 		SortMenuAnchor->SetPlacement(MenuPlacement_ComboBox);
 		SortMenuAnchor->OnGetMenuContentEvent.BindUFunction(this, TEXT("HandleGetSortMenu"));
 		SortMenuAnchor->AddChild(SortButton);
 		FVornicTourAnchors::Register(TEXT("Portal.Sort"), SortButton);
-		TWeakObjectPtr<UMenuAnchor> WeakAnchor(SortMenuAnchor);
-		UVornicNewPortalClickProxy::Bind(this, SortButton, [WeakAnchor]()
+		TWeakObjectPtr<UVornicNewPortalMenuAnchor> WeakAnchor(SortMenuAnchor);
+		SortButton->OnClicked.AddWeakLambda(this, [WeakAnchor]()
 		{
-			if (UMenuAnchor* Anchor = WeakAnchor.Get())
+			if (UVornicNewPortalMenuAnchor* Anchor = WeakAnchor.Get())
 			{
 				Anchor->ToggleOpen(true);
 			}
@@ -266,14 +180,7 @@ void UVornicNewPortalDesktopToolbar::BuildNormal()
 	{
 		AddTo(Row, Toggle, HAlign_Fill, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
 	}
-	if (UWidget* Divider = NewVerticalRule(0.07f))
-	{
-		if (USizeBox* Rule = Cast<USizeBox>(Divider))
-		{
-			Rule->SetHeightOverride(30.f);
-		}
-		AddTo(Row, Divider, HAlign_Fill, VAlign_Center, FMargin(16.f, 0.f, 16.f, 0.f));
-	}
+	AddTo(Row, NewDivider(1.f, 30.f, 0.07f), HAlign_Fill, VAlign_Center, FMargin(16.f, 0.f, 16.f, 0.f));
 
 	auto MakeIconAction = [this](const TCHAR* Name, const FName& Glyph, float Size, float GlyphSize, const FString& Tip) -> UVornicNewPortalIconButton*
 	{
@@ -307,20 +214,13 @@ void UVornicNewPortalDesktopToolbar::BuildNormal()
 			AddTo(Row, NewCatalogButton, HAlign_Fill, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
 		}
 	}
-	USizeBox* AddLabelBox = nullptr;
-	AddModelButton = MakeLabelButton(WidgetTree, TEXT("ToolbarAddModel"), true, TEXT("plus"), 18.f, FString(), 13.f, FMargin(20.f, 0.f, 20.f, 0.f),
-		42.f, NAME_None, AddModelLabel, AddLabelBox);
+	AddModelButton = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("ToolbarAddModel"));
 	if (AddModelButton)
 	{
-		SetButtonLabel(AddModelLabel, VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model")));
+		AddModelButton->Configure(VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model")), EVornicNewPortalTextButtonVariant::Primary, TEXT("plus"), 18.f, 13,
+			FMargin(20.f, 0.f, 20.f, 0.f), 42.f, HAlign_Center, NAME_None);
 		FVornicTourAnchors::Register(TEXT("Portal.AddModel"), AddModelButton);
-		UVornicNewPortalClickProxy::Bind(this, AddModelButton, [WeakThis = TWeakObjectPtr<UVornicNewPortalDesktopToolbar>(this)]()
-		{
-			if (UVornicNewPortalDesktopToolbar* Self = WeakThis.Get())
-			{
-				Self->OnAddModelClicked.Broadcast();
-			}
-		});
+		AddModelButton->OnClicked.AddWeakLambda(this, [this]() { OnAddModelClicked.Broadcast(); });
 		AddTo(Row, AddModelButton, HAlign_Fill, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
 	}
 }
@@ -333,7 +233,7 @@ void UVornicNewPortalDesktopToolbar::BuildCompact()
 		return;
 	}
 	WidgetTree->RootWidget = Row;
-	SearchMenuAnchor = NewWidget<UMenuAnchor>(TEXT("ToolbarSearchAnchor"));
+	SearchMenuAnchor = NewWidget<UVornicNewPortalMenuAnchor>(TEXT("ToolbarSearchAnchor"));
 	SearchToggleButton = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("ToolbarSearchToggle"));
 	if (SearchMenuAnchor && SearchToggleButton)
 	{
@@ -343,10 +243,10 @@ void UVornicNewPortalDesktopToolbar::BuildCompact()
 		SearchMenuAnchor->OnGetMenuContentEvent.BindUFunction(this, TEXT("HandleGetSearchMenu"));
 		SearchMenuAnchor->OnMenuOpenChanged.AddDynamic(this, &UVornicNewPortalDesktopToolbar::HandleSearchMenuOpenChanged);
 		SearchMenuAnchor->AddChild(SearchToggleButton);
-		TWeakObjectPtr<UMenuAnchor> WeakAnchor(SearchMenuAnchor);
+		TWeakObjectPtr<UVornicNewPortalMenuAnchor> WeakAnchor(SearchMenuAnchor);
 		SearchToggleButton->OnClicked.AddWeakLambda(this, [WeakAnchor]()
 		{
-			if (UMenuAnchor* Anchor = WeakAnchor.Get())
+			if (UVornicNewPortalMenuAnchor* Anchor = WeakAnchor.Get())
 			{
 				Anchor->ToggleOpen(true);
 			}
@@ -436,35 +336,29 @@ void UVornicNewPortalDesktopToolbar::ApplyViewToggleStyles()
 
 void UVornicNewPortalDesktopToolbar::RelabelSortButton()
 {
-	using namespace VornicNewPortalToolbarImpl;
 	if (!SortButton)
 	{
 		return;
 	}
 	if (DensityStage >= 2)
 	{
-		SetButtonLabel(SortButtonLabel, FString());
-		if (SortLabelBox)
-		{
-			SortLabelBox->SetMinDesiredWidth(0.f);
-		}
+		SortButton->SetLabel(FString());
+		SortButton->SetLabelMinWidthFor({});
 		return;
 	}
-	SetButtonLabel(SortButtonLabel, SortLabel(SortOrder));
-	if (SortLabelBox)
-	{
-		SortLabelBox->SetMinDesiredWidth(WidestText(AllSortLabels(), FStyle::Font(12.f, TEXT("Bold"))));
-	}
+	SortButton->SetLabel(SortLabel(SortOrder));
+	// One width whatever order is chosen.
+	SortButton->SetLabelMinWidthFor(AllSortLabels());
 }
 
 FString UVornicNewPortalDesktopToolbar::GetSortButtonLabel() const
 {
-	return SortButtonLabel ? SortButtonLabel->GetText().ToString() : FString();
+	return SortButton ? SortButton->LabelText : FString();
 }
 
 FString UVornicNewPortalDesktopToolbar::GetAddModelLabel() const
 {
-	return AddModelLabel ? AddModelLabel->GetText().ToString() : FString();
+	return AddModelButton ? AddModelButton->LabelText : FString();
 }
 
 void UVornicNewPortalDesktopToolbar::SetTitle(const FString& InTitle)
@@ -717,11 +611,10 @@ void UVornicNewPortalDesktopToolbar::UpdateDensityForWidth(float Width)
 
 void UVornicNewPortalDesktopToolbar::ApplyDensityStage(int32 Stage)
 {
-	using namespace VornicNewPortalToolbarImpl;
 	DensityStage = Stage;
 	if (AddModelButton)
 	{
-		SetButtonLabel(AddModelLabel, Stage >= 1 ? FString() : VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model")));
+		AddModelButton->SetLabel(Stage >= 1 ? FString() : VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model")));
 	}
 	if (SearchFrameSize)
 	{
@@ -778,12 +671,7 @@ void UVornicNewPortalDesktopToolbar::FillChoiceRows(UVerticalBox* Rows, bool bPo
 			}
 		}));
 	}
-	if (USizeBox* Rule = NewVerticalRule(0.08f))
-	{
-		Rule->ClearWidthOverride();
-		Rule->SetHeightOverride(1.5f);
-		AddTo(Rows, Rule, HAlign_Fill, VAlign_Fill, FMargin(4.f, 6.f, 4.f, 6.f));
-	}
+	AddTo(Rows, NewHorizontalRule(0.08f), HAlign_Fill, VAlign_Fill, FMargin(4.f, 6.f, 4.f, 6.f));
 	AddTo(Rows, NewText(VornicNewPortalLoc(TEXT("GroupCaption"), TEXT("GROUP")), 9.f, FStyle::Text7(), TEXT("Black")), HAlign_Fill, VAlign_Fill,
 		FMargin(11.f, 2.f, 11.f, 4.f));
 	for (int32 Choice = 0; Choice <= VornicNewPortalSort::MaxGrouping; ++Choice)
@@ -800,6 +688,17 @@ void UVornicNewPortalDesktopToolbar::FillChoiceRows(UVerticalBox* Rows, bool bPo
 			}
 		}));
 	}
+}
+
+UWidget* UVornicNewPortalDesktopToolbar::WrapInMenuHost(UWidget* Content)
+{
+	UVornicNewPortalMenuHost* Host = CreateWidget<UVornicNewPortalMenuHost>(this, UVornicNewPortalMenuHost::StaticClass());
+	if (!Host)
+	{
+		return Content;
+	}
+	Host->Content = Content;
+	return Host;
 }
 
 UWidget* UVornicNewPortalDesktopToolbar::HandleGetSortMenu()
@@ -820,15 +719,15 @@ UWidget* UVornicNewPortalDesktopToolbar::HandleGetSortMenu()
 	Limit->SetMaxDesiredHeight(VornicNewPortalToolbarImpl::PopupMaxHeight(160.f));
 	Limit->AddChild(Scroll);
 	Scroll->AddChild(Rows);
-	TWeakObjectPtr<UMenuAnchor> WeakAnchor(SortMenuAnchor);
+	TWeakObjectPtr<UVornicNewPortalMenuAnchor> WeakAnchor(SortMenuAnchor);
 	FillChoiceRows(Rows, false, [WeakAnchor]()
 	{
-		if (UMenuAnchor* Anchor = WeakAnchor.Get())
+		if (UVornicNewPortalMenuAnchor* Anchor = WeakAnchor.Get())
 		{
 			Anchor->Close();
 		}
 	});
-	return Root;
+	return WrapInMenuHost(Root);
 }
 
 UWidget* UVornicNewPortalDesktopToolbar::HandleGetSearchMenu()
@@ -866,12 +765,7 @@ UWidget* UVornicNewPortalDesktopToolbar::HandleGetSearchMenu()
 	AddTo(Top, SortToggle, HAlign_Fill, VAlign_Center, FMargin(7.f, 0.f, 0.f, 0.f));
 
 	Section->SetVisibility(ESlateVisibility::Collapsed);
-	if (USizeBox* Rule = NewVerticalRule(0.06f))
-	{
-		Rule->ClearWidthOverride();
-		Rule->SetHeightOverride(1.5f);
-		AddTo(Section, Rule, HAlign_Fill, VAlign_Fill, FMargin(2.f, 8.f, 2.f, 6.f));
-	}
+	AddTo(Section, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Fill, FMargin(2.f, 8.f, 2.f, 6.f));
 	Limit->SetMaxDesiredHeight(VornicNewPortalToolbarImpl::PopupMaxHeight(200.f));
 	Limit->AddChild(Scroll);
 	Scroll->AddChild(Rows);
@@ -906,7 +800,7 @@ UWidget* UVornicNewPortalDesktopToolbar::HandleGetSearchMenu()
 			Toggle->SetActive(bOpen);
 		}
 	});
-	return Root;
+	return WrapInMenuHost(Root);
 }
 
 void UVornicNewPortalDesktopToolbar::RebuildPopupSortRows(UVerticalBox* Rows, UWidget* Section)

@@ -177,10 +177,8 @@ void UVornicNewPortalDesktopTopBar::BuildLogoBlock(UHorizontalBox* Row)
 		Slot->SetVerticalAlignment(VAlign_Center);
 	}
 	AddTo(Row, Box, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 18.f, 0.f));
-	if (LogoTexture)
-	{
-		SetLogo(LogoTexture);
-	}
+	// Without a texture yet the image would draw an empty white box: it stays collapsed.
+	SetLogo(LogoTexture);
 }
 
 UVornicNewPortalIconButton* UVornicNewPortalDesktopTopBar::BuildActionIcon(const FName& Glyph, const FString& Tooltip, const TCHAR* Name)

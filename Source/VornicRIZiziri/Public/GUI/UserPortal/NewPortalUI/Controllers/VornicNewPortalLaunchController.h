@@ -6,6 +6,7 @@
 #include "CoreMinimal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalSubController.h"
 #include "Managers/VornicHardwareManager.h"
+#include "System/VornicLocalPackage.h"
 #include "VornicNewPortalLaunchController.generated.h"
 
 class UVornicNewPortalDesktopModeSelect;
@@ -96,11 +97,23 @@ public:
 	// The accept prompt's text for a supported scanned link (its host, or the computer's address).
 	static FString DescribeScannedLink(const FString& Link, bool& bOutComputer);
 
+	// --- Packages of a computer nearby ---
+	// Opens the connect-to-computer dialog (a new attempt); connects at once when asked and given
+	// an address.
+	void ShowLocalPackage(const FString& Address, bool bConnectNow);
+	void ConnectLocalPackage(const FString& Address);
+	void HandleLocalPackagePin(const FString& Pin);
+	void ShowLocalPackageFound(int32 Generation);
+	void OpenLocalPackage(bool bKeepCopy);
+	// The PIN page's message for the tries left after a wrong PIN.
+	static FString WrongPinMessage(int32 TriesLeft);
+
 	// The portal's description of where it runs now.
 	FVornicLaunchContext CurrentContext() const;
 
 	bool bQrLocalPackageOnly = false;
 	int32 ConnectGeneration = 0;
+	FVornicLocalPackageInfo CurrentLocalPackage;
 	FString PendingLanguageGuid;
 	FString PendingLanguageArguments;
 	FString PendingLanguageLessonGuid;
@@ -116,6 +129,8 @@ public:
 	UVornicNewPortalDesktopModeSelect* ModeSelectScreen = nullptr;
 
 private:
+	// The answer of attempt Generation may still be shown: the dialog is up and no newer attempt began.
+	class UVornicNewPortalDesktopConnectModal* LiveConnectModal(int32 Generation) const;
 	static FString FindTag(const TMap<FString, FString>& Tags, const FString& Label);
 	void StartOrWarn(TSharedPtr<FVRPackageMetaData> Meta, const FString& Switch, const FDeviceData& Device);
 };

@@ -15,7 +15,8 @@
 class UButton;
 class UEditableTextBox;
 class UHorizontalBox;
-class UMenuAnchor;
+class UVornicNewPortalMenuAnchor;
+class UVornicNewPortalTextButton;
 class USizeBox;
 class UTextBlock;
 class UVerticalBox;
@@ -113,7 +114,7 @@ public:
 	UPROPERTY(Transient)
 	UHorizontalBox* TitleHostInline = nullptr;
 	UPROPERTY(Transient)
-	UButton* AddModelButton = nullptr;
+	UVornicNewPortalTextButton* AddModelButton = nullptr;
 	UPROPERTY(Transient)
 	UVornicNewPortalIconButton* NewCatalogButton = nullptr;
 	UPROPERTY(Transient)
@@ -125,11 +126,11 @@ public:
 	UPROPERTY(Transient)
 	UVornicNewPortalGlyphIcon* ListButtonIcon = nullptr;
 	UPROPERTY(Transient)
-	UMenuAnchor* SortMenuAnchor = nullptr;
+	UVornicNewPortalMenuAnchor* SortMenuAnchor = nullptr;
 	UPROPERTY(Transient)
-	UButton* SortButton = nullptr;
+	UVornicNewPortalTextButton* SortButton = nullptr;
 	UPROPERTY(Transient)
-	UMenuAnchor* SearchMenuAnchor = nullptr;
+	UVornicNewPortalMenuAnchor* SearchMenuAnchor = nullptr;
 	UPROPERTY(Transient)
 	UVornicNewPortalIconButton* SearchToggleButton = nullptr;
 	UPROPERTY(Transient)
@@ -149,6 +150,8 @@ protected:
 
 private:
 	void BuildNormal();
+	// The menu's root inside the toolkit's menu host (drawn at the popup scale).
+	UWidget* WrapInMenuHost(UWidget* Content);
 	void BuildCompact();
 	UWidget* BuildViewToggle();
 	UEditableTextBox* MakeSearchField(float FontSize);
@@ -167,12 +170,6 @@ private:
 	UFUNCTION()
 	void HandleSearchMenuOpenChanged(bool bOpen);
 
-	UPROPERTY(Transient)
-	UTextBlock* SortButtonLabel = nullptr;
-	UPROPERTY(Transient)
-	UTextBlock* AddModelLabel = nullptr;
-	UPROPERTY(Transient)
-	USizeBox* SortLabelBox = nullptr;
 
 	int32 Grouping = 0;
 	FString SearchQuery;
