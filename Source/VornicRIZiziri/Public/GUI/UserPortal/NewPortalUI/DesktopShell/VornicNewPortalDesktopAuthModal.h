@@ -6,6 +6,7 @@
 
 #include "CoreMinimal.h"
 #include "Components/Border.h"
+#include "Components/Button.h"
 #include "Components/EditableTextBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
@@ -16,7 +17,6 @@
 #include "Types/SlateEnums.h"
 #include "VornicNewPortalDesktopAuthModal.generated.h"
 
-class UButton;
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicAuthEvent, const FString&, const FString&);
 
