@@ -2,6 +2,8 @@
 // wait for the item's current recipients, stopping a share, search and blocked contacts.
 #include "PortalScreenFixture.h"
 
+#include "Components/Button.h"
+#include "Components/TextBlock.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
 
 namespace
