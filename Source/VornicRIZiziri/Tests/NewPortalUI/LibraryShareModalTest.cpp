@@ -4,6 +4,8 @@
 #include "Components/TextBlock.h"
 #include "PortalScreenFixture.h"
 
+#include "Components/Button.h"
+#include "Components/TextBlock.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
 
 namespace

@@ -20,7 +20,6 @@
 
 namespace VornicNewPortalDesktopAuthModalImpl
 {
-	using FStyle = FVornicNewPortalStyle;
 
 	FString SafeText(const UEditableTextBox* Box)
 	{
@@ -305,12 +304,11 @@ FReply UVornicNewPortalDesktopAuthModal::NativeOnMouseButtonDown(const FGeometry
 UWidget* UVornicNewPortalDesktopAuthModal::BuildInputRow(const FName& Icon, const FString& Label, float Height, UEditableTextBox*& Field, bool bPassword,
 	const TCHAR* Name)
 {
-	using FStyle = FVornicNewPortalStyle;
 	USizeBox* Size = NewWidget<USizeBox>();
-	UBorder* Card = NewRoundedBorder(FStyle::CardInset(), 13.f, FStyle::AccentA(0.42f), 1.5f, FMargin(15.f, 0.f));
+	UBorder* Card = NewRoundedBorder(FVornicNewPortalStyle::CardInset(), 13.f, FVornicNewPortalStyle::AccentA(0.42f), 1.5f, FMargin(15.f, 0.f));
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 	USizeBox* BadgeSize = NewWidget<USizeBox>();
-	UBorder* Badge = NewRoundedBorder(FLinearColor::Transparent, 10.f, FStyle::AccentA(0.5f), 1.f, FMargin(0.f));
+	UBorder* Badge = NewRoundedBorder(FLinearColor::Transparent, 10.f, FVornicNewPortalStyle::AccentA(0.5f), 1.f, FMargin(0.f));
 	Field = NewWidget<UEditableTextBox>(Name);
 	if (!Size || !Card || !Row || !BadgeSize || !Badge || !Field)
 	{
@@ -324,7 +322,7 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildInputRow(const FName& Icon, cons
 	BadgeSize->SetWidthOverride(Side);
 	BadgeSize->SetHeightOverride(Side);
 	BadgeSize->SetContent(Badge);
-	Badge->SetContent(NewIcon(Icon, 17.f, FStyle::Accent()));
+	Badge->SetContent(NewIcon(Icon, 17.f, FVornicNewPortalStyle::Accent()));
 	Badge->SetHorizontalAlignment(HAlign_Center);
 	Badge->SetVerticalAlignment(VAlign_Center);
 	AddTo(Row, BadgeSize, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 13.f, 0.f));
@@ -337,7 +335,7 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildInputRow(const FName& Icon, cons
 		if (Eye)
 		{
 			Eye->Configure(TEXT("eye"), EVornicNewPortalIconButtonVariant::Ghost, 30.f, 15.f, VornicNewPortalLoc(TEXT("ShowPassword"), TEXT("Show password")));
-			Eye->SetGlyphTint(FStyle::AccentA(0.7f), true);
+			Eye->SetGlyphTint(FVornicNewPortalStyle::AccentA(0.7f), true);
 			const int32 RowIndex = PasswordShown.Add(false);
 			UEditableTextBox* Box = Field;
 			TWeakObjectPtr<UVornicNewPortalIconButton> WeakEye(Eye);
@@ -378,12 +376,11 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildSubmitButton(const FString& Labe
 
 UWidget* UVornicNewPortalDesktopAuthModal::BuildGoldDivider()
 {
-	using FStyle = FVornicNewPortalStyle;
 	USizeBox* Line = NewWidget<USizeBox>();
 	if (Line)
 	{
 		Line->SetHeightOverride(1.5f);
-		Line->SetContent(NewRoundedBorder(FMath::Lerp(FStyle::Surface(), FStyle::Accent(), 0.18f), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+		Line->SetContent(NewRoundedBorder(FMath::Lerp(FVornicNewPortalStyle::Surface(), FVornicNewPortalStyle::Accent(), 0.18f), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
 	}
 	return Line;
 }
@@ -409,10 +406,9 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildCheckBox(UBorder*& Box, UVornicN
 
 void UVornicNewPortalDesktopAuthModal::RefreshCheckbox(UBorder* Box, UVornicNewPortalGlyphIcon* Check, bool bOn)
 {
-	using FStyle = FVornicNewPortalStyle;
 	if (Box)
 	{
-		Box->SetBrush(bOn ? FStyle::RoundedBox(FStyle::Accent(), 6.f) : FStyle::RoundedBox(FLinearColor::Transparent, 6.f, FStyle::AccentA(0.45f), 1.5f));
+		Box->SetBrush(bOn ? FVornicNewPortalStyle::RoundedBox(FVornicNewPortalStyle::Accent(), 6.f) : FVornicNewPortalStyle::RoundedBox(FLinearColor::Transparent, 6.f, FVornicNewPortalStyle::AccentA(0.45f), 1.5f));
 	}
 	if (Check)
 	{
@@ -462,7 +458,6 @@ UButton* UVornicNewPortalDesktopAuthModal::BuildLink(const FString& Label, const
 
 UWidget* UVornicNewPortalDesktopAuthModal::BuildSignInPage()
 {
-	using FStyle = FVornicNewPortalStyle;
 	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("AuthSignInPage"));
 	UOverlay* KeepLine = NewWidget<UOverlay>();
 	UHorizontalBox* Options = NewWidget<UHorizontalBox>();
@@ -472,7 +467,7 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildSignInPage()
 	{
 		return Page;
 	}
-	AddTo(Page, NewHeading(VornicNewPortalLoc(TEXT("SignIn"), TEXT("Sign in")), 22.f, FStyle::Accent()), HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 20.f));
+	AddTo(Page, NewHeading(VornicNewPortalLoc(TEXT("SignIn"), TEXT("Sign in")), 22.f, FVornicNewPortalStyle::Accent()), HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 20.f));
 	AddTo(Page, BuildInputRow(TEXT("mail"), VornicNewPortalLoc(TEXT("Email"), TEXT("Email")), 56.f, SignInEmail, false, TEXT("AuthSignInEmail")), HAlign_Fill,
 		VAlign_Top, FMargin(0.f, 0.f, 0.f, 12.f));
 	AddTo(Page, BuildInputRow(TEXT("lock"), VornicNewPortalLoc(TEXT("Password"), TEXT("Password")), 56.f, SignInPassword, true, TEXT("AuthSignInPassword")),
@@ -492,11 +487,11 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildSignInPage()
 	UVornicNewPortalClickProxy::Bind(this, KeepTarget, [this]() { ToggleKeepLoggedIn(); });
 	AddTo(KeepLine, KeepTarget, HAlign_Fill, VAlign_Fill);
 	AddTo(Keep, BuildCheckBox(KeepBox, KeepCheck), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
-	AddTo(Keep, NewText(VornicNewPortalLoc(TEXT("KeepLogged"), TEXT("Keep me logged in")), 12.f, FStyle::Text5(), TEXT("Bold")), HAlign_Left, VAlign_Center);
+	AddTo(Keep, NewText(VornicNewPortalLoc(TEXT("KeepLogged"), TEXT("Keep me logged in")), 12.f, FVornicNewPortalStyle::Text5(), TEXT("Bold")), HAlign_Left, VAlign_Center);
 	Keep->SetVisibility(ESlateVisibility::HitTestInvisible);
 	AddTo(KeepLine, Keep, HAlign_Left, VAlign_Center, FMargin(4.f));
 	AddTo(Options, KeepLine, HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
-	AddTo(Options, BuildLink(VornicNewPortalLoc(TEXT("ForgotPassword"), TEXT("Forgot Password")), FStyle::Accent(), [this]()
+	AddTo(Options, BuildLink(VornicNewPortalLoc(TEXT("ForgotPassword"), TEXT("Forgot Password")), FVornicNewPortalStyle::Accent(), [this]()
 		{
 			ClearErrors();
 			ShowPage(1);
@@ -508,8 +503,8 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildSignInPage()
 	AddTo(Page, BuildSubmitButton(VornicNewPortalLoc(TEXT("SignIn"), TEXT("Sign in")), 240.f, [this]() { SubmitSignIn(); }, TEXT("AuthSignInSubmit")),
 		HAlign_Center, VAlign_Top, FMargin(0.f, 6.f, 0.f, 18.f));
 	AddTo(Page, BuildGoldDivider(), HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 14.f));
-	AddTo(Footer, NewText(VornicNewPortalLoc(TEXT("DonTHaveAnAccount"), TEXT("Don't have an account ?")), 12.f, FStyle::Text6()), HAlign_Left, VAlign_Center);
-	AddTo(Footer, BuildLink(VornicNewPortalLoc(TEXT("SignUp"), TEXT("Sign up")), FStyle::Accent(), [this]()
+	AddTo(Footer, NewText(VornicNewPortalLoc(TEXT("DonTHaveAnAccount"), TEXT("Don't have an account ?")), 12.f, FVornicNewPortalStyle::Text6()), HAlign_Left, VAlign_Center);
+	AddTo(Footer, BuildLink(VornicNewPortalLoc(TEXT("SignUp"), TEXT("Sign up")), FVornicNewPortalStyle::Accent(), [this]()
 		{
 			ClearErrors();
 			ShowPage(2);
@@ -521,18 +516,17 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildSignInPage()
 
 UWidget* UVornicNewPortalDesktopAuthModal::BuildForgotPage()
 {
-	using FStyle = FVornicNewPortalStyle;
 	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("AuthForgotPage"));
 	USizeBox* DescriptionSize = NewWidget<USizeBox>();
 	if (!Page || !DescriptionSize)
 	{
 		return Page;
 	}
-	AddTo(Page, NewHeading(VornicNewPortalLoc(TEXT("ResetPassword"), TEXT("Reset password")), 22.f, FStyle::Accent()), HAlign_Center, VAlign_Top,
+	AddTo(Page, NewHeading(VornicNewPortalLoc(TEXT("ResetPassword"), TEXT("Reset password")), 22.f, FVornicNewPortalStyle::Accent()), HAlign_Center, VAlign_Top,
 		FMargin(0.f, 0.f, 0.f, 10.f));
 	if (UTextBlock* Description = NewText(VornicNewPortalLoc(TEXT("EnterTheEmailTiedToYourAccountAndWeLlSendYouALin"),
 											  TEXT("Enter the email tied to your account and we'll send you a link to set a new password.")),
-			12.f, FStyle::Text5()))
+			12.f, FVornicNewPortalStyle::Text5()))
 	{
 		Description->SetAutoWrapText(true);
 		Description->SetJustification(ETextJustify::Center);
@@ -548,7 +542,7 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildForgotPage()
 	AddTo(Page, BuildSubmitButton(VornicNewPortalLoc(TEXT("SendResetLink"), TEXT("Send reset link")), 300.f, [this]() { SubmitReset(); }, TEXT("AuthForgotSubmit")),
 		HAlign_Center, VAlign_Top, FMargin(0.f, 6.f, 0.f, 18.f));
 	AddTo(Page, BuildGoldDivider(), HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 14.f));
-	AddTo(Page, BuildLink(VornicNewPortalLoc(TEXT("BackToSignIn"), TEXT("Back to sign in")), FStyle::Accent(), [this]()
+	AddTo(Page, BuildLink(VornicNewPortalLoc(TEXT("BackToSignIn"), TEXT("Back to sign in")), FVornicNewPortalStyle::Accent(), [this]()
 		{
 			ClearErrors();
 			ShowPage(0);
@@ -560,7 +554,6 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildForgotPage()
 
 UWidget* UVornicNewPortalDesktopAuthModal::BuildSignUpPage()
 {
-	using FStyle = FVornicNewPortalStyle;
 	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("AuthSignUpPage"));
 	UOverlay* TermsLine = NewWidget<UOverlay>();
 	UHorizontalBox* Terms = NewWidget<UHorizontalBox>();
@@ -569,7 +562,7 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildSignUpPage()
 	{
 		return Page;
 	}
-	AddTo(Page, NewHeading(VornicNewPortalLoc(TEXT("CreateAccount"), TEXT("Create account")), 22.f, FStyle::Accent()), HAlign_Center, VAlign_Top,
+	AddTo(Page, NewHeading(VornicNewPortalLoc(TEXT("CreateAccount"), TEXT("Create account")), 22.f, FVornicNewPortalStyle::Accent()), HAlign_Center, VAlign_Top,
 		FMargin(0.f, 0.f, 0.f, 18.f));
 	struct FRowDef
 	{
@@ -620,13 +613,13 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildSignUpPage()
 		const FString Plain = At == INDEX_NONE ? Rest : Rest.Left(At);
 		if (!Plain.IsEmpty())
 		{
-			AddTo(Terms, NewText(Plain, 11.f, FStyle::Text5(), TEXT("Bold")), HAlign_Left, VAlign_Center);
+			AddTo(Terms, NewText(Plain, 11.f, FVornicNewPortalStyle::Text5(), TEXT("Bold")), HAlign_Left, VAlign_Center);
 		}
 		if (At == INDEX_NONE)
 		{
 			break;
 		}
-		AddTo(Terms, NewText(Pieces[Which], 11.f, FStyle::Accent(), TEXT("Bold")), HAlign_Left, VAlign_Center);
+		AddTo(Terms, NewText(Pieces[Which], 11.f, FVornicNewPortalStyle::Accent(), TEXT("Bold")), HAlign_Left, VAlign_Center);
 		Rest = Rest.Mid(At + 3);
 	}
 	Terms->SetVisibility(ESlateVisibility::HitTestInvisible);
@@ -637,8 +630,8 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildSignUpPage()
 	AddTo(Page, BuildSubmitButton(VornicNewPortalLoc(TEXT("CreateAccount"), TEXT("Create account")), 300.f, [this]() { SubmitSignUp(); }, TEXT("AuthSignUpSubmit")),
 		HAlign_Center, VAlign_Top, FMargin(0.f, 6.f, 0.f, 18.f));
 	AddTo(Page, BuildGoldDivider(), HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 14.f));
-	AddTo(Footer, NewText(VornicNewPortalLoc(TEXT("AlreadyHaveAccount"), TEXT("Already have an account ?")), 12.f, FStyle::Text6()), HAlign_Left, VAlign_Center);
-	AddTo(Footer, BuildLink(VornicNewPortalLoc(TEXT("SignIn"), TEXT("Sign in")), FStyle::Accent(), [this]()
+	AddTo(Footer, NewText(VornicNewPortalLoc(TEXT("AlreadyHaveAccount"), TEXT("Already have an account ?")), 12.f, FVornicNewPortalStyle::Text6()), HAlign_Left, VAlign_Center);
+	AddTo(Footer, BuildLink(VornicNewPortalLoc(TEXT("SignIn"), TEXT("Sign in")), FVornicNewPortalStyle::Accent(), [this]()
 		{
 			ClearErrors();
 			ShowPage(0);
@@ -650,7 +643,6 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildSignUpPage()
 
 UWidget* UVornicNewPortalDesktopAuthModal::BuildPairingPane()
 {
-	using FStyle = FVornicNewPortalStyle;
 	UOverlay* Pane = NewWidget<UOverlay>(TEXT("AuthPairPane"));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	UHorizontalBox* Code = NewWidget<UHorizontalBox>(TEXT("AuthPairCode"));
@@ -658,10 +650,10 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildPairingPane()
 	{
 		return Pane;
 	}
-	AddTo(Column, NewHeading(VornicNewPortalLoc(TEXT("PairWithOtherDevice"), TEXT("Pair with other device")), 20.f, FStyle::Accent()), HAlign_Center, VAlign_Top,
+	AddTo(Column, NewHeading(VornicNewPortalLoc(TEXT("PairWithOtherDevice"), TEXT("Pair with other device")), 20.f, FVornicNewPortalStyle::Accent()), HAlign_Center, VAlign_Top,
 		FMargin(0.f, 0.f, 0.f, 10.f));
 	if (UTextBlock* Description = NewText(VornicNewPortalLoc(TEXT("EnterThisCodeInTheRIZiziriDesktopApplication"), TEXT("Enter this code in the VR Viewer Desktop Application")),
-			12.f, FStyle::Text6()))
+			12.f, FVornicNewPortalStyle::Text6()))
 	{
 		Description->SetAutoWrapText(true);
 		Description->SetJustification(ETextJustify::Center);
@@ -673,11 +665,11 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildPairingPane()
 	{
 		if (Index > 0)
 		{
-			AddTo(Code, NewText(TEXT("\u2013"), 18.f, FStyle::Text6()), HAlign_Center, VAlign_Center, FMargin(8.f, 0.f));
+			AddTo(Code, NewText(TEXT("\u2013"), 18.f, FVornicNewPortalStyle::Text6()), HAlign_Center, VAlign_Center, FMargin(8.f, 0.f));
 		}
 		USizeBox* Size = NewWidget<USizeBox>();
-		UBorder* Box = NewRoundedBorder(FLinearColor::Transparent, 10.f, FStyle::AccentA(0.55f), 1.5f, FMargin(0.f));
-		UTextBlock* Digit = NewHeading(FString(), 26.f, FStyle::Text(), *FString::Printf(TEXT("AuthPairDigit%d"), Index));
+		UBorder* Box = NewRoundedBorder(FLinearColor::Transparent, 10.f, FVornicNewPortalStyle::AccentA(0.55f), 1.5f, FMargin(0.f));
+		UTextBlock* Digit = NewHeading(FString(), 26.f, FVornicNewPortalStyle::Text(), *FString::Printf(TEXT("AuthPairDigit%d"), Index));
 		if (!Size || !Box || !Digit)
 		{
 			continue;
@@ -735,7 +727,7 @@ void UVornicNewPortalDesktopAuthModal::RebuildRailTabs()
 		VornicNewPortalButtonLooks::Apply(Tab, Label, bActive ? FName(TEXT("AccentOutline")) : FName(TEXT("Outlined")), 13.f, FMargin(12.f));
 		if (Label && bActive)
 		{
-			Label->SetColorAndOpacity(FSlateColor(FStyle::Accent()));
+			Label->SetColorAndOpacity(FSlateColor(FVornicNewPortalStyle::Accent()));
 		}
 		const bool bPairingSide = Def.bPairingSide;
 		UVornicNewPortalClickProxy::Bind(this, Tab, [this, bPairingSide]() { SelectRailTab(bPairingSide); });
@@ -746,10 +738,9 @@ void UVornicNewPortalDesktopAuthModal::RebuildRailTabs()
 
 void UVornicNewPortalDesktopAuthModal::BuildLayout()
 {
-	using FStyle = FVornicNewPortalStyle;
 	UBorder* Scrim = NewWidget<UBorder>(TEXT("AuthScrim"));
 	USizeBox* Size = NewWidget<USizeBox>(TEXT("AuthSize"));
-	DialogFrame = NewRoundedBorder(FStyle::Surface(), 18.f, FStyle::AccentA(0.32f), 1.5f, FMargin(0.f), TEXT("AuthCard"));
+	DialogFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 18.f, FVornicNewPortalStyle::AccentA(0.32f), 1.5f, FMargin(0.f), TEXT("AuthCard"));
 	UOverlay* Layers = NewWidget<UOverlay>();
 	UScrollBox* Scroll = NewWidget<UScrollBox>();
 	ViewSwitcher = NewWidget<UWidgetSwitcher>(TEXT("AuthPages"));
@@ -758,9 +749,9 @@ void UVornicNewPortalDesktopAuthModal::BuildLayout()
 		return;
 	}
 	WidgetTree->RootWidget = Scrim;
-	FLinearColor Dim = FStyle::BgDeep();
+	FLinearColor Dim = FVornicNewPortalStyle::BgDeep();
 	Dim.A = 0.7f;
-	Scrim->SetBrush(FStyle::Plain(Dim));
+	Scrim->SetBrush(FVornicNewPortalStyle::Plain(Dim));
 	Scrim->SetPadding(FMargin(24.f));
 	Scrim->SetHorizontalAlignment(HAlign_Center);
 	Scrim->SetVerticalAlignment(VAlign_Center);
@@ -789,18 +780,18 @@ void UVornicNewPortalDesktopAuthModal::BuildLayout()
 		if (Row && RailSize && RailFrame && Cell && Email && Line && RailTabsBox)
 		{
 			RailSize->SetWidthOverride(222.f);
-			RailFrame->SetBrush(FStyle::Empty());
+			RailFrame->SetBrush(FVornicNewPortalStyle::Empty());
 			RailFrame->SetPadding(FMargin(22.f, 24.f));
 			RailFrame->SetVerticalAlignment(VAlign_Center);
 			RailFrame->SetContent(RailTabsBox);
 			RailSize->SetContent(RailFrame);
 			AddTo(Row, RailSize, HAlign_Left, VAlign_Fill);
 			Line->SetWidthOverride(1.f);
-			Line->SetContent(NewRoundedBorder(FStyle::AccentA(0.22f), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+			Line->SetContent(NewRoundedBorder(FVornicNewPortalStyle::AccentA(0.22f), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
 			AddTo(Row, Line, HAlign_Left, VAlign_Fill);
 			PairPane = BuildPairingPane();
 			AddTo(Cell, PairPane, HAlign_Fill, VAlign_Fill);
-			Email->SetBrush(FStyle::Empty());
+			Email->SetBrush(FVornicNewPortalStyle::Empty());
 			Email->SetPadding(FMargin(36.f, 32.f, 36.f, 26.f));
 			Email->SetContent(Scroll);
 			EmailPane = Email;
@@ -814,7 +805,7 @@ void UVornicNewPortalDesktopAuthModal::BuildLayout()
 	if (UVornicNewPortalIconButton* CloseButton = CreateWidget<UVornicNewPortalIconButton>(this))
 	{
 		CloseButton->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Ghost, 32.f, 15.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")));
-		CloseButton->SetGlyphTint(FStyle::Accent(), true);
+		CloseButton->SetGlyphTint(FVornicNewPortalStyle::Accent(), true);
 		CloseButton->OnClicked.AddWeakLambda(this, [this]() { Close(); });
 		AddTo(Layers, CloseButton, HAlign_Right, VAlign_Top, FMargin(0.f, 12.f, 12.f, 0.f));
 	}

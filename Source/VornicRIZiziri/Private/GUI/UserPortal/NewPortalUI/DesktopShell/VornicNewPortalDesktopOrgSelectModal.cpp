@@ -19,7 +19,6 @@
 
 namespace VornicNewPortalDesktopOrgSelectModalImpl
 {
-	using FStyle = FVornicNewPortalStyle;
 
 	bool IsInside(const UWidget* Widget, const FPointerEvent& Event)
 	{
@@ -78,7 +77,6 @@ void UVornicNewPortalDesktopOrgSelectModal::RefreshChip()
 
 void UVornicNewPortalDesktopOrgSelectModal::RebuildMenu()
 {
-	using FStyle = FVornicNewPortalStyle;
 	if (!MenuBox)
 	{
 		return;
@@ -101,12 +99,12 @@ void UVornicNewPortalDesktopOrgSelectModal::RebuildMenu()
 		}
 		VornicNewPortalButtonLooks::Apply(Target, Unused, TEXT("Ghost"), 1.f, FMargin(0.f), 8.f);
 		AddTo(Cell, Target, HAlign_Fill, VAlign_Fill);
-		AddTo(Line, NewIcon(bPersonalLook ? FName(TEXT("user")) : FName(TEXT("building-2")), 14.f, bSelected ? FStyle::Accent() : FStyle::Text6()), HAlign_Left,
+		AddTo(Line, NewIcon(bPersonalLook ? FName(TEXT("user")) : FName(TEXT("building-2")), 14.f, bSelected ? FVornicNewPortalStyle::Accent() : FVornicNewPortalStyle::Text6()), HAlign_Left,
 			VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
-		AddTo(Line, NewText(DisplayName(Entry), 12.f, bSelected ? FStyle::Text1() : FStyle::Text4(), TEXT("Bold")), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+		AddTo(Line, NewText(DisplayName(Entry), 12.f, bSelected ? FVornicNewPortalStyle::Text1() : FVornicNewPortalStyle::Text4(), TEXT("Bold")), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		if (bSelected)
 		{
-			AddTo(Line, NewIcon(TEXT("check"), 13.f, FStyle::Accent()), HAlign_Right, VAlign_Center, FMargin(10.f, 0.f, 0.f, 0.f));
+			AddTo(Line, NewIcon(TEXT("check"), 13.f, FVornicNewPortalStyle::Accent()), HAlign_Right, VAlign_Center, FMargin(10.f, 0.f, 0.f, 0.f));
 		}
 		Visual->SetContent(Line);
 		Visual->SetVisibility(ESlateVisibility::HitTestInvisible);
@@ -175,10 +173,9 @@ FReply UVornicNewPortalDesktopOrgSelectModal::NativeOnMouseButtonDown(const FGeo
 
 void UVornicNewPortalDesktopOrgSelectModal::BuildLayout()
 {
-	using FStyle = FVornicNewPortalStyle;
 	UBorder* Scrim = NewWidget<UBorder>(TEXT("OrgSelectScrim"));
 	USizeBox* Size = NewWidget<USizeBox>(TEXT("OrgSelectSize"));
-	DialogFrame = NewRoundedBorder(FStyle::Surface(), 18.f, FStyle::Border(0.1f), 1.f, FMargin(0.f), TEXT("OrgSelectCard"));
+	DialogFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 18.f, FVornicNewPortalStyle::Border(0.1f), 1.f, FMargin(0.f), TEXT("OrgSelectCard"));
 	UOverlay* Layers = NewWidget<UOverlay>();
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	ChipButton = NewWidget<UButton>(TEXT("OrgSelectChip"));
@@ -188,9 +185,9 @@ void UVornicNewPortalDesktopOrgSelectModal::BuildLayout()
 		return;
 	}
 	WidgetTree->RootWidget = Scrim;
-	FLinearColor Dim = FStyle::BgDeep();
+	FLinearColor Dim = FVornicNewPortalStyle::BgDeep();
 	Dim.A = 0.8f;
-	Scrim->SetBrush(FStyle::Plain(Dim));
+	Scrim->SetBrush(FVornicNewPortalStyle::Plain(Dim));
 	Scrim->SetPadding(FMargin(24.f));
 	Scrim->SetHorizontalAlignment(HAlign_Center);
 	Scrim->SetVerticalAlignment(VAlign_Center);
@@ -201,17 +198,17 @@ void UVornicNewPortalDesktopOrgSelectModal::BuildLayout()
 	DialogFrame->SetContent(Layers);
 	AddTo(Layers, Column, HAlign_Fill, VAlign_Top);
 
-	if (UTextBlock* Title = NewHeading(VornicNewPortalLoc(TEXT("SelectOrg"), TEXT("Select DEZ Organization")), 18.f, FStyle::Accent(), TEXT("OrgSelectTitle")))
+	if (UTextBlock* Title = NewHeading(VornicNewPortalLoc(TEXT("SelectOrg"), TEXT("Select DEZ Organization")), 18.f, FVornicNewPortalStyle::Accent(), TEXT("OrgSelectTitle")))
 	{
 		Title->SetJustification(ETextJustify::Center);
 		AddTo(Column, Title, HAlign_Center, VAlign_Top, FMargin(36.f, 26.f, 36.f, 22.f));
 	}
-	ChipButton->SetStyle(FStyle::ButtonStyle(FStyle::CardInset(), FStyle::CardInset(), FStyle::SurfaceHover(), 12.f, FStyle::AccentA(0.42f), FStyle::Accent(), 1.5f));
+	ChipButton->SetStyle(FVornicNewPortalStyle::ButtonStyle(FVornicNewPortalStyle::CardInset(), FVornicNewPortalStyle::CardInset(), FVornicNewPortalStyle::SurfaceHover(), 12.f, FVornicNewPortalStyle::AccentA(0.42f), FVornicNewPortalStyle::Accent(), 1.5f));
 	ChipButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopOrgSelectModal::HandleChipClicked);
-	AddTo(ChipLine, NewIcon(TEXT("building-2"), 16.f, FStyle::Accent()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
-	ChipText = NewText(DisplayName(PersonalAccount), 13.f, FStyle::Text1(), TEXT("Bold"), TEXT("OrgSelectChipText"));
+	AddTo(ChipLine, NewIcon(TEXT("building-2"), 16.f, FVornicNewPortalStyle::Accent()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+	ChipText = NewText(DisplayName(PersonalAccount), 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"), TEXT("OrgSelectChipText"));
 	AddTo(ChipLine, ChipText, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-	AddTo(ChipLine, NewIcon(TEXT("chevron-down"), 14.f, FStyle::Accent()), HAlign_Right, VAlign_Center, FMargin(10.f, 0.f, 0.f, 0.f));
+	AddTo(ChipLine, NewIcon(TEXT("chevron-down"), 14.f, FVornicNewPortalStyle::Accent()), HAlign_Right, VAlign_Center, FMargin(10.f, 0.f, 0.f, 0.f));
 	ChipButton->AddChild(ChipLine);
 	if (UButtonSlot* Slot = Cast<UButtonSlot>(ChipLine->Slot))
 	{
@@ -234,12 +231,12 @@ void UVornicNewPortalDesktopOrgSelectModal::BuildLayout()
 	if (UVornicNewPortalIconButton* Close = CreateWidget<UVornicNewPortalIconButton>(this))
 	{
 		Close->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Ghost, 32.f, 15.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")));
-		Close->SetGlyphTint(FStyle::Accent(), true);
+		Close->SetGlyphTint(FVornicNewPortalStyle::Accent(), true);
 		Close->OnClicked.AddWeakLambda(this, [this]() { Dismiss(); });
 		AddTo(Layers, Close, HAlign_Right, VAlign_Top, FMargin(0.f, 12.f, 12.f, 0.f));
 	}
 
-	UBorder* Panel = NewRoundedBorder(FStyle::Surface2(), 12.f, FStyle::Border(0.12f), 1.f, FMargin(7.f), TEXT("OrgSelectMenu"));
+	UBorder* Panel = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(7.f), TEXT("OrgSelectMenu"));
 	USizeBox* PanelSize = NewWidget<USizeBox>();
 	UScrollBox* Scroll = NewWidget<UScrollBox>();
 	MenuBox = NewWidget<UVerticalBox>(TEXT("OrgSelectMenuRows"));

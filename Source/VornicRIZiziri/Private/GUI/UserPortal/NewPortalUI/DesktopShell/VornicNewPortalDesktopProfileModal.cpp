@@ -91,10 +91,9 @@ FReply UVornicNewPortalDesktopProfileModal::NativeOnMouseButtonDown(const FGeome
 
 void UVornicNewPortalDesktopProfileModal::BuildLayout()
 {
-	using FStyle = FVornicNewPortalStyle;
 	UBorder* Scrim = NewWidget<UBorder>(TEXT("ProfileModalScrim"));
 	USizeBox* Size = NewWidget<USizeBox>(TEXT("ProfileModalSize"));
-	DialogFrame = NewRoundedBorder(FStyle::Surface(), 22.f, FStyle::Border(0.1f), 1.f, FMargin(0.f), TEXT("ProfileModalCard"));
+	DialogFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 22.f, FVornicNewPortalStyle::Border(0.1f), 1.f, FMargin(0.f), TEXT("ProfileModalCard"));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
 	UScrollBox* Scroll = NewWidget<UScrollBox>();
@@ -104,9 +103,9 @@ void UVornicNewPortalDesktopProfileModal::BuildLayout()
 		return;
 	}
 	WidgetTree->RootWidget = Scrim;
-	FLinearColor Dim = FStyle::BgDeep();
+	FLinearColor Dim = FVornicNewPortalStyle::BgDeep();
 	Dim.A = 0.8f;
-	Scrim->SetBrush(FStyle::Plain(Dim));
+	Scrim->SetBrush(FVornicNewPortalStyle::Plain(Dim));
 	Scrim->SetPadding(FMargin(24.f));
 	Scrim->SetHorizontalAlignment(HAlign_Center);
 	Scrim->SetVerticalAlignment(VAlign_Center);
@@ -116,7 +115,7 @@ void UVornicNewPortalDesktopProfileModal::BuildLayout()
 	MakeCompactClamped(Scrim, Size);
 	DialogFrame->SetContent(Column);
 
-	TitleText = NewHeading(VornicNewPortalLoc(TEXT("EditProfile"), TEXT("Edit profile")), 15.f, FStyle::Text(), TEXT("ProfileModalTitle"));
+	TitleText = NewHeading(VornicNewPortalLoc(TEXT("EditProfile"), TEXT("Edit profile")), 15.f, FVornicNewPortalStyle::Text(), TEXT("ProfileModalTitle"));
 	AddTo(Header, TitleText, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 	if (UVornicNewPortalIconButton* CloseButton = CreateWidget<UVornicNewPortalIconButton>(this))
 	{
@@ -128,7 +127,7 @@ void UVornicNewPortalDesktopProfileModal::BuildLayout()
 	if (USizeBox* Rule = NewWidget<USizeBox>())
 	{
 		Rule->SetHeightOverride(1.f);
-		Rule->SetContent(NewRoundedBorder(FStyle::Border(0.06f), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+		Rule->SetContent(NewRoundedBorder(FVornicNewPortalStyle::Border(0.06f), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
 		AddTo(Column, Rule, HAlign_Fill, VAlign_Top);
 	}
 

@@ -30,7 +30,6 @@
 
 namespace VornicNewPortalDesktopSettingsFrame
 {
-	using FStyle = FVornicNewPortalStyle;
 
 	struct FCategoryEntry
 	{
@@ -342,7 +341,6 @@ UWidget* UVornicNewPortalDesktopSettings::NewHorizontalRule(float Strength)
 UVerticalBox* UVornicNewPortalDesktopSettings::BuildSettingRow(const FString& Label, const FString& Subtitle, UWidget* Control, bool bNoDivider,
 	UTextBlock** OutSubtitle)
 {
-	using FStyle = FVornicNewPortalStyle;
 	UVerticalBox* Row = NewWidget<UVerticalBox>();
 	UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 	UVerticalBox* TextColumn = NewWidget<UVerticalBox>();
@@ -350,10 +348,10 @@ UVerticalBox* UVornicNewPortalDesktopSettings::BuildSettingRow(const FString& La
 	{
 		return Row;
 	}
-	AddTo(TextColumn, NewText(Label, 13.f, FStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top);
+	AddTo(TextColumn, NewText(Label, 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top);
 	if (!Subtitle.IsEmpty())
 	{
-		UTextBlock* Sub = NewText(Subtitle, 11.f, FStyle::Text7());
+		UTextBlock* Sub = NewText(Subtitle, 11.f, FVornicNewPortalStyle::Text7());
 		if (Sub)
 		{
 			Sub->SetAutoWrapText(true);
@@ -390,15 +388,14 @@ UVornicNewPortalToggle* UVornicNewPortalDesktopSettings::NewToggle(bool bInitial
 
 UVerticalBox* UVornicNewPortalDesktopSettings::NewSegmentGroup(const FString& Title, UHorizontalBox*& OutSegments, const TCHAR* BoxName)
 {
-	using FStyle = FVornicNewPortalStyle;
 	UVerticalBox* Group = NewWidget<UVerticalBox>();
-	UBorder* Frame = NewRoundedBorder(FStyle::Bg(), 10.f, FStyle::Border(0.06f), 1.f, FMargin(3.f));
+	UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::Bg(), 10.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(3.f));
 	OutSegments = NewWidget<UHorizontalBox>(BoxName);
 	if (!Group || !Frame || !OutSegments)
 	{
 		return Group;
 	}
-	AddTo(Group, NewText(Title, 13.f, FStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top, FMargin(0.f, 16.f, 0.f, 10.f));
+	AddTo(Group, NewText(Title, 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top, FMargin(0.f, 16.f, 0.f, 10.f));
 	Frame->SetContent(OutSegments);
 	AddTo(Group, Frame, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));
 	AddTo(Group, NewHorizontalRule(0.05f), HAlign_Fill, VAlign_Top);
@@ -459,18 +456,17 @@ void UVornicNewPortalDesktopSettings::ClickSegment(UHorizontalBox* Box, int32 In
 
 void UVornicNewPortalDesktopSettings::BuildLayout()
 {
-	using FStyle = FVornicNewPortalStyle;
 	UBorder* Scrim = NewWidget<UBorder>(TEXT("SettingsScrim"));
-	DialogFrame = NewRoundedBorder(FStyle::Surface(), bCompactLayout ? 20.f : 22.f, FStyle::Border(0.1f), 1.f, FMargin(0.f), TEXT("SettingsFrame"));
+	DialogFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), bCompactLayout ? 20.f : 22.f, FVornicNewPortalStyle::Border(0.1f), 1.f, FMargin(0.f), TEXT("SettingsFrame"));
 	UHorizontalBox* Body = NewWidget<UHorizontalBox>(TEXT("SettingsBody"));
 	if (!Scrim || !DialogFrame || !Body || !WidgetTree)
 	{
 		return;
 	}
 	WidgetTree->RootWidget = Scrim;
-	FLinearColor Dim = FStyle::BgDeep();
+	FLinearColor Dim = FVornicNewPortalStyle::BgDeep();
 	Dim.A = 0.8f;
-	Scrim->SetBrush(FStyle::Plain(Dim));
+	Scrim->SetBrush(FVornicNewPortalStyle::Plain(Dim));
 	Scrim->SetPadding(FMargin(bCompactLayout ? 14.f : 24.f));
 	if (bCompactLayout)
 	{
@@ -501,7 +497,6 @@ void UVornicNewPortalDesktopSettings::BuildLayout()
 
 void UVornicNewPortalDesktopSettings::BuildSidebar(UHorizontalBox* Body)
 {
-	using FStyle = FVornicNewPortalStyle;
 	USizeBox* Size = NewWidget<USizeBox>(TEXT("SettingsSidebar"));
 	UBorder* Fill = NewWidget<UBorder>();
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
@@ -513,7 +508,7 @@ void UVornicNewPortalDesktopSettings::BuildSidebar(UHorizontalBox* Body)
 		return;
 	}
 	Size->SetWidthOverride(210.f);
-	Fill->SetBrush(FStyle::RoundedBoxCorners(FStyle::Bg(), FVector4(21.f, 0.f, 0.f, 21.f)));
+	Fill->SetBrush(FVornicNewPortalStyle::RoundedBoxCorners(FVornicNewPortalStyle::Bg(), FVector4(21.f, 0.f, 0.f, 21.f)));
 	Fill->SetPadding(FMargin(14.f, 18.f));
 	Size->SetContent(Fill);
 	Fill->SetContent(Column);
@@ -527,7 +522,7 @@ void UVornicNewPortalDesktopSettings::BuildSidebar(UHorizontalBox* Body)
 			AddTo(Header, BackButton, HAlign_Left, VAlign_Center);
 		}
 	}
-	AddTo(Header, NewHeading(VornicNewPortalLoc(TEXT("Settings"), TEXT("Settings")), 16.f, FStyle::Text(), TEXT("SettingsSidebarTitle")), HAlign_Left,
+	AddTo(Header, NewHeading(VornicNewPortalLoc(TEXT("Settings"), TEXT("Settings")), 16.f, FVornicNewPortalStyle::Text(), TEXT("SettingsSidebarTitle")), HAlign_Left,
 		VAlign_Center, FMargin(bCompactLayout ? 41.f : 0.f, 0.f, 0.f, 0.f));
 	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(4.f, 0.f, 0.f, 16.f));
 	AddTo(Scroll, CategoryButtonsBox);
@@ -538,11 +533,10 @@ void UVornicNewPortalDesktopSettings::BuildSidebar(UHorizontalBox* Body)
 
 void UVornicNewPortalDesktopSettings::BuildContentColumn(UHorizontalBox* Body)
 {
-	using FStyle = FVornicNewPortalStyle;
 	UVerticalBox* Column = NewWidget<UVerticalBox>(TEXT("SettingsColumn"));
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
 	UScrollBox* Scroll = NewWidget<UScrollBox>(TEXT("SettingsPageScroll"));
-	PageTitleText = NewHeading(CategoryLabel(CurrentCategory), 16.f, FStyle::Text(), TEXT("SettingsPageTitle"));
+	PageTitleText = NewHeading(CategoryLabel(CurrentCategory), 16.f, FVornicNewPortalStyle::Text(), TEXT("SettingsPageTitle"));
 	PageSwitcher = NewWidget<UWidgetSwitcher>(TEXT("SettingsPages"));
 	if (!Column || !Header || !Scroll || !PageTitleText || !PageSwitcher)
 	{
@@ -633,7 +627,6 @@ void UVornicNewPortalDesktopSettings::HandleQuickActionsToggled(bool bOn)
 
 UWidget* UVornicNewPortalDesktopSettings::BuildUserInterfacePage()
 {
-	using FStyle = FVornicNewPortalStyle;
 	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("SettingsUserInterfacePage"));
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
 	FontScaleSlider = NewWidget<USlider>(TEXT("SettingsFontScale"));
@@ -641,13 +634,13 @@ UWidget* UVornicNewPortalDesktopSettings::BuildUserInterfacePage()
 	{
 		return Page;
 	}
-	const float Scale = FStyle::GetUserFontScale();
-	AddTo(Header, NewText(VornicNewPortalLoc(TEXT("FontSize"), TEXT("Font size")), 13.f, FStyle::Text1(), TEXT("Bold")), HAlign_Fill, VAlign_Center,
+	const float Scale = FVornicNewPortalStyle::GetUserFontScale();
+	AddTo(Header, NewText(VornicNewPortalLoc(TEXT("FontSize"), TEXT("Font size")), 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold")), HAlign_Fill, VAlign_Center,
 		FMargin(0.f), 1.f);
-	FontScaleValueText = NewMonoText(FontScalePercent(Scale), 11.f, FStyle::Text5(), TEXT("SettingsFontScaleValue"));
+	FontScaleValueText = NewMonoText(FontScalePercent(Scale), 11.f, FVornicNewPortalStyle::Text5(), TEXT("SettingsFontScaleValue"));
 	AddTo(Header, FontScaleValueText, HAlign_Right, VAlign_Center);
 	AddTo(Page, Header, HAlign_Fill, VAlign_Top, FMargin(0.f, 16.f, 0.f, 12.f));
-	FontScaleSlider->WidgetStyle = FStyle::SliderStyle();
+	FontScaleSlider->WidgetStyle = FVornicNewPortalStyle::SliderStyle();
 	FontScaleSlider->SetMinValue(0.6f);
 	FontScaleSlider->SetMaxValue(1.3f);
 	FontScaleSlider->SetStepSize(0.05f);
@@ -657,11 +650,11 @@ UWidget* UVornicNewPortalDesktopSettings::BuildUserInterfacePage()
 	AddTo(Page, FontScaleSlider, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));
 	AddTo(Page, NewHorizontalRule(0.05f), HAlign_Fill, VAlign_Top);
 
-	UBorder* ThemeFrame = NewRoundedBorder(FStyle::Bg(), 13.f, FStyle::Border(0.08f), 1.f, FMargin(4.f));
+	UBorder* ThemeFrame = NewRoundedBorder(FVornicNewPortalStyle::Bg(), 13.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(4.f));
 	UHorizontalBox* Themes = NewWidget<UHorizontalBox>(TEXT("SettingsThemeSegments"));
 	if (ThemeFrame && Themes)
 	{
-		const bool bLight = FStyle::IsLightMode();
+		const bool bLight = FVornicNewPortalStyle::IsLightMode();
 		DarkThemeButton = NewLookButton(VornicNewPortalLoc(TEXT("Dark"), TEXT("Dark")), bLight ? FName(TEXT("Ghost")) : FName(TEXT("Primary")), 11.f,
 			FMargin(18.f, 7.f));
 		LightThemeButton = NewLookButton(VornicNewPortalLoc(TEXT("Light"), TEXT("Light")), bLight ? FName(TEXT("Primary")) : FName(TEXT("Ghost")), 11.f,
@@ -676,8 +669,8 @@ UWidget* UVornicNewPortalDesktopSettings::BuildUserInterfacePage()
 					VornicNewPortalLoc(TEXT("DesktopInterfaceAppearance"), TEXT("Desktop interface appearance")), ThemeFrame, true),
 		HAlign_Fill, VAlign_Top);
 
-	QuickActionsToggle = NewToggle(FStyle::QuickActionsEnabled(), [this](bool bOn) { HandleQuickActionsToggled(bOn); });
-	const FString Subtitle = FStyle::IsMobilePlatform()
+	QuickActionsToggle = NewToggle(FVornicNewPortalStyle::QuickActionsEnabled(), [this](bool bOn) { HandleQuickActionsToggled(bOn); });
+	const FString Subtitle = FVornicNewPortalStyle::IsMobilePlatform()
 		? VornicNewPortalLoc(TEXT("ShowLaunchButtonsOnItemsWhenSelected"), TEXT("Show launch buttons on items when selected"))
 		: VornicNewPortalLoc(TEXT("ShowLaunchButtonsOnItemsWhenHovered"), TEXT("Show launch buttons on items when hovered"));
 	AddTo(Page, BuildSettingRow(VornicNewPortalLoc(TEXT("ItemQuickActions"), TEXT("Item quick actions")), Subtitle, QuickActionsToggle, false,
@@ -790,12 +783,11 @@ void UVornicNewPortalDesktopSettings::HandleAboutMeCommitted(const FText& Text, 
 
 UWidget* UVornicNewPortalDesktopSettings::BuildUserPage()
 {
-	using FStyle = FVornicNewPortalStyle;
 	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("SettingsUserPage"));
 	UHorizontalBox* PhotoRow = NewWidget<UHorizontalBox>();
 	USizeBox* Badge = NewWidget<USizeBox>();
 	UOverlay* Layers = NewWidget<UOverlay>();
-	UBorder* Circle = NewRoundedBorder(FStyle::Accent(), 32.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Circle = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 32.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
 	UVerticalBox* PhotoColumn = NewWidget<UVerticalBox>();
 	UHorizontalBox* PhotoButtons = NewWidget<UHorizontalBox>();
 	if (!Page || !PhotoRow || !Badge || !Layers || !Circle || !PhotoColumn || !PhotoButtons)
@@ -806,7 +798,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildUserPage()
 	Badge->SetHeightOverride(64.f);
 	Badge->SetContent(Layers);
 	AddTo(Layers, Circle, HAlign_Fill, VAlign_Fill);
-	UserPhotoInitial = NewText(InitialLetter(AccountName), 20.f, FStyle::OnAccent(), TEXT("Black"), TEXT("SettingsUserPhotoInitial"));
+	UserPhotoInitial = NewText(InitialLetter(AccountName), 20.f, FVornicNewPortalStyle::OnAccent(), TEXT("Black"), TEXT("SettingsUserPhotoInitial"));
 	Circle->SetContent(UserPhotoInitial);
 	Circle->SetHorizontalAlignment(HAlign_Center);
 	Circle->SetVerticalAlignment(VAlign_Center);
@@ -817,14 +809,14 @@ UWidget* UVornicNewPortalDesktopSettings::BuildUserPage()
 		AddTo(Layers, UserPhotoImage, HAlign_Fill, VAlign_Fill);
 	}
 	AddTo(PhotoRow, Badge, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 16.f, 0.f));
-	AddTo(PhotoColumn, NewText(VornicNewPortalLoc(TEXT("ProfilePhoto"), TEXT("Profile photo")), 12.f, FStyle::Text4(), TEXT("Bold")), HAlign_Left,
+	AddTo(PhotoColumn, NewText(VornicNewPortalLoc(TEXT("ProfilePhoto"), TEXT("Profile photo")), 12.f, FVornicNewPortalStyle::Text4(), TEXT("Bold")), HAlign_Left,
 		VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
 	PhotoUploadButton = NewLookButton(VornicNewPortalLoc(TEXT("Upload"), TEXT("Upload")), TEXT("Outlined"), 11.f, FMargin(14.f, 8.f));
 	UTextBlock* RemoveLabel = nullptr;
 	PhotoRemoveButton = NewLookButton(VornicNewPortalLoc(TEXT("Remove"), TEXT("Remove")), TEXT("Ghost"), 11.f, FMargin(14.f, 8.f), &RemoveLabel);
 	if (RemoveLabel)
 	{
-		RemoveLabel->SetColorAndOpacity(FSlateColor(FStyle::Red()));
+		RemoveLabel->SetColorAndOpacity(FSlateColor(FVornicNewPortalStyle::Red()));
 	}
 	UVornicNewPortalClickProxy::Bind(this, PhotoUploadButton, [this]() { ChangeSetting(TEXT("Profile.Photo.Upload"), FString()); });
 	UVornicNewPortalClickProxy::Bind(this, PhotoRemoveButton, [this]() { ChangeSetting(TEXT("Profile.Photo.Remove"), FString()); });
@@ -834,16 +826,16 @@ UWidget* UVornicNewPortalDesktopSettings::BuildUserPage()
 	AddTo(PhotoRow, PhotoColumn, HAlign_Left, VAlign_Center);
 	AddTo(Page, PhotoRow, HAlign_Left, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
 
-	EmailLabel = NewText(AccountEmail, 13.f, FStyle::Text4(), TEXT("Regular"), TEXT("SettingsEmail"));
+	EmailLabel = NewText(AccountEmail, 13.f, FVornicNewPortalStyle::Text4(), TEXT("Regular"), TEXT("SettingsEmail"));
 	AddTo(Page, BuildSettingRow(VornicNewPortalLoc(TEXT("EmailLabel"), TEXT("E-mail")), FString(), EmailLabel, true), HAlign_Fill, VAlign_Top);
 	ChangePasswordButton = NewLookButton(VornicNewPortalLoc(TEXT("ChangePasswordNP"), TEXT("Change password")), TEXT("Outlined"), 12.f, FMargin(14.f, 8.f),
 		nullptr, TEXT("lock"));
 	UVornicNewPortalClickProxy::Bind(this, ChangePasswordButton, [this]() { ChangeSetting(TEXT("User.ChangePassword"), FString()); });
 	AddTo(Page, BuildSettingRow(VornicNewPortalLoc(TEXT("Password"), TEXT("Password")), FString(), ChangePasswordButton, false), HAlign_Fill, VAlign_Top);
 
-	AddTo(Page, NewText(VornicNewPortalLoc(TEXT("AboutMeNP"), TEXT("About me")), 13.f, FStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top,
+	AddTo(Page, NewText(VornicNewPortalLoc(TEXT("AboutMeNP"), TEXT("About me")), 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top,
 		FMargin(0.f, 16.f, 0.f, 10.f));
-	UBorder* AboutFrame = NewRoundedBorder(FStyle::Bg(), 10.f, FStyle::Border(0.06f), 1.f, FMargin(13.f, 11.f));
+	UBorder* AboutFrame = NewRoundedBorder(FVornicNewPortalStyle::Bg(), 10.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(13.f, 11.f));
 	USizeBox* AboutSize = NewWidget<USizeBox>();
 	AboutMeInput = NewWidget<UMultiLineEditableTextBox>(TEXT("SettingsAboutMe"));
 	if (AboutFrame && AboutSize && AboutMeInput)
@@ -960,9 +952,8 @@ void UVornicNewPortalDesktopSettings::HandleOpenAIClear()
 
 UWidget* UVornicNewPortalDesktopSettings::BuildOpenAIPage()
 {
-	using FStyle = FVornicNewPortalStyle;
 	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("SettingsOpenAIPage"));
-	UBorder* Frame = NewRoundedBorder(FStyle::Bg(), 10.f, FStyle::Border(0.06f), 1.f, FMargin(12.f, 4.f, 4.f, 4.f));
+	UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::Bg(), 10.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(12.f, 4.f, 4.f, 4.f));
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 	OpenAIKeyInput = NewField(TEXT("sk-\u2026"), OpenAIKey, TEXT("SettingsOpenAIKey"));
 	OpenAIClearBtn = CreateWidget<UVornicNewPortalIconButton>(this);
@@ -970,7 +961,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildOpenAIPage()
 	{
 		return Page;
 	}
-	AddTo(Page, NewText(VornicNewPortalLoc(TEXT("APIKey"), TEXT("API key")), 13.f, FStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top,
+	AddTo(Page, NewText(VornicNewPortalLoc(TEXT("APIKey"), TEXT("API key")), 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top,
 		FMargin(0.f, 0.f, 0.f, 10.f));
 	OpenAIKeyInput->SetIsPassword(true);
 	OpenAIKeyInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleOpenAIKeyCommitted);
@@ -982,7 +973,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildOpenAIPage()
 	Frame->SetContent(Row);
 	AddTo(Page, Frame, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
 	AddTo(Page, NewText(VornicNewPortalLoc(TEXT("UsedForAIFeaturesVoiceChatSavedToYourVornicAccou"), TEXT("Used for AI features (voice & chat). Saved to your Vornic account.")),
-					11.f, FStyle::Text6()),
+					11.f, FVornicNewPortalStyle::Text6()),
 		HAlign_Left, VAlign_Top);
 	SetOpenAIKey(OpenAIKey);
 	return Page;
@@ -1013,7 +1004,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 	using namespace VornicNewPortalDesktopSettingsFrame;
 	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("SettingsAboutPage"));
 	USizeBox* Tile = NewWidget<USizeBox>();
-	UBorder* TileFrame = NewRoundedBorder(FStyle::Surface4(), 16.f, FStyle::VornicAccent() * FLinearColor(1.f, 1.f, 1.f, 0.4f), 1.f, FMargin(0.f));
+	UBorder* TileFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface4(), 16.f, FVornicNewPortalStyle::VornicAccent() * FLinearColor(1.f, 1.f, 1.f, 0.4f), 1.f, FMargin(0.f));
 	UHorizontalBox* Links = NewWidget<UHorizontalBox>(TEXT("SettingsAboutLinks"));
 	if (!Page || !Tile || !TileFrame || !Links)
 	{
@@ -1024,7 +1015,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 	Tile->SetContent(TileFrame);
 	TileFrame->SetHorizontalAlignment(HAlign_Center);
 	TileFrame->SetVerticalAlignment(VAlign_Center);
-	if (UTexture2D* Logo = FStyle::DefaultLogo())
+	if (UTexture2D* Logo = FVornicNewPortalStyle::DefaultLogo())
 	{
 		if (UImage* Image = NewWidget<UImage>())
 		{
@@ -1035,11 +1026,11 @@ UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 	}
 	else
 	{
-		TileFrame->SetContent(NewIcon(TEXT("box"), 28.f, FStyle::VornicAccent()));
+		TileFrame->SetContent(NewIcon(TEXT("box"), 28.f, FVornicNewPortalStyle::VornicAccent()));
 	}
 	AddTo(Page, Tile, HAlign_Center, VAlign_Top, FMargin(0.f, bCompactLayout ? 16.f : 80.f, 0.f, 14.f));
-	AddTo(Page, NewHeading(TEXT("Vornic VR Viewer"), 17.f, FStyle::Text()), HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
-	VersionText = NewMonoText(VornicNewPortalLoc(TEXT("Version"), TEXT("Version {0}")).Replace(TEXT("{0}"), *ViewerVersion()), 11.f, FStyle::Text6(),
+	AddTo(Page, NewHeading(TEXT("Vornic VR Viewer"), 17.f, FVornicNewPortalStyle::Text()), HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
+	VersionText = NewMonoText(VornicNewPortalLoc(TEXT("Version"), TEXT("Version {0}")).Replace(TEXT("{0}"), *ViewerVersion()), 11.f, FVornicNewPortalStyle::Text6(),
 		TEXT("SettingsAboutVersion"));
 	AddTo(Page, VersionText, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 18.f));
 
@@ -1073,7 +1064,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 				AddTo(Layers, Button, HAlign_Fill, VAlign_Fill);
 				Image->SetBrushFromTexture(Picture);
 				Image->SetDesiredSizeOverride(FVector2D(20.f, 20.f));
-				Image->SetColorAndOpacity(FStyle::Text5());
+				Image->SetColorAndOpacity(FVornicNewPortalStyle::Text5());
 				Image->SetVisibility(ESlateVisibility::HitTestInvisible);
 				AddTo(Layers, Image, HAlign_Center, VAlign_Center);
 				UVornicNewPortalClickProxy::Bind(this, Button, [Address]() { OpenInBrowser(Address); });
@@ -1084,7 +1075,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 		else if (UVornicNewPortalIconButton* Icon = CreateWidget<UVornicNewPortalIconButton>(this))
 		{
 			Icon->Configure(Link.Glyph, EVornicNewPortalIconButtonVariant::Ghost, 36.f, 17.f, Label);
-			Icon->SetGlyphTint(FStyle::Text5(), true);
+			Icon->SetGlyphTint(FVornicNewPortalStyle::Text5(), true);
 			Icon->OnClicked.AddLambda([Address]() { OpenInBrowser(Address); });
 			Box->SetContent(Icon);
 			Clickable = Icon;
@@ -1098,7 +1089,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 	HelpButton = NewLookButton(VornicNewPortalLoc(TEXT("Help"), TEXT("Help")), TEXT("AccentOutline"), 12.f, FMargin(18.f, 8.f), &HelpLabel, TEXT("circle-help"));
 	if (HelpLabel)
 	{
-		HelpLabel->SetColorAndOpacity(FSlateColor(FStyle::VornicAccent()));
+		HelpLabel->SetColorAndOpacity(FSlateColor(FVornicNewPortalStyle::VornicAccent()));
 	}
 	UVornicNewPortalClickProxy::Bind(this, HelpButton, []()
 	{

@@ -22,7 +22,7 @@ UWidget* UVornicNewPortalDesktopSettings::NewRowFrame(UHorizontalBox*& OutRow)
 {
 	using namespace VornicSettingsWindowShared;
 	OutRow = NewWidget<UHorizontalBox>();
-	UBorder* Frame = NewRoundedBorder(FStyle::Bg(), 11.f, FStyle::Border(0.07f), 1.f, FMargin(10.f, 9.f, 10.f, 9.f));
+	UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::Bg(), 11.f, FVornicNewPortalStyle::Border(0.07f), 1.f, FMargin(10.f, 9.f, 10.f, 9.f));
 	if (!Frame || !OutRow)
 	{
 		return nullptr;
@@ -303,7 +303,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildDeviceAttributesPage()
 	auto Section = [this, Page](const FString& Title, bool bNote, const TCHAR* BoxName, const FString& AddText, TFunction<void()> OnAdd) -> UVerticalBox*
 	{
 		UHorizontalBox* Header = NewWidget<UHorizontalBox>();
-		UTextBlock* Caption = bNote ? NewText(Title, 11.f, FStyle::Text6()) : NewText(Title, 13.f, FStyle::Text1(), TEXT("Bold"));
+		UTextBlock* Caption = bNote ? NewText(Title, 11.f, FVornicNewPortalStyle::Text6()) : NewText(Title, 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"));
 		AddTo(Header, Caption, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		UTextBlock* AddLabel = nullptr;
 		if (UButton* Add = MakeTextButton(*UniqueName(), AddText, AddLabel))
@@ -541,7 +541,7 @@ void UVornicNewPortalDesktopSettings::RebuildPairedList()
 	PairRenameInput = nullptr;
 	if (PairedDevices.IsEmpty())
 	{
-		AddTo(PairedListBox, NewText(VornicNewPortalLoc(TEXT("NoPairedDevicesYet"), TEXT("No paired devices yet")), 12.f, FStyle::Text4()));
+		AddTo(PairedListBox, NewText(VornicNewPortalLoc(TEXT("NoPairedDevicesYet"), TEXT("No paired devices yet")), 12.f, FVornicNewPortalStyle::Text4()));
 		return;
 	}
 	for (int32 Index = 0; Index < PairedDevices.Num(); ++Index)
@@ -552,7 +552,7 @@ void UVornicNewPortalDesktopSettings::RebuildPairedList()
 		{
 			continue;
 		}
-		AddTo(Row, NewIcon(Device.bIsHeadset ? FName(TEXT("rectangle-goggles")) : FName(TEXT("smartphone")), 18.f, FStyle::Accent()), HAlign_Left, VAlign_Center,
+		AddTo(Row, NewIcon(Device.bIsHeadset ? FName(TEXT("rectangle-goggles")) : FName(TEXT("smartphone")), 18.f, FVornicNewPortalStyle::Accent()), HAlign_Left, VAlign_Center,
 			FMargin(0.f, 0.f, 12.f, 0.f));
 		if (Index == RenamingIndex)
 		{
@@ -565,9 +565,9 @@ void UVornicNewPortalDesktopSettings::RebuildPairedList()
 		}
 		else if (UVerticalBox* Text = NewWidget<UVerticalBox>())
 		{
-			AddTo(Text, NewText(Device.Name, 12.f, FStyle::Text1(), TEXT("Bold")));
+			AddTo(Text, NewText(Device.Name, 12.f, FVornicNewPortalStyle::Text1(), TEXT("Bold")));
 			AddTo(Text, NewText(VornicNewPortalLoc(TEXT("SignedInStatus"), TEXT("{0} \u00B7 Signed in")).Replace(TEXT("{0}"), *Device.KindLabel), 10.f,
-				FStyle::Text5()));
+				FVornicNewPortalStyle::Text5()));
 			AddTo(Row, Text, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		}
 		UTextBlock* RenameLabel = nullptr;
@@ -590,11 +590,11 @@ UWidget* UVornicNewPortalDesktopSettings::BuildPairingPage()
 	{
 		return Page;
 	}
-	AddTo(Page, NewHeading(VornicNewPortalLoc(TEXT("PairWithOtherDevice"), TEXT("Pair with other device")), 14.f, FStyle::Text1()), HAlign_Left, VAlign_Top,
+	AddTo(Page, NewHeading(VornicNewPortalLoc(TEXT("PairWithOtherDevice"), TEXT("Pair with other device")), 14.f, FVornicNewPortalStyle::Text1()), HAlign_Left, VAlign_Top,
 		FMargin(0.f, 0.f, 0.f, 6.f));
 	if (UTextBlock* Description = NewText(VornicNewPortalLoc(TEXT("OnAPhoneOrVRHeadsetOpenPairThisDeviceToGetA4Digi"),
 											  TEXT("On a phone or VR headset, open Pair this device to get a 4-digit code, then enter it below to link and sign that device in automatically.")),
-			11.f, FStyle::Text6()))
+			11.f, FVornicNewPortalStyle::Text6()))
 	{
 		Description->SetAutoWrapText(true);
 		AddTo(Page, Description, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 18.f));
@@ -605,7 +605,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildPairingPage()
 	for (int32 Index = 0; Index < 4; ++Index)
 	{
 		UOverlay* Cell = NewWidget<UOverlay>();
-		UTextBlock* Placeholder = NewText(TEXT("0"), 22.f, FStyle::Accent(), TEXT("Bold"), *FString::Printf(TEXT("SettingsPinPlaceholder%d"), Index));
+		UTextBlock* Placeholder = NewText(TEXT("0"), 22.f, FVornicNewPortalStyle::Accent(), TEXT("Bold"), *FString::Printf(TEXT("SettingsPinPlaceholder%d"), Index));
 		UEditableTextBox* Box = NewField(FString(), FString(), *FString::Printf(TEXT("SettingsPin%d"), Index));
 		if (!Cell || !Placeholder || !Box)
 		{
@@ -617,12 +617,12 @@ UWidget* UVornicNewPortalDesktopSettings::BuildPairingPage()
 			{
 				Dash->SetWidthOverride(16.f);
 				Dash->SetHeightOverride(2.f);
-				Dash->SetContent(NewRoundedBorder(FStyle::AccentA(0.5f), 1.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+				Dash->SetContent(NewRoundedBorder(FVornicNewPortalStyle::AccentA(0.5f), 1.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
 				AddTo(Boxes, Dash, HAlign_Center, VAlign_Center, FMargin(12.f, 0.f));
 			}
 		}
 		USizeBox* CellBox = NewWidget<USizeBox>();
-		UBorder* CellFrame = NewRoundedBorder(FStyle::Surface(), 12.f, FStyle::AccentA(0.5f), 1.5f, FMargin(0.f));
+		UBorder* CellFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 12.f, FVornicNewPortalStyle::AccentA(0.5f), 1.5f, FMargin(0.f));
 		if (!CellBox || !CellFrame)
 		{
 			continue;
@@ -651,7 +651,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildPairingPage()
 		PairButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandlePairClicked);
 		AddTo(Page, PairButton, HAlign_Left, VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
 	}
-	PairSuccessRow = NewText(VornicNewPortalLoc(TEXT("DevicePaired"), TEXT("Device paired")), 12.f, FStyle::Green(), TEXT("Bold"), TEXT("SettingsPairSuccess"));
+	PairSuccessRow = NewText(VornicNewPortalLoc(TEXT("DevicePaired"), TEXT("Device paired")), 12.f, FVornicNewPortalStyle::Green(), TEXT("Bold"), TEXT("SettingsPairSuccess"));
 	if (PairSuccessRow)
 	{
 		PairSuccessRow->SetVisibility(ESlateVisibility::Collapsed);

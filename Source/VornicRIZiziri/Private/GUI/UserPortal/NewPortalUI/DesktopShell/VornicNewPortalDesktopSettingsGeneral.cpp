@@ -20,7 +20,6 @@
 
 namespace VornicNewPortalDesktopSettingsGeneral
 {
-	using FStyle = FVornicNewPortalStyle;
 
 	const TCHAR* const GraphicsLevels[] = {TEXT("Low"), TEXT("Medium"), TEXT("High"), TEXT("Ultra")};
 

@@ -19,7 +19,6 @@
 
 namespace VornicNewPortalDesktopUpdatesModalImpl
 {
-	using FStyle = FVornicNewPortalStyle;
 
 	void SetTextOf(UTextBlock* Block, const FString& Text)
 	{
@@ -94,12 +93,11 @@ void UVornicNewPortalDesktopUpdatesModal::ToggleFilter(bool bUpdatesFilter)
 
 void UVornicNewPortalDesktopUpdatesModal::RefreshCheck(UBorder* Border, UVornicNewPortalGlyphIcon* Icon, bool bOn)
 {
-	using FStyle = FVornicNewPortalStyle;
 	if (!Border || !Icon)
 	{
 		return;
 	}
-	Border->SetBrush(bOn ? FStyle::RoundedBox(FStyle::Accent(), 5.f) : FStyle::RoundedBox(FLinearColor::Transparent, 5.f, FStyle::AccentA(0.5f), 1.6f));
+	Border->SetBrush(bOn ? FVornicNewPortalStyle::RoundedBox(FVornicNewPortalStyle::Accent(), 5.f) : FVornicNewPortalStyle::RoundedBox(FLinearColor::Transparent, 5.f, FVornicNewPortalStyle::AccentA(0.5f), 1.6f));
 	Icon->SetVisibility(bOn ? ESlateVisibility::HitTestInvisible : ESlateVisibility::Collapsed);
 }
 
@@ -198,13 +196,12 @@ UWidget* UVornicNewPortalDesktopUpdatesModal::NewRule()
 
 UWidget* UVornicNewPortalDesktopUpdatesModal::BuildFilterCheck(const FString& Label, bool bUpdatesFilter)
 {
-	using FStyle = FVornicNewPortalStyle;
 	UOverlay* Layers = NewWidget<UOverlay>(bUpdatesFilter ? TEXT("UpdatesFilterUpdates") : TEXT("UpdatesFilterNews"));
 	UButton* Target = NewGhostTarget(8.f);
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 	USizeBox* Box = NewWidget<USizeBox>();
-	UBorder* Check = NewRoundedBorder(FStyle::Accent(), 5.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
-	UVornicNewPortalGlyphIcon* Tick = NewIcon(TEXT("check"), 12.f, FStyle::OnAccent());
+	UBorder* Check = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 5.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UVornicNewPortalGlyphIcon* Tick = NewIcon(TEXT("check"), 12.f, FVornicNewPortalStyle::OnAccent());
 	if (!Layers || !Target || !Row || !Box || !Check || !Tick)
 	{
 		return Layers;
@@ -217,7 +214,7 @@ UWidget* UVornicNewPortalDesktopUpdatesModal::BuildFilterCheck(const FString& La
 	Check->SetHorizontalAlignment(HAlign_Center);
 	Check->SetVerticalAlignment(VAlign_Center);
 	AddTo(Row, Box, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
-	AddTo(Row, NewText(Label, 12.f, FStyle::Text2(), TEXT("Bold")), HAlign_Left, VAlign_Center);
+	AddTo(Row, NewText(Label, 12.f, FVornicNewPortalStyle::Text2(), TEXT("Bold")), HAlign_Left, VAlign_Center);
 	Row->SetVisibility(ESlateVisibility::HitTestInvisible);
 	AddTo(Layers, Row, HAlign_Fill, VAlign_Center, FMargin(6.f, 5.f));
 	(bUpdatesFilter ? UpdatesCheckBorder : NewsCheckBorder) = Check;
@@ -228,7 +225,6 @@ UWidget* UVornicNewPortalDesktopUpdatesModal::BuildFilterCheck(const FString& La
 
 UWidget* UVornicNewPortalDesktopUpdatesModal::BuildListPage()
 {
-	using FStyle = FVornicNewPortalStyle;
 	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("UpdatesListPage"));
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
 	UScrollBox* Scroll = NewWidget<UScrollBox>();
@@ -237,7 +233,7 @@ UWidget* UVornicNewPortalDesktopUpdatesModal::BuildListPage()
 	{
 		return Page;
 	}
-	AddTo(Header, NewHeading(VornicNewPortalLoc(TEXT("UpdatesNews"), TEXT("Updates & News")), 16.f, FStyle::Text(), TEXT("UpdatesTitle")), HAlign_Fill,
+	AddTo(Header, NewHeading(VornicNewPortalLoc(TEXT("UpdatesNews"), TEXT("Updates & News")), 16.f, FVornicNewPortalStyle::Text(), TEXT("UpdatesTitle")), HAlign_Fill,
 		VAlign_Center, FMargin(0.f), 1.f);
 	AddTo(Header, BuildFilterCheck(VornicNewPortalLoc(TEXT("Updates"), TEXT("Updates")), true), HAlign_Right, VAlign_Center);
 	AddTo(Header, BuildFilterCheck(VornicNewPortalLoc(TEXT("News"), TEXT("News")), false), HAlign_Right, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
@@ -252,7 +248,6 @@ UWidget* UVornicNewPortalDesktopUpdatesModal::BuildListPage()
 
 UWidget* UVornicNewPortalDesktopUpdatesModal::BuildDetailPage()
 {
-	using FStyle = FVornicNewPortalStyle;
 	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("UpdatesDetailPage"));
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
 	UVerticalBox* TitleColumn = NewWidget<UVerticalBox>();
@@ -274,16 +269,16 @@ UWidget* UVornicNewPortalDesktopUpdatesModal::BuildDetailPage()
 					  },
 					  true),
 		HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 14.f, 0.f));
-	DetailTitleText = NewHeading(VornicNewPortalLoc(TEXT("Viewer"), TEXT("Viewer")), 16.f, FStyle::Text(), TEXT("UpdatesDetailTitle"));
+	DetailTitleText = NewHeading(VornicNewPortalLoc(TEXT("Viewer"), TEXT("Viewer")), 16.f, FVornicNewPortalStyle::Text(), TEXT("UpdatesDetailTitle"));
 	AddTo(TitleRow, DetailTitleText, HAlign_Left, VAlign_Center);
-	AddTo(TitleRow, NewHeading(VornicNewPortalLoc(TEXT("UpdateNP"), TEXT("(Update)")), 16.f, FStyle::Accent()), HAlign_Left, VAlign_Center,
+	AddTo(TitleRow, NewHeading(VornicNewPortalLoc(TEXT("UpdateNP"), TEXT("(Update)")), 16.f, FVornicNewPortalStyle::Accent()), HAlign_Left, VAlign_Center,
 		FMargin(7.f, 0.f, 0.f, 0.f));
 	AddTo(TitleColumn, TitleRow, HAlign_Left, VAlign_Top);
-	AddTo(Versions, NewText(VornicNewPortalLoc(TEXT("Current"), TEXT("Current")), 12.f, FStyle::Text6()), HAlign_Left, VAlign_Center);
-	DetailCurrentText = NewText(FString(), 12.f, FStyle::Text3(), TEXT("Bold"), TEXT("UpdatesDetailCurrent"));
+	AddTo(Versions, NewText(VornicNewPortalLoc(TEXT("Current"), TEXT("Current")), 12.f, FVornicNewPortalStyle::Text6()), HAlign_Left, VAlign_Center);
+	DetailCurrentText = NewText(FString(), 12.f, FVornicNewPortalStyle::Text3(), TEXT("Bold"), TEXT("UpdatesDetailCurrent"));
 	AddTo(Versions, DetailCurrentText, HAlign_Left, VAlign_Center, FMargin(5.f, 0.f, 18.f, 0.f));
-	AddTo(Versions, NewText(VornicNewPortalLoc(TEXT("Latest"), TEXT("Latest")), 12.f, FStyle::Text6()), HAlign_Left, VAlign_Center);
-	DetailLatestText = NewText(FString(), 12.f, FStyle::Accent(), TEXT("Bold"), TEXT("UpdatesDetailLatest"));
+	AddTo(Versions, NewText(VornicNewPortalLoc(TEXT("Latest"), TEXT("Latest")), 12.f, FVornicNewPortalStyle::Text6()), HAlign_Left, VAlign_Center);
+	DetailLatestText = NewText(FString(), 12.f, FVornicNewPortalStyle::Accent(), TEXT("Bold"), TEXT("UpdatesDetailLatest"));
 	AddTo(Versions, DetailLatestText, HAlign_Left, VAlign_Center, FMargin(5.f, 0.f, 0.f, 0.f));
 	AddTo(TitleColumn, Versions, HAlign_Left, VAlign_Top, FMargin(0.f, 4.f, 0.f, 0.f));
 	AddTo(Header, TitleColumn, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
@@ -304,7 +299,6 @@ UWidget* UVornicNewPortalDesktopUpdatesModal::BuildDetailPage()
 
 void UVornicNewPortalDesktopUpdatesModal::RebuildFeed()
 {
-	using FStyle = FVornicNewPortalStyle;
 	if (!FeedBox)
 	{
 		return;
@@ -320,10 +314,10 @@ void UVornicNewPortalDesktopUpdatesModal::RebuildFeed()
 		}
 		UOverlay* Layers = NewWidget<UOverlay>();
 		UButton* Target = NewGhostTarget(12.f);
-		UBorder* Card = NewRoundedBorder(FStyle::Surface(), 12.f, FStyle::Border(0.06f), 1.f, FMargin(14.f, 13.f));
+		UBorder* Card = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 12.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(14.f, 13.f));
 		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 		USizeBox* TileBox = NewWidget<USizeBox>();
-		UBorder* Tile = NewRoundedBorder(Row.bIsNews ? FStyle::BlueA(0.12f) : FStyle::AccentA(0.12f), 10.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+		UBorder* Tile = NewRoundedBorder(Row.bIsNews ? FVornicNewPortalStyle::BlueA(0.12f) : FVornicNewPortalStyle::AccentA(0.12f), 10.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
 		UVerticalBox* Column = NewWidget<UVerticalBox>();
 		if (!Layers || !Target || !Card || !Line || !TileBox || !Tile || !Column)
 		{
@@ -332,24 +326,24 @@ void UVornicNewPortalDesktopUpdatesModal::RebuildFeed()
 		TileBox->SetWidthOverride(34.f);
 		TileBox->SetHeightOverride(34.f);
 		TileBox->SetContent(Tile);
-		Tile->SetContent(NewIcon(Row.bIsNews ? FName(TEXT("newspaper")) : FName(TEXT("refresh-cw")), 17.f, Row.bIsNews ? FStyle::Blue() : FStyle::Accent()));
+		Tile->SetContent(NewIcon(Row.bIsNews ? FName(TEXT("newspaper")) : FName(TEXT("refresh-cw")), 17.f, Row.bIsNews ? FVornicNewPortalStyle::Blue() : FVornicNewPortalStyle::Accent()));
 		Tile->SetHorizontalAlignment(HAlign_Center);
 		Tile->SetVerticalAlignment(VAlign_Center);
 		AddTo(Line, TileBox, HAlign_Left, VAlign_Top, FMargin(0.f, 0.f, 13.f, 0.f));
-		if (UTextBlock* Title = NewHeading(Row.Title, 13.f, FStyle::Accent()))
+		if (UTextBlock* Title = NewHeading(Row.Title, 13.f, FVornicNewPortalStyle::Accent()))
 		{
 			Title->SetAutoWrapText(true);
 			AddTo(Column, Title, HAlign_Fill, VAlign_Top);
 		}
 		if (!Row.Description.IsEmpty())
 		{
-			if (UTextBlock* Description = NewText(Row.Description, 12.f, FStyle::Text4()))
+			if (UTextBlock* Description = NewText(Row.Description, 12.f, FVornicNewPortalStyle::Text4()))
 			{
 				Description->SetAutoWrapText(true);
 				AddTo(Column, Description, HAlign_Fill, VAlign_Top, FMargin(0.f, 3.f, 0.f, 0.f));
 			}
 		}
-		AddTo(Column, NewMonoText(Row.Date, 10.f, FStyle::Text6()), HAlign_Left, VAlign_Top, FMargin(0.f, 4.f, 0.f, 0.f));
+		AddTo(Column, NewMonoText(Row.Date, 10.f, FVornicNewPortalStyle::Text6()), HAlign_Left, VAlign_Top, FMargin(0.f, 4.f, 0.f, 0.f));
 		AddTo(Line, Column, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		Card->SetContent(Line);
 		Card->SetVisibility(ESlateVisibility::HitTestInvisible);
@@ -372,37 +366,36 @@ void UVornicNewPortalDesktopUpdatesModal::RebuildChangelog()
 		return;
 	}
 	ChangelogBox->ClearChildren();
-	UBorder* Card = NewRoundedBorder(FStyle::AccentA(0.09f), 12.f, FStyle::AccentA(0.24f), 1.f, FMargin(16.f, 13.f));
+	UBorder* Card = NewRoundedBorder(FVornicNewPortalStyle::AccentA(0.09f), 12.f, FVornicNewPortalStyle::AccentA(0.24f), 1.f, FMargin(16.f, 13.f));
 	UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 	USizeBox* TileBox = NewWidget<USizeBox>();
-	UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.16f), 11.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Tile = NewRoundedBorder(FVornicNewPortalStyle::AccentA(0.16f), 11.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	if (Card && Line && TileBox && Tile && Column)
 	{
 		TileBox->SetWidthOverride(40.f);
 		TileBox->SetHeightOverride(40.f);
 		TileBox->SetContent(Tile);
-		Tile->SetContent(NewIcon(TEXT("download"), 19.f, FStyle::Accent()));
+		Tile->SetContent(NewIcon(TEXT("download"), 19.f, FVornicNewPortalStyle::Accent()));
 		Tile->SetHorizontalAlignment(HAlign_Center);
 		Tile->SetVerticalAlignment(VAlign_Center);
 		AddTo(Line, TileBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
 		ReleaseLabelText = NewText(VornicNewPortalLoc(TEXT("ReleaseVersion"), TEXT("RELEASE {0}")).Replace(TEXT("{0}"), *Changelog.LatestVersion), 10.f,
-			FStyle::Text7(), TEXT("Bold"), TEXT("UpdatesReleaseLabel"));
-		ReleaseDateText = NewMonoText(Changelog.ReleaseDate, 11.f, FStyle::Text4(), TEXT("UpdatesReleaseDate"));
+			FVornicNewPortalStyle::Text7(), TEXT("Bold"), TEXT("UpdatesReleaseLabel"));
+		ReleaseDateText = NewMonoText(Changelog.ReleaseDate, 11.f, FVornicNewPortalStyle::Text4(), TEXT("UpdatesReleaseDate"));
 		AddTo(Column, ReleaseLabelText, HAlign_Left, VAlign_Top);
 		AddTo(Column, ReleaseDateText, HAlign_Left, VAlign_Top, FMargin(0.f, 2.f, 0.f, 0.f));
 		AddTo(Line, Column, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		Card->SetContent(Line);
 		AddTo(ChangelogBox, Card, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 20.f));
 	}
-	AddChangelogSection(ChangelogBox, VornicNewPortalLoc(TEXT("BugFixes"), TEXT("Bug Fixes")), Changelog.BugFixes, FStyle::Red(), false);
-	AddChangelogSection(ChangelogBox, VornicNewPortalLoc(TEXT("NewFeatures"), TEXT("New Features")), Changelog.NewFeatures, FStyle::Green(), true);
+	AddChangelogSection(ChangelogBox, VornicNewPortalLoc(TEXT("BugFixes"), TEXT("Bug Fixes")), Changelog.BugFixes, FVornicNewPortalStyle::Red(), false);
+	AddChangelogSection(ChangelogBox, VornicNewPortalLoc(TEXT("NewFeatures"), TEXT("New Features")), Changelog.NewFeatures, FVornicNewPortalStyle::Green(), true);
 }
 
 void UVornicNewPortalDesktopUpdatesModal::AddChangelogSection(UVerticalBox* Box, const FString& Heading, const TArray<FString>& Lines, const FLinearColor& Color,
 	bool bLast)
 {
-	using FStyle = FVornicNewPortalStyle;
 	if (!Box || Lines.IsEmpty())
 	{
 		return;
@@ -415,7 +408,7 @@ void UVornicNewPortalDesktopUpdatesModal::AddChangelogSection(UVerticalBox* Box,
 		Bar->SetHeightOverride(16.f);
 		Bar->SetContent(NewRoundedBorder(Color, 3.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
 		AddTo(HeadRow, Bar, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
-		AddTo(HeadRow, NewHeading(Heading, 14.f, FStyle::Text1()), HAlign_Left, VAlign_Center);
+		AddTo(HeadRow, NewHeading(Heading, 14.f, FVornicNewPortalStyle::Text1()), HAlign_Left, VAlign_Center);
 		AddTo(Box, HeadRow, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 11.f));
 	}
 	for (int32 Index = 0; Index < Lines.Num(); ++Index)
@@ -430,7 +423,7 @@ void UVornicNewPortalDesktopUpdatesModal::AddChangelogSection(UVerticalBox* Box,
 		Dot->SetHeightOverride(6.f);
 		Dot->SetContent(NewRoundedBorder(Color, 3.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
 		AddTo(Row, Dot, HAlign_Left, VAlign_Top, FMargin(0.f, 6.f, 11.f, 0.f));
-		if (UTextBlock* Text = NewText(Lines[Index], 12.f, FStyle::Text2()))
+		if (UTextBlock* Text = NewText(Lines[Index], 12.f, FVornicNewPortalStyle::Text2()))
 		{
 			Text->SetAutoWrapText(true);
 			AddTo(Row, Text, HAlign_Fill, VAlign_Top, FMargin(0.f), 1.f);
@@ -442,19 +435,18 @@ void UVornicNewPortalDesktopUpdatesModal::AddChangelogSection(UVerticalBox* Box,
 
 void UVornicNewPortalDesktopUpdatesModal::BuildLayout()
 {
-	using FStyle = FVornicNewPortalStyle;
 	UBorder* Scrim = NewWidget<UBorder>(TEXT("UpdatesScrim"));
 	DialogSizeBox = NewWidget<USizeBox>(TEXT("UpdatesSize"));
-	DialogFrame = NewRoundedBorder(FStyle::Surface2(), 18.f, FStyle::Border(0.10f), 1.f, FMargin(0.f), TEXT("UpdatesCard"));
+	DialogFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 18.f, FVornicNewPortalStyle::Border(0.10f), 1.f, FMargin(0.f), TEXT("UpdatesCard"));
 	PageSwitcher = NewWidget<UWidgetSwitcher>(TEXT("UpdatesPages"));
 	if (!Scrim || !DialogSizeBox || !DialogFrame || !PageSwitcher || !WidgetTree)
 	{
 		return;
 	}
 	WidgetTree->RootWidget = Scrim;
-	FLinearColor Dim = FStyle::BgDeep();
+	FLinearColor Dim = FVornicNewPortalStyle::BgDeep();
 	Dim.A = 0.72f;
-	Scrim->SetBrush(FStyle::Plain(Dim));
+	Scrim->SetBrush(FVornicNewPortalStyle::Plain(Dim));
 	Scrim->SetPadding(FMargin(24.f));
 	Scrim->SetHorizontalAlignment(HAlign_Center);
 	Scrim->SetVerticalAlignment(VAlign_Center);

@@ -16,7 +16,6 @@
 
 namespace VornicNewPortalProfilePanelImpl
 {
-	using FStyle = FVornicNewPortalStyle;
 
 	struct FSectionEntry
 	{
@@ -184,7 +183,7 @@ void UVornicNewPortalProfilePanel::RebuildTileBox(UHorizontalBox* Box, const TAr
 	for (const FVornicNewPortalAvatarOption& Option : Options)
 	{
 		USizeBox* Size = NewWidget<USizeBox>();
-		UBorder* Frame = NewRoundedBorder(FStyle::CardInset(), 13.f, Option.bSelected ? FStyle::Accent() : FStyle::Border(0.07f), Option.bSelected ? 2.f : 1.f,
+		UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::CardInset(), 13.f, Option.bSelected ? FVornicNewPortalStyle::Accent() : FVornicNewPortalStyle::Border(0.07f), Option.bSelected ? 2.f : 1.f,
 			FMargin(0.f));
 		UOverlay* Layers = NewWidget<UOverlay>();
 		UButton* Target = NewGhostTarget();
@@ -206,7 +205,7 @@ void UVornicNewPortalProfilePanel::RebuildTileBox(UHorizontalBox* Box, const TAr
 			const float Height = float(Picture->GetSizeY());
 			const float TextureAspect = Height > 0.f ? float(Picture->GetSizeX()) / Height : 1.f;
 			const FBox2D Region = CoverRegion(TileAspect, TextureAspect);
-			FSlateBrush Brush = FStyle::RoundedImage(Picture, FVector4(11.f, 11.f, 11.f, 11.f));
+			FSlateBrush Brush = FVornicNewPortalStyle::RoundedImage(Picture, FVector4(11.f, 11.f, 11.f, 11.f));
 			Brush.SetUVRegion(Region);
 			if (UImage* Image = NewWidget<UImage>())
 			{
@@ -216,7 +215,7 @@ void UVornicNewPortalProfilePanel::RebuildTileBox(UHorizontalBox* Box, const TAr
 			}
 		}
 		else if (UVornicNewPortalGlyphIcon* Glyph = NewIcon(bAvatarTiles ? FName(TEXT("user")) : FName(TEXT("hand")), bAvatarTiles ? 40.f : 24.f,
-					 Option.bSelected ? FStyle::Accent() : FStyle::Text4()))
+					 Option.bSelected ? FVornicNewPortalStyle::Accent() : FVornicNewPortalStyle::Text4()))
 		{
 			Glyph->SetVisibility(ESlateVisibility::HitTestInvisible);
 			AddTo(Layers, Glyph, HAlign_Center, VAlign_Center);
@@ -230,7 +229,7 @@ UWidget* UVornicNewPortalProfilePanel::BuildCustomTile(float TileWidth, float Ti
 {
 	using namespace VornicNewPortalProfilePanelImpl;
 	USizeBox* Size = NewWidget<USizeBox>();
-	UBorder* Frame = NewRoundedBorder(FLinearColor::Transparent, 13.f, FStyle::AccentA(0.35f), 1.5f, FMargin(0.f));
+	UBorder* Frame = NewRoundedBorder(FLinearColor::Transparent, 13.f, FVornicNewPortalStyle::AccentA(0.35f), 1.5f, FMargin(0.f));
 	UOverlay* Layers = NewWidget<UOverlay>();
 	UButton* Target = NewGhostTarget();
 	UVerticalBox* Caption = NewWidget<UVerticalBox>();
@@ -245,8 +244,8 @@ UWidget* UVornicNewPortalProfilePanel::BuildCustomTile(float TileWidth, float Ti
 	AddTo(Layers, Target, HAlign_Fill, VAlign_Fill);
 	UVornicNewPortalClickProxy::Bind(this, Target, [this, EventName]() { OnProfileEvent.Broadcast(EventName, FString()); });
 	OutButtons.Add(Target);
-	AddTo(Caption, NewIcon(TEXT("plus"), 20.f, FStyle::AccentA(0.8f)), HAlign_Center, VAlign_Top);
-	AddTo(Caption, NewText(VornicNewPortalLoc(TEXT("Custom"), TEXT("Custom")), 10.f, FStyle::Text6(), TEXT("Bold")), HAlign_Center, VAlign_Top,
+	AddTo(Caption, NewIcon(TEXT("plus"), 20.f, FVornicNewPortalStyle::AccentA(0.8f)), HAlign_Center, VAlign_Top);
+	AddTo(Caption, NewText(VornicNewPortalLoc(TEXT("Custom"), TEXT("Custom")), 10.f, FVornicNewPortalStyle::Text6(), TEXT("Bold")), HAlign_Center, VAlign_Top,
 		FMargin(0.f, 7.f, 0.f, 0.f));
 	Caption->SetVisibility(ESlateVisibility::HitTestInvisible);
 	AddTo(Layers, Caption, HAlign_Center, VAlign_Center);
@@ -259,7 +258,7 @@ UWidget* UVornicNewPortalProfilePanel::BuildPhotoSection()
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>(TEXT("ProfilePhotoSection"));
 	USizeBox* Badge = NewWidget<USizeBox>();
 	UOverlay* Layers = NewWidget<UOverlay>();
-	UBorder* Circle = NewRoundedBorder(FStyle::Accent(), 42.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Circle = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 42.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	UHorizontalBox* Buttons = NewWidget<UHorizontalBox>();
 	if (!Row || !Badge || !Layers || !Circle || !Column || !Buttons)
@@ -270,7 +269,7 @@ UWidget* UVornicNewPortalProfilePanel::BuildPhotoSection()
 	Badge->SetHeightOverride(84.f);
 	Badge->SetContent(Layers);
 	AddTo(Layers, Circle, HAlign_Fill, VAlign_Fill);
-	PhotoInitialText = NewText(TEXT("U"), 26.f, FStyle::OnAccent(), TEXT("Black"), TEXT("ProfilePhotoInitial"));
+	PhotoInitialText = NewText(TEXT("U"), 26.f, FVornicNewPortalStyle::OnAccent(), TEXT("Black"), TEXT("ProfilePhotoInitial"));
 	Circle->SetContent(PhotoInitialText);
 	Circle->SetHorizontalAlignment(HAlign_Center);
 	Circle->SetVerticalAlignment(VAlign_Center);
@@ -281,7 +280,7 @@ UWidget* UVornicNewPortalProfilePanel::BuildPhotoSection()
 		AddTo(Layers, PhotoImage, HAlign_Fill, VAlign_Fill);
 	}
 	AddTo(Row, Badge, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 18.f, 0.f));
-	AddTo(Column, NewText(VornicNewPortalLoc(TEXT("ProfilePhoto"), TEXT("Profile photo")), 12.f, FStyle::Text4(), TEXT("Bold")), HAlign_Left, VAlign_Top,
+	AddTo(Column, NewText(VornicNewPortalLoc(TEXT("ProfilePhoto"), TEXT("Profile photo")), 12.f, FVornicNewPortalStyle::Text4(), TEXT("Bold")), HAlign_Left, VAlign_Top,
 		FMargin(0.f, 0.f, 0.f, 8.f));
 	UTextBlock* UploadLabel = nullptr;
 	UploadButton = MakeTextButton(TEXT("ProfilePhotoUpload"), VornicNewPortalLoc(TEXT("Upload"), TEXT("Upload")), UploadLabel);
@@ -293,7 +292,7 @@ UWidget* UVornicNewPortalProfilePanel::BuildPhotoSection()
 	VornicNewPortalButtonLooks::Apply(RemoveButton, RemoveLabel, TEXT("Ghost"), 11.f, FMargin(14.f, 8.f));
 	if (RemoveLabel)
 	{
-		RemoveLabel->SetColorAndOpacity(FSlateColor(FStyle::Red()));
+		RemoveLabel->SetColorAndOpacity(FSlateColor(FVornicNewPortalStyle::Red()));
 	}
 	UVornicNewPortalClickProxy::Bind(this, RemoveButton, [this]() { OnProfileEvent.Broadcast(TEXT("Profile.Photo.Remove"), FString()); });
 	AddTo(Buttons, RemoveButton, HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
@@ -317,9 +316,9 @@ void UVornicNewPortalProfilePanel::BuildLayout()
 	NameSection = NewWidget<UVerticalBox>(TEXT("ProfileNameSection"));
 	if (NameSection)
 	{
-		AddTo(NameSection, NewText(VornicNewPortalLoc(TEXT("DisplayName"), TEXT("DISPLAY NAME")), 10.f, FStyle::Text6(), TEXT("Bold")), HAlign_Left, VAlign_Top,
+		AddTo(NameSection, NewText(VornicNewPortalLoc(TEXT("DisplayName"), TEXT("DISPLAY NAME")), 10.f, FVornicNewPortalStyle::Text6(), TEXT("Bold")), HAlign_Left, VAlign_Top,
 			FMargin(0.f, 24.f, 0.f, 9.f));
-		UBorder* Frame = NewRoundedBorder(FStyle::Bg(), 11.f, FStyle::Border(0.10f), 1.f, FMargin(14.f, 12.f));
+		UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::Bg(), 11.f, FVornicNewPortalStyle::Border(0.10f), 1.f, FMargin(14.f, 12.f));
 		NameInput = NewWidget<UEditableTextBox>(TEXT("ProfileNameInput"));
 		if (Frame && NameInput)
 		{
@@ -350,17 +349,17 @@ void UVornicNewPortalProfilePanel::BuildLayout()
 			}
 			return Box;
 		};
-		Caption(TEXT("3DAvatar"), TEXT("3D AVATAR"), 10.f, FStyle::Text6(), TEXT("Bold"), FMargin(0.f, 24.f, 0.f, 5.f));
-		Caption(TEXT("YourCharacterInMultiplayerScenes"), TEXT("Your character in multiplayer scenes"), 11.f, FStyle::Text7(), TEXT("Regular"),
+		Caption(TEXT("3DAvatar"), TEXT("3D AVATAR"), 10.f, FVornicNewPortalStyle::Text6(), TEXT("Bold"), FMargin(0.f, 24.f, 0.f, 5.f));
+		Caption(TEXT("YourCharacterInMultiplayerScenes"), TEXT("Your character in multiplayer scenes"), 11.f, FVornicNewPortalStyle::Text7(), TEXT("Regular"),
 			FMargin(0.f, 0.f, 0.f, 12.f));
 		AvatarBox = Row(TEXT("ProfileAvatarTiles"));
 		RebuildTileBox(AvatarBox, AvatarOptions, TEXT("Avatar"), 84.f, 112.f, true);
-		Caption(TEXT("VRHands"), TEXT("VR HANDS"), 10.f, FStyle::Text6(), TEXT("Bold"), FMargin(0.f, 24.f, 0.f, 5.f));
-		Caption(TEXT("PickAGloveForEachHand"), TEXT("Pick a glove for each hand"), 11.f, FStyle::Text7(), TEXT("Regular"), FMargin(0.f, 0.f, 0.f, 12.f));
-		Caption(TEXT("LeftHand"), TEXT("Left hand"), 11.f, FStyle::Text5(), TEXT("Bold"), FMargin(0.f, 0.f, 0.f, 8.f));
+		Caption(TEXT("VRHands"), TEXT("VR HANDS"), 10.f, FVornicNewPortalStyle::Text6(), TEXT("Bold"), FMargin(0.f, 24.f, 0.f, 5.f));
+		Caption(TEXT("PickAGloveForEachHand"), TEXT("Pick a glove for each hand"), 11.f, FVornicNewPortalStyle::Text7(), TEXT("Regular"), FMargin(0.f, 0.f, 0.f, 12.f));
+		Caption(TEXT("LeftHand"), TEXT("Left hand"), 11.f, FVornicNewPortalStyle::Text5(), TEXT("Bold"), FMargin(0.f, 0.f, 0.f, 8.f));
 		LeftHandBox = Row(TEXT("ProfileLeftHandTiles"));
 		RebuildTileBox(LeftHandBox, LeftHandOptions, TEXT("HandsLeft"), 88.f, 74.f, false);
-		Caption(TEXT("RightHand"), TEXT("Right hand"), 11.f, FStyle::Text5(), TEXT("Bold"), FMargin(0.f, 14.f, 0.f, 8.f));
+		Caption(TEXT("RightHand"), TEXT("Right hand"), 11.f, FVornicNewPortalStyle::Text5(), TEXT("Bold"), FMargin(0.f, 14.f, 0.f, 8.f));
 		RightHandBox = Row(TEXT("ProfileRightHandTiles"));
 		RebuildTileBox(RightHandBox, RightHandOptions, TEXT("HandsRight"), 88.f, 74.f, false);
 		AddTo(Column, AvatarSection, HAlign_Fill, VAlign_Top);

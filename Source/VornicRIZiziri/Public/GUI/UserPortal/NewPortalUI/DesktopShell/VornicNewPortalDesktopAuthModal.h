@@ -17,7 +17,6 @@
 #include "Types/SlateEnums.h"
 #include "VornicNewPortalDesktopAuthModal.generated.h"
 
-class UButton;
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicAuthEvent, const FString&, const FString&);
 
