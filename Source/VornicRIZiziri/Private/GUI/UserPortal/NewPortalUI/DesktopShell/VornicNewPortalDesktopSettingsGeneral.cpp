@@ -490,7 +490,7 @@ void UVornicNewPortalDesktopSettings::SetLanguages(const TArray<FVornicNewPortal
 	if (LanguageChipText)
 	{
 		LanguageChipText->SetText(FText::FromString(UILanguageName));
-		LanguageChipText->SetFont(FStyle::FontForCulture(UILanguageCode, 12.f, TEXT("Bold")));
+		LanguageChipText->SetFont(FVornicNewPortalStyle::FontForCulture(UILanguageCode, 12.f, TEXT("Bold")));
 	}
 	ApplyLanguageChipFlag();
 }
@@ -606,7 +606,7 @@ void UVornicNewPortalDesktopSettings::ChooseLanguage(int32 Index)
 	if (LanguageChipText)
 	{
 		LanguageChipText->SetText(FText::FromString(UILanguageName));
-		LanguageChipText->SetFont(FStyle::FontForCulture(UILanguageCode, 12.f, TEXT("Bold")));
+		LanguageChipText->SetFont(FVornicNewPortalStyle::FontForCulture(UILanguageCode, 12.f, TEXT("Bold")));
 	}
 	ApplyLanguageChipFlag();
 	bLanguageMenuOpen = false;
@@ -618,7 +618,7 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetMicMenu()
 {
 	MicMenuRows.Reset();
 	USizeBox* Size = NewWidget<USizeBox>();
-	UBorder* Card = NewRoundedBorder(FStyle::Surface2(), 12.f, FStyle::Border(0.12f), 1.f, FMargin(7.f));
+	UBorder* Card = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(7.f));
 	UVerticalBox* List = NewWidget<UVerticalBox>(TEXT("SettingsMicMenu"));
 	if (!Size || !Card || !List)
 	{
@@ -629,7 +629,7 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetMicMenu()
 	Card->SetContent(List);
 	if (MicDevices.IsEmpty())
 	{
-		AddTo(List, NewText(VornicNewPortalLoc(TEXT("NoMicrophonesFound"), TEXT("No microphones found")), 12.f, FStyle::Text6(), TEXT("Regular"),
+		AddTo(List, NewText(VornicNewPortalLoc(TEXT("NoMicrophonesFound"), TEXT("No microphones found")), 12.f, FVornicNewPortalStyle::Text6(), TEXT("Regular"),
 						TEXT("SettingsNoMicrophones")),
 			HAlign_Left, VAlign_Top, FMargin(11.f, 9.f));
 		return Size;
@@ -644,10 +644,10 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetMicMenu()
 			continue;
 		}
 		Row->ClearChildren();
-		AddTo(Line, NewText(MicDevices[Index], 12.f, bChosen ? FStyle::Text1() : FStyle::Text4(), TEXT("Bold")), HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
+		AddTo(Line, NewText(MicDevices[Index], 12.f, bChosen ? FVornicNewPortalStyle::Text1() : FVornicNewPortalStyle::Text4(), TEXT("Bold")), HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
 		if (bChosen)
 		{
-			AddTo(Line, NewIcon(TEXT("check"), 13.f, FStyle::Accent(), TEXT("SettingsMicCheck")), HAlign_Right, VAlign_Center, FMargin(10.f, 0.f, 0.f, 0.f));
+			AddTo(Line, NewIcon(TEXT("check"), 13.f, FVornicNewPortalStyle::Accent(), TEXT("SettingsMicCheck")), HAlign_Right, VAlign_Center, FMargin(10.f, 0.f, 0.f, 0.f));
 		}
 		Row->AddChild(Line);
 		if (UButtonSlot* Slot = Cast<UButtonSlot>(Line->Slot))
@@ -689,12 +689,12 @@ UWidget* UVornicNewPortalDesktopSettings::BuildLanguageDropdown()
 		return Anchor;
 	}
 	LanguageMenuAnchor = Anchor;
-	LanguageChip->SetStyle(FStyle::OutlinedButtonStyle(11.f));
+	LanguageChip->SetStyle(FVornicNewPortalStyle::OutlinedButtonStyle(11.f));
 	LanguageFlagImage = NewWidget<UImage>(TEXT("SettingsLanguageFlag"));
 	AddTo(Line, LanguageFlagImage, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 9.f, 0.f));
-	LanguageChipText = NewText(UILanguageName, 12.f, FStyle::Text3(), TEXT("Bold"), TEXT("SettingsLanguageChipText"));
+	LanguageChipText = NewText(UILanguageName, 12.f, FVornicNewPortalStyle::Text3(), TEXT("Bold"), TEXT("SettingsLanguageChipText"));
 	AddTo(Line, LanguageChipText, HAlign_Left, VAlign_Center);
-	AddTo(Line, NewIcon(TEXT("chevron-down"), 12.f, FStyle::Text5()), HAlign_Left, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
+	AddTo(Line, NewIcon(TEXT("chevron-down"), 12.f, FVornicNewPortalStyle::Text5()), HAlign_Left, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
 	LanguageChip->AddChild(Line);
 	if (UButtonSlot* Slot = Cast<UButtonSlot>(Line->Slot))
 	{
@@ -718,9 +718,9 @@ UWidget* UVornicNewPortalDesktopSettings::BuildMicDropdown()
 		return Anchor;
 	}
 	MicMenuAnchor = Anchor;
-	MicChip->SetStyle(FStyle::OutlinedButtonStyle(11.f));
-	AddTo(Line, NewIcon(TEXT("chevron-down"), 12.f, FStyle::Text5()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
-	MicChipText = NewText(SelectedMic.IsEmpty() ? VornicNewPortalLoc(TEXT("Default"), TEXT("Default")) : SelectedMic, 12.f, FStyle::Text1(), TEXT("Bold"),
+	MicChip->SetStyle(FVornicNewPortalStyle::OutlinedButtonStyle(11.f));
+	AddTo(Line, NewIcon(TEXT("chevron-down"), 12.f, FVornicNewPortalStyle::Text5()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
+	MicChipText = NewText(SelectedMic.IsEmpty() ? VornicNewPortalLoc(TEXT("Default"), TEXT("Default")) : SelectedMic, 12.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"),
 		TEXT("SettingsMicChipText"));
 	AddTo(Line, MicChipText, HAlign_Left, VAlign_Center);
 	MicChip->AddChild(Line);
