@@ -203,6 +203,15 @@ void FOnlineAsyncTaskManager::GameTick()
 		bStartedParallel = true;
 	}
 
+	// Whether the serial task is finished, read before the out-queue is drained: the online thread
+	// queues a finished task before it clears the active one, so a predecessor seen gone here is
+	// finalized below before its successor starts.
+	bool bIdle = false;
+	{
+		FScopeLock ActiveGuard(&ActiveTaskLock);
+		bIdle = ActiveTask == nullptr;
+	}
+
 	// 2. Finished items in the order they finished.
 	for (;;)
 	{
@@ -224,11 +233,6 @@ void FOnlineAsyncTaskManager::GameTick()
 	// 3. The next serial task, when none is under way. Only this thread sets the active task, so
 	// it is started outside the lock.
 	bool bStartedSerial = false;
-	bool bIdle = false;
-	{
-		FScopeLock ActiveGuard(&ActiveTaskLock);
-		bIdle = ActiveTask == nullptr;
-	}
 	if (bIdle)
 	{
 		FOnlineAsyncTask* Next = nullptr;

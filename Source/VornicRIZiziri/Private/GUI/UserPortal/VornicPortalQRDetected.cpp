@@ -26,6 +26,7 @@
 #include "System/VornicLocalPackage.h"
 #include "System/VornicRIZiziriGlobals.h"
 #include "Tools/VornicQRDetectionComponent.h"
+#include "UObject/UObjectGlobals.h"
 
 namespace VornicPortalQRDetectedImpl
 {

@@ -18,6 +18,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "System/VornicRIZiziriGlobals.h"
+#include "UObject/UObjectGlobals.h"
 
 namespace VornicSceneUIMaterialPanelTables
 {

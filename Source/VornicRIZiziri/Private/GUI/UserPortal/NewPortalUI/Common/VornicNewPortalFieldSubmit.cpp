@@ -3,6 +3,7 @@
 #include "Components/EditableText.h"
 #include "Components/EditableTextBox.h"
 #include "Components/MultiLineEditableTextBox.h"
+#include "Templates/Casts.h"
 
 bool FVornicFieldSubmit::Submit(UWidget* Field)
 {

@@ -15,6 +15,7 @@
 #include "HAL/IConsoleManager.h"
 #include "Managers/VornicLoginManager.h"
 #include "TimerManager.h"
+#include "UObject/UObjectGlobals.h"
 
 const FName UVornicNewPortalTourController::ItemTourId(TEXT("Portal.Item"));
 const FName UVornicNewPortalTourController::CollabTourId(TEXT("Portal.Collab"));

@@ -4,6 +4,7 @@
 #include "Components/EditableTextBox.h"
 #include "Components/MultiLineEditableTextBox.h"
 #include "Components/WrapBox.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
 #include "Components/Button.h"

@@ -383,7 +383,7 @@ UVornicNewPortalToggle* UVornicNewPortalDesktopSettings::NewToggle(bool bInitial
 	if (Toggle)
 	{
 		Toggle->SetChecked(bInitial, false);
-		Toggle->OnToggled.AddWeakLambda(this, MoveTemp(OnChange));
+		Toggle->OnChanged.AddWeakLambda(this, MoveTemp(OnChange));
 	}
 	return Toggle;
 }

@@ -7,6 +7,7 @@
 #include "Engine/TimerHandle.h"
 #include "GUI/Tour/VornicTourTypes.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalSubController.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VornicNewPortalTourController.generated.h"
 
 class UVornicTourRunner;
