@@ -16,8 +16,10 @@
 #include "GUI/SceneUI/VornicSceneUIStyle.h"
 #include "GUI/SceneUI/VornicSceneUIToolRail.h"
 #include "GUI/SceneUI/VornicSceneUIToolRegistry.h"
+#include "GUI/SceneUI/Tools/VornicSceneUICatalogPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
+#include "GUI/SceneUI/Tools/VornicSceneUISearchPanel.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
@@ -555,4 +557,68 @@ void UVornicSceneUIRootBase::AdvanceShell(float DeltaTime)
 {
 	TickToasts(DeltaTime);
 	TickTweens(DeltaTime);
+}
+
+void UVornicSceneUIRootBase::FillDemoData()
+{
+	// The panels are made with the root's tree.
+	EnsureLayoutBuilt();
+	if (UVornicSceneUICatalogPanel* Catalog = Cast<UVornicSceneUICatalogPanel>(CatalogPanel))
+	{
+		static const TCHAR* const Names[] = {TEXT("Vase"), TEXT("Armchair"), TEXT("Wheelchair"), TEXT("Shelf"), TEXT("Chair"), TEXT("Monitor"),
+			TEXT("Bed"), TEXT("Lamp"), TEXT("Necklace Stand"), TEXT("Pencil Holder"), TEXT("Office Chair"), TEXT("Side Table"), TEXT("Fence"),
+			TEXT("Double Door"), TEXT("Door"), TEXT("Tape"), TEXT("Hammer"), TEXT("Tree")};
+		TArray<FVornicSceneUICatalogItem> Items;
+		for (const TCHAR* Name : Names)
+		{
+			FVornicSceneUICatalogItem& Item = Items.AddDefaulted_GetRef();
+			Item.Name = Name;
+			Item.bInFolder = true;
+		}
+		Catalog->SetItems(Items);
+	}
+	if (UVornicSceneUISearchPanel* Search = Cast<UVornicSceneUISearchPanel>(SearchPanel))
+	{
+		struct FDemoNode
+		{
+			const TCHAR* Id;
+			const TCHAR* Parent;
+			const TCHAR* Name;
+			int32 Depth;
+			bool bChildren;
+		};
+		static const FDemoNode Tree[] = {
+			{TEXT("r1"), TEXT(""), TEXT("Room"), 0, true},
+			{TEXT("r1a"), TEXT("r1"), TEXT("Wall Group"), 1, true},
+			{TEXT("g1"), TEXT("r1a"), TEXT("Wall-North"), 2, false},
+			{TEXT("g2"), TEXT("r1a"), TEXT("Wall-South"), 2, false},
+			{TEXT("r1b"), TEXT("r1"), TEXT("Floor"), 1, true},
+			{TEXT("g3"), TEXT("r1b"), TEXT("Floor-Tile"), 2, false},
+			{TEXT("r2"), TEXT(""), TEXT("Furniture"), 0, true},
+			{TEXT("r2a"), TEXT("r2"), TEXT("Table"), 1, true},
+			{TEXT("g4"), TEXT("r2a"), TEXT("TableTop"), 2, false},
+			{TEXT("g5"), TEXT("r2a"), TEXT("Leg Group"), 2, true},
+			{TEXT("g6"), TEXT("g5"), TEXT("Leg-1"), 3, false},
+			{TEXT("g7"), TEXT("g5"), TEXT("Leg-2"), 3, false},
+			{TEXT("g8"), TEXT("r2"), TEXT("Chair"), 1, false},
+			{TEXT("r3"), TEXT(""), TEXT("Lighting"), 0, true},
+			{TEXT("g9"), TEXT("r3"), TEXT("Ceiling Lamp"), 1, false},
+			{TEXT("g10"), TEXT("r3"), TEXT("Spotlight"), 1, false},
+			{TEXT("b0"), TEXT(""), TEXT("Box"), 0, true},
+			{TEXT("gb0"), TEXT("b0"), TEXT("3DGeom-1"), 1, false},
+			{TEXT("b1"), TEXT(""), TEXT("Box-1"), 0, true},
+			{TEXT("gb1"), TEXT("b1"), TEXT("3DGeom-2"), 1, false},
+		};
+		TArray<FVornicSceneUITreeNode> Nodes;
+		for (const FDemoNode& Demo : Tree)
+		{
+			FVornicSceneUITreeNode& Node = Nodes.AddDefaulted_GetRef();
+			Node.Id = Demo.Id;
+			Node.ParentId = Demo.Parent;
+			Node.Name = Demo.Name;
+			Node.Depth = Demo.Depth;
+			Node.bHasChildren = Demo.bChildren;
+		}
+		Search->SetTree(Nodes, {TEXT("r1"), TEXT("r2"), TEXT("r2a")}, {TEXT("g4"), TEXT("g8")});
+	}
 }

@@ -104,8 +104,8 @@ public:
 	UUserWidget* GetActiveAnchoredPopup() const { return ActiveAnchoredPopup; }
 	UCanvasPanel* GetAnchoredPopupCanvas() const { return AnchoredPopupCanvas; }
 
-	// Sample content for the preview commands.
-	virtual void FillDemoData() {}
+	// Sample content for the preview commands, in whichever tool panels the root has.
+	virtual void FillDemoData();
 
 	// The toast ageing and the tweens of one frame (run by the tick after the portal's own).
 	void AdvanceShell(float DeltaTime);
