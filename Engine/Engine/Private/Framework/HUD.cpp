@@ -39,10 +39,17 @@ bool FHUDHitBox::Contains(FVector2D InCoords) const
 void AHUD::PostRender()
 {
 	HitBoxMap.Reset();
+	FrameCanvas = FHUDCanvas();
+	if (PlayerOwner)
+	{
+		PlayerOwner->GetViewportSize(FrameCanvas.SizeX, FrameCanvas.SizeY);
+	}
+	Canvas = FrameCanvas.SizeX > 0 && FrameCanvas.SizeY > 0 ? &FrameCanvas : nullptr;
 	if (bShowHUD)
 	{
 		DrawHUD();
 	}
+	Canvas = nullptr;
 	TArray<FVector2D> Points;
 	float X = 0.f;
 	float Y = 0.f;
@@ -51,6 +58,22 @@ void AHUD::PostRender()
 		Points.Add(FVector2D(X, Y));
 	}
 	UpdateHitBoxCandidates(Points);
+}
+
+void AHUD::DrawLine(float StartScreenX, float StartScreenY, float EndScreenX, float EndScreenY, FLinearColor LineColor, float LineThickness)
+{
+	const bool bFinite = FMath::IsFinite(StartScreenX) && FMath::IsFinite(StartScreenY) && FMath::IsFinite(EndScreenX) && FMath::IsFinite(EndScreenY)
+		&& FMath::IsFinite(LineThickness) && FMath::IsFinite(LineColor.R) && FMath::IsFinite(LineColor.G) && FMath::IsFinite(LineColor.B)
+		&& FMath::IsFinite(LineColor.A);
+	if (!Canvas || !bFinite)
+	{
+		return;
+	}
+	FHUDCanvas::FLine& Line = Canvas->Lines.AddDefaulted_GetRef();
+	Line.Start = FVector2D(StartScreenX, StartScreenY);
+	Line.End = FVector2D(EndScreenX, EndScreenY);
+	Line.Color = LineColor;
+	Line.Thickness = LineThickness > 0.f ? LineThickness : 1.f;
 }
 
 void AHUD::AddHitBox(FVector2D Position, FVector2D Size, FName InName, bool bConsumesInput, int32 Priority)

@@ -5,6 +5,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
+#include "Framework/Application/SlateApplication.h"
 #include "Framework/EngineLog.h"
 #include "GameFramework/PlayerController.h"
 #include "Misc/App.h"
@@ -87,6 +88,18 @@ TSharedRef<FGenericApplicationMessageHandler> GetEngineMessageHandler()
 {
 	static TSharedRef<FGenericApplicationMessageHandler> Handler = MakeShared<FGenericApplicationMessageHandler>();
 	return Handler;
+}
+
+namespace
+{
+	// Analog values Slate's widgets leave unhandled (sticks drawn on screen) reach the player's input
+	// as a gamepad's would.
+	const bool GSlateAnalogToPlayers = [] {
+		FSlateApplication::SetUnhandledAnalogHandler([](const FKey& Key, int32 ControllerId, float AnalogValue) {
+			return GetEngineMessageHandler()->OnControllerAnalog(Key, ControllerId, AnalogValue);
+		});
+		return true;
+	}();
 }
 
 void RegisterInputDevice(const TSharedPtr<IInputDevice>& Device)

@@ -32,6 +32,22 @@ private:
 	int32 Priority;
 };
 
+// The canvas a HUD draws on during a frame: the owner's viewport size and the lines DrawHUD drew,
+// in canvas pixels. The last frame's lines are kept for whoever shows or checks them.
+struct ENGINE_API FHUDCanvas
+{
+	struct FLine
+	{
+		FVector2D Start = FVector2D::ZeroVector;
+		FVector2D End = FVector2D::ZeroVector;
+		FLinearColor Color = FLinearColor::White;
+		float Thickness = 1.f;
+	};
+	int32 SizeX = 0;
+	int32 SizeY = 0;
+	TArray<FLine> Lines;
+};
+
 class APawn;
 class APlayerController;
 
@@ -58,9 +74,18 @@ public:
 
 	void PostInitializeComponents() override;
 
+	// Canvas --------------------------------------------------------------------------------------
+	// The canvas while DrawHUD runs (null without a viewport of positive size, and outside DrawHUD).
+	FHUDCanvas* Canvas = nullptr;
+	// A line of the frame on the canvas; nothing without a canvas or for a point, colour or
+	// thickness that is not finite (a thickness of 0 or less draws one pixel wide).
+	void DrawLine(float StartScreenX, float StartScreenY, float EndScreenX, float EndScreenY, FLinearColor LineColor, float LineThickness = 0.f);
+	// What the last frame drew.
+	const FHUDCanvas& GetLastCanvas() const { return FrameCanvas; }
+
 	// Hit boxes -----------------------------------------------------------------------------------
-	// Starts a frame: forgets the hit boxes, draws (DrawHUD adds this frame's boxes) and updates
-	// which boxes the owner's mouse is over.
+	// Starts a frame: forgets the hit boxes and the canvas's lines, draws (DrawHUD adds this frame's
+	// boxes and lines) and updates which boxes the owner's mouse is over.
 	virtual void PostRender();
 	// A box for this frame; a box with a size that is not positive and finite, or a position that
 	// is not finite, is refused (one log line).
@@ -85,6 +110,7 @@ public:
 	virtual void NotifyHitBoxEndCursorOver(FName BoxName) { (void)BoxName; }
 
 protected:
+	FHUDCanvas FrameCanvas;
 	// This frame's boxes, highest priority first (the first added first among equals).
 	TArray<FHUDHitBox> HitBoxMap;
 	// Names of the boxes the cursor is over.

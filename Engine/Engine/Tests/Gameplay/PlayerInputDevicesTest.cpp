@@ -5,6 +5,8 @@
 #include "GameplayTestTypes.h"
 #include "Tests/GameplayTestWorld.h"
 
+#include "Framework/Application/IInputProcessor.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerInput.h"
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformMisc.h"
@@ -75,6 +77,41 @@ TEST(PlayerInputDevices, TouchesReachTheControllerAndTheTouchBindings)
 	EXPECT_FALSE(bPressed);
 	ASSERT_EQ(W.Pawn->Released.Num(), 1);
 	EXPECT_EQ(W.Pawn->Released[0], FVector4(0, 135, 175, 0));
+}
+
+TEST(PlayerInputDevices, AnalogValuesNoWidgetTakesReachThePlayerAsAGamepadsWould)
+{
+	FTouchWorld W;
+	ASSERT_NE(W.PC, nullptr);
+	const bool bOwnApp = !FSlateApplication::IsInitialized();
+	if (bOwnApp)
+	{
+		FSlateApplication::Create();
+	}
+	FSlateApplication& App = FSlateApplication::Get();
+	EXPECT_TRUE(App.OnControllerAnalog(TEXT("Gamepad_LeftX"), 0, 0.75f));
+	EXPECT_FLOAT_EQ(W.PC->PlayerInput->GetRawKeyValue(EKeys::Gamepad_LeftX), 0.75f);
+	// No player for the user, no key of that name, or a value that is not a number: refused.
+	EXPECT_FALSE(App.OnControllerAnalog(TEXT("Gamepad_LeftY"), 3, 1.f));
+	EXPECT_FALSE(App.OnControllerAnalog(NAME_None, 0, 1.f));
+	EXPECT_FALSE(App.OnControllerAnalog(TEXT("Gamepad_LeftY"), 0, NAN));
+	EXPECT_FLOAT_EQ(W.PC->PlayerInput->GetRawKeyValue(EKeys::Gamepad_LeftY), 0.f);
+
+	// A pre-processor that takes analog input keeps it from the player.
+	struct FTakesAnalog : IInputProcessor
+	{
+		void Tick(const float, FSlateApplication&, TSharedRef<ICursor>) override {}
+		bool HandleAnalogInputEvent(FSlateApplication&, const FAnalogInputEvent&) override { return true; }
+	};
+	const TSharedPtr<IInputProcessor> Taker = MakeShared<FTakesAnalog>();
+	App.RegisterInputPreProcessor(Taker);
+	EXPECT_TRUE(App.OnControllerAnalog(TEXT("Gamepad_LeftX"), 0, -1.f));
+	EXPECT_FLOAT_EQ(W.PC->PlayerInput->GetRawKeyValue(EKeys::Gamepad_LeftX), 0.75f);
+	App.UnregisterInputPreProcessor(Taker);
+	if (bOwnApp)
+	{
+		FSlateApplication::Shutdown();
+	}
 }
 
 TEST(PlayerInputDevices, TwoFingersPinchAndTurn)

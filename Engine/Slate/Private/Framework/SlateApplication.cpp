@@ -1557,6 +1557,36 @@ bool FSlateApplication::ProcessAnalogInputEvent(const FAnalogInputEvent& InAnalo
 	return false;
 }
 
+namespace
+{
+	FSlateApplication::FUnhandledAnalogHandler& UnhandledAnalogHandler()
+	{
+		static FSlateApplication::FUnhandledAnalogHandler Handler;
+		return Handler;
+	}
+}
+
+void FSlateApplication::SetUnhandledAnalogHandler(FUnhandledAnalogHandler Handler)
+{
+	UnhandledAnalogHandler() = MoveTemp(Handler);
+}
+
+bool FSlateApplication::OnControllerAnalog(FName KeyName, int32 UserIndex, float AnalogValue)
+{
+	const FKey Key(KeyName);
+	if (!Key.IsValid() || UserIndex < 0)
+	{
+		return false;
+	}
+	const FAnalogInputEvent Event(Key, GetModifierKeys(), uint32(UserIndex), false, 0, 0, AnalogValue);
+	if (ProcessAnalogInputEvent(Event))
+	{
+		return true;
+	}
+	const FUnhandledAnalogHandler& Handler = UnhandledAnalogHandler();
+	return Handler && Handler(Key, UserIndex, AnalogValue);
+}
+
 // ---- navigation ----
 
 EUINavigation FSlateApplication::GetNavigationDirectionFromKey(const FKeyEvent& InKeyEvent) const

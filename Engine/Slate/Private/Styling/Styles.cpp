@@ -6,6 +6,7 @@
 #include "Styling/WidgetStyle.h"
 
 #include "Fonts/CompositeFont.h"
+#include "HAL/PlatformProcess.h"
 #include "Misc/Paths.h"
 
 namespace
@@ -320,6 +321,8 @@ const TArray<FString>& FCoreStyle::GetSystemFontFolders()
 		TEXT("/usr/share/fonts/TTF"),
 		TEXT("/usr/share/fonts/dejavu"),
 		TEXT("/usr/share/fonts/truetype"),
+		// Fonts the build makes beside the programs (the portal icon font).
+		FString(FPlatformProcess::BaseDir()) / TEXT("Fonts"),
 	};
 	return Folders;
 }

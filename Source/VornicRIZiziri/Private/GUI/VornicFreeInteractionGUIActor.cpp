@@ -1,8 +1,11 @@
 #include "GUI/VornicFreeInteractionGUIActor.h"
 
 #include "Components/WidgetComponent.h"
+#include "Components/WidgetInteractionComponent.h"
+#include "Engine/HitResult.h"
+#include "InputCoreTypes.h"
 
-namespace
+namespace VornicFreeInteractionGUIActorLocal
 {
 	constexpr double TurnThreshold = 78.5;
 }
@@ -46,7 +49,7 @@ void AVornicFreeInteractionGUIActor::UpdateWithView(const FQuat& ViewRotation, f
 		return;
 	}
 	const double Difference = FMath::Abs(FRotator::NormalizeAxis(ViewYaw.Yaw - TargetRotation.Yaw));
-	if (Difference > TurnThreshold)
+	if (Difference > VornicFreeInteractionGUIActorLocal::TurnThreshold)
 	{
 		TargetRotation = ViewYaw;
 		bTurningToView = true;
@@ -61,5 +64,31 @@ void AVornicFreeInteractionGUIActor::UpdateWithView(const FQuat& ViewRotation, f
 		{
 			bTurningToView = false;
 		}
+	}
+}
+
+bool AVornicFreeInteractionGUIActor::OnGUIHit(const FHitResult& Hit, int32 InteractionID)
+{
+	if (UWidgetInteractionComponent* Pointer = GetPointerInteraction(InteractionID))
+	{
+		Pointer->SetCustomHitResult(Hit);
+	}
+	HoveredWidgetComponent = Cast<UWidgetComponent>(Hit.GetComponent());
+	return HoveredWidgetComponent.IsValid();
+}
+
+void AVornicFreeInteractionGUIActor::OnPress(int32 InteractionID)
+{
+	if (UWidgetInteractionComponent* Pointer = GetPointerInteraction(InteractionID))
+	{
+		Pointer->PressPointerKey(EKeys::LeftMouseButton);
+	}
+}
+
+void AVornicFreeInteractionGUIActor::OnRelease(int32 InteractionID)
+{
+	if (UWidgetInteractionComponent* Pointer = GetPointerInteraction(InteractionID))
+	{
+		Pointer->ReleasePointerKey(EKeys::LeftMouseButton);
 	}
 }

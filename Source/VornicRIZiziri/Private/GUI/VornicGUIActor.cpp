@@ -1,6 +1,9 @@
 #include "GUI/VornicGUIActor.h"
 
+#include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
+#include "Components/WidgetInteractionComponent.h"
+#include "InputCoreTypes.h"
 #include "CollisionQueryParams.h"
 #include "Components/WidgetComponent.h"
 #include "Engine/HitResult.h"
@@ -58,6 +61,7 @@ void AVornicGUIActor::BeginPlay()
 
 void AVornicGUIActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
+	bGUIActive = false;
 	ReportActivation(false);
 	bPlaying = false;
 	if (UVornicViewerSceneManager* Manager = SceneManagerOf(this))
@@ -264,19 +268,87 @@ bool AVornicGUIActor::LineTraceClaimed(UWorld* World, FHitResult& OutHit, const 
 		return false;
 	}
 	FCollisionQueryParams Query = Params;
-	// Each pass ignores one more panel, so the loop ends with the number of panels on the line.
-	for (int32 Pass = 0; Pass < 64; ++Pass)
+	// Each pass ignores one more panel that lets the point through.
+	for (int32 Pass = 1; Pass <= MaxClaimedTraces; ++Pass)
 	{
 		if (!World->LineTraceSingleByChannel(OutHit, Start, End, Channel, Query))
 		{
 			return false;
 		}
 		const AVornicGUIActor* Panel = Cast<AVornicGUIActor>(OutHit.GetActor());
-		if (!Panel || Panel->ClaimsHitPoint(OutHit))
+		if (!Panel || Panel->ClaimsHit(OutHit))
 		{
 			return true;
 		}
 		Query.AddIgnoredActor(Panel);
 	}
-	return false;
+	return true;
+}
+
+// Pointers on pages -----------------------------------------------------------------------------------
+
+UWidgetInteractionComponent* AVornicGUIActor::GetPointerInteraction(int32 InteractionID) const
+{
+	const IVornicCharacterInterface* Character = GetOwningCharacter();
+	return Character ? Character->GetWidgetInteraction(InteractionID) : nullptr;
+}
+
+bool AVornicGUIActor::TakeWidgetHit(const FHitResult& Hit, UWidgetComponent* Component, int32 InteractionID)
+{
+	if (!IsValid(Component) || Hit.GetComponent() != Component)
+	{
+		return false;
+	}
+	FWidgetPath Path;
+	TraceWidgetPath(Hit, Component, Path);
+	if (!IsValidHitOnWidget(Path))
+	{
+		return false;
+	}
+	UWidgetInteractionComponent* Pointer = GetPointerInteraction(InteractionID);
+	if (!Pointer)
+	{
+		return false;
+	}
+	Pointer->SetCustomHitResult(Hit);
+	PointerHitComponents.Add(InteractionID, Component);
+	return true;
+}
+
+const UPrimitiveComponent* AVornicGUIActor::GetRecordedPointerHit(int32 InteractionID) const
+{
+	const TWeakObjectPtr<UPrimitiveComponent>* Recorded = PointerHitComponents.Find(InteractionID);
+	return Recorded ? Recorded->Get() : nullptr;
+}
+
+void AVornicGUIActor::PressRecordedPointer(int32 InteractionID, bool bPress, const UWidgetComponent* OnlyOn)
+{
+	const UPrimitiveComponent* Recorded = GetRecordedPointerHit(InteractionID);
+	if (!Recorded || (OnlyOn && Recorded != OnlyOn))
+	{
+		return;
+	}
+	if (UWidgetInteractionComponent* Pointer = GetPointerInteraction(InteractionID))
+	{
+		if (bPress)
+		{
+			Pointer->PressPointerKey(EKeys::LeftMouseButton);
+		}
+		else
+		{
+			Pointer->ReleasePointerKey(EKeys::LeftMouseButton);
+		}
+	}
+}
+
+void AVornicGUIActor::EndRecordedPointer(int32 InteractionID)
+{
+	if (PointerHitComponents.Remove(InteractionID) == 0)
+	{
+		return;
+	}
+	if (UWidgetInteractionComponent* Pointer = GetPointerInteraction(InteractionID))
+	{
+		Pointer->SetCustomHitResult(FHitResult());
+	}
 }

@@ -1,5 +1,7 @@
 #include "GUI/VornicHUD.h"
 
+#include "Blueprint/UserWidget.h"
+
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
 #include "Engine/GameViewportClient.h"
@@ -8,7 +10,9 @@
 #include "Engine/GameInstance.h"
 #include "GUI/VornicCharacterWidget.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
+#include "Components/Border.h"
 #include "GUI/SceneUI/VornicSceneUIMobileRoot.h"
+#include "GUI/SceneUI/VornicSceneUITouchControls.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Managers/VornicHardwareManager.h"
@@ -33,12 +37,18 @@ AVornicHUD::AVornicHUD()
 void AVornicHUD::SetupViewerWidgets()
 {
 	bViewerWidgetsSetUp = true;
-	const APlayerController* Owner = GetOwningPlayerController();
+	APlayerController* Owner = GetOwningPlayerController();
 	if (CharacterWidget || !IsValid(Owner) || !Owner->IsLocalController())
 	{
 		return;
 	}
-	CharacterWidget = NewObject<UVornicCharacterWidget>(this);
+	// The designer layout of the character widget, or the bare widget without one.
+	static UClass* DesktopGUIClass = nullptr;
+	if (!DesktopGUIClass)
+	{
+		DesktopGUIClass = LoadClass<UVornicCharacterWidget>(nullptr, TEXT("/Game/VornicGUI/VornicDesktopCharacterUI.VornicDesktopCharacterUI_C"), nullptr, LOAD_NoWarn);
+	}
+	CharacterWidget = CreateWidget<UVornicCharacterWidget>(Owner, DesktopGUIClass ? DesktopGUIClass : UVornicCharacterWidget::StaticClass());
 }
 
 void AVornicHUD::DrawHUD()
@@ -72,6 +82,32 @@ void AVornicHUD::DrawCrosshair()
 	Crosshair.Centre = Size * 0.5;
 	Crosshair.Scale = Window.IsValid() ? Window->GetDPIScaleFactor() : 1.0f;
 	Crosshair.Color = Desktop->bDotCursorShown ? Desktop->DotCursorColor : FColor::White;
+	DrawCrosshairLines(Desktop->IsExploreLookHeld(), Desktop->bDotCursorShown);
+}
+
+void AVornicHUD::DrawCrosshairLines(bool bExploreLookHeld, bool bDotShown)
+{
+	if (!Canvas)
+	{
+		return;
+	}
+	// Four arms 7 long, 4 from the centre: a black outline 4 thick under the arms 2 thick.
+	const float S = Crosshair.Scale;
+	const float CX = Canvas->SizeX * 0.5f;
+	const float CY = Canvas->SizeY * 0.5f;
+	const FVector2D Directions[4] = {FVector2D(0.0, -1.0), FVector2D(0.0, 1.0), FVector2D(-1.0, 0.0), FVector2D(1.0, 0.0)};
+	FLinearColor Fill = bDotShown ? FLinearColor::FromSRGBColor(Crosshair.Color) : FLinearColor::White;
+	Fill.A = bExploreLookHeld ? 1.0f : 0.8f;
+	const FLinearColor Outline(0.0f, 0.0f, 0.0f, 0.6f);
+	for (int32 Pass = 0; Pass < 2; ++Pass)
+	{
+		for (const FVector2D& D : Directions)
+		{
+			const float X0 = CX + float(D.X) * 4.0f * S;
+			const float Y0 = CY + float(D.Y) * 4.0f * S;
+			DrawLine(X0, Y0, X0 + float(D.X) * 7.0f * S, Y0 + float(D.Y) * 7.0f * S, Pass == 0 ? Outline : Fill, (Pass == 0 ? 4.0f : 2.0f) * S);
+		}
+	}
 }
 
 void AVornicHUD::ShowInfoBox(const FText& Title, const FText& Text)
@@ -189,5 +225,56 @@ void AVornicHUD::DetachSceneUIController(UVornicSceneUIRootBase* Root)
 	if (SceneUIController && SceneUIController->IsBoundTo(Root))
 	{
 		SceneUIController->Shutdown();
+	}
+}
+
+namespace VornicHUDTouch
+{
+	UVornicSceneUITouchControls* TouchControlsOf(UVornicSceneUIRootBase* Root)
+	{
+		const UVornicSceneUIMobileRoot* Touch = Cast<UVornicSceneUIMobileRoot>(Root);
+		return Touch ? Touch->GetTouchControls() : nullptr;
+	}
+}
+
+void AVornicHUD::SetTouchJoysticksVisible(bool bVisible)
+{
+	bTouchJoysticksVisible = bVisible;
+	if (UVornicSceneUIMobileRoot* Touch = Cast<UVornicSceneUIMobileRoot>(SceneUIWidget))
+	{
+		Touch->SetTouchJoysticksVisible(bVisible);
+	}
+}
+
+void AVornicHUD::SetTouchInteractionButton(ETouchInteractionButtonType Type)
+{
+	TouchInteractionButton = Type;
+	if (UVornicSceneUITouchControls* Controls = VornicHUDTouch::TouchControlsOf(SceneUIWidget))
+	{
+		Controls->SetInteractionButtonType(Type);
+	}
+}
+
+void AVornicHUD::SetTouchInteractionButtonHidden(bool bHidden)
+{
+	bTouchInteractionButtonHidden = bHidden;
+	UVornicSceneUITouchControls* Controls = VornicHUDTouch::TouchControlsOf(SceneUIWidget);
+	if (Controls && Controls->ButtonCard)
+	{
+		Controls->ButtonCard->SetVisibility(bHidden ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
+	}
+}
+
+void AVornicHUD::SetTouchGrabSliderVisible(bool bVisible)
+{
+	bTouchGrabSliderVisible = bVisible;
+	UVornicSceneUITouchControls* Controls = VornicHUDTouch::TouchControlsOf(SceneUIWidget);
+	if (Controls && Controls->SliderCard)
+	{
+		if (bVisible)
+		{
+			Controls->ResetGrabSlider();
+		}
+		Controls->SliderCard->SetVisibility(bVisible ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
 	}
 }

@@ -216,7 +216,7 @@ bool FVornicPageHitMap::Parse(const FString& Report, FVornicPageHitMap& Out)
 	TArray<double> Rects;
 	// A page reports a bounded number of controls.
 	constexpr int32 MaxControls = 4096;
-	if (!Numbers(SizeText, Size) || Size.Num() != 2 || Size[0] <= 0.0 || Size[1] <= 0.0 || !Numbers(RectsText, Rects) || Rects.Num() % 4 != 0 ||
+	if (!Numbers(SizeText, Size) || Size.Num() != 2 || Size[0] < 0.0 || Size[1] < 0.0 || !Numbers(RectsText, Rects) || Rects.Num() % 4 != 0 ||
 		Rects.Num() / 4 > MaxControls)
 	{
 		return false;
@@ -233,14 +233,15 @@ bool FVornicPageHitMap::Parse(const FString& Report, FVornicPageHitMap& Out)
 
 bool FVornicPageHitMap::IsOnControl(const FVector2D& Uv) const
 {
-	if (PageSize.X <= 0.0 || PageSize.Y <= 0.0)
+	// A page without a size has no rectangle test; a point on an edge is outside.
+	if (PageSize.X <= 0.0001 || PageSize.Y <= 0.0001)
 	{
 		return false;
 	}
 	const FVector2D Point(Uv.X * PageSize.X, Uv.Y * PageSize.Y);
 	for (const FBox2D& Control : Controls)
 	{
-		if (Point.X >= Control.Min.X && Point.X <= Control.Max.X && Point.Y >= Control.Min.Y && Point.Y <= Control.Max.Y)
+		if (Point.X > Control.Min.X && Point.X < Control.Max.X && Point.Y > Control.Min.Y && Point.Y < Control.Max.Y)
 		{
 			return true;
 		}
@@ -366,5 +367,8 @@ void UVornicWebPageBridgeComponent::PushVariables()
 	FString Json;
 	const TSharedRef<TJsonWriter<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>> Writer = TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Json);
 	FJsonSerializer::Serialize(Values, Writer);
+	// The line and paragraph separators end a line in older script parsers: written as escapes.
+	Json.ReplaceInline(u"\u2028", TEXT("\\u2028"), ESearchCase::CaseSensitive);
+	Json.ReplaceInline(u"\u2029", TEXT("\\u2029"), ESearchCase::CaseSensitive);
 	ScriptRunner.ExecuteIfBound(TEXT("window.vornicVariables && window.vornicVariables(") + Json + TEXT(");"));
 }

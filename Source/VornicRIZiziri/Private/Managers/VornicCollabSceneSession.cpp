@@ -117,9 +117,9 @@ TArray<FString> UVornicCollabSceneSession::TapChain(const AVornicTransformNode* 
 
 bool UVornicCollabSceneSession::IsNodeHeldByPeer(const AVornicTransformNode* Node) const
 {
-	for (int32 Depth = 0; IsValid(Node) && Depth < 256 && PeerHeldNodes.Num() > 0; ++Depth)
+	for (int32 Depth = 0; IsValid(Node) && Depth < 256 && (PeerHeldNodes.Num() > 0 || RemoteHolds.Num() > 0); ++Depth)
 	{
-		if (PeerHeldNodes.Contains(TWeakObjectPtr<AVornicTransformNode>(const_cast<AVornicTransformNode*>(Node))))
+		if (PeerHeldNodes.Contains(TWeakObjectPtr<AVornicTransformNode>(const_cast<AVornicTransformNode*>(Node))) || RemoteHolds.Contains(NodeGuid(Node)))
 		{
 			return true;
 		}
@@ -208,6 +208,11 @@ void UVornicCollabSceneSession::ForwardTouch(const UObject* Object, const TCHAR*
 		return;
 	}
 	Session->Note(Kind, Key, const_cast<UObject*>(Object), true);
+	Session->NoteForward(Kind, Key);
+	if (FCString::Strcmp(Kind, TEXT("cglow")) == 0)
+	{
+		Session->NoteTouchedLive(Kind, Key);
+	}
 	if (FCString::Strcmp(Kind, TEXT("xf")) == 0)
 	{
 		Session->MovedKeys.Add(Key);
@@ -273,14 +278,10 @@ void UVornicCollabSceneSession::ForwardCue(const UObject* Context, const FString
 	TArray<TSharedPtr<FJsonValue>> Row;
 	Row.Add(MakeShared<FJsonValueString>(TEXT("media")));
 	Row.Add(MakeShared<FJsonValueArray>(Media));
-	TPair<int32, TArray<TSharedPtr<FJsonValue>>>* Batch =
-		Session->PendingCues.FindByPredicate([&Lineage](const TPair<int32, TArray<TSharedPtr<FJsonValue>>>& Entry) { return Entry.Key == *Lineage; });
-	if (!Batch)
+	if (FForwardBatch* Batch = Session->CurrentForwardBatch())
 	{
-		Batch = &Session->PendingCues.Emplace_GetRef(*Lineage, TArray<TSharedPtr<FJsonValue>>());
+		Batch->Cues.Add(MakeShared<FJsonValueArray>(Row));
 	}
-	Batch->Value.Add(MakeShared<FJsonValueArray>(Row));
-	Session->QueueForward();
 }
 
 TOptional<int32> UVornicCollabSceneSession::ForwardableLineage() const
@@ -304,32 +305,13 @@ void UVornicCollabSceneSession::QueueForward()
 	ForwardTimer = World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateUObject(this, &UVornicCollabSceneSession::FlushForward));
 }
 
-void UVornicCollabSceneSession::FlushForward()
-{
-	ForwardTimer.Invalidate();
-	TArray<TPair<int32, TArray<TSharedPtr<FJsonValue>>>> Batches = MoveTemp(PendingCues);
-	PendingCues.Reset();
-	for (TPair<int32, TArray<TSharedPtr<FJsonValue>>>& Batch : Batches)
-	{
-		if (Batch.Value.Num() == 0)
-		{
-			continue;
-		}
-		const TSharedRef<FJsonObject> Event = MakeShared<FJsonObject>();
-		Event->SetNumberField(TEXT("e"), Batch.Key);
-		Event->SetObjectField(TEXT("x"), MakeShared<FJsonObject>());
-		Event->SetArrayField(TEXT("q"), Batch.Value);
-		// A flush may run while room input is applied: the batch still goes out.
-		TGuardValue<int32> Depth(RemoteApplyDepth, 0);
-		SendEv(TEXT("fx"), Event);
-	}
-}
-
 void UVornicCollabSceneSession::NoteLogicFlag(const FString& Kind, AVornicTransformNode* Node)
 {
 	if (IsValid(Node))
 	{
 		Note(*Kind, KeyOf(Node), Node, true);
+		LogicFlags.FindOrAdd(Kind).Add(KeyOf(Node));
+		NoteForward(Kind, KeyOf(Node));
 	}
 }
 
@@ -337,7 +319,13 @@ void UVornicCollabSceneSession::NoteLogicGrabbable(AVornicTransformNode* Node, b
 {
 	if (IsValid(Node))
 	{
-		Note(bGrabbable ? TEXT("grabon") : TEXT("nograb"), KeyOf(Node), Node, bGrabbable);
+		GrabbableFlags.Add(KeyOf(Node), bGrabbable);
+		if (!bApplyingGrabRows)
+		{
+			Note(bGrabbable ? TEXT("grabon") : TEXT("nograb"), KeyOf(Node), Node, bGrabbable);
+			NoteForward(TEXT("grabon"), KeyOf(Node));
+			NoteTouchedLive(TEXT("grab"), KeyOf(Node));
+		}
 	}
 }
 
@@ -345,7 +333,13 @@ void UVornicCollabSceneSession::NoteLogicIgnoreGrab(AVornicTransformNode* Node, 
 {
 	if (IsValid(Node))
 	{
-		Note(TEXT("ignoregrab"), KeyOf(Node), Node, bIgnore);
+		IgnoreGrabFlags.Add(KeyOf(Node), bIgnore);
+		if (!bApplyingGrabRows)
+		{
+			Note(TEXT("ignoregrab"), KeyOf(Node), Node, bIgnore);
+			NoteForward(TEXT("nograb"), KeyOf(Node));
+			NoteTouchedLive(TEXT("grab"), KeyOf(Node));
+		}
 	}
 }
 
@@ -354,6 +348,7 @@ void UVornicCollabSceneSession::NoteLogicDelete(AVornicTransformNode* Node)
 	if (IsValid(Node))
 	{
 		Note(TEXT("del"), KeyOf(Node), Node, true);
+		NoteForward(TEXT("del"), KeyOf(Node));
 	}
 }
 
@@ -377,6 +372,8 @@ void UVornicCollabSceneSession::NoteLogicCopy(AVornicTransformNode* Source, AVor
 void UVornicCollabSceneSession::ReleaseByLogic(AVornicTransformNode* Node, TFunctionRef<void()> Step)
 {
 	TGuardValue<bool> Guard(bReleasingByLogic, true);
+	// A release by scene logic is this machine's own, also inside applied room input.
+	TGuardValue<int32> Depth(RemoteApplyDepth, 0);
 	Step();
 	if (IsValid(Node))
 	{
@@ -384,20 +381,6 @@ void UVornicCollabSceneSession::ReleaseByLogic(AVornicTransformNode* Node, TFunc
 	}
 }
 
-void UVornicCollabSceneSession::NotifyHandHold(AVornicTransformNode* Node, bool bOn)
-{
-	if (IsValid(Node))
-	{
-		Note(TEXT("hold"), KeyOf(Node), Node, bOn);
-		NoteHold(HandHolds, Node, bOn);
-	}
-}
-
-void UVornicCollabSceneSession::NotifyGrab(AVornicTransformNode* Node, bool bOn)
-{
-	Report(TEXT("hold"), Node, bOn);
-	NoteHold(LocalHolds, Node, bOn);
-}
 
 void UVornicCollabSceneSession::NoteHold(TSet<FString>& Holds, AVornicTransformNode* Node, bool bOn)
 {
@@ -448,5 +431,7 @@ void UVornicCollabSceneSession::NoteBrowserPage(const AVornicTransformNode* Node
 	if (IsValid(Node))
 	{
 		Note(TEXT("page"), KeyOf(Node), const_cast<AVornicTransformNode*>(Node), true);
+		NoteForward(TEXT("web"), NodeGuid(Node));
+		NoteTouchedLive(TEXT("web"), NodeGuid(Node));
 	}
 }

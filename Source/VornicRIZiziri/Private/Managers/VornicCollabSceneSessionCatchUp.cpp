@@ -12,11 +12,15 @@
 #include "Data/VornicPackage.h"
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "Engine/World.h"
+#include "HAL/PlatformTime.h"
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicCollabManager.h"
 #include "Collab/VornicRelaySocket.h"
+#include "System/VornicRIZiziriGlobals.h"
+#include "Misc/Paths.h"
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
 
@@ -47,6 +51,7 @@ void UVornicCollabSceneSession::StartCatchUp(const TSharedRef<FJsonObject>& Welc
 		return;
 	}
 	bAwaitingSnapshot = true;
+	SetAsideSync.Reset();
 	// Until the snapshot is in, the room's events wait: they were made on a state not known here yet.
 	bHoldInbound = true;
 	AskHostForSnapshot();
@@ -73,6 +78,16 @@ void UVornicCollabSceneSession::AskHostForSnapshot()
 			}
 			// What waited for the snapshot is dropped: it was made against a state nobody confirmed.
 			Self->DropOutbox();
+			if (Self->SetAsideSync.IsValid())
+			{
+				Self->TakeSnapshot(Self->SetAsideSync.ToSharedRef());
+				return;
+			}
+			// No answer at all (a snapshot too long for the relay is refused by the host): this machine
+			// goes on with the scene as it has it and says so, instead of asking again and again.
+			UE_LOG(LogTemp, Warning, TEXT("No room snapshot arrived within %.0f s: going on without it"), SnapshotGiveUpSeconds);
+			Self->bSnapshotMissed = true;
+			Self->ShowRoomToast(VornicNewPortalLoc(TEXT("CollabSnapshotMissing"), TEXT("The room's current state did not arrive")));
 			Self->bCaughtUp = true;
 			Self->ReleaseHeldInbound();
 		},
@@ -168,6 +183,19 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 		AddUser(Peer.Key, Peer.Value.Get());
 	}
 	State->SetArrayField(TEXT("users"), Users);
+	State->SetArrayField(TEXT("nograb"), IgnoreGrabRows());
+	State->SetArrayField(TEXT("ctr"), CounterRows());
+	State->SetArrayField(TEXT("seqs"), SeqRows());
+	State->SetArrayField(TEXT("sys"), SystemRows());
+	State->SetArrayField(TEXT("web"), WebRows());
+	State->SetArrayField(TEXT("ch1"), ChangedActionRows());
+	State->SetArrayField(TEXT("mrsync"), MRSyncRows());
+	State->SetArrayField(TEXT("rkeys"), ResultKeyRows());
+	State->SetArrayField(TEXT("rres"), KeptResultRows());
+	for (const TCHAR* Kind : {TEXT("phys"), TEXT("col"), TEXT("sock")})
+	{
+		State->SetArrayField(Kind, FlagRows(Kind));
+	}
 	return OrderSnapshot(*State);
 }
 
@@ -189,6 +217,10 @@ void UVornicCollabSceneSession::ProvideSnapshot(int32 ForPeer)
 	}
 	const TSharedRef<FJsonObject> State = BuildSnapshot();
 	State->SetNumberField(TEXT("hostId"), bIsRoomHost ? MyPeerId : (HostPeerId == -1 ? 0 : HostPeerId));
+	if (bIsRoomHost)
+	{
+		State->SetObjectField(TEXT("scene"), SceneRow());
+	}
 	const AVornicEventManager* Events = GetEventManager();
 	if (bIsRoomHost && Events && Events->RoomClock)
 	{
@@ -218,6 +250,11 @@ void UVornicCollabSceneSession::HandleSync(const TSharedRef<FJsonObject>& Messag
 {
 	if (!bAwaitingSnapshot)
 	{
+		// A late or unasked answer only ends a hold.
+		if (bHoldInbound)
+		{
+			ReleaseHeldInbound();
+		}
 		return;
 	}
 	const int32 From = Whole(Message, TEXT("from"), -1);
@@ -225,16 +262,90 @@ void UVornicCollabSceneSession::HandleSync(const TSharedRef<FJsonObject>& Messag
 	const TSharedPtr<FJsonObject> State = Message->TryGetObjectField(TEXT("state"), StatePtr) && StatePtr ? *StatePtr : nullptr;
 	const int32 SnapshotHost = State.IsValid() && Whole(State, TEXT("hostId"), -1) > 0 ? Whole(State, TEXT("hostId"), -1) : -1;
 	const int32 Expected = HostPeerId != -1 ? HostPeerId : SnapshotHost;
-	// Only the host's answer is taken.
+	// Only the host's answer is taken now; the first other one waits for the give-up.
 	if (Expected != -1 && Expected != From)
 	{
+		if (!SetAsideSync.IsValid())
+		{
+			SetAsideSync = Message;
+		}
 		return;
 	}
+	TakeSnapshot(Message);
+}
+
+void UVornicCollabSceneSession::TakeSnapshot(const TSharedRef<FJsonObject>& Message)
+{
 	bAwaitingSnapshot = false;
+	SetAsideSync.Reset();
+	const TSharedPtr<FJsonObject>* StatePtr = nullptr;
+	const TSharedPtr<FJsonObject> State = Message->TryGetObjectField(TEXT("state"), StatePtr) && StatePtr ? *StatePtr : nullptr;
+	const TSharedPtr<FJsonObject>* ScenePtr = nullptr;
+	if (State.IsValid() && State->TryGetObjectField(TEXT("scene"), ScenePtr) && ScenePtr && !CheckHostScene(*ScenePtr))
+	{
+		// The host's state is of another scene: what waited for it means nothing here.
+		bHoldInbound = false;
+		HeldInbound.Reset();
+		DropOutbox();
+		return;
+	}
 	ApplySnapshot(State);
 	bCaughtUp = true;
-	ReleaseHeldInbound();
 	FlushOutbox();
+	ReleaseHeldInbound();
+}
+
+TSharedRef<FJsonObject> UVornicCollabSceneSession::SceneRow() const
+{
+	const TSharedRef<FJsonObject> Row = MakeShared<FJsonObject>();
+	Row->SetStringField(TEXT("g"), SceneId.Guid);
+	Row->SetStringField(TEXT("v"), SceneId.Version);
+	Row->SetStringField(TEXT("f"), SceneId.File);
+	Row->SetStringField(TEXT("l"), LaunchTag);
+	return Row;
+}
+
+bool UVornicCollabSceneSession::CheckHostScene(const TSharedPtr<FJsonObject>& Scene)
+{
+	if (bIsRoomHost || !Scene.IsValid())
+	{
+		return true;
+	}
+	const FString HostGuid = VornicCollab::NormGuid(VornicCollab::JsonString(Scene, TEXT("g"), FString()));
+	UVornicCollabManager* Manager = CollabManager.Get();
+	if (!HostGuid.IsEmpty() && !SceneId.Guid.IsEmpty() && !HostGuid.Equals(SceneId.Guid, ESearchCase::IgnoreCase))
+	{
+		if (!bOpeningHostScene)
+		{
+			bOpeningHostScene = true;
+			const bool bOpening = Manager && Manager->OpenHostScene(HostGuid, VornicCollab::JsonString(Scene, TEXT("v"), FString()),
+				VornicCollab::JsonString(Scene, TEXT("f"), FString()), SceneId.Path);
+			ShowRoomToast(bOpening ? VornicNewPortalLoc(TEXT("CollabHostSceneOpening"), TEXT("The host is in another scene: opening it"))
+								   : VornicNewPortalLoc(TEXT("CollabHostSceneOther"), TEXT("The host is in another scene")));
+		}
+		return false;
+	}
+	const FString File = VornicCollab::JsonString(Scene, TEXT("f"), FString());
+	if (!bOpeningHostFile && !File.IsEmpty() && !SceneId.File.IsEmpty() && !File.Equals(SceneId.File, ESearchCase::IgnoreCase)
+		&& FPaths::GetExtension(File).Equals(FPaths::GetExtension(SceneId.File), ESearchCase::IgnoreCase))
+	{
+		bOpeningHostFile = true;
+		const bool bOpening = Manager && Manager->OpenHostFile(HostGuid.IsEmpty() ? SceneId.Guid : HostGuid, VornicCollab::JsonString(Scene, TEXT("v"), FString()), File,
+			SceneId.Path);
+		ShowRoomToast(bOpening ? VornicNewPortalLoc(TEXT("CollabHostFileOpening"), TEXT("The host has another copy of this scene: getting it"))
+							   : VornicNewPortalLoc(TEXT("CollabHostFileOther"), TEXT("The host runs another copy of this scene")));
+		if (bOpening)
+		{
+			bOpeningHostScene = true;
+			return false;
+		}
+	}
+	const FString Launch = VornicCollab::JsonString(Scene, TEXT("l"), FString());
+	if (!Launch.IsEmpty() && !Launch.Equals(LaunchTag, ESearchCase::IgnoreCase))
+	{
+		LaunchTag = Launch;
+	}
+	return true;
 }
 
 void UVornicCollabSceneSession::ReleaseHeldInbound()
@@ -316,13 +427,68 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 			SetPeerHolds(Node, true);
 		}
 	}
+	const TArray<TSharedPtr<FJsonValue>>* Seqs = nullptr;
+	if (State->TryGetArrayField(TEXT("seqs"), Seqs) && Seqs)
+	{
+		ApplySeqRows(*Seqs, 0.0);
+	}
 	// Moved nodes take the room's transforms at once.
 	const TArray<TSharedPtr<FJsonValue>>* Xf = nullptr;
 	if (State->TryGetArrayField(TEXT("xf"), Xf) && Xf)
 	{
 		ApplyXfRows(*Xf);
 	}
+	for (const TCHAR* Kind : {TEXT("phys"), TEXT("col"), TEXT("sock")})
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Flags = nullptr;
+		if (State->TryGetArrayField(Kind, Flags) && Flags)
+		{
+			ApplyFlagRows(Kind, *Flags);
+		}
+	}
 	ApplySceneRows(*State);
+	const TArray<TSharedPtr<FJsonValue>>* Systems = nullptr;
+	if (State->TryGetArrayField(TEXT("sys"), Systems) && Systems)
+	{
+		ApplySystemRows(*Systems);
+	}
+	const TArray<TSharedPtr<FJsonValue>>* Synced = nullptr;
+	if (State->TryGetArrayField(TEXT("mrsync"), Synced) && Synced)
+	{
+		for (const TSharedPtr<FJsonValue>& Peer : *Synced)
+		{
+			double Id = -1.0;
+			if (Peer.IsValid() && Peer->TryGetNumber(Id) && FMath::IsFinite(Id) && Id >= 0.0 && Id <= double(MAX_int32))
+			{
+				ApplyMRSync(static_cast<int32>(Id));
+			}
+		}
+	}
+	const TArray<TSharedPtr<FJsonValue>>* Web = nullptr;
+	if (State->TryGetArrayField(TEXT("web"), Web) && Web)
+	{
+		ApplyWebRows(*Web);
+	}
+	const TArray<TSharedPtr<FJsonValue>>* Actions = nullptr;
+	if (State->TryGetArrayField(TEXT("ch1"), Actions) && Actions)
+	{
+		ApplyActionRows(*Actions);
+	}
+	const TArray<TSharedPtr<FJsonValue>>* KeyRows = nullptr;
+	const TArray<TSharedPtr<FJsonValue>>* ResultRows = nullptr;
+	State->TryGetArrayField(TEXT("rkeys"), KeyRows);
+	State->TryGetArrayField(TEXT("rres"), ResultRows);
+	ApplyResultRows(KeyRows, ResultRows);
+	// Derived-GUID counters the room is ahead on are raised; the clock's replay may rewind them.
+	TArray<TPair<FGuid, int32>> Raises;
+	TArray<FVornicRewind> Rewinds;
+	const TArray<TSharedPtr<FJsonValue>>* Counters = nullptr;
+	const AVornicViewerGameState* CounterState = FindGameState();
+	UVornicData* CounterData = CounterState ? CounterState->GetVornicData() : nullptr;
+	if (CounterData && State->TryGetArrayField(TEXT("ctr"), Counters) && Counters)
+	{
+		Rewinds = ReadCounterRows(*Counters, *CounterData, Raises);
+	}
 	const TArray<TSharedPtr<FJsonValue>>* Multi = nullptr;
 	if (State->TryGetArrayField(TEXT("multi"), Multi) && Multi)
 	{
@@ -340,19 +506,24 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 			}
 		}
 	}
-	// Users' rows apply now and once more when the clock's catch-up settles.
-	KeptUserRows.Reset();
-	UsersTouchedLive.Reset();
-	bKeepingCatchUpRows = false;
+	// Users' rows apply now and, with the other kept rows, once more when the clock's catch-up settles.
+	CatchUpRows.Reset();
 	const TArray<TSharedPtr<FJsonValue>>* Users = nullptr;
 	if (State->TryGetArrayField(TEXT("users"), Users) && Users)
 	{
 		ApplyUserRows(*Users, TSet<FString>());
-		KeptUserRows = *Users;
 	}
+	const auto RaiseCounters = [&Raises, CounterData] {
+		for (const TPair<FGuid, int32>& Raise : Raises)
+		{
+			int32& Counter = CounterData->DerivationCounters.FindOrAdd(Raise.Key);
+			Counter = FMath::Max(Counter, Raise.Value);
+		}
+	};
 	AVornicEventManager* Events = GetEventManager();
 	if (!Events)
 	{
+		RaiseCounters();
 		return;
 	}
 	TArray<FVornicPriorValue> Priors;
@@ -385,8 +556,12 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	if (Events->RoomClock && State->TryGetArrayField(TEXT("clk"), Clk) && Clk)
 	{
 		Events->RoomClock->OnCaughtUp.BindUObject(this, &UVornicCollabSceneSession::HandleCatchUpSettled);
-		bKeepingCatchUpRows = Events->RoomClock->Adopt(*Clk, MoveTemp(Priors), TArray<FVornicRewind>());
+		if (Events->RoomClock->Adopt(*Clk, MoveTemp(Priors), MoveTemp(Rewinds)))
+		{
+			CatchUpRows = KeepCatchUpRows(*State);
+		}
 	}
+	RaiseCounters();
 }
 
 void UVornicCollabSceneSession::ApplySnapshotStates(const FJsonObject& State)
@@ -444,10 +619,40 @@ void UVornicCollabSceneSession::HandleCatchUpSettled()
 {
 	// What the clock's replay changed ends where the host's snapshot put it; live changes win.
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-	if (bKeepingCatchUpRows)
+	if (!CatchUpRows.IsSet())
 	{
-		ApplyUserRows(KeptUserRows, UsersTouchedLive);
+		return;
 	}
+	// A copy: what is applied may note further live changes in the kept record.
+	const FCatchUpRows R = *CatchUpRows;
+	const double Elapsed = FPlatformTime::Seconds() - R.StartTime;
+	ApplySeqRows(R.Seqs, Elapsed, &R.Touched);
+	ApplyXfRows(R.Xf, &R.Touched);
+	ApplyVisRows(R.Vis);
+	ApplyUserRows(R.Users, R.Touched);
+	ApplyWebRows(R.Web, &R.WebTouched);
+	ApplyGrabRows(&R.GrabOn, &R.NoGrab, &R.GrabTouched);
+	ApplyChainGlowRows(R.ChainGlows, &R.ChainGlowTouched, FPlatformTime::Seconds() - R.StartTime);
+}
+
+UVornicCollabSceneSession::FCatchUpRows UVornicCollabSceneSession::KeepCatchUpRows(const FJsonObject& State)
+{
+	const auto Copy = [&State](const TCHAR* Key) {
+		const TArray<TSharedPtr<FJsonValue>>* Rows = nullptr;
+		return State.TryGetArrayField(Key, Rows) && Rows ? *Rows : TArray<TSharedPtr<FJsonValue>>();
+	};
+	FCatchUpRows Kept;
+	Kept.Xf = Copy(TEXT("xf"));
+	Kept.Seqs = Copy(TEXT("seqs"));
+	Kept.Vis = Copy(TEXT("vis"));
+	Kept.Users = Copy(TEXT("users"));
+	Kept.Web = Copy(TEXT("web"));
+	Kept.GrabOn = Copy(TEXT("grabon"));
+	Kept.NoGrab = Copy(TEXT("nograb"));
+	Kept.ChainGlows = Copy(TEXT("cglow"));
+	Kept.bChainGlowAll = State.HasField(TEXT("cglowAll"));
+	Kept.StartTime = FPlatformTime::Seconds();
+	return Kept;
 }
 
 namespace

@@ -2,6 +2,7 @@
 // scene has started, "hello" at every opening of the relay socket, a lost connection, the per-frame
 // driver, the peers' stand-ins and the teardown.
 #include "Managers/VornicCollabSceneSession.h"
+#include "Misc/Paths.h"
 
 #include "Collab/VornicCollabPeerAvatar.h"
 #include "Characters/VornicController.h"
@@ -62,6 +63,15 @@ void UVornicCollabSceneSession::OnWorldBeginPlay(UWorld& InWorld)
 	bHasTicket = true;
 	Ticket = *Manager->CurrentLaunch;
 	bIsRoomHost = Ticket.bHost;
+	// The scene this session stands for, as snapshots of the room's host name theirs.
+	SceneId = FSceneId();
+	SceneId.Guid = VornicCollab::NormGuid(Ticket.PackageGuid);
+	SceneId.Version = Ticket.PackageVersion;
+	UVornicGameInstance* RunInstance = Cast<UVornicGameInstance>(InWorld.GetGameInstance());
+	if (const TSharedPtr<FLaunchData> Run = RunInstance ? RunInstance->GetRunData() : nullptr)
+	{
+		SceneId.File = FPaths::GetCleanFilename(Run->Scene.TrimQuotes());
+	}
 	bPendingRoomConnection = true;
 	if (AVornicViewerGameState* GameState = InWorld.GetGameState<AVornicViewerGameState>())
 	{
@@ -190,6 +200,7 @@ void UVornicCollabSceneSession::HandleClosed(bool bWillRetry, const FString& Rea
 	MyPeerId = -1;
 	bCaughtUp = false;
 	bAwaitingSnapshot = false;
+	SetAsideSync.Reset();
 	SnapshotGivenTo.Reset();
 	++WelcomeGeneration;
 	if (!bWillRetry)

@@ -4,7 +4,11 @@
 
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Collab/VornicCollab.h"
+#include "GUI/VornicWebPageBridgeComponent.h"
+#include "Policies/PrettyJsonPrintPolicy.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "Serialization/JsonSerializer.h"
+#include "Serialization/JsonWriter.h"
 
 namespace VornicSessionFlagsCpp
 {
@@ -87,4 +91,50 @@ void UVornicCollabSceneSession::ApplyVisibilityEv(const TSharedRef<FJsonObject>&
 	{
 		Node->SetViewerVisibility(VornicCollab::JsonBool(Ev, TEXT("on"), true), true, true);
 	}
+}
+
+void UVornicCollabSceneSession::NotifyPageAction(AActor* Actor, const FString& Action, const FString& Id, const TSharedPtr<FJsonValue>& Value)
+{
+	const FString Guid = NodeGuid(Cast<AVornicTransformNode>(Actor));
+	if (!CanSendNotice() || Guid.IsEmpty() || Id.IsEmpty())
+	{
+		return;
+	}
+	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+	Ev->SetStringField(TEXT("node"), Guid);
+	Ev->SetStringField(TEXT("a"), Action);
+	Ev->SetStringField(TEXT("id"), Id);
+	if (Value.IsValid())
+	{
+		Ev->SetField(TEXT("v"), Value);
+	}
+	SendEv(TEXT("panel"), Ev);
+}
+
+void UVornicCollabSceneSession::ApplyPageAction(const TSharedRef<FJsonObject>& Ev)
+{
+	const AVornicTransformNode* Node = FindNode(VornicCollab::NormGuid(VornicCollab::JsonString(Ev, TEXT("node"), FString())));
+	UVornicWebPageBridgeComponent* Bridge = Node ? UVornicWebPageBridgeComponent::FindOn(Node) : nullptr;
+	const FString Action = VornicCollab::JsonString(Ev, TEXT("a"), FString());
+	const FString Id = VornicCollab::JsonString(Ev, TEXT("id"), FString());
+	if (!Bridge || Id.IsEmpty())
+	{
+		return;
+	}
+	if (Action.Equals(TEXT("seq"), ESearchCase::IgnoreCase))
+	{
+		Bridge->DoPlaySequence(Id);
+	}
+	else if (Action.Equals(TEXT("variant"), ESearchCase::IgnoreCase))
+	{
+		FString Text;
+		const TArray<TSharedPtr<FJsonValue>>* Visibilities = nullptr;
+		if (Ev->TryGetArrayField(TEXT("v"), Visibilities) && Visibilities)
+		{
+			const TSharedRef<TJsonWriter<TCHAR, TPrettyJsonPrintPolicy<TCHAR>>> Writer = TJsonWriterFactory<TCHAR, TPrettyJsonPrintPolicy<TCHAR>>::Create(&Text);
+			FJsonSerializer::Serialize(*Visibilities, Writer);
+		}
+		Bridge->DoSetVariant(Id, Text);
+	}
+	// The page bridge has no entry point for a page's own events ("ev") yet: they run nowhere else.
 }

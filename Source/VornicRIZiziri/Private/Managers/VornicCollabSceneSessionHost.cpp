@@ -90,6 +90,11 @@ void UVornicCollabSceneSession::AnnounceHost()
 	{
 		Host->SetNumberField(Feature, 1);
 	}
+	// The scene the host is in, so that a machine on another scene does not take its state.
+	if (!SceneId.Guid.IsEmpty())
+	{
+		Host->SetObjectField(TEXT("scene"), SceneRow());
+	}
 	SendEv(TEXT("host"), Host);
 	SetPermission(bPermInteract, bPermMic);
 	if (!Announcement.VoiceCommandsLanguageTag.IsEmpty() || !Announcement.WrittenLanguageTag.IsEmpty())

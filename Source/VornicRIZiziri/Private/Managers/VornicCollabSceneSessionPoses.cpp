@@ -805,20 +805,24 @@ void UVornicCollabSceneSession::SpawnApart(int32 Count)
 	Pawn->SetActorLocation(Root->GetComponentLocation() + Offset, false, nullptr, ETeleportType::TeleportPhysics);
 }
 
-void UVornicCollabSceneSession::ShowPresenceToast(bool bJoined, const FString& Name) const
+void UVornicCollabSceneSession::ShowRoomToast(const FString& Text) const
 {
 	const UWorld* World = GetWorld();
 	const APlayerController* Local = World ? World->GetFirstPlayerController() : nullptr;
 	const AVornicHUD* Hud = Local ? Cast<AVornicHUD>(Local->GetHUD()) : nullptr;
 	UVornicSceneUIRootBase* Root = Hud && Hud->SceneUIController ? Hud->SceneUIController->Root : nullptr;
-	if (!Root)
+	if (Root)
 	{
-		return;
+		Root->ShowToast(Text);
 	}
+}
+
+void UVornicCollabSceneSession::ShowPresenceToast(bool bJoined, const FString& Name) const
+{
 	const FString Who = Name.IsEmpty() ? VornicNewPortalLoc(TEXT("Guest"), TEXT("Guest")) : Name;
 	const FString Text = bJoined ? VornicNewPortalLoc(TEXT("CollabChatJoined"), TEXT("{0} joined the room"))
 								 : VornicNewPortalLoc(TEXT("CollabChatLeft"), TEXT("{0} left the room"));
-	Root->ShowToast(Text.Replace(TEXT("{0}"), *Who));
+	ShowRoomToast(Text.Replace(TEXT("{0}"), *Who));
 }
 
 // A peer's account id -------------------------------------------------------------------------------

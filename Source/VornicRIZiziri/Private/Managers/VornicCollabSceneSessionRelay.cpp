@@ -95,6 +95,13 @@ namespace
 
 void UVornicCollabSceneSession::Send(const TSharedRef<FJsonObject>& Message)
 {
+	FString Type;
+	Message->TryGetStringField(TEXT("t"), Type);
+	// A machine on its way to the host's other scene says nothing more in this one.
+	if (bOpeningHostScene && (Type == TEXT("ev") || Type == TEXT("pose")))
+	{
+		return;
+	}
 	if (!LaunchTag.IsEmpty())
 	{
 		Message->SetStringField(TEXT("lt"), LaunchTag);
@@ -315,6 +322,13 @@ void UVornicCollabSceneSession::AttachClock()
 			Self->FlushForward();
 		}
 	};
+	// A room variable this machine's logic wrote goes to late joiners with its chain's batch.
+	Clock->OnRoomVariable = [Weak](UEventsVariable* Variable) {
+		if (UVornicCollabSceneSession* Self = Weak.Get())
+		{
+			Self->NoteForwardVariable(Variable);
+		}
+	};
 	Clock->OnInput = [Weak](const TSharedRef<FJsonObject>& Input) {
 		UVornicCollabSceneSession* Self = Weak.Get();
 		const int32 From = WholeNumber(Input, TEXT("f"), -1);
@@ -376,6 +390,11 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 		NoteRefusedSender(Kind, From);
 		return;
 	}
+	// A node a live event sets keeps that over the snapshot's kept rows.
+	if (Kind == TEXT("xf") || Kind == TEXT("grab") || Kind == TEXT("seq") || Kind == TEXT("mat"))
+	{
+		NoteTouchedLive(TEXT("node"), VornicCollab::JsonString(Ev, TEXT("guid"), FString()));
+	}
 	// While the room lets only its host interact, other peers' edits of the scene are dropped.
 	static const TCHAR* const EditKinds[] = {TEXT("grab"), TEXT("xf"), TEXT("sbdel"), TEXT("sbcopy"), TEXT("mat"), TEXT("env"), TEXT("var"), TEXT("draw")};
 	if (!bPermInteract && !IsRoomHostPeer(From) && Algo::FindByPredicate(EditKinds, [&Kind](const TCHAR* Name) { return Kind == Name; }))
@@ -422,8 +441,14 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 			NoteRefusedSender(Kind, From);
 			return;
 		}
+		const TSharedPtr<FJsonObject>* Scene = nullptr;
+		if (Ev->TryGetObjectField(TEXT("scene"), Scene) && Scene && !CheckHostScene(*Scene))
+		{
+			return;
+		}
 		HostPeerId = From;
 		bPinInputs |= VornicCollab::JsonNumber(Ev, TEXT("pin"), 0) != 0;
+		bPeerGrabRules |= VornicCollab::JsonNumber(Ev, TEXT("pgr"), 0) != 0;
 		if (Clock)
 		{
 			// Set once, never cleared.
@@ -491,6 +516,22 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 			const UVornicRoomClock::FChainPeerScope Peer(this, From);
 			TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
 			ApplyPeerInput(Kind, Ev, From);
+		}
+	}
+	else if (Kind == TEXT("grab"))
+	{
+		const UVornicRoomClock::FChainPeerScope Peer(this, From);
+		TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+		ApplyGrab(Ev, From, GetUserByPeerId(From));
+	}
+	else if (Kind == TEXT("grabev"))
+	{
+		// Only in the host's room order.
+		if (bInRoomOrder)
+		{
+			const UVornicRoomClock::FChainPeerScope Peer(this, From);
+			TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+			ApplyGrabRules(Ev, From, GetUserByPeerId(From));
 		}
 	}
 	else if (Kind == TEXT("xf"))
@@ -631,10 +672,7 @@ bool UVornicCollabSceneSession::ApplyNotice(const FString& Kind, const TSharedRe
 		{TEXT("mat"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyMaterial(E); }},
 		{TEXT("hand"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplyHand(E, F); }},
 		{TEXT("uattr"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) {
-			 if (S.bKeepingCatchUpRows)
-			 {
-				 S.UsersTouchedLive.Add(FString::FromInt(static_cast<int32>(FMath::Clamp(VornicCollab::JsonNumber(E, TEXT("uid"), -1.0), -1.0, double(MAX_int32)))));
-			 }
+			 S.NoteTouchedLive(TEXT("uattr"), FString::FromInt(static_cast<int32>(FMath::Clamp(VornicCollab::JsonNumber(E, TEXT("uid"), -1.0), -1.0, double(MAX_int32)))));
 			 S.ApplyUserAttribute(E);
 		 }},
 		{TEXT("sbtarget"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplySceneBuildTarget(E, F); }},
@@ -648,6 +686,7 @@ bool UVornicCollabSceneSession::ApplyNotice(const FString& Kind, const TSharedRe
 		{TEXT("var"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyVariable(E); }},
 		{TEXT("sbcopy"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyCopy(E); }},
 		{TEXT("sbdel"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyDelete(E); }},
+		{TEXT("panel"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyPageAction(E); }},
 	};
 	for (const FNotice& Notice : Notices)
 	{
@@ -708,7 +747,9 @@ void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Messa
 			Moved->GetRootComponent()->SetWorldTransform(Glide.Target);
 		}
 	}
+	ReleaseLeaversGrabs(Id);
 	RemovePeer(Id);
+	ResumeLeaversBodies(Id);
 	// A room has no host hand-over: when the host's machine leaves, every other machine leaves.
 	if (!bIsRoomHost && Id == HostPeerId && !bLeft)
 	{
@@ -814,55 +855,6 @@ FString UVornicCollabSceneSession::NodeGuid(const AVornicTransformNode* Node) co
 	return UVornicRoomClock::Key(Node->GetEntityGuid());
 }
 
-void UVornicCollabSceneSession::ApplyForward(const FJsonObject& Ev)
-{
-	const double Lineage = VornicCollab::JsonNumber(MakeShared<FJsonObject>(Ev), TEXT("e"), 0);
-	// Only chains that started before this machine joined are forwarded to it.
-	if (!(Lineage > 0) || Lineage > JoinLineage)
-	{
-		return;
-	}
-	const TSharedPtr<FJsonObject>* Rows = nullptr;
-	const TArray<TSharedPtr<FJsonValue>>* Vars = nullptr;
-	if (Ev.TryGetObjectField(TEXT("x"), Rows) && Rows && (*Rows)->TryGetArrayField(TEXT("v"), Vars) && Vars)
-	{
-		if (UVornicRoomClock* Clock = GetRoomClock())
-		{
-			Clock->ApplyRows(*Vars, false, TOptional<uint64>());
-		}
-	}
-	// The node families, in the order the host's chain made them meaningful.
-	if (Rows && Rows->IsValid())
-	{
-		const FJsonObject& X = **Rows;
-		const auto Family = [&X](const TCHAR* Key) {
-			const TArray<TSharedPtr<FJsonValue>>* Out = nullptr;
-			return X.TryGetArrayField(Key, Out) ? Out : nullptr;
-		};
-		if (const TArray<TSharedPtr<FJsonValue>>* Xf = Family(TEXT("xf")))
-		{
-			ApplyXfRows(*Xf);
-		}
-		if (const TArray<TSharedPtr<FJsonValue>>* Vis = Family(TEXT("vis")))
-		{
-			ApplyVisRows(*Vis);
-		}
-		if (const TArray<TSharedPtr<FJsonValue>>* ChainGlow = Family(TEXT("cglow")))
-		{
-			ApplyChainGlowRows(*ChainGlow);
-		}
-		if (const TArray<TSharedPtr<FJsonValue>>* Grabon = Family(TEXT("grabon")))
-		{
-			ApplyGrabonRows(*Grabon);
-		}
-	}
-	const TArray<TSharedPtr<FJsonValue>>* Cues = nullptr;
-	if (Ev.TryGetArrayField(TEXT("q"), Cues) && Cues)
-	{
-		ApplyCueRows(*Cues);
-	}
-}
-
 void UVornicCollabSceneSession::ApplyCueRows(const TArray<TSharedPtr<FJsonValue>>& Rows)
 {
 	const UWorld* World = GetWorld();
@@ -907,7 +899,8 @@ void UVornicCollabSceneSession::ApplyCueRows(const TArray<TSharedPtr<FJsonValue>
 		UObject* Target = Ref ? Ref->GetUObject() : nullptr;
 		if (Media.Equals(TEXT("sound"), ESearchCase::IgnoreCase))
 		{
-			RunCue(Cast<AVornic3DSoundNode>(Target), Op, Seconds);
+			AVornic3DSoundNode* Sound = Cast<AVornic3DSoundNode>(FindNode(VornicCollab::NormGuid(Key)));
+			RunCue(IsValid(Sound) && !Sound->IsActorBeingDestroyed() ? Sound : nullptr, Op, Seconds);
 		}
 		else if (Media.Equals(TEXT("video"), ESearchCase::IgnoreCase))
 		{

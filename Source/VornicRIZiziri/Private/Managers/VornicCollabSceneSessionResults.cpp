@@ -262,3 +262,54 @@ void UVornicCollabSceneSession::ApplyResult(const TSharedRef<FJsonObject>& Resul
 	}
 	ArrivedResults.Add(Key, Result);
 }
+
+TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::ResultKeyRows() const
+{
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	for (const TPair<FString, int32>& Count : ResultKeyCounts)
+	{
+		// Names stamped with an input are this machine's own.
+		if (!Count.Key.Contains(TEXT("@")))
+		{
+			Rows.Add(MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{MakeShared<FJsonValueString>(Count.Key), MakeShared<FJsonValueNumber>(Count.Value)}));
+		}
+	}
+	return Rows;
+}
+
+TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::KeptResultRows() const
+{
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	for (const TPair<FString, TSharedRef<FJsonObject>>& Kept : KeptResults)
+	{
+		Rows.Add(MakeShared<FJsonValueObject>(Kept.Value));
+	}
+	return Rows;
+}
+
+void UVornicCollabSceneSession::ApplyResultRows(const TArray<TSharedPtr<FJsonValue>>* KeyRows, const TArray<TSharedPtr<FJsonValue>>* ResultRows)
+{
+	// A joiner counts on from where the room counted, so that its next key is the room's next.
+	for (const TSharedPtr<FJsonValue>& Row : KeyRows ? *KeyRows : TArray<TSharedPtr<FJsonValue>>())
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+		FString Name;
+		double Count = 0.0;
+		if (!Row.IsValid() || !Row->TryGetArray(Cells) || !Cells || Cells->Num() < 2 || !(*Cells)[0].IsValid() || !(*Cells)[0]->TryGetString(Name)
+			|| Name.IsEmpty() || !(*Cells)[1].IsValid() || !(*Cells)[1]->TryGetNumber(Count) || !FMath::IsFinite(Count))
+		{
+			continue;
+		}
+		int32& Known = ResultKeyCounts.FindOrAdd(Name.ToLower());
+		Known = FMath::Max(Known, static_cast<int32>(FMath::Clamp(Count, 0.0, double(MAX_int32))));
+	}
+	// Only results somebody here waits for are taken from the snapshot.
+	for (const TSharedPtr<FJsonValue>& Row : ResultRows ? *ResultRows : TArray<TSharedPtr<FJsonValue>>())
+	{
+		const TSharedPtr<FJsonObject>* Object = nullptr;
+		if (Row.IsValid() && Row->TryGetObject(Object) && Object && Object->IsValid() && AwaitedResults.Contains(ResultKeyOf(**Object)))
+		{
+			ApplyResult(Object->ToSharedRef());
+		}
+	}
+}

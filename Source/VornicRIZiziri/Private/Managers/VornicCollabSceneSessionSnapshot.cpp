@@ -262,9 +262,11 @@ void UVornicCollabSceneSession::ApplySceneRows(const FJsonObject& State)
 	{
 		ApplyChainGlowRows(*ChainGlow);
 	}
-	if (const TArray<TSharedPtr<FJsonValue>>* Grabon = Rows(State, TEXT("grabon")))
+	const TArray<TSharedPtr<FJsonValue>>* GrabOn = Rows(State, TEXT("grabon"));
+	const TArray<TSharedPtr<FJsonValue>>* NoGrab = Rows(State, TEXT("nograb"));
+	if (GrabOn || NoGrab)
 	{
-		ApplyGrabonRows(*Grabon);
+		ApplyGrabRows(GrabOn, NoGrab);
 	}
 	if (State.HasTypedField<EJson::Array>(TEXT("vids")))
 	{
@@ -320,21 +322,54 @@ void UVornicCollabSceneSession::ApplyGrabonRows(const TArray<TSharedPtr<FJsonVal
 	}
 }
 
-void UVornicCollabSceneSession::ApplyChainGlowRows(const TArray<TSharedPtr<FJsonValue>>& GlowRows)
+void UVornicCollabSceneSession::ApplyChainGlowRows(const TArray<TSharedPtr<FJsonValue>>& GlowRows, const TSet<FString>* Skip, double Elapsed)
 {
+	UWorld* World = GetWorld();
 	for (const TSharedPtr<FJsonValue>& Value : GlowRows)
 	{
 		FString Id;
 		const TArray<TSharedPtr<FJsonValue>>* C = Cells(Value, 2, Id);
-		AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
-		if (SnapshotActorLives(Node) && On((*C)[1]) != Node->GetGlowing())
+		AVornicTransformNode* Node = C && !(Skip && Skip->Contains(Id)) ? FindNode(Id) : nullptr;
+		if (!SnapshotActorLives(Node))
 		{
-			Node->SetNodeGlowState(On((*C)[1]));
+			continue;
+		}
+		double Seconds = 0.0;
+		if (C->Num() > 2 && (*C)[2].IsValid() && (*C)[2]->TryGetNumber(Seconds) && FMath::IsFinite(Seconds))
+		{
+			Seconds = FMath::Min(Seconds, 1.0e6);
+		}
+		else
+		{
+			Seconds = 0.0;
+		}
+		const double Remaining = Seconds > 0.0 ? Seconds - Elapsed : 0.0;
+		const bool bGlow = On((*C)[1]) && (Seconds <= 0.0 || Remaining > 0.0);
+		if (bGlow != Node->GetGlowing())
+		{
+			Node->SetNodeGlowState(bGlow);
+		}
+		if (bGlow && Remaining > 0.0 && World)
+		{
+			// A timed glow ends here when it ends on the host.
+			const TWeakObjectPtr<AVornicTransformNode> WeakNode(Node);
+			const FString Key = NodeGuid(Node);
+			FTimerHandle& Timer = GlowTimers.FindOrAdd(Key);
+			World->GetTimerManager().ClearTimer(Timer);
+			World->GetTimerManager().SetTimer(
+				Timer,
+				[WeakNode] {
+					if (AVornicTransformNode* Live = WeakNode.Get(); Live && !Live->IsActorBeingDestroyed())
+					{
+						Live->SetNodeGlowState(false);
+					}
+				},
+				static_cast<float>(Remaining), false);
 		}
 	}
 }
 
-void UVornicCollabSceneSession::ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>& XfRows)
+void UVornicCollabSceneSession::ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>& XfRows, const TSet<FString>* Skip)
 {
 	static const TCHAR* const Fields[] = {TEXT("guid"), TEXT("p"), TEXT("r"), TEXT("rq"), TEXT("par"), TEXT("s")};
 	for (const TSharedPtr<FJsonValue>& Value : XfRows)
@@ -352,9 +387,9 @@ void UVornicCollabSceneSession::ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>
 				Record->SetField(Fields[Index], (*C)[Index]);
 			}
 		}
-		// A worn mask follows its wearer.
+		// A worn mask follows its wearer; a node moved live since the snapshot keeps that move.
 		FString Id;
-		if (Record->TryGetStringField(TEXT("guid"), Id) && FindNode(Id) && FindNode(Id)->IsA<AVornicVRMaskNode>())
+		if (Record->TryGetStringField(TEXT("guid"), Id) && ((FindNode(Id) && FindNode(Id)->IsA<AVornicVRMaskNode>()) || (Skip && Skip->Contains(VornicCollab::NormGuid(Id)))))
 		{
 			continue;
 		}

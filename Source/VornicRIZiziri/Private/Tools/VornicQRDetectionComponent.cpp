@@ -252,7 +252,7 @@ void UVornicQRDetectionComponent::OnQRCodeDetectedFcn(const TArray<FQRDetection>
 	const FString& Text = Codes[0].Text;
 	QRPanel->SetQRTextMessage(Text, true);
 	// Green for a code the screen takes: in local-package-only mode only a local-network package link.
-	if (bLocalPackageOnly ? VornicLocalPackage::IsLocalPackageLink(Text) : (bShowQRText || UVornicPortalQRDetected::IsOpenableLink(Text)))
+	if (!bLocalPackageOnly || VornicLocalPackage::IsLocalPackageLink(Text))
 	{
 		QRPanel->SetQRStyling(FLinearColor(0.f, 1.f, 0.f, 1.f));
 	}

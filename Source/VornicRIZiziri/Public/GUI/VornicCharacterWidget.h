@@ -1,28 +1,44 @@
-// The local player's character widget, made once by the HUD: its exit message box knows whether
-// leaving also ends a lesson.
+// The classic on-screen widget of the desktop, mobile and mechanical navigation modes, made once by
+// the HUD: navigation switches, fly and explore, the mode-button block, the dot and scissors cursors
+// and the exit dialog with save-and-exit.
 #pragma once
 
 #include "CoreMinimal.h"
-#include "UObject/Object.h"
+#include "GUI/VornicUserWidget.h"
+#include "Misc/Guid.h"
+#include "System/VornicRIZiziriEnums.h"
 #include "VornicCharacterWidget.generated.h"
 
+class AVornicController;
+class AVornicDesktopCharacter;
+
 UCLASS()
-class VORNICRIZIZIRI_API UVornicCharacterWidget : public UObject
+class VORNICRIZIZIRI_API UVornicCharacterWidget : public UVornicUserWidget
 {
 	GENERATED_BODY()
 
 public:
-	// Shows the exit message box; inside a lesson (the game mode names a learning package) the box
-	// asks about leaving the lesson.
+	// Off touch screens and the touch interface the dot starts hidden and the mode buttons free.
+	void NativeConstruct() override;
+
+	// Opens the exit dialog through the UI manager: with saving offered (the viewer's scene allows
+	// saving and no lesson runs) it asks to exit without saving or to save and exit, else it asks to
+	// exit. Asked again while open: without saving offered it exits at once; with saving offered the
+	// dialog stays.
 	void ShowExitMsgBox();
+	// The exit dialog of the UI manager is open.
+	bool IsExitMsgBoxOpen() const;
+	const FGuid& GetExitMsgGuid() const { return ExitMsgGuid; }
 
 	// Back to desktop navigation, or on to mechanical navigation, where the pawn stands (the view
-	// direction kept unless bResetView).
+	// direction kept unless bResetView); nothing when the controller is in that mode already.
 	void SwitchToDesktopNav(bool bResetView);
 	void SwitchToMechanicalNav();
 	// Fly and explore mode of the desktop character; nothing without one.
 	void EnableFlyMode(bool bFly);
 	void EnableExploreMode(bool bExplore);
+	// The owning controller's desktop character in the desktop and mobile modes.
+	AVornicDesktopCharacter* GetDesktopCharacter();
 
 	// The mode buttons refuse switching while blocked (a mode that must be left through its own UI).
 	void SetBlockModeButtons(bool bBlock) { bModeButtonsBlocked = bBlock; }
@@ -31,11 +47,21 @@ public:
 	void ReloadCurrentMode() { OnReloadCurrentMode.Broadcast(); }
 	FSimpleMulticastDelegate OnReloadCurrentMode;
 
-	// The widget's own cursor images: the dot and the scissors (cutting).
-	void ShowDot(bool bShow) { bDotShown = bShow; }
-	void ShowScissors(bool bShow) { bScissorsShown = bShow; }
+	// The widget's own cursor images: the dot and the scissors (cutting); the layout's images
+	// "DotCursor" and "ScissorsCursor" follow.
+	bool ShowDot(bool bShow);
+	void ShowScissors(bool bShow);
 	bool IsDotShown() const { return bDotShown; }
 	bool IsScissorsShown() const { return bScissorsShown; }
+
+	// Ends or leaves the collaboration room, then quits without asking again.
+	void ExitWithoutSaving();
+	// Saves the scene, then quits.
+	void SaveAndExit();
+
+	// The last navigation mode read from the owning controller.
+	UPROPERTY()
+	ENavigationMode NavMode = ENavigationMode::eNone;
 
 	bool bExitMsgBoxShown = false;
 	bool bDotShown = false;
@@ -44,5 +70,11 @@ public:
 	bool bExitEndsLesson = false;
 
 private:
-	class AVornicController* GetOwningController() const;
+	AVornicController* GetOwningController() const;
+	// NavMode from the owning controller, when there is one.
+	void RefreshNavMode();
+	// Saving is offered on exit: the viewer's scene allows it and no lesson runs.
+	bool IsSaveOffered() const;
+
+	FGuid ExitMsgGuid;
 };

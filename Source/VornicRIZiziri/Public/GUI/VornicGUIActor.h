@@ -16,6 +16,7 @@ class FWidgetPath;
 class IVornicCharacterInterface;
 class UPrimitiveComponent;
 class UWidgetComponent;
+class UWidgetInteractionComponent;
 struct FCollisionQueryParams;
 struct FHitResult;
 
@@ -70,8 +71,9 @@ public:
 	bool bOwnedByLocalPlayer = false;
 
 	// Pointer input of the interaction ids: a hit on the panel (true when the panel takes it), the
-	// end of the pointer's stay, a press, a release and the wheel. The base takes every hit.
-	virtual bool OnGUIHit(const FHitResult& Hit, int32 InteractionID) { (void)Hit; (void)InteractionID; return true; }
+	// end of the pointer's stay, a press, a release and the wheel. The base accepts no hover: a panel
+	// that takes the pointer says so in its own OnGUIHit.
+	virtual bool OnGUIHit(const FHitResult& Hit, int32 InteractionID) { (void)Hit; (void)InteractionID; return false; }
 	virtual void EndGUIHit(int32 InteractionID) { (void)InteractionID; }
 	virtual void OnPress(int32 InteractionID) { (void)InteractionID; }
 	virtual void OnRelease(int32 InteractionID) { (void)InteractionID; }
@@ -79,9 +81,11 @@ public:
 	// The dwell progress of the panel (0..1; above 1 means press now).
 	virtual float GetInteractionProgress(float DeltaTime) { (void)DeltaTime; return 0.0f; }
 	// Whether the panel claims a hit at the point (panels with holes pass the pointer through).
-	virtual bool ClaimsHitPoint(const FHitResult& Hit) const { (void)Hit; return true; }
+	virtual bool ClaimsHit(const FHitResult& Hit) const { (void)Hit; return true; }
 
-	// A line trace on the channel that passes through panels that do not claim their hit point.
+	// A line trace on the channel that passes through panels that do not claim their hit point. At
+	// most MaxClaimedTraces traces: the last one's hit is kept (true) even on a panel that passes it.
+	static constexpr int32 MaxClaimedTraces = 8;
 	static bool LineTraceClaimed(UWorld* World, FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel Channel,
 		const FCollisionQueryParams& Params);
 
@@ -91,13 +95,30 @@ public:
 
 	// Activation is reported to the scene manager once per change, so its count of active panels
 	// follows the panels (a panel activated before it could reach the manager reports at begin-play,
-	// one that ends play active reports its deactivation).
+	// one that ends play active reports its deactivation and is inactive afterwards).
 	void ActivateGUI();
 	void DeactivateGUI();
 	// The panel takes pointer input while it is active.
 	bool bGUIActive = false;
 	// The pointer on the panel blocks the user's movement input.
 	bool bBlocksMovement = true;
+
+protected:
+	// The owning character's widget interaction of a pointer id (null without one).
+	UWidgetInteractionComponent* GetPointerInteraction(int32 InteractionID) const;
+	// The common hover of a panel's page: a hit on Component that lies on one of its widgets goes to
+	// the pointer's widget interaction and is recorded for the id (true). A hit elsewhere, on the bare
+	// window or without the owner's character is not taken.
+	bool TakeWidgetHit(const FHitResult& Hit, UWidgetComponent* Component, int32 InteractionID);
+	// Presses or releases the left mouse button on the recorded page of the id (OnlyOn: that
+	// component only, null: any recorded one).
+	void PressRecordedPointer(int32 InteractionID, bool bPress, const UWidgetComponent* OnlyOn = nullptr);
+	// The pointer left the panel: its widget interaction forgets the hit and the record goes.
+	void EndRecordedPointer(int32 InteractionID);
+	const UPrimitiveComponent* GetRecordedPointerHit(int32 InteractionID) const;
+
+	// Per interaction id, the component whose hit the panel took last.
+	TMap<int32, TWeakObjectPtr<UPrimitiveComponent>> PointerHitComponents;
 
 private:
 	// Tells the manager about the activation not reported yet, or takes back the one reported.

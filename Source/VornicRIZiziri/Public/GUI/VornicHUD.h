@@ -50,6 +50,8 @@ public:
 		FColor Color = FColor::White;
 	};
 	const FCrosshair& GetCrosshair() const { return Crosshair; }
+	// The crosshair's arms on the frame's canvas (nothing without one).
+	void DrawCrosshairLines(bool bExploreLookHeld, bool bDotShown);
 	// Switches the UI manager to its showroom (portal) look on phones and tablets, and on desktop
 	// when the portal level is the current level.
 	void ShowShowRoom();
@@ -90,15 +92,16 @@ public:
 	bool IsInfoBoxShown() const { return bInfoBoxShown; }
 	const FText& GetInfoBoxTitle() const { return InfoBoxTitle; }
 	const FText& GetInfoBoxText() const { return InfoBoxText; }
-	// The on-screen joysticks of touch screens.
-	void SetTouchJoysticksVisible(bool bVisible) { bTouchJoysticksVisible = bVisible; }
+	// The on-screen joysticks of touch screens (the touch shell's, when it exists).
+	void SetTouchJoysticksVisible(bool bVisible);
 	bool AreTouchJoysticksVisible() const { return bTouchJoysticksVisible; }
-	// The touch shell's interaction button (its kind and whether it is hidden) and grab slider.
-	void SetTouchInteractionButton(ETouchInteractionButtonType Type) { TouchInteractionButton = Type; }
+	// The touch shell's interaction button (its kind and whether it is hidden) and grab slider;
+	// the slider is re-centred whenever it is shown.
+	void SetTouchInteractionButton(ETouchInteractionButtonType Type);
 	ETouchInteractionButtonType GetTouchInteractionButton() const { return TouchInteractionButton; }
-	void SetTouchInteractionButtonHidden(bool bHidden) { bTouchInteractionButtonHidden = bHidden; }
+	void SetTouchInteractionButtonHidden(bool bHidden);
 	bool IsTouchInteractionButtonHidden() const { return bTouchInteractionButtonHidden; }
-	void SetTouchGrabSliderVisible(bool bVisible) { bTouchGrabSliderVisible = bVisible; }
+	void SetTouchGrabSliderVisible(bool bVisible);
 	bool IsTouchGrabSliderVisible() const { return bTouchGrabSliderVisible; }
 	// The grab-distance slider goes back to its middle (no push or pull).
 	void ResetTouchGrabSlider() { TouchGrabSliderValue = 0.0f; }

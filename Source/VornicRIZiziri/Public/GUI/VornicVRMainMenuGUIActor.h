@@ -20,6 +20,15 @@ public:
 	// Shown outside the scene interface while the scenes panel is visible or a QR result is up.
 	bool IsTheMenuVisible() const;
 
+	// A pointer on the widgets of the scenes or portal panel hovers it; press and release click there.
+	bool OnGUIHit(const FHitResult& Hit, int32 InteractionID) override
+	{
+		return TakeWidgetHit(Hit, ScenesWidget, InteractionID) || TakeWidgetHit(Hit, PortalWidget, InteractionID);
+	}
+	void EndGUIHit(int32 InteractionID) override { EndRecordedPointer(InteractionID); }
+	void OnPress(int32 InteractionID) override { PressRecordedPointer(InteractionID, true); }
+	void OnRelease(int32 InteractionID) override { PressRecordedPointer(InteractionID, false); }
+
 	// Hides every panel and empties their widgets.
 	void ClearWidgets();
 	// Hides the portal panel.

@@ -24,6 +24,12 @@ public:
 	void HidePopup();
 
 	UUserWidget* GetShownWidget() const;
+
+	// While shown, a pointer on the popup's widgets hovers it; press and release click there.
+	bool OnGUIHit(const FHitResult& Hit, int32 InteractionID) override { return bShown && TakeWidgetHit(Hit, PopupWidget, InteractionID); }
+	void EndGUIHit(int32 InteractionID) override { EndRecordedPointer(InteractionID); }
+	void OnPress(int32 InteractionID) override { PressRecordedPointer(InteractionID, true, PopupWidget); }
+	void OnRelease(int32 InteractionID) override { PressRecordedPointer(InteractionID, false, PopupWidget); }
 	bool IsPopupShown() const { return bShown; }
 	bool IsBlackedOut() const { return bShown && bBlackout; }
 	float GetScrimOpacity() const { return bShown ? ScrimOpacity : 0.f; }

@@ -126,10 +126,11 @@ public:
 	void ApplySceneRows(const FJsonObject& State);
 	// Row appliers shared by the snapshot and forwarded batches: transforms, visibility ([id, shown]
 	// or [id, shown, 0, own, viewer]), grabbable switches and logic glows.
-	void ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>& XfRows);
+	void ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>& XfRows, const TSet<FString>* Skip = nullptr);
 	void ApplyVisRows(const TArray<TSharedPtr<FJsonValue>>& VisRows);
 	void ApplyGrabonRows(const TArray<TSharedPtr<FJsonValue>>& GrabRows);
-	void ApplyChainGlowRows(const TArray<TSharedPtr<FJsonValue>>& GlowRows);
+	// Chain glows [id, on, seconds]: a timed glow glows for what is left of it after Elapsed seconds.
+	void ApplyChainGlowRows(const TArray<TSharedPtr<FJsonValue>>& GlowRows, const TSet<FString>* Skip = nullptr, double Elapsed = 0.0);
 	// The room id of a node's parent as snapshots compare parents (empty for a document, a grab
 	// helper or no parent).
 	FString ParentIdForRoom(const AVornicTransformNode* Parent) const;
@@ -137,8 +138,32 @@ public:
 	void ProvideSnapshot(int32 ForPeer);
 	// Bytes kept free in a snapshot frame for what Send adds (the launch tag).
 	static constexpr uint64 SnapshotFrameMargin = 1024;
-	// Takes the host's snapshot while one is awaited.
+	// Takes the host's snapshot while one is awaited; an answer from another peer is set aside (the
+	// first only) and taken when the host's does not come.
 	void HandleSync(const TSharedRef<FJsonObject>& Message);
+	// Ends the wait with one "sync": a snapshot of another scene is not taken (held events and the
+	// outbox go); any other is applied, then held events replay.
+	void TakeSnapshot(const TSharedRef<FJsonObject>& Message);
+	// The host's scene row ("g" GUID, "v" version, "f" file, "l" launch) against this machine's scene:
+	// false for another scene (opened through the lobby when it can, one toast); a new launch tag is
+	// taken.
+	bool CheckHostScene(const TSharedPtr<FJsonObject>& Scene);
+	TSharedRef<FJsonObject> SceneRow() const;
+	// The scene this session stands for, as the room compares scenes.
+	struct FSceneId
+	{
+		FString Guid;
+		FString Version;
+		FString File;
+		FString Path;
+	};
+	FSceneId SceneId;
+	TSharedPtr<FJsonObject> SetAsideSync;
+	// The host was found on another scene: no "ev" or "pose" leaves this machine any more.
+	bool bOpeningHostScene = false;
+	bool bOpeningHostFile = false;
+	// The wait for a snapshot ended without any answer (the host refused one or never sent it).
+	bool bSnapshotMissed = false;
 	void ApplySnapshot(const TSharedPtr<FJsonObject>& State);
 	void ApplySnapshotStates(const FJsonObject& State);
 	// The room clock's catch-up window closed: the kept snapshot rows are applied again, except what
@@ -154,9 +179,32 @@ public:
 	// The users' attribute rows of a snapshot, [peer id, rows]; rows of users in Skip are left.
 	void ApplyUserRows(const TArray<TSharedPtr<FJsonValue>>& Rows, const TSet<FString>& Skip);
 	// Snapshot rows kept until the room clock's catch-up settles, and the users changed live since.
-	TArray<TSharedPtr<FJsonValue>> KeptUserRows;
-	TSet<FString> UsersTouchedLive;
-	bool bKeepingCatchUpRows = false;
+	// A snapshot's rows kept from its application until the room clock's catch-up settles, and the
+	// keys that live changes took over meanwhile (those rows are not applied again).
+	struct FCatchUpRows
+	{
+		TArray<TSharedPtr<FJsonValue>> Xf;
+		TArray<TSharedPtr<FJsonValue>> Seqs;
+		TArray<TSharedPtr<FJsonValue>> Vis;
+		TArray<TSharedPtr<FJsonValue>> Users;
+		TArray<TSharedPtr<FJsonValue>> Web;
+		TArray<TSharedPtr<FJsonValue>> GrabOn;
+		TArray<TSharedPtr<FJsonValue>> NoGrab;
+		TArray<TSharedPtr<FJsonValue>> ChainGlows;
+		bool bChainGlowAll = false;
+		TSet<FString> ChainGlowTouched;
+		double StartTime = 0.0;
+		// Node keys of "xf", "grab", "seq" and "mat" events and user ids of "uattr" events taken live.
+		TSet<FString> Touched;
+		TSet<FString> WebTouched;
+		TSet<FString> GrabTouched;
+	};
+	TOptional<FCatchUpRows> CatchUpRows;
+	static FCatchUpRows KeepCatchUpRows(const FJsonObject& State);
+	// A change of this kind and key made live (not by the clock's catch-up replay, not by applying the
+	// kept rows) while catch-up rows are kept.
+	void NoteTouchedLive(const TCHAR* Kind, const FString& Key);
+	bool IsReplayingCatchUp() const;
 	bool bAwaitingSnapshot = false;
 	bool bCaughtUp = false;
 
@@ -257,6 +305,12 @@ public:
 	// key is answered here with its kind's failure values, so that no waiting logic hangs.
 	void FailAwaitedResults();
 	int32 NumAwaitedResults() const { return AwaitedResults.Num(); }
+	// The snapshot's result rows: the key counts ("rkeys" [name, count], names without an input
+	// stamp) and the kept results ("rres"); a joiner counts on from the room's counts and takes the
+	// kept results it awaits.
+	TArray<TSharedPtr<FJsonValue>> ResultKeyRows() const;
+	TArray<TSharedPtr<FJsonValue>> KeptResultRows() const;
+	void ApplyResultRows(const TArray<TSharedPtr<FJsonValue>>* KeyRows, const TArray<TSharedPtr<FJsonValue>>* ResultRows);
 	const TArray<TSharedRef<FJsonObject>>& GetUnsentResults() const { return UnsentResults; }
 	TArray<TSharedRef<FJsonObject>> TakeUnsentResults() { return MoveTemp(UnsentResults); }
 	const TMap<FString, TSharedRef<FJsonObject>>& GetKeptResults() const { return KeptResults; }
@@ -266,6 +320,10 @@ public:
 	void NotifyGlow(AVornicTransformNode* Node, bool bGlow);
 	void NotifyGrabbable(AVornicTransformNode* Node, bool bGrabbable);
 	void NotifyVisibility(AVornicTransformNode* Node, bool bVisible);
+	// An action of a web page on a panel node ("panel": "ev" an event, "seq" a sequence, "variant" a
+	// variant with its visibilities in "v"), and a peer's, run through the panel's page bridge.
+	void NotifyPageAction(AActor* Actor, const FString& Action, const FString& Id, const TSharedPtr<FJsonValue>& Value);
+	void ApplyPageAction(const TSharedRef<FJsonObject>& Ev);
 	// A peer's "glow", "grabon" and "vis".
 	void ApplyGlowEv(const TSharedRef<FJsonObject>& Ev);
 	void ApplyGrabbableEv(const TSharedRef<FJsonObject>& Ev);
@@ -284,6 +342,29 @@ public:
 	// A grab of this user took or let go of the node: held nodes stream to the room, a let-go node
 	// settles from here.
 	void NotifyGrab(AVornicTransformNode* Node, bool bOn);
+	// Runs Fn once the room clock's running logic chain is done (nothing queued for its next tick),
+	// or after eight advances of the clock at most.
+	void AfterChain(TFunction<void()> Fn, int32 Waits);
+	// The release record: the pose, the clock stamps and, for a body that simulates physics, its
+	// linear and angular velocities ("v", "w").
+	void CaptureRelease(AVornicTransformNode* Node, const TSharedRef<FJsonObject>& Ev);
+	// A peer's "grab": the node is held by that peer here (its physics stopped, local grabs of it
+	// refused, this user's own hold of it given up); the release lands it and runs the grab rules.
+	void ApplyGrab(const TSharedRef<FJsonObject>& Ev, int32 From, AVornicController* User);
+	// Whether the holder's release pose is older than scene logic's first move of the node during the
+	// hold (by the clock stamps "ck" and "kt").
+	bool IsStaleHolderPose(const FString& Guid, const TSharedPtr<FJsonObject>& Ev, UVornicRoomClock::FLogicPoint& OutPoint) const;
+	// The scene's grab rules of a peer's grab: now, at the host's tick, or when the host's frame
+	// brings its "grabev".
+	void RunGrabRules(AVornicTransformNode* Node, const FString& Guid, int32 From, AVornicController* User, bool bOn, const TSharedRef<FJsonObject>& Ev);
+	void ApplyGrabRules(const TSharedRef<FJsonObject>& Ev, int32 From, AVornicController* User);
+	// A leaver's grabs: their release rules run here; its holds end and their bodies resume.
+	void ReleaseLeaversGrabs(int32 PeerId);
+	void ResumeLeaversBodies(int32 PeerId);
+	// The host orders the grab rules of peers' grabs ("pgr" of its announcement).
+	bool bPeerGrabRules = false;
+	// "guid#peer" of leavers' holds whose release rules ran here when the holder left.
+	TSet<FString> LeaverReleases;
 	// A user copy made here: registered under the copy root's entity GUID and sent as "sbcopy".
 	void NotifyCopied(AVornicTransformNode* Source, AVornicTransformNode* Copy);
 	// A peer's "sbcopy" (or a queued "copy" row): the same copy made here under the room's GUID;
@@ -571,6 +652,8 @@ public:
 	void SpawnApart(int32 Count);
 	// "{0} joined the room" or "{0} left the room" as a toast of the scene UI, when there is one.
 	void ShowPresenceToast(bool bJoined, const FString& Name) const;
+	// A toast of the scene UI, when there is one.
+	void ShowRoomToast(const FString& Text) const;
 	// A peer's "uid": its account id (the host person's when it is the host's).
 	void ApplyPeerUid(const TSharedRef<FJsonObject>& Ev, int32 From);
 	int64 HostUid = -1;
@@ -839,8 +922,6 @@ private:
 	bool bOutboxActive = false;
 	bool bOutboxOverflowed = false;
 	bool bLeft = false;
-	// Media cue rows of forwardable chains not sent yet, by lineage in the order they came.
-	TArray<TPair<int32, TArray<TSharedPtr<FJsonValue>>>> PendingCues;
 	FTimerHandle ForwardTimer;
 	// The current lineage when logic of this machine's chains is to be forwarded to late joiners.
 	TOptional<int32> ForwardableLineage() const;
@@ -850,10 +931,80 @@ private:
 	void AttachClock();
 	void ApplyPermission(const FJsonObject& Ev);
 	void ApplyEnd(const FJsonObject& Ev);
-	void ApplyForward(const FJsonObject& Ev);
 	// Leaves the scene after the room ended (the host left or ended it): left, the learning-record
 	// client shut down and back to the main menu.
 	void LeaveEndedScene(EVornicCollabEndReason Reason);
+
+	// Forward batches --------------------------------------------------------------------------------
+	// (Managers/VornicCollabSceneSessionForward.cpp) The host notes what each chain begun before a
+	// late joiner's snapshot changes and sends it as "fx" batches; the joiner applies a batch only for
+	// a chain that began before it joined, as it never ran that chain's earlier steps.
+public:
+	// One chain's changes not sent yet: the touched keys of each row family (in the order they were
+	// first touched), the touched room variables and the cue rows.
+	struct FForwardBatch
+	{
+		TArray<TPair<FString, TArray<FString>>> Keys;
+		TMap<FString, TWeakObjectPtr<class UEventsVariable>> Variables;
+		TArray<TSharedPtr<FJsonValue>> Cues;
+	};
+	// Notes a key of a row family for the current chain's batch; nothing unless the chain is one a
+	// late joiner must take from this host.
+	void NoteForward(const FString& Family, const FString& Key);
+	void NoteForwardVariable(class UEventsVariable* Variable);
+	// The batches waiting for the next flush, by lineage in the order they began.
+	const TArray<TPair<int32, FForwardBatch>>& GetForwardBatches() const { return ForwardBatches; }
+	// The rows of a family for the keys: what the nodes (or systems, states) are now.
+	TArray<TSharedPtr<FJsonValue>> ForwardRows(const FString& Family, const TArray<FString>& Keys) const;
+	// A forwarded batch from the host (a rest-pose batch, "r" 1, goes to the rest-pose reader).
+	void ApplyForward(const FJsonObject& Ev);
+	// Row appliers of the families of forward batches and snapshots.
+	void ApplyDeleteRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
+	void ApplyStateRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
+	void ApplySystemRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
+	void ApplyFlagRows(const FString& Kind, const TArray<TSharedPtr<FJsonValue>>& Rows);
+	void ApplyWebRows(const TArray<TSharedPtr<FJsonValue>>& Rows, const TSet<FString>* Skip = nullptr);
+	bool bApplyingWebRows = false;
+	void ApplyForwardedGear(const TArray<TSharedPtr<FJsonValue>>& Rows);
+	// "grabon" rows, then "nograb" rows; the room's flags are kept without counting as this
+	// machine's own logic.
+	void ApplyGrabRows(const TArray<TSharedPtr<FJsonValue>>* GrabOn, const TArray<TSharedPtr<FJsonValue>>* NoGrab, const TSet<FString>* Skip = nullptr);
+	// A rest-pose batch: final transforms of bodies that came to rest on the host.
+	void ReceiveRestPoses(const FJsonObject& Batch);
+	// The snapshot's rows of enabled switches of systems, ignore-grab flags, logic-set node flags and
+	// derived-GUID counters.
+	TArray<TSharedPtr<FJsonValue>> SystemRows() const;
+	TArray<TSharedPtr<FJsonValue>> IgnoreGrabRows() const;
+	TArray<TSharedPtr<FJsonValue>> FlagRows(const FString& Kind) const;
+	TArray<TSharedPtr<FJsonValue>> CounterRows() const;
+	// Snapshot rows of web pages ("web" [id, address], pages given as addresses only), changed
+	// actions ("ch1" [id, null, 0, response key]) and mixed-reality synced users ("mrsync").
+	TArray<TSharedPtr<FJsonValue>> WebRows() const;
+	TArray<TSharedPtr<FJsonValue>> MRSyncRows() const;
+	TArray<TSharedPtr<FJsonValue>> ChangedActionRows() const;
+	// Sequence rows ("seqs", 11 fields: id, frame, playing, direction, rate, range start and end,
+	// looping, swinging, swing turns left, play count) of the sequences that ran, in the order their
+	// frames were last applied; a reader advances a playing one by the rows' age.
+	TSharedPtr<FJsonValue> SeqRow(const class AVornicAnimationSequence& Sequence) const;
+	TArray<TSharedPtr<FJsonValue>> SeqRows() const;
+	void ApplySeqRows(const TArray<TSharedPtr<FJsonValue>>& Rows, double Elapsed, const TSet<FString>* Skip = nullptr);
+	// A playing sequence's frame Elapsed seconds on: wrapped into the range when looping without
+	// swinging, else held within it.
+	static float AdvancedSeqFrame(float Frame, float Start, float End, float Rate, bool bReverse, bool bLooping, bool bSwinging, double Elapsed);
+	// Gives the named nodes the action of the named change-action response, unless they have it.
+	void ApplyActionRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
+	// Reads "ctr" rows against the scene data's counters: each row raising a counter gives a raise
+	// (source, count) and a rewind whose undo puts the counter back and whose redo raises it again.
+	static TArray<FVornicRewind> ReadCounterRows(const TArray<TSharedPtr<FJsonValue>>& Rows, class UVornicData& Data, TArray<TPair<FGuid, int32>>& OutRaises);
+	// The room's last ignore-grab flag per node, node keys whose flags logic set by kind ("phys",
+	// "col", "sock"), and the guard under which applied grab rows are not this machine's own logic.
+	TMap<FString, bool> IgnoreGrabFlags;
+	TMap<FString, TSet<FString>> LogicFlags;
+	bool bApplyingGrabRows = false;
+
+private:
+	TArray<TPair<int32, FForwardBatch>> ForwardBatches;
+	FForwardBatch* CurrentForwardBatch();
 
 	// Drawing and measuring in the room --------------------------------------------------------------
 public:

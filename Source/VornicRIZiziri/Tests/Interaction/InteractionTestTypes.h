@@ -79,8 +79,10 @@ public:
 	void EndGUIHit(int32 InteractionID) override { (void)InteractionID; ++HitEnds; }
 	void OnPress(int32 InteractionID) override { (void)InteractionID; ++Presses; }
 	void OnRelease(int32 InteractionID) override { (void)InteractionID; ++Releases; }
+	bool ClaimsHit(const FHitResult& Hit) const override { (void)Hit; return bClaims; }
 
 	bool bAccepts = true;
+	bool bClaims = true;
 	int32 Hits = 0;
 	int32 HitEnds = 0;
 	int32 Presses = 0;

@@ -3,6 +3,7 @@
 // on a widget, not on the bare window behind the widgets).
 #include "InteractionTestWorld.h"
 
+#include "CollisionQueryParams.h"
 #include "Components/WidgetComponent.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/VornicSceneBuildMenu.h"
@@ -195,4 +196,67 @@ TEST_F(PanelBaseTest, APanelTakesOnlyHitsOnItsWidgetsNotOnTheBareWindow)
 	EXPECT_FALSE(Panel->IsValidHitOnWidget(OnWindow));
 	EXPECT_FALSE(AVornicGUIActor::IsInteractiveWidgetPath(OnWindow));
 	EXPECT_FALSE(Panel->IsValidHitOnWidget(FWidgetPath()));
+}
+
+TEST_F(PanelBaseTest, AClaimedTracePassesThroughPanelsThatLetThePointGoAtMostEightTimes)
+{
+	UWorld* World = Play->GetWorld();
+	const FVector Start = Eye + FVector(0, 2000, 0);
+	// Panels that pass their hit point, one behind the other along +X, then (optionally) a wall.
+	const auto StackPanels = [&](int32 Count, double FirstX) {
+		TArray<ACountingPanel*> Panels;
+		for (int32 I = 0; I < Count; ++I)
+		{
+			ACountingPanel* Panel = World->SpawnActor<ACountingPanel>();
+			AddBox(Panel, Start + FVector(FirstX + 50.0 * I, 0, 0), FVector(5, 50, 50));
+			Panel->bClaims = false;
+			Panels.Add(Panel);
+		}
+		return Panels;
+	};
+	AActor* Wall = World->SpawnActor<AActor>();
+	AddBox(Wall, Start + FVector(1500, 0, 0), FVector(5, 50, 50));
+	const FVector End = Start + FVector(3000, 0, 0);
+	FHitResult Hit;
+
+	TArray<ACountingPanel*> Five = StackPanels(5, 100.0);
+	ASSERT_TRUE(AVornicGUIActor::LineTraceClaimed(World, Hit, Start, End, ECC_Visibility, FCollisionQueryParams()));
+	EXPECT_EQ(Hit.GetActor(), Wall) << "five panels that pass the point reach the wall behind";
+	// A panel that claims the point stops the trace on it.
+	Five[2]->bClaims = true;
+	ASSERT_TRUE(AVornicGUIActor::LineTraceClaimed(World, Hit, Start, End, ECC_Visibility, FCollisionQueryParams()));
+	EXPECT_EQ(Hit.GetActor(), Five[2]);
+	Five[2]->bClaims = false;
+
+	// Three more: the eighth trace still lands on a panel, whose hit is kept.
+	TArray<ACountingPanel*> Three = StackPanels(3, 100.0 + 50.0 * 5);
+	ASSERT_TRUE(AVornicGUIActor::LineTraceClaimed(World, Hit, Start, End, ECC_Visibility, FCollisionQueryParams()));
+	EXPECT_EQ(Hit.GetActor(), Three.Last()) << "the eighth panel's hit is returned";
+
+	// Only passing panels and nothing behind: no hit.
+	Wall->Destroy();
+	for (ACountingPanel* Panel : Three)
+	{
+		Panel->Destroy();
+	}
+	Five[4]->Destroy();
+	EXPECT_FALSE(AVornicGUIActor::LineTraceClaimed(World, Hit, Start, End, ECC_Visibility, FCollisionQueryParams()));
+}
+
+TEST_F(PanelBaseTest, TheBaseTakesNoHoverAndAPanelEndingPlayActiveLeavesTheCount)
+{
+	UVornicViewerSceneManager* Manager = Play->GameState->GetSceneManager();
+	ASSERT_NE(Manager, nullptr);
+	const int32 Before = Manager->GetActiveGUIActorCount();
+	UWidgetComponent* Component = nullptr;
+	AVornicGUIActor* Panel = SpawnPanel(true, Component);
+	FHitResult Hit(Panel, Component, Panel->GetActorLocation(), FVector(1, 0, 0));
+	EXPECT_FALSE(Panel->OnGUIHit(Hit, 0)) << "a panel says itself that it takes the pointer";
+	EXPECT_TRUE(Panel->ClaimsHit(Hit));
+
+	Panel->ActivateGUI();
+	Panel->ActivateGUI();
+	EXPECT_EQ(Manager->GetActiveGUIActorCount(), Before + 1) << "counted once";
+	Panel->Destroy();
+	EXPECT_EQ(Manager->GetActiveGUIActorCount(), Before) << "ending play active takes the count back";
 }

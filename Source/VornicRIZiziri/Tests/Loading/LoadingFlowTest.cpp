@@ -437,7 +437,11 @@ TEST_F(LoadingFlow, LanguagesThenModeAreAskedBeforeTheFlowStarts)
 		EXPECT_EQ(Languages->GetLanguages().VoiceLanguages, TArray<FString>({TEXT("English"), TEXT("Deutsch")}));
 		EXPECT_EQ(Languages->GetSelectedWritten(), TEXT("French"));
 		EXPECT_TRUE(Languages->GetSelectedVoice().IsEmpty());
+		// Start waits for a voice language the device can listen in.
 		Languages->GetStartButton()->OnClicked.Broadcast();
+		EXPECT_TRUE(Dialogs->IsLanguageSelectionShown());
+		// The dialog's confirmation with the written language alone starts the flow.
+		Dialogs->OnNewLanguagesStart(TEXT("French"), FString());
 		EXPECT_FALSE(Dialogs->IsLanguageSelectionShown());
 		const FFlowResult Result = Follow(World);
 		ASSERT_TRUE(Result.bPawnGone) << TCHAR_TO_UTF8(*Result.Error);
@@ -478,8 +482,7 @@ TEST_F(LoadingFlow, LanguagesThenModeAreAskedBeforeTheFlowStarts)
 	}
 	{
 		// A voice language's model is downloaded from the dialog: a request for a name it did not
-		// offer, or another event, starts nothing; a download that fails clears its row; a model
-		// that arrived counts as on the device.
+		// offer, or another event, starts nothing; a download that fails clears its row.
 		FPlayWorld World;
 		World.LocalController->Standalone_StartViewerLoading(F(Folder.Path / "room.vrsim"), ENavigationMode::eDesktop, false, false,
 			EVornicLMSError::e_NONE, FString());
@@ -488,29 +491,26 @@ TEST_F(LoadingFlow, LanguagesThenModeAreAskedBeforeTheFlowStarts)
 		UVornicLoadingController* Dialogs = Pawn->GetLoadingController();
 		UVornicNewPortalDesktopLaunchLangModal* Languages = Dialogs ? Dialogs->GetLanguageModal() : nullptr;
 		ASSERT_NE(Languages, nullptr);
-		EXPECT_FALSE(Languages->GetDownloadButton()->IsVisible()) << "no voice language chosen yet";
-		Languages->SelectVoice(TEXT("Deutsch"));
-		EXPECT_TRUE(Languages->GetDownloadButton()->IsVisible());
+		ASSERT_NE(Languages->GetVoiceDownloadButton(TEXT("Deutsch")), nullptr) << "a voice language without its model offers the download";
+		EXPECT_FALSE(Languages->ClickVoiceRow(TEXT("Deutsch"))) << "and cannot be chosen";
 		Languages->SetVoiceDownloadProgress(TEXT("Deutsch"), 0.3f);
+		EXPECT_EQ(Languages->GetVoiceDownloadProgress(TEXT("Deutsch")), -1.0f) << "a report for a download never started is ignored";
 		Dialogs->OnNewLanguageEvent(TEXT("Launch.DownloadVoice"), TEXT("x|y|Deutsch"));
 		Dialogs->OnNewLanguageEvent(TEXT("Launch.Other"), TEXT("|Deutsch"));
 		for (int32 Frame = 0; Frame < 5; ++Frame)
 		{
 			World.Tick();
 		}
-		EXPECT_FLOAT_EQ(Languages->GetVoiceDownloadProgress(TEXT("Deutsch")), 0.3f);
-		// No model store is set up here: the download fails and its row goes.
-		Dialogs->OnNewLanguageEvent(TEXT("Launch.DownloadVoice"), TEXT("Deutsch"));
+		EXPECT_EQ(Languages->GetVoiceDownloadProgress(TEXT("Deutsch")), -1.0f);
+		// No model store is set up here: the download the row starts fails, and the row offers it again.
+		Languages->GetVoiceDownloadButton(TEXT("Deutsch"))->OnClicked.Broadcast();
 		for (int32 Frame = 0; Frame < 200 && Languages->GetVoiceDownloadProgress(TEXT("Deutsch")) >= 0.0f; ++Frame)
 		{
 			FGameThreadQueue::WaitForWork(0.002);
 			World.Tick();
 		}
 		EXPECT_EQ(Languages->GetVoiceDownloadProgress(TEXT("Deutsch")), -1.0f);
-		Languages->SetVoiceDownloadProgress(TEXT("English"), 1.0f);
-		Languages->SelectVoice(TEXT("English"));
-		EXPECT_EQ(Languages->GetVoiceDownloadProgress(TEXT("English")), 1.0f);
-		EXPECT_FALSE(Languages->GetDownloadButton()->IsVisible());
+		EXPECT_NE(Languages->GetVoiceDownloadButton(TEXT("Deutsch")), nullptr);
 	}
 }
 

@@ -7,6 +7,7 @@
 #include "Components/Overlay.h"
 #include "Components/TextBlock.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuHost.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAccountPopover.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
@@ -104,7 +105,7 @@ TEST_F(DesktopRoot, TheShellIsOneChildUnderTheOverlaysAndOnlyOpenLayersCount)
 	EXPECT_TRUE(Root->IsAnyOverlayOpen());
 	Root->ConfirmModal->Close();
 	EXPECT_FALSE(Root->IsAnyOverlayOpen());
-	UUserWidget* Popup = CreateWidget<UVornicNewPortalMenuAnchor>(World(), UVornicNewPortalMenuAnchor::StaticClass());
+	UUserWidget* Popup = CreateWidget<UVornicNewPortalMenuHost>(World(), UVornicNewPortalMenuHost::StaticClass());
 	ASSERT_TRUE(Root->HostExternalPopup(Popup));
 	EXPECT_TRUE(Root->IsAnyOverlayOpen());
 	Root->RemoveExternalPopup(Popup);
@@ -293,8 +294,8 @@ TEST_F(DesktopRoot, PreviewSignInOffersOrganisationsAndPersonalIsShownAsPersonal
 	Root->AuthModal->OnAuthEvent.Broadcast(TEXT("Auth.SignIn"), FString());
 	EXPECT_TRUE(Root->bSignedIn);
 	ASSERT_TRUE(Root->OrgSelectModal->IsOpen());
-	Root->OrgSelectModal->Choose(TEXT("personal account"));
-	EXPECT_EQ(Selected, TEXT("personal account"));
+	Root->OrgSelectModal->Confirm();
+	EXPECT_EQ(Selected, TEXT("-1"));
 	EXPECT_EQ(Root->TopBar->GetAccountOrg(), TEXT("Personal"));
 }
 

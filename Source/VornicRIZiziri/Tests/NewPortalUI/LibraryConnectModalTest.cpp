@@ -2,6 +2,12 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 
+#include "Components/EditableTextBox.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "HAL/PlatformApplicationMisc.h"
+#include "PortalScreenFixture.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
@@ -67,16 +73,137 @@ TEST(LibraryConnectModal, TheShortenedFieldIsCompletedWithTheNetworkPrefixOnce)
 	EXPECT_EQ(Raised, TEXT("192.168.0.151:8080"));
 }
 
-TEST(LibraryUrlLauncher, ALinkIsLaunchedTrimmedAndABlankOneIsIgnored)
+namespace
 {
-	UVornicNewPortalDesktopUrlLauncherModal* Modal = NewObject<UVornicNewPortalDesktopUrlLauncherModal>();
+	class LibraryUrlLauncher : public VornicNewPortalTests::FPortalScreenTest
+	{
+	};
+}
+
+TEST_F(LibraryUrlLauncher, ALinkIsLaunchedTrimmedOnEnterAndABlankOneOrAFocusLossIsIgnored)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopUrlLauncherModal* Modal = Root->UrlLauncher;
+	ASSERT_NE(Modal, nullptr);
 	TArray<FString> Launched;
 	Modal->OnLaunchUrl.AddLambda([&Launched](const FString& Url) { Launched.Add(Url); });
 	Modal->Open();
-	Modal->SubmitLink(TEXT("   "));
+	ASSERT_NE(Modal->UrlInput, nullptr);
+	Modal->UrlInput->SetText(FText::FromString(TEXT("   ")));
+	Modal->HandleUrlCommitted(Modal->UrlInput->GetText(), ETextCommit::OnEnter);
+	Modal->Launch();
 	EXPECT_TRUE(Launched.IsEmpty());
 	EXPECT_TRUE(Modal->IsOpen());
-	Modal->SubmitLink(TEXT("  https://example.com/p.vrpackage  "));
+	Modal->UrlInput->SetText(FText::FromString(TEXT("  https://example.com/p.vrpackage  ")));
+	Modal->HandleUrlCommitted(Modal->UrlInput->GetText(), ETextCommit::OnUserMovedFocus);
+	EXPECT_TRUE(Launched.IsEmpty());
+	Modal->HandleUrlCommitted(Modal->UrlInput->GetText(), ETextCommit::OnEnter);
 	EXPECT_EQ(Launched, TArray<FString>({TEXT("https://example.com/p.vrpackage")}));
 	EXPECT_FALSE(Modal->IsOpen());
+	// Reopening empties the field.
+	Modal->Open();
+	EXPECT_TRUE(Modal->GetUrlText().IsEmpty());
+}
+
+TEST_F(LibraryUrlLauncher, PasteReplacesTheFieldAndScanningClosesFirst)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopUrlLauncherModal* Modal = Root->UrlLauncher;
+	Modal->Open();
+	Modal->UrlInput->SetText(FText::FromString(TEXT("old")));
+	FPlatformApplicationMisc::ClipboardCopy(TEXT("  vornic://open?x=1 \n"));
+	Modal->PasteFromClipboard();
+	EXPECT_EQ(Modal->GetUrlText(), TEXT("vornic://open?x=1"));
+	FPlatformApplicationMisc::ClipboardCopy(TEXT(""));
+	Modal->PasteFromClipboard();
+	EXPECT_TRUE(Modal->GetUrlText().IsEmpty());
+
+	Modal->SetQrScanAvailable(false);
+	EXPECT_EQ(Modal->ScanQrBtn->GetVisibility(), ESlateVisibility::Collapsed);
+	Modal->SetQrScanAvailable(true);
+	EXPECT_EQ(Modal->ScanQrBtn->GetVisibility(), ESlateVisibility::Visible);
+	bool bOpenWhenAsked = true;
+	Modal->OnScanQr.AddLambda([&bOpenWhenAsked, Modal]() { bOpenWhenAsked = Modal->IsOpen(); });
+	Modal->RequestScan();
+	EXPECT_FALSE(bOpenWhenAsked);
+}
+
+namespace
+{
+	class LibraryConnectPages : public VornicNewPortalTests::FPortalScreenTest
+	{
+	};
+}
+
+TEST_F(LibraryConnectPages, ThePagesShowWhatTheyAreToldAndTheFieldsFollowTheNetwork)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopConnectModal* Modal = Root->ConnectModal;
+	ASSERT_NE(Modal, nullptr);
+	using FModal = UVornicNewPortalDesktopConnectModal;
+	int32 Closed = 0;
+	Modal->OnClosed.AddLambda([&Closed]() { ++Closed; });
+	Modal->Open(FString(), TEXT("192.168.0."), FString());
+	EXPECT_EQ(Modal->GetPage(), EVornicConnectPage::Connect);
+	EXPECT_TRUE(Modal->bPrefixMode);
+	EXPECT_EQ(Modal->AddressInput->GetText().ToString(), TEXT(""));
+	EXPECT_EQ(Modal->AddressPrefix->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
+	EXPECT_EQ(FModal::TextOf(Modal->AddressHint),
+		TEXT("We filled in the first part from your network. Type the rest, for example 151:8080, or the whole address."));
+	EXPECT_EQ(Modal->LastUsedChip->GetVisibility(), ESlateVisibility::Collapsed);
+	// Another network's address: the whole address, and the full example.
+	Modal->Open(TEXT("10.0.0.7:8080"), TEXT("192.168.0."), TEXT("10.0.0.7:8080"));
+	EXPECT_FALSE(Modal->bPrefixMode);
+	EXPECT_EQ(Modal->AddressInput->GetText().ToString(), TEXT("10.0.0.7:8080"));
+	EXPECT_EQ(FModal::TextOf(Modal->AddressHint), TEXT("Type the address Vornic Tessary shows, for example 192.168.0.151:8080."));
+	EXPECT_EQ(FModal::TextOf(Modal->LastUsedLabel), TEXT("Last used: 10.0.0.7:8080"));
+	TArray<FString> Submitted;
+	Modal->OnConnect.AddLambda([&Submitted](const FString& Address) { Submitted.Add(Address); });
+	Modal->AddressInput->SetText(FText::FromString(TEXT("   ")));
+	Modal->HandleAddressCommitted(FText(), ETextCommit::OnEnter);
+	EXPECT_TRUE(Submitted.IsEmpty());
+
+	// The PIN page empties its field every time; the error line shows only with a text.
+	Modal->ShowPin(TEXT("DESIGN-PC"), TEXT("Wrong PIN."));
+	EXPECT_EQ(Modal->GetPage(), EVornicConnectPage::Pin);
+	EXPECT_EQ(FModal::TextOf(Modal->PinBody), TEXT("Enter the 4-digit PIN shown in Vornic Tessary on DESIGN-PC."));
+	EXPECT_EQ(Modal->PinErrorText->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
+	TArray<FString> Pins;
+	Modal->OnPin.AddLambda([&Pins](const FString& Pin) { Pins.Add(Pin); });
+	Modal->PinInput->SetText(FText::FromString(TEXT("12-34")));
+	Modal->HandlePinCommitted(FText(), ETextCommit::OnUserMovedFocus);
+	EXPECT_TRUE(Pins.IsEmpty());
+	Modal->HandlePinCommitted(FText(), ETextCommit::OnEnter);
+	EXPECT_EQ(Pins, TArray<FString>({TEXT("1234")}));
+	Modal->ShowPin(TEXT("DESIGN-PC"), FString());
+	EXPECT_TRUE(Modal->PinInput->GetText().ToString().IsEmpty());
+	EXPECT_EQ(Modal->PinErrorText->GetVisibility(), ESlateVisibility::Collapsed);
+
+	Modal->ShowFound(TEXT("DESIGN-PC"), FString(), FString(), TEXT("12.5"), false);
+	EXPECT_EQ(FModal::TextOf(Modal->FoundTitle), TEXT("Untitled experience"));
+	EXPECT_EQ(FModal::TextOf(Modal->FoundMeta), TEXT("\u2014 \u00B7 12.5 MB"));
+	EXPECT_EQ(Modal->ThumbPlaceholder->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	Modal->ShowStorage(FString(), 1200, 300);
+	EXPECT_EQ(FModal::TextOf(Modal->StorageBody),
+		TEXT("Untitled experience needs 1200 MB, but this device has 300 MB free. Free up space, or open it without saving."));
+	Modal->ShowUnreachable(TEXT("192.168.0.9:8080"), FString());
+	EXPECT_EQ(FModal::TextOf(Modal->UnreachableTitle), TEXT("Can't reach 192.168.0.9:8080"));
+	Modal->TryAgain();
+	EXPECT_EQ(Submitted, TArray<FString>({TEXT("192.168.0.9:8080")}));
+	// Only one page box is shown at a time.
+	int32 ShownPages = 0;
+	for (UVerticalBox* Page : Modal->Pages)
+	{
+		ShownPages += Page && Page->GetVisibility() != ESlateVisibility::Collapsed ? 1 : 0;
+	}
+	EXPECT_EQ(ShownPages, 1);
+
+	// Scanning hides without a close; closing twice tells once.
+	Modal->RequestScan();
+	EXPECT_FALSE(Modal->IsOpen());
+	EXPECT_EQ(Closed, 0);
+	Modal->Open(FString(), FString(), FString());
+	Modal->Close();
+	Modal->Close();
+	EXPECT_EQ(Closed, 1);
 }

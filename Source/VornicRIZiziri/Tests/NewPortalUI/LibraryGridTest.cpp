@@ -198,6 +198,13 @@ TEST_F(LibraryGrid, CardsShowTheirItem)
 	EXPECT_FALSE(IsShown(Video->PlaceholderIcon));
 	EXPECT_EQ(Grid->GetItems()[3].Thumbnail, Picture);
 
+	// The user's quick-actions preference reaches every card of the next build.
+	EXPECT_TRUE(Grid->Cards[0]->bQuickActions);
+	FVornicNewPortalStyle::SetQuickActions(false);
+	Grid->SetItems(Items, false, FString());
+	EXPECT_FALSE(Grid->Cards[0]->bQuickActions);
+	FVornicNewPortalStyle::SetQuickActions(true);
+
 	// Sync icons by state.
 	Items = MakeItems(1);
 	Items[0].SyncState = EVornicNewPortalSyncState::LocalOnly;

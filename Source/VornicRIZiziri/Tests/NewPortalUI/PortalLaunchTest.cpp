@@ -2,6 +2,7 @@
 // refusal, the runtime warning's condition, language labels, voice-model download reports and the
 // refusal of voice tags that are not locale tags.
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLaunchController.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchLangModal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Package/VRPackageMetaData.h"
 #include "Package/VornicTransferCommands.h"
@@ -148,6 +149,15 @@ TEST_F(PortalLaunch, LanguagesGetDistinctLabelsAndDownloadReportsReachTheirRow)
 	Controller->ShowPortal();
 	UVornicNewPortalDesktopRoot* Root = Controller->RootWidget;
 	ASSERT_NE(Root, nullptr);
+	// The dialog takes reports only for downloads its rows started.
+	FVornicNewPortalItemData Item;
+	Item.Guid = TEXT("g-1");
+	Item.Name = TEXT("Pump room");
+	FVornicNewPortalLaunchLanguages Lists;
+	Lists.VoiceLanguages = {TEXT("Deutsch"), TEXT("Francais")};
+	Root->OpenLaunchLanguages(Item, EVornicNewPortalItemAction::LaunchDesktop, Lists);
+	Root->LaunchLangModal->StartVoiceDownload(TEXT("Deutsch"));
+	Root->LaunchLangModal->StartVoiceDownload(TEXT("Francais"));
 	const TSharedPtr<FProcessVoiceModelCommand> Command = Launch->MakeVoiceModelCommand(TEXT("de-DE"), TEXT("Deutsch"));
 	TArray<float> Seen;
 	for (const int32 Percent : {0, 0, 50, 100})

@@ -3,7 +3,10 @@
 // the change-password dialog's checks.
 #include "PortalScreenFixture.h"
 
+#include "Components/Button.h"
 #include "Components/EditableTextBox.h"
+#include "Components/HorizontalBox.h"
+#include "Engine/Texture2D.h"
 #include "Components/TextBlock.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopChangePasswordModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
@@ -174,12 +177,13 @@ TEST_F(SettingsWindow, TypedKeysWaitForBothFieldsAndSurviveARefresh)
 	EXPECT_EQ(KeyLists.Last().Num(), 3);
 }
 
-TEST_F(SettingsWindow, AttributeRowsAndSampleRows)
+TEST_F(SettingsWindow, AttributeRowsStartEmptyAndSampleRowsAreThePreviews)
 {
-	// The sample rows raise their own remove names and are cleared by the first push.
-	ASSERT_NE(Settings->KeysRowsBox, nullptr);
-	ASSERT_GT(Settings->KeysRowsBox->GetChildrenCount(), 0);
-	EXPECT_EQ(Settings->AttributesRowsBox->GetChildrenCount(), 2);
+	// The stored lists start empty; the preview's placeholder rows raise the row kind's remove.
+	EXPECT_EQ(Settings->AttributesRowsBox->GetChildrenCount(), 0);
+	EXPECT_EQ(Settings->KeysRowsBox->GetChildrenCount(), 0);
+	Settings->AddSampleAttributeRows();
+	ASSERT_EQ(Settings->AttributesRowsBox->GetChildrenCount(), 2);
 	Settings->SetDeviceAttributes({{0, TEXT("floor"), TEXT("3")}});
 	EXPECT_EQ(Settings->AttributesRowsBox->GetChildrenCount(), 1);
 
@@ -196,6 +200,33 @@ TEST_F(SettingsWindow, AttributeRowsAndSampleRows)
 	EXPECT_TRUE(AttributeLists[0][1].Value.IsEmpty());
 }
 
+TEST_F(SettingsWindow, ARemovedSampleRowRaisesItsKindsRemove)
+{
+	Settings->AddSampleAttributeRows();
+	TArray<UWidget*> Found;
+	Settings->WidgetTree->GetAllWidgets(Found);
+	// The first remove button of the attribute rows: the last button inside the first row frame.
+	UWidget* FirstRow = Settings->AttributesRowsBox->GetChildAt(0);
+	ASSERT_NE(FirstRow, nullptr);
+	UButton* Remove = nullptr;
+	for (UWidget* Widget : Found)
+	{
+		UButton* Button = Cast<UButton>(Widget);
+		for (UWidget* Up = Widget; Button && Up; Up = Up->GetParent())
+		{
+			if (Up == FirstRow)
+			{
+				Remove = Button;
+			}
+		}
+	}
+	ASSERT_NE(Remove, nullptr);
+	Remove->OnClicked.Broadcast();
+	ASSERT_EQ(Events.size(), 1u);
+	EXPECT_EQ(Events[0], std::make_pair(FString(TEXT("DeviceAttribute.Remove")), FString()));
+	EXPECT_EQ(Settings->AttributesRowsBox->GetChildrenCount(), 1);
+}
+
 TEST_F(SettingsWindow, ClearForgetsTheKeyWithoutSendingIt)
 {
 	Settings->HandleOpenAIClear();
@@ -203,13 +234,13 @@ TEST_F(SettingsWindow, ClearForgetsTheKeyWithoutSendingIt)
 	Settings->SetOpenAIKey(TEXT("sk-test-1234"));
 	ASSERT_NE(Settings->OpenAIKeyInput, nullptr);
 	EXPECT_TRUE(Settings->OpenAIKeyInput->IsPassword);
-	EXPECT_EQ(Settings->OpenAIClearButton->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Settings->OpenAIClearBtn->GetVisibility(), ESlateVisibility::Visible);
 	Settings->HandleOpenAIClear();
 	Settings->HandleOpenAIClear();
 	ASSERT_EQ(Events.size(), 1u);
 	EXPECT_EQ(Events[0], std::make_pair(FString(TEXT("OpenAI.RemoveApiKey")), FString()));
 	EXPECT_TRUE(Settings->OpenAIKeyInput->GetText().IsEmpty());
-	EXPECT_EQ(Settings->OpenAIClearButton->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Settings->OpenAIClearBtn->GetVisibility(), ESlateVisibility::Collapsed);
 }
 
 TEST_F(SettingsWindow, ABrandingIdIsSentOnlyByApply)
@@ -278,4 +309,391 @@ TEST_F(SettingsWindow, APasswordChangeNeedsAllThreeFieldsAndAnExactConfirmation)
 	Modal->Open();
 	EXPECT_TRUE(Modal->NewInput->GetText().IsEmpty());
 	EXPECT_EQ(Modal->ErrorText->GetVisibility(), ESlateVisibility::Collapsed);
+}
+
+// ---- General page ----
+
+TEST_F(SettingsWindow, FillingThePageClampsItsValuesAndRaisesNothing)
+{
+	struct FCase
+	{
+		int32 Graphics;
+		int32 Splat;
+		int32 Corner;
+		int32 Stereo;
+		int32 WantGraphics;
+		int32 WantSplat;
+		int32 WantCorner;
+		int32 WantStereo;
+	};
+	const FCase Cases[] = {
+		{7, 5, 9, 2, 3, 2, 3, 1},
+		{-2, -1, -4, 0, 0, 0, 0, 0},
+		{1, 1, 1, 1, 1, 1, 1, 1},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FVornicNewPortalGeneralSettings Pushed;
+		Pushed.GraphicsLevel = Case.Graphics;
+		Pushed.SplatQuality = Case.Splat;
+		Pushed.FpsPosition = Case.Corner;
+		Pushed.StereoscopicOutput = Case.Stereo;
+		Pushed.bStereoscopicAvailable = true;
+		Settings->SetGeneralSettings(Pushed);
+		EXPECT_TRUE(Records.IsEmpty()) << Case.Graphics;
+		// Without device graphics there is no Auto segment: the index is the level.
+		EXPECT_EQ(Settings->SelectedSegmentIndex(Settings->GraphicsSegments), Case.WantGraphics);
+		EXPECT_EQ(Settings->SelectedSegmentIndex(Settings->SplatSegments), Case.WantSplat);
+		EXPECT_EQ(Settings->SelectedSegmentIndex(Settings->StereoscopicOutputSegments), Case.WantStereo);
+		const FVornicNewPortalGeneralSettings Built = Settings->BuildAppliedSettings();
+		EXPECT_EQ(Built.GraphicsLevel, Case.WantGraphics);
+		EXPECT_EQ(Built.SplatQuality, Case.WantSplat);
+		EXPECT_EQ(Built.FpsPosition, Case.WantCorner);
+		EXPECT_EQ(Built.StereoscopicOutput, Case.WantStereo);
+	}
+	EXPECT_EQ(Settings->FpsPositionChipText->GetText().ToString(), TEXT("Top left"));
+}
+
+TEST_F(SettingsWindow, GraphicsSegmentsOfferAutoOnlyWithDeviceGraphics)
+{
+	FVornicNewPortalGeneralSettings Pushed;
+	Pushed.GraphicsLevel = 2;
+	Pushed.bGraphicsAutomatic = false;
+	Settings->SetGeneralSettings(Pushed);
+	EXPECT_EQ(Settings->GraphicsSegments->GetChildrenCount(), 4);
+	EXPECT_EQ(Settings->DeviceGraphicsInfo->GetVisibility(), ESlateVisibility::Collapsed);
+	// The selected level raises nothing; another one raises once.
+	Settings->ClickSegment(Settings->GraphicsSegments, 2);
+	EXPECT_TRUE(Records.IsEmpty());
+	Settings->ClickSegment(Settings->GraphicsSegments, 3);
+	ASSERT_EQ(Records.Num(), 1);
+	EXPECT_EQ(Records[0].GraphicsLevel, 3);
+
+	Pushed.bDeviceGraphicsAvailable = true;
+	Pushed.AutomaticGraphicsLevel = 1;
+	Pushed.BaseMSAASamples = 4;
+	Pushed.NextLaunchMSAASamples = 2;
+	Settings->SetGeneralSettings(Pushed);
+	ASSERT_EQ(Settings->GraphicsSegments->GetChildrenCount(), 5);
+	EXPECT_EQ(Settings->SelectedSegmentIndex(Settings->GraphicsSegments), 3);
+	Settings->ClickSegment(Settings->GraphicsSegments, 0);
+	ASSERT_EQ(Records.Num(), 2);
+	EXPECT_TRUE(Records[1].bGraphicsAutomatic);
+	EXPECT_EQ(Records[1].GraphicsLevel, 1);
+	EXPECT_EQ(Records[1].NextLaunchMSAASamples, 4);
+	EXPECT_EQ(Settings->SelectedSegmentIndex(Settings->GraphicsSegments), 0);
+	Settings->ClickSegment(Settings->GraphicsSegments, 0);
+	EXPECT_EQ(Records.Num(), 2);
+	// A level equal to the automatic one still leaves Auto.
+	Settings->ClickSegment(Settings->GraphicsSegments, 2);
+	ASSERT_EQ(Records.Num(), 3);
+	EXPECT_FALSE(Records[2].bGraphicsAutomatic);
+	EXPECT_EQ(Records[2].GraphicsLevel, 1);
+}
+
+TEST_F(SettingsWindow, TheAntiAliasingNoteShowsWhenTheSamplesChange)
+{
+	FVornicNewPortalGeneralSettings Pushed;
+	Pushed.bDeviceGraphicsAvailable = true;
+	Pushed.bGraphicsAutomatic = true;
+	Pushed.CurrentMSAASamples = 2;
+	Pushed.NextLaunchMSAASamples = 2;
+	Settings->SetGeneralSettings(Pushed);
+	EXPECT_EQ(Settings->DeviceGraphicsAANote->GetVisibility(), ESlateVisibility::Collapsed);
+	Pushed.NextLaunchMSAASamples = 4;
+	Settings->SetGeneralSettings(Pushed);
+	EXPECT_EQ(Settings->DeviceGraphicsInfo->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Settings->DeviceGraphicsRestartButton->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Settings->DeviceGraphicsAANote->GetText().ToString(), TEXT("To finish applying this quality level, close the viewer completely and open it again."));
+	Pushed.bCanRestartApp = true;
+	Settings->SetGeneralSettings(Pushed);
+	EXPECT_EQ(Settings->DeviceGraphicsRestartButton->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Settings->DeviceGraphicsAANote->GetText().ToString(), TEXT("Anti-aliasing changes apply the next time the viewer starts."));
+}
+
+TEST_F(SettingsWindow, StereoscopicGroupsFollowAvailabilityAndTheSwitch)
+{
+	FVornicNewPortalGeneralSettings Pushed;
+	Pushed.bStereoscopicEnabled = true;
+	Settings->SetGeneralSettings(Pushed);
+	for (UWidget* Row : {Settings->StereoscopicRow, Settings->StereoscopicOutputRow, Settings->StereoscopicMirrorRow, Settings->StereoscopicPanelRow})
+	{
+		EXPECT_EQ(Row->GetVisibility(), ESlateVisibility::Collapsed);
+	}
+	EXPECT_FALSE(Settings->BuildAppliedSettings().bStereoscopicEnabled);
+
+	Pushed.bStereoscopicAvailable = true;
+	Pushed.StereoscopicNote = TEXT("One 3D screen found");
+	Settings->SetGeneralSettings(Pushed);
+	EXPECT_EQ(Settings->StereoscopicPanelRow->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Settings->StereoscopicSubtitle->GetText().ToString(), TEXT("One 3D screen found"));
+	Settings->StereoscopicToggle->Flip();
+	EXPECT_EQ(Settings->StereoscopicOutputRow->GetVisibility(), ESlateVisibility::Collapsed);
+	ASSERT_EQ(Records.Num(), 1);
+	EXPECT_FALSE(Records[0].bStereoscopicEnabled);
+	Settings->ClickSegment(Settings->StereoscopicMirrorSegments, 1);
+	Settings->ClickSegment(Settings->StereoscopicMirrorSegments, 1);
+	ASSERT_EQ(Records.Num(), 2);
+	EXPECT_TRUE(Records[1].bStereoMirrorDoneByViewer);
+}
+
+TEST_F(SettingsWindow, ShowStatsShowsTheCornerSelect)
+{
+	FVornicNewPortalGeneralSettings Pushed;
+	Pushed.FpsPosition = 2;
+	Settings->SetGeneralSettings(Pushed);
+	EXPECT_EQ(Settings->FpsPositionSelect->GetVisibility(), ESlateVisibility::Collapsed);
+	Settings->ShowFPSToggle->Flip();
+	EXPECT_EQ(Settings->FpsPositionSelect->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Settings->FpsPositionChipText->GetText().ToString(), TEXT("Bottom right"));
+	Settings->HandleFpsPositionSelected(1);
+	Settings->ShowFPSToggle->Flip();
+	EXPECT_EQ(Settings->FpsPositionSelect->GetVisibility(), ESlateVisibility::Collapsed);
+	ASSERT_EQ(Records.Num(), 3);
+	EXPECT_TRUE(Records[0].bShowFPS);
+	EXPECT_EQ(Records[1].FpsPosition, 1);
+	EXPECT_FALSE(Records[2].bShowFPS);
+}
+
+TEST_F(SettingsWindow, OnlyEnterOrApplySendATypedBrandingId)
+{
+	FVornicNewPortalGeneralSettings Pushed;
+	Pushed.BrandingId = TEXT("1111");
+	Pushed.bBrandingAvailable = true;
+	Settings->SetGeneralSettings(Pushed);
+	EXPECT_EQ(Settings->BrandingRow->GetVisibility(), ESlateVisibility::Visible);
+	Type(Settings->BrandingInput, TEXT(" 4271 "));
+	Settings->VRWalkingToggle->Flip();
+	Settings->HandleBrandingIdCommitted(Settings->BrandingInput->GetText(), ETextCommit::OnUserMovedFocus);
+	Settings->HandleBrandingIdCommitted(Settings->BrandingInput->GetText(), ETextCommit::OnEnter);
+	ASSERT_EQ(Records.Num(), 2);
+	EXPECT_EQ(Records[0].BrandingId, TEXT("1111"));
+	EXPECT_FALSE(Records[0].bApplyBranding);
+	EXPECT_FALSE(Records[0].bVRWalkEnabled);
+	EXPECT_EQ(Records[1].BrandingId, TEXT("4271"));
+	EXPECT_TRUE(Records[1].bApplyBranding);
+	Settings->TouchToggle->Flip();
+	EXPECT_EQ(Records.Last().BrandingId, TEXT("4271"));
+	EXPECT_FALSE(Records.Last().bApplyBranding);
+}
+
+TEST_F(SettingsWindow, LanguageAndMicrophoneMenus)
+{
+	Settings->SetLanguages({{TEXT("en"), TEXT("English")}, {TEXT("de"), TEXT("Deutsch")}}, TEXT("DE"));
+	EXPECT_EQ(Settings->LanguageChipText->GetText().ToString(), TEXT("Deutsch"));
+	// A code without a flag asset shows no flag.
+	EXPECT_EQ(Settings->LanguageFlagImage->GetVisibility(), ESlateVisibility::Collapsed);
+	Settings->HandleLanguageChipClicked();
+	ASSERT_TRUE(Settings->IsLanguageMenuOpen());
+	ASSERT_EQ(Settings->LanguageMenuRows.Num(), 2);
+	Settings->LanguageMenuRows[0]->OnClicked.Broadcast();
+	EXPECT_FALSE(Settings->IsLanguageMenuOpen());
+	EXPECT_EQ(Settings->LanguageChipText->GetText().ToString(), TEXT("English"));
+	ASSERT_EQ(Records.Num(), 1);
+	EXPECT_EQ(Records[0].UILanguage, TEXT("en"));
+
+	// Only plain codes may name a flag asset.
+	for (const TCHAR* Code : {TEXT("pt_BR"), TEXT("sr-Latn"), TEXT("zh")})
+	{
+		EXPECT_TRUE(UVornicNewPortalDesktopSettings::IsFlagCode(Code)) << TCHAR_TO_UTF8(Code);
+	}
+	for (const TCHAR* Code : {TEXT(""), TEXT("../en"), TEXT("en/x"), TEXT("en.en"), TEXT("de de")})
+	{
+		EXPECT_FALSE(UVornicNewPortalDesktopSettings::IsFlagCode(Code)) << TCHAR_TO_UTF8(Code);
+	}
+
+	Settings->SetMicDevices({}, FString());
+	EXPECT_EQ(Settings->MicChipText->GetText().ToString(), TEXT("Default"));
+	Settings->HandleMicChipClicked();
+	EXPECT_TRUE(Settings->MicMenuRows.IsEmpty());
+	EXPECT_NE(Settings->WidgetTree->FindWidget(TEXT("SettingsNoMicrophones")), nullptr);
+	Settings->HandleMicChipClicked();
+	Settings->SetMicDevices({TEXT("USB Mic (2)"), TEXT("Headset")}, TEXT("headset"));
+	Settings->HandleMicChipClicked();
+	ASSERT_EQ(Settings->MicMenuRows.Num(), 2);
+	Settings->MicMenuRows[0]->OnClicked.Broadcast();
+	ASSERT_EQ(Records.Num(), 2);
+	EXPECT_EQ(Records[1].DefaultMic, TEXT("USB Mic (2)"));
+	EXPECT_EQ(Settings->MicChipText->GetText().ToString(), TEXT("USB Mic (2)"));
+}
+
+// ---- User interface, AI key, user and About pages ----
+
+TEST_F(SettingsWindow, FontScaleThemeAndQuickActions)
+{
+	for (const auto& Case : {std::make_pair(1.f, TEXT("100%")), std::make_pair(0.85f, TEXT("85%")), std::make_pair(0.625f, TEXT("63%"))})
+	{
+		EXPECT_EQ(UVornicNewPortalDesktopSettings::FontScalePercent(Case.first), Case.second);
+	}
+	for (const auto& Case : {std::make_pair(1.f, TEXT("1.0")), std::make_pair(0.85f, TEXT("0.85")), std::make_pair(1.15f, TEXT("1.15"))})
+	{
+		EXPECT_EQ(UVornicNewPortalDesktopSettings::FormatFontScale(Case.first), Case.second);
+	}
+	Settings->FontScaleSlider->SetValue(2.f);
+	EXPECT_FLOAT_EQ(Settings->FontScaleSlider->GetValue(), 1.3f);
+	Settings->FontScaleSlider->SetValue(0.1f);
+	EXPECT_FLOAT_EQ(Settings->FontScaleSlider->GetValue(), 0.6f);
+	Settings->HandleFontScaleChanged(0.9f);
+	EXPECT_EQ(Settings->FontScaleValueText->GetText().ToString(), TEXT("90%"));
+	EXPECT_TRUE(Events.empty());
+	Settings->HandleFontScaleCommitted();
+
+	const bool bLight = FVornicNewPortalStyle::IsLightMode();
+	(bLight ? Settings->LightThemeButton : Settings->DarkThemeButton)->OnClicked.Broadcast();
+	(bLight ? Settings->DarkThemeButton : Settings->LightThemeButton)->OnClicked.Broadcast();
+	Settings->QuickActionsToggle->SetChecked(true, false);
+	Settings->QuickActionsToggle->Flip();
+	ASSERT_EQ(Events.size(), 3u);
+	EXPECT_EQ(Events[0], std::make_pair(FString(TEXT("UI.FontScale")), FString(TEXT("0.6"))));
+	EXPECT_EQ(Events[1], std::make_pair(FString(TEXT("UI.LightMode")), FString(bLight ? TEXT("0") : TEXT("1"))));
+	EXPECT_EQ(Events[2], std::make_pair(FString(TEXT("UI.QuickActions")), FString(TEXT("0"))));
+}
+
+TEST_F(SettingsWindow, AKeyCommitSendsOnlyARealChange)
+{
+	Settings->SetOpenAIKey(TEXT("sk-abc"));
+	struct FCase
+	{
+		const TCHAR* Typed;
+		ETextCommit::Type How;
+		const TCHAR* Event;
+	};
+	const FCase Cases[] = {
+		{TEXT("  sk-abc "), ETextCommit::OnEnter, nullptr},
+		{TEXT("sk-new"), ETextCommit::OnCleared, nullptr},
+		// Keys are compared exactly: a change of letter case is a new key.
+		{TEXT("SK-ABC"), ETextCommit::OnUserMovedFocus, TEXT("OpenAI.ApiKey")},
+		{TEXT("   "), ETextCommit::OnEnter, TEXT("OpenAI.RemoveApiKey")},
+		{TEXT(""), ETextCommit::OnEnter, nullptr},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const size_t Before = Events.size();
+		Settings->HandleOpenAIKeyCommitted(FText::FromString(Case.Typed), Case.How);
+		ASSERT_EQ(Events.size(), Before + (Case.Event ? 1u : 0u)) << TCHAR_TO_UTF8(Case.Typed);
+		if (Case.Event)
+		{
+			EXPECT_EQ(Events.back().first, Case.Event);
+		}
+	}
+	EXPECT_EQ(Events[0].second, TEXT("SK-ABC"));
+	EXPECT_TRUE(Events[1].second.IsEmpty());
+	Settings->SetOpenAIKey(FString());
+	EXPECT_EQ(Settings->OpenAIClearBtn->GetVisibility(), ESlateVisibility::Collapsed);
+	// The first typed character shows the clear button.
+	Type(Settings->OpenAIKeyInput, TEXT("s"));
+	Settings->OpenAIKeyInput->OnTextChanged.Broadcast(Settings->OpenAIKeyInput->GetText());
+	EXPECT_EQ(Settings->OpenAIClearBtn->GetVisibility(), ESlateVisibility::Visible);
+	Settings->HandleOpenAIClear();
+	EXPECT_EQ(Events.size(), 2u);
+}
+
+TEST_F(SettingsWindow, UserAndAvatarPagesShowPushedDataAndForwardPanelEvents)
+{
+	UTexture2D* Photo = UTexture2D::CreateTransient(4, 4);
+	Settings->SetAccount(TEXT("nova"));
+	Settings->SetAccountEmail(TEXT("nova@example.test"));
+	Settings->SetUserPhoto(Photo);
+	EXPECT_EQ(Settings->UserPhotoInitial->GetText().ToString(), TEXT("N"));
+	EXPECT_EQ(Settings->EmailLabel->GetText().ToString(), TEXT("nova@example.test"));
+	EXPECT_EQ(Settings->UserPhotoImage->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	EXPECT_EQ(Settings->UserPhotoInitial->GetVisibility(), ESlateVisibility::Collapsed);
+	Settings->SetUserPhoto(nullptr);
+	EXPECT_EQ(Settings->UserPhotoImage->GetVisibility(), ESlateVisibility::Collapsed);
+	Settings->SetAccount(FString());
+	EXPECT_TRUE(Settings->UserPhotoInitial->GetText().IsEmpty());
+	EXPECT_TRUE(Settings->ProfilePanel->NameInput->GetText().IsEmpty());
+
+	// Only the name section on the user page; option lists reach the avatar page's panel only.
+	FVornicNewPortalAvatarOption Default;
+	FVornicNewPortalAvatarOption Robot;
+	Robot.Id = TEXT("m-7");
+	Robot.bSelected = true;
+	Settings->SetAvatars({Default, Robot});
+	EXPECT_EQ(Settings->ProfilePanel->AvatarSection->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Settings->ProfilePanel->PhotoSection->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Settings->ProfilePanel->AvatarBox->GetChildrenCount(), 1);
+	ASSERT_EQ(Settings->AvatarPanel->AvatarBox->GetChildrenCount(), 3);
+	const TArray<UButton*>* Tiles = Settings->AvatarPanel->TileButtons(TEXT("Avatar"));
+	ASSERT_TRUE(Tiles && Tiles->Num() == 3);
+	(*Tiles)[0]->OnClicked.Broadcast();
+	(*Tiles)[1]->OnClicked.Broadcast();
+	(*Tiles)[2]->OnClicked.Broadcast();
+	Settings->HandleAboutMeCommitted(FText::FromString(TEXT("Same text")), ETextCommit::OnUserMovedFocus);
+	Settings->HandleAboutMeCommitted(FText::FromString(TEXT("Cleared")), ETextCommit::OnCleared);
+	Settings->ChangePasswordButton->OnClicked.Broadcast();
+	Settings->UserSaveButton->OnClicked.Broadcast();
+	const std::vector<std::pair<FString, FString>> Want = {{TEXT("Avatar"), TEXT("")}, {TEXT("Avatar"), TEXT("m-7")}, {TEXT("Avatar.AddCustom"), TEXT("")},
+		{TEXT("User.AboutMe"), TEXT("Same text")}, {TEXT("User.ChangePassword"), TEXT("")}, {TEXT("User.Save"), TEXT("")}};
+	EXPECT_EQ(Events, Want);
+}
+
+TEST_F(SettingsWindow, ReplayClosesWithoutTheGuardBeforeAskingForTheTour)
+{
+	bool bGuardAsked = false;
+	Settings->CloseGuard = [&bGuardAsked](TFunction<void()>) { bGuardAsked = true; };
+	std::vector<FString> Order;
+	Settings->OnClosed.AddLambda([&Order]() { Order.push_back(TEXT("closed")); });
+	Settings->OnSettingChanged.AddLambda([&Order](const FString& Name, const FString&) { Order.push_back(Name); });
+	Settings->Open(ECategory::About);
+	Settings->ReplayTourButton->OnClicked.Broadcast();
+	EXPECT_FALSE(bGuardAsked);
+	EXPECT_FALSE(Settings->IsOpen());
+	EXPECT_EQ(Order, (std::vector<FString>{TEXT("closed"), TEXT("Help.ReplayTour")}));
+	// The close button asks the guard.
+	Settings->Open(ECategory::About);
+	Settings->RequestClose();
+	EXPECT_TRUE(bGuardAsked);
+	EXPECT_TRUE(Settings->IsOpen());
+	EXPECT_EQ(Settings->AboutLinkButtons.Num(), 7);
+	EXPECT_FALSE(UVornicNewPortalDesktopSettings::ViewerVersion().IsEmpty());
+	EXPECT_NE(Settings->VersionText->GetText().ToString().Find(UVornicNewPortalDesktopSettings::ViewerVersion()), INDEX_NONE);
+}
+
+TEST_F(SettingsWindow, SigningOutKeepsOnlyPagesThatNeedNoSignIn)
+{
+	Settings->Open(ECategory::Avatar);
+	Settings->SetSignedIn(false);
+	EXPECT_EQ(Settings->CurrentCategory, ECategory::General);
+	Settings->SetSignedIn(true);
+	Settings->Open(ECategory::About);
+	Settings->SetSignedIn(false);
+	EXPECT_EQ(Settings->CurrentCategory, ECategory::About);
+	// General, User Interface, Device Attributes and About.
+	EXPECT_EQ(Settings->CategoryButtons.Num(), 4);
+	EXPECT_EQ(UVornicNewPortalDesktopSettings::CategoryFromName(TEXT("userinterface")), ECategory::UserInterface);
+	EXPECT_EQ(UVornicNewPortalDesktopSettings::CategoryFromName(TEXT("7")), ECategory::About);
+	EXPECT_EQ(UVornicNewPortalDesktopSettings::CategoryFromName(TEXT("nothing")), ECategory::General);
+}
+
+TEST_F(SettingsWindow, APressInsideTheFrameKeepsItAndOneOnTheScrimClosesIt)
+{
+	int32 Closed = 0;
+	Settings->OnClosed.AddLambda([&Closed]() { ++Closed; });
+	Settings->Open(ECategory::General);
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("SettingsPageTitle")));
+	EXPECT_TRUE(Settings->IsOpen());
+	// The top bar's logo lies under the scrim: the press lands on the window, outside its frame.
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("TopBarLogo")));
+	EXPECT_FALSE(Settings->IsOpen());
+	EXPECT_EQ(Closed, 1);
+}
+
+TEST_F(SettingsWindow, TheCompactLayoutFillsTheScreenAndItsBackButtonSkipsTheGuard)
+{
+	UVornicNewPortalDesktopSettings* Compact = CreateWidget<UVornicNewPortalDesktopSettings>(Root, UVornicNewPortalDesktopSettings::StaticClass());
+	Compact->bCompactLayout = true;
+	ASSERT_TRUE(Compact->EnsureLayoutBuilt());
+	ASSERT_NE(Compact->BackButton, nullptr);
+	EXPECT_EQ(Settings->BackButton, nullptr);
+	bool bGuardAsked = false;
+	Compact->CloseGuard = [&bGuardAsked](TFunction<void()>) { bGuardAsked = true; };
+	int32 Closed = 0;
+	Compact->OnClosed.AddLambda([&Closed]() { ++Closed; });
+	Compact->Open(ECategory::About);
+	Compact->BackButton->OnClicked.Broadcast();
+	EXPECT_FALSE(bGuardAsked);
+	EXPECT_FALSE(Compact->IsOpen());
+	EXPECT_EQ(Closed, 1);
 }

@@ -86,9 +86,10 @@ TEST_F(PortalAuth, FormsThatFailTheirChecksSendNothing)
 		const TCHAR* Payload;
 		const TCHAR* Error;
 	};
-	Modal->SignInPassword = TEXT("pw");
-	Modal->SignUpName = TEXT("Ann");
-	Modal->SignUpPassword = TEXT("Secret1");
+	Modal->EnsureLayoutBuilt();
+	Modal->SignInPassword->SetText(FText::FromString(TEXT("pw")));
+	Modal->SignUpName->SetText(FText::FromString(TEXT("Ann")));
+	Modal->SignUpPassword->SetText(FText::FromString(TEXT("Secret1")));
 	const FCase Cases[] = {
 		{TEXT("Auth.SignIn"), TEXT("    "), TEXT("Enter your email and password.")},
 		{TEXT("Auth.SendReset"), TEXT("   "), TEXT("Enter your email address.")},
@@ -96,7 +97,7 @@ TEST_F(PortalAuth, FormsThatFailTheirChecksSendNothing)
 		{TEXT("Auth.SendReset"), TEXT("a b@c.d"), TEXT("Enter a valid email address.")},
 		{TEXT("Auth.SignUp"), TEXT("ann@example.com"), TEXT("The passwords do not match.")},
 	};
-	Modal->SignUpConfirmPassword = TEXT("secret1");
+	Modal->SignUpConfirm->SetText(FText::FromString(TEXT("secret1")));
 	for (const FCase& Case : Cases)
 	{
 		Modal->SetError(FString());
@@ -104,7 +105,7 @@ TEST_F(PortalAuth, FormsThatFailTheirChecksSendNothing)
 		EXPECT_EQ(Modal->GetError(), Case.Error) << TCHAR_TO_UTF8(Case.Event) << " " << TCHAR_TO_UTF8(Case.Payload);
 	}
 	// Terms not accepted.
-	Modal->SignUpConfirmPassword = TEXT("Secret1");
+	Modal->SignUpConfirm->SetText(FText::FromString(TEXT("Secret1")));
 	Root->OnAuthEvent.Broadcast(TEXT("Auth.SignUp"), TEXT("ann@example.com"));
 	EXPECT_EQ(Modal->GetError(), TEXT("Please agree to the Terms of Service and Privacy Policy."));
 	Advance(0.2f);
@@ -125,6 +126,8 @@ TEST_F(PortalAuth, ThePairingCodeIsShownAndPolledEveryThreeSecondsUntilTheDialog
 	EXPECT_EQ(UVornicNewPortalAuthController::FormatPairingCode(12345), TEXT("12345"));
 	Web.SetAnswer("PATCH", "/device/generate", 200, R"({"status":true,"number":42})");
 	Web.SetAnswer("PATCH", "/device/check", 200, R"({"status":false,"status_code":"E_NOT_PAIRED"})");
+	// The pairing pane is the compact shell's; this modal is given it before it is built.
+	Modal->bUsePairingLogin = true;
 	Modal->Open();
 	ASSERT_TRUE(VornicTests::PumpUntil([this] { return Modal->GetPairingCode() == TEXT("0042"); }));
 	EXPECT_TRUE(Auth->IsPairingPollActive());

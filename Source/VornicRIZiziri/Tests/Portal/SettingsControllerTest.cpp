@@ -16,6 +16,7 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/OutputDevice.h"
 #include "Misc/OutputDeviceRedirector.h"
+#include "System/VornicDeviceGraphics.h"
 #include "Tests/GameThreadPump.h"
 #include "WebServiceStandIn.h"
 
@@ -186,6 +187,39 @@ TEST_F(SettingsController, ApplyClampsAndWritesTheLevelsOnlyWhenTheyChange)
 	EXPECT_FALSE(Database->GetVRWalkEnabled());
 	EXPECT_EQ(Settings->LastGraphicsLevel, 3);
 	EXPECT_EQ(Settings->LastSplatQuality, 0);
+}
+
+TEST_F(SettingsController, ADeviceGraphicsProviderOffersAutoAndTheAntiAliasingNote)
+{
+	// This platform has no presets: a provider given to the controller stands for one.
+	UVornicDeviceGraphics* Provider = NewObject<UVornicDeviceGraphics>(World->GetGameInstance());
+	Provider->Saved.ChosenLevel = -1;
+	Provider->Saved.AutoLevel = 3;
+	Provider->CurrentMSAA = 1;
+	Settings->DeviceGraphicsProvider = Provider;
+	Settings->ApplyGeneralSettingsToRoot();
+	UVornicNewPortalDesktopSettings* Window = Root->SettingsOverlay;
+	ASSERT_NE(Window, nullptr);
+	Window->EnsureLayoutBuilt();
+	const FVornicNewPortalGeneralSettings& Pushed = Window->GeneralSettings;
+	EXPECT_TRUE(Pushed.bDeviceGraphicsAvailable);
+	EXPECT_TRUE(Pushed.bGraphicsAutomatic);
+	EXPECT_EQ(Pushed.AutomaticGraphicsLevel, 3);
+	// Ultra's anti-aliasing needs 4 samples where the viewer runs with 1.
+	EXPECT_EQ(Pushed.NextLaunchMSAASamples, 4);
+	ASSERT_EQ(Window->GraphicsSegments->GetChildrenCount(), 5);
+	EXPECT_EQ(Window->SelectedSegmentIndex(Window->GraphicsSegments), 0);
+	EXPECT_EQ(Window->DeviceGraphicsAANote->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Window->DeviceGraphicsRestartButton->GetVisibility(), ESlateVisibility::Collapsed);
+	// Medium has no anti-aliasing: the viewer's one sample, so the note goes.
+	Window->ClickSegment(Window->GraphicsSegments, 2);
+	EXPECT_EQ(Window->DeviceGraphicsInfo->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_FALSE(Settings->bLastGraphicsAutomatic);
+
+	Settings->DeviceGraphicsProvider.Reset();
+	Settings->ApplyGeneralSettingsToRoot();
+	EXPECT_FALSE(Window->GeneralSettings.bDeviceGraphicsAvailable);
+	EXPECT_EQ(Window->GraphicsSegments->GetChildrenCount(), 4);
 }
 
 TEST_F(SettingsController, TheFrameRateCapOfAnApplyIsLiftedWhenTheWindowCloses)

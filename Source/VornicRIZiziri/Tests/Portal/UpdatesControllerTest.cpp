@@ -144,8 +144,8 @@ TEST_F(UpdatesController, RowsAreNewestFirstAndTheChangelogIsTheFirstRelease)
 	EXPECT_TRUE(Updates->FeedRows[4].Date.IsEmpty());
 
 	EXPECT_EQ(Updates->Changelog.LatestVersion, TEXT("3.4.1"));
-	EXPECT_EQ(Updates->Changelog.Fixes, (TArray<FString>{TEXT("a"), TEXT("b")}));
-	EXPECT_EQ(Updates->Changelog.Features, (TArray<FString>{TEXT("c")}));
+	EXPECT_EQ(Updates->Changelog.BugFixes, (TArray<FString>{TEXT("a"), TEXT("b")}));
+	EXPECT_EQ(Updates->Changelog.NewFeatures, (TArray<FString>{TEXT("c")}));
 	EXPECT_EQ(Updates->InstallerKey, TEXT("installers/viewer-3.4.1"));
 	// Titles differing only in letter case: the later link wins.
 	ASSERT_NE(Updates->NewsUrls.Find(TEXT("tour")), nullptr);

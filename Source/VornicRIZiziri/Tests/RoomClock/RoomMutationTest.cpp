@@ -127,3 +127,52 @@ TEST(RoomMutation, MutatedFramesOfEveryKindCrashNothing)
 	}
 	EXPECT_GT(Sent, 1000);
 }
+
+TEST(RoomMutation, ForwardBatchesAndSnapshotsWithMutatedRowsCrashNothing)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FViewerMachine Guest(Engine.GetGameInstance(), 2, false);
+	FTestRelay Relay;
+	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host, &Guest});
+	AVornicTransformNode* Node = Guest.Node(3);
+	const FString Guid = Guest.Session->NodeGuid(Node);
+	Guest.Session->JoinLineage = 1;
+	// Deletions last: they take the node the other rows name.
+	const TCHAR* const Families[] = {TEXT("v"), TEXT("made"), TEXT("states"), TEXT("seqs"), TEXT("xf"), TEXT("vis"), TEXT("mats"), TEXT("sys"),
+		TEXT("wr"), TEXT("nattrs"), TEXT("web"), TEXT("ch1"), TEXT("phys"), TEXT("col"), TEXT("sock"), TEXT("gear"), TEXT("cglow"), TEXT("grabon"),
+		TEXT("nograb"), TEXT("ctr"), TEXT("glow"), TEXT("claims"), TEXT("multi"), TEXT("users"), TEXT("vids"), TEXT("strokes"), TEXT("rulers"),
+		TEXT("rkeys"), TEXT("rres"), TEXT("mrsync"), TEXT("env"), TEXT("lights"), TEXT("scene"), TEXT("del"), TEXT("gone")};
+	int32 Applied = 0;
+	for (const TCHAR* Family : Families)
+	{
+		for (const TCHAR* Value : Bad)
+		{
+			// The whole family replaced, a row of it replaced, and a cell after a real node id replaced.
+			const FString Variants[] = {
+				Value,
+				FString::Printf(TEXT("[%s]"), Value),
+				FString::Printf(TEXT("[[\"%s\",%s,%s,%s,%s,%s]]"), *Guid, Value, Value, Value, Value, Value),
+				FString::Printf(TEXT("[[%s,\"%s\"]]"), Value, *Guid),
+			};
+			for (const FString& Rows : Variants)
+			{
+				const FString Text = FString::Printf(TEXT("{\"e\":1,\"x\":{\"%s\":%s},\"q\":%s}"), Family, *Rows, *Rows);
+				const TSharedPtr<FJsonObject> Fx = VornicCollab::FromJson(Text);
+				ASSERT_TRUE(Fx.IsValid()) << TCHAR_TO_UTF8(*Text);
+				Guest.Session->JoinLineage = 1;
+				Guest.Session->ApplyForward(*Fx);
+				Fx->SetNumberField(TEXT("r"), 1);
+				Guest.Session->ApplyForward(*Fx);
+				const TSharedPtr<FJsonObject> State = VornicCollab::FromJson(FString::Printf(TEXT("{\"lin\":%s,\"%s\":%s}"), Value, Family, *Rows));
+				ASSERT_TRUE(State.IsValid());
+				Guest.Session->ApplySnapshot(State);
+				++Applied;
+			}
+		}
+		Guest.Frame();
+	}
+	EXPECT_GT(Applied, 500);
+	// The guest still builds a well-formed snapshot of its own.
+	EXPECT_TRUE(Guest.Session->BuildSnapshot()->HasField(TEXT("ctr")));
+}

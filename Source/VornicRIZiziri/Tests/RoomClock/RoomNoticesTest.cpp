@@ -375,7 +375,7 @@ TEST_F(RoomNotices, AJoinerTakesEveryUsersAttributesFromTheSnapshotAndKeepsLiveC
 
 	// While the rows are kept, the host changes its attributes live; the clock's replay meanwhile
 	// changed both users here. The settle puts back the snapshot's rows except the live one.
-	Late.Session->bKeepingCatchUpRows = true;
+	Late.Session->CatchUpRows = UVornicCollabSceneSession::KeepCatchUpRows(*Host.Session->BuildSnapshot());
 	Host.Session->BindUserAttributes();
 	Host.Local->SetUserAttribute(TEXT("role"), TEXT("guide"));
 	Relay.Deliver();

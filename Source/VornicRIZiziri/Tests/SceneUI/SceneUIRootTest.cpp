@@ -40,7 +40,7 @@ namespace
 		// An anchor of 100 x 30 at a canvas position, laid out.
 		UVornicNewPortalMenuAnchor* PlaceAnchor(const FVector2D& Position) const
 		{
-			UVornicNewPortalMenuAnchor* Anchor = CreateWidget<UVornicNewPortalMenuAnchor>(Root);
+			UVornicNewPortalMenuAnchor* Anchor = Root->WidgetTree->ConstructWidget<UVornicNewPortalMenuAnchor>();
 			UCanvasPanelSlot* Slot = Canvas->AddChildToCanvas(Anchor);
 			Slot->SetAutoSize(false);
 			Slot->SetPosition(Position);

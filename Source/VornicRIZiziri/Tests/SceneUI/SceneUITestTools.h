@@ -10,7 +10,21 @@
 #include "GUI/SceneUI/Tools/VornicSceneUIColorPickerController.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentController.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
+#include "Managers/VornicHardwareManager.h"
+#include "Misc/ConfigCacheIni.h"
 #include "SceneUITestTools.generated.h"
+
+// The device category the process detects ("DesktopComputer", "TouchScreen", ...), from now on.
+inline void SceneUIUseDevice(const TCHAR* Category)
+{
+	if (GConfig == nullptr)
+	{
+		FConfigCacheIni::InitializeConfigSystem();
+	}
+	GConfig->SetString(TEXT("/Script/VornicCore.VornicHardwareManager"), TEXT("DeviceCategory"), Category, GGameIni);
+	*FVornicHardwareManager::Get() = FVornicHardwareManager();
+	FVornicHardwareManager::Get()->Init();
+}
 
 namespace SceneUITestLog
 {

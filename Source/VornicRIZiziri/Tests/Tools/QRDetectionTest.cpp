@@ -8,7 +8,11 @@
 #include "AndroidCamera2Subsystem.h"
 #include "Engine/Engine.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "Engine/ContentRegistry.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/VornicPortalQRDetected.h"
+#include "GUI/UserPortal/VornicQRLinkPrompt.h"
+#include "Managers/VornicUIManager.h"
 #include "System/VornicLocalPackage.h"
 #include "Tests/ScratchFolder.h"
 #include "Tools/VornicQRDetectionComponent.h"
@@ -195,54 +199,43 @@ TEST_F(QRDetectionTest, EachNewFramesPlanesReachTheirRenderTargets)
 
 namespace
 {
-	// Links the screen opens are recorded instead of reaching a browser.
-	struct FOpenedLinks
+	FString PortalText(const TCHAR* Key)
 	{
-		FOpenedLinks()
-			: Saved(UVornicPortalQRDetected::OpenLink)
-		{
-			UVornicPortalQRDetected::OpenLink = [this](const FString& Link) { Links.Add(Link); };
-		}
-		~FOpenedLinks() { UVornicPortalQRDetected::OpenLink = Saved; }
-		TFunction<void(const FString&)> Saved;
-		TArray<FString> Links;
-	};
+		FString Text;
+		return VornicNewPortalLocFind(Key, Text) ? Text : FString(Key);
+	}
 }
 
-TEST(QRScreen, OnlyWebLinksWithAHostCanBeOpened)
+TEST(QRScreen, APromptNamesTheKindOfTheCodeAndWhereItLeads)
 {
 	const struct
 	{
 		const TCHAR* Text;
-		bool bOpenable;
+		const TCHAR* Key;
+		const TCHAR* Target;
 	} Cases[] = {
-		{TEXT("https://example.org/package/42"), true},
-		{TEXT("HTTP://192.168.1.20:8080/"), true},
-		{TEXT("  https://example.org  "), true},
-		{TEXT("https://user@example.org/x?y=1#z"), true},
-		{TEXT("ftp://example.org/file"), false},
-		{TEXT("file:///etc/passwd"), false},
-		{TEXT("javascript:alert(1)"), false},
-		{TEXT("vornicvr://package/42"), false},
-		{TEXT("vornic://enterprise_key.add?key=1"), false},
-		{TEXT("https://"), false},
-		{TEXT("https:///path"), false},
-		{TEXT("https://:443/"), false},
-		{TEXT("https://example.org/a b"), false},
-		{TEXT("https://example.org/\"a"), false},
-		{TEXT("hello"), false},
-		{TEXT(""), false},
+		{TEXT("vornicvr://packages.example.org/42"), TEXT("QRPackageDetectedPrompt"), TEXT("packages.example.org")},
+		{TEXT("vornicinvite://room.example.org/x"), TEXT("QRInvitationDetectedPrompt"), TEXT("room.example.org")},
+		{TEXT("https://web.example.org/invite.html?invite=abc"), TEXT("QRInvitationDetectedPrompt"), TEXT("web.example.org")},
+		{TEXT("https://user@web.example.org/join-session/7"), TEXT("QRInvitationDetectedPrompt"), TEXT("web.example.org")},
+		{TEXT("vornic://device_attribute.set?a=1"), TEXT("SetDeviceAttributesPrompt"), TEXT("a")},
+		{TEXT("vornic://enterprise_package.add?url=https://store.example.org/p.zip"), TEXT("AddEnterprisePackagePrompt"), TEXT("store.example.org")},
+		{TEXT("vornic://nothing.known?x=1"), TEXT("QRUnrecognized"), nullptr},
+		{TEXT("https://example.org/package/42"), TEXT("QRUnrecognized"), nullptr},
+		{TEXT("hello"), TEXT("QRUnrecognized"), nullptr},
 	};
 	for (const auto& Case : Cases)
 	{
-		EXPECT_EQ(UVornicPortalQRDetected::IsOpenableLink(Case.Text), Case.bOpenable) << TCHAR_TO_UTF8(Case.Text);
+		const FString Expected = Case.Target ? FString::Printf(TEXT("%s (%s)"), *PortalText(Case.Key), Case.Target) : PortalText(Case.Key);
+		EXPECT_EQ(VornicQRLinkPrompt::PromptFor(Case.Text), Expected) << TCHAR_TO_UTF8(Case.Text);
 	}
+	// A computer's address is named as it normalises.
+	EXPECT_TRUE(VornicQRLinkPrompt::PromptFor(TEXT("http://192.168.0.151:8080/")).Contains(TEXT("192.168.0.151:8080")));
 }
 
-TEST_F(QRDetectionTest, TheScreenOpensAnAcceptedWebLinkAndRefusesAnyOtherCode)
+TEST_F(QRDetectionTest, TheScreenClassifiesCodesAndAcceptGoesToTheLinkManager)
 {
-	FOpenedLinks Opened;
-	AddCodeCamera(TEXT("desk"), "vornicvr://package/42");
+	AddCodeCamera(TEXT("desk"), "vornicvr://packages.example.org/42");
 	UQRReportListener* Listener = nullptr;
 	UVornicQRDetectionComponent* Scanner = StartScanner(Listener);
 	ASSERT_NE(Scanner, nullptr);
@@ -251,39 +244,63 @@ TEST_F(QRDetectionTest, TheScreenOpensAnAcceptedWebLinkAndRefusesAnyOtherCode)
 	ASSERT_NE(Screen, nullptr);
 	EXPECT_EQ(Screen->GetStatusText(), TEXT("Searching for a QR code..."));
 	EXPECT_FALSE(Screen->IsAcceptShown());
+	EXPECT_NE(Screen->CornersBoarder, nullptr) << "the widgets come from the content layout";
 
-	// A code that is no web link: refused, Accept hidden, and even a direct Accept opens nothing.
+	// A package link: its prompt, green, Accept offered.
 	World->TickFor(1.0f);
 	ASSERT_EQ(Listener->Texts.Num(), 1);
-	EXPECT_EQ(Screen->GetScannedText(), TEXT("vornicvr://package/42"));
-	EXPECT_FALSE(Screen->IsAcceptShown());
-	EXPECT_EQ(Screen->GetStatusColor(), UVornicPortalQRDetected::RefusedColor);
-	Screen->OnAcceptPressed();
-	EXPECT_TRUE(Opened.Links.IsEmpty());
-	EXPECT_TRUE(Screen->GetStatusText().Contains(TEXT("not supported")));
-
-	// A web link: green, Accept opens it and leaves the screen.
-	Scanner->StopCapturing(false);
-	FVirtualCameraDevices::Get().RemoveAllDevices();
-	AddCodeCamera(TEXT("wall"), "https://example.org/package/42");
-	Scanner->InitalizeControlData();
-	Scanner->InitializeCamera();
-	World->TickFor(1.0f);
-	ASSERT_EQ(Listener->Texts.Num(), 2);
+	EXPECT_EQ(Screen->GetScannedText(), TEXT("vornicvr://packages.example.org/42"));
 	EXPECT_TRUE(Screen->IsAcceptShown());
 	EXPECT_EQ(Screen->GetStatusColor(), FLinearColor(0.f, 1.f, 0.f, 1.f));
-	EXPECT_TRUE(Screen->GetStatusText().Contains(TEXT("https://example.org/package/42")));
-	Screen->OnAcceptPressed();
-	EXPECT_EQ(Opened.Links, TArray<FString>{TEXT("https://example.org/package/42")});
-	EXPECT_FALSE(Screen->IsInViewport());
-	EXPECT_FALSE(Screen->IsAcceptShown());
+	EXPECT_TRUE(Screen->GetStatusText().StartsWith(PortalText(TEXT("QRPackageDetectedPrompt"))));
 
-	// Show-text mode shows any text as it is and offers no Accept.
+	// A web link the viewer does not handle: Accept shows the not-supported box and stays.
+	UVornicUIManager* UI = World->GetWorld()->GetGameInstance()->GetSubsystem<UVornicUIManager>();
+	ASSERT_NE(UI, nullptr);
+	const int32 Boxes = UI->NumMessageBoxes();
+	Screen->SetQRTextMessage(TEXT("https://example.org/package/42"), true);
+	EXPECT_EQ(Screen->GetStatusText(), PortalText(TEXT("QRUnrecognized")));
+	Screen->OnAcceptPressed();
+	EXPECT_EQ(UI->NumMessageBoxes(), Boxes + 1);
+	EXPECT_TRUE(Screen->IsInViewport());
+
+	// An invalid report leaves Accept as it was; show-text mode shows the text and offers no Accept.
+	Screen->ResetQRDetectionGUI(true);
+	Screen->SetQRTextMessage(TEXT("vornic://device_attribute.set?a=1"), false);
+	EXPECT_FALSE(Screen->IsAcceptShown());
+	EXPECT_TRUE(Screen->GetStatusText().EndsWith(TEXT("(a)")));
 	Scanner->ShowUI(true);
 	EXPECT_EQ(Scanner->GetQRPanel(), Screen) << "made once";
 	Screen->SetQRTextMessage(TEXT("hello"), true);
 	EXPECT_EQ(Screen->GetStatusText(), TEXT("hello"));
 	EXPECT_FALSE(Screen->IsAcceptShown());
+
+	// Close leaves the screen.
+	Screen->OnCloseBtnPressed();
+	EXPECT_FALSE(Screen->IsInViewport());
+}
+
+TEST_F(QRDetectionTest, ALayoutWithoutAcceptCannotMakeTheScreen)
+{
+	ASSERT_TRUE(FContentRegistry::Get().AddDescriptionFromText(TEXT(R"(Type = WidgetBlueprint
+Path = /Game/Tests/QRNoAccept
+ParentClass = /Script/VornicRIZiziri.VornicPortalQRDetected
+
+[Widget]
+Name = Root
+Class = VerticalBox
+
+[Widget]
+Name = CloseBtn
+Class = Button
+Parent = Root
+)"),
+		TEXT("QRNoAccept.asset")));
+	UClass* Class = FContentRegistry::Get().ResolveClass(TEXT("/Game/Tests/QRNoAccept.QRNoAccept_C"));
+	ASSERT_NE(Class, nullptr);
+	UVornicPortalQRDetected* Screen = NewObject<UVornicPortalQRDetected>(World->GetWorld()->GetGameInstance(), Class);
+	ASSERT_NE(Screen, nullptr);
+	EXPECT_FALSE(Screen->Initialize());
 }
 
 TEST_F(QRDetectionTest, LocalPackageOnlyModeOpensOnlyLinksToADesktopNearby)
@@ -313,20 +330,22 @@ TEST_F(QRDetectionTest, LocalPackageOnlyModeOpensOnlyLinksToADesktopNearby)
 		EXPECT_EQ(VornicLocalPackage::IsLocalPackageLink(Case.Text), Case.bLocal) << TCHAR_TO_UTF8(Case.Text);
 	}
 
-	FOpenedLinks Opened;
 	UVornicQRDetectionComponent* Scanner = UVornicQRDetectionComponent::GetInstance(World->GetWorld());
 	ASSERT_NE(Scanner, nullptr);
 	Scanner->ShowUI(false);
 	UVornicPortalQRDetected* Screen = Scanner->GetQRPanel();
 	ASSERT_NE(Screen, nullptr);
 	Scanner->SetLocalPackageOnly(true);
-	// A web link elsewhere is refused in this mode, also when Accept is pressed directly.
-	Screen->SetQRTextMessage(TEXT("https://example.org/package/42"), true);
+	// Any other code is refused in red with no Accept, a package link too.
+	Screen->SetQRTextMessage(TEXT("vornicvr://packages.example.org/42"), true);
 	EXPECT_FALSE(Screen->IsAcceptShown());
+	EXPECT_EQ(Screen->GetStatusColor(), UVornicPortalQRDetected::RefusedColor);
+	EXPECT_TRUE(Screen->GetStatusText().Contains(TEXT("not a computer address")));
+	UVornicUIManager* UI = World->GetWorld()->GetGameInstance()->GetSubsystem<UVornicUIManager>();
+	const int32 Boxes = UI ? UI->NumMessageBoxes() : 0;
 	Screen->OnAcceptPressed();
-	EXPECT_TRUE(Opened.Links.IsEmpty());
+	EXPECT_EQ(UI ? UI->NumMessageBoxes() : 0, Boxes + 1) << "a direct Accept opens nothing and says so";
 	Screen->SetQRTextMessage(TEXT("http://192.168.1.20:8080/"), true);
 	EXPECT_TRUE(Screen->IsAcceptShown());
-	Screen->OnAcceptPressed();
-	EXPECT_EQ(Opened.Links, TArray<FString>{TEXT("http://192.168.1.20:8080/")});
+	EXPECT_TRUE(Screen->GetStatusText().Contains(TEXT("192.168.1.20:8080")));
 }

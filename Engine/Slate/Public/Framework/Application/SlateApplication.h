@@ -200,6 +200,13 @@ public:
 	bool ProcessKeyUpEvent(const FKeyEvent& InKeyEvent);
 	bool ProcessKeyCharEvent(const FCharacterEvent& InCharacterEvent);
 	bool ProcessAnalogInputEvent(const FAnalogInputEvent& InAnalogInputEvent);
+	// A gamepad axis value (a real stick's or one drawn on screen) for a user: offered to the
+	// pre-processors and the focused widgets as an analog event; what they leave reaches the
+	// unhandled-analog handler, through which the engine gives it to that user's player input.
+	bool OnControllerAnalog(FName KeyName, int32 UserIndex, float AnalogValue);
+	using FUnhandledAnalogHandler = TFunction<bool(const FKey& Key, int32 ControllerId, float AnalogValue)>;
+	// Process-wide: kept across application restarts (the engine installs it once).
+	static void SetUnhandledAnalogHandler(FUnhandledAnalogHandler Handler);
 
 	// Routing along a path found by the caller (virtual pointers, tests).
 	FReply RoutePointerDownEvent(const FWidgetPath& WidgetsUnderPointer, const FPointerEvent& PointerEvent);

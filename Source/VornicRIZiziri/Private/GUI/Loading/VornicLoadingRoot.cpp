@@ -299,17 +299,17 @@ void UVornicLoadingController::ShowModeSelection(bool bInNavMode, bool bInSceneT
 			return;
 		}
 		NewModeSelectWidget->OnOptionPicked.AddUObject(this, &UVornicLoadingController::OnNewModeOptionPicked);
-		NewModeSelectWidget->OnCloseRequested.AddUObject(this, &UVornicLoadingController::OnHomeClicked);
+		NewModeSelectWidget->OnCancelled.AddUObject(this, &UVornicLoadingController::OnHomeClicked);
 	}
-	EVornicNewPortalModeSelectKind Kind = EVornicNewPortalModeSelectKind::TouchOrAR;
+	EVornicNewPortalModeSelectKind Kind = EVornicNewPortalModeSelectKind::ThreeDOrAR;
 	const EDeviceCategory Category = DeviceCategory();
 	if (bSceneType)
 	{
-		Kind = EVornicNewPortalModeSelectKind::SceneType;
+		Kind = EVornicNewPortalModeSelectKind::ThreeDOr360;
 	}
 	else if (Category == EDeviceCategory::eStandaloneHMD)
 	{
-		Kind = EVornicNewPortalModeSelectKind::HeadsetMROrVR;
+		Kind = EVornicNewPortalModeSelectKind::VROrMR;
 	}
 	else if (Category == EDeviceCategory::eDesktopComputer)
 	{
@@ -420,11 +420,14 @@ void UVornicLoadingController::ShowLanguageSelection(bool bInNavMode, bool bInSc
 		{
 			return;
 		}
-		NewLanguageModal->OnStart.AddUObject(this, &UVornicLoadingController::OnNewLanguagesStart);
-		NewLanguageModal->OnCloseRequested.AddUObject(this, &UVornicLoadingController::OnHomeClicked);
-		NewLanguageModal->OnNamedEvent.AddUObject(this, &UVornicLoadingController::OnNewLanguageEvent);
+		NewLanguageModal->OnLanguagesConfirmed.AddWeakLambda(this, [this](const FVornicNewPortalItemData&, EVornicNewPortalItemAction, const FString& Written,
+			const FString& Voice) { OnNewLanguagesStart(Written, Voice); });
+		NewLanguageModal->OnCancelled.AddUObject(this, &UVornicLoadingController::OnHomeClicked);
+		NewLanguageModal->OnLaunchEvent.AddUObject(this, &UVornicLoadingController::OnNewLanguageEvent);
 	}
-	NewLanguageModal->Open(Lists);
+	FVornicNewPortalItemData Scene;
+	Scene.Name = TEXT("this scene");
+	NewLanguageModal->Open(Scene, EVornicNewPortalItemAction::LaunchDesktop, Lists);
 	if (View)
 	{
 		View->EnterDialogMode();
@@ -620,7 +623,7 @@ bool UVornicLoadingController::IsLanguageSelectionShown() const
 
 bool UVornicLoadingController::IsSceneTypePageShown() const
 {
-	return IsModeSelectionShown() && NewModeSelectWidget->GetKind() == EVornicNewPortalModeSelectKind::SceneType;
+	return IsModeSelectionShown() && NewModeSelectWidget->GetKind() == EVornicNewPortalModeSelectKind::ThreeDOr360;
 }
 
 // In-world panel -----------------------------------------------------------------------------------

@@ -2,15 +2,21 @@
 
 #include "Blueprint/WidgetTree.h"
 #include "Components/WidgetComponent.h"
+#include "Components/WidgetInteractionComponent.h"
+#include "Engine/HitResult.h"
 #include "Engine/World.h"
+#include "Materials/Material.h"
+#include "Materials/MaterialInterface.h"
 #include "GUI/VornicWebBrowser.h"
 #include "GUI/VornicWebPageBridgeComponent.h"
 #include "SceneNodes/VornicInteractivePanelNode.h"
 
-namespace
+namespace VornicInteractivePanelGUIActorLocal
 {
 	// The stencil of widgets drawn over the scene with their own colours.
 	constexpr int32 OverlayStencil = 200;
+	// The opacity a page pixel needs to take a hit when the material names no clip value.
+	constexpr float DefaultClipValue = 0.3333f;
 }
 
 void UVornicInteractivePanelWidget::NativeOnInitialized()
@@ -28,6 +34,9 @@ void UVornicInteractivePanelWidget::NativeOnInitialized()
 
 AVornicInteractivePanelGUIActor::AVornicInteractivePanelGUIActor()
 {
+	bReplicates = false;
+	bOwnedByLocalPlayer = false;
+	bBlocksMovement = false;
 	SetRootComponent(CreateDefaultSubobject<USceneComponent>(TEXT("PanelRoot")));
 	GetRootComponent()->SetMobility(EComponentMobility::Movable);
 }
@@ -42,6 +51,10 @@ void AVornicInteractivePanelGUIActor::Init(AVornicInteractivePanelNode* Node, bo
 	if (GetNetMode() == NM_DedicatedServer)
 	{
 		return;
+	}
+	if (IsValid(Node))
+	{
+		OwnerNode = Node;
 	}
 	if (!WidgetComponent)
 	{
@@ -88,6 +101,7 @@ void AVornicInteractivePanelGUIActor::Init(AVornicInteractivePanelNode* Node, bo
 		WidgetComponent->SetWidget(PanelWidget);
 		AddInstanceComponent(WidgetComponent);
 		WidgetComponent->RegisterComponent();
+		ConfigureGuiWidgetComp(EVornicWidgetDrawMode::TrueColor, WidgetComponent);
 		LoadPendingHtml();
 	}
 	if (bInMask)
@@ -105,7 +119,8 @@ void AVornicInteractivePanelGUIActor::ApplyHeadUpSettings()
 	// A head-up panel is drawn over the scene with its own colours and never collides with it.
 	bHeadUp = true;
 	WidgetComponent->SetTwoSided(false);
-	WidgetComponent->SetCustomDepthStencilValue(OverlayStencil);
+	WidgetComponent->SetCustomDepthStencilValue(VornicInteractivePanelGUIActorLocal::OverlayStencil);
+	WidgetComponent->SetCollisionResponseToChannel(ECC_GameTraceChannel1, ECR_Block);
 	WidgetComponent->SetRenderCustomDepth(true);
 	WidgetComponent->SetTranslucentSortPriority(1000);
 }
@@ -155,5 +170,95 @@ void AVornicInteractivePanelGUIActor::SetWidgetComponentsSize(FVector2D DrawSize
 	{
 		WidgetComponent->SetDrawSize(DrawSize);
 		WidgetComponent->RecreatePhysicsState();
+	}
+}
+
+void AVornicInteractivePanelGUIActor::BeginPlay()
+{
+	Super::BeginPlay();
+	if (GetNetMode() != NM_DedicatedServer)
+	{
+		ActivateGUI();
+	}
+}
+
+// Pointer --------------------------------------------------------------------------------------------
+
+bool AVornicInteractivePanelGUIActor::ClaimsHit(const FHitResult& Hit) const
+{
+	if (!WidgetComponent || Hit.GetComponent() != WidgetComponent)
+	{
+		return false;
+	}
+	if (PressedPointers.Num() > 0)
+	{
+		return true;
+	}
+	const FVector2D Draw = WidgetComponent->GetDrawSize();
+	if (Draw.X <= 0.0 || Draw.Y <= 0.0)
+	{
+		return false;
+	}
+	FVector2D Local;
+	WidgetComponent->GetLocalHitLocation(Hit.ImpactPoint, Local);
+	const FVector2D Uv(Local.X / Draw.X, Local.Y / Draw.Y);
+	const AVornicInteractivePanelNode* Node = OwnerNode.Get();
+	if (IsValid(Node) && Node->PageBridge && Node->PageBridge->GetHitMap().IsOnControl(Uv))
+	{
+		return true;
+	}
+	const UVornicWebBrowser* Browser = GetBrowser();
+	const TOptional<uint8> Alpha = Browser ? Browser->GetAlphaAt(Uv) : TOptional<uint8>();
+	if (!Alpha.IsSet())
+	{
+		return false;
+	}
+	const UMaterialInterface* Material = WidgetComponent->GetMaterial(0);
+	const UMaterial* Base = Material ? Material->GetMaterial() : nullptr;
+	const float Clip = Base ? Base->OpacityMaskClipValue : VornicInteractivePanelGUIActorLocal::DefaultClipValue;
+	return Clip <= static_cast<float>(Alpha.GetValue()) / 255.0f;
+}
+
+bool AVornicInteractivePanelGUIActor::OnGUIHit(const FHitResult& Hit, int32 InteractionID)
+{
+	return PanelWidget && TakeWidgetHit(Hit, WidgetComponent, InteractionID);
+}
+
+void AVornicInteractivePanelGUIActor::OnPress(int32 InteractionID)
+{
+	if (GetRecordedPointerHit(InteractionID) == WidgetComponent && WidgetComponent && GetPointerInteraction(InteractionID))
+	{
+		PressRecordedPointer(InteractionID, true, WidgetComponent);
+		PressedPointers.Add(InteractionID);
+	}
+}
+
+void AVornicInteractivePanelGUIActor::OnRelease(int32 InteractionID)
+{
+	PressedPointers.Remove(InteractionID);
+	if (WidgetComponent)
+	{
+		PressRecordedPointer(InteractionID, false, WidgetComponent);
+	}
+}
+
+void AVornicInteractivePanelGUIActor::EndGUIHit(int32 InteractionID)
+{
+	PressedPointers.Remove(InteractionID);
+	if (WidgetComponent && GetRecordedPointerHit(InteractionID) == WidgetComponent)
+	{
+		EndRecordedPointer(InteractionID);
+	}
+}
+
+void AVornicInteractivePanelGUIActor::OnMouseWheel(float Amount, int32 InteractionID)
+{
+	if (!WidgetComponent || GetRecordedPointerHit(InteractionID) != WidgetComponent || !FMath::IsFinite(Amount))
+	{
+		return;
+	}
+	if (UWidgetInteractionComponent* Pointer = GetPointerInteraction(InteractionID))
+	{
+		Pointer->ScrollWheel(Amount);
 	}
 }

@@ -182,7 +182,7 @@ UHorizontalBox* UVornicSceneUIPanelBase::NewToggleRow(const FString& Label, cons
 	Toggle->SetChecked(bInitial, false);
 	TMulticastDelegate<void(FName, bool)>* Target = &Event;
 	TWeakObjectPtr<UVornicSceneUIPanelBase> WeakThis(this);
-	Toggle->OnToggled.AddWeakLambda(this, [WeakThis, Target, Id](bool bOn)
+	Toggle->OnChanged.AddWeakLambda(this, [WeakThis, Target, Id](bool bOn)
 	{
 		if (WeakThis.IsValid())
 		{

@@ -7,6 +7,7 @@
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
+#include "GUI/SceneUI/VornicSceneUIActionStack.h"
 #include "GUI/SceneUI/VornicSceneUIMiddleMouseToggle.h"
 #include "GUI/SceneUI/VornicSceneUIModeDock.h"
 #include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
@@ -66,6 +67,19 @@ void UVornicSceneUIRoot::BuildLayout()
 			Slot->SetAnchors(FAnchors(0.f, 0.f));
 			Slot->SetAutoSize(true);
 			Slot->SetPosition(FVector2D(16.0, 72.0));
+		}
+	}
+
+	ActionStack = CreateWidget<UVornicSceneUIActionStack>(this, UVornicSceneUIActionStack::StaticClass(), TEXT("SceneUIActionStackWidget"));
+	if (ActionStack)
+	{
+		FVornicTourAnchors::Register(TEXT("Scene.Actions"), ActionStack);
+		if (UCanvasPanelSlot* Slot = Canvas->AddChildToCanvas(ActionStack))
+		{
+			Slot->SetAnchors(FAnchors(1.f, 0.f));
+			Slot->SetAlignment(FVector2D(1.0, 0.0));
+			Slot->SetAutoSize(true);
+			Slot->SetPosition(FVector2D(-16.0, 72.0));
 		}
 	}
 
@@ -260,7 +274,7 @@ void UVornicSceneUIRoot::SetChromeOnly(bool bInChromeOnly)
 	if (bChromeOnly)
 	{
 		ShowPanel(EVornicSceneUITool::None, false);
-		for (UWidget* Chrome : {static_cast<UWidget*>(ToolRail), ActionStack, static_cast<UWidget*>(ModeDock), static_cast<UWidget*>(ModeIndicator), static_cast<UWidget*>(PanelHost)})
+		for (UWidget* Chrome : {static_cast<UWidget*>(ToolRail), static_cast<UWidget*>(ActionStack), static_cast<UWidget*>(ModeDock), static_cast<UWidget*>(ModeIndicator), static_cast<UWidget*>(PanelHost)})
 		{
 			if (Chrome)
 			{

@@ -9,6 +9,7 @@
 #include "Components/OverlaySlot.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
+#include "GUI/SceneUI/VornicSceneUIActionStack.h"
 #include "GUI/SceneUI/VornicSceneUIModeDock.h"
 #include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
 #include "GUI/SceneUI/VornicSceneUIPanelBase.h"
@@ -51,15 +52,14 @@ namespace VornicSceneUIRootParts
 	}
 }
 
-UWidget* UVornicSceneUIRootBase::GetCollabBar() const
+UVornicSceneUICollabBar* UVornicSceneUIRootBase::GetCollabBar() const
 {
-	// The action stack's collaboration bar, once the stack carries one.
-	return nullptr;
+	return ActionStack ? ActionStack->GetCollabBar() : nullptr;
 }
 
 void UVornicSceneUIRootBase::GetHudChrome(TArray<UWidget*>& Out) const
 {
-	for (UWidget* Chrome : {GetTopBar(), static_cast<UWidget*>(ToolRail), ActionStack, static_cast<UWidget*>(ModeDock), static_cast<UWidget*>(ModeIndicator)})
+	for (UWidget* Chrome : {GetTopBar(), static_cast<UWidget*>(ToolRail), static_cast<UWidget*>(ActionStack), static_cast<UWidget*>(ModeDock), static_cast<UWidget*>(ModeIndicator)})
 	{
 		if (Chrome)
 		{

@@ -6,6 +6,8 @@
 #include "Components/SizeBox.h"
 #include "Components/Slider.h"
 #include "Components/Spacer.h"
+#include "GUI/SceneUI/VornicSceneUICollabBar.h"
+#include "GUI/SceneUI/VornicSceneUIModeDock.h"
 #include "GUI/Tour/VornicTourAnchors.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
@@ -71,8 +73,28 @@ void UVornicSceneUITopBar::BuildLayout()
 		DragRegion = Stretch;
 	}
 
-	// Right: the speed group and the navigation modes.
+	// Right: the mode menu, the speed group, the navigation modes and the collaboration group.
 	UHorizontalBox* Right = NewWidget<UHorizontalBox>(nullptr);
+	if (Right && bShowModeMenu)
+	{
+		ModeMenuButton = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("SceneUIModeMenuButton"));
+		if (ModeMenuButton)
+		{
+			const FString Label = UVornicSceneUIModeDock::ModeLabel(ActiveInteractionMode);
+			ModeMenuButton->Configure(UVornicSceneUIModeDock::ModeIcon(ActiveInteractionMode), EVornicNewPortalIconButtonVariant::Outlined, 34.f, 18.f, Label);
+			FVornicTourAnchors::Register(TEXT("Scene.Modes"), ModeMenuButton);
+			ModeMenuButton->OnClicked.AddWeakLambda(this, [WeakThis]()
+			{
+				if (UVornicSceneUITopBar* Self = WeakThis.Get())
+				{
+					Self->OnModeMenuClicked.Broadcast();
+				}
+			});
+			AddTo(Right, ModeMenuButton, HAlign_Fill, VAlign_Center);
+		}
+		ModeMenuDivider = NewDivider(1.f, 22.f, 0.07f);
+		AddTo(Right, ModeMenuDivider, HAlign_Fill, VAlign_Center, FMargin(8.f, 0.f, 6.f, 0.f));
+	}
 	UHorizontalBox* Speed = NewWidget<UHorizontalBox>(TEXT("SceneUISpeedGroup"));
 	USizeBox* SliderBox = NewWidget<USizeBox>(nullptr);
 	SpeedSlider = NewWidget<USlider>(TEXT("SceneUISpeedSlider"));
@@ -137,13 +159,31 @@ void UVornicSceneUITopBar::BuildLayout()
 		AddTo(Right, Plate, HAlign_Fill, VAlign_Center);
 		NavModesPlate = Plate;
 	}
+	if (Right && bShowCollab)
+	{
+		UHorizontalBox* CollabGroup = NewWidget<UHorizontalBox>(TEXT("SceneUICollabGroup"));
+		CollabBar = CreateWidget<UVornicSceneUICollabBar>(this, UVornicSceneUICollabBar::StaticClass(), TEXT("SceneUITopBarCollab"));
+		if (CollabGroup && CollabBar)
+		{
+			AddTo(CollabGroup, NewDivider(1.f, 22.f, 0.07f), HAlign_Fill, VAlign_Center, FMargin(8.f, 0.f, 6.f, 0.f));
+			CollabBar->bHorizontal = true;
+			CollabBar->SetMetrics(34.f, false);
+			AddTo(CollabGroup, CollabBar, HAlign_Fill, VAlign_Center);
+			CollabBar->Group = CollabGroup;
+			CollabBar->SetGroupVisible(false);
+			AddTo(Right, CollabGroup, HAlign_Fill, VAlign_Center);
+		}
+	}
 	if (Right)
 	{
 		AddTo(Row, Right, HAlign_Fill, VAlign_Center);
 	}
-	if (NavModesPlate)
+	for (UWidget* Plate : {NavModesPlate, ModeMenuDivider})
 	{
-		NavModesPlate->SetVisibility(bNavModesVisible ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+		if (Plate)
+		{
+			Plate->SetVisibility(bNavModesVisible ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+		}
 	}
 	ApplyNavModeStyles();
 }
@@ -178,9 +218,12 @@ void UVornicSceneUITopBar::SetNavModesVisible(bool bVisible)
 		return;
 	}
 	bNavModesVisible = bVisible;
-	if (NavModesPlate)
+	for (UWidget* Plate : {NavModesPlate, ModeMenuDivider})
 	{
-		NavModesPlate->SetVisibility(bVisible ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+		if (Plate)
+		{
+			Plate->SetVisibility(bVisible ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+		}
 	}
 	ApplyNavModeStyles();
 }
@@ -250,4 +293,23 @@ bool UVornicSceneUITopBar::IsInDragRegion(const FPointerEvent& Event) const
 	const FVector2D Local = Geometry.AbsoluteToLocal(Event.GetScreenSpacePosition());
 	const FVector2D Size = Geometry.GetLocalSize();
 	return Local.X >= 0.0 && Local.Y >= 0.0 && Local.X <= Size.X && Local.Y <= Size.Y;
+}
+
+void UVornicSceneUITopBar::SetActiveInteractionMode(EVornicSceneUIInteractionMode Mode)
+{
+	if (Mode == ActiveInteractionMode)
+	{
+		return;
+	}
+	ActiveInteractionMode = Mode;
+	if (ModeMenuButton)
+	{
+		const FString Label = UVornicSceneUIModeDock::ModeLabel(Mode);
+		ModeMenuButton->Configure(UVornicSceneUIModeDock::ModeIcon(Mode), EVornicNewPortalIconButtonVariant::Outlined, 34.f, 18.f, Label);
+	}
+}
+
+UWidget* UVornicSceneUITopBar::GetModeMenuButtonWidget() const
+{
+	return ModeMenuButton;
 }

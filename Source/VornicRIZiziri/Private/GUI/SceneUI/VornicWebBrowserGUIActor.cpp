@@ -8,11 +8,23 @@
 AVornicWebBrowserGUIActor::AVornicWebBrowserGUIActor()
 {
 	bReplicates = true;
+	bOwnedByLocalPlayer = true;
 	SetRootComponent(CreateDefaultSubobject<USceneComponent>(TEXT("PanelRoot")));
 	GetRootComponent()->SetMobility(EComponentMobility::Movable);
 	WorldWidgetComponent = CreateDefaultSubobject<UWidgetComponent>(TEXT("WorldWidgetComponent"));
 	WorldWidgetComponent->SetupAttachment(GetRootComponent());
 	WorldWidgetComponent->SetMobility(EComponentMobility::Movable);
+}
+
+void AVornicWebBrowserGUIActor::BeginPlay()
+{
+	Super::BeginPlay();
+	if (GetNetMode() == NM_DedicatedServer)
+	{
+		return;
+	}
+	ActivateGUI();
+	ConfigureGuiWidgetComp(EVornicWidgetDrawMode::TrueColor, WorldWidgetComponent);
 }
 
 void AVornicWebBrowserGUIActor::Clients_Destroy_Implementation()

@@ -1,57 +1,68 @@
 #include "GUI/UserPortal/VornicPortalQRDetected.h"
 
-#include "System/VornicLocalPackage.h"
-
 #include "Blueprint/WidgetTree.h"
+#include "Components/Border.h"
 #include "Components/Button.h"
+#include "Components/CanvasPanel.h"
+#include "Components/CanvasPanelSlot.h"
+#include "Components/HorizontalBox.h"
 #include "Components/Image.h"
+#include "Components/Overlay.h"
+#include "Components/OverlaySlot.h"
+#include "Components/SafeZone.h"
+#include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "HAL/PlatformProcess.h"
+#include "Engine/GameInstance.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
+#include "GUI/UserPortal/VornicQRLinkPrompt.h"
+#include "GUI/VornicVRMainMenuGUIActor.h"
+#include "Kismet/GameplayStatics.h"
+#include "Managers/VornicUIManager.h"
+#include "Managers/VornicURLProtocolsManager.h"
+#include "Sound/SoundBase.h"
+#include "System/VornicLocalPackage.h"
 #include "System/VornicRIZiziriGlobals.h"
 #include "Tools/VornicQRDetectionComponent.h"
 
-DEFINE_LOG_CATEGORY_STATIC(LogVornicQRScreen, Log, All);
-
-namespace
+namespace VornicPortalQRDetectedImpl
 {
-	const TCHAR* const SearchingText = TEXT("Searching for a QR code...");
-	const TCHAR* const FoundText = TEXT("Code found: %s. Press Accept to open it.");
-	const TCHAR* const UnrecognizedText = TEXT("This QR code holds no link that can be opened.");
-	const TCHAR* const NotSupportedText = TEXT("This link is not supported. Only web links (http or https) can be opened.");
+	const TCHAR* const DetectedSoundPath = TEXT("/Game/VRKeyboards/Audio/Wav/Accept_WAV.Accept_WAV");
 
-	// Scanned text is outside input: it may carry anything, so a link is only ever opened whole
-	// and plain.
-	bool HasOnlyLinkCharacters(const FString& Text)
+	UVornicUIManager* UIManagerOf(const UUserWidget& Widget)
 	{
-		for (const TCHAR Char : Text)
+		UGameInstance* GameInstance = Widget.GetGameInstance();
+		return GameInstance ? GameInstance->GetSubsystem<UVornicUIManager>() : nullptr;
+	}
+
+	AVornicVRMainMenuGUIActor* MenuActorOf(const UUserWidget& Widget)
+	{
+		const UVornicUIManager* UI = UIManagerOf(Widget);
+		return UI ? UI->GetVRGUIActor() : nullptr;
+	}
+
+	// Keeps a border's brush (image and shape) and gives it the colour as its tint.
+	void TintBorder(UBorder* Border, const FLinearColor& Color)
+	{
+		if (Border)
 		{
-			if (Char <= TEXT(' ') || Char == 0x7F || Char == TEXT('"') || Char == TEXT('\\') || Char == TEXT('<') || Char == TEXT('>'))
-			{
-				return false;
-			}
+			FSlateBrush Brush = Border->Background;
+			Brush.TintColor = FSlateColor(Color);
+			Border->SetBrush(Brush);
 		}
-		return true;
 	}
 }
 
 const FLinearColor UVornicPortalQRDetected::RefusedColor(1.0f, 0.3f, 0.3f, 1.0f);
-
-TFunction<void(const FString& Link)> UVornicPortalQRDetected::OpenLink = [](const FString& Link) {
-	FString Error;
-	FPlatformProcess::LaunchURL(*Link, nullptr, &Error);
-	if (!Error.IsEmpty())
-	{
-		UE_LOG(LogVornicQRScreen, Warning, TEXT("%s"), *Error);
-	}
-};
 
 bool UVornicPortalQRDetected::Initialize()
 {
 	const bool bInitialized = Super::Initialize();
 	if (WidgetTree && !WidgetTree->RootWidget)
 	{
-		// Without a designer layout the screen builds its own: status, Accept, Close.
+		// A class without a designer layout lays the same widgets out in a plain column.
 		UVerticalBox* Column = WidgetTree->ConstructWidget<UVerticalBox>(UVerticalBox::StaticClass(), TEXT("QRColumn"));
 		WidgetTree->RootWidget = Column;
 		QRText = WidgetTree->ConstructWidget<UTextBlock>(UTextBlock::StaticClass(), TEXT("QRText"));
@@ -61,7 +72,7 @@ bool UVornicPortalQRDetected::Initialize()
 		CloseBtn = WidgetTree->ConstructWidget<UButton>(UButton::StaticClass(), TEXT("CloseBtn"));
 		if (Column && AcceptBtn && AcceptText)
 		{
-			AcceptText->SetText(FText::FromString(TEXT("Accept")));
+			AcceptText->SetText(FText::FromString(VornicNewPortalLoc(TEXT("Accept"), TEXT("Accept"))));
 			AcceptBtn->AddChild(AcceptText);
 			Column->AddChild(StreamingText);
 			Column->AddChild(QRText);
@@ -81,52 +92,46 @@ bool UVornicPortalQRDetected::Initialize()
 	{
 		CloseBtn->OnClicked.AddDynamic(this, &UVornicPortalQRDetected::OnCloseBtnPressed);
 	}
-	ShowStatus(SearchingText);
+	if (!QRDetectedSound)
+	{
+		QRDetectedSound = LoadObject<USoundBase>(nullptr, VornicPortalQRDetectedImpl::DetectedSoundPath);
+	}
+	ShowStatus(VornicNewPortalLoc(TEXT("QrSearching"), TEXT("Searching for a QR code...")));
 	SetQRStyling(MAIN_COLOR);
 	SetAcceptShown(false);
 	if (StreamingText)
 	{
 		StreamingText->SetVisibility(ESlateVisibility::Collapsed);
 	}
+	if (UVornicQRDetectionComponent::IsPhoneScanner())
+	{
+		BuildPhoneLayout();
+	}
 	return bInitialized;
 }
 
-bool UVornicPortalQRDetected::CanOpen(const FString& Text) const
+void UVornicPortalQRDetected::NativeConstruct()
 {
-	return bLocalPackageOnly ? VornicLocalPackage::IsLocalPackageLink(Text) : IsOpenableLink(Text);
+	Super::NativeConstruct();
+	// The in-world menu hosts the screen only for headset users.
+	UVornicUIManager* UI = VornicPortalQRDetectedImpl::UIManagerOf(*this);
+	if (!UVornicQRDetectionComponent::IsPhoneScanner() && UI && UI->IsVRMode())
+	{
+		UI->GetOrSpawnPortalMainGUIActor();
+	}
 }
 
-bool UVornicPortalQRDetected::IsOpenableLink(const FString& Text)
+void UVornicPortalQRDetected::NativeDestruct()
 {
-	const FString Link = Text.TrimStartAndEnd();
-	int32 SchemeEnd = INDEX_NONE;
-	if (Link.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase))
+	if (UVornicQRDetectionComponent* Scanner = UVornicQRDetectionComponent::GetExistingInstance())
 	{
-		SchemeEnd = 8;
+		Scanner->StopCapturing(false);
 	}
-	else if (Link.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase))
+	if (!UVornicQRDetectionComponent::IsPhoneScanner() && VornicPortalQRDetectedImpl::MenuActorOf(*this))
 	{
-		SchemeEnd = 7;
+		ResetQRDetectionGUI(false);
 	}
-	if (SchemeEnd == INDEX_NONE || !HasOnlyLinkCharacters(Link))
-	{
-		return false;
-	}
-	// A host must follow the scheme.
-	FString Rest = Link.Mid(SchemeEnd);
-	int32 HostEnd = INDEX_NONE;
-	for (const TCHAR* Stop : {TEXT("/"), TEXT("?"), TEXT("#")})
-	{
-		const int32 At = Rest.Find(Stop);
-		if (At != INDEX_NONE && (HostEnd == INDEX_NONE || At < HostEnd))
-		{
-			HostEnd = At;
-		}
-	}
-	const FString Authority = HostEnd == INDEX_NONE ? Rest : Rest.Left(HostEnd);
-	const int32 At = Authority.Find(TEXT("@"), ESearchCase::CaseSensitive, ESearchDir::FromEnd);
-	const FString Host = At == INDEX_NONE ? Authority : Authority.Mid(At + 1);
-	return !Host.IsEmpty() && !Host.StartsWith(TEXT(":"));
+	Super::NativeDestruct();
 }
 
 void UVornicPortalQRDetected::ShowStatus(const FString& Text)
@@ -157,41 +162,91 @@ bool UVornicPortalQRDetected::IsAcceptShown() const
 
 void UVornicPortalQRDetected::SetQRTextMessage(const FString& Text, bool bValid)
 {
+	if (bLocalPackageOnly && !VornicLocalPackage::IsLocalPackageLink(Text))
+	{
+		ScannedText = Text;
+		SetAcceptShown(false);
+		ShowStatus(VornicNewPortalLoc(TEXT("QrScanNotLocalPackage"), TEXT("This QR code is not a computer address. Scan the QR code shown in Vornic Tessary.")));
+		SetQRStyling(RefusedColor);
+		return;
+	}
+	if (bValid && !bShowQRText)
+	{
+		SetAcceptShown(true);
+	}
 	ScannedText = Text;
 	if (bShowQRText)
 	{
 		ShowStatus(Text);
-		return;
 	}
-	if (CanOpen(Text))
+	else
 	{
-		if (bValid)
-		{
-			SetAcceptShown(true);
-		}
-		ShowStatus(FString::Printf(FoundText, *Text.TrimStartAndEnd()));
-		return;
+		CheckQRText(Text);
 	}
-	// Nothing here can be opened: the refusal is shown and Accept stays hidden.
-	SetAcceptShown(false);
-	ShowStatus(UnrecognizedText);
-	SetQRStyling(RefusedColor);
+	if (QRDetectedSound)
+	{
+		UGameplayStatics::PlaySound2D(this, QRDetectedSound, 1.f, 1.f, 0.f);
+	}
+}
+
+void UVornicPortalQRDetected::CheckQRText(const FString& Text)
+{
+	if (QRText)
+	{
+		ShowStatus(VornicQRLinkPrompt::PromptFor(Text));
+	}
 }
 
 void UVornicPortalQRDetected::SetQRStyling(FLinearColor Color)
 {
+	using namespace VornicPortalQRDetectedImpl;
 	StatusColor = Color;
+	if (PhoneStatusPill)
+	{
+		PhoneStatusPill->SetBrush(FVornicNewPortalStyle::RoundedBox(FLinearColor(0.f, 0.f, 0.f, 0.55f), 22.f, Color, 3.f));
+	}
+	for (UBorder* Bar : PhoneCornerBars)
+	{
+		if (Bar)
+		{
+			Bar->SetBrush(FVornicNewPortalStyle::RoundedBox(Color, 4.f));
+		}
+	}
+	TintBorder(QRTextBoarder, Color);
+	TintBorder(CloseButtonBorder, Color);
+	TintBorder(CornersBoarder, Color);
 	if (AcceptText)
 	{
 		AcceptText->SetColorAndOpacity(FSlateColor(Color));
 	}
 }
 
-void UVornicPortalQRDetected::ResetQRDetectionGUI(bool /*bHoveredWithHMD*/)
+void UVornicPortalQRDetected::ResetQRDetectionGUI(bool bHoveredWithHMD)
 {
-	ShowStatus(SearchingText);
+	if (AVornicVRMainMenuGUIActor* Menu = UVornicQRDetectionComponent::IsPhoneScanner() ? nullptr : VornicPortalQRDetectedImpl::MenuActorOf(*this))
+	{
+		// While the screen waits for a code the menu counts as looked at only when asked.
+		Menu->bShowingQRResult = bHoveredWithHMD && Menu->bShowingQRResult;
+	}
+	ShowStatus(VornicNewPortalLoc(TEXT("QrSearching"), TEXT("Searching for a QR code...")));
 	SetAcceptShown(false);
 	SetQRStyling(MAIN_COLOR);
+}
+
+void UVornicPortalQRDetected::SetLocalPackageOnly(bool bInLocalPackageOnly)
+{
+	bLocalPackageOnly = bInLocalPackageOnly;
+	ApplyPhoneHint();
+}
+
+void UVornicPortalQRDetected::ApplyPhoneHint()
+{
+	if (PhoneHint)
+	{
+		PhoneHint->SetText(FText::FromString(bLocalPackageOnly
+				? VornicNewPortalLoc(TEXT("QrScanHint"), TEXT("Point your device at the QR code shown in Vornic Tessary."))
+				: VornicNewPortalLoc(TEXT("QrScanHintAnyLink"), TEXT("Point the camera at a Vornic QR code."))));
+	}
 }
 
 void UVornicPortalQRDetected::SetStreamingVisibility(ESlateVisibility InVisibility)
@@ -200,41 +255,212 @@ void UVornicPortalQRDetected::SetStreamingVisibility(ESlateVisibility InVisibili
 	{
 		StreamingText->SetVisibility(InVisibility);
 	}
+	if (CornersBoarder)
+	{
+		CornersBoarder->SetVisibility(InVisibility == ESlateVisibility::Visible ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
+	}
+}
+
+void UVornicPortalQRDetected::ShowBox(const FString& Title, const FString& Message)
+{
+	UVornicUIManager* UI = VornicPortalQRDetectedImpl::UIManagerOf(*this);
+	if (!UI)
+	{
+		ResetQRDetectionGUI(true);
+		return;
+	}
+	FMessageCallbacks Callbacks;
+	TWeakObjectPtr<UVornicPortalQRDetected> WeakThis(this);
+	auto Reset = [WeakThis]()
+	{
+		if (UVornicPortalQRDetected* Self = WeakThis.Get())
+		{
+			Self->ResetQRDetectionGUI(true);
+		}
+	};
+	Callbacks.OnConfirm.AddLambda(Reset);
+	Callbacks.OnCancel.AddLambda(Reset);
+	UI->ShowMessage(Title, Message, Callbacks, false, TEXT("OK"), TEXT("Cancel"));
 }
 
 void UVornicPortalQRDetected::OnAcceptPressed()
 {
-	if (!CanOpen(ScannedText))
+	UGameInstance* GameInstance = GetGameInstance();
+	UVornicURLProtocolsManager* Links = GameInstance ? GameInstance->GetSubsystem<UVornicURLProtocolsManager>() : nullptr;
+	// In local-package-only mode nothing but a computer's address is taken, also from a script.
+	if (!Links || !UVornicURLProtocolsManager::IsLinkSupported(ScannedText) || (bLocalPackageOnly && !VornicLocalPackage::IsLocalPackageLink(ScannedText)))
 	{
-		// Accept cannot open what is not a web link, even when pressed by a script.
-		SetAcceptShown(false);
-		ShowStatus(NotSupportedText);
-		SetQRStyling(RefusedColor);
+		ShowBox(TEXT("LinkNotSupportedTitle"), TEXT("LinkNotSupportedMessage"));
 		return;
 	}
-	const FString Link = ScannedText.TrimStartAndEnd();
-	if (OpenLink)
+	const FHandleURLResult Result = Links->HandleURL(ScannedText);
+	if (!Result.bSuccess || (!Result.Title.IsEmpty() && !Result.Message.IsEmpty()))
 	{
-		OpenLink(Link);
+		ShowBox(Result.Title.IsEmpty() ? FString(TEXT("ErrorHandlingLinkTitle")) : Result.Title,
+			Result.Message.IsEmpty() ? FString(TEXT("ErrorHandlingLinkMessage")) : Result.Message);
 	}
-	BackToMainMenuAction();
-}
-
-void UVornicPortalQRDetected::OnCloseBtnPressed()
-{
-	if (UVornicQRDetectionComponent* Scanner = UVornicQRDetectionComponent::GetExistingInstance())
-	{
-		Scanner->StopCapturing(true);
-	}
-	else
+	if (Result.bHandled)
 	{
 		BackToMainMenuAction();
 	}
 }
 
+void UVornicPortalQRDetected::OnCloseBtnPressed()
+{
+	// On the desktop the screen stands in the viewport: it leaves from there as well.
+	if (UVornicQRDetectionComponent::IsPhoneScanner() || VornicPortalQRDetectedImpl::MenuActorOf(*this) || IsInViewport())
+	{
+		if (UVornicQRDetectionComponent* Scanner = UVornicQRDetectionComponent::GetExistingInstance())
+		{
+			Scanner->StopCapturing(true);
+		}
+		else
+		{
+			BackToMainMenuAction();
+		}
+	}
+}
+
 void UVornicPortalQRDetected::BackToMainMenuAction()
 {
-	ResetQRDetectionGUI(false);
+	using namespace VornicPortalQRDetectedImpl;
+	if (UVornicQRDetectionComponent::IsPhoneScanner())
+	{
+		ResetQRDetectionGUI(false);
+		RemoveFromParent();
+		return;
+	}
+	AVornicVRMainMenuGUIActor* Menu = MenuActorOf(*this);
+	if (!Menu)
+	{
+		ResetQRDetectionGUI(false);
+		bRestorePortalOnExit = true;
+		RemoveFromParent();
+		return;
+	}
+	if (bRestorePortalOnExit)
+	{
+		Menu->ShowPortalWidget();
+	}
 	bRestorePortalOnExit = true;
+	if (UVornicUIManager* UI = UIManagerOf(*this))
+	{
+		UI->RemoveOverlay(this);
+	}
 	RemoveFromParent();
+	ResetQRDetectionGUI(false);
+	Menu->bShowingQRResult = false;
+}
+
+void UVornicPortalQRDetected::BuildPhoneLayout()
+{
+	if (bPhoneLayoutBuilt || !WidgetTree)
+	{
+		return;
+	}
+	bPhoneLayoutBuilt = true;
+	UBorder* Backdrop = WidgetTree->ConstructWidget<UBorder>(UBorder::StaticClass(), TEXT("PhoneBackdrop"));
+	UOverlay* Screen = WidgetTree->ConstructWidget<UOverlay>(UOverlay::StaticClass(), TEXT("PhoneScreen"));
+	UCanvasPanel* Clip = WidgetTree->ConstructWidget<UCanvasPanel>(UCanvasPanel::StaticClass(), TEXT("PhoneCameraClip"));
+	USafeZone* Safe = WidgetTree->ConstructWidget<USafeZone>(USafeZone::StaticClass(), TEXT("PhoneSafeZone"));
+	UOverlay* Hud = WidgetTree->ConstructWidget<UOverlay>(UOverlay::StaticClass(), TEXT("PhoneHud"));
+	if (!Backdrop || !Screen || !Clip || !Safe || !Hud)
+	{
+		return;
+	}
+	Backdrop->SetBrush(FVornicNewPortalStyle::Plain(FLinearColor::Black));
+	Backdrop->SetPadding(FMargin(0.f));
+	WidgetTree->RootWidget = Backdrop;
+	Backdrop->AddChild(Screen);
+	if (StreamingText)
+	{
+		StreamingText->RemoveFromParent();
+		StreamingText->SetColorAndOpacity(FLinearColor::White);
+		if (UCanvasPanelSlot* Slot = Clip->AddChildToCanvas(StreamingText))
+		{
+			Slot->SetAnchors(FAnchors(-0.09f, -0.09f, 1.09f, 1.09f));
+			Slot->SetOffsets(FMargin(0.f));
+			Slot->SetAlignment(FVector2D(0.0, 0.0));
+		}
+	}
+	UVornicNewPortalWidget::AddTo(Screen, Clip);
+	UVornicNewPortalWidget::AddTo(Screen, Safe);
+	Safe->AddChild(Hud);
+	PhoneCornerBars.Reset();
+	const EHorizontalAlignment Sides[] = {HAlign_Left, HAlign_Left, HAlign_Right, HAlign_Right};
+	const EVerticalAlignment Ends[] = {VAlign_Top, VAlign_Bottom, VAlign_Top, VAlign_Bottom};
+	for (int32 Corner = 0; Corner < 4; ++Corner)
+	{
+		for (const FVector2D Size : {FVector2D(120.0, 8.0), FVector2D(8.0, 120.0)})
+		{
+			USizeBox* Box = WidgetTree->ConstructWidget<USizeBox>(USizeBox::StaticClass(), NAME_None);
+			UBorder* Bar = WidgetTree->ConstructWidget<UBorder>(UBorder::StaticClass(), NAME_None);
+			if (!Box || !Bar)
+			{
+				continue;
+			}
+			Box->SetWidthOverride(Size.X);
+			Box->SetHeightOverride(Size.Y);
+			Bar->SetBrush(FVornicNewPortalStyle::RoundedBox(MAIN_COLOR, 4.f));
+			Bar->SetVisibility(ESlateVisibility::HitTestInvisible);
+			Box->AddChild(Bar);
+			UVornicNewPortalWidget::AddTo(Hud, Box, Sides[Corner], Ends[Corner], FMargin(22.f));
+			PhoneCornerBars.Add(Bar);
+		}
+	}
+	UBorder* TitlePill = WidgetTree->ConstructWidget<UBorder>(UBorder::StaticClass(), TEXT("PhoneTitlePill"));
+	UVerticalBox* TitleColumn = WidgetTree->ConstructWidget<UVerticalBox>(UVerticalBox::StaticClass(), TEXT("PhoneTitleColumn"));
+	UTextBlock* Title = WidgetTree->ConstructWidget<UTextBlock>(UTextBlock::StaticClass(), TEXT("PhoneTitle"));
+	PhoneHint = WidgetTree->ConstructWidget<UTextBlock>(UTextBlock::StaticClass(), TEXT("PhoneHint"));
+	if (TitlePill && TitleColumn && Title && PhoneHint)
+	{
+		TitlePill->SetBrush(FVornicNewPortalStyle::RoundedBox(FLinearColor(0.f, 0.f, 0.f, 0.55f), 22.f));
+		TitlePill->SetPadding(FMargin(28.f, 16.f, 28.f, 16.f));
+		TitlePill->AddChild(TitleColumn);
+		Title->SetText(FText::FromString(VornicNewPortalLoc(TEXT("ScanQRCode"), TEXT("Scan QR code"))));
+		Title->SetFont(FVornicNewPortalStyle::HeadingFont(30.f));
+		Title->SetColorAndOpacity(FSlateColor(FLinearColor::White));
+		PhoneHint->SetFont(FVornicNewPortalStyle::Font(20.f, TEXT("Regular")));
+		PhoneHint->SetColorAndOpacity(FSlateColor(FLinearColor(0.85f, 0.86f, 0.88f, 1.f)));
+		UVornicNewPortalWidget::AddTo(TitleColumn, Title);
+		UVornicNewPortalWidget::AddTo(TitleColumn, PhoneHint, HAlign_Fill, VAlign_Fill, FMargin(0.f, 6.f, 0.f, 0.f));
+		UVornicNewPortalWidget::AddTo(Hud, TitlePill, HAlign_Left, VAlign_Top, FMargin(64.f, 56.f, 200.f, 0.f));
+		ApplyPhoneHint();
+	}
+	if (CloseBtn)
+	{
+		if (USizeBox* CloseSize = WidgetTree->ConstructWidget<USizeBox>(USizeBox::StaticClass(), TEXT("PhoneCloseSize")))
+		{
+			CloseBtn->RemoveFromParent();
+			CloseSize->SetWidthOverride(104.f);
+			CloseSize->SetHeightOverride(104.f);
+			CloseSize->AddChild(CloseBtn);
+			UVornicNewPortalWidget::AddTo(Hud, CloseSize, HAlign_Right, VAlign_Top, FMargin(0.f, 50.f, 60.f, 0.f));
+		}
+	}
+	UHorizontalBox* Footer = WidgetTree->ConstructWidget<UHorizontalBox>(UHorizontalBox::StaticClass(), TEXT("PhoneFooter"));
+	PhoneStatusPill = WidgetTree->ConstructWidget<UBorder>(UBorder::StaticClass(), TEXT("PhoneStatusPill"));
+	if (Footer && PhoneStatusPill)
+	{
+		UVornicNewPortalWidget::AddTo(Hud, Footer, HAlign_Fill, VAlign_Bottom, FMargin(64.f, 0.f, 64.f, 56.f));
+		PhoneStatusPill->SetBrush(FVornicNewPortalStyle::RoundedBox(FLinearColor(0.f, 0.f, 0.f, 0.55f), 22.f, MAIN_COLOR, 3.f));
+		PhoneStatusPill->SetPadding(FMargin(28.f, 18.f, 28.f, 18.f));
+		PhoneStatusPill->SetHorizontalAlignment(HAlign_Center);
+		PhoneStatusPill->SetVerticalAlignment(VAlign_Center);
+		UVornicNewPortalWidget::AddTo(Footer, PhoneStatusPill, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+		if (QRText)
+		{
+			QRText->RemoveFromParent();
+			QRText->SetFont(FVornicNewPortalStyle::Font(24.f, TEXT("Regular")));
+			QRText->SetColorAndOpacity(FSlateColor(FLinearColor::White));
+			QRText->SetJustification(ETextJustify::Center);
+			QRText->SetAutoWrapText(true);
+			PhoneStatusPill->AddChild(QRText);
+		}
+		if (AcceptBtn)
+		{
+			AcceptBtn->RemoveFromParent();
+			UVornicNewPortalWidget::AddTo(Footer, AcceptBtn, HAlign_Fill, VAlign_Fill, FMargin(20.f, 0.f, 0.f, 0.f));
+		}
+	}
 }

@@ -71,8 +71,6 @@ private:
 	void EnsureProgressScreen();
 };
 
-DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FVornicUserWidgetEvent, UVornicUserWidget*, Widget, const FVornicEventData&, Event);
-
 UCLASS()
 class VORNICRIZIZIRI_API UVornicLoadingController : public UObject
 {
@@ -163,6 +161,12 @@ public:
 	// of it, else it turns towards the view at a rate of 5 per second; a panel that has just become
 	// visible faces the view at once.
 	void UpdateWithView(const FQuat& ViewRotation, float DeltaSeconds);
+
+	// Pointers on the root's widgets hover the panel; press and release click there.
+	bool OnGUIHit(const FHitResult& Hit, int32 InteractionID) override { return TakeWidgetHit(Hit, MainWidget, InteractionID); }
+	void EndGUIHit(int32 InteractionID) override { EndRecordedPointer(InteractionID); }
+	void OnPress(int32 InteractionID) override { PressRecordedPointer(InteractionID, true, MainWidget); }
+	void OnRelease(int32 InteractionID) override { PressRecordedPointer(InteractionID, false, MainWidget); }
 
 	UPROPERTY()
 	USceneComponent* GUIRoot = nullptr;

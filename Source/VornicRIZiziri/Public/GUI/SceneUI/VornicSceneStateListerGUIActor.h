@@ -3,8 +3,8 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "GameFramework/Actor.h"
-#include "UObject/Object.h"
+#include "GUI/VornicGUIActor.h"
+#include "GUI/VornicUserWidget.h"
 #include "UObject/WeakObjectPtr.h"
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -16,18 +16,22 @@ class AVornicTransformNode;
 class UWidgetComponent;
 
 // The list as the panel shows it: the title, colours, the names of one page of states and the
-// states themselves in listed order.
+// states themselves in listed order (the layout "/Game/VornicGUI/VornicSceneStateListerUI").
 UCLASS()
-class VORNICRIZIZIRI_API UVornicSceneStateListerWidget : public UObject
+class VORNICRIZIZIRI_API UVornicSceneStateListerWidget : public UVornicUserWidget
 {
 	GENERATED_BODY()
 
 public:
 	void SetSceneStateListerOwner(TWeakObjectPtr<AVornicSceneStateListerGUIActor> Panel) { Owner = Panel; }
-	// Rebuilds the shown page from the fields: the names from OldStartIndex to OldEndIndex.
+	AVornicSceneStateListerGUIActor* GetSceneStateListerOwner() const { return Owner.Get(); }
+	// Rebuilds the shown page from the fields: the names from OldStartIndex to OldEndIndex, as rows
+	// of the layout's list under its title.
 	void FixWidget();
-	// The widget's construct event.
-	void NativeConstruct() { ++NumConstructs; }
+	void NativeConstruct() override;
+	void NativeDestruct() override;
+	void OnHitStart() {}
+	void OnHitEnd() {}
 
 	UPROPERTY()
 	FString NewTitle;
@@ -64,19 +68,29 @@ private:
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API AVornicSceneStateListerGUIActor : public AActor
+class VORNICRIZIZIRI_API AVornicSceneStateListerGUIActor : public AVornicGUIActor
 {
 	GENERATED_BODY()
 
 public:
 	AVornicSceneStateListerGUIActor();
 
+	// Registers, counts as active until its end of play, and sets the page up in masked sRGB.
+	void BeginPlay() override;
+
 	void SetSceneStateListerOwner(AVornicTransformNode* Node) { OwnerNode = Node; }
 	AVornicTransformNode* GetSceneStateListerOwner() const { return OwnerNode.Get(); }
-	UVornicSceneStateListerWidget* GetSceneStateListerWidget() const { return SceneStateListerWidget; }
-	// Shows (construct, visible) or hides the list and its widget component.
+	// The component's page when it is a lister widget.
+	UVornicSceneStateListerWidget* GetSceneStateListerWidget() const;
+	// Shows (construct, visible) or hides (destruct) the list; hiding leaves the component to the
+	// node, which hides the panel with its own visibility.
 	void ShowSceneStateLister(bool bShow);
 	bool IsSceneStateListerShown() const { return bShown; }
+
+	// A pointer on a row of the page hovers it; the click goes to the page at release.
+	bool OnGUIHit(const FHitResult& Hit, int32 InteractionID) override;
+	void EndGUIHit(int32 InteractionID) override { EndRecordedPointer(InteractionID); }
+	void OnRelease(int32 InteractionID) override;
 
 	UPROPERTY()
 	UWidgetComponent* SceneStateListerWidgetComponent = nullptr;

@@ -1,5 +1,6 @@
 // Console toggles that put a form of the scene shell on the screen of the running world with demo
-// content, without a loaded scene: "Vornic.NewSceneUI" shows the desktop shell.
+// content, without a loaded scene: "Vornic.NewSceneUI" shows the desktop shell, "Vornic.NewSceneUIMobile"
+// the touch shell and "Vornic.NewSceneUIVR" the headset menu on the flat screen.
 #pragma once
 
 #include "CoreMinimal.h"

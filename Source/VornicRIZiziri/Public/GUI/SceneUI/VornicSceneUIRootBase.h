@@ -20,6 +20,8 @@ class UVornicNewPortalMenuAnchor;
 class UVornicSceneUIEnvironmentPanel;
 class UVornicSceneUINotesPanel;
 class UVornicSceneUIPanelBase;
+class UVornicSceneUIActionStack;
+class UVornicSceneUICollabBar;
 class UVornicSceneUIModeDock;
 class UVornicSceneUIModeIndicator;
 class UVornicSceneUIToolRail;
@@ -50,7 +52,8 @@ public:
 	virtual bool IsChromeOnly() const { return false; }
 	virtual void ShowPanel(EVornicSceneUITool Tool, bool bAnimate) { (void)Tool; (void)bAnimate; }
 	virtual UWidget* GetTopBar() const { return nullptr; }
-	virtual UWidget* GetCollabBar() const;
+	// The action stack's collaboration bar; null without a stack.
+	virtual UVornicSceneUICollabBar* GetCollabBar() const;
 	// Appends the top bar, rail, action stack, dock and indicator that exist (Out is not emptied).
 	virtual void GetHudChrome(TArray<UWidget*>& Out) const;
 	// The room connection's notice card above the toasts: the same text (any case) keeps the card,
@@ -125,7 +128,7 @@ public:
 	UPROPERTY(Transient)
 	UVornicSceneUIToolRail* ToolRail = nullptr;
 	UPROPERTY(Transient)
-	UWidget* ActionStack = nullptr;
+	UVornicSceneUIActionStack* ActionStack = nullptr;
 	UPROPERTY(Transient)
 	UVornicSceneUIModeDock* ModeDock = nullptr;
 	UPROPERTY(Transient)

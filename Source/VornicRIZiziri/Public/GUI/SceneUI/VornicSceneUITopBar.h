@@ -10,6 +10,7 @@
 
 class USlider;
 class UVornicNewPortalIconButton;
+class UVornicSceneUICollabBar;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicSceneUITopBar : public UVornicNewPortalWindowChromeBar
@@ -29,6 +30,11 @@ public:
 	void HandleNavButtonClicked(EVornicSceneUINavMode Mode);
 	// A pointer there may start a window drag: only the empty stretch between the groups.
 	bool IsInDragRegion(const FPointerEvent& Event) const;
+	// The touch shell's mode-menu button shows the interaction mode picked last.
+	void SetActiveInteractionMode(EVornicSceneUIInteractionMode Mode);
+	EVornicSceneUIInteractionMode GetActiveInteractionMode() const { return ActiveInteractionMode; }
+	UVornicSceneUICollabBar* GetCollabBar() const { return CollabBar; }
+	UWidget* GetModeMenuButtonWidget() const;
 
 	FSimpleMulticastDelegate OnHideUIClicked;
 	FSimpleMulticastDelegate OnModeMenuClicked;
@@ -36,8 +42,17 @@ public:
 	TMulticastDelegate<void(int32)> OnNavSpeedChanged;
 	FSimpleMulticastDelegate OnWindowCloseRequested;
 
-	// Construction option: build the Explore button.
+	// Construction options: the Explore button, the collaboration group and the mode-menu button.
 	bool bShowExplore = true;
+	bool bShowCollab = false;
+	bool bShowModeMenu = false;
+
+	UPROPERTY(Transient)
+	UVornicSceneUICollabBar* CollabBar = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalIconButton* ModeMenuButton = nullptr;
+	UPROPERTY(Transient)
+	UWidget* ModeMenuDivider = nullptr;
 
 	UPROPERTY(Transient)
 	UVornicNewPortalIconButton* HideButton = nullptr;
@@ -70,4 +85,5 @@ private:
 	int32 NavSpeed = 1;
 	bool bNavModesVisible = true;
 	bool bSettingSlider = false;
+	EVornicSceneUIInteractionMode ActiveInteractionMode = EVornicSceneUIInteractionMode::Select;
 };

@@ -4,21 +4,24 @@
 
 #include "CoreMinimal.h"
 #include "Data/VornicGUID.h"
-#include "GameFramework/Actor.h"
+#include "GUI/VornicGUIActor.h"
+#include "GUI/VornicUserWidget.h"
 #include "Types/SlateEnums.h"
-#include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicVariableWriterGUIActor.generated.h"
 
 class AVornicTransformNode;
 class AVornicVariableWriterGUIActor;
 class AVornicVariableWriterNode;
+class USizeBox;
+class UTextBlock;
 class UWidgetComponent;
 
-// The writer's text as the panel shows it: the string, colour and justification applied by the
-// change events, the vertical alignment, wrapping and the width of the text's size box.
+// The writer's text as the panel shows it (the layout "/Game/VornicGUI/VornicVariableWriterUI"): the
+// string, colour and justification applied by the change events, the vertical alignment, wrapping
+// and the width of the text's size box.
 UCLASS()
-class VORNICRIZIZIRI_API UVornicVariableWriterWidget : public UObject
+class VORNICRIZIZIRI_API UVornicVariableWriterWidget : public UVornicUserWidget
 {
 	GENERATED_BODY()
 
@@ -28,17 +31,30 @@ public:
 	UPROPERTY()
 	FLinearColor NewColor = FLinearColor::Black;
 	TEnumAsByte<ETextJustification::Type> NewJustification = ETextJustification::Center;
+	UPROPERTY()
+	bool NewIsEditable = false;
 
 	// Apply the new string, colour and justification to the text.
-	void OnValueChanged() { ShownText = NewString; }
-	void OnColorChanged() { ShownColor = NewColor; }
-	void OnJustificationChanged() { ShownJustification = NewJustification; }
+	void OnValueChanged();
+	void OnColorChanged();
+	void OnJustificationChanged();
+	void OnEditableChanged() {}
 	void SetVariableGUID(const FVornicGUID& Key) { VariableGUID = Key; }
 	void SetVariableWriterOwner(AVornicVariableWriterGUIActor* Panel);
 	// The size box's width override: 20 per character and 20 more.
-	void SetTextSizeBox(int32 Characters) { SizeBoxWidth = 20 * Characters + 20; }
-	void ApplyVerticalJustification(EVerticalAlignment Alignment) { VerticalAlignment = Alignment; }
-	void ApplyAdvancedWrapping(bool bWrap) { bAutoWrap = bWrap; }
+	void SetTextSizeBox(int32 Characters);
+	// The vertical alignment of the size box in its overlay slot.
+	void ApplyVerticalJustification(EVerticalAlignment Alignment);
+	// Advanced wrapping means the node breaks the lines itself: the text block then does not wrap.
+	void ApplyAdvancedWrapping(bool bAdvanced);
+	void OnHitStart() {}
+	void OnHitEnd() {}
+
+	// The layout's text and its size box (either may be missing).
+	UPROPERTY(meta = (BindWidgetOptional))
+	UTextBlock* Text = nullptr;
+	UPROPERTY(meta = (BindWidgetOptional))
+	USizeBox* TextSizeBox = nullptr;
 	// Pads the shown text with spaces, by its justification, to the longest text of the writers'
 	// widgets; nothing unless every writer takes part in groups.
 	void UpdateSize(const TArray<AVornicVariableWriterNode*>& Writers);
@@ -56,22 +72,33 @@ private:
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API AVornicVariableWriterGUIActor : public AActor
+class VORNICRIZIZIRI_API AVornicVariableWriterGUIActor : public AVornicGUIActor
 {
 	GENERATED_BODY()
 
 public:
 	AVornicVariableWriterGUIActor();
 
+	// Registers; off a dedicated server, sets the page up in masked sRGB. The panel counts as active
+	// only while shown.
+	void BeginPlay() override;
+
+	// An editable panel takes pointers on its page: a click focuses the text field under it.
+	bool OnGUIHit(const FHitResult& Hit, int32 InteractionID) override;
+	void EndGUIHit(int32 InteractionID) override;
+	void OnPress(int32 InteractionID) override;
+	void OnRelease(int32 InteractionID) override;
+
 	void SetVariableWriterOwner(AVornicTransformNode* Node);
 	AVornicTransformNode* GetVariableWriterOwner() const;
-	UVornicVariableWriterWidget* GetVariableWriterWidget() const { return VariableWriterWidget; }
+	// The component's page when it is a writer widget.
+	UVornicVariableWriterWidget* GetVariableWriterWidget() const;
 	// Shows or hides the panel (here only: the panel is not replicated).
 	void ShowVariableWriter(bool bShow) { Clients_ShowVariableWriter(bShow); }
 	UFUNCTION(NetMulticast, Reliable)
 	void Clients_ShowVariableWriter(bool bShow);
 	bool IsVariableWriterShown() const { return bShown; }
-	void SetIsEditable(bool bEditable) { bIsEditable = bEditable; }
+	void SetIsEditable(bool bEditable);
 	bool IsEditable() const { return bIsEditable; }
 
 	UPROPERTY()

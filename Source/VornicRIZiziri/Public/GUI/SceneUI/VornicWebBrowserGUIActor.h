@@ -4,8 +4,8 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "GUI/VornicGUIActor.h"
 #include "GUI/Web/VornicPageRaster.h"
-#include "GameFramework/Actor.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicWebBrowserGUIActor.generated.h"
 
@@ -13,12 +13,20 @@ class AVornicTransformNode;
 class UWidgetComponent;
 
 UCLASS()
-class VORNICRIZIZIRI_API AVornicWebBrowserGUIActor : public AActor
+class VORNICRIZIZIRI_API AVornicWebBrowserGUIActor : public AVornicGUIActor
 {
 	GENERATED_BODY()
 
 public:
 	AVornicWebBrowserGUIActor();
+
+	// Registers, counts as active and sets the page up in true colour (off a dedicated server).
+	void BeginPlay() override;
+	// Pointers on the page: hover, press and release go to the pointer's widget interaction.
+	bool OnGUIHit(const FHitResult& Hit, int32 InteractionID) override { return TakeWidgetHit(Hit, WorldWidgetComponent, InteractionID); }
+	void EndGUIHit(int32 InteractionID) override { EndRecordedPointer(InteractionID); }
+	void OnPress(int32 InteractionID) override { PressRecordedPointer(InteractionID, true, WorldWidgetComponent); }
+	void OnRelease(int32 InteractionID) override { PressRecordedPointer(InteractionID, false, WorldWidgetComponent); }
 
 	// Destroys the panel on every machine.
 	UFUNCTION(NetMulticast, Reliable)

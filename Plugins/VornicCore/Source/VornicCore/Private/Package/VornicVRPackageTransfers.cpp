@@ -299,6 +299,28 @@ void FVornicVRPackageManager::UploadModel(TSharedPtr<FProcessModelCommand> Comma
 	FVornicRestManager::Get().CanUploadModel(Grant);
 }
 
+TArray<TSharedPtr<FProcessVoiceModelCommand>> FVornicVRPackageManager::VoiceModelWaiters(const FString& Locale, bool bEnd)
+{
+	FScopeLock Guard(&TransferLock);
+	TArray<TSharedPtr<FProcessVoiceModelCommand>> Waiting;
+	if (bEnd)
+	{
+		VoiceModelRequests.RemoveAndCopyValue(Locale, Waiting);
+	}
+	else if (const TArray<TSharedPtr<FProcessVoiceModelCommand>>* Found = VoiceModelRequests.Find(Locale))
+	{
+		Waiting = *Found;
+	}
+	return Waiting;
+}
+
+int32 FVornicVRPackageManager::NumVoiceModelRequests(const FString& Locale) const
+{
+	FScopeLock Guard(&TransferLock);
+	const TArray<TSharedPtr<FProcessVoiceModelCommand>>* Found = VoiceModelRequests.Find(Locale);
+	return Found ? Found->Num() : 0;
+}
+
 void FVornicVRPackageManager::DownloadVoiceCommandModel(TSharedPtr<FProcessVoiceModelCommand> Command)
 {
 	if (!Command.IsValid())
@@ -311,12 +333,31 @@ void FVornicVRPackageManager::DownloadVoiceCommandModel(TSharedPtr<FProcessVoice
 		OnGameThread([Command]() { Command->OnError.ExecuteIfBound(TEXT("Invalid Data")); });
 		return;
 	}
+	{
+		// A second request for the same model waits for the running download.
+		FScopeLock Guard(&TransferLock);
+		if (TArray<TSharedPtr<FProcessVoiceModelCommand>>* Running = VoiceModelRequests.Find(Locale))
+		{
+			Running->Add(Command);
+			return;
+		}
+		VoiceModelRequests.Add(Locale, {Command});
+	}
+	// Every outcome goes to all requests of the locale; the end forgets them.
+	const auto FailAll = [this, Locale](const FString& Message) {
+		OnGameThread([this, Locale, Message]() {
+			for (const TSharedPtr<FProcessVoiceModelCommand>& Waiting : VoiceModelWaiters(Locale, true))
+			{
+				Waiting->OnError.ExecuteIfBound(Message);
+			}
+		});
+	};
 	const FString Bucket = ConfigValue(TEXT("VoiceModelBucket"));
 	const FString AccessKey = ConfigValue(TEXT("VoiceModelAccessKeyId"));
 	const FString Secret = ConfigValue(TEXT("VoiceModelSecretAccessKey"));
 	if (Bucket.IsEmpty() || AccessKey.IsEmpty() || Secret.IsEmpty())
 	{
-		OnGameThread([Command]() { Command->OnError.ExecuteIfBound(TEXT("No speech model store is configured")); });
+		FailAll(TEXT("No speech model store is configured"));
 		return;
 	}
 	const FString Prefix = ConfigValue(TEXT("VoiceModelPrefix"));
@@ -331,30 +372,39 @@ void FVornicVRPackageManager::DownloadVoiceCommandModel(TSharedPtr<FProcessVoice
 	TSharedPtr<FVornicTransferS3> Transfer = Client->CreateFileTransferRequest(Bucket, ObjectKey, Archive);
 	if (!Transfer.IsValid())
 	{
-		OnGameThread([Command]() { Command->OnError.ExecuteIfBound(TEXT("The download cannot start")); });
+		FailAll(TEXT("The download cannot start"));
 		return;
 	}
 	const FString Folder = FPaths::Combine(ModelsDir, Locale);
-	Transfer->DownloadFile([Command](int32 Percent) { Command->OnProgress.ExecuteIfBound(Percent); },
-		[Command, Transfer, Archive, Folder, Locale]() {
-			Async(EAsyncExecution::Thread, [Command, Archive, Folder, Locale]() {
+	Transfer->DownloadFile(
+		[this, Locale](int32 Percent) {
+			for (const TSharedPtr<FProcessVoiceModelCommand>& Waiting : VoiceModelWaiters(Locale, false))
+			{
+				Waiting->OnProgress.ExecuteIfBound(Percent);
+			}
+		},
+		[this, Transfer, Archive, Folder, Locale]() {
+			Async(EAsyncExecution::Thread, [this, Archive, Folder, Locale]() {
 				FString UnpackError;
 				const bool bUnpacked = UnpackInto(Archive, Folder, UnpackError);
 				std::error_code Ignored;
 				fs::remove(StdPath(Archive), Ignored);
-				FGameThreadQueue::Enqueue([Command, bUnpacked, UnpackError, Locale]() {
-					if (bUnpacked)
+				FGameThreadQueue::Enqueue([this, bUnpacked, UnpackError, Locale]() {
+					for (const TSharedPtr<FProcessVoiceModelCommand>& Waiting : VoiceModelWaiters(Locale, true))
 					{
-						Command->OnSuccess.ExecuteIfBound(Locale);
-					}
-					else
-					{
-						Command->OnError.ExecuteIfBound(UnpackError);
+						if (bUnpacked)
+						{
+							Waiting->OnSuccess.ExecuteIfBound(Locale);
+						}
+						else
+						{
+							Waiting->OnError.ExecuteIfBound(UnpackError);
+						}
 					}
 				});
 			});
 		},
-		[Command](const FString& Message) { Command->OnError.ExecuteIfBound(Message); });
+		[FailAll](const FString& Message) { FailAll(Message); });
 }
 
 bool FVornicVRPackageManager::VRPackageToExe(const FString& PackagePath, const FString& ExePath)

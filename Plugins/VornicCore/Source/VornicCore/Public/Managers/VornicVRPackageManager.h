@@ -109,8 +109,11 @@ public:
 	// Asks the web service for upload rights and uploads the command's source file.
 	void UploadModel(TSharedPtr<FProcessModelCommand> Command);
 	// Fetches the speech model archive of the command's locale and unpacks it into
-	// DATA/VavuveRoVede/vosk/models/<locale>.
+	// DATA/VavuveRoVede/vosk/models/<locale>. A request for a locale whose download runs joins it:
+	// one download, whose progress, success or failure reaches every request.
 	void DownloadVoiceCommandModel(TSharedPtr<FProcessVoiceModelCommand> Command);
+	// The requests waiting for the locale's running download (0 when none runs).
+	int32 NumVoiceModelRequests(const FString& Locale) const;
 	// Runs the desktop showroom program with "-g <package> <output>" and waits; true when it succeeded.
 	bool VRPackageToExe(const FString& PackagePath, const FString& ExePath);
 	// Transfers running now (a command is registered under a fresh id while it runs).
@@ -163,6 +166,10 @@ private:
 	TMap<FString, TSharedPtr<FUnpackJob>> Unpacking;
 	mutable FCriticalSection TransferLock;
 	TMap<FGuid, TSharedPtr<FProcessModelCommand>> ActiveTransfers;
+	// Speech model downloads running, by locale: the requests that wait for each.
+	TMap<FString, TArray<TSharedPtr<FProcessVoiceModelCommand>>> VoiceModelRequests;
+	// The requests of the locale (the download ended: they are forgotten when bEnd).
+	TArray<TSharedPtr<FProcessVoiceModelCommand>> VoiceModelWaiters(const FString& Locale, bool bEnd);
 	FGuid RegisterTransfer(TSharedPtr<FProcessModelCommand> Command);
 	void EndTransfer(const FGuid& Id);
 	void StartModelDownload(const FGuid& Id, TSharedPtr<FProcessModelCommand> Command);

@@ -3,6 +3,7 @@
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicImageTransfareManager.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Package/VRPackageMetaData.h"
 #include "Package/VornicTransferCommands.h"
 #include "RestTestUtil.h"
@@ -331,4 +332,81 @@ TEST_F(PackageTransfers, ListingsMarkThePackagesSavedOnThisDevice)
 	ExpectStatuses({Cloud, Saved, Cloud, Saved, Cloud});
 	fs::remove_all(Packages);
 	ExpectStatuses({Cloud, Cloud, Cloud, Cloud, Cloud});
+}
+
+TEST_F(PackageTransfers, TwoRequestsForOneVoiceModelShareOneDownload)
+{
+	// The model archive in the store.
+	const fs::path Model = Root / "model.txt";
+	std::ofstream(Model) << "graph";
+	const fs::path Zip = Root / "de-DE.zip";
+	TArray<FVornicZipSource> Files;
+	Files.Add({TEXT("model.txt"), ToF(Model.string()), FString()});
+	ASSERT_TRUE(FVornicZipInside::CreateZip(Files, ToF(Zip.string())));
+	FVornicAWS_S3Client* Client = FVornicAWS_S3Client::Get();
+	Client->Internal_InitS3ClientSDK(TEXT("AKGRANT"), TEXT("granted-secret"), TEXT("eu-test-1"));
+	bool bUploaded = false;
+	bool bUploadDone = false;
+	TSharedPtr<FVornicTransferS3> Upload = Client->CreateFileTransferRequest(TEXT("models"), TEXT("speech/de-DE.zip"), ToF(Zip.string()));
+	ASSERT_TRUE(Upload.IsValid());
+	Upload->UploadFile([](int32) {}, [&]() { bUploaded = bUploadDone = true; }, [&](const FString&) { bUploadDone = true; });
+	ASSERT_TRUE(PumpUntil([&] { return bUploadDone; }));
+	ASSERT_TRUE(bUploaded);
+	// The store's speech-model settings (a configuration of this test's own when there is none).
+	const bool bOwnConfig = GConfig == nullptr;
+	if (bOwnConfig)
+	{
+		FConfigCacheIni::InitializeConfigSystem();
+	}
+	const TCHAR* const Section = TEXT("VornicObjectStore");
+	GConfig->SetString(Section, TEXT("VoiceModelBucket"), TEXT("models"), GEngineIni);
+	GConfig->SetString(Section, TEXT("VoiceModelPrefix"), TEXT("speech"), GEngineIni);
+	GConfig->SetString(Section, TEXT("VoiceModelAccessKeyId"), TEXT("AKGRANT"), GEngineIni);
+	GConfig->SetString(Section, TEXT("VoiceModelSecretAccessKey"), TEXT("granted-secret"), GEngineIni);
+	GConfig->SetString(Section, TEXT("VoiceModelRegion"), TEXT("eu-test-1"), GEngineIni);
+
+	struct FVoiceOutcome
+	{
+		int32 Successes = 0;
+		int32 Errors = 0;
+		int32 LastPercent = -1;
+	};
+	FVoiceOutcome First;
+	FVoiceOutcome Second;
+	const auto Request = [](FVoiceOutcome& Out) {
+		TSharedPtr<FProcessVoiceModelCommand> Command = MakeShared<FProcessVoiceModelCommand>();
+		Command->LanguageCode = TEXT("de-DE");
+		Command->OnProgress.BindLambda([&Out](int32 Percent) { Out.LastPercent = Percent; });
+		Command->OnSuccess.BindLambda([&Out](const FString&) { ++Out.Successes; });
+		Command->OnError.BindLambda([&Out](const FString&) { ++Out.Errors; });
+		FVornicVRPackageManager::Get().DownloadVoiceCommandModel(Command);
+	};
+	Request(First);
+	Request(Second);
+	EXPECT_EQ(FVornicVRPackageManager::Get().NumVoiceModelRequests(TEXT("de-DE")), 2) << "the second request joined the first download";
+	ASSERT_TRUE(PumpUntil([&] { return First.Successes + First.Errors > 0 && Second.Successes + Second.Errors > 0; }));
+	EXPECT_EQ(First.Successes, 1);
+	EXPECT_EQ(Second.Successes, 1);
+	EXPECT_EQ(First.Errors + Second.Errors, 0);
+	EXPECT_EQ(First.LastPercent, Second.LastPercent) << "both saw the one download's progress";
+	EXPECT_EQ(FVornicVRPackageManager::Get().NumVoiceModelRequests(TEXT("de-DE")), 0);
+	const fs::path Models = fs::path(ToStd(FVornicVRPackageManager::Get().GetDataDirectory())) / "VavuveRoVede" / "vosk" / "models";
+	EXPECT_TRUE(fs::exists(Models / "de-DE" / "model.txt"));
+	EXPECT_FALSE(fs::exists(Models / "de-DE.zip.download"));
+
+	// Afterwards a new request downloads again on its own.
+	FVoiceOutcome Third;
+	Request(Third);
+	EXPECT_EQ(FVornicVRPackageManager::Get().NumVoiceModelRequests(TEXT("de-DE")), 1);
+	ASSERT_TRUE(PumpUntil([&] { return Third.Successes + Third.Errors > 0; }));
+	EXPECT_EQ(Third.Successes, 1);
+	for (const TCHAR* Key : {TEXT("VoiceModelBucket"), TEXT("VoiceModelPrefix"), TEXT("VoiceModelAccessKeyId"), TEXT("VoiceModelSecretAccessKey"), TEXT("VoiceModelRegion")})
+	{
+		GConfig->SetString(Section, Key, TEXT(""), GEngineIni);
+	}
+	if (bOwnConfig)
+	{
+		delete GConfig;
+		GConfig = nullptr;
+	}
 }

@@ -17,6 +17,7 @@
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalPeopleController.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalSettingsController.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalTourController.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalUpdatesController.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalSubController.h"
@@ -170,6 +171,7 @@ void UVornicNewPortalController::CreateSubControllers()
 	SettingsController = NewObject<UVornicNewPortalSettingsController>(this, TEXT("PortalSettings"));
 	AccountController = NewObject<UVornicNewPortalAccountController>(this, TEXT("PortalAccount"));
 	UpdatesController = NewObject<UVornicNewPortalUpdatesController>(this, TEXT("PortalUpdates"));
+	TourController = NewObject<UVornicNewPortalTourController>(this, TEXT("PortalTour"));
 }
 
 void UVornicNewPortalController::Deinitialize()

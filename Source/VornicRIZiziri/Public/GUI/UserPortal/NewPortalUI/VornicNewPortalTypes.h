@@ -131,7 +131,10 @@ struct FVornicNewPortalAvatarOption
 {
 	FString Id;
 	FString Name;
+	// The option's thumbnail (may be null).
 	UTexture2D* Image = nullptr;
+	// The option the account uses now.
+	bool bSelected = false;
 };
 
 struct FVornicNewPortalLanguageOption
@@ -164,9 +167,9 @@ struct FVornicNewPortalUpdateChangelog
 	FString LatestVersion;
 	// The running viewer's version, line breaks removed.
 	FString CurrentVersion;
-	FString Date;
-	TArray<FString> Fixes;
-	TArray<FString> Features;
+	FString ReleaseDate;
+	TArray<FString> BugFixes;
+	TArray<FString> NewFeatures;
 };
 
 // The settings of the settings window's General page. Plain values: readers clamp, the record does not.
@@ -235,3 +238,8 @@ inline bool VornicNewPortalSameGuid(const FString& A, const FString& B)
 {
 	return A.Equals(B, ESearchCase::IgnoreCase);
 }
+
+// An item starts with its chosen languages: the item, the launch action, the written and the voice
+// language (display names; empty where the package offered none).
+DECLARE_MULTICAST_DELEGATE_FourParams(FOnVornicNewPortalItemLaunchLanguages, const FVornicNewPortalItemData&, EVornicNewPortalItemAction, const FString&,
+	const FString&);

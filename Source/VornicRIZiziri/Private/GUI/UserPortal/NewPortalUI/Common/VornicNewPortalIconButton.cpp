@@ -1,105 +1,199 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 
 #include "Components/Button.h"
+#include "Components/ButtonSlot.h"
 #include "Components/SizeBox.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "Styling/SlateTypes.h"
+
+using FIconButtonStyle = FVornicNewPortalStyle;
 
 void UVornicNewPortalIconButton::BuildLayout()
 {
-	Box = MakeWidget<USizeBox>(nullptr);
-	Button = MakeWidget<UButton>(*(GetName() + TEXT("Button")));
-	Icon = MakeWidget<UVornicNewPortalGlyphIcon>(nullptr);
-	if (!Box || !Button || !Icon)
-	{
-		return;
-	}
-	Box->AddChild(Button);
-	Button->AddChild(Icon);
-	Button->OnClicked.AddDynamic(this, &UVornicNewPortalIconButton::HandleClicked);
-	WidgetTree->RootWidget = Box;
-	Restyle();
-}
-
-void UVornicNewPortalIconButton::Configure(const FName& InGlyph, EVornicNewPortalIconButtonVariant InVariant, float InButtonSize, float InGlyphSize,
-	const FString& InTooltip)
-{
-	Glyph = InGlyph;
-	Variant = InVariant;
-	ButtonSize = InButtonSize;
-	GlyphSize = InGlyphSize;
-	Tooltip = InTooltip;
-	Restyle();
-}
-
-void UVornicNewPortalIconButton::SetActive(bool bInActive)
-{
-	bActive = bInActive;
-	Restyle();
-}
-
-void UVornicNewPortalIconButton::SetGlyphTint(const FLinearColor& Tint, bool bUse)
-{
-	TintOverride = Tint;
-	bUseTint = bUse;
-	Restyle();
-}
-
-FLinearColor UVornicNewPortalIconButton::GlyphColor() const
-{
-	if (bUseTint)
-	{
-		return TintOverride;
-	}
-	switch (Variant)
-	{
-	case EVornicNewPortalIconButtonVariant::Primary:
-		return FVornicNewPortalStyle::OnAccent();
-	case EVornicNewPortalIconButtonVariant::VRBlue:
-		return FVornicNewPortalStyle::BlueText();
-	default:
-		return bActive ? FVornicNewPortalStyle::Accent() : FVornicNewPortalStyle::Text5();
-	}
-}
-
-void UVornicNewPortalIconButton::Restyle()
-{
-	if (!Button || !Box || !Icon)
+	USizeBox* Box = NewWidget<USizeBox>();
+	Button = NewWidget<UButton>(*(GetName() + TEXT("Button")));
+	if (!Box || !Button)
 	{
 		return;
 	}
 	Box->SetWidthOverride(ButtonSize);
 	Box->SetHeightOverride(ButtonSize);
-	Icon->SetGlyph(Glyph, GlyphSize);
-	Icon->SetColorAndOpacity(FSlateColor(GlyphColor()));
-	FLinearColor Fill = FLinearColor::Transparent;
-	FLinearColor Outline = FLinearColor::Transparent;
+	WidgetTree->RootWidget = Box;
+	FVornicNewPortalButtonLook::MakePrecise(Button);
+	ApplyButtonStyle();
+	Button->OnClicked.AddDynamic(this, &UVornicNewPortalIconButton::HandleClicked);
+	Button->OnHovered.AddDynamic(this, &UVornicNewPortalIconButton::HandleHovered);
+	Button->OnUnhovered.AddDynamic(this, &UVornicNewPortalIconButton::HandleUnhovered);
+	SetPortalTooltip(Button, TooltipText);
+	Box->AddChild(Button);
+	IconWidget = NewIcon(Icon, IconSize, RestColor());
+	if (IconWidget)
+	{
+		if (IconAngle != 0.f)
+		{
+			IconWidget->SetRenderTransformAngle(IconAngle);
+		}
+		AddTo(Button, IconWidget, HAlign_Center, VAlign_Center);
+	}
+}
+
+void UVornicNewPortalIconButton::Configure(const FName& InIcon, EVornicNewPortalIconButtonVariant InVariant, float InButtonSize, float InIconSize,
+	const FString& InTooltip)
+{
+	Icon = InIcon;
+	Variant = InVariant;
+	ButtonSize = InButtonSize;
+	IconSize = InIconSize;
+	TooltipText = InTooltip;
+	if (IconWidget)
+	{
+		IconWidget->SetIcon(Icon);
+		IconWidget->SetTint(RestColor());
+	}
+	if (Button && !InTooltip.IsEmpty())
+	{
+		SetPortalTooltip(Button, InTooltip);
+	}
+}
+
+void UVornicNewPortalIconButton::SetActive(bool bInActive)
+{
+	bActive = bInActive;
+	ApplyButtonStyle();
+	if (IconWidget)
+	{
+		IconWidget->SetTint(RestColor());
+	}
+}
+
+void UVornicNewPortalIconButton::SetGlyphTint(const FLinearColor& Tint, bool bUse)
+{
+	IconColorOverride = bUse ? TOptional<FLinearColor>(Tint) : TOptional<FLinearColor>();
+	if (IconWidget)
+	{
+		IconWidget->SetTint(RestColor());
+	}
+}
+
+void UVornicNewPortalIconButton::SetIconAngle(float Degrees)
+{
+	IconAngle = Degrees;
+	if (IconWidget)
+	{
+		IconWidget->SetRenderTransformAngle(Degrees);
+	}
+}
+
+void UVornicNewPortalIconButton::ApplyButtonStyle()
+{
+	if (!Button)
+	{
+		return;
+	}
+	Button->SetStyle(bActive ? FIconButtonStyle::PrimaryButtonStyle(Variant == EVornicNewPortalIconButtonVariant::Ghost ? 9.f : 11.f)
+							 : MakeVariantStyle());
+}
+
+FButtonStyle UVornicNewPortalIconButton::MakeVariantStyle() const
+{
+	const float Radius = Variant == EVornicNewPortalIconButtonVariant::Ghost ? 9.f : 11.f;
+	FButtonStyle Style;
+	switch (Variant)
+	{
+	case EVornicNewPortalIconButtonVariant::Ghost:
+		Style = FIconButtonStyle::GhostButtonStyle(Radius);
+		break;
+	case EVornicNewPortalIconButtonVariant::Outlined:
+		Style = FIconButtonStyle::OutlinedButtonStyle(Radius);
+		break;
+	case EVornicNewPortalIconButtonVariant::Primary:
+		Style = FIconButtonStyle::PrimaryButtonStyle(Radius);
+		break;
+	case EVornicNewPortalIconButtonVariant::VRBlue:
+		Style = FIconButtonStyle::VRButtonStyle(Radius);
+		break;
+	case EVornicNewPortalIconButtonVariant::Danger:
+		Style = FIconButtonStyle::OutlinedButtonStyle(Radius);
+		Style.Hovered.OutlineSettings.Color = FSlateColor(FIconButtonStyle::RedA(0.4f));
+		break;
+	}
+	if (HoverFillOverride.IsSet())
+	{
+		FVornicNewPortalButtonLook::OverrideHoverFill(Style, HoverFillOverride.GetValue(), Radius);
+	}
+	if (OutlineColorOverride.IsSet())
+	{
+		FVornicNewPortalButtonLook::OverrideOutline(Style, OutlineColorOverride.GetValue());
+	}
+	return Style;
+}
+
+FLinearColor UVornicNewPortalIconButton::RestColor() const
+{
+	if (bActive)
+	{
+		return FIconButtonStyle::OnAccent();
+	}
+	if (IconColorOverride.IsSet())
+	{
+		return IconColorOverride.GetValue();
+	}
 	switch (Variant)
 	{
 	case EVornicNewPortalIconButtonVariant::Primary:
-		Fill = FVornicNewPortalStyle::Accent();
-		break;
-	case EVornicNewPortalIconButtonVariant::Outlined:
-		Outline = FVornicNewPortalStyle::Border(0.14f);
-		break;
+		return FIconButtonStyle::OnAccent();
 	case EVornicNewPortalIconButtonVariant::VRBlue:
-		Fill = FVornicNewPortalStyle::Blue();
-		break;
-	case EVornicNewPortalIconButtonVariant::Danger:
-		Fill = FVornicNewPortalStyle::RedA(0.12f);
-		break;
+		return FIconButtonStyle::BlueText();
 	default:
-		break;
+		return FIconButtonStyle::Text5();
 	}
-	if (bActive && Variant != EVornicNewPortalIconButtonVariant::Primary)
+}
+
+FLinearColor UVornicNewPortalIconButton::HoverColor() const
+{
+	if (bActive)
 	{
-		Fill = FVornicNewPortalStyle::AccentA(0.14f);
+		return FIconButtonStyle::OnAccent();
 	}
-	StyleButton(Button, Fill, FVornicNewPortalStyle::ControlRadius, Outline, Outline.A > 0.f ? 1.f : 0.f);
-	Button->SetToolTipText(FText::FromString(Tooltip));
+	if (IconColorOverride.IsSet())
+	{
+		return IconColorOverride.GetValue();
+	}
+	switch (Variant)
+	{
+	case EVornicNewPortalIconButtonVariant::Ghost:
+		return FIconButtonStyle::Text1();
+	case EVornicNewPortalIconButtonVariant::Outlined:
+		return FIconButtonStyle::Accent();
+	case EVornicNewPortalIconButtonVariant::Primary:
+		return FIconButtonStyle::OnAccent();
+	case EVornicNewPortalIconButtonVariant::VRBlue:
+		return FIconButtonStyle::BlueText();
+	case EVornicNewPortalIconButtonVariant::Danger:
+		return FIconButtonStyle::Red();
+	}
+	return FIconButtonStyle::Text5();
 }
 
 void UVornicNewPortalIconButton::HandleClicked()
 {
 	OnClicked.Broadcast();
+}
+
+void UVornicNewPortalIconButton::HandleHovered()
+{
+	if (IconWidget)
+	{
+		IconWidget->SetTint(HoverColor());
+	}
+}
+
+void UVornicNewPortalIconButton::HandleUnhovered()
+{
+	if (IconWidget)
+	{
+		IconWidget->SetTint(RestColor());
+	}
 }

@@ -6,6 +6,7 @@
 #include "Components/Button.h"
 #include "Components/HorizontalBoxSlot.h"
 #include "Components/PanelWidget.h"
+#include "Components/ScrollBox.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBoxSlot.h"
@@ -15,6 +16,10 @@
 #include "Rendering/SlateRenderer.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalFieldSubmit.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTooltip.h"
+#include "Internationalization/Culture.h"
+#include "Internationalization/Internationalization.h"
 
 bool UVornicNewPortalWidget::EnsureLayoutBuilt()
 {
@@ -247,10 +252,70 @@ UVornicNewPortalGlyphIcon* UVornicNewPortalWidget::NewIcon(const FName& Glyph, f
 	UVornicNewPortalGlyphIcon* Icon = MakeWidget<UVornicNewPortalGlyphIcon>(Name);
 	if (Icon)
 	{
-		Icon->SetGlyph(Glyph, Size);
-		Icon->SetColorAndOpacity(FSlateColor(Color));
+		Icon->Icon = Glyph;
+		Icon->Size = Size;
+		Icon->Tint = Color;
+		Icon->Apply();
 	}
 	return Icon;
+}
+
+UScrollBox* UVornicNewPortalWidget::NewScrollBox(EOrientation Orientation)
+{
+	UScrollBox* Box = MakeWidget<UScrollBox>(nullptr);
+	if (Box)
+	{
+		Box->SetOrientation(Orientation);
+	}
+	return Box;
+}
+
+void UVornicNewPortalWidget::OnVornicFieldSubmitted(UWidget* Field)
+{
+	FVornicFieldSubmit::Submit(Field);
+}
+
+void UVornicNewPortalWidget::SetPortalTooltip(UWidget* Widget, const FString& Text)
+{
+	if (!Widget || Text.IsEmpty())
+	{
+		return;
+	}
+	if (UVornicNewPortalTooltip* Tip = CreateWidget<UVornicNewPortalTooltip>(Widget, UVornicNewPortalTooltip::StaticClass()))
+	{
+		Tip->SetTipText(Text);
+		Widget->SetToolTip(Tip);
+	}
+}
+
+FString UVornicNewPortalWidget::FlowText(const FString& Text)
+{
+	if (Text.IsEmpty() || !FInternationalization::Get().GetCurrentCulture()->IsRightToLeft())
+	{
+		return Text;
+	}
+	auto IsStrongRightToLeft = [](TCHAR C)
+	{
+		return (C >= 0x0590 && C <= 0x05FF) || (C >= 0x0600 && C <= 0x06FF) || (C >= 0x0700 && C <= 0x077F) || (C >= 0x08A0 && C <= 0x08FF)
+			|| (C >= 0xFB1D && C <= 0xFDFF) || (C >= 0xFE70 && C <= 0xFEFF);
+	};
+	auto IsLatin = [](TCHAR C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= 0x00C0 && C <= 0x024F); };
+	bool bLatinSeen = false;
+	bool bDigitSeen = false;
+	for (const TCHAR C : Text)
+	{
+		if (IsStrongRightToLeft(C))
+		{
+			return bLatinSeen ? FString(TEXT("\u200F")) + Text : Text;
+		}
+		bLatinSeen |= IsLatin(C);
+		bDigitSeen |= (C >= '0' && C <= '9');
+	}
+	if (bLatinSeen || bDigitSeen)
+	{
+		return FString(TEXT("\u200F\u2066")) + Text + TEXT("\u2069");
+	}
+	return Text;
 }
 
 UBorder* UVornicNewPortalWidget::NewRoundedBorder(const FLinearColor& Fill, float Radius, const FLinearColor& Outline, float OutlineWidth,
@@ -273,6 +338,35 @@ USizeBox* UVornicNewPortalWidget::NewVerticalRule(float Weight)
 	{
 		Box->SetWidthOverride(1.5f);
 		Strip->SetBrush(FVornicNewPortalStyle::Plain(FVornicNewPortalStyle::Border(Weight)));
+		Strip->SetPadding(FMargin(0.f));
+		Box->AddChild(Strip);
+	}
+	return Box;
+}
+
+USizeBox* UVornicNewPortalWidget::NewHorizontalRule(float Weight)
+{
+	USizeBox* Box = MakeWidget<USizeBox>(nullptr);
+	UBorder* Strip = MakeWidget<UBorder>(nullptr);
+	if (Box && Strip)
+	{
+		Box->SetHeightOverride(1.5f);
+		Strip->SetBrush(FVornicNewPortalStyle::Plain(FVornicNewPortalStyle::Border(Weight)));
+		Strip->SetPadding(FMargin(0.f));
+		Box->AddChild(Strip);
+	}
+	return Box;
+}
+
+USizeBox* UVornicNewPortalWidget::NewDivider(float Width, float Height, float Alpha)
+{
+	USizeBox* Box = MakeWidget<USizeBox>(nullptr);
+	UBorder* Strip = MakeWidget<UBorder>(nullptr);
+	if (Box && Strip)
+	{
+		Box->SetWidthOverride(FMath::Max(Width, 1.5f));
+		Box->SetHeightOverride(FMath::Max(Height, 1.5f));
+		Strip->SetBrush(FVornicNewPortalStyle::Plain(FVornicNewPortalStyle::Border(Alpha)));
 		Strip->SetPadding(FMargin(0.f));
 		Box->AddChild(Strip);
 	}

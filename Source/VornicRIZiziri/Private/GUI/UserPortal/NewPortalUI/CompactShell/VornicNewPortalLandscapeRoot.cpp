@@ -6,6 +6,8 @@
 #include "Components/Image.h"
 #include "Components/Overlay.h"
 #include "Components/OverlaySlot.h"
+#include "Components/ButtonSlot.h"
+#include "Components/ScrollBox.h"
 #include "Components/SizeBox.h"
 #include "Components/Spacer.h"
 #include "Components/TextBlock.h"
@@ -14,6 +16,9 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeAccountDrawer.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
@@ -297,7 +302,7 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 	MainSwitcher = NewWidget<UWidgetSwitcher>(TEXT("CompactAreas"));
 	if (MainSwitcher)
 	{
-		UVerticalBox* Library = BuildLibraryColumn(20.f);
+		UVerticalBox* Library = BuildCompactLibraryColumn();
 		MainSwitcher->AddChild(Library ? static_cast<UWidget*>(Library) : NewWidget<USpacer>());
 		MobilePeople = NewWidget<UVerticalBox>(TEXT("CompactPeoplePage"));
 		MobileNotifications = NewWidget<UVerticalBox>(TEXT("CompactNotificationsPage"));
@@ -513,6 +518,7 @@ void UVornicNewPortalLandscapeRoot::RefreshSignedInUI()
 void UVornicNewPortalLandscapeRoot::RefreshTabsUI()
 {
 	Super::RefreshTabsUI();
+	RefreshTabPills();
 	RefreshFabForContext();
 }
 
@@ -643,5 +649,221 @@ void UVornicNewPortalLandscapeRoot::NativeTick(const FGeometry& MyGeometry, floa
 	{
 		FabRightOffset = Approach(FabRightOffset, TargetOffset, 16.f * InDeltaTime, 0.25f);
 		ApplyFabPaddings();
+	}
+}
+
+UVerticalBox* UVornicNewPortalLandscapeRoot::BuildCompactLibraryColumn()
+{
+	UVerticalBox* Library = NewWidget<UVerticalBox>(TEXT("PortalLibrary"));
+	UHorizontalBox* Header = NewWidget<UHorizontalBox>(TEXT("CompactLibraryHeader"));
+	UScrollBox* PillsScroll = NewWidget<UScrollBox>(TEXT("CompactTabPillsScroll"));
+	TabPillsBox = NewWidget<UHorizontalBox>(TEXT("CompactTabPills"));
+	BreadcrumbBox = NewWidget<UHorizontalBox>(TEXT("CompactBreadcrumb"));
+	if (!Library || !Header || !PillsScroll || !TabPillsBox || !BreadcrumbBox)
+	{
+		return Library;
+	}
+	CreateLibraryWidgets(true);
+	AddTo(Library, Header, HAlign_Fill, VAlign_Fill, FMargin(16.f, 12.f, 16.f, 6.f));
+	PillsScroll->SetOrientation(Orient_Horizontal);
+	PillsScroll->AddChild(TabPillsBox);
+	FVornicTourAnchors::Register(TEXT("Portal.Tabs"), TabPillsBox);
+	AddTo(Header, PillsScroll, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f), 1.f);
+	if (Toolbar)
+	{
+		AddTo(Header, Toolbar, HAlign_Fill, VAlign_Center);
+	}
+	BreadcrumbBox->SetVisibility(ESlateVisibility::Collapsed);
+	AddTo(Library, BreadcrumbBox, HAlign_Left, VAlign_Fill, FMargin(16.f, 0.f, 16.f, 8.f));
+	if (Grid)
+	{
+		AddTo(Library, Grid, HAlign_Fill, VAlign_Fill, FMargin(16.f, 2.f, 16.f, 0.f), 1.f);
+	}
+	RefreshTabPills();
+	return Library;
+}
+
+UButton* UVornicNewPortalLandscapeRoot::MakeLabelButton(const FString& Label, bool bPrimary, float Radius, const FMargin& Padding,
+	const FLinearColor& LabelColor, TFunction<void()> OnClick)
+{
+	UTextBlock* Text = nullptr;
+	UButton* Button = MakeTextButton(nullptr, Label, Text);
+	if (!Button || !Text)
+	{
+		return Button;
+	}
+	Button->SetStyle(bPrimary ? FStyle::PrimaryButtonStyle(Radius) : FStyle::GhostButtonStyle(Radius));
+	Text->SetFont(FStyle::Font(12.f, TEXT("Bold")));
+	Text->SetColorAndOpacity(FSlateColor(bPrimary ? FStyle::OnAccent() : LabelColor));
+	if (UButtonSlot* Slot = Cast<UButtonSlot>(Text->Slot))
+	{
+		Slot->SetPadding(Padding);
+		Slot->SetHorizontalAlignment(HAlign_Center);
+		Slot->SetVerticalAlignment(VAlign_Center);
+	}
+	if (OnClick)
+	{
+		UVornicNewPortalClickProxy::Bind(this, Button, MoveTemp(OnClick));
+	}
+	return Button;
+}
+
+void UVornicNewPortalLandscapeRoot::RefreshTabPills()
+{
+	if (!TabPillsBox)
+	{
+		return;
+	}
+	TabPillsBox->ClearChildren();
+	PillActions.Reset();
+	SelectedPill = -1;
+	TWeakObjectPtr<UVornicNewPortalLandscapeRoot> WeakThis(this);
+	auto AddPill = [this](const FString& Label, bool bSelected, TFunction<void()> Action)
+	{
+		if (bSelected)
+		{
+			SelectedPill = PillActions.Num();
+		}
+		PillActions.Add(Action);
+		UButton* Pill = MakeLabelButton(Label, bSelected, 9.f, FMargin(11.f, 8.f, 11.f, 8.f), FStyle::Text4(), Action);
+		AddTo(TabPillsBox, Pill, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f));
+	};
+	if (bCourseMode)
+	{
+		AddPill(VornicNewPortalLoc(TEXT("MyCourses"), TEXT("My Courses")), true, nullptr);
+		return;
+	}
+	// The remembered pill stays while the base root names an organisation tab (or when its own tab
+	// has no id); otherwise the base root's key picks it.
+	const bool bInRange = OrgTabs.IsValidIndex(ActiveOrgTabIndex);
+	if (!bInRange || (ActiveOrgTabId.IsEmpty() && !OrgTabs[ActiveOrgTabIndex].Id.IsEmpty()))
+	{
+		ActiveOrgTabIndex = -1;
+	}
+	if (ActiveOrgTabIndex == -1 && !ActiveOrgTabId.IsEmpty())
+	{
+		ActiveOrgTabIndex = OrgTabs.IndexOfByPredicate([this](const FVornicNewPortalOrgTab& Tab) { return Tab.Id.Equals(ActiveOrgTabId, ESearchCase::IgnoreCase); });
+	}
+	TArray<EVornicNewPortalTab> BuiltIn = {EVornicNewPortalTab::MyModels, EVornicNewPortalTab::SharedWithMe};
+	if (FStyle::VornicModelsEnabled())
+	{
+		BuiltIn.Add(EVornicNewPortalTab::VornicModels);
+	}
+	for (EVornicNewPortalTab Tab : BuiltIn)
+	{
+		AddPill(TabTitle(Tab), ActiveOrgTabIndex == -1 && Tab == ActiveTab, [WeakThis, Tab]()
+		{
+			if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
+			{
+				Self->ActiveOrgTabIndex = -1;
+				Self->HandleTabChanged(Tab);
+				Self->RefreshTabPills();
+			}
+		});
+	}
+	for (int32 Index = 0; Index < OrgTabs.Num(); ++Index)
+	{
+		const FString Id = OrgTabs[Index].Id;
+		AddPill(OrgTabs[Index].Label, Index == ActiveOrgTabIndex, [WeakThis, Index, Id]()
+		{
+			if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
+			{
+				Self->ActiveOrgTabIndex = Index;
+				Self->HandleOrgTabChanged(Id);
+				Self->RefreshTabPills();
+			}
+		});
+	}
+}
+
+TArray<FString> UVornicNewPortalLandscapeRoot::GetTabPillTexts() const
+{
+	TArray<FString> Texts;
+	if (!TabPillsBox)
+	{
+		return Texts;
+	}
+	for (int32 Index = 0; Index < TabPillsBox->GetChildrenCount(); ++Index)
+	{
+		const UButton* Pill = Cast<UButton>(TabPillsBox->GetChildAt(Index));
+		const UTextBlock* Label = Pill ? Cast<UTextBlock>(Pill->GetChildAt(0)) : nullptr;
+		Texts.Add(Label ? Label->GetText().ToString() : FString());
+	}
+	return Texts;
+}
+
+int32 UVornicNewPortalLandscapeRoot::GetSelectedTabPill() const
+{
+	return SelectedPill;
+}
+
+void UVornicNewPortalLandscapeRoot::ClickTabPill(int32 Index)
+{
+	if (PillActions.IsValidIndex(Index) && PillActions[Index])
+	{
+		// The action rebuilds the pills; it runs from a copy.
+		const TFunction<void()> Action = PillActions[Index];
+		Action();
+	}
+}
+
+void UVornicNewPortalLandscapeRoot::RefreshBreadcrumbUI(const TArray<FString>& Names)
+{
+	Super::RefreshBreadcrumbUI(Names);
+	if (!BreadcrumbBox)
+	{
+		return;
+	}
+	BreadcrumbBox->ClearChildren();
+	BreadcrumbBox->SetVisibility(Names.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::SelfHitTestInvisible);
+	if (Names.IsEmpty())
+	{
+		return;
+	}
+	TWeakObjectPtr<UVornicNewPortalLandscapeRoot> WeakThis(this);
+	auto GoTo = [WeakThis](int32 Index)
+	{
+		return [WeakThis, Index]()
+		{
+			if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
+			{
+				Self->HandleBreadcrumbClicked(Index);
+			}
+		};
+	};
+	UVornicNewPortalIconButton* Back = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass());
+	if (Back)
+	{
+		Back->Configure(TEXT("chevron-left"), EVornicNewPortalIconButtonVariant::Ghost, 26.f, 16.f, VornicNewPortalLoc(TEXT("Back"), TEXT("Back")));
+		Back->SetGlyphTint(FStyle::Accent(), true);
+		Back->OnClicked.AddWeakLambda(this, GoTo(Names.Num() - 1));
+		AddTo(BreadcrumbBox, Back, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f));
+	}
+	AddTo(BreadcrumbBox, MakeLabelButton(LibraryRootTitle(), false, FStyle::ControlRadius, FMargin(4.f), FStyle::Text6(), GoTo(0)), HAlign_Fill,
+		VAlign_Center);
+	for (int32 Index = 0; Index < Names.Num(); ++Index)
+	{
+		AddTo(BreadcrumbBox, NewIcon(TEXT("chevron-right"), 12.f, FStyle::Text8()), HAlign_Fill, VAlign_Center, FMargin(3.f, 0.f, 3.f, 0.f));
+		if (Index == Names.Num() - 1)
+		{
+			AddTo(BreadcrumbBox, NewText(Names[Index], 12.f, FStyle::Text(), TEXT("Bold")), HAlign_Fill, VAlign_Center, FMargin(4.f, 0.f, 4.f, 0.f));
+		}
+		else
+		{
+			AddTo(BreadcrumbBox, MakeLabelButton(Names[Index], false, FStyle::ControlRadius, FMargin(4.f), FStyle::Text6(), GoTo(Index + 1)),
+				HAlign_Fill, VAlign_Center);
+		}
+	}
+}
+
+void UVornicNewPortalLandscapeRoot::SetLoadingIcon(UTexture2D* Texture)
+{
+	Super::SetLoadingIcon(Texture);
+	if (RailLogoImage && BrandingLoadingIcon)
+	{
+		RailLogoImage->SetBrushFromTexture(BrandingLoadingIcon);
+		RailLogoImage->SetDesiredSizeOverride(FVector2D(30.f, 30.f));
+		RailLogoImage->SetColorAndOpacity(FLinearColor::White);
+		RailLogoImage->SetVisibility(ESlateVisibility::Visible);
 	}
 }

@@ -248,7 +248,7 @@ void UVornicNewPortalAuthController::HandleSignIn(const FString& Email)
 	}
 	bAwaitingSignIn = true;
 	ShowLoading(VornicNewPortalLoc(TEXT("SigningIn"), TEXT("Signing in...")));
-	Login->Login(Email, Password, Modal->bKeepChecked);
+	Login->Login(Email, Password, Modal->bKeepLoggedIn);
 }
 
 void UVornicNewPortalAuthController::HandleLoginChanged(bool bSuccess)
@@ -383,7 +383,7 @@ void UVornicNewPortalAuthController::HandleSignUp(const FString& Email)
 		Modal->SetError(VornicNewPortalLoc(TEXT("ThePasswordsDoNotMatch"), TEXT("The passwords do not match.")));
 		return;
 	}
-	if (!Modal->bAgreeChecked)
+	if (!Modal->bAgreedToTerms)
 	{
 		Modal->SetError(VornicNewPortalLoc(TEXT("PleaseAgreeToTheTermsOfServiceAndPrivacyPolicy"), TEXT("Please agree to the Terms of Service and Privacy Policy.")));
 		return;
@@ -401,7 +401,7 @@ void UVornicNewPortalAuthController::HandleSignUp(const FString& Email)
 		Command->SourceId = Party->PendingScheduledSessionId;
 		bSignInAfterRegister = true;
 		// The new account signs in as the box says, like any other sign-in.
-		bKeepAfterRegister = Modal->bKeepChecked;
+		bKeepAfterRegister = Modal->bKeepLoggedIn;
 		PendingEmail = Email;
 		PendingPassword = Password;
 	}

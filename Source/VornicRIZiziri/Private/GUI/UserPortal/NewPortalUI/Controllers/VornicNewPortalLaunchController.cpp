@@ -1,4 +1,5 @@
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLaunchController.h"
+#include "GUI/UserPortal/VornicQRLinkPrompt.h"
 
 #include "Blueprint/UserWidget.h"
 #include "Characters/VornicController.h"
@@ -322,14 +323,14 @@ void UVornicNewPortalLaunchController::ShowLaunchLanguages(const FString& Guid, 
 		{
 			const FString Label = LanguageLabel(Entry.Key, Entry.Value, WrittenLanguageTags);
 			Lists.WrittenLanguages.Add(Label);
-			Lists.WrittenTags.Add(Entry.Key);
+			Lists.WrittenLocales.Add(Entry.Key);
 			WrittenLanguageTags.Add(Label, Entry.Key);
 		}
 		for (const TPair<FString, FString>& Entry : Meta->Languages)
 		{
 			const FString Label = LanguageLabel(Entry.Key, Entry.Value, VoiceLanguageTags);
 			Lists.VoiceLanguages.Add(Label);
-			Lists.VoiceTags.Add(Entry.Key);
+			Lists.VoiceLocales.Add(Entry.Key);
 			VoiceLanguageTags.Add(Label, Entry.Key);
 			if (IsVoiceModelDownloaded(Entry.Key))
 			{
@@ -444,7 +445,7 @@ void UVornicNewPortalLaunchController::ShowResourceSelect(const FString& Guid, c
 		ModeSelectScreen->bViewportScaled = !FVornicNewPortalStyle::IsVRShell();
 		ModeSelectScreen->OnOptionPicked.AddUObject(this, &UVornicNewPortalLaunchController::HandleResourcePicked);
 		TWeakObjectPtr<UVornicNewPortalDesktopModeSelect> WeakPicker(ModeSelectScreen);
-		ModeSelectScreen->OnCloseRequested.AddLambda([WeakPicker]()
+		ModeSelectScreen->OnCancelled.AddLambda([WeakPicker]()
 		{
 			if (UVornicNewPortalDesktopModeSelect* Picker = WeakPicker.Get())
 			{
@@ -456,7 +457,7 @@ void UVornicNewPortalLaunchController::ShowResourceSelect(const FString& Guid, c
 	{
 		ModeSelectScreen->AddToViewport(300);
 	}
-	ModeSelectScreen->Open(EVornicNewPortalModeSelectKind::SceneType);
+	ModeSelectScreen->Open(EVornicNewPortalModeSelectKind::ThreeDOr360);
 }
 
 void UVornicNewPortalLaunchController::HandleResourcePicked(bool bVrsim)
@@ -554,9 +555,10 @@ FString UVornicNewPortalLaunchController::DescribeScannedLink(const FString& Lin
 {
 	FString Address;
 	bOutComputer = VornicLocalPackage::IsLocalPackageLink(Link) && VornicLocalPackage::ParseAddress(Link, Address);
-	if (bOutComputer)
+	if (bOutComputer || UVornicURLProtocolsManager::GetLinkType(Link) != EVornicLinkType::Unknown)
 	{
-		return VornicNewPortalLoc(TEXT("QrLocalPackageFound"), TEXT("Code found: {0}. Press Accept to connect.")).Replace(TEXT("{0}"), *Address);
+		// The same words as the camera screen's: the link's kind and where it leads.
+		return VornicQRLinkPrompt::PromptFor(Link);
 	}
 	// The prompt names where the link leads, so a code cannot pass itself off as another.
 	FString Target = Link;

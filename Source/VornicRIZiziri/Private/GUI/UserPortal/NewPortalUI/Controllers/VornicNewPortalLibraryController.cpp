@@ -301,6 +301,14 @@ void UVornicNewPortalLibraryController::BindRoot(UVornicNewPortalDesktopRoot* Ro
 	};
 	Root->OnVersionSelected.AddUObject(this, &UVornicNewPortalLibraryController::HandleVersionSelected);
 	Root->OnModelEdited.AddUObject(this, &UVornicNewPortalLibraryController::HandleModelEdited);
+	Root->OnEditEvent.AddUObject(this, &UVornicNewPortalLibraryController::HandleEditEvent);
+	Root->OnItemAction.AddUObject(this, &UVornicNewPortalLibraryController::HandleItemAction);
+	Root->OnAddModelRequested.AddUObject(this, &UVornicNewPortalLibraryController::HandleAddModelRequested);
+	Root->OnNewCatalogRequested.AddUObject(this, &UVornicNewPortalLibraryController::HandleNewCatalogRequested);
+	Root->OnShareRequested.AddUObject(this, &UVornicNewPortalLibraryController::HandleShareRequested);
+	Root->OnUnshareRequested.AddUObject(this, &UVornicNewPortalLibraryController::HandleUnshareRequested);
+	Root->OnShareOpened.AddUObject(this, &UVornicNewPortalLibraryController::HandleShareOpened);
+	Root->OnItemSelected.AddUObject(this, &UVornicNewPortalLibraryController::HandleItemSelected);
 }
 
 bool UVornicNewPortalLibraryController::HandleSettingChanged(const FString& Name, const FString& Payload)

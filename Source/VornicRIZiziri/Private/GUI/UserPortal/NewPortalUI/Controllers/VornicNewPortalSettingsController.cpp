@@ -88,12 +88,21 @@ void UVornicNewPortalSettingsController::BindRoot(UVornicNewPortalDesktopRoot* R
 	Root->OnSettingsClosed.AddUObject(this, &UVornicNewPortalSettingsController::HandleSettingsWindowClosed);
 }
 
+UVornicDeviceGraphics* UVornicNewPortalSettingsController::GetDeviceGraphics() const
+{
+	if (UVornicDeviceGraphics* Given = DeviceGraphicsProvider.Get())
+	{
+		return Given;
+	}
+	return FVornicDeviceGraphicsSettings::IsAvailable() ? VornicNewPortalSettingsControllerImpl::FindDeviceGraphics(GetGameInstance()) : nullptr;
+}
+
 bool UVornicNewPortalSettingsController::HandleSettingChanged(const FString& Name, const FString& Payload)
 {
 	if (Name == TEXT("App.Restart"))
 	{
 		// The desktop build cannot restart itself; the General page offers the button only where it can.
-		const UVornicDeviceGraphics* Graphics = VornicNewPortalSettingsControllerImpl::FindDeviceGraphics(GetGameInstance());
+		const UVornicDeviceGraphics* Graphics = GetDeviceGraphics();
 		if (!Graphics || !Graphics->CanRestartApp())
 		{
 			UE_LOG(LogVornicPortalSettings, Log, TEXT("Restart requested; this platform cannot restart the viewer"));
@@ -197,8 +206,8 @@ void UVornicNewPortalSettingsController::ApplyGeneralSettingsToRoot()
 	Settings.bTouchscreenAvailable = FVornicHardwareManager::GetDesktopHasTouchScreen();
 	Settings.bMobileShadowAvailable = FVornicHardwareManager::IsAndroid() || FVornicHardwareManager::IsIOS();
 
-	UVornicDeviceGraphics* Graphics = FindDeviceGraphics(GetGameInstance());
-	Settings.bDeviceGraphicsAvailable = FVornicDeviceGraphicsSettings::IsAvailable() && Graphics;
+	UVornicDeviceGraphics* Graphics = GetDeviceGraphics();
+	Settings.bDeviceGraphicsAvailable = Graphics != nullptr;
 	if (Settings.bDeviceGraphicsAvailable)
 	{
 		const FVornicDeviceGraphicsSettings::FRecommendation Recommendation = FVornicDeviceGraphicsSettings::Automatic(Graphics->Saved);
@@ -294,7 +303,7 @@ void UVornicNewPortalSettingsController::HandleGeneralSettingsApplied(const FVor
 	else
 	{
 		int32 NewLevel = Level;
-		if (UVornicDeviceGraphics* Graphics = FindDeviceGraphics(GetGameInstance()))
+		if (UVornicDeviceGraphics* Graphics = GetDeviceGraphics())
 		{
 			if (Settings.bGraphicsAutomatic)
 			{

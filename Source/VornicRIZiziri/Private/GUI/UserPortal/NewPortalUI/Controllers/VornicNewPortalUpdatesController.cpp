@@ -320,9 +320,9 @@ void UVornicNewPortalUpdatesController::OnUpdatesJson(TSharedPtr<FJsonObject> Js
 	Changelog.LatestVersion = StringField(*First, TEXT("version"));
 	Changelog.CurrentVersion = GameInstance->GetCurrentVersion().Replace(TEXT("\n"), TEXT("")).Replace(TEXT("\r"), TEXT(""));
 	int64 Ticks = 0;
-	Changelog.Date = FormatFeedDate(StringField(*First, TEXT("date")), Ticks);
-	Changelog.Fixes = StringArray(*First, TEXT("fixes_log"));
-	Changelog.Features = StringArray(*First, TEXT("features_log"));
+	Changelog.ReleaseDate = FormatFeedDate(StringField(*First, TEXT("date")), Ticks);
+	Changelog.BugFixes = StringArray(*First, TEXT("fixes_log"));
+	Changelog.NewFeatures = StringArray(*First, TEXT("features_log"));
 	InstallerKey = StringField(*First, TEXT("url"));
 	InstallerSha256 = StringField(*First, TEXT("sha256")).TrimStartAndEnd().ToLower();
 	bFeedLoaded = true;

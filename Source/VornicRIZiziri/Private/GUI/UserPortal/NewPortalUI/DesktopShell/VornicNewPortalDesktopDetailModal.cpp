@@ -1,31 +1,363 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
 
+#include "Components/Border.h"
 #include "Components/Button.h"
+#include "Components/HorizontalBox.h"
+#include "Components/Image.h"
+#include "Components/Overlay.h"
+#include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
+#include "Components/WrapBox.h"
+#include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
+#include "Internationalization/Text.h"
 
-FString UVornicNewPortalDesktopDetailModal::DialogTitle() const
+namespace VornicNewPortalDetailModal
 {
-	return VornicNewPortalLoc(TEXT("Details"), TEXT("Details"));
+	using FStyle = FVornicNewPortalStyle;
+
+	FVector4 HeroRadii() { return FStyle::IsCompactShell() ? FVector4(12.f, 12.f, 12.f, 12.f) : FVector4(14.f, 14.f, 0.f, 0.f); }
+
+	struct FOwnerAction
+	{
+		const TCHAR* Name;
+		const TCHAR* Glyph;
+		const TCHAR* Label;
+		EVornicNewPortalItemAction Action;
+		bool bDanger;
+	};
+	const FOwnerAction OwnerActions[] = {
+		{TEXT("DetailShare"), TEXT("share-2"), TEXT("Share"), EVornicNewPortalItemAction::Share, false},
+		{TEXT("DetailEdit"), TEXT("pen-line"), TEXT("Edit"), EVornicNewPortalItemAction::Edit, false},
+		{TEXT("DetailUpload"), TEXT("upload"), TEXT("Upload"), EVornicNewPortalItemAction::Upload, false},
+		{TEXT("DetailSave"), TEXT("save"), TEXT("Save"), EVornicNewPortalItemAction::Export, false},
+		{TEXT("DetailDelete"), TEXT("trash-2"), TEXT("Delete"), EVornicNewPortalItemAction::Delete, true},
+	};
+}
+
+using namespace VornicNewPortalDetailModal;
+
+UWidget* UVornicNewPortalDesktopDetailModal::MakeBadge(const FString& Label, const FName& Glyph, const TCHAR* Name)
+{
+	UBorder* Badge = NewRoundedBorder(FStyle::IsLightMode() ? FLinearColor(1.f, 1.f, 1.f, 0.88f) : FLinearColor(0.f, 0.f, 0.f, 0.55f), 8.f,
+		FStyle::Border(0.14f), 1.f, FMargin(10.f, 5.f), Name);
+	UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
+	if (!Badge || !Row)
+	{
+		return Badge;
+	}
+	Badge->SetContent(Row);
+	if (!Glyph.IsNone())
+	{
+		AddTo(Row, NewIcon(Glyph, 13.f, FStyle::Text1()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 4.f, 0.f));
+	}
+	AddTo(Row, NewText(Label, 9.f, FStyle::Text1(), TEXT("Black")), HAlign_Left, VAlign_Center);
+	return Badge;
+}
+
+UButton* UVornicNewPortalDesktopDetailModal::MakeLaunchButton(UHorizontalBox* Row, const TCHAR* Name, const FString& Label, const FName& Glyph,
+	bool bPrimary, EVornicNewPortalItemAction Action, float LeftGap)
+{
+	UButton* Button = NewWidget<UButton>(Name);
+	UHorizontalBox* Face = NewWidget<UHorizontalBox>(nullptr);
+	USizeBox* Height = NewWidget<USizeBox>(nullptr);
+	if (!Button || !Face || !Height)
+	{
+		return Button;
+	}
+	const FLinearColor Ink = FStyle::OnAccent();
+	StyleButton(Button, bPrimary ? FStyle::Accent() : FStyle::Blue(), 12.f);
+	Height->SetHeightOverride(FStyle::IsCompactShell() ? 44.f : 48.f);
+	Height->AddChild(Face);
+	Button->AddChild(Height);
+	AddTo(Face, NewIcon(Glyph, FStyle::IsCompactShell() ? 16.f : 18.f, Ink), HAlign_Center, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
+	AddTo(Face, NewText(Label, 13.f, Ink, TEXT("Bold")), HAlign_Center, VAlign_Center);
+	TWeakObjectPtr<UVornicNewPortalDesktopDetailModal> WeakThis(this);
+	UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Action]() { if (WeakThis.IsValid()) { WeakThis->PressAction(Action); } });
+	AddTo(Row, Button, HAlign_Fill, VAlign_Center, FMargin(LeftGap, 0.f, 0.f, 0.f), 1.f);
+	return Button;
 }
 
 void UVornicNewPortalDesktopDetailModal::BuildContent()
 {
-	NameText = AddLine(FString(), 14.f, FVornicNewPortalStyle::Text(), TEXT("Bold"), TEXT("DetailModalName"));
+	TWeakObjectPtr<UVornicNewPortalDesktopDetailModal> WeakThis(this);
+	const bool bCompact = FStyle::IsCompactShell();
+
+	// Hero: picture or logo, favourite star, badges, play disc and the title block.
+	USizeBox* HeroBox = NewWidget<USizeBox>(TEXT("DetailHero"));
+	UOverlay* Hero = NewWidget<UOverlay>(nullptr);
+	if (HeroBox && Hero)
+	{
+		HeroBox->SetHeightOverride(bCompact ? 200.f : 260.f);
+		HeroBox->AddChild(Hero);
+		UBorder* Back = NewWidget<UBorder>(nullptr);
+		if (Back)
+		{
+			Back->SetBrush(FStyle::RoundedBoxCorners(FStyle::ThumbTop(), HeroRadii()));
+			AddTo(Hero, Back, HAlign_Fill, VAlign_Fill);
+		}
+		HeroImage = NewWidget<UImage>(TEXT("DetailHeroImage"));
+		if (HeroImage)
+		{
+			HeroImage->SetVisibility(ESlateVisibility::Collapsed);
+			AddTo(Hero, HeroImage, HAlign_Fill, VAlign_Fill);
+		}
+		// The portal logo, or the model glyph where the logo is not available.
+		USizeBox* LogoBox = NewWidget<USizeBox>(TEXT("DetailHeroPlaceholder"));
+		if (LogoBox)
+		{
+			LogoBox->SetWidthOverride(96.f);
+			LogoBox->SetHeightOverride(96.f);
+			if (UTexture2D* LogoTexture = FStyle::DefaultLogo())
+			{
+				UImage* Logo = NewWidget<UImage>(nullptr);
+				if (Logo)
+				{
+					Logo->SetBrushFromTexture(LogoTexture);
+					Logo->SetBrushTintColor(FSlateColor(FLinearColor(1.f, 1.f, 1.f, 0.5f)));
+					LogoBox->AddChild(Logo);
+				}
+			}
+			else
+			{
+				AddTo(LogoBox, NewIcon(TEXT("box"), 56.f, FLinearColor(1.f, 1.f, 1.f, 0.5f)), HAlign_Center, VAlign_Center);
+			}
+			HeroPlaceholder = LogoBox;
+			AddTo(Hero, LogoBox, HAlign_Center, VAlign_Center, FMargin(0.f, 0.f, 0.f, 40.f));
+		}
+		UHorizontalBox* TopLeft = NewWidget<UHorizontalBox>(nullptr);
+		UButton* Favorite = NewWidget<UButton>(TEXT("DetailFavorite"));
+		if (TopLeft && Favorite)
+		{
+			StyleButton(Favorite, FLinearColor(0.f, 0.f, 0.f, 0.5f), 10.f, FStyle::Border(0.16f), 1.f);
+			FavoriteIcon = NewIcon(TEXT("star-plus"), 15.f, FStyle::Accent(), TEXT("DetailFavoriteIcon"));
+			Favorite->AddChild(FavoriteIcon);
+			UVornicNewPortalClickProxy::Bind(this, Favorite, [WeakThis]() {
+				if (WeakThis.IsValid())
+				{
+					WeakThis->PressAction(EVornicNewPortalItemAction::ToggleFavorite);
+				}
+			});
+			USizeBox* FavBox = NewWidget<USizeBox>(nullptr);
+			if (FavBox)
+			{
+				FavBox->SetWidthOverride(36.f);
+				FavBox->SetHeightOverride(36.f);
+				FavBox->AddChild(Favorite);
+				AddTo(TopLeft, FavBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f));
+			}
+			Badge360 = MakeBadge(TEXT("360\u00B0"), TEXT("orbit"), TEXT("DetailBadge360"));
+			AddTo(TopLeft, Badge360, HAlign_Left, VAlign_Center);
+			BadgeVersions = MakeBadge(VornicNewPortalLoc(TEXT("Versions"), TEXT("Versions")), TEXT("layers"), TEXT("DetailBadgeVersions"));
+			AddTo(TopLeft, BadgeVersions, HAlign_Left, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
+			AddTo(Hero, TopLeft, HAlign_Left, VAlign_Top, FMargin(14.f, 14.f, 0.f, 0.f));
+		}
+		UBorder* Play = NewRoundedBorder(FStyle::AccentA(0.95f), 35.f, FLinearColor::Transparent, 0.f, FMargin(21.f), TEXT("DetailPlay"));
+		if (Play)
+		{
+			Play->SetContent(NewIcon(TEXT("play"), 28.f, FStyle::OnAccent()));
+			PlayButton = Play;
+			AddTo(Hero, Play, HAlign_Center, VAlign_Center, FMargin(0.f, 0.f, 0.f, 40.f));
+		}
+		UBorder* TitleBlock = NewWidget<UBorder>(nullptr);
+		UVerticalBox* Titles = NewWidget<UVerticalBox>(nullptr);
+		if (TitleBlock && Titles)
+		{
+			TitleBlock->SetBrush(FStyle::BottomFade(0.94f));
+			TitleBlock->SetPadding(FMargin(22.f, 40.f, 22.f, 18.f));
+			TitleBlock->SetContent(Titles);
+			TitleText = NewHeading(FString(), 20.f, FStyle::Text(), TEXT("DetailTitle"));
+			if (TitleText)
+			{
+				TitleText->SetAutoWrapText(true);
+			}
+			AuthorMetaText = NewText(FString(), 11.f, FStyle::Text3(), TEXT("Regular"), TEXT("DetailAuthorMeta"));
+			AddTo(Titles, TitleText, HAlign_Fill, VAlign_Top);
+			AddTo(Titles, AuthorMetaText, HAlign_Fill, VAlign_Top, FMargin(0.f, 8.f, 0.f, 0.f));
+			AddTo(Hero, TitleBlock, HAlign_Fill, VAlign_Bottom);
+		}
+		AddTo(ContentBox, HeroBox, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));
+	}
+
+	// Owner actions: equal shares of the width.
+	UHorizontalBox* Owner = NewWidget<UHorizontalBox>(TEXT("DetailOwnerActions"));
+	OwnerActionButtons.Reset();
+	for (int32 Index = 0; Owner && Index < int32(UE_ARRAY_COUNT(OwnerActions)); ++Index)
+	{
+		const FOwnerAction& Entry = OwnerActions[Index];
+		UButton* Button = NewWidget<UButton>(Entry.Name);
+		if (!Button)
+		{
+			continue;
+		}
+		StyleButton(Button, Entry.bDanger ? FStyle::RedA(0.10f) : FLinearColor::Transparent, 10.f, Entry.bDanger ? FStyle::RedA(0.3f) : FStyle::Border(0.14f),
+			1.f);
+		USizeBox* Height = NewWidget<USizeBox>(nullptr);
+		if (Height)
+		{
+			Height->SetHeightOverride(42.f);
+			AddTo(Height, NewIcon(Entry.Glyph, 17.f, Entry.bDanger ? FStyle::Red() : FStyle::Text2()), HAlign_Center, VAlign_Center);
+			Button->AddChild(Height);
+		}
+		Button->SetToolTipText(FText::FromString(VornicNewPortalLoc(Entry.Label, Entry.Label)));
+		const EVornicNewPortalItemAction Action = Entry.Action;
+		UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Action]() { if (WeakThis.IsValid()) { WeakThis->PressAction(Action); } });
+		AddTo(Owner, Button, HAlign_Fill, VAlign_Fill, FMargin(Index == 0 ? 0.f : 7.f, 0.f, 0.f, 0.f), 1.f);
+		OwnerActionButtons.Add(Button);
+	}
+	AddTo(ContentBox, Owner, HAlign_Fill, VAlign_Top);
+
+	// Offline access.
+	UBorder* Offline = NewRoundedBorder(FStyle::Surface2(), 12.f, FStyle::Border(0.06f), 1.f, FMargin(14.f, 13.f), TEXT("DetailOffline"));
+	UHorizontalBox* OfflineLine = NewWidget<UHorizontalBox>(nullptr);
+	if (Offline && OfflineLine)
+	{
+		Offline->SetContent(OfflineLine);
+		OfflineTileIcon = NewIcon(TEXT("cloud"), 18.f, FStyle::Text4());
+		AddTo(OfflineLine, OfflineTileIcon, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
+		AddTo(OfflineLine, NewText(VornicNewPortalLoc(TEXT("OfflineAccess"), TEXT("Offline access")), 12.f, FStyle::Text1(), TEXT("Bold")), HAlign_Fill,
+			VAlign_Center, FMargin(0.f), 1.f);
+		OfflineStateText = NewText(FString(), 10.f, FStyle::Text6(), TEXT("Regular"), TEXT("DetailOfflineState"));
+		AddTo(OfflineLine, OfflineStateText, HAlign_Right, VAlign_Center, FMargin(8.f, 0.f, 10.f, 0.f));
+		OfflineToggle = NewWidget<UVornicNewPortalToggle>(TEXT("DetailOfflineToggle"));
+		if (OfflineToggle)
+		{
+			OfflineToggle->OnToggled.AddWeakLambda(this, [WeakThis](bool bOn) { if (WeakThis.IsValid()) { WeakThis->HandleOfflineToggled(bOn); } });
+			AddTo(OfflineLine, OfflineToggle, HAlign_Right, VAlign_Center);
+		}
+		OfflineRow = Offline;
+		AddTo(ContentBox, Offline, HAlign_Fill, VAlign_Top, FMargin(0.f, 14.f, 0.f, 0.f));
+	}
+
+	// Versions: one choice per version.
+	UVerticalBox* Versions = NewWidget<UVerticalBox>(TEXT("DetailVersions"));
+	VersionBox = NewWidget<UWrapBox>(TEXT("DetailVersionChoices"));
+	if (Versions && VersionBox)
+	{
+		VersionBox->SetInnerSlotPadding(FVector2D(7.f, 7.f));
+		AddTo(Versions, NewText(VornicNewPortalLoc(TEXT("VERSIONS"), TEXT("VERSIONS")), 10.f, FStyle::Text6(), TEXT("Bold")), HAlign_Left, VAlign_Top,
+			FMargin(0.f, 0.f, 0.f, 8.f));
+		AddTo(Versions, VersionBox, HAlign_Fill, VAlign_Top);
+		VersionSection = Versions;
+		AddTo(ContentBox, Versions, HAlign_Fill, VAlign_Top, FMargin(0.f, 16.f, 0.f, 0.f));
+	}
+
+	UHorizontalBox* Attempts = NewWidget<UHorizontalBox>(TEXT("DetailAttempts"));
+	if (Attempts)
+	{
+		AddTo(Attempts, NewText(VornicNewPortalLoc(TEXT("RemainingAttemptsNP"), TEXT("Remaining attempts: ")), 12.f, FStyle::Text6()), HAlign_Left,
+			VAlign_Center);
+		AttemptsValueText = NewText(FString(), 12.f, FStyle::Accent(), TEXT("Bold"), TEXT("DetailAttemptsValue"));
+		AddTo(Attempts, AttemptsValueText, HAlign_Left, VAlign_Center);
+		Attempts->SetVisibility(ESlateVisibility::Collapsed);
+		AttemptsRow = Attempts;
+		AddTo(ContentBox, Attempts, HAlign_Fill, VAlign_Top, FMargin(0.f, 16.f, 0.f, 0.f));
+	}
+
+	DescriptionText = NewText(FString(), 12.f, FStyle::Text4(), TEXT("Regular"), TEXT("DetailDescription"));
+	if (DescriptionText)
+	{
+		DescriptionText->SetAutoWrapText(true);
+		AddTo(ContentBox, DescriptionText, HAlign_Fill, VAlign_Top, FMargin(0.f, 16.f, 0.f, 0.f));
+	}
+	TagsBox = NewWidget<UWrapBox>(TEXT("DetailTags"));
+	if (TagsBox)
+	{
+		TagsBox->SetInnerSlotPadding(FVector2D(7.f, 7.f));
+		AddTo(ContentBox, TagsBox, HAlign_Fill, VAlign_Top, FMargin(0.f, 16.f, 0.f, 0.f));
+	}
+	UVerticalBox* Shared = NewWidget<UVerticalBox>(TEXT("DetailShared"));
+	SharedBox = NewWidget<UWrapBox>(TEXT("DetailSharedPills"));
+	if (Shared && SharedBox)
+	{
+		SharedBox->SetInnerSlotPadding(FVector2D(8.f, 8.f));
+		AddTo(Shared, NewText(VornicNewPortalLoc(TEXT("SHAREDWITH"), TEXT("SHARED WITH")), 10.f, FStyle::Text6(), TEXT("Bold")), HAlign_Left, VAlign_Top,
+			FMargin(0.f, 0.f, 0.f, 11.f));
+		AddTo(Shared, SharedBox, HAlign_Fill, VAlign_Top);
+		SharedSection = Shared;
+		AddTo(ContentBox, Shared, HAlign_Fill, VAlign_Top, FMargin(0.f, 18.f, 0.f, 0.f));
+	}
+
+	// Footer: primary and secondary launch, then collaboration.
+	UHorizontalBox* Footer = NewWidget<UHorizontalBox>(TEXT("DetailFooter"));
+	if (Footer)
+	{
+		const float Gap = bCompact ? 8.f : 10.f;
+		MakeLaunchButton(Footer, TEXT("DetailLaunchPrimary"), bCompact ? FStyle::PrimaryLaunchLabel() : VornicNewPortalLoc(TEXT("Desktop"), TEXT("Desktop")),
+			TEXT("monitor"), true, EVornicNewPortalItemAction::LaunchDesktop, 0.f);
+		SecondaryLaunchButton = MakeLaunchButton(Footer, TEXT("DetailLaunchSecondary"), VornicNewPortalLoc(TEXT("VR"), TEXT("VR")), TEXT("rectangle-goggles"),
+			false, EVornicNewPortalItemAction::LaunchVR, Gap);
+		if (FStyle::CollaborationEnabled())
+		{
+			UButton* Collab = NewWidget<UButton>(TEXT("DetailCollaborate"));
+			USizeBox* Square = NewWidget<USizeBox>(nullptr);
+			if (Collab && Square)
+			{
+				StyleButton(Collab, FLinearColor::Transparent, 12.f, FStyle::Border(0.14f), 1.f);
+				Square->SetWidthOverride(bCompact ? 44.f : 48.f);
+				Square->SetHeightOverride(bCompact ? 44.f : 48.f);
+				AddTo(Square, NewIcon(TEXT("users-round"), 19.f, FStyle::Accent()), HAlign_Center, VAlign_Center);
+				Collab->AddChild(Square);
+				Collab->SetToolTipText(FText::FromString(VornicNewPortalLoc(TEXT("StartCollaboration"), TEXT("Start Collaboration"))));
+				Collab->SetIsEnabled(FStyle::CollaborationReachable());
+				UVornicNewPortalClickProxy::Bind(this, Collab, [WeakThis]() {
+					if (WeakThis.IsValid())
+					{
+						WeakThis->PressAction(EVornicNewPortalItemAction::Collaborate);
+					}
+				});
+				CollabLaunchButton = Collab;
+				AddTo(Footer, Collab, HAlign_Left, VAlign_Center, FMargin(Gap, 0.f, 0.f, 0.f));
+			}
+		}
+		AddTo(ContentBox, NewVerticalRule(0.07f), HAlign_Fill, VAlign_Top, FMargin(0.f, 18.f, 0.f, 0.f));
+		AddTo(ContentBox, Footer, HAlign_Fill, VAlign_Top, FMargin(0.f, 14.f, 0.f, 0.f));
+	}
+	ApplyItem();
 }
 
 void UVornicNewPortalDesktopDetailModal::Show(const FVornicNewPortalItemData& InItem)
 {
 	Item = InItem;
+	bOfflineOn = Item.bOfflineEnabled;
 	FullImage = nullptr;
+	SelectedVersion = 0;
 	OpenDialog();
-	if (NameText)
+	ApplyItem();
+}
+
+void UVornicNewPortalDesktopDetailModal::SetFullImage(UTexture2D* Texture)
+{
+	if (!Texture)
 	{
-		NameText->SetText(FText::FromString(Item.Name));
+		return;
 	}
+	FullImage = Texture;
+	if (HeroImage && HeroPlaceholder)
+	{
+		HeroImage->SetBrush(FStyle::RoundedImage(Texture, HeroRadii()));
+		HeroImage->SetVisibility(ESlateVisibility::HitTestInvisible);
+		HeroPlaceholder->SetVisibility(ESlateVisibility::Collapsed);
+	}
+}
+
+void UVornicNewPortalDesktopDetailModal::SetSelectedVersion(int32 Index)
+{
+	SelectedVersion = Index;
+	RebuildVersions();
+}
+
+void UVornicNewPortalDesktopDetailModal::ChooseVersion(int32 Index)
+{
+	SetSelectedVersion(Index);
+	const FVornicNewPortalItemData Held = Item;
+	OnVersionSelected.Broadcast(Held, Index);
 }
 
 void UVornicNewPortalDesktopDetailModal::SetSharedWith(const TArray<FString>& Names, const TArray<FString>& Guids, const TArray<bool>& IsGroup)
@@ -33,12 +365,243 @@ void UVornicNewPortalDesktopDetailModal::SetSharedWith(const TArray<FString>& Na
 	Item.SharedWith = Names;
 	Item.SharedWithGuids = Guids;
 	Item.SharedWithIsGroup = IsGroup;
+	ApplyItem();
 }
 
 void UVornicNewPortalDesktopDetailModal::UpdateFavorite(const FVornicNewPortalItemData& InItem)
 {
-	if (IsShowingItem(InItem.Guid))
+	if (!InItem.Guid.Equals(Item.Guid, ESearchCase::IgnoreCase))
 	{
-		Item.bIsFavorite = InItem.bIsFavorite;
+		return;
 	}
+	Item.bIsFavorite = InItem.bIsFavorite;
+	RefreshFavoriteButton();
+}
+
+void UVornicNewPortalDesktopDetailModal::PressAction(EVornicNewPortalItemAction Action)
+{
+	const FVornicNewPortalItemData Held = Item;
+	OnItemAction.Broadcast(Held, Action);
+}
+
+void UVornicNewPortalDesktopDetailModal::HandleOfflineToggled(bool bOn)
+{
+	bOfflineOn = bOn;
+	ApplyOfflineState();
+	PressAction(EVornicNewPortalItemAction::ToggleOffline);
+}
+
+bool UVornicNewPortalDesktopDetailModal::IsOwnerActionEnabled(EVornicNewPortalItemAction Action) const
+{
+	for (int32 Index = 0; Index < OwnerActionButtons.Num() && Index < int32(UE_ARRAY_COUNT(OwnerActions)); ++Index)
+	{
+		if (OwnerActions[Index].Action == Action)
+		{
+			return OwnerActionButtons[Index] && OwnerActionButtons[Index]->GetIsEnabled();
+		}
+	}
+	return false;
+}
+
+void UVornicNewPortalDesktopDetailModal::RefreshFavoriteButton()
+{
+	if (FavoriteIcon)
+	{
+		FavoriteIcon->SetGlyphName(Item.bIsFavorite ? TEXT("star-minus") : TEXT("star-plus"));
+	}
+}
+
+void UVornicNewPortalDesktopDetailModal::ApplyOfflineState()
+{
+	if (OfflineStateText)
+	{
+		OfflineStateText->SetText(FText::FromString(bOfflineOn ? VornicNewPortalLoc(TEXT("AvailableOnThisDevice"), TEXT("Available on this device"))
+															   : VornicNewPortalLoc(TEXT("CloudOnly"), TEXT("Cloud Only"))));
+	}
+	if (OfflineTileIcon)
+	{
+		OfflineTileIcon->SetGlyphName(bOfflineOn ? TEXT("cloud-download") : TEXT("cloud"));
+		OfflineTileIcon->SetColorAndOpacity(FSlateColor(bOfflineOn ? FStyle::Accent() : FStyle::Text4()));
+	}
+	if (OfflineToggle)
+	{
+		OfflineToggle->SetChecked(bOfflineOn, false);
+	}
+}
+
+void UVornicNewPortalDesktopDetailModal::RebuildVersions()
+{
+	if (!VersionBox || !VersionSection)
+	{
+		return;
+	}
+	VersionBox->ClearChildren();
+	const bool bShow = Item.bHasVersions && Item.VersionNames.Num() > 0;
+	VersionSection->SetVisibility(bShow ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
+	if (!bShow)
+	{
+		return;
+	}
+	TWeakObjectPtr<UVornicNewPortalDesktopDetailModal> WeakThis(this);
+	for (int32 Index = 0; Index < Item.VersionNames.Num(); ++Index)
+	{
+		UTextBlock* Label = nullptr;
+		UButton* Choice = MakeTextButton(*FString::Printf(TEXT("DetailVersion%d"), Index), Item.VersionNames[Index], Label);
+		if (!Choice)
+		{
+			continue;
+		}
+		const bool bChosen = Index == SelectedVersion;
+		StyleButton(Choice, bChosen ? FStyle::AccentA(0.14f) : FStyle::Surface2(), 9.f, bChosen ? FStyle::AccentA(0.4f) : FStyle::Border(0.1f), 1.f);
+		VornicNewPortalLibraryVisuals::StyleButtonLabel(Label, 11.f, bChosen ? FStyle::Accent() : FStyle::Text2(), FMargin(12.f, 7.f));
+		UVornicNewPortalClickProxy::Bind(this, Choice, [WeakThis, Index]() { if (WeakThis.IsValid()) { WeakThis->ChooseVersion(Index); } });
+		VersionBox->AddChildToWrapBox(Choice);
+	}
+}
+
+void UVornicNewPortalDesktopDetailModal::ApplyItem()
+{
+	if (!IsLayoutBuilt() || !ContentBox)
+	{
+		return;
+	}
+	// Owner actions: all need ownership; Edit of a catalog needs catalogs, Upload a local-only
+	// item, and Save is never offered for a catalog (a catalog cannot be saved to a file).
+	const bool bCatalog = Item.Kind == EVornicNewPortalItemKind::Catalog;
+	for (int32 Index = 0; Index < OwnerActionButtons.Num() && Index < int32(UE_ARRAY_COUNT(OwnerActions)); ++Index)
+	{
+		UButton* Button = OwnerActionButtons[Index];
+		if (!Button)
+		{
+			continue;
+		}
+		bool bEnabled = Item.bIsOwned;
+		switch (OwnerActions[Index].Action)
+		{
+		case EVornicNewPortalItemAction::Edit:
+			bEnabled = bEnabled && !(bCatalog && !FStyle::CatalogsEnabled());
+			break;
+		case EVornicNewPortalItemAction::Upload:
+			bEnabled = bEnabled && Item.SyncState == EVornicNewPortalSyncState::LocalOnly;
+			break;
+		case EVornicNewPortalItemAction::Export:
+			bEnabled = bEnabled && !bCatalog;
+			break;
+		default:
+			break;
+		}
+		Button->SetIsEnabled(bEnabled);
+	}
+	RefreshFavoriteButton();
+	if (TitleText)
+	{
+		TitleText->SetText(FText::FromString(Item.Name));
+	}
+	if (AuthorMetaText)
+	{
+		FFormatOrderedArguments Arguments;
+		Arguments.Add(FFormatArgumentValue(FText::FromString(Item.Author)));
+		Arguments.Add(FFormatArgumentValue(FText::FromString(Item.MetaLine.IsEmpty() ? Item.Modified : Item.MetaLine)));
+		AuthorMetaText->SetText(FText::Format(FText::FromString(VornicNewPortalLoc(TEXT("ByAuthorMeta"), TEXT("By {0}  \u00B7  {1}"))), Arguments));
+	}
+	if (HeroImage && HeroPlaceholder)
+	{
+		UTexture2D* Picture = FullImage ? FullImage : Item.Thumbnail;
+		if (Picture)
+		{
+			HeroImage->SetBrush(FStyle::RoundedImage(Picture, HeroRadii()));
+			HeroImage->SetVisibility(ESlateVisibility::HitTestInvisible);
+			HeroPlaceholder->SetVisibility(ESlateVisibility::Collapsed);
+		}
+		else
+		{
+			HeroImage->SetVisibility(ESlateVisibility::Collapsed);
+			HeroPlaceholder->SetVisibility(ESlateVisibility::HitTestInvisible);
+		}
+	}
+	auto ShowIf = [](UWidget* Widget, bool bShow, ESlateVisibility Shown) {
+		if (Widget)
+		{
+			Widget->SetVisibility(bShow ? Shown : ESlateVisibility::Collapsed);
+		}
+	};
+	ShowIf(Badge360, Item.bIs360, ESlateVisibility::HitTestInvisible);
+	ShowIf(BadgeVersions, Item.bHasVersions, ESlateVisibility::HitTestInvisible);
+	ShowIf(PlayButton, Item.bIsVideo, ESlateVisibility::HitTestInvisible);
+	ShowIf(SecondaryLaunchButton, FStyle::SecondaryLaunchAvailable(Item.bIs360), ESlateVisibility::Visible);
+	ShowIf(CollabLaunchButton, FStyle::CollaborationAvailable(Item), ESlateVisibility::Visible);
+	ShowIf(OfflineRow, Item.bOfflineAvailable, ESlateVisibility::Visible);
+	RebuildVersions();
+	ShowIf(AttemptsRow, Item.bHasAttempts, ESlateVisibility::SelfHitTestInvisible);
+	if (AttemptsValueText)
+	{
+		AttemptsValueText->SetText(FText::FromString(Item.RemainingAttempts >= 0 ? FString::FromInt(Item.RemainingAttempts)
+																				 : VornicNewPortalLoc(TEXT("Unlimited"), TEXT("Unlimited"))));
+	}
+	if (DescriptionText)
+	{
+		const bool bEmpty = Item.Description.IsEmpty();
+		DescriptionText->SetText(FText::FromString(bEmpty ? VornicNewPortalLoc(TEXT("NoDescriptionAdded"), TEXT("No description added.")) : Item.Description));
+		DescriptionText->SetColorAndOpacity(FSlateColor(bEmpty ? FStyle::Text8() : FStyle::Text4()));
+	}
+	if (TagsBox)
+	{
+		TagsBox->ClearChildren();
+		for (const FString& Tag : Item.Tags)
+		{
+			UBorder* Pill = NewRoundedBorder(FStyle::AccentA(0.08f), 8.f, FStyle::AccentA(0.22f), 1.f, FMargin(10.f, 5.f));
+			UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
+			if (!Pill || !Row)
+			{
+				continue;
+			}
+			Pill->SetContent(Row);
+			AddTo(Row, NewText(TEXT("#"), 10.f, FStyle::Accent(), TEXT("Bold")), HAlign_Left, VAlign_Center);
+			AddTo(Row, NewText(Tag, 10.f, FStyle::Text3(), TEXT("Bold")), HAlign_Left, VAlign_Center, FMargin(3.f, 0.f, 0.f, 0.f));
+			TagsBox->AddChildToWrapBox(Pill);
+		}
+		TagsBox->SetVisibility(Item.Tags.Num() > 0 ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
+	}
+	RemovableShares = 0;
+	if (SharedBox && SharedSection)
+	{
+		SharedBox->ClearChildren();
+		TWeakObjectPtr<UVornicNewPortalDesktopDetailModal> WeakThis(this);
+		for (int32 Index = 0; Index < Item.SharedWith.Num(); ++Index)
+		{
+			const FString Name = Item.SharedWith[Index];
+			const FString Guid = Item.SharedWithGuids.IsValidIndex(Index) ? Item.SharedWithGuids[Index] : FString();
+			const bool bGroup = Item.SharedWithIsGroup.IsValidIndex(Index) && Item.SharedWithIsGroup[Index];
+			UBorder* Pill = NewRoundedBorder(FStyle::Surface2(), 14.f, FStyle::Border(0.1f), 1.f, FMargin(10.f, 5.f, 6.f, 5.f));
+			UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
+			if (!Pill || !Row)
+			{
+				continue;
+			}
+			Pill->SetContent(Row);
+			AddTo(Row, NewIcon(bGroup ? TEXT("users") : TEXT("user"), 12.f, FStyle::Text4()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 5.f, 0.f));
+			AddTo(Row, NewText(Name, 11.f, FStyle::Text2(), TEXT("Bold")), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 4.f, 0.f));
+			if (Item.bIsOwned && !Guid.IsEmpty())
+			{
+				UButton* Remove = NewWidget<UButton>(*FString::Printf(TEXT("DetailUnshare%d"), Index));
+				if (Remove)
+				{
+					StyleButton(Remove, FLinearColor::Transparent, 8.f);
+					Remove->AddChild(NewIcon(TEXT("x"), 11.f, FStyle::Text5()));
+					const FString ItemGuid = Item.Guid;
+					UVornicNewPortalClickProxy::Bind(this, Remove, [WeakThis, ItemGuid, Guid, Name, bGroup]() {
+						if (WeakThis.IsValid())
+						{
+							WeakThis->OnUnshareRequested.Broadcast(ItemGuid, Guid, Name, bGroup);
+						}
+					});
+					AddTo(Row, Remove, HAlign_Left, VAlign_Center);
+					++RemovableShares;
+				}
+			}
+			SharedBox->AddChildToWrapBox(Pill);
+		}
+		SharedSection->SetVisibility(Item.SharedWith.Num() > 0 ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
+	}
+	ApplyOfflineState();
 }

@@ -3,6 +3,9 @@
 #include "Components/Border.h"
 #include "Components/Button.h"
 #include "Components/HorizontalBox.h"
+#include "Components/Spacer.h"
+#include "Components/Overlay.h"
+#include "Components/Image.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
@@ -245,97 +248,239 @@ void UVornicNewPortalDesktopInspector::HandleCollapseClicked()
 	OnCollapsePressed.Broadcast();
 }
 
+namespace VornicNewPortalInspectorRail
+{
+	struct FRailOwnerAction
+	{
+		const TCHAR* Name;
+		const TCHAR* Glyph;
+		const TCHAR* Label;
+		EVornicNewPortalItemAction Action;
+	};
+	const FRailOwnerAction OwnerActions[] = {
+		{TEXT("InspectorRailShare"), TEXT("share-2"), TEXT("Share"), EVornicNewPortalItemAction::Share},
+		{TEXT("InspectorRailEdit"), TEXT("pen-line"), TEXT("Edit"), EVornicNewPortalItemAction::Edit},
+		{TEXT("InspectorRailUpload"), TEXT("upload"), TEXT("Upload"), EVornicNewPortalItemAction::Upload},
+		{TEXT("InspectorRailSave"), TEXT("save"), TEXT("Save"), EVornicNewPortalItemAction::Export},
+		{TEXT("InspectorRailDelete"), TEXT("trash-2"), TEXT("Delete"), EVornicNewPortalItemAction::Delete},
+	};
+}
+
 void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 {
 	UBorder* Root = NewWidget<UBorder>(TEXT("InspectorRail"));
 	UVerticalBox* Column = NewWidget<UVerticalBox>(TEXT("InspectorRailColumn"));
-	if (!Root || !Column)
+	UVerticalBox* Section = NewWidget<UVerticalBox>(TEXT("InspectorRailItem"));
+	if (!Root || !Column || !Section)
 	{
 		return;
 	}
 	WidgetTree->RootWidget = Root;
+	// The landscape shell's rail, whether or not its owner said so.
+	bCompact = bCompact || FStyle::IsCompactShell();
 	Root->SetBrush(FStyle::Plain(FStyle::Surface()));
-	Root->SetPadding(FMargin(12.f, 18.f, 12.f, 18.f));
+	Root->SetPadding(FMargin(0.f, 14.f, 0.f, 14.f));
+	Root->SetHorizontalAlignment(HAlign_Center);
 	Root->AddChild(Column);
-	auto MakeRailButton = [this, Column](const TCHAR* Name, const FName& Glyph, const FLinearColor& Fill, const FLinearColor& Ink) -> UButton*
-	{
+	const float Big = bCompact ? 44.f : 46.f;
+	const float BigGlyph = bCompact ? 20.f : 21.f;
+	TWeakObjectPtr<UVornicNewPortalDesktopInspectorRail> WeakThis(this);
+	auto MakeRailButton = [this, WeakThis](UVerticalBox* Parent, const TCHAR* Name, const FName& Glyph, const FLinearColor& Fill, const FLinearColor& Ink,
+							  float Size, float GlyphSize, const FString& Tooltip, EVornicNewPortalItemAction Action, bool bBottomGap) -> UButton* {
 		UButton* Button = NewWidget<UButton>(Name);
 		USizeBox* Box = NewWidget<USizeBox>(nullptr);
 		if (!Button || !Box)
 		{
 			return Button;
 		}
-		StyleButton(Button, Fill, FStyle::ControlRadius);
-		Box->SetWidthOverride(44.f);
-		Box->SetHeightOverride(44.f);
+		StyleButton(Button, Fill, FStyle::ControlRadius, Fill.A > 0.f ? FLinearColor::Transparent : FStyle::Border(0.14f), Fill.A > 0.f ? 0.f : 1.f);
+		Box->SetWidthOverride(Size);
+		Box->SetHeightOverride(Size);
 		Button->AddChild(Box);
-		AddTo(Box, NewIcon(Glyph, 16.f, Ink), HAlign_Center, VAlign_Center);
-		AddTo(Column, Button, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
-		return Button;
-	};
-	if (UButton* Expand = MakeRailButton(TEXT("InspectorRailExpand"), TEXT("panel-right-open"), FLinearColor::Transparent, FStyle::Text3()))
-	{
-		Expand->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopInspectorRail::HandleExpandClicked);
-	}
-	struct FRailAction
-	{
-		const TCHAR* Name;
-		const TCHAR* Glyph;
-		EVornicNewPortalItemAction Action;
-	};
-	const FRailAction Actions[] = {{TEXT("InspectorRailDesktop"), TEXT("monitor"), EVornicNewPortalItemAction::LaunchDesktop},
-		{TEXT("InspectorRailVR"), TEXT("box"), EVornicNewPortalItemAction::LaunchVR},
-		{TEXT("InspectorRailCollab"), TEXT("users-round"), EVornicNewPortalItemAction::Collaborate}};
-	for (const FRailAction& Entry : Actions)
-	{
-		const bool bPrimary = Entry.Action == EVornicNewPortalItemAction::LaunchDesktop;
-		UButton* Button = MakeRailButton(Entry.Name, Entry.Glyph, bPrimary ? FStyle::Accent() : FStyle::Surface2(), bPrimary ? FStyle::OnAccent() : FStyle::Text());
-		if (!Button)
-		{
-			continue;
-		}
-		if (Entry.Action == EVornicNewPortalItemAction::Collaborate)
-		{
-			CollabLaunchButton = Button;
-		}
-		else
-		{
-			LaunchButtons.Add(Button);
-		}
-		const EVornicNewPortalItemAction Action = Entry.Action;
-		TWeakObjectPtr<UVornicNewPortalDesktopInspectorRail> WeakThis(this);
-		UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Action]()
-		{
+		Button->SetToolTipText(FText::FromString(Tooltip));
+		AddTo(Box, NewIcon(Glyph, GlyphSize, Ink), HAlign_Center, VAlign_Center);
+		AddTo(Parent, Button, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, bBottomGap ? 10.f : 0.f));
+		UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Action]() {
 			if (UVornicNewPortalDesktopInspectorRail* Self = WeakThis.Get())
 			{
 				Self->PressAction(Action);
 			}
 		});
+		return Button;
+	};
+	auto Divider = [this](UVerticalBox* Parent, float Weight) {
+		USizeBox* Line = NewWidget<USizeBox>(nullptr);
+		if (Line)
+		{
+			Line->SetWidthOverride(44.f);
+			Line->SetHeightOverride(1.f);
+			Line->AddChild(NewRoundedBorder(FStyle::Border(Weight), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+			AddTo(Parent, Line, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
+		}
+	};
+
+	UButton* Expand = NewWidget<UButton>(TEXT("InspectorRailExpand"));
+	USizeBox* ExpandBox = NewWidget<USizeBox>(nullptr);
+	if (Expand && ExpandBox)
+	{
+		StyleButton(Expand, FLinearColor::Transparent, FStyle::ControlRadius, FStyle::Border(0.14f), 1.f);
+		ExpandBox->SetWidthOverride(bCompact ? 38.f : 40.f);
+		ExpandBox->SetHeightOverride(bCompact ? 38.f : 40.f);
+		Expand->AddChild(ExpandBox);
+		AddTo(ExpandBox, NewIcon(TEXT("chevron-left"), bCompact ? 16.f : 18.f, FStyle::Text3()), HAlign_Center, VAlign_Center);
+		Expand->SetToolTipText(FText::FromString(VornicNewPortalLoc(TEXT("ExpandDetails"), TEXT("Expand details"))));
+		Expand->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopInspectorRail::HandleExpandClicked);
+		AddTo(Column, Expand, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
+	}
+	ItemSection = Section;
+	AddTo(Column, Section, HAlign_Center, VAlign_Fill, FMargin(0.f), 1.f);
+
+	USizeBox* ThumbBox = NewWidget<USizeBox>(TEXT("InspectorRailThumb"));
+	UBorder* ThumbFrame = NewRoundedBorder(FStyle::CardInset(), 12.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UOverlay* ThumbLayers = NewWidget<UOverlay>(nullptr);
+	if (ThumbBox && ThumbFrame && ThumbLayers)
+	{
+		ThumbBox->SetWidthOverride(bCompact ? 44.f : 46.f);
+		ThumbBox->SetHeightOverride(bCompact ? 44.f : 46.f);
+		ThumbBox->AddChild(ThumbFrame);
+		ThumbFrame->SetContent(ThumbLayers);
+		MiniThumb = NewWidget<UImage>(TEXT("InspectorRailThumbImage"));
+		if (MiniThumb)
+		{
+			MiniThumb->SetVisibility(ESlateVisibility::Collapsed);
+			AddTo(ThumbLayers, MiniThumb, HAlign_Fill, VAlign_Fill);
+		}
+		MiniThumbPlaceholder = NewIcon(TEXT("box"), 18.f, FLinearColor(1.f, 1.f, 1.f, 0.55f), TEXT("InspectorRailThumbPlaceholder"));
+		AddTo(ThumbLayers, MiniThumbPlaceholder, HAlign_Center, VAlign_Center);
+		AddTo(Section, ThumbBox, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
+	}
+	Divider(Section, 0.08f);
+	if (bCompact)
+	{
+		InfoButton = MakeRailButton(Section, TEXT("InspectorRailInfo"), TEXT("info"), FLinearColor::Transparent, FStyle::Text2(), 38.f, 17.f,
+			VornicNewPortalLoc(TEXT("ModelInfo"), TEXT("Model info")), EVornicNewPortalItemAction::Open, true);
+	}
+	else
+	{
+		for (const VornicNewPortalInspectorRail::FRailOwnerAction& Entry : VornicNewPortalInspectorRail::OwnerActions)
+		{
+			const bool bDanger = Entry.Action == EVornicNewPortalItemAction::Delete;
+			UButton* Button = MakeRailButton(Section, Entry.Name, Entry.Glyph, bDanger ? FStyle::RedA(0.10f) : FLinearColor::Transparent,
+				bDanger ? FStyle::Red() : FStyle::Text2(), 40.f, 17.f, VornicNewPortalLoc(Entry.Label, Entry.Label), Entry.Action, true);
+			OwnerActionButtons.Add(Button);
+		}
+	}
+	AddTo(Section, NewWidget<USpacer>(nullptr), HAlign_Center, VAlign_Fill, FMargin(0.f), 1.f);
+	Divider(Section, 0.12f);
+
+	UVerticalBox* Launch = NewWidget<UVerticalBox>(TEXT("InspectorRailLaunch"));
+	if (Launch)
+	{
+		LaunchSection = Launch;
+		AddTo(Section, Launch, HAlign_Center, VAlign_Top);
+		LaunchButtons.Add(MakeRailButton(Launch, TEXT("InspectorRailDesktop"), TEXT("monitor"), FStyle::Accent(), FStyle::OnAccent(), Big, BigGlyph,
+			bCompact ? FStyle::PrimaryLaunchLabel() : VornicNewPortalLoc(TEXT("LaunchDesktop"), TEXT("Launch Desktop")), EVornicNewPortalItemAction::LaunchDesktop,
+			true));
+		SecondaryLaunchButton = MakeRailButton(Launch, TEXT("InspectorRailVR"), TEXT("rectangle-goggles"), FStyle::Blue(), FStyle::OnAccent(), Big,
+			BigGlyph, VornicNewPortalLoc(TEXT("LaunchVR"), TEXT("Launch VR")), EVornicNewPortalItemAction::LaunchVR, true);
+		LaunchButtons.Add(SecondaryLaunchButton);
+		if (FStyle::CollaborationEnabled())
+		{
+			CollabLaunchButton = MakeRailButton(Launch, TEXT("InspectorRailCollab"), TEXT("users-round"), FLinearColor::Transparent, FStyle::Accent(), Big,
+				BigGlyph, bCompact ? VornicNewPortalLoc(TEXT("Collaboration"), TEXT("Collaboration"))
+								   : VornicNewPortalLoc(TEXT("StartCollaboration"), TEXT("Start Collaboration")),
+				EVornicNewPortalItemAction::Collaborate, false);
+			LaunchButtons.Add(CollabLaunchButton);
+		}
+	}
+	UVerticalBox* Catalog = NewWidget<UVerticalBox>(TEXT("InspectorRailCatalog"));
+	if (Catalog)
+	{
+		CatalogSection = Catalog;
+		MakeRailButton(Catalog, TEXT("InspectorRailViewContent"), TEXT("folder"), FStyle::Accent(), FStyle::OnAccent(), Big, BigGlyph,
+			VornicNewPortalLoc(TEXT("ViewContentNP"), TEXT("View content")), EVornicNewPortalItemAction::Open, false);
+		AddTo(Section, Catalog, HAlign_Center, VAlign_Top);
 	}
 	ApplyItem();
 }
 
 void UVornicNewPortalDesktopInspectorRail::ApplyItem()
 {
-	if (!IsLayoutBuilt())
+	if (!IsLayoutBuilt() || !ItemSection)
 	{
 		return;
 	}
 	bAppliedItem = bHasItem;
-	const bool bShow = bHasItem && !Item.IsCatalog();
-	for (UButton* Button : LaunchButtons)
+	ItemSection->SetVisibility(bHasItem ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
+	if (!bHasItem)
 	{
-		if (Button)
-		{
-			Button->SetVisibility(bShow ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
-			Button->SetIsEnabled(bLaunchEnabled);
-		}
+		return;
+	}
+	const bool bCatalog = Item.IsCatalog();
+	if (SecondaryLaunchButton)
+	{
+		SecondaryLaunchButton->SetVisibility(FStyle::SecondaryLaunchAvailable(Item.bIs360) ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
 	}
 	if (CollabLaunchButton)
 	{
-		CollabLaunchButton->SetVisibility(bShow ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
-		CollabLaunchButton->SetIsEnabled(bLaunchEnabled);
+		CollabLaunchButton->SetVisibility(FStyle::CollaborationAvailable(Item) ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
 	}
+	for (int32 Index = 0; Index < OwnerActionButtons.Num() && Index < int32(UE_ARRAY_COUNT(VornicNewPortalInspectorRail::OwnerActions)); ++Index)
+	{
+		UButton* Button = OwnerActionButtons[Index];
+		if (!Button)
+		{
+			continue;
+		}
+		bool bEnabled = Item.bIsOwned;
+		switch (VornicNewPortalInspectorRail::OwnerActions[Index].Action)
+		{
+		case EVornicNewPortalItemAction::Edit:
+			bEnabled = bEnabled && !(bCatalog && !FStyle::CatalogsEnabled());
+			break;
+		case EVornicNewPortalItemAction::Upload:
+			bEnabled = bEnabled && Item.SyncState == EVornicNewPortalSyncState::LocalOnly;
+			break;
+		case EVornicNewPortalItemAction::Export:
+			bEnabled = bEnabled && !bCatalog;
+			break;
+		default:
+			break;
+		}
+		Button->SetIsEnabled(bEnabled);
+	}
+	if (MiniThumb && MiniThumbPlaceholder)
+	{
+		if (Item.Thumbnail)
+		{
+			MiniThumb->SetBrush(FStyle::RoundedImage(Item.Thumbnail, FVector4(11.f, 11.f, 11.f, 11.f)));
+		}
+		MiniThumb->SetVisibility(Item.Thumbnail ? ESlateVisibility::HitTestInvisible : ESlateVisibility::Collapsed);
+		MiniThumbPlaceholder->SetVisibility(Item.Thumbnail ? ESlateVisibility::Collapsed : ESlateVisibility::HitTestInvisible);
+	}
+	for (UWidget* Widget : {InfoButton, LaunchSection})
+	{
+		if (Widget)
+		{
+			Widget->SetVisibility(bCatalog ? ESlateVisibility::Collapsed : ESlateVisibility::SelfHitTestInvisible);
+		}
+	}
+	if (CatalogSection)
+	{
+		CatalogSection->SetVisibility(bCatalog ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
+	}
+}
+
+bool UVornicNewPortalDesktopInspectorRail::IsOwnerActionEnabled(EVornicNewPortalItemAction Action) const
+{
+	for (int32 Index = 0; Index < OwnerActionButtons.Num() && Index < int32(UE_ARRAY_COUNT(VornicNewPortalInspectorRail::OwnerActions)); ++Index)
+	{
+		if (VornicNewPortalInspectorRail::OwnerActions[Index].Action == Action)
+		{
+			return OwnerActionButtons[Index] && OwnerActionButtons[Index]->GetIsEnabled();
+		}
+	}
+	return false;
 }
 
 void UVornicNewPortalDesktopInspectorRail::PressAction(EVornicNewPortalItemAction Action)

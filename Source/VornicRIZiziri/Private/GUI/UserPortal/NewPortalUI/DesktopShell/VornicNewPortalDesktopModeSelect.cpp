@@ -1,97 +1,191 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
 
+#include "Components/Border.h"
 #include "Components/Button.h"
 #include "Components/HorizontalBox.h"
+#include "Components/Overlay.h"
+#include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "System/VornicRIZiziriGlobals.h"
-
-namespace
-{
-	struct FCards
-	{
-		const TCHAR* Title;
-		const TCHAR* Primary;
-		const TCHAR* Other;
-	};
-	FCards CardsOf(EVornicNewPortalModeSelectKind Kind)
-	{
-		switch (Kind)
-		{
-		case EVornicNewPortalModeSelectKind::SceneType:
-			return {TEXT("This model has more than one scene type \u2014 pick one to start."), TEXT("3D"), TEXT("360")};
-		case EVornicNewPortalModeSelectKind::TouchOrAR:
-			return {TEXT("How do you want to view this scene?"), TEXT("3D"), TEXT("AR")};
-		case EVornicNewPortalModeSelectKind::HeadsetMROrVR:
-			return {TEXT("How do you want to view this scene?"), TEXT("MR"), TEXT("VR")};
-		default:
-			return {TEXT("How do you want to view this scene?"), TEXT("Desktop"), TEXT("VR")};
-		}
-	}
-}
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalLaunchCards.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 
 void UVornicNewPortalDesktopModeSelect::BuildLayout()
 {
-	UVerticalBox* Card = MakeWidget<UVerticalBox>(TEXT("ModeSelectCard"));
-	UHorizontalBox* Row = MakeWidget<UHorizontalBox>(TEXT("ModeCards"));
-	TitleText = MakeWidget<UTextBlock>(TEXT("ModeSelectTitle"));
-	PrimaryCard = MakeTextButton(TEXT("PrimaryCard"), FString(), PrimaryText);
-	OtherCard = MakeTextButton(TEXT("OtherCard"), FString(), OtherText);
-	CloseButton = MakeTextButton(TEXT("CloseButton"), VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), CloseText);
-	if (!Card || !Row || !TitleText || !PrimaryCard || !OtherCard || !CloseButton)
+	using FStyle = FVornicNewPortalStyle;
+	UBorder* Root = NewWidget<UBorder>(TEXT("ModeSelect"));
+	UVerticalBox* Column = NewWidget<UVerticalBox>();
+	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
+	UVerticalBox* TitleColumn = NewWidget<UVerticalBox>();
+	SubtitleText = NewText(VornicNewPortalLoc(TEXT("HowWouldYouLikeToOpenThisModel"), TEXT("How would you like to open this model?")), 13.f,
+		FStyle::Text6(), TEXT("Regular"), TEXT("ModeSelectSubtitle"));
+	CardsBox = NewWidget<UHorizontalBox>(TEXT("ModeSelectCards"));
+	CloseButton = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("ModeSelectClose"));
+	if (!Root || !Column || !Header || !TitleColumn || !SubtitleText || !CardsBox || !CloseButton)
 	{
 		return;
 	}
-	WidgetTree->RootWidget = Card;
-	Card->AddChild(CloseButton);
-	Card->AddChild(TitleText);
-	Row->AddChild(PrimaryCard);
-	Row->AddChild(OtherCard);
-	Card->AddChild(Row);
-	PrimaryCard->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopModeSelect::HandlePrimaryClicked);
-	OtherCard->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopModeSelect::HandleOtherClicked);
-	CloseButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopModeSelect::HandleCloseClicked);
+	WidgetTree->RootWidget = Root;
+	Root->SetBrush(FStyle::Plain(FStyle::BgDeep()));
+	Root->SetPadding(FMargin(0.f));
+	Root->AddChild(Column);
+	AddTo(Column, Header, HAlign_Fill, VAlign_Fill, FMargin(26.f, 22.f, 26.f, 22.f));
+	AddTo(Header, TitleColumn, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	AddTo(TitleColumn, VornicNewPortalLaunchCards::MakeChooseModeTitle(WidgetTree, 22.f, 7.f), HAlign_Left);
+	AddTo(TitleColumn, SubtitleText, HAlign_Fill, VAlign_Fill, FMargin(0.f, 4.f, 0.f, 0.f));
+	CloseButton->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Outlined, 38.f, 18.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")));
+	CloseButton->OnClicked.AddWeakLambda(this, [this]() { OnCancelled.Broadcast(); });
+	AddTo(Header, CloseButton, HAlign_Fill, VAlign_Center);
+	AddTo(Column, CardsBox, HAlign_Center, VAlign_Center, FMargin(0.f), 1.f);
+	RebuildCards();
 	SetVisibility(ESlateVisibility::Collapsed);
 }
 
 void UVornicNewPortalDesktopModeSelect::Open(EVornicNewPortalModeSelectKind InKind)
 {
-	if (!EnsureLayoutBuilt() || !PrimaryCard)
-	{
-		return;
-	}
 	Kind = InKind;
-	const FCards Cards = CardsOf(Kind);
-	TitleText->SetText(FText::FromString(Cards.Title));
-	PrimaryText->SetText(FText::FromString(Cards.Primary));
-	OtherText->SetText(FText::FromString(Cards.Other));
-	bOpen = true;
+	// Built first, so that the build's own collapse cannot hide the page that was just opened.
+	EnsureLayoutBuilt();
+	if (SubtitleText)
+	{
+		SubtitleText->SetText(FText::FromString(Kind == EVornicNewPortalModeSelectKind::ThreeDOr360
+				? VornicNewPortalLoc(TEXT("ThisModelHasMoreThanOneSceneTypePickOneToStart"), TEXT("This model has more than one scene type \u2014 pick one to start."))
+				: VornicNewPortalLoc(TEXT("HowWouldYouLikeToOpenThisModel"), TEXT("How would you like to open this model?"))));
+	}
+	RebuildCards();
 	SetVisibility(ESlateVisibility::Visible);
 }
 
 void UVornicNewPortalDesktopModeSelect::Close()
 {
-	bOpen = false;
 	SetVisibility(ESlateVisibility::Collapsed);
 }
 
-void UVornicNewPortalDesktopModeSelect::Pick(bool bPrimary)
+void UVornicNewPortalDesktopModeSelect::RebuildCards()
 {
-	if (!bOpen)
+	using FStyle = FVornicNewPortalStyle;
+	if (!CardsBox)
 	{
 		return;
 	}
-	Close();
-	OnOptionPicked.Broadcast(bPrimary);
+	CardsBox->ClearChildren();
+	CardButtons.Reset();
+	CardTitles.Reset();
+	CardValues.Reset();
+	struct FCard
+	{
+		const TCHAR* Glyph;
+		FString Title;
+		FString Description;
+		bool bValue;
+	};
+	const FCard Desktop{TEXT("monitor"), VornicNewPortalLoc(TEXT("Desktop"), TEXT("Desktop")),
+		VornicNewPortalLoc(TEXT("ViewOnThisScreenWithMouseKeyboard"), TEXT("View on this screen with mouse & keyboard")), true};
+	const FCard ThreeD{TEXT("box"), VornicNewPortalLoc(TEXT("3D"), TEXT("3D")),
+		VornicNewPortalLoc(TEXT("Interactive3DSceneOnYourScreen"), TEXT("Interactive 3D scene on your screen")), true};
+	FCard First;
+	FCard Second;
+	switch (Kind)
+	{
+	case EVornicNewPortalModeSelectKind::VROrMR:
+		// VR comes first here although it reports false: the headset's own mode leads.
+		First = {TEXT("rectangle-goggles"), VornicNewPortalLoc(TEXT("VR"), TEXT("VR")),
+			VornicNewPortalLoc(TEXT("FullyImmersiveVirtualReality"), TEXT("Fully immersive virtual reality")), false};
+		Second = {TEXT("eye-dashed"), VornicNewPortalLoc(TEXT("MR"), TEXT("MR")),
+			VornicNewPortalLoc(TEXT("PassthroughMixedRealityView"), TEXT("Passthrough mixed reality view")), true};
+		break;
+	case EVornicNewPortalModeSelectKind::ThreeDOrAR:
+		First = ThreeD;
+		Second = {TEXT("scan-box"), VornicNewPortalLoc(TEXT("AR"), TEXT("AR")),
+			VornicNewPortalLoc(TEXT("CameraARViewInYourSpace"), TEXT("Camera AR view in your space")), false};
+		break;
+	case EVornicNewPortalModeSelectKind::DesktopOrVR:
+		First = Desktop;
+		Second = {TEXT("rectangle-goggles"), VornicNewPortalLoc(TEXT("VR"), TEXT("VR")),
+			VornicNewPortalLoc(TEXT("ImmersiveViewOnAConnectedHeadset"), TEXT("Immersive view on a connected headset")), false};
+		break;
+	default:
+		First = ThreeD;
+		// The panorama's name is the same in every language.
+		Second = {TEXT("orbit"), TEXT("360"), VornicNewPortalLoc(TEXT("Panoramic360ViewOfTheScene"), TEXT("Panoramic 360\u00B0 view of the scene")), false};
+		break;
+	}
+	AddTo(CardsBox, BuildCard(First.Glyph, First.Title, First.Description, FStyle::Accent(), First.bValue), HAlign_Fill, VAlign_Center,
+		FMargin(0.f, 0.f, 11.f, 0.f));
+	AddTo(CardsBox, BuildCard(Second.Glyph, Second.Title, Second.Description, FStyle::Blue(), Second.bValue), HAlign_Fill, VAlign_Center,
+		FMargin(11.f, 0.f, 0.f, 0.f));
 }
 
-void UVornicNewPortalDesktopModeSelect::HandlePrimaryClicked() { Pick(true); }
-void UVornicNewPortalDesktopModeSelect::HandleOtherClicked() { Pick(false); }
-void UVornicNewPortalDesktopModeSelect::HandleCloseClicked()
+UWidget* UVornicNewPortalDesktopModeSelect::BuildCard(const FName& Glyph, const FString& Title, const FString& Description, const FLinearColor& Color,
+	bool bValue)
 {
-	Close();
-	OnCloseRequested.Broadcast();
+	USizeBox* Box = NewWidget<USizeBox>();
+	UOverlay* Layers = NewWidget<UOverlay>();
+	UButton* Target = NewWidget<UButton>();
+	UBorder* Face = NewRoundedBorder(Color.CopyWithNewOpacity(0.07f), 20.f, Color.CopyWithNewOpacity(0.35f), 1.5f, FMargin(34.f));
+	if (!Box || !Layers || !Target || !Face)
+	{
+		return Box;
+	}
+	Box->SetWidthOverride(340.f);
+	Box->SetMinDesiredHeight(220.f);
+	Box->AddChild(Layers);
+	Target->SetStyle(FVornicNewPortalStyle::GhostButtonStyle(20.f));
+	TWeakObjectPtr<UVornicNewPortalDesktopModeSelect> WeakThis(this);
+	UVornicNewPortalClickProxy::Bind(this, Target, [WeakThis, bValue]()
+	{
+		if (UVornicNewPortalDesktopModeSelect* Self = WeakThis.Get())
+		{
+			Self->SetVisibility(ESlateVisibility::Collapsed);
+			Self->OnOptionPicked.Broadcast(bValue);
+		}
+	});
+	AddTo(Layers, Target);
+	Face->SetVisibility(ESlateVisibility::HitTestInvisible);
+	Face->AddChild(VornicNewPortalLaunchCards::MakeCardContent(WidgetTree, Glyph, 40.f, Color, Title, 19.f, Description, 12.f));
+	AddTo(Layers, Face);
+	CardButtons.Add(Target);
+	CardTitles.Add(Title);
+	CardValues.Add(bValue);
+	return Box;
 }
 
-FString UVornicNewPortalDesktopModeSelect::GetPrimaryLabel() const { return PrimaryText ? PrimaryText->GetText().ToString() : FString(); }
-FString UVornicNewPortalDesktopModeSelect::GetOtherLabel() const { return OtherText ? OtherText->GetText().ToString() : FString(); }
+TArray<FString> UVornicNewPortalDesktopModeSelect::GetCardTitles() const
+{
+	return CardTitles;
+}
+
+int32 UVornicNewPortalDesktopModeSelect::IndexOfValue(bool bValue) const
+{
+	return CardValues.IndexOfByKey(bValue);
+}
+
+FString UVornicNewPortalDesktopModeSelect::GetPrimaryLabel() const
+{
+	const int32 Index = IndexOfValue(true);
+	return CardTitles.IsValidIndex(Index) ? CardTitles[Index] : FString();
+}
+
+FString UVornicNewPortalDesktopModeSelect::GetOtherLabel() const
+{
+	const int32 Index = IndexOfValue(false);
+	return CardTitles.IsValidIndex(Index) ? CardTitles[Index] : FString();
+}
+
+UButton* UVornicNewPortalDesktopModeSelect::GetPrimaryCard() const
+{
+	return GetCardButton(IndexOfValue(true));
+}
+
+UButton* UVornicNewPortalDesktopModeSelect::GetOtherCard() const
+{
+	return GetCardButton(IndexOfValue(false));
+}
+
+FString UVornicNewPortalDesktopModeSelect::GetSubtitle() const
+{
+	return SubtitleText ? SubtitleText->GetText().ToString() : FString();
+}

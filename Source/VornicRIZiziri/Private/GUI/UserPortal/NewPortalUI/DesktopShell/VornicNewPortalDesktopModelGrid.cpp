@@ -189,7 +189,7 @@ void UVornicNewPortalDesktopModelGrid::BuildItem(int32 Index)
 			return;
 		}
 		Card->bCompact = bCompact;
-		Card->bQuickActions = bQuickActions;
+		Card->bQuickActions = bQuickActions && FVornicNewPortalStyle::QuickActionsEnabled();
 		Card->Item = Item;
 		Card->bSelected = bSelected;
 		// Built at once, so that its texts exist before the first layout places it.

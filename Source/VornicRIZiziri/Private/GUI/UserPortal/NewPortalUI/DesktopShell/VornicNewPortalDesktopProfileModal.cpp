@@ -1,37 +1,162 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopProfileModal.h"
 
+#include "Components/Border.h"
 #include "Components/Button.h"
+#include "Components/HorizontalBox.h"
+#include "Components/ScrollBox.h"
+#include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "Input/Events.h"
+#include "VornicNewPortalButtonLooks.h"
 
-FString UVornicNewPortalDesktopProfileModal::DialogTitle() const
+void UVornicNewPortalDesktopProfileModal::SetAccount(const FString& Name)
 {
-	return VornicNewPortalLoc(TEXT("Profile"), TEXT("Profile"));
-}
-
-void UVornicNewPortalDesktopProfileModal::BuildContent()
-{
-	Bind(AddButton(TEXT("ProfileSave"), VornicNewPortalLoc(TEXT("Save"), TEXT("Save")), true), OnSave);
-}
-
-void UVornicNewPortalDesktopProfileModal::Bind(UButton* Button, FVornicDialogEvent& Event)
-{
-	TWeakObjectPtr<UVornicNewPortalDesktopProfileModal> WeakThis(this);
-	FVornicDialogEvent* Target = &Event;
-	UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Target]()
+	DisplayName = Name;
+	if (Panel)
 	{
-		if (WeakThis.IsValid())
-		{
-			Target->Broadcast();
-		}
-	});
+		Panel->SetAccount(DisplayName);
+	}
 }
 
-void UVornicNewPortalDesktopProfileModal::Open(int32 Mode)
+void UVornicNewPortalDesktopProfileModal::SetUserPhoto(UTexture2D* Photo)
 {
-	Page = Mode == 1 ? 1 : 0;
-	OpenDialog();
+	CachedPhoto = Photo;
+	if (Panel)
+	{
+		Panel->SetPhoto(Photo);
+	}
+}
+
+void UVornicNewPortalDesktopProfileModal::SetProfileAvatars(const TArray<FVornicNewPortalAvatarOption>& Avatars,
+	const TArray<FVornicNewPortalAvatarOption>& LeftHands, const TArray<FVornicNewPortalAvatarOption>& RightHands)
+{
+	AvatarOptions = Avatars;
+	LeftHandOptions = LeftHands;
+	RightHandOptions = RightHands;
+	if (Panel)
+	{
+		Panel->SetAvatars(AvatarOptions);
+		Panel->SetLeftHands(LeftHandOptions);
+		Panel->SetRightHands(RightHandOptions);
+	}
+}
+
+void UVornicNewPortalDesktopProfileModal::Open(EVornicNewPortalProfileModalMode InMode)
+{
+	EnsureLayoutBuilt();
+	Mode = InMode;
+	const bool bEdit = Mode == EVornicNewPortalProfileModalMode::EditProfile;
+	if (TitleText)
+	{
+		TitleText->SetText(FText::FromString(bEdit ? VornicNewPortalLoc(TEXT("EditProfile"), TEXT("Edit profile")) : VornicNewPortalLoc(TEXT("Avatar"), TEXT("Avatar"))));
+	}
+	if (Panel)
+	{
+		Panel->SetSections(bEdit, !bEdit);
+	}
+	if (FooterRow)
+	{
+		FooterRow->SetVisibility(bEdit ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+	}
+	SetVisibility(ESlateVisibility::Visible);
+}
+
+void UVornicNewPortalDesktopProfileModal::SaveChanges()
+{
+	OnSaveRequested.Broadcast();
+	Close();
+}
+
+FReply UVornicNewPortalDesktopProfileModal::NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	(void)InGeometry;
+	if (DialogFrame)
+	{
+		const FGeometry& Card = DialogFrame->GetCachedGeometry();
+		const FVector2D Local = Card.AbsoluteToLocal(InMouseEvent.GetScreenSpacePosition());
+		const FVector2D Size = Card.GetLocalSize();
+		const bool bInside = Local.X >= 0.0 && Local.Y >= 0.0 && Local.X <= Size.X && Local.Y <= Size.Y;
+		if (!bInside && CloseOnClickOutside())
+		{
+			Close();
+		}
+	}
+	return FReply::Handled();
+}
+
+void UVornicNewPortalDesktopProfileModal::BuildLayout()
+{
+	using FStyle = FVornicNewPortalStyle;
+	UBorder* Scrim = NewWidget<UBorder>(TEXT("ProfileModalScrim"));
+	USizeBox* Size = NewWidget<USizeBox>(TEXT("ProfileModalSize"));
+	DialogFrame = NewRoundedBorder(FStyle::Surface(), 22.f, FStyle::Border(0.1f), 1.f, FMargin(0.f), TEXT("ProfileModalCard"));
+	UVerticalBox* Column = NewWidget<UVerticalBox>();
+	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
+	UScrollBox* Scroll = NewWidget<UScrollBox>();
+	UHorizontalBox* Footer = NewWidget<UHorizontalBox>(TEXT("ProfileModalFooter"));
+	if (!Scrim || !Size || !DialogFrame || !Column || !Header || !Scroll || !Footer || !WidgetTree)
+	{
+		return;
+	}
+	WidgetTree->RootWidget = Scrim;
+	FLinearColor Dim = FStyle::BgDeep();
+	Dim.A = 0.8f;
+	Scrim->SetBrush(FStyle::Plain(Dim));
+	Scrim->SetPadding(FMargin(24.f));
+	Scrim->SetHorizontalAlignment(HAlign_Center);
+	Scrim->SetVerticalAlignment(VAlign_Center);
+	Scrim->SetContent(Size);
+	Size->SetWidthOverride(620.f);
+	Size->SetContent(DialogFrame);
+	MakeCompactClamped(Scrim, Size);
+	DialogFrame->SetContent(Column);
+
+	TitleText = NewHeading(VornicNewPortalLoc(TEXT("EditProfile"), TEXT("Edit profile")), 15.f, FStyle::Text(), TEXT("ProfileModalTitle"));
+	AddTo(Header, TitleText, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	if (UVornicNewPortalIconButton* CloseButton = CreateWidget<UVornicNewPortalIconButton>(this))
+	{
+		CloseButton->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Outlined, 32.f, 15.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")));
+		CloseButton->OnClicked.AddWeakLambda(this, [this]() { Close(); });
+		AddTo(Header, CloseButton, HAlign_Right, VAlign_Center);
+	}
+	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(24.f, 18.f, 18.f, 14.f));
+	if (USizeBox* Rule = NewWidget<USizeBox>())
+	{
+		Rule->SetHeightOverride(1.f);
+		Rule->SetContent(NewRoundedBorder(FStyle::Border(0.06f), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+		AddTo(Column, Rule, HAlign_Fill, VAlign_Top);
+	}
+
+	Panel = CreateWidget<UVornicNewPortalProfilePanel>(this);
+	if (Panel)
+	{
+		Panel->EnsureLayoutBuilt();
+		Panel->SetAccount(DisplayName);
+		Panel->SetPhoto(CachedPhoto);
+		Panel->SetAvatars(AvatarOptions);
+		Panel->SetLeftHands(LeftHandOptions);
+		Panel->SetRightHands(RightHandOptions);
+		Panel->OnProfileEvent.AddWeakLambda(this, [this](const FString& Name, const FString& Payload) { OnProfileEvent.Broadcast(Name, Payload); });
+		AddTo(Scroll, Panel, HAlign_Fill, VAlign_Top, FMargin(24.f, 20.f));
+	}
+	AddTo(Column, Scroll, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+
+	UTextBlock* CancelLabel = nullptr;
+	CancelButton = MakeTextButton(TEXT("ProfileModalCancel"), VornicNewPortalLoc(TEXT("Cancel"), TEXT("Cancel")), CancelLabel);
+	VornicNewPortalButtonLooks::Apply(CancelButton, CancelLabel, TEXT("Outlined"), 12.f, FMargin(20.f, 10.f));
+	UVornicNewPortalClickProxy::Bind(this, CancelButton, [this]() { Close(); });
+	AddTo(Footer, CancelButton, HAlign_Left, VAlign_Center);
+	UTextBlock* SaveLabel = nullptr;
+	SaveButton = MakeTextButton(TEXT("ProfileModalSave"), VornicNewPortalLoc(TEXT("SaveChanges"), TEXT("Save changes")), SaveLabel);
+	VornicNewPortalButtonLooks::Apply(SaveButton, SaveLabel, TEXT("Primary"), 12.f, FMargin(20.f, 10.f));
+	UVornicNewPortalClickProxy::Bind(this, SaveButton, [this]() { SaveChanges(); });
+	AddTo(Footer, SaveButton, HAlign_Fill, VAlign_Center, FMargin(10.f, 0.f, 0.f, 0.f), 1.f);
+	AddTo(Column, Footer, HAlign_Fill, VAlign_Top, FMargin(24.f, 4.f, 24.f, 20.f));
+	FooterRow = Footer;
+	SetVisibility(ESlateVisibility::Collapsed);
 }

@@ -153,7 +153,7 @@ void UVornicNewPortalDesktopRoot::BuildShell(UOverlay* RootOverlay)
 	{
 		TopBar->OnTabChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleTabChanged);
 		TopBar->OnOrgTabChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleOrgTabChanged);
-		TopBar->OnCloseClicked.AddWeakLambda(this, [this]() { OnWindowCloseRequested.Broadcast(); });
+		TopBar->OnCloseWindowClicked.AddWeakLambda(this, [this]() { OnWindowCloseRequested.Broadcast(); });
 		TopBar->SetOrganizationTabs(OrgTabs);
 		AddTo(Column, TopBar, HAlign_Fill, VAlign_Top);
 	}
@@ -180,14 +180,29 @@ UVerticalBox* UVornicNewPortalDesktopRoot::BuildLibraryColumn(float SidePadding)
 	{
 		return nullptr;
 	}
+	CreateLibraryWidgets(false);
+	if (Toolbar)
+	{
+		AddTo(Library, Toolbar, HAlign_Fill, VAlign_Top, FMargin(SidePadding, 22.f, SidePadding, 16.f));
+	}
+	if (Grid)
+	{
+		AddTo(Library, Grid, HAlign_Fill, VAlign_Fill, FMargin(SidePadding, 4.f, SidePadding, 0.f), 1.f);
+	}
+	return Library;
+}
+
+void UVornicNewPortalDesktopRoot::CreateLibraryWidgets(bool bCompactToolbar)
+{
 	Toolbar = CreateWidget<UVornicNewPortalDesktopToolbar>(this, UVornicNewPortalDesktopToolbar::StaticClass());
 	if (Toolbar)
 	{
+		Toolbar->bCompactShell = bCompactToolbar;
 		Toolbar->OnSearchChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleSearchChanged);
 		Toolbar->OnBreadcrumbClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleBreadcrumbClicked);
 		Toolbar->OnViewModeChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleViewModeChosen);
 		Toolbar->OnAddModelClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::RequestAddModel);
-		Toolbar->OnLaunchLinkClicked.AddWeakLambda(this, [this]()
+		Toolbar->OnLaunchUrlClicked.AddWeakLambda(this, [this]()
 		{
 			if (UrlLauncher)
 			{
@@ -195,11 +210,18 @@ UVerticalBox* UVornicNewPortalDesktopRoot::BuildLibraryColumn(float SidePadding)
 			}
 			OnUrlLauncherOpened.Broadcast();
 		});
-		Toolbar->OnConnectClicked.AddWeakLambda(this, [this]() { OnConnectComputerRequested.Broadcast(); });
+		Toolbar->OnConnectComputerClicked.AddWeakLambda(this, [this]()
+		{
+			// The offline sample walks through the dialog with a sample computer.
+			if (bPreviewData && ConnectModal)
+			{
+				ConnectModal->Open(FString(), TEXT("192.168.0."), TEXT("192.168.0.151:8080"));
+			}
+			OnConnectComputerRequested.Broadcast();
+		});
 		Toolbar->OnSortOrderChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleSortOrderChosen);
 		Toolbar->OnGroupingChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleGroupingChosen);
 		Toolbar->OnNewCatalogClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::RequestNewCatalog);
-		AddTo(Library, Toolbar, HAlign_Fill, VAlign_Top, FMargin(SidePadding, 22.f, SidePadding, 16.f));
 	}
 
 	Grid = CreateWidget<UVornicNewPortalDesktopModelGrid>(this, UVornicNewPortalDesktopModelGrid::StaticClass());
@@ -223,9 +245,7 @@ UVerticalBox* UVornicNewPortalDesktopRoot::BuildLibraryColumn(float SidePadding)
 		Grid->OnItemAction.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleItemAction);
 		Grid->OnAddCardPressed.AddUObject(this, &UVornicNewPortalDesktopRoot::RequestAddModel);
 		Grid->OnListColumnClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleListColumnClicked);
-		AddTo(Library, Grid, HAlign_Fill, VAlign_Fill, FMargin(SidePadding, 4.f, SidePadding, 0.f), 1.f);
 	}
-	return Library;
 }
 
 UWidgetSwitcher* UVornicNewPortalDesktopRoot::BuildInspectorSwitcher(float InspectorWidth, float RailWidth)
@@ -345,8 +365,8 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	AuthModal = CreateWidget<UVornicNewPortalDesktopAuthModal>(this, UVornicNewPortalDesktopAuthModal::StaticClass());
 	if (AuthModal)
 	{
-		AuthModal->bPairing = UsePairingLogin();
-		AuthModal->bPreview = bPreviewData;
+		AuthModal->bUsePairingLogin = UsePairingLogin();
+		AuthModal->bCloseOnSubmit = bPreviewData;
 		FillRootSlot(RootOverlay->AddChild(AuthModal));
 	}
 	OrgSelectModal = CreateLayer<UVornicNewPortalDesktopOrgSelectModal>(RootOverlay);
@@ -451,8 +471,8 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (ProfileModal)
 	{
-		ProfileModal->OnAction.AddWeakLambda(this, [this](const FString& Name, const FString& Payload) { OnSettingChanged.Broadcast(Name, Payload); });
-		ProfileModal->OnSave.AddWeakLambda(this, [this]() { OnSettingChanged.Broadcast(TEXT("Profile.Save"), FString()); });
+		ProfileModal->OnProfileEvent.AddWeakLambda(this, [this](const FString& Name, const FString& Payload) { OnSettingChanged.Broadcast(Name, Payload); });
+		ProfileModal->OnSaveRequested.AddWeakLambda(this, [this]() { OnSettingChanged.Broadcast(TEXT("Profile.Save"), FString()); });
 	}
 	if (PeopleDrawer)
 	{
@@ -515,7 +535,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 		{
 			if (bPreviewData && LaunchModePicker)
 			{
-				LaunchModePicker->PendingLink = Link;
+				LaunchModePicker->PendingPayload = Link;
 				LaunchModePicker->SetVisibility(ESlateVisibility::Visible);
 				return;
 			}
@@ -529,7 +549,14 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (ConnectModal)
 	{
-		ConnectModal->OnConnect.AddWeakLambda(this, [this](const FString& Address) { OnConnectLocalPackage.Broadcast(Address); });
+		ConnectModal->OnConnect.AddWeakLambda(this, [this](const FString& Address)
+		{
+			if (bPreviewData)
+			{
+				ConnectModal->ShowPin(TEXT("DESIGN-PC"), FString());
+			}
+			OnConnectLocalPackage.Broadcast(Address);
+		});
 		ConnectModal->OnScanQr.AddWeakLambda(this, [this]()
 		{
 			bQrScanForConnect = true;
@@ -542,9 +569,10 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (LaunchModePicker)
 	{
-		LaunchModePicker->OnModeChosen.AddWeakLambda(this, [this](const FString& Mode, const FString& Link)
+		LaunchModePicker->OnPortalEvent.AddWeakLambda(this, [this](FName Mode, const FString& Link)
 		{
-			OnLaunchEvent.Broadcast(TEXT("Launch.ModeChosen"), Mode + TEXT("|") + Link);
+			OnLaunchModeChosen.Broadcast(Mode.ToString(), Link);
+			OnLaunchUrl.Broadcast(Link);
 		});
 	}
 	if (AddContactModal)
@@ -560,6 +588,18 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 					: FText::Format(FTextFormat::FromString(VornicNewPortalLoc(TEXT("InvitedGroup"), TEXT("Invited \u00B7 {0}"))),
 						FText::FromString(Added.Group)).ToString();
 				Contacts.Add(Contact);
+				if (Added.Group.IsEmpty())
+				{
+					Entries.Add(Added.Email);
+					continue;
+				}
+				if (FVornicNewPortalGroup* Group = Groups.FindByPredicate([&Added](const FVornicNewPortalGroup& Row)
+					{
+						return Row.Name.Equals(Added.Group, ESearchCase::IgnoreCase);
+					}))
+				{
+					++Group->MemberCount;
+				}
 				Entries.Add(FString::Printf(TEXT("%s|%s"), *Added.Email, *Added.Group));
 			}
 			SetPeopleData(Contacts, Groups, Conversations);
@@ -570,14 +610,15 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	{
 		GroupModal->OnSaved.AddWeakLambda(this, [this](const FString& OldName, const FString& NewName, const TArray<FString>& Members)
 		{
-			FVornicNewPortalGroup* Existing = Groups.FindByPredicate([&OldName](const FVornicNewPortalGroup& Group)
+			// A new group is appended; a renamed one is found by its old name in any case, and an
+			// unknown old name changes no row.
+			FVornicNewPortalGroup* Target = OldName.IsEmpty() ? &Groups.AddDefaulted_GetRef()
+				: Groups.FindByPredicate([&OldName](const FVornicNewPortalGroup& Group) { return Group.Name.Equals(OldName, ESearchCase::IgnoreCase); });
+			if (Target)
 			{
-				return !OldName.IsEmpty() && Group.Name.Equals(OldName, ESearchCase::IgnoreCase);
-			});
-			FVornicNewPortalGroup& Target = Existing ? *Existing : Groups.AddDefaulted_GetRef();
-			Target.Name = NewName.IsEmpty() ? OldName : NewName;
-			Target.Members = Members;
-			Target.MemberCount = Members.Num();
+				Target->Name = NewName;
+				Target->MemberCount = Members.Num();
+			}
 			SetPeopleData(Contacts, Groups, Conversations);
 			OnPeopleEvent.Broadcast(TEXT("Groups.Saved"), FString::Printf(TEXT("%s|%s|%s"), *OldName, *NewName, *FString::Join(Members, TEXT(","))));
 		});
@@ -621,7 +662,8 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	{
 		UpdatesModal->OnUpdatesEvent.AddWeakLambda(this, [this](const FString& Name, const FString& Payload)
 		{
-			if (Name == TEXT("Updates.Download"))
+			// The preview's stand-in for the download; a served portal hears from the updates controller.
+			if (bPreviewData && Name == TEXT("Updates.Download"))
 			{
 				ShowInfo(VornicNewPortalLoc(TEXT("DownloadStarted"), TEXT("Download started")),
 					FString::Printf(TEXT("Viewer %s is being downloaded."), *Payload), FString(), EVornicNewPortalConfirmTone::Success, nullptr, NAME_None);
@@ -631,18 +673,20 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (LaunchLangModal)
 	{
-		LaunchLangModal->OnStart.AddWeakLambda(this, [this](const FString& Written, const FString& Voice)
+		LaunchLangModal->OnLanguagesConfirmed.AddWeakLambda(this, [this](const FVornicNewPortalItemData& Item, EVornicNewPortalItemAction Action,
+			const FString& Written, const FString& Voice)
 		{
-			const FVornicNewPortalItemData Item = LaunchLangModal->GetPendingItem();
-			const EVornicNewPortalItemAction Action = LaunchLangModal->GetPendingAction();
 			OnLaunchStart.Broadcast(Item, Action, Written, Voice);
 			if (bPreviewData)
 			{
 				OnItemAction.Broadcast(Item, Action);
 			}
 		});
-		LaunchLangModal->OnNamedEvent.AddWeakLambda(this, [this](FName Name, const FString& Payload) { OnLaunchEvent.Broadcast(Name.ToString(), Payload); });
-		LaunchLangModal->OnCloseRequested.AddWeakLambda(this, [this]() { LaunchLangModal->Close(); });
+		LaunchLangModal->OnLaunchEvent.AddWeakLambda(this, [this](FName Name, const FString& Payload) { OnLaunchEvent.Broadcast(Name.ToString(), Payload); });
+	}
+	if (ConfirmModal)
+	{
+		ConfirmModal->OnClosed.AddWeakLambda(this, [this]() { OnConfirmationClosed.Broadcast(); });
 	}
 	if (JoinCollabModal)
 	{
@@ -659,6 +703,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 			{
 				JoinCollabModal->SetVisibility(ESlateVisibility::Collapsed);
 			}
+			OnGuestJoinRequested.Broadcast(A, B);
 			OnCollabEvent.Broadcast(TEXT("Collab.JoinAsGuest"), FString::Printf(TEXT("%s|%s"), *A, *B));
 		});
 	}
@@ -681,8 +726,8 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	{
 		OrgSelectModal->OnOrganizationChosen.AddWeakLambda(this, [this](const FString& Chosen)
 		{
-			const FString Label = Chosen.Equals(TEXT("Personal Account"), ESearchCase::IgnoreCase) ? VornicNewPortalLoc(TEXT("Personal"), TEXT("Personal")) : Chosen;
-			SetAccount(AccountName, Label);
+			// The choice is an index ("-1" the personal account); the modal names it for the account.
+			SetAccount(AccountName, OrgSelectModal->ChoiceLabel(Chosen));
 			OnOrganizationSelected.Broadcast(Chosen);
 		});
 	}

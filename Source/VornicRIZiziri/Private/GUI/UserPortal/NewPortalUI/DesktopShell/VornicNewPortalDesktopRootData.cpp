@@ -35,7 +35,7 @@ void UVornicNewPortalDesktopRoot::SetAccount(const FString& Name, const FString&
 	}
 	if (ProfileModal)
 	{
-		ProfileModal->AccountName = AccountName;
+		ProfileModal->SetAccount(AccountName);
 	}
 	if (SettingsOverlay)
 	{
@@ -70,7 +70,7 @@ void UVornicNewPortalDesktopRoot::SetUserPhoto(UTexture2D* Photo)
 	}
 	if (ProfileModal)
 	{
-		ProfileModal->Photo = Photo;
+		ProfileModal->SetUserPhoto(Photo);
 	}
 	if (TopBar)
 	{
@@ -92,9 +92,7 @@ void UVornicNewPortalDesktopRoot::SetProfileAvatars(const TArray<FVornicNewPorta
 	}
 	if (ProfileModal)
 	{
-		ProfileModal->Avatars = AvatarOptions;
-		ProfileModal->LeftHands = LeftHandOptions;
-		ProfileModal->RightHands = RightHandOptions;
+		ProfileModal->SetProfileAvatars(AvatarOptions, LeftHandOptions, RightHandOptions);
 	}
 }
 
@@ -603,10 +601,10 @@ void UVornicNewPortalDesktopRoot::FillDemoData()
 	FVornicNewPortalUpdateChangelog Changelog;
 	Changelog.LatestVersion = TEXT("4.12.0");
 	Changelog.CurrentVersion = TEXT("4.11.3");
-	Changelog.Date = TEXT("Thu, 09 Apr 2026");
-	Changelog.Fixes = {TEXT("Thumbnails refresh after an upload."), TEXT("Search keeps its text when a catalog opens."),
+	Changelog.ReleaseDate = TEXT("Thu, 09 Apr 2026");
+	Changelog.BugFixes = {TEXT("Thumbnails refresh after an upload."), TEXT("Search keeps its text when a catalog opens."),
 		TEXT("Voice downloads resume after a lost connection."), TEXT("The lobby shows every participant's headset.")};
-	Changelog.Features = {TEXT("Catalogs inside catalogs."), TEXT("Favourites at the top of the library."), TEXT("Sorting by publisher."),
+	Changelog.NewFeatures = {TEXT("Catalogs inside catalogs."), TEXT("Favourites at the top of the library."), TEXT("Sorting by publisher."),
 		TEXT("Launch languages per model."), TEXT("Sharing with groups."), TEXT("A list view with sortable columns."), TEXT("Local-network sharing.")};
 	SetUpdatesData({Release(TEXT("Viewer 4.12.0 Released (Update)"), TEXT("Thu, 09 Apr 2026")), Release(TEXT("Viewer 4.11.3 Released (Update)"), TEXT("Tue, 24 Mar 2026")),
 					   Release(TEXT("Viewer 4.11.2 Released (Update)"), TEXT("Fri, 13 Mar 2026")),

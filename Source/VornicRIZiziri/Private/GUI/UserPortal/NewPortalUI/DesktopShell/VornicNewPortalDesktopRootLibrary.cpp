@@ -567,6 +567,7 @@ void UVornicNewPortalDesktopRoot::HandleItemAction(const FVornicNewPortalItemDat
 		const FVornicNewPortalLaunchLanguages& Lists = ForItem ? *ForItem : DefaultLaunchLanguages;
 		if (LaunchLangModal && (!Lists.WrittenLanguages.IsEmpty() || !Lists.VoiceLanguages.IsEmpty()))
 		{
+			LaunchLangModal->bSimulateDownloads = bPreviewData;
 			LaunchLangModal->Open(Item, Action, Lists);
 			return;
 		}

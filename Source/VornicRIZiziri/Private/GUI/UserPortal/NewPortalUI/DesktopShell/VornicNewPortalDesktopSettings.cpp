@@ -4,17 +4,31 @@
 #include "Components/Button.h"
 #include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
+#include "Components/Image.h"
 #include "Components/Overlay.h"
+#include "Components/ScrollBox.h"
 #include "Components/SizeBox.h"
+#include "Components/Slider.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
+#include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
+#include "HAL/IConsoleManager.h"
+#include "HAL/PlatformProcess.h"
+#include "Input/Events.h"
+#include "UObject/UObjectGlobals.h"
+#include "Misc/App.h"
+#include "Misc/ConfigCacheIni.h"
+#include "VornicNewPortalButtonLooks.h"
+#include "VornicNewPortalDesktopSettingsShared.h"
 
-namespace VornicNewPortalDesktopSettingsImpl
+namespace VornicNewPortalDesktopSettingsFrame
 {
 	using FStyle = FVornicNewPortalStyle;
 
@@ -36,36 +50,94 @@ namespace VornicNewPortalDesktopSettingsImpl
 		{TEXT("About"), TEXT("About"), false},
 	};
 
-	void SetFieldTooltip(UWidget* Widget, const FString& Text)
+	// The About page's links: glyph, picture name, tooltip (localised when it has a key) and the
+	// setting that holds the address.
+	struct FSocialLink
 	{
-		if (Widget)
+		const TCHAR* Glyph;
+		const TCHAR* TextureName;
+		const TCHAR* LabelKey;
+		const TCHAR* Label;
+		const TCHAR* AddressSetting;
+	};
+	const FSocialLink SocialLinks[] = {
+		{TEXT("globe"), TEXT(""), TEXT("Website"), TEXT("Website"), TEXT("WebsiteUrl")},
+		{TEXT("headset"), TEXT("discord"), nullptr, TEXT("Discord"), TEXT("DiscordUrl")},
+		{TEXT("youtube"), TEXT("youtube"), nullptr, TEXT("YouTube"), TEXT("YouTubeUrl")},
+		{TEXT("linkedin"), TEXT("linkedin"), nullptr, TEXT("LinkedIn"), TEXT("LinkedInUrl")},
+		{TEXT("x"), TEXT("X"), nullptr, TEXT("X"), TEXT("XUrl")},
+		{TEXT("instagram"), TEXT("instagram"), nullptr, TEXT("Instagram"), TEXT("InstagramUrl")},
+		{TEXT("facebook"), TEXT("facebook"), nullptr, TEXT("Facebook"), TEXT("FacebookUrl")},
+	};
+
+	FString PortalSetting(const TCHAR* Key)
+	{
+		FString Value;
+		if (GConfig)
 		{
-			Widget->SetToolTipText(FText::FromString(Text));
+			GConfig->GetString(TEXT("VornicNewPortal"), Key, Value, GGameIni);
 		}
+		return Value.TrimStartAndEnd();
 	}
 
-	bool IsEnterOrFocusLoss(ETextCommit::Type CommitType)
+	void OpenInBrowser(const FString& Address)
 	{
-		return CommitType == ETextCommit::OnEnter || CommitType == ETextCommit::OnUserMovedFocus;
+		FPlatformProcess::LaunchURL(*Address, nullptr, nullptr);
 	}
 
-	FString Trimmed(const UEditableTextBox* Field)
+	// The preview command: the active portal's settings window on a category.
+	void OpenSettingsCommand(const TArray<FString>& Args, UWorld* World)
 	{
-		return Field ? Field->GetText().ToString().TrimStartAndEnd() : FString();
+		(void)World;
+		UVornicNewPortalDesktopRoot* Root = UVornicNewPortalDesktopRoot::GetActivePortalRoot();
+		UVornicNewPortalDesktopSettings* Window = Root ? Root->SettingsOverlay : nullptr;
+		if (!Window)
+		{
+			UE_LOG(LogTemp, Warning, TEXT("No portal with a settings window is shown"));
+			return;
+		}
+		if (Root->UpdatesModal)
+		{
+			Root->UpdatesModal->SetVisibility(ESlateVisibility::Collapsed);
+		}
+		if (Root->bPreviewData && Window->DeviceAttributeList.IsEmpty() && Window->AttrRowFrames.IsEmpty())
+		{
+			Window->AddSampleAttributeRows();
+		}
+		Window->Open(UVornicNewPortalDesktopSettings::CategoryFromName(Args.Num() > 0 ? Args[0] : FString()));
 	}
+
+	FAutoConsoleCommandWithWorldAndArgs GSettingsPreviewCommand(TEXT("Vornic.NewPortalUI.Settings"),
+		TEXT("Open the shown portal's settings window on a category (General, User, Avatar, UserInterface, OpenAI, DeviceAttributes, Pairing, About)."),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&OpenSettingsCommand));
 }
 
-FString UVornicNewPortalDesktopSettings::DialogTitle() const
-{
-	return VornicNewPortalLoc(TEXT("Settings"), TEXT("Settings"));
-}
+// ---- Categories ----
 
 FString UVornicNewPortalDesktopSettings::CategoryLabel(EVornicNewPortalSettingsCategory Category)
 {
-	using namespace VornicNewPortalDesktopSettingsImpl;
+	using namespace VornicNewPortalDesktopSettingsFrame;
 	const int32 Index = static_cast<int32>(Category);
 	const FCategoryEntry& Entry = Categories[Index >= 0 && Index < NumCategories ? Index : 0];
 	return VornicNewPortalLoc(Entry.Key, Entry.Label);
+}
+
+EVornicNewPortalSettingsCategory UVornicNewPortalDesktopSettings::CategoryFromName(const FString& Name)
+{
+	using namespace VornicNewPortalDesktopSettingsFrame;
+	const FString Trim = Name.TrimStartAndEnd();
+	if (Trim.Len() == 1 && Trim[0] >= TEXT('0') && Trim[0] < TEXT('0') + NumCategories)
+	{
+		return static_cast<EVornicNewPortalSettingsCategory>(Trim[0] - TEXT('0'));
+	}
+	for (int32 Index = 0; Index < NumCategories; ++Index)
+	{
+		if (Trim.Equals(Categories[Index].Key, ESearchCase::IgnoreCase))
+		{
+			return static_cast<EVornicNewPortalSettingsCategory>(Index);
+		}
+	}
+	return EVornicNewPortalSettingsCategory::General;
 }
 
 bool UVornicNewPortalDesktopSettings::IsCategoryAvailable(EVornicNewPortalSettingsCategory Category) const
@@ -79,7 +151,7 @@ bool UVornicNewPortalDesktopSettings::IsCategoryAvailable(EVornicNewPortalSettin
 	{
 		return false;
 	}
-	return bSignedIn || !VornicNewPortalDesktopSettingsImpl::Categories[Index].bNeedsSignIn;
+	return bSignedIn || !VornicNewPortalDesktopSettingsFrame::Categories[Index].bNeedsSignIn;
 }
 
 EVornicNewPortalSettingsCategory UVornicNewPortalDesktopSettings::ResolveCategory(EVornicNewPortalSettingsCategory Category) const
@@ -89,7 +161,7 @@ EVornicNewPortalSettingsCategory UVornicNewPortalDesktopSettings::ResolveCategor
 
 void UVornicNewPortalDesktopSettings::Open(EVornicNewPortalSettingsCategory Category)
 {
-	OpenDialog();
+	EnsureLayoutBuilt();
 	SelectCategory(ResolveCategory(Category));
 	SetVisibility(ESlateVisibility::Visible);
 }
@@ -123,12 +195,13 @@ void UVornicNewPortalDesktopSettings::SetSignedIn(bool bInSignedIn)
 
 void UVornicNewPortalDesktopSettings::RebuildCategoryButtons()
 {
-	using namespace VornicNewPortalDesktopSettingsImpl;
+	using namespace VornicNewPortalDesktopSettingsFrame;
 	if (!CategoryButtonsBox)
 	{
 		return;
 	}
 	CategoryButtonsBox->ClearChildren();
+	CategoryButtons.Reset();
 	for (int32 Index = 0; Index < NumCategories; ++Index)
 	{
 		const EVornicNewPortalSettingsCategory Category = static_cast<EVornicNewPortalSettingsCategory>(Index);
@@ -136,21 +209,31 @@ void UVornicNewPortalDesktopSettings::RebuildCategoryButtons()
 		{
 			continue;
 		}
-		const bool bCurrent = Category == CurrentCategory;
 		UTextBlock* Label = nullptr;
-		UButton* Button = MakeTextButton(*UniqueName(), CategoryLabel(Category), Label);
+		UButton* Button = NewLookButton(CategoryLabel(Category), Category == CurrentCategory ? FName(TEXT("Primary")) : FName(TEXT("Ghost")), 12.f,
+			FMargin(12.f, 10.f), &Label);
 		if (!Button)
 		{
 			continue;
 		}
-		StyleButton(Button, bCurrent ? FStyle::Surface3() : FLinearColor::Transparent, 9.f);
 		if (Label)
 		{
-			Label->SetColorAndOpacity(FSlateColor(bCurrent ? FStyle::Text1() : FStyle::Text3()));
+			Label->SetAutoWrapText(true);
+			if (UButtonSlot* Slot = Cast<UButtonSlot>(Label->Slot))
+			{
+				Slot->SetHorizontalAlignment(HAlign_Left);
+			}
 		}
 		UVornicNewPortalClickProxy::Bind(this, Button, [this, Category]() { SelectCategory(Category); });
-		AddTo(CategoryButtonsBox, Button, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, 0.f, 4.f));
+		AddTo(CategoryButtonsBox, Button, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 2.f));
+		CategoryButtons.Add(Button);
 	}
+}
+
+void UVornicNewPortalDesktopSettings::CloseNow()
+{
+	SetVisibility(ESlateVisibility::Collapsed);
+	OnClosed.Broadcast();
 }
 
 void UVornicNewPortalDesktopSettings::RequestClose()
@@ -162,13 +245,33 @@ void UVornicNewPortalDesktopSettings::RequestClose()
 		{
 			if (UVornicNewPortalDesktopSettings* Self = Weak.Get())
 			{
-				Self->Close();
+				Self->CloseNow();
 			}
 		});
 		return;
 	}
-	Close();
+	CloseNow();
 }
+
+FReply UVornicNewPortalDesktopSettings::NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	(void)InGeometry;
+	// The press is taken either way, so nothing behind the window sees it.
+	if (DialogFrame)
+	{
+		const FGeometry& Frame = DialogFrame->GetCachedGeometry();
+		const FVector2D Local = Frame.AbsoluteToLocal(InMouseEvent.GetScreenSpacePosition());
+		const FVector2D Size = Frame.GetLocalSize();
+		const bool bInside = Local.X >= 0.0 && Local.Y >= 0.0 && Local.X <= Size.X && Local.Y <= Size.Y;
+		if (!bInside && CloseOnClickOutside())
+		{
+			RequestClose();
+		}
+	}
+	return FReply::Handled();
+}
+
+// ---- Shared builders ----
 
 FString UVornicNewPortalDesktopSettings::UniqueName()
 {
@@ -176,142 +279,618 @@ FString UVornicNewPortalDesktopSettings::UniqueName()
 	return FString::Printf(TEXT("SettingsButton%d"), ++ButtonSerial);
 }
 
-UEditableTextBox* UVornicNewPortalDesktopSettings::NewField(const FString& Hint, const FLinearColor& Color, const FString& Text, const TCHAR* Name)
+UEditableTextBox* UVornicNewPortalDesktopSettings::NewField(const FString& Hint, const FString& Text, const TCHAR* Name)
 {
 	UEditableTextBox* Field = NewWidget<UEditableTextBox>(Name);
 	if (Field)
 	{
-		(void)Color;
 		Field->SetHintText(FText::FromString(Hint));
 		Field->SetText(FText::FromString(Text));
 	}
 	return Field;
 }
 
-UWidget* UVornicNewPortalDesktopSettings::NewRowFrame(UHorizontalBox*& OutRow)
+UButton* UVornicNewPortalDesktopSettings::NewLookButton(const FString& Label, const FName& Look, float FontSize, const FMargin& Padding, UTextBlock** OutLabel,
+	const FName& Glyph)
 {
-	using namespace VornicNewPortalDesktopSettingsImpl;
-	OutRow = NewWidget<UHorizontalBox>();
-	UBorder* Frame = NewRoundedBorder(FStyle::Bg(), 11.f, FStyle::Border(0.07f), 1.f, FMargin(10.f, 9.f, 10.f, 9.f));
-	if (!Frame || !OutRow)
+	UTextBlock* Text = nullptr;
+	UButton* Button = MakeTextButton(*UniqueName(), Label, Text);
+	if (!Button)
 	{
 		return nullptr;
 	}
-	Frame->SetContent(OutRow);
-	return Frame;
-}
-
-UButton* UVornicNewPortalDesktopSettings::NewRemoveButton(UHorizontalBox* Row, TFunction<void()> OnRemove)
-{
-	UTextBlock* Label = nullptr;
-	UButton* Remove = MakeTextButton(*UniqueName(), TEXT("x"), Label);
-	if (Remove)
+	VornicNewPortalButtonLooks::Apply(Button, Text, Look, FontSize, Padding);
+	if (!Glyph.IsNone() && Text)
 	{
-		StyleButton(Remove, FVornicNewPortalStyle::Red(), 8.f);
-		VornicNewPortalDesktopSettingsImpl::SetFieldTooltip(Remove, VornicNewPortalLoc(TEXT("Remove"), TEXT("Remove")));
-		UVornicNewPortalClickProxy::Bind(this, Remove, MoveTemp(OnRemove));
-		AddTo(Row, Remove, HAlign_Left, VAlign_Center);
-	}
-	return Remove;
-}
-
-// ---- General page ----
-
-void UVornicNewPortalDesktopSettings::SetGeneralSettings(const FVornicNewPortalGeneralSettings& Settings)
-{
-	GeneralSettings = Settings;
-	FpsCorner = FMath::Clamp(Settings.FpsPosition, 0, 3);
-	if (BrandingInput)
-	{
-		BrandingInput->SetText(FText::FromString(Settings.BrandingId));
-	}
-}
-
-FVornicNewPortalGeneralSettings UVornicNewPortalDesktopSettings::BuildAppliedSettings() const
-{
-	FVornicNewPortalGeneralSettings Record;
-	const FVornicNewPortalGeneralSettings& Pushed = GeneralSettings;
-	Record.GraphicsLevel = FMath::Clamp(Pushed.GraphicsLevel, 0, 3);
-	Record.SplatQuality = FMath::Clamp(Pushed.SplatQuality, 0, 2);
-	Record.bVRWalkEnabled = Pushed.bVRWalkEnabled;
-	Record.bTouchscreenEnabled = Pushed.bTouchscreenEnabled;
-	Record.bShowFPS = Pushed.bShowFPS;
-	Record.FpsPosition = FpsCorner;
-	Record.MobileShadow = FMath::Clamp(Pushed.MobileShadow, 0, 2);
-	Record.bDeviceGraphicsAvailable = Pushed.bDeviceGraphicsAvailable;
-	Record.bGraphicsAutomatic = Pushed.bGraphicsAutomatic;
-	Record.AutomaticGraphicsLevel = Pushed.AutomaticGraphicsLevel;
-	Record.AutomaticGraphicsReason = Pushed.AutomaticGraphicsReason;
-	Record.CurrentMSAASamples = Pushed.CurrentMSAASamples;
-	Record.BaseMSAASamples = Pushed.BaseMSAASamples;
-	Record.NextLaunchMSAASamples = Pushed.NextLaunchMSAASamples;
-	Record.bCanRestartApp = Pushed.bCanRestartApp;
-	Record.UILanguage = Pushed.UILanguage;
-	Record.DefaultMic = CurrentMic.IsEmpty() ? Pushed.DefaultMic : CurrentMic;
-	Record.BrandingId = BrandingInput ? VornicNewPortalDesktopSettingsImpl::Trimmed(BrandingInput) : Pushed.BrandingId;
-	Record.bApplyBranding = false;
-	Record.bStereoscopicEnabled = Pushed.bStereoscopicEnabled;
-	Record.bStereoscopicAvailable = Pushed.bStereoscopicAvailable;
-	Record.StereoscopicOutput = Pushed.StereoscopicOutput;
-	Record.bStereoMirrorDoneByViewer = Pushed.bStereoMirrorDoneByViewer;
-	Record.StereoMirroredPanel = Pushed.StereoMirroredPanel;
-	return Record;
-}
-
-void UVornicNewPortalDesktopSettings::RaiseGeneralSettings()
-{
-	FVornicNewPortalGeneralSettings Record = BuildAppliedSettings();
-	// Typing in the branding field alone sends nothing: only Apply and Enter send a new id.
-	Record.BrandingId = GeneralSettings.BrandingId;
-	Record.bApplyBranding = false;
-	OnGeneralSettingsApplied.Broadcast(Record);
-}
-
-void UVornicNewPortalDesktopSettings::HandleBrandingApply()
-{
-	FVornicNewPortalGeneralSettings Record = BuildAppliedSettings();
-	Record.bApplyBranding = true;
-	GeneralSettings.BrandingId = Record.BrandingId;
-	OnGeneralSettingsApplied.Broadcast(Record);
-}
-
-void UVornicNewPortalDesktopSettings::HandleFpsPositionSelected(int32 Index)
-{
-	FpsCorner = FMath::Clamp(Index, 0, 3);
-	RaiseGeneralSettings();
-}
-
-
-UVerticalBox* UVornicNewPortalDesktopSettings::BuildGeneralPage()
-{
-	using namespace VornicNewPortalDesktopSettingsImpl;
-	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("SettingsGeneralPage"));
-	if (!Page)
-	{
-		return nullptr;
-	}
-	AddTo(Page, NewText(VornicNewPortalLoc(TEXT("BrandID"), TEXT("Branding ID")), 12.f, FStyle::Text2(), TEXT("Bold")));
-	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
-	BrandingInput = NewField(FString(), FStyle::Text1(), GeneralSettings.BrandingId, TEXT("SettingsBrandingInput"));
-	UTextBlock* ApplyLabel = nullptr;
-	UButton* Apply = MakeTextButton(TEXT("SettingsBrandingApply"), VornicNewPortalLoc(TEXT("Apply"), TEXT("Apply")), ApplyLabel);
-	if (Row && BrandingInput && Apply)
-	{
-		AddTo(Row, BrandingInput, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f), 1.f);
-		StyleButton(Apply, FStyle::Accent(), 9.f);
-		UVornicNewPortalClickProxy::Bind(this, Apply, [this]() { HandleBrandingApply(); });
-		AddTo(Row, Apply, HAlign_Left, VAlign_Center);
-		AddTo(Page, Row, HAlign_Fill, VAlign_Top, FMargin(0.f, 6.f, 0.f, 14.f));
-	}
-	if (GeneralSettings.bCanRestartApp)
-	{
-		UTextBlock* RestartLabel = nullptr;
-		if (UButton* Restart = MakeTextButton(TEXT("SettingsRestart"), VornicNewPortalLoc(TEXT("RestartNow"), TEXT("Restart now")), RestartLabel))
+		// A leading glyph: the label moves into a row after it.
+		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
+		if (Row)
 		{
-			UVornicNewPortalClickProxy::Bind(this, Restart, [this]() { ChangeSetting(TEXT("App.Restart"), FString()); });
-			AddTo(Page, Restart, HAlign_Left, VAlign_Top);
+			const FSlateColor Colour = Text->ColorAndOpacity;
+			Text->RemoveFromParent();
+			AddTo(Row, NewIcon(Glyph, FontSize + 2.f, Colour.GetSpecifiedColor()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 7.f, 0.f));
+			AddTo(Row, Text, HAlign_Left, VAlign_Center);
+			Button->AddChild(Row);
+			if (UButtonSlot* Slot = Cast<UButtonSlot>(Row->Slot))
+			{
+				Slot->SetPadding(Padding);
+				Slot->SetHorizontalAlignment(HAlign_Center);
+			}
 		}
 	}
+	if (OutLabel)
+	{
+		*OutLabel = Text;
+	}
+	return Button;
+}
+
+UWidget* UVornicNewPortalDesktopSettings::NewHorizontalRule(float Strength)
+{
+	USizeBox* Box = NewWidget<USizeBox>();
+	UBorder* Line = NewWidget<UBorder>();
+	if (!Box || !Line)
+	{
+		return Box;
+	}
+	Line->SetBrush(FVornicNewPortalStyle::Plain(FVornicNewPortalStyle::Border(Strength)));
+	Box->SetHeightOverride(1.f);
+	Box->SetContent(Line);
+	return Box;
+}
+
+UVerticalBox* UVornicNewPortalDesktopSettings::BuildSettingRow(const FString& Label, const FString& Subtitle, UWidget* Control, bool bNoDivider,
+	UTextBlock** OutSubtitle)
+{
+	using FStyle = FVornicNewPortalStyle;
+	UVerticalBox* Row = NewWidget<UVerticalBox>();
+	UHorizontalBox* Line = NewWidget<UHorizontalBox>();
+	UVerticalBox* TextColumn = NewWidget<UVerticalBox>();
+	if (!Row || !Line || !TextColumn)
+	{
+		return Row;
+	}
+	AddTo(TextColumn, NewText(Label, 13.f, FStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top);
+	if (!Subtitle.IsEmpty())
+	{
+		UTextBlock* Sub = NewText(Subtitle, 11.f, FStyle::Text7());
+		if (Sub)
+		{
+			Sub->SetAutoWrapText(true);
+			AddTo(TextColumn, Sub, HAlign_Fill, VAlign_Top, FMargin(0.f, 3.f, 0.f, 0.f));
+		}
+		if (OutSubtitle)
+		{
+			*OutSubtitle = Sub;
+		}
+	}
+	AddTo(Line, TextColumn, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f), 1.f);
+	if (Control)
+	{
+		AddTo(Line, Control, HAlign_Right, VAlign_Center);
+	}
+	AddTo(Row, Line, HAlign_Fill, VAlign_Top, FMargin(0.f, 16.f));
+	if (!bNoDivider)
+	{
+		AddTo(Row, NewHorizontalRule(0.05f), HAlign_Fill, VAlign_Top);
+	}
+	return Row;
+}
+
+UVornicNewPortalToggle* UVornicNewPortalDesktopSettings::NewToggle(bool bInitial, TFunction<void(bool)> OnChange)
+{
+	UVornicNewPortalToggle* Toggle = CreateWidget<UVornicNewPortalToggle>(this);
+	if (Toggle)
+	{
+		Toggle->SetChecked(bInitial, false);
+		Toggle->OnToggled.AddWeakLambda(this, MoveTemp(OnChange));
+	}
+	return Toggle;
+}
+
+UVerticalBox* UVornicNewPortalDesktopSettings::NewSegmentGroup(const FString& Title, UHorizontalBox*& OutSegments, const TCHAR* BoxName)
+{
+	using FStyle = FVornicNewPortalStyle;
+	UVerticalBox* Group = NewWidget<UVerticalBox>();
+	UBorder* Frame = NewRoundedBorder(FStyle::Bg(), 10.f, FStyle::Border(0.06f), 1.f, FMargin(3.f));
+	OutSegments = NewWidget<UHorizontalBox>(BoxName);
+	if (!Group || !Frame || !OutSegments)
+	{
+		return Group;
+	}
+	AddTo(Group, NewText(Title, 13.f, FStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top, FMargin(0.f, 16.f, 0.f, 10.f));
+	Frame->SetContent(OutSegments);
+	AddTo(Group, Frame, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));
+	AddTo(Group, NewHorizontalRule(0.05f), HAlign_Fill, VAlign_Top);
+	return Group;
+}
+
+void UVornicNewPortalDesktopSettings::FillSegments(UHorizontalBox* Box, const TArray<FString>& Labels, int32 Selected, float Height,
+	TFunction<void(int32)> OnPick)
+{
+	if (!Box)
+	{
+		return;
+	}
+	Box->ClearChildren();
+	TArray<UButton*>& Buttons = SegmentButtons.FindOrAdd(Box);
+	Buttons.Reset();
+	SegmentSelection.Add(Box, Selected);
+	for (int32 Index = 0; Index < Labels.Num(); ++Index)
+	{
+		UButton* Button = NewLookButton(Labels[Index], Index == Selected ? FName(TEXT("Primary")) : FName(TEXT("Ghost")), 11.f, FMargin(6.f, 7.f));
+		if (!Button)
+		{
+			continue;
+		}
+		TFunction<void(int32)> Pick = OnPick;
+		UVornicNewPortalClickProxy::Bind(this, Button, [Pick, Index]() { Pick(Index); });
+		UWidget* Cell = Button;
+		if (Height > 0.f)
+		{
+			if (USizeBox* Size = NewWidget<USizeBox>())
+			{
+				Size->SetHeightOverride(Height);
+				Size->SetContent(Button);
+				Cell = Size;
+			}
+		}
+		AddTo(Box, Cell, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+		Buttons.Add(Button);
+	}
+}
+
+int32 UVornicNewPortalDesktopSettings::SelectedSegmentIndex(const UHorizontalBox* Box) const
+{
+	const int32* Found = SegmentSelection.Find(Box);
+	return Found ? *Found : -1;
+}
+
+void UVornicNewPortalDesktopSettings::ClickSegment(UHorizontalBox* Box, int32 Index)
+{
+	const TArray<UButton*>* Buttons = SegmentButtons.Find(Box);
+	if (Buttons && Buttons->IsValidIndex(Index) && (*Buttons)[Index])
+	{
+		(*Buttons)[Index]->OnClicked.Broadcast();
+	}
+}
+
+// ---- Frame ----
+
+void UVornicNewPortalDesktopSettings::BuildLayout()
+{
+	using FStyle = FVornicNewPortalStyle;
+	UBorder* Scrim = NewWidget<UBorder>(TEXT("SettingsScrim"));
+	DialogFrame = NewRoundedBorder(FStyle::Surface(), bCompactLayout ? 20.f : 22.f, FStyle::Border(0.1f), 1.f, FMargin(0.f), TEXT("SettingsFrame"));
+	UHorizontalBox* Body = NewWidget<UHorizontalBox>(TEXT("SettingsBody"));
+	if (!Scrim || !DialogFrame || !Body || !WidgetTree)
+	{
+		return;
+	}
+	WidgetTree->RootWidget = Scrim;
+	FLinearColor Dim = FStyle::BgDeep();
+	Dim.A = 0.8f;
+	Scrim->SetBrush(FStyle::Plain(Dim));
+	Scrim->SetPadding(FMargin(bCompactLayout ? 14.f : 24.f));
+	if (bCompactLayout)
+	{
+		Scrim->SetHorizontalAlignment(HAlign_Fill);
+		Scrim->SetVerticalAlignment(VAlign_Fill);
+		Scrim->SetContent(DialogFrame);
+	}
+	else
+	{
+		Scrim->SetHorizontalAlignment(HAlign_Center);
+		Scrim->SetVerticalAlignment(VAlign_Center);
+		USizeBox* Size = NewWidget<USizeBox>(TEXT("SettingsFrameSize"));
+		if (Size)
+		{
+			Size->SetWidthOverride(860.f);
+			Size->SetHeightOverride(780.f);
+			Size->SetContent(DialogFrame);
+			Scrim->SetContent(Size);
+		}
+	}
+	DialogFrame->SetContent(Body);
+	BuildSidebar(Body);
+	AddTo(Body, NewVerticalRule(bCompactLayout ? 0.06f : 0.07f), HAlign_Left, VAlign_Fill);
+	BuildContentColumn(Body);
+	SetVisibility(ESlateVisibility::Collapsed);
+	SelectCategory(CurrentCategory);
+}
+
+void UVornicNewPortalDesktopSettings::BuildSidebar(UHorizontalBox* Body)
+{
+	using FStyle = FVornicNewPortalStyle;
+	USizeBox* Size = NewWidget<USizeBox>(TEXT("SettingsSidebar"));
+	UBorder* Fill = NewWidget<UBorder>();
+	UVerticalBox* Column = NewWidget<UVerticalBox>();
+	UOverlay* Header = NewWidget<UOverlay>();
+	UScrollBox* Scroll = NewWidget<UScrollBox>();
+	CategoryButtonsBox = NewWidget<UVerticalBox>(TEXT("SettingsCategories"));
+	if (!Size || !Fill || !Column || !Header || !Scroll || !CategoryButtonsBox)
+	{
+		return;
+	}
+	Size->SetWidthOverride(210.f);
+	Fill->SetBrush(FStyle::RoundedBoxCorners(FStyle::Bg(), FVector4(21.f, 0.f, 0.f, 21.f)));
+	Fill->SetPadding(FMargin(14.f, 18.f));
+	Size->SetContent(Fill);
+	Fill->SetContent(Column);
+	if (bCompactLayout)
+	{
+		BackButton = CreateWidget<UVornicNewPortalIconButton>(this);
+		if (BackButton)
+		{
+			BackButton->Configure(TEXT("chevron-left"), EVornicNewPortalIconButtonVariant::Outlined, 32.f, 15.f, VornicNewPortalLoc(TEXT("Back"), TEXT("Back")));
+			BackButton->OnClicked.AddWeakLambda(this, [this]() { CloseNow(); });
+			AddTo(Header, BackButton, HAlign_Left, VAlign_Center);
+		}
+	}
+	AddTo(Header, NewHeading(VornicNewPortalLoc(TEXT("Settings"), TEXT("Settings")), 16.f, FStyle::Text(), TEXT("SettingsSidebarTitle")), HAlign_Left,
+		VAlign_Center, FMargin(bCompactLayout ? 41.f : 0.f, 0.f, 0.f, 0.f));
+	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(4.f, 0.f, 0.f, 16.f));
+	AddTo(Scroll, CategoryButtonsBox);
+	AddTo(Column, Scroll, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+	AddTo(Body, Size, HAlign_Left, VAlign_Fill);
+	RebuildCategoryButtons();
+}
+
+void UVornicNewPortalDesktopSettings::BuildContentColumn(UHorizontalBox* Body)
+{
+	using FStyle = FVornicNewPortalStyle;
+	UVerticalBox* Column = NewWidget<UVerticalBox>(TEXT("SettingsColumn"));
+	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
+	UScrollBox* Scroll = NewWidget<UScrollBox>(TEXT("SettingsPageScroll"));
+	PageTitleText = NewHeading(CategoryLabel(CurrentCategory), 16.f, FStyle::Text(), TEXT("SettingsPageTitle"));
+	PageSwitcher = NewWidget<UWidgetSwitcher>(TEXT("SettingsPages"));
+	if (!Column || !Header || !Scroll || !PageTitleText || !PageSwitcher)
+	{
+		return;
+	}
+	AddTo(Header, PageTitleText, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	CloseButton = CreateWidget<UVornicNewPortalIconButton>(this);
+	if (CloseButton)
+	{
+		CloseButton->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Outlined, 36.f, 15.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")));
+		CloseButton->OnClicked.AddWeakLambda(this, [this]() { RequestClose(); });
+		AddTo(Header, CloseButton, HAlign_Right, VAlign_Center);
+	}
+	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(26.f, 20.f, 22.f, 18.f));
+	AddTo(Column, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
+	AddTo(Scroll, PageSwitcher, HAlign_Fill, VAlign_Top, FMargin(26.f, 24.f));
+	AddTo(Column, Scroll, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+	AddTo(Body, Column, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+
+	// One page per category, in category order.
+	UWidget* Pages[NumCategories] = {
+		BuildGeneralPage(),
+		BuildUserPage(),
+		BuildAvatarPage(),
+		BuildUserInterfacePage(),
+		BuildOpenAIPage(),
+		BuildDeviceAttributesPage(),
+		BuildPairingPage(),
+		BuildAboutPage(),
+	};
+	for (UWidget* Page : Pages)
+	{
+		PageSwitcher->AddChild(Page ? Page : NewWidget<UVerticalBox>());
+	}
+}
+
+void UVornicNewPortalDesktopSettings::AddSampleAttributeRows()
+{
+	AddKeyValueRow(AttributesRowsBox, TEXT("DeviceAttribute"), TEXT("Station"), TEXT("Assembly-04"));
+	AddKeyValueRow(AttributesRowsBox, TEXT("DeviceAttribute"), TEXT("Region"), TEXT("EU"));
+}
+
+// ---- User interface page ----
+
+FString UVornicNewPortalDesktopSettings::FontScalePercent(float Scale)
+{
+	return FString::Printf(TEXT("%d%%"), FMath::FloorToInt(Scale * 100.f + 0.5f));
+}
+
+FString UVornicNewPortalDesktopSettings::FormatFontScale(float Scale)
+{
+	FString Text = FString::Printf(TEXT("%.6f"), Scale);
+	while (Text.EndsWith(TEXT("0")) && !Text.EndsWith(TEXT(".0")))
+	{
+		Text.LeftChopInline(1);
+	}
+	return Text;
+}
+
+void UVornicNewPortalDesktopSettings::HandleFontScaleChanged(float Value)
+{
+	if (FontScaleValueText)
+	{
+		FontScaleValueText->SetText(FText::FromString(FontScalePercent(Value)));
+	}
+}
+
+void UVornicNewPortalDesktopSettings::HandleFontScaleCommitted()
+{
+	if (FontScaleSlider)
+	{
+		ChangeSetting(TEXT("UI.FontScale"), FormatFontScale(FontScaleSlider->GetValue()));
+	}
+}
+
+void UVornicNewPortalDesktopSettings::HandleThemeClicked(bool bLight)
+{
+	if (bLight != FVornicNewPortalStyle::IsLightMode())
+	{
+		ChangeSetting(TEXT("UI.LightMode"), bLight ? TEXT("1") : TEXT("0"));
+	}
+}
+
+void UVornicNewPortalDesktopSettings::HandleQuickActionsToggled(bool bOn)
+{
+	ChangeSetting(TEXT("UI.QuickActions"), bOn ? TEXT("1") : TEXT("0"));
+}
+
+UWidget* UVornicNewPortalDesktopSettings::BuildUserInterfacePage()
+{
+	using FStyle = FVornicNewPortalStyle;
+	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("SettingsUserInterfacePage"));
+	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
+	FontScaleSlider = NewWidget<USlider>(TEXT("SettingsFontScale"));
+	if (!Page || !Header || !FontScaleSlider)
+	{
+		return Page;
+	}
+	const float Scale = FStyle::GetUserFontScale();
+	AddTo(Header, NewText(VornicNewPortalLoc(TEXT("FontSize"), TEXT("Font size")), 13.f, FStyle::Text1(), TEXT("Bold")), HAlign_Fill, VAlign_Center,
+		FMargin(0.f), 1.f);
+	FontScaleValueText = NewMonoText(FontScalePercent(Scale), 11.f, FStyle::Text5(), TEXT("SettingsFontScaleValue"));
+	AddTo(Header, FontScaleValueText, HAlign_Right, VAlign_Center);
+	AddTo(Page, Header, HAlign_Fill, VAlign_Top, FMargin(0.f, 16.f, 0.f, 12.f));
+	FontScaleSlider->WidgetStyle = FStyle::SliderStyle();
+	FontScaleSlider->SetMinValue(0.6f);
+	FontScaleSlider->SetMaxValue(1.3f);
+	FontScaleSlider->SetStepSize(0.05f);
+	FontScaleSlider->SetValue(Scale);
+	FontScaleSlider->OnValueChanged.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleFontScaleChanged);
+	FontScaleSlider->OnMouseCaptureEnd.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleFontScaleCommitted);
+	AddTo(Page, FontScaleSlider, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));
+	AddTo(Page, NewHorizontalRule(0.05f), HAlign_Fill, VAlign_Top);
+
+	UBorder* ThemeFrame = NewRoundedBorder(FStyle::Bg(), 13.f, FStyle::Border(0.08f), 1.f, FMargin(4.f));
+	UHorizontalBox* Themes = NewWidget<UHorizontalBox>(TEXT("SettingsThemeSegments"));
+	if (ThemeFrame && Themes)
+	{
+		const bool bLight = FStyle::IsLightMode();
+		DarkThemeButton = NewLookButton(VornicNewPortalLoc(TEXT("Dark"), TEXT("Dark")), bLight ? FName(TEXT("Ghost")) : FName(TEXT("Primary")), 11.f,
+			FMargin(18.f, 7.f));
+		LightThemeButton = NewLookButton(VornicNewPortalLoc(TEXT("Light"), TEXT("Light")), bLight ? FName(TEXT("Primary")) : FName(TEXT("Ghost")), 11.f,
+			FMargin(18.f, 7.f));
+		UVornicNewPortalClickProxy::Bind(this, DarkThemeButton, [this]() { HandleThemeClicked(false); });
+		UVornicNewPortalClickProxy::Bind(this, LightThemeButton, [this]() { HandleThemeClicked(true); });
+		AddTo(Themes, DarkThemeButton, HAlign_Left, VAlign_Center);
+		AddTo(Themes, LightThemeButton, HAlign_Left, VAlign_Center);
+		ThemeFrame->SetContent(Themes);
+	}
+	AddTo(Page, BuildSettingRow(VornicNewPortalLoc(TEXT("ColorTheme"), TEXT("Color theme")),
+					VornicNewPortalLoc(TEXT("DesktopInterfaceAppearance"), TEXT("Desktop interface appearance")), ThemeFrame, true),
+		HAlign_Fill, VAlign_Top);
+
+	QuickActionsToggle = NewToggle(FStyle::QuickActionsEnabled(), [this](bool bOn) { HandleQuickActionsToggled(bOn); });
+	const FString Subtitle = FStyle::IsMobilePlatform()
+		? VornicNewPortalLoc(TEXT("ShowLaunchButtonsOnItemsWhenSelected"), TEXT("Show launch buttons on items when selected"))
+		: VornicNewPortalLoc(TEXT("ShowLaunchButtonsOnItemsWhenHovered"), TEXT("Show launch buttons on items when hovered"));
+	AddTo(Page, BuildSettingRow(VornicNewPortalLoc(TEXT("ItemQuickActions"), TEXT("Item quick actions")), Subtitle, QuickActionsToggle, false,
+					&QuickActionsSubtitle),
+		HAlign_Fill, VAlign_Top);
+	return Page;
+}
+
+// ---- User and avatar pages ----
+
+FString UVornicNewPortalDesktopSettings::InitialLetter(const FString& Name)
+{
+	return Name.IsEmpty() ? FString() : Name.Left(1).ToUpper();
+}
+
+void UVornicNewPortalDesktopSettings::SetAccount(const FString& Name)
+{
+	AccountName = Name;
+	if (ProfilePanel)
+	{
+		ProfilePanel->SetAccount(Name);
+	}
+	if (UserPhotoInitial)
+	{
+		UserPhotoInitial->SetText(FText::FromString(InitialLetter(Name)));
+	}
+}
+
+void UVornicNewPortalDesktopSettings::SetAccountEmail(const FString& Email)
+{
+	AccountEmail = Email;
+	if (EmailLabel)
+	{
+		EmailLabel->SetText(FText::FromString(Email));
+	}
+}
+
+void UVornicNewPortalDesktopSettings::SetAboutMe(const FString& Text)
+{
+	AboutMe = Text;
+	if (AboutMeInput)
+	{
+		AboutMeInput->SetText(FText::FromString(Text));
+	}
+}
+
+void UVornicNewPortalDesktopSettings::SetUserPhoto(UTexture2D* Photo)
+{
+	UserPhotoTexture = Photo;
+	ApplyUserPhoto();
+}
+
+void UVornicNewPortalDesktopSettings::ApplyUserPhoto()
+{
+	if (!UserPhotoImage)
+	{
+		return;
+	}
+	if (UserPhotoTexture)
+	{
+		UserPhotoImage->SetBrush(FVornicNewPortalStyle::RoundedImage(UserPhotoTexture, FVector4(32.f, 32.f, 32.f, 32.f)));
+		UserPhotoImage->SetVisibility(ESlateVisibility::HitTestInvisible);
+		if (UserPhotoInitial)
+		{
+			UserPhotoInitial->SetVisibility(ESlateVisibility::Collapsed);
+		}
+		return;
+	}
+	UserPhotoImage->SetVisibility(ESlateVisibility::Collapsed);
+	if (UserPhotoInitial)
+	{
+		UserPhotoInitial->SetVisibility(ESlateVisibility::HitTestInvisible);
+	}
+}
+
+void UVornicNewPortalDesktopSettings::SetAvatars(const TArray<FVornicNewPortalAvatarOption>& List)
+{
+	AvatarOptions = List;
+	if (AvatarPanel)
+	{
+		AvatarPanel->SetAvatars(List);
+	}
+}
+
+void UVornicNewPortalDesktopSettings::SetLeftHands(const TArray<FVornicNewPortalAvatarOption>& List)
+{
+	LeftHandOptions = List;
+	if (AvatarPanel)
+	{
+		AvatarPanel->SetLeftHands(List);
+	}
+}
+
+void UVornicNewPortalDesktopSettings::SetRightHands(const TArray<FVornicNewPortalAvatarOption>& List)
+{
+	RightHandOptions = List;
+	if (AvatarPanel)
+	{
+		AvatarPanel->SetRightHands(List);
+	}
+}
+
+void UVornicNewPortalDesktopSettings::HandleAboutMeCommitted(const FText& Text, ETextCommit::Type CommitType)
+{
+	if (VornicSettingsWindowShared::IsEnterOrFocusLoss(CommitType))
+	{
+		ChangeSetting(TEXT("User.AboutMe"), Text.ToString());
+	}
+}
+
+UWidget* UVornicNewPortalDesktopSettings::BuildUserPage()
+{
+	using FStyle = FVornicNewPortalStyle;
+	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("SettingsUserPage"));
+	UHorizontalBox* PhotoRow = NewWidget<UHorizontalBox>();
+	USizeBox* Badge = NewWidget<USizeBox>();
+	UOverlay* Layers = NewWidget<UOverlay>();
+	UBorder* Circle = NewRoundedBorder(FStyle::Accent(), 32.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UVerticalBox* PhotoColumn = NewWidget<UVerticalBox>();
+	UHorizontalBox* PhotoButtons = NewWidget<UHorizontalBox>();
+	if (!Page || !PhotoRow || !Badge || !Layers || !Circle || !PhotoColumn || !PhotoButtons)
+	{
+		return Page;
+	}
+	Badge->SetWidthOverride(64.f);
+	Badge->SetHeightOverride(64.f);
+	Badge->SetContent(Layers);
+	AddTo(Layers, Circle, HAlign_Fill, VAlign_Fill);
+	UserPhotoInitial = NewText(InitialLetter(AccountName), 20.f, FStyle::OnAccent(), TEXT("Black"), TEXT("SettingsUserPhotoInitial"));
+	Circle->SetContent(UserPhotoInitial);
+	Circle->SetHorizontalAlignment(HAlign_Center);
+	Circle->SetVerticalAlignment(VAlign_Center);
+	UserPhotoImage = NewWidget<UImage>(TEXT("SettingsUserPhotoImage"));
+	if (UserPhotoImage)
+	{
+		UserPhotoImage->SetVisibility(ESlateVisibility::Collapsed);
+		AddTo(Layers, UserPhotoImage, HAlign_Fill, VAlign_Fill);
+	}
+	AddTo(PhotoRow, Badge, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 16.f, 0.f));
+	AddTo(PhotoColumn, NewText(VornicNewPortalLoc(TEXT("ProfilePhoto"), TEXT("Profile photo")), 12.f, FStyle::Text4(), TEXT("Bold")), HAlign_Left,
+		VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
+	PhotoUploadButton = NewLookButton(VornicNewPortalLoc(TEXT("Upload"), TEXT("Upload")), TEXT("Outlined"), 11.f, FMargin(14.f, 8.f));
+	UTextBlock* RemoveLabel = nullptr;
+	PhotoRemoveButton = NewLookButton(VornicNewPortalLoc(TEXT("Remove"), TEXT("Remove")), TEXT("Ghost"), 11.f, FMargin(14.f, 8.f), &RemoveLabel);
+	if (RemoveLabel)
+	{
+		RemoveLabel->SetColorAndOpacity(FSlateColor(FStyle::Red()));
+	}
+	UVornicNewPortalClickProxy::Bind(this, PhotoUploadButton, [this]() { ChangeSetting(TEXT("Profile.Photo.Upload"), FString()); });
+	UVornicNewPortalClickProxy::Bind(this, PhotoRemoveButton, [this]() { ChangeSetting(TEXT("Profile.Photo.Remove"), FString()); });
+	AddTo(PhotoButtons, PhotoUploadButton, HAlign_Left, VAlign_Center);
+	AddTo(PhotoButtons, PhotoRemoveButton, HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
+	AddTo(PhotoColumn, PhotoButtons, HAlign_Left, VAlign_Top);
+	AddTo(PhotoRow, PhotoColumn, HAlign_Left, VAlign_Center);
+	AddTo(Page, PhotoRow, HAlign_Left, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
+
+	EmailLabel = NewText(AccountEmail, 13.f, FStyle::Text4(), TEXT("Regular"), TEXT("SettingsEmail"));
+	AddTo(Page, BuildSettingRow(VornicNewPortalLoc(TEXT("EmailLabel"), TEXT("E-mail")), FString(), EmailLabel, true), HAlign_Fill, VAlign_Top);
+	ChangePasswordButton = NewLookButton(VornicNewPortalLoc(TEXT("ChangePasswordNP"), TEXT("Change password")), TEXT("Outlined"), 12.f, FMargin(14.f, 8.f),
+		nullptr, TEXT("lock"));
+	UVornicNewPortalClickProxy::Bind(this, ChangePasswordButton, [this]() { ChangeSetting(TEXT("User.ChangePassword"), FString()); });
+	AddTo(Page, BuildSettingRow(VornicNewPortalLoc(TEXT("Password"), TEXT("Password")), FString(), ChangePasswordButton, false), HAlign_Fill, VAlign_Top);
+
+	AddTo(Page, NewText(VornicNewPortalLoc(TEXT("AboutMeNP"), TEXT("About me")), 13.f, FStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top,
+		FMargin(0.f, 16.f, 0.f, 10.f));
+	UBorder* AboutFrame = NewRoundedBorder(FStyle::Bg(), 10.f, FStyle::Border(0.06f), 1.f, FMargin(13.f, 11.f));
+	USizeBox* AboutSize = NewWidget<USizeBox>();
+	AboutMeInput = NewWidget<UMultiLineEditableTextBox>(TEXT("SettingsAboutMe"));
+	if (AboutFrame && AboutSize && AboutMeInput)
+	{
+		AboutMeInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("TellPeopleALittleAboutYourself"), TEXT("Tell people a little about yourself\u2026"))));
+		AboutMeInput->SetText(FText::FromString(AboutMe));
+		AboutMeInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleAboutMeCommitted);
+		AboutSize->SetMinDesiredHeight(110.f);
+		AboutSize->SetContent(AboutMeInput);
+		AboutFrame->SetContent(AboutSize);
+		AddTo(Page, AboutFrame, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));
+	}
+	AddTo(Page, NewHorizontalRule(0.05f), HAlign_Fill, VAlign_Top);
+
+	ProfilePanel = CreateWidget<UVornicNewPortalProfilePanel>(this);
+	if (ProfilePanel)
+	{
+		ProfilePanel->bShowPhotoSection = false;
+		ProfilePanel->EnsureLayoutBuilt();
+		ProfilePanel->SetSections(true, false);
+		ProfilePanel->SetAccount(AccountName);
+		ProfilePanel->OnProfileEvent.AddWeakLambda(this, [this](const FString& Name, const FString& Payload) { ChangeSetting(Name, Payload); });
+		AddTo(Page, ProfilePanel, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 18.f));
+	}
+	UserSaveButton = NewLookButton(VornicNewPortalLoc(TEXT("Save"), TEXT("Save")), TEXT("Primary"), 12.f, FMargin(20.f, 9.f), nullptr, TEXT("save"));
+	UVornicNewPortalClickProxy::Bind(this, UserSaveButton, [this]() { ChangeSetting(TEXT("User.Save"), FString()); });
+	AddTo(Page, UserSaveButton, HAlign_Right, VAlign_Top);
+	SetUserPhoto(UserPhotoTexture);
+	return Page;
+}
+
+UWidget* UVornicNewPortalDesktopSettings::BuildAvatarPage()
+{
+	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("SettingsAvatarPage"));
+	AvatarPanel = Page ? CreateWidget<UVornicNewPortalProfilePanel>(this) : nullptr;
+	if (!AvatarPanel)
+	{
+		return Page;
+	}
+	AvatarPanel->bShowPhotoSection = false;
+	AvatarPanel->EnsureLayoutBuilt();
+	AvatarPanel->SetSections(false, true);
+	AvatarPanel->SetAvatars(AvatarOptions);
+	AvatarPanel->SetLeftHands(LeftHandOptions);
+	AvatarPanel->SetRightHands(RightHandOptions);
+	AvatarPanel->OnProfileEvent.AddWeakLambda(this, [this](const FString& Name, const FString& Payload) { ChangeSetting(Name, Payload); });
+	AddTo(Page, AvatarPanel, HAlign_Fill, VAlign_Top);
 	return Page;
 }
 
@@ -329,10 +908,38 @@ void UVornicNewPortalDesktopSettings::SetOpenAIKey(const FString& Key)
 
 void UVornicNewPortalDesktopSettings::ApplyOpenAIClearVisibility()
 {
-	if (OpenAIClearButton)
+	if (OpenAIClearBtn)
 	{
 		const bool bHasText = OpenAIKeyInput && !OpenAIKeyInput->GetText().IsEmpty();
-		OpenAIClearButton->SetVisibility(bHasText ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+		OpenAIClearBtn->SetVisibility(bHasText ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+	}
+}
+
+void UVornicNewPortalDesktopSettings::HandleOpenAIKeyChanged(const FText& /*Text*/)
+{
+	ApplyOpenAIClearVisibility();
+}
+
+void UVornicNewPortalDesktopSettings::HandleOpenAIKeyCommitted(const FText& Text, ETextCommit::Type CommitType)
+{
+	if (!VornicSettingsWindowShared::IsEnterOrFocusLoss(CommitType))
+	{
+		return;
+	}
+	const FString New = Text.ToString().TrimStartAndEnd();
+	// A key is compared exactly: keys differing in letter case are different keys.
+	if (New.Equals(OpenAIKey.TrimStartAndEnd(), ESearchCase::CaseSensitive))
+	{
+		return;
+	}
+	OpenAIKey = New;
+	if (New.IsEmpty())
+	{
+		ChangeSetting(TEXT("OpenAI.RemoveApiKey"), FString());
+	}
+	else
+	{
+		ChangeSetting(TEXT("OpenAI.ApiKey"), New);
 	}
 }
 
@@ -351,687 +958,168 @@ void UVornicNewPortalDesktopSettings::HandleOpenAIClear()
 	ApplyOpenAIClearVisibility();
 }
 
-UVerticalBox* UVornicNewPortalDesktopSettings::BuildOpenAIPage()
+UWidget* UVornicNewPortalDesktopSettings::BuildOpenAIPage()
 {
-	using namespace VornicNewPortalDesktopSettingsImpl;
+	using FStyle = FVornicNewPortalStyle;
 	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("SettingsOpenAIPage"));
+	UBorder* Frame = NewRoundedBorder(FStyle::Bg(), 10.f, FStyle::Border(0.06f), 1.f, FMargin(12.f, 4.f, 4.f, 4.f));
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
-	OpenAIKeyInput = NewField(VornicNewPortalLoc(TEXT("OpenAIKey"), TEXT("API key")), FStyle::Text1(), OpenAIKey, TEXT("SettingsOpenAIKey"));
-	UTextBlock* ClearLabel = nullptr;
-	OpenAIClearButton = MakeTextButton(TEXT("SettingsOpenAIClear"), TEXT("x"), ClearLabel);
-	if (!Page || !Row || !OpenAIKeyInput || !OpenAIClearButton)
+	OpenAIKeyInput = NewField(TEXT("sk-\u2026"), OpenAIKey, TEXT("SettingsOpenAIKey"));
+	OpenAIClearBtn = CreateWidget<UVornicNewPortalIconButton>(this);
+	if (!Page || !Frame || !Row || !OpenAIKeyInput || !OpenAIClearBtn)
 	{
 		return Page;
 	}
+	AddTo(Page, NewText(VornicNewPortalLoc(TEXT("APIKey"), TEXT("API key")), 13.f, FStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top,
+		FMargin(0.f, 0.f, 0.f, 10.f));
 	OpenAIKeyInput->SetIsPassword(true);
-	SetFieldTooltip(OpenAIClearButton, VornicNewPortalLoc(TEXT("Clear"), TEXT("Clear")));
-	UVornicNewPortalClickProxy::Bind(this, OpenAIClearButton, [this]() { HandleOpenAIClear(); });
+	OpenAIKeyInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleOpenAIKeyCommitted);
+	OpenAIKeyInput->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleOpenAIKeyChanged);
+	OpenAIClearBtn->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Ghost, 28.f, 13.f, VornicNewPortalLoc(TEXT("Clear"), TEXT("Clear")));
+	OpenAIClearBtn->OnClicked.AddWeakLambda(this, [this]() { HandleOpenAIClear(); });
 	AddTo(Row, OpenAIKeyInput, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f), 1.f);
-	AddTo(Row, OpenAIClearButton, HAlign_Left, VAlign_Center);
-	AddTo(Page, Row);
-	ApplyOpenAIClearVisibility();
+	AddTo(Row, OpenAIClearBtn, HAlign_Right, VAlign_Center);
+	Frame->SetContent(Row);
+	AddTo(Page, Frame, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
+	AddTo(Page, NewText(VornicNewPortalLoc(TEXT("UsedForAIFeaturesVoiceChatSavedToYourVornicAccou"), TEXT("Used for AI features (voice & chat). Saved to your Vornic account.")),
+					11.f, FStyle::Text6()),
+		HAlign_Left, VAlign_Top);
+	SetOpenAIKey(OpenAIKey);
 	return Page;
 }
 
-// ---- Enterprise keys and device attributes ----
+// ---- About page ----
 
-void UVornicNewPortalDesktopSettings::AddKeyValueRow(UVerticalBox* Box, const FString& Prefix, const FString& Name, const FString& Value)
+FString UVornicNewPortalDesktopSettings::ViewerVersion()
 {
-	using namespace VornicNewPortalDesktopSettingsImpl;
-	UHorizontalBox* Row = nullptr;
-	UWidget* Frame = Box ? NewRowFrame(Row) : nullptr;
-	if (!Frame)
+	FString Version;
+	if (GConfig)
 	{
-		return;
+		GConfig->GetString(TEXT("/Script/EngineSettings.GeneralProjectSettings"), TEXT("ProjectVersion"), Version, GGameIni);
 	}
-	USizeBox* NameBox = NewWidget<USizeBox>();
-	UEditableTextBox* NameField = NewField(FString(), FStyle::Text1(), Name);
-	UEditableTextBox* ValueField = NewField(FString(), FStyle::Text3(), Value);
-	if (NameBox && NameField && ValueField)
-	{
-		NameBox->SetWidthOverride(130.f);
-		NameBox->SetContent(NameField);
-		AddTo(Row, NameBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
-		AddTo(Row, ValueField, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f), 1.f);
-	}
-	TWeakObjectPtr<UWidget> WeakFrame(Frame);
-	const FString Action = Prefix + TEXT(".Remove");
-	NewRemoveButton(Row, [this, WeakFrame, Action]()
-	{
-		if (UWidget* Alive = WeakFrame.Get())
-		{
-			Alive->RemoveFromParent();
-		}
-		ChangeSetting(Action, FString());
-	});
-	AddTo(Box, Frame, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
+	Version.TrimStartAndEndInline();
+	return Version.IsEmpty() ? FString(FApp::GetBuildVersion()) : Version;
 }
 
-void UVornicNewPortalDesktopSettings::AddEnterpriseKeyRow(const FVornicNewPortalKeyValue& Record)
+void UVornicNewPortalDesktopSettings::HandleReplayTour()
 {
-	using namespace VornicNewPortalDesktopSettingsImpl;
-	UHorizontalBox* Row = nullptr;
-	UWidget* Frame = KeysRowsBox ? NewRowFrame(Row) : nullptr;
-	USizeBox* NameBox = Frame ? NewWidget<USizeBox>() : nullptr;
-	UEditableTextBox* NameField = NameBox ? NewField(VornicNewPortalLoc(TEXT("KeyName"), TEXT("Key name")), FStyle::Text1(), Record.Key) : nullptr;
-	UEditableTextBox* SecretField = NameField ? NewField(VornicNewPortalLoc(TEXT("Secret"), TEXT("Secret")), FStyle::Text3(), Record.Value) : nullptr;
-	if (!SecretField)
-	{
-		return;
-	}
-	SecretField->SetIsPassword(true);
-	NameBox->SetWidthOverride(150.f);
-	NameBox->SetContent(NameField);
-	AddTo(Row, NameBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
-	AddTo(Row, SecretField, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f), 1.f);
-	NameField->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleEnterpriseKeyCommitted);
-	SecretField->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleEnterpriseKeyCommitted);
-	TWeakObjectPtr<UWidget> WeakFrame(Frame);
-	NewRemoveButton(Row, [this, WeakFrame]()
-	{
-		UWidget* Alive = WeakFrame.Get();
-		const int32 Index = Alive ? KeyRowFrames.IndexOfByKey(Alive) : INDEX_NONE;
-		if (Index == INDEX_NONE)
-		{
-			return;
-		}
-		Alive->RemoveFromParent();
-		KeyNameInputs.RemoveAt(Index);
-		KeySecretInputs.RemoveAt(Index);
-		KeyRowFrames.RemoveAt(Index);
-		if (KeyRowIds.IsValidIndex(Index))
-		{
-			KeyRowIds.RemoveAt(Index);
-		}
-		ApplyEnterpriseKeys();
-	});
-	AddTo(KeysRowsBox, Frame, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
-	KeyNameInputs.Add(NameField);
-	KeySecretInputs.Add(SecretField);
-	KeyRowFrames.Add(Frame);
-	KeyRowIds.Add(Record.Id);
+	// Closed first and without the guard, so the tour's first step is not covered by the window.
+	CloseNow();
+	ChangeSetting(TEXT("Help.ReplayTour"), FString());
 }
 
-void UVornicNewPortalDesktopSettings::SetEnterpriseKeys(const TArray<FVornicNewPortalKeyValue>& List)
+UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 {
-	using namespace VornicNewPortalDesktopSettingsImpl;
-	EnterpriseKeys = List;
-	if (!KeysRowsBox)
-	{
-		return;
-	}
-	// Rows typed but not stored yet survive the refresh until the stored list holds them.
-	TArray<FVornicNewPortalKeyValue> Typed;
-	for (int32 Index = 0; Index < KeyRowFrames.Num(); ++Index)
-	{
-		const bool bNew = !KeyRowIds.IsValidIndex(Index) || KeyRowIds[Index] == 0;
-		if (!bNew || !KeyNameInputs.IsValidIndex(Index) || !KeySecretInputs.IsValidIndex(Index) || !KeyNameInputs[Index] || !KeySecretInputs[Index])
-		{
-			continue;
-		}
-		const FString Name = Trimmed(KeyNameInputs[Index]);
-		const FString Secret = Trimmed(KeySecretInputs[Index]);
-		const bool bStored = List.ContainsByPredicate([&](const FVornicNewPortalKeyValue& Entry)
-		{
-			return Entry.Key.Equals(Name, ESearchCase::IgnoreCase) && Entry.Value.Equals(Secret, ESearchCase::IgnoreCase);
-		});
-		if ((!Name.IsEmpty() || !Secret.IsEmpty()) && !bStored)
-		{
-			Typed.Add(FVornicNewPortalKeyValue{0, Name, Secret});
-		}
-	}
-	KeysRowsBox->ClearChildren();
-	KeyNameInputs.Reset();
-	KeySecretInputs.Reset();
-	KeyRowFrames.Reset();
-	KeyRowIds.Reset();
-	for (const FVornicNewPortalKeyValue& Entry : List)
-	{
-		AddEnterpriseKeyRow(Entry);
-	}
-	for (const FVornicNewPortalKeyValue& Entry : Typed)
-	{
-		AddEnterpriseKeyRow(Entry);
-	}
-}
-
-void UVornicNewPortalDesktopSettings::HandleEnterpriseKeyCommitted(const FText& /*Text*/, ETextCommit::Type CommitType)
-{
-	using namespace VornicNewPortalDesktopSettingsImpl;
-	if (!IsEnterOrFocusLoss(CommitType))
-	{
-		return;
-	}
-	for (int32 Index = 0; Index < KeyRowFrames.Num(); ++Index)
-	{
-		const bool bNew = !KeyRowIds.IsValidIndex(Index) || KeyRowIds[Index] == 0;
-		if (!bNew || !KeyNameInputs.IsValidIndex(Index) || !KeySecretInputs.IsValidIndex(Index) || !KeyNameInputs[Index] || !KeySecretInputs[Index])
-		{
-			continue;
-		}
-		// A new key with only one of its two fields typed waits for the other.
-		if (Trimmed(KeyNameInputs[Index]).IsEmpty() != Trimmed(KeySecretInputs[Index]).IsEmpty())
-		{
-			return;
-		}
-	}
-	ApplyEnterpriseKeys();
-}
-
-void UVornicNewPortalDesktopSettings::ApplyEnterpriseKeys()
-{
-	using namespace VornicNewPortalDesktopSettingsImpl;
-	TArray<FVornicNewPortalKeyValue> Rows;
-	for (int32 Index = 0; Index < KeyRowFrames.Num(); ++Index)
-	{
-		if (!KeyNameInputs.IsValidIndex(Index) || !KeySecretInputs.IsValidIndex(Index) || !KeyNameInputs[Index] || !KeySecretInputs[Index])
-		{
-			continue;
-		}
-		const int32 Id = KeyRowIds.IsValidIndex(Index) ? KeyRowIds[Index] : 0;
-		FVornicNewPortalKeyValue Row{Id, Trimmed(KeyNameInputs[Index]), Trimmed(KeySecretInputs[Index])};
-		if (Id == 0 && Row.Key.IsEmpty() && Row.Value.IsEmpty())
-		{
-			continue;
-		}
-		Rows.Add(MoveTemp(Row));
-	}
-	OnEnterpriseKeysApplied.Broadcast(Rows);
-}
-
-void UVornicNewPortalDesktopSettings::AddDeviceAttributeRow(const FVornicNewPortalKeyValue& Record)
-{
-	using namespace VornicNewPortalDesktopSettingsImpl;
-	UHorizontalBox* Row = nullptr;
-	UWidget* Frame = AttributesRowsBox ? NewRowFrame(Row) : nullptr;
-	USizeBox* NameBox = Frame ? NewWidget<USizeBox>() : nullptr;
-	UEditableTextBox* NameField = NameBox ? NewField(VornicNewPortalLoc(TEXT("AttributeName"), TEXT("Attribute name")), FStyle::Text1(), Record.Key) : nullptr;
-	UEditableTextBox* ValueField = NameField ? NewField(VornicNewPortalLoc(TEXT("Value"), TEXT("Value")), FStyle::Text3(), Record.Value) : nullptr;
-	if (!ValueField)
-	{
-		return;
-	}
-	NameBox->SetWidthOverride(150.f);
-	NameBox->SetContent(NameField);
-	AddTo(Row, NameBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
-	AddTo(Row, ValueField, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f), 1.f);
-	NameField->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleDeviceAttributeCommitted);
-	ValueField->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleDeviceAttributeCommitted);
-	TWeakObjectPtr<UWidget> WeakFrame(Frame);
-	NewRemoveButton(Row, [this, WeakFrame]()
-	{
-		UWidget* Alive = WeakFrame.Get();
-		const int32 Index = Alive ? AttrRowFrames.IndexOfByKey(Alive) : INDEX_NONE;
-		if (Index == INDEX_NONE)
-		{
-			return;
-		}
-		Alive->RemoveFromParent();
-		AttrNameInputs.RemoveAt(Index);
-		AttrValueInputs.RemoveAt(Index);
-		AttrRowFrames.RemoveAt(Index);
-		ApplyDeviceAttributes();
-	});
-	AddTo(AttributesRowsBox, Frame, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
-	AttrNameInputs.Add(NameField);
-	AttrValueInputs.Add(ValueField);
-	AttrRowFrames.Add(Frame);
-}
-
-void UVornicNewPortalDesktopSettings::SetDeviceAttributes(const TArray<FVornicNewPortalKeyValue>& List)
-{
-	DeviceAttributes = List;
-	if (!AttributesRowsBox)
-	{
-		return;
-	}
-	AttributesRowsBox->ClearChildren();
-	AttrNameInputs.Reset();
-	AttrValueInputs.Reset();
-	AttrRowFrames.Reset();
-	for (const FVornicNewPortalKeyValue& Entry : List)
-	{
-		AddDeviceAttributeRow(Entry);
-	}
-}
-
-void UVornicNewPortalDesktopSettings::HandleDeviceAttributeCommitted(const FText& /*Text*/, ETextCommit::Type CommitType)
-{
-	if (VornicNewPortalDesktopSettingsImpl::IsEnterOrFocusLoss(CommitType))
-	{
-		ApplyDeviceAttributes();
-	}
-}
-
-void UVornicNewPortalDesktopSettings::ApplyDeviceAttributes()
-{
-	using namespace VornicNewPortalDesktopSettingsImpl;
-	TArray<FVornicNewPortalKeyValue> Rows;
-	for (int32 Index = 0; Index < AttrRowFrames.Num(); ++Index)
-	{
-		if (!AttrNameInputs.IsValidIndex(Index) || !AttrValueInputs.IsValidIndex(Index) || !AttrNameInputs[Index] || !AttrValueInputs[Index])
-		{
-			continue;
-		}
-		const FString Name = Trimmed(AttrNameInputs[Index]);
-		if (!Name.IsEmpty())
-		{
-			Rows.Add(FVornicNewPortalKeyValue{0, Name, Trimmed(AttrValueInputs[Index])});
-		}
-	}
-	OnDeviceAttributesApplied.Broadcast(Rows);
-}
-
-UVerticalBox* UVornicNewPortalDesktopSettings::BuildDeviceAttributesPage()
-{
-	using namespace VornicNewPortalDesktopSettingsImpl;
-	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("SettingsDeviceAttributesPage"));
-	if (!Page)
-	{
-		return nullptr;
-	}
-	auto Section = [this, Page](const FString& Title, const TCHAR* BoxName, const FString& AddText, TFunction<void()> OnAdd) -> UVerticalBox*
-	{
-		AddTo(Page, NewText(Title, 13.f, FStyle::Text1(), TEXT("Bold")), HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
-		UVerticalBox* Box = NewWidget<UVerticalBox>(BoxName);
-		AddTo(Page, Box);
-		UTextBlock* AddLabel = nullptr;
-		if (UButton* Add = MakeTextButton(*UniqueName(), AddText, AddLabel))
-		{
-			UVornicNewPortalClickProxy::Bind(this, Add, MoveTemp(OnAdd));
-			AddTo(Page, Add, HAlign_Left, VAlign_Top, FMargin(0.f, 0.f, 0.f, 18.f));
-		}
-		return Box;
-	};
-	KeysRowsBox = Section(VornicNewPortalLoc(TEXT("EnterpriseKeys"), TEXT("Enterprise keys")), TEXT("SettingsKeysRows"),
-		VornicNewPortalLoc(TEXT("AddKey"), TEXT("Add key")), [this]() { AddEnterpriseKeyRow(FVornicNewPortalKeyValue()); });
-	AttributesRowsBox = Section(CategoryLabel(EVornicNewPortalSettingsCategory::DeviceAttributes), TEXT("SettingsAttributeRows"),
-		VornicNewPortalLoc(TEXT("AddAttribute"), TEXT("Add attribute")), [this]() { AddDeviceAttributeRow(FVornicNewPortalKeyValue()); });
-	// Sample rows until the controller pushes the stored lists.
-	AddKeyValueRow(KeysRowsBox, TEXT("EnterpriseKey"), TEXT("key"), TEXT("secret"));
-	AddKeyValueRow(AttributesRowsBox, TEXT("DeviceAttribute"), TEXT("name"), TEXT("value"));
-	AddKeyValueRow(AttributesRowsBox, TEXT("DeviceAttribute"), TEXT("name"), TEXT("value"));
-	return Page;
-}
-
-// ---- Pairing ----
-
-void UVornicNewPortalDesktopSettings::HandlePin0Changed(const FText& Text) { HandlePinChanged(0, Text.ToString()); }
-void UVornicNewPortalDesktopSettings::HandlePin1Changed(const FText& Text) { HandlePinChanged(1, Text.ToString()); }
-void UVornicNewPortalDesktopSettings::HandlePin2Changed(const FText& Text) { HandlePinChanged(2, Text.ToString()); }
-void UVornicNewPortalDesktopSettings::HandlePin3Changed(const FText& Text) { HandlePinChanged(3, Text.ToString()); }
-
-void UVornicNewPortalDesktopSettings::HandlePinChanged(int32 Index, const FString& Text)
-{
-	if (bPinGuard || !PinInputs.IsValidIndex(Index) || !PinInputs[Index])
-	{
-		return;
-	}
-	// Only the last decimal digit typed stays in the box.
-	FString Digit;
-	for (int32 Char = Text.Len() - 1; Char >= 0; --Char)
-	{
-		if (Text[Char] >= TEXT('0') && Text[Char] <= TEXT('9'))
-		{
-			Digit = FString::Chr(Text[Char]);
-			break;
-		}
-	}
-	if (Digit != Text)
-	{
-		TGuardValue<bool> Guard(bPinGuard, true);
-		PinInputs[Index]->SetText(FText::FromString(Digit));
-	}
-	if (!Digit.IsEmpty() && PinInputs.IsValidIndex(Index + 1) && PinInputs[Index + 1])
-	{
-		PinInputs[Index + 1]->SetKeyboardFocus();
-	}
-	if (PairSuccessRow)
-	{
-		PairSuccessRow->SetVisibility(ESlateVisibility::Collapsed);
-	}
-	ApplyPinPlaceholders();
-	UpdatePairButton();
-}
-
-void UVornicNewPortalDesktopSettings::HandlePinStepBack(int32 Index)
-{
-	if (Index <= 0 || !PinInputs.IsValidIndex(Index - 1) || !PinInputs[Index - 1])
-	{
-		return;
-	}
-	{
-		TGuardValue<bool> Guard(bPinGuard, true);
-		PinInputs[Index - 1]->SetText(FText::GetEmpty());
-	}
-	PinInputs[Index - 1]->SetKeyboardFocus();
-	if (PairSuccessRow)
-	{
-		PairSuccessRow->SetVisibility(ESlateVisibility::Collapsed);
-	}
-	ApplyPinPlaceholders();
-	UpdatePairButton();
-}
-
-void UVornicNewPortalDesktopSettings::ApplyPinPlaceholders()
-{
-	for (int32 Index = 0; Index < PinPlaceholders.Num(); ++Index)
-	{
-		UTextBlock* Placeholder = PinPlaceholders[Index];
-		if (!Placeholder)
-		{
-			continue;
-		}
-		const FString Typed = PinInputs.IsValidIndex(Index) && PinInputs[Index] ? PinInputs[Index]->GetText().ToString() : FString();
-		FLinearColor Colour = FVornicNewPortalStyle::Accent();
-		if (Typed.IsEmpty())
-		{
-			Colour.A *= 0.45f;
-		}
-		Placeholder->SetText(FText::FromString(Typed.IsEmpty() ? FString(TEXT("0")) : Typed));
-		Placeholder->SetColorAndOpacity(FSlateColor(Colour));
-	}
-}
-
-bool UVornicNewPortalDesktopSettings::IsPairReady() const
-{
-	if (PinInputs.Num() != 4)
-	{
-		return false;
-	}
-	for (const UEditableTextBox* Box : PinInputs)
-	{
-		if (!Box || Box->GetText().IsEmpty())
-		{
-			return false;
-		}
-	}
-	return true;
-}
-
-void UVornicNewPortalDesktopSettings::UpdatePairButton()
-{
-	if (!PairButton)
-	{
-		return;
-	}
-	const bool bReady = IsPairReady();
-	StyleButton(PairButton, bReady ? FVornicNewPortalStyle::Accent() : FVornicNewPortalStyle::Surface3(), 10.f);
-	if (PairButtonLabel)
-	{
-		PairButtonLabel->SetColorAndOpacity(FSlateColor(bReady ? FVornicNewPortalStyle::OnAccent() : FVornicNewPortalStyle::Text5()));
-	}
-}
-
-void UVornicNewPortalDesktopSettings::HandlePairClicked()
-{
-	FString Digits;
-	for (const UEditableTextBox* Box : PinInputs)
-	{
-		const FString Text = Box ? Box->GetText().ToString() : FString();
-		if (Text.IsEmpty())
-		{
-			return;
-		}
-		Digits += Text;
-	}
-	if (Digits.IsEmpty())
-	{
-		return;
-	}
-	ChangeSetting(TEXT("Pairing.Pair"), Digits);
-	if (RenamingIndex != -1)
-	{
-		RenamingIndex = -1;
-		RebuildPairedList();
-	}
-}
-
-void UVornicNewPortalDesktopSettings::NotifyPairSucceeded()
-{
-	++PairSucceededCount;
-	{
-		TGuardValue<bool> Guard(bPinGuard, true);
-		for (UEditableTextBox* Box : PinInputs)
-		{
-			if (Box)
-			{
-				Box->SetText(FText::GetEmpty());
-			}
-		}
-	}
-	if (PairSuccessRow)
-	{
-		PairSuccessRow->SetVisibility(ESlateVisibility::Visible);
-	}
-	ApplyPinPlaceholders();
-	UpdatePairButton();
-}
-
-void UVornicNewPortalDesktopSettings::SetPairedDevices(const TArray<FVornicNewPortalPairedDevice>& List)
-{
-	PairedDevices = List;
-	RenamingIndex = -1;
-	if (PairedListBox)
-	{
-		RebuildPairedList();
-	}
-}
-
-void UVornicNewPortalDesktopSettings::BeginRename(int32 Index)
-{
-	if (PairedDevices.IsValidIndex(Index))
-	{
-		RenamingIndex = Index;
-		RebuildPairedList();
-	}
-}
-
-void UVornicNewPortalDesktopSettings::RemovePairedDevice(int32 Index)
-{
-	if (!PairedDevices.IsValidIndex(Index))
-	{
-		return;
-	}
-	ChangeSetting(TEXT("Pairing.Remove"), PairedDevices[Index].Id);
-	PairedDevices.RemoveAt(Index);
-	RenamingIndex = -1;
-	RebuildPairedList();
-}
-
-void UVornicNewPortalDesktopSettings::HandlePairRenameCommitted(const FText& Text, ETextCommit::Type CommitType)
-{
-	if (!VornicNewPortalDesktopSettingsImpl::IsEnterOrFocusLoss(CommitType) || RenamingIndex == -1)
-	{
-		return;
-	}
-	const FString NewName = Text.ToString().TrimStartAndEnd();
-	if (PairedDevices.IsValidIndex(RenamingIndex) && !NewName.IsEmpty())
-	{
-		FVornicNewPortalPairedDevice& Device = PairedDevices[RenamingIndex];
-		Device.Name = NewName;
-		ChangeSetting(TEXT("Pairing.Rename"), FString::Printf(TEXT("%s|%s"), *Device.Id, *NewName));
-	}
-	RenamingIndex = -1;
-	RebuildPairedList();
-}
-
-void UVornicNewPortalDesktopSettings::RebuildPairedList()
-{
-	using namespace VornicNewPortalDesktopSettingsImpl;
-	if (!PairedListBox)
-	{
-		return;
-	}
-	PairedListBox->ClearChildren();
-	PairRenameInput = nullptr;
-	if (PairedDevices.IsEmpty())
-	{
-		AddTo(PairedListBox, NewText(VornicNewPortalLoc(TEXT("NoPairedDevicesYet"), TEXT("No paired devices yet")), 12.f, FStyle::Text4()));
-		return;
-	}
-	for (int32 Index = 0; Index < PairedDevices.Num(); ++Index)
-	{
-		const FVornicNewPortalPairedDevice& Device = PairedDevices[Index];
-		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
-		if (!Row)
-		{
-			continue;
-		}
-		AddTo(Row, NewIcon(Device.bIsHeadset ? FName(TEXT("rectangle-goggles")) : FName(TEXT("smartphone")), 18.f, FStyle::Accent()), HAlign_Left, VAlign_Center,
-			FMargin(0.f, 0.f, 12.f, 0.f));
-		if (Index == RenamingIndex)
-		{
-			PairRenameInput = NewField(FString(), FStyle::Text1(), Device.Name);
-			if (PairRenameInput)
-			{
-				PairRenameInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandlePairRenameCommitted);
-				AddTo(Row, PairRenameInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-			}
-		}
-		else if (UVerticalBox* Text = NewWidget<UVerticalBox>())
-		{
-			AddTo(Text, NewText(Device.Name, 12.f, FStyle::Text1(), TEXT("Bold")));
-			AddTo(Text, NewText(VornicNewPortalLoc(TEXT("SignedInStatus"), TEXT("{0} \u00B7 Signed in")).Replace(TEXT("{0}"), *Device.KindLabel), 10.f,
-				FStyle::Text5()));
-			AddTo(Row, Text, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-		}
-		UTextBlock* RenameLabel = nullptr;
-		if (UButton* Rename = MakeTextButton(*UniqueName(), VornicNewPortalLoc(TEXT("Rename"), TEXT("Rename")), RenameLabel))
-		{
-			UVornicNewPortalClickProxy::Bind(this, Rename, [this, Index]() { BeginRename(Index); });
-			AddTo(Row, Rename, HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
-		}
-		NewRemoveButton(Row, [this, Index]() { RemovePairedDevice(Index); });
-		AddTo(PairedListBox, Row, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
-	}
-}
-
-UVerticalBox* UVornicNewPortalDesktopSettings::BuildPairingPage()
-{
-	using namespace VornicNewPortalDesktopSettingsImpl;
-	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("SettingsPairingPage"));
-	UHorizontalBox* Boxes = NewWidget<UHorizontalBox>(TEXT("SettingsPinRow"));
-	if (!Page || !Boxes)
+	using namespace VornicNewPortalDesktopSettingsFrame;
+	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("SettingsAboutPage"));
+	USizeBox* Tile = NewWidget<USizeBox>();
+	UBorder* TileFrame = NewRoundedBorder(FStyle::Surface4(), 16.f, FStyle::VornicAccent() * FLinearColor(1.f, 1.f, 1.f, 0.4f), 1.f, FMargin(0.f));
+	UHorizontalBox* Links = NewWidget<UHorizontalBox>(TEXT("SettingsAboutLinks"));
+	if (!Page || !Tile || !TileFrame || !Links)
 	{
 		return Page;
 	}
-	PinInputs.Reset();
-	PinPlaceholders.Reset();
-	for (int32 Index = 0; Index < 4; ++Index)
+	Tile->SetWidthOverride(60.f);
+	Tile->SetHeightOverride(60.f);
+	Tile->SetContent(TileFrame);
+	TileFrame->SetHorizontalAlignment(HAlign_Center);
+	TileFrame->SetVerticalAlignment(VAlign_Center);
+	if (UTexture2D* Logo = FStyle::DefaultLogo())
 	{
-		UOverlay* Cell = NewWidget<UOverlay>();
-		UTextBlock* Placeholder = NewText(TEXT("0"), 22.f, FStyle::Accent(), TEXT("Bold"), *FString::Printf(TEXT("SettingsPinPlaceholder%d"), Index));
-		UEditableTextBox* Box = NewField(FString(), FLinearColor::Transparent, FString(), *FString::Printf(TEXT("SettingsPin%d"), Index));
-		if (!Cell || !Placeholder || !Box)
+		if (UImage* Image = NewWidget<UImage>())
+		{
+			Image->SetBrushFromTexture(Logo);
+			Image->SetDesiredSizeOverride(FVector2D(32.f, 32.f));
+			TileFrame->SetContent(Image);
+		}
+	}
+	else
+	{
+		TileFrame->SetContent(NewIcon(TEXT("box"), 28.f, FStyle::VornicAccent()));
+	}
+	AddTo(Page, Tile, HAlign_Center, VAlign_Top, FMargin(0.f, bCompactLayout ? 16.f : 80.f, 0.f, 14.f));
+	AddTo(Page, NewHeading(TEXT("Vornic VR Viewer"), 17.f, FStyle::Text()), HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
+	VersionText = NewMonoText(VornicNewPortalLoc(TEXT("Version"), TEXT("Version {0}")).Replace(TEXT("{0}"), *ViewerVersion()), 11.f, FStyle::Text6(),
+		TEXT("SettingsAboutVersion"));
+	AddTo(Page, VersionText, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 18.f));
+
+	AboutLinkButtons.Reset();
+	for (const FSocialLink& Link : SocialLinks)
+	{
+		const FString Label = Link.LabelKey ? VornicNewPortalLoc(Link.LabelKey, Link.Label) : FString(Link.Label);
+		const FString Address = PortalSetting(Link.AddressSetting);
+		USizeBox* Box = NewWidget<USizeBox>();
+		if (!Box)
 		{
 			continue;
 		}
-		AddTo(Cell, Placeholder, HAlign_Center, VAlign_Center);
-		AddTo(Cell, Box, HAlign_Fill, VAlign_Fill);
-		AddTo(Boxes, Cell, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, 8.f, 0.f));
-		PinInputs.Add(Box);
-		PinPlaceholders.Add(Placeholder);
+		Box->SetWidthOverride(36.f);
+		Box->SetHeightOverride(36.f);
+		Box->SetToolTipText(FText::FromString(Label));
+		UTexture2D* Picture = nullptr;
+		if (*Link.TextureName)
+		{
+			Picture = LoadObject<UTexture2D>(nullptr,
+				*FString::Printf(TEXT("/Game/VornicGUI/UserPortal/NewPortalUI/Texture/%s.%s"), Link.TextureName, Link.TextureName));
+		}
+		UWidget* Clickable = nullptr;
+		if (Picture)
+		{
+			UOverlay* Layers = NewWidget<UOverlay>();
+			UButton* Button = NewLookButton(FString(), TEXT("Ghost"), 1.f, FMargin(0.f));
+			UImage* Image = NewWidget<UImage>();
+			if (Layers && Button && Image)
+			{
+				AddTo(Layers, Button, HAlign_Fill, VAlign_Fill);
+				Image->SetBrushFromTexture(Picture);
+				Image->SetDesiredSizeOverride(FVector2D(20.f, 20.f));
+				Image->SetColorAndOpacity(FStyle::Text5());
+				Image->SetVisibility(ESlateVisibility::HitTestInvisible);
+				AddTo(Layers, Image, HAlign_Center, VAlign_Center);
+				UVornicNewPortalClickProxy::Bind(this, Button, [Address]() { OpenInBrowser(Address); });
+				Box->SetContent(Layers);
+				Clickable = Button;
+			}
+		}
+		else if (UVornicNewPortalIconButton* Icon = CreateWidget<UVornicNewPortalIconButton>(this))
+		{
+			Icon->Configure(Link.Glyph, EVornicNewPortalIconButtonVariant::Ghost, 36.f, 17.f, Label);
+			Icon->SetGlyphTint(FStyle::Text5(), true);
+			Icon->OnClicked.AddLambda([Address]() { OpenInBrowser(Address); });
+			Box->SetContent(Icon);
+			Clickable = Icon;
+		}
+		AboutLinkButtons.Add(Clickable);
+		AddTo(Links, Box, HAlign_Center, VAlign_Center, FMargin(3.f, 0.f));
 	}
-	if (PinInputs.Num() == 4)
+	AddTo(Page, Links, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 18.f));
+
+	UTextBlock* HelpLabel = nullptr;
+	HelpButton = NewLookButton(VornicNewPortalLoc(TEXT("Help"), TEXT("Help")), TEXT("AccentOutline"), 12.f, FMargin(18.f, 8.f), &HelpLabel, TEXT("circle-help"));
+	if (HelpLabel)
 	{
-		PinInputs[0]->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandlePin0Changed);
-		PinInputs[1]->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandlePin1Changed);
-		PinInputs[2]->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandlePin2Changed);
-		PinInputs[3]->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandlePin3Changed);
+		HelpLabel->SetColorAndOpacity(FSlateColor(FStyle::VornicAccent()));
 	}
-	AddTo(Page, Boxes, HAlign_Left, VAlign_Top, FMargin(0.f, 0.f, 0.f, 12.f));
-	PairButton = MakeTextButton(TEXT("SettingsPairButton"), VornicNewPortalLoc(TEXT("Pair"), TEXT("Pair")), PairButtonLabel);
-	if (PairButton)
+	UVornicNewPortalClickProxy::Bind(this, HelpButton, []()
 	{
-		PairButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandlePairClicked);
-		AddTo(Page, PairButton, HAlign_Left, VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
-	}
-	PairSuccessRow = NewText(VornicNewPortalLoc(TEXT("DevicePaired"), TEXT("Device paired")), 12.f, FStyle::Green(), TEXT("Bold"), TEXT("SettingsPairSuccess"));
-	if (PairSuccessRow)
+		FString Site = PortalSetting(TEXT("HelpSiteUrl"));
+		if (Site.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase) || Site.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase))
+		{
+			Site.RemoveFromEnd(TEXT("/"));
+			OpenInBrowser(Site + TEXT("/books/vornic-vr-viewer-for-creators"));
+		}
+	});
+	AddTo(Page, HelpButton, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
+	ReplayTourButton = NewLookButton(VornicNewPortalLoc(TEXT("TourReplay"), TEXT("Replay tutorial")), TEXT("Ghost"), 12.f, FMargin(18.f, 8.f), nullptr,
+		TEXT("play"));
+	TWeakObjectPtr<UVornicNewPortalDesktopSettings> Weak(this);
+	UVornicNewPortalClickProxy::Bind(this, ReplayTourButton, [Weak]()
 	{
-		PairSuccessRow->SetVisibility(ESlateVisibility::Collapsed);
-		AddTo(Page, PairSuccessRow, HAlign_Left, VAlign_Top, FMargin(0.f, 0.f, 0.f, 12.f));
-	}
-	PairedListBox = NewWidget<UVerticalBox>(TEXT("SettingsPairedList"));
-	AddTo(Page, PairedListBox);
-	ApplyPinPlaceholders();
-	UpdatePairButton();
-	RebuildPairedList();
+		if (UVornicNewPortalDesktopSettings* Self = Weak.Get())
+		{
+			Self->HandleReplayTour();
+		}
+	});
+	AddTo(Page, ReplayTourButton, HAlign_Center, VAlign_Top);
 	return Page;
-}
-
-// ---- About and the remaining pages ----
-
-UVerticalBox* UVornicNewPortalDesktopSettings::BuildAboutPage()
-{
-	UVerticalBox* Page = BuildPlainPage(VornicNewPortalLoc(TEXT("About"), TEXT("About")));
-	UTextBlock* Label = nullptr;
-	if (UButton* Replay = Page ? MakeTextButton(TEXT("SettingsReplayTour"), VornicNewPortalLoc(TEXT("ReplayTutorial"), TEXT("Replay tutorial")), Label) : nullptr)
-	{
-		UVornicNewPortalClickProxy::Bind(this, Replay, [this]() { ChangeSetting(TEXT("Help.ReplayTour"), FString()); });
-		AddTo(Page, Replay, HAlign_Left, VAlign_Top, FMargin(0.f, 12.f, 0.f, 0.f));
-	}
-	return Page;
-}
-
-UVerticalBox* UVornicNewPortalDesktopSettings::BuildPlainPage(const FString& Text)
-{
-	UVerticalBox* Page = NewWidget<UVerticalBox>();
-	if (Page)
-	{
-		AddTo(Page, NewText(Text, 12.f, VornicNewPortalDesktopSettingsImpl::FStyle::Text3()));
-	}
-	return Page;
-}
-
-void UVornicNewPortalDesktopSettings::BuildContent()
-{
-	using namespace VornicNewPortalDesktopSettingsImpl;
-	UHorizontalBox* Body = NewWidget<UHorizontalBox>(TEXT("SettingsBody"));
-	CategoryButtonsBox = NewWidget<UVerticalBox>(TEXT("SettingsCategories"));
-	UVerticalBox* Column = NewWidget<UVerticalBox>(TEXT("SettingsColumn"));
-	PageTitleText = NewHeading(CategoryLabel(CurrentCategory), 15.f, FStyle::Text1(), TEXT("SettingsPageTitle"));
-	PageSwitcher = NewWidget<UWidgetSwitcher>(TEXT("SettingsPages"));
-	if (!Body || !CategoryButtonsBox || !Column || !PageTitleText || !PageSwitcher)
-	{
-		return;
-	}
-	USizeBox* Sidebar = NewWidget<USizeBox>();
-	if (Sidebar)
-	{
-		Sidebar->SetWidthOverride(180.f);
-		Sidebar->SetContent(CategoryButtonsBox);
-		AddTo(Body, Sidebar, HAlign_Left, VAlign_Top, FMargin(0.f, 0.f, 18.f, 0.f));
-	}
-	AddTo(Column, PageTitleText, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 12.f));
-	AddTo(Column, PageSwitcher, HAlign_Fill, VAlign_Top);
-	AddTo(Body, Column, HAlign_Fill, VAlign_Top, FMargin(0.f), 1.f);
-	AddTo(ContentBox, Body);
-
-	// One page per category, in category order.
-	UWidget* Pages[NumCategories] = {
-		BuildGeneralPage(),
-		BuildPlainPage(AccountName),
-		BuildPlainPage(CategoryLabel(EVornicNewPortalSettingsCategory::Avatar)),
-		BuildPlainPage(CategoryLabel(EVornicNewPortalSettingsCategory::UserInterface)),
-		BuildOpenAIPage(),
-		BuildDeviceAttributesPage(),
-		BuildPairingPage(),
-		BuildAboutPage(),
-	};
-	for (UWidget* Page : Pages)
-	{
-		PageSwitcher->AddChild(Page ? Page : NewWidget<UVerticalBox>());
-	}
-	// Lists pushed before the window was built.
-	if (!EnterpriseKeys.IsEmpty())
-	{
-		SetEnterpriseKeys(EnterpriseKeys);
-	}
-	if (!DeviceAttributes.IsEmpty())
-	{
-		SetDeviceAttributes(DeviceAttributes);
-	}
-	SelectCategory(CurrentCategory);
 }

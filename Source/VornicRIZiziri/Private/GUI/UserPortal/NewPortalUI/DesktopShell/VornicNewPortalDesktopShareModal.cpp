@@ -1,23 +1,607 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
 
+#include "Components/Border.h"
 #include "Components/Button.h"
+#include "Components/EditableTextBox.h"
+#include "Components/HorizontalBox.h"
+#include "Components/Overlay.h"
+#include "Components/ScrollBox.h"
+#include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
+#include "Internationalization/Text.h"
+
+namespace VornicNewPortalShareModal
+{
+	using FStyle = FVornicNewPortalStyle;
+
+	struct FModeTexts
+	{
+		const TCHAR* TitleKey;
+		const TCHAR* Title;
+		const TCHAR* SubtitleKey;
+		const TCHAR* Subtitle;
+	};
+	const FModeTexts ModeTexts[] = {
+		{TEXT("ShareModel"), TEXT("Share model"), TEXT("PickContactsOrGroupsToShareThisModelWith"), TEXT("Pick contacts or groups to share this model with")},
+		{TEXT("InvitePeople"), TEXT("Invite people"), TEXT("PickContactsOrGroupsToInviteToThisSession"), TEXT("Pick contacts or groups to invite to this session")},
+		{TEXT("NewMessageNP"), TEXT("New message"), TEXT("PickAContactOrGroupToStartAConversation"), TEXT("Pick a contact or group to start a conversation")},
+	};
+
+	bool Has(const TSet<FString>& Set, const FString& Key) { return Set.Contains(Key.ToLower()); }
+	void Flip(TSet<FString>& Set, const FString& Key)
+	{
+		const FString Lower = Key.ToLower();
+		if (Set.Contains(Lower))
+		{
+			Set.Remove(Lower);
+		}
+		else
+		{
+			Set.Add(Lower);
+		}
+	}
+	// The keys as the people screens made them (the sets hold lower case).
+	TArray<FString> OriginalKeys(const TSet<FString>& Set, const TArray<FString>& Known)
+	{
+		TArray<FString> Out;
+		for (const FString& Key : Known)
+		{
+			if (Set.Contains(Key.ToLower()))
+			{
+				Out.Add(Key);
+			}
+		}
+		for (const FString& Lower : Set)
+		{
+			if (!Out.ContainsByPredicate([&Lower](const FString& Key) { return Key.ToLower() == Lower; }))
+			{
+				Out.Add(Lower);
+			}
+		}
+		return Out;
+	}
+}
+
+using namespace VornicNewPortalShareModal;
 
 FString UVornicNewPortalDesktopShareModal::DialogTitle() const
 {
 	return VornicNewPortalLoc(TEXT("ShareModel"), TEXT("Share model"));
 }
 
+float UVornicNewPortalDesktopShareModal::DialogWidth() const
+{
+	return FStyle::IsCompactShell() ? 640.f : 440.f;
+}
+
+void UVornicNewPortalDesktopShareModal::BuildContent()
+{
+	SubtitleText = AddLine(FString(), 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("ShareSubtitle"));
+
+	UBorder* TabsHolder = NewRoundedBorder(FStyle::Surface(), 11.f, FStyle::Border(0.07f), 1.f, FMargin(3.f), TEXT("ShareTabsHolder"));
+	TabsBox = NewWidget<UHorizontalBox>(TEXT("ShareTabs"));
+	if (TabsHolder && TabsBox)
+	{
+		TabsHolder->SetContent(TabsBox);
+		AddTo(ContentBox, TabsHolder, HAlign_Fill, VAlign_Top, FMargin(0.f, 12.f, 0.f, 0.f));
+	}
+
+	UBorder* SearchFrame = NewRoundedBorder(FStyle::Bg(), 11.f, FStyle::Border(0.08f), 1.f, FMargin(12.f, 9.f), TEXT("ShareSearchFrame"));
+	UHorizontalBox* SearchRow = NewWidget<UHorizontalBox>(nullptr);
+	SearchInput = NewWidget<UEditableTextBox>(TEXT("ShareSearch"));
+	if (SearchFrame && SearchRow && SearchInput)
+	{
+		SearchFrame->SetContent(SearchRow);
+		AddTo(SearchRow, NewIcon(TEXT("search"), 15.f, FStyle::Text6()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 9.f, 0.f));
+		SearchInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("Search"), TEXT("Search"))));
+		SearchInput->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopShareModal::HandleSearchChanged);
+		AddTo(SearchRow, SearchInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+		AddTo(ContentBox, SearchFrame, HAlign_Fill, VAlign_Top, FMargin(0.f, 12.f, 0.f, 0.f));
+	}
+
+	USizeBox* RowsFrame = NewWidget<USizeBox>(TEXT("ShareRowsFrame"));
+	UScrollBox* Scroll = NewWidget<UScrollBox>(TEXT("ShareRowsScroll"));
+	RowsBox = NewWidget<UVerticalBox>(TEXT("ShareRows"));
+	if (RowsFrame && Scroll && RowsBox)
+	{
+		RowsFrame->SetHeightOverride(FStyle::IsCompactShell() ? 150.f : 330.f);
+		RowsFrame->AddChild(Scroll);
+		Scroll->AddChild(RowsBox);
+		AddTo(ContentBox, RowsFrame, HAlign_Fill, VAlign_Top, FMargin(0.f, 12.f, 0.f, 8.f));
+	}
+
+	UHorizontalBox* Options = NewWidget<UHorizontalBox>(TEXT("ShareOptions"));
+	ShareOptionsRow = Options;
+	if (Options)
+	{
+		const bool bCompact = FStyle::IsCompactShell();
+		TWeakObjectPtr<UVornicNewPortalDesktopShareModal> WeakThis(this);
+		UWidget* ShareBack = BuildOptionToggle(VornicNewPortalLoc(TEXT("ShareBack"), TEXT("Share back")),
+			bCompact ? VornicNewPortalLoc(TEXT("AllowVersions"), TEXT("Allow versions"))
+					 : VornicNewPortalLoc(TEXT("OthersCanCreateVersions"), TEXT("Others can create versions")),
+			ShareBackToggle, [WeakThis](bool bOn) { if (WeakThis.IsValid()) { WeakThis->SetShareBack(bOn); } });
+		UWidget* Offline = BuildOptionToggle(VornicNewPortalLoc(TEXT("Offline"), TEXT("Offline")),
+			bCompact ? VornicNewPortalLoc(TEXT("WorksOffline"), TEXT("Works offline"))
+					 : VornicNewPortalLoc(TEXT("UsableWithoutInternet"), TEXT("Usable without internet")),
+			OfflineToggle, [WeakThis](bool bOn) { if (WeakThis.IsValid()) { WeakThis->SetOffline(bOn); } });
+		AddTo(Options, ShareBack, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, bCompact ? 6.f : 12.f, 0.f), 1.f);
+		AddTo(Options, NewVerticalRule(0.10f), HAlign_Center, VAlign_Fill);
+		AddTo(Options, Offline, HAlign_Fill, VAlign_Center, FMargin(bCompact ? 6.f : 12.f, 0.f, 0.f, 0.f), 1.f);
+		AddTo(ContentBox, Options, HAlign_Fill, VAlign_Top, FMargin(0.f, 4.f, 0.f, 8.f));
+	}
+
+	UBorder* Footer = NewWidget<UBorder>(TEXT("ShareFooter"));
+	UHorizontalBox* FooterRow = NewWidget<UHorizontalBox>(nullptr);
+	if (Footer && FooterRow)
+	{
+		Footer->SetBrush(FStyle::RoundedBoxCorners(FStyle::Surface(), FVector4(0.f, 0.f, 17.f, 17.f)));
+		Footer->SetPadding(FMargin(18.f, 13.f));
+		Footer->SetContent(FooterRow);
+		SummaryText = NewText(FString(), 11.f, FStyle::IsCompactShell() ? FStyle::Accent() : FStyle::Text6(), TEXT("Bold"), TEXT("ShareSummary"));
+		AddTo(FooterRow, SummaryText, HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
+		UTextBlock* CancelLabel = nullptr;
+		UButton* Cancel = MakeTextButton(TEXT("ShareCancel"), VornicNewPortalLoc(TEXT("Cancel"), TEXT("Cancel")), CancelLabel);
+		if (Cancel)
+		{
+			StyleButton(Cancel, FLinearColor::Transparent, 10.f, FStyle::Border(0.14f), 1.f);
+			VornicNewPortalLibraryVisuals::StyleButtonLabel(CancelLabel, 12.f, FStyle::Text2(), FMargin(16.f, 10.f));
+			TWeakObjectPtr<UVornicNewPortalDesktopShareModal> WeakThis(this);
+			UVornicNewPortalClickProxy::Bind(this, Cancel, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->Close(); } });
+			AddTo(FooterRow, Cancel, HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+		}
+		ConfirmButton = MakeTextButton(TEXT("ShareConfirm"), VornicNewPortalLoc(TEXT("Share"), TEXT("Share")), ConfirmLabel);
+		if (ConfirmButton)
+		{
+			StyleButton(ConfirmButton, FStyle::Accent(), 10.f);
+			VornicNewPortalLibraryVisuals::StyleButtonLabel(ConfirmLabel, 12.f, FStyle::OnAccent(), FMargin(18.f, 10.f));
+			TWeakObjectPtr<UVornicNewPortalDesktopShareModal> WeakThis(this);
+			UVornicNewPortalClickProxy::Bind(this, ConfirmButton, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->Confirm(); } });
+			AddTo(FooterRow, ConfirmButton, HAlign_Right, VAlign_Center);
+		}
+		AddTo(ContentBox, Footer, HAlign_Fill, VAlign_Top, FMargin(0.f, 4.f, 0.f, 0.f));
+	}
+	ApplyMode();
+	RebuildTabs();
+	RebuildRows();
+	UpdateFooter();
+}
+
+UWidget* UVornicNewPortalDesktopShareModal::BuildOptionToggle(const FString& Title, const FString& Subtitle, UVornicNewPortalToggle*& OutToggle,
+	TFunction<void(bool)> OnChanged)
+{
+	OutToggle = NewWidget<UVornicNewPortalToggle>(nullptr);
+	if (OutToggle)
+	{
+		OutToggle->OnToggled.AddWeakLambda(this, [OnChanged](bool bOn) { OnChanged(bOn); });
+	}
+	UVerticalBox* Texts = NewWidget<UVerticalBox>(nullptr);
+	UTextBlock* TitleBlock = NewText(Title, 12.f, FStyle::Text1(), TEXT("Bold"));
+	UTextBlock* SubBlock = NewText(Subtitle, 10.f, FStyle::Text6());
+	if (SubBlock)
+	{
+		SubBlock->SetAutoWrapText(true);
+	}
+	AddTo(Texts, TitleBlock, HAlign_Left, VAlign_Top);
+	AddTo(Texts, SubBlock, HAlign_Left, VAlign_Top);
+	UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
+	AddTo(Row, OutToggle, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+	AddTo(Row, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	return Row;
+}
+
+UWidget* UVornicNewPortalDesktopShareModal::BuildContactAvatar(const FString& Name, bool bOnline)
+{
+	USizeBox* Box = NewWidget<USizeBox>(nullptr);
+	UOverlay* Layers = NewWidget<UOverlay>(nullptr);
+	UBorder* Circle = NewRoundedBorder(FStyle::AvatarBg(), 19.f, FStyle::Border(0.08f), 1.f, FMargin(0.f));
+	if (!Box || !Layers || !Circle)
+	{
+		return Box;
+	}
+	Box->SetWidthOverride(38.f);
+	Box->SetHeightOverride(38.f);
+	Box->AddChild(Layers);
+	AddTo(Layers, Circle, HAlign_Fill, VAlign_Fill);
+	Circle->SetHorizontalAlignment(HAlign_Center);
+	Circle->SetVerticalAlignment(VAlign_Center);
+	Circle->SetContent(NewText(Name.IsEmpty() ? FString() : Name.Left(1).ToUpper(), 13.f, FStyle::Text3(), TEXT("Bold")));
+	if (bOnline)
+	{
+		USizeBox* DotBox = NewWidget<USizeBox>(nullptr);
+		if (DotBox)
+		{
+			DotBox->SetWidthOverride(9.f);
+			DotBox->SetHeightOverride(9.f);
+			DotBox->AddChild(NewRoundedBorder(FStyle::Green(), 4.5f, FStyle::Surface2(), 2.f, FMargin(0.f)));
+			AddTo(Layers, DotBox, HAlign_Right, VAlign_Bottom);
+		}
+	}
+	return Box;
+}
+
+UWidget* UVornicNewPortalDesktopShareModal::BuildGroupTile()
+{
+	USizeBox* Box = NewWidget<USizeBox>(nullptr);
+	UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.12f), 11.f, FStyle::AccentA(0.25f), 1.f, FMargin(0.f));
+	if (!Box || !Tile)
+	{
+		return Box;
+	}
+	Box->SetWidthOverride(38.f);
+	Box->SetHeightOverride(38.f);
+	Box->AddChild(Tile);
+	Tile->SetHorizontalAlignment(HAlign_Center);
+	Tile->SetVerticalAlignment(VAlign_Center);
+	Tile->SetContent(NewIcon(TEXT("users"), 17.f, FStyle::Accent()));
+	return Box;
+}
+
+UWidget* UVornicNewPortalDesktopShareModal::BuildPickRow(const FString& Name, const FString& Title, const FString& Subtitle, UWidget* Leading,
+	bool bSelected, bool bShowCheck, TFunction<void()> OnClick)
+{
+	UOverlay* Row = NewWidget<UOverlay>(nullptr);
+	UButton* Surface = NewWidget<UButton>(*Name);
+	UBorder* Face = NewRoundedBorder(FLinearColor::Transparent, 11.f, FLinearColor::Transparent, 0.f, FMargin(10.f, 9.f));
+	UHorizontalBox* Line = NewWidget<UHorizontalBox>(nullptr);
+	if (!Row || !Surface || !Face || !Line)
+	{
+		return Row;
+	}
+	StyleButton(Surface, FLinearColor::Transparent, 11.f);
+	UVornicNewPortalClickProxy::Bind(this, Surface, OnClick);
+	AddTo(Row, Surface, HAlign_Fill, VAlign_Fill);
+	Face->SetVisibility(ESlateVisibility::HitTestInvisible);
+	Face->SetContent(Line);
+	AddTo(Row, Face, HAlign_Fill, VAlign_Fill);
+	if (bShowCheck)
+	{
+		USizeBox* CheckBox = NewWidget<USizeBox>(*(Name + TEXT("Check")));
+		UBorder* Mark = bSelected ? NewRoundedBorder(FStyle::Accent(), 6.f, FLinearColor::Transparent, 0.f, FMargin(0.f))
+								  : NewRoundedBorder(FLinearColor::Transparent, 6.f, FStyle::Border(0.16f), 1.6f, FMargin(0.f));
+		if (CheckBox && Mark)
+		{
+			CheckBox->SetWidthOverride(20.f);
+			CheckBox->SetHeightOverride(20.f);
+			CheckBox->AddChild(Mark);
+			if (bSelected)
+			{
+				Mark->SetHorizontalAlignment(HAlign_Center);
+				Mark->SetVerticalAlignment(VAlign_Center);
+				Mark->SetContent(NewIcon(TEXT("check"), 12.f, FStyle::OnAccent()));
+			}
+			AddTo(Line, CheckBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
+		}
+	}
+	AddTo(Line, Leading, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
+	UVerticalBox* Texts = NewWidget<UVerticalBox>(nullptr);
+	AddTo(Texts, NewText(Title, 12.f, FStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top);
+	AddTo(Texts, NewText(Subtitle, 10.f, FStyle::Text6()), HAlign_Left, VAlign_Top);
+	AddTo(Line, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	return Row;
+}
+
 void UVornicNewPortalDesktopShareModal::Open(const FVornicNewPortalItemData& InItem, EVornicNewPortalShareMode InMode)
 {
 	Item = InItem;
 	Mode = InMode;
+	ActiveTab = 0;
+	SearchQuery.Reset();
+	SelectedContacts.Reset();
+	SelectedGroups.Reset();
+	bHadRecipients = false;
+	bShareBack = false;
+	bOffline = false;
+	bAwaitingPreselection = Mode == EVornicNewPortalShareMode::Share && !Item.Guid.IsEmpty();
 	OpenDialog();
-	SetTitle(Mode == EVornicNewPortalShareMode::Invite ? VornicNewPortalLoc(TEXT("InvitePeople"), TEXT("Invite people"))
-		: Mode == EVornicNewPortalShareMode::NewMessage ? VornicNewPortalLoc(TEXT("NewMessage"), TEXT("New message"))
-														: VornicNewPortalLoc(TEXT("ShareModel"), TEXT("Share model")));
+	if (SearchInput)
+	{
+		SearchInput->SetText(FText::GetEmpty());
+	}
+	ApplyMode();
+	RebuildTabs();
+	RebuildRows();
+	RefreshShareOptions();
+	UpdateFooter();
+}
+
+void UVornicNewPortalDesktopShareModal::SetPeople(const TArray<FVornicNewPortalContact>& InContacts, const TArray<FVornicNewPortalGroup>& InGroups)
+{
+	Contacts = InContacts;
+	Groups = InGroups;
+	if (RowsBox)
+	{
+		RebuildRows();
+	}
+}
+
+void UVornicNewPortalDesktopShareModal::SetPreselected(const FString& ItemGuid, const TArray<FString>& ContactKeys, const TArray<FString>& GroupKeys,
+	bool bInShareBack)
+{
+	if (!IsOpen() || !ItemGuid.Equals(Item.Guid, ESearchCase::IgnoreCase))
+	{
+		return;
+	}
+	for (const FString& Key : ContactKeys)
+	{
+		SelectedContacts.Add(Key.ToLower());
+	}
+	for (const FString& Key : GroupKeys)
+	{
+		SelectedGroups.Add(Key.ToLower());
+	}
+	bHadRecipients = ContactKeys.Num() + GroupKeys.Num() > 0;
+	bShareBack = bInShareBack;
+	bAwaitingPreselection = false;
+	RebuildRows();
+	RefreshShareOptions();
+	UpdateFooter();
+}
+
+void UVornicNewPortalDesktopShareModal::ApplyMode()
+{
+	const int32 Index = int32(Mode);
+	const bool bKnown = Index >= 0 && Index < int32(UE_ARRAY_COUNT(ModeTexts));
+	SetTitle(bKnown ? VornicNewPortalLoc(ModeTexts[Index].TitleKey, ModeTexts[Index].Title) : FString());
+	if (SubtitleText)
+	{
+		SubtitleText->SetText(FText::FromString(bKnown ? VornicNewPortalLoc(ModeTexts[Index].SubtitleKey, ModeTexts[Index].Subtitle) : FString()));
+	}
+	const bool bSingle = Mode == EVornicNewPortalShareMode::NewMessage;
+	if (SummaryText)
+	{
+		SummaryText->SetVisibility(bSingle ? ESlateVisibility::Hidden : ESlateVisibility::HitTestInvisible);
+	}
+	if (ConfirmButton)
+	{
+		ConfirmButton->SetVisibility(bSingle ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
+	}
+	RefreshShareOptions();
+}
+
+void UVornicNewPortalDesktopShareModal::RefreshShareOptions()
+{
+	if (ShareOptionsRow)
+	{
+		ShareOptionsRow->SetVisibility(Mode == EVornicNewPortalShareMode::Share ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+	}
+	if (ShareBackToggle)
+	{
+		ShareBackToggle->SetChecked(bShareBack, false);
+	}
+	if (OfflineToggle)
+	{
+		OfflineToggle->SetChecked(bOffline, false);
+	}
+}
+
+void UVornicNewPortalDesktopShareModal::RebuildTabs()
+{
+	if (!TabsBox)
+	{
+		return;
+	}
+	TabsBox->ClearChildren();
+	struct FTab
+	{
+		const TCHAR* Name;
+		const TCHAR* Key;
+		const TCHAR* Label;
+	};
+	const FTab Tabs[] = {{TEXT("ShareTabContacts"), TEXT("Contacts"), TEXT("Contacts")}, {TEXT("ShareTabGroups"), TEXT("Groups"), TEXT("Groups")}};
+	for (uint8 Index = 0; Index < 2; ++Index)
+	{
+		UTextBlock* Label = nullptr;
+		UButton* Button = MakeTextButton(Tabs[Index].Name, VornicNewPortalLoc(Tabs[Index].Key, Tabs[Index].Label), Label);
+		if (!Button)
+		{
+			continue;
+		}
+		const bool bActive = Index == ActiveTab;
+		StyleButton(Button, bActive ? FStyle::Accent() : FLinearColor::Transparent, 9.f);
+		VornicNewPortalLibraryVisuals::StyleButtonLabel(Label, 12.f, bActive ? FStyle::OnAccent() : FStyle::Text3(), FMargin(9.f));
+		TWeakObjectPtr<UVornicNewPortalDesktopShareModal> WeakThis(this);
+		UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Index]() { if (WeakThis.IsValid()) { WeakThis->SelectTab(Index); } });
+		AddTo(TabsBox, Button, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+	}
+}
+
+void UVornicNewPortalDesktopShareModal::SelectTab(uint8 Tab)
+{
+	if (Tab == ActiveTab || Tab > 1)
+	{
+		return;
+	}
+	ActiveTab = Tab;
+	RebuildTabs();
+	RebuildRows();
+}
+
+void UVornicNewPortalDesktopShareModal::HandleSearchChanged(const FText& Text)
+{
+	SearchQuery = Text.ToString();
+	RebuildRows();
+}
+
+void UVornicNewPortalDesktopShareModal::RebuildRows()
+{
+	ShownKeys.Reset();
+	if (!RowsBox)
+	{
+		return;
+	}
+	RowsBox->ClearChildren();
+	const FString Query = SearchQuery.TrimStartAndEnd();
+	const bool bSingle = Mode == EVornicNewPortalShareMode::NewMessage;
+	TWeakObjectPtr<UVornicNewPortalDesktopShareModal> WeakThis(this);
+	if (ActiveTab == 1)
+	{
+		for (const FVornicNewPortalGroup& Group : Groups)
+		{
+			if (!Query.IsEmpty() && !Group.Name.Contains(Query, ESearchCase::IgnoreCase))
+			{
+				continue;
+			}
+			const FString Key = Group.Key;
+			const FString Subtitle = VornicNewPortalLoc(TEXT("MembersCount"), TEXT("{0} members"))
+										 .Replace(TEXT("{0}"), *FText::AsNumber(Group.MemberCount).ToString());
+			AddTo(RowsBox, BuildPickRow(FString::Printf(TEXT("ShareGroupRow%d"), ShownKeys.Num()), Group.Name, Subtitle, BuildGroupTile(),
+							   Has(SelectedGroups, Key), !bSingle, [WeakThis, Key]() { if (WeakThis.IsValid()) { WeakThis->ClickGroup(Key); } }),
+				HAlign_Fill, VAlign_Top);
+			ShownKeys.Add(Key);
+		}
+		return;
+	}
+	for (const FVornicNewPortalContact& Contact : Contacts)
+	{
+		if (Contact.bBlocked)
+		{
+			continue;
+		}
+		if (!Query.IsEmpty() && !Contact.Name.Contains(Query, ESearchCase::IgnoreCase) && !Contact.Subtitle.Contains(Query, ESearchCase::IgnoreCase))
+		{
+			continue;
+		}
+		const FString Key = Contact.Key;
+		AddTo(RowsBox, BuildPickRow(FString::Printf(TEXT("ShareContactRow%d"), ShownKeys.Num()), Contact.Name, Contact.Subtitle,
+						   BuildContactAvatar(Contact.Name, Contact.bOnline), Has(SelectedContacts, Key), !bSingle,
+						   [WeakThis, Key]() { if (WeakThis.IsValid()) { WeakThis->ClickContact(Key); } }),
+			HAlign_Fill, VAlign_Top);
+		ShownKeys.Add(Key);
+	}
+}
+
+void UVornicNewPortalDesktopShareModal::ClickContact(const FString& Key)
+{
+	if (Mode == EVornicNewPortalShareMode::NewMessage)
+	{
+		OnMessage.Broadcast(TEXT("Contact"), Key);
+		Close();
+		return;
+	}
+	Flip(SelectedContacts, Key);
+	RebuildRows();
+	UpdateFooter();
+}
+
+void UVornicNewPortalDesktopShareModal::ClickGroup(const FString& Key)
+{
+	if (Mode == EVornicNewPortalShareMode::NewMessage)
+	{
+		OnMessage.Broadcast(TEXT("Group"), Key);
+		Close();
+		return;
+	}
+	Flip(SelectedGroups, Key);
+	RebuildRows();
+	UpdateFooter();
+}
+
+void UVornicNewPortalDesktopShareModal::SetShareBack(bool bOn)
+{
+	bShareBack = bOn;
+}
+
+void UVornicNewPortalDesktopShareModal::SetOffline(bool bOn)
+{
+	bOffline = bOn;
+}
+
+int32 UVornicNewPortalDesktopShareModal::RecipientCount() const
+{
+	int32 Count = SelectedContacts.Num();
+	for (const FVornicNewPortalGroup& Group : Groups)
+	{
+		if (Has(SelectedGroups, Group.Key))
+		{
+			Count += Group.MemberCount;
+		}
+	}
+	return Count;
+}
+
+FString UVornicNewPortalDesktopShareModal::GetSummary() const
+{
+	FFormatOrderedArguments Arguments;
+	Arguments.Add(FFormatArgumentValue(SelectedContacts.Num()));
+	Arguments.Add(FFormatArgumentValue(SelectedGroups.Num()));
+	return FText::Format(FText::FromString(VornicNewPortalLoc(TEXT("ContactsGroupsSummary"), TEXT("{0} contacts \u00B7 {1} groups"))), Arguments).ToString();
+}
+
+FString UVornicNewPortalDesktopShareModal::GetConfirmLabel() const
+{
+	const bool bShare = Mode == EVornicNewPortalShareMode::Share;
+	const FString Verb = bShare ? VornicNewPortalLoc(TEXT("Share"), TEXT("Share")) : VornicNewPortalLoc(TEXT("Invite"), TEXT("Invite"));
+	const int32 Recipients = RecipientCount();
+	if (Recipients > 0)
+	{
+		return VornicNewPortalLoc(TEXT("VerbCount"), TEXT("{0} {1}")).Replace(TEXT("{0}"), *Verb).Replace(TEXT("{1}"), *FText::AsNumber(Recipients).ToString());
+	}
+	if (bShare && bHadRecipients && SelectedContacts.Num() == 0 && SelectedGroups.Num() == 0)
+	{
+		return VornicNewPortalLoc(TEXT("StopSharingConfirm"), TEXT("Stop sharing"));
+	}
+	return Verb;
+}
+
+void UVornicNewPortalDesktopShareModal::UpdateFooter()
+{
+	if (SummaryText)
+	{
+		SummaryText->SetText(FText::FromString(GetSummary()));
+	}
+	if (ConfirmLabel)
+	{
+		ConfirmLabel->SetText(FText::FromString(GetConfirmLabel()));
+	}
+	if (ConfirmButton)
+	{
+		ConfirmButton->SetIsEnabled(!bAwaitingPreselection);
+	}
+}
+
+bool UVornicNewPortalDesktopShareModal::CanConfirm() const
+{
+	if (bAwaitingPreselection)
+	{
+		return false;
+	}
+	const bool bAny = SelectedContacts.Num() + SelectedGroups.Num() > 0;
+	return bAny || (Mode == EVornicNewPortalShareMode::Share && bHadRecipients);
+}
+
+void UVornicNewPortalDesktopShareModal::Confirm()
+{
+	if (!CanConfirm() || Mode == EVornicNewPortalShareMode::NewMessage)
+	{
+		return;
+	}
+	TArray<FString> ContactKnown;
+	for (const FVornicNewPortalContact& Contact : Contacts)
+	{
+		ContactKnown.Add(Contact.Key);
+	}
+	TArray<FString> GroupKnown;
+	for (const FVornicNewPortalGroup& Group : Groups)
+	{
+		GroupKnown.Add(Group.Key);
+	}
+	const TArray<FString> ContactKeys = OriginalKeys(SelectedContacts, ContactKnown);
+	const TArray<FString> GroupKeys = OriginalKeys(SelectedGroups, GroupKnown);
+	const FVornicNewPortalItemData Held = Item;
+	if (Mode == EVornicNewPortalShareMode::Invite)
+	{
+		OnInvite.Broadcast(Held, ContactKeys, GroupKeys, false, false);
+	}
+	else
+	{
+		OnShare.Broadcast(Held, ContactKeys, GroupKeys, bShareBack, bOffline);
+	}
+	Close();
 }

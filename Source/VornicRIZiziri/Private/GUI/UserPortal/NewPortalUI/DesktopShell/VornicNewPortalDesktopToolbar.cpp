@@ -2,21 +2,63 @@
 
 #include "Components/Border.h"
 #include "Components/Button.h"
+#include "Components/ButtonSlot.h"
 #include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
+#include "Components/MenuAnchor.h"
+#include "Components/Overlay.h"
+#include "Components/OverlaySlot.h"
+#include "Components/ScrollBox.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
+#include "Fonts/FontMeasure.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GUI/Tour/VornicTourAnchors.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "Rendering/SlateRenderer.h"
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
 
-using FStyle = FVornicNewPortalStyle;
-
-FString UVornicNewPortalDesktopToolbar::SortOrderLabel(int32 Code)
+namespace VornicNewPortalToolbarImpl
 {
-	switch (Code)
+	using FStyle = FVornicNewPortalStyle;
+
+	// The widest of the texts in the font, 0 without a renderer to measure with.
+	float WidestText(const TArray<FString>& Texts, const FSlateFontInfo& Font)
+	{
+		if (!FSlateApplication::IsInitialized() || !FSlateApplication::Get().GetRenderer())
+		{
+			return 0.f;
+		}
+		const TSharedRef<FSlateFontMeasure> Measure = FSlateApplication::Get().GetRenderer()->GetFontMeasureService();
+		float Widest = 0.f;
+		for (const FString& Text : Texts)
+		{
+			Widest = FMath::Max(Widest, static_cast<float>(Measure->Measure(Text, Font).X));
+		}
+		return FMath::CeilToFloat(Widest);
+	}
+
+	// The height a popup's list may take: the viewport height less the reserve, at least 180.
+	float PopupMaxHeight(float Reserve)
+	{
+		FVector2D Size(0.0, 0.0);
+		if (GEngine && GEngine->GameViewport)
+		{
+			GEngine->GameViewport->GetViewportSize(Size);
+		}
+		return Size.Y <= 0.0 ? 320.f : FMath::Max(180.f, static_cast<float>(Size.Y) - Reserve);
+	}
+}
+
+FString UVornicNewPortalDesktopToolbar::SortLabel(int32 Order)
+{
+	switch (Order)
 	{
 	case 1:
 		return VornicNewPortalLoc(TEXT("SortTitleZToA"), TEXT("Title: Z\u2013A"));
@@ -33,9 +75,19 @@ FString UVornicNewPortalDesktopToolbar::SortOrderLabel(int32 Code)
 	}
 }
 
-FString UVornicNewPortalDesktopToolbar::GroupingLabel(int32 Code)
+TArray<FString> UVornicNewPortalDesktopToolbar::AllSortLabels()
 {
-	switch (Code)
+	TArray<FString> Labels;
+	for (int32 Order = 0; Order <= VornicNewPortalSort::MaxSortOrder; ++Order)
+	{
+		Labels.Add(SortLabel(Order));
+	}
+	return Labels;
+}
+
+FString UVornicNewPortalDesktopToolbar::GroupingLabel(int32 InGrouping)
+{
+	switch (InGrouping)
 	{
 	case 1:
 		return VornicNewPortalLoc(TEXT("GroupingCatalogsFirst"), TEXT("Catalogs first"));
@@ -46,327 +98,511 @@ FString UVornicNewPortalDesktopToolbar::GroupingLabel(int32 Code)
 	}
 }
 
-namespace VornicNewPortalToolbarImpl
+void UVornicNewPortalDesktopToolbar::BuildLayout()
 {
-	// An icon-and-label action button of the toolbar.
-	UButton* MakeToolbarAction(UVornicNewPortalDesktopToolbar* Self, UWidgetTree* Tree, const TCHAR* Name, const FName& Glyph, const FString& Label,
-		bool bPrimary)
+	if (bCompactShell)
 	{
-		UButton* Button = Tree->ConstructWidget<UButton>(UButton::StaticClass(), FName(Name));
-		UHorizontalBox* Row = Tree->ConstructWidget<UHorizontalBox>(UHorizontalBox::StaticClass(), NAME_None);
-		UVornicNewPortalGlyphIcon* Icon = Tree->ConstructWidget<UVornicNewPortalGlyphIcon>(UVornicNewPortalGlyphIcon::StaticClass(), NAME_None);
-		UTextBlock* Text = Tree->ConstructWidget<UTextBlock>(UTextBlock::StaticClass(), FName(*(FString(Name) + TEXT("Label"))));
-		const FLinearColor Ink = bPrimary ? FStyle::OnAccent() : FStyle::Text();
-		UVornicNewPortalWidget::StyleButton(Button, bPrimary ? FStyle::Accent() : FStyle::Surface2(), FStyle::ControlRadius,
-			bPrimary ? FLinearColor::Transparent : FStyle::Border(0.1f), bPrimary ? 0.f : 1.f);
-		Icon->SetGlyph(Glyph, 14.f);
-		Icon->SetColorAndOpacity(FSlateColor(Ink));
-		Text->SetText(FText::FromString(Label));
-		Text->SetFont(FStyle::Font(12.f, TEXT("Bold")));
-		Text->SetColorAndOpacity(FSlateColor(Ink));
-		Button->AddChild(Row);
-		UVornicNewPortalWidget::AddTo(Row, Icon, HAlign_Left, VAlign_Center, FMargin(12.f, 8.f, 6.f, 8.f));
-		if (!Label.IsEmpty())
-		{
-			UVornicNewPortalWidget::AddTo(Row, Text, HAlign_Left, VAlign_Center, FMargin(0.f, 8.f, 14.f, 8.f));
-		}
-		(void)Self;
-		return Button;
+		BuildCompact();
+	}
+	else
+	{
+		BuildNormal();
 	}
 }
 
-void UVornicNewPortalDesktopToolbar::BuildLayout()
+UEditableTextBox* UVornicNewPortalDesktopToolbar::MakeSearchField(float FontSize)
+{
+	UEditableTextBox* Field = NewWidget<UEditableTextBox>();
+	if (Field)
+	{
+		Field->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("SearchModels"), TEXT("Search models"))));
+		(void)FontSize;
+	}
+	return Field;
+}
+
+namespace VornicNewPortalToolbarImpl
+{
+	// A labelled button: optional leading glyph, the label (kept at least MinWidth wide) and an
+	// optional trailing glyph, in the primary or the outlined look, at a fixed height.
+	UButton* MakeLabelButton(UWidgetTree* Tree, const TCHAR* Name, bool bPrimary, const FName& Leading, float GlyphSize, const FString& Label,
+		float FontSize, const FMargin& Padding, float Height, const FName& Trailing, UTextBlock*& OutLabel, USizeBox*& OutLabelBox)
+	{
+		OutLabel = nullptr;
+		OutLabelBox = nullptr;
+		UButton* Button = Tree->ConstructWidget<UButton>(UButton::StaticClass(), FName(Name));
+		USizeBox* HeightBox = Tree->ConstructWidget<USizeBox>(USizeBox::StaticClass(), NAME_None);
+		UHorizontalBox* Row = Tree->ConstructWidget<UHorizontalBox>(UHorizontalBox::StaticClass(), NAME_None);
+		OutLabel = Tree->ConstructWidget<UTextBlock>(UTextBlock::StaticClass(), FName(*(FString(Name) + TEXT("Label"))));
+		OutLabelBox = Tree->ConstructWidget<USizeBox>(USizeBox::StaticClass(), NAME_None);
+		if (!Button || !HeightBox || !Row || !OutLabel || !OutLabelBox)
+		{
+			return Button;
+		}
+		const FLinearColor Ink = bPrimary ? FStyle::OnAccent() : FStyle::Text2();
+		Button->SetStyle(bPrimary ? FStyle::PrimaryButtonStyle(FStyle::ControlRadius) : FStyle::OutlinedButtonStyle(FStyle::ControlRadius));
+		Button->AddChild(HeightBox);
+		if (UButtonSlot* Slot = Cast<UButtonSlot>(HeightBox->Slot))
+		{
+			Slot->SetPadding(Padding);
+		}
+		HeightBox->SetHeightOverride(Height);
+		HeightBox->AddChild(Row);
+		if (!Leading.IsNone())
+		{
+			UVornicNewPortalGlyphIcon* Icon = Tree->ConstructWidget<UVornicNewPortalGlyphIcon>(UVornicNewPortalGlyphIcon::StaticClass(), NAME_None);
+			if (Icon)
+			{
+				Icon->SetGlyph(Leading, GlyphSize);
+				Icon->SetColorAndOpacity(FSlateColor(Ink));
+				UVornicNewPortalWidget::AddTo(Row, Icon, HAlign_Center, VAlign_Center);
+			}
+		}
+		OutLabel->SetText(FText::FromString(Label));
+		OutLabel->SetFont(FStyle::Font(FontSize, TEXT("Bold")));
+		OutLabel->SetColorAndOpacity(FSlateColor(Ink));
+		OutLabelBox->AddChild(OutLabel);
+		UVornicNewPortalWidget::AddTo(Row, OutLabelBox, HAlign_Center, VAlign_Center);
+		if (!Trailing.IsNone())
+		{
+			UVornicNewPortalGlyphIcon* Icon = Tree->ConstructWidget<UVornicNewPortalGlyphIcon>(UVornicNewPortalGlyphIcon::StaticClass(), NAME_None);
+			if (Icon)
+			{
+				Icon->SetGlyph(Trailing, 13.f);
+				Icon->SetColorAndOpacity(FSlateColor(Ink));
+				UVornicNewPortalWidget::AddTo(Row, Icon, HAlign_Center, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
+			}
+		}
+		return Button;
+	}
+
+	// Sets a labelled button's text; the gap between glyph and label exists only with a label.
+	void SetButtonLabel(UTextBlock* LabelBlock, const FString& Label)
+	{
+		if (!LabelBlock)
+		{
+			return;
+		}
+		LabelBlock->SetText(FText::FromString(Label));
+		if (UPanelSlot* Slot = LabelBlock->GetParent() ? LabelBlock->GetParent()->Slot : nullptr)
+		{
+			if (UHorizontalBoxSlot* BoxSlot = Cast<UHorizontalBoxSlot>(Slot))
+			{
+				BoxSlot->SetPadding(Label.IsEmpty() ? FMargin(0.f) : FMargin(8.f, 0.f, 0.f, 0.f));
+			}
+		}
+	}
+}
+
+void UVornicNewPortalDesktopToolbar::BuildNormal()
 {
 	using namespace VornicNewPortalToolbarImpl;
 	UVerticalBox* Root = NewWidget<UVerticalBox>(TEXT("LibraryToolbar"));
-	TitleBox = NewWidget<UVerticalBox>(TEXT("ToolbarTitleBox"));
 	TitleHostTop = NewWidget<UVerticalBox>(TEXT("ToolbarTitleHostTop"));
+	UHorizontalBox* Row = NewWidget<UHorizontalBox>(TEXT("ToolbarRow"));
 	TitleHostInline = NewWidget<UHorizontalBox>(TEXT("ToolbarTitleHostInline"));
-	UHorizontalBox* TitleRow = NewWidget<UHorizontalBox>(TEXT("ToolbarTitleRow"));
-	TitleText = NewHeading(Title, 24.f, FStyle::Text(), TEXT("ToolbarTitle"));
-	CountText = NewText(CountLabel, 12.f, FStyle::Text5(), TEXT("Regular"), TEXT("ToolbarCount"));
+	TitleBox = NewWidget<UVerticalBox>(TEXT("ToolbarTitleBox"));
+	TitleText = NewHeading(Title, 22.f, FStyle::Text(), TEXT("ToolbarTitle"));
 	BreadcrumbBox = NewWidget<UHorizontalBox>(TEXT("ToolbarBreadcrumb"));
-	if (!Root || !TitleBox || !TitleHostTop || !TitleHostInline || !TitleRow || !TitleText || !CountText || !BreadcrumbBox)
+	CountText = NewText(CountLabel, 12.f, FStyle::Text7(), TEXT("Regular"), TEXT("ToolbarCount"));
+	if (!Root || !TitleHostTop || !Row || !TitleHostInline || !TitleBox || !TitleText || !BreadcrumbBox || !CountText)
 	{
 		return;
 	}
 	WidgetTree->RootWidget = Root;
-	AddTo(Root, TitleHostTop);
-	AddTo(TitleBox, BreadcrumbBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 0.f, 4.f));
-	AddTo(TitleRow, TitleText, HAlign_Left, VAlign_Bottom);
-	AddTo(TitleRow, CountText, HAlign_Left, VAlign_Bottom, FMargin(12.f, 0.f, 0.f, 4.f));
-	AddTo(TitleBox, TitleRow);
-
-	UHorizontalBox* Row = NewWidget<UHorizontalBox>(TEXT("ToolbarRow"));
+	TitleHostTop->SetVisibility(ESlateVisibility::Collapsed);
+	AddTo(Root, TitleHostTop, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, 0.f, 10.f));
 	AddTo(Root, Row);
-	AddTo(Row, TitleHostInline, HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
-	AddTo(TitleHostInline, TitleBox, HAlign_Left, VAlign_Center);
 
+	BreadcrumbBox->SetVisibility(ESlateVisibility::Collapsed);
+	AddTo(TitleBox, TitleText);
+	AddTo(TitleBox, BreadcrumbBox, HAlign_Left);
+	AddTo(TitleBox, CountText, HAlign_Fill, VAlign_Fill, FMargin(0.f, 3.f, 0.f, 0.f));
+	AddTo(TitleHostInline, TitleBox, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	AddTo(Row, TitleHostInline, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+
+	// The inline search field.
 	SearchFrameSize = NewWidget<USizeBox>(TEXT("ToolbarSearchFrame"));
-	SearchBox = NewWidget<UEditableTextBox>(TEXT("ToolbarSearch"));
-	if (SearchFrameSize && SearchBox)
+	UBorder* SearchFrame = NewRoundedBorder(FStyle::Surface2(), 11.f, FStyle::Border(0.06f), 1.f, FMargin(14.f, 0.f, 14.f, 0.f));
+	UHorizontalBox* SearchRow = NewWidget<UHorizontalBox>();
+	SearchBox = MakeSearchField(12.f);
+	if (SearchFrameSize && SearchFrame && SearchRow && SearchBox)
 	{
-		SearchFrameSize->SetWidthOverride(240.f);
-		SearchFrameSize->AddChild(SearchBox);
-		SearchBox->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("SearchLibrary"), TEXT("Search library"))));
+		SearchFrameSize->SetWidthOverride(250.f);
+		SearchFrameSize->SetHeightOverride(42.f);
+		FVornicTourAnchors::Register(TEXT("Portal.Search"), SearchFrameSize);
+		SearchFrameSize->AddChild(SearchFrame);
+		SearchFrame->SetVerticalAlignment(VAlign_Center);
+		SearchFrame->AddChild(SearchRow);
+		AddTo(SearchRow, NewIcon(TEXT("search"), 17.f, FStyle::Text7()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 9.f, 0.f));
+		AddTo(SearchRow, SearchBox, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		SearchBox->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopToolbar::HandleSearchTextChanged);
-		AddTo(Row, SearchFrameSize, HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+		AddTo(Row, SearchFrameSize, HAlign_Fill, VAlign_Center, FMargin(16.f, 0.f, 0.f, 0.f));
 	}
 
-	SortButton = NewWidget<UButton>(TEXT("ToolbarSort"));
-	SortLabelText = NewText(SortOrderLabel(SortOrder), 12.f, FStyle::Text(), TEXT("Bold"), TEXT("ToolbarSortLabel"));
-	if (SortButton && SortLabelText)
+	// The sort button inside the dropdown's anchor.
+	SortMenuAnchor = NewWidget<UMenuAnchor>(TEXT("ToolbarSortAnchor"));
+	SortButton = MakeLabelButton(WidgetTree, TEXT("ToolbarSort"), false, TEXT("list-filter"), 15.f, SortLabel(SortOrder), 12.f,
+		FMargin(14.f, 0.f, 14.f, 0.f), 42.f, TEXT("chevron-down"), SortButtonLabel, SortLabelBox);
+	if (SortMenuAnchor && SortButton)
 	{
-		StyleButton(SortButton, FStyle::Surface2(), FStyle::ControlRadius, FStyle::Border(0.1f), 1.f);
-		SortButton->AddChild(SortLabelText);
-		SortButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopToolbar::HandleSortClicked);
-		if (UButtonSlot* Slot = Cast<UButtonSlot>(SortLabelText->Slot))
+		SortMenuAnchor->SetPlacement(MenuPlacement_ComboBox);
+		SortMenuAnchor->OnGetMenuContentEvent.BindUFunction(this, TEXT("HandleGetSortMenu"));
+		SortMenuAnchor->AddChild(SortButton);
+		FVornicTourAnchors::Register(TEXT("Portal.Sort"), SortButton);
+		TWeakObjectPtr<UMenuAnchor> WeakAnchor(SortMenuAnchor);
+		UVornicNewPortalClickProxy::Bind(this, SortButton, [WeakAnchor]()
 		{
-			Slot->SetPadding(FMargin(14.f, 8.f, 14.f, 8.f));
-		}
-		AddTo(Row, SortButton, HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
-	}
-
-	UHorizontalBox* ViewToggle = NewWidget<UHorizontalBox>(TEXT("ToolbarViewToggle"));
-	GridButton = NewWidget<UButton>(TEXT("ToolbarGridView"));
-	ListButton = NewWidget<UButton>(TEXT("ToolbarListView"));
-	GridButtonIcon = NewIcon(TEXT("layout-grid"), 15.f, FStyle::Text(), TEXT("ToolbarGridViewIcon"));
-	ListButtonIcon = NewIcon(TEXT("list"), 15.f, FStyle::Text(), TEXT("ToolbarListViewIcon"));
-	if (ViewToggle && GridButton && ListButton && GridButtonIcon && ListButtonIcon)
-	{
-		GridButton->AddChild(GridButtonIcon);
-		ListButton->AddChild(ListButtonIcon);
-		for (UButton* Button : {GridButton, ListButton})
-		{
-			if (UButtonSlot* Slot = Cast<UButtonSlot>(Button->GetChildAt(0)->Slot))
+			if (UMenuAnchor* Anchor = WeakAnchor.Get())
 			{
-				Slot->SetPadding(FMargin(10.f, 7.f, 10.f, 7.f));
+				Anchor->ToggleOpen(true);
 			}
-			AddTo(ViewToggle, Button, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 2.f, 0.f));
-		}
-		GridButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopToolbar::HandleGridClicked);
-		ListButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopToolbar::HandleListClicked);
-		AddTo(Row, ViewToggle, HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+		});
+		AddTo(Row, SortMenuAnchor, HAlign_Fill, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
+		RelabelSortButton();
 	}
 
-	if (UButton* Link = MakeToolbarAction(this, WidgetTree, TEXT("ToolbarLaunchLink"), TEXT("link"), FString(), false))
+	if (UWidget* Toggle = BuildViewToggle())
 	{
-		Link->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopToolbar::HandleLaunchLinkClicked);
-		AddTo(Row, Link, HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
+		AddTo(Row, Toggle, HAlign_Fill, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
 	}
-	if (UButton* Connect = MakeToolbarAction(this, WidgetTree, TEXT("ToolbarConnect"), TEXT("monitor"), FString(), false))
+	if (UWidget* Divider = NewVerticalRule(0.07f))
 	{
-		Connect->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopToolbar::HandleConnectClicked);
-		AddTo(Row, Connect, HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
+		if (USizeBox* Rule = Cast<USizeBox>(Divider))
+		{
+			Rule->SetHeightOverride(30.f);
+		}
+		AddTo(Row, Divider, HAlign_Fill, VAlign_Center, FMargin(16.f, 0.f, 16.f, 0.f));
 	}
-	NewCatalogButton = MakeToolbarAction(this, WidgetTree, TEXT("ToolbarNewCatalog"), TEXT("folder"), FString(), false);
-	if (NewCatalogButton)
+
+	auto MakeIconAction = [this](const TCHAR* Name, const FName& Glyph, float Size, float GlyphSize, const FString& Tip) -> UVornicNewPortalIconButton*
 	{
-		NewCatalogButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopToolbar::HandleNewCatalogClicked);
-		NewCatalogButton->SetVisibility(FStyle::CatalogsEnabled() ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
-		AddTo(Row, NewCatalogButton, HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
+		UVornicNewPortalIconButton* Button = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), Name);
+		if (Button)
+		{
+			Button->Configure(Glyph, EVornicNewPortalIconButtonVariant::Outlined, Size, GlyphSize, Tip);
+		}
+		return Button;
+	};
+	LaunchUrlButton = MakeIconAction(TEXT("ToolbarLaunchUrl"), TEXT("link"), 42.f, 19.f, VornicNewPortalLoc(TEXT("LaunchURL"), TEXT("Launch URL")));
+	if (LaunchUrlButton)
+	{
+		FVornicTourAnchors::Register(TEXT("Portal.LaunchLink"), LaunchUrlButton);
+		LaunchUrlButton->OnClicked.AddWeakLambda(this, [this]() { OnLaunchUrlClicked.Broadcast(); });
+		AddTo(Row, LaunchUrlButton, HAlign_Fill, VAlign_Center);
 	}
-	AddModelButton = MakeToolbarAction(this, WidgetTree, TEXT("ToolbarAddModel"), TEXT("plus"),
-		VornicNewPortalLoc(TEXT("AddModel"), TEXT("Add Model")), true);
+	ConnectButton = MakeIconAction(TEXT("ToolbarConnect"), TEXT("monitor"), 42.f, 19.f,
+		VornicNewPortalLoc(TEXT("ConnectToComputer"), TEXT("Connect to Computer")));
+	if (ConnectButton)
+	{
+		ConnectButton->OnClicked.AddWeakLambda(this, [this]() { OnConnectComputerClicked.Broadcast(); });
+		AddTo(Row, ConnectButton, HAlign_Fill, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
+	}
+	if (FStyle::CatalogsEnabled())
+	{
+		NewCatalogButton = MakeIconAction(TEXT("ToolbarNewCatalog"), TEXT("folder-plus"), 42.f, 20.f, VornicNewPortalLoc(TEXT("NewCatalog"), TEXT("New catalog")));
+		if (NewCatalogButton)
+		{
+			NewCatalogButton->OnClicked.AddWeakLambda(this, [this]() { OnNewCatalogClicked.Broadcast(); });
+			AddTo(Row, NewCatalogButton, HAlign_Fill, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
+		}
+	}
+	USizeBox* AddLabelBox = nullptr;
+	AddModelButton = MakeLabelButton(WidgetTree, TEXT("ToolbarAddModel"), true, TEXT("plus"), 18.f, FString(), 13.f, FMargin(20.f, 0.f, 20.f, 0.f),
+		42.f, NAME_None, AddModelLabel, AddLabelBox);
 	if (AddModelButton)
 	{
-		AddModelButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopToolbar::HandleAddModelClicked);
-		AddTo(Row, AddModelButton, HAlign_Right, VAlign_Center);
-	}
-
-	SetAddEnabled(bAddModelEnabled, bNewCatalogEnabled);
-	RestyleViewButtons();
-	ApplyBreadcrumb();
-	ApplySortLabel();
-}
-
-void UVornicNewPortalDesktopToolbar::RestyleViewButtons()
-{
-	const bool bGrid = ViewMode == EVornicNewPortalViewMode::Grid;
-	StyleButton(GridButton, bGrid ? FStyle::Surface3() : FLinearColor::Transparent, 8.f, bGrid ? FStyle::Border(0.12f) : FLinearColor::Transparent,
-		bGrid ? 1.f : 0.f);
-	StyleButton(ListButton, bGrid ? FLinearColor::Transparent : FStyle::Surface3(), 8.f, bGrid ? FLinearColor::Transparent : FStyle::Border(0.12f),
-		bGrid ? 0.f : 1.f);
-	if (GridButtonIcon)
-	{
-		GridButtonIcon->SetColorAndOpacity(FSlateColor(bGrid ? FStyle::Text() : FStyle::Text5()));
-	}
-	if (ListButtonIcon)
-	{
-		ListButtonIcon->SetColorAndOpacity(FSlateColor(bGrid ? FStyle::Text5() : FStyle::Text()));
-	}
-}
-
-void UVornicNewPortalDesktopToolbar::ApplySortLabel()
-{
-	if (SortLabelText)
-	{
-		FString Label = SortOrderLabel(SortOrder);
-		if (Grouping != 0)
+		SetButtonLabel(AddModelLabel, VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model")));
+		FVornicTourAnchors::Register(TEXT("Portal.AddModel"), AddModelButton);
+		UVornicNewPortalClickProxy::Bind(this, AddModelButton, [WeakThis = TWeakObjectPtr<UVornicNewPortalDesktopToolbar>(this)]()
 		{
-			Label += TEXT(" \u00B7 ") + GroupingLabel(Grouping);
-		}
-		SortLabelText->SetText(FText::FromString(Label));
+			if (UVornicNewPortalDesktopToolbar* Self = WeakThis.Get())
+			{
+				Self->OnAddModelClicked.Broadcast();
+			}
+		});
+		AddTo(Row, AddModelButton, HAlign_Fill, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
 	}
 }
 
-void UVornicNewPortalDesktopToolbar::ApplyBreadcrumb()
+void UVornicNewPortalDesktopToolbar::BuildCompact()
 {
-	if (!BreadcrumbBox)
+	UHorizontalBox* Row = NewWidget<UHorizontalBox>(TEXT("LibraryToolbar"));
+	if (!Row)
+	{
+		return;
+	}
+	WidgetTree->RootWidget = Row;
+	SearchMenuAnchor = NewWidget<UMenuAnchor>(TEXT("ToolbarSearchAnchor"));
+	SearchToggleButton = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("ToolbarSearchToggle"));
+	if (SearchMenuAnchor && SearchToggleButton)
+	{
+		SearchToggleButton->Configure(TEXT("search"), EVornicNewPortalIconButtonVariant::Outlined, 36.f, 17.f, VornicNewPortalLoc(TEXT("Search"), TEXT("Search")));
+		FVornicTourAnchors::Register(TEXT("Portal.Search"), SearchToggleButton);
+		SearchMenuAnchor->SetPlacement(MenuPlacement_BelowRightAnchor);
+		SearchMenuAnchor->OnGetMenuContentEvent.BindUFunction(this, TEXT("HandleGetSearchMenu"));
+		SearchMenuAnchor->OnMenuOpenChanged.AddDynamic(this, &UVornicNewPortalDesktopToolbar::HandleSearchMenuOpenChanged);
+		SearchMenuAnchor->AddChild(SearchToggleButton);
+		TWeakObjectPtr<UMenuAnchor> WeakAnchor(SearchMenuAnchor);
+		SearchToggleButton->OnClicked.AddWeakLambda(this, [WeakAnchor]()
+		{
+			if (UMenuAnchor* Anchor = WeakAnchor.Get())
+			{
+				Anchor->ToggleOpen(true);
+			}
+		});
+		AddTo(Row, SearchMenuAnchor, HAlign_Fill, VAlign_Center);
+	}
+	if (UWidget* Toggle = BuildViewToggle())
+	{
+		AddTo(Row, Toggle, HAlign_Fill, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
+	}
+	LaunchUrlButton = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("ToolbarLaunchUrl"));
+	if (LaunchUrlButton)
+	{
+		LaunchUrlButton->Configure(TEXT("link"), EVornicNewPortalIconButtonVariant::Outlined, 38.f, 17.f, VornicNewPortalLoc(TEXT("LaunchURL"), TEXT("Launch URL")));
+		FVornicTourAnchors::Register(TEXT("Portal.LaunchLink"), LaunchUrlButton);
+		LaunchUrlButton->OnClicked.AddWeakLambda(this, [this]() { OnLaunchUrlClicked.Broadcast(); });
+		AddTo(Row, LaunchUrlButton, HAlign_Fill, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
+	}
+	ConnectButton = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("ToolbarConnect"));
+	if (ConnectButton)
+	{
+		ConnectButton->Configure(TEXT("monitor"), EVornicNewPortalIconButtonVariant::Outlined, 38.f, 17.f,
+			VornicNewPortalLoc(TEXT("ConnectToComputer"), TEXT("Connect to Computer")));
+		ConnectButton->OnClicked.AddWeakLambda(this, [this]() { OnConnectComputerClicked.Broadcast(); });
+		AddTo(Row, ConnectButton, HAlign_Fill, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
+	}
+}
+
+UWidget* UVornicNewPortalDesktopToolbar::BuildViewToggle()
+{
+	USizeBox* Box = NewWidget<USizeBox>(TEXT("ToolbarViewToggle"));
+	UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 11.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(3.f));
+	UHorizontalBox* Segments = NewWidget<UHorizontalBox>();
+	GridButton = NewWidget<UButton>(TEXT("ToolbarGridView"));
+	ListButton = NewWidget<UButton>(TEXT("ToolbarListView"));
+	const float GlyphSize = bCompactShell ? 15.f : 17.f;
+	GridButtonIcon = NewIcon(TEXT("layout-grid"), GlyphSize, FVornicNewPortalStyle::Text6(), TEXT("ToolbarGridViewIcon"));
+	ListButtonIcon = NewIcon(TEXT("list"), GlyphSize, FVornicNewPortalStyle::Text6(), TEXT("ToolbarListViewIcon"));
+	if (!Box || !Frame || !Segments || !GridButton || !ListButton || !GridButtonIcon || !ListButtonIcon)
+	{
+		return Box;
+	}
+	Box->SetHeightOverride(bCompactShell ? 36.f : 42.f);
+	FVornicTourAnchors::Register(TEXT("Portal.ViewMode"), Box);
+	Box->AddChild(Frame);
+	Frame->AddChild(Segments);
+	const FMargin Padding = bCompactShell ? FMargin(9.f, 6.f, 9.f, 6.f) : FMargin(11.f, 8.f, 11.f, 8.f);
+	auto AddSegment = [&](UButton* Button, UVornicNewPortalGlyphIcon* Icon, const FString& Tip)
+	{
+		Button->SetStyle(FVornicNewPortalStyle::GhostButtonStyle(8.f));
+		Button->SetToolTipText(FText::FromString(Tip));
+		Button->AddChild(Icon);
+		if (UButtonSlot* Slot = Cast<UButtonSlot>(Icon->Slot))
+		{
+			Slot->SetPadding(Padding);
+			Slot->SetHorizontalAlignment(HAlign_Center);
+			Slot->SetVerticalAlignment(VAlign_Center);
+		}
+		AddTo(Segments, Button);
+	};
+	AddSegment(GridButton, GridButtonIcon, VornicNewPortalLoc(TEXT("GridView"), TEXT("Grid view")));
+	AddSegment(ListButton, ListButtonIcon, VornicNewPortalLoc(TEXT("ListView"), TEXT("List view")));
+	GridButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopToolbar::HandleGridClicked);
+	ListButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopToolbar::HandleListClicked);
+	ApplyViewToggleStyles();
+	return Box;
+}
+
+void UVornicNewPortalDesktopToolbar::ApplyViewToggleStyles()
+{
+	using FStyle = FVornicNewPortalStyle;
+	const bool bGrid = ViewMode == EVornicNewPortalViewMode::Grid;
+	auto Style = [](UButton* Button, UVornicNewPortalGlyphIcon* Icon, bool bActive)
+	{
+		if (!Button || !Icon)
+		{
+			return;
+		}
+		Button->SetStyle(bActive ? FStyle::ButtonStyle(FStyle::Surface4(), FStyle::Surface4(), FStyle::Surface4(), 8.f, FLinearColor::Transparent,
+									   FLinearColor::Transparent, 0.f)
+								 : FStyle::GhostButtonStyle(8.f));
+		Icon->SetColorAndOpacity(FSlateColor(bActive ? FStyle::Accent() : FStyle::Text6()));
+	};
+	Style(GridButton, GridButtonIcon, bGrid);
+	Style(ListButton, ListButtonIcon, !bGrid);
+}
+
+void UVornicNewPortalDesktopToolbar::RelabelSortButton()
+{
+	using namespace VornicNewPortalToolbarImpl;
+	if (!SortButton)
+	{
+		return;
+	}
+	if (DensityStage >= 2)
+	{
+		SetButtonLabel(SortButtonLabel, FString());
+		if (SortLabelBox)
+		{
+			SortLabelBox->SetMinDesiredWidth(0.f);
+		}
+		return;
+	}
+	SetButtonLabel(SortButtonLabel, SortLabel(SortOrder));
+	if (SortLabelBox)
+	{
+		SortLabelBox->SetMinDesiredWidth(WidestText(AllSortLabels(), FStyle::Font(12.f, TEXT("Bold"))));
+	}
+}
+
+FString UVornicNewPortalDesktopToolbar::GetSortButtonLabel() const
+{
+	return SortButtonLabel ? SortButtonLabel->GetText().ToString() : FString();
+}
+
+FString UVornicNewPortalDesktopToolbar::GetAddModelLabel() const
+{
+	return AddModelLabel ? AddModelLabel->GetText().ToString() : FString();
+}
+
+void UVornicNewPortalDesktopToolbar::SetTitle(const FString& InTitle)
+{
+	Title = InTitle;
+	if (TitleText)
+	{
+		TitleText->SetText(FText::FromString(Title));
+	}
+}
+
+void UVornicNewPortalDesktopToolbar::SetCountLabel(const FString& Label)
+{
+	CountLabel = Label;
+	if (CountText)
+	{
+		CountText->SetText(FText::FromString(Label));
+	}
+}
+
+void UVornicNewPortalDesktopToolbar::SetBreadcrumb(const TArray<FString>& Path, const FString& RootLabel)
+{
+	Breadcrumb = Path;
+	if (!TitleText || !BreadcrumbBox)
 	{
 		return;
 	}
 	BreadcrumbBox->ClearChildren();
-	if (Breadcrumb.IsEmpty())
+	if (Path.IsEmpty())
 	{
+		TitleText->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
 		BreadcrumbBox->SetVisibility(ESlateVisibility::Collapsed);
-		if (TitleText)
-		{
-			TitleText->SetText(FText::FromString(Title));
-		}
 		return;
 	}
+	TitleText->SetVisibility(ESlateVisibility::Collapsed);
 	BreadcrumbBox->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
-	// Entry 0 is the library root; entry N the Nth opened catalog. The last one is the current one.
-	TArray<FString> Entries;
-	Entries.Add(BreadcrumbRoot);
-	Entries.Append(Breadcrumb);
-	for (int32 Index = 0; Index < Entries.Num(); ++Index)
+	TWeakObjectPtr<UVornicNewPortalDesktopToolbar> WeakThis(this);
+	auto AddClickable = [&](const FString& Text, int32 Index)
 	{
-		const bool bLast = Index == Entries.Num() - 1;
-		UButton* Button = NewWidget<UButton>(*FString::Printf(TEXT("Breadcrumb%d"), Index));
-		UTextBlock* Text = NewText(Entries[Index], 12.f, bLast ? FStyle::Text() : FStyle::Text5(), TEXT("Bold"));
-		if (!Button || !Text)
+		UTextBlock* Label = nullptr;
+		UButton* Crumb = MakeTextButton(nullptr, Text, Label);
+		if (!Crumb || !Label)
 		{
-			continue;
+			return;
 		}
-		StyleButton(Button, FLinearColor::Transparent, 6.f);
-		Button->AddChild(Text);
-		AddTo(BreadcrumbBox, Button, HAlign_Left, VAlign_Center);
-		if (!bLast)
+		Crumb->SetStyle(FVornicNewPortalStyle::GhostButtonStyle(8.f));
+		Label->SetFont(FVornicNewPortalStyle::Font(13.f, TEXT("Bold")));
+		Label->SetColorAndOpacity(FSlateColor(FVornicNewPortalStyle::Text4()));
+		if (UButtonSlot* Slot = Cast<UButtonSlot>(Label->Slot))
 		{
-			TWeakObjectPtr<UVornicNewPortalDesktopToolbar> WeakThis(this);
-			UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Index]()
+			Slot->SetPadding(FMargin(4.f));
+		}
+		UVornicNewPortalClickProxy::Bind(this, Crumb, [WeakThis, Index]()
+		{
+			if (UVornicNewPortalDesktopToolbar* Self = WeakThis.Get())
 			{
-				if (UVornicNewPortalDesktopToolbar* Self = WeakThis.Get())
-				{
-					Self->OnBreadcrumbClicked.Broadcast(Index);
-				}
-			});
-			AddTo(BreadcrumbBox, NewText(TEXT("\u203A"), 12.f, FStyle::Text6()), HAlign_Left, VAlign_Center, FMargin(4.f, 0.f));
-		}
-	}
-	if (TitleText)
+				Self->OnBreadcrumbClicked.Broadcast(Index);
+			}
+		});
+		AddTo(BreadcrumbBox, Crumb, HAlign_Fill, VAlign_Center);
+	};
+	AddClickable(RootLabel.IsEmpty() ? VornicNewPortalLoc(TEXT("Owned"), TEXT("Owned")) : RootLabel, 0);
+	for (int32 Index = 0; Index < Path.Num(); ++Index)
 	{
-		TitleText->SetText(FText::FromString(Breadcrumb.Last()));
+		AddTo(BreadcrumbBox, NewIcon(TEXT("chevron-right"), 12.f, FVornicNewPortalStyle::Text8()), HAlign_Fill, VAlign_Center, FMargin(3.f, 0.f, 3.f, 0.f));
+		if (Index == Path.Num() - 1)
+		{
+			AddTo(BreadcrumbBox, NewText(Path[Index], 13.f, FVornicNewPortalStyle::Accent(), TEXT("Bold")), HAlign_Fill, VAlign_Center,
+				FMargin(4.f, 0.f, 4.f, 0.f));
+		}
+		else
+		{
+			AddClickable(Path[Index], Index + 1);
+		}
 	}
 }
 
 void UVornicNewPortalDesktopToolbar::SetViewMode(EVornicNewPortalViewMode Mode)
 {
 	ViewMode = Mode;
-	RestyleViewButtons();
+	ApplyViewToggleStyles();
 }
 
-void UVornicNewPortalDesktopToolbar::SetSortOrder(int32 Code)
+void UVornicNewPortalDesktopToolbar::SetAddEnabled(bool bAddEnabled, bool bNewCatalogEnabled)
 {
-	SortOrder = Code;
-	ApplySortLabel();
+	if (AddModelButton)
+	{
+		AddModelButton->SetIsEnabled(bAddEnabled);
+	}
+	if (NewCatalogButton)
+	{
+		NewCatalogButton->SetIsEnabled(bNewCatalogEnabled);
+	}
 }
 
-void UVornicNewPortalDesktopToolbar::SetGrouping(int32 Code)
+void UVornicNewPortalDesktopToolbar::SetSortOrder(int32 Order)
 {
-	Grouping = Code;
-	ApplySortLabel();
+	SortOrder = FMath::Clamp(Order, 0, VornicNewPortalSort::MaxSortOrder);
+	if (DensityStage <= 1)
+	{
+		RelabelSortButton();
+	}
+}
+
+void UVornicNewPortalDesktopToolbar::SetGrouping(int32 InGrouping)
+{
+	Grouping = FMath::Clamp(InGrouping, 0, VornicNewPortalSort::MaxGrouping);
 }
 
 void UVornicNewPortalDesktopToolbar::ClearSearch()
 {
-	SearchText.Reset();
+	SearchQuery.Reset();
 	if (SearchBox)
 	{
 		TGuardValue<bool> Guard(bWritingSearch, true);
 		SearchBox->SetText(FText::GetEmpty());
 	}
+	OnSearchChanged.Broadcast(FString());
 }
 
-void UVornicNewPortalDesktopToolbar::SetAddEnabled(bool bModel, bool bCatalog)
+void UVornicNewPortalDesktopToolbar::ApplySortChoice(int32 Order)
 {
-	bAddModelEnabled = bModel;
-	bNewCatalogEnabled = bCatalog;
-	if (AddModelButton)
-	{
-		AddModelButton->SetIsEnabled(bModel);
-	}
-	if (NewCatalogButton)
-	{
-		NewCatalogButton->SetIsEnabled(bCatalog);
-	}
-}
-
-void UVornicNewPortalDesktopToolbar::SetTitle(const FString& Text)
-{
-	Title = Text;
-	if (TitleText && Breadcrumb.IsEmpty())
-	{
-		TitleText->SetText(FText::FromString(Text));
-	}
-}
-
-void UVornicNewPortalDesktopToolbar::SetBreadcrumb(const TArray<FString>& Entries, const FString& RootText)
-{
-	if (Entries == Breadcrumb && RootText == BreadcrumbRoot)
+	if (Order == SortOrder)
 	{
 		return;
 	}
-	Breadcrumb = Entries;
-	BreadcrumbRoot = RootText;
-	ApplyBreadcrumb();
+	SetSortOrder(Order);
+	OnSortOrderChanged.Broadcast(SortOrder);
 }
 
-void UVornicNewPortalDesktopToolbar::SetCountLabel(const FString& Text)
+void UVornicNewPortalDesktopToolbar::ApplyGroupingChoice(int32 InGrouping)
 {
-	CountLabel = Text;
-	if (CountText)
+	if (InGrouping == Grouping)
 	{
-		CountText->SetText(FText::FromString(Text));
-	}
-}
-
-void UVornicNewPortalDesktopToolbar::SetTitleStacked(bool bStacked)
-{
-	if (bStacked == bTitleStacked || !TitleBox)
-	{
-		bTitleStacked = bStacked;
 		return;
 	}
-	bTitleStacked = bStacked;
-	TitleBox->RemoveFromParent();
-	AddTo(bStacked ? static_cast<UPanelWidget*>(TitleHostTop) : static_cast<UPanelWidget*>(TitleHostInline), TitleBox, HAlign_Left, VAlign_Center);
-}
-
-void UVornicNewPortalDesktopToolbar::TypeSearch(const FString& Text)
-{
-	if (SearchBox)
-	{
-		SearchBox->SetText(FText::FromString(Text));
-	}
-	else
-	{
-		HandleSearchTextChanged(FText::FromString(Text));
-	}
-}
-
-void UVornicNewPortalDesktopToolbar::ChooseSortOrder(int32 Code)
-{
-	SetSortOrder(Code);
-	OnSortOrderChanged.Broadcast(Code);
-}
-
-void UVornicNewPortalDesktopToolbar::ChooseGrouping(int32 Code)
-{
-	SetGrouping(Code);
-	OnGroupingChanged.Broadcast(Code);
+	SetGrouping(InGrouping);
+	OnGroupingChanged.Broadcast(Grouping);
 }
 
 void UVornicNewPortalDesktopToolbar::HandleSearchTextChanged(const FText& Text)
@@ -375,29 +611,317 @@ void UVornicNewPortalDesktopToolbar::HandleSearchTextChanged(const FText& Text)
 	{
 		return;
 	}
-	SearchText = Text.ToString();
-	OnSearchChanged.Broadcast(SearchText);
+	if (bCompactShell)
+	{
+		SearchQuery = Text.ToString();
+	}
+	OnSearchChanged.Broadcast(Text.ToString());
 }
 
 void UVornicNewPortalDesktopToolbar::HandleGridClicked()
 {
-	SetViewMode(EVornicNewPortalViewMode::Grid);
-	OnViewModeChanged.Broadcast(EVornicNewPortalViewMode::Grid);
+	// Either segment flips the view, so a click on the active one switches too.
+	SetViewMode(ViewMode == EVornicNewPortalViewMode::Grid ? EVornicNewPortalViewMode::List : EVornicNewPortalViewMode::Grid);
+	OnViewModeChanged.Broadcast(ViewMode);
 }
 
 void UVornicNewPortalDesktopToolbar::HandleListClicked()
 {
-	SetViewMode(EVornicNewPortalViewMode::List);
-	OnViewModeChanged.Broadcast(EVornicNewPortalViewMode::List);
+	HandleGridClicked();
 }
 
-void UVornicNewPortalDesktopToolbar::HandleSortClicked()
+void UVornicNewPortalDesktopToolbar::HandleSearchMenuOpenChanged(bool bOpen)
 {
-	// Without a menu yet, each press moves to the next sort order.
-	ChooseSortOrder((SortOrder + 1) % (VornicNewPortalSort::MaxSortOrder + 1));
+	if (SearchToggleButton)
+	{
+		SearchToggleButton->SetActive(bOpen);
+	}
 }
 
-void UVornicNewPortalDesktopToolbar::HandleAddModelClicked() { OnAddModelClicked.Broadcast(); }
-void UVornicNewPortalDesktopToolbar::HandleNewCatalogClicked() { OnNewCatalogClicked.Broadcast(); }
-void UVornicNewPortalDesktopToolbar::HandleLaunchLinkClicked() { OnLaunchLinkClicked.Broadcast(); }
-void UVornicNewPortalDesktopToolbar::HandleConnectClicked() { OnConnectClicked.Broadcast(); }
+void UVornicNewPortalDesktopToolbar::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
+{
+	Super::NativeTick(MyGeometry, InDeltaTime);
+	if (bCompactShell)
+	{
+		return;
+	}
+	if (TitleBox && TitleHostInline)
+	{
+		UpdateTitleStacking(TitleHostInline->GetCachedGeometry().GetLocalSize().X, TitleBox->GetDesiredSize().X);
+	}
+	UpdateDensityForWidth(MyGeometry.GetLocalSize().X);
+}
+
+void UVornicNewPortalDesktopToolbar::UpdateTitleStacking(float InlineWidth, float TitleDesiredWidth)
+{
+	if (bCompactShell || !TitleBox || !TitleHostInline || InlineWidth <= 0.f || TitleDesiredWidth <= 0.f)
+	{
+		return;
+	}
+	if (!bTitleStacked && TitleDesiredWidth - 1.f > InlineWidth)
+	{
+		SetTitleStacked(true);
+	}
+	else if (bTitleStacked && InlineWidth > TitleDesiredWidth + 40.f)
+	{
+		SetTitleStacked(false);
+	}
+}
+
+void UVornicNewPortalDesktopToolbar::SetTitleStacked(bool bStacked)
+{
+	if (bStacked == bTitleStacked || !TitleBox || !TitleHostTop || !TitleHostInline)
+	{
+		return;
+	}
+	bTitleStacked = bStacked;
+	TitleBox->RemoveFromParent();
+	if (bStacked)
+	{
+		AddTo(TitleHostTop, TitleBox);
+		TitleHostTop->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
+	}
+	else
+	{
+		AddTo(TitleHostInline, TitleBox, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+		TitleHostTop->SetVisibility(ESlateVisibility::Collapsed);
+	}
+}
+
+int32 UVornicNewPortalDesktopToolbar::DensityStageFor(float Width, int32 CurrentStage)
+{
+	if (Width < 840.f)
+	{
+		return 2;
+	}
+	if (Width < 960.f)
+	{
+		return CurrentStage >= 2 && Width < 880.f ? 2 : 1;
+	}
+	return CurrentStage >= 1 && Width < 1000.f ? 1 : 0;
+}
+
+void UVornicNewPortalDesktopToolbar::UpdateDensityForWidth(float Width)
+{
+	if (bCompactShell || Width <= 0.f || FMath::Abs(Width - LastLayoutWidth) <= 0.5f)
+	{
+		return;
+	}
+	LastLayoutWidth = Width;
+	const int32 Target = DensityStageFor(Width, DensityStage);
+	if (Target != DensityStage)
+	{
+		ApplyDensityStage(Target);
+	}
+}
+
+void UVornicNewPortalDesktopToolbar::ApplyDensityStage(int32 Stage)
+{
+	using namespace VornicNewPortalToolbarImpl;
+	DensityStage = Stage;
+	if (AddModelButton)
+	{
+		SetButtonLabel(AddModelLabel, Stage >= 1 ? FString() : VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model")));
+	}
+	if (SearchFrameSize)
+	{
+		SearchFrameSize->SetWidthOverride(Stage >= 2 ? 160.f : 250.f);
+	}
+	RelabelSortButton();
+}
+
+UWidget* UVornicNewPortalDesktopToolbar::MakeChoiceRow(const FString& Label, bool bSelected, bool bPopup, TFunction<void()> Action)
+{
+	using FStyle = FVornicNewPortalStyle;
+	UOverlay* Row = NewWidget<UOverlay>();
+	UButton* Target = NewWidget<UButton>();
+	const float Radius = bPopup ? 9.f : 8.f;
+	UBorder* Visible = NewRoundedBorder(bPopup && bSelected ? FStyle::AccentA(0.1f) : FLinearColor::Transparent, Radius, FLinearColor::Transparent, 0.f,
+		FMargin(11.f, 9.f, 11.f, 9.f));
+	UHorizontalBox* Content = NewWidget<UHorizontalBox>();
+	const FLinearColor Ink = bPopup ? (bSelected ? FStyle::Accent() : FStyle::Text2()) : (bSelected ? FStyle::Text1() : FStyle::Text4());
+	UTextBlock* Text = NewText(Label, 12.f, Ink, TEXT("Bold"));
+	if (!Row || !Target || !Visible || !Content || !Text)
+	{
+		return Row;
+	}
+	Target->SetStyle(FStyle::GhostButtonStyle(Radius));
+	UVornicNewPortalClickProxy::Bind(this, Target, MoveTemp(Action));
+	AddTo(Row, Target);
+	Visible->SetVisibility(ESlateVisibility::HitTestInvisible);
+	Visible->AddChild(Content);
+	AddTo(Content, Text, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	if (bSelected)
+	{
+		AddTo(Content, NewIcon(TEXT("check"), bPopup ? 14.f : 13.f, FStyle::Accent()), HAlign_Fill, VAlign_Center,
+			FMargin(bPopup ? 12.f : 10.f, 0.f, 0.f, 0.f));
+	}
+	AddTo(Row, Visible);
+	return Row;
+}
+
+void UVornicNewPortalDesktopToolbar::FillChoiceRows(UVerticalBox* Rows, bool bPopup, TFunction<void()> BeforePick)
+{
+	using FStyle = FVornicNewPortalStyle;
+	TWeakObjectPtr<UVornicNewPortalDesktopToolbar> WeakThis(this);
+	for (int32 Order = 0; Order <= VornicNewPortalSort::MaxSortOrder; ++Order)
+	{
+		AddTo(Rows, MakeChoiceRow(SortLabel(Order), Order == SortOrder, bPopup, [WeakThis, Order, BeforePick]()
+		{
+			if (BeforePick)
+			{
+				BeforePick();
+			}
+			if (UVornicNewPortalDesktopToolbar* Self = WeakThis.Get())
+			{
+				Self->ApplySortChoice(Order);
+			}
+		}));
+	}
+	if (USizeBox* Rule = NewVerticalRule(0.08f))
+	{
+		Rule->ClearWidthOverride();
+		Rule->SetHeightOverride(1.5f);
+		AddTo(Rows, Rule, HAlign_Fill, VAlign_Fill, FMargin(4.f, 6.f, 4.f, 6.f));
+	}
+	AddTo(Rows, NewText(VornicNewPortalLoc(TEXT("GroupCaption"), TEXT("GROUP")), 9.f, FStyle::Text7(), TEXT("Black")), HAlign_Fill, VAlign_Fill,
+		FMargin(11.f, 2.f, 11.f, 4.f));
+	for (int32 Choice = 0; Choice <= VornicNewPortalSort::MaxGrouping; ++Choice)
+	{
+		AddTo(Rows, MakeChoiceRow(GroupingLabel(Choice), Choice == Grouping, bPopup, [WeakThis, Choice, BeforePick]()
+		{
+			if (BeforePick)
+			{
+				BeforePick();
+			}
+			if (UVornicNewPortalDesktopToolbar* Self = WeakThis.Get())
+			{
+				Self->ApplyGroupingChoice(Choice);
+			}
+		}));
+	}
+}
+
+UWidget* UVornicNewPortalDesktopToolbar::HandleGetSortMenu()
+{
+	using FStyle = FVornicNewPortalStyle;
+	USizeBox* Root = NewWidget<USizeBox>();
+	UBorder* Panel = NewRoundedBorder(FStyle::Surface2(), 12.f, FStyle::Border(0.12f), 1.f, FMargin(7.f));
+	USizeBox* Limit = NewWidget<USizeBox>();
+	UScrollBox* Scroll = NewWidget<UScrollBox>();
+	UVerticalBox* Rows = NewWidget<UVerticalBox>(nullptr);
+	if (!Root || !Panel || !Limit || !Scroll || !Rows)
+	{
+		return Root;
+	}
+	Root->SetMinDesiredWidth(180.f);
+	Root->AddChild(Panel);
+	Panel->AddChild(Limit);
+	Limit->SetMaxDesiredHeight(VornicNewPortalToolbarImpl::PopupMaxHeight(160.f));
+	Limit->AddChild(Scroll);
+	Scroll->AddChild(Rows);
+	TWeakObjectPtr<UMenuAnchor> WeakAnchor(SortMenuAnchor);
+	FillChoiceRows(Rows, false, [WeakAnchor]()
+	{
+		if (UMenuAnchor* Anchor = WeakAnchor.Get())
+		{
+			Anchor->Close();
+		}
+	});
+	return Root;
+}
+
+UWidget* UVornicNewPortalDesktopToolbar::HandleGetSearchMenu()
+{
+	using FStyle = FVornicNewPortalStyle;
+	USizeBox* Root = NewWidget<USizeBox>();
+	UBorder* Panel = NewRoundedBorder(FStyle::Surface(), 12.f, FStyle::Border(0.12f), 1.f, FMargin(8.f));
+	UVerticalBox* Column = NewWidget<UVerticalBox>();
+	UHorizontalBox* Top = NewWidget<UHorizontalBox>();
+	USizeBox* FieldBox = NewWidget<USizeBox>();
+	UBorder* FieldFrame = NewRoundedBorder(FStyle::Surface3(), 9.f, FStyle::Border(0.08f), 1.f, FMargin(11.f, 0.f, 11.f, 0.f));
+	UHorizontalBox* FieldRow = NewWidget<UHorizontalBox>();
+	UEditableTextBox* Field = MakeSearchField(13.f);
+	UVornicNewPortalIconButton* SortToggle = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass());
+	UVerticalBox* Section = NewWidget<UVerticalBox>();
+	USizeBox* Limit = NewWidget<USizeBox>();
+	UScrollBox* Scroll = NewWidget<UScrollBox>();
+	UVerticalBox* Rows = NewWidget<UVerticalBox>();
+	if (!Root || !Panel || !Column || !Top || !FieldBox || !FieldFrame || !FieldRow || !Field || !SortToggle || !Section || !Limit || !Scroll || !Rows)
+	{
+		return Root;
+	}
+	Root->SetWidthOverride(262.f);
+	Root->AddChild(Panel);
+	Panel->AddChild(Column);
+	AddTo(Column, Top);
+	FieldBox->SetHeightOverride(36.f);
+	FieldBox->AddChild(FieldFrame);
+	FieldFrame->SetVerticalAlignment(VAlign_Center);
+	FieldFrame->AddChild(FieldRow);
+	AddTo(FieldRow, NewIcon(TEXT("search"), 15.f, FStyle::Text6()), HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
+	AddTo(FieldRow, Field, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	AddTo(Top, FieldBox, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	SortToggle->Configure(TEXT("list-filter"), EVornicNewPortalIconButtonVariant::Outlined, 36.f, 16.f, VornicNewPortalLoc(TEXT("Sort"), TEXT("Sort")));
+	AddTo(Top, SortToggle, HAlign_Fill, VAlign_Center, FMargin(7.f, 0.f, 0.f, 0.f));
+
+	Section->SetVisibility(ESlateVisibility::Collapsed);
+	if (USizeBox* Rule = NewVerticalRule(0.06f))
+	{
+		Rule->ClearWidthOverride();
+		Rule->SetHeightOverride(1.5f);
+		AddTo(Section, Rule, HAlign_Fill, VAlign_Fill, FMargin(2.f, 8.f, 2.f, 6.f));
+	}
+	Limit->SetMaxDesiredHeight(VornicNewPortalToolbarImpl::PopupMaxHeight(200.f));
+	Limit->AddChild(Scroll);
+	Scroll->AddChild(Rows);
+	AddTo(Section, Limit);
+	AddTo(Column, Section);
+
+	// The last query comes back without raising a change: the text is set before the binding.
+	Field->SetText(FText::FromString(SearchQuery));
+	Field->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopToolbar::HandleSearchTextChanged);
+	SearchBox = Field;
+
+	TWeakObjectPtr<UVornicNewPortalDesktopToolbar> WeakThis(this);
+	TWeakObjectPtr<UVerticalBox> WeakRows(Rows);
+	TWeakObjectPtr<UVerticalBox> WeakSection(Section);
+	TWeakObjectPtr<UVornicNewPortalIconButton> WeakToggle(SortToggle);
+	SortToggle->OnClicked.AddWeakLambda(this, [WeakThis, WeakRows, WeakSection, WeakToggle]()
+	{
+		UVornicNewPortalDesktopToolbar* Self = WeakThis.Get();
+		UVerticalBox* SectionBox = WeakSection.Get();
+		if (!Self || !SectionBox)
+		{
+			return;
+		}
+		const bool bOpen = SectionBox->GetVisibility() == ESlateVisibility::Collapsed;
+		if (bOpen)
+		{
+			Self->RebuildPopupSortRows(WeakRows.Get(), SectionBox);
+		}
+		SectionBox->SetVisibility(bOpen ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+		if (UVornicNewPortalIconButton* Toggle = WeakToggle.Get())
+		{
+			Toggle->SetActive(bOpen);
+		}
+	});
+	return Root;
+}
+
+void UVornicNewPortalDesktopToolbar::RebuildPopupSortRows(UVerticalBox* Rows, UWidget* Section)
+{
+	if (!Rows)
+	{
+		return;
+	}
+	Rows->ClearChildren();
+	TWeakObjectPtr<UWidget> WeakSection(Section);
+	FillChoiceRows(Rows, true, [WeakSection]()
+	{
+		if (UWidget* SectionWidget = WeakSection.Get())
+		{
+			SectionWidget->SetVisibility(ESlateVisibility::Collapsed);
+		}
+	});
+}

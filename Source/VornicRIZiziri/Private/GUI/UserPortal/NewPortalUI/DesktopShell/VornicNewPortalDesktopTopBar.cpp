@@ -2,205 +2,274 @@
 
 #include "Components/Border.h"
 #include "Components/Button.h"
+#include "Components/ButtonSlot.h"
 #include "Components/HorizontalBox.h"
 #include "Components/Image.h"
 #include "Components/Overlay.h"
 #include "Components/ScrollBox.h"
 #include "Components/SizeBox.h"
-#include "Components/Spacer.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Engine/Texture2D.h"
+#include "GUI/Tour/VornicTourAnchors.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 
-using FStyle = FVornicNewPortalStyle;
+namespace VornicNewPortalTopBarImpl
+{
+	using FStyle = FVornicNewPortalStyle;
+
+	// A size box of Width by Height filled with the border colour at Alpha: a vertical separator.
+	USizeBox* MakeDivider(UWidgetTree* Tree, float Width, float Height, float Alpha)
+	{
+		USizeBox* Box = Tree->ConstructWidget<USizeBox>(USizeBox::StaticClass(), NAME_None);
+		UBorder* Fill = Tree->ConstructWidget<UBorder>(UBorder::StaticClass(), NAME_None);
+		if (Box && Fill)
+		{
+			Box->SetWidthOverride(FMath::Max(Width, 1.5f));
+			Box->SetHeightOverride(FMath::Max(Height, 1.5f));
+			Fill->SetBrush(FStyle::Plain(FStyle::Border(Alpha)));
+			Box->AddChild(Fill);
+		}
+		return Box;
+	}
+}
 
 void UVornicNewPortalDesktopTopBar::BuildLayout()
 {
-	UBorder* Bar = NewWidget<UBorder>(TEXT("TopBar"));
+	using namespace VornicNewPortalTopBarImpl;
+	USizeBox* Root = NewWidget<USizeBox>(TEXT("TopBar"));
+	UOverlay* Layers = NewWidget<UOverlay>();
+	UBorder* Bar = NewWidget<UBorder>(TEXT("TopBarFill"));
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>(TEXT("TopBarRow"));
-	if (!Bar || !Row)
+	if (!Root || !Layers || !Bar || !Row)
 	{
 		return;
 	}
-	WidgetTree->RootWidget = Bar;
-	Bar->SetBrush(FStyle::Plain(FStyle::Surface()));
-	Bar->SetPadding(FMargin(20.f, 10.f, 20.f, 10.f));
+	WidgetTree->RootWidget = Root;
+	Root->SetHeightOverride(64.f);
+	Root->AddChild(Layers);
+	Bar->SetBrush(FStyle::Plain(FStyle::Chrome()));
+	Bar->SetPadding(FMargin(22.f, 0.f, 18.f, 1.5f));
 	Bar->AddChild(Row);
-
-	// Logo: the branding's picture when one is set, else the product name.
-	UOverlay* Logo = NewWidget<UOverlay>(TEXT("TopBarLogo"));
-	LogoIcon = NewWidget<UImage>(TEXT("TopBarLogoImage"));
-	UTextBlock* LogoText = NewHeading(TEXT("Vornic"), 18.f, FStyle::Text(), TEXT("TopBarLogoText"));
-	if (Logo && LogoIcon && LogoText)
+	AddTo(Layers, Bar);
+	if (USizeBox* Rule = MakeDivider(WidgetTree, 1.5f, 1.5f, 0.06f))
 	{
-		AddTo(Logo, LogoText, HAlign_Left, VAlign_Center);
-		AddTo(Logo, LogoIcon, HAlign_Left, VAlign_Center);
-		LogoIcon->SetVisibility(ESlateVisibility::Collapsed);
-		AddTo(Row, Logo, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 28.f, 0.f));
+		Rule->ClearWidthOverride();
+		AddTo(Layers, Rule, HAlign_Fill, VAlign_Bottom);
 	}
 
-	TabsScroll = NewWidget<UScrollBox>(TEXT("TopBarTabsScroll"));
+	BuildLogoBlock(Row);
+
+	ServerBadge = NewWidget<UBorder>(TEXT("ServerBadge"));
+	ServerBadgeText = NewText(ServerName, 11.f, FStyle::Red(), TEXT("Bold"), TEXT("ServerBadgeText"));
+	if (ServerBadge && ServerBadgeText)
+	{
+		ServerBadge->SetBrush(FStyle::Pill(FStyle::RedA(0.14f), FStyle::RedA(0.55f), 1.f));
+		ServerBadge->SetPadding(FMargin(12.f, 4.f, 12.f, 4.f));
+		ServerBadge->AddChild(ServerBadgeText);
+		AddTo(Row, ServerBadge, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 18.f, 0.f));
+		SetServerName(ServerName);
+	}
+	AddTo(Row, MakeDivider(WidgetTree, 1.f, 30.f, 0.07f), HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
+
 	TabsBox = NewWidget<UHorizontalBox>(TEXT("TopBarTabs"));
+	RebuildTabs();
+	TabsScroll = NewWidget<UScrollBox>(TEXT("TopBarTabsScroll"));
 	if (TabsScroll && TabsBox)
 	{
 		TabsScroll->SetOrientation(Orient_Horizontal);
 		TabsScroll->AddChild(TabsBox);
-		AddTo(Row, TabsScroll, HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
+		FVornicTourAnchors::Register(TEXT("Portal.Tabs"), TabsBox);
+		AddTo(Row, TabsScroll, HAlign_Left, VAlign_Fill, FMargin(0.f), 1.f);
 	}
 
-	ServerBadge = NewRoundedBorder(FStyle::Surface3(), 999.f, FStyle::Border(0.1f), 1.f, FMargin(10.f, 4.f, 10.f, 4.f), TEXT("ServerBadge"));
-	ServerBadgeText = NewMonoText(FString(), 10.f, FStyle::Text3(), TEXT("ServerBadgeText"));
-	if (ServerBadge && ServerBadgeText)
+	UHorizontalBox* Actions = NewWidget<UHorizontalBox>(TEXT("TopBarActions"));
+	if (Actions)
 	{
-		ServerBadge->AddChild(ServerBadgeText);
-		ServerBadge->SetVisibility(ESlateVisibility::Collapsed);
-		AddTo(Row, ServerBadge, HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
-	}
-
-	UButton* People = MakeAction(TEXT("PeopleAction"), TEXT("users"), &PeopleUnreadDot);
-	PeopleActionWidget = People;
-	UButton* Notifications = MakeAction(TEXT("NotificationsAction"), TEXT("bell"), &UnreadDot);
-	NotifActionWidget = Notifications;
-	UButton* Settings = MakeAction(TEXT("SettingsAction"), TEXT("settings"), nullptr);
-	UButton* Help = MakeAction(TEXT("HelpAction"), TEXT("circle-help"), nullptr);
-	for (UButton* Action : {People, Notifications, Settings, Help})
-	{
-		AddTo(Row, Action, HAlign_Right, VAlign_Center, FMargin(4.f, 0.f, 4.f, 0.f));
-	}
-	if (People)
-	{
-		People->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopTopBar::HandlePeopleClicked);
-	}
-	if (Notifications)
-	{
-		Notifications->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopTopBar::HandleNotificationsClicked);
-	}
-	if (Settings)
-	{
-		Settings->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopTopBar::HandleSettingsClicked);
-	}
-	if (Help)
-	{
-		Help->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopTopBar::HandleHelpClicked);
-	}
-
-	// Account chip: avatar initial, name and organisation.
-	UButton* Chip = NewWidget<UButton>(TEXT("AccountChip"));
-	UHorizontalBox* ChipRow = NewWidget<UHorizontalBox>(TEXT("AccountChipRow"));
-	UBorder* Avatar = NewRoundedBorder(FStyle::AvatarBg(), 999.f, FLinearColor::Transparent, 0.f, FMargin(0.f), TEXT("AccountAvatar"));
-	USizeBox* AvatarBox = NewWidget<USizeBox>(TEXT("AccountAvatarBox"));
-	UOverlay* AvatarLayers = NewWidget<UOverlay>(TEXT("AccountAvatarLayers"));
-	AvatarInitialText = NewHeading(TEXT("U"), 12.f, FStyle::Text(), TEXT("AccountAvatarInitial"));
-	AvatarImage = NewWidget<UImage>(TEXT("AccountAvatarImage"));
-	UVerticalBox* NameColumn = NewWidget<UVerticalBox>(TEXT("AccountNames"));
-	AccountNameText = NewText(AccountName, 12.f, FStyle::Text(), TEXT("Bold"), TEXT("AccountName"));
-	AccountOrgText = NewText(AccountOrg, 10.f, FStyle::Text5(), TEXT("Regular"), TEXT("AccountOrg"));
-	if (Chip && ChipRow && Avatar && AvatarBox && AvatarLayers && AvatarInitialText && AvatarImage && NameColumn && AccountNameText && AccountOrgText)
-	{
-		StyleButton(Chip, FLinearColor::Transparent, 999.f);
-		Chip->AddChild(ChipRow);
-		AvatarBox->SetWidthOverride(30.f);
-		AvatarBox->SetHeightOverride(30.f);
-		AvatarBox->AddChild(Avatar);
-		Avatar->AddChild(AvatarLayers);
-		AddTo(AvatarLayers, AvatarInitialText, HAlign_Center, VAlign_Center);
-		AddTo(AvatarLayers, AvatarImage, HAlign_Fill, VAlign_Fill);
-		AvatarImage->SetVisibility(ESlateVisibility::Collapsed);
-		AddTo(ChipRow, AvatarBox, HAlign_Left, VAlign_Center, FMargin(4.f, 2.f, 8.f, 2.f));
-		AddTo(NameColumn, AccountNameText);
-		AddTo(NameColumn, AccountOrgText);
-		AddTo(ChipRow, NameColumn, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
-		AddTo(Row, Chip, HAlign_Right, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
-		Chip->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopTopBar::HandleAccountClicked);
-		AccountChipWidget = Chip;
-	}
-
-	UTextBlock* SignInLabel = nullptr;
-	UButton* SignIn = MakeTextButton(TEXT("SignInButton"), VornicNewPortalLoc(TEXT("SignIn"), TEXT("Sign in")), SignInLabel);
-	if (SignIn && SignInLabel)
-	{
-		StyleButton(SignIn, FStyle::Accent(), FStyle::ControlRadius);
-		SignInLabel->SetFont(FStyle::Font(12.f, TEXT("Bold")));
-		SignInLabel->SetColorAndOpacity(FSlateColor(FStyle::OnAccent()));
-		if (UButtonSlot* Slot = Cast<UButtonSlot>(SignInLabel->Slot))
+		AddTo(Row, Actions, HAlign_Fill, VAlign_Center);
+		PeopleActionWidget = BuildActionWithDot(TEXT("users"), VornicNewPortalLoc(TEXT("People"), TEXT("People")), TEXT("PeopleAction"), PeopleUnreadDot, OnPeopleClicked);
+		FVornicTourAnchors::Register(TEXT("Portal.People"), PeopleActionWidget);
+		AddTo(Actions, PeopleActionWidget, HAlign_Fill, VAlign_Center);
+		NotifActionWidget =
+			BuildActionWithDot(TEXT("bell"), VornicNewPortalLoc(TEXT("Notifications"), TEXT("Notifications")), TEXT("NotificationsAction"), UnreadDot,
+				OnNotificationsClicked);
+		FVornicTourAnchors::Register(TEXT("Portal.Notifications"), NotifActionWidget);
+		AddTo(Actions, NotifActionWidget, HAlign_Fill, VAlign_Center);
+		if (UVornicNewPortalIconButton* Settings = BuildActionIcon(TEXT("settings"), VornicNewPortalLoc(TEXT("Settings"), TEXT("Settings")), TEXT("SettingsAction")))
 		{
-			Slot->SetPadding(FMargin(16.f, 8.f, 16.f, 8.f));
+			FVornicTourAnchors::Register(TEXT("Portal.Settings"), Settings);
+			Settings->OnClicked.AddWeakLambda(this, [this]() { OnSettingsClicked.Broadcast(); });
+			AddTo(Actions, Settings, HAlign_Fill, VAlign_Center);
 		}
-		AddTo(Row, SignIn, HAlign_Right, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
-		SignIn->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopTopBar::HandleSignInClicked);
-		SignInButtonWidget = SignIn;
-	}
-
-	if (ShowsWindowControls())
-	{
-		if (UButton* Close = MakeAction(TEXT("WindowClose"), TEXT("x"), nullptr))
+		if (UVornicNewPortalIconButton* Help = BuildActionIcon(TEXT("circle-help"), VornicNewPortalLoc(TEXT("Help"), TEXT("Help")), TEXT("HelpAction")))
 		{
-			AddTo(Row, Close, HAlign_Right, VAlign_Center, FMargin(12.f, 0.f, 0.f, 0.f));
-			Close->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopTopBar::HandleCloseClicked);
+			FVornicTourAnchors::Register(TEXT("Portal.Help"), Help);
+			Help->OnClicked.AddWeakLambda(this, [this]() { OnHelpClicked.Broadcast(); });
+			AddTo(Actions, Help, HAlign_Fill, VAlign_Center);
+		}
+		AddTo(Actions, MakeDivider(WidgetTree, 1.f, 30.f, 0.07f), HAlign_Fill, VAlign_Center, FMargin(6.f, 0.f, 6.f, 0.f));
+		AccountChipWidget = BuildAccountChip();
+		FVornicTourAnchors::Register(TEXT("Portal.Account"), AccountChipWidget);
+		AddTo(Actions, AccountChipWidget);
+
+		UTextBlock* SignInLabel = nullptr;
+		UButton* SignIn = MakeTextButton(TEXT("SignInButton"), VornicNewPortalLoc(TEXT("SignIn"), TEXT("Sign in")), SignInLabel);
+		if (SignIn && SignInLabel)
+		{
+			SignIn->SetStyle(FStyle::PrimaryButtonStyle(999.f));
+			SignInLabel->SetFont(FStyle::Font(15.f, TEXT("Bold")));
+			SignInLabel->SetColorAndOpacity(FSlateColor(FStyle::OnAccent()));
+			if (UButtonSlot* Slot = Cast<UButtonSlot>(SignInLabel->Slot))
+			{
+				Slot->SetPadding(FMargin(38.f, 12.f, 38.f, 12.f));
+				Slot->SetHorizontalAlignment(HAlign_Center);
+				Slot->SetVerticalAlignment(VAlign_Center);
+			}
+			UVornicNewPortalClickProxy::Bind(this, SignIn, [WeakThis = TWeakObjectPtr<UVornicNewPortalDesktopTopBar>(this)]()
+			{
+				if (UVornicNewPortalDesktopTopBar* Self = WeakThis.Get())
+				{
+					Self->OnSignInClicked.Broadcast();
+				}
+			});
+			SignInButtonWidget = SignIn;
+			FVornicTourAnchors::Register(TEXT("Portal.SignIn"), SignIn);
+			AddTo(Actions, SignIn, HAlign_Fill, VAlign_Center);
+		}
+		// The window's own close control exists only where the system title bar is not used.
+		if (!FStyle::IsMobilePlatform() && ShowsWindowControls())
+		{
+			AddTo(Actions, MakeDivider(WidgetTree, 1.f, 22.f, 0.07f), HAlign_Fill, VAlign_Center, FMargin(8.f, 0.f, 6.f, 0.f));
+			if (UVornicNewPortalIconButton* Close = BuildActionIcon(TEXT("x"), VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), TEXT("WindowClose")))
+			{
+				Close->OnClicked.AddWeakLambda(this, [this]() { OnCloseWindowClicked.Broadcast(); });
+				AddTo(Actions, Close, HAlign_Fill, VAlign_Center);
+			}
 		}
 	}
 
-	RebuildTabs();
-	ApplyAccount();
-	ApplySignedIn();
-	SetServerName(ServerName);
-	SetLogo(LogoTexture);
+	SetSignedIn(bSignedIn);
+	ApplyTabStyles();
+	SetAccount(AccountName, AccountOrg);
+	// The dots show only what the root told; before that nothing is unread.
 	SetHasUnreadNotifications(bUnreadNotifications);
 	SetHasUnreadMessages(bUnreadMessages);
 }
 
-UButton* UVornicNewPortalDesktopTopBar::MakeAction(const TCHAR* Name, const FName& Glyph, UBorder** OutDot)
+void UVornicNewPortalDesktopTopBar::BuildLogoBlock(UHorizontalBox* Row)
 {
-	UButton* Button = NewWidget<UButton>(Name);
-	USizeBox* Box = NewWidget<USizeBox>(nullptr);
-	UOverlay* Layers = NewWidget<UOverlay>(nullptr);
-	UVornicNewPortalGlyphIcon* Icon = NewIcon(Glyph, 17.f, FStyle::Text3(), *(FString(Name) + TEXT("Icon")));
-	if (!Button || !Box || !Layers || !Icon)
+	USizeBox* Box = NewWidget<USizeBox>(TEXT("TopBarLogo"));
+	LogoIcon = NewWidget<UImage>(TEXT("TopBarLogoImage"));
+	if (!Box || !LogoIcon)
 	{
-		return Button;
+		return;
 	}
-	StyleButton(Button, FLinearColor::Transparent, FStyle::ControlRadius);
-	Box->SetWidthOverride(36.f);
-	Box->SetHeightOverride(36.f);
-	Button->AddChild(Box);
-	Box->AddChild(Layers);
-	AddTo(Layers, Icon, HAlign_Center, VAlign_Center);
-	if (OutDot)
+	Box->SetHeightOverride(38.f);
+	LogoIcon->SetVisibility(ESlateVisibility::HitTestInvisible);
+	Box->AddChild(LogoIcon);
+	if (USizeBoxSlot* Slot = Cast<USizeBoxSlot>(LogoIcon->Slot))
 	{
-		*OutDot = NewRoundedBorder(FStyle::Red(), 999.f, FLinearColor::Transparent, 0.f, FMargin(4.f), *(FString(Name) + TEXT("Dot")));
-		if (*OutDot)
-		{
-			AddTo(Layers, *OutDot, HAlign_Right, VAlign_Top, FMargin(0.f, 6.f, 6.f, 0.f));
-			(*OutDot)->SetVisibility(ESlateVisibility::Collapsed);
-		}
+		Slot->SetHorizontalAlignment(HAlign_Left);
+		Slot->SetVerticalAlignment(VAlign_Center);
+	}
+	AddTo(Row, Box, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 18.f, 0.f));
+	if (LogoTexture)
+	{
+		SetLogo(LogoTexture);
+	}
+}
+
+UVornicNewPortalIconButton* UVornicNewPortalDesktopTopBar::BuildActionIcon(const FName& Glyph, const FString& Tooltip, const TCHAR* Name)
+{
+	UVornicNewPortalIconButton* Button = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), Name);
+	if (Button)
+	{
+		Button->Configure(Glyph, EVornicNewPortalIconButtonVariant::Ghost, 38.f, 19.f, Tooltip);
 	}
 	return Button;
 }
 
+UWidget* UVornicNewPortalDesktopTopBar::BuildActionWithDot(const FName& Glyph, const FString& Tooltip, const TCHAR* Name, UBorder*& OutDot,
+	FVornicTopBarAction& Event)
+{
+	UOverlay* Layers = NewWidget<UOverlay>();
+	UVornicNewPortalIconButton* Icon = BuildActionIcon(Glyph, Tooltip, Name);
+	OutDot = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 3.5f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	USizeBox* DotSize = NewWidget<USizeBox>();
+	if (!Layers || !Icon || !OutDot || !DotSize)
+	{
+		return Layers;
+	}
+	FVornicTopBarAction* EventPtr = &Event;
+	Icon->OnClicked.AddWeakLambda(this, [EventPtr]() { EventPtr->Broadcast(); });
+	AddTo(Layers, Icon, HAlign_Center, VAlign_Center);
+	DotSize->SetWidthOverride(7.f);
+	DotSize->SetHeightOverride(7.f);
+	OutDot->AddChild(DotSize);
+	OutDot->SetVisibility(ESlateVisibility::HitTestInvisible);
+	AddTo(Layers, OutDot, HAlign_Right, VAlign_Top, FMargin(0.f, 8.f, 9.f, 0.f));
+	return Layers;
+}
+
+UWidget* UVornicNewPortalDesktopTopBar::BuildAccountChip()
+{
+	using FStyle = FVornicNewPortalStyle;
+	UButton* Chip = NewWidget<UButton>(TEXT("AccountChip"));
+	UHorizontalBox* ChipRow = NewWidget<UHorizontalBox>(TEXT("AccountChipRow"));
+	USizeBox* AvatarBox = NewWidget<USizeBox>();
+	UOverlay* AvatarCentre = NewWidget<UOverlay>();
+	USizeBox* DiscBox = NewWidget<USizeBox>();
+	UBorder* Disc = NewRoundedBorder(FStyle::Accent(), 12.f, FLinearColor::Transparent, 0.f, FMargin(0.f), TEXT("AccountAvatar"));
+	UOverlay* DiscLayers = NewWidget<UOverlay>();
+	AvatarInitialText = NewText(TEXT("U"), 11.f, FStyle::OnAccent(), TEXT("Black"), TEXT("AccountAvatarInitial"));
+	AvatarImage = NewWidget<UImage>(TEXT("AccountAvatarImage"));
+	UVerticalBox* Names = NewWidget<UVerticalBox>(TEXT("AccountNames"));
+	AccountNameText = NewText(AccountName, 12.f, FStyle::Text1(), TEXT("Bold"), TEXT("AccountName"));
+	AccountOrgText = NewText(AccountOrg, 10.f, FStyle::Text7(), TEXT("Regular"), TEXT("AccountOrg"));
+	if (!Chip || !ChipRow || !AvatarBox || !AvatarCentre || !DiscBox || !Disc || !DiscLayers || !AvatarInitialText || !AvatarImage || !Names
+		|| !AccountNameText || !AccountOrgText)
+	{
+		return Chip;
+	}
+	FButtonStyle Style = FStyle::GhostButtonStyle(999.f);
+	Style.Normal = FStyle::Pill(FStyle::Surface3(), FStyle::Border(0.07f), 1.f);
+	Style.Hovered = FStyle::Pill(FStyle::Surface3(), FStyle::AccentA(0.4f), 1.f);
+	Style.Pressed = FStyle::Pill(FStyle::SurfaceHover(), FStyle::AccentA(0.4f), 1.f);
+	Style.NormalPadding = FMargin(9.f, 5.f, 12.f, 5.f);
+	Style.PressedPadding = FMargin(9.f, 5.f, 12.f, 5.f);
+	Chip->SetStyle(Style);
+	Chip->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopTopBar::HandleAccountClicked);
+	Chip->AddChild(ChipRow);
+	if (UButtonSlot* Slot = Cast<UButtonSlot>(ChipRow->Slot))
+	{
+		Slot->SetPadding(FMargin(0.f));
+		Slot->SetVerticalAlignment(VAlign_Center);
+	}
+	AvatarBox->SetWidthOverride(34.f);
+	AvatarBox->SetHeightOverride(34.f);
+	AvatarBox->AddChild(AvatarCentre);
+	DiscBox->SetWidthOverride(24.f);
+	DiscBox->SetHeightOverride(24.f);
+	DiscBox->AddChild(Disc);
+	AddTo(AvatarCentre, DiscBox, HAlign_Center, VAlign_Center);
+	Disc->AddChild(DiscLayers);
+	AddTo(DiscLayers, AvatarInitialText, HAlign_Center, VAlign_Center);
+	AddTo(DiscLayers, AvatarImage);
+	AvatarImage->SetVisibility(ESlateVisibility::Collapsed);
+	AddTo(ChipRow, AvatarBox, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+	AddTo(Names, AccountNameText);
+	AddTo(Names, AccountOrgText);
+	AddTo(ChipRow, Names, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
+	AddTo(ChipRow, NewIcon(TEXT("chevron-down"), 14.f, FStyle::Text6()), HAlign_Fill, VAlign_Center);
+	return Chip;
+}
+
 void UVornicNewPortalDesktopTopBar::RebuildTabs()
 {
-	TabEntries.Reset();
-	if (bCourseMode)
-	{
-		TabEntries.Add({VornicNewPortalLoc(TEXT("MyCourses"), TEXT("My Courses")), false, EVornicNewPortalTab::MyModels, FString()});
-	}
-	else
-	{
-		TabEntries.Add({VornicNewPortalLoc(TEXT("Owned"), TEXT("Owned")), false, EVornicNewPortalTab::MyModels, FString()});
-		TabEntries.Add({VornicNewPortalLoc(TEXT("Obtained"), TEXT("Obtained")), false, EVornicNewPortalTab::SharedWithMe, FString()});
-		if (FStyle::VornicModelsEnabled())
-		{
-			TabEntries.Add({VornicNewPortalLoc(TEXT("Vornic"), TEXT("Vornic")), false, EVornicNewPortalTab::VornicModels, FString()});
-		}
-	}
-	for (const FVornicNewPortalOrgTab& Org : OrganizationTabs)
-	{
-		TabEntries.Add({Org.Label, true, EVornicNewPortalTab::MyModels, Org.Id});
-	}
 	if (!TabsBox)
 	{
 		return;
@@ -208,91 +277,135 @@ void UVornicNewPortalDesktopTopBar::RebuildTabs()
 	TabsBox->ClearChildren();
 	TabLabels.Reset();
 	TabUnderlines.Reset();
-	TabButtons.Reset();
-	for (int32 Index = 0; Index < TabEntries.Num(); ++Index)
+	TabKeys.Reset();
+	auto AddBuiltIn = [this](const FString& Text)
 	{
-		const FTabEntry Entry = TabEntries[Index];
-		UButton* Button = NewWidget<UButton>(*FString::Printf(TEXT("TopBarTab%d"), Index));
-		UVerticalBox* Column = NewWidget<UVerticalBox>(nullptr);
-		UTextBlock* Label = NewText(Entry.Label, 13.f, FStyle::Text3(), TEXT("Bold"), *FString::Printf(TEXT("TopBarTabLabel%d"), Index));
-		UBorder* Underline = NewRoundedBorder(FStyle::Accent(), 999.f, FLinearColor::Transparent, 0.f, FMargin(0.f, 1.f), nullptr);
-		if (!Button || !Column || !Label || !Underline)
-		{
-			continue;
-		}
-		StyleButton(Button, FLinearColor::Transparent, 8.f);
-		Button->AddChild(Column);
-		AddTo(Column, Label, HAlign_Center, VAlign_Center, FMargin(12.f, 6.f, 12.f, 6.f));
-		AddTo(Column, Underline, HAlign_Fill, VAlign_Bottom, FMargin(12.f, 0.f, 12.f, 0.f));
-		AddTo(TabsBox, Button, HAlign_Left, VAlign_Center);
-		TabLabels.Add(Label);
-		TabUnderlines.Add(Underline);
-		TabButtons.Add(Button);
-		TWeakObjectPtr<UVornicNewPortalDesktopTopBar> WeakThis(this);
-		UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Index, Entry]()
-		{
-			UVornicNewPortalDesktopTopBar* Self = WeakThis.Get();
-			if (!Self)
-			{
-				return;
-			}
-			Self->ActiveTabIndex = Index;
-			if (Entry.bOrg)
-			{
-				Self->ActiveOrgTabId = Entry.OrgId;
-				Self->RestyleTabs();
-				Self->OnOrgTabChanged.Broadcast(Entry.OrgId);
-			}
-			else
-			{
-				Self->ActiveOrgTabId.Reset();
-				Self->ActiveTab = Entry.Tab;
-				Self->RestyleTabs();
-				Self->OnTabChanged.Broadcast(Entry.Tab);
-			}
-		});
+		BuildTab(Text, TabKeys.Num());
+		TabKeys.Add(FString());
+	};
+	if (bCourseMode)
+	{
+		AddBuiltIn(VornicNewPortalLoc(TEXT("MyCourses"), TEXT("My Courses")));
 	}
-	RestyleTabs();
+	else
+	{
+		AddBuiltIn(VornicNewPortalLoc(TEXT("Owned"), TEXT("Owned")));
+		AddBuiltIn(VornicNewPortalLoc(TEXT("Obtained"), TEXT("Obtained")));
+		if (FVornicNewPortalStyle::VornicModelsEnabled())
+		{
+			AddBuiltIn(VornicNewPortalLoc(TEXT("Vornic"), TEXT("Vornic")));
+		}
+	}
+	for (const FVornicNewPortalOrgTab& Org : OrgTabs)
+	{
+		BuildTab(Org.Label, TabKeys.Num());
+		TabKeys.Add(Org.Id);
+	}
+	if (ActiveTabIndex >= TabKeys.Num())
+	{
+		ActiveTabIndex = 0;
+		ActiveTab = EVornicNewPortalTab::MyModels;
+		OnTabChanged.Broadcast(EVornicNewPortalTab::MyModels);
+	}
+	ApplyTabStyles();
 }
 
-void UVornicNewPortalDesktopTopBar::RestyleTabs()
+void UVornicNewPortalDesktopTopBar::BuildTab(const FString& Text, int32 Index)
 {
+	using FStyle = FVornicNewPortalStyle;
+	UOverlay* Tab = NewWidget<UOverlay>();
+	UButton* Target = NewWidget<UButton>();
+	UTextBlock* Label = NewText(Text, 13.f, FStyle::Text6(), TEXT("Bold"));
+	UBorder* Underline = NewRoundedBorder(FStyle::Accent(), 1.5f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	USizeBox* UnderlineHeight = NewWidget<USizeBox>();
+	if (!Tab || !Target || !Label || !Underline || !UnderlineHeight)
+	{
+		return;
+	}
+	Target->SetStyle(FStyle::GhostButtonStyle(FStyle::ControlRadius));
+	TWeakObjectPtr<UVornicNewPortalDesktopTopBar> WeakThis(this);
+	UVornicNewPortalClickProxy::Bind(this, Target, [WeakThis, Index]()
+	{
+		if (UVornicNewPortalDesktopTopBar* Self = WeakThis.Get())
+		{
+			Self->ClickTab(Index);
+		}
+	});
+	AddTo(Tab, Target);
+	Label->SetVisibility(ESlateVisibility::HitTestInvisible);
+	AddTo(Tab, Label, HAlign_Center, VAlign_Center, FMargin(16.f, 0.f, 16.f, 0.f));
+	UnderlineHeight->SetHeightOverride(3.f);
+	Underline->AddChild(UnderlineHeight);
+	AddTo(Tab, Underline, HAlign_Fill, VAlign_Bottom, FMargin(14.f, 0.f, 14.f, 0.f));
+	AddTo(TabsBox, Tab);
+	TabLabels.Add(Label);
+	TabUnderlines.Add(Underline);
+}
+
+void UVornicNewPortalDesktopTopBar::ClickTab(int32 Index)
+{
+	if (Index == ActiveTabIndex || !TabKeys.IsValidIndex(Index))
+	{
+		return;
+	}
+	ActiveTabIndex = Index;
+	ApplyTabStyles();
+	if (TabKeys[Index].IsEmpty())
+	{
+		ActiveTab = static_cast<EVornicNewPortalTab>(Index);
+		OnTabChanged.Broadcast(ActiveTab);
+	}
+	else
+	{
+		OnOrgTabChanged.Broadcast(TabKeys[Index]);
+	}
+}
+
+void UVornicNewPortalDesktopTopBar::ApplyTabStyles()
+{
+	using FStyle = FVornicNewPortalStyle;
 	for (int32 Index = 0; Index < TabLabels.Num(); ++Index)
 	{
 		const bool bActive = Index == ActiveTabIndex;
 		if (TabLabels[Index])
 		{
-			TabLabels[Index]->SetColorAndOpacity(FSlateColor(bActive ? FStyle::Text() : FStyle::Text5()));
+			TabLabels[Index]->SetColorAndOpacity(FSlateColor(bActive ? FStyle::Accent() : FStyle::Text6()));
 		}
 		if (TabUnderlines.IsValidIndex(Index) && TabUnderlines[Index])
 		{
 			TabUnderlines[Index]->SetVisibility(bActive ? ESlateVisibility::HitTestInvisible : ESlateVisibility::Hidden);
 		}
 	}
+	if (TabsScroll && TabsBox && ActiveTabIndex >= 0 && ActiveTabIndex < TabsBox->GetChildrenCount())
+	{
+		TabsScroll->ScrollWidgetIntoView(TabsBox->GetChildAt(ActiveTabIndex), true, EDescendantScrollDestination::IntoView, 0.f);
+	}
 }
 
-void UVornicNewPortalDesktopTopBar::SetOrganizationTabs(const TArray<FVornicNewPortalOrgTab>& Tabs)
+TArray<FString> UVornicNewPortalDesktopTopBar::GetTabTexts() const
 {
-	OrganizationTabs = Tabs;
-	if (IsLayoutBuilt())
+	TArray<FString> Texts;
+	for (const UTextBlock* Label : TabLabels)
 	{
-		RebuildTabs();
+		Texts.Add(Label ? Label->GetText().ToString() : FString());
 	}
+	return Texts;
 }
 
 void UVornicNewPortalDesktopTopBar::SetActiveTab(EVornicNewPortalTab Tab)
 {
 	ActiveTab = Tab;
-	ActiveOrgTabId.Reset();
-	for (int32 Index = 0; Index < TabEntries.Num(); ++Index)
+	ActiveTabIndex = static_cast<int32>(Tab);
+	ApplyTabStyles();
+}
+
+void UVornicNewPortalDesktopTopBar::SetOrganizationTabs(const TArray<FVornicNewPortalOrgTab>& Tabs)
+{
+	OrgTabs = Tabs;
+	if (TabsBox)
 	{
-		if (!TabEntries[Index].bOrg && TabEntries[Index].Tab == Tab)
-		{
-			ActiveTabIndex = Index;
-			break;
-		}
+		RebuildTabs();
 	}
-	RestyleTabs();
 }
 
 void UVornicNewPortalDesktopTopBar::SetCourseMode(bool bEnabled)
@@ -302,9 +415,9 @@ void UVornicNewPortalDesktopTopBar::SetCourseMode(bool bEnabled)
 		return;
 	}
 	bCourseMode = bEnabled;
-	ActiveTab = EVornicNewPortalTab::MyModels;
 	ActiveTabIndex = 0;
-	if (IsLayoutBuilt())
+	ActiveTab = EVornicNewPortalTab::MyModels;
+	if (TabsBox)
 	{
 		RebuildTabs();
 	}
@@ -313,23 +426,17 @@ void UVornicNewPortalDesktopTopBar::SetCourseMode(bool bEnabled)
 void UVornicNewPortalDesktopTopBar::SetSignedIn(bool bInSignedIn)
 {
 	bSignedIn = bInSignedIn;
-	ApplySignedIn();
-}
-
-void UVornicNewPortalDesktopTopBar::ApplySignedIn()
-{
-	const ESlateVisibility SignedInShown = bSignedIn ? ESlateVisibility::Visible : ESlateVisibility::Collapsed;
-	const ESlateVisibility SignedOutShown = bSignedIn ? ESlateVisibility::Collapsed : ESlateVisibility::Visible;
+	const ESlateVisibility In = bSignedIn ? ESlateVisibility::Visible : ESlateVisibility::Collapsed;
 	for (UWidget* Widget : {AccountChipWidget, PeopleActionWidget, NotifActionWidget})
 	{
 		if (Widget)
 		{
-			Widget->SetVisibility(SignedInShown);
+			Widget->SetVisibility(In);
 		}
 	}
 	if (SignInButtonWidget)
 	{
-		SignInButtonWidget->SetVisibility(SignedOutShown);
+		SignInButtonWidget->SetVisibility(bSignedIn ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
 	}
 }
 
@@ -337,51 +444,66 @@ void UVornicNewPortalDesktopTopBar::SetAccount(const FString& Name, const FStrin
 {
 	AccountName = Name;
 	AccountOrg = Org;
-	ApplyAccount();
-}
-
-void UVornicNewPortalDesktopTopBar::ApplyAccount()
-{
 	if (AccountNameText)
 	{
-		AccountNameText->SetText(FText::FromString(AccountName));
+		AccountNameText->SetText(FText::FromString(Name));
 	}
 	if (AccountOrgText)
 	{
-		AccountOrgText->SetText(FText::FromString(AccountOrg));
-		AccountOrgText->SetVisibility(AccountOrg.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::HitTestInvisible);
+		AccountOrgText->SetText(FText::FromString(Org));
+		AccountOrgText->SetVisibility(Org.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::SelfHitTestInvisible);
 	}
 	if (AvatarInitialText)
 	{
-		AvatarInitialText->SetText(FText::FromString(AccountName.Left(1).ToUpper()));
+		AvatarInitialText->SetText(FText::FromString(Name.Left(1).ToUpper()));
 	}
 }
 
 void UVornicNewPortalDesktopTopBar::SetUserPhoto(UTexture2D* Texture)
 {
-	UserPhoto = Texture;
-	if (AvatarImage)
+	if (!AvatarImage)
 	{
-		if (Texture)
-		{
-			AvatarImage->SetBrushFromTexture(Texture);
-		}
-		AvatarImage->SetVisibility(Texture ? ESlateVisibility::HitTestInvisible : ESlateVisibility::Collapsed);
+		return;
 	}
-	if (AvatarInitialText)
+	if (Texture)
 	{
-		AvatarInitialText->SetVisibility(Texture ? ESlateVisibility::Collapsed : ESlateVisibility::HitTestInvisible);
+		AvatarImage->SetBrush(FVornicNewPortalStyle::RoundedImage(Texture, FVector4(12.f, 12.f, 12.f, 12.f)));
+		AvatarImage->SetVisibility(ESlateVisibility::HitTestInvisible);
+		if (AvatarInitialText)
+		{
+			AvatarInitialText->SetVisibility(ESlateVisibility::Collapsed);
+		}
+	}
+	else
+	{
+		AvatarImage->SetVisibility(ESlateVisibility::Collapsed);
+		if (AvatarInitialText)
+		{
+			AvatarInitialText->SetVisibility(ESlateVisibility::HitTestInvisible);
+		}
 	}
 }
 
 void UVornicNewPortalDesktopTopBar::SetLogo(UTexture2D* Texture)
 {
 	LogoTexture = Texture;
-	if (LogoIcon && Texture)
+	if (!LogoIcon)
 	{
-		LogoIcon->SetBrushFromTexture(Texture);
-		LogoIcon->SetVisibility(ESlateVisibility::HitTestInvisible);
+		return;
 	}
+	if (!Texture)
+	{
+		LogoIcon->SetVisibility(ESlateVisibility::Collapsed);
+		return;
+	}
+	// 38 high, as wide as the picture's aspect asks.
+	const float Height = static_cast<float>(Texture->GetSizeY());
+	const float Width = Height > 0.f ? 38.f * static_cast<float>(Texture->GetSizeX()) / Height : 38.f;
+	FSlateBrush Brush;
+	Brush.SetResourceObject(Texture);
+	Brush.ImageSize = FVector2D(Width, 38.f);
+	LogoIcon->SetBrush(Brush);
+	LogoIcon->SetVisibility(ESlateVisibility::HitTestInvisible);
 }
 
 void UVornicNewPortalDesktopTopBar::SetServerName(const FString& Name)
@@ -393,7 +515,7 @@ void UVornicNewPortalDesktopTopBar::SetServerName(const FString& Name)
 	}
 	if (ServerBadge)
 	{
-		ServerBadge->SetVisibility(Name.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::HitTestInvisible);
+		ServerBadge->SetVisibility(Name.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::SelfHitTestInvisible);
 	}
 }
 
@@ -415,10 +537,7 @@ void UVornicNewPortalDesktopTopBar::SetHasUnreadMessages(bool bUnread)
 	}
 }
 
-void UVornicNewPortalDesktopTopBar::HandlePeopleClicked() { OnPeopleClicked.Broadcast(); }
-void UVornicNewPortalDesktopTopBar::HandleNotificationsClicked() { OnNotificationsClicked.Broadcast(); }
-void UVornicNewPortalDesktopTopBar::HandleSettingsClicked() { OnSettingsClicked.Broadcast(); }
-void UVornicNewPortalDesktopTopBar::HandleHelpClicked() { OnHelpClicked.Broadcast(); }
-void UVornicNewPortalDesktopTopBar::HandleAccountClicked() { OnAccountClicked.Broadcast(); }
-void UVornicNewPortalDesktopTopBar::HandleSignInClicked() { OnSignInClicked.Broadcast(); }
-void UVornicNewPortalDesktopTopBar::HandleCloseClicked() { OnCloseClicked.Broadcast(); }
+void UVornicNewPortalDesktopTopBar::HandleAccountClicked()
+{
+	OnAccountClicked.Broadcast();
+}

@@ -1,13 +1,155 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 
+#include "Components/Border.h"
 #include "Components/Button.h"
+#include "Components/EditableTextBox.h"
+#include "Components/HorizontalBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
+#include "HAL/PlatformApplicationMisc.h"
+
+using FUrlLauncherStyle = FVornicNewPortalStyle;
 
 FString UVornicNewPortalDesktopUrlLauncherModal::DialogTitle() const
 {
-	return VornicNewPortalLoc(TEXT("LaunchFromLink"), TEXT("Launch from link"));
+	return VornicNewPortalLoc(TEXT("URLLink"), TEXT("URL Launcher"));
+}
+
+void UVornicNewPortalDesktopUrlLauncherModal::BuildContent()
+{
+	UHorizontalBox* LinkRow = NewWidget<UHorizontalBox>(TEXT("UrlLinkRow"));
+	UBorder* Field = NewRoundedBorder(FUrlLauncherStyle::Surface(), 12.f, FUrlLauncherStyle::Border(0.10f), 1.f, FMargin(15.f, 13.f), TEXT("UrlField"));
+	UHorizontalBox* FieldRow = NewWidget<UHorizontalBox>(nullptr);
+	UrlInput = NewWidget<UEditableTextBox>(TEXT("UrlInput"));
+	if (!LinkRow || !Field || !FieldRow || !UrlInput)
+	{
+		return;
+	}
+	Field->SetContent(FieldRow);
+	AddTo(FieldRow, NewIcon(TEXT("link"), 16.f, FUrlLauncherStyle::Text7()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+	UrlInput->SetHintText(FText::FromString(TEXT("https://\u2026")));
+	UrlInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopUrlLauncherModal::HandleUrlCommitted);
+	AddTo(FieldRow, UrlInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	AddTo(LinkRow, Field, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+
+	TWeakObjectPtr<UVornicNewPortalDesktopUrlLauncherModal> WeakThis(this);
+	UVornicNewPortalIconButton* Paste = NewWidget<UVornicNewPortalIconButton>(TEXT("UrlPaste"));
+	if (Paste)
+	{
+		Paste->Configure(TEXT("clipboard-paste"), EVornicNewPortalIconButtonVariant::Outlined, 44.f, 17.f, VornicNewPortalLoc(TEXT("Paste"), TEXT("Paste")));
+		Paste->OnClicked.AddWeakLambda(this, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->PasteFromClipboard(); } });
+		AddTo(LinkRow, Paste, HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
+	}
+	ScanQrBtn = NewWidget<UVornicNewPortalIconButton>(TEXT("UrlScanQr"));
+	if (ScanQrBtn)
+	{
+		ScanQrBtn->Configure(TEXT("scan-qr-code"), EVornicNewPortalIconButtonVariant::Outlined, 44.f, 17.f,
+			VornicNewPortalLoc(TEXT("ScanQRCode"), TEXT("Scan QR code")));
+		ScanQrBtn->OnClicked.AddWeakLambda(this, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->RequestScan(); } });
+		ScanQrBtn->SetVisibility(bQrScanAvailable ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+		AddTo(LinkRow, ScanQrBtn, HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
+	}
+	AddTo(ContentBox, LinkRow, HAlign_Fill, VAlign_Top);
+
+	UHorizontalBox* Buttons = NewWidget<UHorizontalBox>(TEXT("UrlButtons"));
+	UTextBlock* CancelLabel = nullptr;
+	UButton* Cancel = MakeTextButton(TEXT("UrlCancel"), VornicNewPortalLoc(TEXT("Cancel"), TEXT("Cancel")), CancelLabel);
+	UTextBlock* LaunchLabel = nullptr;
+	UButton* LaunchButton = MakeTextButton(TEXT("UrlLaunch"), VornicNewPortalLoc(TEXT("Launch"), TEXT("Launch")), LaunchLabel);
+	if (Buttons && Cancel && LaunchButton)
+	{
+		StyleButton(Cancel, FLinearColor::Transparent, 10.f, FUrlLauncherStyle::Border(0.14f), 1.f);
+		StyleButton(LaunchButton, FUrlLauncherStyle::Accent(), 10.f);
+		VornicNewPortalLibraryVisuals::StyleButtonLabel(CancelLabel, 12.f, FUrlLauncherStyle::Text2(), FMargin(20.f, 12.f));
+		VornicNewPortalLibraryVisuals::StyleButtonLabel(LaunchLabel, 13.f, FUrlLauncherStyle::OnAccent(), FMargin(12.f));
+		UVornicNewPortalClickProxy::Bind(this, Cancel, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->Close(); } });
+		UVornicNewPortalClickProxy::Bind(this, LaunchButton, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->Launch(); } });
+		AddTo(Buttons, Cancel, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+		AddTo(Buttons, LaunchButton, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+		AddTo(ContentBox, Buttons, HAlign_Fill, VAlign_Top, FMargin(0.f, 18.f, 0.f, 0.f));
+	}
+}
+
+void UVornicNewPortalDesktopUrlLauncherModal::Open()
+{
+	OpenDialog();
+	if (UrlInput)
+	{
+		UrlInput->SetText(FText::GetEmpty());
+	}
+}
+
+void UVornicNewPortalDesktopUrlLauncherModal::SetQrScanAvailable(bool bAvailable)
+{
+	bQrScanAvailable = bAvailable;
+	if (ScanQrBtn)
+	{
+		ScanQrBtn->SetVisibility(bAvailable ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+	}
+}
+
+FString UVornicNewPortalDesktopUrlLauncherModal::GetUrlText() const
+{
+	return UrlInput ? UrlInput->GetText().ToString() : FString();
+}
+
+void UVornicNewPortalDesktopUrlLauncherModal::Launch()
+{
+	if (!UrlInput)
+	{
+		return;
+	}
+	const FString Link = UrlInput->GetText().ToString().TrimStartAndEnd();
+	if (Link.IsEmpty())
+	{
+		return;
+	}
+	OnLaunchUrl.Broadcast(Link);
+	Close();
+}
+
+void UVornicNewPortalDesktopUrlLauncherModal::SubmitLink(const FString& Link)
+{
+	EnsureLayoutBuilt();
+	if (UrlInput)
+	{
+		UrlInput->SetText(FText::FromString(Link));
+	}
+	Launch();
+}
+
+void UVornicNewPortalDesktopUrlLauncherModal::PasteFromClipboard()
+{
+	if (!UrlInput)
+	{
+		return;
+	}
+	UrlInput->SetText(FText::GetEmpty());
+	FString Pasted;
+	FPlatformApplicationMisc::ClipboardPaste(Pasted);
+	Pasted.TrimStartAndEndInline();
+	if (!Pasted.IsEmpty())
+	{
+		UrlInput->SetText(FText::FromString(Pasted));
+	}
+}
+
+void UVornicNewPortalDesktopUrlLauncherModal::RequestScan()
+{
+	Close();
+	OnScanQr.Broadcast();
+}
+
+void UVornicNewPortalDesktopUrlLauncherModal::HandleUrlCommitted(const FText& Text, ETextCommit::Type CommitMethod)
+{
+	(void)Text;
+	if (CommitMethod == ETextCommit::OnEnter)
+	{
+		Launch();
+	}
 }

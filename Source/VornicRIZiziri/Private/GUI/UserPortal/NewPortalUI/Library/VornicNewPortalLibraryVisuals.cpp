@@ -1,5 +1,9 @@
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
 
+#include "Components/ButtonSlot.h"
+#include "Components/TextBlock.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 
@@ -39,5 +43,21 @@ namespace VornicNewPortalLibraryVisuals
 			return MetaLine;
 		}
 		return MetaLine.IsEmpty() ? Modified : FString::Printf(TEXT("%s \u00B7 %s"), *MetaLine, *Modified);
+	}
+}
+
+void VornicNewPortalLibraryVisuals::StyleButtonLabel(UTextBlock* Label, float Size, const FLinearColor& Color, const FMargin& Padding)
+{
+	if (!Label)
+	{
+		return;
+	}
+	Label->SetFont(FVornicNewPortalStyle::Font(Size, TEXT("Bold")));
+	Label->SetColorAndOpacity(FSlateColor(Color));
+	if (UButtonSlot* Slot = Cast<UButtonSlot>(Label->Slot))
+	{
+		Slot->SetPadding(Padding);
+		Slot->SetHorizontalAlignment(HAlign_Center);
+		Slot->SetVerticalAlignment(VAlign_Center);
 	}
 }

@@ -1,10 +1,14 @@
-// A named pictogram of the portal: drawn from the portal icon font when it is installed, else as a
-// close character of the body font (or the glyph's initial) so that every glyph stays visible.
+// A named pictogram of the portal, drawn as one character of the portal icon font. Without the icon
+// font a close character of the body font (or the glyph's initial) stands in. FVornicNewPortalIcons
+// hands out the logos.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Components/TextBlock.h"
 #include "VornicNewPortalGlyphIcon.generated.h"
+
+class UTexture2D;
+class UWorld;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNewPortalGlyphIcon : public UTextBlock
@@ -12,15 +16,39 @@ class VORNICRIZIZIRI_API UVornicNewPortalGlyphIcon : public UTextBlock
 	GENERATED_BODY()
 
 public:
+	// Glyph name (the icon set's names), size in points and colour.
+	FName Icon;
+	float Size = 16.f;
+	FLinearColor Tint = FLinearColor::White;
+
+	void SetIcon(const FName& Name);
+	void SetTint(const FLinearColor& Color);
+	// Draws the current glyph, size and tint (callers that change Size directly call it).
+	void Apply();
+
+	// Shorthands of the above used by the screens.
 	void SetGlyph(const FName& InGlyph, float InSize);
-	void SetGlyphName(const FName& InGlyph) { SetGlyph(InGlyph, GlyphSize); }
-	const FName& GetGlyph() const { return Glyph; }
-	float GetGlyphSize() const { return GlyphSize; }
+	void SetGlyphName(const FName& InGlyph) { SetIcon(InGlyph); }
+	const FName& GetGlyph() const { return Icon; }
+	float GetGlyphSize() const { return Size; }
+	// A tint given as a Slate colour is the glyph's tint.
+	void SetColorAndOpacity(const FSlateColor& Color) { SetTint(Color.GetSpecifiedColor()); }
 
-	// The character drawn for a glyph name without the icon font.
-	static FString FallbackCharacter(const FName& Glyph);
+	// The font's code point of a glyph name (letter case ignored), 0 when the name is unknown.
+	static uint32 CodePoint(const FName& Name);
+	// The glyph's text: the one character of its code point, empty for an unknown name.
+	static FString GlyphText(const FName& Name);
+	// Every glyph name the font draws, in table order.
+	static TArray<FName> KnownGlyphs();
+	// The body-font character drawn for a glyph without the icon font.
+	static FString FallbackCharacter(const FName& Name);
+	// Glyphs that point along the reading direction and are mirrored in right-to-left cultures.
+	static bool IsMirroredInRightToLeft(const FName& Name);
+};
 
-private:
-	FName Glyph;
-	float GlyphSize = 16.f;
+// The portal logo, and the edition's branded logo when the branding has one.
+struct VORNICRIZIZIRI_API FVornicNewPortalIcons
+{
+	static UTexture2D* Logo();
+	static UTexture2D* BrandedLogo(const UWorld* World);
 };

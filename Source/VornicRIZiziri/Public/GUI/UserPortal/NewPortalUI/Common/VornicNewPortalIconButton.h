@@ -1,14 +1,15 @@
-// The portal's icon-only button: a square button of a given size drawing one glyph, in one of the
-// portal's looks, with an active (accent) look the host switches on and off.
+// The portal's icon-only button: a square button drawing one glyph in one of five looks, with an
+// active (selected) look, a rotatable glyph and an optional tooltip.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
+#include "Misc/Optional.h"
 #include "VornicNewPortalIconButton.generated.h"
 
 class UButton;
-class USizeBox;
 class UVornicNewPortalGlyphIcon;
+struct FButtonStyle;
 
 UENUM()
 enum class EVornicNewPortalIconButtonVariant : uint8
@@ -26,18 +27,40 @@ class VORNICRIZIZIRI_API UVornicNewPortalIconButton : public UVornicNewPortalWid
 	GENERATED_BODY()
 
 public:
-	// Stores the look and restyles; may be called again at any time.
-	void Configure(const FName& InGlyph, EVornicNewPortalIconButtonVariant InVariant, float InButtonSize, float InGlyphSize, const FString& InTooltip);
+	// Stores the five values; a built button takes the new glyph, its rest colour and the tooltip,
+	// not a new look or size.
+	void Configure(const FName& InIcon, EVornicNewPortalIconButtonVariant InVariant, float InButtonSize, float InIconSize, const FString& InTooltip);
 	void SetActive(bool bInActive);
 	bool IsActive() const { return bActive; }
+	void SetIconAngle(float Degrees);
+	void ApplyButtonStyle();
+	FButtonStyle MakeVariantStyle() const;
+	// The glyph's colour at rest and under the pointer.
+	FLinearColor RestColor() const;
+	FLinearColor HoverColor() const;
+	FLinearColor GlyphColor() const { return RestColor(); }
+	// Sets (or clears) the glyph colour override and recolours the glyph.
 	void SetGlyphTint(const FLinearColor& Tint, bool bUse);
-	const FName& GetGlyph() const { return Glyph; }
-	const FString& GetTooltip() const { return Tooltip; }
-	// The glyph's colour for the current look.
-	FLinearColor GlyphColor() const;
+	const FName& GetGlyph() const { return Icon; }
+	const FString& GetTooltip() const { return TooltipText; }
 	UButton* GetButton() const { return Button; }
 
 	FSimpleMulticastDelegate OnClicked;
+
+	FName Icon;
+	TOptional<FLinearColor> IconColorOverride;
+	TOptional<FLinearColor> OutlineColorOverride;
+	TOptional<FLinearColor> HoverFillOverride;
+	EVornicNewPortalIconButtonVariant Variant = EVornicNewPortalIconButtonVariant::Ghost;
+	float ButtonSize = 38.f;
+	float IconSize = 19.f;
+	float IconAngle = 0.f;
+	FString TooltipText;
+
+	UPROPERTY(Transient)
+	UButton* Button = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalGlyphIcon* IconWidget = nullptr;
 
 protected:
 	void BuildLayout() override;
@@ -45,20 +68,10 @@ protected:
 private:
 	UFUNCTION()
 	void HandleClicked();
-	void Restyle();
+	UFUNCTION()
+	void HandleHovered();
+	UFUNCTION()
+	void HandleUnhovered();
 
-	UPROPERTY(Transient)
-	UButton* Button = nullptr;
-	UPROPERTY(Transient)
-	USizeBox* Box = nullptr;
-	UPROPERTY(Transient)
-	UVornicNewPortalGlyphIcon* Icon = nullptr;
-	FName Glyph;
-	EVornicNewPortalIconButtonVariant Variant = EVornicNewPortalIconButtonVariant::Ghost;
-	float ButtonSize = 36.f;
-	float GlyphSize = 18.f;
-	FString Tooltip;
-	FLinearColor TintOverride = FLinearColor::White;
-	bool bUseTint = false;
 	bool bActive = false;
 };

@@ -1,12 +1,14 @@
-// The portal's on/off switch: a user flip raises OnToggled with the new state; SetChecked may be
-// silent, so hosts can push state back without hearing it again.
+// The portal's on/off switch: a pill-shaped track with a round knob, left when off and right when
+// on. A click flips it and raises OnChanged; SetChecked may be silent, so hosts can push state back
+// without hearing it again.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 #include "VornicNewPortalToggle.generated.h"
 
-class UCheckBox;
+class UBorder;
+class UButton;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicNewPortalToggled, bool);
 
@@ -16,22 +18,29 @@ class VORNICRIZIZIRI_API UVornicNewPortalToggle : public UVornicNewPortalWidget
 	GENERATED_BODY()
 
 public:
+	// Nothing when the state is unchanged; raises OnChanged only when bBroadcast is set.
 	void SetChecked(bool bInChecked, bool bBroadcast);
 	bool IsChecked() const { return bChecked; }
-	// The user flips the switch (as a click does).
-	void Flip() { HandleCheckStateChanged(!bChecked); }
-	UCheckBox* GetCheckBox() const { return Box; }
+	// Restyles track and knob for the state.
+	void ApplyState();
+	// The user flips the switch (as a click on the track does).
+	void Flip() { HandleClicked(); }
 
-	FVornicNewPortalToggled OnToggled;
+	FVornicNewPortalToggled OnChanged;
+
+	UPROPERTY(Transient)
+	UButton* Track = nullptr;
+	UPROPERTY(Transient)
+	UBorder* Knob = nullptr;
+	UPROPERTY(Transient)
+	UWidget* KnobBox = nullptr;
 
 protected:
 	void BuildLayout() override;
 
 private:
 	UFUNCTION()
-	void HandleCheckStateChanged(bool bIsChecked);
+	void HandleClicked();
 
-	UPROPERTY(Transient)
-	UCheckBox* Box = nullptr;
 	bool bChecked = false;
 };

@@ -7,6 +7,7 @@
 #include "Blueprint/UserWidget.h"
 #include "Blueprint/WidgetTree.h"
 #include "Layout/Margin.h"
+#include "Types/SlateEnums.h"
 #include "VornicNewPortalWidget.generated.h"
 
 class UBorder;
@@ -39,6 +40,15 @@ public:
 	// The per-frame fitting pass over the registered texts.
 	void ProcessFitTexts();
 
+	// A press on a widget path holding a portal widget that answers true does not drag its in-world
+	// panel (colour wheels and other drag surfaces).
+	virtual bool BlocksPanelDrag() const { return false; }
+	// Submission of one of this widget's fields; by default its committed event with its text.
+	virtual void OnVornicFieldSubmitted(UWidget* Field);
+	// The fixed, non-editable text shown before one of this widget's fields.
+	virtual FString GetFieldFixedPrefix(const UWidget* Field) const { (void)Field; return FString(); }
+	// True keeps the click and touch methods of the buttons in this widget's tree on the compact shell.
+	virtual bool KeepsOwnClickMethod() const { return false; }
 	// Modal dialogs close on a press outside their card only when this allows it.
 	virtual bool CloseOnClickOutside() const { return true; }
 	// A drag that starts on this widget never moves the panel hosting it.
@@ -51,6 +61,12 @@ public:
 	static class UPanelSlot* AddTo(class UPanelWidget* Parent, UWidget* Child, EHorizontalAlignment H = HAlign_Fill,
 		EVerticalAlignment V = VAlign_Fill, const FMargin& Padding = FMargin(0.f), float Fill = 0.f);
 	// A button drawn with rounded brushes of the given fills (hovered and pressed derived).
+	// A portal tooltip with Text on Widget (owned by it); nothing for a null widget or an empty text.
+	static void SetPortalTooltip(UWidget* Widget, const FString& Text);
+	// Text marked for right-to-left display in a right-to-left culture: a leading right-to-left mark
+	// before Latin text that precedes the first right-to-left letter, Latin or digit-only text
+	// isolated left to right; unchanged otherwise.
+	static FString FlowText(const FString& Text);
 	static void StyleButton(class UButton* Button, const FLinearColor& Fill, float Radius, const FLinearColor& Outline = FLinearColor::Transparent,
 		float OutlineWidth = 0.f);
 
@@ -80,11 +96,17 @@ protected:
 	UTextBlock* NewMonoText(const FString& Text, float Size, const FLinearColor& Color, const TCHAR* Name = nullptr);
 	// A glyph of the portal icon font.
 	UVornicNewPortalGlyphIcon* NewIcon(const FName& Glyph, float Size, const FLinearColor& Color, const TCHAR* Name = nullptr);
+	// A scroll box of that orientation with the portal's thumb colours, registered for the finders.
+	class UScrollBox* NewScrollBox(EOrientation Orientation);
 	// A border with a rounded brush and padding.
 	UBorder* NewRoundedBorder(const FLinearColor& Fill, float Radius, const FLinearColor& Outline, float OutlineWidth, const FMargin& Padding,
 		const TCHAR* Name = nullptr);
 	// A 1.5-unit wide strip in the style's Border(Weight) colour.
 	USizeBox* NewVerticalRule(float Weight);
+	// A 1.5-unit high strip across its slot in the style's Border(Weight) colour.
+	USizeBox* NewHorizontalRule(float Weight);
+	// A short line of Width x Height (neither below 1.5) in the style's Border(Alpha) colour.
+	USizeBox* NewDivider(float Width, float Height, float Alpha);
 	// Fitting: a one-line text that does not fit its space shrinks one step per layout down to 85 %
 	// of its size, then ends in an ellipsis with its full text as tooltip; it grows back when room
 	// returns. The text factories register their blocks.

@@ -36,6 +36,16 @@ public:
 	void OnLibraryContextRefreshed() override;
 	void SetAccount(const FString& Name, const FString& Org) override;
 	void SetUserPhoto(UTexture2D* Photo) override;
+	void SetLoadingIcon(UTexture2D* Texture) override;
+	void RefreshBreadcrumbUI(const TArray<FString>& Names) override;
+	// Rebuilds the tab pills: the courses pill alone in course mode, else the library tabs and one
+	// pill per organisation tab, the selected one in the primary look.
+	void RefreshTabPills();
+	// The texts of the pills, in order, and which one is selected (-1 when none).
+	TArray<FString> GetTabPillTexts() const;
+	int32 GetSelectedTabPill() const;
+	// A click on the pill at Index (what the pill's button does).
+	void ClickTabPill(int32 Index);
 
 	void ShowArea(EArea Area);
 	EArea GetArea() const { return CurrentArea; }
@@ -55,6 +65,9 @@ public:
 	UBorder* RailBackground = nullptr;
 	UPROPERTY(Transient)
 	UHorizontalBox* TabPillsBox = nullptr;
+	// The breadcrumb row under the header (back, root crumb, the opened catalogs).
+	UPROPERTY(Transient)
+	UHorizontalBox* BreadcrumbBox = nullptr;
 	UPROPERTY(Transient)
 	UWidget* RailAccountStack = nullptr;
 	UPROPERTY(Transient)
@@ -107,6 +120,13 @@ protected:
 	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
 
 private:
+	class UVerticalBox* BuildCompactLibraryColumn();
+	// A crumb or pill: a text button with a label in the given look.
+	UButton* MakeLabelButton(const FString& Label, bool bPrimary, float Radius, const FMargin& Padding, const FLinearColor& LabelColor,
+		TFunction<void()> OnClick);
+	// What each pill does, in pill order (null for the courses pill).
+	TArray<TFunction<void()>> PillActions;
+	int32 SelectedPill = -1;
 	UButton* MakeRailButton(const TCHAR* Name, const FName& Icon, const FString& Tooltip, TFunction<void()> OnClick);
 	void SetRailActive(UButton* Button, bool bActive);
 	void CloseFabMenu();

@@ -12,7 +12,9 @@
 #include "VornicNewPortalLibraryController.generated.h"
 
 // The picture cache is a reflected map of textures, which needs the complete class.
+class FJsonObject;
 class UVornicContentManager;
+class UVornicNewPortalPeopleController;
 struct FVRPackageMetaData;
 
 // One person or group an item is shared with.
@@ -81,6 +83,46 @@ public:
 	// Adds the GUIDs of every catalog nested in the catalog, at any depth (the set ignores case).
 	void CollectCatalogDescendants(const FString& CatalogGuid, TSet<FString>& InOutGuids) const;
 
+	// Item actions ----------------------------------------------------------------------------------
+	// The root's item actions after its own checks and confirmations.
+	void HandleItemAction(const FVornicNewPortalItemData& Item, EVornicNewPortalItemAction Action);
+	// Opens the edit modal with the item's catalogs; a catalog never offers itself or a catalog
+	// inside it as a parent.
+	void OpenEditFor(const FVornicNewPortalItemData& Item);
+	void HandleUpload(const FVornicNewPortalItemData& Item);
+	void HandleExport(const FVornicNewPortalItemData& Item);
+	void HandleDelete(const FVornicNewPortalItemData& Item);
+	void HandleToggleOffline(const FVornicNewPortalItemData& Item);
+	// A package file: an enterprise package is decrypted and added at once, a plain one opens the
+	// add-model modal with its metadata and picture; anything else is ignored.
+	void ImportPackageFile(const FString& Path);
+	// The first package among dropped files is imported; without any, the not-supported notice.
+	void ImportDroppedFiles(const TArray<FString>& Paths) override;
+	void HandleAddModelRequested();
+	void HandleNewCatalogRequested();
+	// The root's edit events: "Create.UploadImage" asks the portal for a picture.
+	void HandleEditEvent(const FString& Name, const FString& Payload);
+
+	// Sharing ---------------------------------------------------------------------------------------
+	// The share modal's confirm. The recipients are the people screens' row keys of contacts and
+	// groups (never display names); earlier recipients the modal could not show are kept, and those
+	// the user unticked lose access through the service's unshare call.
+	void HandleShareRequested(const FVornicNewPortalItemData& Item, const TArray<FString>& ContactKeys, const TArray<FString>& GroupKeys,
+		bool bHasPermission, bool bIsOffline);
+	void HandleUnshareRequested(const FString& ItemGuid, const FString& TargetGuid, const FString& TargetName, bool bIsGroup);
+	void HandleShareOpened(const FVornicNewPortalItemData& Item);
+	void HandleItemSelected(const FVornicNewPortalItemData& Item);
+	// Reads who the item is shared with and pushes it to the root (and, when asked, as the share
+	// modal's preselection; a failed read releases the modal with no preselection).
+	void FetchSharedWith(const FString& ItemGuid, bool bPreselectShareModal);
+	// Tells every user behind Removed, except those still reached through Kept and the user, that
+	// the item is no longer shared with them.
+	void NotifyUnshared(const FString& ItemGuid, const TArray<FSharedWithEntry>& Removed, const TArray<FSharedWithEntry>& Kept = {});
+	// The user GUIDs (lower case, each once) NotifyUnshared writes to.
+	TArray<FString> UnshareRecipients(const TArray<FSharedWithEntry>& Removed, const TArray<FSharedWithEntry>& Kept) const;
+	// The chat notice of a stopped share.
+	static TSharedPtr<FJsonObject> MakeUnshareNotice(const FString& ItemGuid, const FString& SenderId, const FString& SenderName);
+
 	// Editing ---------------------------------------------------------------------------------------
 	// The largest picture the add and edit modal takes, in bytes.
 	static constexpr int64 MaxPickedImageBytes = 3000000;
@@ -120,6 +162,13 @@ public:
 
 private:
 	UVornicContentManager* GetContentManager() const;
+	UVornicNewPortalPeopleController* GetPeopleController() const;
+	// The portal's sign-in check (it opens the sign-in modal when nobody is signed in).
+	bool RequireSignIn() const;
+	// Stops sharing the item with one entry; its success notifies the users who lost access.
+	void SendUnshare(const FString& ItemGuid, const FSharedWithEntry& Entry, const TArray<FSharedWithEntry>& Kept);
+	// The not-supported notice of files that are no packages.
+	void ShowNotSupported();
 	void OnRefreshTimer();
 	// The signed-in user's organisation; empty when nobody is signed in or the user has none.
 	FString CurrentUserOrg() const;

@@ -9,7 +9,10 @@
 #include "Misc/Optional.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalSubController.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VornicNewPortalSettingsController.generated.h"
+
+class UVornicDeviceGraphics;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNewPortalSettingsController : public UVornicNewPortalSubController
@@ -44,6 +47,11 @@ public:
 	void NotifyBrandingApplied();
 	// The settings window closed: the frame-rate cap an apply set is lifted again.
 	void HandleSettingsWindowClosed();
+
+	// The device-graphics provider: the one given (a platform layer without the subsystem, the
+	// tests), else the game instance's subsystem where the platform has presets; null without one.
+	UVornicDeviceGraphics* GetDeviceGraphics() const;
+	TWeakObjectPtr<UVornicDeviceGraphics> DeviceGraphicsProvider;
 
 	// A pairing code is exactly four ASCII digits; OutNumber is their value.
 	static bool ParsePairingCode(const FString& Text, int32& OutNumber);

@@ -1,15 +1,35 @@
-// The connect-to-computer dialog: the address of a computer sharing packages on the network, its PIN, and whether to keep a copy.
+// The connect-to-computer dialog: opening a package a computer shares on the local network. It walks
+// through eight pages (address, connecting, unreachable, PIN, blocked, found, storage, error),
+// collects an address or a PIN and raises them, and shows what the launch controller tells it. It
+// does no networking and never logs the PIN.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDialog.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
-#include "Templates/Function.h"
+#include "Types/SlateEnums.h"
 #include "VornicNewPortalDesktopConnectModal.generated.h"
 
+class UButton;
+class UEditableTextBox;
+class UImage;
 class UTextBlock;
 class UTexture2D;
 class UVerticalBox;
+class UWidget;
+class UVornicNewPortalGlyphIcon;
+
+enum class EVornicConnectPage : uint8
+{
+	Connect = 0,
+	Connecting = 1,
+	Unreachable = 2,
+	Pin = 3,
+	Blocked = 4,
+	Found = 5,
+	Storage = 6,
+	Error = 7,
+};
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicConnectText, const FString&);
 
@@ -19,8 +39,26 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopConnectModal : public UVornicNew
 	GENERATED_BODY()
 
 public:
+	static constexpr int32 NumPages = 8;
+
+	// Shows the address page pre-filled with Address (empty for none).
 	void Open(const FString& Address, const FString& NetworkPrefix, const FString& LastAddress);
-	void SetQrScanAvailable(bool bAvailable) { bQrScanAvailable = bAvailable; }
+	void SetQrScanAvailable(bool bAvailable);
+
+	// Pages the launch controller shows.
+	void ShowConnect(const FString& InAddress, const FString& Error);
+	void ShowConnecting(const FString& InAddress);
+	void ShowUnreachable(const FString& InAddress, const FString& NetworkName);
+	void ShowPin(const FString& ComputerName, const FString& Error);
+	void ShowBlocked(const FString& ComputerName);
+	void ShowFound(const FString& From, const FString& Title, const FString& Publisher, const FString& SizeMB, bool bWillSave);
+	void SetThumbnail(UTexture2D* Texture);
+	void ShowStorage(const FString& Title, int64 NeededMB, int64 FreeMB);
+	void ShowError(const FString& Title, const FString& Body);
+	void SetPage(EVornicConnectPage Page);
+	EVornicConnectPage GetPage() const { return CurrentPage; }
+	// Releases the fields' focus and closes; OnClosed only when it was open.
+	void Close() override;
 
 	// The address field shows only the part after the network prefix when the address is empty or
 	// starts with the prefix (letter case aside) and its rest holds at most two dots and no "://".
@@ -30,16 +68,28 @@ public:
 	static FString CompleteAddress(const FString& FieldText, const FString& Prefix, bool bInPrefixMode);
 	// The ASCII digits of the text, in order; true when there are exactly four.
 	static bool ExtractPin(const FString& Text, FString& OutPin);
-	// Fills the address page: prefix mode and the field's text.
+	// Fills the address page: prefix mode, the field, its hint and the hint line.
 	void SetAddress(const FString& InAddress);
-	// The Connect button or Enter in the address field: raises OnConnect with the completed address.
+	// The Connect button or Enter in the address field: raises OnConnect with the completed address
+	// (nothing for a blank field).
 	void SubmitAddress();
 	// The Continue button or Enter in the PIN field: raises OnPin with four digits, else shows the
 	// four-digit error.
 	void SubmitPin();
+	// Buttons inside the modal.
+	void EditAddress() { ShowConnect(CurrentAddress, FString()); }
+	void TryAgain() { OnConnect.Broadcast(CurrentAddress); }
+	void UseLastAddress() { SetAddress(LastAddress); }
+	void RequestScan();
+	UFUNCTION()
+	void HandleAddressCommitted(const FText& Text, ETextCommit::Type Method);
+	UFUNCTION()
+	void HandlePinCommitted(const FText& Text, ETextCommit::Type Method);
+	// The text a widget shows (empty without it), for the tests and the pictures.
+	static FString TextOf(const UTextBlock* Block);
 
 	bool bPrefixMode = false;
-	// What the address and PIN fields hold.
+	// What the address and PIN fields hold (kept with the fields).
 	FString AddressFieldText;
 	FString PinFieldText;
 	// The PIN page's error line; empty when none is shown.
@@ -51,12 +101,83 @@ public:
 	FVornicDialogEvent OnNoCopy;
 	bool bQrScanAvailable = false;
 	FString Address;
+	FString CurrentAddress;
 	FString NetworkPrefix;
 	FString LastAddress;
+	EVornicConnectPage CurrentPage = EVornicConnectPage::Connect;
+
+	UPROPERTY(Transient)
+	UTextBlock* ConnectTitle = nullptr;
+	UPROPERTY(Transient)
+	UWidget* ScanQrBtn = nullptr;
+	UPROPERTY(Transient)
+	UWidget* ScanDivider = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* AddressPrefix = nullptr;
+	UPROPERTY(Transient)
+	UEditableTextBox* AddressInput = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* AddressError = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* AddressHint = nullptr;
+	UPROPERTY(Transient)
+	UButton* LastUsedChip = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* LastUsedLabel = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* ConnectingTitle = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* UnreachableTitle = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* UnreachableNetworkTip = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* PinTitle = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* PinBody = nullptr;
+	UPROPERTY(Transient)
+	UEditableTextBox* PinInput = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* PinErrorText = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* BlockedTitle = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* BlockedBody = nullptr;
+	UPROPERTY(Transient)
+	UImage* ThumbImage = nullptr;
+	UPROPERTY(Transient)
+	UWidget* ThumbPlaceholder = nullptr;
+	UPROPERTY(Transient)
+	UTexture2D* ThumbTexture = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* FoundFrom = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* FoundTitle = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* FoundMeta = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalGlyphIcon* FoundNoteIcon = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* FoundNote = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* StorageTitle = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* StorageBody = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* ErrorTitle = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* ErrorBody = nullptr;
+	// The page boxes by page value (held by the widget tree).
+	UVerticalBox* Pages[NumPages] = {};
 
 protected:
-	FString DialogTitle() const override;
-	float DialogWidth() const override { return 480.f; }
+	FString DialogTitle() const override { return FString(); }
+	float DialogWidth() const override { return 640.f; }
+	void BuildContent() override;
 
 private:
+	UVerticalBox* NewPage(EVornicConnectPage Page, const FName& Glyph, const FLinearColor& Tint, UTextBlock*& OutTitle, const FString& Title);
+	void AddButtons(UVerticalBox* Page, const TCHAR* Name, const FString& SecondaryLabel, TFunction<void()> Secondary, const FString& PrimaryLabel,
+		TFunction<void()> Primary);
+	UEditableTextBox* NewField(const TCHAR* Name, const FString& Hint, class UBorder*& OutBox);
+	void SetShownText(UTextBlock* Block, const FString& Text, bool bHideWhenEmpty = false);
 };

@@ -1,15 +1,24 @@
-// The item detail dialog: the item's full picture, details, versions and sharing, with its actions.
+// The item detail dialog: a hero picture with favourite star, badges and title, the owner actions,
+// offline access, versions, remaining attempts, description, tags, the people it is shared with
+// (removable for the owner) and the launch and collaboration buttons. It decides nothing: every
+// button raises an event and the owner pushes results back.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDialog.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
-#include "Templates/Function.h"
 #include "VornicNewPortalDesktopDetailModal.generated.h"
 
+class UButton;
+class UHorizontalBox;
+class UImage;
 class UTextBlock;
 class UTexture2D;
 class UVerticalBox;
+class UWidget;
+class UWrapBox;
+class UVornicNewPortalGlyphIcon;
+class UVornicNewPortalToggle;
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicDetailItemAction, const FVornicNewPortalItemData&, EVornicNewPortalItemAction);
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicDetailVersionSelected, const FVornicNewPortalItemData&, int32);
@@ -22,28 +31,91 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopDetailModal : public UVornicNewP
 
 public:
 	void Show(const FVornicNewPortalItemData& InItem);
-	void SetFullImage(UTexture2D* Texture) { FullImage = Texture; }
-	void SetSelectedVersion(int32 Index) { SelectedVersion = Index; }
+	// A larger picture for the hero; none keeps what the hero shows.
+	void SetFullImage(UTexture2D* Texture);
+	void SetSelectedVersion(int32 Index);
 	bool IsShowingItem(const FString& Guid) const { return IsOpen() && !Guid.IsEmpty() && VornicNewPortalSameGuid(Item.Guid, Guid); }
 	void SetSharedWith(const TArray<FString>& Names, const TArray<FString>& Guids, const TArray<bool>& IsGroup);
 	// Shows the item's favourite state when the dialog shows that item.
 	void UpdateFavorite(const FVornicNewPortalItemData& InItem);
-	// An action pressed in the dialog (raises OnItemAction).
-	void PressAction(EVornicNewPortalItemAction Action) { const FVornicNewPortalItemData Held = Item; OnItemAction.Broadcast(Held, Action); }
+	// An action pressed in the dialog (raises OnItemAction with the shown item).
+	void PressAction(EVornicNewPortalItemAction Action);
+	// The offline switch was flipped by the user.
+	void HandleOfflineToggled(bool bOn);
+	void ChooseVersion(int32 Index);
+	// The shared-with entries that offer a remove button.
+	int32 NumRemovableShares() const { return RemovableShares; }
+	bool IsOwnerActionEnabled(EVornicNewPortalItemAction Action) const;
 
 	FVornicDetailItemAction OnItemAction;
 	FVornicDetailVersionSelected OnVersionSelected;
 	FVornicDetailUnshare OnUnshareRequested;
 	FVornicNewPortalItemData Item;
+	bool bOfflineOn = false;
+	UPROPERTY(Transient)
 	UTexture2D* FullImage = nullptr;
 	int32 SelectedVersion = 0;
 
+	UPROPERTY(Transient)
+	UImage* HeroImage = nullptr;
+	UPROPERTY(Transient)
+	UWidget* HeroPlaceholder = nullptr;
+	UPROPERTY(Transient)
+	UWidget* Badge360 = nullptr;
+	UPROPERTY(Transient)
+	UWidget* BadgeVersions = nullptr;
+	UPROPERTY(Transient)
+	UWidget* PlayButton = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalGlyphIcon* FavoriteIcon = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* TitleText = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* AuthorMetaText = nullptr;
+	UPROPERTY(Transient)
+	UWidget* AttemptsRow = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* AttemptsValueText = nullptr;
+	UPROPERTY(Transient)
+	UWidget* VersionSection = nullptr;
+	UPROPERTY(Transient)
+	UWrapBox* VersionBox = nullptr;
+	UPROPERTY(Transient)
+	UWidget* OfflineRow = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* OfflineStateText = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalGlyphIcon* OfflineTileIcon = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalToggle* OfflineToggle = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* DescriptionText = nullptr;
+	UPROPERTY(Transient)
+	UWrapBox* TagsBox = nullptr;
+	UPROPERTY(Transient)
+	UWidget* SharedSection = nullptr;
+	UPROPERTY(Transient)
+	UWrapBox* SharedBox = nullptr;
+	UPROPERTY(Transient)
+	UWidget* SecondaryLaunchButton = nullptr;
+	UPROPERTY(Transient)
+	UWidget* CollabLaunchButton = nullptr;
+	// The five owner buttons in row order (held by the widget tree).
+	TArray<UButton*> OwnerActionButtons;
+
 protected:
-	FString DialogTitle() const override;
-	float DialogWidth() const override { return 640.f; }
+	FString DialogTitle() const override { return FString(); }
+	float DialogWidth() const override { return 600.f; }
 	void BuildContent() override;
 
 private:
-	UPROPERTY(Transient)
-	UTextBlock* NameText = nullptr;
+	void ApplyItem();
+	void ApplyOfflineState();
+	void RefreshFavoriteButton();
+	void RebuildVersions();
+	UWidget* MakeBadge(const FString& Label, const FName& Glyph, const TCHAR* Name);
+	UButton* MakeLaunchButton(UHorizontalBox* Row, const TCHAR* Name, const FString& Label, const FName& Glyph, bool bPrimary,
+		EVornicNewPortalItemAction Action, float LeftGap);
+
+	int32 RemovableShares = 0;
 };

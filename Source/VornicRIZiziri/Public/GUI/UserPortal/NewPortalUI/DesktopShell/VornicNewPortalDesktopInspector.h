@@ -85,6 +85,9 @@ private:
 	int32 SelectedVersionIndex = 0;
 };
 
+// The inspector's collapsed form: the expand button, then for the selected item its thumbnail, its
+// owner actions (an info button on the compact shell), and at the bottom its launch buttons, or the
+// "View content" button of a catalog. It decides nothing: its buttons raise item actions.
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNewPortalDesktopInspectorRail : public UVornicNewPortalWidget
 {
@@ -96,15 +99,35 @@ public:
 
 	void ApplyItem();
 	void PressAction(EVornicNewPortalItemAction Action);
+	bool IsOwnerActionEnabled(EVornicNewPortalItemAction Action) const;
 
 	FVornicNewPortalItemData Item;
 	bool bHasItem = false;
 	bool bAppliedItem = false;
+	// The compact-shell variant; set before the rail is built.
+	bool bCompact = false;
 	bool bLaunchEnabled = true;
 
+	// Primary, secondary and (when built) collaboration launch buttons, in that order.
 	TArray<UButton*> LaunchButtons;
+	// Share, edit, upload, save and delete (desktop shell only).
+	TArray<UButton*> OwnerActionButtons;
 	UPROPERTY(Transient)
 	UButton* CollabLaunchButton = nullptr;
+	UPROPERTY(Transient)
+	UButton* SecondaryLaunchButton = nullptr;
+	UPROPERTY(Transient)
+	UWidget* ItemSection = nullptr;
+	UPROPERTY(Transient)
+	class UImage* MiniThumb = nullptr;
+	UPROPERTY(Transient)
+	UWidget* MiniThumbPlaceholder = nullptr;
+	UPROPERTY(Transient)
+	UWidget* InfoButton = nullptr;
+	UPROPERTY(Transient)
+	UWidget* LaunchSection = nullptr;
+	UPROPERTY(Transient)
+	UWidget* CatalogSection = nullptr;
 
 protected:
 	void BuildLayout() override;

@@ -1,32 +1,37 @@
-// The dialog that asks, before a scene starts, for its written language and its voice-command
-// language. Each choice steps through its list; Start reports both display names.
+// The dialog that asks, before a package starts, for its written language and its voice-command
+// language: a search field, a column of written languages and a column of voice languages. A voice
+// language needs its recognition model on the device before it can be chosen; its row offers the
+// download and shows the download's progress, keyed by "<item guid>|<language>".
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/TimerHandle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
 #include "VornicNewPortalDesktopLaunchLangModal.generated.h"
 
+class UBorder;
 class UButton;
+class UEditableTextBox;
+class USizeBox;
 class UTextBlock;
+class UVerticalBox;
 
-// The display names the dialog offers.
+// The languages a package offers, by display name; the locales run parallel to the names and may
+// be shorter (later rows get no flag and keep the body font).
 struct FVornicNewPortalLaunchLanguages
 {
 	TArray<FString> WrittenLanguages;
 	TArray<FString> VoiceLanguages;
-	// Voice languages whose recognition model is on the device.
+	// Voice languages whose recognition model is on the device, named as in VoiceLanguages.
 	TArray<FString> DownloadedVoiceLanguages;
-	// The locale tags of the written and voice languages, in the order of their labels.
-	TArray<FString> WrittenTags;
-	TArray<FString> VoiceTags;
+	TArray<FString> WrittenLocales;
+	TArray<FString> VoiceLocales;
 };
 
-// Written and voice display names chosen (empty for a list that offered none).
-DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicLaunchLangStart, const FString&, const FString&);
-DECLARE_MULTICAST_DELEGATE(FVornicLaunchLangClosed);
-// A named request of the dialog ("Launch.DownloadVoice" with "<item id>|<voice name>").
-DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicLaunchLangNamedEvent, FName, const FString&);
+// A portal event of the dialog ("Launch.DownloadVoice", "Launch.VoiceDownloaded") with a download key.
+DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicLaunchLangEvent, FName, const FString&);
+DECLARE_MULTICAST_DELEGATE(FVornicLaunchLangCancelled);
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNewPortalDesktopLaunchLangModal : public UVornicNewPortalWidget
@@ -34,81 +39,117 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopLaunchLangModal : public UVornic
 	GENERATED_BODY()
 
 public:
-	// Shows the lists; the first written language is chosen, and the first voice language when its
-	// model is on the device.
-	void Open(const FVornicNewPortalLaunchLanguages& InLanguages);
-	// The same for a library item and the launch it asked for (kept for the start event).
-	void Open(const FVornicNewPortalItemData& Item, EVornicNewPortalItemAction Action, const FVornicNewPortalLaunchLanguages& InLanguages);
-	const FVornicNewPortalItemData& GetPendingItem() const { return PendingItem; }
-	EVornicNewPortalItemAction GetPendingAction() const { return PendingAction; }
+	// Start accepted: the item, the action, the chosen written and voice names (empty for an empty list).
+	FOnVornicNewPortalItemLaunchLanguages OnLanguagesConfirmed;
+	FVornicLaunchLangEvent OnLaunchEvent;
+	// Dismissed by the close button, Cancel or a press outside the dialog.
+	FVornicLaunchLangCancelled OnCancelled;
+	// Downloads advance by themselves (the preview's demo data).
+	bool bSimulateDownloads = false;
+
+	void Open(const FVornicNewPortalItemData& InItem, EVornicNewPortalItemAction InAction, const FVornicNewPortalLaunchLanguages& InLanguages);
 	void Close();
-	bool IsOpen() const { return bOpen; }
+	bool IsOpen() const { return GetVisibility() != ESlateVisibility::Collapsed && IsLayoutBuilt(); }
 
-	// Choosing by display name (a name not offered is ignored).
-	void SelectWritten(const FString& Name);
-	void SelectVoice(const FString& Name);
-	const FString& GetSelectedWritten() const { return SelectedWritten; }
-	const FString& GetSelectedVoice() const { return SelectedVoice; }
-	const FVornicNewPortalLaunchLanguages& GetLanguages() const { return Languages; }
-	UButton* GetWrittenButton() const { return WrittenButton; }
-	UButton* GetVoiceButton() const { return VoiceButton; }
-	UButton* GetStartButton() const { return StartButton; }
-	UButton* GetCloseButton() const { return CloseButton; }
-	UButton* GetDownloadButton() const { return DownloadButton; }
+	// Progress of the current item's download of a voice language: 1 or more completes it. Only a
+	// download that was started and not cleared takes reports.
+	void SetVoiceDownloadProgress(const FString& Language, float Progress);
+	void ClearVoiceDownload(const FString& Language);
+	bool IsVoiceDownloaded(const FString& Language) const;
+	void StartVoiceDownload(const FString& Language);
+	// The running download's progress, 1 when the model is on the device, -1 otherwise.
+	float GetVoiceDownloadProgress(const FString& Language) const;
+	// The key of the current item's download of a language.
+	FString DownloadKey(const FString& Language) const;
+	// The text a progress row shows for a fraction ("13%" for 0.125).
+	static FString PercentText(float Progress);
 
-	// The download row of a voice language: a fraction from 0 to 1 (1: the model is on the device).
-	void SetVoiceDownloadProgress(const FString& VoiceName, float Fraction);
-	void ClearVoiceDownload(const FString& VoiceName);
-	// The row's fraction, -1 without a row.
-	float GetVoiceDownloadProgress(const FString& VoiceName) const;
-
-	FVornicLaunchLangStart OnStart;
-	FVornicLaunchLangClosed OnCloseRequested;
-	FVornicLaunchLangNamedEvent OnNamedEvent;
-
-protected:
-	void BuildLayout() override;
-
-private:
-	void Refresh();
-	static FString NextOf(const TArray<FString>& List, const FString& Current);
 	UFUNCTION()
-	void HandleWrittenClicked();
-	UFUNCTION()
-	void HandleVoiceClicked();
+	void HandleSearchChanged(const FText& Text);
 	UFUNCTION()
 	void HandleStartClicked();
 	UFUNCTION()
-	void HandleCloseClicked();
-	UFUNCTION()
-	void HandleDownloadClicked();
+	void HandleCancelClicked();
 
-	UPROPERTY()
-	UButton* WrittenButton = nullptr;
-	UPROPERTY()
-	UTextBlock* WrittenText = nullptr;
-	UPROPERTY()
-	UButton* VoiceButton = nullptr;
-	UPROPERTY()
-	UTextBlock* VoiceText = nullptr;
-	UPROPERTY()
-	UButton* StartButton = nullptr;
-	UPROPERTY()
-	UTextBlock* StartText = nullptr;
-	UPROPERTY()
-	UButton* CloseButton = nullptr;
-	UPROPERTY()
-	UTextBlock* CloseText = nullptr;
-	UPROPERTY()
-	UButton* DownloadButton = nullptr;
-	UPROPERTY()
-	UTextBlock* DownloadText = nullptr;
-	TMap<FString, float> VoiceDownloads;
+	// The rows shown now, by name, and a click on one (what its button does).
+	TArray<FString> GetWrittenRowNames() const;
+	TArray<FString> GetVoiceRowNames() const;
+	bool ClickWrittenRow(const FString& Name);
+	bool ClickVoiceRow(const FString& Name);
+	// The Download button and the percentage text of a shown voice row (null when it has none).
+	UButton* GetVoiceDownloadButton(const FString& Name) const;
+	FString GetVoiceProgressText(const FString& Name) const;
+	float GetVoiceProgressFillWidth(const FString& Name) const;
 
+	const FVornicNewPortalItemData& GetPendingItem() const { return Item; }
+	EVornicNewPortalItemAction GetPendingAction() const { return Action; }
+	const FVornicNewPortalLaunchLanguages& GetLanguages() const { return Languages; }
+	const FString& GetSelectedWritten() const { return SelectedWritten; }
+	const FString& GetSelectedVoice() const { return SelectedVoice; }
+	FString GetSubtitle() const;
+	UButton* GetStartButton() const { return StartButton; }
+	UButton* GetCancelButton() const { return CancelButton; }
+
+	UPROPERTY(Transient)
+	UBorder* DialogFrame = nullptr;
+	UPROPERTY(Transient)
+	USizeBox* DialogSizeBox = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* SubtitleText = nullptr;
+	UPROPERTY(Transient)
+	UEditableTextBox* SearchInput = nullptr;
+	UPROPERTY(Transient)
+	UWidget* WrittenColumn = nullptr;
+	UPROPERTY(Transient)
+	UWidget* VoiceColumn = nullptr;
+	UPROPERTY(Transient)
+	UWidget* ColumnSeparator = nullptr;
+	UPROPERTY(Transient)
+	UVerticalBox* WrittenRowsBox = nullptr;
+	UPROPERTY(Transient)
+	UVerticalBox* VoiceRowsBox = nullptr;
+
+protected:
+	void BuildLayout() override;
+	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
+	FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
+
+private:
+	UWidget* BuildColumn(const FString& Title, const FName& Glyph, UVerticalBox*& OutRows);
+	UWidget* WrapRow(UWidget* Content, bool bSelected, bool bClickable, TFunction<void()> OnClick, UButton*& OutButton);
+	UWidget* MakeNameText(const FString& Name, const TArray<FString>& Locales, int32 Index, const FLinearColor& Color);
+	void AddFlag(class UHorizontalBox* Row, const TArray<FString>& Locales, int32 Index, float Alpha);
+	bool PassesSearch(const FString& Name) const;
+	void ApplyColumnVisibility();
+	void RebuildWrittenRows();
+	void RebuildVoiceRows();
+	void TickSimulatedDownloads();
+	void Dismiss();
+
+	struct FShownRow
+	{
+		FString Name;
+		TWeakObjectPtr<UButton> Button;
+		TWeakObjectPtr<UButton> DownloadButton;
+	};
+	// Case-blind keys: lower-cased before they are stored or looked up.
+	static FString KeyOf(const FString& Key) { return Key.ToLower(); }
+
+	FVornicNewPortalItemData Item;
+	EVornicNewPortalItemAction Action = EVornicNewPortalItemAction::LaunchDesktop;
 	FVornicNewPortalLaunchLanguages Languages;
+	TSet<FString> DownloadedVoiceKeys;
+	TMap<FString, float> VoiceProgress;
+	TMap<FString, TWeakObjectPtr<USizeBox>> ProgressFills;
+	TMap<FString, TWeakObjectPtr<UTextBlock>> ProgressLabels;
 	FString SelectedWritten;
 	FString SelectedVoice;
-	bool bOpen = false;
-	FVornicNewPortalItemData PendingItem;
-	EVornicNewPortalItemAction PendingAction = EVornicNewPortalItemAction::LaunchDesktop;
+	FString SearchText;
+	FTimerHandle SimulatedDownloadTimer;
+	TArray<FShownRow> WrittenRows;
+	TArray<FShownRow> VoiceRows;
+	UPROPERTY(Transient)
+	UButton* StartButton = nullptr;
+	UPROPERTY(Transient)
+	UButton* CancelButton = nullptr;
 };

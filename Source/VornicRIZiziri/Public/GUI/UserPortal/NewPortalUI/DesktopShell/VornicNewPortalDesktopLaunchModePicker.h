@@ -1,32 +1,46 @@
-// The launch-mode choice for a link opened in the preview: desktop or VR.
+// The full-window page asking whether to open something on this screen (Desktop) or in a headset
+// (VR). The owner writes the payload and shows the page; a card raises its portal event with that
+// payload and hides the page; the close button only hides it.
 #pragma once
 
 #include "CoreMinimal.h"
-#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDialog.h"
-#include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
-#include "Templates/Function.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 #include "VornicNewPortalDesktopLaunchModePicker.generated.h"
 
-class UTextBlock;
-class UTexture2D;
-class UVerticalBox;
+class UButton;
 
-DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicLaunchModeChosen, const FString&, const FString&);
+DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicLaunchModePortalEvent, FName, const FString&);
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicNewPortalDesktopLaunchModePicker : public UVornicNewPortalDesktopDialog
+class VORNICRIZIZIRI_API UVornicNewPortalDesktopLaunchModePicker : public UVornicNewPortalWidget
 {
 	GENERATED_BODY()
 
 public:
-	// The mode picked for the pending link (raises OnModeChosen, then closes).
-	void ChooseMode(const FString& Mode) { const FString Link = PendingLink; Close(); OnModeChosen.Broadcast(Mode, Link); }
-	FVornicLaunchModeChosen OnModeChosen;
-	FString PendingLink;
+	// "Launch.Mode.Desktop" or "Launch.Mode.VR" with PendingPayload.
+	FVornicLaunchModePortalEvent OnPortalEvent;
+	// Sent with the chosen mode; kept after a pick until the owner rewrites it.
+	FString PendingPayload;
+
+	UFUNCTION()
+	void HandleDesktopPicked();
+	UFUNCTION()
+	void HandleVRPicked();
+
+	UButton* GetDesktopButton() const { return DesktopButton; }
+	UButton* GetVRButton() const { return VRButton; }
+	class UVornicNewPortalIconButton* GetCloseButton() const { return CloseButton; }
 
 protected:
-	FString DialogTitle() const override;
-	float DialogWidth() const override { return 480.f; }
+	void BuildLayout() override;
 
 private:
+	UWidget* BuildModeCard(const FString& Title, const FString& Description, const FName& Glyph, const FLinearColor& Color, UButton*& OutButton);
+
+	UPROPERTY(Transient)
+	UButton* DesktopButton = nullptr;
+	UPROPERTY(Transient)
+	UButton* VRButton = nullptr;
+	UPROPERTY(Transient)
+	class UVornicNewPortalIconButton* CloseButton = nullptr;
 };

@@ -1,5 +1,7 @@
-// The picker shown before a scene opens: two cards (how to view the scene, or which of its scene
-// types to open) and a close button.
+// The page shown just before a model opens when it can open in two ways (Desktop or VR, 3D or 360,
+// 3D or AR, VR or MR): a title, a subtitle, a close button and two large cards. It decides
+// nothing: a card hides the page and reports its value, the close button reports a cancel and
+// leaves closing to the owner.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -7,25 +9,22 @@
 #include "VornicNewPortalDesktopModeSelect.generated.h"
 
 class UButton;
+class UHorizontalBox;
 class UTextBlock;
 
-// Which pair of cards the picker shows (the first card is the primary one).
+// Which pair of cards the page offers.
 UENUM()
 enum class EVornicNewPortalModeSelectKind : uint8
 {
-	// "Desktop" or "VR".
 	DesktopOrVR = 0,
-	// "3D" or "360".
-	SceneType = 1,
-	// "3D" or "AR".
-	TouchOrAR = 2,
-	// "MR" or "VR".
-	HeadsetMROrVR = 3,
+	ThreeDOr360 = 1,
+	ThreeDOrAR = 2,
+	VROrMR = 3,
 };
 
-// True for the primary card.
+// The card's value: true for Desktop, 3D and MR; false for VR, 360 and AR.
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicModeSelectPicked, bool);
-DECLARE_MULTICAST_DELEGATE(FVornicModeSelectCloseRequested);
+DECLARE_MULTICAST_DELEGATE(FVornicModeSelectCancelled);
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNewPortalDesktopModeSelect : public UVornicNewPortalWidget
@@ -33,46 +32,44 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopModeSelect : public UVornicNewPo
 	GENERATED_BODY()
 
 public:
-	void Open(EVornicNewPortalModeSelectKind Kind);
+	FVornicModeSelectPicked OnOptionPicked;
+	FVornicModeSelectCancelled OnCancelled;
+
+	// Stores the kind, sets the subtitle, rebuilds the two cards and shows the page.
+	void Open(EVornicNewPortalModeSelectKind InKind);
 	void Close();
-	bool IsOpen() const { return bOpen; }
+	void RebuildCards();
+	bool IsOpen() const { return GetVisibility() == ESlateVisibility::Visible; }
 	EVornicNewPortalModeSelectKind GetKind() const { return Kind; }
+
+	// The cards in their order on the page: titles, values and click targets.
+	TArray<FString> GetCardTitles() const;
+	TArray<bool> GetCardValues() const { return CardValues; }
+	UButton* GetCardButton(int32 Index) const { return CardButtons.IsValidIndex(Index) ? CardButtons[Index] : nullptr; }
+	// The card that reports true and the one that reports false.
 	FString GetPrimaryLabel() const;
 	FString GetOtherLabel() const;
-	UButton* GetPrimaryCard() const { return PrimaryCard; }
-	UButton* GetOtherCard() const { return OtherCard; }
-	UButton* GetCloseButton() const { return CloseButton; }
+	UButton* GetPrimaryCard() const;
+	UButton* GetOtherCard() const;
+	FString GetSubtitle() const;
+	class UVornicNewPortalIconButton* GetCloseButton() const { return CloseButton; }
 
-	// A card was picked (the picker has closed itself first).
-	FVornicModeSelectPicked OnOptionPicked;
-	FVornicModeSelectCloseRequested OnCloseRequested;
+	EVornicNewPortalModeSelectKind Kind = EVornicNewPortalModeSelectKind::DesktopOrVR;
+	UPROPERTY(Transient)
+	UTextBlock* SubtitleText = nullptr;
+	UPROPERTY(Transient)
+	UHorizontalBox* CardsBox = nullptr;
 
 protected:
 	void BuildLayout() override;
 
 private:
-	void Pick(bool bPrimary);
-	UFUNCTION()
-	void HandlePrimaryClicked();
-	UFUNCTION()
-	void HandleOtherClicked();
-	UFUNCTION()
-	void HandleCloseClicked();
+	UWidget* BuildCard(const FName& Glyph, const FString& Title, const FString& Description, const FLinearColor& Color, bool bValue);
+	int32 IndexOfValue(bool bValue) const;
 
-	UPROPERTY()
-	UTextBlock* TitleText = nullptr;
-	UPROPERTY()
-	UButton* PrimaryCard = nullptr;
-	UPROPERTY()
-	UTextBlock* PrimaryText = nullptr;
-	UPROPERTY()
-	UButton* OtherCard = nullptr;
-	UPROPERTY()
-	UTextBlock* OtherText = nullptr;
-	UPROPERTY()
-	UButton* CloseButton = nullptr;
-	UPROPERTY()
-	UTextBlock* CloseText = nullptr;
-	EVornicNewPortalModeSelectKind Kind = EVornicNewPortalModeSelectKind::DesktopOrVR;
-	bool bOpen = false;
+	UPROPERTY(Transient)
+	class UVornicNewPortalIconButton* CloseButton = nullptr;
+	TArray<UButton*> CardButtons;
+	TArray<FString> CardTitles;
+	TArray<bool> CardValues;
 };

@@ -67,7 +67,7 @@ public:
 	EVornicNewPortalViewMode ViewMode = EVornicNewPortalViewMode::Grid;
 	int32 SortOrder = 0;
 	bool bCompact = false;
-	// The user's quick-actions preference, given to every card.
+	// Cards offer their hover strip when this and the user's quick-actions preference allow it.
 	bool bQuickActions = true;
 	int32 Columns = 0;
 	float CellWidth = 0.f;

@@ -1,42 +1,73 @@
-// The profile dialog: the profile page (name, photo, about) and the avatar page (avatar and hands).
+// The profile dialog: a profile panel in edit-profile mode (photo and display name, with Cancel and
+// Save changes) or in avatar mode (3D avatar and VR hands only). The panel's actions leave at once
+// on OnProfileEvent; Save changes adds OnSaveRequested.
 #pragma once
 
 #include "CoreMinimal.h"
-#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDialog.h"
+#include "Components/Border.h"
+#include "Components/Button.h"
+#include "Components/TextBlock.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalProfilePanel.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
-#include "Templates/Function.h"
 #include "VornicNewPortalDesktopProfileModal.generated.h"
 
-class UButton;
-class UTextBlock;
 class UTexture2D;
-class UVerticalBox;
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicProfileAction, const FString&, const FString&);
+DECLARE_MULTICAST_DELEGATE(FVornicProfileSaveRequested);
+
+enum class EVornicNewPortalProfileModalMode : uint8
+{
+	EditProfile = 0,
+	Avatar = 1,
+};
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicNewPortalDesktopProfileModal : public UVornicNewPortalDesktopDialog
+class VORNICRIZIZIRI_API UVornicNewPortalDesktopProfileModal : public UVornicNewPortalWidget
 {
 	GENERATED_BODY()
 
 public:
-	// Page 0 is the profile, 1 the avatar.
-	void Open(int32 Mode);
-	int32 GetPage() const { return Page; }
-	FVornicProfileAction OnAction;
-	FVornicDialogEvent OnSave;
-	FString AccountName;
-	UTexture2D* Photo = nullptr;
-	TArray<FVornicNewPortalAvatarOption> Avatars;
-	TArray<FVornicNewPortalAvatarOption> LeftHands;
-	TArray<FVornicNewPortalAvatarOption> RightHands;
+	void Open(EVornicNewPortalProfileModalMode Mode);
+	// 0 edit profile, 1 avatar.
+	void Open(int32 Mode) { Open(Mode == 1 ? EVornicNewPortalProfileModalMode::Avatar : EVornicNewPortalProfileModalMode::EditProfile); }
+	void Close() { SetVisibility(ESlateVisibility::Collapsed); }
+	bool IsOpen() const { return GetVisibility() == ESlateVisibility::Visible; }
+	EVornicNewPortalProfileModalMode GetMode() const { return Mode; }
+	// Data from the root, passed on to the panel when it exists.
+	void SetAccount(const FString& Name);
+	void SetUserPhoto(UTexture2D* Photo);
+	void SetProfileAvatars(const TArray<FVornicNewPortalAvatarOption>& Avatars, const TArray<FVornicNewPortalAvatarOption>& LeftHands,
+		const TArray<FVornicNewPortalAvatarOption>& RightHands);
+	void SaveChanges();
+
+	FVornicProfileAction OnProfileEvent;
+	FVornicProfileSaveRequested OnSaveRequested;
+	FString DisplayName = TEXT("User");
+	UPROPERTY(Transient)
+	UTexture2D* CachedPhoto = nullptr;
+	TArray<FVornicNewPortalAvatarOption> AvatarOptions;
+	TArray<FVornicNewPortalAvatarOption> LeftHandOptions;
+	TArray<FVornicNewPortalAvatarOption> RightHandOptions;
+
+	UPROPERTY(Transient)
+	UBorder* DialogFrame = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* TitleText = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalProfilePanel* Panel = nullptr;
+	UPROPERTY(Transient)
+	UWidget* FooterRow = nullptr;
+	UPROPERTY(Transient)
+	UButton* CancelButton = nullptr;
+	UPROPERTY(Transient)
+	UButton* SaveButton = nullptr;
 
 protected:
-	FString DialogTitle() const override;
-	float DialogWidth() const override { return 560.f; }
-	void BuildContent() override;
+	void BuildLayout() override;
+	FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
 
 private:
-	void Bind(UButton* Button, FVornicDialogEvent& Event);
-	int32 Page = 0;
+	EVornicNewPortalProfileModalMode Mode = EVornicNewPortalProfileModalMode::EditProfile;
 };

@@ -244,6 +244,11 @@ public:
 	FVornicRootModelEdited OnModelEdited;
 	FVornicRootNamed OnEditEvent;
 	FVornicRootText OnLaunchUrl;
+	// The launch-mode picker's choice (mode name, link), raised before the link opens.
+	FVornicRootTwoTexts OnLaunchModeChosen;
+	// A guest asked to join (name, e-mail), raised before the collaboration event.
+	FVornicRootTwoTexts OnGuestJoinRequested;
+	FVornicRootSignal OnConfirmationClosed;
 	FVornicRootSignal OnScanQrRequested;
 	FVornicRootSignal OnConnectComputerRequested;
 	FVornicRootText OnConnectLocalPackage;
@@ -410,6 +415,8 @@ protected:
 	// The library column (toolbar over grid) and the inspector switcher (inspector, rail), made and
 	// wired for a shell to place.
 	class UVerticalBox* BuildLibraryColumn(float SidePadding);
+	// Makes and wires the toolbar (its compact variant when asked) and the grid, unplaced.
+	void CreateLibraryWidgets(bool bCompactToolbar);
 	UWidgetSwitcher* BuildInspectorSwitcher(float InspectorWidth, float RailWidth);
 
 private:

@@ -1,17 +1,27 @@
-// The share dialog: share an item, invite people to a session, or start a new message.
+// The portal's recipient picker, in three modes: share an item with contacts and groups, invite them
+// to a session, or pick the one contact or group a new conversation starts with. Rows are picked by
+// the people screens' row keys, so two people of one name stay apart; when sharing, Confirm waits
+// until the item's current recipients were preselected (or their read failed), so an earlier
+// recipient is never dropped by a confirm that came too early.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDialog.h"
+#include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalPeopleTypes.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
-#include "Templates/Function.h"
 #include "VornicNewPortalDesktopShareModal.generated.h"
 
+class UButton;
+class UEditableTextBox;
+class UHorizontalBox;
 class UTextBlock;
-class UTexture2D;
 class UVerticalBox;
+class UVornicNewPortalToggle;
+class UWidget;
 
+// (item, contact row keys, group row keys, share back, offline)
 DECLARE_MULTICAST_DELEGATE_FiveParams(FVornicShareSend, const FVornicNewPortalItemData&, const TArray<FString>&, const TArray<FString>&, bool, bool);
+// (kind "Contact" or "Group", row key)
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicShareMessage, const FString&, const FString&);
 
 UCLASS()
@@ -21,30 +31,84 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopShareModal : public UVornicNewPo
 
 public:
 	void Open(const FVornicNewPortalItemData& InItem, EVornicNewPortalShareMode InMode);
-	void SetPeople(const TArray<FVornicNewPortalContact>& InContacts, const TArray<FVornicNewPortalGroup>& InGroups) { Contacts = InContacts; Groups = InGroups; }
-	void SetPreselected(const FString& Guid, const TArray<FString>& PeopleIds, const TArray<FString>& GroupIds, bool bFlag)
-	{
-		PreselectedGuid = Guid;
-		PreselectedPeople = PeopleIds;
-		PreselectedGroups = GroupIds;
-		bPreselectedFlag = bFlag;
-	}
+	void SetPeople(const TArray<FVornicNewPortalContact>& InContacts, const TArray<FVornicNewPortalGroup>& InGroups);
+	// The item's current recipients (row keys), ignored while closed or for another item. An empty
+	// preselection also ends the wait (the read failed or nobody is signed in).
+	void SetPreselected(const FString& ItemGuid, const TArray<FString>& ContactKeys, const TArray<FString>& GroupKeys, bool bInShareBack);
 	EVornicNewPortalShareMode GetMode() const { return Mode; }
+
+	// The user's operations (what a click, a typed search or a flipped option does).
+	void SelectTab(uint8 Tab);
+	UFUNCTION()
+	void HandleSearchChanged(const FText& Text);
+	void ClickContact(const FString& Key);
+	void ClickGroup(const FString& Key);
+	void SetShareBack(bool bOn);
+	void SetOffline(bool bOn);
+	void Confirm();
+	bool CanConfirm() const;
+	FString GetConfirmLabel() const;
+	FString GetSummary() const;
+	// The row keys the list shows now, in order.
+	const TArray<FString>& GetShownKeys() const { return ShownKeys; }
+
 	FVornicShareSend OnShare;
 	FVornicShareSend OnInvite;
 	FVornicShareMessage OnMessage;
+
+	EVornicNewPortalShareMode Mode = EVornicNewPortalShareMode::Share;
 	FVornicNewPortalItemData Item;
 	TArray<FVornicNewPortalContact> Contacts;
 	TArray<FVornicNewPortalGroup> Groups;
-	FString PreselectedGuid;
-	TArray<FString> PreselectedPeople;
-	TArray<FString> PreselectedGroups;
-	bool bPreselectedFlag = false;
+	uint8 ActiveTab = 0;
+	FString SearchQuery;
+	// Row keys in lower case.
+	TSet<FString> SelectedContacts;
+	TSet<FString> SelectedGroups;
+	bool bHadRecipients = false;
+	bool bShareBack = false;
+	bool bOffline = false;
+	// Share mode: Confirm waits for the item's current recipients.
+	bool bAwaitingPreselection = false;
+
+	UPROPERTY(Transient)
+	UTextBlock* SubtitleText = nullptr;
+	UPROPERTY(Transient)
+	UHorizontalBox* TabsBox = nullptr;
+	UPROPERTY(Transient)
+	UEditableTextBox* SearchInput = nullptr;
+	UPROPERTY(Transient)
+	UVerticalBox* RowsBox = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* SummaryText = nullptr;
+	UPROPERTY(Transient)
+	UButton* ConfirmButton = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* ConfirmLabel = nullptr;
+	UPROPERTY(Transient)
+	UWidget* ShareOptionsRow = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalToggle* ShareBackToggle = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalToggle* OfflineToggle = nullptr;
 
 protected:
 	FString DialogTitle() const override;
-	float DialogWidth() const override { return 520.f; }
+	float DialogWidth() const override;
+	void BuildContent() override;
 
 private:
-	EVornicNewPortalShareMode Mode = EVornicNewPortalShareMode::Share;
+	void ApplyMode();
+	void RebuildTabs();
+	void RebuildRows();
+	void RefreshShareOptions();
+	void UpdateFooter();
+	int32 RecipientCount() const;
+	UWidget* BuildOptionToggle(const FString& Title, const FString& Subtitle, UVornicNewPortalToggle*& OutToggle, TFunction<void(bool)> OnChanged);
+	UWidget* BuildPickRow(const FString& Name, const FString& Title, const FString& Subtitle, UWidget* Leading, bool bSelected, bool bShowCheck,
+		TFunction<void()> OnClick);
+	UWidget* BuildContactAvatar(const FString& Name, bool bOnline);
+	UWidget* BuildGroupTile();
+
+	TArray<FString> ShownKeys;
 };

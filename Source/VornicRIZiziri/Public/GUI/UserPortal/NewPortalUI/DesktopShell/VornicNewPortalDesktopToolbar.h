@@ -1,6 +1,10 @@
 // The library column's toolbar: title, breadcrumb and item count, search, the sort and grouping
-// menu, the grid/list toggle, and the add-model, new-catalog, launch-from-link and
-// connect-to-computer actions.
+// dropdown, the grid/list toggle, and the launch-from-link, connect-to-computer, new-catalog and
+// add-model actions. It holds no library data: the owner pushes title, count, path and choices in
+// through the setters, and every user choice comes out as one of the events. The compact shell's
+// variant (bCompactShell set before the first build) is a short row whose search lives in a popup.
+// The toolbar narrows in three density stages as its width shrinks, and stacks its title above
+// the row when the title no longer fits beside the controls.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -16,6 +20,7 @@ class USizeBox;
 class UTextBlock;
 class UVerticalBox;
 class UVornicNewPortalGlyphIcon;
+class UVornicNewPortalIconButton;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicToolbarIndexEvent, int32);
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicToolbarTextEvent, const FString&);
@@ -33,35 +38,62 @@ public:
 	FVornicToolbarIndexEvent OnSortOrderChanged;
 	FVornicToolbarIndexEvent OnGroupingChanged;
 	FVornicToolbarViewModeEvent OnViewModeChanged;
-	FVornicToolbarAction OnLaunchLinkClicked;
-	FVornicToolbarAction OnConnectClicked;
+	FVornicToolbarAction OnLaunchUrlClicked;
+	FVornicToolbarAction OnConnectComputerClicked;
 	FVornicToolbarAction OnNewCatalogClicked;
 	FVornicToolbarAction OnAddModelClicked;
 
+	// Setters of the owner; none raises an event.
+	void SetTitle(const FString& InTitle);
+	void SetCountLabel(const FString& Label);
+	// Path elements outermost first; an empty path shows the title instead of the crumbs.
+	void SetBreadcrumb(const TArray<FString>& Path, const FString& RootLabel);
 	void SetViewMode(EVornicNewPortalViewMode Mode);
-	void SetSortOrder(int32 Code);
-	void SetGrouping(int32 Code);
-	// Empties the search text and box without raising a search change.
+	void SetAddEnabled(bool bAddEnabled, bool bNewCatalogEnabled);
+	// Clamped to 0..5.
+	void SetSortOrder(int32 Order);
+	// Clamped to 0..2.
+	void SetGrouping(int32 InGrouping);
+	// Empties the query and the field, then raises OnSearchChanged with an empty text (always).
 	void ClearSearch();
-	void SetAddEnabled(bool bModel, bool bCatalog);
-	void SetTitle(const FString& Text);
-	void SetBreadcrumb(const TArray<FString>& Entries, const FString& RootText);
-	void SetCountLabel(const FString& Text);
 	void SetTitleStacked(bool bStacked);
 
-	// The search box's text as typed (raises OnSearchChanged).
-	void TypeSearch(const FString& Text);
-	// Cycles the sort order one step (the sort menu's choice).
-	void ChooseSortOrder(int32 Code);
-	void ChooseGrouping(int32 Code);
+	// The density stage for a toolbar width X, coming from stage S (hysteresis at 960/1000, 840/880).
+	static int32 DensityStageFor(float Width, int32 CurrentStage);
+	// Re-evaluates the density stage for a new width (a change of 0.5 or less is ignored).
+	void UpdateDensityForWidth(float Width);
+	void ApplyDensityStage(int32 Stage);
+	// Title stacking for the title holder's width and the title block's desired width.
+	void UpdateTitleStacking(float InlineWidth, float TitleDesiredWidth);
+
+	// A menu pick: stores the choice, relabels the sort button and raises the event, unless the
+	// choice is already the current one.
+	void ApplySortChoice(int32 Order);
+	void ApplyGroupingChoice(int32 InGrouping);
+
+	// The texts of the sort orders (unknown indices give the first) and of the groupings.
+	static FString SortLabel(int32 Order);
+	static TArray<FString> AllSortLabels();
+	static FString GroupingLabel(int32 InGrouping);
+
+	// Menu-content providers of the two anchors: a fresh menu from the current choices.
+	UFUNCTION()
+	UWidget* HandleGetSortMenu();
+	UFUNCTION()
+	UWidget* HandleGetSearchMenu();
+	// Fills the compact popup's row list and remembers the section a pick collapses.
+	void RebuildPopupSortRows(UVerticalBox* Rows, UWidget* Section);
 
 	EVornicNewPortalViewMode GetViewMode() const { return ViewMode; }
 	int32 GetSortOrder() const { return SortOrder; }
 	int32 GetGrouping() const { return Grouping; }
 	const FString& GetTitle() const { return Title; }
 	const FString& GetCountLabel() const { return CountLabel; }
-	const FString& GetSearchText() const { return SearchText; }
+	const FString& GetSearchQuery() const { return SearchQuery; }
 	const TArray<FString>& GetBreadcrumb() const { return Breadcrumb; }
+	// The sort button's current label (empty at density stage 2).
+	FString GetSortButtonLabel() const;
+	FString GetAddModelLabel() const;
 
 	UPROPERTY(Transient)
 	UTextBlock* TitleText = nullptr;
@@ -69,6 +101,7 @@ public:
 	UHorizontalBox* BreadcrumbBox = nullptr;
 	UPROPERTY(Transient)
 	UTextBlock* CountText = nullptr;
+	// The search field currently shown: the inline one, or the one of the compact popup built last.
 	UPROPERTY(Transient)
 	UEditableTextBox* SearchBox = nullptr;
 	UPROPERTY(Transient)
@@ -82,7 +115,7 @@ public:
 	UPROPERTY(Transient)
 	UButton* AddModelButton = nullptr;
 	UPROPERTY(Transient)
-	UButton* NewCatalogButton = nullptr;
+	UVornicNewPortalIconButton* NewCatalogButton = nullptr;
 	UPROPERTY(Transient)
 	UButton* GridButton = nullptr;
 	UPROPERTY(Transient)
@@ -98,23 +131,33 @@ public:
 	UPROPERTY(Transient)
 	UMenuAnchor* SearchMenuAnchor = nullptr;
 	UPROPERTY(Transient)
-	UButton* SearchToggleButton = nullptr;
+	UVornicNewPortalIconButton* SearchToggleButton = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalIconButton* LaunchUrlButton = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalIconButton* ConnectButton = nullptr;
 
 	int32 DensityStage = 0;
+	float LastLayoutWidth = 0.f;
 	bool bTitleStacked = false;
-	bool bCompactLayout = false;
-
-	// The sort menu's text of a sort code and of a grouping code.
-	static FString SortOrderLabel(int32 Code);
-	static FString GroupingLabel(int32 Code);
+	// Build the compact shell's variant; set by the owner before the first build.
+	bool bCompactShell = false;
 
 protected:
 	void BuildLayout() override;
+	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
 
 private:
-	void RestyleViewButtons();
-	void ApplyBreadcrumb();
-	void ApplySortLabel();
+	void BuildNormal();
+	void BuildCompact();
+	UWidget* BuildViewToggle();
+	UEditableTextBox* MakeSearchField(float FontSize);
+	void ApplyViewToggleStyles();
+	void RelabelSortButton();
+	// One choice row of either menu; the click runs Action.
+	UWidget* MakeChoiceRow(const FString& Label, bool bSelected, bool bPopup, TFunction<void()> Action);
+	void FillChoiceRows(UVerticalBox* Rows, bool bPopup, TFunction<void()> BeforePick);
+
 	UFUNCTION()
 	void HandleSearchTextChanged(const FText& Text);
 	UFUNCTION()
@@ -122,28 +165,22 @@ private:
 	UFUNCTION()
 	void HandleListClicked();
 	UFUNCTION()
-	void HandleSortClicked();
-	UFUNCTION()
-	void HandleAddModelClicked();
-	UFUNCTION()
-	void HandleNewCatalogClicked();
-	UFUNCTION()
-	void HandleLaunchLinkClicked();
-	UFUNCTION()
-	void HandleConnectClicked();
+	void HandleSearchMenuOpenChanged(bool bOpen);
 
 	UPROPERTY(Transient)
-	UTextBlock* SortLabelText = nullptr;
+	UTextBlock* SortButtonLabel = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* AddModelLabel = nullptr;
+	UPROPERTY(Transient)
+	USizeBox* SortLabelBox = nullptr;
+
 	int32 Grouping = 0;
-	FString SearchText;
+	FString SearchQuery;
 	EVornicNewPortalViewMode ViewMode = EVornicNewPortalViewMode::Grid;
 	int32 SortOrder = 0;
 	FString Title = TEXT("My Models");
 	FString CountLabel;
 	TArray<FString> Breadcrumb;
-	FString BreadcrumbRoot;
-	bool bAddModelEnabled = true;
-	bool bNewCatalogEnabled = true;
-	// Set while the toolbar itself writes the search box.
+	// Set while the toolbar itself writes a search field.
 	bool bWritingSearch = false;
 };

@@ -33,25 +33,34 @@ public:
 	FVornicTopBarAction OnHelpClicked;
 	FVornicTopBarAction OnAccountClicked;
 	FVornicTopBarAction OnSignInClicked;
-	FVornicTopBarAction OnCloseClicked;
+	// Declared for the root's subscription; no control of the bar raises it.
+	FVornicTopBarAction OnLoadPackageRequested;
+	FVornicTopBarAction OnCloseWindowClicked;
 
-	void SetOrganizationTabs(const TArray<FVornicNewPortalOrgTab>& Tabs);
+	// Setters of the desktop root; each skips widgets not built yet (the build applies the stored
+	// values), and none raises an event except a tab rebuild that loses the highlighted tab.
 	void SetActiveTab(EVornicNewPortalTab Tab);
+	void SetOrganizationTabs(const TArray<FVornicNewPortalOrgTab>& Tabs);
 	void SetCourseMode(bool bEnabled);
-	void SetSignedIn(bool bSignedIn);
 	void SetAccount(const FString& Name, const FString& Org);
 	void SetUserPhoto(UTexture2D* Texture);
 	void SetLogo(UTexture2D* Texture);
+	void SetSignedIn(bool bInSignedIn);
 	void SetServerName(const FString& Name);
 	void SetHasUnreadNotifications(bool bUnread);
 	void SetHasUnreadMessages(bool bUnread);
+
+	// A click on the tab at Index (what the tab's button does).
+	void ClickTab(int32 Index);
 
 	bool IsSignedIn() const { return bSignedIn; }
 	bool IsCourseMode() const { return bCourseMode; }
 	EVornicNewPortalTab GetActiveTab() const { return ActiveTab; }
 	const FString& GetAccountName() const { return AccountName; }
 	const FString& GetAccountOrg() const { return AccountOrg; }
-	const TArray<FVornicNewPortalOrgTab>& GetOrganizationTabs() const { return OrganizationTabs; }
+	const TArray<FVornicNewPortalOrgTab>& GetOrganizationTabs() const { return OrgTabs; }
+	// The texts of the built tabs, in order.
+	TArray<FString> GetTabTexts() const;
 
 	UPROPERTY(Transient)
 	UHorizontalBox* TabsBox = nullptr;
@@ -59,6 +68,10 @@ public:
 	UScrollBox* TabsScroll = nullptr;
 	TArray<UTextBlock*> TabLabels;
 	TArray<UBorder*> TabUnderlines;
+	// Empty for a built-in tab, the organisation's id for an organisation tab; in tab order.
+	TArray<FString> TabKeys;
+	TArray<FVornicNewPortalOrgTab> OrgTabs;
+	int32 ActiveTabIndex = 0;
 	UPROPERTY(Transient)
 	UTextBlock* AccountNameText = nullptr;
 	UPROPERTY(Transient)
@@ -79,6 +92,7 @@ public:
 	UBorder* ServerBadge = nullptr;
 	UPROPERTY(Transient)
 	UTextBlock* ServerBadgeText = nullptr;
+	FString ServerName;
 	UPROPERTY(Transient)
 	UWidget* AccountChipWidget = nullptr;
 	UPROPERTY(Transient)
@@ -88,51 +102,26 @@ public:
 	UPROPERTY(Transient)
 	UWidget* NotifActionWidget = nullptr;
 
-	int32 ActiveTabIndex = 0;
-
 protected:
 	void BuildLayout() override;
 
 private:
-	// One entry of the tab strip: a library tab, or an organisation tab (by id).
-	struct FTabEntry
-	{
-		FString Label;
-		bool bOrg = false;
-		EVornicNewPortalTab Tab = EVornicNewPortalTab::MyModels;
-		FString OrgId;
-	};
+	void BuildLogoBlock(UHorizontalBox* Row);
+	UWidget* BuildAccountChip();
+	class UVornicNewPortalIconButton* BuildActionIcon(const FName& Glyph, const FString& Tooltip, const TCHAR* Name);
+	// An action icon with its unread dot over the top-right corner.
+	UWidget* BuildActionWithDot(const FName& Glyph, const FString& Tooltip, const TCHAR* Name, UBorder*& OutDot, FVornicTopBarAction& Event);
 	void RebuildTabs();
-	void RestyleTabs();
-	void ApplySignedIn();
-	void ApplyAccount();
-	UFUNCTION()
-	void HandlePeopleClicked();
-	UFUNCTION()
-	void HandleNotificationsClicked();
-	UFUNCTION()
-	void HandleSettingsClicked();
-	UFUNCTION()
-	void HandleHelpClicked();
+	void BuildTab(const FString& Text, int32 Index);
+	void ApplyTabStyles();
 	UFUNCTION()
 	void HandleAccountClicked();
-	UFUNCTION()
-	void HandleSignInClicked();
-	UFUNCTION()
-	void HandleCloseClicked();
-	UButton* MakeAction(const TCHAR* Name, const FName& Glyph, UBorder** OutDot);
 
-	TArray<FTabEntry> TabEntries;
-	TArray<UButton*> TabButtons;
-	TArray<FVornicNewPortalOrgTab> OrganizationTabs;
 	bool bSignedIn = true;
 	bool bCourseMode = false;
 	EVornicNewPortalTab ActiveTab = EVornicNewPortalTab::MyModels;
-	FString ActiveOrgTabId;
 	FString AccountName = TEXT("User");
 	FString AccountOrg;
-	FString ServerName;
-	UTexture2D* UserPhoto = nullptr;
 	bool bUnreadNotifications = false;
 	bool bUnreadMessages = false;
 };

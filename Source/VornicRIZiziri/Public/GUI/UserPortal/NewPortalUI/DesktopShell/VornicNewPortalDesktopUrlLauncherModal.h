@@ -1,15 +1,15 @@
-// The launch-from-link dialog: a link field, the launch button and the scan-QR action.
+// The launch-from-link dialog: a link field with paste and scan-QR buttons, Cancel and Launch. The
+// link is only trimmed; what it opens is decided by whoever hears OnLaunchUrl.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDialog.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
-#include "Templates/Function.h"
+#include "Types/SlateEnums.h"
 #include "VornicNewPortalDesktopUrlLauncherModal.generated.h"
 
-class UTextBlock;
-class UTexture2D;
-class UVerticalBox;
+class UEditableTextBox;
+class UVornicNewPortalIconButton;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicUrlLaunch, const FString&);
 
@@ -20,34 +20,33 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopUrlLauncherModal : public UVorni
 
 public:
 	// Empties the link field and shows the modal.
-	void Open()
-	{
-		UrlText.Reset();
-		OpenDialog();
-	}
-	void SetQrScanAvailable(bool bAvailable) { bQrScanAvailable = bAvailable; }
-	// Launch: the link trimmed; a blank one does nothing and the modal stays open, else OnLaunchUrl
+	void Open();
+	void SetQrScanAvailable(bool bAvailable);
+	// The field's text trimmed: a blank one does nothing and the modal stays open, else OnLaunchUrl
 	// is raised and the modal closes.
-	void SubmitLink(const FString& Link)
-	{
-		UrlText = Link;
-		const FString Trimmed = Link.TrimStartAndEnd();
-		if (Trimmed.IsEmpty())
-		{
-			return;
-		}
-		OnLaunchUrl.Broadcast(Trimmed);
-		Close();
-	}
-	// What the link field holds.
-	FString UrlText;
+	void Launch();
+	// Puts a link into the field and launches it (as typing it and pressing Launch does).
+	void SubmitLink(const FString& Link);
+	// The field becomes the clipboard's text, trimmed (empty when the clipboard is).
+	void PasteFromClipboard();
+	// The scan button: the modal closes, then OnScanQr is raised.
+	void RequestScan();
+	// Enter launches; other commits (focus loss) do not.
+	UFUNCTION()
+	void HandleUrlCommitted(const FText& Text, ETextCommit::Type CommitMethod);
+	FString GetUrlText() const;
+
 	FVornicUrlLaunch OnLaunchUrl;
 	FVornicDialogEvent OnScanQr;
 	bool bQrScanAvailable = false;
 
+	UPROPERTY(Transient)
+	UEditableTextBox* UrlInput = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalIconButton* ScanQrBtn = nullptr;
+
 protected:
 	FString DialogTitle() const override;
-	float DialogWidth() const override { return 480.f; }
-
-private:
+	float DialogWidth() const override { return 640.f; }
+	void BuildContent() override;
 };

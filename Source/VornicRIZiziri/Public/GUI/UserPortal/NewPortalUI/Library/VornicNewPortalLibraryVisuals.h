@@ -4,7 +4,10 @@
 
 #include "CoreMinimal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
+#include "Layout/Margin.h"
 #include "Math/Color.h"
+
+class UTextBlock;
 
 namespace VornicNewPortalLibraryVisuals
 {
@@ -25,4 +28,8 @@ namespace VornicNewPortalLibraryVisuals
 
 	// The card's meta line: the meta text, the date, or both joined by a spaced middle dot.
 	VORNICRIZIZIRI_API FString MetaWithDate(const FString& MetaLine, const FString& Modified);
+
+	// The label of a text button of the library dialogs: the portal font in bold at Size, tinted,
+	// with the button's inner padding.
+	VORNICRIZIZIRI_API void StyleButtonLabel(UTextBlock* Label, float Size, const FLinearColor& Color, const FMargin& Padding);
 }

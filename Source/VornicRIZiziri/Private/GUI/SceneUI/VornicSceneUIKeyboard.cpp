@@ -1,0 +1,615 @@
+#include "GUI/SceneUI/VornicSceneUIKeyboard.h"
+
+#include "Components/Border.h"
+#include "Components/Button.h"
+#include "Components/HorizontalBox.h"
+#include "Components/ScrollBox.h"
+#include "Components/SizeBox.h"
+#include "Components/Spacer.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "Engine/World.h"
+#include "GUI/SceneUI/VornicKeyboardLayouts.h"
+#include "GUI/SceneUI/VornicSceneUIStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "Styling/SlateTypes.h"
+#include "TimerManager.h"
+
+namespace VornicSceneUIKeyboardParts
+{
+	// Key looks.
+	constexpr int32 KeyLookOutlined = 0;
+	constexpr int32 KeyLookPrimary = 1;
+	constexpr int32 KeyLookDanger = 2;
+	constexpr float KeyHeight = 44.f;
+	constexpr float KeyGap = 5.f;
+
+	int32 RowLength(const TCHAR* Row)
+	{
+		return Row ? FCString::Strlen(Row) : 0;
+	}
+}
+
+void UVornicSceneUIKeyboard::UpdateKeyMetrics()
+{
+	// The widest row in key units; the symbol layer's rows need 10 and 11.5.
+	float Units = 11.5f;
+	if (ActiveLayout)
+	{
+		// Backspace, Enter, and Shift with the two punctuation keys take room beside the letters.
+		const float Extra[4] = {0.f, 1.5f, 2.5f, 3.5f};
+		for (int32 Row = 0; Row < 4; ++Row)
+		{
+			const int32 N = FMath::Max(VornicSceneUIKeyboardParts::RowLength(ActiveLayout->Rows[Row]),
+				VornicSceneUIKeyboardParts::RowLength(ActiveLayout->ShiftRows[Row]));
+			Units = FMath::Max(Units, float(N) + Extra[Row]);
+		}
+	}
+	KeySize = FMath::Clamp((596.f - 5.f * (Units - 1.f)) / FMath::Max(1.f, Units), 28.f, 46.f);
+}
+
+FString UVornicSceneUIKeyboard::RowCharacters(int32 Row) const
+{
+	if (bSymbols)
+	{
+		static const TCHAR* const Symbols[4] = {TEXT("1234567890"), TEXT("-/:;()$&@\""), TEXT("#%*+=_!?'"), TEXT(",.<>[]{}")};
+		return Row >= 0 && Row < 4 ? FString(Symbols[Row]) : FString();
+	}
+	if (!ActiveLayout || Row < 0 || Row >= 4)
+	{
+		return FString();
+	}
+	return FVornicKeyboardLayouts::RowText(*ActiveLayout, Row, bShift || bCapsLock);
+}
+
+void UVornicSceneUIKeyboard::BuildLayout()
+{
+	if (!ActiveLayout)
+	{
+		LayoutCulture = TEXT("en");
+		ActiveLayout = &FVornicKeyboardLayouts::ForCulture(LayoutCulture);
+	}
+	UpdateKeyMetrics();
+	Card = NewRoundedBorder(FVornicSceneUIStyle::PanelFill(), 16.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(12.f), TEXT("SceneUIKeyboardCard"));
+	UVerticalBox* Body = NewWidget<UVerticalBox>(nullptr);
+	if (!Card || !Body)
+	{
+		return;
+	}
+	WidgetTree->RootWidget = Card;
+	Card->AddChild(Body);
+	PreviewRow = BuildPreview();
+	AddTo(Body, PreviewRow, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, 0.f, 8.f));
+	KeyRows = NewWidget<UVerticalBox>(TEXT("SceneUIKeyboardRows"));
+	AddTo(Body, KeyRows, HAlign_Fill, VAlign_Fill);
+	LanguagePanel = NewWidget<USizeBox>(TEXT("SceneUIKeyboardLanguages"));
+	if (LanguagePanel)
+	{
+		LanguagePanel->SetHeightOverride(240.f);
+		LanguagePanel->SetVisibility(ESlateVisibility::Collapsed);
+		LanguagePanel->AddChild(BuildLanguageList());
+		AddTo(Body, LanguagePanel, HAlign_Fill, VAlign_Fill);
+	}
+	RebuildKeys();
+}
+
+UButton* UVornicSceneUIKeyboard::BuildKey(const FString& Label, const FName& Glyph, const FString& Tooltip, int32 Look, float FontSize, UTextBlock** OutLabel)
+{
+	UButton* Key = NewWidget<UButton>(nullptr);
+	if (!Key)
+	{
+		return nullptr;
+	}
+	Key->SetStyle(Look == VornicSceneUIKeyboardParts::KeyLookPrimary ? FVornicNewPortalStyle::PrimaryButtonStyle(FVornicNewPortalStyle::ControlRadius)
+							   : Look == VornicSceneUIKeyboardParts::KeyLookDanger ? FVornicNewPortalStyle::ButtonStyle(FVornicNewPortalStyle::Red(), FVornicNewPortalStyle::Red(),
+													  FVornicNewPortalStyle::Red(), FVornicNewPortalStyle::ControlRadius, FLinearColor::Transparent,
+													  FLinearColor::Transparent, 0.f)
+												: FVornicNewPortalStyle::OutlinedButtonStyle(FVornicNewPortalStyle::ControlRadius));
+	// Keys never take the keyboard focus from the edited field, and fire on the press.
+	Key->IsFocusable = false;
+	Key->SetClickMethod(EButtonClickMethod::MouseDown);
+	Key->SetTouchMethod(EButtonTouchMethod::Down);
+	if (!Tooltip.IsEmpty())
+	{
+		Key->SetToolTipText(FText::FromString(Tooltip));
+	}
+	UWidget* Content = nullptr;
+	if (!Glyph.IsNone())
+	{
+		Content = NewIcon(Glyph, 19.f, Look == VornicSceneUIKeyboardParts::KeyLookOutlined ? FVornicNewPortalStyle::Text() : FVornicNewPortalStyle::OnAccent());
+	}
+	else
+	{
+		UTextBlock* Text = NewText(Label, FontSize, Look == VornicSceneUIKeyboardParts::KeyLookOutlined ? FVornicNewPortalStyle::Text() : FVornicNewPortalStyle::OnAccent());
+		if (OutLabel)
+		{
+			*OutLabel = Text;
+		}
+		Content = Text;
+	}
+	if (Content)
+	{
+		Content->SetVisibility(ESlateVisibility::HitTestInvisible);
+		Key->AddChild(Content);
+	}
+	return Key;
+}
+
+void UVornicSceneUIKeyboard::AddKey(UHorizontalBox* Row, UWidget* Key, float Width, bool bGap)
+{
+	USizeBox* Box = NewWidget<USizeBox>(nullptr);
+	if (!Row || !Key || !Box)
+	{
+		return;
+	}
+	Box->SetWidthOverride(Width);
+	Box->SetHeightOverride(VornicSceneUIKeyboardParts::KeyHeight);
+	Box->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
+	Box->AddChild(Key);
+	AddTo(Row, Box, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, bGap ? VornicSceneUIKeyboardParts::KeyGap : 0.f, 0.f));
+}
+
+void UVornicSceneUIKeyboard::AddBlank(UHorizontalBox* Row, float Width)
+{
+	if (USpacer* Blank = NewWidget<USpacer>(nullptr))
+	{
+		Blank->SetSize(FVector2D(Width, 1.0));
+		AddTo(Row, Blank, HAlign_Fill, VAlign_Fill);
+	}
+}
+
+UHorizontalBox* UVornicSceneUIKeyboard::BuildKeyRow(const FString& Characters)
+{
+	UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
+	if (!Row)
+	{
+		return nullptr;
+	}
+	Row->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
+	TWeakObjectPtr<UVornicSceneUIKeyboard> WeakThis(this);
+	for (const TCHAR Character : Characters)
+	{
+		UButton* Key = BuildKey(FString::Chr(Character), NAME_None, FString(), VornicSceneUIKeyboardParts::KeyLookOutlined, 20.f);
+		UVornicNewPortalClickProxy::Bind(this, Key, [WeakThis, Character]()
+		{
+			if (UVornicSceneUIKeyboard* Self = WeakThis.Get())
+			{
+				Self->PressCharacter(Character);
+			}
+		});
+		AddKey(Row, Key, KeySize, true);
+	}
+	return Row;
+}
+
+void UVornicSceneUIKeyboard::RebuildKeys()
+{
+	if (!KeyRows)
+	{
+		return;
+	}
+	UpdateKeyMetrics();
+	KeyRows->ClearChildren();
+	ShiftKey = nullptr;
+	ShiftLabel = nullptr;
+	LayerKey = nullptr;
+	LanguageLabel = nullptr;
+	const float K = KeySize;
+	TWeakObjectPtr<UVornicSceneUIKeyboard> WeakThis(this);
+	const auto Bind = [this, WeakThis](UButton* Key, void (*Action)(UVornicSceneUIKeyboard&))
+	{
+		UVornicNewPortalClickProxy::Bind(this, Key, [WeakThis, Action]()
+		{
+			if (UVornicSceneUIKeyboard* Self = WeakThis.Get())
+			{
+				Action(*Self);
+			}
+		});
+	};
+	UHorizontalBox* Rows[5] = {BuildKeyRow(RowCharacters(0)), BuildKeyRow(RowCharacters(1)), BuildKeyRow(RowCharacters(2)), nullptr, nullptr};
+	// Row 1 ends with Backspace, row 2 with Enter.
+	UButton* Backspace = BuildKey(FString(), TEXT("delete"), VornicNewPortalLoc(TEXT("KeyBackspaceHint"), TEXT("Backspace")), VornicSceneUIKeyboardParts::KeyLookOutlined, 16.f);
+	Bind(Backspace, [](UVornicSceneUIKeyboard& Self) { Self.OnKeyAction.Broadcast(EVornicKeyboardAction::Backspace); });
+	AddKey(Rows[1], Backspace, 1.5f * K, false);
+	if (bShowEnterKey)
+	{
+		UButton* Enter = BuildKey(FString(), TEXT("corner-down-left"), VornicNewPortalLoc(TEXT("KeyEnter"), TEXT("Enter")), VornicSceneUIKeyboardParts::KeyLookPrimary, 16.f);
+		Bind(Enter, [](UVornicSceneUIKeyboard& Self) { Self.OnKeyAction.Broadcast(EVornicKeyboardAction::Enter); });
+		AddKey(Rows[2], Enter, 2.5f * K, false);
+	}
+	else
+	{
+		AddBlank(Rows[2], 2.5f * K);
+	}
+
+	// Row 3: Shift, the letters, the two punctuation keys.
+	Rows[3] = NewWidget<UHorizontalBox>(nullptr);
+	if (bSymbols)
+	{
+		AddBlank(Rows[3], 1.5f * K);
+	}
+	else
+	{
+		const FString ShiftText = bCapsLock ? VornicNewPortalLoc(TEXT("KeyCaps"), TEXT("CAPS")) : VornicNewPortalLoc(TEXT("KeyShift"), TEXT("Shift"));
+		ShiftKey = BuildKey(ShiftText, NAME_None, VornicNewPortalLoc(TEXT("KeyShiftHint"), TEXT("Shift (double tap locks)")),
+			bShift || bCapsLock ? VornicSceneUIKeyboardParts::KeyLookPrimary : VornicSceneUIKeyboardParts::KeyLookOutlined, 16.f, &ShiftLabel);
+		Bind(ShiftKey, [](UVornicSceneUIKeyboard& Self) { Self.PressShift(); });
+		AddKey(Rows[3], ShiftKey, 1.5f * K, true);
+	}
+	if (UHorizontalBox* Letters = BuildKeyRow(RowCharacters(3)))
+	{
+		AddTo(Rows[3], Letters, HAlign_Fill, VAlign_Fill);
+	}
+	if (bSymbols)
+	{
+		AddBlank(Rows[3], 1.5f * K);
+	}
+	else
+	{
+		for (const TCHAR Punctuation : {TCHAR(','), TCHAR('.')})
+		{
+			UButton* Key = BuildKey(FString::Chr(Punctuation), NAME_None, FString(), VornicSceneUIKeyboardParts::KeyLookOutlined, 20.f);
+			UVornicNewPortalClickProxy::Bind(this, Key, [WeakThis, Punctuation]()
+			{
+				if (UVornicSceneUIKeyboard* Self = WeakThis.Get())
+				{
+					Self->PressCharacter(Punctuation);
+				}
+			});
+			AddKey(Rows[3], Key, K, Punctuation == TCHAR(','));
+		}
+	}
+
+	// Row 4: layer, space, language, close.
+	Rows[4] = NewWidget<UHorizontalBox>(nullptr);
+	UTextBlock* LayerLabel = nullptr;
+	LayerKey = BuildKey(bSymbols ? VornicNewPortalLoc(TEXT("KeyLetters"), TEXT("ABC")) : VornicNewPortalLoc(TEXT("KeySymbols"), TEXT("?123")), NAME_None,
+		VornicNewPortalLoc(TEXT("KeySymbolsHint"), TEXT("Numbers and symbols")), VornicSceneUIKeyboardParts::KeyLookOutlined, 16.f, &LayerLabel);
+	Bind(LayerKey, [](UVornicSceneUIKeyboard& Self) { Self.PressLayer(); });
+	AddKey(Rows[4], LayerKey, 1.5f * K, true);
+	UButton* Space = BuildKey(FString(), TEXT("space"), VornicNewPortalLoc(TEXT("KeySpace"), TEXT("Space")), VornicSceneUIKeyboardParts::KeyLookOutlined, 16.f);
+	Bind(Space, [](UVornicSceneUIKeyboard& Self) { Self.OnCharacterTyped.Broadcast(TCHAR(' ')); });
+	AddKey(Rows[4], Space, 4.5f * K, true);
+	UButton* Language = BuildKey(FVornicKeyboardLayouts::ShortLabel(LayoutCulture), NAME_None,
+		VornicNewPortalLoc(TEXT("KeyboardLanguage"), TEXT("Keyboard language")), VornicSceneUIKeyboardParts::KeyLookOutlined, 16.f, &LanguageLabel);
+	Bind(Language, [](UVornicSceneUIKeyboard& Self) { Self.PressLanguage(); });
+	AddKey(Rows[4], Language, 1.5f * K, true);
+	UButton* Close = BuildKey(FString(), TEXT("x"), VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), VornicSceneUIKeyboardParts::KeyLookDanger, 16.f);
+	Bind(Close, [](UVornicSceneUIKeyboard& Self) { Self.OnKeyAction.Broadcast(EVornicKeyboardAction::Close); });
+	AddKey(Rows[4], Close, 1.5f * K, false);
+
+	for (int32 Index = 0; Index < 5; ++Index)
+	{
+		if (Rows[Index])
+		{
+			Rows[Index]->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
+			AddTo(KeyRows, Rows[Index], HAlign_Center, VAlign_Fill, FMargin(0.f, 0.f, 0.f, Index < 4 ? VornicSceneUIKeyboardParts::KeyGap : 0.f));
+		}
+	}
+}
+
+void UVornicSceneUIKeyboard::PressCharacter(TCHAR Character)
+{
+	OnCharacterTyped.Broadcast(Character);
+	// A one-shot Shift ends after one character.
+	if (bShift && !bCapsLock)
+	{
+		bShift = false;
+		RebuildKeys();
+	}
+}
+
+void UVornicSceneUIKeyboard::PressShift()
+{
+	if (bCapsLock)
+	{
+		bShift = false;
+		bCapsLock = false;
+	}
+	else if (bShift)
+	{
+		bCapsLock = true;
+	}
+	else
+	{
+		bShift = true;
+	}
+	RebuildKeys();
+}
+
+void UVornicSceneUIKeyboard::PressLayer()
+{
+	bSymbols = !bSymbols;
+	RebuildKeys();
+}
+
+void UVornicSceneUIKeyboard::PressLanguage()
+{
+	if (!LanguagePanel || !KeyRows)
+	{
+		return;
+	}
+	if (LanguagePanel->GetVisibility() == ESlateVisibility::Collapsed)
+	{
+		LanguagePanel->ClearChildren();
+		LanguagePanel->AddChild(BuildLanguageList());
+		LanguagePanel->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
+		KeyRows->SetVisibility(ESlateVisibility::Collapsed);
+	}
+	else
+	{
+		ShowKeyRows();
+	}
+}
+
+void UVornicSceneUIKeyboard::ShowKeyRows()
+{
+	if (LanguagePanel)
+	{
+		LanguagePanel->SetVisibility(ESlateVisibility::Collapsed);
+	}
+	if (KeyRows)
+	{
+		KeyRows->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
+	}
+}
+
+UWidget* UVornicSceneUIKeyboard::BuildLanguageList()
+{
+	UScrollBox* List = NewWidget<UScrollBox>(nullptr);
+	if (!List)
+	{
+		return nullptr;
+	}
+	List->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
+	TWeakObjectPtr<UVornicSceneUIKeyboard> WeakThis(this);
+	const TArray<FVornicKeyboardLayout>& Layouts = FVornicKeyboardLayouts::All();
+	UHorizontalBox* Row = nullptr;
+	for (int32 Index = 0; Index < Layouts.Num(); ++Index)
+	{
+		if (Index % 3 == 0)
+		{
+			Row = NewWidget<UHorizontalBox>(nullptr);
+			AddTo(List, Row, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, 0.f, 5.f));
+		}
+		const FVornicKeyboardLayout& Layout = Layouts[Index];
+		const FString Culture = Layout.Culture;
+		const FString Name = FVornicKeyboardLayouts::NativeName(Culture);
+		const FString Tooltip =
+			Layout.bRomanized ? VornicNewPortalLoc(TEXT("KeyboardRomanized"), TEXT("Latin letters - this script needs an input method")) : Name;
+		UButton* Cell = BuildKey(Name, NAME_None, Tooltip, &Layout == ActiveLayout ? VornicSceneUIKeyboardParts::KeyLookPrimary : VornicSceneUIKeyboardParts::KeyLookOutlined,
+			15.f);
+		UVornicNewPortalClickProxy::Bind(this, Cell, [WeakThis, Culture]()
+		{
+			if (UVornicSceneUIKeyboard* Self = WeakThis.Get())
+			{
+				Self->SetLayoutCulture(Culture);
+				Self->ShowKeyRows();
+			}
+		});
+		AddTo(Row, Cell, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, 5.f, 0.f), 1.f);
+	}
+	return List;
+}
+
+void UVornicSceneUIKeyboard::SetLayoutCulture(const FString& Culture)
+{
+	const FVornicKeyboardLayout* Layout = &FVornicKeyboardLayouts::ForCulture(Culture);
+	if (Layout == ActiveLayout && LayoutCulture.Equals(Culture, ESearchCase::IgnoreCase))
+	{
+		return;
+	}
+	LayoutCulture = Culture;
+	ActiveLayout = Layout;
+	bShift = false;
+	bCapsLock = false;
+	bSymbols = false;
+	UpdateKeyMetrics();
+	RebuildKeys();
+}
+
+UWidget* UVornicSceneUIKeyboard::BuildPreview()
+{
+	UBorder* Field = NewRoundedBorder(FVornicNewPortalStyle::Well(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(14.f, 6.f, 14.f, 6.f));
+	PreviewText = NewText(FString(), 18.f, FVornicNewPortalStyle::Text6(), TEXT("Regular"), TEXT("SceneUIKeyboardPreview"));
+	PreviewScroll = NewWidget<UScrollBox>(nullptr);
+	UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
+	PreviewBox = NewWidget<USizeBox>(TEXT("SceneUIKeyboardPreviewBox"));
+	if (!Field || !PreviewText || !PreviewScroll || !Row || !PreviewBox)
+	{
+		return PreviewBox;
+	}
+	Field->SetVisibility(ESlateVisibility::HitTestInvisible);
+	PreviewScroll->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
+	PreviewScroll->AddChild(PreviewText);
+	Field->AddChild(PreviewScroll);
+	AddTo(Row, Field, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, 5.f, 0.f), 1.f);
+	struct FCursorKey
+	{
+		const TCHAR* Glyph;
+		const TCHAR* Key;
+		const TCHAR* Default;
+		bool bLeft;
+	};
+	for (const FCursorKey& Cursor : {FCursorKey{TEXT("chevron-left"), TEXT("KeyCursorLeft"), TEXT("Move the cursor left"), true},
+			 FCursorKey{TEXT("chevron-right"), TEXT("KeyCursorRight"), TEXT("Move the cursor right"), false}})
+	{
+		UButton* Key = BuildKey(FString(), Cursor.Glyph, VornicNewPortalLoc(Cursor.Key, Cursor.Default), VornicSceneUIKeyboardParts::KeyLookOutlined, 16.f);
+		USizeBox* Box = NewWidget<USizeBox>(nullptr);
+		if (!Key || !Box)
+		{
+			continue;
+		}
+		// Press and release arrive separately: the press starts the repeat, the release ends it.
+		Key->SetClickMethod(EButtonClickMethod::DownAndUp);
+		Key->SetTouchMethod(EButtonTouchMethod::DownAndUp);
+		if (Cursor.bLeft)
+		{
+			Key->OnPressed.AddDynamic(this, &UVornicSceneUIKeyboard::HandleCursorLeftPressed);
+		}
+		else
+		{
+			Key->OnPressed.AddDynamic(this, &UVornicSceneUIKeyboard::HandleCursorRightPressed);
+		}
+		Key->OnReleased.AddDynamic(this, &UVornicSceneUIKeyboard::HandleCursorReleased);
+		Key->OnUnhovered.AddDynamic(this, &UVornicSceneUIKeyboard::HandleCursorReleased);
+		Box->SetWidthOverride(44.f);
+		Box->SetHeightOverride(44.f);
+		Box->AddChild(Key);
+		AddTo(Row, Box, HAlign_Fill, VAlign_Bottom, FMargin(0.f, 0.f, Cursor.bLeft ? 5.f : 0.f, 0.f));
+	}
+	PreviewBox->SetHeightOverride(36.f);
+	PreviewBox->AddChild(Row);
+	SetPreviewText(FText::GetEmpty());
+	return PreviewBox;
+}
+
+void UVornicSceneUIKeyboard::SetPreviewText(const FText& Text)
+{
+	if (!PreviewText)
+	{
+		return;
+	}
+	PreviewValue = Text;
+	bCaretShown = true;
+	StartCaretBlink();
+	ApplyPreviewText();
+	const FString Value = Text.ToString();
+	int32 Lines = 1;
+	for (const TCHAR Character : Value)
+	{
+		Lines += Character == TCHAR('\n') ? 1 : 0;
+	}
+	if (PreviewBox)
+	{
+		PreviewBox->SetHeightOverride(float(FMath::Min(Lines, 3)) * PreviewLineHeight() + 12.f);
+	}
+	if (PreviewScroll)
+	{
+		if (CaretLine >= 0)
+		{
+			PreviewScroll->SetScrollOffset(FMath::Max(0.f, PreviewLineHeight() * float(CaretLine - 2)));
+		}
+		else
+		{
+			PreviewScroll->ScrollToEnd();
+		}
+	}
+}
+
+void UVornicSceneUIKeyboard::ApplyPreviewText()
+{
+	if (!PreviewText)
+	{
+		return;
+	}
+	const FString Value = PreviewValue.ToString();
+	const bool bHint = Value.IsEmpty();
+	FString Shown = bHint ? VornicNewPortalLoc(TEXT("KeyboardHint"), TEXT("Type with the keys below")) : Value;
+	FSlateFontInfo Font = PreviewText->GetFont();
+	if (FVornicNewPortalStyle::AdjustFontForText(Font, Shown))
+	{
+		PreviewText->SetFont(Font);
+	}
+	if (!bHint && CaretLine >= 0 && CaretColumn >= 0)
+	{
+		// The caret's line starts after the CaretLine-th line feed; the caret is drawn into the text.
+		int32 LineStart = 0;
+		for (int32 Line = 0; Line < CaretLine; ++Line)
+		{
+			const int32 Feed = Shown.Find(TEXT("\n"), ESearchCase::CaseSensitive, ESearchDir::FromStart, LineStart);
+			if (Feed == INDEX_NONE)
+			{
+				LineStart = Shown.Len();
+				break;
+			}
+			LineStart = Feed + 1;
+		}
+		const int32 Caret = FMath::Clamp(LineStart + CaretColumn, 0, Shown.Len());
+		Shown.InsertAt(Caret, bCaretShown ? TCHAR('|') : TCHAR(' '));
+	}
+	PreviewText->SetText(FText::FromString(Shown));
+	PreviewText->SetColorAndOpacity(FSlateColor(bHint ? FVornicNewPortalStyle::Text7() : FVornicNewPortalStyle::Text()));
+}
+
+void UVornicSceneUIKeyboard::StartCaretBlink()
+{
+	UWorld* World = GetWorld();
+	if (World)
+	{
+		World->GetTimerManager().ClearTimer(BlinkTimer);
+	}
+	if (World && !PreviewValue.IsEmpty() && CaretLine >= 0 && CaretColumn >= 0)
+	{
+		World->GetTimerManager().SetTimer(BlinkTimer, this, &UVornicSceneUIKeyboard::ToggleCaret, 0.53f, true);
+	}
+}
+
+void UVornicSceneUIKeyboard::ToggleCaret()
+{
+	bCaretShown = !bCaretShown;
+	ApplyPreviewText();
+}
+
+void UVornicSceneUIKeyboard::HandleCursorLeftPressed()
+{
+	BeginCaretRepeat(EVornicKeyboardAction::CursorLeft);
+}
+
+void UVornicSceneUIKeyboard::HandleCursorRightPressed()
+{
+	BeginCaretRepeat(EVornicKeyboardAction::CursorRight);
+}
+
+void UVornicSceneUIKeyboard::HandleCursorReleased()
+{
+	EndCaretRepeat();
+}
+
+void UVornicSceneUIKeyboard::BeginCaretRepeat(EVornicKeyboardAction Action)
+{
+	UWorld* World = GetWorld();
+	if (World)
+	{
+		World->GetTimerManager().ClearTimer(RepeatTimer);
+	}
+	RepeatAction = Action;
+	RepeatCount = 0;
+	OnKeyAction.Broadcast(Action);
+	if (World)
+	{
+		World->GetTimerManager().SetTimer(RepeatTimer, this, &UVornicSceneUIKeyboard::RepeatCaret, 0.4f, false);
+	}
+}
+
+void UVornicSceneUIKeyboard::RepeatCaret()
+{
+	OnKeyAction.Broadcast(RepeatAction);
+	++RepeatCount;
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().SetTimer(RepeatTimer, this, &UVornicSceneUIKeyboard::RepeatCaret, RepeatCount < 8 ? 0.09f : 0.045f, false);
+	}
+}
+
+void UVornicSceneUIKeyboard::EndCaretRepeat()
+{
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().ClearTimer(RepeatTimer);
+	}
+	RepeatCount = 0;
+}
+
+void UVornicSceneUIKeyboard::ApplyCardOutline()
+{
+	if (Card)
+	{
+		const FLinearColor Outline = bFrameGrabbed ? FVornicNewPortalStyle::Accent() : bFrameHovered ? FVornicNewPortalStyle::Border(0.35f)
+																									 : FVornicNewPortalStyle::Border(0.12f);
+		Card->SetBrush(FVornicNewPortalStyle::RoundedBox(FVornicSceneUIStyle::PanelFill(), 16.f, Outline, 1.f));
+	}
+}

@@ -1,0 +1,980 @@
+// Forward batches of the room: on the host, what each chain that began before a late joiner's
+// snapshot changes is noted by row family and sent once per tick as "fx"; on the joiner, a batch is
+// applied only for a chain that began before it joined (it runs later chains itself). The row
+// families that snapshots also carry (systems, ignore-grab flags, logic-set node flags, derived-GUID
+// counters) are written and read here too.
+#include "Managers/VornicCollabSceneSession.h"
+
+#include "Characters/VornicController.h"
+#include "Characters/VornicGlobalRpcCaller.h"
+#include "Characters/VornicPlayerState.h"
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicRelaySpace.h"
+#include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
+#include "Engine/World.h"
+#include "EngineUtils.h"
+#include "EventsSystems/EventsVariable.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "EventsSystems/VornicEventResponseSystem.h"
+#include "EventsSystems/VornicResponse.h"
+#include "EventsSystems/VornicRoomClock.h"
+#include "SceneNodes/Components/VornicSceneState.h"
+#include "SceneNodes/VornicAnimationSequence.h"
+#include "SceneNodes/VornicEquippableNode.h"
+#include "SceneNodes/VornicSocketNode.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "SceneNodes/VornicVRAdjacentObjectNode.h"
+#include "SceneNodes/VornicVRHandsNode.h"
+#include "SceneNodes/VornicVRMaskNode.h"
+#include "SceneNodes/VornicWebBrowserNode.h"
+#include "System/VornicViewerGameState.h"
+#include "TimerManager.h"
+
+namespace VornicSessionForwardCpp
+{
+	bool FwLives(const AActor* Actor) { return IsValid(Actor) && !Actor->IsActorBeingDestroyed(); }
+
+	TSharedPtr<FJsonValue> FwNum(double V) { return MakeShared<FJsonValueNumber>(V); }
+	TSharedPtr<FJsonValue> FwStr(const FString& S) { return MakeShared<FJsonValueString>(S); }
+	TSharedPtr<FJsonValue> FwRow(TArray<TSharedPtr<FJsonValue>> Cells) { return MakeShared<FJsonValueArray>(MoveTemp(Cells)); }
+
+	// The cells of a row that is an array of at least Min values whose first is text (normalised).
+	const TArray<TSharedPtr<FJsonValue>>* FwCells(const TSharedPtr<FJsonValue>& Value, int32 Min, FString& OutId)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Out = nullptr;
+		if (!Value.IsValid() || !Value->TryGetArray(Out) || !Out || Out->Num() < Min || !(*Out)[0].IsValid() || !(*Out)[0]->TryGetString(OutId))
+		{
+			return nullptr;
+		}
+		OutId = VornicCollab::NormGuid(OutId);
+		return Out;
+	}
+
+	// A cell that is a number other than 0 (or true).
+	bool FwOn(const TSharedPtr<FJsonValue>& Value)
+	{
+		double N = 0.0;
+		bool B = false;
+		return Value.IsValid() && ((Value->TryGetNumber(N) && N != 0.0) || (Value->TryGetBool(B) && B));
+	}
+
+	// A number cell truncated to a whole number within int32 (Default for anything else).
+	int32 FwWhole(const TSharedPtr<FJsonValue>& Value, int32 Default)
+	{
+		double N = 0.0;
+		if (!Value.IsValid() || !Value->TryGetNumber(N) || !FMath::IsFinite(N))
+		{
+			return Default;
+		}
+		return static_cast<int32>(FMath::Clamp(N, double(MIN_int32), double(MAX_int32)));
+	}
+
+	const TArray<TSharedPtr<FJsonValue>>* FwFamily(const FJsonObject& X, const TCHAR* Key)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Out = nullptr;
+		return X.TryGetArrayField(Key, Out) ? Out : nullptr;
+	}
+
+	// The main package's key of a GUID text, invalid when the text is no GUID.
+	FVornicGUID FwMainKey(const FString& Text)
+	{
+		FGuid Guid;
+		return FGuid::Parse(VornicCollab::NormGuid(Text), Guid) ? FVornicGUID(UVornicData::MainPackageID, Guid) : FVornicGUID();
+	}
+
+	AVornicController* FwWearer(const AVornicTransformNode* Node)
+	{
+		const AVornicEquippableNode* Gadget = Cast<const AVornicEquippableNode>(Node);
+		return FwLives(Gadget) ? Gadget->GetEquippedUser() : nullptr;
+	}
+
+	// A worn head-up mask, pair of hands or adjacent object comes off.
+	void FwUnequipGadget(AVornicTransformNode* Node)
+	{
+		if (AVornicVRMaskNode* Mask = Cast<AVornicVRMaskNode>(Node))
+		{
+			Mask->UnEquip();
+		}
+		else if (AVornicVRHandsNode* Hands = Cast<AVornicVRHandsNode>(Node))
+		{
+			Hands->UnEquip();
+		}
+		else if (AVornicVRAdjacentObjectNode* Adjacent = Cast<AVornicVRAdjacentObjectNode>(Node))
+		{
+			Adjacent->UnEquip();
+		}
+	}
+
+	void FwEquipGadget(AVornicTransformNode* Node, AVornicController* User, bool bHidden)
+	{
+		if (Node && (Node->IsA<AVornicVRMaskNode>() || Node->IsA<AVornicVRHandsNode>() || Node->IsA<AVornicVRAdjacentObjectNode>()))
+		{
+			Cast<AVornicEquippableNode>(Node)->EquipToUser(User, true, bHidden);
+		}
+	}
+
+	// The node's current flag of a kind ("phys", "col", "sock"); unset for a kind the node has not.
+	TOptional<bool> FwReadFlag(const FString& Kind, const AVornicTransformNode* Node)
+	{
+		if (Kind == TEXT("phys"))
+		{
+			return Node->IsNodeSimulatingPhysics();
+		}
+		if (Kind == TEXT("col"))
+		{
+			return Node->IsNodeCollisionEnabled();
+		}
+		if (Kind == TEXT("sock"))
+		{
+			if (const AVornicSocketNode* Socket = Cast<const AVornicSocketNode>(Node))
+			{
+				return Socket->IsSocketEnabled();
+			}
+		}
+		return TOptional<bool>();
+	}
+
+	// The families of a batch in the order a reader applies them; others are not written.
+	const TCHAR* const FwWrittenFamilies[] = {TEXT("del"), TEXT("states"), TEXT("xf"), TEXT("vis"), TEXT("sys"), TEXT("web"), TEXT("ch1"),
+		TEXT("phys"), TEXT("col"), TEXT("sock"), TEXT("gear"), TEXT("cglow"), TEXT("grabon"), TEXT("nograb")};
+}
+
+using namespace VornicSessionForwardCpp;
+
+// The host's side --------------------------------------------------------------------------------
+
+UVornicCollabSceneSession::FForwardBatch* UVornicCollabSceneSession::CurrentForwardBatch()
+{
+	const TOptional<int32> Lineage = ForwardableLineage();
+	if (!Lineage.IsSet())
+	{
+		return nullptr;
+	}
+	QueueForward();
+	for (TPair<int32, FForwardBatch>& Entry : ForwardBatches)
+	{
+		if (Entry.Key == *Lineage)
+		{
+			return &Entry.Value;
+		}
+	}
+	return &ForwardBatches.Emplace_GetRef(*Lineage, FForwardBatch()).Value;
+}
+
+void UVornicCollabSceneSession::NoteForward(const FString& Family, const FString& Key)
+{
+	if (Key.IsEmpty())
+	{
+		return;
+	}
+	FForwardBatch* Batch = CurrentForwardBatch();
+	if (!Batch)
+	{
+		return;
+	}
+	const FString Normal = VornicCollab::NormGuid(Key);
+	TPair<FString, TArray<FString>>* Entry = Batch->Keys.FindByPredicate([&Family](const TPair<FString, TArray<FString>>& E) { return E.Key == Family; });
+	if (!Entry)
+	{
+		Entry = &Batch->Keys.Emplace_GetRef(Family, TArray<FString>());
+	}
+	Entry->Value.AddUnique(Normal);
+}
+
+void UVornicCollabSceneSession::NoteForwardVariable(UEventsVariable* Variable)
+{
+	if (!IsValid(Variable))
+	{
+		return;
+	}
+	if (FForwardBatch* Batch = CurrentForwardBatch())
+	{
+		Batch->Variables.Add(UVornicRoomClock::Key(Variable->VariableGUID), Variable);
+	}
+}
+
+TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::ForwardRows(const FString& Family, const TArray<FString>& Keys) const
+{
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	const AVornicEventManager* Events = GetEventManager();
+	for (const FString& Key : Keys)
+	{
+		if (Family == TEXT("del"))
+		{
+			Rows.Add(FwRow({FwStr(Key)}));
+			continue;
+		}
+		if (Family == TEXT("states"))
+		{
+			Rows.Add(FwRow({FwStr(Key)}));
+			continue;
+		}
+		if (Family == TEXT("sys"))
+		{
+			const FVornicGUID System = FwMainKey(Key);
+			const UVornicEventResponseSystem* Found = Events && System.IsValid() ? Events->GetSystem(System) : nullptr;
+			if (IsValid(Found))
+			{
+				Rows.Add(FwRow({FwStr(Key), FwNum(Found->bEnabled ? 1 : 0)}));
+			}
+			continue;
+		}
+		AVornicTransformNode* Node = FindNode(Key);
+		if (!FwLives(Node))
+		{
+			continue;
+		}
+		if (Family == TEXT("xf"))
+		{
+			if (Node->IsA<AVornicVRMaskNode>() || FwWearer(Node))
+			{
+				continue;
+			}
+			FJsonObject Capture;
+			CaptureXf(Node, Capture);
+			if (Capture.HasField(TEXT("p")))
+			{
+				Rows.Add(FwRow({FwStr(Key), Capture.TryGetField(TEXT("p")), Capture.TryGetField(TEXT("r")), FwNum(1), Capture.TryGetField(TEXT("par")),
+					Capture.TryGetField(TEXT("s"))}));
+			}
+		}
+		else if (Family == TEXT("vis"))
+		{
+			// The node and every node below it, as the change of a parent shows or hides them all.
+			TArray<AVornicTransformNode*> Subtree{Node};
+			AVornicTransformNode::GetRecursiveChildren(Node, Subtree, true);
+			TSet<AVornicTransformNode*> Seen;
+			for (AVornicTransformNode* Each : Subtree)
+			{
+				bool bSeen = false;
+				Seen.Add(Each, &bSeen);
+				const FString Id = FwLives(Each) && !bSeen ? NodeGuid(Each) : FString();
+				if (!Id.IsEmpty())
+				{
+					Rows.Add(FwRow({FwStr(Id), FwNum(Each->IsVisible(true) ? 1 : 0), FwNum(0), FwNum(Each->IsVisible(false) ? 1 : 0),
+						FwNum(Each->IsViewerVisible() ? 1 : 0)}));
+				}
+			}
+		}
+		else if (Family == TEXT("cglow"))
+		{
+			double Left = 0.0;
+			const FTimerHandle* Timer = GlowTimers.Find(Key);
+			const UWorld* World = GetWorld();
+			if (Node->GetGlowing() && Timer && World && World->GetTimerManager().IsTimerActive(*Timer))
+			{
+				Left = FMath::Max(0.05, FMath::FloorToDouble(World->GetTimerManager().GetTimerRemaining(*Timer) * 100.0 + 0.5) / 100.0);
+			}
+			Rows.Add(FwRow({FwStr(Key), FwNum(Node->GetGlowing() ? 1 : 0), FwNum(Left)}));
+		}
+		else if (Family == TEXT("gear"))
+		{
+			const AVornicController* User = FwWearer(Node);
+			const int32 Peer = User ? PeerIdOf(User) : -1;
+			const AVornicEquippableNode* Gadget = Cast<AVornicEquippableNode>(Node);
+			Rows.Add(FwRow({FwStr(Key), FwNum(Peer), FwNum(Gadget && Gadget->bHideFromOtherPlayers ? 1 : 0)}));
+		}
+		else if (Family == TEXT("web"))
+		{
+			const AVornicWebBrowserNode* Browser = Cast<AVornicWebBrowserNode>(Node);
+			if (Browser && Browser->HTML.IsEmpty() && !Browser->URL.IsEmpty())
+			{
+				Rows.Add(FwRow({FwStr(Key), FwStr(Browser->URL)}));
+			}
+		}
+		else if (Family == TEXT("ch1"))
+		{
+			if (const FString* Response = ChangedActions.Find(Key))
+			{
+				Rows.Add(FwRow({FwStr(Key), MakeShared<FJsonValueNull>(), FwNum(0), FwStr(*Response)}));
+			}
+		}
+		else if (Family == TEXT("grabon") || Family == TEXT("nograb"))
+		{
+			const bool* Flag = (Family == TEXT("grabon") ? GrabbableFlags : IgnoreGrabFlags).Find(Key);
+			if (Flag)
+			{
+				Rows.Add(FwRow({FwStr(Key), FwNum(*Flag ? 1 : 0)}));
+			}
+		}
+		else if (const TOptional<bool> Flag = FwReadFlag(Family, Node))
+		{
+			Rows.Add(FwRow({FwStr(Key), FwNum(*Flag ? 1 : 0)}));
+		}
+	}
+	return Rows;
+}
+
+void UVornicCollabSceneSession::FlushForward()
+{
+	ForwardTimer.Invalidate();
+	TArray<TPair<int32, FForwardBatch>> Batches = MoveTemp(ForwardBatches);
+	ForwardBatches.Reset();
+	for (TPair<int32, FForwardBatch>& Batch : Batches)
+	{
+		const TSharedRef<FJsonObject> X = MakeShared<FJsonObject>();
+		TArray<TSharedPtr<FJsonValue>> Vars;
+		for (const TPair<FString, TWeakObjectPtr<UEventsVariable>>& Variable : Batch.Value.Variables)
+		{
+			if (const UEventsVariable* Live = Variable.Value.Get())
+			{
+				Vars.Add(UVornicRoomClock::VariableRow(*Live, Live->ValueToRoomText()));
+			}
+		}
+		if (!Vars.IsEmpty())
+		{
+			X->SetArrayField(TEXT("v"), Vars);
+		}
+		for (const TCHAR* Family : FwWrittenFamilies)
+		{
+			const TPair<FString, TArray<FString>>* Keys =
+				Batch.Value.Keys.FindByPredicate([Family](const TPair<FString, TArray<FString>>& E) { return E.Key == Family; });
+			TArray<TSharedPtr<FJsonValue>> Rows = Keys ? ForwardRows(Family, Keys->Value) : TArray<TSharedPtr<FJsonValue>>();
+			if (!Rows.IsEmpty())
+			{
+				X->SetArrayField(Family, Rows);
+			}
+		}
+		if (X->Values.Num() == 0 && Batch.Value.Cues.IsEmpty())
+		{
+			continue;
+		}
+		const TSharedRef<FJsonObject> Event = MakeShared<FJsonObject>();
+		Event->SetNumberField(TEXT("e"), Batch.Key);
+		Event->SetObjectField(TEXT("x"), X);
+		Event->SetArrayField(TEXT("q"), Batch.Value.Cues);
+		// A flush may run while room input is applied: the batch still goes out.
+		TGuardValue<int32> Depth(RemoteApplyDepth, 0);
+		SendEv(TEXT("fx"), Event);
+	}
+}
+
+// The joiner's side ------------------------------------------------------------------------------
+
+void UVornicCollabSceneSession::ApplyForward(const FJsonObject& Ev)
+{
+	const TSharedRef<FJsonObject> Batch = MakeShared<FJsonObject>(Ev);
+	// Rest poses are no chain's effects: they hold whoever ran the chain.
+	if (VornicCollab::JsonNumber(Batch, TEXT("r"), 0.0) == 1.0)
+	{
+		ReceiveRestPoses(Ev);
+		return;
+	}
+	const double E = VornicCollab::JsonNumber(Batch, TEXT("e"), 0.0);
+	const int32 Lineage = FMath::IsFinite(E) ? static_cast<int32>(FMath::Clamp(E, double(MIN_int32), double(MAX_int32))) : 0;
+	// Only chains that began before this machine joined are forwarded to it; it ran the others.
+	if (Lineage <= 0 || Lineage > JoinLineage)
+	{
+		return;
+	}
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	const TSharedPtr<FJsonObject>* RowsPtr = nullptr;
+	const TSharedRef<FJsonObject> X = Ev.TryGetObjectField(TEXT("x"), RowsPtr) && RowsPtr && RowsPtr->IsValid() ? RowsPtr->ToSharedRef() : MakeShared<FJsonObject>();
+	if (const TArray<TSharedPtr<FJsonValue>>* Vars = FwFamily(*X, TEXT("v")))
+	{
+		if (UVornicRoomClock* Clock = GetRoomClock())
+		{
+			Clock->ApplyRows(*Vars, false, TOptional<uint64>());
+		}
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Del = FwFamily(*X, TEXT("del")))
+	{
+		ApplyDeleteRows(*Del);
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* States = FwFamily(*X, TEXT("states")))
+	{
+		ApplyStateRows(*States);
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Seqs = FwFamily(*X, TEXT("seqs")))
+	{
+		ApplySeqRows(*Seqs, 0.0);
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Xf = FwFamily(*X, TEXT("xf")))
+	{
+		ApplyXfRows(*Xf);
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Vis = FwFamily(*X, TEXT("vis")))
+	{
+		ApplyVisRows(*Vis);
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Sys = FwFamily(*X, TEXT("sys")))
+	{
+		ApplySystemRows(*Sys);
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Web = FwFamily(*X, TEXT("web")))
+	{
+		ApplyWebRows(*Web);
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Actions = FwFamily(*X, TEXT("ch1")))
+	{
+		ApplyActionRows(*Actions);
+	}
+	for (const TCHAR* Kind : {TEXT("phys"), TEXT("col"), TEXT("sock")})
+	{
+		if (const TArray<TSharedPtr<FJsonValue>>* Flags = FwFamily(*X, Kind))
+		{
+			ApplyFlagRows(Kind, *Flags);
+		}
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Gear = FwFamily(*X, TEXT("gear")))
+	{
+		ApplyForwardedGear(*Gear);
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* ChainGlow = FwFamily(*X, TEXT("cglow")))
+	{
+		ApplyChainGlowRows(*ChainGlow);
+	}
+	const TArray<TSharedPtr<FJsonValue>>* GrabOn = FwFamily(*X, TEXT("grabon"));
+	const TArray<TSharedPtr<FJsonValue>>* NoGrab = FwFamily(*X, TEXT("nograb"));
+	if (GrabOn || NoGrab)
+	{
+		ApplyGrabRows(GrabOn, NoGrab);
+	}
+	const TArray<TSharedPtr<FJsonValue>>* Cues = nullptr;
+	if (Ev.TryGetArrayField(TEXT("q"), Cues) && Cues)
+	{
+		ApplyCueRows(*Cues);
+	}
+}
+
+void UVornicCollabSceneSession::ReceiveRestPoses(const FJsonObject& Batch)
+{
+	const TSharedPtr<FJsonObject>* X = nullptr;
+	const TArray<TSharedPtr<FJsonValue>>* Xf = nullptr;
+	if (!Batch.TryGetObjectField(TEXT("x"), X) || !X || !X->IsValid() || !(*X)->TryGetArrayField(TEXT("xf"), Xf) || !Xf)
+	{
+		return;
+	}
+	// What this user holds or moves right now stays where the user has it.
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	for (const TSharedPtr<FJsonValue>& Row : *Xf)
+	{
+		FString Id;
+		if (FwCells(Row, 2, Id) && !LocalHolds.Contains(Id) && !SceneBuildMoving.Contains(Id))
+		{
+			Rows.Add(Row);
+		}
+	}
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	ApplyXfRows(Rows);
+}
+
+void UVornicCollabSceneSession::ApplyDeleteRows(const TArray<TSharedPtr<FJsonValue>>& Rows)
+{
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	for (const TSharedPtr<FJsonValue>& Row : Rows)
+	{
+		FString Id;
+		AVornicTransformNode* Node = FwCells(Row, 1, Id) ? FindNode(Id) : nullptr;
+		if (FwLives(Node))
+		{
+			Node->DeleteNode();
+		}
+	}
+}
+
+void UVornicCollabSceneSession::ApplyStateRows(const TArray<TSharedPtr<FJsonValue>>& Rows)
+{
+	const AVornicViewerGameState* GameState = FindGameState();
+	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+	const UVornicPackage* Main = Data ? Data->GetPackage(UVornicData::MainPackageID) : nullptr;
+	if (!Main)
+	{
+		return;
+	}
+	for (const TSharedPtr<FJsonValue>& Row : Rows)
+	{
+		FString Id;
+		const FVornicGUID Key = FwCells(Row, 1, Id) ? FwMainKey(Id) : FVornicGUID();
+		AVornicSceneState* State = Key.IsValid() ? Main->FindSceneState(Key) : nullptr;
+		if (FwLives(State))
+		{
+			State->ApplyForwarded();
+		}
+	}
+}
+
+void UVornicCollabSceneSession::ApplySystemRows(const TArray<TSharedPtr<FJsonValue>>& Rows)
+{
+	const AVornicEventManager* Events = GetEventManager();
+	if (!Events)
+	{
+		return;
+	}
+	for (const TSharedPtr<FJsonValue>& Row : Rows)
+	{
+		FString Id;
+		const TArray<TSharedPtr<FJsonValue>>* C = FwCells(Row, 2, Id);
+		const FVornicGUID Key = C ? FwMainKey(Id) : FVornicGUID();
+		UVornicEventResponseSystem* System = Key.IsValid() ? Events->GetSystem(Key) : nullptr;
+		if (!IsValid(System))
+		{
+			continue;
+		}
+		const bool bEnabled = FwOn((*C)[1]);
+		if (bEnabled != System->bEnabled)
+		{
+			System->SetEnabled(bEnabled);
+		}
+	}
+}
+
+void UVornicCollabSceneSession::ApplyFlagRows(const FString& Kind, const TArray<TSharedPtr<FJsonValue>>& Rows)
+{
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	for (const TSharedPtr<FJsonValue>& Row : Rows)
+	{
+		FString Id;
+		const TArray<TSharedPtr<FJsonValue>>* C = FwCells(Row, 2, Id);
+		AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
+		if (!FwLives(Node))
+		{
+			continue;
+		}
+		const bool bOn = FwOn((*C)[1]);
+		const TOptional<bool> Now = FwReadFlag(Kind, Node);
+		if (!Now.IsSet() || *Now != bOn)
+		{
+			if (Kind == TEXT("phys"))
+			{
+				Node->SetNodeSimulatePhysics(bOn);
+			}
+			else if (Kind == TEXT("col"))
+			{
+				Node->SetNodeCollisionEnabled(bOn);
+			}
+			else if (AVornicSocketNode* Socket = Cast<AVornicSocketNode>(Node); Socket && Kind == TEXT("sock"))
+			{
+				Socket->SetSocketEnabled(bOn);
+			}
+		}
+		// Later snapshots given by this machine carry the flag.
+		LogicFlags.FindOrAdd(Kind).Add(NodeGuid(Node));
+	}
+}
+
+void UVornicCollabSceneSession::ApplyWebRows(const TArray<TSharedPtr<FJsonValue>>& Rows, const TSet<FString>* Skip)
+{
+	TGuardValue<bool> Applying(bApplyingWebRows, true);
+	for (const TSharedPtr<FJsonValue>& Row : Rows)
+	{
+		FString Id;
+		FString Address;
+		const TArray<TSharedPtr<FJsonValue>>* C = FwCells(Row, 2, Id);
+		if (C && Skip && Skip->Contains(Id))
+		{
+			continue;
+		}
+		AVornicWebBrowserNode* Browser = C ? Cast<AVornicWebBrowserNode>(FindNode(Id)) : nullptr;
+		if (!FwLives(Browser) || !(*C)[1].IsValid() || !(*C)[1]->TryGetString(Address) || Address.IsEmpty())
+		{
+			continue;
+		}
+		// Pages of peers are web pages only.
+		if (!Address.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase) && !Address.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase))
+		{
+			continue;
+		}
+		if (Browser->URL.Equals(Address, ESearchCase::IgnoreCase) && Browser->HTML.IsEmpty())
+		{
+			continue;
+		}
+		Browser->SetURL(Address);
+	}
+}
+
+void UVornicCollabSceneSession::ApplyForwardedGear(const TArray<TSharedPtr<FJsonValue>>& Rows)
+{
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	for (const TSharedPtr<FJsonValue>& Row : Rows)
+	{
+		FString Id;
+		const TArray<TSharedPtr<FJsonValue>>* C = FwCells(Row, 2, Id);
+		AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
+		if (!FwLives(Node))
+		{
+			continue;
+		}
+		const int32 Peer = FwWhole((*C)[1], -1);
+		if (Peer == -1)
+		{
+			if (FwWearer(Node))
+			{
+				FwUnequipGadget(Node);
+			}
+			continue;
+		}
+		if (AVornicController* User = GetUserByPeerId(Peer))
+		{
+			FwEquipGadget(Node, User, C->Num() > 2 && FwOn((*C)[2]));
+		}
+	}
+}
+
+void UVornicCollabSceneSession::ApplyGrabRows(const TArray<TSharedPtr<FJsonValue>>* GrabOn, const TArray<TSharedPtr<FJsonValue>>* NoGrab, const TSet<FString>* Skip)
+{
+	TGuardValue<bool> Guard(bApplyingGrabRows, true);
+	const auto Walk = [this, Skip](const TArray<TSharedPtr<FJsonValue>>* Rows, bool bGrabbable) {
+		for (const TSharedPtr<FJsonValue>& Row : Rows ? *Rows : TArray<TSharedPtr<FJsonValue>>())
+		{
+			FString Id;
+			const TArray<TSharedPtr<FJsonValue>>* C = FwCells(Row, 2, Id);
+			AVornicTransformNode* Node = C && !(Skip && Skip->Contains(Id)) ? FindNode(Id) : nullptr;
+			if (!FwLives(Node))
+			{
+				continue;
+			}
+			const bool bOn = FwOn((*C)[1]);
+			if (bGrabbable)
+			{
+				UVornicGlobalRpcCaller::SetNodeGrabbable(Node, bOn);
+				GrabbableFlags.Add(Id, bOn);
+			}
+			else
+			{
+				Node->IgnoreGrabbing(bOn);
+				IgnoreGrabFlags.Add(Id, bOn);
+			}
+		}
+	};
+	Walk(GrabOn, true);
+	Walk(NoGrab, false);
+}
+
+void UVornicCollabSceneSession::ApplyActionRows(const TArray<TSharedPtr<FJsonValue>>& Rows)
+{
+	const AVornicEventManager* Events = GetEventManager();
+	if (!Events)
+	{
+		return;
+	}
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	for (const TSharedPtr<FJsonValue>& Row : Rows)
+	{
+		FString Id;
+		FString ResponseText;
+		const TArray<TSharedPtr<FJsonValue>>* C = FwCells(Row, 4, Id);
+		AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
+		if (!FwLives(Node) || !(*C)[3].IsValid() || !(*C)[3]->TryGetString(ResponseText))
+		{
+			continue;
+		}
+		const FString* Known = ChangedActions.Find(Id);
+		if (Known && Known->Equals(VornicCollab::NormGuid(ResponseText), ESearchCase::IgnoreCase))
+		{
+			continue;
+		}
+		const FVornicGUID Key = FwMainKey(ResponseText);
+		UVornicResponseChangeAction* Change = Key.IsValid() ? Cast<UVornicResponseChangeAction>(Events->GetResponse(Key)) : nullptr;
+		if (IsValid(Change))
+		{
+			Change->ApplyTo(Node);
+			NoteChangedAction(Node, Key);
+		}
+	}
+}
+
+// Snapshot rows of the same families -----------------------------------------------------------
+
+TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::WebRows() const
+{
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	if (UWorld* World = GetWorld())
+	{
+		for (TActorIterator<AVornicWebBrowserNode> It(World); It; ++It)
+		{
+			const AVornicWebBrowserNode* Browser = *It;
+			if (FwLives(Browser) && Browser->GetEntityGuid().PackageID == UVornicData::MainPackageID && Browser->HTML.IsEmpty() && !Browser->URL.IsEmpty())
+			{
+				Rows.Add(FwRow({FwStr(NodeGuid(Browser)), FwStr(Browser->URL)}));
+			}
+		}
+	}
+	return Rows;
+}
+
+TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::MRSyncRows() const
+{
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	const UWorld* World = GetWorld();
+	const AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	const AVornicPlayerState* State = Local ? Local->GetPlayerState<AVornicPlayerState>() : nullptr;
+	if (State && State->bIsMRSynced && MyPeerId != -1)
+	{
+		Rows.Add(FwNum(MyPeerId));
+	}
+	for (const int32 Peer : MRSyncedPeers)
+	{
+		Rows.Add(FwNum(Peer));
+	}
+	return Rows;
+}
+
+TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::ChangedActionRows() const
+{
+	TArray<FString> Keys;
+	ChangedActions.GetKeys(Keys);
+	return ForwardRows(TEXT("ch1"), Keys);
+}
+
+TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::SystemRows() const
+{
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	if (const AVornicEventManager* Events = GetEventManager())
+	{
+		for (const UVornicEventResponseSystem* System : Events->EventSystems)
+		{
+			if (IsValid(System) && System->SystemGuid.IsValid() && System->SystemGuid.PackageID == UVornicData::MainPackageID)
+			{
+				Rows.Add(FwRow({FwStr(UVornicRoomClock::Key(System->SystemGuid)), FwNum(System->bEnabled ? 1 : 0)}));
+			}
+		}
+	}
+	return Rows;
+}
+
+TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::IgnoreGrabRows() const
+{
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	for (const TPair<FString, bool>& Flag : IgnoreGrabFlags)
+	{
+		if (FindNode(Flag.Key))
+		{
+			Rows.Add(FwRow({FwStr(Flag.Key), FwNum(Flag.Value ? 1 : 0)}));
+		}
+	}
+	return Rows;
+}
+
+TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::FlagRows(const FString& Kind) const
+{
+	const TSet<FString>* Keys = LogicFlags.Find(Kind);
+	return Keys ? ForwardRows(Kind, Keys->Array()) : TArray<TSharedPtr<FJsonValue>>();
+}
+
+TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::CounterRows() const
+{
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	const AVornicViewerGameState* GameState = FindGameState();
+	if (const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr)
+	{
+		for (const TPair<FGuid, int32>& Counter : Data->DerivationCounters)
+		{
+			Rows.Add(FwRow({FwStr(Counter.Key.ToString(EGuidFormats::DigitsWithHyphensLower)), FwNum(Counter.Value)}));
+		}
+	}
+	return Rows;
+}
+
+TArray<FVornicRewind> UVornicCollabSceneSession::ReadCounterRows(const TArray<TSharedPtr<FJsonValue>>& Rows, UVornicData& Data, TArray<TPair<FGuid, int32>>& OutRaises)
+{
+	TArray<FVornicRewind> Rewinds;
+	const TWeakObjectPtr<UVornicData> WeakData(&Data);
+	for (const TSharedPtr<FJsonValue>& Row : Rows)
+	{
+		FString Id;
+		FGuid Source;
+		const TArray<TSharedPtr<FJsonValue>>* C = FwCells(Row, 2, Id);
+		if (!C || !FGuid::Parse(Id, Source))
+		{
+			continue;
+		}
+		const int32 Count = FwWhole((*C)[1], 0);
+		const int32* Found = Data.DerivationCounters.Find(Source);
+		const int32 Current = Found ? *Found : 0;
+		if (Current >= Count)
+		{
+			continue;
+		}
+		OutRaises.Emplace(Source, Count);
+		FVornicRewind Rewind;
+		Rewind.Undo = [WeakData, Source, Current] {
+			if (UVornicData* D = WeakData.Get())
+			{
+				D->DerivationCounters.Add(Source, Current);
+			}
+		};
+		Rewind.Redo = [WeakData, Source, Count] {
+			if (UVornicData* D = WeakData.Get())
+			{
+				int32& Value = D->DerivationCounters.FindOrAdd(Source);
+				Value = FMath::Max(Value, Count);
+			}
+		};
+		Rewinds.Add(MoveTemp(Rewind));
+	}
+	return Rewinds;
+}
+
+// Sequences ----------------------------------------------------------------------------------------
+
+TSharedPtr<FJsonValue> UVornicCollabSceneSession::SeqRow(const AVornicAnimationSequence& Sequence) const
+{
+	using VornicRelaySpace::R4;
+	return FwRow({FwStr(SequenceGuid(&Sequence)), FwNum(R4(Sequence.GetCurrentFrame())), FwNum(Sequence.bPlaying ? 1 : 0),
+		FwNum(Sequence.RepProperties.bReversePlayback ? -1 : 1), FwNum(R4(Sequence.GetPlayRate())), FwNum(R4(Sequence.GetPlayRangeStartFrame())),
+		FwNum(R4(Sequence.GetPlayRangeEndFrame())), FwNum(Sequence.IsLooping() ? 1 : 0), FwNum(Sequence.IsSwinging() ? 1 : 0),
+		FwNum(Sequence.SwingTurnsLeft), FwNum(Sequence.PlayCount)});
+}
+
+TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::SeqRows() const
+{
+	TArray<const AVornicAnimationSequence*> Kept;
+	const auto Consider = [&Kept](const AVornicAnimationSequence* Sequence) {
+		if (FwLives(Sequence) && (Sequence->bApplied || Sequence->bPlaying))
+		{
+			Kept.AddUnique(Sequence);
+		}
+	};
+	const AVornicViewerGameState* GameState = FindGameState();
+	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+	if (const UVornicPackage* Main = Data ? Data->GetPackage(UVornicData::MainPackageID) : nullptr)
+	{
+		for (const AVornicAnimationSequence* Sequence : Main->Sequences)
+		{
+			Consider(Sequence);
+		}
+	}
+	for (const TPair<FString, TWeakObjectPtr<AVornicAnimationSequence>>& Runtime : RuntimeSequences)
+	{
+		Consider(Runtime.Value.Get());
+	}
+	// The order in which their frames were last applied, so that a joiner ends where the host did.
+	Kept.Sort([](const AVornicAnimationSequence& A, const AVornicAnimationSequence& B) { return A.ApplyStamp < B.ApplyStamp; });
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	for (const AVornicAnimationSequence* Sequence : Kept)
+	{
+		Rows.Add(SeqRow(*Sequence));
+	}
+	return Rows;
+}
+
+float UVornicCollabSceneSession::AdvancedSeqFrame(float Frame, float Start, float End, float Rate, bool bReverse, bool bLooping, bool bSwinging, double Elapsed)
+{
+	if (!(Elapsed > 0.0) || !(Start < End))
+	{
+		return Frame;
+	}
+	const double Advance = Elapsed * AVornicAnimationSequence::FramesPerSecond * Rate;
+	double Next = bReverse ? Frame - Advance : Frame + Advance;
+	if (!FMath::IsFinite(Next))
+	{
+		return Frame;
+	}
+	if (bLooping && !bSwinging)
+	{
+		const double Range = double(End) - double(Start);
+		if (Next < Start)
+		{
+			const double Rest = FMath::Fmod(double(Start) - Next, Range);
+			Next = Rest == 0.0 ? Start : End - Rest;
+		}
+		else if (Next > End)
+		{
+			const double Rest = FMath::Fmod(Next - double(End), Range);
+			Next = Rest == 0.0 ? End : Start + Rest;
+		}
+		return static_cast<float>(Next);
+	}
+	return static_cast<float>(FMath::Clamp(Next, double(Start), double(End)));
+}
+
+void UVornicCollabSceneSession::ApplySeqRows(const TArray<TSharedPtr<FJsonValue>>& Rows, double Elapsed, const TSet<FString>* Skip)
+{
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	for (const TSharedPtr<FJsonValue>& Row : Rows)
+	{
+		FString Id;
+		const TArray<TSharedPtr<FJsonValue>>* C = FwCells(Row, 2, Id);
+		AVornicAnimationSequence* Sequence = C && !(Skip && Skip->Contains(Id)) ? FindSequence(Id) : nullptr;
+		if (!FwLives(Sequence))
+		{
+			continue;
+		}
+		const auto Number = [C](int32 Index, double Default) {
+			double N = Default;
+			return Index < C->Num() && (*C)[Index].IsValid() && (*C)[Index]->TryGetNumber(N) && FMath::IsFinite(N) ? N : Default;
+		};
+		// Numbers far outside any frame range are no frames.
+		const auto Frames = [](double N) { return static_cast<float>(FMath::Clamp(N, -1.0e7, 1.0e7)); };
+		if (C->Num() >= 9)
+		{
+			Sequence->RepProperties.bReversePlayback = Number(3, 1.0) < 0.0;
+			Sequence->SetPlayRate(static_cast<float>(FMath::Clamp(Number(4, 1.0), -1000.0, 1000.0)));
+			Sequence->SetPlayRange(Frames(Number(5, Sequence->GetPlayRangeStartFrame())), Frames(Number(6, Sequence->GetPlayRangeEndFrame())));
+			Sequence->SetIsLooping(FwOn((*C)[7]));
+			Sequence->SetIsSwinging(FwOn((*C)[8]));
+		}
+		const bool bPlaying = C->Num() >= 3 && FwOn((*C)[2]);
+		float Frame = Frames(Number(1, Sequence->GetCurrentFrame()));
+		if (bPlaying)
+		{
+			Frame = AdvancedSeqFrame(Frame, Sequence->GetPlayRangeStartFrame(), Sequence->GetPlayRangeEndFrame(), Sequence->GetPlayRate(),
+				Sequence->RepProperties.bReversePlayback, Sequence->IsLooping(), Sequence->IsSwinging(), Elapsed);
+		}
+		Sequence->Seek(Frame);
+		if (bPlaying)
+		{
+			if (!Sequence->IsPlaying())
+			{
+				Sequence->Continue();
+			}
+			Sequence->SwingTurnsLeft = Sequence->IsSwinging() ? (C->Num() >= 10 ? FwWhole((*C)[9], 1) : 1) : 0;
+		}
+		else
+		{
+			if (Sequence->IsPlaying())
+			{
+				Sequence->Stop();
+			}
+			Sequence->SwingTurnsLeft = 0;
+		}
+		if (C->Num() >= 11)
+		{
+			Sequence->PlayCount = FwWhole((*C)[10], Sequence->PlayCount);
+		}
+	}
+}
+
+// Catch-up rows ------------------------------------------------------------------------------------
+
+bool UVornicCollabSceneSession::IsReplayingCatchUp() const
+{
+	const UVornicRoomClock* Clock = GetRoomClock();
+	return Clock && Clock->Window.IsSet() && Clock->ReplayDepth > 0;
+}
+
+void UVornicCollabSceneSession::NoteTouchedLive(const TCHAR* Kind, const FString& Key)
+{
+	if (!CatchUpRows.IsSet() || Key.IsEmpty() || IsReplayingCatchUp())
+	{
+		return;
+	}
+	const FString Normal = VornicCollab::NormGuid(Key);
+	if (FCString::Strcmp(Kind, TEXT("web")) == 0)
+	{
+		if (!bApplyingWebRows)
+		{
+			CatchUpRows->WebTouched.Add(Normal);
+		}
+	}
+	else if (FCString::Strcmp(Kind, TEXT("grab")) == 0)
+	{
+		if (!bApplyingGrabRows)
+		{
+			CatchUpRows->GrabTouched.Add(Normal);
+		}
+	}
+	else if (FCString::Strcmp(Kind, TEXT("cglow")) == 0)
+	{
+		if (RemoteApplyDepth <= 0)
+		{
+			CatchUpRows->ChainGlowTouched.Add(Normal);
+		}
+	}
+	else
+	{
+		CatchUpRows->Touched.Add(Normal);
+	}
+}

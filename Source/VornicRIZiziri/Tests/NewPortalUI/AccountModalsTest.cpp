@@ -1,0 +1,285 @@
+// The account dialogs on a laid-out portal: the organisation choice (sent as an index, never a
+// name), the profile dialog and its panel, and the updates and news dialog.
+#include "PortalScreenFixture.h"
+
+#include "Components/Button.h"
+#include "Components/EditableTextBox.h"
+#include "Components/HorizontalBox.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "Components/WidgetSwitcher.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopOrgSelectModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopProfileModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalProfilePanel.h"
+
+#include <utility>
+#include <vector>
+
+namespace VornicAccountModalsTest
+{
+	class AccountModals : public VornicNewPortalTests::FPortalScreenTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FPortalScreenTest::SetUp();
+			Root = MakeRoot();
+			ASSERT_NE(Root, nullptr);
+			Show(Root);
+			Root->OnSettingChanged.AddLambda([this](const FString& Name, const FString& Value) { Events.emplace_back(Name, Value); });
+		}
+		UVornicNewPortalDesktopRoot* Root = nullptr;
+		std::vector<std::pair<FString, FString>> Events;
+	};
+}
+using VornicAccountModalsTest::AccountModals;
+
+TEST_F(AccountModals, TheOrganisationChoiceIsAnIndexNeverAName)
+{
+	UVornicNewPortalDesktopOrgSelectModal* Modal = Root->OrgSelectModal;
+	TArray<FString> Chosen;
+	Modal->OnOrganizationChosen.AddLambda([&Chosen](const FString& Choice) { Chosen.Add(Choice); });
+
+	Modal->Open({});
+	ASSERT_EQ(Modal->MenuRows.Num(), 1);
+	Modal->Confirm();
+	// Two organisations share a name; a third is called like the personal account.
+	Modal->Open({TEXT("Lab"), TEXT("Lab"), TEXT("personal ACCOUNT")});
+	ASSERT_EQ(Modal->MenuRows.Num(), 4);
+	Modal->HandleChipClicked();
+	EXPECT_TRUE(Modal->bMenuOpen);
+	Modal->MenuRows[2]->OnClicked.Broadcast();
+	EXPECT_FALSE(Modal->bMenuOpen);
+	EXPECT_EQ(Modal->ChipText->GetText().ToString(), TEXT("Lab"));
+	EXPECT_TRUE(Chosen.Num() == 1) << "picking a row raises nothing";
+	Modal->Confirm();
+	EXPECT_FALSE(Modal->IsOpen());
+	Modal->Open({TEXT("Lab"), TEXT("personal ACCOUNT")});
+	EXPECT_EQ(Modal->GetSelectedIndex(), -1) << "a new opening starts from the personal account";
+	Modal->MenuRows[2]->OnClicked.Broadcast();
+	EXPECT_EQ(Modal->ChipText->GetText().ToString(), TEXT("Personal Account"));
+	Modal->Confirm();
+	Modal->Open({TEXT("Lab")});
+	Modal->MenuRows[1]->OnClicked.Broadcast();
+	Modal->Dismiss();
+	EXPECT_EQ(Chosen, (TArray<FString>{TEXT("-1"), TEXT("1"), TEXT("1"), TEXT("-1")}));
+	EXPECT_EQ(Modal->ChoiceLabel(TEXT("-1")), TEXT("Personal"));
+	EXPECT_EQ(Modal->ChoiceLabel(TEXT("0")), TEXT("Lab"));
+}
+
+TEST_F(AccountModals, ThePickedOrganisationReachesTheAccountLabel)
+{
+	FString Selected;
+	Root->OnOrganizationSelected.AddLambda([&Selected](const FString& Choice) { Selected = Choice; });
+	Root->SetOrganizations({TEXT("North"), TEXT("South")});
+	Root->OrgSelectModal->Open(Root->Organizations);
+	Root->OrgSelectModal->PickRow(1);
+	Root->OrgSelectModal->Confirm();
+	EXPECT_EQ(Selected, TEXT("1"));
+	EXPECT_EQ(Root->TopBar->GetAccountOrg(), TEXT("South"));
+}
+
+TEST_F(AccountModals, TheProfileDialogShowsItsModeAndSavesOnce)
+{
+	UVornicNewPortalDesktopProfileModal* Modal = Root->ProfileModal;
+	Root->SetAccount(TEXT("nova"), FString());
+	FVornicNewPortalAvatarOption Hand;
+	Hand.Id = TEXT("glove-2");
+	Root->SetProfileAvatars({}, {Hand}, {});
+	Modal->Open(EVornicNewPortalProfileModalMode::Avatar);
+	ASSERT_NE(Modal->Panel, nullptr);
+	EXPECT_EQ(Modal->FooterRow->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Modal->Panel->NameSection->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Modal->Panel->AvatarSection->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Modal->TitleText->GetText().ToString(), TEXT("Avatar"));
+	EXPECT_EQ(Modal->Panel->LeftHandBox->GetChildrenCount(), 2);
+	(*Modal->Panel->TileButtons(TEXT("HandsLeft")))[0]->OnClicked.Broadcast();
+
+	Modal->Open(EVornicNewPortalProfileModalMode::EditProfile);
+	EXPECT_EQ(Modal->FooterRow->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Modal->Panel->PhotoSection->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Modal->Panel->NameInput->GetText().ToString(), TEXT("nova"));
+	EXPECT_EQ(Modal->Panel->PhotoInitialText->GetText().ToString(), TEXT("N"));
+	Modal->Panel->HandleNameCommitted(FText::FromString(TEXT("Nova B")), ETextCommit::OnEnter);
+	Modal->Panel->HandleNameCommitted(FText::FromString(TEXT("gone")), ETextCommit::OnCleared);
+	Modal->SaveButton->OnClicked.Broadcast();
+	EXPECT_FALSE(Modal->IsOpen());
+	const std::vector<std::pair<FString, FString>> Want = {{TEXT("HandsLeft"), TEXT("glove-2")}, {TEXT("Profile.DisplayName"), TEXT("Nova B")},
+		{TEXT("Profile.Save"), TEXT("")}};
+	EXPECT_EQ(Events, Want);
+	// Cancel raises nothing.
+	Modal->Open(EVornicNewPortalProfileModalMode::EditProfile);
+	Modal->CancelButton->OnClicked.Broadcast();
+	EXPECT_FALSE(Modal->IsOpen());
+	EXPECT_EQ(Events.size(), 3u);
+}
+
+TEST(ProfilePanelPicture, ThumbnailsAreCroppedToCoverTheirTile)
+{
+	struct FCase
+	{
+		float Tile;
+		float Texture;
+		FBox2D Want;
+	};
+	const FCase Cases[] = {
+		{84.f / 112.f, 1.f, FBox2D(FVector2D(0.125, 0.0), FVector2D(0.875, 1.0))},
+		{2.f, 1.f, FBox2D(FVector2D(0.0, 0.25), FVector2D(1.0, 0.75))},
+		{1.f, 1.f, FBox2D(FVector2D(0.0, 0.0), FVector2D(1.0, 1.0))},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FBox2D Got = UVornicNewPortalProfilePanel::CoverRegion(Case.Tile, Case.Texture);
+		EXPECT_NEAR(Got.Min.X, Case.Want.Min.X, 1e-6);
+		EXPECT_NEAR(Got.Min.Y, Case.Want.Min.Y, 1e-6);
+		EXPECT_NEAR(Got.Max.X, Case.Want.Max.X, 1e-6);
+		EXPECT_NEAR(Got.Max.Y, Case.Want.Max.Y, 1e-6);
+	}
+}
+
+TEST_F(AccountModals, TheUpdatesDialogFiltersRowsAndOpensTheRelease)
+{
+	UVornicNewPortalDesktopUpdatesModal* Modal = Root->UpdatesModal;
+	TArray<TPair<FString, FString>> Raised;
+	Modal->OnUpdatesEvent.AddLambda([&Raised](const FString& Name, const FString& Payload) { Raised.Emplace(Name, Payload); });
+	FVornicNewPortalUpdateItem Release{TEXT("Viewer 4.12"), TEXT("Thu, 09 Apr 2026"), FString(), false};
+	FVornicNewPortalUpdateItem News{TEXT("Training at scale"), TEXT("Mon, 02 Mar 2026"), TEXT("How teams roll out headsets."), true};
+	Root->SetUpdatesData({Release, News}, FVornicNewPortalUpdateChangelog{TEXT("4.12.0"), TEXT("4.11.3"), TEXT("Thu, 09 Apr 2026"), {}, {TEXT("Catalogs")}});
+	Modal->Open(false);
+	EXPECT_EQ(Modal->GetPage(), 0);
+	EXPECT_EQ(Modal->ShownRows.Num(), 2);
+
+	// Updates off leaves the news; news then cannot go off too; updates come back on.
+	Modal->ToggleFilter(true);
+	EXPECT_EQ(Modal->ShownRows, (TArray<int32>{1}));
+	Modal->ToggleFilter(false);
+	EXPECT_TRUE(Modal->bShowNews);
+	Modal->ClickShownRow(0);
+	EXPECT_EQ(Modal->GetPage(), 0);
+	Modal->ToggleFilter(true);
+	EXPECT_EQ(Modal->ShownRows.Num(), 2);
+	Modal->ToggleFilter(false);
+	Modal->Open(false);
+	EXPECT_TRUE(Modal->bShowNews && Modal->bShowUpdates);
+	Modal->ClickShownRow(0);
+	EXPECT_EQ(Modal->GetPage(), 1);
+	EXPECT_EQ(Modal->DetailTitleText->GetText().ToString(), TEXT("Viewer 4.12.0"));
+	// No fixes: the release card and the features section only.
+	EXPECT_EQ(Modal->ChangelogBox->GetChildrenCount(), 3);
+	Modal->DownloadButton->OnClicked.Broadcast();
+	ASSERT_EQ(Raised.Num(), 2);
+	EXPECT_EQ(Raised[0].Key, TEXT("Updates.OpenNews"));
+	EXPECT_EQ(Raised[0].Value, TEXT("Training at scale"));
+	EXPECT_EQ(Raised[1].Key, TEXT("Updates.Download"));
+	EXPECT_EQ(Raised[1].Value, TEXT("4.12.0"));
+}
+
+TEST_F(AccountModals, OnlyTheSignInFieldsSubmitOnEnterAndNoEventHoldsAPassword)
+{
+	UVornicNewPortalDesktopAuthModal* Modal = Root->AuthModal;
+	TArray<TPair<FString, FString>> Raised;
+	Modal->OnAuthEvent.AddLambda([&Raised](const FString& Name, const FString& Payload) { Raised.Emplace(Name, Payload); });
+	Modal->bCloseOnSubmit = false;
+	Modal->Open();
+	ASSERT_NE(Modal->SignInPassword, nullptr);
+	EXPECT_TRUE(Modal->SignInPassword->IsPassword);
+	EXPECT_TRUE(Modal->SignUpConfirm->IsPassword);
+	Modal->SignInEmail->SetText(FText::FromString(TEXT("ann@example.test")));
+	Modal->SignInPassword->SetText(FText::FromString(TEXT("Hunter2!")));
+	Modal->SignUpPassword->SetText(FText::FromString(TEXT("Secret1")));
+	Modal->SignUpConfirm->SetText(FText::FromString(TEXT("Secret1")));
+
+	// Enter in the reset and sign-up fields does nothing; focus loss in a sign-in field neither.
+	for (UEditableTextBox* Field : {Modal->ForgotEmail, Modal->SignUpEmail, Modal->SignUpConfirm})
+	{
+		Field->OnTextCommitted.Broadcast(Field->GetText(), ETextCommit::OnEnter);
+	}
+	Modal->SignInPassword->OnTextCommitted.Broadcast(Modal->SignInPassword->GetText(), ETextCommit::OnUserMovedFocus);
+	EXPECT_TRUE(Raised.IsEmpty());
+	Modal->SignInPassword->OnTextCommitted.Broadcast(Modal->SignInPassword->GetText(), ETextCommit::OnEnter);
+	Modal->ShowPage(2);
+	Modal->SubmitSignUp();
+	Modal->ToggleKeepLoggedIn();
+	ASSERT_EQ(Raised.Num(), 3);
+	EXPECT_EQ(Raised[0].Key, TEXT("Auth.SignIn"));
+	EXPECT_EQ(Raised[0].Value, TEXT("ann@example.test"));
+	EXPECT_EQ(Raised[1].Key, TEXT("Auth.SignUp"));
+	EXPECT_EQ(Raised[2].Value, TEXT("1"));
+	for (const TPair<FString, FString>& Event : Raised)
+	{
+		EXPECT_EQ(Event.Value.Find(TEXT("Hunter2")), INDEX_NONE);
+		EXPECT_EQ(Event.Value.Find(TEXT("Secret1")), INDEX_NONE);
+	}
+	EXPECT_EQ(Modal->GetSignInPassword(), TEXT("Hunter2!"));
+	EXPECT_TRUE(Modal->IsOpen());
+
+	// Errors land on the shown page; clearing the fields keeps the reset address and the boxes.
+	Modal->SetError(TEXT("The passwords do not match."));
+	EXPECT_EQ(Modal->SignUpError->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	EXPECT_EQ(Modal->SignInError->GetVisibility(), ESlateVisibility::Collapsed);
+	Modal->ForgotEmail->SetText(FText::FromString(TEXT("keep@example.test")));
+	Modal->ClearCredentialFields();
+	EXPECT_TRUE(Modal->GetSignInPassword().IsEmpty());
+	EXPECT_EQ(Modal->ForgotEmail->GetText().ToString(), TEXT("keep@example.test"));
+	Modal->Close();
+	Modal->Open();
+	EXPECT_TRUE(Modal->bKeepLoggedIn);
+	EXPECT_EQ(Modal->GetPage(), 0);
+}
+
+TEST_F(AccountModals, PairingCodesFillTheDigitBoxesFromTheLeft)
+{
+	UVornicNewPortalDesktopAuthModal* Modal = CreateWidget<UVornicNewPortalDesktopAuthModal>(Root, UVornicNewPortalDesktopAuthModal::StaticClass());
+	Modal->bUsePairingLogin = true;
+	TArray<FString> Raised;
+	Modal->OnAuthEvent.AddLambda([&Raised](const FString& Name, const FString&) { Raised.Add(Name); });
+	Modal->Open();
+	ASSERT_EQ(Modal->PairDigitTexts.Num(), 4);
+	// No made-up code: a placeholder until the service's number.
+	EXPECT_TRUE(Modal->GetPairingCode().IsEmpty());
+	EXPECT_EQ(Modal->PairDigitTexts[0]->GetText().ToString(), UVornicNewPortalDesktopAuthModal::PairingPlaceholder);
+	auto Shown = [Modal]()
+	{
+		FString Text;
+		for (UTextBlock* Digit : Modal->PairDigitTexts)
+		{
+			Text += Digit->GetText().IsEmpty() ? FString(TEXT("_")) : Digit->GetText().ToString();
+		}
+		return Text;
+	};
+	Modal->SetPairingCode(TEXT("12345"));
+	EXPECT_EQ(Shown(), TEXT("1234"));
+	Modal->SetPairingCode(FString());
+	EXPECT_EQ(Shown(), TEXT("____"));
+	// The active tab's click changes nothing; an error turns to the e-mail side without aborting.
+	Modal->SelectRailTab(true);
+	Modal->SetError(TEXT("Sign-in failed"));
+	EXPECT_FALSE(Modal->bPairTabActive);
+	EXPECT_EQ(Modal->EmailPane->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Raised, (TArray<FString>{TEXT("Auth.PairCodeRequested")}));
+	Modal->Close();
+	EXPECT_EQ(Raised.Last(), TEXT("Auth.PairAborted"));
+}
+
+TEST_F(AccountModals, APressOutsideTheOpenMenuOnlyClosesTheMenu)
+{
+	UVornicNewPortalDesktopOrgSelectModal* Modal = Root->OrgSelectModal;
+	TArray<FString> Chosen;
+	Modal->OnOrganizationChosen.AddLambda([&Chosen](const FString& Choice) { Chosen.Add(Choice); });
+	Modal->Open({TEXT("Lab")});
+	TickSlate();
+	Modal->HandleChipClicked();
+	TickSlate();
+	// The top bar's logo lies under the scrim, outside the card and the menu.
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("TopBarLogo")));
+	EXPECT_FALSE(Modal->bMenuOpen);
+	EXPECT_TRUE(Modal->IsOpen());
+	EXPECT_TRUE(Chosen.IsEmpty());
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("TopBarLogo")));
+	EXPECT_FALSE(Modal->IsOpen());
+	EXPECT_EQ(Chosen, (TArray<FString>{TEXT("-1")}));
+}

@@ -1,0 +1,91 @@
+// The desktop root's wiring of its overlays: the payloads it builds for new contacts and saved
+// groups and the rows it changes, the launch-mode picker's two channels, the guest join, and the
+// preview-only answers (the updates download box).
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAddContactModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopJoinCollabModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchModePicker.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
+#include "PortalScreenFixture.h"
+
+namespace
+{
+	class OverlayWiring : public VornicNewPortalTests::FPortalScreenTest
+	{
+	protected:
+		struct FLog
+		{
+			explicit FLog(UVornicNewPortalDesktopRoot* Root)
+			{
+				Root->OnPeopleEvent.AddLambda([this](const FString& Name, const FString& Payload) { People.Add(Name + TEXT("=") + Payload); });
+				Root->OnCollabEvent.AddLambda([this](const FString& Name, const FString& Payload) { Collab.Add(Name + TEXT("=") + Payload); });
+				Root->OnLaunchModeChosen.AddLambda([this](const FString& Mode, const FString& Link) { Launch.Add(Mode + TEXT("=") + Link); });
+				Root->OnLaunchUrl.AddLambda([this](const FString& Link) { Launch.Add(TEXT("open=") + Link); });
+				Root->OnGuestJoinRequested.AddLambda([this](const FString& Name, const FString& Mail) { Collab.Add(TEXT("guest=") + Name + Mail); });
+				Root->OnUpdatesEvent.AddLambda([this](const FString& Name, const FString&) { Updates.Add(Name); });
+			}
+			TArray<FString> People;
+			TArray<FString> Collab;
+			TArray<FString> Launch;
+			TArray<FString> Updates;
+		};
+		static int32 CountOf(const UVornicNewPortalDesktopRoot* Root, const TCHAR* Group)
+		{
+			const FVornicNewPortalGroup* Row = Root->Groups.FindByPredicate([Group](const FVornicNewPortalGroup& G) { return G.Name == Group; });
+			return Row ? Row->MemberCount : -1;
+		}
+	};
+}
+
+TEST_F(OverlayWiring, NewContactsAndSavedGroupsChangeTheRowsAndCarryTheirPayloads)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(false);
+	ASSERT_NE(Root, nullptr);
+	FLog Log(Root);
+	FVornicNewPortalGroup Team;
+	Team.Name = TEXT("Team");
+	Team.MemberCount = 2;
+	Root->SetPeopleData({}, {Team}, {});
+
+	Root->AddContactModal->OnCommit.Broadcast({{TEXT("a@x.org"), TEXT("team")}, {TEXT("b@x.org"), FString()}, {TEXT("c@x.org"), TEXT("Nobody")}});
+	EXPECT_EQ(Log.People.Last(), TEXT("Contacts.AddCommit=a@x.org|team,b@x.org,c@x.org|Nobody"));
+	EXPECT_EQ(CountOf(Root, TEXT("Team")), 3) << "the group matched in any case, once; an unknown group changes no row";
+	ASSERT_EQ(Root->Contacts.Num(), 3);
+	EXPECT_EQ(Root->Contacts[1].Name, TEXT("b@x.org"));
+
+	// A new group is appended; a rename finds the old name in any case; an unknown old name changes
+	// nothing but is still told.
+	Root->GroupModal->OnSaved.Broadcast(FString(), TEXT("Crew"), {TEXT("a"), TEXT("b")});
+	EXPECT_EQ(Log.People.Last(), TEXT("Groups.Saved=|Crew|a,b"));
+	EXPECT_EQ(CountOf(Root, TEXT("Crew")), 2);
+	Root->GroupModal->OnSaved.Broadcast(TEXT("crew"), TEXT("Deck"), {TEXT("a")});
+	EXPECT_EQ(CountOf(Root, TEXT("Deck")), 1);
+	EXPECT_EQ(CountOf(Root, TEXT("Crew")), -1);
+	const int32 Rows = Root->Groups.Num();
+	Root->GroupModal->OnSaved.Broadcast(TEXT("Ghosts"), TEXT("Spirits"), {});
+	EXPECT_EQ(Root->Groups.Num(), Rows);
+	EXPECT_EQ(Log.People.Last(), TEXT("Groups.Saved=Ghosts|Spirits|"));
+}
+
+TEST_F(OverlayWiring, PickerGuestJoinAndPreviewOnlyAnswers)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(false);
+	ASSERT_NE(Root, nullptr);
+	FLog Log(Root);
+	Root->LaunchModePicker->PendingPayload = TEXT("vornicvr://p/1");
+	Root->LaunchModePicker->HandleVRPicked();
+	EXPECT_EQ(Log.Launch, TArray<FString>({TEXT("Launch.Mode.VR=vornicvr://p/1"), TEXT("open=vornicvr://p/1")}));
+
+	Root->JoinCollabModal->OnJoinAsGuest.Broadcast(TEXT("Ann"), TEXT("a@x.org"));
+	EXPECT_EQ(Log.Collab, TArray<FString>({TEXT("guest=Anna@x.org"), TEXT("Collab.JoinAsGuest=Ann|a@x.org")}));
+
+	// With real data an updates download is only passed on.
+	Root->UpdatesModal->OnUpdatesEvent.Broadcast(TEXT("Updates.Download"), TEXT("2.4"));
+	EXPECT_EQ(Log.Updates, TArray<FString>({TEXT("Updates.Download")}));
+	EXPECT_FALSE(Root->ConfirmModal->IsOpen());
+	UVornicNewPortalDesktopRoot* Preview = MakeRoot(true);
+	ASSERT_NE(Preview, nullptr);
+	Preview->UpdatesModal->OnUpdatesEvent.Broadcast(TEXT("Updates.Download"), TEXT("2.4"));
+	EXPECT_TRUE(Preview->ConfirmModal->IsOpen());
+}

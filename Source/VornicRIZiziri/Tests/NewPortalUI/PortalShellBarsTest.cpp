@@ -1,0 +1,423 @@
+// The desktop shell's bars and the compact library header: the toolbar's density stages, title,
+// breadcrumb, view toggle, search and its sort/grouping menus in both variants; the top bar's tabs,
+// account chip, logo, badge and signed-in state; the compact tab pills and breadcrumb row.
+#include "Components/Border.h"
+#include "Components/Button.h"
+#include "Components/EditableTextBox.h"
+#include "Components/HorizontalBox.h"
+#include "Components/Image.h"
+#include "Components/Overlay.h"
+#include "Components/ScrollBox.h"
+#include "Components/SizeBox.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "Engine/Texture2D.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
+#include "PortalScreenFixture.h"
+
+namespace
+{
+	using FToolbar = UVornicNewPortalDesktopToolbar;
+	using FTopBar = UVornicNewPortalDesktopTopBar;
+
+	class ShellBars : public VornicNewPortalTests::FPortalScreenTest
+	{
+	protected:
+		FToolbar* MakeToolbar(bool bCompact) const
+		{
+			FToolbar* Toolbar = CreateWidget<FToolbar>(World(), FToolbar::StaticClass());
+			if (Toolbar)
+			{
+				Toolbar->bCompactShell = bCompact;
+				Toolbar->EnsureLayoutBuilt();
+			}
+			return Toolbar;
+		}
+		FTopBar* MakeTopBar() const
+		{
+			FTopBar* Bar = CreateWidget<FTopBar>(World(), FTopBar::StaticClass());
+			if (Bar)
+			{
+				Bar->EnsureLayoutBuilt();
+			}
+			return Bar;
+		}
+		static bool Shown(const UWidget* Widget) { return Widget && Widget->GetVisibility() != ESlateVisibility::Collapsed; }
+	};
+
+	// Every widget under Root, parents first, that is of class T.
+	template <typename T>
+	void CollectAll(UWidget* Root, TArray<T*>& Out)
+	{
+		if (!Root)
+		{
+			return;
+		}
+		if (T* Typed = Cast<T>(Root))
+		{
+			Out.Add(Typed);
+		}
+		if (UPanelWidget* Panel = Cast<UPanelWidget>(Root))
+		{
+			for (int32 Index = 0; Index < Panel->GetChildrenCount(); ++Index)
+			{
+				CollectAll(Panel->GetChildAt(Index), Out);
+			}
+		}
+	}
+
+	// The texts of a menu's rows in order, and their click targets.
+	struct FMenuRows
+	{
+		TArray<FString> Texts;
+		TArray<UButton*> Buttons;
+	};
+	FMenuRows RowsOf(UWidget* Menu)
+	{
+		FMenuRows Rows;
+		TArray<UOverlay*> Overlays;
+		CollectAll(Menu, Overlays);
+		for (UOverlay* Row : Overlays)
+		{
+			TArray<UButton*> Buttons;
+			TArray<UTextBlock*> Texts;
+			CollectAll(Row, Buttons);
+			CollectAll(Row, Texts);
+			Texts.RemoveAll([](const UTextBlock* Text) { return Text->IsA<UVornicNewPortalGlyphIcon>(); });
+			if (Buttons.Num() == 1 && Texts.Num() == 1)
+			{
+				Rows.Buttons.Add(Buttons[0]);
+				Rows.Texts.Add(Texts[0]->GetText().ToString());
+			}
+		}
+		return Rows;
+	}
+
+	UTexture2D* MakeTexture(int32 Width, int32 Height)
+	{
+		return UTexture2D::CreateTransient(Width, Height);
+	}
+}
+
+TEST_F(ShellBars, TheToolbarNarrowsInStagesWithHysteresis)
+{
+	// From stage 0 and from stage 2, for 839, 850, 900, 990 and 1000.
+	const float Widths[] = {839.f, 850.f, 900.f, 990.f, 1000.f};
+	const int32 FromZero[] = {2, 1, 1, 0, 0};
+	const int32 FromTwo[] = {2, 2, 1, 1, 0};
+	for (int32 Index = 0; Index < 5; ++Index)
+	{
+		EXPECT_EQ(FToolbar::DensityStageFor(Widths[Index], 0), FromZero[Index]) << Widths[Index];
+		EXPECT_EQ(FToolbar::DensityStageFor(Widths[Index], 2), FromTwo[Index]) << Widths[Index];
+	}
+
+	FToolbar* Toolbar = MakeToolbar(false);
+	ASSERT_NE(Toolbar, nullptr);
+	EXPECT_EQ(Toolbar->GetAddModelLabel(), TEXT("Add Model"));
+	Toolbar->UpdateDensityForWidth(1200.f);
+	EXPECT_EQ(Toolbar->DensityStage, 0);
+	Toolbar->UpdateDensityForWidth(800.f);
+	EXPECT_EQ(Toolbar->DensityStage, 2);
+	EXPECT_TRUE(Toolbar->GetAddModelLabel().IsEmpty());
+	EXPECT_TRUE(Toolbar->GetSortButtonLabel().IsEmpty());
+	EXPECT_EQ(Toolbar->SearchFrameSize->WidthOverride, 160.f);
+	// A change of half a unit or less is no change.
+	Toolbar->UpdateDensityForWidth(1000.f);
+	EXPECT_EQ(Toolbar->DensityStage, 0);
+	Toolbar->UpdateDensityForWidth(959.5f);
+	EXPECT_EQ(Toolbar->DensityStage, 1);
+	Toolbar->UpdateDensityForWidth(959.8f);
+	Toolbar->UpdateDensityForWidth(960.f);
+	EXPECT_EQ(Toolbar->DensityStage, 1) << "959.5 -> 960 is 0.5: not re-evaluated, and 1 holds up to 1000 anyway";
+	EXPECT_EQ(Toolbar->GetSortButtonLabel(), TEXT("Title: A\u2013Z"));
+	EXPECT_TRUE(Toolbar->GetAddModelLabel().IsEmpty());
+
+	// Sort orders are clamped and raise nothing; at stage 2 the sort button keeps its empty label.
+	int32 SortEvents = 0;
+	Toolbar->OnSortOrderChanged.AddLambda([&SortEvents](int32) { ++SortEvents; });
+	Toolbar->SetSortOrder(9);
+	EXPECT_EQ(Toolbar->GetSortOrder(), 5);
+	Toolbar->SetSortOrder(-3);
+	EXPECT_EQ(Toolbar->GetSortOrder(), 0);
+	Toolbar->ApplyDensityStage(2);
+	Toolbar->SetSortOrder(3);
+	EXPECT_TRUE(Toolbar->GetSortButtonLabel().IsEmpty());
+	EXPECT_EQ(SortEvents, 0);
+	EXPECT_EQ(FToolbar::SortLabel(7), TEXT("Title: A\u2013Z"));
+}
+
+TEST_F(ShellBars, BreadcrumbsViewToggleAndClearedSearch)
+{
+	FToolbar* Toolbar = MakeToolbar(false);
+	ASSERT_NE(Toolbar, nullptr);
+	TArray<int32> Crumbs;
+	TArray<EVornicNewPortalViewMode> Modes;
+	TArray<FString> Searches;
+	Toolbar->OnBreadcrumbClicked.AddLambda([&Crumbs](int32 Index) { Crumbs.Add(Index); });
+	Toolbar->OnViewModeChanged.AddLambda([&Modes](EVornicNewPortalViewMode Mode) { Modes.Add(Mode); });
+	Toolbar->OnSearchChanged.AddLambda([&Searches](const FString& Text) { Searches.Add(Text); });
+
+	Toolbar->SetBreadcrumb({TEXT("Safety"), TEXT("Drills")}, FString());
+	EXPECT_FALSE(Shown(Toolbar->TitleText));
+	EXPECT_TRUE(Shown(Toolbar->BreadcrumbBox));
+	// "Owned" (clickable), chevron, "Safety" (clickable), chevron, "Drills" (bold accent text).
+	ASSERT_EQ(Toolbar->BreadcrumbBox->GetChildrenCount(), 5);
+	UButton* Root = Cast<UButton>(Toolbar->BreadcrumbBox->GetChildAt(0));
+	UButton* First = Cast<UButton>(Toolbar->BreadcrumbBox->GetChildAt(2));
+	ASSERT_NE(Root, nullptr);
+	ASSERT_NE(First, nullptr);
+	EXPECT_EQ(Cast<UTextBlock>(Root->GetChildAt(0))->GetText().ToString(), TEXT("Owned"));
+	const UTextBlock* Current = Cast<UTextBlock>(Toolbar->BreadcrumbBox->GetChildAt(4));
+	ASSERT_NE(Current, nullptr) << "the current crumb is a text, not a button";
+	EXPECT_EQ(Current->GetText().ToString(), TEXT("Drills"));
+	Root->OnClicked.Broadcast();
+	First->OnClicked.Broadcast();
+	EXPECT_EQ(Crumbs, TArray<int32>({0, 1}));
+	Toolbar->SetBreadcrumb({}, FString());
+	EXPECT_TRUE(Shown(Toolbar->TitleText));
+	EXPECT_FALSE(Shown(Toolbar->BreadcrumbBox));
+
+	// Either segment flips the view; the setter raises nothing.
+	Toolbar->SetViewMode(EVornicNewPortalViewMode::Grid);
+	Toolbar->GridButton->OnClicked.Broadcast();
+	EXPECT_EQ(Toolbar->GetViewMode(), EVornicNewPortalViewMode::List);
+	Toolbar->GridButton->OnClicked.Broadcast();
+	EXPECT_EQ(Modes, TArray<EVornicNewPortalViewMode>({EVornicNewPortalViewMode::List, EVornicNewPortalViewMode::Grid}));
+
+	// Clearing the search always tells, once, with an empty text.
+	Toolbar->ClearSearch();
+	Toolbar->ClearSearch();
+	EXPECT_EQ(Searches, TArray<FString>({FString(), FString()}));
+}
+
+TEST_F(ShellBars, TheSortDropdownAppliesOnlyANewChoice)
+{
+	FToolbar* Toolbar = MakeToolbar(false);
+	ASSERT_NE(Toolbar, nullptr);
+	TArray<int32> Sorts;
+	TArray<int32> Groupings;
+	Toolbar->OnSortOrderChanged.AddLambda([&Sorts](int32 Order) { Sorts.Add(Order); });
+	Toolbar->OnGroupingChanged.AddLambda([&Groupings](int32 Value) { Groupings.Add(Value); });
+
+	FMenuRows Rows = RowsOf(Toolbar->HandleGetSortMenu());
+	ASSERT_EQ(Rows.Texts.Num(), 9);
+	EXPECT_EQ(Rows.Texts[3], TEXT("Date: Newest"));
+	EXPECT_EQ(Rows.Texts[8], TEXT("Models first"));
+	// The selected row again: nothing.
+	Rows.Buttons[0]->OnClicked.Broadcast();
+	EXPECT_TRUE(Sorts.IsEmpty());
+	Rows.Buttons[3]->OnClicked.Broadcast();
+	EXPECT_EQ(Sorts, TArray<int32>({3}));
+	EXPECT_EQ(Toolbar->GetSortButtonLabel(), TEXT("Date: Newest"));
+	Rows.Buttons[8]->OnClicked.Broadcast();
+	EXPECT_EQ(Groupings, TArray<int32>({2}));
+	// A fresh menu shows the new choices: one check mark per section.
+	TArray<UVornicNewPortalGlyphIcon*> Checks;
+	CollectAll(Toolbar->HandleGetSortMenu(), Checks);
+	EXPECT_EQ(Checks.Num(), 2);
+}
+
+TEST_F(ShellBars, TheCompactToolbarSearchesInAPopupThatKeepsItsQuery)
+{
+	FToolbar* Toolbar = MakeToolbar(true);
+	ASSERT_NE(Toolbar, nullptr);
+	EXPECT_EQ(Toolbar->TitleText, nullptr);
+	EXPECT_EQ(Toolbar->SortButton, nullptr);
+	EXPECT_EQ(Toolbar->AddModelButton, nullptr);
+	EXPECT_NE(Toolbar->SearchToggleButton, nullptr);
+	Toolbar->SetTitle(TEXT("Ignored"));
+	Toolbar->SetBreadcrumb({TEXT("A")}, FString());
+	Toolbar->SetAddEnabled(false, false);
+	Toolbar->UpdateDensityForWidth(500.f);
+	EXPECT_EQ(Toolbar->DensityStage, 0) << "the compact variant has no density stages";
+
+	TArray<FString> Searches;
+	TArray<int32> Sorts;
+	Toolbar->OnSearchChanged.AddLambda([&Searches](const FString& Text) { Searches.Add(Text); });
+	Toolbar->OnSortOrderChanged.AddLambda([&Sorts](int32 Order) { Sorts.Add(Order); });
+	UWidget* Popup = Toolbar->HandleGetSearchMenu();
+	ASSERT_NE(Toolbar->SearchBox, nullptr);
+	Toolbar->SearchBox->OnTextChanged.Broadcast(FText::FromString(TEXT("pump")));
+	EXPECT_EQ(Searches, TArray<FString>({TEXT("pump")}));
+
+	// Reopening restores the query without telling anyone.
+	Toolbar->HandleGetSearchMenu();
+	EXPECT_EQ(Toolbar->SearchBox->GetText().ToString(), TEXT("pump"));
+	EXPECT_EQ(Searches.Num(), 1);
+	Toolbar->ClearSearch();
+	Toolbar->HandleGetSearchMenu();
+	EXPECT_TRUE(Toolbar->SearchBox->GetText().IsEmpty());
+
+	// The popup's sort toggle unfolds the rows; a pick folds them and the popup stays; the next
+	// unfolding shows the new choice.
+	Popup = Toolbar->HandleGetSearchMenu();
+	TArray<UVornicNewPortalIconButton*> Toggles;
+	CollectAll(Popup, Toggles);
+	ASSERT_EQ(Toggles.Num(), 1);
+	TArray<UVerticalBox*> Boxes;
+	CollectAll(Popup, Boxes);
+	UVerticalBox* Section = nullptr;
+	for (UVerticalBox* Box : Boxes)
+	{
+		Section = Box->GetVisibility() == ESlateVisibility::Collapsed ? Box : Section;
+	}
+	ASSERT_NE(Section, nullptr) << "the sort section starts folded";
+	Toggles[0]->OnClicked.Broadcast();
+	EXPECT_EQ(Section->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_TRUE(Toggles[0]->IsActive());
+	FMenuRows Picks = RowsOf(Section);
+	ASSERT_EQ(Picks.Buttons.Num(), 9);
+	Picks.Buttons[4]->OnClicked.Broadcast();
+	EXPECT_EQ(Sorts, TArray<int32>({4}));
+	EXPECT_EQ(Section->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Toolbar->SearchBox->GetText().ToString(), FString()) << "the field keeps its (empty) text";
+	Toggles[0]->OnClicked.Broadcast();
+	TArray<UVornicNewPortalGlyphIcon*> Checks;
+	CollectAll(Section, Checks);
+	ASSERT_GE(Checks.Num(), 2);
+	Picks = RowsOf(Section);
+	Picks.Buttons[4]->OnClicked.Broadcast();
+	EXPECT_EQ(Sorts.Num(), 1) << "the rebuilt rows mark 4 as chosen";
+	Toolbar->RebuildPopupSortRows(nullptr, Section);
+}
+
+TEST_F(ShellBars, TopBarTabsFollowOrganisationsCourseModeAndClicks)
+{
+	FTopBar* Bar = MakeTopBar();
+	ASSERT_NE(Bar, nullptr);
+	TArray<EVornicNewPortalTab> Tabs;
+	TArray<FString> Orgs;
+	Bar->OnTabChanged.AddLambda([&Tabs](EVornicNewPortalTab Tab) { Tabs.Add(Tab); });
+	Bar->OnOrgTabChanged.AddLambda([&Orgs](const FString& Id) { Orgs.Add(Id); });
+	Bar->SetOrganizationTabs({{TEXT("org-a"), TEXT("Acme")}, {TEXT("org-b"), TEXT("Beta")}});
+	EXPECT_EQ(Bar->GetTabTexts(), TArray<FString>({TEXT("Owned"), TEXT("Obtained"), TEXT("Vornic"), TEXT("Acme"), TEXT("Beta")}));
+	Bar->ClickTab(3);
+	EXPECT_EQ(Orgs, TArray<FString>({TEXT("org-a")}));
+	EXPECT_TRUE(Tabs.IsEmpty());
+	Bar->ClickTab(3);
+	Bar->ClickTab(9);
+	EXPECT_EQ(Orgs.Num(), 1) << "the highlighted tab and an unknown index raise nothing";
+	EXPECT_EQ(Bar->TabUnderlines[3]->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	EXPECT_EQ(Bar->TabUnderlines[0]->GetVisibility(), ESlateVisibility::Hidden);
+
+	// Losing the highlighted tab falls back to the first and says so.
+	Bar->SetOrganizationTabs({});
+	EXPECT_EQ(Bar->ActiveTabIndex, 0);
+	EXPECT_EQ(Tabs, TArray<EVornicNewPortalTab>({EVornicNewPortalTab::MyModels}));
+
+	// Course mode: one courses tab before the organisations, nothing raised.
+	Bar->SetOrganizationTabs({{TEXT("org-a"), TEXT("Acme")}});
+	Bar->ClickTab(1);
+	Bar->SetCourseMode(true);
+	EXPECT_EQ(Bar->GetTabTexts(), TArray<FString>({TEXT("My Courses"), TEXT("Acme")}));
+	EXPECT_EQ(Bar->ActiveTabIndex, 0);
+	Bar->ClickTab(0);
+	EXPECT_EQ(Tabs.Num(), 2);
+	Bar->ClickTab(1);
+	EXPECT_EQ(Orgs.Last(), TEXT("org-a"));
+
+	// Without the vendor tab the first organisation is tab 2.
+	FVornicNewPortalStyle::SetFeatureSwitches(true, true, false);
+	FTopBar* Plain = MakeTopBar();
+	Plain->SetOrganizationTabs({{TEXT("org-a"), TEXT("Acme")}});
+	EXPECT_EQ(Plain->GetTabTexts(), TArray<FString>({TEXT("Owned"), TEXT("Obtained"), TEXT("Acme")}));
+}
+
+TEST_F(ShellBars, TopBarAccountLogoBadgeAndSignedInState)
+{
+	FTopBar* Bar = MakeTopBar();
+	ASSERT_NE(Bar, nullptr);
+	Bar->SetAccount(TEXT("ada"), FString());
+	EXPECT_EQ(Bar->AccountNameText->GetText().ToString(), TEXT("ada"));
+	EXPECT_FALSE(Shown(Bar->AccountOrgText));
+	EXPECT_EQ(Bar->AvatarInitialText->GetText().ToString(), TEXT("A"));
+	Bar->SetAccount(FString(), TEXT("Acme"));
+	EXPECT_TRUE(Bar->AvatarInitialText->GetText().IsEmpty());
+	EXPECT_TRUE(Shown(Bar->AccountOrgText));
+
+	UTexture2D* Photo = MakeTexture(8, 8);
+	Bar->SetUserPhoto(Photo);
+	EXPECT_TRUE(Shown(Bar->AvatarImage));
+	EXPECT_FALSE(Shown(Bar->AvatarInitialText));
+	Bar->SetUserPhoto(nullptr);
+	EXPECT_FALSE(Shown(Bar->AvatarImage));
+	EXPECT_TRUE(Shown(Bar->AvatarInitialText));
+
+	Bar->SetLogo(MakeTexture(200, 50));
+	EXPECT_EQ(Bar->LogoIcon->GetBrush().GetImageSize(), FVector2D(152.0, 38.0));
+	Bar->SetLogo(nullptr);
+	EXPECT_FALSE(Shown(Bar->LogoIcon));
+
+	Bar->SetServerName(TEXT("staging"));
+	EXPECT_EQ(Bar->ServerBadge->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
+	Bar->SetServerName(FString());
+	EXPECT_FALSE(Shown(Bar->ServerBadge));
+
+	Bar->SetSignedIn(false);
+	EXPECT_FALSE(Shown(Bar->PeopleActionWidget));
+	EXPECT_FALSE(Shown(Bar->NotifActionWidget));
+	EXPECT_FALSE(Shown(Bar->AccountChipWidget));
+	EXPECT_TRUE(Shown(Bar->SignInButtonWidget));
+	Bar->SetSignedIn(true);
+	EXPECT_TRUE(Shown(Bar->AccountChipWidget));
+	EXPECT_FALSE(Shown(Bar->SignInButtonWidget));
+	// Nothing is unread until the root says so.
+	EXPECT_FALSE(Shown(Bar->UnreadDot));
+	Bar->SetHasUnreadMessages(true);
+	EXPECT_TRUE(Shown(Bar->PeopleUnreadDot));
+}
+
+TEST_F(ShellBars, CompactPillsAndBreadcrumbsDriveTheBaseLibrary)
+{
+	UVornicNewPortalLandscapeRoot* Root = CreateWidget<UVornicNewPortalLandscapeRoot>(World(), UVornicNewPortalLandscapeRoot::StaticClass());
+	ASSERT_NE(Root, nullptr);
+	Root->FillDemoData();
+	Root->EnsureLayoutBuilt();
+	ASSERT_NE(Root->Toolbar, nullptr);
+	EXPECT_TRUE(Root->Toolbar->bCompactShell);
+
+	Root->SetOrganizationTabs({{TEXT("org-a"), TEXT("A")}, {TEXT("org-b"), TEXT("B")}});
+	const TArray<FString> Pills = Root->GetTabPillTexts();
+	ASSERT_EQ(Pills.Num(), 5);
+	EXPECT_EQ(Pills[3], TEXT("A"));
+	// The base root chose B: its pill is shown selected.
+	Root->HandleOrgTabChanged(TEXT("org-b"));
+	Root->RefreshTabPills();
+	EXPECT_EQ(Root->GetSelectedTabPill(), 4);
+	// A built-in pill clears the organisation selection.
+	Root->ClickTabPill(1);
+	EXPECT_EQ(Root->ActiveTab, EVornicNewPortalTab::SharedWithMe);
+	EXPECT_TRUE(Root->ActiveOrgTabId.IsEmpty());
+	EXPECT_EQ(Root->GetSelectedTabPill(), 1);
+	Root->ClickTabPill(3);
+	EXPECT_EQ(Root->ActiveOrgTabId, TEXT("org-a"));
+	EXPECT_EQ(Root->GetSelectedTabPill(), 3);
+
+	// Course mode: one pill that cannot be clicked.
+	Root->SetCourseMode(true);
+	EXPECT_EQ(Root->GetTabPillTexts(), TArray<FString>({TEXT("My Courses")}));
+	Root->ClickTabPill(0);
+	Root->SetCourseMode(false);
+
+	// Breadcrumbs: back, root, chevron, first (clickable), chevron, second (text).
+	Root->RefreshBreadcrumbUI({TEXT("One"), TEXT("Two")});
+	ASSERT_NE(Root->BreadcrumbBox, nullptr);
+	EXPECT_TRUE(Shown(Root->BreadcrumbBox));
+	ASSERT_EQ(Root->BreadcrumbBox->GetChildrenCount(), 6);
+	EXPECT_NE(Cast<UButton>(Root->BreadcrumbBox->GetChildAt(3)), nullptr);
+	EXPECT_NE(Cast<UTextBlock>(Root->BreadcrumbBox->GetChildAt(5)), nullptr);
+	Root->RefreshBreadcrumbUI({});
+	EXPECT_FALSE(Shown(Root->BreadcrumbBox));
+
+	// The toolbar's sort reaches the base root clamped and as a setting.
+	TArray<FString> Settings;
+	Root->OnSettingChanged.AddLambda([&Settings](const FString& Name, const FString& Value) { Settings.Add(Name + TEXT("=") + Value); });
+	Root->Toolbar->OnSortOrderChanged.Broadcast(9);
+	Root->Toolbar->OnGroupingChanged.Broadcast(3);
+	Root->Toolbar->OnViewModeChanged.Broadcast(EVornicNewPortalViewMode::List);
+	EXPECT_EQ(Settings, TArray<FString>({TEXT("Library.SortOrder=5"), TEXT("Library.Grouping=2"), TEXT("UI.ViewMode=1")}));
+}

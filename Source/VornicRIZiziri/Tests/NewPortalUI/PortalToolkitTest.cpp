@@ -1,0 +1,523 @@
+// The portal's shared controls on their own: glyphs, icon and text buttons, selects, toggle, pill,
+// PIN box, field submit, menu anchors on the compact shell and the window chrome, driven through
+// their public members and, where the behaviour is about input, through Slate input.
+#include "PortalScreenFixture.h"
+#include "PortalToolkitRecorder.h"
+
+#include "Blueprint/WidgetTree.h"
+#include "Components/Button.h"
+#include "Components/EditableTextBox.h"
+#include "Components/HorizontalBoxSlot.h"
+#include "Components/OverlaySlot.h"
+#include "Components/SizeBox.h"
+#include "Components/TextBlock.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalFieldSubmit.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuHost.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPinBox.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalRemovablePill.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalSelect.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTooltip.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalVersionDropdown.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWindowChrome.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
+#include "Internationalization/Culture.h"
+#include "Internationalization/Internationalization.h"
+#include "InputCoreTypes.h"
+#include "Slate/WidgetAutomation.h"
+#include "Styling/SlateTypes.h"
+
+#include <set>
+
+using namespace VornicNewPortalTests;
+
+namespace
+{
+	class PortalToolkit : public FPortalScreenTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FPortalScreenTest::SetUp();
+			SavedCulture = FInternationalization::Get().GetCurrentCulture()->GetName();
+		}
+		void TearDown() override
+		{
+			FInternationalization::Get().SetCurrentCulture(SavedCulture);
+			FVornicNewPortalStyle::SetCompactShell(false);
+			FPortalScreenTest::TearDown();
+		}
+		template <typename T>
+		T* Make(const TCHAR* Name = nullptr) const
+		{
+			T* Widget = CreateWidget<T>(World(), T::StaticClass(), Name ? FName(Name) : FName());
+			return Widget;
+		}
+		template <typename T>
+		T* Built(const TCHAR* Name = nullptr) const
+		{
+			T* Widget = Make<T>(Name);
+			if (Widget)
+			{
+				Widget->EnsureLayoutBuilt();
+			}
+			return Widget;
+		}
+		static FString TextOf(const UTextBlock* Block) { return Block ? Block->GetText().ToString() : FString(TEXT("<none>")); }
+		static FLinearColor ColorOf(const UTextBlock* Block) { return Block->ColorAndOpacity.GetSpecifiedColor(); }
+
+		FString SavedCulture;
+	};
+}
+
+TEST(PortalGlyphs, TheTableNamesEveryGlyphOnceInThePrivateUseBlockAndIgnoresCase)
+{
+	const TArray<FName> Names = UVornicNewPortalGlyphIcon::KnownGlyphs();
+	EXPECT_EQ(Names.Num(), 145);
+	std::set<uint32> Codes;
+	for (const FName& Name : Names)
+	{
+		const uint32 Code = UVornicNewPortalGlyphIcon::CodePoint(Name);
+		EXPECT_GE(Code, 0xE000u) << TCHAR_TO_UTF8(*Name.ToString());
+		EXPECT_LE(Code, 0xF8FFu) << TCHAR_TO_UTF8(*Name.ToString());
+		Codes.insert(Code);
+		EXPECT_EQ(UVornicNewPortalGlyphIcon::GlyphText(Name).Len(), 1) << TCHAR_TO_UTF8(*Name.ToString());
+	}
+	EXPECT_EQ(Codes.size(), 145u) << "two names share a code point";
+	EXPECT_EQ(UVornicNewPortalGlyphIcon::CodePoint(TEXT("Chevron-DOWN")), 0xE06Du);
+	EXPECT_EQ(UVornicNewPortalGlyphIcon::CodePoint(TEXT("map-pin-minus")), 0xE611u);
+	EXPECT_TRUE(UVornicNewPortalGlyphIcon::GlyphText(TEXT("no-such-glyph")).IsEmpty());
+	EXPECT_TRUE(UVornicNewPortalGlyphIcon::GlyphText(NAME_None).IsEmpty());
+}
+
+TEST_F(PortalToolkit, GlyphsMirrorOnlyReadingDirectionIconsInRightToLeftAndDrawFromTheIconFont)
+{
+	UVornicNewPortalGlyphIcon* Left = NewObject<UVornicNewPortalGlyphIcon>(World());
+	UVornicNewPortalGlyphIcon* Down = NewObject<UVornicNewPortalGlyphIcon>(World());
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("ar")));
+	Left->SetIcon(TEXT("chevron-left"));
+	Down->SetIcon(TEXT("chevron-down"));
+	EXPECT_EQ(Left->RenderTransform.Scale, FVector2D(-1.0, 1.0));
+	EXPECT_EQ(Down->RenderTransform.Scale, FVector2D(1.0, 1.0));
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("en")));
+	Left->Apply();
+	EXPECT_EQ(Left->RenderTransform.Scale, FVector2D(1.0, 1.0));
+
+	Down->SetTint(FLinearColor::Red);
+	EXPECT_EQ(Down->ColorAndOpacity.GetSpecifiedColor(), FLinearColor::Red);
+	if (FVornicNewPortalStyle::HasIconFont())
+	{
+		EXPECT_EQ(Down->GetText().ToString(), UVornicNewPortalGlyphIcon::GlyphText(TEXT("chevron-down")));
+		Down->SetIcon(TEXT("unknown-glyph"));
+		EXPECT_TRUE(Down->GetText().IsEmpty());
+	}
+	else
+	{
+		EXPECT_EQ(Down->GetText().ToString(), TEXT("\u2304")) << "a body-font stand-in keeps the glyph visible";
+		Down->SetIcon(TEXT("unknown-glyph"));
+		EXPECT_EQ(Down->GetText().ToString(), TEXT("U"));
+	}
+}
+
+TEST_F(PortalToolkit, IconButtonLooksFollowActiveVariantAndHoverAndTooltipsAreOptional)
+{
+	UVornicNewPortalIconButton* Ghost = Make<UVornicNewPortalIconButton>(TEXT("ToolkitGhost"));
+	Ghost->Configure(TEXT("search"), EVornicNewPortalIconButtonVariant::Ghost, 38.f, 19.f, FString());
+	Ghost->EnsureLayoutBuilt();
+	ASSERT_NE(Ghost->Button, nullptr);
+	ASSERT_NE(Ghost->IconWidget, nullptr);
+	EXPECT_EQ(Ghost->Button->GetToolTip(), nullptr) << "an empty tooltip gives none";
+	EXPECT_EQ(Ghost->IconWidget->Tint, FVornicNewPortalStyle::Text5());
+
+	Ghost->SetActive(true);
+	const FButtonStyle Active = Ghost->Button->WidgetStyle;
+	const FButtonStyle Primary9 = FVornicNewPortalStyle::PrimaryButtonStyle(9.f);
+	EXPECT_EQ(Active.Normal.TintColor, Primary9.Normal.TintColor);
+	EXPECT_EQ(Active.Normal.OutlineSettings.CornerRadii, Primary9.Normal.OutlineSettings.CornerRadii);
+	EXPECT_EQ(Ghost->IconWidget->Tint, FVornicNewPortalStyle::OnAccent());
+	EXPECT_EQ(Ghost->HoverColor(), FVornicNewPortalStyle::OnAccent()) << "an active glyph stays on-accent under the pointer";
+	Ghost->SetActive(false);
+	EXPECT_EQ(Ghost->HoverColor(), FVornicNewPortalStyle::Text1());
+
+	// Hover colours by variant; an override wins over the variant, the active state over both.
+	struct FCase
+	{
+		EVornicNewPortalIconButtonVariant Variant;
+		FLinearColor Rest, Hover;
+	};
+	const FCase Cases[] = {
+		{EVornicNewPortalIconButtonVariant::Outlined, FVornicNewPortalStyle::Text5(), FVornicNewPortalStyle::Accent()},
+		{EVornicNewPortalIconButtonVariant::Primary, FVornicNewPortalStyle::OnAccent(), FVornicNewPortalStyle::OnAccent()},
+		{EVornicNewPortalIconButtonVariant::VRBlue, FVornicNewPortalStyle::BlueText(), FVornicNewPortalStyle::BlueText()},
+		{EVornicNewPortalIconButtonVariant::Danger, FVornicNewPortalStyle::Text5(), FVornicNewPortalStyle::Red()},
+	};
+	for (const FCase& Case : Cases)
+	{
+		UVornicNewPortalIconButton* Button = Make<UVornicNewPortalIconButton>();
+		Button->Variant = Case.Variant;
+		EXPECT_EQ(Button->RestColor(), Case.Rest) << int32(Case.Variant);
+		EXPECT_EQ(Button->HoverColor(), Case.Hover) << int32(Case.Variant);
+		Button->IconColorOverride = FLinearColor::Green;
+		EXPECT_EQ(Button->HoverColor(), FLinearColor::Green);
+	}
+
+	// Shown: hover recolours the glyph, a click raises once; a tooltip is attached when given.
+	UVornicNewPortalIconButton* Shown = Make<UVornicNewPortalIconButton>(TEXT("ToolkitOutlined"));
+	Shown->Configure(TEXT("bell"), EVornicNewPortalIconButtonVariant::Outlined, 38.f, 19.f, TEXT("Notifications"));
+	int32 Clicks = 0;
+	Shown->OnClicked.AddLambda([&Clicks]() { ++Clicks; });
+	ASSERT_TRUE(Shown->AddToViewport());
+	TickSlate();
+	const FString ButtonName = Shown->Button->GetName();
+	ASSERT_TRUE(FWidgetAutomation::Hover(ButtonName));
+	TickSlate();
+	EXPECT_EQ(Shown->IconWidget->Tint, FVornicNewPortalStyle::Accent());
+	ASSERT_TRUE(FWidgetAutomation::Click(ButtonName));
+	TickSlate();
+	EXPECT_EQ(Clicks, 1);
+	UVornicNewPortalTooltip* Tip = Cast<UVornicNewPortalTooltip>(Shown->Button->GetToolTip());
+	ASSERT_NE(Tip, nullptr);
+	EXPECT_EQ(Tip->GetTipText(), TEXT("Notifications"));
+}
+
+TEST_F(PortalToolkit, TextButtonDefaultsGlowGapsAndClickMethods)
+{
+	UVornicNewPortalTextButton* Plain = Make<UVornicNewPortalTextButton>();
+	Plain->Configure(TEXT("Open"), EVornicNewPortalTextButtonVariant::Outlined, NAME_None, 17.f, 14, FMargin(20.f, 11.f, 20.f, 11.f), 0.f, HAlign_Center,
+		NAME_None);
+	Plain->EnsureLayoutBuilt();
+	EXPECT_EQ(Plain->WidgetTree->RootWidget, Plain->Button) << "no glow, no height box";
+	EXPECT_EQ(Plain->IconWidget, nullptr);
+	EXPECT_EQ(TextOf(Plain->Label), TEXT("Open"));
+	EXPECT_EQ(Plain->Label->GetFont().TypefaceFontName, FName(TEXT("Bold")));
+	EXPECT_FALSE(Plain->KeepsOwnClickMethod());
+
+	// A primary button draws its glow under the button unless told not to.
+	UVornicNewPortalTextButton* Glowing = Make<UVornicNewPortalTextButton>();
+	Glowing->Variant = EVornicNewPortalTextButtonVariant::Primary;
+	Glowing->EnsureLayoutBuilt();
+	EXPECT_NE(Glowing->WidgetTree->RootWidget, Glowing->Button);
+	UVornicNewPortalTextButton* Flat = Make<UVornicNewPortalTextButton>();
+	Flat->Variant = EVornicNewPortalTextButtonVariant::Primary;
+	Flat->bGlow = false;
+	Flat->Height = 40.f;
+	Flat->EnsureLayoutBuilt();
+	USizeBox* HeightBox = Cast<USizeBox>(Flat->WidgetTree->RootWidget);
+	ASSERT_NE(HeightBox, nullptr);
+	EXPECT_EQ(HeightBox->HeightOverride, 40.f);
+
+	// A glyph with an empty label has no gap; a label restores the 9-unit gap.
+	UVornicNewPortalTextButton* IconOnly = Make<UVornicNewPortalTextButton>();
+	IconOnly->Configure(FString(), EVornicNewPortalTextButtonVariant::Ghost, TEXT("plus"), 17.f, 14, FMargin(0.f), 0.f, HAlign_Center, NAME_None);
+	IconOnly->EnsureLayoutBuilt();
+	ASSERT_NE(IconOnly->IconWidget, nullptr);
+	UHorizontalBoxSlot* IconSlot = Cast<UHorizontalBoxSlot>(IconOnly->IconWidget->Slot);
+	ASSERT_NE(IconSlot, nullptr);
+	EXPECT_EQ(IconSlot->Padding.Right, 0.f);
+	IconOnly->SetLabel(TEXT("Add"));
+	EXPECT_EQ(IconSlot->Padding.Right, 9.f);
+
+	// Configure after the build changes the label, not the look.
+	IconOnly->Configure(TEXT("Remove"), EVornicNewPortalTextButtonVariant::Danger, NAME_None, 17.f, 14, FMargin(0.f), 0.f, HAlign_Center, NAME_None);
+	EXPECT_EQ(TextOf(IconOnly->Label), TEXT("Remove"));
+	EXPECT_EQ(IconOnly->Label->ColorAndOpacity.GetSpecifiedColor(), FVornicNewPortalStyle::Text6());
+
+	// Both press flags: down-and-up wins, and the button keeps its own click method.
+	UVornicNewPortalTextButton* Key = Make<UVornicNewPortalTextButton>();
+	Key->bPressOnDown = true;
+	Key->bDownAndUpClick = true;
+	Key->EnsureLayoutBuilt();
+	EXPECT_EQ(Key->Button->ClickMethod, EButtonClickMethod::DownAndUp);
+	EXPECT_EQ(Key->Button->TouchMethod, EButtonTouchMethod::DownAndUp);
+	EXPECT_TRUE(Key->KeepsOwnClickMethod());
+	UVornicNewPortalTextButton* Down = Make<UVornicNewPortalTextButton>();
+	Down->bPressOnDown = true;
+	Down->EnsureLayoutBuilt();
+	EXPECT_EQ(Down->Button->ClickMethod, EButtonClickMethod::MouseDown);
+	EXPECT_EQ(Down->Button->TouchMethod, EButtonTouchMethod::Down);
+}
+
+TEST_F(PortalToolkit, TextButtonMinimumWidthCoversTheWidestLabelAndEventsFollowTheButton)
+{
+	UVornicNewPortalTextButton* Sort = Make<UVornicNewPortalTextButton>(TEXT("ToolkitSort"));
+	Sort->Configure(TEXT("Name"), EVornicNewPortalTextButtonVariant::Outlined, NAME_None, 17.f, 14, FMargin(20.f, 11.f, 20.f, 11.f), 0.f, HAlign_Center,
+		NAME_None);
+	TArray<FString> Events;
+	Sort->OnPressed.AddLambda([&Events]() { Events.Add(TEXT("pressed")); });
+	Sort->OnReleased.AddLambda([&Events]() { Events.Add(TEXT("released")); });
+	Sort->OnClicked.AddLambda([&Events]() { Events.Add(TEXT("clicked")); });
+	Sort->OnHoverChanged.AddLambda([&Events](bool bIn) { Events.Add(bIn ? TEXT("in") : TEXT("out")); });
+	ASSERT_TRUE(Sort->AddToViewport());
+	TickSlate();
+
+	Sort->SetLabelMinWidthFor({});
+	EXPECT_EQ(Sort->GetLabelMinWidth(), 0.f);
+	EXPECT_EQ(Sort->Label->Justification, ETextJustify::Left);
+	Sort->SetLabelMinWidthFor({TEXT("Name"), TEXT("Recently modified")});
+	const float Wide = Sort->GetLabelMinWidth();
+	Sort->SetLabelMinWidthFor({TEXT("Name")});
+	EXPECT_GT(Wide, Sort->GetLabelMinWidth());
+	EXPECT_EQ(Sort->GetLabelMinWidth(), FMath::CeilToFloat(Sort->GetLabelMinWidth() - 2.f) + 2.f) << "a whole width plus 2";
+	EXPECT_EQ(Sort->Label->Justification, ETextJustify::Center);
+
+	const FString Name = Sort->Button->GetName();
+	ASSERT_TRUE(FWidgetAutomation::Click(Name));
+	TickSlate();
+	EXPECT_TRUE(Events.Contains(TEXT("pressed")));
+	EXPECT_TRUE(Events.Contains(TEXT("released")));
+	EXPECT_EQ(Events.FilterByPredicate([](const FString& E) { return E == TEXT("clicked"); }).Num(), 1);
+	EXPECT_TRUE(Events.Contains(TEXT("in")));
+}
+
+TEST_F(PortalToolkit, SelectClampsItsIndexShowsThePlaceholderAndRaisesOnlyOnAPickOfAnotherRow)
+{
+	UVornicNewPortalSelect* Select = Built<UVornicNewPortalSelect>();
+	ASSERT_NE(Select->ChipText, nullptr);
+	Select->SetPlaceholder(TEXT("Choose"));
+	Select->SetOptions({}, 3);
+	EXPECT_EQ(Select->GetSelectedIndex(), 0);
+	EXPECT_EQ(TextOf(Select->ChipText), TEXT("Choose"));
+	EXPECT_EQ(ColorOf(Select->ChipText), FVornicNewPortalStyle::Text6());
+
+	const TArray<FString> Options = {TEXT("Alpha"), TEXT("Beta"), TEXT("Gamma")};
+	Select->SetOptions(Options, 7);
+	EXPECT_EQ(Select->GetSelectedIndex(), 2);
+	Select->SetOptions(Options, -1);
+	EXPECT_EQ(Select->GetSelectedIndex(), 0);
+	EXPECT_EQ(TextOf(Select->ChipText), TEXT("Alpha"));
+	EXPECT_EQ(ColorOf(Select->ChipText), FVornicNewPortalStyle::Text2());
+	Select->SetSelectedOption(TEXT("bETA"));
+	EXPECT_EQ(Select->GetSelectedIndex(), 1);
+	Select->SetSelectedOption(TEXT("Delta"));
+	EXPECT_EQ(Select->GetSelectedIndex(), 1);
+
+	TArray<int32> Raised;
+	Select->OnSelectionChanged.AddLambda([&Raised](int32 Index) { Raised.Add(Index); });
+	Select->PickIndex(1);
+	EXPECT_TRUE(Raised.IsEmpty()) << "the chosen row only closes the menu";
+	Select->PickIndex(2);
+	EXPECT_EQ(Raised, TArray<int32>({2}));
+	EXPECT_EQ(TextOf(Select->ChipText), TEXT("Gamma"));
+	Select->SetSelectedIndex(0);
+	EXPECT_EQ(Raised.Num(), 1) << "setters are silent";
+
+	// The menu: one row per option, 280 units of height at most.
+	UVornicNewPortalMenuHost* Menu = Cast<UVornicNewPortalMenuHost>(Select->HandleGetMenu());
+	ASSERT_NE(Menu, nullptr);
+	USizeBox* Width = Cast<USizeBox>(Menu->Content);
+	ASSERT_NE(Width, nullptr);
+	EXPECT_EQ(Width->MinDesiredWidth, 320.f);
+}
+
+TEST_F(PortalToolkit, SelectMenusOpenFromTheChipAndVersionRowsShowTheirSyncState)
+{
+	UVornicNewPortalSelect* Empty = Make<UVornicNewPortalSelect>(TEXT("ToolkitEmptySelect"));
+	ASSERT_TRUE(Empty->AddToViewport());
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(Empty->Chip->GetName()));
+	TickSlate();
+	EXPECT_FALSE(Empty->MenuAnchor->IsOpen()) << "no options, no menu";
+
+	UVornicNewPortalVersionDropdown* Versions = Make<UVornicNewPortalVersionDropdown>(TEXT("ToolkitVersions"));
+	ASSERT_TRUE(Versions->AddToViewport());
+	TickSlate();
+	Versions->SetVersions({TEXT("v3"), TEXT("v2"), TEXT("v1")}, {EVornicNewPortalSyncState::Synced, EVornicNewPortalSyncState::LocalOnly}, 0);
+	EXPECT_EQ(TextOf(Versions->ChipText), TEXT("v3"));
+	ASSERT_TRUE(FWidgetAutomation::Click(Versions->Chip->GetName()));
+	TickSlate();
+	EXPECT_TRUE(Versions->MenuAnchor->IsOpen());
+	TArray<int32> Raised;
+	Versions->OnSelectionChanged.AddLambda([&Raised](int32 Index) { Raised.Add(Index); });
+	Versions->PickIndex(2);
+	TickSlate();
+	EXPECT_FALSE(Versions->MenuAnchor->IsOpen());
+	EXPECT_EQ(Raised, TArray<int32>({2}));
+	EXPECT_EQ(TextOf(Versions->ChipText), TEXT("v1"));
+
+	// Sync glyphs on the rows that have a state only.
+	UVornicNewPortalMenuHost* Menu = Cast<UVornicNewPortalMenuHost>(Versions->HandleGetMenu());
+	ASSERT_NE(Menu, nullptr);
+	TArray<FName> Glyphs;
+	UWidgetTree::ForWidgetAndChildren(Menu->Content, [&Glyphs](UWidget* Widget)
+	{
+		if (const UVornicNewPortalGlyphIcon* Glyph = Cast<UVornicNewPortalGlyphIcon>(Widget))
+		{
+			Glyphs.Add(Glyph->Icon);
+		}
+	});
+	EXPECT_EQ(Glyphs, TArray<FName>({TEXT("cloud-download"), TEXT("cloud"), TEXT("check")}));
+}
+
+TEST_F(PortalToolkit, ToggleMovesItsKnobSilentlyOnRequestAndRaisesOnAClick)
+{
+	UVornicNewPortalToggle* Toggle = Make<UVornicNewPortalToggle>(TEXT("ToolkitToggle"));
+	TArray<bool> Raised;
+	Toggle->OnChanged.AddLambda([&Raised](bool bOn) { Raised.Add(bOn); });
+	ASSERT_TRUE(Toggle->AddToViewport());
+	TickSlate();
+	UOverlaySlot* KnobSlot = Cast<UOverlaySlot>(Toggle->KnobBox->Slot);
+	ASSERT_NE(KnobSlot, nullptr);
+	EXPECT_EQ(KnobSlot->HorizontalAlignment, HAlign_Left);
+
+	Toggle->SetChecked(true, false);
+	EXPECT_EQ(KnobSlot->HorizontalAlignment, HAlign_Right);
+	EXPECT_TRUE(Raised.IsEmpty());
+	Toggle->SetChecked(true, true);
+	EXPECT_TRUE(Raised.IsEmpty()) << "unchanged state raises nothing";
+	Toggle->SetChecked(false, false);
+
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("PortalToggleTrack")));
+	TickSlate();
+	EXPECT_EQ(Raised, TArray<bool>({true}));
+	EXPECT_TRUE(Toggle->IsChecked());
+	EXPECT_EQ(KnobSlot->HorizontalAlignment, HAlign_Right);
+}
+
+TEST_F(PortalToolkit, PillShowsAnUpperCaseInitialAndItsRemoveButtonOnlyUnderThePointer)
+{
+	UVornicNewPortalRemovablePill* Pill = Make<UVornicNewPortalRemovablePill>(TEXT("ToolkitPill"));
+	Pill->SetContact(TEXT("émile"), false);
+	int32 Removed = 0;
+	Pill->OnRemove.AddLambda([&Removed]() { ++Removed; });
+	ASSERT_TRUE(Pill->AddToViewport());
+	TickSlate();
+	EXPECT_EQ(TextOf(Pill->InitialText), TEXT("É"));
+	EXPECT_EQ(TextOf(Pill->NameText), TEXT("émile"));
+	EXPECT_EQ(Pill->RemoveButton->GetVisibility(), ESlateVisibility::Hidden);
+	UVornicNewPortalTooltip* Tip = Cast<UVornicNewPortalTooltip>(Pill->RemoveButton->GetToolTip());
+	ASSERT_NE(Tip, nullptr);
+	EXPECT_EQ(Tip->GetTipText(), TEXT("Stop sharing with this contact"));
+
+	ASSERT_TRUE(FWidgetAutomation::Hover(Pill->RootButton->GetName()));
+	TickSlate();
+	EXPECT_EQ(Pill->RemoveButton->GetVisibility(), ESlateVisibility::Visible);
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(Pill->RemoveButton->Button->GetName()));
+	TickSlate();
+	EXPECT_EQ(Removed, 1);
+
+	Pill->SetContact(FString(), true);
+	EXPECT_TRUE(TextOf(Pill->InitialText).IsEmpty());
+	Tip = Cast<UVornicNewPortalTooltip>(Pill->RemoveButton->GetToolTip());
+	ASSERT_NE(Tip, nullptr);
+	EXPECT_EQ(Tip->GetTipText(), TEXT("Stop sharing with this group"));
+}
+
+TEST_F(PortalToolkit, BackspaceInAnEmptyPinBoxStepsBackAndInAFilledOneDeletes)
+{
+	UVornicNewPortalMenuHost* Holder = Make<UVornicNewPortalMenuHost>();
+	UVornicNewPortalPinBox* Pin = Holder->WidgetTree->ConstructWidget<UVornicNewPortalPinBox>(UVornicNewPortalPinBox::StaticClass(), TEXT("ToolkitPin"));
+	Holder->Content = Pin;
+	int32 StepsBack = 0;
+	Pin->OnBackspaceWhenEmpty = [&StepsBack]() { ++StepsBack; };
+	ASSERT_TRUE(Holder->AddToViewport());
+	TickSlate();
+
+	ASSERT_TRUE(FWidgetAutomation::Type(TEXT("ToolkitPin"), TEXT("7")));
+	TickSlate();
+	EXPECT_EQ(Pin->GetText().ToString(), TEXT("7"));
+	ASSERT_TRUE(FWidgetAutomation::PressKey(TEXT("ToolkitPin"), EKeys::BackSpace));
+	TickSlate();
+	EXPECT_TRUE(Pin->GetText().IsEmpty()) << "the digit is deleted";
+	EXPECT_EQ(StepsBack, 0);
+	ASSERT_TRUE(FWidgetAutomation::PressKey(TEXT("ToolkitPin"), EKeys::BackSpace));
+	TickSlate();
+	EXPECT_EQ(StepsBack, 1);
+}
+
+TEST_F(PortalToolkit, SubmitCommitsTextFieldsWithEnterAndRefusesOtherWidgets)
+{
+	UVornicNewPortalMenuHost* Holder = Make<UVornicNewPortalMenuHost>();
+	UEditableTextBox* Field = Holder->WidgetTree->ConstructWidget<UEditableTextBox>();
+	Field->SetText(FText::FromString(TEXT("name@host")));
+	UPortalToolkitRecorder* Recorder = NewObject<UPortalToolkitRecorder>(World());
+	Field->OnTextCommitted.AddDynamic(Recorder, &UPortalToolkitRecorder::HandleCommitted);
+	EXPECT_TRUE(FVornicFieldSubmit::Submit(Field));
+	EXPECT_EQ(Recorder->Committed, TArray<FString>({TEXT("name@host")}));
+	EXPECT_EQ(Recorder->LastCommit, ETextCommit::OnEnter);
+	EXPECT_FALSE(FVornicFieldSubmit::Submit(Holder->WidgetTree->ConstructWidget<UButton>()));
+	EXPECT_FALSE(FVornicFieldSubmit::Submit(nullptr));
+}
+
+TEST_F(PortalToolkit, CompactShellAnchorsHandTheirMenuToThePortalRootAndReportItsClosing)
+{
+	// The landscape root puts the portal on the compact shell.
+	UVornicNewPortalLandscapeRoot* Root = CreateWidget<UVornicNewPortalLandscapeRoot>(World(), UVornicNewPortalLandscapeRoot::StaticClass());
+	ASSERT_NE(Root, nullptr);
+	Root->EnsureLayoutBuilt();
+	Show(Root);
+	ASSERT_TRUE(FVornicNewPortalStyle::IsCompactShell());
+	UVornicNewPortalSelect* Select = Make<UVornicNewPortalSelect>(TEXT("ToolkitCompactSelect"));
+	ASSERT_TRUE(Select->AddToViewport(5));
+	Select->SetOptions({TEXT("One"), TEXT("Two")}, 0);
+	TickSlate();
+	UVornicNewPortalMenuAnchor* Anchor = Select->MenuAnchor;
+	UPortalToolkitRecorder* Recorder = NewObject<UPortalToolkitRecorder>(World());
+	Anchor->OnMenuOpenChanged.AddDynamic(Recorder, &UPortalToolkitRecorder::HandleMenuOpenChanged);
+	const TArray<bool>& Changes = Recorder->MenuChanges;
+
+	Anchor->Close();
+	Anchor->NotifyRootPopupClosed();
+	EXPECT_TRUE(Changes.IsEmpty()) << "closing a closed anchor raises nothing";
+
+	ASSERT_TRUE(Anchor->OnGetMenuContentEvent.IsBound());
+	EXPECT_NE(Anchor->OnGetMenuContentEvent.Execute(), nullptr);
+	EXPECT_EQ(UVornicNewPortalDesktopRoot::GetActivePortalRoot(), Root);
+	ASSERT_EQ(Root->NumHostedPopups(), 0);
+	Select->HandleChipClicked();
+	EXPECT_TRUE(Anchor->IsRootPopupOpen());
+	EXPECT_EQ(Changes, TArray<bool>({true}));
+	Select->HandleChipClicked();
+	EXPECT_FALSE(Anchor->IsRootPopupOpen());
+	EXPECT_EQ(Changes, TArray<bool>({true, false}));
+
+	// A content callback that gives nothing opens nothing.
+	UVornicNewPortalMenuAnchor* Bare = Root->WidgetTree->ConstructWidget<UVornicNewPortalMenuAnchor>();
+	Bare->ToggleOpen(true);
+	EXPECT_FALSE(Bare->IsRootPopupOpen());
+}
+
+TEST_F(PortalToolkit, WindowChromeStaysPassiveWithTheSystemTitleBar)
+{
+	EXPECT_TRUE(FVornicNewPortalWindowChrome::UsesOSTitleBar());
+	EXPECT_FALSE(FVornicNewPortalWindowChrome::IsMaximized()) << "no window yet";
+	UVornicNewPortalWindowControls* Controls = Built<UVornicNewPortalWindowControls>();
+	EXPECT_EQ(Controls->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Controls->MaximizeButton, nullptr);
+	UVornicNewPortalWindowDragStrip* Strip = Make<UVornicNewPortalWindowDragStrip>(TEXT("ToolkitStrip"));
+	ASSERT_TRUE(Strip->AddToViewport());
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("ToolkitStrip"), EKeys::LeftMouseButton, true));
+	TickSlate();
+	EXPECT_FALSE(Strip->IsDragging());
+}
+
+TEST(PortalFlowText, RightToLeftCulturesMarkLatinAndDigitTexts)
+{
+	const FString Saved = FInternationalization::Get().GetCurrentCulture()->GetName();
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("en")));
+	EXPECT_EQ(UVornicNewPortalWidget::FlowText(TEXT("abc")), TEXT("abc"));
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("ar")));
+	struct FCase
+	{
+		const TCHAR* In;
+		const TCHAR* Out;
+	};
+	const FCase Cases[] = {
+		{TEXT(""), TEXT("")},
+		{TEXT("Vornic 3"), TEXT("\u200F\u2066Vornic 3\u2069")},
+		{TEXT("42"), TEXT("\u200F\u206642\u2069")},
+		{TEXT("Pro \u0645\u0631\u062D\u0628\u0627"), TEXT("\u200FPro \u0645\u0631\u062D\u0628\u0627")},
+		{TEXT("\u0645\u0631\u062D\u0628\u0627 Pro"), TEXT("\u0645\u0631\u062D\u0628\u0627 Pro")},
+		{TEXT("..."), TEXT("...")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(UVornicNewPortalWidget::FlowText(Case.In), FString(Case.Out)) << TCHAR_TO_UTF8(Case.In);
+	}
+	FInternationalization::Get().SetCurrentCulture(Saved);
+}

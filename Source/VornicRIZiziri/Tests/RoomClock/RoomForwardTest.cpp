@@ -1,0 +1,359 @@
+// Forward batches between a host and a late joiner: the host sends what a chain begun before the
+// joiner's snapshot changes (node rows of each family), the joiner applies a batch only for such a
+// chain, family by family; rest poses go to the rest-pose reader whatever their lineage. Snapshots
+// carry the same families, and derived-GUID counters with rewinds for the room clock's replay.
+#include "RoomMachines.h"
+
+#include "Collab/VornicCollab.h"
+#include "Data/VornicData.h"
+#include "EventsSystems/VornicEventResponseSystem.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "SceneNodes/VornicTransformNode.h"
+
+#include <gtest/gtest.h>
+
+using namespace VornicRoomTests;
+
+namespace
+{
+	TSharedRef<FJsonObject> ForwardBatchOf(const FString& Text)
+	{
+		const TSharedPtr<FJsonObject> Parsed = VornicCollab::FromJson(Text);
+		EXPECT_TRUE(Parsed.IsValid()) << TCHAR_TO_UTF8(*Text);
+		return Parsed.IsValid() ? Parsed.ToSharedRef() : MakeShared<FJsonObject>();
+	}
+
+	UVornicEventResponseSystem* AddRoomSystem(FViewerMachine& M, uint32 Seed, bool bEnabled)
+	{
+		UVornicEventResponseSystem* System = NewObject<UVornicEventResponseSystem>(M.Machine.Events);
+		System->SystemGuid = FVornicGUID(UVornicData::MainPackageID, FGuid(0x5A, 0, 0, Seed));
+		System->bEnabled = bEnabled;
+		M.Machine.Events->EventSystems.Add(System);
+		M.Machine.Events->SystemsByGuid.Add(System->SystemGuid, System);
+		return System;
+	}
+}
+
+TEST(RoomForward, OnlyBatchesOfChainsBegunBeforeTheJoinAreApplied)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	AVornicTransformNode* Node = Joiner.Node(4);
+	const FString Id = Joiner.Session->NodeGuid(Node);
+	struct FCase
+	{
+		int32 JoinLineage;
+		const TCHAR* E;
+		bool bApplied;
+	};
+	const FCase Cases[] = {
+		{7, TEXT("7"), true},
+		{7, TEXT("7.9"), true},
+		{7, TEXT("8"), false},
+		{7, TEXT("0"), false},
+		{7, TEXT("-3"), false},
+		{7, TEXT("null"), false},
+		{0, TEXT("1"), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Node->SetVisibility(true, false);
+		Joiner.Session->GrabbableFlags.Reset();
+		Joiner.Session->JoinLineage = Case.JoinLineage;
+		// Rows and a cue: an ignored batch applies neither.
+		Joiner.Session->ApplyForward(*ForwardBatchOf(FString::Printf(
+			TEXT("{\"e\":%s,\"x\":{\"vis\":[[\"%s\",0]],\"grabon\":[[\"%s\",1]]},\"q\":[[\"media\",[\"sound\",\"%s\",2]]]}"), Case.E, *Id, *Id, *Id)));
+		EXPECT_EQ(!Node->IsVisible(true), Case.bApplied) << "e " << TCHAR_TO_UTF8(Case.E) << ", joined at " << Case.JoinLineage;
+		EXPECT_EQ(Joiner.Session->GrabbableFlags.Contains(Id), Case.bApplied) << TCHAR_TO_UTF8(Case.E);
+	}
+
+	// A rest-pose batch is read whatever its lineage; a node this user holds stays in the hand.
+	Joiner.Session->JoinLineage = 0;
+	Node->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	const FVector Before = Node->GetActorLocation();
+	Joiner.Session->ApplyForward(*ForwardBatchOf(FString::Printf(TEXT("{\"e\":99,\"r\":\"1\",\"x\":{\"xf\":[[\"%s\",[1,2,3],[0,0,0,1],1,\"\",[1,1,1]]]}}"), *Id)));
+	EXPECT_FALSE(Node->GetActorLocation().Equals(Before, 1e-3)) << "the rest pose landed";
+	const FVector Landed = Node->GetActorLocation();
+	Joiner.Session->LocalHolds.Add(Id);
+	Joiner.Session->ApplyForward(*ForwardBatchOf(FString::Printf(TEXT("{\"r\":true,\"x\":{\"xf\":[[\"%s\",[4,2,3],[0,0,0,1],1,\"\",[1,1,1]]]}}"), *Id)));
+	EXPECT_TRUE(Node->GetActorLocation().Equals(Landed, 1e-3));
+}
+
+TEST(RoomForward, GrabSystemAndGearRowsChangeOnlyWhatTheyName)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	Joiner.Session->JoinLineage = 3;
+	AVornicTransformNode* Node = Joiner.Node(5);
+	const FString Id = Joiner.Session->NodeGuid(Node);
+	const FString Missing = TEXT("000000c0-0000-0000-0000-0000000000ee");
+	UVornicEventResponseSystem* Off = AddRoomSystem(Joiner, 1, false);
+	UVornicEventResponseSystem* On = AddRoomSystem(Joiner, 2, true);
+	const FString OffId = UVornicRoomClock::Key(Off->SystemGuid);
+	const FString OnId = UVornicRoomClock::Key(On->SystemGuid);
+
+	// "grabon" before "nograb"; a row of a node that does not exist leaves both maps alone.
+	Joiner.Session->ApplyForward(*ForwardBatchOf(FString::Printf(TEXT("{\"e\":3,\"x\":{\"nograb\":[[\"%s\",1],[\"%s\",1]],\"grabon\":[[\"%s\",1],[\"%s\",0]],")
+														TEXT("\"sys\":[[\"%s\",1],[\"%s\",1],[\"%s\"],[5,1]],\"gear\":[[\"%s\",-1],[\"%s\",42,1],[\"%s\"]]}}"),
+		*Id, *Missing, *Id, *Missing, *OffId, *OnId, *OnId, *Id, *Id, *Id)));
+	EXPECT_TRUE(Joiner.Session->GrabbableFlags.FindRef(Id));
+	EXPECT_FALSE(Joiner.Session->GrabbableFlags.Contains(Missing));
+	EXPECT_FALSE(Joiner.Session->IgnoreGrabFlags.Contains(Missing));
+	EXPECT_TRUE(Joiner.Session->IgnoreGrabFlags.FindRef(Id));
+	EXPECT_TRUE(Node->IsIgnoringGrab());
+	EXPECT_TRUE(Off->bEnabled) << "a system row switches its system";
+	EXPECT_TRUE(On->bEnabled);
+	// The joiner's own logic did not make these changes: nothing of them goes back to the room.
+	EXPECT_EQ(Joiner.Session->NumOutboxEvents(), 0);
+
+	// Forwarded grab flags are the room's flags, and a snapshot given here carries them.
+	const TSharedRef<FJsonObject> State = Joiner.Session->BuildSnapshot();
+	const TArray<TSharedPtr<FJsonValue>> NoGrab = State->GetArrayField(TEXT("nograb"));
+	ASSERT_EQ(NoGrab.Num(), 1);
+	EXPECT_EQ(NoGrab[0]->AsArray()[0]->AsString(), Id);
+	const TArray<TSharedPtr<FJsonValue>> Systems = State->GetArrayField(TEXT("sys"));
+	ASSERT_EQ(Systems.Num(), 2);
+	EXPECT_EQ(Systems[0]->AsArray()[1]->AsNumber(), 1.0);
+}
+
+TEST(RoomForward, TheHostForwardsTheRowsOfAChainBegunBeforeTheJoinersSnapshot)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	FTestRelay Relay;
+	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host, &Joiner});
+	AVornicTransformNode* Lamp = Host.Node(6);
+	AVornicTransformNode* LampThere = Joiner.Node(6);
+	AVornicTransformNode* Door = Host.Node(7);
+	AVornicTransformNode* DoorThere = Joiner.Node(7);
+	UVornicEventResponseSystem* Alarm = AddRoomSystem(Host, 3, false);
+	UVornicEventResponseSystem* AlarmThere = AddRoomSystem(Joiner, 3, false);
+	// The joiner's snapshot came after chain 1 had begun.
+	Host.Session->SnapshotLineage = 1;
+	Joiner.Session->JoinLineage = 1;
+	{
+		const UVornicRoomClock::FLineageScope Chain(Host.Machine.Events, false, true);
+		ASSERT_EQ(Host.Machine.Clock->Lineage, 1);
+		Lamp->SetNodeVisibility(false);
+		Lamp->IgnoreGrabbing(true);
+		Alarm->SetEnabled(true);
+	}
+	{
+		// Chain 2 began after the snapshot: the joiner runs it itself.
+		const UVornicRoomClock::FLineageScope Chain(Host.Machine.Events, false, true);
+		Door->SetNodeVisibility(false);
+	}
+	ASSERT_EQ(Host.Session->GetForwardBatches().Num(), 1);
+	Host.Frame();
+	Relay.Deliver();
+	const TArray<TSharedPtr<FJsonObject>> Sent = Relay.Of(TEXT("fx"));
+	ASSERT_EQ(Sent.Num(), 1);
+	EXPECT_EQ(Sent[0]->GetNumberField(TEXT("e")), 1.0);
+	const TSharedPtr<FJsonObject> X = Sent[0]->GetObjectField(TEXT("x"));
+	TArray<FString> Families;
+	X->Values.GetKeys(Families);
+	EXPECT_EQ(FString::Join(Families, TEXT(",")), TEXT("vis,sys,nograb")) << "families in the reader's order";
+	Joiner.Frame();
+	Joiner.Frame();
+	EXPECT_FALSE(LampThere->IsVisible(true));
+	EXPECT_TRUE(LampThere->IsIgnoringGrab());
+	EXPECT_TRUE(AlarmThere->bEnabled);
+	EXPECT_TRUE(DoorThere->IsVisible(true)) << "chain 2 is not forwarded";
+}
+
+TEST(RoomForward, CounterRowsRaiseOnlyLowerCountersAndRewindForTheReplay)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	const FGuid Source(0xAB, 1, 2, 3);
+	const FGuid Other(0xAB, 1, 2, 4);
+	Host.Machine.GameState->GetVornicData()->DerivationCounters.Add(Source, 9);
+	UVornicData& Data = *Joiner.Machine.GameState->GetVornicData();
+	Data.DerivationCounters.Add(Source, 7);
+	Data.DerivationCounters.Add(Other, 3);
+	const TArray<TSharedPtr<FJsonValue>> Written = Host.Session->BuildSnapshot()->GetArrayField(TEXT("ctr"));
+	ASSERT_EQ(Written.Num(), 1);
+	EXPECT_EQ(Written[0]->AsArray()[1]->AsNumber(), 9.0);
+
+	const FString S = Source.ToString(EGuidFormats::DigitsWithHyphensLower);
+	const FString O = Other.ToString(EGuidFormats::DigitsWithHyphensLower);
+	const TSharedPtr<FJsonObject> Rows = VornicCollab::FromJson(FString::Printf(
+		TEXT("{\"ctr\":[[\"%s\",5],[\"%s\",9],[\"%s\",3],[\"nope\",50],[\"%s\"],[\"%s\",\"x\"]]}"), *S, *S, *O, *O, *O));
+	TArray<TPair<FGuid, int32>> Raises;
+	TArray<FVornicRewind> Rewinds = UVornicCollabSceneSession::ReadCounterRows(Rows->GetArrayField(TEXT("ctr")), Data, Raises);
+	ASSERT_EQ(Rewinds.Num(), 1) << "only the 9 raises a counter";
+	ASSERT_EQ(Raises.Num(), 1);
+	EXPECT_EQ(Raises[0].Value, 9);
+	Rewinds[0].Redo();
+	EXPECT_EQ(Data.DerivationCounters.FindRef(Source), 9);
+	Rewinds[0].Undo();
+	EXPECT_EQ(Data.DerivationCounters.FindRef(Source), 7);
+	Data.DerivationCounters.Add(Source, 12);
+	Rewinds[0].Redo();
+	EXPECT_EQ(Data.DerivationCounters.FindRef(Source), 12) << "redo never lowers";
+
+	// Applied as a snapshot, the raise stays.
+	Data.DerivationCounters.Add(Source, 7);
+	Joiner.Session->ApplySnapshot(Rows);
+	EXPECT_EQ(Data.DerivationCounters.FindRef(Source), 9);
+	EXPECT_EQ(Data.DerivationCounters.FindRef(Other), 3);
+}
+
+TEST(RoomForward, AStraySyncIsTakenOnlyWhenTheHostsDoesNotComeAndNoAnswerEndsTheWaitWithANotice)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FTestRelay Relay;
+	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host});
+	AVornicTransformNode* Lamp = Host.Node(8);
+	for (const bool bStray : {true, false})
+	{
+		FViewerMachine Late(Engine.GetGameInstance(), bStray ? 3 : 4, false);
+		AVornicTransformNode* LampThere = Late.Node(8);
+		const FString Id = Late.Session->NodeGuid(LampThere);
+		JoinLate(Relay, Late, Host.PeerId);
+		Late.Session->AddPeer(Host.PeerId);
+		Late.Session->HostPeerId = Host.PeerId;
+		Relay.Queue.clear();
+		ASSERT_TRUE(Late.Session->bAwaitingSnapshot);
+		if (bStray)
+		{
+			// Peer 5 answers (twice) before the host: its first answer is set aside, not taken.
+			for (int32 N = 0; N < 2; ++N)
+			{
+				const TSharedPtr<FJsonObject> Stray = VornicCollab::FromJson(FString::Printf(
+					TEXT("{\"t\":\"sync\",\"from\":5,\"state\":{\"hostId\":5,\"vis\":[[\"%s\",%d]]}}"), *Id, N));
+				Late.Session->HandleMessage(Stray.ToSharedRef());
+			}
+			EXPECT_TRUE(LampThere->IsVisible(true));
+			EXPECT_TRUE(Late.Session->bAwaitingSnapshot);
+		}
+		// The host never answers: after 8 s the set-aside answer is taken, or the wait ends alone.
+		for (int32 Frame = 0; Frame < 9 * 60; ++Frame)
+		{
+			Late.Frame();
+		}
+		EXPECT_TRUE(Late.Session->bCaughtUp);
+		EXPECT_FALSE(Late.Session->bHoldInbound);
+		EXPECT_EQ(LampThere->IsVisible(true), !bStray) << "the first stray answer hid the lamp";
+		EXPECT_EQ(Late.Session->bSnapshotMissed, !bStray);
+		Relay.Sessions.pop_back();
+	}
+	(void)Lamp;
+}
+
+TEST(RoomForward, ASnapshotOfAnotherSceneIsNotTakenAndDropsWhatWaited)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FTestRelay Relay;
+	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host});
+	Host.Session->SceneId.Guid = TEXT("aaaaaaaa-0000-0000-0000-000000000001");
+	FViewerMachine Late(Engine.GetGameInstance(), 2, false);
+	Late.Session->SceneId.Guid = TEXT("bbbbbbbb-0000-0000-0000-000000000002");
+	AVornicTransformNode* LampThere = Late.Node(9);
+	Host.Node(9)->SetVisibility(false, false);
+	JoinLate(Relay, Late, Host.PeerId);
+	Late.Session->AddPeer(Host.PeerId);
+	Host.Session->AddPeer(Late.PeerId);
+	const TSharedPtr<FJsonObject> Held = VornicCollab::FromJson(FString::Printf(
+		TEXT("{\"t\":\"ev\",\"k\":\"glow\",\"from\":1,\"guid\":\"%s\",\"on\":1}"), *Late.Session->NodeGuid(LampThere)));
+	Late.Session->HandleMessage(Held.ToSharedRef());
+	ASSERT_EQ(Late.Session->HeldInbound.Num(), 1);
+	Relay.Deliver();
+	EXPECT_FALSE(Late.Session->bCaughtUp);
+	EXPECT_TRUE(Late.Session->bOpeningHostScene);
+	EXPECT_EQ(Late.Session->HeldInbound.Num(), 0);
+	EXPECT_FALSE(Late.Session->bHoldInbound);
+	EXPECT_TRUE(LampThere->IsVisible(true)) << "nothing of the other scene's state is applied";
+	EXPECT_FALSE(LampThere->IsNodeGlowing()) << "the held event was dropped, not replayed";
+	// A host claim naming the other scene is not taken either.
+	const int32 HostBefore = Late.Session->HostPeerId;
+	const TSharedPtr<FJsonObject> Claim = VornicCollab::FromJson(TEXT("{\"t\":\"ev\",\"k\":\"host\",\"from\":1,\"on\":1,\"scene\":{\"g\":\"aaaaaaaa-0000-0000-0000-000000000001\"}}"));
+	Late.Session->HandleMessage(Claim.ToSharedRef());
+	EXPECT_EQ(Late.Session->HostPeerId, HostBefore);
+	// Nothing more leaves this machine in this scene.
+	Relay.Queue.clear();
+	for (const TCHAR* Type : {TEXT("ev"), TEXT("pose")})
+	{
+		const TSharedRef<FJsonObject> Message = MakeShared<FJsonObject>();
+		Message->SetStringField(TEXT("t"), Type);
+		Late.Session->Send(Message);
+	}
+	EXPECT_TRUE(Relay.Queue.empty());
+}
+
+TEST(RoomForward, APlayingSequenceRowIsAdvancedByItsAgeWithinItsRange)
+{
+	struct FCase
+	{
+		float Frame;
+		bool bReverse;
+		bool bLooping;
+		bool bSwinging;
+		double Elapsed;
+		float Expected;
+	};
+	// Range 0..100 at rate 1: one second is 30 frames.
+	const FCase Cases[] = {
+		{90, false, true, false, 1.0, 20},
+		{90, false, false, false, 1.0, 100},
+		{10, true, true, false, 1.0, 80},
+		{10, true, false, false, 1.0, 0},
+		{90, false, true, true, 1.0, 100},
+		{70, false, true, false, 1.0, 100},
+		{40, false, true, false, 0.0, 40},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_FLOAT_EQ(UVornicCollabSceneSession::AdvancedSeqFrame(Case.Frame, 0, 100, 1, Case.bReverse, Case.bLooping, Case.bSwinging, Case.Elapsed), Case.Expected)
+			<< Case.Frame << (Case.bReverse ? " back" : " on") << (Case.bLooping ? " looping" : "") << (Case.bSwinging ? " swinging" : "") << " after "
+			<< Case.Elapsed;
+	}
+	EXPECT_FLOAT_EQ(UVornicCollabSceneSession::AdvancedSeqFrame(50, 20, 20, 1, false, true, false, 1.0), 50) << "an empty range keeps the frame";
+}
+
+TEST(RoomForward, AtTheSettleTheKeptRowsComeBackExceptWhatChangedLive)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	AVornicTransformNode* Chair = Joiner.Node(30);
+	AVornicTransformNode* Table = Joiner.Node(31);
+	AVornicTransformNode* Lamp = Joiner.Node(32);
+	for (AVornicTransformNode* Node : {Chair, Table, Lamp})
+	{
+		Node->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	}
+	const FString ChairId = Joiner.Session->NodeGuid(Chair);
+	const FString TableId = Joiner.Session->NodeGuid(Table);
+	const FString LampId = Joiner.Session->NodeGuid(Lamp);
+	const TSharedPtr<FJsonObject> State = VornicCollab::FromJson(FString::Printf(
+		TEXT("{\"xf\":[[\"%s\",[1,0,0],[0,0,0,1],1,\"\",[1,1,1]],[\"%s\",[2,0,0],[0,0,0,1],1,\"\",[1,1,1]]],\"cglow\":[[\"%s\",1,5,0]],\"cglowAll\":1}"),
+		*ChairId, *TableId, *LampId));
+	Joiner.Session->ApplyXfRows(State->GetArrayField(TEXT("xf")));
+	const FVector ChairAt = Chair->GetActorLocation();
+	Joiner.Session->CatchUpRows = UVornicCollabSceneSession::KeepCatchUpRows(*State);
+	Joiner.Session->CatchUpRows->StartTime -= 3.0;
+
+	// The clock's replay moved both; a live event moved the table once more.
+	Chair->SetActorLocation(FVector(500, 0, 0));
+	Table->SetActorLocation(FVector(600, 0, 0));
+	const TSharedPtr<FJsonObject> Live = VornicCollab::FromJson(FString::Printf(
+		TEXT("{\"t\":\"ev\",\"k\":\"xf\",\"from\":1,\"fin\":1,\"guid\":\"%s\",\"p\":[3,0,0],\"r\":[0,0,0,1],\"rq\":1,\"par\":\"\",\"s\":[1,1,1]}"), *TableId));
+	Joiner.Session->HandleMessage(Live.ToSharedRef());
+	const FVector TableAt = Table->GetActorLocation();
+	ASSERT_FALSE(TableAt.Equals(FVector(600, 0, 0), 1e-3));
+
+	Joiner.Session->HandleCatchUpSettled();
+	EXPECT_TRUE(Chair->GetActorLocation().Equals(ChairAt, 1e-3)) << "the snapshot's place again";
+	EXPECT_TRUE(Table->GetActorLocation().Equals(TableAt, 1e-3)) << "the live move wins";
+	// A glow of 5 s taken 3 s ago glows for the 2 s left.
+	EXPECT_TRUE(Lamp->GetGlowing());
+	for (int32 Frame = 0; Frame < 150; ++Frame)
+	{
+		Joiner.Frame();
+	}
+	EXPECT_FALSE(Lamp->GetGlowing());
+}

@@ -1,0 +1,123 @@
+// The shell's collaboration controls with a host and a guest in one room on the in-process relay:
+// the bar shows on both, the guest's room toggles are dimmed and do nothing, and the host taking the
+// guests' interaction away dims the guest's tool rail.
+#include "../RoomClock/RoomMachines.h"
+
+#include "Characters/VornicController.h"
+#include "GUI/SceneUI/Controllers/VornicSceneUIActionsController.h"
+#include "GUI/SceneUI/VornicSceneUIActionStack.h"
+#include "GUI/SceneUI/VornicSceneUICollabBar.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
+#include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/SceneUI/VornicSceneUIToolRail.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/VornicHUD.h"
+#include "Managers/VornicCollabSceneSession.h"
+
+#include <gtest/gtest.h>
+
+using namespace VornicRoomTests;
+
+namespace
+{
+	// One machine's desktop shell bound to its own controller.
+	struct FSceneUIShell
+	{
+		explicit FSceneUIShell(FViewerMachine& Machine)
+		{
+			Machine.Local->ClientSetHUD(AVornicHUD::StaticClass());
+			AVornicHUD* Hud = Machine.Local->GetHUD<AVornicHUD>();
+			Hud->PlayerOwner = Machine.Local;
+			Root = CreateWidget<UVornicSceneUIRoot>(Machine.Local);
+			Root->EnsureLayoutBuilt();
+			Root->ToolRail->EnsureLayoutBuilt();
+			Root->ActionStack->EnsureLayoutBuilt();
+			Shell = NewObject<UVornicSceneUIController>(Hud);
+			Shell->Init(Hud, Root);
+		}
+
+		// The rail's first tool works (the rail dims all its tools together).
+		bool RailWorks() const
+		{
+			const UVornicNewPortalIconButton* Catalog = Root->ToolRail->GetButton(EVornicSceneUITool::Catalog);
+			return Catalog && Catalog->GetIsEnabled() && Catalog->GetRenderOpacity() == 1.f;
+		}
+		UVornicSceneUICollabBar* Bar() const { return Root->GetCollabBar(); }
+		UWidget* Action(const TCHAR* Key) const { return Root->ActionStack ? Root->ActionStack->ActionButtons.FindRef(Key) : nullptr; }
+
+		UVornicSceneUIRoot* Root = nullptr;
+		UVornicSceneUIController* Shell = nullptr;
+	};
+
+	class SceneUIActionsRoom : public ::testing::Test
+	{
+	protected:
+		void Frames(int32 Count)
+		{
+			for (int32 I = 0; I < Count; ++I)
+			{
+				Host.Frame();
+				Guest.Frame();
+				Relay.Deliver();
+			}
+		}
+
+		FTestWorld Engine{ViewerInstance()};
+		FViewerMachine Host{Engine.GetGameInstance(), 1, true};
+		FViewerMachine Guest{Engine.GetGameInstance(), 2, false};
+		FTestRelay Relay;
+		TArray<TSharedRef<FTestRelay::FLink>> Links{JoinByHand(Relay, {&Host, &Guest})};
+	};
+}
+
+TEST_F(SceneUIActionsRoom, TheHostTakingInteractionDimsTheGuestsRailAndTheGuestsRoomTogglesDoNothing)
+{
+	FSceneUIShell HostShell(Host);
+	FSceneUIShell GuestShell(Guest);
+	Frames(6);
+	ASSERT_NE(UVornicCollabSceneSession::GetActive(Guest.Machine.GameState), nullptr);
+	for (FSceneUIShell* Shell : {&HostShell, &GuestShell})
+	{
+		Shell->Shell->RefreshAll();
+		ASSERT_NE(Shell->Bar(), nullptr);
+		EXPECT_EQ(Shell->Bar()->GetVisibility(), ESlateVisibility::SelfHitTestInvisible) << "the bar shows in a session";
+		ASSERT_NE(Shell->Action(TEXT("ShareBack")), nullptr);
+		EXPECT_FALSE(Shell->Action(TEXT("ShareBack"))->GetIsEnabled()) << "no share back in a session";
+	}
+	// Only the host sets the room's permissions.
+	EXPECT_TRUE(HostShell.Bar()->FindToggle(TEXT("Interaction"))->Cell->GetIsEnabled());
+	for (const TCHAR* Id : {TEXT("Interaction"), TEXT("AllMics")})
+	{
+		EXPECT_FALSE(GuestShell.Bar()->FindToggle(Id)->Cell->GetIsEnabled()) << TCHAR_TO_UTF8(Id);
+		EXPECT_FLOAT_EQ(GuestShell.Bar()->FindToggle(Id)->Cell->GetRenderOpacity(), 0.4f);
+	}
+	ASSERT_TRUE(Guest.Local->GetEnableInteract());
+	EXPECT_TRUE(GuestShell.RailWorks());
+
+	// A guest's permission change reaches nobody: nothing is sent, its own state is put back.
+	const int32 PermsBefore = Relay.Of(TEXT("perm")).Num();
+	GuestShell.Shell->ActionsController->HandleCollabToggled(TEXT("Interaction"), false);
+	Frames(6);
+	EXPECT_EQ(Relay.Of(TEXT("perm")).Num(), PermsBefore);
+	EXPECT_TRUE(Host.Session->bPermInteract);
+	EXPECT_TRUE(Guest.Local->GetEnableInteract());
+	EXPECT_TRUE(GuestShell.Bar()->FindToggle(TEXT("Interaction"))->bOn);
+
+	// The host's click: the room hears it, the guest's rail dims and its toggle shows off.
+	HostShell.Bar()->HandleToggleClicked(TEXT("Interaction"));
+	Frames(6);
+	EXPECT_EQ(Relay.Of(TEXT("perm")).Num(), PermsBefore + 1);
+	EXPECT_FALSE(Host.Session->bPermInteract);
+	EXPECT_FALSE(HostShell.Bar()->FindToggle(TEXT("Interaction"))->bOn);
+	EXPECT_FALSE(Guest.Local->GetEnableInteract());
+	EXPECT_FALSE(GuestShell.Bar()->FindToggle(TEXT("Interaction"))->bOn);
+	EXPECT_FALSE(GuestShell.RailWorks());
+	// The host's own rail is untouched.
+	EXPECT_TRUE(HostShell.RailWorks());
+
+	// Given back, the guest's rail works again.
+	HostShell.Bar()->HandleToggleClicked(TEXT("Interaction"));
+	Frames(6);
+	EXPECT_TRUE(Guest.Local->GetEnableInteract());
+	EXPECT_TRUE(GuestShell.RailWorks());
+}

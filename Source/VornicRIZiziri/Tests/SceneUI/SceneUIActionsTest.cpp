@@ -1,0 +1,237 @@
+// The shell's scene actions on one viewer: a save asks where (or is cancelled), shows the overlay and
+// one result per own save; results of saves started elsewhere are not shown; Home and Reload wait
+// while a save runs and shutting down mid-save says so; the questions' looks; the permission pass
+// over the action stack and the collaboration bar outside a room.
+#include "../Play/PlayTestWorld.h"
+#include "SceneUITestTools.h"
+
+#include "Components/Button.h"
+#include "GUI/SceneUI/Controllers/VornicSceneUIActionsController.h"
+#include "GUI/SceneUI/VornicSceneUIActionStack.h"
+#include "GUI/SceneUI/VornicSceneUICollabBar.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
+#include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/VornicHUD.h"
+#include "Managers/VornicFeatureManager.h"
+#include "Managers/VornicUIManager.h"
+#include "Managers/VornicVRPackageGameManager.h"
+#include "Managers/VornicVRPackageManager.h"
+#include "System/VornicFileDialog.h"
+#include "Tests/GameThreadPump.h"
+
+#include <gtest/gtest.h>
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	// Answers the save dialog with one file, or as cancelled when it has none.
+	class FSceneUISaveAnswer : public IVornicFileDialogService
+	{
+	public:
+		bool Run(FVornicFileDialogRequest& Request, FVornicFileDialogAnswer& OutAnswer) override
+		{
+			(void)Request;
+			++Asked;
+			if (File.IsEmpty())
+			{
+				return false;
+			}
+			OutAnswer.Files.Add(File);
+			return true;
+		}
+		FString File;
+		int32 Asked = 0;
+	};
+
+	class SceneUIActionsTest : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			Play = std::make_unique<FPlayWorld>();
+			Hud = Play->LocalController->GetHUD<AVornicHUD>();
+			ASSERT_NE(Hud, nullptr);
+			Root = CreateWidget<UVornicSceneUIRoot>(Play->LocalController);
+			ASSERT_TRUE(Root->EnsureLayoutBuilt());
+			ASSERT_NE(Root->ActionStack, nullptr);
+			ASSERT_TRUE(Root->ActionStack->EnsureLayoutBuilt());
+			Controller = NewObject<UVornicSceneUIController>(Hud);
+			Controller->Init(Hud, Root);
+			Actions = Controller->ActionsController;
+			UI = Play->GetGameInstance()->GetUIManager();
+			ASSERT_NE(UI, nullptr);
+			Dialog = MakeShared<FSceneUISaveAnswer>();
+			VornicFileDialog::SetService(Dialog);
+		}
+		void TearDown() override
+		{
+			WaitForSaves();
+			VornicFileDialog::SetService(nullptr);
+			Play.reset();
+		}
+		static bool WaitForSaves()
+		{
+			return VornicTests::PumpUntil([] { return !UVornicSceneUIActionsController::IsSaveInProgress(); }, 30.0);
+		}
+		bool ModalOpen() const { return Controller->ConfirmModal && Controller->ConfirmModal->IsOpen(); }
+		UVornicNewPortalDesktopConfirmModal* LastMessage() const
+		{
+			const TArray<FGuid> Boxes = UI->GetMessageBoxGuids();
+			return Boxes.IsEmpty() ? nullptr : UI->GetMessageModal(Boxes.Last());
+		}
+		FString PackagePath(const TCHAR* Name) const { return FVornicVRPackageManager::GetVRPackagesSaveDir() / Name; }
+
+		std::unique_ptr<FPlayWorld> Play;
+		AVornicHUD* Hud = nullptr;
+		UVornicSceneUIRoot* Root = nullptr;
+		UVornicSceneUIController* Controller = nullptr;
+		UVornicSceneUIActionsController* Actions = nullptr;
+		UVornicUIManager* UI = nullptr;
+		TSharedPtr<FSceneUISaveAnswer> Dialog;
+	};
+}
+
+TEST_F(SceneUIActionsTest, SaveAsksWhereThenShowsTheOverlayAndOneResultPerSave)
+{
+	ASSERT_TRUE(FVornicVRPackageGameManager::CanAskSaveLocation());
+	// Cancelled: nothing starts, and no question of our own is asked.
+	Actions->HandleSaveClicked();
+	EXPECT_EQ(Dialog->Asked, 1);
+	EXPECT_FALSE(UVornicSceneUIActionsController::IsSaveInProgress());
+	EXPECT_EQ(UI->NumLoadings(), 0);
+	EXPECT_FALSE(ModalOpen());
+
+	// Two saves in a row: one overlay each while it runs, one result each.
+	for (int32 Save = 1; Save <= 2; ++Save)
+	{
+		Dialog->File = PackagePath(Save == 1 ? TEXT("first.vrpackage") : TEXT("second.vrpackage"));
+		Actions->HandleSaveClicked();
+		ASSERT_TRUE(Actions->IsOwnSavePending());
+		EXPECT_EQ(UI->NumLoadings(), 1);
+		EXPECT_TRUE(Actions->LoadingHandle.IsValid());
+		ASSERT_TRUE(VornicTests::PumpUntil([this] { return !Actions->IsOwnSavePending(); }, 30.0));
+		EXPECT_EQ(UI->NumLoadings(), 0);
+		EXPECT_FALSE(Actions->LoadingHandle.IsValid());
+		EXPECT_EQ(UI->NumMessageBoxes(), Save) << "one result per save";
+	}
+	ASSERT_NE(LastMessage(), nullptr);
+	EXPECT_FALSE(LastMessage()->GetTitleText().IsEmpty());
+}
+
+TEST_F(SceneUIActionsTest, WhileASaveRunsHomeAndReloadWaitAndShuttingDownReportsTheUnfinishedSave)
+{
+	Dialog->File = PackagePath(TEXT("running.vrpackage"));
+	Actions->HandleSaveClicked();
+	ASSERT_TRUE(UVornicSceneUIActionsController::IsSaveInProgress());
+	Actions->HandleHomeClicked();
+	EXPECT_FALSE(ModalOpen());
+	Actions->HandleReloadClicked();
+	EXPECT_FALSE(ModalOpen());
+	// Another save click while one runs does nothing either.
+	Actions->HandleSaveClicked();
+	EXPECT_EQ(Dialog->Asked, 1);
+
+	Controller->Shutdown();
+	EXPECT_EQ(UI->NumLoadings(), 0) << "the overlay goes with the shell";
+	ASSERT_EQ(UI->NumMessageBoxes(), 1);
+	EXPECT_TRUE(LastMessage()->GetMessageText().Contains(TEXT("still being saved")));
+	// The save's own end is no longer reported here.
+	ASSERT_TRUE(WaitForSaves());
+	EXPECT_EQ(UI->NumMessageBoxes(), 1);
+}
+
+TEST_F(SceneUIActionsTest, OnlyTheSavesAndShareBacksThisShellStartedAreReported)
+{
+	FVornicVRPackageGameManager& Packages = FVornicVRPackageGameManager::Get();
+	Packages.OnPackageSaved.Broadcast(true, TEXT("/elsewhere.vrpackage"));
+	Packages.OnShareBackVersionAdded.Broadcast();
+	Packages.OnShareBackUploadFailed.Broadcast(TEXT("denied"));
+	EXPECT_EQ(UI->NumMessageBoxes(), 0);
+
+	// A share back asked for while a save runs is refused at the answer, without an overlay.
+	Packages.bSaving = true;
+	Actions->HandleShareBackClicked();
+	ASSERT_TRUE(ModalOpen());
+	EXPECT_EQ(Controller->ConfirmModal->GetTitleText(), TEXT("Share Back"));
+	Controller->ConfirmModal->GetConfirmButton()->OnClicked.Broadcast();
+	Packages.bSaving = false;
+	EXPECT_FALSE(Actions->IsOwnShareBackPending());
+	EXPECT_EQ(UI->NumLoadings(), 0);
+	EXPECT_FALSE(Actions->ShareBackAddedHandle.IsValid());
+
+	// An own share back: its first end is reported once with the service's text, later ends not.
+	Actions->HandleShareBackClicked();
+	Controller->ConfirmModal->GetConfirmButton()->OnClicked.Broadcast();
+	if (Actions->IsOwnShareBackPending())
+	{
+		EXPECT_EQ(UI->NumLoadings(), 1);
+		Packages.OnShareBackVersionFailed.Broadcast(TEXT("The version was refused"));
+	}
+	ASSERT_EQ(UI->NumMessageBoxes(), 1);
+	EXPECT_EQ(UI->NumLoadings(), 0);
+	EXPECT_FALSE(Actions->ShareBackSavedHandle.IsValid());
+	ASSERT_TRUE(WaitForSaves());
+	Packages.OnShareBackVersionAdded.Broadcast();
+	EXPECT_EQ(UI->NumMessageBoxes(), 1);
+}
+
+TEST_F(SceneUIActionsTest, TheQuestionsCarryTheirTextsAndTonesAndEnterVRHidesTheShellFirst)
+{
+	struct FCase
+	{
+		void (UVornicSceneUIActionsController::*Click)();
+		const TCHAR* Title;
+		EVornicNewPortalConfirmTone Tone;
+	};
+	const FCase Cases[] = {
+		{&UVornicSceneUIActionsController::HandleHomeClicked, TEXT("Return Home?"), EVornicNewPortalConfirmTone::Danger},
+		{&UVornicSceneUIActionsController::HandleReloadClicked, TEXT("Reload Scene?"), EVornicNewPortalConfirmTone::Danger},
+		{&UVornicSceneUIActionsController::HandleExitVRClicked, TEXT("Desktop"), EVornicNewPortalConfirmTone::Primary},
+		{&UVornicSceneUIActionsController::HandleEnterVRClicked, TEXT("Enter VR"), EVornicNewPortalConfirmTone::Primary},
+	};
+	for (const FCase& Case : Cases)
+	{
+		(Actions->*Case.Click)();
+		ASSERT_TRUE(ModalOpen()) << TCHAR_TO_UTF8(Case.Title);
+		EXPECT_EQ(Controller->ConfirmModal->GetTitleText(), Case.Title);
+		EXPECT_EQ(Controller->ConfirmModal->GetTone(), Case.Tone);
+		EXPECT_EQ(Controller->ConfirmModal->GetCancelLabel(), TEXT("Cancel"));
+		if (Case.Click != &UVornicSceneUIActionsController::HandleEnterVRClicked)
+		{
+			Controller->ConfirmModal->Close();
+		}
+	}
+	// Confirming Enter VR: the shell hides, the interface is marked as VR.
+	ASSERT_TRUE(Root->IsUIVisible());
+	Controller->ConfirmModal->GetConfirmButton()->OnClicked.Broadcast();
+	EXPECT_FALSE(Root->IsUIVisible());
+	EXPECT_TRUE(UI->IsVRMode());
+	UI->SetIsVRMode(false);
+}
+
+TEST_F(SceneUIActionsTest, OutsideARoomTheBarStaysHiddenAndTheStackFollowsThePermissions)
+{
+	UVornicFeatureManager* Features = Controller->GetFeatureManager();
+	ASSERT_NE(Features, nullptr);
+	Actions->ApplyPermissions();
+	UVornicSceneUIActionStack* Stack = Root->ActionStack;
+	const auto Works = [Stack](const TCHAR* Key) {
+		const UWidget* Button = Stack->ActionButtons.FindRef(Key);
+		EXPECT_NE(Button, nullptr) << TCHAR_TO_UTF8(Key);
+		EXPECT_FLOAT_EQ(Button ? Button->GetRenderOpacity() : 0.f, Button && Button->GetIsEnabled() ? 1.f : 0.4f);
+		return Button && Button->GetIsEnabled();
+	};
+	// A scene without a library row: Save as the features allow, no Share Back; no headset, no VR.
+	EXPECT_EQ(Works(TEXT("Save")), Features->IsSavingEnabled());
+	EXPECT_FALSE(Works(TEXT("ShareBack")));
+	EXPECT_FALSE(Works(TEXT("EnterVR")));
+	EXPECT_EQ(Works(TEXT("Home")), Features->IsPortalEnabled());
+	EXPECT_EQ(Works(TEXT("Reload")), Features->IsResetEnabled());
+	EXPECT_EQ(Root->GetCollabBar()->GetVisibility(), ESlateVisibility::Collapsed);
+	// Room toggles outside a room do nothing; the bar keeps its look.
+	Actions->HandleCollabToggled(TEXT("Interaction"), false);
+	Actions->HandleCollabToggled(TEXT("Volume"), false);
+	EXPECT_TRUE(Root->GetCollabBar()->FindToggle(TEXT("Interaction"))->bOn);
+}
