@@ -51,8 +51,6 @@ public:
 	virtual bool KeepsOwnClickMethod() const { return false; }
 	// Modal dialogs close on a press outside their card only when this allows it.
 	virtual bool CloseOnClickOutside() const { return true; }
-	// A drag that starts on this widget never moves the panel hosting it.
-	virtual bool BlocksPanelDrag() const { return false; }
 	// A positive value is the font scale of every text built by this widget and the widgets it made.
 	virtual float DeclaredFontScale() const { return 0.f; }
 
