@@ -17,6 +17,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
 #include "HAL/IConsoleManager.h"
@@ -383,7 +384,7 @@ UVornicNewPortalToggle* UVornicNewPortalDesktopSettings::NewToggle(bool bInitial
 	if (Toggle)
 	{
 		Toggle->SetChecked(bInitial, false);
-		Toggle->OnToggled.AddWeakLambda(this, MoveTemp(OnChange));
+		Toggle->OnChanged.AddWeakLambda(this, MoveTemp(OnChange));
 	}
 	return Toggle;
 }

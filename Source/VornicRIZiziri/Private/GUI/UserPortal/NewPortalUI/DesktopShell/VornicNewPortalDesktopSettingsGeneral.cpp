@@ -49,7 +49,7 @@ namespace VornicNewPortalDesktopSettingsGeneral
 		{
 			return FSlateBrush();
 		}
-		return FStyle::LocaleFlagBrush(Code.ToLower());
+		return FVornicNewPortalStyle::LocaleFlagBrush(Code.ToLower());
 	}
 
 	bool HasImage(const FSlateBrush& Brush)
@@ -224,7 +224,7 @@ void UVornicNewPortalDesktopSettings::ApplyGeneralVisibility()
 {
 	using namespace VornicSettingsWindowShared;
 	const FVornicNewPortalGeneralSettings& Record = GeneralSettings;
-	const bool bMobile = FStyle::IsMobilePlatform();
+	const bool bMobile = FVornicNewPortalStyle::IsMobilePlatform();
 	ShowIf(StereoscopicRow, Record.bStereoscopicAvailable);
 	const bool bStereoGroups = Record.bStereoscopicAvailable && Record.bStereoscopicEnabled;
 	ShowIf(StereoscopicOutputRow, bStereoGroups);
@@ -275,7 +275,7 @@ void UVornicNewPortalDesktopSettings::RebuildGraphicsSegments()
 	{
 		Labels.Add(GraphicsLevelLabel(Name));
 	}
-	FillSegments(GraphicsSegments, Labels, Selected, FStyle::IsMobilePlatform() ? 36.f : 0.f,
+	FillSegments(GraphicsSegments, Labels, Selected, FVornicNewPortalStyle::IsMobilePlatform() ? 36.f : 0.f,
 		[this, Names](int32 Index) { HandleGraphicsSegment(Names[Index]); });
 	UpdateDeviceGraphicsInfo();
 }
@@ -490,7 +490,7 @@ void UVornicNewPortalDesktopSettings::SetLanguages(const TArray<FVornicNewPortal
 	if (LanguageChipText)
 	{
 		LanguageChipText->SetText(FText::FromString(UILanguageName));
-		LanguageChipText->SetFont(FStyle::FontForCulture(UILanguageCode, 12.f, TEXT("Bold")));
+		LanguageChipText->SetFont(FVornicNewPortalStyle::FontForCulture(UILanguageCode, 12.f, TEXT("Bold")));
 	}
 	ApplyLanguageChipFlag();
 }
@@ -540,7 +540,7 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetLanguageMenu()
 	using namespace VornicNewPortalDesktopSettingsGeneral;
 	LanguageMenuRows.Reset();
 	USizeBox* Size = NewWidget<USizeBox>();
-	UBorder* Card = NewRoundedBorder(FStyle::Surface2(), 12.f, FStyle::Border(0.12f), 1.f, FMargin(7.f));
+	UBorder* Card = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(7.f));
 	UScrollBox* Scroll = NewWidget<UScrollBox>();
 	UVerticalBox* List = NewWidget<UVerticalBox>(TEXT("SettingsLanguageMenu"));
 	if (!Size || !Card || !Scroll || !List)
@@ -572,14 +572,14 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetLanguageMenu()
 				AddTo(Line, FlagImage, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
 			}
 		}
-		if (UTextBlock* Name = NewText(Option.Name, 12.f, bChosen ? FStyle::Text1() : FStyle::Text4(), TEXT("Bold")))
+		if (UTextBlock* Name = NewText(Option.Name, 12.f, bChosen ? FVornicNewPortalStyle::Text1() : FVornicNewPortalStyle::Text4(), TEXT("Bold")))
 		{
-			Name->SetFont(FStyle::FontForCulture(Option.Code, 12.f, TEXT("Bold")));
+			Name->SetFont(FVornicNewPortalStyle::FontForCulture(Option.Code, 12.f, TEXT("Bold")));
 			AddTo(Line, Name, HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
 		}
 		if (bChosen)
 		{
-			AddTo(Line, NewIcon(TEXT("check"), 13.f, FStyle::Accent(), TEXT("SettingsLanguageCheck")), HAlign_Right, VAlign_Center,
+			AddTo(Line, NewIcon(TEXT("check"), 13.f, FVornicNewPortalStyle::Accent(), TEXT("SettingsLanguageCheck")), HAlign_Right, VAlign_Center,
 				FMargin(10.f, 0.f, 0.f, 0.f));
 		}
 		Row->AddChild(Line);
@@ -606,7 +606,7 @@ void UVornicNewPortalDesktopSettings::ChooseLanguage(int32 Index)
 	if (LanguageChipText)
 	{
 		LanguageChipText->SetText(FText::FromString(UILanguageName));
-		LanguageChipText->SetFont(FStyle::FontForCulture(UILanguageCode, 12.f, TEXT("Bold")));
+		LanguageChipText->SetFont(FVornicNewPortalStyle::FontForCulture(UILanguageCode, 12.f, TEXT("Bold")));
 	}
 	ApplyLanguageChipFlag();
 	bLanguageMenuOpen = false;
@@ -618,7 +618,7 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetMicMenu()
 {
 	MicMenuRows.Reset();
 	USizeBox* Size = NewWidget<USizeBox>();
-	UBorder* Card = NewRoundedBorder(FStyle::Surface2(), 12.f, FStyle::Border(0.12f), 1.f, FMargin(7.f));
+	UBorder* Card = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(7.f));
 	UVerticalBox* List = NewWidget<UVerticalBox>(TEXT("SettingsMicMenu"));
 	if (!Size || !Card || !List)
 	{
@@ -629,7 +629,7 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetMicMenu()
 	Card->SetContent(List);
 	if (MicDevices.IsEmpty())
 	{
-		AddTo(List, NewText(VornicNewPortalLoc(TEXT("NoMicrophonesFound"), TEXT("No microphones found")), 12.f, FStyle::Text6(), TEXT("Regular"),
+		AddTo(List, NewText(VornicNewPortalLoc(TEXT("NoMicrophonesFound"), TEXT("No microphones found")), 12.f, FVornicNewPortalStyle::Text6(), TEXT("Regular"),
 						TEXT("SettingsNoMicrophones")),
 			HAlign_Left, VAlign_Top, FMargin(11.f, 9.f));
 		return Size;
@@ -644,10 +644,10 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetMicMenu()
 			continue;
 		}
 		Row->ClearChildren();
-		AddTo(Line, NewText(MicDevices[Index], 12.f, bChosen ? FStyle::Text1() : FStyle::Text4(), TEXT("Bold")), HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
+		AddTo(Line, NewText(MicDevices[Index], 12.f, bChosen ? FVornicNewPortalStyle::Text1() : FVornicNewPortalStyle::Text4(), TEXT("Bold")), HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
 		if (bChosen)
 		{
-			AddTo(Line, NewIcon(TEXT("check"), 13.f, FStyle::Accent(), TEXT("SettingsMicCheck")), HAlign_Right, VAlign_Center, FMargin(10.f, 0.f, 0.f, 0.f));
+			AddTo(Line, NewIcon(TEXT("check"), 13.f, FVornicNewPortalStyle::Accent(), TEXT("SettingsMicCheck")), HAlign_Right, VAlign_Center, FMargin(10.f, 0.f, 0.f, 0.f));
 		}
 		Row->AddChild(Line);
 		if (UButtonSlot* Slot = Cast<UButtonSlot>(Line->Slot))
@@ -689,12 +689,12 @@ UWidget* UVornicNewPortalDesktopSettings::BuildLanguageDropdown()
 		return Anchor;
 	}
 	LanguageMenuAnchor = Anchor;
-	LanguageChip->SetStyle(FStyle::OutlinedButtonStyle(11.f));
+	LanguageChip->SetStyle(FVornicNewPortalStyle::OutlinedButtonStyle(11.f));
 	LanguageFlagImage = NewWidget<UImage>(TEXT("SettingsLanguageFlag"));
 	AddTo(Line, LanguageFlagImage, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 9.f, 0.f));
-	LanguageChipText = NewText(UILanguageName, 12.f, FStyle::Text3(), TEXT("Bold"), TEXT("SettingsLanguageChipText"));
+	LanguageChipText = NewText(UILanguageName, 12.f, FVornicNewPortalStyle::Text3(), TEXT("Bold"), TEXT("SettingsLanguageChipText"));
 	AddTo(Line, LanguageChipText, HAlign_Left, VAlign_Center);
-	AddTo(Line, NewIcon(TEXT("chevron-down"), 12.f, FStyle::Text5()), HAlign_Left, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
+	AddTo(Line, NewIcon(TEXT("chevron-down"), 12.f, FVornicNewPortalStyle::Text5()), HAlign_Left, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
 	LanguageChip->AddChild(Line);
 	if (UButtonSlot* Slot = Cast<UButtonSlot>(Line->Slot))
 	{
@@ -718,9 +718,9 @@ UWidget* UVornicNewPortalDesktopSettings::BuildMicDropdown()
 		return Anchor;
 	}
 	MicMenuAnchor = Anchor;
-	MicChip->SetStyle(FStyle::OutlinedButtonStyle(11.f));
-	AddTo(Line, NewIcon(TEXT("chevron-down"), 12.f, FStyle::Text5()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
-	MicChipText = NewText(SelectedMic.IsEmpty() ? VornicNewPortalLoc(TEXT("Default"), TEXT("Default")) : SelectedMic, 12.f, FStyle::Text1(), TEXT("Bold"),
+	MicChip->SetStyle(FVornicNewPortalStyle::OutlinedButtonStyle(11.f));
+	AddTo(Line, NewIcon(TEXT("chevron-down"), 12.f, FVornicNewPortalStyle::Text5()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
+	MicChipText = NewText(SelectedMic.IsEmpty() ? VornicNewPortalLoc(TEXT("Default"), TEXT("Default")) : SelectedMic, 12.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"),
 		TEXT("SettingsMicChipText"));
 	AddTo(Line, MicChipText, HAlign_Left, VAlign_Center);
 	MicChip->AddChild(Line);
@@ -746,10 +746,10 @@ UWidget* UVornicNewPortalDesktopSettings::BuildFpsPositionSelect()
 	{
 		return Anchor;
 	}
-	Chip->SetStyle(FStyle::OutlinedButtonStyle(11.f));
-	FpsPositionChipText = NewText(CornerLabel(FpsPositionIndex), 12.f, FStyle::Text1(), TEXT("Bold"), TEXT("SettingsFpsPositionText"));
+	Chip->SetStyle(FVornicNewPortalStyle::OutlinedButtonStyle(11.f));
+	FpsPositionChipText = NewText(CornerLabel(FpsPositionIndex), 12.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"), TEXT("SettingsFpsPositionText"));
 	AddTo(Line, FpsPositionChipText, HAlign_Left, VAlign_Center);
-	AddTo(Line, NewIcon(TEXT("chevron-down"), 12.f, FStyle::Text5()), HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
+	AddTo(Line, NewIcon(TEXT("chevron-down"), 12.f, FVornicNewPortalStyle::Text5()), HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
 	Chip->AddChild(Line);
 	if (UButtonSlot* Slot = Cast<UButtonSlot>(Line->Slot))
 	{
@@ -759,7 +759,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildFpsPositionSelect()
 	{
 		bFpsMenuOpen = !bFpsMenuOpen;
 		UVerticalBox* List = bFpsMenuOpen ? NewWidget<UVerticalBox>() : nullptr;
-		UBorder* Card = List ? NewRoundedBorder(FStyle::Surface2(), 12.f, FStyle::Border(0.12f), 1.f, FMargin(7.f)) : nullptr;
+		UBorder* Card = List ? NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(7.f)) : nullptr;
 		USizeBox* Size = Card ? NewWidget<USizeBox>() : nullptr;
 		if (Size)
 		{
@@ -772,7 +772,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildFpsPositionSelect()
 				UButton* Row = NewLookButton(CornerLabel(Index), TEXT("Ghost"), 12.f, FMargin(11.f, 8.f), &Label);
 				if (Label && Index == FpsPositionIndex)
 				{
-					Label->SetColorAndOpacity(FSlateColor(FStyle::Accent()));
+					Label->SetColorAndOpacity(FSlateColor(FVornicNewPortalStyle::Accent()));
 				}
 				UVornicNewPortalClickProxy::Bind(this, Row, [this, Index]() { HandleFpsPositionSelected(Index); });
 				AddTo(List, Row, HAlign_Fill, VAlign_Top);
@@ -798,7 +798,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildGeneralPage()
 	{
 		return nullptr;
 	}
-	const bool bMobile = FStyle::IsMobilePlatform();
+	const bool bMobile = FVornicNewPortalStyle::IsMobilePlatform();
 
 	// Graphics quality, with the anti-aliasing note and the restart button.
 	UVerticalBox* Graphics = NewSegmentGroup(VornicNewPortalLoc(TEXT("GraphicsQualityNP"), TEXT("Graphics quality")), GraphicsSegments,
@@ -806,7 +806,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildGeneralPage()
 	UVerticalBox* Info = NewWidget<UVerticalBox>(TEXT("SettingsDeviceGraphicsInfo"));
 	if (Graphics && Info)
 	{
-		DeviceGraphicsAANote = NewText(FString(), 11.f, FStyle::Accent(), TEXT("Regular"), TEXT("SettingsDeviceGraphicsNote"));
+		DeviceGraphicsAANote = NewText(FString(), 11.f, FVornicNewPortalStyle::Accent(), TEXT("Regular"), TEXT("SettingsDeviceGraphicsNote"));
 		if (DeviceGraphicsAANote)
 		{
 			DeviceGraphicsAANote->SetAutoWrapText(true);
@@ -835,7 +835,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildGeneralPage()
 	VRWalkingToggle = NewToggle(true, [this](bool) { RaiseAppliedSettings(); });
 	UVerticalBox* Walking = BuildSettingRow(VornicNewPortalLoc(TEXT("VRWalkingEnabled"), TEXT("VR walking enabled")), FString(), VRWalkingToggle, false);
 	VRWalkingRow = Walking;
-	ShowIf(Walking, !bMobile || FStyle::IsVRShell());
+	ShowIf(Walking, !bMobile || FVornicNewPortalStyle::IsVRShell());
 	AddTo(Page, Walking, HAlign_Fill, VAlign_Top);
 
 	TouchToggle = NewToggle(false, [this](bool) { RaiseAppliedSettings(); });
@@ -878,13 +878,13 @@ UWidget* UVornicNewPortalDesktopSettings::BuildGeneralPage()
 
 	// Branding: the field and Apply in one frame.
 	UVerticalBox* Branding = NewWidget<UVerticalBox>(TEXT("SettingsBrandingRow"));
-	UBorder* BrandingFrame = NewRoundedBorder(FStyle::Bg(), 10.f, FStyle::Border(0.06f), 1.f, FMargin(13.f, 11.f));
+	UBorder* BrandingFrame = NewRoundedBorder(FVornicNewPortalStyle::Bg(), 10.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(13.f, 11.f));
 	UHorizontalBox* BrandingLine = NewWidget<UHorizontalBox>();
 	BrandingInput = NewField(FString(), GeneralSettings.BrandingId, TEXT("SettingsBrandingInput"));
 	UButton* Apply = NewLookButton(VornicNewPortalLoc(TEXT("Apply"), TEXT("Apply")), TEXT("Primary"), 12.f, FMargin(20.f, 7.f));
 	if (Branding && BrandingFrame && BrandingLine && BrandingInput && Apply)
 	{
-		AddTo(Branding, NewText(VornicNewPortalLoc(TEXT("BrandID"), TEXT("Branding ID")), 13.f, FStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top,
+		AddTo(Branding, NewText(VornicNewPortalLoc(TEXT("BrandID"), TEXT("Branding ID")), 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top,
 			FMargin(0.f, 16.f, 0.f, 10.f));
 		BrandingInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleBrandingIdCommitted);
 		AddTo(BrandingLine, BrandingInput, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f), 1.f);
