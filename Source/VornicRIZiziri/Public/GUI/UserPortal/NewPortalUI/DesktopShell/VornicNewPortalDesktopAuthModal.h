@@ -6,6 +6,7 @@
 
 #include "CoreMinimal.h"
 #include "Components/Border.h"
+#include "Components/Button.h"
 #include "Components/EditableTextBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
