@@ -220,6 +220,7 @@ void AVornicDrawingActor::CreateNewStroke(const FVector& Start)
 		UStroke* Stroke = NewObject<UStroke>(GetTransientPackage());
 		Stroke->Points.Add(Start);
 		Note->Strokes.Add(Stroke);
+		++Note->StrokeChanges;
 		return;
 	}
 	UWorld* World = GetWorld();
@@ -417,6 +418,7 @@ void AVornicDrawingActor::HandleCreate(FDrawingInteractionData& Data)
 			StrokeMeshes.Add(Stroke, Mesh);
 			MeshStrokes.Add(Mesh, Stroke);
 			Stroke->Points.Add(Candidate);
+			++Note->StrokeChanges;
 		}
 	}
 	else
@@ -561,6 +563,7 @@ void AVornicDrawingActor::DeleteStroke(UStroke* Stroke)
 	if (UVornicNote* Note = CurrentNote.Get())
 	{
 		Note->Strokes.Remove(Stroke);
+		++Note->StrokeChanges;
 	}
 }
 

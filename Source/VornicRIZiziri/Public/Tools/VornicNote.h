@@ -87,6 +87,9 @@ public:
 	// The strokes file last sent, and whether the drawing changed since.
 	FString StrokesRef;
 	bool bStrokesDirty = false;
+	// Grows with every stroke added or removed and every point drawn, so that any change of the
+	// drawing is seen, even one that leaves the stroke and point counts as they were.
+	int64 StrokeChanges = 0;
 	// Media downloads still running; never below 0.
 	int32 PendingMedia = 0;
 	// References of the photos and recordings, index-aligned with Snapshots and VoiceRecordings; an

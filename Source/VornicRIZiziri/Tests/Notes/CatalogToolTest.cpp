@@ -106,12 +106,6 @@ namespace
 		bool bReady = false;
 	};
 
-	// A 2 x 2 PNG.
-	const unsigned char TinyPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
-		0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xFD, 0xD4, 0x9A, 0x73, 0x00, 0x00, 0x00, 0x14, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C,
-		0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x08, 0x19, 0x18, 0xFE, 0x03, 0x00, 0x23, 0xE8, 0x05, 0xFB, 0x6B, 0x0E, 0x3A, 0x3F, 0x00, 0x00, 0x00, 0x00,
-		0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
-
 	class CatalogTool : public ::testing::Test
 	{
 	protected:
@@ -154,7 +148,8 @@ namespace
 		void Write(const char* Name, const std::string& Text) const { std::ofstream(Site + "/" + Name, std::ios::binary) << Text; }
 		void WritePng(const char* Name) const
 		{
-			std::ofstream(Site + "/" + Name, std::ios::binary).write(reinterpret_cast<const char*>(TinyPng), sizeof(TinyPng));
+			UTexture2D* Texture = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
+			ASSERT_TRUE(UVornicData::SaveTextureToFile(Texture, UTF8_TO_TCHAR((Site + "/" + Name).c_str())));
 		}
 		// Frames on the real clock until the condition holds or five seconds pass.
 		bool Until(TFunctionRef<bool()> Done)
@@ -194,10 +189,10 @@ namespace
 TEST_F(CatalogTool, ANetworkCatalogLoadsOnClickSharesItsThumbnailAndNeverReadsLocalFiles)
 {
 	WritePng("chair.png");
-	Write("furniture.json", R"({"name": "Furniture", "type": "category", "children": [
-		{"name": "Chair", "type": "model", "url": "chair.glb", "image": "chair.png"},
-		{"name": "Armchair", "type": "model", "url": "armchair.glb", "image": "chair.png"},
-		{"name": "Secret", "type": "model", "url": "secret.glb", "image": "/etc/passwd"}]})");
+	Write("furniture.json", R"({"name": "Furniture", "type": "category", "nodes": [
+		{"name": "Chair", "type": "model", "URL": "chair.glb", "image": "chair.png"},
+		{"name": "Armchair", "type": "model", "URL": "armchair.glb", "image": "chair.png"},
+		{"name": "Secret", "type": "model", "URL": "secret.glb", "image": "/etc/passwd"}]})");
 	FCatalogHttpServer Server(Site);
 	ASSERT_TRUE(Server.bReady);
 	Unloaded(TEXT("Furniture"), Server.Url("furniture.json"));

@@ -51,7 +51,15 @@ namespace
 
 			Material = Machine.Machine.World->SpawnActor<AVornicMaterial>();
 			Material->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0x3A7, 0, 0, 1)));
-			Material->SetBasicMaterial(UVornicBasicMaterial::Create(EVornicMaterialType::eVornicPlastic, nullptr, Material), false);
+			UVornicData* Data = Machine.Machine.GameState->GetVornicData();
+			// The master materials, as play would load them.
+			Data->LoadUnrealMaterials();
+			bool bTranslucent = false;
+			const FString Master = FVornicMaterialUtils::GetMaterialParent(EVornicMaterialType::eVornicPlastic, 1.f, false, bTranslucent, false);
+			UVornicBasicMaterial* Basic =
+				UVornicBasicMaterial::Create(EVornicMaterialType::eVornicPlastic, Data ? Data->GetUnrealMaterial(Master) : nullptr, Material);
+			Basic->ParentMaterialName = Master;
+			Material->SetBasicMaterial(Basic, false);
 			Machine.Package->AddEntity(FVornicEntityRef(Material));
 			Tool->HandleMaterialPicked(Material, TEXT("Shared"));
 		}
@@ -61,6 +69,12 @@ namespace
 		UVornicSceneUIMaterialController* Tool = nullptr;
 		AVornicMaterial* Material = nullptr;
 	};
+
+	FString Sent0Guid(const FTestRelay& Relay, int32 Index)
+	{
+		const TArray<TSharedPtr<FJsonObject>> Sent = Relay.Of(TEXT("mat"));
+		return Sent.IsValidIndex(Index) ? Sent[Index]->GetStringField(TEXT("guid")) : FString();
+	}
 
 	class MaterialRoom : public ::testing::Test
 	{
@@ -101,6 +115,9 @@ TEST_F(MaterialRoom, AnEditAppliesOnTheOtherViewerInSliderUnitsWithoutEcho)
 	HostTool.Panel->SlidersByKey[TEXT("Material.Reflection")]->SetValue(60.f, true);
 	Frames(12);
 	float Specular = 0.f;
+	ASSERT_TRUE(FVornicMaterialUtils::GetSpecular(HostTool.Material->BasicMaterial, Specular));
+	EXPECT_NEAR(Specular, 0.6f, 1e-6f) << "applied here first";
+	ASSERT_EQ(Guest.Session->FindMaterial(Sent0Guid(Relay, Before)), GuestTool.Material) << "the guest knows the material by its room GUID";
 	ASSERT_TRUE(FVornicMaterialUtils::GetSpecular(GuestTool.Material->BasicMaterial, Specular));
 	EXPECT_NEAR(Specular, 0.6f, 1e-6f) << "60 arrives as 0.6";
 	EXPECT_NEAR(GuestTool.Panel->SlidersByKey[TEXT("Material.Reflection")]->Value, 60.f, 1e-3f) << "and shows 60";

@@ -4,6 +4,7 @@
 #include "../Play/PlayTestWorld.h"
 
 #include "Characters/VornicCharacterInterface.h"
+#include "Characters/VornicDesktopCharacter.h"
 #include "Components/VerticalBox.h"
 #include "Engine/Texture2D.h"
 #include "Framework/Application/SlateApplication.h"
@@ -120,6 +121,12 @@ namespace
 
 TEST_F(MaterialTool, MaterialModeBindsThePickerAndLeavesToTheModeFromBefore)
 {
+	World->MakeMainDocument();
+	AVornicDesktopCharacter* Walker = World->GetWorld()->SpawnActor<AVornicDesktopCharacter>();
+	ASSERT_NE(Walker, nullptr);
+	Walker->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	World->LocalController->Possess(Walker);
+	World->TickFor(0.1f);
 	IVornicCharacterInterface* Character = Shell->GetCharacter();
 	ASSERT_NE(Character, nullptr);
 	Character->SetInteractionMode(EInteractionMode::Measurement);

@@ -249,7 +249,11 @@ FReply UVornicSceneUIColorWheel::NativeOnMouseMove(const FGeometry& InGeometry, 
 	{
 		return Super::NativeOnMouseMove(InGeometry, InMouseEvent);
 	}
-	PickFromPointer(InMouseEvent);
+	// A move report that did not move the pointer picks nothing new.
+	if (!InMouseEvent.GetCursorDelta().IsNearlyZero())
+	{
+		PickFromPointer(InMouseEvent);
+	}
 	return FReply::Handled();
 }
 

@@ -1,7 +1,27 @@
 #include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 
+#include "Blueprint/WidgetTree.h"
+#include "Camera/PlayerCameraManager.h"
+#include "Components/SceneComponent.h"
+#include "GameFramework/Pawn.h"
 #include "Characters/VornicCharacterInterface.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicGlobalRpcCaller.h"
+#include "Components/Border.h"
+#include "Components/CanvasPanel.h"
+#include "Components/CanvasPanelSlot.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "GUI/SceneUI/Tools/VornicSceneUICaptureOverlay.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "Interaction/VornicDrawingMode.h"
+#include "Interaction/VornicInteractionHandler.h"
+#include "Interaction/VornicInteractionMode.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "Tools/VornicDrawingActor.h"
+#include "Tools/VornicNotePin.h"
+#include "Tools/VornicShutterSound.h"
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicTouchCharacter.h"
 #include "Characters/VornicVRCharacter.h"
@@ -206,6 +226,10 @@ void UVornicSceneUINotesController::BindRoot(UVornicSceneUIRootBase* Root)
 		Panel->OnGroupingChanged.AddUObject(this, &UVornicSceneUINotesController::HandleGroupingChanged);
 		Panel->OnNoteOpened.AddUObject(this, &UVornicSceneUINotesController::HandleNoteOpened);
 		Panel->OnNoteClosed.AddUObject(this, &UVornicSceneUINotesController::HandleNoteClosed);
+		Panel->OnTakeSnapshot.AddUObject(this, &UVornicSceneUINotesController::HandleTakeSnapshot);
+		Panel->OnViewNote.AddUObject(this, &UVornicSceneUINotesController::HandleViewNote);
+		Panel->OnNoteDrawToggled.AddUObject(this, &UVornicSceneUINotesController::HandleNoteDrawToggled);
+		Panel->OnPinFocusChanged.AddUObject(this, &UVornicSceneUINotesController::HandlePinFocusChanged);
 	}
 	Root->OnUIVisibilityChanged.AddUObject(this, &UVornicSceneUINotesController::HandleShellVisibilityChanged);
 }
@@ -231,6 +255,10 @@ void UVornicSceneUINotesController::UnbindRoot(UVornicSceneUIRootBase* Root)
 			Panel->OnGroupingChanged.RemoveAll(this);
 			Panel->OnNoteOpened.RemoveAll(this);
 			Panel->OnNoteClosed.RemoveAll(this);
+			Panel->OnTakeSnapshot.RemoveAll(this);
+			Panel->OnViewNote.RemoveAll(this);
+			Panel->OnNoteDrawToggled.RemoveAll(this);
+			Panel->OnPinFocusChanged.RemoveAll(this);
 		}
 		Root->OnUIVisibilityChanged.RemoveAll(this);
 	}
@@ -542,16 +570,504 @@ void UVornicSceneUINotesController::NotifyNotesClosed()
 	}
 }
 
-void UVornicSceneUINotesController::StopNoteDrawing(bool /*bRestoreMode*/)
+namespace VornicSceneUINotesCapture
 {
+	bool LiveActor(const AActor* Actor)
+	{
+		return IsValid(Actor) && !Actor->IsActorBeingDestroyed();
+	}
+
+	// Ease in and out with exponent 2.
+	double Ease(double A)
+	{
+		return A < 0.5 ? 2.0 * A * A : 1.0 - (2.0 - 2.0 * A) * (2.0 - 2.0 * A) / 2.0;
+	}
+}
+
+// ---- photos and capture mode ---------------------------------------------------------------------
+
+void UVornicSceneUINotesController::HandleTakeSnapshot(const FString& Key)
+{
+	const UVornicNote* Note = FindNote(Key);
+	if (Note && !Note->bOthers)
+	{
+		EnterCaptureMode(Key);
+	}
+}
+
+void UVornicSceneUINotesController::EnterCaptureMode(const FString& Key)
+{
+	UVornicNote* Note = FindNote(Key);
+	IVornicCharacterInterface* Character = Owner ? Owner->GetCharacter() : nullptr;
+	if (!Note || !Character || !CaptureKey.IsEmpty())
+	{
+		return;
+	}
+	CaptureKey = Key;
+	ModeBeforeCapture = int32(Character->GetInteractionModeType());
+	UVornicSceneUIRootBase* Root = GetRoot();
+	bShellWasVisible = Root ? Root->IsUIVisible() : true;
+	Character->SetInteractionMode(EInteractionMode::Capture);
+	if (UVornicCaptureMode* Mode = Cast<UVornicCaptureMode>(Character->GetInteractionMode()))
+	{
+		CaptureModeObject = Mode;
+		CaptureShotHandle = Mode->OnCaptureInteraction.AddUObject(this, &UVornicSceneUINotesController::HandleCaptureShot);
+	}
+	Owner->HideShell();
+	UWorld* World = GetWorldSafe();
+	APlayerController* First = World ? World->GetFirstPlayerController() : nullptr;
+	CaptureOverlay = First ? CreateWidget<UVornicSceneUICaptureOverlay>(First, UVornicSceneUICaptureOverlay::StaticClass()) : nullptr;
+	if (!CaptureOverlay)
+	{
+		return;
+	}
+	FString Subject;
+	AVornicViewerGameState* State = GetGameState();
+	if (State && Note->bTriggered && State->FeedbackCards)
+	{
+		const FVornicFeedbackCard Card = State->FeedbackCards->Find(Note->CardName);
+		Subject = Card.Title.IsEmpty() ? Card.Name : Card.Title;
+	}
+	CaptureOverlay->SetSubject(Subject);
+	CaptureOverlay->AddToViewport(100);
+}
+
+UTexture2D* UVornicSceneUINotesController::CaptureScene(const UVornicNote* Note) const
+{
+	AVornicViewerGameState* State = Owner ? GetGameState() : nullptr;
+	UVornicViewerSceneManager* Scenes = State ? State->GetSceneManager() : nullptr;
+	IVornicCharacterInterface* Character = Owner ? Owner->GetCharacter() : nullptr;
+	if (!Note || !Scenes || !Character)
+	{
+		return nullptr;
+	}
+	FVector Location;
+	FRotator Rotation;
+	Character->GetView(Location, Rotation);
+	return Scenes->CaptureSceneToTexture2D(FTransform(Rotation, Location, FVector::OneVector), FIntRect(0, 0, PhotoWidth, PhotoHeight), 90.f);
+}
+
+void UVornicSceneUINotesController::HandleCaptureShot()
+{
+	if (CaptureKey.IsEmpty())
+	{
+		return;
+	}
+	const FString Key = CaptureKey;
+	UVornicNote* Note = FindNote(Key);
+	if (!Note)
+	{
+		LeaveCaptureMode(false);
+		return;
+	}
+	// A shot while the character is no longer taking photos ends capture mode without one.
+	IVornicCharacterInterface* Character = Owner ? Owner->GetCharacter() : nullptr;
+	if (!Character || Character->GetInteractionModeType() != EInteractionMode::Capture)
+	{
+		LeaveCaptureMode(true);
+		return;
+	}
+	FVornicShutterSound::Play(GetWorldSafe());
+	if (CaptureOverlay)
+	{
+		CaptureOverlay->RemoveFromParent();
+		CaptureOverlay = nullptr;
+	}
+	if (Note->Snapshots.Num() < MaxSlots)
+	{
+		if (UTexture2D* Photo = CaptureScene(Note))
+		{
+			Note->SnapshotRefs.SetNum(Note->Snapshots.Num());
+			Note->Snapshots.Add(Photo);
+			Note->SnapshotRefs.Add(FString());
+			if (!Note->CaptureTexture)
+			{
+				Note->CaptureTexture = Photo;
+			}
+			if (Note->SyncState == EVornicNoteReport::Sent)
+			{
+				Note->SyncState = EVornicNoteReport::Local;
+				Note->SyncError = VornicNewPortalLoc(TEXT("NotePhotoAdded"), TEXT("A photo was added. Save again to update the dashboard."));
+			}
+		}
+	}
+	LeaveCaptureMode(true);
+	RefreshNotes();
+	if (UVornicSceneUINotesPanel* Panel = GetPanel())
+	{
+		Panel->OpenCompose(Key);
+	}
+}
+
+void UVornicSceneUINotesController::LeaveCaptureMode(bool bRestoreShell)
+{
+	if (CaptureKey.IsEmpty())
+	{
+		return;
+	}
+	CaptureKey.Empty();
+	if (CaptureOverlay)
+	{
+		CaptureOverlay->RemoveFromParent();
+		CaptureOverlay = nullptr;
+	}
+	if (UVornicCaptureMode* Mode = CaptureModeObject.Get(); Mode && CaptureShotHandle.IsValid())
+	{
+		Mode->OnCaptureInteraction.Remove(CaptureShotHandle);
+	}
+	CaptureShotHandle.Reset();
+	CaptureModeObject.Reset();
+	IVornicCharacterInterface* Character = Owner ? Owner->GetCharacter() : nullptr;
+	if (Character && Character->GetInteractionModeType() == EInteractionMode::Capture)
+	{
+		Character->SetInteractionMode(EInteractionMode(ModeBeforeCapture));
+	}
+	UVornicSceneUIRootBase* Root = GetRoot();
+	if (bRestoreShell && bShellWasVisible && Root)
+	{
+		Root->SetUIVisible(true, true);
+		Root->ShowPanel(EVornicSceneUITool::Notes, true);
+	}
+}
+
+// ---- pins, travel and drawing ----------------------------------------------------------------------
+
+void UVornicSceneUINotesController::GetPinnedNotes(TArray<UVornicNote*>& Out) const
+{
+	Out.Reset();
+	if (const UVornicData* Data = Owner ? GetSimData() : nullptr)
+	{
+		for (UVornicNote* Note : Data->GetAllNotes())
+		{
+			if (IsValid(Note) && !Note->Id.IsEmpty() && !Note->bDraft && Note->bHasView)
+			{
+				Out.Add(Note);
+			}
+		}
+	}
+	if (Scope == EVornicSceneUINoteScope::Everyone)
+	{
+		for (UVornicNote* Note : PoolNotes)
+		{
+			if (IsValid(Note) && Note->bHasView && (PinFocus.IsEmpty() || Note->AuthorName.Equals(PinFocus, ESearchCase::IgnoreCase)))
+			{
+				Out.Add(Note);
+			}
+		}
+	}
+}
+
+FLinearColor UVornicSceneUINotesController::ToneFor(const FString& Name)
+{
+	const FString Key = Name.ToLower();
+	const int32* Known = PinTones.Find(Key);
+	const int32 Index = Known ? *Known : PinTones.Add(Key, PinTones.Num());
+	return AVornicNotePin::ToneAt(Index);
+}
+
+void UVornicSceneUINotesController::RefreshPins()
+{
+	UWorld* World = Owner ? GetWorldSafe() : nullptr;
+	if (!World)
+	{
+		return;
+	}
+	TArray<UVornicNote*> Pinned;
+	GetPinnedNotes(Pinned);
+	while (Pins.Num() > Pinned.Num())
+	{
+		AActor* Last = Pins.Pop();
+		if (VornicSceneUINotesCapture::LiveActor(Last))
+		{
+			Last->Destroy();
+		}
+	}
+	while (Pins.Num() < Pinned.Num())
+	{
+		AVornicNotePin* Pin = World->SpawnActor<AVornicNotePin>();
+		if (!Pin)
+		{
+			break;
+		}
+		Pins.Add(Pin);
+	}
+	const int32 Count = FMath::Min(Pins.Num(), Pinned.Num());
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		const UVornicNote* Note = Pinned[Index];
+		const FString Name = Note->bOthers ? Note->AuthorName : VornicNewPortalLoc(TEXT("You"), TEXT("You"));
+		if (AVornicNotePin* Pin = Cast<AVornicNotePin>(Pins[Index]); VornicSceneUINotesCapture::LiveActor(Pin))
+		{
+			Pin->Place(Note->ViewLocation, ToneFor(Name));
+		}
+	}
+}
+
+void UVornicSceneUINotesController::HandlePinFocusChanged(const FString& Name)
+{
+	PinFocus = Name;
+	RefreshNotes();
+}
+
+void UVornicSceneUINotesController::HandleViewNote(const FString& Key)
+{
+	TravelToNote(FindNote(Key));
+}
+
+void UVornicSceneUINotesController::TravelToNote(UVornicNote* Note)
+{
+	AVornicController* Player = Owner ? Owner->GetSimController() : nullptr;
+	if (!Player || !Note)
+	{
+		return;
+	}
+	if (!Note->bHasView)
+	{
+		// A note without a view only turns the user towards it.
+		FRotator Rotation = Player->GetControlRotation();
+		Rotation.Yaw = Note->ViewRotation.Yaw;
+		Player->SetControlRotation(Rotation);
+		return;
+	}
+	TravelTarget = Note->ViewLocation;
+	TravelRotation = Note->ViewRotation;
+	UWorld* World = GetWorldSafe();
+	if (!World)
+	{
+		FinishTravel();
+		return;
+	}
+	FTimerManager& Timers = World->GetTimerManager();
+	if (Owner->IsVRShell())
+	{
+		if (Player->PlayerCameraManager)
+		{
+			Player->PlayerCameraManager->StartCameraFade(0.f, 1.f, 0.18f, FLinearColor::Black, false, true);
+		}
+		Timers.SetTimer(TravelTimer, FTimerDelegate::CreateUObject(this, &UVornicSceneUINotesController::FinishTravel), 0.18f, false);
+		return;
+	}
+	APawn* Pawn = Player->GetPawn();
+	if (!Pawn)
+	{
+		FinishTravel();
+		return;
+	}
+	TravelStart = Pawn->GetRootComponent() ? Pawn->GetRootComponent()->GetComponentLocation() : FVector::ZeroVector;
+	TravelAlpha = 0.f;
+	Timers.SetTimer(TravelTimer, FTimerDelegate::CreateUObject(this, &UVornicSceneUINotesController::TickTravel), TravelTick, true);
+}
+
+void UVornicSceneUINotesController::TickTravel()
+{
+	AVornicController* Player = Owner ? Owner->GetSimController() : nullptr;
+	APawn* Pawn = Player ? Player->GetPawn() : nullptr;
+	if (!Pawn)
+	{
+		FinishTravel();
+		return;
+	}
+	TravelAlpha = FMath::Min(1.f, TravelAlpha + TravelTick / TravelSeconds);
+	const double E = VornicSceneUINotesCapture::Ease(TravelAlpha);
+	Pawn->SetActorLocation(TravelStart + (TravelTarget - TravelStart) * E, false, nullptr, ETeleportType::None);
+	if (TravelAlpha >= 1.f)
+	{
+		FinishTravel();
+	}
+}
+
+void UVornicSceneUINotesController::FinishTravel()
+{
+	if (UWorld* World = Owner ? GetWorldSafe() : nullptr)
+	{
+		World->GetTimerManager().ClearTimer(TravelTimer);
+	}
+	AVornicController* Player = Owner ? Owner->GetSimController() : nullptr;
+	if (UVornicGlobalRpcCaller* Rpc = Owner ? Owner->GetRpcCaller() : nullptr; Player && Rpc)
+	{
+		Rpc->Server_ViewNote(Player, TravelTarget, TravelRotation);
+	}
+	if (Player && Owner->IsVRShell() && Player->PlayerCameraManager)
+	{
+		Player->PlayerCameraManager->StartCameraFade(1.f, 0.f, 0.22f, FLinearColor::Black, false, false);
+	}
+}
+
+AVornicDrawingActor* UVornicSceneUINotesController::GetDrawingActor() const
+{
+	AVornicController* Player = Owner ? Owner->GetSimController() : nullptr;
+	const AVornicCommonCharacter* Character = Player ? Cast<AVornicCommonCharacter>(Player->GetPawn()) : nullptr;
+	const UVornicInteractionHandler* Handler = Character ? Character->InteractionHandler : nullptr;
+	if (!Handler)
+	{
+		return nullptr;
+	}
+	for (UVornicInteractionMode* Mode : Handler->GetModes())
+	{
+		if (const UVornicDrawingMode* Drawing = Cast<UVornicDrawingMode>(Mode))
+		{
+			return Drawing->GetDrawingActor();
+		}
+	}
+	return nullptr;
+}
+
+void UVornicSceneUINotesController::HandleNoteDrawToggled(const FString& Key)
+{
+	UVornicNote* Note = FindNote(Key);
+	IVornicCharacterInterface* Character = Owner ? Owner->GetCharacter() : nullptr;
+	UVornicSceneUIRootBase* Root = GetRoot();
+	UVornicSceneUINotesPanel* Panel = GetPanel();
+	if (!Note || !Character || !Root || !Panel || Note->bOthers || Note->IsReply())
+	{
+		return;
+	}
+	if (!DrawingKey.IsEmpty() && DrawingKey.Equals(Key, ESearchCase::IgnoreCase))
+	{
+		StopNoteDrawing(true);
+		RefreshNotes();
+		Panel->OpenCompose(Key);
+		return;
+	}
+	const EInteractionMode Current = Character->GetInteractionModeType();
+	AVornicDrawingActor* Drawing = GetDrawingActor();
+	if (!Drawing)
+	{
+		// The drawing mode makes its actor when it is first used.
+		Character->SetInteractionMode(EInteractionMode::Drawing);
+		Drawing = GetDrawingActor();
+		if (!Drawing)
+		{
+			if (Current != EInteractionMode::Drawing && Character->GetInteractionModeType() == EInteractionMode::Drawing)
+			{
+				Character->SetInteractionMode(Current);
+			}
+			return;
+		}
+	}
+	StopNoteDrawing(false);
+	DrawingKey = Key;
+	DrawingChanges = Note->StrokeChanges;
+	ModeBeforeDrawing = Current == EInteractionMode::Drawing || Current == EInteractionMode::Capture ? 0 : int32(Current);
+	Character->SetInteractionMode(EInteractionMode::Drawing);
+	Drawing->SetCurrentNote(Note);
+	RefreshNotes();
+	Panel->OpenCompose(Key);
+	if (!Owner->IsVRShell() && Root->IsUIVisible())
+	{
+		Owner->HideShell();
+	}
+}
+
+void UVornicSceneUINotesController::StopNoteDrawing(bool bRestoreMode)
+{
+	if (DrawingKey.IsEmpty())
+	{
+		return;
+	}
+	UVornicNote* Note = FindNote(DrawingKey);
 	DrawingKey.Empty();
+	if (Note && Note->StrokeChanges != DrawingChanges)
+	{
+		Note->bStrokesDirty = true;
+		if (Note->SyncState == EVornicNoteReport::Sent)
+		{
+			Note->SyncState = EVornicNoteReport::Local;
+			Note->SyncError = VornicNewPortalLoc(TEXT("NoteDrawingChanged"), TEXT("The drawing changed. Save again to update the dashboard."));
+		}
+	}
+	IVornicCharacterInterface* Character = Owner ? Owner->GetCharacter() : nullptr;
+	if (bRestoreMode && Character && Character->GetInteractionModeType() == EInteractionMode::Drawing)
+	{
+		Character->SetInteractionMode(EInteractionMode(ModeBeforeDrawing));
+	}
+	if (AVornicDrawingActor* Drawing = GetDrawingActor())
+	{
+		if (Note)
+		{
+			Drawing->ShowNote(Note);
+		}
+		else
+		{
+			Drawing->Hide();
+		}
+	}
 }
 
-void UVornicSceneUINotesController::LeaveCaptureMode(bool /*bRestoreShell*/)
+// ---- the capture overlay ---------------------------------------------------------------------------
+
+UCanvasPanel* UVornicSceneUICaptureOverlay::NewBracket(bool bLeft, bool bTop)
 {
-	CaptureOverlay = nullptr;
+	UCanvasPanel* Bracket = NewWidget<UCanvasPanel>();
+	if (!Bracket)
+	{
+		return nullptr;
+	}
+	Bracket->SetVisibility(ESlateVisibility::HitTestInvisible);
+	const FVector2D Corner(bLeft ? 0.0 : 1.0, bTop ? 0.0 : 1.0);
+	for (const FVector2D& Size : {FVector2D(52.0, 3.0), FVector2D(3.0, 52.0)})
+	{
+		UBorder* Bar = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 1.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+		Bar->SetVisibility(ESlateVisibility::HitTestInvisible);
+		if (UCanvasPanelSlot* BarSlot = Bracket->AddChildToCanvas(Bar))
+		{
+			BarSlot->SetAnchors(FAnchors(float(Corner.X), float(Corner.Y)));
+			BarSlot->SetAlignment(Corner);
+			BarSlot->SetPosition(FVector2D::ZeroVector);
+			BarSlot->SetSize(Size);
+		}
+	}
+	return Bracket;
 }
 
+void UVornicSceneUICaptureOverlay::BuildLayout()
+{
+	SetVisibility(ESlateVisibility::HitTestInvisible);
+	UCanvasPanel* Root = NewWidget<UCanvasPanel>();
+	if (!Root)
+	{
+		return;
+	}
+	Root->SetVisibility(ESlateVisibility::HitTestInvisible);
+	WidgetTree->RootWidget = Root;
+	for (const TPair<bool, bool>& Corner : {TPair<bool, bool>(true, true), TPair<bool, bool>(false, true), TPair<bool, bool>(true, false),
+			 TPair<bool, bool>(false, false)})
+	{
+		if (UCanvasPanelSlot* BracketSlot = Root->AddChildToCanvas(NewBracket(Corner.Key, Corner.Value)))
+		{
+			BracketSlot->SetAnchors(FAnchors(0.f, 0.f, 1.f, 1.f));
+			BracketSlot->SetOffsets(FMargin(56.f));
+		}
+	}
+	UBorder* Card = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 10.f, FVornicNewPortalStyle::AccentA(0.3f), 1.f, FMargin(16.f, 9.f, 16.f, 9.f));
+	Card->SetVisibility(ESlateVisibility::HitTestInvisible);
+	UVerticalBox* Column = NewWidget<UVerticalBox>();
+	Column->SetVisibility(ESlateVisibility::HitTestInvisible);
+	UTextBlock* Hint = NewText(VornicNewPortalLoc(TEXT("CaptureHint"), TEXT("Click to take the photo")), 14.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"));
+	Hint->SetVisibility(ESlateVisibility::HitTestInvisible);
+	AddTo(Column, Hint);
+	SubjectText = NewText(Subject, 11.f, FVornicNewPortalStyle::Accent(), TEXT("Regular"));
+	AddTo(Column, SubjectText);
+	Card->SetContent(Column);
+	if (UCanvasPanelSlot* CardSlot = Root->AddChildToCanvas(Card))
+	{
+		CardSlot->SetAnchors(FAnchors(0.5f, 1.f));
+		CardSlot->SetAlignment(FVector2D(0.5, 1.0));
+		CardSlot->SetPosition(FVector2D(0.0, -82.0));
+		CardSlot->SetAutoSize(true);
+	}
+	SetSubject(Subject);
+}
+
+void UVornicSceneUICaptureOverlay::SetSubject(const FString& Text)
+{
+	Subject = Text;
+	if (SubjectText)
+	{
+		SubjectText->SetText(FText::FromString(Text));
+		SubjectText->SetVisibility(Text.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::HitTestInvisible);
+	}
+}
 // ---- saving and deleting -------------------------------------------------------------------------
 
 void UVornicSceneUINotesController::HandleSaveNote(const FString& Key)
@@ -924,6 +1440,7 @@ void UVornicSceneUINotesController::RefreshNotes()
 	}
 	Panel->SetNotes(Rows);
 	Panel->SetDevices(Devices);
+	RefreshPins();
 }
 
 // ---- dashboard -----------------------------------------------------------------------------------

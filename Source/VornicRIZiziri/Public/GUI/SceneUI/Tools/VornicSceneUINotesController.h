@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Delegates/IDelegateInstance.h"
 #include "Engine/TimerHandle.h"
 #include "GameFramework/Actor.h"
 #include "GUI/SceneUI/Controllers/VornicSceneUISubController.h"
@@ -14,6 +15,9 @@
 #include "VornicSceneUINotesController.generated.h"
 
 class AVornicAudioCaprtueActor;
+class AVornicDrawingActor;
+class UVornicCaptureMode;
+class UVornicSceneUICaptureOverlay;
 class AVornicViewerGameState;
 class UVornicData;
 class UVornicDashboardSession;
@@ -98,6 +102,30 @@ public:
 	void StopNoteDrawing(bool bRestoreMode);
 	void LeaveCaptureMode(bool bRestoreShell);
 
+	// Photos and capture mode.
+	void HandleTakeSnapshot(const FString& Key);
+	void EnterCaptureMode(const FString& Key);
+	void HandleCaptureShot();
+	// A 1024 x 512 picture of the scene from the user's view; null when it cannot be made.
+	UTexture2D* CaptureScene(const UVornicNote* Note) const;
+
+	// Pins, travel and drawing.
+	void RefreshPins();
+	void GetPinnedNotes(TArray<UVornicNote*>& Out) const;
+	void HandlePinFocusChanged(const FString& Name);
+	FLinearColor ToneFor(const FString& Name);
+	void HandleViewNote(const FString& Key);
+	void TravelToNote(UVornicNote* Note);
+	void TickTravel();
+	void FinishTravel();
+	void HandleNoteDrawToggled(const FString& Key);
+	AVornicDrawingActor* GetDrawingActor() const;
+
+	static constexpr int32 PhotoWidth = 1024;
+	static constexpr int32 PhotoHeight = 512;
+	static constexpr float TravelTick = 0.016f;
+	static constexpr float TravelSeconds = 0.55f;
+
 	// Caps on what the pool and its files may make a note hold.
 	static constexpr int32 MaxStrokes = 4096;
 	static constexpr int32 MaxPointsPerStroke = 65536;
@@ -123,9 +151,26 @@ public:
 	FString PlayingRecordingId;
 	FString OpenKey;
 	UPROPERTY()
-	UObject* CaptureOverlay = nullptr;
+	UVornicSceneUICaptureOverlay* CaptureOverlay = nullptr;
+	// Capture mode is on exactly while the key is set.
+	FString CaptureKey;
+	int32 ModeBeforeCapture = 0;
+	bool bShellWasVisible = true;
+	FDelegateHandle CaptureShotHandle;
+	TWeakObjectPtr<UVornicCaptureMode> CaptureModeObject;
 	UPROPERTY()
 	TArray<AActor*> Pins;
+	FString PinFocus;
+	// Tone index per author (lower case), in order of first appearance.
+	TMap<FString, int32> PinTones;
+	FVector TravelStart = FVector::ZeroVector;
+	FVector TravelTarget = FVector::ZeroVector;
+	FRotator TravelRotation = FRotator::ZeroRotator;
+	float TravelAlpha = 0.f;
+	FTimerHandle TravelTimer;
+	int32 ModeBeforeDrawing = 0;
+	// The note's stroke change counter when drawing began.
+	int64 DrawingChanges = 0;
 	EVornicSceneUINoteScope Scope = EVornicSceneUINoteScope::Mine;
 	bool bCardsRequested = false;
 	bool bPoolPending = false;

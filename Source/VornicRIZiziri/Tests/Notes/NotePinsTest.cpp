@@ -1,0 +1,213 @@
+// The notes' places in the scene: pins coloured by author, travel to a note's view, drawing into a
+// note with its change counter, and taking a photo in capture mode with its overlay.
+#include "../Play/PlayTestWorld.h"
+
+#include "Characters/VornicDesktopCharacter.h"
+#include "Components/TextBlock.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GUI/SceneUI/Tools/VornicSceneUICaptureOverlay.h"
+#include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
+#include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/VornicHUD.h"
+#include "Tools/VornicNote.h"
+#include "Tools/VornicNotePin.h"
+#include "Tools/VornicNewStroke.h"
+
+#include <gtest/gtest.h>
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	class NotePlaces : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			if (!FSlateApplication::IsInitialized())
+			{
+				FSlateApplication::Create();
+				bOwnSlate = true;
+			}
+			World = std::make_unique<FPlayWorld>();
+			World->MakeMainDocument();
+			Walker = World->GetWorld()->SpawnActor<AVornicDesktopCharacter>();
+			ASSERT_NE(Walker, nullptr);
+			Walker->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+			World->LocalController->Possess(Walker);
+			AVornicHUD* Hud = World->LocalController->GetHUD<AVornicHUD>();
+			ASSERT_NE(Hud, nullptr);
+			Shell = NewObject<UVornicSceneUIController>(Hud);
+			Shell->Hud = Hud;
+			Shell->Root = CreateWidget<UVornicSceneUIRoot>(World->LocalController);
+			Panel = NewObject<UVornicSceneUINotesPanel>(Shell->Root);
+			Shell->Root->NotesPanel = Panel;
+			Notes = NewObject<UVornicSceneUINotesController>(Shell);
+			Notes->Owner = Shell;
+			Shell->NotesController = Notes;
+			Notes->BindRoot(Shell->Root);
+			Data = World->GameState->GetVornicData();
+			World->TickFor(0.1f);
+		}
+		void TearDown() override
+		{
+			Notes->UnbindRoot(Shell->Root);
+			World.reset();
+			if (bOwnSlate)
+			{
+				FSlateApplication::Shutdown();
+			}
+		}
+		// A saved note of the user's with a view.
+		UVornicNote* Saved(const FVector& At)
+		{
+			UVornicNote* Note = Notes->NewDraft(FString());
+			Note->bDraft = false;
+			Note->bHasView = true;
+			Note->ViewLocation = At;
+			return Note;
+		}
+		IVornicCharacterInterface* Character() const { return Shell->GetCharacter(); }
+
+		bool bOwnSlate = false;
+		std::unique_ptr<FPlayWorld> World;
+		AVornicDesktopCharacter* Walker = nullptr;
+		UVornicSceneUIController* Shell = nullptr;
+		UVornicSceneUINotesPanel* Panel = nullptr;
+		UVornicSceneUINotesController* Notes = nullptr;
+		UVornicData* Data = nullptr;
+	};
+}
+
+TEST_F(NotePlaces, PinsMarkSavedNotesWithAViewInTheirAuthorsTone)
+{
+	const FLinearColor A = Notes->ToneFor(TEXT("Ada"));
+	const FLinearColor B = Notes->ToneFor(TEXT("Bo"));
+	EXPECT_EQ(Notes->ToneFor(TEXT("ada")), A) << "names compare without case";
+	EXPECT_EQ(A, AVornicNotePin::ToneAt(0));
+	EXPECT_EQ(B, AVornicNotePin::ToneAt(1));
+	Notes->ToneFor(TEXT("Cy"));
+	Notes->ToneFor(TEXT("Di"));
+	EXPECT_EQ(Notes->ToneFor(TEXT("Ed")), AVornicNotePin::ToneAt(0)) << "the fifth name wraps round";
+
+	UVornicNote* Here = Saved(FVector(100.0, 0.0, 0.0));
+	Saved(FVector(0.0, 200.0, 0.0));
+	Notes->NewDraft(FString());
+	UVornicNote* Pooled = NewObject<UVornicNote>(Notes);
+	Pooled->bOthers = true;
+	Pooled->AuthorName = TEXT("Ada");
+	Notes->PoolNotes.Add(Pooled);
+	Notes->RefreshNotes();
+	ASSERT_EQ(Notes->Pins.Num(), 2) << "a draft and a pool note without a view get no pin";
+	EXPECT_EQ(Notes->Pins[0]->GetActorLocation(), Here->ViewLocation);
+
+	// Focusing on an author refreshes but keeps the user's pins.
+	AActor* First = Notes->Pins[0];
+	Panel->OnPinFocusChanged.Broadcast(TEXT("Ada"));
+	ASSERT_EQ(Notes->Pins.Num(), 2);
+	EXPECT_EQ(Notes->Pins[0], First) << "pins are reused";
+	Here->bDraft = true;
+	Notes->RefreshNotes();
+	EXPECT_EQ(Notes->Pins.Num(), 1) << "the extra pin is destroyed";
+}
+
+TEST_F(NotePlaces, TravelEasesTheUserToTheViewIn35Ticks)
+{
+	Walker->SetActorLocation(FVector::ZeroVector);
+	UVornicNote* Note = Saved(FVector(1000.0, 0.0, 0.0));
+	Note->ViewRotation = FRotator(0.0, 90.0, 0.0);
+	Notes->TravelToNote(Note);
+	int32 Ticks = 0;
+	double Halfway = -1.0;
+	while (Notes->TravelAlpha < 1.f && Ticks < 100)
+	{
+		Notes->TickTravel();
+		++Ticks;
+		if (Ticks == 17)
+		{
+			Halfway = Walker->GetActorLocation().X;
+		}
+	}
+	EXPECT_EQ(Ticks, 35);
+	EXPECT_NEAR(Halfway, 500.0, 25.0) << "about halfway after half the time";
+	EXPECT_NEAR(Walker->GetActorLocation().X, 1000.0, 1e-6);
+
+	// A note without a view only turns the user.
+	Note->bHasView = false;
+	Note->ViewRotation = FRotator(0.0, 45.0, 0.0);
+	const FVector Before = Walker->GetActorLocation();
+	Notes->TravelToNote(Note);
+	EXPECT_NEAR(World->LocalController->GetControlRotation().Yaw, 45.0, 1e-6);
+	EXPECT_EQ(Walker->GetActorLocation(), Before);
+}
+
+TEST_F(NotePlaces, DrawingMovesBetweenNotesAndAnyStrokeChangeNeedsASave)
+{
+	UVornicNote* A = Saved(FVector::ZeroVector);
+	UVornicNote* B = Saved(FVector::ZeroVector);
+	A->SyncState = EVornicNoteReport::Sent;
+	Notes->RefreshNotes();
+	Character()->SetInteractionMode(EInteractionMode::Measurement);
+	Panel->OnNoteDrawToggled.Broadcast(A->Key());
+	ASSERT_EQ(Notes->DrawingKey, A->Key()) << "the drawing mode and its actor are made on first use";
+	EXPECT_EQ(Character()->GetInteractionModeType(), EInteractionMode::Drawing);
+	EXPECT_EQ(Notes->ModeBeforeDrawing, int32(EInteractionMode::Measurement));
+
+	// A stroke drawn and erased again keeps the counts, yet the note must be saved again.
+	++A->StrokeChanges;
+	++A->StrokeChanges;
+	Panel->OnNoteDrawToggled.Broadcast(B->Key());
+	EXPECT_EQ(Notes->DrawingKey, B->Key());
+	EXPECT_EQ(Character()->GetInteractionModeType(), EInteractionMode::Drawing) << "switching notes keeps drawing";
+	EXPECT_EQ(Notes->ModeBeforeDrawing, 0) << "drawing was the mode before B";
+	EXPECT_TRUE(A->bStrokesDirty);
+	EXPECT_EQ(A->SyncState, EVornicNoteReport::Local);
+	Panel->OnNoteDrawToggled.Broadcast(B->Key());
+	EXPECT_TRUE(Notes->DrawingKey.IsEmpty());
+	EXPECT_FALSE(B->bStrokesDirty) << "unchanged";
+	EXPECT_NE(Character()->GetInteractionModeType(), EInteractionMode::Drawing) << "drawing ends";
+
+	// Replies and other participants' notes are not drawn on.
+	UVornicNote* Reply = Notes->NewReplyDraft(B);
+	ASSERT_NE(Reply, nullptr);
+	Notes->RefreshNotes();
+	Panel->OnNoteDrawToggled.Broadcast(Reply->Key());
+	EXPECT_TRUE(Notes->DrawingKey.IsEmpty());
+}
+
+TEST_F(NotePlaces, CaptureModeFramesTheViewAndAShotOutsideItRestoresTheShell)
+{
+	UVornicNote* Note = Saved(FVector::ZeroVector);
+	Note->bTriggered = true;
+	Note->CardName = TEXT("Valve check");
+	Notes->RefreshNotes();
+	Panel->OnTakeSnapshot.Broadcast(Note->Key());
+	ASSERT_EQ(Notes->CaptureKey, Note->Key());
+	EXPECT_EQ(Character()->GetInteractionModeType(), EInteractionMode::Capture);
+	ASSERT_NE(Notes->CaptureOverlay, nullptr);
+	EXPECT_TRUE(Notes->CaptureOverlay->IsInViewport());
+	ASSERT_TRUE(Notes->CaptureOverlay->EnsureLayoutBuilt());
+	ASSERT_NE(Notes->CaptureOverlay->SubjectText, nullptr);
+	EXPECT_EQ(Notes->CaptureOverlay->SubjectText->GetText().ToString(), TEXT("Valve check")) << "a card without a title shows its name";
+	Panel->OnTakeSnapshot.Broadcast(Note->Key());
+	EXPECT_EQ(Notes->CaptureKey, Note->Key()) << "a second request is ignored";
+
+	// The user left the capture mode some other way: the shot takes no photo and ends capture mode.
+	Shell->Root->SetUIVisible(false, false);
+	Notes->bShellWasVisible = true;
+	Character()->SetInteractionMode(EInteractionMode::Measurement);
+	Notes->HandleCaptureShot();
+	EXPECT_TRUE(Notes->CaptureKey.IsEmpty());
+	EXPECT_EQ(Notes->CaptureOverlay, nullptr);
+	EXPECT_TRUE(Note->Snapshots.IsEmpty());
+	EXPECT_TRUE(Shell->Root->IsUIVisible()) << "the shell comes back";
+
+	// Another participant's note takes no photo at all.
+	UVornicNote* Theirs = NewObject<UVornicNote>(Notes);
+	Theirs->bOthers = true;
+	Notes->PoolNotes.Add(Theirs);
+	Notes->HandleTakeSnapshot(Theirs->Key());
+	EXPECT_TRUE(Notes->CaptureKey.IsEmpty());
+}
