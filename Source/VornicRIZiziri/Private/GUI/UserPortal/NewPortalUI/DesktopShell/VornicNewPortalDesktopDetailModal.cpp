@@ -228,7 +228,7 @@ void UVornicNewPortalDesktopDetailModal::BuildContent()
 		OfflineToggle = NewWidget<UVornicNewPortalToggle>(TEXT("DetailOfflineToggle"));
 		if (OfflineToggle)
 		{
-			OfflineToggle->OnToggled.AddWeakLambda(this, [WeakThis](bool bOn) { if (WeakThis.IsValid()) { WeakThis->HandleOfflineToggled(bOn); } });
+			OfflineToggle->OnChanged.AddWeakLambda(this, [WeakThis](bool bOn) { if (WeakThis.IsValid()) { WeakThis->HandleOfflineToggled(bOn); } });
 			AddTo(OfflineLine, OfflineToggle, HAlign_Right, VAlign_Center);
 		}
 		OfflineRow = Offline;

@@ -179,7 +179,7 @@ UWidget* UVornicNewPortalDesktopShareModal::BuildOptionToggle(const FString& Tit
 	OutToggle = NewWidget<UVornicNewPortalToggle>(nullptr);
 	if (OutToggle)
 	{
-		OutToggle->OnToggled.AddWeakLambda(this, [OnChanged](bool bOn) { OnChanged(bOn); });
+		OutToggle->OnChanged.AddWeakLambda(this, [OnChanged](bool bOn) { OnChanged(bOn); });
 	}
 	UVerticalBox* Texts = NewWidget<UVerticalBox>(nullptr);
 	UTextBlock* TitleBlock = NewText(Title, 12.f, FStyle::Text1(), TEXT("Bold"));
