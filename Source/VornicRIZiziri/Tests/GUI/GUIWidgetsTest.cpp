@@ -16,6 +16,7 @@
 #include "GUI/VornicCharacterWidget.h"
 #include "GUI/VornicGUIActor.h"
 #include "Layout/WidgetPath.h"
+#include "Widgets/SWidget.h"
 #include "GUI/VornicHUD.h"
 #include "GUI/VornicUserWidget.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
