@@ -8,6 +8,7 @@
 #include "Components/WidgetComponent.h"
 #include "Engine/HitResult.h"
 #include "Engine/World.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 #include "GUI/VornicHUD.h"
 #include "Layout/WidgetPath.h"
 #include "Managers/VornicViewerSceneManager.h"
@@ -15,6 +16,7 @@
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
 #include "VornicTrueColorUI.h"
+#include "Slate/SObjectWidget.h"
 #include "Widgets/SWidget.h"
 #include "Widgets/SWindow.h"
 
@@ -249,12 +251,23 @@ bool AVornicGUIActor::IsInteractiveWidgetPath(const FWidgetPath& Path)
 		FName(TEXT("SSpinBox")), FName(TEXT("SListView")), FName(TEXT("STreeView")), FName(TEXT("STileView")),
 		FName(TEXT("SScrollBar")), FName(TEXT("SMenuAnchor")),
 	};
+	static const FName ObjectWidgetType(TEXT("SObjectWidget"));
 	for (int32 Index = Path.Widgets.Num() - 1; Index >= 0; --Index)
 	{
 		const TSharedRef<SWidget>& Widget = Path.Widgets[Index].Widget;
-		if (InteractiveTypes.Contains(Widget->GetType()))
+		const FName Type = Widget->GetType();
+		if (InteractiveTypes.Contains(Type))
 		{
 			return true;
+		}
+		// A portal widget that takes drags itself (a colour wheel) keeps the press from the panel.
+		if (Type == ObjectWidgetType)
+		{
+			const UVornicNewPortalWidget* Portal = Cast<UVornicNewPortalWidget>(StaticCastSharedRef<SObjectWidget>(Widget)->GetWidgetObject());
+			if (Portal && Portal->BlocksPanelDrag())
+			{
+				return true;
+			}
 		}
 	}
 	return false;

@@ -1,6 +1,7 @@
 // The interface widget base (text scaling, event values), the page hit map, the character widget's
 // exit dialog and the HUD's crosshair on the canvas.
 #include "../Play/PlayTestWorld.h"
+#include "DragBlockingProbe.h"
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
@@ -13,6 +14,9 @@
 #include "GUI/SceneUI/VornicSurveillanceCameraGUIActor.h"
 #include "GUI/SceneUI/VornicVariableWriterGUIActor.h"
 #include "GUI/VornicCharacterWidget.h"
+#include "GUI/VornicGUIActor.h"
+#include "Layout/WidgetPath.h"
+#include "Widgets/SWidget.h"
 #include "GUI/VornicHUD.h"
 #include "GUI/VornicUserWidget.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
@@ -282,4 +286,19 @@ TEST(NodePanels, ListerCameraAndWriterAreGUIActorsWithTheirLayoutsWidgets)
 	EXPECT_FALSE(Text->bAutoWrap) << "the node breaks its own lines";
 	FHitResult OnText(Writer, Writer->VariableWriterWidgetComponent, Writer->GetActorLocation(), FVector(1, 0, 0));
 	EXPECT_FALSE(Writer->OnGUIHit(OnText, 0));
+}
+
+TEST(InteractivePath, APortalWidgetThatTakesDragsCountsAsInteractive)
+{
+	VornicPlayTests::FPlayWorld Play;
+	UDragBlockingProbe* Wheel = CreateWidget<UDragBlockingProbe>(Play.GetWorld());
+	ASSERT_NE(Wheel, nullptr);
+	const TSharedRef<SWidget> Slate = Wheel->TakeWidget();
+	ASSERT_EQ(Slate->GetType(), FName(TEXT("SObjectWidget")));
+	TArray<FArrangedWidget> RootFirst;
+	RootFirst.Add(FArrangedWidget(Slate, FGeometry()));
+	const FWidgetPath Path(RootFirst);
+	EXPECT_TRUE(AVornicGUIActor::IsInteractiveWidgetPath(Path));
+	Wheel->bBlocks = false;
+	EXPECT_FALSE(AVornicGUIActor::IsInteractiveWidgetPath(Path)) << "any other portal widget lets the panel be dragged";
 }
