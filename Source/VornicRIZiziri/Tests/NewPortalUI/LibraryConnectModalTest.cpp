@@ -1,5 +1,6 @@
 // The connect-to-computer modal's address completion and PIN entry, and the URL launcher's link.
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
+#include "Components/Button.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 
 #include "Components/EditableTextBox.h"

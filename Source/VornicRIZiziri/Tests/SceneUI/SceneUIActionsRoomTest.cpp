@@ -4,6 +4,7 @@
 #include "../RoomClock/RoomMachines.h"
 
 #include "Characters/VornicController.h"
+#include "Components/SizeBox.h"
 #include "GUI/SceneUI/Controllers/VornicSceneUIActionsController.h"
 #include "GUI/SceneUI/VornicSceneUIActionStack.h"
 #include "GUI/SceneUI/VornicSceneUICollabBar.h"
