@@ -190,7 +190,8 @@ TEST(ControllerLifecycle, ClosingTheWindowOutsideASceneAsksFirstAndASecondCloseQ
 	const AVornicHUD* Hud = Player->GetHUD<AVornicHUD>();
 	const bool bExitBox = Hud && Hud->GetCharacterWidget() && Hud->GetCharacterWidget()->bExitMsgBoxShown;
 	EXPECT_TRUE(Player->IsQuitRequested() || bExitBox);
-	EXPECT_EQ(UI->NumMessageBoxes(), 0);
+	// The viewer's exit question is the UI manager's one box.
+	EXPECT_EQ(UI->NumMessageBoxes(), bExitBox ? 1 : 0);
 	ResetEngineExitRequest();
 }
 

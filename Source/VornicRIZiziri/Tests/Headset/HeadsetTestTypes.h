@@ -14,6 +14,13 @@ class AScrollCountingPanel : public AVornicGUIActor
 	GENERATED_BODY()
 
 public:
+	// A panel that takes the pointer (the base takes none).
+	bool OnGUIHit(const FHitResult& Hit, int32 InteractionID) override
+	{
+		(void)Hit;
+		(void)InteractionID;
+		return true;
+	}
 	void OnMouseWheel(float Amount, int32 InteractionID) override
 	{
 		(void)InteractionID;
