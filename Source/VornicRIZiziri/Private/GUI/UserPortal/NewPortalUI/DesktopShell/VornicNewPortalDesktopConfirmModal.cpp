@@ -11,6 +11,7 @@
 #include "Engine/World.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPress.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "InputCoreTypes.h"
 #include "TimerManager.h"
@@ -298,11 +299,7 @@ FReply UVornicNewPortalDesktopConfirmModal::NativeOnMouseButtonDown(const FGeome
 	(void)InGeometry;
 	if (bOpen && DialogFrame)
 	{
-		const FGeometry& Card = DialogFrame->GetCachedGeometry();
-		const FVector2D Local = Card.AbsoluteToLocal(InMouseEvent.GetScreenSpacePosition());
-		const FVector2D Size = Card.GetLocalSize();
-		const bool bInside = Local.X >= 0.0 && Local.Y >= 0.0 && Local.X <= Size.X && Local.Y <= Size.Y;
-		if (!bInside && CloseOnClickOutside())
+		if (VornicNewPortalPress::IsOutside(*DialogFrame, InMouseEvent) && CloseOnClickOutside())
 		{
 			Close();
 		}

@@ -8,6 +8,7 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPress.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "Input/Events.h"
 
@@ -134,11 +135,7 @@ FReply UVornicNewPortalDesktopDialog::NativeOnMouseButtonDown(const FGeometry& I
 	// closes the dialog. The press is taken either way, so nothing behind the dialog sees it.
 	if (DialogFrame)
 	{
-		const FGeometry& Card = DialogFrame->GetCachedGeometry();
-		const FVector2D Local = Card.AbsoluteToLocal(InMouseEvent.GetScreenSpacePosition());
-		const FVector2D Size = Card.GetLocalSize();
-		const bool bInside = Local.X >= 0.0 && Local.Y >= 0.0 && Local.X <= Size.X && Local.Y <= Size.Y;
-		if (!bInside && CloseOnClickOutside())
+		if (VornicNewPortalPress::IsOutside(*DialogFrame, InMouseEvent) && CloseOnClickOutside())
 		{
 			Close();
 		}

@@ -10,6 +10,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPress.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "Input/Events.h"
 #include "VornicNewPortalButtonLooks.h"
@@ -77,11 +78,7 @@ FReply UVornicNewPortalDesktopProfileModal::NativeOnMouseButtonDown(const FGeome
 	(void)InGeometry;
 	if (DialogFrame)
 	{
-		const FGeometry& Card = DialogFrame->GetCachedGeometry();
-		const FVector2D Local = Card.AbsoluteToLocal(InMouseEvent.GetScreenSpacePosition());
-		const FVector2D Size = Card.GetLocalSize();
-		const bool bInside = Local.X >= 0.0 && Local.Y >= 0.0 && Local.X <= Size.X && Local.Y <= Size.Y;
-		if (!bInside && CloseOnClickOutside())
+		if (VornicNewPortalPress::IsOutside(*DialogFrame, InMouseEvent) && CloseOnClickOutside())
 		{
 			Close();
 		}

@@ -16,6 +16,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPress.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
@@ -259,11 +260,7 @@ FReply UVornicNewPortalDesktopSettings::NativeOnMouseButtonDown(const FGeometry&
 	// The press is taken either way, so nothing behind the window sees it.
 	if (DialogFrame)
 	{
-		const FGeometry& Frame = DialogFrame->GetCachedGeometry();
-		const FVector2D Local = Frame.AbsoluteToLocal(InMouseEvent.GetScreenSpacePosition());
-		const FVector2D Size = Frame.GetLocalSize();
-		const bool bInside = Local.X >= 0.0 && Local.Y >= 0.0 && Local.X <= Size.X && Local.Y <= Size.Y;
-		if (!bInside && CloseOnClickOutside())
+		if (VornicNewPortalPress::IsOutside(*DialogFrame, InMouseEvent) && CloseOnClickOutside())
 		{
 			RequestClose();
 		}

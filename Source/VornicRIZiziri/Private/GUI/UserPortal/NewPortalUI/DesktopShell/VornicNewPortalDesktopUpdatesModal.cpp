@@ -13,6 +13,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPress.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "Input/Events.h"
 #include "VornicNewPortalButtonLooks.h"
@@ -145,11 +146,7 @@ FReply UVornicNewPortalDesktopUpdatesModal::NativeOnMouseButtonDown(const FGeome
 	(void)InGeometry;
 	if (DialogFrame)
 	{
-		const FGeometry& Card = DialogFrame->GetCachedGeometry();
-		const FVector2D Local = Card.AbsoluteToLocal(InMouseEvent.GetScreenSpacePosition());
-		const FVector2D Size = Card.GetLocalSize();
-		const bool bInside = Local.X >= 0.0 && Local.Y >= 0.0 && Local.X <= Size.X && Local.Y <= Size.Y;
-		if (!bInside && CloseOnClickOutside())
+		if (VornicNewPortalPress::IsOutside(*DialogFrame, InMouseEvent) && CloseOnClickOutside())
 		{
 			Close();
 		}
