@@ -11,6 +11,10 @@
 #include "Components/OverlaySlot.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
+#include "Components/Overlay.h"
+#include "Components/VerticalBox.h"
+#include "Fonts/FontMeasure.h"
+#include "Rendering/SlateRenderer.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalFieldSubmit.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
@@ -613,5 +617,83 @@ TEST_F(PortalToolkit, OnTheCompactShellAPressOutsideFirstDismissesAFocusedField)
 	EXPECT_FALSE(Modal->CloseOnClickOutside());
 	EXPECT_NE(FSlateApplication::Get().GetUserFocusedWidget(0), Field);
 	EXPECT_TRUE(Modal->CloseOnClickOutside());
+	FSlateApplication::Get().DestroyWindowImmediately(Window);
+}
+
+TEST_F(PortalToolkit, HyphenWrappingSplitsOnlyWordsWiderThanTheLine)
+{
+	const FSlateFontInfo Font = FVornicNewPortalStyle::Font(14.f);
+	const TSharedRef<FSlateFontMeasure> Measure = FSlateApplication::Get().GetRenderer()->GetFontMeasureService();
+	const FString Word = TEXT("Unterhaltungselektronikgeschaeft");
+	const float Line = float(Measure->Measure(TEXT("Unterhalt"), Font).X);
+	const FString Wrapped = UVornicNewPortalWidget::HyphenWrapText(Word, Font, Line);
+	TArray<FString> Lines;
+	Wrapped.ParseIntoArray(Lines, TEXT("\n"), false);
+	ASSERT_GE(Lines.Num(), 3) << TCHAR_TO_UTF8(*Wrapped);
+	FString Joined;
+	for (int32 Index = 0; Index < Lines.Num(); ++Index)
+	{
+		const bool bLast = Index == Lines.Num() - 1;
+		EXPECT_EQ(Lines[Index].EndsWith(TEXT("-")), !bLast) << TCHAR_TO_UTF8(*Lines[Index]);
+		EXPECT_LE(Measure->Measure(Lines[Index], Font).X, Line + 0.5) << TCHAR_TO_UTF8(*Lines[Index]);
+		Joined += bLast ? Lines[Index] : Lines[Index].LeftChop(1);
+	}
+	EXPECT_EQ(Joined, Word);
+
+	// Right-to-left marks lead every continuation line.
+	const FString Marked = UVornicNewPortalWidget::HyphenWrapText(FString(TEXT("\u200F")) + Word, Font, Line);
+	Marked.ParseIntoArray(Lines, TEXT("\n"), false);
+	ASSERT_GE(Lines.Num(), 3);
+	for (const FString& Each : Lines)
+	{
+		EXPECT_TRUE(Each.StartsWith(TEXT("\u200F"))) << TCHAR_TO_UTF8(*Each);
+	}
+
+	// Nothing to split: the text comes back as it was, spaces and line breaks included.
+	for (const TCHAR* Unchanged : {TEXT("a b  c"), TEXT("short\nwords  here"), TEXT("x"), TEXT("")})
+	{
+		EXPECT_EQ(UVornicNewPortalWidget::HyphenWrapText(Unchanged, Font, Line), FString(Unchanged)) << TCHAR_TO_UTF8(Unchanged);
+	}
+	EXPECT_EQ(UVornicNewPortalWidget::HyphenWrapText(Word, Font, 8.f), Word);
+}
+
+TEST_F(PortalToolkit, OnTheCompactShellButtonsPressOnCleanTapsAndFieldsHideUnderAGuard)
+{
+	UVornicNewPortalWidget* Screen = Make<UVornicNewPortalWidget>();
+	Screen->Initialize();
+	ASSERT_NE(Screen->WidgetTree, nullptr);
+	UVerticalBox* Column = Screen->WidgetTree->ConstructWidget<UVerticalBox>(UVerticalBox::StaticClass());
+	Screen->WidgetTree->RootWidget = Column;
+	UButton* Plain = Screen->WidgetTree->ConstructWidget<UButton>(UButton::StaticClass());
+	Column->AddChild(Plain);
+	UEditableTextBox* Field = Screen->WidgetTree->ConstructWidget<UEditableTextBox>(UEditableTextBox::StaticClass());
+
+	// Off the compact shell the field is placed as it is and buttons keep their methods.
+	EXPECT_EQ(Screen->WrapFieldForTouchScroll(Field), Field);
+	FVornicNewPortalStyle::SetCompactShell(true);
+	UWidget* Holder = Screen->WrapFieldForTouchScroll(Field);
+	ASSERT_NE(Holder, Field);
+	ASSERT_TRUE(Holder->IsA<UOverlay>());
+	Column->AddChild(Holder);
+	UOverlay* Overlay = Cast<UOverlay>(Holder);
+	ASSERT_EQ(Overlay->GetChildrenCount(), 2);
+	EXPECT_EQ(Overlay->GetChildAt(0), Field);
+	UVornicNewPortalTextButton* Guard = Cast<UVornicNewPortalTextButton>(Overlay->GetChildAt(1));
+	ASSERT_NE(Guard, nullptr);
+
+	const TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(400, 300))[Screen->TakeWidget()];
+	FSlateApplication::Get().AddWindow(Window);
+	TickSlate();
+	EXPECT_EQ(Plain->ClickMethod, EButtonClickMethod::PreciseClick);
+	EXPECT_EQ(Plain->TouchMethod, EButtonTouchMethod::PreciseTap);
+	EXPECT_EQ(Guard->GetVisibility(), ESlateVisibility::Visible);
+	// A clean tap on the guard focuses the field; the guard steps aside while it has focus.
+	Guard->OnClicked.Broadcast();
+	TickSlate();
+	EXPECT_TRUE(Field->HasAnyUserFocus() || Field->HasFocusedDescendants());
+	EXPECT_EQ(Guard->GetVisibility(), ESlateVisibility::Collapsed);
+	FSlateApplication::Get().ClearUserFocus(0);
+	TickSlate();
+	EXPECT_EQ(Guard->GetVisibility(), ESlateVisibility::Visible);
 	FSlateApplication::Get().DestroyWindowImmediately(Window);
 }

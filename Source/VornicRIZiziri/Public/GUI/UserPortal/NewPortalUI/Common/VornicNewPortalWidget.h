@@ -131,7 +131,21 @@ protected:
 	// of its size, then ends in an ellipsis with its full text as tooltip; it grows back when room
 	// returns. The text factories register their blocks.
 	void RegisterFitText(UTextBlock* Block);
+	// A registered block whose words longer than its line are split with a hyphen instead of fitting.
+	void EnableHyphenWrap(UTextBlock* Block);
 	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
+
+public:
+	// Text with every word wider than MaxWidth (in Font) split into lines ending in "-"; leading
+	// right-to-left marks start every continuation line. Unchanged when nothing had to be split.
+	static FString HyphenWrapText(const FString& Text, const FSlateFontInfo& Font, float MaxWidth);
+	// On the compact shell a button presses only on a clean tap, so a drag over it scrolls.
+	static void MakeTouchScrollFriendly(class UButton* Button);
+	// On the compact shell (not the headset's): Field under a transparent guard that takes the taps
+	// that start a scroll and focuses the field on a clean one; the widget to place instead of Field.
+	UWidget* WrapFieldForTouchScroll(UWidget* Field);
+
+protected:
 
 	// On the compact shell: the card's padding 14 and centred, its width kept within 400..760.
 	void MakeCompactClamped(UBorder* Border, USizeBox* Box);
@@ -141,6 +155,16 @@ private:
 	{
 		TWeakObjectPtr<UTextBlock> Text;
 		int32 BaseSize = 0;
+		bool bWrapTried = false;
+		bool bHyphenWrap = false;
+		// The text before hyphen wrapping and the text it last set.
+		FString HyphenSource;
+		FString HyphenResult;
+		// The text the script-font check last saw, and the font to go back to.
+		FString ScriptText;
+		bool bScriptChecked = false;
+		TWeakObjectPtr<UObject> InitialFontObject;
+		FName InitialTypeface;
 		float LastWidth = -1.f;
 		float LastDesired = -1.f;
 		bool bEllipsized = false;
@@ -154,6 +178,23 @@ private:
 	// The longest start of Text that fits Width with "…" after it.
 	static FString EllipsizeToWidth(const FString& Text, const FSlateFontInfo& Font, float Width);
 
+	// Fitting's first step under a widget that lets labels wrap: a one-line label of several words
+	// in a vertical box (no fixed-height box above it) becomes a wrapping label.
+	bool TryWrapOverflow(FFitTextEntry& Entry, UTextBlock* Block);
+	void ProcessHyphenWrap(FFitTextEntry& Entry, UTextBlock* Block);
+	// A block whose text needs another script's font takes it, and its own font back after.
+	static void ApplyScriptFont(FFitTextEntry& Entry, UTextBlock* Block, const FString& Text);
+	void SweepTouchScrollFriendly();
+	void UpdateFieldGuards();
+
+	struct FFieldGuard
+	{
+		TWeakObjectPtr<UWidget> Guard;
+		TWeakObjectPtr<UWidget> Field;
+	};
+
 	TArray<FFitTextEntry> FitTexts;
+	TArray<FFieldGuard> FieldGuards;
+	float TouchSweepCountdown = 0.f;
 	bool bLayoutBuilt = false;
 };
