@@ -42,6 +42,12 @@ public:
 	void UserPickBackground(int32 Chip);
 	void UserPickColor(const FName& Key, const FLinearColor& Color);
 
+	// The page shown: sun and sky, HDR, fog, advanced (clamped to those four).
+	void SelectTab(int32 Index) { SelectedTab = FMath::Clamp(Index, 0, NumTabs - 1); }
+	int32 GetSelectedTab() const { return SelectedTab; }
+	static constexpr int32 NumTabs = 4;
+	int32 SelectedTab = 0;
+
 	FVornicEnvToggleEvent OnEnvToggle;
 	FVornicEnvValueEvent OnEnvValue;
 	FVornicEnvColorEvent OnEnvColor;
