@@ -124,6 +124,13 @@ void AVornicVRPopupGUIActor::BeginPlay()
 	}
 }
 
+void AVornicVRPopupGUIActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	SetHandsVisibleThroughBlackout(false);
+	SetSceneHiddenForBlackout(false);
+	Super::EndPlay(EndPlayReason);
+}
+
 void AVornicVRPopupGUIActor::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);

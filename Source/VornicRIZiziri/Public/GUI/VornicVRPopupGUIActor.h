@@ -41,6 +41,8 @@ public:
 	AVornicVRPopupGUIActor();
 
 	void BeginPlay() override;
+	// A panel going away during a blackout gives the hands and the scene back.
+	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 	void Tick(float DeltaSeconds) override;
 
 	// Puts the widget on the panel (a null or dying widget is ignored). A newly shown popup snaps in

@@ -9,6 +9,7 @@
 #include "Components/WidgetComponent.h"
 #include "Engine/StaticMesh.h"
 #include "Framework/Application/SlateApplication.h"
+#include "Layout/WidgetPath.h"
 #include "GUI/SceneUI/VornicSceneUIScrim.h"
 #include "GUI/SceneUI/VornicSceneUIVRRoot.h"
 #include "GUI/VornicHUD.h"
@@ -210,6 +211,13 @@ TEST_F(VRMenuPanelsTest, BlackoutHidesTheSceneItOwnsAndDrawsTheHandsThrough)
 	EXPECT_FALSE(Popup->IsSceneHiddenForBlackout());
 	Popup->HidePopup();
 	EXPECT_EQ(AVornicViewerGameState::GetRenderState(), EVornicSceneRenderState::Ghost);
+
+	// A panel that goes away during its blackout gives the scene back.
+	Play->GameState->SetRenderStateVisibility(true);
+	Popup->ShowPopup(NewPage(), true);
+	ASSERT_EQ(AVornicViewerGameState::GetRenderState(), EVornicSceneRenderState::Ghost);
+	Popup->Destroy();
+	EXPECT_EQ(AVornicViewerGameState::GetRenderState(), EVornicSceneRenderState::Normal);
 }
 
 TEST_F(VRMenuPanelsTest, OnlyAShownPopupTakesLaserHitsAndTheScrimNeedsNoWidget)
@@ -330,4 +338,67 @@ TEST_F(VRMenuPanelsTest, OnlyTheDraggingHandEndsTheHubMenusDrag)
 	Hub->OnPress(Right);
 	EXPECT_FALSE(Hub->IsMovingGUI());
 	EXPECT_FALSE(Hub->IsDragCandidate(Right));
+}
+
+TEST_F(VRMenuPanelsTest, APressOnTheShellsBackgroundDragsTheHubMenuAndOneOnAButtonClicks)
+{
+	AVornicHubMenuGUIActor* Hub = SpawnHub(ENavigationMode::eVR);
+	ASSERT_NE(Hub, nullptr);
+	ASSERT_NE(Hub->SceneUIRoot, nullptr);
+	Hub->ShowMenu(true);
+	RunFor(0.5);
+	// A point of the panel on the card's background and one on a button, found by tracing.
+	UWidgetComponent* Panel = Hub->MenuWidgetComponent;
+	TOptional<FHitResult> Background;
+	TOptional<FHitResult> OnButton;
+	for (double Y = 5.0; Y < 700.0 && !(Background && OnButton); Y += 10.0)
+	{
+		for (double X = 5.0; X < 400.0; X += 10.0)
+		{
+			FHitResult Hit;
+			Hit.Component = Panel;
+			Hit.ImpactPoint = Hit.Location = Panel->GetWorldLocationOfLocalPoint(FVector2D(X, Y));
+			Hit.TraceStart = View;
+			Hit.TraceEnd = View + 2.0 * (Hit.Location - View);
+			Hit.bBlockingHit = true;
+			FWidgetPath Path;
+			AVornicGUIActor::TraceWidgetPath(Hit, Panel, Path);
+			if (Hub->IsValidHitOnWidget(Path))
+			{
+				(AVornicGUIActor::IsInteractiveWidgetPath(Path) ? OnButton : Background).Emplace(Hit);
+			}
+		}
+	}
+	ASSERT_TRUE(Background.IsSet());
+	ASSERT_TRUE(OnButton.IsSet());
+
+	// Over a button the hand's press is a click, not a drag.
+	EXPECT_TRUE(Hub->OnGUIHit(*OnButton, Right));
+	EXPECT_FALSE(Hub->IsDragCandidate(Right));
+	Hub->OnPress(Right);
+	EXPECT_FALSE(Hub->IsMovingGUI());
+	Hub->OnRelease(Right);
+	// Over the background it drags, and the shell's outline shows it.
+	EXPECT_TRUE(Hub->OnGUIHit(*Background, Right));
+	EXPECT_TRUE(Hub->IsDragCandidate(Right));
+	Hub->OnPress(Right);
+	ASSERT_TRUE(Hub->IsMovingGUI());
+	EXPECT_EQ(Hub->MoveGUIComponent->MovingInteractor, Right);
+	EXPECT_TRUE(Hub->SceneUIRoot->IsDragActive());
+	// The drag keeps the panel's height and its distance from the head.
+	const FVector Start = Panel->GetComponentLocation();
+	RunFor(0.5);
+	EXPECT_NEAR(Panel->GetComponentLocation().Z, Start.Z, 1e-3);
+	EXPECT_NEAR(FVector::Dist2D(Panel->GetComponentLocation(), View), FVector::Dist2D(Start, View), 1e-2);
+	Hub->OnRelease(Right);
+	EXPECT_FALSE(Hub->IsMovingGUI());
+	EXPECT_FALSE(Hub->SceneUIRoot->IsDragActive());
+
+	// A hidden menu opens no search panel; a shown one does.
+	Hub->ShowMenu(false);
+	Hub->ShowSearchPanel(true);
+	EXPECT_FALSE(Hub->IsSearchPanelShown());
+	Hub->ShowMenu(true);
+	Hub->ShowSearchPanel(true);
+	EXPECT_TRUE(Hub->IsSearchPanelShown());
 }
