@@ -151,6 +151,12 @@ bool AVornicHUD::UseNewSceneUI() const
 	return bDesktopLike && (Category == EDeviceCategory::eDesktopComputer || Category == EDeviceCategory::eTouchScreen);
 }
 
+bool AVornicHUD::UseNewVRSceneUI() const
+{
+	return WidgetMode == ENavigationMode::eVR || WidgetMode == ENavigationMode::eVRFPS || WidgetMode == ENavigationMode::eVRMobile
+		|| WidgetMode == ENavigationMode::eVROculusMobile;
+}
+
 void AVornicHUD::ShowMenu(bool bShow)
 {
 	bMenuShown = bShow;

@@ -69,6 +69,8 @@ public:
 
 	// The scene-UI shell: used in the desktop-like modes on a desktop computer or touch screen.
 	bool UseNewSceneUI() const;
+	// The headset shell on the hub menu: used in the VR modes.
+	bool UseNewVRSceneUI() const;
 	// The shell's root, made on first use (the touch root on touch screens) for the owning player;
 	// null without one.
 	UVornicSceneUIRootBase* GetOrCreateSceneUI();
