@@ -115,6 +115,7 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 	}
 	State->SetArrayField(TEXT("vars"), Vars);
 	AddSceneRows(*State);
+	State->SetArrayField(TEXT("mats"), MatRows());
 	AddToolRows(*State);
 	State->SetArrayField(TEXT("multi"), MultiRows());
 	TArray<TSharedPtr<FJsonValue>> States;

@@ -496,8 +496,14 @@ public:
 	void NotifyMaterialType(class AVornicMaterial* Material, EVornicMaterialType Type);
 	void NotifyMaterialValue(class AVornicMaterial* Material, FName Key, float Value);
 	void NotifyMaterialColor(class AVornicMaterial* Material, const FLinearColor& Color, int32 Slot);
-	// Runs a received material edit as the material's own change on this machine.
+	// Runs a received material edit as the material's own change on this machine (noted first).
 	void ApplyMaterial(const TSharedRef<FJsonObject>& Ev);
+	// The latest material edit of each material, op, key and slot, oldest first: the snapshot's
+	// "mats" rows for machines that join later.
+	TArray<TSharedPtr<FJsonObject>> MatNotes;
+	void NoteMat(const TSharedPtr<FJsonObject>& Edit);
+	TArray<TSharedPtr<FJsonValue>> MatRows() const;
+	void ApplyMatRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
 	// A hand part of the local user began or ended touching a node, or another hand part.
 	void NotifyHandOverlap(AVornicTransformNode* Node, uint64 Part, bool bOn);
 	void NotifyHandsOverlap(uint64 Part, uint64 Other, bool bOn);
