@@ -141,9 +141,16 @@ void UVornicNewPortalLandscapeNotifications::RebuildRows()
 		AddTo(Row, Hit);
 		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 		Line->SetVisibility(ESlateVisibility::HitTestInvisible);
-		UBorder* IconTile = NewRoundedBorder(Entry.bUnread ? FStyle::AccentA(0.14f) : FStyle::Surface2(), 9.f, FLinearColor::Transparent, 0.f, FMargin(7.f));
+		// A fixed tile keeps the texts of every row in one column.
+		UBorder* IconTile = NewRoundedBorder(Entry.bUnread ? FStyle::AccentA(0.14f) : FStyle::Surface2(), 9.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+		IconTile->SetHorizontalAlignment(HAlign_Center);
+		IconTile->SetVerticalAlignment(VAlign_Center);
 		IconTile->SetContent(NewIcon(UVornicNewPortalDesktopNotifModal::NotificationIcon(Entry.Kind), 15.f, Entry.bUnread ? FStyle::Accent() : FStyle::Text5()));
-		AddTo(Line, IconTile, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+		USizeBox* IconBox = NewWidget<USizeBox>();
+		IconBox->SetWidthOverride(32.f);
+		IconBox->SetHeightOverride(32.f);
+		IconBox->AddChild(IconTile);
+		AddTo(Line, IconBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
 		UVerticalBox* Texts = NewWidget<UVerticalBox>();
 		UTextBlock* Body = NewText(Entry.Text, 12.f, Entry.bUnread ? FStyle::Text() : FStyle::Text4());
 		Body->SetAutoWrapText(true);
