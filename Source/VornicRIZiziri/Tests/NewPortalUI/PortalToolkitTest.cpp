@@ -30,6 +30,11 @@
 #include "InputCoreTypes.h"
 #include "Slate/WidgetAutomation.h"
 #include "Styling/SlateTypes.h"
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "Widgets/Input/SEditableText.h"
+#include "Widgets/Layout/SDPIScaler.h"
+#include "Widgets/SWindow.h"
 
 #include <set>
 
@@ -520,4 +525,93 @@ TEST(PortalFlowText, RightToLeftCulturesMarkLatinAndDigitTexts)
 		EXPECT_EQ(UVornicNewPortalWidget::FlowText(Case.In), FString(Case.Out)) << TCHAR_TO_UTF8(Case.In);
 	}
 	FInternationalization::Get().SetCurrentCulture(Saved);
+}
+
+TEST_F(PortalToolkit, InterfaceScalesFollowTheViewportSizeAndTheWindowsDPIFactor)
+{
+	ASSERT_NE(GEngine, nullptr);
+	UGameViewportClient* Saved = GEngine->GameViewport;
+	// Without a game viewport every scale is 1 and a popup list may be 320 high.
+	GEngine->GameViewport = nullptr;
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::MobileUIScale(), 1.f);
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::PortalNetUIScale(), 1.f);
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::PopupUIScale(), 1.f);
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::PopupListMaxHeight(200.f), 320.f);
+
+	GEngine->GameViewport = Viewport;
+	UVornicNewPortalWidget::ResetPopupOuterScales();
+	const struct
+	{
+		FVector2D Size;
+		float Scale;
+	} Sizes[] = {{{1920, 1080}, 1.f}, {{1000, 510}, 1.f}, {{2560, 1440}, 1440.f / 1080.f}, {{3840, 2160}, 2.f}, {{0, 0}, 1.f}};
+	for (const auto& Case : Sizes)
+	{
+		EXPECT_FLOAT_EQ(UVornicNewPortalWidget::DesiredPortalScale(Case.Size), Case.Scale) << Case.Size.X << "x" << Case.Size.Y;
+	}
+	Viewport->SetViewportSize(FVector2D(3840, 2160));
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::PortalNetUIScale(), 2.f);
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::PopupListMaxHeight(200.f), 880.f);
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::PopupListMaxHeight(1000.f), 180.f);
+
+	// A widget straight in the viewport is wrapped at the mobile scale; with both flags only that one.
+	UVornicNewPortalWidget* Screen = Make<UVornicNewPortalWidget>();
+	Screen->bViewportScaled = true;
+	Screen->bPopupScaled = true;
+	Screen->TakeWidget();
+	ASSERT_NE(Screen->GetScaler(), nullptr);
+	EXPECT_FLOAT_EQ(Screen->GetScaler()->GetDPIScale(), 2.f);
+	// A window of DPI factor 2 raises the portal scale by half of that.
+	ASSERT_TRUE(Screen->AddToViewport());
+	ASSERT_TRUE(Viewport->GetWindow().IsValid());
+	Viewport->GetWindow()->SetDPIScaleFactor(2.f);
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::DesiredPortalScale(FVector2D(2560, 1440)), 2.f);
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::DesiredPortalScale(FVector2D(1920, 1080)), 1.5f);
+	Viewport->GetWindow()->SetDPIScaleFactor(1.f);
+	Screen->RemoveFromParent();
+
+	// A popup is at the popup scale until it ticks, then at the net scale over the layout scale it
+	// ticked at (recorded outside its own scaler, so the content ends at the net scale).
+	Viewport->SetViewportSize(FVector2D(1920, 1080));
+	UVornicNewPortalWidget* Popup = Make<UVornicNewPortalWidget>();
+	Popup->bPopupScaled = true;
+	Popup->PopupScaleSlot = 1;
+	Popup->TakeWidget();
+	ASSERT_NE(Popup->GetScaler(), nullptr);
+	EXPECT_FLOAT_EQ(Popup->GetScaler()->GetDPIScale(), UVornicNewPortalWidget::PopupUIScale());
+	const TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(400, 300))[Popup->TakeWidget()];
+	Window->SetDPIScaleFactor(4.f);
+	FSlateApplication::Get().AddWindow(Window);
+	for (int32 Frame = 0; Frame < 3; ++Frame)
+	{
+		TickSlate();
+	}
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::PopupOuterScale(1), Window->GetDPIScaleFactor() * 1.f) << "the window's layout scale";
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::PopupOuterScale(0), 0.f);
+	EXPECT_FLOAT_EQ(Popup->GetScaler()->GetDPIScale(), UVornicNewPortalWidget::PortalNetUIScale() / UVornicNewPortalWidget::PopupOuterScale(1));
+	FSlateApplication::Get().DestroyWindowImmediately(Window);
+
+	// A plain widget is not wrapped.
+	UVornicNewPortalWidget* Plain = Make<UVornicNewPortalWidget>();
+	Plain->TakeWidget();
+	EXPECT_EQ(Plain->GetScaler(), nullptr);
+	UVornicNewPortalWidget::ResetPopupOuterScales();
+	GEngine->GameViewport = Saved;
+}
+
+TEST_F(PortalToolkit, OnTheCompactShellAPressOutsideFirstDismissesAFocusedField)
+{
+	UVornicNewPortalWidget* Modal = Make<UVornicNewPortalWidget>();
+	const TSharedRef<SEditableText> Field = SNew(SEditableText);
+	const TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(400, 300))[Field];
+	FSlateApplication::Get().AddWindow(Window);
+	ASSERT_TRUE(FSlateApplication::Get().SetUserFocus(0, Field));
+	// Off the compact shell: always true, the focus stays.
+	EXPECT_TRUE(Modal->CloseOnClickOutside());
+	EXPECT_EQ(FSlateApplication::Get().GetUserFocusedWidget(0), Field);
+	FVornicNewPortalStyle::SetCompactShell(true);
+	EXPECT_FALSE(Modal->CloseOnClickOutside());
+	EXPECT_NE(FSlateApplication::Get().GetUserFocusedWidget(0), Field);
+	EXPECT_TRUE(Modal->CloseOnClickOutside());
+	FSlateApplication::Get().DestroyWindowImmediately(Window);
 }

@@ -10,6 +10,11 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBoxSlot.h"
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "Slate/SObjectWidget.h"
+#include "Widgets/Layout/SDPIScaler.h"
+#include "Widgets/SWindow.h"
 #include "Styling/SlateTypes.h"
 #include "Fonts/FontMeasure.h"
 #include "Framework/Application/SlateApplication.h"
@@ -47,6 +52,148 @@ float UVornicNewPortalWidget::EffectiveFontScale() const
 	return 1.f;
 }
 
+namespace VornicPortalWidgetScale
+{
+	// Entry N: the last layout scale recorded by a ticking popup of slot N (menu host 0, tooltip 1).
+	float GPopupOuterScale[2] = {0.f, 0.f};
+
+	UGameViewportClient* Viewport()
+	{
+		return GEngine ? GEngine->GameViewport : nullptr;
+	}
+
+	// The engine's DPI curve value at the viewport's size (1 without a viewport).
+	float CurveValue()
+	{
+		const UGameViewportClient* Client = Viewport();
+		return Client ? Client->GetDPIScale() : 1.f;
+	}
+
+	// The game viewport window's DPI factor; 0 without a window.
+	float WindowDPI()
+	{
+		const UGameViewportClient* Client = Viewport();
+		const TSharedPtr<SWindow> Window = Client ? Client->GetWindow() : nullptr;
+		return Window ? Window->GetDPIScaleFactor() : 0.f;
+	}
+}
+
+float UVornicNewPortalWidget::DesiredPortalScale(const FVector2D& ViewportSize)
+{
+	const double Shorter = FMath::Min(ViewportSize.X, ViewportSize.Y);
+	if (!(Shorter > 0.0))
+	{
+		return 1.f;
+	}
+	float Scale = FMath::Max(float(Shorter / 1080.0), 1.f);
+	const float DPI = VornicPortalWidgetScale::WindowDPI();
+	if (DPI > 0.0001f)
+	{
+		Scale *= 1.f + (DPI - 1.f) * 0.5f;
+	}
+	return Scale;
+}
+
+float UVornicNewPortalWidget::MobileUIScale()
+{
+	const UGameViewportClient* Client = VornicPortalWidgetScale::Viewport();
+	if (!Client)
+	{
+		return 1.f;
+	}
+	FVector2D Size;
+	Client->GetViewportSize(Size);
+	float Curve = VornicPortalWidgetScale::CurveValue();
+	if (!(Curve > 0.0001f))
+	{
+		Curve = 1.f;
+	}
+	return DesiredPortalScale(Size) / Curve;
+}
+
+float UVornicNewPortalWidget::PortalNetUIScale()
+{
+	if (!VornicPortalWidgetScale::Viewport())
+	{
+		return 1.f;
+	}
+	return FMath::Max(VornicPortalWidgetScale::CurveValue(), 0.0001f) * MobileUIScale();
+}
+
+float UVornicNewPortalWidget::PopupUIScale()
+{
+	if (!VornicPortalWidgetScale::Viewport())
+	{
+		return 1.f;
+	}
+	float DPI = VornicPortalWidgetScale::WindowDPI();
+	if (!(DPI > 0.0001f))
+	{
+		DPI = 1.f;
+	}
+	return PortalNetUIScale() / DPI;
+}
+
+float UVornicNewPortalWidget::PopupListMaxHeight(float Reserve)
+{
+	const UGameViewportClient* Client = VornicPortalWidgetScale::Viewport();
+	FVector2D Size(0.0, 0.0);
+	if (Client)
+	{
+		Client->GetViewportSize(Size);
+	}
+	if (!(Size.Y > 0.0))
+	{
+		return 320.f;
+	}
+	return FMath::Max(180.f, float(Size.Y) / FMath::Max(PortalNetUIScale(), 0.0001f) - Reserve);
+}
+
+float UVornicNewPortalWidget::PopupOuterScale(uint8 Slot)
+{
+	return Slot < 2 ? VornicPortalWidgetScale::GPopupOuterScale[Slot] : 0.f;
+}
+
+void UVornicNewPortalWidget::ResetPopupOuterScales()
+{
+	VornicPortalWidgetScale::GPopupOuterScale[0] = 0.f;
+	VornicPortalWidgetScale::GPopupOuterScale[1] = 0.f;
+}
+
+bool UVornicNewPortalWidget::CloseOnClickOutside() const
+{
+	if (!FVornicNewPortalStyle::IsCompactShell() || !FSlateApplication::IsInitialized())
+	{
+		return true;
+	}
+	bool bCleared = false;
+	FSlateApplication& Slate = FSlateApplication::Get();
+	TArray<int32> Users;
+	Slate.ForEachUser([&Users](FSlateUser& User)
+	{
+		const TSharedPtr<SWidget> Focused = User.GetFocusedWidget();
+		if (!Focused)
+		{
+			return;
+		}
+		const FString Type = Focused->GetTypeAsString();
+		for (const TCHAR* Field : {TEXT("SEditableText"), TEXT("SMultiLineEditableText"), TEXT("SVirtualKeyboardEntry"), TEXT("SMultiLineVirtualKeyboardEntry")})
+		{
+			if (Type.Equals(Field, ESearchCase::IgnoreCase))
+			{
+				Users.Add(User.GetUserIndex());
+				break;
+			}
+		}
+	}, true);
+	for (const int32 User : Users)
+	{
+		Slate.ClearUserFocus(uint32(User), EFocusCause::Cleared);
+		bCleared = true;
+	}
+	return !bCleared;
+}
+
 TSharedRef<SWidget> UVornicNewPortalWidget::RebuildWidget()
 {
 	if (!bLayoutBuilt && WidgetTree)
@@ -55,7 +202,40 @@ TSharedRef<SWidget> UVornicNewPortalWidget::RebuildWidget()
 		FVornicNewPortalStyle::FFontScaleScope Scope(EffectiveFontScale());
 		BuildLayout();
 	}
-	return Super::RebuildWidget();
+	const TSharedRef<SWidget> Built = Super::RebuildWidget();
+	// The scaler goes between the user widget's own Slate widget and its content, so this widget
+	// ticks (and records a popup's scale) at the geometry outside the scaler.
+	if (bViewportScaled || bPopupScaled)
+	{
+		SObjectWidget& Object = static_cast<SObjectWidget&>(*Built);
+		TAttribute<float> Scale;
+		if (bViewportScaled)
+		{
+			Scale = TAttribute<float>::CreateLambda([] { return MobileUIScale(); });
+		}
+		else
+		{
+			const uint8 Slot = PopupScaleSlot;
+			Scale = TAttribute<float>::CreateLambda([Slot]()
+			{
+				const float Outer = PopupOuterScale(Slot);
+				return Outer > 0.0001f ? PortalNetUIScale() / Outer : PopupUIScale();
+			});
+		}
+		Object.SetContent(SNew(SDPIScaler).DPIScale(Scale)[Object.GetContent()]);
+	}
+	return Built;
+}
+
+SDPIScaler* UVornicNewPortalWidget::GetScaler() const
+{
+	const TSharedPtr<SWidget> Slate = GetCachedWidget();
+	if (!Slate || (!bViewportScaled && !bPopupScaled))
+	{
+		return nullptr;
+	}
+	const TSharedRef<SWidget> Content = static_cast<SObjectWidget&>(*Slate).GetContent();
+	return Content->GetType() == FName(TEXT("SDPIScaler")) ? static_cast<SDPIScaler*>(&Content.Get()) : nullptr;
 }
 
 UButton* UVornicNewPortalWidget::MakeTextButton(const TCHAR* Name, const FString& Text, UTextBlock*& OutLabel)
@@ -98,6 +278,10 @@ void UVornicNewPortalWidget::RegisterFitText(UTextBlock* Block)
 void UVornicNewPortalWidget::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
+	if (bPopupScaled && PopupScaleSlot < 2 && MyGeometry.Scale > 0.0001f)
+	{
+		VornicPortalWidgetScale::GPopupOuterScale[PopupScaleSlot] = MyGeometry.Scale;
+	}
 	ProcessFitTexts();
 }
 

@@ -49,10 +49,32 @@ public:
 	virtual FString GetFieldFixedPrefix(const UWidget* Field) const { (void)Field; return FString(); }
 	// True keeps the click and touch methods of the buttons in this widget's tree on the compact shell.
 	virtual bool KeepsOwnClickMethod() const { return false; }
-	// Modal dialogs close on a press outside their card only when this allows it.
-	virtual bool CloseOnClickOutside() const { return true; }
+	// Modal dialogs close on a press outside their card only when this allows it. On the compact
+	// shell a press outside first dismisses a focused text field (and its on-screen keyboard): the
+	// answer is false when it did.
+	virtual bool CloseOnClickOutside() const;
 	// A positive value is the font scale of every text built by this widget and the widgets it made.
 	virtual float DeclaredFontScale() const { return 0.f; }
+	// True lets one-line labels that overflow wrap before they shrink (the scene UI's roots).
+	virtual bool WrapsOverflowingLabels() const { return false; }
+
+	// Interface scales. The portal's scale for a viewport of that size: its shorter side over 1080
+	// (never below 1), raised by half the window's DPI factor above 1.
+	static float DesiredPortalScale(const FVector2D& ViewportSize);
+	// The scale that, under the engine's own DPI curve, gives the portal scale (viewport widgets).
+	static float MobileUIScale();
+	// The portal content's overall scale on screen: the curve value times MobileUIScale.
+	static float PortalNetUIScale();
+	// The scale of a popup before it first ticks: the net scale over the window's DPI factor.
+	static float PopupUIScale();
+	// The tallest a popup list may be in layout units: the viewport height over the net scale less
+	// Reserve, never below 180 (320 without a viewport).
+	static float PopupListMaxHeight(float Reserve);
+	// The last layout scale a ticking popup of that slot recorded (0 until one did).
+	static float PopupOuterScale(uint8 Slot);
+	static void ResetPopupOuterScales();
+	// The scaler this widget's content is shown in (a viewport or popup widget once built), or null.
+	class SDPIScaler* GetScaler() const;
 
 	// Adds Child to Parent with the slot's alignment and padding; a positive Fill gives a box slot
 	// that fill weight (automatic size otherwise). The slot, or null.
