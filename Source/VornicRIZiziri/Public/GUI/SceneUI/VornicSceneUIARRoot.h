@@ -6,7 +6,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Components/Border.h"
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "VornicSceneUIARRoot.generated.h"
 
 class UBorder;
