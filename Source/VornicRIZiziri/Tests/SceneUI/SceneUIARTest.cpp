@@ -25,6 +25,7 @@
 #include "UnrealClient.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace VornicPlayTests;
 
@@ -73,9 +74,13 @@ namespace
 			}
 			FScreenshotRequest::OnScreenshotRequestProcessed().Broadcast();
 		}
-		TArray<FString> Dimensions() const
+		// The four readouts, scale, width, height and depth, joined by spaces.
+		std::string Dimensions() const
 		{
-			return {SceneUIARTextOf(Root->ScaleValueText), SceneUIARTextOf(Root->WidthValueText), SceneUIARTextOf(Root->HeightValueText), SceneUIARTextOf(Root->DepthValueText)};
+			const FString Joined = FString::Join(TArray<FString>({SceneUIARTextOf(Root->ScaleValueText), SceneUIARTextOf(Root->WidthValueText),
+													 SceneUIARTextOf(Root->HeightValueText), SceneUIARTextOf(Root->DepthValueText)}),
+				TEXT(" "));
+			return TCHAR_TO_UTF8(*Joined);
 		}
 
 		std::unique_ptr<FPlayWorld> Play;
@@ -107,7 +112,7 @@ TEST_F(SceneUIARTest, ControlsStartShownWithThePillAwayTheScanBannerUpAndMoveHig
 			bSelected ? FVornicNewPortalStyle::Accent() : FLinearColor::Transparent) << Tool;
 		EXPECT_EQ(Root->ToolIcons[Tool]->Tint, bSelected ? FVornicNewPortalStyle::OnAccent() : FVornicNewPortalStyle::Text1()) << Tool;
 	}
-	EXPECT_EQ(Dimensions(), TArray<FString>({TEXT("-"), TEXT("-"), TEXT("-"), TEXT("-")}));
+	EXPECT_EQ(Dimensions(), "- - - -");
 	TArray<UWidget*> Chrome;
 	Root->GetHudChrome(Chrome);
 	EXPECT_EQ(Chrome, TArray<UWidget*>({Root->TopBar, Root->LeftRail, Root->RightStack, Root->ShowPill}));
@@ -173,9 +178,9 @@ TEST_F(SceneUIARTest, HidingSlidesTheControlsAwayOnceAndThePillBringsThemBack)
 TEST_F(SceneUIARTest, ReadoutsShowDashesForEmptyValuesAndSafeInsetsPadTheSideControls)
 {
 	Root->SetDimensions(TEXT("1.50x"), TEXT("0.82m"), TEXT("0.94m"), TEXT("0.80m"));
-	EXPECT_EQ(Dimensions(), TArray<FString>({TEXT("1.50x"), TEXT("0.82m"), TEXT("0.94m"), TEXT("0.80m")}));
+	EXPECT_EQ(Dimensions(), "1.50x 0.82m 0.94m 0.80m");
 	Root->SetDimensions(FString(), FString(), FString(), FString());
-	EXPECT_EQ(Dimensions(), TArray<FString>({TEXT("-"), TEXT("-"), TEXT("-"), TEXT("-")}));
+	EXPECT_EQ(Dimensions(), "- - - -");
 
 	auto PaddingOf = [](UWidget* Widget) { return Cast<UOverlaySlot>(Widget->Slot)->Padding; };
 	// 100 pixels at scale 2 is 50 layout units, clamped to 48.
@@ -274,16 +279,18 @@ TEST_F(SceneUIARTest, DimensionsFollowTheModelsHeightScaleAndAZeroStartScaleShow
 	UVornicSceneUIARBinder* Binder = Bind(ENavigationMode::eAR);
 	AVornicTransformNode* Model = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
 	ASSERT_NE(Model, nullptr);
+	ASSERT_NE(Model->GetRootComponent(), nullptr);
+	Model->SetNodeMobility(EComponentMobility::Movable);
 	Binder->SceneModel = Model;
 	Binder->BaseSizeMeters = FVector(1.0, 2.0, 3.0);
 	Binder->BaseScale = FVector(1.0, 1.0, 1.0);
 	Model->SetActorScale3D(FVector(3.0, 5.0, 2.0));
 	Binder->TickState(0.2f);
-	EXPECT_EQ(Dimensions(), TArray<FString>({TEXT("2.00x"), TEXT("2.00m"), TEXT("6.00m"), TEXT("4.00m")}));
+	EXPECT_EQ(Dimensions(), "2.00x 2.00m 6.00m 4.00m");
 
 	Binder->BaseScale = FVector(1.0, 1.0, 0.0);
 	Binder->TickState(0.2f);
-	EXPECT_EQ(Dimensions(), TArray<FString>({TEXT("-"), TEXT("-"), TEXT("-"), TEXT("-")}));
+	EXPECT_EQ(Dimensions(), "- - - -");
 
 	// A root out of the viewport is left alone; a root that went away ends the poll.
 	Root->RemoveFromParent();

@@ -28,7 +28,7 @@ namespace
 			Play->LocalController->Possess(User);
 			FActorSpawnParameters Params;
 			Params.Owner = Play->LocalController;
-			Keyboard = World->SpawnActor<AVornicSceneUIKeyboardActor>(AVornicSceneUIKeyboardActor::StaticClass(), FTransform::Identity, Params);
+			Keyboard = World->SpawnActor<AVornicSceneUIKeyboardActor>(Params);
 			ASSERT_NE(Keyboard, nullptr);
 			Component = Keyboard->KeyboardWidgetComponent;
 		}

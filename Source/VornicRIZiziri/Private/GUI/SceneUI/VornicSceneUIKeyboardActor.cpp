@@ -29,6 +29,11 @@ AVornicSceneUIKeyboardActor::AVornicSceneUIKeyboardActor()
 void AVornicSceneUIKeyboardActor::BeginPlay()
 {
 	Super::BeginPlay();
+	// Ticking starts with a drag (or when the owner makes the keyboard follow the pawn).
+	SetActorTickEnabled(false);
+	// Spawning places the root at the spawn transform, scale included; the keyboard keeps its size
+	// of 62 x 36 world units.
+	KeyboardWidgetComponent->SetRelativeScale3D(FVector(0.1, 0.1, 0.1));
 	if (AVornicController* Controller = GetOwningController().Get())
 	{
 		KeyboardWidget = CreateWidget<UVornicSceneUIKeyboard>(Controller, UVornicSceneUIKeyboard::StaticClass());

@@ -6,16 +6,15 @@
 #pragma once
 
 #include "CoreMinimal.h"
+// The reflected arrays of plates and glyphs need their element types complete.
 #include "Components/Border.h"
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "VornicSceneUIARRoot.generated.h"
 
-class UBorder;
 class UImage;
 class UTextBlock;
 class UTexture2D;
-class UVornicNewPortalGlyphIcon;
 class UVornicNewPortalIconButton;
 class UWidget;
 
