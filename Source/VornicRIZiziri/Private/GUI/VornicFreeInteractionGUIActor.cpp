@@ -3,12 +3,11 @@
 #include "Components/WidgetComponent.h"
 #include "Components/WidgetInteractionComponent.h"
 #include "Engine/HitResult.h"
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "GUI/Vornic360GUIActor.h"
+#include "GUI/VornicHUD.h"
 #include "InputCoreTypes.h"
-
-namespace VornicFreeInteractionGUIActorLocal
-{
-	constexpr double TurnThreshold = 78.5;
-}
 
 AVornicFreeInteractionGUIActor::AVornicFreeInteractionGUIActor()
 {
@@ -29,42 +28,26 @@ AVornicFreeInteractionGUIActor::AVornicFreeInteractionGUIActor()
 
 void AVornicFreeInteractionGUIActor::UpdateWithView(const FQuat& ViewRotation, float DeltaSeconds)
 {
-	if (!ScenesWidget || !GUITransformParent || ViewRotation.ContainsNaN())
+	VornicLazyFacing::Update(GUITransformParent, ScenesWidget && ScenesWidget->IsVisible(), ViewRotation, DeltaSeconds, TargetRotation, bTurningToView,
+		bWasVisible);
+}
+
+void AVornicFreeInteractionGUIActor::BeginPlay()
+{
+	Super::BeginPlay();
+	ActivateGUI();
+	const UWorld* World = GetWorld();
+	const APlayerController* First = World ? World->GetFirstPlayerController() : nullptr;
+	if (First && Cast<AVornicHUD>(First->GetHUD()))
 	{
-		return;
+		ConfigureGuiWidgetComp(EVornicWidgetDrawMode::DrawOnTop, ScenesWidget);
 	}
-	if (!ScenesWidget->IsVisible())
-	{
-		bWasVisible = false;
-		bTurningToView = false;
-		return;
-	}
-	const FRotator ViewYaw(0.0, ViewRotation.Rotator().Yaw, 0.0);
-	if (!bWasVisible)
-	{
-		bWasVisible = true;
-		bTurningToView = false;
-		TargetRotation = ViewYaw;
-		GUITransformParent->SetWorldRotation(ViewYaw);
-		return;
-	}
-	const double Difference = FMath::Abs(FRotator::NormalizeAxis(ViewYaw.Yaw - TargetRotation.Yaw));
-	if (Difference > VornicFreeInteractionGUIActorLocal::TurnThreshold)
-	{
-		TargetRotation = ViewYaw;
-		bTurningToView = true;
-	}
-	if (bTurningToView)
-	{
-		const float Dt = FMath::IsFinite(DeltaSeconds) ? FMath::Max(DeltaSeconds, 0.0f) : 0.0f;
-		const float Alpha = FMath::Min(5.0f * Dt, 1.0f);
-		const FQuat Blended = FQuat::Slerp(GUITransformParent->GetComponentQuat(), TargetRotation.Quaternion(), Alpha);
-		GUITransformParent->SetWorldRotation(Blended);
-		if (Blended.AngularDistance(TargetRotation.Quaternion()) < 1e-4)
-		{
-			bTurningToView = false;
-		}
-	}
+}
+
+void AVornicFreeInteractionGUIActor::OnCloseShowRoom()
+{
+	ScenesWidget->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	ScenesWidget->SetVisibility(false);
 }
 
 bool AVornicFreeInteractionGUIActor::OnGUIHit(const FHitResult& Hit, int32 InteractionID)

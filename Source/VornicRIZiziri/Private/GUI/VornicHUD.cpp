@@ -11,6 +11,8 @@
 #include "GUI/VornicCharacterWidget.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "Components/Border.h"
+#include "GUI/SceneUI/VornicSceneUIARBinder.h"
+#include "GUI/SceneUI/VornicSceneUIARRoot.h"
 #include "GUI/SceneUI/VornicSceneUIMobileRoot.h"
 #include "GUI/SceneUI/VornicSceneUITouchControls.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
@@ -142,6 +144,48 @@ void AVornicHUD::ShowShowRoom()
 
 // The scene-UI shell ------------------------------------------------------------------------------
 
+void AVornicHUD::ShowWidget(ENavigationMode Mode)
+{
+	WidgetMode = Mode;
+	const bool bAR = Mode == ENavigationMode::eAR || Mode == ENavigationMode::eARMech;
+	if (!bAR)
+	{
+		if (ARRootWidget && ARRootWidget->IsInViewport())
+		{
+			ARRootWidget->RemoveFromParent();
+		}
+		return;
+	}
+	APlayerController* Owner = GetOwningPlayerController();
+	if (!ARRootWidget && IsValid(Owner))
+	{
+		const UGameInstance* GameInstance = GetGameInstance();
+		if (UVornicNewPortalController* Portal = GameInstance ? GameInstance->GetSubsystem<UVornicNewPortalController>() : nullptr)
+		{
+			Portal->EnsureUIPrefsLoaded();
+		}
+		ARRootWidget = CreateWidget<UVornicSceneUIARRoot>(Owner);
+		if (ARRootWidget)
+		{
+			ARRootWidget->bUseMobileUIScale = true;
+			ARBinder = NewObject<UVornicSceneUIARBinder>(this);
+		}
+	}
+	if (!ARRootWidget)
+	{
+		return;
+	}
+	ARRootWidget->EnsureLayoutBuilt();
+	if (ARBinder)
+	{
+		ARBinder->Bind(ARRootWidget, Mode);
+	}
+	if (HasActorBegunPlay() && !ARRootWidget->IsInViewport())
+	{
+		ARRootWidget->AddToViewport(0);
+	}
+}
+
 bool AVornicHUD::UseNewSceneUI() const
 {
 	const bool bDesktopLike = WidgetMode == ENavigationMode::eDesktop || WidgetMode == ENavigationMode::eMobile
@@ -149,6 +193,12 @@ bool AVornicHUD::UseNewSceneUI() const
 	const AVornicController* Owner = Cast<AVornicController>(GetOwningPlayerController());
 	const EDeviceCategory Category = IsValid(Owner) ? Owner->DeviceData.DeviceCategory : EDeviceCategory::eUnitialized;
 	return bDesktopLike && (Category == EDeviceCategory::eDesktopComputer || Category == EDeviceCategory::eTouchScreen);
+}
+
+bool AVornicHUD::UseNewVRSceneUI() const
+{
+	return WidgetMode == ENavigationMode::eVR || WidgetMode == ENavigationMode::eVRFPS || WidgetMode == ENavigationMode::eVRMobile
+		|| WidgetMode == ENavigationMode::eVROculusMobile;
 }
 
 void AVornicHUD::ShowMenu(bool bShow)

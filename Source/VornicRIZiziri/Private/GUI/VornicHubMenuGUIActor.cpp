@@ -1,10 +1,39 @@
 #include "GUI/VornicHubMenuGUIActor.h"
 
+#include "Characters/VornicCharacterInterface.h"
+#include "Characters/VornicController.h"
 #include "Components/WidgetComponent.h"
+#include "Components/WidgetInteractionComponent.h"
+#include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIVRRoot.h"
 #include "GUI/VornicHUD.h"
+#include "GUI/VornicMoveGUIComponent.h"
+#include "GUI/VornicUserWidget.h"
+#include "InputCoreTypes.h"
+#include "Layout/WidgetPath.h"
+#include "Managers/VornicFeatureManager.h"
+#include "System/VornicViewerGameState.h"
+#include "TimerManager.h"
+#include "VornicTrueColorUI.h"
+
+namespace VornicHubMenuLocal
+{
+	// The shell's closing animation runs this long before the panel goes.
+	constexpr float HideDelaySeconds = 0.32f;
+
+	uint32 HubMenuBit(int32 InteractionID)
+	{
+		return InteractionID >= 0 && InteractionID < 32 ? (1u << uint32(InteractionID)) : 0u;
+	}
+
+	AVornicHUD* HubMenuHUD(const AVornicGUIActor& Actor)
+	{
+		const AVornicController* Owner = Actor.GetOwningController().Get();
+		return IsValid(Owner) ? Cast<AVornicHUD>(Owner->GetHUD()) : nullptr;
+	}
+}
 
 AVornicHubMenuGUIActor::AVornicHubMenuGUIActor()
 {
@@ -12,24 +41,39 @@ AVornicHubMenuGUIActor::AVornicHubMenuGUIActor()
 	MenuWidgetComponent = CreateDefaultSubobject<UWidgetComponent>(TEXT("MenuWidget"));
 	SetRootComponent(MenuWidgetComponent);
 	MenuWidgetComponent->SetMobility(EComponentMobility::Movable);
+	MenuWidgetComponent->SetRelativeLocation(FVector::ZeroVector);
 	MenuWidgetComponent->SetDrawSize(FVector2D(1024.0, 768.0));
 	MenuWidgetComponent->SetRelativeScale3D(FVector(0.125));
 	MenuWidgetComponent->SetTwoSided(true);
-	MenuWidgetComponent->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
 	MenuWidgetComponent->SetVisibility(false, true);
+	MenuWidgetComponent->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+
+	// Dragged around the head at its height, facing the user and tilted back.
+	MoveGUIComponent = CreateDefaultSubobject<UVornicMoveGUIComponent>(TEXT("MoveGUIComponent"));
+	MoveGUIComponent->SetMoveComponent(MenuWidgetComponent);
+	MoveGUIComponent->bConstrainToPlane = true;
+	MoveGUIComponent->PlaneNormal = FVector(0.0, 0.0, 1.0);
+	MoveGUIComponent->RotationOffset = FRotator(25.0, 180.0, 0.0);
 }
 
 void AVornicHubMenuGUIActor::BeginPlay()
 {
 	Super::BeginPlay();
-	HostNewSceneUI();
+	if (const AVornicHUD* Hud = VornicHubMenuLocal::HubMenuHUD(*this); Hud && Hud->UseNewVRSceneUI())
+	{
+		HostNewSceneUI();
+	}
 	ConfigureGuiWidgetComp(EVornicWidgetDrawMode::Masked, MenuWidgetComponent);
+	FVornicTrueColorUI::RegisterWidget(MenuWidgetComponent);
 }
 
 void AVornicHubMenuGUIActor::EndPlay(const EEndPlayReason::Type Reason)
 {
-	const APlayerController* Owner = Cast<APlayerController>(GetOwner());
-	if (AVornicHUD* Hud = IsValid(Owner) ? Cast<AVornicHUD>(Owner->GetHUD()) : nullptr; Hud && SceneUIRoot)
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().ClearTimer(HideTimerHandle);
+	}
+	if (AVornicHUD* Hud = VornicHubMenuLocal::HubMenuHUD(*this); Hud && SceneUIRoot)
 	{
 		Hud->DetachSceneUIController(SceneUIRoot);
 	}
@@ -38,8 +82,8 @@ void AVornicHubMenuGUIActor::EndPlay(const EEndPlayReason::Type Reason)
 
 void AVornicHubMenuGUIActor::HostNewSceneUI()
 {
-	APlayerController* Owner = Cast<APlayerController>(GetOwner());
-	if (SceneUIRoot || !IsValid(Owner) || !MenuWidgetComponent)
+	AVornicController* Owner = GetOwningController().Get();
+	if (!IsValid(Owner) || !MenuWidgetComponent)
 	{
 		return;
 	}
@@ -48,10 +92,23 @@ void AVornicHubMenuGUIActor::HostNewSceneUI()
 	{
 		return;
 	}
-	MenuWidgetComponent->SetWidget(SceneUIRoot);
 	MenuWidgetComponent->SetDrawSize(FVector2D(400.0, 700.0));
 	MenuWidgetComponent->SetRelativeScale3D(FVector(0.17));
+	MenuWidgetComponent->SetWidgetClass(nullptr);
+	MenuWidgetComponent->SetWidget(SceneUIRoot);
 	SceneUIRoot->SetUIVisible(false, false);
+	// The shell can close itself (its close button): the panel goes after the closing animation.
+	SceneUIRoot->OnUIVisibilityChanged.AddWeakLambda(this, [this](bool bVisible) {
+		if (bVisible)
+		{
+			return;
+		}
+		bMenuShown = false;
+		if (UWorld* World = GetWorld())
+		{
+			World->GetTimerManager().SetTimer(HideTimerHandle, FTimerDelegate::CreateUObject(this, &AVornicHubMenuGUIActor::FinishHideNewSceneUI), VornicHubMenuLocal::HideDelaySeconds, false);
+		}
+	});
 	if (AVornicHUD* Hud = Cast<AVornicHUD>(Owner->GetHUD()))
 	{
 		if (UVornicSceneUIController* Controller = Hud->AttachSceneUIController(SceneUIRoot))
@@ -63,22 +120,112 @@ void AVornicHubMenuGUIActor::HostNewSceneUI()
 
 void AVornicHubMenuGUIActor::ShowMenu(bool bShow)
 {
-	bMenuShown = bShow;
-	if (MenuWidgetComponent)
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const UVornicFeatureManager* Features = IsValid(GameState) ? GameState->VornicFeatureManagerInstance : nullptr;
+	if (bShow && Features && !Features->IsHubMenuEnabled())
 	{
-		MenuWidgetComponent->SetVisibility(bShow, true);
-	}
-	if (SceneUIRoot)
-	{
-		SceneUIRoot->SetUIVisible(bShow, false);
+		if (!bMenuShown)
+		{
+			return;
+		}
+		bShow = false;
 	}
 	if (bShow)
 	{
+		if (SceneUIRoot && GetWorld())
+		{
+			GetWorld()->GetTimerManager().ClearTimer(HideTimerHandle);
+		}
 		ActivateGUI();
+		UpdateMenuWithView(-30.f);
+		MenuWidgetComponent->SetVisibility(true, true);
+		MenuWidgetComponent->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+		bMenuShown = true;
+		if (SceneUIRoot)
+		{
+			SceneUIRoot->SetUIVisible(true, true);
+		}
+		return;
+	}
+	if (SceneUIRoot)
+	{
+		bMenuShown = false;
+		SceneUIRoot->SetUIVisible(false, true);
 		return;
 	}
 	DeactivateGUI();
-	EndMove();
+	bMenuShown = false;
+	MenuWidgetComponent->SetVisibility(false, true);
+	MenuWidgetComponent->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+}
+
+void AVornicHubMenuGUIActor::ToggleView(UVornicUserWidget* Widget, const FVornicEventData& Data)
+{
+	(void)Widget;
+	(void)Data;
+	ShowMenu(!bMenuShown);
+}
+
+bool AVornicHubMenuGUIActor::IsMovingGUI() const
+{
+	return MoveGUIComponent && MoveGUIComponent->MovingInteractor != -1;
+}
+
+bool AVornicHubMenuGUIActor::IsDragCandidate(int32 InteractionID) const
+{
+	const uint32 Bit = VornicHubMenuLocal::HubMenuBit(InteractionID);
+	return Bit != 0 && (DragCandidateMask & Bit) != 0;
+}
+
+bool AVornicHubMenuGUIActor::IsHideQueued() const
+{
+	const UWorld* World = GetWorld();
+	return World && World->GetTimerManager().IsTimerActive(HideTimerHandle);
+}
+
+void AVornicHubMenuGUIActor::UpdateMenuWithView(float YawOffset)
+{
+	IVornicCharacterInterface* Character = GetOwningCharacter();
+	if (!Character)
+	{
+		return;
+	}
+	FVector View;
+	FRotator ViewRotation;
+	Character->GetView(View, ViewRotation);
+	ViewRotation.Pitch = 0.0;
+	ViewRotation.Roll = 0.0;
+	if (SceneUIRoot)
+	{
+		// Below the line of sight, tilted to face the eyes 110 ahead and 35 above it.
+		const FVector Dir = ViewRotation.Vector();
+		const double Tilt = 0.3 * FMath::RadiansToDegrees(FMath::Atan2(35.0, 110.0));
+		MenuWidgetComponent->SetWorldLocationAndRotation(View + 110.0 * Dir - FVector(0.0, 0.0, 35.0), FRotator(Tilt, ViewRotation.Yaw + 180.0, 0.0));
+		return;
+	}
+	ViewRotation.Yaw += YawOffset;
+	const FVector Dir = ViewRotation.Vector();
+	MenuWidgetComponent->SetWorldLocationAndRotation(View + 100.0 * Dir - FVector(0.0, 0.0, 45.0), FRotator(25.0, ViewRotation.Yaw + 180.0, 0.0));
+}
+
+void AVornicHubMenuGUIActor::FinishHideNewSceneUI()
+{
+	if (bMenuShown)
+	{
+		return;
+	}
+	DeactivateGUI();
+	MenuWidgetComponent->SetVisibility(false, true);
+	MenuWidgetComponent->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+}
+
+void AVornicHubMenuGUIActor::ReloadInteractionMode()
+{
+	if (AVornicHUD* Hud = SceneUIRoot ? VornicHubMenuLocal::HubMenuHUD(*this) : nullptr)
+	{
+		Hud->NotifySceneUIModeChanged();
+	}
 }
 
 void AVornicHubMenuGUIActor::ShowSearchPanel(bool bShow)
@@ -101,79 +248,126 @@ bool AVornicHubMenuGUIActor::IsSearchPanelShown() const
 	return SceneUIRoot && SceneUIRoot->IsPanelShown(EVornicSceneUITool::Search);
 }
 
+UWidgetInteractionComponent* AVornicHubMenuGUIActor::MenuPointer(int32 InteractionID) const
+{
+	const TWeakObjectPtr<UPrimitiveComponent>* Recorded = HitComponents.Find(InteractionID);
+	if (!Recorded || Recorded->Get() != MenuWidgetComponent)
+	{
+		return nullptr;
+	}
+	return GetPointerInteraction(InteractionID);
+}
+
 bool AVornicHubMenuGUIActor::OnGUIHit(const FHitResult& Hit, int32 InteractionID)
 {
-	LastHits.Add(InteractionID, Hit);
-	if (MovingInteractor == InteractionID)
+	InteractorHits.Add(InteractionID, Hit);
+	if (IsMovingGUI())
 	{
-		const FVector Direction = (Hit.TraceEnd - Hit.TraceStart).GetSafeNormal();
-		if (!Direction.IsZero() && !Direction.ContainsNaN())
-		{
-			SetActorLocation(Hit.TraceStart + Direction * HoldDistance + HoldOffset);
-		}
 		return true;
 	}
-	// Otherwise only a hit on the menu's widgets counts, not one on the bare panel.
 	if (Hit.GetComponent() != MenuWidgetComponent)
 	{
 		return false;
 	}
 	FWidgetPath Path;
 	TraceWidgetPath(Hit, MenuWidgetComponent, Path);
-	return IsValidHitOnWidget(Path);
+	if (!IsValidHitOnWidget(Path))
+	{
+		return false;
+	}
+	if (SceneUIRoot)
+	{
+		const uint32 Bit = VornicHubMenuLocal::HubMenuBit(InteractionID);
+		DragCandidateMask = IsInteractiveWidgetPath(Path) ? (DragCandidateMask & ~Bit) : (DragCandidateMask | Bit);
+	}
+	UWidgetInteractionComponent* Pointer = GetPointerInteraction(InteractionID);
+	if (!Pointer)
+	{
+		return false;
+	}
+	Pointer->SetCustomHitResult(Hit);
+	HitComponents.Add(InteractionID, MenuWidgetComponent);
+	return true;
 }
 
 void AVornicHubMenuGUIActor::OnPress(int32 InteractionID)
 {
-	if (!bMenuShown || MovingInteractor != INDEX_NONE)
+	if (IsMovingGUI())
 	{
 		return;
 	}
-	MovingInteractor = InteractionID;
-	if (const FHitResult* Hit = LastHits.Find(InteractionID))
+	UWidgetInteractionComponent* Pointer = MenuPointer(InteractionID);
+	IVornicCharacterInterface* Character = GetOwningCharacter();
+	if (!Pointer || !Character)
 	{
-		HoldDistance = FVector::Dist(Hit->TraceStart, Hit->Location);
-		HoldOffset = GetActorLocation() - Hit->Location;
+		return;
 	}
-	else
+	if (IsDragCandidate(InteractionID))
 	{
-		HoldDistance = 0.0;
-		HoldOffset = FVector::ZeroVector;
+		FHitResult& Hit = InteractorHits.FindOrAdd(InteractionID);
+		MoveGUIComponent->BeginMove(Character, InteractionID, Hit);
+		// The outline shows a drag only when one started (a hand without move info drags nothing).
+		if (SceneUIRoot && IsMovingGUI())
+		{
+			SceneUIRoot->SetDragActive(true);
+		}
+		return;
 	}
-	if (SceneUIRoot)
-	{
-		SceneUIRoot->SetDragActive(true);
-	}
+	Pointer->PressPointerKey(EKeys::LeftMouseButton);
 }
 
-void AVornicHubMenuGUIActor::OnRelease(int32 InteractionID)
+void AVornicHubMenuGUIActor::EndDrag()
 {
-	if (MovingInteractor == InteractionID)
-	{
-		EndMove();
-	}
-}
-
-void AVornicHubMenuGUIActor::EndGUIHit(int32 InteractionID)
-{
-	LastHits.Remove(InteractionID);
-	OnRelease(InteractionID);
-}
-
-void AVornicHubMenuGUIActor::EndMove()
-{
-	MovingInteractor = INDEX_NONE;
+	MoveGUIComponent->EndMove();
 	if (SceneUIRoot)
 	{
 		SceneUIRoot->SetDragActive(false);
 	}
 }
 
-void AVornicHubMenuGUIActor::ReloadInteractionMode()
+void AVornicHubMenuGUIActor::OnRelease(int32 InteractionID)
 {
-	const APlayerController* Owner = Cast<APlayerController>(GetOwner());
-	if (AVornicHUD* Hud = SceneUIRoot && Owner ? Cast<AVornicHUD>(Owner->GetHUD()) : nullptr)
+	if (IsMovingGUI())
 	{
-		Hud->NotifySceneUIModeChanged();
+		// The other hand's release leaves the drag alone.
+		if (MoveGUIComponent->MovingInteractor == InteractionID)
+		{
+			EndDrag();
+		}
+		return;
+	}
+	UWidgetInteractionComponent* Pointer = MenuPointer(InteractionID);
+	if (Pointer && GetOwningCharacter())
+	{
+		ReleasingInteractor = InteractionID;
+		Pointer->ReleasePointerKey(EKeys::LeftMouseButton);
+		ReleasingInteractor = -1;
+	}
+}
+
+void AVornicHubMenuGUIActor::EndGUIHit(int32 InteractionID)
+{
+	if (IsMovingGUI() && MoveGUIComponent->MovingInteractor == InteractionID)
+	{
+		EndDrag();
+		return;
+	}
+	DragCandidateMask &= ~VornicHubMenuLocal::HubMenuBit(InteractionID);
+	if (!HitComponents.Contains(InteractionID))
+	{
+		return;
+	}
+	if (UWidgetInteractionComponent* Pointer = MenuPointer(InteractionID))
+	{
+		Pointer->SetCustomHitResult(FHitResult());
+	}
+	HitComponents.Remove(InteractionID);
+}
+
+void AVornicHubMenuGUIActor::OnMouseWheel(float Amount, int32 InteractionID)
+{
+	if (UWidgetInteractionComponent* Pointer = MenuPointer(InteractionID))
+	{
+		Pointer->ScrollWheel(Amount);
 	}
 }

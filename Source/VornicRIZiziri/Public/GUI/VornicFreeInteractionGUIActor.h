@@ -24,10 +24,13 @@ public:
 	void OnRelease(int32 InteractionID) override;
 	TWeakObjectPtr<UWidgetComponent> HoveredWidgetComponent;
 
-	// While the scenes widget is visible the panel faces the view's yaw: straight away on the first
-	// visible frame, later it takes a new target when the view has turned more than 78.5 degrees
-	// away and blends towards it by min(5 x frame time, 1). While hidden it forgets its target.
+	// Lazy facing of the scenes panel (shared with the 360 panel, taking visibility from ScenesWidget).
 	void UpdateWithView(const FQuat& ViewRotation, float DeltaSeconds);
+	void BeginPlay() override;
+	// No dwell progress on this panel.
+	float GetInteractionProgress(float DeltaTime) override { (void)DeltaTime; return 0.0f; }
+	UFUNCTION()
+	void OnCloseShowRoom();
 
 	UPROPERTY()
 	UWidgetComponent* ScenesWidget = nullptr;
@@ -36,7 +39,7 @@ public:
 	UPROPERTY()
 	USceneComponent* GUITransformParent = nullptr;
 
-	FRotator TargetRotation = FRotator::ZeroRotator;
+	FQuat TargetRotation = FQuat::Identity;
 	bool bTurningToView = false;
 	bool bWasVisible = false;
 };

@@ -8,6 +8,8 @@
 
 class UMaterialInterface;
 class UVornicCharacterWidget;
+class UVornicSceneUIARBinder;
+class UVornicSceneUIARRoot;
 class UVornicSceneUIController;
 class UVornicSceneUIRootBase;
 
@@ -69,6 +71,8 @@ public:
 
 	// The scene-UI shell: used in the desktop-like modes on a desktop computer or touch screen.
 	bool UseNewSceneUI() const;
+	// The headset shell on the hub menu: used in the VR modes.
+	bool UseNewVRSceneUI() const;
 	// The shell's root, made on first use (the touch root on touch screens) for the owning player;
 	// null without one.
 	UVornicSceneUIRootBase* GetOrCreateSceneUI();
@@ -83,8 +87,12 @@ public:
 	void NotifySceneUIModeChanged() { OnSceneUIModeChanged.Broadcast(); }
 	FSimpleMulticastDelegate OnSceneUIModeChanged;
 
-	// The HUD widget of a navigation mode.
-	void ShowWidget(ENavigationMode Mode) { WidgetMode = Mode; }
+	// The HUD widget of a navigation mode; the AR modes show the AR shell, bound for that mode.
+	void ShowWidget(ENavigationMode Mode);
+	UPROPERTY()
+	UVornicSceneUIARRoot* ARRootWidget = nullptr;
+	UPROPERTY()
+	UVornicSceneUIARBinder* ARBinder = nullptr;
 	ENavigationMode GetWidgetMode() const { return WidgetMode; }
 	// A message box with a title and a text, until it is hidden.
 	void ShowInfoBox(const FText& Title, const FText& Text);

@@ -1,5 +1,5 @@
 // The scene-UI shell as the characters use it: the desktop search key opens the shell on its search
-// panel, and a pointer pressed on the headset's hub menu drags the panel along its ray.
+// panel.
 #include "../Play/PlayTestWorld.h"
 
 #include "Characters/VornicDesktopCharacter.h"
@@ -8,7 +8,6 @@
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
 #include "GUI/SceneUI/VornicSceneUIVRRoot.h"
 #include "GUI/VornicHUD.h"
-#include "GUI/VornicHubMenuGUIActor.h"
 
 #include <gtest/gtest.h>
 
@@ -77,50 +76,3 @@ TEST(SceneUIShell, TheTouchShellNeitherOpensNorOpensToolsInChromeOnlyMode)
 	EXPECT_TRUE(Touch->IsUIVisible());
 }
 
-TEST(SceneUIShell, APointerPressedOnTheHubMenuDragsItAlongItsRayUntilReleased)
-{
-	FPlayWorld Play;
-	FActorSpawnParameters Params;
-	Params.Owner = Play.LocalController;
-	AVornicHubMenuGUIActor* Menu = Play.GetWorld()->SpawnActor<AVornicHubMenuGUIActor>(FVector(200, 0, 100), FRotator::ZeroRotator, Params);
-	ASSERT_NE(Menu, nullptr);
-	ASSERT_NE(Menu->SceneUIRoot, nullptr);
-	Menu->ShowMenu(true);
-	EXPECT_TRUE(Menu->SceneUIRoot->IsUIVisible());
-
-	const auto HitAlong = [](const FVector& Start, const FVector& Direction, double Distance) {
-		FHitResult Hit;
-		Hit.TraceStart = Start;
-		Hit.TraceEnd = Start + Direction * 1000.0;
-		Hit.Location = Start + Direction * Distance;
-		Hit.bBlockingHit = true;
-		return Hit;
-	};
-	constexpr int32 Hand = 3;
-	// Held 10 cm above its centre, 200 cm from the hand.
-	Menu->OnGUIHit(HitAlong(FVector(0, 0, 110), FVector(1, 0, 0), 200.0), Hand);
-	Menu->OnPress(Hand);
-	EXPECT_TRUE(Menu->IsMovingGUI());
-	EXPECT_TRUE(Menu->SceneUIRoot->IsDragActive());
-	// The hand turns 90 degrees: the panel swings round, keeping distance and offset.
-	Menu->OnGUIHit(HitAlong(FVector(0, 0, 110), FVector(0, 1, 0), 150.0), Hand);
-	EXPECT_TRUE(Menu->GetActorLocation().Equals(FVector(0, 200, 100), 1e-6));
-	// Another pointer does not move it.
-	Menu->OnGUIHit(HitAlong(FVector(0, 0, 110), FVector(-1, 0, 0), 100.0), 4);
-	EXPECT_TRUE(Menu->GetActorLocation().Equals(FVector(0, 200, 100), 1e-6));
-	Menu->OnRelease(Hand);
-	EXPECT_FALSE(Menu->IsMovingGUI());
-	EXPECT_FALSE(Menu->SceneUIRoot->IsDragActive());
-	Menu->OnGUIHit(HitAlong(FVector(0, 0, 110), FVector(1, 0, 0), 200.0), Hand);
-	EXPECT_TRUE(Menu->GetActorLocation().Equals(FVector(0, 200, 100), 1e-6));
-
-	// A hidden menu is not dragged, and its search panel does not open.
-	Menu->ShowMenu(false);
-	Menu->OnPress(Hand);
-	EXPECT_FALSE(Menu->IsMovingGUI());
-	Menu->ShowSearchPanel(true);
-	EXPECT_FALSE(Menu->IsSearchPanelShown());
-	Menu->ShowMenu(true);
-	Menu->ShowSearchPanel(true);
-	EXPECT_TRUE(Menu->IsSearchPanelShown());
-}

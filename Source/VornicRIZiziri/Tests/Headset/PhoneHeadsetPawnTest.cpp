@@ -197,9 +197,9 @@ TEST(FreeInteractionMenu, FacesTheViewAndFollowsOnlyLargeTurns)
 	TWeakObjectPtr<AVornicFreeInteractionGUIActor> Menu = Play.GetWorld()->SpawnActor<AVornicFreeInteractionGUIActor>();
 	ASSERT_TRUE(Menu.IsValid());
 	auto Yaw = [&] { return Menu->GUITransformParent->GetComponentRotation().Yaw; };
-	// Hidden: nothing turns.
+	// Hidden, it keeps following the view at 5 x frame time, so that it shows up in front.
 	Menu->UpdateWithView(FRotator(0.0, 60.0, 0.0).Quaternion(), 0.1f);
-	EXPECT_NEAR(Yaw(), 0.0, 1e-6);
+	EXPECT_NEAR(Yaw(), 30.0, 1e-2);
 	// The first visible frame faces the view at once, ignoring its pitch.
 	Menu->ScenesWidget->SetVisibility(true);
 	Menu->UpdateWithView(FRotator(-40.0, 60.0, 0.0).Quaternion(), 0.1f);

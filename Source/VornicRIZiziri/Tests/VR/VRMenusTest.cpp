@@ -5,7 +5,9 @@
 #include "Characters/VornicPlayerState.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
+#include "GUI/VornicHUD.h"
 #include "GUI/VornicHubMenuGUIActor.h"
+#include "GUI/VornicMoveGUIComponent.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 
 using namespace VornicVRTests;
@@ -14,6 +16,9 @@ TEST_F(FVRSessionTest, TheHubMenuOpensBelowTheViewFollowsItAndOpensTheSearchPane
 {
 	AVornicVRCharacter* Character = Start(StandingScript());
 	ASSERT_NE(Character, nullptr);
+	// The headset shell goes on the hub menu in the VR modes.
+	ASSERT_NE(Cast<AVornicHUD>(Player->GetHUD()), nullptr);
+	Cast<AVornicHUD>(Player->GetHUD())->ShowWidget(ENavigationMode::eVR);
 	EXPECT_EQ(Character->GetHubMenu(), nullptr);
 	// Without a menu the preview looks where the user looks.
 	FVector View;
@@ -44,24 +49,30 @@ TEST_F(FVRSessionTest, TheHubMenuOpensBelowTheViewFollowsItAndOpensTheSearchPane
 	Menu->SetActorLocation(View + FVector(100.0, 60.0, -45.0));
 	FVector Flat = Menu->GetActorLocation() - View;
 	Flat.Z = 0.0;
-	printf("DBG visible=%d shown=%d flat=%s view=%s\n", Menu->GetRootComponent()->IsVisible(), Menu->IsMenuShown(), TCHAR_TO_UTF8(*Flat.ToString()), TCHAR_TO_UTF8(*ViewRotation.ToString()));
 	EXPECT_NEAR(FRotator::NormalizeAxis(Character->GetPreviewTransform().Rotator().Yaw - (Flat.Rotation().Yaw + 30.0)), 0.0, 1e-3);
 
-	// A hand holding the panel keeps it where it is.
-	const FVector Held = Menu->GetActorLocation() + FVector(0.0, 50.0, 0.0);
-	Menu->SetActorLocation(Held);
-	Menu->OnPress(AVornicVRCharacter::RightHandId);
+	// While a hand drags the panel the character leaves it to the drag: it keeps its height and its
+	// distance from the head. Once released, the character eases it back.
+	FHitResult NoHit;
+	Menu->MoveGUIComponent->BeginMove(Character, AVornicVRCharacter::RightHandId, NoHit);
+	ASSERT_TRUE(Menu->IsMovingGUI());
+	const FVector Held = Menu->GetActorLocation();
+	const double Around = FVector::Dist2D(Held, View);
 	RunFor(0.5);
-	EXPECT_TRUE(Menu->GetActorLocation().Equals(Held, 1e-3));
+	EXPECT_NEAR(Menu->GetActorLocation().Z, Held.Z, 1e-3);
+	EXPECT_NEAR(FVector::Dist2D(Menu->GetActorLocation(), View), Around, 1e-2);
 	Menu->OnRelease(AVornicVRCharacter::RightHandId);
+	EXPECT_FALSE(Menu->IsMovingGUI());
+	const FVector Released = Menu->GetActorLocation();
 	RunFor(0.5);
-	EXPECT_FALSE(Menu->GetActorLocation().Equals(Held, 1.0));
+	EXPECT_FALSE(Menu->GetActorLocation().Equals(Released, 1.0));
 
-	// Toggled off, the same menu hides; a search request shows it again and opens the search panel
-	// a moment later.
+	// Toggled off, the same menu hides: the shell folds up and the panel goes once it has.
 	Character->ToggleHubMenu();
 	EXPECT_FALSE(Menu->IsMenuShown());
+	RunFor(0.4);
 	EXPECT_FALSE(Menu->GetRootComponent()->IsVisible());
+	// A search request shows it again and opens the search panel a moment later.
 	Character->ShowSearchMenu();
 	EXPECT_EQ(Character->GetHubMenu(), Menu.Get());
 	EXPECT_TRUE(Menu->IsMenuShown());

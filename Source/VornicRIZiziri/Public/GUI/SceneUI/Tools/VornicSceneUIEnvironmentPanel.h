@@ -58,6 +58,8 @@ public:
 	void UserPickBackground(int32 Chip);
 	void UserPickColor(const FName& Key, const FLinearColor& Color);
 
+	// The page shown: sun and sky, HDR, fog, advanced.
+	int32 GetSelectedTab() const { return ActiveTab; }
 	void ApplyTabStyles();
 	void ApplyChipStyles();
 
