@@ -148,7 +148,8 @@ TEST_F(MaterialRoom, ALateJoinerGetsTheLatestEditOfEachKindFromTheSnapshot)
 	Frames(12);
 	Roughness->SetValue(40.f, true);
 	Frames(12);
-	Reflection->SetValue(60.f, true);
+	// The newest edit of a key replaces its note.
+	Host.Session->NotifyMaterialValue(HostTool.Material, TEXT("Material.Reflection"), 60.f);
 	Frames(12);
 	// Two colour slots are two notes.
 	Host.Session->NotifyMaterialColor(HostTool.Material, FLinearColor(1.f, 0.f, 0.f, 1.f), 0);

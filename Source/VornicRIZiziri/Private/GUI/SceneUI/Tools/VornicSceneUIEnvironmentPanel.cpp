@@ -342,6 +342,8 @@ UVornicSceneUIColorWheel* UVornicSceneUIEnvironmentPanel::NewEnvWheel(const FNam
 	{
 		return nullptr;
 	}
+	// Built now, so that its own layout does not undo the visibility this panel gives it.
+	Wheel->EnsureLayoutBuilt();
 	Wheel->Key = Key;
 	Wheel->Hue = 180.f;
 	Wheel->Saturation = 0.f;

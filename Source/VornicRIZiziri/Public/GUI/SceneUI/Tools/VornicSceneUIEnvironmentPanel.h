@@ -5,16 +5,17 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Components/Border.h"
+#include "Components/TextBlock.h"
+#include "Components/Widget.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIColorWheel.h"
+#include "GUI/SceneUI/Tools/VornicSceneUISlider.h"
 #include "GUI/SceneUI/VornicSceneUIPanelBase.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "VornicSceneUIEnvironmentPanel.generated.h"
 
-class UBorder;
-class UTextBlock;
 class UTexture2D;
-class UVornicNewPortalGlyphIcon;
-class UVornicNewPortalToggle;
-class UVornicSceneUIColorWheel;
-class UVornicSceneUISlider;
 class UWidgetSwitcher;
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicEnvToggleEvent, FName, bool);

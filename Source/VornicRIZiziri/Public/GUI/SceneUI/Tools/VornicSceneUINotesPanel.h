@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Components/TextBlock.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIToolTypes.h"
 #include "GUI/SceneUI/VornicSceneUIPanelBase.h"
 #include "Types/SlateEnums.h"
@@ -12,7 +13,6 @@
 
 class UEditableTextBox;
 class UMultiLineEditableTextBox;
-class UTextBlock;
 class UTexture2D;
 class UVerticalBox;
 class UVornicNewPortalSelect;
