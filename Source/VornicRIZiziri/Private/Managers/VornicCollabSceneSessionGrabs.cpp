@@ -313,6 +313,17 @@ void UVornicCollabSceneSession::RunGrabRules(AVornicTransformNode* Node, const F
 	if (!bPeerGrabRules || bIsRoomHost || bInRoomOrder || !Clock || Clock->Mode != UVornicRoomClock::Follower)
 	{
 		AVornicEventManager::BroadcastGrab(Node, User, bOn);
+		// The host hands a peer's grab rules to the room in its next clock frame, in room order.
+		if (bIsRoomHost && Clock && Clock->Mode == UVornicRoomClock::Host && From != MyPeerId && From != -1)
+		{
+			const TSharedRef<FJsonObject> Input = MakeShared<FJsonObject>();
+			Input->SetStringField(TEXT("k"), TEXT("grabev"));
+			Input->SetStringField(TEXT("guid"), Guid);
+			Input->SetBoolField(TEXT("on"), bOn);
+			Input->SetNumberField(TEXT("f"), From);
+			const UVornicRoomClock::FChainPeerScope Peer(this, From);
+			Clock->Input(Input);
+		}
 		return;
 	}
 	if (From != HostPeerId)

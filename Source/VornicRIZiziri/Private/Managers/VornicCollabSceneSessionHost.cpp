@@ -86,7 +86,7 @@ void UVornicCollabSceneSession::AnnounceHost()
 	OnHostAnnounced.Broadcast(Announcement);
 	// The room learns which clock features the host uses, its permissions and its languages.
 	const TSharedRef<FJsonObject> Host = MakeShared<FJsonObject>();
-	for (const TCHAR* Feature : {TEXT("on"), TEXT("cross"), TEXT("tend"), TEXT("pin"), TEXT("rd"), TEXT("rv")})
+	for (const TCHAR* Feature : {TEXT("on"), TEXT("cross"), TEXT("tend"), TEXT("pin"), TEXT("rd"), TEXT("pgr"), TEXT("rv")})
 	{
 		Host->SetNumberField(Feature, 1);
 	}

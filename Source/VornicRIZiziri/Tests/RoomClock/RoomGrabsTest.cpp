@@ -1,15 +1,24 @@
 // Grabs between machines of a room: a peer's grab blocks the node (and what hangs below it) for the
 // others and takes it from a user who held it too; the release lands the node where the holder let
-// go, unless scene logic moved it later in room time; a leaver's holds end; a hold of one part of a
-// disassembly holds all of it; a hand hold is announced once and runs no grab rules.
+// go, unless scene logic moved it later in room time, and a thrown body flies on with the thrower's
+// velocities; a leaver's holds end; a hold of one part of a disassembly holds all of it; a guest's
+// grab rules run on the other guests once, in the host's order; a hand hold is announced once and
+// runs no grab rules.
 #include "RoomMachines.h"
+#include "../Play/GeometryFixture.h"
 
 #include "Collab/VornicCollab.h"
 #include "Actions/VornicActionDisassemblyComponent.h"
 #include "Actions/VornicActionGrabComponent.h"
+#include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
 #include "Engine/World.h"
+#include "HAL/PlatformTime.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "SceneNodes/Components/VornicStaticMeshComponent.h"
+#include "SceneNodes/Vornic3DPhysicsNode.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "Tests/GameThreadPump.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +169,33 @@ TEST(RoomGrabs, AHandHoldIsAnnouncedOnceAndItsEndCarriesAPose)
 	EXPECT_TRUE(Torch[0]->GetActorLocation().Equals(FVector(5, 6, 7), 1e-3));
 }
 
+TEST(RoomGrabs, AGuestsGrabRulesRunOnTheHostAtOnceAndOnAnotherGuestOnceInTheHostsOrder)
+{
+	FGrabRoom Room;
+	ASSERT_TRUE(Room.Third.Session->bPeerGrabRules) << "the host announces that it orders grab rules";
+	const TArray<AVornicTransformNode*> Lever = Room.Nodes(24);
+	int32 Runs[3] = {0, 0, 0};
+	for (int32 M = 0; M < 3; ++M)
+	{
+		Lever[M]->OnNodeGrabbed.AddLambda([&Runs, M](AVornicTransformNode*, AVornicController*) { ++Runs[M]; });
+	}
+	Room.Guest.Session->NotifyGrab(Lever[1], true);
+	Room.Relay.Deliver();
+	EXPECT_EQ(Runs[0], 1) << "the host runs them on arrival";
+	EXPECT_EQ(Runs[2], 0) << "the other guest waits for the host's frame";
+	EXPECT_TRUE(Room.Third.Session->IsNodeHeldByPeer(Lever[2])) << "the hold itself is taken at once";
+	for (int32 Step = 0; Step < 10; ++Step)
+	{
+		Room.Host.Frame();
+		Room.Relay.Deliver();
+		Room.Third.Frame();
+		Room.Guest.Frame();
+	}
+	EXPECT_EQ(Runs[2], 1) << "run once, in the host's order";
+	EXPECT_EQ(Runs[0], 1);
+	EXPECT_EQ(Runs[1], 0) << "the grabbing machine's own handler runs them, not the room";
+}
+
 TEST(RoomGrabs, APeerHoldingOnePartOfADisassemblyHoldsEveryPartOfIt)
 {
 	FGrabRoom Room;
@@ -183,4 +219,63 @@ TEST(RoomGrabs, APeerHoldingOnePartOfADisassemblyHoldsEveryPartOfIt)
 	EXPECT_TRUE(Room.Host.Session->IsNodeHeldByPeer(Wheel[0]));
 	EXPECT_TRUE(Room.Host.Session->IsNodeHeldByPeer(Axle[0])) << "another part of the same disassembly";
 	EXPECT_FALSE(Room.Host.Session->IsNodeHeldByPeer(Loose[0])) << "a part of another disassembly";
+}
+
+namespace
+{
+	// A 40 cm physics cube of the main package on one machine, its mesh built.
+	AVornic3DPhysicsNode* RoomBody(FViewerMachine& M, uint32 Seed, const TFunctionRef<void()>& Step)
+	{
+		AVornic3DPhysicsNode* Body = M.Machine.World->SpawnActor<AVornic3DPhysicsNode>();
+		Body->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0xC0, 0, 0, Seed)));
+		M.Package->AddEntity(FVornicEntityRef(Body));
+		Body->SetGeometryWithoutUpdate(0, VornicPlayTests::MakeBoxGeometry(FVector(-20.0), FVector(20.0)));
+		Body->MeshComponent->SetCollisionProfileName(TEXT("PhysicsActor"), false);
+		Body->SetActorLocation(FVector(0, 0, 300));
+		bool bBuilt = false;
+		Body->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&bBuilt] { bBuilt = true; }));
+		EXPECT_TRUE(VornicTests::PumpUntil([&] {
+			Step();
+			return bBuilt;
+		}, 120.0));
+		Body->Setup3DNodeCollision();
+		// The scene marks the bodies the room's physics moves.
+		Body->SetNodeAttribute(TEXT("SimulatePhysics"), TEXT("true"));
+		return Body;
+	}
+}
+
+TEST(RoomGrabs, AThrownBodyIsStillWhileHeldAndFliesOnWithTheThrowersVelocities)
+{
+	FGrabRoom Room;
+	const auto Step = [&Room] {
+		Room.Host.Frame();
+		Room.Guest.Frame();
+	};
+	AVornic3DPhysicsNode* Ball = RoomBody(Room.Host, 28, Step);
+	AVornic3DPhysicsNode* BallThere = RoomBody(Room.Guest, 28, Step);
+	for (AVornic3DPhysicsNode* Body : {Ball, BallThere})
+	{
+		Body->SetNodeSimulatePhysics(true);
+		ASSERT_TRUE(Body->MeshComponent->IsSimulatingPhysics());
+	}
+	const FString Guid = Room.Host.Session->NodeGuid(Ball);
+	Room.Guest.Session->NotifyGrab(BallThere, true);
+	Room.Relay.Deliver();
+	EXPECT_FALSE(Ball->IsNodeSimulatingPhysics()) << "the holder moves it, not this machine's physics";
+	EXPECT_TRUE(Room.Host.Session->RemoteSuspended.Contains(Guid));
+
+	// Let go while moving: the release carries the body's velocities.
+	const FVector Linear(150, -40, 220);
+	const FVector AngularDeg(0, 90, 45);
+	BallThere->MeshComponent->SetPhysicsLinearVelocity(Linear);
+	BallThere->MeshComponent->SetPhysicsAngularVelocityInDegrees(AngularDeg);
+	Room.Guest.Session->NotifyGrab(BallThere, false);
+	Room.Relay.Deliver();
+	EXPECT_TRUE(Ball->IsNodeSimulatingPhysics());
+	EXPECT_FALSE(Room.Host.Session->RemoteSuspended.Contains(Guid));
+	EXPECT_TRUE(Ball->MeshComponent->GetPhysicsLinearVelocity().Equals(Linear, 0.01)) << TCHAR_TO_UTF8(*Ball->MeshComponent->GetPhysicsLinearVelocity().ToString());
+	EXPECT_TRUE(Ball->MeshComponent->GetPhysicsAngularVelocityInDegrees().Equals(AngularDeg, 0.01))
+		<< TCHAR_TO_UTF8(*Ball->MeshComponent->GetPhysicsAngularVelocityInDegrees().ToString());
+	EXPECT_GT(Room.Host.Session->KnockClaimsBlockedUntil, FPlatformTime::Seconds() + 10.0) << "what it knocks is not claimed here for a while";
 }
