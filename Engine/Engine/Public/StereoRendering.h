@@ -13,6 +13,7 @@
 class FRDGBuilder;
 class FRDGTexture;
 class FSceneView;
+class IStereoLayers;
 class IStereoRenderTargetManager;
 class UCanvas;
 
@@ -46,6 +47,8 @@ public:
 		(void)WindowSize;
 	}
 	virtual IStereoRenderTargetManager* GetRenderTargetManager() { return nullptr; }
+	// The device's stereo layers; null when it offers none.
+	virtual IStereoLayers* GetStereoLayers() { return nullptr; }
 	// Number of views the device draws.
 	virtual int32 GetDesiredNumberOfViews(bool bStereoRequested) const { return bStereoRequested ? 2 : 1; }
 };

@@ -4,6 +4,7 @@
 
 #include "Containers/Map.h"
 #include "CoreMinimal.h"
+#include "Misc/DateTime.h"
 #include "OnlineDelegateMacros.h"
 #include "OnlineKeyValuePair.h"
 #include "OnlineSubsystemTypes.h"
@@ -270,6 +271,35 @@ public:
 	virtual FString ToDebugString() const = 0;
 };
 
+// A request of another user to join one of the local user's parties.
+class ONLINESUBSYSTEM_API IOnlinePartyPendingJoinRequestInfo
+{
+public:
+	virtual ~IOnlinePartyPendingJoinRequestInfo() = default;
+	virtual const FUniqueNetIdRef& GetSenderId() const = 0;
+	virtual const FString& GetSenderDisplayName() const = 0;
+};
+
+// A request of the local user to be invited into another user's party.
+class ONLINESUBSYSTEM_API IOnlinePartyRequestToJoinInfo
+{
+public:
+	virtual ~IOnlinePartyRequestToJoinInfo() = default;
+	virtual const FUniqueNetIdPtr GetUserId() const = 0;
+	virtual const FString& GetDisplayName() const = 0;
+	virtual const FOnlinePartyTypeId GetPartyTypeId() const = 0;
+};
+
+// Why a request to join was withdrawn.
+enum class EPartyRequestToJoinRemovedReason : uint8
+{
+	Unknown,
+	Cancelled,
+	Expired,
+	Dismissed,
+	Accepted,
+};
+
 // Who an invitation goes to.
 struct FPartyInvitationRecipient
 {
@@ -289,6 +319,12 @@ DECLARE_DELEGATE_FourParams(FOnPromotePartyMemberComplete, const FUniqueNetId&, 
 DECLARE_DELEGATE_TwoParams(FOnRestorePartiesComplete, const FUniqueNetId&, const FOnlineError&);
 DECLARE_DELEGATE_TwoParams(FOnRestoreInvitesComplete, const FUniqueNetId&, const FOnlineError&);
 DECLARE_DELEGATE_TwoParams(FOnCleanupPartiesComplete, const FUniqueNetId&, const FOnlineError&);
+// (local user, party leader, expiry time, result)
+DECLARE_DELEGATE_FourParams(FOnRequestToJoinPartyComplete, const FUniqueNetId&, const FUniqueNetId&, const FDateTime&, const int8);
+// (local user, party, result, denial reason)
+DECLARE_DELEGATE_FourParams(FOnQueryPartyJoinabilityCompleteEx, const FUniqueNetId&, const FOnlinePartyId&, const EJoinPartyCompletionResult, const int32);
+// (sender, party, recipient, result)
+DECLARE_DELEGATE_FourParams(FOnCancelPartyInvitationComplete, const FUniqueNetId&, const FOnlinePartyId&, const FUniqueNetId&, const FOnlineError&);
 
 // Events.
 DECLARE_MULTICAST_DELEGATE_TwoParams(FOnPartyInviteReceivedEx, const FUniqueNetId&, const IOnlinePartyJoinInfo&);
@@ -308,6 +344,10 @@ using FOnPartyDataReceivedDelegate = FOnPartyDataReceived::FDelegate;
 using FOnlinePartyConstPtr = TSharedPtr<const FOnlineParty>;
 using FOnlinePartyMemberConstPtr = TSharedPtr<const FOnlinePartyMember>;
 using FOnlinePartyMemberConstRef = TSharedRef<const FOnlinePartyMember>;
+using FOnlinePartyDataConstPtr = TSharedPtr<const FOnlinePartyData>;
+using IOnlinePartyJoinInfoConstPtr = TSharedPtr<const IOnlinePartyJoinInfo>;
+using IOnlinePartyPendingJoinRequestInfoConstRef = TSharedRef<const IOnlinePartyPendingJoinRequestInfo>;
+using IOnlinePartyRequestToJoinInfoConstRef = TSharedRef<const IOnlinePartyRequestToJoinInfo>;
 
 class ONLINESUBSYSTEM_API IOnlinePartySystem
 {
@@ -331,13 +371,25 @@ public:
 		bool bShouldRegenerateReservationKey = false, const FOnUpdatePartyComplete& Delegate = FOnUpdatePartyComplete()) = 0;
 	virtual bool JoinParty(const FUniqueNetId& LocalUserId, const IOnlinePartyJoinInfo& OnlinePartyJoinInfo,
 		const FOnJoinPartyComplete& Delegate = FOnJoinPartyComplete()) = 0;
+	virtual void RequestToJoinParty(const FUniqueNetId& LocalUserId, const FOnlinePartyTypeId PartyTypeId, const FPartyInvitationRecipient& PartyLeader,
+		const FOnRequestToJoinPartyComplete& Delegate = FOnRequestToJoinPartyComplete()) = 0;
+	virtual void ClearRequestToJoinParty(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, const FUniqueNetId& Sender,
+		EPartyRequestToJoinRemovedReason Reason) = 0;
+	virtual void QueryPartyJoinability(const FUniqueNetId& LocalUserId, const IOnlinePartyJoinInfo& OnlinePartyJoinInfo,
+		const FOnQueryPartyJoinabilityCompleteEx& Delegate = FOnQueryPartyJoinabilityCompleteEx()) = 0;
 	virtual bool RejoinParty(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, const FOnlinePartyTypeId& PartyTypeId,
 		const TArray<FUniqueNetIdRef>& FormerMembers, const FOnJoinPartyComplete& Delegate = FOnJoinPartyComplete()) = 0;
 	virtual bool LeaveParty(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, const FOnLeavePartyComplete& Delegate = FOnLeavePartyComplete()) = 0;
 	virtual bool LeaveParty(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, bool bSynchronizeLeave,
 		const FOnLeavePartyComplete& Delegate = FOnLeavePartyComplete()) = 0;
+	virtual bool ApproveJoinRequest(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, const FUniqueNetId& RecipientId, bool bIsApproved,
+		int32 DeniedResultCode = 0) = 0;
+	virtual void RespondToQueryJoinability(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, const FUniqueNetId& RecipientId, bool bCanJoin,
+		int32 DeniedResultCode = 0) = 0;
 	virtual bool SendInvitation(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, const FPartyInvitationRecipient& Recipient,
 		const FOnSendPartyInvitationComplete& Delegate = FOnSendPartyInvitationComplete()) = 0;
+	virtual void CancelInvitation(const FUniqueNetId& LocalUserId, const FUniqueNetId& TargetUserId, const FOnlinePartyId& PartyId,
+		const FOnCancelPartyInvitationComplete& Delegate = FOnCancelPartyInvitationComplete()) = 0;
 	virtual bool RejectInvitation(const FUniqueNetId& LocalUserId, const FUniqueNetId& SenderId) = 0;
 	virtual void ClearInvitations(const FUniqueNetId& LocalUserId, const FUniqueNetId& SenderId, const FOnlinePartyId* PartyId = nullptr) = 0;
 	virtual bool KickMember(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, const FUniqueNetId& TargetMemberId,
@@ -351,13 +403,27 @@ public:
 	virtual FOnlinePartyConstPtr GetParty(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId) const = 0;
 	virtual FOnlinePartyConstPtr GetParty(const FUniqueNetId& LocalUserId, const FOnlinePartyTypeId& PartyTypeId) const = 0;
 	virtual FOnlinePartyMemberConstPtr GetPartyMember(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, const FUniqueNetId& MemberId) const = 0;
+	virtual FOnlinePartyDataConstPtr GetPartyData(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, const FName& Namespace) const = 0;
+	virtual FOnlinePartyDataConstPtr GetPartyMemberData(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, const FUniqueNetId& MemberId,
+		const FName& Namespace) const = 0;
+	virtual IOnlinePartyJoinInfoConstPtr GetAdvertisedParty(const FUniqueNetId& LocalUserId, const FUniqueNetId& UserId,
+		const FOnlinePartyTypeId PartyTypeId) const = 0;
 	virtual bool GetJoinedParties(const FUniqueNetId& LocalUserId, TArray<TSharedRef<const FOnlinePartyId>>& OutPartyIdArray) const = 0;
 	virtual bool GetPartyMembers(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, TArray<FOnlinePartyMemberConstRef>& OutPartyMembersArray) const = 0;
 	virtual bool GetPendingInvites(const FUniqueNetId& LocalUserId, TArray<TSharedRef<const IOnlinePartyJoinInfo>>& OutPendingInvitesArray) const = 0;
+	virtual bool GetPendingJoinRequests(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId,
+		TArray<IOnlinePartyPendingJoinRequestInfoConstRef>& OutPendingJoinRequestArray) const = 0;
+	virtual bool GetPendingInvitedUsers(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, TArray<FUniqueNetIdRef>& OutPendingInvitedUserArray) const = 0;
+	virtual bool GetPendingRequestsToJoin(const FUniqueNetId& LocalUserId, TArray<IOnlinePartyRequestToJoinInfoConstRef>& OutRequestsToJoin) const = 0;
 	virtual FString MakeJoinInfoJson(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId) = 0;
 	virtual TSharedPtr<const IOnlinePartyJoinInfo> MakeJoinInfoFromJson(const FString& JoinInfoJson) = 0;
 	virtual FString MakeTokenFromJoinInfo(const IOnlinePartyJoinInfo& JoinInfo) const = 0;
+	virtual IOnlinePartyJoinInfoConstPtr MakeJoinInfo(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId) = 0;
 	virtual TSharedRef<const IOnlinePartyJoinInfo> MakeJoinInfoFromToken(const FString& Token) const = 0;
 	virtual TSharedPtr<const IOnlinePartyJoinInfo> ConsumePendingCommandLineInvite() = 0;
 	virtual void DumpPartyState() = 0;
+	// Join in progress: a member asks to bring a user into the party's running session.
+	virtual bool JIPFromWithinParty(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, const FUniqueNetId& UserId) = 0;
+	virtual bool ApproveJIPRequest(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, const FUniqueNetId& RecipientId, bool bIsApproved,
+		int32 DeniedResultCode = 0) = 0;
 };

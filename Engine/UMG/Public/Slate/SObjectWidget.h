@@ -23,6 +23,10 @@ public:
 	UUserWidget* GetWidgetObject() const;
 	void ResetWidget() { WidgetObject.Reset(); }
 	void SetPadding(const FMargin& InPadding) { ChildSlot.SetPadding(InPadding); }
+	// The user widget's root Slate widget; a subclass may put a wrapper (a scaler) in its place,
+	// which stays inside this widget so the user widget ticks at the geometry outside the wrapper.
+	TSharedRef<SWidget> GetContent() const { return ChildSlot.GetWidget(); }
+	void SetContent(const TSharedRef<SWidget>& InContent) { ChildSlot.AttachWidget(InContent); }
 
 	void Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime) override;
 	bool SupportsKeyboardFocus() const override;

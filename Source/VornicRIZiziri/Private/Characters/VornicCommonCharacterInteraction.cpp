@@ -412,6 +412,11 @@ void AVornicCommonCharacter::ResetToDefaultMode()
 		SetBlockSwitchMode(false);
 		InteractionHandler->SetInteractionMode(EInteractionMode::None);
 	}
+	// The photo mode has no switch of its own either: without this the character stayed in it.
+	if (InteractionHandler->GetInteractionModeType() == EInteractionMode::Capture)
+	{
+		InteractionHandler->SetInteractionMode(EInteractionMode::None);
+	}
 }
 
 void AVornicCommonCharacter::SetMenuButtonState(EGeneralMenuButtonType /*Button*/, bool /*bState*/, EInteractionMode /*Mode*/)

@@ -11,6 +11,8 @@
 #include "GUI/VornicCharacterWidget.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "Components/Border.h"
+#include "GUI/SceneUI/VornicSceneUIARBinder.h"
+#include "GUI/SceneUI/VornicSceneUIARRoot.h"
 #include "GUI/SceneUI/VornicSceneUIMobileRoot.h"
 #include "GUI/SceneUI/VornicSceneUITouchControls.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
@@ -141,6 +143,48 @@ void AVornicHUD::ShowShowRoom()
 }
 
 // The scene-UI shell ------------------------------------------------------------------------------
+
+void AVornicHUD::ShowWidget(ENavigationMode Mode)
+{
+	WidgetMode = Mode;
+	const bool bAR = Mode == ENavigationMode::eAR || Mode == ENavigationMode::eARMech;
+	if (!bAR)
+	{
+		if (ARRootWidget && ARRootWidget->IsInViewport())
+		{
+			ARRootWidget->RemoveFromParent();
+		}
+		return;
+	}
+	APlayerController* Owner = GetOwningPlayerController();
+	if (!ARRootWidget && IsValid(Owner))
+	{
+		const UGameInstance* GameInstance = GetGameInstance();
+		if (UVornicNewPortalController* Portal = GameInstance ? GameInstance->GetSubsystem<UVornicNewPortalController>() : nullptr)
+		{
+			Portal->EnsureUIPrefsLoaded();
+		}
+		ARRootWidget = CreateWidget<UVornicSceneUIARRoot>(Owner);
+		if (ARRootWidget)
+		{
+			ARRootWidget->bUseMobileUIScale = true;
+			ARBinder = NewObject<UVornicSceneUIARBinder>(this);
+		}
+	}
+	if (!ARRootWidget)
+	{
+		return;
+	}
+	ARRootWidget->EnsureLayoutBuilt();
+	if (ARBinder)
+	{
+		ARBinder->Bind(ARRootWidget, Mode);
+	}
+	if (HasActorBegunPlay() && !ARRootWidget->IsInViewport())
+	{
+		ARRootWidget->AddToViewport(0);
+	}
+}
 
 bool AVornicHUD::UseNewSceneUI() const
 {

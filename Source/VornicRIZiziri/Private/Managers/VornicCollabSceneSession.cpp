@@ -4,6 +4,8 @@
 
 #include "Materials/VornicMaterial.h"
 
+#include "Actions/VornicActionDisassemblyComponent.h"
+#include "Actions/VornicActionGrabComponent.h"
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Data/VornicData.h"
 #include "Engine/World.h"
@@ -115,15 +117,53 @@ TArray<FString> UVornicCollabSceneSession::TapChain(const AVornicTransformNode* 
 	return Chain;
 }
 
+namespace VornicSessionCpp
+{
+	// The disassembly that the node's grab belongs to: the owner of its first live grab action that has one.
+	const AVornicActionDisassemblyComponent* HeldDisassemblyOf(const AVornicTransformNode* Node)
+	{
+		if (!IsValid(Node))
+		{
+			return nullptr;
+		}
+		TArray<UVornicActionGrabComponent*> Grabs;
+		Node->GetComponents(Grabs);
+		for (const UVornicActionGrabComponent* Grab : Grabs)
+		{
+			if (IsValid(Grab) && Grab->IsRegistered() && !Grab->IsBeingDestroyed() && Grab->DisassemblyActor)
+			{
+				return Grab->DisassemblyActor;
+			}
+		}
+		return nullptr;
+	}
+}
+
 bool UVornicCollabSceneSession::IsNodeHeldByPeer(const AVornicTransformNode* Node) const
 {
-	for (int32 Depth = 0; IsValid(Node) && Depth < 256 && (PeerHeldNodes.Num() > 0 || RemoteHolds.Num() > 0); ++Depth)
+	if (PeerHeldNodes.Num() == 0 && RemoteHolds.Num() == 0)
 	{
-		if (PeerHeldNodes.Contains(TWeakObjectPtr<AVornicTransformNode>(const_cast<AVornicTransformNode*>(Node))) || RemoteHolds.Contains(NodeGuid(Node)))
+		return false;
+	}
+	const AVornicTransformNode* Walk = Node;
+	for (int32 Depth = 0; IsValid(Walk) && Depth < 256; ++Depth)
+	{
+		if (PeerHeldNodes.Contains(TWeakObjectPtr<AVornicTransformNode>(const_cast<AVornicTransformNode*>(Walk))) || RemoteHolds.Contains(NodeGuid(Walk)))
 		{
 			return true;
 		}
-		Node = Node->GetParentNode();
+		Walk = Walk->GetParentNode();
+	}
+	// A peer holding one part of a disassembly holds all of its parts.
+	if (const AVornicActionDisassemblyComponent* Disassembly = VornicSessionCpp::HeldDisassemblyOf(Node))
+	{
+		for (const TPair<FString, FRemoteHold>& Hold : RemoteHolds)
+		{
+			if (VornicSessionCpp::HeldDisassemblyOf(FindNode(Hold.Key)) == Disassembly)
+			{
+				return true;
+			}
+		}
 	}
 	return false;
 }
@@ -215,6 +255,7 @@ void UVornicCollabSceneSession::ForwardTouch(const UObject* Object, const TCHAR*
 	}
 	if (FCString::Strcmp(Kind, TEXT("xf")) == 0)
 	{
+		Session->NoteChainMove(Key);
 		Session->MovedKeys.Add(Key);
 		// A transform the room itself sets is no move by this machine's logic.
 		if (Session->RoomXfDepth <= 0 && Session->IsNodeHeldByPeer(Session->FindNode(Key)))
@@ -345,11 +386,17 @@ void UVornicCollabSceneSession::NoteLogicIgnoreGrab(AVornicTransformNode* Node, 
 
 void UVornicCollabSceneSession::NoteLogicDelete(AVornicTransformNode* Node)
 {
-	if (IsValid(Node))
+	const FString Guid = NodeGuid(Node);
+	if (Guid.IsEmpty())
 	{
-		Note(TEXT("del"), KeyOf(Node), Node, true);
-		NoteForward(TEXT("del"), KeyOf(Node));
+		return;
 	}
+	Note(TEXT("del"), Guid, Node, true);
+	// A deleted logic copy is made no more; a node deleted again moves to the end of the list.
+	MadeNodes.RemoveAll([&Guid](const FMadeNode& Made) { return Made.bLogic && Made.Guid.Equals(Guid, ESearchCase::IgnoreCase); });
+	LogicDeletes.Remove(Guid);
+	LogicDeletes.Add(Guid);
+	NoteForward(TEXT("del"), Guid);
 }
 
 void UVornicCollabSceneSession::NoteLogicCopy(AVornicTransformNode* Source, AVornicTransformNode* Copy, const TArray<TPair<FGuid, FGuid>>& Pairs,

@@ -115,6 +115,7 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 	}
 	State->SetArrayField(TEXT("vars"), Vars);
 	AddSceneRows(*State);
+	State->SetArrayField(TEXT("mats"), MatRows());
 	AddToolRows(*State);
 	State->SetArrayField(TEXT("multi"), MultiRows());
 	TArray<TSharedPtr<FJsonValue>> States;
@@ -192,6 +193,11 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 	State->SetArrayField(TEXT("mrsync"), MRSyncRows());
 	State->SetArrayField(TEXT("rkeys"), ResultKeyRows());
 	State->SetArrayField(TEXT("rres"), KeptResultRows());
+	State->SetArrayField(TEXT("lights"), LightRows());
+	State->SetArrayField(TEXT("env"), EnvRows());
+	State->SetArrayField(TEXT("del"), LogicDeleteRows());
+	State->SetArrayField(TEXT("wr"), WriterRows());
+	State->SetArrayField(TEXT("nattrs"), AttrWrittenRows());
 	for (const TCHAR* Kind : {TEXT("phys"), TEXT("col"), TEXT("sock")})
 	{
 		State->SetArrayField(Kind, FlagRows(Kind));
@@ -397,6 +403,12 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	{
 		ProcessMadeQueue();
 	}
+	// What the room's logic deleted is deleted here too.
+	const TArray<TSharedPtr<FJsonValue>>* Deleted = nullptr;
+	if (State->TryGetArrayField(TEXT("del"), Deleted) && Deleted)
+	{
+		ApplyDeleteRows(*Deleted);
+	}
 	// A known peer's scene-building target counts as held by that peer here.
 	const TArray<TSharedPtr<FJsonValue>>* Claims = nullptr;
 	if (State->TryGetArrayField(TEXT("claims"), Claims) && Claims)
@@ -447,10 +459,30 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 		}
 	}
 	ApplySceneRows(*State);
+	const TArray<TSharedPtr<FJsonValue>>* Lights = nullptr;
+	if (State->TryGetArrayField(TEXT("lights"), Lights) && Lights)
+	{
+		ApplyLightRows(*Lights);
+	}
 	const TArray<TSharedPtr<FJsonValue>>* Systems = nullptr;
 	if (State->TryGetArrayField(TEXT("sys"), Systems) && Systems)
 	{
 		ApplySystemRows(*Systems);
+	}
+	const TArray<TSharedPtr<FJsonValue>>* Writers = nullptr;
+	if (State->TryGetArrayField(TEXT("wr"), Writers) && Writers)
+	{
+		ApplyWriterRows(*Writers);
+	}
+	const TArray<TSharedPtr<FJsonValue>>* Attrs = nullptr;
+	if (State->TryGetArrayField(TEXT("nattrs"), Attrs) && Attrs)
+	{
+		ApplyAttrRows(*Attrs);
+	}
+	const TArray<TSharedPtr<FJsonValue>>* Env = nullptr;
+	if (State->TryGetArrayField(TEXT("env"), Env) && Env)
+	{
+		ApplyEnvRows(*Env);
 	}
 	const TArray<TSharedPtr<FJsonValue>>* Synced = nullptr;
 	if (State->TryGetArrayField(TEXT("mrsync"), Synced) && Synced)
@@ -630,6 +662,8 @@ void UVornicCollabSceneSession::HandleCatchUpSettled()
 	ApplyXfRows(R.Xf, &R.Touched);
 	ApplyVisRows(R.Vis);
 	ApplyUserRows(R.Users, R.Touched);
+	ApplyWriterRows(R.Writers);
+	ApplyAttrRows(R.Attrs, &R.AttrTouched);
 	ApplyWebRows(R.Web, &R.WebTouched);
 	ApplyGrabRows(&R.GrabOn, &R.NoGrab, &R.GrabTouched);
 	ApplyChainGlowRows(R.ChainGlows, &R.ChainGlowTouched, FPlatformTime::Seconds() - R.StartTime);
@@ -650,6 +684,8 @@ UVornicCollabSceneSession::FCatchUpRows UVornicCollabSceneSession::KeepCatchUpRo
 	Kept.GrabOn = Copy(TEXT("grabon"));
 	Kept.NoGrab = Copy(TEXT("nograb"));
 	Kept.ChainGlows = Copy(TEXT("cglow"));
+	Kept.Writers = Copy(TEXT("wr"));
+	Kept.Attrs = Copy(TEXT("nattrs"));
 	Kept.bChainGlowAll = State.HasField(TEXT("cglowAll"));
 	Kept.StartTime = FPlatformTime::Seconds();
 	return Kept;

@@ -15,6 +15,7 @@
 #include "Collab/VornicCollabPeerController.h"
 #include "Collab/VornicRelaySocket.h"
 #include "Managers/VornicUIManager.h"
+#include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriTypes.h"
 #include "System/VornicRIZiziriGlobals.h"
@@ -71,6 +72,12 @@ void UVornicCollabSceneSession::OnWorldBeginPlay(UWorld& InWorld)
 	if (const TSharedPtr<FLaunchData> Run = RunInstance ? RunInstance->GetRunData() : nullptr)
 	{
 		SceneId.File = FPaths::GetCleanFilename(Run->Scene.TrimQuotes());
+	}
+	// The host's launch tells this run of the scene from an earlier one in the same room.
+	LaunchTag.Reset();
+	if (bIsRoomHost && !SceneId.Guid.IsEmpty())
+	{
+		LaunchTag = SceneId.Guid + TEXT(":") + FGuid::NewGuid().ToString(EGuidFormats::Digits).Left(8).ToLower();
 	}
 	bPendingRoomConnection = true;
 	if (AVornicViewerGameState* GameState = InWorld.GetGameState<AVornicViewerGameState>())
@@ -247,6 +254,7 @@ void UVornicCollabSceneSession::Tick(float DeltaTime)
 	}
 	FlushLocalInputEvs();
 	RunStreams(DeltaTime);
+	ApplyPendingEnvEdits();
 }
 
 void UVornicCollabSceneSession::Shutdown(bool bCloseSocket)
@@ -291,6 +299,9 @@ void UVornicCollabSceneSession::Shutdown(bool bCloseSocket)
 	ForgetCatalog();
 	AVornicController::OnUserAttributesChanged.Remove(UserAttributesHandle);
 	UserAttributesHandle.Reset();
+	AVornicTransformNode::OnNodeAttributesWritten.Remove(NodeAttributesHandle);
+	NodeAttributesHandle.Reset();
+	PendingEnvEdits.Reset();
 	bActive = false;
 	MyPeerId = -1;
 }
@@ -418,6 +429,9 @@ void UVornicCollabSceneSession::RemoveAllPeers()
 	ClearAgentSpeech();
 	Glides.Reset();
 	ForgetMotion();
+	ChainMoves.Reset();
+	LocalMoves.Reset();
+	HeldRests.Reset();
 }
 
 void UVornicCollabSceneSession::HandleJoin(const TSharedRef<FJsonObject>& Message)

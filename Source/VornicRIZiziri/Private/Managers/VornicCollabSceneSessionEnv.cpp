@@ -21,6 +21,7 @@ void UVornicCollabSceneSession::NotifyEnvToggle(FName Key, bool bOn)
 	Ev->SetStringField(TEXT("op"), TEXT("toggle"));
 	Ev->SetStringField(TEXT("key"), Key.ToString());
 	Ev->SetNumberField(TEXT("v"), bOn ? 1 : 0);
+	NoteEnv(Ev);
 	SendEv(TEXT("env"), Ev);
 }
 
@@ -34,6 +35,7 @@ void UVornicCollabSceneSession::NotifyEnvValue(FName Key, float Value)
 	Ev->SetStringField(TEXT("op"), TEXT("value"));
 	Ev->SetStringField(TEXT("key"), Key.ToString());
 	Ev->SetNumberField(TEXT("v"), Value);
+	NoteEnv(Ev);
 	SendEv(TEXT("env"), Ev);
 }
 
@@ -46,6 +48,7 @@ void UVornicCollabSceneSession::NotifyEnvBackground(int32 Chip)
 	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
 	Ev->SetStringField(TEXT("op"), TEXT("bg"));
 	Ev->SetNumberField(TEXT("v"), Chip);
+	NoteEnv(Ev);
 	SendEv(TEXT("env"), Ev);
 }
 
@@ -63,10 +66,101 @@ void UVornicCollabSceneSession::NotifyEnvColor(FName Key, const FLinearColor& Co
 	Rgb->SetNumberField(TEXT("g"), Color.G);
 	Rgb->SetNumberField(TEXT("b"), Color.B);
 	Ev->SetObjectField(TEXT("v"), Rgb);
+	NoteEnv(Ev);
 	SendEv(TEXT("env"), Ev);
 }
 
-void UVornicCollabSceneSession::ApplyEnvEdit(const TSharedRef<FJsonObject>& Ev)
+void UVornicCollabSceneSession::NoteEnv(const TSharedPtr<FJsonObject>& Edit)
+{
+	if (!Edit.IsValid() || !Edit->HasField(TEXT("op")))
+	{
+		return;
+	}
+	const FString Op = VornicCollab::JsonString(Edit, TEXT("op"), FString());
+	const FString Key = VornicCollab::JsonString(Edit, TEXT("key"), FString());
+	EnvNotes.RemoveAll([&Op, &Key](const TSharedPtr<FJsonObject>& Kept) {
+		return VornicCollab::JsonString(Kept, TEXT("op"), FString()).Equals(Op, ESearchCase::IgnoreCase)
+			&& VornicCollab::JsonString(Kept, TEXT("key"), FString()).Equals(Key, ESearchCase::IgnoreCase);
+	});
+	const TSharedRef<FJsonObject> Note = MakeShared<FJsonObject>();
+	Note->SetStringField(TEXT("op"), Op);
+	Note->SetStringField(TEXT("key"), Key);
+	if (const TSharedPtr<FJsonValue> V = Edit->TryGetField(TEXT("v")))
+	{
+		Note->SetField(TEXT("v"), V);
+	}
+	EnvNotes.Add(Note);
+}
+
+void UVornicCollabSceneSession::ApplyEnv(const TSharedRef<FJsonObject>& Ev)
+{
+	NoteEnv(Ev);
+	if (!ApplyEnvEdit(Ev))
+	{
+		PendingEnvEdits.Add(Ev);
+	}
+}
+
+TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::EnvRows() const
+{
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	for (const TSharedPtr<FJsonObject>& Note : EnvNotes)
+	{
+		const TSharedPtr<FJsonValue> V = Note->TryGetField(TEXT("v"));
+		Rows.Add(MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{MakeShared<FJsonValueString>(VornicCollab::JsonString(Note, TEXT("op"), FString())),
+			MakeShared<FJsonValueString>(VornicCollab::JsonString(Note, TEXT("key"), FString())), V.IsValid() ? V : MakeShared<FJsonValueNull>()}));
+	}
+	return Rows;
+}
+
+void UVornicCollabSceneSession::ApplyEnvRows(const TArray<TSharedPtr<FJsonValue>>& Rows)
+{
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	for (const TSharedPtr<FJsonValue>& Row : Rows)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+		if (!Row.IsValid() || !Row->TryGetArray(Cells) || !Cells || Cells->Num() < 3 || !(*Cells)[0].IsValid() || !(*Cells)[1].IsValid())
+		{
+			continue;
+		}
+		FString Op;
+		FString Key;
+		(*Cells)[0]->TryGetString(Op);
+		(*Cells)[1]->TryGetString(Key);
+		const TSharedRef<FJsonObject> Edit = MakeShared<FJsonObject>();
+		Edit->SetStringField(TEXT("op"), Op);
+		Edit->SetStringField(TEXT("key"), Key);
+		if ((*Cells)[2].IsValid() && !(*Cells)[2]->IsNull())
+		{
+			Edit->SetField(TEXT("v"), (*Cells)[2]);
+		}
+		ApplyEnv(Edit);
+	}
+}
+
+void UVornicCollabSceneSession::ApplyPendingEnvEdits()
+{
+	if (PendingEnvEdits.IsEmpty())
+	{
+		return;
+	}
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	if (!PendingEnvEdits[0].IsValid() || !ApplyEnvEdit(PendingEnvEdits[0].ToSharedRef()))
+	{
+		return;
+	}
+	const TArray<TSharedPtr<FJsonObject>> Rest = MoveTemp(PendingEnvEdits);
+	PendingEnvEdits.Reset();
+	for (int32 Index = 1; Index < Rest.Num(); ++Index)
+	{
+		if (Rest[Index].IsValid())
+		{
+			ApplyEnvEdit(Rest[Index].ToSharedRef());
+		}
+	}
+}
+
+bool UVornicCollabSceneSession::ApplyEnvEdit(const TSharedRef<FJsonObject>& Ev)
 {
 	UWorld* World = GetWorld();
 	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
@@ -75,15 +169,15 @@ void UVornicCollabSceneSession::ApplyEnvEdit(const TSharedRef<FJsonObject>& Ev)
 	UVornicSceneUIEnvironmentController* Environment = Shell ? Cast<UVornicSceneUIEnvironmentController>(Shell->EnvironmentController) : nullptr;
 	if (!Environment)
 	{
-		return;
+		return false;
 	}
 	const FString Op = VornicCollab::JsonString(Ev, TEXT("op"), FString());
 	const FName Key(*VornicCollab::JsonString(Ev, TEXT("key"), FString()));
-	if (Op == TEXT("toggle"))
+	if (Op.Equals(TEXT("toggle"), ESearchCase::IgnoreCase))
 	{
 		Environment->HandleEnvToggle(Key, VornicCollab::JsonNumber(Ev, TEXT("v"), 0.0) != 0.0);
 	}
-	else if (Op == TEXT("value"))
+	else if (Op.Equals(TEXT("value"), ESearchCase::IgnoreCase))
 	{
 		const double Value = VornicCollab::JsonNumber(Ev, TEXT("v"), 0.0);
 		if (FMath::IsFinite(Value))
@@ -91,11 +185,11 @@ void UVornicCollabSceneSession::ApplyEnvEdit(const TSharedRef<FJsonObject>& Ev)
 			Environment->HandleEnvValue(Key, float(FMath::Clamp(Value, -1.0e6, 1.0e6)));
 		}
 	}
-	else if (Op == TEXT("bg"))
+	else if (Op.Equals(TEXT("bg"), ESearchCase::IgnoreCase))
 	{
 		Environment->HandleEnvBackgroundType(int32(FMath::Clamp(VornicCollab::JsonNumber(Ev, TEXT("v"), 0.0), -1.0, 3.0)));
 	}
-	else if (Op == TEXT("color"))
+	else if (Op.Equals(TEXT("color"), ESearchCase::IgnoreCase))
 	{
 		const TSharedPtr<FJsonObject>* Rgb = nullptr;
 		if (Ev->TryGetObjectField(TEXT("v"), Rgb) && Rgb && Rgb->IsValid())
@@ -105,4 +199,5 @@ void UVornicCollabSceneSession::ApplyEnvEdit(const TSharedRef<FJsonObject>& Ev)
 				float(VornicCollab::JsonNumber(V, TEXT("b"), 0.0)), 1.f));
 		}
 	}
+	return true;
 }

@@ -27,9 +27,12 @@
 #include "SceneNodes/VornicVRAdjacentObjectNode.h"
 #include "SceneNodes/VornicVRHandsNode.h"
 #include "SceneNodes/VornicVRMaskNode.h"
+#include "SceneNodes/VornicVariableWriterNode.h"
 #include "SceneNodes/VornicWebBrowserNode.h"
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
+#include "Data/VornicTransform.h"
+#include "HAL/PlatformTime.h"
 
 namespace VornicSessionForwardCpp
 {
@@ -136,7 +139,7 @@ namespace VornicSessionForwardCpp
 	}
 
 	// The families of a batch in the order a reader applies them; others are not written.
-	const TCHAR* const FwWrittenFamilies[] = {TEXT("del"), TEXT("states"), TEXT("xf"), TEXT("vis"), TEXT("sys"), TEXT("web"), TEXT("ch1"),
+	const TCHAR* const FwWrittenFamilies[] = {TEXT("del"), TEXT("states"), TEXT("xf"), TEXT("vis"), TEXT("sys"), TEXT("wr"), TEXT("nattrs"), TEXT("web"), TEXT("ch1"),
 		TEXT("phys"), TEXT("col"), TEXT("sock"), TEXT("gear"), TEXT("cglow"), TEXT("grabon"), TEXT("nograb")};
 }
 
@@ -275,6 +278,17 @@ TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::ForwardRows(const FStr
 			const AVornicEquippableNode* Gadget = Cast<AVornicEquippableNode>(Node);
 			Rows.Add(FwRow({FwStr(Key), FwNum(Peer), FwNum(Gadget && Gadget->bHideFromOtherPlayers ? 1 : 0)}));
 		}
+		else if (Family == TEXT("wr"))
+		{
+			if (const AVornicVariableWriterNode* Writer = Cast<AVornicVariableWriterNode>(Node))
+			{
+				Rows.Add(WriterRow(*Writer));
+			}
+		}
+		else if (Family == TEXT("nattrs"))
+		{
+			Rows.Add(FwRow({FwStr(Key), MakeShared<FJsonValueArray>(AttrRows(*Node))}));
+		}
 		else if (Family == TEXT("web"))
 		{
 			const AVornicWebBrowserNode* Browser = Cast<AVornicWebBrowserNode>(Node);
@@ -402,6 +416,14 @@ void UVornicCollabSceneSession::ApplyForward(const FJsonObject& Ev)
 	{
 		ApplySystemRows(*Sys);
 	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Writers = FwFamily(*X, TEXT("wr")))
+	{
+		ApplyWriterRows(*Writers);
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Attrs = FwFamily(*X, TEXT("nattrs")))
+	{
+		ApplyAttrRows(*Attrs);
+	}
 	if (const TArray<TSharedPtr<FJsonValue>>* Web = FwFamily(*X, TEXT("web")))
 	{
 		ApplyWebRows(*Web);
@@ -446,18 +468,171 @@ void UVornicCollabSceneSession::ReceiveRestPoses(const FJsonObject& Batch)
 	{
 		return;
 	}
-	// What this user holds or moves right now stays where the user has it.
-	TArray<TSharedPtr<FJsonValue>> Rows;
+	const double Until = FPlatformTime::Seconds() + 2.0;
 	for (const TSharedPtr<FJsonValue>& Row : *Xf)
 	{
 		FString Id;
-		if (FwCells(Row, 2, Id) && !LocalHolds.Contains(Id) && !SceneBuildMoving.Contains(Id))
+		if (FwCells(Row, 2, Id))
 		{
-			Rows.Add(Row);
+			HeldRests.Add(Id, FHeldRest{Row, Until});
 		}
 	}
-	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-	ApplyXfRows(Rows);
+	SettleRestPoses();
+}
+
+void UVornicCollabSceneSession::SettleRestPoses()
+{
+	UWorld* World = GetWorld();
+	if (World)
+	{
+		World->GetTimerManager().ClearTimer(RestSettleTimer);
+	}
+	const double Now = FPlatformTime::Seconds();
+	const uint64 Frame = GFrameCounter;
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	for (auto It = HeldRests.CreateIterator(); It; ++It)
+	{
+		const FLocalMove* Move = LocalMoves.Find(It->Key);
+		const bool bBusy = IsAnimated(It->Key) || (Move && (Now - Move->Time < 0.3 || Frame - Move->Frame <= 2));
+		if (!bBusy)
+		{
+			Rows.Add(It->Value.Row);
+			It.RemoveCurrent();
+		}
+		else if (It->Value.Until <= Now)
+		{
+			// Still moved here after 2 s: this machine's own run decides.
+			It.RemoveCurrent();
+		}
+	}
+	for (auto It = LocalMoves.CreateIterator(); It; ++It)
+	{
+		if (Now - It->Value.Time > 2.0 && !HeldRests.Contains(It->Key))
+		{
+			It.RemoveCurrent();
+		}
+	}
+	if (!Rows.IsEmpty())
+	{
+		// What this user holds or moves right now stays where the user has it.
+		TSet<FString> Skip = LocalHolds;
+		Skip.Append(SceneBuildMoving);
+		TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+		TGuardValue<bool> Applying(bApplyingRestPoses, true);
+		ApplyXfRows(Rows, &Skip);
+	}
+	if (!HeldRests.IsEmpty() && World)
+	{
+		World->GetTimerManager().SetTimer(RestSettleTimer, FTimerDelegate::CreateUObject(this, &UVornicCollabSceneSession::SettleRestPoses), 0.05f, false);
+	}
+}
+
+void UVornicCollabSceneSession::NoteChainMove(const FString& NodeId)
+{
+	UWorld* World = GetWorld();
+	const UVornicRoomClock* Clock = GetRoomClock();
+	if (!World || !Clock || NodeId.IsEmpty())
+	{
+		return;
+	}
+	const FString Id = VornicCollab::NormGuid(NodeId);
+	if (Clock->Mode == UVornicRoomClock::Host && Clock->Lineage > 0)
+	{
+		ChainMoves.Add(Id, FPlatformTime::Seconds());
+		if (!World->GetTimerManager().IsTimerActive(RestFlushTimer))
+		{
+			World->GetTimerManager().SetTimer(RestFlushTimer, FTimerDelegate::CreateUObject(this, &UVornicCollabSceneSession::FlushRestPoses), 0.4f, false);
+		}
+	}
+	else if (Clock->Mode == UVornicRoomClock::Follower && !bApplyingRestPoses)
+	{
+		LocalMoves.Add(Id, FLocalMove{FPlatformTime::Seconds(), GFrameCounter});
+	}
+}
+
+void UVornicCollabSceneSession::FlushRestPoses()
+{
+	const double Now = FPlatformTime::Seconds();
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	for (auto It = ChainMoves.CreateIterator(); It; ++It)
+	{
+		if (Now - It->Value < static_cast<double>(0.4f))
+		{
+			continue;
+		}
+		if (IsAnimated(It->Key))
+		{
+			It->Value = Now;
+			continue;
+		}
+		Rows.Append(ForwardRows(TEXT("xf"), TArray<FString>{It->Key}));
+		It.RemoveCurrent();
+	}
+	if (!Rows.IsEmpty() && bActive && !bLeft && MyPeerId != -1)
+	{
+		const TSharedRef<FJsonObject> X = MakeShared<FJsonObject>();
+		X->SetArrayField(TEXT("xf"), Rows);
+		const TSharedRef<FJsonObject> Batch = MakeShared<FJsonObject>();
+		Batch->SetNumberField(TEXT("e"), 0);
+		Batch->SetNumberField(TEXT("r"), 1);
+		Batch->SetObjectField(TEXT("x"), X);
+		TGuardValue<int32> Depth(RemoteApplyDepth, 0);
+		SendEv(TEXT("fx"), Batch);
+	}
+	if (!ChainMoves.IsEmpty())
+	{
+		if (UWorld* World = GetWorld())
+		{
+			World->GetTimerManager().SetTimer(RestFlushTimer, FTimerDelegate::CreateUObject(this, &UVornicCollabSceneSession::FlushRestPoses), 0.4f, false);
+		}
+	}
+}
+
+bool UVornicCollabSceneSession::IsAnimated(const FString& NodeId) const
+{
+	const AVornicTransformNode* Node = FindNode(NodeId);
+	const TSharedPtr<FVornicTransform> Transform = FwLives(Node) ? Node->GetVornicTransform() : nullptr;
+	const AVornicViewerGameState* GameState = Transform ? FindGameState() : nullptr;
+	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+	const UVornicPackage* Main = Data ? Data->GetPackage(UVornicData::MainPackageID) : nullptr;
+	if (!Main)
+	{
+		return false;
+	}
+	const FVornicGUID Guid = Transform->GetEntityGuid();
+	for (const AVornicAnimationSequence* Sequence : Main->Sequences)
+	{
+		if (FwLives(Sequence) && Sequence->IsPlaying() && Sequence->TransformGuids.Contains(Guid))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+void UVornicCollabSceneSession::NoteTakenByLogic(const TSet<FVornicGUID>& Transforms)
+{
+	const auto Taken = [this, &Transforms](const FString& Id) {
+		const AVornicTransformNode* Node = FindNode(Id);
+		const TSharedPtr<FVornicTransform> Transform = FwLives(Node) ? Node->GetVornicTransform() : nullptr;
+		return Transform && Transforms.Contains(Transform->GetEntityGuid());
+	};
+	TArray<FString> Held;
+	RemoteHolds.GetKeys(Held);
+	for (const FString& Id : Held)
+	{
+		if (Taken(Id))
+		{
+			NoteHeldMove(Id, TEXT("taken"));
+		}
+	}
+	for (auto It = HeldRests.CreateIterator(); It; ++It)
+	{
+		if (Taken(It->Key))
+		{
+			It.RemoveCurrent();
+		}
+	}
 }
 
 void UVornicCollabSceneSession::ApplyDeleteRows(const TArray<TSharedPtr<FJsonValue>>& Rows)

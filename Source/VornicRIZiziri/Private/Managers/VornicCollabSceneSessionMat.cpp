@@ -4,8 +4,11 @@
 
 #include "Collab/VornicCollab.h"
 #include "Data/VornicData.h"
+#include "Dom/JsonObject.h"
+#include "Dom/JsonValue.h"
 #include "Materials/VornicMaterial.h"
 #include "Materials/VornicMaterialTypes.h"
+#include "Templates/UnrealTemplate.h"
 
 namespace VornicCollabSceneSessionMat
 {
@@ -102,6 +105,7 @@ void UVornicCollabSceneSession::NotifyMaterialType(AVornicMaterial* Material, EV
 	const TSharedRef<FJsonObject> Ev = NewEdit(Material, TEXT("type"));
 	Ev->SetStringField(TEXT("type"), Family);
 	Ev->SetNumberField(TEXT("sub"), Sub);
+	NoteMat(Ev);
 	SendEv(TEXT("mat"), Ev);
 }
 
@@ -115,6 +119,7 @@ void UVornicCollabSceneSession::NotifyMaterialValue(AVornicMaterial* Material, F
 	const TSharedRef<FJsonObject> Ev = NewEdit(Material, TEXT("value"));
 	Ev->SetStringField(TEXT("key"), Key.ToString());
 	Ev->SetNumberField(TEXT("v"), Round4(double(Value)));
+	NoteMat(Ev);
 	SendEv(TEXT("mat"), Ev);
 }
 
@@ -132,12 +137,14 @@ void UVornicCollabSceneSession::NotifyMaterialColor(AVornicMaterial* Material, c
 	C->SetNumberField(TEXT("b"), Round4(double(Color.B)));
 	Ev->SetObjectField(TEXT("c"), C);
 	Ev->SetNumberField(TEXT("slot"), Slot);
+	NoteMat(Ev);
 	SendEv(TEXT("mat"), Ev);
 }
 
 void UVornicCollabSceneSession::ApplyMaterial(const TSharedRef<FJsonObject>& Ev)
 {
 	using namespace VornicCollabSceneSessionMat;
+	NoteMat(Ev);
 	AVornicMaterial* Material = FindMaterial(VornicCollab::JsonString(Ev, TEXT("guid"), FString()));
 	if (!IsValid(Material) || Material->IsActorBeingDestroyed())
 	{
@@ -223,6 +230,69 @@ void UVornicCollabSceneSession::ApplyMaterial(const TSharedRef<FJsonObject>& Ev)
 				(Material->*(Param.Change))(Value);
 				break;
 			}
+		}
+	}
+}
+
+void UVornicCollabSceneSession::NoteMat(const TSharedPtr<FJsonObject>& Edit)
+{
+	if (!Edit.IsValid())
+	{
+		return;
+	}
+	const FString Guid = VornicCollab::NormGuid(VornicCollab::JsonString(Edit, TEXT("guid"), FString()));
+	const FString Op = VornicCollab::JsonString(Edit, TEXT("op"), FString());
+	if (Guid.IsEmpty() || Op.IsEmpty())
+	{
+		return;
+	}
+	const FString Key = VornicCollab::JsonString(Edit, TEXT("key"), FString());
+	auto SlotOf = [](const TSharedPtr<FJsonObject>& Object) {
+		const double Slot = VornicCollab::JsonNumber(Object, TEXT("slot"), 0.0);
+		return FMath::IsFinite(Slot) ? int64(FMath::Clamp(Slot, -1.0e9, 1.0e9)) : int64(0);
+	};
+	const int64 Slot = SlotOf(Edit);
+	MatNotes.RemoveAll([&](const TSharedPtr<FJsonObject>& Note) {
+		return Note.IsValid() && VornicCollab::JsonString(Note, TEXT("guid"), FString()).Equals(Guid, ESearchCase::IgnoreCase)
+			&& VornicCollab::JsonString(Note, TEXT("op"), FString()).Equals(Op, ESearchCase::IgnoreCase)
+			&& VornicCollab::JsonString(Note, TEXT("key"), FString()).Equals(Key, ESearchCase::IgnoreCase) && SlotOf(Note) == Slot;
+	});
+	const TSharedRef<FJsonObject> Note = MakeShared<FJsonObject>();
+	Note->SetStringField(TEXT("guid"), Guid);
+	Note->SetStringField(TEXT("op"), Op);
+	for (const TCHAR* Field : {TEXT("type"), TEXT("sub"), TEXT("key"), TEXT("v"), TEXT("c"), TEXT("slot")})
+	{
+		if (const TSharedPtr<FJsonValue> Value = Edit->TryGetField(Field))
+		{
+			Note->SetField(Field, Value);
+		}
+	}
+	MatNotes.Add(Note);
+}
+
+TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::MatRows() const
+{
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	Rows.Reserve(MatNotes.Num());
+	for (const TSharedPtr<FJsonObject>& Note : MatNotes)
+	{
+		if (Note.IsValid())
+		{
+			Rows.Add(MakeShared<FJsonValueObject>(Note));
+		}
+	}
+	return Rows;
+}
+
+void UVornicCollabSceneSession::ApplyMatRows(const TArray<TSharedPtr<FJsonValue>>& Rows)
+{
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	for (const TSharedPtr<FJsonValue>& Row : Rows)
+	{
+		const TSharedPtr<FJsonObject>* Edit = nullptr;
+		if (Row.IsValid() && Row->TryGetObject(Edit) && Edit && Edit->IsValid())
+		{
+			ApplyMaterial(Edit->ToSharedRef());
 		}
 	}
 }

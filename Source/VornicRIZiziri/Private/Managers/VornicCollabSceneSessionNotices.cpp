@@ -299,6 +299,8 @@ void UVornicCollabSceneSession::BindUserAttributes()
 {
 	AVornicController::OnUserAttributesChanged.Remove(UserAttributesHandle);
 	UserAttributesHandle = AVornicController::OnUserAttributesChanged.AddUObject(this, &UVornicCollabSceneSession::NotifyUserAttributes);
+	AVornicTransformNode::OnNodeAttributesWritten.Remove(NodeAttributesHandle);
+	NodeAttributesHandle = AVornicTransformNode::OnNodeAttributesWritten.AddUObject(this, &UVornicCollabSceneSession::NoteNodeAttributesWritten);
 }
 
 void UVornicCollabSceneSession::ApplyUserAttribute(const TSharedRef<FJsonObject>& Ev)

@@ -196,6 +196,11 @@ void UVornicCollabSceneSession::SendOrKeepResult(const TSharedRef<FJsonObject>& 
 void UVornicCollabSceneSession::HandleMessage(const TSharedRef<FJsonObject>& Message)
 {
 	const FString Type = VornicCollab::JsonString(Message, TEXT("t"), FString());
+	const bool bLaunchTraffic = Type.Equals(TEXT("ev"), ESearchCase::IgnoreCase) || Type.Equals(TEXT("pose"), ESearchCase::IgnoreCase);
+	if (bLaunchTraffic && !FromThisLaunch(Message))
+	{
+		return;
+	}
 	if (Type.Equals(TEXT("ev"), ESearchCase::IgnoreCase))
 	{
 		HandleEv(Message);
@@ -228,6 +233,27 @@ void UVornicCollabSceneSession::HandleMessage(const TSharedRef<FJsonObject>& Mes
 	{
 		HandlePose(Message);
 	}
+}
+
+bool UVornicCollabSceneSession::FromThisLaunch(const TSharedRef<FJsonObject>& Message) const
+{
+	const FString Launch = VornicCollab::JsonString(Message, TEXT("lt"), FString());
+	if (Launch.IsEmpty() || VornicCollab::JsonString(Message, TEXT("k"), FString()).Equals(TEXT("host"), ESearchCase::IgnoreCase))
+	{
+		return true;
+	}
+	if (!LaunchTag.IsEmpty())
+	{
+		return Launch.Equals(LaunchTag, ESearchCase::IgnoreCase);
+	}
+	// No launch of its own yet: any launch of this scene.
+	FString Scene = Launch;
+	int32 Colon = INDEX_NONE;
+	if (Launch.FindChar(TCHAR(':'), Colon))
+	{
+		Scene = Launch.Left(Colon);
+	}
+	return SceneId.Guid.IsEmpty() || VornicCollab::NormGuid(Scene).Equals(SceneId.Guid, ESearchCase::IgnoreCase);
 }
 
 void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Message)
@@ -668,7 +694,7 @@ bool UVornicCollabSceneSession::ApplyNotice(const FString& Kind, const TSharedRe
 		{TEXT("vis"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyVisibilityEv(E); }},
 		{TEXT("voice"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplyVoice(E, F); }},
 		{TEXT("video"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyVideo(E); }},
-		{TEXT("env"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyEnvEdit(E); }},
+		{TEXT("env"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyEnv(E); }},
 		{TEXT("mat"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyMaterial(E); }},
 		{TEXT("hand"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplyHand(E, F); }},
 		{TEXT("uattr"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) {

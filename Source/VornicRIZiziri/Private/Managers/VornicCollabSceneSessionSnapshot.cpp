@@ -262,6 +262,10 @@ void UVornicCollabSceneSession::ApplySceneRows(const FJsonObject& State)
 	{
 		ApplyChainGlowRows(*ChainGlow);
 	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Mats = Rows(State, TEXT("mats")))
+	{
+		ApplyMatRows(*Mats);
+	}
 	const TArray<TSharedPtr<FJsonValue>>* GrabOn = Rows(State, TEXT("grabon"));
 	const TArray<TSharedPtr<FJsonValue>>* NoGrab = Rows(State, TEXT("nograb"));
 	if (GrabOn || NoGrab)

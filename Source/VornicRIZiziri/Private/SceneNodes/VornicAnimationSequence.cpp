@@ -1,4 +1,5 @@
 #include "SceneNodes/VornicAnimationSequence.h"
+#include "Managers/VornicCollabSceneSession.h"
 
 #include "Data/VornicData.h"
 #include "Data/VornicTransform.h"
@@ -376,6 +377,10 @@ void AVornicAnimationSequence::AddKeyFrame(const FVornicGUID& NodeGuid, int32 Fr
 
 void AVornicAnimationSequence::EndGrabAnimationNodes(const TSet<FVornicGUID>& TransformKeys) const
 {
+	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
+	{
+		Session->NoteTakenByLogic(TransformKeys);
+	}
 	UWorld* World = GetWorld();
 	if (!World || TransformKeys.Num() == 0)
 	{

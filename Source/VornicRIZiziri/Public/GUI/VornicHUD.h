@@ -8,6 +8,8 @@
 
 class UMaterialInterface;
 class UVornicCharacterWidget;
+class UVornicSceneUIARBinder;
+class UVornicSceneUIARRoot;
 class UVornicSceneUIController;
 class UVornicSceneUIRootBase;
 
@@ -85,8 +87,12 @@ public:
 	void NotifySceneUIModeChanged() { OnSceneUIModeChanged.Broadcast(); }
 	FSimpleMulticastDelegate OnSceneUIModeChanged;
 
-	// The HUD widget of a navigation mode.
-	void ShowWidget(ENavigationMode Mode) { WidgetMode = Mode; }
+	// The HUD widget of a navigation mode; the AR modes show the AR shell, bound for that mode.
+	void ShowWidget(ENavigationMode Mode);
+	UPROPERTY()
+	UVornicSceneUIARRoot* ARRootWidget = nullptr;
+	UPROPERTY()
+	UVornicSceneUIARBinder* ARBinder = nullptr;
 	ENavigationMode GetWidgetMode() const { return WidgetMode; }
 	// A message box with a title and a text, until it is hidden.
 	void ShowInfoBox(const FText& Title, const FText& Text);

@@ -191,6 +191,10 @@ public:
 		TArray<TSharedPtr<FJsonValue>> GrabOn;
 		TArray<TSharedPtr<FJsonValue>> NoGrab;
 		TArray<TSharedPtr<FJsonValue>> ChainGlows;
+		TArray<TSharedPtr<FJsonValue>> Writers;
+		TArray<TSharedPtr<FJsonValue>> Attrs;
+		// Nodes whose attributes were written live.
+		TSet<FString> AttrTouched;
 		bool bChainGlowAll = false;
 		TSet<FString> ChainGlowTouched;
 		double StartTime = 0.0;
@@ -490,14 +494,32 @@ public:
 	void NotifyEnvValue(FName Key, float Value);
 	void NotifyEnvBackground(int32 Chip);
 	void NotifyEnvColor(FName Key, const FLinearColor& Color);
-	// Runs a received edit through this machine's environment tool, as a local edit would run.
-	void ApplyEnvEdit(const TSharedRef<FJsonObject>& Ev);
+	// Runs a received edit through this machine's environment tool, as a local edit would run; false
+	// while there is no environment tool to run it (the edit waits in PendingEnvEdits).
+	bool ApplyEnvEdit(const TSharedRef<FJsonObject>& Ev);
+	// A peer's "env": kept as the latest of its op and key, then run (or kept for a later tick).
+	void ApplyEnv(const TSharedRef<FJsonObject>& Ev);
+	// Keeps an edit as the latest of its op and key (compared without case), newest last.
+	void NoteEnv(const TSharedPtr<FJsonObject>& Edit);
+	// The snapshot's "env" rows [op, key, v] and their reader.
+	TArray<TSharedPtr<FJsonValue>> EnvRows() const;
+	void ApplyEnvRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
+	// Runs the waiting edits once the environment tool exists (from the tick).
+	void ApplyPendingEnvEdits();
+	TArray<TSharedPtr<FJsonObject>> EnvNotes;
+	TArray<TSharedPtr<FJsonObject>> PendingEnvEdits;
 	// Material edits of the scene UI's material tool ("mat": guid, op "type" / "value" / "color").
 	void NotifyMaterialType(class AVornicMaterial* Material, EVornicMaterialType Type);
 	void NotifyMaterialValue(class AVornicMaterial* Material, FName Key, float Value);
 	void NotifyMaterialColor(class AVornicMaterial* Material, const FLinearColor& Color, int32 Slot);
-	// Runs a received material edit as the material's own change on this machine.
+	// Runs a received material edit as the material's own change on this machine (noted first).
 	void ApplyMaterial(const TSharedRef<FJsonObject>& Ev);
+	// The latest material edit of each material, op, key and slot, oldest first: the snapshot's
+	// "mats" rows for machines that join later.
+	TArray<TSharedPtr<FJsonObject>> MatNotes;
+	void NoteMat(const TSharedPtr<FJsonObject>& Edit);
+	TArray<TSharedPtr<FJsonValue>> MatRows() const;
+	void ApplyMatRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
 	// A hand part of the local user began or ended touching a node, or another hand part.
 	void NotifyHandOverlap(AVornicTransformNode* Node, uint64 Part, bool bOn);
 	void NotifyHandsOverlap(uint64 Part, uint64 Other, bool bOn);
@@ -724,6 +746,9 @@ public:
 	void DropOutbox();
 	// Every message from the relay: "welcome", "ev" and "leave" (other types are ignored).
 	void HandleMessage(const TSharedRef<FJsonObject>& Message);
+	// "ev" and "pose" of another launch of this scene (or of another scene) are not this session's;
+	// a host's announcement always is, so that a machine elsewhere can find the host's scene.
+	bool FromThisLaunch(const TSharedRef<FJsonObject>& Message) const;
 	// The relay welcomed this machine: its peer id, the room clock's hooks, the host's announcement
 	// and the results made while the session could not send.
 	void HandleWelcome(const TSharedRef<FJsonObject>& Message);
@@ -966,11 +991,58 @@ public:
 	void ApplyWebRows(const TArray<TSharedPtr<FJsonValue>>& Rows, const TSet<FString>* Skip = nullptr);
 	bool bApplyingWebRows = false;
 	void ApplyForwardedGear(const TArray<TSharedPtr<FJsonValue>>& Rows);
+	// Writer rows ("wr": id, prefix, suffix, colour [r, g, b, a] when set at run time else 0, font)
+	// of the main package's variable writers; the reader returns how many writers changed.
+	TSharedPtr<FJsonValue> WriterRow(const class AVornicVariableWriterNode& Writer) const;
+	TArray<TSharedPtr<FJsonValue>> WriterRows() const;
+	int32 ApplyWriterRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
+	// A node's attributes as rows [category, name, value]; attribute rows ("nattrs": id, rows) of
+	// the nodes whose attributes were written here at run time; the reader replaces a node's whole
+	// set quietly and returns how many rows it applied.
+	static TArray<TSharedPtr<FJsonValue>> AttrRows(const AVornicTransformNode& Node);
+	TArray<TSharedPtr<FJsonValue>> AttrWrittenRows() const;
+	int32 ApplyAttrRows(const TArray<TSharedPtr<FJsonValue>>& Rows, const TSet<FString>* Skip = nullptr);
+	void NoteNodeAttributesWritten(AVornicTransformNode* Node);
+	TSet<FString> AttrWrittenNodes;
+	FDelegateHandle NodeAttributesHandle;
+	// Light rows ("lights": id, light object) of changed light sources, and their reader.
+	TArray<TSharedPtr<FJsonValue>> LightRows() const;
+	void ApplyLightRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
+	// Nodes deleted by scene logic, oldest first, each once: the snapshot's "del" rows.
+	TArray<FString> LogicDeletes;
+	TArray<TSharedPtr<FJsonValue>> LogicDeleteRows() const;
 	// "grabon" rows, then "nograb" rows; the room's flags are kept without counting as this
 	// machine's own logic.
 	void ApplyGrabRows(const TArray<TSharedPtr<FJsonValue>>* GrabOn, const TArray<TSharedPtr<FJsonValue>>* NoGrab, const TSet<FString>* Skip = nullptr);
-	// A rest-pose batch: final transforms of bodies that came to rest on the host.
+	// A rest-pose batch: final transforms of nodes that logic chains moved, once they came to rest
+	// on the host; each pose is held (up to 2 s) until this machine's own logic no longer moves the
+	// node.
 	void ReceiveRestPoses(const FJsonObject& Batch);
+	struct FLocalMove
+	{
+		double Time = 0.0;
+		uint64 Frame = 0;
+	};
+	struct FHeldRest
+	{
+		TSharedPtr<FJsonValue> Row;
+		double Until = 0.0;
+	};
+	// A logic chain moved the node here: on the host its rest pose is sent 0.4 s after its last
+	// move; on a follower it counts as moved by this machine's own logic.
+	void NoteChainMove(const FString& NodeId);
+	// Nodes a sequence takes over from grabbing: poses held for them no longer hold.
+	void NoteTakenByLogic(const TSet<FVornicGUID>& Transforms);
+	// A playing sequence of the main package animates the node.
+	bool IsAnimated(const FString& NodeId) const;
+	void FlushRestPoses();
+	void SettleRestPoses();
+	TMap<FString, double> ChainMoves;
+	TMap<FString, FLocalMove> LocalMoves;
+	TMap<FString, FHeldRest> HeldRests;
+	FTimerHandle RestFlushTimer;
+	FTimerHandle RestSettleTimer;
+	bool bApplyingRestPoses = false;
 	// The snapshot's rows of enabled switches of systems, ignore-grab flags, logic-set node flags and
 	// derived-GUID counters.
 	TArray<TSharedPtr<FJsonValue>> SystemRows() const;

@@ -11,6 +11,10 @@
 #include "Components/OverlaySlot.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
+#include "Components/Overlay.h"
+#include "Components/VerticalBox.h"
+#include "Fonts/FontMeasure.h"
+#include "Rendering/SlateRenderer.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalFieldSubmit.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
@@ -30,6 +34,11 @@
 #include "InputCoreTypes.h"
 #include "Slate/WidgetAutomation.h"
 #include "Styling/SlateTypes.h"
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "Widgets/Input/SEditableText.h"
+#include "Widgets/Layout/SDPIScaler.h"
+#include "Widgets/SWindow.h"
 
 #include <set>
 
@@ -520,4 +529,171 @@ TEST(PortalFlowText, RightToLeftCulturesMarkLatinAndDigitTexts)
 		EXPECT_EQ(UVornicNewPortalWidget::FlowText(Case.In), FString(Case.Out)) << TCHAR_TO_UTF8(Case.In);
 	}
 	FInternationalization::Get().SetCurrentCulture(Saved);
+}
+
+TEST_F(PortalToolkit, InterfaceScalesFollowTheViewportSizeAndTheWindowsDPIFactor)
+{
+	ASSERT_NE(GEngine, nullptr);
+	UGameViewportClient* Saved = GEngine->GameViewport;
+	// Without a game viewport every scale is 1 and a popup list may be 320 high.
+	GEngine->GameViewport = nullptr;
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::MobileUIScale(), 1.f);
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::PortalNetUIScale(), 1.f);
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::PopupUIScale(), 1.f);
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::PopupListMaxHeight(200.f), 320.f);
+
+	GEngine->GameViewport = Viewport;
+	UVornicNewPortalWidget::ResetPopupOuterScales();
+	const struct
+	{
+		FVector2D Size;
+		float Scale;
+	} Sizes[] = {{{1920, 1080}, 1.f}, {{1000, 510}, 1.f}, {{2560, 1440}, 1440.f / 1080.f}, {{3840, 2160}, 2.f}, {{0, 0}, 1.f}};
+	for (const auto& Case : Sizes)
+	{
+		EXPECT_FLOAT_EQ(UVornicNewPortalWidget::DesiredPortalScale(Case.Size), Case.Scale) << Case.Size.X << "x" << Case.Size.Y;
+	}
+	Viewport->SetViewportSize(FVector2D(3840, 2160));
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::PortalNetUIScale(), 2.f);
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::PopupListMaxHeight(200.f), 880.f);
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::PopupListMaxHeight(1000.f), 180.f);
+
+	// A widget straight in the viewport is wrapped at the mobile scale; with both flags only that one.
+	UVornicNewPortalWidget* Screen = Make<UVornicNewPortalWidget>();
+	Screen->bViewportScaled = true;
+	Screen->bPopupScaled = true;
+	Screen->TakeWidget();
+	ASSERT_NE(Screen->GetScaler(), nullptr);
+	EXPECT_FLOAT_EQ(Screen->GetScaler()->GetDPIScale(), 2.f);
+	// A window of DPI factor 2 raises the portal scale by half of that.
+	ASSERT_TRUE(Screen->AddToViewport());
+	ASSERT_TRUE(Viewport->GetWindow().IsValid());
+	Viewport->GetWindow()->SetDPIScaleFactor(2.f);
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::DesiredPortalScale(FVector2D(2560, 1440)), 2.f);
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::DesiredPortalScale(FVector2D(1920, 1080)), 1.5f);
+	Viewport->GetWindow()->SetDPIScaleFactor(1.f);
+	Screen->RemoveFromParent();
+
+	// A popup is at the popup scale until it ticks, then at the net scale over the layout scale it
+	// ticked at (recorded outside its own scaler, so the content ends at the net scale).
+	Viewport->SetViewportSize(FVector2D(1920, 1080));
+	UVornicNewPortalWidget* Popup = Make<UVornicNewPortalWidget>();
+	Popup->bPopupScaled = true;
+	Popup->PopupScaleSlot = 1;
+	Popup->TakeWidget();
+	ASSERT_NE(Popup->GetScaler(), nullptr);
+	EXPECT_FLOAT_EQ(Popup->GetScaler()->GetDPIScale(), UVornicNewPortalWidget::PopupUIScale());
+	const TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(400, 300))[Popup->TakeWidget()];
+	Window->SetDPIScaleFactor(4.f);
+	FSlateApplication::Get().AddWindow(Window);
+	for (int32 Frame = 0; Frame < 3; ++Frame)
+	{
+		TickSlate();
+	}
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::PopupOuterScale(1), Window->GetDPIScaleFactor() * 1.f) << "the window's layout scale";
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::PopupOuterScale(0), 0.f);
+	EXPECT_FLOAT_EQ(Popup->GetScaler()->GetDPIScale(), UVornicNewPortalWidget::PortalNetUIScale() / UVornicNewPortalWidget::PopupOuterScale(1));
+	FSlateApplication::Get().DestroyWindowImmediately(Window);
+
+	// A plain widget is not wrapped.
+	UVornicNewPortalWidget* Plain = Make<UVornicNewPortalWidget>();
+	Plain->TakeWidget();
+	EXPECT_EQ(Plain->GetScaler(), nullptr);
+	UVornicNewPortalWidget::ResetPopupOuterScales();
+	GEngine->GameViewport = Saved;
+}
+
+TEST_F(PortalToolkit, OnTheCompactShellAPressOutsideFirstDismissesAFocusedField)
+{
+	UVornicNewPortalWidget* Modal = Make<UVornicNewPortalWidget>();
+	const TSharedRef<SEditableText> Field = SNew(SEditableText);
+	const TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(400, 300))[Field];
+	FSlateApplication::Get().AddWindow(Window);
+	ASSERT_TRUE(FSlateApplication::Get().SetUserFocus(0, Field));
+	// Off the compact shell: always true, the focus stays.
+	EXPECT_TRUE(Modal->CloseOnClickOutside());
+	EXPECT_EQ(FSlateApplication::Get().GetUserFocusedWidget(0), Field);
+	FVornicNewPortalStyle::SetCompactShell(true);
+	EXPECT_FALSE(Modal->CloseOnClickOutside());
+	EXPECT_NE(FSlateApplication::Get().GetUserFocusedWidget(0), Field);
+	EXPECT_TRUE(Modal->CloseOnClickOutside());
+	FSlateApplication::Get().DestroyWindowImmediately(Window);
+}
+
+TEST_F(PortalToolkit, HyphenWrappingSplitsOnlyWordsWiderThanTheLine)
+{
+	const FSlateFontInfo Font = FVornicNewPortalStyle::Font(14.f);
+	const TSharedRef<FSlateFontMeasure> Measure = FSlateApplication::Get().GetRenderer()->GetFontMeasureService();
+	const FString Word = TEXT("Unterhaltungselektronikgeschaeft");
+	const float Line = float(Measure->Measure(TEXT("Unterhalt"), Font).X);
+	const FString Wrapped = UVornicNewPortalWidget::HyphenWrapText(Word, Font, Line);
+	TArray<FString> Lines;
+	Wrapped.ParseIntoArray(Lines, TEXT("\n"), false);
+	ASSERT_GE(Lines.Num(), 3) << TCHAR_TO_UTF8(*Wrapped);
+	FString Joined;
+	for (int32 Index = 0; Index < Lines.Num(); ++Index)
+	{
+		const bool bLast = Index == Lines.Num() - 1;
+		EXPECT_EQ(Lines[Index].EndsWith(TEXT("-")), !bLast) << TCHAR_TO_UTF8(*Lines[Index]);
+		EXPECT_LE(Measure->Measure(Lines[Index], Font).X, Line + 0.5) << TCHAR_TO_UTF8(*Lines[Index]);
+		Joined += bLast ? Lines[Index] : Lines[Index].LeftChop(1);
+	}
+	EXPECT_EQ(Joined, Word);
+
+	// Right-to-left marks lead every continuation line.
+	const FString Marked = UVornicNewPortalWidget::HyphenWrapText(FString(TEXT("\u200F")) + Word, Font, Line);
+	Marked.ParseIntoArray(Lines, TEXT("\n"), false);
+	ASSERT_GE(Lines.Num(), 3);
+	for (const FString& Each : Lines)
+	{
+		EXPECT_TRUE(Each.StartsWith(TEXT("\u200F"))) << TCHAR_TO_UTF8(*Each);
+	}
+
+	// Nothing to split: the text comes back as it was, spaces and line breaks included.
+	for (const TCHAR* Unchanged : {TEXT("a b  c"), TEXT("short\nwords  here"), TEXT("x"), TEXT("")})
+	{
+		EXPECT_EQ(UVornicNewPortalWidget::HyphenWrapText(Unchanged, Font, Line), FString(Unchanged)) << TCHAR_TO_UTF8(Unchanged);
+	}
+	EXPECT_EQ(UVornicNewPortalWidget::HyphenWrapText(Word, Font, 8.f), Word);
+}
+
+TEST_F(PortalToolkit, OnTheCompactShellButtonsPressOnCleanTapsAndFieldsHideUnderAGuard)
+{
+	UVornicNewPortalWidget* Screen = Make<UVornicNewPortalWidget>();
+	Screen->Initialize();
+	ASSERT_NE(Screen->WidgetTree, nullptr);
+	UVerticalBox* Column = Screen->WidgetTree->ConstructWidget<UVerticalBox>(UVerticalBox::StaticClass());
+	Screen->WidgetTree->RootWidget = Column;
+	UButton* Plain = Screen->WidgetTree->ConstructWidget<UButton>(UButton::StaticClass());
+	Column->AddChild(Plain);
+	UEditableTextBox* Field = Screen->WidgetTree->ConstructWidget<UEditableTextBox>(UEditableTextBox::StaticClass());
+
+	// Off the compact shell the field is placed as it is and buttons keep their methods.
+	EXPECT_EQ(Screen->WrapFieldForTouchScroll(Field), Field);
+	FVornicNewPortalStyle::SetCompactShell(true);
+	UWidget* Holder = Screen->WrapFieldForTouchScroll(Field);
+	ASSERT_NE(Holder, Field);
+	ASSERT_TRUE(Holder->IsA<UOverlay>());
+	Column->AddChild(Holder);
+	UOverlay* Overlay = Cast<UOverlay>(Holder);
+	ASSERT_EQ(Overlay->GetChildrenCount(), 2);
+	EXPECT_EQ(Overlay->GetChildAt(0), Field);
+	UVornicNewPortalTextButton* Guard = Cast<UVornicNewPortalTextButton>(Overlay->GetChildAt(1));
+	ASSERT_NE(Guard, nullptr);
+
+	const TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(400, 300))[Screen->TakeWidget()];
+	FSlateApplication::Get().AddWindow(Window);
+	TickSlate();
+	EXPECT_EQ(Plain->ClickMethod, EButtonClickMethod::PreciseClick);
+	EXPECT_EQ(Plain->TouchMethod, EButtonTouchMethod::PreciseTap);
+	EXPECT_EQ(Guard->GetVisibility(), ESlateVisibility::Visible);
+	// A clean tap on the guard focuses the field; the guard steps aside while it has focus.
+	Guard->OnClicked.Broadcast();
+	TickSlate();
+	EXPECT_TRUE(Field->HasAnyUserFocus() || Field->HasFocusedDescendants());
+	EXPECT_EQ(Guard->GetVisibility(), ESlateVisibility::Collapsed);
+	FSlateApplication::Get().ClearUserFocus(0);
+	TickSlate();
+	EXPECT_EQ(Guard->GetVisibility(), ESlateVisibility::Visible);
+	FSlateApplication::Get().DestroyWindowImmediately(Window);
 }

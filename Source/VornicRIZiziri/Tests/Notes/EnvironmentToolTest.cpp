@@ -91,7 +91,7 @@ TEST_F(EnvironmentTool, SlidersWriteTheirFieldsAndTheRefreshShowsThemBack)
 	EXPECT_TRUE(Panel->GetToggle(TEXT("Env.NightMode")));
 	EXPECT_FALSE(Panel->IsSliderEnabled(TEXT("Env.Elevation")));
 	EXPECT_FALSE(Panel->IsSliderEnabled(TEXT("Env.SkyStrength")));
-	EXPECT_EQ(Panel->BackgroundChip, 1);
+	EXPECT_EQ(Panel->ActiveBackgroundChip, 1);
 	EXPECT_FALSE(Env->bRefreshing);
 
 	// While the panel is being filled nothing goes back into the scene.

@@ -136,3 +136,69 @@ TEST_F(MaterialRoom, AnEditAppliesOnTheOtherViewerInSliderUnitsWithoutEcho)
 	EXPECT_EQ(Sent[Before]->GetNumberField(TEXT("v")), 60.0);
 	EXPECT_EQ(Sent[Before + 1]->GetStringField(TEXT("type")), TEXT("glass"));
 }
+
+TEST_F(MaterialRoom, ALateJoinerGetsTheLatestEditOfEachKindFromTheSnapshot)
+{
+	FMaterialTool HostTool(Host);
+	FMaterialTool GuestTool(Guest);
+	Frames(12);
+	UVornicSceneUISlider* Reflection = HostTool.Panel->SlidersByKey[TEXT("Material.Reflection")];
+	UVornicSceneUISlider* Roughness = HostTool.Panel->SlidersByKey[TEXT("Material.Roughness")];
+	Reflection->SetValue(30.f, true);
+	Frames(12);
+	Roughness->SetValue(40.f, true);
+	Frames(12);
+	Reflection->SetValue(60.f, true);
+	Frames(12);
+	// Two colour slots are two notes.
+	Host.Session->NotifyMaterialColor(HostTool.Material, FLinearColor(1.f, 0.f, 0.f, 1.f), 0);
+	Host.Session->NotifyMaterialColor(HostTool.Material, FLinearColor(0.f, 1.f, 0.f, 1.f), 1);
+	Host.Session->NotifyMaterialColor(HostTool.Material, FLinearColor(0.f, 0.f, 1.f, 1.f), 0);
+	Frames(12);
+
+	// One note per material, op, key and slot, ordered by its latest edit.
+	auto Identities = [](const UVornicCollabSceneSession* Session) {
+		TArray<FString> Out;
+		for (const TSharedPtr<FJsonObject>& Note : Session->MatNotes)
+		{
+			double Slot = 0.0;
+			Note->TryGetNumberField(TEXT("slot"), Slot);
+			FString Key;
+			Note->TryGetStringField(TEXT("key"), Key);
+			Out.Add(FString::Printf(TEXT("%s %s %d"), *Note->GetStringField(TEXT("op")), *Key, int32(Slot)));
+		}
+		return Out;
+	};
+	const TArray<FString> Expected = {TEXT("value Material.Roughness 0"), TEXT("value Material.Reflection 0"), TEXT("color  1"), TEXT("color  0")};
+	EXPECT_EQ(Identities(Host.Session), Expected);
+	ASSERT_EQ(Host.Session->MatNotes.Num(), 4);
+	EXPECT_EQ(Host.Session->MatNotes[1]->GetNumberField(TEXT("v")), 60.0);
+	EXPECT_EQ(Identities(Guest.Session), Expected) << "received edits are noted too, so the guest can hand them on as host";
+
+	const TSharedRef<FJsonObject> Snapshot = Host.Session->BuildSnapshot();
+	const TArray<TSharedPtr<FJsonValue>>* Mats = nullptr;
+	ASSERT_TRUE(Snapshot->TryGetArrayField(TEXT("mats"), Mats));
+	ASSERT_EQ(Mats->Num(), 4);
+
+	// A machine that joins now takes them from the snapshot and notes them in turn.
+	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
+	FMaterialTool LateTool(Late);
+	Late.Session->ApplySnapshot(Snapshot);
+	float Specular = 0.f;
+	float Rough = 0.f;
+	ASSERT_TRUE(FVornicMaterialUtils::GetSpecular(LateTool.Material->BasicMaterial, Specular));
+	ASSERT_TRUE(FVornicMaterialUtils::GetRoughness(LateTool.Material->BasicMaterial, Rough));
+	EXPECT_NEAR(Specular, 0.6f, 1e-6f);
+	EXPECT_NEAR(Rough, 0.4f, 1e-6f);
+	EXPECT_EQ(FVornicMaterialUtils::GetBaseColor(LateTool.Material->BasicMaterial), FLinearColor(0.f, 0.f, 1.f, 1.f));
+	EXPECT_EQ(Identities(Late.Session), Expected);
+
+	// A material this machine does not have is noted and otherwise left alone.
+	const TSharedRef<FJsonObject> Stray = MakeShared<FJsonObject>();
+	Stray->SetStringField(TEXT("guid"), TEXT("{00000000-0000-0000-0000-0000000000FF}"));
+	Stray->SetStringField(TEXT("op"), TEXT("alpha"));
+	Stray->SetNumberField(TEXT("v"), 0.5);
+	Late.Session->ApplyMaterial(Stray);
+	ASSERT_EQ(Late.Session->MatNotes.Num(), 5);
+	EXPECT_EQ(Late.Session->MatNotes.Last()->GetStringField(TEXT("guid")), TEXT("00000000-0000-0000-0000-0000000000ff"));
+}

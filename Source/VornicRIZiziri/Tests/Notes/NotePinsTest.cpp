@@ -4,6 +4,7 @@
 
 #include "Characters/VornicDesktopCharacter.h"
 #include "Components/TextBlock.h"
+#include "Engine/Texture2D.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/Tools/VornicSceneUICaptureOverlay.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
@@ -175,6 +176,35 @@ TEST_F(NotePlaces, DrawingMovesBetweenNotesAndAnyStrokeChangeNeedsASave)
 	Notes->RefreshNotes();
 	Panel->OnNoteDrawToggled.Broadcast(Reply->Key());
 	EXPECT_TRUE(Notes->DrawingKey.IsEmpty());
+}
+
+TEST_F(NotePlaces, AClickInCaptureModeTakesAPhotoAndLeavesCaptureMode)
+{
+	UVornicNote* Note = Saved(FVector::ZeroVector);
+	Notes->RefreshNotes();
+	ASSERT_EQ(Character()->GetInteractionModeType(), EInteractionMode::None);
+	Panel->OnTakeSnapshot.Broadcast(Note->Key());
+	ASSERT_EQ(Character()->GetInteractionModeType(), EInteractionMode::Capture);
+	EXPECT_FALSE(Shell->Root->IsUIVisible()) << "the shell makes way for the shot";
+
+	// The user's click, as the desktop character receives it.
+	Walker->BeginInteraction(0);
+	Walker->EndInteraction(0);
+	World->TickFor(0.1f);
+	ASSERT_EQ(Note->Snapshots.Num(), 1);
+	ASSERT_NE(Note->Snapshots[0], nullptr);
+	EXPECT_EQ(Note->Snapshots[0]->GetSizeX(), 1024);
+	EXPECT_EQ(Note->Snapshots[0]->GetSizeY(), 512);
+	EXPECT_EQ(Note->CaptureTexture, Note->Snapshots[0]) << "the first photo is the cover";
+	EXPECT_TRUE(Notes->CaptureKey.IsEmpty());
+	EXPECT_EQ(Character()->GetInteractionModeType(), EInteractionMode::None) << "back to the mode from before";
+	EXPECT_TRUE(Shell->Root->IsUIVisible());
+	EXPECT_EQ(Panel->OpenNoteId, Note->Key()) << "the note is open again with its photo";
+
+	// A later click is an ordinary one again.
+	Walker->BeginInteraction(0);
+	Walker->EndInteraction(0);
+	EXPECT_EQ(Note->Snapshots.Num(), 1);
 }
 
 TEST_F(NotePlaces, CaptureModeFramesTheViewAndAShotOutsideItRestoresTheShell)

@@ -77,7 +77,7 @@ TEST_F(PeopleController, DeletesActOnTheKeyedRowOnly)
 	const FString John = Row(TEXT("john@x.com"))->Key;
 	Act(TEXT("Contacts.Delete"), {Ann2, John, TEXT("u:nobody")});
 	ASSERT_TRUE(PumpUntil([&] { return To("PATCH", "/group/contact/remove/").size() == 2; }));
-	const auto Removes = To("PATCH", "/group/contact/remove/");
+	const auto Removes = Sorted("PATCH", "/group/contact/remove/");
 	EXPECT_EQ(Removes[0].Target, "/group/contact/remove/c-ann2");
 	EXPECT_NE(Removes[0].Body.find("\"contact\""), std::string::npos);
 	EXPECT_EQ(Removes[1].Target, "/group/contact/remove/c-john");
@@ -142,11 +142,17 @@ TEST_F(PeopleController, UnblockAndAddAndGroupSaveResolveByKey)
 	Add.NewContacts = {{TEXT("  new1@x.com "), Root->Groups[0].Key}, {TEXT("new2@x.com"), FString()}, {TEXT("new3@x.com"), Root->Groups[0].Key}};
 	Root->OnPeopleAction.Broadcast(Add);
 	ASSERT_TRUE(PumpUntil([&] { return To("POST", "/contacts/create").size() == 2; }));
-	const auto Creates = To("POST", "/contacts/create");
+	auto Creates = To("POST", "/contacts/create");
+	// The two requests go out together: the group's is found by its content.
+	if (Creates[0].Body.find("g-team") == std::string::npos)
+	{
+		std::swap(Creates[0], Creates[1]);
+	}
 	EXPECT_NE(Creates[0].Body.find("g-team"), std::string::npos);
 	EXPECT_NE(Creates[0].Body.find("\"new1@x.com\""), std::string::npos);
 	EXPECT_NE(Creates[0].Body.find("new3@x.com"), std::string::npos);
 	EXPECT_EQ(Creates[1].Body.find("g-team"), std::string::npos);
+	EXPECT_NE(Creates[1].Body.find("new2@x.com"), std::string::npos);
 
 	// A group saved with a known key is updated with its members' contact GUIDs.
 	FVornicNewPortalPeopleAction Save;

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,10 +90,13 @@ namespace VornicPeopleTests
 
 		void SignIn() { Login->SetSignedInUser(true, TEXT("me@example.com"), TEXT("Me"), {}, TEXT("u-me")); }
 		// Signs in and shows these friends (contacts, blocked users, group rows).
+		// Reads of the lists fail here, so the rows shown stay as they are whenever a read (the
+		// sign-in's own, or one after an edit) is answered, however late that answer arrives.
 		void Show(const std::vector<FFriendEntry>& Listed)
 		{
+			Web.SetAnswer("GET", "/retrieve/contacts", 503, "{}");
+			Web.SetAnswer("GET", "/user/block/display", 503, "{}");
 			SignIn();
-			// The sign-in's own reads of the lists land first; the rows below replace them.
 			Settle();
 			TArray<TSharedRef<FOnlineFriend>> Entries;
 			for (const FFriendEntry& Person : Listed)
@@ -114,7 +118,8 @@ namespace VornicPeopleTests
 			Event.Text = Text;
 			Root->OnPeopleAction.Broadcast(Event);
 		}
-		// The requests to a path (query ignored), in order.
+		// The requests to a path (query ignored), in the order they arrived; requests sent together
+		// can arrive in any order, so callers that compare several sort them first.
 		std::vector<VornicTest::FWebServiceRequest> To(const std::string& Method, const std::string& Prefix) const
 		{
 			std::vector<VornicTest::FWebServiceRequest> Found;
@@ -125,6 +130,16 @@ namespace VornicPeopleTests
 					Found.push_back(Request);
 				}
 			}
+			return Found;
+		}
+		// The same requests sorted by target, then body.
+		std::vector<VornicTest::FWebServiceRequest> Sorted(const std::string& Method, const std::string& Prefix) const
+		{
+			std::vector<VornicTest::FWebServiceRequest> Found = To(Method, Prefix);
+			std::sort(Found.begin(), Found.end(), [](const VornicTest::FWebServiceRequest& A, const VornicTest::FWebServiceRequest& B)
+			{
+				return A.Target != B.Target ? A.Target < B.Target : A.Body < B.Body;
+			});
 			return Found;
 		}
 		bool PumpUntil(const std::function<bool()>& Done, double Seconds = 10.0) { return VornicTests::PumpUntil(Done, Seconds); }

@@ -159,8 +159,9 @@ TEST_F(Notifications, ASignOutEmptiesTheListOnceAndDropsAReadStillUnderWay)
 	Login->Logout(false);
 	EXPECT_EQ(Updates, 1);
 	EXPECT_TRUE(Manager->Notifications.IsEmpty());
+	// The read reaches the service and its answer comes back to a signed-out manager.
+	EXPECT_TRUE(PumpUntil([&] { return Reads() == 2; }));
 	VornicTests::PumpUntil([] { return false; }, 0.5);
-	EXPECT_EQ(Reads(), 2);
 	EXPECT_TRUE(Manager->Notifications.IsEmpty());
 	EXPECT_EQ(Updates, 1);
 }

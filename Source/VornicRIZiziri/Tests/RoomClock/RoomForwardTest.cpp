@@ -7,10 +7,15 @@
 #include "Collab/VornicCollab.h"
 #include "Data/VornicData.h"
 #include "EventsSystems/VornicEventResponseSystem.h"
+#include "EventsSystems/VornicRoomClock.h"
+#include "CoreGlobals.h"
+#include "HAL/PlatformTime.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "SceneNodes/VornicTransformNode.h"
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
 
 using namespace VornicRoomTests;
 
@@ -356,4 +361,137 @@ TEST(RoomForward, AtTheSettleTheKeptRowsComeBackExceptWhatChangedLive)
 		Joiner.Frame();
 	}
 	EXPECT_FALSE(Lamp->GetGlowing());
+}
+
+namespace
+{
+	// Platform time that only the test moves (rest poses age by it).
+	struct FRoomStoppedClock
+	{
+		FRoomStoppedClock() : bOwn(!FPlatformTime::IsManualClock())
+		{
+			if (bOwn)
+			{
+				FPlatformTime::EnableManualClock();
+			}
+		}
+		~FRoomStoppedClock()
+		{
+			if (bOwn)
+			{
+				FPlatformTime::DisableManualClock();
+			}
+		}
+		bool bOwn;
+	};
+}
+
+TEST(RoomForward, ARestPoseWaitsUntilThisMachinesOwnLogicStopsMovingTheNodeAndIsDroppedAfterTwoSeconds)
+{
+	const FRoomStoppedClock Stopped;
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	FTestRelay Relay;
+	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host, &Joiner});
+	AVornicTransformNode* Door = Host.Node(60);
+	AVornicTransformNode* DoorThere = Joiner.Node(60);
+	AVornicTransformNode* Lid = Host.Node(61);
+	AVornicTransformNode* LidThere = Joiner.Node(61);
+	for (AVornicTransformNode* Node : {Door, DoorThere, Lid, LidThere})
+	{
+		Node->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	}
+	const FString DoorId = Host.Session->NodeGuid(Door);
+	const FString LidId = Host.Session->NodeGuid(Lid);
+	{
+		const UVornicRoomClock::FLineageScope Chain(Host.Machine.Events, false, true);
+		Door->SetNodeTransform_Internal(FTransform(FVector(10, 0, 0)), false, false);
+		Lid->SetNodeTransform_Internal(FTransform(FVector(0, 20, 0)), false, false);
+	}
+	ASSERT_TRUE(Host.Session->ChainMoves.Contains(DoorId));
+	// Steps of 1/60 s; this machine's own logic moves the named nodes at each step.
+	const auto Run = [&](int32 Steps, std::initializer_list<const FString*> Moving) {
+		for (int32 Step = 0; Step < Steps; ++Step)
+		{
+			FPlatformTime::AdvanceManualClock(1.0 / 60.0);
+			++GFrameCounter;
+			for (const FString* Id : Moving)
+			{
+				Joiner.Session->NoteChainMove(*Id);
+			}
+			Host.Frame();
+			Relay.Deliver();
+			Joiner.Frame();
+		}
+	};
+	Run(60, {&DoorId, &LidId});
+	int32 RestBatches = 0;
+	for (const TSharedPtr<FJsonObject>& Fx : Relay.Of(TEXT("fx")))
+	{
+		RestBatches += VornicCollab::JsonNumber(Fx, TEXT("r"), 0) == 1 ? 1 : 0;
+	}
+	EXPECT_EQ(RestBatches, 1) << "both nodes came to rest in one batch";
+	EXPECT_TRUE(Host.Session->ChainMoves.IsEmpty());
+	EXPECT_FALSE(DoorThere->GetActorLocation().Equals(FVector(10, 0, 0), 1e-3)) << "held while moved here";
+
+	Run(30, {&LidId});
+	EXPECT_TRUE(DoorThere->GetActorLocation().Equals(FVector(10, 0, 0), 1e-3)) << TCHAR_TO_UTF8(*DoorThere->GetActorLocation().ToString());
+	EXPECT_FALSE(LidThere->GetActorLocation().Equals(FVector(0, 20, 0), 1e-3));
+
+	Run(120, {&LidId});
+	EXPECT_TRUE(Joiner.Session->HeldRests.IsEmpty()) << "a pose still moved here after 2 s is dropped";
+	Run(30, {});
+	EXPECT_FALSE(LidThere->GetActorLocation().Equals(FVector(0, 20, 0), 1e-3));
+}
+
+TEST(RoomForward, PosesAndEventsOfAnotherLaunchOrSceneAreDroppedButAHostAnnouncementIsNot)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Guest(Engine.GetGameInstance(), 2, false);
+	const FString Scene = TEXT("0a1b2c3d-0000-0000-0000-000000000001");
+	const FString Other = TEXT("0a1b2c3d-0000-0000-0000-000000000002");
+	struct FCase
+	{
+		const TCHAR* Own;
+		const TCHAR* OwnScene;
+		FString Lt;
+		const TCHAR* Kind;
+		bool bAccepted;
+	};
+	const FCase Cases[] = {
+		{TEXT(""), TEXT(""), FString(), TEXT("xf"), true},
+		{TEXT(""), TEXT(""), Other + TEXT(":abcd0123"), TEXT("xf"), true},
+		{TEXT(""), *Scene, Scene.ToUpper() + TEXT(":abcd0123"), TEXT("xf"), true},
+		{TEXT(""), *Scene, TEXT("{") + Scene + TEXT("}"), TEXT("xf"), true},
+		{TEXT(""), *Scene, Other + TEXT(":abcd0123"), TEXT("xf"), false},
+		{TEXT("mine:0001"), *Scene, TEXT("MINE:0001"), TEXT("xf"), true},
+		{TEXT("mine:0001"), *Scene, Scene + TEXT(":0002"), TEXT("xf"), false},
+		{TEXT("mine:0001"), *Scene, Other + TEXT(":0002"), TEXT("HOST"), true},
+		{TEXT("mine:0001"), *Scene, FString(), TEXT("xf"), true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Guest.Session->LaunchTag = Case.Own;
+		Guest.Session->SceneId.Guid = Case.OwnScene;
+		const TSharedRef<FJsonObject> Message = MakeShared<FJsonObject>();
+		Message->SetStringField(TEXT("t"), TEXT("ev"));
+		Message->SetStringField(TEXT("k"), Case.Kind);
+		if (!Case.Lt.IsEmpty())
+		{
+			Message->SetStringField(TEXT("lt"), Case.Lt);
+		}
+		EXPECT_EQ(Guest.Session->FromThisLaunch(Message), Case.bAccepted) << TCHAR_TO_UTF8(Case.Own) << " / " << TCHAR_TO_UTF8(*Case.Lt);
+	}
+	// Dropped before any handler: another launch's event changes nothing here.
+	AVornicTransformNode* Node = Guest.Node(70);
+	Guest.Session->LaunchTag = TEXT("mine:0001");
+	const TSharedPtr<FJsonObject> Vis = VornicCollab::FromJson(FString::Printf(
+		TEXT("{\"t\":\"ev\",\"k\":\"vis\",\"from\":1,\"lt\":\"%s:0002\",\"guid\":\"%s\",\"on\":0}"), *Scene, *Guest.Session->NodeGuid(Node)));
+	ASSERT_TRUE(Vis.IsValid());
+	Guest.Session->HandleMessage(Vis.ToSharedRef());
+	EXPECT_TRUE(Node->IsVisible(true));
+	Vis->SetStringField(TEXT("lt"), TEXT("mine:0001"));
+	Guest.Session->HandleMessage(Vis.ToSharedRef());
+	EXPECT_FALSE(Node->IsVisible(true)) << "the same event of this launch is taken";
 }

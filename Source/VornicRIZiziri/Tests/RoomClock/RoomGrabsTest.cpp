@@ -1,10 +1,13 @@
 // Grabs between machines of a room: a peer's grab blocks the node (and what hangs below it) for the
 // others and takes it from a user who held it too; the release lands the node where the holder let
-// go, unless scene logic moved it later in room time; a leaver's holds end; a hand hold is announced
-// once and runs no grab rules.
+// go, unless scene logic moved it later in room time; a leaver's holds end; a hold of one part of a
+// disassembly holds all of it; a hand hold is announced once and runs no grab rules.
 #include "RoomMachines.h"
 
 #include "Collab/VornicCollab.h"
+#include "Actions/VornicActionDisassemblyComponent.h"
+#include "Actions/VornicActionGrabComponent.h"
+#include "Engine/World.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "SceneNodes/VornicTransformNode.h"
 
@@ -155,4 +158,29 @@ TEST(RoomGrabs, AHandHoldIsAnnouncedOnceAndItsEndCarriesAPose)
 	EXPECT_FALSE(Grabs[1]->HasField(TEXT("ck")));
 	EXPECT_FALSE(Room.Host.Session->RemoteHolds.Contains(Guid));
 	EXPECT_TRUE(Torch[0]->GetActorLocation().Equals(FVector(5, 6, 7), 1e-3));
+}
+
+TEST(RoomGrabs, APeerHoldingOnePartOfADisassemblyHoldsEveryPartOfIt)
+{
+	FGrabRoom Room;
+	const TArray<AVornicTransformNode*> Wheel = Room.Nodes(25);
+	const TArray<AVornicTransformNode*> Axle = Room.Nodes(26);
+	const TArray<AVornicTransformNode*> Loose = Room.Nodes(27);
+	UWorld* HostWorld = Room.Host.Machine.World;
+	AVornicActionDisassemblyComponent* Cart = HostWorld->SpawnActor<AVornicActionDisassemblyComponent>();
+	AVornicActionDisassemblyComponent* Other = HostWorld->SpawnActor<AVornicActionDisassemblyComponent>();
+	const auto GrabOf = [](AVornicTransformNode* Node, AVornicActionDisassemblyComponent* Owner) {
+		UVornicActionGrabComponent* Grab = NewObject<UVornicActionGrabComponent>(Node);
+		Grab->DisassemblyActor = Owner;
+		Grab->RegisterComponent();
+	};
+	GrabOf(Wheel[0], Cart);
+	GrabOf(Axle[0], Cart);
+	GrabOf(Loose[0], Other);
+	EXPECT_FALSE(Room.Host.Session->IsNodeHeldByPeer(Axle[0]));
+	Room.Guest.Session->NotifyGrab(Wheel[1], true);
+	Room.Relay.Deliver();
+	EXPECT_TRUE(Room.Host.Session->IsNodeHeldByPeer(Wheel[0]));
+	EXPECT_TRUE(Room.Host.Session->IsNodeHeldByPeer(Axle[0])) << "another part of the same disassembly";
+	EXPECT_FALSE(Room.Host.Session->IsNodeHeldByPeer(Loose[0])) << "a part of another disassembly";
 }

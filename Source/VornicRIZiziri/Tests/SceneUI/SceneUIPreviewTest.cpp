@@ -1,8 +1,13 @@
-// The desktop preview toggles on and off and comes with its demo catalog and scene tree.
+// The desktop preview toggles on and off and comes with its demo catalog and scene tree; the AR
+// preview is ready to place with sample readouts; the loading preview's progress runs on its own
+// and resumes in the next preview.
 #include "../Play/PlayTestWorld.h"
 
 #include "GUI/SceneUI/Tools/VornicSceneUICatalogPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUISearchPanel.h"
+#include "Components/TextBlock.h"
+#include "GUI/SceneUI/VornicSceneUIARRoot.h"
+#include "GUI/SceneUI/VornicSceneUILoadingScreen.h"
 #include "GUI/SceneUI/VornicSceneUIPreview.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
 
@@ -29,4 +34,56 @@ TEST(SceneUIPreview, TheDesktopPreviewTogglesAndFillsItsPanelsWithDemoContent)
 	VornicSceneUIPreview::ToggleSceneUIPreview(Play.GetWorld());
 	EXPECT_EQ(VornicSceneUIPreview::GetSceneUIPreview(), nullptr);
 	EXPECT_FALSE(Root->IsInViewport());
+}
+
+TEST(SceneUIPreview, TheARPreviewIsReadyToPlaceWithSampleReadouts)
+{
+	VornicPlayTests::FPlayWorld Play;
+	VornicSceneUIPreview::ToggleARPreview(Play.GetWorld());
+	UVornicSceneUIARRoot* Root = VornicSceneUIPreview::GetARPreview();
+	ASSERT_NE(Root, nullptr);
+	EXPECT_TRUE(Root->IsInViewport());
+	EXPECT_EQ(Root->ScanPhase, EVornicARScanPhase::ReadyToPlace);
+	EXPECT_EQ(Root->BannerTitle->GetText().ToString(), TEXT("Ready to place"));
+	EXPECT_EQ(Root->Reticle->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	EXPECT_EQ(Root->ScaleValueText->GetText().ToString(), TEXT("1.00x"));
+	EXPECT_EQ(Root->DepthValueText->GetText().ToString(), TEXT("0.80m"));
+	EXPECT_TRUE(Play.LocalController->ShouldShowMouseCursor());
+	VornicSceneUIPreview::ToggleARPreview(Play.GetWorld());
+	EXPECT_EQ(VornicSceneUIPreview::GetARPreview(), nullptr);
+	EXPECT_FALSE(Root->IsInViewport());
+	VornicSceneUIPreview::ToggleARPreview(nullptr);
+	EXPECT_EQ(VornicSceneUIPreview::GetARPreview(), nullptr) << "no world, no preview";
+}
+
+TEST(SceneUIPreview, TheLoadingPreviewsProgressCyclesOnItsOwnAndResumesNextTime)
+{
+	VornicPlayTests::FPlayWorld Play;
+	VornicSceneUIPreview::ToggleLoadingPreview(Play.GetWorld());
+	UVornicSceneUILoadingScreen* Screen = VornicSceneUIPreview::GetLoadingPreview();
+	ASSERT_NE(Screen, nullptr);
+	EXPECT_TRUE(Screen->IsInViewport());
+	const float Start = VornicSceneUIPreview::GetLoadingPreviewPercent();
+	Play.TickFor(0.5f);
+	const float Later = VornicSceneUIPreview::GetLoadingPreviewPercent();
+	// Five steps of 0.09 s, each of 0.5 to 2.3 (or a wrap to 0 on reaching 100).
+	if (Later >= Start)
+	{
+		EXPECT_GE(Later - Start, 5 * 0.5f - 1e-3f);
+		EXPECT_LE(Later - Start, 5 * 2.3f + 1e-3f);
+	}
+	else
+	{
+		EXPECT_LT(Later, 5 * 2.3f);
+	}
+	EXPECT_FLOAT_EQ(Screen->GetTargetProgress(), FMath::Clamp(Later, 0.f, 100.f));
+	VornicSceneUIPreview::ToggleLoadingPreview(Play.GetWorld());
+	EXPECT_EQ(VornicSceneUIPreview::GetLoadingPreview(), nullptr);
+	Play.TickFor(0.5f);
+	EXPECT_FLOAT_EQ(VornicSceneUIPreview::GetLoadingPreviewPercent(), Later) << "the timer went with the preview";
+
+	VornicSceneUIPreview::ToggleLoadingPreview(Play.GetWorld());
+	Play.TickFor(0.2f);
+	EXPECT_NE(VornicSceneUIPreview::GetLoadingPreviewPercent(), Later) << "the next preview resumes";
+	VornicSceneUIPreview::ToggleLoadingPreview(Play.GetWorld());
 }

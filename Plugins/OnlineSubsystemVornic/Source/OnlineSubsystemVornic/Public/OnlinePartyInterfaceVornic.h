@@ -42,13 +42,21 @@ public:
 	bool UpdateParty(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, const FPartyConfiguration& PartyConfig,
 		bool bShouldRegenerateReservationKey = false, const FOnUpdatePartyComplete& Delegate = FOnUpdatePartyComplete()) override;
 	bool JoinParty(const FUniqueNetId& LocalUserId, const IOnlinePartyJoinInfo& OnlinePartyJoinInfo, const FOnJoinPartyComplete& Delegate = FOnJoinPartyComplete()) override;
+	// Requests to join and joinability are not offered by the lobbies: nothing is done and no
+	// delegate is called.
+	void RequestToJoinParty(const FUniqueNetId&, const FOnlinePartyTypeId, const FPartyInvitationRecipient&, const FOnRequestToJoinPartyComplete& = FOnRequestToJoinPartyComplete()) override {}
+	void ClearRequestToJoinParty(const FUniqueNetId&, const FOnlinePartyId&, const FUniqueNetId&, EPartyRequestToJoinRemovedReason) override {}
+	void QueryPartyJoinability(const FUniqueNetId&, const IOnlinePartyJoinInfo&, const FOnQueryPartyJoinabilityCompleteEx& = FOnQueryPartyJoinabilityCompleteEx()) override {}
 	bool RejoinParty(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, const FOnlinePartyTypeId& PartyTypeId,
 		const TArray<FUniqueNetIdRef>& FormerMembers, const FOnJoinPartyComplete& Delegate = FOnJoinPartyComplete()) override;
 	bool LeaveParty(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, const FOnLeavePartyComplete& Delegate = FOnLeavePartyComplete()) override;
 	bool LeaveParty(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, bool bSynchronizeLeave,
 		const FOnLeavePartyComplete& Delegate = FOnLeavePartyComplete()) override;
+	bool ApproveJoinRequest(const FUniqueNetId&, const FOnlinePartyId&, const FUniqueNetId&, bool, int32 = 0) override { return false; }
+	void RespondToQueryJoinability(const FUniqueNetId&, const FOnlinePartyId&, const FUniqueNetId&, bool, int32 = 0) override {}
 	bool SendInvitation(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, const FPartyInvitationRecipient& Recipient,
 		const FOnSendPartyInvitationComplete& Delegate = FOnSendPartyInvitationComplete()) override;
+	void CancelInvitation(const FUniqueNetId&, const FUniqueNetId&, const FOnlinePartyId&, const FOnCancelPartyInvitationComplete& = FOnCancelPartyInvitationComplete()) override {}
 	bool RejectInvitation(const FUniqueNetId&, const FUniqueNetId&) override { return false; }
 	void ClearInvitations(const FUniqueNetId&, const FUniqueNetId&, const FOnlinePartyId* = nullptr) override {}
 	bool KickMember(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, const FUniqueNetId& TargetMemberId,
@@ -62,15 +70,26 @@ public:
 	FOnlinePartyConstPtr GetParty(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId) const override;
 	FOnlinePartyConstPtr GetParty(const FUniqueNetId&, const FOnlinePartyTypeId&) const override { return nullptr; }
 	FOnlinePartyMemberConstPtr GetPartyMember(const FUniqueNetId&, const FOnlinePartyId&, const FUniqueNetId&) const override { return nullptr; }
+	FOnlinePartyDataConstPtr GetPartyData(const FUniqueNetId&, const FOnlinePartyId&, const FName&) const override { return nullptr; }
+	FOnlinePartyDataConstPtr GetPartyMemberData(const FUniqueNetId&, const FOnlinePartyId&, const FUniqueNetId&, const FName&) const override { return nullptr; }
+	IOnlinePartyJoinInfoConstPtr GetAdvertisedParty(const FUniqueNetId&, const FUniqueNetId&, const FOnlinePartyTypeId) const override { return nullptr; }
 	bool GetJoinedParties(const FUniqueNetId&, TArray<TSharedRef<const FOnlinePartyId>>&) const override { return false; }
 	bool GetPartyMembers(const FUniqueNetId& LocalUserId, const FOnlinePartyId& PartyId, TArray<FOnlinePartyMemberConstRef>& OutPartyMembersArray) const override;
 	bool GetPendingInvites(const FUniqueNetId&, TArray<TSharedRef<const IOnlinePartyJoinInfo>>&) const override { return false; }
+	bool GetPendingJoinRequests(const FUniqueNetId&, const FOnlinePartyId&, TArray<IOnlinePartyPendingJoinRequestInfoConstRef>&) const override { return false; }
+	bool GetPendingInvitedUsers(const FUniqueNetId&, const FOnlinePartyId&, TArray<FUniqueNetIdRef>&) const override { return false; }
+	// No request to join is ever pending: true with the list untouched.
+	bool GetPendingRequestsToJoin(const FUniqueNetId&, TArray<IOnlinePartyRequestToJoinInfoConstRef>&) const override { return true; }
 	FString MakeJoinInfoJson(const FUniqueNetId&, const FOnlinePartyId&) override { return FString(); }
 	TSharedPtr<const IOnlinePartyJoinInfo> MakeJoinInfoFromJson(const FString& JoinInfoJson) override;
 	FString MakeTokenFromJoinInfo(const IOnlinePartyJoinInfo&) const override { return FString(); }
+	IOnlinePartyJoinInfoConstPtr MakeJoinInfo(const FUniqueNetId&, const FOnlinePartyId&) override { return nullptr; }
 	TSharedRef<const IOnlinePartyJoinInfo> MakeJoinInfoFromToken(const FString& Token) const override;
 	TSharedPtr<const IOnlinePartyJoinInfo> ConsumePendingCommandLineInvite() override { return nullptr; }
 	void DumpPartyState() override {}
+	// Join in progress is not offered: a running session is joined through the lobby.
+	bool JIPFromWithinParty(const FUniqueNetId&, const FOnlinePartyId&, const FUniqueNetId&) override { return false; }
+	bool ApproveJIPRequest(const FUniqueNetId&, const FOnlinePartyId&, const FUniqueNetId&, bool, int32 = 0) override { return false; }
 
 	// The lobby under the id (exact text), made when absent; never null.
 	TSharedRef<FOnlinePartyVornic> GetOrCreateParty(const FOnlinePartyIdVornic& PartyId);

@@ -3,12 +3,14 @@
 // never run inside the call, and a shutdown with a task waiting that reports nothing.
 #include "HAL/GameThread.h"
 #include "Interfaces/OnlineIdentityInterface.h"
+#include "Interfaces/OnlinePartyInterface.h"
 #include "Interfaces/VoiceInterface.h"
 #include "Modules/ModuleManager.h"
 #include "OnlineAsyncTaskManagerVornic.h"
 #include "OnlineSubsystemModule.h"
 #include "OnlineSubsystemVornic.h"
 #include "OnlineSubsystemVornicModule.h"
+#include "OnlinePartyVornicTypes.h"
 #include "OnlineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -167,4 +169,106 @@ TEST(OnlineSubsystemVornic, ShutdownWithATaskWaitingReportsNothing)
 	// A task queued after shutdown is dropped at once.
 	Subsystem->QueueAsyncTask(new FStepTask(Subsystem.Get(), "L", Log, true, &Deleted));
 	EXPECT_EQ(Deleted.load(), 3);
+}
+
+// What the lobbies do not offer is answered at once: a fixed failure to the delegate, or nothing
+// done and no delegate called, never a task.
+TEST(OnlineSubsystemVornic, PartyOperationsTheLobbiesDoNotOfferAnswerAtOnce)
+{
+	SetSetting(TEXT("OnlineSubsystemVornic"), TEXT("bEnabled"), TEXT("true"));
+	FOnlineSubsystemVornicPtr Subsystem = MakeSubsystem(TEXT("PartyAnswers"));
+	ASSERT_TRUE(Subsystem.IsValid());
+	IOnlinePartyPtr Parties = Subsystem->GetPartyInterface();
+	ASSERT_TRUE(Parties.IsValid());
+	const FUniqueNetIdRef Me = FUniqueNetIdVornic::Create(TEXT("me"));
+	const FUniqueNetIdRef Other = FUniqueNetIdVornic::Create(TEXT("other"));
+	const FOnlinePartyIdVornic Lobby(TEXT("lobby-1"));
+	const FOnlinePartyTypeId Primary = IOnlinePartySystemPrimary::GetPrimaryPartyTypeId();
+
+	std::vector<std::string> Calls;
+	auto NotImplemented = [&Calls](const char* Name)
+	{
+		return [&Calls, Name](const FUniqueNetId&, const FOnlineError& Error)
+		{
+			EXPECT_EQ(Error.GetErrorResult(), EOnlineErrorResult::NotImplemented) << Name;
+			EXPECT_EQ(Error.GetErrorCode(), TEXT("not_implemented")) << Name;
+			Calls.push_back(Name);
+		};
+	};
+	Parties->RestoreParties(*Me, FOnRestorePartiesComplete::CreateLambda(NotImplemented("restore")));
+	Parties->RestoreInvites(*Me, FOnRestoreInvitesComplete::CreateLambda(NotImplemented("invites")));
+	Parties->CleanupParties(*Me, FOnCleanupPartiesComplete::CreateLambda(NotImplemented("cleanup")));
+	EXPECT_FALSE(Parties->UpdateParty(*Me, Lobby, FPartyConfiguration(), false,
+		FOnUpdatePartyComplete::CreateLambda([&](const FUniqueNetId&, const FOnlinePartyId& Id, EUpdateConfigCompletionResult Result)
+		{
+			EXPECT_EQ(Id.ToString(), TEXT("InvalidPartyId"));
+			EXPECT_EQ(static_cast<int>(Result), 0);
+			Calls.push_back("update");
+		})));
+	EXPECT_FALSE(Parties->RejoinParty(*Me, Lobby, Primary, {},
+		FOnJoinPartyComplete::CreateLambda([&](const FUniqueNetId&, const FOnlinePartyId& Id, EJoinPartyCompletionResult Result, int32 Reason)
+		{
+			EXPECT_EQ(Id.ToString(), TEXT("InvalidPartyId"));
+			EXPECT_EQ(static_cast<int>(Result), 0);
+			EXPECT_EQ(Reason, 0);
+			Calls.push_back("rejoin");
+		})));
+	EXPECT_FALSE(Parties->PromoteMember(*Me, Lobby, *Other,
+		FOnPromotePartyMemberComplete::CreateLambda([&](const FUniqueNetId&, const FOnlinePartyId& Id, const FUniqueNetId& Target, EPromoteMemberCompletionResult Result)
+		{
+			EXPECT_EQ(Id.ToString(), TEXT("InvalidPartyId"));
+			EXPECT_EQ(Target, *Other);
+			EXPECT_EQ(static_cast<int>(Result), 0);
+			Calls.push_back("promote");
+		})));
+	EXPECT_EQ(Calls, (std::vector<std::string> {"restore", "invites", "cleanup", "update", "rejoin", "promote"}));
+	// Unbound delegates are skipped.
+	Parties->RestoreParties(*Me, FOnRestorePartiesComplete());
+	EXPECT_FALSE(Parties->UpdateParty(*Me, Lobby, FPartyConfiguration()));
+
+	// Requests to join, joinability and invitation withdrawal: nothing happens, now or later.
+	Calls.clear();
+	Parties->RequestToJoinParty(*Me, Primary, FPartyInvitationRecipient(Other),
+		FOnRequestToJoinPartyComplete::CreateLambda([&](const FUniqueNetId&, const FUniqueNetId&, const FDateTime&, int8) { Calls.push_back("request"); }));
+	Parties->ClearRequestToJoinParty(*Me, Lobby, *Other, EPartyRequestToJoinRemovedReason::Cancelled);
+	const TSharedRef<const IOnlinePartyJoinInfo> Info = Parties->MakeJoinInfoFromToken(TEXT("lobby-1"));
+	Parties->QueryPartyJoinability(*Me, *Info,
+		FOnQueryPartyJoinabilityCompleteEx::CreateLambda([&](const FUniqueNetId&, const FOnlinePartyId&, EJoinPartyCompletionResult, int32) { Calls.push_back("query"); }));
+	Parties->RespondToQueryJoinability(*Me, Lobby, *Other, true);
+	Parties->CancelInvitation(*Me, *Other, Lobby,
+		FOnCancelPartyInvitationComplete::CreateLambda([&](const FUniqueNetId&, const FOnlinePartyId&, const FUniqueNetId&, const FOnlineError&) { Calls.push_back("cancel"); }));
+	Parties->ClearInvitations(*Me, *Other, &Lobby);
+	Parties->DumpPartyState();
+
+	EXPECT_FALSE(Parties->ApproveJoinRequest(*Me, Lobby, *Other, true));
+	EXPECT_FALSE(Parties->ApproveJIPRequest(*Me, Lobby, *Other, true));
+	EXPECT_FALSE(Parties->JIPFromWithinParty(*Me, Lobby, *Other));
+	EXPECT_FALSE(Parties->RejectInvitation(*Me, *Other));
+	EXPECT_FALSE(Parties->UpdatePartyMemberData(*Me, Lobby, FName(TEXT("vrpackage_guid")), FOnlinePartyData()));
+	EXPECT_FALSE(Parties->IsMemberLeader(*Me, Lobby, *Me));
+	TArray<TSharedRef<const FOnlinePartyId>> Joined;
+	EXPECT_FALSE(Parties->GetJoinedParties(*Me, Joined));
+	TArray<TSharedRef<const IOnlinePartyJoinInfo>> Invites;
+	EXPECT_FALSE(Parties->GetPendingInvites(*Me, Invites));
+	TArray<IOnlinePartyPendingJoinRequestInfoConstRef> JoinRequests;
+	EXPECT_FALSE(Parties->GetPendingJoinRequests(*Me, Lobby, JoinRequests));
+	TArray<FUniqueNetIdRef> Invited;
+	EXPECT_FALSE(Parties->GetPendingInvitedUsers(*Me, Lobby, Invited));
+	TArray<IOnlinePartyRequestToJoinInfoConstRef> Requests;
+	EXPECT_TRUE(Parties->GetPendingRequestsToJoin(*Me, Requests));
+	EXPECT_TRUE(Requests.IsEmpty());
+	EXPECT_EQ(Parties->GetPartyMemberCount(*Me, Lobby), 0u);
+	EXPECT_EQ(Parties->GetParty(*Me, Primary), nullptr);
+	EXPECT_EQ(Parties->GetPartyMember(*Me, Lobby, *Me), nullptr);
+	EXPECT_EQ(Parties->GetPartyData(*Me, Lobby, FName(TEXT("vrpackage_guid"))), nullptr);
+	EXPECT_EQ(Parties->GetPartyMemberData(*Me, Lobby, *Me, FName(TEXT("vrpackage_guid"))), nullptr);
+	EXPECT_EQ(Parties->GetAdvertisedParty(*Me, *Other, Primary), nullptr);
+	EXPECT_EQ(Parties->MakeJoinInfo(*Me, Lobby), nullptr);
+	EXPECT_EQ(Parties->ConsumePendingCommandLineInvite(), nullptr);
+	EXPECT_TRUE(Parties->MakeJoinInfoJson(*Me, Lobby).IsEmpty());
+	EXPECT_TRUE(Parties->MakeTokenFromJoinInfo(*Info).IsEmpty());
+
+	Frames(0.2);
+	EXPECT_TRUE(Calls.empty());
+	Subsystem->Shutdown();
 }

@@ -3,6 +3,7 @@
 #include "Components/Border.h"
 #include "Components/Button.h"
 #include "Components/HorizontalBox.h"
+#include "Components/PanelWidget.h"
 #include "Components/ScrollBox.h"
 #include "Components/SizeBox.h"
 #include "Components/Spacer.h"
@@ -15,6 +16,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "Misc/Optional.h"
 #include "Styling/SlateTypes.h"
 #include "TimerManager.h"
 
@@ -602,6 +604,124 @@ void UVornicSceneUIKeyboard::EndCaretRepeat()
 		World->GetTimerManager().ClearTimer(RepeatTimer);
 	}
 	RepeatCount = 0;
+}
+
+namespace VornicSceneUIKeyboardFrame
+{
+	struct FCardBox
+	{
+		FVector2D Min;
+		FVector2D Max;
+	};
+
+	// A widget's rectangle in the card's space; none when it is missing, not shown or not laid out.
+	TOptional<FCardBox> BoxInCard(const FGeometry& CardGeometry, const UWidget* Widget)
+	{
+		if (!Widget || !Widget->IsVisible())
+		{
+			return {};
+		}
+		const FGeometry& Geometry = Widget->GetCachedGeometry();
+		const FVector2D Size = Geometry.GetLocalSize();
+		if (Size.X <= 0.0 || Size.Y <= 0.0)
+		{
+			return {};
+		}
+		const FVector2D A = CardGeometry.AbsoluteToLocal(Geometry.LocalToAbsolute(FVector2D::ZeroVector));
+		const FVector2D B = CardGeometry.AbsoluteToLocal(Geometry.LocalToAbsolute(Size));
+		return FCardBox{FVector2D(FMath::Min(A.X, B.X), FMath::Min(A.Y, B.Y)), FVector2D(FMath::Max(A.X, B.X), FMath::Max(A.Y, B.Y))};
+	}
+}
+
+bool UVornicSceneUIKeyboard::IsOnFrame(const FVector2D& Position) const
+{
+	using namespace VornicSceneUIKeyboardFrame;
+	if (!Card)
+	{
+		return true;
+	}
+	const FGeometry& CardGeometry = Card->GetCachedGeometry();
+	const FVector2D CardSize = CardGeometry.GetLocalSize();
+	if (CardSize.X <= 0.0 || CardSize.Y <= 0.0)
+	{
+		return true;
+	}
+	const FVector2D P = CardGeometry.AbsoluteToLocal(GetCachedGeometry().LocalToAbsolute(Position));
+	if (P.X < 12.0 || P.X > CardSize.X - 12.0)
+	{
+		return true;
+	}
+	double Bottom = 12.0;
+	const TOptional<FCardBox> Preview = BoxInCard(CardGeometry, PreviewRow);
+	const TOptional<FCardBox> Languages = BoxInCard(CardGeometry, LanguagePanel);
+	if (Preview)
+	{
+		Bottom = Preview->Max.Y;
+	}
+	if (Languages)
+	{
+		Bottom = FMath::Max(Bottom, Languages->Max.Y);
+	}
+	TArray<FCardBox> Rows;
+	if (KeyRows && KeyRows->IsVisible())
+	{
+		for (UWidget* Row : KeyRows->GetAllChildren())
+		{
+			TOptional<FCardBox> RowBox = BoxInCard(CardGeometry, Row);
+			if (!RowBox)
+			{
+				continue;
+			}
+			// A row's keys may not span the whole row: its extent is that of its keys.
+			if (const UPanelWidget* Panel = Cast<UPanelWidget>(Row))
+			{
+				TOptional<FCardBox> Keys;
+				for (UWidget* Key : Panel->GetAllChildren())
+				{
+					if (Cast<USpacer>(Key))
+					{
+						continue;
+					}
+					if (const TOptional<FCardBox> KeyBox = BoxInCard(CardGeometry, Key))
+					{
+						Keys = Keys ? FCardBox{FVector2D(FMath::Min(Keys->Min.X, KeyBox->Min.X), 0.0), FVector2D(FMath::Max(Keys->Max.X, KeyBox->Max.X), 0.0)}
+									: *KeyBox;
+					}
+				}
+				if (Keys)
+				{
+					RowBox->Min.X = Keys->Min.X;
+					RowBox->Max.X = Keys->Max.X;
+				}
+			}
+			Bottom = FMath::Max(Bottom, RowBox->Max.Y);
+			Rows.Add(*RowBox);
+		}
+	}
+	if (Preview ? P.Y < Preview->Min.Y : P.Y < 12.0)
+	{
+		return true;
+	}
+	if (P.Y > Bottom)
+	{
+		return true;
+	}
+	if (Preview && P.Y <= Preview->Max.Y + 4.0)
+	{
+		return false;
+	}
+	if (Languages && P.X >= Languages->Min.X && P.X <= Languages->Max.X && P.Y >= Languages->Min.Y && P.Y <= Languages->Max.Y)
+	{
+		return false;
+	}
+	for (const FCardBox& Row : Rows)
+	{
+		if (P.Y >= Row.Min.Y - 5.0 && P.Y <= Row.Max.Y + 5.0)
+		{
+			return P.X < Row.Min.X - 5.0 || P.X > Row.Max.X + 5.0;
+		}
+	}
+	return false;
 }
 
 void UVornicSceneUIKeyboard::ApplyCardOutline()

@@ -2,7 +2,9 @@
 
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
+#include "GUI/SceneUI/VornicSceneUIARRoot.h"
 #include "GUI/SceneUI/VornicSceneUIActionStack.h"
+#include "GUI/SceneUI/VornicSceneUILoadingScreen.h"
 #include "GUI/SceneUI/VornicSceneUIMobileRoot.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
 #include "GUI/SceneUI/VornicSceneUIVRRoot.h"
@@ -10,6 +12,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "HAL/IConsoleManager.h"
+#include "TimerManager.h"
 
 namespace VornicSceneUIPreviewImpl
 {
@@ -55,6 +58,96 @@ namespace VornicSceneUIPreviewImpl
 		ToggleRootPreview<UVornicSceneUIVRRoot>(World, GSceneUIVRPreviewWidget);
 	}
 
+	TWeakObjectPtr<UVornicSceneUIARRoot> GARUIPreviewWidget;
+	TWeakObjectPtr<UVornicSceneUILoadingScreen> GLoadingPreviewWidget;
+	FTimerHandle GLoadingPreviewTimer;
+	TWeakObjectPtr<UWorld> GLoadingPreviewTimerWorld;
+	// The loading preview's progress, kept between previews so that the next one resumes.
+	float Percent = 0.f;
+
+	void ToggleAR(UWorld* World)
+	{
+		if (UVornicSceneUIARRoot* Shown = GARUIPreviewWidget.Get())
+		{
+			Shown->RemoveFromParent();
+			GARUIPreviewWidget.Reset();
+			return;
+		}
+		APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+		UVornicSceneUIARRoot* Root = Player ? CreateWidget<UVornicSceneUIARRoot>(Player, UVornicSceneUIARRoot::StaticClass()) : nullptr;
+		if (!Root)
+		{
+			return;
+		}
+		Root->bUseMobileUIScale = true;
+		Root->EnsureLayoutBuilt();
+		Root->SetDimensions(TEXT("1.00x"), TEXT("0.82m"), TEXT("0.94m"), TEXT("0.80m"));
+		if (Root->ScanPhase != EVornicARScanPhase::ReadyToPlace)
+		{
+			Root->ScanPhase = EVornicARScanPhase::ReadyToPlace;
+			Root->ApplyScanPhase();
+		}
+		Root->AddToViewport(950);
+		GARUIPreviewWidget = Root;
+		Player->SetShowMouseCursor(true);
+	}
+
+	void StopLoadingPreviewTimer()
+	{
+		if (UWorld* TimerWorld = GLoadingPreviewTimerWorld.Get())
+		{
+			FTimerManager& Timers = TimerWorld->GetTimerManager();
+			if (Timers.TimerExists(GLoadingPreviewTimer))
+			{
+				Timers.ClearTimer(GLoadingPreviewTimer);
+			}
+		}
+		GLoadingPreviewTimer.Invalidate();
+		GLoadingPreviewTimerWorld.Reset();
+	}
+
+	void ToggleLoading(UWorld* World)
+	{
+		if (UVornicSceneUILoadingScreen* Shown = GLoadingPreviewWidget.Get())
+		{
+			Shown->RemoveFromParent();
+			GLoadingPreviewWidget.Reset();
+			StopLoadingPreviewTimer();
+			return;
+		}
+		APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+		UVornicSceneUILoadingScreen* Screen =
+			Player ? CreateWidget<UVornicSceneUILoadingScreen>(Player, UVornicSceneUILoadingScreen::StaticClass()) : nullptr;
+		if (!Screen)
+		{
+			return;
+		}
+		StopLoadingPreviewTimer();
+		World->GetTimerManager().SetTimer(GLoadingPreviewTimer, []()
+		{
+			UVornicSceneUILoadingScreen* Live = GLoadingPreviewWidget.Get();
+			if (!Live)
+			{
+				return;
+			}
+			Percent += 0.5f + 1.8f * FMath::FRand();
+			if (Percent >= 100.f)
+			{
+				Percent = 0.f;
+			}
+			Live->SetProgress(Percent);
+		}, 0.09f, true);
+		GLoadingPreviewTimerWorld = World;
+		Screen->AddToViewport(600);
+		GLoadingPreviewWidget = Screen;
+		Player->SetShowMouseCursor(true);
+	}
+
+	FAutoConsoleCommandWithWorld GShowARUICmd(TEXT("Vornic.NewSceneUIAR"), TEXT("Toggle the new AR shell (preview with demo data)."),
+		FConsoleCommandWithWorldDelegate::CreateStatic(&ToggleAR));
+	FAutoConsoleCommandWithWorld GLoadingPreviewCommand(TEXT("Vornic.NewLoadingScreen"),
+		TEXT("Toggle the scanline loading screen (preview: progress cycles on its own)."), FConsoleCommandWithWorldDelegate::CreateStatic(&ToggleLoading));
+
 	FAutoConsoleCommandWithWorld GShowSceneUIMobileCmd(TEXT("Vornic.NewSceneUIMobile"), TEXT("Toggle the new in-scene MOBILE UI (preview with demo data)."),
 		FConsoleCommandWithWorldDelegate::CreateStatic(&ToggleMobilePreview));
 	FAutoConsoleCommandWithWorld GShowSceneUIVRCmd(TEXT("Vornic.NewSceneUIVR"),
@@ -69,6 +162,31 @@ namespace VornicSceneUIPreviewImpl
 			Confirm->Open(Title, Message, ConfirmLabel, MoveTemp(OnConfirm), Glyph, Tone, VornicNewPortalLoc(TEXT("Cancel"), TEXT("Cancel")), nullptr);
 		}
 	}
+}
+
+void VornicSceneUIPreview::ToggleARPreview(UWorld* World)
+{
+	VornicSceneUIPreviewImpl::ToggleAR(World);
+}
+
+UVornicSceneUIARRoot* VornicSceneUIPreview::GetARPreview()
+{
+	return VornicSceneUIPreviewImpl::GARUIPreviewWidget.Get();
+}
+
+void VornicSceneUIPreview::ToggleLoadingPreview(UWorld* World)
+{
+	VornicSceneUIPreviewImpl::ToggleLoading(World);
+}
+
+UVornicSceneUILoadingScreen* VornicSceneUIPreview::GetLoadingPreview()
+{
+	return VornicSceneUIPreviewImpl::GLoadingPreviewWidget.Get();
+}
+
+float VornicSceneUIPreview::GetLoadingPreviewPercent()
+{
+	return VornicSceneUIPreviewImpl::Percent;
 }
 
 UVornicSceneUIRoot* VornicSceneUIPreview::GetSceneUIPreview()

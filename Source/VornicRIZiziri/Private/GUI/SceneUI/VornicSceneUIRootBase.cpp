@@ -621,4 +621,8 @@ void UVornicSceneUIRootBase::FillDemoData()
 		}
 		Search->SetTree(Nodes, {TEXT("r1"), TEXT("r2"), TEXT("r2a")}, {TEXT("g4"), TEXT("g8")});
 	}
+	if (UVornicSceneUINotesPanel* Notes = Cast<UVornicSceneUINotesPanel>(NotesPanel))
+	{
+		Notes->FillDemoNotes();
+	}
 }

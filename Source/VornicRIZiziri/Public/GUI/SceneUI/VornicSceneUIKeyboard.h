@@ -39,6 +39,9 @@ public:
 	// A field's text; CaretLine and CaretColumn (-1 for none) are set by the caller first.
 	void SetPreviewText(const FText& Text);
 	void ApplyCardOutline();
+	// Whether a point in the widget's own coordinates lies on the card's frame (the grab area)
+	// rather than on a key, the preview or the language list.
+	bool IsOnFrame(const FVector2D& Position) const;
 	float DeclaredFontScale() const override { return 1.f; }
 
 	// The keys of a row as they are labelled now (the symbol layer ignores Shift).

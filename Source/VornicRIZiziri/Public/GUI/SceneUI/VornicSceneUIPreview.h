@@ -1,10 +1,13 @@
 // Console toggles that put a form of the scene shell on the screen of the running world with demo
 // content, without a loaded scene: "Vornic.NewSceneUI" shows the desktop shell, "Vornic.NewSceneUIMobile"
-// the touch shell and "Vornic.NewSceneUIVR" the headset menu on the flat screen.
+// the touch shell, "Vornic.NewSceneUIVR" the headset menu on the flat screen, "Vornic.NewSceneUIAR" the
+// AR shell ready to place, and "Vornic.NewLoadingScreen" the loading screen with cycling progress.
 #pragma once
 
 #include "CoreMinimal.h"
 
+class UVornicSceneUIARRoot;
+class UVornicSceneUILoadingScreen;
 class UVornicSceneUIRoot;
 class UWorld;
 
@@ -16,4 +19,10 @@ namespace VornicSceneUIPreview
 	VORNICRIZIZIRI_API void TearDownSceneUIPreview();
 	VORNICRIZIZIRI_API void ToggleSceneUIPreview(UWorld* World);
 	VORNICRIZIZIRI_API UVornicSceneUIRoot* GetSceneUIPreview();
+	VORNICRIZIZIRI_API void ToggleARPreview(UWorld* World);
+	VORNICRIZIZIRI_API UVornicSceneUIARRoot* GetARPreview();
+	VORNICRIZIZIRI_API void ToggleLoadingPreview(UWorld* World);
+	VORNICRIZIZIRI_API UVornicSceneUILoadingScreen* GetLoadingPreview();
+	// The loading preview's progress, kept between previews.
+	VORNICRIZIZIRI_API float GetLoadingPreviewPercent();
 }

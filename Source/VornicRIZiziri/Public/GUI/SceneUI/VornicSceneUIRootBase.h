@@ -111,6 +111,7 @@ public:
 	void AdvanceShell(float DeltaTime);
 
 	float DeclaredFontScale() const override { return 1.f; }
+	bool WrapsOverflowingLabels() const override { return true; }
 
 	// The shell is scaled for phones and tablets.
 	bool bUseMobileUIScale = false;

@@ -10,6 +10,13 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBoxSlot.h"
+#include "Components/Overlay.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "Slate/SObjectWidget.h"
+#include "Widgets/Layout/SDPIScaler.h"
+#include "Widgets/SWindow.h"
 #include "Styling/SlateTypes.h"
 #include "Fonts/FontMeasure.h"
 #include "Framework/Application/SlateApplication.h"
@@ -47,6 +54,148 @@ float UVornicNewPortalWidget::EffectiveFontScale() const
 	return 1.f;
 }
 
+namespace VornicPortalWidgetScale
+{
+	// Entry N: the last layout scale recorded by a ticking popup of slot N (menu host 0, tooltip 1).
+	float GPopupOuterScale[2] = {0.f, 0.f};
+
+	UGameViewportClient* Viewport()
+	{
+		return GEngine ? GEngine->GameViewport : nullptr;
+	}
+
+	// The engine's DPI curve value at the viewport's size (1 without a viewport).
+	float CurveValue()
+	{
+		const UGameViewportClient* Client = Viewport();
+		return Client ? Client->GetDPIScale() : 1.f;
+	}
+
+	// The game viewport window's DPI factor; 0 without a window.
+	float WindowDPI()
+	{
+		const UGameViewportClient* Client = Viewport();
+		const TSharedPtr<SWindow> Window = Client ? Client->GetWindow() : nullptr;
+		return Window ? Window->GetDPIScaleFactor() : 0.f;
+	}
+}
+
+float UVornicNewPortalWidget::DesiredPortalScale(const FVector2D& ViewportSize)
+{
+	const double Shorter = FMath::Min(ViewportSize.X, ViewportSize.Y);
+	if (!(Shorter > 0.0))
+	{
+		return 1.f;
+	}
+	float Scale = FMath::Max(float(Shorter / 1080.0), 1.f);
+	const float DPI = VornicPortalWidgetScale::WindowDPI();
+	if (DPI > 0.0001f)
+	{
+		Scale *= 1.f + (DPI - 1.f) * 0.5f;
+	}
+	return Scale;
+}
+
+float UVornicNewPortalWidget::MobileUIScale()
+{
+	const UGameViewportClient* Client = VornicPortalWidgetScale::Viewport();
+	if (!Client)
+	{
+		return 1.f;
+	}
+	FVector2D Size;
+	Client->GetViewportSize(Size);
+	float Curve = VornicPortalWidgetScale::CurveValue();
+	if (!(Curve > 0.0001f))
+	{
+		Curve = 1.f;
+	}
+	return DesiredPortalScale(Size) / Curve;
+}
+
+float UVornicNewPortalWidget::PortalNetUIScale()
+{
+	if (!VornicPortalWidgetScale::Viewport())
+	{
+		return 1.f;
+	}
+	return FMath::Max(VornicPortalWidgetScale::CurveValue(), 0.0001f) * MobileUIScale();
+}
+
+float UVornicNewPortalWidget::PopupUIScale()
+{
+	if (!VornicPortalWidgetScale::Viewport())
+	{
+		return 1.f;
+	}
+	float DPI = VornicPortalWidgetScale::WindowDPI();
+	if (!(DPI > 0.0001f))
+	{
+		DPI = 1.f;
+	}
+	return PortalNetUIScale() / DPI;
+}
+
+float UVornicNewPortalWidget::PopupListMaxHeight(float Reserve)
+{
+	const UGameViewportClient* Client = VornicPortalWidgetScale::Viewport();
+	FVector2D Size(0.0, 0.0);
+	if (Client)
+	{
+		Client->GetViewportSize(Size);
+	}
+	if (!(Size.Y > 0.0))
+	{
+		return 320.f;
+	}
+	return FMath::Max(180.f, float(Size.Y) / FMath::Max(PortalNetUIScale(), 0.0001f) - Reserve);
+}
+
+float UVornicNewPortalWidget::PopupOuterScale(uint8 Slot)
+{
+	return Slot < 2 ? VornicPortalWidgetScale::GPopupOuterScale[Slot] : 0.f;
+}
+
+void UVornicNewPortalWidget::ResetPopupOuterScales()
+{
+	VornicPortalWidgetScale::GPopupOuterScale[0] = 0.f;
+	VornicPortalWidgetScale::GPopupOuterScale[1] = 0.f;
+}
+
+bool UVornicNewPortalWidget::CloseOnClickOutside() const
+{
+	if (!FVornicNewPortalStyle::IsCompactShell() || !FSlateApplication::IsInitialized())
+	{
+		return true;
+	}
+	bool bCleared = false;
+	FSlateApplication& Slate = FSlateApplication::Get();
+	TArray<int32> Users;
+	Slate.ForEachUser([&Users](FSlateUser& User)
+	{
+		const TSharedPtr<SWidget> Focused = User.GetFocusedWidget();
+		if (!Focused)
+		{
+			return;
+		}
+		const FString Type = Focused->GetTypeAsString();
+		for (const TCHAR* Field : {TEXT("SEditableText"), TEXT("SMultiLineEditableText"), TEXT("SVirtualKeyboardEntry"), TEXT("SMultiLineVirtualKeyboardEntry")})
+		{
+			if (Type.Equals(Field, ESearchCase::IgnoreCase))
+			{
+				Users.Add(User.GetUserIndex());
+				break;
+			}
+		}
+	}, true);
+	for (const int32 User : Users)
+	{
+		Slate.ClearUserFocus(uint32(User), EFocusCause::Cleared);
+		bCleared = true;
+	}
+	return !bCleared;
+}
+
 TSharedRef<SWidget> UVornicNewPortalWidget::RebuildWidget()
 {
 	if (!bLayoutBuilt && WidgetTree)
@@ -55,7 +204,40 @@ TSharedRef<SWidget> UVornicNewPortalWidget::RebuildWidget()
 		FVornicNewPortalStyle::FFontScaleScope Scope(EffectiveFontScale());
 		BuildLayout();
 	}
-	return Super::RebuildWidget();
+	const TSharedRef<SWidget> Built = Super::RebuildWidget();
+	// The scaler goes between the user widget's own Slate widget and its content, so this widget
+	// ticks (and records a popup's scale) at the geometry outside the scaler.
+	if (bViewportScaled || bPopupScaled)
+	{
+		SObjectWidget& Object = static_cast<SObjectWidget&>(*Built);
+		TAttribute<float> Scale;
+		if (bViewportScaled)
+		{
+			Scale = TAttribute<float>::CreateLambda([] { return MobileUIScale(); });
+		}
+		else
+		{
+			const uint8 Slot = PopupScaleSlot;
+			Scale = TAttribute<float>::CreateLambda([Slot]()
+			{
+				const float Outer = PopupOuterScale(Slot);
+				return Outer > 0.0001f ? PortalNetUIScale() / Outer : PopupUIScale();
+			});
+		}
+		Object.SetContent(SNew(SDPIScaler).DPIScale(Scale)[Object.GetContent()]);
+	}
+	return Built;
+}
+
+SDPIScaler* UVornicNewPortalWidget::GetScaler() const
+{
+	const TSharedPtr<SWidget> Slate = GetCachedWidget();
+	if (!Slate || (!bViewportScaled && !bPopupScaled))
+	{
+		return nullptr;
+	}
+	const TSharedRef<SWidget> Content = static_cast<SObjectWidget&>(*Slate).GetContent();
+	return Content->GetType() == FName(TEXT("SDPIScaler")) ? static_cast<SDPIScaler*>(&Content.Get()) : nullptr;
 }
 
 UButton* UVornicNewPortalWidget::MakeTextButton(const TCHAR* Name, const FString& Text, UTextBlock*& OutLabel)
@@ -92,13 +274,262 @@ void UVornicNewPortalWidget::RegisterFitText(UTextBlock* Block)
 	FFitTextEntry Entry;
 	Entry.Text = Block;
 	Entry.BaseSize = static_cast<int32>(Block->GetFont().Size);
+	Entry.InitialFontObject = Block->GetFont().FontObject.Get();
+	Entry.InitialTypeface = Block->GetFont().TypefaceFontName;
 	FitTexts.Add(Entry);
 }
 
 void UVornicNewPortalWidget::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
+	if (bPopupScaled && PopupScaleSlot < 2 && MyGeometry.Scale > 0.0001f)
+	{
+		VornicPortalWidgetScale::GPopupOuterScale[PopupScaleSlot] = MyGeometry.Scale;
+	}
 	ProcessFitTexts();
+	// The first sweep on the first tick, then every half second; only on the compact shell.
+	if (FVornicNewPortalStyle::IsCompactShell() && WidgetTree && !KeepsOwnClickMethod())
+	{
+		TouchSweepCountdown -= InDeltaTime;
+		if (TouchSweepCountdown <= 0.f)
+		{
+			TouchSweepCountdown = 0.5f;
+			SweepTouchScrollFriendly();
+		}
+	}
+	UpdateFieldGuards();
+}
+
+void UVornicNewPortalWidget::EnableHyphenWrap(UTextBlock* Block)
+{
+	for (FFitTextEntry& Entry : FitTexts)
+	{
+		if (Entry.Text.Get() == Block && Block)
+		{
+			Entry.bHyphenWrap = true;
+		}
+	}
+}
+
+void UVornicNewPortalWidget::MakeTouchScrollFriendly(UButton* Button)
+{
+	if (!Button || !FVornicNewPortalStyle::IsCompactShell())
+	{
+		return;
+	}
+	Button->SetClickMethod(EButtonClickMethod::PreciseClick);
+	Button->SetTouchMethod(EButtonTouchMethod::PreciseTap);
+}
+
+void UVornicNewPortalWidget::SweepTouchScrollFriendly()
+{
+	// Only this widget's own tree: portal widgets nested in it sweep theirs.
+	WidgetTree->ForEachWidget([](UWidget* Widget)
+	{
+		if (UButton* Button = Cast<UButton>(Widget))
+		{
+			MakeTouchScrollFriendly(Button);
+		}
+	});
+}
+
+UWidget* UVornicNewPortalWidget::WrapFieldForTouchScroll(UWidget* Field)
+{
+	if (!Field)
+	{
+		return nullptr;
+	}
+	if (!FVornicNewPortalStyle::IsCompactShell() || FVornicNewPortalStyle::IsVRShell())
+	{
+		return Field;
+	}
+	UOverlay* Holder = NewWidget<UOverlay>();
+	UVornicNewPortalTextButton* Guard = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass());
+	if (!Holder || !Guard)
+	{
+		return Field;
+	}
+	Guard->bGlow = false;
+	Guard->bTransparent = true;
+	Guard->Configure(FString(), EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 0.f, 1, FMargin(0.f), 0.f, HAlign_Center, NAME_None);
+	AddTo(Holder, Field, HAlign_Fill, VAlign_Fill);
+	AddTo(Holder, Guard, HAlign_Fill, VAlign_Fill);
+	TWeakObjectPtr<UWidget> WeakField(Field);
+	Guard->OnClicked.AddLambda([WeakField]()
+	{
+		UWidget* Target = WeakField.Get();
+		const TSharedPtr<SWidget> Slate = Target ? Target->GetCachedWidget() : nullptr;
+		if (Slate && FSlateApplication::IsInitialized())
+		{
+			FSlateApplication::Get().SetUserFocus(0, Slate, EFocusCause::Mouse);
+		}
+	});
+	FieldGuards.Add({Guard, Field});
+	return Holder;
+}
+
+void UVornicNewPortalWidget::UpdateFieldGuards()
+{
+	for (int32 Index = FieldGuards.Num() - 1; Index >= 0; --Index)
+	{
+		UWidget* Guard = FieldGuards[Index].Guard.Get();
+		UWidget* Field = FieldGuards[Index].Field.Get();
+		if (!Guard || !Field)
+		{
+			FieldGuards.RemoveAt(Index);
+			continue;
+		}
+		const bool bFocused = Field->HasAnyUserFocus() || Field->HasFocusedDescendants();
+		const ESlateVisibility Wanted = bFocused ? ESlateVisibility::Collapsed : ESlateVisibility::Visible;
+		if (Guard->GetVisibility() != Wanted)
+		{
+			Guard->SetVisibility(Wanted);
+		}
+	}
+}
+
+bool UVornicNewPortalWidget::TryWrapOverflow(FFitTextEntry& Entry, UTextBlock* Block)
+{
+	bool bAllowed = false;
+	for (const UObject* Current = this; Current && !bAllowed; Current = Current->GetOuter())
+	{
+		const UVornicNewPortalWidget* Portal = Cast<const UVornicNewPortalWidget>(Current);
+		bAllowed = Portal && Portal->WrapsOverflowingLabels();
+	}
+	if (!bAllowed)
+	{
+		return false;
+	}
+	const FString Text = Block->GetText().ToString();
+	bool bSpace = false;
+	for (const TCHAR Ch : Text)
+	{
+		bSpace = bSpace || FChar::IsWhitespace(Ch);
+	}
+	if (Text.IsEmpty() || !bSpace)
+	{
+		return false;
+	}
+	UVerticalBoxSlot* Slot = Cast<UVerticalBoxSlot>(Block->Slot);
+	if (!Slot)
+	{
+		return false;
+	}
+	UWidget* Parent = Block->GetParent();
+	for (int32 Step = 0; Step < 4 && Parent; ++Step, Parent = Parent->GetParent())
+	{
+		const USizeBox* Box = Cast<USizeBox>(Parent);
+		if (Box && Box->bOverride_HeightOverride && Box->HeightOverride > 0.f)
+		{
+			return false;
+		}
+	}
+	if (Slot->HorizontalAlignment == HAlign_Center)
+	{
+		Block->SetJustification(ETextJustify::Center);
+	}
+	Slot->SetHorizontalAlignment(HAlign_Fill);
+	Block->SetAutoWrapText(true);
+	Entry.bWrapTried = true;
+	return true;
+}
+
+FString UVornicNewPortalWidget::HyphenWrapText(const FString& Text, const FSlateFontInfo& Font, float MaxWidth)
+{
+	if (MaxWidth <= 8.f || Text.IsEmpty() || !FSlateApplication::IsInitialized() || !FSlateApplication::Get().GetRenderer())
+	{
+		return Text;
+	}
+	const TSharedRef<FSlateFontMeasure> Measure = FSlateApplication::Get().GetRenderer()->GetFontMeasureService();
+	int32 Marks = 0;
+	while (Marks < Text.Len() && Text[Marks] == TCHAR(0x200F))
+	{
+		++Marks;
+	}
+	const FString Prefix = Text.Left(Marks);
+	FString Rest = Text.Mid(Marks);
+	Rest.ReplaceInline(TEXT("\r\n"), TEXT(" "));
+	Rest.ReplaceInline(TEXT("\n"), TEXT(" "));
+	Rest.ReplaceInline(TEXT("\r"), TEXT(" "));
+	TArray<FString> Pieces;
+	Rest.ParseIntoArray(Pieces, TEXT(" "), false);
+	bool bSplit = false;
+	for (FString& Piece : Pieces)
+	{
+		if (Piece.Len() < 2 || Measure->Measure(Piece, Font).X <= MaxWidth)
+		{
+			continue;
+		}
+		FString Output;
+		FString Line;
+		for (int32 Index = 0; Index < Piece.Len(); ++Index)
+		{
+			const TCHAR Ch = Piece[Index];
+			const bool bLowSurrogate = Ch >= 0xDC00 && Ch <= 0xDFFF;
+			FString Trial = Line;
+			Trial.AppendChar(Ch);
+			Trial += TEXT("-");
+			if (!bLowSurrogate && !Line.IsEmpty() && Measure->Measure(Trial, Font).X > MaxWidth)
+			{
+				Output += Line + TEXT("-\n") + Prefix;
+				Line.Reset();
+			}
+			Line.AppendChar(Ch);
+		}
+		Piece = Output + Line;
+		bSplit = true;
+	}
+	return bSplit ? Prefix + FString::Join(Pieces, TEXT(" ")) : Text;
+}
+
+void UVornicNewPortalWidget::ProcessHyphenWrap(FFitTextEntry& Entry, UTextBlock* Block)
+{
+	const float Width = static_cast<float>(Block->GetCachedGeometry().GetLocalSize().X);
+	if (Width <= 1.f)
+	{
+		return;
+	}
+	const FString Current = Block->GetText().ToString();
+	if (Current.Equals(Entry.HyphenResult))
+	{
+		if (FMath::Abs(Width - Entry.LastWidth) <= 0.5f)
+		{
+			return;
+		}
+	}
+	else
+	{
+		Entry.HyphenSource = Current;
+	}
+	Entry.LastWidth = Width;
+	const FString Result = HyphenWrapText(Entry.HyphenSource, Block->GetFont(), Width - 2.f);
+	Entry.HyphenResult = Result;
+	if (!Result.Equals(Current))
+	{
+		Block->SetText(FText::FromString(Result));
+	}
+}
+
+void UVornicNewPortalWidget::ApplyScriptFont(FFitTextEntry& Entry, UTextBlock* Block, const FString& Text)
+{
+	const FString Culture = FVornicNewPortalStyle::ContentCultureForText(Text);
+	FSlateFontInfo Font = Block->GetFont();
+	if (!Culture.IsEmpty())
+	{
+		const FSlateFontInfo Script = FVornicNewPortalStyle::FontForCulture(Culture, 12.f, Entry.InitialTypeface);
+		if (Script.FontObject.Get() && Script.FontObject.Get() != Font.FontObject.Get())
+		{
+			Font.FontObject = Script.FontObject;
+			Font.TypefaceFontName = Script.TypefaceFontName;
+			Block->SetFont(Font);
+		}
+	}
+	else if (UObject* Initial = Entry.InitialFontObject.Get(); Initial && Initial != Font.FontObject.Get())
+	{
+		Font.FontObject = Initial;
+		Font.TypefaceFontName = Entry.InitialTypeface;
+		Block->SetFont(Font);
+	}
 }
 
 FString UVornicNewPortalWidget::EllipsizeToWidth(const FString& Text, const FSlateFontInfo& Font, float Width)
@@ -141,6 +572,17 @@ void UVornicNewPortalWidget::ProcessFitTexts()
 			continue;
 		}
 		const FString Current = Block->GetText().ToString();
+		if (!Entry.bScriptChecked || !Current.Equals(Entry.ScriptText, ESearchCase::CaseSensitive))
+		{
+			Entry.bScriptChecked = true;
+			Entry.ScriptText = Current;
+			ApplyScriptFont(Entry, Block, Current);
+		}
+		if (Entry.bHyphenWrap)
+		{
+			ProcessHyphenWrap(Entry, Block);
+			continue;
+		}
 		if (Entry.ShownText.IsEmpty() || !Current.Equals(Entry.ShownText, ESearchCase::CaseSensitive))
 		{
 			if (!Current.Equals(Entry.FullText, ESearchCase::CaseSensitive))
@@ -176,6 +618,10 @@ void UVornicNewPortalWidget::ProcessFitTexts()
 		const int32 Min = FMath::Max(1, FMath::RoundToInt(Entry.BaseSize * 0.85f));
 		if (Desired > Width + 0.5f)
 		{
+			if (!Entry.bWrapTried && TryWrapOverflow(Entry, Block))
+			{
+				continue;
+			}
 			Entry.OverflowSize = Cur;
 			Entry.OverflowWidth = FMath::Max(Width, Entry.GrowWidth);
 			Entry.GrowWidth = 0.f;

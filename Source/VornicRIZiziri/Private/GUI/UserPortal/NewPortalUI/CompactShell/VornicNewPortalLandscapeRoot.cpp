@@ -21,10 +21,13 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeAccountDrawer.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeNotifications.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapePeople.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopProfileModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
 #include "GUI/Tour/VornicTourAnchors.h"
+#include "HAL/IConsoleManager.h"
 #include "Styling/SlateTypes.h"
 
 namespace VornicNewPortalLandscapeRootImpl
@@ -304,10 +307,11 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 	{
 		UVerticalBox* Library = BuildCompactLibraryColumn();
 		MainSwitcher->AddChild(Library ? static_cast<UWidget*>(Library) : NewWidget<USpacer>());
-		MobilePeople = NewWidget<UVerticalBox>(TEXT("CompactPeoplePage"));
-		MobileNotifications = NewWidget<UVerticalBox>(TEXT("CompactNotificationsPage"));
-		MainSwitcher->AddChild(MobilePeople);
-		MainSwitcher->AddChild(MobileNotifications);
+		MobilePeople = CreateWidget<UVornicNewPortalLandscapePeople>(this, UVornicNewPortalLandscapePeople::StaticClass(), TEXT("CompactPeoplePage"));
+		MobileNotifications =
+			CreateWidget<UVornicNewPortalLandscapeNotifications>(this, UVornicNewPortalLandscapeNotifications::StaticClass(), TEXT("CompactNotificationsPage"));
+		MainSwitcher->AddChild(MobilePeople ? static_cast<UWidget*>(MobilePeople) : NewWidget<USpacer>());
+		MainSwitcher->AddChild(MobileNotifications ? static_cast<UWidget*>(MobileNotifications) : NewWidget<USpacer>());
 		MainSwitcher->SetActiveWidgetIndex(0);
 		AddTo(Main, MainSwitcher, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
 	}
@@ -442,7 +446,93 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 		});
 		AcctDrawer->OnLogOutClicked.AddWeakLambda(this, [this]() { ConfirmCompactLogOut(); });
 	}
+	WirePeopleAreas();
 	RefreshSignedInUI();
+}
+
+void UVornicNewPortalLandscapeRoot::WirePeopleAreas()
+{
+	if (MobilePeople)
+	{
+		MobilePeople->EnsureLayoutBuilt();
+		MobilePeople->OnPeopleEvent.AddWeakLambda(this, [this](const FString& Name, const FString& Payload) { RoutePeopleEvent(Name, Payload); });
+		MobilePeople->OnPeopleAction.AddWeakLambda(this, [this](const FVornicNewPortalPeopleAction& Action) { OnPeopleAction.Broadcast(Action); });
+		MobilePeople->OnContextChanged.AddWeakLambda(this, [this]() { RefreshFabForContext(); });
+		TWeakObjectPtr<UVornicNewPortalLandscapeRoot> WeakThis(this);
+		MobilePeople->RequestConfirmation = [WeakThis](const FString& Title, const FString& Message, const FString& ConfirmLabel, TFunction<void()> Action)
+		{
+			if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
+			{
+				Self->ShowConfirmation(Title, Message, ConfirmLabel, MoveTemp(Action), NAME_None, EVornicNewPortalConfirmTone::Danger, FString(), nullptr);
+			}
+		};
+		MobilePeople->SetData(Contacts, Groups, Conversations);
+	}
+	if (MobileNotifications)
+	{
+		MobileNotifications->EnsureLayoutBuilt();
+		MobileNotifications->Notifications = Notifications;
+		MobileNotifications->RebuildRows();
+		MobileNotifications->OnMarkAllRead.AddWeakLambda(this, [this]() { MarkAllNotificationsRead(); });
+		MobileNotifications->OnNotificationClicked.AddWeakLambda(this, [this](const FString& Id)
+		{
+			// The library first: the row's action (a chat, a share) then moves on from there.
+			ShowArea(EArea::Library);
+			OnNotificationClicked.Broadcast(Id);
+		});
+	}
+}
+
+void UVornicNewPortalLandscapeRoot::SetNotifications(const TArray<FVornicNewPortalNotification>& List)
+{
+	Super::SetNotifications(List);
+	if (MobileNotifications)
+	{
+		MobileNotifications->Notifications = Notifications;
+		if (MobileNotifications->RowsBox)
+		{
+			MobileNotifications->RebuildRows();
+		}
+	}
+}
+
+void UVornicNewPortalLandscapeRoot::OpenChatWith(const FString& Key)
+{
+	if (!MobilePeople)
+	{
+		Super::OpenChatWith(Key);
+		return;
+	}
+	ShowArea(EArea::People);
+	MobilePeople->OpenChat(Key);
+}
+
+void UVornicNewPortalLandscapeRoot::SetPeopleData(const TArray<FVornicNewPortalContact>& InContacts, const TArray<FVornicNewPortalGroup>& InGroups,
+	const TArray<FVornicNewPortalConversation>& InConversations)
+{
+	Super::SetPeopleData(InContacts, InGroups, InConversations);
+	if (MobilePeople)
+	{
+		MobilePeople->SetData(Contacts, Groups, Conversations);
+	}
+}
+
+void UVornicNewPortalLandscapeRoot::SetChatHistory(const FString& Key, const TArray<FVornicNewPortalChatMessage>& Messages)
+{
+	Super::SetChatHistory(Key, Messages);
+	if (MobilePeople)
+	{
+		MobilePeople->SetChatHistory(Key, Messages);
+	}
+}
+
+void UVornicNewPortalLandscapeRoot::AppendChatMessage(const FString& Key, const FVornicNewPortalChatMessage& Message)
+{
+	Super::AppendChatMessage(Key, Message);
+	if (MobilePeople)
+	{
+		MobilePeople->AppendChatMessage(Key, Message);
+	}
 }
 
 void UVornicNewPortalLandscapeRoot::ConfirmCompactLogOut()
@@ -562,21 +652,35 @@ void UVornicNewPortalLandscapeRoot::RefreshFabForContext()
 		CloseFabMenu();
 		return;
 	}
-	Fab->SetVisibility(ESlateVisibility::Visible);
 	const bool bPeople = CurrentArea == EArea::People;
+	// No add button over an open chat.
+	if (bPeople && MobilePeople && MobilePeople->IsChatOpen())
+	{
+		Fab->SetVisibility(ESlateVisibility::Collapsed);
+		CloseFabMenu();
+		return;
+	}
+	Fab->SetVisibility(ESlateVisibility::Visible);
 	if (FabIcon)
 	{
-		FabIcon->SetGlyph(bPeople ? FName(TEXT("user-plus")) : FName(TEXT("plus")), 22.f);
+		FabIcon->SetGlyph(!bPeople ? FName(TEXT("plus")) : MobilePeople ? MobilePeople->AddIconForActiveTab() : FName(TEXT("user-plus")), 22.f);
 	}
-	Fab->SetToolTipText(FText::FromString(bPeople ? VornicNewPortalLoc(TEXT("AddContact"), TEXT("Add Contact"))
-												  : VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model"))));
+	Fab->SetToolTipText(FText::FromString(!bPeople ? VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model"))
+		: MobilePeople ? MobilePeople->AddLabelForActiveTab() : VornicNewPortalLoc(TEXT("AddContact"), TEXT("Add Contact"))));
 }
 
 void UVornicNewPortalLandscapeRoot::HandleFabClicked()
 {
 	if (CurrentArea == EArea::People)
 	{
-		OnPeopleEvent.Broadcast(TEXT("Contacts.Add"), FString());
+		if (MobilePeople)
+		{
+			MobilePeople->TriggerAddForActiveTab();
+		}
+		else
+		{
+			OnPeopleEvent.Broadcast(TEXT("Contacts.Add"), FString());
+		}
 		return;
 	}
 	if (!bFabMenuOpen && !ShowOwnedTab())
@@ -866,4 +970,38 @@ void UVornicNewPortalLandscapeRoot::SetLoadingIcon(UTexture2D* Texture)
 		RailLogoImage->SetColorAndOpacity(FLinearColor::White);
 		RailLogoImage->SetVisibility(ESlateVisibility::Visible);
 	}
+}
+
+namespace VornicNewPortalLandscapeRootImpl
+{
+	// Shows an area of the compact portal on screen: People (optionally a segment: Contacts, Groups,
+	// Messages) or Notifications.
+	void ShowCompactAreaCommand(const TArray<FString>& Args, UWorld* World)
+	{
+		(void)World;
+		UVornicNewPortalLandscapeRoot* Root = Cast<UVornicNewPortalLandscapeRoot>(UVornicNewPortalDesktopRoot::GetActivePortalRoot());
+		if (!Root)
+		{
+			UE_LOG(LogTemp, Warning, TEXT("No compact portal is shown"));
+			return;
+		}
+		const FString Area = Args.Num() > 0 ? Args[0] : FString();
+		if (Area.Equals(TEXT("Notifications"), ESearchCase::IgnoreCase))
+		{
+			Root->ShowArea(UVornicNewPortalLandscapeRoot::EArea::Notifications);
+			return;
+		}
+		Root->ShowArea(UVornicNewPortalLandscapeRoot::EArea::People);
+		if (Root->MobilePeople)
+		{
+			const FString Segment = Args.Num() > 1 ? Args[1] : FString();
+			Root->MobilePeople->SelectSegment(Segment.Equals(TEXT("Groups"), ESearchCase::IgnoreCase) ? 1
+					: Segment.Equals(TEXT("Messages"), ESearchCase::IgnoreCase)						  ? 2
+																									  : 0);
+		}
+	}
+
+	FAutoConsoleCommandWithWorldAndArgs GCompactAreaCommand(TEXT("Vornic.NewPortalUI.CompactArea"),
+		TEXT("Show an area of the shown compact portal: People [Contacts|Groups|Messages] or Notifications."),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&ShowCompactAreaCommand));
 }

@@ -7,6 +7,8 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAddContactModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapePeople.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
@@ -701,6 +703,11 @@ void UVornicNewPortalPeopleController::SendChatMessage(const FString& Key, const
 			if (Root->PeopleDrawer)
 			{
 				Root->PeopleDrawer->MarkMessageUnsent(Key, LocalId);
+			}
+			// The compact shell echoes into its own thread too.
+			if (UVornicNewPortalLandscapeRoot* Compact = Cast<UVornicNewPortalLandscapeRoot>(Root); Compact && Compact->MobilePeople)
+			{
+				Compact->MobilePeople->MarkMessageUnsent(Key, LocalId);
 			}
 			Root->ShowToast(LocalizedMessage(TEXT("MessageNotSent")));
 		}

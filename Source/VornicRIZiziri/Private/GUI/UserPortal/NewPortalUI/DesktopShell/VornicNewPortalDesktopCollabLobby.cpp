@@ -1,5 +1,6 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
 
+#include "Components/Border.h"
 #include "Components/Button.h"
 #include "Components/HorizontalBox.h"
 #include "Components/TextBlock.h"
@@ -26,6 +27,7 @@ FString UVornicNewPortalDesktopCollabLobby::DialogTitle() const
 
 void UVornicNewPortalDesktopCollabLobby::BuildContent()
 {
+	BuildActionControls();
 	ParticipantCountText = NewText(FString(), 12.f, FVornicNewPortalStyle::Text3(), TEXT("Bold"), TEXT("CollabParticipantCount"));
 	AddTo(ContentBox, ParticipantCountText);
 	ParticipantsBox = NewWidget<UVerticalBox>(TEXT("CollabParticipants"));
@@ -33,7 +35,7 @@ void UVornicNewPortalDesktopCollabLobby::BuildContent()
 	ModeSegmentsBox = NewWidget<UHorizontalBox>(TEXT("CollabModeSegments"));
 	AddTo(ContentBox, ModeSegmentsBox, HAlign_Fill, VAlign_Fill, FMargin(0.f, 6.f, 0.f, 11.f));
 	InvitePeopleButton = AddButton(TEXT("CollabInvitePeople"), VornicNewPortalLoc(TEXT("InvitePeople"), TEXT("Invite people")), false);
-	CopyLinkButton = AddButton(TEXT("CollabCopyLink"), VornicNewPortalLoc(TEXT("CopyLink"), TEXT("Copy link")), false);
+	CopyLinkButton = AddButton(TEXT("CollabCopyLink"), VornicNewPortalLoc(TEXT("CopyInvitationLink"), TEXT("Copy invitation link")), false);
 	StartSessionButton = AddButton(TEXT("CollabStart"), VornicNewPortalLoc(TEXT("StartSession"), TEXT("Start session")), true);
 	TWeakObjectPtr<UVornicNewPortalDesktopCollabLobby> WeakThis(this);
 	UVornicNewPortalClickProxy::Bind(this, InvitePeopleButton, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->OnInvite.Broadcast(); } });
@@ -302,6 +304,29 @@ void UVornicNewPortalDesktopCollabLobby::SetMinimized(bool bMinimize)
 	bMinimized = bMinimize;
 	bCollapsed = bMinimize;
 	SetVisibility(bMinimize ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Visible);
+	// The dock takes the card's place (no dimming under it) and gives the card back.
+	if (DialogFrame && DockPanel)
+	{
+		if (bMinimize)
+		{
+			FrameContent = DialogFrame->GetContent();
+			DialogFrame->SetContent(DockPanel);
+			DialogFrame->SetVerticalAlignment(VAlign_Bottom);
+		}
+		else if (FrameContent)
+		{
+			DialogFrame->SetContent(FrameContent);
+			DialogFrame->SetVerticalAlignment(VAlign_Fill);
+		}
+	}
+	if (BackdropBorder)
+	{
+		FLinearColor Dim = FVornicNewPortalStyle::BgDeep();
+		Dim.A = bMinimize ? 0.f : 0.82f;
+		BackdropBorder->SetBrush(FVornicNewPortalStyle::Plain(Dim));
+		BackdropBorder->SetVerticalAlignment(bMinimize ? VAlign_Bottom : VAlign_Fill);
+		BackdropBorder->SetVisibility(bMinimize ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Visible);
+	}
 	Raise(TEXT("Collab.Minimized"), bMinimize ? TEXT("1") : TEXT("0"));
 }
 

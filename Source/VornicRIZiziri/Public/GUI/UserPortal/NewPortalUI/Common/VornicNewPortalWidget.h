@@ -49,10 +49,32 @@ public:
 	virtual FString GetFieldFixedPrefix(const UWidget* Field) const { (void)Field; return FString(); }
 	// True keeps the click and touch methods of the buttons in this widget's tree on the compact shell.
 	virtual bool KeepsOwnClickMethod() const { return false; }
-	// Modal dialogs close on a press outside their card only when this allows it.
-	virtual bool CloseOnClickOutside() const { return true; }
+	// Modal dialogs close on a press outside their card only when this allows it. On the compact
+	// shell a press outside first dismisses a focused text field (and its on-screen keyboard): the
+	// answer is false when it did.
+	virtual bool CloseOnClickOutside() const;
 	// A positive value is the font scale of every text built by this widget and the widgets it made.
 	virtual float DeclaredFontScale() const { return 0.f; }
+	// True lets one-line labels that overflow wrap before they shrink (the scene UI's roots).
+	virtual bool WrapsOverflowingLabels() const { return false; }
+
+	// Interface scales. The portal's scale for a viewport of that size: its shorter side over 1080
+	// (never below 1), raised by half the window's DPI factor above 1.
+	static float DesiredPortalScale(const FVector2D& ViewportSize);
+	// The scale that, under the engine's own DPI curve, gives the portal scale (viewport widgets).
+	static float MobileUIScale();
+	// The portal content's overall scale on screen: the curve value times MobileUIScale.
+	static float PortalNetUIScale();
+	// The scale of a popup before it first ticks: the net scale over the window's DPI factor.
+	static float PopupUIScale();
+	// The tallest a popup list may be in layout units: the viewport height over the net scale less
+	// Reserve, never below 180 (320 without a viewport).
+	static float PopupListMaxHeight(float Reserve);
+	// The last layout scale a ticking popup of that slot recorded (0 until one did).
+	static float PopupOuterScale(uint8 Slot);
+	static void ResetPopupOuterScales();
+	// The scaler this widget's content is shown in (a viewport or popup widget once built), or null.
+	class SDPIScaler* GetScaler() const;
 
 	// Adds Child to Parent with the slot's alignment and padding; a positive Fill gives a box slot
 	// that fill weight (automatic size otherwise). The slot, or null.
@@ -109,7 +131,21 @@ protected:
 	// of its size, then ends in an ellipsis with its full text as tooltip; it grows back when room
 	// returns. The text factories register their blocks.
 	void RegisterFitText(UTextBlock* Block);
+	// A registered block whose words longer than its line are split with a hyphen instead of fitting.
+	void EnableHyphenWrap(UTextBlock* Block);
 	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
+
+public:
+	// Text with every word wider than MaxWidth (in Font) split into lines ending in "-"; leading
+	// right-to-left marks start every continuation line. Unchanged when nothing had to be split.
+	static FString HyphenWrapText(const FString& Text, const FSlateFontInfo& Font, float MaxWidth);
+	// On the compact shell a button presses only on a clean tap, so a drag over it scrolls.
+	static void MakeTouchScrollFriendly(class UButton* Button);
+	// On the compact shell (not the headset's): Field under a transparent guard that takes the taps
+	// that start a scroll and focuses the field on a clean one; the widget to place instead of Field.
+	UWidget* WrapFieldForTouchScroll(UWidget* Field);
+
+protected:
 
 	// On the compact shell: the card's padding 14 and centred, its width kept within 400..760.
 	void MakeCompactClamped(UBorder* Border, USizeBox* Box);
@@ -119,6 +155,16 @@ private:
 	{
 		TWeakObjectPtr<UTextBlock> Text;
 		int32 BaseSize = 0;
+		bool bWrapTried = false;
+		bool bHyphenWrap = false;
+		// The text before hyphen wrapping and the text it last set.
+		FString HyphenSource;
+		FString HyphenResult;
+		// The text the script-font check last saw, and the font to go back to.
+		FString ScriptText;
+		bool bScriptChecked = false;
+		TWeakObjectPtr<UObject> InitialFontObject;
+		FName InitialTypeface;
 		float LastWidth = -1.f;
 		float LastDesired = -1.f;
 		bool bEllipsized = false;
@@ -132,6 +178,23 @@ private:
 	// The longest start of Text that fits Width with "…" after it.
 	static FString EllipsizeToWidth(const FString& Text, const FSlateFontInfo& Font, float Width);
 
+	// Fitting's first step under a widget that lets labels wrap: a one-line label of several words
+	// in a vertical box (no fixed-height box above it) becomes a wrapping label.
+	bool TryWrapOverflow(FFitTextEntry& Entry, UTextBlock* Block);
+	void ProcessHyphenWrap(FFitTextEntry& Entry, UTextBlock* Block);
+	// A block whose text needs another script's font takes it, and its own font back after.
+	static void ApplyScriptFont(FFitTextEntry& Entry, UTextBlock* Block, const FString& Text);
+	void SweepTouchScrollFriendly();
+	void UpdateFieldGuards();
+
+	struct FFieldGuard
+	{
+		TWeakObjectPtr<UWidget> Guard;
+		TWeakObjectPtr<UWidget> Field;
+	};
+
 	TArray<FFitTextEntry> FitTexts;
+	TArray<FFieldGuard> FieldGuards;
+	float TouchSweepCountdown = 0.f;
 	bool bLayoutBuilt = false;
 };

@@ -14,6 +14,8 @@ class UHorizontalBox;
 class UImage;
 class UVornicNewPortalGlyphIcon;
 class UVornicNewPortalLandscapeAccountDrawer;
+class UVornicNewPortalLandscapeNotifications;
+class UVornicNewPortalLandscapePeople;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNewPortalLandscapeRoot : public UVornicNewPortalDesktopRoot
@@ -38,6 +40,13 @@ public:
 	void SetUserPhoto(UTexture2D* Photo) override;
 	void SetLoadingIcon(UTexture2D* Texture) override;
 	void RefreshBreadcrumbUI(const TArray<FString>& Names) override;
+	// The people and notification areas take the same data as the desktop widgets.
+	void SetNotifications(const TArray<FVornicNewPortalNotification>& List) override;
+	void OpenChatWith(const FString& Key) override;
+	void SetPeopleData(const TArray<FVornicNewPortalContact>& InContacts, const TArray<FVornicNewPortalGroup>& InGroups,
+		const TArray<FVornicNewPortalConversation>& InConversations) override;
+	void SetChatHistory(const FString& Key, const TArray<FVornicNewPortalChatMessage>& Messages) override;
+	void AppendChatMessage(const FString& Key, const FVornicNewPortalChatMessage& Message) override;
 	// Rebuilds the tab pills: the courses pill alone in course mode, else the library tabs and one
 	// pill per organisation tab, the selected one in the primary look.
 	void RefreshTabPills();
@@ -92,11 +101,11 @@ public:
 	UWidget* InspectorRule = nullptr;
 	UPROPERTY(Transient)
 	UWidgetSwitcher* MainSwitcher = nullptr;
-	// The people and notification pages (their screens fill them).
+	// The people and notification areas.
 	UPROPERTY(Transient)
-	UWidget* MobilePeople = nullptr;
+	UVornicNewPortalLandscapePeople* MobilePeople = nullptr;
 	UPROPERTY(Transient)
-	UWidget* MobileNotifications = nullptr;
+	UVornicNewPortalLandscapeNotifications* MobileNotifications = nullptr;
 	UPROPERTY(Transient)
 	UVornicNewPortalLandscapeAccountDrawer* AcctDrawer = nullptr;
 	UPROPERTY(Transient)
@@ -132,4 +141,5 @@ private:
 	void CloseFabMenu();
 	void ConfirmCompactLogOut();
 	void ApplyFabPaddings();
+	void WirePeopleAreas();
 };

@@ -418,6 +418,8 @@ protected:
 	// Makes and wires the toolbar (its compact variant when asked) and the grid, unplaced.
 	void CreateLibraryWidgets(bool bCompactToolbar);
 	UWidgetSwitcher* BuildInspectorSwitcher(float InspectorWidth, float RailWidth);
+	// Clears every unread flag, pushes the list again and tells the service.
+	void MarkAllNotificationsRead();
 
 private:
 	template <typename T>
@@ -429,7 +431,6 @@ private:
 	void StartPreviewUpload(const FVornicNewPortalItemData& Item);
 	void ShowSampleInvitation(const FVornicNewPortalItemData& Item);
 	void ConfirmLogOut();
-	void MarkAllNotificationsRead();
 
 	int32 ShellChildCount = 0;
 	TWeakObjectPtr<UVornicNewPortalMenuAnchor> ActivePopupAnchor;
