@@ -57,7 +57,7 @@ namespace
 			}
 		}
 
-		UUserWidget* NewPage() { return CreateWidget<UUserWidget>(Player); }
+		UUserWidget* NewPage() { return CreateWidget<UVornicSceneUIScrim>(Player); }
 
 		// A hub menu of the player's, with the headset shell in the VR modes only.
 		AVornicHubMenuGUIActor* SpawnHub(ENavigationMode HudMode)

@@ -7,7 +7,6 @@
 #include "Data/VornicPackage.h"
 #include "GUI/VornicHUD.h"
 #include "GUI/VornicHubMenuGUIActor.h"
-#include "GUI/VornicMoveGUIComponent.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 
 using namespace VornicVRTests;
@@ -51,21 +50,13 @@ TEST_F(FVRSessionTest, TheHubMenuOpensBelowTheViewFollowsItAndOpensTheSearchPane
 	Flat.Z = 0.0;
 	EXPECT_NEAR(FRotator::NormalizeAxis(Character->GetPreviewTransform().Rotator().Yaw - (Flat.Rotation().Yaw + 30.0)), 0.0, 1e-3);
 
-	// While a hand drags the panel the character leaves it to the drag: it keeps its height and its
-	// distance from the head. Once released, the character eases it back.
-	FHitResult NoHit;
-	Menu->MoveGUIComponent->BeginMove(Character, AVornicVRCharacter::RightHandId, NoHit);
-	ASSERT_TRUE(Menu->IsMovingGUI());
-	const FVector Held = Menu->GetActorLocation();
-	const double Around = FVector::Dist2D(Held, View);
+	// A panel moved out of place is eased back while no hand drags it (the drag itself is the hub
+	// menu's, tested with it).
+	Character->GetView(View, ViewRotation);
+	const FVector Moved = View + FVector(60.0, 0.0, -45.0);
+	Menu->SetActorLocation(Moved);
 	RunFor(0.5);
-	EXPECT_NEAR(Menu->GetActorLocation().Z, Held.Z, 1e-3);
-	EXPECT_NEAR(FVector::Dist2D(Menu->GetActorLocation(), View), Around, 1e-2);
-	Menu->OnRelease(AVornicVRCharacter::RightHandId);
-	EXPECT_FALSE(Menu->IsMovingGUI());
-	const FVector Released = Menu->GetActorLocation();
-	RunFor(0.5);
-	EXPECT_FALSE(Menu->GetActorLocation().Equals(Released, 1.0));
+	EXPECT_FALSE(Menu->GetActorLocation().Equals(Moved, 1.0));
 
 	// Toggled off, the same menu hides: the shell folds up and the panel goes once it has.
 	Character->ToggleHubMenu();
