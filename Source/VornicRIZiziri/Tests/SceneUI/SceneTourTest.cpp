@@ -248,8 +248,10 @@ TEST_F(SceneTourWorldTest, TheSceneTourWaitsForTwoQuietSecondsOpensTheMenuAndPut
 	Frames(1.5f);
 	EXPECT_FALSE(Running(TEXT("Scene.Desktop")));
 	EXPECT_FALSE(FVornicTourStore::IsDone(FVornicTourStore::SceneDesktop));
-	Frames(0.6f);
+	Frames(0.8f);
 	ASSERT_TRUE(Running(TEXT("Scene.Desktop")));
+	// The menu was opened a frame before the first card, so its parts are pointed at.
+	EXPECT_TRUE(Runner()->GetSteps().ContainsByPredicate([](const FVornicTourStep& Step) { return Step.Anchor == VornicTourAnchor::SceneTools; }));
 	EXPECT_EQ(Tours->GetRunningKind(), ETourKind::Scene);
 	EXPECT_TRUE(FVornicTourStore::IsDone(FVornicTourStore::SceneDesktop)) << "marked as soon as the first card shows";
 	EXPECT_TRUE(Hud->IsMenuShown()) << "the menu is opened so its parts can be pointed at";
@@ -264,7 +266,7 @@ TEST_F(SceneTourWorldTest, TheSceneTourWaitsForTwoQuietSecondsOpensTheMenuAndPut
 
 TEST_F(SceneTourWorldTest, LosingTheSceneAbortsARunningTourWithoutItsCallback)
 {
-	Frames(2.1f);
+	Frames(2.3f);
 	ASSERT_TRUE(Running(TEXT("Scene.Desktop")));
 	Play->GameState->bIsSceneStarted = false;
 	Frames(0.05f);
