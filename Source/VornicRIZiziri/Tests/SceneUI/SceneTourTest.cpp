@@ -327,12 +327,12 @@ TEST_F(SceneTourWorldTest, TheMeasuringTourShowsThePointerAndHidesItAgainWhenDon
 {
 	SkipSceneTour();
 	Hud->ShowMenu(false);
+	Desktop()->SetInteractionMode(EInteractionMode::Measurement);
+	ASSERT_EQ(Desktop()->GetInteractionModeType(), EInteractionMode::Measurement);
 	if (Desktop()->IsMouseCursorEnabled())
 	{
 		Desktop()->ToggleMouse(false);
 	}
-	Desktop()->SetInteractionMode(EInteractionMode::Measurement);
-	ASSERT_EQ(Desktop()->GetInteractionModeType(), EInteractionMode::Measurement);
 	Frames(0.05f);
 	ASSERT_TRUE(Running(TEXT("Mode.Measurement.Desktop")));
 	EXPECT_EQ(Tours->GetRunningKind(), ESceneTourKind::Mode);
