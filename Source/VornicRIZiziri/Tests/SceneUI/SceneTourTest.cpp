@@ -19,8 +19,8 @@
 #include <memory>
 
 using namespace VornicPlayTests;
-using EShell = UVornicSceneTourSubsystem::EShell;
-using ETourKind = UVornicSceneTourSubsystem::ETourKind;
+using ESceneTourShell = UVornicSceneTourSubsystem::EShell;
+using ESceneTourKind = UVornicSceneTourSubsystem::ETourKind;
 
 namespace
 {
@@ -100,18 +100,18 @@ TEST(SceneTourSteps, ModeToursByShellAndTheirIds)
 	struct FCase
 	{
 		bool bDrawing;
-		EShell Shell;
+		ESceneTourShell Shell;
 		int32 Steps;
 		int32 Rows;
 		const TCHAR* Id;
 	};
 	const FCase Cases[] = {
-		{false, EShell::Desktop, 1, 4, TEXT("Mode.Measurement.Desktop")},
-		{true, EShell::Desktop, 1, 2, TEXT("Mode.Drawing.Desktop")},
-		{true, EShell::Mobile, 2, 1, TEXT("Mode.Drawing.Mobile")},
-		{false, EShell::Mobile, 2, 1, TEXT("Mode.Measurement.Mobile")},
-		{false, EShell::VR, 1, 2, TEXT("Mode.Measurement.VR")},
-		{true, EShell::AR, 1, 0, TEXT("Mode.Drawing.VR")},
+		{false, ESceneTourShell::Desktop, 1, 4, TEXT("Mode.Measurement.Desktop")},
+		{true, ESceneTourShell::Desktop, 1, 2, TEXT("Mode.Drawing.Desktop")},
+		{true, ESceneTourShell::Mobile, 2, 1, TEXT("Mode.Drawing.Mobile")},
+		{false, ESceneTourShell::Mobile, 2, 1, TEXT("Mode.Measurement.Mobile")},
+		{false, ESceneTourShell::VR, 1, 2, TEXT("Mode.Measurement.VR")},
+		{true, ESceneTourShell::AR, 1, 0, TEXT("Mode.Drawing.VR")},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -126,7 +126,7 @@ TEST(SceneTourSteps, ModeToursByShellAndTheirIds)
 			EXPECT_EQ(Steps[1].Anchor, VornicTourAnchor::SceneTouchAction);
 		}
 	}
-	const TArray<FVornicTourStep> Measure = UVornicSceneTourSubsystem::BuildModeSteps(false, EShell::Desktop);
+	const TArray<FVornicTourStep> Measure = UVornicSceneTourSubsystem::BuildModeSteps(false, ESceneTourShell::Desktop);
 	EXPECT_EQ(Measure[0].Controls.Last().Keys, (TArray<FString>{TEXT("U")}));
 }
 
@@ -141,18 +141,18 @@ TEST(SceneTourSteps, PanelToursEndWithTheHelpCardAndPickTheirTextsByInput)
 			 FCase{EVornicSceneUITool::Material, 6}, FCase{EVornicSceneUITool::Notes, 4}, FCase{EVornicSceneUITool::Search, 5},
 			 FCase{EVornicSceneUITool::None, 1}})
 	{
-		const TArray<FVornicTourStep> Steps = UVornicSceneTourSubsystem::BuildPanelSteps(Case.Tool, nullptr, EShell::Desktop);
+		const TArray<FVornicTourStep> Steps = UVornicSceneTourSubsystem::BuildPanelSteps(Case.Tool, nullptr, ESceneTourShell::Desktop);
 		ASSERT_EQ(Steps.Num(), Case.Steps) << static_cast<int>(Case.Tool);
 		EXPECT_EQ(Steps.Last().Anchor, VornicTourAnchor::PanelHelp);
 		EXPECT_EQ(Steps.Last().Title, TEXT("This guide again"));
 	}
 	// Without the compose surface on screen the notes tour is the list's.
-	EXPECT_EQ(UVornicSceneTourSubsystem::BuildPanelSteps(EVornicSceneUITool::Notes, nullptr, EShell::Desktop)[0].Anchor, VornicTourAnchor::NotesCreate);
-	const auto GridBody = [](EShell Shell) { return UVornicSceneTourSubsystem::BuildPanelSteps(EVornicSceneUITool::Catalog, nullptr, Shell)[1].Body; };
-	EXPECT_TRUE(GridBody(EShell::Mobile).StartsWith(TEXT("Tap an item")));
-	EXPECT_TRUE(GridBody(EShell::VR).StartsWith(TEXT("Point at an item")));
-	EXPECT_TRUE(GridBody(EShell::Desktop).StartsWith(TEXT("Click an item")));
-	EXPECT_TRUE(GridBody(EShell::AR).StartsWith(TEXT("Click an item")));
+	EXPECT_EQ(UVornicSceneTourSubsystem::BuildPanelSteps(EVornicSceneUITool::Notes, nullptr, ESceneTourShell::Desktop)[0].Anchor, VornicTourAnchor::NotesCreate);
+	const auto GridBody = [](ESceneTourShell Shell) { return UVornicSceneTourSubsystem::BuildPanelSteps(EVornicSceneUITool::Catalog, nullptr, Shell)[1].Body; };
+	EXPECT_TRUE(GridBody(ESceneTourShell::Mobile).StartsWith(TEXT("Tap an item")));
+	EXPECT_TRUE(GridBody(ESceneTourShell::VR).StartsWith(TEXT("Point at an item")));
+	EXPECT_TRUE(GridBody(ESceneTourShell::Desktop).StartsWith(TEXT("Click an item")));
+	EXPECT_TRUE(GridBody(ESceneTourShell::AR).StartsWith(TEXT("Click an item")));
 	// Without anchors on screen only the material panel's lead card and the catalog and search ids stand.
 	EXPECT_EQ(UVornicSceneTourSubsystem::PanelTourId(EVornicSceneUITool::Catalog, nullptr), FName(TEXT("Panel.Catalog")));
 	EXPECT_EQ(UVornicSceneTourSubsystem::PanelTourId(EVornicSceneUITool::Search, nullptr), FName(TEXT("Panel.Search")));
@@ -248,15 +248,17 @@ TEST_F(SceneTourWorldTest, TheSceneTourWaitsForTwoQuietSecondsOpensTheMenuAndPut
 	Frames(1.5f);
 	EXPECT_FALSE(Running(TEXT("Scene.Desktop")));
 	EXPECT_FALSE(FVornicTourStore::IsDone(FVornicTourStore::SceneDesktop));
-	Frames(0.6f);
+	Frames(0.8f);
 	ASSERT_TRUE(Running(TEXT("Scene.Desktop")));
-	EXPECT_EQ(Tours->GetRunningKind(), ETourKind::Scene);
+	// The menu was opened a frame before the first card, so its parts are pointed at.
+	EXPECT_TRUE(Runner()->GetSteps().ContainsByPredicate([](const FVornicTourStep& Step) { return Step.Anchor == VornicTourAnchor::SceneTools; }));
+	EXPECT_EQ(Tours->GetRunningKind(), ESceneTourKind::Scene);
 	EXPECT_TRUE(FVornicTourStore::IsDone(FVornicTourStore::SceneDesktop)) << "marked as soon as the first card shows";
 	EXPECT_TRUE(Hud->IsMenuShown()) << "the menu is opened so its parts can be pointed at";
 	EXPECT_TRUE(FVornicTourAnchors::IsOnScreen(Runner()->GetOverlay()));
 
 	Runner()->GetOverlay()->OnSkip.Broadcast();
-	EXPECT_EQ(Tours->GetRunningKind(), ETourKind::None);
+	EXPECT_EQ(Tours->GetRunningKind(), ESceneTourKind::None);
 	EXPECT_FALSE(Hud->IsMenuShown()) << "the menu goes back to how it was";
 	Frames(3.f);
 	EXPECT_FALSE(Runner()->IsRunning()) << "once per world and installation";
@@ -264,12 +266,12 @@ TEST_F(SceneTourWorldTest, TheSceneTourWaitsForTwoQuietSecondsOpensTheMenuAndPut
 
 TEST_F(SceneTourWorldTest, LosingTheSceneAbortsARunningTourWithoutItsCallback)
 {
-	Frames(2.1f);
+	Frames(2.3f);
 	ASSERT_TRUE(Running(TEXT("Scene.Desktop")));
 	Play->GameState->bIsSceneStarted = false;
 	Frames(0.05f);
 	EXPECT_FALSE(Runner()->IsRunning());
-	EXPECT_EQ(Tours->GetRunningKind(), ETourKind::None);
+	EXPECT_EQ(Tours->GetRunningKind(), ESceneTourKind::None);
 	EXPECT_TRUE(Hud->IsMenuShown()) << "an abort runs no callback";
 	Play->GameState->bIsSceneStarted = true;
 	Frames(3.f);
@@ -316,7 +318,7 @@ TEST_F(SceneTourWorldTest, TheHelpButtonReplaysADoneTourAndAbortsAnotherFirst)
 	FSlateApplication::Get().Tick(0.05f);
 	Root->OnPanelHelpRequested.Broadcast(EVornicSceneUITool::Search);
 	EXPECT_FALSE(Runner()->IsRunning());
-	EXPECT_EQ(Tours->GetRunningKind(), ETourKind::None);
+	EXPECT_EQ(Tours->GetRunningKind(), ESceneTourKind::None);
 	Frames(0.05f);
 	EXPECT_TRUE(Running(TEXT("Panel.Search")));
 }
@@ -325,20 +327,20 @@ TEST_F(SceneTourWorldTest, TheMeasuringTourShowsThePointerAndHidesItAgainWhenDon
 {
 	SkipSceneTour();
 	Hud->ShowMenu(false);
+	Desktop()->SetInteractionMode(EInteractionMode::Measurement);
+	ASSERT_EQ(Desktop()->GetInteractionModeType(), EInteractionMode::Measurement);
 	if (Desktop()->IsMouseCursorEnabled())
 	{
 		Desktop()->ToggleMouse(false);
 	}
-	Desktop()->SetInteractionMode(EInteractionMode::Measurement);
-	ASSERT_EQ(Desktop()->GetInteractionModeType(), EInteractionMode::Measurement);
 	Frames(0.05f);
 	ASSERT_TRUE(Running(TEXT("Mode.Measurement.Desktop")));
-	EXPECT_EQ(Tours->GetRunningKind(), ETourKind::Mode);
+	EXPECT_EQ(Tours->GetRunningKind(), ESceneTourKind::Mode);
 	EXPECT_TRUE(Tours->IsCursorForced());
 	EXPECT_TRUE(Desktop()->IsMouseCursorEnabled());
 	ASSERT_EQ(Runner()->GetSteps().Num(), 1);
 	Runner()->Next();
-	EXPECT_EQ(Tours->GetRunningKind(), ETourKind::None);
+	EXPECT_EQ(Tours->GetRunningKind(), ESceneTourKind::None);
 	EXPECT_FALSE(Tours->IsCursorForced());
 	EXPECT_FALSE(Desktop()->IsMouseCursorEnabled());
 	Frames(0.5f);
@@ -349,7 +351,7 @@ TEST_F(SceneTourWorldTest, TheEnvironmentTourSelectsTheTabOfEachCardItShows)
 {
 	UVornicSceneUIEnvironmentPanel* Panel = Root->EnvironmentPanel;
 	ASSERT_NE(Panel, nullptr);
-	const TArray<FVornicTourStep> Steps = UVornicSceneTourSubsystem::BuildPanelSteps(EVornicSceneUITool::Environment, Root, EShell::Desktop);
+	const TArray<FVornicTourStep> Steps = UVornicSceneTourSubsystem::BuildPanelSteps(EVornicSceneUITool::Environment, Root, ESceneTourShell::Desktop);
 	for (int32 Index : {4, 3, 2, 1})
 	{
 		Steps[Index].OnEnter();

@@ -10,6 +10,7 @@
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIPreview.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "Containers/Ticker.h"
 #include "HAL/IConsoleManager.h"
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
 #include "GUI/Tour/VornicTourAnchors.h"
@@ -93,16 +94,32 @@ namespace VornicSceneTourSubsystemParts
 			}
 			Root->ShowPanel(Tool, false);
 		}
-		UVornicTourRunner* Runner = PreviewRunner();
-		UVornicTourOverlay* Overlay = CreateWidget<UVornicTourOverlay>(Root, UVornicTourOverlay::StaticClass(), TEXT("SceneTourPreviewOverlay"));
-		if (!Overlay || !Root->HostTourOverlay(Overlay))
+		// The tour starts once the shell has been laid out, so that its parts can be pointed at.
+		TWeakObjectPtr<UVornicSceneUIRoot> WeakRoot(Root);
+		int32 Tries = 0;
+		FTSTicker::GetCoreTicker().AddTicker(TEXT("SceneTourPreview"), 0.f, [WeakRoot, Card, Tool, Tries](float) mutable
 		{
-			return;
-		}
-		const TArray<FVornicTourStep> Steps = Tool == EVornicSceneUITool::None
-			? UVornicSceneTourSubsystem::BuildDesktopSteps(true)
-			: UVornicSceneTourSubsystem::BuildPanelSteps(Tool, Root, UVornicSceneTourSubsystem::EShell::Desktop);
-		Runner->Start(NAME_None, Steps, Overlay, Root, Card);
+			UVornicSceneUIRoot* Shown = WeakRoot.Get();
+			if (!Shown)
+			{
+				return false;
+			}
+			UWidget* Bar = Shown->GetTopBar();
+			if (++Tries < 30 && !(Bar && FVornicTourAnchors::IsOnScreen(Bar)))
+			{
+				return true;
+			}
+			UVornicTourOverlay* Overlay = CreateWidget<UVornicTourOverlay>(Shown, UVornicTourOverlay::StaticClass(), TEXT("SceneTourPreviewOverlay"));
+			if (!Overlay || !Shown->HostTourOverlay(Overlay))
+			{
+				return false;
+			}
+			const TArray<FVornicTourStep> Steps = Tool == EVornicSceneUITool::None
+				? UVornicSceneTourSubsystem::BuildDesktopSteps(true)
+				: UVornicSceneTourSubsystem::BuildPanelSteps(Tool, Shown, UVornicSceneTourSubsystem::EShell::Desktop);
+			PreviewRunner()->Start(NAME_None, Steps, Overlay, Shown, Card);
+			return false;
+		});
 	}
 
 	FAutoConsoleCommandWithWorldAndArgs GSceneTourPreviewCmd(TEXT("Vornic.SceneTour.Preview"),
@@ -140,6 +157,8 @@ bool UVornicSceneTourSubsystem::DoesSupportWorldType(const EWorldType::Type Worl
 
 void UVornicSceneTourSubsystem::Deinitialize()
 {
+	DeferredStart = nullptr;
+	DeferredOverlay.Reset();
 	if (Runner)
 	{
 		Runner->OnFinished = nullptr;
@@ -165,6 +184,15 @@ UVornicTourRunner* UVornicSceneTourSubsystem::EnsureRunner()
 
 void UVornicSceneTourSubsystem::AbortRunning()
 {
+	if (DeferredStart)
+	{
+		DeferredStart = nullptr;
+		if (UVornicTourOverlay* Overlay = DeferredOverlay.Get())
+		{
+			Overlay->RemoveFromParent();
+		}
+		DeferredOverlay.Reset();
+	}
 	if (Runner && RunningKind != ETourKind::None)
 	{
 		Runner->OnFinished = nullptr;
@@ -207,10 +235,19 @@ bool UVornicSceneTourSubsystem::IsSceneQuiet(APlayerController* Controller) cons
 	return !Portal || !Portal->IsPortalVisible();
 }
 
-UVornicSceneUIRootBase* UVornicSceneTourSubsystem::GetOnScreenRoot(AHUD* InHud)
+UVornicSceneUIRootBase* UVornicSceneTourSubsystem::GetOnScreenRoot(AHUD* InHud, bool bCreate)
 {
 	AVornicHUD* Hud = Cast<AVornicHUD>(InHud);
-	return Hud && Hud->UseNewSceneUI() ? Hud->GetOrCreateSceneUI() : nullptr;
+	if (!Hud || !Hud->UseNewSceneUI())
+	{
+		return nullptr;
+	}
+	if (bCreate)
+	{
+		return Hud->GetOrCreateSceneUI();
+	}
+	UVornicSceneUIRootBase* Root = Hud->SceneUIWidget;
+	return IsValid(Root) && Root->IsInViewport() ? Root : nullptr;
 }
 
 UVornicSceneUIRootBase* UVornicSceneTourSubsystem::GetSceneRoot(APlayerController* Controller, EShell Shell) const
@@ -224,7 +261,7 @@ UVornicSceneUIRootBase* UVornicSceneTourSubsystem::GetSceneRoot(APlayerControlle
 	{
 		return Hud->SceneUIController ? Hud->SceneUIController->Root : nullptr;
 	}
-	return GetOnScreenRoot(Hud);
+	return GetOnScreenRoot(Hud, false);
 }
 
 FName UVornicSceneTourSubsystem::ModeTourId(bool bDrawing, EShell Shell)
@@ -278,12 +315,9 @@ void UVornicSceneTourSubsystem::BindRoot(UVornicSceneUIRootBase* Root)
 
 void UVornicSceneTourSubsystem::HandlePanelHelp(EVornicSceneUITool Tool)
 {
-	if (Runner && Runner->IsRunning())
+	if ((Runner && Runner->IsRunning()) || DeferredStart)
 	{
-		Runner->OnFinished = nullptr;
-		Runner->Abort();
-		RestoreCursor();
-		RunningKind = ETourKind::None;
+		AbortRunning();
 	}
 	PendingHelpTool = Tool;
 }
@@ -384,6 +418,14 @@ void UVornicSceneTourSubsystem::Tick(float DeltaTime)
 
 	if (RunningKind != ETourKind::None)
 	{
+		if (DeferredStart)
+		{
+			TFunction<void()> Start = MoveTemp(DeferredStart);
+			DeferredStart = nullptr;
+			DeferredOverlay.Reset();
+			Start();
+			return;
+		}
 		if (RunningKind == ETourKind::Panel && OpenTool != RunningTool)
 		{
 			AbortRunning();
@@ -516,7 +558,8 @@ void UVornicSceneTourSubsystem::StartSceneTour(APlayerController* Controller, ES
 		return;
 	}
 	AVornicHUD* Hud = Controller ? Cast<AVornicHUD>(Controller->GetHUD()) : nullptr;
-	UVornicSceneUIRootBase* Root = GetOnScreenRoot(Hud);
+	// The tour points at the shell's parts, so the shell is made now if the menu never opened yet.
+	UVornicSceneUIRootBase* Root = GetOnScreenRoot(Hud, true);
 	if (!Root)
 	{
 		return;
@@ -571,7 +614,22 @@ void UVornicSceneTourSubsystem::StartSceneTour(APlayerController* Controller, ES
 	};
 	bSceneTourChecked = true;
 	RunningKind = ETourKind::Scene;
-	Runner->Start(Shell == EShell::Desktop ? FVornicTourStore::SceneDesktop : FVornicTourStore::SceneMobile, Steps, Overlay, Root, 0);
+	const FName Id = Shell == EShell::Desktop ? FVornicTourStore::SceneDesktop : FVornicTourStore::SceneMobile;
+	if (Shell == EShell::Desktop && bGUI && !bMenuWasShown)
+	{
+		TWeakObjectPtr<UVornicTourOverlay> WeakOverlay(Overlay);
+		TWeakObjectPtr<UVornicSceneUIRootBase> WeakRoot(Root);
+		DeferredOverlay = Overlay;
+		DeferredStart = [WeakThis, WeakOverlay, WeakRoot, Id, Steps = MoveTemp(Steps)]()
+		{
+			if (UVornicSceneTourSubsystem* Self = WeakThis.Get(); Self && Self->Runner)
+			{
+				Self->Runner->Start(Id, Steps, WeakOverlay.Get(), WeakRoot.Get(), 0);
+			}
+		};
+		return;
+	}
+	Runner->Start(Id, Steps, Overlay, Root, 0);
 }
 
 void UVornicSceneTourSubsystem::StartPanelTour(APlayerController* Controller, EShell Shell, UVornicSceneUIRootBase* Root, EVornicSceneUITool Tool)
@@ -618,7 +676,7 @@ void UVornicSceneTourSubsystem::StartModeTour(APlayerController* Controller, ESh
 		return;
 	}
 	AVornicHUD* Hud = Controller ? Cast<AVornicHUD>(Controller->GetHUD()) : nullptr;
-	UVornicSceneUIRootBase* Root = GetOnScreenRoot(Hud);
+	UVornicSceneUIRootBase* Root = GetOnScreenRoot(Hud, false);
 	UVornicTourOverlay* Overlay = HostOverlay(Root, TEXT("ModeTourOverlay"));
 	if (!Overlay)
 	{

@@ -101,7 +101,8 @@ private:
 	UVornicTourOverlay* PresentVROverlay(APlayerController* Controller);
 	// An overlay over the on-screen root, hosted by it; null when hosting fails.
 	static UVornicTourOverlay* HostOverlay(UVornicSceneUIRootBase* Root, const TCHAR* Name);
-	static UVornicSceneUIRootBase* GetOnScreenRoot(AHUD* Hud);
+	// The HUD's shell root in the viewport (made and shown with Create) while the HUD uses the shell.
+	static UVornicSceneUIRootBase* GetOnScreenRoot(AHUD* Hud, bool bCreate);
 
 	bool bSceneTourChecked = false;
 	float QuietTime = 0.f;
@@ -117,4 +118,8 @@ private:
 	UPROPERTY(Transient)
 	UVornicTourRunner* Runner = nullptr;
 	FDelegateHandle HelpHandle;
+	// A desktop scene tour whose menu was just opened starts on the next frame, once the menu's
+	// parts are laid out and can be pointed at; its overlay is hosted already.
+	TFunction<void()> DeferredStart;
+	TWeakObjectPtr<UVornicTourOverlay> DeferredOverlay;
 };
