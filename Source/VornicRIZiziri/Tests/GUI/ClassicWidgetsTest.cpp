@@ -109,13 +109,3 @@ TEST(ClassicWidgets, TheOptionsSheetLeavesAfterItsSlideOutUnlessDestructedFirst)
 	EXPECT_TRUE(Early->IsInViewport());
 	Early->RemoveFromParent();
 }
-
-TEST(ClassicWidgets, TheShotPreviewPlaysItsIntroWhenConstructed)
-{
-	VornicPlayTests::FPlayWorld Play;
-	UVornicShotGUI* Shot = ClassicWidgetsTestLocal::Make<UVornicShotGUI>(Play.LocalController, TEXT("/Game/VornicGUI/VornicShowShotImage.VornicShowShotImage_C"));
-	ASSERT_NE(Shot, nullptr);
-	ASSERT_NE(Shot->MainMenuAnimation, nullptr);
-	Shot->NativeConstruct();
-	EXPECT_TRUE(Shot->IsAnimationPlaying(Shot->MainMenuAnimation));
-}

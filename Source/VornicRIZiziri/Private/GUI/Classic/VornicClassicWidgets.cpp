@@ -183,11 +183,3 @@ void UVornicOptions::AnimEnding()
 	}
 	RemoveFromParent();
 }
-
-// Shot preview -----------------------------------------------------------------------------------
-
-void UVornicShotGUI::NativeConstruct()
-{
-	Super::NativeConstruct();
-	VornicClassicWidgetsLocal::PlayOnce(*this, MainMenuAnimation);
-}

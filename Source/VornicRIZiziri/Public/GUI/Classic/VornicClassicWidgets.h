@@ -1,5 +1,5 @@
 // The classic object list widgets: an item (label, picture, button) that announces its clicks, a
-// named list of items, the sliding options sheet that holds the lists, and the shot preview.
+// named list of items, and the sliding options sheet that holds the lists.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -111,17 +111,4 @@ public:
 
 private:
 	void SlideOut();
-};
-
-// The preview of a captured shot: plays its intro when constructed.
-UCLASS()
-class VORNICRIZIZIRI_API UVornicShotGUI : public UVornicUserWidget
-{
-	GENERATED_BODY()
-
-public:
-	void NativeConstruct() override;
-
-	UPROPERTY(meta = (BindWidgetAnimOptional))
-	UWidgetAnimation* MainMenuAnimation = nullptr;
 };
