@@ -180,10 +180,8 @@ void UVornicGlobalRpcCaller::Server_SetTextFieldValue_Implementation(const FStri
 	AVornicViewerGameState* GameState = GetViewerGameState();
 	AVornicEventManager* Events = GameState ? GameState->EventManagerActor : nullptr;
 	UEventsVariable* Variable = IsLive(Events) ? Events->GetVariableByGUID(VariableGUID) : nullptr;
-	if (GEngine)
-	{
-		GEngine->AddOnScreenDebugMessage(-1, 5.f, FColor::Red, FString::Printf(TEXT("Server_SetVariableValue_Implementation: %s"), *Value));
-	}
+	// The typed text is the user's: only its length is logged.
+	UE_LOG(LogVornicRpcMaterials, Verbose, TEXT("Text field value for %s (%d characters)"), *VariableGUID.ToString(), Value.Len());
 	// Only an editable field that shows this very variable may set it.
 	if (!Variable || !IsLive(TextFieldWidget) || !TextFieldWidget->IsEditable() || TextFieldWidget->GetVariableGUID() != VariableGUID)
 	{

@@ -250,7 +250,9 @@ TEST(NodePanels, ListerCameraAndWriterAreGUIActorsWithTheirLayoutsWidgets)
 	const UPanelWidget* Rows = Cast<UPanelWidget>(List->GetWidgetFromName(TEXT("Rows")));
 	ASSERT_NE(Rows, nullptr);
 	ASSERT_EQ(Rows->GetChildrenCount(), 3) << "the title and the page's two rows";
-	EXPECT_EQ(Cast<UTextBlock>(Rows->GetChildAt(2))->GetText().ToString(), TEXT("Kitchen"));
+	const UPanelWidget* Row = Cast<UPanelWidget>(Rows->GetChildAt(2));
+	ASSERT_NE(Row, nullptr) << "a row is a button";
+	EXPECT_EQ(Cast<UTextBlock>(Row->GetChildAt(0))->GetText().ToString(), TEXT("Kitchen"));
 	List->OldStartIndex = 2;
 	List->OldEndIndex = 3;
 	List->FixWidget();

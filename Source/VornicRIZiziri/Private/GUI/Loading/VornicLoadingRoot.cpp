@@ -17,6 +17,7 @@
 #include "HAL/PlatformMisc.h"
 #include "Internationalization/StringTable.h"
 #include "Managers/VornicHardwareManager.h"
+#include "Managers/VornicVRBranding.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Package/VornicTransferCommands.h"
 #include "System/VornicGameInstance.h"
@@ -25,7 +26,7 @@
 #include "TimerManager.h"
 #include "VavuveRoVedeSubsystem.h"
 
-namespace
+namespace VornicLoadingRootLocal
 {
 	EDeviceCategory DeviceCategory()
 	{
@@ -75,12 +76,12 @@ void UVornicLoadingRoot::BuildLayout()
 	MainCanvas = MakeWidget<UCanvasPanel>(TEXT("MainCanvas"));
 	if (MainCanvas)
 	{
-		Fill(RootCanvas->AddChildToCanvas(MainCanvas), 0);
+		VornicLoadingRootLocal::Fill(RootCanvas->AddChildToCanvas(MainCanvas), 0);
 	}
 	ExternalGUIOverlay = MakeWidget<UOverlay>(TEXT("ExternalGUIOverlay"));
 	if (ExternalGUIOverlay)
 	{
-		Fill(RootCanvas->AddChildToCanvas(ExternalGUIOverlay), 10);
+		VornicLoadingRootLocal::Fill(RootCanvas->AddChildToCanvas(ExternalGUIOverlay), 10);
 		ExternalGUIOverlay->SetVisibility(ESlateVisibility::Collapsed);
 	}
 	if (!MainCanvas)
@@ -90,14 +91,41 @@ void UVornicLoadingRoot::BuildLayout()
 	ScanlineScreen = CreateWidget<UVornicSceneUILoadingScreen>(this);
 	if (ScanlineScreen)
 	{
-		Fill(MainCanvas->AddChildToCanvas(ScanlineScreen), -100);
+		VornicLoadingRootLocal::Fill(MainCanvas->AddChildToCanvas(ScanlineScreen), -100);
 	}
 	ErrorBackdrop = MakeWidget<UBorder>(TEXT("ErrorBackdrop"));
 	if (ErrorBackdrop)
 	{
 		ErrorBackdrop->SetBrushColor(BACKGROUND_MAIN_COLOR);
 		ErrorBackdrop->SetVisibility(ESlateVisibility::Collapsed);
-		Fill(MainCanvas->AddChildToCanvas(ErrorBackdrop), -99);
+		VornicLoadingRootLocal::Fill(MainCanvas->AddChildToCanvas(ErrorBackdrop), -99);
+	}
+	const UWorld* World = GetWorld();
+	UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+	if (UVornicVRBranding* Branding = GameInstance ? GameInstance->GetSubsystem<UVornicVRBranding>() : nullptr)
+	{
+		Branding->OnBrandingApplied.AddWeakLambda(this, [this] { RefreshBranding(); });
+		Branding->OnBrandingTexturesLoaded.AddWeakLambda(this, [this] { RefreshBranding(); });
+	}
+}
+
+void UVornicLoadingRoot::RefreshBranding()
+{
+	if (!MainCanvas || !ScanlineScreen)
+	{
+		return;
+	}
+	const ESlateVisibility Shown = ScanlineScreen->GetVisibility();
+	ScanlineScreen->RemoveFromParent();
+	ScanlineScreen = CreateWidget<UVornicSceneUILoadingScreen>(this);
+	if (ScanlineScreen)
+	{
+		VornicLoadingRootLocal::Fill(MainCanvas->AddChildToCanvas(ScanlineScreen), -100);
+		ScanlineScreen->SetVisibility(Shown);
+	}
+	if (ErrorBackdrop)
+	{
+		ErrorBackdrop->SetBrushColor(BACKGROUND_MAIN_COLOR);
 	}
 }
 
@@ -302,7 +330,7 @@ void UVornicLoadingController::ShowModeSelection(bool bInNavMode, bool bInSceneT
 		NewModeSelectWidget->OnCancelled.AddUObject(this, &UVornicLoadingController::OnHomeClicked);
 	}
 	EVornicNewPortalModeSelectKind Kind = EVornicNewPortalModeSelectKind::ThreeDOrAR;
-	const EDeviceCategory Category = DeviceCategory();
+	const EDeviceCategory Category = VornicLoadingRootLocal::DeviceCategory();
 	if (bSceneType)
 	{
 		Kind = EVornicNewPortalModeSelectKind::ThreeDOr360;
@@ -345,7 +373,7 @@ void UVornicLoadingController::OnNewModeOptionPicked(bool bPrimary)
 		LoadingModeFirstOptionClicked();
 		return;
 	}
-	const EDeviceCategory Category = DeviceCategory();
+	const EDeviceCategory Category = VornicLoadingRootLocal::DeviceCategory();
 	if (bNavMode)
 	{
 		OnModeSelected(Category == EDeviceCategory::eDesktopComputer ? ENavigationMode::eVR
@@ -361,7 +389,7 @@ void UVornicLoadingController::OnNewModeOptionPicked(bool bPrimary)
 
 void UVornicLoadingController::LoadingModeFirstOptionClicked()
 {
-	const EDeviceCategory Category = DeviceCategory();
+	const EDeviceCategory Category = VornicLoadingRootLocal::DeviceCategory();
 	if (!bNavMode || Category == EDeviceCategory::eDesktopComputer)
 	{
 		OnModeSelected(ENavigationMode::eDesktop, false, false);
@@ -446,7 +474,7 @@ void UVornicLoadingController::OnNewLanguagesStart(const FString& WrittenName, c
 		{
 			if (!Speech->SetLocale(FName(*VoiceTag), false, NAME_None))
 			{
-				ShowErrorMessage(ViewerText(TEXT("FailedToLoadLocale"), TEXT("The voice commands of this language cannot be loaded.")));
+				ShowErrorMessage(VornicLoadingRootLocal::ViewerText(TEXT("FailedToLoadLocale"), TEXT("The voice commands of this language cannot be loaded.")));
 				return;
 			}
 		}
@@ -592,7 +620,7 @@ void UVornicLoadingController::HandleErrorModalClosed()
 	World->GetTimerManager().SetTimerForNextTick([Self]() {
 		if (Self.IsValid() && !Self->bErrorActionTaken && Self->View)
 		{
-			ReturnToMainMenuOf(Self->View);
+			VornicLoadingRootLocal::ReturnToMainMenuOf(Self->View);
 		}
 	});
 }
@@ -601,7 +629,7 @@ void UVornicLoadingController::OnHomeClicked()
 {
 	if (View)
 	{
-		ReturnToMainMenuOf(View);
+		VornicLoadingRootLocal::ReturnToMainMenuOf(View);
 	}
 }
 
@@ -652,6 +680,7 @@ void AVornicLoadingGUIActor::BeginPlay()
 {
 	Super::BeginPlay();
 	ActivateGUI();
+	ConfigureGuiWidgetComp(EVornicWidgetDrawMode::DrawOnTop, MainWidget);
 }
 
 void AVornicLoadingGUIActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
@@ -668,6 +697,7 @@ void AVornicLoadingGUIActor::SetMainMenu(UVornicLoadingRoot* Root)
 		MainWidget->SetWidget(Root);
 	}
 	ActivateGUI();
+	ConfigureGuiWidgetComp(EVornicWidgetDrawMode::DrawOnTop, MainWidget);
 }
 
 void AVornicLoadingGUIActor::ShowLoadingGUI(bool bShow)

@@ -2,6 +2,12 @@
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicGlobalRpcCaller.h"
+#include "Engine/World.h"
+#include "GUI/VornicTextBoxWidget.h"
+#include "Managers/VornicHardwareManager.h"
+#include "Managers/VornicLanguageManager.h"
+#include "System/VornicViewerGameState.h"
 #include "Components/OverlaySlot.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
@@ -53,6 +59,172 @@ namespace VornicVariableWriterGUIActorLocal
 void UVornicVariableWriterWidget::SetVariableWriterOwner(AVornicVariableWriterGUIActor* Panel)
 {
 	Owner = Panel;
+}
+
+void UVornicVariableWriterWidget::OnEditableChanged()
+{
+	// The value shows in the text box while editable, in the text block otherwise.
+	if (VornicTextBox)
+	{
+		VornicTextBox->SetVisibility(NewIsEditable ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+	}
+	if (Text)
+	{
+		Text->SetVisibility(NewIsEditable ? ESlateVisibility::Collapsed : ESlateVisibility::HitTestInvisible);
+	}
+}
+
+void UVornicVariableWriterWidget::SetText(const FString& Value)
+{
+	if (VornicTextBox)
+	{
+		VornicTextBox->SetText(FText::FromString(Value));
+	}
+}
+
+void UVornicVariableWriterWidget::NativeConstruct()
+{
+	Super::NativeConstruct();
+	if (!VornicTextBox)
+	{
+		return;
+	}
+	VornicTextBox->OnFocusLostEvent.AddUniqueDynamic(this, &UVornicVariableWriterWidget::OnDesktopFocusLost);
+	VornicTextBox->OnFocusEvent.AddUniqueDynamic(this, &UVornicVariableWriterWidget::OnDesktopFocus);
+	VornicTextBox->OnWritingDoneEvent.AddUniqueDynamic(this, &UVornicVariableWriterWidget::OnWritingDone);
+	VornicTextBox->OnTextChangedEvent.AddUniqueDynamic(this, &UVornicVariableWriterWidget::OnTextChanged);
+	VornicTextBox->OnTextCommittedEvent.AddUniqueDynamic(this, &UVornicVariableWriterWidget::OnTextCommitted);
+}
+
+void UVornicVariableWriterWidget::SendText(const FText& Value)
+{
+	const AVornicVariableWriterGUIActor* Panel = Owner.Get();
+	AVornicVariableWriterNode* Node = Panel ? Cast<AVornicVariableWriterNode>(Panel->GetVariableWriterOwner()) : nullptr;
+	if (!IsValid(Node))
+	{
+		return;
+	}
+	UWorld* World = GetWorld();
+	AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	UVornicGlobalRpcCaller* Caller = Controller ? Controller->GetGlobalRpcCaller() : nullptr;
+	if (Caller)
+	{
+		Caller->Server_SetTextFieldValue(Value.ToString(), VariableGUID, Node);
+	}
+}
+
+void UVornicVariableWriterWidget::OnTextChanged(const FText& NewText)
+{
+	SendText(NewText);
+}
+
+void UVornicVariableWriterWidget::OnModifierICharInput(FString Modifier)
+{
+	(void)Modifier;
+	if (VornicTextBox)
+	{
+		SendText(VornicTextBox->GetText());
+	}
+}
+
+void UVornicVariableWriterWidget::OnTextCommitted()
+{
+	if (!FVornicHardwareManager::IsTouchScreenMode(true))
+	{
+		UnfocusTextField();
+	}
+}
+
+void UVornicVariableWriterWidget::OnDesktopFocusLost()
+{
+	if (!FVornicHardwareManager::IsTouchScreenMode(true))
+	{
+		UnfocusTextField();
+	}
+}
+
+void UVornicVariableWriterWidget::Set3DWidgetVisibility(bool Visible)
+{
+	AVornicVariableWriterGUIActor* Panel = Owner.Get();
+	if (Panel && Panel->VariableWriterWidgetComponent)
+	{
+		Panel->VariableWriterWidgetComponent->SetVisibility(Visible);
+	}
+}
+
+void UVornicVariableWriterWidget::FocusTextField(AVornicController* FocusedUser)
+{
+	if (!IsValid(FocusedUser))
+	{
+		return;
+	}
+	if (!EditingUser.IsValid())
+	{
+		EditingUser = FocusedUser;
+	}
+	if (VornicTextBox && VornicTextBox->TextBox)
+	{
+		VornicTextBox->TextBox->SetUserFocus(FocusedUser);
+	}
+}
+
+bool UVornicVariableWriterWidget::IsEditingOnDesktop() const
+{
+	return EditingUser.IsValid();
+}
+
+void UVornicVariableWriterWidget::UnfocusTextField()
+{
+	AVornicController* Controller = EditingUser.Get();
+	EditingUser.Reset();
+	if (IsValid(Controller))
+	{
+		// The mode the edit started from, with the cursor as it was.
+		if (InputModeBeforeEdit == TEXT("UIOnly"))
+		{
+			Controller->SetInputMode(FInputModeUIOnly());
+		}
+		else if (InputModeBeforeEdit == TEXT("GameAndUI"))
+		{
+			Controller->SetInputMode(FInputModeGameAndUI());
+		}
+		else
+		{
+			Controller->SetInputMode(FInputModeGameOnly());
+		}
+		Controller->SetShowMouseCursor(bCursorBeforeEdit);
+	}
+	if (IsInViewport())
+	{
+		RemoveFromParent();
+	}
+}
+
+void UVornicVariableWriterWidget::BeginDesktopEdit(AVornicController& Controller, bool bTouchScreen)
+{
+	if (!EditingUser.IsValid())
+	{
+		InputModeBeforeEdit = Controller.GetCurrentInputModeName();
+		bCursorBeforeEdit = Controller.ShouldShowMouseCursor();
+	}
+	Controller.SetInputMode(FInputModeUIOnly());
+	Controller.SetShowMouseCursor(false);
+	if (!IsInViewport())
+	{
+		AddToViewport(0);
+	}
+	if (!bTouchScreen)
+	{
+		// Off screen: only its keyboard focus matters, the user keeps seeing the panel in the world.
+		SetPositionInViewport(FVector2D(-100000.0, 1.0), true);
+	}
+	FocusTextField(&Controller);
+	EditingUser = &Controller;
+	if (bTouchScreen)
+	{
+		// The user edits the copy on the screen; the layout brings the panel back.
+		Set3DWidgetVisibility(false);
+	}
 }
 
 void UVornicVariableWriterWidget::OnValueChanged()
@@ -163,7 +335,17 @@ void AVornicVariableWriterGUIActor::BeginPlay()
 		return;
 	}
 	VariableWriterWidget->SetVariableWriterOwner(this);
+	VariableWriterWidget->OnEditableChanged();
 	ConfigureGuiWidgetComp(EVornicWidgetDrawMode::MaskedSRGB, VariableWriterWidgetComponent);
+}
+
+void AVornicVariableWriterGUIActor::EndPlay(const EEndPlayReason::Type Reason)
+{
+	if (VariableWriterWidget && VariableWriterWidget->IsEditingOnDesktop())
+	{
+		VariableWriterWidget->UnfocusTextField();
+	}
+	Super::EndPlay(Reason);
 }
 
 UVornicVariableWriterWidget* AVornicVariableWriterGUIActor::GetVariableWriterWidget() const
@@ -213,6 +395,10 @@ void AVornicVariableWriterGUIActor::Clients_ShowVariableWriter_Implementation(bo
 		DeactivateGUI();
 		if (Widget)
 		{
+			if (Widget->IsEditingOnDesktop())
+			{
+				Widget->UnfocusTextField();
+			}
 			Widget->NativeDestruct();
 		}
 	}
@@ -240,18 +426,32 @@ void AVornicVariableWriterGUIActor::EndGUIHit(int32 InteractionID)
 
 void AVornicVariableWriterGUIActor::OnPress(int32 InteractionID)
 {
-	const AVornicVariableWriterNode* Node = Cast<AVornicVariableWriterNode>(OwnerNode.Get());
-	if (!bIsEditable || !IsValid(Node) || !Node->IsVisible(false) || GetRecordedPointerHit(InteractionID) != VariableWriterWidgetComponent)
+	AVornicVariableWriterNode* Node = Cast<AVornicVariableWriterNode>(OwnerNode.Get());
+	AVornicController* Controller = GetOwningController().Get();
+	if (!bIsEditable || !IsValid(Node) || !Node->IsVisible(false) || GetRecordedPointerHit(InteractionID) != VariableWriterWidgetComponent
+		|| !IsValid(Controller) || !GetOwningCharacter())
 	{
 		return;
 	}
-	if (UVornicVariableWriterWidget* Widget = GetVariableWriterWidget())
+	// The raw value is edited, not the text shown with its prefix and suffix.
+	FString Value = Node->RepVariableWriterProperties.VariableValue;
+	const AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (IsValid(GameState) && GameState->LanguageManagerInstance)
 	{
-		Widget->OnValueChanged();
+		Value = GameState->LanguageManagerInstance->Translate(Value);
+	}
+	UVornicVariableWriterWidget* Widget = GetVariableWriterWidget();
+	if (Widget)
+	{
+		Widget->SetText(Value);
 	}
 	if (VornicVariableWriterGUIActorLocal::IsDesktopUser(*this))
 	{
-		// A desktop user types on the keyboard.
+		// A desktop user types on the keyboard into the widget's viewport copy.
+		if (Widget)
+		{
+			Widget->BeginDesktopEdit(*Controller, FVornicHardwareManager::IsTouchScreenMode(true));
+		}
 		return;
 	}
 	PressRecordedPointer(InteractionID, true, VariableWriterWidgetComponent);

@@ -36,6 +36,9 @@ public:
 	void EnterErrorMode();
 	// The progress state (after a dialog) and the dialog state.
 	void EnterProgressMode();
+	// The branding changed: a fresh progress screen (same visibility, its own initial progress)
+	// replaces the current one and the error backdrop takes the current background colour.
+	void RefreshBranding();
 	void EnterDialogMode();
 
 	// Reports of the loading flow, relayed to the progress screen (nothing before it exists).

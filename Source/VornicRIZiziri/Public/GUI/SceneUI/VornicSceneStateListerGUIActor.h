@@ -12,8 +12,23 @@
 
 class AVornicSceneState;
 class AVornicSceneStateListerGUIActor;
+class UVornicSceneStateListerWidget;
 class AVornicTransformNode;
 class UWidgetComponent;
+
+// One row button's click: applies its one-based row of the list it belongs to.
+UCLASS()
+class VORNICRIZIZIRI_API UVornicSceneStateRowClick : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	UFUNCTION()
+	void OnClicked();
+
+	TWeakObjectPtr<UVornicSceneStateListerWidget> List;
+	int32 RowNumber = 0;
+};
 
 // The list as the panel shows it: the title, colours, the names of one page of states and the
 // states themselves in listed order (the layout "/Game/VornicGUI/VornicSceneStateListerUI").
@@ -25,9 +40,18 @@ class VORNICRIZIZIRI_API UVornicSceneStateListerWidget : public UVornicUserWidge
 public:
 	void SetSceneStateListerOwner(TWeakObjectPtr<AVornicSceneStateListerGUIActor> Panel) { Owner = Panel; }
 	AVornicSceneStateListerGUIActor* GetSceneStateListerOwner() const { return Owner.Get(); }
-	// Rebuilds the shown page from the fields: the names from OldStartIndex to OldEndIndex, as rows
-	// of the layout's list under its title.
+	// Rebuilds the shown page from the fields: the names from OldStartIndex to OldEndIndex, as row
+	// buttons of the layout's list under its title, and the two page buttons.
 	void FixWidget();
+	// Compute the page starting at StartIndex, towards the start or the end of the list; the last
+	// page always shows the last SceneStatesPerPage rows. The result is the shown page.
+	UFUNCTION(BlueprintCallable)
+	void PageUp(int32 StartIndex);
+	UFUNCTION(BlueprintCallable)
+	void PageDown(int32 StartIndex);
+	// Applies the state of a one-based row for everybody: on the server, and in a room to its peers.
+	UFUNCTION(BlueprintCallable)
+	void ApplySceneState(int32 RowNumber);
 	void NativeConstruct() override;
 	void NativeDestruct() override;
 	void OnHitStart() {}
@@ -58,12 +82,25 @@ public:
 	UPROPERTY()
 	TArray<AVornicSceneState*> SortedSceneStates;
 
+	// The click handlers of the shown rows.
+	UPROPERTY()
+	TArray<UVornicSceneStateRowClick*> RowClicks;
+
 	// What the panel draws after the last FixWidget.
 	TArray<FString> ShownNames;
 	int32 NumFixes = 0;
 	int32 NumConstructs = 0;
 
 private:
+	// The page buttons step by a page from the page shown; a row button applies its row.
+	UFUNCTION()
+	void OnPageUpClicked();
+	UFUNCTION()
+	void OnPageDownClicked();
+	// Keeps the page a computed start gives: the last page ends on the last row.
+	void ClampPage();
+	void ShowComputedPage();
+
 	TWeakObjectPtr<AVornicSceneStateListerGUIActor> Owner;
 };
 

@@ -10,8 +10,10 @@
 #include "UObject/WeakObjectPtr.h"
 #include "VornicVariableWriterGUIActor.generated.h"
 
+class AVornicController;
 class AVornicTransformNode;
 class AVornicVariableWriterGUIActor;
+class UVornicTextBoxWidget;
 class AVornicVariableWriterNode;
 class USizeBox;
 class UTextBlock;
@@ -38,7 +40,7 @@ public:
 	void OnValueChanged();
 	void OnColorChanged();
 	void OnJustificationChanged();
-	void OnEditableChanged() {}
+	void OnEditableChanged();
 	void SetVariableGUID(const FVornicGUID& Key) { VariableGUID = Key; }
 	void SetVariableWriterOwner(AVornicVariableWriterGUIActor* Panel);
 	// The size box's width override: 20 per character and 20 more.
@@ -50,6 +52,41 @@ public:
 	void OnHitStart() {}
 	void OnHitEnd() {}
 
+	// Puts the value into the text box for editing.
+	void SetText(const FString& Value);
+	// Listens to the text box's focus, change, commit and writing-done events (once each).
+	void NativeConstruct() override;
+	// Editing: every change goes to the server through the player's global caller; Enter or the loss
+	// of focus ends the edit (on a touch screen the layout ends it itself).
+	UFUNCTION(BlueprintCallable)
+	void OnDesktopFocus() {}
+	UFUNCTION(BlueprintCallable)
+	void OnDesktopFocusLost();
+	UFUNCTION(BlueprintCallable)
+	void OnTextChanged(const FText& NewText);
+	UFUNCTION(BlueprintCallable)
+	void OnWritingDone(const FText& InText) { (void)InText; }
+	UFUNCTION(BlueprintCallable)
+	void OnTextCommitted();
+	// A character typed with a modifier: the box's whole text is sent.
+	UFUNCTION(BlueprintCallable)
+	void OnModifierICharInput(FString Modifier);
+	// Shows or hides the panel in the world (on a touch screen the edit hides it meanwhile).
+	UFUNCTION(BlueprintCallable)
+	void Set3DWidgetVisibility(bool Visible);
+
+	// A desktop user's edit: the keyboard goes to the text box of this widget, added to the viewport
+	// (off screen unless on a touch screen), with the controller in UI-only input and the cursor
+	// hidden. The end gives the controller its input mode and cursor back and takes the widget out of
+	// the viewport; it also runs when the panel is hidden or goes away during the edit.
+	void BeginDesktopEdit(AVornicController& Controller, bool bTouchScreen);
+	void FocusTextField(AVornicController* FocusedUser);
+	void UnfocusTextField();
+	bool IsEditingOnDesktop() const;
+
+	// The layout's editable text box (may be missing).
+	UPROPERTY(meta = (BindWidgetOptional))
+	UVornicTextBoxWidget* VornicTextBox = nullptr;
 	// The layout's text and its size box (either may be missing).
 	UPROPERTY(meta = (BindWidgetOptional))
 	UTextBlock* Text = nullptr;
@@ -68,7 +105,14 @@ public:
 	bool bAutoWrap = true;
 
 private:
+	// Sends a text to the server for the writer's variable.
+	void SendText(const FText& Value);
+
 	TWeakObjectPtr<AVornicVariableWriterGUIActor> Owner;
+	// The desktop edit in progress: its controller and what to give back at its end.
+	TWeakObjectPtr<AVornicController> EditingUser;
+	FString InputModeBeforeEdit;
+	bool bCursorBeforeEdit = false;
 };
 
 UCLASS()
@@ -82,6 +126,8 @@ public:
 	// Registers; off a dedicated server, sets the page up in masked sRGB. The panel counts as active
 	// only while shown.
 	void BeginPlay() override;
+	// An edit in progress ends with the panel.
+	void EndPlay(const EEndPlayReason::Type Reason) override;
 
 	// An editable panel takes pointers on its page: a click focuses the text field under it.
 	bool OnGUIHit(const FHitResult& Hit, int32 InteractionID) override;

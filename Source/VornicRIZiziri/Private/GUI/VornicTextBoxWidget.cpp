@@ -1,0 +1,124 @@
+#include "GUI/VornicTextBoxWidget.h"
+
+#include "Components/Border.h"
+#include "Components/EditableText.h"
+#include "Components/EditableTextBox.h"
+#include "Components/MultiLineEditableTextBox.h"
+#include "Engine/World.h"
+#include "Styling/SlateColor.h"
+#include "System/VornicRIZiziriGlobals.h"
+
+bool UVornicTextBoxWidget::Initialize()
+{
+	Super::Initialize();
+	UWidget* Field = GetWidgetFromName(TEXT("TextBox_0"));
+	if (Cast<UEditableText>(Field) || Cast<UMultiLineEditableTextBox>(Field) || Cast<UEditableTextBox>(Field))
+	{
+		TextBox = Field;
+	}
+	ApplyStyle();
+	return true;
+}
+
+void UVornicTextBoxWidget::ApplyStyle()
+{
+	if (UMultiLineEditableTextBox* Lines = Cast<UMultiLineEditableTextBox>(GetWidgetFromName(TEXT("TextBox_0"))))
+	{
+		FTextBlockStyle Style = Lines->TextStyle;
+		Style.ColorAndOpacity = FSlateColor(BACKGROUND_MAIN_COLOR);
+		Style.SelectedBackgroundColor = FSlateColor(PANELS_TITLE_BG_COLOR);
+		Lines->SetTextStyle(Style);
+	}
+	// A one-line field keeps its designed look.
+	if (UBorder* Frame = Cast<UBorder>(GetWidgetFromName(TEXT("Border_187"))))
+	{
+		Frame->SetBrushColor(SECONDARY_COLOR);
+	}
+}
+
+void UVornicTextBoxWidget::NativeConstruct()
+{
+	if (UEditableText* Line = Cast<UEditableText>(TextBox))
+	{
+		Line->OnTextCommitted.AddUniqueDynamic(this, &UVornicTextBoxWidget::TextCommited);
+		Line->OnTextChanged.AddUniqueDynamic(this, &UVornicTextBoxWidget::OnTextFieldContentChanged);
+	}
+	else if (UMultiLineEditableTextBox* Lines = Cast<UMultiLineEditableTextBox>(TextBox))
+	{
+		Lines->OnTextCommitted.AddUniqueDynamic(this, &UVornicTextBoxWidget::TextCommited);
+		Lines->OnTextChanged.AddUniqueDynamic(this, &UVornicTextBoxWidget::OnTextFieldContentChanged);
+	}
+	else if (UEditableTextBox* Box = Cast<UEditableTextBox>(TextBox))
+	{
+		Box->OnTextCommitted.AddUniqueDynamic(this, &UVornicTextBoxWidget::TextCommited);
+		Box->OnTextChanged.AddUniqueDynamic(this, &UVornicTextBoxWidget::OnTextFieldContentChanged);
+	}
+	Super::NativeConstruct();
+}
+
+void UVornicTextBoxWidget::NativeDestruct()
+{
+	Super::NativeDestruct();
+}
+
+void UVornicTextBoxWidget::TextCommited(const FText& Text, ETextCommit::Type CommitType)
+{
+	(void)Text;
+	if (CommitType == ETextCommit::OnEnter)
+	{
+		OnTextCommittedEvent.Broadcast();
+	}
+}
+
+void UVornicTextBoxWidget::OnTextFieldContentChanged(const FText& Text)
+{
+	OnTextChangedEvent.Broadcast(Text);
+}
+
+void UVornicTextBoxWidget::HandleOnFocus()
+{
+	OnFocusEvent.Broadcast();
+}
+
+void UVornicTextBoxWidget::HandleOnFocusLost()
+{
+	if (!GetWorld())
+	{
+		return;
+	}
+	OnFocusLostEvent.Broadcast();
+	OnWritingDoneEvent.Broadcast(GetText());
+}
+
+FText UVornicTextBoxWidget::GetText() const
+{
+	if (const UEditableText* Line = Cast<UEditableText>(TextBox))
+	{
+		return Line->GetText();
+	}
+	if (const UMultiLineEditableTextBox* Lines = Cast<UMultiLineEditableTextBox>(TextBox))
+	{
+		return Lines->GetText();
+	}
+	if (const UEditableTextBox* Box = Cast<UEditableTextBox>(TextBox))
+	{
+		return Box->GetText();
+	}
+	return FText::GetEmpty();
+}
+
+void UVornicTextBoxWidget::SetText(FText Text)
+{
+	if (UEditableText* Line = Cast<UEditableText>(TextBox))
+	{
+		Line->SetText(Text);
+	}
+	else if (UMultiLineEditableTextBox* Lines = Cast<UMultiLineEditableTextBox>(TextBox))
+	{
+		Lines->SetText(Text);
+	}
+	else if (UEditableTextBox* Box = Cast<UEditableTextBox>(TextBox))
+	{
+		Box->SetText(Text);
+	}
+}
