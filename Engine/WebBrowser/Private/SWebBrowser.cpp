@@ -53,7 +53,7 @@ bool SWebBrowser::EnsureBrowserWindow()
 	{
 		if (UObject* Object = Binding.Object.Get())
 		{
-			BrowserWindow->BindUObject(Binding.Name, Object, Binding.bPermanent);
+			BrowserWindow->BindUObject(Binding.Name, Object, Binding.bPermanent, Binding.AllowedOrigins);
 		}
 	}
 	PendingBindings.Reset();
@@ -132,16 +132,16 @@ void SWebBrowser::ExecuteJavascript(const FString& ScriptText)
 	}
 }
 
-void SWebBrowser::BindUObject(const FString& Name, UObject* Object, bool bIsPermanent)
+void SWebBrowser::BindUObject(const FString& Name, UObject* Object, bool bIsPermanent, const TArray<FString>& AllowedOrigins)
 {
 	if (BrowserWindow)
 	{
-		BrowserWindow->BindUObject(Name, Object, bIsPermanent);
+		BrowserWindow->BindUObject(Name, Object, bIsPermanent, AllowedOrigins);
 		return;
 	}
 	const FString Lower = Name.ToLower();
 	PendingBindings.RemoveAll([&Lower](const FPendingBinding& B) { return B.Name == Lower; });
-	PendingBindings.Add(FPendingBinding{Lower, Object, bIsPermanent});
+	PendingBindings.Add(FPendingBinding{Lower, Object, bIsPermanent, AllowedOrigins});
 }
 
 void SWebBrowser::UnbindUObject(const FString& Name, UObject* Object, bool bIsPermanent)

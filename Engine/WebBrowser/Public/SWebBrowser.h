@@ -59,7 +59,7 @@ public:
 	void Reload();
 	void StopLoad();
 	void ExecuteJavascript(const FString& ScriptText);
-	void BindUObject(const FString& Name, UObject* Object, bool bIsPermanent = true);
+	void BindUObject(const FString& Name, UObject* Object, bool bIsPermanent = true, const TArray<FString>& AllowedOrigins = TArray<FString>());
 	void UnbindUObject(const FString& Name, UObject* Object = nullptr, bool bIsPermanent = true);
 	FString GetUrl() const;
 	FText GetTitleText() const;
@@ -97,6 +97,7 @@ private:
 		FString Name;
 		TWeakObjectPtr<UObject> Object;
 		bool bPermanent = true;
+		TArray<FString> AllowedOrigins;
 	};
 
 	TSharedPtr<IWebBrowserWindow> BrowserWindow;

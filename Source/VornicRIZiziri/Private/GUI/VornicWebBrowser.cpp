@@ -32,11 +32,11 @@ void UVornicWebBrowser::FillWidgetArguments(FWebBrowserWidgetOptions& Options) c
 TSharedRef<SWidget> UVornicWebBrowser::RebuildWidget()
 {
 	TSharedRef<SWidget> Built = Super::RebuildWidget();
-	for (const TPair<FString, TWeakObjectPtr<UObject>>& Bound : BoundObjects)
+	for (const TPair<FString, FBoundObject>& Bound : BoundObjects)
 	{
-		if (UObject* Object = Bound.Value.Get())
+		if (UObject* Object = Bound.Value.Object.Get())
 		{
-			WebBrowserWidget->BindUObject(Bound.Key, Object, true);
+			WebBrowserWidget->BindUObject(Bound.Key, Object, true, Bound.Value.AllowedOrigins);
 		}
 	}
 	// The page itself is made when the widget is first drawn.
@@ -152,12 +152,12 @@ void UVornicWebBrowser::HandleModifierCharacter(const FString& Chars)
 	}
 }
 
-void UVornicWebBrowser::BindUObject(const FString& Name, UObject* Object)
+void UVornicWebBrowser::BindUObject(const FString& Name, UObject* Object, const TArray<FString>& AllowedOrigins)
 {
-	BoundObjects.Add(Name.ToLower(), Object);
+	BoundObjects.Add(Name.ToLower(), FBoundObject{Object, AllowedOrigins});
 	if (WebBrowserWidget && Object)
 	{
-		WebBrowserWidget->BindUObject(Name.ToLower(), Object, true);
+		WebBrowserWidget->BindUObject(Name.ToLower(), Object, true, AllowedOrigins);
 	}
 }
 
@@ -174,14 +174,14 @@ void UVornicWebBrowser::BindUObjectOnLoad(TSharedPtr<WBBindUObjectParams> Params
 	LoadBinding = Params;
 	if (Params && !Params->Name.IsEmpty())
 	{
-		BindUObject(Params->Name, Params->Object.Get());
+		BindUObject(Params->Name, Params->Object.Get(), Params->AllowedOrigins);
 	}
 }
 
 UObject* UVornicWebBrowser::GetBoundObject(const FString& Name) const
 {
-	const TWeakObjectPtr<UObject>* Found = BoundObjects.Find(Name.ToLower());
-	return Found ? Found->Get() : nullptr;
+	const FBoundObject* Found = BoundObjects.Find(Name.ToLower());
+	return Found ? Found->Object.Get() : nullptr;
 }
 
 void UVornicWebBrowser::SetRasterScale(float Scale)

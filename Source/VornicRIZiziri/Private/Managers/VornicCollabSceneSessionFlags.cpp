@@ -136,5 +136,8 @@ void UVornicCollabSceneSession::ApplyPageAction(const TSharedRef<FJsonObject>& E
 		}
 		Bridge->DoSetVariant(Id, Text);
 	}
-	// The page bridge has no entry point for a page's own events ("ev") yet: they run nowhere else.
+	else if (Action.Equals(TEXT("ev"), ESearchCase::IgnoreCase))
+	{
+		Bridge->DoTriggerEvent(Id, VornicCollab::JsonString(Ev, TEXT("v"), FString()));
+	}
 }

@@ -161,7 +161,7 @@ AVornicInteractivePanelNode::AVornicInteractivePanelNode()
 	PrimaryActorTick.TickGroup = TG_PostUpdateWork;
 	bReplicates = true;
 	PageBridge = CreateDefaultSubobject<UVornicWebPageBridgeComponent>(TEXT("PageBridge"));
-	PageBridge->ScriptRunner.BindUObject(this, &AVornicInteractivePanelNode::RunPageScript);
+	PageBridge->RunScript.BindUObject(this, &AVornicInteractivePanelNode::RunPageScript);
 }
 
 void AVornicInteractivePanelNode::RunPageScript(const FString& Script)

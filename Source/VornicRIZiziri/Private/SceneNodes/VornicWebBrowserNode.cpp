@@ -13,7 +13,7 @@ AVornicWebBrowserNode::AVornicWebBrowserNode()
 	PrimaryActorTick.TickGroup = TG_PostUpdateWork;
 	bReplicates = true;
 	PageBridge = CreateDefaultSubobject<UVornicWebPageBridgeComponent>(TEXT("PageBridge"));
-	PageBridge->ScriptRunner.BindUObject(this, &AVornicWebBrowserNode::RunPageScript);
+	PageBridge->RunScript.BindUObject(this, &AVornicWebBrowserNode::RunPageScript);
 }
 
 void AVornicWebBrowserNode::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const

@@ -15,13 +15,14 @@
 
 struct FWebBrowserResource;
 
-// A binding request: the name below window.ue, the object (held weakly) and whether it stays for
-// every later page.
+// A binding request: the name below window.ue, the object (held weakly), whether it stays for
+// every later page, and the origins (scheme://host[:port]) whose documents see it (all when empty).
 struct WBBindUObjectParams
 {
 	FString Name;
 	TWeakObjectPtr<UObject> Object;
 	bool bIsPermanent = true;
+	TArray<FString> AllowedOrigins;
 };
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnShowKeyboard, FString, FieldText);
@@ -33,6 +34,11 @@ class VORNICRIZIZIRI_API UVornicWebBrowser : public UWebBrowser
 	GENERATED_BODY()
 
 public:
+	// The viewer's own pages live under this plain-HTTP loopback root; requests under it are
+	// answered from the package, never by a local server.
+	static FString LocalBaseUrl() { return TEXT("http://127.0.0.1/"); }
+	static FString LocalBaseOrigin() { return TEXT("http://127.0.0.1"); }
+
 	void LoadURL(FString Url);
 	// Shows the page text under the base address; the page-loaded event follows (true).
 	void LoadString(const FString& Contents, const FString& BaseUrl);
@@ -41,8 +47,9 @@ public:
 	// Types the characters into the page; control characters press their keys (backspace, tab,
 	// enter, delete).
 	void HandleModifierCharacter(const FString& Chars);
-	// Makes the object reachable from the page as window.ue.<name> (lower case).
-	void BindUObject(const FString& Name, UObject* Object);
+	// Makes the object reachable from the page as window.ue.<name> (lower case), for documents of
+	// the given origins only when any are given.
+	void BindUObject(const FString& Name, UObject* Object, const TArray<FString>& AllowedOrigins = TArray<FString>());
 	// Keeps one binding (replacing an earlier one) in every page from now on.
 	void BindUObjectOnLoad(TSharedPtr<WBBindUObjectParams> Params);
 	UObject* GetBoundObject(const FString& Name) const;
@@ -90,7 +97,12 @@ private:
 	FString LoadedUrl;
 	int32 NumLoads = 0;
 	TArray<FString> ExecutedScripts;
-	TMap<FString, TWeakObjectPtr<UObject>> BoundObjects;
+	struct FBoundObject
+	{
+		TWeakObjectPtr<UObject> Object;
+		TArray<FString> AllowedOrigins;
+	};
+	TMap<FString, FBoundObject> BoundObjects;
 	TSharedPtr<WBBindUObjectParams> LoadBinding;
 	float RasterScale = 1.f;
 };

@@ -1,6 +1,8 @@
-// The bridge between an in-world web page and the scene: the page's scripts ask it to play a
-// sequence, apply a variant or set a scene variable. On the authority the requests run at once;
-// a client's requests reach the server's bridge through the player's global relay.
+// The bridge between an in-world web page and the scene: the page's scripts ask it to raise an
+// event, play a sequence, apply a variant or set a scene variable, and read the scene's variables
+// from a replicated snapshot written into the page. In a relay room the action goes to the room;
+// on the authority it runs at once, and a client's requests reach the server's bridge through the
+// player's global relay.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -8,8 +10,11 @@
 #include "VornicWebPageBridgeComponent.generated.h"
 
 class AVornicAnimationSequence;
+class AVornicEventManager;
 class AVornicSceneState;
+class UEventsVariable;
 class UVornicPackage;
+class UVornicWebBrowser;
 
 class UVornicWebPageBridgeComponent;
 
@@ -37,13 +42,47 @@ struct FVornicPageVideo
 	bool bMuted = false;
 };
 
-// The page object every panel page reaches as window.ue.vornicpage.
+// One scene variable as the page sees it: GUID (hyphenated, lower case), name, value as text and
+// type code (2 integer, 3 number, 4 time, anything else text).
+USTRUCT()
+struct VORNICRIZIZIRI_API FVornicPageVariableEntry
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	FString Guid;
+	UPROPERTY()
+	FString Name;
+	UPROPERTY()
+	FString Value;
+	UPROPERTY()
+	uint8 Type = 0;
+};
+
+// The page object every panel page reaches as window.ue.vornicpage; page script calls these
+// methods by their names. User is whether the page action was caused by the user.
 UCLASS()
 class VORNICRIZIZIRI_API UVornicWebPageJSBridge : public UObject
 {
 	GENERATED_BODY()
 
 public:
+	UFUNCTION()
+	void triggerevent(const FString& Id, const FString& Value, bool User);
+	UFUNCTION()
+	void playanimation(const FString& Id, bool User);
+	UFUNCTION()
+	void setvariant(const FString& Id, const FString& VisibilitiesJson, bool User);
+	UFUNCTION()
+	void setvariablebyguid(const FString& Guid, const FString& Value, bool User);
+	UFUNCTION()
+	void setvariablebyname(const FString& Name, const FString& Value, bool User);
+	UFUNCTION()
+	void openurl(const FString& Url);
+	UFUNCTION()
+	void fieldfocus(const FString& State);
+	UFUNCTION()
+	void log(const FString& Message);
 	UFUNCTION()
 	void hitmap(const FString& Report);
 	UFUNCTION()
@@ -63,9 +102,14 @@ class VORNICRIZIZIRI_API UVornicWebPageBridgeComponent : public UActorComponent
 public:
 	UVornicWebPageBridgeComponent();
 
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+	void TickComponent(float DeltaTime, enum ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
+
+	// Broadcasts the event manager's custom event of that name (made when missing) with the value.
+	virtual void DoTriggerEvent(const FString& Id, const FString& Value);
 	// Sets the scene variable named by its GUID in the main package (or, failing that, by its name,
-	// ignoring case) from the text.
-	virtual void DoSetVariable(const FString& GuidOrEmpty, const FString& NameOrEmpty, const FString& Value);
+	// ignoring case) from the text; the variable written, or null.
+	virtual UEventsVariable* DoSetVariable(const FString& GuidOrEmpty, const FString& NameOrEmpty, const FString& Value);
 	// Applies the main package's scene state that the id names, then the node visibilities that the
 	// JSON array holds (objects with "nodeIndex" and "visible", true when absent).
 	virtual void DoSetVariant(const FString& RawStateId, const FString& VisibilitiesJson);
@@ -74,22 +118,46 @@ public:
 	virtual void DoPlaySequence(const FString& RawId);
 
 	// Runs a script in the page (bound by the node that shows the page).
-	TDelegate<void(const FString&)> ScriptRunner;
-	void RunPageScript(const FString& Script) { ScriptRunner.ExecuteIfBound(Script); }
+	TDelegate<void(const FString&)> RunScript;
+	void RunPageScript(const FString& Script) { RunScript.ExecuteIfBound(Script); }
 	// The bridge of an actor, or null.
 	static UVornicWebPageBridgeComponent* FindOn(const AActor* Actor);
 	// Told when the page answers a scripted press (ticket, whether the button was found).
 	TDelegate<void(const FString&, bool)> OnTestPressed;
-	// The bridge script in a script element, for the page's head.
+	// The page shim in a script element, for the page's head.
 	static FString ShimHtml();
+	// The page shim itself: the page functions (triggerEvent, setVariableValueByGuid, ...), whether
+	// an action was caused by the user, field focus and page-drawn drop-down lists.
+	static const TCHAR* ShimScript();
+	// A text as the inside of a single-quoted script string.
+	static FString EscapeForJs(const FString& Text);
+	// A GUID text without braces or surrounding blanks, in lower case.
+	static FString NormalisePageGuid(const FString& Text);
+	// The assignment script of window.__vornicVars for these entries.
+	static FString BuildVariablesScript(const TArray<FVornicPageVariableEntry>& Entries);
 	// Puts the snippet right after the page's head tag, or at the start when there is none.
 	static void InjectIntoHead(FString& Html, const FString& Snippet);
-	// The page finished loading: on success the bridge script runs in it and the scene variables
-	// are pushed.
-	void PageLoaded(bool bSuccess);
+	// Binds the page object into every page of the browser as window.ue.vornicpage.
+	void BindTo(UVornicWebBrowser* Browser);
+	// A page finished loading: the shim runs in it unless the page was built with it, then the
+	// variable snapshot is written into it.
+	void PageLoaded(bool bShimInjected);
 	bool HasLoadedPage() const { return bPageLoaded; }
-	// The page object bound into the page (made on first use).
+	// The page object bound into the page.
 	UVornicWebPageJSBridge* GetPageObject();
+
+	// Page requests (through the page object).
+	void JS_TriggerEvent(const FString& Id, const FString& Value, bool bUser);
+	void JS_PlayAnimation(const FString& Id, bool bUser);
+	void JS_SetVariant(const FString& Id, const FString& VisibilitiesJson, bool bUser);
+	void JS_SetVariable(const FString& Guid, const FString& Name, const FString& Value, bool bUser);
+	// Opens an http(s) address outside the viewer, for trusted pages only; logged either way.
+	void JS_OpenUrl(const FString& Url);
+	void JS_FieldFocus(bool bFocused);
+	void JS_Log(const FString& Message);
+	// The origin (scheme://host[:port]) of the node's own address: its pages see the bridge besides
+	// the viewer's base address. Set before BindTo.
+	FString TrustedOrigin;
 
 	// The page's calls through its page object.
 	void HandleHitMap(const FString& Report);
@@ -97,18 +165,32 @@ public:
 	const FVornicPageHitMap& GetHitMap() const { return HitMap; }
 	const TMap<FString, FVornicPageVideo>& GetPageVideos() const { return PageVideos; }
 	const FString& GetPageId() const { return PageId; }
-	// After loading: takes a snapshot of the scene variables and hands them all to the page.
+	// The scene finished loading: the authority builds the snapshot, a client writes its copy.
 	void FinalizeLoad();
-	// The variables by name as the last snapshot had them.
-	const TMap<FString, FString>& GetVariableSnapshot() const { return VariableSnapshot; }
+	// The event manager re-primed its variable watchers.
+	void RefreshVariables();
+	UFUNCTION()
+	void OnRep_Variables();
+	// Listens to every scene variable, then takes the snapshot.
+	void BuildVariableSnapshot();
+	// Takes the snapshot of the scene variables and writes it into the page.
+	void RefreshVariableSnapshot();
+	void PushVariablesToPage();
+
+	UPROPERTY(ReplicatedUsing = OnRep_Variables)
+	TArray<FVornicPageVariableEntry> RepVariables;
+	UPROPERTY()
+	UVornicWebPageJSBridge* JSBridge = nullptr;
+	TWeakObjectPtr<UVornicWebBrowser> BoundBrowser;
+	bool bVariablesDirty = false;
+	int32 ListenedVariableCount = -1;
 
 private:
 	UVornicPackage* GetMainPackage() const;
-	// Takes the snapshot of the scene variables and hands them all to the page.
-	void PushVariables();
-	TMap<FString, FString> VariableSnapshot;
-	UPROPERTY()
-	UVornicWebPageJSBridge* PageObject = nullptr;
+	AVornicEventManager* GetEventManager() const;
+	bool OwnerHasAuthority() const;
+	// The room and authority rule shared by the page actions; false when the action is dropped.
+	bool RouteToRoom(bool bUser, const FString& Action, const FString& Id, const TSharedPtr<class FJsonValue>& Payload);
 	FVornicPageHitMap HitMap;
 	TMap<FString, FVornicPageVideo> PageVideos;
 	FString PageId;

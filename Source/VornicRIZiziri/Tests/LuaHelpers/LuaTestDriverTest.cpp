@@ -153,7 +153,7 @@ TEST_F(LuaTestDriver, PagePressesAreAnsweredByTicketThroughThePageBridge)
 	UVornicWebPageBridgeComponent* Bridge = NewObject<UVornicWebPageBridgeComponent>(Panel);
 	Bridge->RegisterComponent();
 	TArray<FString> Ran;
-	Bridge->ScriptRunner.BindLambda([&Ran](const FString& Script) { Ran.Add(Script); });
+	Bridge->RunScript.BindLambda([&Ran](const FString& Script) { Ran.Add(Script); });
 	Bridge->PageLoaded(true);
 	ASSERT_TRUE(Bridge->HasLoadedPage());
 	Ran.Reset();

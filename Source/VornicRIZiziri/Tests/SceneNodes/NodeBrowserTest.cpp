@@ -27,7 +27,7 @@ TEST_F(NodeBrowser, AnAddressEmptiesTheHtmlAndHtmlKeepsTheAddress)
 	EXPECT_EQ(Node->WebBrowserGUIActor->PanelURL, FString(TEXT("https://example.org/")));
 	EXPECT_EQ(Node->WebBrowserGUIActor->LoadedHTML, FString(TEXT("<p>again</p>")));
 	// Scripts of the page bridge reach the page.
-	Node->PageBridge->ScriptRunner.Execute(TEXT("ping()"));
+	Node->PageBridge->RunScript.Execute(TEXT("ping()"));
 	EXPECT_EQ(Node->WebBrowserGUIActor->ExecutedScripts.Last(), FString(TEXT("ping()")));
 
 	// A copy shows the same page and address bar.

@@ -114,9 +114,10 @@ TEST_F(NodePanelTest, ThePanelLoadsTheFinalPageOnceAndTheBridgeSpeaksThroughIt)
 	Node->FinalizeLoad();
 	EXPECT_EQ(Page->GetNumLoads(), Loads) << "the final page is handed over once per node life";
 
-	// A loaded page gets the bridge script and the scene's variables.
+	// A loaded page gets the scene's variables; the shim is in the page already and is not run again.
 	EXPECT_TRUE(Node->PageBridge->HasLoadedPage());
-	EXPECT_TRUE(Page->GetExecutedScripts().ContainsByPredicate([](const FString& S) { return S.Contains(TEXT("w.vornicVariables=")); }));
+	EXPECT_TRUE(Page->GetExecutedScripts().ContainsByPredicate([](const FString& S) { return S.StartsWith(TEXT("window.__vornicVars={byGuid:{")); }));
+	EXPECT_FALSE(Page->GetExecutedScripts().ContainsByPredicate([](const FString& S) { return S.Contains(TEXT("__vornicByUser")); }));
 	Node->RunPageScript(TEXT("go()"));
 	EXPECT_EQ(Page->GetExecutedScripts().Last(), TEXT("go()"));
 

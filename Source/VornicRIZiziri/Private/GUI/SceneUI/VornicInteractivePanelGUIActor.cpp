@@ -30,6 +30,10 @@ void UVornicInteractivePanelWidget::NativeOnInitialized()
 			WidgetTree->RootWidget = Browser;
 		}
 	}
+	// A see-through page under the viewer's loopback base, answered from the package.
+	Browser->InitialURL = UVornicWebBrowser::LocalBaseUrl();
+	Browser->bSupportsTransparency = true;
+	Browser->bInterceptLoadRequests = true;
 }
 
 AVornicInteractivePanelGUIActor::AVornicInteractivePanelGUIActor()
@@ -67,7 +71,7 @@ void AVornicInteractivePanelGUIActor::Init(AVornicInteractivePanelNode* Node, bo
 		UVornicWebPageBridgeComponent* Bridge = IsValid(Node) ? Node->PageBridge : nullptr;
 		if (Browser && Bridge)
 		{
-			Browser->BindUObject(TEXT("vornicpage"), Bridge->GetPageObject());
+			Bridge->BindTo(Browser);
 		}
 		if (!Html.IsEmpty())
 		{
@@ -140,7 +144,7 @@ void AVornicInteractivePanelGUIActor::LoadPendingHtml()
 		return;
 	}
 	bHasPendingHtml = false;
-	Browser->LoadString(PendingHtml, TEXT("about:blank"));
+	Browser->LoadString(PendingHtml, UVornicWebBrowser::LocalBaseUrl());
 }
 
 void AVornicInteractivePanelGUIActor::ShowPanel(bool bShow)
