@@ -177,13 +177,13 @@ TEST_F(PageShimTest, SnapshotValuesArriveIntactAndTheSetFunctionsFollowTheVariab
 	ASSERT_TRUE(Load(TEXT("")));
 	const FString Tricky[] = {TEXT("it's"), TEXT("back\\slash"), TEXT("two\nlines\r\n"), FString(u"sep\u2028arators\u2029"), TEXT("-"), TEXT("")};
 	TArray<FVornicPageVariableEntry> Entries;
-	for (int32 Index = 0; Index < UE_ARRAY_COUNT(Tricky); ++Index)
+	for (int32 Index = 0; Index < int32(UE_ARRAY_COUNT(Tricky)); ++Index)
 	{
 		Entries.Add(PageBridgeTestLocal::Entry(*FString::Printf(TEXT("0000000%d-aaaa-bbbb-cccc-dddddddddddd"), Index), *FString::Printf(TEXT("t%d"), Index), Tricky[Index], 0));
 	}
 	Entries.Add(PageBridgeTestLocal::Entry(TEXT("00000009-aaaa-bbbb-cccc-dddddddddddd"), TEXT("count"), TEXT("12"), 2));
 	Window->ExecuteJavascript(UVornicWebPageBridgeComponent::BuildVariablesScript(Entries));
-	for (int32 Index = 0; Index < UE_ARRAY_COUNT(Tricky); ++Index)
+	for (int32 Index = 0; Index < int32(UE_ARRAY_COUNT(Tricky)); ++Index)
 	{
 		Window->ExecuteJavascript(FString::Printf(TEXT("window.ue.vornicpage.report('t%d='+getVariableValueByName('t%d'))"), Index, Index));
 		EXPECT_TRUE(WaitFor(FString::Printf(TEXT("report|t%d="), Index) + Tricky[Index])) << Index << "\n" << PageBridgeTestLocal::Utf8(Calls());
@@ -196,7 +196,7 @@ TEST_F(PageShimTest, SnapshotValuesArriveIntactAndTheSetFunctionsFollowTheVariab
 	// A boolean into a numeric variable is 1, into a text variable its text; the page reads its own
 	// write back at once. The GUID goes to the bridge as the page gave it.
 	Window->ExecuteJavascript(TEXT("setVariableValueByGuid('{00000009-AAAA-bbbb-cccc-dddddddddddd}',true);setVariableValueByName('t0',true);")
-							  TEXT("window.ue.vornicpage.report('read '+getVariableValueByName('count')+' '+getVariableValueByName('t0'))"));
+							  TEXT("window.ue.vornicpage.report('read '+getVariableValueByGuid('00000009-aaaa-bbbb-cccc-dddddddddddd')+' '+getVariableValueByName('t0'))"));
 	EXPECT_TRUE(WaitFor(TEXT("setvariablebyguid|{00000009-AAAA-bbbb-cccc-dddddddddddd}|1|0")));
 	EXPECT_TRUE(WaitFor(TEXT("setvariablebyname|t0|true|0")));
 	EXPECT_TRUE(WaitFor(TEXT("report|read 1 true"))) << PageBridgeTestLocal::Utf8(Calls());
@@ -252,9 +252,12 @@ TEST_F(PageShimTest, ASingleChoiceListOpensInThePageAndAChoiceRaisesInputAndChan
 					 TEXT("<select id='m' multiple style='position:absolute;left:200px;top:10px'><option>a</option></select>")
 					 TEXT("<input id='f' style='position:absolute;left:10px;top:200px;width:100px;height:24px'>")
 					 TEXT("<script>var s=document.getElementById('s');['input','change'].forEach(function(k){s.addEventListener(k,function(e){")
-					 TEXT("window.ue.vornicpage.report(k+' '+s.value+' '+e.__vornicUser)})});</script>")));
+					 TEXT("window.ue.vornicpage.report(k+' '+s.value+' '+e.__vornicUser)})});")
+					 TEXT("document.addEventListener('mouseup',function(){window.ue.vornicpage.report('up')});</script>")));
 	const FString Lists = TEXT("document.querySelectorAll('[data-vornic-list]').length");
+	// Input reaches the page apart from scripts, so the list is asked for once the click arrived.
 	Click(FVector2D(40.0, 20.0));
+	ASSERT_TRUE(WaitFor(TEXT("report|up"))) << PageBridgeTestLocal::Utf8(Calls());
 	Window->ExecuteJavascript(TEXT("var l=document.querySelector('[data-vornic-list]');window.ue.vornicpage.report('lists '+") + Lists +
 							  TEXT("+' '+(l?l.children.length+' '+l.children[2].disabled+' '+l.style.position+' '+l.style.top:''))"));
 	EXPECT_TRUE(WaitFor(TEXT("report|lists 1 3 true fixed 34px"))) << PageBridgeTestLocal::Utf8(Calls());

@@ -240,6 +240,11 @@ UVornicMessageBoxWidget* AVornicMessageBoxGUIActor::GetMessageBoxWidget()
 	return MessageBoxWidget;
 }
 
+AVornicTransformNode* AVornicMessageBoxGUIActor::GetMessageBoxOwner() const
+{
+	return MessageBoxOwner.Get();
+}
+
 void AVornicMessageBoxGUIActor::SetMessageBoxOwner(AVornicTransformNode* Node)
 {
 	MessageBoxOwner = Node;

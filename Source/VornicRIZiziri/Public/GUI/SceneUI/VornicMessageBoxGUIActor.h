@@ -108,7 +108,7 @@ public:
 
 	// Binds the box to its node and places it above the node.
 	void SetMessageBoxOwner(AVornicTransformNode* Node);
-	AVornicTransformNode* GetMessageBoxOwner() const { return MessageBoxOwner.Get(); }
+	AVornicTransformNode* GetMessageBoxOwner() const;
 
 	// Shows (translated texts, open animation) or hides (close animation) on this machine.
 	void ShowMessageBox(bool bShow);
