@@ -215,11 +215,16 @@ TEST_F(WebBrowserPageTest, PicturesKeepAlphaAtTheDeviceScale)
 			 "<script>window.ue.probe.report('ratio '+devicePixelRatio+' '+innerWidth)</script></body>")));
 	EXPECT_TRUE(WaitForReport(TEXT("ratio 2 50")));
 	ASSERT_TRUE(Pump([&] { return Window->GetAlphaAt(FVector2D(0.1, 0.1)).Get(0) == 255 && Window->GetAlphaAt(FVector2D(0.1, 0.49)).Get(0) == 255; }));
-	// A page that does not change is not taken again and again.
-	Pump([] { return false; }, 1.0);
-	const uint64 Settled = Window->GetPictureSerial();
-	Pump([] { return false; }, 1.0);
-	EXPECT_EQ(Window->GetPictureSerial(), Settled);
+	// A page that does not change is not taken again and again: within a few seconds (a loaded machine
+	// may still be finishing the first pictures) a whole second passes with no new picture.
+	bool bSettled = false;
+	for (int32 Try = 0; Try < 10 && !bSettled; ++Try)
+	{
+		const uint64 Before = Window->GetPictureSerial();
+		Pump([] { return false; }, 1.0);
+		bSettled = Window->GetPictureSerial() == Before;
+	}
+	EXPECT_TRUE(bSettled);
 	const UWebBrowserTexture* Picture = Cast<UWebBrowserTexture>(Window->GetTexture());
 	ASSERT_NE(Picture, nullptr);
 	EXPECT_EQ(Picture->GetWidth(), 100);

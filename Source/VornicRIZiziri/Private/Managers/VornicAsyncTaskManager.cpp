@@ -93,6 +93,11 @@ public:
 		{
 			delete Task;
 		}
+		if (WorkEvent != nullptr)
+		{
+			FEventPool::ReturnSynchEventToPool(WorkEvent);
+			WorkEvent = nullptr;
+		}
 	}
 
 	bool Init() override
@@ -129,11 +134,9 @@ public:
 		}
 	}
 
-	void Exit() override
-	{
-		FEventPool::ReturnSynchEventToPool(WorkEvent);
-		WorkEvent = nullptr;
-	}
+	// The wake-up event outlives the worker: stopping the thread triggers it from the game thread after
+	// the worker may already have left Run, so it goes back to the pool only with the queue itself.
+	void Exit() override {}
 
 	FSingleThreadRunnable* GetSingleThreadInterface() override { return this; }
 
