@@ -500,7 +500,16 @@ void UVornicNewPortalDesktopCollabLobby::SetMinimized(bool bMinimize)
 void UVornicNewPortalDesktopCollabLobby::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
-	if (GetVisibility() == ESlateVisibility::Collapsed || !bMinimized)
+	if (GetVisibility() == ESlateVisibility::Collapsed)
+	{
+		return;
+	}
+	// The bubbles wrap at the chat's width, known only once it was laid out.
+	if (!bMinimized && ChatRowsBox && ChatMessages.Num() > 0 && FMath::Abs(ChatBubbleWrapWidth(ChatRowsBox, 94.f) - BuiltChatWidth) > 0.5f)
+	{
+		RebuildChat();
+	}
+	if (!bMinimized)
 	{
 		return;
 	}

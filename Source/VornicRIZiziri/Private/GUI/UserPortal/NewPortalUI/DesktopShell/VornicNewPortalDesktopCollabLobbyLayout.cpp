@@ -26,6 +26,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
 #include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalCollabParticipantRow.h"
+#include "Widgets/Input/SEditableTextBox.h"
 
 namespace VornicCollabLobbyLayout
 {
@@ -547,6 +548,8 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildChatColumn()
 	ChatInput = NewWidget<UEditableTextBox>(TEXT("CollabChatInput"));
 	ChatInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("MessageTheLobby"), TEXT("Message the lobby\u2026"))));
 	StyleLobbyInput(ChatInput, 12.f);
+	// The input keeps the keyboard after a message went, for the next one.
+	StaticCastSharedRef<SEditableTextBox>(ChatInput->TakeWidget())->SetClearKeyboardFocusOnCommit(false);
 	ChatInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopCollabLobby::HandleChatCommitted);
 	Field->SetContent(ChatInput);
 	AddTo(Row, Field, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);

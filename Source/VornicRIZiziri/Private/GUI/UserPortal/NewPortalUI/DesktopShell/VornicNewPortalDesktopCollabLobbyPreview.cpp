@@ -5,6 +5,7 @@
 
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
 #include "HAL/IConsoleManager.h"
 #include "Misc/DateTime.h"
 
@@ -53,6 +54,11 @@ namespace VornicCollabLobbyPreview
 		{
 			return;
 		}
+		// The preview's start-up modal would cover the lobby.
+		if (Root->UpdatesModal)
+		{
+			Root->UpdatesModal->SetVisibility(ESlateVisibility::Collapsed);
+		}
 		FVornicNewPortalItemData Model;
 		Model.Guid = TEXT("preview-turbine");
 		Model.Name = TEXT("Wind Turbine Assembly");
@@ -74,7 +80,7 @@ namespace VornicCollabLobbyPreview
 			TEXT("https://portal.vornic.com/join-session/preview"));
 		Lobby->SetServerStatus(TEXT("Ready \u00B7 eu-west"), FVornicNewPortalStyle::Green(), 42);
 		Lobby->SetLanguages({PreviewLanguage(TEXT("en-US"), TEXT("English")), PreviewLanguage(TEXT("de-DE"), TEXT("German"))},
-			{PreviewLanguage(TEXT("en-US"), TEXT("English"))}, TEXT("en-US"), FString(), false);
+			{PreviewLanguage(TEXT("en-US"), TEXT("English")), PreviewLanguage(TEXT("fr-FR"), TEXT("French"))}, TEXT("en-US"), TEXT("en-US"), false);
 		FVornicNewPortalAudioDevice Mic;
 		Mic.Id = TEXT("mic-1");
 		Mic.Name = TEXT("Headset Microphone");
