@@ -204,6 +204,17 @@ TEST_F(CollabLobbyMenus, TheShownLobbyHasOneLeaveControlAndClosesMenusOnOutsideP
 	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("CollabLobbyTitle")));
 	EXPECT_FALSE(Lobby->bPickerOpen);
 	EXPECT_EQ(Lobby->PickerRowsBox->GetChildrenCount(), 0);
+
+	// Minimised, the dock hides while another of the root's overlays covers it and comes back after.
+	bool bCovered = true;
+	Lobby->IsCoveredByOverlay = [&bCovered]() { return bCovered; };
+	Lobby->SetMinimized(true);
+	TickSlate();
+	EXPECT_EQ(Lobby->DockHost->GetVisibility(), ESlateVisibility::Collapsed);
+	bCovered = false;
+	TickSlate();
+	EXPECT_EQ(Lobby->DockHost->GetVisibility(), ESlateVisibility::Visible);
+	Lobby->IsCoveredByOverlay = nullptr;
 }
 
 TEST_F(CollabLobbyMenus, PickerSearchKeepsRowsAndReportsEveryChoice)

@@ -11,12 +11,16 @@
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformMisc.h"
+#include "Managers/VornicAsyncTaskManager.h"
 #include "Managers/VornicLoginManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Rest/UserInfo.h"
+#include "System/VornicFileDialog.h"
+#include "System/VornicGameInstance.h"
 #include "System/VornicViewerGameState.h"
 #include "Tests/GameThreadPump.h"
+#include "VornicZipInside.h"
 #include "WebServiceStandIn.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +28,26 @@
 
 namespace
 {
+	// Answers every open dialog with the files it holds; none is a cancelled dialog.
+	class FAvatarsRecordedDialog : public IVornicFileDialogService
+	{
+	public:
+		bool Run(FVornicFileDialogRequest& Request, FVornicFileDialogAnswer& OutAnswer) override
+		{
+			++Runs;
+			Filter = Request.Filter.GetPopUpItems();
+			if (Files.Num() == 0)
+			{
+				return false;
+			}
+			OutAnswer.Files = Files;
+			return true;
+		}
+		TArray<FString> Files;
+		TArray<FString> Filter;
+		int32 Runs = 0;
+	};
+
 	class PortalAccountAvatars : public ::testing::Test
 	{
 	protected:
@@ -50,6 +74,7 @@ namespace
 		}
 		void TearDown() override
 		{
+			VornicFileDialog::SetService(nullptr);
 			for (const FString& File : Written)
 			{
 				IFileManager::Get().Delete(*File);
@@ -206,4 +231,44 @@ TEST_F(PortalAccountAvatars, PicturesOnlyByPlainFileName)
 	EXPECT_EQ(Account->RightHandOptions.Num(), 2);
 	EXPECT_EQ(Account->RightHandOptions[1].Image, nullptr);
 	EXPECT_TRUE(Account->ThumbnailDownloads.IsEmpty());
+}
+
+TEST_F(PortalAccountAvatars, ACustomModelEndsWithAFetchOfItsType)
+{
+	TSharedPtr<FAvatarsRecordedDialog> Dialog = MakeShared<FAvatarsRecordedDialog>();
+	VornicFileDialog::SetService(Dialog);
+	UVornicAsyncTaskManager* Tasks = Cast<UVornicGameInstance>(World->GetGameInstance())->GetAsyncTaskManager();
+	ASSERT_NE(Tasks, nullptr);
+	auto Settle = [&Tasks](const std::function<bool()>& Done, double Seconds)
+	{
+		return VornicTests::PumpUntil([&Tasks, &Done] { Tasks->Tick(0.02f); return Done(); }, Seconds);
+	};
+	auto Fetches = [this] { return CountRequests("GET", "/avatar/display/left_hand"); };
+	Settle([] { return false; }, 0.5);
+	const int Before = Fetches();
+
+	// A cancelled dialog and a file that is no package do nothing.
+	Account->HandleAddCustomAvatar(TEXT("left_hand"));
+	EXPECT_EQ(Dialog->Runs, 1);
+	EXPECT_EQ(Dialog->Filter, TArray<FString>({TEXT("VR Packages")}));
+	const FString NotAPackage = Folder / TEXT("broken.vrpackage");
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("not a zip"), *NotAPackage));
+	Dialog->Files = {NotAPackage};
+	Account->HandleAddCustomAvatar(TEXT("left_hand"));
+	Settle([] { return false; }, 0.5);
+	EXPECT_EQ(Fetches(), Before);
+
+	// A package without a picture fails to upload; its type's list is fetched all the same.
+	const FString Json = Folder / TEXT("hand-1.json");
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("{\"Package\":{\"GUID\":\"hand-1\",\"Title\":\"Glove\",\"Publisher\":\"P\"},")
+											  TEXT("\"Resources\":[{\"GUID\":\"hand-1\",\"Link\":\"hand.vrsim\",\"Type\":\"vrsim\",\"Version\":\"1\"}]}"),
+		*Json));
+	FVornicZipSource Source;
+	Source.EntryName = TEXT("hand-1.json");
+	Source.FilePath = Json;
+	const FString Package = Folder / TEXT("hand.vrpackage");
+	ASSERT_TRUE(FVornicZipInside::CreateZip({Source}, Package));
+	Dialog->Files = {Package};
+	Account->HandleAddCustomAvatar(TEXT("left_hand"));
+	EXPECT_TRUE(Settle([&Fetches, Before] { return Fetches() == Before + 1; }, 20.0));
 }

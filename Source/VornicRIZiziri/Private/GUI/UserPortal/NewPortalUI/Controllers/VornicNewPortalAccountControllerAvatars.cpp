@@ -7,6 +7,7 @@
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "HAL/FileManager.h"
+#include "HAL/PlatformProcess.h"
 #include "Managers/Tasks/VornicAvatarShareTasks.h"
 #include "Managers/VornicAsyncTaskManager.h"
 #include "Managers/VornicImageTransfareManager.h"
@@ -280,8 +281,10 @@ void UVornicNewPortalAccountController::HandleAddCustomAvatar(const FString& Typ
 	{
 		return;
 	}
+	// The dialog answers relative to the program's folder; the task reads the file later, by its full path.
+	const FString Path = FPaths::ConvertRelativePathToFull(FPlatformProcess::BaseDir(), Files[0]);
 	TSharedPtr<FVRPackageMetaData> Meta;
-	if (!FVornicVRPackageManager::ExtractMetaDataFromPackage(Files[0], Meta) || !Meta.IsValid())
+	if (!FVornicVRPackageManager::ExtractMetaDataFromPackage(Path, Meta) || !Meta.IsValid())
 	{
 		return;
 	}
@@ -290,7 +293,7 @@ void UVornicNewPortalAccountController::HandleAddCustomAvatar(const FString& Typ
 	{
 		return;
 	}
-	Tasks->QueueAsyncTask(new FVornicCreateAvatarTask(Meta, Files[0], GameInstance->GetUIManager(), Type));
+	Tasks->QueueAsyncTask(new FVornicCreateAvatarTask(Meta, Path, GameInstance->GetUIManager(), Type));
 	// Listed once the queue reaches this step, whether the upload worked or not.
 	TWeakObjectPtr<UVornicNewPortalAccountController> WeakThis(this);
 	const FString TypeCopy = Type;
