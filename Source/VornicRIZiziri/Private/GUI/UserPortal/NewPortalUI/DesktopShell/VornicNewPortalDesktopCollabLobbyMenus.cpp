@@ -18,7 +18,6 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "Styling/SlateTypes.h"
-#include "Widgets/Input/SEditableTextBox.h"
 
 void UVornicNewPortalDesktopCollabLobby::StyleLobbyInput(UEditableTextBox* Box, float Size)
 {
@@ -27,7 +26,7 @@ void UVornicNewPortalDesktopCollabLobby::StyleLobbyInput(UEditableTextBox* Box, 
 	{
 		return;
 	}
-	FEditableTextBoxStyle Look;
+	FEditableTextBoxStyle Look = FEditableTextBoxStyle::GetDefault();
 	Look.BackgroundImageNormal = FStyle::Empty();
 	Look.BackgroundImageHovered = FStyle::Empty();
 	Look.BackgroundImageFocused = FStyle::Empty();
@@ -37,11 +36,8 @@ void UVornicNewPortalDesktopCollabLobby::StyleLobbyInput(UEditableTextBox* Box, 
 	Look.FocusedForegroundColor = FSlateColor(FStyle::Text());
 	Look.TextStyle.Font = FStyle::Font(Size, TEXT("Regular"));
 	Look.TextStyle.ColorAndOpacity = FSlateColor(FStyle::Text());
-	TSharedRef<SEditableTextBox> Slate = StaticCastSharedRef<SEditableTextBox>(Box->TakeWidget());
-	Slate->SetStyle(&Look);
-	Slate->SetFont(FStyle::Font(Size, TEXT("Regular")));
-	Slate->SetTextBoxForegroundColor(FSlateColor(FStyle::Text()));
-	Slate->SetTextBoxBackgroundColor(FSlateColor(FLinearColor::Transparent));
+	Look.BackgroundColor = FSlateColor(FLinearColor::Transparent);
+	Box->SetWidgetStyle(Look);
 }
 
 FString UVornicNewPortalDesktopCollabLobby::LanguageLabel(const TArray<FVornicNewPortalLanguageOption>& Options, const FString& Id)
