@@ -10,6 +10,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopJoinCollabModal.h"
 #include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalCollabParticipantRow.h"
 #include "Components/Button.h"
+#include "Components/HorizontalBox.h"
 #include "Components/EditableTextBox.h"
 
 namespace
@@ -27,7 +28,7 @@ namespace
 			Controller->Init(Portal);
 			Controller->BindRoot(Root);
 			Portal->CollabController = Controller;
-			Root->CollabLobby->OnLobbyEvent.AddLambda([this](const FString& Name, const FString& Payload) { Events.Add(Name + TEXT("=") + Payload); });
+			Root->CollabLobby->OnPortalEvent.AddLambda([this](const FString& Name, const FString& Payload) { Events.Add(Name + TEXT("=") + Payload); });
 		}
 		void TearDown() override
 		{
@@ -201,7 +202,7 @@ TEST_F(CollabLobby, AChosenVRFallsBackToDesktopWhenTheHeadsetGoes)
 	Lobby->SetVRAvailable(false);
 	ASSERT_EQ(Events.Num(), 1);
 	EXPECT_EQ(Events[0], TEXT("Collab.Mode=desktop"));
-	EXPECT_FALSE(Lobby->VRSegment->GetIsEnabled());
+	EXPECT_FALSE(Lobby->ModeSegmentsBox->GetChildAt(1)->GetIsEnabled());
 	// VR cannot be chosen again without a headset.
 	Lobby->ChooseVRMode(true);
 	EXPECT_EQ(Lobby->ModeString(), TEXT("desktop"));

@@ -82,6 +82,21 @@ bool UVornicNewPortalAccountController::HandleSettingChanged(const FString& Name
 		HandleProfilePhotoRemove();
 		return true;
 	}
+	// The avatar page's rows and custom tiles.
+	const TCHAR* AvatarTypes[][2] = {{TEXT("Avatar"), TEXT("head")}, {TEXT("HandsLeft"), TEXT("left_hand")}, {TEXT("HandsRight"), TEXT("right_hand")}};
+	for (const auto& Section : AvatarTypes)
+	{
+		if (Name.Equals(Section[0], ESearchCase::IgnoreCase))
+		{
+			HandleSetAvatar(Section[1], Payload);
+			return true;
+		}
+		if (Name.Equals(FString(Section[0]) + TEXT(".AddCustom"), ESearchCase::IgnoreCase))
+		{
+			HandleAddCustomAvatar(Section[1]);
+			return true;
+		}
+	}
 	if (Event == FName(TEXT("User.Save")) || Event == FName(TEXT("Profile.Save")))
 	{
 		HandleProfileSave();
@@ -320,20 +335,12 @@ void UVornicNewPortalAccountController::ResetSessionState()
 	AvatarOptions.Reset();
 	LeftHandOptions.Reset();
 	RightHandOptions.Reset();
+	HeadAvatars.Reset();
+	LeftHandAvatars.Reset();
+	RightHandAvatars.Reset();
 	AvatarThumbnailCache.Reset();
 	ThumbnailDownloads.Reset();
 	bPhotoPending = false;
 }
 
-void UVornicNewPortalAccountController::RebuildAvatarOptionsAndPush()
-{
-	if (UVornicNewPortalDesktopRoot* Root = GetRoot())
-	{
-		Root->SetProfileAvatars(AvatarOptions, LeftHandOptions, RightHandOptions);
-	}
-}
 
-void UVornicNewPortalAccountController::ApplyAvatarsToRoot()
-{
-	RebuildAvatarOptionsAndPush();
-}

@@ -318,10 +318,10 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	CollabLobby = CreateWidget<UVornicNewPortalDesktopCollabLobby>(this, UVornicNewPortalDesktopCollabLobby::StaticClass());
 	if (CollabLobby)
 	{
-		CollabLobby->bCompactLayout = UseCompactOverlays();
+		CollabLobby->bCompactOverlays = UseCompactOverlays();
 		FillRootSlot(RootOverlay->AddChild(CollabLobby));
 		TWeakObjectPtr<UVornicNewPortalDesktopRoot> WeakThis(this);
-		CollabLobby->IsCovered = [WeakThis]()
+		CollabLobby->IsCoveredByOverlay = [WeakThis]()
 		{
 			UVornicNewPortalDesktopRoot* Self = WeakThis.Get();
 			UOverlay* Root = Self ? Cast<UOverlay>(Self->WidgetTree->RootWidget) : nullptr;
@@ -634,12 +634,12 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (CollabLobby)
 	{
-		CollabLobby->OnLobbyEvent.AddWeakLambda(this, [this](const FString& Name, const FString& Payload) { OnCollabEvent.Broadcast(Name, Payload); });
-		CollabLobby->OnInvite.AddWeakLambda(this, [this]()
+		CollabLobby->OnPortalEvent.AddWeakLambda(this, [this](const FString& Name, const FString& Payload) { OnCollabEvent.Broadcast(Name, Payload); });
+		CollabLobby->OnInviteRequested.AddWeakLambda(this, [this]()
 		{
 			if (ShareModal && CollabLobby)
 			{
-				const FVornicNewPortalItemData Item = CollabLobby->CurrentModel;
+				const FVornicNewPortalItemData Item = CollabLobby->Model;
 				ShareModal->Open(Item, EVornicNewPortalShareMode::Invite);
 				OnInviteOpened.Broadcast(Item);
 			}
@@ -1066,7 +1066,7 @@ int32 UVornicNewPortalDesktopRoot::NumHostedPopups() const
 
 bool UVornicNewPortalDesktopRoot::IsCollabLobbyExpanded() const
 {
-	return CollabLobby && CollabLobby->IsOpen() && !CollabLobby->bCollapsed;
+	return CollabLobby && CollabLobby->IsOpen() && !CollabLobby->bMinimized;
 }
 
 void UVornicNewPortalDesktopRoot::ConfirmLogOut()

@@ -9,6 +9,7 @@
 #include "VornicNewPortalAccountController.generated.h"
 
 class UTexture2D;
+struct FAvatarData;
 struct FUserInfo;
 
 UCLASS()
@@ -42,10 +43,31 @@ public:
 	void HandleProfilePhotoRemove();
 	void HandleProfileSave();
 
-	bool HasAvatarOptions() const { return AvatarOptions.Num() + LeftHandOptions.Num() + RightHandOptions.Num() > 0; }
-	// Pushes the known avatar and hand lists into the root.
+	// --- Avatars and hands; types "head", "left_hand", "right_hand", compared ignoring case ---
+	bool HasAvatarOptions() const { return HeadAvatars.Num() + LeftHandAvatars.Num() + RightHandAvatars.Num() > 0; }
+	// The option rows of the three types ("Default" first, the active choice from the user record)
+	// pushed into the root.
 	void RebuildAvatarOptionsAndPush();
+	// Pushes the current rows, then fetches the three types.
 	void ApplyAvatarsToRoot();
+	// A failed fetch keeps the list; an answer replaces the list of its type.
+	void FetchAvatarsForType(const FString& Type);
+	// The model's picture: cached, read from the thumbnails folder, or null (a download is started once).
+	UTexture2D* LoadAvatarThumbnail(const TSharedPtr<FAvatarData>& Avatar);
+	void HandleAvatarThumbDownloaded(int32 ResultCode, const FString& LocalPath);
+	// Activates the model (an empty id: the default) on the web service; the record and the rows
+	// change only once it answered.
+	void HandleSetAvatar(const FString& Type, const FString& Id);
+	void ApplyAvatarSelectionToUserInfo(const FString& Type, const TSharedPtr<FAvatarData>& Avatar);
+	// A package file chosen in the file dialog goes up as a new model of the type; the list is
+	// fetched again once the queue is through, whatever the upload's outcome.
+	void HandleAddCustomAvatar(const FString& Type);
+	// The list of a type; anything but "head" and "left_hand" is the right hand's.
+	TArray<TSharedPtr<FAvatarData>>& AvatarListForType(const FString& Type);
+
+	TArray<TSharedPtr<FAvatarData>> HeadAvatars;
+	TArray<TSharedPtr<FAvatarData>> LeftHandAvatars;
+	TArray<TSharedPtr<FAvatarData>> RightHandAvatars;
 
 	// The thumbnails folder of the data directory, with its trailing "/".
 	static FString ThumbsDir();
@@ -53,6 +75,7 @@ public:
 	TArray<FVornicNewPortalAvatarOption> AvatarOptions;
 	TArray<FVornicNewPortalAvatarOption> LeftHandOptions;
 	TArray<FVornicNewPortalAvatarOption> RightHandOptions;
+	// Model id (lower case) to its picture.
 	TMap<FString, UTexture2D*> AvatarThumbnailCache;
 	TSet<FString> ThumbnailDownloads;
 	bool bPhotoPending = false;
