@@ -290,6 +290,34 @@ TEST_F(WebPanelTest, TheAddressBarShowsForAddressesOnlyAndOnlyWebAddressesLoad)
 	EXPECT_EQ(Widget->PendingHtml, FString(TEXT("<p>authored</p>"))) << "no bridge, no shim";
 }
 
+TEST_F(WebPanelTest, AnAddressPageGetsTheShimAfterItsLoadAndAnAuthoredPageCarriesItInItsHead)
+{
+	World->MakeMainDocument();
+	World->GameState->StartScene();
+	AVornicWebBrowserNode* Node = World->GetWorld()->SpawnActor<AVornicWebBrowserNode>();
+	ASSERT_TRUE(IsValid(Node->WebBrowserGUIActor));
+	UVornicWebBrowserWidget* Widget = Node->WebBrowserGUIActor->GetWebBrowserWidget();
+	ASSERT_NE(Widget, nullptr);
+	UVornicWebBrowser* Browser = Node->WebBrowserGUIActor->GetBrowser();
+	auto ShimRuns = [Browser] {
+		return Browser->GetExecutedScripts().FilterByPredicate([](const FString& S) { return S == UVornicWebPageBridgeComponent::ShimScript(); }).Num();
+	};
+
+	Node->SetURL(TEXT("https://docs.example.org:8080/manual?token=1"));
+	EXPECT_EQ(Node->PageBridge->TrustedOrigin, FString(TEXT("https://docs.example.org:8080")));
+	Widget->HandleBrowserLoaded();
+	EXPECT_EQ(ShimRuns(), 1);
+	EXPECT_TRUE(Node->PageBridge->HasLoadedPage());
+
+	Node->SetHTML(TEXT("<html><head><title>t</title></head><body></body></html>"));
+	EXPECT_TRUE(Widget->PendingHtml.StartsWith(TEXT("<html><head>") + UVornicWebPageBridgeComponent::ShimHtml()));
+	Widget->bHtmlPending = false;
+	const int32 Before = Browser->GetExecutedScripts().Num();
+	Widget->HandleBrowserLoaded();
+	EXPECT_EQ(ShimRuns(), 1) << "the authored page is not given the shim a second time";
+	EXPECT_GT(Browser->GetExecutedScripts().Num(), Before) << "the variables are written into it";
+}
+
 namespace WebPanelTestLocal
 {
 	// Chromium pages of panels in a ticking world.
