@@ -10,6 +10,7 @@
 #include "Components/CanvasPanelSlot.h"
 #include "Components/Image.h"
 #include "Components/WidgetComponent.h"
+#include "Engine/HitResult.h"
 #include "GUI/SceneUI/VornicInteractivePanelGUIActor.h"
 #include "GUI/SceneUI/VornicPanelVideo.h"
 #include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
@@ -92,6 +93,43 @@ TEST_F(WebPanelTest, TheFirstPageIsGivenOnceAndLaterPagesWaitForTheBrowsersPage)
 		EXPECT_EQ(PageLoads, 1);
 		Panel->Destroy();
 	}
+}
+
+TEST_F(WebPanelTest, OnlyPointsStrictlyInsideAHitMapRectangleClaimAPageWithoutPixels)
+{
+	AVornicInteractivePanelGUIActor* Panel = InitPanel(TEXT("<p>v</p>"));
+	Panel->SetWidgetComponentsSize(FVector2D(400, 300), 1.f);
+	UWidgetComponent* Component = Panel->PanelWidgetComponent;
+	auto HitAt = [Component](double X, double Y) {
+		FHitResult Hit;
+		Hit.Component = Component;
+		Hit.ImpactPoint = Component->GetWorldLocationOfLocalPoint(FVector2D(X, Y));
+		return Hit;
+	};
+	// The page is laid out at twice the widget's pixels: its rectangle 200..400 is the widget's 100..200.
+	Panel->SetHitMap(TEXT("800,600;200,200,400,400"));
+	struct FCase
+	{
+		double X;
+		double Y;
+		bool bClaims;
+	};
+	for (const FCase& Case : {FCase{150, 150, true}, FCase{100, 150, false}, FCase{199, 101, true}, FCase{150, 200, false}, FCase{250, 150, false}})
+	{
+		EXPECT_EQ(Panel->ClaimsHit(HitAt(Case.X, Case.Y)), Case.bClaims) << Case.X << "," << Case.Y;
+	}
+	// A report that is not finite keeps the map; a page of no size switches the rectangles off.
+	Panel->SetHitMap(TEXT("800,600;nan,0,800,600"));
+	EXPECT_FALSE(Panel->ClaimsHit(HitAt(50, 50)));
+	Panel->SetHitMap(TEXT("0,0;0,0,800,600"));
+	EXPECT_FALSE(Panel->ClaimsHit(HitAt(150, 150)));
+	// Another panel's component is never claimed.
+	AVornicInteractivePanelGUIActor* Other = InitPanel(TEXT(""));
+	FHitResult Elsewhere = HitAt(150, 150);
+	Elsewhere.Component = Other->PanelWidgetComponent;
+	Panel->SetHitMap(TEXT("800,600;200,200,400,400"));
+	EXPECT_TRUE(Panel->ClaimsHit(HitAt(150, 150)));
+	EXPECT_FALSE(Panel->ClaimsHit(Elsewhere));
 }
 
 TEST_F(WebPanelTest, VideoCommandsFollowTheirDocumentAndTheStateReachesThePage)
