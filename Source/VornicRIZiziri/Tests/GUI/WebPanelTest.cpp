@@ -7,6 +7,7 @@
 #include "WebPageProbe.h"
 
 #include "Components/Border.h"
+#include "Components/Button.h"
 #include "Components/CanvasPanelSlot.h"
 #include "Components/Image.h"
 #include "Components/WidgetComponent.h"
@@ -16,6 +17,8 @@
 #include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
 #include "GUI/SceneUI/VornicWebBrowserWidget.h"
 #include "GUI/VornicTextBoxWidget.h"
+#include "GUI/VornicUserWidget.h"
+#include "Managers/VornicHardwareManager.h"
 #include "GUI/VornicWebBrowser.h"
 #include "GUI/VornicWebPageBridgeComponent.h"
 #include "MediaPlayer.h"
@@ -326,6 +329,13 @@ TEST_F(WebPanelTest, TheAddressBarShowsForAddressesOnlyAndOnlyWebAddressesLoad)
 	EXPECT_EQ(Widget->URLBoarder->GetVisibility(), ESlateVisibility::Collapsed);
 	EXPECT_TRUE(Widget->bHtmlPending);
 	EXPECT_EQ(Widget->PendingHtml, FString(TEXT("<p>authored</p>"))) << "no bridge, no shim";
+
+	// The close button closes the panel itself (on every machine) on the next frame.
+	TWeakObjectPtr<AVornicWebBrowserGUIActor> Weak(Panel);
+	Widget->OnCloseBrowserClicked();
+	EXPECT_TRUE(Weak.IsValid());
+	World->TickFor(0.1f);
+	EXPECT_TRUE(!Weak.IsValid() || Weak->IsActorBeingDestroyed());
 }
 
 TEST_F(WebPanelTest, AnAddressPageGetsTheShimAfterItsLoadAndAnAuthoredPageCarriesItInItsHead)
@@ -354,6 +364,31 @@ TEST_F(WebPanelTest, AnAddressPageGetsTheShimAfterItsLoadAndAnAuthoredPageCarrie
 	Widget->HandleBrowserLoaded();
 	EXPECT_EQ(ShimRuns(), 1) << "the authored page is not given the shim a second time";
 	EXPECT_GT(Browser->GetExecutedScripts().Num(), Before) << "the variables are written into it";
+}
+
+TEST_F(WebPanelTest, OnATouchScreenTheOpenButtonShowsThePageFullScreenAndItsCloseKeepsThePanel)
+{
+	World->LocalController->DeviceData.DeviceCategory = EDeviceCategory::eTouchScreen;
+	World->GameState->StartScene();
+	AVornicWebBrowserGUIActor* Panel = World->GetWorld()->SpawnActor<AVornicWebBrowserGUIActor>();
+	UVornicWebBrowserWidget* Widget = Panel->GetWebBrowserWidget();
+	ASSERT_NE(Widget, nullptr);
+	ASSERT_NE(Panel->NativeBrowserWidget, nullptr);
+	EXPECT_EQ(Panel->GetShownWidgetComponent(), Panel->NativeWebBrowserLayoutComponent);
+	EXPECT_EQ(Panel->NativeWebBrowserLayoutComponent->GetWidget(), Panel->NativeBrowserWidget);
+	EXPECT_EQ(Panel->WebBrowserWidgetComponent->GetWidget(), nullptr) << "nothing is drawn in the world";
+	EXPECT_FALSE(Panel->WebBrowserWidgetComponent->GetVisibleFlag());
+	EXPECT_TRUE(Panel->NativeWebBrowserLayoutComponent->GetVisibleFlag());
+
+	UButton* Open = Cast<UButton>(Panel->NativeBrowserWidget->GetWidgetFromName(TEXT("OpenBrowserButt")));
+	ASSERT_NE(Open, nullptr);
+	Open->OnClicked.Broadcast();
+	EXPECT_TRUE(Widget->bOpenedIn2D);
+	EXPECT_TRUE(Widget->IsInViewport());
+	Widget->OnCloseBrowserClicked();
+	EXPECT_FALSE(Widget->IsInViewport());
+	World->TickFor(0.1f);
+	EXPECT_TRUE(IsValid(Panel) && !Panel->IsActorBeingDestroyed()) << "the full-screen close keeps the panel";
 }
 
 namespace WebPanelTestLocal
