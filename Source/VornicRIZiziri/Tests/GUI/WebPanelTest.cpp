@@ -519,3 +519,34 @@ TEST_F(WebPanelBrowserTest, AnAuthoredBrowserPageLoadsAfterTheTriggerLoadWithThe
 		FString(TEXT("authored,object,object")));
 	EXPECT_EQ(PageLoads, 1) << "the trigger load is not the page's load";
 }
+
+TEST_F(WebPanelBrowserTest, AVideoThePageCannotPlayIsHandedOverAndItsStateComesBack)
+{
+	AVornicInteractivePanelNode* Node = World->GetWorld()->SpawnActor<AVornicInteractivePanelNode>();
+	Node->SetNodeMobility(EComponentMobility::Movable);
+	// The first source is not found under the page's own origin; the second is no web address.
+	Node->Html = TEXT(
+		"<head></head><body style='margin:0'>"
+		"<video id='v' src='http://127.0.0.1/missing.mp4' controls muted style='width:320px;height:180px'></video>"
+		"<video id='d' src='data:video/mp4;base64,AAAA'></video>"
+		"</body>");
+	Node->FinalizeLoad();
+	AVornicInteractivePanelGUIActor* Panel = Node->PanelGUIActor;
+	ASSERT_TRUE(IsValid(Panel));
+	UVornicWebBrowser* Browser = Panel->GetBrowser();
+	Browser->BindUObject(TEXT("probe"), Probe);
+	ASSERT_TRUE(TickUntil([&] { return Panel->Videos.Num() == 1; }));
+	const TPair<FString, UVornicPanelVideo*>& Entry = *Panel->Videos.begin();
+	EXPECT_TRUE(Entry.Key.EndsWith(TEXT(":1")));
+	EXPECT_TRUE(Entry.Key.StartsWith(Panel->CurrentPageKey + TEXT(":")));
+	EXPECT_TRUE(Entry.Value->bMuted);
+	EXPECT_TRUE(Entry.Value->bFailed) << "this player reads files only";
+
+	// The state written back marks it failed in the page; the data video was never handed over.
+	ASSERT_TRUE(TickUntil([&] {
+		return Ask(Browser, TEXT("note:"), TEXT("Array.from(document.querySelectorAll('[data-vornic-video] div')).some(d=>d.textContent==='Video unavailable'&&d.style.display==='block')")) == TEXT("true");
+	}));
+	EXPECT_EQ(Ask(Browser, TEXT("left:"), TEXT("document.querySelectorAll('video').length+','+document.getElementById('d').textContent")),
+		FString(TEXT("0,Video unavailable")));
+	EXPECT_EQ(Panel->Videos.Num(), 1);
+}
