@@ -170,7 +170,7 @@ bool UVornicActionURLComponent::IsOpenableURL(const FString& InURL)
 void UVornicActionURLComponent::ShowPanel(AVornicWebBrowserGUIActor* Panel) const
 {
 	Panel->SetWebBrowserOwner(GetOwnerNode());
-	Panel->PanelURL = URL;
+	Panel->URL = URL;
 	Panel->LoadContent();
 }
 

@@ -27,6 +27,16 @@ void UVornicWebBrowser::FillWidgetArguments(FWebBrowserWidgetOptions& Options) c
 	{
 		Options.InitialURL = LoadedUrl;
 	}
+	else if (!InitialContents.IsEmpty())
+	{
+		Options.InitialURL = LocalBaseUrl();
+		Options.Contents = InitialContents;
+	}
+}
+
+void UVornicWebBrowser::SetInitialContents(const FString& Contents)
+{
+	InitialContents = Contents;
 }
 
 TSharedRef<SWidget> UVornicWebBrowser::RebuildWidget()

@@ -565,71 +565,6 @@ void UVornicWebPageBridgeComponent::JS_Log(const FString& Message)
 	UE_LOG(LogTemp, Verbose, TEXT("Page: %s"), *Message.Left(1000));
 }
 
-bool FVornicPageHitMap::Parse(const FString& Report, FVornicPageHitMap& Out)
-{
-	FString SizeText;
-	FString RectsText;
-	if (!Report.Split(TEXT(";"), &SizeText, &RectsText))
-	{
-		return false;
-	}
-	auto Numbers = [](const FString& Text, TArray<double>& Values)
-	{
-		TArray<FString> Parts;
-		Text.ParseIntoArray(Parts, TEXT(","), true);
-		for (const FString& Part : Parts)
-		{
-			const FString Trimmed = Part.TrimStartAndEnd();
-			if (!Trimmed.IsNumeric())
-			{
-				return false;
-			}
-			const double Value = FCString::Atod(*Trimmed);
-			if (!FMath::IsFinite(Value))
-			{
-				return false;
-			}
-			Values.Add(Value);
-		}
-		return true;
-	};
-	TArray<double> Size;
-	TArray<double> Rects;
-	// A page reports a bounded number of controls.
-	constexpr int32 MaxControls = 4096;
-	if (!Numbers(SizeText, Size) || Size.Num() != 2 || Size[0] < 0.0 || Size[1] < 0.0 || !Numbers(RectsText, Rects) || Rects.Num() % 4 != 0 ||
-		Rects.Num() / 4 > MaxControls)
-	{
-		return false;
-	}
-	FVornicPageHitMap Map;
-	Map.PageSize = FVector2D(Size[0], Size[1]);
-	for (int32 I = 0; I + 3 < Rects.Num(); I += 4)
-	{
-		Map.Controls.Add(FBox2D(FVector2D(Rects[I], Rects[I + 1]), FVector2D(Rects[I + 2], Rects[I + 3])));
-	}
-	Out = MoveTemp(Map);
-	return true;
-}
-
-bool FVornicPageHitMap::IsOnControl(const FVector2D& Uv) const
-{
-	// A page without a size has no rectangle test; a point on an edge is outside.
-	if (PageSize.X <= 0.0001 || PageSize.Y <= 0.0001)
-	{
-		return false;
-	}
-	const FVector2D Point(Uv.X * PageSize.X, Uv.Y * PageSize.Y);
-	for (const FBox2D& Control : Controls)
-	{
-		if (Point.X > Control.Min.X && Point.X < Control.Max.X && Point.Y > Control.Min.Y && Point.Y < Control.Max.Y)
-		{
-			return true;
-		}
-	}
-	return false;
-}
-
 void UVornicWebPageJSBridge::triggerevent(const FString& Id, const FString& Value, bool User)
 {
 	if (UVornicWebPageBridgeComponent* Owner = Bridge.Get())
@@ -696,17 +631,19 @@ void UVornicWebPageJSBridge::log(const FString& Message)
 
 void UVornicWebPageJSBridge::hitmap(const FString& Report)
 {
-	if (UVornicWebPageBridgeComponent* Owner = Bridge.Get())
+	UVornicWebPageBridgeComponent* Owner = Bridge.Get();
+	if (Owner && Owner->OnHitMap.IsBound())
 	{
-		Owner->HandleHitMap(Report);
+		Owner->OnHitMap.Execute(Report);
 	}
 }
 
 void UVornicWebPageJSBridge::video(const FString& Id, const FString& Command, const FString& Argument)
 {
-	if (UVornicWebPageBridgeComponent* Owner = Bridge.Get())
+	UVornicWebPageBridgeComponent* Owner = Bridge.Get();
+	if (Owner && Owner->OnVideo.IsBound())
 	{
-		Owner->HandleVideo(Id, Command, Argument);
+		Owner->OnVideo.Execute(Id, Command, Argument);
 	}
 }
 
@@ -722,67 +659,6 @@ void UVornicWebPageJSBridge::testpressed(const FString& Ticket, const FString& F
 UVornicWebPageBridgeComponent* UVornicWebPageBridgeComponent::FindOn(const AActor* Actor)
 {
 	return IsValid(Actor) ? Actor->FindComponentByClass<UVornicWebPageBridgeComponent>() : nullptr;
-}
-
-void UVornicWebPageBridgeComponent::HandleHitMap(const FString& Report)
-{
-	if (!FVornicPageHitMap::Parse(Report, HitMap))
-	{
-		UE_LOG(LogTemp, Warning, TEXT("Page hit map ignored: it does not parse"));
-	}
-}
-
-void UVornicWebPageBridgeComponent::HandleVideo(const FString& Id, const FString& Command, const FString& Argument)
-{
-	if (Command == TEXT("page"))
-	{
-		// A new document: whatever the previous one handed over is dropped.
-		PageId = Argument.IsEmpty() ? Id : Argument;
-		PageVideos.Reset();
-		return;
-	}
-	if (Command == TEXT("close"))
-	{
-		PageVideos.Remove(Id);
-		return;
-	}
-	if (Command == TEXT("open"))
-	{
-		FString Flags;
-		FString Source;
-		if (!Argument.Split(TEXT(";"), &Flags, &Source))
-		{
-			return;
-		}
-		// Only web addresses reach the player; the page shows anything else as unavailable.
-		if (!Source.StartsWith(TEXT("http:"), ESearchCase::IgnoreCase) && !Source.StartsWith(TEXT("https:"), ESearchCase::IgnoreCase))
-		{
-			return;
-		}
-		FVornicPageVideo& Video = PageVideos.FindOrAdd(Id);
-		Video.Source = Source;
-		Flags.ParseIntoArray(Video.Flags, TEXT(","), true);
-		Video.bMuted = Video.Flags.Contains(TEXT("muted"));
-		Video.bPlaying = Video.Flags.Contains(TEXT("autoplay"));
-		return;
-	}
-	FVornicPageVideo* Video = PageVideos.Find(Id);
-	if (!Video)
-	{
-		return;
-	}
-	if (Command == TEXT("play") || Command == TEXT("pause"))
-	{
-		Video->bPlaying = Command == TEXT("play");
-	}
-	else if (Command == TEXT("mute"))
-	{
-		Video->bMuted = Argument == TEXT("1");
-	}
-	else if (Command == TEXT("area"))
-	{
-		Video->Area = Argument;
-	}
 }
 
 void UVornicWebPageBridgeComponent::FinalizeLoad()

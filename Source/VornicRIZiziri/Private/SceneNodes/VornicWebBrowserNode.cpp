@@ -87,8 +87,8 @@ void AVornicWebBrowserNode::FinalizeLoad()
 {
 	if (HasLivePanel())
 	{
-		WebBrowserGUIActor->PanelURL = URL;
-		WebBrowserGUIActor->PanelHTML = HTML;
+		WebBrowserGUIActor->URL = URL;
+		WebBrowserGUIActor->HTML = HTML;
 		WebBrowserGUIActor->ShowURL(bShowURL);
 	}
 	if (PageBridge)
@@ -109,8 +109,8 @@ void AVornicWebBrowserNode::PushPage()
 	{
 		return;
 	}
-	WebBrowserGUIActor->PanelURL = URL;
-	WebBrowserGUIActor->PanelHTML = HTML;
+	WebBrowserGUIActor->URL = URL;
+	WebBrowserGUIActor->HTML = HTML;
 	WebBrowserGUIActor->LoadContent();
 }
 

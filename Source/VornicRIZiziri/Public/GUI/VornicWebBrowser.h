@@ -44,6 +44,10 @@ public:
 	void LoadString(const FString& Contents, const FString& BaseUrl);
 	void ExecuteJavascript(const FString& Script);
 	void ReloadWebBrowser();
+	// The page text the browser starts with (under the base address) when nothing was loaded before
+	// it is made; no load is counted or raised for it until the page itself loads.
+	void SetInitialContents(const FString& Contents);
+	const FString& GetInitialContents() const { return InitialContents; }
 	// Types the characters into the page; control characters press their keys (backspace, tab,
 	// enter, delete).
 	void HandleModifierCharacter(const FString& Chars);
@@ -63,6 +67,7 @@ public:
 	bool HasNativeView() const;
 
 	const FString& GetLoadedHtml() const { return LoadedHtml; }
+	const FString& GetLoadedUrl() const { return LoadedUrl; }
 	int32 GetNumLoads() const { return NumLoads; }
 	const TArray<FString>& GetExecutedScripts() const { return ExecutedScripts; }
 
@@ -95,6 +100,7 @@ private:
 	FString LoadedHtml;
 	FString LoadedBaseUrl;
 	FString LoadedUrl;
+	FString InitialContents;
 	int32 NumLoads = 0;
 	TArray<FString> ExecutedScripts;
 	struct FBoundObject

@@ -18,30 +18,6 @@ class UVornicWebBrowser;
 
 class UVornicWebPageBridgeComponent;
 
-// Where a panel page has controls: the page's size and the rectangles of its controls, as the
-// page's hit-map report gives them ("W,H;l,t,r,b,l,t,r,b,...").
-struct VORNICRIZIZIRI_API FVornicPageHitMap
-{
-	FVector2D PageSize = FVector2D::ZeroVector;
-	TArray<FBox2D> Controls;
-
-	// False (and the map left as it was) for a report that does not parse.
-	static bool Parse(const FString& Report, FVornicPageHitMap& Out);
-	// Whether a point of the panel (0..1 across and down) lies on a control.
-	bool IsOnControl(const FVector2D& Uv) const;
-};
-
-// A video the page handed over to the viewer's player: its source and flags ("open"), the page's
-// area of it ("area") and the last play and mute commands.
-struct FVornicPageVideo
-{
-	FString Source;
-	TArray<FString> Flags;
-	FString Area;
-	bool bPlaying = false;
-	bool bMuted = false;
-};
-
 // One scene variable as the page sees it: GUID (hyphenated, lower case), name, value as text and
 // type code (2 integer, 3 number, 4 time, anything else text).
 USTRUCT()
@@ -159,12 +135,10 @@ public:
 	// the viewer's base address. Set before BindTo.
 	FString TrustedOrigin;
 
-	// The page's calls through its page object.
-	void HandleHitMap(const FString& Report);
-	void HandleVideo(const FString& Id, const FString& Command, const FString& Argument);
-	const FVornicPageHitMap& GetHitMap() const { return HitMap; }
-	const TMap<FString, FVornicPageVideo>& GetPageVideos() const { return PageVideos; }
-	const FString& GetPageId() const { return PageId; }
+	// The page's hit map ("W,H;l,t,r,b,...") and its in-page video requests (id, operation,
+	// argument), for the panel that shows the page.
+	TDelegate<void(const FString&)> OnHitMap;
+	TDelegate<void(const FString&, const FString&, const FString&)> OnVideo;
 	// The scene finished loading: the authority builds the snapshot, a client writes its copy.
 	void FinalizeLoad();
 	// The event manager re-primed its variable watchers.
@@ -191,8 +165,5 @@ private:
 	bool OwnerHasAuthority() const;
 	// The room and authority rule shared by the page actions; false when the action is dropped.
 	bool RouteToRoom(bool bUser, const FString& Action, const FString& Id, const TSharedPtr<class FJsonValue>& Payload);
-	FVornicPageHitMap HitMap;
-	TMap<FString, FVornicPageVideo> PageVideos;
-	FString PageId;
 	bool bPageLoaded = false;
 };

@@ -95,7 +95,7 @@ TEST_F(ClickActions, WebPanelsOpenOnlyWebAddresses)
 		EXPECT_EQ(IsValid(Url->WebBrowserGUIActor), Case.bOpens);
 		if (Case.bOpens)
 		{
-			EXPECT_EQ(Url->WebBrowserGUIActor->PanelURL, Case.URL);
+			EXPECT_EQ(Url->WebBrowserGUIActor->URL, Case.URL);
 			EXPECT_EQ(Url->WebBrowserGUIActor->GetWebBrowserOwner(), Kiosk);
 			// A second click keeps the one panel.
 			AVornicWebBrowserGUIActor* Panel = Url->WebBrowserGUIActor;

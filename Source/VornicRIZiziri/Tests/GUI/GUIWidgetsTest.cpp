@@ -10,6 +10,7 @@
 #include "Components/TextBlock.h"
 #include "Components/WidgetComponent.h"
 #include "Engine/HitResult.h"
+#include "GUI/SceneUI/VornicInteractivePanelGUIActor.h"
 #include "GUI/SceneUI/VornicSceneStateListerGUIActor.h"
 #include "GUI/SceneUI/VornicSurveillanceCameraGUIActor.h"
 #include "GUI/SceneUI/VornicVariableWriterGUIActor.h"
@@ -64,10 +65,10 @@ TEST(VornicUserWidgetBase, TextScalingTruncatesToWholeSizesAndSkipsOtherWidgets)
 
 TEST(PageHitMap, ABadReportKeepsTheLastMapAndEdgesAreOutside)
 {
-	FVornicPageHitMap Map;
-	ASSERT_TRUE(FVornicPageHitMap::Parse(TEXT("1000,500;100,50,300,150"), Map));
-	EXPECT_TRUE(Map.IsOnControl(FVector2D(0.2, 0.2)));
-	EXPECT_FALSE(Map.IsOnControl(FVector2D(0.1, 0.2))) << "on the left edge: outside";
+	FVornicPanelHitMap Map;
+	ASSERT_TRUE(FVornicPanelHitMap::Parse(TEXT("1000,500;100,50,300,150"), Map));
+	EXPECT_TRUE(Map.IsOnRect(FVector2D(0.2, 0.2)));
+	EXPECT_FALSE(Map.IsOnRect(FVector2D(0.1, 0.2))) << "on the left edge: outside";
 
 	FString TooMany = TEXT("800,600;");
 	for (int32 I = 0; I < 4097; ++I)
@@ -83,11 +84,12 @@ TEST(PageHitMap, ABadReportKeepsTheLastMapAndEdgesAreOutside)
 		TEXT("inf,600;"),
 		TEXT("800,600;1e999,1,2,3"),
 		TEXT("-5,600;"),
+		TEXT("800,600,1;"),
 	};
 	for (int32 Index = 0; Index < int32(UE_ARRAY_COUNT(Bad)); ++Index)
 	{
-		EXPECT_FALSE(FVornicPageHitMap::Parse(Bad[Index], Map)) << Index;
-		EXPECT_EQ(Map.Controls.Num(), 1) << "the last map stays: " << Index;
+		EXPECT_FALSE(FVornicPanelHitMap::Parse(Bad[Index], Map)) << Index;
+		EXPECT_EQ(Map.Rects.Num(), 1) << "the last map stays: " << Index;
 		EXPECT_EQ(Map.PageSize, FVector2D(1000, 500)) << Index;
 	}
 
@@ -97,13 +99,16 @@ TEST(PageHitMap, ABadReportKeepsTheLastMapAndEdgesAreOutside)
 	{
 		AtCap += I == 0 ? TEXT("1,1,2,2") : TEXT(",1,1,2,2");
 	}
-	ASSERT_TRUE(FVornicPageHitMap::Parse(AtCap, Map));
-	EXPECT_EQ(Map.Controls.Num(), 4096);
-	ASSERT_TRUE(FVornicPageHitMap::Parse(TEXT("800,600;"), Map));
-	EXPECT_TRUE(Map.Controls.IsEmpty());
+	ASSERT_TRUE(FVornicPanelHitMap::Parse(AtCap, Map));
+	EXPECT_EQ(Map.Rects.Num(), 4096);
+	ASSERT_TRUE(FVornicPanelHitMap::Parse(TEXT("800,600;"), Map));
+	EXPECT_TRUE(Map.Rects.IsEmpty());
 	// A page of no size switches the rectangle test off.
-	ASSERT_TRUE(FVornicPageHitMap::Parse(TEXT("0,0;0,0,10,10"), Map));
-	EXPECT_FALSE(Map.IsOnControl(FVector2D(0.0, 0.0)));
+	ASSERT_TRUE(FVornicPanelHitMap::Parse(TEXT("0,0;0,0,10,10"), Map));
+	EXPECT_FALSE(Map.IsOnRect(FVector2D(0.0, 0.0)));
+	// Text that is no number reads 0.
+	ASSERT_TRUE(FVornicPanelHitMap::Parse(TEXT("100,100;x,0,50,50"), Map));
+	EXPECT_TRUE(Map.IsOnRect(FVector2D(0.25, 0.25)));
 }
 
 namespace

@@ -6,6 +6,8 @@
 
 #include "Components/SceneComponent.h"
 #include "Components/WidgetComponent.h"
+#include "GUI/SceneUI/VornicWebBrowserWidget.h"
+#include "GUI/VornicWebBrowser.h"
 #include "SceneNodes/VornicWebBrowserNode.h"
 
 using namespace VornicNodeTests;
@@ -16,26 +18,35 @@ class NodeBrowser : public FNodeTest
 
 TEST_F(NodeBrowser, AnAddressEmptiesTheHtmlAndHtmlKeepsTheAddress)
 {
+	World->GameState->StartScene();
 	AVornicWebBrowserNode* Node = Spawn<AVornicWebBrowserNode>(TEXT("Page"));
 	ASSERT_NE(Node->WebBrowserGUIActor, nullptr);
+	UVornicWebBrowserWidget* Widget = Node->WebBrowserGUIActor->GetWebBrowserWidget();
+	ASSERT_NE(Widget, nullptr) << "a panel spawned after the scene start makes its widget at once";
+	UVornicWebBrowser* Browser = Node->WebBrowserGUIActor->GetBrowser();
+	ASSERT_NE(Browser, nullptr);
 	Node->SetHTML(TEXT("<p>hello</p>"));
 	Node->SetURL(TEXT("https://example.org/"));
 	EXPECT_TRUE(Node->HTML.IsEmpty());
-	EXPECT_EQ(Node->WebBrowserGUIActor->LoadedURL, FString(TEXT("https://example.org/")));
+	EXPECT_EQ(Browser->GetLoadedUrl(), FString(TEXT("https://example.org/")));
+	EXPECT_EQ(Node->PageBridge->TrustedOrigin, FString(TEXT("https://example.org"))) << "the node's own origin reaches the bridge";
 	Node->SetHTML(TEXT("<p>again</p>"));
 	EXPECT_EQ(Node->URL, FString(TEXT("https://example.org/")));
-	EXPECT_EQ(Node->WebBrowserGUIActor->PanelURL, FString(TEXT("https://example.org/")));
-	EXPECT_EQ(Node->WebBrowserGUIActor->LoadedHTML, FString(TEXT("<p>again</p>")));
+	EXPECT_EQ(Node->WebBrowserGUIActor->URL, FString(TEXT("https://example.org/")));
+	// An authored page waits for the browser's page with the shim in its head.
+	EXPECT_TRUE(Widget->bHtmlPending);
+	EXPECT_EQ(Widget->PendingHtml, UVornicWebPageBridgeComponent::ShimHtml() + TEXT("<p>again</p>"));
+	EXPECT_TRUE(Node->PageBridge->TrustedOrigin.IsEmpty()) << "an authored page trusts only the viewer's base";
 	// Scripts of the page bridge reach the page.
 	Node->PageBridge->RunScript.Execute(TEXT("ping()"));
-	EXPECT_EQ(Node->WebBrowserGUIActor->ExecutedScripts.Last(), FString(TEXT("ping()")));
+	EXPECT_EQ(Browser->GetExecutedScripts().Last(), FString(TEXT("ping()")));
 
 	// A copy shows the same page and address bar.
 	Node->SetShowURL(true);
 	AVornicWebBrowserNode* Copy = Cast<AVornicWebBrowserNode>(Node->CopyNode(false));
 	ASSERT_NE(Copy, nullptr);
 	ASSERT_NE(Copy->WebBrowserGUIActor, nullptr);
-	EXPECT_EQ(Copy->WebBrowserGUIActor->PanelHTML, FString(TEXT("<p>again</p>")));
+	EXPECT_EQ(Copy->WebBrowserGUIActor->HTML, FString(TEXT("<p>again</p>")));
 	EXPECT_TRUE(Copy->WebBrowserGUIActor->IsURLShown());
 }
 
@@ -74,7 +85,7 @@ TEST_F(BrowserRoom, ALateJoinerGetsThePageThePanelAndItsVisibility)
 	EXPECT_EQ(Copy->WebBrowserGUIActor, CopyOn(1, Node->WebBrowserGUIActor));
 	EXPECT_EQ(Copy->URL, FString(TEXT("https://example.org/manual")));
 	// Binding the arrived panel handed it the page and the address bar.
-	EXPECT_EQ(Copy->WebBrowserGUIActor->PanelURL, FString(TEXT("https://example.org/manual")));
+	EXPECT_EQ(Copy->WebBrowserGUIActor->URL, FString(TEXT("https://example.org/manual")));
 	EXPECT_TRUE(Copy->WebBrowserGUIActor->IsURLShown());
 	EXPECT_FALSE(Copy->WebBrowserGUIActor->bFreePlacement);
 	EXPECT_FALSE(Copy->WebBrowserGUIActor->GetRootComponent()->GetVisibleFlag());
@@ -84,5 +95,5 @@ TEST_F(BrowserRoom, ALateJoinerGetsThePageThePanelAndItsVisibility)
 	EXPECT_TRUE(Session->TickUntil([&] { return Copy->WebBrowserGUIActor->GetRootComponent()->GetVisibleFlag(); }));
 	// The authority's new page reaches the client's panel.
 	Node->SetHTML(TEXT("<h1>Now</h1>"));
-	EXPECT_TRUE(Session->TickUntil([&] { return Copy->WebBrowserGUIActor->LoadedHTML == TEXT("<h1>Now</h1>"); }));
+	EXPECT_TRUE(Session->TickUntil([&] { return Copy->WebBrowserGUIActor->HTML == TEXT("<h1>Now</h1>"); }));
 }

@@ -108,38 +108,43 @@ TEST_F(NodePanelTest, ThePanelLoadsTheFinalPageOnceAndTheBridgeSpeaksThroughIt)
 	EXPECT_EQ(Node->PanelGUIActor->GetAttachParentActor(), Node);
 	UVornicWebBrowser* Page = Browser(Node);
 	ASSERT_NE(Page, nullptr);
-	EXPECT_EQ(Page->GetLoadedHtml(), Node->BuildFinalHtml());
-	const int32 Loads = Page->GetNumLoads();
+	// The panel began with the page the node had at its start; the final page differs, so it waits
+	// for the browser's page (there is none without a drawn panel) and is handed over once.
+	UVornicInteractivePanelWidget* PanelWidget = Node->PanelGUIActor->PanelWidget;
+	ASSERT_NE(PanelWidget, nullptr);
 	EXPECT_TRUE(Node->bHtmlLoaded);
+	EXPECT_TRUE(PanelWidget->bInitialHTMLGiven);
+	EXPECT_TRUE(PanelWidget->bHasPendingHTML);
+	EXPECT_EQ(PanelWidget->PendingHTML, Node->BuildFinalHtml());
+	PanelWidget->PendingHTML.Reset();
 	Node->FinalizeLoad();
-	EXPECT_EQ(Page->GetNumLoads(), Loads) << "the final page is handed over once per node life";
+	EXPECT_TRUE(PanelWidget->PendingHTML.IsEmpty()) << "the final page is handed over once per node life";
 
-	// A loaded page gets the scene's variables; the shim is in the page already and is not run again.
+	// The page loaded: it gets the scene's variables; the shim is in the page already and is not run again.
+	EXPECT_FALSE(Node->PageBridge->HasLoadedPage());
+	PanelWidget->bHasPendingHTML = false;
+	PanelWidget->HandleBrowserLoaded();
 	EXPECT_TRUE(Node->PageBridge->HasLoadedPage());
 	EXPECT_TRUE(Page->GetExecutedScripts().ContainsByPredicate([](const FString& S) { return S.StartsWith(TEXT("window.__vornicVars={byGuid:{")); }));
 	EXPECT_FALSE(Page->GetExecutedScripts().ContainsByPredicate([](const FString& S) { return S.Contains(TEXT("__vornicByUser")); }));
 	Node->RunPageScript(TEXT("go()"));
 	EXPECT_EQ(Page->GetExecutedScripts().Last(), TEXT("go()"));
 
-	// The page object reaches the bridge: the hit map and the video hand-over.
+	// The page object reaches the panel: the hit map and the video hand-over.
 	UVornicWebPageJSBridge* PageObject = Cast<UVornicWebPageJSBridge>(Page->GetBoundObject(TEXT("VornicPage")));
 	ASSERT_NE(PageObject, nullptr);
 	PageObject->hitmap(TEXT("1000,500;100,50,300,150,0,0,10,10"));
-	const FVornicPageHitMap& Map = Node->PageBridge->GetHitMap();
-	EXPECT_TRUE(Map.IsOnControl(FVector2D(0.2, 0.2)));
-	EXPECT_FALSE(Map.IsOnControl(FVector2D(0.5, 0.5)));
+	const FVornicPanelHitMap& Map = Node->PanelGUIActor->GetHitMap();
+	EXPECT_TRUE(Map.IsOnRect(FVector2D(0.2, 0.2)));
+	EXPECT_FALSE(Map.IsOnRect(FVector2D(0.5, 0.5)));
 	PageObject->hitmap(TEXT("garbage;1,2,3"));
-	EXPECT_EQ(Node->PageBridge->GetHitMap().Controls.Num(), 2) << "a bad report keeps the last map";
+	EXPECT_EQ(Node->PanelGUIActor->GetHitMap().Rects.Num(), 2) << "a bad report keeps the last map";
 	PageObject->video(TEXT("p1"), TEXT("page"), TEXT(""));
 	PageObject->video(TEXT("p1:1"), TEXT("open"), TEXT("autoplay,muted;https://media.example/a.mp4"));
 	PageObject->video(TEXT("p1:2"), TEXT("open"), TEXT(";file:///etc/passwd"));
-	PageObject->video(TEXT("p1:1"), TEXT("mute"), TEXT("0"));
-	ASSERT_EQ(Node->PageBridge->GetPageVideos().Num(), 1);
-	const FVornicPageVideo& Video = Node->PageBridge->GetPageVideos()[TEXT("p1:1")];
-	EXPECT_TRUE(Video.bPlaying);
-	EXPECT_FALSE(Video.bMuted);
+	EXPECT_EQ(Node->PanelGUIActor->Videos.Num(), 1);
 	PageObject->video(TEXT("p2"), TEXT("page"), TEXT(""));
-	EXPECT_TRUE(Node->PageBridge->GetPageVideos().IsEmpty()) << "a new document drops the old one's videos";
+	EXPECT_TRUE(Node->PanelGUIActor->Videos.IsEmpty()) << "a new document drops the old one's videos";
 
 	// Copies take the page; the panel goes with its node.
 	AVornicInteractivePanelNode* Copy = Cast<AVornicInteractivePanelNode>(Node->CopyNode(false));

@@ -1,0 +1,552 @@
+// Web panels in the world: the interactive panel's page loads (the first page given once, later
+// pages pending until the browser's page exists), its in-page videos on the engine's media player
+// (commands, state written back, layout over the page's box), and the web browser panel (page shape,
+// trusted origins, the address bar, the authored page with its shim). The chromium cases are skipped
+// where it is not installed.
+#include "../Play/PlayTestWorld.h"
+#include "WebPageProbe.h"
+
+#include "Components/Border.h"
+#include "Components/Button.h"
+#include "Components/CanvasPanelSlot.h"
+#include "Components/Image.h"
+#include "Components/WidgetComponent.h"
+#include "Engine/HitResult.h"
+#include "GUI/SceneUI/VornicInteractivePanelGUIActor.h"
+#include "GUI/SceneUI/VornicPanelVideo.h"
+#include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
+#include "GUI/SceneUI/VornicWebBrowserWidget.h"
+#include "GUI/VornicTextBoxWidget.h"
+#include "GUI/VornicUserWidget.h"
+#include "Managers/VornicHardwareManager.h"
+#include "GUI/VornicWebBrowser.h"
+#include "GUI/VornicWebPageBridgeComponent.h"
+#include "MediaPlayer.h"
+#include "MediaSoundComponent.h"
+#include "SceneNodes/VornicInteractivePanelNode.h"
+#include "SceneNodes/VornicWebBrowserNode.h"
+#include "Tests/ScratchFolder.h"
+#include "UObject/Package.h"
+#include "Tests/WebBrowserTestSupport.h"
+#include "WebBrowserModule.h"
+#include "IWebBrowserSingleton.h"
+
+#include <gtest/gtest.h>
+
+namespace WebPanelTestLocal
+{
+	using namespace VornicPlayTests;
+
+	class WebPanelTest : public ::testing::Test
+	{
+	protected:
+		void SetUp() override { World = std::make_unique<FPlayWorld>(); }
+		void TearDown() override { World.reset(); }
+
+		AVornicInteractivePanelGUIActor* InitPanel(const FString& InitialHTML)
+		{
+			AVornicInteractivePanelGUIActor* Panel = World->GetWorld()->SpawnActor<AVornicInteractivePanelGUIActor>();
+			Panel->Init(nullptr, false, InitialHTML);
+			return Panel;
+		}
+
+		std::unique_ptr<FPlayWorld> World;
+	};
+}
+
+using WebPanelTestLocal::WebPanelTest;
+
+TEST_F(WebPanelTest, TheFirstPageIsGivenOnceAndLaterPagesWaitForTheBrowsersPage)
+{
+	struct FCase
+	{
+		const TCHAR* Initial;
+		const TCHAR* FirstLoad;
+		bool bFirstLoadIgnored;
+	};
+	// The first load after the first page is ignored only when it repeats that page.
+	const FCase Cases[] = {
+		{TEXT("<p>first</p>"), TEXT("<p>first</p>"), true},
+		{TEXT("<p>first</p>"), TEXT("<p>changed</p>"), false},
+		{TEXT(""), TEXT("<p>first</p>"), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.FirstLoad));
+		AVornicInteractivePanelGUIActor* Panel = InitPanel(Case.Initial);
+		UVornicInteractivePanelWidget* Widget = Panel->PanelWidget;
+		ASSERT_NE(Widget, nullptr);
+		ASSERT_NE(Panel->GetBrowser(), nullptr);
+		EXPECT_EQ(Panel->GetBrowser()->GetInitialContents(), FString(Case.Initial));
+		EXPECT_EQ(Widget->bInitialHTMLGiven, *Case.Initial != 0);
+		int32 PageLoads = 0;
+		Widget->OnPageLoaded.AddLambda([&PageLoads] { ++PageLoads; });
+
+		Panel->LoadHTML(Case.FirstLoad);
+		EXPECT_EQ(Widget->bHasPendingHTML, !Case.bFirstLoadIgnored);
+		Panel->LoadHTML(TEXT("<p>second</p>"));
+		// Without the browser's page the HTML waits; the load that would flush it is no page load.
+		EXPECT_TRUE(Widget->bHasPendingHTML);
+		EXPECT_EQ(Widget->PendingHTML, FString(TEXT("<p>second</p>")));
+		EXPECT_EQ(Panel->GetBrowser()->GetNumLoads(), 0);
+		Widget->HandleBrowserLoaded();
+		EXPECT_EQ(PageLoads, 0);
+		Widget->bHasPendingHTML = false;
+		Widget->HandleBrowserLoaded();
+		EXPECT_EQ(PageLoads, 1);
+		Panel->Destroy();
+	}
+}
+
+TEST_F(WebPanelTest, OnlyPointsStrictlyInsideAHitMapRectangleClaimAPageWithoutPixels)
+{
+	AVornicInteractivePanelGUIActor* Panel = InitPanel(TEXT("<p>v</p>"));
+	Panel->SetWidgetComponentsSize(FVector2D(400, 300), 1.f);
+	UWidgetComponent* Component = Panel->PanelWidgetComponent;
+	auto HitAt = [Component](double X, double Y) {
+		FHitResult Hit;
+		Hit.Component = Component;
+		Hit.ImpactPoint = Component->GetWorldLocationOfLocalPoint(FVector2D(X, Y));
+		return Hit;
+	};
+	// The page is laid out at twice the widget's pixels: its rectangle 200..400 is the widget's 100..200.
+	Panel->SetHitMap(TEXT("800,600;200,200,400,400"));
+	struct FCase
+	{
+		double X;
+		double Y;
+		bool bClaims;
+	};
+	for (const FCase& Case : {FCase{150, 150, true}, FCase{100, 150, false}, FCase{199, 101, true}, FCase{150, 200, false}, FCase{250, 150, false}})
+	{
+		EXPECT_EQ(Panel->ClaimsHit(HitAt(Case.X, Case.Y)), Case.bClaims) << Case.X << "," << Case.Y;
+	}
+	// A report that is not finite keeps the map; a page of no size switches the rectangles off.
+	Panel->SetHitMap(TEXT("800,600;nan,0,800,600"));
+	EXPECT_FALSE(Panel->ClaimsHit(HitAt(50, 50)));
+	Panel->SetHitMap(TEXT("0,0;0,0,800,600"));
+	EXPECT_FALSE(Panel->ClaimsHit(HitAt(150, 150)));
+	// Another panel's component is never claimed.
+	AVornicInteractivePanelGUIActor* Other = InitPanel(TEXT(""));
+	FHitResult Elsewhere = HitAt(150, 150);
+	Elsewhere.Component = Other->PanelWidgetComponent;
+	Panel->SetHitMap(TEXT("800,600;200,200,400,400"));
+	EXPECT_TRUE(Panel->ClaimsHit(HitAt(150, 150)));
+	EXPECT_FALSE(Panel->ClaimsHit(Elsewhere));
+}
+
+TEST_F(WebPanelTest, VideoCommandsFollowTheirDocumentAndTheStateReachesThePage)
+{
+	AVornicInteractivePanelGUIActor* Panel = InitPanel(TEXT("<p>v</p>"));
+	UVornicWebBrowser* Browser = Panel->GetBrowser();
+	ASSERT_NE(Browser, nullptr);
+	Panel->HandlePageVideo(TEXT("k"), TEXT("page"), TEXT(""));
+	EXPECT_EQ(Panel->CurrentPageKey, FString(TEXT("k")));
+	// None of these makes a video.
+	Panel->HandlePageVideo(TEXT("k:1"), TEXT("open"), TEXT("autoplay https://media.example/a.mp4"));
+	Panel->HandlePageVideo(TEXT("k:1"), TEXT("open"), TEXT("autoplay;ftp://media.example/a.mp4"));
+	Panel->HandlePageVideo(TEXT("k:1"), TEXT("open"), TEXT(";data:video/mp4;base64,AAAA"));
+	Panel->HandlePageVideo(TEXT("k:9"), TEXT("play"), TEXT(""));
+	EXPECT_TRUE(Panel->Videos.IsEmpty());
+	EXPECT_FALSE(Panel->IsVideoTimerActive());
+
+	// A key differing in case is the same document; this player opens files only, so a web address
+	// fails at once (status 2) and its picture stays collapsed.
+	Panel->HandlePageVideo(TEXT("K:1"), TEXT("OPEN"), TEXT(" Loop,,bogus;https://media.example/a.mp4"));
+	ASSERT_EQ(Panel->Videos.Num(), 1);
+	UVornicPanelVideo* First = Panel->Videos.FindRef(TEXT("k:1"));
+	ASSERT_NE(First, nullptr);
+	EXPECT_TRUE(First->bFailed);
+	EXPECT_FALSE(First->bPlayWanted);
+	ASSERT_NE(First->Image, nullptr);
+	EXPECT_EQ(First->Image->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_TRUE(Panel->IsVideoTimerActive());
+	Panel->HandlePageVideo(TEXT("k:1"), TEXT("open"), TEXT("muted;https://media.example/b.mp4"));
+	EXPECT_EQ(Panel->Videos.FindRef(TEXT("k:1")), First) << "a second open of an id does nothing";
+	EXPECT_FALSE(First->bMuted);
+
+	// Only "1" mutes.
+	Panel->HandlePageVideo(TEXT("k:1"), TEXT("mute"), TEXT("1"));
+	EXPECT_TRUE(First->bMuted);
+	Panel->HandlePageVideo(TEXT("k:1"), TEXT("mute"), TEXT("true"));
+	EXPECT_FALSE(First->bMuted);
+	Panel->HandlePageVideo(TEXT("k:2"), TEXT("open"), TEXT("muted,AUTOPLAY;http://media.example/c.webm"));
+	ASSERT_EQ(Panel->Videos.Num(), 2);
+	EXPECT_TRUE(Panel->Videos.FindRef(TEXT("k:2"))->bMuted);
+	EXPECT_EQ(AVornicInteractivePanelGUIActor::BuildVideoStateScript(Panel->Videos),
+		FString(TEXT("window.__vornicVideoState&&window.__vornicVideoState({'k:1':[0,0.00,0.00,0,2,0],'k:2':[0,0.00,0.00,1,2,0],});")));
+	Panel->PushVideoState();
+	ASSERT_FALSE(Browser->GetExecutedScripts().IsEmpty());
+	EXPECT_TRUE(Browser->GetExecutedScripts().Last().StartsWith(TEXT("window.__vornicVideoState&&")));
+
+	// Closing the last video: the next tick of the timer stops it and sends nothing.
+	Panel->HandlePageVideo(TEXT("k:1"), TEXT("close"), TEXT(""));
+	Panel->HandlePageVideo(TEXT("k:2"), TEXT("close"), TEXT(""));
+	EXPECT_TRUE(Panel->Videos.IsEmpty());
+	EXPECT_EQ(First->Image, nullptr);
+	const int32 Sent = Browser->GetExecutedScripts().Num();
+	EXPECT_TRUE(Panel->IsVideoTimerActive());
+	World->TickFor(0.3f);
+	EXPECT_FALSE(Panel->IsVideoTimerActive());
+	EXPECT_EQ(Browser->GetExecutedScripts().Num(), Sent);
+
+	// A new document's first command closes the previous one's videos.
+	Panel->HandlePageVideo(TEXT("k:3"), TEXT("open"), TEXT(";https://media.example/d.mp4"));
+	ASSERT_EQ(Panel->Videos.Num(), 1);
+	Panel->HandlePageVideo(TEXT("z"), TEXT("page"), TEXT(""));
+	EXPECT_TRUE(Panel->Videos.IsEmpty());
+	EXPECT_EQ(Panel->CurrentPageKey, FString(TEXT("z")));
+}
+
+TEST_F(WebPanelTest, AVideoIsShownWholeAndCentredInItsAreaOnlyWhileWantedAndRestartsAtItsEnd)
+{
+	VornicTests::FScratchFolder Folder("vornic-panel-video");
+	ASSERT_TRUE(Folder.IsValid());
+	// Two seconds of a 16:9 picture.
+	if (!Folder.Run("ffmpeg -nostdin -y -f lavfi -i testsrc=size=64x36:rate=25 -t 2 -c:v mpeg4 -q:v 2 -pix_fmt yuv420p clip.mp4"))
+	{
+		GTEST_SKIP() << "ffmpeg could not make a clip";
+	}
+	AVornicInteractivePanelGUIActor* Panel = InitPanel(TEXT("<p>v</p>"));
+	UVornicPanelVideo* Video = NewObject<UVornicPanelVideo>(Panel);
+	Video->Open(Panel->PanelWidget, Panel->PanelWidgetComponent, UTF8_TO_TCHAR(Folder.Path("clip.mp4").c_str()), false, false, false);
+	ASSERT_FALSE(Video->bFailed);
+	ASSERT_NE(Video->Sound, nullptr);
+	EXPECT_EQ(Video->Sound->GetAttachParent(), Panel->PanelWidgetComponent);
+	Video->Player->Tick(0.f);
+	ASSERT_TRUE(Video->Player->IsReady());
+
+	// Placed but not wanted yet: collapsed; a square area shows the whole width, centred vertically.
+	Video->SetArea(TEXT("400,400;0,0,400,400"));
+	EXPECT_EQ(Video->Image->GetVisibility(), ESlateVisibility::Collapsed);
+	Video->Play();
+	EXPECT_TRUE(Video->Player->IsPlaying());
+	EXPECT_EQ(Video->Image->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	const UCanvasPanelSlot* Slot = Cast<UCanvasPanelSlot>(Video->Image->Slot);
+	ASSERT_NE(Slot, nullptr);
+	EXPECT_NEAR(Slot->GetAnchors().Minimum.X, 0.0, 1e-6);
+	EXPECT_NEAR(Slot->GetAnchors().Maximum.X, 1.0, 1e-6);
+	EXPECT_NEAR(Slot->GetAnchors().Minimum.Y, 0.21875, 1e-6);
+	EXPECT_NEAR(Slot->GetAnchors().Maximum.Y, 0.78125, 1e-6);
+	EXPECT_EQ(Video->Refresh(), FString(TEXT("[1,0.00,2.00,0,1,1]")));
+
+	// An area of no width collapses the picture while it plays; a malformed area is ignored.
+	Video->SetArea(TEXT("400,400;100,0,100,400"));
+	EXPECT_EQ(Video->Image->GetVisibility(), ESlateVisibility::Collapsed);
+	Video->SetArea(TEXT("400,400;0,0,400"));
+	EXPECT_EQ(Video->AreaMax, FVector2D(100, 400));
+
+	// At its end (within 0.05 s) a play starts from the beginning.
+	Video->Pause();
+	Video->Player->Seek(FTimespan::FromSeconds(1.97));
+	Video->Play();
+	EXPECT_LT(Video->Player->GetTime().GetTotalSeconds(), 0.01);
+	Video->Close();
+	EXPECT_EQ(Video->Sound, nullptr);
+	EXPECT_EQ(Video->Image, nullptr);
+}
+
+TEST_F(WebPanelTest, ThePageShapeGivesTheDrawSizeAndScale)
+{
+	AVornicWebBrowserGUIActor* Panel = World->GetWorld()->SpawnActor<AVornicWebBrowserGUIActor>();
+	struct FCase
+	{
+		float Height;
+		float Width;
+		FVector2D Draw;
+		FVector Scale;
+	};
+	const FCase Cases[] = {
+		{9.f, 16.f, FVector2D(1024, 576), FVector(1.0 / 1024, 1.0 / 1024, 1.0 / 576)},
+		{16.f, 9.f, FVector2D(576, 1024), FVector(1.0 / 1024, (16.0 / 9.0) / 1024, 1.0 / 1024)},
+		{1.f, 1.f, FVector2D(1024, 1024), FVector(1.0 / 1024)},
+		{0.f, 16.f, FVector2D(1024, 1024), FVector(0.001)},
+		{9.f, -1.f, FVector2D(1024, 1024), FVector(0.001)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Panel->UpdateAspectRatio(Case.Height, Case.Width);
+		EXPECT_TRUE(Panel->WebBrowserWidgetComponent->GetDrawSize().Equals(Case.Draw, 1e-3)) << Case.Height << "x" << Case.Width;
+		EXPECT_TRUE(Panel->GetActorRelativeScale3D().Equals(Case.Scale, 1e-9)) << Case.Height << "x" << Case.Width;
+	}
+}
+
+TEST(WebBrowserPanel, OnlyWebAddressesHaveAnOrigin)
+{
+	const TPair<const TCHAR*, const TCHAR*> Cases[] = {
+		{TEXT("https://Example.org:8443/a/b?c#d"), TEXT("https://example.org:8443")},
+		{TEXT(" HTTP://user:secret@host.test/x "), TEXT("http://host.test")},
+		{TEXT("http://127.0.0.1"), TEXT("http://127.0.0.1")},
+		{TEXT("file:///etc/passwd"), TEXT("")},
+		{TEXT("javascript:alert(1)"), TEXT("")},
+		{TEXT("http:///nohost"), TEXT("")},
+		{TEXT("https://exa mple.org/"), TEXT("")},
+		{TEXT("example.org"), TEXT("")},
+		{TEXT(""), TEXT("")},
+	};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(AVornicWebBrowserGUIActor::OriginOf(Case.Key), FString(Case.Value)) << TCHAR_TO_UTF8(Case.Key);
+	}
+}
+
+TEST_F(WebPanelTest, TheAddressBarShowsForAddressesOnlyAndOnlyWebAddressesLoad)
+{
+	World->GameState->StartScene();
+	AVornicWebBrowserGUIActor* Panel = World->GetWorld()->SpawnActor<AVornicWebBrowserGUIActor>();
+	UVornicWebBrowserWidget* Widget = Panel->GetWebBrowserWidget();
+	ASSERT_NE(Widget, nullptr) << "the desktop design makes the widget";
+	ASSERT_NE(Widget->URLBoarder, nullptr);
+	ASSERT_NE(Widget->URL_TextBox, nullptr);
+	ASSERT_NE(Widget->RasterScaleBox, nullptr);
+	UVornicWebBrowser* Browser = Panel->GetBrowser();
+	ASSERT_NE(Browser, nullptr);
+	EXPECT_TRUE(Browser->bInterceptLoadRequests);
+	EXPECT_TRUE(Panel->bBrowserShown);
+	EXPECT_TRUE(Panel->WebBrowserWidgetComponent->GetVisibleFlag());
+
+	Panel->ShowURL(true);
+	Panel->URL = TEXT("https://example.org/start");
+	Panel->LoadContent();
+	EXPECT_EQ(Widget->URLBoarder->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Widget->URL_TextBox->GetText().ToString(), FString(TEXT("https://example.org/start")));
+	EXPECT_EQ(Browser->GetLoadedUrl(), FString(TEXT("https://example.org/start")));
+	const int32 Loads = Browser->GetNumLoads();
+
+	// A typed address loads; one that is no web address is refused like the panel's own.
+	Widget->URL_TextBox->SetText(FText::FromString(TEXT("https://example.org/typed")));
+	Widget->OnTextCommitted();
+	EXPECT_EQ(Browser->GetLoadedUrl(), FString(TEXT("https://example.org/typed")));
+	Widget->OnWritingDone(FText::FromString(TEXT("file:///etc/passwd")));
+	Panel->URL = TEXT("javascript:alert(1)");
+	Panel->LoadContent();
+	EXPECT_EQ(Browser->GetNumLoads(), Loads + 1);
+	EXPECT_EQ(Browser->GetLoadedUrl(), FString(TEXT("https://example.org/typed")));
+
+	// An authored page never shows the address bar, and waits for the browser's page.
+	Panel->HTML = TEXT("<p>authored</p>");
+	Panel->LoadContent();
+	EXPECT_EQ(Widget->URLBoarder->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_TRUE(Widget->bHtmlPending);
+	EXPECT_EQ(Widget->PendingHtml, FString(TEXT("<p>authored</p>"))) << "no bridge, no shim";
+
+	// The close button closes the panel itself (on every machine) on the next frame.
+	TWeakObjectPtr<AVornicWebBrowserGUIActor> Weak(Panel);
+	Widget->OnCloseBrowserClicked();
+	EXPECT_TRUE(Weak.IsValid());
+	World->TickFor(0.1f);
+	EXPECT_TRUE(!Weak.IsValid() || Weak->IsActorBeingDestroyed());
+}
+
+TEST_F(WebPanelTest, AnAddressPageGetsTheShimAfterItsLoadAndAnAuthoredPageCarriesItInItsHead)
+{
+	World->MakeMainDocument();
+	World->GameState->StartScene();
+	AVornicWebBrowserNode* Node = World->GetWorld()->SpawnActor<AVornicWebBrowserNode>();
+	ASSERT_TRUE(IsValid(Node->WebBrowserGUIActor));
+	UVornicWebBrowserWidget* Widget = Node->WebBrowserGUIActor->GetWebBrowserWidget();
+	ASSERT_NE(Widget, nullptr);
+	UVornicWebBrowser* Browser = Node->WebBrowserGUIActor->GetBrowser();
+	auto ShimRuns = [Browser] {
+		return Browser->GetExecutedScripts().FilterByPredicate([](const FString& S) { return S == UVornicWebPageBridgeComponent::ShimScript(); }).Num();
+	};
+
+	Node->SetURL(TEXT("https://docs.example.org:8080/manual?token=1"));
+	EXPECT_EQ(Node->PageBridge->TrustedOrigin, FString(TEXT("https://docs.example.org:8080")));
+	Widget->HandleBrowserLoaded();
+	EXPECT_EQ(ShimRuns(), 1);
+	EXPECT_TRUE(Node->PageBridge->HasLoadedPage());
+
+	Node->SetHTML(TEXT("<html><head><title>t</title></head><body></body></html>"));
+	EXPECT_TRUE(Widget->PendingHtml.StartsWith(TEXT("<html><head>") + UVornicWebPageBridgeComponent::ShimHtml()));
+	Widget->bHtmlPending = false;
+	const int32 Before = Browser->GetExecutedScripts().Num();
+	Widget->HandleBrowserLoaded();
+	EXPECT_EQ(ShimRuns(), 1) << "the authored page is not given the shim a second time";
+	EXPECT_GT(Browser->GetExecutedScripts().Num(), Before) << "the variables are written into it";
+}
+
+TEST_F(WebPanelTest, OnATouchScreenTheOpenButtonShowsThePageFullScreenAndItsCloseKeepsThePanel)
+{
+	World->LocalController->DeviceData.DeviceCategory = EDeviceCategory::eTouchScreen;
+	World->GameState->StartScene();
+	AVornicWebBrowserGUIActor* Panel = World->GetWorld()->SpawnActor<AVornicWebBrowserGUIActor>();
+	UVornicWebBrowserWidget* Widget = Panel->GetWebBrowserWidget();
+	ASSERT_NE(Widget, nullptr);
+	ASSERT_NE(Panel->NativeBrowserWidget, nullptr);
+	EXPECT_EQ(Panel->GetShownWidgetComponent(), Panel->NativeWebBrowserLayoutComponent);
+	EXPECT_EQ(Panel->NativeWebBrowserLayoutComponent->GetWidget(), Panel->NativeBrowserWidget);
+	EXPECT_EQ(Panel->WebBrowserWidgetComponent->GetWidget(), nullptr) << "nothing is drawn in the world";
+	EXPECT_FALSE(Panel->WebBrowserWidgetComponent->GetVisibleFlag());
+	EXPECT_TRUE(Panel->NativeWebBrowserLayoutComponent->GetVisibleFlag());
+
+	UButton* Open = Cast<UButton>(Panel->NativeBrowserWidget->GetWidgetFromName(TEXT("OpenBrowserButt")));
+	ASSERT_NE(Open, nullptr);
+	Open->OnClicked.Broadcast();
+	EXPECT_TRUE(Widget->bOpenedIn2D);
+	EXPECT_TRUE(Widget->IsInViewport());
+	Widget->OnCloseBrowserClicked();
+	EXPECT_FALSE(Widget->IsInViewport());
+	World->TickFor(0.1f);
+	EXPECT_TRUE(IsValid(Panel) && !Panel->IsActorBeingDestroyed()) << "the full-screen close keeps the panel";
+}
+
+namespace WebPanelTestLocal
+{
+	// Chromium pages of panels in a ticking world.
+	class WebPanelBrowserTest : public WebPanelTest
+	{
+	protected:
+		void SetUp() override
+		{
+			if (!VornicTests::IsChromiumInstalled())
+			{
+				GTEST_SKIP() << "chromium is not installed";
+			}
+			WebPanelTest::SetUp();
+			World->MakeMainDocument();
+			Probe = NewObject<UWebPageProbe>(GetTransientPackage());
+			Probe->AddToRoot();
+		}
+		void TearDown() override
+		{
+			if (Probe)
+			{
+				Probe->RemoveFromRoot();
+				WebPanelTest::TearDown();
+				IWebBrowserModule::Get().GetSingleton()->Shutdown();
+			}
+		}
+		// Frames (which draw the panels and so make their pages) and the browser's own work.
+		bool TickUntil(const std::function<bool()>& Done, double Seconds = 30.0)
+		{
+			return VornicTests::PumpPages([&] {
+				World->Tick(0.02f);
+				return Done();
+			}, Seconds);
+		}
+		// What the page answers through the probe, as the newest call with the prefix.
+		FString Ask(UVornicWebBrowser* Browser, const FString& Prefix, const FString& Expression)
+		{
+			Probe->Calls.Reset();
+			Browser->ExecuteJavascript(FString::Printf(TEXT("window.ue.probe.pressed('%s'+(%s));"), *Prefix, *Expression));
+			FString Answer;
+			TickUntil([&] {
+				const FString* Found = Probe->Calls.FindByPredicate([&](const FString& C) { return C.StartsWith(Prefix); });
+				Answer = Found ? Found->Mid(Prefix.Len()) : FString();
+				return Found != nullptr;
+			}, 15.0);
+			return Answer;
+		}
+
+		UWebPageProbe* Probe = nullptr;
+	};
+}
+
+using WebPanelTestLocal::WebPanelBrowserTest;
+
+TEST_F(WebPanelBrowserTest, TheHitMapOfThePanelScriptMatchesTheElementsBoxes)
+{
+	AVornicInteractivePanelNode* Node = World->GetWorld()->SpawnActor<AVornicInteractivePanelNode>();
+	Node->SetNodeMobility(EComponentMobility::Movable);
+	Node->Html = TEXT(
+		"<head></head><body style='margin:0'>"
+		"<button style='position:absolute;left:10.4px;top:20px;width:100px;height:30px'>b</button>"
+		"<a href='#' style='position:absolute;left:200px;top:20px;width:50px;height:20px;display:block'>a</a>"
+		"<input style='position:absolute;left:10px;top:80px;width:90px;height:20px'>"
+		"<select style='position:absolute;left:150px;top:80px;width:60px;height:20px'><option>x</option></select>"
+		"<textarea style='position:absolute;left:10px;top:120px;width:90px;height:40px'></textarea>"
+		"<div onclick='1' style='position:absolute;left:300px;top:20px;width:40px;height:40px'></div>"
+		"<span data-editable='1' style='position:absolute;left:300px;top:100px;width:40px;height:10px;display:block'></span>"
+		"<div data-vornic-video='k:1' style='position:absolute;left:400px;top:20px;width:160px;height:90px'></div>"
+		"<button style='position:absolute;left:10px;top:200px;width:50px;height:20px;visibility:hidden'>h</button>"
+		"<button style='position:absolute;left:80px;top:200px;width:50px;height:20px;pointer-events:none'>p</button>"
+		"<button style='position:absolute;left:150px;top:200px;width:0;height:20px;padding:0;border:0'></button>"
+		"<span data-editable='0' style='position:absolute;left:300px;top:200px;width:40px;height:10px;display:block'></span>"
+		"</body>");
+	Node->FinalizeLoad();
+	AVornicInteractivePanelGUIActor* Panel = Node->PanelGUIActor;
+	ASSERT_TRUE(IsValid(Panel));
+	UVornicWebBrowser* Browser = Panel->GetBrowser();
+	ASSERT_NE(Browser, nullptr);
+	Browser->BindUObject(TEXT("probe"), Probe);
+	ASSERT_TRUE(TickUntil([&] { return Panel->GetHitMap().Rects.Num() == 8; })) << Panel->GetHitMap().Rects.Num();
+
+	// The page's own boxes of the pressable elements, rounded as the page reports them.
+	const FString Boxes = Ask(Browser, TEXT("boxes:"),
+		TEXT("Array.from(document.querySelectorAll('button,a,input,select,textarea,[onclick],[data-editable=\"1\"],[data-vornic-video]'))"
+			 ".filter(e=>{const r=e.getBoundingClientRect(),s=getComputedStyle(e);return r.width>0&&r.height>0&&s.visibility!=='hidden'&&s.pointerEvents!=='none';})"
+			 ".map(e=>{const r=e.getBoundingClientRect();return [r.left,r.top,r.right,r.bottom].map(Math.round).join(',');}).join(';')+'|'+innerWidth+','+innerHeight"));
+	FString Rects;
+	FString Viewport;
+	ASSERT_TRUE(Boxes.Split(TEXT("|"), &Rects, &Viewport)) << TCHAR_TO_UTF8(*Boxes);
+	TArray<FString> Expected;
+	Rects.ParseIntoArray(Expected, TEXT(";"), true);
+	const FVornicPanelHitMap& Map = Panel->GetHitMap();
+	EXPECT_EQ(FString::Printf(TEXT("%.0f,%.0f"), Map.PageSize.X, Map.PageSize.Y), Viewport);
+	TArray<FString> Got;
+	for (const FBox2D& Rect : Map.Rects)
+	{
+		Got.Add(FString::Printf(TEXT("%.0f,%.0f,%.0f,%.0f"), Rect.Min.X, Rect.Min.Y, Rect.Max.X, Rect.Max.Y));
+	}
+	EXPECT_EQ(FString::Join(Got, TEXT(";")), FString::Join(Expected, TEXT(";")));
+	EXPECT_TRUE(Got.Contains(TEXT("10,20,110,50"))) << "the page rounds 10.4 to 10";
+
+	// A change of the document is reported again.
+	Browser->ExecuteJavascript(TEXT("document.querySelector('textarea').remove();"));
+	EXPECT_TRUE(TickUntil([&] { return Panel->GetHitMap().Rects.Num() == 7; }));
+}
+
+TEST_F(WebPanelBrowserTest, AnAuthoredBrowserPageLoadsAfterTheTriggerLoadWithTheBridgeAndTheVariables)
+{
+	World->GameState->StartScene();
+	AVornicWebBrowserNode* Node = World->GetWorld()->SpawnActor<AVornicWebBrowserNode>();
+	ASSERT_TRUE(IsValid(Node->WebBrowserGUIActor));
+	AVornicWebBrowserGUIActor* Panel = Node->WebBrowserGUIActor;
+	UVornicWebBrowserWidget* Widget = Panel->GetWebBrowserWidget();
+	ASSERT_NE(Widget, nullptr);
+	int32 PageLoads = 0;
+	Widget->OnPageLoaded.AddLambda([&PageLoads] { ++PageLoads; });
+	Node->SetHTML(TEXT("<html><head></head><body><p id='p'>authored</p></body></html>"));
+	EXPECT_TRUE(Widget->bHtmlPending);
+	UVornicWebBrowser* Browser = Panel->GetBrowser();
+	Browser->BindUObject(TEXT("probe"), Probe);
+
+	ASSERT_TRUE(TickUntil([&] { return PageLoads == 1; }));
+	EXPECT_FALSE(Widget->bHtmlPending);
+	EXPECT_TRUE(Node->PageBridge->HasLoadedPage());
+	EXPECT_EQ(Ask(Browser, TEXT("page:"), TEXT("document.getElementById('p').textContent+','+typeof window.ue.vornicpage+','+typeof window.__vornicVars")),
+		FString(TEXT("authored,object,object")));
+	EXPECT_EQ(PageLoads, 1) << "the trigger load is not the page's load";
+}
+
+TEST_F(WebPanelBrowserTest, AVideoThePageCannotPlayIsHandedOverAndItsStateComesBack)
+{
+	AVornicInteractivePanelNode* Node = World->GetWorld()->SpawnActor<AVornicInteractivePanelNode>();
+	Node->SetNodeMobility(EComponentMobility::Movable);
+	// The first source is not found under the page's own origin; the second is no web address.
+	Node->Html = TEXT(
+		"<head></head><body style='margin:0'>"
+		"<video id='v' src='http://127.0.0.1/missing.mp4' controls muted style='width:320px;height:180px'></video>"
+		"<video id='d' src='data:video/mp4;base64,AAAA'></video>"
+		"</body>");
+	Node->FinalizeLoad();
+	AVornicInteractivePanelGUIActor* Panel = Node->PanelGUIActor;
+	ASSERT_TRUE(IsValid(Panel));
+	UVornicWebBrowser* Browser = Panel->GetBrowser();
+	Browser->BindUObject(TEXT("probe"), Probe);
+	ASSERT_TRUE(TickUntil([&] { return Panel->Videos.Num() == 1; }));
+	const TPair<FString, UVornicPanelVideo*>& Entry = *Panel->Videos.begin();
+	EXPECT_TRUE(Entry.Key.EndsWith(TEXT(":1")));
+	EXPECT_TRUE(Entry.Key.StartsWith(Panel->CurrentPageKey + TEXT(":")));
+	EXPECT_TRUE(Entry.Value->bMuted);
+	EXPECT_TRUE(Entry.Value->bFailed) << "this player reads files only";
+
+	// The state written back marks it failed in the page; the data video was never handed over.
+	ASSERT_TRUE(TickUntil([&] {
+		return Ask(Browser, TEXT("note:"), TEXT("Array.from(document.querySelectorAll('[data-vornic-video] div')).some(d=>d.textContent==='Video unavailable'&&d.style.display==='block')")) == TEXT("true");
+	}));
+	EXPECT_EQ(Ask(Browser, TEXT("left:"), TEXT("document.querySelectorAll('video').length+','+document.getElementById('d').textContent")),
+		FString(TEXT("0,Video unavailable")));
+	EXPECT_EQ(Panel->Videos.Num(), 1);
+}
