@@ -271,6 +271,21 @@ void USoundWaveProcedural::QueueAudio(const uint8* AudioData, const int32 Buffer
 	Queue.Append(AudioData, BufferSize);
 }
 
+bool USoundWaveProcedural::QueueAudioUnlessWaiting(const uint8* AudioData, const int32 BufferSize, const int32 MaxWaitingBytes)
+{
+	if (AudioData == nullptr || BufferSize <= 0)
+	{
+		return false;
+	}
+	FScopeLock Lock(&QueueLock);
+	if (Queue.Num() > MaxWaitingBytes || Queue.Num() + int64(BufferSize) > MaxQueuedBytes)
+	{
+		return false;
+	}
+	Queue.Append(AudioData, BufferSize);
+	return true;
+}
+
 int32 USoundWaveProcedural::GeneratePCMData(TArray<uint8>& OutBytes, int32 NumBytes)
 {
 	FScopeLock Lock(&QueueLock);

@@ -17,6 +17,9 @@ public:
 	static constexpr int32 MaxQueuedBytes = 64 * 1024 * 1024;
 
 	void QueueAudio(const uint8* AudioData, const int32 BufferSize);
+	// Appends only while at most MaxWaitingBytes wait already (checked and appended under one lock);
+	// whether the bytes were queued.
+	bool QueueAudioUnlessWaiting(const uint8* AudioData, const int32 BufferSize, const int32 MaxWaitingBytes);
 	// Takes up to NumBytes from the queue into OutBytes (appended); returns the bytes taken.
 	int32 GeneratePCMData(TArray<uint8>& OutBytes, int32 NumBytes);
 	int32 GetAvailableAudioByteCount() const;

@@ -8,6 +8,7 @@
 #include "LiveKitRoom.h"
 #include "Tests/GameThreadPump.h"
 #include "VoiceRoomStandIn.h"
+#include "VoiceTestSupport.h"
 #include "livekit_ffi.pb.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ namespace LiveKitRoomTests
 		Info->set_remote(true);
 	}
 
-	int UnknownDrops() { return DoubleHook<int (*)()>(TEXT("vornic_ffi_double_unknown_drops"))(); }
+	using VoiceTestSupport::UnknownDrops;
 
 	struct FRoomObserverRecorder : ILiveKitRoomObserver
 	{

@@ -13,6 +13,7 @@
 #include "Sound/SoundWaveProcedural.h"
 #include "Tests/EngineTestFixture.h"
 #include "VirtualCaptureDevices.h"
+#include "VoiceTestSupport.h"
 #include "VoiceRoomStandIn.h"
 #include "VornicVoiceManager.h"
 #include "VornicVoiceSpeaker.h"
@@ -29,61 +30,7 @@ namespace VoiceRoomTests
 {
 	const TCHAR* const Section = FVornicVoiceManager::SettingsSection;
 
-	int OpenHandles()
-	{
-		void* Library = FPlatformProcess::GetDllHandle(FLiveKitFfi::LibraryFileName);
-		const auto Hook = reinterpret_cast<int (*)()>(FPlatformProcess::GetDllExport(Library, TEXT("vornic_ffi_double_open_handles")));
-		return Hook ? Hook() : -1;
-	}
-
-	// Engine frames of 10 ms (which also run the capture and the mix), with a little real time for
-	// the sockets in between.
-	bool TickUntil(FTestWorld& Engine, const std::function<bool()>& Done, double Seconds = 10.0)
-	{
-		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-		while (!Done())
-		{
-			if (std::chrono::steady_clock::now() > Deadline)
-			{
-				return false;
-			}
-			Engine.Tick(0.01f);
-			std::this_thread::sleep_for(std::chrono::milliseconds(2));
-		}
-		return true;
-	}
-
-	bool WaitUntil(const std::function<bool()>& Done, double Seconds = 10.0)
-	{
-		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-		while (!Done())
-		{
-			if (std::chrono::steady_clock::now() > Deadline)
-			{
-				return false;
-			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(5));
-		}
-		return true;
-	}
-
-	// The first channel of the main output's last Seconds.
-	std::vector<float> RecentOutput(double Seconds)
-	{
-		FAudioDevice* Device = FAudioDeviceManager::Get()->GetMainAudioDeviceRaw();
-		std::vector<float> Out;
-		if (!Device)
-		{
-			return Out;
-		}
-		const int32 Channels = FMath::Max(1, Device->GetDeviceOutputChannels());
-		const TArray<float> Mix = Device->GetRecentOutput(Seconds);
-		for (int32 I = 0; I + Channels <= Mix.Num(); I += Channels)
-		{
-			Out.push_back(Mix[I]);
-		}
-		return Out;
-	}
+	using namespace VoiceTestSupport;
 
 	std::vector<float> Tail(const std::vector<int16>& Samples, size_t Count)
 	{
@@ -227,6 +174,7 @@ TEST_F(VoiceRoom, ATonePassesBothWaysAndAMutedMicrophoneSendsNothing)
 	EXPECT_TRUE(Voice.GetCurrentRoom().IsEmpty());
 	EXPECT_TRUE(WaitUntil([&] { return Server.ParticipantCount() == 0; }));
 	EXPECT_EQ(OpenHandles(), 0);
+	EXPECT_EQ(UnknownDrops(), 0) << "a handle released twice";
 }
 
 TEST_F(VoiceRoom, JoinsNameTheirRoomsKeepOneConnectionAndFailuresSayWhy)
@@ -287,6 +235,7 @@ TEST_F(VoiceRoom, JoinsNameTheirRoomsKeepOneConnectionAndFailuresSayWhy)
 	EXPECT_EQ(Voice.GetState(), EVornicVoiceState::Disconnected);
 	// Rooms left while connecting or publishing let everything of theirs go.
 	EXPECT_TRUE(TickUntil(Engine, [] { return OpenHandles() == 0; }, 5.0)) << OpenHandles();
+	EXPECT_EQ(UnknownDrops(), 0) << "a handle released twice";
 }
 
 TEST_F(VoiceRoom, CaptureStopsInTheBackgroundAndResumesASecondAfterComingBack)

@@ -4,7 +4,7 @@
 #include "LiveKitFfi.h"
 #include "livekit_ffi.pb.h"
 
-namespace
+namespace LiveKitEchoCancellerLocal
 {
 	FAudioDevice* MainAudioDevice()
 	{
@@ -76,7 +76,7 @@ bool FLiveKitEchoCanceller::IsProcessedRate(int32 SampleRate)
 
 void FLiveKitEchoCanceller::Start()
 {
-	FAudioDevice* Device = MainAudioDevice();
+	FAudioDevice* Device = LiveKitEchoCancellerLocal::MainAudioDevice();
 	if (bListening.load() || ApmHandle == 0 || !Device)
 	{
 		return;
@@ -92,7 +92,7 @@ void FLiveKitEchoCanceller::Start()
 
 void FLiveKitEchoCanceller::Stop()
 {
-	FAudioDevice* Device = MainAudioDevice();
+	FAudioDevice* Device = LiveKitEchoCancellerLocal::MainAudioDevice();
 	if (bListening.load() && Device)
 	{
 		Device->UnregisterSubmixBufferListener(AsShared(), Device->GetMainSubmixObject());
@@ -109,7 +109,7 @@ void FLiveKitEchoCanceller::ProcessCaptureFrame(int16* Samples, int32 Count, int
 	{
 		return;
 	}
-	SendSamples(false, ApmHandle, Samples, Count, SampleRate, NumChannels);
+	LiveKitEchoCancellerLocal::SendSamples(false, ApmHandle, Samples, Count, SampleRate, NumChannels);
 }
 
 void FLiveKitEchoCanceller::OnNewSubmixBuffer(const USoundSubmix*, float* AudioData, int32 NumSamples, int32 NumChannels, const int32 SampleRate, double)
@@ -138,7 +138,7 @@ void FLiveKitEchoCanceller::OnNewSubmixBuffer(const USoundSubmix*, float* AudioD
 	int32 At = 0;
 	for (; At + ChunkSamples <= ReverseBuffer.Num(); At += ChunkSamples)
 	{
-		SendSamples(true, ApmHandle, ReverseBuffer.GetData() + At, ChunkSamples, ReverseSampleRate, 1);
+		LiveKitEchoCancellerLocal::SendSamples(true, ApmHandle, ReverseBuffer.GetData() + At, ChunkSamples, ReverseSampleRate, 1);
 	}
 	if (At > 0)
 	{

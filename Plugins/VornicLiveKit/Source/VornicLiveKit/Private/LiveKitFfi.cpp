@@ -7,6 +7,8 @@
 #include "Misc/ScopeLock.h"
 #include "livekit_ffi.pb.h"
 
+#include <google/protobuf/arena.h>
+
 #include <string>
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicLiveKitFfi, Log, All);
@@ -179,8 +181,20 @@ void FLiveKitFfi::RemoveListener(ILiveKitFfiListener* Listener)
 
 void FLiveKitFfi::DispatchEvent(const uint8* Data, size_t Size)
 {
-	livekit::proto::FfiEvent Event;
-	if (!Data || Size > static_cast<size_t>(INT32_MAX) || !Event.ParseFromArray(Data, static_cast<int>(Size)))
+	if (!Data || Size > static_cast<size_t>(INT32_MAX))
+	{
+		return;
+	}
+	// Audio frames come about a hundred times a second per remote voice: the event is parsed into an
+	// arena on this thread's stack (larger events take more blocks from the heap), so a frame costs
+	// no allocation of its own.
+	alignas(16) char ArenaBlock[2048];
+	google::protobuf::ArenaOptions ArenaSetup;
+	ArenaSetup.initial_block = ArenaBlock;
+	ArenaSetup.initial_block_size = sizeof(ArenaBlock);
+	google::protobuf::Arena Arena(ArenaSetup);
+	livekit::proto::FfiEvent& Event = *google::protobuf::Arena::CreateMessage<livekit::proto::FfiEvent>(&Arena);
+	if (!Event.ParseFromArray(Data, static_cast<int>(Size)))
 	{
 		return;
 	}

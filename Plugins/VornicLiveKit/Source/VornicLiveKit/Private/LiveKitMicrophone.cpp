@@ -6,7 +6,7 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicMicrophone, Log, All);
 
-namespace
+namespace LiveKitMicrophoneLocal
 {
 	FString KeyOf(const Audio::FCaptureDeviceInfo& Info)
 	{
@@ -29,7 +29,7 @@ TArray<FVornicAudioDevice> FLiveKitMicrophone::EnumerateDevices()
 	TArray<FVornicAudioDevice> Out;
 	for (const Audio::FCaptureDeviceInfo& Device : Devices)
 	{
-		Out.Add({Device.DeviceName, KeyOf(Device)});
+		Out.Add({Device.DeviceName, LiveKitMicrophoneLocal::KeyOf(Device)});
 	}
 	return Out;
 }
@@ -38,7 +38,7 @@ FString FLiveKitMicrophone::GetDefaultDeviceId()
 {
 	Audio::FAudioCapture Probe;
 	Audio::FCaptureDeviceInfo Default;
-	return Probe.GetCaptureDeviceInfo(Default, INDEX_NONE) ? KeyOf(Default) : FString();
+	return Probe.GetCaptureDeviceInfo(Default, INDEX_NONE) ? LiveKitMicrophoneLocal::KeyOf(Default) : FString();
 }
 
 bool FLiveKitMicrophone::Start(const FString& DeviceId)

@@ -227,16 +227,6 @@ void FLiveKitRoom::OnFfiEvent(const lk::FfiEvent& Event)
 void FLiveKitRoom::HandleAudioStreamEvent(const lk::FfiEvent& Event)
 {
 	const lk::AudioStreamEvent& Stream = Event.audio_stream_event();
-	FString Identity;
-	bool bKnown = false;
-	{
-		FScopeLock Lock(&RemoteAudioLock);
-		if (const FString* Found = StreamToIdentity.Find(Stream.stream_handle()))
-		{
-			Identity = *Found;
-			bKnown = true;
-		}
-	}
 	if (!Stream.has_frame_received())
 	{
 		return;
@@ -244,9 +234,14 @@ void FLiveKitRoom::HandleAudioStreamEvent(const lk::FfiEvent& Event)
 	const lk::OwnedAudioFrameBuffer& Frame = Stream.frame_received().frame();
 	const lk::AudioFrameBufferInfo& Info = Frame.info();
 	const uint64 Bytes = static_cast<uint64>(Info.samples_per_channel()) * Info.num_channels() * 2;
-	if (bKnown && Observer && Info.data_ptr() != 0 && Bytes > 0 && Bytes <= static_cast<uint64>(MAX_int32))
 	{
-		Observer->OnAudioFrame(Identity, reinterpret_cast<const uint8*>(Info.data_ptr()), static_cast<int32>(Bytes));
+		// The identity is used in place: the stream cannot close while its frame is handed on.
+		FScopeLock Lock(&RemoteAudioLock);
+		const FString* Identity = StreamToIdentity.Find(Stream.stream_handle());
+		if (Identity && Observer && Info.data_ptr() != 0 && Bytes > 0 && Bytes <= static_cast<uint64>(MAX_int32))
+		{
+			Observer->OnAudioFrame(*Identity, reinterpret_cast<const uint8*>(Info.data_ptr()), static_cast<int32>(Bytes));
+		}
 	}
 	FLiveKitFfi::Get().DropHandle(Frame.handle().id());
 }

@@ -10,7 +10,7 @@
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
 
-namespace
+namespace LiveKitTokenClientLocal
 {
 	void Finish(const FLiveKitTokenClient::FOnDone& OnDone, const FLiveKitTokenClient::FResult& Result)
 	{
@@ -120,7 +120,7 @@ void FLiveKitTokenClient::RequestToken(const FString& ServiceUrl, const FString&
 	const FString Service = NormaliseServiceUrl(ServiceUrl);
 	if (Service.IsEmpty())
 	{
-		Finish(OnDone, Failure(TEXT("no voice service is configured")));
+		LiveKitTokenClientLocal::Finish(OnDone, LiveKitTokenClientLocal::Failure(TEXT("no voice service is configured")));
 		return;
 	}
 	const TSharedRef<FJsonObject> Payload = MakeShared<FJsonObject>();
@@ -141,7 +141,7 @@ void FLiveKitTokenClient::RequestToken(const FString& ServiceUrl, const FString&
 	Request->SetContentAsString(Body);
 	Request->SetTimeout(TimeoutSeconds);
 	Request->OnProcessRequestComplete().BindLambda([OnDone, Service](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
-		Finish(OnDone, ReadAnswer(Response, bConnected, Service));
+		LiveKitTokenClientLocal::Finish(OnDone, LiveKitTokenClientLocal::ReadAnswer(Response, bConnected, Service));
 	});
 	// A request that cannot start completes with a failure, which is answered as unreachable.
 	Request->ProcessRequest();

@@ -96,15 +96,16 @@ void UVornicVoiceSpeaker::QueueAudio(const uint8* Data, int32 NumBytes)
 	{
 		return;
 	}
-	if (SampleRate > 0 && NumChannels > 0)
+	if (SampleRate <= 0 || NumChannels <= 0)
 	{
-		const int64 BytesPerSecond = static_cast<int64>(SampleRate) * NumChannels * 2;
-		if (static_cast<int64>(Wave->GetAvailableAudioByteCount()) * 1000 / BytesPerSecond > MaxQueuedMs)
-		{
-			return;
-		}
+		Wave->QueueAudio(Data, NumBytes);
+		return;
 	}
-	Wave->QueueAudio(Data, NumBytes);
+	// Dropped when the waiting bytes, in whole milliseconds, pass MaxQueuedMs: the most that may wait
+	// is the largest count whose milliseconds (rounded down) are MaxQueuedMs.
+	const int64 BytesPerSecond = static_cast<int64>(SampleRate) * NumChannels * 2;
+	const int64 MaxWaiting = ((MaxQueuedMs + 1) * BytesPerSecond - 1) / 1000;
+	Wave->QueueAudioUnlessWaiting(Data, NumBytes, static_cast<int32>(FMath::Min<int64>(MaxWaiting, MAX_int32)));
 }
 
 AActor* UVornicVoiceSpeaker::GetSpeakerActor() const { return SpeakerActor.Get(); }
