@@ -83,10 +83,25 @@ namespace VornicIntegration
 			}
 			ASSERT_TRUE(bUp) << "the chat server did not start";
 			Web.SetAnswer("GET", "/lms/user/organizations/display", 200, R"({"status":true,"data":[]})");
-			const std::string Lobby = R"({"guid":")" + LobbyId + R"(","host":"u-1","lobby_users":)" + LobbyUsersJson() + "}";
-			Web.SetAnswer("POST", "/lobby/web/create", 200, R"({"status":true,"lobby":)" + Lobby + R"(,"timestamp":"2024-05-01T10:00:00Z"})");
-			Web.SetAnswer("POST", "/lobby/web/join", 200, R"({"status":true,"lobby":)" + Lobby + R"(,"timestamp":"2024-05-01T10:00:00Z"})");
+			Web.SetAnswer("POST", "/lobby/web/create", 200, LobbyAnswer());
+			SetJoinAnswer();
 			Web.SetAnswer("GET", "/lobby/web/seats/", 200, R"({"status":true,"lobby_users":)" + LobbyUsersJson() + "}");
+		}
+
+		// The lobby service's answer to a create or join; with a package, its session runs with it.
+		static std::string LobbyAnswer(const std::string& RunningPackage = std::string())
+		{
+			const std::string Session = RunningPackage.empty()
+				? std::string()
+				: R"(,"game_session":{"vrpackage_guid":")" + RunningPackage + R"(","status":"Started"})";
+			return R"({"status":true,"lobby":{"guid":")" + LobbyId + R"(","host":"u-1","lobby_users":)" + LobbyUsersJson() + Session +
+				R"(},"timestamp":"2024-05-01T10:00:00Z"})";
+		}
+
+		// What the lobby service answers those who join from now on.
+		void SetJoinAnswer(const std::string& RunningPackage = std::string())
+		{
+			Web.SetAnswer("POST", "/lobby/web/join", 200, LobbyAnswer(RunningPackage));
 		}
 
 		FViewerOptions Options() const

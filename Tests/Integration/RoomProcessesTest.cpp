@@ -89,57 +89,118 @@ Sections {
 			}
 			return false;
 		}
+
+		// Sends the command every half second until one answer holds every part; that answer, empty
+		// when the time ran out.
+		static std::string PollForAll(FViewerProcess& Viewer, const std::string& Command, const std::vector<std::string>& Parts, int Seconds)
+		{
+			const auto Deadline = VornicIntegration::Clock::now() + std::chrono::seconds(Seconds);
+			while (VornicIntegration::Clock::now() < Deadline)
+			{
+				const std::string Line = Viewer.PollFor(Command, Parts.front(), 1);
+				bool bAll = !Line.empty();
+				for (const std::string& Part : Parts)
+				{
+					bAll = bAll && Line.find(Part) != std::string::npos;
+				}
+				if (bAll)
+				{
+					return Line;
+				}
+			}
+			return std::string();
+		}
+
+		// Ann opens a lobby with the package, Bob joins it and Ann starts the session: both viewers
+		// are in the room of the package's scene, Bob caught up from Ann.
+		void OpenRoom()
+		{
+			const std::string Package = MakeRoomPackage(Folder.Path / "package");
+			ASSERT_FALSE(Package.empty()) << "the package could not be made";
+			Web.ServePackage(RoomPackageGuid, "Room", Package);
+
+			Ann = SignedIn(LobbyUsers[0]);
+			Ann->Send("vornic.Collab.CreateLobby " + RoomPackageGuid);
+			ASSERT_NE(Ann->PollFor("vornic.Collab.Members", "Lobby " + LobbyId + " host=1", 60), "") << Ann->Output();
+			Bob = SignedIn(LobbyUsers[1]);
+			Bob->Send("vornic.Collab.JoinLobby " + LobbyId);
+			ASSERT_NE(Bob->PollFor("vornic.Collab.Members", "Lobby " + LobbyId + " host=0", 60), "") << Bob->Output();
+			ASSERT_NE(Ann->PollFor("vornic.Collab.Members", ", Bob#", 60), "") << Ann->Output();
+
+			ASSERT_TRUE(StartSession(*Ann)) << Ann->Output();
+			ASSERT_NE(PollForAll(*Ann, "vornic.Collab.Room", {"Room active=1 host=1 ", "caught-up=1: Bob#"}, 180), "") << Ann->Output();
+			ASSERT_NE(PollForAll(*Bob, "vornic.Collab.Room", {"Room active=1 host=0 ", "caught-up=1: Ann#"}, 180), "") << Bob->Output();
+		}
+
+		// Moves the node on the viewer; the node's state after the move ("Node <name> shown=...").
+		static std::string Move(FViewerProcess& Viewer, const std::string& Name, const std::string& By)
+		{
+			const size_t Before = Viewer.Output().size();
+			Viewer.Send("vornic.Collab.MoveNode " + Name + " " + By);
+			EXPECT_TRUE(Viewer.WaitFor("Moved: Node " + Name, 30, std::string())) << Viewer.Output();
+			const std::string Moved = VornicIntegration::LineWith(Viewer.OutputSince(Before), "Moved: Node " + Name);
+			return Moved.empty() ? Moved : Moved.substr(Moved.find("Node " + Name));
+		}
+
+		std::unique_ptr<FViewerProcess> Ann;
+		std::unique_ptr<FViewerProcess> Bob;
 	};
 }
 
-// Ann opens a lobby with the package and Bob joins it; Ann starts the session: both viewers fetch the
-// package once from the stand-in, open its scene and meet in the room, Bob catching up from Ann. A
-// box Ann moves lands at the same place on Bob's viewer, a box Bob hides is hidden on Ann's, and
-// when Bob's viewer stops, Ann's room lists nobody. No password reaches a log.
+// Both viewers fetch the package once from the stand-in and open its scene. A box Ann moves lands at
+// the same place on Bob's viewer, a box Bob hides is hidden on Ann's (its lid with it), and when Bob's
+// viewer stops, Ann's room lists nobody. No password reaches a log.
 TEST_F(RoomProcesses, GuestLoadsTheHostsSceneAndChangesTravelBothWays)
 {
-	const std::string Package = MakeRoomPackage(Folder.Path / "package");
-	ASSERT_FALSE(Package.empty()) << "the package could not be made";
-	Web.ServePackage(RoomPackageGuid, "Room", Package);
-
-	std::unique_ptr<FViewerProcess> Ann = SignedIn(LobbyUsers[0]);
-	Ann->Send("vornic.Collab.CreateLobby " + RoomPackageGuid);
-	ASSERT_NE(Ann->PollFor("vornic.Collab.Members", "Lobby " + LobbyId + " host=1", 60), "") << Ann->Output();
-	std::unique_ptr<FViewerProcess> Bob = SignedIn(LobbyUsers[1]);
-	Bob->Send("vornic.Collab.JoinLobby " + LobbyId);
-	ASSERT_NE(Bob->PollFor("vornic.Collab.Members", "Lobby " + LobbyId + " host=0", 60), "") << Bob->Output();
-	ASSERT_NE(Ann->PollFor("vornic.Collab.Members", ", Bob#", 60), "") << Ann->Output();
-
-	ASSERT_TRUE(StartSession(*Ann)) << Ann->Output();
-	const std::string AnnRoom = Ann->PollFor("vornic.Collab.Room", "caught-up=1: Bob#", 180);
-	EXPECT_NE(AnnRoom.find("Room active=1 host=1 "), std::string::npos) << AnnRoom << "\n" << Ann->Output();
-	const std::string BobRoom = Bob->PollFor("vornic.Collab.Room", "caught-up=1: Ann#", 180);
-	ASSERT_NE(BobRoom.find("Room active=1 host=0 "), std::string::npos) << BobRoom << "\n" << Bob->Output();
+	ASSERT_NO_FATAL_FAILURE(OpenRoom());
 	EXPECT_EQ(Web.PackageFetches(RoomPackageGuid), 2) << "each viewer downloads the package once";
 
 	// The same scene on both: the box where the document puts it.
 	const std::string AnnBox = Ann->PollFor("vornic.Collab.Node Box", "Node Box shown=1 at ", 30);
 	ASSERT_NE(AnnBox, "") << Ann->Output();
-	EXPECT_NE(Bob->PollFor("vornic.Collab.Node Box", AnnBox.substr(AnnBox.find("Node Box")), 30), "") << Bob->Output();
+	const std::string Placed = AnnBox.substr(AnnBox.find("Node Box"));
+	EXPECT_NE(Bob->PollFor("vornic.Collab.Node Box", Placed, 30), "") << Bob->Output();
 
-	// Ann moves the box: Bob's box lands where Ann's is.
-	const size_t BeforeMove = Ann->Output().size();
-	Ann->Send("vornic.Collab.MoveNode Box 0 75 20");
-	ASSERT_TRUE(Ann->WaitFor("Moved: Node Box", 30, std::string())) << Ann->Output();
-	const std::string Moved = VornicIntegration::LineWith(Ann->OutputSince(BeforeMove), "Moved: Node Box");
-	const std::string MovedState = Moved.substr(Moved.find("Node Box"));
-	EXPECT_NE(MovedState, AnnBox.substr(AnnBox.find("Node Box")));
-	EXPECT_NE(Bob->PollFor("vornic.Collab.Node Box", MovedState, 60), "") << Bob->Output();
+	const std::string Moved = Move(*Ann, "Box", "0 75 20");
+	ASSERT_FALSE(Moved.empty());
+	EXPECT_NE(Moved, Placed);
+	EXPECT_NE(Bob->PollFor("vornic.Collab.Node Box", Moved, 60), "") << Bob->Output();
 
-	// Bob hides the box: it is hidden on Ann's viewer, its lid with it.
 	Bob->Send("vornic.Collab.ShowNode Box 0");
 	EXPECT_NE(Ann->PollFor("vornic.Collab.Node Box", "Node Box shown=0", 60), "") << Ann->Output();
 	EXPECT_NE(Ann->PollFor("vornic.Collab.Node Lid", "Node Lid shown=0", 30), "") << Ann->Output();
 
-	// Bob's viewer stops: Ann's room goes on without him.
 	Bob->Terminate();
 	EXPECT_EQ(Bob->WaitForExit(60), 0) << Bob->Output();
 	EXPECT_NE(Ann->PollFor("vornic.Collab.Room", "caught-up=1:\n", 60), "") << Ann->Output();
 
 	ExpectNoPasswords({Ann.get(), Bob.get()});
+}
+
+// With the room running, Ann moves the box and hides the lid; then Cyd joins the lobby: his viewer
+// opens the running session's scene, meets both others in the room and catches up with both
+// changes. When Ann's viewer stops, the room ends for Bob and Cyd.
+TEST_F(RoomProcesses, LateJoinerCatchesUpAndTheHostLeavingEndsTheRoom)
+{
+	ASSERT_NO_FATAL_FAILURE(OpenRoom());
+	const std::string Moved = Move(*Ann, "Box", "40 -30 0");
+	ASSERT_FALSE(Moved.empty());
+	Ann->Send("vornic.Collab.ShowNode Lid 0");
+	ASSERT_NE(Bob->PollFor("vornic.Collab.Node Lid", "Node Lid shown=0", 60), "") << Bob->Output();
+
+	// The lobby service tells a joiner that the session runs, with which package.
+	SetJoinAnswer(RoomPackageGuid);
+	std::unique_ptr<FViewerProcess> Cyd = SignedIn(LobbyUsers[2]);
+	Cyd->Send("vornic.Collab.JoinLobby " + LobbyId);
+	ASSERT_NE(PollForAll(*Cyd, "vornic.Collab.Room", {"Room active=1 host=0 ", "caught-up=1: ", "Ann#", "Bob#"}, 180), "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Node Box", Moved, 60), "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Node Lid", "Node Lid shown=0", 60), "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Node Box", "Node Box shown=1", 30), "") << Cyd->Output();
+
+	Ann->Terminate();
+	EXPECT_EQ(Ann->WaitForExit(60), 0) << Ann->Output();
+	EXPECT_NE(Bob->PollFor("vornic.Collab.Room", "Room none", 60), "") << Bob->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Room", "Room none", 60), "") << Cyd->Output();
+
+	ExpectNoPasswords({Ann.get(), Bob.get(), Cyd.get()});
 }
