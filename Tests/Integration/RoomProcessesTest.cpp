@@ -13,7 +13,7 @@ using VornicIntegration::LobbyUsers;
 
 namespace
 {
-	namespace fs = std::filesystem;
+	namespace fs = VornicIntegration::fs;
 
 	const std::string RoomPackageGuid = "3f2504e0-4f89-41d3-9a0c-0305e82c3301";
 
@@ -35,7 +35,7 @@ Sections {
 }
 )";
 
-	std::string ReadAll(const fs::path& File)
+	std::string RoomFileBytes(const fs::path& File)
 	{
 		std::ifstream In(File, std::ios::binary);
 		std::ostringstream Bytes;
@@ -59,7 +59,7 @@ Sections {
 		{
 			return std::string();
 		}
-		return ReadAll(Work / "room.vrpackage");
+		return RoomFileBytes(Work / "room.vrpackage");
 	}
 
 	class RoomProcesses : public VornicIntegration::FLobbyProcessesTest
