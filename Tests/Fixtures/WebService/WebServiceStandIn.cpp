@@ -173,6 +173,14 @@ namespace VornicTest
 			std::string Header;
 		};
 		std::vector<FBodyAnswer> BodyAnswers;
+		struct FServedPackage
+		{
+			std::string Guid;
+			std::string Title;
+			std::string Archive;
+			int Fetches = 0;
+		};
+		std::vector<FServedPackage> Packages;
 		int AllStatus = 0;
 		std::string AllBody;
 		int CloseCode = 0;
@@ -203,6 +211,7 @@ namespace VornicTest
 				const std::string Path = Entry.Target.substr(0, Entry.Target.find('?'));
 				int Status = 200;
 				std::string Body;
+				std::string ContentType = "application/json";
 				{
 					std::lock_guard<std::mutex> Lock(Mutex);
 					Recorded.push_back(Entry);
@@ -226,18 +235,15 @@ namespace VornicTest
 						Status = Found->second.first;
 						Body = Found->second.second;
 					}
-					else if (IsVersionedLobbyCall(Path) && !Entry.HasHeader("Network-Version"))
+					else if (!AnswerPackage(Entry, Path, Status, Body, ContentType))
 					{
 						// The lobby service lets nobody into a lobby without knowing its network version.
-						Body = R"({"status":false,"status_code":"E_004006"})";
-					}
-					else
-					{
-						Body = BuiltInAnswer(Entry.Method, Path);
+						Body = IsVersionedLobbyCall(Path) && !Entry.HasHeader("Network-Version") ? std::string(R"({"status":false,"status_code":"E_004006"})")
+																								: BuiltInAnswer(Entry.Method, Path);
 					}
 				}
 				http::response<http::string_body> Response{static_cast<http::status>(Status), Request.version()};
-				Response.set(http::field::content_type, "application/json");
+				Response.set(http::field::content_type, ContentType);
 				Response.keep_alive(Request.keep_alive());
 				Response.body() = Body;
 				Response.prepare_payload();
@@ -248,6 +254,47 @@ namespace VornicTest
 					return;
 				}
 			}
+		}
+
+		// The record, grant or archive of a served package; false when the request is for none.
+		// Called with the mutex held.
+		bool AnswerPackage(const FWebServiceRequest& Entry, const std::string& Path, int& OutStatus, std::string& OutBody, std::string& OutType)
+		{
+			for (FServedPackage& Package : Packages)
+			{
+				const std::string Key = "shared/" + Package.Guid + ".vrpackage";
+				if (Entry.Method == "GET" && Path == "/item/display/" + Package.Guid)
+				{
+					OutBody = R"({"status":true,"data":{"guid":")" + Package.Guid + R"(","title":")" + Package.Title +
+						R"(","description":"","publisher":"Vornic","created_date":"2024-05-01 10:00:00","has_permission":1,"is_main":0}})";
+					return true;
+				}
+				if (Entry.Method == "POST" && Path == "/content/upload/download" && Entry.Body.find("\"" + Package.Guid + "\"") != std::string::npos)
+				{
+					OutBody = std::string(R"({"status":true,"aws_access_key_id":")") + FWebServiceStandIn::PackageAccessKeyId +
+						R"(","aws_secret_access_key":"standin-secret","region":"eu-test-1","bucket_name":")" + FWebServiceStandIn::PackageBucket +
+						R"(","uploading_downloading_path":"users/standin","filename":")" + Package.Guid + R"(.vrpackage","downloading_shared_file_path":")" +
+						Key + R"("})";
+					return true;
+				}
+				if (Entry.Method == "GET" && Path == "/" + std::string(FWebServiceStandIn::PackageBucket) + "/" + Key)
+				{
+					const std::string Credential = std::string("Credential=") + FWebServiceStandIn::PackageAccessKeyId + "/";
+					const std::string Authorization = Entry.Header("Authorization");
+					if (Authorization.rfind("AWS4-HMAC-SHA256 ", 0) != 0 || Authorization.find(Credential) == std::string::npos)
+					{
+						OutStatus = 403;
+						OutType = "application/xml";
+						OutBody = "<Error><Code>AccessDenied</Code></Error>";
+						return true;
+					}
+					++Package.Fetches;
+					OutType = "application/octet-stream";
+					OutBody = Package.Archive;
+					return true;
+				}
+			}
+			return false;
 		}
 
 		static FWebServiceRequest Record(const http::request<http::string_body>& Request)
@@ -431,6 +478,23 @@ namespace VornicTest
 		Impl->BodyAnswers.clear();
 		Impl->AllStatus = 0;
 		Impl->AllBody.clear();
+	}
+
+	void FWebServiceStandIn::ServePackage(const std::string& Guid, const std::string& Title, const std::string& Archive)
+	{
+		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		Impl->Packages.push_back({Guid, Title, Archive, 0});
+	}
+
+	int FWebServiceStandIn::PackageFetches(const std::string& Guid) const
+	{
+		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		int Fetches = 0;
+		for (const FImpl::FServedPackage& Package : Impl->Packages)
+		{
+			Fetches += Package.Guid == Guid ? Package.Fetches : 0;
+		}
+		return Fetches;
 	}
 
 	std::vector<FWebServiceRequest> FWebServiceStandIn::Requests() const

@@ -1,7 +1,8 @@
 // A local stand-in of the web service: an HTTP/1.1 server on 127.0.0.1 (free port) that answers
 // every endpoint of the command layer with a JSON answer of the shape the client reads, records
 // each request (the lobby calls that open a lobby answer E_004006 without a Network-Version header),
-// and offers a WebSocket endpoint at /ws.
+// offers a WebSocket endpoint at /ws and, standing for the object store as well, serves package
+// archives for download.
 // Plain C++ so that tests and benchmarks
 // can use it without the engine.
 #pragma once
@@ -51,6 +52,18 @@ namespace VornicTest
 		// One answer for every request (the failure cases); empty body = back to per-path answers.
 		void SetAnswerForAll(int Status, const std::string& Body);
 		void ClearAnswers();
+
+		// A package offered for download the way the viewer fetches one: its record at
+		// GET /item/display/<guid>, a download grant at POST /content/upload/download for a request
+		// naming the GUID (object PackageBucket/shared/<guid>.vrpackage, key id PackageAccessKeyId),
+		// and the archive at GET /<bucket>/<key> of this origin, which then stands for the object
+		// store (its "Endpoint" setting), answered only to requests signed with the granted key id
+		// (403 otherwise). Answers set with SetAnswer* for those paths come first.
+		void ServePackage(const std::string& Guid, const std::string& Title, const std::string& Archive);
+		// How many times the archive of a served package was handed out.
+		int PackageFetches(const std::string& Guid) const;
+		static constexpr const char* PackageBucket = "vornic-packages";
+		static constexpr const char* PackageAccessKeyId = "AKSTANDINPACKAGES";
 
 		// The built-in success answer of an endpoint path, "{\"status\":true}" for unknown paths.
 		static std::string BuiltInAnswer(const std::string& Method, const std::string& Path);

@@ -309,8 +309,10 @@ void UVornicCollabManager::OpenPendingLateJoin()
 	{
 		return;
 	}
-	OpenSession(PendingLateJoin, FString(), PackageLanguages.Written.Num() > 0 ? WrittenLanguage : FString(),
-		PackageLanguages.Voice.Num() > 0 ? VoiceLanguage : FString(), false);
+	// A copy: opening the session forgets the pending late join, which would empty the argument.
+	const FString Package = PendingLateJoin;
+	OpenSession(Package, FString(), PackageLanguages.Written.Num() > 0 ? WrittenLanguage : FString(), PackageLanguages.Voice.Num() > 0 ? VoiceLanguage : FString(),
+		false);
 }
 
 bool UVornicCollabManager::OpenHostScene(const FString& Guid, const FString& Version, const FString& Unused1, const FString& Unused2)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using VornicTests::PumpUntil;
 
 namespace
@@ -317,4 +319,21 @@ TEST_F(LobbyGuest, TheStartOpensThePackageOnceWhicheverNewsComesFirst)
 		EXPECT_TRUE(Manager->CurrentLaunch->AccessToken.IsEmpty());
 		EXPECT_EQ(Manager->SessionLanguage, TEXT("de-DE"));
 	}
+}
+
+// A member who joined a running session opens its package when the wait for the host's news ends:
+// the package the lobby service named, asked of the web service by its GUID.
+TEST_F(LobbyGuest, ALateJoinOpensTheRunningSessionsPackage)
+{
+	const FString Package = TEXT("5a6b7c8d-9e0f-4a1b-8c2d-3e4f5a6b7c8d");
+	Manager->PendingLateJoin = Package;
+	Manager->HandleLateJoinWaitElapsed(5.0f);
+	ASSERT_TRUE(Manager->CurrentLaunch.IsSet());
+	EXPECT_EQ(Manager->CurrentLaunch->PackageGuid, Package);
+	EXPECT_TRUE(Manager->PendingLateJoin.IsEmpty());
+	const std::string Asked = "/item/display/" + std::string(TCHAR_TO_UTF8(*Package));
+	EXPECT_TRUE(PumpUntil([&] {
+		const std::vector<VornicTest::FWebServiceRequest> Requests = Service.Requests();
+		return std::any_of(Requests.begin(), Requests.end(), [&](const VornicTest::FWebServiceRequest& Request) { return Request.Target == Asked; });
+	}, 10.0));
 }

@@ -13,6 +13,8 @@
 #include "Managers/VornicVRPackageManager.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Modules/ModuleManager.h"
+#include "Rest/VornicRestCommands.h"
+#include "Rest/VornicRestManager.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 
@@ -310,6 +312,47 @@ TEST_F(ContentLibrary, DownloadsAreJoinedWithinHalfAnHourAndAFailureIsShownOnce)
 	EXPECT_NE(Content->DownloadsUnderWay[Key].DownloadGuid, Second);
 	FPlatformTime::DisableManualClock();
 	VornicTests::PumpUntil([] { return FVornicVRPackageManager::Get().NumActiveTransfers() == 0; }, 10.0);
+}
+
+// A package the web service offers, as a room's members launch one: its record, then the download
+// grant and the archive from the store under the granted key reach the library, which unpacks and
+// starts the package; started again, the saved copy runs without a second download.
+TEST_F(ContentLibrary, PackageOfferedByTheWebServiceIsFetchedUnpackedAndStartedOnce)
+{
+	UVornicContentManager* Content = Env->Content();
+	const FString Guid = TEXT("ROOM-PKG-1");
+	const FString Archive = Env->MakePackage(TEXT("room"),
+		{{Guid + TEXT(".json"), Env->WriteText(TEXT("meta.json"), FContentWorld::PackageJson(Guid, TEXT("img"), TEXT("png"), TEXT("img.png")))},
+			{TEXT("scene.vrsim"), Env->WriteText(TEXT("scene.vrsim"), TEXT("doc"))}, {TEXT("img.png"), Env->WriteImage(TEXT("img.png"), 8, 8)}});
+	TArray<uint8> Bytes;
+	ASSERT_TRUE(FFileHelper::LoadFileToArray(Bytes, *Archive));
+	Env->Web.ServePackage(TCHAR_TO_UTF8(*Guid), "Room", std::string(reinterpret_cast<const char*>(Bytes.GetData()), size_t(Bytes.Num())));
+	// The stand-in is the object store too, named by the setting the viewer reads.
+	GConfig->SetString(TEXT("VornicObjectStore"), TEXT("Endpoint"), UTF8_TO_TCHAR(Env->Web.Origin().c_str()), GEngineIni);
+
+	TSharedPtr<FVRPackageMetaData> Offered;
+	const TSharedPtr<FGetContentCommand> Record = MakeShared<FGetContentCommand>();
+	Record->ContentGuid = Guid;
+	Record->OnSuccess.BindLambda([&Offered](TSharedPtr<FVRPackageMetaData> Meta) { Offered = Meta; });
+	FVornicRestManager::Get().GetContent(Record);
+	ASSERT_TRUE(Env->PumpQueue([&] { return Offered.IsValid(); }));
+	EXPECT_EQ(Offered->Title, TEXT("Room"));
+	EXPECT_EQ(Offered->Status & Saved, 0);
+
+	Content->StartVRPackage(Offered, TEXT("-Desktop"), false, FString(), FString(), FString(), FString());
+	ASSERT_TRUE(Env->PumpQueue([&] { return Content->RunningPackageGUID == Guid; }, 30.0)) << Env->Web.PackageFetches(TCHAR_TO_UTF8(*Guid));
+	const FString Folder = UVornicContentManager::GetPackageFolder(Guid);
+	const TSharedPtr<FLaunchData> Run = Env->GameInstance()->GetRunData();
+	ASSERT_TRUE(Run.IsValid());
+	EXPECT_EQ(Run->Scene, Folder / TEXT("scene.vrsim"));
+	EXPECT_EQ(Env->Web.PackageFetches(TCHAR_TO_UTF8(*Guid)), 1);
+
+	Content->RunningPackageGUID.Reset();
+	Content->StartVRPackage(Offered, TEXT("-Desktop"), false, FString(), FString(), FString(), FString());
+	EXPECT_EQ(Content->RunningPackageGUID, Guid);
+	EXPECT_EQ(Env->Web.PackageFetches(TCHAR_TO_UTF8(*Guid)), 1);
+	GConfig->SetString(TEXT("VornicObjectStore"), TEXT("Endpoint"), TEXT(""), GEngineIni);
+	IFileManager::Get().DeleteDirectory(*Folder, false, true);
 }
 
 TEST_F(ContentLibrary, SavedPackageStartsWithTwoOptionsOrAsksForTheResource)

@@ -1,0 +1,147 @@
+// Viewer processes that meet in one lobby, each with its own sign-in, chat connection and relay
+// sockets: the web service's stand-in (which also stands for the object store packages download
+// from), a local prosody and the test relay between them. Each process is driven by console commands
+// on its standard input, as a script would.
+#pragma once
+
+#include "TestServers.h"
+#include "ViewerProcess.h"
+#include "WebServiceStandIn.h"
+#include "Tests/XmppTestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VornicIntegration
+{
+	inline const std::string LobbyId = "0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0";
+
+	struct FLobbyUser
+	{
+		std::string Guid;
+		std::string Name;
+		std::string Email;
+		std::string Token;
+		int UserId;
+	};
+
+	inline const FLobbyUser LobbyUsers[] = {
+		{"u-1", "Ann", "ann@example.com", "tok-ann", 7},
+		{"u-2", "Bob", "bob@example.com", "tok-bob", 8},
+		{"u-3", "Cyd", "cyd@example.com", "tok-cyd", 9},
+	};
+
+	// The lobby's seats as the lobby service lists them: every user joined, Ann ("u-1") the host.
+	inline std::string LobbyUsersJson()
+	{
+		std::string Json = "[";
+		for (const FLobbyUser& User : LobbyUsers)
+		{
+			Json += std::string(Json.size() > 1 ? "," : "") + R"({"guid":")" + User.Guid + R"(","name":")" + User.Name + R"(","status":"Joined","user_id":")" +
+				std::to_string(User.UserId) + R"(","is_host":)" + (User.Guid == "u-1" ? "true" : "false") + "}";
+		}
+		return Json + "]";
+	}
+
+	// The line of a Members, Room or Node report holding Wanted in the text, empty when none does.
+	inline std::string LineWith(const std::string& Text, const std::string& Wanted)
+	{
+		const size_t At = Text.rfind(Wanted);
+		if (At == std::string::npos)
+		{
+			return std::string();
+		}
+		const size_t Start = Text.rfind('\n', At);
+		const size_t End = Text.find('\n', At);
+		return Text.substr(Start == std::string::npos ? 0 : Start + 1, End == std::string::npos ? std::string::npos : End - Start - 1);
+	}
+
+	class FLobbyProcessesTest : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			if (!VornicXmppTests::FXmppTestServer::IsAvailable())
+			{
+				GTEST_SKIP() << "prosody is not available";
+			}
+			ASSERT_FALSE(Folder.Path.empty());
+			Chat = std::make_unique<VornicXmppTests::FXmppTestServer>();
+			bool bUp = Chat->Start() && Chat->Register("svc", "svc-pw");
+			for (const FLobbyUser& User : LobbyUsers)
+			{
+				bUp = bUp && Chat->Register(User.Guid, User.Guid + "-pw");
+				Web.SetAnswerWhenBodyHas("POST", "/user/v4/login", User.Email, 200,
+					R"({"status":true,"user_guid":")" + User.Guid + R"(","access_token":")" + User.Token + R"(","jabber_user":")" + User.Guid +
+						R"(@localhost","jabber_password":")" + User.Guid + R"(-pw"})");
+				Web.SetAnswerWhenHeaderHas("GET", "/user/display", "Authorization", User.Token, 200,
+					R"({"status":true,"data":{"guid":")" + User.Guid + R"(","name":")" + User.Name + R"(","email":")" + User.Email + R"(","user_id":)" +
+						std::to_string(User.UserId) + "}}");
+			}
+			ASSERT_TRUE(bUp) << "the chat server did not start";
+			Web.SetAnswer("GET", "/lms/user/organizations/display", 200, R"({"status":true,"data":[]})");
+			Web.SetAnswer("POST", "/lobby/web/create", 200, LobbyAnswer());
+			SetJoinAnswer();
+			Web.SetAnswer("GET", "/lobby/web/seats/", 200, R"({"status":true,"lobby_users":)" + LobbyUsersJson() + "}");
+		}
+
+		// The lobby service's answer to a create or join; with a package, its session runs with it.
+		static std::string LobbyAnswer(const std::string& RunningPackage = std::string())
+		{
+			const std::string Session = RunningPackage.empty()
+				? std::string()
+				: R"(,"game_session":{"vrpackage_guid":")" + RunningPackage + R"(","status":"Started"})";
+			return R"({"status":true,"lobby":{"guid":")" + LobbyId + R"(","host":"u-1","lobby_users":)" + LobbyUsersJson() + Session +
+				R"(},"timestamp":"2024-05-01T10:00:00Z"})";
+		}
+
+		// What the lobby service answers those who join from now on.
+		void SetJoinAnswer(const std::string& RunningPackage = std::string())
+		{
+			Web.SetAnswer("POST", "/lobby/web/join", 200, LobbyAnswer(RunningPackage));
+		}
+
+		FViewerOptions Options() const
+		{
+			FViewerOptions Result;
+			Result.bConsoleInput = true;
+			Result.Environment["VORNIC_REST_API_HOST"] = Web.Origin();
+			Result.Settings["Engine"] = "[OnlineSubsystem]\nDefaultPlatformService=Vornic\n"
+										"[OnlineSubsystemVornic]\nbEnabled=true\nXmppServerHost=127.0.0.1\nXmppServerPort=" +
+				std::to_string(Chat->GetPort()) + "\nLobbyServiceAccount=svc\n[XMPP]\nCAFile=" + Chat->GetCertificate() +
+				"\n[/Script/VornicRIZiziri.Collab]\nRelayUrl=" + Relay.Url() + "\n[VornicObjectStore]\nEndpoint=" + Web.Origin() + "\n";
+			return Result;
+		}
+
+		// A viewer started and signed in as the user.
+		std::unique_ptr<FViewerProcess> SignedIn(const FLobbyUser& User)
+		{
+			auto Viewer = std::make_unique<FViewerProcess>(Folder.Path / User.Name, std::vector<std::string>{"-ConsoleStdin", "-Unattended", "-nullrhi"}, Options());
+			EXPECT_TRUE(Viewer->WaitFor("Engine is initialized.", 60)) << Viewer->Output();
+			Viewer->Send("vornic.Collab.SignIn " + User.Email + " secret-" + User.Name);
+			EXPECT_NE(Viewer->PollFor("vornic.Collab.Members", "Lobby none signed-in=1", 60), "") << Viewer->Output();
+			return Viewer;
+		}
+
+		// No viewer's output holds a user's password.
+		void ExpectNoPasswords(const std::vector<const FViewerProcess*>& Viewers) const
+		{
+			for (const FViewerProcess* Viewer : Viewers)
+			{
+				const std::string Output = Viewer->Output();
+				for (const FLobbyUser& User : LobbyUsers)
+				{
+					EXPECT_EQ(Output.find("secret-" + User.Name), std::string::npos) << Output;
+				}
+			}
+		}
+
+		FTestFolder Folder{"vornic-lobby"};
+		VornicTest::FWebServiceStandIn Web;
+		VornicTest::FWebSocketRelayServer Relay;
+		std::unique_ptr<VornicXmppTests::FXmppTestServer> Chat;
+	};
+}

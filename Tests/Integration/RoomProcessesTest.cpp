@@ -1,0 +1,206 @@
+// Two viewer processes in the room of one lobby's session: the host starts the session with a
+// package that the web service's stand-in serves, both download it and open its scene, and changes
+// made to the scene on one machine reach the other through the room's relay.
+#include "LobbyProcessesFixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using VornicIntegration::FViewerProcess;
+using VornicIntegration::LobbyId;
+using VornicIntegration::LobbyUsers;
+
+namespace
+{
+	namespace fs = VornicIntegration::fs;
+
+	const std::string RoomPackageGuid = "3f2504e0-4f89-41d3-9a0c-0305e82c3301";
+
+	// A group away from the origin holding a box, and a lid under the box.
+	const char* const RoomDocument = R"(Version: 160005
+DocumentName: "Room"
+Sections {
+  name: "graph"
+  Scenegraph {
+    vertices { GUID: "10000000-0000-0000-0000-000000000001" Vectors: [0, 0, 0, 1, 0, 0, 1, 1, 0] }
+    normals { GUID: "20000000-0000-0000-0000-000000000001" Vectors: [0, 0, 1, 0, 0, 1, 0, 0, 1] }
+    polygons { GUID: "40000000-0000-0000-0000-000000000001" Polys: [0, 1, 2] }
+    transforms { GUID: "50000000-0000-0000-0000-000000000001" TransformMatrix { m00: 1 m11: 1 m22: 1 m33: 1 m03: 2 m13: 3 m23: 1 } }
+    scenenodes { GUID: "c0000000-0000-0000-0000-000000000001" Name: "Group" TransformGUID: "50000000-0000-0000-0000-000000000001" Visibile: true }
+    scenenodes { GUID: "c0000000-0000-0000-0000-000000000002" Name: "Box" ParentGUID: "c0000000-0000-0000-0000-000000000001" Visibile: true
+      node3DObjectPacked { VerticesTable: "10000000-0000-0000-0000-000000000001" NormalsTable: "20000000-0000-0000-0000-000000000001" PolygonsTable: "40000000-0000-0000-0000-000000000001" } }
+    scenenodes { GUID: "c0000000-0000-0000-0000-000000000003" Name: "Lid" ParentGUID: "c0000000-0000-0000-0000-000000000002" Visibile: true }
+  }
+}
+)";
+
+	std::string RoomFileBytes(const fs::path& File)
+	{
+		std::ifstream In(File, std::ios::binary);
+		std::ostringstream Bytes;
+		Bytes << In.rdbuf();
+		return Bytes.str();
+	}
+
+	// The package archive: its metadata first, then the scene document encoded by protoc. Empty when
+	// a step failed.
+	std::string MakeRoomPackage(const fs::path& Work)
+	{
+		fs::create_directories(Work);
+		std::ofstream(Work / "room.txtpb") << RoomDocument;
+		std::ofstream(Work / (RoomPackageGuid + ".json")) << R"({"Package":{"GUID":")" << RoomPackageGuid
+														  << R"(","Title":"Room"},"Resources":[{"GUID":"room","Link":"room.vrsim","Version":"1","Type":"vrsim"}]})";
+		const std::string Encode = std::string("'") + VORNIC_PROTOC + "' --encode=VornicProtoBuf.Document -I '" + VORNIC_PROTO_DIR + "' Document.proto < '" +
+			(Work / "room.txtpb").string() + "' > '" + (Work / "room.vrsim").string() + "'";
+		const std::string Zip = "cd '" + Work.string() + "' && python3 -c 'import sys, zipfile\nwith zipfile.ZipFile(\"room.vrpackage\", \"w\") as z:\n"
+															 "    [z.write(n) for n in sys.argv[1:]]' '" + RoomPackageGuid + ".json' room.vrsim";
+		if (std::system(Encode.c_str()) != 0 || std::system(Zip.c_str()) != 0)
+		{
+			return std::string();
+		}
+		return RoomFileBytes(Work / "room.vrpackage");
+	}
+
+	class RoomProcesses : public VornicIntegration::FLobbyProcessesTest
+	{
+	protected:
+		// Asks the host's viewer to start the session until it takes the request (the package's
+		// languages may still be loading).
+		bool StartSession(FViewerProcess& Host)
+		{
+			for (int Attempt = 0; Attempt < 60; ++Attempt)
+			{
+				const size_t Before = Host.Output().size();
+				Host.Send("vornic.Collab.StartSession");
+				for (int Wait = 0; Wait < 20; ++Wait)
+				{
+					std::this_thread::sleep_for(std::chrono::milliseconds(100));
+					const std::string Since = Host.OutputSince(Before);
+					if (Since.find("Starting the session with package") != std::string::npos)
+					{
+						return true;
+					}
+					if (Since.find("try again") != std::string::npos)
+					{
+						break;
+					}
+				}
+			}
+			return false;
+		}
+
+		// Sends the command every half second until one answer holds every part; that answer, empty
+		// when the time ran out.
+		static std::string PollForAll(FViewerProcess& Viewer, const std::string& Command, const std::vector<std::string>& Parts, int Seconds)
+		{
+			const auto Deadline = VornicIntegration::Clock::now() + std::chrono::seconds(Seconds);
+			while (VornicIntegration::Clock::now() < Deadline)
+			{
+				const std::string Line = Viewer.PollFor(Command, Parts.front(), 1);
+				bool bAll = !Line.empty();
+				for (const std::string& Part : Parts)
+				{
+					bAll = bAll && Line.find(Part) != std::string::npos;
+				}
+				if (bAll)
+				{
+					return Line;
+				}
+			}
+			return std::string();
+		}
+
+		// Ann opens a lobby with the package, Bob joins it and Ann starts the session: both viewers
+		// are in the room of the package's scene, Bob caught up from Ann.
+		void OpenRoom()
+		{
+			const std::string Package = MakeRoomPackage(Folder.Path / "package");
+			ASSERT_FALSE(Package.empty()) << "the package could not be made";
+			Web.ServePackage(RoomPackageGuid, "Room", Package);
+
+			Ann = SignedIn(LobbyUsers[0]);
+			Ann->Send("vornic.Collab.CreateLobby " + RoomPackageGuid);
+			ASSERT_NE(Ann->PollFor("vornic.Collab.Members", "Lobby " + LobbyId + " host=1", 60), "") << Ann->Output();
+			Bob = SignedIn(LobbyUsers[1]);
+			Bob->Send("vornic.Collab.JoinLobby " + LobbyId);
+			ASSERT_NE(Bob->PollFor("vornic.Collab.Members", "Lobby " + LobbyId + " host=0", 60), "") << Bob->Output();
+			ASSERT_NE(Ann->PollFor("vornic.Collab.Members", ", Bob#", 60), "") << Ann->Output();
+
+			ASSERT_TRUE(StartSession(*Ann)) << Ann->Output();
+			ASSERT_NE(PollForAll(*Ann, "vornic.Collab.Room", {"Room active=1 host=1 ", "caught-up=1: Bob#"}, 180), "") << Ann->Output();
+			ASSERT_NE(PollForAll(*Bob, "vornic.Collab.Room", {"Room active=1 host=0 ", "caught-up=1: Ann#"}, 180), "") << Bob->Output();
+		}
+
+		// Moves the node on the viewer; the node's state after the move ("Node <name> shown=...").
+		static std::string Move(FViewerProcess& Viewer, const std::string& Name, const std::string& By)
+		{
+			const size_t Before = Viewer.Output().size();
+			Viewer.Send("vornic.Collab.MoveNode " + Name + " " + By);
+			EXPECT_TRUE(Viewer.WaitFor("Moved: Node " + Name, 30, std::string())) << Viewer.Output();
+			const std::string Moved = VornicIntegration::LineWith(Viewer.OutputSince(Before), "Moved: Node " + Name);
+			return Moved.empty() ? Moved : Moved.substr(Moved.find("Node " + Name));
+		}
+
+		std::unique_ptr<FViewerProcess> Ann;
+		std::unique_ptr<FViewerProcess> Bob;
+	};
+}
+
+// Both viewers fetch the package once from the stand-in and open its scene. A box Ann moves lands at
+// the same place on Bob's viewer, a box Bob hides is hidden on Ann's (its lid with it), and when Bob's
+// viewer stops, Ann's room lists nobody. No password reaches a log.
+TEST_F(RoomProcesses, GuestLoadsTheHostsSceneAndChangesTravelBothWays)
+{
+	ASSERT_NO_FATAL_FAILURE(OpenRoom());
+	EXPECT_EQ(Web.PackageFetches(RoomPackageGuid), 2) << "each viewer downloads the package once";
+
+	// The same scene on both: the box where the document puts it.
+	const std::string AnnBox = Ann->PollFor("vornic.Collab.Node Box", "Node Box shown=1 at ", 30);
+	ASSERT_NE(AnnBox, "") << Ann->Output();
+	const std::string Placed = AnnBox.substr(AnnBox.find("Node Box"));
+	EXPECT_NE(Bob->PollFor("vornic.Collab.Node Box", Placed, 30), "") << Bob->Output();
+
+	const std::string Moved = Move(*Ann, "Box", "0 75 20");
+	ASSERT_FALSE(Moved.empty());
+	EXPECT_NE(Moved, Placed);
+	EXPECT_NE(Bob->PollFor("vornic.Collab.Node Box", Moved, 60), "") << Bob->Output();
+
+	Bob->Send("vornic.Collab.ShowNode Box 0");
+	EXPECT_NE(Ann->PollFor("vornic.Collab.Node Box", "Node Box shown=0", 60), "") << Ann->Output();
+	EXPECT_NE(Ann->PollFor("vornic.Collab.Node Lid", "Node Lid shown=0", 30), "") << Ann->Output();
+
+	Bob->Terminate();
+	EXPECT_EQ(Bob->WaitForExit(60), 0) << Bob->Output();
+	EXPECT_NE(Ann->PollFor("vornic.Collab.Room", "caught-up=1:\n", 60), "") << Ann->Output();
+
+	ExpectNoPasswords({Ann.get(), Bob.get()});
+}
+
+// With the room running, Ann moves the box and hides the lid; then Cyd joins the lobby: his viewer
+// opens the running session's scene, meets both others in the room and catches up with both
+// changes. When Ann's viewer stops, the room ends for Bob and Cyd.
+TEST_F(RoomProcesses, LateJoinerCatchesUpAndTheHostLeavingEndsTheRoom)
+{
+	ASSERT_NO_FATAL_FAILURE(OpenRoom());
+	const std::string Moved = Move(*Ann, "Box", "40 -30 0");
+	ASSERT_FALSE(Moved.empty());
+	Ann->Send("vornic.Collab.ShowNode Lid 0");
+	ASSERT_NE(Bob->PollFor("vornic.Collab.Node Lid", "Node Lid shown=0", 60), "") << Bob->Output();
+
+	// The lobby service tells a joiner that the session runs, with which package.
+	SetJoinAnswer(RoomPackageGuid);
+	std::unique_ptr<FViewerProcess> Cyd = SignedIn(LobbyUsers[2]);
+	Cyd->Send("vornic.Collab.JoinLobby " + LobbyId);
+	ASSERT_NE(PollForAll(*Cyd, "vornic.Collab.Room", {"Room active=1 host=0 ", "caught-up=1: ", "Ann#", "Bob#"}, 180), "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Node Box", Moved, 60), "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Node Lid", "Node Lid shown=0", 60), "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Node Box", "Node Box shown=1", 30), "") << Cyd->Output();
+
+	Ann->Terminate();
+	EXPECT_EQ(Ann->WaitForExit(60), 0) << Ann->Output();
+	EXPECT_NE(Bob->PollFor("vornic.Collab.Room", "Room none", 60), "") << Bob->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Room", "Room none", 60), "") << Cyd->Output();
+
+	ExpectNoPasswords({Ann.get(), Bob.get(), Cyd.get()});
+}
