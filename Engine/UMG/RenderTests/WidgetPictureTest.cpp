@@ -2,6 +2,7 @@
 // colour where its borders are, text where its label is, the target following the draw size.
 #include "Components/Border.h"
 #include "Components/HorizontalBox.h"
+#include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/WidgetComponent.h"
 #include "Engine/TextureRenderTarget2D.h"
@@ -9,6 +10,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/Actor.h"
 #include "RendererTestScene.h"
+#include "Slate/WidgetRenderer.h"
 #include "Styling/CoreStyle.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -138,4 +140,47 @@ TEST_F(WidgetPicture, TheTargetFollowsTheDrawSizeAndManualRedraws)
 	Component->RequestRedraw();
 	Test->Tick();
 	EXPECT_EQ(Component->GetPaintCount(), Painted + 1);
+}
+
+TEST_F(WidgetPicture, AWidgetRendererLaysOutAtTheDrawSizeOverTheScaleAndPaintsAtTheDrawSize)
+{
+	// A blue column 32 units wide, then red: at scale 2 into 256 x 128 pixels the blue is the first
+	// 64 pixels (a quarter), as if laid out at 128 x 64.
+	UWorld* World = Test->GetWorld();
+	UHorizontalBox* Row = NewObject<UHorizontalBox>(World);
+	USizeBox* Column = NewObject<USizeBox>(World);
+	Column->SetWidthOverride(32.f);
+	UBorder* Blue = NewObject<UBorder>(World);
+	Blue->SetBrushColor(FLinearColor(0.f, 0.f, 1.f, 1.f));
+	Column->SetContent(Blue);
+	UBorder* Red = NewObject<UBorder>(World);
+	Red->SetBrushColor(FLinearColor(1.f, 0.f, 0.f, 1.f));
+	Row->AddChildToHorizontalBox(Column);
+	Row->AddChildToHorizontalBox(Red)->SetSize(FSlateChildSize(ESlateSizeRule::Fill));
+
+	UTextureRenderTarget2D* Target = FWidgetRenderer::CreateTargetFor(FVector2D(255.2, 128.0), TF_Bilinear, false);
+	ASSERT_NE(Target, nullptr);
+	EXPECT_EQ(Target->SizeX, 256) << "sizes round up";
+	EXPECT_EQ(Target->SizeY, 128);
+	EXPECT_EQ(Target->Filter, TF_Bilinear);
+	FWidgetRenderer Renderer(false, true);
+	Renderer.DrawWidget(Target, Row->TakeWidget(), 2.f, FVector2D(256.0, 128.0), 0.f);
+	ASSERT_EQ(Renderer.GetNumWrites(), 1);
+	EXPECT_GT(Fraction(*Target, 0.0, 0.0, 0.24, 1.0, IsBlue), 0.95);
+	EXPECT_GT(Fraction(*Target, 0.26, 0.0, 1.0, 1.0, IsRed), 0.95);
+
+	// Nothing is drawn for a size below a pixel or a scale that is not positive; the widget is not
+	// kept by the renderer's window, so it can be shown elsewhere.
+	for (const TPair<float, FVector2D>& Bad : {TPair<float, FVector2D>(2.f, FVector2D(0.5, 10.0)), TPair<float, FVector2D>(0.f, FVector2D(10.0, 10.0)),
+			 TPair<float, FVector2D>(-1.f, FVector2D(10.0, 10.0))})
+	{
+		Renderer.DrawWidget(Target, Row->TakeWidget(), Bad.Key, Bad.Value, 0.f);
+	}
+	Renderer.DrawWidget(nullptr, Row->TakeWidget(), 1.f, FVector2D(10.0, 10.0), 0.f);
+	EXPECT_EQ(Renderer.GetNumDraws(), 1);
+	Component->SetSlateWidget(Row->TakeWidget());
+	Test->Tick();
+	UTextureRenderTarget2D* Shown = Component->GetRenderTarget();
+	ASSERT_NE(Shown, nullptr);
+	EXPECT_GT(Fraction(*Shown, 0.0, 0.0, 0.24, 1.0, IsBlue), 0.95) << "the same widget on a component of 128 x 64";
 }

@@ -1,5 +1,7 @@
 #include "RenderingThread.h"
 
+#include "RenderDeferredCleanup.h"
+
 #include "Async/TaskGraphInterfaces.h"
 #include "HAL/CriticalSection.h"
 #include "HAL/GameThread.h"
@@ -84,4 +86,13 @@ void FlushRenderingCommands()
 int64 GetNumRenderCommandsRun()
 {
 	return GCommandsRun.load(std::memory_order_relaxed);
+}
+
+void BeginCleanup(FDeferredCleanupInterface* Object)
+{
+	if (!Object)
+	{
+		return;
+	}
+	ENQUEUE_RENDER_COMMAND(DeferredCleanup)([Object](FRHICommandListImmediate&) { delete Object; });
 }

@@ -61,6 +61,8 @@ public:
 
 	// The interactor whose release is being sent to the shell, -1 otherwise.
 	int32 GetReleasingInteractor() const { return ReleasingInteractor; }
+	// The interactor's latest hit on this actor (null when it has none).
+	const FHitResult* FindInteractorHit(int32 InteractionID) const { return InteractorHits.Find(InteractionID); }
 	bool IsDragCandidate(int32 InteractionID) const;
 	bool IsHideQueued() const;
 

@@ -18,6 +18,9 @@
 #include "Managers/VornicImageTransfareManager.h"
 #include "Managers/VornicVRCatalogManager.h"
 #include "Package/VornicCatalogItem.h"
+#include "Characters/VornicDesktopCharacter.h"
+#include "EngineUtils.h"
+#include "Readers/VornicPlacementActor.h"
 #include "Tests/ScratchFolder.h"
 
 #include <arpa/inet.h>
@@ -238,6 +241,33 @@ TEST_F(CatalogTool, ANetworkCatalogLoadsOnClickSharesItsThumbnailAndNeverReadsLo
 	Panel->HandleSearchTextChanged(FText::GetEmpty());
 	Panel->OnCatalogBack.Broadcast();
 	EXPECT_EQ(Tool->CurrentCatalogNode, Root);
+}
+
+TEST_F(CatalogTool, OnTheDesktopAModelIsPlacedAheadOfTheViewForSceneBuilding)
+{
+	World->LocalController->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+	AVornicDesktopCharacter* Desktop = Cast<AVornicDesktopCharacter>(World->LocalController->GetPawn());
+	ASSERT_NE(Desktop, nullptr);
+	UVornicCatalogItem* Chair = Unloaded(TEXT("Chair"), TEXT("http://127.0.0.1:9/chair.glb"));
+	Chair->bIsItem = true;
+	Shell->Root->SetUIVisible(true, false);
+	Tool->RefreshCurrent();
+	ASSERT_EQ(Panel->Items.Num(), 1);
+	FVector Eyes;
+	FRotator View;
+	Desktop->GetView(Eyes, View);
+
+	Panel->OnCatalogItemClicked.Broadcast(0);
+	AVornicPlacementActor* Placed = nullptr;
+	for (TActorIterator<AVornicPlacementActor> It(World->GetWorld()); It; ++It)
+	{
+		Placed = *It;
+	}
+	ASSERT_NE(Placed, nullptr);
+	EXPECT_EQ(Placed->SourcePath, Chair->Url);
+	EXPECT_NEAR(FVector::Dist(Placed->GetActorLocation(), Eyes + 250.0 * View.Vector()), 0.0, 1e-3) << "250 ahead of the view";
+	EXPECT_FLOAT_EQ(Placed->RequestedDistance, 250.f);
+	EXPECT_FALSE(Shell->Root->IsUIVisible()) << "the shell hides";
 }
 
 namespace

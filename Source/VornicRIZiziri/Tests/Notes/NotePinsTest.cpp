@@ -13,7 +13,11 @@
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
 #include "GUI/VornicHUD.h"
 #include "Interaction/VornicInteractionMode.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "RendererTestScene.h"
+#include "System/VornicViewerGameState.h"
 #include "Tools/VornicNote.h"
+#include "Tools/VornicSceneCapture2D.h"
 #include "Tools/VornicNotePin.h"
 #include "Tools/VornicNewStroke.h"
 
@@ -188,15 +192,138 @@ TEST_F(NotePlaces, APressInCaptureModeLeavesItForTheModeFromBefore)
 	ASSERT_EQ(Character()->GetInteractionModeType(), EInteractionMode::Capture);
 	Shell->Root->SetUIVisible(false, false);
 
-	// The press as the photo mode takes it.
-	UVornicCaptureMode* Mode = Cast<UVornicCaptureMode>(Character()->GetInteractionMode());
-	ASSERT_NE(Mode, nullptr);
-	Mode->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	// The user's click, as the character hears it from the mouse button.
+	Walker->BeginInteraction(0);
+	Walker->EndInteraction(0);
 	World->TickFor(0.1f);
 	EXPECT_TRUE(Notes->CaptureKey.IsEmpty());
 	EXPECT_EQ(Character()->GetInteractionModeType(), EInteractionMode::None) << "back to no mode, as before the photo";
 	EXPECT_TRUE(Shell->Root->IsUIVisible());
 	EXPECT_EQ(Panel->OpenNoteId, Note->Key()) << "the note is open again";
+}
+
+TEST(NotePhotosOnTheDesktop, TheHudsShellTakesThePhotoOnTheUsersClickWhateverThePointerMode)
+{
+	const bool bOwnSlate = !FSlateApplication::IsInitialized();
+	if (bOwnSlate)
+	{
+		FSlateApplication::Create();
+	}
+	{
+		// The desktop viewer as it plays a scene: its pawn, and the HUD's shell on screen.
+		FPlayWorld Play;
+		AVornicController* Player = Play.LocalController;
+		ASSERT_NE(Player, nullptr);
+		Player->DeviceData.DeviceCategory = EDeviceCategory::eDesktopComputer;
+		Play.GameState->StartData.bHasStartView = true;
+		Player->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+		AVornicDesktopCharacter* Desktop = Cast<AVornicDesktopCharacter>(Player->GetPawn());
+		ASSERT_NE(Desktop, nullptr);
+		AVornicHUD* Hud = Player->GetHUD<AVornicHUD>();
+		ASSERT_NE(Hud, nullptr);
+		Hud->ShowWidget(ENavigationMode::eDesktop);
+		UVornicSceneUIRootBase* Root = Hud->GetOrCreateSceneUI();
+		ASSERT_NE(Root, nullptr);
+		UVornicSceneUIController* Shell = Hud->SceneUIController;
+		ASSERT_NE(Shell, nullptr);
+		UVornicSceneUINotesController* Notes = Shell->NotesController;
+		ASSERT_NE(Notes, nullptr);
+		UVornicSceneUINotesPanel* NotesPanel = Root->NotesPanel;
+		ASSERT_NE(NotesPanel, nullptr);
+		FVector2D ViewSize;
+		Play.Viewport->GetViewportSize(ViewSize);
+		Play.Viewport->SetMousePosition(ViewSize * 0.5);
+		UVornicNote* Note = Notes->NewDraft(FString());
+		ASSERT_NE(Note, nullptr);
+
+		struct FPointerCase
+		{
+			const char* Name;
+			bool bExplore;
+			bool bCursor;
+		};
+		for (const FPointerCase& Case : {FPointerCase{"look", false, false}, FPointerCase{"cursor", false, true}, FPointerCase{"explore", true, true}})
+		{
+			Hud->ShowMenu(true);
+			Root->ShowPanel(EVornicSceneUITool::Notes, false);
+			Desktop->SetExploreMode(Case.bExplore);
+			Desktop->ToggleMouse(Case.bCursor);
+			NotesPanel->OpenCompose(FString());
+			Play.TickFor(0.1f);
+			ASSERT_EQ(Desktop->GetInteractionModeType(), EInteractionMode::None) << Case.Name;
+			ASSERT_TRUE(NotesPanel->OpenNoteId.IsEmpty()) << Case.Name << ": the list shows";
+			NotesPanel->OnTakeSnapshot.Broadcast(Note->Key());
+			ASSERT_EQ(Desktop->GetInteractionModeType(), EInteractionMode::Capture) << Case.Name;
+			Play.TickFor(0.5f);
+			EXPECT_FALSE(Root->IsUIVisible()) << Case.Name << ": the shell hides for the photo";
+
+			// The user's click, as the character hears it from the mouse button.
+			Desktop->BeginInteraction(0);
+			Play.TickFor(0.05f);
+			Desktop->EndInteraction(0);
+			Play.TickFor(0.1f);
+			EXPECT_TRUE(Notes->CaptureKey.IsEmpty()) << Case.Name;
+			EXPECT_EQ(Desktop->GetInteractionModeType(), EInteractionMode::None) << Case.Name << ": back to no mode, as before the photo";
+			EXPECT_TRUE(Root->IsUIVisible()) << Case.Name;
+			EXPECT_EQ(NotesPanel->OpenNoteId, Note->Key()) << Case.Name << ": the note is open again";
+		}
+	}
+	if (bOwnSlate)
+	{
+		FSlateApplication::Shutdown();
+	}
+}
+
+TEST_F(NotePlaces, AClickInAPlayedSceneAddsThePhotoOfTheUsersViewAt1024By512)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	// What a played scene has: the scene manager's capture actor, set up as the scene level begins,
+	// with its start-up mask taken.
+	UVornicViewerSceneManager* Scenes = World->GameState->GetSceneManager();
+	ASSERT_NE(Scenes, nullptr);
+	Scenes->SetupSceneManager();
+	World->TickFor(0.2f);
+	UVornicNote* Note = Saved(FVector::ZeroVector);
+	Note->SyncState = EVornicNoteReport::Sent;
+	Notes->RefreshNotes();
+	Walker->SetActorLocationAndRotation(FVector(-300.0, 40.0, 120.0), FRotator(0.0, 30.0, 0.0));
+	Panel->OnTakeSnapshot.Broadcast(Note->Key());
+	Walker->BeginInteraction(0);
+	Walker->EndInteraction(0);
+
+	ASSERT_EQ(Note->Snapshots.Num(), 1);
+	UTexture2D* Photo = Note->Snapshots[0];
+	ASSERT_NE(Photo, nullptr);
+	EXPECT_EQ(Photo->GetSizeX(), 1024);
+	EXPECT_EQ(Photo->GetSizeY(), 512);
+	EXPECT_EQ(Note->CaptureTexture, Photo);
+	ASSERT_EQ(Note->SnapshotRefs.Num(), 1);
+	EXPECT_TRUE(Note->SnapshotRefs[0].IsEmpty()) << "not uploaded yet";
+	EXPECT_EQ(Note->SyncState, EVornicNoteReport::Local) << "a sent note must be saved again";
+	EXPECT_EQ(Note->SyncError, TEXT("A photo was added. Save again to update the dashboard."));
+	EXPECT_EQ(Character()->GetInteractionModeType(), EInteractionMode::None);
+	EXPECT_EQ(Panel->OpenNoteId, Note->Key());
+
+	// The photo is the user's view with a 90 degree field: the same capture made again gives the
+	// same pixels.
+	FVector Eyes;
+	FRotator View;
+	Character()->GetView(Eyes, View);
+	TArray<FColor> Again;
+	ASSERT_TRUE(Scenes->GetSceneCapture()->CaptureSceneToImage(FTransform(View, Eyes, FVector::OneVector), Again, FIntRect(0, 0, 1024, 512), 90.f));
+	const FByteBulkData& Bulk = Photo->GetPlatformData()->Mips[0].BulkData;
+	ASSERT_EQ(Bulk.GetBulkDataSize(), int64(Again.Num()) * 4);
+	const FColor* Shot = static_cast<const FColor*>(Bulk.LockReadOnly());
+	int32 Differing = 0;
+	for (int32 Index = 0; Index < Again.Num(); ++Index)
+	{
+		Differing += Shot[Index] == Again[Index] ? 0 : 1;
+	}
+	Bulk.Unlock();
+	EXPECT_EQ(Differing, 0);
 }
 
 TEST_F(NotePlaces, CaptureModeFramesTheViewAndAShotOutsideItRestoresTheShell)

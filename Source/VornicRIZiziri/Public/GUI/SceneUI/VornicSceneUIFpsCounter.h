@@ -1,5 +1,6 @@
-// The frame counter: frames per second and a detail line (memory) in a corner of the screen, or on
-// a panel in front of the camera in VR.
+// The frame counter: a translucent pill in a corner of the screen with "N FPS" and an optional detail
+// line (memory). On a flat screen it lies over the whole viewport and slides its pill away from the
+// shell's chrome (top bar, rails, docks) every frame; in a headset its actor shows it.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -25,32 +26,44 @@ class VORNICRIZIZIRI_API UVornicSceneUIFpsCounter : public UVornicNewPortalWidge
 	GENERATED_BODY()
 
 public:
-	// Negative rates show as 0; the texts change only when the value does.
-	void SetFps(int32 Fps);
+	// Shows Value (negative values as 0); the text changes only when the value does.
+	void SetFps(int32 Value);
+	// Shows the detail line; an empty text hides it; a change of letter case only does nothing.
 	void SetDetail(const FString& Detail);
-	void SetCorner(EVornicFpsCorner Corner);
-	// The widgets the counter must not cover.
+	void SetCorner(EVornicFpsCorner InCorner);
+	// Replaces the widgets the pill must not cover (null entries are skipped).
 	void SetAvoidWidgets(const TArray<UWidget*>& Widgets);
 
-	int32 GetFps() const { return ShownFps; }
-	const FString& GetDetail() const { return ShownDetail; }
+	int32 GetFps() const { return Fps; }
+	FString GetDetail() const;
 	EVornicFpsCorner GetCorner() const { return Corner; }
+	FVector2D GetCornerOffset() const { return CornerOffset; }
 	int32 NumAvoidWidgets() const { return AvoidWidgets.Num(); }
 	// Text updates made so far.
 	int32 GetTextUpdates() const { return TextUpdates; }
+	// Where the pill goes in a geometry of this widget: away from the chrome, inside the safe zone.
+	FVector2D ComputeCornerOffset(const FGeometry& Geometry) const;
 
-protected:
-	void BuildLayout() override;
+	int32 Fps = 0;
+	EVornicFpsCorner Corner = EVornicFpsCorner::TopRight;
+	// The pill's distance from the corner's vertical edge (X) and horizontal edge (Y).
+	FVector2D CornerOffset = FVector2D(14.0, 14.0);
+	TArray<TWeakObjectPtr<UWidget>> AvoidWidgets;
 
-private:
 	UPROPERTY()
 	UTextBlock* FpsText = nullptr;
 	UPROPERTY()
 	UTextBlock* DetailText = nullptr;
+	UPROPERTY()
+	UWidget* Pill = nullptr;
 
-	TArray<TWeakObjectPtr<UWidget>> AvoidWidgets;
-	int32 ShownFps = -1;
-	FString ShownDetail;
-	EVornicFpsCorner Corner = EVornicFpsCorner::TopRight;
+protected:
+	void BuildLayout() override;
+	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
+
+private:
+	void ApplyText();
+	void ApplyCorner();
+
 	int32 TextUpdates = 0;
 };

@@ -8,6 +8,7 @@
 #include "GUI/SceneUI/Tools/VornicSceneUICatalogPanel.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
+#include "GUI/VornicHubMenuGUIActor.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicImageTransfareManager.h"
 #include "Managers/VornicVRCatalogManager.h"
@@ -463,10 +464,21 @@ void UVornicSceneUICatalogController::SpawnCatalogItem(UVornicCatalogItem* Item)
 	if (Character->GetMoveTransformInfo(Info, -1))
 	{
 		Target.bEnableSceneBuild = true;
-		Target.InteractionID = 0;
 		Target.bHasTargetDistance = true;
-		Target.TargetDistance = 250.f;
-		SpawnPoint = Location + Rotation.Vector() * 250.0;
+		if (const AVornicHubMenuGUIActor* Menu = Owner->VRMenuActor.Get())
+		{
+			// In the headset the item appears where the clicking beam meets the menu, at the beam's length.
+			Target.InteractionID = Menu->GetReleasingInteractor();
+			const FHitResult* Hit = Menu->FindInteractorHit(Target.InteractionID);
+			SpawnPoint = Hit ? Hit->Location : FVector::ZeroVector;
+			Target.TargetDistance = float(FVector::Dist(Info.MovePosition, SpawnPoint));
+		}
+		else
+		{
+			Target.InteractionID = 0;
+			Target.TargetDistance = 250.f;
+			SpawnPoint = Location + Rotation.Vector() * 250.0;
+		}
 	}
 	else
 	{
