@@ -7,6 +7,7 @@
 #include "Characters/VornicDesktopCharacter.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentPanel.h"
+#include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
 #include "GUI/SceneUI/VornicSceneUIARRoot.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
@@ -372,15 +373,32 @@ TEST_F(SceneTourWorldTest, TheEnvironmentAndNotesToursKeepTheirAnchoredCardsInTh
 		EVornicSceneUITool Tool;
 		const TCHAR* Id;
 		TArray<FName> Anchors;
+		// Brings the panel to the page the tour is about, once it is open.
+		TFunction<void()> Prepare;
+	};
+	const auto OpenOwnNote = [this]() {
+		FVornicSceneUINote Note;
+		Note.Id = TEXT("tour-note");
+		Note.Title = TEXT("Handrail");
+		Note.bMine = true;
+		Root->NotesPanel->SetNotes({Note});
+		Root->NotesPanel->OpenCompose(Note.Id);
+		FSlateApplication::Get().Tick(0.05f);
 	};
 	const FCase Cases[] = {
-		{EVornicSceneUITool::Environment, TEXT("Panel.Environment"), {VornicTourAnchor::EnvTabs, VornicTourAnchor::EnvPage}},
-		{EVornicSceneUITool::Notes, TEXT("Panel.Notes"), {VornicTourAnchor::NotesCreate, VornicTourAnchor::NotesChips}},
+		{EVornicSceneUITool::Environment, TEXT("Panel.Environment"), {VornicTourAnchor::EnvTabs, VornicTourAnchor::EnvPage}, nullptr},
+		{EVornicSceneUITool::Notes, TEXT("Panel.Notes"), {VornicTourAnchor::NotesCreate, VornicTourAnchor::NotesChips}, nullptr},
+		{EVornicSceneUITool::Notes, TEXT("Panel.NotesCompose"), {VornicTourAnchor::NotesSnapshot, VornicTourAnchor::NotesDraw, VornicTourAnchor::NotesRecord},
+			OpenOwnNote},
 	};
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Id));
 		OpenPanel(Case.Tool);
+		if (Case.Prepare)
+		{
+			Case.Prepare();
+		}
 		EXPECT_EQ(UVornicSceneTourSubsystem::PanelTourId(Case.Tool, Root), FName(Case.Id));
 		Frames(0.7f);
 		ASSERT_TRUE(Running(Case.Id));
