@@ -13,6 +13,7 @@
 #include "GUI/Tour/VornicVRTooltipActor.h"
 #include "GUI/Tour/VornicVRTooltipSubsystem.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTooltip.h"
+#include "GUI/VornicHUD.h"
 #include "GameFramework/Pawn.h"
 #include "Widgets/Input/SButton.h"
 #include "Widgets/Layout/SBorder.h"
@@ -162,6 +163,15 @@ TEST_F(VRTooltipTest, ATipShowsAfterTheDwellAboveItsWidgetAndGoesTheFrameThePoin
 	Frames(0.5f);
 	EXPECT_EQ(Actor(), First);
 	EXPECT_EQ(ShownText(), TEXT("Box tip"));
+
+	// A panel drawn over the scene gets a tip drawn over the scene too.
+	EXPECT_EQ(Actor()->WidgetComponent->GetMaterial(0), nullptr);
+	const AVornicHUD* Hud = Player->GetHUD<AVornicHUD>();
+	ASSERT_TRUE(Hud && Hud->WidgetDrawOnTopMaterial);
+	Component->SetMaterial(0, Hud->WidgetDrawOnTopMaterial);
+	Frames(0.05f);
+	EXPECT_EQ(Actor()->WidgetComponent->GetMaterial(0), Hud->WidgetDrawOnTopMaterial);
+	EXPECT_EQ(Actor()->AppliedMaterial, Hud->WidgetDrawOnTopMaterial);
 }
 
 TEST_F(VRTooltipTest, TheTipGoesBelowAtTheTopEdgeStaysInsideAtTheSidesAndTurnsToAViewerBehind)
