@@ -6,6 +6,7 @@
 #include "Characters/VornicDesktopCharacter.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
 #include "Widgets/SWindow.h"
 #include "Engine/GameInstance.h"
 #include "GUI/VornicCharacterWidget.h"
@@ -17,12 +18,14 @@
 #include "GUI/SceneUI/VornicSceneUITouchControls.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
+#include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Kismet/GameplayStatics.h"
 #include "Materials/MaterialInterface.h"
 #include "Managers/VornicUIManager.h"
 #include "Misc/Paths.h"
 #include "System/VornicGameInstance.h"
+#include "System/VornicViewerGameState.h"
 #include "UObject/UObjectGlobals.h"
 
 AVornicHUD::AVornicHUD()
@@ -199,6 +202,28 @@ bool AVornicHUD::UseNewVRSceneUI() const
 {
 	return WidgetMode == ENavigationMode::eVR || WidgetMode == ENavigationMode::eVRFPS || WidgetMode == ENavigationMode::eVRMobile
 		|| WidgetMode == ENavigationMode::eVROculusMobile;
+}
+
+bool AVornicHUD::UseNewARSceneUI() const
+{
+	return WidgetMode == ENavigationMode::eAR || WidgetMode == ENavigationMode::eARMech;
+}
+
+bool AVornicHUD::IsGUIEnabled() const
+{
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const UVornicFeatureManager* Features = GameState ? GameState->VornicFeatureManagerInstance : nullptr;
+	return !Features || Features->IsHubMenuEnabled();
+}
+
+UVornicSceneUIRootBase* AVornicHUD::GetOnScreenSceneUIRoot() const
+{
+	if (IsValid(ARRootWidget) && ARRootWidget->IsInViewport())
+	{
+		return ARRootWidget;
+	}
+	return IsValid(SceneUIWidget) && SceneUIWidget->IsInViewport() ? SceneUIWidget : nullptr;
 }
 
 void AVornicHUD::ShowMenu(bool bShow)

@@ -73,6 +73,12 @@ public:
 	bool UseNewSceneUI() const;
 	// The headset shell on the hub menu: used in the VR modes.
 	bool UseNewVRSceneUI() const;
+	// The AR shell: used in the AR modes.
+	bool UseNewARSceneUI() const;
+	// The hub menu is enabled (the feature manager's answer; yes without a game state or manager).
+	bool IsGUIEnabled() const;
+	// The AR root when it is in the viewport, else the shell root when it is, else null.
+	UVornicSceneUIRootBase* GetOnScreenSceneUIRoot() const;
 	// The shell's root, made on first use (the touch root on touch screens) for the owning player;
 	// null without one.
 	UVornicSceneUIRootBase* GetOrCreateSceneUI();

@@ -1,10 +1,14 @@
 // The in-scene guided tours: the step catalogues of the scene, panel and mode tours, and the world
-// subsystem's start rule driven in a desktop play world with the shell laid out on a 1600 x 1000 screen.
+// subsystem's start rule driven in a desktop play world with the shell laid out on a 1600 x 1000 screen,
+// and in an AR world on a phone's screen.
 #include "../Play/PlayTestWorld.h"
+#include "SceneUIARTestPawn.h"
 
 #include "Characters/VornicDesktopCharacter.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentPanel.h"
+#include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
+#include "GUI/SceneUI/VornicSceneUIARRoot.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
 #include "GUI/Tour/VornicSceneTourSubsystem.h"
@@ -359,4 +363,117 @@ TEST_F(SceneTourWorldTest, TheEnvironmentTourSelectsTheTabOfEachCardItShows)
 	}
 	Steps[0].OnEnter();
 	EXPECT_EQ(Panel->GetSelectedTab(), 0);
+}
+
+TEST_F(SceneTourWorldTest, TheEnvironmentAndNotesToursKeepTheirAnchoredCardsInTheShell)
+{
+	SkipSceneTour();
+	struct FCase
+	{
+		EVornicSceneUITool Tool;
+		const TCHAR* Id;
+		TArray<FName> Anchors;
+		// Brings the panel to the page the tour is about, once it is open.
+		TFunction<void()> Prepare;
+	};
+	const auto OpenOwnNote = [this]() {
+		FVornicSceneUINote Note;
+		Note.Id = TEXT("tour-note");
+		Note.Title = TEXT("Handrail");
+		Note.bMine = true;
+		Root->NotesPanel->SetNotes({Note});
+		Root->NotesPanel->OpenCompose(Note.Id);
+		FSlateApplication::Get().Tick(0.05f);
+	};
+	const FCase Cases[] = {
+		{EVornicSceneUITool::Environment, TEXT("Panel.Environment"), {VornicTourAnchor::EnvTabs, VornicTourAnchor::EnvPage}, nullptr},
+		{EVornicSceneUITool::Notes, TEXT("Panel.Notes"), {VornicTourAnchor::NotesCreate, VornicTourAnchor::NotesChips}, nullptr},
+		{EVornicSceneUITool::Notes, TEXT("Panel.NotesCompose"), {VornicTourAnchor::NotesSnapshot, VornicTourAnchor::NotesDraw, VornicTourAnchor::NotesRecord},
+			OpenOwnNote},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Id));
+		OpenPanel(Case.Tool);
+		if (Case.Prepare)
+		{
+			Case.Prepare();
+		}
+		EXPECT_EQ(UVornicSceneTourSubsystem::PanelTourId(Case.Tool, Root), FName(Case.Id));
+		Frames(0.7f);
+		ASSERT_TRUE(Running(Case.Id));
+		const TArray<FVornicTourStep> Built = UVornicSceneTourSubsystem::BuildPanelSteps(Case.Tool, Root, ESceneTourShell::Desktop);
+		EXPECT_EQ(Runner()->GetSteps().Num(), Built.Num()) << "no card was dropped for a missing anchor";
+		for (const FName& Anchor : Case.Anchors)
+		{
+			EXPECT_TRUE(Runner()->GetSteps().ContainsByPredicate([&Anchor](const FVornicTourStep& Step) { return Step.Anchor == Anchor; }))
+				<< TCHAR_TO_UTF8(*Anchor.ToString());
+		}
+		Runner()->GetOverlay()->OnSkip.Broadcast();
+		Root->ShowPanel(EVornicSceneUITool::None, false);
+		Frames(0.05f);
+	}
+}
+
+TEST(SceneTourARWorld, TheARTourWaitsForThePlacedModelThenPointsAtTheARControls)
+{
+	FSlateApplication::Create();
+	{
+		FPlayWorld Play;
+		Play.Viewport->SetViewportSize(FVector2D(1000, 1600));
+		FVornicTourStore::ResetAll();
+		AVornicController* Player = Play.LocalController;
+		ASSERT_NE(Player, nullptr);
+		Player->DeviceData.DeviceCategory = EDeviceCategory::eTouchScreen;
+		Play.GameState->StartData.bHasStartView = true;
+		Player->SetNavigationType(ENavigationMode::eAR, FVector(0, 0, 92), FQuat::Identity);
+		ASceneUIARTestPawn* Pawn = Play.GetWorld()->SpawnActor<ASceneUIARTestPawn>();
+		ASSERT_NE(Pawn, nullptr);
+		Player->Possess(Pawn);
+		AVornicHUD* Hud = Player->GetHUD<AVornicHUD>();
+		ASSERT_NE(Hud, nullptr);
+		ASSERT_TRUE(Hud->UseNewARSceneUI());
+		EXPECT_FALSE(Hud->UseNewSceneUI());
+		UVornicSceneUIARRoot* Root = Hud->ARRootWidget;
+		ASSERT_NE(Root, nullptr);
+		EXPECT_EQ(Hud->GetOnScreenSceneUIRoot(), Root);
+		Play.GameState->bIsSceneStarted = true;
+		Play.GetGameInstance()->GetUIManager()->SetUIMode(EUIMode::eSCENE);
+		UVornicSceneTourSubsystem* Tours = Play.GetWorld()->GetSubsystem<UVornicSceneTourSubsystem>();
+		ASSERT_NE(Tours, nullptr);
+		const auto Frames = [&Play](float Seconds) {
+			for (int32 Frame = 0; Frame < FMath::RoundToInt(Seconds / 0.05f); ++Frame)
+			{
+				Play.Tick(0.05f);
+				FSlateApplication::Get().Tick(0.05f);
+			}
+		};
+
+		// While the room is scanned and the model not placed, the wait does not start.
+		Frames(3.f);
+		EXPECT_NE(Root->ScanPhase, EVornicARScanPhase::None);
+		EXPECT_EQ(Tours->GetQuietTime(), 0.f);
+		EXPECT_FALSE(Tours->GetRunner() && Tours->GetRunner()->IsRunning());
+
+		Pawn->bScanDone = true;
+		Pawn->bPlaced = true;
+		Frames(1.5f);
+		EXPECT_FALSE(Tours->GetRunner() && Tours->GetRunner()->IsRunning());
+		Frames(1.f);
+		UVornicTourRunner* Runner = Tours->GetRunner();
+		ASSERT_TRUE(Runner && Runner->IsRunning());
+		EXPECT_EQ(Runner->GetTourId(), FVornicTourStore::SceneAR);
+		EXPECT_EQ(Tours->GetRunningKind(), ESceneTourKind::Scene);
+		EXPECT_TRUE(FVornicTourStore::IsDone(FVornicTourStore::SceneAR));
+		EXPECT_TRUE(FVornicTourAnchors::IsInside(Runner->GetOverlay(), Root)) << "hosted by the AR shell";
+		EXPECT_TRUE(Runner->GetSteps().ContainsByPredicate([](const FVornicTourStep& Step) { return Step.Anchor == VornicTourAnchor::ARMove; }))
+			<< "the AR controls are pointed at";
+
+		Runner->GetOverlay()->OnSkip.Broadcast();
+		EXPECT_EQ(Tours->GetRunningKind(), ESceneTourKind::None);
+		Frames(3.f);
+		EXPECT_FALSE(Runner->IsRunning()) << "once per world and installation";
+		FVornicTourStore::ResetAll();
+	}
+	FSlateApplication::Shutdown();
 }

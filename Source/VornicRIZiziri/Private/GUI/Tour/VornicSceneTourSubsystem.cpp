@@ -7,6 +7,7 @@
 #include "Characters/VornicMechanicalCharacter.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
+#include "GUI/SceneUI/VornicSceneUIARRoot.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIPreview.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
@@ -21,7 +22,6 @@
 #include "GUI/VornicHUD.h"
 #include "GameFramework/PlayerController.h"
 #include "Managers/VornicCollabSceneSession.h"
-#include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicUIManager.h"
 #include "StereoRendering.h"
 #include "System/VornicViewerGameState.h"
@@ -38,14 +38,6 @@ namespace VornicSceneTourSubsystemParts
 	{
 		UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
 		return GameInstance ? GameInstance->GetSubsystem<UVornicUIManager>() : nullptr;
-	}
-
-	// The hub menu is enabled (the answer when no feature manager says otherwise: yes).
-	bool IsHubMenuEnabled(const UWorld* World)
-	{
-		const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
-		const UVornicFeatureManager* Features = GameState ? GameState->VornicFeatureManagerInstance : nullptr;
-		return !Features || Features->IsHubMenuEnabled();
 	}
 
 	AVornicDesktopCharacter* DesktopPawnOf(const APlayerController* Controller)
@@ -235,19 +227,23 @@ bool UVornicSceneTourSubsystem::IsSceneQuiet(APlayerController* Controller) cons
 	return !Portal || !Portal->IsPortalVisible();
 }
 
-UVornicSceneUIRootBase* UVornicSceneTourSubsystem::GetOnScreenRoot(AHUD* InHud, bool bCreate)
+UVornicSceneUIRootBase* UVornicSceneTourSubsystem::GetOnScreenRoot(AHUD* InHud, bool bCreate, bool bAllowAR)
 {
 	AVornicHUD* Hud = Cast<AVornicHUD>(InHud);
-	if (!Hud || !Hud->UseNewSceneUI())
+	if (!Hud)
 	{
 		return nullptr;
 	}
-	if (bCreate)
+	const bool bShell = Hud->UseNewSceneUI();
+	if (!bShell && !(bAllowAR && Hud->UseNewARSceneUI()))
+	{
+		return nullptr;
+	}
+	if (bCreate && bShell)
 	{
 		return Hud->GetOrCreateSceneUI();
 	}
-	UVornicSceneUIRootBase* Root = Hud->SceneUIWidget;
-	return IsValid(Root) && Root->IsInViewport() ? Root : nullptr;
+	return Hud->GetOnScreenSceneUIRoot();
 }
 
 UVornicSceneUIRootBase* UVornicSceneTourSubsystem::GetSceneRoot(APlayerController* Controller, EShell Shell) const
@@ -261,7 +257,7 @@ UVornicSceneUIRootBase* UVornicSceneTourSubsystem::GetSceneRoot(APlayerControlle
 	{
 		return Hud->SceneUIController ? Hud->SceneUIController->Root : nullptr;
 	}
-	return GetOnScreenRoot(Hud, false);
+	return GetOnScreenRoot(Hud, false, true);
 }
 
 FName UVornicSceneTourSubsystem::ModeTourId(bool bDrawing, EShell Shell)
@@ -435,9 +431,23 @@ void UVornicSceneTourSubsystem::Tick(float DeltaTime)
 
 	if (Shell == EShell::AR)
 	{
-		// The AR shell has its own root, which counts its scan phase; the on-screen desktop or touch
-		// root is not it, so the AR tour is given up for this world.
-		bSceneTourChecked = true;
+		// AR worlds run only their scene tour, once the model is placed and the scene has settled.
+		const UVornicSceneUIARRoot* ARRoot = Cast<UVornicSceneUIARRoot>(Root);
+		if (!ARRoot || bSceneTourChecked || FVornicTourStore::IsDone(FVornicTourStore::SceneAR))
+		{
+			bSceneTourChecked = true;
+			return;
+		}
+		if (ARRoot->ScanPhase != EVornicARScanPhase::None)
+		{
+			QuietTime = 0.f;
+			return;
+		}
+		QuietTime += DeltaTime;
+		if (QuietTime >= SceneQuietSeconds)
+		{
+			StartSceneTour(Controller, Shell);
+		}
 		return;
 	}
 
@@ -558,16 +568,11 @@ void UVornicSceneTourSubsystem::StartSceneTour(APlayerController* Controller, ES
 		return;
 	}
 	AVornicHUD* Hud = Controller ? Cast<AVornicHUD>(Controller->GetHUD()) : nullptr;
-	// The tour points at the shell's parts, so the shell is made now if the menu never opened yet.
-	UVornicSceneUIRootBase* Root = GetOnScreenRoot(Hud, true);
+	// The tour points at the shell's parts, so the desktop or touch shell is made now if the menu
+	// never opened yet; the AR shell is on screen already.
+	UVornicSceneUIRootBase* Root = GetOnScreenRoot(Hud, Shell != EShell::AR, true);
 	if (!Root)
 	{
-		return;
-	}
-	if (Shell == EShell::AR)
-	{
-		// Only the AR shell's own root runs the AR tour; the desktop and touch roots are not it.
-		bSceneTourChecked = true;
 		return;
 	}
 	UVornicTourOverlay* Overlay = HostOverlay(Root, TEXT("SceneTourOverlay"));
@@ -576,8 +581,23 @@ void UVornicSceneTourSubsystem::StartSceneTour(APlayerController* Controller, ES
 		bSceneTourChecked = true;
 		return;
 	}
+	TWeakObjectPtr<UVornicSceneTourSubsystem> WeakThis(this);
+	if (UVornicSceneUIARRoot* ARRoot = Shell == EShell::AR ? Cast<UVornicSceneUIARRoot>(Root) : nullptr)
+	{
+		Runner->OnFinished = [WeakThis](bool)
+		{
+			if (UVornicSceneTourSubsystem* Self = WeakThis.Get())
+			{
+				Self->RunningKind = ETourKind::None;
+			}
+		};
+		bSceneTourChecked = true;
+		RunningKind = ETourKind::Scene;
+		Runner->Start(FVornicTourStore::SceneAR, BuildARSteps(ARRoot), Overlay, ARRoot, 0);
+		return;
+	}
 	bMenuWasShown = Hud->IsMenuShown();
-	const bool bGUI = VornicSceneTourSubsystemParts::IsHubMenuEnabled(GetWorld());
+	const bool bGUI = Hud->IsGUIEnabled();
 	TArray<FVornicTourStep> Steps;
 	if (Shell == EShell::Desktop)
 	{
@@ -596,7 +616,6 @@ void UVornicSceneTourSubsystem::StartSceneTour(APlayerController* Controller, ES
 		Hud->ShowMenu(false);
 		Steps = BuildMobileSteps(Hud, bGUI);
 	}
-	TWeakObjectPtr<UVornicSceneTourSubsystem> WeakThis(this);
 	TWeakObjectPtr<AVornicHUD> WeakHud(Hud);
 	Runner->OnFinished = [WeakThis, WeakHud, bGUI](bool)
 	{
@@ -676,7 +695,7 @@ void UVornicSceneTourSubsystem::StartModeTour(APlayerController* Controller, ESh
 		return;
 	}
 	AVornicHUD* Hud = Controller ? Cast<AVornicHUD>(Controller->GetHUD()) : nullptr;
-	UVornicSceneUIRootBase* Root = GetOnScreenRoot(Hud, false);
+	UVornicSceneUIRootBase* Root = GetOnScreenRoot(Hud, false, false);
 	UVornicTourOverlay* Overlay = HostOverlay(Root, TEXT("ModeTourOverlay"));
 	if (!Overlay)
 	{

@@ -101,8 +101,9 @@ private:
 	UVornicTourOverlay* PresentVROverlay(APlayerController* Controller);
 	// An overlay over the on-screen root, hosted by it; null when hosting fails.
 	static UVornicTourOverlay* HostOverlay(UVornicSceneUIRootBase* Root, const TCHAR* Name);
-	// The HUD's shell root in the viewport (made and shown with Create) while the HUD uses the shell.
-	static UVornicSceneUIRootBase* GetOnScreenRoot(AHUD* Hud, bool bCreate);
+	// The HUD's root in the viewport while the HUD uses the desktop or touch shell, or (AllowAR) the AR
+	// shell; Create makes and shows the desktop or touch shell's root.
+	static UVornicSceneUIRootBase* GetOnScreenRoot(AHUD* Hud, bool bCreate, bool bAllowAR);
 
 	bool bSceneTourChecked = false;
 	float QuietTime = 0.f;
