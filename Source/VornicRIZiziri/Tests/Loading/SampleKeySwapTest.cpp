@@ -21,7 +21,8 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr int Parts = 8;
+// Sixteen parts keep each test well inside its time limit under the sanitizers.
+constexpr int Parts = 16;
 
 FString Str(const fs::path& Path) { return FString(UTF8_TO_TCHAR(Path.string().c_str())); }
 
