@@ -152,6 +152,20 @@ namespace VornicCollab
 
 	FString NormGuid(const FString& Text)
 	{
+		// Nearly every text is a GUID as the room writes it already (lower-case hex and hyphens).
+		bool bPlain = true;
+		for (const TCHAR Char : Text)
+		{
+			if (!((Char >= TEXT('0') && Char <= TEXT('9')) || (Char >= TEXT('a') && Char <= TEXT('f')) || Char == TEXT('-')))
+			{
+				bPlain = false;
+				break;
+			}
+		}
+		if (bPlain)
+		{
+			return Text;
+		}
 		FString Out = Text;
 		Out.ReplaceInline(TEXT("{"), TEXT(""));
 		Out.ReplaceInline(TEXT("}"), TEXT(""));

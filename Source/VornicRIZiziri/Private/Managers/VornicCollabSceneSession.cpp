@@ -248,7 +248,11 @@ void UVornicCollabSceneSession::ForwardTouch(const UObject* Object, const TCHAR*
 		return;
 	}
 	Session->Note(Kind, Key, const_cast<UObject*>(Object), true);
-	Session->NoteForward(Kind, Key);
+	// Only a host that gave a snapshot forwards anything (a quick test first: this runs on every move).
+	if (Session->bIsRoomHost && Session->SnapshotLineage > 0)
+	{
+		Session->NoteForward(Kind, Key);
+	}
 	if (FCString::Strcmp(Kind, TEXT("cglow")) == 0)
 	{
 		Session->NoteTouchedLive(Kind, Key);
@@ -262,33 +266,6 @@ void UVornicCollabSceneSession::ForwardTouch(const UObject* Object, const TCHAR*
 		{
 			Session->NoteHeldMove(Key, TEXT("logic"));
 		}
-	}
-}
-
-void UVornicCollabSceneSession::NoteLogicMaterialColor(AVornicMaterial* Material, const FLinearColor& Color)
-{
-	if (IsValid(Material))
-	{
-		Note(TEXT("rgb"), UVornicRoomClock::Key(Material->GetEntityGuid()), Material, true);
-		LogicNotes.Last().Color = Color;
-	}
-}
-
-void UVornicCollabSceneSession::NoteLogicMaterialAlpha(AVornicMaterial* Material, float Value)
-{
-	if (IsValid(Material))
-	{
-		Note(TEXT("alpha"), UVornicRoomClock::Key(Material->GetEntityGuid()), Material, true);
-		LogicNotes.Last().Value = Value;
-	}
-}
-
-void UVornicCollabSceneSession::NoteLogicMaterialTexture(AVornicMaterial* Material, const FString& FileName)
-{
-	if (IsValid(Material))
-	{
-		Note(TEXT("tex"), UVornicRoomClock::Key(Material->GetEntityGuid()), Material, true);
-		LogicNotes.Last().Text = FileName;
 	}
 }
 
@@ -397,23 +374,6 @@ void UVornicCollabSceneSession::NoteLogicDelete(AVornicTransformNode* Node)
 	LogicDeletes.Remove(Guid);
 	LogicDeletes.Add(Guid);
 	NoteForward(TEXT("del"), Guid);
-}
-
-void UVornicCollabSceneSession::NoteLogicCopy(AVornicTransformNode* Source, AVornicTransformNode* Copy, const TArray<TPair<FGuid, FGuid>>& Pairs,
-	bool bInstance)
-{
-	if (!IsValid(Source))
-	{
-		return;
-	}
-	FVornicCollabLogicNote Entry;
-	Entry.Kind = bInstance ? TEXT("instance") : TEXT("copy");
-	Entry.Key = KeyOf(Source);
-	Entry.Object = Source;
-	Entry.Other = Copy;
-	Entry.bValue = bInstance;
-	Entry.DerivedPairs = Pairs;
-	LogicNotes.Add(MoveTemp(Entry));
 }
 
 void UVornicCollabSceneSession::ReleaseByLogic(AVornicTransformNode* Node, TFunctionRef<void()> Step)

@@ -361,14 +361,19 @@ bool UVornicCollabSceneSession::OpenRemoteInput(const TSharedRef<FJsonObject>& E
 
 AVornicTransformNode* UVornicCollabSceneSession::FindNode(const FString& Guid) const
 {
+	if (Guid.IsEmpty())
+	{
+		return nullptr;
+	}
+	const FString Normal = VornicCollab::NormGuid(Guid);
 	// Nodes made at run time (catalog models, copies) are known by their registered room GUID.
-	if (const TWeakObjectPtr<AVornicTransformNode>* Made = Guid.IsEmpty() ? nullptr : RuntimeNodes.Find(VornicCollab::NormGuid(Guid)))
+	if (const TWeakObjectPtr<AVornicTransformNode>* Made = RuntimeNodes.IsEmpty() ? nullptr : RuntimeNodes.Find(Normal))
 	{
 		AVornicTransformNode* Node = Made->Get();
 		return IsValid(Node) && !Node->IsActorBeingDestroyed() ? Node : nullptr;
 	}
 	FGuid Parsed;
-	if (Guid.IsEmpty() || !FGuid::Parse(VornicCollab::NormGuid(Guid), Parsed))
+	if (!FGuid::Parse(Normal, Parsed))
 	{
 		return nullptr;
 	}
