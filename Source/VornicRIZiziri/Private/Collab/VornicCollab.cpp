@@ -150,19 +150,22 @@ namespace VornicCollab
 		return FString(UTF8_TO_TCHAR(Buffer));
 	}
 
-	FString NormGuid(const FString& Text)
+	bool IsNormalGuidText(const FString& Text)
 	{
-		// Nearly every text is a GUID as the room writes it already (lower-case hex and hyphens).
-		bool bPlain = true;
 		for (const TCHAR Char : Text)
 		{
 			if (!((Char >= TEXT('0') && Char <= TEXT('9')) || (Char >= TEXT('a') && Char <= TEXT('f')) || Char == TEXT('-')))
 			{
-				bPlain = false;
-				break;
+				return false;
 			}
 		}
-		if (bPlain)
+		return true;
+	}
+
+	FString NormGuid(const FString& Text)
+	{
+		// Nearly every text is a GUID as the room writes it already (lower-case hex and hyphens).
+		if (IsNormalGuidText(Text))
 		{
 			return Text;
 		}

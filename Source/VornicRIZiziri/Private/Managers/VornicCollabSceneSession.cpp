@@ -237,6 +237,11 @@ void UVornicCollabSceneSession::Note(const TCHAR* Kind, const FString& Key, UObj
 	Entry.Key = Key;
 	Entry.Object = Object;
 	Entry.bValue = bValue;
+	// A long session keeps only the latest notes.
+	if (LogicNotes.Num() >= MaxLogicNotes)
+	{
+		LogicNotes.RemoveAt(0, LogicNotes.Num() - MaxLogicNotes / 2);
+	}
 	LogicNotes.Add(MoveTemp(Entry));
 }
 
@@ -247,7 +252,14 @@ void UVornicCollabSceneSession::ForwardTouch(const UObject* Object, const TCHAR*
 	{
 		return;
 	}
-	Session->Note(Kind, Key, const_cast<UObject*>(Object), true);
+	const bool bXf = FCString::Strcmp(Kind, TEXT("xf")) == 0;
+	// A transform the room itself sets (a snapshot or a peer's record) is no move by this machine's
+	// logic: it is not noted as one.
+	const bool bRoomXf = bXf && Session->RoomXfDepth > 0;
+	if (!bRoomXf)
+	{
+		Session->Note(Kind, Key, const_cast<UObject*>(Object), true);
+	}
 	// Only a host that gave a snapshot forwards anything (a quick test first: this runs on every move).
 	if (Session->bIsRoomHost && Session->SnapshotLineage > 0)
 	{
@@ -257,14 +269,16 @@ void UVornicCollabSceneSession::ForwardTouch(const UObject* Object, const TCHAR*
 	{
 		Session->NoteTouchedLive(Kind, Key);
 	}
-	if (FCString::Strcmp(Kind, TEXT("xf")) == 0)
+	if (bXf)
 	{
 		Session->NoteChainMove(Key);
-		Session->MovedKeys.Add(Key);
-		// A transform the room itself sets is no move by this machine's logic.
-		if (Session->RoomXfDepth <= 0 && Session->IsNodeHeldByPeer(Session->FindNode(Key)))
+		if (!bRoomXf)
 		{
-			Session->NoteHeldMove(Key, TEXT("logic"));
+			Session->MovedKeys.Add(Key);
+			if (Session->IsNodeHeldByPeer(Session->FindNode(Key)))
+			{
+				Session->NoteHeldMove(Key, TEXT("logic"));
+			}
 		}
 	}
 }

@@ -636,7 +636,7 @@ void UVornicCollabSceneSession::NoteChainMove(const FString& NodeId)
 	}
 	else if (Clock->Mode == UVornicRoomClock::Follower && !bApplyingRestPoses)
 	{
-		LocalMoves.Add(Id, FLocalMove{FPlatformTime::Seconds(), GFrameCounter});
+		LocalMoves.FindOrAdd(Id) = FLocalMove{FPlatformTime::Seconds(), GFrameCounter};
 	}
 }
 

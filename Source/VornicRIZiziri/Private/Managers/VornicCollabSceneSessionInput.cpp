@@ -365,7 +365,9 @@ AVornicTransformNode* UVornicCollabSceneSession::FindNode(const FString& Guid) c
 	{
 		return nullptr;
 	}
-	const FString Normal = VornicCollab::NormGuid(Guid);
+	// A text that is normal already is used as it is, without a copy (this runs on every row).
+	const FString Normalised = VornicCollab::IsNormalGuidText(Guid) ? FString() : VornicCollab::NormGuid(Guid);
+	const FString& Normal = Normalised.IsEmpty() ? Guid : Normalised;
 	// Nodes made at run time (catalog models, copies) are known by their registered room GUID.
 	if (const TWeakObjectPtr<AVornicTransformNode>* Made = RuntimeNodes.IsEmpty() ? nullptr : RuntimeNodes.Find(Normal))
 	{

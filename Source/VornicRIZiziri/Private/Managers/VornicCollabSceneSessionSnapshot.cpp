@@ -389,7 +389,8 @@ void UVornicCollabSceneSession::ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>
 			continue;
 		}
 		// A worn mask follows its wearer; a node moved live since the snapshot keeps that move.
-		const FString Guid = VornicCollab::NormGuid(Id);
+		const FString Normalised = VornicCollab::IsNormalGuidText(Id) ? FString() : VornicCollab::NormGuid(Id);
+		const FString& Guid = Normalised.IsEmpty() ? Id : Normalised;
 		if (Skip && Skip->Contains(Guid))
 		{
 			continue;

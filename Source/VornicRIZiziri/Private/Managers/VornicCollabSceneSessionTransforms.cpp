@@ -316,7 +316,7 @@ void UVornicCollabSceneSession::ApplyXfTo(AVornicTransformNode* Node, const FStr
 void UVornicCollabSceneSession::ApplyXfFields(AVornicTransformNode* Node, const FString& Guid, const FXfFields& Xf, bool bFinal)
 {
 	// Nodes this machine moves itself ignore the room's transforms for them.
-	if (IsAnchoredHere(Node) || SceneBuildMoving.Contains(Guid))
+	if (IsAnchoredHere(Node) || (!SceneBuildMoving.IsEmpty() && SceneBuildMoving.Contains(Guid)))
 	{
 		return;
 	}
@@ -325,14 +325,21 @@ void UVornicCollabSceneSession::ApplyXfFields(AVornicTransformNode* Node, const 
 	{
 		return;
 	}
-	MovedNodes.Add(Guid);
+	// Looked up first: adding a key that is there already would copy it all the same.
+	if (!MovedNodes.Contains(Guid))
+	{
+		MovedNodes.Add(Guid);
+	}
 	Node->SetNodeMobility(EComponentMobility::Movable);
 	if (!bFinal)
 	{
 		Glides.Add(Guid, FXfGlide{World, FPlatformTime::Seconds()});
 		return;
 	}
-	Glides.Remove(Guid);
+	if (!Glides.IsEmpty())
+	{
+		Glides.Remove(Guid);
+	}
 	TGuardValue<int32> Depth(RoomXfDepth, RoomXfDepth + 1);
 	Node->SetNodeTransform_Internal(World, false, true);
 }

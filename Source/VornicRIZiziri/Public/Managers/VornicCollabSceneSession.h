@@ -958,6 +958,7 @@ private:
 	TSet<TWeakObjectPtr<AVornicTransformNode>> PeerHeldNodes;
 	void Note(const TCHAR* Kind, const FString& Key, UObject* Object, bool bValue);
 	TArray<FVornicCollabLogicNote> LogicNotes;
+	static constexpr int32 MaxLogicNotes = 16384;
 	TSet<FString> MovedKeys;
 	bool bReleasingByLogic = false;
 	TArray<TWeakObjectPtr<class UEventsVariable>> VariableReports;
