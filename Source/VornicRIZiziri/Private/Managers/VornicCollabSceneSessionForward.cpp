@@ -625,7 +625,9 @@ void UVornicCollabSceneSession::NoteChainMove(const FString& NodeId)
 	{
 		return;
 	}
-	const FString Id = VornicCollab::NormGuid(NodeId);
+	// Asked on every node move: a text that is normal already is used without a copy.
+	const FString Normalised = VornicCollab::IsNormalGuidText(NodeId) ? FString() : VornicCollab::NormGuid(NodeId);
+	const FString& Id = Normalised.IsEmpty() ? NodeId : Normalised;
 	if (Clock->Mode == UVornicRoomClock::Host && Clock->Lineage > 0)
 	{
 		ChainMoves.Add(Id, FPlatformTime::Seconds());
