@@ -150,8 +150,25 @@ namespace VornicCollab
 		return FString(UTF8_TO_TCHAR(Buffer));
 	}
 
+	bool IsNormalGuidText(const FString& Text)
+	{
+		for (const TCHAR Char : Text)
+		{
+			if (!((Char >= TEXT('0') && Char <= TEXT('9')) || (Char >= TEXT('a') && Char <= TEXT('f')) || Char == TEXT('-')))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
 	FString NormGuid(const FString& Text)
 	{
+		// Nearly every text is a GUID as the room writes it already (lower-case hex and hyphens).
+		if (IsNormalGuidText(Text))
+		{
+			return Text;
+		}
 		FString Out = Text;
 		Out.ReplaceInline(TEXT("{"), TEXT(""));
 		Out.ReplaceInline(TEXT("}"), TEXT(""));

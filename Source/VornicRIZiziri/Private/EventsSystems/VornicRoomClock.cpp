@@ -55,8 +55,27 @@ UVornicRoomClock* UVornicRoomClock::Get(const UObject* Context)
 
 FString UVornicRoomClock::Key(const FVornicGUID& Guid)
 {
-	return FString::Printf(TEXT("%08x-%04x-%04x-%04x-%04x%08x"), Guid.Guid.A, Guid.Guid.B >> 16, Guid.Guid.B & 0xffff,
-		Guid.Guid.C >> 16, Guid.Guid.C & 0xffff, Guid.Guid.D);
+	// "%08x-%04x-%04x-%04x-%04x%08x" of the four words, written directly: it is asked on every node move.
+	static const TCHAR Digits[] = TEXT("0123456789abcdef");
+	TCHAR Text[36];
+	int32 At = 0;
+	const auto Hex = [&Text, &At](uint32 Word, int32 Count) {
+		for (int32 Shift = (Count - 1) * 4; Shift >= 0; Shift -= 4)
+		{
+			Text[At++] = Digits[(Word >> Shift) & 0xf];
+		}
+	};
+	Hex(Guid.Guid.A, 8);
+	Text[At++] = TEXT('-');
+	Hex(Guid.Guid.B >> 16, 4);
+	Text[At++] = TEXT('-');
+	Hex(Guid.Guid.B & 0xffff, 4);
+	Text[At++] = TEXT('-');
+	Hex(Guid.Guid.C >> 16, 4);
+	Text[At++] = TEXT('-');
+	Hex(Guid.Guid.C & 0xffff, 4);
+	Hex(Guid.Guid.D, 8);
+	return FString(At, Text);
 }
 
 FString UVornicRoomClock::NumberedKey(const FString& BaseKey, int32 Number)

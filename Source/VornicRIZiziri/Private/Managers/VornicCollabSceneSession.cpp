@@ -237,6 +237,11 @@ void UVornicCollabSceneSession::Note(const TCHAR* Kind, const FString& Key, UObj
 	Entry.Key = Key;
 	Entry.Object = Object;
 	Entry.bValue = bValue;
+	// A long session keeps only the latest notes.
+	if (LogicNotes.Num() >= MaxLogicNotes)
+	{
+		LogicNotes.RemoveAt(0, LogicNotes.Num() - MaxLogicNotes / 2);
+	}
 	LogicNotes.Add(MoveTemp(Entry));
 }
 
@@ -247,48 +252,34 @@ void UVornicCollabSceneSession::ForwardTouch(const UObject* Object, const TCHAR*
 	{
 		return;
 	}
-	Session->Note(Kind, Key, const_cast<UObject*>(Object), true);
-	Session->NoteForward(Kind, Key);
+	const bool bXf = FCString::Strcmp(Kind, TEXT("xf")) == 0;
+	// A transform the room itself sets (a snapshot or a peer's record) is no move by this machine's
+	// logic: it is not noted as one.
+	const bool bRoomXf = bXf && Session->RoomXfDepth > 0;
+	if (!bRoomXf)
+	{
+		Session->Note(Kind, Key, const_cast<UObject*>(Object), true);
+	}
+	// Only a host that gave a snapshot forwards anything (a quick test first: this runs on every move).
+	if (Session->bIsRoomHost && Session->SnapshotLineage > 0)
+	{
+		Session->NoteForward(Kind, Key);
+	}
 	if (FCString::Strcmp(Kind, TEXT("cglow")) == 0)
 	{
 		Session->NoteTouchedLive(Kind, Key);
 	}
-	if (FCString::Strcmp(Kind, TEXT("xf")) == 0)
+	if (bXf)
 	{
 		Session->NoteChainMove(Key);
-		Session->MovedKeys.Add(Key);
-		// A transform the room itself sets is no move by this machine's logic.
-		if (Session->RoomXfDepth <= 0 && Session->IsNodeHeldByPeer(Session->FindNode(Key)))
+		if (!bRoomXf)
 		{
-			Session->NoteHeldMove(Key, TEXT("logic"));
+			Session->MovedKeys.Add(Key);
+			if (Session->IsNodeHeldByPeer(Session->FindNode(Key)))
+			{
+				Session->NoteHeldMove(Key, TEXT("logic"));
+			}
 		}
-	}
-}
-
-void UVornicCollabSceneSession::NoteLogicMaterialColor(AVornicMaterial* Material, const FLinearColor& Color)
-{
-	if (IsValid(Material))
-	{
-		Note(TEXT("rgb"), UVornicRoomClock::Key(Material->GetEntityGuid()), Material, true);
-		LogicNotes.Last().Color = Color;
-	}
-}
-
-void UVornicCollabSceneSession::NoteLogicMaterialAlpha(AVornicMaterial* Material, float Value)
-{
-	if (IsValid(Material))
-	{
-		Note(TEXT("alpha"), UVornicRoomClock::Key(Material->GetEntityGuid()), Material, true);
-		LogicNotes.Last().Value = Value;
-	}
-}
-
-void UVornicCollabSceneSession::NoteLogicMaterialTexture(AVornicMaterial* Material, const FString& FileName)
-{
-	if (IsValid(Material))
-	{
-		Note(TEXT("tex"), UVornicRoomClock::Key(Material->GetEntityGuid()), Material, true);
-		LogicNotes.Last().Text = FileName;
 	}
 }
 
@@ -397,23 +388,6 @@ void UVornicCollabSceneSession::NoteLogicDelete(AVornicTransformNode* Node)
 	LogicDeletes.Remove(Guid);
 	LogicDeletes.Add(Guid);
 	NoteForward(TEXT("del"), Guid);
-}
-
-void UVornicCollabSceneSession::NoteLogicCopy(AVornicTransformNode* Source, AVornicTransformNode* Copy, const TArray<TPair<FGuid, FGuid>>& Pairs,
-	bool bInstance)
-{
-	if (!IsValid(Source))
-	{
-		return;
-	}
-	FVornicCollabLogicNote Entry;
-	Entry.Kind = bInstance ? TEXT("instance") : TEXT("copy");
-	Entry.Key = KeyOf(Source);
-	Entry.Object = Source;
-	Entry.Other = Copy;
-	Entry.bValue = bInstance;
-	Entry.DerivedPairs = Pairs;
-	LogicNotes.Add(MoveTemp(Entry));
 }
 
 void UVornicCollabSceneSession::ReleaseByLogic(AVornicTransformNode* Node, TFunctionRef<void()> Step)

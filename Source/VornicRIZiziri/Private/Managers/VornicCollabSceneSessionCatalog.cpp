@@ -377,14 +377,13 @@ void UVornicCollabSceneSession::ForgetCatalog()
 
 TSharedPtr<FJsonObject> UVornicCollabSceneSession::MadeRow(const FMadeNode& Made) const
 {
-	// Logic copies are built by every viewer's own logic; their rows are not written here.
-	const AVornicTransformNode* Node = Made.bLogic ? nullptr : FindNode(Made.Guid);
+	const AVornicTransformNode* Node = FindNode(Made.Guid);
 	if (!IsValid(Node) || Node->IsActorBeingDestroyed())
 	{
 		return nullptr;
 	}
 	const TSharedRef<FJsonObject> Row = MakeShared<FJsonObject>();
-	Row->SetStringField(TEXT("k"), Made.bCatalog ? TEXT("cat") : TEXT("copy"));
+	Row->SetStringField(TEXT("k"), Made.bCatalog ? TEXT("cat") : Made.bLogic ? TEXT("logic") : TEXT("copy"));
 	Row->SetStringField(TEXT("guid"), Made.Guid);
 	if (Made.bCatalog)
 	{
@@ -394,6 +393,10 @@ TSharedPtr<FJsonObject> UVornicCollabSceneSession::MadeRow(const FMadeNode& Made
 	else
 	{
 		Row->SetStringField(TEXT("src"), Made.Src);
+	}
+	if (!Made.bCatalog && Made.bLogic)
+	{
+		AddLogicCopyFields(Made, Node, *Row);
 	}
 	const TSharedRef<FJsonObject> Xf = MakeShared<FJsonObject>();
 	CaptureXf(Node, *Xf);
@@ -445,9 +448,11 @@ void UVornicCollabSceneSession::ProcessMadeQueue()
 		{
 			// One model at a time: the queue goes on when this one is built or failed.
 			PendingMadeGuid = Guid;
+			FlushParked();
 			return;
 		}
 	}
+	FlushParked();
 }
 
 // User copies and deletions ------------------------------------------------------------------------

@@ -147,7 +147,7 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 		}
 	}
 	State->SetArrayField(TEXT("claims"), Claims);
-	// The catalog models placed in the room, each with its transform.
+	// The room-made nodes (catalog models, user copies and logic copies), each with its transform.
 	TArray<TSharedPtr<FJsonValue>> Made;
 	for (const FMadeNode& Record : MadeNodes)
 	{
@@ -392,6 +392,8 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 				MadeQueue.Add(*Object);
 			}
 		}
+		// Copies the room's logic made are built at once, under the GUIDs the rows name.
+		ApplyLogicCopies(*Made);
 	}
 	// Deleted nodes go before the queue is built, so a made row of a node deleted since is dropped.
 	const TArray<TSharedPtr<FJsonValue>>* Gone = nullptr;

@@ -5,6 +5,7 @@
 // counters) are written and read here too.
 #include "Managers/VornicCollabSceneSession.h"
 
+#include "Behaviours/VornicBehaviourComponent.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Characters/VornicPlayerState.h"
@@ -139,8 +140,23 @@ namespace VornicSessionForwardCpp
 	}
 
 	// The families of a batch in the order a reader applies them; others are not written.
-	const TCHAR* const FwWrittenFamilies[] = {TEXT("del"), TEXT("states"), TEXT("xf"), TEXT("vis"), TEXT("sys"), TEXT("wr"), TEXT("nattrs"), TEXT("web"), TEXT("ch1"),
-		TEXT("phys"), TEXT("col"), TEXT("sock"), TEXT("gear"), TEXT("cglow"), TEXT("grabon"), TEXT("nograb")};
+	const TCHAR* const FwWrittenFamilies[] = {TEXT("made"), TEXT("del"), TEXT("states"), TEXT("xf"), TEXT("vis"), TEXT("mats"), TEXT("sys"), TEXT("wr"),
+		TEXT("nattrs"), TEXT("web"), TEXT("ch1"), TEXT("phys"), TEXT("col"), TEXT("sock"), TEXT("gear"), TEXT("cglow"), TEXT("grabon"), TEXT("nograb")};
+
+	// A behaviour of the node is registered and has not done its one-time move yet.
+	bool FwAboutToMove(const AVornicTransformNode* Node)
+	{
+		TArray<UVornicBehaviourComponent*> Behaviours;
+		Node->GetComponents(Behaviours);
+		for (const UVornicBehaviourComponent* Behaviour : Behaviours)
+		{
+			if (IsValid(Behaviour) && Behaviour->IsRegistered() && Behaviour->IsOneShotPending())
+			{
+				return true;
+			}
+		}
+		return false;
+	}
 }
 
 using namespace VornicSessionForwardCpp;
@@ -197,125 +213,161 @@ void UVornicCollabSceneSession::NoteForwardVariable(UEventsVariable* Variable)
 	}
 }
 
-TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::ForwardRows(const FString& Family, const TArray<FString>& Keys) const
+TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::ForwardRows(const FString& Family, const TArray<FString>& Keys, TArray<FString>* OutDeferred) const
 {
 	TArray<TSharedPtr<FJsonValue>> Rows;
-	const AVornicEventManager* Events = GetEventManager();
 	for (const FString& Key : Keys)
 	{
-		if (Family == TEXT("del"))
+		bool bDefer = false;
+		Rows.Append(ForwardRows(Family, Key, bDefer));
+		if (bDefer && OutDeferred)
 		{
-			Rows.Add(FwRow({FwStr(Key)}));
-			continue;
+			OutDeferred->Add(Key);
 		}
-		if (Family == TEXT("states"))
+	}
+	return Rows;
+}
+
+TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::ForwardRows(const FString& Family, const FString& Key, bool& bDefer) const
+{
+	bDefer = false;
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	if (Family == TEXT("del") || Family == TEXT("states"))
+	{
+		Rows.Add(FwRow({FwStr(Key)}));
+		return Rows;
+	}
+	if (Family == TEXT("sys"))
+	{
+		const AVornicEventManager* Events = GetEventManager();
+		const FVornicGUID System = FwMainKey(Key);
+		const UVornicEventResponseSystem* Found = Events && System.IsValid() ? Events->GetSystem(System) : nullptr;
+		if (IsValid(Found))
 		{
-			Rows.Add(FwRow({FwStr(Key)}));
-			continue;
+			Rows.Add(FwRow({FwStr(Key), FwNum(Found->bEnabled ? 1 : 0)}));
 		}
-		if (Family == TEXT("sys"))
+		return Rows;
+	}
+	if (Family == TEXT("mats"))
+	{
+		// Every kept edit of the material, oldest first.
+		for (const TSharedPtr<FJsonObject>& Note : MatNotes)
 		{
-			const FVornicGUID System = FwMainKey(Key);
-			const UVornicEventResponseSystem* Found = Events && System.IsValid() ? Events->GetSystem(System) : nullptr;
-			if (IsValid(Found))
+			FString Guid;
+			if (Note.IsValid() && Note->TryGetStringField(TEXT("guid"), Guid) && VornicCollab::NormGuid(Guid).Equals(Key, ESearchCase::IgnoreCase))
 			{
-				Rows.Add(FwRow({FwStr(Key), FwNum(Found->bEnabled ? 1 : 0)}));
-			}
-			continue;
-		}
-		AVornicTransformNode* Node = FindNode(Key);
-		if (!FwLives(Node))
-		{
-			continue;
-		}
-		if (Family == TEXT("xf"))
-		{
-			if (Node->IsA<AVornicVRMaskNode>() || FwWearer(Node))
-			{
-				continue;
-			}
-			FJsonObject Capture;
-			CaptureXf(Node, Capture);
-			if (Capture.HasField(TEXT("p")))
-			{
-				Rows.Add(FwRow({FwStr(Key), Capture.TryGetField(TEXT("p")), Capture.TryGetField(TEXT("r")), FwNum(1), Capture.TryGetField(TEXT("par")),
-					Capture.TryGetField(TEXT("s"))}));
-			}
-		}
-		else if (Family == TEXT("vis"))
-		{
-			// The node and every node below it, as the change of a parent shows or hides them all.
-			TArray<AVornicTransformNode*> Subtree{Node};
-			AVornicTransformNode::GetRecursiveChildren(Node, Subtree, true);
-			TSet<AVornicTransformNode*> Seen;
-			for (AVornicTransformNode* Each : Subtree)
-			{
-				bool bSeen = false;
-				Seen.Add(Each, &bSeen);
-				const FString Id = FwLives(Each) && !bSeen ? NodeGuid(Each) : FString();
-				if (!Id.IsEmpty())
-				{
-					Rows.Add(FwRow({FwStr(Id), FwNum(Each->IsVisible(true) ? 1 : 0), FwNum(0), FwNum(Each->IsVisible(false) ? 1 : 0),
-						FwNum(Each->IsViewerVisible() ? 1 : 0)}));
-				}
+				Rows.Add(MakeShared<FJsonValueObject>(Note));
 			}
 		}
-		else if (Family == TEXT("cglow"))
-		{
-			double Left = 0.0;
-			const FTimerHandle* Timer = GlowTimers.Find(Key);
-			const UWorld* World = GetWorld();
-			if (Node->GetGlowing() && Timer && World && World->GetTimerManager().IsTimerActive(*Timer))
-			{
-				Left = FMath::Max(0.05, FMath::FloorToDouble(World->GetTimerManager().GetTimerRemaining(*Timer) * 100.0 + 0.5) / 100.0);
-			}
-			Rows.Add(FwRow({FwStr(Key), FwNum(Node->GetGlowing() ? 1 : 0), FwNum(Left)}));
-		}
-		else if (Family == TEXT("gear"))
-		{
-			const AVornicController* User = FwWearer(Node);
-			const int32 Peer = User ? PeerIdOf(User) : -1;
-			const AVornicEquippableNode* Gadget = Cast<AVornicEquippableNode>(Node);
-			Rows.Add(FwRow({FwStr(Key), FwNum(Peer), FwNum(Gadget && Gadget->bHideFromOtherPlayers ? 1 : 0)}));
-		}
-		else if (Family == TEXT("wr"))
-		{
-			if (const AVornicVariableWriterNode* Writer = Cast<AVornicVariableWriterNode>(Node))
-			{
-				Rows.Add(WriterRow(*Writer));
-			}
-		}
-		else if (Family == TEXT("nattrs"))
-		{
-			Rows.Add(FwRow({FwStr(Key), MakeShared<FJsonValueArray>(AttrRows(*Node))}));
-		}
-		else if (Family == TEXT("web"))
-		{
-			const AVornicWebBrowserNode* Browser = Cast<AVornicWebBrowserNode>(Node);
-			if (Browser && Browser->HTML.IsEmpty() && !Browser->URL.IsEmpty())
-			{
-				Rows.Add(FwRow({FwStr(Key), FwStr(Browser->URL)}));
-			}
-		}
-		else if (Family == TEXT("ch1"))
-		{
-			if (const FString* Response = ChangedActions.Find(Key))
-			{
-				Rows.Add(FwRow({FwStr(Key), MakeShared<FJsonValueNull>(), FwNum(0), FwStr(*Response)}));
-			}
-		}
-		else if (Family == TEXT("grabon") || Family == TEXT("nograb"))
-		{
-			const bool* Flag = (Family == TEXT("grabon") ? GrabbableFlags : IgnoreGrabFlags).Find(Key);
-			if (Flag)
-			{
-				Rows.Add(FwRow({FwStr(Key), FwNum(*Flag ? 1 : 0)}));
-			}
-		}
-		else if (const TOptional<bool> Flag = FwReadFlag(Family, Node))
+		return Rows;
+	}
+	if (Family == TEXT("grabon") || Family == TEXT("nograb"))
+	{
+		if (const bool* Flag = (Family == TEXT("grabon") ? GrabbableFlags : IgnoreGrabFlags).Find(Key))
 		{
 			Rows.Add(FwRow({FwStr(Key), FwNum(*Flag ? 1 : 0)}));
 		}
+		return Rows;
+	}
+	if (Family == TEXT("made"))
+	{
+		const FMadeNode* Made = MadeNodes.FindByPredicate([&Key](const FMadeNode& M) { return M.bLogic && M.Guid.Equals(Key, ESearchCase::IgnoreCase); });
+		if (const TSharedPtr<FJsonObject> Row = Made ? MadeRow(*Made) : nullptr)
+		{
+			Rows.Add(MakeShared<FJsonValueObject>(Row));
+		}
+		return Rows;
+	}
+	AVornicTransformNode* Node = FindNode(Key);
+	if (!FwLives(Node))
+	{
+		return Rows;
+	}
+	if (Family == TEXT("xf"))
+	{
+		if (Node->IsA<AVornicVRMaskNode>() || FwWearer(Node))
+		{
+			return Rows;
+		}
+		// The behaviour is about to move the node: the transform it ends with is the one wanted.
+		if (FwAboutToMove(Node))
+		{
+			bDefer = true;
+			return Rows;
+		}
+		FJsonObject Capture;
+		CaptureXf(Node, Capture);
+		if (Capture.HasField(TEXT("p")))
+		{
+			Rows.Add(FwRow({FwStr(Key), Capture.TryGetField(TEXT("p")), Capture.TryGetField(TEXT("r")), FwNum(1), Capture.TryGetField(TEXT("par")),
+				Capture.TryGetField(TEXT("s"))}));
+		}
+	}
+	else if (Family == TEXT("vis"))
+	{
+		// The node and every node below it, as the change of a parent shows or hides them all.
+		TArray<AVornicTransformNode*> Subtree{Node};
+		AVornicTransformNode::GetRecursiveChildren(Node, Subtree, true);
+		TSet<AVornicTransformNode*> Seen;
+		for (AVornicTransformNode* Each : Subtree)
+		{
+			bool bSeen = false;
+			Seen.Add(Each, &bSeen);
+			const FString Id = FwLives(Each) && !bSeen ? NodeGuid(Each) : FString();
+			if (!Id.IsEmpty())
+			{
+				Rows.Add(FwRow({FwStr(Id), FwNum(Each->IsVisible(true) ? 1 : 0), FwNum(0), FwNum(Each->IsVisible(false) ? 1 : 0),
+					FwNum(Each->IsViewerVisible() ? 1 : 0)}));
+			}
+		}
+	}
+	else if (Family == TEXT("cglow"))
+	{
+		double Left = 0.0;
+		const FTimerHandle* Timer = GlowTimers.Find(Key);
+		const UWorld* World = GetWorld();
+		if (Node->GetGlowing() && Timer && World && World->GetTimerManager().IsTimerActive(*Timer))
+		{
+			Left = FMath::Max(0.05, FMath::FloorToDouble(World->GetTimerManager().GetTimerRemaining(*Timer) * 100.0 + 0.5) / 100.0);
+		}
+		Rows.Add(FwRow({FwStr(Key), FwNum(Node->GetGlowing() ? 1 : 0), FwNum(Left)}));
+	}
+	else if (Family == TEXT("gear"))
+	{
+		const AVornicController* User = FwWearer(Node);
+		const int32 Peer = User ? PeerIdOf(User) : -1;
+		const AVornicEquippableNode* Gadget = Cast<AVornicEquippableNode>(Node);
+		Rows.Add(FwRow({FwStr(Key), FwNum(Peer), FwNum(Gadget && Gadget->bHideFromOtherPlayers ? 1 : 0)}));
+	}
+	else if (Family == TEXT("wr"))
+	{
+		if (const AVornicVariableWriterNode* Writer = Cast<AVornicVariableWriterNode>(Node))
+		{
+			Rows.Add(WriterRow(*Writer));
+		}
+	}
+	else if (Family == TEXT("nattrs"))
+	{
+		Rows.Add(FwRow({FwStr(Key), MakeShared<FJsonValueArray>(AttrRows(*Node))}));
+	}
+	else if (Family == TEXT("web"))
+	{
+		const AVornicWebBrowserNode* Browser = Cast<AVornicWebBrowserNode>(Node);
+		if (Browser && Browser->HTML.IsEmpty() && !Browser->URL.IsEmpty())
+		{
+			Rows.Add(FwRow({FwStr(Key), FwStr(Browser->URL)}));
+		}
+	}
+	else if (Family == TEXT("ch1"))
+	{
+		if (const FString* Response = ChangedActions.Find(Key))
+		{
+			Rows.Add(FwRow({FwStr(Key), MakeShared<FJsonValueNull>(), FwNum(0), FwStr(*Response)}));
+		}
+	}
+	else if (const TOptional<bool> Flag = FwReadFlag(Family, Node))
+	{
+		Rows.Add(FwRow({FwStr(Key), FwNum(*Flag ? 1 : 0)}));
 	}
 	return Rows;
 }
@@ -325,6 +377,7 @@ void UVornicCollabSceneSession::FlushForward()
 	ForwardTimer.Invalidate();
 	TArray<TPair<int32, FForwardBatch>> Batches = MoveTemp(ForwardBatches);
 	ForwardBatches.Reset();
+	bool bDeferred = false;
 	for (TPair<int32, FForwardBatch>& Batch : Batches)
 	{
 		const TSharedRef<FJsonObject> X = MakeShared<FJsonObject>();
@@ -344,10 +397,31 @@ void UVornicCollabSceneSession::FlushForward()
 		{
 			const TPair<FString, TArray<FString>>* Keys =
 				Batch.Value.Keys.FindByPredicate([Family](const TPair<FString, TArray<FString>>& E) { return E.Key == Family; });
-			TArray<TSharedPtr<FJsonValue>> Rows = Keys ? ForwardRows(Family, Keys->Value) : TArray<TSharedPtr<FJsonValue>>();
+			TArray<FString> Later;
+			TArray<TSharedPtr<FJsonValue>> Rows = Keys ? ForwardRows(Family, Keys->Value, &Later) : TArray<TSharedPtr<FJsonValue>>();
 			if (!Rows.IsEmpty())
 			{
 				X->SetArrayField(Family, Rows);
+			}
+			// Keys whose rows cannot be built yet wait under the same lineage for the next try.
+			if (!Later.IsEmpty())
+			{
+				TPair<int32, FForwardBatch>* Again = ForwardBatches.FindByPredicate([&Batch](const TPair<int32, FForwardBatch>& E) { return E.Key == Batch.Key; });
+				if (!Again)
+				{
+					Again = &ForwardBatches.Emplace_GetRef(Batch.Key, FForwardBatch());
+				}
+				TPair<FString, TArray<FString>>* Entry =
+					Again->Value.Keys.FindByPredicate([Family](const TPair<FString, TArray<FString>>& E) { return E.Key == Family; });
+				if (!Entry)
+				{
+					Entry = &Again->Value.Keys.Emplace_GetRef(Family, TArray<FString>());
+				}
+				for (const FString& Key : Later)
+				{
+					Entry->Value.AddUnique(Key);
+				}
+				bDeferred = true;
 			}
 		}
 		if (X->Values.Num() == 0 && Batch.Value.Cues.IsEmpty())
@@ -361,6 +435,14 @@ void UVornicCollabSceneSession::FlushForward()
 		// A flush may run while room input is applied: the batch still goes out.
 		TGuardValue<int32> Depth(RemoteApplyDepth, 0);
 		SendEv(TEXT("fx"), Event);
+	}
+	if (bDeferred)
+	{
+		if (UWorld* World = GetWorld())
+		{
+			FTimerHandle Retry;
+			World->GetTimerManager().SetTimer(Retry, FTimerDelegate::CreateUObject(this, &UVornicCollabSceneSession::FlushForward), 0.1f, false);
+		}
 	}
 }
 
@@ -392,6 +474,10 @@ void UVornicCollabSceneSession::ApplyForward(const FJsonObject& Ev)
 			Clock->ApplyRows(*Vars, false, TOptional<uint64>());
 		}
 	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Made = FwFamily(*X, TEXT("made")))
+	{
+		ApplyLogicCopies(*Made);
+	}
 	if (const TArray<TSharedPtr<FJsonValue>>* Del = FwFamily(*X, TEXT("del")))
 	{
 		ApplyDeleteRows(*Del);
@@ -411,6 +497,10 @@ void UVornicCollabSceneSession::ApplyForward(const FJsonObject& Ev)
 	if (const TArray<TSharedPtr<FJsonValue>>* Vis = FwFamily(*X, TEXT("vis")))
 	{
 		ApplyVisRows(*Vis);
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Mats = FwFamily(*X, TEXT("mats")))
+	{
+		ApplyMatRows(*Mats);
 	}
 	if (const TArray<TSharedPtr<FJsonValue>>* Sys = FwFamily(*X, TEXT("sys")))
 	{
@@ -535,7 +625,9 @@ void UVornicCollabSceneSession::NoteChainMove(const FString& NodeId)
 	{
 		return;
 	}
-	const FString Id = VornicCollab::NormGuid(NodeId);
+	// Asked on every node move: a text that is normal already is used without a copy.
+	const FString Normalised = VornicCollab::IsNormalGuidText(NodeId) ? FString() : VornicCollab::NormGuid(NodeId);
+	const FString& Id = Normalised.IsEmpty() ? NodeId : Normalised;
 	if (Clock->Mode == UVornicRoomClock::Host && Clock->Lineage > 0)
 	{
 		ChainMoves.Add(Id, FPlatformTime::Seconds());
@@ -546,7 +638,7 @@ void UVornicCollabSceneSession::NoteChainMove(const FString& NodeId)
 	}
 	else if (Clock->Mode == UVornicRoomClock::Follower && !bApplyingRestPoses)
 	{
-		LocalMoves.Add(Id, FLocalMove{FPlatformTime::Seconds(), GFrameCounter});
+		LocalMoves.FindOrAdd(Id) = FLocalMove{FPlatformTime::Seconds(), GFrameCounter};
 	}
 }
 
@@ -565,7 +657,15 @@ void UVornicCollabSceneSession::FlushRestPoses()
 			It->Value = Now;
 			continue;
 		}
-		Rows.Append(ForwardRows(TEXT("xf"), TArray<FString>{It->Key}));
+		bool bDefer = false;
+		TArray<TSharedPtr<FJsonValue>> Pose = ForwardRows(TEXT("xf"), It->Key, bDefer);
+		if (bDefer)
+		{
+			// A behaviour is about to move the node: its rest comes later.
+			It->Value = Now;
+			continue;
+		}
+		Rows.Append(MoveTemp(Pose));
 		It.RemoveCurrent();
 	}
 	if (!Rows.IsEmpty() && bActive && !bLeft && MyPeerId != -1)

@@ -361,14 +361,21 @@ bool UVornicCollabSceneSession::OpenRemoteInput(const TSharedRef<FJsonObject>& E
 
 AVornicTransformNode* UVornicCollabSceneSession::FindNode(const FString& Guid) const
 {
+	if (Guid.IsEmpty())
+	{
+		return nullptr;
+	}
+	// A text that is normal already is used as it is, without a copy (this runs on every row).
+	const FString Normalised = VornicCollab::IsNormalGuidText(Guid) ? FString() : VornicCollab::NormGuid(Guid);
+	const FString& Normal = Normalised.IsEmpty() ? Guid : Normalised;
 	// Nodes made at run time (catalog models, copies) are known by their registered room GUID.
-	if (const TWeakObjectPtr<AVornicTransformNode>* Made = Guid.IsEmpty() ? nullptr : RuntimeNodes.Find(VornicCollab::NormGuid(Guid)))
+	if (const TWeakObjectPtr<AVornicTransformNode>* Made = RuntimeNodes.IsEmpty() ? nullptr : RuntimeNodes.Find(Normal))
 	{
 		AVornicTransformNode* Node = Made->Get();
 		return IsValid(Node) && !Node->IsActorBeingDestroyed() ? Node : nullptr;
 	}
 	FGuid Parsed;
-	if (Guid.IsEmpty() || !FGuid::Parse(VornicCollab::NormGuid(Guid), Parsed))
+	if (!FGuid::Parse(Normal, Parsed))
 	{
 		return nullptr;
 	}

@@ -6,6 +6,7 @@
 #include "Data/VornicData.h"
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
+#include "EventsSystems/VornicRoomClock.h"
 #include "Materials/VornicMaterial.h"
 #include "Materials/VornicMaterialTypes.h"
 #include "Templates/UnrealTemplate.h"
@@ -284,15 +285,83 @@ TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::MatRows() const
 	return Rows;
 }
 
-void UVornicCollabSceneSession::ApplyMatRows(const TArray<TSharedPtr<FJsonValue>>& Rows)
+void UVornicCollabSceneSession::ApplyMatRows(const TArray<TSharedPtr<FJsonValue>>& Rows, const TSet<FString>* Skip)
 {
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
 	for (const TSharedPtr<FJsonValue>& Row : Rows)
 	{
 		const TSharedPtr<FJsonObject>* Edit = nullptr;
-		if (Row.IsValid() && Row->TryGetObject(Edit) && Edit && Edit->IsValid())
+		if (!Row.IsValid() || !Row->TryGetObject(Edit) || !Edit || !Edit->IsValid())
 		{
-			ApplyMaterial(Edit->ToSharedRef());
+			continue;
 		}
+		if (Skip && Skip->Contains(VornicCollab::NormGuid(VornicCollab::JsonString(*Edit, TEXT("guid"), FString()))))
+		{
+			continue;
+		}
+		ApplyMaterial(Edit->ToSharedRef());
 	}
+}
+
+// Scene logic's material edits: noted as the room's latest edit of their kind and forwarded.
+
+void UVornicCollabSceneSession::NoteLogicMaterialColor(AVornicMaterial* Material, const FLinearColor& Color)
+{
+	using namespace VornicCollabSceneSessionMat;
+	if (!IsValid(Material))
+	{
+		return;
+	}
+	Note(TEXT("rgb"), UVornicRoomClock::Key(Material->GetEntityGuid()), Material, true);
+	LogicNotes.Last().Color = Color;
+	if (!IsShared(Material))
+	{
+		return;
+	}
+	const TSharedRef<FJsonObject> Edit = NewEdit(Material, TEXT("rgb"));
+	const TSharedRef<FJsonObject> C = MakeShared<FJsonObject>();
+	C->SetNumberField(TEXT("r"), Round4(double(Color.R)));
+	C->SetNumberField(TEXT("g"), Round4(double(Color.G)));
+	C->SetNumberField(TEXT("b"), Round4(double(Color.B)));
+	Edit->SetObjectField(TEXT("c"), C);
+	NoteMat(Edit);
+	NoteForward(TEXT("mats"), RoomGuid(Material));
+}
+
+void UVornicCollabSceneSession::NoteLogicMaterialAlpha(AVornicMaterial* Material, float Value)
+{
+	using namespace VornicCollabSceneSessionMat;
+	if (!IsValid(Material))
+	{
+		return;
+	}
+	Note(TEXT("alpha"), UVornicRoomClock::Key(Material->GetEntityGuid()), Material, true);
+	LogicNotes.Last().Value = Value;
+	if (!IsShared(Material))
+	{
+		return;
+	}
+	const TSharedRef<FJsonObject> Edit = NewEdit(Material, TEXT("alpha"));
+	Edit->SetNumberField(TEXT("v"), Round4(double(Value)));
+	NoteMat(Edit);
+	NoteForward(TEXT("mats"), RoomGuid(Material));
+}
+
+void UVornicCollabSceneSession::NoteLogicMaterialTexture(AVornicMaterial* Material, const FString& FileName)
+{
+	using namespace VornicCollabSceneSessionMat;
+	if (!IsValid(Material))
+	{
+		return;
+	}
+	Note(TEXT("tex"), UVornicRoomClock::Key(Material->GetEntityGuid()), Material, true);
+	LogicNotes.Last().Text = FileName;
+	if (!IsShared(Material))
+	{
+		return;
+	}
+	const TSharedRef<FJsonObject> Edit = NewEdit(Material, TEXT("tex"));
+	Edit->SetStringField(TEXT("v"), FileName);
+	NoteMat(Edit);
+	NoteForward(TEXT("mats"), RoomGuid(Material));
 }

@@ -1,11 +1,15 @@
-// Room rows of text writers, node attributes written at run time, changed light sources and nodes
-// deleted by scene logic: written by the host into snapshots and forward batches, applied by peers.
+// Room rows of text writers, node attributes written at run time, changed light sources, nodes
+// deleted by scene logic and copies made by scene logic: written by the host into snapshots and
+// forward batches, applied by peers. Writer and attribute rows of a room-made node that is not built
+// yet are parked until it is.
 #include "Managers/VornicCollabSceneSession.h"
 
 #include "Collab/VornicCollab.h"
 #include "Data/VornicAttributes.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
+#include "Behaviours/VornicBehaviourComponent.h"
+#include "Managers/VornicViewerSceneManager.h"
 #include "Engine/World.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "SceneNodes/VornicLightSourceNode.h"
@@ -114,7 +118,14 @@ int32 UVornicCollabSceneSession::ApplyWriterRows(const TArray<TSharedPtr<FJsonVa
 	{
 		FString Id;
 		const TArray<TSharedPtr<FJsonValue>>* C = RowsCells(Row, 3, Id);
-		AVornicVariableWriterNode* Writer = C ? Cast<AVornicVariableWriterNode>(FindNode(Id)) : nullptr;
+		AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
+		AVornicVariableWriterNode* Writer = Cast<AVornicVariableWriterNode>(Node);
+		if (C && !Writer && IsMadeUnbuilt(Id))
+		{
+			// The room's model of the writer is still being built here.
+			ParkedWriterRows.Add(Id, Row);
+			continue;
+		}
 		if (!RowsLive(Writer))
 		{
 			continue;
@@ -211,6 +222,11 @@ int32 UVornicCollabSceneSession::ApplyAttrRows(const TArray<TSharedPtr<FJsonValu
 			continue;
 		}
 		AVornicTransformNode* Node = FindNode(Id);
+		if (!Node && IsMadeUnbuilt(Id))
+		{
+			ParkedAttrRows.Add(Id, Row);
+			continue;
+		}
 		if (!RowsLive(Node))
 		{
 			continue;
@@ -289,4 +305,300 @@ TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::LogicDeleteRows() cons
 		Rows.Add(MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{RowsStr(Id)}));
 	}
 	return Rows;
+}
+
+// Logic copies ------------------------------------------------------------------------------------
+
+void UVornicCollabSceneSession::NoteLogicCopy(AVornicTransformNode* Source, AVornicTransformNode* Copy, const TArray<TPair<FGuid, FGuid>>& Pairs,
+	bool bInstance)
+{
+	if (!IsValid(Source))
+	{
+		return;
+	}
+	FVornicCollabLogicNote Entry;
+	Entry.Kind = bInstance ? TEXT("instance") : TEXT("copy");
+	Entry.Key = UVornicRoomClock::Key(Source->GetEntityGuid());
+	Entry.Object = Source;
+	Entry.Other = Copy;
+	Entry.bValue = bInstance;
+	Entry.DerivedPairs = Pairs;
+	LogicNotes.Add(MoveTemp(Entry));
+	// Every machine's logic makes the same copy, also when a peer's input started the chain: the
+	// record lets a snapshot given here build it on a machine that joins later.
+	const FString SrcId = NodeGuid(Source);
+	if (!RowsLive(Copy) || SrcId.IsEmpty())
+	{
+		return;
+	}
+	FMadeNode Made;
+	Made.Guid = Copy->GetEntityGuid().Guid.ToString(EGuidFormats::DigitsWithHyphensLower);
+	Made.Src = SrcId;
+	Made.bLogic = true;
+	Made.bInstance = bInstance;
+	for (const TPair<FGuid, FGuid>& Pair : Pairs)
+	{
+		const FString A = Pair.Key.ToString(EGuidFormats::DigitsWithHyphensLower);
+		const FString B = Pair.Value.ToString(EGuidFormats::DigitsWithHyphensLower);
+		Made.Ids.Emplace(A, B);
+		// A copied material keeps the colour and alpha that scene logic gave its source.
+		for (const TCHAR* Op : {TEXT("rgb"), TEXT("alpha")})
+		{
+			for (int32 Index = MatNotes.Num() - 1; Index >= 0; --Index)
+			{
+				const TSharedPtr<FJsonObject>& Note = MatNotes[Index];
+				if (Note.IsValid() && VornicCollab::JsonString(Note, TEXT("guid"), FString()).Equals(A, ESearchCase::IgnoreCase)
+					&& VornicCollab::JsonString(Note, TEXT("op"), FString()).Equals(Op, ESearchCase::IgnoreCase))
+				{
+					const TSharedRef<FJsonObject> Again = MakeShared<FJsonObject>(*Note);
+					Again->SetStringField(TEXT("guid"), B);
+					NoteMat(Again);
+					break;
+				}
+			}
+		}
+	}
+	NoteBornParents(Made);
+	const FString Guid = Made.Guid;
+	MadeNodes.Add(MoveTemp(Made));
+	NoteForward(TEXT("made"), Guid);
+}
+
+void UVornicCollabSceneSession::NoteBornParents(FMadeNode& Made) const
+{
+	for (const TPair<FString, FString>& Pair : Made.Ids)
+	{
+		const AVornicTransformNode* Node = FindNode(Pair.Value);
+		if (Node)
+		{
+			Made.BornParents.Add(NodeGuid(Node), ParentIdForRoom(Node->GetParentNode()));
+		}
+	}
+}
+
+void UVornicCollabSceneSession::AddLogicCopyFields(const FMadeNode& Made, const AVornicTransformNode* Node, FJsonObject& Row) const
+{
+	TArray<TSharedPtr<FJsonValue>> Ids;
+	TArray<TSharedPtr<FJsonValue>> Attrs;
+	for (const TPair<FString, FString>& Pair : Made.Ids)
+	{
+		Ids.Add(MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{RowsStr(Pair.Key), RowsStr(Pair.Value)}));
+		if (const AVornicTransformNode* Copied = FindNode(Pair.Value); RowsLive(Copied))
+		{
+			Attrs.Add(MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{RowsStr(Pair.Value), MakeShared<FJsonValueArray>(AttrRows(*Copied))}));
+		}
+	}
+	Row.SetArrayField(TEXT("ids"), Ids);
+	Row.SetArrayField(TEXT("attrs"), Attrs);
+	if (Made.bInstance)
+	{
+		Row.SetNumberField(TEXT("inst"), 1);
+	}
+	// A location animation still under way: the joiner's copy goes on to the same place.
+	TArray<const UVornicBehaviourAnimateLocation*> Moves;
+	Node->GetComponents(Moves);
+	for (const UVornicBehaviourAnimateLocation* Move : Moves)
+	{
+		if (!IsValid(Move) || Move->bIsRelativeAnimated || Move->IsFinished())
+		{
+			continue;
+		}
+		const double Left = FMath::Max(0.0, double(Move->PlayDurationSeconds) - double(Move->GetElapsed()));
+		if (Left > 0.0)
+		{
+			const TSharedRef<FJsonObject> Mv = MakeShared<FJsonObject>();
+			Mv->SetArrayField(TEXT("to"), TArray<TSharedPtr<FJsonValue>>{MakeShared<FJsonValueNumber>(Move->EndLocation.X),
+											  MakeShared<FJsonValueNumber>(Move->EndLocation.Y), MakeShared<FJsonValueNumber>(Move->EndLocation.Z)});
+			Mv->SetNumberField(TEXT("left"), FMath::FloorToDouble(Left * 10000.0 + 0.5) / 10000.0);
+			Row.SetObjectField(TEXT("mv"), Mv);
+			break;
+		}
+	}
+}
+
+void UVornicCollabSceneSession::ApplyLogicCopies(const TArray<TSharedPtr<FJsonValue>>& Rows)
+{
+	const AVornicViewerGameState* GameState = FindGameState();
+	AVornicEventManager* Events = GameState ? GameState->EventManagerActor : nullptr;
+	UVornicViewerSceneManager* Scene = GameState ? GameState->GetSceneManager() : nullptr;
+	if (!IsValid(Events) || !Scene)
+	{
+		return;
+	}
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	// Scene-graph events do not fire on copies the room's logic made already.
+	TGuardValue<bool> Quiet(Events->bQuietEvents, true);
+	TArray<TPair<TSharedRef<FJsonObject>, TWeakObjectPtr<AVornicTransformNode>>> Built;
+	for (const TSharedPtr<FJsonValue>& Value : Rows)
+	{
+		const TSharedPtr<FJsonObject>* Row = nullptr;
+		if (!Value.IsValid() || !Value->TryGetObject(Row) || !Row || !Row->IsValid()
+			|| !VornicCollab::JsonString(*Row, TEXT("k"), FString()).Equals(TEXT("logic"), ESearchCase::IgnoreCase))
+		{
+			continue;
+		}
+		if (AVornicTransformNode* Copy = ApplyLogicCopy(Row->ToSharedRef()))
+		{
+			Built.Emplace(Row->ToSharedRef(), Copy);
+		}
+	}
+	// Placed again once all are built: a copy whose room parent is another copy of these rows moves
+	// under it.
+	for (const TPair<TSharedRef<FJsonObject>, TWeakObjectPtr<AVornicTransformNode>>& Entry : Built)
+	{
+		const TSharedPtr<FJsonObject>* Xf = nullptr;
+		if (Entry.Key->TryGetObjectField(TEXT("xf"), Xf) && Xf && Xf->IsValid())
+		{
+			ApplyXf(*Xf, true);
+		}
+	}
+	for (const TPair<TSharedRef<FJsonObject>, TWeakObjectPtr<AVornicTransformNode>>& Entry : Built)
+	{
+		if (AVornicTransformNode* Copy = Entry.Value.Get(); RowsLive(Copy))
+		{
+			Scene->AnnounceNodeSubTree(Copy);
+		}
+	}
+}
+
+AVornicTransformNode* UVornicCollabSceneSession::ApplyLogicCopy(const TSharedRef<FJsonObject>& Row)
+{
+	const FString Guid = VornicCollab::NormGuid(VornicCollab::JsonString(Row, TEXT("guid"), FString()));
+	const FString SrcId = VornicCollab::NormGuid(VornicCollab::JsonString(Row, TEXT("src"), FString()));
+	AVornicTransformNode* Source = SrcId.IsEmpty() ? nullptr : FindNode(SrcId);
+	const AVornicViewerGameState* GameState = FindGameState();
+	UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+	UVornicViewerSceneManager* Scene = GameState ? GameState->GetSceneManager() : nullptr;
+	if (Guid.IsEmpty() || !RowsLive(Source) || FindNode(Guid) || !Data || !Scene)
+	{
+		return nullptr;
+	}
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	FMadeNode Made;
+	Made.Guid = Guid;
+	Made.Src = SrcId;
+	Made.bLogic = true;
+	Made.bInstance = VornicCollab::JsonNumber(Row, TEXT("inst"), 0.0) != 0.0;
+	// The copy takes exactly the GUIDs the row names for its sources.
+	TArray<FGuid> Preassigned;
+	const TArray<TSharedPtr<FJsonValue>>* Ids = nullptr;
+	if (Row->TryGetArrayField(TEXT("ids"), Ids) && Ids)
+	{
+		for (const TSharedPtr<FJsonValue>& Pair : *Ids)
+		{
+			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+			FGuid A;
+			FGuid B;
+			if (Pair.IsValid() && Pair->TryGetArray(Cells) && Cells && Cells->Num() >= 2 && FGuid::Parse(VornicCollab::NormGuid(RowsText((*Cells)[0])), A)
+				&& FGuid::Parse(VornicCollab::NormGuid(RowsText((*Cells)[1])), B))
+			{
+				Data->PreassignDerivedGuid(A, B);
+				Preassigned.Add(A);
+				Made.Ids.Emplace(VornicCollab::NormGuid(RowsText((*Cells)[0])), VornicCollab::NormGuid(RowsText((*Cells)[1])));
+			}
+		}
+	}
+	AVornicTransformNode* Copy = Made.bInstance ? Scene->InstanceNodeSubTree(Source, true, false) : Scene->CopyNodeSubTree(Source, true, false);
+	// Pairs the copy did not take are not left for a later copy.
+	for (const FGuid& A : Preassigned)
+	{
+		Data->PreassignedDerivations.Remove(A);
+	}
+	if (!RowsLive(Copy))
+	{
+		return nullptr;
+	}
+	NoteBornParents(Made);
+	MadeNodes.Add(MoveTemp(Made));
+	const TArray<TSharedPtr<FJsonValue>>* Attrs = nullptr;
+	if (Row->TryGetArrayField(TEXT("attrs"), Attrs) && Attrs)
+	{
+		for (const TSharedPtr<FJsonValue>& Entry : *Attrs)
+		{
+			FString Id;
+			const TArray<TSharedPtr<FJsonValue>>* C = RowsCells(Entry, 2, Id);
+			const TArray<TSharedPtr<FJsonValue>>* Rows = nullptr;
+			AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
+			if (RowsLive(Node) && (*C)[1].IsValid() && (*C)[1]->TryGetArray(Rows) && Rows)
+			{
+				Node->LoadAttributes(RowsAttributes(*Rows));
+				Node->RebindGrabSequenceToAttributes();
+			}
+		}
+	}
+	const TSharedPtr<FJsonObject>* Xf = nullptr;
+	if (Row->TryGetObjectField(TEXT("xf"), Xf) && Xf && Xf->IsValid())
+	{
+		(*Xf)->SetStringField(TEXT("guid"), Guid);
+		ApplyXf(*Xf, true);
+	}
+	const TSharedPtr<FJsonObject>* Mv = nullptr;
+	const TArray<TSharedPtr<FJsonValue>>* To = nullptr;
+	if (Row->TryGetObjectField(TEXT("mv"), Mv) && Mv && Mv->IsValid() && (*Mv)->TryGetArrayField(TEXT("to"), To) && To && To->Num() >= 3)
+	{
+		double P[3] = {0.0, 0.0, 0.0};
+		bool bNumbers = true;
+		for (int32 Index = 0; Index < 3; ++Index)
+		{
+			bNumbers &= (*To)[Index].IsValid() && (*To)[Index]->TryGetNumber(P[Index]) && FMath::IsFinite(P[Index]) && FMath::Abs(P[Index]) <= 1.0e8;
+		}
+		const double Left = VornicCollab::JsonNumber(*Mv, TEXT("left"), 0.0);
+		if (bNumbers)
+		{
+			Copy->AnimatedSetNodeGlobalLocation(FVector(P[0], P[1], P[2]), FMath::IsFinite(Left) ? float(FMath::Clamp(Left, 0.0, 3600.0)) : 0.f);
+		}
+	}
+	return Copy;
+}
+
+// Rows of nodes still to be built --------------------------------------------------------------
+
+bool UVornicCollabSceneSession::IsMadeUnbuilt(const FString& Id) const
+{
+	if (Id.IsEmpty())
+	{
+		return false;
+	}
+	const FString Key = VornicCollab::NormGuid(Id);
+	if (PendingMadeGuid.Equals(Key, ESearchCase::IgnoreCase))
+	{
+		return true;
+	}
+	for (const TSharedPtr<FJsonObject>& Row : MadeQueue)
+	{
+		if (Row.IsValid() && VornicCollab::NormGuid(VornicCollab::JsonString(Row, TEXT("guid"), FString())).Equals(Key, ESearchCase::IgnoreCase))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+void UVornicCollabSceneSession::FlushParked()
+{
+	TArray<TSharedPtr<FJsonValue>> Writers;
+	TArray<TSharedPtr<FJsonValue>> Attrs;
+	for (auto It = ParkedWriterRows.CreateIterator(); It; ++It)
+	{
+		if (!IsMadeUnbuilt(It->Key))
+		{
+			Writers.Add(It->Value);
+			It.RemoveCurrent();
+		}
+	}
+	for (auto It = ParkedAttrRows.CreateIterator(); It; ++It)
+	{
+		if (!IsMadeUnbuilt(It->Key))
+		{
+			Attrs.Add(It->Value);
+			It.RemoveCurrent();
+		}
+	}
+	if (Writers.IsEmpty() && Attrs.IsEmpty())
+	{
+		return;
+	}
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	ApplyWriterRows(Writers);
+	ApplyAttrRows(Attrs);
 }

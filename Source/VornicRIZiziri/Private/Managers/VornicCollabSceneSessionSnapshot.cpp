@@ -383,6 +383,37 @@ void UVornicCollabSceneSession::ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>
 		{
 			continue;
 		}
+		FString Id;
+		if (!(*C)[0].IsValid() || !(*C)[0]->TryGetString(Id))
+		{
+			continue;
+		}
+		// A worn mask follows its wearer; a node moved live since the snapshot keeps that move.
+		const FString Normalised = VornicCollab::IsNormalGuidText(Id) ? FString() : VornicCollab::NormGuid(Id);
+		const FString& Guid = Normalised.IsEmpty() ? Id : Normalised;
+		if (Skip && Skip->Contains(Guid))
+		{
+			continue;
+		}
+		AVornicTransformNode* Node = FindNode(Guid);
+		if (Node && Node->IsA<AVornicVRMaskNode>())
+		{
+			continue;
+		}
+		// A node that is here takes the row's cells as they stand; only a model still being read
+		// keeps a record of them for later.
+		if (IsValid(Node) && !Node->IsActorBeingDestroyed() && Node->GetBaseComponent())
+		{
+			const auto Cell = [C](int32 Index) { return Index < C->Num() ? (*C)[Index].Get() : nullptr; };
+			FXfFields Fields;
+			Fields.P = Cell(1);
+			Fields.R = Cell(2);
+			Fields.Rq = Cell(3);
+			Fields.Par = Cell(4);
+			Fields.S = Cell(5);
+			ApplyXfFields(Node, Guid, Fields, true);
+			continue;
+		}
 		const TSharedRef<FJsonObject> Record = MakeShared<FJsonObject>();
 		for (int32 Index = 0; Index < C->Num() && Index < static_cast<int32>(UE_ARRAY_COUNT(Fields)); ++Index)
 		{
@@ -391,12 +422,6 @@ void UVornicCollabSceneSession::ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>
 				Record->SetField(Fields[Index], (*C)[Index]);
 			}
 		}
-		// A worn mask follows its wearer; a node moved live since the snapshot keeps that move.
-		FString Id;
-		if (Record->TryGetStringField(TEXT("guid"), Id) && ((FindNode(Id) && FindNode(Id)->IsA<AVornicVRMaskNode>()) || (Skip && Skip->Contains(VornicCollab::NormGuid(Id)))))
-		{
-			continue;
-		}
-		ApplyXf(Record, true);
+		ApplyXfTo(Node, Guid, Record, true);
 	}
 }

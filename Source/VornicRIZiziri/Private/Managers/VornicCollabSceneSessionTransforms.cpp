@@ -157,49 +157,104 @@ void UVornicCollabSceneSession::CaptureXf(const AVornicTransformNode* Node, FJso
 	Ev.SetArrayField(TEXT("s"), Exact({S6(S.X), S6(S.Y), S6(S.Z)}));
 }
 
+UVornicCollabSceneSession::FXfFields UVornicCollabSceneSession::XfFieldsOf(const FJsonObject& Xf)
+{
+	const auto Field = [&Xf](const TCHAR* Name) -> const FJsonValue* {
+		const TSharedPtr<FJsonValue>* Found = Xf.Values.Find(Name);
+		return Found && Found->IsValid() ? Found->Get() : nullptr;
+	};
+	FXfFields Out;
+	Out.P = Field(TEXT("p"));
+	Out.R = Field(TEXT("r"));
+	Out.Rq = Field(TEXT("rq"));
+	Out.Par = Field(TEXT("par"));
+	Out.S = Field(TEXT("s"));
+	return Out;
+}
+
 bool UVornicCollabSceneSession::ResolveXf(const FJsonObject& Xf, const AVornicTransformNode* Node, FTransform& OutWorld) const
+{
+	return ResolveXfFields(XfFieldsOf(Xf), Node, OutWorld);
+}
+
+namespace
+{
+	// The first Count numbers of an array value; false when it has fewer, or one is not a finite
+	// number of a sane size.
+	bool XfNumbers(const FJsonValue* Value, int32 Count, double* Out)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
+		if (!Value || !Value->TryGetArray(Array) || !Array || Array->Num() < Count)
+		{
+			return false;
+		}
+		for (int32 I = 0; I < Count; ++I)
+		{
+			double V = 0.0;
+			if (!(*Array)[I].IsValid() || !(*Array)[I]->TryGetNumber(V) || !FMath::IsFinite(V) || FMath::Abs(V) > 1.0e7)
+			{
+				return false;
+			}
+			Out[I] = V;
+		}
+		return true;
+	}
+
+	int32 XfArrayNum(const FJsonValue* Value)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
+		return Value && Value->TryGetArray(Array) && Array ? Array->Num() : 0;
+	}
+}
+
+bool UVornicCollabSceneSession::ResolveXfFields(const FXfFields& Xf, const AVornicTransformNode* Node, FTransform& OutWorld) const
 {
 	if (!IsLive(Node))
 	{
 		return false;
 	}
-	const TOptional<TArray<double>> P = VornicRelaySpace::ReadNumbers(Xf, TEXT("p"), 3);
-	if (!P)
+	double P[3];
+	if (!XfNumbers(Xf.P, 3, P))
 	{
 		return false;
 	}
 	// "r" and "s" are optional, but present and broken they make the record unusable.
-	const TArray<TSharedPtr<FJsonValue>>* RField = nullptr;
-	const TArray<TSharedPtr<FJsonValue>>* SField = nullptr;
-	const bool bHasR = Xf.TryGetArrayField(TEXT("r"), RField) && RField && RField->Num() >= 3;
-	const bool bHasS = Xf.TryGetArrayField(TEXT("s"), SField) && SField && SField->Num() >= 3;
+	const int32 RNum = XfArrayNum(Xf.R);
+	const bool bHasR = RNum >= 3;
+	const bool bHasS = XfArrayNum(Xf.S) >= 3;
 	FQuat Q = FQuat::Identity;
 	if (bHasR)
 	{
 		double RotationIsQuat = 0.0;
-		Xf.TryGetNumberField(TEXT("rq"), RotationIsQuat);
-		const bool bQuat = RotationIsQuat != 0.0 && RField->Num() >= 4;
-		const TOptional<TArray<double>> R = VornicRelaySpace::ReadNumbers(Xf, TEXT("r"), bQuat ? 4 : 3);
-		if (!R)
+		if (Xf.Rq)
+		{
+			Xf.Rq->TryGetNumber(RotationIsQuat);
+		}
+		const bool bQuat = RotationIsQuat != 0.0 && RNum >= 4;
+		double R[4];
+		if (!XfNumbers(Xf.R, bQuat ? 4 : 3, R))
 		{
 			return false;
 		}
-		Q = bQuat ? FQuat((*R)[0], (*R)[1], (*R)[2], (*R)[3]) : BabylonEulerToQuat((*R)[0], (*R)[1], (*R)[2]);
+		Q = bQuat ? FQuat(R[0], R[1], R[2], R[3]) : BabylonEulerToQuat(R[0], R[1], R[2]);
 	}
 	FVector S(1.0);
 	if (bHasS)
 	{
-		const TOptional<TArray<double>> Read = VornicRelaySpace::ReadNumbers(Xf, TEXT("s"), 3);
-		if (!Read || !UsableScale(FVector((*Read)[0], (*Read)[1], (*Read)[2])))
+		double Read[3];
+		if (!XfNumbers(Xf.S, 3, Read) || !UsableScale(FVector(Read[0], Read[1], Read[2])))
 		{
 			return false;
 		}
-		S = FVector((*Read)[0], (*Read)[1], (*Read)[2]);
+		S = FVector(Read[0], Read[1], Read[2]);
 	}
-	const FVector Position((*P)[0], (*P)[1], (*P)[2]);
+	const FVector Position(P[0], P[1], P[2]);
 	const FTransform Current = Node->GetBaseComponent()->GetComponentTransform();
 	FString Par;
-	Xf.TryGetStringField(TEXT("par"), Par);
+	if (Xf.Par)
+	{
+		Xf.Par->TryGetString(Par);
+	}
 	if (Par.Equals(TEXT("scene"), ESearchCase::IgnoreCase))
 	{
 		OutWorld = DocumentWorldToUE(Position, Q, S);
@@ -241,7 +296,11 @@ void UVornicCollabSceneSession::ApplyXf(const TSharedPtr<FJsonObject>& Xf, bool 
 		return;
 	}
 	const FString Guid = VornicCollab::NormGuid(VornicCollab::JsonString(Xf, TEXT("guid"), FString()));
-	AVornicTransformNode* Node = FindNode(Guid);
+	ApplyXfTo(FindNode(Guid), Guid, Xf, bFinal);
+}
+
+void UVornicCollabSceneSession::ApplyXfTo(AVornicTransformNode* Node, const FString& Guid, const TSharedPtr<FJsonObject>& Xf, bool bFinal)
+{
 	if (!IsLive(Node))
 	{
 		// A model still being read here takes the record when it is built.
@@ -251,24 +310,36 @@ void UVornicCollabSceneSession::ApplyXf(const TSharedPtr<FJsonObject>& Xf, bool 
 		}
 		return;
 	}
+	ApplyXfFields(Node, Guid, XfFieldsOf(*Xf), bFinal);
+}
+
+void UVornicCollabSceneSession::ApplyXfFields(AVornicTransformNode* Node, const FString& Guid, const FXfFields& Xf, bool bFinal)
+{
 	// Nodes this machine moves itself ignore the room's transforms for them.
-	if (IsAnchoredHere(Node) || SceneBuildMoving.Contains(Guid))
+	if (IsAnchoredHere(Node) || (!SceneBuildMoving.IsEmpty() && SceneBuildMoving.Contains(Guid)))
 	{
 		return;
 	}
 	FTransform World;
-	if (!ResolveXf(*Xf, Node, World))
+	if (!ResolveXfFields(Xf, Node, World))
 	{
 		return;
 	}
-	MovedNodes.Add(Guid);
+	// Looked up first: adding a key that is there already would copy it all the same.
+	if (!MovedNodes.Contains(Guid))
+	{
+		MovedNodes.Add(Guid);
+	}
 	Node->SetNodeMobility(EComponentMobility::Movable);
 	if (!bFinal)
 	{
 		Glides.Add(Guid, FXfGlide{World, FPlatformTime::Seconds()});
 		return;
 	}
-	Glides.Remove(Guid);
+	if (!Glides.IsEmpty())
+	{
+		Glides.Remove(Guid);
+	}
 	TGuardValue<int32> Depth(RoomXfDepth, RoomXfDepth + 1);
 	Node->SetNodeTransform_Internal(World, false, true);
 }

@@ -31,6 +31,8 @@ public:
 	virtual void SettleTo(double Time) { (void)Time; }
 	// Does the behaviour's deferred one-time work now.
 	virtual void RunPendingOneShot() {}
+	// The behaviour's deferred one-time work has not run yet (it is about to move its node).
+	virtual bool IsOneShotPending() const { return false; }
 
 	// Brings every registered behaviour of World to Time, in two passes so that behaviours the
 	// first pass starts are advanced too.
@@ -94,6 +96,8 @@ public:
 	virtual void HandleAnimatedProgress(float Alpha) { (void)Alpha; }
 	// The end of the animation: the behaviour destroys itself.
 	void OnTimeLineFinished() { Finish(); }
+	// Seconds of the timeline played so far.
+	float GetElapsed() const { return Elapsed; }
 
 protected:
 	void Start() override;
@@ -222,6 +226,7 @@ public:
 
 	void SettleTo(double Time) override;
 	void RunPendingOneShot() override { PerformFallDown(); }
+	bool IsOneShotPending() const override { return !IsFinished(); }
 	void PerformFallDown();
 	// The free distance below the node's bounds (engine units), -1 when nothing lies within reach.
 	float GetObjectFallDistance(AVornicTransformNode* Node);
@@ -248,6 +253,7 @@ public:
 	EOrientationType OrientationType = EOrientationType::eALL;
 
 	void RunPendingOneShot() override { PerformResetOrientation(); }
+	bool IsOneShotPending() const override { return !IsFinished(); }
 	void PerformResetOrientation();
 
 protected:

@@ -27,6 +27,8 @@ namespace VornicCollab
 	VORNICRIZIZIRI_API FString NumberText(double Value);
 	// Braces removed, trimmed and lower-cased.
 	VORNICRIZIZIRI_API FString NormGuid(const FString& Text);
+	// The text is one NormGuid leaves as it is (lower-case hex digits and hyphens only).
+	VORNICRIZIZIRI_API bool IsNormalGuidText(const FString& Text);
 	// One of eight fixed colours, by the colour number's low three bits.
 	VORNICRIZIZIRI_API FLinearColor PeerColor(int32 Number);
 	// The relay's WebSocket address: the engine setting "RelayUrl" of the collaboration section, else

@@ -519,7 +519,7 @@ public:
 	TArray<TSharedPtr<FJsonObject>> MatNotes;
 	void NoteMat(const TSharedPtr<FJsonObject>& Edit);
 	TArray<TSharedPtr<FJsonValue>> MatRows() const;
-	void ApplyMatRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
+	void ApplyMatRows(const TArray<TSharedPtr<FJsonValue>>& Rows, const TSet<FString>* Skip = nullptr);
 	// A hand part of the local user began or ended touching a node, or another hand part.
 	void NotifyHandOverlap(AVornicTransformNode* Node, uint64 Part, bool bOn);
 	void NotifyHandsOverlap(uint64 Part, uint64 Other, bool bOn);
@@ -552,8 +552,27 @@ public:
 		FString Name;
 		bool bLogic = false;
 		bool bInstance = false;
+		// A logic copy's (source GUID, copy GUID) pairs in the order the copy made them, and the room
+		// parent each copied node had when it was made (empty for none).
+		TArray<TPair<FString, FString>> Ids;
+		TMap<FString, FString> BornParents;
 	};
 	TArray<FMadeNode> MadeNodes;
+	// Fills the record's born parents from the copied nodes of its pairs.
+	void NoteBornParents(FMadeNode& Made) const;
+	// A logic copy's fields of its made row: "ids", "attrs" of the copied nodes that live, "inst",
+	// and "mv" for a location animation of the copy that is still running.
+	void AddLogicCopyFields(const FMadeNode& Made, const AVornicTransformNode* Node, FJsonObject& Row) const;
+	// Builds the logic copies of "made" rows ("k" "logic") under the GUIDs the rows name, quietly;
+	// then places them (a copy may go under another copy of the same rows) and announces them.
+	void ApplyLogicCopies(const TArray<TSharedPtr<FJsonValue>>& Rows);
+	AVornicTransformNode* ApplyLogicCopy(const TSharedRef<FJsonObject>& Row);
+	// True while the node of that room GUID is still to be built from the made queue.
+	bool IsMadeUnbuilt(const FString& Id) const;
+	// Writer and attribute rows of nodes still to be built, applied once they are (FlushParked).
+	TMap<FString, TSharedPtr<FJsonValue>> ParkedWriterRows;
+	TMap<FString, TSharedPtr<FJsonValue>> ParkedAttrRows;
+	void FlushParked();
 	// Registers a node made at run time under its room GUID, so that FindNode knows it.
 	void RegisterRuntimeNode(AVornicTransformNode* Node, const FString& Guid);
 	// Registers a catalog model, and the nodes and sequences of its package under their part GUIDs,
@@ -873,6 +892,22 @@ private:
 	double LastSceneBuildXfAt = 0.0;
 	// Above 0 while a received transform is being set on a node.
 	int32 RoomXfDepth = 0;
+	// ApplyXf once the record's node (null when not here) and its normalised room GUID are known.
+	void ApplyXfTo(AVornicTransformNode* Node, const FString& Guid, const TSharedPtr<FJsonObject>& Xf, bool bFinal);
+	// The transform fields of a record ("p", "r", "rq", "par", "s"), read from a record object or
+	// straight from a row's cells; null where a field is absent.
+	struct FXfFields
+	{
+		const FJsonValue* P = nullptr;
+		const FJsonValue* R = nullptr;
+		const FJsonValue* Rq = nullptr;
+		const FJsonValue* Par = nullptr;
+		const FJsonValue* S = nullptr;
+	};
+	static FXfFields XfFieldsOf(const FJsonObject& Xf);
+	bool ResolveXfFields(const FXfFields& Xf, const AVornicTransformNode* Node, FTransform& OutWorld) const;
+	// Applies the fields to a live node (not a model being imported).
+	void ApplyXfFields(AVornicTransformNode* Node, const FString& Guid, const FXfFields& Xf, bool bFinal);
 	FLocalWait* FindLocalWait(const class AVornicPlacementActor* Placement);
 	// Applies a notice of the scene or its people; false for other kinds.
 	bool ApplyNotice(const FString& Kind, const TSharedRef<FJsonObject>& Ev, int32 From);
@@ -923,6 +958,7 @@ private:
 	TSet<TWeakObjectPtr<AVornicTransformNode>> PeerHeldNodes;
 	void Note(const TCHAR* Kind, const FString& Key, UObject* Object, bool bValue);
 	TArray<FVornicCollabLogicNote> LogicNotes;
+	static constexpr int32 MaxLogicNotes = 16384;
 	TSet<FString> MovedKeys;
 	bool bReleasingByLogic = false;
 	TArray<TWeakObjectPtr<class UEventsVariable>> VariableReports;
@@ -979,8 +1015,11 @@ public:
 	void NoteForwardVariable(class UEventsVariable* Variable);
 	// The batches waiting for the next flush, by lineage in the order they began.
 	const TArray<TPair<int32, FForwardBatch>>& GetForwardBatches() const { return ForwardBatches; }
-	// The rows of a family for the keys: what the nodes (or systems, states) are now.
-	TArray<TSharedPtr<FJsonValue>> ForwardRows(const FString& Family, const TArray<FString>& Keys) const;
+	// The rows of a family for a key: what the node (or system, state, material) is now. bDefer is
+	// set (and nothing returned) for a transform that a behaviour of the node is about to change.
+	TArray<TSharedPtr<FJsonValue>> ForwardRows(const FString& Family, const FString& Key, bool& bDefer) const;
+	// The rows of a family for the keys; keys whose rows must be built later go to OutDeferred.
+	TArray<TSharedPtr<FJsonValue>> ForwardRows(const FString& Family, const TArray<FString>& Keys, TArray<FString>* OutDeferred = nullptr) const;
 	// A forwarded batch from the host (a rest-pose batch, "r" 1, goes to the rest-pose reader).
 	void ApplyForward(const FJsonObject& Ev);
 	// Row appliers of the families of forward batches and snapshots.

@@ -6,12 +6,14 @@
 #include "RoomMachines.h"
 
 #include "Collab/VornicCollab.h"
+#include "Data/VornicAttributes.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
+#include "Templates/UnrealTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,64 @@ TEST_F(RoomCopies, ACopyIsMadeOnThePeerAndOnALateJoinerUnderTheCopiersGuid)
 	ASSERT_TRUE(CopiesTestLives(OnLate)) << "the joiner built the copy from the snapshot";
 	EXPECT_NE(OnLate, LateScene.Table);
 	EXPECT_TRUE(OnLate->GetActorLocation().Equals(Place, 1e-3)) << TCHAR_TO_UTF8(*OnLate->GetActorLocation().ToString());
+}
+
+TEST_F(RoomCopies, ALogicCopyReachesALateJoinerUnderTheGuidsItsPartsGotWithTheAttributesLogicGaveThem)
+{
+	AVornicTransformNode* Leg = Host.Node(3);
+	Leg->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	Leg->SetParent_Internal(HostScene.Table, FAttachmentTransformRules::KeepWorldTransform);
+	// The host's logic copies the table while it applies a guest's input: a copy all the same.
+	AVornicTransformNode* Copy = nullptr;
+	{
+		TGuardValue<int32> Applying(Host.Session->RemoteApplyDepth, 1);
+		Copy = HostScene.Table->MakeChainCopy(false);
+	}
+	ASSERT_TRUE(CopiesTestLives(Copy));
+	const FVector Place(0.0, 320.0, 40.0);
+	Copy->SetActorLocation(Place);
+	// The copy's subtree, its leg first.
+	TArray<AVornicTransformNode*> Parts;
+	AVornicTransformNode::GetRecursiveChildren(Copy, Parts, true);
+	ASSERT_EQ(Parts.Num(), 2);
+	ASSERT_EQ(Parts[1], Copy);
+	FVornicAttributes Tag;
+	Tag.SetValueInCategory(TEXT("Shop"), TEXT("Price"), TEXT("30"));
+	Parts[0]->LoadAttributes(Tag);
+	const FString CopyId = Host.Session->NodeGuid(Copy);
+	const FString LegCopyId = Host.Session->NodeGuid(Parts[0]);
+
+	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
+	FCopiesScene LateScene(Late);
+	AVornicTransformNode* LateLeg = Late.Node(3);
+	LateLeg->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	LateLeg->SetParent_Internal(LateScene.Table, FAttachmentTransformRules::KeepWorldTransform);
+	// The joiner's own counters would derive other GUIDs: only the row's pairs make them match.
+	Late.Machine.GameState->GetVornicData()->DerivationCounters.Add(LateScene.Table->GetEntityGuid().Guid, 40);
+	JoinLateMachine(Late);
+	const TSharedPtr<FJsonObject> Snapshot = LastSnapshot(Relay);
+	ASSERT_TRUE(Snapshot.IsValid());
+	const TArray<TSharedPtr<FJsonValue>>& Made = Snapshot->GetArrayField(TEXT("made"));
+	ASSERT_EQ(Made.Num(), 1);
+	const TSharedPtr<FJsonObject> Row = Made[0]->AsObject();
+	EXPECT_EQ(Row->GetStringField(TEXT("k")), TEXT("logic"));
+	EXPECT_EQ(Row->GetStringField(TEXT("guid")), CopyId);
+	EXPECT_EQ(Row->GetStringField(TEXT("src")), Host.Session->NodeGuid(HostScene.Table));
+	EXPECT_EQ(Row->GetArrayField(TEXT("ids")).Num(), 2);
+	EXPECT_EQ(Row->GetArrayField(TEXT("attrs")).Num(), 2);
+	EXPECT_FALSE(Row->HasField(TEXT("inst")));
+
+	AVornicTransformNode* Built = Late.Session->FindNode(CopyId);
+	ASSERT_TRUE(CopiesTestLives(Built));
+	EXPECT_NE(Built, LateScene.Table);
+	EXPECT_TRUE(Built->GetActorLocation().Equals(Place, 1e-3)) << TCHAR_TO_UTF8(*Built->GetActorLocation().ToString());
+	AVornicTransformNode* BuiltLeg = Late.Session->FindNode(LegCopyId);
+	ASSERT_TRUE(CopiesTestLives(BuiltLeg));
+	EXPECT_EQ(BuiltLeg->GetParentNode(), Built);
+	EXPECT_EQ(BuiltLeg->GetAttributes().GetValueFromCategory(TEXT("Shop"), TEXT("Price")).Get(FString()), TEXT("30"));
+	ASSERT_EQ(Late.Session->MadeNodes.Num(), 1);
+	EXPECT_TRUE(Late.Session->MadeNodes[0].bLogic);
+	EXPECT_EQ(Late.Session->NumQueuedMade(), 0);
 }
 
 TEST_F(RoomCopies, ADeletionReachesThePeerAndALateJoinerAndADeletedCopyLeavesNoTrace)

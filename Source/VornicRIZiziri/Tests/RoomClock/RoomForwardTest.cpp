@@ -5,12 +5,18 @@
 #include "RoomMachines.h"
 
 #include "Collab/VornicCollab.h"
+#include "Data/VornicAttributes.h"
 #include "Data/VornicData.h"
 #include "EventsSystems/VornicEventResponseSystem.h"
 #include "EventsSystems/VornicRoomClock.h"
+#include "Behaviours/VornicBehaviourComponent.h"
 #include "CoreGlobals.h"
 #include "HAL/PlatformTime.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Materials/VornicBasicMaterial.h"
+#include "Materials/VornicMaterial.h"
+#include "Materials/VornicMaterialUtils.h"
+#include "System/VornicViewerGameState.h"
 #include "SceneNodes/VornicTransformNode.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +171,163 @@ TEST(RoomForward, TheHostForwardsTheRowsOfAChainBegunBeforeTheJoinersSnapshot)
 	EXPECT_TRUE(LampThere->IsIgnoringGrab());
 	EXPECT_TRUE(AlarmThere->bEnabled);
 	EXPECT_TRUE(DoorThere->IsVisible(true)) << "chain 2 is not forwarded";
+}
+
+// A material of the main package with a plastic look, under a key every machine shares.
+static AVornicMaterial* ForwardMaterial(FViewerMachine& M, uint32 Seed)
+{
+	AVornicMaterial* Material = M.Machine.World->SpawnActor<AVornicMaterial>();
+	Material->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0x3A8, 0, 0, Seed)));
+	UVornicData* Data = M.Machine.GameState->GetVornicData();
+	Data->LoadUnrealMaterials();
+	bool bTranslucent = false;
+	const FString Master = FVornicMaterialUtils::GetMaterialParent(EVornicMaterialType::eVornicPlastic, 1.f, false, bTranslucent, false);
+	UVornicBasicMaterial* Basic = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicPlastic, Data->GetUnrealMaterial(Master), Material);
+	Basic->ParentMaterialName = Master;
+	Material->SetBasicMaterial(Basic, false);
+	M.Package->AddEntity(FVornicEntityRef(Material));
+	return Material;
+}
+
+TEST(RoomForward, ACopyAndAMaterialColourOfAChainBegunBeforeTheJoinAreBuiltOnTheJoiner)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	FTestRelay Relay;
+	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host, &Joiner});
+	// A table with a leg on both machines, and a shared material.
+	AVornicTransformNode* Table[2] = {Host.Node(20), Joiner.Node(20)};
+	AVornicTransformNode* Leg[2] = {Host.Node(21), Joiner.Node(21)};
+	for (int32 Index = 0; Index < 2; ++Index)
+	{
+		Table[Index]->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+		Leg[Index]->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+		Leg[Index]->SetParent_Internal(Table[Index], FAttachmentTransformRules::KeepWorldTransform);
+	}
+	AVornicMaterial* Paint = ForwardMaterial(Host, 1);
+	AVornicMaterial* PaintThere = ForwardMaterial(Joiner, 1);
+	const FString PaintId = Paint->GetEntityGuid().Guid.ToString(EGuidFormats::DigitsWithHyphensLower);
+	Host.Session->SnapshotLineage = 1;
+	Joiner.Session->JoinLineage = 1;
+	// The joiner's counters were raised past those of the host's chain: only the rows' GUIDs match.
+	Joiner.Machine.GameState->GetVornicData()->DerivationCounters.Add(Table[1]->GetEntityGuid().Guid, 40);
+	AVornicTransformNode* Copy = nullptr;
+	{
+		const UVornicRoomClock::FLineageScope Chain(Host.Machine.Events, false, true);
+		Copy = Table[0]->MakeChainCopy(false);
+		ASSERT_NE(Copy, nullptr);
+		Copy->SetActorLocation(FVector(0.0, 250.0, 0.0));
+		Paint->SetMaterialColor(FLinearColor(0.25f, 0.5f, 0.75f));
+	}
+	// The copy's subtree, its leg first.
+	TArray<AVornicTransformNode*> CopyParts;
+	AVornicTransformNode::GetRecursiveChildren(Copy, CopyParts, true);
+	ASSERT_EQ(CopyParts.Num(), 2);
+	ASSERT_EQ(CopyParts[1], Copy);
+	FVornicAttributes Tag;
+	Tag.SetValueInCategory(TEXT("Shop"), TEXT("Price"), TEXT("12"));
+	CopyParts[0]->LoadAttributes(Tag);
+	const FString CopyId = Host.Session->NodeGuid(Copy);
+	const FString LegCopyId = Host.Session->NodeGuid(CopyParts[0]);
+
+	Host.Frame();
+	Relay.Deliver();
+	const TArray<TSharedPtr<FJsonObject>> Sent = Relay.Of(TEXT("fx"));
+	ASSERT_EQ(Sent.Num(), 1);
+	TArray<FString> Families;
+	Sent[0]->GetObjectField(TEXT("x"))->Values.GetKeys(Families);
+	EXPECT_EQ(Families[0], TEXT("made")) << TCHAR_TO_UTF8(*FString::Join(Families, TEXT(",")));
+	EXPECT_TRUE(Families.Contains(TEXT("mats"))) << TCHAR_TO_UTF8(*FString::Join(Families, TEXT(",")));
+	Joiner.Frame();
+	Joiner.Frame();
+
+	AVornicTransformNode* Built = Joiner.Session->FindNode(CopyId);
+	ASSERT_TRUE(IsValid(Built)) << "the copy is built under the host's GUID";
+	EXPECT_NE(Built, Table[1]);
+	EXPECT_TRUE(Built->GetActorLocation().Equals(FVector(0.0, 250.0, 0.0), 1e-3)) << TCHAR_TO_UTF8(*Built->GetActorLocation().ToString());
+	AVornicTransformNode* BuiltLeg = Joiner.Session->FindNode(LegCopyId);
+	ASSERT_TRUE(IsValid(BuiltLeg)) << "its parts too";
+	EXPECT_EQ(BuiltLeg->GetParentNode(), Built);
+	EXPECT_EQ(BuiltLeg->GetAttributes().GetValueFromCategory(TEXT("Shop"), TEXT("Price")).Get(FString()), TEXT("12"));
+	EXPECT_TRUE(PaintThere->GetMaterialColor().Equals(FLinearColor(0.25f, 0.5f, 0.75f), 1e-4f)) << TCHAR_TO_UTF8(*PaintThere->GetMaterialColor().ToString());
+	EXPECT_EQ(Joiner.Session->NumOutboxEvents(), 0) << "nothing of it goes back";
+	// The joiner keeps the copy as the room's, and the same rows again build nothing more.
+	const int32 Made = Joiner.Session->MadeNodes.Num();
+	ASSERT_EQ(Made, 1);
+	EXPECT_TRUE(Joiner.Session->MadeNodes[0].bLogic);
+	Joiner.Session->ApplyForward(*Sent[0]);
+	EXPECT_EQ(Joiner.Session->MadeNodes.Num(), Made);
+	const TArray<TSharedPtr<FJsonValue>> Rows = Joiner.Session->BuildSnapshot()->GetArrayField(TEXT("made"));
+	ASSERT_EQ(Rows.Num(), 1);
+	EXPECT_EQ(Rows[0]->AsObject()->GetStringField(TEXT("k")), TEXT("logic"));
+	const TArray<TSharedPtr<FJsonValue>> Mats = Joiner.Session->BuildSnapshot()->GetArrayField(TEXT("mats"));
+	ASSERT_EQ(Mats.Num(), 1);
+	EXPECT_EQ(Mats[0]->AsObject()->GetStringField(TEXT("guid")), PaintId);
+	EXPECT_EQ(Mats[0]->AsObject()->GetStringField(TEXT("op")), TEXT("rgb"));
+}
+
+TEST(RoomForward, AMoveThatABehaviourIsAboutToMakeIsForwardedOnlyOnceTheBehaviourRan)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	FTestRelay Relay;
+	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host, &Joiner});
+	AVornicTransformNode* Crate = Host.Node(22);
+	AVornicTransformNode* Gone = Host.Node(23);
+	for (AVornicTransformNode* Node : {Crate, Gone})
+	{
+		Node->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+		Node->SetInitialGlobalTransform_Internal(Node->GetRootComponent()->GetComponentTransform());
+		Node->SetActorRotation(FRotator(0.0, 70.0, 0.0));
+	}
+	const FString CrateId = Host.Session->NodeGuid(Crate);
+	Host.Session->SnapshotLineage = 1;
+	{
+		const UVornicRoomClock::FLineageScope Chain(Host.Machine.Events, false, true);
+		// The turn back waits for the next tick.
+		Crate->ResetRotation(TEXT("All"));
+		Gone->ResetRotation(TEXT("All"));
+	}
+	bool bDefer = false;
+	EXPECT_TRUE(Host.Session->ForwardRows(TEXT("xf"), CrateId, bDefer).IsEmpty());
+	EXPECT_TRUE(bDefer) << "no row of a transform about to change";
+	Host.Frame();
+	Relay.Deliver();
+	EXPECT_TRUE(Relay.Of(TEXT("fx")).IsEmpty());
+	// The behaviour does its turn (as on its tick, or an earlier settling); the other node goes.
+	UVornicBehaviourComponent* Reset = Cast<UVornicBehaviourComponent>(Crate->FindNodeComponentByName(TEXT("ResetRotation")));
+	ASSERT_NE(Reset, nullptr);
+	Reset->RunPendingOneShot();
+	EXPECT_FALSE(Reset->IsOneShotPending());
+	Gone->DeleteNode();
+	for (int32 Step = 0; Step < 30; ++Step)
+	{
+		FPlatformTime::AdvanceManualClock(1.0 / 60.0);
+		Host.Frame();
+	}
+	Relay.Deliver();
+	// Every row sent holds the turned-back rotation (the identity quaternion), none of the deleted node.
+	int32 Rows = 0;
+	for (const TSharedPtr<FJsonObject>& Batch : Relay.Of(TEXT("fx")))
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Xf = nullptr;
+		if (!Batch->GetObjectField(TEXT("x"))->TryGetArrayField(TEXT("xf"), Xf))
+		{
+			continue;
+		}
+		for (const TSharedPtr<FJsonValue>& Row : *Xf)
+		{
+			++Rows;
+			EXPECT_EQ(Row->AsArray()[0]->AsString(), CrateId);
+			const TArray<TSharedPtr<FJsonValue>> R = Row->AsArray()[2]->AsArray();
+			ASSERT_EQ(R.Num(), 4);
+			EXPECT_NEAR(FMath::Abs(R[3]->AsNumber()), 1.0, 1e-4);
+		}
+	}
+	EXPECT_EQ(Rows, 1);
+	EXPECT_TRUE(Crate->GetActorRotation().Equals(FRotator::ZeroRotator, 1e-3)) << TCHAR_TO_UTF8(*Crate->GetActorRotation().ToString());
 }
 
 TEST(RoomForward, CounterRowsRaiseOnlyLowerCountersAndRewindForTheReplay)

@@ -5,11 +5,13 @@
 #include "Collab/VornicCollab.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
+#include "Data/VornicReaderTypes.h"
 #include "Engine/World.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
+#include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "SceneNodes/VornicVariableWriterNode.h"
 
@@ -158,4 +160,31 @@ TEST(RoomRows, AChainsWriterAndAttributeRowsAreForwardedAndRowsOfOtherShapesAreS
 	EXPECT_EQ(LabelThere->GetPrefix(), TEXT("Open: "));
 	EXPECT_FALSE(LabelThere->IsColorChanged());
 	EXPECT_EQ(GateThere->GetNodeAttribute(TEXT("locked")), TEXT("no"));
+}
+
+TEST(RoomRows, WriterAndAttributeRowsOfACatalogModelStillBeingBuiltWaitForTheModel)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	const FString Stool = TEXT("0000000a-0000-0000-0000-0000000000c1");
+	const FString Nobody = TEXT("0000000a-0000-0000-0000-0000000000c2");
+	Joiner.Session->ApplySnapshot(VornicCollab::FromJson(FString::Printf(
+		TEXT("{\"made\":[{\"k\":\"cat\",\"guid\":\"%s\",\"url\":\"/nonexistent-room-models/stool.vrsim\",\"name\":\"Stool\",\"xf\":{\"p\":[1,0,0]},\"on\":1}],")
+		TEXT("\"nattrs\":[[\"%s\",[[\"Shop\",\"Colour\",\"red\"]]],[\"%s\",[[\"Shop\",\"Colour\",\"blue\"]]]],\"wr\":[[\"%s\",\"a\",\"b\",0,\"\"]]}"),
+		*Stool, *Stool, *Nobody, *Stool)));
+	ASSERT_TRUE(Joiner.Session->IsImporting(Stool));
+	EXPECT_TRUE(Joiner.Session->IsMadeUnbuilt(Stool));
+	EXPECT_TRUE(Joiner.Session->ParkedAttrRows.Contains(Stool));
+	EXPECT_TRUE(Joiner.Session->ParkedWriterRows.Contains(Stool));
+	EXPECT_FALSE(Joiner.Session->ParkedAttrRows.Contains(Nobody)) << "a node nobody builds is no model";
+
+	AVornicDocumentNode* Imported = Joiner.Session->GetImportDocument(Stool);
+	ASSERT_NE(Imported, nullptr);
+	Imported->OnReadSuccess(FVornicReaderEventData());
+	ASSERT_EQ(Joiner.Session->FindNode(Stool), Imported);
+	EXPECT_FALSE(Joiner.Session->IsMadeUnbuilt(Stool));
+	EXPECT_EQ(Imported->GetAttributes().GetValueFromCategory(TEXT("Shop"), TEXT("Colour")).Get(FString()), TEXT("red"));
+	EXPECT_TRUE(Joiner.Session->AttrWrittenNodes.Contains(Stool)) << "later snapshots given here carry them";
+	EXPECT_TRUE(Joiner.Session->ParkedAttrRows.IsEmpty());
+	EXPECT_TRUE(Joiner.Session->ParkedWriterRows.IsEmpty()) << "a model that is no writer takes no writer row";
 }

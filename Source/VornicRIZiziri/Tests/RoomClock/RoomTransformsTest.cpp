@@ -190,6 +190,56 @@ TEST_F(RoomTransforms, RecordsThatCannotPlaceANodeMoveNothing)
 	EXPECT_TRUE(Placed.GetScale3D().Equals(FVector(1.0), 1e-9));
 }
 
+// Transform rows are read straight from their cells; a record object with the same fields must
+// place the node exactly alike, whatever shape the row has.
+TEST_F(RoomTransforms, ARowPlacesItsNodeExactlyAsARecordWithTheSameFields)
+{
+	const FString Box = BoxGuid();
+	const FString Shelf = Host.Session->NodeGuid(GuestScene.Shelf);
+	const FTransform Start = GuestScene.Box->GetActorTransform();
+	const TCHAR* const Names[] = {TEXT("guid"), TEXT("p"), TEXT("r"), TEXT("rq"), TEXT("par"), TEXT("s")};
+	const FString Cells[] = {
+		TEXT("[0.5,0.2,-1]"),
+		TEXT("[0.5,0.2,-1],[0.1,0.7,-0.3]"),
+		TEXT("[0.5,0.2,-1],[0,0.3826834,0,0.9238795],1"),
+		TEXT("[0.5,0.2,-1],[0,0.3826834,0,0.9238795],0"),
+		TEXT("[0.5,0.2,-1],[0,0.3826834,0,0.9238795],\"1\""),
+		TEXT("[0.5,0.2,-1],[0.1,0.7,-0.3,0.2],true"),
+		TEXT("[0.5,0.2,-1],[0,0,0,1],1,\"SHELF\",[2,1,0.5]"),
+		TEXT("[0.5,0.2,-1],[0,0,0,1],1,\"scene\",[1,1,1]"),
+		TEXT("[0.5,0.2,-1],null,1,7,[1,1,1]"),
+		TEXT("[0.5,0.2,-1],[0,0],1,\"\",[1,1]"),
+		TEXT("[0.5,0.2,-1],[0,0,0,1],1,\"\",[0,1,1]"),
+		TEXT("[0.5,0.2,-1],[0,0,0,1],1,\"\",[1,1,1],\"extra\""),
+		TEXT("[0.5,\"x\",-1]"),
+		TEXT("[2e7,0,0]"),
+	};
+	int32 Moved = 0;
+	for (const FString& Each : Cells)
+	{
+		const FString RowText = FString::Printf(TEXT("[\"%s\",%s]"), *Box, *Each.Replace(TEXT("SHELF"), *Shelf));
+		const TSharedPtr<FJsonObject> Wrapped = VornicCollab::FromJson(FString::Printf(TEXT("{\"rows\":[%s]}"), *RowText));
+		ASSERT_TRUE(Wrapped.IsValid()) << TCHAR_TO_UTF8(*RowText);
+		const TArray<TSharedPtr<FJsonValue>> Rows = Wrapped->GetArrayField(TEXT("rows"));
+		const TSharedRef<FJsonObject> Record = MakeShared<FJsonObject>();
+		const TArray<TSharedPtr<FJsonValue>>& C = Rows[0]->AsArray();
+		for (int32 Index = 0; Index < C.Num() && Index < 6; ++Index)
+		{
+			Record->SetField(Names[Index], C[Index]);
+		}
+		GuestScene.Box->SetActorTransform(Start);
+		Guest.Session->ApplyXfRows(Rows);
+		const FTransform ByRow = GuestScene.Box->GetActorTransform();
+		GuestScene.Box->SetActorTransform(Start);
+		Guest.Session->ApplyXf(Record, true);
+		const FTransform ByRecord = GuestScene.Box->GetActorTransform();
+		EXPECT_TRUE(Same(ByRow, ByRecord, 0.0)) << TCHAR_TO_UTF8(*RowText) << ": " << TCHAR_TO_UTF8(*Describe(ByRow)) << " against " << TCHAR_TO_UTF8(*Describe(ByRecord));
+		Moved += Same(ByRow, Start, 1e-9) ? 0 : 1;
+	}
+	// All but a zero scale, a word in the position and a position out of range.
+	EXPECT_EQ(Moved, 11);
+}
+
 TEST_F(RoomTransforms, OnlyTheEndOfAMoveWaitsForTheRelayAndItLeavesInOrder)
 {
 	Relay.Deliver();
