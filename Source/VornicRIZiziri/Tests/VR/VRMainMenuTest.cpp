@@ -8,6 +8,7 @@
 #include "Components/WidgetInteractionComponent.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/VornicSceneUIScrim.h"
+#include "GUI/UserPortal/VornicPortalQRDetected.h"
 #include "GUI/VornicVRMainMenuGUIActor.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/CoreDelegates.h"
@@ -271,7 +272,24 @@ TEST_F(VRMainMenuTest, TheHoverPanelBlocksTheScenesPanelAndFollowsTheHeadUntilRe
 	EXPECT_NEAR(Hover->GetRelativeScale3D().X, 0.5, 1e-6);
 	EXPECT_EQ(Hover->GetDrawSize(), FVector2D(1920.0, 1080.0));
 
+	// The QR screen: waiting for a code the menu follows the head; back to the menu, the hover
+	// screen closes, nothing keeps the menu shown and the root goes back where it was.
+	UVornicPortalQRDetected* Scan = CreateWidget<UVornicPortalQRDetected>(Player, UVornicPortalQRDetected::StaticClass());
+	ASSERT_NE(Scan, nullptr);
+	Menu->ShowHoverWidget(Result);
+	Scan->ResetQRDetectionGUI(true);
+	EXPECT_TRUE(Menu->IsHoveredWithHMD());
+	Menu->UpdateWithView(Head, Yaw(30.0), 0.1f);
+	ASSERT_FALSE(Menu->GUITransformParent->GetComponentLocation().Equals(SavedRoot, 1.0));
+	Menu->bShowingQRResult = true;
+	Scan->BackToMainMenuAction();
+	EXPECT_FALSE(Menu->IsHoveredWithHMD());
+	EXPECT_FALSE(Menu->bShowingQRResult);
+	EXPECT_FALSE(Hover->IsVisible());
+	EXPECT_TRUE(Menu->GUITransformParent->GetComponentLocation().Equals(SavedRoot, 1e-6));
+
 	// Closing it gives the lasers the scenes panel back.
+	Menu->ShowHoverWidget(Result);
 	Menu->CloseHoverMenu();
 	EXPECT_FALSE(Hover->IsVisible());
 	EXPECT_EQ(Result->GetVisibility(), ESlateVisibility::Collapsed);
