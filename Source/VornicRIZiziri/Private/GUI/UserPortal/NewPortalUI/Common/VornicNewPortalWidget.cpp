@@ -718,9 +718,9 @@ namespace VornicPortalScrollRegistry
 	}
 }
 
-UScrollBox* UVornicNewPortalWidget::NewScrollBox(EOrientation Orientation)
+UScrollBox* UVornicNewPortalWidget::NewScrollBox(EOrientation Orientation, const TCHAR* Name)
 {
-	UScrollBox* Box = MakeWidget<UScrollBox>(nullptr);
+	UScrollBox* Box = MakeWidget<UScrollBox>(Name);
 	if (Box)
 	{
 		Box->SetOrientation(Orientation);

@@ -123,7 +123,7 @@ protected:
 	// A glyph of the portal icon font.
 	UVornicNewPortalGlyphIcon* NewIcon(const FName& Glyph, float Size, const FLinearColor& Color, const TCHAR* Name = nullptr);
 	// A scroll box of that orientation with the portal's thumb colours, registered for the finders.
-	class UScrollBox* NewScrollBox(EOrientation Orientation);
+	class UScrollBox* NewScrollBox(EOrientation Orientation, const TCHAR* Name = nullptr);
 	// A border with a rounded brush and padding.
 	UBorder* NewRoundedBorder(const FLinearColor& Fill, float Radius, const FLinearColor& Outline, float OutlineWidth, const FMargin& Padding,
 		const TCHAR* Name = nullptr);
