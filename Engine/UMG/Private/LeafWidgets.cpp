@@ -208,6 +208,11 @@ void UImage::ReleaseSlateResources(bool bReleaseChildren)
 
 // Text box ------------------------------------------------------------------------------------------
 
+UEditableTextBox::UEditableTextBox()
+	: WidgetStyle(FEditableTextBoxStyle::GetDefault())
+{
+}
+
 TSharedRef<SWidget> UEditableTextBox::RebuildWidget()
 {
 	const TWeakObjectPtr<UEditableTextBox> Self(this);
@@ -234,6 +239,8 @@ void UEditableTextBox::SynchronizeProperties()
 	Super::SynchronizeProperties();
 	if (MyEditableTextBlock)
 	{
+		MyEditableTextBlock->SetStyle(&WidgetStyle);
+		MyEditableTextBlock->SetFont(WidgetStyle.TextStyle.Font);
 		MyEditableTextBlock->SetText(Text);
 		MyEditableTextBlock->SetHintText(HintText);
 		MyEditableTextBlock->SetIsReadOnly(IsReadOnly);
@@ -278,6 +285,16 @@ void UEditableTextBox::SetError(FText InError)
 	if (MyEditableTextBlock)
 	{
 		MyEditableTextBlock->SetError(InError);
+	}
+}
+
+void UEditableTextBox::SetWidgetStyle(const FEditableTextBoxStyle& InWidgetStyle)
+{
+	WidgetStyle = InWidgetStyle;
+	if (MyEditableTextBlock)
+	{
+		MyEditableTextBlock->SetStyle(&WidgetStyle);
+		MyEditableTextBlock->SetFont(WidgetStyle.TextStyle.Font);
 	}
 }
 

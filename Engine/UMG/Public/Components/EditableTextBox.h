@@ -6,6 +6,7 @@
 #include "Components/Widget.h"
 #include "Delegates/Delegate.h"
 #include "UObject/ScriptDelegates.h"
+#include "Styling/SlateTypes.h"
 #include "Types/SlateEnums.h"
 #include "EditableTextBox.generated.h"
 
@@ -19,6 +20,7 @@ class UMG_API UEditableTextBox : public UWidget
 {
 	GENERATED_BODY()
 public:
+	UEditableTextBox();
 	UFUNCTION(BlueprintCallable)
 	FText GetText() const;
 	UFUNCTION(BlueprintCallable)
@@ -28,6 +30,8 @@ public:
 	void SetIsPassword(bool bIsPassword);
 	void SetError(FText InError);
 	void ClearError();
+	// The box's look, the font of its text among it, pushed to the shown field.
+	void SetWidgetStyle(const FEditableTextBoxStyle& InWidgetStyle);
 	void SynchronizeProperties() override;
 	void ReleaseSlateResources(bool bReleaseChildren) override;
 
@@ -39,6 +43,8 @@ public:
 	bool IsReadOnly = false;
 	UPROPERTY(EditAnywhere)
 	bool IsPassword = false;
+	UPROPERTY(EditAnywhere)
+	FEditableTextBoxStyle WidgetStyle;
 
 	UPROPERTY(BlueprintAssignable)
 	FOnEditableTextBoxChangedEvent OnTextChanged;

@@ -29,14 +29,17 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalVersionDropdown.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWindowChrome.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAddContactModal.h"
 #include "Internationalization/Culture.h"
 #include "Internationalization/Internationalization.h"
 #include "InputCoreTypes.h"
 #include "Slate/WidgetAutomation.h"
 #include "Styling/SlateTypes.h"
+#include "Engine/ContentRegistry.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
 #include "Widgets/Input/SEditableText.h"
+#include "Widgets/Input/SEditableTextBox.h"
 #include "Widgets/Layout/SDPIScaler.h"
 #include "Widgets/SWindow.h"
 
@@ -695,5 +698,56 @@ TEST_F(PortalToolkit, OnTheCompactShellButtonsPressOnCleanTapsAndFieldsHideUnder
 	FSlateApplication::Get().ClearUserFocus(0);
 	TickSlate();
 	EXPECT_EQ(Guard->GetVisibility(), ESlateVisibility::Visible);
+	FSlateApplication::Get().DestroyWindowImmediately(Window);
+}
+
+TEST_F(PortalToolkit, TextInAnotherScriptTakesThatScriptsFontInBlocksAndFieldsAndGivesItBack)
+{
+	// The script fonts are content assets.
+	if (!FContentRegistry::Get().IsScanned())
+	{
+		FContentRegistry::Get().Scan();
+		FContentRegistry::Get().InstallAssetLoader();
+	}
+	UVornicNewPortalDesktopAddContactModal* Modal = Built<UVornicNewPortalDesktopAddContactModal>();
+	ASSERT_NE(Modal, nullptr);
+	Modal->Open({TEXT("Team")});
+	UEditableTextBox* Field = Modal->EmailInput;
+	// The dialog's title is a registered text block.
+	UTextBlock* Block = nullptr;
+	Modal->WidgetTree->ForEachWidget([&](UWidget* Each) {
+		UTextBlock* Text = Cast<UTextBlock>(Each);
+		if (!Block && Text && Text->GetText().ToString() == Modal->GetTitle())
+		{
+			Block = Text;
+		}
+	});
+	ASSERT_NE(Field, nullptr);
+	ASSERT_NE(Block, nullptr);
+	const TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(900, 700))[Modal->TakeWidget()];
+	FSlateApplication::Get().AddWindow(Window);
+	TickSlate();
+	const UObject* FieldFont = Field->WidgetStyle.TextStyle.Font.FontObject.Get();
+	const UObject* BlockFont = Block->GetFont().FontObject.Get();
+	const UObject* Cyrillic = FVornicNewPortalStyle::FontForCulture(TEXT("ru"), 12.f, TEXT("Regular")).FontObject.Get();
+	ASSERT_NE(Cyrillic, nullptr);
+	ASSERT_NE(Cyrillic, FieldFont);
+
+	Field->SetText(FText::FromString(TEXT("\u0418\u0432\u0430\u043D@example.org")));
+	Block->SetText(FText::FromString(TEXT("\u0414\u043E\u0431\u0430\u0432\u0438\u0442\u044C")));
+	TickSlate();
+	EXPECT_EQ(Field->WidgetStyle.TextStyle.Font.FontObject.Get(), Cyrillic);
+	EXPECT_EQ(Block->GetFont().FontObject.Get(), Cyrillic);
+	// The shown field draws with the switched font, not only its style.
+	const TSharedRef<SEditableText> Text = StaticCastSharedRef<SEditableTextBox>(Field->TakeWidget())->GetEditableText();
+	EXPECT_EQ(Text->GetFont().FontObject.Get(), Cyrillic);
+
+	// Latin text brings each back to its own font; a text in the same script changes nothing.
+	Field->SetText(FText::FromString(TEXT("ann@example.org")));
+	Block->SetText(FText::FromString(TEXT("Add")));
+	TickSlate();
+	EXPECT_EQ(Field->WidgetStyle.TextStyle.Font.FontObject.Get(), FieldFont);
+	EXPECT_EQ(Block->GetFont().FontObject.Get(), BlockFont);
+	EXPECT_EQ(Text->GetFont().FontObject.Get(), FieldFont);
 	FSlateApplication::Get().DestroyWindowImmediately(Window);
 }

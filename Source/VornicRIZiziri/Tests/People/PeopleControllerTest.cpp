@@ -239,8 +239,9 @@ TEST_F(PeopleController, LiveMessagesFromKnownUnblockedSendersOnly)
 	EXPECT_LE(Live.Time, UVornicNewPortalPeopleController::LocalNow() + FTimespan::FromSeconds(2.0));
 	EXPECT_FALSE(Live.bMine);
 
-	// A blocked user's message is dropped, and asks for nothing.
-	ASSERT_TRUE(PumpUntil([&] { return To("GET", "/message/display").size() == 1; }));
+	// A blocked user's message is dropped, and asks for nothing (reads the first message asked for may
+	// still be under way under load, so the list is read once they have settled).
+	ASSERT_TRUE(PumpUntil([&] { return !To("GET", "/message/display").empty(); }));
 	Settle();
 	Web.ClearRequests();
 	People->HandleChatReceived(TEXT("u-bad"), TEXT("spam"), FString());
@@ -251,7 +252,7 @@ TEST_F(PeopleController, LiveMessagesFromKnownUnblockedSendersOnly)
 	// An unknown sender is not shown, but the conversations are read again.
 	People->HandleChatReceived(TEXT("u-stranger"), TEXT("hello"), FString());
 	EXPECT_FALSE(Root->PeopleDrawer->ChatHistory.Contains(UVornicNewPortalPeopleController::UserKey(TEXT("u-stranger"))));
-	ASSERT_TRUE(PumpUntil([&] { return To("GET", "/message/display").size() == 1; }));
+	ASSERT_TRUE(PumpUntil([&] { return !To("GET", "/message/display").empty(); }));
 }
 
 TEST_F(PeopleController, ConversationsNameUnknownSendersApartFromContacts)

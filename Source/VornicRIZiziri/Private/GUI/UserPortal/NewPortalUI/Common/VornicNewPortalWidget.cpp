@@ -4,6 +4,8 @@
 #include "Components/BorderSlot.h"
 #include "Components/AlignedPanelSlot.h"
 #include "Components/Button.h"
+#include "Components/EditableTextBox.h"
+#include "Components/MultiLineEditableTextBox.h"
 #include "Components/HorizontalBoxSlot.h"
 #include "Components/PanelWidget.h"
 #include "Components/ScrollBox.h"
@@ -298,6 +300,7 @@ void UVornicNewPortalWidget::NativeTick(const FGeometry& MyGeometry, float InDel
 			SweepTouchScrollFriendly();
 		}
 	}
+UpdateFieldContentFonts();
 	UpdateFieldGuards();
 }
 
@@ -367,6 +370,92 @@ UWidget* UVornicNewPortalWidget::WrapFieldForTouchScroll(UWidget* Field)
 	});
 	FieldGuards.Add({Guard, Field});
 	return Holder;
+}
+
+bool UVornicNewPortalWidget::IsFieldWithContentFont(const UWidget* Widget)
+{
+	return Widget && (Widget->IsA<UEditableTextBox>() || Widget->IsA<UMultiLineEditableTextBox>());
+}
+
+void UVornicNewPortalWidget::RegisterFieldContentFont(UWidget* Field)
+{
+	if (!IsFieldWithContentFont(Field))
+	{
+		return;
+	}
+	FFieldFontEntry& Entry = FieldFonts.AddDefaulted_GetRef();
+	Entry.Field = Field;
+}
+
+void UVornicNewPortalWidget::UpdateFieldContentFonts()
+{
+	for (int32 Index = FieldFonts.Num() - 1; Index >= 0; --Index)
+	{
+		FFieldFontEntry& Entry = FieldFonts[Index];
+		UWidget* Field = Entry.Field.Get();
+		UEditableTextBox* Line = Cast<UEditableTextBox>(Field);
+		UMultiLineEditableTextBox* Lines = Cast<UMultiLineEditableTextBox>(Field);
+		if (!Line && !Lines)
+		{
+			FieldFonts.RemoveAt(Index);
+			continue;
+		}
+		const FString Text = (Line ? Line->GetText() : Lines->GetText()).ToString();
+		if (Text.Equals(Entry.LastText))
+		{
+			continue;
+		}
+		Entry.LastText = Text;
+		FSlateFontInfo& Font = Line ? Line->WidgetStyle.TextStyle.Font : Lines->TextStyle.Font;
+		if (!Entry.bCaptured)
+		{
+			Entry.InitialFontObject = const_cast<UObject*>(Font.FontObject.Get());
+			Entry.InitialTypeface = Font.TypefaceFontName;
+			Entry.bInitialDefault = Font.FontObject.Get() == nullptr;
+			Entry.bCaptured = true;
+		}
+		const FString Culture = FVornicNewPortalStyle::ContentCultureForText(Text);
+		const UObject* WantedObject = nullptr;
+		FName WantedTypeface;
+		if (!Culture.IsEmpty())
+		{
+			const FSlateFontInfo Script = FVornicNewPortalStyle::FontForCulture(Culture, 12.f, Entry.InitialTypeface);
+			if (Script.FontObject.Get())
+			{
+				WantedObject = Script.FontObject.Get();
+				WantedTypeface = Script.TypefaceFontName;
+			}
+			else
+			{
+				WantedObject = Entry.InitialFontObject.Get();
+				WantedTypeface = Font.TypefaceFontName;
+			}
+		}
+		else
+		{
+			if (!Entry.InitialFontObject.Get() && !Entry.bInitialDefault)
+			{
+				continue;
+			}
+			WantedObject = Entry.InitialFontObject.Get();
+			WantedTypeface = Entry.InitialTypeface;
+		}
+		if (WantedObject == Font.FontObject.Get())
+		{
+			continue;
+		}
+		Font.FontObject = const_cast<UObject*>(WantedObject);
+		Font.TypefaceFontName = WantedTypeface;
+		if (Line)
+		{
+			Line->SetWidgetStyle(Line->WidgetStyle);
+		}
+		else
+		{
+			Lines->SetWidgetStyle(Lines->WidgetStyle);
+			Lines->SetTextStyle(Lines->TextStyle);
+		}
+	}
 }
 
 void UVornicNewPortalWidget::UpdateFieldGuards()

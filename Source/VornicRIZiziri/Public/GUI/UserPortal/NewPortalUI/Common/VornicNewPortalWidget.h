@@ -107,10 +107,16 @@ protected:
 	{
 		return WidgetTree ? WidgetTree->ConstructWidget<T>(T::StaticClass(), Name && *Name ? FName(Name) : FName()) : nullptr;
 	}
+	// Editable text boxes made here follow their content's script (see RegisterFieldContentFont).
 	template <typename T>
 	T* NewWidget(const TCHAR* Name = nullptr)
 	{
-		return MakeWidget<T>(Name);
+		T* Made = MakeWidget<T>(Name);
+		if (Made && IsFieldWithContentFont(Made))
+		{
+			RegisterFieldContentFont(Made);
+		}
+		return Made;
 	}
 	// A button holding a text, its label returned through OutLabel.
 	class UButton* MakeTextButton(const TCHAR* Name, const FString& Text, UTextBlock*& OutLabel);
@@ -139,6 +145,11 @@ protected:
 	void RegisterFitText(UTextBlock* Block);
 	// A registered block whose words longer than its line are split with a hyphen instead of fitting.
 	void EnableHyphenWrap(UTextBlock* Block);
+	// A single-line or multi-line editable text box whose typed content is in a script the body font
+	// does not cover takes that script's font, and its own back after.
+	void RegisterFieldContentFont(UWidget* Field);
+	void UpdateFieldContentFonts();
+	static bool IsFieldWithContentFont(const UWidget* Widget);
 	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
 
 public:
@@ -192,6 +203,18 @@ private:
 	static void ApplyScriptFont(FFitTextEntry& Entry, UTextBlock* Block, const FString& Text);
 	void SweepTouchScrollFriendly();
 	void UpdateFieldGuards();
+
+	struct FFieldFontEntry
+	{
+		TWeakObjectPtr<UWidget> Field;
+		FString LastText;
+		bool bCaptured = false;
+		// A field that started on the engine's default font (no font object) goes back to it.
+		bool bInitialDefault = false;
+		TWeakObjectPtr<UObject> InitialFontObject;
+		FName InitialTypeface;
+	};
+	TArray<FFieldFontEntry> FieldFonts;
 
 	struct FFieldGuard
 	{
