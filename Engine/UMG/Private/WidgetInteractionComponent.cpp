@@ -137,7 +137,11 @@ bool UWidgetInteractionComponent::FindHit(FHitResult& OutHit) const
 FPointerEvent UWidgetInteractionComponent::MakePointerEvent(FKey EffectingButton, float WheelDelta) const
 {
 	const FModifierKeysState Modifiers = FSlateApplication::IsInitialized() ? FSlateApplication::Get().GetModifierKeys() : FModifierKeysState();
-	return FPointerEvent(uint32(FMath::Max(0, GetSlateUserIndex())), GetPointerIndexValue(), LocalHitLocation, LastLocalHitLocation, PressedKeys,
+	// Pointing at no page, the pointer is over no widget: a release then lands on none, not on
+	// the widget that captured the press (a button released after the pointer left it does not click).
+	const FVector2D Nowhere(-1.0e6, -1.0e6);
+	const FVector2D At = HoveredWidgetComponent.IsValid() ? LocalHitLocation : Nowhere;
+	return FPointerEvent(uint32(FMath::Max(0, GetSlateUserIndex())), GetPointerIndexValue(), At, LastLocalHitLocation, PressedKeys,
 		EffectingButton, WheelDelta, Modifiers);
 }
 

@@ -130,7 +130,8 @@ void AVornicVRCharacter::Tick(float DeltaSeconds)
 		{
 			ApplySticksForMode();
 		}
-		if (AVornicHubMenuGUIActor* Menu = GetHubMenu(); Menu && Menu->IsMenuShown() && !Menu->IsMovingGUI())
+		// The shell's hub menu stays where it opened unless dragged; only the older one eases along.
+		if (AVornicHubMenuGUIActor* Menu = GetHubMenu(); Menu && Menu->IsMenuShown() && !Menu->IsMovingGUI() && !Menu->SceneUIRoot)
 		{
 			UpdateHubMenuTransform(DeltaSeconds);
 		}

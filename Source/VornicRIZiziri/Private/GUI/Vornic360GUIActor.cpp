@@ -3,6 +3,7 @@
 #include "Characters/VornicCharacterInterface.h"
 #include "Components/WidgetComponent.h"
 #include "Components/WidgetInteractionComponent.h"
+#include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "GUI/SceneUI/VornicSceneUI360MenuButton.h"
 #include "GUI/SceneUI/VornicSceneUIHomePrompt.h"
@@ -12,16 +13,26 @@
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
 
-namespace
+FQuat VornicLazyFacing::TurnStep(const FQuat& From, const FQuat& To, float DeltaSeconds)
 {
-	constexpr double TurnThreshold = 78.5;
+	const float Dt = FMath::IsFinite(DeltaSeconds) ? FMath::Max(DeltaSeconds, 0.0f) : 0.0f;
+	FQuat Result = FQuat::Slerp_NotNormalized(From, To, FMath::Min(5.0f * Dt, 1.0f));
+	const double SizeSquared = Result.SizeSquared();
+	return SizeSquared >= 1e-8 ? Result * (1.0 / FMath::Sqrt(SizeSquared)) : FQuat::Identity;
+}
 
-	FQuat SlerpNormalised(const FQuat& From, const FQuat& To, float Alpha)
+double VornicLazyFacing::YawGap(double ViewYaw, double PanelYaw)
+{
+	double Difference = ViewYaw - PanelYaw;
+	if (Difference > 180.0)
 	{
-		FQuat Result = FQuat::Slerp_NotNormalized(From, To, Alpha);
-		const double SizeSquared = Result.SizeSquared();
-		return SizeSquared >= 1e-8 ? Result * (1.0 / FMath::Sqrt(SizeSquared)) : FQuat::Identity;
+		Difference -= 360.0;
 	}
+	else if (Difference < -180.0)
+	{
+		Difference += 360.0;
+	}
+	return Difference;
 }
 
 void VornicLazyFacing::Update(USceneComponent* Parent, bool bVisible, const FQuat& ViewRotation, float DeltaSeconds, FQuat& TargetRotation,
@@ -33,14 +44,12 @@ void VornicLazyFacing::Update(USceneComponent* Parent, bool bVisible, const FQua
 	}
 	const float ViewYaw = float(ViewRotation.RotateVector(FVector::ForwardVector).Rotation().Yaw);
 	const FQuat YawQuat = FRotator(0.0, ViewYaw, 0.0).Quaternion();
-	const float Dt = FMath::IsFinite(DeltaSeconds) ? FMath::Max(DeltaSeconds, 0.0f) : 0.0f;
-	const float Alpha = FMath::Min(5.0f * Dt, 1.0f);
 	if (!bVisible)
 	{
 		bWasVisible = false;
 		TargetRotation = FQuat::Identity;
 		bTurningToView = false;
-		Parent->SetWorldRotation(SlerpNormalised(Parent->GetComponentQuat(), YawQuat, Alpha));
+		Parent->SetWorldRotation(TurnStep(Parent->GetComponentQuat(), YawQuat, DeltaSeconds));
 		return;
 	}
 	if (!bWasVisible)
@@ -50,23 +59,14 @@ void VornicLazyFacing::Update(USceneComponent* Parent, bool bVisible, const FQua
 		bTurningToView = true;
 	}
 	bWasVisible = true;
-	double Difference = double(ViewYaw) - Parent->GetComponentRotation().Yaw;
-	if (Difference > 180.0)
-	{
-		Difference -= 360.0;
-	}
-	else if (Difference < -180.0)
-	{
-		Difference += 360.0;
-	}
-	if (FMath::Abs(Difference) > TurnThreshold)
+	if (FMath::Abs(YawGap(ViewYaw, Parent->GetComponentRotation().Yaw)) > TurnThreshold)
 	{
 		TargetRotation = YawQuat;
 		bTurningToView = true;
 	}
 	if (bTurningToView)
 	{
-		Parent->SetWorldRotation(SlerpNormalised(Parent->GetComponentQuat(), TargetRotation, Alpha));
+		Parent->SetWorldRotation(TurnStep(Parent->GetComponentQuat(), TargetRotation, DeltaSeconds));
 	}
 }
 
@@ -187,16 +187,9 @@ void AVornic360GUIActor::UpdateWithView(const FQuat& ViewRotation, float DeltaSe
 		bWasVisible);
 }
 
-UWidgetInteractionComponent* AVornic360GUIActor::GetPointer(int32 InteractionID) const
-{
-	const APlayerController* Owner = Cast<APlayerController>(GetOwner());
-	const IVornicCharacterInterface* Character = Owner ? Cast<IVornicCharacterInterface>(Owner->GetPawn()) : nullptr;
-	return Character ? Character->GetWidgetInteraction(InteractionID) : nullptr;
-}
-
 bool AVornic360GUIActor::OnGUIHit(const FHitResult& Hit, int32 InteractionID)
 {
-	UWidgetInteractionComponent* Pointer = GetPointer(InteractionID);
+	UWidgetInteractionComponent* Pointer = GetPointerInteraction(InteractionID);
 	if (Pointer)
 	{
 		Pointer->SetCustomHitResult(Hit);
@@ -235,7 +228,7 @@ void AVornic360GUIActor::EndGUIHit(int32 InteractionID)
 void AVornic360GUIActor::OnPress(int32 InteractionID)
 {
 	const TWeakObjectPtr<UPrimitiveComponent>* Hit = HitComponents.Find(InteractionID);
-	UWidgetInteractionComponent* Pointer = GetPointer(InteractionID);
+	UWidgetInteractionComponent* Pointer = GetPointerInteraction(InteractionID);
 	if (Hit && Hit->Get() == MainWidget && Pointer)
 	{
 		Pointer->PressPointerKey(EKeys::LeftMouseButton);
@@ -244,8 +237,12 @@ void AVornic360GUIActor::OnPress(int32 InteractionID)
 
 void AVornic360GUIActor::OnRelease(int32 InteractionID)
 {
+	if (GEngine)
+	{
+		GEngine->AddOnScreenDebugMessage(-1, 10.0f, FColor::Red, TEXT("Pressed"));
+	}
 	const TWeakObjectPtr<UPrimitiveComponent>* Hit = HitComponents.Find(InteractionID);
-	UWidgetInteractionComponent* Pointer = GetPointer(InteractionID);
+	UWidgetInteractionComponent* Pointer = GetPointerInteraction(InteractionID);
 	if (Hit && Hit->Get() == MainWidget && Pointer)
 	{
 		Pointer->ReleasePointerKey(EKeys::LeftMouseButton);

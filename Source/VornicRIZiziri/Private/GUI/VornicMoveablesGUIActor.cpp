@@ -17,7 +17,7 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
 
-namespace
+namespace VornicMoveablesGUIActorLocal
 {
 	AVornicViewerGameState* ViewerStateOf(const AActor* Actor)
 	{
@@ -58,7 +58,7 @@ void AVornicMoveablesGUIActor::BeginPlay()
 		}
 	}
 	ConfigureGuiWidgetComp(EVornicWidgetDrawMode::DrawOnTop, MenuWidgetComponent);
-	if (AVornicViewerGameState* State = ViewerStateOf(this))
+	if (AVornicViewerGameState* State = VornicMoveablesGUIActorLocal::ViewerStateOf(this))
 	{
 		MRPlayersSyncedHandle = State->MRPlayersSyncedEvent.AddUObject(this, &AVornicMoveablesGUIActor::OnMRPlayersSynced);
 	}
@@ -67,7 +67,7 @@ void AVornicMoveablesGUIActor::BeginPlay()
 
 void AVornicMoveablesGUIActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
-	if (AVornicViewerGameState* State = ViewerStateOf(this))
+	if (AVornicViewerGameState* State = VornicMoveablesGUIActorLocal::ViewerStateOf(this))
 	{
 		State->MRPlayersSyncedEvent.Remove(MRPlayersSyncedHandle);
 	}

@@ -21,6 +21,12 @@ namespace VornicLazyFacing
 	// view so that it shows up in front.
 	VORNICRIZIZIRI_API void Update(USceneComponent* Parent, bool bVisible, const FQuat& ViewRotation, float DeltaSeconds, FQuat& TargetRotation,
 		bool& bTurningToView, bool& bWasVisible);
+	// One step of the turn: the normalised slerp from From towards To by min(5 x frame time, 1).
+	VORNICRIZIZIRI_API FQuat TurnStep(const FQuat& From, const FQuat& To, float DeltaSeconds);
+	// ViewYaw - PanelYaw brought into [-180, 180] by one step of 360 (degrees).
+	VORNICRIZIZIRI_API double YawGap(double ViewYaw, double PanelYaw);
+	// Beyond this many degrees off the view a visible panel turns.
+	constexpr double TurnThreshold = 78.5;
 }
 
 UCLASS()
@@ -70,8 +76,4 @@ public:
 	bool bWasVisible = false;
 	TWeakObjectPtr<UWidgetComponent> HoveredWidgetComponent;
 	bool bIsVR = false;
-
-private:
-	// The widget pointer of the owning controller's pawn for the interaction id (null without one).
-	class UWidgetInteractionComponent* GetPointer(int32 InteractionID) const;
 };

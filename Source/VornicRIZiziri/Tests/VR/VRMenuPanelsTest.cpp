@@ -402,3 +402,35 @@ TEST_F(VRMenuPanelsTest, APressOnTheShellsBackgroundDragsTheHubMenuAndOneOnAButt
 	Hub->ShowSearchPanel(true);
 	EXPECT_TRUE(Hub->IsSearchPanelShown());
 }
+
+TEST_F(VRMenuPanelsTest, TheShellsHubMenuStaysWhereItOpenedWhileTheOlderOneEasesAlong)
+{
+	struct FHubCase
+	{
+		ENavigationMode HudMode;
+		bool bShell;
+	};
+	for (const FHubCase& Case : {FHubCase{ENavigationMode::eVR, true}, FHubCase{ENavigationMode::eNone, false}})
+	{
+		AVornicHUD* Hud = Cast<AVornicHUD>(Player->GetHUD());
+		ASSERT_NE(Hud, nullptr);
+		Hud->ShowWidget(Case.HudMode);
+		Character->ToggleHubMenu();
+		AVornicHubMenuGUIActor* Hub = Character->GetHubMenu();
+		ASSERT_NE(Hub, nullptr);
+		ASSERT_TRUE(Hub->IsMenuShown());
+		ASSERT_EQ(Hub->SceneUIRoot != nullptr, Case.bShell);
+		const FVector Opened = Hub->GetActorLocation();
+		RunFor(0.5);
+		if (Case.bShell)
+		{
+			EXPECT_TRUE(Hub->GetActorLocation().Equals(Opened, 1e-6));
+		}
+		else
+		{
+			EXPECT_FALSE(Hub->GetActorLocation().Equals(Opened, 1.0));
+		}
+		Hub->Destroy();
+		Play->Tick(Frame);
+	}
+}

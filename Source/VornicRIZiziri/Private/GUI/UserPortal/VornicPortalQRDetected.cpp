@@ -226,8 +226,8 @@ void UVornicPortalQRDetected::ResetQRDetectionGUI(bool bHoveredWithHMD)
 {
 	if (AVornicVRMainMenuGUIActor* Menu = UVornicQRDetectionComponent::IsPhoneScanner() ? nullptr : VornicPortalQRDetectedImpl::MenuActorOf(*this))
 	{
-		// While the screen waits for a code the menu counts as looked at only when asked.
-		Menu->bShowingQRResult = bHoveredWithHMD && Menu->bShowingQRResult;
+		// While the screen waits for a code the menu follows the head only when asked.
+		Menu->SetIsHoveredWithHMD(bHoveredWithHMD);
 	}
 	ShowStatus(VornicNewPortalLoc(TEXT("QrSearching"), TEXT("Searching for a QR code...")));
 	SetAcceptShown(false);
@@ -339,6 +339,7 @@ void UVornicPortalQRDetected::BackToMainMenuAction()
 		RemoveFromParent();
 		return;
 	}
+	Menu->CloseHoverMenu();
 	if (bRestorePortalOnExit)
 	{
 		Menu->ShowPortalWidget();
@@ -351,6 +352,7 @@ void UVornicPortalQRDetected::BackToMainMenuAction()
 	RemoveFromParent();
 	ResetQRDetectionGUI(false);
 	Menu->bShowingQRResult = false;
+	Menu->ResetHoveredGUITransform();
 }
 
 void UVornicPortalQRDetected::BuildPhoneLayout()

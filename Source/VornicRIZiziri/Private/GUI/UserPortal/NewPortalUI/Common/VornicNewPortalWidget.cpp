@@ -9,6 +9,7 @@
 #include "Components/HorizontalBoxSlot.h"
 #include "Components/PanelWidget.h"
 #include "Components/ScrollBox.h"
+#include "Layout/WidgetPath.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBoxSlot.h"
@@ -795,14 +796,74 @@ UVornicNewPortalGlyphIcon* UVornicNewPortalWidget::NewIcon(const FName& Glyph, f
 	return Icon;
 }
 
-UScrollBox* UVornicNewPortalWidget::NewScrollBox(EOrientation Orientation)
+namespace VornicPortalScrollRegistry
 {
-	UScrollBox* Box = MakeWidget<UScrollBox>(nullptr);
+	// Every scroll box made by NewScrollBox, in the order made; gone ones are dropped on the next one.
+	TArray<TWeakObjectPtr<UScrollBox>> GPortalScrollBoxes;
+
+	bool CanScroll(const UScrollBox* Box)
+	{
+		return Box && Box->GetScrollOffsetOfEnd() > 1.f;
+	}
+}
+
+UScrollBox* UVornicNewPortalWidget::NewScrollBox(EOrientation Orientation, const TCHAR* Name)
+{
+	UScrollBox* Box = MakeWidget<UScrollBox>(Name);
 	if (Box)
 	{
 		Box->SetOrientation(Orientation);
+		using VornicPortalScrollRegistry::GPortalScrollBoxes;
+		GPortalScrollBoxes.RemoveAll([](const TWeakObjectPtr<UScrollBox>& Entry) { return !Entry.IsValid(); });
+		GPortalScrollBoxes.Add(Box);
 	}
 	return Box;
+}
+
+UScrollBox* UVornicNewPortalWidget::FindPortalScrollBoxInPath(const FWidgetPath& Path)
+{
+	using namespace VornicPortalScrollRegistry;
+	for (int32 Index = Path.Widgets.Num() - 1; Index >= 0; --Index)
+	{
+		const SWidget* Widget = Path.Widgets[Index].GetWidgetPtr();
+		for (const TWeakObjectPtr<UScrollBox>& Entry : GPortalScrollBoxes)
+		{
+			UScrollBox* Box = Entry.Get();
+			if (IsValid(Box) && Box->GetCachedWidget().Get() == Widget && CanScroll(Box))
+			{
+				return Box;
+			}
+		}
+	}
+	return nullptr;
+}
+
+UScrollBox* UVornicNewPortalWidget::FindPortalScrollBoxAt(const FVector2D& ScreenPosition)
+{
+	using namespace VornicPortalScrollRegistry;
+	UScrollBox* Best = nullptr;
+	double BestArea = 0.0;
+	for (const TWeakObjectPtr<UScrollBox>& Entry : GPortalScrollBoxes)
+	{
+		UScrollBox* Box = Entry.Get();
+		if (!IsValid(Box) || !Box->GetCachedWidget().IsValid() || !Box->IsVisible() || !CanScroll(Box))
+		{
+			continue;
+		}
+		const FGeometry& Geometry = Box->GetCachedGeometry();
+		if (!Geometry.GetLayoutBoundingRect().ContainsPoint(ScreenPosition))
+		{
+			continue;
+		}
+		const FVector2D Size = Geometry.GetAbsoluteSize();
+		const double Area = Size.X * Size.Y;
+		if (!Best || Area < BestArea)
+		{
+			Best = Box;
+			BestArea = Area;
+		}
+	}
+	return Best;
 }
 
 void UVornicNewPortalWidget::OnVornicFieldSubmitted(UWidget* Field)

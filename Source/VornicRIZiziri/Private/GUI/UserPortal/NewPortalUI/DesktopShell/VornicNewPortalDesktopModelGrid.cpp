@@ -29,7 +29,8 @@ using namespace VornicNewPortalModelGrid;
 void UVornicNewPortalDesktopModelGrid::BuildLayout()
 {
 	UOverlay* Root = NewWidget<UOverlay>(TEXT("ModelGrid"));
-	Scroll = NewWidget<UScrollBox>(TEXT("ModelGridScroll"));
+	// Registered, so that a laser drag on the headset panel scrolls the library.
+	Scroll = NewScrollBox(Orient_Vertical, TEXT("ModelGridScroll"));
 	RowsBox = NewWidget<UVerticalBox>(TEXT("ModelGridRows"));
 	USizeBox* EmptyBox = NewWidget<USizeBox>(TEXT("ModelGridEmpty"));
 	UBorder* EmptyCard = NewRoundedBorder(FStyle::Surface2(), 14.f, FStyle::Border(0.08f), 1.f, FMargin(28.f, 24.f, 28.f, 24.f));

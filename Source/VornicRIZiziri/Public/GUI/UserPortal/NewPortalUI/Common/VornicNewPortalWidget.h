@@ -58,6 +58,12 @@ public:
 	// True lets one-line labels that overflow wrap before they shrink (the scene UI's roots).
 	virtual bool WrapsOverflowingLabels() const { return false; }
 
+	// The portal lists that a laser drag on an in-world panel scrolls (made by NewScrollBox). Along a
+	// widget path: the deepest registered box on it that can scroll (end offset above 1). At a point
+	// of the panel's window: the smallest visible registered box that can scroll and contains it.
+	static class UScrollBox* FindPortalScrollBoxInPath(const class FWidgetPath& Path);
+	static class UScrollBox* FindPortalScrollBoxAt(const FVector2D& ScreenPosition);
+
 	// Interface scales. The portal's scale for a viewport of that size: its shorter side over 1080
 	// (never below 1), raised by half the window's DPI factor above 1.
 	static float DesiredPortalScale(const FVector2D& ViewportSize);
@@ -123,7 +129,7 @@ protected:
 	// A glyph of the portal icon font.
 	UVornicNewPortalGlyphIcon* NewIcon(const FName& Glyph, float Size, const FLinearColor& Color, const TCHAR* Name = nullptr);
 	// A scroll box of that orientation with the portal's thumb colours, registered for the finders.
-	class UScrollBox* NewScrollBox(EOrientation Orientation);
+	class UScrollBox* NewScrollBox(EOrientation Orientation, const TCHAR* Name = nullptr);
 	// A border with a rounded brush and padding.
 	UBorder* NewRoundedBorder(const FLinearColor& Fill, float Radius, const FLinearColor& Outline, float OutlineWidth, const FMargin& Padding,
 		const TCHAR* Name = nullptr);
