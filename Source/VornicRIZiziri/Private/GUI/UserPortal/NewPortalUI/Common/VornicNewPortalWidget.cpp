@@ -614,7 +614,8 @@ void UVornicNewPortalWidget::ApplyScriptFont(FFitTextEntry& Entry, UTextBlock* B
 			Block->SetFont(Font);
 		}
 	}
-	else if (UObject* Initial = Entry.InitialFontObject.Get(); Initial && Initial != Font.FontObject.Get())
+	// A block that began on the default font (no font object at all) goes back to it too.
+	else if (UObject* Initial = Entry.InitialFontObject.Get(); (Initial || Entry.InitialFontObject.IsExplicitlyNull()) && Initial != Font.FontObject.Get())
 	{
 		Font.FontObject = Initial;
 		Font.TypefaceFontName = Entry.InitialTypeface;
