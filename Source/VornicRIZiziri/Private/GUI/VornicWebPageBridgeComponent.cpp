@@ -307,15 +307,50 @@ FString UVornicWebPageBridgeComponent::ShimHtml()
 	return FString(TEXT("<script>")) + ShimScript() + TEXT("</script>");
 }
 
+namespace VornicWebPageBridgeEscape
+{
+	// Text inside a single-quoted script string, in one pass: backslash, quote, CR and LF, and the
+	// line and paragraph separators (they end a line in older script parsers).
+	void AppendEscaped(FString& Out, const FString& Text)
+	{
+		const int32 Len = Text.Len();
+		const TCHAR* Chars = *Text;
+		int32 Run = 0;
+		auto Flush = [&](int32 End) {
+			if (End > Run)
+			{
+				Out.AppendChars(Chars + Run, End - Run);
+			}
+		};
+		for (int32 Index = 0; Index < Len; ++Index)
+		{
+			const TCHAR* Escape = nullptr;
+			switch (Chars[Index])
+			{
+			case TEXT('\\'): Escape = TEXT("\\\\"); break;
+			case TEXT('\''): Escape = TEXT("\\'"); break;
+			case TEXT('\r'): Escape = TEXT("\\r"); break;
+			case TEXT('\n'): Escape = TEXT("\\n"); break;
+			case TCHAR(0x2028): Escape = TEXT("\\u2028"); break;
+			case TCHAR(0x2029): Escape = TEXT("\\u2029"); break;
+			default: break;
+			}
+			if (Escape)
+			{
+				Flush(Index);
+				Out += Escape;
+				Run = Index + 1;
+			}
+		}
+		Flush(Len);
+	}
+}
+
 FString UVornicWebPageBridgeComponent::EscapeForJs(const FString& Text)
 {
-	FString Out = Text.Replace(TEXT("\\"), TEXT("\\\\"));
-	Out.ReplaceInline(TEXT("'"), TEXT("\\'"));
-	Out.ReplaceInline(TEXT("\r"), TEXT("\\r"));
-	Out.ReplaceInline(TEXT("\n"), TEXT("\\n"));
-	// The line and paragraph separators end a line in older script parsers.
-	Out.ReplaceInline(u"\u2028", TEXT("\\u2028"));
-	Out.ReplaceInline(u"\u2029", TEXT("\\u2029"));
+	FString Out;
+	Out.Reserve(Text.Len() + 8);
+	VornicWebPageBridgeEscape::AppendEscaped(Out, Text);
 	return Out;
 }
 
@@ -788,7 +823,7 @@ namespace VornicWebPageBridgeLocal
 	void AppendPageVariable(FString& Out, const FString& Key, const FString& Literal)
 	{
 		Out += TEXT('\'');
-		Out += UVornicWebPageBridgeComponent::EscapeForJs(Key);
+		VornicWebPageBridgeEscape::AppendEscaped(Out, Key);
 		Out += TEXT("':");
 		Out += Literal;
 		Out += TEXT(',');
@@ -806,7 +841,17 @@ FString UVornicWebPageBridgeComponent::BuildVariablesScript(const TArray<FVornic
 	for (const FVornicPageVariableEntry& Entry : Entries)
 	{
 		const bool bNumeric = (Entry.Type == 2 || Entry.Type == 3 || Entry.Type == 4) && VornicWebPageBridgeLocal::IsPlainNumber(Entry.Value);
-		Literal = bNumeric ? Entry.Value : TEXT("'") + EscapeForJs(Entry.Value) + TEXT("'");
+		Literal.Reset();
+		if (bNumeric)
+		{
+			Literal += Entry.Value;
+		}
+		else
+		{
+			Literal += TEXT('\'');
+			VornicWebPageBridgeEscape::AppendEscaped(Literal, Entry.Value);
+			Literal += TEXT('\'');
+		}
 		if (!Entry.Guid.IsEmpty())
 		{
 			VornicWebPageBridgeLocal::AppendPageVariable(ByGuid, Entry.Guid, Literal);
