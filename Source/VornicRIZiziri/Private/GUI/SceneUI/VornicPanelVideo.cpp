@@ -16,11 +16,11 @@
 namespace VornicPanelVideoLocal
 {
 	// "a,b" and "c,d,e,f" around one ";" into two and four numbers; false for any other shape.
-	bool ParseAreaSpec(const FString& Spec, FVector2D& OutViewport, FVector2D& OutMin, FVector2D& OutMax)
+	bool ParseAreaText(const FString& AreaText, FVector2D& OutViewport, FVector2D& OutMin, FVector2D& OutMax)
 	{
 		FString Head;
 		FString Tail;
-		if (!Spec.Split(TEXT(";"), &Head, &Tail))
+		if (!AreaText.Split(TEXT(";"), &Head, &Tail))
 		{
 			return false;
 		}
@@ -91,12 +91,12 @@ void UVornicPanelVideo::Open(UVornicInteractivePanelWidget* Widget, USceneCompon
 	}
 }
 
-void UVornicPanelVideo::SetArea(const FString& Spec)
+void UVornicPanelVideo::SetArea(const FString& AreaText)
 {
 	FVector2D Viewport;
 	FVector2D Min;
 	FVector2D Max;
-	if (!VornicPanelVideoLocal::ParseAreaSpec(Spec, Viewport, Min, Max))
+	if (!VornicPanelVideoLocal::ParseAreaText(AreaText, Viewport, Min, Max))
 	{
 		return;
 	}

@@ -25,7 +25,7 @@ public:
 	// the widget, then opens the address; an address the player refuses at once marks it failed.
 	void Open(UVornicInteractivePanelWidget* Widget, USceneComponent* Attach, const FString& Url, bool bAutoplay, bool bLoop, bool bInMuted);
 	// "W,H;l,t,r,b": the page's viewport and the video's box in page pixels; anything else is ignored.
-	void SetArea(const FString& Spec);
+	void SetArea(const FString& AreaText);
 	// Plays (from the start when at the end); before the player is ready, once it opens.
 	void Play();
 	void Pause();
