@@ -4,6 +4,8 @@
 
 #include "Async/TaskGraphInterfaces.h"
 #include "Containers/Ticker.h"
+#include "HAL/GameThread.h"
+#include "Misc/ConfigCacheIni.h"
 #include "WebBrowserModule.h"
 
 #include <chrono>
@@ -14,6 +16,22 @@ namespace VornicTests
 	inline bool IsChromiumInstalled()
 	{
 		return !IWebBrowserModule::FindBrowserProgram().IsEmpty();
+	}
+
+	// The start of a browser test on this thread: false (the test skips) when chromium cannot run;
+	// otherwise the configuration the browser reads is there.
+	inline bool StartChromiumTest()
+	{
+		SetGameThread();
+		if (!IsChromiumInstalled())
+		{
+			return false;
+		}
+		if (!GConfig)
+		{
+			FConfigCacheIni::InitializeConfigSystem();
+		}
+		return true;
 	}
 
 	// False when the time (real seconds) ran out before Done held.

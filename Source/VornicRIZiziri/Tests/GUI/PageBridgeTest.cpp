@@ -117,14 +117,9 @@ namespace PageBridgeTestLocal
 	protected:
 		void SetUp() override
 		{
-			SetGameThread();
-			if (!VornicTests::IsChromiumInstalled())
+			if (!VornicTests::StartChromiumTest())
 			{
 				GTEST_SKIP() << "chromium is not installed";
-			}
-			if (!GConfig)
-			{
-				FConfigCacheIni::InitializeConfigSystem();
 			}
 			Probe = NewObject<UPageShimProbe>(GetTransientPackage());
 			Probe->AddToRoot();
@@ -300,14 +295,9 @@ namespace PageBridgeTestLocal
 	protected:
 		void SetUp() override
 		{
-			SetGameThread();
-			if (!VornicTests::IsChromiumInstalled())
+			if (!VornicTests::StartChromiumTest())
 			{
 				GTEST_SKIP() << "chromium is not installed";
-			}
-			if (!GConfig)
-			{
-				FConfigCacheIni::InitializeConfigSystem();
 			}
 			char Dir[] = "/tmp/vornic-opener-XXXXXX";
 			ASSERT_NE(mkdtemp(Dir), nullptr);

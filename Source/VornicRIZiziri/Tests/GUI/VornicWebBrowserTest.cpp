@@ -42,14 +42,9 @@ namespace
 	protected:
 		void SetUp() override
 		{
-			SetGameThread();
-			if (!VornicTests::IsChromiumInstalled())
+			if (!VornicTests::StartChromiumTest())
 			{
 				GTEST_SKIP() << "chromium is not installed";
-			}
-			if (!GConfig)
-			{
-				FConfigCacheIni::InitializeConfigSystem();
 			}
 			Probe = NewObject<UWebPageProbe>(GetTransientPackage());
 			Probe->AddToRoot();
