@@ -17,7 +17,8 @@ namespace
 
 	const std::string RoomPackageGuid = "3f2504e0-4f89-41d3-9a0c-0305e82c3301";
 
-	// A group away from the origin holding a box, and a lid under the box.
+	// A group away from the origin holding a box and a lamp, and a lid under the box. Tapping the box
+	// hides the lamp.
 	const char* const RoomDocument = R"(Version: 160005
 DocumentName: "Room"
 Sections {
@@ -31,6 +32,16 @@ Sections {
     scenenodes { GUID: "c0000000-0000-0000-0000-000000000002" Name: "Box" ParentGUID: "c0000000-0000-0000-0000-000000000001" Visibile: true
       node3DObjectPacked { VerticesTable: "10000000-0000-0000-0000-000000000001" NormalsTable: "20000000-0000-0000-0000-000000000001" PolygonsTable: "40000000-0000-0000-0000-000000000001" } }
     scenenodes { GUID: "c0000000-0000-0000-0000-000000000003" Name: "Lid" ParentGUID: "c0000000-0000-0000-0000-000000000002" Visibile: true }
+    scenenodes { GUID: "c0000000-0000-0000-0000-000000000004" Name: "Lamp" ParentGUID: "c0000000-0000-0000-0000-000000000001" Visibile: true }
+  }
+}
+Sections {
+  VRData {
+    eventresponsesystems {
+      name: "TapBox" SystemID: "e1000000-0000-0000-0000-000000000001" enabledState: true
+      eventData { nodeTriggered { objectID: "c0000000-0000-0000-0000-000000000002" } }
+      responsesData { guid: "e2000000-0000-0000-0000-000000000001" ShowHide { nodeID: "c0000000-0000-0000-0000-000000000004" isShow: false } }
+    }
   }
 }
 )";
@@ -132,13 +143,29 @@ Sections {
 			ASSERT_NE(PollForAll(*Bob, "vornic.Collab.Room", {"Room active=1 host=0 ", "caught-up=1: Ann#"}, 180), "") << Bob->Output();
 		}
 
+		// Sends the command and waits for its answer, the line holding Answer written after it; that
+		// line from Answer on, empty when none came.
+		static std::string Ask(FViewerProcess& Viewer, const std::string& Command, const std::string& Answer)
+		{
+			const size_t Before = Viewer.Output().size();
+			Viewer.Send(Command);
+			for (int Wait = 0; Wait < 300; ++Wait)
+			{
+				const std::string Line = VornicIntegration::LineWith(Viewer.OutputSince(Before), Answer);
+				if (!Line.empty())
+				{
+					return Line.substr(Line.find(Answer));
+				}
+				std::this_thread::sleep_for(std::chrono::milliseconds(100));
+			}
+			ADD_FAILURE() << Command << " had no answer: " << Viewer.Output();
+			return std::string();
+		}
+
 		// Moves the node on the viewer; the node's state after the move ("Node <name> shown=...").
 		static std::string Move(FViewerProcess& Viewer, const std::string& Name, const std::string& By)
 		{
-			const size_t Before = Viewer.Output().size();
-			Viewer.Send("vornic.Collab.MoveNode " + Name + " " + By);
-			EXPECT_TRUE(Viewer.WaitFor("Moved: Node " + Name, 30, std::string())) << Viewer.Output();
-			const std::string Moved = VornicIntegration::LineWith(Viewer.OutputSince(Before), "Moved: Node " + Name);
+			const std::string Moved = Ask(Viewer, "vornic.Collab.MoveNode " + Name + " " + By, "Moved: Node " + Name);
 			return Moved.empty() ? Moved : Moved.substr(Moved.find("Node " + Name));
 		}
 
@@ -203,4 +230,45 @@ TEST_F(RoomProcesses, LateJoinerCatchesUpAndTheHostLeavingEndsTheRoom)
 	EXPECT_NE(Cyd->PollFor("vornic.Collab.Room", "Room none", 60), "") << Cyd->Output();
 
 	ExpectNoPasswords({Ann.get(), Bob.get(), Cyd.get()});
+}
+
+// With Ann and Bob in the room: Bob's pose moves his avatar on Ann's viewer; Bob's tap on the box
+// runs its logic on the host and the lamp goes out on both; Ann's grab holds the box for Bob (his
+// grab is refused), her carrying moves it on his viewer and her release frees it where she let go;
+// a stroke Bob draws shows on Ann's viewer and on Cyd's, who joins later.
+TEST_F(RoomProcesses, PosesTapsGrabsAndStrokesReachTheOthers)
+{
+	ASSERT_NO_FATAL_FAILURE(OpenRoom());
+
+	const std::string Viewed = Ask(*Bob, "vornic.Collab.View 300 -200 170 90", "View at ");
+	ASSERT_FALSE(Viewed.empty());
+	const std::string Place = Viewed.substr(std::string("View ").size());
+	EXPECT_NE(Ann->PollFor("vornic.Collab.Avatar Bob", "Avatar Bob posed=1 " + Place, 60), "") << Viewed << "\n" << Ann->Output();
+
+	EXPECT_EQ(Ask(*Bob, "vornic.Collab.Tap Box", "Tapped: Box"), "Tapped: Box answered=1");
+	EXPECT_NE(Ann->PollFor("vornic.Collab.Node Lamp", "Node Lamp shown=0", 60), "") << Ann->Output();
+	EXPECT_NE(Bob->PollFor("vornic.Collab.Node Lamp", "Node Lamp shown=0", 30), "") << Bob->Output();
+
+	ASSERT_NE(Ask(*Ann, "vornic.Collab.Grab Box 1", "Grabbed: Node Box"), "");
+	EXPECT_NE(Bob->PollFor("vornic.Collab.Node Box", " held=1", 60), "") << Bob->Output();
+	EXPECT_EQ(Ask(*Bob, "vornic.Collab.Grab Box 1", "Box is "), "Box is held by another user") << "a held node is refused to others";
+	const std::string Carried = Ask(*Ann, "vornic.Collab.Carry Box 0 120 0", "Carried: Node Box");
+	ASSERT_FALSE(Carried.empty());
+	const std::string CarriedAt = Carried.substr(Carried.find(" at "), Carried.find(" held=") - Carried.find(" at "));
+	EXPECT_NE(Bob->PollFor("vornic.Collab.Node Box", CarriedAt + " held=1", 60), "") << Carried << "\n" << Bob->Output();
+	const std::string Released = Ask(*Ann, "vornic.Collab.Grab Box 0", "Released: Node Box");
+	ASSERT_FALSE(Released.empty());
+	EXPECT_NE(Bob->PollFor("vornic.Collab.Node Box", Released.substr(Released.find("Node Box")), 60), "") << Released << "\n" << Bob->Output();
+
+	const std::string Drawn = Ask(*Bob, "vornic.Collab.Draw 0 0 100 50 0 100 50 40 120", "Drew: ");
+	EXPECT_EQ(Drawn, "Drew: 0,0,100>50,0,100>50,40,120");
+	const std::string Strokes = "Strokes 1: 0,0,100>50,0,100>50,40,120";
+	EXPECT_NE(Ann->PollFor("vornic.Collab.Strokes", Strokes, 60), "") << Ann->Output();
+
+	SetJoinAnswer(RoomPackageGuid);
+	std::unique_ptr<FViewerProcess> Cyd = SignedIn(LobbyUsers[2]);
+	Cyd->Send("vornic.Collab.JoinLobby " + LobbyId);
+	ASSERT_NE(PollForAll(*Cyd, "vornic.Collab.Room", {"Room active=1 host=0 ", "caught-up=1: ", "Ann#", "Bob#"}, 180), "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Strokes", Strokes, 60), "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Node Lamp", "Node Lamp shown=0", 60), "") << Cyd->Output();
 }

@@ -10,7 +10,19 @@
 //                                               (the document's units, two decimals)
 //   vornic.Collab.MoveNode <name> <dx> <dy> <dz> moves the node by that many centimetres of the world
 //   vornic.Collab.ShowNode <name> <0|1>         hides or shows the node
+//   vornic.Collab.View <x> <y> <z> <yaw>         puts this user's eyes at that world place (cm), facing
+//                                               that way (degrees); the pose stream carries it
+//   vornic.Collab.Avatar <name>                 logs where the avatar of that peer stands and faces
+//   vornic.Collab.Tap <name>                    taps the node as a pointer does (its logic runs, the room
+//                                               is told)
+//   vornic.Collab.Grab <name> <1|0>             picks the node up or lets it go, as a hand does
+//   vornic.Collab.Carry <name> <dx> <dy> <dz>   moves a node this user holds (the carry stream sends it)
+//   vornic.Collab.Draw <x y z> <x y z> ...      draws a stroke through those world points (cm)
+//   vornic.Collab.Strokes                       logs every stroke of the scene by its points
+#include "Characters/VornicController.h"
 #include "Collab/VornicCollabManager.h"
+#include "Collab/VornicCollabPeerAvatar.h"
+#include "Actions/VornicActionComponent.h"
 #include "Components/SceneComponent.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
@@ -21,6 +33,8 @@
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
+#include "Tools/VornicDrawingManager.h"
+#include "Tools/VornicNewStroke.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicRoomCommands, Log, All);
 
@@ -75,8 +89,8 @@ namespace VornicCollabRoomCommands
 		return FMath::RoundToDouble(Value * 100.0) / 100.0 + 0.0;
 	}
 
-	// "Node <name> shown=<0|1> at <x>,<y>,<z>": the place relative to the main document node, in the
-	// document's units.
+	// "Node <name> shown=<0|1> at <x>,<y>,<z> held=<0|1>": the place relative to the main document
+	// node, in the document's units, and whether another user of the room holds it.
 	FString DescribeNode(const UWorld* World, const AVornicTransformNode& Node)
 	{
 		FVector At = Node.GetBaseComponent()->GetComponentLocation();
@@ -85,8 +99,9 @@ namespace VornicCollabRoomCommands
 		{
 			At = Document->GetBaseComponent()->GetComponentTransform().InverseTransformPosition(At);
 		}
-		return FString::Printf(TEXT("Node %s shown=%d at %.2f,%.2f,%.2f"), *Node.GetNodeName(), Node.IsVisible(true) ? 1 : 0, Hundredths(At.X),
-			Hundredths(At.Y), Hundredths(At.Z));
+		const UVornicCollabSceneSession* Session = World ? World->GetSubsystem<UVornicCollabSceneSession>() : nullptr;
+		return FString::Printf(TEXT("Node %s shown=%d at %.2f,%.2f,%.2f held=%d"), *Node.GetNodeName(), Node.IsVisible(true) ? 1 : 0, Hundredths(At.X),
+			Hundredths(At.Y), Hundredths(At.Z), Session && Session->IsNodeHeldByPeer(&Node) ? 1 : 0);
 	}
 
 	// "Room none" or "Room active=<0|1> host=<0|1> peer=<id> caught-up=<0|1>: Name#peer, ..." with
@@ -212,5 +227,265 @@ namespace VornicCollabRoomCommands
 				Session->NotifyVisibility(Node, bShow);
 			}
 			UE_LOG(LogVornicRoomCommands, Log, TEXT("Changed: %s"), *DescribeNode(World, *Node));
+		}));
+
+	// Whole centimetres or degrees, never "-0": two machines print one place alike.
+	double Wholes(double Value)
+	{
+		return FMath::RoundToDouble(Value) + 0.0;
+	}
+
+	FString DescribePlace(const FVector& At, double Yaw)
+	{
+		return FString::Printf(TEXT("at %.0f,%.0f,%.0f yaw=%.0f"), Wholes(At.X), Wholes(At.Y), Wholes(At.Z), Wholes(FRotator::NormalizeAxis(Yaw)));
+	}
+
+	// Count numbers from Args[First] on, or false.
+	bool ParseNumbers(const TArray<FString>& Args, int32 First, int32 Count, TArray<double>& Out)
+	{
+		Out.Reset();
+		for (int32 Index = First; Index < First + Count; ++Index)
+		{
+			double Value = 0.0;
+			if (!Args.IsValidIndex(Index) || !ParseNumber(Args[Index], Value))
+			{
+				return false;
+			}
+			Out.Add(Value);
+		}
+		return true;
+	}
+
+	AVornicController* LocalUser(const UWorld* World)
+	{
+		return World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	}
+
+	// The avatar of the room peer of that name (case ignored), or null.
+	const AVornicCollabPeerAvatar* AvatarNamed(const UVornicCollabSceneSession* Session, const FString& Name)
+	{
+		if (!Session)
+		{
+			return nullptr;
+		}
+		for (const TPair<int32, FVornicRelayPeer>& Peer : Session->RelayPeers)
+		{
+			const AVornicController* User = Peer.Key != Session->MyPeerId && Peer.Value.Name.Equals(Name, ESearchCase::IgnoreCase)
+				? Session->GetUserByPeerId(Peer.Key)
+				: nullptr;
+			if (const AVornicCollabPeerAvatar* Avatar = User ? Cast<AVornicCollabPeerAvatar>(User->GetPawn()) : nullptr)
+			{
+				return Avatar;
+			}
+		}
+		return nullptr;
+	}
+
+	// "x,y,z>x,y,z>...": a stroke's points in whole centimetres of the world.
+	FString DescribeStroke(const AVornicNewStroke& Stroke)
+	{
+		FString Text;
+		for (const FVector& Point : Stroke.ConvertToPointsArray())
+		{
+			Text += FString::Printf(TEXT("%s%.0f,%.0f,%.0f"), Text.IsEmpty() ? TEXT("") : TEXT(">"), Wholes(Point.X), Wholes(Point.Y), Wholes(Point.Z));
+		}
+		return Text;
+	}
+
+	FAutoConsoleCommandWithWorldAndArgs ViewCommand(TEXT("vornic.Collab.View"),
+		TEXT("Puts this user's eyes at a world place, facing a way: vornic.Collab.View <x> <y> <z> <yaw> (centimetres, degrees)"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			TArray<double> Numbers;
+			AVornicController* User = LocalUser(World);
+			const IVornicCharacterInterface* Character = User ? User->GetSimCharacter() : nullptr;
+			if (!ParseNumbers(Args, 0, 4, Numbers))
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.View <x> <y> <z> <yaw>"));
+				return;
+			}
+			if (!Character)
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("No user to place"));
+				return;
+			}
+			User->TeleportToViewUE(FVector(Numbers[0], Numbers[1], Numbers[2]), FRotator(0.0, Numbers[3], 0.0));
+			FVector Eyes;
+			FRotator Facing;
+			Character->GetView(Eyes, Facing);
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("View %s"), *DescribePlace(Eyes, Facing.Yaw));
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs AvatarCommand(TEXT("vornic.Collab.Avatar"),
+		TEXT("Logs where a room peer's avatar stands and faces: vornic.Collab.Avatar <name>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			if (Args.Num() < 1)
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.Avatar <name>"));
+				return;
+			}
+			const AVornicCollabPeerAvatar* Avatar = AvatarNamed(SessionOf(World), Args[0]);
+			if (!Avatar)
+			{
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("Avatar %s none"), *Args[0]);
+				return;
+			}
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Avatar %s posed=%d %s"), *Args[0], Avatar->HasPose() ? 1 : 0,
+				*DescribePlace(Avatar->GetActorLocation(), Avatar->GetViewRotation().Yaw));
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs GrabCommand(TEXT("vornic.Collab.Grab"),
+		TEXT("Picks a node up (1) or lets it go (0), as a hand does: vornic.Collab.Grab <name> <1|0>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			AVornicTransformNode* Node = NodeArgument(Args, World, 2, TEXT("vornic.Collab.Grab <name> <1|0>"));
+			UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(World);
+			if (!Node || (Args[1] != TEXT("0") && Args[1] != TEXT("1")))
+			{
+				if (Node)
+				{
+					UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.Grab <name> <1|0>"));
+				}
+				return;
+			}
+			if (!Session)
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("No room"));
+				return;
+			}
+			const bool bOn = Args[1] == TEXT("1");
+			const bool bHolding = Session->LocalHolds.Contains(Session->NodeGuid(Node));
+			// As for a hand: a node another user holds cannot be taken, and only a held node is let go.
+			if (bOn && Session->IsNodeHeldByPeer(Node))
+			{
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("Grab refused: %s is held by another user"), *Node->GetNodeName());
+				return;
+			}
+			if (bOn == bHolding)
+			{
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("Grab: %s is %s"), *Node->GetNodeName(), bHolding ? TEXT("held already") : TEXT("not held"));
+				return;
+			}
+			Node->SetNodeMobility(EComponentMobility::Movable);
+			Session->NotifyGrab(Node, bOn);
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("%s: %s"), bOn ? TEXT("Grabbed") : TEXT("Released"), *DescribeNode(World, *Node));
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs CarryCommand(TEXT("vornic.Collab.Carry"),
+		TEXT("Moves a node this user holds: vornic.Collab.Carry <name> <dx> <dy> <dz> (centimetres)"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			AVornicTransformNode* Node = NodeArgument(Args, World, 4, TEXT("vornic.Collab.Carry <name> <dx> <dy> <dz>"));
+			const UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(World);
+			TArray<double> By;
+			if (!Node)
+			{
+				return;
+			}
+			if (!ParseNumbers(Args, 1, 3, By))
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.Carry <name> <dx> <dy> <dz>"));
+				return;
+			}
+			if (!Session || !Session->LocalHolds.Contains(Session->NodeGuid(Node)))
+			{
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("Carry: %s is not held here"), *Node->GetNodeName());
+				return;
+			}
+			FTransform Where = Node->GetBaseComponent()->GetComponentTransform();
+			Where.AddToTranslation(FVector(By[0], By[1], By[2]));
+			Node->SetNodeTransform_Internal(Where, false, true);
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Carried: %s"), *DescribeNode(World, *Node));
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs DrawCommand(TEXT("vornic.Collab.Draw"),
+		TEXT("Draws a stroke through world points: vornic.Collab.Draw <x y z> <x y z> ... (centimetres, two points or more)"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			TArray<double> Numbers;
+			if (Args.Num() < 6 || Args.Num() % 3 != 0 || !ParseNumbers(Args, 0, Args.Num(), Numbers))
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.Draw <x y z> <x y z> ..."));
+				return;
+			}
+			AVornicDrawingManager* Manager = AVornicDrawingManager::Get(World);
+			if (!Manager)
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("No drawing in this scene"));
+				return;
+			}
+			// As the pen does in a relay room: the user's room colour, the room told of each segment.
+			UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(World);
+			FColor Ink(0, 0, 255, 255);
+			if (Session)
+			{
+				Session->GetInkColor(Ink);
+			}
+			AVornicNewStroke* Stroke = Manager->CreateNewStroke(FGuid::NewGuid(), 0, Ink);
+			if (!IsValid(Stroke))
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("The stroke could not be made"));
+				return;
+			}
+			Manager->OnStrokeAdded.Broadcast(Stroke->StrokeGUID);
+			for (int32 Index = 3; Index + 2 < Numbers.Num(); Index += 3)
+			{
+				FStrokeSegment Segment;
+				Segment.Start = FVector(Numbers[Index - 3], Numbers[Index - 2], Numbers[Index - 1]);
+				Segment.End = FVector(Numbers[Index], Numbers[Index + 1], Numbers[Index + 2]);
+				Stroke->AddSegment(Segment.Start, Segment.End);
+				if (Session)
+				{
+					Session->NotifyStrokeSegment(Stroke->StrokeGUID, Segment.Start, Segment.End, Ink);
+				}
+				Stroke->NotifySegmentAdded(Segment);
+			}
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Drew: %s"), *DescribeStroke(*Stroke));
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs StrokesCommand(TEXT("vornic.Collab.Strokes"), TEXT("Logs every stroke of the scene by its points"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>&, UWorld* World) {
+			TArray<FString> Lines;
+			if (const AVornicDrawingManager* Manager = AVornicDrawingManager::Get(World))
+			{
+				for (const TPair<FGuid, AVornicNewStroke*>& Entry : Manager->StrokesByGuid)
+				{
+					if (IsValid(Entry.Value) && !Entry.Value->IsActorBeingDestroyed())
+					{
+						Lines.Add(DescribeStroke(*Entry.Value));
+					}
+				}
+			}
+			// Sorted by their points, so that two machines list the same strokes alike.
+			Lines.Sort();
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Strokes %d: %s"), Lines.Num(), *FString::Join(Lines, TEXT("; ")));
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs TapCommand(TEXT("vornic.Collab.Tap"),
+		TEXT("Taps a node as a pointer does, a whole press and release: vornic.Collab.Tap <name>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			AVornicTransformNode* Node = NodeArgument(Args, World, 1, TEXT("vornic.Collab.Tap <name>"));
+			if (!Node)
+			{
+				return;
+			}
+			AVornicController* User = LocalUser(World);
+			FInteractionPropagationParamaters Params;
+			Params.Character = User ? User->GetSimCharacter() : nullptr;
+			Params.GrabComponent = User && User->GetPawn() ? User->GetPawn()->GetRootComponent() : nullptr;
+			Params.Node = Node;
+			UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(World);
+			// As the pointer: the chain is read before the actions run (they may move the node), the
+			// room hears of a tap some action answered.
+			const TArray<FString> Chain = Session ? Session->TapChain(Node) : TArray<FString>();
+			if (Session)
+			{
+				Session->OpenLocalInput();
+			}
+			Node->PropagateBeginInteraction(Params, TriggerChannel::Channel1);
+			const FInteractionPropagationResponse Response =
+				IsValid(Node) ? Node->PropagateEndInteraction(Params, TriggerChannel::Channel1) : FInteractionPropagationResponse();
+			AVornicTransformNode* Answered = Response.Action ? Response.Action->GetOwnerNode() : nullptr;
+			if (Session && Response.Action)
+			{
+				Session->NotifyTap(IsValid(Answered) ? Answered : Node, Chain, TOptional<FVector>());
+			}
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Tapped: %s answered=%d"), *Args[0], Response.Action ? 1 : 0);
 		}));
 }
