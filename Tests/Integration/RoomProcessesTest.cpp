@@ -2,6 +2,7 @@
 // package that the web service's stand-in serves, both download it and open its scene, and changes
 // made to the scene on one machine reach the other through the room's relay.
 #include "LobbyProcessesFixture.h"
+#include "Tests/WebBrowserTestSupport.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -46,6 +47,29 @@ Sections {
 }
 )";
 
+	// The room's document with a web panel node whose page fills it with a button: each click on it
+	// sets the variable Clicks to the page's own count of clicks, and Seen counts up when Clicks
+	// turns positive.
+	std::string PanelRoomDocument()
+	{
+		std::string Document = RoomDocument;
+		const std::string LampLine = "Name: \"Lamp\" ParentGUID: \"c0000000-0000-0000-0000-000000000001\" Visibile: true }\n";
+		const std::string Panel = R"(    scenenodes { GUID: "c0000000-0000-0000-0000-000000000005" Name: "Panel" ParentGUID: "c0000000-0000-0000-0000-000000000001" Visibile: true
+      nodeWebBrowser { width: 1 height: 0.75 html: "<html><head></head><body style='margin:0'><button id='b' style='position:absolute;left:0;top:0;width:100%;height:100%' onclick='window.n=(window.n||0)+1;setVariableValueByName(\"Clicks\",String(window.n))'>go</button></body></html>" } }
+)";
+		Document.insert(Document.find(LampLine) + LampLine.size(), Panel);
+		const std::string Logic = "  VRData {\n";
+		Document.insert(Document.find(Logic) + Logic.size(), R"(    eventsvariables { UUID: "d0000000-0000-0000-0000-000000000001" Name: "Clicks" InitialValue: "0" type: INTEGER }
+    eventsvariables { UUID: "d0000000-0000-0000-0000-000000000002" Name: "Seen" InitialValue: "0" type: INTEGER }
+    eventresponsesystems {
+      name: "CountClicks" SystemID: "e1000000-0000-0000-0000-000000000002" enabledState: true
+      eventData { variableChangedEvent { condition: "Clicks > 0" } }
+      responsesData { guid: "e2000000-0000-0000-0000-000000000002" changeVariable { variableUUID: "d0000000-0000-0000-0000-000000000002" value: "Seen + 1" } }
+    }
+)");
+		return Document;
+	}
+
 	std::string RoomFileBytes(const fs::path& File)
 	{
 		std::ifstream In(File, std::ios::binary);
@@ -56,10 +80,10 @@ Sections {
 
 	// The package archive: its metadata first, then the scene document encoded by protoc. Empty when
 	// a step failed.
-	std::string MakeRoomPackage(const fs::path& Work)
+	std::string MakeRoomPackage(const fs::path& Work, const std::string& Document)
 	{
 		fs::create_directories(Work);
-		std::ofstream(Work / "room.txtpb") << RoomDocument;
+		std::ofstream(Work / "room.txtpb") << Document;
 		std::ofstream(Work / (RoomPackageGuid + ".json")) << R"({"Package":{"GUID":")" << RoomPackageGuid
 														  << R"(","Title":"Room"},"Resources":[{"GUID":"room","Link":"room.vrsim","Version":"1","Type":"vrsim"}]})";
 		const std::string Encode = std::string("'") + VORNIC_PROTOC + "' --encode=VornicProtoBuf.Document -I '" + VORNIC_PROTO_DIR + "' Document.proto < '" +
@@ -124,9 +148,9 @@ Sections {
 
 		// Ann opens a lobby with the package, Bob joins it and Ann starts the session: both viewers
 		// are in the room of the package's scene, Bob caught up from Ann.
-		void OpenRoom()
+		void OpenRoom(const std::string& Document = RoomDocument)
 		{
-			const std::string Package = MakeRoomPackage(Folder.Path / "package");
+			const std::string Package = MakeRoomPackage(Folder.Path / "package", Document);
 			ASSERT_FALSE(Package.empty()) << "the package could not be made";
 			Web.ServePackage(RoomPackageGuid, "Room", Package);
 
@@ -271,4 +295,41 @@ TEST_F(RoomProcesses, PosesTapsGrabsAndStrokesReachTheOthers)
 	ASSERT_NE(PollForAll(*Cyd, "vornic.Collab.Room", {"Room active=1 host=0 ", "caught-up=1: ", "Ann#", "Bob#"}, 180), "") << Cyd->Output();
 	EXPECT_NE(Cyd->PollFor("vornic.Collab.Strokes", Strokes, 60), "") << Cyd->Output();
 	EXPECT_NE(Cyd->PollFor("vornic.Collab.Node Lamp", "Node Lamp shown=0", 60), "") << Cyd->Output();
+}
+
+// Three viewers with a web panel in the room: two clicks on Bob's page set its variable on every
+// viewer, the host's and the late joiner's too, and the logic watching it runs once on each.
+TEST_F(RoomProcesses, APageClickOnOneViewerSetsItsVariableOnEveryViewer)
+{
+	if (!VornicTests::IsChromiumInstalled())
+	{
+		GTEST_SKIP() << "chromium is not installed";
+	}
+	ASSERT_NO_FATAL_FAILURE(OpenRoom(PanelRoomDocument()));
+	SetJoinAnswer(RoomPackageGuid);
+	std::unique_ptr<FViewerProcess> Cyd = SignedIn(LobbyUsers[2]);
+	Cyd->Send("vornic.Collab.JoinLobby " + LobbyId);
+	ASSERT_NE(PollForAll(*Cyd, "vornic.Collab.Room", {"Room active=1 host=0 ", "caught-up=1: ", "Ann#", "Bob#"}, 180), "") << Cyd->Output();
+	for (FViewerProcess* Viewer : {Ann.get(), Bob.get(), Cyd.get()})
+	{
+		ASSERT_NE(Viewer->PollFor("vornic.Collab.Page Panel", "Page Panel loaded=1", 90), "") << Viewer->Output();
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Clicks", "Variable Clicks = 0", 30), "") << Viewer->Output();
+	}
+
+	for (const char* Count : {"1", "2"})
+	{
+		ASSERT_EQ(Ask(*Bob, "vornic.Collab.ClickPage Panel 20 20", "Clicked page"), "Clicked page Panel at 20,20");
+		for (FViewerProcess* Viewer : {Bob.get(), Ann.get(), Cyd.get()})
+		{
+			EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Clicks", std::string("Variable Clicks = ") + Count, 60), "") << Viewer->Output();
+		}
+		if (std::string(Count) == "1")
+		{
+			// The change ran the scene logic that watches the variable on every viewer, once.
+			for (FViewerProcess* Viewer : {Bob.get(), Ann.get(), Cyd.get()})
+			{
+				EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Seen", "Variable Seen = 1", 30), "") << Viewer->Output();
+			}
+		}
+	}
 }

@@ -19,12 +19,25 @@
 //   vornic.Collab.Carry <name> <dx> <dy> <dz>   moves a node this user holds (the carry stream sends it)
 //   vornic.Collab.Draw <x y z> <x y z> ...      draws a stroke through those world points (cm)
 //   vornic.Collab.Strokes                       logs every stroke of the scene by its points
+//   vornic.Collab.Page <name>                   logs whether the web panel node's page has loaded
+//   vornic.Collab.ClickPage <name> <x> <y>      clicks the node's page at that pixel, as a pointer does
+//   vornic.Collab.Variable <name>               logs the scene variable's value
 #include "Characters/VornicController.h"
 #include "Collab/VornicCollabManager.h"
 #include "Collab/VornicCollabPeerAvatar.h"
 #include "Actions/VornicActionComponent.h"
 #include "Components/SceneComponent.h"
 #include "Data/VornicData.h"
+#include "EventsSystems/EventsVariable.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "GUI/SceneUI/VornicInteractivePanelGUIActor.h"
+#include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
+#include "GUI/VornicWebBrowser.h"
+#include "GUI/VornicWebPageBridgeComponent.h"
+#include "IWebBrowserWindow.h"
+#include "SWebBrowser.h"
+#include "SceneNodes/VornicInteractivePanelNode.h"
+#include "SceneNodes/VornicWebBrowserNode.h"
 #include "Data/VornicPackage.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
@@ -487,5 +500,84 @@ namespace VornicCollabRoomCommands
 				Session->NotifyTap(IsValid(Answered) ? Answered : Node, Chain, TOptional<FVector>());
 			}
 			UE_LOG(LogVornicRoomCommands, Log, TEXT("Tapped: %s answered=%d"), *Args[0], Response.Action ? 1 : 0);
+		}));
+
+	// The page window of a web browser or interactive panel node, null before its page is made.
+	TSharedPtr<IWebBrowserWindow> PageWindowOf(AVornicTransformNode* Node)
+	{
+		const UVornicWebBrowser* Browser = nullptr;
+		if (AVornicWebBrowserNode* Web = Cast<AVornicWebBrowserNode>(Node); Web && IsValid(Web->WebBrowserGUIActor))
+		{
+			Browser = Web->WebBrowserGUIActor->GetBrowser();
+		}
+		else if (AVornicInteractivePanelNode* Panel = Cast<AVornicInteractivePanelNode>(Node); Panel && IsValid(Panel->PanelGUIActor))
+		{
+			Browser = Panel->PanelGUIActor->GetBrowser();
+		}
+		const TSharedPtr<SWebBrowser> Widget = IsValid(Browser) ? Browser->GetWebBrowserWidget() : nullptr;
+		return Widget ? Widget->GetBrowserWindow() : nullptr;
+	}
+
+	bool IsPageLoaded(AVornicTransformNode* Node)
+	{
+		const UVornicWebPageBridgeComponent* Bridge = UVornicWebPageBridgeComponent::FindOn(Node);
+		const TSharedPtr<IWebBrowserWindow> Window = PageWindowOf(Node);
+		return Bridge && Bridge->HasLoadedPage() && Window && Window->GetDocumentLoadingState() == EWebBrowserDocumentState::Completed;
+	}
+
+	FAutoConsoleCommandWithWorldAndArgs PageCommand(TEXT("vornic.Collab.Page"), TEXT("Logs whether a web panel node's page has loaded: vornic.Collab.Page <name>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			if (AVornicTransformNode* Node = NodeArgument(Args, World, 1, TEXT("vornic.Collab.Page <name>")))
+			{
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("Page %s loaded=%d"), *Node->GetNodeName(), IsPageLoaded(Node) ? 1 : 0);
+			}
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs ClickPageCommand(TEXT("vornic.Collab.ClickPage"),
+		TEXT("Clicks a web panel node's page at a pixel with the left button: vornic.Collab.ClickPage <name> <x> <y>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			AVornicTransformNode* Node = NodeArgument(Args, World, 3, TEXT("vornic.Collab.ClickPage <name> <x> <y>"));
+			TArray<double> At;
+			if (!Node)
+			{
+				return;
+			}
+			if (!ParseNumbers(Args, 1, 2, At))
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.ClickPage <name> <x> <y>"));
+				return;
+			}
+			const TSharedPtr<IWebBrowserWindow> Window = PageWindowOf(Node);
+			if (!IsPageLoaded(Node))
+			{
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("Page %s not loaded"), *Node->GetNodeName());
+				return;
+			}
+			// The press and release the pointer's widget hands the page, in the page's own pixels.
+			const FIntPoint Size = Window->GetViewportSize();
+			const float Scale = FMath::Max(Window->GetDeviceScale(), 0.01f);
+			const FGeometry Geometry = FGeometry::MakeRoot(FVector2D(Size.X / Scale, Size.Y / Scale), FSlateLayoutTransform());
+			const FPointerEvent Event(0, FVector2D(At[0], At[1]), EKeys::LeftMouseButton);
+			Window->OnMouseButtonDown(Geometry, Event);
+			Window->OnMouseButtonUp(Geometry, Event);
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Clicked page %s at %.0f,%.0f"), *Node->GetNodeName(), At[0], At[1]);
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs VariableCommand(TEXT("vornic.Collab.Variable"), TEXT("Logs a scene variable: vornic.Collab.Variable <name>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			if (Args.Num() < 1)
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.Variable <name>"));
+				return;
+			}
+			const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+			const AVornicEventManager* Events = State ? State->EventManagerActor : nullptr;
+			const UEventsVariable* Variable = IsValid(Events) ? Events->GetVariableByName(Args[0]) : nullptr;
+			if (!Variable)
+			{
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("Variable %s missing"), *Args[0]);
+				return;
+			}
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Variable %s = %s"), *Args[0], *Variable->ValueToString());
 		}));
 }
