@@ -19,7 +19,7 @@ namespace
 	const std::string RoomPackageGuid = "3f2504e0-4f89-41d3-9a0c-0305e82c3301";
 
 	// A group away from the origin holding a box and a lamp, and a lid under the box. Tapping the box
-	// hides the lamp.
+	// hides the lamp and counts the taps in Taps.
 	const char* const RoomDocument = R"(Version: 160005
 DocumentName: "Room"
 Sections {
@@ -38,10 +38,12 @@ Sections {
 }
 Sections {
   VRData {
+    eventsvariables { UUID: "d0000000-0000-0000-0000-000000000003" Name: "Taps" InitialValue: "0" type: INTEGER }
     eventresponsesystems {
       name: "TapBox" SystemID: "e1000000-0000-0000-0000-000000000001" enabledState: true
       eventData { nodeTriggered { objectID: "c0000000-0000-0000-0000-000000000002" } }
       responsesData { guid: "e2000000-0000-0000-0000-000000000001" ShowHide { nodeID: "c0000000-0000-0000-0000-000000000004" isShow: false } }
+      responsesData { guid: "e2000000-0000-0000-0000-000000000003" changeVariable { variableUUID: "d0000000-0000-0000-0000-000000000003" value: "Taps + 1" } }
     }
   }
 }
@@ -259,7 +261,8 @@ TEST_F(RoomProcesses, LateJoinerCatchesUpAndTheHostLeavingEndsTheRoom)
 // With Ann and Bob in the room: Bob's pose moves his avatar on Ann's viewer; Bob's tap on the box
 // runs its logic on the host and the lamp goes out on both; Ann's grab holds the box for Bob (his
 // grab is refused), her carrying moves it on his viewer and her release frees it where she let go;
-// a stroke Bob draws shows on Ann's viewer and on Cyd's, who joins later.
+// a stroke Bob draws shows on Ann's viewer and on Cyd's, who joins later and whose own tap then
+// counts once on every viewer.
 TEST_F(RoomProcesses, PosesTapsGrabsAndStrokesReachTheOthers)
 {
 	ASSERT_NO_FATAL_FAILURE(OpenRoom());
@@ -270,8 +273,11 @@ TEST_F(RoomProcesses, PosesTapsGrabsAndStrokesReachTheOthers)
 	EXPECT_NE(Ann->PollFor("vornic.Collab.Avatar Bob", "Avatar Bob posed=1 " + Place, 60), "") << Viewed << "\n" << Ann->Output();
 
 	EXPECT_EQ(Ask(*Bob, "vornic.Collab.Tap Box", "Tapped: Box"), "Tapped: Box answered=1");
-	EXPECT_NE(Ann->PollFor("vornic.Collab.Node Lamp", "Node Lamp shown=0", 60), "") << Ann->Output();
-	EXPECT_NE(Bob->PollFor("vornic.Collab.Node Lamp", "Node Lamp shown=0", 30), "") << Bob->Output();
+	for (FViewerProcess* Viewer : {Ann.get(), Bob.get()})
+	{
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Node Lamp", "Node Lamp shown=0", 60), "") << Viewer->Output();
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Taps", "Variable Taps = 1", 30), "") << Viewer->Output();
+	}
 
 	ASSERT_NE(Ask(*Ann, "vornic.Collab.Grab Box 1", "Grabbed: Node Box"), "");
 	EXPECT_NE(Bob->PollFor("vornic.Collab.Node Box", " held=1", 60), "") << Bob->Output();
@@ -295,6 +301,18 @@ TEST_F(RoomProcesses, PosesTapsGrabsAndStrokesReachTheOthers)
 	ASSERT_NE(PollForAll(*Cyd, "vornic.Collab.Room", {"Room active=1 host=0 ", "caught-up=1: ", "Ann#", "Bob#"}, 180), "") << Cyd->Output();
 	EXPECT_NE(Cyd->PollFor("vornic.Collab.Strokes", Strokes, 60), "") << Cyd->Output();
 	EXPECT_NE(Cyd->PollFor("vornic.Collab.Node Lamp", "Node Lamp shown=0", 60), "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Variable Taps", "Variable Taps = 1", 30), "") << Cyd->Output();
+
+	// The third's tap runs once on each of the others.
+	EXPECT_EQ(Ask(*Cyd, "vornic.Collab.Tap Box", "Tapped: Box"), "Tapped: Box answered=1");
+	for (FViewerProcess* Viewer : {Ann.get(), Bob.get(), Cyd.get()})
+	{
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Taps", "Variable Taps = 2", 60), "") << Viewer->Output();
+	}
+	for (FViewerProcess* Viewer : {Ann.get(), Bob.get(), Cyd.get()})
+	{
+		EXPECT_EQ(Ask(*Viewer, "vornic.Collab.Variable Taps", "Variable Taps"), "Variable Taps = 2") << "no viewer counts a tap twice";
+	}
 }
 
 // Three viewers with a web panel in the room: two clicks on Bob's page set its variable on every

@@ -377,7 +377,9 @@ namespace VornicCollabRoomCommands
 				UE_LOG(LogVornicRoomCommands, Log, TEXT("Grab: %s is %s"), *Node->GetNodeName(), bHolding ? TEXT("held already") : TEXT("not held"));
 				return;
 			}
+			// The scene's grab logic hears of it first, then the room, as with a hand.
 			Node->SetNodeMobility(EComponentMobility::Movable);
+			AVornicEventManager::BroadcastGrab(Node, LocalUser(World), bOn);
 			Session->NotifyGrab(Node, bOn);
 			UE_LOG(LogVornicRoomCommands, Log, TEXT("%s: %s"), bOn ? TEXT("Grabbed") : TEXT("Released"), *DescribeNode(World, *Node));
 		}));
