@@ -49,20 +49,23 @@ Sections {
 }
 )";
 
-	// The room's document with a web panel node whose page fills it with a button: each click on it
-	// sets the variable Clicks to the page's own count of clicks, and Seen counts up when Clicks
-	// turns positive.
+	// The room's document with a web panel node whose page has two buttons: a click on the first sets
+	// the variable Clicks to the page's own count of clicks (Seen counts up when Clicks turns
+	// positive), one on the second sets Note to a text with a quote mark, a backslash, a newline, a
+	// line separator and double quotes, and Dash to "-".
 	std::string PanelRoomDocument()
 	{
 		std::string Document = RoomDocument;
 		const std::string LampLine = "Name: \"Lamp\" ParentGUID: \"c0000000-0000-0000-0000-000000000001\" Visibile: true }\n";
 		const std::string Panel = R"(    scenenodes { GUID: "c0000000-0000-0000-0000-000000000005" Name: "Panel" ParentGUID: "c0000000-0000-0000-0000-000000000001" Visibile: true
-      nodeWebBrowser { width: 1 height: 0.75 html: "<html><head></head><body style='margin:0'><button id='b' style='position:absolute;left:0;top:0;width:100%;height:100%' onclick='window.n=(window.n||0)+1;setVariableValueByName(\"Clicks\",String(window.n))'>go</button></body></html>" } }
+      nodeWebBrowser { width: 1 height: 0.75 html: "<html><head></head><body style='margin:0'><button style='position:absolute;left:0;top:0;width:40px;height:40px' onclick='window.n=(window.n||0)+1;setVariableValueByName(\"Clicks\",String(window.n))'>go</button><button style='position:absolute;left:0;top:50px;width:40px;height:40px' onclick='setVariableValueByName(\"Note\",\"it\\x27s \\\\ two\\nlines\\u2028 \\x22q\\x22\");setVariableValueByName(\"Dash\",\"-\")'>set</button></body></html>" } }
 )";
 		Document.insert(Document.find(LampLine) + LampLine.size(), Panel);
 		const std::string Logic = "  VRData {\n";
 		Document.insert(Document.find(Logic) + Logic.size(), R"(    eventsvariables { UUID: "d0000000-0000-0000-0000-000000000001" Name: "Clicks" InitialValue: "0" type: INTEGER }
     eventsvariables { UUID: "d0000000-0000-0000-0000-000000000002" Name: "Seen" InitialValue: "0" type: INTEGER }
+    eventsvariables { UUID: "d0000000-0000-0000-0000-000000000004" Name: "Note" InitialValue: "" }
+    eventsvariables { UUID: "d0000000-0000-0000-0000-000000000005" Name: "Dash" InitialValue: "" }
     eventresponsesystems {
       name: "CountClicks" SystemID: "e1000000-0000-0000-0000-000000000002" enabledState: true
       eventData { variableChangedEvent { condition: "Clicks > 0" } }
@@ -271,12 +274,13 @@ TEST_F(RoomProcesses, PosesTapsGrabsAndStrokesReachTheOthers)
 	ASSERT_FALSE(Viewed.empty());
 	const std::string Place = Viewed.substr(std::string("View ").size());
 	EXPECT_NE(Ann->PollFor("vornic.Collab.Avatar Bob", "Avatar Bob posed=1 " + Place, 60), "") << Viewed << "\n" << Ann->Output();
+	EXPECT_EQ(Ask(*Bob, "vornic.Collab.View", "View at "), Viewed) << "Bob stays where he was put";
 
 	EXPECT_EQ(Ask(*Bob, "vornic.Collab.Tap Box", "Tapped: Box"), "Tapped: Box answered=1");
 	for (FViewerProcess* Viewer : {Ann.get(), Bob.get()})
 	{
 		EXPECT_NE(Viewer->PollFor("vornic.Collab.Node Lamp", "Node Lamp shown=0", 60), "") << Viewer->Output();
-		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Taps", "Variable Taps = 1", 30), "") << Viewer->Output();
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Taps", "Variable Taps = \"1\"", 30), "") << Viewer->Output();
 	}
 
 	ASSERT_NE(Ask(*Ann, "vornic.Collab.Grab Box 1", "Grabbed: Node Box"), "");
@@ -301,22 +305,23 @@ TEST_F(RoomProcesses, PosesTapsGrabsAndStrokesReachTheOthers)
 	ASSERT_NE(PollForAll(*Cyd, "vornic.Collab.Room", {"Room active=1 host=0 ", "caught-up=1: ", "Ann#", "Bob#"}, 180), "") << Cyd->Output();
 	EXPECT_NE(Cyd->PollFor("vornic.Collab.Strokes", Strokes, 60), "") << Cyd->Output();
 	EXPECT_NE(Cyd->PollFor("vornic.Collab.Node Lamp", "Node Lamp shown=0", 60), "") << Cyd->Output();
-	EXPECT_NE(Cyd->PollFor("vornic.Collab.Variable Taps", "Variable Taps = 1", 30), "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Variable Taps", "Variable Taps = \"1\"", 30), "") << Cyd->Output();
 
 	// The third's tap runs once on each of the others.
 	EXPECT_EQ(Ask(*Cyd, "vornic.Collab.Tap Box", "Tapped: Box"), "Tapped: Box answered=1");
 	for (FViewerProcess* Viewer : {Ann.get(), Bob.get(), Cyd.get()})
 	{
-		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Taps", "Variable Taps = 2", 60), "") << Viewer->Output();
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Taps", "Variable Taps = \"2\"", 60), "") << Viewer->Output();
 	}
 	for (FViewerProcess* Viewer : {Ann.get(), Bob.get(), Cyd.get()})
 	{
-		EXPECT_EQ(Ask(*Viewer, "vornic.Collab.Variable Taps", "Variable Taps"), "Variable Taps = 2") << "no viewer counts a tap twice";
+		EXPECT_EQ(Ask(*Viewer, "vornic.Collab.Variable Taps", "Variable Taps"), "Variable Taps = \"2\"") << "no viewer counts a tap twice";
 	}
 }
 
 // Three viewers with a web panel in the room: two clicks on Bob's page set its variable on every
-// viewer, the host's and the late joiner's too, and the logic watching it runs once on each.
+// viewer, the host's and the late joiner's too, and the logic watching it runs once on each; texts
+// with quote marks, backslashes and line breaks arrive intact.
 TEST_F(RoomProcesses, APageClickOnOneViewerSetsItsVariableOnEveryViewer)
 {
 	if (!VornicTests::IsChromiumInstalled())
@@ -331,7 +336,7 @@ TEST_F(RoomProcesses, APageClickOnOneViewerSetsItsVariableOnEveryViewer)
 	for (FViewerProcess* Viewer : {Ann.get(), Bob.get(), Cyd.get()})
 	{
 		ASSERT_NE(Viewer->PollFor("vornic.Collab.Page Panel", "Page Panel loaded=1", 90), "") << Viewer->Output();
-		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Clicks", "Variable Clicks = 0", 30), "") << Viewer->Output();
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Clicks", "Variable Clicks = \"0\"", 30), "") << Viewer->Output();
 	}
 
 	for (const char* Count : {"1", "2"})
@@ -339,15 +344,23 @@ TEST_F(RoomProcesses, APageClickOnOneViewerSetsItsVariableOnEveryViewer)
 		ASSERT_EQ(Ask(*Bob, "vornic.Collab.ClickPage Panel 20 20", "Clicked page"), "Clicked page Panel at 20,20");
 		for (FViewerProcess* Viewer : {Bob.get(), Ann.get(), Cyd.get()})
 		{
-			EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Clicks", std::string("Variable Clicks = ") + Count, 60), "") << Viewer->Output();
+			EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Clicks", std::string("Variable Clicks = \"") + Count + "\"", 60), "") << Viewer->Output();
 		}
 		if (std::string(Count) == "1")
 		{
 			// The change ran the scene logic that watches the variable on every viewer, once.
 			for (FViewerProcess* Viewer : {Bob.get(), Ann.get(), Cyd.get()})
 			{
-				EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Seen", "Variable Seen = 1", 30), "") << Viewer->Output();
+				EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Seen", "Variable Seen = \"1\"", 30), "") << Viewer->Output();
 			}
 		}
+	}
+
+	// Texts arrive as they were written, "-" stays text.
+	ASSERT_EQ(Ask(*Bob, "vornic.Collab.ClickPage Panel 20 70", "Clicked page"), "Clicked page Panel at 20,70");
+	for (FViewerProcess* Viewer : {Bob.get(), Ann.get(), Cyd.get()})
+	{
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Note", R"(Variable Note = "it's \\ two\nlines\u2028 \"q\"")", 60), "") << Viewer->Output();
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Dash", R"(Variable Dash = "-")", 30), "") << Viewer->Output();
 	}
 }

@@ -10,8 +10,9 @@
 //                                               (the document's units, two decimals)
 //   vornic.Collab.MoveNode <name> <dx> <dy> <dz> moves the node by that many centimetres of the world
 //   vornic.Collab.ShowNode <name> <0|1>         hides or shows the node
-//   vornic.Collab.View <x> <y> <z> <yaw>         puts this user's eyes at that world place (cm), facing
-//                                               that way (degrees); the pose stream carries it
+//   vornic.Collab.View [<x> <y> <z> <yaw>]       puts this user's eyes at that world place (cm), facing
+//                                               that way (degrees), and logs the view the pose stream
+//                                               carries
 //   vornic.Collab.Avatar <name>                 logs where the avatar of that peer stands and faces
 //   vornic.Collab.Tap <name>                    taps the node as a pointer does (its logic runs, the room
 //                                               is told)
@@ -21,7 +22,7 @@
 //   vornic.Collab.Strokes                       logs every stroke of the scene by its points
 //   vornic.Collab.Page <name>                   logs whether the web panel node's page has loaded
 //   vornic.Collab.ClickPage <name> <x> <y>      clicks the node's page at that pixel, as a pointer does
-//   vornic.Collab.Variable <name>               logs the scene variable's value
+//   vornic.Collab.Variable <name>               logs the scene variable's value, quoted and escaped
 #include "Characters/VornicController.h"
 #include "Collab/VornicCollabManager.h"
 #include "Collab/VornicCollabPeerAvatar.h"
@@ -306,14 +307,14 @@ namespace VornicCollabRoomCommands
 	}
 
 	FAutoConsoleCommandWithWorldAndArgs ViewCommand(TEXT("vornic.Collab.View"),
-		TEXT("Puts this user's eyes at a world place, facing a way: vornic.Collab.View <x> <y> <z> <yaw> (centimetres, degrees)"),
+		TEXT("Puts this user's eyes at a world place, facing a way, and logs the view: vornic.Collab.View [<x> <y> <z> <yaw>] (centimetres, degrees)"),
 		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
 			TArray<double> Numbers;
 			AVornicController* User = LocalUser(World);
 			const IVornicCharacterInterface* Character = User ? User->GetSimCharacter() : nullptr;
-			if (!ParseNumbers(Args, 0, 4, Numbers))
+			if (!Args.IsEmpty() && !ParseNumbers(Args, 0, 4, Numbers))
 			{
-				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.View <x> <y> <z> <yaw>"));
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.View [<x> <y> <z> <yaw>]"));
 				return;
 			}
 			if (!Character)
@@ -321,7 +322,10 @@ namespace VornicCollabRoomCommands
 				UE_LOG(LogVornicRoomCommands, Warning, TEXT("No user to place"));
 				return;
 			}
-			User->TeleportToViewUE(FVector(Numbers[0], Numbers[1], Numbers[2]), FRotator(0.0, Numbers[3], 0.0));
+			if (!Numbers.IsEmpty())
+			{
+				User->TeleportToViewUE(FVector(Numbers[0], Numbers[1], Numbers[2]), FRotator(0.0, Numbers[3], 0.0));
+			}
 			FVector Eyes;
 			FRotator Facing;
 			Character->GetView(Eyes, Facing);
@@ -565,6 +569,34 @@ namespace VornicCollabRoomCommands
 			UE_LOG(LogVornicRoomCommands, Log, TEXT("Clicked page %s at %.0f,%.0f"), *Node->GetNodeName(), At[0], At[1]);
 		}));
 
+	// The text in double quotes, its backslashes, double quotes, control characters and the two line
+	// separators escaped as in JSON, so that any value stays on its log line and reads back exactly.
+	FString QuotedText(const FString& Text)
+	{
+		FString Out = TEXT("\"");
+		for (const TCHAR Char : Text)
+		{
+			if (Char == TEXT('\\') || Char == TEXT('"'))
+			{
+				Out.AppendChar(TEXT('\\'));
+				Out.AppendChar(Char);
+			}
+			else if (Char == TEXT('\n'))
+			{
+				Out += TEXT("\\n");
+			}
+			else if (Char < 0x20 || Char == 0x2028 || Char == 0x2029)
+			{
+				Out += FString::Printf(TEXT("\\u%04x"), uint32(Char));
+			}
+			else
+			{
+				Out.AppendChar(Char);
+			}
+		}
+		return Out + TEXT("\"");
+	}
+
 	FAutoConsoleCommandWithWorldAndArgs VariableCommand(TEXT("vornic.Collab.Variable"), TEXT("Logs a scene variable: vornic.Collab.Variable <name>"),
 		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
 			if (Args.Num() < 1)
@@ -580,6 +612,6 @@ namespace VornicCollabRoomCommands
 				UE_LOG(LogVornicRoomCommands, Log, TEXT("Variable %s missing"), *Args[0]);
 				return;
 			}
-			UE_LOG(LogVornicRoomCommands, Log, TEXT("Variable %s = %s"), *Args[0], *Variable->ValueToString());
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Variable %s = %s"), *Args[0], *QuotedText(Variable->ValueToString()));
 		}));
 }
