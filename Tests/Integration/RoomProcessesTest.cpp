@@ -264,8 +264,8 @@ TEST_F(RoomProcesses, LateJoinerCatchesUpAndTheHostLeavingEndsTheRoom)
 // With Ann and Bob in the room: Bob's pose moves his avatar on Ann's viewer; Bob's tap on the box
 // runs its logic on the host and the lamp goes out on both; Ann's grab holds the box for Bob (his
 // grab is refused), her carrying moves it on his viewer and her release frees it where she let go;
-// a stroke Bob draws shows on Ann's viewer and on Cyd's, who joins later and whose own tap then
-// counts once on every viewer.
+// a stroke Bob draws shows on Ann's viewer and on Cyd's, who joins later (and finds the box where
+// Ann let it go, the lamp out and the tap counted) and whose own tap then counts once on every viewer.
 TEST_F(RoomProcesses, PosesTapsGrabsAndStrokesReachTheOthers)
 {
 	ASSERT_NO_FATAL_FAILURE(OpenRoom());
@@ -306,6 +306,7 @@ TEST_F(RoomProcesses, PosesTapsGrabsAndStrokesReachTheOthers)
 	EXPECT_NE(Cyd->PollFor("vornic.Collab.Strokes", Strokes, 60), "") << Cyd->Output();
 	EXPECT_NE(Cyd->PollFor("vornic.Collab.Node Lamp", "Node Lamp shown=0", 60), "") << Cyd->Output();
 	EXPECT_NE(Cyd->PollFor("vornic.Collab.Variable Taps", "Variable Taps = \"1\"", 30), "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Node Box", Released.substr(Released.find("Node Box")), 30), "") << Released << "\n" << Cyd->Output();
 
 	// The third's tap runs once on each of the others.
 	EXPECT_EQ(Ask(*Cyd, "vornic.Collab.Tap Box", "Tapped: Box"), "Tapped: Box answered=1");
