@@ -19,7 +19,7 @@ namespace
 	const std::string RoomPackageGuid = "3f2504e0-4f89-41d3-9a0c-0305e82c3301";
 
 	// A group away from the origin holding a box and a lamp, and a lid under the box. Tapping the box
-	// hides the lamp and counts the taps in Taps.
+	// hides the lamp, counts the taps in Taps and makes the lid glow.
 	const char* const RoomDocument = R"(Version: 160005
 DocumentName: "Room"
 Sections {
@@ -44,6 +44,7 @@ Sections {
       eventData { nodeTriggered { objectID: "c0000000-0000-0000-0000-000000000002" } }
       responsesData { guid: "e2000000-0000-0000-0000-000000000001" ShowHide { nodeID: "c0000000-0000-0000-0000-000000000004" isShow: false } }
       responsesData { guid: "e2000000-0000-0000-0000-000000000003" changeVariable { variableUUID: "d0000000-0000-0000-0000-000000000003" value: "Taps + 1" } }
+      responsesData { guid: "e2000000-0000-0000-0000-000000000004" glowObject { nodeID: "c0000000-0000-0000-0000-000000000003" duration: 0 } }
     }
   }
 }
@@ -265,7 +266,8 @@ TEST_F(RoomProcesses, LateJoinerCatchesUpAndTheHostLeavingEndsTheRoom)
 // runs its logic on the host and the lamp goes out on both; Ann's grab holds the box for Bob (his
 // grab is refused), her carrying moves it on his viewer and her release frees it where she let go;
 // a stroke Bob draws shows on Ann's viewer and on Cyd's, who joins later (and finds the box where
-// Ann let it go, the lamp out and the tap counted) and whose own tap then counts once on every viewer.
+// Ann let it go, the lamp out, the lid glowing and the tap counted) and whose own tap then counts
+// once on every viewer.
 TEST_F(RoomProcesses, PosesTapsGrabsAndStrokesReachTheOthers)
 {
 	ASSERT_NO_FATAL_FAILURE(OpenRoom());
@@ -281,6 +283,7 @@ TEST_F(RoomProcesses, PosesTapsGrabsAndStrokesReachTheOthers)
 	{
 		EXPECT_NE(Viewer->PollFor("vornic.Collab.Node Lamp", "Node Lamp shown=0", 60), "") << Viewer->Output();
 		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Taps", "Variable Taps = \"1\"", 30), "") << Viewer->Output();
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Node Lid", " glow=1", 30), "") << Viewer->Output();
 	}
 
 	ASSERT_NE(Ask(*Ann, "vornic.Collab.Grab Box 1", "Grabbed: Node Box"), "");
@@ -306,6 +309,7 @@ TEST_F(RoomProcesses, PosesTapsGrabsAndStrokesReachTheOthers)
 	EXPECT_NE(Cyd->PollFor("vornic.Collab.Strokes", Strokes, 60), "") << Cyd->Output();
 	EXPECT_NE(Cyd->PollFor("vornic.Collab.Node Lamp", "Node Lamp shown=0", 60), "") << Cyd->Output();
 	EXPECT_NE(Cyd->PollFor("vornic.Collab.Variable Taps", "Variable Taps = \"1\"", 30), "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Node Lid", " glow=1", 30), "") << Cyd->Output();
 	EXPECT_NE(Cyd->PollFor("vornic.Collab.Node Box", Released.substr(Released.find("Node Box")), 30), "") << Released << "\n" << Cyd->Output();
 
 	// The third's tap runs once on each of the others.

@@ -103,8 +103,9 @@ namespace VornicCollabRoomCommands
 		return FMath::RoundToDouble(Value * 100.0) / 100.0 + 0.0;
 	}
 
-	// "Node <name> shown=<0|1> at <x>,<y>,<z> held=<0|1>": the place relative to the main document
-	// node, in the document's units, and whether another user of the room holds it.
+	// "Node <name> shown=<0|1> at <x>,<y>,<z> held=<0|1> glow=<0|1>": the place relative to the main
+	// document node, in the document's units, whether another user of the room holds it and whether
+	// it glows.
 	FString DescribeNode(const UWorld* World, const AVornicTransformNode& Node)
 	{
 		FVector At = Node.GetBaseComponent()->GetComponentLocation();
@@ -114,8 +115,8 @@ namespace VornicCollabRoomCommands
 			At = Document->GetBaseComponent()->GetComponentTransform().InverseTransformPosition(At);
 		}
 		const UVornicCollabSceneSession* Session = World ? World->GetSubsystem<UVornicCollabSceneSession>() : nullptr;
-		return FString::Printf(TEXT("Node %s shown=%d at %.2f,%.2f,%.2f held=%d"), *Node.GetNodeName(), Node.IsVisible(true) ? 1 : 0, Hundredths(At.X),
-			Hundredths(At.Y), Hundredths(At.Z), Session && Session->IsNodeHeldByPeer(&Node) ? 1 : 0);
+		return FString::Printf(TEXT("Node %s shown=%d at %.2f,%.2f,%.2f held=%d glow=%d"), *Node.GetNodeName(), Node.IsVisible(true) ? 1 : 0,
+			Hundredths(At.X), Hundredths(At.Y), Hundredths(At.Z), Session && Session->IsNodeHeldByPeer(&Node) ? 1 : 0, Node.IsNodeGlowing() ? 1 : 0);
 	}
 
 	// "Room none" or "Room active=<0|1> host=<0|1> peer=<id> caught-up=<0|1>: Name#peer, ..." with
