@@ -23,10 +23,10 @@
 //   vornic.Collab.Page <name>                   logs whether the web panel node's page has loaded
 //   vornic.Collab.ClickPage <name> <x> <y>      clicks the node's page at that pixel, as a pointer does
 //   vornic.Collab.Variable <name>               logs the scene variable's value, quoted and escaped
+#include "Actions/VornicActionComponent.h"
 #include "Characters/VornicController.h"
 #include "Collab/VornicCollabManager.h"
 #include "Collab/VornicCollabPeerAvatar.h"
-#include "Actions/VornicActionComponent.h"
 #include "Components/SceneComponent.h"
 #include "Data/VornicData.h"
 #include "EventsSystems/EventsVariable.h"
