@@ -13,7 +13,10 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "Styling/SlateTypes.h"
+#include "Types/SlateEnums.h"
 #include "VornicNewPortalButtonLooks.h"
+#include "Widgets/SWidget.h"
 #include "VornicNewPortalDesktopSettingsShared.h"
 
 // ---- Enterprise keys and device attributes ----
@@ -305,11 +308,9 @@ UWidget* UVornicNewPortalDesktopSettings::BuildDeviceAttributesPage()
 		UHorizontalBox* Header = NewWidget<UHorizontalBox>();
 		UTextBlock* Caption = bNote ? NewText(Title, 11.f, FVornicNewPortalStyle::Text6()) : NewText(Title, 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"));
 		AddTo(Header, Caption, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-		UTextBlock* AddLabel = nullptr;
-		if (UButton* Add = MakeTextButton(*UniqueName(), AddText, AddLabel))
+		if (UVornicNewPortalTextButton* Add = NewLookButton(AddText, EVornicNewPortalTextButtonVariant::AccentOutline, 12, FMargin(14.f, 7.f), MoveTemp(OnAdd),
+				TEXT("plus")))
 		{
-			VornicNewPortalButtonLooks::Apply(Add, AddLabel, TEXT("AccentOutline"), 12.f, FMargin(14.f, 7.f));
-			UVornicNewPortalClickProxy::Bind(this, Add, MoveTemp(OnAdd));
 			AddTo(Header, Add, HAlign_Right, VAlign_Center);
 		}
 		AddTo(Page, Header, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
@@ -599,18 +600,37 @@ UWidget* UVornicNewPortalDesktopSettings::BuildPairingPage()
 		Description->SetAutoWrapText(true);
 		AddTo(Page, Description, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 18.f));
 	}
-	// The digits run left to right whatever the language's direction (a horizontal box does not mirror here).
 	PinInputs.Reset();
 	PinPlaceholders.Reset();
 	for (int32 Index = 0; Index < 4; ++Index)
 	{
 		UOverlay* Cell = NewWidget<UOverlay>();
 		UTextBlock* Placeholder = NewText(TEXT("0"), 22.f, FVornicNewPortalStyle::Accent(), TEXT("Bold"), *FString::Printf(TEXT("SettingsPinPlaceholder%d"), Index));
-		UEditableTextBox* Box = NewField(FString(), FString(), *FString::Printf(TEXT("SettingsPin%d"), Index));
+		UVornicNewPortalPinBox* Box = NewWidget<UVornicNewPortalPinBox>(*FString::Printf(TEXT("SettingsPin%d"), Index));
 		if (!Cell || !Placeholder || !Box)
 		{
 			continue;
 		}
+		// The box's own text is drawn clear: the placeholder above shows the digit.
+		FEditableTextBoxStyle Look = FEditableTextBoxStyle::GetDefault();
+		Look.BackgroundImageNormal = FVornicNewPortalStyle::Empty();
+		Look.BackgroundImageHovered = FVornicNewPortalStyle::Empty();
+		Look.BackgroundImageFocused = FVornicNewPortalStyle::Empty();
+		Look.BackgroundImageReadOnly = FVornicNewPortalStyle::Empty();
+		Look.BackgroundColor = FSlateColor(FLinearColor::Transparent);
+		Look.ForegroundColor = FSlateColor(FLinearColor::Transparent);
+		Look.FocusedForegroundColor = FSlateColor(FLinearColor::Transparent);
+		Look.TextStyle.Font = FVornicNewPortalStyle::HeadingFont(26.f);
+		Look.TextStyle.ColorAndOpacity = FSlateColor(FLinearColor::Transparent);
+		Box->SetWidgetStyle(Look);
+		TWeakObjectPtr<UVornicNewPortalDesktopSettings> Weak(this);
+		Box->OnBackspaceWhenEmpty = [Weak, Index]()
+		{
+			if (UVornicNewPortalDesktopSettings* Self = Weak.Get())
+			{
+				Self->HandlePinStepBack(Index);
+			}
+		};
 		if (Index > 0)
 		{
 			if (USizeBox* Dash = NewWidget<USizeBox>())
@@ -644,6 +664,8 @@ UWidget* UVornicNewPortalDesktopSettings::BuildPairingPage()
 		PinInputs[2]->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandlePin2Changed);
 		PinInputs[3]->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandlePin3Changed);
 	}
+	// The code reads left to right in every language, also where the window mirrors.
+	Boxes->TakeWidget()->SetFlowDirectionPreference(EFlowDirectionPreference::LeftToRight);
 	AddTo(Page, Boxes, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));
 	PairButton = MakeTextButton(TEXT("SettingsPairButton"), VornicNewPortalLoc(TEXT("Pair"), TEXT("Pair")), PairButtonLabel);
 	if (PairButton)

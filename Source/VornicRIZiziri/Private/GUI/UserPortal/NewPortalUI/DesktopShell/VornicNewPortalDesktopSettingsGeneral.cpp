@@ -177,9 +177,9 @@ void UVornicNewPortalDesktopSettings::SetGeneralSettings(const FVornicNewPortalG
 		ShowFPSToggle->SetChecked(Record.bShowFPS, false);
 	}
 	FpsPositionIndex = FMath::Clamp(Record.FpsPosition, 0, 3);
-	if (FpsPositionChipText)
+	if (FpsPositionSelect)
 	{
-		FpsPositionChipText->SetText(FText::FromString(CornerLabel(FpsPositionIndex)));
+		FpsPositionSelect->SetSelectedIndex(FpsPositionIndex);
 	}
 	ShowIf(FpsPositionSelect, Record.bShowFPS);
 	if (TouchToggle)
@@ -209,9 +209,9 @@ void UVornicNewPortalDesktopSettings::SetGeneralSettings(const FVornicNewPortalG
 		SetLanguages(Languages, Record.UILanguage);
 	}
 	SelectedMic = Record.DefaultMic;
-	if (MicChipText)
+	if (MicChip)
 	{
-		MicChipText->SetText(FText::FromString(SelectedMic.IsEmpty() ? VornicNewPortalLoc(TEXT("Default"), TEXT("Default")) : SelectedMic));
+		MicChip->SetLabel(SelectedMic.IsEmpty() ? VornicNewPortalLoc(TEXT("Default"), TEXT("Default")) : SelectedMic);
 	}
 	if (BrandingInput)
 	{
@@ -434,12 +434,10 @@ void UVornicNewPortalDesktopSettings::HandleMobileShadowSegment(int32 Index)
 void UVornicNewPortalDesktopSettings::HandleFpsPositionSelected(int32 Index)
 {
 	FpsPositionIndex = FMath::Clamp(Index, 0, 3);
-	if (FpsPositionChipText)
+	if (FpsPositionSelect)
 	{
-		FpsPositionChipText->SetText(FText::FromString(VornicNewPortalDesktopSettingsGeneral::CornerLabel(FpsPositionIndex)));
+		FpsPositionSelect->SetSelectedIndex(FpsPositionIndex);
 	}
-	bFpsMenuOpen = false;
-	ShowMenu(FpsPositionMenu, nullptr, false);
 	RaiseAppliedSettings();
 }
 
@@ -516,9 +514,9 @@ void UVornicNewPortalDesktopSettings::SetMicDevices(const TArray<FString>& Devic
 {
 	MicDevices = Devices;
 	SelectedMic = Selected;
-	if (MicChipText)
+	if (MicChip)
 	{
-		MicChipText->SetText(FText::FromString(Selected.IsEmpty() ? VornicNewPortalLoc(TEXT("Default"), TEXT("Default")) : Selected));
+		MicChip->SetLabel(Selected.IsEmpty() ? VornicNewPortalLoc(TEXT("Default"), TEXT("Default")) : Selected);
 	}
 }
 
@@ -555,13 +553,12 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetLanguageMenu()
 	{
 		const FVornicNewPortalLanguageOption& Option = Languages[Index];
 		const bool bChosen = Option.Code.Equals(UILanguageCode, ESearchCase::IgnoreCase);
-		UButton* Row = NewLookButton(FString(), TEXT("Ghost"), 1.f, FMargin(0.f));
+		UButton* Row = NewMenuRowButton();
 		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 		if (!Row || !Line)
 		{
 			continue;
 		}
-		Row->ClearChildren();
 		const FSlateBrush Flag = MakeLocaleFlagBrush(Option.Code);
 		if (HasImage(Flag))
 		{
@@ -636,13 +633,12 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetMicMenu()
 	for (int32 Index = 0; Index < MicDevices.Num(); ++Index)
 	{
 		const bool bChosen = MicDevices[Index].Equals(SelectedMic, ESearchCase::IgnoreCase);
-		UButton* Row = NewLookButton(FString(), TEXT("Ghost"), 1.f, FMargin(0.f));
+		UButton* Row = NewMenuRowButton();
 		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 		if (!Row || !Line)
 		{
 			continue;
 		}
-		Row->ClearChildren();
 		AddTo(Line, NewText(MicDevices[Index], 12.f, bChosen ? FVornicNewPortalStyle::Text1() : FVornicNewPortalStyle::Text4(), TEXT("Bold")), HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
 		if (bChosen)
 		{
@@ -668,9 +664,9 @@ void UVornicNewPortalDesktopSettings::ChooseMic(int32 Index)
 		return;
 	}
 	SelectedMic = MicDevices[Index];
-	if (MicChipText)
+	if (MicChip)
 	{
-		MicChipText->SetText(FText::FromString(SelectedMic));
+		MicChip->SetLabel(SelectedMic);
 	}
 	bMicMenuOpen = false;
 	ShowMenu(MicMenuHost, nullptr, false);
@@ -709,25 +705,15 @@ UWidget* UVornicNewPortalDesktopSettings::BuildLanguageDropdown()
 UWidget* UVornicNewPortalDesktopSettings::BuildMicDropdown()
 {
 	UVerticalBox* Anchor = NewWidget<UVerticalBox>(TEXT("SettingsMicAnchor"));
-	MicChip = NewWidget<UButton>(TEXT("SettingsMicChip"));
-	UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 	MicMenuHost = NewWidget<UVerticalBox>(TEXT("SettingsMicMenuHost"));
-	if (!Anchor || !MicChip || !Line || !MicMenuHost)
+	MicChip = NewLookButton(SelectedMic.IsEmpty() ? VornicNewPortalLoc(TEXT("Default"), TEXT("Default")) : SelectedMic, EVornicNewPortalTextButtonVariant::Outlined,
+		12, FMargin(14.f, 9.f), [this]() { HandleMicChipClicked(); }, TEXT("chevron-down"));
+	if (!Anchor || !MicChip || !MicMenuHost)
 	{
 		return Anchor;
 	}
 	MicMenuAnchor = Anchor;
-	MicChip->SetStyle(FVornicNewPortalStyle::OutlinedButtonStyle(11.f));
-	AddTo(Line, NewIcon(TEXT("chevron-down"), 12.f, FVornicNewPortalStyle::Text5()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
-	MicChipText = NewText(SelectedMic.IsEmpty() ? VornicNewPortalLoc(TEXT("Default"), TEXT("Default")) : SelectedMic, 12.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"),
-		TEXT("SettingsMicChipText"));
-	AddTo(Line, MicChipText, HAlign_Left, VAlign_Center);
-	MicChip->AddChild(Line);
-	if (UButtonSlot* Slot = Cast<UButtonSlot>(Line->Slot))
-	{
-		Slot->SetPadding(FMargin(14.f, 9.f));
-	}
-	MicChip->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleMicChipClicked);
+	MicChip->IconSize = 12.f;
 	AddTo(Anchor, MicChip, HAlign_Right, VAlign_Top);
 	MicMenuHost->SetVisibility(ESlateVisibility::Collapsed);
 	AddTo(Anchor, MicMenuHost, HAlign_Right, VAlign_Top);
@@ -737,54 +723,16 @@ UWidget* UVornicNewPortalDesktopSettings::BuildMicDropdown()
 UWidget* UVornicNewPortalDesktopSettings::BuildFpsPositionSelect()
 {
 	using namespace VornicNewPortalDesktopSettingsGeneral;
-	UVerticalBox* Anchor = NewWidget<UVerticalBox>(TEXT("SettingsFpsPosition"));
-	UButton* Chip = NewWidget<UButton>(TEXT("SettingsFpsPositionChip"));
-	UHorizontalBox* Line = NewWidget<UHorizontalBox>();
-	FpsPositionMenu = NewWidget<UVerticalBox>(TEXT("SettingsFpsPositionMenu"));
-	if (!Anchor || !Chip || !Line || !FpsPositionMenu)
+	FpsPositionSelect = CreateWidget<UVornicNewPortalSelect>(this, UVornicNewPortalSelect::StaticClass(), TEXT("SettingsFpsPosition"));
+	if (!FpsPositionSelect)
 	{
-		return Anchor;
+		return nullptr;
 	}
-	Chip->SetStyle(FVornicNewPortalStyle::OutlinedButtonStyle(11.f));
-	FpsPositionChipText = NewText(CornerLabel(FpsPositionIndex), 12.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"), TEXT("SettingsFpsPositionText"));
-	AddTo(Line, FpsPositionChipText, HAlign_Left, VAlign_Center);
-	AddTo(Line, NewIcon(TEXT("chevron-down"), 12.f, FVornicNewPortalStyle::Text5()), HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
-	Chip->AddChild(Line);
-	if (UButtonSlot* Slot = Cast<UButtonSlot>(Line->Slot))
-	{
-		Slot->SetPadding(FMargin(12.f, 8.f));
-	}
-	UVornicNewPortalClickProxy::Bind(this, Chip, [this]()
-	{
-		bFpsMenuOpen = !bFpsMenuOpen;
-		UVerticalBox* List = bFpsMenuOpen ? NewWidget<UVerticalBox>() : nullptr;
-		UBorder* Card = List ? NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(7.f)) : nullptr;
-		USizeBox* Size = Card ? NewWidget<USizeBox>() : nullptr;
-		if (Size)
-		{
-			Size->SetMinDesiredWidth(170.f);
-			Size->SetContent(Card);
-			Card->SetContent(List);
-			for (int32 Index = 0; Index < 4; ++Index)
-			{
-				UTextBlock* Label = nullptr;
-				UButton* Row = NewLookButton(CornerLabel(Index), TEXT("Ghost"), 12.f, FMargin(11.f, 8.f), &Label);
-				if (Label && Index == FpsPositionIndex)
-				{
-					Label->SetColorAndOpacity(FSlateColor(FVornicNewPortalStyle::Accent()));
-				}
-				UVornicNewPortalClickProxy::Bind(this, Row, [this, Index]() { HandleFpsPositionSelected(Index); });
-				AddTo(List, Row, HAlign_Fill, VAlign_Top);
-			}
-		}
-		ShowMenu(FpsPositionMenu, Size, bFpsMenuOpen);
-	});
-	AddTo(Anchor, Chip, HAlign_Right, VAlign_Top);
-	FpsPositionMenu->SetVisibility(ESlateVisibility::Collapsed);
-	AddTo(Anchor, FpsPositionMenu, HAlign_Right, VAlign_Top);
-	FpsPositionSelect = Anchor;
-	Anchor->SetVisibility(ESlateVisibility::Collapsed);
-	return Anchor;
+	FpsPositionSelect->MenuMinWidth = 170.f;
+	FpsPositionSelect->SetOptions({CornerLabel(0), CornerLabel(1), CornerLabel(2), CornerLabel(3)}, FpsPositionIndex);
+	FpsPositionSelect->OnSelectionChanged.AddWeakLambda(this, [this](int32 Index) { HandleFpsPositionSelected(Index); });
+	FpsPositionSelect->SetVisibility(ESlateVisibility::Collapsed);
+	return FpsPositionSelect;
 }
 
 // ---- Page ----
@@ -813,12 +761,12 @@ UWidget* UVornicNewPortalDesktopSettings::BuildGeneralPage()
 			AddTo(Info, DeviceGraphicsAANote, HAlign_Fill, VAlign_Top);
 		}
 		USizeBox* RestartSize = NewWidget<USizeBox>();
-		UButton* Restart = NewLookButton(VornicNewPortalLoc(TEXT("RestartNow"), TEXT("Restart now")), TEXT("Primary"), 12.f, FMargin(20.f, 0.f));
+		UVornicNewPortalTextButton* Restart = NewLookButton(VornicNewPortalLoc(TEXT("RestartNow"), TEXT("Restart now")), EVornicNewPortalTextButtonVariant::Primary,
+			12, FMargin(20.f, 0.f), [this]() { ChangeSetting(TEXT("App.Restart"), FString()); });
 		if (RestartSize && Restart)
 		{
 			RestartSize->SetHeightOverride(36.f);
 			RestartSize->SetContent(Restart);
-			UVornicNewPortalClickProxy::Bind(this, Restart, [this]() { ChangeSetting(TEXT("App.Restart"), FString()); });
 			AddTo(Info, RestartSize, HAlign_Left, VAlign_Top, FMargin(0.f, 8.f, 0.f, 0.f));
 			DeviceGraphicsRestartButton = RestartSize;
 		}
@@ -880,14 +828,14 @@ UWidget* UVornicNewPortalDesktopSettings::BuildGeneralPage()
 	UBorder* BrandingFrame = NewRoundedBorder(FVornicNewPortalStyle::Bg(), 10.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(13.f, 11.f));
 	UHorizontalBox* BrandingLine = NewWidget<UHorizontalBox>();
 	BrandingInput = NewField(FString(), GeneralSettings.BrandingId, TEXT("SettingsBrandingInput"));
-	UButton* Apply = NewLookButton(VornicNewPortalLoc(TEXT("Apply"), TEXT("Apply")), TEXT("Primary"), 12.f, FMargin(20.f, 7.f));
+	UVornicNewPortalTextButton* Apply = NewLookButton(VornicNewPortalLoc(TEXT("Apply"), TEXT("Apply")), EVornicNewPortalTextButtonVariant::Primary, 12,
+		FMargin(20.f, 7.f), [this]() { HandleBrandingApply(); });
 	if (Branding && BrandingFrame && BrandingLine && BrandingInput && Apply)
 	{
 		AddTo(Branding, NewText(VornicNewPortalLoc(TEXT("BrandID"), TEXT("Branding ID")), 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top,
 			FMargin(0.f, 16.f, 0.f, 10.f));
 		BrandingInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleBrandingIdCommitted);
 		AddTo(BrandingLine, BrandingInput, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f), 1.f);
-		UVornicNewPortalClickProxy::Bind(this, Apply, [this]() { HandleBrandingApply(); });
 		AddTo(BrandingLine, Apply, HAlign_Right, VAlign_Center);
 		BrandingFrame->SetContent(BrandingLine);
 		AddTo(Branding, BrandingFrame, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));
