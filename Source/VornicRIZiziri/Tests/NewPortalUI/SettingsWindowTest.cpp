@@ -511,8 +511,10 @@ TEST_F(SettingsWindow, LanguageAndMicrophoneMenus)
 	Settings->SetMicDevices({}, FString());
 	EXPECT_EQ(Settings->MicChip->Label->GetText().ToString(), TEXT("Default"));
 	Settings->HandleMicChipClicked();
+	TickSlate();
+	EXPECT_TRUE(Settings->IsMicMenuOpen());
 	EXPECT_TRUE(Settings->MicMenuRows.IsEmpty());
-	EXPECT_NE(Settings->WidgetTree->FindWidget(TEXT("SettingsNoMicrophones")), nullptr);
+	EXPECT_TRUE(FWidgetAutomation::FindWidget(TEXT("SettingsNoMicrophones")).IsValid()) << "the open menu shows the note";
 	Settings->HandleMicChipClicked();
 	Settings->SetMicDevices({TEXT("USB Mic (2)"), TEXT("Headset")}, TEXT("headset"));
 	Settings->HandleMicChipClicked();

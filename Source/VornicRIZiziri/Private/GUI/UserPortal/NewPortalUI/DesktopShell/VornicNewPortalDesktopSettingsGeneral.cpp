@@ -12,6 +12,8 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuHost.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "Stereo/VornicStereoscopicMode.h"
 #include "System/VornicDeviceGraphics.h"
@@ -458,20 +460,6 @@ void UVornicNewPortalDesktopSettings::HandleStereoscopicToggled(bool bOn)
 
 // ---- Menus ----
 
-void UVornicNewPortalDesktopSettings::ShowMenu(UVerticalBox* Host, UWidget* Content, bool bOpen)
-{
-	if (!Host)
-	{
-		return;
-	}
-	Host->ClearChildren();
-	if (bOpen && Content)
-	{
-		AddTo(Host, Content, HAlign_Fill, VAlign_Top, FMargin(0.f, 6.f, 0.f, 0.f));
-	}
-	Host->SetVisibility(bOpen ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
-}
-
 void UVornicNewPortalDesktopSettings::SetLanguages(const TArray<FVornicNewPortalLanguageOption>& Options, const FString& CurrentCode)
 {
 	Languages = Options;
@@ -522,28 +510,34 @@ void UVornicNewPortalDesktopSettings::SetMicDevices(const TArray<FString>& Devic
 
 void UVornicNewPortalDesktopSettings::HandleLanguageChipClicked()
 {
-	bLanguageMenuOpen = !bLanguageMenuOpen;
-	ShowMenu(LanguageMenuHost, bLanguageMenuOpen ? HandleGetLanguageMenu() : nullptr, bLanguageMenuOpen);
+	if (LanguageMenuAnchor)
+	{
+		LanguageMenuAnchor->ToggleOpen(true);
+	}
 }
 
 void UVornicNewPortalDesktopSettings::HandleMicChipClicked()
 {
-	bMicMenuOpen = !bMicMenuOpen;
-	ShowMenu(MicMenuHost, bMicMenuOpen ? HandleGetMicMenu() : nullptr, bMicMenuOpen);
+	if (MicMenuAnchor)
+	{
+		MicMenuAnchor->ToggleOpen(true);
+	}
 }
 
 UWidget* UVornicNewPortalDesktopSettings::HandleGetLanguageMenu()
 {
 	using namespace VornicNewPortalDesktopSettingsGeneral;
 	LanguageMenuRows.Reset();
+	UVornicNewPortalMenuHost* Host = CreateWidget<UVornicNewPortalMenuHost>(this, UVornicNewPortalMenuHost::StaticClass());
 	USizeBox* Size = NewWidget<USizeBox>();
 	UBorder* Card = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(7.f));
 	UScrollBox* Scroll = NewWidget<UScrollBox>();
 	UVerticalBox* List = NewWidget<UVerticalBox>(TEXT("SettingsLanguageMenu"));
-	if (!Size || !Card || !Scroll || !List)
+	if (!Host || !Size || !Card || !Scroll || !List)
 	{
-		return Size;
+		return nullptr;
 	}
+	Host->Content = Size;
 	Size->SetMinDesiredWidth(240.f);
 	Size->SetMaxDesiredHeight(320.f);
 	Size->SetContent(Card);
@@ -588,7 +582,7 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetLanguageMenu()
 		AddTo(List, Row, HAlign_Fill, VAlign_Top);
 		LanguageMenuRows.Add(Row);
 	}
-	return Size;
+	return Host;
 }
 
 void UVornicNewPortalDesktopSettings::ChooseLanguage(int32 Index)
@@ -605,21 +599,25 @@ void UVornicNewPortalDesktopSettings::ChooseLanguage(int32 Index)
 		LanguageChipText->SetFont(FVornicNewPortalStyle::FontForCulture(UILanguageCode, 12.f, TEXT("Bold")));
 	}
 	ApplyLanguageChipFlag();
-	bLanguageMenuOpen = false;
-	ShowMenu(LanguageMenuHost, nullptr, false);
+	if (LanguageMenuAnchor)
+	{
+		LanguageMenuAnchor->Close();
+	}
 	RaiseAppliedSettings();
 }
 
 UWidget* UVornicNewPortalDesktopSettings::HandleGetMicMenu()
 {
 	MicMenuRows.Reset();
+	UVornicNewPortalMenuHost* Host = CreateWidget<UVornicNewPortalMenuHost>(this, UVornicNewPortalMenuHost::StaticClass());
 	USizeBox* Size = NewWidget<USizeBox>();
 	UBorder* Card = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(7.f));
 	UVerticalBox* List = NewWidget<UVerticalBox>(TEXT("SettingsMicMenu"));
-	if (!Size || !Card || !List)
+	if (!Host || !Size || !Card || !List)
 	{
-		return Size;
+		return nullptr;
 	}
+	Host->Content = Size;
 	Size->SetMinDesiredWidth(240.f);
 	Size->SetContent(Card);
 	Card->SetContent(List);
@@ -628,7 +626,7 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetMicMenu()
 		AddTo(List, NewText(VornicNewPortalLoc(TEXT("NoMicrophonesFound"), TEXT("No microphones found")), 12.f, FVornicNewPortalStyle::Text6(), TEXT("Regular"),
 						TEXT("SettingsNoMicrophones")),
 			HAlign_Left, VAlign_Top, FMargin(11.f, 9.f));
-		return Size;
+		return Host;
 	}
 	for (int32 Index = 0; Index < MicDevices.Num(); ++Index)
 	{
@@ -654,7 +652,7 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetMicMenu()
 		AddTo(List, Row, HAlign_Fill, VAlign_Top);
 		MicMenuRows.Add(Row);
 	}
-	return Size;
+	return Host;
 }
 
 void UVornicNewPortalDesktopSettings::ChooseMic(int32 Index)
@@ -668,22 +666,24 @@ void UVornicNewPortalDesktopSettings::ChooseMic(int32 Index)
 	{
 		MicChip->SetLabel(SelectedMic);
 	}
-	bMicMenuOpen = false;
-	ShowMenu(MicMenuHost, nullptr, false);
+	if (MicMenuAnchor)
+	{
+		MicMenuAnchor->Close();
+	}
 	RaiseAppliedSettings();
 }
 
 UWidget* UVornicNewPortalDesktopSettings::BuildLanguageDropdown()
 {
-	UVerticalBox* Anchor = NewWidget<UVerticalBox>(TEXT("SettingsLanguageAnchor"));
+	LanguageMenuAnchor = NewWidget<UVornicNewPortalMenuAnchor>(TEXT("SettingsLanguageAnchor"));
 	LanguageChip = NewWidget<UButton>(TEXT("SettingsLanguageChip"));
 	UHorizontalBox* Line = NewWidget<UHorizontalBox>();
-	LanguageMenuHost = NewWidget<UVerticalBox>(TEXT("SettingsLanguageMenuHost"));
-	if (!Anchor || !LanguageChip || !Line || !LanguageMenuHost)
+	if (!LanguageMenuAnchor || !LanguageChip || !Line)
 	{
-		return Anchor;
+		return LanguageMenuAnchor;
 	}
-	LanguageMenuAnchor = Anchor;
+	LanguageMenuAnchor->SetPlacement(MenuPlacement_ComboBox);
+	LanguageMenuAnchor->OnGetMenuContentEvent.BindDynamic(this, &UVornicNewPortalDesktopSettings::HandleGetLanguageMenu);
 	LanguageChip->SetStyle(FVornicNewPortalStyle::OutlinedButtonStyle(11.f));
 	LanguageFlagImage = NewWidget<UImage>(TEXT("SettingsLanguageFlag"));
 	AddTo(Line, LanguageFlagImage, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 9.f, 0.f));
@@ -696,28 +696,24 @@ UWidget* UVornicNewPortalDesktopSettings::BuildLanguageDropdown()
 		Slot->SetPadding(FMargin(12.f, 9.f));
 	}
 	LanguageChip->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleLanguageChipClicked);
-	AddTo(Anchor, LanguageChip, HAlign_Right, VAlign_Top);
-	LanguageMenuHost->SetVisibility(ESlateVisibility::Collapsed);
-	AddTo(Anchor, LanguageMenuHost, HAlign_Right, VAlign_Top);
-	return Anchor;
+	LanguageMenuAnchor->AddChild(LanguageChip);
+	return LanguageMenuAnchor;
 }
 
 UWidget* UVornicNewPortalDesktopSettings::BuildMicDropdown()
 {
-	UVerticalBox* Anchor = NewWidget<UVerticalBox>(TEXT("SettingsMicAnchor"));
-	MicMenuHost = NewWidget<UVerticalBox>(TEXT("SettingsMicMenuHost"));
+	MicMenuAnchor = NewWidget<UVornicNewPortalMenuAnchor>(TEXT("SettingsMicAnchor"));
 	MicChip = NewLookButton(SelectedMic.IsEmpty() ? VornicNewPortalLoc(TEXT("Default"), TEXT("Default")) : SelectedMic, EVornicNewPortalTextButtonVariant::Outlined,
 		12, FMargin(14.f, 9.f), [this]() { HandleMicChipClicked(); }, TEXT("chevron-down"));
-	if (!Anchor || !MicChip || !MicMenuHost)
+	if (!MicMenuAnchor || !MicChip)
 	{
-		return Anchor;
+		return MicMenuAnchor;
 	}
-	MicMenuAnchor = Anchor;
+	MicMenuAnchor->SetPlacement(MenuPlacement_ComboBox);
+	MicMenuAnchor->OnGetMenuContentEvent.BindDynamic(this, &UVornicNewPortalDesktopSettings::HandleGetMicMenu);
 	MicChip->IconSize = 12.f;
-	AddTo(Anchor, MicChip, HAlign_Right, VAlign_Top);
-	MicMenuHost->SetVisibility(ESlateVisibility::Collapsed);
-	AddTo(Anchor, MicMenuHost, HAlign_Right, VAlign_Top);
-	return Anchor;
+	MicMenuAnchor->AddChild(MicChip);
+	return MicMenuAnchor;
 }
 
 UWidget* UVornicNewPortalDesktopSettings::BuildFpsPositionSelect()

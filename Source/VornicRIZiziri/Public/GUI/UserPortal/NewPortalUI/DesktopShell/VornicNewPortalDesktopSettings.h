@@ -17,6 +17,7 @@
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPinBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalSelect.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
@@ -130,16 +131,18 @@ public:
 	void HandleLanguageChipClicked();
 	UFUNCTION()
 	void HandleMicChipClicked();
-	// The menus' contents, built when they open.
+	// The menu anchors' content providers: the menus' contents, built when they open.
+	UFUNCTION()
 	UWidget* HandleGetLanguageMenu();
+	UFUNCTION()
 	UWidget* HandleGetMicMenu();
 	void ChooseLanguage(int32 Index);
 	void ChooseMic(int32 Index);
 	void ApplyLanguageChipFlag();
 	// A culture code that may name a flag asset: letters, digits, "_" and "-" only (after lower-casing).
 	static bool IsFlagCode(const FString& Code);
-	bool IsLanguageMenuOpen() const { return bLanguageMenuOpen; }
-	bool IsMicMenuOpen() const { return bMicMenuOpen; }
+	bool IsLanguageMenuOpen() const { return LanguageMenuAnchor && LanguageMenuAnchor->IsMenuOpen(); }
+	bool IsMicMenuOpen() const { return MicMenuAnchor && MicMenuAnchor->IsMenuOpen(); }
 
 	// ---- User interface page ----
 	UFUNCTION()
@@ -339,9 +342,9 @@ public:
 
 	// Menus.
 	UPROPERTY(Transient)
-	UWidget* LanguageMenuAnchor = nullptr;
+	UVornicNewPortalMenuAnchor* LanguageMenuAnchor = nullptr;
 	UPROPERTY(Transient)
-	UWidget* MicMenuAnchor = nullptr;
+	UVornicNewPortalMenuAnchor* MicMenuAnchor = nullptr;
 	UPROPERTY(Transient)
 	UImage* LanguageFlagImage = nullptr;
 	UPROPERTY(Transient)
@@ -350,10 +353,6 @@ public:
 	UButton* LanguageChip = nullptr;
 	UPROPERTY(Transient)
 	UVornicNewPortalTextButton* MicChip = nullptr;
-	UPROPERTY(Transient)
-	UVerticalBox* LanguageMenuHost = nullptr;
-	UPROPERTY(Transient)
-	UVerticalBox* MicMenuHost = nullptr;
 	// The rows of the open menus, in option order (their clicks choose).
 	UPROPERTY(Transient)
 	TArray<UButton*> LanguageMenuRows;
@@ -481,7 +480,6 @@ private:
 	UWidget* BuildLanguageDropdown();
 	UWidget* BuildMicDropdown();
 	UWidget* BuildFpsPositionSelect();
-	void ShowMenu(UVerticalBox* Host, UWidget* Content, bool bOpen);
 	UWidget* BuildUserPage();
 	UWidget* BuildAvatarPage();
 	UWidget* BuildUserInterfacePage();
@@ -493,8 +491,6 @@ private:
 	void ApplyUserPhoto();
 
 	FString OpenAIKey;
-	bool bLanguageMenuOpen = false;
-	bool bMicMenuOpen = false;
 	// Set while the window changes a digit box itself (its changed event then does nothing).
 	bool bPinGuard = false;
 	int32 ButtonSerial = 0;
