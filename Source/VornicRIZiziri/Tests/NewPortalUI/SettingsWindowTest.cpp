@@ -213,10 +213,10 @@ TEST_F(SettingsWindow, ARemovedSampleRowRaisesItsKindsRemove)
 	// The first remove button of the attribute rows: the last button inside the first row frame.
 	UWidget* FirstRow = Settings->AttributesRowsBox->GetChildAt(0);
 	ASSERT_NE(FirstRow, nullptr);
-	UButton* Remove = nullptr;
+	UVornicNewPortalIconButton* Remove = nullptr;
 	for (UWidget* Widget : Found)
 	{
-		UButton* Button = Cast<UButton>(Widget);
+		UVornicNewPortalIconButton* Button = Cast<UVornicNewPortalIconButton>(Widget);
 		for (UWidget* Up = Widget; Button && Up; Up = Up->GetParent())
 		{
 			if (Up == FirstRow)

@@ -34,15 +34,13 @@ UWidget* UVornicNewPortalDesktopSettings::NewRowFrame(UHorizontalBox*& OutRow)
 	return Frame;
 }
 
-void UVornicNewPortalDesktopSettings::NewRemoveButton(UHorizontalBox* Row, TFunction<void()> OnRemove)
+void UVornicNewPortalDesktopSettings::NewRemoveButton(UHorizontalBox* Row, TFunction<void()> OnRemove, const FName& Glyph)
 {
-	UTextBlock* Label = nullptr;
-	UButton* Remove = MakeTextButton(*UniqueName(), TEXT("x"), Label);
+	UVornicNewPortalIconButton* Remove = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), FName(*UniqueName()));
 	if (Remove)
 	{
-		VornicNewPortalButtonLooks::Apply(Remove, Label, TEXT("Danger"), 12.f, FMargin(10.f, 6.f), 8.f);
-		VornicSettingsWindowShared::SetFieldTooltip(Remove, VornicNewPortalLoc(TEXT("Remove"), TEXT("Remove")));
-		UVornicNewPortalClickProxy::Bind(this, Remove, MoveTemp(OnRemove));
+		Remove->Configure(Glyph, EVornicNewPortalIconButtonVariant::Danger, 32.f, 13.f, VornicNewPortalLoc(TEXT("Remove"), TEXT("Remove")));
+		Remove->OnClicked.AddWeakLambda(this, MoveTemp(OnRemove));
 		AddTo(Row, Remove, HAlign_Left, VAlign_Center);
 	}
 }
@@ -571,13 +569,13 @@ void UVornicNewPortalDesktopSettings::RebuildPairedList()
 				FVornicNewPortalStyle::Text5()));
 			AddTo(Row, Text, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		}
-		UTextBlock* RenameLabel = nullptr;
-		if (UButton* Rename = MakeTextButton(*UniqueName(), VornicNewPortalLoc(TEXT("Rename"), TEXT("Rename")), RenameLabel))
+		if (UVornicNewPortalIconButton* Rename = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), FName(*UniqueName())))
 		{
-			UVornicNewPortalClickProxy::Bind(this, Rename, [this, Index]() { BeginRename(Index); });
-			AddTo(Row, Rename, HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
+			Rename->Configure(TEXT("pen-line"), EVornicNewPortalIconButtonVariant::Outlined, 32.f, 13.f, VornicNewPortalLoc(TEXT("Rename"), TEXT("Rename")));
+			Rename->OnClicked.AddWeakLambda(this, [this, Index]() { BeginRename(Index); });
+			AddTo(Row, Rename, HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 8.f, 0.f));
 		}
-		NewRemoveButton(Row, [this, Index]() { RemovePairedDevice(Index); });
+		NewRemoveButton(Row, [this, Index]() { RemovePairedDevice(Index); }, TEXT("trash-2"));
 		AddTo(PairedListBox, Row, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
 	}
 }

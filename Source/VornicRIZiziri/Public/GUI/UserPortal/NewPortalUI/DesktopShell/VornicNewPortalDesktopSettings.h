@@ -473,7 +473,8 @@ private:
 	UVornicNewPortalToggle* NewToggle(bool bInitial, TFunction<void(bool)> OnChange);
 	// The frame of a name/value row: a rounded border around a horizontal box; the box is returned too.
 	UWidget* NewRowFrame(UHorizontalBox*& OutRow);
-	void NewRemoveButton(UHorizontalBox* Row, TFunction<void()> OnRemove);
+	// The Danger-look icon button of a row ("x" for a key/value row, "trash-2" for a paired device).
+	void NewRemoveButton(UHorizontalBox* Row, TFunction<void()> OnRemove, const FName& Glyph = TEXT("x"));
 	void BuildSidebar(UHorizontalBox* Body);
 	void BuildContentColumn(UHorizontalBox* Body);
 	UWidget* BuildGeneralPage();
