@@ -510,7 +510,8 @@ TEST_F(SettingsWindow, LanguageAndMicrophoneMenus)
 
 	Settings->SetMicDevices({}, FString());
 	EXPECT_EQ(Settings->MicChip->Label->GetText().ToString(), TEXT("Default"));
-	Settings->HandleMicChipClicked();
+	// The chip opens its menu under a real click.
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("SettingsMicChip")));
 	TickSlate();
 	EXPECT_TRUE(Settings->IsMicMenuOpen());
 	EXPECT_TRUE(Settings->MicMenuRows.IsEmpty());

@@ -313,9 +313,10 @@ UEditableTextBox* UVornicNewPortalDesktopSettings::NewField(const FString& Hint,
 }
 
 UVornicNewPortalTextButton* UVornicNewPortalDesktopSettings::NewLookButton(const FString& Label, EVornicNewPortalTextButtonVariant Variant, int32 FontSize,
-	const FMargin& Padding, TFunction<void()> OnClick, const FName& Glyph, float Height)
+	const FMargin& Padding, TFunction<void()> OnClick, const FName& Glyph, float Height, const TCHAR* Name)
 {
-	UVornicNewPortalTextButton* Button = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), FName(*UniqueName()));
+	UVornicNewPortalTextButton* Button =
+		CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), Name ? FName(Name) : FName(*UniqueName()));
 	if (!Button)
 	{
 		return nullptr;

@@ -704,7 +704,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildMicDropdown()
 {
 	MicMenuAnchor = NewWidget<UVornicNewPortalMenuAnchor>(TEXT("SettingsMicAnchor"));
 	MicChip = NewLookButton(SelectedMic.IsEmpty() ? VornicNewPortalLoc(TEXT("Default"), TEXT("Default")) : SelectedMic, EVornicNewPortalTextButtonVariant::Outlined,
-		12, FMargin(14.f, 9.f), [this]() { HandleMicChipClicked(); }, TEXT("chevron-down"));
+		12, FMargin(14.f, 9.f), [this]() { HandleMicChipClicked(); }, TEXT("chevron-down"), 0.f, TEXT("SettingsMicChip"));
 	if (!MicMenuAnchor || !MicChip)
 	{
 		return MicMenuAnchor;

@@ -461,7 +461,7 @@ private:
 	// A toolkit text button in one of its looks, with an optional leading glyph; a click runs OnClick.
 	// Its options (glow, wrapping, label colour) may be set until it is added to a shown panel.
 	UVornicNewPortalTextButton* NewLookButton(const FString& Label, EVornicNewPortalTextButtonVariant Variant, int32 FontSize, const FMargin& Padding,
-		TFunction<void()> OnClick, const FName& Glyph = NAME_None, float Height = 0.f);
+		TFunction<void()> OnClick, const FName& Glyph = NAME_None, float Height = 0.f, const TCHAR* Name = nullptr);
 	// A plain ghost-look button whose content the caller adds (the rows of the language and
 	// microphone menus).
 	UButton* NewMenuRowButton();
