@@ -429,10 +429,22 @@ void UVornicNewPortalDesktopSettings::UpdatePairButton()
 		return;
 	}
 	const bool bReady = IsPairReady();
-	StyleButton(PairButton, bReady ? FVornicNewPortalStyle::Accent() : FVornicNewPortalStyle::Surface3(), 10.f);
+	if (bReady)
+	{
+		PairButton->SetStyle(FVornicNewPortalStyle::PrimaryButtonStyle(FVornicNewPortalStyle::ControlRadius));
+	}
+	else
+	{
+		StyleButton(PairButton, FVornicNewPortalStyle::Surface4(), FVornicNewPortalStyle::ControlRadius);
+	}
+	const FLinearColor Ink = bReady ? FVornicNewPortalStyle::OnAccent() : FVornicNewPortalStyle::Text7();
 	if (PairButtonLabel)
 	{
-		PairButtonLabel->SetColorAndOpacity(FSlateColor(bReady ? FVornicNewPortalStyle::OnAccent() : FVornicNewPortalStyle::Text5()));
+		PairButtonLabel->SetColorAndOpacity(FSlateColor(Ink));
+	}
+	if (PairButtonIcon)
+	{
+		PairButtonIcon->SetTint(Ink);
 	}
 }
 
@@ -665,18 +677,41 @@ UWidget* UVornicNewPortalDesktopSettings::BuildPairingPage()
 	// The code reads left to right in every language, also where the window mirrors.
 	Boxes->TakeWidget()->SetFlowDirectionPreference(EFlowDirectionPreference::LeftToRight);
 	AddTo(Page, Boxes, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));
-	PairButton = MakeTextButton(TEXT("SettingsPairButton"), VornicNewPortalLoc(TEXT("Pair"), TEXT("Pair")), PairButtonLabel);
-	if (PairButton)
+	// The action row: a spacer, the confirmation and the Pair button.
+	UHorizontalBox* Actions = NewWidget<UHorizontalBox>(TEXT("SettingsPairActions"));
+	UHorizontalBox* Success = NewWidget<UHorizontalBox>(TEXT("SettingsPairSuccess"));
+	PairButton = NewWidget<UButton>(TEXT("SettingsPairButton"));
+	UHorizontalBox* PairContent = NewWidget<UHorizontalBox>();
+	USizeBox* PairWidth = NewWidget<USizeBox>();
+	if (Actions && Success && PairButton && PairContent && PairWidth)
 	{
+		AddTo(Actions, NewWidget<USpacer>(), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+		AddTo(Success, NewIcon(TEXT("check"), 14.f, FVornicNewPortalStyle::Green()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f));
+		AddTo(Success, NewText(VornicNewPortalLoc(TEXT("DevicePaired"), TEXT("Device paired")), 11.f, FVornicNewPortalStyle::Green(), TEXT("Bold")), HAlign_Left,
+			VAlign_Center);
+		Success->SetVisibility(ESlateVisibility::Collapsed);
+		PairSuccessRow = Success;
+		AddTo(Actions, Success, HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
+		MakeTouchScrollFriendly(PairButton);
+		PairButtonIcon = NewIcon(TEXT("refresh-cw"), 14.f, FVornicNewPortalStyle::Text7(), TEXT("SettingsPairIcon"));
+		PairButtonLabel = NewText(VornicNewPortalLoc(TEXT("Pair"), TEXT("Pair")), 13.f, FVornicNewPortalStyle::Text7(), TEXT("Black"), TEXT("SettingsPairLabel"));
+		AddTo(PairContent, PairButtonIcon, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
+		AddTo(PairContent, PairButtonLabel, HAlign_Left, VAlign_Center);
+		PairButton->AddChild(PairContent);
+		if (UButtonSlot* Slot = Cast<UButtonSlot>(PairContent->Slot))
+		{
+			Slot->SetPadding(FMargin(20.f, 10.f));
+			Slot->SetHorizontalAlignment(HAlign_Center);
+		}
 		PairButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandlePairClicked);
-		AddTo(Page, PairButton, HAlign_Left, VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
+		PairWidth->SetMinDesiredWidth(150.f);
+		PairWidth->SetContent(PairButton);
+		AddTo(Actions, PairWidth, HAlign_Right, VAlign_Center);
+		AddTo(Page, Actions, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));
 	}
-	PairSuccessRow = NewText(VornicNewPortalLoc(TEXT("DevicePaired"), TEXT("Device paired")), 12.f, FVornicNewPortalStyle::Green(), TEXT("Bold"), TEXT("SettingsPairSuccess"));
-	if (PairSuccessRow)
-	{
-		PairSuccessRow->SetVisibility(ESlateVisibility::Collapsed);
-		AddTo(Page, PairSuccessRow, HAlign_Left, VAlign_Top, FMargin(0.f, 0.f, 0.f, 12.f));
-	}
+	AddTo(Page, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
+	AddTo(Page, NewHeading(VornicNewPortalLoc(TEXT("PairedDevices"), TEXT("Paired Devices")), 12.f, FVornicNewPortalStyle::Text2()), HAlign_Left, VAlign_Top,
+		FMargin(0.f, 16.f, 0.f, 10.f));
 	PairedListBox = NewWidget<UVerticalBox>(TEXT("SettingsPairedList"));
 	AddTo(Page, PairedListBox);
 	ApplyPinPlaceholders();

@@ -16,6 +16,7 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPinBox.h"
@@ -439,6 +440,8 @@ public:
 	TArray<UTextBlock*> PinPlaceholders;
 	UPROPERTY(Transient)
 	UButton* PairButton = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalGlyphIcon* PairButtonIcon = nullptr;
 	UPROPERTY(Transient)
 	UTextBlock* PairButtonLabel = nullptr;
 	UPROPERTY(Transient)
