@@ -615,7 +615,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildPairingPage()
 	for (int32 Index = 0; Index < 4; ++Index)
 	{
 		UOverlay* Cell = NewWidget<UOverlay>();
-		UTextBlock* Placeholder = NewText(TEXT("0"), 22.f, FVornicNewPortalStyle::Accent(), TEXT("Bold"), *FString::Printf(TEXT("SettingsPinPlaceholder%d"), Index));
+		UTextBlock* Placeholder = NewHeading(TEXT("0"), 26.f, FVornicNewPortalStyle::Accent(), *FString::Printf(TEXT("SettingsPinPlaceholder%d"), Index));
 		UVornicNewPortalPinBox* Box = NewWidget<UVornicNewPortalPinBox>(*FString::Printf(TEXT("SettingsPin%d"), Index));
 		if (!Cell || !Placeholder || !Box)
 		{
