@@ -8,6 +8,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifPopover.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalNotificationRow.h"
 #include "Internationalization/Culture.h"
 #include "Internationalization/Internationalization.h"
 #include "Slate/WidgetAutomation.h"
@@ -216,7 +217,7 @@ TEST_F(PeopleDrawer, TheBellPopoverSitsAtTheTrailingCornerAndItsRowsAndActionsCl
 	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("NotificationsAction")));
 	TickSlate();
 	ASSERT_TRUE(Popover->IsOpen());
-	ASSERT_EQ(Popover->RowButtons.Num(), 2);
+	ASSERT_EQ(Popover->Rows.Num(), 2);
 	FVector2D Panel;
 	FVector2D Whole;
 	ASSERT_TRUE(FWidgetAutomation::GetWidgetCentre(TEXT("NotifPopoverPanel"), Panel));
@@ -226,7 +227,7 @@ TEST_F(PeopleDrawer, TheBellPopoverSitsAtTheTrailingCornerAndItsRowsAndActionsCl
 	// Mark all read leaves it open; a row closes it and names its notification.
 	Popover->MarkAllReadButton->OnClicked.Broadcast();
 	EXPECT_TRUE(Popover->IsOpen());
-	Popover->RowButtons[1]->OnClicked.Broadcast();
+	Popover->Rows[1]->OnClicked.Broadcast();
 	EXPECT_FALSE(Popover->IsOpen());
 	EXPECT_EQ(Clicked, TArray<FString>({TEXT("n2")}));
 	// View all closes it and opens the modal on All.
@@ -237,6 +238,15 @@ TEST_F(PeopleDrawer, TheBellPopoverSitsAtTheTrailingCornerAndItsRowsAndActionsCl
 	EXPECT_FALSE(Popover->IsOpen());
 	EXPECT_EQ(Root->NotifModal->ActiveFilter, 0);
 	EXPECT_EQ(Root->NotifModal->GetVisibility(), ESlateVisibility::Visible);
+	// Mark all read above left no unread row for the Unread chip; a row click closes the modal.
+	ASSERT_EQ(Root->NotifModal->Chips.Num(), 4);
+	EXPECT_EQ(Root->NotifModal->ShownIds, TArray<FString>({TEXT("n1"), TEXT("n2")}));
+	Root->NotifModal->Chips[1]->OnClicked.Broadcast();
+	EXPECT_TRUE(Root->NotifModal->ShownIds.IsEmpty());
+	EXPECT_EQ(Root->NotifModal->Chips[1]->Variant, EVornicNewPortalTextButtonVariant::Primary);
+	Root->NotifModal->ClickNotification(TEXT("n1"));
+	EXPECT_FALSE(Root->NotifModal->IsOpen());
+	EXPECT_EQ(Clicked, TArray<FString>({TEXT("n2"), TEXT("n1")}));
 }
 
 TEST_F(PeopleDrawer, UnderARightToLeftCultureTheBellPopoverMovesToTheLeft)

@@ -13,7 +13,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPress.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
-#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalNotificationRow.h"
 #include "Input/Events.h"
 #include "Input/Reply.h"
 
@@ -70,71 +70,33 @@ void UVornicNewPortalDesktopNotifPopover::BuildLayout()
 
 void UVornicNewPortalDesktopNotifPopover::RebuildRows()
 {
-	using FStyle = FVornicNewPortalStyle;
 	if (!RowsBox)
 	{
 		return;
 	}
 	RowsBox->ClearChildren();
-	RowButtons.Reset();
+	Rows.Reset();
 	TWeakObjectPtr<UVornicNewPortalDesktopNotifPopover> WeakThis(this);
 	for (const FVornicNewPortalNotification& Entry : Notifications)
 	{
-		// The row's content lies over a full-size ghost button that takes the press.
-		UOverlay* Row = NewWidget<UOverlay>();
-		UVornicNewPortalTextButton* Hit = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass());
-		UBorder* Content = NewWidget<UBorder>();
-		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
-		USizeBox* Tile = NewWidget<USizeBox>();
-		UBorder* TileFill = NewRoundedBorder(FStyle::AccentA(0.12f), 10.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
-		UVerticalBox* Texts = NewWidget<UVerticalBox>();
-		if (!Row || !Hit || !Content || !Line || !Tile || !TileFill || !Texts)
+		UVornicNewPortalNotificationRow* Row = CreateWidget<UVornicNewPortalNotificationRow>(this, UVornicNewPortalNotificationRow::StaticClass());
+		if (!Row)
 		{
 			continue;
 		}
-		Hit->Configure(FString(), EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 0.f, 1, FMargin(0.f), 0.f, HAlign_Fill, NAME_None);
+		Row->Entry = Entry;
+		Row->Sizes = FVornicNewPortalNotificationRowSizes::Popover();
 		const FString Id = Entry.Id;
-		Hit->OnClicked.AddLambda([WeakThis, Id]()
+		Row->OnClicked.AddLambda([WeakThis, Id]()
 		{
 			if (UVornicNewPortalDesktopNotifPopover* Self = WeakThis.Get())
 			{
 				Self->ClickNotification(Id);
 			}
 		});
-		AddTo(Row, Hit, HAlign_Fill, VAlign_Fill);
-		RowButtons.Add(Hit);
-
-		Tile->SetWidthOverride(34.f);
-		Tile->SetHeightOverride(34.f);
-		TileFill->SetHorizontalAlignment(HAlign_Center);
-		TileFill->SetVerticalAlignment(VAlign_Center);
-		TileFill->SetContent(NewIcon(UVornicNewPortalDesktopNotifModal::NotificationIcon(Entry.Kind), 16.f, FStyle::Accent()));
-		Tile->SetContent(TileFill);
-		AddTo(Line, Tile, HAlign_Left, VAlign_Top, FMargin(0.f, 0.f, 12.f, 0.f));
-		if (UTextBlock* Body = NewText(Entry.Text, 11.f, FStyle::Text2(), TEXT("Regular")))
-		{
-			Body->SetAutoWrapText(true);
-			AddTo(Texts, Body, HAlign_Fill, VAlign_Top);
-		}
-		AddTo(Texts, NewMonoText(Entry.TimeText, 9.f, FStyle::Text7()), HAlign_Left, VAlign_Top, FMargin(0.f, 3.f, 0.f, 0.f));
-		AddTo(Line, Texts, HAlign_Fill, VAlign_Top, FMargin(0.f), 1.f);
-		if (Entry.bUnread)
-		{
-			if (USizeBox* Dot = NewWidget<USizeBox>())
-			{
-				Dot->SetWidthOverride(8.f);
-				Dot->SetHeightOverride(8.f);
-				Dot->SetContent(NewRoundedBorder(FStyle::Accent(), 4.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
-				AddTo(Line, Dot, HAlign_Right, VAlign_Top, FMargin(8.f, 4.f, 0.f, 0.f));
-			}
-		}
-		Content->SetBrush(FStyle::Empty());
-		Content->SetPadding(FMargin(16.f, 13.f));
-		Content->SetContent(Line);
-		Content->SetVisibility(ESlateVisibility::HitTestInvisible);
-		AddTo(Row, Content, HAlign_Fill, VAlign_Fill);
 		AddTo(RowsBox, Row, HAlign_Fill, VAlign_Top);
 		AddTo(RowsBox, NewHorizontalRule(0.04f), HAlign_Fill, VAlign_Top);
+		Rows.Add(Row);
 	}
 }
 

@@ -12,6 +12,7 @@
 
 class UBorder;
 class UVerticalBox;
+class UVornicNewPortalNotificationRow;
 class UVornicNewPortalTextButton;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicNotificationClicked, const FString&);
@@ -41,9 +42,9 @@ public:
 	UVornicNewPortalTextButton* MarkAllReadButton = nullptr;
 	UPROPERTY(Transient)
 	UVornicNewPortalTextButton* ViewAllButton = nullptr;
-	// The full-size buttons under the rows, in row order (their clicks open the rows).
+	// The rows, in list order (their clicks open them).
 	UPROPERTY(Transient)
-	TArray<UVornicNewPortalTextButton*> RowButtons;
+	TArray<UVornicNewPortalNotificationRow*> Rows;
 
 protected:
 	void BuildLayout() override;
