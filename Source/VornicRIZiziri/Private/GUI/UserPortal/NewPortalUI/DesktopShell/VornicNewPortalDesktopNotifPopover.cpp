@@ -13,7 +13,9 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPress.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalNotificationRow.h"
+#include "HAL/IConsoleManager.h"
 #include "Input/Events.h"
 #include "Input/Reply.h"
 
@@ -115,4 +117,22 @@ FReply UVornicNewPortalDesktopNotifPopover::NativeOnMouseButtonDown(const FGeome
 		SetVisibility(ESlateVisibility::Collapsed);
 	}
 	return FReply::Handled();
+}
+
+namespace VornicNewPortalNotifPopoverPreview
+{
+	// The preview portal's bell popover with its sample notifications.
+	void OpenPreviewPopover(UWorld* World)
+	{
+		(void)World;
+		UVornicNewPortalDesktopRoot* Root = UVornicNewPortalDesktopRoot::GetActivePortalRoot();
+		if (!Root || !Root->bPreviewData || !Root->NotifPopover)
+		{
+			return;
+		}
+		Root->NotifPopover->SetVisibility(ESlateVisibility::Visible);
+	}
+
+	FAutoConsoleCommandWithWorld GNotifPopoverPreview(TEXT("Vornic.NewPortalUI.Notifications"), TEXT("Open the preview portal's notifications popover."),
+		FConsoleCommandWithWorldDelegate::CreateStatic(&OpenPreviewPopover));
 }

@@ -130,11 +130,17 @@ namespace VornicNewPortalDesktopSettingsFrame
 		{
 			Window->AddSampleAttributeRows();
 		}
+		// "signed": the preview's window offers the pages that need a sign-in.
+		if (Root->bPreviewData && Args.Num() > 1 && Args[1].Equals(TEXT("signed"), ESearchCase::IgnoreCase))
+		{
+			Window->SetSignedIn(true);
+		}
 		Window->Open(UVornicNewPortalDesktopSettings::CategoryFromName(Args.Num() > 0 ? Args[0] : FString()));
 	}
 
 	FAutoConsoleCommandWithWorldAndArgs GSettingsPreviewCommand(TEXT("Vornic.NewPortalUI.Settings"),
-		TEXT("Open the shown portal's settings window on a category (General, User, Avatar, UserInterface, OpenAI, DeviceAttributes, Pairing, About)."),
+		TEXT("Open the shown portal's settings window on a category (General, User, Avatar, UserInterface, OpenAI, DeviceAttributes, Pairing, About); ")
+			TEXT("\"signed\" after it shows a preview's signed-in pages."),
 		FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&OpenSettingsCommand));
 }
 
