@@ -17,7 +17,9 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "Stereo/VornicStereoscopicMode.h"
 #include "System/VornicDeviceGraphics.h"
+#include "Types/SlateEnums.h"
 #include "VornicNewPortalButtonLooks.h"
+#include "Widgets/SWidget.h"
 #include "VornicNewPortalDesktopSettingsShared.h"
 
 namespace VornicNewPortalDesktopSettingsGeneral
@@ -565,6 +567,8 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetLanguageMenu()
 		if (UTextBlock* Name = NewText(Option.Name, 12.f, bChosen ? FVornicNewPortalStyle::Text1() : FVornicNewPortalStyle::Text4(), TEXT("Bold")))
 		{
 			Name->SetFont(FVornicNewPortalStyle::FontForCulture(Option.Code, 12.f, TEXT("Bold")));
+			// A language's own name reads in its own order, whatever the interface's direction.
+			Name->TakeWidget()->SetFlowDirectionPreference(EFlowDirectionPreference::LeftToRight);
 			AddTo(Line, Name, HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
 		}
 		if (bChosen)
