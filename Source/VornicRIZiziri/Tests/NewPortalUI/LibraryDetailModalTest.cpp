@@ -7,6 +7,7 @@
 #include "Components/TextBlock.h"
 #include "Components/WrapBox.h"
 #include "Engine/Texture2D.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
@@ -146,6 +147,37 @@ TEST_F(LibraryDetailModal, OwnerActionsAndRemovableSharesNeedOwnership)
 	ASSERT_NE(Remove, nullptr);
 	Remove->OnClicked.Broadcast();
 	EXPECT_EQ(Unshared, TArray<FString>({TEXT("Item-9|g-team|Team|1")}));
+}
+
+TEST_F(LibraryDetailModal, TheToolkitButtonsRaiseTheirActionsByClick)
+{
+	ASSERT_EQ(Modal->OwnerActionButtons.Num(), 5);
+	const UVornicNewPortalIconButton* Delete = Cast<UVornicNewPortalIconButton>(Modal->OwnerActionButtons[4]);
+	ASSERT_NE(Delete, nullptr);
+	EXPECT_EQ(Delete->Variant, EVornicNewPortalIconButtonVariant::Danger);
+	EXPECT_EQ(Delete->GetTooltip(), TEXT("Delete"));
+
+	// Each on a fresh portal: what the root opens for an action would cover the next button.
+	const TPair<const TCHAR*, EVornicNewPortalItemAction> Cases[] = {{TEXT("DetailLaunchPrimary"), EVornicNewPortalItemAction::LaunchDesktop},
+		{TEXT("DetailLaunchSecondary"), EVornicNewPortalItemAction::LaunchVR}, {TEXT("DetailCollaborate"), EVornicNewPortalItemAction::Collaborate},
+		{TEXT("DetailShare"), EVornicNewPortalItemAction::Share}, {TEXT("DetailDelete"), EVornicNewPortalItemAction::Delete}};
+	for (const TPair<const TCHAR*, EVornicNewPortalItemAction>& Case : Cases)
+	{
+		UVornicNewPortalDesktopRoot* Fresh = MakeRoot();
+		TArray<EVornicNewPortalItemAction> Raised;
+		Fresh->DetailModal->OnItemAction.AddLambda([&Raised](const FVornicNewPortalItemData&, EVornicNewPortalItemAction Action) {
+			if (Action != EVornicNewPortalItemAction::ToggleOffline)
+			{
+				Raised.Add(Action);
+			}
+		});
+		Show(Fresh);
+		Fresh->DetailModal->Show(Owned());
+		TickSlate();
+		EXPECT_TRUE(FWidgetAutomation::Click(Case.Key)) << TCHAR_TO_UTF8(Case.Key);
+		EXPECT_EQ(Raised, TArray<EVornicNewPortalItemAction>({Case.Value})) << TCHAR_TO_UTF8(Case.Key);
+		Fresh->RemoveFromParent();
+	}
 }
 
 TEST_F(LibraryDetailModal, TheOfflineSwitchAsksWithTheShownItemAndAReopenRestoresIt)

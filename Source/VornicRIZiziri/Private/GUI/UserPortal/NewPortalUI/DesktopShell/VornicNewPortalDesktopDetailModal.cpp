@@ -12,8 +12,10 @@
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "Internationalization/Text.h"
@@ -61,25 +63,18 @@ UWidget* UVornicNewPortalDesktopDetailModal::MakeBadge(const FString& Label, con
 	return Badge;
 }
 
-UButton* UVornicNewPortalDesktopDetailModal::MakeLaunchButton(UHorizontalBox* Row, const TCHAR* Name, const FString& Label, const FName& Glyph,
-	bool bPrimary, EVornicNewPortalItemAction Action, float LeftGap)
+UVornicNewPortalTextButton* UVornicNewPortalDesktopDetailModal::MakeLaunchButton(UHorizontalBox* Row, const TCHAR* Name, const FString& Label,
+	const FName& Glyph, bool bPrimary, EVornicNewPortalItemAction Action, float LeftGap)
 {
-	UButton* Button = NewWidget<UButton>(Name);
-	UHorizontalBox* Face = NewWidget<UHorizontalBox>(nullptr);
-	USizeBox* Height = NewWidget<USizeBox>(nullptr);
-	if (!Button || !Face || !Height)
+	UVornicNewPortalTextButton* Button = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), Name);
+	if (!Button)
 	{
-		return Button;
+		return nullptr;
 	}
-	const FLinearColor Ink = FStyle::OnAccent();
-	StyleButton(Button, bPrimary ? FStyle::Accent() : FStyle::Blue(), 12.f);
-	Height->SetHeightOverride(FStyle::IsCompactShell() ? 44.f : 48.f);
-	Height->AddChild(Face);
-	Button->AddChild(Height);
-	AddTo(Face, NewIcon(Glyph, FStyle::IsCompactShell() ? 16.f : 18.f, Ink), HAlign_Center, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
-	AddTo(Face, NewText(Label, 13.f, Ink, TEXT("Bold")), HAlign_Center, VAlign_Center);
-	TWeakObjectPtr<UVornicNewPortalDesktopDetailModal> WeakThis(this);
-	UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Action]() { if (WeakThis.IsValid()) { WeakThis->PressAction(Action); } });
+	const bool bCompact = FStyle::IsCompactShell();
+	Button->Configure(Label, bPrimary ? EVornicNewPortalTextButtonVariant::Primary : EVornicNewPortalTextButtonVariant::VRBlue, Glyph,
+		bCompact ? 16.f : 18.f, 13, FMargin(0.f), bCompact ? 44.f : 48.f, HAlign_Center, NAME_None);
+	Button->OnClicked.AddWeakLambda(this, [this, Action]() { PressAction(Action); });
 	AddTo(Row, Button, HAlign_Fill, VAlign_Center, FMargin(LeftGap, 0.f, 0.f, 0.f), 1.f);
 	return Button;
 }
@@ -191,23 +186,15 @@ void UVornicNewPortalDesktopDetailModal::BuildContent()
 	for (int32 Index = 0; Owner && Index < int32(UE_ARRAY_COUNT(OwnerActions)); ++Index)
 	{
 		const FOwnerAction& Entry = OwnerActions[Index];
-		UButton* Button = NewWidget<UButton>(Entry.Name);
+		UVornicNewPortalIconButton* Button = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), Entry.Name);
 		if (!Button)
 		{
 			continue;
 		}
-		StyleButton(Button, Entry.bDanger ? FStyle::RedA(0.10f) : FLinearColor::Transparent, 10.f, Entry.bDanger ? FStyle::RedA(0.3f) : FStyle::Border(0.14f),
-			1.f);
-		USizeBox* Height = NewWidget<USizeBox>(nullptr);
-		if (Height)
-		{
-			Height->SetHeightOverride(42.f);
-			AddTo(Height, NewIcon(Entry.Glyph, 17.f, Entry.bDanger ? FStyle::Red() : FStyle::Text2()), HAlign_Center, VAlign_Center);
-			Button->AddChild(Height);
-		}
-		Button->SetToolTipText(FText::FromString(VornicNewPortalLoc(Entry.Label, Entry.Label)));
+		Button->Configure(Entry.Glyph, Entry.bDanger ? EVornicNewPortalIconButtonVariant::Danger : EVornicNewPortalIconButtonVariant::Outlined, 42.f, 17.f,
+			VornicNewPortalLoc(Entry.Label, Entry.Label));
 		const EVornicNewPortalItemAction Action = Entry.Action;
-		UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Action]() { if (WeakThis.IsValid()) { WeakThis->PressAction(Action); } });
+		Button->OnClicked.AddWeakLambda(this, [this, Action]() { PressAction(Action); });
 		AddTo(Owner, Button, HAlign_Fill, VAlign_Fill, FMargin(Index == 0 ? 0.f : 7.f, 0.f, 0.f, 0.f), 1.f);
 		OwnerActionButtons.Add(Button);
 	}
@@ -290,28 +277,21 @@ void UVornicNewPortalDesktopDetailModal::BuildContent()
 	{
 		const float Gap = bCompact ? 8.f : 10.f;
 		MakeLaunchButton(Footer, TEXT("DetailLaunchPrimary"), bCompact ? FStyle::PrimaryLaunchLabel() : VornicNewPortalLoc(TEXT("Desktop"), TEXT("Desktop")),
-			TEXT("monitor"), true, EVornicNewPortalItemAction::LaunchDesktop, 0.f);
-		SecondaryLaunchButton = MakeLaunchButton(Footer, TEXT("DetailLaunchSecondary"), VornicNewPortalLoc(TEXT("VR"), TEXT("VR")), TEXT("rectangle-goggles"),
-			false, EVornicNewPortalItemAction::LaunchVR, Gap);
+			bCompact ? FStyle::PrimaryLaunchIcon() : FName(TEXT("monitor")), true, EVornicNewPortalItemAction::LaunchDesktop, 0.f);
+		SecondaryLaunchButton = MakeLaunchButton(Footer, TEXT("DetailLaunchSecondary"),
+			bCompact ? FStyle::SecondaryLaunchLabel() : VornicNewPortalLoc(TEXT("VR"), TEXT("VR")),
+			bCompact ? FStyle::SecondaryLaunchIcon() : FName(TEXT("rectangle-goggles")), false, EVornicNewPortalItemAction::LaunchVR, Gap);
 		if (FStyle::CollaborationEnabled())
 		{
-			UButton* Collab = NewWidget<UButton>(TEXT("DetailCollaborate"));
-			USizeBox* Square = NewWidget<USizeBox>(nullptr);
-			if (Collab && Square)
+			if (UVornicNewPortalIconButton* Collab =
+					CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("DetailCollaborate")))
 			{
-				StyleButton(Collab, FLinearColor::Transparent, 12.f, FStyle::Border(0.14f), 1.f);
-				Square->SetWidthOverride(bCompact ? 44.f : 48.f);
-				Square->SetHeightOverride(bCompact ? 44.f : 48.f);
-				AddTo(Square, NewIcon(TEXT("users-round"), 19.f, FStyle::Accent()), HAlign_Center, VAlign_Center);
-				Collab->AddChild(Square);
-				Collab->SetToolTipText(FText::FromString(VornicNewPortalLoc(TEXT("StartCollaboration"), TEXT("Start Collaboration"))));
+				Collab->IconColorOverride = FStyle::Accent();
+				Collab->Configure(TEXT("users-round"), EVornicNewPortalIconButtonVariant::Outlined, bCompact ? 44.f : 48.f, 19.f,
+					bCompact ? VornicNewPortalLoc(TEXT("Collaboration"), TEXT("Collaboration"))
+							 : VornicNewPortalLoc(TEXT("StartCollaboration"), TEXT("Start Collaboration")));
 				Collab->SetIsEnabled(FStyle::CollaborationReachable());
-				UVornicNewPortalClickProxy::Bind(this, Collab, [WeakThis]() {
-					if (WeakThis.IsValid())
-					{
-						WeakThis->PressAction(EVornicNewPortalItemAction::Collaborate);
-					}
-				});
+				Collab->OnClicked.AddWeakLambda(this, [this]() { PressAction(EVornicNewPortalItemAction::Collaborate); });
 				CollabLaunchButton = Collab;
 				AddTo(Footer, Collab, HAlign_Left, VAlign_Center, FMargin(Gap, 0.f, 0.f, 0.f));
 			}
@@ -470,7 +450,7 @@ void UVornicNewPortalDesktopDetailModal::ApplyItem()
 	const bool bCatalog = Item.Kind == EVornicNewPortalItemKind::Catalog;
 	for (int32 Index = 0; Index < OwnerActionButtons.Num() && Index < int32(UE_ARRAY_COUNT(OwnerActions)); ++Index)
 	{
-		UButton* Button = OwnerActionButtons[Index];
+		UWidget* Button = OwnerActionButtons[Index];
 		if (!Button)
 		{
 			continue;
