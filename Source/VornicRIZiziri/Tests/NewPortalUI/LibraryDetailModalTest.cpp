@@ -8,6 +8,7 @@
 #include "Components/WrapBox.h"
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalRemovablePill.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
@@ -137,15 +138,18 @@ TEST_F(LibraryDetailModal, OwnerActionsAndRemovableSharesNeedOwnership)
 	Modal->OnUnshareRequested.AddLambda([&Unshared](const FString& ItemGuid, const FString& Guid, const FString& Name, bool bGroup) {
 		Unshared.Add(FString::Printf(TEXT("%s|%s|%s|%d"), *ItemGuid, *Guid, *Name, bGroup ? 1 : 0));
 	});
-	UButton* Remove = nullptr;
+	// The owner's pill is the toolkit's removable pill, naming the group.
+	UVornicNewPortalRemovablePill* Remove = nullptr;
 	Modal->WidgetTree->ForEachWidget([&Remove](UWidget* Widget) {
 		if (Widget->GetFName() == FName(TEXT("DetailUnshare0")))
 		{
-			Remove = Cast<UButton>(Widget);
+			Remove = Cast<UVornicNewPortalRemovablePill>(Widget);
 		}
 	});
 	ASSERT_NE(Remove, nullptr);
-	Remove->OnClicked.Broadcast();
+	EXPECT_EQ(Remove->ContactName, TEXT("Team"));
+	EXPECT_TRUE(Remove->bIsGroup);
+	Remove->OnRemove.Broadcast();
 	EXPECT_EQ(Unshared, TArray<FString>({TEXT("Item-9|g-team|Team|1")}));
 }
 

@@ -9,6 +9,10 @@
 #include "Components/VerticalBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalRemovablePill.h"
+#include "Components/WrapBox.h"
+#include "Components/Button.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopAddTile.h"
@@ -313,6 +317,9 @@ TEST_F(LibraryGrid, TheInspectorsToolkitButtonsFollowTheItem)
 	Items[0].SyncState = EVornicNewPortalSyncState::LocalOnly;
 	Items[1].bIsOwned = true;
 	Items[1].Kind = EVornicNewPortalItemKind::Catalog;
+	Items[0].SharedWith = {TEXT("Team"), TEXT("Omar")};
+	Items[0].SharedWithGuids = {TEXT("g-team")};
+	Items[0].SharedWithIsGroup = {true};
 	Root->Grid->bQuickActions = false;
 	Root->SetTabItems(EVornicNewPortalTab::MyModels, Items);
 	Root->SetInspectorCollapsed(false);
@@ -335,6 +342,19 @@ TEST_F(LibraryGrid, TheInspectorsToolkitButtonsFollowTheItem)
 	}
 	EXPECT_TRUE(IsShown(Inspector->LaunchFooter));
 	EXPECT_FALSE(IsShown(Inspector->CatalogFooter));
+	// The owner's share with a GUID can be taken back by its pill; one without stays a plain pill.
+	TArray<FString> Unshared;
+	Inspector->OnUnshareRequested.AddLambda([&Unshared](const FString& ItemGuid, const FString& Guid, const FString& Name, bool bGroup) {
+		Unshared.Add(FString::Printf(TEXT("%s|%s|%s|%d"), *ItemGuid, *Guid, *Name, bGroup ? 1 : 0));
+	});
+	ASSERT_TRUE(IsShown(Inspector->SharedSection));
+	ASSERT_EQ(Inspector->SharedBox->GetChildrenCount(), 2);
+	UVornicNewPortalRemovablePill* Pill = Cast<UVornicNewPortalRemovablePill>(Inspector->SharedBox->GetChildAt(0));
+	ASSERT_NE(Pill, nullptr);
+	EXPECT_EQ(Cast<UVornicNewPortalRemovablePill>(Inspector->SharedBox->GetChildAt(1)), nullptr);
+	ASSERT_TRUE(FWidgetAutomation::Hover(TEXT("InspectorUnshare0")));
+	ASSERT_TRUE(FWidgetAutomation::Click(Pill->RemoveButton->GetButton()->GetName()));
+	EXPECT_EQ(Unshared, TArray<FString>({TEXT("item-0|g-team|Team|1")}));
 	// A local-only model cannot be shared in a session.
 	EXPECT_FALSE(IsShown(Inspector->CollabButton));
 	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("InspectorDesktop")));

@@ -14,6 +14,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalRemovablePill.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
@@ -77,6 +78,20 @@ UVornicNewPortalTextButton* UVornicNewPortalDesktopDetailModal::MakeLaunchButton
 	Button->OnClicked.AddWeakLambda(this, [this, Action]() { PressAction(Action); });
 	AddTo(Row, Button, HAlign_Fill, VAlign_Center, FMargin(LeftGap, 0.f, 0.f, 0.f), 1.f);
 	return Button;
+}
+
+UWidget* UVornicNewPortalDesktopDetailModal::MakeSharedPill(const FString& Name, bool bGroup)
+{
+	UBorder* Pill = NewRoundedBorder(FStyle::Surface2(), 14.f, FStyle::Border(0.1f), 1.f, FMargin(10.f, 5.f, 10.f, 5.f));
+	UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
+	if (!Pill || !Row)
+	{
+		return Pill;
+	}
+	Pill->SetContent(Row);
+	AddTo(Row, NewIcon(bGroup ? TEXT("users") : TEXT("user"), 12.f, FStyle::Text4()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 5.f, 0.f));
+	AddTo(Row, NewText(Name, 11.f, FStyle::Text2(), TEXT("Bold")), HAlign_Left, VAlign_Center);
+	return Pill;
 }
 
 void UVornicNewPortalDesktopDetailModal::BuildContent()
@@ -545,42 +560,9 @@ void UVornicNewPortalDesktopDetailModal::ApplyItem()
 	RemovableShares = 0;
 	if (SharedBox && SharedSection)
 	{
-		SharedBox->ClearChildren();
-		TWeakObjectPtr<UVornicNewPortalDesktopDetailModal> WeakThis(this);
-		for (int32 Index = 0; Index < Item.SharedWith.Num(); ++Index)
-		{
-			const FString Name = Item.SharedWith[Index];
-			const FString Guid = Item.SharedWithGuids.IsValidIndex(Index) ? Item.SharedWithGuids[Index] : FString();
-			const bool bGroup = Item.SharedWithIsGroup.IsValidIndex(Index) && Item.SharedWithIsGroup[Index];
-			UBorder* Pill = NewRoundedBorder(FStyle::Surface2(), 14.f, FStyle::Border(0.1f), 1.f, FMargin(10.f, 5.f, 6.f, 5.f));
-			UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
-			if (!Pill || !Row)
-			{
-				continue;
-			}
-			Pill->SetContent(Row);
-			AddTo(Row, NewIcon(bGroup ? TEXT("users") : TEXT("user"), 12.f, FStyle::Text4()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 5.f, 0.f));
-			AddTo(Row, NewText(Name, 11.f, FStyle::Text2(), TEXT("Bold")), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 4.f, 0.f));
-			if (Item.bIsOwned && !Guid.IsEmpty())
-			{
-				UButton* Remove = NewWidget<UButton>(*FString::Printf(TEXT("DetailUnshare%d"), Index));
-				if (Remove)
-				{
-					StyleButton(Remove, FLinearColor::Transparent, 8.f);
-					Remove->AddChild(NewIcon(TEXT("x"), 11.f, FStyle::Text5()));
-					const FString ItemGuid = Item.Guid;
-					UVornicNewPortalClickProxy::Bind(this, Remove, [WeakThis, ItemGuid, Guid, Name, bGroup]() {
-						if (WeakThis.IsValid())
-						{
-							WeakThis->OnUnshareRequested.Broadcast(ItemGuid, Guid, Name, bGroup);
-						}
-					});
-					AddTo(Row, Remove, HAlign_Left, VAlign_Center);
-					++RemovableShares;
-				}
-			}
-			SharedBox->AddChildToWrapBox(Pill);
-		}
+		RemovableShares = VornicNewPortalLibraryVisuals::FillSharedPills(this, SharedBox, Item, TEXT("DetailUnshare"),
+			[this](const FString& Name, bool bGroup) { return MakeSharedPill(Name, bGroup); },
+			[this](const FString& ItemGuid, const FString& Guid, const FString& Name, bool bGroup) { OnUnshareRequested.Broadcast(ItemGuid, Guid, Name, bGroup); });
 		SharedSection->SetVisibility(Item.SharedWith.Num() > 0 ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
 	}
 	ApplyOfflineState();

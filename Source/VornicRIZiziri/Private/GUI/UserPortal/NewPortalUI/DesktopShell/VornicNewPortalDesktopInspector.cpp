@@ -10,12 +10,14 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
+#include "Components/WrapBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
 #include "GUI/Tour/VornicTourAnchors.h"
 
 using FStyle = FVornicNewPortalStyle;
@@ -56,6 +58,16 @@ UVornicNewPortalTextButton* UVornicNewPortalDesktopInspector::MakeFooterButton(c
 	Button->Configure(Label, Variant, Glyph, GlyphSize, FontSize, FMargin(0.f, Pad), 0.f, HAlign_Center, NAME_None);
 	Button->OnClicked.AddWeakLambda(this, [this, Action]() { PressAction(Action); });
 	return Button;
+}
+
+UWidget* UVornicNewPortalDesktopInspector::MakeSharedPill(const FString& Name)
+{
+	UBorder* Pill = NewRoundedBorder(FStyle::Surface2(), 14.f, FStyle::Border(0.1f), 1.f, FMargin(10.f, 5.f, 10.f, 5.f));
+	if (Pill)
+	{
+		Pill->SetContent(NewText(Name, 11.f, FStyle::Text2(), TEXT("Bold")));
+	}
+	return Pill;
 }
 
 UWidget* UVornicNewPortalDesktopInspector::BuildOwnerActions()
@@ -227,7 +239,6 @@ void UVornicNewPortalDesktopInspector::BuildLayout()
 	MetaText = NewText(FString(), 11.f, FStyle::Text5(), TEXT("Regular"), TEXT("InspectorMeta"));
 	DescriptionText = NewText(FString(), 12.f, FStyle::Text3(), TEXT("Regular"), TEXT("InspectorDescription"));
 	VersionText = NewText(FString(), 11.f, FStyle::Text5(), TEXT("Bold"), TEXT("InspectorVersion"));
-	SharedText = NewText(FString(), 11.f, FStyle::Text5(), TEXT("Regular"), TEXT("InspectorShared"));
 	if (NameText)
 	{
 		NameText->SetAutoWrapText(true);
@@ -241,7 +252,16 @@ void UVornicNewPortalDesktopInspector::BuildLayout()
 	AddTo(Details, MetaText, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 12.f));
 	AddTo(Details, DescriptionText, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
 	AddTo(Details, VersionText, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
-	AddTo(Details, SharedText, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 14.f));
+	// Who the item is shared with: removable pills for the owner's own shares.
+	UVerticalBox* Shared = NewWidget<UVerticalBox>(TEXT("InspectorShared"));
+	SharedBox = NewWidget<UWrapBox>(TEXT("InspectorSharedPills"));
+	SharedBox->SetInnerSlotPadding(FVector2D(8.f, 8.f));
+	AddTo(Shared, NewText(VornicNewPortalLoc(TEXT("SHAREDWITH"), TEXT("SHARED WITH")), 10.f, FStyle::Text6(), TEXT("Bold")), HAlign_Left, VAlign_Top,
+		FMargin(0.f, 0.f, 0.f, 11.f));
+	AddTo(Shared, SharedBox, HAlign_Fill, VAlign_Top);
+	FVornicTourAnchors::Register(VornicTourAnchor::ItemSharedWith, Shared);
+	SharedSection = Shared;
+	AddTo(Details, Shared, HAlign_Fill, VAlign_Top, FMargin(0.f, 6.f, 0.f, 14.f));
 
 	AddTo(Details, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
 	AddTo(Details, BuildOwnerActions(), HAlign_Fill, VAlign_Top, bCompact ? FMargin(0.f, 10.f) : FMargin(0.f, 12.f));
@@ -279,8 +299,13 @@ void UVornicNewPortalDesktopInspector::ApplyItem()
 	Show(MetaText, Item.Modified.IsEmpty() ? Item.MetaLine : Item.MetaLine + TEXT(" \u00B7 ") + Item.Modified);
 	Show(DescriptionText, Item.Description);
 	Show(VersionText, Item.VersionNames.IsValidIndex(SelectedVersionIndex) ? Item.VersionNames[SelectedVersionIndex] : FString());
-	Show(SharedText, Item.SharedWith.IsEmpty() ? FString()
-		: VornicNewPortalLoc(TEXT("SharedWith"), TEXT("Shared with")) + TEXT(" ") + FString::Join(Item.SharedWith, TEXT(", ")));
+	if (SharedBox && SharedSection)
+	{
+		VornicNewPortalLibraryVisuals::FillSharedPills(this, SharedBox, Item, TEXT("InspectorUnshare"),
+			[this](const FString& Name, bool) { return MakeSharedPill(Name); },
+			[this](const FString& ItemGuid, const FString& Guid, const FString& Name, bool bGroup) { OnUnshareRequested.Broadcast(ItemGuid, Guid, Name, bGroup); });
+		SharedSection->SetVisibility(Item.SharedWith.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::SelfHitTestInvisible);
+	}
 	// Sharing, editing, uploading, saving and deleting are the owner's; editing a catalog needs
 	// catalogs on, uploading a local-only item, and a catalog is not saved.
 	for (UWidget* Button : OwnerActionButtons)

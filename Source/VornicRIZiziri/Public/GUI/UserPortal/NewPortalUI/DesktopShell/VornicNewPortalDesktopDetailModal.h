@@ -115,6 +115,8 @@ private:
 	void RefreshFavoriteButton();
 	void RebuildVersions();
 	UWidget* MakeBadge(const FString& Label, const FName& Glyph, const TCHAR* Name);
+	// A shared-with entry the user cannot take back: a plain pill with the person or group glyph.
+	UWidget* MakeSharedPill(const FString& Name, bool bGroup);
 	class UVornicNewPortalTextButton* MakeLaunchButton(UHorizontalBox* Row, const TCHAR* Name, const FString& Label, const FName& Glyph, bool bPrimary,
 		EVornicNewPortalItemAction Action, float LeftGap);
 

@@ -67,6 +67,11 @@ public:
 	UVornicNewPortalIconButton* CollabIconButton = nullptr;
 	UPROPERTY(Transient)
 	UWidget* LaunchFooter = nullptr;
+	// "SHARED WITH" and its pills; collapsed when the item is shared with nobody.
+	UPROPERTY(Transient)
+	UWidget* SharedSection = nullptr;
+	UPROPERTY(Transient)
+	class UWrapBox* SharedBox = nullptr;
 	// A catalog's footer: "View Content".
 	UPROPERTY(Transient)
 	UWidget* CatalogFooter = nullptr;
@@ -85,6 +90,8 @@ private:
 		float GlyphSize, int32 FontSize, float Pad, EVornicNewPortalItemAction Action);
 	UWidget* BuildOwnerActions();
 	UWidget* BuildFooter();
+	// A shared-with entry that cannot be taken back here: the name in a plain pill.
+	UWidget* MakeSharedPill(const FString& Name);
 
 	UPROPERTY(Transient)
 	UWidgetSwitcher* Pages = nullptr;
@@ -98,8 +105,6 @@ private:
 	UTextBlock* DescriptionText = nullptr;
 	UPROPERTY(Transient)
 	UTextBlock* VersionText = nullptr;
-	UPROPERTY(Transient)
-	UTextBlock* SharedText = nullptr;
 	int32 SelectedVersionIndex = 0;
 };
 
