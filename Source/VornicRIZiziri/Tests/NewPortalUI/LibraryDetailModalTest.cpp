@@ -237,6 +237,17 @@ TEST_F(LibraryInspectorRail, TheRailFollowsTheItemKindOwnershipAndSyncState)
 	EXPECT_EQ(Rail->CollabLaunchButton->GetVisibility(), ESlateVisibility::Collapsed);
 	EXPECT_TRUE(Rail->IsOwnerActionEnabled(EVornicNewPortalItemAction::Upload));
 	EXPECT_EQ(Rail->LaunchButtons.Num(), 3);
+	// The toolkit's icon buttons: Delete in the danger look, the launch buttons in theirs.
+	ASSERT_EQ(Rail->OwnerActionButtons.Num(), 5);
+	EXPECT_EQ(CastChecked<UVornicNewPortalIconButton>(Rail->OwnerActionButtons[4])->Variant, EVornicNewPortalIconButtonVariant::Danger);
+	EXPECT_EQ(CastChecked<UVornicNewPortalIconButton>(Rail->LaunchButtons[0])->Variant, EVornicNewPortalIconButtonVariant::Primary);
+	EXPECT_EQ(CastChecked<UVornicNewPortalIconButton>(Rail->LaunchButtons[1])->Variant, EVornicNewPortalIconButtonVariant::VRBlue);
+	// The expand button opens the panel by a click.
+	Show(Root);
+	Root->SetInspectorCollapsed(true);
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("InspectorRailExpand")));
+	EXPECT_FALSE(Root->bInspectorCollapsed);
 
 	Item.Kind = EVornicNewPortalItemKind::Catalog;
 	Item.SyncState = EVornicNewPortalSyncState::Synced;

@@ -11,7 +11,6 @@
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
 #include "Components/WrapBox.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
@@ -415,28 +414,21 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 	Root->AddChild(Column);
 	const float Big = bCompact ? 44.f : 46.f;
 	const float BigGlyph = bCompact ? 20.f : 21.f;
-	TWeakObjectPtr<UVornicNewPortalDesktopInspectorRail> WeakThis(this);
-	auto MakeRailButton = [this, WeakThis](UVerticalBox* Parent, const TCHAR* Name, const FName& Glyph, const FLinearColor& Fill, const FLinearColor& Ink,
-							  float Size, float GlyphSize, const FString& Tooltip, EVornicNewPortalItemAction Action, bool bBottomGap) -> UButton* {
-		UButton* Button = NewWidget<UButton>(Name);
-		USizeBox* Box = NewWidget<USizeBox>(nullptr);
-		if (!Button || !Box)
+	auto MakeRailButton = [this](UVerticalBox* Parent, const TCHAR* Name, const FName& Glyph, EVornicNewPortalIconButtonVariant Look, bool bAccent,
+							  float Size, float GlyphSize, const FString& Tooltip, EVornicNewPortalItemAction Action, bool bBottomGap) -> UVornicNewPortalIconButton* {
+		UVornicNewPortalIconButton* Button = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), Name);
+		if (!Button)
 		{
-			return Button;
+			return nullptr;
 		}
-		StyleButton(Button, Fill, FStyle::ControlRadius, Fill.A > 0.f ? FLinearColor::Transparent : FStyle::Border(0.14f), Fill.A > 0.f ? 0.f : 1.f);
-		Box->SetWidthOverride(Size);
-		Box->SetHeightOverride(Size);
-		Button->AddChild(Box);
-		Button->SetToolTipText(FText::FromString(Tooltip));
-		AddTo(Box, NewIcon(Glyph, GlyphSize, Ink), HAlign_Center, VAlign_Center);
+		if (bAccent)
+		{
+			Button->IconColorOverride = FStyle::Accent();
+			Button->OutlineColorOverride = FStyle::Accent();
+		}
+		Button->Configure(Glyph, Look, Size, GlyphSize, Tooltip);
+		Button->OnClicked.AddWeakLambda(this, [this, Action]() { PressAction(Action); });
 		AddTo(Parent, Button, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, bBottomGap ? 10.f : 0.f));
-		UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Action]() {
-			if (UVornicNewPortalDesktopInspectorRail* Self = WeakThis.Get())
-			{
-				Self->PressAction(Action);
-			}
-		});
 		return Button;
 	};
 	auto Divider = [this](UVerticalBox* Parent, float Weight) {
@@ -450,17 +442,12 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 		}
 	};
 
-	UButton* Expand = NewWidget<UButton>(TEXT("InspectorRailExpand"));
-	USizeBox* ExpandBox = NewWidget<USizeBox>(nullptr);
-	if (Expand && ExpandBox)
+	if (UVornicNewPortalIconButton* Expand =
+			CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("InspectorRailExpand")))
 	{
-		StyleButton(Expand, FLinearColor::Transparent, FStyle::ControlRadius, FStyle::Border(0.14f), 1.f);
-		ExpandBox->SetWidthOverride(bCompact ? 38.f : 40.f);
-		ExpandBox->SetHeightOverride(bCompact ? 38.f : 40.f);
-		Expand->AddChild(ExpandBox);
-		AddTo(ExpandBox, NewIcon(TEXT("chevron-left"), bCompact ? 16.f : 18.f, FStyle::Text3()), HAlign_Center, VAlign_Center);
-		Expand->SetToolTipText(FText::FromString(VornicNewPortalLoc(TEXT("ExpandDetails"), TEXT("Expand details"))));
-		Expand->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopInspectorRail::HandleExpandClicked);
+		Expand->Configure(TEXT("chevron-left"), EVornicNewPortalIconButtonVariant::Outlined, bCompact ? 38.f : 40.f, bCompact ? 16.f : 18.f,
+			VornicNewPortalLoc(TEXT("ExpandDetails"), TEXT("Expand details")));
+		Expand->OnClicked.AddWeakLambda(this, [this]() { OnExpandPressed.Broadcast(); });
 		AddTo(Column, Expand, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
 	}
 	ItemSection = Section;
@@ -488,7 +475,7 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 	Divider(Section, 0.08f);
 	if (bCompact)
 	{
-		InfoButton = MakeRailButton(Section, TEXT("InspectorRailInfo"), TEXT("info"), FLinearColor::Transparent, FStyle::Text2(), 38.f, 17.f,
+		InfoButton = MakeRailButton(Section, TEXT("InspectorRailInfo"), TEXT("info"), EVornicNewPortalIconButtonVariant::Outlined, false, 38.f, 17.f,
 			VornicNewPortalLoc(TEXT("ModelInfo"), TEXT("Model info")), EVornicNewPortalItemAction::Open, true);
 	}
 	else
@@ -496,8 +483,9 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 		for (const VornicNewPortalInspectorRail::FRailOwnerAction& Entry : VornicNewPortalInspectorRail::OwnerActions)
 		{
 			const bool bDanger = Entry.Action == EVornicNewPortalItemAction::Delete;
-			UButton* Button = MakeRailButton(Section, Entry.Name, Entry.Glyph, bDanger ? FStyle::RedA(0.10f) : FLinearColor::Transparent,
-				bDanger ? FStyle::Red() : FStyle::Text2(), 40.f, 17.f, VornicNewPortalLoc(Entry.Label, Entry.Label), Entry.Action, true);
+			UWidget* Button = MakeRailButton(Section, Entry.Name, Entry.Glyph,
+				bDanger ? EVornicNewPortalIconButtonVariant::Danger : EVornicNewPortalIconButtonVariant::Outlined, false, 40.f, 17.f,
+				VornicNewPortalLoc(Entry.Label, Entry.Label), Entry.Action, true);
 			OwnerActionButtons.Add(Button);
 		}
 	}
@@ -509,15 +497,17 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 	{
 		LaunchSection = Launch;
 		AddTo(Section, Launch, HAlign_Center, VAlign_Top);
-		LaunchButtons.Add(MakeRailButton(Launch, TEXT("InspectorRailDesktop"), TEXT("monitor"), FStyle::Accent(), FStyle::OnAccent(), Big, BigGlyph,
+		LaunchButtons.Add(MakeRailButton(Launch, TEXT("InspectorRailDesktop"), bCompact ? FStyle::PrimaryLaunchIcon() : FName(TEXT("monitor")),
+			EVornicNewPortalIconButtonVariant::Primary, false, Big, BigGlyph,
 			bCompact ? FStyle::PrimaryLaunchLabel() : VornicNewPortalLoc(TEXT("LaunchDesktop"), TEXT("Launch Desktop")), EVornicNewPortalItemAction::LaunchDesktop,
 			true));
-		SecondaryLaunchButton = MakeRailButton(Launch, TEXT("InspectorRailVR"), TEXT("rectangle-goggles"), FStyle::Blue(), FStyle::OnAccent(), Big,
-			BigGlyph, VornicNewPortalLoc(TEXT("LaunchVR"), TEXT("Launch VR")), EVornicNewPortalItemAction::LaunchVR, true);
+		SecondaryLaunchButton = MakeRailButton(Launch, TEXT("InspectorRailVR"), bCompact ? FStyle::SecondaryLaunchIcon() : FName(TEXT("rectangle-goggles")),
+			EVornicNewPortalIconButtonVariant::VRBlue, false, Big, BigGlyph,
+			bCompact ? FStyle::SecondaryLaunchLabel() : VornicNewPortalLoc(TEXT("LaunchVR"), TEXT("Launch VR")), EVornicNewPortalItemAction::LaunchVR, true);
 		LaunchButtons.Add(SecondaryLaunchButton);
 		if (FStyle::CollaborationEnabled())
 		{
-			CollabLaunchButton = MakeRailButton(Launch, TEXT("InspectorRailCollab"), TEXT("users-round"), FLinearColor::Transparent, FStyle::Accent(), Big,
+			CollabLaunchButton = MakeRailButton(Launch, TEXT("InspectorRailCollab"), TEXT("users-round"), EVornicNewPortalIconButtonVariant::Outlined, true, Big,
 				BigGlyph, bCompact ? VornicNewPortalLoc(TEXT("Collaboration"), TEXT("Collaboration"))
 								   : VornicNewPortalLoc(TEXT("StartCollaboration"), TEXT("Start Collaboration")),
 				EVornicNewPortalItemAction::Collaborate, false);
@@ -528,7 +518,7 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 	if (Catalog)
 	{
 		CatalogSection = Catalog;
-		MakeRailButton(Catalog, TEXT("InspectorRailViewContent"), TEXT("folder"), FStyle::Accent(), FStyle::OnAccent(), Big, BigGlyph,
+		MakeRailButton(Catalog, TEXT("InspectorRailViewContent"), TEXT("folder"), EVornicNewPortalIconButtonVariant::Primary, false, Big, BigGlyph,
 			VornicNewPortalLoc(TEXT("ViewContentNP"), TEXT("View content")), EVornicNewPortalItemAction::Open, false);
 		AddTo(Section, Catalog, HAlign_Center, VAlign_Top);
 	}
@@ -558,7 +548,7 @@ void UVornicNewPortalDesktopInspectorRail::ApplyItem()
 	}
 	for (int32 Index = 0; Index < OwnerActionButtons.Num() && Index < int32(UE_ARRAY_COUNT(VornicNewPortalInspectorRail::OwnerActions)); ++Index)
 	{
-		UButton* Button = OwnerActionButtons[Index];
+		UWidget* Button = OwnerActionButtons[Index];
 		if (!Button)
 		{
 			continue;
@@ -623,7 +613,3 @@ void UVornicNewPortalDesktopInspectorRail::PressAction(EVornicNewPortalItemActio
 	}
 }
 
-void UVornicNewPortalDesktopInspectorRail::HandleExpandClicked()
-{
-	OnExpandPressed.Broadcast();
-}

@@ -314,7 +314,7 @@ void UVornicNewPortalDesktopRoot::SetCollabActive(bool bActive)
 	if (InspectorRail && InspectorRail->IsLayoutBuilt())
 	{
 		InspectorRail->bLaunchEnabled = !bActive;
-		for (UButton* Button : InspectorRail->LaunchButtons)
+		for (UWidget* Button : InspectorRail->LaunchButtons)
 		{
 			if (Button)
 			{

@@ -132,13 +132,15 @@ public:
 	bool bLaunchEnabled = true;
 
 	// Primary, secondary and (when built) collaboration launch buttons, in that order.
-	TArray<UButton*> LaunchButtons;
+	UPROPERTY(Transient)
+	TArray<UWidget*> LaunchButtons;
 	// Share, edit, upload, save and delete (desktop shell only).
-	TArray<UButton*> OwnerActionButtons;
 	UPROPERTY(Transient)
-	UButton* CollabLaunchButton = nullptr;
+	TArray<UWidget*> OwnerActionButtons;
 	UPROPERTY(Transient)
-	UButton* SecondaryLaunchButton = nullptr;
+	UWidget* CollabLaunchButton = nullptr;
+	UPROPERTY(Transient)
+	UWidget* SecondaryLaunchButton = nullptr;
 	UPROPERTY(Transient)
 	UWidget* ItemSection = nullptr;
 	UPROPERTY(Transient)
@@ -154,8 +156,4 @@ public:
 
 protected:
 	void BuildLayout() override;
-
-private:
-	UFUNCTION()
-	void HandleExpandClicked();
 };
