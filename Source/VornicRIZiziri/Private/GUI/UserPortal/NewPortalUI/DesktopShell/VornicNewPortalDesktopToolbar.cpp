@@ -102,7 +102,7 @@ UEditableTextBox* UVornicNewPortalDesktopToolbar::MakeSearchField(float FontSize
 	if (Field)
 	{
 		Field->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("SearchModels"), TEXT("Search models"))));
-		(void)FontSize;
+		Field->SetWidgetStyle(FVornicNewPortalStyle::SearchFieldStyle(FontSize));
 	}
 	return Field;
 }
