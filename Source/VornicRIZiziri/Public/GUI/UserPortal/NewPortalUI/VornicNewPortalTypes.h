@@ -131,8 +131,8 @@ struct FVornicNewPortalAvatarOption
 {
 	FString Id;
 	FString Name;
-	// The option's thumbnail (may be null).
-	UTexture2D* Image = nullptr;
+	// The option's picture (null while none is loaded).
+	UTexture2D* Thumbnail = nullptr;
 	// The option the account uses now.
 	bool bSelected = false;
 };

@@ -127,7 +127,7 @@ void UVornicNewPortalAccountController::RebuildAvatarOptionsAndPush()
 			FVornicNewPortalAvatarOption Row;
 			Row.Id = Model->Guid;
 			Row.Name = Model->Name;
-			Row.Image = LoadAvatarThumbnail(Model);
+			Row.Thumbnail = LoadAvatarThumbnail(Model);
 			Row.bSelected = Model->Guid.Equals(ActiveGuid, ESearchCase::IgnoreCase);
 			Out.Add(Row);
 		}
