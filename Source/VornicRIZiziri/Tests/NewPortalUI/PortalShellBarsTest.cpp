@@ -426,6 +426,17 @@ TEST_F(ShellBars, SearchFieldsAndTheSignInButtonTakeThePortalLooks)
 	EXPECT_EQ(Clicks, 1);
 }
 
+TEST_F(ShellBars, TypingInTheShownSearchFieldFiltersTheLibrary)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	ASSERT_TRUE(Root && Root->Toolbar && Root->Toolbar->SearchBox);
+	Show(Root);
+	ASSERT_TRUE(FWidgetAutomation::Type(TEXT("ToolbarSearchField"), TEXT("Tur")));
+	TickSlate();
+	EXPECT_EQ(Root->Toolbar->SearchBox->GetText().ToString(), TEXT("Tur"));
+	EXPECT_EQ(Root->SearchQuery, TEXT("Tur"));
+}
+
 TEST_F(ShellBars, CompactPillsAndBreadcrumbsDriveTheBaseLibrary)
 {
 	UVornicNewPortalLandscapeRoot* Root = CreateWidget<UVornicNewPortalLandscapeRoot>(World(), UVornicNewPortalLandscapeRoot::StaticClass());
