@@ -104,8 +104,10 @@ struct FVornicNewPortalItemData
 
 struct FVornicNewPortalOrgTab
 {
-	FString Id;
-	FString Label;
+	// The organisation's id: the tab's key.
+	FString OrganizationGuid;
+	// The tab's text.
+	FString OrganizationName;
 };
 
 // One name/value row: an enterprise key (Id is its stored id, 0 when not stored yet) or a device

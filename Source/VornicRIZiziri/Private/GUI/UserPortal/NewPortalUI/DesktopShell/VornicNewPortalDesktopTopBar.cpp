@@ -285,8 +285,8 @@ void UVornicNewPortalDesktopTopBar::RebuildTabs()
 	}
 	for (const FVornicNewPortalOrgTab& Org : OrgTabs)
 	{
-		BuildTab(Org.Label, TabKeys.Num());
-		TabKeys.Add(Org.Id);
+		BuildTab(Org.OrganizationName, TabKeys.Num());
+		TabKeys.Add(Org.OrganizationGuid);
 	}
 	if (ActiveTabIndex >= TabKeys.Num())
 	{
