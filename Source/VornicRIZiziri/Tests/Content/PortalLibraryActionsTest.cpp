@@ -248,12 +248,12 @@ TEST_F(PortalLibraryActions, SavingToAFileIsForOwnModelsAndCatalogsAreIgnored)
 {
 	SignIn();
 	const FVornicNewPortalItemData Catalog = AddItem(TEXT("item-cat"), ActionsCatalogType, ActionsSavedBit);
-	Library->HandleItemAction(Catalog, EVornicNewPortalItemAction::Export);
+	Library->HandleItemAction(Catalog, EVornicNewPortalItemAction::Save);
 	EXPECT_EQ(Dialog->Runs, 0);
 	EXPECT_FALSE(Root->ConfirmModal->IsOpen());
 
 	const FVornicNewPortalItemData Shared = AddItem(TEXT("item-shared"), ActionsPackageType, ActionsSavedBit, EModelCategory::eSHARED);
-	Library->HandleItemAction(Shared, EVornicNewPortalItemAction::Export);
+	Library->HandleItemAction(Shared, EVornicNewPortalItemAction::Save);
 	EXPECT_EQ(Dialog->Runs, 0);
 	ASSERT_TRUE(Root->ConfirmModal->IsOpen());
 	EXPECT_EQ(Root->ConfirmModal->GetTitleText(), TEXT("Save to file"));
@@ -262,7 +262,7 @@ TEST_F(PortalLibraryActions, SavingToAFileIsForOwnModelsAndCatalogsAreIgnored)
 
 	// Own model: a save dialog offering packages only; cancelling does nothing more.
 	const FVornicNewPortalItemData Own = AddItem(TEXT("item-mine"), ActionsPackageType, ActionsSavedBit);
-	Library->HandleItemAction(Own, EVornicNewPortalItemAction::Export);
+	Library->HandleItemAction(Own, EVornicNewPortalItemAction::Save);
 	EXPECT_EQ(Dialog->Runs, 1);
 	EXPECT_TRUE(Dialog->bSave);
 	EXPECT_EQ(Dialog->Filter, TArray<FString>({TEXT("VR Packages")}));

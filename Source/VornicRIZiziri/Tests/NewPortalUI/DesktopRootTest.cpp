@@ -222,17 +222,17 @@ TEST_F(DesktopRoot, ItemActionsAreGuardedKeptOrPassedOn)
 	const FVornicNewPortalItemData Harbour = *Find(Root, TEXT("demo-4"));
 
 	// Launching an item without its own languages uses the default lists; the dialog opens, nothing leaves.
-	Root->HandleItemAction(Drone, EVornicNewPortalItemAction::LaunchDesktop);
+	Root->HandleItemAction(Drone, EVornicNewPortalItemAction::LaunchPrimary);
 	ASSERT_TRUE(Root->LaunchLangModal->IsOpen());
 	EXPECT_EQ(Root->LaunchLangModal->GetLanguages().WrittenLanguages.Num(), 12);
 	Root->LaunchLangModal->Close();
-	Root->HandleItemAction(Harbour, EVornicNewPortalItemAction::LaunchVR);
+	Root->HandleItemAction(Harbour, EVornicNewPortalItemAction::LaunchSecondary);
 	EXPECT_EQ(Root->LaunchLangModal->GetLanguages().VoiceLanguages.Num(), 8);
 	EXPECT_TRUE(Log.Actions.IsEmpty());
 
 	// A running session blocks launches and collaboration, not sharing.
 	Root->SetCollabActive(true);
-	Root->HandleItemAction(Turbine, EVornicNewPortalItemAction::LaunchDesktop);
+	Root->HandleItemAction(Turbine, EVornicNewPortalItemAction::LaunchPrimary);
 	EXPECT_TRUE(Root->ConfirmModal->IsOpen());
 	EXPECT_EQ(Root->ConfirmModal->GetTitleText(), TEXT("Collaboration in progress"));
 	EXPECT_EQ(Root->ConfirmModal->GetTone(), EVornicNewPortalConfirmTone::Primary);
@@ -255,7 +255,7 @@ TEST_F(DesktopRoot, ItemActionsAreGuardedKeptOrPassedOn)
 	FVornicNewPortalItemData Shared = Turbine;
 	Shared.bIsOwned = false;
 	for (EVornicNewPortalItemAction Action : {EVornicNewPortalItemAction::Share, EVornicNewPortalItemAction::Edit, EVornicNewPortalItemAction::Upload,
-			 EVornicNewPortalItemAction::Export, EVornicNewPortalItemAction::Delete})
+			 EVornicNewPortalItemAction::Save, EVornicNewPortalItemAction::Delete})
 	{
 		Root->HandleItemAction(Shared, Action);
 	}

@@ -141,7 +141,7 @@ TEST_F(LaunchScreens, LanguageChoicesColumnsAndStart)
 	Listen(Modal, Confirmed);
 
 	// Nothing offered: both columns and the rule are gone, and Start confirms two empty names.
-	Modal->Open(ItemOf(TEXT("g1")), EVornicNewPortalItemAction::LaunchVR, Lists({}, {}, {}));
+	Modal->Open(ItemOf(TEXT("g1")), EVornicNewPortalItemAction::LaunchSecondary, Lists({}, {}, {}));
 	EXPECT_EQ(Modal->WrittenColumn->GetVisibility(), ESlateVisibility::Collapsed);
 	EXPECT_EQ(Modal->VoiceColumn->GetVisibility(), ESlateVisibility::Collapsed);
 	EXPECT_EQ(Modal->ColumnSeparator->GetVisibility(), ESlateVisibility::Collapsed);
@@ -149,11 +149,11 @@ TEST_F(LaunchScreens, LanguageChoicesColumnsAndStart)
 	Modal->GetStartButton()->OnClicked.Broadcast();
 	EXPECT_EQ(Confirmed.Count, 1);
 	EXPECT_TRUE(Confirmed.Written.IsEmpty() && Confirmed.Voice.IsEmpty());
-	EXPECT_EQ(Confirmed.Action, EVornicNewPortalItemAction::LaunchVR);
+	EXPECT_EQ(Confirmed.Action, EVornicNewPortalItemAction::LaunchSecondary);
 	EXPECT_FALSE(Modal->IsOpen());
 
 	// Voice only, none downloaded: no choice, Start does nothing, every row offers the download.
-	Modal->Open(ItemOf(TEXT("g1")), EVornicNewPortalItemAction::LaunchDesktop, Lists({}, {TEXT("English"), TEXT("Deutsch")}, {}));
+	Modal->Open(ItemOf(TEXT("g1")), EVornicNewPortalItemAction::LaunchPrimary, Lists({}, {TEXT("English"), TEXT("Deutsch")}, {}));
 	EXPECT_EQ(Modal->WrittenColumn->GetVisibility(), ESlateVisibility::Collapsed);
 	EXPECT_EQ(Modal->ColumnSeparator->GetVisibility(), ESlateVisibility::Collapsed);
 	EXPECT_TRUE(Modal->GetSelectedVoice().IsEmpty());
@@ -163,7 +163,7 @@ TEST_F(LaunchScreens, LanguageChoicesColumnsAndStart)
 	EXPECT_EQ(Confirmed.Count, 1);
 
 	// The first voice language without its model preselects nothing, even when a later one has it.
-	Modal->Open(ItemOf(TEXT("g1")), EVornicNewPortalItemAction::LaunchDesktop,
+	Modal->Open(ItemOf(TEXT("g1")), EVornicNewPortalItemAction::LaunchPrimary,
 		Lists({TEXT("French"), TEXT("German")}, {TEXT("English"), TEXT("Deutsch")}, {TEXT("deutsch")}));
 	EXPECT_EQ(Modal->GetSelectedWritten(), TEXT("French"));
 	EXPECT_TRUE(Modal->GetSelectedVoice().IsEmpty());
@@ -184,7 +184,7 @@ TEST_F(LaunchScreens, LanguageChoicesColumnsAndStart)
 	// Cancel dismisses and tells.
 	int32 Cancels = 0;
 	Modal->OnCancelled.AddLambda([&Cancels]() { ++Cancels; });
-	Modal->Open(ItemOf(TEXT("g1")), EVornicNewPortalItemAction::LaunchDesktop, Lists({TEXT("French")}, {}, {}));
+	Modal->Open(ItemOf(TEXT("g1")), EVornicNewPortalItemAction::LaunchPrimary, Lists({TEXT("French")}, {}, {}));
 	Modal->GetCancelButton()->OnClicked.Broadcast();
 	EXPECT_EQ(Cancels, 1);
 	EXPECT_FALSE(Modal->IsOpen());
@@ -196,7 +196,7 @@ TEST_F(LaunchScreens, VoiceDownloadsReportInPlaceAndStaleReportsAreIgnored)
 	ASSERT_NE(Modal, nullptr);
 	TArray<FString> Events;
 	Modal->OnLaunchEvent.AddLambda([&Events](FName Name, const FString& Key) { Events.Add(Name.ToString() + TEXT(" ") + Key); });
-	Modal->Open(ItemOf(TEXT("demo-2")), EVornicNewPortalItemAction::LaunchDesktop, Lists({}, {TEXT("French"), TEXT("Dansk")}, {}));
+	Modal->Open(ItemOf(TEXT("demo-2")), EVornicNewPortalItemAction::LaunchPrimary, Lists({}, {TEXT("French"), TEXT("Dansk")}, {}));
 
 	// A report for a download that was never started is stale.
 	Modal->SetVoiceDownloadProgress(TEXT("French"), 0.4f);
@@ -240,7 +240,7 @@ TEST_F(LaunchScreens, VoiceDownloadsReportInPlaceAndStaleReportsAreIgnored)
 	EXPECT_NE(Modal->GetVoiceDownloadButton(TEXT("Dansk")), nullptr);
 
 	// Another item does not inherit the model downloaded for this one.
-	Modal->Open(ItemOf(TEXT("demo-3")), EVornicNewPortalItemAction::LaunchDesktop, Lists({}, {TEXT("French")}, {}));
+	Modal->Open(ItemOf(TEXT("demo-3")), EVornicNewPortalItemAction::LaunchPrimary, Lists({}, {TEXT("French")}, {}));
 	EXPECT_FALSE(Modal->IsVoiceDownloaded(TEXT("French")));
 }
 
@@ -251,7 +251,7 @@ TEST_F(LaunchScreens, SimulatedDownloadsFinishOnTheTwelfthTick)
 	Modal->bSimulateDownloads = true;
 	TArray<FString> Events;
 	Modal->OnLaunchEvent.AddLambda([&Events](FName Name, const FString& Key) { Events.Add(Name.ToString() + TEXT(" ") + Key); });
-	Modal->Open(ItemOf(TEXT("demo-2")), EVornicNewPortalItemAction::LaunchDesktop, Lists({}, {TEXT("French")}, {}));
+	Modal->Open(ItemOf(TEXT("demo-2")), EVornicNewPortalItemAction::LaunchPrimary, Lists({}, {TEXT("French")}, {}));
 	Modal->StartVoiceDownload(TEXT("French"));
 	TickFor(0.21f);
 	EXPECT_EQ(Modal->GetVoiceProgressText(TEXT("French")), TEXT("9%"));

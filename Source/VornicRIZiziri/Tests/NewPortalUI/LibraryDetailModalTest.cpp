@@ -123,7 +123,7 @@ TEST_F(LibraryDetailModal, OwnerActionsAndRemovableSharesNeedOwnership)
 		EXPECT_EQ(Modal->IsOwnerActionEnabled(EVornicNewPortalItemAction::Share), Case.bShare) << TCHAR_TO_UTF8(Case.Label);
 		EXPECT_EQ(Modal->IsOwnerActionEnabled(EVornicNewPortalItemAction::Edit), Case.bEdit) << TCHAR_TO_UTF8(Case.Label);
 		EXPECT_EQ(Modal->IsOwnerActionEnabled(EVornicNewPortalItemAction::Upload), Case.bUpload) << TCHAR_TO_UTF8(Case.Label);
-		EXPECT_EQ(Modal->IsOwnerActionEnabled(EVornicNewPortalItemAction::Export), Case.bSave) << TCHAR_TO_UTF8(Case.Label);
+		EXPECT_EQ(Modal->IsOwnerActionEnabled(EVornicNewPortalItemAction::Save), Case.bSave) << TCHAR_TO_UTF8(Case.Label);
 		EXPECT_EQ(Modal->IsOwnerActionEnabled(EVornicNewPortalItemAction::Delete), Case.bDelete) << TCHAR_TO_UTF8(Case.Label);
 		// Entries without a GUID (or past the GUID list) are plain pills.
 		Modal->SetSharedWith({TEXT("Ann"), TEXT("No guid"), TEXT("Past the end")}, {TEXT("c-ann"), TEXT("")}, {});
@@ -162,8 +162,8 @@ TEST_F(LibraryDetailModal, TheToolkitButtonsRaiseTheirActionsByClick)
 	EXPECT_EQ(Delete->GetTooltip(), TEXT("Delete"));
 
 	// Each on a fresh portal: what the root opens for an action would cover the next button.
-	const TPair<const TCHAR*, EVornicNewPortalItemAction> Cases[] = {{TEXT("DetailLaunchPrimary"), EVornicNewPortalItemAction::LaunchDesktop},
-		{TEXT("DetailLaunchSecondary"), EVornicNewPortalItemAction::LaunchVR}, {TEXT("DetailCollaborate"), EVornicNewPortalItemAction::Collaborate},
+	const TPair<const TCHAR*, EVornicNewPortalItemAction> Cases[] = {{TEXT("DetailLaunchPrimary"), EVornicNewPortalItemAction::LaunchPrimary},
+		{TEXT("DetailLaunchSecondary"), EVornicNewPortalItemAction::LaunchSecondary}, {TEXT("DetailCollaborate"), EVornicNewPortalItemAction::Collaborate},
 		{TEXT("DetailShare"), EVornicNewPortalItemAction::Share}, {TEXT("DetailDelete"), EVornicNewPortalItemAction::Delete}};
 	for (const TPair<const TCHAR*, EVornicNewPortalItemAction>& Case : Cases)
 	{
@@ -255,7 +255,7 @@ TEST_F(LibraryInspectorRail, TheRailFollowsTheItemKindOwnershipAndSyncState)
 	Rail->ApplyItem();
 	EXPECT_EQ(Rail->LaunchSection->GetVisibility(), ESlateVisibility::Collapsed);
 	EXPECT_NE(Rail->CatalogSection->GetVisibility(), ESlateVisibility::Collapsed);
-	EXPECT_FALSE(Rail->IsOwnerActionEnabled(EVornicNewPortalItemAction::Export));
+	EXPECT_FALSE(Rail->IsOwnerActionEnabled(EVornicNewPortalItemAction::Save));
 	EXPECT_FALSE(Rail->IsOwnerActionEnabled(EVornicNewPortalItemAction::Upload));
 	EXPECT_TRUE(Rail->IsOwnerActionEnabled(EVornicNewPortalItemAction::Delete));
 

@@ -359,7 +359,7 @@ TEST_F(LibraryGrid, TheInspectorsToolkitButtonsFollowTheItem)
 	EXPECT_FALSE(IsShown(Inspector->CollabButton));
 	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("InspectorDesktop")));
 	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("InspectorUpload")));
-	EXPECT_EQ(Actions, TArray<EVornicNewPortalItemAction>({EVornicNewPortalItemAction::LaunchDesktop, EVornicNewPortalItemAction::Upload}));
+	EXPECT_EQ(Actions, TArray<EVornicNewPortalItemAction>({EVornicNewPortalItemAction::LaunchPrimary, EVornicNewPortalItemAction::Upload}));
 
 	// A catalog on the cloud: no upload or save, edit only while catalogs are on, and "View Content".
 	FVornicNewPortalStyle::SetFeatureSwitches(true, false, true);

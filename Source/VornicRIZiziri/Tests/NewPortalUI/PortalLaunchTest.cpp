@@ -218,7 +218,7 @@ TEST_F(PortalLaunch, LanguagesGetDistinctLabelsAndDownloadReportsReachTheirRow)
 	Item.Name = TEXT("Pump room");
 	FVornicNewPortalLaunchLanguages Lists;
 	Lists.VoiceLanguages = {TEXT("Deutsch"), TEXT("Francais")};
-	Root->OpenLaunchLanguages(Item, EVornicNewPortalItemAction::LaunchDesktop, Lists);
+	Root->OpenLaunchLanguages(Item, EVornicNewPortalItemAction::LaunchPrimary, Lists);
 	Root->LaunchLangModal->StartVoiceDownload(TEXT("Deutsch"));
 	Root->LaunchLangModal->StartVoiceDownload(TEXT("Francais"));
 	const TSharedPtr<FProcessVoiceModelCommand> Command = Launch->MakeVoiceModelCommand(TEXT("de-DE"), TEXT("Deutsch"));

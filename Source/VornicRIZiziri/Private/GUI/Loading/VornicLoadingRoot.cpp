@@ -455,7 +455,7 @@ void UVornicLoadingController::ShowLanguageSelection(bool bInNavMode, bool bInSc
 	}
 	FVornicNewPortalItemData Scene;
 	Scene.Name = TEXT("this scene");
-	NewLanguageModal->Open(Scene, EVornicNewPortalItemAction::LaunchDesktop, Lists);
+	NewLanguageModal->Open(Scene, EVornicNewPortalItemAction::LaunchPrimary, Lists);
 	if (View)
 	{
 		View->EnterDialogMode();

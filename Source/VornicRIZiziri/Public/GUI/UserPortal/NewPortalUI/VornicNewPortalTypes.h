@@ -38,13 +38,13 @@ enum class EVornicNewPortalSyncState : uint8
 enum class EVornicNewPortalItemAction : uint8
 {
 	Open = 0,
-	LaunchDesktop = 1,
-	LaunchVR = 2,
+	LaunchPrimary = 1,
+	LaunchSecondary = 2,
 	Collaborate = 3,
 	Share = 4,
 	Edit = 5,
 	Upload = 6,
-	Export = 7,
+	Save = 7,
 	Delete = 8,
 	ToggleOffline = 9,
 	ToggleFavorite = 10,

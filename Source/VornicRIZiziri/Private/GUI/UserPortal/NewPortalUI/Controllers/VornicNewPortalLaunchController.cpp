@@ -542,7 +542,7 @@ void UVornicNewPortalLaunchController::ShowLaunchLanguages(const FString& Guid, 
 	}
 	UVornicNewPortalSubController* Library = Owner->LibraryController;
 	const FVornicNewPortalItemData Item = Library ? Library->ConvertPackage(Meta) : FVornicNewPortalItemData();
-	Root->OpenLaunchLanguages(Item, EVornicNewPortalItemAction::LaunchDesktop, Lists);
+	Root->OpenLaunchLanguages(Item, EVornicNewPortalItemAction::LaunchPrimary, Lists);
 }
 
 void UVornicNewPortalLaunchController::HandleLaunchStart(const FVornicNewPortalItemData& Item, EVornicNewPortalItemAction Action,

@@ -39,11 +39,11 @@ void UVornicNewPortalLibraryController::HandleItemAction(const FVornicNewPortalI
 {
 	switch (Action)
 	{
-	case EVornicNewPortalItemAction::LaunchDesktop:
-	case EVornicNewPortalItemAction::LaunchVR:
+	case EVornicNewPortalItemAction::LaunchPrimary:
+	case EVornicNewPortalItemAction::LaunchSecondary:
 		if (UVornicNewPortalLaunchController* Launch = Owner ? Cast<UVornicNewPortalLaunchController>(Owner->LaunchController) : nullptr)
 		{
-			Launch->LaunchModel(Item, Action == EVornicNewPortalItemAction::LaunchVR);
+			Launch->LaunchModel(Item, Action == EVornicNewPortalItemAction::LaunchSecondary);
 		}
 		return;
 	case EVornicNewPortalItemAction::Edit:
@@ -52,7 +52,7 @@ void UVornicNewPortalLibraryController::HandleItemAction(const FVornicNewPortalI
 	case EVornicNewPortalItemAction::Upload:
 		HandleUpload(Item);
 		return;
-	case EVornicNewPortalItemAction::Export:
+	case EVornicNewPortalItemAction::Save:
 		if (Item.Kind != EVornicNewPortalItemKind::Catalog)
 		{
 			HandleExport(Item);

@@ -39,7 +39,7 @@ namespace VornicNewPortalDetailModal
 		{TEXT("DetailShare"), TEXT("share-2"), TEXT("Share"), EVornicNewPortalItemAction::Share, false},
 		{TEXT("DetailEdit"), TEXT("pen-line"), TEXT("Edit"), EVornicNewPortalItemAction::Edit, false},
 		{TEXT("DetailUpload"), TEXT("upload"), TEXT("Upload"), EVornicNewPortalItemAction::Upload, false},
-		{TEXT("DetailSave"), TEXT("save"), TEXT("Save"), EVornicNewPortalItemAction::Export, false},
+		{TEXT("DetailSave"), TEXT("save"), TEXT("Save"), EVornicNewPortalItemAction::Save, false},
 		{TEXT("DetailDelete"), TEXT("trash-2"), TEXT("Delete"), EVornicNewPortalItemAction::Delete, true},
 	};
 }
@@ -292,10 +292,10 @@ void UVornicNewPortalDesktopDetailModal::BuildContent()
 	{
 		const float Gap = bCompact ? 8.f : 10.f;
 		MakeLaunchButton(Footer, TEXT("DetailLaunchPrimary"), bCompact ? FStyle::PrimaryLaunchLabel() : VornicNewPortalLoc(TEXT("Desktop"), TEXT("Desktop")),
-			bCompact ? FStyle::PrimaryLaunchIcon() : FName(TEXT("monitor")), true, EVornicNewPortalItemAction::LaunchDesktop, 0.f);
+			bCompact ? FStyle::PrimaryLaunchIcon() : FName(TEXT("monitor")), true, EVornicNewPortalItemAction::LaunchPrimary, 0.f);
 		SecondaryLaunchButton = MakeLaunchButton(Footer, TEXT("DetailLaunchSecondary"),
 			bCompact ? FStyle::SecondaryLaunchLabel() : VornicNewPortalLoc(TEXT("VR"), TEXT("VR")),
-			bCompact ? FStyle::SecondaryLaunchIcon() : FName(TEXT("rectangle-goggles")), false, EVornicNewPortalItemAction::LaunchVR, Gap);
+			bCompact ? FStyle::SecondaryLaunchIcon() : FName(TEXT("rectangle-goggles")), false, EVornicNewPortalItemAction::LaunchSecondary, Gap);
 		if (FStyle::CollaborationEnabled())
 		{
 			if (UVornicNewPortalIconButton* Collab =
@@ -479,7 +479,7 @@ void UVornicNewPortalDesktopDetailModal::ApplyItem()
 		case EVornicNewPortalItemAction::Upload:
 			bEnabled = bEnabled && Item.SyncState == EVornicNewPortalSyncState::LocalOnly;
 			break;
-		case EVornicNewPortalItemAction::Export:
+		case EVornicNewPortalItemAction::Save:
 			bEnabled = bEnabled && !bCatalog;
 			break;
 		default:

@@ -39,7 +39,7 @@ namespace VornicNewPortalInspectorPanel
 			&VornicTourAnchor::ItemEdit},
 		{TEXT("InspectorUpload"), TEXT("upload"), TEXT("Upload"), EVornicNewPortalIconButtonVariant::Outlined, EVornicNewPortalItemAction::Upload,
 			&VornicTourAnchor::ItemUpload},
-		{TEXT("InspectorSave"), TEXT("save"), TEXT("Save"), EVornicNewPortalIconButtonVariant::Outlined, EVornicNewPortalItemAction::Export,
+		{TEXT("InspectorSave"), TEXT("save"), TEXT("Save"), EVornicNewPortalIconButtonVariant::Outlined, EVornicNewPortalItemAction::Save,
 			&VornicTourAnchor::ItemSave},
 		{TEXT("InspectorDelete"), TEXT("trash-2"), TEXT("Delete"), EVornicNewPortalIconButtonVariant::Danger, EVornicNewPortalItemAction::Delete,
 			&VornicTourAnchor::ItemDelete},
@@ -98,7 +98,7 @@ UWidget* UVornicNewPortalDesktopInspector::BuildOwnerActions()
 		{
 			UploadActionButton = Button;
 		}
-		else if (Action == EVornicNewPortalItemAction::Export)
+		else if (Action == EVornicNewPortalItemAction::Save)
 		{
 			SaveActionButton = Button;
 		}
@@ -119,10 +119,10 @@ UWidget* UVornicNewPortalDesktopInspector::BuildFooter()
 	const float Pad = bCompact ? 11.f : 13.f;
 	DesktopButton = MakeFooterButton(TEXT("InspectorDesktop"),
 		bCompact ? FStyle::PrimaryLaunchLabel() : VornicNewPortalLoc(TEXT("Desktop"), TEXT("Desktop")), EVornicNewPortalTextButtonVariant::Primary,
-		bCompact ? FStyle::PrimaryLaunchIcon() : FName(TEXT("monitor")), Glyph, 13, Pad, EVornicNewPortalItemAction::LaunchDesktop);
+		bCompact ? FStyle::PrimaryLaunchIcon() : FName(TEXT("monitor")), Glyph, 13, Pad, EVornicNewPortalItemAction::LaunchPrimary);
 	VRButton = MakeFooterButton(TEXT("InspectorVR"), bCompact ? FStyle::SecondaryLaunchLabel() : VornicNewPortalLoc(TEXT("VR"), TEXT("VR")),
 		EVornicNewPortalTextButtonVariant::VRBlue, bCompact ? FStyle::SecondaryLaunchIcon() : FName(TEXT("rectangle-goggles")), Glyph, 13, Pad,
-		EVornicNewPortalItemAction::LaunchVR);
+		EVornicNewPortalItemAction::LaunchSecondary);
 	FVornicTourAnchors::Register(VornicTourAnchor::ItemLaunchPrimary, DesktopButton);
 	FVornicTourAnchors::Register(VornicTourAnchor::ItemLaunchSecondary, VRButton);
 	AddTo(Row, DesktopButton, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
@@ -391,7 +391,7 @@ namespace VornicNewPortalInspectorRail
 		{TEXT("InspectorRailShare"), TEXT("share-2"), TEXT("Share"), EVornicNewPortalItemAction::Share},
 		{TEXT("InspectorRailEdit"), TEXT("pen-line"), TEXT("Edit"), EVornicNewPortalItemAction::Edit},
 		{TEXT("InspectorRailUpload"), TEXT("upload"), TEXT("Upload"), EVornicNewPortalItemAction::Upload},
-		{TEXT("InspectorRailSave"), TEXT("save"), TEXT("Save"), EVornicNewPortalItemAction::Export},
+		{TEXT("InspectorRailSave"), TEXT("save"), TEXT("Save"), EVornicNewPortalItemAction::Save},
 		{TEXT("InspectorRailDelete"), TEXT("trash-2"), TEXT("Delete"), EVornicNewPortalItemAction::Delete},
 	};
 }
@@ -499,11 +499,11 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 		AddTo(Section, Launch, HAlign_Center, VAlign_Top);
 		LaunchButtons.Add(MakeRailButton(Launch, TEXT("InspectorRailDesktop"), bCompact ? FStyle::PrimaryLaunchIcon() : FName(TEXT("monitor")),
 			EVornicNewPortalIconButtonVariant::Primary, false, Big, BigGlyph,
-			bCompact ? FStyle::PrimaryLaunchLabel() : VornicNewPortalLoc(TEXT("LaunchDesktop"), TEXT("Launch Desktop")), EVornicNewPortalItemAction::LaunchDesktop,
+			bCompact ? FStyle::PrimaryLaunchLabel() : VornicNewPortalLoc(TEXT("LaunchDesktop"), TEXT("Launch Desktop")), EVornicNewPortalItemAction::LaunchPrimary,
 			true));
 		SecondaryLaunchButton = MakeRailButton(Launch, TEXT("InspectorRailVR"), bCompact ? FStyle::SecondaryLaunchIcon() : FName(TEXT("rectangle-goggles")),
 			EVornicNewPortalIconButtonVariant::VRBlue, false, Big, BigGlyph,
-			bCompact ? FStyle::SecondaryLaunchLabel() : VornicNewPortalLoc(TEXT("LaunchVR"), TEXT("Launch VR")), EVornicNewPortalItemAction::LaunchVR, true);
+			bCompact ? FStyle::SecondaryLaunchLabel() : VornicNewPortalLoc(TEXT("LaunchVR"), TEXT("Launch VR")), EVornicNewPortalItemAction::LaunchSecondary, true);
 		LaunchButtons.Add(SecondaryLaunchButton);
 		if (FStyle::CollaborationEnabled())
 		{
@@ -562,7 +562,7 @@ void UVornicNewPortalDesktopInspectorRail::ApplyItem()
 		case EVornicNewPortalItemAction::Upload:
 			bEnabled = bEnabled && Item.SyncState == EVornicNewPortalSyncState::LocalOnly;
 			break;
-		case EVornicNewPortalItemAction::Export:
+		case EVornicNewPortalItemAction::Save:
 			bEnabled = bEnabled && !bCatalog;
 			break;
 		default:

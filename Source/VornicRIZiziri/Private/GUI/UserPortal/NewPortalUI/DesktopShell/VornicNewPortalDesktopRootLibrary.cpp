@@ -516,7 +516,7 @@ void UVornicNewPortalDesktopRoot::HandleItemAction(const FVornicNewPortalItemDat
 {
 	// A copy: the handlers below may replace the list the item came from.
 	const FVornicNewPortalItemData Item = InItem;
-	const bool bLaunch = Action == EVornicNewPortalItemAction::LaunchDesktop || Action == EVornicNewPortalItemAction::LaunchVR;
+	const bool bLaunch = Action == EVornicNewPortalItemAction::LaunchPrimary || Action == EVornicNewPortalItemAction::LaunchSecondary;
 	if ((bLaunch || Action == EVornicNewPortalItemAction::Collaborate) && bCollabActive)
 	{
 		ShowInfo(VornicNewPortalLoc(TEXT("CollaborationInProgress"), TEXT("Collaboration in progress")),
@@ -528,7 +528,7 @@ void UVornicNewPortalDesktopRoot::HandleItemAction(const FVornicNewPortalItemDat
 	// Changes to items the user does not own are dropped (the service checks again).
 	if (!Item.bIsOwned
 		&& (Action == EVornicNewPortalItemAction::Share || Action == EVornicNewPortalItemAction::Edit || Action == EVornicNewPortalItemAction::Upload
-			|| Action == EVornicNewPortalItemAction::Export || Action == EVornicNewPortalItemAction::Delete))
+			|| Action == EVornicNewPortalItemAction::Save || Action == EVornicNewPortalItemAction::Delete))
 	{
 		return;
 	}
@@ -552,8 +552,8 @@ void UVornicNewPortalDesktopRoot::HandleItemAction(const FVornicNewPortalItemDat
 			OnItemSelected.Broadcast(Item);
 		}
 		return;
-	case EVornicNewPortalItemAction::LaunchDesktop:
-	case EVornicNewPortalItemAction::LaunchVR:
+	case EVornicNewPortalItemAction::LaunchPrimary:
+	case EVornicNewPortalItemAction::LaunchSecondary:
 	{
 		const FVornicNewPortalLaunchLanguages* ForItem = nullptr;
 		for (const TPair<FString, FVornicNewPortalLaunchLanguages>& Pair : LaunchLanguagesByItem)
@@ -632,7 +632,7 @@ void UVornicNewPortalDesktopRoot::HandleItemAction(const FVornicNewPortalItemDat
 		}
 		OnItemAction.Broadcast(Item, Action);
 		return;
-	case EVornicNewPortalItemAction::Export:
+	case EVornicNewPortalItemAction::Save:
 		if (bPreviewData)
 		{
 			ShowSampleInvitation(Item);

@@ -165,10 +165,10 @@ void UVornicNewPortalDesktopModelCard::BuildLayout()
 		const bool bCompactShell = FStyle::IsCompactShell();
 		AddTo(Launch, MakeLaunchButton(TEXT("CardLaunchPrimary"), bCompactShell ? FName(TEXT("smartphone")) : FName(TEXT("monitor")),
 						  VornicNewPortalLoc(TEXT("LaunchDesktop"), TEXT("Launch Desktop")), FStyle::Accent(), LaunchSize, LaunchGlyph,
-						  EVornicNewPortalItemAction::LaunchDesktop),
+						  EVornicNewPortalItemAction::LaunchPrimary),
 			HAlign_Left, VAlign_Center);
 		SecondaryLaunchButton = MakeLaunchButton(TEXT("CardLaunchSecondary"), TEXT("rectangle-goggles"), VornicNewPortalLoc(TEXT("LaunchVR"), TEXT("Launch VR")),
-			FStyle::Blue(), LaunchSize, SecondaryGlyph, EVornicNewPortalItemAction::LaunchVR);
+			FStyle::Blue(), LaunchSize, SecondaryGlyph, EVornicNewPortalItemAction::LaunchSecondary);
 		AddTo(Launch, SecondaryLaunchButton, HAlign_Left, VAlign_Center, FMargin(LaunchGap, 0.f, 0.f, 0.f));
 		if (FStyle::CollaborationEnabled())
 		{

@@ -157,10 +157,10 @@ void UVornicNewPortalDesktopModelListRow::BuildLayout()
 		Actions->AddChild(ActionLayers);
 		const bool bCompactShell = FStyle::IsCompactShell();
 		AddTo(Launch, MakeButton(TEXT("RowLaunchPrimary"), bCompactShell ? FName(TEXT("smartphone")) : FName(TEXT("monitor")),
-						  VornicNewPortalLoc(TEXT("LaunchDesktop"), TEXT("Launch Desktop")), FStyle::Accent(), 17.f, EVornicNewPortalItemAction::LaunchDesktop),
+						  VornicNewPortalLoc(TEXT("LaunchDesktop"), TEXT("Launch Desktop")), FStyle::Accent(), 17.f, EVornicNewPortalItemAction::LaunchPrimary),
 			HAlign_Left, VAlign_Center);
 		SecondaryLaunchButton = MakeButton(TEXT("RowLaunchSecondary"), TEXT("rectangle-goggles"), VornicNewPortalLoc(TEXT("LaunchVR"), TEXT("Launch VR")),
-			FStyle::Blue(), 18.f, EVornicNewPortalItemAction::LaunchVR);
+			FStyle::Blue(), 18.f, EVornicNewPortalItemAction::LaunchSecondary);
 		AddTo(Launch, SecondaryLaunchButton, HAlign_Left, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
 		AddTo(CatalogRow, MakeButton(TEXT("RowViewContent"), TEXT("folder"), VornicNewPortalLoc(TEXT("ViewContentNP"), TEXT("View content")),
 							  FStyle::Accent(), 17.f, EVornicNewPortalItemAction::Open),

@@ -136,7 +136,7 @@ private:
 	static FString KeyOf(const FString& Key) { return Key.ToLower(); }
 
 	FVornicNewPortalItemData Item;
-	EVornicNewPortalItemAction Action = EVornicNewPortalItemAction::LaunchDesktop;
+	EVornicNewPortalItemAction Action = EVornicNewPortalItemAction::LaunchPrimary;
 	FVornicNewPortalLaunchLanguages Languages;
 	TSet<FString> DownloadedVoiceKeys;
 	TMap<FString, float> VoiceProgress;

@@ -439,5 +439,5 @@ private:
 	TArray<FVornicNewPortalItemData> ShownItems;
 	// The item and action the launch-language dialog was opened for.
 	FVornicNewPortalItemData PendingLaunchItem;
-	EVornicNewPortalItemAction PendingLaunchAction = EVornicNewPortalItemAction::LaunchDesktop;
+	EVornicNewPortalItemAction PendingLaunchAction = EVornicNewPortalItemAction::LaunchPrimary;
 };
