@@ -11,6 +11,7 @@
 #include "Rest/VornicRestAPI.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/GameThreadPump.h"
+#include "Tests/ScratchFolder.h"
 #include "VornicAWS_S3Client.h"
 #include "WebServiceStandIn.h"
 
@@ -42,12 +43,11 @@ namespace LobbyVoiceModelTests
 	{
 		FModelHome()
 		{
-			std::string Template = (fs::temp_directory_path() / "vornic-voice-model-XXXXXX").string();
-			if (!::mkdtemp(Template.data()))
+			if (!Folder.IsValid())
 			{
 				return;
 			}
-			Path = Template;
+			Path = Folder.Path("");
 			const char* OldHome = std::getenv("HOME");
 			SavedHome = OldHome ? OldHome : "";
 			::setenv("HOME", Path.c_str(), 1);
@@ -57,10 +57,9 @@ namespace LobbyVoiceModelTests
 			if (!Path.empty())
 			{
 				::setenv("HOME", SavedHome.c_str(), 1);
-				std::error_code Ignored;
-				fs::remove_all(Path, Ignored);
 			}
 		}
+		VornicTests::FScratchFolder Folder{"vornic-voice-model"};
 		std::string Path;
 		std::string SavedHome;
 	};

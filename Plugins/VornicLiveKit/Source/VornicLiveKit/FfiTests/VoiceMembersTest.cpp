@@ -8,6 +8,7 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Sound/SoundWaveProcedural.h"
 #include "Tests/EngineTestFixture.h"
+#include "Tests/ScratchFolder.h"
 #include "VirtualCaptureDevices.h"
 #include "VoiceMemberProcess.h"
 #include "VoiceRoomStandIn.h"
@@ -40,38 +41,15 @@ namespace VoiceMembersTests
 		return Records.FindByPredicate([Identity](const FVornicVoiceParticipant& P) { return P.Identity == Identity; });
 	}
 
-	// A folder of its own under the system's temporary folder, removed with the object.
-	struct FScratchFolder
-	{
-		FScratchFolder()
-		{
-			std::string Pattern = (std::filesystem::temp_directory_path() / "vornic-voice-members-XXXXXX").string();
-			if (::mkdtemp(Pattern.data()))
-			{
-				Path = Pattern;
-			}
-		}
-		~FScratchFolder()
-		{
-			std::error_code Ignored;
-			if (!Path.empty())
-			{
-				std::filesystem::remove_all(Path, Ignored);
-			}
-		}
-		std::filesystem::path Path;
-	};
-
 	// Speech rendered by espeak-ng into a WAV file; empty when espeak-ng is not installed.
-	std::string RenderSpeech(const std::filesystem::path& Folder, const std::string& Phrase)
+	std::string RenderSpeech(const VornicTests::FScratchFolder& Folder, const std::string& Phrase)
 	{
-		if (std::system("command -v espeak-ng >/dev/null 2>&1") != 0)
+		if (std::system("command -v espeak-ng >/dev/null 2>&1") != 0 || !Folder.Run("espeak-ng -w phrase.wav '" + Phrase + "'"))
 		{
 			return std::string();
 		}
-		const std::string File = (Folder / "phrase.wav").string();
-		const std::string Command = "espeak-ng -w '" + File + "' '" + Phrase + "' >/dev/null 2>&1";
-		return std::system(Command.c_str()) == 0 && std::filesystem::file_size(File) > 44 ? File : std::string();
+		const std::string File = Folder.Path("phrase.wav");
+		return std::filesystem::file_size(File) > 44 ? File : std::string();
 	}
 
 	// A sound file as the virtual microphones deliver it: 48 kHz mono floats.
@@ -284,9 +262,9 @@ TEST_F(VoiceMembers, OneProcessesToneIsHeardInTheOtherUntilMutedAndItsLeavingIsT
 // in loudness as she spoke, at her level; a tone or another voice's stream would not follow it.
 TEST_F(VoiceMembers, OneProcessesSpeechReachesTheOtherWithItsLoudnessContour)
 {
-	FScratchFolder Scratch;
-	ASSERT_FALSE(Scratch.Path.empty());
-	const std::string Phrase = RenderSpeech(Scratch.Path, "Hello Bob, this is Ada. Can you hear me?");
+	VornicTests::FScratchFolder Scratch("vornic-voice-speech");
+	ASSERT_TRUE(Scratch.IsValid());
+	const std::string Phrase = RenderSpeech(Scratch, "Hello Bob, this is Ada. Can you hear me?");
 	if (Phrase.empty())
 	{
 		GTEST_SKIP() << "espeak-ng is not installed";
@@ -346,10 +324,10 @@ TEST(VoiceMembersInstalled, TheLibraryIsOpenedFromThePluginFolderThenTheExecutab
 	for (const FCase& Case : {FCase{true, true, "plugin"}, FCase{false, true, "executable"}, FCase{false, false, "loader"}})
 	{
 		SCOPED_TRACE(Case.Opened);
-		FScratchFolder Scratch;
-		ASSERT_FALSE(Scratch.Path.empty());
+		VornicTests::FScratchFolder Scratch("vornic-voice-installed");
+		ASSERT_TRUE(Scratch.IsValid());
 		// The installed layout: a project folder with its configuration, its program under Binaries/Linux.
-		const fs::path Project = Scratch.Path / "Installed";
+		const fs::path Project = Scratch.Path("Installed");
 		const fs::path Programs = Project / "Binaries" / "Linux";
 		const fs::path PluginLibraries = Project / "Plugins" / "VornicLiveKit" / "Binaries" / "ThirdParty" / "LiveKitFfi" / "Linux";
 		fs::create_directories(Project / "Config");
