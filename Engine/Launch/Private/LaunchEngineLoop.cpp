@@ -9,6 +9,7 @@
 #include "Engine/GameEngine.h"
 #include "Framework/Application/SlateApplication.h"
 #include "HAL/GameThread.h"
+#include "HAL/IConsoleManager.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
@@ -59,6 +60,20 @@ namespace
 		sigaction(SIGTERM, &Action, nullptr);
 		sigaction(SIGINT, &Action, nullptr);
 	}
+
+	// "App.OffScreen 1" takes the application off the screen (as a minimised window does), "0" brings
+	// it back; each change is logged with the frame number, which stands still while off screen.
+	FAutoConsoleCommand GLaunchOffScreenCommand(TEXT("App.OffScreen"), TEXT("App.OffScreen 1|0: the application leaves the screen (no frames run) or comes back"),
+		FConsoleCommandWithArgsDelegate::CreateLambda([](const TArray<FString>& Args) {
+			if (Args.Num() != 1 || (Args[0] != TEXT("0") && Args[0] != TEXT("1")))
+			{
+				UE_LOG(LogInit, Warning, TEXT("App.OffScreen takes 1 or 0"));
+				return;
+			}
+			const bool bOffScreen = Args[0] == TEXT("1");
+			UE_LOG(LogInit, Log, TEXT("%s at frame %llu"), bOffScreen ? TEXT("Off screen") : TEXT("On screen"), static_cast<unsigned long long>(GFrameCounter.load()));
+			FApp::SetOffScreen(bOffScreen);
+		}));
 
 	// "-ExecCmds="a, b; c"" -> {"a", "b", "c"}: commas and semicolons both separate commands.
 	TArray<FString> ParseExecCmds(const TCHAR* CmdLine)
@@ -292,6 +307,20 @@ int32 FEngineLoop::Init()
 
 void FEngineLoop::Tick()
 {
+	// Off the screen nothing is rendered and the world stands still: no frame runs and the frame
+	// counter stays. Work handed to the game thread and console commands are still taken, so that a
+	// script can bring the application back.
+	if (FApp::IsOffScreen())
+	{
+		FPlatformProcess::Sleep(0.01f);
+		FGameThreadQueue::Drain();
+		if (GEngine != nullptr)
+		{
+			GEngine->TickDeferredCommands();
+		}
+		LastFrameTime = FPlatformTime::Seconds();
+		return;
+	}
 	// Frame pacing: with a cap (t.MaxFPS, -FixedFPS, a server's tick rate) wait, sleeping, for the
 	// frame's time; without one the next frame starts at once. Then measure the delta.
 	const float MaxTickRate = GEngine != nullptr ? GEngine->GetMaxTickRate(static_cast<float>(FApp::GetDeltaTime())) : 0.f;

@@ -96,6 +96,31 @@ TEST(Launch, AWaitAmongTheExecCmdsHandsTheRestToTheNextFrame)
 	std::remove(LogPath.c_str());
 }
 
+// Off the screen the loop runs no frames but still takes commands: twenty "wait"s pass while the
+// frame number stands still, and the application comes back and quits.
+TEST(Launch, OffTheScreenNoFrameRunsUntilTheApplicationComesBack)
+{
+	const std::string LogPath = std::string(VORNIC_BINARY_DIR) + "/launch-test-offscreen-" + std::to_string(getpid()) + ".log";
+	std::remove(LogPath.c_str());
+	std::string Waits;
+	for (int Index = 0; Index < 20; ++Index)
+	{
+		Waits += "wait, ";
+	}
+	EXPECT_EQ(RunViewer("-ExecCmds=\"wait, App.OffScreen 1, " + Waits + "App.OffScreen 0, wait, wait, quit\" -Unattended -nullrhi -abslog=" + LogPath, 120), 0);
+	const std::string Log = ReadFile(LogPath);
+	const auto FrameAfter = [&Log](const std::string& Text) {
+		const size_t At = Log.find(Text);
+		return At == std::string::npos ? -1 : std::stoi(Log.substr(At + Text.size()));
+	};
+	const int Left = FrameAfter("Off screen at frame ");
+	const int Back = FrameAfter("On screen at frame ");
+	ASSERT_GT(Left, 0) << Log;
+	// The frame that ran the command ends; none runs after it until the application is back.
+	EXPECT_EQ(Back, Left + 1) << Log;
+	std::remove(LogPath.c_str());
+}
+
 TEST(Launch, AMapOnTheCommandLineIsOpenedInsteadOfTheDefault)
 {
 	const std::string LogPath = std::string(VORNIC_BINARY_DIR) + "/launch-test3-" + std::to_string(getpid()) + ".log";

@@ -3,6 +3,7 @@
 #include "CoreGlobals.h"
 
 #include "Misc/CommandLine.h"
+#include "Misc/CoreDelegates.h"
 #include "Misc/Parse.h"
 
 #include <atomic>
@@ -17,6 +18,7 @@ namespace
 		std::u16string ProjectName = u"VornicRIZiziri";
 		std::atomic<bool> bUnattended{false};
 		std::atomic<bool> bCanEverRender{false};
+		std::atomic<bool> bOffScreen{false};
 		std::atomic<double> DeltaTime{1.0 / 30.0};
 		std::atomic<double> CurrentTime{0.0};
 		std::atomic<double> LastTime{0.0};
@@ -102,6 +104,23 @@ bool FApp::CanEverRenderAudio()
 }
 bool FApp::CanEverRender() { return State().bCanEverRender.load(); }
 void FApp::SetCanEverRender(bool bInCanEverRender) { State().bCanEverRender.store(bInCanEverRender); }
+
+bool FApp::IsOffScreen() { return State().bOffScreen.load(); }
+void FApp::SetOffScreen(bool bOffScreen)
+{
+	if (State().bOffScreen.exchange(bOffScreen) == bOffScreen)
+	{
+		return;
+	}
+	if (bOffScreen)
+	{
+		FCoreDelegates::ApplicationWillEnterBackgroundDelegate.Broadcast();
+	}
+	else
+	{
+		FCoreDelegates::ApplicationHasEnteredForegroundDelegate.Broadcast();
+	}
+}
 double FApp::GetDeltaTime() { return State().DeltaTime.load(); }
 void FApp::SetDeltaTime(double Seconds) { State().DeltaTime.store(Seconds); }
 double FApp::GetCurrentTime() { return State().CurrentTime.load(); }

@@ -62,6 +62,11 @@ public:
 	// does, the audio devices mix on the engine clock into a sound card or the null output.
 	static bool CanEverRenderAudio();
 	static bool ShouldUseThreadingForPerformance() { return true; }
+	// Whether the application is off the screen (sent to the background, as a mobile app is; on the
+	// console "App.OffScreen 1"). While it is, the engine loop runs no frames. Call on the game thread:
+	// a change raises FCoreDelegates' will-enter-background or has-entered-foreground event there.
+	static bool IsOffScreen();
+	static void SetOffScreen(bool bOffScreen);
 
 	// Frame timing kept by the engine loop: the last frame's length, the time the frame started
 	// (FPlatformTime::Seconds) and the previous frame's start.

@@ -1,11 +1,14 @@
 // Two machines in one voice room, each a process with its own voice manager and its own copy of the
-// library's stand-in: Ada (a member process whose virtual microphone plays 440 Hz) and Bob (this test
-// process). Ada's tone leaves Bob's main output from Ada's speaker at its frequency and level; while
+// library's stand-in: Ada (a member process whose virtual microphone plays a tone or a spoken phrase)
+// and Bob (this test process). Ada's tone leaves Bob's main output from Ada's speaker at its frequency
+// and level, and her phrase reaches Bob with its loudness rising and falling as she spoke it; while
 // Ada is muted no frame of hers arrives; her leaving is told on Bob with her flags cleared; and both
-// processes end with every library handle released once.
+// processes end with every library handle released once. An installed member program also shows
+// where the voice library is looked for first.
 #include "Misc/ConfigCacheIni.h"
 #include "Sound/SoundWaveProcedural.h"
 #include "Tests/EngineTestFixture.h"
+#include "Tests/ScratchFolder.h"
 #include "VirtualCaptureDevices.h"
 #include "VoiceMemberProcess.h"
 #include "VoiceRoomStandIn.h"
@@ -16,6 +19,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -33,59 +40,158 @@ namespace VoiceMembersTests
 	{
 		return Records.FindByPredicate([Identity](const FVornicVoiceParticipant& P) { return P.Identity == Identity; });
 	}
+
+	// Speech rendered by espeak-ng into a WAV file; empty when espeak-ng is not installed.
+	std::string RenderSpeech(const VornicTests::FScratchFolder& Folder, const std::string& Phrase)
+	{
+		if (std::system("command -v espeak-ng >/dev/null 2>&1") != 0 || !Folder.Run("espeak-ng -w phrase.wav '" + Phrase + "'"))
+		{
+			return std::string();
+		}
+		const std::string File = Folder.Path("phrase.wav");
+		return std::filesystem::file_size(File) > 44 ? File : std::string();
+	}
+
+	// A sound file as the virtual microphones deliver it: 48 kHz mono floats.
+	std::vector<float> MicrophoneSamples(const std::string& File)
+	{
+		Audio::FVirtualCaptureDevices& Devices = Audio::FVirtualCaptureDevices::Get();
+		Audio::FVirtualCaptureDeviceDesc Desc;
+		Desc.Name = TEXT("Reading");
+		Desc.SampleRate = 48000;
+		Desc.NumChannels = 1;
+		std::vector<float> Samples;
+		if (Devices.AddFileDevice(Desc, UTF8_TO_TCHAR(File.c_str())))
+		{
+			const auto Source = Devices.FindDevice(Devices.GetDevices().IndexOfByPredicate([](const Audio::FCaptureDeviceInfo& Info) { return Info.DeviceName == TEXT("Reading"); }));
+			if (Source)
+			{
+				Samples.assign(Source->Samples.GetData(), Source->Samples.GetData() + Source->Samples.Num());
+			}
+			Devices.RemoveDevice(TEXT("Reading"));
+		}
+		return Samples;
+	}
+
+	constexpr int EnvelopeStep = 480; // 10 ms at 48 kHz
+
+	// Loudness in 10 ms steps: each step's RMS.
+	std::vector<double> Envelope(const std::vector<float>& Samples, size_t Begin, size_t Steps)
+	{
+		std::vector<double> Out;
+		for (size_t K = 0; K < Steps; ++K)
+		{
+			double Sum = 0.0;
+			for (size_t I = 0; I < EnvelopeStep; ++I)
+			{
+				const double X = Samples[Begin + K * EnvelopeStep + I];
+				Sum += X * X;
+			}
+			Out.push_back(std::sqrt(Sum / EnvelopeStep));
+		}
+		return Out;
+	}
+
+	double Correlation(const std::vector<double>& A, const std::vector<double>& B)
+	{
+		const size_t N = std::min(A.size(), B.size());
+		double MeanA = 0.0, MeanB = 0.0;
+		for (size_t I = 0; I < N; ++I)
+		{
+			MeanA += A[I];
+			MeanB += B[I];
+		}
+		MeanA /= N;
+		MeanB /= N;
+		double Cross = 0.0, VarA = 0.0, VarB = 0.0;
+		for (size_t I = 0; I < N; ++I)
+		{
+			Cross += (A[I] - MeanA) * (B[I] - MeanB);
+			VarA += (A[I] - MeanA) * (A[I] - MeanA);
+			VarB += (B[I] - MeanB) * (B[I] - MeanB);
+		}
+		return VarA > 0.0 && VarB > 0.0 ? Cross / std::sqrt(VarA * VarB) : 0.0;
+	}
+
+	// How closely one period of Heard follows the looped Spoken, at the best of every 1 ms shift.
+	double BestEnvelopeMatch(const std::vector<float>& Spoken, const std::vector<float>& Heard)
+	{
+		const size_t Steps = Spoken.size() / EnvelopeStep;
+		const std::vector<double> HeardEnvelope = Envelope(Heard, 0, Steps);
+		std::vector<float> Twice(Spoken);
+		Twice.insert(Twice.end(), Spoken.begin(), Spoken.end());
+		double Best = -1.0;
+		for (size_t Shift = 0; Shift < Spoken.size(); Shift += 48)
+		{
+			Best = std::max(Best, Correlation(Envelope(Twice, Shift, Steps), HeardEnvelope));
+		}
+		return Best;
+	}
 }
 
 using namespace VoiceMembersTests;
 
-TEST(VoiceMembers, OneProcessesToneIsHeardInTheOtherUntilMutedAndItsLeavingIsTold)
+// Bob's side: the voice room, one token service for both (the request names its identity), and Bob's
+// voice manager, which goes before his engine however a test ends.
+class VoiceMembers : public ::testing::Test
 {
+protected:
+	VoiceMembers()
+	{
+		Server.Grant("tok-ada", "ada", "Ada");
+		Server.Grant("tok-bob", "bob", "Bob");
+		Tokens.SetAnswerWhenBodyHas("POST", "/api/token", "\"ada\"", 200, TokenAnswer("tok-ada", Server.Url(), "ada"));
+		Tokens.SetAnswerWhenBodyHas("POST", "/api/token", "\"bob\"", 200, TokenAnswer("tok-bob", Server.Url(), "bob"));
+	}
+
+	~VoiceMembers() override
+	{
+		FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
+		Voice.OnParticipantChanged.Remove(Notices);
+		Voice.LogoutVoice();
+		Voice.Shutdown();
+		GConfig->EmptySection(FVornicVoiceManager::SettingsSection, GEngineIni);
+		Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
+	}
+
+	// Bob, with a silent microphone, joins the room "Studio"; every participant notice is kept in Told.
+	FVornicVoiceManager& JoinAsBob()
+	{
+		Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
+		Audio::FVirtualCaptureDeviceDesc Desc;
+		Desc.Name = TEXT("Quiet microphone");
+		Desc.Id = TEXT("quiet");
+		Desc.SampleRate = 48000;
+		Desc.NumChannels = 1;
+		Audio::FVirtualCaptureSignal Silence;
+		Silence.Amplitude = 0.0f;
+		Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Silence);
+		const TCHAR* Section = FVornicVoiceManager::SettingsSection;
+		GConfig->SetString(Section, TEXT("ServiceUrl"), UTF8_TO_TCHAR(Tokens.Origin().c_str()), GEngineIni);
+		GConfig->SetBool(Section, TEXT("bEchoCancellation"), false, GEngineIni);
+		FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
+		Voice.Init(false);
+		Voice.PreferredInputDeviceId = TEXT("quiet");
+		Notices = Voice.OnParticipantChanged.AddLambda([this](const FVornicVoiceParticipant& P) { Told.push_back(P); });
+		EXPECT_TRUE(Voice.LoginVoice(TEXT("bob")));
+		EXPECT_TRUE(Voice.JoinVoiceRoom(TEXT("Studio"), TEXT("Bob"), 0));
+		return Voice;
+	}
+
 	VornicTest::FVoiceRoomStandIn Server;
 	VornicTest::FWebServiceStandIn Tokens;
-	Server.Grant("tok-ada", "ada", "Ada");
-	Server.Grant("tok-bob", "bob", "Bob");
-	// One token service for both: the request names its identity.
-	Tokens.SetAnswerWhenBodyHas("POST", "/api/token", "\"ada\"", 200, TokenAnswer("tok-ada", Server.Url(), "ada"));
-	Tokens.SetAnswerWhenBodyHas("POST", "/api/token", "\"bob\"", 200, TokenAnswer("tok-bob", Server.Url(), "bob"));
+	FTestWorld Engine;
+	std::vector<FVornicVoiceParticipant> Told;
+	FDelegateHandle Notices;
+};
 
+TEST_F(VoiceMembers, OneProcessesToneIsHeardInTheOtherUntilMutedAndItsLeavingIsTold)
+{
 	VornicTest::FVoiceMemberProcess Ada(VORNIC_VOICE_MEMBER_EXE, {Tokens.Origin(), "ada", "Ada", "Studio", "440"});
 	ASSERT_TRUE(Ada.IsStarted());
 	ASSERT_EQ(Ada.WaitForLine("connected", 60.0), "connected") << Ada.Output();
 
-	FTestWorld Engine;
-	Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
-	Audio::FVirtualCaptureDeviceDesc Desc;
-	Desc.Name = TEXT("Quiet microphone");
-	Desc.Id = TEXT("quiet");
-	Desc.SampleRate = 48000;
-	Desc.NumChannels = 1;
-	Audio::FVirtualCaptureSignal Silence;
-	Silence.Amplitude = 0.0f;
-	Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Silence);
-	const TCHAR* Section = FVornicVoiceManager::SettingsSection;
-	GConfig->SetString(Section, TEXT("ServiceUrl"), UTF8_TO_TCHAR(Tokens.Origin().c_str()), GEngineIni);
-	GConfig->SetBool(Section, TEXT("bEchoCancellation"), false, GEngineIni);
-	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
-	Voice.Init(false);
-	Voice.PreferredInputDeviceId = TEXT("quiet");
-	std::vector<FVornicVoiceParticipant> Told;
-	const FDelegateHandle Notices = Voice.OnParticipantChanged.AddLambda([&Told](const FVornicVoiceParticipant& P) { Told.push_back(P); });
-	// Bob's voice goes before his engine, however the test ends.
-	struct FBobLeaves
-	{
-		FDelegateHandle Notices;
-		~FBobLeaves()
-		{
-			FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
-			Voice.OnParticipantChanged.Remove(Notices);
-			Voice.LogoutVoice();
-			Voice.Shutdown();
-			GConfig->EmptySection(FVornicVoiceManager::SettingsSection, GEngineIni);
-			Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
-		}
-	} Cleanup{Notices};
-
-	ASSERT_TRUE(Voice.LoginVoice(TEXT("bob")));
-	ASSERT_TRUE(Voice.JoinVoiceRoom(TEXT("Studio"), TEXT("Bob"), 0));
+	FVornicVoiceManager& Voice = JoinAsBob();
 	ASSERT_TRUE(TickUntil(Engine, [&] { return Voice.GetState() == EVornicVoiceState::Connected && Voice.FindSpeaker(TEXT("ada")); }, 30.0))
 		<< TCHAR_TO_UTF8(*Voice.GetLastError());
 	const TArray<FVornicVoiceParticipant> Present = Voice.GetParticipants();
@@ -146,9 +252,109 @@ TEST(VoiceMembers, OneProcessesToneIsHeardInTheOtherUntilMutedAndItsLeavingIsTol
 	ASSERT_TRUE(Ada.Send("quit"));
 	EXPECT_EQ(Ada.WaitForExit(20.0), 0) << Ada.Output();
 
-	Voice.OnParticipantChanged.Remove(Notices);
 	Voice.LeaveVoiceChannels();
 	EXPECT_TRUE(WaitUntil([&] { return Server.ParticipantCount() == 0; }));
 	EXPECT_TRUE(TickUntil(Engine, [] { return OpenHandles() == 0; }, 5.0)) << OpenHandles();
 	EXPECT_EQ(UnknownDrops(), 0);
+}
+
+// Ada says a phrase (espeak-ng's speech, looped on her microphone): what reaches Bob rises and falls
+// in loudness as she spoke, at her level; a tone or another voice's stream would not follow it.
+TEST_F(VoiceMembers, OneProcessesSpeechReachesTheOtherWithItsLoudnessContour)
+{
+	VornicTests::FScratchFolder Scratch("vornic-voice-speech");
+	ASSERT_TRUE(Scratch.IsValid());
+	const std::string Phrase = RenderSpeech(Scratch, "Hello Bob, this is Ada. Can you hear me?");
+	if (Phrase.empty())
+	{
+		GTEST_SKIP() << "espeak-ng is not installed";
+	}
+	const std::vector<float> Spoken = MicrophoneSamples(Phrase);
+	ASSERT_GT(Spoken.size(), 48000u) << "a phrase of more than a second";
+
+	VornicTest::FVoiceMemberProcess Ada(VORNIC_VOICE_MEMBER_EXE, {Tokens.Origin(), "ada", "Ada", "Studio", Phrase});
+	ASSERT_TRUE(Ada.IsStarted());
+	ASSERT_EQ(Ada.WaitForLine("connected", 60.0), "connected") << Ada.Output();
+	FVornicVoiceManager& Voice = JoinAsBob();
+	ASSERT_TRUE(TickUntil(Engine, [&] { return Voice.GetState() == EVornicVoiceState::Connected && Voice.FindSpeaker(TEXT("ada")); }, 30.0))
+		<< TCHAR_TO_UTF8(*Voice.GetLastError());
+	USoundWaveProcedural* Wave = Voice.FindSpeaker(TEXT("ada"))->GetWave();
+	ASSERT_NE(Wave, nullptr);
+
+	// Bob's frames stand still, so nothing but this reading takes Ada's voice out of her speaker:
+	// every frame that arrives is kept, in order, for more than one pass of the phrase.
+	ASSERT_TRUE(Ada.Send("unmute"));
+	ASSERT_EQ(Ada.WaitForLine("ok unmute", 15.0), "ok unmute") << Ada.Output();
+	std::vector<float> Heard;
+	const size_t Skipped = 9600; // the first 200 ms, while the codec settles
+	TArray<uint8> Bytes;
+	ASSERT_TRUE(WaitUntil([&] {
+		Bytes.Reset();
+		if (Wave->GeneratePCMData(Bytes, Wave->GetAvailableAudioByteCount()) > 0)
+		{
+			const int16* Pcm = reinterpret_cast<const int16*>(Bytes.GetData());
+			for (int32 I = 0; I < Bytes.Num() / 2; ++I)
+			{
+				Heard.push_back(Pcm[I] / 32768.0f);
+			}
+		}
+		return Heard.size() >= Skipped + Spoken.size();
+	}, 60.0)) << Heard.size();
+	Heard.erase(Heard.begin(), Heard.begin() + Skipped);
+
+	EXPECT_GT(BestEnvelopeMatch(Spoken, Heard), 0.9);
+	const std::vector<float> Period(Heard.begin(), Heard.begin() + Spoken.size());
+	EXPECT_NEAR(20.0 * std::log10(VornicTest::Rms(Period) / VornicTest::Rms(Spoken)), 0.0, 3.0) << "dB against Ada's microphone";
+
+	ASSERT_TRUE(Ada.Send("quit"));
+	EXPECT_EQ(Ada.WaitForExit(20.0), 0) << Ada.Output();
+}
+
+// An installed program looks for the voice library in its plug-in folder, then beside the executable,
+// then by bare name on the loader's path (here: the build's stand-in); the first place that has it wins.
+TEST(VoiceMembersInstalled, TheLibraryIsOpenedFromThePluginFolderThenTheExecutablesThenTheLoadersPath)
+{
+	namespace fs = std::filesystem;
+	struct FCase
+	{
+		bool bInPluginFolder;
+		bool bBesideExecutable;
+		const char* Opened; // "plugin", "executable" or "loader"
+	};
+	for (const FCase& Case : {FCase{true, true, "plugin"}, FCase{false, true, "executable"}, FCase{false, false, "loader"}})
+	{
+		SCOPED_TRACE(Case.Opened);
+		VornicTests::FScratchFolder Scratch("vornic-voice-installed");
+		ASSERT_TRUE(Scratch.IsValid());
+		// The installed layout: a project folder with its configuration, its program under Binaries/Linux.
+		const fs::path Project = Scratch.Path("Installed");
+		const fs::path Programs = Project / "Binaries" / "Linux";
+		const fs::path PluginLibraries = Project / "Plugins" / "VornicLiveKit" / "Binaries" / "ThirdParty" / "LiveKitFfi" / "Linux";
+		fs::create_directories(Project / "Config");
+		fs::create_directories(Programs);
+		fs::create_directories(PluginLibraries);
+		std::ofstream(Project / "Config" / "DefaultEngine.ini") << "[Voice]\n";
+		fs::copy_file(VORNIC_VOICE_MEMBER_EXE, Programs / "VornicVoiceMember");
+		if (Case.bInPluginFolder)
+		{
+			fs::copy_file(VORNIC_LIVEKIT_DOUBLE_PATH, PluginLibraries / "liblivekit_ffi.so");
+		}
+		if (Case.bBesideExecutable)
+		{
+			fs::copy_file(VORNIC_LIVEKIT_DOUBLE_PATH, Programs / "liblivekit_ffi.so");
+		}
+		// By the loader: the build's own stand-in, not a copy in the installed folders.
+		const std::map<std::string, fs::path> Expected = {
+			{"plugin", PluginLibraries / "liblivekit_ffi.so"},
+			{"executable", Programs / "liblivekit_ffi.so"},
+			{"loader", VORNIC_LIVEKIT_DOUBLE_PATH},
+		};
+
+		VornicTest::FVoiceMemberProcess Member((Programs / "VornicVoiceMember").string(), {"--library"});
+		ASSERT_TRUE(Member.IsStarted());
+		const std::string Line = Member.WaitForLine("library", 30.0);
+		EXPECT_EQ(Member.WaitForExit(20.0), 0) << Member.Output();
+		ASSERT_EQ(Line.rfind("library ", 0), 0u) << Member.Output();
+		EXPECT_EQ(fs::weakly_canonical(Line.substr(8)), fs::weakly_canonical(Expected.at(Case.Opened))) << Line;
+	}
 }

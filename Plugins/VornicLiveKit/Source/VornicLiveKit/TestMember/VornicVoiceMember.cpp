@@ -1,12 +1,16 @@
 // A voice room member in a process of its own, for the tests where two machines talk: an engine
 // stepped in real time (10 ms frames, which also run its capture and its mix), a virtual microphone
-// playing a sine tone, and the voice manager joining a room with a token from the given service.
+// playing a sine tone or a sound file over and over, and the voice manager joining a room with a
+// token from the given service.
 //
-//   VornicVoiceMember <token service URL> <identity> <display name> <room> <tone Hz>
+//   VornicVoiceMember <token service URL> <identity> <display name> <room> <tone Hz | sound file>
+//   VornicVoiceMember --library
 //
 // It writes "connected" once it is in the room, "ok <command>" after each command, and on "leave"
 // "left handles=<open library handles> unknown=<drops of unknown handles>". Commands, one a line on
 // standard input: "unmute", "mute", "leave", "quit" (also at the end of input).
+// With --library it only opens the voice library and writes "library <path of the file opened>" (or
+// "failed <error>"), which shows where an installed program finds it.
 #include "HAL/PlatformProcess.h"
 #include "LiveKitFfi.h"
 #include "Misc/ConfigCacheIni.h"
@@ -17,10 +21,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include <dlfcn.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -94,24 +100,63 @@ namespace VornicVoiceMemberProgram
 		std::chrono::steady_clock::time_point NextFrame = std::chrono::steady_clock::now();
 	};
 
-	int Run(int ArgC, char** ArgV)
+	// Opens the voice library the way voice does and names the file that was opened.
+	int ShowLibrary()
 	{
-		if (ArgC != 6)
+		FLiveKitFfi& Ffi = FLiveKitFfi::Get();
+		if (!Ffi.Initialize())
 		{
-			Say("usage: VornicVoiceMember <token service URL> <identity> <display name> <room> <tone Hz>");
-			return 2;
+			Say("failed " + std::string(TCHAR_TO_UTF8(*Ffi.GetLastError())));
+			return 1;
 		}
-		FMember Member;
+		void* Library = FPlatformProcess::GetDllHandle(FLiveKitFfi::LibraryFileName);
+		void* Entry = Library ? FPlatformProcess::GetDllExport(Library, TEXT("livekit_ffi_request")) : nullptr;
+		Dl_info Info{};
+		const bool bNamed = Entry && ::dladdr(Entry, &Info) != 0 && Info.dli_fname;
+		Say(bNamed ? "library " + std::string(Info.dli_fname) : std::string("failed no file for the library"));
+		Ffi.Shutdown();
+		return bNamed ? 0 : 1;
+	}
+
+	// The microphone: a sine at the given frequency, or the given sound file, looped.
+	bool AddMicrophone(const char* ToneOrFile)
+	{
 		Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
 		Audio::FVirtualCaptureDeviceDesc Desc;
-		Desc.Name = TEXT("Tone microphone");
+		Desc.Name = TEXT("Member microphone");
 		Desc.Id = TEXT("tone");
 		Desc.SampleRate = 48000;
 		Desc.NumChannels = 1;
-		Audio::FVirtualCaptureSignal Tone;
-		Tone.Frequency = static_cast<float>(std::atof(ArgV[5]));
-		Tone.Amplitude = 0.5f;
-		Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Tone);
+		char* End = nullptr;
+		const double Frequency = std::strtod(ToneOrFile, &End);
+		if (End != ToneOrFile && *End == '\0')
+		{
+			Audio::FVirtualCaptureSignal Tone;
+			Tone.Frequency = static_cast<float>(Frequency);
+			Tone.Amplitude = 0.5f;
+			return Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Tone);
+		}
+		Desc.bLoop = true;
+		return Audio::FVirtualCaptureDevices::Get().AddFileDevice(Desc, UTF8_TO_TCHAR(ToneOrFile));
+	}
+
+	int Run(int ArgC, char** ArgV)
+	{
+		if (ArgC == 2 && std::strcmp(ArgV[1], "--library") == 0)
+		{
+			return ShowLibrary();
+		}
+		if (ArgC != 6)
+		{
+			Say("usage: VornicVoiceMember <token service URL> <identity> <display name> <room> <tone Hz | sound file>");
+			return 2;
+		}
+		FMember Member;
+		if (!AddMicrophone(ArgV[5]))
+		{
+			Say("failed no microphone from " + std::string(ArgV[5]));
+			return 1;
+		}
 
 		const TCHAR* Section = FVornicVoiceManager::SettingsSection;
 		GConfig->SetString(Section, TEXT("ServiceUrl"), UTF8_TO_TCHAR(ArgV[1]), GEngineIni);
