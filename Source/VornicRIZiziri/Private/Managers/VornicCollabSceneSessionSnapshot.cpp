@@ -400,8 +400,19 @@ void UVornicCollabSceneSession::ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>
 		{
 			continue;
 		}
-		// A node that is here takes the row's cells as they stand; only a model still being read
-		// keeps a record of them for later.
+		const auto MakeRecord = [C]() {
+			const TSharedRef<FJsonObject> Record = MakeShared<FJsonObject>();
+			for (int32 Index = 0; Index < C->Num() && Index < static_cast<int32>(UE_ARRAY_COUNT(Fields)); ++Index)
+			{
+				if ((*C)[Index].IsValid())
+				{
+					Record->SetField(Fields[Index], (*C)[Index]);
+				}
+			}
+			return Record;
+		};
+		// A node that is here takes the row's cells as they stand (as ApplyRoomXf would a record of
+		// them); a record is made only for a model still being read or a parent still to be built.
 		if (IsValid(Node) && !Node->IsActorBeingDestroyed() && Node->GetBaseComponent())
 		{
 			const auto Cell = [C](int32 Index) { return Index < C->Num() ? (*C)[Index].Get() : nullptr; };
@@ -411,17 +422,21 @@ void UVornicCollabSceneSession::ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>
 			Fields.Rq = Cell(3);
 			Fields.Par = Cell(4);
 			Fields.S = Cell(5);
+			TGuardValue<int32> Depth(RoomXfDepth, RoomXfDepth + 1);
+			if (ReparentForRoomXf(Node, Guid, Fields.Par) == 2)
+			{
+				const TSharedRef<FJsonObject> Record = MakeRecord();
+				Record->SetStringField(TEXT("guid"), Guid);
+				ParkedXf.Add(Guid, Record);
+				continue;
+			}
+			if (!ParkedXf.IsEmpty())
+			{
+				ParkedXf.Remove(Guid);
+			}
 			ApplyXfFields(Node, Guid, Fields, true);
 			continue;
 		}
-		const TSharedRef<FJsonObject> Record = MakeShared<FJsonObject>();
-		for (int32 Index = 0; Index < C->Num() && Index < static_cast<int32>(UE_ARRAY_COUNT(Fields)); ++Index)
-		{
-			if ((*C)[Index].IsValid())
-			{
-				Record->SetField(Fields[Index], (*C)[Index]);
-			}
-		}
-		ApplyXfTo(Node, Guid, Record, true);
+		ApplyXfTo(Node, Guid, MakeRecord(), true);
 	}
 }

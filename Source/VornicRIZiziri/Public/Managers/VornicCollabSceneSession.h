@@ -572,6 +572,8 @@ public:
 	// Writer and attribute rows of nodes still to be built, applied once they are (FlushParked).
 	TMap<FString, TSharedPtr<FJsonValue>> ParkedWriterRows;
 	TMap<FString, TSharedPtr<FJsonValue>> ParkedAttrRows;
+	// Room transforms whose room parent is still to be built, by node room GUID (the newest per node).
+	TMap<FString, TSharedPtr<FJsonObject>> ParkedXf;
 	void FlushParked();
 	// Registers a node made at run time under its room GUID, so that FindNode knows it.
 	void RegisterRuntimeNode(AVornicTransformNode* Node, const FString& Guid);
@@ -600,6 +602,10 @@ public:
 	// once, any other as the node's glide target. Nodes this machine moves itself are left alone; a
 	// record for a model still being imported waits for its import.
 	void ApplyXf(const TSharedPtr<FJsonObject>& Xf, bool bFinal);
+	// A final room transform that also moves its node under the parent its "par" names (under the
+	// node's pseudo parent for an empty one) before applying it. 0 applied, 1 reparented and applied,
+	// 2 parked in ParkedXf because that parent is still to be built.
+	uint8 ApplyRoomXf(const TSharedRef<FJsonObject>& Xf);
 	// A running glide towards a received transform.
 	struct FXfGlide
 	{
@@ -906,6 +912,9 @@ private:
 	};
 	static FXfFields XfFieldsOf(const FJsonObject& Xf);
 	bool ResolveXfFields(const FXfFields& Xf, const AVornicTransformNode* Node, FTransform& OutWorld) const;
+	// The parent change a room transform asks of its live node: 0 none, 1 done, 2 the parent is still
+	// to be built (nothing changed).
+	uint8 ReparentForRoomXf(AVornicTransformNode* Node, const FString& Guid, const FJsonValue* Par);
 	// Applies the fields to a live node (not a model being imported).
 	void ApplyXfFields(AVornicTransformNode* Node, const FString& Guid, const FXfFields& Xf, bool bFinal);
 	FLocalWait* FindLocalWait(const class AVornicPlacementActor* Placement);
