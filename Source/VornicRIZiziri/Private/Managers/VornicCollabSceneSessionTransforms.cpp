@@ -330,7 +330,11 @@ void UVornicCollabSceneSession::ApplyXfFields(AVornicTransformNode* Node, const 
 	{
 		MovedNodes.Add(Guid);
 	}
-	Node->SetNodeMobility(EComponentMobility::Movable);
+	// Making a node movable walks its subtree: only done while it is not.
+	if (Node->GetNodeMobility() != EComponentMobility::Movable)
+	{
+		Node->SetNodeMobility(EComponentMobility::Movable);
+	}
 	if (!bFinal)
 	{
 		Glides.Add(Guid, FXfGlide{World, FPlatformTime::Seconds()});
@@ -341,6 +345,7 @@ void UVornicCollabSceneSession::ApplyXfFields(AVornicTransformNode* Node, const 
 		Glides.Remove(Guid);
 	}
 	TGuardValue<int32> Depth(RoomXfDepth, RoomXfDepth + 1);
+	TGuardValue<UVornicCollabSceneSession*> Setting(SettingRoomXf, this);
 	Node->SetNodeTransform_Internal(World, false, true);
 }
 

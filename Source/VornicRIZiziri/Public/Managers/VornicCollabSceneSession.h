@@ -408,6 +408,8 @@ public:
 	// ("xf", "vis", "cglow", "gear", "wr") for the next forwarded batch; "xf" also notes the node of
 	// the key as moved. Nothing without an active session.
 	static void ForwardTouch(const UObject* Object, const TCHAR* Kind, const FString& Key);
+	// A node's move ("xf"), its key made from the node's entity GUID only when something notes it.
+	static void ForwardNodeMove(const UObject* Object, const struct FVornicGUID& Guid);
 	// Logic changes of a node flag ("col", "phys", "sock"), grab switches ("grabon"/"nograb"),
 	// deletions ("del") and copies (with the derived key pairs).
 	void NoteLogicFlag(const FString& Kind, AVornicTransformNode* Node);
@@ -943,6 +945,10 @@ private:
 	void HandleJoin(const TSharedRef<FJsonObject>& Message);
 
 	static UVornicCollabSceneSession* FindForWorld(const UObject* Context, bool bAcceptPending);
+	// The session setting a room transform right now (only for that call's duration): the node's
+	// own report of the move finds it without a search.
+	static UVornicCollabSceneSession* SettingRoomXf;
+	void TouchForward(const UObject* Object, const TCHAR* Kind, const FString& Key);
 	void Report(const TCHAR* Kind, AVornicTransformNode* Node, bool bValue);
 	void NoteHold(TSet<FString>& Holds, AVornicTransformNode* Node, bool bOn);
 
