@@ -198,7 +198,7 @@ void UVornicCollabSceneSession::FlushOutbox()
 		AVornicTransformNode* Node = FindNode(Guid);
 		const UWorld* World = GetWorld();
 		const AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
-		if (IVornicCharacterInterface* Character = Local ? Local->GetSimCharacter() : nullptr; IsValid(Node) && !Node->IsActorBeingDestroyed())
+		if (IVornicCharacterInterface* Character = Local ? Local->GetSimCharacter() : nullptr; Character && IsValid(Node) && !Node->IsActorBeingDestroyed())
 		{
 			TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
 			Character->EndGrabInteraction(Node);

@@ -35,7 +35,7 @@ namespace
 	// Anchored on this machine: the room neither reports nor moves it.
 	bool IsAnchoredHere(const AVornicTransformNode* Node)
 	{
-		const UVornicNodeAnchorComponent* Anchor = IsValid(Node) ? Node->FindComponentByClass<UVornicNodeAnchorComponent>() : nullptr;
+		const UVornicNodeAnchorComponent* Anchor = UVornicNodeAnchorComponent::AnyOwned() && IsValid(Node) ? Node->FindComponentByClass<UVornicNodeAnchorComponent>() : nullptr;
 		return Anchor && Anchor->IsNodeAnchored() && Anchor->HasLocalAnchor();
 	}
 

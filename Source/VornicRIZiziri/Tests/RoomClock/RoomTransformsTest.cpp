@@ -285,6 +285,47 @@ TEST_F(RoomTransforms, OnlyTheEndOfAMoveWaitsForTheRelayAndItLeavesInOrder)
 	EXPECT_EQ(Relay.Of(TEXT("xf"))[0]->GetNumberField(TEXT("fin")), 1.0);
 }
 
+// Grabs kept while the relay was away: one of a node a peer took meanwhile is not sent and this user
+// lets go of it; a release is sent and the node lands where it was let go, on its room parent.
+TEST_F(RoomTransforms, AKeptGrabOfANodeAPeerTookIsDroppedAndAKeptReleasePlacesItsNode)
+{
+	Relay.Deliver();
+	Relay.Seen.Reset();
+	const FString Box = Guest.Session->NodeGuid(GuestScene.Box);
+	const FString Shelf = Guest.Session->NodeGuid(GuestScene.Shelf);
+	Links[1]->bOpen = false;
+	Guest.Session->HandleClosed(true, TEXT("lost"));
+	ASSERT_TRUE(Guest.Session->IsOutboxActive());
+	const TSharedRef<FJsonObject> Take = VornicCollab::FromJson(FString::Printf(TEXT("{\"guid\":\"%s\",\"on\":1}"), *Shelf)).ToSharedRef();
+	Guest.Session->SendEv(TEXT("grab"), Take);
+	Guest.Session->LocalHolds.Add(Shelf);
+	const TSharedRef<FJsonObject> Release = VornicCollab::FromJson(
+		FString::Printf(TEXT("{\"guid\":\"%s\",\"on\":0,\"par\":\"%s\",\"p\":[-6,0,40],\"r\":[0,0,0,1],\"rq\":1,\"s\":[1,1,1]}"), *Box, *Shelf))
+												.ToSharedRef();
+	Guest.Session->SendEv(TEXT("grab"), Release);
+	ASSERT_EQ(Guest.Session->NumOutboxEvents(), 2);
+	// The host's user took the shelf meanwhile.
+	Guest.Session->RemoteHolds.Add(Shelf, UVornicCollabSceneSession::FRemoteHold{Host.PeerId, false, false});
+
+	Links[1]->bOpen = true;
+	const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
+	Welcome->SetStringField(TEXT("t"), TEXT("welcome"));
+	Welcome->SetNumberField(TEXT("id"), Guest.PeerId);
+	Welcome->SetNumberField(TEXT("syncFrom"), Host.PeerId);
+	Guest.Session->HandleMessage(Welcome);
+	Relay.Deliver();
+	EXPECT_FALSE(Guest.Session->IsOutboxActive());
+	TArray<FString> Grabbed;
+	for (const TSharedPtr<FJsonObject>& Sent : Relay.Of(TEXT("grab")))
+	{
+		Grabbed.Add(VornicCollab::JsonString(Sent, TEXT("guid"), FString()));
+	}
+	EXPECT_EQ(Grabbed, (TArray<FString>{Box})) << "only the release left";
+	EXPECT_FALSE(Guest.Session->LocalHolds.Contains(Shelf));
+	EXPECT_EQ(GuestScene.Box->GetParentNode(), GuestScene.Shelf);
+	EXPECT_TRUE(Same(GuestScene.BoxOnShelf(), FTransform(FVector(6.0, 0.0, 40.0)), 1e-6)) << TCHAR_TO_UTF8(*Describe(GuestScene.BoxOnShelf()));
+}
+
 TEST_F(RoomTransforms, ALateJoinerGetsTheMovedNodesTheGizmoHoldsTheCatalogModelsAndEndsItsTransformAnimations)
 {
 	const FTransform End(FRotator(0.0, 15.0, 0.0), FVector(12.0, 0.0, 90.0));
