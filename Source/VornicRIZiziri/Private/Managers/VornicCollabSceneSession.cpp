@@ -40,6 +40,8 @@ UVornicCollabSceneSession* UVornicCollabSceneSession::GetRoomResults(const UObje
 	return FindForWorld(Context, true);
 }
 
+UVornicCollabSceneSession* UVornicCollabSceneSession::SettingRoomXf = nullptr;
+
 UVornicCollabSceneSession* UVornicCollabSceneSession::FindForWorld(const UObject* Context, bool bAcceptPending)
 {
 	const UWorld* World = Context ? Context->GetWorld() : nullptr;
@@ -47,17 +49,33 @@ UVornicCollabSceneSession* UVornicCollabSceneSession::FindForWorld(const UObject
 	{
 		return nullptr;
 	}
+	if (SettingRoomXf && SettingRoomXf->bActive && SettingRoomXf->GetWorld() == World)
+	{
+		return SettingRoomXf;
+	}
+	// One look at each entry; collected ones are dropped when there are any.
 	TArray<TWeakObjectPtr<UVornicCollabSceneSession>>& Sessions = LiveSessions();
-	Sessions.RemoveAll([](const TWeakObjectPtr<UVornicCollabSceneSession>& Weak) { return !Weak.IsValid(); });
+	UVornicCollabSceneSession* Found = nullptr;
+	bool bDead = false;
 	for (const TWeakObjectPtr<UVornicCollabSceneSession>& Weak : Sessions)
 	{
 		UVornicCollabSceneSession* Session = Weak.Get();
-		if (IsValid(Session) && Session->GetWorld() == World && (Session->bActive || (bAcceptPending && Session->bPendingRoomConnection)))
+		if (!IsValid(Session))
 		{
-			return Session;
+			bDead = true;
+			continue;
+		}
+		if (Session->GetWorld() == World && (Session->bActive || (bAcceptPending && Session->bPendingRoomConnection)))
+		{
+			Found = Session;
+			break;
 		}
 	}
-	return nullptr;
+	if (bDead)
+	{
+		Sessions.RemoveAll([](const TWeakObjectPtr<UVornicCollabSceneSession>& Weak) { return !Weak.IsValid(); });
+	}
+	return Found;
 }
 
 AVornicEventManager* UVornicCollabSceneSession::GetEventManager() const
@@ -247,38 +265,50 @@ void UVornicCollabSceneSession::Note(const TCHAR* Kind, const FString& Key, UObj
 
 void UVornicCollabSceneSession::ForwardTouch(const UObject* Object, const TCHAR* Kind, const FString& Key)
 {
+	if (UVornicCollabSceneSession* Session = GetActive(Object); Session && !Key.IsEmpty())
+	{
+		Session->TouchForward(Object, Kind, Key);
+	}
+}
+
+void UVornicCollabSceneSession::ForwardNodeMove(const UObject* Object, const FVornicGUID& Guid)
+{
 	UVornicCollabSceneSession* Session = GetActive(Object);
-	if (!Session || Key.IsEmpty())
+	// A transform the room sets is noted only by a host that forwards: nothing needs its key text
+	// elsewhere (this runs for every node a snapshot places).
+	if (!Session || (Session->RoomXfDepth > 0 && !(Session->bIsRoomHost && Session->SnapshotLineage > 0)))
 	{
 		return;
 	}
+	Session->TouchForward(Object, TEXT("xf"), UVornicRoomClock::Key(Guid));
+}
+
+void UVornicCollabSceneSession::TouchForward(const UObject* Object, const TCHAR* Kind, const FString& Key)
+{
 	const bool bXf = FCString::Strcmp(Kind, TEXT("xf")) == 0;
-	// A transform the room itself sets (a snapshot or a peer's record) is no move by this machine's
-	// logic: it is not noted as one.
-	const bool bRoomXf = bXf && Session->RoomXfDepth > 0;
+	// A transform the room itself sets (a snapshot, a forward batch or a peer's record) is no move
+	// by this machine's logic: it is not noted as one, nor as a chain's or this follower's own move.
+	const bool bRoomXf = bXf && RoomXfDepth > 0;
 	if (!bRoomXf)
 	{
-		Session->Note(Kind, Key, const_cast<UObject*>(Object), true);
+		Note(Kind, Key, const_cast<UObject*>(Object), true);
 	}
 	// Only a host that gave a snapshot forwards anything (a quick test first: this runs on every move).
-	if (Session->bIsRoomHost && Session->SnapshotLineage > 0)
+	if (bIsRoomHost && SnapshotLineage > 0)
 	{
-		Session->NoteForward(Kind, Key);
+		NoteForward(Kind, Key);
 	}
 	if (FCString::Strcmp(Kind, TEXT("cglow")) == 0)
 	{
-		Session->NoteTouchedLive(Kind, Key);
+		NoteTouchedLive(Kind, Key);
 	}
-	if (bXf)
+	if (bXf && !bRoomXf)
 	{
-		Session->NoteChainMove(Key);
-		if (!bRoomXf)
+		NoteChainMove(Key);
+		MovedKeys.Add(Key);
+		if (IsNodeHeldByPeer(FindNode(Key)))
 		{
-			Session->MovedKeys.Add(Key);
-			if (Session->IsNodeHeldByPeer(Session->FindNode(Key)))
-			{
-				Session->NoteHeldMove(Key, TEXT("logic"));
-			}
+			NoteHeldMove(Key, TEXT("logic"));
 		}
 	}
 }

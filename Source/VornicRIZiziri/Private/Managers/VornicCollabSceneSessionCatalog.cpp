@@ -371,6 +371,9 @@ void UVornicCollabSceneSession::ForgetCatalog()
 	LocalWaits.Reset();
 	MadeQueue.Reset();
 	PendingMadeGuid.Reset();
+	ParkedXf.Reset();
+	ParkedWriterRows.Reset();
+	ParkedAttrRows.Reset();
 }
 
 // Late joiners -----------------------------------------------------------------------------------------

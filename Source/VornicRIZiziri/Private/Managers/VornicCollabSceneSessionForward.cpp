@@ -140,7 +140,7 @@ namespace VornicSessionForwardCpp
 	}
 
 	// The families of a batch in the order a reader applies them; others are not written.
-	const TCHAR* const FwWrittenFamilies[] = {TEXT("made"), TEXT("del"), TEXT("states"), TEXT("xf"), TEXT("vis"), TEXT("mats"), TEXT("sys"), TEXT("wr"),
+	const TCHAR* const FwWrittenFamilies[] = {TEXT("made"), TEXT("del"), TEXT("states"), TEXT("seqs"), TEXT("xf"), TEXT("vis"), TEXT("mats"), TEXT("sys"), TEXT("wr"),
 		TEXT("nattrs"), TEXT("web"), TEXT("ch1"), TEXT("phys"), TEXT("col"), TEXT("sock"), TEXT("gear"), TEXT("cglow"), TEXT("grabon"), TEXT("nograb")};
 
 	// A behaviour of the node is registered and has not done its one-time move yet.
@@ -278,6 +278,14 @@ TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::ForwardRows(const FStr
 		}
 		return Rows;
 	}
+	if (Family == TEXT("seqs"))
+	{
+		if (const AVornicAnimationSequence* Sequence = FindSequence(Key); FwLives(Sequence))
+		{
+			Rows.Add(SeqRow(*Sequence));
+		}
+		return Rows;
+	}
 	AVornicTransformNode* Node = FindNode(Key);
 	if (!FwLives(Node))
 	{
@@ -305,20 +313,38 @@ TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::ForwardRows(const FStr
 	}
 	else if (Family == TEXT("vis"))
 	{
-		// The node and every node below it, as the change of a parent shows or hides them all.
-		TArray<AVornicTransformNode*> Subtree{Node};
-		AVornicTransformNode::GetRecursiveChildren(Node, Subtree, true);
-		TSet<AVornicTransformNode*> Seen;
-		for (AVornicTransformNode* Each : Subtree)
-		{
+		// The node and every node below it, as the change of a parent shows or hides them all
+		// (depth first), then its ancestors, whose visibility the node's own depends on.
+		TSet<const AVornicTransformNode*> Seen;
+		const auto AddVis = [this, &Rows, &Seen](const AVornicTransformNode* Each) {
 			bool bSeen = false;
 			Seen.Add(Each, &bSeen);
-			const FString Id = FwLives(Each) && !bSeen ? NodeGuid(Each) : FString();
+			const FString Id = bSeen ? FString() : NodeGuid(Each);
 			if (!Id.IsEmpty())
 			{
 				Rows.Add(FwRow({FwStr(Id), FwNum(Each->IsVisible(true) ? 1 : 0), FwNum(0), FwNum(Each->IsVisible(false) ? 1 : 0),
 					FwNum(Each->IsViewerVisible() ? 1 : 0)}));
 			}
+			return !bSeen;
+		};
+		TArray<const AVornicTransformNode*> Stack{Node};
+		while (!Stack.IsEmpty())
+		{
+			const AVornicTransformNode* Each = Stack.Pop(EAllowShrinking::No);
+			if (!AddVis(Each))
+			{
+				continue;
+			}
+			for (const TWeakObjectPtr<AVornicTransformNode>& Child : Each->GetChildren())
+			{
+				if (const AVornicTransformNode* Live = Child.Get(); FwLives(Live))
+				{
+					Stack.Push(Live);
+				}
+			}
+		}
+		for (const AVornicTransformNode* Up = Node->GetParentNode(); FwLives(Up) && AddVis(Up); Up = Up->GetParentNode())
+		{
 		}
 	}
 	else if (Family == TEXT("cglow"))

@@ -252,7 +252,7 @@ void UVornicCollabSceneSession::ApplyGrab(const TSharedRef<FJsonObject>& Ev, int
 	ForgetHeldMove(Guid);
 	if (!bStale)
 	{
-		ApplyXf(Ev, true);
+		ApplyRoomXf(Ev);
 	}
 	if (RemoteSuspended.Remove(Guid) > 0)
 	{

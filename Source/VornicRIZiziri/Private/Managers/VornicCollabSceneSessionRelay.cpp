@@ -5,6 +5,7 @@
 
 #include "Algo/Find.h"
 
+#include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
@@ -175,9 +176,48 @@ void UVornicCollabSceneSession::FlushOutbox()
 	bOutboxActive = false;
 	TArray<FQueuedEv> Queued = MoveTemp(Outbox);
 	Outbox.Reset();
+	// Grabs of nodes a peer took meanwhile are not sent, and this user lets go of them quietly.
+	TSet<FString> Claimed;
+	for (const FQueuedEv& Entry : Queued)
+	{
+		if (Entry.Kind == TEXT("grab"))
+		{
+			const FString Guid = VornicCollab::NormGuid(VornicCollab::JsonString(Entry.Ev, TEXT("guid"), FString()));
+			if (RemoteHolds.Contains(Guid))
+			{
+				Claimed.Add(Guid);
+			}
+		}
+	}
+	for (const FString& Guid : Claimed)
+	{
+		if (LocalHolds.Remove(Guid) == 0)
+		{
+			continue;
+		}
+		AVornicTransformNode* Node = FindNode(Guid);
+		const UWorld* World = GetWorld();
+		const AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		if (IVornicCharacterInterface* Character = Local ? Local->GetSimCharacter() : nullptr; Character && IsValid(Node) && !Node->IsActorBeingDestroyed())
+		{
+			TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+			Character->EndGrabInteraction(Node);
+		}
+	}
 	for (FQueuedEv& Entry : Queued)
 	{
+		const bool bGrab = Entry.Kind == TEXT("grab");
+		if (bGrab && !Claimed.IsEmpty() && Claimed.Contains(VornicCollab::NormGuid(VornicCollab::JsonString(Entry.Ev, TEXT("guid"), FString()))))
+		{
+			continue;
+		}
 		SendEv(Entry.Kind, Entry.Ev);
+		// A release sent late puts the node where it was let go here, as the room now has it.
+		if (bGrab && !VornicCollab::JsonBool(Entry.Ev, TEXT("on"), false) && Entry.Ev->HasField(TEXT("p")))
+		{
+			TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+			ApplyRoomXf(Entry.Ev);
+		}
 	}
 }
 

@@ -449,7 +449,7 @@ void UVornicCollabSceneSession::ApplyLogicCopies(const TArray<TSharedPtr<FJsonVa
 		const TSharedPtr<FJsonObject>* Xf = nullptr;
 		if (Entry.Key->TryGetObjectField(TEXT("xf"), Xf) && Xf && Xf->IsValid())
 		{
-			ApplyXf(*Xf, true);
+			ApplyRoomXf(Xf->ToSharedRef());
 		}
 	}
 	for (const TPair<TSharedRef<FJsonObject>, TWeakObjectPtr<AVornicTransformNode>>& Entry : Built)
@@ -576,8 +576,17 @@ bool UVornicCollabSceneSession::IsMadeUnbuilt(const FString& Id) const
 
 void UVornicCollabSceneSession::FlushParked()
 {
+	TArray<TSharedPtr<FJsonObject>> Xfs;
 	TArray<TSharedPtr<FJsonValue>> Writers;
 	TArray<TSharedPtr<FJsonValue>> Attrs;
+	for (auto It = ParkedXf.CreateIterator(); It; ++It)
+	{
+		if (!It->Value.IsValid() || !IsMadeUnbuilt(VornicCollab::JsonString(It->Value, TEXT("par"), FString())))
+		{
+			Xfs.Add(It->Value);
+			It.RemoveCurrent();
+		}
+	}
 	for (auto It = ParkedWriterRows.CreateIterator(); It; ++It)
 	{
 		if (!IsMadeUnbuilt(It->Key))
@@ -594,11 +603,18 @@ void UVornicCollabSceneSession::FlushParked()
 			It.RemoveCurrent();
 		}
 	}
-	if (Writers.IsEmpty() && Attrs.IsEmpty())
+	if (Xfs.IsEmpty() && Writers.IsEmpty() && Attrs.IsEmpty())
 	{
 		return;
 	}
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	for (const TSharedPtr<FJsonObject>& Xf : Xfs)
+	{
+		if (Xf.IsValid())
+		{
+			ApplyRoomXf(Xf.ToSharedRef());
+		}
+	}
 	ApplyWriterRows(Writers);
 	ApplyAttrRows(Attrs);
 }

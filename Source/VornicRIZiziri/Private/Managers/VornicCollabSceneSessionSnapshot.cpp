@@ -6,9 +6,11 @@
 #include "Collab/VornicCollab.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
+#include "Data/VornicTransform.h"
 #include "Engine/World.h"
 #include "HAL/PlatformTime.h"
 #include "Materials/VornicVideoMaterial.h"
+#include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicEquippableNode.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -134,15 +136,56 @@ void UVornicCollabSceneSession::AddSceneRows(FJsonObject& State) const
 	const AVornicViewerGameState* GameState = FindGameState();
 	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
 	TArray<TSharedPtr<FJsonValue>> Xf, Vis, Gear, Glow, ChainGlow, Grabon;
+	// The parents copies had when they were made: a copied node moved to another parent since then
+	// is reported, one still where it was born is not.
+	TMap<FString, FString> BornMap;
+	for (const FMadeNode& Made : MadeNodes)
+	{
+		for (const TPair<FString, FString>& Born : Made.BornParents)
+		{
+			BornMap.Add(Born.Key, Born.Value);
+		}
+	}
+	// Nodes a stopped sequence animated rest where it left them, not where the scene placed them.
+	TSet<FVornicGUID> StoppedAnimated;
+	const auto NoteStopped = [&StoppedAnimated](const AVornicAnimationSequence* Sequence) {
+		if (SnapshotActorLives(Sequence) && Sequence->bApplied && !Sequence->bPlaying)
+		{
+			StoppedAnimated.Append(Sequence->TransformGuids);
+		}
+	};
+	if (const UVornicPackage* Main = Data ? Data->GetPackage(UVornicData::MainPackageID) : nullptr)
+	{
+		for (const AVornicAnimationSequence* Sequence : Main->Sequences)
+		{
+			NoteStopped(Sequence);
+		}
+	}
+	for (const TPair<FString, TWeakObjectPtr<AVornicAnimationSequence>>& Runtime : RuntimeSequences)
+	{
+		NoteStopped(Runtime.Value.Get());
+	}
 	ForEachMainNode(Data, [&](AVornicTransformNode* Node) {
 		const FString Id = GuidText(Node);
 		// Transform rows: moved by the room or by anything since the scene placed the node.
 		if (!Node->IsA<AVornicVRMaskNode>() && !GadgetWearer(Node))
 		{
 			bool bQualifies = Node->DoesNodeHaveGrabComponent() || MovedNodes.Contains(Id) || Node->IsNodeSimulatingPhysics() || MovedFromInitial(Node);
-			if (!bQualifies && SnapshotActorLives(Node->GetInitialParentNode()))
+			if (!bQualifies)
 			{
-				bQualifies = !ParentIdForRoom(Node->GetParentNode()).Equals(ParentIdForRoom(Node->GetInitialParentNode()), ESearchCase::IgnoreCase);
+				if (const FString* Born = BornMap.IsEmpty() ? nullptr : BornMap.Find(Id))
+				{
+					bQualifies = !ParentIdForRoom(Node->GetParentNode()).Equals(*Born, ESearchCase::IgnoreCase);
+				}
+				else if (SnapshotActorLives(Node->GetInitialParentNode()))
+				{
+					bQualifies = !ParentIdForRoom(Node->GetParentNode()).Equals(ParentIdForRoom(Node->GetInitialParentNode()), ESearchCase::IgnoreCase);
+				}
+			}
+			if (!bQualifies && !StoppedAnimated.IsEmpty())
+			{
+				const TSharedPtr<FVornicTransform> Record = Node->GetVornicTransform();
+				bQualifies = Record.IsValid() && StoppedAnimated.Contains(Record->GetEntityGuid());
 			}
 			if (bQualifies)
 			{
@@ -400,8 +443,19 @@ void UVornicCollabSceneSession::ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>
 		{
 			continue;
 		}
-		// A node that is here takes the row's cells as they stand; only a model still being read
-		// keeps a record of them for later.
+		const auto MakeRecord = [C]() {
+			const TSharedRef<FJsonObject> Record = MakeShared<FJsonObject>();
+			for (int32 Index = 0; Index < C->Num() && Index < static_cast<int32>(UE_ARRAY_COUNT(Fields)); ++Index)
+			{
+				if ((*C)[Index].IsValid())
+				{
+					Record->SetField(Fields[Index], (*C)[Index]);
+				}
+			}
+			return Record;
+		};
+		// A node that is here takes the row's cells as they stand (as ApplyRoomXf would a record of
+		// them); a record is made only for a model still being read or a parent still to be built.
 		if (IsValid(Node) && !Node->IsActorBeingDestroyed() && Node->GetBaseComponent())
 		{
 			const auto Cell = [C](int32 Index) { return Index < C->Num() ? (*C)[Index].Get() : nullptr; };
@@ -411,17 +465,21 @@ void UVornicCollabSceneSession::ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>
 			Fields.Rq = Cell(3);
 			Fields.Par = Cell(4);
 			Fields.S = Cell(5);
+			TGuardValue<int32> Depth(RoomXfDepth, RoomXfDepth + 1);
+			if (ReparentForRoomXf(Node, Guid, Fields.Par) == 2)
+			{
+				const TSharedRef<FJsonObject> Record = MakeRecord();
+				Record->SetStringField(TEXT("guid"), Guid);
+				ParkedXf.Add(Guid, Record);
+				continue;
+			}
+			if (!ParkedXf.IsEmpty())
+			{
+				ParkedXf.Remove(Guid);
+			}
 			ApplyXfFields(Node, Guid, Fields, true);
 			continue;
 		}
-		const TSharedRef<FJsonObject> Record = MakeShared<FJsonObject>();
-		for (int32 Index = 0; Index < C->Num() && Index < static_cast<int32>(UE_ARRAY_COUNT(Fields)); ++Index)
-		{
-			if ((*C)[Index].IsValid())
-			{
-				Record->SetField(Fields[Index], (*C)[Index]);
-			}
-		}
-		ApplyXfTo(Node, Guid, Record, true);
+		ApplyXfTo(Node, Guid, MakeRecord(), true);
 	}
 }

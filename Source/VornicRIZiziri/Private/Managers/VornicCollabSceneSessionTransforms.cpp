@@ -35,7 +35,7 @@ namespace
 	// Anchored on this machine: the room neither reports nor moves it.
 	bool IsAnchoredHere(const AVornicTransformNode* Node)
 	{
-		const UVornicNodeAnchorComponent* Anchor = IsValid(Node) ? Node->FindComponentByClass<UVornicNodeAnchorComponent>() : nullptr;
+		const UVornicNodeAnchorComponent* Anchor = UVornicNodeAnchorComponent::AnyOwned() && IsValid(Node) ? Node->FindComponentByClass<UVornicNodeAnchorComponent>() : nullptr;
 		return Anchor && Anchor->IsNodeAnchored() && Anchor->HasLocalAnchor();
 	}
 
@@ -316,7 +316,7 @@ void UVornicCollabSceneSession::ApplyXfTo(AVornicTransformNode* Node, const FStr
 void UVornicCollabSceneSession::ApplyXfFields(AVornicTransformNode* Node, const FString& Guid, const FXfFields& Xf, bool bFinal)
 {
 	// Nodes this machine moves itself ignore the room's transforms for them.
-	if (IsAnchoredHere(Node) || (!SceneBuildMoving.IsEmpty() && SceneBuildMoving.Contains(Guid)))
+	if (IsAnchoredHere(Node) || (!SceneBuildMoving.IsEmpty() && SceneBuildMoving.Contains(Guid)) || (!LocalHolds.IsEmpty() && LocalHolds.Contains(Guid)))
 	{
 		return;
 	}
@@ -330,7 +330,11 @@ void UVornicCollabSceneSession::ApplyXfFields(AVornicTransformNode* Node, const 
 	{
 		MovedNodes.Add(Guid);
 	}
-	Node->SetNodeMobility(EComponentMobility::Movable);
+	// Making a node movable walks its subtree: only done while it is not.
+	if (Node->GetNodeMobility() != EComponentMobility::Movable)
+	{
+		Node->SetNodeMobility(EComponentMobility::Movable);
+	}
 	if (!bFinal)
 	{
 		Glides.Add(Guid, FXfGlide{World, FPlatformTime::Seconds()});
@@ -341,7 +345,85 @@ void UVornicCollabSceneSession::ApplyXfFields(AVornicTransformNode* Node, const 
 		Glides.Remove(Guid);
 	}
 	TGuardValue<int32> Depth(RoomXfDepth, RoomXfDepth + 1);
+	TGuardValue<UVornicCollabSceneSession*> Setting(SettingRoomXf, this);
 	Node->SetNodeTransform_Internal(World, false, true);
+}
+
+uint8 UVornicCollabSceneSession::ReparentForRoomXf(AVornicTransformNode* Node, const FString& Guid, const FJsonValue* ParValue)
+{
+	FString Raw;
+	if (!IsLive(Node) || !ParValue || ParValue->Type != EJson::String || !ParValue->TryGetString(Raw))
+	{
+		return 0;
+	}
+	const FString Par = VornicCollab::IsNormalGuidText(Raw) ? Raw : VornicCollab::NormGuid(Raw);
+	if (Par.Equals(TEXT("scene"), ESearchCase::IgnoreCase))
+	{
+		return 0;
+	}
+	// The current room parent, as a capture writes it: none under a document, a grab's pseudo
+	// parent or a node the room does not know.
+	const AVornicTransformNode* Parent = Node->GetParentNode();
+	const bool bRoomParent = IsLive(Parent) && !Parent->IsA<AVornicDocumentNode>() && !Parent->GetNodeName().EndsWith(TEXT("_GrabPseudoParent"), ESearchCase::IgnoreCase);
+	if (Par.IsEmpty() && !bRoomParent)
+	{
+		return 0;
+	}
+	if (Par.Equals(bRoomParent ? NodeGuid(Parent) : FString(), ESearchCase::IgnoreCase))
+	{
+		return 0;
+	}
+	// Held here, moved here, held in a peer's hand or anchored here: the node stays where it hangs.
+	if (const FRemoteHold* Hold = RemoteHolds.Find(Guid); (Hold && Hold->bHand) || LocalHolds.Contains(Guid) || SceneBuildMoving.Contains(Guid) || IsAnchoredHere(Node))
+	{
+		return 0;
+	}
+	if (Par.IsEmpty())
+	{
+		Node->PreparePseudoParent();
+		AVornicTransformNode* Pseudo = Node->GetMyPseudoParent();
+		if (!IsLive(Pseudo))
+		{
+			return 0;
+		}
+		Node->SetParentNode(Pseudo, TEXT("KeepWorld"));
+		return 1;
+	}
+	AVornicTransformNode* NewParent = FindNode(Par);
+	if (!IsLive(NewParent))
+	{
+		return IsMadeUnbuilt(Par) ? 2 : 0;
+	}
+	// Never below itself.
+	for (const AVornicTransformNode* Up = NewParent; IsValid(Up) && !Up->IsActorBeingDestroyed(); Up = Up->GetParentNode())
+	{
+		if (Up == Node)
+		{
+			return 0;
+		}
+	}
+	Node->SetParentNode(NewParent, TEXT("KeepWorld"));
+	return 1;
+}
+
+uint8 UVornicCollabSceneSession::ApplyRoomXf(const TSharedRef<FJsonObject>& Xf)
+{
+	const FString Guid = VornicCollab::NormGuid(VornicCollab::JsonString(Xf, TEXT("guid"), FString()));
+	AVornicTransformNode* Node = FindNode(Guid);
+	TGuardValue<int32> Depth(RoomXfDepth, RoomXfDepth + 1);
+	const uint8 Result = ReparentForRoomXf(Node, Guid, XfFieldsOf(*Xf).Par);
+	if (Result == 2)
+	{
+		ParkedXf.Add(Guid, Xf);
+		return Result;
+	}
+	// A record that applies is newer than one still waiting for its parent.
+	if (!ParkedXf.IsEmpty())
+	{
+		ParkedXf.Remove(Guid);
+	}
+	ApplyXfTo(Node, Guid, Xf, true);
+	return Result;
 }
 
 void UVornicCollabSceneSession::InterpolateTransforms(float DeltaSeconds)

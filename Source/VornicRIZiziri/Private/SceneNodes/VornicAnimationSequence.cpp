@@ -4,6 +4,7 @@
 #include "Data/VornicData.h"
 #include "Data/VornicTransform.h"
 #include "Engine/World.h"
+#include "EventsSystems/VornicRoomClock.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "Interaction/VornicInteractionHandler.h"
@@ -105,6 +106,7 @@ void AVornicAnimationSequence::Seek(float Frame)
 void AVornicAnimationSequence::Multicast_Seek_Implementation(float Frame)
 {
 	Seek_Internal(Frame);
+	UVornicCollabSceneSession::ForwardTouch(this, TEXT("seqs"), UVornicRoomClock::Key(GetEntityGuid()));
 }
 
 void AVornicAnimationSequence::Seek_Internal(float Frame)
@@ -139,6 +141,7 @@ void AVornicAnimationSequence::StartPlaying(bool bReverse)
 		StartOrder = ++LastRoomStartOrder;
 	}
 	bPlaying = true;
+	UVornicCollabSceneSession::ForwardTouch(this, TEXT("seqs"), UVornicRoomClock::Key(GetEntityGuid()));
 }
 
 void AVornicAnimationSequence::Play()
@@ -246,6 +249,7 @@ void AVornicAnimationSequence::Stop()
 	if (HasAuthority())
 	{
 		bPlaying = false;
+		UVornicCollabSceneSession::ForwardTouch(this, TEXT("seqs"), UVornicRoomClock::Key(GetEntityGuid()));
 	}
 }
 

@@ -146,7 +146,7 @@ void AVornicTransformNode::SetParentNode(AVornicTransformNode* InParent, const F
 
 bool AVornicTransformNode::SetParent_Internal(AVornicTransformNode* NewParent, const FAttachmentTransformRules& Rules)
 {
-	UVornicCollabSceneSession::ForwardTouch(this, TEXT("xf"), UVornicRoomClock::Key(GetEntityGuid()));
+	UVornicCollabSceneSession::ForwardNodeMove(this, GetEntityGuid());
 	if (!ChangeParentNode(NewParent, Rules))
 	{
 		return false;

@@ -137,7 +137,7 @@ FVector AVornicTransformNode::ToVornicUnits(const FVector& Vector)
 
 void AVornicTransformNode::SetNodeTransform_Internal(const FTransform& Transform, bool bRelative, bool bUpdateReplicated)
 {
-	UVornicCollabSceneSession::ForwardTouch(this, TEXT("xf"), UVornicRoomClock::Key(GetEntityGuid()));
+	UVornicCollabSceneSession::ForwardNodeMove(this, GetEntityGuid());
 	if (!IsAcceptable(Transform) || !BaseComponent)
 	{
 		return;

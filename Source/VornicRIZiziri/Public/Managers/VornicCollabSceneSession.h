@@ -408,6 +408,8 @@ public:
 	// ("xf", "vis", "cglow", "gear", "wr") for the next forwarded batch; "xf" also notes the node of
 	// the key as moved. Nothing without an active session.
 	static void ForwardTouch(const UObject* Object, const TCHAR* Kind, const FString& Key);
+	// A node's move ("xf"), its key made from the node's entity GUID only when something notes it.
+	static void ForwardNodeMove(const UObject* Object, const struct FVornicGUID& Guid);
 	// Logic changes of a node flag ("col", "phys", "sock"), grab switches ("grabon"/"nograb"),
 	// deletions ("del") and copies (with the derived key pairs).
 	void NoteLogicFlag(const FString& Kind, AVornicTransformNode* Node);
@@ -572,6 +574,8 @@ public:
 	// Writer and attribute rows of nodes still to be built, applied once they are (FlushParked).
 	TMap<FString, TSharedPtr<FJsonValue>> ParkedWriterRows;
 	TMap<FString, TSharedPtr<FJsonValue>> ParkedAttrRows;
+	// Room transforms whose room parent is still to be built, by node room GUID (the newest per node).
+	TMap<FString, TSharedPtr<FJsonObject>> ParkedXf;
 	void FlushParked();
 	// Registers a node made at run time under its room GUID, so that FindNode knows it.
 	void RegisterRuntimeNode(AVornicTransformNode* Node, const FString& Guid);
@@ -600,6 +604,10 @@ public:
 	// once, any other as the node's glide target. Nodes this machine moves itself are left alone; a
 	// record for a model still being imported waits for its import.
 	void ApplyXf(const TSharedPtr<FJsonObject>& Xf, bool bFinal);
+	// A final room transform that also moves its node under the parent its "par" names (under the
+	// node's pseudo parent for an empty one) before applying it. 0 applied, 1 reparented and applied,
+	// 2 parked in ParkedXf because that parent is still to be built.
+	uint8 ApplyRoomXf(const TSharedRef<FJsonObject>& Xf);
 	// A running glide towards a received transform.
 	struct FXfGlide
 	{
@@ -906,6 +914,9 @@ private:
 	};
 	static FXfFields XfFieldsOf(const FJsonObject& Xf);
 	bool ResolveXfFields(const FXfFields& Xf, const AVornicTransformNode* Node, FTransform& OutWorld) const;
+	// The parent change a room transform asks of its live node: 0 none, 1 done, 2 the parent is still
+	// to be built (nothing changed).
+	uint8 ReparentForRoomXf(AVornicTransformNode* Node, const FString& Guid, const FJsonValue* Par);
 	// Applies the fields to a live node (not a model being imported).
 	void ApplyXfFields(AVornicTransformNode* Node, const FString& Guid, const FXfFields& Xf, bool bFinal);
 	FLocalWait* FindLocalWait(const class AVornicPlacementActor* Placement);
@@ -934,6 +945,10 @@ private:
 	void HandleJoin(const TSharedRef<FJsonObject>& Message);
 
 	static UVornicCollabSceneSession* FindForWorld(const UObject* Context, bool bAcceptPending);
+	// The session setting a room transform right now (only for that call's duration): the node's
+	// own report of the move finds it without a search.
+	static UVornicCollabSceneSession* SettingRoomXf;
+	void TouchForward(const UObject* Object, const TCHAR* Kind, const FString& Key);
 	void Report(const TCHAR* Kind, AVornicTransformNode* Node, bool bValue);
 	void NoteHold(TSet<FString>& Holds, AVornicTransformNode* Node, bool bOn);
 

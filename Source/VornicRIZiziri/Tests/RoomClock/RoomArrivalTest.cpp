@@ -8,6 +8,10 @@
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicRelaySocket.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
+#include "Data/VornicTransform.h"
+#include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicTransformNode.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +134,83 @@ TEST(RoomArrival, TheSnapshotWritesEveryKeyAndMovedNodesOnly)
 		Node->GetRootComponent()->SetWorldTransform(Case.Now);
 		const TSharedRef<FJsonObject> State = Host.Session->BuildSnapshot();
 		EXPECT_EQ(State->GetArrayField(TEXT("xf")).Num(), Case.Rows) << TCHAR_TO_UTF8(*Case.Now.ToString());
+	}
+}
+
+// A copy's parent is compared with the one it was born under, not the one the scene read; a node a
+// stopped sequence moved is reported even where it stands as placed.
+TEST(RoomArrival, TheSnapshotReportsCopiesOffTheirBornParentAndNodesAStoppedSequenceMoved)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	AVornicTransformNode* Shelf = Host.Node(11);
+	AVornicTransformNode* Cart = Host.Node(12);
+	const auto Placed = [&Host](uint32 Seed, AVornicTransformNode* Parent, AVornicTransformNode* InitialParent) {
+		AVornicTransformNode* Made = Host.Node(Seed);
+		Made->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+		if (Parent)
+		{
+			Made->SetParent_Internal(Parent, FAttachmentTransformRules::KeepWorldTransform);
+		}
+		Made->SetInitialParent(InitialParent);
+		Made->SetInitialGlobalTransform_Internal(Made->GetRootComponent()->GetComponentTransform());
+		return Made;
+	};
+	// Born without a room parent, now on the shelf the scene also names: moved.
+	AVornicTransformNode* Rehung = Placed(13, Shelf, Shelf);
+	// Born on the shelf and still there, though the scene read it under the cart: not moved.
+	AVornicTransformNode* AtBirth = Placed(14, Shelf, Cart);
+	// No copy: the scene's parent decides.
+	AVornicTransformNode* Read = Placed(15, Shelf, Cart);
+	UVornicCollabSceneSession::FMadeNode Made;
+	Made.Guid = Host.Session->NodeGuid(Rehung);
+	Made.bLogic = true;
+	Made.BornParents.Add(Host.Session->NodeGuid(Rehung), FString());
+	Made.BornParents.Add(Host.Session->NodeGuid(AtBirth).ToUpper(), Host.Session->NodeGuid(Shelf).ToUpper());
+	Host.Session->MadeNodes.Add(Made);
+
+	// Animated by a sequence: reported once the sequence stopped after applying a frame.
+	AVornicTransformNode* Animated = Placed(16, nullptr, nullptr);
+	const TSharedPtr<FVornicTransform> Record = MakeShared<FVornicTransform>();
+	Record->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0xA1, 0, 0, 16)));
+	Animated->SetVornicTransform(Record);
+	Animated->SetInitialGlobalTransform_Internal(Animated->GetRootComponent()->GetComponentTransform());
+	AVornicAnimationSequence* Sequence = Host.Machine.World->SpawnActor<AVornicAnimationSequence>();
+	Sequence->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0x5A, 0, 0, 1)));
+	Sequence->TransformGuids.Add(Record->GetEntityGuid());
+	Host.Package->Sequences.Add(Sequence);
+
+	const auto Rows = [&Host] {
+		TSet<FString> Ids;
+		const TSharedRef<FJsonObject> State = Host.Session->BuildSnapshot();
+		for (const TSharedPtr<FJsonValue>& Row : State->GetArrayField(TEXT("xf")))
+		{
+			Ids.Add(Row->AsArray()[0]->AsString());
+		}
+		return Ids;
+	};
+	struct FCase
+	{
+		const TCHAR* What;
+		bool bApplied;
+		bool bPlaying;
+		bool bAnimatedRow;
+	};
+	const FCase Cases[] = {
+		{TEXT("never applied"), false, false, false},
+		{TEXT("playing"), true, true, false},
+		{TEXT("stopped"), true, false, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Sequence->bApplied = Case.bApplied;
+		Sequence->bPlaying = Case.bPlaying;
+		const TSet<FString> Ids = Rows();
+		EXPECT_TRUE(Ids.Contains(Host.Session->NodeGuid(Rehung))) << TCHAR_TO_UTF8(Case.What);
+		EXPECT_FALSE(Ids.Contains(Host.Session->NodeGuid(AtBirth))) << TCHAR_TO_UTF8(Case.What);
+		EXPECT_TRUE(Ids.Contains(Host.Session->NodeGuid(Read))) << TCHAR_TO_UTF8(Case.What);
+		EXPECT_EQ(Ids.Contains(Host.Session->NodeGuid(Animated)), Case.bAnimatedRow) << TCHAR_TO_UTF8(Case.What);
+		EXPECT_FALSE(Ids.Contains(Host.Session->NodeGuid(Shelf))) << TCHAR_TO_UTF8(Case.What);
 	}
 }
 

@@ -17,6 +17,8 @@
 #include "Materials/VornicMaterial.h"
 #include "Materials/VornicMaterialUtils.h"
 #include "System/VornicViewerGameState.h"
+#include "Data/VornicPackage.h"
+#include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicTransformNode.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +173,84 @@ TEST(RoomForward, TheHostForwardsTheRowsOfAChainBegunBeforeTheJoinersSnapshot)
 	EXPECT_TRUE(LampThere->IsIgnoringGrab());
 	EXPECT_TRUE(AlarmThere->bEnabled);
 	EXPECT_TRUE(DoorThere->IsVisible(true)) << "chain 2 is not forwarded";
+}
+
+// A sequence that chain logic plays, and the nodes around a node it hides, reach a joiner that missed
+// the chain's start: the sequence's row (frame and play state), the hidden node, its subtree and its
+// ancestors.
+TEST(RoomForward, ASequenceAChainPlaysAndTheAncestorsOfANodeItHidesAreForwarded)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	FTestRelay Relay;
+	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host, &Joiner});
+	const auto Sequence = [](FViewerMachine& M) {
+		AVornicAnimationSequence* Made = M.Machine.World->SpawnActor<AVornicAnimationSequence>();
+		Made->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0x5E9, 0, 0, 1)));
+		Made->GameState = M.Machine.GameState;
+		Made->SetPlayRange(0.0f, 100.0f);
+		M.Package->AddSequence(Made);
+		return Made;
+	};
+	// Room, shelf, box, lid: the box is hidden.
+	const auto Chain = [](FViewerMachine& M) {
+		TArray<AVornicTransformNode*> Nodes;
+		for (uint32 Seed = 21; Seed <= 24; ++Seed)
+		{
+			AVornicTransformNode* Node = M.Node(Seed);
+			Node->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+			if (!Nodes.IsEmpty())
+			{
+				Node->SetParent_Internal(Nodes.Last(), FAttachmentTransformRules::KeepWorldTransform);
+			}
+			Nodes.Add(Node);
+		}
+		return Nodes;
+	};
+	AVornicAnimationSequence* Doors = Sequence(Host);
+	AVornicAnimationSequence* DoorsThere = Sequence(Joiner);
+	const TArray<AVornicTransformNode*> Nodes = Chain(Host);
+	const TArray<AVornicTransformNode*> NodesThere = Chain(Joiner);
+	AVornicTransformNode* Aside = Host.Node(25);
+	Host.Session->SnapshotLineage = 1;
+	Joiner.Session->JoinLineage = 1;
+	{
+		const UVornicRoomClock::FLineageScope Run(Host.Machine.Events, false, true);
+		Doors->Seek(12.0f);
+		Doors->Continue();
+		Nodes[2]->SetNodeVisibility(false);
+	}
+	Host.Frame();
+	Relay.Deliver();
+	const TArray<TSharedPtr<FJsonObject>> Sent = Relay.Of(TEXT("fx"));
+	ASSERT_EQ(Sent.Num(), 1);
+	const TSharedPtr<FJsonObject> X = Sent[0]->GetObjectField(TEXT("x"));
+	TArray<FString> Families;
+	X->Values.GetKeys(Families);
+	EXPECT_EQ(FString::Join(Families, TEXT(",")), TEXT("seqs,vis")) << "families in the reader's order";
+	const TArray<TSharedPtr<FJsonValue>>& Seqs = X->GetArrayField(TEXT("seqs"));
+	ASSERT_GE(Seqs.Num(), 1);
+	EXPECT_EQ(Seqs.Last()->AsArray()[1]->AsNumber(), 12.0);
+	EXPECT_EQ(Seqs.Last()->AsArray()[2]->AsNumber(), 1.0) << "playing";
+	TArray<FString> Shown;
+	for (const TSharedPtr<FJsonValue>& Row : X->GetArrayField(TEXT("vis")))
+	{
+		Shown.Add(Row->AsArray()[0]->AsString());
+	}
+	for (AVornicTransformNode* Node : Nodes)
+	{
+		EXPECT_EQ(Shown.FilterByPredicate([&](const FString& Id) { return Id == Host.Session->NodeGuid(Node); }).Num(), 1)
+			<< "one row of each node of the chain: " << TCHAR_TO_UTF8(*FString::Join(Shown, TEXT(" ")));
+	}
+	EXPECT_FALSE(Shown.Contains(Host.Session->NodeGuid(Aside)));
+
+	Joiner.Frame();
+	Joiner.Frame();
+	EXPECT_TRUE(DoorsThere->IsPlaying());
+	EXPECT_NEAR(DoorsThere->GetCurrentFrame(), 12.0f, 1.0f);
+	EXPECT_FALSE(NodesThere[2]->IsVisible(true));
+	EXPECT_TRUE(NodesThere[1]->IsVisible(true));
 }
 
 // A material of the main package with a plastic look, under a key every machine shares.

@@ -285,6 +285,47 @@ TEST_F(RoomTransforms, OnlyTheEndOfAMoveWaitsForTheRelayAndItLeavesInOrder)
 	EXPECT_EQ(Relay.Of(TEXT("xf"))[0]->GetNumberField(TEXT("fin")), 1.0);
 }
 
+// Grabs kept while the relay was away: one of a node a peer took meanwhile is not sent and this user
+// lets go of it; a release is sent and the node lands where it was let go, on its room parent.
+TEST_F(RoomTransforms, AKeptGrabOfANodeAPeerTookIsDroppedAndAKeptReleasePlacesItsNode)
+{
+	Relay.Deliver();
+	Relay.Seen.Reset();
+	const FString Box = Guest.Session->NodeGuid(GuestScene.Box);
+	const FString Shelf = Guest.Session->NodeGuid(GuestScene.Shelf);
+	Links[1]->bOpen = false;
+	Guest.Session->HandleClosed(true, TEXT("lost"));
+	ASSERT_TRUE(Guest.Session->IsOutboxActive());
+	const TSharedRef<FJsonObject> Take = VornicCollab::FromJson(FString::Printf(TEXT("{\"guid\":\"%s\",\"on\":1}"), *Shelf)).ToSharedRef();
+	Guest.Session->SendEv(TEXT("grab"), Take);
+	Guest.Session->LocalHolds.Add(Shelf);
+	const TSharedRef<FJsonObject> Release = VornicCollab::FromJson(
+		FString::Printf(TEXT("{\"guid\":\"%s\",\"on\":0,\"par\":\"%s\",\"p\":[-6,0,40],\"r\":[0,0,0,1],\"rq\":1,\"s\":[1,1,1]}"), *Box, *Shelf))
+												.ToSharedRef();
+	Guest.Session->SendEv(TEXT("grab"), Release);
+	ASSERT_EQ(Guest.Session->NumOutboxEvents(), 2);
+	// The host's user took the shelf meanwhile.
+	Guest.Session->RemoteHolds.Add(Shelf, UVornicCollabSceneSession::FRemoteHold{Host.PeerId, false, false});
+
+	Links[1]->bOpen = true;
+	const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
+	Welcome->SetStringField(TEXT("t"), TEXT("welcome"));
+	Welcome->SetNumberField(TEXT("id"), Guest.PeerId);
+	Welcome->SetNumberField(TEXT("syncFrom"), Host.PeerId);
+	Guest.Session->HandleMessage(Welcome);
+	Relay.Deliver();
+	EXPECT_FALSE(Guest.Session->IsOutboxActive());
+	TArray<FString> Grabbed;
+	for (const TSharedPtr<FJsonObject>& Sent : Relay.Of(TEXT("grab")))
+	{
+		Grabbed.Add(VornicCollab::JsonString(Sent, TEXT("guid"), FString()));
+	}
+	EXPECT_EQ(Grabbed, (TArray<FString>{Box})) << "only the release left";
+	EXPECT_FALSE(Guest.Session->LocalHolds.Contains(Shelf));
+	EXPECT_EQ(GuestScene.Box->GetParentNode(), GuestScene.Shelf);
+	EXPECT_TRUE(Same(GuestScene.BoxOnShelf(), FTransform(FVector(6.0, 0.0, 40.0)), 1e-6)) << TCHAR_TO_UTF8(*Describe(GuestScene.BoxOnShelf()));
+}
+
 TEST_F(RoomTransforms, ALateJoinerGetsTheMovedNodesTheGizmoHoldsTheCatalogModelsAndEndsItsTransformAnimations)
 {
 	const FTransform End(FRotator(0.0, 15.0, 0.0), FVector(12.0, 0.0, 90.0));
@@ -372,4 +413,74 @@ TEST_F(RoomTransforms, APeerThatLeavesMidMoveLeavesItsNodeWhereItLastSentIt)
 	EXPECT_TRUE(Host.Session->GetGlides().IsEmpty());
 	EXPECT_TRUE(Same(HostScene.BoxOnShelf(), Moved, 1e-6)) << TCHAR_TO_UTF8(*Describe(HostScene.BoxOnShelf()));
 	EXPECT_FALSE(Host.Session->IsNodeHeldByPeer(HostScene.Box));
+}
+
+// A room transform also hangs its node where the record says: under the named room parent, under a
+// pseudo parent of its own for an empty one, never below itself, not while this user holds it; a
+// parent still being built keeps the newest record waiting until the parent is there.
+TEST_F(RoomTransforms, ARoomTransformHangsItsNodeUnderTheRecordsParentOrWaitsForAParentStillBeingBuilt)
+{
+	const FString Box = BoxGuid();
+	const FString Shelf = Host.Session->NodeGuid(HostScene.Shelf);
+	const auto Record = [](const FString& Guid, const FString& Par, double X) {
+		return VornicCollab::FromJson(FString::Printf(TEXT("{\"guid\":\"%s\",\"par\":\"%s\",\"p\":[%g,0,30],\"r\":[0,0,0,1],\"rq\":1,\"s\":[1,1,1]}"), *Guid, *Par, X)).ToSharedRef();
+	};
+	const auto ParentOf = [](const AVornicTransformNode* Node) { return Node->GetParentNode(); };
+
+	// An empty "par": the box leaves the shelf for its pseudo parent, placed relative to the document.
+	EXPECT_EQ(Guest.Session->ApplyRoomXf(Record(Box, FString(), 10.0)), 1);
+	ASSERT_NE(ParentOf(GuestScene.Box), nullptr);
+	EXPECT_TRUE(ParentOf(GuestScene.Box)->GetNodeName().EndsWith(TEXT("_GrabPseudoParent")));
+	const FTransform OnDocument = FTransform(FVector(-10.0, 0.0, 30.0)) * GuestScene.Document->GetActorTransform();
+	EXPECT_TRUE(GuestScene.Box->GetActorLocation().Equals(OnDocument.GetLocation(), 1e-6)) << TCHAR_TO_UTF8(*Describe(GuestScene.Box->GetActorTransform()));
+	EXPECT_EQ(Guest.Session->ApplyRoomXf(Record(Box, FString(), 12.0)), 0) << "already without a room parent";
+
+	// Back on the shelf, in the shelf's frame; braces and upper case name the same parent.
+	EXPECT_EQ(Guest.Session->ApplyRoomXf(Record(Box, TEXT("{") + Shelf.ToUpper() + TEXT("}"), 20.0)), 1);
+	EXPECT_EQ(ParentOf(GuestScene.Box), GuestScene.Shelf);
+	EXPECT_TRUE(Same(GuestScene.BoxOnShelf(), FTransform(FVector(-20.0, 0.0, 30.0)), 1e-6)) << TCHAR_TO_UTF8(*Describe(GuestScene.BoxOnShelf()));
+
+	// The shelf under its own box would hang below itself: it stays, and still takes the transform.
+	const AVornicTransformNode* ShelfParent = ParentOf(GuestScene.Shelf);
+	EXPECT_EQ(Guest.Session->ApplyRoomXf(Record(Shelf, Box, 5.0)), 0);
+	EXPECT_EQ(ParentOf(GuestScene.Shelf), ShelfParent);
+	EXPECT_TRUE(Guest.Session->MovedNodes.Contains(Shelf));
+
+	// Held here: neither rehung nor moved.
+	const FTransform Held = GuestScene.Box->GetActorTransform();
+	Guest.Session->LocalHolds.Add(Box);
+	EXPECT_EQ(Guest.Session->ApplyRoomXf(Record(Box, FString(), 40.0)), 0);
+	EXPECT_EQ(ParentOf(GuestScene.Box), GuestScene.Shelf);
+	EXPECT_TRUE(Same(GuestScene.Box->GetActorTransform(), Held, 1e-9));
+	Guest.Session->LocalHolds.Reset();
+
+	// A late joiner still reading a catalog model: the box's row under the model waits, the newest
+	// record replacing the older; the shelf's waiting record gives way to a newer one that applies.
+	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
+	FShelfScene LateScene(Late, FTransform(FVector(-200.0, 0.0, 0.0)));
+	const FString Stool = TEXT("0000000a-0000-0000-0000-0000000000d1");
+	Late.Session->ApplySnapshot(VornicCollab::FromJson(FString::Printf(
+		TEXT("{\"made\":[{\"k\":\"cat\",\"guid\":\"%s\",\"url\":\"/nonexistent-room-models/stool.vrsim\",\"name\":\"Stool\",\"xf\":{\"p\":[300,0,0]},\"on\":1}],")
+		TEXT("\"xf\":[[\"%s\",[1,0,0],[0,0,0,1],1,\"%s\",[1,1,1]],[\"%s\",[2,0,0],[0,0,0,1],1,\"%s\",[1,1,1]]]}"),
+		*Stool, *Box, *Stool, *Shelf, *Stool)));
+	ASSERT_TRUE(Late.Session->IsImporting(Stool));
+	const FTransform BoxBefore = LateScene.Box->GetActorTransform();
+	EXPECT_EQ(ParentOf(LateScene.Box), LateScene.Shelf);
+	EXPECT_TRUE(Same(LateScene.Box->GetActorTransform(), BoxBefore, 1e-9)) << "nothing changes while the parent is missing";
+	EXPECT_TRUE(Late.Session->ParkedXf.Contains(Box));
+	EXPECT_TRUE(Late.Session->ParkedXf.Contains(Shelf));
+	EXPECT_EQ(Late.Session->ApplyRoomXf(Record(Box, Stool, 7.0)), 2);
+	EXPECT_EQ(Late.Session->ApplyRoomXf(Record(Shelf, FString(), 3.0)), 0);
+	EXPECT_FALSE(Late.Session->ParkedXf.Contains(Shelf));
+	const FTransform ShelfPlaced = LateScene.Shelf->GetActorTransform();
+
+	AVornicDocumentNode* Imported = Late.Session->GetImportDocument(Stool);
+	ASSERT_NE(Imported, nullptr);
+	Imported->OnReadSuccess(FVornicReaderEventData());
+	ASSERT_EQ(Late.Session->FindNode(Stool), Imported);
+	EXPECT_TRUE(Late.Session->ParkedXf.IsEmpty());
+	EXPECT_EQ(ParentOf(LateScene.Box), Imported);
+	const FTransform OnStool = LateScene.Box->GetActorTransform().GetRelativeTransform(Imported->GetActorTransform());
+	EXPECT_TRUE(Same(OnStool, FTransform(FVector(-7.0, 0.0, 30.0)), 1e-6)) << TCHAR_TO_UTF8(*Describe(OnStool));
+	EXPECT_TRUE(Same(LateScene.Shelf->GetActorTransform(), ShelfPlaced, 1e-9)) << "the older record of the shelf never lands";
 }

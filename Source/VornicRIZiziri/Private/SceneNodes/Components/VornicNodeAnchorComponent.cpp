@@ -44,6 +44,29 @@ UVornicNodeAnchorComponent::UVornicNodeAnchorComponent()
 	SetIsReplicated(true);
 }
 
+int32 UVornicNodeAnchorComponent::NumOwned = 0;
+
+void UVornicNodeAnchorComponent::PostInitProperties()
+{
+	Super::PostInitProperties();
+	// Every instance counts, whatever its outer now: only templates do not.
+	if (!HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject) && !bCountedOwned)
+	{
+		bCountedOwned = true;
+		++NumOwned;
+	}
+}
+
+void UVornicNodeAnchorComponent::BeginDestroy()
+{
+	if (bCountedOwned)
+	{
+		bCountedOwned = false;
+		--NumOwned;
+	}
+	Super::BeginDestroy();
+}
+
 AVornicTransformNode* UVornicNodeAnchorComponent::GetOwnerNode() const
 {
 	AVornicTransformNode* Owner = Cast<AVornicTransformNode>(GetOwner());

@@ -21,6 +21,11 @@ public:
 
 	void BeginPlay() override;
 	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+	void PostInitProperties() override;
+	void BeginDestroy() override;
+	// False while no anchor component exists (game thread): nothing can be anchored, and code asked
+	// about every node can skip looking for one.
+	static bool AnyOwned() { return NumOwned > 0; }
 	// While the owner is anchored (and not a scene target) it is kept at its marker.
 	void TickComponent(float DeltaTime, enum ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
 
@@ -84,6 +89,8 @@ public:
 	UARPin* ARPin = nullptr;
 
 private:
+	static int32 NumOwned;
+	bool bCountedOwned = false;
 	void Unsubscribe();
 	void DestroyMarker();
 
