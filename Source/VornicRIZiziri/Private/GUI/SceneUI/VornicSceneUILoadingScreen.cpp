@@ -58,8 +58,6 @@ namespace VornicSceneUILoadingScreenParts
 	float FractionOf(float Value) { return Value - std::floor(Value); }
 }
 
-using namespace VornicSceneUILoadingScreenParts;
-
 void UVornicSceneUILoadingScreen::BuildLayout()
 {
 	UCanvasPanel* Root = MakeWidget<UCanvasPanel>(TEXT("LoadingCanvas"));
@@ -145,6 +143,7 @@ UCanvasPanel* UVornicSceneUILoadingScreen::BuildBackdrop()
 
 UWidget* UVornicSceneUILoadingScreen::BuildLogoStage()
 {
+	using namespace VornicSceneUILoadingScreenParts;
 	USizeBox* StageBox = MakeWidget<USizeBox>(TEXT("LogoWobble"));
 	UCanvasPanel* Stage = MakeWidget<UCanvasPanel>(TEXT("LogoStage"));
 	if (!StageBox || !Stage)
@@ -355,6 +354,7 @@ FString UVornicSceneUILoadingScreen::GetShownItems() const
 
 FString UVornicSceneUILoadingScreen::CurrentStatus() const
 {
+	using namespace VornicSceneUILoadingScreenParts;
 	if (!StatusText.IsEmpty())
 	{
 		FString Line = StatusText.Contains(TEXT(" ")) ? StatusText : LoadingStatusTextOf(StatusText);
@@ -394,6 +394,7 @@ FString UVornicSceneUILoadingScreen::GetShownPercent() const
 
 void UVornicSceneUILoadingScreen::Refresh()
 {
+	using namespace VornicSceneUILoadingScreenParts;
 	if (GridImage && !GridFrames.IsEmpty())
 	{
 		const int32 Count = GridFrames.Num();
