@@ -157,6 +157,34 @@ TEST_F(CollabLobby, KicksAreTheHostsAndNameTheMember)
 	EXPECT_EQ(Root->ConfirmModal->GetMessageText(), TEXT("You will exit this collaboration."));
 }
 
+TEST_F(CollabLobby, TheModelsLanguagesAndTheChosenOnesReachTheLobby)
+{
+	EnterLobby(true);
+	Collab->PackageLanguages.Written = {{TEXT("en-US"), TEXT("English")}, {TEXT("de"), TEXT("Deutsch")}};
+	Collab->PackageLanguages.Voice = {{TEXT("fr"), TEXT("Fran\u00e7ais")}};
+	Collab->WrittenLanguage = TEXT("de");
+	Collab->VoiceLanguage = TEXT("fr");
+	Collab->bLanguagesLoading = true;
+	Controller->ApplyCollabToRoot();
+	const UVornicNewPortalDesktopCollabLobby* Lobby = Root->CollabLobby;
+	ASSERT_EQ(Lobby->WrittenLanguages.Num(), 2);
+	EXPECT_EQ(Lobby->WrittenLanguages[1].Code, TEXT("de"));
+	EXPECT_EQ(Lobby->WrittenLanguages[1].Name, TEXT("Deutsch"));
+	ASSERT_EQ(Lobby->VoiceLanguages.Num(), 1);
+	EXPECT_EQ(Lobby->VoiceLanguages[0].Code, TEXT("fr"));
+	EXPECT_EQ(Lobby->SelectedWrittenLanguage, TEXT("de"));
+	EXPECT_EQ(Lobby->SelectedVoiceLanguage, TEXT("fr"));
+	EXPECT_TRUE(Lobby->bLanguagesLoading);
+
+	// A model without languages empties both menus.
+	Collab->PackageLanguages = FVornicPackageLanguages();
+	Collab->bLanguagesLoading = false;
+	Controller->ApplyCollabToRoot();
+	EXPECT_TRUE(Lobby->WrittenLanguages.IsEmpty());
+	EXPECT_TRUE(Lobby->VoiceLanguages.IsEmpty());
+	EXPECT_FALSE(Lobby->bLanguagesLoading);
+}
+
 TEST_F(CollabLobby, RowsShowStatesAndTheHostsControlsOnly)
 {
 	EnterLobby(true);

@@ -102,6 +102,7 @@ void UVornicNewPortalDesktopShareModal::BuildContent()
 		SearchFrame->SetContent(SearchRow);
 		AddTo(SearchRow, NewIcon(TEXT("search"), 15.f, FStyle::Text6()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 9.f, 0.f));
 		SearchInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("Search"), TEXT("Search"))));
+		SearchInput->SetWidgetStyle(FStyle::FieldStyle(12.f, FStyle::Text(), FStyle::Text()));
 		SearchInput->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopShareModal::HandleSearchChanged);
 		AddTo(SearchRow, SearchInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		AddTo(ContentBox, SearchFrame, HAlign_Fill, VAlign_Top, FMargin(0.f, 12.f, 0.f, 0.f));
