@@ -22,10 +22,17 @@
 #include "Managers/VornicUIManager.h"
 #include "Misc/FileHelper.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "Misc/Paths.h"
+#include "RendererTestScene.h"
 #include "UnrealClient.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 using namespace VornicPlayTests;
 
@@ -365,4 +372,84 @@ TEST_F(SceneUIARTest, AScreenshotThatNeverCompletesFreesCaptureAfterFiveSeconds)
 	EXPECT_TRUE(Binder->IsCapturePending()) << "a new press starts a new capture";
 	Binder->Unbind();
 	EXPECT_FALSE(Binder->IsCapturePending());
+}
+
+TEST_F(SceneUIARTest, TwoCapturesThroughTheRenderedViewAreTwoPngsWithoutTheShell)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	// The captures go to this process's own screenshot folder.
+	const FString SavedBefore = FPaths::ProjectSavedDir();
+	const FString Saved = FPaths::Combine(FString(UTF8_TO_TCHAR(std::filesystem::temp_directory_path().string().c_str())),
+		FString::Printf(TEXT("vornic-ar-captures-%d/"), int32(getpid())));
+	FPaths::SetProjectSavedDir(Saved);
+	struct FRestore
+	{
+		FString Dir;
+		FString Saved;
+		~FRestore()
+		{
+			FPaths::SetProjectSavedDir(Dir);
+			IFileManager::Get().DeleteDirectory(*Saved, false, true);
+			GEngine->GameViewport = nullptr;
+		}
+	} Restore{SavedBefore, Saved};
+
+	RendererTest::BuildCubeScene(Play->GetWorld());
+	Play->Viewport->SetViewportSize(FVector2D(320, 240));
+	GEngine->GameViewport = Play->Viewport;
+	UVornicSceneUIARBinder* Binder = BindWithPawn(ENavigationMode::eAR);
+	Play->Tick();
+
+	TArray<FString> Captures;
+	for (int32 Press = 0; Press < 2; ++Press)
+	{
+		Binder->HandleCapture();
+		ASSERT_TRUE(Binder->IsCapturePending());
+		Captures.Add(Binder->PendingShotPath);
+		for (int32 Frame = 0; Frame < 100 && Binder->IsCapturePending(); ++Frame)
+		{
+			Play->Tick();
+		}
+		ASSERT_FALSE(Binder->IsCapturePending()) << Press;
+		ASSERT_NE(Binder->CaptureWidget, nullptr);
+		EXPECT_TRUE(Binder->CaptureWidget->IsInViewport());
+	}
+	ASSERT_NE(Captures[0], Captures[1]);
+	for (const FString& Path : Captures)
+	{
+		EXPECT_TRUE(Path.StartsWith(FPaths::ScreenShotDir())) << TCHAR_TO_UTF8(*Path);
+		const std::string File = TCHAR_TO_UTF8(*Path);
+		EXPECT_EQ(std::system(("pngcheck -q '" + File + "'").c_str()), 0) << File;
+		const FRenderedImage Image = RendererTest::ReadPng(Path);
+		ASSERT_TRUE(Image.IsValid()) << File;
+		EXPECT_EQ(Image.Size, FIntPoint(320, 240));
+	}
+	// Numbered one after the other (the names' last three digits).
+	const int32 FirstNumber = FCString::Atoi(*FPaths::GetBaseFilename(Captures[0]).Right(3));
+	EXPECT_EQ(FCString::Atoi(*FPaths::GetBaseFilename(Captures[1]).Right(3)), FirstNumber + 1);
+
+	// The same view with its widgets shows the shell's top bar; the capture does not.
+	Binder->CaptureWidget->RemoveFromParent();
+	const FString WithUI = FPaths::ScreenShotDir() / TEXT("with-ui.png");
+	FScreenshotRequest::RequestScreenshot(WithUI, true, false);
+	Play->Tick();
+	const FRenderedImage Shown = RendererTest::ReadPng(WithUI);
+	const FRenderedImage Captured = RendererTest::ReadPng(Captures[1]);
+	ASSERT_TRUE(Shown.IsValid() && Captured.IsValid());
+	int32 Differ = 0;
+	const int32 Rows = Shown.Size.Y / 6;
+	for (int32 Y = 0; Y < Rows; ++Y)
+	{
+		for (int32 X = 0; X < Shown.Size.X; ++X)
+		{
+			const FLinearColor A = Shown.Pixels[Y * Shown.Size.X + X];
+			const FLinearColor B = Captured.Pixels[Y * Captured.Size.X + X];
+			Differ += FMath::Abs(A.R - B.R) + FMath::Abs(A.G - B.G) + FMath::Abs(A.B - B.B) > 0.05f ? 1 : 0;
+		}
+	}
+	EXPECT_GT(Differ, Shown.Size.X * Rows / 20) << "the shell's bar is missing from the picture with widgets";
+	Binder->Unbind();
 }

@@ -182,3 +182,39 @@ TEST_F(SceneUIFpsCounterTest, TheTickSlidesThePillAwayAndBackAsTheChromeComesAnd
 	EXPECT_EQ(PillSlot->Padding, FMargin(0.f, 0.f, 14.f, 14.f));
 	EXPECT_EQ(Counter->FpsText->Justification.GetValue(), ETextJustify::Right);
 }
+
+TEST_F(SceneUIFpsCounterTest, UnderARightToLeftScreenTheCounterStaysLeftToRight)
+{
+	// The screen lays its children out right to left (as under a right-to-left culture); the pill of
+	// the top-right corner stays at the right, its text and lines in their own order.
+	Window->SetFlowDirectionPreference(EFlowDirectionPreference::RightToLeft);
+	Counter->SetDetail(TEXT("812 MB"));
+	for (const EVornicFpsCorner Corner : {EVornicFpsCorner::TopRight, EVornicFpsCorner::TopLeft})
+	{
+		Counter->SetCorner(Corner);
+		Paint();
+		const FGeometry& PillGeometry = Counter->Pill->GetCachedGeometry();
+		const double Left = PillGeometry.GetAbsolutePosition().X;
+		const double Right = Left + PillGeometry.GetAbsoluteSize().X;
+		if (Corner == EVornicFpsCorner::TopRight)
+		{
+			EXPECT_NEAR(Right, 1280.0 - 14.0, 1.0) << "the pill stays in the right corner";
+		}
+		else
+		{
+			EXPECT_NEAR(Left, 14.0, 1.0) << "the pill stays in the left corner";
+		}
+		// The rate line justified to the corner's side, as left to right.
+		const FGeometry& Rate = Counter->FpsText->GetCachedGeometry();
+		const FGeometry& Detail = Counter->DetailText->GetCachedGeometry();
+		if (Corner == EVornicFpsCorner::TopRight)
+		{
+			EXPECT_NEAR(Rate.GetAbsolutePosition().X + Rate.GetAbsoluteSize().X, Detail.GetAbsolutePosition().X + Detail.GetAbsoluteSize().X, 1.0);
+		}
+		else
+		{
+			EXPECT_NEAR(Rate.GetAbsolutePosition().X, Detail.GetAbsolutePosition().X, 1.0);
+		}
+	}
+	EXPECT_EQ(Counter->GetCachedWidget()->ComputeFlowDirection(), EFlowDirection::LeftToRight);
+}

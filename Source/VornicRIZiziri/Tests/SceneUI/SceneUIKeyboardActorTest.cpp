@@ -5,7 +5,9 @@
 #include "SceneUIKeyboardTestCharacter.h"
 
 #include "Components/Border.h"
+#include "Components/Button.h"
 #include "Components/WidgetComponent.h"
+#include "Engine/World.h"
 #include "GUI/SceneUI/VornicSceneUIKeyboard.h"
 #include "GUI/SceneUI/VornicSceneUIKeyboardActor.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
@@ -176,4 +178,53 @@ TEST_F(SceneUIKeyboardActorTest, TheFrameStaysHoveredUntilTheLastPointerLeavesAn
 	Keyboard->EndGUIHit(1);
 	EXPECT_FALSE(Keyboard->PointerHits.Contains(1));
 	EXPECT_FALSE(Keyboard->PointerComponents.Contains(1));
+}
+
+TEST_F(SceneUIKeyboardActorTest, ATraceIntoTheShownKeyboardFindsTheFrameAtTheCardsSidesAndNotOnAKey)
+{
+	UWorld* World = Play->GetWorld();
+	Component->SetWorldLocation(FVector(100.0, 0.0, 100.0));
+	Component->SetWorldRotation(FRotator(0.0, 180.0, 0.0));
+	Component->SetVisibility(true, true);
+	Component->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+	Component->DrawWidgetToRenderTarget(0.f);
+	Component->DrawWidgetToRenderTarget(0.f);
+	UVornicSceneUIKeyboard* Widget = Keyboard->KeyboardWidget;
+	ASSERT_NE(Widget, nullptr);
+	ASSERT_NE(Widget->Card, nullptr);
+	ASSERT_NE(Widget->ShiftKey, nullptr);
+	const FGeometry& Panel = Widget->GetCachedGeometry();
+	const FGeometry& Card = Widget->Card->GetCachedGeometry();
+	const FVector2D CardSize = Card.GetLocalSize();
+	ASSERT_GT(CardSize.X, 100.0);
+	const FVector2D CardMiddleLeft = Panel.AbsoluteToLocal(Card.LocalToAbsolute(FVector2D(6.0, CardSize.Y * 0.5)));
+	const FVector2D CardMiddleRight = Panel.AbsoluteToLocal(Card.LocalToAbsolute(FVector2D(CardSize.X - 6.0, CardSize.Y * 0.5)));
+	const FGeometry& Shift = Widget->ShiftKey->GetCachedGeometry();
+	const FVector2D OnShift = Panel.AbsoluteToLocal(Shift.LocalToAbsolute(Shift.GetLocalSize() * 0.5));
+
+	struct FCase
+	{
+		const char* What;
+		FVector2D Local;
+		bool bFrame;
+	};
+	const FCase Cases[] = {{"the card's left side", CardMiddleLeft, true}, {"the shift key", OnShift, false}, {"the card's right side", CardMiddleRight, true}};
+	for (const FCase& Case : Cases)
+	{
+		// A pointer ray from the user's side straight through that point of the panel.
+		const FVector Point = Component->GetWorldLocationOfLocalPoint(Case.Local);
+		const FVector Normal = Component->GetForwardVector();
+		FHitResult Hit;
+		ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, Point + 50.0 * Normal, Point - 50.0 * Normal, ECC_GameTraceChannel1)) << Case.What;
+		ASSERT_EQ(Hit.GetComponent(), Component) << Case.What;
+		FVector2D Back;
+		Component->GetLocalHitLocation(Hit.ImpactPoint, Back);
+		EXPECT_NEAR(Back.X, Case.Local.X, 0.5) << Case.What;
+		EXPECT_NEAR(Back.Y, Case.Local.Y, 0.5) << Case.What;
+
+		Keyboard->FramePointerMask = Case.bFrame ? 0u : 1u;
+		Keyboard->OnGUIHit(Hit, 0);
+		EXPECT_EQ((Keyboard->FramePointerMask & 1u) != 0, Case.bFrame) << Case.What;
+		EXPECT_EQ(Widget->bFrameHovered, Case.bFrame) << Case.What;
+	}
 }

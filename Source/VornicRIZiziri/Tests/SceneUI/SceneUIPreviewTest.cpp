@@ -1,6 +1,7 @@
 // The desktop preview toggles on and off and comes with its demo catalog and scene tree; the AR
 // preview is ready to place with sample readouts; the loading preview's progress runs on its own
-// and resumes in the next preview.
+// and resumes in the next preview; the portal preview opens on the updates unless asked for the
+// library.
 #include "../Play/PlayTestWorld.h"
 
 #include "GUI/SceneUI/Tools/VornicSceneUICatalogPanel.h"
@@ -10,6 +11,11 @@
 #include "GUI/SceneUI/VornicSceneUILoadingScreen.h"
 #include "GUI/SceneUI/VornicSceneUIPreview.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalPreview.h"
+#include "HAL/IConsoleManager.h"
+#include "Misc/OutputDeviceMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -86,4 +92,27 @@ TEST(SceneUIPreview, TheLoadingPreviewsProgressCyclesOnItsOwnAndResumesNextTime)
 	Play.TickFor(0.2f);
 	EXPECT_NE(VornicSceneUIPreview::GetLoadingPreviewPercent(), Later) << "the next preview resumes";
 	VornicSceneUIPreview::ToggleLoadingPreview(Play.GetWorld());
+}
+
+TEST(SceneUIPreview, ThePortalPreviewOpensOnTheUpdatesUnlessAskedForTheLibrary)
+{
+	VornicPlayTests::FPlayWorld Play;
+	FOutputDeviceMemory Out;
+	struct FCase
+	{
+		const TCHAR* Command;
+		bool bUpdatesOpen;
+	};
+	for (const FCase& Case : {FCase{TEXT("Vornic.NewPortalUI"), true}, FCase{TEXT("Vornic.NewPortalUI library"), false}, FCase{TEXT("Vornic.NewPortalUI LIBRARY"), false}})
+	{
+		ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(Case.Command, Out, Play.GetWorld()));
+		UVornicNewPortalDesktopRoot* Root = VornicNewPortalPreview::GetNewPortalPreview();
+		ASSERT_NE(Root, nullptr) << TCHAR_TO_UTF8(Case.Command);
+		EXPECT_TRUE(Root->IsInViewport());
+		ASSERT_NE(Root->UpdatesModal, nullptr);
+		EXPECT_EQ(Root->UpdatesModal->IsOpen(), Case.bUpdatesOpen) << TCHAR_TO_UTF8(Case.Command);
+		// Run again, the command removes the preview.
+		ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(Case.Command, Out, Play.GetWorld()));
+		EXPECT_EQ(VornicNewPortalPreview::GetNewPortalPreview(), nullptr);
+	}
 }

@@ -9,6 +9,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "Layout/Geometry.h"
+#include "Widgets/SWidget.h"
 
 namespace VornicFpsCounterLayout
 {
@@ -46,6 +47,13 @@ void UVornicSceneUIFpsCounter::BuildLayout()
 	SetVisibility(ESlateVisibility::HitTestInvisible);
 	ApplyText();
 	ApplyCorner();
+}
+
+TSharedRef<SWidget> UVornicSceneUIFpsCounter::RebuildWidget()
+{
+	TSharedRef<SWidget> Built = Super::RebuildWidget();
+	Built->SetFlowDirectionPreference(EFlowDirectionPreference::LeftToRight);
+	return Built;
 }
 
 void UVornicSceneUIFpsCounter::ApplyText()

@@ -60,6 +60,9 @@ public:
 protected:
 	void BuildLayout() override;
 	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
+	// Always laid out left to right: the corners and the text are never mirrored for a
+	// right-to-left culture or parent.
+	TSharedRef<SWidget> RebuildWidget() override;
 
 private:
 	void ApplyText();

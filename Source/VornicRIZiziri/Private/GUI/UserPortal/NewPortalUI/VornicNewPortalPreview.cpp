@@ -10,8 +10,11 @@ namespace VornicNewPortalPreviewImpl
 {
 	TWeakObjectPtr<UVornicNewPortalDesktopRoot> GNewPortalPreviewWidget;
 
-	FAutoConsoleCommandWithWorld GNewPortalUICommand(TEXT("Vornic.NewPortalUI"), TEXT("Toggle the new desktop portal UI (preview with demo data)."),
-		FConsoleCommandWithWorldDelegate::CreateStatic(&VornicNewPortalPreview::ToggleNewPortalPreview));
+	FAutoConsoleCommandWithWorldAndArgs GNewPortalUICommand(TEXT("Vornic.NewPortalUI"),
+		TEXT("Toggle the new desktop portal UI (preview with demo data); \"Vornic.NewPortalUI library\" leaves the updates and news closed."),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			VornicNewPortalPreview::ToggleNewPortalPreview(World, VornicNewPortalPreview::WantsUpdatesShown(Args));
+		}));
 
 	TWeakObjectPtr<UVornicNewPortalDesktopRoot> GNewLandscapePreviewWidget;
 
@@ -24,7 +27,12 @@ UVornicNewPortalDesktopRoot* VornicNewPortalPreview::GetNewPortalPreview()
 	return VornicNewPortalPreviewImpl::GNewPortalPreviewWidget.Get();
 }
 
-UVornicNewPortalDesktopRoot* VornicNewPortalPreview::SpawnNewPortalPreview(UWorld* World, bool bOpenSettings)
+bool VornicNewPortalPreview::WantsUpdatesShown(const TArray<FString>& Args)
+{
+	return !Args.ContainsByPredicate([](const FString& Arg) { return Arg.Equals(TEXT("library"), ESearchCase::IgnoreCase); });
+}
+
+UVornicNewPortalDesktopRoot* VornicNewPortalPreview::SpawnNewPortalPreview(UWorld* World, bool bOpenSettings, bool bShowUpdates)
 {
 	using namespace VornicNewPortalPreviewImpl;
 	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
@@ -58,7 +66,7 @@ UVornicNewPortalDesktopRoot* VornicNewPortalPreview::SpawnNewPortalPreview(UWorl
 	{
 		Root->OpenSettingsUserInterface();
 	}
-	else
+	else if (bShowUpdates)
 	{
 		Root->ShowUpdatesAndNews(true);
 	}
@@ -67,7 +75,7 @@ UVornicNewPortalDesktopRoot* VornicNewPortalPreview::SpawnNewPortalPreview(UWorl
 	return Root;
 }
 
-void VornicNewPortalPreview::ToggleNewPortalPreview(UWorld* World)
+void VornicNewPortalPreview::ToggleNewPortalPreview(UWorld* World, bool bShowUpdates)
 {
 	using namespace VornicNewPortalPreviewImpl;
 	if (UVornicNewPortalDesktopRoot* Shown = GNewPortalPreviewWidget.Get())
@@ -76,7 +84,7 @@ void VornicNewPortalPreview::ToggleNewPortalPreview(UWorld* World)
 		GNewPortalPreviewWidget.Reset();
 		return;
 	}
-	SpawnNewPortalPreview(World, false);
+	SpawnNewPortalPreview(World, false, bShowUpdates);
 }
 
 UVornicNewPortalDesktopRoot* VornicNewPortalPreview::GetNewLandscapePreview()
