@@ -25,16 +25,18 @@ namespace UE::Core::PlatformUtil
 			int32 Code = 0;
 		};
 
+		// Both are left alive at exit: a background reaper (a URL opener's) may still be waiting for
+		// its child while the process's statics are destroyed.
 		std::mutex& ChildMutex()
 		{
-			static std::mutex Mutex;
-			return Mutex;
+			static std::mutex* Mutex = new std::mutex;
+			return *Mutex;
 		}
 
 		std::map<int, FChildState>& Children()
 		{
-			static std::map<int, FChildState> Map;
-			return Map;
+			static auto* Map = new std::map<int, FChildState>;
+			return *Map;
 		}
 
 		int32 CodeFromStatus(int Status)

@@ -75,9 +75,8 @@ void UVavuveRoVedeComponent::StartSessionLocked()
 	{
 		return;
 	}
-	TWeakObjectPtr<UVavuveRoVedeComponent> WeakThis(this);
 	// Every session raises the begin-listen notice, also one made after a later locale change.
-	Session->OnResultsAvailable.BindLambda([WeakThis]() {
+	Session->OnResultsAvailable.BindLambda([WeakThis = WeakSelf]() {
 		if (UVavuveRoVedeComponent* Self = WeakThis.Get())
 		{
 			Self->OnBeginListen();
@@ -102,6 +101,9 @@ void UVavuveRoVedeComponent::DestroySessionLocked()
 void UVavuveRoVedeComponent::BeginPlay()
 {
 	Super::BeginPlay();
+	// A weak handle takes the object table's lock, which garbage collection holds while it tears this
+	// component down under the session lock: the handle is made once here, never under that lock.
+	WeakSelf = this;
 	if (Submix)
 	{
 		SetSubmix(Submix);
@@ -404,8 +406,7 @@ void UVavuveRoVedeComponent::OnSessionModelLoadedCB(FName ModelName)
 void UVavuveRoVedeComponent::OnBeginListen()
 {
 	// The notice comes from the session thread; its listeners run on the game thread.
-	TWeakObjectPtr<UVavuveRoVedeComponent> WeakThis(this);
-	AsyncTask(ENamedThreads::GameThread, [WeakThis]() {
+	AsyncTask(ENamedThreads::GameThread, [WeakThis = WeakSelf]() {
 		if (UVavuveRoVedeComponent* Self = WeakThis.Get())
 		{
 			Self->OnListenBegin.Broadcast();

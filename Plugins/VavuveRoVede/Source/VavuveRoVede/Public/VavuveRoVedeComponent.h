@@ -121,6 +121,8 @@ private:
 	void Teardown();
 
 	FCriticalSection SessionLock;
+	// This component, weakly: set when play begins, read by the session's notices.
+	TWeakObjectPtr<UVavuveRoVedeComponent> WeakSelf;
 	FAudioGeneratorHandle GeneratorHandle;
 	// The generator the block function is registered with (it may go before this component).
 	TWeakObjectPtr<UAudioGenerator> RegisteredGenerator;
