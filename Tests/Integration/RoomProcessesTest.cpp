@@ -2,6 +2,7 @@
 // package that the web service's stand-in serves, both download it and open its scene, and changes
 // made to the scene on one machine reach the other through the room's relay.
 #include "LobbyProcessesFixture.h"
+#include "Tests/WebBrowserTestSupport.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -17,7 +18,8 @@ namespace
 
 	const std::string RoomPackageGuid = "3f2504e0-4f89-41d3-9a0c-0305e82c3301";
 
-	// A group away from the origin holding a box, and a lid under the box.
+	// A group away from the origin holding a box and a lamp, and a lid under the box. Tapping the box
+	// hides the lamp, counts the taps in Taps and makes the lid glow.
 	const char* const RoomDocument = R"(Version: 160005
 DocumentName: "Room"
 Sections {
@@ -31,9 +33,48 @@ Sections {
     scenenodes { GUID: "c0000000-0000-0000-0000-000000000002" Name: "Box" ParentGUID: "c0000000-0000-0000-0000-000000000001" Visibile: true
       node3DObjectPacked { VerticesTable: "10000000-0000-0000-0000-000000000001" NormalsTable: "20000000-0000-0000-0000-000000000001" PolygonsTable: "40000000-0000-0000-0000-000000000001" } }
     scenenodes { GUID: "c0000000-0000-0000-0000-000000000003" Name: "Lid" ParentGUID: "c0000000-0000-0000-0000-000000000002" Visibile: true }
+    scenenodes { GUID: "c0000000-0000-0000-0000-000000000004" Name: "Lamp" ParentGUID: "c0000000-0000-0000-0000-000000000001" Visibile: true }
+  }
+}
+Sections {
+  VRData {
+    eventsvariables { UUID: "d0000000-0000-0000-0000-000000000003" Name: "Taps" InitialValue: "0" type: INTEGER }
+    eventresponsesystems {
+      name: "TapBox" SystemID: "e1000000-0000-0000-0000-000000000001" enabledState: true
+      eventData { nodeTriggered { objectID: "c0000000-0000-0000-0000-000000000002" } }
+      responsesData { guid: "e2000000-0000-0000-0000-000000000001" ShowHide { nodeID: "c0000000-0000-0000-0000-000000000004" isShow: false } }
+      responsesData { guid: "e2000000-0000-0000-0000-000000000003" changeVariable { variableUUID: "d0000000-0000-0000-0000-000000000003" value: "Taps + 1" } }
+      responsesData { guid: "e2000000-0000-0000-0000-000000000004" glowObject { nodeID: "c0000000-0000-0000-0000-000000000003" duration: 0 } }
+    }
   }
 }
 )";
+
+	// The room's document with a web panel node whose page has two buttons: a click on the first sets
+	// the variable Clicks to the page's own count of clicks (Seen counts up when Clicks turns
+	// positive), one on the second sets Note to a text with a quote mark, a backslash, a newline, a
+	// line separator and double quotes, and Dash to "-".
+	std::string PanelRoomDocument()
+	{
+		std::string Document = RoomDocument;
+		const std::string LampLine = "Name: \"Lamp\" ParentGUID: \"c0000000-0000-0000-0000-000000000001\" Visibile: true }\n";
+		const std::string Panel = R"(    scenenodes { GUID: "c0000000-0000-0000-0000-000000000005" Name: "Panel" ParentGUID: "c0000000-0000-0000-0000-000000000001" Visibile: true
+      nodeWebBrowser { width: 1 height: 0.75 html: "<html><head></head><body style='margin:0'><button style='position:absolute;left:0;top:0;width:40px;height:40px' onclick='window.n=(window.n||0)+1;setVariableValueByName(\"Clicks\",String(window.n))'>go</button><button style='position:absolute;left:0;top:50px;width:40px;height:40px' onclick='setVariableValueByName(\"Note\",\"it\\x27s \\\\ two\\nlines\\u2028 \\x22q\\x22\");setVariableValueByName(\"Dash\",\"-\")'>set</button></body></html>" } }
+)";
+		Document.insert(Document.find(LampLine) + LampLine.size(), Panel);
+		const std::string Logic = "  VRData {\n";
+		Document.insert(Document.find(Logic) + Logic.size(), R"(    eventsvariables { UUID: "d0000000-0000-0000-0000-000000000001" Name: "Clicks" InitialValue: "0" type: INTEGER }
+    eventsvariables { UUID: "d0000000-0000-0000-0000-000000000002" Name: "Seen" InitialValue: "0" type: INTEGER }
+    eventsvariables { UUID: "d0000000-0000-0000-0000-000000000004" Name: "Note" InitialValue: "" }
+    eventsvariables { UUID: "d0000000-0000-0000-0000-000000000005" Name: "Dash" InitialValue: "" }
+    eventresponsesystems {
+      name: "CountClicks" SystemID: "e1000000-0000-0000-0000-000000000002" enabledState: true
+      eventData { variableChangedEvent { condition: "Clicks > 0" } }
+      responsesData { guid: "e2000000-0000-0000-0000-000000000002" changeVariable { variableUUID: "d0000000-0000-0000-0000-000000000002" value: "Seen + 1" } }
+    }
+)");
+		return Document;
+	}
 
 	std::string RoomFileBytes(const fs::path& File)
 	{
@@ -45,10 +86,10 @@ Sections {
 
 	// The package archive: its metadata first, then the scene document encoded by protoc. Empty when
 	// a step failed.
-	std::string MakeRoomPackage(const fs::path& Work)
+	std::string MakeRoomPackage(const fs::path& Work, const std::string& Document)
 	{
 		fs::create_directories(Work);
-		std::ofstream(Work / "room.txtpb") << RoomDocument;
+		std::ofstream(Work / "room.txtpb") << Document;
 		std::ofstream(Work / (RoomPackageGuid + ".json")) << R"({"Package":{"GUID":")" << RoomPackageGuid
 														  << R"(","Title":"Room"},"Resources":[{"GUID":"room","Link":"room.vrsim","Version":"1","Type":"vrsim"}]})";
 		const std::string Encode = std::string("'") + VORNIC_PROTOC + "' --encode=VornicProtoBuf.Document -I '" + VORNIC_PROTO_DIR + "' Document.proto < '" +
@@ -113,9 +154,9 @@ Sections {
 
 		// Ann opens a lobby with the package, Bob joins it and Ann starts the session: both viewers
 		// are in the room of the package's scene, Bob caught up from Ann.
-		void OpenRoom()
+		void OpenRoom(const std::string& Document = RoomDocument)
 		{
-			const std::string Package = MakeRoomPackage(Folder.Path / "package");
+			const std::string Package = MakeRoomPackage(Folder.Path / "package", Document);
 			ASSERT_FALSE(Package.empty()) << "the package could not be made";
 			Web.ServePackage(RoomPackageGuid, "Room", Package);
 
@@ -132,13 +173,29 @@ Sections {
 			ASSERT_NE(PollForAll(*Bob, "vornic.Collab.Room", {"Room active=1 host=0 ", "caught-up=1: Ann#"}, 180), "") << Bob->Output();
 		}
 
+		// Sends the command and waits for its answer, the line holding Answer written after it; that
+		// line from Answer on, empty when none came.
+		static std::string Ask(FViewerProcess& Viewer, const std::string& Command, const std::string& Answer)
+		{
+			const size_t Before = Viewer.Output().size();
+			Viewer.Send(Command);
+			for (int Wait = 0; Wait < 300; ++Wait)
+			{
+				const std::string Line = VornicIntegration::LineWith(Viewer.OutputSince(Before), Answer);
+				if (!Line.empty())
+				{
+					return Line.substr(Line.find(Answer));
+				}
+				std::this_thread::sleep_for(std::chrono::milliseconds(100));
+			}
+			ADD_FAILURE() << Command << " had no answer: " << Viewer.Output();
+			return std::string();
+		}
+
 		// Moves the node on the viewer; the node's state after the move ("Node <name> shown=...").
 		static std::string Move(FViewerProcess& Viewer, const std::string& Name, const std::string& By)
 		{
-			const size_t Before = Viewer.Output().size();
-			Viewer.Send("vornic.Collab.MoveNode " + Name + " " + By);
-			EXPECT_TRUE(Viewer.WaitFor("Moved: Node " + Name, 30, std::string())) << Viewer.Output();
-			const std::string Moved = VornicIntegration::LineWith(Viewer.OutputSince(Before), "Moved: Node " + Name);
+			const std::string Moved = Ask(Viewer, "vornic.Collab.MoveNode " + Name + " " + By, "Moved: Node " + Name);
 			return Moved.empty() ? Moved : Moved.substr(Moved.find("Node " + Name));
 		}
 
@@ -203,4 +260,112 @@ TEST_F(RoomProcesses, LateJoinerCatchesUpAndTheHostLeavingEndsTheRoom)
 	EXPECT_NE(Cyd->PollFor("vornic.Collab.Room", "Room none", 60), "") << Cyd->Output();
 
 	ExpectNoPasswords({Ann.get(), Bob.get(), Cyd.get()});
+}
+
+// With Ann and Bob in the room: Bob's pose moves his avatar on Ann's viewer; Bob's tap on the box
+// runs its logic on the host and the lamp goes out on both; Ann's grab holds the box for Bob (his
+// grab is refused), her carrying moves it on his viewer and her release frees it where she let go;
+// a stroke Bob draws shows on Ann's viewer and on Cyd's, who joins later (and finds the box where
+// Ann let it go, the lamp out, the lid glowing and the tap counted) and whose own tap then counts
+// once on every viewer.
+TEST_F(RoomProcesses, PosesTapsGrabsAndStrokesReachTheOthers)
+{
+	ASSERT_NO_FATAL_FAILURE(OpenRoom());
+
+	const std::string Viewed = Ask(*Bob, "vornic.Collab.View 300 -200 170 90", "View at ");
+	ASSERT_FALSE(Viewed.empty());
+	const std::string Place = Viewed.substr(std::string("View ").size());
+	EXPECT_NE(Ann->PollFor("vornic.Collab.Avatar Bob", "Avatar Bob posed=1 " + Place, 60), "") << Viewed << "\n" << Ann->Output();
+	EXPECT_EQ(Ask(*Bob, "vornic.Collab.View", "View at "), Viewed) << "Bob stays where he was put";
+
+	EXPECT_EQ(Ask(*Bob, "vornic.Collab.Tap Box", "Tapped: Box"), "Tapped: Box answered=1");
+	for (FViewerProcess* Viewer : {Ann.get(), Bob.get()})
+	{
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Node Lamp", "Node Lamp shown=0", 60), "") << Viewer->Output();
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Taps", "Variable Taps = \"1\"", 30), "") << Viewer->Output();
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Node Lid", " glow=1", 30), "") << Viewer->Output();
+	}
+
+	ASSERT_NE(Ask(*Ann, "vornic.Collab.Grab Box 1", "Grabbed: Node Box"), "");
+	EXPECT_NE(Bob->PollFor("vornic.Collab.Node Box", " held=1", 60), "") << Bob->Output();
+	EXPECT_EQ(Ask(*Bob, "vornic.Collab.Grab Box 1", "Box is "), "Box is held by another user") << "a held node is refused to others";
+	const std::string Carried = Ask(*Ann, "vornic.Collab.Carry Box 0 120 0", "Carried: Node Box");
+	ASSERT_FALSE(Carried.empty());
+	const std::string CarriedAt = Carried.substr(Carried.find(" at "), Carried.find(" held=") - Carried.find(" at "));
+	EXPECT_NE(Bob->PollFor("vornic.Collab.Node Box", CarriedAt + " held=1", 60), "") << Carried << "\n" << Bob->Output();
+	const std::string Released = Ask(*Ann, "vornic.Collab.Grab Box 0", "Released: Node Box");
+	ASSERT_FALSE(Released.empty());
+	EXPECT_NE(Bob->PollFor("vornic.Collab.Node Box", Released.substr(Released.find("Node Box")), 60), "") << Released << "\n" << Bob->Output();
+
+	const std::string Drawn = Ask(*Bob, "vornic.Collab.Draw 0 0 100 50 0 100 50 40 120", "Drew: ");
+	EXPECT_EQ(Drawn, "Drew: 0,0,100>50,0,100>50,40,120");
+	const std::string Strokes = "Strokes 1: 0,0,100>50,0,100>50,40,120";
+	EXPECT_NE(Ann->PollFor("vornic.Collab.Strokes", Strokes, 60), "") << Ann->Output();
+
+	SetJoinAnswer(RoomPackageGuid);
+	std::unique_ptr<FViewerProcess> Cyd = SignedIn(LobbyUsers[2]);
+	Cyd->Send("vornic.Collab.JoinLobby " + LobbyId);
+	ASSERT_NE(PollForAll(*Cyd, "vornic.Collab.Room", {"Room active=1 host=0 ", "caught-up=1: ", "Ann#", "Bob#"}, 180), "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Strokes", Strokes, 60), "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Node Lamp", "Node Lamp shown=0", 60), "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Variable Taps", "Variable Taps = \"1\"", 30), "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Node Lid", " glow=1", 30), "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Node Box", Released.substr(Released.find("Node Box")), 30), "") << Released << "\n" << Cyd->Output();
+
+	// The third's tap runs once on each of the others.
+	EXPECT_EQ(Ask(*Cyd, "vornic.Collab.Tap Box", "Tapped: Box"), "Tapped: Box answered=1");
+	for (FViewerProcess* Viewer : {Ann.get(), Bob.get(), Cyd.get()})
+	{
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Taps", "Variable Taps = \"2\"", 60), "") << Viewer->Output();
+	}
+	for (FViewerProcess* Viewer : {Ann.get(), Bob.get(), Cyd.get()})
+	{
+		EXPECT_EQ(Ask(*Viewer, "vornic.Collab.Variable Taps", "Variable Taps"), "Variable Taps = \"2\"") << "no viewer counts a tap twice";
+	}
+}
+
+// Three viewers with a web panel in the room: two clicks on Bob's page set its variable on every
+// viewer, the host's and the late joiner's too, and the logic watching it runs once on each; texts
+// with quote marks, backslashes and line breaks arrive intact.
+TEST_F(RoomProcesses, APageClickOnOneViewerSetsItsVariableOnEveryViewer)
+{
+	if (!VornicTests::IsChromiumInstalled())
+	{
+		GTEST_SKIP() << "chromium is not installed";
+	}
+	ASSERT_NO_FATAL_FAILURE(OpenRoom(PanelRoomDocument()));
+	SetJoinAnswer(RoomPackageGuid);
+	std::unique_ptr<FViewerProcess> Cyd = SignedIn(LobbyUsers[2]);
+	Cyd->Send("vornic.Collab.JoinLobby " + LobbyId);
+	ASSERT_NE(PollForAll(*Cyd, "vornic.Collab.Room", {"Room active=1 host=0 ", "caught-up=1: ", "Ann#", "Bob#"}, 180), "") << Cyd->Output();
+	for (FViewerProcess* Viewer : {Ann.get(), Bob.get(), Cyd.get()})
+	{
+		ASSERT_NE(Viewer->PollFor("vornic.Collab.Page Panel", "Page Panel loaded=1", 90), "") << Viewer->Output();
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Clicks", "Variable Clicks = \"0\"", 30), "") << Viewer->Output();
+	}
+
+	for (const char* Count : {"1", "2"})
+	{
+		ASSERT_EQ(Ask(*Bob, "vornic.Collab.ClickPage Panel 20 20", "Clicked page"), "Clicked page Panel at 20,20");
+		for (FViewerProcess* Viewer : {Bob.get(), Ann.get(), Cyd.get()})
+		{
+			EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Clicks", std::string("Variable Clicks = \"") + Count + "\"", 60), "") << Viewer->Output();
+		}
+		if (std::string(Count) == "1")
+		{
+			// The change ran the scene logic that watches the variable on every viewer, once.
+			for (FViewerProcess* Viewer : {Bob.get(), Ann.get(), Cyd.get()})
+			{
+				EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Seen", "Variable Seen = \"1\"", 30), "") << Viewer->Output();
+			}
+		}
+	}
+
+	// Texts arrive as they were written, "-" stays text.
+	ASSERT_EQ(Ask(*Bob, "vornic.Collab.ClickPage Panel 20 70", "Clicked page"), "Clicked page Panel at 20,70");
+	for (FViewerProcess* Viewer : {Bob.get(), Ann.get(), Cyd.get()})
+	{
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Note", R"(Variable Note = "it's \\ two\nlines\u2028 \"q\"")", 60), "") << Viewer->Output();
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Dash", R"(Variable Dash = "-")", 30), "") << Viewer->Output();
+	}
 }

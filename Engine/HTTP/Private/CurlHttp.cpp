@@ -1091,6 +1091,7 @@ void FHttpModule::LoadSettings()
 	FString File;
 	if (GConfig->GetString(TEXT("HTTP"), TEXT("CaFile"), File, GEngineIni))
 	{
+		std::lock_guard<std::mutex> Lock(CaFileMutex);
 		CaFile = File;
 	}
 }
@@ -1125,10 +1126,16 @@ int32 FHttpModule::GetMaxRedirects() const { return MaxRedirects; }
 FString FHttpModule::GetCaFile() const
 {
 	const FString FromEnvironment = FPlatformMisc::GetEnvironmentVariable(TEXT("VORNIC_HTTP_CA_FILE"));
-	return FromEnvironment.IsEmpty() ? CaFile : FromEnvironment;
+	if (!FromEnvironment.IsEmpty())
+	{
+		return FromEnvironment;
+	}
+	std::lock_guard<std::mutex> Lock(CaFileMutex);
+	return CaFile;
 }
 
 void FHttpModule::SetCaFile(const FString& Path)
 {
+	std::lock_guard<std::mutex> Lock(CaFileMutex);
 	CaFile = Path;
 }

@@ -10,6 +10,8 @@
 #include "HttpFwd.h"
 #include "Modules/ModuleInterface.h"
 
+#include <mutex>
+
 class FHttpManager;
 
 class HTTP_API FHttpModule : public IModuleInterface
@@ -44,6 +46,8 @@ private:
 	float HttpTimeout = 180.0f;
 	float HttpConnectionTimeout = 30.0f;
 	int32 MaxRedirects = 10;
+	// Request threads read the file while the game thread may set it.
+	mutable std::mutex CaFileMutex;
 	FString CaFile;
 	bool bSettingsLoaded = false;
 	friend struct FHttpModuleAccess;

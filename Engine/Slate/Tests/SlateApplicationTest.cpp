@@ -4,6 +4,8 @@
 #include "Framework/Application/SlateApplication.h"
 #include "Input/ICursor.h"
 #include "Widgets/SViewport.h"
+#include "Styling/SlateTypes.h"
+#include "Widgets/Input/SEditableTextBox.h"
 #include "Widgets/SWidget.h"
 #include "Widgets/SWindow.h"
 
@@ -121,4 +123,26 @@ TEST(SlateWidgets, ParentsAreWeak)
 	EXPECT_FALSE(Child->ConditionallyDetatchParentWidget(Child.Get()));
 	Window.Reset();
 	EXPECT_FALSE(Child->GetParentWidget().IsValid());
+}
+
+TEST_F(FSlateTest, ATextBoxDrawsItsTextInTheFocusedColourOnlyWhileFocusIsInside)
+{
+	FEditableTextBoxStyle Style = FEditableTextBoxStyle::GetDefault();
+	Style.ForegroundColor = FSlateColor(FLinearColor::Red);
+	Style.FocusedForegroundColor = FSlateColor(FLinearColor::Green);
+	Style.ReadOnlyForegroundColor = FSlateColor(FLinearColor::Blue);
+	TSharedRef<SEditableTextBox> Box = SNew(SEditableTextBox).Style(&Style);
+	TSharedRef<SEditableText> Text = Box->GetEditableText();
+	const auto Shown = [&Text]() { return Text->GetColorAndOpacity().GetSpecifiedColor(); };
+	EXPECT_EQ(Shown(), FLinearColor::Red);
+	ASSERT_TRUE(App().SetUserFocus(0, Text, EFocusCause::Mouse));
+	EXPECT_EQ(Shown(), FLinearColor::Green);
+	Text->SetIsReadOnly(true);
+	EXPECT_EQ(Shown(), FLinearColor::Blue) << "read-only wins over focus";
+	Text->SetIsReadOnly(false);
+	App().ClearUserFocus(0, EFocusCause::Cleared);
+	EXPECT_EQ(Shown(), FLinearColor::Red);
+	Box->SetTextBoxForegroundColor(FSlateColor(FLinearColor::White));
+	App().SetUserFocus(0, Text, EFocusCause::Mouse);
+	EXPECT_EQ(Shown(), FLinearColor::White) << "an explicit colour overrides the style in every state";
 }

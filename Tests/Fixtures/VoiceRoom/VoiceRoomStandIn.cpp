@@ -191,13 +191,21 @@ namespace VornicTest
 			}
 			if (Type == Publish)
 			{
-				Client->bPublished = true;
+				{
+					// Greetings to later joiners read the flags under the lock.
+					std::lock_guard<std::mutex> Lock(Mutex);
+					Client->bPublished = true;
+				}
 				Broadcast(Client.get(), Published, FWriter().Text(Client->Identity).Bytes);
 			}
 			else if (Type == Mute)
 			{
-				Client->bMuted = In.U8() != 0;
-				Broadcast(Client.get(), Muted, FWriter().Text(Client->Identity).U8(Client->bMuted ? 1 : 0).Bytes);
+				const bool bNowMuted = In.U8() != 0;
+				{
+					std::lock_guard<std::mutex> Lock(Mutex);
+					Client->bMuted = bNowMuted;
+				}
+				Broadcast(Client.get(), Muted, FWriter().Text(Client->Identity).U8(bNowMuted ? 1 : 0).Bytes);
 			}
 			else if (Type == Audio && Client->bPublished)
 			{

@@ -633,7 +633,15 @@ void SEditableTextBox::Construct(const FArguments& InArgs)
 		.Font(InArgs._Font.IsSet() ? InArgs._Font : TAttribute<FSlateFontInfo>(Style.TextStyle.Font))
 		.ColorAndOpacity(TAttribute<FSlateColor>::CreateLambda([this]() {
 			const TAttribute<FSlateColor>& Override = ForegroundColorOverride;
-			return Override.IsSet() ? Override.Get() : (EditableText && EditableText->IsTextReadOnly() ? Style.ReadOnlyForegroundColor : Style.ForegroundColor);
+			if (Override.IsSet())
+			{
+				return Override.Get();
+			}
+			if (EditableText && EditableText->IsTextReadOnly())
+			{
+				return Style.ReadOnlyForegroundColor;
+			}
+			return HasKeyboardFocusInside() ? Style.FocusedForegroundColor : Style.ForegroundColor;
 		}))
 		.IsReadOnly(InArgs._IsReadOnly)
 		.IsPassword(InArgs._IsPassword)

@@ -10,9 +10,35 @@
 //                                               (the document's units, two decimals)
 //   vornic.Collab.MoveNode <name> <dx> <dy> <dz> moves the node by that many centimetres of the world
 //   vornic.Collab.ShowNode <name> <0|1>         hides or shows the node
+//   vornic.Collab.View [<x> <y> <z> <yaw>]       puts this user's eyes at that world place (cm), facing
+//                                               that way (degrees), and logs the view the pose stream
+//                                               carries
+//   vornic.Collab.Avatar <name>                 logs where the avatar of that peer stands and faces
+//   vornic.Collab.Tap <name>                    taps the node as a pointer does (its logic runs, the room
+//                                               is told)
+//   vornic.Collab.Grab <name> <1|0>             picks the node up or lets it go, as a hand does
+//   vornic.Collab.Carry <name> <dx> <dy> <dz>   moves a node this user holds (the carry stream sends it)
+//   vornic.Collab.Draw <x y z> <x y z> ...      draws a stroke through those world points (cm)
+//   vornic.Collab.Strokes                       logs every stroke of the scene by its points
+//   vornic.Collab.Page <name>                   logs whether the web panel node's page has loaded
+//   vornic.Collab.ClickPage <name> <x> <y>      clicks the node's page at that pixel, as a pointer does
+//   vornic.Collab.Variable <name>               logs the scene variable's value, quoted and escaped
+#include "Actions/VornicActionComponent.h"
+#include "Characters/VornicController.h"
 #include "Collab/VornicCollabManager.h"
+#include "Collab/VornicCollabPeerAvatar.h"
 #include "Components/SceneComponent.h"
 #include "Data/VornicData.h"
+#include "EventsSystems/EventsVariable.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "GUI/SceneUI/VornicInteractivePanelGUIActor.h"
+#include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
+#include "GUI/VornicWebBrowser.h"
+#include "GUI/VornicWebPageBridgeComponent.h"
+#include "IWebBrowserWindow.h"
+#include "SWebBrowser.h"
+#include "SceneNodes/VornicInteractivePanelNode.h"
+#include "SceneNodes/VornicWebBrowserNode.h"
 #include "Data/VornicPackage.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
@@ -21,6 +47,8 @@
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
+#include "Tools/VornicDrawingManager.h"
+#include "Tools/VornicNewStroke.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicRoomCommands, Log, All);
 
@@ -75,8 +103,9 @@ namespace VornicCollabRoomCommands
 		return FMath::RoundToDouble(Value * 100.0) / 100.0 + 0.0;
 	}
 
-	// "Node <name> shown=<0|1> at <x>,<y>,<z>": the place relative to the main document node, in the
-	// document's units.
+	// "Node <name> shown=<0|1> at <x>,<y>,<z> held=<0|1> glow=<0|1>": the place relative to the main
+	// document node, in the document's units, whether another user of the room holds it and whether
+	// it glows.
 	FString DescribeNode(const UWorld* World, const AVornicTransformNode& Node)
 	{
 		FVector At = Node.GetBaseComponent()->GetComponentLocation();
@@ -85,8 +114,9 @@ namespace VornicCollabRoomCommands
 		{
 			At = Document->GetBaseComponent()->GetComponentTransform().InverseTransformPosition(At);
 		}
-		return FString::Printf(TEXT("Node %s shown=%d at %.2f,%.2f,%.2f"), *Node.GetNodeName(), Node.IsVisible(true) ? 1 : 0, Hundredths(At.X),
-			Hundredths(At.Y), Hundredths(At.Z));
+		const UVornicCollabSceneSession* Session = World ? World->GetSubsystem<UVornicCollabSceneSession>() : nullptr;
+		return FString::Printf(TEXT("Node %s shown=%d at %.2f,%.2f,%.2f held=%d glow=%d"), *Node.GetNodeName(), Node.IsVisible(true) ? 1 : 0,
+			Hundredths(At.X), Hundredths(At.Y), Hundredths(At.Z), Session && Session->IsNodeHeldByPeer(&Node) ? 1 : 0, Node.IsNodeGlowing() ? 1 : 0);
 	}
 
 	// "Room none" or "Room active=<0|1> host=<0|1> peer=<id> caught-up=<0|1>: Name#peer, ..." with
@@ -212,5 +242,377 @@ namespace VornicCollabRoomCommands
 				Session->NotifyVisibility(Node, bShow);
 			}
 			UE_LOG(LogVornicRoomCommands, Log, TEXT("Changed: %s"), *DescribeNode(World, *Node));
+		}));
+
+	// Whole centimetres or degrees, never "-0": two machines print one place alike.
+	double Wholes(double Value)
+	{
+		return FMath::RoundToDouble(Value) + 0.0;
+	}
+
+	FString DescribePlace(const FVector& At, double Yaw)
+	{
+		return FString::Printf(TEXT("at %.0f,%.0f,%.0f yaw=%.0f"), Wholes(At.X), Wholes(At.Y), Wholes(At.Z), Wholes(FRotator::NormalizeAxis(Yaw)));
+	}
+
+	// Count numbers from Args[First] on, or false.
+	bool ParseNumbers(const TArray<FString>& Args, int32 First, int32 Count, TArray<double>& Out)
+	{
+		Out.Reset();
+		for (int32 Index = First; Index < First + Count; ++Index)
+		{
+			double Value = 0.0;
+			if (!Args.IsValidIndex(Index) || !ParseNumber(Args[Index], Value))
+			{
+				return false;
+			}
+			Out.Add(Value);
+		}
+		return true;
+	}
+
+	AVornicController* LocalUser(const UWorld* World)
+	{
+		return World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	}
+
+	// The avatar of the room peer of that name (case ignored), or null.
+	const AVornicCollabPeerAvatar* AvatarNamed(const UVornicCollabSceneSession* Session, const FString& Name)
+	{
+		if (!Session)
+		{
+			return nullptr;
+		}
+		for (const TPair<int32, FVornicRelayPeer>& Peer : Session->RelayPeers)
+		{
+			const AVornicController* User = Peer.Key != Session->MyPeerId && Peer.Value.Name.Equals(Name, ESearchCase::IgnoreCase)
+				? Session->GetUserByPeerId(Peer.Key)
+				: nullptr;
+			if (const AVornicCollabPeerAvatar* Avatar = User ? Cast<AVornicCollabPeerAvatar>(User->GetPawn()) : nullptr)
+			{
+				return Avatar;
+			}
+		}
+		return nullptr;
+	}
+
+	// "x,y,z>x,y,z>...": a stroke's points in whole centimetres of the world.
+	FString DescribeStroke(const AVornicNewStroke& Stroke)
+	{
+		FString Text;
+		for (const FVector& Point : Stroke.ConvertToPointsArray())
+		{
+			Text += FString::Printf(TEXT("%s%.0f,%.0f,%.0f"), Text.IsEmpty() ? TEXT("") : TEXT(">"), Wholes(Point.X), Wholes(Point.Y), Wholes(Point.Z));
+		}
+		return Text;
+	}
+
+	FAutoConsoleCommandWithWorldAndArgs ViewCommand(TEXT("vornic.Collab.View"),
+		TEXT("Puts this user's eyes at a world place, facing a way, and logs the view: vornic.Collab.View [<x> <y> <z> <yaw>] (centimetres, degrees)"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			TArray<double> Numbers;
+			AVornicController* User = LocalUser(World);
+			const IVornicCharacterInterface* Character = User ? User->GetSimCharacter() : nullptr;
+			if (!Args.IsEmpty() && !ParseNumbers(Args, 0, 4, Numbers))
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.View [<x> <y> <z> <yaw>]"));
+				return;
+			}
+			if (!Character)
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("No user to place"));
+				return;
+			}
+			if (!Numbers.IsEmpty())
+			{
+				User->TeleportToViewUE(FVector(Numbers[0], Numbers[1], Numbers[2]), FRotator(0.0, Numbers[3], 0.0));
+			}
+			FVector Eyes;
+			FRotator Facing;
+			Character->GetView(Eyes, Facing);
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("View %s"), *DescribePlace(Eyes, Facing.Yaw));
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs AvatarCommand(TEXT("vornic.Collab.Avatar"),
+		TEXT("Logs where a room peer's avatar stands and faces: vornic.Collab.Avatar <name>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			if (Args.Num() < 1)
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.Avatar <name>"));
+				return;
+			}
+			const AVornicCollabPeerAvatar* Avatar = AvatarNamed(SessionOf(World), Args[0]);
+			if (!Avatar)
+			{
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("Avatar %s none"), *Args[0]);
+				return;
+			}
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Avatar %s posed=%d %s"), *Args[0], Avatar->HasPose() ? 1 : 0,
+				*DescribePlace(Avatar->GetActorLocation(), Avatar->GetViewRotation().Yaw));
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs GrabCommand(TEXT("vornic.Collab.Grab"),
+		TEXT("Picks a node up (1) or lets it go (0), as a hand does: vornic.Collab.Grab <name> <1|0>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			AVornicTransformNode* Node = NodeArgument(Args, World, 2, TEXT("vornic.Collab.Grab <name> <1|0>"));
+			UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(World);
+			if (!Node || (Args[1] != TEXT("0") && Args[1] != TEXT("1")))
+			{
+				if (Node)
+				{
+					UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.Grab <name> <1|0>"));
+				}
+				return;
+			}
+			if (!Session)
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("No room"));
+				return;
+			}
+			const bool bOn = Args[1] == TEXT("1");
+			const bool bHolding = Session->LocalHolds.Contains(Session->NodeGuid(Node));
+			// As for a hand: a node another user holds cannot be taken, and only a held node is let go.
+			if (bOn && Session->IsNodeHeldByPeer(Node))
+			{
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("Grab refused: %s is held by another user"), *Node->GetNodeName());
+				return;
+			}
+			if (bOn == bHolding)
+			{
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("Grab: %s is %s"), *Node->GetNodeName(), bHolding ? TEXT("held already") : TEXT("not held"));
+				return;
+			}
+			// The scene's grab logic hears of it first, then the room, as with a hand.
+			Node->SetNodeMobility(EComponentMobility::Movable);
+			AVornicEventManager::BroadcastGrab(Node, LocalUser(World), bOn);
+			Session->NotifyGrab(Node, bOn);
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("%s: %s"), bOn ? TEXT("Grabbed") : TEXT("Released"), *DescribeNode(World, *Node));
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs CarryCommand(TEXT("vornic.Collab.Carry"),
+		TEXT("Moves a node this user holds: vornic.Collab.Carry <name> <dx> <dy> <dz> (centimetres)"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			AVornicTransformNode* Node = NodeArgument(Args, World, 4, TEXT("vornic.Collab.Carry <name> <dx> <dy> <dz>"));
+			const UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(World);
+			TArray<double> By;
+			if (!Node)
+			{
+				return;
+			}
+			if (!ParseNumbers(Args, 1, 3, By))
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.Carry <name> <dx> <dy> <dz>"));
+				return;
+			}
+			if (!Session || !Session->LocalHolds.Contains(Session->NodeGuid(Node)))
+			{
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("Carry: %s is not held here"), *Node->GetNodeName());
+				return;
+			}
+			FTransform Where = Node->GetBaseComponent()->GetComponentTransform();
+			Where.AddToTranslation(FVector(By[0], By[1], By[2]));
+			Node->SetNodeTransform_Internal(Where, false, true);
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Carried: %s"), *DescribeNode(World, *Node));
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs DrawCommand(TEXT("vornic.Collab.Draw"),
+		TEXT("Draws a stroke through world points: vornic.Collab.Draw <x y z> <x y z> ... (centimetres, two points or more)"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			TArray<double> Numbers;
+			if (Args.Num() < 6 || Args.Num() % 3 != 0 || !ParseNumbers(Args, 0, Args.Num(), Numbers))
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.Draw <x y z> <x y z> ..."));
+				return;
+			}
+			AVornicDrawingManager* Manager = AVornicDrawingManager::Get(World);
+			if (!Manager)
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("No drawing in this scene"));
+				return;
+			}
+			// As the pen does in a relay room: the user's room colour, the room told of each segment.
+			UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(World);
+			FColor Ink(0, 0, 255, 255);
+			if (Session)
+			{
+				Session->GetInkColor(Ink);
+			}
+			AVornicNewStroke* Stroke = Manager->CreateNewStroke(FGuid::NewGuid(), 0, Ink);
+			if (!IsValid(Stroke))
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("The stroke could not be made"));
+				return;
+			}
+			Manager->OnStrokeAdded.Broadcast(Stroke->StrokeGUID);
+			for (int32 Index = 3; Index + 2 < Numbers.Num(); Index += 3)
+			{
+				FStrokeSegment Segment;
+				Segment.Start = FVector(Numbers[Index - 3], Numbers[Index - 2], Numbers[Index - 1]);
+				Segment.End = FVector(Numbers[Index], Numbers[Index + 1], Numbers[Index + 2]);
+				Stroke->AddSegment(Segment.Start, Segment.End);
+				if (Session)
+				{
+					Session->NotifyStrokeSegment(Stroke->StrokeGUID, Segment.Start, Segment.End, Ink);
+				}
+				Stroke->NotifySegmentAdded(Segment);
+			}
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Drew: %s"), *DescribeStroke(*Stroke));
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs StrokesCommand(TEXT("vornic.Collab.Strokes"), TEXT("Logs every stroke of the scene by its points"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>&, UWorld* World) {
+			TArray<FString> Lines;
+			if (const AVornicDrawingManager* Manager = AVornicDrawingManager::Get(World))
+			{
+				for (const TPair<FGuid, AVornicNewStroke*>& Entry : Manager->StrokesByGuid)
+				{
+					if (IsValid(Entry.Value) && !Entry.Value->IsActorBeingDestroyed())
+					{
+						Lines.Add(DescribeStroke(*Entry.Value));
+					}
+				}
+			}
+			// Sorted by their points, so that two machines list the same strokes alike.
+			Lines.Sort();
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Strokes %d: %s"), Lines.Num(), *FString::Join(Lines, TEXT("; ")));
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs TapCommand(TEXT("vornic.Collab.Tap"),
+		TEXT("Taps a node as a pointer does, a whole press and release: vornic.Collab.Tap <name>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			AVornicTransformNode* Node = NodeArgument(Args, World, 1, TEXT("vornic.Collab.Tap <name>"));
+			if (!Node)
+			{
+				return;
+			}
+			AVornicController* User = LocalUser(World);
+			FInteractionPropagationParamaters Params;
+			Params.Character = User ? User->GetSimCharacter() : nullptr;
+			Params.GrabComponent = User && User->GetPawn() ? User->GetPawn()->GetRootComponent() : nullptr;
+			Params.Node = Node;
+			UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(World);
+			// As the pointer: the chain is read before the actions run (they may move the node), the
+			// room hears of a tap some action answered.
+			const TArray<FString> Chain = Session ? Session->TapChain(Node) : TArray<FString>();
+			if (Session)
+			{
+				Session->OpenLocalInput();
+			}
+			Node->PropagateBeginInteraction(Params, TriggerChannel::Channel1);
+			const FInteractionPropagationResponse Response =
+				IsValid(Node) ? Node->PropagateEndInteraction(Params, TriggerChannel::Channel1) : FInteractionPropagationResponse();
+			AVornicTransformNode* Answered = Response.Action ? Response.Action->GetOwnerNode() : nullptr;
+			if (Session && Response.Action)
+			{
+				Session->NotifyTap(IsValid(Answered) ? Answered : Node, Chain, TOptional<FVector>());
+			}
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Tapped: %s answered=%d"), *Args[0], Response.Action ? 1 : 0);
+		}));
+
+	// The page window of a web browser or interactive panel node, null before its page is made.
+	TSharedPtr<IWebBrowserWindow> PageWindowOf(AVornicTransformNode* Node)
+	{
+		const UVornicWebBrowser* Browser = nullptr;
+		if (AVornicWebBrowserNode* Web = Cast<AVornicWebBrowserNode>(Node); Web && IsValid(Web->WebBrowserGUIActor))
+		{
+			Browser = Web->WebBrowserGUIActor->GetBrowser();
+		}
+		else if (AVornicInteractivePanelNode* Panel = Cast<AVornicInteractivePanelNode>(Node); Panel && IsValid(Panel->PanelGUIActor))
+		{
+			Browser = Panel->PanelGUIActor->GetBrowser();
+		}
+		const TSharedPtr<SWebBrowser> Widget = IsValid(Browser) ? Browser->GetWebBrowserWidget() : nullptr;
+		return Widget ? Widget->GetBrowserWindow() : nullptr;
+	}
+
+	bool IsPageLoaded(AVornicTransformNode* Node)
+	{
+		const UVornicWebPageBridgeComponent* Bridge = UVornicWebPageBridgeComponent::FindOn(Node);
+		const TSharedPtr<IWebBrowserWindow> Window = PageWindowOf(Node);
+		return Bridge && Bridge->HasLoadedPage() && Window && Window->GetDocumentLoadingState() == EWebBrowserDocumentState::Completed;
+	}
+
+	FAutoConsoleCommandWithWorldAndArgs PageCommand(TEXT("vornic.Collab.Page"), TEXT("Logs whether a web panel node's page has loaded: vornic.Collab.Page <name>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			if (AVornicTransformNode* Node = NodeArgument(Args, World, 1, TEXT("vornic.Collab.Page <name>")))
+			{
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("Page %s loaded=%d"), *Node->GetNodeName(), IsPageLoaded(Node) ? 1 : 0);
+			}
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs ClickPageCommand(TEXT("vornic.Collab.ClickPage"),
+		TEXT("Clicks a web panel node's page at a pixel with the left button: vornic.Collab.ClickPage <name> <x> <y>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			AVornicTransformNode* Node = NodeArgument(Args, World, 3, TEXT("vornic.Collab.ClickPage <name> <x> <y>"));
+			TArray<double> At;
+			if (!Node)
+			{
+				return;
+			}
+			if (!ParseNumbers(Args, 1, 2, At))
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.ClickPage <name> <x> <y>"));
+				return;
+			}
+			const TSharedPtr<IWebBrowserWindow> Window = PageWindowOf(Node);
+			if (!IsPageLoaded(Node))
+			{
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("Page %s not loaded"), *Node->GetNodeName());
+				return;
+			}
+			// The press and release the pointer's widget hands the page, in the page's own pixels.
+			const FIntPoint Size = Window->GetViewportSize();
+			const float Scale = FMath::Max(Window->GetDeviceScale(), 0.01f);
+			const FGeometry Geometry = FGeometry::MakeRoot(FVector2D(Size.X / Scale, Size.Y / Scale), FSlateLayoutTransform());
+			const FPointerEvent Event(0, FVector2D(At[0], At[1]), EKeys::LeftMouseButton);
+			Window->OnMouseButtonDown(Geometry, Event);
+			Window->OnMouseButtonUp(Geometry, Event);
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Clicked page %s at %.0f,%.0f"), *Node->GetNodeName(), At[0], At[1]);
+		}));
+
+	// The text in double quotes, its backslashes, double quotes, control characters and the two line
+	// separators escaped as in JSON, so that any value stays on its log line and reads back exactly.
+	FString QuotedText(const FString& Text)
+	{
+		FString Out = TEXT("\"");
+		for (const TCHAR Char : Text)
+		{
+			if (Char == TEXT('\\') || Char == TEXT('"'))
+			{
+				Out.AppendChar(TEXT('\\'));
+				Out.AppendChar(Char);
+			}
+			else if (Char == TEXT('\n'))
+			{
+				Out += TEXT("\\n");
+			}
+			else if (Char < 0x20 || Char == 0x2028 || Char == 0x2029)
+			{
+				Out += FString::Printf(TEXT("\\u%04x"), uint32(Char));
+			}
+			else
+			{
+				Out.AppendChar(Char);
+			}
+		}
+		return Out + TEXT("\"");
+	}
+
+	FAutoConsoleCommandWithWorldAndArgs VariableCommand(TEXT("vornic.Collab.Variable"), TEXT("Logs a scene variable: vornic.Collab.Variable <name>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			if (Args.Num() < 1)
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.Variable <name>"));
+				return;
+			}
+			const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+			const AVornicEventManager* Events = State ? State->EventManagerActor : nullptr;
+			const UEventsVariable* Variable = IsValid(Events) ? Events->GetVariableByName(Args[0]) : nullptr;
+			if (!Variable)
+			{
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("Variable %s missing"), *Args[0]);
+				return;
+			}
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Variable %s = %s"), *Args[0], *QuotedText(Variable->ValueToString()));
 		}));
 }

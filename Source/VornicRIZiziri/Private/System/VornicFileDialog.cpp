@@ -252,6 +252,17 @@ bool UVornicUtils::OpenFileDialog(bool bSave, const FString& TitleKey, const FSt
 	return MacFileDialog(bSave, nullptr, Title, DefaultPath, DefaultFile, FileTypes, Flags, OutFilenames, OutFilterIndex);
 }
 
+FString UVornicUtils::FullPathOfChosenFile(const FString& ChosenPath)
+{
+	if (ChosenPath.IsEmpty())
+	{
+		return FString();
+	}
+	FString Full = FPaths::ConvertRelativePathToFull(FPlatformProcess::BaseDir(), ChosenPath);
+	FPaths::NormalizeFilename(Full);
+	return Full;
+}
+
 bool UVornicUtils::MacFileDialog(bool bSave, const void* /*ParentWindowHandle*/, const FString& Title, const FString& DefaultPath,
 	const FString& DefaultFile, const FString& FileTypes, uint32 Flags, TArray<FString>& OutFilenames, int32& OutFilterIndex)
 {

@@ -82,10 +82,13 @@ class VORNICRIZIZIRI_API UVornicUtils
 public:
 	// TitleKey names the portal string-table entry shown as the title. Flag bit 0 allows several
 	// files in an open dialog. True when the user confirmed; then the chosen paths (relative to the
-	// working folder, forward slashes) are appended and OutFilterIndex is set. A cancelled dialog
-	// leaves both untouched.
+	// program's folder, BaseDir, when they lie under it; forward slashes) are appended and
+	// OutFilterIndex is set. A cancelled dialog leaves both untouched.
 	static bool OpenFileDialog(bool bSave, const FString& TitleKey, const FString& DefaultPath, const FString& DefaultFile,
 		const FString& FileTypes, uint32 Flags, TArray<FString>& OutFilenames, int32& OutFilterIndex);
+	// The full path of a path OpenFileDialog gave. File access resolves relative paths against the
+	// working folder, not the program's, so a chosen file is read or written by this path.
+	static FString FullPathOfChosenFile(const FString& ChosenPath);
 	// The platform dialog behind OpenFileDialog, with the title text itself.
 	static bool MacFileDialog(bool bSave, const void* ParentWindowHandle, const FString& Title, const FString& DefaultPath,
 		const FString& DefaultFile, const FString& FileTypes, uint32 Flags, TArray<FString>& OutFilenames, int32& OutFilterIndex);

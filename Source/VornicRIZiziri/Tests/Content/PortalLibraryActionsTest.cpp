@@ -346,6 +346,37 @@ TEST_F(PortalLibraryActions, DroppedFilesImportTheFirstPackageAndNothingElseIsSu
 	EXPECT_FALSE(Root->EditModal->IsOpen());
 }
 
+TEST_F(PortalLibraryActions, ChosenPackagesAndPicturesAreUsedByTheirFullPathsFromAnyWorkingFolder)
+{
+	// The dialog answers relative to the program's folder; the import and the picture pickers must
+	// not read those from the working folder.
+	SignIn();
+	const FString Json = Scratch / TEXT("package.json");
+	FFileHelper::SaveStringToFile(TEXT("{\"Package\":{\"GUID\":\"picked-1\",\"Title\":\"Boiler\",\"Publisher\":\"P\",\"Tags\":[\"a\"]},")
+								  TEXT("\"Resources\":[{\"GUID\":\"picked-1\",\"Link\":\"scene.vrsim\",\"Type\":\"vrsim\",\"Version\":\"1\"}]}"),
+		*Json);
+	FVornicZipSource Source;
+	Source.EntryName = TEXT("picked-1.json");
+	Source.FilePath = Json;
+	const FString Package = FPaths::ConvertRelativePathToFull(Scratch / TEXT("picked.vrpackage"));
+	ASSERT_TRUE(FVornicZipInside::CreateZip({Source}, Package));
+	Dialog->Files = {Package};
+	Library->HandleAddModelRequested();
+	EXPECT_EQ(Dialog->Runs, 1);
+	EXPECT_FALSE(Root->ConfirmModal->IsOpen()) << "the chosen package could not be read";
+	ASSERT_TRUE(Root->EditModal->IsOpen());
+	EXPECT_EQ(Root->EditModal->Item.Name, TEXT("Boiler"));
+	EXPECT_EQ(Library->PendingImportPath, Package);
+	Root->EditModal->Close();
+
+	const FString Picture = FPaths::ConvertRelativePathToFull(Scratch / TEXT("cover.png"));
+	Dialog->Files = {Picture};
+	TArray<FString> Picked;
+	Portal->PickImageFile([&Picked](const FString& Path) { Picked.Add(Path); });
+	EXPECT_EQ(Picked, TArray<FString>({Picture}));
+	EXPECT_EQ(UVornicUtils::FullPathOfChosenFile(FString()), FString());
+}
+
 TEST_F(PortalLibraryActions, EditingACatalogNeverOffersItselfOrACatalogInsideIt)
 {
 	SignIn();

@@ -321,7 +321,7 @@ TEST_F(PortalLibraryController, RebuildsFillEachTabByCategoryAndSkipLessons)
 	Library->HandleOrgAdded(TEXT("Org"), TEXT("ORG-1"));
 	Library->HandleOrgAdded(TEXT("Org again"), TEXT("org-1"));
 	ASSERT_EQ(Library->OrgTabs.Num(), 1);
-	EXPECT_EQ(Library->OrgTabs[0].Label, TEXT("Org"));
+	EXPECT_EQ(Library->OrgTabs[0].OrganizationName, TEXT("Org"));
 	Library->SelectedVersions.Add(TEXT("mine"), TEXT("v"));
 	const int32 Before = Library->GetRebuildCount();
 	Library->HandleLoggedOut();

@@ -9,6 +9,8 @@
 #include "Components/VerticalBox.h"
 #include "HAL/PlatformApplicationMisc.h"
 #include "PortalScreenFixture.h"
+
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +159,10 @@ TEST_F(LibraryConnectPages, ThePagesShowWhatTheyAreToldAndTheFieldsFollowTheNetw
 	EXPECT_FALSE(Modal->bPrefixMode);
 	EXPECT_EQ(Modal->AddressInput->GetText().ToString(), TEXT("10.0.0.7:8080"));
 	EXPECT_EQ(FModal::TextOf(Modal->AddressHint), TEXT("Type the address Vornic Tessary shows, for example 192.168.0.151:8080."));
-	EXPECT_EQ(FModal::TextOf(Modal->LastUsedLabel), TEXT("Last used: 10.0.0.7:8080"));
+	EXPECT_EQ(Modal->LastUsedChip->LabelText, TEXT("Last used: 10.0.0.7:8080"));
+	Modal->AddressInput->SetText(FText::FromString(TEXT("10.0.0.9")));
+	Modal->LastUsedChip->OnClicked.Broadcast();
+	EXPECT_EQ(Modal->AddressInput->GetText().ToString(), TEXT("10.0.0.7:8080"));
 	TArray<FString> Submitted;
 	Modal->OnConnect.AddLambda([&Submitted](const FString& Address) { Submitted.Add(Address); });
 	Modal->AddressInput->SetText(FText::FromString(TEXT("   ")));

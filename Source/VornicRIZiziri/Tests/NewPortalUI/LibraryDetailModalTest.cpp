@@ -7,6 +7,8 @@
 #include "Components/TextBlock.h"
 #include "Components/WrapBox.h"
 #include "Engine/Texture2D.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalRemovablePill.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
@@ -136,16 +138,50 @@ TEST_F(LibraryDetailModal, OwnerActionsAndRemovableSharesNeedOwnership)
 	Modal->OnUnshareRequested.AddLambda([&Unshared](const FString& ItemGuid, const FString& Guid, const FString& Name, bool bGroup) {
 		Unshared.Add(FString::Printf(TEXT("%s|%s|%s|%d"), *ItemGuid, *Guid, *Name, bGroup ? 1 : 0));
 	});
-	UButton* Remove = nullptr;
+	// The owner's pill is the toolkit's removable pill, naming the group.
+	UVornicNewPortalRemovablePill* Remove = nullptr;
 	Modal->WidgetTree->ForEachWidget([&Remove](UWidget* Widget) {
 		if (Widget->GetFName() == FName(TEXT("DetailUnshare0")))
 		{
-			Remove = Cast<UButton>(Widget);
+			Remove = Cast<UVornicNewPortalRemovablePill>(Widget);
 		}
 	});
 	ASSERT_NE(Remove, nullptr);
-	Remove->OnClicked.Broadcast();
+	EXPECT_EQ(Remove->ContactName, TEXT("Team"));
+	EXPECT_TRUE(Remove->bIsGroup);
+	Remove->OnRemove.Broadcast();
 	EXPECT_EQ(Unshared, TArray<FString>({TEXT("Item-9|g-team|Team|1")}));
+}
+
+TEST_F(LibraryDetailModal, TheToolkitButtonsRaiseTheirActionsByClick)
+{
+	ASSERT_EQ(Modal->OwnerActionButtons.Num(), 5);
+	const UVornicNewPortalIconButton* Delete = Cast<UVornicNewPortalIconButton>(Modal->OwnerActionButtons[4]);
+	ASSERT_NE(Delete, nullptr);
+	EXPECT_EQ(Delete->Variant, EVornicNewPortalIconButtonVariant::Danger);
+	EXPECT_EQ(Delete->GetTooltip(), TEXT("Delete"));
+
+	// Each on a fresh portal: what the root opens for an action would cover the next button.
+	const TPair<const TCHAR*, EVornicNewPortalItemAction> Cases[] = {{TEXT("DetailLaunchPrimary"), EVornicNewPortalItemAction::LaunchDesktop},
+		{TEXT("DetailLaunchSecondary"), EVornicNewPortalItemAction::LaunchVR}, {TEXT("DetailCollaborate"), EVornicNewPortalItemAction::Collaborate},
+		{TEXT("DetailShare"), EVornicNewPortalItemAction::Share}, {TEXT("DetailDelete"), EVornicNewPortalItemAction::Delete}};
+	for (const TPair<const TCHAR*, EVornicNewPortalItemAction>& Case : Cases)
+	{
+		UVornicNewPortalDesktopRoot* Fresh = MakeRoot();
+		TArray<EVornicNewPortalItemAction> Raised;
+		Fresh->DetailModal->OnItemAction.AddLambda([&Raised](const FVornicNewPortalItemData&, EVornicNewPortalItemAction Action) {
+			if (Action != EVornicNewPortalItemAction::ToggleOffline)
+			{
+				Raised.Add(Action);
+			}
+		});
+		Show(Fresh);
+		Fresh->DetailModal->Show(Owned());
+		TickSlate();
+		EXPECT_TRUE(FWidgetAutomation::Click(Case.Key)) << TCHAR_TO_UTF8(Case.Key);
+		EXPECT_EQ(Raised, TArray<EVornicNewPortalItemAction>({Case.Value})) << TCHAR_TO_UTF8(Case.Key);
+		Fresh->RemoveFromParent();
+	}
 }
 
 TEST_F(LibraryDetailModal, TheOfflineSwitchAsksWithTheShownItemAndAReopenRestoresIt)
@@ -201,6 +237,17 @@ TEST_F(LibraryInspectorRail, TheRailFollowsTheItemKindOwnershipAndSyncState)
 	EXPECT_EQ(Rail->CollabLaunchButton->GetVisibility(), ESlateVisibility::Collapsed);
 	EXPECT_TRUE(Rail->IsOwnerActionEnabled(EVornicNewPortalItemAction::Upload));
 	EXPECT_EQ(Rail->LaunchButtons.Num(), 3);
+	// The toolkit's icon buttons: Delete in the danger look, the launch buttons in theirs.
+	ASSERT_EQ(Rail->OwnerActionButtons.Num(), 5);
+	EXPECT_EQ(CastChecked<UVornicNewPortalIconButton>(Rail->OwnerActionButtons[4])->Variant, EVornicNewPortalIconButtonVariant::Danger);
+	EXPECT_EQ(CastChecked<UVornicNewPortalIconButton>(Rail->LaunchButtons[0])->Variant, EVornicNewPortalIconButtonVariant::Primary);
+	EXPECT_EQ(CastChecked<UVornicNewPortalIconButton>(Rail->LaunchButtons[1])->Variant, EVornicNewPortalIconButtonVariant::VRBlue);
+	// The expand button opens the panel by a click.
+	Show(Root);
+	Root->SetInspectorCollapsed(true);
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("InspectorRailExpand")));
+	EXPECT_FALSE(Root->bInspectorCollapsed);
 
 	Item.Kind = EVornicNewPortalItemKind::Catalog;
 	Item.SyncState = EVornicNewPortalSyncState::Synced;

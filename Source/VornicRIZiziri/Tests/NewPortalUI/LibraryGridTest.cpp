@@ -8,6 +8,11 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalRemovablePill.h"
+#include "Components/WrapBox.h"
+#include "Components/Button.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopAddTile.h"
@@ -302,4 +307,84 @@ TEST_F(LibraryGrid, AClickedCardShowsInTheInspectorWithOwnerActionsOnlyWhenOwned
 		ASSERT_TRUE(Delete.IsValid());
 		EXPECT_EQ(Delete->IsEnabled(), Items[Index].bIsOwned) << Index;
 	}
+}
+
+TEST_F(LibraryGrid, TheInspectorsToolkitButtonsFollowTheItem)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	TArray<FVornicNewPortalItemData> Items = MakeItems(2);
+	Items[0].bIsOwned = true;
+	Items[0].SyncState = EVornicNewPortalSyncState::LocalOnly;
+	Items[1].bIsOwned = true;
+	Items[1].Kind = EVornicNewPortalItemKind::Catalog;
+	Items[0].SharedWith = {TEXT("Team"), TEXT("Omar")};
+	Items[0].SharedWithGuids = {TEXT("g-team")};
+	Items[0].SharedWithIsGroup = {true};
+	Root->Grid->bQuickActions = false;
+	Root->SetTabItems(EVornicNewPortalTab::MyModels, Items);
+	Root->SetInspectorCollapsed(false);
+	Show(Root);
+	TickSlate();
+	UVornicNewPortalDesktopInspector* Inspector = Root->Inspector;
+	TArray<EVornicNewPortalItemAction> Actions;
+	Inspector->OnItemAction.AddLambda([&Actions](const FVornicNewPortalItemData&, EVornicNewPortalItemAction Action) { Actions.Add(Action); });
+	ASSERT_EQ(Inspector->OwnerActionButtons.Num(), 5);
+	ASSERT_NE(Inspector->DesktopButton, nullptr);
+	ASSERT_NE(Inspector->CollabButton, nullptr);
+	EXPECT_EQ(Inspector->CollabIconButton, nullptr);
+
+	// A model of the owner's, on this device only: every owner action, and launching by a click.
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("GridCard0")));
+	TickSlate();
+	for (UWidget* Button : Inspector->OwnerActionButtons)
+	{
+		EXPECT_TRUE(Button->GetIsEnabled()) << TCHAR_TO_UTF8(*Button->GetName());
+	}
+	EXPECT_TRUE(IsShown(Inspector->LaunchFooter));
+	EXPECT_FALSE(IsShown(Inspector->CatalogFooter));
+	// The owner's share with a GUID can be taken back by its pill; one without stays a plain pill.
+	TArray<FString> Unshared;
+	Inspector->OnUnshareRequested.AddLambda([&Unshared](const FString& ItemGuid, const FString& Guid, const FString& Name, bool bGroup) {
+		Unshared.Add(FString::Printf(TEXT("%s|%s|%s|%d"), *ItemGuid, *Guid, *Name, bGroup ? 1 : 0));
+	});
+	ASSERT_TRUE(IsShown(Inspector->SharedSection));
+	ASSERT_EQ(Inspector->SharedBox->GetChildrenCount(), 2);
+	UVornicNewPortalRemovablePill* Pill = Cast<UVornicNewPortalRemovablePill>(Inspector->SharedBox->GetChildAt(0));
+	ASSERT_NE(Pill, nullptr);
+	EXPECT_EQ(Cast<UVornicNewPortalRemovablePill>(Inspector->SharedBox->GetChildAt(1)), nullptr);
+	ASSERT_TRUE(FWidgetAutomation::Hover(TEXT("InspectorUnshare0")));
+	ASSERT_TRUE(FWidgetAutomation::Click(Pill->RemoveButton->GetButton()->GetName()));
+	EXPECT_EQ(Unshared, TArray<FString>({TEXT("item-0|g-team|Team|1")}));
+	// A local-only model cannot be shared in a session.
+	EXPECT_FALSE(IsShown(Inspector->CollabButton));
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("InspectorDesktop")));
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("InspectorUpload")));
+	EXPECT_EQ(Actions, TArray<EVornicNewPortalItemAction>({EVornicNewPortalItemAction::LaunchDesktop, EVornicNewPortalItemAction::Upload}));
+
+	// A catalog on the cloud: no upload or save, edit only while catalogs are on, and "View Content".
+	FVornicNewPortalStyle::SetFeatureSwitches(true, false, true);
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("GridCard1")));
+	TickSlate();
+	EXPECT_TRUE(Inspector->OwnerActionButtons[0]->GetIsEnabled());
+	EXPECT_FALSE(Inspector->EditActionButton->GetIsEnabled());
+	EXPECT_FALSE(Inspector->UploadActionButton->GetIsEnabled());
+	EXPECT_FALSE(Inspector->SaveActionButton->GetIsEnabled());
+	EXPECT_TRUE(Inspector->OwnerActionButtons[4]->GetIsEnabled());
+	EXPECT_FALSE(IsShown(Inspector->LaunchFooter));
+	Actions.Reset();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("InspectorViewContent")));
+	EXPECT_EQ(Actions, TArray<EVornicNewPortalItemAction>({EVornicNewPortalItemAction::Open}));
+	FVornicNewPortalStyle::SetFeatureSwitches(true, true, true);
+
+	// While a session runs nothing launches; collaborating also waits for a reachable server.
+	Root->SetCollabActive(true);
+	EXPECT_FALSE(Inspector->DesktopButton->GetIsEnabled());
+	EXPECT_FALSE(Inspector->CollabButton->GetIsEnabled());
+	Root->SetCollabActive(false);
+	EXPECT_TRUE(Inspector->DesktopButton->GetIsEnabled());
+	FVornicNewPortalStyle::SetCollaborationReachable(false);
+	Inspector->ApplyLaunchEnabled();
+	EXPECT_TRUE(Inspector->VRButton->GetIsEnabled());
+	EXPECT_FALSE(Inspector->CollabButton->GetIsEnabled());
+	FVornicNewPortalStyle::SetCollaborationReachable(true);
 }

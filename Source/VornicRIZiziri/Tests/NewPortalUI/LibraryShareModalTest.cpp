@@ -4,6 +4,8 @@
 #include "Components/TextBlock.h"
 #include "PortalScreenFixture.h"
 
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
+
 #include "Components/Button.h"
 #include "Components/TextBlock.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
@@ -71,6 +73,9 @@ TEST_F(LibraryShareModal, SharingWaitsForTheCurrentRecipientsAndCountsGroupMembe
 	EXPECT_FALSE(Modal->bAwaitingPreselection);
 	EXPECT_EQ(Modal->GetSummary(), TEXT("1 contacts \u00B7 1 groups"));
 	EXPECT_EQ(Modal->GetConfirmLabel(), TEXT("Share 5"));
+	// The toolkit button shows it.
+	ASSERT_NE(Modal->ConfirmButton->Label, nullptr);
+	EXPECT_EQ(Modal->ConfirmButton->Label->GetText().ToString(), TEXT("Share 5"));
 
 	Modal->SetOffline(true);
 	Modal->Confirm();

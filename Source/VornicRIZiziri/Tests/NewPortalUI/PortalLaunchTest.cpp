@@ -1,13 +1,18 @@
 // The launching controller: the launch switch of every place the portal runs, the missing-headset
-// refusal, the runtime warning's condition, language labels, voice-model download reports and the
+// refusal, the runtime warning and its condition, language labels, voice-model download reports and the
 // refusal of voice tags that are not locale tags.
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLaunchController.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchLangModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "Managers/VornicDatabaseManager.h"
+#include "Misc/Paths.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Package/VRPackageMetaData.h"
 #include "Package/VornicTransferCommands.h"
 #include "PortalRecordingSubController.h"
 #include "PortalScreenFixture.h"
+#include "../System/VornicSystemTestEnvironment.h"
 
 namespace
 {
@@ -137,6 +142,64 @@ TEST_F(PortalLaunch, VRWithoutAHeadsetShowsTheRefusalAndStartsNothing)
 	// The desktop choice on this platform starts at once, with the library's version.
 	Launch->LaunchModel(Item, false);
 	EXPECT_EQ(Library->Count(TEXT("SelectedVersion:pkg-1")), 1);
+}
+
+TEST_F(PortalLaunch, AHeadsetWithoutItsRuntimeIsWarnedOnceTheUserAsksNotToSeeItAgain)
+{
+	FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
+	const bool bHadDatabase = Database->IsDBInitialized();
+	if (!bHadDatabase)
+	{
+		Database->InitWithDirectory(FPaths::Combine(FString(UTF8_TO_TCHAR(VornicSystemTests::PrivateRoot().c_str())), TEXT("launch-db")));
+	}
+	// The database this test opened is closed again however the test ends.
+	struct FCloseOpened
+	{
+		bool bClose;
+		~FCloseOpened()
+		{
+			if (bClose)
+			{
+				FVornicDatabaseManager::Get()->Shutdown();
+			}
+		}
+	} CloseOpened{!bHadDatabase};
+	ASSERT_TRUE(Database->IsDBInitialized());
+	ASSERT_TRUE(Database->UpdateSettings(TEXT("0"), TEXT("show_steam_warning")));
+	UPortalRecordingSubController* Library = NewObject<UPortalRecordingSubController>(Controller);
+	Controller->LibraryController = Library;
+	Library->Init(Controller);
+	TSharedPtr<FVRPackageMetaData> Meta = MakeShared<FVRPackageMetaData>();
+	Meta->Guid = TEXT("pkg-htc");
+	Controller->ShowPortal();
+	ASSERT_NE(Controller->RootWidget, nullptr);
+	UVornicNewPortalDesktopConfirmModal* Modal = Controller->RootWidget->ConfirmModal;
+	FDeviceData Device;
+	Device.VRDeviceName = TEXT("HTC Vive Pro");
+	Device.bHasHMD = true;
+	auto Started = [&Library] { return Library->Count(TEXT("SelectedVersion:pkg-htc")); };
+
+	// Warned first; nothing starts before the user answers.
+	Launch->StartOrWarn(Meta, TEXT("-vr"), Device);
+	ASSERT_TRUE(Modal->IsOpen());
+	EXPECT_TRUE(Modal->IsDontShowAgainOffered());
+	EXPECT_EQ(Started(), 0);
+	Modal->SetDontShowAgainChecked(true);
+	ASSERT_TRUE(Modal->ActivateDefaultButton());
+	EXPECT_EQ(Started(), 1);
+	FRunSettings Row;
+	ASSERT_TRUE(Database->Get_Settings(Row));
+	EXPECT_EQ(Row.show_steam_warning, 1);
+
+	// Asked not to see it again: the next start goes straight on; a headset that needs no warning never sees it.
+	Launch->StartOrWarn(Meta, TEXT("-vr"), Device);
+	EXPECT_FALSE(Modal->IsOpen());
+	EXPECT_EQ(Started(), 2);
+	ASSERT_TRUE(Database->UpdateSettings(TEXT("0"), TEXT("show_steam_warning")));
+	Device.VRDeviceName = TEXT("Valve Index");
+	Launch->StartOrWarn(Meta, TEXT("-vr"), Device);
+	EXPECT_FALSE(Modal->IsOpen());
+	EXPECT_EQ(Started(), 3);
 }
 
 TEST_F(PortalLaunch, LanguagesGetDistinctLabelsAndDownloadReportsReachTheirRow)

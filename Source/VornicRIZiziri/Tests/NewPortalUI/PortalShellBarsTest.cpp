@@ -15,6 +15,8 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuHost.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
@@ -374,6 +376,65 @@ TEST_F(ShellBars, TopBarAccountLogoBadgeAndSignedInState)
 	EXPECT_FALSE(Shown(Bar->UnreadDot));
 	Bar->SetHasUnreadMessages(true);
 	EXPECT_TRUE(Shown(Bar->PeopleUnreadDot));
+}
+
+TEST_F(ShellBars, SearchFieldsAndTheSignInButtonTakeThePortalLooks)
+{
+	using FStyle = FVornicNewPortalStyle;
+	// The inline field (12) and the compact popup's (13): no brushes of their own, no padding, the
+	// portal font, Text2 and Text1 when focused; nothing of the engine's white box is left.
+	FToolbar* Inline = MakeToolbar(false);
+	FToolbar* Compact = MakeToolbar(true);
+	ASSERT_TRUE(Inline && Compact && Inline->SearchBox);
+	Compact->HandleGetSearchMenu();
+	ASSERT_NE(Compact->SearchBox, nullptr);
+	const struct
+	{
+		UEditableTextBox* Field;
+		float Size;
+	} Fields[] = {{Inline->SearchBox, 12.f}, {Compact->SearchBox, 13.f}};
+	for (const auto& Case : Fields)
+	{
+		const FEditableTextBoxStyle& Look = Case.Field->WidgetStyle;
+		for (const FSlateBrush* Brush : {&Look.BackgroundImageNormal, &Look.BackgroundImageHovered, &Look.BackgroundImageFocused, &Look.BackgroundImageReadOnly})
+		{
+			EXPECT_EQ(Brush->DrawAs, FStyle::Empty().DrawAs) << Case.Size;
+		}
+		EXPECT_EQ(Look.Padding, FMargin(0.f));
+		EXPECT_EQ(Look.TextStyle.Font.Size, FStyle::Font(Case.Size).Size);
+		EXPECT_EQ(Look.TextStyle.Font.FontObject, FStyle::Font(Case.Size).FontObject);
+		EXPECT_EQ(Look.ForegroundColor.GetSpecifiedColor(), FStyle::Text2());
+		EXPECT_EQ(Look.FocusedForegroundColor.GetSpecifiedColor(), FStyle::Text1());
+	}
+
+	// The sign-in button is the toolkit's primary pill with the log-in glyph, and its click is the bar's.
+	FTopBar* Bar = MakeTopBar();
+	ASSERT_NE(Bar, nullptr);
+	UVornicNewPortalTextButton* SignIn = Cast<UVornicNewPortalTextButton>(Bar->SignInButtonWidget);
+	ASSERT_NE(SignIn, nullptr);
+	EXPECT_EQ(SignIn->Variant, EVornicNewPortalTextButtonVariant::Primary);
+	EXPECT_EQ(SignIn->Icon, FName(TEXT("log-in")));
+	EXPECT_EQ(SignIn->FontSize, 15);
+	EXPECT_EQ(SignIn->Padding, FMargin(38.f, 12.f, 38.f, 12.f));
+	ASSERT_NE(SignIn->Button, nullptr);
+	const FButtonStyle& Look = SignIn->Button->WidgetStyle;
+	EXPECT_EQ(Look.Normal.OutlineSettings.RoundingType, ESlateBrushRoundingType::HalfHeightRadius);
+	EXPECT_EQ(Look.Normal.TintColor.GetSpecifiedColor(), FStyle::Accent());
+	int32 Clicks = 0;
+	Bar->OnSignInClicked.AddLambda([&Clicks]() { ++Clicks; });
+	SignIn->OnClicked.Broadcast();
+	EXPECT_EQ(Clicks, 1);
+}
+
+TEST_F(ShellBars, TypingInTheShownSearchFieldFiltersTheLibrary)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	ASSERT_TRUE(Root && Root->Toolbar && Root->Toolbar->SearchBox);
+	Show(Root);
+	ASSERT_TRUE(FWidgetAutomation::Type(TEXT("ToolbarSearchField"), TEXT("Tur")));
+	TickSlate();
+	EXPECT_EQ(Root->Toolbar->SearchBox->GetText().ToString(), TEXT("Tur"));
+	EXPECT_EQ(Root->SearchQuery, TEXT("Tur"));
 }
 
 TEST_F(ShellBars, CompactPillsAndBreadcrumbsDriveTheBaseLibrary)

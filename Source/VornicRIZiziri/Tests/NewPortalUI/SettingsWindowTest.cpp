@@ -8,8 +8,13 @@
 #include "Components/HorizontalBox.h"
 #include "Engine/Texture2D.h"
 #include "Components/TextBlock.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopChangePasswordModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
+#include "Internationalization/Culture.h"
+#include "Internationalization/Internationalization.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Slate/WidgetAutomation.h"
 
 #include <utility>
 #include <vector>
@@ -208,10 +213,10 @@ TEST_F(SettingsWindow, ARemovedSampleRowRaisesItsKindsRemove)
 	// The first remove button of the attribute rows: the last button inside the first row frame.
 	UWidget* FirstRow = Settings->AttributesRowsBox->GetChildAt(0);
 	ASSERT_NE(FirstRow, nullptr);
-	UButton* Remove = nullptr;
+	UVornicNewPortalIconButton* Remove = nullptr;
 	for (UWidget* Widget : Found)
 	{
-		UButton* Button = Cast<UButton>(Widget);
+		UVornicNewPortalIconButton* Button = Cast<UVornicNewPortalIconButton>(Widget);
 		for (UWidget* Up = Widget; Button && Up; Up = Up->GetParent())
 		{
 			if (Up == FirstRow)
@@ -351,7 +356,7 @@ TEST_F(SettingsWindow, FillingThePageClampsItsValuesAndRaisesNothing)
 		EXPECT_EQ(Built.FpsPosition, Case.WantCorner);
 		EXPECT_EQ(Built.StereoscopicOutput, Case.WantStereo);
 	}
-	EXPECT_EQ(Settings->FpsPositionChipText->GetText().ToString(), TEXT("Top left"));
+	EXPECT_EQ(Settings->FpsPositionSelect->GetOptions()[Settings->FpsPositionSelect->GetSelectedIndex()], TEXT("Top left"));
 }
 
 TEST_F(SettingsWindow, GraphicsSegmentsOfferAutoOnlyWithDeviceGraphics)
@@ -445,8 +450,9 @@ TEST_F(SettingsWindow, ShowStatsShowsTheCornerSelect)
 	EXPECT_EQ(Settings->FpsPositionSelect->GetVisibility(), ESlateVisibility::Collapsed);
 	Settings->ShowFPSToggle->Flip();
 	EXPECT_EQ(Settings->FpsPositionSelect->GetVisibility(), ESlateVisibility::Visible);
-	EXPECT_EQ(Settings->FpsPositionChipText->GetText().ToString(), TEXT("Bottom right"));
-	Settings->HandleFpsPositionSelected(1);
+	EXPECT_EQ(Settings->FpsPositionSelect->ChipText->GetText().ToString(), TEXT("Bottom right"));
+	// A pick in the select's menu is what reaches the setting.
+	Settings->FpsPositionSelect->PickIndex(1);
 	Settings->ShowFPSToggle->Flip();
 	EXPECT_EQ(Settings->FpsPositionSelect->GetVisibility(), ESlateVisibility::Collapsed);
 	ASSERT_EQ(Records.Num(), 3);
@@ -503,10 +509,13 @@ TEST_F(SettingsWindow, LanguageAndMicrophoneMenus)
 	}
 
 	Settings->SetMicDevices({}, FString());
-	EXPECT_EQ(Settings->MicChipText->GetText().ToString(), TEXT("Default"));
-	Settings->HandleMicChipClicked();
+	EXPECT_EQ(Settings->MicChip->Label->GetText().ToString(), TEXT("Default"));
+	// The chip opens its menu under a real click.
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("SettingsMicChip")));
+	TickSlate();
+	EXPECT_TRUE(Settings->IsMicMenuOpen());
 	EXPECT_TRUE(Settings->MicMenuRows.IsEmpty());
-	EXPECT_NE(Settings->WidgetTree->FindWidget(TEXT("SettingsNoMicrophones")), nullptr);
+	EXPECT_TRUE(FWidgetAutomation::FindWidget(TEXT("SettingsNoMicrophones")).IsValid()) << "the open menu shows the note";
 	Settings->HandleMicChipClicked();
 	Settings->SetMicDevices({TEXT("USB Mic (2)"), TEXT("Headset")}, TEXT("headset"));
 	Settings->HandleMicChipClicked();
@@ -514,7 +523,7 @@ TEST_F(SettingsWindow, LanguageAndMicrophoneMenus)
 	Settings->MicMenuRows[0]->OnClicked.Broadcast();
 	ASSERT_EQ(Records.Num(), 2);
 	EXPECT_EQ(Records[1].DefaultMic, TEXT("USB Mic (2)"));
-	EXPECT_EQ(Settings->MicChipText->GetText().ToString(), TEXT("USB Mic (2)"));
+	EXPECT_EQ(Settings->MicChip->Label->GetText().ToString(), TEXT("USB Mic (2)"));
 }
 
 // ---- User interface, AI key, user and About pages ----
@@ -696,4 +705,202 @@ TEST_F(SettingsWindow, TheCompactLayoutFillsTheScreenAndItsBackButtonSkipsTheGua
 	EXPECT_FALSE(bGuardAsked);
 	EXPECT_FALSE(Compact->IsOpen());
 	EXPECT_EQ(Closed, 1);
+}
+
+TEST_F(SettingsWindow, TypedPinDigitsAndBackspaceThroughTheKeyboard)
+{
+	Settings->Open(ECategory::Pairing);
+	TickSlate();
+	auto Digits = [this]()
+	{
+		FString Code;
+		for (const UVornicNewPortalPinBox* Box : Settings->PinInputs)
+		{
+			Code += Box->GetText().ToString();
+		}
+		return Code;
+	};
+	// "12a4": the letter leaves its box empty, so Pair sends nothing.
+	const TCHAR* const Keys[] = {TEXT("1"), TEXT("2"), TEXT("a"), TEXT("4")};
+	for (int32 Index = 0; Index < 4; ++Index)
+	{
+		ASSERT_TRUE(FWidgetAutomation::Type(FString::Printf(TEXT("SettingsPin%d"), Index), Keys[Index]));
+		TickSlate();
+	}
+	EXPECT_EQ(Digits(), TEXT("124"));
+	EXPECT_FALSE(Settings->IsPairReady());
+	Settings->HandlePairClicked();
+	EXPECT_TRUE(Events.empty());
+
+	// A digit moves the keyboard on: the second key lands in the last box, which keeps only it.
+	ASSERT_TRUE(FWidgetAutomation::Type(TEXT("SettingsPin2"), TEXT("93")));
+	TickSlate();
+	EXPECT_EQ(Digits(), TEXT("1293"));
+	ASSERT_TRUE(Settings->IsPairReady());
+	Settings->HandlePairClicked();
+	EXPECT_EQ(Events, (std::vector<std::pair<FString, FString>>{{TEXT("Pairing.Pair"), TEXT("1293")}}));
+
+	// Backspace deletes a box's digit; in the emptied box it steps back and empties the one before.
+	ASSERT_TRUE(FWidgetAutomation::PressKey(TEXT("SettingsPin3"), EKeys::BackSpace));
+	TickSlate();
+	EXPECT_EQ(Digits(), TEXT("129"));
+	ASSERT_TRUE(FWidgetAutomation::PressKey(TEXT("SettingsPin3"), EKeys::BackSpace));
+	TickSlate();
+	EXPECT_EQ(Digits(), TEXT("12"));
+	EXPECT_EQ(Settings->PinPlaceholders[2]->GetText().ToString(), TEXT("0"));
+}
+
+TEST_F(SettingsWindow, TheCornerSelectOpensFromItsChipAndItsPickIsApplied)
+{
+	FVornicNewPortalGeneralSettings Pushed;
+	Pushed.bShowFPS = true;
+	Settings->SetGeneralSettings(Pushed);
+	TickSlate();
+	UVornicNewPortalSelect* Select = Settings->FpsPositionSelect;
+	ASSERT_NE(Select, nullptr);
+	EXPECT_EQ(Select->GetOptions(), (TArray<FString>{TEXT("Top right"), TEXT("Top left"), TEXT("Bottom right"), TEXT("Bottom left")}));
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("SettingsFpsPositionChip")));
+	TickSlate();
+	ASSERT_NE(Select->MenuAnchor, nullptr);
+	EXPECT_TRUE(Select->MenuAnchor->IsOpen());
+	Select->PickIndex(3);
+	TickSlate();
+	EXPECT_FALSE(Select->MenuAnchor->IsOpen());
+	ASSERT_EQ(Records.Num(), 1);
+	EXPECT_EQ(Records[0].FpsPosition, 3);
+	EXPECT_EQ(Select->ChipText->GetText().ToString(), TEXT("Bottom left"));
+	// Picking the chosen corner again changes nothing.
+	Select->PickIndex(3);
+	EXPECT_EQ(Records.Num(), 1);
+}
+
+TEST_F(SettingsWindow, AboutLinksOpenTheConfiguredAddresses)
+{
+	// The shipped settings hold an address for every link.
+	for (int32 Link = 0; Link <= UVornicNewPortalDesktopSettings::HelpGuideLink; ++Link)
+	{
+		EXPECT_TRUE(UVornicNewPortalDesktopSettings::AboutLinkAddress(Link).StartsWith(TEXT("https://"))) << Link;
+	}
+	EXPECT_TRUE(UVornicNewPortalDesktopSettings::AboutLinkAddress(-1).IsEmpty());
+	EXPECT_TRUE(UVornicNewPortalDesktopSettings::AboutLinkAddress(UVornicNewPortalDesktopSettings::HelpGuideLink + 1).IsEmpty());
+
+	const TCHAR* const Section = TEXT("VornicNewPortal");
+	FString SavedSite;
+	FString SavedWebsite;
+	FString SavedX;
+	GConfig->GetString(Section, TEXT("HelpSiteUrl"), SavedSite, GGameIni);
+	GConfig->GetString(Section, TEXT("WebsiteUrl"), SavedWebsite, GGameIni);
+	GConfig->GetString(Section, TEXT("XUrl"), SavedX, GGameIni);
+	struct FRestore
+	{
+		TFunction<void()> Run;
+		~FRestore() { Run(); }
+	} Restore{[&]()
+	{
+		GConfig->SetString(Section, TEXT("HelpSiteUrl"), *SavedSite, GGameIni);
+		GConfig->SetString(Section, TEXT("WebsiteUrl"), *SavedWebsite, GGameIni);
+		GConfig->SetString(Section, TEXT("XUrl"), *SavedX, GGameIni);
+	}};
+
+	TArray<FString> Opened;
+	Settings->OpenAddress = [&Opened](const FString& Address) { Opened.Add(Address); };
+	Settings->Open(ECategory::About);
+	ASSERT_EQ(Settings->AboutLinkButtons.Num(), UVornicNewPortalDesktopSettings::NumAboutLinks);
+	auto ClickLink = [this](int32 Link)
+	{
+		if (UVornicNewPortalIconButton* Icon = Cast<UVornicNewPortalIconButton>(Settings->AboutLinkButtons[Link]))
+		{
+			Icon->OnClicked.Broadcast();
+		}
+		else if (UVornicNewPortalTextButton* Picture = Cast<UVornicNewPortalTextButton>(Settings->AboutLinkButtons[Link]))
+		{
+			Picture->OnClicked.Broadcast();
+		}
+	};
+	struct FCase
+	{
+		const TCHAR* Configured;
+		const TCHAR* Opens;
+	};
+	const FCase Cases[] = {
+		{TEXT(" https://site.example/about "), TEXT("https://site.example/about")},
+		{TEXT("HTTP://Site.Example"), TEXT("HTTP://Site.Example")},
+		{TEXT("javascript:alert(1)"), nullptr},
+		{TEXT("file:///etc/passwd"), nullptr},
+		{TEXT("https://"), nullptr},
+		{TEXT("https:///path"), nullptr},
+		{TEXT("https://a.example/x y"), nullptr},
+		{TEXT(""), nullptr},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Opened.Reset();
+		GConfig->SetString(Section, TEXT("WebsiteUrl"), Case.Configured, GGameIni);
+		// Read at the click: a changed setting needs no rebuilt page.
+		ClickLink(0);
+		EXPECT_EQ(Opened, Case.Opens ? TArray<FString>{Case.Opens} : TArray<FString>()) << TCHAR_TO_UTF8(Case.Configured);
+	}
+	Opened.Reset();
+	GConfig->SetString(Section, TEXT("XUrl"), TEXT("https://x.example/team"), GGameIni);
+	ClickLink(4);
+	GConfig->SetString(Section, TEXT("HelpSiteUrl"), TEXT("https://help.example/"), GGameIni);
+	Settings->HelpButton->OnClicked.Broadcast();
+	EXPECT_EQ(Opened, (TArray<FString>{TEXT("https://x.example/team"), TEXT("https://help.example/books/vornic-vr-viewer-for-creators")}));
+}
+
+namespace
+{
+	// The interface culture for one test, the previous one restored after it.
+	struct FSettingsCultureScope
+	{
+		explicit FSettingsCultureScope(const TCHAR* Culture) : Saved(FInternationalization::Get().GetCurrentCulture()->GetName())
+		{
+			bSet = FInternationalization::Get().SetCurrentCulture(Culture);
+		}
+		~FSettingsCultureScope() { FInternationalization::Get().SetCurrentCulture(Saved); }
+		FString Saved;
+		bool bSet = false;
+	};
+}
+
+TEST_F(SettingsWindow, ARightToLeftCultureMirrorsTheWindowButNotThePinRow)
+{
+	auto Centre = [](const TCHAR* Name)
+	{
+		FVector2D At(-1.0, -1.0);
+		FWidgetAutomation::GetWidgetCentre(Name, At);
+		return At;
+	};
+	auto SidebarRadii = [](UVornicNewPortalDesktopSettings* Window)
+	{
+		const UBorder* Fill = Cast<UBorder>(Window->WidgetTree->FindWidget(TEXT("SettingsSidebarFill")));
+		return Fill ? Fill->Background.OutlineSettings.CornerRadii : FVector4(-1.0, -1.0, -1.0, -1.0);
+	};
+	// Left to right: the sidebar's left corners are round and it sits left of the page.
+	Settings->Open(ECategory::Pairing);
+	TickSlate();
+	EXPECT_EQ(SidebarRadii(Settings), FVector4(21.0, 0.0, 0.0, 21.0));
+	EXPECT_LT(Centre(TEXT("SettingsSidebar")).X, Centre(TEXT("SettingsPageTitle")).X);
+	Settings->CloseNow();
+	Root->RemoveFromParent();
+
+	FSettingsCultureScope Arabic(TEXT("ar"));
+	ASSERT_TRUE(Arabic.bSet);
+	UVornicNewPortalDesktopRoot* Mirrored = MakeRoot();
+	ASSERT_NE(Mirrored, nullptr);
+	Show(Mirrored);
+	UVornicNewPortalDesktopSettings* Window = Mirrored->SettingsOverlay;
+	ASSERT_NE(Window, nullptr);
+	Window->SetSignedIn(true);
+	Window->Open(ECategory::Pairing);
+	TickSlate();
+	EXPECT_EQ(SidebarRadii(Window), FVector4(0.0, 21.0, 21.0, 0.0));
+	const FVector2D Sidebar = Centre(TEXT("SettingsSidebar"));
+	const FVector2D Title = Centre(TEXT("SettingsPageTitle"));
+	ASSERT_GE(Sidebar.X, 0.0);
+	EXPECT_GT(Sidebar.X, Title.X) << "the sidebar moves to the right";
+	// The code's boxes still run left to right.
+	EXPECT_LT(Centre(TEXT("SettingsPin0")).X, Centre(TEXT("SettingsPin3")).X);
+	Window->CloseNow();
+	Mirrored->RemoveFromParent();
 }

@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <atomic>
 #include <mutex>
 
 namespace
@@ -75,12 +76,13 @@ namespace
 		using FOnlinePartySystemVornic::FOnlinePartySystemVornic;
 		bool JoinParty(const FUniqueNetId&, const IOnlinePartyJoinInfo& Info, const FOnJoinPartyComplete& Delegate) override
 		{
-			++Joins;
+			// The task thread calls this: the count goes up last, so that a reader who sees it sees the rest.
 			JoinedId = Info.GetPartyId()->ToString();
 			Pending = Delegate;
+			++Joins;
 			return true;
 		}
-		int32 Joins = 0;
+		std::atomic<int32> Joins = 0;
 		FString JoinedId;
 		FOnJoinPartyComplete Pending;
 	};
@@ -406,7 +408,7 @@ TEST_F(PartyManagerTest, AJoinRecordsThePartyAndItsHostThenTellsTheJoinEvent)
 	Silent->Pending.ExecuteIfBound(*FUniqueNetIdVornic::Create(TEXT("me")), FOnlinePartyIdVornic(TEXT("lob-7")), EJoinPartyCompletionResult::Succeeded, 0);
 	ASSERT_TRUE(World->PumpQueue([&] { return Manager->AmIInLobby(); }));
 	EXPECT_EQ(Manager->HostId->ToString(), TEXT("host-7"));
-	EXPECT_EQ(Silent->Joins, 1) << "one request however often the task ticks";
+	EXPECT_EQ(Silent->Joins.load(), 1) << "one request however often the task ticks";
 }
 
 TEST_F(PartyManagerTest, AnUnansweredJoinFailsAndTheQueueGoesOn)

@@ -1,6 +1,7 @@
 // The collaboration sub-controller, the lobby panel, its participant rows and the join modal:
 // join modes, host-only kicks and starts, exit wording, rows kept while only speaking changes,
-// the VR choice falling back when the headset goes, and the guest join's fields and time-out.
+// the VR choice falling back when the headset goes, the model's languages pushed into the lobby,
+// and the guest join's fields and time-out.
 #include "PeopleFixture.h"
 
 #include "Collab/VornicCollabManager.h"
@@ -12,6 +13,9 @@
 #include "Components/Button.h"
 #include "Components/HorizontalBox.h"
 #include "Components/EditableTextBox.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "Blueprint/WidgetTree.h"
 
 namespace
 {
@@ -69,6 +73,34 @@ namespace
 		Row.State = TEXT("Ready");
 		return Row;
 	}
+
+	// Whether a text block under the widget shows Text.
+	bool CollabLobbyShowsText(UWidget* Widget, const FString& Text)
+	{
+		if (!Widget || Widget->GetVisibility() == ESlateVisibility::Collapsed)
+		{
+			return false;
+		}
+		if (const UTextBlock* Block = Cast<UTextBlock>(Widget))
+		{
+			return Block->GetText().ToString() == Text;
+		}
+		if (UUserWidget* User = Cast<UUserWidget>(Widget))
+		{
+			return CollabLobbyShowsText(User->WidgetTree ? User->WidgetTree->RootWidget : nullptr, Text);
+		}
+		if (UPanelWidget* Panel = Cast<UPanelWidget>(Widget))
+		{
+			for (int32 Index = 0; Index < Panel->GetChildrenCount(); ++Index)
+			{
+				if (CollabLobbyShowsText(Panel->GetChildAt(Index), Text))
+				{
+					return true;
+				}
+			}
+		}
+		return false;
+	}
 }
 
 TEST_F(CollabLobby, JoinModesAndHostOnlyStart)
@@ -123,6 +155,34 @@ TEST_F(CollabLobby, KicksAreTheHostsAndNameTheMember)
 	Collab->bIsHost = false;
 	Event(TEXT("Collab.RequestEnd"), FString());
 	EXPECT_EQ(Root->ConfirmModal->GetMessageText(), TEXT("You will exit this collaboration."));
+}
+
+TEST_F(CollabLobby, TheModelsLanguagesAndTheChosenOnesReachTheLobby)
+{
+	EnterLobby(true);
+	Collab->PackageLanguages.Written = {{TEXT("en-US"), TEXT("English")}, {TEXT("de"), TEXT("Deutsch")}};
+	Collab->PackageLanguages.Voice = {{TEXT("fr"), TEXT("Fran\u00e7ais")}};
+	Collab->WrittenLanguage = TEXT("de");
+	Collab->VoiceLanguage = TEXT("fr");
+	Collab->bLanguagesLoading = true;
+	Controller->ApplyCollabToRoot();
+	const UVornicNewPortalDesktopCollabLobby* Lobby = Root->CollabLobby;
+	ASSERT_EQ(Lobby->WrittenLanguages.Num(), 2);
+	EXPECT_EQ(Lobby->WrittenLanguages[1].Code, TEXT("de"));
+	EXPECT_EQ(Lobby->WrittenLanguages[1].Name, TEXT("Deutsch"));
+	ASSERT_EQ(Lobby->VoiceLanguages.Num(), 1);
+	EXPECT_EQ(Lobby->VoiceLanguages[0].Code, TEXT("fr"));
+	EXPECT_EQ(Lobby->SelectedWrittenLanguage, TEXT("de"));
+	EXPECT_EQ(Lobby->SelectedVoiceLanguage, TEXT("fr"));
+	EXPECT_TRUE(Lobby->bLanguagesLoading);
+
+	// A model without languages empties both menus.
+	Collab->PackageLanguages = FVornicPackageLanguages();
+	Collab->bLanguagesLoading = false;
+	Controller->ApplyCollabToRoot();
+	EXPECT_TRUE(Lobby->WrittenLanguages.IsEmpty());
+	EXPECT_TRUE(Lobby->VoiceLanguages.IsEmpty());
+	EXPECT_FALSE(Lobby->bLanguagesLoading);
 }
 
 TEST_F(CollabLobby, RowsShowStatesAndTheHostsControlsOnly)
@@ -217,6 +277,54 @@ TEST_F(CollabLobby, AChosenVRFallsBackToDesktopWhenTheHeadsetGoes)
 	Lobby->SetModel(Model);
 	Lobby->PressStart();
 	EXPECT_EQ(Events.Last(), TEXT("Collab.Start=desktop"));
+}
+
+TEST_F(CollabLobby, TheModelsLanguagesReachTheLobbyAndTheHostsChoiceGoesBack)
+{
+	EnterLobby(true);
+	// As the portal's show does: the controller follows the manager's lobby changes.
+	Controller->EnsureSubscribed();
+	Collab->Model.Guid = TEXT("pkg-1");
+	UVornicNewPortalDesktopCollabLobby* Lobby = Root->CollabLobby;
+	Lobby->Open(FVornicNewPortalItemData());
+
+	// While the host reads the model's languages the lobby says so.
+	Collab->bLanguagesLoading = true;
+	Collab->OnLobbyChanged.Broadcast();
+	EXPECT_TRUE(Lobby->bLanguagesLoading);
+
+	// The read languages: tags become codes, names labels, in order; the first of each is chosen.
+	FVornicPackageLanguages Read;
+	Read.Written = {{TEXT("en-US"), TEXT("English")}, {TEXT("de-DE"), TEXT("Deutsch")}};
+	Read.Voice = {{TEXT("fr-FR"), TEXT("Fran\u00E7ais")}};
+	Collab->FinishLanguages(TEXT("pkg-1"), true, Read);
+	EXPECT_FALSE(Lobby->bLanguagesLoading);
+	ASSERT_EQ(Lobby->WrittenLanguages.Num(), 2);
+	EXPECT_EQ(Lobby->WrittenLanguages[1].Code, TEXT("de-DE"));
+	EXPECT_EQ(Lobby->WrittenLanguages[1].Name, TEXT("Deutsch"));
+	ASSERT_EQ(Lobby->VoiceLanguages.Num(), 1);
+	EXPECT_EQ(Lobby->VoiceLanguages[0].Name, TEXT("Fran\u00E7ais"));
+	EXPECT_EQ(Lobby->SelectedWrittenLanguage, TEXT("en-US"));
+	EXPECT_EQ(Lobby->SelectedVoiceLanguage, TEXT("fr-FR"));
+
+	// The host's pick goes through the controller to the manager and comes back as the selection.
+	Lobby->ChooseLanguage(1, TEXT("de-DE"));
+	EXPECT_EQ(Collab->WrittenLanguage, TEXT("de-DE"));
+	EXPECT_EQ(Lobby->SelectedWrittenLanguage, TEXT("de-DE"));
+	EXPECT_TRUE(CollabLobbyShowsText(Lobby->LanguagesBox, TEXT("Deutsch")));
+	// A tag the model does not offer changes nothing.
+	Event(TEXT("Collab.LangVoice"), TEXT("xx-XX"));
+	EXPECT_EQ(Lobby->SelectedVoiceLanguage, TEXT("fr-FR"));
+
+	// A guest mirrors the host's state and, with nothing picked yet, waits for the host.
+	Collab->bIsHost = false;
+	Collab->WrittenLanguage.Empty();
+	Collab->OnLobbyChanged.Broadcast();
+	EXPECT_EQ(Lobby->WrittenLanguages.Num(), 2);
+	EXPECT_TRUE(Lobby->SelectedWrittenLanguage.IsEmpty());
+	EXPECT_TRUE(CollabLobbyShowsText(Lobby->LanguagesBox, TEXT("Waiting for the host")));
+	Event(TEXT("Collab.LangWritten"), TEXT("en-US"));
+	EXPECT_TRUE(Collab->WrittenLanguage.IsEmpty());
 }
 
 TEST_F(CollabLobby, GuestJoinKeepsFieldsWholeAndTimesOut)

@@ -5,7 +5,13 @@
 
 #include "Components/EditableTextBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLongPress.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifPopover.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalNotificationRow.h"
+#include "Internationalization/Culture.h"
+#include "Internationalization/Internationalization.h"
+#include "Slate/WidgetAutomation.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
 #include "Components/VerticalBox.h"
 
@@ -186,4 +192,81 @@ TEST_F(PeopleDrawer, NotificationFiltersIconsAndClicks)
 	Root->OnNotificationClicked.AddLambda([&Clicked](const FString& Id) { Clicked.Add(Id); });
 	Modal->ClickNotification(TEXT("c"));
 	EXPECT_EQ(Clicked, TArray<FString>({TEXT("c")}));
+}
+
+TEST_F(PeopleDrawer, TheBellPopoverSitsAtTheTrailingCornerAndItsRowsAndActionsClose)
+{
+	auto Entry = [](const TCHAR* Id, bool bUnread)
+	{
+		FVornicNewPortalNotification Row;
+		Row.Id = Id;
+		Row.Text = FString(TEXT("Shared ")) + Id;
+		Row.TimeText = TEXT("2m");
+		Row.bUnread = bUnread;
+		return Row;
+	};
+	TArray<FString> Clicked;
+	Root->OnNotificationClicked.AddLambda([&Clicked](const FString& Id) { Clicked.Add(Id); });
+	Root->SetNotifications({Entry(TEXT("n1"), true), Entry(TEXT("n2"), false)});
+	Show(Root);
+	Root->SetSignedIn(true);
+	TickSlate();
+	UVornicNewPortalDesktopNotifPopover* Popover = Root->NotifPopover;
+	ASSERT_NE(Popover, nullptr);
+	EXPECT_FALSE(Popover->IsOpen());
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("NotificationsAction")));
+	TickSlate();
+	ASSERT_TRUE(Popover->IsOpen());
+	ASSERT_EQ(Popover->Rows.Num(), 2);
+	FVector2D Panel;
+	FVector2D Whole;
+	ASSERT_TRUE(FWidgetAutomation::GetWidgetCentre(TEXT("NotifPopoverPanel"), Panel));
+	ASSERT_TRUE(FWidgetAutomation::GetWidgetCentre(TEXT("NotifPopoverRoot"), Whole));
+	EXPECT_GT(Panel.X, Whole.X) << "left to right, the panel sits towards the right edge";
+
+	// Mark all read leaves it open; a row closes it and names its notification.
+	Popover->MarkAllReadButton->OnClicked.Broadcast();
+	EXPECT_TRUE(Popover->IsOpen());
+	Popover->Rows[1]->OnClicked.Broadcast();
+	EXPECT_FALSE(Popover->IsOpen());
+	EXPECT_EQ(Clicked, TArray<FString>({TEXT("n2")}));
+	// View all closes it and opens the modal on All.
+	Root->NotifModal->EnsureLayoutBuilt();
+	Root->NotifModal->SetFilter(2);
+	Popover->SetVisibility(ESlateVisibility::Visible);
+	Popover->ViewAllButton->OnClicked.Broadcast();
+	EXPECT_FALSE(Popover->IsOpen());
+	EXPECT_EQ(Root->NotifModal->ActiveFilter, 0);
+	EXPECT_EQ(Root->NotifModal->GetVisibility(), ESlateVisibility::Visible);
+	// Mark all read above left no unread row for the Unread chip; a row click closes the modal.
+	ASSERT_EQ(Root->NotifModal->Chips.Num(), 4);
+	EXPECT_EQ(Root->NotifModal->ShownIds, TArray<FString>({TEXT("n1"), TEXT("n2")}));
+	Root->NotifModal->Chips[1]->OnClicked.Broadcast();
+	EXPECT_TRUE(Root->NotifModal->ShownIds.IsEmpty());
+	EXPECT_EQ(Root->NotifModal->Chips[1]->Variant, EVornicNewPortalTextButtonVariant::Primary);
+	Root->NotifModal->ClickNotification(TEXT("n1"));
+	EXPECT_FALSE(Root->NotifModal->IsOpen());
+	EXPECT_EQ(Clicked, TArray<FString>({TEXT("n2"), TEXT("n1")}));
+}
+
+TEST_F(PeopleDrawer, UnderARightToLeftCultureTheBellPopoverMovesToTheLeft)
+{
+	const FString Saved = FInternationalization::Get().GetCurrentCulture()->GetName();
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("ar")));
+	UVornicNewPortalDesktopRoot* Mirrored = MakeRoot();
+	FVector2D Panel(-1.0, -1.0);
+	FVector2D Whole(-1.0, -1.0);
+	if (Mirrored)
+	{
+		Show(Mirrored);
+		Mirrored->NotifPopover->SetVisibility(ESlateVisibility::Visible);
+		TickSlate();
+		FWidgetAutomation::GetWidgetCentre(TEXT("NotifPopoverPanel"), Panel);
+		FWidgetAutomation::GetWidgetCentre(TEXT("NotifPopoverRoot"), Whole);
+		Mirrored->RemoveFromParent();
+	}
+	FInternationalization::Get().SetCurrentCulture(Saved);
+	ASSERT_NE(Mirrored, nullptr);
+	ASSERT_GE(Panel.X, 0.0);
+	EXPECT_LT(Panel.X, Whole.X);
 }

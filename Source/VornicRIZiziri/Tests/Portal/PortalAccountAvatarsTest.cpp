@@ -153,14 +153,14 @@ TEST_F(PortalAccountAvatars, RowsStartWithDefaultAndTakePicturesOnce)
 	EXPECT_GE(CountRequests("GET", "/avatar/display/left_hand"), 1);
 	EXPECT_GE(CountRequests("GET", "/avatar/display/right_hand"), 1);
 	// The folder's picture is used without a download; no address, no download.
-	EXPECT_NE(Account->AvatarOptions[1].Image, nullptr);
+	EXPECT_NE(Account->AvatarOptions[1].Thumbnail, nullptr);
 	EXPECT_TRUE(Account->AvatarThumbnailCache.Contains(TEXT("a-1")));
 	EXPECT_EQ(CountRequests("GET", "/pics/robot.jpg"), 0);
-	EXPECT_EQ(Account->AvatarOptions[3].Image, nullptr);
+	EXPECT_EQ(Account->AvatarOptions[3].Thumbnail, nullptr);
 	// Rebuilds while the other picture downloads start it once; once in, it shows and is cached.
 	Account->RebuildAvatarOptionsAndPush();
 	Account->RebuildAvatarOptionsAndPush();
-	ASSERT_TRUE(VornicTests::PumpUntil([this] { return Account->AvatarOptions.Num() == 4 && Account->AvatarOptions[2].Image != nullptr; }, 20.0));
+	ASSERT_TRUE(VornicTests::PumpUntil([this] { return Account->AvatarOptions.Num() == 4 && Account->AvatarOptions[2].Thumbnail != nullptr; }, 20.0));
 	EXPECT_EQ(CountRequests("GET", "/pics/fox.jpg"), 1);
 	EXPECT_TRUE(Account->AvatarThumbnailCache.Contains(TEXT("a-2")));
 
@@ -229,7 +229,7 @@ TEST_F(PortalAccountAvatars, PicturesOnlyByPlainFileName)
 	Account->FetchAvatarsForType(TEXT("right_hand"));
 	ASSERT_TRUE(VornicTests::PumpUntil([this] { return Account->RightHandAvatars.Num() == 1; }, 20.0));
 	EXPECT_EQ(Account->RightHandOptions.Num(), 2);
-	EXPECT_EQ(Account->RightHandOptions[1].Image, nullptr);
+	EXPECT_EQ(Account->RightHandOptions[1].Thumbnail, nullptr);
 	EXPECT_TRUE(Account->ThumbnailDownloads.IsEmpty());
 }
 

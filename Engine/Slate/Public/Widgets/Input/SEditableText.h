@@ -70,6 +70,8 @@ public:
 	void SetFont(const TAttribute<FSlateFontInfo>& InNewFont) { Font = InNewFont; }
 	FSlateFontInfo GetFont() const;
 	void SetColorAndOpacity(TAttribute<FSlateColor> Color) { ColorAndOpacity = Color; }
+	// The colour the text is drawn in now (unset: the style's).
+	FSlateColor GetColorAndOpacity() const { return ColorAndOpacity.IsSet() ? ColorAndOpacity.Get() : Style.ColorAndOpacity; }
 	void SetTextStyle(const FEditableTextStyle* InStyle) { Style = InStyle ? *InStyle : FEditableTextStyle::GetDefault(); }
 	void SetMinDesiredWidth(const TAttribute<float>& InMinDesiredWidth) { MinDesiredWidth = InMinDesiredWidth; }
 	void SetJustification(const TAttribute<ETextJustify::Type>& InJustification) { Justification = InJustification; }

@@ -742,7 +742,7 @@ void UVornicNewPortalController::PickImageFile(TFunction<void(const FString&)> C
 	if (UVornicUtils::OpenFileDialog(false, TEXT("SelectFile"), TEXT("|:/"), FString(), TEXT("jpg,jpeg,png Images|*.jpg;*.png"), 0, Files, FilterIndex)
 		&& Files.Num() > 0 && Callback)
 	{
-		Callback(Files[0]);
+		Callback(UVornicUtils::FullPathOfChosenFile(Files[0]));
 	}
 }
 

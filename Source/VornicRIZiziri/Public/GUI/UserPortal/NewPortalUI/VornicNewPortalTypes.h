@@ -104,8 +104,10 @@ struct FVornicNewPortalItemData
 
 struct FVornicNewPortalOrgTab
 {
-	FString Id;
-	FString Label;
+	// The organisation's id: the tab's key.
+	FString OrganizationGuid;
+	// The tab's text.
+	FString OrganizationName;
 };
 
 // One name/value row: an enterprise key (Id is its stored id, 0 when not stored yet) or a device
@@ -131,8 +133,8 @@ struct FVornicNewPortalAvatarOption
 {
 	FString Id;
 	FString Name;
-	// The option's thumbnail (may be null).
-	UTexture2D* Image = nullptr;
+	// The option's picture (null while none is loaded).
+	UTexture2D* Thumbnail = nullptr;
 	// The option the account uses now.
 	bool bSelected = false;
 };

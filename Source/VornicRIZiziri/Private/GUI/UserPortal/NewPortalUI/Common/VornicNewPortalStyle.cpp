@@ -426,6 +426,28 @@ FSliderStyle FVornicNewPortalStyle::SliderStyle()
 	return Style;
 }
 
+FEditableTextBoxStyle FVornicNewPortalStyle::FieldStyle(float Size, const FLinearColor& TextColor, const FLinearColor& FocusedColor)
+{
+	FEditableTextBoxStyle Style = FEditableTextBoxStyle::GetDefault();
+	Style.BackgroundImageNormal = Empty();
+	Style.BackgroundImageHovered = Empty();
+	Style.BackgroundImageFocused = Empty();
+	Style.BackgroundImageReadOnly = Empty();
+	Style.Padding = FMargin(0.f);
+	Style.TextStyle.Font = Font(Size, TEXT("Regular"));
+	Style.TextStyle.ColorAndOpacity = FSlateColor(TextColor);
+	Style.ForegroundColor = FSlateColor(TextColor);
+	Style.ReadOnlyForegroundColor = FSlateColor(TextColor);
+	Style.FocusedForegroundColor = FSlateColor(FocusedColor);
+	Style.BackgroundColor = FSlateColor(FLinearColor::Transparent);
+	return Style;
+}
+
+FEditableTextBoxStyle FVornicNewPortalStyle::SearchFieldStyle(float Size)
+{
+	return FieldStyle(Size, Text2(), Text1());
+}
+
 // --- Fonts ---
 
 int32 FVornicNewPortalStyle::ScaledSize(float Size) { return EffectiveSize(Size, 0.9f); }

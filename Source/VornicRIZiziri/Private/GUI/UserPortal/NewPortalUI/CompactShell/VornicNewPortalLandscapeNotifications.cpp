@@ -15,6 +15,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalNotificationRow.h"
 
 void UVornicNewPortalLandscapeNotifications::BuildLayout()
 {
@@ -106,7 +107,6 @@ void UVornicNewPortalLandscapeNotifications::RebuildFilterChips()
 
 void UVornicNewPortalLandscapeNotifications::RebuildRows()
 {
-	using FStyle = FVornicNewPortalStyle;
 	ShownIds.Reset();
 	ShownUnreadIds.Reset();
 	if (!RowsBox)
@@ -126,43 +126,22 @@ void UVornicNewPortalLandscapeNotifications::RebuildRows()
 		{
 			ShownUnreadIds.Add(Entry.Id);
 		}
-		// The row's content is drawn over an invisible full-size button that takes the press.
-		UOverlay* Row = NewWidget<UOverlay>();
-		UButton* Hit = NewWidget<UButton>();
-		StyleButton(Hit, FLinearColor::Transparent, 10.f);
+		UVornicNewPortalNotificationRow* Row = CreateWidget<UVornicNewPortalNotificationRow>(this, UVornicNewPortalNotificationRow::StaticClass());
+		if (!Row)
+		{
+			continue;
+		}
+		Row->Entry = Entry;
+		Row->Sizes = FVornicNewPortalNotificationRowSizes::Compact();
 		const FString Id = Entry.Id;
-		UVornicNewPortalClickProxy::Bind(this, Hit, [WeakThis, Id]()
+		Row->OnClicked.AddLambda([WeakThis, Id]()
 		{
 			if (WeakThis.IsValid())
 			{
 				WeakThis->ClickNotification(Id);
 			}
 		});
-		AddTo(Row, Hit);
-		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
-		Line->SetVisibility(ESlateVisibility::HitTestInvisible);
-		// A fixed tile keeps the texts of every row in one column.
-		UBorder* IconTile = NewRoundedBorder(Entry.bUnread ? FStyle::AccentA(0.14f) : FStyle::Surface2(), 9.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
-		IconTile->SetHorizontalAlignment(HAlign_Center);
-		IconTile->SetVerticalAlignment(VAlign_Center);
-		IconTile->SetContent(NewIcon(UVornicNewPortalDesktopNotifModal::NotificationIcon(Entry.Kind), 15.f, Entry.bUnread ? FStyle::Accent() : FStyle::Text5()));
-		USizeBox* IconBox = NewWidget<USizeBox>();
-		IconBox->SetWidthOverride(32.f);
-		IconBox->SetHeightOverride(32.f);
-		IconBox->AddChild(IconTile);
-		AddTo(Line, IconBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
-		UVerticalBox* Texts = NewWidget<UVerticalBox>();
-		UTextBlock* Body = NewText(Entry.Text, 12.f, Entry.bUnread ? FStyle::Text() : FStyle::Text4());
-		Body->SetAutoWrapText(true);
-		AddTo(Texts, Body);
-		AddTo(Texts, NewText(Entry.TimeText, 10.f, FStyle::Text7()), HAlign_Fill, VAlign_Fill, FMargin(0.f, 2.f, 0.f, 0.f));
-		AddTo(Line, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-		if (Entry.bUnread)
-		{
-			UBorder* Dot = NewRoundedBorder(FStyle::Accent(), 4.f, FLinearColor::Transparent, 0.f, FMargin(4.f));
-			AddTo(Line, Dot, HAlign_Right, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
-		}
-		AddTo(Row, Line, HAlign_Fill, VAlign_Fill, FMargin(10.f, 8.f));
-		AddTo(RowsBox, Row, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
+		AddTo(RowsBox, Row, HAlign_Fill, VAlign_Top);
+		AddTo(RowsBox, NewHorizontalRule(0.04f), HAlign_Fill, VAlign_Top);
 	}
 }

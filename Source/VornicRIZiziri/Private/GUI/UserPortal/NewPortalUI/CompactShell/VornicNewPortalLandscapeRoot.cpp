@@ -840,13 +840,13 @@ void UVornicNewPortalLandscapeRoot::RefreshTabPills()
 	// The remembered pill stays while the base root names an organisation tab (or when its own tab
 	// has no id); otherwise the base root's key picks it.
 	const bool bInRange = OrgTabs.IsValidIndex(ActiveOrgTabIndex);
-	if (!bInRange || (ActiveOrgTabId.IsEmpty() && !OrgTabs[ActiveOrgTabIndex].Id.IsEmpty()))
+	if (!bInRange || (ActiveOrgTabId.IsEmpty() && !OrgTabs[ActiveOrgTabIndex].OrganizationGuid.IsEmpty()))
 	{
 		ActiveOrgTabIndex = -1;
 	}
 	if (ActiveOrgTabIndex == -1 && !ActiveOrgTabId.IsEmpty())
 	{
-		ActiveOrgTabIndex = OrgTabs.IndexOfByPredicate([this](const FVornicNewPortalOrgTab& Tab) { return Tab.Id.Equals(ActiveOrgTabId, ESearchCase::IgnoreCase); });
+		ActiveOrgTabIndex = OrgTabs.IndexOfByPredicate([this](const FVornicNewPortalOrgTab& Tab) { return Tab.OrganizationGuid.Equals(ActiveOrgTabId, ESearchCase::IgnoreCase); });
 	}
 	TArray<EVornicNewPortalTab> BuiltIn = {EVornicNewPortalTab::MyModels, EVornicNewPortalTab::SharedWithMe};
 	if (FStyle::VornicModelsEnabled())
@@ -867,8 +867,8 @@ void UVornicNewPortalLandscapeRoot::RefreshTabPills()
 	}
 	for (int32 Index = 0; Index < OrgTabs.Num(); ++Index)
 	{
-		const FString Id = OrgTabs[Index].Id;
-		AddPill(OrgTabs[Index].Label, Index == ActiveOrgTabIndex, [WeakThis, Index, Id]()
+		const FString Id = OrgTabs[Index].OrganizationGuid;
+		AddPill(OrgTabs[Index].OrganizationName, Index == ActiveOrgTabIndex, [WeakThis, Index, Id]()
 		{
 			if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
 			{

@@ -127,7 +127,7 @@ void UVornicNewPortalAccountController::RebuildAvatarOptionsAndPush()
 			FVornicNewPortalAvatarOption Row;
 			Row.Id = Model->Guid;
 			Row.Name = Model->Name;
-			Row.Image = LoadAvatarThumbnail(Model);
+			Row.Thumbnail = LoadAvatarThumbnail(Model);
 			Row.bSelected = Model->Guid.Equals(ActiveGuid, ESearchCase::IgnoreCase);
 			Out.Add(Row);
 		}
@@ -281,8 +281,8 @@ void UVornicNewPortalAccountController::HandleAddCustomAvatar(const FString& Typ
 	{
 		return;
 	}
-	// The dialog answers relative to the program's folder; the task reads the file later, by its full path.
-	const FString Path = FPaths::ConvertRelativePathToFull(FPlatformProcess::BaseDir(), Files[0]);
+	// The task reads the file later, by its full path.
+	const FString Path = UVornicUtils::FullPathOfChosenFile(Files[0]);
 	TSharedPtr<FVRPackageMetaData> Meta;
 	if (!FVornicVRPackageManager::ExtractMetaDataFromPackage(Path, Meta) || !Meta.IsValid())
 	{

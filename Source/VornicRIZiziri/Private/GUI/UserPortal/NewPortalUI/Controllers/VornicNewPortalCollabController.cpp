@@ -633,6 +633,20 @@ void UVornicNewPortalCollabController::ApplyCollabToRoot()
 		Lobby->SetIsHost(bHost);
 		Lobby->SetStartEnabled(bHost && !Collab->Model.Guid.IsEmpty() && Collab->CurrentLaunchKey.IsEmpty() && !Collab->bRequestInFlight);
 		Lobby->SetVersionBlocked(!Collab->AreVersionsOk());
+		// The model's languages as the host offers them; a guest's manager mirrors the host's.
+		auto Options = [](const TArray<FVornicCollabLanguage>& Languages)
+		{
+			TArray<FVornicNewPortalLanguageOption> Out;
+			for (const FVornicCollabLanguage& Language : Languages)
+			{
+				FVornicNewPortalLanguageOption& Option = Out.AddDefaulted_GetRef();
+				Option.Code = Language.Tag;
+				Option.Name = Language.Name;
+			}
+			return Out;
+		};
+		Lobby->SetLanguages(Options(Collab->PackageLanguages.Written), Options(Collab->PackageLanguages.Voice), Collab->WrittenLanguage, Collab->VoiceLanguage,
+			Collab->bLanguagesLoading);
 		Lobby->SetParticipantLimit(Collab->SeatLimit);
 		const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
 		Lobby->SetVRAvailable(Hardware && Hardware->HasHMD());

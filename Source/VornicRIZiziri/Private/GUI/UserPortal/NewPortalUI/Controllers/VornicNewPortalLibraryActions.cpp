@@ -142,7 +142,7 @@ void UVornicNewPortalLibraryController::HandleExport(const FVornicNewPortalItemD
 	{
 		return;
 	}
-	const FString Target = FPaths::ChangeExtension(Files[0], TEXT("vrpackage"));
+	const FString Target = FPaths::ChangeExtension(UVornicUtils::FullPathOfChosenFile(Files[0]), TEXT("vrpackage"));
 	const bool bExe = FPaths::GetExtension(Files[0]).ToLower() == TEXT("exe");
 	const FString Version = SelectedVersionGuid(Item.Guid);
 	if (UVornicContentManager* Content = GetContentManager())
@@ -345,7 +345,7 @@ void UVornicNewPortalLibraryController::HandleAddModelRequested()
 			0, Files, FilterIndex)
 		&& Files.Num() > 0)
 	{
-		ImportPackageFile(Files[0]);
+		ImportPackageFile(UVornicUtils::FullPathOfChosenFile(Files[0]));
 	}
 }
 

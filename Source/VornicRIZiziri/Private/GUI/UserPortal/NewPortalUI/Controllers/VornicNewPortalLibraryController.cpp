@@ -519,13 +519,13 @@ void UVornicNewPortalLibraryController::PushOrgTabsToRoot()
 
 void UVornicNewPortalLibraryController::HandleOrgAdded(FString Name, FString Guid)
 {
-	if (OrgTabs.ContainsByPredicate([&Guid](const FVornicNewPortalOrgTab& Tab) { return VornicNewPortalSameGuid(Tab.Id, Guid); }))
+	if (OrgTabs.ContainsByPredicate([&Guid](const FVornicNewPortalOrgTab& Tab) { return VornicNewPortalSameGuid(Tab.OrganizationGuid, Guid); }))
 	{
 		return;
 	}
 	FVornicNewPortalOrgTab Tab;
-	Tab.Id = Guid;
-	Tab.Label = Name;
+	Tab.OrganizationGuid = Guid;
+	Tab.OrganizationName = Name;
 	OrgTabs.Add(Tab);
 	PushOrgTabsToRoot();
 	RefreshLibrary();
@@ -542,7 +542,7 @@ void UVornicNewPortalLibraryController::RefreshOrgTabItems()
 	for (const FVornicNewPortalOrgTab& Tab : TArray<FVornicNewPortalOrgTab>(OrgTabs))
 	{
 		TArray<TSharedPtr<FVRPackageMetaData>> Packages;
-		if (!Database || !Database->GetAllVRPackages(Packages, ESearchType::eCourse, true, EOrderType::eTitleDescending, FString(), Tab.Id))
+		if (!Database || !Database->GetAllVRPackages(Packages, ESearchType::eCourse, true, EOrderType::eTitleDescending, FString(), Tab.OrganizationGuid))
 		{
 			Packages.Reset();
 		}
@@ -554,7 +554,7 @@ void UVornicNewPortalLibraryController::RefreshOrgTabItems()
 				Items.Add(ConvertPackage(Package));
 			}
 		}
-		Root->SetOrgTabItems(Tab.Id, Items);
+		Root->SetOrgTabItems(Tab.OrganizationGuid, Items);
 	}
 }
 
@@ -581,7 +581,7 @@ void UVornicNewPortalLibraryController::RefreshCatalogContents()
 	}
 	for (const FVornicNewPortalOrgTab& Tab : OrgTabs)
 	{
-		AddOrg(Tab.Id);
+		AddOrg(Tab.OrganizationGuid);
 	}
 	for (const FString& Org : Orgs)
 	{

@@ -385,8 +385,7 @@ void UVornicNewPortalUpdatesController::StartUpdateDownload()
 	{
 		return;
 	}
-	// The dialog gives paths relative to the executable's folder (not to the working directory).
-	DownloadPath = FPaths::ConvertRelativePathToFull(FPlatformProcess::BaseDir(), Chosen[0]);
+	DownloadPath = UVornicUtils::FullPathOfChosenFile(Chosen[0]);
 	DownloadTempPath = DownloadPath + TEXT(".download");
 	IFileManager::Get().Delete(*DownloadTempPath, false, true, true);
 	Root->ShowLoading(VornicNewPortalLoc(TEXT("DownloadingUpdate"), TEXT("Downloading update...")), true);

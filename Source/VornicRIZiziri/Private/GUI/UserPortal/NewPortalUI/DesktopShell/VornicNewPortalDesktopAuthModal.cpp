@@ -324,6 +324,7 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildInputRow(const FName& Icon, cons
 	Badge->SetVerticalAlignment(VAlign_Center);
 	AddTo(Row, BadgeSize, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 13.f, 0.f));
 	Field->SetHintText(FText::FromString(Label));
+	Field->SetWidgetStyle(FVornicNewPortalStyle::FieldStyle(13.f, FVornicNewPortalStyle::Text(), FVornicNewPortalStyle::Text()));
 	AddTo(Row, Field, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 	if (bPassword)
 	{

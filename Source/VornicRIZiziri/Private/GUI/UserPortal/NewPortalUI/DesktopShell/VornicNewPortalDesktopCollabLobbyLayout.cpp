@@ -26,6 +26,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
 #include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalCollabParticipantRow.h"
+#include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalPaintEllipsis.h"
 #include "Widgets/Input/SEditableTextBox.h"
 
 namespace VornicCollabLobbyLayout
@@ -297,6 +298,10 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildModelCard()
 	UVerticalBox* Texts = NewWidget<UVerticalBox>();
 	ModelNameText = NewText(FString(), bCompactOverlays ? 13.f : 14.f, FStyle::Text1(), TEXT("Bold"), TEXT("CollabModelName"));
 	ModelMetaText = NewText(FString(), 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("CollabModelMeta"));
+	// Ellipses from the first frame: fitting alone needs a few layouts, and until then a long name
+	// would be drawn past the card.
+	VornicNewPortalPaintEllipsis::Apply(ModelNameText);
+	VornicNewPortalPaintEllipsis::Apply(ModelMetaText);
 	AddTo(Texts, ModelNameText);
 	AddTo(Texts, ModelMetaText);
 	AddTo(Row, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);

@@ -26,18 +26,7 @@ void UVornicNewPortalDesktopCollabLobby::StyleLobbyInput(UEditableTextBox* Box, 
 	{
 		return;
 	}
-	FEditableTextBoxStyle Look = FEditableTextBoxStyle::GetDefault();
-	Look.BackgroundImageNormal = FStyle::Empty();
-	Look.BackgroundImageHovered = FStyle::Empty();
-	Look.BackgroundImageFocused = FStyle::Empty();
-	Look.BackgroundImageReadOnly = FStyle::Empty();
-	Look.Padding = FMargin(0.f);
-	Look.ForegroundColor = FSlateColor(FStyle::Text());
-	Look.FocusedForegroundColor = FSlateColor(FStyle::Text());
-	Look.TextStyle.Font = FStyle::Font(Size, TEXT("Regular"));
-	Look.TextStyle.ColorAndOpacity = FSlateColor(FStyle::Text());
-	Look.BackgroundColor = FSlateColor(FLinearColor::Transparent);
-	Box->SetWidgetStyle(Look);
+	Box->SetWidgetStyle(FStyle::FieldStyle(Size, FStyle::Text(), FStyle::Text()));
 }
 
 FString UVornicNewPortalDesktopCollabLobby::LanguageLabel(const TArray<FVornicNewPortalLanguageOption>& Options, const FString& Id)

@@ -17,6 +17,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
 
 using FConnectStyle = FVornicNewPortalStyle;
@@ -288,12 +289,13 @@ void UVornicNewPortalDesktopConnectModal::BuildContent()
 			AddTo(Connect, Line, HAlign_Fill, VAlign_Top, FMargin(2.f, 10.f, 2.f, 0.f));
 		}
 	}
-	LastUsedChip = MakeTextButton(TEXT("ConnectLastUsed"), FString(), LastUsedLabel);
+	LastUsedChip = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("ConnectLastUsed"));
 	if (LastUsedChip)
 	{
-		StyleButton(LastUsedChip, FLinearColor::Transparent, 10.f, FConnectStyle::Border(0.14f), 1.f);
-		VornicNewPortalLibraryVisuals::StyleButtonLabel(LastUsedLabel, 12.f, FConnectStyle::Accent(), FMargin(12.f, 7.f));
-		UVornicNewPortalClickProxy::Bind(this, LastUsedChip, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->UseLastAddress(); } });
+		LastUsedChip->IconColorOverride = FConnectStyle::Accent();
+		LastUsedChip->Configure(FString(), EVornicNewPortalTextButtonVariant::Outlined, TEXT("rotate-ccw"), 13.f, 12, FMargin(12.f, 7.f), 0.f, HAlign_Center,
+			NAME_None);
+		LastUsedChip->OnClicked.AddWeakLambda(this, [this]() { UseLastAddress(); });
 		AddTo(Connect, LastUsedChip, HAlign_Left, VAlign_Top, FMargin(0.f, 12.f, 0.f, 0.f));
 	}
 	AddButtons(Connect, TEXT("ConnectPage0"), Cancel, Closer, FString(), nullptr);
@@ -490,7 +492,7 @@ void UVornicNewPortalDesktopConnectModal::ShowConnect(const FString& InAddress, 
 	SetShownText(AddressError, Error, true);
 	if (LastUsedChip)
 	{
-		SetShownText(LastUsedLabel, Fill(VornicNewPortalLoc(TEXT("ConnectLastUsed"), TEXT("Last used: {0}")), LastAddress));
+		LastUsedChip->SetLabel(Fill(VornicNewPortalLoc(TEXT("ConnectLastUsed"), TEXT("Last used: {0}")), LastAddress));
 		LastUsedChip->SetVisibility(LastAddress.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
 	}
 	SetPage(EVornicConnectPage::Connect);

@@ -12,8 +12,11 @@
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalRemovablePill.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "Internationalization/Text.h"
@@ -61,27 +64,34 @@ UWidget* UVornicNewPortalDesktopDetailModal::MakeBadge(const FString& Label, con
 	return Badge;
 }
 
-UButton* UVornicNewPortalDesktopDetailModal::MakeLaunchButton(UHorizontalBox* Row, const TCHAR* Name, const FString& Label, const FName& Glyph,
-	bool bPrimary, EVornicNewPortalItemAction Action, float LeftGap)
+UVornicNewPortalTextButton* UVornicNewPortalDesktopDetailModal::MakeLaunchButton(UHorizontalBox* Row, const TCHAR* Name, const FString& Label,
+	const FName& Glyph, bool bPrimary, EVornicNewPortalItemAction Action, float LeftGap)
 {
-	UButton* Button = NewWidget<UButton>(Name);
-	UHorizontalBox* Face = NewWidget<UHorizontalBox>(nullptr);
-	USizeBox* Height = NewWidget<USizeBox>(nullptr);
-	if (!Button || !Face || !Height)
+	UVornicNewPortalTextButton* Button = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), Name);
+	if (!Button)
 	{
-		return Button;
+		return nullptr;
 	}
-	const FLinearColor Ink = FStyle::OnAccent();
-	StyleButton(Button, bPrimary ? FStyle::Accent() : FStyle::Blue(), 12.f);
-	Height->SetHeightOverride(FStyle::IsCompactShell() ? 44.f : 48.f);
-	Height->AddChild(Face);
-	Button->AddChild(Height);
-	AddTo(Face, NewIcon(Glyph, FStyle::IsCompactShell() ? 16.f : 18.f, Ink), HAlign_Center, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
-	AddTo(Face, NewText(Label, 13.f, Ink, TEXT("Bold")), HAlign_Center, VAlign_Center);
-	TWeakObjectPtr<UVornicNewPortalDesktopDetailModal> WeakThis(this);
-	UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Action]() { if (WeakThis.IsValid()) { WeakThis->PressAction(Action); } });
+	const bool bCompact = FStyle::IsCompactShell();
+	Button->Configure(Label, bPrimary ? EVornicNewPortalTextButtonVariant::Primary : EVornicNewPortalTextButtonVariant::VRBlue, Glyph,
+		bCompact ? 16.f : 18.f, 13, FMargin(0.f), bCompact ? 44.f : 48.f, HAlign_Center, NAME_None);
+	Button->OnClicked.AddWeakLambda(this, [this, Action]() { PressAction(Action); });
 	AddTo(Row, Button, HAlign_Fill, VAlign_Center, FMargin(LeftGap, 0.f, 0.f, 0.f), 1.f);
 	return Button;
+}
+
+UWidget* UVornicNewPortalDesktopDetailModal::MakeSharedPill(const FString& Name, bool bGroup)
+{
+	UBorder* Pill = NewRoundedBorder(FStyle::Surface2(), 14.f, FStyle::Border(0.1f), 1.f, FMargin(10.f, 5.f, 10.f, 5.f));
+	UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
+	if (!Pill || !Row)
+	{
+		return Pill;
+	}
+	Pill->SetContent(Row);
+	AddTo(Row, NewIcon(bGroup ? TEXT("users") : TEXT("user"), 12.f, FStyle::Text4()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 5.f, 0.f));
+	AddTo(Row, NewText(Name, 11.f, FStyle::Text2(), TEXT("Bold")), HAlign_Left, VAlign_Center);
+	return Pill;
 }
 
 void UVornicNewPortalDesktopDetailModal::BuildContent()
@@ -191,23 +201,15 @@ void UVornicNewPortalDesktopDetailModal::BuildContent()
 	for (int32 Index = 0; Owner && Index < int32(UE_ARRAY_COUNT(OwnerActions)); ++Index)
 	{
 		const FOwnerAction& Entry = OwnerActions[Index];
-		UButton* Button = NewWidget<UButton>(Entry.Name);
+		UVornicNewPortalIconButton* Button = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), Entry.Name);
 		if (!Button)
 		{
 			continue;
 		}
-		StyleButton(Button, Entry.bDanger ? FStyle::RedA(0.10f) : FLinearColor::Transparent, 10.f, Entry.bDanger ? FStyle::RedA(0.3f) : FStyle::Border(0.14f),
-			1.f);
-		USizeBox* Height = NewWidget<USizeBox>(nullptr);
-		if (Height)
-		{
-			Height->SetHeightOverride(42.f);
-			AddTo(Height, NewIcon(Entry.Glyph, 17.f, Entry.bDanger ? FStyle::Red() : FStyle::Text2()), HAlign_Center, VAlign_Center);
-			Button->AddChild(Height);
-		}
-		Button->SetToolTipText(FText::FromString(VornicNewPortalLoc(Entry.Label, Entry.Label)));
+		Button->Configure(Entry.Glyph, Entry.bDanger ? EVornicNewPortalIconButtonVariant::Danger : EVornicNewPortalIconButtonVariant::Outlined, 42.f, 17.f,
+			VornicNewPortalLoc(Entry.Label, Entry.Label));
 		const EVornicNewPortalItemAction Action = Entry.Action;
-		UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Action]() { if (WeakThis.IsValid()) { WeakThis->PressAction(Action); } });
+		Button->OnClicked.AddWeakLambda(this, [this, Action]() { PressAction(Action); });
 		AddTo(Owner, Button, HAlign_Fill, VAlign_Fill, FMargin(Index == 0 ? 0.f : 7.f, 0.f, 0.f, 0.f), 1.f);
 		OwnerActionButtons.Add(Button);
 	}
@@ -290,28 +292,21 @@ void UVornicNewPortalDesktopDetailModal::BuildContent()
 	{
 		const float Gap = bCompact ? 8.f : 10.f;
 		MakeLaunchButton(Footer, TEXT("DetailLaunchPrimary"), bCompact ? FStyle::PrimaryLaunchLabel() : VornicNewPortalLoc(TEXT("Desktop"), TEXT("Desktop")),
-			TEXT("monitor"), true, EVornicNewPortalItemAction::LaunchDesktop, 0.f);
-		SecondaryLaunchButton = MakeLaunchButton(Footer, TEXT("DetailLaunchSecondary"), VornicNewPortalLoc(TEXT("VR"), TEXT("VR")), TEXT("rectangle-goggles"),
-			false, EVornicNewPortalItemAction::LaunchVR, Gap);
+			bCompact ? FStyle::PrimaryLaunchIcon() : FName(TEXT("monitor")), true, EVornicNewPortalItemAction::LaunchDesktop, 0.f);
+		SecondaryLaunchButton = MakeLaunchButton(Footer, TEXT("DetailLaunchSecondary"),
+			bCompact ? FStyle::SecondaryLaunchLabel() : VornicNewPortalLoc(TEXT("VR"), TEXT("VR")),
+			bCompact ? FStyle::SecondaryLaunchIcon() : FName(TEXT("rectangle-goggles")), false, EVornicNewPortalItemAction::LaunchVR, Gap);
 		if (FStyle::CollaborationEnabled())
 		{
-			UButton* Collab = NewWidget<UButton>(TEXT("DetailCollaborate"));
-			USizeBox* Square = NewWidget<USizeBox>(nullptr);
-			if (Collab && Square)
+			if (UVornicNewPortalIconButton* Collab =
+					CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("DetailCollaborate")))
 			{
-				StyleButton(Collab, FLinearColor::Transparent, 12.f, FStyle::Border(0.14f), 1.f);
-				Square->SetWidthOverride(bCompact ? 44.f : 48.f);
-				Square->SetHeightOverride(bCompact ? 44.f : 48.f);
-				AddTo(Square, NewIcon(TEXT("users-round"), 19.f, FStyle::Accent()), HAlign_Center, VAlign_Center);
-				Collab->AddChild(Square);
-				Collab->SetToolTipText(FText::FromString(VornicNewPortalLoc(TEXT("StartCollaboration"), TEXT("Start Collaboration"))));
+				Collab->IconColorOverride = FStyle::Accent();
+				Collab->Configure(TEXT("users-round"), EVornicNewPortalIconButtonVariant::Outlined, bCompact ? 44.f : 48.f, 19.f,
+					bCompact ? VornicNewPortalLoc(TEXT("Collaboration"), TEXT("Collaboration"))
+							 : VornicNewPortalLoc(TEXT("StartCollaboration"), TEXT("Start Collaboration")));
 				Collab->SetIsEnabled(FStyle::CollaborationReachable());
-				UVornicNewPortalClickProxy::Bind(this, Collab, [WeakThis]() {
-					if (WeakThis.IsValid())
-					{
-						WeakThis->PressAction(EVornicNewPortalItemAction::Collaborate);
-					}
-				});
+				Collab->OnClicked.AddWeakLambda(this, [this]() { PressAction(EVornicNewPortalItemAction::Collaborate); });
 				CollabLaunchButton = Collab;
 				AddTo(Footer, Collab, HAlign_Left, VAlign_Center, FMargin(Gap, 0.f, 0.f, 0.f));
 			}
@@ -470,7 +465,7 @@ void UVornicNewPortalDesktopDetailModal::ApplyItem()
 	const bool bCatalog = Item.Kind == EVornicNewPortalItemKind::Catalog;
 	for (int32 Index = 0; Index < OwnerActionButtons.Num() && Index < int32(UE_ARRAY_COUNT(OwnerActions)); ++Index)
 	{
-		UButton* Button = OwnerActionButtons[Index];
+		UWidget* Button = OwnerActionButtons[Index];
 		if (!Button)
 		{
 			continue;
@@ -565,42 +560,9 @@ void UVornicNewPortalDesktopDetailModal::ApplyItem()
 	RemovableShares = 0;
 	if (SharedBox && SharedSection)
 	{
-		SharedBox->ClearChildren();
-		TWeakObjectPtr<UVornicNewPortalDesktopDetailModal> WeakThis(this);
-		for (int32 Index = 0; Index < Item.SharedWith.Num(); ++Index)
-		{
-			const FString Name = Item.SharedWith[Index];
-			const FString Guid = Item.SharedWithGuids.IsValidIndex(Index) ? Item.SharedWithGuids[Index] : FString();
-			const bool bGroup = Item.SharedWithIsGroup.IsValidIndex(Index) && Item.SharedWithIsGroup[Index];
-			UBorder* Pill = NewRoundedBorder(FStyle::Surface2(), 14.f, FStyle::Border(0.1f), 1.f, FMargin(10.f, 5.f, 6.f, 5.f));
-			UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
-			if (!Pill || !Row)
-			{
-				continue;
-			}
-			Pill->SetContent(Row);
-			AddTo(Row, NewIcon(bGroup ? TEXT("users") : TEXT("user"), 12.f, FStyle::Text4()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 5.f, 0.f));
-			AddTo(Row, NewText(Name, 11.f, FStyle::Text2(), TEXT("Bold")), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 4.f, 0.f));
-			if (Item.bIsOwned && !Guid.IsEmpty())
-			{
-				UButton* Remove = NewWidget<UButton>(*FString::Printf(TEXT("DetailUnshare%d"), Index));
-				if (Remove)
-				{
-					StyleButton(Remove, FLinearColor::Transparent, 8.f);
-					Remove->AddChild(NewIcon(TEXT("x"), 11.f, FStyle::Text5()));
-					const FString ItemGuid = Item.Guid;
-					UVornicNewPortalClickProxy::Bind(this, Remove, [WeakThis, ItemGuid, Guid, Name, bGroup]() {
-						if (WeakThis.IsValid())
-						{
-							WeakThis->OnUnshareRequested.Broadcast(ItemGuid, Guid, Name, bGroup);
-						}
-					});
-					AddTo(Row, Remove, HAlign_Left, VAlign_Center);
-					++RemovableShares;
-				}
-			}
-			SharedBox->AddChildToWrapBox(Pill);
-		}
+		RemovableShares = VornicNewPortalLibraryVisuals::FillSharedPills(this, SharedBox, Item, TEXT("DetailUnshare"),
+			[this](const FString& Name, bool bGroup) { return MakeSharedPill(Name, bGroup); },
+			[this](const FString& ItemGuid, const FString& Guid, const FString& Name, bool bGroup) { OnUnshareRequested.Broadcast(ItemGuid, Guid, Name, bGroup); });
 		SharedSection->SetVisibility(Item.SharedWith.Num() > 0 ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
 	}
 	ApplyOfflineState();

@@ -10,44 +10,181 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "Components/WrapBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
+#include "GUI/Tour/VornicTourAnchors.h"
 
 using FStyle = FVornicNewPortalStyle;
 
-UButton* UVornicNewPortalDesktopInspector::MakeActionButton(UPanelWidget* Parent, const TCHAR* Name, const FName& Glyph, const FString& Label,
-	EVornicNewPortalItemAction Action, bool bPrimary)
+namespace VornicNewPortalInspectorPanel
 {
-	UButton* Button = NewWidget<UButton>(Name);
-	UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
-	const FLinearColor Ink = bPrimary ? FStyle::OnAccent() : FStyle::Text();
-	UVornicNewPortalGlyphIcon* Icon = NewIcon(Glyph, 14.f, Ink);
-	UTextBlock* Text = NewText(Label, 12.f, Ink, TEXT("Bold"), *(FString(Name) + TEXT("Label")));
-	if (!Button || !Row || !Icon || !Text)
+	struct FOwnerAction
 	{
-		return Button;
+		const TCHAR* Name;
+		const TCHAR* Glyph;
+		const TCHAR* Label;
+		EVornicNewPortalIconButtonVariant Look;
+		EVornicNewPortalItemAction Action;
+		const FName* Anchor;
+	};
+	const FOwnerAction OwnerActions[] = {
+		{TEXT("InspectorShare"), TEXT("share-2"), TEXT("Share"), EVornicNewPortalIconButtonVariant::Outlined, EVornicNewPortalItemAction::Share,
+			&VornicTourAnchor::ItemShare},
+		{TEXT("InspectorEdit"), TEXT("pen-line"), TEXT("Edit"), EVornicNewPortalIconButtonVariant::Outlined, EVornicNewPortalItemAction::Edit,
+			&VornicTourAnchor::ItemEdit},
+		{TEXT("InspectorUpload"), TEXT("upload"), TEXT("Upload"), EVornicNewPortalIconButtonVariant::Outlined, EVornicNewPortalItemAction::Upload,
+			&VornicTourAnchor::ItemUpload},
+		{TEXT("InspectorSave"), TEXT("save"), TEXT("Save"), EVornicNewPortalIconButtonVariant::Outlined, EVornicNewPortalItemAction::Export,
+			&VornicTourAnchor::ItemSave},
+		{TEXT("InspectorDelete"), TEXT("trash-2"), TEXT("Delete"), EVornicNewPortalIconButtonVariant::Danger, EVornicNewPortalItemAction::Delete,
+			&VornicTourAnchor::ItemDelete},
+	};
+}
+
+UVornicNewPortalTextButton* UVornicNewPortalDesktopInspector::MakeFooterButton(const TCHAR* Name, const FString& Label,
+	EVornicNewPortalTextButtonVariant Variant, const FName& Glyph, float GlyphSize, int32 FontSize, float Pad, EVornicNewPortalItemAction Action)
+{
+	UVornicNewPortalTextButton* Button = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), Name);
+	if (!Button)
+	{
+		return nullptr;
 	}
-	StyleButton(Button, bPrimary ? FStyle::Accent() : FStyle::Surface2(), FStyle::ControlRadius, bPrimary ? FLinearColor::Transparent : FStyle::Border(0.1f),
-		bPrimary ? 0.f : 1.f);
-	Button->AddChild(Row);
-	AddTo(Row, Icon, HAlign_Left, VAlign_Center, FMargin(14.f, 9.f, 8.f, 9.f));
-	AddTo(Row, Text, HAlign_Left, VAlign_Center, FMargin(0.f, 9.f, 14.f, 9.f));
-	AddTo(Parent, Button, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
-	TWeakObjectPtr<UVornicNewPortalDesktopInspector> WeakThis(this);
-	UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Action]()
-	{
-		if (UVornicNewPortalDesktopInspector* Self = WeakThis.Get())
-		{
-			Self->PressAction(Action);
-		}
-	});
+	Button->Configure(Label, Variant, Glyph, GlyphSize, FontSize, FMargin(0.f, Pad), 0.f, HAlign_Center, NAME_None);
+	Button->OnClicked.AddWeakLambda(this, [this, Action]() { PressAction(Action); });
 	return Button;
+}
+
+UWidget* UVornicNewPortalDesktopInspector::MakeSharedPill(const FString& Name)
+{
+	UBorder* Pill = NewRoundedBorder(FStyle::Surface2(), 14.f, FStyle::Border(0.1f), 1.f, FMargin(10.f, 5.f, 10.f, 5.f));
+	if (Pill)
+	{
+		Pill->SetContent(NewText(Name, 11.f, FStyle::Text2(), TEXT("Bold")));
+	}
+	return Pill;
+}
+
+UWidget* UVornicNewPortalDesktopInspector::BuildOwnerActions()
+{
+	UBorder* Holder = NewWidget<UBorder>();
+	UHorizontalBox* Row = NewWidget<UHorizontalBox>(TEXT("InspectorActions"));
+	Holder->SetBrush(FStyle::Empty());
+	Holder->SetPadding(FMargin(0.f));
+	Holder->SetContent(Row);
+	OwnerActionButtons.Reset();
+	for (const VornicNewPortalInspectorPanel::FOwnerAction& Entry : VornicNewPortalInspectorPanel::OwnerActions)
+	{
+		UVornicNewPortalIconButton* Button = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), Entry.Name);
+		if (!Button)
+		{
+			continue;
+		}
+		Button->Configure(Entry.Glyph, Entry.Look, bCompact ? 38.f : 42.f, bCompact ? 16.f : 17.f, VornicNewPortalLoc(Entry.Label, Entry.Label));
+		const EVornicNewPortalItemAction Action = Entry.Action;
+		Button->OnClicked.AddWeakLambda(this, [this, Action]() { PressAction(Action); });
+		FVornicTourAnchors::Register(*Entry.Anchor, Button);
+		AddTo(Row, Button, HAlign_Fill, VAlign_Center, FMargin(OwnerActionButtons.IsEmpty() ? 0.f : 7.f, 0.f, 0.f, 0.f), 1.f);
+		OwnerActionButtons.Add(Button);
+		if (Action == EVornicNewPortalItemAction::Edit)
+		{
+			EditActionButton = Button;
+		}
+		else if (Action == EVornicNewPortalItemAction::Upload)
+		{
+			UploadActionButton = Button;
+		}
+		else if (Action == EVornicNewPortalItemAction::Export)
+		{
+			SaveActionButton = Button;
+		}
+	}
+	return Holder;
+}
+
+UWidget* UVornicNewPortalDesktopInspector::BuildFooter()
+{
+	UVerticalBox* Footer = NewWidget<UVerticalBox>(TEXT("InspectorFooter"));
+	UVerticalBox* Launch = NewWidget<UVerticalBox>(TEXT("InspectorLaunch"));
+	FVornicTourAnchors::Register(VornicTourAnchor::Launch, Launch);
+	LaunchFooter = Launch;
+	AddTo(Footer, Launch);
+	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
+	AddTo(Launch, Row);
+	const float Glyph = bCompact ? 16.f : 18.f;
+	const float Pad = bCompact ? 11.f : 13.f;
+	DesktopButton = MakeFooterButton(TEXT("InspectorDesktop"),
+		bCompact ? FStyle::PrimaryLaunchLabel() : VornicNewPortalLoc(TEXT("Desktop"), TEXT("Desktop")), EVornicNewPortalTextButtonVariant::Primary,
+		bCompact ? FStyle::PrimaryLaunchIcon() : FName(TEXT("monitor")), Glyph, 13, Pad, EVornicNewPortalItemAction::LaunchDesktop);
+	VRButton = MakeFooterButton(TEXT("InspectorVR"), bCompact ? FStyle::SecondaryLaunchLabel() : VornicNewPortalLoc(TEXT("VR"), TEXT("VR")),
+		EVornicNewPortalTextButtonVariant::VRBlue, bCompact ? FStyle::SecondaryLaunchIcon() : FName(TEXT("rectangle-goggles")), Glyph, 13, Pad,
+		EVornicNewPortalItemAction::LaunchVR);
+	FVornicTourAnchors::Register(VornicTourAnchor::ItemLaunchPrimary, DesktopButton);
+	FVornicTourAnchors::Register(VornicTourAnchor::ItemLaunchSecondary, VRButton);
+	AddTo(Row, DesktopButton, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+	AddTo(Row, VRButton, HAlign_Fill, VAlign_Fill, FMargin(bCompact ? 8.f : 10.f, 0.f, 0.f, 0.f), 1.f);
+	if (FStyle::CollaborationEnabled())
+	{
+		if (bCompact)
+		{
+			CollabIconButton = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("InspectorCollab"));
+			if (CollabIconButton)
+			{
+				CollabIconButton->IconColorOverride = FStyle::Accent();
+				CollabIconButton->OutlineColorOverride = FStyle::Accent();
+				CollabIconButton->Configure(TEXT("users-round"), EVornicNewPortalIconButtonVariant::Outlined, 44.f, 19.f,
+					VornicNewPortalLoc(TEXT("Collaboration"), TEXT("Collaboration")));
+				CollabIconButton->OnClicked.AddWeakLambda(this, [this]() { PressAction(EVornicNewPortalItemAction::Collaborate); });
+				FVornicTourAnchors::Register(VornicTourAnchor::ItemCollab, CollabIconButton);
+				AddTo(Row, CollabIconButton, HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
+			}
+		}
+		else
+		{
+			CollabButton = MakeFooterButton(TEXT("InspectorCollab"), VornicNewPortalLoc(TEXT("StartCollaboration"), TEXT("Start Collaboration")),
+				EVornicNewPortalTextButtonVariant::Outlined, TEXT("users-round"), 18.f, 12, 13.f, EVornicNewPortalItemAction::Collaborate);
+			if (CollabButton)
+			{
+				CollabButton->IconColorOverride = FStyle::Accent();
+				CollabButton->OutlineColorOverride = FStyle::Accent();
+				FVornicTourAnchors::Register(VornicTourAnchor::ItemCollab, CollabButton);
+				AddTo(Launch, CollabButton, HAlign_Fill, VAlign_Fill, FMargin(0.f, 10.f, 0.f, 0.f));
+			}
+		}
+	}
+	CatalogFooter = MakeFooterButton(TEXT("InspectorViewContent"), VornicNewPortalLoc(TEXT("ViewContent"), TEXT("View Content")),
+		EVornicNewPortalTextButtonVariant::Primary, TEXT("folder"), 18.f, 13, 13.f, EVornicNewPortalItemAction::Open);
+	AddTo(Footer, CatalogFooter);
+	ApplyLaunchEnabled();
+	return Footer;
+}
+
+void UVornicNewPortalDesktopInspector::ApplyLaunchEnabled()
+{
+	for (UWidget* Button : {static_cast<UWidget*>(DesktopButton), static_cast<UWidget*>(VRButton)})
+	{
+		if (Button)
+		{
+			Button->SetIsEnabled(bLaunchEnabled);
+		}
+	}
+	for (UWidget* Button : {static_cast<UWidget*>(CollabButton), static_cast<UWidget*>(CollabIconButton)})
+	{
+		if (Button)
+		{
+			Button->SetIsEnabled(bLaunchEnabled && FStyle::CollaborationReachable());
+		}
+	}
 }
 
 void UVornicNewPortalDesktopInspector::BuildLayout()
 {
+	// The landscape shell's panel, whether or not its owner said so.
+	bCompact = bCompact || FStyle::IsCompactShell();
 	UBorder* Root = NewWidget<UBorder>(TEXT("Inspector"));
 	UVerticalBox* Column = NewWidget<UVerticalBox>(TEXT("InspectorColumn"));
 	Pages = NewWidget<UWidgetSwitcher>(TEXT("InspectorPages"));
@@ -58,19 +195,20 @@ void UVornicNewPortalDesktopInspector::BuildLayout()
 		return;
 	}
 	WidgetTree->RootWidget = Root;
+	FVornicTourAnchors::Register(VornicTourAnchor::ItemPanel, Details);
 	Root->SetBrush(FStyle::Plain(FStyle::Surface()));
 	Root->SetPadding(FMargin(22.f, 18.f, 22.f, 18.f));
 	Root->AddChild(Column);
 
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>(nullptr);
-	UButton* Collapse = NewWidget<UButton>(TEXT("InspectorCollapse"));
 	AddTo(Header, NewText(VornicNewPortalLoc(TEXT("Details"), TEXT("Details")), 11.f, FStyle::Text5(), TEXT("Bold")), HAlign_Left, VAlign_Center,
 		FMargin(0.f), 1.f);
-	if (Collapse)
+	if (UVornicNewPortalIconButton* Collapse =
+			CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("InspectorCollapse")))
 	{
-		StyleButton(Collapse, FLinearColor::Transparent, 8.f);
-		Collapse->AddChild(NewIcon(TEXT("panel-right-close"), 15.f, FStyle::Text3()));
-		Collapse->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopInspector::HandleCollapseClicked);
+		Collapse->Configure(TEXT("chevron-right"), EVornicNewPortalIconButtonVariant::Outlined, 30.f, 15.f,
+			VornicNewPortalLoc(TEXT("CollapsePanel"), TEXT("Collapse panel")));
+		Collapse->OnClicked.AddWeakLambda(this, [this]() { OnCollapsePressed.Broadcast(); });
 		AddTo(Header, Collapse, HAlign_Right, VAlign_Center);
 	}
 	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 14.f));
@@ -100,7 +238,6 @@ void UVornicNewPortalDesktopInspector::BuildLayout()
 	MetaText = NewText(FString(), 11.f, FStyle::Text5(), TEXT("Regular"), TEXT("InspectorMeta"));
 	DescriptionText = NewText(FString(), 12.f, FStyle::Text3(), TEXT("Regular"), TEXT("InspectorDescription"));
 	VersionText = NewText(FString(), 11.f, FStyle::Text5(), TEXT("Bold"), TEXT("InspectorVersion"));
-	SharedText = NewText(FString(), 11.f, FStyle::Text5(), TEXT("Regular"), TEXT("InspectorShared"));
 	if (NameText)
 	{
 		NameText->SetAutoWrapText(true);
@@ -114,52 +251,20 @@ void UVornicNewPortalDesktopInspector::BuildLayout()
 	AddTo(Details, MetaText, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 12.f));
 	AddTo(Details, DescriptionText, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
 	AddTo(Details, VersionText, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
-	AddTo(Details, SharedText, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 14.f));
+	// Who the item is shared with: removable pills for the owner's own shares.
+	UVerticalBox* Shared = NewWidget<UVerticalBox>(TEXT("InspectorShared"));
+	SharedBox = NewWidget<UWrapBox>(TEXT("InspectorSharedPills"));
+	SharedBox->SetInnerSlotPadding(FVector2D(8.f, 8.f));
+	AddTo(Shared, NewText(VornicNewPortalLoc(TEXT("SHAREDWITH"), TEXT("SHARED WITH")), 10.f, FStyle::Text6(), TEXT("Bold")), HAlign_Left, VAlign_Top,
+		FMargin(0.f, 0.f, 0.f, 11.f));
+	AddTo(Shared, SharedBox, HAlign_Fill, VAlign_Top);
+	FVornicTourAnchors::Register(VornicTourAnchor::ItemSharedWith, Shared);
+	SharedSection = Shared;
+	AddTo(Details, Shared, HAlign_Fill, VAlign_Top, FMargin(0.f, 6.f, 0.f, 14.f));
 
-	DesktopButton = MakeActionButton(Details, TEXT("InspectorDesktop"), TEXT("monitor"), VornicNewPortalLoc(TEXT("LaunchDesktop"), TEXT("Desktop")),
-		EVornicNewPortalItemAction::LaunchDesktop, true);
-	VRButton = MakeActionButton(Details, TEXT("InspectorVR"), TEXT("box"), VornicNewPortalLoc(TEXT("LaunchVR"), TEXT("VR")),
-		EVornicNewPortalItemAction::LaunchVR, false);
-	CollabButton = MakeActionButton(Details, TEXT("InspectorCollab"), TEXT("users-round"), VornicNewPortalLoc(TEXT("Collaborate"), TEXT("Collaborate")),
-		EVornicNewPortalItemAction::Collaborate, false);
-	UHorizontalBox* Actions = NewWidget<UHorizontalBox>(TEXT("InspectorActions"));
-	AddTo(Details, Actions, HAlign_Fill, VAlign_Top, FMargin(0.f, 6.f, 0.f, 0.f));
-	struct FRowAction
-	{
-		const TCHAR* Name;
-		const TCHAR* Glyph;
-		EVornicNewPortalItemAction Action;
-	};
-	const FRowAction RowActions[] = {{TEXT("InspectorShare"), TEXT("share-2"), EVornicNewPortalItemAction::Share},
-		{TEXT("InspectorEdit"), TEXT("pen-line"), EVornicNewPortalItemAction::Edit},
-		{TEXT("InspectorUpload"), TEXT("upload"), EVornicNewPortalItemAction::Upload},
-		{TEXT("InspectorSave"), TEXT("save"), EVornicNewPortalItemAction::Export},
-		{TEXT("InspectorDelete"), TEXT("trash-2"), EVornicNewPortalItemAction::Delete}};
-	for (const FRowAction& Entry : RowActions)
-	{
-		UButton* Button = NewWidget<UButton>(Entry.Name);
-		if (!Button || !Actions)
-		{
-			continue;
-		}
-		StyleButton(Button, FStyle::Surface2(), FStyle::ControlRadius, FStyle::Border(0.1f), 1.f);
-		Button->AddChild(NewIcon(Entry.Glyph, 14.f, Entry.Action == EVornicNewPortalItemAction::Delete ? FStyle::Red() : FStyle::Text()));
-		if (UButtonSlot* Slot = Cast<UButtonSlot>(Button->GetChildAt(0) ? Button->GetChildAt(0)->Slot : nullptr))
-		{
-			Slot->SetPadding(FMargin(0.f, 9.f));
-		}
-		AddTo(Actions, Button, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f), 1.f);
-		OwnerActionButtons.Add(Button);
-		const EVornicNewPortalItemAction Action = Entry.Action;
-		TWeakObjectPtr<UVornicNewPortalDesktopInspector> WeakThis(this);
-		UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Action]()
-		{
-			if (UVornicNewPortalDesktopInspector* Self = WeakThis.Get())
-			{
-				Self->PressAction(Action);
-			}
-		});
-	}
+	AddTo(Details, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
+	AddTo(Details, BuildOwnerActions(), HAlign_Fill, VAlign_Top, bCompact ? FMargin(0.f, 10.f) : FMargin(0.f, 12.f));
+	AddTo(Details, BuildFooter(), HAlign_Fill, VAlign_Top, FMargin(0.f, bCompact ? 2.f : 4.f, 0.f, 0.f));
 	ApplyItem();
 }
 
@@ -193,24 +298,54 @@ void UVornicNewPortalDesktopInspector::ApplyItem()
 	Show(MetaText, Item.Modified.IsEmpty() ? Item.MetaLine : Item.MetaLine + TEXT(" \u00B7 ") + Item.Modified);
 	Show(DescriptionText, Item.Description);
 	Show(VersionText, Item.VersionNames.IsValidIndex(SelectedVersionIndex) ? Item.VersionNames[SelectedVersionIndex] : FString());
-	Show(SharedText, Item.SharedWith.IsEmpty() ? FString()
-		: VornicNewPortalLoc(TEXT("SharedWith"), TEXT("Shared with")) + TEXT(" ") + FString::Join(Item.SharedWith, TEXT(", ")));
-	// Sharing, editing, uploading, saving and deleting are the owner's.
-	for (UButton* Button : OwnerActionButtons)
+	if (SharedBox && SharedSection)
+	{
+		VornicNewPortalLibraryVisuals::FillSharedPills(this, SharedBox, Item, TEXT("InspectorUnshare"),
+			[this](const FString& Name, bool) { return MakeSharedPill(Name); },
+			[this](const FString& ItemGuid, const FString& Guid, const FString& Name, bool bGroup) { OnUnshareRequested.Broadcast(ItemGuid, Guid, Name, bGroup); });
+		SharedSection->SetVisibility(Item.SharedWith.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::SelfHitTestInvisible);
+	}
+	// Sharing, editing, uploading, saving and deleting are the owner's; editing a catalog needs
+	// catalogs on, uploading a local-only item, and a catalog is not saved.
+	for (UWidget* Button : OwnerActionButtons)
 	{
 		if (Button)
 		{
 			Button->SetIsEnabled(Item.bIsOwned);
 		}
 	}
-	const bool bLaunchable = !Item.IsCatalog();
-	for (UButton* Button : {DesktopButton, VRButton, CollabButton})
+	if (EditActionButton && Item.IsCatalog() && !FStyle::CatalogsEnabled())
+	{
+		EditActionButton->SetIsEnabled(false);
+	}
+	if (UploadActionButton && Item.SyncState != EVornicNewPortalSyncState::LocalOnly)
+	{
+		UploadActionButton->SetIsEnabled(false);
+	}
+	if (SaveActionButton && Item.IsCatalog())
+	{
+		SaveActionButton->SetIsEnabled(false);
+	}
+	if (VRButton)
+	{
+		VRButton->SetVisibility(FStyle::SecondaryLaunchAvailable(Item.bIs360) ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+	}
+	const ESlateVisibility Collab = FStyle::CollaborationAvailable(Item) ? ESlateVisibility::Visible : ESlateVisibility::Collapsed;
+	for (UWidget* Button : {static_cast<UWidget*>(CollabButton), static_cast<UWidget*>(CollabIconButton)})
 	{
 		if (Button)
 		{
-			Button->SetVisibility(bLaunchable ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
-			Button->SetIsEnabled(bLaunchEnabled);
+			Button->SetVisibility(Collab);
 		}
+	}
+	ApplyLaunchEnabled();
+	if (LaunchFooter)
+	{
+		LaunchFooter->SetVisibility(Item.IsCatalog() ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
+	}
+	if (CatalogFooter)
+	{
+		CatalogFooter->SetVisibility(Item.IsCatalog() ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
 	}
 }
 
@@ -241,11 +376,6 @@ void UVornicNewPortalDesktopInspector::PressAction(EVornicNewPortalItemAction Ac
 		const FVornicNewPortalItemData Held = Item;
 		OnItemAction.Broadcast(Held, Action);
 	}
-}
-
-void UVornicNewPortalDesktopInspector::HandleCollapseClicked()
-{
-	OnCollapsePressed.Broadcast();
 }
 
 namespace VornicNewPortalInspectorRail
@@ -284,28 +414,21 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 	Root->AddChild(Column);
 	const float Big = bCompact ? 44.f : 46.f;
 	const float BigGlyph = bCompact ? 20.f : 21.f;
-	TWeakObjectPtr<UVornicNewPortalDesktopInspectorRail> WeakThis(this);
-	auto MakeRailButton = [this, WeakThis](UVerticalBox* Parent, const TCHAR* Name, const FName& Glyph, const FLinearColor& Fill, const FLinearColor& Ink,
-							  float Size, float GlyphSize, const FString& Tooltip, EVornicNewPortalItemAction Action, bool bBottomGap) -> UButton* {
-		UButton* Button = NewWidget<UButton>(Name);
-		USizeBox* Box = NewWidget<USizeBox>(nullptr);
-		if (!Button || !Box)
+	auto MakeRailButton = [this](UVerticalBox* Parent, const TCHAR* Name, const FName& Glyph, EVornicNewPortalIconButtonVariant Look, bool bAccent,
+							  float Size, float GlyphSize, const FString& Tooltip, EVornicNewPortalItemAction Action, bool bBottomGap) -> UVornicNewPortalIconButton* {
+		UVornicNewPortalIconButton* Button = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), Name);
+		if (!Button)
 		{
-			return Button;
+			return nullptr;
 		}
-		StyleButton(Button, Fill, FStyle::ControlRadius, Fill.A > 0.f ? FLinearColor::Transparent : FStyle::Border(0.14f), Fill.A > 0.f ? 0.f : 1.f);
-		Box->SetWidthOverride(Size);
-		Box->SetHeightOverride(Size);
-		Button->AddChild(Box);
-		Button->SetToolTipText(FText::FromString(Tooltip));
-		AddTo(Box, NewIcon(Glyph, GlyphSize, Ink), HAlign_Center, VAlign_Center);
+		if (bAccent)
+		{
+			Button->IconColorOverride = FStyle::Accent();
+			Button->OutlineColorOverride = FStyle::Accent();
+		}
+		Button->Configure(Glyph, Look, Size, GlyphSize, Tooltip);
+		Button->OnClicked.AddWeakLambda(this, [this, Action]() { PressAction(Action); });
 		AddTo(Parent, Button, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, bBottomGap ? 10.f : 0.f));
-		UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Action]() {
-			if (UVornicNewPortalDesktopInspectorRail* Self = WeakThis.Get())
-			{
-				Self->PressAction(Action);
-			}
-		});
 		return Button;
 	};
 	auto Divider = [this](UVerticalBox* Parent, float Weight) {
@@ -319,17 +442,12 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 		}
 	};
 
-	UButton* Expand = NewWidget<UButton>(TEXT("InspectorRailExpand"));
-	USizeBox* ExpandBox = NewWidget<USizeBox>(nullptr);
-	if (Expand && ExpandBox)
+	if (UVornicNewPortalIconButton* Expand =
+			CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("InspectorRailExpand")))
 	{
-		StyleButton(Expand, FLinearColor::Transparent, FStyle::ControlRadius, FStyle::Border(0.14f), 1.f);
-		ExpandBox->SetWidthOverride(bCompact ? 38.f : 40.f);
-		ExpandBox->SetHeightOverride(bCompact ? 38.f : 40.f);
-		Expand->AddChild(ExpandBox);
-		AddTo(ExpandBox, NewIcon(TEXT("chevron-left"), bCompact ? 16.f : 18.f, FStyle::Text3()), HAlign_Center, VAlign_Center);
-		Expand->SetToolTipText(FText::FromString(VornicNewPortalLoc(TEXT("ExpandDetails"), TEXT("Expand details"))));
-		Expand->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopInspectorRail::HandleExpandClicked);
+		Expand->Configure(TEXT("chevron-left"), EVornicNewPortalIconButtonVariant::Outlined, bCompact ? 38.f : 40.f, bCompact ? 16.f : 18.f,
+			VornicNewPortalLoc(TEXT("ExpandDetails"), TEXT("Expand details")));
+		Expand->OnClicked.AddWeakLambda(this, [this]() { OnExpandPressed.Broadcast(); });
 		AddTo(Column, Expand, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
 	}
 	ItemSection = Section;
@@ -357,7 +475,7 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 	Divider(Section, 0.08f);
 	if (bCompact)
 	{
-		InfoButton = MakeRailButton(Section, TEXT("InspectorRailInfo"), TEXT("info"), FLinearColor::Transparent, FStyle::Text2(), 38.f, 17.f,
+		InfoButton = MakeRailButton(Section, TEXT("InspectorRailInfo"), TEXT("info"), EVornicNewPortalIconButtonVariant::Outlined, false, 38.f, 17.f,
 			VornicNewPortalLoc(TEXT("ModelInfo"), TEXT("Model info")), EVornicNewPortalItemAction::Open, true);
 	}
 	else
@@ -365,8 +483,9 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 		for (const VornicNewPortalInspectorRail::FRailOwnerAction& Entry : VornicNewPortalInspectorRail::OwnerActions)
 		{
 			const bool bDanger = Entry.Action == EVornicNewPortalItemAction::Delete;
-			UButton* Button = MakeRailButton(Section, Entry.Name, Entry.Glyph, bDanger ? FStyle::RedA(0.10f) : FLinearColor::Transparent,
-				bDanger ? FStyle::Red() : FStyle::Text2(), 40.f, 17.f, VornicNewPortalLoc(Entry.Label, Entry.Label), Entry.Action, true);
+			UWidget* Button = MakeRailButton(Section, Entry.Name, Entry.Glyph,
+				bDanger ? EVornicNewPortalIconButtonVariant::Danger : EVornicNewPortalIconButtonVariant::Outlined, false, 40.f, 17.f,
+				VornicNewPortalLoc(Entry.Label, Entry.Label), Entry.Action, true);
 			OwnerActionButtons.Add(Button);
 		}
 	}
@@ -378,15 +497,17 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 	{
 		LaunchSection = Launch;
 		AddTo(Section, Launch, HAlign_Center, VAlign_Top);
-		LaunchButtons.Add(MakeRailButton(Launch, TEXT("InspectorRailDesktop"), TEXT("monitor"), FStyle::Accent(), FStyle::OnAccent(), Big, BigGlyph,
+		LaunchButtons.Add(MakeRailButton(Launch, TEXT("InspectorRailDesktop"), bCompact ? FStyle::PrimaryLaunchIcon() : FName(TEXT("monitor")),
+			EVornicNewPortalIconButtonVariant::Primary, false, Big, BigGlyph,
 			bCompact ? FStyle::PrimaryLaunchLabel() : VornicNewPortalLoc(TEXT("LaunchDesktop"), TEXT("Launch Desktop")), EVornicNewPortalItemAction::LaunchDesktop,
 			true));
-		SecondaryLaunchButton = MakeRailButton(Launch, TEXT("InspectorRailVR"), TEXT("rectangle-goggles"), FStyle::Blue(), FStyle::OnAccent(), Big,
-			BigGlyph, VornicNewPortalLoc(TEXT("LaunchVR"), TEXT("Launch VR")), EVornicNewPortalItemAction::LaunchVR, true);
+		SecondaryLaunchButton = MakeRailButton(Launch, TEXT("InspectorRailVR"), bCompact ? FStyle::SecondaryLaunchIcon() : FName(TEXT("rectangle-goggles")),
+			EVornicNewPortalIconButtonVariant::VRBlue, false, Big, BigGlyph,
+			bCompact ? FStyle::SecondaryLaunchLabel() : VornicNewPortalLoc(TEXT("LaunchVR"), TEXT("Launch VR")), EVornicNewPortalItemAction::LaunchVR, true);
 		LaunchButtons.Add(SecondaryLaunchButton);
 		if (FStyle::CollaborationEnabled())
 		{
-			CollabLaunchButton = MakeRailButton(Launch, TEXT("InspectorRailCollab"), TEXT("users-round"), FLinearColor::Transparent, FStyle::Accent(), Big,
+			CollabLaunchButton = MakeRailButton(Launch, TEXT("InspectorRailCollab"), TEXT("users-round"), EVornicNewPortalIconButtonVariant::Outlined, true, Big,
 				BigGlyph, bCompact ? VornicNewPortalLoc(TEXT("Collaboration"), TEXT("Collaboration"))
 								   : VornicNewPortalLoc(TEXT("StartCollaboration"), TEXT("Start Collaboration")),
 				EVornicNewPortalItemAction::Collaborate, false);
@@ -397,7 +518,7 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 	if (Catalog)
 	{
 		CatalogSection = Catalog;
-		MakeRailButton(Catalog, TEXT("InspectorRailViewContent"), TEXT("folder"), FStyle::Accent(), FStyle::OnAccent(), Big, BigGlyph,
+		MakeRailButton(Catalog, TEXT("InspectorRailViewContent"), TEXT("folder"), EVornicNewPortalIconButtonVariant::Primary, false, Big, BigGlyph,
 			VornicNewPortalLoc(TEXT("ViewContentNP"), TEXT("View content")), EVornicNewPortalItemAction::Open, false);
 		AddTo(Section, Catalog, HAlign_Center, VAlign_Top);
 	}
@@ -427,7 +548,7 @@ void UVornicNewPortalDesktopInspectorRail::ApplyItem()
 	}
 	for (int32 Index = 0; Index < OwnerActionButtons.Num() && Index < int32(UE_ARRAY_COUNT(VornicNewPortalInspectorRail::OwnerActions)); ++Index)
 	{
-		UButton* Button = OwnerActionButtons[Index];
+		UWidget* Button = OwnerActionButtons[Index];
 		if (!Button)
 		{
 			continue;
@@ -492,7 +613,3 @@ void UVornicNewPortalDesktopInspectorRail::PressAction(EVornicNewPortalItemActio
 	}
 }
 
-void UVornicNewPortalDesktopInspectorRail::HandleExpandClicked()
-{
-	OnExpandPressed.Broadcast();
-}

@@ -148,6 +148,7 @@ void UVornicNewPortalDesktopLaunchLangModal::BuildLayout()
 		SearchFrame->AddChild(SearchRow);
 		AddTo(SearchRow, NewIcon(TEXT("search"), 15.f, FStyle::Text6()), HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 9.f, 0.f));
 		SearchInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("SearchLanguages"), TEXT("Search languages"))));
+		SearchInput->SetWidgetStyle(FStyle::FieldStyle(12.f, FStyle::Text(), FStyle::Text()));
 		SearchInput->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopLaunchLangModal::HandleSearchChanged);
 		AddTo(SearchRow, SearchInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 	}

@@ -1,42 +1,21 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifModal.h"
 
-#include "Components/Button.h"
+#include "Components/Border.h"
 #include "Components/HorizontalBox.h"
+#include "Components/ScrollBox.h"
+#include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "Components/WrapBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPress.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
-
-FString UVornicNewPortalDesktopNotifModal::DialogTitle() const
-{
-	return VornicNewPortalLoc(TEXT("AllNotifications"), TEXT("All notifications"));
-}
-
-void UVornicNewPortalDesktopNotifModal::BuildContent()
-{
-	Bind(AddButton(TEXT("NotifModalMarkAllRead"), VornicNewPortalLoc(TEXT("MarkAllRead"), TEXT("Mark all read")), false), OnMarkAllRead);
-	ChipsBox = NewWidget<UHorizontalBox>(TEXT("NotifModalChips"));
-	AddTo(ContentBox, ChipsBox, HAlign_Fill, VAlign_Fill, FMargin(0.f, 6.f));
-	RowsBox = NewWidget<UVerticalBox>(TEXT("NotifModalRows"));
-	AddTo(ContentBox, RowsBox);
-	RebuildFilterChips();
-	RebuildRows();
-}
-
-void UVornicNewPortalDesktopNotifModal::Bind(UButton* Button, FVornicDialogEvent& Event)
-{
-	TWeakObjectPtr<UVornicNewPortalDesktopNotifModal> WeakThis(this);
-	FVornicDialogEvent* Target = &Event;
-	UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Target]()
-	{
-		if (WeakThis.IsValid())
-		{
-			Target->Broadcast();
-		}
-	});
-}
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalNotificationRow.h"
+#include "Input/Events.h"
+#include "Input/Reply.h"
 
 FName UVornicNewPortalDesktopNotifModal::NotificationIcon(EVornicNewPortalNotificationKind Kind)
 {
@@ -62,6 +41,70 @@ bool UVornicNewPortalDesktopNotifModal::FilterAdmits(uint8 Filter, const FVornic
 	}
 }
 
+void UVornicNewPortalDesktopNotifModal::BuildLayout()
+{
+	using FStyle = FVornicNewPortalStyle;
+	UBorder* Backdrop = NewWidget<UBorder>(TEXT("NotifModalBackdrop"));
+	USizeBox* Card = NewWidget<USizeBox>(TEXT("NotifModalCard"));
+	DialogFrame = NewRoundedBorder(FStyle::Surface(), 22.f, FStyle::Border(0.1f), 1.f, FMargin(0.f), TEXT("NotifModalFrame"));
+	UVerticalBox* Column = NewWidget<UVerticalBox>();
+	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
+	USizeBox* BellTile = NewWidget<USizeBox>();
+	UBorder* BellFill = NewRoundedBorder(FStyle::AccentA(0.14f), 11.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UVornicNewPortalIconButton* Close = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("NotifModalClose"));
+	UHorizontalBox* Filters = NewWidget<UHorizontalBox>();
+	ChipsBox = NewWidget<UWrapBox>(TEXT("NotifModalChips"));
+	MarkAllReadButton = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("NotifModalMarkAllRead"));
+	UScrollBox* Scroll = NewScrollBox(Orient_Vertical);
+	RowsBox = NewWidget<UVerticalBox>(TEXT("NotifModalRows"));
+	if (!Backdrop || !Card || !DialogFrame || !Column || !Header || !BellTile || !BellFill || !Close || !Filters || !ChipsBox || !MarkAllReadButton || !Scroll
+		|| !RowsBox)
+	{
+		return;
+	}
+	WidgetTree->RootWidget = Backdrop;
+	Backdrop->SetBrush(FStyle::Plain(FStyle::BgDeep() * FLinearColor(1.f, 1.f, 1.f, 0.8f)));
+	Backdrop->SetPadding(FMargin(24.f));
+	Backdrop->SetHorizontalAlignment(HAlign_Center);
+	Backdrop->SetVerticalAlignment(VAlign_Center);
+	Card->SetWidthOverride(560.f);
+	Card->SetHeightOverride(620.f);
+	Card->SetContent(DialogFrame);
+	Backdrop->SetContent(Card);
+	MakeCompactClamped(Backdrop, Card);
+	DialogFrame->SetContent(Column);
+
+	BellTile->SetWidthOverride(38.f);
+	BellTile->SetHeightOverride(38.f);
+	BellFill->SetHorizontalAlignment(HAlign_Center);
+	BellFill->SetVerticalAlignment(VAlign_Center);
+	BellFill->SetContent(NewIcon(TEXT("bell"), 19.f, FStyle::Accent()));
+	BellTile->SetContent(BellFill);
+	AddTo(Header, BellTile, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
+	AddTo(Header, NewHeading(VornicNewPortalLoc(TEXT("Notifications"), TEXT("Notifications")), 15.f, FStyle::Text()), HAlign_Fill, VAlign_Center, FMargin(0.f),
+		1.f);
+	Close->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Outlined, 34.f, 15.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")));
+	Close->OnClicked.AddWeakLambda(this, [this]() { SetVisibility(ESlateVisibility::Collapsed); });
+	AddTo(Header, Close, HAlign_Right, VAlign_Center);
+	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(24.f, 18.f));
+	AddTo(Column, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
+
+	AddTo(Filters, ChipsBox, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	MarkAllReadButton->Configure(VornicNewPortalLoc(TEXT("MarkAllRead"), TEXT("Mark all read")), EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 0.f, 11,
+		FMargin(6.f, 4.f), 0.f, HAlign_Center, NAME_None);
+	MarkAllReadButton->SetLabelColor(FStyle::Accent());
+	MarkAllReadButton->OnClicked.AddWeakLambda(this, [this]() { OnMarkAllRead.Broadcast(); });
+	AddTo(Filters, MarkAllReadButton, HAlign_Right, VAlign_Center);
+	AddTo(Column, Filters, HAlign_Fill, VAlign_Top, FMargin(24.f, 10.f));
+	AddTo(Column, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
+	Scroll->AddChild(RowsBox);
+	AddTo(Column, Scroll, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+
+	SetVisibility(ESlateVisibility::Collapsed);
+	RebuildFilterChips();
+	RebuildRows();
+}
+
 void UVornicNewPortalDesktopNotifModal::SetFilter(uint8 Filter)
 {
 	ActiveFilter = Filter;
@@ -76,17 +119,28 @@ void UVornicNewPortalDesktopNotifModal::RebuildFilterChips()
 		return;
 	}
 	ChipsBox->ClearChildren();
-	const TPair<const TCHAR*, const TCHAR*> Chips[] = {{TEXT("AllNP"), TEXT("All")}, {TEXT("UnreadNP"), TEXT("Unread")}, {TEXT("SharedNP"), TEXT("Shared")},
+	Chips.Reset();
+	const TPair<const TCHAR*, const TCHAR*> Labels[] = {{TEXT("AllNP"), TEXT("All")}, {TEXT("UnreadNP"), TEXT("Unread")}, {TEXT("SharedNP"), TEXT("Shared")},
 		{TEXT("Collaboration"), TEXT("Collaboration")}};
-	TWeakObjectPtr<UVornicNewPortalDesktopNotifModal> WeakThis(this);
 	for (uint8 Code = 0; Code < 4; ++Code)
 	{
-		UButton* Chip = NewWidget<UButton>();
-		Chip->AddChild(NewText(VornicNewPortalLoc(Chips[Code].Key, Chips[Code].Value), 11.f,
-			Code == ActiveFilter ? FVornicNewPortalStyle::OnAccent() : FVornicNewPortalStyle::Text3(), TEXT("Bold")));
-		StyleButton(Chip, Code == ActiveFilter ? FVornicNewPortalStyle::Accent() : FVornicNewPortalStyle::Surface3(), 12.f);
-		UVornicNewPortalClickProxy::Bind(this, Chip, [WeakThis, Code]() { if (WeakThis.IsValid()) { WeakThis->SetFilter(Code); } });
-		AddTo(ChipsBox, Chip, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f));
+		UVornicNewPortalTextButton* Chip = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass());
+		if (!Chip)
+		{
+			continue;
+		}
+		Chip->Configure(VornicNewPortalLoc(Labels[Code].Key, Labels[Code].Value),
+			Code == ActiveFilter ? EVornicNewPortalTextButtonVariant::Primary : EVornicNewPortalTextButtonVariant::Outlined, NAME_None, 0.f, 11,
+			FMargin(14.f, 7.f), 0.f, HAlign_Center, NAME_None);
+		Chip->OnClicked.AddWeakLambda(this, [this, Code]()
+		{
+			if (Code != ActiveFilter)
+			{
+				SetFilter(Code);
+			}
+		});
+		Chips.Add(Chip);
+		AddTo(ChipsBox, Chip, HAlign_Left, VAlign_Center, FMargin(0.f, 3.f, 8.f, 3.f));
 	}
 }
 
@@ -105,17 +159,40 @@ void UVornicNewPortalDesktopNotifModal::RebuildRows()
 		{
 			continue;
 		}
+		UVornicNewPortalNotificationRow* Row = CreateWidget<UVornicNewPortalNotificationRow>(this, UVornicNewPortalNotificationRow::StaticClass());
+		if (!Row)
+		{
+			continue;
+		}
 		ShownIds.Add(Entry.Id);
-		UButton* Row = NewWidget<UButton>();
-		StyleButton(Row, FLinearColor::Transparent, 10.f);
-		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
-		AddTo(Line, NewIcon(NotificationIcon(Entry.Kind), 16.f, Entry.bUnread ? FVornicNewPortalStyle::Accent() : FVornicNewPortalStyle::Text5()), HAlign_Left,
-			VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
-		AddTo(Line, NewText((Entry.bUnread ? TEXT("\u2022 ") : TEXT("")) + Entry.Text + TEXT("  ") + Entry.TimeText, 12.f,
-			Entry.bUnread ? FVornicNewPortalStyle::Text() : FVornicNewPortalStyle::Text5()), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-		Row->AddChild(Line);
+		Row->Entry = Entry;
+		Row->Sizes = FVornicNewPortalNotificationRowSizes::Modal();
 		const FString Id = Entry.Id;
-		UVornicNewPortalClickProxy::Bind(this, Row, [WeakThis, Id]() { if (WeakThis.IsValid()) { WeakThis->ClickNotification(Id); } });
-		AddTo(RowsBox, Row, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
+		Row->OnClicked.AddLambda([WeakThis, Id]()
+		{
+			if (UVornicNewPortalDesktopNotifModal* Self = WeakThis.Get())
+			{
+				Self->ClickNotification(Id);
+			}
+		});
+		AddTo(RowsBox, Row, HAlign_Fill, VAlign_Top);
+		AddTo(RowsBox, NewHorizontalRule(0.04f), HAlign_Fill, VAlign_Top);
 	}
+}
+
+void UVornicNewPortalDesktopNotifModal::ClickNotification(const FString& Id)
+{
+	SetVisibility(ESlateVisibility::Collapsed);
+	OnNotificationClicked.Broadcast(Id);
+}
+
+FReply UVornicNewPortalDesktopNotifModal::NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	(void)InGeometry;
+	// The press is taken either way, so nothing behind the open modal sees it.
+	if (DialogFrame && VornicNewPortalPress::IsOutside(*DialogFrame, InMouseEvent) && CloseOnClickOutside())
+	{
+		SetVisibility(ESlateVisibility::Collapsed);
+	}
+	return FReply::Handled();
 }

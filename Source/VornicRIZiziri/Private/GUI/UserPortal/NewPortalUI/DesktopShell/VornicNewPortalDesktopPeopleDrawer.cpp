@@ -11,6 +11,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLongPress.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "HAL/IConsoleManager.h"
@@ -155,8 +156,22 @@ void UVornicNewPortalDesktopPeopleDrawer::BuildContent()
 	UVerticalBox* ContactsPage = NewWidget<UVerticalBox>();
 	SearchInput = NewWidget<UEditableTextBox>(TEXT("PeopleSearch"));
 	SearchInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("SearchContacts"), TEXT("Search contacts"))));
+	SearchInput->SetWidgetStyle(FVornicNewPortalStyle::FieldStyle(11.f, FVornicNewPortalStyle::Text2(), FVornicNewPortalStyle::Text2()));
 	SearchInput->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopPeopleDrawer::HandleSearchChanged);
-	AddTo(ContactsPage, SearchInput);
+	UBorder* SearchFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 10.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(12.f, 8.f),
+		TEXT("PeopleSearchFrame"));
+	UHorizontalBox* SearchRow = NewWidget<UHorizontalBox>();
+	if (SearchFrame && SearchRow)
+	{
+		SearchFrame->SetContent(SearchRow);
+		AddTo(SearchRow, NewIcon(TEXT("search"), 14.f, FVornicNewPortalStyle::Text7()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
+		AddTo(SearchRow, SearchInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+		AddTo(ContactsPage, SearchFrame);
+	}
+	else
+	{
+		AddTo(ContactsPage, SearchInput);
+	}
 	UHorizontalBox* ContactTools = NewWidget<UHorizontalBox>();
 	RowButton(ContactTools, VornicNewPortalLoc(TEXT("AddContactNP"), TEXT("Add contact")), [this]() { RaisePeopleEvent(TEXT("Contacts.Add"), FString()); });
 	RowButton(ContactTools, VornicNewPortalLoc(TEXT("AllNP"), TEXT("All")), [this]() { SetShowBlocked(false); });
@@ -219,6 +234,7 @@ void UVornicNewPortalDesktopPeopleDrawer::BuildContent()
 	UHorizontalBox* InputBar = NewWidget<UHorizontalBox>();
 	ChatInput = NewWidget<UEditableTextBox>(TEXT("PeopleChatInput"));
 	ChatInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("MessageHint"), TEXT("Message\u2026"))));
+	ChatInput->SetWidgetStyle(FVornicNewPortalStyle::FieldStyle(11.f, FVornicNewPortalStyle::Text2(), FVornicNewPortalStyle::Text2()));
 	ChatInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopPeopleDrawer::HandleChatCommitted);
 	AddTo(InputBar, ChatInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 	RowButton(InputBar, VornicNewPortalLoc(TEXT("Send"), TEXT("Send")), [this]()

@@ -309,25 +309,12 @@ void UVornicNewPortalDesktopRoot::SetCollabActive(bool bActive)
 	if (Inspector && Inspector->IsLayoutBuilt())
 	{
 		Inspector->bLaunchEnabled = !bActive;
-		for (UButton* Button : {Inspector->DesktopButton, Inspector->VRButton})
-		{
-			if (Button)
-			{
-				Button->SetIsEnabled(!bActive);
-			}
-		}
-		for (UButton* Button : {Inspector->CollabButton, Inspector->CollabIconButton})
-		{
-			if (Button)
-			{
-				Button->SetIsEnabled(bCollabUsable);
-			}
-		}
+		Inspector->ApplyLaunchEnabled();
 	}
 	if (InspectorRail && InspectorRail->IsLayoutBuilt())
 	{
 		InspectorRail->bLaunchEnabled = !bActive;
-		for (UButton* Button : InspectorRail->LaunchButtons)
+		for (UWidget* Button : InspectorRail->LaunchButtons)
 		{
 			if (Button)
 			{

@@ -134,7 +134,7 @@ void UVornicNewPortalDesktopRoot::SetOrganizationTabs(const TArray<FVornicNewPor
 		TopBar->SetOrganizationTabs(OrgTabs);
 	}
 	if (!ActiveOrgTabId.IsEmpty()
-		&& !OrgTabs.ContainsByPredicate([this](const FVornicNewPortalOrgTab& Tab) { return VornicNewPortalSameGuid(Tab.Id, ActiveOrgTabId); }))
+		&& !OrgTabs.ContainsByPredicate([this](const FVornicNewPortalOrgTab& Tab) { return VornicNewPortalSameGuid(Tab.OrganizationGuid, ActiveOrgTabId); }))
 	{
 		ActiveOrgTabId.Reset();
 		if (Grid)

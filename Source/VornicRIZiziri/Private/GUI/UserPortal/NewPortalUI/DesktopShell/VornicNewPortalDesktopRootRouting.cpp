@@ -306,9 +306,9 @@ FString UVornicNewPortalDesktopRoot::LibraryRootTitle() const
 	{
 		for (const FVornicNewPortalOrgTab& Tab : OrgTabs)
 		{
-			if (VornicNewPortalSameGuid(Tab.Id, ActiveOrgTabId))
+			if (VornicNewPortalSameGuid(Tab.OrganizationGuid, ActiveOrgTabId))
 			{
-				return Tab.Label;
+				return Tab.OrganizationName;
 			}
 		}
 	}

@@ -14,6 +14,7 @@
 #include "Components/WidgetSwitcher.h"
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalFlow.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPress.h"
@@ -27,6 +28,8 @@
 #include "UObject/UObjectGlobals.h"
 #include "Misc/App.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Types/SlateEnums.h"
+#include "Widgets/SWidget.h"
 #include "VornicNewPortalButtonLooks.h"
 #include "VornicNewPortalDesktopSettingsShared.h"
 
@@ -61,7 +64,7 @@ namespace VornicNewPortalDesktopSettingsFrame
 		const TCHAR* Label;
 		const TCHAR* AddressSetting;
 	};
-	const FSocialLink SocialLinks[] = {
+	const FSocialLink SocialLinks[UVornicNewPortalDesktopSettings::NumAboutLinks] = {
 		{TEXT("globe"), TEXT(""), TEXT("Website"), TEXT("Website"), TEXT("WebsiteUrl")},
 		{TEXT("headset"), TEXT("discord"), nullptr, TEXT("Discord"), TEXT("DiscordUrl")},
 		{TEXT("youtube"), TEXT("youtube"), nullptr, TEXT("YouTube"), TEXT("YouTubeUrl")},
@@ -79,6 +82,28 @@ namespace VornicNewPortalDesktopSettingsFrame
 			GConfig->GetString(TEXT("VornicNewPortal"), Key, Value, GGameIni);
 		}
 		return Value.TrimStartAndEnd();
+	}
+
+	// An absolute http(s) address with a host and no spaces or control characters.
+	bool IsWebAddress(const FString& Address)
+	{
+		FString Rest = Address;
+		if (!Rest.RemoveFromStart(TEXT("https://"), ESearchCase::IgnoreCase) && !Rest.RemoveFromStart(TEXT("http://"), ESearchCase::IgnoreCase))
+		{
+			return false;
+		}
+		if (Rest.IsEmpty() || Rest.StartsWith(TEXT("/")))
+		{
+			return false;
+		}
+		for (const TCHAR C : Address)
+		{
+			if (C <= 32 || C == 127)
+			{
+				return false;
+			}
+		}
+		return true;
 	}
 
 	void OpenInBrowser(const FString& Address)
@@ -105,11 +130,17 @@ namespace VornicNewPortalDesktopSettingsFrame
 		{
 			Window->AddSampleAttributeRows();
 		}
+		// "signed": the preview's window offers the pages that need a sign-in.
+		if (Root->bPreviewData && Args.Num() > 1 && Args[1].Equals(TEXT("signed"), ESearchCase::IgnoreCase))
+		{
+			Window->SetSignedIn(true);
+		}
 		Window->Open(UVornicNewPortalDesktopSettings::CategoryFromName(Args.Num() > 0 ? Args[0] : FString()));
 	}
 
 	FAutoConsoleCommandWithWorldAndArgs GSettingsPreviewCommand(TEXT("Vornic.NewPortalUI.Settings"),
-		TEXT("Open the shown portal's settings window on a category (General, User, Avatar, UserInterface, OpenAI, DeviceAttributes, Pairing, About)."),
+		TEXT("Open the shown portal's settings window on a category (General, User, Avatar, UserInterface, OpenAI, DeviceAttributes, Pairing, About); ")
+			TEXT("\"signed\" after it shows a preview's signed-in pages."),
 		FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&OpenSettingsCommand));
 }
 
@@ -210,22 +241,15 @@ void UVornicNewPortalDesktopSettings::RebuildCategoryButtons()
 		{
 			continue;
 		}
-		UTextBlock* Label = nullptr;
-		UButton* Button = NewLookButton(CategoryLabel(Category), Category == CurrentCategory ? FName(TEXT("Primary")) : FName(TEXT("Ghost")), 12.f,
-			FMargin(12.f, 10.f), &Label);
+		const EVornicNewPortalTextButtonVariant Look =
+			Category == CurrentCategory ? EVornicNewPortalTextButtonVariant::Primary : EVornicNewPortalTextButtonVariant::Ghost;
+		UVornicNewPortalTextButton* Button = NewLookButton(CategoryLabel(Category), Look, 12, FMargin(12.f, 10.f), [this, Category]() { SelectCategory(Category); });
 		if (!Button)
 		{
 			continue;
 		}
-		if (Label)
-		{
-			Label->SetAutoWrapText(true);
-			if (UButtonSlot* Slot = Cast<UButtonSlot>(Label->Slot))
-			{
-				Slot->SetHorizontalAlignment(HAlign_Left);
-			}
-		}
-		UVornicNewPortalClickProxy::Bind(this, Button, [this, Category]() { SelectCategory(Category); });
+		Button->HAlign = HAlign_Left;
+		Button->bWrapLabel = true;
 		AddTo(CategoryButtonsBox, Button, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 2.f));
 		CategoryButtons.Add(Button);
 	}
@@ -252,6 +276,13 @@ void UVornicNewPortalDesktopSettings::RequestClose()
 		return;
 	}
 	CloseNow();
+}
+
+TSharedRef<SWidget> UVornicNewPortalDesktopSettings::RebuildWidget()
+{
+	const TSharedRef<SWidget> Built = Super::RebuildWidget();
+	Built->SetFlowDirectionPreference(EFlowDirectionPreference::Culture);
+	return Built;
 }
 
 FReply UVornicNewPortalDesktopSettings::NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
@@ -287,37 +318,31 @@ UEditableTextBox* UVornicNewPortalDesktopSettings::NewField(const FString& Hint,
 	return Field;
 }
 
-UButton* UVornicNewPortalDesktopSettings::NewLookButton(const FString& Label, const FName& Look, float FontSize, const FMargin& Padding, UTextBlock** OutLabel,
-	const FName& Glyph)
+UVornicNewPortalTextButton* UVornicNewPortalDesktopSettings::NewLookButton(const FString& Label, EVornicNewPortalTextButtonVariant Variant, int32 FontSize,
+	const FMargin& Padding, TFunction<void()> OnClick, const FName& Glyph, float Height, const TCHAR* Name)
 {
-	UTextBlock* Text = nullptr;
-	UButton* Button = MakeTextButton(*UniqueName(), Label, Text);
+	UVornicNewPortalTextButton* Button =
+		CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), Name ? FName(Name) : FName(*UniqueName()));
 	if (!Button)
 	{
 		return nullptr;
 	}
-	VornicNewPortalButtonLooks::Apply(Button, Text, Look, FontSize, Padding);
-	if (!Glyph.IsNone() && Text)
+	Button->Configure(Label, Variant, Glyph, static_cast<float>(FontSize + 2), FontSize, Padding, Height, HAlign_Center, NAME_None);
+	if (OnClick)
 	{
-		// A leading glyph: the label moves into a row after it.
-		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
-		if (Row)
-		{
-			const FSlateColor Colour = Text->ColorAndOpacity;
-			Text->RemoveFromParent();
-			AddTo(Row, NewIcon(Glyph, FontSize + 2.f, Colour.GetSpecifiedColor()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 7.f, 0.f));
-			AddTo(Row, Text, HAlign_Left, VAlign_Center);
-			Button->AddChild(Row);
-			if (UButtonSlot* Slot = Cast<UButtonSlot>(Row->Slot))
-			{
-				Slot->SetPadding(Padding);
-				Slot->SetHorizontalAlignment(HAlign_Center);
-			}
-		}
+		Button->OnClicked.AddWeakLambda(this, MoveTemp(OnClick));
 	}
-	if (OutLabel)
+	return Button;
+}
+
+UButton* UVornicNewPortalDesktopSettings::NewMenuRowButton()
+{
+	UTextBlock* Text = nullptr;
+	UButton* Button = MakeTextButton(*UniqueName(), FString(), Text);
+	if (Button)
 	{
-		*OutLabel = Text;
+		VornicNewPortalButtonLooks::Apply(Button, Text, TEXT("Ghost"), 1.f, FMargin(0.f));
+		Button->ClearChildren();
 	}
 	return Button;
 }
@@ -408,29 +433,21 @@ void UVornicNewPortalDesktopSettings::FillSegments(UHorizontalBox* Box, const TA
 		return;
 	}
 	Box->ClearChildren();
-	TArray<UButton*>& Buttons = SegmentButtons.FindOrAdd(Box);
+	TArray<UVornicNewPortalTextButton*>& Buttons = SegmentButtons.FindOrAdd(Box);
 	Buttons.Reset();
 	SegmentSelection.Add(Box, Selected);
 	for (int32 Index = 0; Index < Labels.Num(); ++Index)
 	{
-		UButton* Button = NewLookButton(Labels[Index], Index == Selected ? FName(TEXT("Primary")) : FName(TEXT("Ghost")), 11.f, FMargin(6.f, 7.f));
+		TFunction<void(int32)> Pick = OnPick;
+		UVornicNewPortalTextButton* Button = NewLookButton(Labels[Index],
+			Index == Selected ? EVornicNewPortalTextButtonVariant::Primary : EVornicNewPortalTextButtonVariant::Ghost, 11, FMargin(6.f, 7.f),
+			[Pick, Index]() { Pick(Index); }, NAME_None, Height);
 		if (!Button)
 		{
 			continue;
 		}
-		TFunction<void(int32)> Pick = OnPick;
-		UVornicNewPortalClickProxy::Bind(this, Button, [Pick, Index]() { Pick(Index); });
-		UWidget* Cell = Button;
-		if (Height > 0.f)
-		{
-			if (USizeBox* Size = NewWidget<USizeBox>())
-			{
-				Size->SetHeightOverride(Height);
-				Size->SetContent(Button);
-				Cell = Size;
-			}
-		}
-		AddTo(Box, Cell, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+		Button->bGlow = false;
+		AddTo(Box, Button, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
 		Buttons.Add(Button);
 	}
 }
@@ -443,7 +460,7 @@ int32 UVornicNewPortalDesktopSettings::SelectedSegmentIndex(const UHorizontalBox
 
 void UVornicNewPortalDesktopSettings::ClickSegment(UHorizontalBox* Box, int32 Index)
 {
-	const TArray<UButton*>* Buttons = SegmentButtons.Find(Box);
+	const TArray<UVornicNewPortalTextButton*>* Buttons = SegmentButtons.Find(Box);
 	if (Buttons && Buttons->IsValidIndex(Index) && (*Buttons)[Index])
 	{
 		(*Buttons)[Index]->OnClicked.Broadcast();
@@ -496,7 +513,7 @@ void UVornicNewPortalDesktopSettings::BuildLayout()
 void UVornicNewPortalDesktopSettings::BuildSidebar(UHorizontalBox* Body)
 {
 	USizeBox* Size = NewWidget<USizeBox>(TEXT("SettingsSidebar"));
-	UBorder* Fill = NewWidget<UBorder>();
+	UBorder* Fill = NewWidget<UBorder>(TEXT("SettingsSidebarFill"));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	UOverlay* Header = NewWidget<UOverlay>();
 	UScrollBox* Scroll = NewWidget<UScrollBox>();
@@ -506,7 +523,7 @@ void UVornicNewPortalDesktopSettings::BuildSidebar(UHorizontalBox* Body)
 		return;
 	}
 	Size->SetWidthOverride(210.f);
-	Fill->SetBrush(FVornicNewPortalStyle::RoundedBoxCorners(FVornicNewPortalStyle::Bg(), FVector4(21.f, 0.f, 0.f, 21.f)));
+	Fill->SetBrush(FVornicNewPortalStyle::RoundedBoxCorners(FVornicNewPortalStyle::Bg(), FVornicNewPortalFlow::Corners(FVector4(21.f, 0.f, 0.f, 21.f))));
 	Fill->SetPadding(FMargin(14.f, 18.f));
 	Size->SetContent(Fill);
 	Fill->SetContent(Column);
@@ -653,12 +670,18 @@ UWidget* UVornicNewPortalDesktopSettings::BuildUserInterfacePage()
 	if (ThemeFrame && Themes)
 	{
 		const bool bLight = FVornicNewPortalStyle::IsLightMode();
-		DarkThemeButton = NewLookButton(VornicNewPortalLoc(TEXT("Dark"), TEXT("Dark")), bLight ? FName(TEXT("Ghost")) : FName(TEXT("Primary")), 11.f,
-			FMargin(18.f, 7.f));
-		LightThemeButton = NewLookButton(VornicNewPortalLoc(TEXT("Light"), TEXT("Light")), bLight ? FName(TEXT("Primary")) : FName(TEXT("Ghost")), 11.f,
-			FMargin(18.f, 7.f));
-		UVornicNewPortalClickProxy::Bind(this, DarkThemeButton, [this]() { HandleThemeClicked(false); });
-		UVornicNewPortalClickProxy::Bind(this, LightThemeButton, [this]() { HandleThemeClicked(true); });
+		using EVariant = EVornicNewPortalTextButtonVariant;
+		DarkThemeButton = NewLookButton(VornicNewPortalLoc(TEXT("Dark"), TEXT("Dark")), bLight ? EVariant::Ghost : EVariant::Primary, 11, FMargin(18.f, 7.f),
+			[this]() { HandleThemeClicked(false); });
+		LightThemeButton = NewLookButton(VornicNewPortalLoc(TEXT("Light"), TEXT("Light")), bLight ? EVariant::Primary : EVariant::Ghost, 11, FMargin(18.f, 7.f),
+			[this]() { HandleThemeClicked(true); });
+		for (UVornicNewPortalTextButton* Theme : {DarkThemeButton, LightThemeButton})
+		{
+			if (Theme)
+			{
+				Theme->bGlow = false;
+			}
+		}
 		AddTo(Themes, DarkThemeButton, HAlign_Left, VAlign_Center);
 		AddTo(Themes, LightThemeButton, HAlign_Left, VAlign_Center);
 		ThemeFrame->SetContent(Themes);
@@ -809,15 +832,14 @@ UWidget* UVornicNewPortalDesktopSettings::BuildUserPage()
 	AddTo(PhotoRow, Badge, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 16.f, 0.f));
 	AddTo(PhotoColumn, NewText(VornicNewPortalLoc(TEXT("ProfilePhoto"), TEXT("Profile photo")), 12.f, FVornicNewPortalStyle::Text4(), TEXT("Bold")), HAlign_Left,
 		VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
-	PhotoUploadButton = NewLookButton(VornicNewPortalLoc(TEXT("Upload"), TEXT("Upload")), TEXT("Outlined"), 11.f, FMargin(14.f, 8.f));
-	UTextBlock* RemoveLabel = nullptr;
-	PhotoRemoveButton = NewLookButton(VornicNewPortalLoc(TEXT("Remove"), TEXT("Remove")), TEXT("Ghost"), 11.f, FMargin(14.f, 8.f), &RemoveLabel);
-	if (RemoveLabel)
+	PhotoUploadButton = NewLookButton(VornicNewPortalLoc(TEXT("Upload"), TEXT("Upload")), EVornicNewPortalTextButtonVariant::Outlined, 11, FMargin(14.f, 8.f),
+		[this]() { ChangeSetting(TEXT("Profile.Photo.Upload"), FString()); });
+	PhotoRemoveButton = NewLookButton(VornicNewPortalLoc(TEXT("Remove"), TEXT("Remove")), EVornicNewPortalTextButtonVariant::Ghost, 11, FMargin(14.f, 8.f),
+		[this]() { ChangeSetting(TEXT("Profile.Photo.Remove"), FString()); });
+	if (PhotoRemoveButton)
 	{
-		RemoveLabel->SetColorAndOpacity(FSlateColor(FVornicNewPortalStyle::Red()));
+		PhotoRemoveButton->SetLabelColor(FVornicNewPortalStyle::Red());
 	}
-	UVornicNewPortalClickProxy::Bind(this, PhotoUploadButton, [this]() { ChangeSetting(TEXT("Profile.Photo.Upload"), FString()); });
-	UVornicNewPortalClickProxy::Bind(this, PhotoRemoveButton, [this]() { ChangeSetting(TEXT("Profile.Photo.Remove"), FString()); });
 	AddTo(PhotoButtons, PhotoUploadButton, HAlign_Left, VAlign_Center);
 	AddTo(PhotoButtons, PhotoRemoveButton, HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
 	AddTo(PhotoColumn, PhotoButtons, HAlign_Left, VAlign_Top);
@@ -826,9 +848,8 @@ UWidget* UVornicNewPortalDesktopSettings::BuildUserPage()
 
 	EmailLabel = NewText(AccountEmail, 13.f, FVornicNewPortalStyle::Text4(), TEXT("Regular"), TEXT("SettingsEmail"));
 	AddTo(Page, BuildSettingRow(VornicNewPortalLoc(TEXT("EmailLabel"), TEXT("E-mail")), FString(), EmailLabel, true), HAlign_Fill, VAlign_Top);
-	ChangePasswordButton = NewLookButton(VornicNewPortalLoc(TEXT("ChangePasswordNP"), TEXT("Change password")), TEXT("Outlined"), 12.f, FMargin(14.f, 8.f),
-		nullptr, TEXT("lock"));
-	UVornicNewPortalClickProxy::Bind(this, ChangePasswordButton, [this]() { ChangeSetting(TEXT("User.ChangePassword"), FString()); });
+	ChangePasswordButton = NewLookButton(VornicNewPortalLoc(TEXT("ChangePasswordNP"), TEXT("Change password")), EVornicNewPortalTextButtonVariant::Outlined, 12,
+		FMargin(14.f, 8.f), [this]() { ChangeSetting(TEXT("User.ChangePassword"), FString()); }, TEXT("lock"));
 	AddTo(Page, BuildSettingRow(VornicNewPortalLoc(TEXT("Password"), TEXT("Password")), FString(), ChangePasswordButton, false), HAlign_Fill, VAlign_Top);
 
 	AddTo(Page, NewText(VornicNewPortalLoc(TEXT("AboutMeNP"), TEXT("About me")), 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top,
@@ -858,8 +879,8 @@ UWidget* UVornicNewPortalDesktopSettings::BuildUserPage()
 		ProfilePanel->OnProfileEvent.AddWeakLambda(this, [this](const FString& Name, const FString& Payload) { ChangeSetting(Name, Payload); });
 		AddTo(Page, ProfilePanel, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 18.f));
 	}
-	UserSaveButton = NewLookButton(VornicNewPortalLoc(TEXT("Save"), TEXT("Save")), TEXT("Primary"), 12.f, FMargin(20.f, 9.f), nullptr, TEXT("save"));
-	UVornicNewPortalClickProxy::Bind(this, UserSaveButton, [this]() { ChangeSetting(TEXT("User.Save"), FString()); });
+	UserSaveButton = NewLookButton(VornicNewPortalLoc(TEXT("Save"), TEXT("Save")), EVornicNewPortalTextButtonVariant::Primary, 12, FMargin(20.f, 9.f),
+		[this]() { ChangeSetting(TEXT("User.Save"), FString()); }, TEXT("save"));
 	AddTo(Page, UserSaveButton, HAlign_Right, VAlign_Top);
 	SetUserPhoto(UserPhotoTexture);
 	return Page;
@@ -990,6 +1011,42 @@ FString UVornicNewPortalDesktopSettings::ViewerVersion()
 	return Version.IsEmpty() ? FString(FApp::GetBuildVersion()) : Version;
 }
 
+FString UVornicNewPortalDesktopSettings::AboutLinkAddress(int32 Link)
+{
+	using namespace VornicNewPortalDesktopSettingsFrame;
+	if (Link < 0 || Link > HelpGuideLink)
+	{
+		return FString();
+	}
+	FString Address = PortalSetting(Link == HelpGuideLink ? TEXT("HelpSiteUrl") : SocialLinks[Link].AddressSetting);
+	if (!IsWebAddress(Address))
+	{
+		return FString();
+	}
+	if (Link == HelpGuideLink)
+	{
+		// The guide for content creators sits at a fixed path of the help site.
+		Address.RemoveFromEnd(TEXT("/"));
+		Address += TEXT("/books/vornic-vr-viewer-for-creators");
+	}
+	return Address;
+}
+
+void UVornicNewPortalDesktopSettings::OpenAboutLink(int32 Link)
+{
+	const FString Address = AboutLinkAddress(Link);
+	if (Address.IsEmpty())
+	{
+		return;
+	}
+	if (OpenAddress)
+	{
+		OpenAddress(Address);
+		return;
+	}
+	VornicNewPortalDesktopSettingsFrame::OpenInBrowser(Address);
+}
+
 void UVornicNewPortalDesktopSettings::HandleReplayTour()
 {
 	// Closed first and without the guard, so the tour's first step is not covered by the window.
@@ -1033,10 +1090,18 @@ UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 	AddTo(Page, VersionText, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 18.f));
 
 	AboutLinkButtons.Reset();
-	for (const FSocialLink& Link : SocialLinks)
+	TWeakObjectPtr<UVornicNewPortalDesktopSettings> Weak(this);
+	for (int32 LinkIndex = 0; LinkIndex < NumAboutLinks; ++LinkIndex)
 	{
+		const FSocialLink& Link = SocialLinks[LinkIndex];
 		const FString Label = Link.LabelKey ? VornicNewPortalLoc(Link.LabelKey, Link.Label) : FString(Link.Label);
-		const FString Address = PortalSetting(Link.AddressSetting);
+		auto OpenLink = [Weak, LinkIndex]()
+		{
+			if (UVornicNewPortalDesktopSettings* Self = Weak.Get())
+			{
+				Self->OpenAboutLink(LinkIndex);
+			}
+		};
 		USizeBox* Box = NewWidget<USizeBox>();
 		if (!Box)
 		{
@@ -1055,7 +1120,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 		if (Picture)
 		{
 			UOverlay* Layers = NewWidget<UOverlay>();
-			UButton* Button = NewLookButton(FString(), TEXT("Ghost"), 1.f, FMargin(0.f));
+			UVornicNewPortalTextButton* Button = NewLookButton(FString(), EVornicNewPortalTextButtonVariant::Ghost, 1, FMargin(0.f), OpenLink);
 			UImage* Image = NewWidget<UImage>();
 			if (Layers && Button && Image)
 			{
@@ -1065,7 +1130,6 @@ UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 				Image->SetColorAndOpacity(FVornicNewPortalStyle::Text5());
 				Image->SetVisibility(ESlateVisibility::HitTestInvisible);
 				AddTo(Layers, Image, HAlign_Center, VAlign_Center);
-				UVornicNewPortalClickProxy::Bind(this, Button, [Address]() { OpenInBrowser(Address); });
 				Box->SetContent(Layers);
 				Clickable = Button;
 			}
@@ -1074,7 +1138,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 		{
 			Icon->Configure(Link.Glyph, EVornicNewPortalIconButtonVariant::Ghost, 36.f, 17.f, Label);
 			Icon->SetGlyphTint(FVornicNewPortalStyle::Text5(), true);
-			Icon->OnClicked.AddLambda([Address]() { OpenInBrowser(Address); });
+			Icon->OnClicked.AddWeakLambda(this, OpenLink);
 			Box->SetContent(Icon);
 			Clickable = Icon;
 		}
@@ -1083,32 +1147,30 @@ UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 	}
 	AddTo(Page, Links, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 18.f));
 
-	UTextBlock* HelpLabel = nullptr;
-	HelpButton = NewLookButton(VornicNewPortalLoc(TEXT("Help"), TEXT("Help")), TEXT("AccentOutline"), 12.f, FMargin(18.f, 8.f), &HelpLabel, TEXT("circle-help"));
-	if (HelpLabel)
+	HelpButton = NewLookButton(VornicNewPortalLoc(TEXT("Help"), TEXT("Help")), EVornicNewPortalTextButtonVariant::AccentOutline, 12, FMargin(18.f, 8.f),
+		[Weak]()
+		{
+			if (UVornicNewPortalDesktopSettings* Self = Weak.Get())
+			{
+				Self->OpenAboutLink(HelpGuideLink);
+			}
+		},
+		TEXT("circle-help"));
+	if (HelpButton)
 	{
-		HelpLabel->SetColorAndOpacity(FSlateColor(FVornicNewPortalStyle::VornicAccent()));
+		HelpButton->SetLabelColor(FVornicNewPortalStyle::VornicAccent());
 	}
-	UVornicNewPortalClickProxy::Bind(this, HelpButton, []()
-	{
-		FString Site = PortalSetting(TEXT("HelpSiteUrl"));
-		if (Site.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase) || Site.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase))
-		{
-			Site.RemoveFromEnd(TEXT("/"));
-			OpenInBrowser(Site + TEXT("/books/vornic-vr-viewer-for-creators"));
-		}
-	});
 	AddTo(Page, HelpButton, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
-	ReplayTourButton = NewLookButton(VornicNewPortalLoc(TEXT("TourReplay"), TEXT("Replay tutorial")), TEXT("Ghost"), 12.f, FMargin(18.f, 8.f), nullptr,
-		TEXT("play"));
-	TWeakObjectPtr<UVornicNewPortalDesktopSettings> Weak(this);
-	UVornicNewPortalClickProxy::Bind(this, ReplayTourButton, [Weak]()
-	{
-		if (UVornicNewPortalDesktopSettings* Self = Weak.Get())
+	ReplayTourButton = NewLookButton(VornicNewPortalLoc(TEXT("TourReplay"), TEXT("Replay tutorial")), EVornicNewPortalTextButtonVariant::Ghost, 12,
+		FMargin(18.f, 8.f),
+		[Weak]()
 		{
-			Self->HandleReplayTour();
-		}
-	});
+			if (UVornicNewPortalDesktopSettings* Self = Weak.Get())
+			{
+				Self->HandleReplayTour();
+			}
+		},
+		TEXT("play"));
 	AddTo(Page, ReplayTourButton, HAlign_Center, VAlign_Top);
 	return Page;
 }

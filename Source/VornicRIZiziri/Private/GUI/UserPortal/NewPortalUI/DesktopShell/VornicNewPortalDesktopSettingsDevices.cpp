@@ -13,7 +13,10 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "Styling/SlateTypes.h"
+#include "Types/SlateEnums.h"
 #include "VornicNewPortalButtonLooks.h"
+#include "Widgets/SWidget.h"
 #include "VornicNewPortalDesktopSettingsShared.h"
 
 // ---- Enterprise keys and device attributes ----
@@ -31,15 +34,13 @@ UWidget* UVornicNewPortalDesktopSettings::NewRowFrame(UHorizontalBox*& OutRow)
 	return Frame;
 }
 
-void UVornicNewPortalDesktopSettings::NewRemoveButton(UHorizontalBox* Row, TFunction<void()> OnRemove)
+void UVornicNewPortalDesktopSettings::NewRemoveButton(UHorizontalBox* Row, TFunction<void()> OnRemove, const FName& Glyph)
 {
-	UTextBlock* Label = nullptr;
-	UButton* Remove = MakeTextButton(*UniqueName(), TEXT("x"), Label);
+	UVornicNewPortalIconButton* Remove = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), FName(*UniqueName()));
 	if (Remove)
 	{
-		VornicNewPortalButtonLooks::Apply(Remove, Label, TEXT("Danger"), 12.f, FMargin(10.f, 6.f), 8.f);
-		VornicSettingsWindowShared::SetFieldTooltip(Remove, VornicNewPortalLoc(TEXT("Remove"), TEXT("Remove")));
-		UVornicNewPortalClickProxy::Bind(this, Remove, MoveTemp(OnRemove));
+		Remove->Configure(Glyph, EVornicNewPortalIconButtonVariant::Danger, 32.f, 13.f, VornicNewPortalLoc(TEXT("Remove"), TEXT("Remove")));
+		Remove->OnClicked.AddWeakLambda(this, MoveTemp(OnRemove));
 		AddTo(Row, Remove, HAlign_Left, VAlign_Center);
 	}
 }
@@ -305,11 +306,9 @@ UWidget* UVornicNewPortalDesktopSettings::BuildDeviceAttributesPage()
 		UHorizontalBox* Header = NewWidget<UHorizontalBox>();
 		UTextBlock* Caption = bNote ? NewText(Title, 11.f, FVornicNewPortalStyle::Text6()) : NewText(Title, 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"));
 		AddTo(Header, Caption, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-		UTextBlock* AddLabel = nullptr;
-		if (UButton* Add = MakeTextButton(*UniqueName(), AddText, AddLabel))
+		if (UVornicNewPortalTextButton* Add = NewLookButton(AddText, EVornicNewPortalTextButtonVariant::AccentOutline, 12, FMargin(14.f, 7.f), MoveTemp(OnAdd),
+				TEXT("plus")))
 		{
-			VornicNewPortalButtonLooks::Apply(Add, AddLabel, TEXT("AccentOutline"), 12.f, FMargin(14.f, 7.f));
-			UVornicNewPortalClickProxy::Bind(this, Add, MoveTemp(OnAdd));
 			AddTo(Header, Add, HAlign_Right, VAlign_Center);
 		}
 		AddTo(Page, Header, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
@@ -430,10 +429,22 @@ void UVornicNewPortalDesktopSettings::UpdatePairButton()
 		return;
 	}
 	const bool bReady = IsPairReady();
-	StyleButton(PairButton, bReady ? FVornicNewPortalStyle::Accent() : FVornicNewPortalStyle::Surface3(), 10.f);
+	if (bReady)
+	{
+		PairButton->SetStyle(FVornicNewPortalStyle::PrimaryButtonStyle(FVornicNewPortalStyle::ControlRadius));
+	}
+	else
+	{
+		StyleButton(PairButton, FVornicNewPortalStyle::Surface4(), FVornicNewPortalStyle::ControlRadius);
+	}
+	const FLinearColor Ink = bReady ? FVornicNewPortalStyle::OnAccent() : FVornicNewPortalStyle::Text7();
 	if (PairButtonLabel)
 	{
-		PairButtonLabel->SetColorAndOpacity(FSlateColor(bReady ? FVornicNewPortalStyle::OnAccent() : FVornicNewPortalStyle::Text5()));
+		PairButtonLabel->SetColorAndOpacity(FSlateColor(Ink));
+	}
+	if (PairButtonIcon)
+	{
+		PairButtonIcon->SetTint(Ink);
 	}
 }
 
@@ -570,13 +581,13 @@ void UVornicNewPortalDesktopSettings::RebuildPairedList()
 				FVornicNewPortalStyle::Text5()));
 			AddTo(Row, Text, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		}
-		UTextBlock* RenameLabel = nullptr;
-		if (UButton* Rename = MakeTextButton(*UniqueName(), VornicNewPortalLoc(TEXT("Rename"), TEXT("Rename")), RenameLabel))
+		if (UVornicNewPortalIconButton* Rename = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), FName(*UniqueName())))
 		{
-			UVornicNewPortalClickProxy::Bind(this, Rename, [this, Index]() { BeginRename(Index); });
-			AddTo(Row, Rename, HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
+			Rename->Configure(TEXT("pen-line"), EVornicNewPortalIconButtonVariant::Outlined, 32.f, 13.f, VornicNewPortalLoc(TEXT("Rename"), TEXT("Rename")));
+			Rename->OnClicked.AddWeakLambda(this, [this, Index]() { BeginRename(Index); });
+			AddTo(Row, Rename, HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 8.f, 0.f));
 		}
-		NewRemoveButton(Row, [this, Index]() { RemovePairedDevice(Index); });
+		NewRemoveButton(Row, [this, Index]() { RemovePairedDevice(Index); }, TEXT("trash-2"));
 		AddTo(PairedListBox, Row, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
 	}
 }
@@ -599,18 +610,37 @@ UWidget* UVornicNewPortalDesktopSettings::BuildPairingPage()
 		Description->SetAutoWrapText(true);
 		AddTo(Page, Description, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 18.f));
 	}
-	// The digits run left to right whatever the language's direction (a horizontal box does not mirror here).
 	PinInputs.Reset();
 	PinPlaceholders.Reset();
 	for (int32 Index = 0; Index < 4; ++Index)
 	{
 		UOverlay* Cell = NewWidget<UOverlay>();
-		UTextBlock* Placeholder = NewText(TEXT("0"), 22.f, FVornicNewPortalStyle::Accent(), TEXT("Bold"), *FString::Printf(TEXT("SettingsPinPlaceholder%d"), Index));
-		UEditableTextBox* Box = NewField(FString(), FString(), *FString::Printf(TEXT("SettingsPin%d"), Index));
+		UTextBlock* Placeholder = NewHeading(TEXT("0"), 26.f, FVornicNewPortalStyle::Accent(), *FString::Printf(TEXT("SettingsPinPlaceholder%d"), Index));
+		UVornicNewPortalPinBox* Box = NewWidget<UVornicNewPortalPinBox>(*FString::Printf(TEXT("SettingsPin%d"), Index));
 		if (!Cell || !Placeholder || !Box)
 		{
 			continue;
 		}
+		// The box's own text is drawn clear: the placeholder above shows the digit.
+		FEditableTextBoxStyle Look = FEditableTextBoxStyle::GetDefault();
+		Look.BackgroundImageNormal = FVornicNewPortalStyle::Empty();
+		Look.BackgroundImageHovered = FVornicNewPortalStyle::Empty();
+		Look.BackgroundImageFocused = FVornicNewPortalStyle::Empty();
+		Look.BackgroundImageReadOnly = FVornicNewPortalStyle::Empty();
+		Look.BackgroundColor = FSlateColor(FLinearColor::Transparent);
+		Look.ForegroundColor = FSlateColor(FLinearColor::Transparent);
+		Look.FocusedForegroundColor = FSlateColor(FLinearColor::Transparent);
+		Look.TextStyle.Font = FVornicNewPortalStyle::HeadingFont(26.f);
+		Look.TextStyle.ColorAndOpacity = FSlateColor(FLinearColor::Transparent);
+		Box->SetWidgetStyle(Look);
+		TWeakObjectPtr<UVornicNewPortalDesktopSettings> Weak(this);
+		Box->OnBackspaceWhenEmpty = [Weak, Index]()
+		{
+			if (UVornicNewPortalDesktopSettings* Self = Weak.Get())
+			{
+				Self->HandlePinStepBack(Index);
+			}
+		};
 		if (Index > 0)
 		{
 			if (USizeBox* Dash = NewWidget<USizeBox>())
@@ -644,19 +674,44 @@ UWidget* UVornicNewPortalDesktopSettings::BuildPairingPage()
 		PinInputs[2]->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandlePin2Changed);
 		PinInputs[3]->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandlePin3Changed);
 	}
+	// The code reads left to right in every language, also where the window mirrors.
+	Boxes->TakeWidget()->SetFlowDirectionPreference(EFlowDirectionPreference::LeftToRight);
 	AddTo(Page, Boxes, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));
-	PairButton = MakeTextButton(TEXT("SettingsPairButton"), VornicNewPortalLoc(TEXT("Pair"), TEXT("Pair")), PairButtonLabel);
-	if (PairButton)
+	// The action row: a spacer, the confirmation and the Pair button.
+	UHorizontalBox* Actions = NewWidget<UHorizontalBox>(TEXT("SettingsPairActions"));
+	UHorizontalBox* Success = NewWidget<UHorizontalBox>(TEXT("SettingsPairSuccess"));
+	PairButton = NewWidget<UButton>(TEXT("SettingsPairButton"));
+	UHorizontalBox* PairContent = NewWidget<UHorizontalBox>();
+	USizeBox* PairWidth = NewWidget<USizeBox>();
+	if (Actions && Success && PairButton && PairContent && PairWidth)
 	{
+		AddTo(Actions, NewWidget<USpacer>(), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+		AddTo(Success, NewIcon(TEXT("check"), 14.f, FVornicNewPortalStyle::Green()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f));
+		AddTo(Success, NewText(VornicNewPortalLoc(TEXT("DevicePaired"), TEXT("Device paired")), 11.f, FVornicNewPortalStyle::Green(), TEXT("Bold")), HAlign_Left,
+			VAlign_Center);
+		Success->SetVisibility(ESlateVisibility::Collapsed);
+		PairSuccessRow = Success;
+		AddTo(Actions, Success, HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
+		MakeTouchScrollFriendly(PairButton);
+		PairButtonIcon = NewIcon(TEXT("refresh-cw"), 14.f, FVornicNewPortalStyle::Text7(), TEXT("SettingsPairIcon"));
+		PairButtonLabel = NewText(VornicNewPortalLoc(TEXT("Pair"), TEXT("Pair")), 13.f, FVornicNewPortalStyle::Text7(), TEXT("Black"), TEXT("SettingsPairLabel"));
+		AddTo(PairContent, PairButtonIcon, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
+		AddTo(PairContent, PairButtonLabel, HAlign_Left, VAlign_Center);
+		PairButton->AddChild(PairContent);
+		if (UButtonSlot* Slot = Cast<UButtonSlot>(PairContent->Slot))
+		{
+			Slot->SetPadding(FMargin(20.f, 10.f));
+			Slot->SetHorizontalAlignment(HAlign_Center);
+		}
 		PairButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandlePairClicked);
-		AddTo(Page, PairButton, HAlign_Left, VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
+		PairWidth->SetMinDesiredWidth(150.f);
+		PairWidth->SetContent(PairButton);
+		AddTo(Actions, PairWidth, HAlign_Right, VAlign_Center);
+		AddTo(Page, Actions, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));
 	}
-	PairSuccessRow = NewText(VornicNewPortalLoc(TEXT("DevicePaired"), TEXT("Device paired")), 12.f, FVornicNewPortalStyle::Green(), TEXT("Bold"), TEXT("SettingsPairSuccess"));
-	if (PairSuccessRow)
-	{
-		PairSuccessRow->SetVisibility(ESlateVisibility::Collapsed);
-		AddTo(Page, PairSuccessRow, HAlign_Left, VAlign_Top, FMargin(0.f, 0.f, 0.f, 12.f));
-	}
+	AddTo(Page, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
+	AddTo(Page, NewHeading(VornicNewPortalLoc(TEXT("PairedDevices"), TEXT("Paired Devices")), 12.f, FVornicNewPortalStyle::Text2()), HAlign_Left, VAlign_Top,
+		FMargin(0.f, 16.f, 0.f, 10.f));
 	PairedListBox = NewWidget<UVerticalBox>(TEXT("SettingsPairedList"));
 	AddTo(Page, PairedListBox);
 	ApplyPinPlaceholders();

@@ -12,10 +12,14 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuHost.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "Stereo/VornicStereoscopicMode.h"
 #include "System/VornicDeviceGraphics.h"
+#include "Types/SlateEnums.h"
 #include "VornicNewPortalButtonLooks.h"
+#include "Widgets/SWidget.h"
 #include "VornicNewPortalDesktopSettingsShared.h"
 
 namespace VornicNewPortalDesktopSettingsGeneral
@@ -177,9 +181,9 @@ void UVornicNewPortalDesktopSettings::SetGeneralSettings(const FVornicNewPortalG
 		ShowFPSToggle->SetChecked(Record.bShowFPS, false);
 	}
 	FpsPositionIndex = FMath::Clamp(Record.FpsPosition, 0, 3);
-	if (FpsPositionChipText)
+	if (FpsPositionSelect)
 	{
-		FpsPositionChipText->SetText(FText::FromString(CornerLabel(FpsPositionIndex)));
+		FpsPositionSelect->SetSelectedIndex(FpsPositionIndex);
 	}
 	ShowIf(FpsPositionSelect, Record.bShowFPS);
 	if (TouchToggle)
@@ -209,9 +213,9 @@ void UVornicNewPortalDesktopSettings::SetGeneralSettings(const FVornicNewPortalG
 		SetLanguages(Languages, Record.UILanguage);
 	}
 	SelectedMic = Record.DefaultMic;
-	if (MicChipText)
+	if (MicChip)
 	{
-		MicChipText->SetText(FText::FromString(SelectedMic.IsEmpty() ? VornicNewPortalLoc(TEXT("Default"), TEXT("Default")) : SelectedMic));
+		MicChip->SetLabel(SelectedMic.IsEmpty() ? VornicNewPortalLoc(TEXT("Default"), TEXT("Default")) : SelectedMic);
 	}
 	if (BrandingInput)
 	{
@@ -434,12 +438,10 @@ void UVornicNewPortalDesktopSettings::HandleMobileShadowSegment(int32 Index)
 void UVornicNewPortalDesktopSettings::HandleFpsPositionSelected(int32 Index)
 {
 	FpsPositionIndex = FMath::Clamp(Index, 0, 3);
-	if (FpsPositionChipText)
+	if (FpsPositionSelect)
 	{
-		FpsPositionChipText->SetText(FText::FromString(VornicNewPortalDesktopSettingsGeneral::CornerLabel(FpsPositionIndex)));
+		FpsPositionSelect->SetSelectedIndex(FpsPositionIndex);
 	}
-	bFpsMenuOpen = false;
-	ShowMenu(FpsPositionMenu, nullptr, false);
 	RaiseAppliedSettings();
 }
 
@@ -459,20 +461,6 @@ void UVornicNewPortalDesktopSettings::HandleStereoscopicToggled(bool bOn)
 }
 
 // ---- Menus ----
-
-void UVornicNewPortalDesktopSettings::ShowMenu(UVerticalBox* Host, UWidget* Content, bool bOpen)
-{
-	if (!Host)
-	{
-		return;
-	}
-	Host->ClearChildren();
-	if (bOpen && Content)
-	{
-		AddTo(Host, Content, HAlign_Fill, VAlign_Top, FMargin(0.f, 6.f, 0.f, 0.f));
-	}
-	Host->SetVisibility(bOpen ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
-}
 
 void UVornicNewPortalDesktopSettings::SetLanguages(const TArray<FVornicNewPortalLanguageOption>& Options, const FString& CurrentCode)
 {
@@ -516,36 +504,42 @@ void UVornicNewPortalDesktopSettings::SetMicDevices(const TArray<FString>& Devic
 {
 	MicDevices = Devices;
 	SelectedMic = Selected;
-	if (MicChipText)
+	if (MicChip)
 	{
-		MicChipText->SetText(FText::FromString(Selected.IsEmpty() ? VornicNewPortalLoc(TEXT("Default"), TEXT("Default")) : Selected));
+		MicChip->SetLabel(Selected.IsEmpty() ? VornicNewPortalLoc(TEXT("Default"), TEXT("Default")) : Selected);
 	}
 }
 
 void UVornicNewPortalDesktopSettings::HandleLanguageChipClicked()
 {
-	bLanguageMenuOpen = !bLanguageMenuOpen;
-	ShowMenu(LanguageMenuHost, bLanguageMenuOpen ? HandleGetLanguageMenu() : nullptr, bLanguageMenuOpen);
+	if (LanguageMenuAnchor)
+	{
+		LanguageMenuAnchor->ToggleOpen(true);
+	}
 }
 
 void UVornicNewPortalDesktopSettings::HandleMicChipClicked()
 {
-	bMicMenuOpen = !bMicMenuOpen;
-	ShowMenu(MicMenuHost, bMicMenuOpen ? HandleGetMicMenu() : nullptr, bMicMenuOpen);
+	if (MicMenuAnchor)
+	{
+		MicMenuAnchor->ToggleOpen(true);
+	}
 }
 
 UWidget* UVornicNewPortalDesktopSettings::HandleGetLanguageMenu()
 {
 	using namespace VornicNewPortalDesktopSettingsGeneral;
 	LanguageMenuRows.Reset();
+	UVornicNewPortalMenuHost* Host = CreateWidget<UVornicNewPortalMenuHost>(this, UVornicNewPortalMenuHost::StaticClass());
 	USizeBox* Size = NewWidget<USizeBox>();
 	UBorder* Card = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(7.f));
 	UScrollBox* Scroll = NewWidget<UScrollBox>();
 	UVerticalBox* List = NewWidget<UVerticalBox>(TEXT("SettingsLanguageMenu"));
-	if (!Size || !Card || !Scroll || !List)
+	if (!Host || !Size || !Card || !Scroll || !List)
 	{
-		return Size;
+		return nullptr;
 	}
+	Host->Content = Size;
 	Size->SetMinDesiredWidth(240.f);
 	Size->SetMaxDesiredHeight(320.f);
 	Size->SetContent(Card);
@@ -555,13 +549,12 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetLanguageMenu()
 	{
 		const FVornicNewPortalLanguageOption& Option = Languages[Index];
 		const bool bChosen = Option.Code.Equals(UILanguageCode, ESearchCase::IgnoreCase);
-		UButton* Row = NewLookButton(FString(), TEXT("Ghost"), 1.f, FMargin(0.f));
+		UButton* Row = NewMenuRowButton();
 		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 		if (!Row || !Line)
 		{
 			continue;
 		}
-		Row->ClearChildren();
 		const FSlateBrush Flag = MakeLocaleFlagBrush(Option.Code);
 		if (HasImage(Flag))
 		{
@@ -574,6 +567,8 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetLanguageMenu()
 		if (UTextBlock* Name = NewText(Option.Name, 12.f, bChosen ? FVornicNewPortalStyle::Text1() : FVornicNewPortalStyle::Text4(), TEXT("Bold")))
 		{
 			Name->SetFont(FVornicNewPortalStyle::FontForCulture(Option.Code, 12.f, TEXT("Bold")));
+			// A language's own name reads in its own order, whatever the interface's direction.
+			Name->TakeWidget()->SetFlowDirectionPreference(EFlowDirectionPreference::LeftToRight);
 			AddTo(Line, Name, HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
 		}
 		if (bChosen)
@@ -591,7 +586,7 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetLanguageMenu()
 		AddTo(List, Row, HAlign_Fill, VAlign_Top);
 		LanguageMenuRows.Add(Row);
 	}
-	return Size;
+	return Host;
 }
 
 void UVornicNewPortalDesktopSettings::ChooseLanguage(int32 Index)
@@ -608,21 +603,25 @@ void UVornicNewPortalDesktopSettings::ChooseLanguage(int32 Index)
 		LanguageChipText->SetFont(FVornicNewPortalStyle::FontForCulture(UILanguageCode, 12.f, TEXT("Bold")));
 	}
 	ApplyLanguageChipFlag();
-	bLanguageMenuOpen = false;
-	ShowMenu(LanguageMenuHost, nullptr, false);
+	if (LanguageMenuAnchor)
+	{
+		LanguageMenuAnchor->Close();
+	}
 	RaiseAppliedSettings();
 }
 
 UWidget* UVornicNewPortalDesktopSettings::HandleGetMicMenu()
 {
 	MicMenuRows.Reset();
+	UVornicNewPortalMenuHost* Host = CreateWidget<UVornicNewPortalMenuHost>(this, UVornicNewPortalMenuHost::StaticClass());
 	USizeBox* Size = NewWidget<USizeBox>();
 	UBorder* Card = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(7.f));
 	UVerticalBox* List = NewWidget<UVerticalBox>(TEXT("SettingsMicMenu"));
-	if (!Size || !Card || !List)
+	if (!Host || !Size || !Card || !List)
 	{
-		return Size;
+		return nullptr;
 	}
+	Host->Content = Size;
 	Size->SetMinDesiredWidth(240.f);
 	Size->SetContent(Card);
 	Card->SetContent(List);
@@ -631,18 +630,17 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetMicMenu()
 		AddTo(List, NewText(VornicNewPortalLoc(TEXT("NoMicrophonesFound"), TEXT("No microphones found")), 12.f, FVornicNewPortalStyle::Text6(), TEXT("Regular"),
 						TEXT("SettingsNoMicrophones")),
 			HAlign_Left, VAlign_Top, FMargin(11.f, 9.f));
-		return Size;
+		return Host;
 	}
 	for (int32 Index = 0; Index < MicDevices.Num(); ++Index)
 	{
 		const bool bChosen = MicDevices[Index].Equals(SelectedMic, ESearchCase::IgnoreCase);
-		UButton* Row = NewLookButton(FString(), TEXT("Ghost"), 1.f, FMargin(0.f));
+		UButton* Row = NewMenuRowButton();
 		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 		if (!Row || !Line)
 		{
 			continue;
 		}
-		Row->ClearChildren();
 		AddTo(Line, NewText(MicDevices[Index], 12.f, bChosen ? FVornicNewPortalStyle::Text1() : FVornicNewPortalStyle::Text4(), TEXT("Bold")), HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
 		if (bChosen)
 		{
@@ -658,7 +656,7 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetMicMenu()
 		AddTo(List, Row, HAlign_Fill, VAlign_Top);
 		MicMenuRows.Add(Row);
 	}
-	return Size;
+	return Host;
 }
 
 void UVornicNewPortalDesktopSettings::ChooseMic(int32 Index)
@@ -668,26 +666,28 @@ void UVornicNewPortalDesktopSettings::ChooseMic(int32 Index)
 		return;
 	}
 	SelectedMic = MicDevices[Index];
-	if (MicChipText)
+	if (MicChip)
 	{
-		MicChipText->SetText(FText::FromString(SelectedMic));
+		MicChip->SetLabel(SelectedMic);
 	}
-	bMicMenuOpen = false;
-	ShowMenu(MicMenuHost, nullptr, false);
+	if (MicMenuAnchor)
+	{
+		MicMenuAnchor->Close();
+	}
 	RaiseAppliedSettings();
 }
 
 UWidget* UVornicNewPortalDesktopSettings::BuildLanguageDropdown()
 {
-	UVerticalBox* Anchor = NewWidget<UVerticalBox>(TEXT("SettingsLanguageAnchor"));
+	LanguageMenuAnchor = NewWidget<UVornicNewPortalMenuAnchor>(TEXT("SettingsLanguageAnchor"));
 	LanguageChip = NewWidget<UButton>(TEXT("SettingsLanguageChip"));
 	UHorizontalBox* Line = NewWidget<UHorizontalBox>();
-	LanguageMenuHost = NewWidget<UVerticalBox>(TEXT("SettingsLanguageMenuHost"));
-	if (!Anchor || !LanguageChip || !Line || !LanguageMenuHost)
+	if (!LanguageMenuAnchor || !LanguageChip || !Line)
 	{
-		return Anchor;
+		return LanguageMenuAnchor;
 	}
-	LanguageMenuAnchor = Anchor;
+	LanguageMenuAnchor->SetPlacement(MenuPlacement_ComboBox);
+	LanguageMenuAnchor->OnGetMenuContentEvent.BindDynamic(this, &UVornicNewPortalDesktopSettings::HandleGetLanguageMenu);
 	LanguageChip->SetStyle(FVornicNewPortalStyle::OutlinedButtonStyle(11.f));
 	LanguageFlagImage = NewWidget<UImage>(TEXT("SettingsLanguageFlag"));
 	AddTo(Line, LanguageFlagImage, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 9.f, 0.f));
@@ -700,91 +700,39 @@ UWidget* UVornicNewPortalDesktopSettings::BuildLanguageDropdown()
 		Slot->SetPadding(FMargin(12.f, 9.f));
 	}
 	LanguageChip->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleLanguageChipClicked);
-	AddTo(Anchor, LanguageChip, HAlign_Right, VAlign_Top);
-	LanguageMenuHost->SetVisibility(ESlateVisibility::Collapsed);
-	AddTo(Anchor, LanguageMenuHost, HAlign_Right, VAlign_Top);
-	return Anchor;
+	LanguageMenuAnchor->AddChild(LanguageChip);
+	return LanguageMenuAnchor;
 }
 
 UWidget* UVornicNewPortalDesktopSettings::BuildMicDropdown()
 {
-	UVerticalBox* Anchor = NewWidget<UVerticalBox>(TEXT("SettingsMicAnchor"));
-	MicChip = NewWidget<UButton>(TEXT("SettingsMicChip"));
-	UHorizontalBox* Line = NewWidget<UHorizontalBox>();
-	MicMenuHost = NewWidget<UVerticalBox>(TEXT("SettingsMicMenuHost"));
-	if (!Anchor || !MicChip || !Line || !MicMenuHost)
+	MicMenuAnchor = NewWidget<UVornicNewPortalMenuAnchor>(TEXT("SettingsMicAnchor"));
+	MicChip = NewLookButton(SelectedMic.IsEmpty() ? VornicNewPortalLoc(TEXT("Default"), TEXT("Default")) : SelectedMic, EVornicNewPortalTextButtonVariant::Outlined,
+		12, FMargin(14.f, 9.f), [this]() { HandleMicChipClicked(); }, TEXT("chevron-down"), 0.f, TEXT("SettingsMicChip"));
+	if (!MicMenuAnchor || !MicChip)
 	{
-		return Anchor;
+		return MicMenuAnchor;
 	}
-	MicMenuAnchor = Anchor;
-	MicChip->SetStyle(FVornicNewPortalStyle::OutlinedButtonStyle(11.f));
-	AddTo(Line, NewIcon(TEXT("chevron-down"), 12.f, FVornicNewPortalStyle::Text5()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
-	MicChipText = NewText(SelectedMic.IsEmpty() ? VornicNewPortalLoc(TEXT("Default"), TEXT("Default")) : SelectedMic, 12.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"),
-		TEXT("SettingsMicChipText"));
-	AddTo(Line, MicChipText, HAlign_Left, VAlign_Center);
-	MicChip->AddChild(Line);
-	if (UButtonSlot* Slot = Cast<UButtonSlot>(Line->Slot))
-	{
-		Slot->SetPadding(FMargin(14.f, 9.f));
-	}
-	MicChip->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleMicChipClicked);
-	AddTo(Anchor, MicChip, HAlign_Right, VAlign_Top);
-	MicMenuHost->SetVisibility(ESlateVisibility::Collapsed);
-	AddTo(Anchor, MicMenuHost, HAlign_Right, VAlign_Top);
-	return Anchor;
+	MicMenuAnchor->SetPlacement(MenuPlacement_ComboBox);
+	MicMenuAnchor->OnGetMenuContentEvent.BindDynamic(this, &UVornicNewPortalDesktopSettings::HandleGetMicMenu);
+	MicChip->IconSize = 12.f;
+	MicMenuAnchor->AddChild(MicChip);
+	return MicMenuAnchor;
 }
 
 UWidget* UVornicNewPortalDesktopSettings::BuildFpsPositionSelect()
 {
 	using namespace VornicNewPortalDesktopSettingsGeneral;
-	UVerticalBox* Anchor = NewWidget<UVerticalBox>(TEXT("SettingsFpsPosition"));
-	UButton* Chip = NewWidget<UButton>(TEXT("SettingsFpsPositionChip"));
-	UHorizontalBox* Line = NewWidget<UHorizontalBox>();
-	FpsPositionMenu = NewWidget<UVerticalBox>(TEXT("SettingsFpsPositionMenu"));
-	if (!Anchor || !Chip || !Line || !FpsPositionMenu)
+	FpsPositionSelect = CreateWidget<UVornicNewPortalSelect>(this, UVornicNewPortalSelect::StaticClass(), TEXT("SettingsFpsPosition"));
+	if (!FpsPositionSelect)
 	{
-		return Anchor;
+		return nullptr;
 	}
-	Chip->SetStyle(FVornicNewPortalStyle::OutlinedButtonStyle(11.f));
-	FpsPositionChipText = NewText(CornerLabel(FpsPositionIndex), 12.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"), TEXT("SettingsFpsPositionText"));
-	AddTo(Line, FpsPositionChipText, HAlign_Left, VAlign_Center);
-	AddTo(Line, NewIcon(TEXT("chevron-down"), 12.f, FVornicNewPortalStyle::Text5()), HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
-	Chip->AddChild(Line);
-	if (UButtonSlot* Slot = Cast<UButtonSlot>(Line->Slot))
-	{
-		Slot->SetPadding(FMargin(12.f, 8.f));
-	}
-	UVornicNewPortalClickProxy::Bind(this, Chip, [this]()
-	{
-		bFpsMenuOpen = !bFpsMenuOpen;
-		UVerticalBox* List = bFpsMenuOpen ? NewWidget<UVerticalBox>() : nullptr;
-		UBorder* Card = List ? NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(7.f)) : nullptr;
-		USizeBox* Size = Card ? NewWidget<USizeBox>() : nullptr;
-		if (Size)
-		{
-			Size->SetMinDesiredWidth(170.f);
-			Size->SetContent(Card);
-			Card->SetContent(List);
-			for (int32 Index = 0; Index < 4; ++Index)
-			{
-				UTextBlock* Label = nullptr;
-				UButton* Row = NewLookButton(CornerLabel(Index), TEXT("Ghost"), 12.f, FMargin(11.f, 8.f), &Label);
-				if (Label && Index == FpsPositionIndex)
-				{
-					Label->SetColorAndOpacity(FSlateColor(FVornicNewPortalStyle::Accent()));
-				}
-				UVornicNewPortalClickProxy::Bind(this, Row, [this, Index]() { HandleFpsPositionSelected(Index); });
-				AddTo(List, Row, HAlign_Fill, VAlign_Top);
-			}
-		}
-		ShowMenu(FpsPositionMenu, Size, bFpsMenuOpen);
-	});
-	AddTo(Anchor, Chip, HAlign_Right, VAlign_Top);
-	FpsPositionMenu->SetVisibility(ESlateVisibility::Collapsed);
-	AddTo(Anchor, FpsPositionMenu, HAlign_Right, VAlign_Top);
-	FpsPositionSelect = Anchor;
-	Anchor->SetVisibility(ESlateVisibility::Collapsed);
-	return Anchor;
+	FpsPositionSelect->MenuMinWidth = 170.f;
+	FpsPositionSelect->SetOptions({CornerLabel(0), CornerLabel(1), CornerLabel(2), CornerLabel(3)}, FpsPositionIndex);
+	FpsPositionSelect->OnSelectionChanged.AddWeakLambda(this, [this](int32 Index) { HandleFpsPositionSelected(Index); });
+	FpsPositionSelect->SetVisibility(ESlateVisibility::Collapsed);
+	return FpsPositionSelect;
 }
 
 // ---- Page ----
@@ -813,12 +761,12 @@ UWidget* UVornicNewPortalDesktopSettings::BuildGeneralPage()
 			AddTo(Info, DeviceGraphicsAANote, HAlign_Fill, VAlign_Top);
 		}
 		USizeBox* RestartSize = NewWidget<USizeBox>();
-		UButton* Restart = NewLookButton(VornicNewPortalLoc(TEXT("RestartNow"), TEXT("Restart now")), TEXT("Primary"), 12.f, FMargin(20.f, 0.f));
+		UVornicNewPortalTextButton* Restart = NewLookButton(VornicNewPortalLoc(TEXT("RestartNow"), TEXT("Restart now")), EVornicNewPortalTextButtonVariant::Primary,
+			12, FMargin(20.f, 0.f), [this]() { ChangeSetting(TEXT("App.Restart"), FString()); });
 		if (RestartSize && Restart)
 		{
 			RestartSize->SetHeightOverride(36.f);
 			RestartSize->SetContent(Restart);
-			UVornicNewPortalClickProxy::Bind(this, Restart, [this]() { ChangeSetting(TEXT("App.Restart"), FString()); });
 			AddTo(Info, RestartSize, HAlign_Left, VAlign_Top, FMargin(0.f, 8.f, 0.f, 0.f));
 			DeviceGraphicsRestartButton = RestartSize;
 		}
@@ -880,14 +828,14 @@ UWidget* UVornicNewPortalDesktopSettings::BuildGeneralPage()
 	UBorder* BrandingFrame = NewRoundedBorder(FVornicNewPortalStyle::Bg(), 10.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(13.f, 11.f));
 	UHorizontalBox* BrandingLine = NewWidget<UHorizontalBox>();
 	BrandingInput = NewField(FString(), GeneralSettings.BrandingId, TEXT("SettingsBrandingInput"));
-	UButton* Apply = NewLookButton(VornicNewPortalLoc(TEXT("Apply"), TEXT("Apply")), TEXT("Primary"), 12.f, FMargin(20.f, 7.f));
+	UVornicNewPortalTextButton* Apply = NewLookButton(VornicNewPortalLoc(TEXT("Apply"), TEXT("Apply")), EVornicNewPortalTextButtonVariant::Primary, 12,
+		FMargin(20.f, 7.f), [this]() { HandleBrandingApply(); });
 	if (Branding && BrandingFrame && BrandingLine && BrandingInput && Apply)
 	{
 		AddTo(Branding, NewText(VornicNewPortalLoc(TEXT("BrandID"), TEXT("Branding ID")), 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top,
 			FMargin(0.f, 16.f, 0.f, 10.f));
 		BrandingInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleBrandingIdCommitted);
 		AddTo(BrandingLine, BrandingInput, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f), 1.f);
-		UVornicNewPortalClickProxy::Bind(this, Apply, [this]() { HandleBrandingApply(); });
 		AddTo(BrandingLine, Apply, HAlign_Right, VAlign_Center);
 		BrandingFrame->SetContent(BrandingLine);
 		AddTo(Branding, BrandingFrame, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));

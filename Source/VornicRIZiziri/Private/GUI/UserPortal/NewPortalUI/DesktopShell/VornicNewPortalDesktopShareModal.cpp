@@ -13,6 +13,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "Internationalization/Text.h"
@@ -101,6 +102,7 @@ void UVornicNewPortalDesktopShareModal::BuildContent()
 		SearchFrame->SetContent(SearchRow);
 		AddTo(SearchRow, NewIcon(TEXT("search"), 15.f, FStyle::Text6()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 9.f, 0.f));
 		SearchInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("Search"), TEXT("Search"))));
+		SearchInput->SetWidgetStyle(FStyle::FieldStyle(12.f, FStyle::Text(), FStyle::Text()));
 		SearchInput->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopShareModal::HandleSearchChanged);
 		AddTo(SearchRow, SearchInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		AddTo(ContentBox, SearchFrame, HAlign_Fill, VAlign_Top, FMargin(0.f, 12.f, 0.f, 0.f));
@@ -146,23 +148,22 @@ void UVornicNewPortalDesktopShareModal::BuildContent()
 		Footer->SetContent(FooterRow);
 		SummaryText = NewText(FString(), 11.f, FStyle::IsCompactShell() ? FStyle::Accent() : FStyle::Text6(), TEXT("Bold"), TEXT("ShareSummary"));
 		AddTo(FooterRow, SummaryText, HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
-		UTextBlock* CancelLabel = nullptr;
-		UButton* Cancel = MakeTextButton(TEXT("ShareCancel"), VornicNewPortalLoc(TEXT("Cancel"), TEXT("Cancel")), CancelLabel);
-		if (Cancel)
+		if (UVornicNewPortalTextButton* Cancel =
+				CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("ShareCancel")))
 		{
-			StyleButton(Cancel, FLinearColor::Transparent, 10.f, FStyle::Border(0.14f), 1.f);
-			VornicNewPortalLibraryVisuals::StyleButtonLabel(CancelLabel, 12.f, FStyle::Text2(), FMargin(16.f, 10.f));
-			TWeakObjectPtr<UVornicNewPortalDesktopShareModal> WeakThis(this);
-			UVornicNewPortalClickProxy::Bind(this, Cancel, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->Close(); } });
+			Cancel->CornerRadiusOverride = 10.f;
+			Cancel->Configure(VornicNewPortalLoc(TEXT("Cancel"), TEXT("Cancel")), EVornicNewPortalTextButtonVariant::Outlined, NAME_None, 0.f, 12,
+				FMargin(16.f, 10.f), 0.f, HAlign_Center, NAME_None);
+			Cancel->OnClicked.AddWeakLambda(this, [this]() { Close(); });
 			AddTo(FooterRow, Cancel, HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
 		}
-		ConfirmButton = MakeTextButton(TEXT("ShareConfirm"), VornicNewPortalLoc(TEXT("Share"), TEXT("Share")), ConfirmLabel);
+		ConfirmButton = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("ShareConfirm"));
 		if (ConfirmButton)
 		{
-			StyleButton(ConfirmButton, FStyle::Accent(), 10.f);
-			VornicNewPortalLibraryVisuals::StyleButtonLabel(ConfirmLabel, 12.f, FStyle::OnAccent(), FMargin(18.f, 10.f));
-			TWeakObjectPtr<UVornicNewPortalDesktopShareModal> WeakThis(this);
-			UVornicNewPortalClickProxy::Bind(this, ConfirmButton, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->Confirm(); } });
+			ConfirmButton->CornerRadiusOverride = 10.f;
+			ConfirmButton->Configure(VornicNewPortalLoc(TEXT("Share"), TEXT("Share")), EVornicNewPortalTextButtonVariant::Primary, TEXT("share-2"), 18.f, 12,
+				FMargin(18.f, 10.f), 0.f, HAlign_Center, NAME_None);
+			ConfirmButton->OnClicked.AddWeakLambda(this, [this]() { Confirm(); });
 			AddTo(FooterRow, ConfirmButton, HAlign_Right, VAlign_Center);
 		}
 		AddTo(ContentBox, Footer, HAlign_Fill, VAlign_Top, FMargin(0.f, 4.f, 0.f, 0.f));
@@ -556,12 +557,9 @@ void UVornicNewPortalDesktopShareModal::UpdateFooter()
 	{
 		SummaryText->SetText(FText::FromString(GetSummary()));
 	}
-	if (ConfirmLabel)
-	{
-		ConfirmLabel->SetText(FText::FromString(GetConfirmLabel()));
-	}
 	if (ConfirmButton)
 	{
+		ConfirmButton->SetLabel(GetConfirmLabel());
 		ConfirmButton->SetIsEnabled(!bAwaitingPreselection);
 	}
 }

@@ -96,13 +96,13 @@ void UVornicNewPortalDesktopToolbar::BuildLayout()
 	}
 }
 
-UEditableTextBox* UVornicNewPortalDesktopToolbar::MakeSearchField(float FontSize)
+UEditableTextBox* UVornicNewPortalDesktopToolbar::MakeSearchField(float FontSize, const TCHAR* Name)
 {
-	UEditableTextBox* Field = NewWidget<UEditableTextBox>();
+	UEditableTextBox* Field = NewWidget<UEditableTextBox>(Name);
 	if (Field)
 	{
 		Field->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("SearchModels"), TEXT("Search models"))));
-		(void)FontSize;
+		Field->SetWidgetStyle(FVornicNewPortalStyle::SearchFieldStyle(FontSize));
 	}
 	return Field;
 }
@@ -138,7 +138,7 @@ void UVornicNewPortalDesktopToolbar::BuildNormal()
 	SearchFrameSize = NewWidget<USizeBox>(TEXT("ToolbarSearchFrame"));
 	UBorder* SearchFrame = NewRoundedBorder(FStyle::Surface2(), 11.f, FStyle::Border(0.06f), 1.f, FMargin(14.f, 0.f, 14.f, 0.f));
 	UHorizontalBox* SearchRow = NewWidget<UHorizontalBox>();
-	SearchBox = MakeSearchField(12.f);
+	SearchBox = MakeSearchField(12.f, TEXT("ToolbarSearchField"));
 	if (SearchFrameSize && SearchFrame && SearchRow && SearchBox)
 	{
 		SearchFrameSize->SetWidthOverride(250.f);

@@ -17,6 +17,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 
 namespace VornicNewPortalTopBarImpl
 {
@@ -116,26 +117,14 @@ void UVornicNewPortalDesktopTopBar::BuildLayout()
 		FVornicTourAnchors::Register(TEXT("Portal.Account"), AccountChipWidget);
 		AddTo(Actions, AccountChipWidget);
 
-		UTextBlock* SignInLabel = nullptr;
-		UButton* SignIn = MakeTextButton(TEXT("SignInButton"), VornicNewPortalLoc(TEXT("SignIn"), TEXT("Sign in")), SignInLabel);
-		if (SignIn && SignInLabel)
+		UVornicNewPortalTextButton* SignIn =
+			CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("SignInButton"));
+		if (SignIn)
 		{
-			SignIn->SetStyle(FStyle::PrimaryButtonStyle(999.f));
-			SignInLabel->SetFont(FStyle::Font(15.f, TEXT("Bold")));
-			SignInLabel->SetColorAndOpacity(FSlateColor(FStyle::OnAccent()));
-			if (UButtonSlot* Slot = Cast<UButtonSlot>(SignInLabel->Slot))
-			{
-				Slot->SetPadding(FMargin(38.f, 12.f, 38.f, 12.f));
-				Slot->SetHorizontalAlignment(HAlign_Center);
-				Slot->SetVerticalAlignment(VAlign_Center);
-			}
-			UVornicNewPortalClickProxy::Bind(this, SignIn, [WeakThis = TWeakObjectPtr<UVornicNewPortalDesktopTopBar>(this)]()
-			{
-				if (UVornicNewPortalDesktopTopBar* Self = WeakThis.Get())
-				{
-					Self->OnSignInClicked.Broadcast();
-				}
-			});
+			SignIn->Configure(VornicNewPortalLoc(TEXT("SignIn"), TEXT("Sign in")), EVornicNewPortalTextButtonVariant::Primary, TEXT("log-in"), 19.f, 15,
+				FMargin(38.f, 12.f, 38.f, 12.f), 0.f, HAlign_Center, NAME_None);
+			SignIn->CornerRadiusOverride = 999.f;
+			SignIn->OnClicked.AddWeakLambda(this, [this]() { OnSignInClicked.Broadcast(); });
 			SignInButtonWidget = SignIn;
 			FVornicTourAnchors::Register(TEXT("Portal.SignIn"), SignIn);
 			AddTo(Actions, SignIn, HAlign_Fill, VAlign_Center);
@@ -296,8 +285,8 @@ void UVornicNewPortalDesktopTopBar::RebuildTabs()
 	}
 	for (const FVornicNewPortalOrgTab& Org : OrgTabs)
 	{
-		BuildTab(Org.Label, TabKeys.Num());
-		TabKeys.Add(Org.Id);
+		BuildTab(Org.OrganizationName, TabKeys.Num());
+		TabKeys.Add(Org.OrganizationGuid);
 	}
 	if (ActiveTabIndex >= TabKeys.Num())
 	{

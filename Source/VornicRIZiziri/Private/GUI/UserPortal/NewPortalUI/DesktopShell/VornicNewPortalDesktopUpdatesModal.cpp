@@ -165,9 +165,10 @@ UButton* UVornicNewPortalDesktopUpdatesModal::NewGhostTarget(float Radius)
 }
 
 UWidget* UVornicNewPortalDesktopUpdatesModal::NewHeaderButton(const FName& Glyph, float Size, float GlyphSize, const FString& Tooltip, TFunction<void()> OnClick,
-	bool bAccentGlyph)
+	bool bAccentGlyph, const TCHAR* Name)
 {
-	UVornicNewPortalIconButton* Button = CreateWidget<UVornicNewPortalIconButton>(this);
+	UVornicNewPortalIconButton* Button = Name ? CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), Name)
+											  : CreateWidget<UVornicNewPortalIconButton>(this);
 	if (Button)
 	{
 		Button->Configure(Glyph, EVornicNewPortalIconButtonVariant::Outlined, Size, GlyphSize, Tooltip);
@@ -234,7 +235,7 @@ UWidget* UVornicNewPortalDesktopUpdatesModal::BuildListPage()
 		VAlign_Center, FMargin(0.f), 1.f);
 	AddTo(Header, BuildFilterCheck(VornicNewPortalLoc(TEXT("Updates"), TEXT("Updates")), true), HAlign_Right, VAlign_Center);
 	AddTo(Header, BuildFilterCheck(VornicNewPortalLoc(TEXT("News"), TEXT("News")), false), HAlign_Right, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
-	AddTo(Header, NewHeaderButton(TEXT("x"), 32.f, 15.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), [this]() { Close(); }, false), HAlign_Right,
+	AddTo(Header, NewHeaderButton(TEXT("x"), 32.f, 15.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), [this]() { Close(); }, false, TEXT("UpdatesListClose")), HAlign_Right,
 		VAlign_Center, FMargin(12.f, 0.f, 0.f, 0.f));
 	AddTo(Page, Header, HAlign_Fill, VAlign_Top, FMargin(22.f, 18.f, 22.f, 14.f));
 	AddTo(Page, NewRule(), HAlign_Fill, VAlign_Top);
@@ -279,7 +280,7 @@ UWidget* UVornicNewPortalDesktopUpdatesModal::BuildDetailPage()
 	AddTo(Versions, DetailLatestText, HAlign_Left, VAlign_Center, FMargin(5.f, 0.f, 0.f, 0.f));
 	AddTo(TitleColumn, Versions, HAlign_Left, VAlign_Top, FMargin(0.f, 4.f, 0.f, 0.f));
 	AddTo(Header, TitleColumn, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-	AddTo(Header, NewHeaderButton(TEXT("x"), 32.f, 15.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), [this]() { Close(); }, false), HAlign_Right,
+	AddTo(Header, NewHeaderButton(TEXT("x"), 32.f, 15.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), [this]() { Close(); }, false, TEXT("UpdatesDetailClose")), HAlign_Right,
 		VAlign_Center, FMargin(12.f, 0.f, 0.f, 0.f));
 	AddTo(Page, Header, HAlign_Fill, VAlign_Top, FMargin(22.f, 16.f, 22.f, 14.f));
 	AddTo(Page, NewRule(), HAlign_Fill, VAlign_Top);

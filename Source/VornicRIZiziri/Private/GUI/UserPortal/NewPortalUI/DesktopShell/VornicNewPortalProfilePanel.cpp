@@ -199,7 +199,7 @@ void UVornicNewPortalProfilePanel::RebuildTileBox(UHorizontalBox* Box, const TAr
 		const FString Id = Option.Id;
 		UVornicNewPortalClickProxy::Bind(this, Target, [this, SectionName, Id]() { OnProfileEvent.Broadcast(SectionName, Id); });
 		Buttons.Add(Target);
-		UTexture2D* Picture = Option.Image ? Option.Image : DefaultIconForSection(Section);
+		UTexture2D* Picture = Option.Thumbnail ? Option.Thumbnail : DefaultIconForSection(Section);
 		if (Picture)
 		{
 			const float Height = float(Picture->GetSizeY());

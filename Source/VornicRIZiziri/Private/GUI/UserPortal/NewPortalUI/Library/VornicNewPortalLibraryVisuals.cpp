@@ -1,7 +1,10 @@
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
 
+#include "Blueprint/UserWidget.h"
 #include "Components/ButtonSlot.h"
 #include "Components/TextBlock.h"
+#include "Components/WrapBox.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalRemovablePill.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
@@ -60,4 +63,48 @@ void VornicNewPortalLibraryVisuals::StyleButtonLabel(UTextBlock* Label, float Si
 		Slot->SetHorizontalAlignment(HAlign_Center);
 		Slot->SetVerticalAlignment(VAlign_Center);
 	}
+}
+
+int32 VornicNewPortalLibraryVisuals::FillSharedPills(UUserWidget* Owner, UWrapBox* Box, const FVornicNewPortalItemData& Item, const FString& Prefix,
+	TFunctionRef<UWidget*(const FString& Name, bool bGroup)> PlainPill,
+	TFunction<void(const FString& ItemGuid, const FString& Guid, const FString& Name, bool bGroup)> OnRemove)
+{
+	if (!Owner || !Box)
+	{
+		return 0;
+	}
+	Box->ClearChildren();
+	int32 Removable = 0;
+	for (int32 Index = 0; Index < Item.SharedWith.Num(); ++Index)
+	{
+		const FString Name = Item.SharedWith[Index];
+		const FString Guid = Item.SharedWithGuids.IsValidIndex(Index) ? Item.SharedWithGuids[Index] : FString();
+		const bool bGroup = Item.SharedWithIsGroup.IsValidIndex(Index) && Item.SharedWithIsGroup[Index];
+		if (!Item.bIsOwned || Guid.IsEmpty())
+		{
+			if (UWidget* Pill = PlainPill(Name, bGroup))
+			{
+				Box->AddChildToWrapBox(Pill);
+			}
+			continue;
+		}
+		UVornicNewPortalRemovablePill* Pill =
+			CreateWidget<UVornicNewPortalRemovablePill>(Owner, UVornicNewPortalRemovablePill::StaticClass(), *FString::Printf(TEXT("%s%d"), *Prefix, Index));
+		if (!Pill)
+		{
+			continue;
+		}
+		Pill->SetContact(Name, bGroup);
+		const FString ItemGuid = Item.Guid;
+		Pill->OnRemove.AddWeakLambda(Owner, [OnRemove, ItemGuid, Guid, Name, bGroup]()
+		{
+			if (OnRemove)
+			{
+				OnRemove(ItemGuid, Guid, Name, bGroup);
+			}
+		});
+		Box->AddChildToWrapBox(Pill);
+		++Removable;
+	}
+	return Removable;
 }

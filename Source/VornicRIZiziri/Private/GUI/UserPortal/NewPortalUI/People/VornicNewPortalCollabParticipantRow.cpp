@@ -1,16 +1,16 @@
 #include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalCollabParticipantRow.h"
 
 #include "Components/Border.h"
-#include "Components/Button.h"
 #include "Components/HorizontalBox.h"
 #include "Components/Overlay.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalPaintEllipsis.h"
 
 void UVornicNewPortalCollabParticipantRow::SetData(const FVornicNewPortalCollabParticipant& InParticipant, bool bInHostView)
 {
@@ -55,18 +55,13 @@ void UVornicNewPortalCollabParticipantRow::BuildLayout()
 	RowFrame->SetContent(Line);
 
 	bTouchLayout = FVornicNewPortalStyle::IsMobilePlatform() && !FVornicNewPortalStyle::IsVRShell();
-	KickButton = NewWidget<UButton>(TEXT("ParticipantKick"));
-	StyleButton(KickButton, FVornicNewPortalStyle::RedA(0.12f), 15.f);
-	KickButton->SetContent(NewIcon(TEXT("x"), 16.f, FVornicNewPortalStyle::Red()));
-	KickButton->SetToolTipText(FText::FromString(VornicNewPortalLoc(TEXT("RemoveFromSession"), TEXT("Remove from session"))));
-	TWeakObjectPtr<UVornicNewPortalCollabParticipantRow> WeakThis(this);
-	UVornicNewPortalClickProxy::Bind(this, KickButton, [WeakThis]()
+	KickButton = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("ParticipantKick"));
+	if (KickButton)
 	{
-		if (WeakThis.IsValid())
-		{
-			WeakThis->PressRemove();
-		}
-	});
+		KickButton->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Danger, 30.f, 16.f,
+			VornicNewPortalLoc(TEXT("RemoveFromSession"), TEXT("Remove from session")));
+		KickButton->OnClicked.AddWeakLambda(this, [this]() { PressRemove(); });
+	}
 
 	DiscBox = NewWidget<USizeBox>();
 	DiscBox->SetWidthOverride(32.f);
@@ -95,10 +90,16 @@ void UVornicNewPortalCollabParticipantRow::BuildLayout()
 
 	UVerticalBox* Texts = NewWidget<UVerticalBox>();
 	UHorizontalBox* NameRow = NewWidget<UHorizontalBox>();
-	AddTo(NameRow, NewText(Participant.Name, 12.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"), TEXT("ParticipantName")));
+	UTextBlock* NameText = NewText(Participant.Name, 12.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"), TEXT("ParticipantName"));
+	VornicNewPortalPaintEllipsis::Apply(NameText);
+	// A name alone takes the column and ends in an ellipsis; the host's keeps its marker right after
+	// it, and the row is clipped so that a long one never runs under the microphone.
+	AddTo(NameRow, NameText, HAlign_Left, VAlign_Center, FMargin(0.f), Participant.bIsHost ? 0.f : 1.f);
+	NameRow->TakeWidget()->SetClipping(EWidgetClipping::ClipToBounds);
 	if (Participant.bIsHost)
 	{
-		AddTo(NameRow, NewText(VornicNewPortalLoc(TEXT("HostNP"), TEXT("(Host)")), 11.f, FVornicNewPortalStyle::Green(), TEXT("Bold")), HAlign_Left, VAlign_Center,
+		AddTo(NameRow, NewText(VornicNewPortalLoc(TEXT("HostNP"), TEXT("(Host)")), 11.f, FVornicNewPortalStyle::Green(), TEXT("Bold"), TEXT("ParticipantHostMark")),
+			HAlign_Left, VAlign_Center,
 			FMargin(6.f, 0.f, 0.f, 0.f));
 	}
 	AddTo(Texts, NameRow);
@@ -106,7 +107,7 @@ void UVornicNewPortalCollabParticipantRow::BuildLayout()
 	AddTo(Line, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 
 	UVornicNewPortalGlyphIcon* Mic = NewIcon(Participant.bMicOn ? TEXT("mic") : TEXT("mic-off"), 14.f,
-		Participant.bMicOn ? FVornicNewPortalStyle::Green() : FVornicNewPortalStyle::Text6(), TEXT("ParticipantMic"));
+		Participant.bMicOn ? FVornicNewPortalStyle::Green() : FVornicNewPortalStyle::Text7(), TEXT("ParticipantMic"));
 	Mic->SetVisibility(ESlateVisibility::HitTestInvisible);
 	USizeBox* MicBox = NewWidget<USizeBox>();
 	MicBox->SetMinDesiredWidth(32.f);
@@ -116,27 +117,42 @@ void UVornicNewPortalCollabParticipantRow::BuildLayout()
 	ApplyRemoveVisibility();
 }
 
+UVornicNewPortalCollabParticipantRow::FRemoveLook UVornicNewPortalCollabParticipantRow::RemoveLook(bool bTouch, bool bViewerIsHost, bool bRowIsHost,
+	bool bRowHovered)
+{
+	FRemoveLook Look;
+	if (bTouch)
+	{
+		// The slot stays in every host viewer's rows, so that the rows line up; only others' hold a button.
+		Look.Slot = bViewerIsHost ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed;
+		Look.Button = bViewerIsHost && !bRowIsHost ? ESlateVisibility::Visible : ESlateVisibility::Hidden;
+		return Look;
+	}
+	const bool bShow = bViewerIsHost && !bRowIsHost && bRowHovered;
+	Look.Disc = bShow ? ESlateVisibility::Hidden : ESlateVisibility::HitTestInvisible;
+	Look.Button = bShow ? ESlateVisibility::Visible : ESlateVisibility::Collapsed;
+	return Look;
+}
+
 void UVornicNewPortalCollabParticipantRow::ApplyRemoveVisibility()
 {
 	if (!KickButton)
 	{
 		return;
 	}
+	const FRemoveLook Look = RemoveLook(bTouchLayout, bHostView, Participant.bIsHost, bHovered);
 	if (bTouchLayout)
 	{
 		if (KickBox)
 		{
-			KickBox->SetVisibility(bHostView ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
+			KickBox->SetVisibility(Look.Slot);
 		}
-		KickButton->SetVisibility(CanRemove() ? ESlateVisibility::Visible : ESlateVisibility::Hidden);
-		return;
 	}
-	const bool bShow = CanRemove() && bHovered;
-	if (DiscBox)
+	else if (DiscBox)
 	{
-		DiscBox->SetVisibility(bShow ? ESlateVisibility::Hidden : ESlateVisibility::HitTestInvisible);
+		DiscBox->SetVisibility(Look.Disc);
 	}
-	KickButton->SetVisibility(bShow ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+	KickButton->SetVisibility(Look.Button);
 }
 
 void UVornicNewPortalCollabParticipantRow::NativeOnMouseEnter(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)

@@ -13,6 +13,7 @@
 class UObject;
 class UTexture2D;
 struct FButtonStyle;
+struct FEditableTextBoxStyle;
 struct FSliderStyle;
 struct FVornicNewPortalItemData;
 
@@ -91,6 +92,11 @@ public:
 	static FButtonStyle PrimaryButtonStyle(float Radius);
 	static FButtonStyle VRButtonStyle(float Radius);
 	static FSliderStyle SliderStyle();
+	// A one-line field drawn inside its own frame: no background brushes, no padding, the body font at
+	// Size, the text and foreground in TextColor and the focused foreground in FocusedColor.
+	static FEditableTextBoxStyle FieldStyle(float Size, const FLinearColor& TextColor, const FLinearColor& FocusedColor);
+	// The library's search field: FieldStyle in Text2, focused Text1.
+	static FEditableTextBoxStyle SearchFieldStyle(float Size);
 
 	// --- Fonts ---
 	// Body, heading and monospace fonts of the interface's script at round(Size x 0.9 x user scale x

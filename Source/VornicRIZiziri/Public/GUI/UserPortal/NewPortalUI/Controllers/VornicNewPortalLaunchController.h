@@ -74,6 +74,9 @@ public:
 	void BindRoot(UVornicNewPortalDesktopRoot* Root) override;
 	void LaunchModel(const FVornicNewPortalItemData& Item, bool bVR);
 	void StartPackage(TSharedPtr<FVRPackageMetaData> Meta, const FString& Arguments);
+	// Starts the package, first showing the runtime warning for a headset that needs it (until the
+	// user asked not to see it again).
+	void StartOrWarn(TSharedPtr<FVRPackageMetaData> Meta, const FString& Switch, const FDeviceData& Device);
 	void ShowLaunchLanguages(const FString& Guid, const FString& Arguments, bool bFlag, const FString& LessonGuid,
 		TSharedPtr<FVRPackageMetaData> Meta) override;
 	void HandleLaunchStart(const FVornicNewPortalItemData& Item, EVornicNewPortalItemAction Action, const FString& WrittenLabel,
@@ -132,5 +135,4 @@ private:
 	// The answer of attempt Generation may still be shown: the dialog is up and no newer attempt began.
 	class UVornicNewPortalDesktopConnectModal* LiveConnectModal(int32 Generation) const;
 	static FString FindTag(const TMap<FString, FString>& Tags, const FString& Label);
-	void StartOrWarn(TSharedPtr<FVRPackageMetaData> Meta, const FString& Switch, const FDeviceData& Device);
 };

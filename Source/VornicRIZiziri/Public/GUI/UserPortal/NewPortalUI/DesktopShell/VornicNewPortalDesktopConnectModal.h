@@ -121,9 +121,7 @@ public:
 	UPROPERTY(Transient)
 	UTextBlock* AddressHint = nullptr;
 	UPROPERTY(Transient)
-	UButton* LastUsedChip = nullptr;
-	UPROPERTY(Transient)
-	UTextBlock* LastUsedLabel = nullptr;
+	class UVornicNewPortalTextButton* LastUsedChip = nullptr;
 	UPROPERTY(Transient)
 	UTextBlock* ConnectingTitle = nullptr;
 	UPROPERTY(Transient)

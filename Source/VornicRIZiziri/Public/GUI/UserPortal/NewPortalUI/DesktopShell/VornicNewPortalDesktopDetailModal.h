@@ -100,8 +100,9 @@ public:
 	UWidget* SecondaryLaunchButton = nullptr;
 	UPROPERTY(Transient)
 	UWidget* CollabLaunchButton = nullptr;
-	// The five owner buttons in row order (held by the widget tree).
-	TArray<UButton*> OwnerActionButtons;
+	// The five owner buttons in row order.
+	UPROPERTY(Transient)
+	TArray<UWidget*> OwnerActionButtons;
 
 protected:
 	FString DialogTitle() const override { return FString(); }
@@ -114,7 +115,9 @@ private:
 	void RefreshFavoriteButton();
 	void RebuildVersions();
 	UWidget* MakeBadge(const FString& Label, const FName& Glyph, const TCHAR* Name);
-	UButton* MakeLaunchButton(UHorizontalBox* Row, const TCHAR* Name, const FString& Label, const FName& Glyph, bool bPrimary,
+	// A shared-with entry the user cannot take back: a plain pill with the person or group glyph.
+	UWidget* MakeSharedPill(const FString& Name, bool bGroup);
+	class UVornicNewPortalTextButton* MakeLaunchButton(UHorizontalBox* Row, const TCHAR* Name, const FString& Label, const FName& Glyph, bool bPrimary,
 		EVornicNewPortalItemAction Action, float LeftGap);
 
 	int32 RemovableShares = 0;

@@ -4,6 +4,7 @@
 
 #include "CoreMinimal.h"
 #include "Components/Button.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
 #include "VornicNewPortalDesktopInspector.generated.h"
@@ -12,6 +13,8 @@ class UButton;
 class UTextBlock;
 class UVerticalBox;
 class UWidgetSwitcher;
+class UVornicNewPortalIconButton;
+class UVornicNewPortalTextButton;
 
 DECLARE_MULTICAST_DELEGATE(FVornicInspectorEvent);
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicInspectorItemAction, const FVornicNewPortalItemData&, EVornicNewPortalItemAction);
@@ -38,6 +41,8 @@ public:
 	void ChooseVersion(int32 Index);
 	// The user presses an action of the item (raises OnItemAction when an item is held).
 	void PressAction(EVornicNewPortalItemAction Action);
+	// Launching follows bLaunchEnabled; collaborating also needs the collaboration server reachable.
+	void ApplyLaunchEnabled();
 	// The name the panel shows (empty before it is built).
 	FString GetShownName() const;
 
@@ -46,24 +51,47 @@ public:
 	// Cleared by the root before it re-applies; set once the held item was drawn.
 	bool bAppliedItem = false;
 	bool bLaunchEnabled = true;
+	// The compact-shell variant; set before the panel is built.
+	bool bCompact = false;
 
+	// The launch footer: primary and secondary launch, and collaboration as a full-width button
+	// (desktop shell) or an icon button (compact shell); the one not built stays null, as both do
+	// when the branding has collaboration off.
 	UPROPERTY(Transient)
-	UButton* DesktopButton = nullptr;
+	UVornicNewPortalTextButton* DesktopButton = nullptr;
 	UPROPERTY(Transient)
-	UButton* VRButton = nullptr;
+	UVornicNewPortalTextButton* VRButton = nullptr;
 	UPROPERTY(Transient)
-	UButton* CollabButton = nullptr;
+	UVornicNewPortalTextButton* CollabButton = nullptr;
 	UPROPERTY(Transient)
-	UButton* CollabIconButton = nullptr;
+	UVornicNewPortalIconButton* CollabIconButton = nullptr;
+	UPROPERTY(Transient)
+	UWidget* LaunchFooter = nullptr;
+	// "SHARED WITH" and its pills; collapsed when the item is shared with nobody.
+	UPROPERTY(Transient)
+	UWidget* SharedSection = nullptr;
+	UPROPERTY(Transient)
+	class UWrapBox* SharedBox = nullptr;
+	// A catalog's footer: "View Content".
+	UPROPERTY(Transient)
+	UWidget* CatalogFooter = nullptr;
+	// Share, edit, upload, save and delete, in row order.
+	UPROPERTY(Transient)
+	TArray<UWidget*> OwnerActionButtons;
+	UWidget* EditActionButton = nullptr;
+	UWidget* UploadActionButton = nullptr;
+	UWidget* SaveActionButton = nullptr;
 
 protected:
 	void BuildLayout() override;
 
 private:
-	UButton* MakeActionButton(UPanelWidget* Parent, const TCHAR* Name, const FName& Glyph, const FString& Label, EVornicNewPortalItemAction Action,
-		bool bPrimary);
-	UFUNCTION()
-	void HandleCollapseClicked();
+	UVornicNewPortalTextButton* MakeFooterButton(const TCHAR* Name, const FString& Label, EVornicNewPortalTextButtonVariant Variant, const FName& Glyph,
+		float GlyphSize, int32 FontSize, float Pad, EVornicNewPortalItemAction Action);
+	UWidget* BuildOwnerActions();
+	UWidget* BuildFooter();
+	// A shared-with entry that cannot be taken back here: the name in a plain pill.
+	UWidget* MakeSharedPill(const FString& Name);
 
 	UPROPERTY(Transient)
 	UWidgetSwitcher* Pages = nullptr;
@@ -77,11 +105,6 @@ private:
 	UTextBlock* DescriptionText = nullptr;
 	UPROPERTY(Transient)
 	UTextBlock* VersionText = nullptr;
-	UPROPERTY(Transient)
-	UTextBlock* SharedText = nullptr;
-	// Share, edit, upload, save and delete: enabled for the owner's items only.
-	UPROPERTY(Transient)
-	TArray<UButton*> OwnerActionButtons;
 	int32 SelectedVersionIndex = 0;
 };
 
@@ -109,13 +132,15 @@ public:
 	bool bLaunchEnabled = true;
 
 	// Primary, secondary and (when built) collaboration launch buttons, in that order.
-	TArray<UButton*> LaunchButtons;
+	UPROPERTY(Transient)
+	TArray<UWidget*> LaunchButtons;
 	// Share, edit, upload, save and delete (desktop shell only).
-	TArray<UButton*> OwnerActionButtons;
 	UPROPERTY(Transient)
-	UButton* CollabLaunchButton = nullptr;
+	TArray<UWidget*> OwnerActionButtons;
 	UPROPERTY(Transient)
-	UButton* SecondaryLaunchButton = nullptr;
+	UWidget* CollabLaunchButton = nullptr;
+	UPROPERTY(Transient)
+	UWidget* SecondaryLaunchButton = nullptr;
 	UPROPERTY(Transient)
 	UWidget* ItemSection = nullptr;
 	UPROPERTY(Transient)
@@ -131,8 +156,4 @@ public:
 
 protected:
 	void BuildLayout() override;
-
-private:
-	UFUNCTION()
-	void HandleExpandClicked();
 };

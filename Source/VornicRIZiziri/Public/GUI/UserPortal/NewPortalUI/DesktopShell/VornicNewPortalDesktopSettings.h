@@ -16,7 +16,12 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPinBox.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalSelect.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalProfilePanel.h"
@@ -127,16 +132,18 @@ public:
 	void HandleLanguageChipClicked();
 	UFUNCTION()
 	void HandleMicChipClicked();
-	// The menus' contents, built when they open.
+	// The menu anchors' content providers: the menus' contents, built when they open.
+	UFUNCTION()
 	UWidget* HandleGetLanguageMenu();
+	UFUNCTION()
 	UWidget* HandleGetMicMenu();
 	void ChooseLanguage(int32 Index);
 	void ChooseMic(int32 Index);
 	void ApplyLanguageChipFlag();
 	// A culture code that may name a flag asset: letters, digits, "_" and "-" only (after lower-casing).
 	static bool IsFlagCode(const FString& Code);
-	bool IsLanguageMenuOpen() const { return bLanguageMenuOpen; }
-	bool IsMicMenuOpen() const { return bMicMenuOpen; }
+	bool IsLanguageMenuOpen() const { return LanguageMenuAnchor && LanguageMenuAnchor->IsMenuOpen(); }
+	bool IsMicMenuOpen() const { return MicMenuAnchor && MicMenuAnchor->IsMenuOpen(); }
 
 	// ---- User interface page ----
 	UFUNCTION()
@@ -178,6 +185,14 @@ public:
 	// The version line's number: the project version, else the engine's build version.
 	static FString ViewerVersion();
 	void HandleReplayTour();
+	static constexpr int32 NumAboutLinks = 7;
+	static constexpr int32 HelpGuideLink = NumAboutLinks;
+	// The address a link opens (0..6 in button order, HelpGuideLink the help guide), read from the
+	// [VornicNewPortal] section of the game settings at each click; empty when unset or not http(s).
+	static FString AboutLinkAddress(int32 Link);
+	// Opens a link's address; the system browser when unset.
+	TFunction<void(const FString&)> OpenAddress;
+	void OpenAboutLink(int32 Link);
 
 	// ---- Enterprise keys and device attributes: one editable row per entry ----
 	void SetEnterpriseKeys(const TArray<FVornicNewPortalKeyValue>& List);
@@ -271,7 +286,7 @@ public:
 	UPROPERTY(Transient)
 	UVornicNewPortalIconButton* BackButton = nullptr;
 	UPROPERTY(Transient)
-	TArray<UButton*> CategoryButtons;
+	TArray<UVornicNewPortalTextButton*> CategoryButtons;
 
 	// General page.
 	UPROPERTY(Transient)
@@ -320,21 +335,17 @@ public:
 	UHorizontalBox* MobileShadowSegments = nullptr;
 	UPROPERTY(Transient)
 	UHorizontalBox* SplatSegments = nullptr;
-	// The frame-counter corner: a chip and its four options.
+	// The frame-counter corner: the four corners in corner order.
 	UPROPERTY(Transient)
-	UWidget* FpsPositionSelect = nullptr;
-	UPROPERTY(Transient)
-	UTextBlock* FpsPositionChipText = nullptr;
-	UPROPERTY(Transient)
-	UVerticalBox* FpsPositionMenu = nullptr;
+	UVornicNewPortalSelect* FpsPositionSelect = nullptr;
 	UPROPERTY(Transient)
 	UEditableTextBox* BrandingInput = nullptr;
 
 	// Menus.
 	UPROPERTY(Transient)
-	UWidget* LanguageMenuAnchor = nullptr;
+	UVornicNewPortalMenuAnchor* LanguageMenuAnchor = nullptr;
 	UPROPERTY(Transient)
-	UWidget* MicMenuAnchor = nullptr;
+	UVornicNewPortalMenuAnchor* MicMenuAnchor = nullptr;
 	UPROPERTY(Transient)
 	UImage* LanguageFlagImage = nullptr;
 	UPROPERTY(Transient)
@@ -342,13 +353,7 @@ public:
 	UPROPERTY(Transient)
 	UButton* LanguageChip = nullptr;
 	UPROPERTY(Transient)
-	UButton* MicChip = nullptr;
-	UPROPERTY(Transient)
-	UTextBlock* MicChipText = nullptr;
-	UPROPERTY(Transient)
-	UVerticalBox* LanguageMenuHost = nullptr;
-	UPROPERTY(Transient)
-	UVerticalBox* MicMenuHost = nullptr;
+	UVornicNewPortalTextButton* MicChip = nullptr;
 	// The rows of the open menus, in option order (their clicks choose).
 	UPROPERTY(Transient)
 	TArray<UButton*> LanguageMenuRows;
@@ -361,9 +366,9 @@ public:
 	UPROPERTY(Transient)
 	UTextBlock* FontScaleValueText = nullptr;
 	UPROPERTY(Transient)
-	UButton* DarkThemeButton = nullptr;
+	UVornicNewPortalTextButton* DarkThemeButton = nullptr;
 	UPROPERTY(Transient)
-	UButton* LightThemeButton = nullptr;
+	UVornicNewPortalTextButton* LightThemeButton = nullptr;
 	UPROPERTY(Transient)
 	UVornicNewPortalToggle* QuickActionsToggle = nullptr;
 	UPROPERTY(Transient)
@@ -385,13 +390,13 @@ public:
 	UPROPERTY(Transient)
 	UVornicNewPortalProfilePanel* AvatarPanel = nullptr;
 	UPROPERTY(Transient)
-	UButton* PhotoUploadButton = nullptr;
+	UVornicNewPortalTextButton* PhotoUploadButton = nullptr;
 	UPROPERTY(Transient)
-	UButton* PhotoRemoveButton = nullptr;
+	UVornicNewPortalTextButton* PhotoRemoveButton = nullptr;
 	UPROPERTY(Transient)
-	UButton* ChangePasswordButton = nullptr;
+	UVornicNewPortalTextButton* ChangePasswordButton = nullptr;
 	UPROPERTY(Transient)
-	UButton* UserSaveButton = nullptr;
+	UVornicNewPortalTextButton* UserSaveButton = nullptr;
 
 	// AI key page.
 	UPROPERTY(Transient)
@@ -405,9 +410,9 @@ public:
 	UPROPERTY(Transient)
 	TArray<UWidget*> AboutLinkButtons;
 	UPROPERTY(Transient)
-	UButton* HelpButton = nullptr;
+	UVornicNewPortalTextButton* HelpButton = nullptr;
 	UPROPERTY(Transient)
-	UButton* ReplayTourButton = nullptr;
+	UVornicNewPortalTextButton* ReplayTourButton = nullptr;
 
 	// Enterprise keys and device attributes.
 	UPROPERTY(Transient)
@@ -430,11 +435,13 @@ public:
 
 	// Pairing.
 	UPROPERTY(Transient)
-	TArray<UEditableTextBox*> PinInputs;
+	TArray<UVornicNewPortalPinBox*> PinInputs;
 	UPROPERTY(Transient)
 	TArray<UTextBlock*> PinPlaceholders;
 	UPROPERTY(Transient)
 	UButton* PairButton = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalGlyphIcon* PairButtonIcon = nullptr;
 	UPROPERTY(Transient)
 	UTextBlock* PairButtonLabel = nullptr;
 	UPROPERTY(Transient)
@@ -446,14 +453,21 @@ public:
 
 protected:
 	void BuildLayout() override;
+	// The window's layout follows the culture's reading direction (boxes and paddings mirror under a
+	// right-to-left culture).
+	TSharedRef<SWidget> RebuildWidget() override;
 	FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
 
 private:
 	FString UniqueName();
 	UEditableTextBox* NewField(const FString& Hint, const FString& Text, const TCHAR* Name = nullptr);
-	// A text button in one of the looks (Primary, Ghost, Outlined, AccentOutline, Danger).
-	UButton* NewLookButton(const FString& Label, const FName& Look, float FontSize, const FMargin& Padding, UTextBlock** OutLabel = nullptr,
-		const FName& Glyph = NAME_None);
+	// A toolkit text button in one of its looks, with an optional leading glyph; a click runs OnClick.
+	// Its options (glow, wrapping, label colour) may be set until it is added to a shown panel.
+	UVornicNewPortalTextButton* NewLookButton(const FString& Label, EVornicNewPortalTextButtonVariant Variant, int32 FontSize, const FMargin& Padding,
+		TFunction<void()> OnClick, const FName& Glyph = NAME_None, float Height = 0.f, const TCHAR* Name = nullptr);
+	// A plain ghost-look button whose content the caller adds (the rows of the language and
+	// microphone menus).
+	UButton* NewMenuRowButton();
 	UWidget* NewHorizontalRule(float Strength);
 	// A titled group: title, a segment frame around Segments, a rule. Returns the group.
 	UVerticalBox* NewSegmentGroup(const FString& Title, UHorizontalBox*& OutSegments, const TCHAR* BoxName);
@@ -462,14 +476,14 @@ private:
 	UVornicNewPortalToggle* NewToggle(bool bInitial, TFunction<void(bool)> OnChange);
 	// The frame of a name/value row: a rounded border around a horizontal box; the box is returned too.
 	UWidget* NewRowFrame(UHorizontalBox*& OutRow);
-	void NewRemoveButton(UHorizontalBox* Row, TFunction<void()> OnRemove);
+	// The Danger-look icon button of a row ("x" for a key/value row, "trash-2" for a paired device).
+	void NewRemoveButton(UHorizontalBox* Row, TFunction<void()> OnRemove, const FName& Glyph = TEXT("x"));
 	void BuildSidebar(UHorizontalBox* Body);
 	void BuildContentColumn(UHorizontalBox* Body);
 	UWidget* BuildGeneralPage();
 	UWidget* BuildLanguageDropdown();
 	UWidget* BuildMicDropdown();
 	UWidget* BuildFpsPositionSelect();
-	void ShowMenu(UVerticalBox* Host, UWidget* Content, bool bOpen);
 	UWidget* BuildUserPage();
 	UWidget* BuildAvatarPage();
 	UWidget* BuildUserInterfacePage();
@@ -481,13 +495,10 @@ private:
 	void ApplyUserPhoto();
 
 	FString OpenAIKey;
-	bool bLanguageMenuOpen = false;
-	bool bMicMenuOpen = false;
-	bool bFpsMenuOpen = false;
 	// Set while the window changes a digit box itself (its changed event then does nothing).
 	bool bPinGuard = false;
 	int32 ButtonSerial = 0;
 	// Each segment box's selected index, for tests and the rebuild.
 	TMap<const UHorizontalBox*, int32> SegmentSelection;
-	TMap<const UHorizontalBox*, TArray<UButton*>> SegmentButtons;
+	TMap<const UHorizontalBox*, TArray<UVornicNewPortalTextButton*>> SegmentButtons;
 };

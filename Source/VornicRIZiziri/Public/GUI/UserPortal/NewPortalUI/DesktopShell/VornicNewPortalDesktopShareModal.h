@@ -82,9 +82,7 @@ public:
 	UPROPERTY(Transient)
 	UTextBlock* SummaryText = nullptr;
 	UPROPERTY(Transient)
-	UButton* ConfirmButton = nullptr;
-	UPROPERTY(Transient)
-	UTextBlock* ConfirmLabel = nullptr;
+	class UVornicNewPortalTextButton* ConfirmButton = nullptr;
 	UPROPERTY(Transient)
 	UWidget* ShareOptionsRow = nullptr;
 	UPROPERTY(Transient)

@@ -154,7 +154,7 @@ private:
 	UWidget* WrapInMenuHost(UWidget* Content);
 	void BuildCompact();
 	UWidget* BuildViewToggle();
-	UEditableTextBox* MakeSearchField(float FontSize);
+	UEditableTextBox* MakeSearchField(float FontSize, const TCHAR* Name = nullptr);
 	void ApplyViewToggleStyles();
 	void RelabelSortButton();
 	// One choice row of either menu; the click runs Action.

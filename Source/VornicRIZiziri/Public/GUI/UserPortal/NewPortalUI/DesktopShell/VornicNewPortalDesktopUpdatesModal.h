@@ -92,7 +92,8 @@ private:
 	void RefreshCheck(UBorder* Border, UVornicNewPortalGlyphIcon* Icon, bool bOn);
 	void AddChangelogSection(UVerticalBox* Box, const FString& Heading, const TArray<FString>& Lines, const FLinearColor& Color, bool bLast);
 	UButton* NewGhostTarget(float Radius);
-	UWidget* NewHeaderButton(const FName& Glyph, float Size, float GlyphSize, const FString& Tooltip, TFunction<void()> OnClick, bool bAccentGlyph);
+	UWidget* NewHeaderButton(const FName& Glyph, float Size, float GlyphSize, const FString& Tooltip, TFunction<void()> OnClick, bool bAccentGlyph,
+		const TCHAR* Name = nullptr);
 	UWidget* NewRule();
 	int32 Serial = 0;
 };

@@ -9,8 +9,8 @@
 #include "VornicNewPortalCollabParticipantRow.generated.h"
 
 class UBorder;
-class UButton;
 class USizeBox;
+class UVornicNewPortalIconButton;
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicParticipantRowEvent, const FString&, const FString&);
 
@@ -29,6 +29,15 @@ public:
 	// The remove button's click: "Kick" with the member's id, offered only where the button is.
 	void PressRemove();
 
+	// What the remove-button rule gives the disc, the touch layout's remove slot and the button.
+	struct FRemoveLook
+	{
+		ESlateVisibility Disc = ESlateVisibility::HitTestInvisible;
+		ESlateVisibility Slot = ESlateVisibility::Collapsed;
+		ESlateVisibility Button = ESlateVisibility::Collapsed;
+	};
+	static FRemoveLook RemoveLook(bool bTouch, bool bViewerIsHost, bool bRowIsHost, bool bRowHovered);
+
 	FVornicParticipantRowEvent OnPortalEvent;
 	FVornicNewPortalCollabParticipant Participant;
 	bool bHostView = false;
@@ -42,7 +51,7 @@ public:
 	UPROPERTY(Transient)
 	USizeBox* KickBox = nullptr;
 	UPROPERTY(Transient)
-	UButton* KickButton = nullptr;
+	UVornicNewPortalIconButton* KickButton = nullptr;
 
 protected:
 	void BuildLayout() override;
