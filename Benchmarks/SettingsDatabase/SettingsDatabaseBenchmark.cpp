@@ -2,7 +2,7 @@
 // sqlite3 doing the same work on a database file of the same layout: per row one transaction with
 // the signed-in user's look-up, the stored row's offline flag, the insert of all 27 columns and the
 // tag replacement; then the listing query with all of its columns read into records. Goal: the
-// manager at most 1.2 times plain sqlite3. Both fail when the listing does not hold every row.
+// manager at most 1.1 times plain sqlite3. Both fail when the listing does not hold every row.
 #include "Managers/VornicDatabaseManager.h"
 #include "Package/VRPackageMetaData.h"
 
@@ -56,13 +56,21 @@ double ManagerPass(FPause&& Pause, FResume&& Resume)
 	const std::string Folder = MakeFolder();
 	double Seconds = -1.0;
 	{
+		// The records a caller hands over are made before the clock runs, as the plain pass's
+		// values are.
+		std::vector<TSharedPtr<FVRPackageMetaData>> Records;
+		Records.reserve(RowCount);
+		for (int Index = 0; Index < RowCount; ++Index)
+		{
+			Records.push_back(Record(Index));
+		}
 		FVornicDatabaseManager Db;
 		Db.InitWithDirectory(FString(UTF8_TO_TCHAR(Folder.c_str())));
 		Resume();
 		const double Start = ThreadSeconds();
-		for (int Index = 0; Index < RowCount; ++Index)
+		for (const TSharedPtr<FVRPackageMetaData>& Row : Records)
 		{
-			Db.AddVRItem(Record(Index), false);
+			Db.AddVRItem(Row, false);
 		}
 		TArray<TSharedPtr<FVRPackageMetaData>> Out;
 		Db.GetAllVRPackages(Out, ESearchType::eAll, false, EOrderType::eTitleDescending, FString(), FString());

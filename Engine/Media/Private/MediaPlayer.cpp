@@ -3,6 +3,7 @@
 #include "CameraCapture.h"
 #include "MediaCaptureSupport.h"
 #include "MediaDecoder.h"
+#include "MediaDownload.h"
 #include "MediaLog.h"
 #include "MediaSource.h"
 #include "HAL/FileManager.h"
@@ -12,6 +13,11 @@
 namespace
 {
 	constexpr const TCHAR* FilePrefix = TEXT("file://");
+
+	bool IsWebAddress(const FString& Url)
+	{
+		return Url.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase) || Url.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase);
+	}
 }
 
 UMediaPlayer::UMediaPlayer() = default;
@@ -20,6 +26,7 @@ UMediaPlayer::~UMediaPlayer() = default;
 void UMediaPlayer::BeginDestroy()
 {
 	Decoder.Reset();
+	Download.Reset();
 	Camera.Reset();
 	State = EState::Closed;
 	PendingEvents.Reset();
@@ -55,6 +62,23 @@ bool UMediaPlayer::OpenUrl(const FString& InUrl)
 		State = EState::Preparing;
 		return true;
 	}
+	if (IsWebAddress(InUrl))
+	{
+		Close();
+		PendingEvents.Reset();
+		FString Error;
+		Download = FMediaDownload::Start(InUrl, Error);
+		if (!Download)
+		{
+			UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s cannot be fetched: %s"), *GetName(), *InUrl, *Error);
+			return false;
+		}
+		Url = InUrl;
+		Path.Reset();
+		CameraId.Reset();
+		State = EState::Preparing;
+		return true;
+	}
 	FString FilePath;
 	if (InUrl.StartsWith(FilePrefix, ESearchCase::IgnoreCase))
 	{
@@ -66,8 +90,7 @@ bool UMediaPlayer::OpenUrl(const FString& InUrl)
 	}
 	else
 	{
-		// Streams are not read by this player: there is no network reader behind it.
-		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s is no local file; only files can be played"), *GetName(), *InUrl);
+		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s is neither a local file nor an http(s) address"), *GetName(), *InUrl);
 		return false;
 	}
 	if (FilePath.IsEmpty() || !IFileManager::Get().FileExists(*FilePath))
@@ -107,6 +130,7 @@ void UMediaPlayer::Close()
 		return;
 	}
 	Decoder.Reset();
+	Download.Reset();
 	Camera.Reset();
 	State = EState::Closed;
 	Position = FTimespan::Zero();
@@ -142,7 +166,8 @@ void UMediaPlayer::FinishOpen()
 	Decoder = FMediaDecoder::Open(Path, Error);
 	if (!Decoder)
 	{
-		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s cannot be played: %s"), *GetName(), *Path, *Error);
+		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s cannot be played: %s"), *GetName(), *Url, *Error);
+		Download.Reset();
 		State = EState::Error;
 		Queue(EEvent::OpenFailed);
 		return;
@@ -156,6 +181,48 @@ void UMediaPlayer::FinishOpen()
 	{
 		Play();
 	}
+}
+
+void UMediaPlayer::FinishDownload()
+{
+	switch (Download->GetState())
+	{
+	case FMediaDownload::EState::Running:
+		return;
+	case FMediaDownload::EState::Failed:
+		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s cannot be fetched: %s"), *GetName(), *Url, *Download->GetError());
+		Download.Reset();
+		State = EState::Error;
+		Queue(EEvent::OpenFailed);
+		return;
+	case FMediaDownload::EState::Succeeded:
+		Path = Download->GetFilePath();
+		FinishOpen();
+		return;
+	}
+}
+
+bool UMediaPlayer::IsConnecting() const
+{
+	return State == EState::Preparing && Download && Download->GetState() == FMediaDownload::EState::Running && Download->GetReceivedBytes() == 0;
+}
+
+bool UMediaPlayer::IsBuffering() const
+{
+	return State == EState::Preparing && Download && Download->GetState() == FMediaDownload::EState::Running && Download->GetReceivedBytes() > 0;
+}
+
+bool UMediaPlayer::GetDownloadProgress(int64& OutReceived, int64& OutTotal) const
+{
+	OutReceived = 0;
+	OutTotal = 0;
+	if (State != EState::Preparing || !Download)
+	{
+		return false;
+	}
+	OutReceived = Download->GetReceivedBytes();
+	OutTotal = Download->GetTotalBytes();
+	return true;
 }
 
 void UMediaPlayer::ShowCameraPicture()
@@ -397,7 +464,14 @@ void UMediaPlayer::Tick(float DeltaTime)
 	FireEvents();
 	if (State == EState::Preparing)
 	{
-		FinishOpen();
+		if (Download)
+		{
+			FinishDownload();
+		}
+		else
+		{
+			FinishOpen();
+		}
 		FireEvents();
 		return;
 	}

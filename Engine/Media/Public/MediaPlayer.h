@@ -1,5 +1,7 @@
-// UMediaPlayer: opens a media file and plays it on the engine clock (the engine's frame time, also
-// while the game is paused). The picture for the current time is decoded when the play head moves;
+// UMediaPlayer: opens a media file or an http(s) address and plays it on the engine clock (the
+// engine's frame time, also while the game is paused). An address is fetched whole into a temporary
+// file first (the player is preparing meanwhile, its progress readable), so that playing never waits
+// on the network. The picture for the current time is decoded when the play head moves;
 // media textures fed by the player show it. Opening, and the events of every change, happen on the
 // player's next tick, as with the engine's asynchronous players.
 #pragma once
@@ -12,6 +14,7 @@
 
 class FCameraCapture;
 class FMediaDecoder;
+class FMediaDownload;
 class UMediaSource;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnMediaPlayerMediaEvent);
@@ -58,8 +61,8 @@ public:
 	FOnMediaPlayerMediaEvent OnSeekCompleted;
 
 	// Opening. False at once for what cannot be opened at all (missing file, an address this player
-	// does not read); otherwise the media opens on the next tick, with OnMediaOpened or
-	// OnMediaOpenFailed. Cameras open by their address ("vidcap://<id>", MediaCaptureSupport.h):
+	// does not read); otherwise the media opens on a later tick (the next one for files, the one after
+	// the download for http(s) addresses), with OnMediaOpened or OnMediaOpenFailed. Cameras open by their address ("vidcap://<id>", MediaCaptureSupport.h):
 	// playing shows their newest picture; they have no duration and do not seek.
 	bool OpenFile(const FString& FilePath);
 	bool OpenUrl(const FString& Url);
@@ -84,8 +87,12 @@ public:
 	bool IsPlaying() const { return State == EState::Playing; }
 	bool IsPaused() const { return State == EState::Paused; }
 	bool IsPreparing() const { return State == EState::Preparing; }
-	bool IsBuffering() const { return false; }
-	bool IsConnecting() const { return false; }
+	// While an address is being fetched: connecting until its first bytes, buffering after them.
+	bool IsBuffering() const;
+	bool IsConnecting() const;
+	// Bytes of the address fetched so far and its announced size (0 while unknown); false when no
+	// download is under way.
+	bool GetDownloadProgress(int64& OutReceived, int64& OutTotal) const;
 	bool IsClosed() const { return State == EState::Closed; }
 	bool HasError() const { return State == EState::Error; }
 	FString GetUrl() const { return Url; }
@@ -133,6 +140,8 @@ private:
 	};
 
 	void FinishOpen();
+	// Opens the fetched file once the download has ended (or fails the open).
+	void FinishDownload();
 	void Queue(EEvent Event) { PendingEvents.Add(Event); }
 	void FireEvents();
 	void Advance(float DeltaTime);
@@ -140,6 +149,8 @@ private:
 	void ShowCameraPicture();
 
 	TUniquePtr<FMediaDecoder> Decoder;
+	// The fetch of an http(s) address, kept with its file while the decoder reads it.
+	TUniquePtr<FMediaDownload> Download;
 	// A camera being played, and the id it was opened by.
 	TUniquePtr<FCameraCapture> Camera;
 	FString CameraId;

@@ -1,4 +1,5 @@
-// A video made by ffmpeg plays on a media texture on the engine clock; its pictures are ffmpeg's own.
+// A video made by ffmpeg plays on a media texture on the engine clock, from a file or fetched from a
+// loopback HTTP server; its pictures are ffmpeg's own.
 
 #include "MediaTestTypes.h"
 
@@ -6,10 +7,14 @@
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/PlayerController.h"
+#include "HAL/FileManager.h"
+#include "HAL/PlatformProcess.h"
 #include "MediaPlayer.h"
 #include "MediaSoundComponent.h"
 #include "MediaSource.h"
 #include "MediaTexture.h"
+#include "TestServers.h"
+#include "Tests/GameThreadPump.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/ScratchFolder.h"
 #include "UObject/Package.h"
@@ -232,4 +237,107 @@ TEST_F(MediaPlayback, SoundComponentFollowsThePlayer)
 	EXPECT_NEAR(Sound->GetAudibleVolume(), 0.75f, 1e-4f);
 	Sound->SetVolumeMultiplier(0.f);
 	EXPECT_EQ(Sound->GetAudibleVolume(), 0.f);
+}
+
+namespace
+{
+	// The temporary files of fetched media this process still holds.
+	TArray<FString> DownloadFilesOfThisProcess()
+	{
+		const FString Prefix = FString::Printf(TEXT("vornic-media-%08X"), FPlatformProcess::GetCurrentProcessId());
+		TArray<FString> Names;
+		IFileManager::Get().FindFiles(Names, FPlatformProcess::UserTempDir(), nullptr);
+		return Names.FilterByPredicate([&Prefix](const FString& Name) { return Name.StartsWith(Prefix); });
+	}
+}
+
+TEST_F(MediaPlayback, AnHttpAddressIsFetchedThenPlaysAsTheFileDoes)
+{
+	VornicTest::FHttpTestServer Server;
+	// Through a redirect, as hosted videos often are.
+	const FString Url = ToFString(Server.Url("/redirect?to=/file?path=" + Folder->Path("clip.mp4")));
+	Player->PlayOnOpen = false;
+	ASSERT_TRUE(Player->OpenUrl(Url));
+	EXPECT_TRUE(Player->IsPreparing());
+	int64 Received = 0, Total = 0;
+	EXPECT_TRUE(Player->GetDownloadProgress(Received, Total));
+	ASSERT_TRUE(VornicTests::PumpUntil([&] {
+		World->Tick(0.f);
+		return Player->IsReady() || Player->HasError();
+	}, 30.0));
+	ASSERT_TRUE(Player->IsReady());
+	ASSERT_EQ(Recorder->Opened.Num(), 1);
+	EXPECT_EQ(Recorder->Opened[0], Url);
+	EXPECT_EQ(Player->GetUrl(), Url);
+	EXPECT_FALSE(Player->GetDownloadProgress(Received, Total));
+	EXPECT_EQ(Player->GetVideoTrackDimensions(), FIntPoint(W, H));
+	EXPECT_NEAR(Player->GetDuration().GetTotalSeconds(), 4.0, 0.1);
+	EXPECT_EQ(DownloadFilesOfThisProcess().Num(), 1) << "kept while it plays";
+
+	ASSERT_TRUE(Player->Play());
+	World->TickFrames(4, 0.5f);
+	FMediaTextureFrame Frame;
+	ASSERT_TRUE(Texture->GetCurrentFrame(Frame));
+	double Mean = 0;
+	int32 Max = 0;
+	Compare(Frame.Pixels, Folder->Read("at2.bgra"), Mean, Max);
+	EXPECT_LT(Mean, 1.0);
+	ASSERT_TRUE(Player->Seek(FTimespan::FromSeconds(0.5)));
+
+	Player->Close();
+	EXPECT_TRUE(DownloadFilesOfThisProcess().IsEmpty()) << "gone with the media";
+}
+
+TEST_F(MediaPlayback, AnAddressThatGivesNoMediaFailsAndLeavesNoFile)
+{
+	VornicTest::FHttpTestServer Server;
+	ASSERT_TRUE(Folder->Write("served.txt", "not a video\n"));
+	const std::string Cases[] = {
+		Server.Url("/status/404"),
+		Server.Url("/status/500"),
+		Server.Url("/file?path=" + Folder->Path("served.txt")),
+		Server.Url("/bytes?n=0"),
+		// Nothing listens on port 1.
+		"http://127.0.0.1:1/clip.mp4",
+	};
+	for (const std::string& Case : Cases)
+	{
+		Recorder->Failed.Reset();
+		Recorder->Opened.Reset();
+		ASSERT_TRUE(Player->OpenUrl(ToFString(Case))) << Case;
+		ASSERT_TRUE(VornicTests::PumpUntil([&] {
+			World->Tick(0.f);
+			return !Player->IsPreparing();
+		}, 30.0)) << Case;
+		World->Tick(0.f);
+		EXPECT_TRUE(Player->HasError()) << Case;
+		EXPECT_EQ(Recorder->Failed.Num(), 1) << Case;
+		EXPECT_TRUE(Recorder->Opened.IsEmpty()) << Case;
+		EXPECT_FALSE(Player->Play()) << Case;
+		EXPECT_TRUE(DownloadFilesOfThisProcess().IsEmpty()) << Case;
+	}
+	// Other schemes are still refused at once.
+	EXPECT_FALSE(Player->OpenUrl(TEXT("ftp://127.0.0.1/clip.mp4")));
+
+	// Closed while the server is still answering: no open event ever comes and the file goes.
+	Recorder->Failed.Reset();
+	ASSERT_TRUE(Player->OpenUrl(ToFString(Server.Url("/stream?chunks=20&ms=200"))));
+	ASSERT_TRUE(VornicTests::PumpUntil([&] {
+		World->Tick(0.f);
+		return Player->IsBuffering();
+	}, 30.0));
+	int64 Received = 0, Total = 0;
+	ASSERT_TRUE(Player->GetDownloadProgress(Received, Total));
+	EXPECT_GT(Received, 0);
+	Player->Close();
+	EXPECT_TRUE(Player->IsClosed());
+	EXPECT_FALSE(Player->IsBuffering());
+	for (int32 Frame = 0; Frame < 5; ++Frame)
+	{
+		World->Tick(0.f);
+		VornicTests::PumpUntil([] { return false; }, 0.05);
+	}
+	EXPECT_TRUE(Recorder->Opened.IsEmpty());
+	EXPECT_TRUE(Recorder->Failed.IsEmpty());
+	EXPECT_TRUE(VornicTests::PumpUntil([] { return DownloadFilesOfThisProcess().IsEmpty(); }, 10.0));
 }

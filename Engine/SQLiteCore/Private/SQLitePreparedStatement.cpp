@@ -158,7 +158,12 @@ bool FSQLitePreparedStatement::BindText(int32 InBindingIndex, const TCHAR* InVal
 	{
 		return false;
 	}
-	const FTCHARToUTF8 Text(InValue ? InValue : TEXT(""), InValue ? InLen : 0);
+	if (!InValue || InLen <= 0)
+	{
+		// An empty text needs neither a conversion nor a copy.
+		return sqlite3_bind_text64(Statement, InBindingIndex, "", 0, SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
+	}
+	const FTCHARToUTF8 Text(InValue, InLen);
 	return sqlite3_bind_text64(Statement, InBindingIndex, Text.Get(), static_cast<sqlite3_uint64>(Text.Length()),
 		SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
 }

@@ -3,6 +3,7 @@
 
 #include "CoreMinimal.h"
 #include "Engine/EngineBaseTypes.h"
+#include "Stats/Stats.h"
 #include "Subsystems/Subsystem.h"
 #include "WorldSubsystem.generated.h"
 
@@ -42,6 +43,8 @@ public:
 	virtual void Tick(float DeltaTime) { (void)DeltaTime; }
 	virtual bool IsTickable() const { return true; }
 	virtual bool IsTickableWhenPaused() const { return false; }
+	// The statistic its ticks are counted under; the empty one unless a subsystem names its own.
+	virtual TStatId GetStatId() const { return TStatId(); }
 
 	void Initialize(FSubsystemCollectionBase& Collection) override;
 	void Deinitialize() override;

@@ -11,7 +11,10 @@
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/PlayerController.h"
+#include "Components/WidgetComponent.h"
 #include "GUI/UserPortal/VornicPortalQRDetected.h"
+#include "GUI/VornicVRMainMenuGUIActor.h"
+#include "Managers/VornicUIManager.h"
 #include "Misc/CoreDelegates.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -289,6 +292,32 @@ void UVornicQRDetectionComponent::ShowUI(bool bShowText)
 	}
 	QRPanel->SetLocalPackageOnly(bLocalPackageOnly);
 	QRPanel->bShowQRText = bShowText;
+	// The screen goes on the headset main menu's hover panel in place of the portal; a phone's own
+	// camera, or a viewer without that menu, shows it on the screen.
+	AVornicVRMainMenuGUIActor* Menu = nullptr;
+	if (!IsPhoneScanner())
+	{
+		UGameInstance* GameInstance = GetWorld() ? GetWorld()->GetGameInstance() : nullptr;
+		UVornicUIManager* UI = GameInstance ? GameInstance->GetSubsystem<UVornicUIManager>() : nullptr;
+		Menu = UI ? (UI->IsVRMode() ? UI->GetOrSpawnPortalMainGUIActor() : UI->GetVRGUIActor()) : nullptr;
+	}
+	if (Menu && IsValid(Menu->HoveredWidget))
+	{
+		if (QRPanel->IsInViewport())
+		{
+			QRPanel->RemoveFromParent();
+		}
+		const bool bShownOnMenu = Menu->HoveredWidget->IsVisible() && Menu->HoveredWidget->GetWidget() == QRPanel;
+		if (!bShownOnMenu)
+		{
+			QRPanel->bRestorePortalOnExit = Menu->IsPortalWidgetShown();
+		}
+		Menu->ClosePortalWidget();
+		Menu->SetHoveredWidgetDrawSize(FVector2D(1920.0, 1080.0));
+		Menu->ShowHoverWidget(QRPanel);
+		QRPanel->ResetQRDetectionGUI(true);
+		return;
+	}
 	QRPanel->ResetQRDetectionGUI(true);
 	if (!QRPanel->IsInViewport())
 	{

@@ -25,6 +25,8 @@
 #include "MediaSoundComponent.h"
 #include "SceneNodes/VornicInteractivePanelNode.h"
 #include "SceneNodes/VornicWebBrowserNode.h"
+#include "TestServers.h"
+#include "Tests/GameThreadPump.h"
 #include "Tests/ScratchFolder.h"
 #include "UObject/Package.h"
 #include "Tests/WebBrowserTestSupport.h"
@@ -140,6 +142,9 @@ TEST_F(WebPanelTest, VideoCommandsFollowTheirDocumentAndTheStateReachesThePage)
 	AVornicInteractivePanelGUIActor* Panel = InitPanel(TEXT("<p>v</p>"));
 	UVornicWebBrowser* Browser = Panel->GetBrowser();
 	ASSERT_NE(Browser, nullptr);
+	// The server has none of these videos.
+	VornicTest::FHttpTestServer Server;
+	auto Missing = [&Server](const char* Name) { return FString(UTF8_TO_TCHAR(Server.Url(std::string("/status/404?") + Name).c_str())); };
 	Panel->HandlePageVideo(TEXT("k"), TEXT("page"), TEXT(""));
 	EXPECT_EQ(Panel->CurrentPageKey, FString(TEXT("k")));
 	// None of these makes a video.
@@ -150,18 +155,18 @@ TEST_F(WebPanelTest, VideoCommandsFollowTheirDocumentAndTheStateReachesThePage)
 	EXPECT_TRUE(Panel->Videos.IsEmpty());
 	EXPECT_FALSE(Panel->IsVideoTimerActive());
 
-	// A key differing in case is the same document; this player opens files only, so a web address
-	// fails at once (status 2) and its picture stays collapsed.
-	Panel->HandlePageVideo(TEXT("K:1"), TEXT("OPEN"), TEXT(" Loop,,bogus;https://media.example/a.mp4"));
+	// A key differing in case is the same document; a web address is opening (status 0) and its
+	// picture stays collapsed.
+	Panel->HandlePageVideo(TEXT("K:1"), TEXT("OPEN"), TEXT(" Loop,,bogus;") + Missing("a.mp4"));
 	ASSERT_EQ(Panel->Videos.Num(), 1);
 	UVornicPanelVideo* First = Panel->Videos.FindRef(TEXT("k:1"));
 	ASSERT_NE(First, nullptr);
-	EXPECT_TRUE(First->bFailed);
+	EXPECT_FALSE(First->bFailed);
 	EXPECT_FALSE(First->bPlayWanted);
 	ASSERT_NE(First->Image, nullptr);
 	EXPECT_EQ(First->Image->GetVisibility(), ESlateVisibility::Collapsed);
 	EXPECT_TRUE(Panel->IsVideoTimerActive());
-	Panel->HandlePageVideo(TEXT("k:1"), TEXT("open"), TEXT("muted;https://media.example/b.mp4"));
+	Panel->HandlePageVideo(TEXT("k:1"), TEXT("open"), TEXT("muted;") + Missing("b.mp4"));
 	EXPECT_EQ(Panel->Videos.FindRef(TEXT("k:1")), First) << "a second open of an id does nothing";
 	EXPECT_FALSE(First->bMuted);
 
@@ -170,14 +175,22 @@ TEST_F(WebPanelTest, VideoCommandsFollowTheirDocumentAndTheStateReachesThePage)
 	EXPECT_TRUE(First->bMuted);
 	Panel->HandlePageVideo(TEXT("k:1"), TEXT("mute"), TEXT("true"));
 	EXPECT_FALSE(First->bMuted);
-	Panel->HandlePageVideo(TEXT("k:2"), TEXT("open"), TEXT("muted,AUTOPLAY;http://media.example/c.webm"));
+	Panel->HandlePageVideo(TEXT("k:2"), TEXT("open"), TEXT("muted,AUTOPLAY;") + Missing("c.webm"));
 	ASSERT_EQ(Panel->Videos.Num(), 2);
 	EXPECT_TRUE(Panel->Videos.FindRef(TEXT("k:2"))->bMuted);
 	EXPECT_EQ(AVornicInteractivePanelGUIActor::BuildVideoStateScript(Panel->Videos),
-		FString(TEXT("window.__vornicVideoState&&window.__vornicVideoState({'k:1':[0,0.00,0.00,0,2,0],'k:2':[0,0.00,0.00,1,2,0],});")));
+		FString(TEXT("window.__vornicVideoState&&window.__vornicVideoState({'k:1':[0,0.00,0.00,0,0,0],'k:2':[0,0.00,0.00,1,0,0],});")));
 	Panel->PushVideoState();
 	ASSERT_FALSE(Browser->GetExecutedScripts().IsEmpty());
 	EXPECT_TRUE(Browser->GetExecutedScripts().Last().StartsWith(TEXT("window.__vornicVideoState&&")));
+	// Not found there: both fail (status 2) and the page is told.
+	ASSERT_TRUE(VornicTests::PumpUntil([&] {
+		World->Tick(0.02f);
+		return First->bFailed && Panel->Videos.FindRef(TEXT("k:2"))->bFailed;
+	}, 30.0));
+	World->TickFor(0.3f);
+	EXPECT_TRUE(Browser->GetExecutedScripts().Last().Contains(TEXT("'k:1':[0,0.00,0.00,0,2,0],'k:2':[0,0.00,0.00,1,2,0],")));
+	EXPECT_EQ(First->Image->GetVisibility(), ESlateVisibility::Collapsed);
 
 	// Closing the last video: the next tick of the timer stops it and sends nothing.
 	Panel->HandlePageVideo(TEXT("k:1"), TEXT("close"), TEXT(""));
@@ -191,7 +204,7 @@ TEST_F(WebPanelTest, VideoCommandsFollowTheirDocumentAndTheStateReachesThePage)
 	EXPECT_EQ(Browser->GetExecutedScripts().Num(), Sent);
 
 	// A new document's first command closes the previous one's videos.
-	Panel->HandlePageVideo(TEXT("k:3"), TEXT("open"), TEXT(";https://media.example/d.mp4"));
+	Panel->HandlePageVideo(TEXT("k:3"), TEXT("open"), TEXT(";") + Missing("d.mp4"));
 	ASSERT_EQ(Panel->Videos.Num(), 1);
 	Panel->HandlePageVideo(TEXT("z"), TEXT("page"), TEXT(""));
 	EXPECT_TRUE(Panel->Videos.IsEmpty());
@@ -522,31 +535,66 @@ TEST_F(WebPanelBrowserTest, AnAuthoredBrowserPageLoadsAfterTheTriggerLoadWithThe
 
 TEST_F(WebPanelBrowserTest, AVideoThePageCannotPlayIsHandedOverAndItsStateComesBack)
 {
+	VornicTests::FScratchFolder Folder("vornic-page-video");
+	ASSERT_TRUE(Folder.IsValid());
+	// A container and codec the page's browser does not play; the viewer's player does.
+	if (!Folder.Run("ffmpeg -nostdin -y -f lavfi -i testsrc=size=64x36:rate=25 -t 2 -c:v mpeg4 -q:v 2 -pix_fmt yuv420p clip.avi"))
+	{
+		GTEST_SKIP() << "ffmpeg could not make a clip";
+	}
+	VornicTest::FHttpTestServer Server;
+	const FString Missing = UTF8_TO_TCHAR(Server.Url("/status/404").c_str());
+	const FString Served = UTF8_TO_TCHAR(Server.Url("/file?path=" + Folder.Path("clip.avi")).c_str());
 	AVornicInteractivePanelNode* Node = World->GetWorld()->SpawnActor<AVornicInteractivePanelNode>();
 	Node->SetNodeMobility(EComponentMobility::Movable);
-	// The first source is not found under the page's own origin; the second is no web address.
-	Node->Html = TEXT(
+	// One source the server does not have, one the page cannot decode, one that is no web address.
+	Node->Html = FString::Printf(TEXT(
 		"<head></head><body style='margin:0'>"
-		"<video id='v' src='http://127.0.0.1/missing.mp4' controls muted style='width:320px;height:180px'></video>"
+		"<video id='v' src='%s' controls muted style='width:320px;height:180px'></video>"
+		"<video id='w' src='%s' controls style='width:320px;height:180px'></video>"
 		"<video id='d' src='data:video/mp4;base64,AAAA'></video>"
-		"</body>");
+		"</body>"), *Missing, *Served);
 	Node->FinalizeLoad();
 	AVornicInteractivePanelGUIActor* Panel = Node->PanelGUIActor;
 	ASSERT_TRUE(IsValid(Panel));
 	UVornicWebBrowser* Browser = Panel->GetBrowser();
 	Browser->BindUObject(TEXT("probe"), Probe);
-	ASSERT_TRUE(TickUntil([&] { return Panel->Videos.Num() == 1; }));
-	const TPair<FString, UVornicPanelVideo*>& Entry = *Panel->Videos.begin();
-	EXPECT_TRUE(Entry.Key.EndsWith(TEXT(":1")));
-	EXPECT_TRUE(Entry.Key.StartsWith(Panel->CurrentPageKey + TEXT(":")));
-	EXPECT_TRUE(Entry.Value->bMuted);
-	EXPECT_TRUE(Entry.Value->bFailed) << "this player reads files only";
+	ASSERT_TRUE(TickUntil([&] { return Panel->Videos.Num() == 2; }));
+	auto VideoOf = [&](const FString& Url) -> UVornicPanelVideo* {
+		for (const TPair<FString, UVornicPanelVideo*>& Entry : Panel->Videos)
+		{
+			if (Entry.Value->Player && Entry.Value->Player->GetUrl() == Url)
+			{
+				EXPECT_TRUE(Entry.Key.StartsWith(Panel->CurrentPageKey + TEXT(":")));
+				return Entry.Value;
+			}
+		}
+		return nullptr;
+	};
+	UVornicPanelVideo* Gone = VideoOf(Missing);
+	UVornicPanelVideo* Playable = VideoOf(Served);
+	ASSERT_NE(Gone, nullptr);
+	ASSERT_NE(Playable, nullptr);
+	EXPECT_TRUE(Gone->bMuted);
+	EXPECT_FALSE(Playable->bMuted);
+	ASSERT_TRUE(TickUntil([&] { return Gone->bFailed && Playable->Player->IsReady(); }));
+	EXPECT_FALSE(Playable->bFailed);
+	EXPECT_EQ(Playable->Player->GetVideoTrackDimensions(), FIntPoint(64, 36));
 
-	// The state written back marks it failed in the page; the data video was never handed over.
-	ASSERT_TRUE(TickUntil([&] {
-		return Ask(Browser, TEXT("note:"), TEXT("Array.from(document.querySelectorAll('[data-vornic-video] div')).some(d=>d.textContent==='Video unavailable'&&d.style.display==='block')")) == TEXT("true");
-	}));
+	// The state written back marks only the missing one failed in the page; the data video was never
+	// handed over.
+	auto NoteShown = [](const TCHAR* Id) {
+		return FString(TEXT("Array.from(document.getElementById('")) + Id
+			+ TEXT("').querySelectorAll('div')).some(d=>d.textContent==='Video unavailable'&&d.style.display==='block')");
+	};
+	ASSERT_TRUE(TickUntil([&] { return Ask(Browser, TEXT("note:"), NoteShown(TEXT("v"))) == TEXT("true"); }));
+	EXPECT_EQ(Ask(Browser, TEXT("served:"), NoteShown(TEXT("w"))), FString(TEXT("false")));
 	EXPECT_EQ(Ask(Browser, TEXT("left:"), TEXT("document.querySelectorAll('video').length+','+document.getElementById('d').textContent")),
 		FString(TEXT("0,Video unavailable")));
-	EXPECT_EQ(Panel->Videos.Num(), 1);
+
+	// Played, it says so in its state.
+	Playable->Play();
+	ASSERT_TRUE(TickUntil([&] { return Playable->Player->IsPlaying(); }));
+	EXPECT_TRUE(Playable->Refresh().StartsWith(TEXT("[1,")));
+	EXPECT_EQ(Panel->Videos.Num(), 2);
 }

@@ -1,4 +1,5 @@
-// A portal page holding one long vertical list of tall buttons, counting the clicks they take.
+// A portal page holding one long vertical list of tall buttons, counting the clicks they take; the
+// plain probe makes its list as a plain widget of its tree (as most portal screens do).
 #pragma once
 
 #include "CoreMinimal.h"
@@ -25,9 +26,11 @@ public:
 	int32 Clicks = 0;
 
 protected:
+	virtual UScrollBox* MakeList() { return NewScrollBox(Orient_Vertical); }
+
 	void BuildLayout() override
 	{
-		List = NewScrollBox(Orient_Vertical);
+		List = MakeList();
 		if (!List || !WidgetTree)
 		{
 			return;
@@ -43,4 +46,13 @@ protected:
 		}
 		WidgetTree->RootWidget = List;
 	}
+};
+
+UCLASS()
+class UPortalPlainListProbe : public UPortalListProbe
+{
+	GENERATED_BODY()
+
+protected:
+	UScrollBox* MakeList() override { return NewWidget<UScrollBox>(); }
 };

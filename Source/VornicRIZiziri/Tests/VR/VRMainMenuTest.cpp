@@ -12,6 +12,7 @@
 #include "GUI/VornicVRMainMenuGUIActor.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/CoreDelegates.h"
+#include "Tools/VornicQRDetectionComponent.h"
 
 #include <limits>
 
@@ -190,6 +191,33 @@ TEST_F(VRMainMenuTest, APressOnAPortalListClicksUnlessTheLaserMovesTwelvePixels)
 	Menu->OnRelease(Right);
 }
 
+TEST_F(VRMainMenuTest, AListMadeAsAPlainPortalWidgetScrollsByDragToo)
+{
+	UPortalListProbe* Page = CreateWidget<UPortalPlainListProbe>(Player, UPortalPlainListProbe::StaticClass());
+	ASSERT_NE(Page, nullptr);
+	Menu->ScenesWidget->SetWidget(Page);
+	RunFor(0.5);
+	ASSERT_NE(Page->List, nullptr);
+	const FVector2D Start(0.5 * Menu->ScenesWidget->GetDrawSize().X, 250.0);
+	for (const double Up : {8.0, 60.0})
+	{
+		Page->List->SetScrollOffset(0.f);
+		const int32 ClicksBefore = Page->Clicks;
+		PointAt(Start);
+		Menu->OnPress(Right);
+		ASSERT_NE(Menu->FindScrollDrag(Right), nullptr) << Up;
+		PointAt(Start - FVector2D(0.0, Up));
+		for (int32 Frame = 0; Frame < 4; ++Frame)
+		{
+			Menu->UpdatePanelScrollDrags();
+			Character->GetWidgetInteraction(Right)->SimulatePointerMovement();
+		}
+		EXPECT_NEAR(Page->List->GetScrollOffset(), Up >= 12.0 ? Up : 0.0, 0.5) << Up;
+		Menu->OnRelease(Right);
+		EXPECT_EQ(Page->Clicks - ClicksBefore, Up >= 12.0 ? 0 : 1) << Up;
+	}
+}
+
 TEST_F(VRMainMenuTest, ThePortalPanelTakesItsPlaceFromTheConfigurationClamped)
 {
 	const TCHAR* Section = TEXT("Vornic.VRPortalPanel");
@@ -303,4 +331,36 @@ TEST_F(VRMainMenuTest, TheHoverPanelBlocksTheScenesPanelAndFollowsTheHeadUntilRe
 	Menu->CloseHoverMenu();
 	EXPECT_EQ(Scenes->GetCollisionResponseToChannel(ECC_GameTraceChannel1), ECR_Ignore);
 	EXPECT_FALSE(Menu->IsTheMenuVisible());
+}
+
+TEST_F(VRMainMenuTest, TheQRScannerShowsItsScreenOnTheHoverPanelInPlaceOfThePortal)
+{
+	UWidgetComponent* Scenes = Menu->ScenesWidget;
+	UWidgetComponent* Hover = Menu->HoveredWidget;
+	Scenes->SetWidget(CreateWidget<UVornicSceneUIScrim>(Player));
+	Scenes->SetVisibility(true, true);
+	Hover->SetDrawSize(FVector2D(640.0, 480.0));
+	UVornicQRDetectionComponent* Scanner = UVornicQRDetectionComponent::GetInstance(Play->GetWorld());
+	ASSERT_NE(Scanner, nullptr);
+	Scanner->ShowUI(false);
+	UVornicPortalQRDetected* Screen = Scanner->GetQRPanel();
+	ASSERT_NE(Screen, nullptr);
+	EXPECT_FALSE(Screen->IsInViewport());
+	EXPECT_TRUE(Hover->IsVisible());
+	EXPECT_EQ(Hover->GetWidget(), Screen);
+	EXPECT_EQ(Hover->GetDrawSize(), FVector2D(1920.0, 1080.0));
+	EXPECT_FALSE(Scenes->IsVisible());
+	EXPECT_TRUE(Screen->bRestorePortalOnExit) << "the portal was up when the scan began";
+	EXPECT_TRUE(Menu->IsHoveredWithHMD());
+	// Shown again while it is up: the portal it hid still counts as shown before the scan.
+	Scanner->ShowUI(true);
+	EXPECT_TRUE(Screen->bRestorePortalOnExit);
+	EXPECT_EQ(Hover->GetWidget(), Screen);
+
+	// Close leaves the screen and the hover panel; the head is no longer followed.
+	Screen->OnCloseBtnPressed();
+	EXPECT_FALSE(Hover->IsVisible());
+	EXPECT_FALSE(Menu->IsHoveredWithHMD());
+	EXPECT_FALSE(Screen->IsInViewport());
+	Scanner->GetOwner()->Destroy();
 }

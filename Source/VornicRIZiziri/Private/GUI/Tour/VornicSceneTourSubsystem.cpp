@@ -346,6 +346,11 @@ void UVornicSceneTourSubsystem::RestoreCursor()
 
 // ---- Start rule ----
 
+TStatId UVornicSceneTourSubsystem::GetStatId() const
+{
+	RETURN_QUICK_DECLARE_CYCLE_STAT(UVornicSceneTourSubsystem, STATGROUP_Tickables);
+}
+
 void UVornicSceneTourSubsystem::Tick(float DeltaTime)
 {
 	UWorld* World = GetWorld();

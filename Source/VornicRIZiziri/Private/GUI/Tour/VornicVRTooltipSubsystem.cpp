@@ -80,6 +80,11 @@ bool UVornicVRTooltipSubsystem::IsHeadsetView(APlayerController* Controller)
 	return Viewer && Viewer->IsVRMode();
 }
 
+TStatId UVornicVRTooltipSubsystem::GetStatId() const
+{
+	RETURN_QUICK_DECLARE_CYCLE_STAT(UVornicVRTooltipSubsystem, STATGROUP_Tickables);
+}
+
 void UVornicVRTooltipSubsystem::Tick(float DeltaTime)
 {
 	UWorld* World = GetWorld();

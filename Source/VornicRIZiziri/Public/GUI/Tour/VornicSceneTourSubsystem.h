@@ -57,6 +57,7 @@ public:
 
 	void Deinitialize() override;
 	void Tick(float DeltaTime) override;
+	TStatId GetStatId() const override;
 
 	bool IsSceneQuiet(APlayerController* Controller) const;
 	UVornicSceneUIRootBase* GetSceneRoot(APlayerController* Controller, EShell Shell) const;

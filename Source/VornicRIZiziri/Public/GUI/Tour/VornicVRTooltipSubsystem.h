@@ -43,6 +43,7 @@ public:
 
 	void Deinitialize() override;
 	void Tick(float DeltaTime) override;
+	TStatId GetStatId() const override;
 
 	// The tip under the pawn's pointers (its own, then those of the actors it owns): the tip already
 	// hovered keeps priority, else the first found.

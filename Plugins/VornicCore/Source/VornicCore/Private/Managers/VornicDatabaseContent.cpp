@@ -172,18 +172,16 @@ bool FVornicDatabaseManager::AddVRItem(TSharedPtr<FVRPackageMetaData> Record, bo
 	{
 		return false;
 	}
+	// The texts below refer to strings that outlive the statement (no copies are made per row).
+	static const FString Public(TEXT("-1"));
 	FString User;
 	const bool bSignedIn = CurrentOwner(User);
-	FString Owner = bSignedIn ? User : FString(TEXT("-1"));
-	if (IsFixedPublicCategory(Record->Category))
-	{
-		Owner = TEXT("-1");
-	}
+	const FString& Owner = bSignedIn && !IsFixedPublicCategory(Record->Category) ? User : Public;
 	const FString& Guid = Record->Guid;
 	const bool bKeptOffline = IsStoredPackageKeptOffline(Guid, bSignedIn ? &User : nullptr);
 	const bool bPermission = Record->Category == EModelCategory::eUSER
 		|| (Record->Category == EModelCategory::eSHARED && Record->bHasPermission);
-	const FString ResourceDate = (Record->ResourceUpdatedDate.IsEmpty() || Record->ResourceUpdatedDate == TEXT("Empty"))
+	const FString& ResourceDate = (Record->ResourceUpdatedDate.IsEmpty() || Record->ResourceUpdatedDate == TEXT("Empty"))
 		? Record->Date : Record->ResourceUpdatedDate;
 	const FString Expiration = Record->Category == EModelCategory::ePURCHASED ? Record->ExpirationDate.ToString() : FString();
 
@@ -227,13 +225,16 @@ bool FVornicDatabaseManager::IsStoredPackageKeptOffline(const FString& PackageGu
 		return false;
 	}
 	bool bOffline = false;
-	TArray<FDbParam> Params = {PackageGuid};
-	if (SignedInUser)
-	{
-		Params.Add(*SignedInUser);
-	}
-	DbQuery(*this, SignedInUser ? SignedInQuery : AnonymousQuery, Params,
-		[&bOffline](const FSQLitePreparedStatement& Row) { bOffline = DbInt(Row, TEXT("is_offline")) > 0; });
+	static const FString NoUser;
+	const FDbParam Params[] = {PackageGuid, SignedInUser ? *SignedInUser : NoUser};
+	// The flag is the query's only column.
+	DbQuery(*this, SignedInUser ? SignedInQuery : AnonymousQuery, TArrayView<const FDbParam>(Params, SignedInUser ? 2 : 1),
+		[&bOffline](const FSQLitePreparedStatement& Row)
+		{
+			int64 Flag = 0;
+			Row.GetColumnValueByIndex(0, Flag);
+			bOffline = Flag > 0;
+		});
 	return bOffline;
 }
 

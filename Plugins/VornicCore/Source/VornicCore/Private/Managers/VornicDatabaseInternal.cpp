@@ -106,18 +106,58 @@ FDbStatementCache::~FDbStatementCache()
 	Clear();
 }
 
+namespace
+{
+size_t DbStatementRecentIndex(const TCHAR* Sql, size_t Count)
+{
+	return (reinterpret_cast<uintptr_t>(Sql) >> 4) % Count;
+}
+} // namespace
+
+FDbStatementCache::FSlots::value_type* FDbStatementCache::FindRecent(const TCHAR* Sql) const
+{
+	const FRecent& Entry = Recent[DbStatementRecentIndex(Sql, RecentCount)];
+	if (Entry.Sql != Sql || !Entry.Entry)
+	{
+		return nullptr;
+	}
+	// Another text may have come to the same address: the whole text must match, read no further
+	// than its first difference (its end included).
+	const std::basic_string<TCHAR>& Key = Entry.Entry->first;
+	const size_t Length = Key.size();
+	for (size_t Index = 0; Index < Length; ++Index)
+	{
+		if (Sql[Index] != Key[Index])
+		{
+			return nullptr;
+		}
+	}
+	return Sql[Length] == 0 ? Entry.Entry : nullptr;
+}
+
 FDbStatementCache::FTaken FDbStatementCache::Take(FSQLiteDatabase& Db, const TCHAR* Sql)
 {
 	FTaken Taken;
-	const std::basic_string_view<TCHAR> Text(Sql ? Sql : TEXT(""));
+	Sql = Sql ? Sql : TEXT("");
 	{
 		FScopeLock Guard(&Lock);
-		auto Found = Slots.find(Text);
-		if (Found == Slots.end() && Held < MaxCachedStatements)
+		FSlots::value_type* Found = FindRecent(Sql);
+		if (!Found)
 		{
-			Found = Slots.emplace(std::basic_string<TCHAR>(Text), FSlot()).first;
+			const std::basic_string_view<TCHAR> Text(Sql);
+			auto It = Slots.find(Text);
+			if (It == Slots.end() && Held < MaxCachedStatements)
+			{
+				It = Slots.emplace(std::basic_string<TCHAR>(Text), FSlot()).first;
+			}
+			if (It != Slots.end())
+			{
+				// Entries stay where they are until the cache is cleared.
+				Found = &*It;
+				Recent[DbStatementRecentIndex(Sql, RecentCount)] = FRecent{Sql, Found};
+			}
 		}
-		if (Found != Slots.end())
+		if (Found)
 		{
 			Taken.Slot = &Found->second;
 			Taken.Generation = Generation;
@@ -157,6 +197,10 @@ void FDbStatementCache::Clear()
 {
 	FScopeLock Guard(&Lock);
 	Slots.clear();
+	for (FRecent& Entry : Recent)
+	{
+		Entry = FRecent();
+	}
 	Held = 0;
 	++Generation;
 }

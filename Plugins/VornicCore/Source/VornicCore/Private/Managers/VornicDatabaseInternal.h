@@ -83,8 +83,20 @@ private:
 		using is_transparent = void;
 		size_t operator()(std::basic_string_view<TCHAR> Text) const;
 	};
+	using FSlots = std::unordered_map<std::basic_string<TCHAR>, FSlot, FTextHash, std::equal_to<>>;
+	// Texts are mostly the same literals again: the entry last found for a text's address is tried
+	// first (its whole text compared), before the text is measured and hashed.
+	struct FRecent
+	{
+		const TCHAR* Sql = nullptr;
+		FSlots::value_type* Entry = nullptr;
+	};
+	static constexpr size_t RecentCount = 64;
+	FSlots::value_type* FindRecent(const TCHAR* Sql) const;
+
 	FCriticalSection Lock;
-	std::unordered_map<std::basic_string<TCHAR>, FSlot, FTextHash, std::equal_to<>> Slots;
+	FSlots Slots;
+	FRecent Recent[RecentCount];
 	size_t Held = 0;
 	// Changes at Clear, so that a statement taken before it is not given back into the new cache.
 	uint64 Generation = 1;

@@ -799,7 +799,7 @@ UVornicNewPortalGlyphIcon* UVornicNewPortalWidget::NewIcon(const FName& Glyph, f
 
 namespace VornicPortalScrollRegistry
 {
-	// Every scroll box made by NewScrollBox, in the order made; gone ones are dropped on the next one.
+	// Every registered scroll box, in the order made; gone ones are dropped on the next one.
 	TArray<TWeakObjectPtr<UScrollBox>> GPortalScrollBoxes;
 
 	bool CanScroll(const UScrollBox* Box)
@@ -814,11 +814,20 @@ UScrollBox* UVornicNewPortalWidget::NewScrollBox(EOrientation Orientation, const
 	if (Box)
 	{
 		Box->SetOrientation(Orientation);
-		using VornicPortalScrollRegistry::GPortalScrollBoxes;
-		GPortalScrollBoxes.RemoveAll([](const TWeakObjectPtr<UScrollBox>& Entry) { return !Entry.IsValid(); });
-		GPortalScrollBoxes.Add(Box);
+		RegisterPortalScrollBox(Box);
 	}
 	return Box;
+}
+
+void UVornicNewPortalWidget::RegisterPortalScrollBox(UScrollBox* Box)
+{
+	if (!Box)
+	{
+		return;
+	}
+	using VornicPortalScrollRegistry::GPortalScrollBoxes;
+	GPortalScrollBoxes.RemoveAll([](const TWeakObjectPtr<UScrollBox>& Entry) { return !Entry.IsValid(); });
+	GPortalScrollBoxes.AddUnique(Box);
 }
 
 UScrollBox* UVornicNewPortalWidget::FindPortalScrollBoxInPath(const FWidgetPath& Path)

@@ -8,9 +8,13 @@
 #include "Blueprint/WidgetTree.h"
 #include "Layout/Margin.h"
 #include "Types/SlateEnums.h"
+
+#include <type_traits>
+
 #include "VornicNewPortalWidget.generated.h"
 
 class UBorder;
+class UScrollBox;
 struct FSlateFontInfo;
 class USizeBox;
 class UTextBlock;
@@ -58,7 +62,8 @@ public:
 	// True lets one-line labels that overflow wrap before they shrink (the scene UI's roots).
 	virtual bool WrapsOverflowingLabels() const { return false; }
 
-	// The portal lists that a laser drag on an in-world panel scrolls (made by NewScrollBox). Along a
+	// The portal lists that a laser drag on an in-world panel scrolls (every scroll box made by
+	// NewScrollBox or NewWidget). Along a
 	// widget path: the deepest registered box on it that can scroll (end offset above 1). At a point
 	// of the panel's window: the smallest visible registered box that can scroll and contains it.
 	static class UScrollBox* FindPortalScrollBoxInPath(const class FWidgetPath& Path);
@@ -107,7 +112,8 @@ protected:
 	{
 		return WidgetTree ? WidgetTree->ConstructWidget<T>(T::StaticClass(), Name && *Name ? FName(Name) : FName()) : nullptr;
 	}
-	// Editable text boxes made here follow their content's script (see RegisterFieldContentFont).
+	// Editable text boxes made here follow their content's script (see RegisterFieldContentFont);
+	// scroll boxes made here are portal lists that laser drags scroll (see RegisterPortalScrollBox).
 	template <typename T>
 	T* NewWidget(const TCHAR* Name = nullptr)
 	{
@@ -115,6 +121,10 @@ protected:
 		if (Made && IsFieldWithContentFont(Made))
 		{
 			RegisterFieldContentFont(Made);
+		}
+		if constexpr (std::is_base_of_v<UScrollBox, T>)
+		{
+			RegisterPortalScrollBox(Made);
 		}
 		return Made;
 	}
@@ -130,6 +140,8 @@ protected:
 	UVornicNewPortalGlyphIcon* NewIcon(const FName& Glyph, float Size, const FLinearColor& Color, const TCHAR* Name = nullptr);
 	// A scroll box of that orientation with the portal's thumb colours, registered for the finders.
 	class UScrollBox* NewScrollBox(EOrientation Orientation, const TCHAR* Name = nullptr);
+	// Adds the box to the lists the finders search (once; null is ignored).
+	static void RegisterPortalScrollBox(class UScrollBox* Box);
 	// A border with a rounded brush and padding.
 	UBorder* NewRoundedBorder(const FLinearColor& Fill, float Radius, const FLinearColor& Outline, float OutlineWidth, const FMargin& Padding,
 		const TCHAR* Name = nullptr);

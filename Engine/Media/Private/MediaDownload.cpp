@@ -1,0 +1,157 @@
+#include "MediaDownload.h"
+
+#include "HAL/FileManager.h"
+#include "HAL/PlatformProcess.h"
+#include "HttpModule.h"
+#include "Interfaces/IHttpRequest.h"
+#include "Interfaces/IHttpResponse.h"
+#include "Misc/Paths.h"
+#include "Serialization/Archive.h"
+
+#include <atomic>
+
+struct FMediaDownload::FShared
+{
+	~FShared()
+	{
+		Writer.Reset();
+		if (!FilePath.IsEmpty())
+		{
+			IFileManager::Get().Delete(*FilePath, false, true, true);
+		}
+	}
+
+	// Written on the HTTP thread only, closed on the game thread once the request completed.
+	TUniquePtr<FArchive> Writer;
+	FString FilePath;
+	std::atomic<int64> Received{0};
+	std::atomic<int64> Total{0};
+	std::atomic<bool> bTooLarge{false};
+	// Game thread.
+	EState State = EState::Running;
+	FString Error;
+};
+
+namespace VornicMediaDownloadLocal
+{
+	// The extension of the address's path when it is a short plain one (a hint for the demuxer).
+	FString ExtensionOf(const FString& Url)
+	{
+		// The path alone: after the host, before the query or fragment.
+		const int32 SchemeEnd = Url.Find(TEXT("://"));
+		const int32 PathStart = SchemeEnd == INDEX_NONE ? INDEX_NONE : Url.Find(TEXT("/"), ESearchCase::CaseSensitive, ESearchDir::FromStart, SchemeEnd + 3);
+		if (PathStart == INDEX_NONE)
+		{
+			return TEXT(".media");
+		}
+		FString Path = Url.RightChop(PathStart);
+		int32 Cut = INDEX_NONE;
+		if (Path.FindChar(TEXT('?'), Cut) || Path.FindChar(TEXT('#'), Cut))
+		{
+			Path = Path.Left(Cut);
+		}
+		int32 Slash = INDEX_NONE;
+		int32 Dot = INDEX_NONE;
+		Path.FindLastChar(TEXT('/'), Slash);
+		if (!Path.FindLastChar(TEXT('.'), Dot) || Dot < Slash)
+		{
+			return TEXT(".media");
+		}
+		const FString Extension = Path.RightChop(Dot + 1);
+		if (Extension.IsEmpty() || Extension.Len() > 8)
+		{
+			return TEXT(".media");
+		}
+		for (const TCHAR Char : Extension)
+		{
+			if (!FChar::IsAlnum(Char))
+			{
+				return TEXT(".media");
+			}
+		}
+		return TEXT(".") + Extension.ToLower();
+	}
+}
+
+TUniquePtr<FMediaDownload> FMediaDownload::Start(const FString& Url, FString& OutError)
+{
+	TSharedPtr<FShared> Shared = MakeShared<FShared>();
+	// "vornic-media-" and the process id in eight hex digits begin the name.
+	Shared->FilePath = FPaths::CreateTempFilename(FPlatformProcess::UserTempDir(), TEXT("vornic-media-"), *VornicMediaDownloadLocal::ExtensionOf(Url));
+	Shared->Writer.Reset(IFileManager::Get().CreateFileWriter(*Shared->FilePath));
+	if (!Shared->Writer)
+	{
+		OutError = FString::Printf(TEXT("the temporary file %s cannot be written"), *Shared->FilePath);
+		Shared->FilePath.Reset();
+		return nullptr;
+	}
+
+	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetVerb(TEXT("GET"));
+	Request->SetURL(Url);
+	Request->SetActivityTimeout(StallSeconds);
+	Request->SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate::CreateLambda([Shared](void* Data, int64 Length) {
+		const int64 Now = Shared->Received.load() + Length;
+		if (Now > MaxBytes)
+		{
+			Shared->bTooLarge = true;
+			return false;
+		}
+		Shared->Writer->Serialize(Data, Length);
+		Shared->Received = Now;
+		return !Shared->Writer->IsError();
+	}));
+	Request->OnHeaderReceived().BindLambda([Shared](FHttpRequestPtr, const FString& Name, const FString& Value) {
+		if (Name.Equals(TEXT("Content-Length"), ESearchCase::IgnoreCase))
+		{
+			Shared->Total = FCString::Atoi64(*Value);
+		}
+	});
+	Request->OnProcessRequestComplete().BindLambda([Shared](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+		const bool bWritten = Shared->Writer && Shared->Writer->Close() && !Shared->Writer->IsError();
+		Shared->Writer.Reset();
+		const int32 Code = Response ? Response->GetResponseCode() : 0;
+		if (Shared->bTooLarge)
+		{
+			Shared->Error = FString::Printf(TEXT("it is larger than %lld bytes"), MaxBytes);
+		}
+		else if (!bConnected || !Response)
+		{
+			Shared->Error = TEXT("it could not be fetched");
+		}
+		else if (Code < 200 || Code > 299)
+		{
+			Shared->Error = FString::Printf(TEXT("the server answered %d"), Code);
+		}
+		else if (!bWritten)
+		{
+			Shared->Error = TEXT("it could not be stored");
+		}
+		else if (Shared->Received.load() == 0)
+		{
+			Shared->Error = TEXT("the server sent nothing");
+		}
+		Shared->State = Shared->Error.IsEmpty() ? EState::Succeeded : EState::Failed;
+	});
+
+	TUniquePtr<FMediaDownload> Download(new FMediaDownload());
+	Download->Shared = Shared;
+	Download->Request = Request;
+	// A request that cannot start completes with failure at once, and the state says so.
+	Request->ProcessRequest();
+	return Download;
+}
+
+FMediaDownload::~FMediaDownload()
+{
+	if (Request && Shared && Shared->State == EState::Running)
+	{
+		Request->CancelRequest();
+	}
+}
+
+FMediaDownload::EState FMediaDownload::GetState() const { return Shared->State; }
+FString FMediaDownload::GetError() const { return Shared->Error; }
+FString FMediaDownload::GetFilePath() const { return Shared->FilePath; }
+int64 FMediaDownload::GetReceivedBytes() const { return Shared->Received.load(); }
+int64 FMediaDownload::GetTotalBytes() const { return Shared->Total.load(); }
