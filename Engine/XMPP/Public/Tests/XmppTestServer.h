@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -147,6 +148,24 @@ namespace VornicXmppTests
 		bool Register(const std::string& User, const std::string& Password)
 		{
 			return Run({"/usr/bin/prosodyctl", "--config", ConfigPath(), "register", User, "localhost", Password}) == 0;
+		}
+
+		// A started server with an account "<user>-pw" for each user, or null when prosody is missing or
+		// does not come up (the caller owns the server; suites keep one for all their tests).
+		static FXmppTestServer* StartWithUsers(std::initializer_list<const char*> Users)
+		{
+			FXmppTestServer* Server = new FXmppTestServer();
+			bool bUp = Server->Start();
+			for (const char* User : Users)
+			{
+				bUp = bUp && Server->Register(User, std::string(User) + "-pw");
+			}
+			if (!bUp)
+			{
+				delete Server;
+				return nullptr;
+			}
+			return Server;
 		}
 
 		void Stop()

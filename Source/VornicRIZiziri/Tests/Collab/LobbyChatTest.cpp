@@ -75,17 +75,7 @@ namespace LobbyChatTests
 			{
 				return;
 			}
-			Chat = new FXmppTestServer();
-			bool bUp = Chat->Start();
-			for (const char* User : {"u-1", "svc", "h-1", "eve", "mallory"})
-			{
-				bUp = bUp && Chat->Register(User, std::string(User) + "-pw");
-			}
-			if (!bUp)
-			{
-				delete Chat;
-				Chat = nullptr;
-			}
+			Chat = FXmppTestServer::StartWithUsers({"u-1", "svc", "h-1", "eve", "mallory"});
 		}
 		static void TearDownTestSuite()
 		{

@@ -52,17 +52,7 @@ namespace
 			{
 				return;
 			}
-			Chat = new FXmppTestServer();
-			bool bUp = Chat->Start();
-			for (const char* User : {"u-me", "u-ann", "u-bob", "u-bad"})
-			{
-				bUp = bUp && Chat->Register(User, std::string(User) + "-pw");
-			}
-			if (!bUp)
-			{
-				delete Chat;
-				Chat = nullptr;
-			}
+			Chat = FXmppTestServer::StartWithUsers({"u-me", "u-ann", "u-bob", "u-bad"});
 		}
 		static void TearDownTestSuite()
 		{
