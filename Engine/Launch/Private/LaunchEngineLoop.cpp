@@ -24,6 +24,7 @@
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "RendererModule.h"
+#include "SceneRendering.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -308,11 +309,15 @@ int32 FEngineLoop::Init()
 void FEngineLoop::Tick()
 {
 	// Off the screen nothing is rendered and the world stands still: no frame runs and the frame
-	// counter stays. Work handed to the game thread and console commands are still taken, so that a
-	// script can bring the application back.
+	// counter stays. Work handed to the game thread, console commands and the window's events are
+	// still taken, so that a script or the desktop restoring the window can bring the application back.
 	if (FApp::IsOffScreen())
 	{
 		FPlatformProcess::Sleep(0.01f);
+		if (ISceneRenderer* Renderer = GetSceneRenderer())
+		{
+			Renderer->PumpEvents();
+		}
 		FGameThreadQueue::Drain();
 		if (GEngine != nullptr)
 		{

@@ -7,6 +7,7 @@
 #include "HAL/PlatformMisc.h"
 #include "Input/DragAndDrop.h"
 #include "InputCoreTypes.h"
+#include "Misc/App.h"
 #include "Widgets/SWindow.h"
 
 #include <SDL2/SDL.h>
@@ -85,6 +86,27 @@ namespace
 		Maximized,
 	};
 	EShownState GShown = EShownState::Normal;
+	// The desktop's minimising took the application off the screen; its restoring brings it back (an
+	// off-screen state set otherwise, by a script, is left to whoever set it).
+	bool GOffScreenByMinimize = false;
+
+	void LeaveScreenForMinimize()
+	{
+		if (!FApp::IsOffScreen())
+		{
+			GOffScreenByMinimize = true;
+			FApp::SetOffScreen(true);
+		}
+	}
+
+	void ReturnFromMinimize()
+	{
+		if (GOffScreenByMinimize)
+		{
+			GOffScreenByMinimize = false;
+			FApp::SetOffScreen(false);
+		}
+	}
 
 	EShownState StateOf(const SWindow& Window)
 	{
@@ -234,13 +256,15 @@ void PumpWindowEvents(FGLDevice& Device)
 					Client->SetMousePosition(Position, false);
 				}
 				break;
-			// The desktop minimised, maximised or restored the window: the viewport's window follows.
+			// The desktop minimised, maximised or restored the window: the viewport's window follows,
+			// and a minimised window takes the application off the screen until it is shown again.
 			case SDL_WINDOWEVENT_MINIMIZED:
 				GShown = EShownState::Minimized;
 				if (Window)
 				{
 					Window->Minimize();
 				}
+				LeaveScreenForMinimize();
 				break;
 			case SDL_WINDOWEVENT_MAXIMIZED:
 				GShown = EShownState::Maximized;
@@ -248,6 +272,7 @@ void PumpWindowEvents(FGLDevice& Device)
 				{
 					Window->Maximize();
 				}
+				ReturnFromMinimize();
 				break;
 			case SDL_WINDOWEVENT_RESTORED:
 				GShown = EShownState::Normal;
@@ -255,6 +280,7 @@ void PumpWindowEvents(FGLDevice& Device)
 				{
 					Window->Restore();
 				}
+				ReturnFromMinimize();
 				break;
 			default:
 				break;

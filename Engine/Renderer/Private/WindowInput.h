@@ -2,7 +2,8 @@
 // UI first (its input pre-processors, then the widgets); what the UI does not take reaches the
 // players as key presses, releases and axes. Files and text dropped from the desktop reach the
 // widgets as an external drag dropped at the cursor. Size changes, minimising, maximising and
-// restoring follow the viewport's window, and closing asks the game.
+// restoring follow the viewport's window; minimising takes the application off the screen
+// (FApp::SetOffScreen) and restoring or maximising brings it back. Closing asks the game.
 #pragma once
 
 #include "CoreMinimal.h"

@@ -1,6 +1,6 @@
 // The renderer in a window on a virtual X display: the picture it shows equals the off-screen
-// picture of the same scene (compared region by region), and the window's keyboard and mouse
-// reach the player's input, plain and enhanced.
+// picture of the same scene (compared region by region), the window's keyboard and mouse reach the
+// player's input, plain and enhanced, and minimising the window takes the application off the screen.
 #include "Engine/GameEngine.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
@@ -13,6 +13,8 @@
 #include "InputAction.h"
 #include "InputCoreTypes.h"
 #include "InputMappingContext.h"
+#include "Misc/App.h"
+#include "Misc/CoreDelegates.h"
 #include "RendererModule.h"
 #include "RendererTestScene.h"
 #include "Tests/EngineTestFixture.h"
@@ -24,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+
+#include <vector>
 
 using namespace RendererTest;
 using VornicTests::FVirtualDisplay;
@@ -204,4 +208,55 @@ TEST_F(WindowTest, FullscreenCommandSwitchesTheWindowAndBack)
 	EXPECT_EQ(FWindowMode::Get(), EWindowMode::Windowed);
 	TestWorld->Tick();
 	EXPECT_EQ(FullscreenFlags(), 0u) << "back to a window";
+}
+
+// The desktop minimising the window takes the application off the screen, and restoring or
+// maximising it brings it back; the events are taken as the engine loop takes them while off the
+// screen (the renderer's event pump alone, no frame). An off-screen state a script set stays.
+TEST_F(WindowTest, MinimisingTakesTheApplicationOffTheScreenUntilTheWindowIsShownAgain)
+{
+	ISceneRenderer* Renderer = GetSceneRenderer();
+	ASSERT_NE(Renderer, nullptr);
+	int32 Left = 0;
+	int32 Back = 0;
+	const FDelegateHandle LeftHandle = FCoreDelegates::ApplicationWillEnterBackgroundDelegate.AddLambda([&Left] { ++Left; });
+	const FDelegateHandle BackHandle = FCoreDelegates::ApplicationHasEnteredForegroundDelegate.AddLambda([&Back] { ++Back; });
+	struct FCase
+	{
+		const char* Name;
+		bool bScriptOffScreen;
+		std::vector<Uint8> Events;
+		// Off the screen after each event.
+		std::vector<bool> OffAfter;
+		int32 Left;
+		int32 Back;
+	};
+	const FCase Cases[] = {
+		{"minimised, restored", false, {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, {true, false}, 1, 1},
+		{"minimised, maximised", false, {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED}, {true, false}, 1, 1},
+		{"minimised twice", false, {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, {true, true, false}, 1, 1},
+		{"a restore without a minimise", false, {SDL_WINDOWEVENT_MAXIMIZED, SDL_WINDOWEVENT_RESTORED}, {false, false}, 0, 0},
+		{"off the screen by a script", true, {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, {true, true}, 0, 0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FApp::SetOffScreen(Case.bScriptOffScreen);
+		Left = 0;
+		Back = 0;
+		for (size_t Index = 0; Index < Case.Events.size(); ++Index)
+		{
+			SDL_Event State{};
+			State.type = SDL_WINDOWEVENT;
+			State.window.event = Case.Events[Index];
+			SDL_PushEvent(&State);
+			Renderer->PumpEvents();
+			EXPECT_EQ(FApp::IsOffScreen(), Case.OffAfter[Index]) << "after event " << Index;
+		}
+		EXPECT_EQ(Left, Case.Left);
+		EXPECT_EQ(Back, Case.Back);
+	}
+	FApp::SetOffScreen(false);
+	FCoreDelegates::ApplicationWillEnterBackgroundDelegate.Remove(LeftHandle);
+	FCoreDelegates::ApplicationHasEnteredForegroundDelegate.Remove(BackHandle);
 }

@@ -74,6 +74,14 @@ void UVornicCollabManager::Initialize(FSubsystemCollectionBase& Collection)
 	if (UVornicLoginManager* Login = GetLoginManager())
 	{
 		Login->OnVornicLogout.AddWeakLambda(this, [this] { HandleSignOut(); });
+		// The record is taken over (and told) before the sign-in's last steps; either ends a wait.
+		Login->OnUserInfoChanged.AddWeakLambda(this, [this] { HandleProfileArrived(); });
+		Login->OnVornicLogin.AddWeakLambda(this, [this](bool bSuccess) {
+			if (bSuccess)
+			{
+				HandleProfileArrived();
+			}
+		});
 	}
 	if (UVornicNotificationManager* Notifications = GetNotificationManager())
 	{

@@ -47,6 +47,7 @@ void UVornicCollabManager::OpenLobbySocket()
 	{
 		LobbySocket->Close();
 	}
+	bHelloWaitsForProfile = false;
 	LobbySocket = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("lobby"));
 	LobbySocket->OnOpened.BindWeakLambda(this, [this] { HandleLobbyOpened(); });
 	LobbySocket->OnMessage.BindWeakLambda(this, [this](const TSharedRef<FJsonObject>& Message) { HandleLobbyMessage(Message); });
@@ -83,11 +84,39 @@ TSharedRef<FJsonObject> UVornicCollabManager::MakeLobbyHello() const
 	return Hello;
 }
 
+bool UVornicCollabManager::IsProfileKnownForHello() const
+{
+	const UVornicLoginManager* Login = GetLoginManager();
+	return Login == nullptr || Login->HasSessionRecord();
+}
+
 void UVornicCollabManager::HandleLobbyOpened()
 {
-	if (LobbySocket.IsValid() && LobbySocket->IsOpen())
+	if (!LobbySocket.IsValid() || !LobbySocket->IsOpen())
 	{
-		LobbySocket->Send(MakeLobbyHello());
+		return;
+	}
+	// The relay takes one hello per connection and tells the others what it said, so a hello said
+	// before the profile is known would list this user as "Guest" without its id for the whole
+	// connection: it waits for the profile instead.
+	if (!IsProfileKnownForHello())
+	{
+		if (!bHelloWaitsForProfile)
+		{
+			UE_LOG(LogVornicLobbyRelay, Log, TEXT("The lobby relay's hello waits for the signed-in user's profile"));
+		}
+		bHelloWaitsForProfile = true;
+		return;
+	}
+	bHelloWaitsForProfile = false;
+	LobbySocket->Send(MakeLobbyHello());
+}
+
+void UVornicCollabManager::HandleProfileArrived()
+{
+	if (bHelloWaitsForProfile && IsProfileKnownForHello())
+	{
+		HandleLobbyOpened();
 	}
 }
 
@@ -95,6 +124,7 @@ void UVornicCollabManager::HandleLobbyClosed(bool bWillRetry, const FString& Rea
 {
 	(void)bWillRetry;
 	(void)Reason;
+	bHelloWaitsForProfile = false;
 	Peers.Reset();
 	MyPeerId = -1;
 	OnLobbyChanged.Broadcast();

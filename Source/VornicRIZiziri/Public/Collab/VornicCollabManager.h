@@ -127,6 +127,11 @@ public:
 	void AddSystemChat(const FString& Text);
 	// The hello this client says on the lobby relay.
 	TSharedRef<FJsonObject> MakeLobbyHello() const;
+	// Whether the signed-in user's profile (name, numeric id) is known, so that the hello can say it;
+	// true without a login manager.
+	bool IsProfileKnownForHello() const;
+	// The login manager took over the user's record: a hello that waited for it is sent now.
+	void HandleProfileArrived();
 
 	// Package languages ------------------------------------------------------------------------------
 	void LoadLanguages();
@@ -274,6 +279,8 @@ public:
 	bool bHeartbeatActive = false;
 	FTSTicker::FDelegateHandle HeartbeatTicker;
 	TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> LobbySocket;
+	// The lobby socket is open and its hello waits for the user's profile (a sign-in still completing).
+	bool bHelloWaitsForProfile = false;
 	FDelegateHandle XmppMessageHandle;
 	FDelegateHandle XmppLoginHandle;
 	FDelegateHandle AppForegroundHandle;

@@ -83,6 +83,10 @@ public:
 	FString GetUserGuid() const { return IsLoggedIn() ? UserId : FString(); }
 	// The signed-in user's record (shared with the identity's account); null before any sign-in.
 	TSharedPtr<FUserInfo> GetUserInfo() const { return UserInfo; }
+	// This manager's session is open and holds its user's record: the sign-in has completed (or a
+	// session was set with SetSignedInUser). The identity may report a sign-in earlier, while the
+	// chat sign-in still runs and the record (name, numeric id) has not been taken over yet.
+	bool HasSessionRecord() const { return bSessionOpen && UserInfo.IsValid(); }
 	// E-mail address and display name of the record (empty texts when none).
 	FString GetUserEmail() const { return UserInfo.IsValid() ? UserInfo->Email : FString(); }
 	FString GetUserDisplayName() const { return UserInfo.IsValid() ? UserInfo->Name : FString(); }

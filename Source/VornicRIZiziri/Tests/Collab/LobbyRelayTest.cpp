@@ -163,6 +163,42 @@ TEST(LobbyRelay, MembersMeetTheHostOnceAndTrustOnlyTheRelaysSender)
 	EXPECT_FALSE(Room.Sent(2, "{\"from\":1,\"t\":\"sync\",\"for\":3"));
 }
 
+// A member whose sign-in has not yet taken over its record when the lobby socket opens says its
+// hello only once the record arrives, with its name and id, so the others list it by name and id;
+// a later profile save says no second hello.
+TEST(LobbyRelay, AHelloWaitsForAProfileThatArrivesAfterTheSocketOpens)
+{
+	FLobbyOnTheRelay Room;
+	FMember Host(Room.Engine.GetEngine(), HostGuid, 7, TEXT("Hosting"), Lobby);
+	FMember Ada(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"), 8, TEXT("Ada"), Lobby);
+	Host.Manager->OpenLobbySocket();
+	ASSERT_TRUE(PumpUntil([&] { return Host.Manager->MyPeerId == 1; }));
+
+	UVornicLoginManager* Login = Ada.Instance->GetSubsystem<UVornicLoginManager>();
+	const TSharedPtr<FUserInfo> Record = Login->GetUserInfo();
+	Login->UserInfo.Reset();
+	Ada.Manager->OpenLobbySocket();
+	ASSERT_TRUE(PumpUntil([&] { return Ada.Manager->bHelloWaitsForProfile; }));
+	EXPECT_EQ(Ada.Manager->MyPeerId, -1);
+
+	// The sign-in takes the record over and tells it.
+	Login->OnUserInfoUpdateSuccess(Record);
+	ASSERT_TRUE(PumpUntil([&] { return Host.Manager->Peers.Num() == 1; }));
+	EXPECT_EQ(Host.Manager->Peers[0].Name, TEXT("Ada"));
+	EXPECT_EQ(Host.Manager->Peers[0].Uid, 8);
+	ASSERT_TRUE(PumpUntil([&] { return Ada.Manager->MyPeerId == 2 && Ada.Manager->HostPeerId == 1; }));
+
+	// A profile save afterwards: no second hello reaches the relay before the chat line sent after it
+	// (one connection keeps its order).
+	Login->OnUserInfoUpdateSuccess(Record);
+	Ada.Manager->SendChat(TEXT("after the save"));
+	ASSERT_TRUE(PumpUntil([&] { return Host.Lines(TEXT("after the save")) == 1; }));
+	const std::vector<std::string> Hellos = Room.Relay.Hellos();
+	ASSERT_EQ(Hellos.size(), 2u);
+	EXPECT_NE(Hellos[1].find("\"name\":\"Ada\""), std::string::npos) << Hellos[1];
+	EXPECT_NE(Hellos[1].find("\"uid\":8"), std::string::npos) << Hellos[1];
+}
+
 TEST(LobbyRelay, BadFramesAreDroppedAnOversizedOneReconnectsAndNothingAfterIsLost)
 {
 	FLobbyOnTheRelay Room;
