@@ -111,6 +111,7 @@ set(VORNIC_UNITY_EXCLUDED
   Source/VornicRIZiziri/Tests/Collab/LobbyTrustTest.cpp
   Source/VornicRIZiziri/Tests/DEZ/LearningStatementsTest.cpp
   Engine/Audio/Tests/AudioTest.cpp
+  Engine/Launch/Tests/LaunchWindowTest.cpp
   Engine/Core/Private/Console/ConsoleManager.cpp
   Engine/Core/Private/HAL/PlatformProcess.cpp
   Engine/Core/Tests/Files/PathsTest.cpp

@@ -9,6 +9,7 @@
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "SceneRendering.h"
+#include "WindowInput.h"
 #include "ShaderCore.h"
 
 #include <cstdlib>
@@ -138,6 +139,7 @@ void FRendererModule::Stop()
 		GRenderer.Reset();
 	}
 	GRunningMode = ERendererMode::Null;
+	ForgetWindowState();
 }
 
 bool FRendererModule::IsRunning()

@@ -1,5 +1,6 @@
 #include "WindowInput.h"
 
+#include "CoreGlobals.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
 #include "Framework/Application/SlateApplication.h"
@@ -11,6 +12,8 @@
 #include "Widgets/SWindow.h"
 
 #include <SDL2/SDL.h>
+
+DEFINE_LOG_CATEGORY_STATIC(LogWindowInput, Log, All);
 
 namespace
 {
@@ -94,6 +97,7 @@ namespace
 	{
 		if (!FApp::IsOffScreen())
 		{
+			UE_LOG(LogWindowInput, Log, TEXT("The window was minimised: off screen at frame %llu"), static_cast<unsigned long long>(GFrameCounter.load()));
 			GOffScreenByMinimize = true;
 			FApp::SetOffScreen(true);
 		}
@@ -103,6 +107,7 @@ namespace
 	{
 		if (GOffScreenByMinimize)
 		{
+			UE_LOG(LogWindowInput, Log, TEXT("The window is shown again: on screen at frame %llu"), static_cast<unsigned long long>(GFrameCounter.load()));
 			GOffScreenByMinimize = false;
 			FApp::SetOffScreen(false);
 		}
@@ -403,4 +408,15 @@ void PumpWindowEvents(FGLDevice& Device)
 		}
 	}
 	FollowViewportWindow(Device, Viewport());
+}
+
+void ForgetWindowState()
+{
+	GShown = EShownState::Normal;
+	if (GOffScreenByMinimize)
+	{
+		UE_LOG(LogWindowInput, Log, TEXT("The minimised window is gone: on screen again"));
+		GOffScreenByMinimize = false;
+		FApp::SetOffScreen(false);
+	}
 }

@@ -12,5 +12,7 @@ class FGLDevice;
 struct FKey;
 
 void PumpWindowEvents(FGLDevice& Device);
+// The window is gone: no restore can come, so an off-screen state its minimising set ends.
+void ForgetWindowState();
 // The engine key of an SDL scan code (the invalid key when there is none); for tests.
 FKey KeyFromScancode(int32 Scancode);

@@ -212,7 +212,8 @@ TEST_F(WindowTest, FullscreenCommandSwitchesTheWindowAndBack)
 
 // The desktop minimising the window takes the application off the screen, and restoring or
 // maximising it brings it back; the events are taken as the engine loop takes them while off the
-// screen (the renderer's event pump alone, no frame). An off-screen state a script set stays.
+// screen (the renderer's event pump alone, no frame). An off-screen state a script set stays, and
+// the window's end ends the off-screen state its minimising set.
 TEST_F(WindowTest, MinimisingTakesTheApplicationOffTheScreenUntilTheWindowIsShownAgain)
 {
 	ISceneRenderer* Renderer = GetSceneRenderer();
@@ -256,6 +257,17 @@ TEST_F(WindowTest, MinimisingTakesTheApplicationOffTheScreenUntilTheWindowIsShow
 		EXPECT_EQ(Left, Case.Left);
 		EXPECT_EQ(Back, Case.Back);
 	}
+
+	// A window closed while minimised can send no restore: the application comes back with its end.
+	FApp::SetOffScreen(false);
+	SDL_Event Minimised{};
+	Minimised.type = SDL_WINDOWEVENT;
+	Minimised.window.event = SDL_WINDOWEVENT_MINIMIZED;
+	SDL_PushEvent(&Minimised);
+	Renderer->PumpEvents();
+	ASSERT_TRUE(FApp::IsOffScreen());
+	FRendererModule::Stop();
+	EXPECT_FALSE(FApp::IsOffScreen());
 	FApp::SetOffScreen(false);
 	FCoreDelegates::ApplicationWillEnterBackgroundDelegate.Remove(LeftHandle);
 	FCoreDelegates::ApplicationHasEnteredForegroundDelegate.Remove(BackHandle);
