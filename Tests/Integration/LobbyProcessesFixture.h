@@ -104,22 +104,24 @@ namespace VornicIntegration
 			Web.SetAnswer("POST", "/lobby/web/join", 200, LobbyAnswer(RunningPackage));
 		}
 
-		FViewerOptions Options() const
+		// With a chat port, the viewer's chat server is reached there instead of the test's prosody.
+		FViewerOptions Options(int ChatPort = 0) const
 		{
 			FViewerOptions Result;
 			Result.bConsoleInput = true;
 			Result.Environment["VORNIC_REST_API_HOST"] = Web.Origin();
 			Result.Settings["Engine"] = "[OnlineSubsystem]\nDefaultPlatformService=Vornic\n"
 										"[OnlineSubsystemVornic]\nbEnabled=true\nXmppServerHost=127.0.0.1\nXmppServerPort=" +
-				std::to_string(Chat->GetPort()) + "\nLobbyServiceAccount=svc\n[XMPP]\nCAFile=" + Chat->GetCertificate() +
+				std::to_string(ChatPort > 0 ? ChatPort : Chat->GetPort()) + "\nLobbyServiceAccount=svc\n[XMPP]\nCAFile=" + Chat->GetCertificate() +
 				"\n[/Script/VornicRIZiziri.Collab]\nRelayUrl=" + Relay.Url() + "\n[VornicObjectStore]\nEndpoint=" + Web.Origin() + "\n";
 			return Result;
 		}
 
-		// A viewer started and signed in as the user.
-		std::unique_ptr<FViewerProcess> SignedIn(const FLobbyUser& User)
+		// A viewer started and signed in as the user (as far as the identity tells: the chat sign-in
+		// may still run).
+		std::unique_ptr<FViewerProcess> SignedIn(const FLobbyUser& User, int ChatPort = 0)
 		{
-			auto Viewer = std::make_unique<FViewerProcess>(Folder.Path / User.Name, std::vector<std::string>{"-ConsoleStdin", "-Unattended", "-nullrhi"}, Options());
+			auto Viewer = std::make_unique<FViewerProcess>(Folder.Path / User.Name, std::vector<std::string>{"-ConsoleStdin", "-Unattended", "-nullrhi"}, Options(ChatPort));
 			EXPECT_TRUE(Viewer->WaitFor("Engine is initialized.", 60)) << Viewer->Output();
 			Viewer->Send("vornic.Collab.SignIn " + User.Email + " secret-" + User.Name);
 			EXPECT_NE(Viewer->PollFor("vornic.Collab.Members", "Lobby none signed-in=1", 60), "") << Viewer->Output();
