@@ -116,10 +116,12 @@ namespace VornicIntegration
 			return Result;
 		}
 
-		// A viewer started and signed in as the user.
-		std::unique_ptr<FViewerProcess> SignedIn(const FLobbyUser& User)
+		// A viewer started (with any further launch options) and signed in as the user.
+		std::unique_ptr<FViewerProcess> SignedIn(const FLobbyUser& User, const std::vector<std::string>& Extra = {})
 		{
-			auto Viewer = std::make_unique<FViewerProcess>(Folder.Path / User.Name, std::vector<std::string>{"-ConsoleStdin", "-Unattended", "-nullrhi"}, Options());
+			std::vector<std::string> Arguments{"-ConsoleStdin", "-Unattended", "-nullrhi"};
+			Arguments.insert(Arguments.end(), Extra.begin(), Extra.end());
+			auto Viewer = std::make_unique<FViewerProcess>(Folder.Path / User.Name, Arguments, Options());
 			EXPECT_TRUE(Viewer->WaitFor("Engine is initialized.", 60)) << Viewer->Output();
 			Viewer->Send("vornic.Collab.SignIn " + User.Email + " secret-" + User.Name);
 			EXPECT_NE(Viewer->PollFor("vornic.Collab.Members", "Lobby none signed-in=1", 60), "") << Viewer->Output();
