@@ -89,9 +89,15 @@ namespace XRConsoleCommandsCpp
 				}
 				return;
 			}
-			// A bare hand holds no controller.
+			// The shape is checked before the controller is put down: a bare hand holds no controller.
+			TArray<FTransform> Joints;
+			if (!FXRScript::MakeHandJoints(FName(*Args[1]), Hand, FTransform(Wrist), 1.0f, Joints))
+			{
+				UE_LOG(LogXR, Warning, TEXT("Hand shape \"%s\" unknown"), *Args[1]);
+				return;
+			}
 			if (Script.AddControllerPose(Now, Hand, ETrackingStatus::NotTracked, FVector::ZeroVector, FRotator::ZeroRotator)
-				&& Script.AddHandGesture(Now, Hand, FName(*Args[1]), FTransform(Wrist)))
+				&& Script.AddHandJoints(Now, Hand, ETrackingStatus::Tracked, Joints))
 			{
 				UE_LOG(LogXR, Log, TEXT("XR hand %s %s at %g,%g,%g"), *Args[0].ToLower(), *Args[1], Wrist.X, Wrist.Y, Wrist.Z);
 			}
