@@ -78,8 +78,9 @@ Sections {
 		return Document;
 	}
 
-	// The room's document with a grabbable crate of 20 cm that simulates physics, resting 2.5 m ahead
-	// of the origin on a floor slab of 20 m whose top is the ground.
+	// The room's document with a floor slab of 20 m whose top is the ground, and on it, 2.5 m ahead of
+	// the origin, a button of 20 cm that counts its presses and, a metre to its left, a grabbable
+	// crate of 20 cm that simulates physics.
 	std::string PhysicsRoomDocument()
 	{
 		std::string Document = RoomDocument;
@@ -87,7 +88,8 @@ Sections {
 		Document.insert(Document.find(Tables) + Tables.size(), R"(    vertices { GUID: "10000000-0000-0000-0000-000000000002" Vectors: [-0.1, -0.1, -0.1, 0.1, -0.1, -0.1, 0.1, 0.1, -0.1, -0.1, 0.1, -0.1, -0.1, -0.1, 0.1, 0.1, -0.1, 0.1, 0.1, 0.1, 0.1, -0.1, 0.1, 0.1] }
     normals { GUID: "20000000-0000-0000-0000-000000000002" Vectors: [-0.58, -0.58, -0.58, 0.58, -0.58, -0.58, 0.58, 0.58, -0.58, -0.58, 0.58, -0.58, -0.58, -0.58, 0.58, 0.58, -0.58, 0.58, 0.58, 0.58, 0.58, -0.58, 0.58, 0.58] }
     polygons { GUID: "40000000-0000-0000-0000-000000000002" Polys: [0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7] }
-    transforms { GUID: "50000000-0000-0000-0000-000000000002" TransformMatrix { m00: 1 m11: 1 m22: 1 m33: 1 m03: -2.5 m13: 0.25 m23: 0.5 } }
+    transforms { GUID: "50000000-0000-0000-0000-000000000002" TransformMatrix { m00: 1 m11: 1 m22: 1 m33: 1 m03: -2.5 m13: -1 m23: 0.14 } }
+    transforms { GUID: "50000000-0000-0000-0000-000000000004" TransformMatrix { m00: 1 m11: 1 m22: 1 m33: 1 m03: -2.5 m13: 0.25 m23: 0.1 } }
     transforms { GUID: "50000000-0000-0000-0000-000000000003" TransformMatrix { m00: 100 m11: 100 m22: 0.5 m33: 1 m03: -2.5 m13: 0.25 m23: -0.05 } }
 )");
 		const std::string LampLine = "Name: \"Lamp\" ParentGUID: \"c0000000-0000-0000-0000-000000000001\" Visibile: true }\n";
@@ -95,8 +97,18 @@ Sections {
       Attributes { first: "" second: "SimulatePhysics" third: "TRUE" }
       Attributes { first: "" second: "Grabable" third: "TRUE" }
       node3DObjectPacked { VerticesTable: "10000000-0000-0000-0000-000000000002" NormalsTable: "20000000-0000-0000-0000-000000000002" PolygonsTable: "40000000-0000-0000-0000-000000000002" } }
+    scenenodes { GUID: "c0000000-0000-0000-0000-000000000008" Name: "Button" TransformGUID: "50000000-0000-0000-0000-000000000004" Visibile: true
+      node3DObjectPacked { VerticesTable: "10000000-0000-0000-0000-000000000002" NormalsTable: "20000000-0000-0000-0000-000000000002" PolygonsTable: "40000000-0000-0000-0000-000000000002" } }
     scenenodes { GUID: "c0000000-0000-0000-0000-000000000007" Name: "Floor" TransformGUID: "50000000-0000-0000-0000-000000000003" Visibile: true
       node3DObjectPacked { VerticesTable: "10000000-0000-0000-0000-000000000002" NormalsTable: "20000000-0000-0000-0000-000000000002" PolygonsTable: "40000000-0000-0000-0000-000000000002" } }
+)");
+		const std::string Logic = "  VRData {\n";
+		Document.insert(Document.find(Logic) + Logic.size(), R"(    eventsvariables { UUID: "d0000000-0000-0000-0000-000000000006" Name: "Presses" InitialValue: "0" type: INTEGER }
+    eventresponsesystems {
+      name: "PressButton" SystemID: "e1000000-0000-0000-0000-000000000003" enabledState: true
+      eventData { nodeTriggered { objectID: "c0000000-0000-0000-0000-000000000008" } }
+      responsesData { guid: "e2000000-0000-0000-0000-000000000005" changeVariable { variableUUID: "d0000000-0000-0000-0000-000000000006" value: "Presses + 1" } }
+    }
 )");
 		return Document;
 	}
@@ -500,7 +512,7 @@ TEST_F(RoomProcesses, APageClickOnOneViewerSetsItsVariableOnEveryViewer)
 }
 
 // Bob wears a scripted headset. Ann's avatar of him holds his two controllers where his headset
-// tracks them, shows the beam his trigger puts on the crate he aims at (its length and where it
+// tracks them, shows the beam his trigger puts on the button he aims at (its length and where it
 // ends), and then his bare hands, open and pointing. Bob takes the crate (held for Ann), lifts it and
 // throws it up with a spin: on Ann's viewer it flies with Bob's velocities, and where it comes to
 // rest on Bob's viewer it rests on Ann's.
@@ -521,14 +533,14 @@ TEST_F(RoomProcesses, AHeadsetUsersHandsAndThrowReachTheOtherViewer)
 	EXPECT_EQ(ValueIn(Held, "beam"), "0") << Held;
 	PollForHands(*Ann, "Bob", Held, 60);
 
-	// The trigger shows the beam on what the right hand points at: the crate 2.5 m ahead.
+	// The trigger shows the beam on what the right hand points at: the button 2.5 m ahead.
 	ASSERT_EQ(Ask(*Bob, "vornic.Collab.Beam 1", "Beam "), "Beam shown");
 	Bob->Send("xr.Input right trigger 1");
 	const std::string Beaming = Bob->PollFor("vornic.Collab.View", " end=", 30);
 	ASSERT_NE(Beaming, "") << Bob->Output();
 	const std::vector<double> End = RoomNumbers(ValueIn(Beaming, "end"));
 	ASSERT_EQ(End.size(), 3u) << Beaming;
-	EXPECT_NEAR(End[0], 240.0, 3.0) << "the beam ends on the crate's near face: " << Beaming;
+	EXPECT_NEAR(End[0], 240.0, 3.0) << "the beam ends on the button's near face: " << Beaming;
 	PollForHands(*Ann, "Bob", Beaming.substr(Beaming.find("View at ")), 60);
 	Bob->Send("xr.Input right trigger 0");
 
