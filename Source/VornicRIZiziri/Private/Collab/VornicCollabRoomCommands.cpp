@@ -43,8 +43,8 @@
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "GUI/SceneUI/VornicInteractivePanelGUIActor.h"
-#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalCollabController.h"
 #include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalCollabController.h"
 #include "GUI/VornicWebBrowser.h"
 #include "GUI/VornicWebPageBridgeComponent.h"
 #include "IWebBrowserWindow.h"
@@ -458,7 +458,7 @@ namespace VornicCollabRoomCommands
 		FString Text;
 		for (const FVector& Point : Stroke.ConvertToPointsArray())
 		{
-			Text += FString::Printf(TEXT("%s%.0f,%.0f,%.0f"), Text.IsEmpty() ? TEXT("") : TEXT(">"), Wholes(Point.X), Wholes(Point.Y), Wholes(Point.Z));
+			Text += (Text.IsEmpty() ? TEXT("") : TEXT(">")) + DescribePoint(Point);
 		}
 		return Text;
 	}
