@@ -117,11 +117,13 @@ namespace VornicIntegration
 			return Result;
 		}
 
-		// A viewer started and signed in as the user (as far as the identity tells: the chat sign-in
-		// may still run).
-		std::unique_ptr<FViewerProcess> SignedIn(const FLobbyUser& User, int ChatPort = 0)
+		// A viewer started (with any further launch options) and signed in as the user (as far as the
+		// identity tells: the chat sign-in may still run).
+		std::unique_ptr<FViewerProcess> SignedIn(const FLobbyUser& User, const std::vector<std::string>& Extra = {}, int ChatPort = 0)
 		{
-			auto Viewer = std::make_unique<FViewerProcess>(Folder.Path / User.Name, std::vector<std::string>{"-ConsoleStdin", "-Unattended", "-nullrhi"}, Options(ChatPort));
+			std::vector<std::string> Arguments{"-ConsoleStdin", "-Unattended", "-nullrhi"};
+			Arguments.insert(Arguments.end(), Extra.begin(), Extra.end());
+			auto Viewer = std::make_unique<FViewerProcess>(Folder.Path / User.Name, Arguments, Options(ChatPort));
 			EXPECT_TRUE(Viewer->WaitFor("Engine is initialized.", 60)) << Viewer->Output();
 			Viewer->Send("vornic.Collab.SignIn " + User.Email + " secret-" + User.Name);
 			EXPECT_NE(Viewer->PollFor("vornic.Collab.Members", "Lobby none signed-in=1", 60), "") << Viewer->Output();

@@ -84,7 +84,7 @@ TEST_F(LobbyProcesses, AHostWhoseSignInCompletesAfterTheLobbyOpensIsKnownByNameA
 	const FSilentChatPort SilentChat;
 	ASSERT_GT(SilentChat.Port, 0);
 	const std::string Lobby = "Lobby " + LobbyId;
-	std::unique_ptr<FViewerProcess> Ann = SignedIn(LobbyUsers[0], SilentChat.Port);
+	std::unique_ptr<FViewerProcess> Ann = SignedIn(LobbyUsers[0], {}, SilentChat.Port);
 	Ann->Send("vornic.Collab.CreateLobby");
 	ASSERT_TRUE(Ann->WaitFor("The lobby relay's hello waits for the signed-in user's profile", 60)) << Ann->Output();
 	EXPECT_TRUE(Relay.Hellos().empty());

@@ -4,6 +4,8 @@
 #include "LobbyProcessesFixture.h"
 #include "Tests/WebBrowserTestSupport.h"
 
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -71,6 +73,41 @@ Sections {
       name: "CountClicks" SystemID: "e1000000-0000-0000-0000-000000000002" enabledState: true
       eventData { variableChangedEvent { condition: "Clicks > 0" } }
       responsesData { guid: "e2000000-0000-0000-0000-000000000002" changeVariable { variableUUID: "d0000000-0000-0000-0000-000000000002" value: "Seen + 1" } }
+    }
+)");
+		return Document;
+	}
+
+	// The room's document with a floor slab of 20 m whose top is the ground, and on it, 2.5 m ahead of
+	// the origin, a button of 20 cm that counts its presses and, a metre to its left, a grabbable
+	// crate of 20 cm that simulates physics.
+	std::string PhysicsRoomDocument()
+	{
+		std::string Document = RoomDocument;
+		const std::string Tables = "    polygons { GUID: \"40000000-0000-0000-0000-000000000001\" Polys: [0, 1, 2] }\n";
+		Document.insert(Document.find(Tables) + Tables.size(), R"(    vertices { GUID: "10000000-0000-0000-0000-000000000002" Vectors: [-0.1, -0.1, -0.1, 0.1, -0.1, -0.1, 0.1, 0.1, -0.1, -0.1, 0.1, -0.1, -0.1, -0.1, 0.1, 0.1, -0.1, 0.1, 0.1, 0.1, 0.1, -0.1, 0.1, 0.1] }
+    normals { GUID: "20000000-0000-0000-0000-000000000002" Vectors: [-0.58, -0.58, -0.58, 0.58, -0.58, -0.58, 0.58, 0.58, -0.58, -0.58, 0.58, -0.58, -0.58, -0.58, 0.58, 0.58, -0.58, 0.58, 0.58, 0.58, 0.58, -0.58, 0.58, 0.58] }
+    polygons { GUID: "40000000-0000-0000-0000-000000000002" Polys: [0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7] }
+    transforms { GUID: "50000000-0000-0000-0000-000000000002" TransformMatrix { m00: 1 m11: 1 m22: 1 m33: 1 m03: -2.5 m13: -1 m23: 0.14 } }
+    transforms { GUID: "50000000-0000-0000-0000-000000000004" TransformMatrix { m00: 1 m11: 1 m22: 1 m33: 1 m03: -2.5 m13: 0.25 m23: 0.1 } }
+    transforms { GUID: "50000000-0000-0000-0000-000000000003" TransformMatrix { m00: 100 m11: 100 m22: 0.5 m33: 1 m03: -2.5 m13: 0.25 m23: -0.05 } }
+)");
+		const std::string LampLine = "Name: \"Lamp\" ParentGUID: \"c0000000-0000-0000-0000-000000000001\" Visibile: true }\n";
+		Document.insert(Document.find(LampLine) + LampLine.size(), R"(    scenenodes { GUID: "c0000000-0000-0000-0000-000000000006" Name: "Crate" TransformGUID: "50000000-0000-0000-0000-000000000002" Visibile: true
+      Attributes { first: "" second: "SimulatePhysics" third: "TRUE" }
+      Attributes { first: "" second: "Grabable" third: "TRUE" }
+      node3DObjectPacked { VerticesTable: "10000000-0000-0000-0000-000000000002" NormalsTable: "20000000-0000-0000-0000-000000000002" PolygonsTable: "40000000-0000-0000-0000-000000000002" } }
+    scenenodes { GUID: "c0000000-0000-0000-0000-000000000008" Name: "Button" TransformGUID: "50000000-0000-0000-0000-000000000004" Visibile: true
+      node3DObjectPacked { VerticesTable: "10000000-0000-0000-0000-000000000002" NormalsTable: "20000000-0000-0000-0000-000000000002" PolygonsTable: "40000000-0000-0000-0000-000000000002" } }
+    scenenodes { GUID: "c0000000-0000-0000-0000-000000000007" Name: "Floor" TransformGUID: "50000000-0000-0000-0000-000000000003" Visibile: true
+      node3DObjectPacked { VerticesTable: "10000000-0000-0000-0000-000000000002" NormalsTable: "20000000-0000-0000-0000-000000000002" PolygonsTable: "40000000-0000-0000-0000-000000000002" } }
+)");
+		const std::string Logic = "  VRData {\n";
+		Document.insert(Document.find(Logic) + Logic.size(), R"(    eventsvariables { UUID: "d0000000-0000-0000-0000-000000000006" Name: "Presses" InitialValue: "0" type: INTEGER }
+    eventresponsesystems {
+      name: "PressButton" SystemID: "e1000000-0000-0000-0000-000000000003" enabledState: true
+      eventData { nodeTriggered { objectID: "c0000000-0000-0000-0000-000000000008" } }
+      responsesData { guid: "e2000000-0000-0000-0000-000000000005" changeVariable { variableUUID: "d0000000-0000-0000-0000-000000000006" value: "Presses + 1" } }
     }
 )");
 		return Document;
@@ -154,7 +191,7 @@ Sections {
 
 		// Ann opens a lobby with the package, Bob joins it and Ann starts the session: both viewers
 		// are in the room of the package's scene, Bob caught up from Ann.
-		void OpenRoom(const std::string& Document = RoomDocument)
+		void OpenRoom(const std::string& Document = RoomDocument, const fs::path& BobHeadset = fs::path())
 		{
 			const std::string Package = MakeRoomPackage(Folder.Path / "package", Document);
 			ASSERT_FALSE(Package.empty()) << "the package could not be made";
@@ -163,13 +200,18 @@ Sections {
 			Ann = SignedIn(LobbyUsers[0]);
 			Ann->Send("vornic.Collab.CreateLobby " + RoomPackageGuid);
 			ASSERT_NE(Ann->PollFor("vornic.Collab.Members", "Lobby " + LobbyId + " host=1", 60), "") << Ann->Output();
-			Bob = SignedIn(LobbyUsers[1]);
+			// With a headset script Bob wears that headset and enters the session in VR.
+			Bob = SignedIn(LobbyUsers[1], BobHeadset.empty() ? std::vector<std::string>() : std::vector<std::string>{"-XRScript=" + BobHeadset.string()});
+			if (!BobHeadset.empty())
+			{
+				ASSERT_EQ(Ask(*Bob, "vornic.Collab.Mode vr", "Session mode "), "Session mode vr");
+			}
 			Bob->Send("vornic.Collab.JoinLobby " + LobbyId);
 			ASSERT_NE(Bob->PollFor("vornic.Collab.Members", "Lobby " + LobbyId + " host=0", 60), "") << Bob->Output();
 			ASSERT_NE(Ann->PollFor("vornic.Collab.Members", ", Bob#", 60), "") << Ann->Output();
 
 			ASSERT_TRUE(StartSession(*Ann)) << Ann->Output();
-			ASSERT_NE(PollForAll(*Ann, "vornic.Collab.Room", {"Room active=1 host=1 ", "caught-up=1: Bob#"}, 180), "") << Ann->Output();
+			ASSERT_NE(PollForAll(*Ann, "vornic.Collab.Room", {"Room active=1 host=1 ", "caught-up=1: Bob#"}, 180), "") << Ann->Output() << "\n" << Bob->Output();
 			ASSERT_NE(PollForAll(*Bob, "vornic.Collab.Room", {"Room active=1 host=0 ", "caught-up=1: Ann#"}, 180), "") << Bob->Output();
 		}
 
@@ -190,6 +232,105 @@ Sections {
 			}
 			ADD_FAILURE() << Command << " had no answer: " << Viewer.Output();
 			return std::string();
+		}
+
+		// The numbers of a comma-separated list ("12,-3,40").
+		static std::vector<double> RoomNumbers(const std::string& Text)
+		{
+			std::vector<double> Numbers;
+			std::istringstream In(Text);
+			std::string Part;
+			while (std::getline(In, Part, ','))
+			{
+				Numbers.push_back(std::strtod(Part.c_str(), nullptr));
+			}
+			return Numbers;
+		}
+
+		// Whether two reports of hands (a View line with a headset, an Avatar line: " left=... right=
+		// ...") show the same hands: the same words in the same order, places and lengths within
+		// Tolerance centimetres of each other.
+		static bool HandsAlike(const std::string& A, const std::string& B, double Tolerance)
+		{
+			const size_t FromA = A.find(" left=");
+			const size_t FromB = B.find(" left=");
+			if (FromA == std::string::npos || FromB == std::string::npos)
+			{
+				return false;
+			}
+			std::istringstream InA(A.substr(FromA));
+			std::istringstream InB(B.substr(FromB));
+			std::string WordA;
+			std::string WordB;
+			while (InA >> WordA)
+			{
+				if (!(InB >> WordB))
+				{
+					return false;
+				}
+				const size_t EqualsA = WordA.find('=');
+				const std::string KeyA = WordA.substr(0, EqualsA);
+				const std::string ValueA = EqualsA == std::string::npos ? std::string() : WordA.substr(EqualsA + 1);
+				const size_t EqualsB = WordB.find('=');
+				const std::string ValueB = EqualsB == std::string::npos ? std::string() : WordB.substr(EqualsB + 1);
+				if (KeyA != WordB.substr(0, EqualsB) || ValueA.empty() != ValueB.empty())
+				{
+					return false;
+				}
+				const bool bNumbers = !ValueA.empty() && (std::isdigit(static_cast<unsigned char>(ValueA[0])) || ValueA[0] == '-');
+				if (!bNumbers)
+				{
+					if (ValueA != ValueB)
+					{
+						return false;
+					}
+					continue;
+				}
+				const std::vector<double> NumbersA = RoomNumbers(ValueA);
+				const std::vector<double> NumbersB = RoomNumbers(ValueB);
+				if (NumbersA.size() != NumbersB.size())
+				{
+					return false;
+				}
+				for (size_t I = 0; I < NumbersA.size(); ++I)
+				{
+					if (std::abs(NumbersA[I] - NumbersB[I]) > Tolerance)
+					{
+						return false;
+					}
+				}
+			}
+			return !(InB >> WordB);
+		}
+
+		// Asks the viewer for the avatar of the user until its hands are those of Reference (within
+		// 2 cm: the avatar glides to each pose); that Avatar line, or the last one seen on failure.
+		static std::string PollForHands(FViewerProcess& Viewer, const std::string& Name, const std::string& Reference, int Seconds)
+		{
+			const auto Deadline = VornicIntegration::Clock::now() + std::chrono::seconds(Seconds);
+			std::string Line;
+			while (VornicIntegration::Clock::now() < Deadline)
+			{
+				Line = Viewer.PollFor("vornic.Collab.Avatar " + Name, "Avatar " + Name + " posed=1 ", 1);
+				if (HandsAlike(Reference, Line, 2.0))
+				{
+					return Line;
+				}
+			}
+			ADD_FAILURE() << "the avatar's hands are not those of " << Reference << ": " << Line;
+			return Line;
+		}
+
+		// The value of "key=" in a report line: the text up to the next space.
+		static std::string ValueIn(const std::string& Line, const std::string& Key)
+		{
+			const size_t At = Line.find(" " + Key + "=");
+			if (At == std::string::npos)
+			{
+				return std::string();
+			}
+			const size_t From = At + Key.size() + 2;
+			return Line.substr(From, Line.find(' ', From) - From);
 		}
 
 		// Moves the node on the viewer; the node's state after the move ("Node <name> shown=...").
@@ -368,4 +509,81 @@ TEST_F(RoomProcesses, APageClickOnOneViewerSetsItsVariableOnEveryViewer)
 		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Note", R"(Variable Note = "it's \\ two\nlines\u2028 \"q\"")", 60), "") << Viewer->Output();
 		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Dash", R"(Variable Dash = "-")", 30), "") << Viewer->Output();
 	}
+}
+
+// Bob wears a scripted headset. Ann's avatar of him holds his two controllers where his headset
+// tracks them, shows the beam his trigger puts on the button he aims at (its length and where it
+// ends), and then his bare hands, open and pointing. Bob takes the crate (held for Ann), lifts it and
+// throws it up with a spin: on Ann's viewer it flies with Bob's velocities, and where it comes to
+// rest on Bob's viewer it rests on Ann's.
+TEST_F(RoomProcesses, AHeadsetUsersHandsAndThrowReachTheOtherViewer)
+{
+	const fs::path Headset = Folder.Path / "headset.json";
+	std::ofstream(Headset) << R"({"profiles": {"left": "/interaction_profiles/oculus/touch_controller", "right": "/interaction_profiles/oculus/touch_controller"},
+		"timeline": [
+			{"time": 0, "hmd": {"location": [0, 0, 170], "rotation": [0, 0, 0]}},
+			{"time": 0, "controller": {"hand": "right", "status": "Tracked", "location": [40, 25, 120], "rotation": [-22, 0, 0]}},
+			{"time": 0, "controller": {"hand": "left", "status": "Tracked", "location": [35, -25, 110], "rotation": [0, 30, 0]}}]})";
+	ASSERT_NO_FATAL_FAILURE(OpenRoom(PhysicsRoomDocument(), Headset));
+
+	// Two controllers, no beam.
+	const std::string Held = Ask(*Bob, "vornic.Collab.View", "View at ");
+	ASSERT_NE(ValueIn(Held, "left"), "none") << Held;
+	ASSERT_NE(ValueIn(Held, "right"), "none") << Held;
+	EXPECT_EQ(ValueIn(Held, "beam"), "0") << Held;
+	PollForHands(*Ann, "Bob", Held, 60);
+
+	// The trigger shows the beam on what the right hand points at: the button 2.5 m ahead.
+	ASSERT_EQ(Ask(*Bob, "vornic.Collab.Beam 1", "Beam "), "Beam shown");
+	Bob->Send("xr.Input right trigger 1");
+	const std::string Beaming = Bob->PollFor("vornic.Collab.View", " end=", 30);
+	ASSERT_NE(Beaming, "") << Bob->Output();
+	const std::vector<double> End = RoomNumbers(ValueIn(Beaming, "end"));
+	ASSERT_EQ(End.size(), 3u) << Beaming;
+	EXPECT_NEAR(End[0], 240.0, 3.0) << "the beam ends on the button's near face: " << Beaming;
+	PollForHands(*Ann, "Bob", Beaming.substr(Beaming.find("View at ")), 60);
+	Bob->Send("xr.Input right trigger 0");
+
+	// Bare hands: the controllers are put down, the hands tracked, the left open, the right pointing.
+	Bob->Send("xr.Hand left open 30 -20 120");
+	Bob->Send("xr.Hand right point 35 20 125");
+	const std::string Bare = Bob->PollFor("vornic.Collab.View", " right=hand ", 30);
+	ASSERT_NE(Bare, "") << Bob->Output();
+	ASSERT_NE(Bare.find(" left=hand "), std::string::npos) << Bare;
+	PollForHands(*Ann, "Bob", Bare.substr(Bare.find("View at ")), 60);
+
+	// The throw: held for Ann while Bob lifts it, then up at 15 m/s (three seconds in the air), 0.8 m/s
+	// sideways, spinning.
+	const std::string Resting = Ask(*Bob, "vornic.Collab.Node Crate", "Node Crate");
+	ASSERT_NE(Ann->PollFor("vornic.Collab.Node Crate", Resting, 30), "") << Resting << "\n" << Ann->Output();
+	ASSERT_NE(Ask(*Bob, "vornic.Collab.Grab Crate 1", "Grabbed: Node Crate"), "");
+	EXPECT_NE(Ann->PollFor("vornic.Collab.Node Crate", " held=1", 60), "") << Ann->Output();
+	const std::string Lifted = Ask(*Bob, "vornic.Collab.Carry Crate 0 0 50", "Carried: Node Crate");
+	ASSERT_FALSE(Lifted.empty());
+	const std::string LiftedAt = Lifted.substr(Lifted.find(" at "), Lifted.find(" held=") - Lifted.find(" at "));
+	EXPECT_NE(Ann->PollFor("vornic.Collab.Node Crate", LiftedAt + " held=1", 60), "") << Lifted << "\n" << Ann->Output();
+	const std::string Thrown = Ask(*Bob, "vornic.Collab.Throw Crate 0 80 1500 0 0 120", "Thrown: Node Crate");
+	EXPECT_EQ(ValueIn(Thrown, "v"), "0,80,1500") << Thrown;
+	EXPECT_EQ(ValueIn(Thrown, "w"), "0,0,120") << Thrown;
+
+	// In the air on Ann's viewer: the sideways speed and the spin are Bob's (gravity takes only the
+	// upward speed; the air slows the body by about 1% a second).
+	const std::string Flying = Ann->PollFor("vornic.Collab.Body Crate", " held=0 glow=0 moving=1 ", 30);
+	ASSERT_NE(Flying, "") << Ann->Output();
+	const std::vector<double> V = RoomNumbers(ValueIn(Flying, "v"));
+	const std::vector<double> W = RoomNumbers(ValueIn(Flying, "w"));
+	ASSERT_EQ(V.size(), 3u) << Flying;
+	ASSERT_EQ(W.size(), 3u) << Flying;
+	EXPECT_NEAR(V[0], 0.0, 2.0) << Flying;
+	EXPECT_NEAR(V[1], 80.0, 4.0) << Flying;
+	EXPECT_NEAR(W[0], 0.0, 2.0) << Flying;
+	EXPECT_NEAR(W[1], 0.0, 2.0) << Flying;
+	EXPECT_NEAR(W[2], 120.0, 3.0) << Flying;
+
+	// At rest: where Bob's body stopped, Ann's lies too.
+	const std::string Stopped = Bob->PollFor("vornic.Collab.Body Crate", " moving=0", 90);
+	ASSERT_NE(Stopped, "") << Bob->Output();
+	const std::string StoppedAt = Stopped.substr(Stopped.find("Node Crate"), Stopped.find(" moving=") - Stopped.find("Node Crate"));
+	EXPECT_NE(StoppedAt, Resting) << "the crate came down elsewhere";
+	EXPECT_NE(Ann->PollFor("vornic.Collab.Node Crate", StoppedAt, 90), "") << Stopped << "\n" << Ann->Output();
 }

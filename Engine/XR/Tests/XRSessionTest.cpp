@@ -9,9 +9,11 @@
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
+#include "HAL/IConsoleManager.h"
 #include "HeadMountedDisplayFunctionLibrary.h"
 #include "InputAction.h"
 #include "InputMappingContext.h"
+#include "Misc/OutputDeviceRedirector.h"
 #include "ScriptedXRSystem.h"
 #include "Tests/GameplayTestWorld.h"
 #include "UObject/UObjectGlobals.h"
@@ -272,6 +274,50 @@ TEST_F(FXRSessionTest, HandTrackingReportsJointsInWorldSpace)
 	ASSERT_TRUE(UHeadMountedDisplayFunctionLibrary::GetHandTrackingState(Pawn, EXRSpaceType::UnrealWorldSpace, EControllerHand::Right, State));
 	EXPECT_EQ(State.TrackingStatus, ETrackingStatus::NotTracked);
 	EXPECT_TRUE(State.HandKeyLocations.IsEmpty());
+}
+
+// The console commands drive the playing headset from now on: a button press and release, a bare
+// hand that replaces the controller, and its loss; lines they cannot read change nothing.
+TEST_F(FXRSessionTest, ConsoleCommandsPressButtonsAndSwapTheControllerForABareHand)
+{
+	StartWorld(WalkingHeadScript());
+	RunTo(0.5);
+	UWorld* World = Test->GetWorld();
+	const auto Run = [&](const TCHAR* Line) {
+		IConsoleManager::Get().ProcessUserConsoleInput(Line, *GLog, World);
+		Test->Tick(Frame);
+	};
+	FXRMotionControllerData Data;
+	UHeadMountedDisplayFunctionLibrary::GetMotionControllerData(Pawn, EControllerHand::Right, Data);
+	ASSERT_EQ(Data.TrackingStatus, ETrackingStatus::Tracked);
+
+	Run(TEXT("xr.Input right trigger 1"));
+	EXPECT_EQ(Pawn->Log, (TArray<FString>{TEXT("TriggerStarted")}));
+	Run(TEXT("xr.Input right trigger 0"));
+	EXPECT_EQ(Pawn->Log, (TArray<FString>{TEXT("TriggerStarted"), TEXT("TriggerCompleted")}));
+
+	const TCHAR* const Refused[] = {TEXT("xr.Input middle trigger 1"), TEXT("xr.Input right trigger x"), TEXT("xr.Input right"),
+		TEXT("xr.Hand right open 1 2"), TEXT("xr.Hand right wave 1 2 3"), TEXT("xr.Hand right open 1 2 nan"), TEXT("xr.Hand up lost"), TEXT("xr.Hand")};
+	for (const TCHAR* Line : Refused)
+	{
+		Run(Line);
+		UHeadMountedDisplayFunctionLibrary::GetMotionControllerData(Pawn, EControllerHand::Right, Data);
+		EXPECT_EQ(Data.TrackingStatus, ETrackingStatus::Tracked) << TCHAR_TO_UTF8(Line);
+		EXPECT_EQ(Pawn->Log.Num(), 2) << TCHAR_TO_UTF8(Line);
+	}
+
+	Run(TEXT("xr.Hand right pinch_index 40 10 110"));
+	FXRHandTrackingState State;
+	ASSERT_TRUE(UHeadMountedDisplayFunctionLibrary::GetHandTrackingState(Pawn, EXRSpaceType::UnrealWorldSpace, EControllerHand::Right, State));
+	ASSERT_EQ(State.TrackingStatus, ETrackingStatus::Tracked);
+	ASSERT_EQ(State.HandKeyLocations.Num(), EHandKeypointCount);
+	ExpectNear(State.HandKeyLocations[int32(EHandKeypoint::Wrist)], PawnLocation + FVector(40.0, 10.0, 110.0));
+	UHeadMountedDisplayFunctionLibrary::GetMotionControllerData(Pawn, EControllerHand::Right, Data);
+	EXPECT_EQ(Data.TrackingStatus, ETrackingStatus::NotTracked) << "a bare hand holds no controller";
+
+	Run(TEXT("xr.Hand right lost"));
+	ASSERT_TRUE(UHeadMountedDisplayFunctionLibrary::GetHandTrackingState(Pawn, EXRSpaceType::UnrealWorldSpace, EControllerHand::Right, State));
+	EXPECT_EQ(State.TrackingStatus, ETrackingStatus::NotTracked);
 }
 
 TEST_F(FXRSessionTest, HapticsAreRecordedPerHand)

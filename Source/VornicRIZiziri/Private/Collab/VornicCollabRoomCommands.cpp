@@ -2,6 +2,7 @@
 // start the session as the host's start button does, read the room, and change nodes of the scene
 // the way the scene tools do (the room learns of each change):
 //   vornic.Collab.StartSession                  the host starts the lobby's session with its package
+//   vornic.Collab.Mode <desktop|vr|mr>          how this user enters the session (as the lobby's picker)
 //   vornic.Collab.Room                          logs the room on one line: whether it runs, this
 //                                               machine's role and peer id, whether it caught up,
 //                                               and the peers by name and peer id
@@ -12,12 +13,17 @@
 //   vornic.Collab.ShowNode <name> <0|1>         hides or shows the node
 //   vornic.Collab.View [<x> <y> <z> <yaw>]       puts this user's eyes at that world place (cm), facing
 //                                               that way (degrees), and logs the view the pose stream
-//                                               carries
-//   vornic.Collab.Avatar <name>                 logs where the avatar of that peer stands and faces
+//                                               carries (with a headset, the hands too)
+//   vornic.Collab.Avatar <name>                 logs where the avatar of that peer stands and faces and
+//                                               where its hands, beams or tracked wrists are
 //   vornic.Collab.Tap <name>                    taps the node as a pointer does (its logic runs, the room
 //                                               is told)
 //   vornic.Collab.Grab <name> <1|0>             picks the node up or lets it go, as a hand does
 //   vornic.Collab.Carry <name> <dx> <dy> <dz>   moves a node this user holds (the carry stream sends it)
+//   vornic.Collab.Throw <name> <v...> <w...>    lets go of a held body with a linear (cm/s) and an
+//                                               angular (degrees/s) velocity, as a throwing hand does
+//   vornic.Collab.Body <name>                   logs the node with whether its body moves and how fast
+//   vornic.Collab.Beam <0|1>                    shows or hides this user's pointer beam
 //   vornic.Collab.Draw <x y z> <x y z> ...      draws a stroke through those world points (cm)
 //   vornic.Collab.Strokes                       logs every stroke of the scene by its points
 //   vornic.Collab.Page <name>                   logs whether the web panel node's page has loaded
@@ -25,17 +31,24 @@
 //   vornic.Collab.Variable <name>               logs the scene variable's value, quoted and escaped
 #include "Actions/VornicActionComponent.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicOpenXRHandComponent.h"
+#include "Characters/VornicVRActor.h"
+#include "Characters/VornicVRCharacter.h"
 #include "Collab/VornicCollabManager.h"
 #include "Collab/VornicCollabPeerAvatar.h"
+#include "Components/PrimitiveComponent.h"
 #include "Components/SceneComponent.h"
+#include "Components/StaticMeshComponent.h"
 #include "Data/VornicData.h"
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "GUI/SceneUI/VornicInteractivePanelGUIActor.h"
 #include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalCollabController.h"
 #include "GUI/VornicWebBrowser.h"
 #include "GUI/VornicWebPageBridgeComponent.h"
 #include "IWebBrowserWindow.h"
+#include "MotionControllerComponent.h"
 #include "SWebBrowser.h"
 #include "SceneNodes/VornicInteractivePanelNode.h"
 #include "SceneNodes/VornicWebBrowserNode.h"
@@ -44,6 +57,7 @@
 #include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
@@ -185,6 +199,25 @@ namespace VornicCollabRoomCommands
 			Manager->StartSession();
 		}));
 
+	FAutoConsoleCommandWithWorldAndArgs ModeCommand(TEXT("vornic.Collab.Mode"),
+		TEXT("Chooses how this user enters the lobby's session, as the lobby's mode picker does: vornic.Collab.Mode <desktop|vr|mr>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			UVornicCollabManager* Manager = UVornicCollabManager::Get(World);
+			if (Args.Num() < 1 || !(Args[0].Equals(TEXT("desktop"), ESearchCase::IgnoreCase) || Args[0].Equals(TEXT("vr"), ESearchCase::IgnoreCase)
+									 || Args[0].Equals(TEXT("mr"), ESearchCase::IgnoreCase)))
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.Mode <desktop|vr|mr>"));
+				return;
+			}
+			if (!Manager)
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("No collaboration here"));
+				return;
+			}
+			Manager->JoinMode = UVornicNewPortalCollabController::JoinModeOf(Args[0]);
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Session mode %s"), *Args[0].ToLower());
+		}));
+
 	FAutoConsoleCommandWithWorldAndArgs RoomCommand(TEXT("vornic.Collab.Room"), TEXT("Logs the room of this world's session"),
 		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>&, UWorld* World) {
 			UE_LOG(LogVornicRoomCommands, Log, TEXT("%s"), *DescribeRoom(SessionOf(World)));
@@ -296,13 +329,136 @@ namespace VornicCollabRoomCommands
 		return nullptr;
 	}
 
+	// What one hand shows: a controller with its beam (length and far end), or a tracked hand by its
+	// wrist; neither when the hand is not seen.
+	struct FRoomCommandHandView
+	{
+		bool bController = false;
+		FVector At = FVector::ZeroVector;
+		double Beam = 0.0;
+		FVector BeamEnd = FVector::ZeroVector;
+		bool bTracked = false;
+		FVector Wrist = FVector::ZeroVector;
+		FVector IndexTip = FVector::ZeroVector;
+	};
+
+	FString DescribePoint(const FVector& At)
+	{
+		return FString::Printf(TEXT("%.0f,%.0f,%.0f"), Wholes(At.X), Wholes(At.Y), Wholes(At.Z));
+	}
+
+	// " left=<x,y,z> beam=<cm> end=<x,y,z> right=..." (whole centimetres of the world; the end only
+	// with a beam), " left=hand wrist=<x,y,z> index=<x,y,z>" for a tracked hand (the index finger's
+	// tip), " left=none" for a hand not seen.
+	FString DescribeHands(const FRoomCommandHandView (&Hands)[2])
+	{
+		FString Text;
+		for (int32 Side = 0; Side < 2; ++Side)
+		{
+			const FRoomCommandHandView& Hand = Hands[Side];
+			Text += Side == 0 ? TEXT(" left=") : TEXT(" right=");
+			if (Hand.bTracked)
+			{
+				Text += TEXT("hand wrist=") + DescribePoint(Hand.Wrist) + TEXT(" index=") + DescribePoint(Hand.IndexTip);
+			}
+			else if (Hand.bController)
+			{
+				Text += DescribePoint(Hand.At) + FString::Printf(TEXT(" beam=%.0f"), Wholes(Hand.Beam));
+				if (Hand.Beam > 0.0)
+				{
+					Text += TEXT(" end=") + DescribePoint(Hand.BeamEnd);
+				}
+			}
+			else
+			{
+				Text += TEXT("none");
+			}
+		}
+		return Text;
+	}
+
+	// The local headset user's hands as the pose stream sends them: a tracked hand by its wrist, else
+	// a tracked controller with the beam it shows.
+	bool LocalHandViews(const AVornicController& User, FRoomCommandHandView (&Out)[2])
+	{
+		const AVornicVRCharacter* VR = Cast<AVornicVRCharacter>(User.GetPawn());
+		if (!IsValid(VR))
+		{
+			return false;
+		}
+		for (int32 Side = 0; Side < 2; ++Side)
+		{
+			FRoomCommandHandView& View = Out[Side];
+			AVornicVRActor* Hand = Side == 0 ? VR->LeftHandController : VR->RightHandController;
+			UVornicOpenXRHandComponent* Tracker = IsValid(Hand) && Hand->bHandTrackingEnabled ? Hand->GetOpenXRHandComponent() : nullptr;
+			if (IsValid(Tracker) && Tracker->IsHandTrackingEnabled())
+			{
+				const TArray<FTransform> Joints = Tracker->GetJointsTransforms();
+				if (Joints.Num() >= 26)
+				{
+					// The headset's joints: palm, wrist, four of the thumb, then the index finger's five.
+					View.bTracked = true;
+					View.Wrist = Joints[1].GetLocation();
+					View.IndexTip = Joints[10].GetLocation();
+					continue;
+				}
+			}
+			const UMotionControllerComponent* Controller = VR->GetMotionController(Side == 0 ? AVornicVRCharacter::LeftHandId : AVornicVRCharacter::RightHandId);
+			if (!Controller || !Controller->IsTracked())
+			{
+				continue;
+			}
+			View.bController = true;
+			View.At = Controller->GetComponentLocation();
+			const float Visible = IsValid(Hand) ? Hand->GetVisibleBeamLength() : 0.0f;
+			if (User.bShowBeam && Visible > 0.0f)
+			{
+				View.Beam = Visible;
+				View.BeamEnd = View.At + Hand->GetVisibleBeamDirection() * Visible;
+			}
+		}
+		return true;
+	}
+
+	// A peer avatar's hands where its components show them.
+	void AvatarHandViews(const AVornicCollabPeerAvatar& Avatar, FRoomCommandHandView (&Out)[2])
+	{
+		for (int32 Side = 0; Side < 2; ++Side)
+		{
+			const bool bLeft = Side == 0;
+			FRoomCommandHandView& View = Out[Side];
+			const TArray<FVector>& Joints = Avatar.GetJoints(bLeft);
+			if (Joints.Num() == FVornicCollabHandPose::NumJoints)
+			{
+				// The streamed joints start at the wrist.
+				View.bTracked = true;
+				View.Wrist = Joints[0];
+				View.IndexTip = Joints[9];
+				continue;
+			}
+			const USceneComponent* Controller = Avatar.GetControllerComponent(bLeft);
+			if (!Avatar.GetHandTarget(bLeft).IsSet() || !Controller)
+			{
+				continue;
+			}
+			View.bController = true;
+			View.At = Controller->GetComponentLocation();
+			View.Beam = Avatar.GetBeamLength(bLeft);
+			if (const USceneComponent* Beam = bLeft ? Avatar.LeftBeam : Avatar.RightBeam; Beam && View.Beam > 0.0)
+			{
+				// The beam is a rod along its own up axis, centred half its length out.
+				View.BeamEnd = Beam->GetComponentLocation() + Beam->GetUpVector() * (0.5 * View.Beam);
+			}
+		}
+	}
+
 	// "x,y,z>x,y,z>...": a stroke's points in whole centimetres of the world.
 	FString DescribeStroke(const AVornicNewStroke& Stroke)
 	{
 		FString Text;
 		for (const FVector& Point : Stroke.ConvertToPointsArray())
 		{
-			Text += FString::Printf(TEXT("%s%.0f,%.0f,%.0f"), Text.IsEmpty() ? TEXT("") : TEXT(">"), Wholes(Point.X), Wholes(Point.Y), Wholes(Point.Z));
+			Text += (Text.IsEmpty() ? TEXT("") : TEXT(">")) + DescribePoint(Point);
 		}
 		return Text;
 	}
@@ -330,7 +486,9 @@ namespace VornicCollabRoomCommands
 			FVector Eyes;
 			FRotator Facing;
 			Character->GetView(Eyes, Facing);
-			UE_LOG(LogVornicRoomCommands, Log, TEXT("View %s"), *DescribePlace(Eyes, Facing.Yaw));
+			FRoomCommandHandView Hands[2];
+			const FString HandsText = LocalHandViews(*User, Hands) ? DescribeHands(Hands) : FString();
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("View %s%s"), *DescribePlace(Eyes, Facing.Yaw), *HandsText);
 		}));
 
 	FAutoConsoleCommandWithWorldAndArgs AvatarCommand(TEXT("vornic.Collab.Avatar"),
@@ -347,9 +505,63 @@ namespace VornicCollabRoomCommands
 				UE_LOG(LogVornicRoomCommands, Log, TEXT("Avatar %s none"), *Args[0]);
 				return;
 			}
-			UE_LOG(LogVornicRoomCommands, Log, TEXT("Avatar %s posed=%d %s"), *Args[0], Avatar->HasPose() ? 1 : 0,
-				*DescribePlace(Avatar->GetActorLocation(), Avatar->GetViewRotation().Yaw));
+			FRoomCommandHandView Hands[2];
+			AvatarHandViews(*Avatar, Hands);
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Avatar %s posed=%d %s%s"), *Args[0], Avatar->HasPose() ? 1 : 0,
+				*DescribePlace(Avatar->GetActorLocation(), Avatar->GetViewRotation().Yaw), *DescribeHands(Hands));
 		}));
+
+	// The body that a grab of the node moves, as the grab does: the node when it carries
+	// "SimulatePhysics", else its first physics child when that does.
+	AVornicTransformNode* ThrowableBodyOf(AVornicTransformNode* Node)
+	{
+		if (!IsValid(Node) || Node->IsActorBeingDestroyed())
+		{
+			return nullptr;
+		}
+		if (Node->NodeHasAttribute(TEXT("SimulatePhysics")))
+		{
+			return Node;
+		}
+		AVornicTransformNode* Child = Node->GetFirstPhysicsChild();
+		return Child && Child->NodeHasAttribute(TEXT("SimulatePhysics")) ? Child : nullptr;
+	}
+
+	UPrimitiveComponent* ThrowableMeshOf(AVornicTransformNode* Body)
+	{
+		const AVornic3DObjectNode* Object = Cast<AVornic3DObjectNode>(Body);
+		return Object ? Object->GetMeshComponent() : nullptr;
+	}
+
+	// " v=x,y,z w=x,y,z": a body's linear (cm/s) and angular (degrees/s) velocity, whole numbers
+	// of the world; empty for a node without a simulating body.
+	FString DescribeMotion(AVornicTransformNode* Node)
+	{
+		const UPrimitiveComponent* Mesh = ThrowableMeshOf(ThrowableBodyOf(Node));
+		if (!Mesh || !Mesh->IsSimulatingPhysics())
+		{
+			return FString();
+		}
+		return TEXT(" v=") + DescribePoint(Mesh->GetPhysicsLinearVelocity()) + TEXT(" w=") + DescribePoint(Mesh->GetPhysicsAngularVelocityInDegrees());
+	}
+
+	// Lets go of a node this user holds as a hand does, the room told: a body simulates again, and
+	// with Velocities (linear cm/s, angular degrees/s) it leaves the hand with them.
+	void ReleaseHeldNode(UWorld* World, UVornicCollabSceneSession& Session, AVornicTransformNode& Node, const TArray<double>* Velocities)
+	{
+		if (AVornicTransformNode* Body = ThrowableBodyOf(&Node))
+		{
+			Body->SetNodeSimulatePhysics(true);
+			UPrimitiveComponent* Mesh = ThrowableMeshOf(Body);
+			if (Velocities && Mesh && Mesh->IsSimulatingPhysics())
+			{
+				Mesh->SetPhysicsLinearVelocity(FVector((*Velocities)[0], (*Velocities)[1], (*Velocities)[2]));
+				Mesh->SetPhysicsAngularVelocityInDegrees(FVector((*Velocities)[3], (*Velocities)[4], (*Velocities)[5]));
+			}
+		}
+		AVornicEventManager::BroadcastGrab(&Node, LocalUser(World), false);
+		Session.NotifyGrab(&Node, false);
+	}
 
 	FAutoConsoleCommandWithWorldAndArgs GrabCommand(TEXT("vornic.Collab.Grab"),
 		TEXT("Picks a node up (1) or lets it go (0), as a hand does: vornic.Collab.Grab <name> <1|0>"),
@@ -382,11 +594,22 @@ namespace VornicCollabRoomCommands
 				UE_LOG(LogVornicRoomCommands, Log, TEXT("Grab: %s is %s"), *Node->GetNodeName(), bHolding ? TEXT("held already") : TEXT("not held"));
 				return;
 			}
-			// The scene's grab logic hears of it first, then the room, as with a hand.
+			// The scene's grab logic hears of it first, then the room, as with a hand. A held body
+			// stops simulating until it is let go.
 			Node->SetNodeMobility(EComponentMobility::Movable);
-			AVornicEventManager::BroadcastGrab(Node, LocalUser(World), bOn);
-			Session->NotifyGrab(Node, bOn);
-			UE_LOG(LogVornicRoomCommands, Log, TEXT("%s: %s"), bOn ? TEXT("Grabbed") : TEXT("Released"), *DescribeNode(World, *Node));
+			if (!bOn)
+			{
+				ReleaseHeldNode(World, *Session, *Node, nullptr);
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("Released: %s"), *DescribeNode(World, *Node));
+				return;
+			}
+			if (AVornicTransformNode* Body = ThrowableBodyOf(Node); Body && Body->IsNodeSimulatingPhysics())
+			{
+				Body->SetNodeSimulatePhysics(false);
+			}
+			AVornicEventManager::BroadcastGrab(Node, LocalUser(World), true);
+			Session->NotifyGrab(Node, true);
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Grabbed: %s"), *DescribeNode(World, *Node));
 		}));
 
 	FAutoConsoleCommandWithWorldAndArgs CarryCommand(TEXT("vornic.Collab.Carry"),
@@ -413,6 +636,66 @@ namespace VornicCollabRoomCommands
 			Where.AddToTranslation(FVector(By[0], By[1], By[2]));
 			Node->SetNodeTransform_Internal(Where, false, true);
 			UE_LOG(LogVornicRoomCommands, Log, TEXT("Carried: %s"), *DescribeNode(World, *Node));
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs ThrowCommand(TEXT("vornic.Collab.Throw"),
+		TEXT("Lets go of a held node with velocities, as a throwing hand does: vornic.Collab.Throw <name> <vx> <vy> <vz> <wx> <wy> <wz> (cm/s, degrees/s)"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			const TCHAR* const Usage = TEXT("vornic.Collab.Throw <name> <vx> <vy> <vz> <wx> <wy> <wz>");
+			AVornicTransformNode* Node = NodeArgument(Args, World, 7, Usage);
+			UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(World);
+			TArray<double> Velocities;
+			if (!Node)
+			{
+				return;
+			}
+			if (!ParseNumbers(Args, 1, 6, Velocities))
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: %s"), Usage);
+				return;
+			}
+			if (!Session || !Session->LocalHolds.Contains(Session->NodeGuid(Node)))
+			{
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("Throw: %s is not held here"), *Node->GetNodeName());
+				return;
+			}
+			if (!ThrowableBodyOf(Node))
+			{
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("Throw: %s has no physics body"), *Node->GetNodeName());
+				return;
+			}
+			ReleaseHeldNode(World, *Session, *Node, &Velocities);
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Thrown: %s%s"), *DescribeNode(World, *Node), *DescribeMotion(Node));
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs BodyCommand(TEXT("vornic.Collab.Body"),
+		TEXT("Logs a node with its body's motion: vornic.Collab.Body <name>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			AVornicTransformNode* Node = NodeArgument(Args, World, 1, TEXT("vornic.Collab.Body <name>"));
+			if (!Node)
+			{
+				return;
+			}
+			const UPrimitiveComponent* Mesh = ThrowableMeshOf(ThrowableBodyOf(Node));
+			const bool bMoving = Mesh && Mesh->IsSimulatingPhysics() && Mesh->RigidBodyIsAwake();
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Body %s moving=%d%s"), *DescribeNode(World, *Node), bMoving ? 1 : 0, *DescribeMotion(Node));
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs BeamCommand(TEXT("vornic.Collab.Beam"), TEXT("Shows (1) or hides (0) this user's pointer beam: vornic.Collab.Beam <0|1>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			AVornicController* User = LocalUser(World);
+			if (Args.Num() < 1 || (Args[0] != TEXT("0") && Args[0] != TEXT("1")))
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.Beam <0|1>"));
+				return;
+			}
+			if (!User)
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("No user"));
+				return;
+			}
+			User->SetShowBeam(Args[0] == TEXT("1"));
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Beam %s"), User->bShowBeam ? TEXT("shown") : TEXT("hidden"));
 		}));
 
 	FAutoConsoleCommandWithWorldAndArgs DrawCommand(TEXT("vornic.Collab.Draw"),
