@@ -575,6 +575,12 @@ void UPrimitiveComponent::OnUpdateTransform(EUpdateTransformFlags UpdateTransfor
 		SceneProxy->SetLocalToWorld(GetComponentTransform().ToMatrixWithScale());
 	}
 	OnUpdatePhysicsTransform();
+	// A teleport that resets physics leaves the body at rest where it was put.
+	if (Teleport == ETeleportType::ResetPhysics && BodyInstance.IsValidBodyInstance() && BodyInstance.IsDynamic())
+	{
+		BodyInstance.SetLinearVelocity(FVector::ZeroVector, false);
+		BodyInstance.SetAngularVelocityInRadians(FVector::ZeroVector, false);
+	}
 	if (IsRegistered() && (bGenerateOverlapEvents || OverlappingComponents.Num() > 0))
 	{
 		UpdateOverlaps();

@@ -273,3 +273,36 @@ TEST_F(PhysicsWorld, AComponentMovedByCodeHasTheVelocityOfItsMoves)
 	EXPECT_TRUE(Hand->Box->GetPhysicsLinearVelocity().IsNearlyZero(1e-3));
 	EXPECT_TRUE(Hand->Box->GetPhysicsAngularVelocityInDegrees().IsNearlyZero(1e-3));
 }
+
+TEST_F(PhysicsWorld, ATeleportKeepsABodysMotionUnlessItResetsPhysics)
+{
+	struct FCase
+	{
+		ETeleportType Teleport;
+		bool bKeepsMotion;
+	};
+	for (const FCase& Case : {FCase{ETeleportType::TeleportPhysics, true}, FCase{ETeleportType::ResetPhysics, false}})
+	{
+		APhysicsTestCrate* C = Crate(FVector(0, 0, 600));
+		World->TickFrames(15, 1.f / 60.f);
+		C->Box->SetPhysicsAngularVelocityInDegrees(FVector(0, 0, 90));
+		const FVector Falling = C->Box->GetPhysicsLinearVelocity();
+		ASSERT_LT(Falling.Z, -200.0);
+		const FTransform Target(FRotator(0, 45, 0), FVector(300, 0, 800));
+		C->Box->SetWorldTransform(Target, false, nullptr, Case.Teleport);
+		EXPECT_TRUE(C->Box->GetComponentLocation().Equals(Target.GetLocation(), 1e-6));
+		if (Case.bKeepsMotion)
+		{
+			EXPECT_TRUE(C->Box->GetPhysicsLinearVelocity().Equals(Falling, 1e-3)) << TCHAR_TO_UTF8(*C->Box->GetPhysicsLinearVelocity().ToString());
+		}
+		else
+		{
+			EXPECT_TRUE(C->Box->GetPhysicsLinearVelocity().IsNearlyZero(1e-6)) << TCHAR_TO_UTF8(*C->Box->GetPhysicsLinearVelocity().ToString());
+			EXPECT_TRUE(C->Box->GetPhysicsAngularVelocityInDegrees().IsNearlyZero(1e-6));
+		}
+		// It still simulates: it falls on from there.
+		World->TickFrames(5, 1.f / 60.f);
+		EXPECT_LT(C->GetActorLocation().Z, 800.0);
+		C->Destroy();
+	}
+}

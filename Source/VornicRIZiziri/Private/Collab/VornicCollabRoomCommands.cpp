@@ -144,19 +144,19 @@ namespace VornicCollabRoomCommands
 		FString Line = FString::Printf(TEXT("Room active=%d host=%d peer=%d caught-up=%d:"), Session->bActive ? 1 : 0, Session->bIsRoomHost ? 1 : 0,
 			Session->MyPeerId, Session->bIsRoomHost || Session->bCaughtUp ? 1 : 0);
 		TArray<int32> Ids;
-		Session->RelayPeers.GetKeys(Ids);
+		Session->Peers.GetKeys(Ids);
 		Ids.Sort();
 		bool bFirst = true;
 		for (const int32 Id : Ids)
 		{
-			// The relay's entries outlive their peers: only peers with a stand-in are in the room.
+			// Only peers with a stand-in are in the room.
 			if (Id == Session->MyPeerId || !Session->GetUserByPeerId(Id))
 			{
 				continue;
 			}
 			Line += bFirst ? TEXT(" ") : TEXT(", ");
 			bFirst = false;
-			Line += FString::Printf(TEXT("%s#%d"), *Session->RelayPeers[Id].Name, Id);
+			Line += FString::Printf(TEXT("%s#%d"), *Session->Peers[Id].Peer.Name, Id);
 		}
 		return Line;
 	}
@@ -316,9 +316,9 @@ namespace VornicCollabRoomCommands
 		{
 			return nullptr;
 		}
-		for (const TPair<int32, FVornicRelayPeer>& Peer : Session->RelayPeers)
+		for (const TPair<int32, UVornicCollabSceneSession::FPeer>& Peer : Session->Peers)
 		{
-			const AVornicController* User = Peer.Key != Session->MyPeerId && Peer.Value.Name.Equals(Name, ESearchCase::IgnoreCase)
+			const AVornicController* User = Peer.Key != Session->MyPeerId && Peer.Value.Peer.Name.Equals(Name, ESearchCase::IgnoreCase)
 				? Session->GetUserByPeerId(Peer.Key)
 				: nullptr;
 			if (const AVornicCollabPeerAvatar* Avatar = User ? Cast<AVornicCollabPeerAvatar>(User->GetPawn()) : nullptr)

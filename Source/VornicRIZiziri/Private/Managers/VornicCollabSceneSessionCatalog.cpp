@@ -247,27 +247,47 @@ bool UVornicCollabSceneSession::StartRemoteImport(const FString& Url, const FStr
 	Import.bHidden = bHidden;
 	const TWeakObjectPtr<UVornicCollabSceneSession> Weak(this);
 	Doc->OnPackageRequestUpdate.BindLambda([Weak, Key](TSharedPtr<FVRPackageCache> Cache, int32 State) {
-		(void)State;
-		UVornicCollabSceneSession* Self = Weak.Get();
-		if (Self && !Cache.IsValid())
-		{
-			Self->FinishRemoteImport(Key, false);
-		}
-	});
-	Doc->OnDocumentReadFinished.BindLambda([Weak, Key](const FVornicReaderEventData&) {
 		if (UVornicCollabSceneSession* Self = Weak.Get())
 		{
-			Self->FinishRemoteImport(Key, true);
+			Self->HandleRemoteImportRequest(Cache, State, Key);
 		}
 	});
-	Doc->OnDocumentReadFailed.BindLambda([Weak, Key](const FVornicReadOperation*) {
+	Doc->OnDocumentReadFinished.BindLambda([Weak, Key](const FVornicReaderEventData& Data) {
 		if (UVornicCollabSceneSession* Self = Weak.Get())
 		{
-			Self->FinishRemoteImport(Key, false);
+			Self->HandleRemoteImportRead(Data, Key);
+		}
+	});
+	Doc->OnDocumentReadFailed.BindLambda([Weak, Key](const FVornicReadOperation* Operation) {
+		if (UVornicCollabSceneSession* Self = Weak.Get())
+		{
+			Self->HandleRemoteImportFailed(Operation, Key);
 		}
 	});
 	Doc->LoadDocument();
 	return true;
+}
+
+void UVornicCollabSceneSession::HandleRemoteImportRequest(TSharedPtr<FVRPackageCache> Cache, int32 State, const FString& Key)
+{
+	(void)State;
+	// No package to read: the model cannot come.
+	if (!Cache.IsValid())
+	{
+		FinishRemoteImport(Key, false);
+	}
+}
+
+void UVornicCollabSceneSession::HandleRemoteImportRead(const FVornicReaderEventData& Data, const FString& Key)
+{
+	(void)Data;
+	FinishRemoteImport(Key, true);
+}
+
+void UVornicCollabSceneSession::HandleRemoteImportFailed(const FVornicReadOperation* Operation, const FString& Key)
+{
+	(void)Operation;
+	FinishRemoteImport(Key, false);
 }
 
 AVornicDocumentNode* UVornicCollabSceneSession::GetImportDocument(const FString& Guid) const
@@ -577,7 +597,7 @@ void UVornicCollabSceneSession::NoteRemoved(const FString& Id)
 	}
 	if (RuntimeNodes.Remove(N) > 0)
 	{
-		for (auto It = RuntimeGuids.CreateIterator(); It; ++It)
+		for (auto It = RuntimeNodeGuids.CreateIterator(); It; ++It)
 		{
 			if (It.Value().Equals(N, ESearchCase::IgnoreCase))
 			{

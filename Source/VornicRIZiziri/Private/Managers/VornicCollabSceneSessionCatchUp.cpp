@@ -89,7 +89,7 @@ void UVornicCollabSceneSession::AskHostForSnapshot()
 			Self->bSnapshotMissed = true;
 			Self->ShowRoomToast(VornicNewPortalLoc(TEXT("CollabSnapshotMissing"), TEXT("The room's current state did not arrive")));
 			Self->bCaughtUp = true;
-			Self->ReleaseHeldInbound();
+			Self->DrainHeld();
 		},
 		SnapshotGiveUpSeconds, false);
 }
@@ -179,9 +179,9 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 		Users.Add(MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{MakeShared<FJsonValueNumber>(PeerId), MakeShared<FJsonValueArray>(Rows)}));
 	};
 	AddUser(MyPeerId, GetUserByPeerId(MyPeerId));
-	for (const TPair<int32, TWeakObjectPtr<AVornicController>>& Peer : PeerUsers)
+	for (const TPair<int32, FPeer>& Peer : Peers)
 	{
-		AddUser(Peer.Key, Peer.Value.Get());
+		AddUser(Peer.Key, Peer.Value.Controller.Get());
 	}
 	State->SetArrayField(TEXT("users"), Users);
 	State->SetArrayField(TEXT("nograb"), IgnoreGrabRows());
@@ -259,7 +259,7 @@ void UVornicCollabSceneSession::HandleSync(const TSharedRef<FJsonObject>& Messag
 		// A late or unasked answer only ends a hold.
 		if (bHoldInbound)
 		{
-			ReleaseHeldInbound();
+			DrainHeld();
 		}
 		return;
 	}
@@ -298,7 +298,7 @@ void UVornicCollabSceneSession::TakeSnapshot(const TSharedRef<FJsonObject>& Mess
 	ApplySnapshot(State);
 	bCaughtUp = true;
 	FlushOutbox();
-	ReleaseHeldInbound();
+	DrainHeld();
 }
 
 TSharedRef<FJsonObject> UVornicCollabSceneSession::SceneRow() const
@@ -354,7 +354,7 @@ bool UVornicCollabSceneSession::CheckHostScene(const TSharedPtr<FJsonObject>& Sc
 	return true;
 }
 
-void UVornicCollabSceneSession::ReleaseHeldInbound()
+void UVornicCollabSceneSession::DrainHeld()
 {
 	bHoldInbound = false;
 	TArray<TSharedRef<FJsonObject>> Held = MoveTemp(HeldInbound);
@@ -429,7 +429,7 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 			FString Kind;
 			const bool bGrab = Cells->Num() > 2 && (*Cells)[2].IsValid() && (*Cells)[2]->TryGetString(Kind) && Kind.Equals(TEXT("grab"), ESearchCase::IgnoreCase);
 			AVornicTransformNode* Node = FindNode(Id);
-			if (bGrab || Holder == MyPeerId || !PeerUsers.Contains(Holder) || !Node)
+			if (bGrab || Holder == MyPeerId || !Peers.Contains(Holder) || !Node)
 			{
 				continue;
 			}
@@ -744,7 +744,7 @@ TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::MultiRows() const
 			AddNode(Cast<AVornicTransformNode>(Entity.Value.GetUObject()));
 		}
 	}
-	for (const TPair<TWeakObjectPtr<const AVornicTransformNode>, FString>& Made : RuntimeGuids)
+	for (const TPair<TWeakObjectPtr<const AVornicTransformNode>, FString>& Made : RuntimeNodeGuids)
 	{
 		const AVornicTransformNode* Node = Made.Key.Get();
 		if (Node && Node->GetEntityGuid().PackageID != UVornicData::MainPackageID)

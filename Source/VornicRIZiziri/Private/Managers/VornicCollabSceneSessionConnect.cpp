@@ -334,9 +334,9 @@ void UVornicCollabSceneSession::AddPeer(int32 PeerId)
 {
 	FVornicRelayPeer Peer;
 	Peer.Id = PeerId;
-	if (const FVornicRelayPeer* Known = RelayPeers.Find(PeerId))
+	if (const FPeer* Known = Peers.Find(PeerId))
 	{
-		Peer = *Known;
+		Peer = Known->Peer;
 	}
 	AddPeer(Peer);
 }
@@ -350,7 +350,8 @@ void UVornicCollabSceneSession::AddPeer(const FVornicRelayPeer& Peer)
 		return;
 	}
 	RemovePeer(PeerId);
-	RelayPeers.Add(PeerId, Peer);
+	// The relay's description stays known even when no stand-in could be made.
+	Peers.Add(PeerId).Peer = Peer;
 	FActorSpawnParameters Always;
 	Always.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
 	AVornicCollabPeerController* Proxy = World->SpawnActor<AVornicCollabPeerController>(FVector::ZeroVector, FRotator::ZeroRotator, Always);
@@ -374,6 +375,7 @@ void UVornicCollabSceneSession::AddPeer(const FVornicRelayPeer& Peer)
 	{
 		Avatar->SetPeer(Peer, bHasTicket && Ticket.bHideAvatars);
 		Proxy->Possess(Avatar);
+		Peers.FindOrAdd(PeerId).Avatar = Avatar;
 	}
 	SetPeerUser(PeerId, Proxy);
 	// The newcomer learns where this user is at once.
@@ -383,19 +385,18 @@ void UVornicCollabSceneSession::AddPeer(const FVornicRelayPeer& Peer)
 
 void UVornicCollabSceneSession::RemovePeer(int32 PeerId)
 {
-	MRSyncedPeers.Remove(PeerId);
 	TWeakObjectPtr<AVornicTransformNode> Building;
 	if (PeerSceneBuildTargets.RemoveAndCopyValue(PeerId, Building) && Building.IsValid())
 	{
 		SetPeerHolds(Building.Get(), false);
 	}
-	TWeakObjectPtr<AVornicController> Weak;
-	if (!PeerUsers.RemoveAndCopyValue(PeerId, Weak))
+	FPeer Removed;
+	if (!Peers.RemoveAndCopyValue(PeerId, Removed))
 	{
 		return;
 	}
 	LandLeaversGlides(PeerId);
-	AVornicController* Proxy = Weak.Get();
+	AVornicController* Proxy = Removed.Controller.Get();
 	if (!IsValid(Proxy) || !Cast<AVornicCollabPeerController>(Proxy))
 	{
 		return;
@@ -421,11 +422,17 @@ void UVornicCollabSceneSession::RemovePeer(int32 PeerId)
 void UVornicCollabSceneSession::RemoveAllPeers()
 {
 	TArray<int32> Ids;
-	PeerUsers.GetKeys(Ids);
+	Peers.GetKeys(Ids);
 	for (const int32 Id : Ids)
 	{
 		RemovePeer(Id);
 	}
+	// The holds of the room are over, whoever held them: a holder that left the table before its
+	// hold was forgotten leaves no body frozen.
+	ResumeRemoteSuspended();
+	RemoteHolds.Reset();
+	HandHolds.Reset();
+	HandSequences.Reset();
 	ClearAgentSpeech();
 	Glides.Reset();
 	ForgetMotion();

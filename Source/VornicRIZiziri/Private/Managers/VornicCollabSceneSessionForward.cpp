@@ -1005,9 +1005,12 @@ TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::MRSyncRows() const
 	{
 		Rows.Add(FwNum(MyPeerId));
 	}
-	for (const int32 Peer : MRSyncedPeers)
+	for (const TPair<int32, FPeer>& Peer : Peers)
 	{
-		Rows.Add(FwNum(Peer));
+		if (Peer.Value.bMRSynced)
+		{
+			Rows.Add(FwNum(Peer.Key));
+		}
 	}
 	return Rows;
 }

@@ -364,7 +364,7 @@ void UVornicCollabSceneSession::ApplyGrabRules(const TSharedRef<FJsonObject>& Ev
 	}
 	const bool bOn = VornicCollab::JsonBool(Ev, TEXT("on"), false);
 	// A leaver's release whose rules this machine ran when the holder left runs no second time.
-	if (!PeerUsers.Contains(From) && LeaverReleases.Remove(FString::Printf(TEXT("%s#%d"), *Guid, From)) > 0)
+	if (!Peers.Contains(From) && LeaverReleases.Remove(FString::Printf(TEXT("%s#%d"), *Guid, From)) > 0)
 	{
 		return;
 	}
@@ -424,5 +424,20 @@ void UVornicCollabSceneSession::ResumeLeaversBodies(int32 PeerId)
 			}
 		}
 		It.RemoveCurrent();
+	}
+}
+
+void UVornicCollabSceneSession::ResumeRemoteSuspended()
+{
+	// Taken out first, so that what switching physics on sets off cannot change the set being walked.
+	const TSet<FString> Suspended = MoveTemp(RemoteSuspended);
+	RemoteSuspended.Reset();
+	for (const FString& Guid : Suspended)
+	{
+		if (AVornicTransformNode* Body = GrabPhysicsOwnerOf(FindNode(Guid)))
+		{
+			TGuardValue<int32> XfDepth(RoomXfDepth, RoomXfDepth + 1);
+			Body->SetNodeSimulatePhysics(true);
+		}
 	}
 }

@@ -110,8 +110,8 @@ AVornicController* UVornicCollabSceneSession::GetUserByPeerId(int32 PeerId) cons
 		const UWorld* World = GetWorld();
 		return World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
 	}
-	const TWeakObjectPtr<AVornicController>* Found = PeerUsers.Find(PeerId);
-	AVornicController* User = Found ? Found->Get() : nullptr;
+	const FPeer* Found = Peers.Find(PeerId);
+	AVornicController* User = Found ? Found->Controller.Get() : nullptr;
 	return IsValid(User) && !User->IsActorBeingDestroyed() ? User : nullptr;
 }
 
@@ -119,6 +119,8 @@ void UVornicCollabSceneSession::SetPeerUser(int32 PeerId, AVornicController* Con
 {
 	if (PeerId != -1)
 	{
-		PeerUsers.Add(PeerId, Controller);
+		FPeer& Entry = Peers.FindOrAdd(PeerId);
+		Entry.Peer.Id = PeerId;
+		Entry.Controller = Controller;
 	}
 }

@@ -405,11 +405,11 @@ void UVornicCollabSceneSession::NotifyMRSynced()
 
 void UVornicCollabSceneSession::ApplyMRSync(int32 From)
 {
-	if (From == -1 || From == MyPeerId || !PeerUsers.Contains(From))
+	if (From == -1 || From == MyPeerId || !Peers.Contains(From))
 	{
 		return;
 	}
-	MRSyncedPeers.Add(From);
+	Peers[From].bMRSynced = true;
 	const AVornicController* User = GetUserByPeerId(From);
 	if (AVornicPlayerState* State = User ? User->GetPlayerState<AVornicPlayerState>() : nullptr)
 	{
@@ -428,9 +428,9 @@ void UVornicCollabSceneSession::RefreshMRSync()
 	const AVornicController* Local = LocalController(GetWorld());
 	const AVornicPlayerState* Mine = Local ? Local->GetPlayerState<AVornicPlayerState>() : nullptr;
 	bool bAll = Mine && Mine->bIsMRSynced;
-	for (const TPair<int32, TWeakObjectPtr<AVornicController>>& Peer : PeerUsers)
+	for (const TPair<int32, FPeer>& Peer : Peers)
 	{
-		bAll = bAll && MRSyncedPeers.Contains(Peer.Key);
+		bAll = bAll && Peer.Value.bMRSynced;
 	}
 	const bool bWas = GameState->bMRPlayersSynced;
 	GameState->bMRPlayersSynced = bAll;
@@ -448,7 +448,7 @@ void UVornicCollabSceneSession::RegisterRuntimeNode(AVornicTransformNode* Node, 
 	if (IsValid(Node) && !Key.IsEmpty())
 	{
 		RuntimeNodes.Add(Key, Node);
-		RuntimeGuids.Add(Node, Key);
+		RuntimeNodeGuids.Add(Node, Key);
 	}
 }
 
@@ -462,7 +462,7 @@ void UVornicCollabSceneSession::RegisterCatalogModel(AVornicTransformNode* Model
 		for (const auto& Entry : Package->GetEntities())
 		{
 			AVornicTransformNode* Part = Entry.Value.IsValid() && Entry.Value.IsUObject() ? Cast<AVornicTransformNode>(Entry.Value.GetUObject()) : nullptr;
-			if (!IsValid(Part) || Part->IsActorBeingDestroyed() || Part == Model || RuntimeGuids.Contains(Part))
+			if (!IsValid(Part) || Part->IsActorBeingDestroyed() || Part == Model || RuntimeNodeGuids.Contains(Part))
 			{
 				continue;
 			}

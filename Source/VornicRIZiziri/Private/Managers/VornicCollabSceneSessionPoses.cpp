@@ -247,8 +247,8 @@ void UVornicCollabSceneSession::HandlePose(const TSharedRef<FJsonObject>& Msg)
 		return;
 	}
 	const int32 From = static_cast<int32>(FromNumber);
-	const TWeakObjectPtr<AVornicController>* User = PeerUsers.Find(From);
-	AVornicController* Proxy = User ? User->Get() : nullptr;
+	const FPeer* User = Peers.Find(From);
+	AVornicController* Proxy = User ? User->Controller.Get() : nullptr;
 	AVornicCollabPeerAvatar* Avatar = IsValid(Proxy) ? Cast<AVornicCollabPeerAvatar>(Proxy->GetPawn()) : nullptr;
 	if (!IsValid(Avatar) || Avatar->IsActorBeingDestroyed())
 	{
@@ -684,7 +684,7 @@ TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::VideoRows() const
 
 void UVornicCollabSceneSession::StreamVideos(double Now)
 {
-	if (!bIsRoomHost || !bActive || bLeft || !IsSocketOpen() || MyPeerId == -1 || PeerUsers.IsEmpty() || Now - LastVideoCheckAt < 0.25)
+	if (!bIsRoomHost || !bActive || bLeft || !IsSocketOpen() || MyPeerId == -1 || Peers.IsEmpty() || Now - LastVideoCheckAt < 0.25)
 	{
 		return;
 	}
@@ -829,18 +829,19 @@ void UVornicCollabSceneSession::ShowPresenceToast(bool bJoined, const FString& N
 
 void UVornicCollabSceneSession::ApplyPeerUid(const TSharedRef<FJsonObject>& Ev, int32 From)
 {
-	FVornicRelayPeer* Peer = RelayPeers.Find(From);
-	if (!Peer || !PeerUsers.Contains(From))
+	FPeer* Entry = Peers.Find(From);
+	if (!Entry)
 	{
 		return;
 	}
+	FVornicRelayPeer* Peer = &Entry->Peer;
 	const double Value = VornicCollab::JsonNumber(Ev, TEXT("uid"), -1.0);
 	Peer->Uid = FMath::IsFinite(Value) && Value >= 0.0 && Value < 9.0e15 ? static_cast<int64>(Value) : -1;
 	if (From == HostPeerId && Peer->Uid > 0)
 	{
 		HostUid = Peer->Uid;
 	}
-	const AVornicController* Proxy = PeerUsers[From].Get();
+	const AVornicController* Proxy = Entry->Controller.Get();
 	if (AVornicPlayerState* State = IsValid(Proxy) ? Cast<AVornicPlayerState>(Proxy->PlayerState) : nullptr)
 	{
 		State->PublicID = Peer->Uid >= 0 && Peer->Uid <= MAX_int32 ? static_cast<int32>(Peer->Uid) : -1;

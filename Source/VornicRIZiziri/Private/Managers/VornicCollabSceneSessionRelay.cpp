@@ -603,13 +603,19 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 	else if (Kind == TEXT("xf"))
 	{
 		const bool bFinal = VornicCollab::JsonBool(Ev, TEXT("fin"), false);
+		const FString Guid = VornicCollab::NormGuid(VornicCollab::JsonString(Ev, TEXT("guid"), FString()));
 		// A peer reported the body's rest pose: this machine no longer does.
 		if (bFinal)
 		{
-			Settling.Remove(VornicCollab::NormGuid(VornicCollab::JsonString(Ev, TEXT("guid"), FString())));
+			Settling.Remove(Guid);
 		}
-		TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-		ApplyXf(Ev, bFinal);
+		// A holder's pose stamped before the room's logic last moved the node would undo that move.
+		UVornicRoomClock::FLogicPoint Moved;
+		if (!IsStaleHolderPose(Guid, Ev, Moved))
+		{
+			TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+			ApplyXf(Ev, bFinal);
+		}
 	}
 	else if (Kind == TEXT("seq"))
 	{
@@ -793,10 +799,9 @@ void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Messa
 	{
 		return;
 	}
-	if (PeerUsers.Contains(Id))
+	if (const FPeer* Known = Peers.Find(Id))
 	{
-		const FVornicRelayPeer* Known = RelayPeers.Find(Id);
-		ShowPresenceToast(false, Known ? Known->Name : FString());
+		ShowPresenceToast(false, Known->Peer.Name);
 	}
 	if (bIsRoomHost)
 	{
@@ -914,7 +919,7 @@ FString UVornicCollabSceneSession::NodeGuid(const AVornicTransformNode* Node) co
 		return FString();
 	}
 	// A node made at run time is known under the room GUID it was registered with.
-	if (const FString* Registered = RuntimeGuids.Find(Node))
+	if (const FString* Registered = RuntimeNodeGuids.Find(Node))
 	{
 		return *Registered;
 	}

@@ -104,9 +104,9 @@ int32 UVornicCollabSceneSession::PeerIdOf(const AVornicController* Controller) c
 	{
 		return MyPeerId;
 	}
-	for (const TPair<int32, TWeakObjectPtr<AVornicController>>& Peer : PeerUsers)
+	for (const TPair<int32, FPeer>& Peer : Peers)
 	{
-		if (Peer.Value.Get() == Controller)
+		if (Peer.Value.Controller.Get() == Controller)
 		{
 			return Peer.Key;
 		}

@@ -108,7 +108,7 @@ FString UVornicCollabSceneSession::OwnTag() const
 
 FString UVornicCollabSceneSession::SenderTag(int32 From) const
 {
-	const FString* Voice = PeerUsers.Contains(From) ? PeerVoiceIds.Find(From) : nullptr;
+	const FString* Voice = Peers.Contains(From) ? PeerVoiceIds.Find(From) : nullptr;
 	if (Voice && !Voice->IsEmpty())
 	{
 		return TEXT("v:") + *Voice;
@@ -196,7 +196,7 @@ bool UVornicCollabSceneSession::IsResultFromOwner(const FString& Key, int32 Peer
 	}
 	if (Owner != -1)
 	{
-		return PeerId == Owner || (IsRoomHostPeer(PeerId) && !PeerUsers.Contains(Owner));
+		return PeerId == Owner || (IsRoomHostPeer(PeerId) && !Peers.Contains(Owner));
 	}
 	return IsRoomHostPeer(PeerId);
 }

@@ -4,6 +4,7 @@
 // moves of this user's scene-building gizmo.
 #include "Managers/VornicCollabSceneSession.h"
 
+#include "Components/PrimitiveComponent.h"
 #include "Components/SceneComponent.h"
 #include "Math/RotationMatrix.h"
 #include "Data/VornicData.h"
@@ -102,6 +103,12 @@ namespace
 		return true;
 	}
 
+	// The node's base component hangs straight on the reference, and a scale of either side mirrors.
+	bool IsMirroredOn(const AVornicTransformNode* Node, const USceneComponent* Reference, const FVector& Scale)
+	{
+		return Node->GetBaseComponent()->GetAttachParent() == Reference && FMath::Min(Scale.GetMin(), Reference->GetComponentTransform().GetScale3D().GetMin()) < 0.0;
+	}
+
 	bool IsFiniteTransform(const FTransform& T)
 	{
 		const FVector L = T.GetLocation();
@@ -146,7 +153,11 @@ void UVornicCollabSceneSession::CaptureXf(const AVornicTransformNode* Node, FJso
 	{
 		Reference = Document->GetBaseComponent();
 	}
-	const FTransform Local = Reference ? World.GetRelativeTransform(Reference->GetComponentTransform()) : World;
+	// A mirror in the node or its reference makes the world transform ambiguous: the node's own local
+	// transform is exact, when it hangs straight on the reference.
+	const FTransform Local = Reference && IsMirroredOn(Node, Reference, World.GetScale3D())
+		? Node->GetNodeTransform_Internal(true)
+		: (Reference ? World.GetRelativeTransform(Reference->GetComponentTransform()) : World);
 	const FVector T = Local.GetTranslation();
 	const FQuat R = Local.GetRotation();
 	const FVector S = Local.GetScale3D();
@@ -172,9 +183,9 @@ UVornicCollabSceneSession::FXfFields UVornicCollabSceneSession::XfFieldsOf(const
 	return Out;
 }
 
-bool UVornicCollabSceneSession::ResolveXf(const FJsonObject& Xf, const AVornicTransformNode* Node, FTransform& OutWorld) const
+bool UVornicCollabSceneSession::ResolveXf(const FJsonObject& Xf, const AVornicTransformNode* Node, FTransform& OutWorld, TOptional<FTransform>* OutLocal) const
 {
-	return ResolveXfFields(XfFieldsOf(Xf), Node, OutWorld);
+	return ResolveXfFields(XfFieldsOf(Xf), Node, OutWorld, OutLocal);
 }
 
 namespace
@@ -207,7 +218,7 @@ namespace
 	}
 }
 
-bool UVornicCollabSceneSession::ResolveXfFields(const FXfFields& Xf, const AVornicTransformNode* Node, FTransform& OutWorld) const
+bool UVornicCollabSceneSession::ResolveXfFields(const FXfFields& Xf, const AVornicTransformNode* Node, FTransform& OutWorld, TOptional<FTransform>* OutLocal) const
 {
 	if (!IsLive(Node))
 	{
@@ -274,6 +285,10 @@ bool UVornicCollabSceneSession::ResolveXfFields(const FXfFields& Xf, const AVorn
 		// Without a main document the record is relative to the world, as the capture writes it then.
 		const FTransform Local = DocumentLocalToUE(Position, Q, S);
 		OutWorld = Reference ? Local * Reference->GetComponentTransform() : Local;
+		if (OutLocal && Reference && bHasR && bHasS && IsMirroredOn(Node, Reference, Local.GetScale3D()))
+		{
+			*OutLocal = Local;
+		}
 	}
 	if (!bHasR)
 	{
@@ -321,7 +336,8 @@ void UVornicCollabSceneSession::ApplyXfFields(AVornicTransformNode* Node, const 
 		return;
 	}
 	FTransform World;
-	if (!ResolveXfFields(Xf, Node, World))
+	TOptional<FTransform> Local;
+	if (!ResolveXfFields(Xf, Node, World, bFinal ? &Local : nullptr))
 	{
 		return;
 	}
@@ -346,7 +362,32 @@ void UVornicCollabSceneSession::ApplyXfFields(AVornicTransformNode* Node, const 
 	}
 	TGuardValue<int32> Depth(RoomXfDepth, RoomXfDepth + 1);
 	TGuardValue<UVornicCollabSceneSession*> Setting(SettingRoomXf, this);
+	USceneComponent* Base = Node->GetBaseComponent();
+	if (UPrimitiveComponent* Body = Cast<UPrimitiveComponent>(Base->GetAttachParent()); Body && Body->IsSimulatingPhysics())
+	{
+		// The node rides a simulating body: the body is put where the node lands, keeping its own
+		// scale, and starts from rest there.
+		FTransform BodyWorld = Base->GetRelativeTransform().Inverse() * World;
+		BodyWorld.SetScale3D(Body->GetComponentTransform().GetScale3D());
+		Body->SetWorldTransform(BodyWorld, false, nullptr, ETeleportType::ResetPhysics);
+		return;
+	}
+	if (Local.IsSet() && Node->GetVornicTransform().IsValid())
+	{
+		Node->SetNodeTransform_Internal(*Local, true, true);
+		return;
+	}
 	Node->SetNodeTransform_Internal(World, false, true);
+	if (Local.IsSet())
+	{
+		// The world transform loses which axes a mirror flips: the exact local one is set over it,
+		// straight into the component (its setters go through the world transform too).
+		Base->SetRelativeLocation_Direct(Local->GetTranslation());
+		Base->SetRelativeRotation_Direct(Local->Rotator());
+		Base->SetRelativeScale3D_Direct(Local->GetScale3D());
+		Base->UpdateComponentToWorld(EUpdateTransformFlags::None, ETeleportType::TeleportPhysics);
+		Node->FitHeldPoses();
+	}
 }
 
 uint8 UVornicCollabSceneSession::ReparentForRoomXf(AVornicTransformNode* Node, const FString& Guid, const FJsonValue* ParValue)

@@ -160,7 +160,18 @@ void AVornicTransformNode::SetNodeTransform_Internal(const FTransform& Transform
 	}
 	else
 	{
-		if (bRelative)
+		const USceneComponent* AttachParent = BaseComponent->GetAttachParent();
+		if (bRelative && AttachParent && BaseComponent->Mobility == EComponentMobility::Movable
+			&& FMath::Min(Transform.GetScale3D().GetMin(), AttachParent->GetComponentTransform().GetScale3D().GetMin()) < 0.0)
+		{
+			// The component's setters pass through the world transform, which cannot hold a mirror
+			// exactly: the local transform goes straight in.
+			BaseComponent->SetRelativeLocation_Direct(Transform.GetTranslation());
+			BaseComponent->SetRelativeRotation_Direct(Transform.Rotator());
+			BaseComponent->SetRelativeScale3D_Direct(Transform.GetScale3D());
+			BaseComponent->UpdateComponentToWorld(EUpdateTransformFlags::None, ETeleportType::TeleportPhysics);
+		}
+		else if (bRelative)
 		{
 			BaseComponent->SetRelativeTransform(Transform);
 		}

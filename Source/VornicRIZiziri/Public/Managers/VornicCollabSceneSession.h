@@ -21,6 +21,9 @@ enum class EVornicMaterialType : int32;
 class AVornicController;
 class AVornicTransformNode;
 class AVornicViewerGameState;
+struct FVRPackageCache;
+struct FVornicReadOperation;
+struct FVornicReaderEventData;
 
 // A local change of a node reported to the room.
 struct FVornicCollabNodeReport
@@ -217,8 +220,21 @@ public:
 	void AddPeer(int32 PeerId);
 	void AddPeer(const FVornicRelayPeer& Peer);
 	void RemovePeer(int32 PeerId);
+	// Removes every peer, switches on again the bodies suspended for peers' holds (whoever held
+	// them) and forgets the holds, glides and moves that belonged to the room.
 	void RemoveAllPeers();
-	int32 NumPeers() const { return PeerUsers.Num(); }
+	int32 NumPeers() const { return Peers.Num(); }
+	// One entry of the peer table: the relay's description of the machine, the avatar that shows it
+	// and the controller that stands for its user in the scene.
+	struct FPeer
+	{
+		FVornicRelayPeer Peer;
+		TWeakObjectPtr<class AVornicCollabPeerAvatar> Avatar;
+		// A peer's proxy controller; scripting hooks may stand another controller in.
+		TWeakObjectPtr<AVornicController> Controller;
+		bool bMRSynced = false;
+	};
+	TMap<int32, FPeer> Peers;
 
 	// Input events -----------------------------------------------------------------------------------
 	// The input whose events are being made or applied now: this machine's own input of the current
@@ -365,6 +381,8 @@ public:
 	// A leaver's grabs: their release rules run here; its holds end and their bodies resume.
 	void ReleaseLeaversGrabs(int32 PeerId);
 	void ResumeLeaversBodies(int32 PeerId);
+	// Switches physics on again for every body suspended because a peer held it, then forgets them.
+	void ResumeRemoteSuspended();
 	// The host orders the grab rules of peers' grabs ("pgr" of its announcement).
 	bool bPeerGrabRules = false;
 	// "guid#peer" of leavers' holds whose release rules ran here when the holder left.
@@ -541,7 +559,11 @@ public:
 	// The local user's mixed-reality alignment is done: marked, told to the room, all users checked.
 	void NotifyMRSynced();
 	void ApplyMRSync(int32 From);
-	bool IsPeerMRSynced(int32 PeerId) const { return MRSyncedPeers.Contains(PeerId); }
+	bool IsPeerMRSynced(int32 PeerId) const
+	{
+		const FPeer* Found = Peers.Find(PeerId);
+		return Found && Found->bMRSynced;
+	}
 
 	// Room-made nodes and catalog placements ------------------------------------------------------
 	// A node that exists in the room but not in the scene document: a catalog model or a copy.
@@ -599,7 +621,10 @@ public:
 	void CaptureXf(const AVornicTransformNode* Node, FJsonObject& Ev) const;
 	// The engine world transform a record asks for the node; false for a record without a usable
 	// position or reference. Numbers that are not finite or out of range make the record unusable.
-	bool ResolveXf(const FJsonObject& Xf, const AVornicTransformNode* Node, FTransform& OutWorld) const;
+	// With OutLocal, a record relative to a mirrored reference (or with a mirroring scale) of a node
+	// hung straight on that reference also gives the local transform, which a world transform cannot
+	// carry exactly.
+	bool ResolveXf(const FJsonObject& Xf, const AVornicTransformNode* Node, FTransform& OutWorld, TOptional<FTransform>* OutLocal = nullptr) const;
 	// Applies a record of the room ("guid" and the transform fields) to its node: a final one at
 	// once, any other as the node's glide target. Nodes this machine moves itself are left alone; a
 	// record for a model still being imported waits for its import.
@@ -689,8 +714,6 @@ public:
 	// Nodes held by peers, and physics bodies suspended because a peer holds them (room GUIDs).
 	TMap<FString, FRemoteHold> RemoteHolds;
 	TSet<FString> RemoteSuspended;
-	// The relay's entries of the room's peers (name, colour, avatar, voice), by peer id.
-	TMap<int32, FVornicRelayPeer> RelayPeers;
 	// The streams of one frame, in order: poses in, own pose out, carries, placeholders, rest poses,
 	// videos, glides.
 	void RunStreams(float DeltaSeconds);
@@ -712,7 +735,7 @@ public:
 	TArray<TSharedRef<FJsonObject>> HeldInbound;
 	bool bHeldInboundOverflowLogged = false;
 	static constexpr int32 MaxHeldInbound = 4096;
-	void ReleaseHeldInbound();
+	void DrainHeld();
 	bool bSpawnedApart = false;
 	// Room GUIDs of nodes whose transform the room changed (moved here by scene building, placed
 	// from the catalog, or arrived from a peer).
@@ -875,8 +898,7 @@ private:
 	// Sequences of catalog models under their part GUIDs, and back.
 	TMap<FString, TWeakObjectPtr<class AVornicAnimationSequence>> RuntimeSequences;
 	TMap<TWeakObjectPtr<const class AVornicAnimationSequence>, FString> RuntimeSequenceGuids;
-	TMap<TWeakObjectPtr<const AVornicTransformNode>, FString> RuntimeGuids;
-	TSet<int32> MRSyncedPeers;
+	TMap<TWeakObjectPtr<const AVornicTransformNode>, FString> RuntimeNodeGuids;
 	// Peer id to the node it moves with its scene-building gizmo.
 	TMap<int32, TWeakObjectPtr<AVornicTransformNode>> PeerSceneBuildTargets;
 	TArray<FLocalWait> LocalWaits;
@@ -894,6 +916,10 @@ private:
 		bool bRemoved = false;
 	};
 	TMap<FString, FRemoteImport> RemoteImports;
+	// The import document's events, each with the import's key.
+	void HandleRemoteImportRequest(TSharedPtr<FVRPackageCache> Cache, int32 State, const FString& Key);
+	void HandleRemoteImportRead(const FVornicReaderEventData& Data, const FString& Key);
+	void HandleRemoteImportFailed(const FVornicReadOperation* Operation, const FString& Key);
 	TArray<TSharedPtr<FJsonObject>> MadeQueue;
 	FString PendingMadeGuid;
 	TMap<FString, FXfGlide> Glides;
@@ -913,7 +939,7 @@ private:
 		const FJsonValue* S = nullptr;
 	};
 	static FXfFields XfFieldsOf(const FJsonObject& Xf);
-	bool ResolveXfFields(const FXfFields& Xf, const AVornicTransformNode* Node, FTransform& OutWorld) const;
+	bool ResolveXfFields(const FXfFields& Xf, const AVornicTransformNode* Node, FTransform& OutWorld, TOptional<FTransform>* OutLocal = nullptr) const;
 	// The parent change a room transform asks of its live node: 0 none, 1 done, 2 the parent is still
 	// to be built (nothing changed).
 	uint8 ReparentForRoomXf(AVornicTransformNode* Node, const FString& Guid, const FJsonValue* Par);
@@ -980,7 +1006,6 @@ private:
 	int32 InputsRan = 0;
 	TMap<FString, FTimerHandle> GlowTimers;
 	TMap<FString, FString> ChangedActions;
-	TMap<int32, TWeakObjectPtr<AVornicController>> PeerUsers;
 	// Relay peers that left this session (kept on the host only).
 	TSet<int32> GonePeers;
 	TSharedPtr<IVornicRelayLink> Link;

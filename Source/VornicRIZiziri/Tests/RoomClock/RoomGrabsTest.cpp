@@ -10,6 +10,7 @@
 #include "Collab/VornicCollab.h"
 #include "Actions/VornicActionDisassemblyComponent.h"
 #include "Actions/VornicActionGrabComponent.h"
+#include "Components/PrimitiveComponent.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
 #include "Engine/World.h"
@@ -147,6 +148,38 @@ TEST(RoomGrabs, AHolderPoseOlderThanLogicsMoveDuringTheHoldIsNotApplied)
 	EXPECT_FALSE(S->IsStaleHolderPose(Guid, FromText(TEXT("{\"ck\":1}")), Out)) << "no logic move, no stale pose";
 }
 
+// The same check on the path of a holder's streamed transforms: a pose the holder took before the
+// room's logic moved the node does not undo that move; a later one applies.
+TEST(RoomGrabs, AHoldersTransformOlderThanLogicsMoveDuringTheHoldIsDropped)
+{
+	FGrabRoom Room;
+	const TArray<AVornicTransformNode*> Crate = Room.Nodes(19);
+	UVornicCollabSceneSession* S = Room.Host.Session;
+	const FString Guid = S->NodeGuid(Crate[0]);
+	Room.Guest.Session->NotifyGrab(Crate[1], true);
+	Room.Relay.Deliver();
+	ASSERT_TRUE(S->IsNodeHeldByPeer(Crate[0]));
+	// The host's logic moved the node at frame 13, tick 3, while the guest held it.
+	const FVector ByLogic(0, 0, 250);
+	Crate[0]->SetActorLocation(ByLogic);
+	UVornicRoomClock::FLogicPoint Moved;
+	Moved.Clock = 13;
+	Moved.Tick = 3.0;
+	const_cast<TMap<FString, UVornicRoomClock::FLogicPoint>&>(S->GetLastRoomMoves()).Add(Guid, Moved);
+	const auto Xf = [&](const TCHAR* Stamp, double X) {
+		const FString Text = FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"xf\",\"guid\":\"%s\",\"fin\":1,\"par\":\"\",\"p\":[%g,0,40]%s,\"from\":2}"), *Guid, -X, Stamp);
+		S->HandleMessage(VornicCollab::FromJson(Text).ToSharedRef());
+	};
+	Xf(TEXT(",\"ck\":12"), 100.0);
+	EXPECT_TRUE(Crate[0]->GetActorLocation().Equals(ByLogic, 1e-6)) << "an older frame";
+	Xf(TEXT(",\"ck\":13,\"kt\":2.5"), 110.0);
+	EXPECT_TRUE(Crate[0]->GetActorLocation().Equals(ByLogic, 1e-6)) << "an earlier tick of the same frame";
+	Xf(TEXT(",\"ck\":14"), 120.0);
+	EXPECT_TRUE(Crate[0]->GetActorLocation().Equals(FVector(120, 0, 40), 1e-6)) << TCHAR_TO_UTF8(*Crate[0]->GetActorLocation().ToString());
+	Xf(TEXT(""), 130.0);
+	EXPECT_TRUE(Crate[0]->GetActorLocation().Equals(FVector(130, 0, 40), 1e-6)) << "a pose without a stamp is never stale";
+}
+
 TEST(RoomGrabs, AHandHoldIsAnnouncedOnceAndItsEndCarriesAPose)
 {
 	FGrabRoom Room;
@@ -278,4 +311,87 @@ TEST(RoomGrabs, AThrownBodyIsStillWhileHeldAndFliesOnWithTheThrowersVelocities)
 	EXPECT_TRUE(Ball->MeshComponent->GetPhysicsAngularVelocityInDegrees().Equals(AngularDeg, 0.01))
 		<< TCHAR_TO_UTF8(*Ball->MeshComponent->GetPhysicsAngularVelocityInDegrees().ToString());
 	EXPECT_GT(Room.Host.Session->KnockClaimsBlockedUntil, FPlatformTime::Seconds() + 10.0) << "what it knocks is not claimed here for a while";
+}
+
+// Physics a peer's hold switched off comes back when the room empties, also for a holder this
+// machine no longer (or never) had in its peer table, and when the holder leaves.
+TEST(RoomGrabs, BodiesFrozenForPeersHoldsSimulateAgainWhenTheRoomEmptiesWhoeverHeldThem)
+{
+	FGrabRoom Room;
+	const auto Step = [&Room] {
+		Room.Host.Frame();
+		Room.Guest.Frame();
+		Room.Third.Frame();
+	};
+	struct FHeld
+	{
+		const char* Holder;
+		AVornic3DPhysicsNode* Body;
+	};
+	FHeld Held[] = {{"a peer in the table", RoomBody(Room.Host, 29, Step)}, {"a holder the table never had", RoomBody(Room.Host, 30, Step)},
+		{"a peer that leaves first", RoomBody(Room.Host, 31, Step)}};
+	UVornicCollabSceneSession* S = Room.Host.Session;
+	const int32 Holders[] = {2, 9, 3};
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		Held[Index].Body->SetNodeSimulatePhysics(true);
+		const FString Text = FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"grab\",\"guid\":\"%s\",\"on\":true,\"from\":%d}"), *S->NodeGuid(Held[Index].Body), Holders[Index]);
+		S->HandleMessage(VornicCollab::FromJson(Text).ToSharedRef());
+		EXPECT_FALSE(Held[Index].Body->IsNodeSimulatingPhysics()) << Held[Index].Holder;
+	}
+	ASSERT_EQ(S->RemoteSuspended.Num(), 3);
+
+	Room.Relay.Leave(3);
+	EXPECT_TRUE(Held[2].Body->IsNodeSimulatingPhysics()) << Held[2].Holder;
+	EXPECT_FALSE(Held[0].Body->IsNodeSimulatingPhysics()) << "another holder's body stays frozen";
+
+	// The relay goes away for good: no peer is left to hold anything.
+	Room.Links[0]->bOpen = false;
+	S->HandleClosed(false, TEXT("gone"));
+	for (const FHeld& Each : Held)
+	{
+		EXPECT_TRUE(Each.Body->IsNodeSimulatingPhysics()) << Each.Holder;
+		EXPECT_FALSE(S->IsNodeHeldByPeer(Each.Body)) << Each.Holder;
+	}
+	EXPECT_TRUE(S->RemoteSuspended.IsEmpty());
+	EXPECT_TRUE(S->RemoteHolds.IsEmpty());
+}
+
+// A final transform of a node that rides a simulating body moves the body, keeps its scale and the
+// node's place on it, and leaves it simulating from rest there.
+TEST(RoomGrabs, AFinalTransformOfASimulatingBodyPutsTheBodyThereAtRest)
+{
+	FGrabRoom Room;
+	const auto Step = [&Room] {
+		Room.Host.Frame();
+		Room.Guest.Frame();
+	};
+	AVornic3DPhysicsNode* Ball = RoomBody(Room.Host, 32, Step);
+	AVornic3DPhysicsNode* BallThere = RoomBody(Room.Guest, 32, Step);
+	Ball->SetNodeSimulatePhysics(true);
+	UPrimitiveComponent* Body = Ball->MeshComponent;
+	ASSERT_EQ(Ball->GetBaseComponent()->GetAttachParent(), Body) << "a simulating body carries its node";
+	Body->SetPhysicsLinearVelocity(FVector(100, 0, 300));
+	Body->SetPhysicsAngularVelocityInDegrees(FVector(0, 0, 90));
+	const FVector BodyScale = Body->GetComponentScale();
+	const FTransform OnBody = Ball->GetBaseComponent()->GetRelativeTransform();
+
+	// Where the guest's copy came to rest.
+	const FTransform Rest(FRotator(0, 30, 0), FVector(250, -80, 120));
+	BallThere->SetActorTransform(Rest);
+	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+	Ev->SetStringField(TEXT("guid"), Room.Guest.Session->NodeGuid(BallThere));
+	Ev->SetNumberField(TEXT("fin"), 1);
+	Room.Guest.Session->CaptureXf(BallThere, *Ev);
+	Room.Guest.Session->SendEv(TEXT("xf"), Ev);
+	Room.Relay.Deliver();
+
+	const FTransform Landed = Ball->GetBaseComponent()->GetComponentTransform();
+	EXPECT_TRUE(Landed.GetLocation().Equals(Rest.GetLocation(), 1e-3)) << TCHAR_TO_UTF8(*Landed.GetLocation().ToString());
+	EXPECT_TRUE(Landed.GetRotation().Equals(Rest.GetRotation(), 1e-6));
+	EXPECT_TRUE(Ball->GetBaseComponent()->GetRelativeTransform().Equals(OnBody, 1e-6)) << "the node stays where it sits on its body";
+	EXPECT_TRUE(Body->GetComponentScale().Equals(BodyScale, 1e-9));
+	EXPECT_TRUE(Body->GetPhysicsLinearVelocity().IsNearlyZero(1e-6)) << TCHAR_TO_UTF8(*Body->GetPhysicsLinearVelocity().ToString());
+	EXPECT_TRUE(Body->GetPhysicsAngularVelocityInDegrees().IsNearlyZero(1e-6));
+	EXPECT_TRUE(Ball->IsNodeSimulatingPhysics()) << "it goes on simulating from there";
 }

@@ -9,6 +9,7 @@
 #include "Behaviours/VornicBehaviourComponent.h"
 #include "Data/VornicPackage.h"
 #include "Data/VornicReaderTypes.h"
+#include "Data/VornicTransform.h"
 #include "HAL/PlatformTime.h"
 #include "Collab/VornicCollab.h"
 #include "SceneNodes/VornicDocumentNode.h"
@@ -304,8 +305,6 @@ TEST_F(RoomTransforms, AKeptGrabOfANodeAPeerTookIsDroppedAndAKeptReleasePlacesIt
 												.ToSharedRef();
 	Guest.Session->SendEv(TEXT("grab"), Release);
 	ASSERT_EQ(Guest.Session->NumOutboxEvents(), 2);
-	// The host's user took the shelf meanwhile.
-	Guest.Session->RemoteHolds.Add(Shelf, UVornicCollabSceneSession::FRemoteHold{Host.PeerId, false, false});
 
 	Links[1]->bOpen = true;
 	const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
@@ -313,6 +312,10 @@ TEST_F(RoomTransforms, AKeptGrabOfANodeAPeerTookIsDroppedAndAKeptReleasePlacesIt
 	Welcome->SetNumberField(TEXT("id"), Guest.PeerId);
 	Welcome->SetNumberField(TEXT("syncFrom"), Host.PeerId);
 	Guest.Session->HandleMessage(Welcome);
+	// The host's user took the shelf meanwhile; the guest learns it before the kept events leave
+	// (the welcome starts the room's holds anew).
+	Guest.Session->RemoteHolds.Add(Shelf, UVornicCollabSceneSession::FRemoteHold{Host.PeerId, false, false});
+	ASSERT_TRUE(Guest.Session->IsOutboxActive());
 	Relay.Deliver();
 	EXPECT_FALSE(Guest.Session->IsOutboxActive());
 	TArray<FString> Grabbed;
@@ -483,4 +486,43 @@ TEST_F(RoomTransforms, ARoomTransformHangsItsNodeUnderTheRecordsParentOrWaitsFor
 	const FTransform OnStool = LateScene.Box->GetActorTransform().GetRelativeTransform(Imported->GetActorTransform());
 	EXPECT_TRUE(Same(OnStool, FTransform(FVector(-7.0, 0.0, 30.0)), 1e-6)) << TCHAR_TO_UTF8(*Describe(OnStool));
 	EXPECT_TRUE(Same(LateScene.Shelf->GetActorTransform(), ShelfPlaced, 1e-9)) << "the older record of the shelf never lands";
+}
+
+// A mirror, in the node's own scale or in its room parent's, survives the trip through the room: the
+// peer's node gets the same local transform, component by component, not just one that looks alike.
+TEST_F(RoomTransforms, AMirroredNodeArrivesWithItsOwnLocalTransform)
+{
+	struct FCase
+	{
+		const char* What;
+		FVector ShelfScale;
+		FVector BoxScale;
+		// The box keeps its transform in a scene transform record, as a node read from a document.
+		bool bRecord;
+	};
+	const FCase Cases[] = {
+		{"a mirrored box", FVector(1.0), FVector(-1.0, 1.0, 2.0), false},
+		{"on a mirrored shelf", FVector(1.0, -1.0, 1.0), FVector(1.0, 1.0, 1.0), false},
+		{"mirrored on a mirrored shelf", FVector(-1.5, 1.5, 1.5), FVector(1.0, -0.5, 1.0), false},
+		{"a mirrored box with a record", FVector(1.0), FVector(-1.0, 1.0, 2.0), true},
+		{"on a mirrored shelf with a record", FVector(1.0, -1.0, 1.0), FVector(1.0, 1.0, 1.0), true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		for (FShelfScene* Scene : {&HostScene, &GuestScene})
+		{
+			Scene->Shelf->GetRootComponent()->SetWorldScale3D(Case.ShelfScale);
+			Scene->Box->SetVornicTransform(Case.bRecord ? MakeShared<FVornicTransform>() : TSharedPtr<FVornicTransform>());
+		}
+		GuestScene.Box->GetRootComponent()->SetRelativeTransform(FTransform::Identity);
+		const FTransform Local(FRotator(10.0, 30.0, 0.0), FVector(10.0, 20.0, 80.0), Case.BoxScale);
+		HostScene.Box->GetRootComponent()->SetRelativeTransform(Local);
+		Host.Session->NotifySceneBuildMove(HostScene.Box, true);
+		Relay.Deliver();
+		const USceneComponent* Arrived = GuestScene.Box->GetRootComponent();
+		ASSERT_EQ(Arrived->GetAttachParent(), GuestScene.Shelf->GetRootComponent()) << Case.What;
+		EXPECT_TRUE(Same(Arrived->GetRelativeTransform(), Local, 1e-6)) << Case.What << ": " << TCHAR_TO_UTF8(*Arrived->GetRelativeTransform().ToString());
+		const FMatrix Expected = Local.ToMatrixWithScale() * GuestScene.Shelf->GetRootComponent()->GetComponentTransform().ToMatrixWithScale();
+		EXPECT_TRUE(Arrived->GetComponentTransform().ToMatrixWithScale().Equals(Expected, 1e-6)) << Case.What;
+	}
 }
