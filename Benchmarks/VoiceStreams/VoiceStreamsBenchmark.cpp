@@ -14,6 +14,7 @@
 #include "Sound/SoundWaveProcedural.h"
 #include "Tests/EngineTestFixture.h"
 #include "VirtualCaptureDevices.h"
+#include "VirtualMicrophones.h"
 #include "VoiceRoomStandIn.h"
 #include "VornicVoiceManager.h"
 #include "VornicVoiceSpeaker.h"
@@ -105,14 +106,7 @@ namespace VoiceStreamsBench
 			Options.bScanContent = false;
 			Engine = std::make_unique<FTestWorld>(Options);
 			Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
-			Audio::FVirtualCaptureDeviceDesc Desc;
-			Desc.Name = TEXT("Quiet microphone");
-			Desc.Id = TEXT("quiet");
-			Desc.SampleRate = 48000;
-			Desc.NumChannels = 1;
-			Audio::FVirtualCaptureSignal Silence;
-			Silence.Amplitude = 0.0f;
-			Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Silence);
+			VornicTest::FVirtualMicrophones::AddSilence(TEXT("Quiet microphone"), TEXT("quiet"));
 
 			Server.Grant("tok-host", "host", "Host");
 			Tokens.SetAnswer("POST", "/api/token", 200, R"({"token":"tok-host","url":")" + Server.Url() + R"(","identity":"host"})");
