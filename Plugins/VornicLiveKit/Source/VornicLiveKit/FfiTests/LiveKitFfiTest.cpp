@@ -7,6 +7,7 @@
 #include "LiveKitFfi.h"
 #include "livekit_ffi.pb.h"
 
+#include <google/protobuf/stubs/logging.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ namespace
 
 	// Partial: some cases leave out a required field on purpose.
 	std::string ParserTestBytes(const livekit::proto::FfiEvent& Event) { return Event.SerializePartialAsString(); }
+
+	// Protobuf's own log lines (a parse that lacks required fields writes one).
+	int ParserTestLogLines = 0;
+	void ParserTestCountLogLine(google::protobuf::LogLevel, const char*, int, const std::string&) { ++ParserTestLogLines; }
 
 	// Listens for frames; on the first one it has the library announce another event on the same
 	// thread, then reads the frame it is being called with once more.
@@ -129,6 +134,7 @@ TEST(LiveKitFfiEventParser, EveryEventReadsAsAFreshParseOfItsBytesWhateverCameBe
 		{"a frame after a frame without its sample rate", {ParserTestBytes(NoRate)}, OtherFrame},
 		{"a frame after another event", {Frame, ParserTestBytes(Disposed)}, OtherFrame},
 	};
+	google::protobuf::LogHandler* const OldLogHandler = google::protobuf::SetLogHandler(&ParserTestCountLogLine);
 	for (const FCase& Case : Cases)
 	{
 		FLiveKitFfiEventParser Parser;
@@ -136,20 +142,26 @@ TEST(LiveKitFfiEventParser, EveryEventReadsAsAFreshParseOfItsBytesWhateverCameBe
 		{
 			Parser.Parse(reinterpret_cast<const uint8*>(Before.data()), Before.size());
 		}
+		ParserTestLogLines = 0;
 		lk::FfiEvent Fresh;
 		const bool bFresh = Fresh.ParseFromArray(Case.Bytes.data(), static_cast<int>(Case.Bytes.size()));
+		const int FreshLogLines = ParserTestLogLines;
+		ParserTestLogLines = 0;
 		// An empty event still needs somewhere to point at.
 		const uint8 Empty = 0;
 		const uint8* Data = Case.Bytes.empty() ? &Empty : reinterpret_cast<const uint8*>(Case.Bytes.data());
 		const lk::FfiEvent* Parsed = Parser.Parse(Data, Case.Bytes.size());
-		ASSERT_EQ(Parsed != nullptr, bFresh) << Case.Name;
-		if (Parsed)
+		// No more complaints than a fresh parse makes (an empty event after a frame makes none).
+		EXPECT_EQ(ParserTestLogLines, FreshLogLines) << Case.Name;
+		EXPECT_EQ(Parsed != nullptr, bFresh) << Case.Name;
+		if (Parsed && bFresh)
 		{
 			EXPECT_EQ(Parsed->DebugString(), Fresh.DebugString()) << Case.Name;
 			EXPECT_EQ(Parsed->SerializeAsString(), Case.Bytes) << Case.Name;
 			EXPECT_EQ(Parsed->audio_stream_event().has_frame_received(), Fresh.audio_stream_event().has_frame_received()) << Case.Name;
 		}
 	}
+	google::protobuf::SetLogHandler(OldLogHandler);
 	FLiveKitFfiEventParser Parser;
 	EXPECT_EQ(Parser.Parse(nullptr, 0), nullptr);
 }

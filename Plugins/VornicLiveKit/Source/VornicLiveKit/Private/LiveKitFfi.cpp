@@ -202,10 +202,11 @@ const livekit::proto::FfiEvent* FLiveKitFfiEventParser::Parse(const uint8* Data,
 		livekit::proto::AudioStreamEvent& Stream = *Parsed.mutable_audio_stream_event();
 		Stream.clear_stream_handle();
 		Stream.mutable_frame_received()->Clear();
-		// Merging succeeds only when the bytes set every required field of the frame (or replace it
-		// with another event), so nothing of the last frame is left; otherwise they are parsed afresh.
+		// The merged event is complete only when the bytes set every required field of the frame (or
+		// replace it with another event), so nothing of the last frame is left; otherwise they are
+		// parsed afresh. The merge itself logs nothing: only a fresh parse reports missing fields.
 		google::protobuf::io::ArrayInputStream Input(Data, NumBytes);
-		if (Parsed.MergeFromBoundedZeroCopyStream(&Input, NumBytes))
+		if (Parsed.MergePartialFromBoundedZeroCopyStream(&Input, NumBytes) && Parsed.IsInitialized())
 		{
 			return &Parsed;
 		}
