@@ -4,9 +4,9 @@
 // local voice room server through the library's stand-in, ten peers publish their microphones), so
 // the streams, their speakers and their waves are the ones a call uses. Measured against parsing the
 // same event bytes alone with protobuf's plain parse; the paired run reports both per frame and their
-// ratio (the goal: within 1.3), and beside them the same parse into a stack arena, as the dispatch
-// itself parses, so that the cost of dispatching and queueing alone can be read off too. Every
-// round checks that each speaker received exactly its own stream's frames.
+// ratio (the goal: within 1.3), and beside them the same bytes through the binding's event parser,
+// which the dispatch itself parses with, so that the cost of dispatching and queueing alone can be
+// read off too. Every round checks that each speaker received exactly its own stream's frames.
 #include "Engine/Engine.h"
 #include "HAL/PlatformProcess.h"
 #include "LiveKitFfi.h"
@@ -14,6 +14,7 @@
 #include "Sound/SoundWaveProcedural.h"
 #include "Tests/EngineTestFixture.h"
 #include "VirtualCaptureDevices.h"
+#include "VirtualMicrophones.h"
 #include "VoiceRoomStandIn.h"
 #include "VornicVoiceManager.h"
 #include "VornicVoiceSpeaker.h"
@@ -21,7 +22,6 @@
 #include "livekit_ffi.pb.h"
 
 #include <benchmark/benchmark.h>
-#include <google/protobuf/arena.h>
 
 #include <chrono>
 #include <cmath>
@@ -106,14 +106,7 @@ namespace VoiceStreamsBench
 			Options.bScanContent = false;
 			Engine = std::make_unique<FTestWorld>(Options);
 			Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
-			Audio::FVirtualCaptureDeviceDesc Desc;
-			Desc.Name = TEXT("Quiet microphone");
-			Desc.Id = TEXT("quiet");
-			Desc.SampleRate = 48000;
-			Desc.NumChannels = 1;
-			Audio::FVirtualCaptureSignal Silence;
-			Silence.Amplitude = 0.0f;
-			Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Silence);
+			VornicTest::FVirtualMicrophones::AddSilence(TEXT("Quiet microphone"), TEXT("quiet"));
 
 			Server.Grant("tok-host", "host", "Host");
 			Tokens.SetAnswer("POST", "/api/token", 200, R"({"token":"tok-host","url":")" + Server.Url() + R"(","identity":"host"})");
@@ -303,9 +296,10 @@ static void BM_VoiceStreamDispatchAgainstParsing(benchmark::State& State)
 		return;
 	}
 	FLiveKitFfi& Ffi = FLiveKitFfi::Get();
+	FLiveKitFfiEventParser Parser;
 	double DispatchSeconds = 0.0;
 	double ParseSeconds = 0.0;
-	double ArenaSeconds = 0.0;
+	double ParserSeconds = 0.0;
 	int64 Frames = 0;
 	for (auto _ : State)
 	{
@@ -331,23 +325,17 @@ static void BM_VoiceStreamDispatchAgainstParsing(benchmark::State& State)
 		}
 		ParseSeconds += ThreadSeconds() - ParseStart;
 
-		// For comparison: the same bytes parsed into an arena on the stack, as the dispatch does.
-		const double ArenaStart = ThreadSeconds();
+		// For comparison: the same bytes through the parser the dispatch uses.
+		const double ParserStart = ThreadSeconds();
 		for (int Round = 0; Round < FramesPerRound; ++Round)
 		{
 			for (const std::string& Bytes : Room.Events)
 			{
-				alignas(16) char Block[2048];
-				google::protobuf::ArenaOptions Options;
-				Options.initial_block = Block;
-				Options.initial_block_size = sizeof(Block);
-				google::protobuf::Arena Arena(Options);
-				livekit::proto::FfiEvent* Event = google::protobuf::Arena::CreateMessage<livekit::proto::FfiEvent>(&Arena);
-				benchmark::DoNotOptimize(Event->ParseFromArray(Bytes.data(), static_cast<int>(Bytes.size())));
-				benchmark::DoNotOptimize(Event->audio_stream_event().stream_handle());
+				const livekit::proto::FfiEvent* Event = Parser.Parse(reinterpret_cast<const uint8*>(Bytes.data()), Bytes.size());
+				benchmark::DoNotOptimize(Event ? Event->audio_stream_event().stream_handle() : 0);
 			}
 		}
-		ArenaSeconds += ThreadSeconds() - ArenaStart;
+		ParserSeconds += ThreadSeconds() - ParserStart;
 		Frames += int64(FramesPerRound) * int64(Room.Events.size());
 
 		State.PauseTiming();
@@ -361,7 +349,7 @@ static void BM_VoiceStreamDispatchAgainstParsing(benchmark::State& State)
 	}
 	State.counters["dispatch_ns_per_frame"] = Frames > 0 ? DispatchSeconds / Frames * 1e9 : 0.0;
 	State.counters["parse_ns_per_frame"] = Frames > 0 ? ParseSeconds / Frames * 1e9 : 0.0;
-	State.counters["arena_parse_ns_per_frame"] = Frames > 0 ? ArenaSeconds / Frames * 1e9 : 0.0;
+	State.counters["parser_ns_per_frame"] = Frames > 0 ? ParserSeconds / Frames * 1e9 : 0.0;
 	State.counters["ratio"] = ParseSeconds > 0.0 ? DispatchSeconds / ParseSeconds : 0.0;
 	State.counters["streams"] = double(Room.Events.size());
 }

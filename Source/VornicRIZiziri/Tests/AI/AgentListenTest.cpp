@@ -14,6 +14,7 @@
 #include "UObject/Package.h"
 #include "Tools/VornicAudioCaprtueActor.h"
 #include "VirtualCaptureDevices.h"
+#include "VirtualMicrophones.h"
 #include "VornicVoiceManager.h"
 
 #include <gtest/gtest.h>
@@ -22,19 +23,6 @@ using namespace VornicPlayTests;
 
 namespace
 {
-	bool AddTone(const TCHAR* Name, const TCHAR* Id, float Frequency)
-	{
-		Audio::FVirtualCaptureDeviceDesc Desc;
-		Desc.Name = Name;
-		Desc.Id = Id;
-		Desc.SampleRate = 48000;
-		Desc.NumChannels = 1;
-		Audio::FVirtualCaptureSignal Tone;
-		Tone.Frequency = Frequency;
-		Tone.Amplitude = 0.5f;
-		return Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Tone);
-	}
-
 	// The frequency of a recorded tone, from its rising zero crossings.
 	double FrequencyOf(const TArray<uint8>& Wav)
 	{
@@ -57,9 +45,8 @@ namespace
 	protected:
 		void SetUp() override
 		{
-			Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
-			ASSERT_TRUE(AddTone(TEXT("Desk microphone"), TEXT("desk"), 440.f));
-			ASSERT_TRUE(AddTone(TEXT("Headset microphone"), TEXT("head"), 1000.f));
+			ASSERT_TRUE(Microphones.AddTone(TEXT("Desk microphone"), TEXT("desk"), 440.f));
+			ASSERT_TRUE(Microphones.AddTone(TEXT("Headset microphone"), TEXT("head"), 1000.f));
 			ASSERT_TRUE(Audio::FVirtualCaptureDevices::Get().SetDefaultDevice(TEXT("desk")));
 			Agent = World.GetWorld()->SpawnActor<AVornicAiAgent>();
 			Agent->SetAiName(TEXT("Guide"));
@@ -68,7 +55,6 @@ namespace
 		void TearDown() override
 		{
 			FVornicVoiceManager::Get().SetAudioInputDevice(FString());
-			Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
 		}
 
 		// Stops the agent's recording and hands back what it recorded.
@@ -91,6 +77,7 @@ namespace
 		}
 
 		FPlayWorld World;
+		VornicTest::FVirtualMicrophones Microphones;
 		TWeakObjectPtr<AVornicAiAgent> Agent;
 	};
 }

@@ -20,6 +20,7 @@
 #include "OpenAiStandIn.h"
 #include "Tools/VornicAudioCaprtueActor.h"
 #include "VirtualCaptureDevices.h"
+#include "VirtualMicrophones.h"
 #include "VornicVoiceManager.h"
 
 #include <cmath>
@@ -274,10 +275,7 @@ TEST_F(AgentRoomSpeech, AMembersPushToTalkIsHeardAnsweredAndSpokenOnEveryMemberO
 	}
 	Audio::FVirtualCaptureDevices& Devices = Audio::FVirtualCaptureDevices::Get();
 	Devices.RemoveAllDevices();
-	Audio::FVirtualCaptureDeviceDesc Desc;
-	Desc.Name = TEXT("Desk microphone");
-	Desc.Id = TEXT("desk");
-	ASSERT_TRUE(Devices.AddFileDevice(Desc, UTF8_TO_TCHAR(Wav.string().c_str())));
+	ASSERT_TRUE(VornicTest::FVirtualMicrophones::AddFile(TEXT("Desk microphone"), TEXT("desk"), UTF8_TO_TCHAR(Wav.string().c_str())));
 	ASSERT_TRUE(Devices.SetDefaultDevice(TEXT("desk")));
 	FVornicVoiceManager::Get().SetAudioInputDevice(FString());
 	IConsoleManager::Get().FindConsoleVariable(TEXT("vornic.ai.SpeechModel"))->Set(TEXT("tts-1"));

@@ -11,6 +11,7 @@
 #include "VavuveRoVedeSession.h"
 #include "VavuveRoVedeSubsystem.h"
 #include "VirtualCaptureDevices.h"
+#include "VirtualMicrophones.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -105,11 +106,8 @@ namespace
 	{
 		FSpokenScene(const fs::path& Wav, const TCHAR* LocaleName, bool bGrammar)
 		{
-			Audio::FVirtualCaptureDeviceDesc Desc;
-			Desc.Name = TEXT("Desk microphone");
-			Desc.Id = TEXT("desk");
 			Audio::FVirtualCaptureDevices::Get().RemoveDevice(TEXT("desk"));
-			bReady = Audio::FVirtualCaptureDevices::Get().AddFileDevice(Desc, UTF8_TO_TCHAR(Wav.string().c_str()));
+			bReady = VornicTest::FVirtualMicrophones::AddFile(TEXT("Desk microphone"), TEXT("desk"), UTF8_TO_TCHAR(Wav.string().c_str()));
 			Audio::FVirtualCaptureDevices::Get().SetDefaultDevice(TEXT("desk"));
 			Play = std::make_unique<FPlayWorld>();
 			for (const std::string& Command : Commands)

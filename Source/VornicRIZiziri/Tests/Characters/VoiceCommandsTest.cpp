@@ -10,7 +10,7 @@
 #include "Managers/VornicUIManager.h"
 #include "VavuveRoVedeComponent.h"
 #include "VavuveRoVedeResult.h"
-#include "VirtualCaptureDevices.h"
+#include "VirtualMicrophones.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -33,14 +33,7 @@ namespace
 		// A standalone desktop user in a scene with the given number of voice commands.
 		AVornicDesktopCharacter* Start(int32 NumCommands)
 		{
-			Audio::FVirtualCaptureDeviceDesc Desc;
-			Desc.Name = TEXT("Desk microphone");
-			Desc.Id = TEXT("desk");
-			Desc.SampleRate = 16000;
-			Desc.NumChannels = 1;
-			Audio::FVirtualCaptureSignal Silence;
-			Silence.Amplitude = 0.0f;
-			Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Silence);
+			VornicTest::FVirtualMicrophones::AddSilence(TEXT("Desk microphone"), TEXT("desk"), 16000);
 			Play = std::make_unique<FPlayWorld>();
 			for (int32 i = 0; i < NumCommands; ++i)
 			{

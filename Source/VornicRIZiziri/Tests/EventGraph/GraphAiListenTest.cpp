@@ -18,6 +18,7 @@
 #include "Tools/VornicAudioCaprtueActor.h"
 #include "Tests/GameThreadPump.h"
 #include "VirtualCaptureDevices.h"
+#include "VirtualMicrophones.h"
 
 using namespace VornicGraphTests;
 
@@ -71,15 +72,7 @@ namespace
 		// The local user speaks into a (virtual) microphone for half a second, recorded by the agent.
 		void Speak()
 		{
-			Audio::FVirtualCaptureDeviceDesc Desc;
-			Desc.Name = TEXT("Headset microphone");
-			Desc.Id = TEXT("headset");
-			Desc.SampleRate = 48000;
-			Desc.NumChannels = 1;
-			Audio::FVirtualCaptureSignal Tone;
-			Tone.Frequency = 300.f;
-			Tone.Amplitude = 0.5f;
-			ASSERT_TRUE(Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Tone));
+			ASSERT_TRUE(VornicTest::FVirtualMicrophones::AddTone(TEXT("Headset microphone"), TEXT("headset"), 300.f));
 			Agent->StartListenLocally();
 			ASSERT_TRUE(Agent->VoiceRecordingActor.IsValid() && Agent->VoiceRecordingActor->IsRecordingActive());
 			Graph->World.TickFor(0.5f);

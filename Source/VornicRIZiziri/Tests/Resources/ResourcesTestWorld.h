@@ -10,7 +10,7 @@
 #include "Managers/VornicVRPackageManager.h"
 #include "Tests/ScratchFolder.h"
 #include "Tools/VornicResourcesUtils.h"
-#include "VirtualCaptureDevices.h"
+#include "VirtualMicrophones.h"
 
 #include <chrono>
 #include <filesystem>
@@ -28,15 +28,7 @@ namespace VornicResourcesTests
 	// A virtual 48 kHz stereo microphone, "Desk microphone", playing a tone.
 	inline bool AddDeskMicrophone(float Frequency)
 	{
-		Audio::FVirtualCaptureDeviceDesc Desc;
-		Desc.Name = TEXT("Desk microphone");
-		Desc.Id = TEXT("desk");
-		Desc.SampleRate = 48000;
-		Desc.NumChannels = 2;
-		Audio::FVirtualCaptureSignal Tone;
-		Tone.Frequency = Frequency;
-		Tone.Amplitude = 0.5f;
-		return Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Tone);
+		return VornicTest::FVirtualMicrophones::AddTone(TEXT("Desk microphone"), TEXT("desk"), Frequency, 48000, 2);
 	}
 
 	class FResourcesTest : public testing::Test

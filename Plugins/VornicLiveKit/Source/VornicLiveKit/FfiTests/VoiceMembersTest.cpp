@@ -10,6 +10,7 @@
 #include "Tests/EngineTestFixture.h"
 #include "Tests/ScratchFolder.h"
 #include "VirtualCaptureDevices.h"
+#include "VirtualMicrophones.h"
 #include "VoiceMemberProcess.h"
 #include "VoiceRoomStandIn.h"
 #include "VoiceTestSupport.h"
@@ -56,12 +57,8 @@ namespace VoiceMembersTests
 	std::vector<float> MicrophoneSamples(const std::string& File)
 	{
 		Audio::FVirtualCaptureDevices& Devices = Audio::FVirtualCaptureDevices::Get();
-		Audio::FVirtualCaptureDeviceDesc Desc;
-		Desc.Name = TEXT("Reading");
-		Desc.SampleRate = 48000;
-		Desc.NumChannels = 1;
 		std::vector<float> Samples;
-		if (Devices.AddFileDevice(Desc, UTF8_TO_TCHAR(File.c_str())))
+		if (VornicTest::FVirtualMicrophones::AddFile(TEXT("Reading"), TEXT(""), UTF8_TO_TCHAR(File.c_str()), false, 48000, 1))
 		{
 			const auto Source = Devices.FindDevice(Devices.GetDevices().IndexOfByPredicate([](const Audio::FCaptureDeviceInfo& Info) { return Info.DeviceName == TEXT("Reading"); }));
 			if (Source)
@@ -151,21 +148,13 @@ protected:
 		Voice.LogoutVoice();
 		Voice.Shutdown();
 		GConfig->EmptySection(FVornicVoiceManager::SettingsSection, GEngineIni);
-		Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
 	}
 
 	// Bob, with a silent microphone, joins the room "Studio"; every participant notice is kept in Told.
 	FVornicVoiceManager& JoinAsBob()
 	{
 		Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
-		Audio::FVirtualCaptureDeviceDesc Desc;
-		Desc.Name = TEXT("Quiet microphone");
-		Desc.Id = TEXT("quiet");
-		Desc.SampleRate = 48000;
-		Desc.NumChannels = 1;
-		Audio::FVirtualCaptureSignal Silence;
-		Silence.Amplitude = 0.0f;
-		Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Silence);
+		Microphones.AddSilence(TEXT("Quiet microphone"), TEXT("quiet"));
 		const TCHAR* Section = FVornicVoiceManager::SettingsSection;
 		GConfig->SetString(Section, TEXT("ServiceUrl"), UTF8_TO_TCHAR(Tokens.Origin().c_str()), GEngineIni);
 		GConfig->SetBool(Section, TEXT("bEchoCancellation"), false, GEngineIni);
@@ -181,6 +170,7 @@ protected:
 	VornicTest::FVoiceRoomStandIn Server;
 	VornicTest::FWebServiceStandIn Tokens;
 	FTestWorld Engine;
+	VornicTest::FVirtualMicrophones Microphones;
 	std::vector<FVornicVoiceParticipant> Told;
 	FDelegateHandle Notices;
 };

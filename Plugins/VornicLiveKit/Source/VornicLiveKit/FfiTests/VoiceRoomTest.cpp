@@ -12,7 +12,7 @@
 #include "Misc/CoreDelegates.h"
 #include "Sound/SoundWaveProcedural.h"
 #include "Tests/EngineTestFixture.h"
-#include "VirtualCaptureDevices.h"
+#include "VirtualMicrophones.h"
 #include "VoiceTestSupport.h"
 #include "VoiceRoomStandIn.h"
 #include "VornicVoiceManager.h"
@@ -47,16 +47,7 @@ namespace VoiceRoomTests
 	protected:
 		void SetUp() override
 		{
-			Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
-			Audio::FVirtualCaptureDeviceDesc Desc;
-			Desc.Name = TEXT("Desk microphone");
-			Desc.Id = TEXT("desk");
-			Desc.SampleRate = 48000;
-			Desc.NumChannels = 1;
-			Audio::FVirtualCaptureSignal Tone;
-			Tone.Frequency = 660.0f;
-			Tone.Amplitude = 0.5f;
-			Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Tone);
+			Microphones.AddTone(TEXT("Desk microphone"), TEXT("desk"), 660.0f);
 			Server.Grant("tok-ada", "ada", "Ada");
 			Server.Grant("tok-bob", "bob", "Bob");
 			AnswerToken("tok-ada");
@@ -76,7 +67,6 @@ namespace VoiceRoomTests
 			Voice.ToggleMuteSelfInput(true);
 			Voice.Shutdown();
 			GConfig->EmptySection(Section, GEngineIni);
-			Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
 		}
 		void AnswerToken(const std::string& Token)
 		{
@@ -84,6 +74,7 @@ namespace VoiceRoomTests
 		}
 
 		FTestWorld Engine;
+		VornicTest::FVirtualMicrophones Microphones;
 		VornicTest::FVoiceRoomStandIn Server;
 		VornicTest::FWebServiceStandIn Tokens;
 		std::vector<FVornicVoiceParticipant> Told;

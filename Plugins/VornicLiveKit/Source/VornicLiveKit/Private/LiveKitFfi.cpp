@@ -5,9 +5,10 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Paths.h"
 #include "Misc/ScopeLock.h"
+#include "Templates/UnrealTemplate.h"
 #include "livekit_ffi.pb.h"
 
-#include <google/protobuf/arena.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 
 #include <string>
 
@@ -179,25 +180,65 @@ void FLiveKitFfi::RemoveListener(ILiveKitFfiListener* Listener)
 	Listeners.Remove(Listener);
 }
 
-void FLiveKitFfi::DispatchEvent(const uint8* Data, size_t Size)
+FLiveKitFfiEventParser::FLiveKitFfiEventParser()
+	: Event(std::make_unique<livekit::proto::FfiEvent>())
+{
+}
+
+FLiveKitFfiEventParser::~FLiveKitFfiEventParser() = default;
+
+const livekit::proto::FfiEvent* FLiveKitFfiEventParser::Parse(const uint8* Data, size_t Size)
 {
 	if (!Data || Size > static_cast<size_t>(INT32_MAX))
 	{
-		return;
+		return nullptr;
 	}
-	// Audio frames come about a hundred times a second per remote voice: the event is parsed into an
-	// arena on this thread's stack (larger events take more blocks from the heap), so a frame costs
-	// no allocation of its own.
-	alignas(16) char ArenaBlock[2048];
-	google::protobuf::ArenaOptions ArenaSetup;
-	ArenaSetup.initial_block = ArenaBlock;
-	ArenaSetup.initial_block_size = sizeof(ArenaBlock);
-	google::protobuf::Arena Arena(ArenaSetup);
-	livekit::proto::FfiEvent& Event = *google::protobuf::Arena::CreateMessage<livekit::proto::FfiEvent>(&Arena);
-	if (!Event.ParseFromArray(Data, static_cast<int>(Size)))
+	livekit::proto::FfiEvent& Parsed = *Event;
+	const int32 NumBytes = static_cast<int32>(Size);
+	if (Parsed.has_audio_stream_event() && Parsed.audio_stream_event().has_frame_received() && Parsed.unknown_fields().empty() &&
+		Parsed.audio_stream_event().unknown_fields().empty())
 	{
+		// The last event was a frame: every field it set is cleared, its messages stay allocated.
+		livekit::proto::AudioStreamEvent& Stream = *Parsed.mutable_audio_stream_event();
+		Stream.clear_stream_handle();
+		Stream.mutable_frame_received()->Clear();
+		// The merged event is complete only when the bytes set every required field of the frame (or
+		// replace it with another event), so nothing of the last frame is left; otherwise they are
+		// parsed afresh. The merge itself logs nothing: only a fresh parse reports missing fields.
+		google::protobuf::io::ArrayInputStream Input(Data, NumBytes);
+		if (Parsed.MergePartialFromBoundedZeroCopyStream(&Input, NumBytes) && Parsed.IsInitialized())
+		{
+			return &Parsed;
+		}
+	}
+	return Parsed.ParseFromArray(Data, NumBytes) ? &Parsed : nullptr;
+}
+
+void FLiveKitFfi::DispatchEvent(const uint8* Data, size_t Size)
+{
+	// Each library thread parses into an event of its own, kept between events. A listener may cause
+	// an event on its own thread while it is called: that one is parsed apart, so the event being
+	// delivered stays as it is.
+	thread_local FLiveKitFfiEventParser ThreadParser;
+	thread_local bool bThreadParserInUse = false;
+	if (bThreadParserInUse)
+	{
+		FLiveKitFfiEventParser NestedParser;
+		if (const livekit::proto::FfiEvent* Event = NestedParser.Parse(Data, Size))
+		{
+			DeliverEvent(*Event);
+		}
 		return;
 	}
+	TGuardValue<bool> InUse(bThreadParserInUse, true);
+	if (const livekit::proto::FfiEvent* Event = ThreadParser.Parse(Data, Size))
+	{
+		DeliverEvent(*Event);
+	}
+}
+
+void FLiveKitFfi::DeliverEvent(const livekit::proto::FfiEvent& Event)
+{
 	if (Event.has_panic())
 	{
 		return;

@@ -7,6 +7,8 @@
 #include "CoreMinimal.h"
 #include "HAL/CriticalSection.h"
 
+#include <memory>
+
 namespace livekit::proto
 {
 	class FfiRequest;
@@ -20,6 +22,25 @@ class VORNICLIVEKIT_API ILiveKitFfiListener
 public:
 	virtual ~ILiveKitFfiListener() = default;
 	virtual void OnFfiEvent(const livekit::proto::FfiEvent& Event) = 0;
+};
+
+// Parses serialised events into one event it keeps. Audio frames come about a hundred times a second
+// per remote voice: after a frame, the next frame's fields are read into the same nested messages,
+// emptied rather than freed, so a frame costs no allocation; any other event is parsed afresh. The
+// result is the same as a fresh parse of the bytes.
+class VORNICLIVEKIT_API FLiveKitFfiEventParser
+{
+public:
+	FLiveKitFfiEventParser();
+	~FLiveKitFfiEventParser();
+	FLiveKitFfiEventParser(const FLiveKitFfiEventParser&) = delete;
+	FLiveKitFfiEventParser& operator=(const FLiveKitFfiEventParser&) = delete;
+
+	// The event, valid until the next call; null when the bytes do not parse (or lack a required field).
+	const livekit::proto::FfiEvent* Parse(const uint8* Data, size_t Size);
+
+private:
+	std::unique_ptr<livekit::proto::FfiEvent> Event;
 };
 
 class VORNICLIVEKIT_API FLiveKitFfi
@@ -55,6 +76,7 @@ public:
 private:
 	FLiveKitFfi() = default;
 	bool LoadLibrary();
+	void DeliverEvent(const livekit::proto::FfiEvent& Event);
 
 	bool bInitialized = false;
 	void* LibraryHandle = nullptr;

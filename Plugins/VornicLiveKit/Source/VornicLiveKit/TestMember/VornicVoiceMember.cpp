@@ -16,6 +16,7 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Tests/EngineTestFixture.h"
 #include "VirtualCaptureDevices.h"
+#include "VirtualMicrophones.h"
 #include "VornicVoiceManager.h"
 
 #include <chrono>
@@ -122,22 +123,13 @@ namespace VornicVoiceMemberProgram
 	bool AddMicrophone(const char* ToneOrFile)
 	{
 		Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
-		Audio::FVirtualCaptureDeviceDesc Desc;
-		Desc.Name = TEXT("Member microphone");
-		Desc.Id = TEXT("tone");
-		Desc.SampleRate = 48000;
-		Desc.NumChannels = 1;
 		char* End = nullptr;
 		const double Frequency = std::strtod(ToneOrFile, &End);
 		if (End != ToneOrFile && *End == '\0')
 		{
-			Audio::FVirtualCaptureSignal Tone;
-			Tone.Frequency = static_cast<float>(Frequency);
-			Tone.Amplitude = 0.5f;
-			return Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Tone);
+			return VornicTest::FVirtualMicrophones::AddTone(TEXT("Member microphone"), TEXT("tone"), static_cast<float>(Frequency));
 		}
-		Desc.bLoop = true;
-		return Audio::FVirtualCaptureDevices::Get().AddFileDevice(Desc, UTF8_TO_TCHAR(ToneOrFile));
+		return VornicTest::FVirtualMicrophones::AddFile(TEXT("Member microphone"), TEXT("tone"), UTF8_TO_TCHAR(ToneOrFile), true, 48000, 1);
 	}
 
 	int Run(int ArgC, char** ArgV)

@@ -5,6 +5,7 @@
 #include "Containers/Ticker.h"
 #include "LiveKitMicrophone.h"
 #include "VirtualCaptureDevices.h"
+#include "VirtualMicrophones.h"
 #include "VornicVoiceDeviceProbe.h"
 #include "VornicVoiceManager.h"
 
@@ -14,19 +15,6 @@
 
 namespace
 {
-	bool AddTone(const TCHAR* Name, const TCHAR* Id, int32 Rate, int32 Channels, float Frequency)
-	{
-		Audio::FVirtualCaptureDeviceDesc Desc;
-		Desc.Name = Name;
-		Desc.Id = Id;
-		Desc.SampleRate = Rate;
-		Desc.NumChannels = Channels;
-		Audio::FVirtualCaptureSignal Tone;
-		Tone.Frequency = Frequency;
-		Tone.Amplitude = 0.5f;
-		return Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Tone);
-	}
-
 	// A microphone whose frames are kept (checking that each is whole).
 	struct FRecordingMicrophone
 	{
@@ -62,8 +50,7 @@ namespace
 	class Microphone : public ::testing::Test
 	{
 	protected:
-		void SetUp() override { Audio::FVirtualCaptureDevices::Get().RemoveAllDevices(); }
-		void TearDown() override { Audio::FVirtualCaptureDevices::Get().RemoveAllDevices(); }
+		VornicTest::FVirtualMicrophones Microphones;
 	};
 }
 
@@ -159,8 +146,8 @@ TEST_F(Microphone, MutingKeepsNothingAndARateChangeDropsTheUnresampledPart)
 
 TEST_F(Microphone, ADeviceIsOpenedByIdentifierOrNameAndAnUnknownOneMeansTheDefault)
 {
-	ASSERT_TRUE(AddTone(TEXT("Desk microphone"), TEXT("desk"), 44100, 2, 440.f));
-	ASSERT_TRUE(AddTone(TEXT("Headset microphone"), TEXT("head"), 16000, 1, 1000.f));
+	ASSERT_TRUE(Microphones.AddTone(TEXT("Desk microphone"), TEXT("desk"), 440.f, 44100, 2));
+	ASSERT_TRUE(Microphones.AddTone(TEXT("Headset microphone"), TEXT("head"), 1000.f, 16000, 1));
 	ASSERT_TRUE(Audio::FVirtualCaptureDevices::Get().SetDefaultDevice(TEXT("desk")));
 	EXPECT_EQ(FLiveKitMicrophone::GetDefaultDeviceId(), TEXT("desk"));
 	ASSERT_EQ(FLiveKitMicrophone::EnumerateDevices().Num(), 2);
@@ -200,8 +187,8 @@ TEST_F(Microphone, ADeviceIsOpenedByIdentifierOrNameAndAnUnknownOneMeansTheDefau
 
 TEST_F(Microphone, TheWatchMovesTheMicrophoneOffAnUnpluggedDeviceAndAChoiceMovesItAtOnce)
 {
-	ASSERT_TRUE(AddTone(TEXT("Desk microphone"), TEXT("desk"), 48000, 1, 440.f));
-	ASSERT_TRUE(AddTone(TEXT("Headset microphone"), TEXT("head"), 48000, 1, 1000.f));
+	ASSERT_TRUE(Microphones.AddTone(TEXT("Desk microphone"), TEXT("desk"), 440.f, 48000, 1));
+	ASSERT_TRUE(Microphones.AddTone(TEXT("Headset microphone"), TEXT("head"), 1000.f, 48000, 1));
 	ASSERT_TRUE(Audio::FVirtualCaptureDevices::Get().SetDefaultDevice(TEXT("desk")));
 	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
 	Voice.Init(false);

@@ -2,34 +2,22 @@
 // the system default otherwise, then the first device; names resolved by id with the active
 // device standing in for an unknown one.
 #include "VirtualCaptureDevices.h"
+#include "VirtualMicrophones.h"
 #include "VornicVoiceManager.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-	bool AddDevice(const TCHAR* Name, const TCHAR* Id)
-	{
-		Audio::FVirtualCaptureDeviceDesc Desc;
-		Desc.Name = Name;
-		Desc.Id = Id;
-		Desc.SampleRate = 16000;
-		Desc.NumChannels = 1;
-		return Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Audio::FVirtualCaptureSignal());
-	}
-}
-
 TEST(VoiceDevices, TheChosenDeviceWhilePresentThenTheDefaultThenTheFirst)
 {
+	VornicTest::FVirtualMicrophones Microphones;
 	Audio::FVirtualCaptureDevices& Devices = Audio::FVirtualCaptureDevices::Get();
-	Devices.RemoveAllDevices();
 	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
 	Voice.SetAudioInputDevice(FString());
 	EXPECT_EQ(Voice.GetActiveAudioInputDeviceId(), TEXT(""));
 	EXPECT_EQ(Voice.ResolveInputDeviceName(TEXT("desk")), TEXT(""));
 
-	ASSERT_TRUE(AddDevice(TEXT("Desk microphone"), TEXT("desk")));
-	ASSERT_TRUE(AddDevice(TEXT("Headset microphone"), TEXT("head")));
+	ASSERT_TRUE(Microphones.AddTone(TEXT("Desk microphone"), TEXT("desk"), 440.0f, 16000));
+	ASSERT_TRUE(Microphones.AddTone(TEXT("Headset microphone"), TEXT("head"), 440.0f, 16000));
 	ASSERT_TRUE(Devices.SetDefaultDevice(TEXT("head")));
 	ASSERT_EQ(Voice.GetAudioInputDevices().Num(), 2);
 	EXPECT_EQ(Voice.GetActiveAudioInputDeviceId(), TEXT("head"));
@@ -43,18 +31,17 @@ TEST(VoiceDevices, TheChosenDeviceWhilePresentThenTheDefaultThenTheFirst)
 	// The chosen device unplugged: the default again; the choice comes back with the device.
 	ASSERT_TRUE(Devices.RemoveDevice(TEXT("desk")));
 	EXPECT_EQ(Voice.GetActiveAudioInputDeviceId(), TEXT("head"));
-	ASSERT_TRUE(AddDevice(TEXT("Desk microphone"), TEXT("desk")));
+	ASSERT_TRUE(Microphones.AddTone(TEXT("Desk microphone"), TEXT("desk"), 440.0f, 16000));
 	EXPECT_EQ(Voice.GetActiveAudioInputDeviceId(), TEXT("desk"));
 	Voice.SetAudioInputDevice(FString());
-	Devices.RemoveAllDevices();
 }
 
 TEST(VoiceDevices, TheWatchTellsNewDevicesAndChangedListsAndMutingIsKept)
 {
+	VornicTest::FVirtualMicrophones Microphones;
 	Audio::FVirtualCaptureDevices& Devices = Audio::FVirtualCaptureDevices::Get();
-	Devices.RemoveAllDevices();
 	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
-	ASSERT_TRUE(AddDevice(TEXT("Desk microphone"), TEXT("desk")));
+	ASSERT_TRUE(Microphones.AddTone(TEXT("Desk microphone"), TEXT("desk"), 440.0f, 16000));
 	Voice.Init(false);
 	TArray<FString> New;
 	int32 Changes = 0;
@@ -63,7 +50,7 @@ TEST(VoiceDevices, TheWatchTellsNewDevicesAndChangedListsAndMutingIsKept)
 
 	EXPECT_TRUE(Voice.TickDevices(3.0f));
 	EXPECT_EQ(Changes, 0);
-	ASSERT_TRUE(AddDevice(TEXT("Headset microphone"), TEXT("head")));
+	ASSERT_TRUE(Microphones.AddTone(TEXT("Headset microphone"), TEXT("head"), 440.0f, 16000));
 	// A query in between does not hide the change from the watch.
 	EXPECT_EQ(Voice.GetAudioInputDevices().Num(), 2);
 	Voice.TickDevices(3.0f);
@@ -71,7 +58,7 @@ TEST(VoiceDevices, TheWatchTellsNewDevicesAndChangedListsAndMutingIsKept)
 	EXPECT_EQ(Changes, 1);
 	// Only the order changes: a changed list, no new device.
 	ASSERT_TRUE(Devices.RemoveDevice(TEXT("desk")));
-	ASSERT_TRUE(AddDevice(TEXT("Desk microphone"), TEXT("desk")));
+	ASSERT_TRUE(Microphones.AddTone(TEXT("Desk microphone"), TEXT("desk"), 440.0f, 16000));
 	Voice.TickDevices(3.0f);
 	EXPECT_EQ(New.Num(), 1);
 	EXPECT_EQ(Changes, 2);
@@ -100,5 +87,4 @@ TEST(VoiceDevices, TheWatchTellsNewDevicesAndChangedListsAndMutingIsKept)
 	Voice.LocalIdentity.Empty();
 	Voice.ToggleMuteSelfInput(true);
 	Voice.Shutdown();
-	Devices.RemoveAllDevices();
 }
