@@ -475,6 +475,9 @@ TEST_F(ShellBars, EveryScreensFieldsTakeThePortalFieldLookAndTheCompactRailItsIc
 		{TEXT("sign-in e-mail"), Root->AuthModal->SignInEmail ? &Root->AuthModal->SignInEmail->WidgetStyle : nullptr, FStyle::Font(13.f), FStyle::Text()},
 		{TEXT("about me"), Root->SettingsOverlay->AboutMeInput ? &Root->SettingsOverlay->AboutMeInput->WidgetStyle : nullptr, FStyle::Font(12.f), FStyle::Text()},
 		{TEXT("AI key"), Root->SettingsOverlay->OpenAIKeyInput ? &Root->SettingsOverlay->OpenAIKeyInput->WidgetStyle : nullptr, FStyle::MonoFont(12.f), FStyle::Text()},
+		{TEXT("display name"),
+			Root->SettingsOverlay->ProfilePanel && Root->SettingsOverlay->ProfilePanel->NameInput ? &Root->SettingsOverlay->ProfilePanel->NameInput->WidgetStyle : nullptr,
+			FStyle::Font(13.f), FStyle::Text()},
 		{TEXT("branding"), Root->SettingsOverlay->BrandingInput ? &Root->SettingsOverlay->BrandingInput->WidgetStyle : nullptr, FStyle::Font(12.f), FStyle::Text()},
 	};
 	for (const auto& Case : Cases)
