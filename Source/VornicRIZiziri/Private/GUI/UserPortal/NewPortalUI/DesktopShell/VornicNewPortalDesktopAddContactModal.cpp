@@ -32,6 +32,7 @@ void UVornicNewPortalDesktopAddContactModal::BuildContent()
 	AddTo(EmailRow, NewIcon(TEXT("mail"), 17.f, FStyle::Accent()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 11.f, 0.f));
 	EmailInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("Email"), TEXT("Email"))));
 	EmailInput->SetWidgetStyle(FStyle::FieldStyle(13.f, FStyle::Text(), FStyle::Text()));
+	EmailInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopAddContactModal::HandleEmailCommitted);
 	AddTo(EmailRow, EmailInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 	AddTo(ContentBox, EmailFrame, HAlign_Fill, VAlign_Top, FMargin(0.f, 4.f));
 	TWeakObjectPtr<UVornicNewPortalDesktopAddContactModal> WeakThis(this);
@@ -44,6 +45,20 @@ void UVornicNewPortalDesktopAddContactModal::BuildContent()
 	UButton* CommitButton = AddButton(TEXT("AddContactCommit"), CommitLabel(), true);
 	CommitText = CommitButton ? Cast<UTextBlock>(CommitButton->GetContent()) : nullptr;
 	UVornicNewPortalClickProxy::Bind(this, CommitButton, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->PressCommit(); } });
+}
+
+void UVornicNewPortalDesktopAddContactModal::HandleEmailCommitted(const FText& Text, ETextCommit::Type CommitMethod)
+{
+	(void)Text;
+	if (CommitMethod != ETextCommit::OnEnter)
+	{
+		return;
+	}
+	QueuePendingEmail();
+	if (EmailInput)
+	{
+		EmailInput->SetKeyboardFocus();
+	}
 }
 
 void UVornicNewPortalDesktopAddContactModal::Open(const TArray<FString>& InGroupNames)

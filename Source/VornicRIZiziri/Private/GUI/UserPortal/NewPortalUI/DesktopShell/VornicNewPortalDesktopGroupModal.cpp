@@ -87,6 +87,11 @@ void UVornicNewPortalDesktopGroupModal::OpenForEdit(const FString& GroupName, co
 	OpenInternal();
 }
 
+float UVornicNewPortalDesktopGroupModal::DialogWidth() const
+{
+	return FVornicNewPortalStyle::IsCompactShell() ? 840.f : 480.f;
+}
+
 void UVornicNewPortalDesktopGroupModal::OpenInternal()
 {
 	OpenDialog();
@@ -183,6 +188,9 @@ void UVornicNewPortalDesktopGroupModal::RebuildContactRows()
 	ContactRowsBox->ClearChildren();
 	const FString Query = SearchText.TrimStartAndEnd();
 	TWeakObjectPtr<UVornicNewPortalDesktopGroupModal> WeakThis(this);
+	// On the compact shell rows go two to a line; an odd last row shares its line with an empty cell.
+	const bool bPairs = FStyle::IsCompactShell();
+	UHorizontalBox* Pair = nullptr;
 	for (int32 Index = 0; Index < OfferedContacts.Num(); ++Index)
 	{
 		const FString& Name = OfferedContacts[Index];
@@ -231,8 +239,25 @@ void UVornicNewPortalDesktopGroupModal::RebuildContactRows()
 				Self->RebuildContactRows();
 			}
 		});
-		AddTo(ContactRowsBox, Row, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
+		if (!bPairs)
+		{
+			AddTo(ContactRowsBox, Row, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
+		}
+		else
+		{
+			const bool bFirstOfPair = ShownRows.Num() % 2 == 0;
+			if (bFirstOfPair)
+			{
+				Pair = NewWidget<UHorizontalBox>();
+				AddTo(ContactRowsBox, Pair, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
+			}
+			AddTo(Pair, Row, HAlign_Fill, VAlign_Top, FMargin(bFirstOfPair ? 0.f : 4.f, 0.f, bFirstOfPair ? 4.f : 0.f, 0.f), 1.f);
+		}
 		ShownRows.Add(Index);
+	}
+	if (bPairs && Pair && ShownRows.Num() % 2 == 1)
+	{
+		AddTo(Pair, NewWidget<USizeBox>(), HAlign_Fill, VAlign_Top, FMargin(4.f, 0.f, 0.f, 0.f), 1.f);
 	}
 }
 

@@ -62,7 +62,8 @@ public:
 
 protected:
 	FString DialogTitle() const override;
-	float DialogWidth() const override { return 480.f; }
+	// The compact shell's wider card holds the contact rows two to a line.
+	float DialogWidth() const override;
 	void BuildContent() override;
 
 private:
