@@ -25,6 +25,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopEditModelModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopJoinCollabModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
@@ -440,9 +441,9 @@ TEST_F(ShellBars, EveryScreensFieldsTakeThePortalFieldLookAndTheCompactRailItsIc
 	using FStyle = FVornicNewPortalStyle;
 	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
 	ASSERT_TRUE(Root && Root->UrlLauncher && Root->ConnectModal && Root->AddContactModal && Root->GroupModal && Root->EditModal && Root->ChangePasswordModal
-		&& Root->SettingsOverlay && Root->AuthModal);
+		&& Root->SettingsOverlay && Root->AuthModal && Root->JoinCollabModal);
 	for (UVornicNewPortalWidget* Screen : TArray<UVornicNewPortalWidget*>{Root->UrlLauncher, Root->ConnectModal, Root->AddContactModal, Root->GroupModal,
-			 Root->EditModal, Root->ChangePasswordModal, Root->SettingsOverlay, Root->AuthModal})
+			 Root->EditModal, Root->ChangePasswordModal, Root->SettingsOverlay, Root->AuthModal, Root->JoinCollabModal})
 	{
 		Screen->EnsureLayoutBuilt();
 	}
@@ -473,6 +474,7 @@ TEST_F(ShellBars, EveryScreensFieldsTakeThePortalFieldLookAndTheCompactRailItsIc
 		{TEXT("confirmation"), Root->ChangePasswordModal->ConfirmInput ? &Root->ChangePasswordModal->ConfirmInput->WidgetStyle : nullptr, FStyle::Font(13.f),
 			FStyle::Text()},
 		{TEXT("sign-in e-mail"), Root->AuthModal->SignInEmail ? &Root->AuthModal->SignInEmail->WidgetStyle : nullptr, FStyle::Font(13.f), FStyle::Text()},
+		{TEXT("guest e-mail"), Root->JoinCollabModal->EmailInput ? &Root->JoinCollabModal->EmailInput->WidgetStyle : nullptr, FStyle::Font(13.f), FStyle::Text()},
 		{TEXT("about me"), Root->SettingsOverlay->AboutMeInput ? &Root->SettingsOverlay->AboutMeInput->WidgetStyle : nullptr, FStyle::Font(12.f), FStyle::Text()},
 		{TEXT("AI key"), Root->SettingsOverlay->OpenAIKeyInput ? &Root->SettingsOverlay->OpenAIKeyInput->WidgetStyle : nullptr, FStyle::MonoFont(12.f), FStyle::Text()},
 		{TEXT("display name"),
