@@ -146,3 +146,23 @@ TEST_F(FSlateTest, ATextBoxDrawsItsTextInTheFocusedColourOnlyWhileFocusIsInside)
 	App().SetUserFocus(0, Text, EFocusCause::Mouse);
 	EXPECT_EQ(Shown(), FLinearColor::White) << "an explicit colour overrides the style in every state";
 }
+
+TEST_F(FSlateTest, AMultiLineBoxRestyledAfterConstructionDrawsItsTextInTheNewColours)
+{
+	TSharedRef<SMultiLineEditableTextBox> Box = SNew(SMultiLineEditableTextBox);
+	FEditableTextBoxStyle Style = FEditableTextBoxStyle::GetDefault();
+	Style.ForegroundColor = FSlateColor(FLinearColor::Red);
+	Style.FocusedForegroundColor = FSlateColor(FLinearColor::Green);
+	Style.ReadOnlyForegroundColor = FSlateColor(FLinearColor::Blue);
+	Box->SetStyle(&Style);
+	TSharedRef<SMultiLineEditableText> Text = Box->GetEditableText();
+	const auto Shown = [&Text]() { return Text->GetColorAndOpacity().GetSpecifiedColor(); };
+	EXPECT_EQ(Shown(), FLinearColor::Red) << "the style set after construction, not the default's colour";
+	ASSERT_TRUE(App().SetUserFocus(0, Text, EFocusCause::Mouse));
+	EXPECT_EQ(Shown(), FLinearColor::Green);
+	Text->SetIsReadOnly(true);
+	EXPECT_EQ(Shown(), FLinearColor::Blue);
+	Text->SetIsReadOnly(false);
+	App().ClearUserFocus(0, EFocusCause::Cleared);
+	EXPECT_EQ(Shown(), FLinearColor::Red);
+}

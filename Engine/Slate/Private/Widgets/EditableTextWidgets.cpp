@@ -710,7 +710,15 @@ void SMultiLineEditableTextBox::Construct(const FArguments& InArgs)
 		.AllowMultiLine(InArgs._AllowMultiLine)
 		.OnTextChanged(InArgs._OnTextChanged)
 		.OnTextCommitted(InArgs._OnTextCommitted);
-	EditableText->SetColorAndOpacity(InArgs._ForegroundColor.IsSet() ? InArgs._ForegroundColor : TAttribute<FSlateColor>(Style.ForegroundColor));
+	// Without an explicit colour the text follows the box's style as it is now, so a style set after
+	// construction recolours it (read-only, focused or at rest, as the one-line box does).
+	EditableText->SetColorAndOpacity(InArgs._ForegroundColor.IsSet() ? InArgs._ForegroundColor : TAttribute<FSlateColor>::CreateLambda([this]() {
+		if (EditableText && EditableText->IsTextReadOnly())
+		{
+			return Style.ReadOnlyForegroundColor;
+		}
+		return EditableText && EditableText->HasAnyUserFocus().IsSet() ? Style.FocusedForegroundColor : Style.ForegroundColor;
+	}));
 	SBorder::Construct(SBorder::FArguments()
 						   .BorderImage(TAttribute<const FSlateBrush*>::CreateSP(this, &SMultiLineEditableTextBox::GetBackgroundBrush))
 						   .BorderBackgroundColor(InArgs._BackgroundColor.IsSet() ? InArgs._BackgroundColor : TAttribute<FSlateColor>(Style.BackgroundColor))

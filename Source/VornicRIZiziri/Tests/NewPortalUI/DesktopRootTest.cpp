@@ -4,11 +4,16 @@
 #include "PortalScreenFixture.h"
 
 #include "Components/Border.h"
+#include "Components/HorizontalBox.h"
+#include "Components/EditableTextBox.h"
 #include "Components/Overlay.h"
 #include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuHost.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAccountPopover.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAddContactModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Components/WidgetSwitcher.h"
@@ -354,11 +359,72 @@ TEST_F(DesktopRoot, PeopleRoutingOpensTheGroupWithItsMembersAndForwardsEveryEven
 	EXPECT_TRUE(Root->GroupModal->bEditing);
 	EXPECT_EQ(Root->GroupModal->Members.Num(), 4) << "four of the five contacts are not blocked";
 	EXPECT_FALSE(Root->GroupModal->OfferedContacts.Contains(TEXT("Spam Account")));
-	Root->GroupModal->Close();
+	// The dialog shows the group's name, a row per offered contact with the members ticked; the
+	// search narrows the rows, a row click changes the members and the save takes the typed name.
+	UVornicNewPortalDesktopGroupModal* Group = Root->GroupModal;
+	ASSERT_TRUE(Group->NameInput && Group->SearchInput && Group->ContactRowsBox);
+	EXPECT_EQ(Group->NameInput->GetText().ToString(), TEXT("design team"));
+	EXPECT_EQ(Group->ContactRowsBox->GetChildrenCount(), Group->OfferedContacts.Num());
+	const FString First = Group->OfferedContacts[0];
+	Group->SearchInput->SetText(FText::FromString(First.ToLower()));
+	Group->HandleSearchChanged(Group->SearchInput->GetText());
+	ASSERT_GE(Group->ShownRows.Num(), 1);
+	EXPECT_LT(Group->ShownRows.Num(), Group->OfferedContacts.Num());
+	EXPECT_EQ(Group->ShownRows[0], 0);
+	Group->ToggleOffered(Group->ShownRows[0]);
+	Group->RebuildContactRows();
+	EXPECT_FALSE(Group->Members.Contains(First));
+	TArray<FString> Saved;
+	Group->OnSaved.AddLambda([&Saved](const FString& OldName, const FString& NewName, const TArray<FString>& Names)
+	{
+		Saved = {OldName, NewName, FString::FromInt(Names.Num())};
+	});
+	Group->NameInput->SetText(FText::FromString(TEXT("  Design crew ")));
+	Group->PressSave();
+	EXPECT_EQ(Saved, TArray<FString>({TEXT("design team"), TEXT("Design crew"), TEXT("3")}));
+	EXPECT_FALSE(Group->IsOpen());
+	Root->RoutePeopleEvent(TEXT("Groups.New"), FString());
+	EXPECT_TRUE(Group->NameInput->GetText().IsEmpty()) << "a new group starts without a name";
+	EXPECT_TRUE(Group->SearchInput->GetText().IsEmpty());
+	// The compact shell puts the rows two to a line, an odd last one beside an empty cell.
+	{
+		UVornicNewPortalLandscapeRoot* Compact = CreateWidget<UVornicNewPortalLandscapeRoot>(World(), UVornicNewPortalLandscapeRoot::StaticClass());
+		ASSERT_NE(Compact, nullptr);
+		Compact->FillDemoData();
+		Compact->EnsureLayoutBuilt();
+		Compact->RoutePeopleEvent(TEXT("Groups.New"), FString());
+		UVornicNewPortalDesktopGroupModal* Paired = Compact->GroupModal;
+		ASSERT_TRUE(Paired && Paired->ContactRowsBox);
+		const int32 Rows = Paired->ShownRows.Num();
+		ASSERT_GE(Rows, 3);
+		ASSERT_EQ(Paired->ContactRowsBox->GetChildrenCount(), (Rows + 1) / 2);
+		for (int32 Line = 0; Line < Paired->ContactRowsBox->GetChildrenCount(); ++Line)
+		{
+			const UHorizontalBox* Cells = Cast<UHorizontalBox>(Paired->ContactRowsBox->GetChildAt(Line));
+			ASSERT_NE(Cells, nullptr);
+			EXPECT_EQ(Cells->GetChildrenCount(), 2) << Line;
+		}
+		Paired->Close();
+		FVornicNewPortalStyle::SetCompactShell(false);
+	}
+	Group->Close();
+
+	// Enter in the add-contact e-mail field queues the address; leaving the field does not.
+	Root->RoutePeopleEvent(TEXT("Contacts.Add"), FString());
+	UVornicNewPortalDesktopAddContactModal* Add = Root->AddContactModal;
+	ASSERT_TRUE(Add && Add->IsOpen() && Add->EmailInput);
+	Add->EmailInput->SetText(FText::FromString(TEXT(" kim@example.org ")));
+	Add->EmailInput->OnTextCommitted.Broadcast(Add->EmailInput->GetText(), ETextCommit::OnUserMovedFocus);
+	EXPECT_TRUE(Add->PendingContacts.IsEmpty());
+	Add->EmailInput->OnTextCommitted.Broadcast(Add->EmailInput->GetText(), ETextCommit::OnEnter);
+	ASSERT_EQ(Add->PendingContacts.Num(), 1);
+	EXPECT_EQ(Add->PendingContacts[0].Email, TEXT("kim@example.org"));
+	EXPECT_TRUE(Add->EmailInput->GetText().IsEmpty());
+	Add->Close();
 	Root->RoutePeopleEvent(TEXT("Groups.Edit"), TEXT("no such group"));
 	EXPECT_TRUE(Root->GroupModal->Members.IsEmpty());
 	Root->RoutePeopleEvent(TEXT("Unknown.Thing"), FString());
-	EXPECT_EQ(People, TArray<FString>({TEXT("Groups.Edit"), TEXT("Groups.Edit"), TEXT("Unknown.Thing")}));
+	EXPECT_EQ(People, TArray<FString>({TEXT("Groups.Edit"), TEXT("Groups.Saved"), TEXT("Groups.New"), TEXT("Contacts.Add"), TEXT("Groups.Edit"), TEXT("Unknown.Thing")}));
 
 	// The bell's dot follows the unread notifications; mark-all-read clears them once.
 	int32 MarkAll = 0;

@@ -18,8 +18,18 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
+#include "Components/MultiLineEditableTextBox.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAddContactModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopChangePasswordModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopEditModelModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopJoinCollabModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 #include "PortalScreenFixture.h"
 
 namespace
@@ -424,6 +434,97 @@ TEST_F(ShellBars, SearchFieldsAndTheSignInButtonTakeThePortalLooks)
 	Bar->OnSignInClicked.AddLambda([&Clicks]() { ++Clicks; });
 	SignIn->OnClicked.Broadcast();
 	EXPECT_EQ(Clicks, 1);
+}
+
+TEST_F(ShellBars, EveryScreensFieldsTakeThePortalFieldLookAndTheCompactRailItsIconButtons)
+{
+	using FStyle = FVornicNewPortalStyle;
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	ASSERT_TRUE(Root && Root->UrlLauncher && Root->ConnectModal && Root->AddContactModal && Root->GroupModal && Root->EditModal && Root->ChangePasswordModal
+		&& Root->SettingsOverlay && Root->AuthModal && Root->JoinCollabModal);
+	for (UVornicNewPortalWidget* Screen : TArray<UVornicNewPortalWidget*>{Root->UrlLauncher, Root->ConnectModal, Root->AddContactModal, Root->GroupModal,
+			 Root->EditModal, Root->ChangePasswordModal, Root->SettingsOverlay, Root->AuthModal, Root->JoinCollabModal})
+	{
+		Screen->EnsureLayoutBuilt();
+	}
+	Root->SettingsOverlay->Open(0);
+	TickSlate();
+
+	// One look everywhere: no brush of the engine's white box in any state, no padding, and the face,
+	// size and colour each screen gives its text (monospace where digits must line up).
+	const struct
+	{
+		const TCHAR* What;
+		const FEditableTextBoxStyle* Look;
+		FSlateFontInfo Font;
+		FLinearColor Colour;
+	} Cases[] = {
+		{TEXT("url"), Root->UrlLauncher->UrlInput ? &Root->UrlLauncher->UrlInput->WidgetStyle : nullptr, FStyle::MonoFont(12.f), FStyle::Text2()},
+		{TEXT("address"), Root->ConnectModal->AddressInput ? &Root->ConnectModal->AddressInput->WidgetStyle : nullptr, FStyle::MonoFont(14.f), FStyle::Text2()},
+		{TEXT("pin"), Root->ConnectModal->PinInput ? &Root->ConnectModal->PinInput->WidgetStyle : nullptr, FStyle::MonoFont(22.f), FStyle::Accent()},
+		{TEXT("contact e-mail"), Root->AddContactModal->EmailInput ? &Root->AddContactModal->EmailInput->WidgetStyle : nullptr, FStyle::Font(13.f), FStyle::Text()},
+		{TEXT("group name"), Root->GroupModal->NameInput ? &Root->GroupModal->NameInput->WidgetStyle : nullptr, FStyle::Font(13.f), FStyle::Text()},
+		{TEXT("group search"), Root->GroupModal->SearchInput ? &Root->GroupModal->SearchInput->WidgetStyle : nullptr, FStyle::Font(13.f), FStyle::Text()},
+		{TEXT("model name"), Root->EditModal->NameInput ? &Root->EditModal->NameInput->WidgetStyle : nullptr, FStyle::Font(13.f), FStyle::Text()},
+		{TEXT("publisher"), Root->EditModal->PublisherInput ? &Root->EditModal->PublisherInput->WidgetStyle : nullptr, FStyle::Font(13.f), FStyle::Text()},
+		{TEXT("tags"), Root->EditModal->TagsInput ? &Root->EditModal->TagsInput->WidgetStyle : nullptr, FStyle::Font(13.f), FStyle::Text()},
+		{TEXT("description"), Root->EditModal->DescriptionInput ? &Root->EditModal->DescriptionInput->WidgetStyle : nullptr, FStyle::Font(12.f), FStyle::Text()},
+		{TEXT("current password"), Root->ChangePasswordModal->CurrentInput ? &Root->ChangePasswordModal->CurrentInput->WidgetStyle : nullptr, FStyle::Font(13.f),
+			FStyle::Text()},
+		{TEXT("confirmation"), Root->ChangePasswordModal->ConfirmInput ? &Root->ChangePasswordModal->ConfirmInput->WidgetStyle : nullptr, FStyle::Font(13.f),
+			FStyle::Text()},
+		{TEXT("sign-in e-mail"), Root->AuthModal->SignInEmail ? &Root->AuthModal->SignInEmail->WidgetStyle : nullptr, FStyle::Font(13.f), FStyle::Text()},
+		{TEXT("guest e-mail"), Root->JoinCollabModal->EmailInput ? &Root->JoinCollabModal->EmailInput->WidgetStyle : nullptr, FStyle::Font(13.f), FStyle::Text()},
+		{TEXT("about me"), Root->SettingsOverlay->AboutMeInput ? &Root->SettingsOverlay->AboutMeInput->WidgetStyle : nullptr, FStyle::Font(12.f), FStyle::Text()},
+		{TEXT("AI key"), Root->SettingsOverlay->OpenAIKeyInput ? &Root->SettingsOverlay->OpenAIKeyInput->WidgetStyle : nullptr, FStyle::MonoFont(12.f), FStyle::Text()},
+		{TEXT("display name"),
+			Root->SettingsOverlay->ProfilePanel && Root->SettingsOverlay->ProfilePanel->NameInput ? &Root->SettingsOverlay->ProfilePanel->NameInput->WidgetStyle : nullptr,
+			FStyle::Font(13.f), FStyle::Text()},
+		{TEXT("branding"), Root->SettingsOverlay->BrandingInput ? &Root->SettingsOverlay->BrandingInput->WidgetStyle : nullptr, FStyle::Font(12.f), FStyle::Text()},
+	};
+	for (const auto& Case : Cases)
+	{
+		ASSERT_NE(Case.Look, nullptr) << TCHAR_TO_UTF8(Case.What);
+		for (const FSlateBrush* Brush : {&Case.Look->BackgroundImageNormal, &Case.Look->BackgroundImageHovered, &Case.Look->BackgroundImageFocused,
+				 &Case.Look->BackgroundImageReadOnly})
+		{
+			EXPECT_EQ(Brush->DrawAs, FStyle::Empty().DrawAs) << TCHAR_TO_UTF8(Case.What);
+		}
+		EXPECT_EQ(Case.Look->Padding, FMargin(0.f)) << TCHAR_TO_UTF8(Case.What);
+		EXPECT_EQ(Case.Look->TextStyle.Font.FontObject, Case.Font.FontObject) << TCHAR_TO_UTF8(Case.What);
+		EXPECT_EQ(Case.Look->TextStyle.Font.Size, Case.Font.Size) << TCHAR_TO_UTF8(Case.What);
+		EXPECT_EQ(Case.Look->ForegroundColor.GetSpecifiedColor(), Case.Colour) << TCHAR_TO_UTF8(Case.What);
+		EXPECT_EQ(Case.Look->FocusedForegroundColor.GetSpecifiedColor(), Case.Colour) << TCHAR_TO_UTF8(Case.What);
+	}
+	// The multi-line boxes draw their text in the font of their own text style.
+	EXPECT_EQ(Root->EditModal->DescriptionInput->TextStyle.Font.Size, FStyle::Font(12.f).Size);
+	EXPECT_EQ(Root->SettingsOverlay->AboutMeInput->TextStyle.Font.FontObject, FStyle::Font(12.f).FontObject);
+
+	// The compact rail's signed-out pair: the toolkit's outlined settings and primary sign-in icon
+	// buttons (42 square, glyph 20); the sign-in one opens the sign-in modal.
+	UVornicNewPortalLandscapeRoot* Compact = CreateWidget<UVornicNewPortalLandscapeRoot>(World(), UVornicNewPortalLandscapeRoot::StaticClass());
+	ASSERT_NE(Compact, nullptr);
+	Compact->EnsureLayoutBuilt();
+	ASSERT_TRUE(Compact->RailSignInBtn && Compact->RailSettingsBtn && Compact->AuthModal);
+	const struct
+	{
+		UVornicNewPortalIconButton* Button;
+		const TCHAR* Glyph;
+		EVornicNewPortalIconButtonVariant Variant;
+	} RailCases[] = {{Compact->RailSignInBtn, TEXT("log-in"), EVornicNewPortalIconButtonVariant::Primary},
+		{Compact->RailSettingsBtn, TEXT("settings"), EVornicNewPortalIconButtonVariant::Outlined}};
+	for (const auto& Case : RailCases)
+	{
+		EXPECT_EQ(Case.Button->GetGlyph(), FName(Case.Glyph));
+		EXPECT_EQ(Case.Button->Variant, Case.Variant) << TCHAR_TO_UTF8(Case.Glyph);
+		EXPECT_EQ(Case.Button->ButtonSize, 42.f) << TCHAR_TO_UTF8(Case.Glyph);
+		EXPECT_EQ(Case.Button->IconSize, 20.f) << TCHAR_TO_UTF8(Case.Glyph);
+	}
+	ASSERT_NE(Compact->RailSignInBtn->GetButton(), nullptr);
+	EXPECT_EQ(Compact->RailSignInBtn->GetButton()->WidgetStyle.Normal.TintColor.GetSpecifiedColor(), FStyle::Accent());
+	EXPECT_FALSE(Shown(Compact->AuthModal));
+	Compact->RailSignInBtn->OnClicked.Broadcast();
+	EXPECT_TRUE(Shown(Compact->AuthModal));
 }
 
 TEST_F(ShellBars, TypingInTheShownSearchFieldFiltersTheLibrary)

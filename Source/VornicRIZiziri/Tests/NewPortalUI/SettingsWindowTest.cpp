@@ -9,6 +9,7 @@
 #include "Engine/Texture2D.h"
 #include "Components/TextBlock.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalInputCard.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopChangePasswordModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
 #include "Internationalization/Culture.h"
@@ -279,6 +280,17 @@ TEST_F(SettingsWindow, APasswordChangeNeedsAllThreeFieldsAndAnExactConfirmation)
 	TArray<TPair<FString, FString>> Submitted;
 	Modal->OnPasswordSubmitted.AddLambda([&Submitted](const FString& Current, const FString& New) { Submitted.Emplace(Current, New); });
 	EXPECT_TRUE(Modal->NewInput->IsPassword);
+	// Each card's eye shows its own box only, and masks it again.
+	ASSERT_EQ(Modal->Cards.Num(), 3);
+	ASSERT_NE(Modal->Cards[1]->EyeButton, nullptr);
+	Modal->Cards[1]->EyeButton->OnClicked.Broadcast();
+	EXPECT_FALSE(Modal->NewInput->IsPassword);
+	EXPECT_TRUE(Modal->CurrentInput->IsPassword && Modal->ConfirmInput->IsPassword);
+	EXPECT_EQ(Modal->Cards[1]->EyeButton->GetGlyph(), FName(TEXT("eye-off")));
+	EXPECT_EQ(Modal->Cards[0]->EyeButton->GetGlyph(), FName(TEXT("eye")));
+	Modal->Cards[1]->EyeButton->OnClicked.Broadcast();
+	EXPECT_TRUE(Modal->NewInput->IsPassword);
+	EXPECT_EQ(Modal->Cards[1]->EyeButton->GetGlyph(), FName(TEXT("eye")));
 
 	struct FCase
 	{

@@ -185,6 +185,67 @@ TEST_F(CollabLobby, TheModelsLanguagesAndTheChosenOnesReachTheLobby)
 	EXPECT_FALSE(Lobby->bLanguagesLoading);
 }
 
+TEST_F(CollabLobby, TheRootHandsEachLobbySettingOnUnchangedAndSkipsAMissingLobby)
+{
+	// A root not laid out yet has no lobby: every setter is skipped without harm.
+	UVornicNewPortalDesktopRoot* Bare = CreateWidget<UVornicNewPortalDesktopRoot>(World->Get().GetWorld(), UVornicNewPortalDesktopRoot::StaticClass());
+	ASSERT_TRUE(Bare && !Bare->CollabLobby);
+	Bare->SetCollabLanguages({}, {}, TEXT("de"), TEXT("fr"), true);
+	Bare->SetCollabVRAvailable(false);
+	Bare->SetCollabLaunchMode(true, false);
+	Bare->SetCollabIsHost(false);
+	Bare->SetCollabStartEnabled(true);
+	Bare->SetCollabVersionBlocked(true);
+	Bare->SetCollabParticipantLimit(4);
+	Bare->SetCollabServerStatus(TEXT("Up"), FVornicNewPortalStyle::Green(), 40);
+	Bare->SetCollabAudio({}, {});
+	Bare->SetCollabAudioToggles(false, false);
+
+	// Each value differs from the lobby's start value, so a setter that does not reach it, or
+	// swaps its two flags, shows.
+	UVornicNewPortalDesktopCollabLobby* Lobby = Root->CollabLobby;
+	ASSERT_NE(Lobby, nullptr);
+	FVornicNewPortalAudioDevice Mic;
+	Mic.Id = TEXT("mic-2");
+	Mic.Name = TEXT("Desk mic");
+	Mic.bSelected = true;
+	const struct
+	{
+		const TCHAR* Setter;
+		TFunction<void()> Apply;
+		TFunction<bool()> Shown;
+	} Cases[] = {
+		{TEXT("IsHost"), [&] { Root->SetCollabIsHost(false); }, [&] { return !Lobby->bIsHost; }},
+		{TEXT("StartEnabled"), [&] { Root->SetCollabStartEnabled(true); }, [&] { return Lobby->bStartEnabled; }},
+		{TEXT("VersionBlocked"), [&] { Root->SetCollabVersionBlocked(true); }, [&] { return Lobby->bVersionBlocked; }},
+		{TEXT("ParticipantLimit"), [&] { Root->SetCollabParticipantLimit(4); }, [&] { return Lobby->ParticipantLimit == 4; }},
+		{TEXT("LaunchMode"), [&] { Root->SetCollabLaunchMode(true, false); }, [&] { return Lobby->bVRMode && !Lobby->bMixedReality; }},
+		{TEXT("VRAvailable"), [&] { Root->SetCollabVRAvailable(false); }, [&] { return !Lobby->bVRAvailable; }},
+		{TEXT("Languages"), [&] { Root->SetCollabLanguages({{TEXT("de"), TEXT("Deutsch")}}, {{TEXT("fr"), TEXT("Fran\u00e7ais")}}, TEXT("de"), TEXT("fr"), true); },
+			[&] {
+				return Lobby->WrittenLanguages.Num() == 1 && Lobby->WrittenLanguages[0].Code == TEXT("de") && Lobby->VoiceLanguages.Num() == 1
+					&& Lobby->SelectedWrittenLanguage == TEXT("de") && Lobby->SelectedVoiceLanguage == TEXT("fr") && Lobby->bLanguagesLoading;
+			}},
+		{TEXT("Audio"), [&] { Root->SetCollabAudio({Mic}, {}); },
+			[&] { return Lobby->InputDevices.Num() == 1 && Lobby->InputDevices[0].Id == TEXT("mic-2") && Lobby->OutputDevices.IsEmpty(); }},
+		{TEXT("AudioToggles"), [&] { Root->SetCollabAudioToggles(false, true); }, [&] { return !Lobby->bMicOn && Lobby->bSpeakerOn; }},
+		{TEXT("ServerStatus"), [&] { Root->SetCollabServerStatus(TEXT("Server up"), FVornicNewPortalStyle::Green(), 40); },
+			[&] {
+				return Lobby->ServerStatusText && Lobby->ServerStatusText->GetText().ToString() == TEXT("Server up") && Lobby->ServerStatusRow
+					&& Lobby->ServerStatusRow->GetVisibility() == ESlateVisibility::Visible;
+			}},
+	};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_FALSE(Case.Shown()) << TCHAR_TO_UTF8(Case.Setter) << " already shown before the call";
+		Case.Apply();
+		EXPECT_TRUE(Case.Shown()) << TCHAR_TO_UTF8(Case.Setter);
+	}
+	// An empty status text hides the indicator again.
+	Root->SetCollabServerStatus(FString(), FVornicNewPortalStyle::Text7(), -1);
+	EXPECT_EQ(Lobby->ServerStatusRow->GetVisibility(), ESlateVisibility::Collapsed);
+}
+
 TEST_F(CollabLobby, RowsShowStatesAndTheHostsControlsOnly)
 {
 	EnterLobby(true);

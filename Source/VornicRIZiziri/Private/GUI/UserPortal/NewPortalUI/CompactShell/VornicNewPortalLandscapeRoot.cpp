@@ -260,7 +260,21 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 		if (SignedOut)
 		{
 			RailSignedOutStack = SignedOut;
-			RailSettingsBtn = MakeRailButton(TEXT("CompactRailSettings"), TEXT("settings"), VornicNewPortalLoc(TEXT("Settings"), TEXT("Settings")), [WeakThis]()
+			auto SignedOutButton = [this, SignedOut](const TCHAR* Name, const FName& Glyph, EVornicNewPortalIconButtonVariant Variant, const FString& Tooltip,
+									   const FMargin& Padding, TFunction<void()> OnClick) -> UVornicNewPortalIconButton*
+			{
+				UVornicNewPortalIconButton* Button = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), Name);
+				if (!Button)
+				{
+					return nullptr;
+				}
+				Button->Configure(Glyph, Variant, 42.f, 20.f, Tooltip);
+				Button->OnClicked.AddWeakLambda(this, MoveTemp(OnClick));
+				AddTo(SignedOut, Button, HAlign_Center, VAlign_Top, Padding);
+				return Button;
+			};
+			RailSettingsBtn = SignedOutButton(TEXT("CompactRailSettings"), TEXT("settings"), EVornicNewPortalIconButtonVariant::Outlined,
+				VornicNewPortalLoc(TEXT("Settings"), TEXT("Settings")), FMargin(0.f, 0.f, 0.f, 10.f), [WeakThis]()
 			{
 				UVornicNewPortalLandscapeRoot* Self = WeakThis.Get();
 				if (Self && Self->SettingsOverlay)
@@ -268,7 +282,8 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 					Self->SettingsOverlay->Open(0);
 				}
 			});
-			RailSignInBtn = MakeRailButton(TEXT("CompactRailSignIn"), TEXT("log-in"), VornicNewPortalLoc(TEXT("SignIn"), TEXT("Sign in")), [WeakThis]()
+			RailSignInBtn = SignedOutButton(TEXT("CompactRailSignIn"), TEXT("log-in"), EVornicNewPortalIconButtonVariant::Primary,
+				VornicNewPortalLoc(TEXT("SignIn"), TEXT("Sign in")), FMargin(0.f), [WeakThis]()
 			{
 				UVornicNewPortalLandscapeRoot* Self = WeakThis.Get();
 				if (Self && Self->AuthModal)
@@ -278,14 +293,10 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 			});
 			if (RailSettingsBtn)
 			{
-				RailSettingsBtn->SetStyle(FStyle::OutlinedButtonStyle(12.f));
-				AddTo(SignedOut, RailSettingsBtn, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
 				FVornicTourAnchors::Register(TEXT("Portal.Settings"), RailSettingsBtn);
 			}
 			if (RailSignInBtn)
 			{
-				RailSignInBtn->SetStyle(FStyle::PrimaryButtonStyle(12.f));
-				AddTo(SignedOut, RailSignInBtn, HAlign_Center, VAlign_Top);
 				FVornicTourAnchors::Register(TEXT("Portal.SignIn"), RailSignInBtn);
 			}
 			AddTo(Rail, SignedOut, HAlign_Center, VAlign_Bottom, FMargin(0.f, 10.f, 0.f, 0.f));

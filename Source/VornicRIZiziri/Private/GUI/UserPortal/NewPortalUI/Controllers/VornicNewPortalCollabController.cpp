@@ -539,10 +539,7 @@ void UVornicNewPortalCollabController::OpenCollabLobbyForCurrentParty()
 		return;
 	}
 	LastModelKey = CurrentModelKey();
-	if (Root->CollabLobby)
-	{
-		Root->CollabLobby->SetLaunchMode(Collab->JoinMode == 1, Collab->JoinMode == 2);
-	}
+	Root->SetCollabLaunchMode(Collab->JoinMode == 1, Collab->JoinMode == 2);
 	Root->OpenCollabLobby(BuildCurrentPartyItem());
 	ApplyCollabToRoot();
 }
@@ -627,39 +624,36 @@ void UVornicNewPortalCollabController::ApplyCollabToRoot()
 		Message.bSystem = Line.bSystem;
 	}
 	const bool bHost = IsHost();
+	Root->SetCollabIsHost(bHost);
 	Root->SetCollabActive(Collab->IsInLobby());
-	if (UVornicNewPortalDesktopCollabLobby* Lobby = Root->CollabLobby)
+	Root->SetCollabStartEnabled(bHost && !Collab->Model.Guid.IsEmpty() && Collab->CurrentLaunchKey.IsEmpty() && !Collab->bRequestInFlight);
+	Root->SetCollabVersionBlocked(!Collab->AreVersionsOk());
+	// The model's languages as the host offers them; a guest's manager mirrors the host's.
+	auto Options = [](const TArray<FVornicCollabLanguage>& Languages)
 	{
-		Lobby->SetIsHost(bHost);
-		Lobby->SetStartEnabled(bHost && !Collab->Model.Guid.IsEmpty() && Collab->CurrentLaunchKey.IsEmpty() && !Collab->bRequestInFlight);
-		Lobby->SetVersionBlocked(!Collab->AreVersionsOk());
-		// The model's languages as the host offers them; a guest's manager mirrors the host's.
-		auto Options = [](const TArray<FVornicCollabLanguage>& Languages)
+		TArray<FVornicNewPortalLanguageOption> Out;
+		for (const FVornicCollabLanguage& Language : Languages)
 		{
-			TArray<FVornicNewPortalLanguageOption> Out;
-			for (const FVornicCollabLanguage& Language : Languages)
-			{
-				FVornicNewPortalLanguageOption& Option = Out.AddDefaulted_GetRef();
-				Option.Code = Language.Tag;
-				Option.Name = Language.Name;
-			}
-			return Out;
-		};
-		Lobby->SetLanguages(Options(Collab->PackageLanguages.Written), Options(Collab->PackageLanguages.Voice), Collab->WrittenLanguage, Collab->VoiceLanguage,
-			Collab->bLanguagesLoading);
-		Lobby->SetParticipantLimit(Collab->SeatLimit);
-		const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
-		Lobby->SetVRAvailable(Hardware && Hardware->HasHMD());
-		Lobby->SetServerStatus(FString(), VornicPortalCollab::InvitedColor(), -1);
-	}
+			FVornicNewPortalLanguageOption& Option = Out.AddDefaulted_GetRef();
+			Option.Code = Language.Tag;
+			Option.Name = Language.Name;
+		}
+		return Out;
+	};
+	Root->SetCollabLanguages(Options(Collab->PackageLanguages.Written), Options(Collab->PackageLanguages.Voice), Collab->WrittenLanguage, Collab->VoiceLanguage,
+		Collab->bLanguagesLoading);
+	Root->SetCollabParticipantLimit(Collab->SeatLimit);
 	Root->SetCollaborationData(Rows, Chat, Collab->GetInviteLink());
+	const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
+	Root->SetCollabVRAvailable(Hardware && Hardware->HasHMD());
+	Root->SetCollabServerStatus(FString(), VornicPortalCollab::InvitedColor(), -1);
 	ApplyAudioToRoot();
 }
 
 void UVornicNewPortalCollabController::ApplyAudioToRoot()
 {
 	UVornicNewPortalDesktopRoot* Root = GetRoot();
-	if (!Root || !Root->CollabLobby)
+	if (!Root)
 	{
 		return;
 	}
@@ -679,11 +673,11 @@ void UVornicNewPortalCollabController::ApplyAudioToRoot()
 		}
 		return Out;
 	};
-	Root->CollabLobby->SetAudioDevices(Convert(Voice.GetAudioInputDevices(), Voice.GetActiveAudioInputDeviceId()),
+	Root->SetCollabAudio(Convert(Voice.GetAudioInputDevices(), Voice.GetActiveAudioInputDeviceId()),
 		Convert(Voice.GetAudioOutputDevices(), Voice.GetActiveAudioOutputDeviceId()));
 	if (const UVornicCollabManager* Collab = GetCollab())
 	{
-		Root->CollabLobby->SetAudioToggles(Collab->bMicOn, Collab->bSpeakerOn);
+		Root->SetCollabAudioToggles(Collab->bMicOn, Collab->bSpeakerOn);
 	}
 }
 

@@ -1,11 +1,14 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAddContactModal.h"
 
+#include "Components/Border.h"
 #include "Components/Button.h"
+#include "Components/HorizontalBox.h"
 #include "Components/EditableTextBox.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 
@@ -16,9 +19,22 @@ FString UVornicNewPortalDesktopAddContactModal::DialogTitle() const
 
 void UVornicNewPortalDesktopAddContactModal::BuildContent()
 {
+	// The e-mail field: an accent-outlined frame with the "mail" glyph around the portal's field look.
+	using FStyle = FVornicNewPortalStyle;
+	UBorder* EmailFrame = NewRoundedBorder(FStyle::Surface(), 11.f, FStyle::AccentA(0.4f), 1.f, FMargin(13.f, 11.f), TEXT("AddContactEmailFrame"));
+	UHorizontalBox* EmailRow = NewWidget<UHorizontalBox>();
 	EmailInput = NewWidget<UEditableTextBox>(TEXT("AddContactEmail"));
-	EmailInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("EnterEmail"), TEXT("Enter an e-mail address"))));
-	AddTo(ContentBox, EmailInput, HAlign_Fill, VAlign_Fill, FMargin(0.f, 4.f));
+	if (!EmailFrame || !EmailRow || !EmailInput)
+	{
+		return;
+	}
+	EmailFrame->SetContent(EmailRow);
+	AddTo(EmailRow, NewIcon(TEXT("mail"), 17.f, FStyle::Accent()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 11.f, 0.f));
+	EmailInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("Email"), TEXT("Email"))));
+	EmailInput->SetWidgetStyle(FStyle::FieldStyle(13.f, FStyle::Text(), FStyle::Text()));
+	EmailInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopAddContactModal::HandleEmailCommitted);
+	AddTo(EmailRow, EmailInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	AddTo(ContentBox, EmailFrame, HAlign_Fill, VAlign_Top, FMargin(0.f, 4.f));
 	TWeakObjectPtr<UVornicNewPortalDesktopAddContactModal> WeakThis(this);
 	UVornicNewPortalClickProxy::Bind(this, AddButton(TEXT("AddContactQueue"), VornicNewPortalLoc(TEXT("AddToList"), TEXT("Add to list")), false),
 		[WeakThis]() { if (WeakThis.IsValid()) { WeakThis->QueuePendingEmail(); } });
@@ -29,6 +45,20 @@ void UVornicNewPortalDesktopAddContactModal::BuildContent()
 	UButton* CommitButton = AddButton(TEXT("AddContactCommit"), CommitLabel(), true);
 	CommitText = CommitButton ? Cast<UTextBlock>(CommitButton->GetContent()) : nullptr;
 	UVornicNewPortalClickProxy::Bind(this, CommitButton, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->PressCommit(); } });
+}
+
+void UVornicNewPortalDesktopAddContactModal::HandleEmailCommitted(const FText& Text, ETextCommit::Type CommitMethod)
+{
+	(void)Text;
+	if (CommitMethod != ETextCommit::OnEnter)
+	{
+		return;
+	}
+	QueuePendingEmail();
+	if (EmailInput)
+	{
+		EmailInput->SetKeyboardFocus();
+	}
 }
 
 void UVornicNewPortalDesktopAddContactModal::Open(const TArray<FString>& InGroupNames)

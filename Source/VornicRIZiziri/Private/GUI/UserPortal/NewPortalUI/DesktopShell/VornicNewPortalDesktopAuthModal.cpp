@@ -13,6 +13,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalInputCard.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPress.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
@@ -301,59 +302,20 @@ FReply UVornicNewPortalDesktopAuthModal::NativeOnMouseButtonDown(const FGeometry
 UWidget* UVornicNewPortalDesktopAuthModal::BuildInputRow(const FName& Icon, const FString& Label, float Height, UEditableTextBox*& Field, bool bPassword,
 	const TCHAR* Name)
 {
-	USizeBox* Size = NewWidget<USizeBox>();
-	UBorder* Card = NewRoundedBorder(FVornicNewPortalStyle::CardInset(), 13.f, FVornicNewPortalStyle::AccentA(0.42f), 1.5f, FMargin(15.f, 0.f));
-	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
-	USizeBox* BadgeSize = NewWidget<USizeBox>();
-	UBorder* Badge = NewRoundedBorder(FLinearColor::Transparent, 10.f, FVornicNewPortalStyle::AccentA(0.5f), 1.f, FMargin(0.f));
-	Field = NewWidget<UEditableTextBox>(Name);
-	if (!Size || !Card || !Row || !BadgeSize || !Badge || !Field)
+	UVornicNewPortalInputCard* Card =
+		CreateWidget<UVornicNewPortalInputCard>(this, UVornicNewPortalInputCard::StaticClass(), FName(*(FString(Name) + TEXT("Card"))));
+	if (!Card)
 	{
-		return Size;
+		return nullptr;
 	}
-	Size->SetHeightOverride(Height);
-	Size->SetContent(Card);
-	Card->SetContent(Row);
-	Card->SetVerticalAlignment(VAlign_Center);
-	const float Side = Height >= 56.f ? 36.f : 34.f;
-	BadgeSize->SetWidthOverride(Side);
-	BadgeSize->SetHeightOverride(Side);
-	BadgeSize->SetContent(Badge);
-	Badge->SetContent(NewIcon(Icon, 17.f, FVornicNewPortalStyle::Accent()));
-	Badge->SetHorizontalAlignment(HAlign_Center);
-	Badge->SetVerticalAlignment(VAlign_Center);
-	AddTo(Row, BadgeSize, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 13.f, 0.f));
-	Field->SetHintText(FText::FromString(Label));
-	Field->SetWidgetStyle(FVornicNewPortalStyle::FieldStyle(13.f, FVornicNewPortalStyle::Text(), FVornicNewPortalStyle::Text()));
-	AddTo(Row, Field, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-	if (bPassword)
+	Card->Configure(Icon, 17.f, Label, Height, bPassword, FName(Name));
+	Card->EnsureLayoutBuilt();
+	Field = Card->Field;
+	if (Card->EyeButton)
 	{
-		Field->SetIsPassword(true);
-		UVornicNewPortalIconButton* Eye = CreateWidget<UVornicNewPortalIconButton>(this);
-		if (Eye)
-		{
-			Eye->Configure(TEXT("eye"), EVornicNewPortalIconButtonVariant::Ghost, 30.f, 15.f, VornicNewPortalLoc(TEXT("ShowPassword"), TEXT("Show password")));
-			Eye->SetGlyphTint(FVornicNewPortalStyle::AccentA(0.7f), true);
-			const int32 RowIndex = PasswordShown.Add(false);
-			UEditableTextBox* Box = Field;
-			TWeakObjectPtr<UVornicNewPortalIconButton> WeakEye(Eye);
-			Eye->OnClicked.AddWeakLambda(this, [this, RowIndex, Box, WeakEye]()
-			{
-				// Each row keeps its own flag; the tooltip stays "Show password".
-				const bool bShown = !PasswordShown[RowIndex];
-				PasswordShown[RowIndex] = bShown;
-				Box->SetIsPassword(!bShown);
-				if (UVornicNewPortalIconButton* Live = WeakEye.Get())
-				{
-					Live->Configure(bShown ? FName(TEXT("eye-off")) : FName(TEXT("eye")), EVornicNewPortalIconButtonVariant::Ghost, 30.f, 15.f,
-						VornicNewPortalLoc(TEXT("ShowPassword"), TEXT("Show password")));
-				}
-			});
-			AddTo(Row, Eye, HAlign_Right, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
-			EyeButtons.Add(Eye->GetButton());
-		}
+		EyeButtons.Add(Card->EyeButton->GetButton());
 	}
-	return Size;
+	return Card;
 }
 
 UWidget* UVornicNewPortalDesktopAuthModal::BuildSubmitButton(const FString& Label, float Width, TFunction<void()> OnClick, const TCHAR* Name)

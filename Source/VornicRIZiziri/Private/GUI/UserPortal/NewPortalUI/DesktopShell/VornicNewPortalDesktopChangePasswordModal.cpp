@@ -4,6 +4,7 @@
 #include "Components/HorizontalBox.h"
 #include "Components/VerticalBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalInputCard.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 
@@ -14,22 +15,17 @@ FString UVornicNewPortalDesktopChangePasswordModal::DialogTitle() const
 
 UEditableTextBox* UVornicNewPortalDesktopChangePasswordModal::BuildPasswordRow(const FString& Label, const TCHAR* Name)
 {
-	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
-	UEditableTextBox* Field = NewWidget<UEditableTextBox>(Name);
-	UTextBlock* EyeLabel = nullptr;
-	UButton* Eye = MakeTextButton(*(FString(Name) + TEXT("Eye")), TEXT("eye"), EyeLabel);
-	if (!Row || !Field || !Eye)
+	UVornicNewPortalInputCard* Card =
+		CreateWidget<UVornicNewPortalInputCard>(this, UVornicNewPortalInputCard::StaticClass(), FName(*(FString(Name) + TEXT("Card"))));
+	if (!Card)
 	{
-		return Field;
+		return nullptr;
 	}
-	Field->SetHintText(FText::FromString(Label));
-	Field->SetIsPassword(true);
-	Eye->SetToolTipText(FText::FromString(VornicNewPortalLoc(TEXT("ShowPassword"), TEXT("Show password"))));
-	UVornicNewPortalClickProxy::Bind(this, Eye, [this, Field]() { ToggleShown(Field); });
-	AddTo(Row, Field, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f), 1.f);
-	AddTo(Row, Eye, HAlign_Left, VAlign_Center);
-	AddTo(ContentBox, Row, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
-	return Field;
+	Card->Configure(TEXT("lock"), 16.f, Label, 52.f, true, FName(Name));
+	Card->EnsureLayoutBuilt();
+	Cards.Add(Card);
+	AddTo(ContentBox, Card, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
+	return Card->Field;
 }
 
 void UVornicNewPortalDesktopChangePasswordModal::BuildContent()
@@ -61,14 +57,6 @@ void UVornicNewPortalDesktopChangePasswordModal::Open()
 	if (ErrorText)
 	{
 		ErrorText->SetVisibility(ESlateVisibility::Collapsed);
-	}
-}
-
-void UVornicNewPortalDesktopChangePasswordModal::ToggleShown(UEditableTextBox* Field)
-{
-	if (Field)
-	{
-		Field->SetIsPassword(!Field->IsPassword);
 	}
 }
 

@@ -194,6 +194,10 @@ UEditableTextBox* UVornicNewPortalDesktopConnectModal::NewField(const TCHAR* Nam
 	UEditableTextBox* Field = NewWidget<UEditableTextBox>(Name);
 	if (Field)
 	{
+		// The portal's field look in the monospace face: addresses and PINs line up digit by digit.
+		FEditableTextBoxStyle Look = FConnectStyle::FieldStyle(14.f, FConnectStyle::Text2(), FConnectStyle::Text2());
+		Look.TextStyle.Font = FConnectStyle::MonoFont(14.f);
+		Field->SetWidgetStyle(Look);
 		Field->SetHintText(FText::FromString(Hint));
 	}
 	if (OutBox && Field)
@@ -336,6 +340,9 @@ void UVornicNewPortalDesktopConnectModal::BuildContent()
 	USizeBox* PinWidth = NewWidget<USizeBox>(nullptr);
 	if (Pin && PinBox && PinInput && PinWidth)
 	{
+		FEditableTextBoxStyle PinLook = FConnectStyle::FieldStyle(22.f, FConnectStyle::Accent(), FConnectStyle::Accent());
+		PinLook.TextStyle.Font = FConnectStyle::MonoFont(22.f);
+		PinInput->SetWidgetStyle(PinLook);
 		PinInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopConnectModal::HandlePinCommitted);
 		PinWidth->SetWidthOverride(260.f);
 		PinWidth->AddChild(PinBox);

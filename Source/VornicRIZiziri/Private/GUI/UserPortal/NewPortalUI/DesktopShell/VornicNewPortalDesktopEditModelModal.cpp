@@ -103,6 +103,8 @@ void UVornicNewPortalDesktopEditModelModal::BuildContent()
 			return Input;
 		}
 		Input->SetHintText(FText::FromString(Hint));
+		// The frame draws the field; the box itself is the portal's borderless field look.
+		Input->SetWidgetStyle(FStyle::FieldStyle(13.f, FStyle::Text(), FStyle::Text()));
 		Frame->SetContent(Input);
 		AddTo(Column, NewText(Label, 10.f, FStyle::Text7(), TEXT("Black")), HAlign_Left, VAlign_Top, FMargin(0.f, 0.f, 0.f, 7.f));
 		AddTo(Column, Frame, HAlign_Fill, VAlign_Top);
@@ -138,6 +140,9 @@ void UVornicNewPortalDesktopEditModelModal::BuildContent()
 	if (DescriptionFrame && DescriptionInput)
 	{
 		DescriptionInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("AddAShortDescription"), TEXT("Add a short description\u2026"))));
+		const FEditableTextBoxStyle DescriptionLook = FStyle::FieldStyle(12.f, FStyle::Text(), FStyle::Text());
+		DescriptionInput->SetWidgetStyle(DescriptionLook);
+		DescriptionInput->SetTextStyle(DescriptionLook.TextStyle);
 		DescriptionFrame->SetContent(DescriptionInput);
 		AddTo(ContentBox, NewText(VornicNewPortalLoc(TEXT("DescriptionHeader"), TEXT("DESCRIPTION")), 10.f, FStyle::Text7(), TEXT("Black")), HAlign_Left,
 			VAlign_Top, FMargin(0.f, 14.f, 0.f, 7.f));

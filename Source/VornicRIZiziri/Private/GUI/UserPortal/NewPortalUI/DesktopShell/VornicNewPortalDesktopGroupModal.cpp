@@ -1,10 +1,17 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
 
+#include "Components/Border.h"
 #include "Components/Button.h"
+#include "Components/EditableTextBox.h"
+#include "Components/HorizontalBox.h"
+#include "Components/ScrollBox.h"
+#include "Components/SizeBox.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 
@@ -43,7 +50,7 @@ void UVornicNewPortalDesktopGroupModal::OpenForAdd(const TArray<FString>& Contac
 	MemberKeys.Reset();
 	OfferedContacts = ContactNames;
 	OfferedKeys = VornicGroupModalKeys::Unblocked(GetTypedOuter<UVornicNewPortalDesktopRoot>());
-	OpenDialog();
+	OpenInternal();
 }
 
 void UVornicNewPortalDesktopGroupModal::OpenForEdit(const FString& GroupName, const TArray<FString>& MemberNames, const TArray<FString>& ContactNames)
@@ -77,7 +84,186 @@ void UVornicNewPortalDesktopGroupModal::OpenForEdit(const FString& GroupName, co
 			}
 		}
 	}
+	OpenInternal();
+}
+
+float UVornicNewPortalDesktopGroupModal::DialogWidth() const
+{
+	return FVornicNewPortalStyle::IsCompactShell() ? 840.f : 480.f;
+}
+
+void UVornicNewPortalDesktopGroupModal::OpenInternal()
+{
 	OpenDialog();
+	SetTitle(bEditing ? VornicNewPortalLoc(TEXT("EditGroup"), TEXT("Edit Group")) : VornicNewPortalLoc(TEXT("AddGroup"), TEXT("Add Group")));
+	if (NameInput)
+	{
+		NameInput->SetText(FText::FromString(bEditing ? EditedGroup : FString()));
+	}
+	SearchText.Reset();
+	if (SearchInput)
+	{
+		SearchInput->SetText(FText::GetEmpty());
+	}
+	if (SaveButton)
+	{
+		SaveButton->SetLabel(bEditing ? VornicNewPortalLoc(TEXT("Save"), TEXT("Save")) : VornicNewPortalLoc(TEXT("Add"), TEXT("Add")));
+	}
+	RebuildContactRows();
+}
+
+void UVornicNewPortalDesktopGroupModal::BuildContent()
+{
+	using FStyle = FVornicNewPortalStyle;
+	// A framed field: the glyph, then the portal's borderless field look filling the frame.
+	auto FramedField = [this](const FName& Glyph, const FString& Hint, const TCHAR* Name) -> UEditableTextBox*
+	{
+		UBorder* Frame = NewRoundedBorder(FStyle::Surface(), 11.f, FStyle::Border(0.10f), 1.f, FMargin(13.f, 11.f));
+		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
+		UEditableTextBox* Field = NewWidget<UEditableTextBox>(Name);
+		if (!Frame || !Row || !Field)
+		{
+			return Field;
+		}
+		Frame->SetContent(Row);
+		AddTo(Row, NewIcon(Glyph, 16.f, FStyle::Text6()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+		Field->SetHintText(FText::FromString(Hint));
+		Field->SetWidgetStyle(FStyle::FieldStyle(13.f, FStyle::Text(), FStyle::Text()));
+		AddTo(Row, Field, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+		AddTo(ContentBox, Frame, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 14.f));
+		return Field;
+	};
+	NameInput = FramedField(TEXT("user-plus"), VornicNewPortalLoc(TEXT("GroupName"), TEXT("Group Name")), TEXT("GroupNameInput"));
+	AddTo(ContentBox, NewText(VornicNewPortalLoc(TEXT("SelectContacts"), TEXT("Select Contacts")), 12.f, FStyle::Text3(), TEXT("Bold")), HAlign_Left,
+		VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
+	SearchInput = FramedField(TEXT("search"), VornicNewPortalLoc(TEXT("SearchContacts"), TEXT("Search contacts")), TEXT("GroupSearchInput"));
+	if (SearchInput)
+	{
+		SearchInput->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopGroupModal::HandleSearchChanged);
+	}
+	USizeBox* ListSize = NewWidget<USizeBox>();
+	UScrollBox* List = NewScrollBox(Orient_Vertical, TEXT("GroupContactList"));
+	ContactRowsBox = NewWidget<UVerticalBox>(TEXT("GroupContactRows"));
+	if (ListSize && List && ContactRowsBox)
+	{
+		ListSize->SetMaxDesiredHeight(320.f);
+		ListSize->SetContent(List);
+		List->AddChild(ContactRowsBox);
+		AddTo(ContentBox, ListSize, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 14.f));
+	}
+	SaveButton = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("GroupSave"));
+	if (SaveButton)
+	{
+		SaveButton->Configure(VornicNewPortalLoc(TEXT("Add"), TEXT("Add")), EVornicNewPortalTextButtonVariant::Primary, NAME_None, 15.f, 13, FMargin(22.f, 12.f),
+			0.f, HAlign_Center, NAME_None);
+		SaveButton->OnClicked.AddWeakLambda(this, [this]() { PressSave(); });
+		AddTo(ContentBox, SaveButton, HAlign_Fill, VAlign_Top);
+	}
+}
+
+bool UVornicNewPortalDesktopGroupModal::IsMember(int32 Index) const
+{
+	const FString Key = OfferedKeys.IsValidIndex(Index) ? OfferedKeys[Index] : FString();
+	if (!Key.IsEmpty())
+	{
+		return MemberKeys.Contains(Key);
+	}
+	return OfferedContacts.IsValidIndex(Index) && Members.ContainsByPredicate([&](const FString& Name) { return Name.Equals(OfferedContacts[Index], ESearchCase::IgnoreCase); });
+}
+
+void UVornicNewPortalDesktopGroupModal::HandleSearchChanged(const FText& Text)
+{
+	SearchText = Text.ToString();
+	RebuildContactRows();
+}
+
+void UVornicNewPortalDesktopGroupModal::RebuildContactRows()
+{
+	using FStyle = FVornicNewPortalStyle;
+	ShownRows.Reset();
+	if (!ContactRowsBox)
+	{
+		return;
+	}
+	ContactRowsBox->ClearChildren();
+	const FString Query = SearchText.TrimStartAndEnd();
+	TWeakObjectPtr<UVornicNewPortalDesktopGroupModal> WeakThis(this);
+	// On the compact shell rows go two to a line; an odd last row shares its line with an empty cell.
+	const bool bPairs = FStyle::IsCompactShell();
+	UHorizontalBox* Pair = nullptr;
+	for (int32 Index = 0; Index < OfferedContacts.Num(); ++Index)
+	{
+		const FString& Name = OfferedContacts[Index];
+		if (!Query.IsEmpty() && !Name.Contains(Query, ESearchCase::IgnoreCase))
+		{
+			continue;
+		}
+		UButton* Row = NewWidget<UButton>(*FString::Printf(TEXT("GroupContactRow%d"), Index));
+		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
+		USizeBox* TickSize = NewWidget<USizeBox>();
+		const bool bTicked = IsMember(Index);
+		UBorder* Tick = bTicked ? NewRoundedBorder(FStyle::Accent(), 6.f, FStyle::Accent(), 1.f, FMargin(0.f))
+								: NewRoundedBorder(FLinearColor::Transparent, 6.f, FStyle::AccentA(0.35f), 1.5f, FMargin(0.f));
+		USizeBox* AvatarSize = NewWidget<USizeBox>();
+		UBorder* Avatar = NewRoundedBorder(FStyle::AvatarBg(), 14.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+		if (!Row || !Line || !TickSize || !Tick || !AvatarSize || !Avatar)
+		{
+			continue;
+		}
+		StyleButton(Row, FLinearColor::Transparent, 10.f);
+		MakeTouchScrollFriendly(Row);
+		Row->AddChild(Line);
+		TickSize->SetWidthOverride(20.f);
+		TickSize->SetHeightOverride(20.f);
+		TickSize->SetContent(Tick);
+		Tick->SetHorizontalAlignment(HAlign_Center);
+		Tick->SetVerticalAlignment(VAlign_Center);
+		if (bTicked)
+		{
+			Tick->SetContent(NewIcon(TEXT("check"), 12.f, FStyle::OnAccent()));
+		}
+		AddTo(Line, TickSize, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
+		AvatarSize->SetWidthOverride(28.f);
+		AvatarSize->SetHeightOverride(28.f);
+		AvatarSize->SetContent(Avatar);
+		Avatar->SetHorizontalAlignment(HAlign_Center);
+		Avatar->SetVerticalAlignment(VAlign_Center);
+		Avatar->SetContent(NewText(Name.Left(1).ToUpper(), 12.f, FStyle::Text1(), TEXT("Bold")));
+		AddTo(Line, AvatarSize, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+		AddTo(Line, NewText(Name, 13.f, FStyle::Text(), TEXT("Bold")), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+		UVornicNewPortalClickProxy::Bind(this, Row, [WeakThis, Index]()
+		{
+			if (UVornicNewPortalDesktopGroupModal* Self = WeakThis.Get())
+			{
+				Self->ToggleOffered(Index);
+				Self->RebuildContactRows();
+			}
+		});
+		if (!bPairs)
+		{
+			AddTo(ContactRowsBox, Row, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
+		}
+		else
+		{
+			const bool bFirstOfPair = ShownRows.Num() % 2 == 0;
+			if (bFirstOfPair)
+			{
+				Pair = NewWidget<UHorizontalBox>();
+				AddTo(ContactRowsBox, Pair, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
+			}
+			AddTo(Pair, Row, HAlign_Fill, VAlign_Top, FMargin(bFirstOfPair ? 0.f : 4.f, 0.f, bFirstOfPair ? 4.f : 0.f, 0.f), 1.f);
+		}
+		ShownRows.Add(Index);
+	}
+	if (bPairs && Pair && ShownRows.Num() % 2 == 1)
+	{
+		AddTo(Pair, NewWidget<USizeBox>(), HAlign_Fill, VAlign_Top, FMargin(4.f, 0.f, 0.f, 0.f), 1.f);
+	}
+}
+
+void UVornicNewPortalDesktopGroupModal::PressSave()
+{
+	Save(NameInput ? NameInput->GetText().ToString() : FString());
 }
 
 void UVornicNewPortalDesktopGroupModal::ToggleOffered(int32 Index)

@@ -2,6 +2,7 @@
 
 #include "Components/Button.h"
 #include "Components/EditableTextBox.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalInputCard.h"
 #include "Engine/World.h"
 #include "TimerManager.h"
 #include "Components/TextBlock.h"
@@ -23,12 +24,22 @@ void UVornicNewPortalDesktopJoinCollabModal::BuildContent()
 		FVornicNewPortalStyle::Text3());
 	SignInButton = AddButton(TEXT("JoinCollabSignIn"), VornicNewPortalLoc(TEXT("SignInToVornic"), TEXT("Sign in to Vornic")), true);
 	AddLine(VornicNewPortalLoc(TEXT("ORCONTINUEASGUEST"), TEXT("OR CONTINUE AS GUEST")), 11.f, FVornicNewPortalStyle::Text4(), TEXT("Bold"));
-	NameInput = NewWidget<UEditableTextBox>(TEXT("JoinCollabName"));
-	NameInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("Name"), TEXT("Name"))));
-	AddTo(ContentBox, NameInput, HAlign_Fill, VAlign_Fill, FMargin(0.f, 4.f));
-	EmailInput = NewWidget<UEditableTextBox>(TEXT("JoinCollabEmail"));
-	EmailInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("Email"), TEXT("Email"))));
-	AddTo(ContentBox, EmailInput, HAlign_Fill, VAlign_Fill, FMargin(0.f, 4.f));
+	// The guest's two entry cards, in the sign-in modal's look.
+	auto EntryCard = [this](const FName& Glyph, const FString& Hint, const TCHAR* Name) -> UEditableTextBox*
+	{
+		UVornicNewPortalInputCard* Card =
+			CreateWidget<UVornicNewPortalInputCard>(this, UVornicNewPortalInputCard::StaticClass(), FName(*(FString(Name) + TEXT("Card"))));
+		if (!Card)
+		{
+			return nullptr;
+		}
+		Card->Configure(Glyph, 16.f, Hint, 52.f, false, FName(Name));
+		Card->EnsureLayoutBuilt();
+		AddTo(ContentBox, Card, HAlign_Fill, VAlign_Top, FMargin(0.f, 4.f));
+		return Card->Field;
+	};
+	NameInput = EntryCard(TEXT("user"), VornicNewPortalLoc(TEXT("Name"), TEXT("Name")), TEXT("JoinCollabName"));
+	EmailInput = EntryCard(TEXT("mail"), VornicNewPortalLoc(TEXT("Email"), TEXT("Email")), TEXT("JoinCollabEmail"));
 	ErrorText = AddLine(FString(), 12.f, FVornicNewPortalStyle::Red(), TEXT("Regular"), TEXT("JoinCollabError"));
 	ErrorText->SetAutoWrapText(true);
 	ErrorText->SetVisibility(ESlateVisibility::Collapsed);

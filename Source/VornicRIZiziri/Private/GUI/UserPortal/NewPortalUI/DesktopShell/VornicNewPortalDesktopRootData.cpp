@@ -334,6 +334,87 @@ void UVornicNewPortalDesktopRoot::SetCollabReachable(bool bReachable)
 	SetCollabActive(bCollabActive);
 }
 
+void UVornicNewPortalDesktopRoot::SetCollabLanguages(const TArray<FVornicNewPortalLanguageOption>& WrittenOptions,
+	const TArray<FVornicNewPortalLanguageOption>& VoiceOptions, const FString& WrittenChoice, const FString& VoiceChoice, bool bLoading)
+{
+	if (CollabLobby)
+	{
+		CollabLobby->SetLanguages(WrittenOptions, VoiceOptions, WrittenChoice, VoiceChoice, bLoading);
+	}
+}
+
+void UVornicNewPortalDesktopRoot::SetCollabVRAvailable(bool bAvailable)
+{
+	if (CollabLobby)
+	{
+		CollabLobby->SetVRAvailable(bAvailable);
+	}
+}
+
+void UVornicNewPortalDesktopRoot::SetCollabLaunchMode(bool bVR, bool bMR)
+{
+	if (CollabLobby)
+	{
+		CollabLobby->SetLaunchMode(bVR, bMR);
+	}
+}
+
+void UVornicNewPortalDesktopRoot::SetCollabIsHost(bool bHost)
+{
+	if (CollabLobby)
+	{
+		CollabLobby->SetIsHost(bHost);
+	}
+}
+
+void UVornicNewPortalDesktopRoot::SetCollabStartEnabled(bool bEnabled)
+{
+	if (CollabLobby)
+	{
+		CollabLobby->SetStartEnabled(bEnabled);
+	}
+}
+
+void UVornicNewPortalDesktopRoot::SetCollabVersionBlocked(bool bBlocked)
+{
+	if (CollabLobby)
+	{
+		CollabLobby->SetVersionBlocked(bBlocked);
+	}
+}
+
+void UVornicNewPortalDesktopRoot::SetCollabParticipantLimit(int32 Limit)
+{
+	if (CollabLobby)
+	{
+		CollabLobby->SetParticipantLimit(Limit);
+	}
+}
+
+void UVornicNewPortalDesktopRoot::SetCollabServerStatus(const FString& Text, const FLinearColor& Colour, int32 MemoryPercent)
+{
+	if (CollabLobby)
+	{
+		CollabLobby->SetServerStatus(Text, Colour, MemoryPercent);
+	}
+}
+
+void UVornicNewPortalDesktopRoot::SetCollabAudio(const TArray<FVornicNewPortalAudioDevice>& Inputs, const TArray<FVornicNewPortalAudioDevice>& Outputs)
+{
+	if (CollabLobby)
+	{
+		CollabLobby->SetAudioDevices(Inputs, Outputs);
+	}
+}
+
+void UVornicNewPortalDesktopRoot::SetCollabAudioToggles(bool bMicrophone, bool bSpeaker)
+{
+	if (CollabLobby)
+	{
+		CollabLobby->SetAudioToggles(bMicrophone, bSpeaker);
+	}
+}
+
 void UVornicNewPortalDesktopRoot::OpenJoinCollab(const FString& Host)
 {
 	if (JoinCollabModal)

@@ -312,6 +312,8 @@ UEditableTextBox* UVornicNewPortalDesktopSettings::NewField(const FString& Hint,
 	UEditableTextBox* Field = NewWidget<UEditableTextBox>(Name);
 	if (Field)
 	{
+		// The row frames draw the field; the box is the portal's borderless field look.
+		Field->SetWidgetStyle(FVornicNewPortalStyle::FieldStyle(12.f, FVornicNewPortalStyle::Text(), FVornicNewPortalStyle::Text()));
 		Field->SetHintText(FText::FromString(Hint));
 		Field->SetText(FText::FromString(Text));
 	}
@@ -861,6 +863,9 @@ UWidget* UVornicNewPortalDesktopSettings::BuildUserPage()
 	{
 		AboutMeInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("TellPeopleALittleAboutYourself"), TEXT("Tell people a little about yourself\u2026"))));
 		AboutMeInput->SetText(FText::FromString(AboutMe));
+		const FEditableTextBoxStyle AboutLook = FVornicNewPortalStyle::FieldStyle(12.f, FVornicNewPortalStyle::Text(), FVornicNewPortalStyle::Text());
+		AboutMeInput->SetWidgetStyle(AboutLook);
+		AboutMeInput->SetTextStyle(AboutLook.TextStyle);
 		AboutMeInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleAboutMeCommitted);
 		AboutSize->SetMinDesiredHeight(110.f);
 		AboutSize->SetContent(AboutMeInput);
@@ -983,6 +988,9 @@ UWidget* UVornicNewPortalDesktopSettings::BuildOpenAIPage()
 	AddTo(Page, NewText(VornicNewPortalLoc(TEXT("APIKey"), TEXT("API key")), 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top,
 		FMargin(0.f, 0.f, 0.f, 10.f));
 	OpenAIKeyInput->SetIsPassword(true);
+	FEditableTextBoxStyle KeyLook = OpenAIKeyInput->WidgetStyle;
+	KeyLook.TextStyle.Font = FVornicNewPortalStyle::MonoFont(12.f);
+	OpenAIKeyInput->SetWidgetStyle(KeyLook);
 	OpenAIKeyInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleOpenAIKeyCommitted);
 	OpenAIKeyInput->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleOpenAIKeyChanged);
 	OpenAIClearBtn->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Ghost, 28.f, 13.f, VornicNewPortalLoc(TEXT("Clear"), TEXT("Clear")));

@@ -59,6 +59,8 @@ void UVornicNewPortalDesktopSettings::AddKeyValueRow(UVerticalBox* Box, const FS
 	UEditableTextBox* ValueField = NewField(FString(), Value);
 	if (NameBox && NameField && ValueField)
 	{
+		NameField->SetWidgetStyle(FVornicNewPortalStyle::FieldStyle(12.f, FVornicNewPortalStyle::Text1(), FVornicNewPortalStyle::Text1()));
+		ValueField->SetWidgetStyle(FVornicNewPortalStyle::FieldStyle(12.f, FVornicNewPortalStyle::Text3(), FVornicNewPortalStyle::Text3()));
 		NameBox->SetWidthOverride(130.f);
 		NameBox->SetContent(NameField);
 		AddTo(Row, NameBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));

@@ -34,6 +34,9 @@ void UVornicNewPortalDesktopUrlLauncherModal::BuildContent()
 	Field->SetContent(FieldRow);
 	AddTo(FieldRow, NewIcon(TEXT("link"), 16.f, FUrlLauncherStyle::Text7()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
 	UrlInput->SetHintText(FText::FromString(TEXT("https://\u2026")));
+	FEditableTextBoxStyle UrlLook = FUrlLauncherStyle::FieldStyle(12.f, FUrlLauncherStyle::Text2(), FUrlLauncherStyle::Text2());
+	UrlLook.TextStyle.Font = FUrlLauncherStyle::MonoFont(12.f);
+	UrlInput->SetWidgetStyle(UrlLook);
 	UrlInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopUrlLauncherModal::HandleUrlCommitted);
 	AddTo(FieldRow, UrlInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 	AddTo(LinkRow, Field, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);

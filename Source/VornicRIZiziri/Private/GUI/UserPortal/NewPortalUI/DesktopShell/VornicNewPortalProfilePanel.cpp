@@ -323,6 +323,7 @@ void UVornicNewPortalProfilePanel::BuildLayout()
 		if (Frame && NameInput)
 		{
 			NameInput->SetText(FText::FromString(AccountName));
+			NameInput->SetWidgetStyle(FVornicNewPortalStyle::FieldStyle(13.f, FVornicNewPortalStyle::Text(), FVornicNewPortalStyle::Text()));
 			NameInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalProfilePanel::HandleNameCommitted);
 			Frame->SetContent(NameInput);
 			AddTo(NameSection, Frame, HAlign_Fill, VAlign_Top);

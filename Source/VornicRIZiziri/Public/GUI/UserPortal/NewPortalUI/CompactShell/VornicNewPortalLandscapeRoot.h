@@ -13,6 +13,7 @@ class UButton;
 class UHorizontalBox;
 class UImage;
 class UVornicNewPortalGlyphIcon;
+class UVornicNewPortalIconButton;
 class UVornicNewPortalLandscapeAccountDrawer;
 class UVornicNewPortalLandscapeNotifications;
 class UVornicNewPortalLandscapePeople;
@@ -93,10 +94,11 @@ public:
 	UButton* RailPeopleBtn = nullptr;
 	UPROPERTY(Transient)
 	UButton* RailBellBtn = nullptr;
+	// The signed-out pair: the toolkit's outlined and primary icon buttons.
 	UPROPERTY(Transient)
-	UButton* RailSettingsBtn = nullptr;
+	UVornicNewPortalIconButton* RailSettingsBtn = nullptr;
 	UPROPERTY(Transient)
-	UButton* RailSignInBtn = nullptr;
+	UVornicNewPortalIconButton* RailSignInBtn = nullptr;
 	UPROPERTY(Transient)
 	UWidget* InspectorRule = nullptr;
 	UPROPERTY(Transient)

@@ -5,6 +5,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDialog.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
 #include "Templates/Function.h"
+#include "Types/SlateEnums.h"
 #include "VornicNewPortalDesktopAddContactModal.generated.h"
 
 class UEditableTextBox;
@@ -25,6 +26,9 @@ public:
 	// Moves the typed e-mail (trimmed; nothing when blank) into the pending list, with the chosen
 	// group when "Add to Group" is on.
 	void QueuePendingEmail();
+	// Enter in the e-mail field queues what is typed and keeps the field focused for the next one.
+	UFUNCTION()
+	void HandleEmailCommitted(const FText& Text, ETextCommit::Type CommitMethod);
 	void ToggleAddToGroup();
 	void ChooseGroup(int32 Index);
 	void RemovePending(int32 Index);

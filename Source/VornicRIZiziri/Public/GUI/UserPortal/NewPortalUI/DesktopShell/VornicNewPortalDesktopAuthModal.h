@@ -134,7 +134,5 @@ private:
 	UTextBlock* CurrentErrorLine() const;
 	void ShowPanes();
 
-	// Each password row's "shown" flag, by row.
-	TArray<bool> PasswordShown;
 	int32 Serial = 0;
 };

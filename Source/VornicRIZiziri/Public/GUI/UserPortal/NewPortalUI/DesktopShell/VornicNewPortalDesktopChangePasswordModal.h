@@ -10,6 +10,8 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDialog.h"
 #include "VornicNewPortalDesktopChangePasswordModal.generated.h"
 
+class UVornicNewPortalInputCard;
+
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicPasswordSubmit, const FString&, const FString&);
 
 UCLASS()
@@ -22,8 +24,6 @@ public:
 	void Open();
 	// Raises OnPasswordSubmitted and closes, or shows why not. Enter in a box never submits.
 	void Submit();
-	// Shows or masks one box's text.
-	void ToggleShown(UEditableTextBox* Field);
 
 	// (current password, new password)
 	FVornicPasswordSubmit OnPasswordSubmitted;
@@ -36,6 +36,9 @@ public:
 	UEditableTextBox* ConfirmInput = nullptr;
 	UPROPERTY(Transient)
 	UTextBlock* ErrorText = nullptr;
+	// The three entry cards (current, new, confirmation), each with its own eye.
+	UPROPERTY(Transient)
+	TArray<UVornicNewPortalInputCard*> Cards;
 
 protected:
 	FString DialogTitle() const override;

@@ -7,9 +7,11 @@
 #include "Templates/Function.h"
 #include "VornicNewPortalDesktopGroupModal.generated.h"
 
+class UEditableTextBox;
 class UTextBlock;
 class UTexture2D;
 class UVerticalBox;
+class UVornicNewPortalTextButton;
 
 DECLARE_MULTICAST_DELEGATE_ThreeParams(FVornicGroupSaved, const FString&, const FString&, const TArray<FString>&);
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicGroupSavedAction, const FVornicNewPortalPeopleAction&);
@@ -27,6 +29,13 @@ public:
 	// Saves under the name (trimmed; the edited group's name when blank, nothing for a new group
 	// without one): OnSaved with names for the root's rows, OnSavedKeyed with keys for the service.
 	bool Save(const FString& Name);
+	// The save button: saves under the typed name.
+	void PressSave();
+	// One row per offered contact whose name holds the search text (ignoring case), ticked when a
+	// member; a click on a row adds or removes that contact.
+	void RebuildContactRows();
+	UFUNCTION()
+	void HandleSearchChanged(const FText& Text);
 
 	FVornicGroupSaved OnSaved;
 	FVornicGroupSavedAction OnSavedKeyed;
@@ -38,10 +47,27 @@ public:
 	TArray<FString> OfferedContacts;
 	// Row keys of OfferedContacts, in the same order.
 	TArray<FString> OfferedKeys;
+	FString SearchText;
+	// The offered contacts shown as rows now, by their position in OfferedContacts.
+	TArray<int32> ShownRows;
+
+	UPROPERTY(Transient)
+	UEditableTextBox* NameInput = nullptr;
+	UPROPERTY(Transient)
+	UEditableTextBox* SearchInput = nullptr;
+	UPROPERTY(Transient)
+	UVerticalBox* ContactRowsBox = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalTextButton* SaveButton = nullptr;
 
 protected:
 	FString DialogTitle() const override;
-	float DialogWidth() const override { return 480.f; }
+	// The compact shell's wider card holds the contact rows two to a line.
+	float DialogWidth() const override;
+	void BuildContent() override;
 
 private:
+	// Fills the fields and labels for the mode and shows the dialog.
+	void OpenInternal();
+	bool IsMember(int32 Index) const;
 };

@@ -211,6 +211,19 @@ public:
 		const FString& InviteLink);
 	void SetCollabActive(bool bActive);
 	void SetCollabReachable(bool bReachable);
+	// Passed to the lobby as they come (the lobby keeps them; nothing happens before it is built).
+	void SetCollabLanguages(const TArray<FVornicNewPortalLanguageOption>& WrittenOptions, const TArray<FVornicNewPortalLanguageOption>& VoiceOptions,
+		const FString& WrittenChoice, const FString& VoiceChoice, bool bLoading);
+	void SetCollabVRAvailable(bool bAvailable);
+	void SetCollabLaunchMode(bool bVR, bool bMR);
+	void SetCollabIsHost(bool bHost);
+	void SetCollabStartEnabled(bool bEnabled);
+	void SetCollabVersionBlocked(bool bBlocked);
+	void SetCollabParticipantLimit(int32 Limit);
+	// An empty text hides the status; a percent of 0 or more adds the memory tooltip.
+	void SetCollabServerStatus(const FString& Text, const FLinearColor& Colour, int32 MemoryPercent);
+	void SetCollabAudio(const TArray<FVornicNewPortalAudioDevice>& Inputs, const TArray<FVornicNewPortalAudioDevice>& Outputs);
+	void SetCollabAudioToggles(bool bMicrophone, bool bSpeaker);
 	void OpenJoinCollab(const FString& Host);
 	void SetJoinCollabError(const FString& Message);
 	void SetQrScanAvailable(bool bAvailable);
