@@ -246,11 +246,7 @@ UWidget* UVornicNewPortalDesktopInspector::BuildPreview()
 	UImage* Fade = NewWidget<UImage>(nullptr);
 	if (FadeBox && Fade)
 	{
-		FSlateBrush FadeBrush = FStyle::BottomFade(0.55f);
-		FadeBrush.DrawAs = ESlateBrushDrawType::RoundedBox;
-		FadeBrush.OutlineSettings.CornerRadii = FVector4(0.f, 0.f, 14.f, 14.f);
-		FadeBrush.OutlineSettings.RoundingType = ESlateBrushRoundingType::FixedRadius;
-		Fade->SetBrush(FadeBrush);
+		Fade->SetBrush(FStyle::BottomFade(0.55f));
 		FadeBox->SetHeightOverride(78.f);
 		FadeBox->AddChild(Fade);
 		FadeBox->SetVisibility(ESlateVisibility::HitTestInvisible);
