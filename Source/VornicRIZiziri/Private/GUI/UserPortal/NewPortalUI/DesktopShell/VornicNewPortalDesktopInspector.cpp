@@ -533,6 +533,8 @@ void UVornicNewPortalDesktopInspector::ApplyItem()
 		FFormatOrderedArguments Arguments;
 		Arguments.Add(FFormatArgumentValue(FText::FromString(Item.Author)));
 		AuthorText->SetText(FText::Format(FText::FromString(VornicNewPortalLoc(TEXT("ByAuthor"), TEXT("By {0}"))), Arguments));
+		// Without an author the line would read "By" alone.
+		AuthorText->SetVisibility(Item.Author.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::SelfHitTestInvisible);
 	}
 	if (VersionDropdown)
 	{
