@@ -12,6 +12,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTooltip.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalVersionDropdown.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
@@ -208,12 +209,18 @@ TEST_F(LibraryInspector, TheStarTogglesTheShellsFavouriteAndAnEmptyPanelRaisesNo
 	TArray<EVornicNewPortalItemAction> Raised;
 	Panel->OnItemAction.AddLambda([&Raised](const FVornicNewPortalItemData&, EVornicNewPortalItemAction Action) { Raised.Add(Action); });
 	EXPECT_EQ(Panel->FavoriteIcon->GetGlyph(), FName(TEXT("star-plus")));
+	const UVornicNewPortalTooltip* Tip = Cast<UVornicNewPortalTooltip>(Panel->FavoriteButton->GetToolTip());
+	ASSERT_NE(Tip, nullptr);
+	EXPECT_EQ(Tip->GetTipText(), TEXT("Add to favorites"));
 
 	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("InspectorFavorite")));
 	TickSlate();
 	EXPECT_EQ(Raised, TArray<EVornicNewPortalItemAction>({EVornicNewPortalItemAction::ToggleFavorite}));
 	EXPECT_TRUE(Root->FavoriteGuids.Contains(Item.Guid));
 	EXPECT_EQ(Panel->FavoriteIcon->GetGlyph(), FName(TEXT("star-minus")));
+	// Every redraw retells the one tooltip.
+	EXPECT_EQ(Panel->FavoriteButton->GetToolTip(), Tip);
+	EXPECT_EQ(Tip->GetTipText(), TEXT("Remove from favorites"));
 	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("InspectorFavorite")));
 	TickSlate();
 	EXPECT_FALSE(Root->FavoriteGuids.Contains(Item.Guid));

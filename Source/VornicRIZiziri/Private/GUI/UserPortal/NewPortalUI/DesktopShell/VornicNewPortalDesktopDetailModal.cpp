@@ -105,7 +105,7 @@ void UVornicNewPortalDesktopDetailModal::BuildContent()
 	UOverlay* Hero = NewWidget<UOverlay>(nullptr);
 	if (HeroBox && Hero)
 	{
-		HeroBox->SetHeightOverride(bCompact ? 200.f : 260.f);
+		HeroBox->SetHeightOverride(bCompact ? 200.f : 280.f);
 		HeroBox->AddChild(Hero);
 		UBorder* Back = NewWidget<UBorder>(nullptr);
 		if (Back)
@@ -123,6 +123,7 @@ void UVornicNewPortalDesktopDetailModal::BuildContent()
 		AddTo(Hero, HeroPlaceholder, HAlign_Center, VAlign_Center, FMargin(0.f, 0.f, 0.f, 40.f));
 		UHorizontalBox* TopLeft = NewWidget<UHorizontalBox>(nullptr);
 		UButton* Favorite = NewWidget<UButton>(TEXT("DetailFavorite"));
+		FavoriteButton = Favorite;
 		if (TopLeft && Favorite)
 		{
 			StyleButton(Favorite, FLinearColor(0.f, 0.f, 0.f, 0.5f), 10.f, FStyle::Border(0.16f), 1.f);
@@ -393,6 +394,8 @@ void UVornicNewPortalDesktopDetailModal::RefreshFavoriteButton()
 	{
 		FavoriteIcon->SetGlyphName(Item.bIsFavorite ? TEXT("star-minus") : TEXT("star-plus"));
 	}
+	SetPortalTooltip(FavoriteButton, Item.bIsFavorite ? VornicNewPortalLoc(TEXT("RemoveFromFavorites"), TEXT("Remove from favorites"))
+													  : VornicNewPortalLoc(TEXT("AddToFavorites"), TEXT("Add to favorites")));
 }
 
 void UVornicNewPortalDesktopDetailModal::ApplyOfflineState()

@@ -68,6 +68,8 @@ public:
 	UPROPERTY(Transient)
 	UWidget* PlayButton = nullptr;
 	UPROPERTY(Transient)
+	UButton* FavoriteButton = nullptr;
+	UPROPERTY(Transient)
 	UVornicNewPortalGlyphIcon* FavoriteIcon = nullptr;
 	UPROPERTY(Transient)
 	UTextBlock* TitleText = nullptr;
