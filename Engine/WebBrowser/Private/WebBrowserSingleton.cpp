@@ -331,5 +331,8 @@ void FWebBrowserSingleton::Shutdown()
 	Process.Stop();
 	Popups.Reset();
 	LostWhy.Reset();
+	// The restart cap guards against a browser that keeps dying; one shut down on purpose
+	// starts afresh.
+	Restarts = 0;
 	State = EState::NotStarted;
 }

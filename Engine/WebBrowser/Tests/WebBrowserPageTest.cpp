@@ -385,8 +385,41 @@ TEST_F(WebBrowserPageTest, PagesOfABrowserThatDiedFailAndTheNextPageStartsItAgai
 	ASSERT_TRUE(Pump([&] { return !Window->IsValid(); }));
 	EXPECT_EQ(Log.Count(TEXT("the browser stopped")), 1);
 	TSharedPtr<IWebBrowserWindow> Next = Page();
+	ASSERT_TRUE(Next);
 	ASSERT_TRUE(LoadAndWait(*Next, TEXT("<script>window.ue.probe.report('back')</script>")));
 	EXPECT_TRUE(WaitForReport(TEXT("back")));
+}
+
+TEST_F(WebBrowserPageTest, ABrowserThatKeepsDyingIsGivenUpUntilItIsShutDown)
+{
+	IWebBrowserSingleton* Browser = IWebBrowserModule::Get().GetSingleton();
+	auto KillIt = [&] {
+		TSharedPtr<IWebBrowserWindow> Window = Page();
+		ASSERT_TRUE(Window);
+		ASSERT_TRUE(LoadAndWait(*Window, TEXT("<p>x</p>")));
+		const int32 Pid = static_cast<FWebBrowserSingleton*>(Browser)->GetProcessId();
+		ASSERT_GT(Pid, 0);
+		kill(-Pid, SIGKILL);
+		ASSERT_TRUE(Pump([&] { return !Window->IsValid(); }));
+	};
+	FLogWatch Log;
+	for (int32 Death = 0; Death < 4; ++Death)
+	{
+		KillIt();
+		ASSERT_FALSE(HasFatalFailure()) << "death " << Death;
+	}
+	EXPECT_EQ(Log.Count(TEXT("new pages start it again")), 3);
+	EXPECT_EQ(Log.Count(TEXT("web pages are not shown")), 1);
+	EXPECT_FALSE(Browser->CreateBrowserWindow(FCreateBrowserWindowSettings()).IsValid());
+
+	// Shut down on purpose, it starts afresh: a death after that is restarted again.
+	Browser->Shutdown();
+	KillIt();
+	ASSERT_FALSE(HasFatalFailure());
+	EXPECT_EQ(Log.Count(TEXT("new pages start it again")), 4);
+	TSharedPtr<IWebBrowserWindow> Again = Page();
+	ASSERT_TRUE(Again);
+	EXPECT_TRUE(LoadAndWait(*Again, TEXT("<p>y</p>")));
 }
 
 TEST_F(WebBrowserPageTest, TheProfileFolderIsPrivateAndGoesWithTheBrowser)

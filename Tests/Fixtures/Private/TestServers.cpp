@@ -96,7 +96,10 @@ namespace VornicTest
 		struct FServerBase
 		{
 			net::io_context Ioc;
-			tcp::acceptor Acceptor{Ioc};
+			// The acceptor's handlers and its closing run on one strand: an accept handler that
+			// starts the next accept on one thread never meets the close on another.
+			net::strand<net::io_context::executor_type> AcceptStrand = net::make_strand(Ioc);
+			tcp::acceptor Acceptor{AcceptStrand};
 			std::vector<std::thread> Threads;
 			uint16_t BoundPort = 0;
 
@@ -120,7 +123,7 @@ namespace VornicTest
 
 			void Stop()
 			{
-				net::post(Ioc, [this] {
+				net::post(AcceptStrand, [this] {
 					beast::error_code Ignored;
 					Acceptor.close(Ignored);
 				});

@@ -12,6 +12,7 @@
 #include "Data/VornicReaderTypes.h"
 #include "HAL/IConsoleManager.h"
 #include "Managers/VornicEnviromentManager.h"
+#include "Managers/VornicVRPackageManager.h"
 #include "AI/VornicAiAgent.h"
 #include "Readers/VornicLoadingPawn.h"
 #include "Readers/VornicLoadedContent.h"
@@ -29,7 +30,14 @@ namespace
 	class SceneNeighbours : public ::testing::Test
 	{
 	protected:
-		void TearDown() override { FVornicHighlightOutline::Reset(); }
+		// The package manager's scene address outlives a test; a loading road resolves its scene
+		// against it, so every test starts without one.
+		void SetUp() override { FVornicVRPackageManager::Get().SetSceneUrl(FString()); }
+		void TearDown() override
+		{
+			FVornicHighlightOutline::Reset();
+			FVornicVRPackageManager::Get().SetSceneUrl(FString());
+		}
 
 		// A node with an anchor component: with a name, load finalisation makes it from the node's
 		// "Anchor" attribute; without one the component is added by hand and has no anchor to set up.
