@@ -4,10 +4,14 @@
 #include "../People/PeopleFixture.h"
 
 #include "Components/Button.h"
+#include "Components/TextBlock.h"
 #include "Dom/JsonObject.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalVersionDropdown.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopEditModelModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
 #include "HAL/FileManager.h"
 #include "Managers/VornicDatabaseManager.h"
@@ -88,7 +92,8 @@ namespace
 			FPeopleTest::TearDown();
 		}
 
-		FVornicNewPortalItemData AddItem(const FString& Guid, int32 Type, int32 Status, EModelCategory Category = EModelCategory::eUSER)
+		FVornicNewPortalItemData AddItem(const FString& Guid, int32 Type, int32 Status, EModelCategory Category = EModelCategory::eUSER,
+			bool bHasVersion = false)
 		{
 			TSharedPtr<FVRPackageMetaData> Row = MakeShared<FVRPackageMetaData>();
 			Row->Guid = Guid;
@@ -97,6 +102,7 @@ namespace
 			Row->Status = Status;
 			Row->Category = Category;
 			Row->bShowMain = true;
+			Row->bHasVersion = bHasVersion;
 			FVornicDatabaseManager::Get()->AddVRItem(Row, false);
 			Rows.Add(Guid);
 			return Library->ConvertPackage(Row);
@@ -389,4 +395,49 @@ TEST_F(PortalLibraryActions, EditingACatalogNeverOffersItselfOrACatalogInsideIt)
 	TArray<FString> Excluded = Root->EditModal->ExcludedCatalogs;
 	Excluded.Sort();
 	EXPECT_EQ(Excluded, TArray<FString>({TEXT("cat-inner"), TEXT("cat-outer")}));
+}
+
+TEST_F(PortalLibraryActions, TheInspectorsVersionIsTheOneLaunchedAndItsOfflineCardStoresOfflineUse)
+{
+	SignIn();
+	TSharedPtr<FVersionInfo> Version = MakeShared<FVersionInfo>();
+	Version->Guid = TEXT("ver-7");
+	Version->ItemGuid = TEXT("item-pick");
+	Version->EditorName = TEXT("Editor");
+	ASSERT_TRUE(FVornicDatabaseManager::Get()->AddVersion(Version));
+	const FVornicNewPortalItemData Item = AddItem(TEXT("item-pick"), ActionsPackageType, ActionsSavedBit | ActionsCloudBit, EModelCategory::eUSER, true);
+	ASSERT_EQ(Item.VersionNames.Num(), 2);
+	Root->SetTabItems(EVornicNewPortalTab::MyModels, {Item});
+	Root->SetInspectorCollapsed(false);
+	ASSERT_TRUE(Root->SelectItemByGuid(TEXT("item-pick")));
+	UVornicNewPortalVersionDropdown* Versions = Root->Inspector->VersionDropdown;
+	ASSERT_NE(Versions, nullptr);
+	ASSERT_EQ(Versions->GetVisibility(), ESlateVisibility::Visible);
+	// A row of the dropdown picks the editor's version: the launch asks for it; the original again
+	// for none.
+	Versions->PickIndex(1);
+	EXPECT_EQ(Library->SelectedVersionGuid(TEXT("item-pick")), TEXT("ver-7"));
+	Versions->PickIndex(0);
+	EXPECT_EQ(Library->SelectedVersionGuid(TEXT("item-pick")), TEXT(""));
+
+	// A model of the user's on this device only, signed in: the compact panel offers offline use,
+	// and its switch stores it.
+	const FVornicNewPortalItemData Local = AddItem(TEXT("item-local"), ActionsPackageType, ActionsSavedBit);
+	ASSERT_EQ(Local.SyncState, EVornicNewPortalSyncState::LocalOnly);
+	UVornicNewPortalDesktopInspector* Compact =
+		CreateWidget<UVornicNewPortalDesktopInspector>(World->Get().GetWorld(), UVornicNewPortalDesktopInspector::StaticClass());
+	Compact->bCompact = true;
+	Compact->EnsureLayoutBuilt();
+	Compact->OnItemAction.AddUObject(Library, &UVornicNewPortalLibraryController::HandleItemAction);
+	Compact->Item = Local;
+	Compact->bHasItem = true;
+	Compact->ApplyItem();
+	ASSERT_NE(Compact->OfflineCard, nullptr);
+	EXPECT_EQ(Compact->OfflineCard->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Compact->MetaChipText->GetText().ToString(), TEXT("Local"));
+	Compact->OfflineToggle->Flip();
+	TSharedPtr<FVRPackageMetaData> Row;
+	ASSERT_TRUE(FVornicDatabaseManager::Get()->GetVRPackage(TEXT("item-local"), Row, EModelCategory::eNONE, FString()));
+	EXPECT_TRUE(Row->bIsOffline);
+	FVornicDatabaseManager::Get()->DeleteVersion(TEXT("ver-7"));
 }

@@ -10,6 +10,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalRemovablePill.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalVersionDropdown.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
@@ -68,7 +69,7 @@ TEST_F(LibraryDetailModal, TheHeroFollowsThePictureAndTheTextsFollowTheItem)
 	EXPECT_EQ(Modal->DescriptionText->GetText().ToString(), TEXT("No description added."));
 	// Versions flagged but none named: the badge shows, the choice does not.
 	EXPECT_TRUE(Shown(Modal->BadgeVersions));
-	EXPECT_FALSE(Shown(Modal->VersionSection));
+	EXPECT_FALSE(Shown(Modal->VersionDropdown));
 	EXPECT_FALSE(Shown(Modal->TagsBox));
 
 	Item.RemainingAttempts = 0;
@@ -78,7 +79,7 @@ TEST_F(LibraryDetailModal, TheHeroFollowsThePictureAndTheTextsFollowTheItem)
 	Modal->Show(Item);
 	EXPECT_EQ(Modal->AttemptsValueText->GetText().ToString(), TEXT("0"));
 	EXPECT_EQ(Modal->DescriptionText->GetText().ToString(), TEXT("Two pumps."));
-	EXPECT_TRUE(Shown(Modal->VersionSection));
+	EXPECT_TRUE(Shown(Modal->VersionDropdown));
 	EXPECT_TRUE(Shown(Modal->TagsBox));
 	TArray<int32> Picked;
 	Modal->OnVersionSelected.AddLambda([&Picked](const FVornicNewPortalItemData&, int32 Index) { Picked.Add(Index); });

@@ -49,15 +49,17 @@ namespace VornicNewPortalSelectParts
 		}
 	}
 
-	// One menu row: an invisible ghost button under the drawn row (Content in a rounded border).
-	UWidget* MenuRow(UVornicNewPortalWidget* Owner, UWidget* Content, const FLinearColor& Fill, TFunction<void()> OnPick)
+	// One menu row: an invisible ghost button under the drawn row (Content in a rounded border). The
+	// button is named after the owner and the row's index ("<owner>Option<index>"), for finders.
+	UWidget* MenuRow(UVornicNewPortalWidget* Owner, int32 Index, UWidget* Content, const FLinearColor& Fill, TFunction<void()> OnPick)
 	{
 		if (!Owner->WidgetTree || !Content)
 		{
 			return nullptr;
 		}
 		UBorder* Drawn = Owner->WidgetTree->ConstructWidget<UBorder>();
-		UVornicNewPortalTextButton* Catcher = CreateWidget<UVornicNewPortalTextButton>(Owner, UVornicNewPortalTextButton::StaticClass());
+		UVornicNewPortalTextButton* Catcher = CreateWidget<UVornicNewPortalTextButton>(Owner, UVornicNewPortalTextButton::StaticClass(),
+		*FString::Printf(TEXT("%sOption%d"), *Owner->GetName(), Index));
 		UOverlay* Layer = Owner->WidgetTree->ConstructWidget<UOverlay>();
 		if (!Drawn || !Catcher || !Layer)
 		{
@@ -171,7 +173,7 @@ UWidget* UVornicNewPortalSelect::HandleGetMenu()
 		{
 			AddTo(Row, NewIcon(TEXT("check"), 13.f, FTokens::Accent()), HAlign_Left, VAlign_Center, FMargin(10.f, 0.f, 0.f, 0.f));
 		}
-		AddTo(Column, MenuRow(this, Row, bSelected ? FTokens::AccentA(0.12f) : FLinearColor::Transparent, [WeakThis, Index]()
+		AddTo(Column, MenuRow(this, Index, Row, bSelected ? FTokens::AccentA(0.12f) : FLinearColor::Transparent, [WeakThis, Index]()
 		{
 			if (UVornicNewPortalSelect* Self = WeakThis.Get())
 			{
@@ -289,7 +291,7 @@ UWidget* UVornicNewPortalVersionDropdown::HandleGetMenu()
 		{
 			AddTo(Row, NewIcon(TEXT("check"), 13.f, FTokens::Accent()), HAlign_Left, VAlign_Center, FMargin(10.f, 0.f, 0.f, 0.f));
 		}
-		AddTo(Column, MenuRow(this, Row, FLinearColor::Transparent, [WeakThis, Index]()
+		AddTo(Column, MenuRow(this, Index, Row, FLinearColor::Transparent, [WeakThis, Index]()
 		{
 			if (UVornicNewPortalVersionDropdown* Self = WeakThis.Get())
 			{

@@ -887,6 +887,12 @@ void UVornicNewPortalWidget::SetPortalTooltip(UWidget* Widget, const FString& Te
 	{
 		return;
 	}
+	// A widget whose tip changes with its state (redrawn often) keeps its one tooltip.
+	if (UVornicNewPortalTooltip* Shown = Cast<UVornicNewPortalTooltip>(Widget->GetToolTip()))
+	{
+		Shown->SetTipText(Text);
+		return;
+	}
 	if (UVornicNewPortalTooltip* Tip = CreateWidget<UVornicNewPortalTooltip>(Widget, UVornicNewPortalTooltip::StaticClass()))
 	{
 		Tip->SetTipText(Text);

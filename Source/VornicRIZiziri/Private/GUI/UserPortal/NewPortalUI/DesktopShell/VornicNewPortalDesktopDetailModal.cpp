@@ -19,13 +19,14 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalVersionDropdown.h"
 #include "Internationalization/Text.h"
 
 namespace VornicNewPortalDetailModal
 {
 	using FStyle = FVornicNewPortalStyle;
 
-	FVector4 HeroRadii() { return FStyle::IsCompactShell() ? FVector4(12.f, 12.f, 12.f, 12.f) : FVector4(14.f, 14.f, 0.f, 0.f); }
+	FVector4 HeroRadii() { return FStyle::IsCompactShell() ? FVector4(12.f, 12.f, 12.f, 12.f) : FVector4(21.f, 21.f, 0.f, 0.f); }
 
 	struct FOwnerAction
 	{
@@ -104,7 +105,7 @@ void UVornicNewPortalDesktopDetailModal::BuildContent()
 	UOverlay* Hero = NewWidget<UOverlay>(nullptr);
 	if (HeroBox && Hero)
 	{
-		HeroBox->SetHeightOverride(bCompact ? 200.f : 260.f);
+		HeroBox->SetHeightOverride(bCompact ? 200.f : 280.f);
 		HeroBox->AddChild(Hero);
 		UBorder* Back = NewWidget<UBorder>(nullptr);
 		if (Back)
@@ -118,31 +119,11 @@ void UVornicNewPortalDesktopDetailModal::BuildContent()
 			HeroImage->SetVisibility(ESlateVisibility::Collapsed);
 			AddTo(Hero, HeroImage, HAlign_Fill, VAlign_Fill);
 		}
-		// The portal logo, or the model glyph where the logo is not available.
-		USizeBox* LogoBox = NewWidget<USizeBox>(TEXT("DetailHeroPlaceholder"));
-		if (LogoBox)
-		{
-			LogoBox->SetWidthOverride(96.f);
-			LogoBox->SetHeightOverride(96.f);
-			if (UTexture2D* LogoTexture = FStyle::DefaultLogo())
-			{
-				UImage* Logo = NewWidget<UImage>(nullptr);
-				if (Logo)
-				{
-					Logo->SetBrushFromTexture(LogoTexture);
-					Logo->SetBrushTintColor(FSlateColor(FLinearColor(1.f, 1.f, 1.f, 0.5f)));
-					LogoBox->AddChild(Logo);
-				}
-			}
-			else
-			{
-				AddTo(LogoBox, NewIcon(TEXT("box"), 56.f, FLinearColor(1.f, 1.f, 1.f, 0.5f)), HAlign_Center, VAlign_Center);
-			}
-			HeroPlaceholder = LogoBox;
-			AddTo(Hero, LogoBox, HAlign_Center, VAlign_Center, FMargin(0.f, 0.f, 0.f, 40.f));
-		}
+		HeroPlaceholder = VornicNewPortalLibraryVisuals::MakeLogoPlaceholder(this, 96.f, 0.5f, TEXT("DetailHeroPlaceholder"));
+		AddTo(Hero, HeroPlaceholder, HAlign_Center, VAlign_Center, FMargin(0.f, 0.f, 0.f, 40.f));
 		UHorizontalBox* TopLeft = NewWidget<UHorizontalBox>(nullptr);
 		UButton* Favorite = NewWidget<UButton>(TEXT("DetailFavorite"));
+		FavoriteButton = Favorite;
 		if (TopLeft && Favorite)
 		{
 			StyleButton(Favorite, FLinearColor(0.f, 0.f, 0.f, 0.5f), 10.f, FStyle::Border(0.16f), 1.f);
@@ -221,8 +202,19 @@ void UVornicNewPortalDesktopDetailModal::BuildContent()
 	if (Offline && OfflineLine)
 	{
 		Offline->SetContent(OfflineLine);
+		USizeBox* TileBox = NewWidget<USizeBox>(nullptr);
+		OfflineIconTile = NewRoundedBorder(FStyle::Well(), 10.f, FLinearColor::Transparent, 0.f, FMargin(0.f), TEXT("DetailOfflineTile"));
 		OfflineTileIcon = NewIcon(TEXT("cloud"), 18.f, FStyle::Text4());
-		AddTo(OfflineLine, OfflineTileIcon, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
+		if (TileBox && OfflineIconTile)
+		{
+			TileBox->SetWidthOverride(36.f);
+			TileBox->SetHeightOverride(36.f);
+			TileBox->AddChild(OfflineIconTile);
+			OfflineIconTile->SetHorizontalAlignment(HAlign_Center);
+			OfflineIconTile->SetVerticalAlignment(VAlign_Center);
+			OfflineIconTile->SetContent(OfflineTileIcon);
+			AddTo(OfflineLine, TileBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
+		}
 		AddTo(OfflineLine, NewText(VornicNewPortalLoc(TEXT("OfflineAccess"), TEXT("Offline access")), 12.f, FStyle::Text1(), TEXT("Bold")), HAlign_Fill,
 			VAlign_Center, FMargin(0.f), 1.f);
 		OfflineStateText = NewText(FString(), 10.f, FStyle::Text6(), TEXT("Regular"), TEXT("DetailOfflineState"));
@@ -237,17 +229,12 @@ void UVornicNewPortalDesktopDetailModal::BuildContent()
 		AddTo(ContentBox, Offline, HAlign_Fill, VAlign_Top, FMargin(0.f, 14.f, 0.f, 0.f));
 	}
 
-	// Versions: one choice per version.
-	UVerticalBox* Versions = NewWidget<UVerticalBox>(TEXT("DetailVersions"));
-	VersionBox = NewWidget<UWrapBox>(TEXT("DetailVersionChoices"));
-	if (Versions && VersionBox)
+	// Versions: the toolkit's dropdown; a pick goes to the owner, who launches that version.
+	VersionDropdown = CreateWidget<UVornicNewPortalVersionDropdown>(this, UVornicNewPortalVersionDropdown::StaticClass(), TEXT("DetailVersions"));
+	if (VersionDropdown)
 	{
-		VersionBox->SetInnerSlotPadding(FVector2D(7.f, 7.f));
-		AddTo(Versions, NewText(VornicNewPortalLoc(TEXT("VERSIONS"), TEXT("VERSIONS")), 10.f, FStyle::Text6(), TEXT("Bold")), HAlign_Left, VAlign_Top,
-			FMargin(0.f, 0.f, 0.f, 8.f));
-		AddTo(Versions, VersionBox, HAlign_Fill, VAlign_Top);
-		VersionSection = Versions;
-		AddTo(ContentBox, Versions, HAlign_Fill, VAlign_Top, FMargin(0.f, 16.f, 0.f, 0.f));
+		VersionDropdown->OnSelectionChanged.AddWeakLambda(this, [this](int32 Index) { ChooseVersion(Index); });
+		AddTo(ContentBox, VersionDropdown, HAlign_Fill, VAlign_Top, FMargin(0.f, 16.f, 0.f, 0.f));
 	}
 
 	UHorizontalBox* Attempts = NewWidget<UHorizontalBox>(TEXT("DetailAttempts"));
@@ -344,8 +331,11 @@ void UVornicNewPortalDesktopDetailModal::SetFullImage(UTexture2D* Texture)
 
 void UVornicNewPortalDesktopDetailModal::SetSelectedVersion(int32 Index)
 {
-	SelectedVersion = Index;
-	RebuildVersions();
+	SelectedVersion = FMath::Max(0, Index);
+	if (VersionDropdown)
+	{
+		VersionDropdown->SetSelectedIndex(SelectedVersion);
+	}
 }
 
 void UVornicNewPortalDesktopDetailModal::ChooseVersion(int32 Index)
@@ -404,6 +394,8 @@ void UVornicNewPortalDesktopDetailModal::RefreshFavoriteButton()
 	{
 		FavoriteIcon->SetGlyphName(Item.bIsFavorite ? TEXT("star-minus") : TEXT("star-plus"));
 	}
+	SetPortalTooltip(FavoriteButton, Item.bIsFavorite ? VornicNewPortalLoc(TEXT("RemoveFromFavorites"), TEXT("Remove from favorites"))
+													  : VornicNewPortalLoc(TEXT("AddToFavorites"), TEXT("Add to favorites")));
 }
 
 void UVornicNewPortalDesktopDetailModal::ApplyOfflineState()
@@ -418,39 +410,32 @@ void UVornicNewPortalDesktopDetailModal::ApplyOfflineState()
 		OfflineTileIcon->SetGlyphName(bOfflineOn ? TEXT("cloud-download") : TEXT("cloud"));
 		OfflineTileIcon->SetColorAndOpacity(FSlateColor(bOfflineOn ? FStyle::Accent() : FStyle::Text4()));
 	}
+	if (OfflineIconTile)
+	{
+		OfflineIconTile->SetBrush(FStyle::RoundedBox(bOfflineOn ? FStyle::AccentA(0.12f) : FStyle::Well(), 10.f));
+	}
 	if (OfflineToggle)
 	{
 		OfflineToggle->SetChecked(bOfflineOn, false);
 	}
 }
 
-void UVornicNewPortalDesktopDetailModal::RebuildVersions()
+void UVornicNewPortalDesktopDetailModal::ApplyVersions()
 {
-	if (!VersionBox || !VersionSection)
+	if (!VersionDropdown)
 	{
 		return;
 	}
-	VersionBox->ClearChildren();
 	const bool bShow = Item.bHasVersions && Item.VersionNames.Num() > 0;
-	VersionSection->SetVisibility(bShow ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
-	if (!bShow)
+	VersionDropdown->SetVisibility(bShow ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+	if (bShow)
 	{
-		return;
-	}
-	TWeakObjectPtr<UVornicNewPortalDesktopDetailModal> WeakThis(this);
-	for (int32 Index = 0; Index < Item.VersionNames.Num(); ++Index)
-	{
-		UTextBlock* Label = nullptr;
-		UButton* Choice = MakeTextButton(*FString::Printf(TEXT("DetailVersion%d"), Index), Item.VersionNames[Index], Label);
-		if (!Choice)
+		TArray<EVornicNewPortalSyncState> States;
+		for (uint8 State : Item.VersionSyncStates)
 		{
-			continue;
+			States.Add(EVornicNewPortalSyncState(State));
 		}
-		const bool bChosen = Index == SelectedVersion;
-		StyleButton(Choice, bChosen ? FStyle::AccentA(0.14f) : FStyle::Surface2(), 9.f, bChosen ? FStyle::AccentA(0.4f) : FStyle::Border(0.1f), 1.f);
-		VornicNewPortalLibraryVisuals::StyleButtonLabel(Label, 11.f, bChosen ? FStyle::Accent() : FStyle::Text2(), FMargin(12.f, 7.f));
-		UVornicNewPortalClickProxy::Bind(this, Choice, [WeakThis, Index]() { if (WeakThis.IsValid()) { WeakThis->ChooseVersion(Index); } });
-		VersionBox->AddChildToWrapBox(Choice);
+		VersionDropdown->SetVersions(Item.VersionNames, States, SelectedVersion);
 	}
 }
 
@@ -526,7 +511,7 @@ void UVornicNewPortalDesktopDetailModal::ApplyItem()
 	ShowIf(SecondaryLaunchButton, FStyle::SecondaryLaunchAvailable(Item.bIs360), ESlateVisibility::Visible);
 	ShowIf(CollabLaunchButton, FStyle::CollaborationAvailable(Item), ESlateVisibility::Visible);
 	ShowIf(OfflineRow, Item.bOfflineAvailable, ESlateVisibility::Visible);
-	RebuildVersions();
+	ApplyVersions();
 	ShowIf(AttemptsRow, Item.bHasAttempts, ESlateVisibility::SelfHitTestInvisible);
 	if (AttemptsValueText)
 	{
@@ -539,24 +524,7 @@ void UVornicNewPortalDesktopDetailModal::ApplyItem()
 		DescriptionText->SetText(FText::FromString(bEmpty ? VornicNewPortalLoc(TEXT("NoDescriptionAdded"), TEXT("No description added.")) : Item.Description));
 		DescriptionText->SetColorAndOpacity(FSlateColor(bEmpty ? FStyle::Text8() : FStyle::Text4()));
 	}
-	if (TagsBox)
-	{
-		TagsBox->ClearChildren();
-		for (const FString& Tag : Item.Tags)
-		{
-			UBorder* Pill = NewRoundedBorder(FStyle::AccentA(0.08f), 8.f, FStyle::AccentA(0.22f), 1.f, FMargin(10.f, 5.f));
-			UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
-			if (!Pill || !Row)
-			{
-				continue;
-			}
-			Pill->SetContent(Row);
-			AddTo(Row, NewText(TEXT("#"), 10.f, FStyle::Accent(), TEXT("Bold")), HAlign_Left, VAlign_Center);
-			AddTo(Row, NewText(Tag, 10.f, FStyle::Text3(), TEXT("Bold")), HAlign_Left, VAlign_Center, FMargin(3.f, 0.f, 0.f, 0.f));
-			TagsBox->AddChildToWrapBox(Pill);
-		}
-		TagsBox->SetVisibility(Item.Tags.Num() > 0 ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
-	}
+	VornicNewPortalLibraryVisuals::FillTagPills(this, TagsBox, Item.Tags);
 	RemovableShares = 0;
 	if (SharedBox && SharedSection)
 	{

@@ -10,14 +10,20 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
+#include "Components/ScrollBox.h"
 #include "Components/WrapBox.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalFlow.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalVersionDropdown.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
 #include "GUI/Tour/VornicTourAnchors.h"
+#include "Internationalization/Text.h"
 
 using FStyle = FVornicNewPortalStyle;
 
@@ -181,130 +187,286 @@ void UVornicNewPortalDesktopInspector::ApplyLaunchEnabled()
 	}
 }
 
+UWidget* UVornicNewPortalDesktopInspector::BuildEmptyState()
+{
+	UVerticalBox* Empty = NewWidget<UVerticalBox>(TEXT("InspectorEmpty"));
+	USizeBox* WellBox = NewWidget<USizeBox>(nullptr);
+	UBorder* Well = NewRoundedBorder(FStyle::Surface2(), 20.f, FStyle::Border(0.07f), 1.f, FMargin(0.f));
+	if (!Empty || !WellBox || !Well)
+	{
+		return Empty;
+	}
+	WellBox->SetWidthOverride(78.f);
+	WellBox->SetHeightOverride(78.f);
+	WellBox->AddChild(Well);
+	Well->SetHorizontalAlignment(HAlign_Center);
+	Well->SetVerticalAlignment(VAlign_Center);
+	Well->SetContent(NewIcon(TEXT("box"), 34.f, FStyle::Text8()));
+	AddTo(Empty, WellBox, HAlign_Center, VAlign_Top, FMargin(0.f, 120.f, 0.f, 16.f));
+	UTextBlock* Title = NewText(VornicNewPortalLoc(TEXT("NoModelSelected"), TEXT("No model selected")), 13.f, FStyle::Text4(), TEXT("Bold"),
+		TEXT("InspectorEmptyTitle"));
+	UTextBlock* Hint = NewText(VornicNewPortalLoc(TEXT("SelectAModelFromTheGridToViewDetailsLaunchAndCol"),
+								   TEXT("Select a model from the grid to view\ndetails, launch, and collaborate.")),
+		11.f, FStyle::Text8(), TEXT("Regular"), TEXT("InspectorEmptyText"));
+	for (UTextBlock* Block : {Title, Hint})
+	{
+		if (Block)
+		{
+			Block->SetAutoWrapText(true);
+			Block->SetJustification(ETextJustify::Center);
+		}
+	}
+	AddTo(Empty, Title, HAlign_Fill, VAlign_Top);
+	AddTo(Empty, Hint, HAlign_Fill, VAlign_Top, FMargin(0.f, 5.f, 0.f, 0.f));
+	return Empty;
+}
+
+UWidget* UVornicNewPortalDesktopInspector::BuildPreview()
+{
+	USizeBox* Box = NewWidget<USizeBox>(TEXT("InspectorPreview"));
+	UBorder* Card = NewRoundedBorder(FStyle::CardInset(), 14.f, FStyle::Border(0.08f), 1.f, FMargin(0.f));
+	UOverlay* Layers = NewWidget<UOverlay>(nullptr);
+	if (!Box || !Card || !Layers)
+	{
+		return Box;
+	}
+	Box->SetHeightOverride(bCompact ? 137.f : 190.f);
+	Box->AddChild(Card);
+	Card->SetContent(Layers);
+	PreviewImage = NewWidget<UImage>(TEXT("InspectorPreviewImage"));
+	if (PreviewImage)
+	{
+		PreviewImage->SetVisibility(ESlateVisibility::Collapsed);
+		AddTo(Layers, PreviewImage, HAlign_Fill, VAlign_Fill);
+	}
+	PreviewPlaceholder = VornicNewPortalLibraryVisuals::MakeLogoPlaceholder(this, 56.f, 0.5f, TEXT("InspectorPreviewPlaceholder"));
+	AddTo(Layers, PreviewPlaceholder, HAlign_Center, VAlign_Center);
+	// A darker bottom edge, rounded only where the card is.
+	USizeBox* FadeBox = NewWidget<USizeBox>(nullptr);
+	UImage* Fade = NewWidget<UImage>(nullptr);
+	if (FadeBox && Fade)
+	{
+		Fade->SetBrush(FStyle::BottomFade(0.55f));
+		FadeBox->SetHeightOverride(78.f);
+		FadeBox->AddChild(Fade);
+		FadeBox->SetVisibility(ESlateVisibility::HitTestInvisible);
+		AddTo(Layers, FadeBox, HAlign_Fill, VAlign_Bottom);
+	}
+	UBorder* KindPill = NewRoundedBorder(FLinearColor(0.f, 0.f, 0.f, 0.55f), 7.f, FLinearColor::Transparent, 0.f, FMargin(9.f, 4.f, 9.f, 4.f),
+		TEXT("InspectorKindPill"));
+	if (KindPill)
+	{
+		KindPillText = NewText(VornicNewPortalLoc(TEXT("MODEL"), TEXT("MODEL")), 9.f, FStyle::Accent(), TEXT("Black"), TEXT("InspectorKindText"));
+		KindPill->SetContent(KindPillText);
+		KindPill->SetVisibility(ESlateVisibility::HitTestInvisible);
+		AddTo(Layers, KindPill, HAlign_Left, VAlign_Top, FVornicNewPortalFlow::Margin(10.f, 10.f, 0.f, 0.f));
+	}
+	USizeBox* StarBox = NewWidget<USizeBox>(nullptr);
+	FavoriteButton = NewWidget<UButton>(TEXT("InspectorFavorite"));
+	if (StarBox && FavoriteButton)
+	{
+		FVornicNewPortalButtonLook::MakePrecise(FavoriteButton);
+		FavoriteButton->SetStyle(FStyle::ButtonStyle(FLinearColor(0.f, 0.f, 0.f, 0.5f), FLinearColor(0.f, 0.f, 0.f, 0.75f), FLinearColor(0.f, 0.f, 0.f, 0.85f),
+			9.f, FStyle::Border(0.16f), FStyle::Border(0.24f), 1.f));
+		FavoriteIcon = NewIcon(TEXT("star-plus"), 14.f, FStyle::Accent(), TEXT("InspectorFavoriteIcon"));
+		AddTo(FavoriteButton, FavoriteIcon, HAlign_Center, VAlign_Center);
+		FavoriteButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopInspector::HandleFavoriteClicked);
+		StarBox->SetWidthOverride(32.f);
+		StarBox->SetHeightOverride(32.f);
+		StarBox->AddChild(FavoriteButton);
+		FVornicTourAnchors::Register(VornicTourAnchor::ItemFavorite, StarBox);
+		AddTo(Layers, StarBox, HAlign_Right, VAlign_Top, FVornicNewPortalFlow::Margin(0.f, 10.f, 10.f, 0.f));
+	}
+	return Box;
+}
+
+UWidget* UVornicNewPortalDesktopInspector::BuildOfflineCard()
+{
+	UBorder* Card = NewRoundedBorder(FStyle::Surface2(), 11.f, FStyle::Border(0.07f), 1.f, FMargin(12.f, 10.f, 12.f, 10.f), TEXT("InspectorOffline"));
+	UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
+	USizeBox* WellBox = NewWidget<USizeBox>(nullptr);
+	UBorder* Well = NewRoundedBorder(FStyle::Well(), 10.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UVerticalBox* Texts = NewWidget<UVerticalBox>(nullptr);
+	if (!Card || !Row || !WellBox || !Well || !Texts)
+	{
+		return Card;
+	}
+	Card->SetContent(Row);
+	WellBox->SetWidthOverride(34.f);
+	WellBox->SetHeightOverride(34.f);
+	WellBox->AddChild(Well);
+	Well->SetHorizontalAlignment(HAlign_Center);
+	Well->SetVerticalAlignment(VAlign_Center);
+	OfflineCardIcon = NewIcon(TEXT("cloud-download"), 16.f, FStyle::Text4(), TEXT("InspectorOfflineIcon"));
+	Well->SetContent(OfflineCardIcon);
+	AddTo(Row, WellBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+	AddTo(Texts, NewText(VornicNewPortalLoc(TEXT("Offline"), TEXT("Offline")), 12.f, FStyle::Text1(), TEXT("Bold")), HAlign_Fill, VAlign_Top);
+	OfflineStateText = NewText(FString(), 10.f, FStyle::Text6(), TEXT("Regular"), TEXT("InspectorOfflineState"));
+	if (OfflineStateText)
+	{
+		OfflineStateText->SetAutoWrapText(true);
+	}
+	AddTo(Texts, OfflineStateText, HAlign_Fill, VAlign_Top, FMargin(0.f, 2.f, 0.f, 0.f));
+	AddTo(Row, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f), 1.f);
+	OfflineToggle = CreateWidget<UVornicNewPortalToggle>(this, UVornicNewPortalToggle::StaticClass(), TEXT("InspectorOfflineToggle"));
+	if (OfflineToggle)
+	{
+		OfflineToggle->OnChanged.AddWeakLambda(this, [this](bool bOn) { HandleOfflineToggled(bOn); });
+		AddTo(Row, OfflineToggle, HAlign_Right, VAlign_Center);
+	}
+	FVornicTourAnchors::Register(VornicTourAnchor::ItemOffline, Card);
+	OfflineCard = Card;
+	return Card;
+}
+
 void UVornicNewPortalDesktopInspector::BuildLayout()
 {
 	// The landscape shell's panel, whether or not its owner said so.
 	bCompact = bCompact || FStyle::IsCompactShell();
 	UBorder* Root = NewWidget<UBorder>(TEXT("Inspector"));
 	UVerticalBox* Column = NewWidget<UVerticalBox>(TEXT("InspectorColumn"));
-	Pages = NewWidget<UWidgetSwitcher>(TEXT("InspectorPages"));
-	UVerticalBox* Empty = NewWidget<UVerticalBox>(TEXT("InspectorEmpty"));
+	Switcher = NewWidget<UWidgetSwitcher>(TEXT("InspectorPages"));
 	UVerticalBox* Details = NewWidget<UVerticalBox>(TEXT("InspectorDetails"));
-	if (!Root || !Column || !Pages || !Empty || !Details)
+	UScrollBox* Scroll = NewScrollBox(Orient_Vertical, TEXT("InspectorScroll"));
+	UVerticalBox* Scrolled = NewWidget<UVerticalBox>(TEXT("InspectorScrolled"));
+	if (!Root || !Column || !Switcher || !Details || !Scroll || !Scrolled)
 	{
 		return;
 	}
 	WidgetTree->RootWidget = Root;
-	FVornicTourAnchors::Register(VornicTourAnchor::ItemPanel, Details);
-	Root->SetBrush(FStyle::Plain(FStyle::Surface()));
-	Root->SetPadding(FMargin(22.f, 18.f, 22.f, 18.f));
+	Root->SetBrush(FStyle::Plain(FStyle::Chrome()));
+	Root->SetPadding(FMargin(0.f));
 	Root->AddChild(Column);
 
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>(nullptr);
-	AddTo(Header, NewText(VornicNewPortalLoc(TEXT("Details"), TEXT("Details")), 11.f, FStyle::Text5(), TEXT("Bold")), HAlign_Left, VAlign_Center,
+	AddTo(Header, NewText(VornicNewPortalLoc(TEXT("SELECTEDITEM"), TEXT("SELECTED ITEM")), 10.f, FStyle::Text6(), TEXT("Bold")), HAlign_Fill, VAlign_Center,
 		FMargin(0.f), 1.f);
 	if (UVornicNewPortalIconButton* Collapse =
 			CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("InspectorCollapse")))
 	{
 		Collapse->Configure(TEXT("chevron-right"), EVornicNewPortalIconButtonVariant::Outlined, 30.f, 15.f,
 			VornicNewPortalLoc(TEXT("CollapsePanel"), TEXT("Collapse panel")));
-		Collapse->OnClicked.AddWeakLambda(this, [this]() { OnCollapsePressed.Broadcast(); });
+		Collapse->OnClicked.AddWeakLambda(this, [this]() { OnCollapseRequested.Broadcast(); });
 		AddTo(Header, Collapse, HAlign_Right, VAlign_Center);
 	}
-	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 14.f));
-	AddTo(Column, Pages, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(16.f, 15.f, 16.f, 11.f));
+	AddTo(Column, Switcher, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+	Switcher->AddChild(BuildEmptyState());
+	Switcher->AddChild(Details);
+	FVornicTourAnchors::Register(VornicTourAnchor::ItemPanel, Details);
 
-	AddTo(Empty, NewIcon(TEXT("box"), 28.f, FStyle::Text6()), HAlign_Center, VAlign_Top, FMargin(0.f, 80.f, 0.f, 10.f));
-	UTextBlock* EmptyText = NewText(VornicNewPortalLoc(TEXT("SelectAModelToSeeItsDetails"), TEXT("Select a model to see its details.")), 12.f,
-		FStyle::Text5(), TEXT("Regular"), TEXT("InspectorEmptyText"));
-	if (EmptyText)
-	{
-		EmptyText->SetAutoWrapText(true);
-		EmptyText->SetJustification(ETextJustify::Center);
-	}
-	AddTo(Empty, EmptyText, HAlign_Center, VAlign_Top);
-	Pages->AddChild(Empty);
-	Pages->AddChild(Details);
+	AddTo(Scroll, Scrolled, HAlign_Fill, VAlign_Top, bCompact ? FMargin(14.f, 0.f, 14.f, 8.f) : FMargin(18.f, 0.f, 18.f, 8.f));
+	AddTo(Details, Scroll, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
 
-	USizeBox* ThumbBox = NewWidget<USizeBox>(nullptr);
-	if (ThumbBox)
+	AddTo(Scrolled, BuildPreview(), HAlign_Fill, VAlign_Top);
+	TitleText = NewHeading(FString(), bCompact ? 16.f : 17.f, FStyle::Text(), TEXT("InspectorName"));
+	if (TitleText)
 	{
-		ThumbBox->SetHeightOverride(168.f);
-		ThumbBox->AddChild(NewRoundedBorder(FStyle::Well(), 14.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
-		AddTo(Details, ThumbBox, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 14.f));
+		TitleText->SetAutoWrapText(true);
+		EnableHyphenWrap(TitleText);
 	}
-	NameText = NewHeading(FString(), 17.f, FStyle::Text(), TEXT("InspectorName"));
-	AuthorText = NewText(FString(), 12.f, FStyle::Text3(), TEXT("Regular"), TEXT("InspectorAuthor"));
-	MetaText = NewText(FString(), 11.f, FStyle::Text5(), TEXT("Regular"), TEXT("InspectorMeta"));
-	DescriptionText = NewText(FString(), 12.f, FStyle::Text3(), TEXT("Regular"), TEXT("InspectorDescription"));
-	VersionText = NewText(FString(), 11.f, FStyle::Text5(), TEXT("Bold"), TEXT("InspectorVersion"));
-	if (NameText)
+	AddTo(Scrolled, TitleText, HAlign_Fill, VAlign_Top, FMargin(0.f, 16.f, 0.f, 0.f));
+	AuthorText = NewText(FString(), 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("InspectorAuthor"));
+	AddTo(Scrolled, AuthorText, HAlign_Fill, VAlign_Top, FMargin(0.f, 5.f, 0.f, 0.f));
+
+	UHorizontalBox* SharedFrom = NewWidget<UHorizontalBox>(TEXT("InspectorSharedFrom"));
+	if (SharedFrom)
 	{
-		NameText->SetAutoWrapText(true);
+		AddTo(SharedFrom, NewText(VornicNewPortalLoc(TEXT("SharedFromNP"), TEXT("Shared from ")), 11.f, FStyle::Text6(), TEXT("Regular")), HAlign_Left,
+			VAlign_Center);
+		SharedFromNameText = NewText(FString(), 11.f, FStyle::Accent(), TEXT("Bold"), TEXT("InspectorSharedFromName"));
+		AddTo(SharedFrom, SharedFromNameText, HAlign_Left, VAlign_Center);
+		SharedFrom->SetVisibility(ESlateVisibility::Collapsed);
+		SharedFromRow = SharedFrom;
+		AddTo(Scrolled, SharedFrom, HAlign_Fill, VAlign_Top, FMargin(0.f, 3.f, 0.f, 0.f));
 	}
+	UHorizontalBox* Attempts = NewWidget<UHorizontalBox>(TEXT("InspectorAttempts"));
+	if (Attempts)
+	{
+		AddTo(Attempts, NewText(VornicNewPortalLoc(TEXT("RemainingAttemptsNP"), TEXT("Remaining attempts: ")), 11.f, FStyle::Text6(), TEXT("Regular")),
+			HAlign_Left, VAlign_Center);
+		AttemptsValueText = NewText(FString(), 11.f, FStyle::Accent(), TEXT("Bold"), TEXT("InspectorAttemptsValue"));
+		AddTo(Attempts, AttemptsValueText, HAlign_Left, VAlign_Center);
+		Attempts->SetVisibility(ESlateVisibility::Collapsed);
+		AttemptsRow = Attempts;
+		AddTo(Scrolled, Attempts, HAlign_Fill, VAlign_Top, FMargin(0.f, 3.f, 0.f, 0.f));
+	}
+	VersionDropdown = CreateWidget<UVornicNewPortalVersionDropdown>(this, UVornicNewPortalVersionDropdown::StaticClass(), TEXT("InspectorVersions"));
+	if (VersionDropdown)
+	{
+		VersionDropdown->OnSelectionChanged.AddWeakLambda(this, [this](int32 Index) { ChooseVersion(Index); });
+		FVornicTourAnchors::Register(VornicTourAnchor::ItemVersions, VersionDropdown);
+		AddTo(Scrolled, VersionDropdown, HAlign_Fill, VAlign_Top, FMargin(0.f, 12.f, 0.f, 0.f));
+	}
+	MetaChip = NewRoundedBorder(FStyle::SurfaceHover(), 7.f, FStyle::Border(0.07f), 1.f, FMargin(10.f, 4.f, 10.f, 4.f), TEXT("InspectorStorage"));
+	UHorizontalBox* ChipRow = NewWidget<UHorizontalBox>(nullptr);
+	if (MetaChip && ChipRow)
+	{
+		MetaChip->SetContent(ChipRow);
+		MetaChipIcon = NewIcon(TEXT("cloud-download"), 12.f, FStyle::Green(), TEXT("InspectorStorageIcon"));
+		AddTo(ChipRow, MetaChipIcon, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 7.f, 0.f));
+		MetaChipText = NewText(FString(), 10.f, FStyle::Text5(), TEXT("Bold"), TEXT("InspectorStorageText"));
+		AddTo(ChipRow, MetaChipText, HAlign_Left, VAlign_Center);
+		FVornicTourAnchors::Register(VornicTourAnchor::ItemStorage, MetaChip);
+		AddTo(Scrolled, MetaChip, HAlign_Left, VAlign_Top, FMargin(0.f, 13.f, 0.f, 0.f));
+	}
+	if (bCompact)
+	{
+		AddTo(Scrolled, BuildOfflineCard(), HAlign_Fill, VAlign_Top, FMargin(0.f, 12.f, 0.f, 0.f));
+	}
+	DescriptionText = NewText(FString(), 11.f, FStyle::Text5(), TEXT("Regular"), TEXT("InspectorDescription"));
 	if (DescriptionText)
 	{
 		DescriptionText->SetAutoWrapText(true);
 	}
-	AddTo(Details, NameText, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
-	AddTo(Details, AuthorText, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 2.f));
-	AddTo(Details, MetaText, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 12.f));
-	AddTo(Details, DescriptionText, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
-	AddTo(Details, VersionText, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
+	AddTo(Scrolled, DescriptionText, HAlign_Fill, VAlign_Top, FMargin(0.f, 13.f, 0.f, 0.f));
+	TagsBox = NewWidget<UWrapBox>(TEXT("InspectorTags"));
+	if (TagsBox)
+	{
+		TagsBox->SetInnerSlotPadding(FVector2D(7.f, 7.f));
+		AddTo(Scrolled, TagsBox, HAlign_Fill, VAlign_Top, FMargin(0.f, 13.f, 0.f, 0.f));
+	}
+	ModifiedText = NewMonoText(FString(), 10.f, FStyle::Text8(), TEXT("InspectorModified"));
+	AddTo(Scrolled, ModifiedText, HAlign_Fill, VAlign_Top, FMargin(0.f, 14.f, 0.f, 0.f));
+
 	// Who the item is shared with: removable pills for the owner's own shares.
 	UVerticalBox* Shared = NewWidget<UVerticalBox>(TEXT("InspectorShared"));
 	SharedBox = NewWidget<UWrapBox>(TEXT("InspectorSharedPills"));
-	SharedBox->SetInnerSlotPadding(FVector2D(8.f, 8.f));
-	AddTo(Shared, NewText(VornicNewPortalLoc(TEXT("SHAREDWITH"), TEXT("SHARED WITH")), 10.f, FStyle::Text6(), TEXT("Bold")), HAlign_Left, VAlign_Top,
-		FMargin(0.f, 0.f, 0.f, 11.f));
-	AddTo(Shared, SharedBox, HAlign_Fill, VAlign_Top);
-	FVornicTourAnchors::Register(VornicTourAnchor::ItemSharedWith, Shared);
-	SharedSection = Shared;
-	AddTo(Details, Shared, HAlign_Fill, VAlign_Top, FMargin(0.f, 6.f, 0.f, 14.f));
+	if (Shared && SharedBox)
+	{
+		SharedBox->SetInnerSlotPadding(FVector2D(8.f, 8.f));
+		AddTo(Shared, NewText(VornicNewPortalLoc(TEXT("SHAREDWITH"), TEXT("SHARED WITH")), 10.f, FStyle::Text6(), TEXT("Bold")), HAlign_Left, VAlign_Top,
+			FMargin(0.f, 0.f, 0.f, 11.f));
+		AddTo(Shared, SharedBox, HAlign_Fill, VAlign_Top);
+		FVornicTourAnchors::Register(VornicTourAnchor::ItemSharedWith, Shared);
+		SharedSection = Shared;
+		AddTo(Scrolled, Shared, HAlign_Fill, VAlign_Top, FMargin(0.f, 20.f, 0.f, 0.f));
+	}
 
 	AddTo(Details, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
-	AddTo(Details, BuildOwnerActions(), HAlign_Fill, VAlign_Top, bCompact ? FMargin(0.f, 10.f) : FMargin(0.f, 12.f));
-	AddTo(Details, BuildFooter(), HAlign_Fill, VAlign_Top, FMargin(0.f, bCompact ? 2.f : 4.f, 0.f, 0.f));
+	AddTo(Details, BuildOwnerActions(), HAlign_Fill, VAlign_Top, bCompact ? FMargin(14.f, 10.f, 14.f, 10.f) : FMargin(18.f, 12.f, 18.f, 12.f));
+	AddTo(Details, BuildFooter(), HAlign_Fill, VAlign_Top, bCompact ? FMargin(14.f, 2.f, 14.f, 14.f) : FMargin(18.f, 4.f, 18.f, 18.f));
 	ApplyItem();
 }
 
 FString UVornicNewPortalDesktopInspector::GetShownName() const
 {
-	return NameText ? NameText->GetText().ToString() : FString();
+	return TitleText ? TitleText->GetText().ToString() : FString();
 }
 
 void UVornicNewPortalDesktopInspector::ApplyItem()
 {
-	if (!IsLayoutBuilt() || !Pages)
+	if (!IsLayoutBuilt() || !Switcher)
 	{
 		return;
 	}
-	Pages->SetActiveWidgetIndex(bHasItem ? 1 : 0);
+	Switcher->SetActiveWidgetIndex(bHasItem ? 1 : 0);
 	bAppliedItem = bHasItem;
 	if (!bHasItem)
 	{
 		return;
 	}
-	auto Show = [](UTextBlock* Block, const FString& Text)
-	{
-		if (Block)
-		{
-			Block->SetText(FText::FromString(Text));
-			Block->SetVisibility(Text.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::HitTestInvisible);
-		}
-	};
-	Show(NameText, Item.Name);
-	Show(AuthorText, Item.Author);
-	Show(MetaText, Item.Modified.IsEmpty() ? Item.MetaLine : Item.MetaLine + TEXT(" \u00B7 ") + Item.Modified);
-	Show(DescriptionText, Item.Description);
-	Show(VersionText, Item.VersionNames.IsValidIndex(SelectedVersionIndex) ? Item.VersionNames[SelectedVersionIndex] : FString());
-	if (SharedBox && SharedSection)
-	{
-		VornicNewPortalLibraryVisuals::FillSharedPills(this, SharedBox, Item, TEXT("InspectorUnshare"),
-			[this](const FString& Name, bool) { return MakeSharedPill(Name); },
-			[this](const FString& ItemGuid, const FString& Guid, const FString& Name, bool bGroup) { OnUnshareRequested.Broadcast(ItemGuid, Guid, Name, bGroup); });
-		SharedSection->SetVisibility(Item.SharedWith.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::SelfHitTestInvisible);
-	}
+	const bool bCatalog = Item.IsCatalog();
 	// Sharing, editing, uploading, saving and deleting are the owner's; editing a catalog needs
 	// catalogs on, uploading a local-only item, and a catalog is not saved.
 	for (UWidget* Button : OwnerActionButtons)
@@ -314,7 +476,7 @@ void UVornicNewPortalDesktopInspector::ApplyItem()
 			Button->SetIsEnabled(Item.bIsOwned);
 		}
 	}
-	if (EditActionButton && Item.IsCatalog() && !FStyle::CatalogsEnabled())
+	if (EditActionButton && bCatalog && !FStyle::CatalogsEnabled())
 	{
 		EditActionButton->SetIsEnabled(false);
 	}
@@ -322,7 +484,7 @@ void UVornicNewPortalDesktopInspector::ApplyItem()
 	{
 		UploadActionButton->SetIsEnabled(false);
 	}
-	if (SaveActionButton && Item.IsCatalog())
+	if (SaveActionButton && bCatalog)
 	{
 		SaveActionButton->SetIsEnabled(false);
 	}
@@ -339,22 +501,158 @@ void UVornicNewPortalDesktopInspector::ApplyItem()
 		}
 	}
 	ApplyLaunchEnabled();
+	if (FavoriteIcon)
+	{
+		FavoriteIcon->SetGlyphName(Item.bIsFavorite ? TEXT("star-minus") : TEXT("star-plus"));
+	}
+	SetPortalTooltip(FavoriteButton, Item.bIsFavorite ? VornicNewPortalLoc(TEXT("RemoveFromFavorites"), TEXT("Remove from favorites"))
+													  : VornicNewPortalLoc(TEXT("AddToFavorites"), TEXT("Add to favorites")));
+	if (TitleText)
+	{
+		TitleText->SetText(FText::FromString(Item.Name));
+	}
+	if (SharedFromRow)
+	{
+		SharedFromRow->SetVisibility(Item.SharedFrom.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::SelfHitTestInvisible);
+		if (SharedFromNameText && !Item.SharedFrom.IsEmpty())
+		{
+			SharedFromNameText->SetText(FText::FromString(Item.SharedFrom));
+		}
+	}
+	if (AttemptsRow)
+	{
+		AttemptsRow->SetVisibility(Item.bHasAttempts ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
+		if (AttemptsValueText && Item.bHasAttempts)
+		{
+			AttemptsValueText->SetText(FText::FromString(Item.RemainingAttempts >= 0 ? FString::FromInt(Item.RemainingAttempts)
+																					 : VornicNewPortalLoc(TEXT("Unlimited"), TEXT("Unlimited"))));
+		}
+	}
+	if (AuthorText)
+	{
+		FFormatOrderedArguments Arguments;
+		Arguments.Add(FFormatArgumentValue(FText::FromString(Item.Author)));
+		AuthorText->SetText(FText::Format(FText::FromString(VornicNewPortalLoc(TEXT("ByAuthor"), TEXT("By {0}"))), Arguments));
+		// Without an author the line would read "By" alone.
+		AuthorText->SetVisibility(Item.Author.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::SelfHitTestInvisible);
+	}
+	if (VersionDropdown)
+	{
+		const bool bVersions = Item.bHasVersions && Item.VersionNames.Num() > 0 && !bCatalog;
+		VersionDropdown->SetVisibility(bVersions ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+		if (bVersions)
+		{
+			TArray<EVornicNewPortalSyncState> States;
+			for (uint8 State : Item.VersionSyncStates)
+			{
+				States.Add(EVornicNewPortalSyncState(State));
+			}
+			// The version chosen for this item stays chosen when the item is drawn again.
+			VersionDropdown->SetVersions(Item.VersionNames, States, SelectedVersionIndex);
+		}
+	}
+	if (OfflineCard)
+	{
+		OfflineCard->SetVisibility(!bCatalog && Item.bOfflineAvailable ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+		bOfflineOn = Item.bOfflineEnabled;
+		ApplyOfflineState();
+	}
+	if (MetaChip && MetaChipIcon && MetaChipText)
+	{
+		MetaChip->SetVisibility(bCatalog ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
+		if (!bCatalog)
+		{
+			const VornicNewPortalLibraryVisuals::FSyncLook Look = VornicNewPortalLibraryVisuals::SyncLook(Item.SyncState);
+			MetaChipIcon->SetGlyphName(Look.Glyph);
+			MetaChipIcon->SetTint(Look.Tint);
+			const TCHAR* Label = Item.SyncState == EVornicNewPortalSyncState::LocalOnly ? TEXT("Local")
+				: Item.SyncState == EVornicNewPortalSyncState::CloudOnly                ? TEXT("Cloud")
+																						 : TEXT("Downloaded");
+			MetaChipText->SetText(FText::FromString(VornicNewPortalLoc(Label, Label)));
+			SetPortalTooltip(MetaChip, Look.Tooltip);
+		}
+	}
+	if (DescriptionText)
+	{
+		const bool bEmpty = Item.Description.IsEmpty();
+		DescriptionText->SetText(FText::FromString(bEmpty ? VornicNewPortalLoc(TEXT("NoDescriptionAdded"), TEXT("No description added.")) : Item.Description));
+		DescriptionText->SetColorAndOpacity(FSlateColor(bEmpty ? FStyle::Text8() : FStyle::Text5()));
+	}
+	if (ModifiedText)
+	{
+		ModifiedText->SetText(FText::FromString(Item.Modified));
+	}
+	if (KindPillText)
+	{
+		KindPillText->SetText(FText::FromString(bCatalog ? VornicNewPortalLoc(TEXT("CatalogKind"), TEXT("CATALOG"))
+				: Item.Kind == EVornicNewPortalItemKind::Tutorial ? VornicNewPortalLoc(TEXT("TUTORIAL"), TEXT("TUTORIAL"))
+																  : VornicNewPortalLoc(TEXT("MODEL"), TEXT("MODEL"))));
+	}
+	if (PreviewImage && PreviewPlaceholder)
+	{
+		if (Item.Thumbnail)
+		{
+			PreviewImage->SetBrush(FStyle::RoundedImage(Item.Thumbnail, FVector4(14.f, 14.f, 14.f, 14.f)));
+		}
+		PreviewImage->SetVisibility(Item.Thumbnail ? ESlateVisibility::HitTestInvisible : ESlateVisibility::Collapsed);
+		PreviewPlaceholder->SetVisibility(Item.Thumbnail ? ESlateVisibility::Collapsed : ESlateVisibility::HitTestInvisible);
+	}
+	VornicNewPortalLibraryVisuals::FillTagPills(this, TagsBox, Item.Tags);
+	if (SharedBox && SharedSection)
+	{
+		VornicNewPortalLibraryVisuals::FillSharedPills(this, SharedBox, Item, TEXT("InspectorUnshare"),
+			[this](const FString& Name, bool) { return MakeSharedPill(Name); },
+			[this](const FString& ItemGuid, const FString& Guid, const FString& Name, bool bGroup) { OnUnshareRequested.Broadcast(ItemGuid, Guid, Name, bGroup); });
+		SharedSection->SetVisibility(Item.SharedWith.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::SelfHitTestInvisible);
+	}
 	if (LaunchFooter)
 	{
-		LaunchFooter->SetVisibility(Item.IsCatalog() ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
+		LaunchFooter->SetVisibility(bCatalog ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
 	}
 	if (CatalogFooter)
 	{
-		CatalogFooter->SetVisibility(Item.IsCatalog() ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+		CatalogFooter->SetVisibility(bCatalog ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+	}
+}
+
+void UVornicNewPortalDesktopInspector::HandleFavoriteClicked()
+{
+	if (bHasItem)
+	{
+		PressAction(EVornicNewPortalItemAction::ToggleFavorite);
+	}
+}
+
+void UVornicNewPortalDesktopInspector::HandleOfflineToggled(bool bOn)
+{
+	bOfflineOn = bOn;
+	ApplyOfflineState();
+	PressAction(EVornicNewPortalItemAction::ToggleOffline);
+}
+
+void UVornicNewPortalDesktopInspector::ApplyOfflineState()
+{
+	if (OfflineStateText)
+	{
+		OfflineStateText->SetText(FText::FromString(bOfflineOn ? VornicNewPortalLoc(TEXT("AvailableOnThisDevice"), TEXT("Available on this device"))
+															   : VornicNewPortalLoc(TEXT("CloudOnly"), TEXT("Cloud Only"))));
+	}
+	if (OfflineToggle)
+	{
+		OfflineToggle->SetChecked(bOfflineOn, false);
+	}
+	if (OfflineCardIcon)
+	{
+		OfflineCardIcon->SetTint(bOfflineOn ? FStyle::Green() : FStyle::Text4());
 	}
 }
 
 void UVornicNewPortalDesktopInspector::SetSelectedVersionIndex(int32 Index)
 {
 	SelectedVersionIndex = FMath::Max(0, Index);
-	if (bHasItem)
+	if (VersionDropdown)
 	{
-		ApplyItem();
+		VersionDropdown->SetSelectedIndex(SelectedVersionIndex);
 	}
 }
 
@@ -365,7 +663,8 @@ void UVornicNewPortalDesktopInspector::ChooseVersion(int32 Index)
 		return;
 	}
 	SetSelectedVersionIndex(Index);
-	OnVersionSelected.Broadcast(Item, Index);
+	const FVornicNewPortalItemData Held = Item;
+	OnVersionSelected.Broadcast(Held, Index);
 }
 
 void UVornicNewPortalDesktopInspector::PressAction(EVornicNewPortalItemAction Action)
@@ -447,7 +746,7 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 	{
 		Expand->Configure(TEXT("chevron-left"), EVornicNewPortalIconButtonVariant::Outlined, bCompact ? 38.f : 40.f, bCompact ? 16.f : 18.f,
 			VornicNewPortalLoc(TEXT("ExpandDetails"), TEXT("Expand details")));
-		Expand->OnClicked.AddWeakLambda(this, [this]() { OnExpandPressed.Broadcast(); });
+		Expand->OnClicked.AddWeakLambda(this, [this]() { OnExpandRequested.Broadcast(); });
 		AddTo(Column, Expand, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
 	}
 	ItemSection = Section;
@@ -468,7 +767,7 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 			MiniThumb->SetVisibility(ESlateVisibility::Collapsed);
 			AddTo(ThumbLayers, MiniThumb, HAlign_Fill, VAlign_Fill);
 		}
-		MiniThumbPlaceholder = NewIcon(TEXT("box"), 18.f, FLinearColor(1.f, 1.f, 1.f, 0.55f), TEXT("InspectorRailThumbPlaceholder"));
+		MiniThumbPlaceholder = VornicNewPortalLibraryVisuals::MakeLogoPlaceholder(this, 22.f, 0.55f, TEXT("InspectorRailThumbPlaceholder"));
 		AddTo(ThumbLayers, MiniThumbPlaceholder, HAlign_Center, VAlign_Center);
 		AddTo(Section, ThumbBox, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
 	}

@@ -262,7 +262,7 @@ UWidgetSwitcher* UVornicNewPortalDesktopRoot::BuildInspectorSwitcher(float Inspe
 	Inspector = CreateWidget<UVornicNewPortalDesktopInspector>(this, UVornicNewPortalDesktopInspector::StaticClass());
 	if (Inspector)
 	{
-		Inspector->OnCollapsePressed.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleInspectorCollapsePressed);
+		Inspector->OnCollapseRequested.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleInspectorCollapsePressed);
 		Inspector->OnItemAction.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleItemAction);
 		Inspector->OnUnshareRequested.AddWeakLambda(this, [this](const FString& A, const FString& B, const FString& C, bool bFlag)
 		{
@@ -274,7 +274,7 @@ UWidgetSwitcher* UVornicNewPortalDesktopRoot::BuildInspectorSwitcher(float Inspe
 	InspectorRail = CreateWidget<UVornicNewPortalDesktopInspectorRail>(this, UVornicNewPortalDesktopInspectorRail::StaticClass());
 	if (InspectorRail)
 	{
-		InspectorRail->OnExpandPressed.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleRailExpandPressed);
+		InspectorRail->OnExpandRequested.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleRailExpandPressed);
 		InspectorRail->OnItemAction.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleItemAction);
 		RailBox->AddChild(InspectorRail);
 	}

@@ -1,9 +1,17 @@
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
 
 #include "Blueprint/UserWidget.h"
+#include "Blueprint/WidgetTree.h"
+#include "Components/Border.h"
 #include "Components/ButtonSlot.h"
+#include "Components/HorizontalBox.h"
+#include "Components/HorizontalBoxSlot.h"
+#include "Components/Image.h"
+#include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/WrapBox.h"
+#include "Engine/Texture2D.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalRemovablePill.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 
@@ -107,4 +115,75 @@ int32 VornicNewPortalLibraryVisuals::FillSharedPills(UUserWidget* Owner, UWrapBo
 		++Removable;
 	}
 	return Removable;
+}
+
+void VornicNewPortalLibraryVisuals::FillTagPills(UUserWidget* Owner, UWrapBox* Box, const TArray<FString>& Tags)
+{
+	using FTokens = FVornicNewPortalStyle;
+	if (!Owner || !Owner->WidgetTree || !Box)
+	{
+		return;
+	}
+	Box->ClearChildren();
+	auto MakeLabel = [Owner](const FString& Text, const FLinearColor& Color) {
+		UTextBlock* Block = Owner->WidgetTree->ConstructWidget<UTextBlock>();
+		Block->SetText(FText::FromString(Text));
+		Block->SetFont(FTokens::Font(10.f, TEXT("Bold")));
+		Block->SetColorAndOpacity(FSlateColor(Color));
+		return Block;
+	};
+	for (const FString& Tag : Tags)
+	{
+		UBorder* Pill = Owner->WidgetTree->ConstructWidget<UBorder>();
+		UHorizontalBox* Row = Owner->WidgetTree->ConstructWidget<UHorizontalBox>();
+		if (!Pill || !Row)
+		{
+			continue;
+		}
+		Pill->SetBrush(FTokens::RoundedBox(FTokens::AccentA(0.08f), 8.f, FTokens::AccentA(0.22f), 1.f));
+		Pill->SetPadding(FMargin(10.f, 5.f, 10.f, 5.f));
+		Pill->SetContent(Row);
+		if (UHorizontalBoxSlot* Hash = Row->AddChildToHorizontalBox(MakeLabel(TEXT("#"), FTokens::Accent())))
+		{
+			Hash->SetVerticalAlignment(VAlign_Center);
+		}
+		if (UHorizontalBoxSlot* Name = Row->AddChildToHorizontalBox(MakeLabel(Tag, FTokens::Text3())))
+		{
+			Name->SetVerticalAlignment(VAlign_Center);
+			Name->SetPadding(FMargin(3.f, 0.f, 0.f, 0.f));
+		}
+		Box->AddChildToWrapBox(Pill);
+	}
+	Box->SetVisibility(Tags.Num() > 0 ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
+}
+
+UWidget* VornicNewPortalLibraryVisuals::MakeLogoPlaceholder(UUserWidget* Owner, float Size, float Alpha, const TCHAR* Name)
+{
+	if (!Owner || !Owner->WidgetTree)
+	{
+		return nullptr;
+	}
+	USizeBox* Frame = Owner->WidgetTree->ConstructWidget<USizeBox>(USizeBox::StaticClass(), Name && *Name ? FName(Name) : FName());
+	if (!Frame)
+	{
+		return nullptr;
+	}
+	Frame->SetWidthOverride(Size);
+	Frame->SetHeightOverride(Size);
+	const FLinearColor Tint(1.f, 1.f, 1.f, Alpha);
+	if (UTexture2D* Logo = FVornicNewPortalStyle::DefaultLogo())
+	{
+		UImage* Picture = Owner->WidgetTree->ConstructWidget<UImage>();
+		Picture->SetBrushFromTexture(Logo);
+		Picture->SetBrushTintColor(FSlateColor(Tint));
+		Frame->AddChild(Picture);
+	}
+	else if (UVornicNewPortalGlyphIcon* Glyph = Owner->WidgetTree->ConstructWidget<UVornicNewPortalGlyphIcon>())
+	{
+		Glyph->SetGlyph(TEXT("box"), Size * 0.6f);
+		Glyph->SetTint(Tint);
+		Frame->AddChild(Glyph);
+	}
+	Frame->SetVisibility(ESlateVisibility::HitTestInvisible);
+	return Frame;
 }

@@ -9,6 +9,7 @@
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
 #include "VornicNewPortalDesktopDetailModal.generated.h"
 
+class UBorder;
 class UButton;
 class UHorizontalBox;
 class UImage;
@@ -67,6 +68,8 @@ public:
 	UPROPERTY(Transient)
 	UWidget* PlayButton = nullptr;
 	UPROPERTY(Transient)
+	UButton* FavoriteButton = nullptr;
+	UPROPERTY(Transient)
 	UVornicNewPortalGlyphIcon* FavoriteIcon = nullptr;
 	UPROPERTY(Transient)
 	UTextBlock* TitleText = nullptr;
@@ -76,14 +79,15 @@ public:
 	UWidget* AttemptsRow = nullptr;
 	UPROPERTY(Transient)
 	UTextBlock* AttemptsValueText = nullptr;
+	// The version picker; the pick is the owner's (it launches that version).
 	UPROPERTY(Transient)
-	UWidget* VersionSection = nullptr;
-	UPROPERTY(Transient)
-	UWrapBox* VersionBox = nullptr;
+	class UVornicNewPortalVersionDropdown* VersionDropdown = nullptr;
 	UPROPERTY(Transient)
 	UWidget* OfflineRow = nullptr;
 	UPROPERTY(Transient)
 	UTextBlock* OfflineStateText = nullptr;
+	UPROPERTY(Transient)
+	UBorder* OfflineIconTile = nullptr;
 	UPROPERTY(Transient)
 	UVornicNewPortalGlyphIcon* OfflineTileIcon = nullptr;
 	UPROPERTY(Transient)
@@ -113,7 +117,7 @@ private:
 	void ApplyItem();
 	void ApplyOfflineState();
 	void RefreshFavoriteButton();
-	void RebuildVersions();
+	void ApplyVersions();
 	UWidget* MakeBadge(const FString& Label, const FName& Glyph, const TCHAR* Name);
 	// A shared-with entry the user cannot take back: a plain pill with the person or group glyph.
 	UWidget* MakeSharedPill(const FString& Name, bool bGroup);

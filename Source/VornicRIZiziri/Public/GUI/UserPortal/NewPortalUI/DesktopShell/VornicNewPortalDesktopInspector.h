@@ -1,5 +1,7 @@
-// The library's inspector column (the selected item's picture, details, launch buttons and item
-// actions, or the empty state) and its collapsed form, the narrow rail.
+// The library's inspector column (the selected item's preview with kind and favourite star, its
+// details, versions, storage, offline use, tags and shares, its owner actions and launch buttons, or
+// the empty state) and its collapsed form, the narrow rail. Neither decides anything: every button
+// raises an event for the owner to route.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -9,12 +11,18 @@
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
 #include "VornicNewPortalDesktopInspector.generated.h"
 
+class UBorder;
 class UButton;
+class UImage;
 class UTextBlock;
 class UVerticalBox;
 class UWidgetSwitcher;
+class UWrapBox;
+class UVornicNewPortalGlyphIcon;
 class UVornicNewPortalIconButton;
 class UVornicNewPortalTextButton;
+class UVornicNewPortalToggle;
+class UVornicNewPortalVersionDropdown;
 
 DECLARE_MULTICAST_DELEGATE(FVornicInspectorEvent);
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicInspectorItemAction, const FVornicNewPortalItemData&, EVornicNewPortalItemAction);
@@ -27,14 +35,14 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopInspector : public UVornicNewPor
 	GENERATED_BODY()
 
 public:
-	FVornicInspectorEvent OnCollapsePressed;
 	FVornicInspectorItemAction OnItemAction;
 	FVornicInspectorUnshare OnUnshareRequested;
+	FVornicInspectorEvent OnCollapseRequested;
 	FVornicInspectorVersionSelected OnVersionSelected;
 
 	// Redraws for the held item, or the empty state, when built.
 	void ApplyItem();
-	// The version shown in the version choice.
+	// The version the dropdown shows; kept across redraws of the same item.
 	void SetSelectedVersionIndex(int32 Index);
 	int32 GetSelectedVersionIndex() const { return SelectedVersionIndex; }
 	// The user picks a version (raises OnVersionSelected).
@@ -46,17 +54,81 @@ public:
 	// The name the panel shows (empty before it is built).
 	FString GetShownName() const;
 
+	// The star on the preview: asks to toggle the favourite mark of the shown item.
+	UFUNCTION()
+	void HandleFavoriteClicked();
+	// The offline card's switch: shows the new state at once and asks the owner; Item keeps its flag.
+	void HandleOfflineToggled(bool bOn);
+	void ApplyOfflineState();
+
 	FVornicNewPortalItemData Item;
 	bool bHasItem = false;
 	// Cleared by the root before it re-applies; set once the held item was drawn.
 	bool bAppliedItem = false;
-	bool bLaunchEnabled = true;
-	// The compact-shell variant; set before the panel is built.
-	bool bCompact = false;
 
+	UPROPERTY(Transient)
+	UButton* FavoriteButton = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalGlyphIcon* FavoriteIcon = nullptr;
+	// Page 0 the empty state, page 1 the item.
+	UPROPERTY(Transient)
+	UWidgetSwitcher* Switcher = nullptr;
+	UPROPERTY(Transient)
+	UImage* PreviewImage = nullptr;
+	UPROPERTY(Transient)
+	UWidget* PreviewPlaceholder = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* KindPillText = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* TitleText = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* AuthorText = nullptr;
+	UPROPERTY(Transient)
+	UWidget* SharedFromRow = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* SharedFromNameText = nullptr;
+	UPROPERTY(Transient)
+	UWidget* AttemptsRow = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* AttemptsValueText = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalVersionDropdown* VersionDropdown = nullptr;
+	// The storage chip: downloaded, on the cloud, or on this device only.
+	UPROPERTY(Transient)
+	UBorder* MetaChip = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalGlyphIcon* MetaChipIcon = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* MetaChipText = nullptr;
+	// The offline card (compact shell only; null elsewhere).
+	UPROPERTY(Transient)
+	UWidget* OfflineCard = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalGlyphIcon* OfflineCardIcon = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* OfflineStateText = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalToggle* OfflineToggle = nullptr;
+	bool bOfflineOn = false;
+	UPROPERTY(Transient)
+	UTextBlock* DescriptionText = nullptr;
+	UPROPERTY(Transient)
+	UWrapBox* TagsBox = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* ModifiedText = nullptr;
+	// "SHARED WITH" and its pills; collapsed when the item is shared with nobody.
+	UPROPERTY(Transient)
+	UWidget* SharedSection = nullptr;
+	UPROPERTY(Transient)
+	UWrapBox* SharedBox = nullptr;
 	// The launch footer: primary and secondary launch, and collaboration as a full-width button
 	// (desktop shell) or an icon button (compact shell); the one not built stays null, as both do
 	// when the branding has collaboration off.
+	UPROPERTY(Transient)
+	UWidget* LaunchFooter = nullptr;
+	// A catalog's footer: "View Content".
+	UPROPERTY(Transient)
+	UWidget* CatalogFooter = nullptr;
 	UPROPERTY(Transient)
 	UVornicNewPortalTextButton* DesktopButton = nullptr;
 	UPROPERTY(Transient)
@@ -65,16 +137,9 @@ public:
 	UVornicNewPortalTextButton* CollabButton = nullptr;
 	UPROPERTY(Transient)
 	UVornicNewPortalIconButton* CollabIconButton = nullptr;
-	UPROPERTY(Transient)
-	UWidget* LaunchFooter = nullptr;
-	// "SHARED WITH" and its pills; collapsed when the item is shared with nobody.
-	UPROPERTY(Transient)
-	UWidget* SharedSection = nullptr;
-	UPROPERTY(Transient)
-	class UWrapBox* SharedBox = nullptr;
-	// A catalog's footer: "View Content".
-	UPROPERTY(Transient)
-	UWidget* CatalogFooter = nullptr;
+	bool bLaunchEnabled = true;
+	// The compact-shell variant; set before the panel is built.
+	bool bCompact = false;
 	// Share, edit, upload, save and delete, in row order.
 	UPROPERTY(Transient)
 	TArray<UWidget*> OwnerActionButtons;
@@ -88,23 +153,14 @@ protected:
 private:
 	UVornicNewPortalTextButton* MakeFooterButton(const TCHAR* Name, const FString& Label, EVornicNewPortalTextButtonVariant Variant, const FName& Glyph,
 		float GlyphSize, int32 FontSize, float Pad, EVornicNewPortalItemAction Action);
+	UWidget* BuildEmptyState();
+	UWidget* BuildPreview();
+	UWidget* BuildOfflineCard();
 	UWidget* BuildOwnerActions();
 	UWidget* BuildFooter();
 	// A shared-with entry that cannot be taken back here: the name in a plain pill.
 	UWidget* MakeSharedPill(const FString& Name);
 
-	UPROPERTY(Transient)
-	UWidgetSwitcher* Pages = nullptr;
-	UPROPERTY(Transient)
-	UTextBlock* NameText = nullptr;
-	UPROPERTY(Transient)
-	UTextBlock* AuthorText = nullptr;
-	UPROPERTY(Transient)
-	UTextBlock* MetaText = nullptr;
-	UPROPERTY(Transient)
-	UTextBlock* DescriptionText = nullptr;
-	UPROPERTY(Transient)
-	UTextBlock* VersionText = nullptr;
 	int32 SelectedVersionIndex = 0;
 };
 
@@ -117,7 +173,7 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopInspectorRail : public UVornicNe
 	GENERATED_BODY()
 
 public:
-	FVornicInspectorEvent OnExpandPressed;
+	FVornicInspectorEvent OnExpandRequested;
 	FVornicInspectorItemAction OnItemAction;
 
 	void ApplyItem();

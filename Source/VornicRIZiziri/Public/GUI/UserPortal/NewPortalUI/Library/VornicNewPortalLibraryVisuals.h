@@ -44,4 +44,12 @@ namespace VornicNewPortalLibraryVisuals
 	VORNICRIZIZIRI_API int32 FillSharedPills(UUserWidget* Owner, UWrapBox* Box, const FVornicNewPortalItemData& Item, const FString& Prefix,
 		TFunctionRef<UWidget*(const FString& Name, bool bGroup)> PlainPill,
 		TFunction<void(const FString& ItemGuid, const FString& Guid, const FString& Name, bool bGroup)> OnRemove);
+
+	// Refills Box with a pill per tag, in order ("#" in the accent, then the tag), and shows the box
+	// only when there is a tag.
+	VORNICRIZIZIRI_API void FillTagPills(UUserWidget* Owner, UWrapBox* Box, const TArray<FString>& Tags);
+
+	// The portal logo as a square Size-unit picture tinted white at Alpha, for an item without a
+	// thumbnail (the box glyph when no logo is described).
+	VORNICRIZIZIRI_API UWidget* MakeLogoPlaceholder(UUserWidget* Owner, float Size, float Alpha, const TCHAR* Name);
 }
