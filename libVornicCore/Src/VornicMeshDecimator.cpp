@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace VornicMeshDecimation
 {
 
@@ -33,45 +37,13 @@ SmallIntArray& SmallIntArray::operator=(const SmallIntArray& other)
 	return *this;
 }
 
-bool SmallIntArray::Contains(int value) const
+void SmallIntArray::Grow()
 {
-	const int* data = Data();
-	for (int i = 0; i < m_size; ++i)
-		if (data[i] == value)
-			return true;
-	return false;
-}
-
-void SmallIntArray::Insert(int value)
-{
-	if (!Contains(value))
-		Append(value);
-}
-
-void SmallIntArray::Append(int value)
-{
-	if (m_size == m_capacity)
-	{
-		int* grown = new int[static_cast<size_t>(m_capacity) * 2];
-		std::copy(Data(), Data() + m_size, grown);
-		delete[] m_spill;
-		m_spill = grown;
-		m_capacity *= 2;
-	}
-	Data()[m_size++] = value;
-}
-
-void SmallIntArray::Erase(int value)
-{
-	int* data = Data();
-	for (int i = 0; i < m_size; ++i)
-	{
-		if (data[i] != value)
-			continue;
-		std::copy(data + i + 1, data + m_size, data + i);
-		--m_size;
-		return;
-	}
+	int* grown = new int[static_cast<size_t>(m_capacity) * 2];
+	std::copy(Data(), Data() + m_size, grown);
+	delete[] m_spill;
+	m_spill = grown;
+	m_capacity *= 2;
 }
 
 void SmallIntArray::Clear()
@@ -131,6 +103,33 @@ bool TurnsOver(const Vec3<float>& before, const Vec3<float>& after)
 	if (nb > 1e-30 && nb < 1e36 && na > 1e-30 && na < 1e36 && d * d > 1e-10 * nb * na)
 		return d < 0.0;
 	return Dot(Unit(before), Unit(after)) < 0.0f;
+}
+
+// The sum of two quadrics in single precision, widened to double.
+void SumQuadrics(const MDQuadric& a, const MDQuadric& b, double* out)
+{
+#if defined(__SSE2__)
+	for (int i = 0; i < 12; i += 4)
+	{
+		const __m128 sum = _mm_add_ps(_mm_load_ps(a.data() + i), _mm_load_ps(b.data() + i));
+		_mm_store_pd(out + i, _mm_cvtps_pd(sum));
+		_mm_store_pd(out + i + 2, _mm_cvtps_pd(_mm_movehl_ps(sum, sum)));
+	}
+#else
+	for (size_t i = 0; i < 12; ++i)
+		out[i] = double(a[i] + b[i]);
+#endif
+}
+
+void AddQuadric(MDQuadric& to, const MDQuadric& from)
+{
+#if defined(__SSE2__)
+	for (int i = 0; i < 12; i += 4)
+		_mm_store_ps(to.data() + i, _mm_add_ps(_mm_load_ps(to.data() + i), _mm_load_ps(from.data() + i)));
+#else
+	for (size_t i = 0; i < 12; ++i)
+		to[i] += from[i];
+#endif
 }
 
 // The corner of triangle t at which vertex v sits, or -1.
@@ -201,6 +200,7 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 	m_triangleMark.assign(m_nTriangles, 0);
 	m_stamp = 0;
 	m_repeatedCorners = false;
+	m_listsAsBuilt = true;
 
 	for (unsigned long t = 0; t < m_nTriangles; ++t)
 	{
@@ -372,21 +372,44 @@ void MeshDecimator::InitializeQEM()
 		}
 	m_diagonal = double(Length(Sub(high, low)));
 
-	for (unsigned long v = 0; v < m_nVertices; ++v)
+	if (m_listsAsBuilt && !m_repeatedCorners)
 	{
-		MDVertex& vertex = m_vertices[v];
-		MDQuadric& quadric = m_quadrics[v];
-		quadric.fill(0.0f);
-		for (int i = 0; i < vertex.triangles.Size(); ++i)
+		// Every vertex's triangle list holds its triangles in index order, so walking the triangles
+		// in order adds the same planes to each corner in the same order as walking each vertex's
+		// list, and each triangle's plane is made once instead of once per corner.
+		for (MDQuadric& quadric : m_quadrics)
+			quadric.fill(0.0f);
+		for (unsigned long i = 0; i < m_nTriangles; ++i)
 		{
-			const Vec3<int>& t = m_triangles[vertex.triangles[i]];
+			if (!m_triangleLive[i])
+				continue;
+			const Vec3<int>& t = m_triangles[i];
 			Vec3<float> n = Cross(Sub(m_positions[t.y], m_positions[t.x]), Sub(m_positions[t.z], m_positions[t.x]));
 			const float area = Length(n);
 			n = Unit(n);
-			const float d = -Dot(m_positions[v], n);
-			AddPlane(quadric.data(), n, d, area);
+			for (int k = 0; k < 3; ++k)
+			{
+				const int v = t[k];
+				AddPlane(m_quadrics[static_cast<size_t>(v)].data(), n, -Dot(m_positions[v], n), area);
+			}
 		}
 	}
+	else
+		for (unsigned long v = 0; v < m_nVertices; ++v)
+		{
+			MDVertex& vertex = m_vertices[v];
+			MDQuadric& quadric = m_quadrics[v];
+			quadric.fill(0.0f);
+			for (int i = 0; i < vertex.triangles.Size(); ++i)
+			{
+				const Vec3<int>& t = m_triangles[vertex.triangles[i]];
+				Vec3<float> n = Cross(Sub(m_positions[t.y], m_positions[t.x]), Sub(m_positions[t.z], m_positions[t.x]));
+				const float area = Length(n);
+				n = Unit(n);
+				const float d = -Dot(m_positions[v], n);
+				AddPlane(quadric.data(), n, d, area);
+			}
+		}
 
 	for (const MDEdge& edge : m_edges)
 	{
@@ -462,10 +485,8 @@ double MeshDecimator::ComputeQuadricCost(int a, int b, int e)
 	Vec3<float>& position = m_collapses[static_cast<size_t>(e)].position;
 	const MDQuadric& qa = m_quadrics[static_cast<size_t>(a)];
 	const MDQuadric& qb = m_quadrics[static_cast<size_t>(b)];
-	float q[10];
-	for (int i = 0; i < 10; ++i)
-		q[i] = qa[static_cast<size_t>(i)] + qb[static_cast<size_t>(i)];
-	const double Q[10] = {q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], q[8], q[9]};
+	alignas(16) double Q[12];
+	SumQuadrics(qa, qb, Q);
 
 	// A p = -c with A = [[Q0 Q1 Q2] [Q1 Q4 Q5] [Q2 Q5 Q7]], c = (Q3, Q6, Q8), by Cramer's rule.
 	const double det = Q[0] * (Q[4] * Q[7] - Q[5] * Q[5]) - Q[1] * (Q[1] * Q[7] - Q[5] * Q[2]) + Q[2] * (Q[1] * Q[5] - Q[4] * Q[2]);
@@ -755,8 +776,7 @@ bool MeshDecimator::EdgeCollapse(double& cost)
 		m_texCoords[keep] = m_collapseTexCoords[static_cast<size_t>(e)];
 	MDQuadric& kept = m_quadrics[static_cast<size_t>(keep)];
 	const MDQuadric& removed = m_quadrics[static_cast<size_t>(remove)];
-	for (size_t i = 0; i < kept.size(); ++i)
-		kept[i] += removed[i];
+	AddQuadric(kept, removed);
 
 	// The edges of the kept vertex get new costs; the edges around its neighbours keep theirs but
 	// are checked again.
@@ -779,29 +799,30 @@ bool MeshDecimator::EdgeCollapse(double& cost)
 
 void MeshDecimator::EdgeCollapse(int keep, int remove)
 {
+	m_listsAsBuilt = false;
 	MDVertex& kept = m_vertices[static_cast<size_t>(keep)];
-	// The other two corners of each triangle at keep, so that a triangle that would duplicate one
-	// of them is found without walking the triangles again (GetTriangle(keep, u, w)).
-	std::vector<std::pair<int, int>>& around = m_scratchPairs;
-	around.clear();
-	const auto addAround = [&around, keep](const Vec3<int>& tri) {
-		const int k = CornerOf(tri, keep);
-		if (k >= 0)
-			around.emplace_back(tri[(k + 1) % 3], tri[(k + 2) % 3]);
-	};
+	// Every corner of keep's triangles is marked, so that a triangle (keep, u, w) can exist only
+	// when u and w are both marked; only then is keep's list searched (GetTriangle(keep, u, w)).
+	const unsigned int cornerStamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
 	for (int i = 0; i < kept.triangles.Size(); ++i)
-		addAround(m_triangles[kept.triangles[i]]);
-	const auto duplicates = [&around](int u, int w) {
-		if (u == w)
-			return true; // GetTriangle answers found for two equal corners
-		for (const auto& [p, q] : around)
-			if ((p == u && q == w) || (p == w && q == u))
-				return true;
-		return false;
-	};
+	{
+		const Vec3<int>& tri = m_triangles[kept.triangles[i]];
+		m_vertexMark[static_cast<size_t>(tri.x)] = cornerStamp;
+		m_vertexMark[static_cast<size_t>(tri.y)] = cornerStamp;
+		m_vertexMark[static_cast<size_t>(tri.z)] = cornerStamp;
+	}
 
-	const SmallIntArray removedTriangles = m_vertices[static_cast<size_t>(remove)].triangles;
-	for (int i = 0; i < removedTriangles.Size(); ++i)
+	// Only a triangle that names remove twice can take a triangle out of remove's own list while
+	// the list is walked; then the walk goes over a copy.
+	const SmallIntArray& removeTriangles = m_vertices[static_cast<size_t>(remove)].triangles;
+	const int* removedTriangles = removeTriangles.Data();
+	const int removedCount = removeTriangles.Size();
+	if (m_repeatedCorners)
+	{
+		m_scratchInts.assign(removedTriangles, removedTriangles + removedCount);
+		removedTriangles = m_scratchInts.data();
+	}
+	for (int i = 0; i < removedCount; ++i)
 	{
 		const int t = removedTriangles[i];
 		Vec3<int>& tri = m_triangles[t];
@@ -810,7 +831,10 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 			continue;
 		const int u = tri[(shift + 1) % 3];
 		const int w = tri[(shift + 2) % 3];
-		if (u == keep || w == keep || duplicates(u, w))
+		const bool duplicate = u == w ||
+			(m_vertexMark[static_cast<size_t>(u)] == cornerStamp && m_vertexMark[static_cast<size_t>(w)] == cornerStamp &&
+				GetTriangle(keep, u, w) >= 0);
+		if (u == keep || w == keep || duplicate)
 		{
 			// The triangle collapses, or would duplicate one that exists.
 			m_triangleLive[static_cast<size_t>(t)] = 0;
@@ -819,16 +843,19 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 			--m_nTrianglesLive;
 			continue;
 		}
-		kept.triangles.Insert(t);
+		// Neither keep nor a triangle of keep's list: t is not in it.
+		kept.triangles.Append(t);
 		tri[shift] = keep;
-		addAround(tri);
+		m_vertexMark[static_cast<size_t>(u)] = cornerStamp;
+		m_vertexMark[static_cast<size_t>(w)] = cornerStamp;
 	}
 
 	// keep's neighbours are marked, so that GetEdge(keep, w) is one look-up.
 	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
 	for (int i = 0; i < kept.edges.Size(); ++i)
 		m_vertexMark[static_cast<size_t>(OtherEnd(m_edges[static_cast<size_t>(kept.edges[i])], keep))] = stamp;
-	const SmallIntArray removedEdges = m_vertices[static_cast<size_t>(remove)].edges;
+	// No edge joins a vertex to itself, so remove's own edge list is not changed while it is walked.
+	const SmallIntArray& removedEdges = m_vertices[static_cast<size_t>(remove)].edges;
 	for (int i = 0; i < removedEdges.Size(); ++i)
 	{
 		const int e = removedEdges[i];
@@ -846,7 +873,7 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 		else if (m_vertexMark[static_cast<size_t>(w)] != stamp)
 		{
 			(edge.first == remove ? edge.first : edge.second) = keep;
-			kept.edges.Insert(e);
+			kept.edges.Append(e); // it joined remove and w, neither of them keep
 			m_vertexMark[static_cast<size_t>(w)] = stamp;
 		}
 		else

@@ -51,15 +51,44 @@ public:
 	int Size() const { return m_size; }
 	int operator[](int i) const { return Data()[i]; }
 	const int* Data() const { return m_spill != nullptr ? m_spill : m_inline; }
-	bool Contains(int value) const;
-	void Insert(int value);
+	bool Contains(int value) const
+	{
+		const int* data = Data();
+		for (int i = 0; i < m_size; ++i)
+			if (data[i] == value)
+				return true;
+		return false;
+	}
+	void Insert(int value)
+	{
+		if (!Contains(value))
+			Append(value);
+	}
 	// Appends a value the caller knows is not present.
-	void Append(int value);
-	void Erase(int value);
+	void Append(int value)
+	{
+		if (m_size == m_capacity)
+			Grow();
+		Data()[m_size++] = value;
+	}
+	void Erase(int value)
+	{
+		int* data = Data();
+		for (int i = 0; i < m_size; ++i)
+			if (data[i] == value)
+			{
+				for (int j = i + 1; j < m_size; ++j)
+					data[j - 1] = data[j];
+				--m_size;
+				return;
+			}
+	}
 	void Clear();
 
 private:
 	int* Data() { return m_spill != nullptr ? m_spill : m_inline; }
+	// Doubles the capacity, moving the entries to a heap block.
+	void Grow();
 
 	int m_size = 0;
 	int m_capacity = kInPlace;
@@ -68,8 +97,11 @@ private:
 };
 
 // The quadric of a vertex: the upper triangle of a symmetric 4x4 matrix in the order (0,0) (0,1)
-// (0,2) (0,3) (1,1) (1,2) (1,3) (2,2) (2,3) (3,3).
-using MDQuadric = std::array<float, 10>;
+// (0,2) (0,3) (1,1) (1,2) (1,3) (2,2) (2,3) (3,3), then two zeros, so that it is summed four
+// entries at a time.
+struct alignas(16) MDQuadric : std::array<float, 12>
+{
+};
 
 struct MDVertex
 {
@@ -213,12 +245,14 @@ private:
 	bool m_manifoldConstraint = true;
 	// Some input triangle names one vertex at two corners.
 	bool m_repeatedCorners = false;
+	// No collapse has changed the vertices' lists since Initialize.
+	bool m_listsAsBuilt = false;
 	// Scratch marks for the neighbourhood checks: an entry equals the current stamp when marked.
 	mutable std::vector<unsigned int> m_vertexMark;
 	mutable std::vector<unsigned int> m_triangleMark;
 	mutable std::vector<int> m_vertexCount;
 	mutable unsigned int m_stamp = 0;
-	std::vector<std::pair<int, int>> m_scratchPairs;
+	std::vector<int> m_scratchInts;
 
 	static int m_texinterpmethod;
 };
