@@ -162,6 +162,7 @@ void MeshDecimator::ReleaseMemory()
 	std::vector<Vec3<float>>().swap(m_collapseNormals);
 	std::vector<Vec2<float>>().swap(m_collapseTexCoords);
 	std::vector<QueueEntry>().swap(m_heap);
+	std::vector<int>().swap(m_slots);
 	std::vector<unsigned int>().swap(m_vertexMark);
 	std::vector<int>().swap(m_vertexCount);
 	std::vector<unsigned int>().swap(m_triangleMark);
@@ -202,6 +203,38 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 	m_repeatedCorners = false;
 	m_listsAsBuilt = true;
 
+	// While the edges are made, each vertex's neighbours are kept in its own run of one array, in
+	// the order of its edge list, so that finding an edge reads neither the edges nor the lists.
+	// A vertex has at most two neighbours per corner it is.
+	std::vector<int>& runStart = m_vertexCount;
+	std::vector<int> neighbours;
+	{
+		std::fill(runStart.begin(), runStart.end(), 0);
+		for (unsigned long t = 0; t < m_nTriangles; ++t)
+			for (int k = 0; k < 3; ++k)
+			{
+				const int c = m_triangles[t][k];
+				if (c >= 0 && static_cast<unsigned long>(c) < m_nVertices)
+					runStart[static_cast<size_t>(c)] += 2;
+			}
+		int total = 0;
+		for (int& start : runStart)
+		{
+			const int size = start;
+			start = total;
+			total += size;
+		}
+		neighbours.resize(static_cast<size_t>(total));
+	}
+	const auto findEdge = [this, &runStart, &neighbours](int a, int b) {
+		const SmallIntArray& edges = m_vertices[static_cast<size_t>(a)].edges;
+		const int* run = neighbours.data() + runStart[static_cast<size_t>(a)];
+		int found = -1;
+		for (int i = edges.Size() - 1; i >= 0; --i)
+			found = run[i] == b ? i : found;
+		return found < 0 ? -1 : edges[found];
+	};
+
 	for (unsigned long t = 0; t < m_nTriangles; ++t)
 	{
 		m_triangleLive[t] = 1;
@@ -229,7 +262,7 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 				m_vertices[static_cast<size_t>(a)].triangles.Append(static_cast<int>(t));
 			if (a == b)
 				continue; // never an edge from a vertex to itself
-			const int e = GetEdge(a, b);
+			const int e = findEdge(a, b);
 			if (e < 0)
 			{
 				MDEdge edge;
@@ -237,8 +270,12 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 				edge.second = b;
 				m_edges.push_back(edge);
 				const int index = static_cast<int>(m_edges.size() - 1);
-				m_vertices[static_cast<size_t>(a)].edges.Append(index);
-				m_vertices[static_cast<size_t>(b)].edges.Append(index);
+				SmallIntArray& edgesA = m_vertices[static_cast<size_t>(a)].edges;
+				SmallIntArray& edgesB = m_vertices[static_cast<size_t>(b)].edges;
+				neighbours[static_cast<size_t>(runStart[static_cast<size_t>(a)] + edgesA.Size())] = b;
+				neighbours[static_cast<size_t>(runStart[static_cast<size_t>(b)] + edgesB.Size())] = a;
+				edgesA.Append(index);
+				edgesB.Append(index);
 				++m_nEdgesLive;
 			}
 			else
@@ -295,7 +332,11 @@ int MeshDecimator::GetTriangle(int a, int b, int c) const
 	for (int i = 0; i < triangles.Size(); ++i)
 	{
 		const Vec3<int>& t = m_triangles[list[i]];
-		if (CornerOf(t, a) >= 0 && CornerOf(t, b) >= 0 && CornerOf(t, c) >= 0)
+		// Whole expressions: one branch per triangle instead of one per corner compared.
+		const bool hasA = (t.x == a) | (t.y == a) | (t.z == a);
+		const bool hasB = (t.x == b) | (t.y == b) | (t.z == b);
+		const bool hasC = (t.x == c) | (t.y == c) | (t.z == c);
+		if (hasA & hasB & hasC)
 			return list[i];
 	}
 	return -1;
@@ -330,22 +371,31 @@ bool MeshDecimator::HasBoundaryEdge(int v) const
 {
 	const MDVertex& vertex = m_vertices[static_cast<size_t>(v)];
 	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
+	unsigned int* mark = m_vertexMark.data();
+	int* count = m_vertexCount.data();
+	const auto countCorner = [mark, count, stamp](int c) {
+		count[c] = (mark[c] == stamp ? count[c] : 0) + 1;
+		mark[c] = stamp;
+	};
 	const int* own = vertex.triangles.Data();
 	for (int i = 0; i < vertex.triangles.Size(); ++i)
 	{
 		const Vec3<int>& t = m_triangles[own[i]];
+		const int atV = int(t.x == v) + int(t.y == v) + int(t.z == v);
+		if (atV == 1 && t.x != t.y && t.y != t.z && t.x != t.z)
+		{
+			// The two corners besides v.
+			countCorner(t.x == v ? t.y : t.x);
+			countCorner(t.z == v ? t.y : t.z);
+			continue;
+		}
 		for (int k = 0; k < 3; ++k)
 		{
 			const int c = t[k];
 			// Each corner once per triangle, v itself not.
 			if (c == v || (k > 0 && c == t[0]) || (k > 1 && c == t[1]))
 				continue;
-			if (m_vertexMark[static_cast<size_t>(c)] != stamp)
-			{
-				m_vertexMark[static_cast<size_t>(c)] = stamp;
-				m_vertexCount[static_cast<size_t>(c)] = 0;
-			}
-			++m_vertexCount[static_cast<size_t>(c)];
+			countCorner(c);
 		}
 	}
 	const int* edges = vertex.edges.Data();
@@ -541,16 +591,19 @@ bool MeshDecimator::FlipTest(int a, int b, const Vec3<float>& position) const
 		for (int i = 0; i < list.Size(); ++i)
 		{
 			const Vec3<int>& t = m_triangles[triangles[i]];
-			const bool hasA = t.x == a || t.y == a || t.z == a;
-			const bool hasB = t.x == b || t.y == b || t.z == b;
-			if (hasA && hasB)
+			const bool movesX = (t.x == a) | (t.x == b);
+			const bool movesY = (t.y == a) | (t.y == b);
+			const bool movesZ = (t.z == a) | (t.z == b);
+			const bool hasA = (t.x == a) | (t.y == a) | (t.z == a);
+			const bool hasB = (t.x == b) | (t.y == b) | (t.z == b);
+			if (hasA & hasB)
 				continue;
 			const Vec3<float>& p0 = m_positions[t.x];
 			const Vec3<float>& p1 = m_positions[t.y];
 			const Vec3<float>& p2 = m_positions[t.z];
-			const Vec3<float>& q0 = (t.x == a || t.x == b) ? position : p0;
-			const Vec3<float>& q1 = (t.y == a || t.y == b) ? position : p1;
-			const Vec3<float>& q2 = (t.z == a || t.z == b) ? position : p2;
+			const Vec3<float>& q0 = movesX ? position : p0;
+			const Vec3<float>& q1 = movesY ? position : p1;
+			const Vec3<float>& q2 = movesZ ? position : p2;
 			if (TurnsOver(Cross(Sub(p1, p0), Sub(p2, p0)), Cross(Sub(q1, q0), Sub(q2, q0))))
 				return false;
 		}
@@ -565,9 +618,11 @@ namespace
 // A four-way heap: the children of slot s are 4s + 1 to 4s + 4, which share a cache line.
 constexpr int kHeapWays = 4;
 
+// Evaluated whole (no short cut), so that choosing among children compiles to selects, not to
+// branches the processor cannot foretell.
 bool Before(const QueueEntry& x, const QueueEntry& y)
 {
-	return x.cost < y.cost || (x.cost == y.cost && x.edge < y.edge);
+	return (x.cost < y.cost) | ((x.cost == y.cost) & (x.edge < y.edge));
 }
 } // namespace
 
@@ -580,12 +635,12 @@ void MeshDecimator::SiftUp(int slot)
 		const QueueEntry& above = m_heap[static_cast<size_t>(parent)];
 		if (!Before(entry, above))
 			break;
-		m_edges[static_cast<size_t>(above.edge)].slot = slot;
+		m_slots[static_cast<size_t>(above.edge)] = slot;
 		m_heap[static_cast<size_t>(slot)] = above;
 		slot = parent;
 	}
 	m_heap[static_cast<size_t>(slot)] = entry;
-	m_edges[static_cast<size_t>(entry.edge)].slot = slot;
+	m_slots[static_cast<size_t>(entry.edge)] = slot;
 }
 
 void MeshDecimator::SiftDown(int slot)
@@ -598,52 +653,58 @@ void MeshDecimator::SiftDown(int slot)
 		if (first >= n)
 			break;
 		int child = first;
-		const int end = std::min(first + kHeapWays, n);
-		for (int c = first + 1; c < end; ++c)
-			if (Before(m_heap[static_cast<size_t>(c)], m_heap[static_cast<size_t>(child)]))
-				child = c;
+		if (first + kHeapWays <= n)
+		{
+			const QueueEntry* h = m_heap.data();
+			const int lower01 = Before(h[first + 1], h[first]) ? first + 1 : first;
+			const int lower23 = Before(h[first + 3], h[first + 2]) ? first + 3 : first + 2;
+			child = Before(h[lower23], h[lower01]) ? lower23 : lower01;
+		}
+		else
+			for (int c = first + 1; c < n; ++c)
+				if (Before(m_heap[static_cast<size_t>(c)], m_heap[static_cast<size_t>(child)]))
+					child = c;
 		const QueueEntry& below = m_heap[static_cast<size_t>(child)];
 		if (!Before(below, entry))
 			break;
-		m_edges[static_cast<size_t>(below.edge)].slot = slot;
+		m_slots[static_cast<size_t>(below.edge)] = slot;
 		m_heap[static_cast<size_t>(slot)] = below;
 		slot = child;
 	}
 	m_heap[static_cast<size_t>(slot)] = entry;
-	m_edges[static_cast<size_t>(entry.edge)].slot = slot;
+	m_slots[static_cast<size_t>(entry.edge)] = slot;
 }
 
 void MeshDecimator::Queue(int e, double cost)
 {
-	MDEdge& edge = m_edges[static_cast<size_t>(e)];
-	if (edge.slot < 0)
+	const int slot = m_slots[static_cast<size_t>(e)];
+	if (slot < 0)
 	{
 		m_heap.push_back(QueueEntry{cost, e});
 		SiftUp(static_cast<int>(m_heap.size() - 1));
 		return;
 	}
-	QueueEntry& entry = m_heap[static_cast<size_t>(edge.slot)];
+	QueueEntry& entry = m_heap[static_cast<size_t>(slot)];
 	const bool cheaper = cost < entry.cost;
 	entry.cost = cost;
 	if (cheaper)
-		SiftUp(edge.slot);
+		SiftUp(slot);
 	else
-		SiftDown(edge.slot);
+		SiftDown(slot);
 }
 
 void MeshDecimator::HeapRemove(int e)
 {
-	MDEdge& edge = m_edges[static_cast<size_t>(e)];
-	const int slot = edge.slot;
+	const int slot = m_slots[static_cast<size_t>(e)];
 	if (slot < 0)
 		return;
-	edge.slot = -1;
+	m_slots[static_cast<size_t>(e)] = -1;
 	const QueueEntry last = m_heap.back();
 	m_heap.pop_back();
 	if (last.edge == e)
 		return;
 	m_heap[static_cast<size_t>(slot)] = last;
-	m_edges[static_cast<size_t>(last.edge)].slot = slot;
+	m_slots[static_cast<size_t>(last.edge)] = slot;
 	if (slot > 0 && Before(last, m_heap[static_cast<size_t>((slot - 1) / kHeapWays)]))
 		SiftUp(slot);
 	else
@@ -654,12 +715,12 @@ void MeshDecimator::InitializePriorityQueue()
 {
 	m_heap.clear();
 	m_collapses.assign(m_edges.size(), MDCollapse());
+	m_slots.assign(m_edges.size(), -1);
 	m_collapseNormals.assign(m_normals != nullptr ? m_edges.size() : 0, Vec3<float>());
 	m_collapseTexCoords.assign(m_texCoords != nullptr ? m_edges.size() : 0, Vec2<float>());
 	for (size_t e = 0; e < m_edges.size(); ++e)
 	{
 		MDEdge& edge = m_edges[e];
-		edge.slot = -1;
 		edge.state = eOut;
 		edge.refused = false;
 		if (!edge.live)
@@ -671,7 +732,7 @@ void MeshDecimator::InitializePriorityQueue()
 		if (edge.unusable)
 			continue;
 		edge.state = ePending;
-		edge.slot = static_cast<int>(m_heap.size());
+		m_slots[e] = static_cast<int>(m_heap.size());
 		m_heap.push_back(QueueEntry{collapse.cost, static_cast<int>(e)});
 	}
 	for (int slot = (static_cast<int>(m_heap.size()) - 2) / kHeapWays; slot >= 0; --slot)
@@ -701,7 +762,7 @@ void MeshDecimator::MarkEdge(int e)
 	if (edge.unusable)
 		return;
 	edge.state = eDirty;
-	if (edge.slot >= 0 && !edge.refused)
+	if (m_slots[static_cast<size_t>(e)] >= 0 && !edge.refused)
 		return; // queued at its cost already
 	edge.refused = false;
 	Queue(e, m_collapses[static_cast<size_t>(e)].cost);
@@ -801,8 +862,9 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 {
 	m_listsAsBuilt = false;
 	MDVertex& kept = m_vertices[static_cast<size_t>(keep)];
-	// Every corner of keep's triangles is marked, so that a triangle (keep, u, w) can exist only
-	// when u and w are both marked; only then is keep's list searched (GetTriangle(keep, u, w)).
+	// A triangle of remove becomes (keep, u, w); it would duplicate a triangle of keep's list when
+	// one of keep's own triangles has u and w as corners (both are then marked, and only then is
+	// keep's list searched), or when an earlier triangle of remove was moved with the same u and w.
 	const unsigned int cornerStamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
 	for (int i = 0; i < kept.triangles.Size(); ++i)
 	{
@@ -811,6 +873,11 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 		m_vertexMark[static_cast<size_t>(tri.y)] = cornerStamp;
 		m_vertexMark[static_cast<size_t>(tri.z)] = cornerStamp;
 	}
+	const auto pairKey = [](int u, int w) {
+		return (uint64_t(uint32_t(std::min(u, w))) << 32) | uint64_t(uint32_t(std::max(u, w)));
+	};
+	std::vector<uint64_t>& moved = m_scratchPairs;
+	moved.clear();
 
 	// Only a triangle that names remove twice can take a triangle out of remove's own list while
 	// the list is walked; then the walk goes over a copy.
@@ -831,9 +898,18 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 			continue;
 		const int u = tri[(shift + 1) % 3];
 		const int w = tri[(shift + 2) % 3];
-		const bool duplicate = u == w ||
-			(m_vertexMark[static_cast<size_t>(u)] == cornerStamp && m_vertexMark[static_cast<size_t>(w)] == cornerStamp &&
-				GetTriangle(keep, u, w) >= 0);
+		bool duplicate = u == w; // GetTriangle answers found for two equal corners
+		if (!duplicate && u != keep && w != keep)
+		{
+			const uint64_t key = pairKey(u, w);
+			for (const uint64_t earlier : moved)
+				duplicate = duplicate | (earlier == key);
+			duplicate = duplicate ||
+				(m_vertexMark[static_cast<size_t>(u)] == cornerStamp && m_vertexMark[static_cast<size_t>(w)] == cornerStamp &&
+					GetTriangle(keep, u, w) >= 0);
+			if (!duplicate)
+				moved.push_back(key);
+		}
 		if (u == keep || w == keep || duplicate)
 		{
 			// The triangle collapses, or would duplicate one that exists.
@@ -846,8 +922,6 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 		// Neither keep nor a triangle of keep's list: t is not in it.
 		kept.triangles.Append(t);
 		tri[shift] = keep;
-		m_vertexMark[static_cast<size_t>(u)] = cornerStamp;
-		m_vertexMark[static_cast<size_t>(w)] = cornerStamp;
 	}
 
 	// keep's neighbours are marked, so that GetEdge(keep, w) is one look-up.

@@ -117,8 +117,6 @@ struct MDEdge
 {
 	int first = 0;
 	int second = 0;
-	// Place in the queue's heap, -1 when the edge is not queued.
-	int slot = -1;
 	// What is known of the collapse: see MeshDecimator::EdgeState.
 	uint8_t state : 2 = 0;
 	// Checked and refused: queued at RefusedCost.
@@ -234,6 +232,8 @@ private:
 	std::vector<Vec3<float>> m_collapseNormals;
 	std::vector<Vec2<float>> m_collapseTexCoords;
 	std::vector<QueueEntry> m_heap;
+	// Each edge's place in the heap, -1 when it is not queued.
+	std::vector<int> m_slots;
 	Vec3<int>* m_triangles = nullptr;
 	unsigned long m_nTriangles = 0;
 	unsigned long m_nVerticesLive = 0;
@@ -253,6 +253,7 @@ private:
 	mutable std::vector<int> m_vertexCount;
 	mutable unsigned int m_stamp = 0;
 	std::vector<int> m_scratchInts;
+	std::vector<uint64_t> m_scratchPairs;
 
 	static int m_texinterpmethod;
 };
