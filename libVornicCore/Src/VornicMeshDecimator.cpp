@@ -156,6 +156,8 @@ void MeshDecimator::ReleaseMemory()
 	m_triangleLive.clear();
 	m_triangleLive.shrink_to_fit();
 	std::vector<MDVertex>().swap(m_vertices);
+	std::vector<char>().swap(m_vertexLive);
+	std::vector<char>().swap(m_vertexBoundary);
 	std::vector<MDQuadric>().swap(m_quadrics);
 	std::vector<MDEdge>().swap(m_edges);
 	std::vector<MDCollapse>().swap(m_collapses);
@@ -163,6 +165,9 @@ void MeshDecimator::ReleaseMemory()
 	std::vector<Vec2<float>>().swap(m_collapseTexCoords);
 	std::vector<QueueEntry>().swap(m_heap);
 	std::vector<int>().swap(m_slots);
+	std::vector<unsigned int>().swap(m_checkedAt);
+	std::vector<unsigned int>().swap(m_changedAt);
+	std::vector<char>().swap(m_mayHaveParked);
 	std::vector<unsigned int>().swap(m_vertexMark);
 	std::vector<int>().swap(m_vertexCount);
 	std::vector<unsigned int>().swap(m_triangleMark);
@@ -195,6 +200,8 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 	m_edges.reserve(m_nTriangles * 3);
 	m_heap.clear();
 	m_vertices.assign(m_nVertices, MDVertex());
+	m_vertexLive.assign(m_nVertices, 1);
+	m_vertexBoundary.assign(m_nVertices, 0);
 	m_quadrics.assign(m_nVertices, MDQuadric{});
 	m_vertexMark.assign(m_nVertices, 0);
 	m_vertexCount.assign(m_nVertices, 0);
@@ -282,12 +289,13 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 				m_edges[static_cast<size_t>(e)].boundary = false;
 		}
 	}
-	for (MDVertex& vertex : m_vertices)
+	for (size_t v = 0; v < m_vertices.size(); ++v)
 	{
-		vertex.boundary = false;
+		const MDVertex& vertex = m_vertices[v];
+		m_vertexBoundary[v] = 0;
 		for (int i = 0; i < vertex.edges.Size(); ++i)
 			if (m_edges[static_cast<size_t>(vertex.edges[i])].boundary)
-				vertex.boundary = true;
+				m_vertexBoundary[v] = 1;
 	}
 }
 
@@ -718,10 +726,13 @@ void MeshDecimator::InitializePriorityQueue()
 	m_slots.assign(m_edges.size(), -1);
 	m_collapseNormals.assign(m_normals != nullptr ? m_edges.size() : 0, Vec3<float>());
 	m_collapseTexCoords.assign(m_texCoords != nullptr ? m_edges.size() : 0, Vec2<float>());
+	m_checkedAt.assign(m_edges.size(), 0);
+	m_changedAt.assign(m_nVertices, 0);
+	m_mayHaveParked.assign(m_nVertices, 0);
+	m_generation = 1;
 	for (size_t e = 0; e < m_edges.size(); ++e)
 	{
 		MDEdge& edge = m_edges[e];
-		edge.state = eOut;
 		edge.refused = false;
 		if (!edge.live)
 			continue;
@@ -731,7 +742,6 @@ void MeshDecimator::InitializePriorityQueue()
 		edge.unusable = std::isnan(collapse.cost);
 		if (edge.unusable)
 			continue;
-		edge.state = ePending;
 		m_slots[e] = static_cast<int>(m_heap.size());
 		m_heap.push_back(QueueEntry{collapse.cost, static_cast<int>(e)});
 	}
@@ -749,23 +759,33 @@ void MeshDecimator::RefreshEdge(int e)
 	if (edge.unusable)
 	{
 		HeapRemove(e);
-		edge.state = eOut;
 		return;
 	}
-	edge.state = eDirty;
 	Queue(e, collapse.cost);
 }
 
-void MeshDecimator::MarkEdge(int e)
+void MeshDecimator::Park(int e)
 {
-	MDEdge& edge = m_edges[static_cast<size_t>(e)];
-	if (edge.unusable)
-		return;
-	edge.state = eDirty;
-	if (m_slots[static_cast<size_t>(e)] >= 0 && !edge.refused)
-		return; // queued at its cost already
-	edge.refused = false;
-	Queue(e, m_collapses[static_cast<size_t>(e)].cost);
+	const MDEdge& edge = m_edges[static_cast<size_t>(e)];
+	m_mayHaveParked[static_cast<size_t>(edge.first)] = 1;
+	m_mayHaveParked[static_cast<size_t>(edge.second)] = 1;
+}
+
+void MeshDecimator::Unpark(int v, int keep)
+{
+	const SmallIntArray& edges = m_vertices[static_cast<size_t>(v)].edges;
+	for (int j = 0; j < edges.Size(); ++j)
+	{
+		const int e = edges[j];
+		MDEdge& edge = m_edges[static_cast<size_t>(e)];
+		if (edge.first == keep || edge.second == keep || !edge.live || edge.unusable)
+			continue;
+		if (m_slots[static_cast<size_t>(e)] >= 0 && !edge.refused)
+			continue; // queued at its cost already
+		edge.refused = false;
+		Queue(e, m_collapses[static_cast<size_t>(e)].cost);
+	}
+	m_mayHaveParked[static_cast<size_t>(v)] = 0;
 }
 
 bool MeshDecimator::Decimate(unsigned long targetVertices, unsigned long targetTriangles, double errorBound)
@@ -798,7 +818,10 @@ bool MeshDecimator::EdgeCollapse(double& cost)
 	{
 		const int top = m_heap[0].edge;
 		MDEdge& edge = m_edges[static_cast<size_t>(top)];
-		if (edge.state == eChecked)
+		const unsigned int changed =
+			std::max(m_changedAt[static_cast<size_t>(edge.first)], m_changedAt[static_cast<size_t>(edge.second)]);
+		const unsigned int checked = m_checkedAt[static_cast<size_t>(top)];
+		if (checked != 0 && changed <= checked)
 		{
 			// Only refused collapses are left.
 			if (edge.refused)
@@ -808,18 +831,21 @@ bool MeshDecimator::EdgeCollapse(double& cost)
 			cost = m_collapses[static_cast<size_t>(top)].cost;
 			break;
 		}
-		if (edge.state == ePending && !ManifoldConstraint(edge.first, edge.second))
+		// Never checked, and nothing changed around it since the start.
+		const bool pending = checked == 0 && changed == 0;
+		if (pending && !ManifoldConstraint(edge.first, edge.second))
 		{
 			HeapRemove(top);
-			edge.state = eOut;
+			Park(top);
 			continue;
 		}
 		const bool allowed = FlipTest(edge.first, edge.second, m_collapses[static_cast<size_t>(top)].position) &&
-			(edge.state == ePending || !m_manifoldConstraint || ManifoldConstraint(edge.first, edge.second));
-		edge.state = eChecked;
+			(pending || !m_manifoldConstraint || ManifoldConstraint(edge.first, edge.second));
+		m_checkedAt[static_cast<size_t>(top)] = m_generation;
 		if (!allowed)
 		{
 			edge.refused = true;
+			Park(top);
 			Queue(top, RefusedCost);
 		}
 	}
@@ -840,20 +866,19 @@ bool MeshDecimator::EdgeCollapse(double& cost)
 	AddQuadric(kept, removed);
 
 	// The edges of the kept vertex get new costs; the edges around its neighbours keep theirs but
-	// are checked again.
+	// are checked again: keep and its neighbours are stamped as changed, which makes every edge at
+	// them due for checking, and their refused or unqueued edges are queued at their cost again.
+	++m_generation;
+	m_changedAt[static_cast<size_t>(keep)] = m_generation;
 	const SmallIntArray& keepEdges = m_vertices[static_cast<size_t>(keep)].edges;
 	for (int i = 0; i < keepEdges.Size(); ++i)
-		RefreshEdge(keepEdges[i]);
-	for (int i = 0; i < keepEdges.Size(); ++i)
 	{
-		const int n = OtherEnd(m_edges[static_cast<size_t>(keepEdges[i])], keep);
-		const SmallIntArray& edges = m_vertices[static_cast<size_t>(n)].edges;
-		for (int j = 0; j < edges.Size(); ++j)
-		{
-			const MDEdge& edge = m_edges[static_cast<size_t>(edges[j])];
-			if (edge.first != keep && edge.second != keep)
-				MarkEdge(edges[j]);
-		}
+		const int edge = keepEdges[i];
+		RefreshEdge(edge);
+		const int n = OtherEnd(m_edges[static_cast<size_t>(edge)], keep);
+		m_changedAt[static_cast<size_t>(n)] = m_generation;
+		if (m_mayHaveParked[static_cast<size_t>(n)])
+			Unpark(n, keep);
 	}
 	return true;
 }
@@ -958,7 +983,7 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 			--m_nEdgesLive;
 		}
 	}
-	m_vertices[static_cast<size_t>(remove)].live = false;
+	m_vertexLive[static_cast<size_t>(remove)] = 0;
 	--m_nVerticesLive;
 	// The boundary flags of edges and vertices are those of the input; the checks ask the
 	// triangle lists, which follow every collapse.
@@ -970,7 +995,7 @@ void MeshDecimator::GetMeshData(Vec3<float>* positions, Vec3<int>* triangles, Ve
 	int next = 0;
 	for (unsigned long v = 0; v < m_nVertices; ++v)
 	{
-		if (!m_vertices[v].live)
+		if (!m_vertexLive[v])
 			continue;
 		number[v] = next;
 		if (positions != nullptr)

@@ -103,12 +103,12 @@ struct alignas(16) MDQuadric : std::array<float, 12>
 {
 };
 
-struct MDVertex
+// A vertex's edge and triangle lists, each in one cache line; its live and boundary flags are
+// kept in arrays of their own.
+struct alignas(64) MDVertex
 {
 	SmallIntArray edges;
 	SmallIntArray triangles;
-	bool live = true;
-	bool boundary = false;
 };
 
 // What the walks over the mesh read of an edge; what its collapse would make is kept apart
@@ -117,8 +117,6 @@ struct MDEdge
 {
 	int first = 0;
 	int second = 0;
-	// What is known of the collapse: see MeshDecimator::EdgeState.
-	uint8_t state : 2 = 0;
 	// Checked and refused: queued at RefusedCost.
 	bool refused : 1 = false;
 	// Its quadric cost is not a number: it never collapses.
@@ -181,21 +179,13 @@ public:
 
 private:
 	// Collapses are checked only when their edge comes to the top of the queue: an edge is queued
-	// by its quadric cost and its flip and manifold checks run when it is the cheapest. Every change
-	// of the mesh that can change an edge's checks marks that edge again, so the order of collapses
-	// is the one that checking every changed edge at once would give.
-	enum EdgeState : uint8_t
-	{
-		// Queued from the start: a failed manifold check takes it out of the queue, a passed one
-		// leads to the flip check.
-		ePending,
-		// Queued since a change around it: both checks run when it comes to the top.
-		eDirty,
-		// Checked: queued at its quadric cost (allowed) or at RefusedCost (refused).
-		eChecked,
-		// Not queued.
-		eOut,
-	};
+	// by its quadric cost and its flip and manifold checks run when it is the cheapest. Every
+	// collapse stamps the vertices around it as changed, which makes each edge at them due for
+	// checking again, so the order of collapses is the one that checking every changed edge at
+	// once would give. An edge checked since its ends last changed is queued at its quadric cost
+	// (allowed) or at RefusedCost (refused). An edge never checked with ends never changed is
+	// pending: a failed manifold check takes it out of the queue, a passed one leads to the flip
+	// check.
 
 	void InitializeQEM();
 	void InitializePriorityQueue();
@@ -213,8 +203,10 @@ private:
 	void RefreshEdge(int e);
 	// Queues the edge at cost, or moves it there.
 	void Queue(int e, double cost);
-	// An edge around a changed vertex: its checks run again when it comes to the top.
-	void MarkEdge(int e);
+	// A refused edge, or one taken out of the queue: its ends are marked as having such edges.
+	void Park(int e);
+	// Queues again, at their cost, the refused and unqueued edges of v that do not touch keep.
+	void Unpark(int v, int keep);
 
 	// The queue: a four-way min-heap of edges ordered by (cost, edge index).
 	void HeapRemove(int e);
@@ -226,6 +218,8 @@ private:
 	Vec3<float>* m_normals = nullptr;
 	Vec2<float>* m_texCoords = nullptr;
 	std::vector<MDVertex> m_vertices;
+	std::vector<char> m_vertexLive;
+	std::vector<char> m_vertexBoundary;
 	std::vector<MDQuadric> m_quadrics;
 	std::vector<MDEdge> m_edges;
 	std::vector<MDCollapse> m_collapses;
@@ -234,6 +228,14 @@ private:
 	std::vector<QueueEntry> m_heap;
 	// Each edge's place in the heap, -1 when it is not queued.
 	std::vector<int> m_slots;
+	// The generation (one more per collapse, from 1) at which each edge was last checked, 0 for
+	// never, and at which each vertex last changed, 0 for never.
+	std::vector<unsigned int> m_checkedAt;
+	std::vector<unsigned int> m_changedAt;
+	unsigned int m_generation = 1;
+	// A vertex that may have refused or unqueued edges (set when one is parked, cleared when its
+	// edges are queued again).
+	std::vector<char> m_mayHaveParked;
 	Vec3<int>* m_triangles = nullptr;
 	unsigned long m_nTriangles = 0;
 	unsigned long m_nVerticesLive = 0;
