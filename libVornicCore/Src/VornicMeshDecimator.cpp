@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -163,7 +164,7 @@ void MeshDecimator::ReleaseMemory()
 	std::vector<MDCollapse>().swap(m_collapses);
 	std::vector<Vec3<float>>().swap(m_collapseNormals);
 	std::vector<Vec2<float>>().swap(m_collapseTexCoords);
-	std::vector<QueueEntry>().swap(m_heap);
+	m_heap.Release();
 	std::vector<int>().swap(m_slots);
 	std::vector<unsigned int>().swap(m_checkedAt);
 	std::vector<unsigned int>().swap(m_changedAt);
@@ -198,8 +199,9 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 	m_triangleLive.assign(m_nTriangles, 0);
 	m_edges.clear();
 	m_edges.reserve(m_nTriangles * 3);
-	m_heap.clear();
-	m_vertices.assign(m_nVertices, MDVertex());
+	m_heap.Clear();
+	m_vertices.clear();
+	m_vertices.resize(m_nVertices);
 	m_vertexLive.assign(m_nVertices, 1);
 	m_vertexBoundary.assign(m_nVertices, 0);
 	m_quadrics.assign(m_nVertices, MDQuadric{});
@@ -634,6 +636,29 @@ bool Before(const QueueEntry& x, const QueueEntry& y)
 }
 } // namespace
 
+void MDHeapStorage::AlignedDelete::operator()(QueueEntry* block) const
+{
+	::operator delete[](block, std::align_val_t{64});
+}
+
+void MDHeapStorage::Reserve(size_t n)
+{
+	if (n <= m_capacity)
+		return;
+	QueueEntry* block = static_cast<QueueEntry*>(::operator new[]((n + kShift) * sizeof(QueueEntry), std::align_val_t{64}));
+	if (m_block != nullptr)
+		std::copy(m_block.get(), m_block.get() + kShift + m_size, block);
+	m_block.reset(block);
+	m_capacity = n;
+}
+
+void MDHeapStorage::Release()
+{
+	m_block.reset();
+	m_size = 0;
+	m_capacity = 0;
+}
+
 void MeshDecimator::SiftUp(int slot)
 {
 	const QueueEntry entry = m_heap[static_cast<size_t>(slot)];
@@ -653,7 +678,7 @@ void MeshDecimator::SiftUp(int slot)
 
 void MeshDecimator::SiftDown(int slot)
 {
-	const int n = static_cast<int>(m_heap.size());
+	const int n = static_cast<int>(m_heap.Size());
 	const QueueEntry entry = m_heap[static_cast<size_t>(slot)];
 	while (true)
 	{
@@ -663,10 +688,11 @@ void MeshDecimator::SiftDown(int slot)
 		int child = first;
 		if (first + kHeapWays <= n)
 		{
-			const QueueEntry* h = m_heap.data();
-			const int lower01 = Before(h[first + 1], h[first]) ? first + 1 : first;
-			const int lower23 = Before(h[first + 3], h[first + 2]) ? first + 3 : first + 2;
-			child = Before(h[lower23], h[lower01]) ? lower23 : lower01;
+			const MDHeapStorage& h = m_heap;
+			const size_t f = static_cast<size_t>(first);
+			const int lower01 = Before(h[f + 1], h[f]) ? first + 1 : first;
+			const int lower23 = Before(h[f + 3], h[f + 2]) ? first + 3 : first + 2;
+			child = Before(h[static_cast<size_t>(lower23)], h[static_cast<size_t>(lower01)]) ? lower23 : lower01;
 		}
 		else
 			for (int c = first + 1; c < n; ++c)
@@ -688,8 +714,8 @@ void MeshDecimator::Queue(int e, double cost)
 	const int slot = m_slots[static_cast<size_t>(e)];
 	if (slot < 0)
 	{
-		m_heap.push_back(QueueEntry{cost, e});
-		SiftUp(static_cast<int>(m_heap.size() - 1));
+		m_heap.PushBack(QueueEntry{cost, e});
+		SiftUp(static_cast<int>(m_heap.Size() - 1));
 		return;
 	}
 	QueueEntry& entry = m_heap[static_cast<size_t>(slot)];
@@ -707,8 +733,8 @@ void MeshDecimator::HeapRemove(int e)
 	if (slot < 0)
 		return;
 	m_slots[static_cast<size_t>(e)] = -1;
-	const QueueEntry last = m_heap.back();
-	m_heap.pop_back();
+	const QueueEntry last = m_heap.Back();
+	m_heap.PopBack();
 	if (last.edge == e)
 		return;
 	m_heap[static_cast<size_t>(slot)] = last;
@@ -721,7 +747,8 @@ void MeshDecimator::HeapRemove(int e)
 
 void MeshDecimator::InitializePriorityQueue()
 {
-	m_heap.clear();
+	m_heap.Clear();
+	m_heap.Reserve(m_edges.size());
 	m_collapses.assign(m_edges.size(), MDCollapse());
 	m_slots.assign(m_edges.size(), -1);
 	m_collapseNormals.assign(m_normals != nullptr ? m_edges.size() : 0, Vec3<float>());
@@ -742,10 +769,10 @@ void MeshDecimator::InitializePriorityQueue()
 		edge.unusable = std::isnan(collapse.cost);
 		if (edge.unusable)
 			continue;
-		m_slots[e] = static_cast<int>(m_heap.size());
-		m_heap.push_back(QueueEntry{collapse.cost, static_cast<int>(e)});
+		m_slots[e] = static_cast<int>(m_heap.Size());
+		m_heap.PushBack(QueueEntry{collapse.cost, static_cast<int>(e)});
 	}
-	for (int slot = (static_cast<int>(m_heap.size()) - 2) / kHeapWays; slot >= 0; --slot)
+	for (int slot = (static_cast<int>(m_heap.Size()) - 2) / kHeapWays; slot >= 0; --slot)
 		SiftDown(slot);
 }
 
@@ -795,7 +822,7 @@ bool MeshDecimator::Decimate(unsigned long targetVertices, unsigned long targetT
 	double error = 0.0;
 	double reported = -1.0;
 	const double scale = m_diagonal > 0.0 ? 1.0 / m_diagonal : 1.0;
-	while (!m_heap.empty() && m_nEdgesLive > 0 && m_nVerticesLive > targetVertices && m_nTrianglesLive > targetTriangles && error < errorBound)
+	while (!m_heap.Empty() && m_nEdgesLive > 0 && m_nVerticesLive > targetVertices && m_nTrianglesLive > targetTriangles && error < errorBound)
 	{
 		const double progress = double(m_nVertices - m_nVerticesLive) * 100.0 / double(m_nVertices - targetVertices);
 		if (m_callback != nullptr && std::fabs(progress - reported) > 1.0)
@@ -814,7 +841,7 @@ bool MeshDecimator::Decimate(unsigned long targetVertices, unsigned long targetT
 bool MeshDecimator::EdgeCollapse(double& cost)
 {
 	int e = -1;
-	while (!m_heap.empty())
+	while (!m_heap.Empty())
 	{
 		const int top = m_heap[0].edge;
 		MDEdge& edge = m_edges[static_cast<size_t>(top)];

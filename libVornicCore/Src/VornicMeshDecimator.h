@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -43,7 +44,8 @@ class SmallIntArray
 public:
 	static constexpr int kInPlace = 12;
 
-	SmallIntArray() = default;
+	// The in-place entries are left unset: only the first Size() of them are ever read.
+	SmallIntArray() {}
 	SmallIntArray(const SmallIntArray& other);
 	SmallIntArray& operator=(const SmallIntArray& other);
 	~SmallIntArray() { delete[] m_spill; }
@@ -92,7 +94,7 @@ private:
 
 	int m_size = 0;
 	int m_capacity = kInPlace;
-	int m_inline[kInPlace] = {};
+	int m_inline[kInPlace];
 	int* m_spill = nullptr;
 };
 
@@ -139,6 +141,39 @@ struct QueueEntry
 {
 	double cost = 0.0;
 	int edge = 0;
+};
+
+// The queue's heap array. Entry i is stored at place i + 3 of a block aligned to 64 bytes, so that
+// the four children 4i + 1 to 4i + 4 of an entry fill exactly one cache line.
+class MDHeapStorage
+{
+public:
+	size_t Size() const { return m_size; }
+	bool Empty() const { return m_size == 0; }
+	void Clear() { m_size = 0; }
+	QueueEntry& operator[](size_t i) { return m_block[i + kShift]; }
+	const QueueEntry& operator[](size_t i) const { return m_block[i + kShift]; }
+	QueueEntry& Back() { return m_block[m_size - 1 + kShift]; }
+	void PushBack(const QueueEntry& entry)
+	{
+		if (m_size == m_capacity)
+			Reserve(m_capacity * 2 + 16);
+		m_block[kShift + m_size++] = entry;
+	}
+	void PopBack() { --m_size; }
+	// Room for n entries; the entries held are kept.
+	void Reserve(size_t n);
+	void Release();
+
+private:
+	struct AlignedDelete
+	{
+		void operator()(QueueEntry* block) const;
+	};
+	static constexpr size_t kShift = 3;
+	std::unique_ptr<QueueEntry[], AlignedDelete> m_block;
+	size_t m_size = 0;
+	size_t m_capacity = 0;
 };
 
 class MeshDecimator
@@ -225,7 +260,7 @@ private:
 	std::vector<MDCollapse> m_collapses;
 	std::vector<Vec3<float>> m_collapseNormals;
 	std::vector<Vec2<float>> m_collapseTexCoords;
-	std::vector<QueueEntry> m_heap;
+	MDHeapStorage m_heap;
 	// Each edge's place in the heap, -1 when it is not queued.
 	std::vector<int> m_slots;
 	// The generation (one more per collapse, from 1) at which each edge was last checked, 0 for
