@@ -504,7 +504,10 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 	const SmallIntArray& eb = m_vertices[static_cast<size_t>(b)].edges;
 	if (ea.Size() == 0)
 		return false;
+	// a's neighbours are marked, each with the number of a's triangles it is a corner of.
 	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
+	unsigned int* mark = m_vertexMark.data();
+	int* count = m_vertexCount.data();
 	int between = -1;
 	bool otherNeighbour = false;
 	int around = 0;
@@ -512,12 +515,43 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 	for (int i = 0; i < ea.Size(); ++i)
 	{
 		const int x = OtherEnd(m_edges[static_cast<size_t>(la[i])], a);
-		m_vertexMark[static_cast<size_t>(x)] = stamp;
+		mark[x] = stamp;
+		count[x] = 0;
 		++around;
 		if (x == b)
 			between = la[i];
 		else
 			otherNeighbour = true;
+	}
+	// One walk over a's triangles counts the corners and keeps the corners besides a and b of
+	// the triangles that have both (what GetTriangle(a, b, y) would search for).
+	constexpr int kKept = 16;
+	int thirds[kKept];
+	int nThirds = 0;
+	bool allThirdsKept = true;
+	const SmallIntArray& ta = m_vertices[static_cast<size_t>(a)].triangles;
+	for (int i = 0; i < ta.Size(); ++i)
+	{
+		const Vec3<int>& t = m_triangles[ta[i]];
+		// Each corner once per triangle, a itself not.
+		const bool y1 = t.y != t.x;
+		const bool z1 = t.z != t.x && t.z != t.y;
+		if (t.x != a && mark[t.x] == stamp)
+			++count[t.x];
+		if (y1 && t.y != a && mark[t.y] == stamp)
+			++count[t.y];
+		if (z1 && t.z != a && mark[t.z] == stamp)
+			++count[t.z];
+		const bool hasA = (t.x == a) | (t.y == a) | (t.z == a);
+		const bool hasB = (t.x == b) | (t.y == b) | (t.z == b);
+		if (hasA & hasB)
+		{
+			const int third = (t.x != a && t.x != b) ? t.x : ((t.y != a && t.y != b) ? t.y : ((t.z != a && t.z != b) ? t.z : -1));
+			if (nThirds < kKept)
+				thirds[nThirds++] = third;
+			else
+				allThirdsKept = false;
+		}
 	}
 	// b's neighbours join the neighbourhood only when a has a neighbour besides b.
 	if (otherNeighbour)
@@ -526,18 +560,29 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 		for (int j = 0; j < eb.Size(); ++j)
 		{
 			const int y = OtherEnd(m_edges[static_cast<size_t>(lb[j])], b);
-			if (m_vertexMark[static_cast<size_t>(y)] != stamp)
+			if (mark[y] != stamp)
+			{
 				++around;
-			else if (GetTriangle(a, b, y) < 0)
+				continue;
+			}
+			// A common neighbour must make a triangle with a and b.
+			bool found = false;
+			for (int k = 0; k < nThirds; ++k)
+				found = found | (thirds[k] == y);
+			if (!found && (allThirdsKept || GetTriangle(a, b, y) < 0))
 				return false;
 		}
 	}
 	if (around < 5)
 		return false;
-	const bool edgeIsBoundary = between >= 0 ? IsBoundaryEdge(a, b) >= 0 : false;
-	if (!edgeIsBoundary && HasBoundaryEdge(a) && HasBoundaryEdge(b))
-		return false;
-	return true;
+	// The edge is a boundary edge when b is a corner of exactly one of a's triangles.
+	const bool edgeIsBoundary = between >= 0 && count[b] == 1;
+	if (edgeIsBoundary)
+		return true;
+	bool boundaryA = false;
+	for (int i = 0; i < ea.Size(); ++i)
+		boundaryA = boundaryA | (count[OtherEnd(m_edges[static_cast<size_t>(la[i])], a)] == 1);
+	return !(boundaryA && HasBoundaryEdge(b));
 }
 
 double MeshDecimator::ComputeQuadricCost(int a, int b, int e)
