@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace VornicMeshDecimation
 {
@@ -33,45 +38,13 @@ SmallIntArray& SmallIntArray::operator=(const SmallIntArray& other)
 	return *this;
 }
 
-bool SmallIntArray::Contains(int value) const
+void SmallIntArray::Grow()
 {
-	const int* data = Data();
-	for (int i = 0; i < m_size; ++i)
-		if (data[i] == value)
-			return true;
-	return false;
-}
-
-void SmallIntArray::Insert(int value)
-{
-	if (!Contains(value))
-		Append(value);
-}
-
-void SmallIntArray::Append(int value)
-{
-	if (m_size == m_capacity)
-	{
-		int* grown = new int[static_cast<size_t>(m_capacity) * 2];
-		std::copy(Data(), Data() + m_size, grown);
-		delete[] m_spill;
-		m_spill = grown;
-		m_capacity *= 2;
-	}
-	Data()[m_size++] = value;
-}
-
-void SmallIntArray::Erase(int value)
-{
-	int* data = Data();
-	for (int i = 0; i < m_size; ++i)
-	{
-		if (data[i] != value)
-			continue;
-		std::copy(data + i + 1, data + m_size, data + i);
-		--m_size;
-		return;
-	}
+	int* grown = new int[static_cast<size_t>(m_capacity) * 2];
+	std::copy(Data(), Data() + m_size, grown);
+	delete[] m_spill;
+	m_spill = grown;
+	m_capacity *= 2;
 }
 
 void SmallIntArray::Clear()
@@ -133,6 +106,33 @@ bool TurnsOver(const Vec3<float>& before, const Vec3<float>& after)
 	return Dot(Unit(before), Unit(after)) < 0.0f;
 }
 
+// The sum of two quadrics in single precision, widened to double.
+void SumQuadrics(const MDQuadric& a, const MDQuadric& b, double* out)
+{
+#if defined(__SSE2__)
+	for (int i = 0; i < 12; i += 4)
+	{
+		const __m128 sum = _mm_add_ps(_mm_load_ps(a.data() + i), _mm_load_ps(b.data() + i));
+		_mm_store_pd(out + i, _mm_cvtps_pd(sum));
+		_mm_store_pd(out + i + 2, _mm_cvtps_pd(_mm_movehl_ps(sum, sum)));
+	}
+#else
+	for (size_t i = 0; i < 12; ++i)
+		out[i] = double(a[i] + b[i]);
+#endif
+}
+
+void AddQuadric(MDQuadric& to, const MDQuadric& from)
+{
+#if defined(__SSE2__)
+	for (int i = 0; i < 12; i += 4)
+		_mm_store_ps(to.data() + i, _mm_add_ps(_mm_load_ps(to.data() + i), _mm_load_ps(from.data() + i)));
+#else
+	for (size_t i = 0; i < 12; ++i)
+		to[i] += from[i];
+#endif
+}
+
 // The corner of triangle t at which vertex v sits, or -1.
 int CornerOf(const Vec3<int>& t, int v)
 {
@@ -157,12 +157,18 @@ void MeshDecimator::ReleaseMemory()
 	m_triangleLive.clear();
 	m_triangleLive.shrink_to_fit();
 	std::vector<MDVertex>().swap(m_vertices);
+	std::vector<char>().swap(m_vertexLive);
+	std::vector<char>().swap(m_vertexBoundary);
 	std::vector<MDQuadric>().swap(m_quadrics);
 	std::vector<MDEdge>().swap(m_edges);
 	std::vector<MDCollapse>().swap(m_collapses);
 	std::vector<Vec3<float>>().swap(m_collapseNormals);
 	std::vector<Vec2<float>>().swap(m_collapseTexCoords);
-	std::vector<QueueEntry>().swap(m_heap);
+	m_heap.Release();
+	std::vector<int>().swap(m_slots);
+	std::vector<unsigned int>().swap(m_checkedAt);
+	std::vector<unsigned int>().swap(m_changedAt);
+	std::vector<char>().swap(m_mayHaveParked);
 	std::vector<unsigned int>().swap(m_vertexMark);
 	std::vector<int>().swap(m_vertexCount);
 	std::vector<unsigned int>().swap(m_triangleMark);
@@ -193,14 +199,50 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 	m_triangleLive.assign(m_nTriangles, 0);
 	m_edges.clear();
 	m_edges.reserve(m_nTriangles * 3);
-	m_heap.clear();
-	m_vertices.assign(m_nVertices, MDVertex());
+	m_heap.Clear();
+	m_vertices.clear();
+	m_vertices.resize(m_nVertices);
+	m_vertexLive.assign(m_nVertices, 1);
+	m_vertexBoundary.assign(m_nVertices, 0);
 	m_quadrics.assign(m_nVertices, MDQuadric{});
 	m_vertexMark.assign(m_nVertices, 0);
 	m_vertexCount.assign(m_nVertices, 0);
 	m_triangleMark.assign(m_nTriangles, 0);
 	m_stamp = 0;
 	m_repeatedCorners = false;
+	m_listsAsBuilt = true;
+
+	// While the edges are made, each vertex's neighbours are kept in its own run of one array, in
+	// the order of its edge list, so that finding an edge reads neither the edges nor the lists.
+	// A vertex has at most two neighbours per corner it is.
+	std::vector<int>& runStart = m_vertexCount;
+	std::vector<int> neighbours;
+	{
+		std::fill(runStart.begin(), runStart.end(), 0);
+		for (unsigned long t = 0; t < m_nTriangles; ++t)
+			for (int k = 0; k < 3; ++k)
+			{
+				const int c = m_triangles[t][k];
+				if (c >= 0 && static_cast<unsigned long>(c) < m_nVertices)
+					runStart[static_cast<size_t>(c)] += 2;
+			}
+		int total = 0;
+		for (int& start : runStart)
+		{
+			const int size = start;
+			start = total;
+			total += size;
+		}
+		neighbours.resize(static_cast<size_t>(total));
+	}
+	const auto findEdge = [this, &runStart, &neighbours](int a, int b) {
+		const SmallIntArray& edges = m_vertices[static_cast<size_t>(a)].edges;
+		const int* run = neighbours.data() + runStart[static_cast<size_t>(a)];
+		int found = -1;
+		for (int i = edges.Size() - 1; i >= 0; --i)
+			found = run[i] == b ? i : found;
+		return found < 0 ? -1 : edges[found];
+	};
 
 	for (unsigned long t = 0; t < m_nTriangles; ++t)
 	{
@@ -229,7 +271,7 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 				m_vertices[static_cast<size_t>(a)].triangles.Append(static_cast<int>(t));
 			if (a == b)
 				continue; // never an edge from a vertex to itself
-			const int e = GetEdge(a, b);
+			const int e = findEdge(a, b);
 			if (e < 0)
 			{
 				MDEdge edge;
@@ -237,20 +279,25 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 				edge.second = b;
 				m_edges.push_back(edge);
 				const int index = static_cast<int>(m_edges.size() - 1);
-				m_vertices[static_cast<size_t>(a)].edges.Append(index);
-				m_vertices[static_cast<size_t>(b)].edges.Append(index);
+				SmallIntArray& edgesA = m_vertices[static_cast<size_t>(a)].edges;
+				SmallIntArray& edgesB = m_vertices[static_cast<size_t>(b)].edges;
+				neighbours[static_cast<size_t>(runStart[static_cast<size_t>(a)] + edgesA.Size())] = b;
+				neighbours[static_cast<size_t>(runStart[static_cast<size_t>(b)] + edgesB.Size())] = a;
+				edgesA.Append(index);
+				edgesB.Append(index);
 				++m_nEdgesLive;
 			}
 			else
 				m_edges[static_cast<size_t>(e)].boundary = false;
 		}
 	}
-	for (MDVertex& vertex : m_vertices)
+	for (size_t v = 0; v < m_vertices.size(); ++v)
 	{
-		vertex.boundary = false;
+		const MDVertex& vertex = m_vertices[v];
+		m_vertexBoundary[v] = 0;
 		for (int i = 0; i < vertex.edges.Size(); ++i)
 			if (m_edges[static_cast<size_t>(vertex.edges[i])].boundary)
-				vertex.boundary = true;
+				m_vertexBoundary[v] = 1;
 	}
 }
 
@@ -295,7 +342,11 @@ int MeshDecimator::GetTriangle(int a, int b, int c) const
 	for (int i = 0; i < triangles.Size(); ++i)
 	{
 		const Vec3<int>& t = m_triangles[list[i]];
-		if (CornerOf(t, a) >= 0 && CornerOf(t, b) >= 0 && CornerOf(t, c) >= 0)
+		// Whole expressions: one branch per triangle instead of one per corner compared.
+		const bool hasA = (t.x == a) | (t.y == a) | (t.z == a);
+		const bool hasB = (t.x == b) | (t.y == b) | (t.z == b);
+		const bool hasC = (t.x == c) | (t.y == c) | (t.z == c);
+		if (hasA & hasB & hasC)
 			return list[i];
 	}
 	return -1;
@@ -330,22 +381,31 @@ bool MeshDecimator::HasBoundaryEdge(int v) const
 {
 	const MDVertex& vertex = m_vertices[static_cast<size_t>(v)];
 	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
+	unsigned int* mark = m_vertexMark.data();
+	int* count = m_vertexCount.data();
+	const auto countCorner = [mark, count, stamp](int c) {
+		count[c] = (mark[c] == stamp ? count[c] : 0) + 1;
+		mark[c] = stamp;
+	};
 	const int* own = vertex.triangles.Data();
 	for (int i = 0; i < vertex.triangles.Size(); ++i)
 	{
 		const Vec3<int>& t = m_triangles[own[i]];
+		const int atV = int(t.x == v) + int(t.y == v) + int(t.z == v);
+		if (atV == 1 && t.x != t.y && t.y != t.z && t.x != t.z)
+		{
+			// The two corners besides v.
+			countCorner(t.x == v ? t.y : t.x);
+			countCorner(t.z == v ? t.y : t.z);
+			continue;
+		}
 		for (int k = 0; k < 3; ++k)
 		{
 			const int c = t[k];
 			// Each corner once per triangle, v itself not.
 			if (c == v || (k > 0 && c == t[0]) || (k > 1 && c == t[1]))
 				continue;
-			if (m_vertexMark[static_cast<size_t>(c)] != stamp)
-			{
-				m_vertexMark[static_cast<size_t>(c)] = stamp;
-				m_vertexCount[static_cast<size_t>(c)] = 0;
-			}
-			++m_vertexCount[static_cast<size_t>(c)];
+			countCorner(c);
 		}
 	}
 	const int* edges = vertex.edges.Data();
@@ -372,21 +432,44 @@ void MeshDecimator::InitializeQEM()
 		}
 	m_diagonal = double(Length(Sub(high, low)));
 
-	for (unsigned long v = 0; v < m_nVertices; ++v)
+	if (m_listsAsBuilt && !m_repeatedCorners)
 	{
-		MDVertex& vertex = m_vertices[v];
-		MDQuadric& quadric = m_quadrics[v];
-		quadric.fill(0.0f);
-		for (int i = 0; i < vertex.triangles.Size(); ++i)
+		// Every vertex's triangle list holds its triangles in index order, so walking the triangles
+		// in order adds the same planes to each corner in the same order as walking each vertex's
+		// list, and each triangle's plane is made once instead of once per corner.
+		for (MDQuadric& quadric : m_quadrics)
+			quadric.fill(0.0f);
+		for (unsigned long i = 0; i < m_nTriangles; ++i)
 		{
-			const Vec3<int>& t = m_triangles[vertex.triangles[i]];
+			if (!m_triangleLive[i])
+				continue;
+			const Vec3<int>& t = m_triangles[i];
 			Vec3<float> n = Cross(Sub(m_positions[t.y], m_positions[t.x]), Sub(m_positions[t.z], m_positions[t.x]));
 			const float area = Length(n);
 			n = Unit(n);
-			const float d = -Dot(m_positions[v], n);
-			AddPlane(quadric.data(), n, d, area);
+			for (int k = 0; k < 3; ++k)
+			{
+				const int v = t[k];
+				AddPlane(m_quadrics[static_cast<size_t>(v)].data(), n, -Dot(m_positions[v], n), area);
+			}
 		}
 	}
+	else
+		for (unsigned long v = 0; v < m_nVertices; ++v)
+		{
+			MDVertex& vertex = m_vertices[v];
+			MDQuadric& quadric = m_quadrics[v];
+			quadric.fill(0.0f);
+			for (int i = 0; i < vertex.triangles.Size(); ++i)
+			{
+				const Vec3<int>& t = m_triangles[vertex.triangles[i]];
+				Vec3<float> n = Cross(Sub(m_positions[t.y], m_positions[t.x]), Sub(m_positions[t.z], m_positions[t.x]));
+				const float area = Length(n);
+				n = Unit(n);
+				const float d = -Dot(m_positions[v], n);
+				AddPlane(quadric.data(), n, d, area);
+			}
+		}
 
 	for (const MDEdge& edge : m_edges)
 	{
@@ -421,7 +504,10 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 	const SmallIntArray& eb = m_vertices[static_cast<size_t>(b)].edges;
 	if (ea.Size() == 0)
 		return false;
+	// a's neighbours are marked, each with the number of a's triangles it is a corner of.
 	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
+	unsigned int* mark = m_vertexMark.data();
+	int* count = m_vertexCount.data();
 	int between = -1;
 	bool otherNeighbour = false;
 	int around = 0;
@@ -429,12 +515,43 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 	for (int i = 0; i < ea.Size(); ++i)
 	{
 		const int x = OtherEnd(m_edges[static_cast<size_t>(la[i])], a);
-		m_vertexMark[static_cast<size_t>(x)] = stamp;
+		mark[x] = stamp;
+		count[x] = 0;
 		++around;
 		if (x == b)
 			between = la[i];
 		else
 			otherNeighbour = true;
+	}
+	// One walk over a's triangles counts the corners and keeps the corners besides a and b of
+	// the triangles that have both (what GetTriangle(a, b, y) would search for).
+	constexpr int kKept = 16;
+	int thirds[kKept];
+	int nThirds = 0;
+	bool allThirdsKept = true;
+	const SmallIntArray& ta = m_vertices[static_cast<size_t>(a)].triangles;
+	for (int i = 0; i < ta.Size(); ++i)
+	{
+		const Vec3<int>& t = m_triangles[ta[i]];
+		// Each corner once per triangle, a itself not.
+		const bool y1 = t.y != t.x;
+		const bool z1 = t.z != t.x && t.z != t.y;
+		if (t.x != a && mark[t.x] == stamp)
+			++count[t.x];
+		if (y1 && t.y != a && mark[t.y] == stamp)
+			++count[t.y];
+		if (z1 && t.z != a && mark[t.z] == stamp)
+			++count[t.z];
+		const bool hasA = (t.x == a) | (t.y == a) | (t.z == a);
+		const bool hasB = (t.x == b) | (t.y == b) | (t.z == b);
+		if (hasA & hasB)
+		{
+			const int third = (t.x != a && t.x != b) ? t.x : ((t.y != a && t.y != b) ? t.y : ((t.z != a && t.z != b) ? t.z : -1));
+			if (nThirds < kKept)
+				thirds[nThirds++] = third;
+			else
+				allThirdsKept = false;
+		}
 	}
 	// b's neighbours join the neighbourhood only when a has a neighbour besides b.
 	if (otherNeighbour)
@@ -443,18 +560,29 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 		for (int j = 0; j < eb.Size(); ++j)
 		{
 			const int y = OtherEnd(m_edges[static_cast<size_t>(lb[j])], b);
-			if (m_vertexMark[static_cast<size_t>(y)] != stamp)
+			if (mark[y] != stamp)
+			{
 				++around;
-			else if (GetTriangle(a, b, y) < 0)
+				continue;
+			}
+			// A common neighbour must make a triangle with a and b.
+			bool found = false;
+			for (int k = 0; k < nThirds; ++k)
+				found = found | (thirds[k] == y);
+			if (!found && (allThirdsKept || GetTriangle(a, b, y) < 0))
 				return false;
 		}
 	}
 	if (around < 5)
 		return false;
-	const bool edgeIsBoundary = between >= 0 ? IsBoundaryEdge(a, b) >= 0 : false;
-	if (!edgeIsBoundary && HasBoundaryEdge(a) && HasBoundaryEdge(b))
-		return false;
-	return true;
+	// The edge is a boundary edge when b is a corner of exactly one of a's triangles.
+	const bool edgeIsBoundary = between >= 0 && count[b] == 1;
+	if (edgeIsBoundary)
+		return true;
+	bool boundaryA = false;
+	for (int i = 0; i < ea.Size(); ++i)
+		boundaryA = boundaryA | (count[OtherEnd(m_edges[static_cast<size_t>(la[i])], a)] == 1);
+	return !(boundaryA && HasBoundaryEdge(b));
 }
 
 double MeshDecimator::ComputeQuadricCost(int a, int b, int e)
@@ -462,10 +590,8 @@ double MeshDecimator::ComputeQuadricCost(int a, int b, int e)
 	Vec3<float>& position = m_collapses[static_cast<size_t>(e)].position;
 	const MDQuadric& qa = m_quadrics[static_cast<size_t>(a)];
 	const MDQuadric& qb = m_quadrics[static_cast<size_t>(b)];
-	float q[10];
-	for (int i = 0; i < 10; ++i)
-		q[i] = qa[static_cast<size_t>(i)] + qb[static_cast<size_t>(i)];
-	const double Q[10] = {q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], q[8], q[9]};
+	alignas(16) double Q[12];
+	SumQuadrics(qa, qb, Q);
 
 	// A p = -c with A = [[Q0 Q1 Q2] [Q1 Q4 Q5] [Q2 Q5 Q7]], c = (Q3, Q6, Q8), by Cramer's rule.
 	const double det = Q[0] * (Q[4] * Q[7] - Q[5] * Q[5]) - Q[1] * (Q[1] * Q[7] - Q[5] * Q[2]) + Q[2] * (Q[1] * Q[5] - Q[4] * Q[2]);
@@ -520,16 +646,19 @@ bool MeshDecimator::FlipTest(int a, int b, const Vec3<float>& position) const
 		for (int i = 0; i < list.Size(); ++i)
 		{
 			const Vec3<int>& t = m_triangles[triangles[i]];
-			const bool hasA = t.x == a || t.y == a || t.z == a;
-			const bool hasB = t.x == b || t.y == b || t.z == b;
-			if (hasA && hasB)
+			const bool movesX = (t.x == a) | (t.x == b);
+			const bool movesY = (t.y == a) | (t.y == b);
+			const bool movesZ = (t.z == a) | (t.z == b);
+			const bool hasA = (t.x == a) | (t.y == a) | (t.z == a);
+			const bool hasB = (t.x == b) | (t.y == b) | (t.z == b);
+			if (hasA & hasB)
 				continue;
 			const Vec3<float>& p0 = m_positions[t.x];
 			const Vec3<float>& p1 = m_positions[t.y];
 			const Vec3<float>& p2 = m_positions[t.z];
-			const Vec3<float>& q0 = (t.x == a || t.x == b) ? position : p0;
-			const Vec3<float>& q1 = (t.y == a || t.y == b) ? position : p1;
-			const Vec3<float>& q2 = (t.z == a || t.z == b) ? position : p2;
+			const Vec3<float>& q0 = movesX ? position : p0;
+			const Vec3<float>& q1 = movesY ? position : p1;
+			const Vec3<float>& q2 = movesZ ? position : p2;
 			if (TurnsOver(Cross(Sub(p1, p0), Sub(p2, p0)), Cross(Sub(q1, q0), Sub(q2, q0))))
 				return false;
 		}
@@ -544,11 +673,36 @@ namespace
 // A four-way heap: the children of slot s are 4s + 1 to 4s + 4, which share a cache line.
 constexpr int kHeapWays = 4;
 
+// Evaluated whole (no short cut), so that choosing among children compiles to selects, not to
+// branches the processor cannot foretell.
 bool Before(const QueueEntry& x, const QueueEntry& y)
 {
-	return x.cost < y.cost || (x.cost == y.cost && x.edge < y.edge);
+	return (x.cost < y.cost) | ((x.cost == y.cost) & (x.edge < y.edge));
 }
 } // namespace
+
+void MDHeapStorage::AlignedDelete::operator()(QueueEntry* block) const
+{
+	::operator delete[](block, std::align_val_t{64});
+}
+
+void MDHeapStorage::Reserve(size_t n)
+{
+	if (n <= m_capacity)
+		return;
+	QueueEntry* block = static_cast<QueueEntry*>(::operator new[]((n + kShift) * sizeof(QueueEntry), std::align_val_t{64}));
+	if (m_block != nullptr)
+		std::copy(m_block.get(), m_block.get() + kShift + m_size, block);
+	m_block.reset(block);
+	m_capacity = n;
+}
+
+void MDHeapStorage::Release()
+{
+	m_block.reset();
+	m_size = 0;
+	m_capacity = 0;
+}
 
 void MeshDecimator::SiftUp(int slot)
 {
@@ -559,17 +713,17 @@ void MeshDecimator::SiftUp(int slot)
 		const QueueEntry& above = m_heap[static_cast<size_t>(parent)];
 		if (!Before(entry, above))
 			break;
-		m_edges[static_cast<size_t>(above.edge)].slot = slot;
+		m_slots[static_cast<size_t>(above.edge)] = slot;
 		m_heap[static_cast<size_t>(slot)] = above;
 		slot = parent;
 	}
 	m_heap[static_cast<size_t>(slot)] = entry;
-	m_edges[static_cast<size_t>(entry.edge)].slot = slot;
+	m_slots[static_cast<size_t>(entry.edge)] = slot;
 }
 
 void MeshDecimator::SiftDown(int slot)
 {
-	const int n = static_cast<int>(m_heap.size());
+	const int n = static_cast<int>(m_heap.Size());
 	const QueueEntry entry = m_heap[static_cast<size_t>(slot)];
 	while (true)
 	{
@@ -577,52 +731,59 @@ void MeshDecimator::SiftDown(int slot)
 		if (first >= n)
 			break;
 		int child = first;
-		const int end = std::min(first + kHeapWays, n);
-		for (int c = first + 1; c < end; ++c)
-			if (Before(m_heap[static_cast<size_t>(c)], m_heap[static_cast<size_t>(child)]))
-				child = c;
+		if (first + kHeapWays <= n)
+		{
+			const MDHeapStorage& h = m_heap;
+			const size_t f = static_cast<size_t>(first);
+			const int lower01 = Before(h[f + 1], h[f]) ? first + 1 : first;
+			const int lower23 = Before(h[f + 3], h[f + 2]) ? first + 3 : first + 2;
+			child = Before(h[static_cast<size_t>(lower23)], h[static_cast<size_t>(lower01)]) ? lower23 : lower01;
+		}
+		else
+			for (int c = first + 1; c < n; ++c)
+				if (Before(m_heap[static_cast<size_t>(c)], m_heap[static_cast<size_t>(child)]))
+					child = c;
 		const QueueEntry& below = m_heap[static_cast<size_t>(child)];
 		if (!Before(below, entry))
 			break;
-		m_edges[static_cast<size_t>(below.edge)].slot = slot;
+		m_slots[static_cast<size_t>(below.edge)] = slot;
 		m_heap[static_cast<size_t>(slot)] = below;
 		slot = child;
 	}
 	m_heap[static_cast<size_t>(slot)] = entry;
-	m_edges[static_cast<size_t>(entry.edge)].slot = slot;
+	m_slots[static_cast<size_t>(entry.edge)] = slot;
 }
 
 void MeshDecimator::Queue(int e, double cost)
 {
-	MDEdge& edge = m_edges[static_cast<size_t>(e)];
-	if (edge.slot < 0)
+	const int slot = m_slots[static_cast<size_t>(e)];
+	if (slot < 0)
 	{
-		m_heap.push_back(QueueEntry{cost, e});
-		SiftUp(static_cast<int>(m_heap.size() - 1));
+		m_heap.PushBack(QueueEntry{cost, e});
+		SiftUp(static_cast<int>(m_heap.Size() - 1));
 		return;
 	}
-	QueueEntry& entry = m_heap[static_cast<size_t>(edge.slot)];
+	QueueEntry& entry = m_heap[static_cast<size_t>(slot)];
 	const bool cheaper = cost < entry.cost;
 	entry.cost = cost;
 	if (cheaper)
-		SiftUp(edge.slot);
+		SiftUp(slot);
 	else
-		SiftDown(edge.slot);
+		SiftDown(slot);
 }
 
 void MeshDecimator::HeapRemove(int e)
 {
-	MDEdge& edge = m_edges[static_cast<size_t>(e)];
-	const int slot = edge.slot;
+	const int slot = m_slots[static_cast<size_t>(e)];
 	if (slot < 0)
 		return;
-	edge.slot = -1;
-	const QueueEntry last = m_heap.back();
-	m_heap.pop_back();
+	m_slots[static_cast<size_t>(e)] = -1;
+	const QueueEntry last = m_heap.Back();
+	m_heap.PopBack();
 	if (last.edge == e)
 		return;
 	m_heap[static_cast<size_t>(slot)] = last;
-	m_edges[static_cast<size_t>(last.edge)].slot = slot;
+	m_slots[static_cast<size_t>(last.edge)] = slot;
 	if (slot > 0 && Before(last, m_heap[static_cast<size_t>((slot - 1) / kHeapWays)]))
 		SiftUp(slot);
 	else
@@ -631,15 +792,19 @@ void MeshDecimator::HeapRemove(int e)
 
 void MeshDecimator::InitializePriorityQueue()
 {
-	m_heap.clear();
+	m_heap.Clear();
+	m_heap.Reserve(m_edges.size());
 	m_collapses.assign(m_edges.size(), MDCollapse());
+	m_slots.assign(m_edges.size(), -1);
 	m_collapseNormals.assign(m_normals != nullptr ? m_edges.size() : 0, Vec3<float>());
 	m_collapseTexCoords.assign(m_texCoords != nullptr ? m_edges.size() : 0, Vec2<float>());
+	m_checkedAt.assign(m_edges.size(), 0);
+	m_changedAt.assign(m_nVertices, 0);
+	m_mayHaveParked.assign(m_nVertices, 0);
+	m_generation = 1;
 	for (size_t e = 0; e < m_edges.size(); ++e)
 	{
 		MDEdge& edge = m_edges[e];
-		edge.slot = -1;
-		edge.state = eOut;
 		edge.refused = false;
 		if (!edge.live)
 			continue;
@@ -649,11 +814,10 @@ void MeshDecimator::InitializePriorityQueue()
 		edge.unusable = std::isnan(collapse.cost);
 		if (edge.unusable)
 			continue;
-		edge.state = ePending;
-		edge.slot = static_cast<int>(m_heap.size());
-		m_heap.push_back(QueueEntry{collapse.cost, static_cast<int>(e)});
+		m_slots[e] = static_cast<int>(m_heap.Size());
+		m_heap.PushBack(QueueEntry{collapse.cost, static_cast<int>(e)});
 	}
-	for (int slot = (static_cast<int>(m_heap.size()) - 2) / kHeapWays; slot >= 0; --slot)
+	for (int slot = (static_cast<int>(m_heap.Size()) - 2) / kHeapWays; slot >= 0; --slot)
 		SiftDown(slot);
 }
 
@@ -667,23 +831,33 @@ void MeshDecimator::RefreshEdge(int e)
 	if (edge.unusable)
 	{
 		HeapRemove(e);
-		edge.state = eOut;
 		return;
 	}
-	edge.state = eDirty;
 	Queue(e, collapse.cost);
 }
 
-void MeshDecimator::MarkEdge(int e)
+void MeshDecimator::Park(int e)
 {
-	MDEdge& edge = m_edges[static_cast<size_t>(e)];
-	if (edge.unusable)
-		return;
-	edge.state = eDirty;
-	if (edge.slot >= 0 && !edge.refused)
-		return; // queued at its cost already
-	edge.refused = false;
-	Queue(e, m_collapses[static_cast<size_t>(e)].cost);
+	const MDEdge& edge = m_edges[static_cast<size_t>(e)];
+	m_mayHaveParked[static_cast<size_t>(edge.first)] = 1;
+	m_mayHaveParked[static_cast<size_t>(edge.second)] = 1;
+}
+
+void MeshDecimator::Unpark(int v, int keep)
+{
+	const SmallIntArray& edges = m_vertices[static_cast<size_t>(v)].edges;
+	for (int j = 0; j < edges.Size(); ++j)
+	{
+		const int e = edges[j];
+		MDEdge& edge = m_edges[static_cast<size_t>(e)];
+		if (edge.first == keep || edge.second == keep || !edge.live || edge.unusable)
+			continue;
+		if (m_slots[static_cast<size_t>(e)] >= 0 && !edge.refused)
+			continue; // queued at its cost already
+		edge.refused = false;
+		Queue(e, m_collapses[static_cast<size_t>(e)].cost);
+	}
+	m_mayHaveParked[static_cast<size_t>(v)] = 0;
 }
 
 bool MeshDecimator::Decimate(unsigned long targetVertices, unsigned long targetTriangles, double errorBound)
@@ -693,7 +867,7 @@ bool MeshDecimator::Decimate(unsigned long targetVertices, unsigned long targetT
 	double error = 0.0;
 	double reported = -1.0;
 	const double scale = m_diagonal > 0.0 ? 1.0 / m_diagonal : 1.0;
-	while (!m_heap.empty() && m_nEdgesLive > 0 && m_nVerticesLive > targetVertices && m_nTrianglesLive > targetTriangles && error < errorBound)
+	while (!m_heap.Empty() && m_nEdgesLive > 0 && m_nVerticesLive > targetVertices && m_nTrianglesLive > targetTriangles && error < errorBound)
 	{
 		const double progress = double(m_nVertices - m_nVerticesLive) * 100.0 / double(m_nVertices - targetVertices);
 		if (m_callback != nullptr && std::fabs(progress - reported) > 1.0)
@@ -712,11 +886,14 @@ bool MeshDecimator::Decimate(unsigned long targetVertices, unsigned long targetT
 bool MeshDecimator::EdgeCollapse(double& cost)
 {
 	int e = -1;
-	while (!m_heap.empty())
+	while (!m_heap.Empty())
 	{
 		const int top = m_heap[0].edge;
 		MDEdge& edge = m_edges[static_cast<size_t>(top)];
-		if (edge.state == eChecked)
+		const unsigned int changed =
+			std::max(m_changedAt[static_cast<size_t>(edge.first)], m_changedAt[static_cast<size_t>(edge.second)]);
+		const unsigned int checked = m_checkedAt[static_cast<size_t>(top)];
+		if (checked != 0 && changed <= checked)
 		{
 			// Only refused collapses are left.
 			if (edge.refused)
@@ -726,18 +903,21 @@ bool MeshDecimator::EdgeCollapse(double& cost)
 			cost = m_collapses[static_cast<size_t>(top)].cost;
 			break;
 		}
-		if (edge.state == ePending && !ManifoldConstraint(edge.first, edge.second))
+		// Never checked, and nothing changed around it since the start.
+		const bool pending = checked == 0 && changed == 0;
+		if (pending && !ManifoldConstraint(edge.first, edge.second))
 		{
 			HeapRemove(top);
-			edge.state = eOut;
+			Park(top);
 			continue;
 		}
 		const bool allowed = FlipTest(edge.first, edge.second, m_collapses[static_cast<size_t>(top)].position) &&
-			(edge.state == ePending || !m_manifoldConstraint || ManifoldConstraint(edge.first, edge.second));
-		edge.state = eChecked;
+			(pending || !m_manifoldConstraint || ManifoldConstraint(edge.first, edge.second));
+		m_checkedAt[static_cast<size_t>(top)] = m_generation;
 		if (!allowed)
 		{
 			edge.refused = true;
+			Park(top);
 			Queue(top, RefusedCost);
 		}
 	}
@@ -755,53 +935,58 @@ bool MeshDecimator::EdgeCollapse(double& cost)
 		m_texCoords[keep] = m_collapseTexCoords[static_cast<size_t>(e)];
 	MDQuadric& kept = m_quadrics[static_cast<size_t>(keep)];
 	const MDQuadric& removed = m_quadrics[static_cast<size_t>(remove)];
-	for (size_t i = 0; i < kept.size(); ++i)
-		kept[i] += removed[i];
+	AddQuadric(kept, removed);
 
 	// The edges of the kept vertex get new costs; the edges around its neighbours keep theirs but
-	// are checked again.
+	// are checked again: keep and its neighbours are stamped as changed, which makes every edge at
+	// them due for checking, and their refused or unqueued edges are queued at their cost again.
+	++m_generation;
+	m_changedAt[static_cast<size_t>(keep)] = m_generation;
 	const SmallIntArray& keepEdges = m_vertices[static_cast<size_t>(keep)].edges;
 	for (int i = 0; i < keepEdges.Size(); ++i)
-		RefreshEdge(keepEdges[i]);
-	for (int i = 0; i < keepEdges.Size(); ++i)
 	{
-		const int n = OtherEnd(m_edges[static_cast<size_t>(keepEdges[i])], keep);
-		const SmallIntArray& edges = m_vertices[static_cast<size_t>(n)].edges;
-		for (int j = 0; j < edges.Size(); ++j)
-		{
-			const MDEdge& edge = m_edges[static_cast<size_t>(edges[j])];
-			if (edge.first != keep && edge.second != keep)
-				MarkEdge(edges[j]);
-		}
+		const int edge = keepEdges[i];
+		RefreshEdge(edge);
+		const int n = OtherEnd(m_edges[static_cast<size_t>(edge)], keep);
+		m_changedAt[static_cast<size_t>(n)] = m_generation;
+		if (m_mayHaveParked[static_cast<size_t>(n)])
+			Unpark(n, keep);
 	}
 	return true;
 }
 
 void MeshDecimator::EdgeCollapse(int keep, int remove)
 {
+	m_listsAsBuilt = false;
 	MDVertex& kept = m_vertices[static_cast<size_t>(keep)];
-	// The other two corners of each triangle at keep, so that a triangle that would duplicate one
-	// of them is found without walking the triangles again (GetTriangle(keep, u, w)).
-	std::vector<std::pair<int, int>>& around = m_scratchPairs;
-	around.clear();
-	const auto addAround = [&around, keep](const Vec3<int>& tri) {
-		const int k = CornerOf(tri, keep);
-		if (k >= 0)
-			around.emplace_back(tri[(k + 1) % 3], tri[(k + 2) % 3]);
-	};
+	// A triangle of remove becomes (keep, u, w); it would duplicate a triangle of keep's list when
+	// one of keep's own triangles has u and w as corners (both are then marked, and only then is
+	// keep's list searched), or when an earlier triangle of remove was moved with the same u and w.
+	const unsigned int cornerStamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
 	for (int i = 0; i < kept.triangles.Size(); ++i)
-		addAround(m_triangles[kept.triangles[i]]);
-	const auto duplicates = [&around](int u, int w) {
-		if (u == w)
-			return true; // GetTriangle answers found for two equal corners
-		for (const auto& [p, q] : around)
-			if ((p == u && q == w) || (p == w && q == u))
-				return true;
-		return false;
+	{
+		const Vec3<int>& tri = m_triangles[kept.triangles[i]];
+		m_vertexMark[static_cast<size_t>(tri.x)] = cornerStamp;
+		m_vertexMark[static_cast<size_t>(tri.y)] = cornerStamp;
+		m_vertexMark[static_cast<size_t>(tri.z)] = cornerStamp;
+	}
+	const auto pairKey = [](int u, int w) {
+		return (uint64_t(uint32_t(std::min(u, w))) << 32) | uint64_t(uint32_t(std::max(u, w)));
 	};
+	std::vector<uint64_t>& moved = m_scratchPairs;
+	moved.clear();
 
-	const SmallIntArray removedTriangles = m_vertices[static_cast<size_t>(remove)].triangles;
-	for (int i = 0; i < removedTriangles.Size(); ++i)
+	// Only a triangle that names remove twice can take a triangle out of remove's own list while
+	// the list is walked; then the walk goes over a copy.
+	const SmallIntArray& removeTriangles = m_vertices[static_cast<size_t>(remove)].triangles;
+	const int* removedTriangles = removeTriangles.Data();
+	const int removedCount = removeTriangles.Size();
+	if (m_repeatedCorners)
+	{
+		m_scratchInts.assign(removedTriangles, removedTriangles + removedCount);
+		removedTriangles = m_scratchInts.data();
+	}
+	for (int i = 0; i < removedCount; ++i)
 	{
 		const int t = removedTriangles[i];
 		Vec3<int>& tri = m_triangles[t];
@@ -810,7 +995,19 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 			continue;
 		const int u = tri[(shift + 1) % 3];
 		const int w = tri[(shift + 2) % 3];
-		if (u == keep || w == keep || duplicates(u, w))
+		bool duplicate = u == w; // GetTriangle answers found for two equal corners
+		if (!duplicate && u != keep && w != keep)
+		{
+			const uint64_t key = pairKey(u, w);
+			for (const uint64_t earlier : moved)
+				duplicate = duplicate | (earlier == key);
+			duplicate = duplicate ||
+				(m_vertexMark[static_cast<size_t>(u)] == cornerStamp && m_vertexMark[static_cast<size_t>(w)] == cornerStamp &&
+					GetTriangle(keep, u, w) >= 0);
+			if (!duplicate)
+				moved.push_back(key);
+		}
+		if (u == keep || w == keep || duplicate)
 		{
 			// The triangle collapses, or would duplicate one that exists.
 			m_triangleLive[static_cast<size_t>(t)] = 0;
@@ -819,16 +1016,17 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 			--m_nTrianglesLive;
 			continue;
 		}
-		kept.triangles.Insert(t);
+		// Neither keep nor a triangle of keep's list: t is not in it.
+		kept.triangles.Append(t);
 		tri[shift] = keep;
-		addAround(tri);
 	}
 
 	// keep's neighbours are marked, so that GetEdge(keep, w) is one look-up.
 	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
 	for (int i = 0; i < kept.edges.Size(); ++i)
 		m_vertexMark[static_cast<size_t>(OtherEnd(m_edges[static_cast<size_t>(kept.edges[i])], keep))] = stamp;
-	const SmallIntArray removedEdges = m_vertices[static_cast<size_t>(remove)].edges;
+	// No edge joins a vertex to itself, so remove's own edge list is not changed while it is walked.
+	const SmallIntArray& removedEdges = m_vertices[static_cast<size_t>(remove)].edges;
 	for (int i = 0; i < removedEdges.Size(); ++i)
 	{
 		const int e = removedEdges[i];
@@ -846,7 +1044,7 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 		else if (m_vertexMark[static_cast<size_t>(w)] != stamp)
 		{
 			(edge.first == remove ? edge.first : edge.second) = keep;
-			kept.edges.Insert(e);
+			kept.edges.Append(e); // it joined remove and w, neither of them keep
 			m_vertexMark[static_cast<size_t>(w)] = stamp;
 		}
 		else
@@ -857,7 +1055,7 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 			--m_nEdgesLive;
 		}
 	}
-	m_vertices[static_cast<size_t>(remove)].live = false;
+	m_vertexLive[static_cast<size_t>(remove)] = 0;
 	--m_nVerticesLive;
 	// The boundary flags of edges and vertices are those of the input; the checks ask the
 	// triangle lists, which follow every collapse.
@@ -869,7 +1067,7 @@ void MeshDecimator::GetMeshData(Vec3<float>* positions, Vec3<int>* triangles, Ve
 	int next = 0;
 	for (unsigned long v = 0; v < m_nVertices; ++v)
 	{
-		if (!m_vertices[v].live)
+		if (!m_vertexLive[v])
 			continue;
 		number[v] = next;
 		if (positions != nullptr)

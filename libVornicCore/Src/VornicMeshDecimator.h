@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -43,7 +44,8 @@ class SmallIntArray
 public:
 	static constexpr int kInPlace = 12;
 
-	SmallIntArray() = default;
+	// The in-place entries are left unset: only the first Size() of them are ever read.
+	SmallIntArray() {}
 	SmallIntArray(const SmallIntArray& other);
 	SmallIntArray& operator=(const SmallIntArray& other);
 	~SmallIntArray() { delete[] m_spill; }
@@ -51,32 +53,64 @@ public:
 	int Size() const { return m_size; }
 	int operator[](int i) const { return Data()[i]; }
 	const int* Data() const { return m_spill != nullptr ? m_spill : m_inline; }
-	bool Contains(int value) const;
-	void Insert(int value);
+	bool Contains(int value) const
+	{
+		const int* data = Data();
+		for (int i = 0; i < m_size; ++i)
+			if (data[i] == value)
+				return true;
+		return false;
+	}
+	void Insert(int value)
+	{
+		if (!Contains(value))
+			Append(value);
+	}
 	// Appends a value the caller knows is not present.
-	void Append(int value);
-	void Erase(int value);
+	void Append(int value)
+	{
+		if (m_size == m_capacity)
+			Grow();
+		Data()[m_size++] = value;
+	}
+	void Erase(int value)
+	{
+		int* data = Data();
+		for (int i = 0; i < m_size; ++i)
+			if (data[i] == value)
+			{
+				for (int j = i + 1; j < m_size; ++j)
+					data[j - 1] = data[j];
+				--m_size;
+				return;
+			}
+	}
 	void Clear();
 
 private:
 	int* Data() { return m_spill != nullptr ? m_spill : m_inline; }
+	// Doubles the capacity, moving the entries to a heap block.
+	void Grow();
 
 	int m_size = 0;
 	int m_capacity = kInPlace;
-	int m_inline[kInPlace] = {};
+	int m_inline[kInPlace];
 	int* m_spill = nullptr;
 };
 
 // The quadric of a vertex: the upper triangle of a symmetric 4x4 matrix in the order (0,0) (0,1)
-// (0,2) (0,3) (1,1) (1,2) (1,3) (2,2) (2,3) (3,3).
-using MDQuadric = std::array<float, 10>;
+// (0,2) (0,3) (1,1) (1,2) (1,3) (2,2) (2,3) (3,3), then two zeros, so that it is summed four
+// entries at a time.
+struct alignas(16) MDQuadric : std::array<float, 12>
+{
+};
 
-struct MDVertex
+// A vertex's edge and triangle lists, each in one cache line; its live and boundary flags are
+// kept in arrays of their own.
+struct alignas(64) MDVertex
 {
 	SmallIntArray edges;
 	SmallIntArray triangles;
-	bool live = true;
-	bool boundary = false;
 };
 
 // What the walks over the mesh read of an edge; what its collapse would make is kept apart
@@ -85,10 +119,6 @@ struct MDEdge
 {
 	int first = 0;
 	int second = 0;
-	// Place in the queue's heap, -1 when the edge is not queued.
-	int slot = -1;
-	// What is known of the collapse: see MeshDecimator::EdgeState.
-	uint8_t state : 2 = 0;
 	// Checked and refused: queued at RefusedCost.
 	bool refused : 1 = false;
 	// Its quadric cost is not a number: it never collapses.
@@ -111,6 +141,39 @@ struct QueueEntry
 {
 	double cost = 0.0;
 	int edge = 0;
+};
+
+// The queue's heap array. Entry i is stored at place i + 3 of a block aligned to 64 bytes, so that
+// the four children 4i + 1 to 4i + 4 of an entry fill exactly one cache line.
+class MDHeapStorage
+{
+public:
+	size_t Size() const { return m_size; }
+	bool Empty() const { return m_size == 0; }
+	void Clear() { m_size = 0; }
+	QueueEntry& operator[](size_t i) { return m_block[i + kShift]; }
+	const QueueEntry& operator[](size_t i) const { return m_block[i + kShift]; }
+	QueueEntry& Back() { return m_block[m_size - 1 + kShift]; }
+	void PushBack(const QueueEntry& entry)
+	{
+		if (m_size == m_capacity)
+			Reserve(m_capacity * 2 + 16);
+		m_block[kShift + m_size++] = entry;
+	}
+	void PopBack() { --m_size; }
+	// Room for n entries; the entries held are kept.
+	void Reserve(size_t n);
+	void Release();
+
+private:
+	struct AlignedDelete
+	{
+		void operator()(QueueEntry* block) const;
+	};
+	static constexpr size_t kShift = 3;
+	std::unique_ptr<QueueEntry[], AlignedDelete> m_block;
+	size_t m_size = 0;
+	size_t m_capacity = 0;
 };
 
 class MeshDecimator
@@ -151,21 +214,13 @@ public:
 
 private:
 	// Collapses are checked only when their edge comes to the top of the queue: an edge is queued
-	// by its quadric cost and its flip and manifold checks run when it is the cheapest. Every change
-	// of the mesh that can change an edge's checks marks that edge again, so the order of collapses
-	// is the one that checking every changed edge at once would give.
-	enum EdgeState : uint8_t
-	{
-		// Queued from the start: a failed manifold check takes it out of the queue, a passed one
-		// leads to the flip check.
-		ePending,
-		// Queued since a change around it: both checks run when it comes to the top.
-		eDirty,
-		// Checked: queued at its quadric cost (allowed) or at RefusedCost (refused).
-		eChecked,
-		// Not queued.
-		eOut,
-	};
+	// by its quadric cost and its flip and manifold checks run when it is the cheapest. Every
+	// collapse stamps the vertices around it as changed, which makes each edge at them due for
+	// checking again, so the order of collapses is the one that checking every changed edge at
+	// once would give. An edge checked since its ends last changed is queued at its quadric cost
+	// (allowed) or at RefusedCost (refused). An edge never checked with ends never changed is
+	// pending: a failed manifold check takes it out of the queue, a passed one leads to the flip
+	// check.
 
 	void InitializeQEM();
 	void InitializePriorityQueue();
@@ -183,8 +238,10 @@ private:
 	void RefreshEdge(int e);
 	// Queues the edge at cost, or moves it there.
 	void Queue(int e, double cost);
-	// An edge around a changed vertex: its checks run again when it comes to the top.
-	void MarkEdge(int e);
+	// A refused edge, or one taken out of the queue: its ends are marked as having such edges.
+	void Park(int e);
+	// Queues again, at their cost, the refused and unqueued edges of v that do not touch keep.
+	void Unpark(int v, int keep);
 
 	// The queue: a four-way min-heap of edges ordered by (cost, edge index).
 	void HeapRemove(int e);
@@ -196,12 +253,24 @@ private:
 	Vec3<float>* m_normals = nullptr;
 	Vec2<float>* m_texCoords = nullptr;
 	std::vector<MDVertex> m_vertices;
+	std::vector<char> m_vertexLive;
+	std::vector<char> m_vertexBoundary;
 	std::vector<MDQuadric> m_quadrics;
 	std::vector<MDEdge> m_edges;
 	std::vector<MDCollapse> m_collapses;
 	std::vector<Vec3<float>> m_collapseNormals;
 	std::vector<Vec2<float>> m_collapseTexCoords;
-	std::vector<QueueEntry> m_heap;
+	MDHeapStorage m_heap;
+	// Each edge's place in the heap, -1 when it is not queued.
+	std::vector<int> m_slots;
+	// The generation (one more per collapse, from 1) at which each edge was last checked, 0 for
+	// never, and at which each vertex last changed, 0 for never.
+	std::vector<unsigned int> m_checkedAt;
+	std::vector<unsigned int> m_changedAt;
+	unsigned int m_generation = 1;
+	// A vertex that may have refused or unqueued edges (set when one is parked, cleared when its
+	// edges are queued again).
+	std::vector<char> m_mayHaveParked;
 	Vec3<int>* m_triangles = nullptr;
 	unsigned long m_nTriangles = 0;
 	unsigned long m_nVerticesLive = 0;
@@ -213,12 +282,15 @@ private:
 	bool m_manifoldConstraint = true;
 	// Some input triangle names one vertex at two corners.
 	bool m_repeatedCorners = false;
+	// No collapse has changed the vertices' lists since Initialize.
+	bool m_listsAsBuilt = false;
 	// Scratch marks for the neighbourhood checks: an entry equals the current stamp when marked.
 	mutable std::vector<unsigned int> m_vertexMark;
 	mutable std::vector<unsigned int> m_triangleMark;
 	mutable std::vector<int> m_vertexCount;
 	mutable unsigned int m_stamp = 0;
-	std::vector<std::pair<int, int>> m_scratchPairs;
+	std::vector<int> m_scratchInts;
+	std::vector<uint64_t> m_scratchPairs;
 
 	static int m_texinterpmethod;
 };
