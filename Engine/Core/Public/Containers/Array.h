@@ -31,15 +31,27 @@ namespace UE::Core::Private
 		::UE::Core::Private::OnAssertionFailed("array index in range", __FILE__, __LINE__, "index out of bounds");
 	}
 
-	// Memory helpers shared by the containers.
+	// Blocks of up to this many bytes come from a cache of this thread's recently freed blocks of
+	// the same size class (strings, small arrays and sets are made and dropped by the thousand).
+	inline constexpr size_t SmallBlockBytes = 256;
+	// Never null; Bytes at most SmallBlockBytes. The block is to be given back to SmallBlockFree
+	// with the same Bytes (or to operator delete).
+	CORE_API void* SmallBlockMalloc(size_t Bytes);
+	CORE_API void SmallBlockFree(void* Ptr, size_t Bytes);
+
+	// Memory helpers shared by the containers. A block is freed with the byte count it was
+	// allocated with.
 	inline void* ContainerMalloc(size_t Bytes, size_t Alignment)
 	{
 		// Never null: operator new throws on failure and returns a unique pointer for zero bytes.
-		void* Ptr = (Alignment > alignof(std::max_align_t)) ? ::operator new(Bytes, std::align_val_t(Alignment)) : ::operator new(Bytes);
-		return Ptr;
+		if (Alignment > alignof(std::max_align_t))
+		{
+			return ::operator new(Bytes, std::align_val_t(Alignment));
+		}
+		return Bytes <= SmallBlockBytes ? SmallBlockMalloc(Bytes) : ::operator new(Bytes);
 	}
 
-	inline void ContainerFree(void* Ptr, size_t Alignment)
+	inline void ContainerFree(void* Ptr, size_t Bytes, size_t Alignment)
 	{
 		if (!Ptr)
 		{
@@ -48,6 +60,10 @@ namespace UE::Core::Private
 		if (Alignment > alignof(std::max_align_t))
 		{
 			::operator delete(Ptr, std::align_val_t(Alignment));
+		}
+		else if (Bytes <= SmallBlockBytes)
+		{
+			SmallBlockFree(Ptr, Bytes);
 		}
 		else
 		{
@@ -275,7 +291,7 @@ public:
 	~TArray()
 	{
 		UE::Core::Private::DestructItems(Data, ArrayNum);
-		UE::Core::Private::ContainerFree(Data, alignof(ElementType));
+		UE::Core::Private::ContainerFree(Data, sizeof(ElementType) * (size_t)ArrayMax, alignof(ElementType));
 	}
 
 	TArray& operator=(std::initializer_list<ElementType> Init)
@@ -1157,14 +1173,14 @@ private:
 		check(NewMax >= ArrayNum);
 		if (NewMax == 0)
 		{
-			UE::Core::Private::ContainerFree(Data, alignof(ElementType));
+			UE::Core::Private::ContainerFree(Data, sizeof(ElementType) * (size_t)ArrayMax, alignof(ElementType));
 			Data = nullptr;
 			ArrayMax = 0;
 			return;
 		}
 		ElementType* NewData = static_cast<ElementType*>(UE::Core::Private::ContainerMalloc(sizeof(ElementType) * (size_t)CheckedCount(NewMax), alignof(ElementType)));
 		UE::Core::Private::RelocateItems(NewData, Data, ArrayNum);
-		UE::Core::Private::ContainerFree(Data, alignof(ElementType));
+		UE::Core::Private::ContainerFree(Data, sizeof(ElementType) * (size_t)ArrayMax, alignof(ElementType));
 		Data = NewData;
 		ArrayMax = NewMax;
 	}
@@ -1186,7 +1202,7 @@ private:
 		ElementType* NewData = static_cast<ElementType*>(UE::Core::Private::ContainerMalloc(sizeof(ElementType) * (size_t)NewMax, alignof(ElementType)));
 		::new (static_cast<void*>(NewData + ArrayNum)) ElementType(Forward<ArgsType>(Args)...);
 		UE::Core::Private::RelocateItems(NewData, Data, ArrayNum);
-		UE::Core::Private::ContainerFree(Data, alignof(ElementType));
+		UE::Core::Private::ContainerFree(Data, sizeof(ElementType) * (size_t)ArrayMax, alignof(ElementType));
 		Data = NewData;
 		ArrayMax = NewMax;
 		return ArrayNum++;
@@ -1225,7 +1241,7 @@ private:
 			ElementType* NewData = static_cast<ElementType*>(UE::Core::Private::ContainerMalloc(sizeof(ElementType) * (size_t)NewMax, alignof(ElementType)));
 			UE::Core::Private::RelocateItems(NewData, Data, Index);
 			UE::Core::Private::RelocateItems(NewData + Index + Count, Data + Index, ArrayNum - Index);
-			UE::Core::Private::ContainerFree(Data, alignof(ElementType));
+			UE::Core::Private::ContainerFree(Data, sizeof(ElementType) * (size_t)ArrayMax, alignof(ElementType));
 			Data = NewData;
 			ArrayMax = NewMax;
 		}

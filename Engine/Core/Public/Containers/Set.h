@@ -819,7 +819,7 @@ private:
 				UE::Core::Private::RelocateItems(NewElements + Index, Elements + Index, 1);
 			}
 		}
-		UE::Core::Private::ContainerFree(Elements, alignof(ElementType));
+		UE::Core::Private::ContainerFree(Elements, sizeof(ElementType) * (size_t)ElementsMax, alignof(ElementType));
 		Elements = NewElements;
 		ElementsMax = NewMax;
 	}
@@ -842,7 +842,7 @@ private:
 
 	void FreeElements()
 	{
-		UE::Core::Private::ContainerFree(Elements, alignof(ElementType));
+		UE::Core::Private::ContainerFree(Elements, sizeof(ElementType) * (size_t)ElementsMax, alignof(ElementType));
 		Elements = nullptr;
 		ElementsMax = 0;
 	}
