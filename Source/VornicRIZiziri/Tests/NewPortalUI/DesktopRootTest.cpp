@@ -379,6 +379,11 @@ TEST_F(DesktopRoot, PeopleRoutingOpensTheGroupWithItsMembersAndForwardsEveryEven
 	{
 		Saved = {OldName, NewName, FString::FromInt(Names.Num())};
 	});
+	// A blank name saves nothing, also when editing: the dialog stays open.
+	Group->NameInput->SetText(FText::FromString(TEXT("   ")));
+	Group->PressSave();
+	EXPECT_TRUE(Saved.IsEmpty());
+	EXPECT_TRUE(Group->IsOpen());
 	Group->NameInput->SetText(FText::FromString(TEXT("  Design crew ")));
 	Group->PressSave();
 	EXPECT_EQ(Saved, TArray<FString>({TEXT("design team"), TEXT("Design crew"), TEXT("3")}));

@@ -291,11 +291,8 @@ void UVornicNewPortalDesktopGroupModal::ToggleOffered(int32 Index)
 
 bool UVornicNewPortalDesktopGroupModal::Save(const FString& InName)
 {
-	FString Name = InName.TrimStartAndEnd();
-	if (Name.IsEmpty())
-	{
-		Name = EditedGroup;
-	}
+	// A blank name saves nothing; the dialog stays open.
+	const FString Name = InName.TrimStartAndEnd();
 	if (Name.IsEmpty())
 	{
 		return false;

@@ -26,8 +26,8 @@ public:
 	void OpenForEdit(const FString& GroupName, const TArray<FString>& MemberNames, const TArray<FString>& ContactNames);
 	// Adds or removes an offered contact (by its position in OfferedContacts) from the members.
 	void ToggleOffered(int32 Index);
-	// Saves under the name (trimmed; the edited group's name when blank, nothing for a new group
-	// without one): OnSaved with names for the root's rows, OnSavedKeyed with keys for the service.
+	// Saves under the name (trimmed; nothing for a blank one): OnSaved with names for the root's rows,
+	// OnSavedKeyed with keys for the service.
 	bool Save(const FString& Name);
 	// The save button: saves under the typed name.
 	void PressSave();
