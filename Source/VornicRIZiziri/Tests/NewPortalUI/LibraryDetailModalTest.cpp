@@ -2,6 +2,7 @@
 // pills and the offline switch, for the item it shows.
 #include "PortalScreenFixture.h"
 
+#include "Components/Border.h"
 #include "Components/Button.h"
 #include "Components/Image.h"
 #include "Components/TextBlock.h"
@@ -295,5 +296,28 @@ TEST_F(LibraryInspectorRail, ADoubleClickOpensTheDetailAndAScrimPressClosesItUns
 	TickSlate();
 	EXPECT_FALSE(Root->DetailModal->IsOpen());
 	EXPECT_EQ(Root->Grid->GetSelectedGuid(), TEXT("item-1"));
+	Root->RemoveFromParent();
+}
+
+TEST_F(LibraryDetailModal, TheLaunchFooterStaysInViewUnderALongItem)
+{
+	FVornicNewPortalItemData Item = Owned();
+	for (int32 Line = 0; Line < 60; ++Line)
+	{
+		Item.Description += TEXT("A long description line that wraps over the dialog's width. ");
+	}
+	Item.bHasVersions = true;
+	Item.VersionNames = {TEXT("Original"), TEXT("Version 1")};
+	Show(Root);
+	Modal->Show(Item);
+	TickSlate();
+	TickSlate();
+	const FGeometry Frame = Modal->DialogFrame->GetCachedGeometry();
+	const double FrameBottom = Frame.GetAbsolutePosition().Y + Frame.GetAbsoluteSize().Y;
+	ASSERT_GT(Frame.GetAbsoluteSize().Y, 100.0);
+	ASSERT_NE(Modal->SecondaryLaunchButton, nullptr);
+	const FGeometry Launch = Modal->SecondaryLaunchButton->GetCachedGeometry();
+	ASSERT_GT(Launch.GetAbsoluteSize().Y, 20.0);
+	EXPECT_LE(Launch.GetAbsolutePosition().Y + Launch.GetAbsoluteSize().Y, FrameBottom + 0.5) << "the launch buttons lie inside the dialog";
 	Root->RemoveFromParent();
 }

@@ -298,8 +298,11 @@ void UVornicNewPortalDesktopDetailModal::BuildContent()
 				AddTo(Footer, Collab, HAlign_Left, VAlign_Center, FMargin(Gap, 0.f, 0.f, 0.f));
 			}
 		}
-		AddTo(ContentBox, NewVerticalRule(0.07f), HAlign_Fill, VAlign_Top, FMargin(0.f, 18.f, 0.f, 0.f));
-		AddTo(ContentBox, Footer, HAlign_Fill, VAlign_Top, FMargin(0.f, 14.f, 0.f, 0.f));
+		// The rule and the footer sit under the scrolled content, so the launch buttons stay in
+		// view however long the item's text is.
+		UVerticalBox* Under = FooterBox ? FooterBox : ContentBox;
+		AddTo(Under, NewVerticalRule(0.07f), HAlign_Fill, VAlign_Top, FMargin(0.f, 18.f, 0.f, 0.f));
+		AddTo(Under, Footer, HAlign_Fill, VAlign_Top, FMargin(0.f, 14.f, 0.f, 0.f));
 	}
 	ApplyItem();
 }

@@ -51,6 +51,8 @@ void UVornicNewPortalDesktopDialog::BuildLayout()
 	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 14.f));
 	AddTo(Column, Scroll, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
 	AddTo(Scroll, ContentBox);
+	FooterBox = NewWidget<UVerticalBox>(nullptr);
+	AddTo(Column, FooterBox, HAlign_Fill, VAlign_Top);
 	MakeCompactClamped(BackdropBorder, CardBox);
 	BuildContent();
 	SetVisibility(ESlateVisibility::Collapsed);

@@ -37,6 +37,10 @@ public:
 	UBorder* DialogFrame = nullptr;
 	UPROPERTY(Transient)
 	UVerticalBox* ContentBox = nullptr;
+	// Rows under the scrolled content that stay in view (a footer of buttons); empty unless a
+	// dialog adds to it.
+	UPROPERTY(Transient)
+	UVerticalBox* FooterBox = nullptr;
 
 protected:
 	void BuildLayout() override final;
