@@ -730,7 +730,8 @@ FGLSceneRenderer::FLitVariant* FGLSceneRenderer::UseLitVariant(uint32 Variant, b
 	{
 		TUniquePtr<FLitVariant>& Entry = LitVariants.Add(Key, MakeUnique<FLitVariant>());
 		FLitVariant& New = *Entry;
-		const FTCHARToUTF8 Defines(*SurfaceVariantDefines(Variant));
+		// Surfaces pass the shadow map place on from their vertices; decals find it per pixel.
+		const FTCHARToUTF8 Defines(*(SurfaceVariantDefines(Variant) + FString::Printf(TEXT("#define SHADOW_POSITION_VARYING %d\n"), bDecal ? 0 : 1)));
 		FString Error;
 		const bool bBuilt = bDecal ? New.Program.Build(DecalVertex, {SurfaceFragment, FogFunctions, LightingFunctions, DecalFragmentBody}, Error, Defines.Get())
 								   : New.Program.Build(SurfaceVertex, {SurfaceFragment, FogFunctions, LightingFunctions, SurfaceFragmentBody}, Error, Defines.Get());

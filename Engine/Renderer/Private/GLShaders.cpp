@@ -147,6 +147,12 @@ out vec4 vTangent;
 #if VERTEX_COLORS
 out vec4 vColor;
 #endif
+#if SUN_SHADOW
+// The point's place in the sun's shadow map. Its projection is orthographic, so the place varies
+// linearly over a triangle: set per vertex, it costs less than a transform per pixel.
+uniform mat4 uShadowViewProjection;
+out vec3 vShadowPosition;
+#endif
 
 void main()
 {
@@ -157,6 +163,9 @@ void main()
 #endif
 	vec4 World = M * vec4(aPosition, 1.0);
 	vWorldPosition = World.xyz;
+#if SUN_SHADOW
+	vShadowPosition = (uShadowViewProjection * World).xyz;
+#endif
 	vUV0 = aUV0;
 #if !FACE_NORMALS
 #if INSTANCED
@@ -233,9 +242,17 @@ uniform mat4 uShadowViewProjection;
 
 // One filtered compare: the four nearest texels of the map, weighted by distance. The map's
 // projection is orthographic, so the point's place in it needs no division.
+#if SHADOW_POSITION_VARYING
+in vec3 vShadowPosition;
+#endif
+
 float ShadowFactor(vec3 WorldPosition, vec3 N, vec3 L)
 {
+#if SHADOW_POSITION_VARYING
+	vec3 P = vShadowPosition;
+#else
 	vec3 P = (uShadowViewProjection * vec4(WorldPosition, 1.0)).xyz;
+#endif
 	P.xy = P.xy * 0.5 + 0.5;
 	if (P.x <= 0.0 || P.x >= 1.0 || P.y <= 0.0 || P.y >= 1.0 || P.z >= 1.0)
 	{

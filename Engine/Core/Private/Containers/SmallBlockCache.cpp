@@ -31,7 +31,7 @@ namespace UE::Core::Private
 	{
 		constexpr size_t GranuleShift = 4;
 		constexpr int NumClasses = int(SmallBlockBytes >> GranuleShift);
-		constexpr unsigned SmallBlockCacheDepth = 64;
+		constexpr unsigned SmallBlockCacheDepth = 128;
 
 		struct FFreeBlock
 		{
