@@ -237,18 +237,32 @@ namespace
 		return Base.Equals(TEXT("default_catalog"), ESearchCase::IgnoreCase) || Base.Equals(TEXT("default_package"), ESearchCase::IgnoreCase);
 	}
 
-	// Adds the thumbnail resource and image id; false for the two placeholder pictures.
+	// Adds the thumbnail resource and image id; false for the two placeholder pictures. The base
+	// name and the extension are those of BaseName and FileExtension, found in one look at the text.
 	bool ApplyThumbnail(const FString& Thumbnail, FVRPackageMetaData& MetaData)
 	{
-		FString Base = BaseName(Thumbnail);
-		if (IsPlaceholderThumbnail(Base))
+		const TCHAR* Text = *Thumbnail;
+		const int32 Len = Thumbnail.Len();
+		int32 Start = Len;
+		while (Start > 0 && Text[Start - 1] != '/' && Text[Start - 1] != '\\')
+		{
+			--Start;
+		}
+		int32 Dot = Len - 1;
+		while (Dot >= Start && Text[Dot] != '.')
+		{
+			--Dot;
+		}
+		const bool bHasDot = Dot >= Start;
+		FVRPackageResourcesData Resource;
+		Resource.Id = FString((bHasDot ? Dot : Len) - Start, Text + Start);
+		// Both placeholder names are fifteen characters long.
+		if (Resource.Id.Len() == 15 && IsPlaceholderThumbnail(Resource.Id))
 		{
 			return false;
 		}
-		FVRPackageResourcesData Resource;
-		Resource.Id = Base;
-		MetaData.Resources.Add(FileExtension(Thumbnail), MoveTemp(Resource));
-		MetaData.ImageID = MoveTemp(Base);
+		MetaData.ImageID = Resource.Id;
+		MetaData.Resources.Add(bHasDot ? FString(Len - Dot - 1, Text + Dot + 1) : FString(), MoveTemp(Resource));
 		return true;
 	}
 
@@ -640,7 +654,8 @@ namespace
 TSharedPtr<FModelsRetrievedItem> FVornicRestManager::ProcessContentItem(const TSharedPtr<FJsonObject>& InItem, FString ParentGuid, EModelCategory Category)
 {
 	const FItemKeys& K = ItemKeys();
-	const TSharedPtr<FJsonObject> Item = InItem.IsValid() ? InItem : MakeShared<FJsonObject>();
+	// The readers take a missing object for an empty one.
+	const TSharedPtr<FJsonObject>& Item = InItem;
 	TSharedPtr<FModelsRetrievedItem> Result = MakeShared<FModelsRetrievedItem>();
 	TSharedPtr<FVRPackageMetaData> Meta = MakeShared<FVRPackageMetaData>();
 
@@ -786,7 +801,14 @@ TArray<TSharedPtr<FModelsRetrievedItem>> FVornicRestManager::ProcessContentItems
 		{
 			continue;
 		}
-		Items.Add(ProcessContentItem(ValueObj(Value), ParentGuid, Category));
+		// The item's own object, without a copy of its pointer; anything else reads as an empty item.
+		static const TSharedPtr<FJsonObject> NoObject;
+		const TSharedPtr<FJsonObject>* Object = nullptr;
+		if (!IsObject(Value) || !Value->TryGetObject(Object) || !Object)
+		{
+			Object = &NoObject;
+		}
+		Items.Add(ProcessContentItem(*Object, ParentGuid, Category));
 	}
 	return Items;
 }
