@@ -22,6 +22,7 @@
 
 #include <dirent.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +122,12 @@ namespace
 		// Reads every pending notice; true when there was one (or reading failed).
 		bool Drain()
 		{
+			// Asking how much is pending costs the kernel less than a read that finds nothing.
+			int Pending = 0;
+			if (::ioctl(Notices, FIONREAD, &Pending) == 0 && Pending == 0)
+			{
+				return false;
+			}
 			alignas(inotify_event) char Buffer[4096];
 			bool bAny = false;
 			for (;;)
@@ -174,7 +181,8 @@ namespace
 			thread_local FString ForDirectory;
 			thread_local std::string Folder;
 			const FString DataDirectory = FVornicPathsManager::Get()->GetDataDirectory();
-			if (Folder.empty() || !DataDirectory.Equals(ForDirectory, ESearchCase::CaseSensitive))
+			if (Folder.empty() || DataDirectory.Len() != ForDirectory.Len()
+				|| std::memcmp(*DataDirectory, *ForDirectory, size_t(DataDirectory.Len()) * sizeof(TCHAR)) != 0)
 			{
 				ForDirectory = DataDirectory;
 				Folder = TCHAR_TO_UTF8(*(DataDirectory + TEXT("/Packages")));
@@ -228,7 +236,8 @@ namespace
 		if (Value.IsValid())
 		{
 			FString Updated = ValueStr(Value);
-			if (!Updated.IsEmpty() && !Updated.Equals(TEXT("Empty"), ESearchCase::CaseSensitive) && !Updated.Equals(TEXT("None"), ESearchCase::CaseSensitive))
+			const int32 Len = Updated.Len();
+			if (Len != 0 && !(Len == 5 && Updated.Equals(TEXT("Empty"), ESearchCase::CaseSensitive)) && !(Len == 4 && Updated.Equals(TEXT("None"), ESearchCase::CaseSensitive)))
 			{
 				return Updated;
 			}
@@ -751,11 +760,27 @@ namespace
 			{
 				return false;
 			}
-			if (std::memcmp(Name, Lower, size_t(Len) * sizeof(TCHAR)) == 0)
+			// Four units at a time, then the rest (the names are short: no call to a library compare).
+			int32 Same = 0;
+			for (; Same + 4 <= Len; Same += 4)
+			{
+				uint64 A, B;
+				std::memcpy(&A, Name + Same, sizeof(A));
+				std::memcpy(&B, Lower + Same, sizeof(B));
+				if (A != B)
+				{
+					break;
+				}
+			}
+			while (Same < Len && Name[Same] == Lower[Same])
+			{
+				++Same;
+			}
+			if (Same == Len)
 			{
 				return true;
 			}
-			for (int32 I = 0; I < Len; ++I)
+			for (int32 I = Same; I < Len; ++I)
 			{
 				if (Name[I] != Lower[I] && FChar::ToLower(Name[I]) != Lower[I])
 				{
