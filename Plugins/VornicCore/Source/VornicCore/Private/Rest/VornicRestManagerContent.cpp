@@ -801,7 +801,9 @@ TSharedPtr<FModelsRetrievedItem> FVornicRestManager::ProcessContentItem(const TS
 	// A missing object reads as an empty one.
 	const FItemFields Item(InItem);
 	TSharedPtr<FModelsRetrievedItem> Result = MakeShared<FModelsRetrievedItem>();
-	TSharedPtr<FVRPackageMetaData> Meta = MakeShared<FVRPackageMetaData>();
+	// The record is made in its place: no pointer copies to hand it over.
+	Result->MetaData = MakeShared<FVRPackageMetaData>();
+	FVRPackageMetaData* const Meta = Result->MetaData.Get();
 
 	// A purchase is dated by its content's creation when the item says.
 	const TSharedPtr<FJsonValue>* Created = &Item[ItemField::CreatedDate];
@@ -929,7 +931,6 @@ TSharedPtr<FModelsRetrievedItem> FVornicRestManager::ProcessContentItem(const TS
 			Meta->ExpirationDate = ParseNumbers(Expiration, Date) ? Date : FDateTime(0);
 		}
 	}
-	Result->MetaData = Meta;
 	return Result;
 }
 
