@@ -9,14 +9,20 @@
 #include "Rest/VornicRestAPI.h"
 #include "Rest/VornicRestManager.h"
 
+#include <string>
+
 namespace VornicRest
 {
 	// A field name with the hash an FString key of the same text has. Plain strings convert to it;
 	// readers of many items keep their keys in static ones, hashed once.
 	struct VORNICCORE_API FRestKey
 	{
-		FRestKey(const TCHAR* InText) : Text(InText ? InText : TEXT("")), Hash(FCrc::Strihash_DEPRECATED(Text)) {}
+		FRestKey(const TCHAR* InText)
+			: Text(InText ? InText : TEXT("")), Len(int32(std::char_traits<TCHAR>::length(Text))), Hash(FCrc::Strihash_DEPRECATED(Text))
+		{
+		}
 		const TCHAR* Text;
+		int32 Len;
 		uint32 Hash;
 	};
 

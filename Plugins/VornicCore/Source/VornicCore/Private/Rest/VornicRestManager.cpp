@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -407,16 +408,47 @@ namespace VornicRest
 		return Dot == INDEX_NONE ? FString() : Path.Mid(Dot + 1);
 	}
 
+	// A key as the object's map compares it: the name's text up to its first terminator equal to
+	// the key's ignoring case, as a case-insensitive compare of the two terminated texts finds it,
+	// but with the length known and the common case of the same spelling compared in one go.
+	struct FKeyMatch
+	{
+		const FRestKey& Key;
+
+		friend bool operator==(const FString& Name, const FKeyMatch& Match)
+		{
+			const FRestKey& Key = Match.Key;
+			const int32 NameLen = Name.Len();
+			const TCHAR* NameText = *Name;
+			if (NameLen < Key.Len || (NameLen > Key.Len && NameText[Key.Len] != 0))
+			{
+				return false;
+			}
+			if (std::memcmp(NameText, Key.Text, size_t(Key.Len) * sizeof(TCHAR)) == 0)
+			{
+				return true;
+			}
+			for (int32 I = 0; I < Key.Len; ++I)
+			{
+				if (NameText[I] != Key.Text[I] && FChar::ToLower(NameText[I]) != FChar::ToLower(Key.Text[I]))
+				{
+					return false;
+				}
+			}
+			return true;
+		}
+	};
+
 	const TSharedPtr<FJsonValue>& Field(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key)
 	{
 		static const TSharedPtr<FJsonValue> NoValue;
-		const TSharedPtr<FJsonValue>* Found = Object.IsValid() ? Object->Values.FindByHash(Key.Hash, Key.Text) : nullptr;
+		const TSharedPtr<FJsonValue>* Found = Object.IsValid() ? Object->Values.FindByHash(Key.Hash, FKeyMatch{Key}) : nullptr;
 		return Found ? *Found : NoValue;
 	}
 
 	bool Has(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key)
 	{
-		return Object.IsValid() && Object->Values.FindByHash(Key.Hash, Key.Text) != nullptr;
+		return Object.IsValid() && Object->Values.FindByHash(Key.Hash, FKeyMatch{Key}) != nullptr;
 	}
 
 	FString Str(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key)

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -20,6 +22,7 @@
 
 #include <dirent.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +122,12 @@ namespace
 		// Reads every pending notice; true when there was one (or reading failed).
 		bool Drain()
 		{
+			// Asking how much is pending costs the kernel less than a read that finds nothing.
+			int Pending = 0;
+			if (::ioctl(Notices, FIONREAD, &Pending) == 0 && Pending == 0)
+			{
+				return false;
+			}
 			alignas(inotify_event) char Buffer[4096];
 			bool bAny = false;
 			for (;;)
@@ -172,7 +181,8 @@ namespace
 			thread_local FString ForDirectory;
 			thread_local std::string Folder;
 			const FString DataDirectory = FVornicPathsManager::Get()->GetDataDirectory();
-			if (Folder.empty() || !DataDirectory.Equals(ForDirectory, ESearchCase::CaseSensitive))
+			if (Folder.empty() || DataDirectory.Len() != ForDirectory.Len()
+				|| std::memcmp(*DataDirectory, *ForDirectory, size_t(DataDirectory.Len()) * sizeof(TCHAR)) != 0)
 			{
 				ForDirectory = DataDirectory;
 				Folder = TCHAR_TO_UTF8(*(DataDirectory + TEXT("/Packages")));
@@ -185,6 +195,7 @@ namespace
 		FPackageFolderListing& operator=(const FPackageFolderListing&) = delete;
 
 		static const FPackageFolderListing* Active() { return Current; }
+		bool IsEmpty() const { return Names->empty(); }
 		bool Contains(const FString& Name) const { return Names->find(std::u16string_view(*Name, Name.Len())) != Names->end(); }
 
 	private:
@@ -197,13 +208,14 @@ namespace
 	// True when the identifier names an existing package folder under the data directory.
 	bool PackageFolderExists(const FString& Guid)
 	{
+		if (const FPackageFolderListing* Listing = FPackageFolderListing::Active())
+		{
+			// An empty library has no folder to match, whatever the name.
+			return !Listing->IsEmpty() && VornicSavedPackage::IsSafeFolderName(Guid) && Listing->Contains(Guid);
+		}
 		if (!VornicSavedPackage::IsSafeFolderName(Guid))
 		{
 			return false;
-		}
-		if (const FPackageFolderListing* Listing = FPackageFolderListing::Active())
-		{
-			return Listing->Contains(Guid);
 		}
 		return FPaths::DirectoryExists(FVornicPathsManager::Get()->GetDataDirectory() + TEXT("/Packages/") + Guid + TEXT("/"));
 	}
@@ -224,7 +236,8 @@ namespace
 		if (Value.IsValid())
 		{
 			FString Updated = ValueStr(Value);
-			if (!Updated.IsEmpty() && !Updated.Equals(TEXT("Empty"), ESearchCase::CaseSensitive) && !Updated.Equals(TEXT("None"), ESearchCase::CaseSensitive))
+			const int32 Len = Updated.Len();
+			if (Len != 0 && !(Len == 5 && Updated.Equals(TEXT("Empty"), ESearchCase::CaseSensitive)) && !(Len == 4 && Updated.Equals(TEXT("None"), ESearchCase::CaseSensitive)))
 			{
 				return Updated;
 			}
@@ -237,18 +250,32 @@ namespace
 		return Base.Equals(TEXT("default_catalog"), ESearchCase::IgnoreCase) || Base.Equals(TEXT("default_package"), ESearchCase::IgnoreCase);
 	}
 
-	// Adds the thumbnail resource and image id; false for the two placeholder pictures.
+	// Adds the thumbnail resource and image id; false for the two placeholder pictures. The base
+	// name and the extension are those of BaseName and FileExtension, found in one look at the text.
 	bool ApplyThumbnail(const FString& Thumbnail, FVRPackageMetaData& MetaData)
 	{
-		FString Base = BaseName(Thumbnail);
-		if (IsPlaceholderThumbnail(Base))
+		const TCHAR* Text = *Thumbnail;
+		const int32 Len = Thumbnail.Len();
+		int32 Start = Len;
+		while (Start > 0 && Text[Start - 1] != '/' && Text[Start - 1] != '\\')
+		{
+			--Start;
+		}
+		int32 Dot = Len - 1;
+		while (Dot >= Start && Text[Dot] != '.')
+		{
+			--Dot;
+		}
+		const bool bHasDot = Dot >= Start;
+		FVRPackageResourcesData Resource;
+		Resource.Id = FString((bHasDot ? Dot : Len) - Start, Text + Start);
+		// Both placeholder names are fifteen characters long.
+		if (Resource.Id.Len() == 15 && IsPlaceholderThumbnail(Resource.Id))
 		{
 			return false;
 		}
-		FVRPackageResourcesData Resource;
-		Resource.Id = Base;
-		MetaData.Resources.Add(FileExtension(Thumbnail), MoveTemp(Resource));
-		MetaData.ImageID = MoveTemp(Base);
+		MetaData.ImageID = Resource.Id;
+		MetaData.Resources.Add(bHasDot ? FString(Len - Dot - 1, Text + Dot + 1) : FString(), MoveTemp(Resource));
 		return true;
 	}
 
@@ -599,100 +626,234 @@ namespace
 
 namespace
 {
-	// The fields of a content item, hashed once.
-	struct FItemKeys
+	// The fields of a content item that the reader takes.
+	namespace ItemField
 	{
-		FRestKey ContentCreatedDate{TEXT("content_created_date")};
-		FRestKey CreatedDate{TEXT("created_date")};
-		FRestKey ResourceUpdatedDate{TEXT("resource_updated_date")};
-		FRestKey Description{TEXT("description")};
-		FRestKey Title{TEXT("title")};
-		FRestKey Guid{TEXT("guid")};
-		FRestKey Publisher{TEXT("publisher")};
-		FRestKey HasPermission{TEXT("has_permission")};
-		FRestKey HasVersion{TEXT("has_version")};
-		FRestKey IsMain{TEXT("is_main")};
-		FRestKey Donated{TEXT("donated")};
-		FRestKey RemainingAttempts{TEXT("remaining_attempts")};
-		FRestKey LessonGuid{TEXT("lesson_guid")};
-		FRestKey IsOffline{TEXT("is_offline")};
-		FRestKey SharedFrom{TEXT("shared_from")};
-		FRestKey ContactGuid{TEXT("contact_guid")};
-		FRestKey ContentType{TEXT("content_type")};
-		FRestKey Tags{TEXT("tags")};
-		FRestKey Thumbnail{TEXT("thumbnail")};
-		FRestKey ThumbnailSize{TEXT("thumbnail_size")};
-		FRestKey Has360{TEXT("has_360")};
-		FRestKey HasVR{TEXT("has_vr")};
-		FRestKey VideoUrl{TEXT("video_url")};
-		FRestKey Website{TEXT("website")};
-		FRestKey PlatformType{TEXT("platform_type")};
-		FRestKey ExpirationDate{TEXT("expiration_date")};
+		enum : uint8
+		{
+		ContentCreatedDate,
+		CreatedDate,
+		ResourceUpdatedDate,
+		Description,
+		Title,
+		Guid,
+		Publisher,
+		HasPermission,
+		HasVersion,
+		IsMain,
+		Donated,
+		RemainingAttempts,
+		LessonGuid,
+		IsOffline,
+		SharedFrom,
+		ContactGuid,
+		ContentType,
+		Tags,
+		Thumbnail,
+		ThumbnailSize,
+		Has360,
+		HasVR,
+		VideoUrl,
+		Website,
+		PlatformType,
+		ExpirationDate,
+		Count
+		};
+	}
+
+	constexpr const TCHAR* ItemFieldNames[ItemField::Count] = {
+		TEXT("content_created_date"),
+		TEXT("created_date"),
+		TEXT("resource_updated_date"),
+		TEXT("description"),
+		TEXT("title"),
+		TEXT("guid"),
+		TEXT("publisher"),
+		TEXT("has_permission"),
+		TEXT("has_version"),
+		TEXT("is_main"),
+		TEXT("donated"),
+		TEXT("remaining_attempts"),
+		TEXT("lesson_guid"),
+		TEXT("is_offline"),
+		TEXT("shared_from"),
+		TEXT("contact_guid"),
+		TEXT("content_type"),
+		TEXT("tags"),
+		TEXT("thumbnail"),
+		TEXT("thumbnail_size"),
+		TEXT("has_360"),
+		TEXT("has_vr"),
+		TEXT("video_url"),
+		TEXT("website"),
+		TEXT("platform_type"),
+		TEXT("expiration_date"),
 	};
 
-	const FItemKeys& ItemKeys()
+	// The content item's fields, found in one walk over its object instead of a look-up by name
+	// for each. A name matches as the object's own look-up matches it: the same length, and each
+	// unit equal or equal once lower-cased (the names above are lower-case ASCII).
+	class FItemFields
 	{
-		static const FItemKeys Keys;
-		return Keys;
-	}
+	public:
+		explicit FItemFields(const TSharedPtr<FJsonObject>& Item)
+		{
+			if (!Item.IsValid())
+			{
+				return;
+			}
+			const FNamesByLength& Names = NamesByLength();
+			for (const auto& Pair : Item->Values)
+			{
+				const int32 Len = Pair.Key.Len();
+				if (Len >= FNamesByLength::MaxLen)
+				{
+					continue;
+				}
+				const TCHAR* Name = *Pair.Key;
+				for (uint8 Index = Names.First[Len]; Index != FNamesByLength::None; Index = Names.Next[Index])
+				{
+					if (SameName(Name, ItemFieldNames[Index], Len))
+					{
+						Found[Index] = &Pair.Value;
+						break;
+					}
+				}
+			}
+		}
+
+		// The field's value; a null pointer when the item does not have it.
+		const TSharedPtr<FJsonValue>& operator[](uint8 Index) const { return Found[Index] ? *Found[Index] : NoValue; }
+
+	private:
+		// The field names of each length, as chains of indices.
+		struct FNamesByLength
+		{
+			static constexpr int32 MaxLen = 32;
+			static constexpr uint8 None = 0xFF;
+			uint8 First[MaxLen];
+			uint8 Next[ItemField::Count];
+
+			FNamesByLength()
+			{
+				std::fill(std::begin(First), std::end(First), None);
+				for (int32 Index = ItemField::Count - 1; Index >= 0; --Index)
+				{
+					const int32 Len = int32(std::char_traits<TCHAR>::length(ItemFieldNames[Index]));
+					Next[Index] = First[Len];
+					First[Len] = uint8(Index);
+				}
+			}
+		};
+
+		static const FNamesByLength& NamesByLength()
+		{
+			static const FNamesByLength Names;
+			return Names;
+		}
+
+		// The usual spelling is the very same one: a first unit that differs in more than case
+		// rules the name out at once, and the same units compare in one go.
+		static bool SameName(const TCHAR* Name, const TCHAR* Lower, int32 Len)
+		{
+			if (Name[0] != Lower[0] && FChar::ToLower(Name[0]) != Lower[0])
+			{
+				return false;
+			}
+			// Four units at a time, then the rest (the names are short: no call to a library compare).
+			int32 Same = 0;
+			for (; Same + 4 <= Len; Same += 4)
+			{
+				uint64 A, B;
+				std::memcpy(&A, Name + Same, sizeof(A));
+				std::memcpy(&B, Lower + Same, sizeof(B));
+				if (A != B)
+				{
+					break;
+				}
+			}
+			while (Same < Len && Name[Same] == Lower[Same])
+			{
+				++Same;
+			}
+			if (Same == Len)
+			{
+				return true;
+			}
+			for (int32 I = Same; I < Len; ++I)
+			{
+				if (Name[I] != Lower[I] && FChar::ToLower(Name[I]) != Lower[I])
+				{
+					return false;
+				}
+			}
+			return true;
+		}
+
+		static const TSharedPtr<FJsonValue> NoValue;
+		const TSharedPtr<FJsonValue>* Found[ItemField::Count] = {};
+	};
+	const TSharedPtr<FJsonValue> FItemFields::NoValue;
 }
 
 TSharedPtr<FModelsRetrievedItem> FVornicRestManager::ProcessContentItem(const TSharedPtr<FJsonObject>& InItem, FString ParentGuid, EModelCategory Category)
 {
-	const FItemKeys& K = ItemKeys();
-	const TSharedPtr<FJsonObject> Item = InItem.IsValid() ? InItem : MakeShared<FJsonObject>();
+	// A missing object reads as an empty one.
+	const FItemFields Item(InItem);
 	TSharedPtr<FModelsRetrievedItem> Result = MakeShared<FModelsRetrievedItem>();
-	TSharedPtr<FVRPackageMetaData> Meta = MakeShared<FVRPackageMetaData>();
+	// The record is made in its place: no pointer copies to hand it over.
+	Result->MetaData = MakeShared<FVRPackageMetaData>();
+	FVRPackageMetaData* const Meta = Result->MetaData.Get();
 
 	// A purchase is dated by its content's creation when the item says.
-	const TSharedPtr<FJsonValue>* Created = &Field(Item, K.CreatedDate);
+	const TSharedPtr<FJsonValue>* Created = &Item[ItemField::CreatedDate];
 	if (Category == EModelCategory::ePURCHASED)
 	{
-		if (const TSharedPtr<FJsonValue>& ContentCreated = Field(Item, K.ContentCreatedDate))
+		if (const TSharedPtr<FJsonValue>& ContentCreated = Item[ItemField::ContentCreatedDate])
 		{
 			Created = &ContentCreated;
 		}
 	}
 	Meta->Date = ValueStr(*Created);
-	Meta->ResourceUpdatedDate = ServerUpdateDate(Field(Item, K.ResourceUpdatedDate), Meta->Date);
-	Meta->Description = Str(Item, K.Description);
-	Meta->Title = Str(Item, K.Title);
-	Meta->Guid = Str(Item, K.Guid);
-	Meta->Publisher = Str(Item, K.Publisher);
+	Meta->ResourceUpdatedDate = ServerUpdateDate(Item[ItemField::ResourceUpdatedDate], Meta->Date);
+	Meta->Description = ValueStr(Item[ItemField::Description]);
+	Meta->Title = ValueStr(Item[ItemField::Title]);
+	Meta->Guid = ValueStr(Item[ItemField::Guid]);
+	Meta->Publisher = ValueStr(Item[ItemField::Publisher]);
 	// Flags and numbers that the item leaves out keep the record's defaults.
-	if (const TSharedPtr<FJsonValue>& Value = Field(Item, K.HasPermission))
+	if (const TSharedPtr<FJsonValue>& Value = Item[ItemField::HasPermission])
 	{
 		Meta->bHasPermission = ValueInt(Value) == 1;
 	}
-	if (const TSharedPtr<FJsonValue>& Value = Field(Item, K.HasVersion))
+	if (const TSharedPtr<FJsonValue>& Value = Item[ItemField::HasVersion])
 	{
 		Meta->bHasVersion = ValueInt(Value) == 1;
 	}
-	if (const TSharedPtr<FJsonValue>& Value = Field(Item, K.IsMain))
+	if (const TSharedPtr<FJsonValue>& Value = Item[ItemField::IsMain])
 	{
 		Meta->bShowMain = ValueInt(Value) == 1;
 	}
 	Meta->Category = Category;
-	if (const TSharedPtr<FJsonValue>& Value = Field(Item, K.Donated))
+	if (const TSharedPtr<FJsonValue>& Value = Item[ItemField::Donated])
 	{
 		Meta->bIsDonated = ValueBool(Value);
 	}
-	if (const TSharedPtr<FJsonValue>& Value = Field(Item, K.RemainingAttempts))
+	if (const TSharedPtr<FJsonValue>& Value = Item[ItemField::RemainingAttempts])
 	{
 		Result->RemainingAttempts = ValueInt(Value);
 	}
-	if (const TSharedPtr<FJsonValue>& Value = Field(Item, K.LessonGuid))
+	if (const TSharedPtr<FJsonValue>& Value = Item[ItemField::LessonGuid])
 	{
 		Meta->LessonGuid = ValueStr(Value);
 	}
-	if (const TSharedPtr<FJsonValue>& Value = Field(Item, K.IsOffline))
+	if (const TSharedPtr<FJsonValue>& Value = Item[ItemField::IsOffline])
 	{
 		Meta->bIsOffline = ValueBool(Value);
 	}
 	if (Category == EModelCategory::eSHARED)
 	{
-		Meta->SharedFromName = Str(Item, K.SharedFrom);
-		Meta->SharedFromGuid = Str(Item, K.ContactGuid);
+		Meta->SharedFromName = ValueStr(Item[ItemField::SharedFrom]);
+		Meta->SharedFromGuid = ValueStr(Item[ItemField::ContactGuid]);
 	}
 	else
 	{
@@ -707,14 +868,14 @@ TSharedPtr<FModelsRetrievedItem> FVornicRestManager::ProcessContentItem(const TS
 	}
 	else
 	{
-		const FString& ContentType = ValueText(Field(Item, K.ContentType));
+		const FString& ContentType = ValueText(Item[ItemField::ContentType]);
 		Meta->ModelType = ContentType.Equals(TEXT("item"), ESearchCase::IgnoreCase) ? TypePackage
 			: ContentType.Equals(TEXT("catalog"), ESearchCase::IgnoreCase) ? TypeCatalog
 			: ContentType.Equals(TEXT("lesson"), ESearchCase::IgnoreCase) ? (TypePackage | TypeLesson)
 			: ContentType.Equals(TEXT("course"), ESearchCase::IgnoreCase) ? (TypeCatalog | TypeCourse) : 0;
 	}
 
-	if (const TSharedPtr<FJsonValue>& Tags = Field(Item, K.Tags))
+	if (const TSharedPtr<FJsonValue>& Tags = Item[ItemField::Tags])
 	{
 		const TArray<TSharedPtr<FJsonValue>>& Values = ValueArr(Tags);
 		Meta->Tags.Reserve(Values.Num());
@@ -723,7 +884,7 @@ TSharedPtr<FModelsRetrievedItem> FVornicRestManager::ProcessContentItem(const TS
 			Meta->Tags.Add(ValueStr(Tag));
 		}
 	}
-	FString Thumbnail = Str(Item, K.Thumbnail);
+	FString Thumbnail = ValueStr(Item[ItemField::Thumbnail]);
 	ApplyThumbnail(Thumbnail, *Meta);
 
 	if (ParentGuid.IsEmpty())
@@ -731,7 +892,7 @@ TSharedPtr<FModelsRetrievedItem> FVornicRestManager::ProcessContentItem(const TS
 		Meta->bShowMain = true;
 	}
 
-	const int32 ServerThumbSize = Int(Item, K.ThumbnailSize);
+	const int32 ServerThumbSize = ValueInt(Item[ItemField::ThumbnailSize]);
 	FString StoredType, StoredUrl;
 	int32 StoredSize = 0;
 	// The image id is already a base name unless it still holds a dot. Without a database there is
@@ -752,25 +913,24 @@ TSharedPtr<FModelsRetrievedItem> FVornicRestManager::ProcessContentItem(const TS
 
 	if (Meta->ModelType & TypePackage)
 	{
-		Result->bHas360 = Bool(Item, K.Has360);
-		Result->bHasVR = Bool(Item, K.HasVR);
+		Result->bHas360 = ValueBool(Item[ItemField::Has360]);
+		Result->bHasVR = ValueBool(Item[ItemField::HasVR]);
 	}
 	if (Category == EModelCategory::eSTORE)
 	{
-		Meta->VideoUrl = Str(Item, K.VideoUrl);
-		Meta->StoreUrl = Str(Item, K.Website);
-		Meta->PlatformType = Int(Item, K.PlatformType);
+		Meta->VideoUrl = ValueStr(Item[ItemField::VideoUrl]);
+		Meta->StoreUrl = ValueStr(Item[ItemField::Website]);
+		Meta->PlatformType = ValueInt(Item[ItemField::PlatformType]);
 	}
 	if (Category == EModelCategory::ePURCHASED)
 	{
-		const FString Expiration = Str(Item, K.ExpirationDate);
+		const FString Expiration = ValueStr(Item[ItemField::ExpirationDate]);
 		if (!Expiration.IsEmpty())
 		{
 			FDateTime Date;
 			Meta->ExpirationDate = ParseNumbers(Expiration, Date) ? Date : FDateTime(0);
 		}
 	}
-	Result->MetaData = Meta;
 	return Result;
 }
 
@@ -786,7 +946,14 @@ TArray<TSharedPtr<FModelsRetrievedItem>> FVornicRestManager::ProcessContentItems
 		{
 			continue;
 		}
-		Items.Add(ProcessContentItem(ValueObj(Value), ParentGuid, Category));
+		// The item's own object, without a copy of its pointer; anything else reads as an empty item.
+		static const TSharedPtr<FJsonObject> NoObject;
+		const TSharedPtr<FJsonObject>* Object = nullptr;
+		if (!IsObject(Value) || !Value->TryGetObject(Object) || !Object)
+		{
+			Object = &NoObject;
+		}
+		Items.Add(ProcessContentItem(*Object, ParentGuid, Category));
 	}
 	return Items;
 }
