@@ -1,6 +1,7 @@
 #include "VornicMeshDecimator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -673,11 +674,22 @@ namespace
 // A four-way heap: the children of slot s are 4s + 1 to 4s + 4, which share a cache line.
 constexpr int kHeapWays = 4;
 
-// Evaluated whole (no short cut), so that choosing among children compiles to selects, not to
-// branches the processor cannot foretell.
+// The bits of a cost (never NaN), mapped so that their unsigned order is the order of
+// the costs; -0 is made +0 first, as the two compare equal.
+uint64_t CostBits(double cost)
+{
+	const uint64_t bits = std::bit_cast<uint64_t>(cost + 0.0);
+	return bits ^ (static_cast<uint64_t>(static_cast<int64_t>(bits) >> 63) | 0x8000000000000000ull);
+}
+
+QueueEntry MakeEntry(double cost, int edge)
+{
+	return QueueEntry{(static_cast<unsigned __int128>(CostBits(cost)) << 64) | static_cast<uint32_t>(edge)};
+}
+
 bool Before(const QueueEntry& x, const QueueEntry& y)
 {
-	return (x.cost < y.cost) | ((x.cost == y.cost) & (x.edge < y.edge));
+	return x.key < y.key;
 }
 } // namespace
 
@@ -713,12 +725,12 @@ void MeshDecimator::SiftUp(int slot)
 		const QueueEntry& above = m_heap[static_cast<size_t>(parent)];
 		if (!Before(entry, above))
 			break;
-		m_slots[static_cast<size_t>(above.edge)] = slot;
+		m_slots[static_cast<size_t>(above.Edge())] = slot;
 		m_heap[static_cast<size_t>(slot)] = above;
 		slot = parent;
 	}
 	m_heap[static_cast<size_t>(slot)] = entry;
-	m_slots[static_cast<size_t>(entry.edge)] = slot;
+	m_slots[static_cast<size_t>(entry.Edge())] = slot;
 }
 
 void MeshDecimator::SiftDown(int slot)
@@ -735,9 +747,10 @@ void MeshDecimator::SiftDown(int slot)
 		{
 			const MDHeapStorage& h = m_heap;
 			const size_t f = static_cast<size_t>(first);
-			const int lower01 = Before(h[f + 1], h[f]) ? first + 1 : first;
-			const int lower23 = Before(h[f + 3], h[f + 2]) ? first + 3 : first + 2;
-			child = Before(h[static_cast<size_t>(lower23)], h[static_cast<size_t>(lower01)]) ? lower23 : lower01;
+			// Indices moved by the comparisons' results, so that no branch depends on them.
+			const size_t lower01 = f + size_t(Before(h[f + 1], h[f]));
+			const size_t lower23 = f + 2 + size_t(Before(h[f + 3], h[f + 2]));
+			child = static_cast<int>(lower01 + (lower23 - lower01) * size_t(Before(h[lower23], h[lower01])));
 		}
 		else
 			for (int c = first + 1; c < n; ++c)
@@ -746,12 +759,12 @@ void MeshDecimator::SiftDown(int slot)
 		const QueueEntry& below = m_heap[static_cast<size_t>(child)];
 		if (!Before(below, entry))
 			break;
-		m_slots[static_cast<size_t>(below.edge)] = slot;
+		m_slots[static_cast<size_t>(below.Edge())] = slot;
 		m_heap[static_cast<size_t>(slot)] = below;
 		slot = child;
 	}
 	m_heap[static_cast<size_t>(slot)] = entry;
-	m_slots[static_cast<size_t>(entry.edge)] = slot;
+	m_slots[static_cast<size_t>(entry.Edge())] = slot;
 }
 
 void MeshDecimator::Queue(int e, double cost)
@@ -759,13 +772,14 @@ void MeshDecimator::Queue(int e, double cost)
 	const int slot = m_slots[static_cast<size_t>(e)];
 	if (slot < 0)
 	{
-		m_heap.PushBack(QueueEntry{cost, e});
+		m_heap.PushBack(MakeEntry(cost, e));
 		SiftUp(static_cast<int>(m_heap.Size() - 1));
 		return;
 	}
 	QueueEntry& entry = m_heap[static_cast<size_t>(slot)];
-	const bool cheaper = cost < entry.cost;
-	entry.cost = cost;
+	const QueueEntry moved = MakeEntry(cost, e);
+	const bool cheaper = Before(moved, entry);
+	entry = moved;
 	if (cheaper)
 		SiftUp(slot);
 	else
@@ -780,10 +794,10 @@ void MeshDecimator::HeapRemove(int e)
 	m_slots[static_cast<size_t>(e)] = -1;
 	const QueueEntry last = m_heap.Back();
 	m_heap.PopBack();
-	if (last.edge == e)
+	if (last.Edge() == e)
 		return;
 	m_heap[static_cast<size_t>(slot)] = last;
-	m_slots[static_cast<size_t>(last.edge)] = slot;
+	m_slots[static_cast<size_t>(last.Edge())] = slot;
 	if (slot > 0 && Before(last, m_heap[static_cast<size_t>((slot - 1) / kHeapWays)]))
 		SiftUp(slot);
 	else
@@ -815,7 +829,7 @@ void MeshDecimator::InitializePriorityQueue()
 		if (edge.unusable)
 			continue;
 		m_slots[e] = static_cast<int>(m_heap.Size());
-		m_heap.PushBack(QueueEntry{collapse.cost, static_cast<int>(e)});
+		m_heap.PushBack(MakeEntry(collapse.cost, static_cast<int>(e)));
 	}
 	for (int slot = (static_cast<int>(m_heap.Size()) - 2) / kHeapWays; slot >= 0; --slot)
 		SiftDown(slot);
@@ -888,7 +902,7 @@ bool MeshDecimator::EdgeCollapse(double& cost)
 	int e = -1;
 	while (!m_heap.Empty())
 	{
-		const int top = m_heap[0].edge;
+		const int top = m_heap[0].Edge();
 		MDEdge& edge = m_edges[static_cast<size_t>(top)];
 		const unsigned int changed =
 			std::max(m_changedAt[static_cast<size_t>(edge.first)], m_changedAt[static_cast<size_t>(edge.second)]);

@@ -136,11 +136,13 @@ struct MDCollapse
 	Vec3<float> position;
 };
 
-// One queued edge: its cost when it was queued or moved, which is the edge's cost.
+// One queued edge: its cost when it was queued or moved, which is the edge's cost, and its index
+// as one 128-bit key, the cost's bits (mapped so that unsigned order is the order of the costs)
+// above the index, so that ordering by (cost, index) is one unsigned comparison.
 struct QueueEntry
 {
-	double cost = 0.0;
-	int edge = 0;
+	unsigned __int128 key = 0;
+	int Edge() const { return static_cast<int>(static_cast<uint32_t>(key)); }
 };
 
 // The queue's heap array. Entry i is stored at place i + 3 of a block aligned to 64 bytes, so that
