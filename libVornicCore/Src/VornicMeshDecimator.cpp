@@ -134,13 +134,20 @@ void AddQuadric(MDQuadric& to, const MDQuadric& from)
 #endif
 }
 
-// The corner of triangle t at which vertex v sits, or -1.
+// The first corner of triangle t at which vertex v sits, or -1; worked out by arithmetic, as
+// which corner it is cannot be foretold.
 int CornerOf(const Vec3<int>& t, int v)
 {
-	for (int k = 0; k < 3; ++k)
-		if (t[k] == v)
-			return k;
-	return -1;
+	const int atX = int(t.x == v), atY = int(t.y == v), atZ = int(t.z == v);
+	const int fromZ = 3 * atZ - 1;
+	const int fromY = atY + (1 - atY) * fromZ;
+	return (1 - atX) * fromY;
+}
+
+// v where mask is all ones, else keep.
+int Pick(int mask, int v, int keep)
+{
+	return (v & mask) | (keep & ~mask);
 }
 } // namespace
 
@@ -315,9 +322,10 @@ unsigned int NextStamp(unsigned int& stamp, std::vector<unsigned int>& first, st
 	return stamp;
 }
 
+// v is one of the ends: the other is what the exclusive or of all three leaves, without a branch.
 int OtherEnd(const MDEdge& e, int v)
 {
-	return e.first == v ? e.second : e.first;
+	return e.first ^ e.second ^ v;
 }
 } // namespace
 
@@ -1007,8 +1015,9 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 		const int shift = CornerOf(tri, remove);
 		if (shift < 0 || !m_triangleLive[static_cast<size_t>(t)])
 			continue;
-		const int u = tri[(shift + 1) % 3];
-		const int w = tri[(shift + 2) % 3];
+		const int corners[3] = {tri.x, tri.y, tri.z};
+		const int u = corners[shift == 2 ? 0 : shift + 1];
+		const int w = corners[shift == 0 ? 2 : shift - 1];
 		bool duplicate = u == w; // GetTriangle answers found for two equal corners
 		if (!duplicate && u != keep && w != keep)
 		{
@@ -1032,7 +1041,7 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 		}
 		// Neither keep nor a triangle of keep's list: t is not in it.
 		kept.triangles.Append(t);
-		tri[shift] = keep;
+		tri = Vec3<int>(Pick(-int(shift == 0), keep, tri.x), Pick(-int(shift == 1), keep, tri.y), Pick(-int(shift == 2), keep, tri.z));
 	}
 
 	// keep's neighbours are marked, so that GetEdge(keep, w) is one look-up.
@@ -1047,7 +1056,7 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 		MDEdge& edge = m_edges[static_cast<size_t>(e)];
 		if (!edge.live)
 			continue;
-		const int w = edge.first == remove ? edge.second : edge.first;
+		const int w = OtherEnd(edge, remove);
 		if (w == keep)
 		{
 			edge.live = false;
@@ -1057,7 +1066,8 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 		}
 		else if (m_vertexMark[static_cast<size_t>(w)] != stamp)
 		{
-			(edge.first == remove ? edge.first : edge.second) = keep;
+			edge.first = edge.first == remove ? keep : edge.first;
+			edge.second = edge.second == remove ? keep : edge.second;
 			kept.edges.Append(e); // it joined remove and w, neither of them keep
 			m_vertexMark[static_cast<size_t>(w)] = stamp;
 		}

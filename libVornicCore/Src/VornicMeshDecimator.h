@@ -76,14 +76,15 @@ public:
 	void Erase(int value)
 	{
 		int* data = Data();
-		for (int i = 0; i < m_size; ++i)
-			if (data[i] == value)
-			{
-				for (int j = i + 1; j < m_size; ++j)
-					data[j - 1] = data[j];
-				--m_size;
-				return;
-			}
+		// The first place of the value is found by selects, not by a branch per entry.
+		int at = m_size;
+		for (int i = m_size - 1; i >= 0; --i)
+			at = data[i] == value ? i : at;
+		if (at == m_size)
+			return;
+		--m_size;
+		for (int j = at; j < m_size; ++j)
+			data[j] = data[j + 1];
 	}
 	void Clear();
 
