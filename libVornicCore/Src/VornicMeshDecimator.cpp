@@ -166,7 +166,6 @@ void MeshDecimator::ReleaseMemory()
 	m_triangleLive.shrink_to_fit();
 	std::vector<MDVertex>().swap(m_vertices);
 	std::vector<char>().swap(m_vertexLive);
-	std::vector<char>().swap(m_vertexBoundary);
 	std::vector<MDQuadric>().swap(m_quadrics);
 	std::vector<MDEdge>().swap(m_edges);
 	std::vector<MDCollapse>().swap(m_collapses);
@@ -179,7 +178,6 @@ void MeshDecimator::ReleaseMemory()
 	std::vector<char>().swap(m_mayHaveParked);
 	std::vector<unsigned int>().swap(m_vertexMark);
 	std::vector<int>().swap(m_vertexCount);
-	std::vector<unsigned int>().swap(m_triangleMark);
 	m_stamp = 0;
 	m_positions = nullptr;
 	m_nVertices = 0;
@@ -211,11 +209,9 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 	m_vertices.clear();
 	m_vertices.resize(m_nVertices);
 	m_vertexLive.assign(m_nVertices, 1);
-	m_vertexBoundary.assign(m_nVertices, 0);
 	m_quadrics.assign(m_nVertices, MDQuadric{});
 	m_vertexMark.assign(m_nVertices, 0);
 	m_vertexCount.assign(m_nVertices, 0);
-	m_triangleMark.assign(m_nTriangles, 0);
 	m_stamp = 0;
 	m_repeatedCorners = false;
 	m_listsAsBuilt = true;
@@ -224,7 +220,8 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 	// the order of its edge list, so that finding an edge reads neither the edges nor the lists.
 	// A vertex has at most two neighbours per corner it is.
 	std::vector<int>& runStart = m_vertexCount;
-	std::vector<int> neighbours;
+	// Every entry read is written first, so the block is not cleared.
+	std::unique_ptr<int[]> neighbours;
 	{
 		std::fill(runStart.begin(), runStart.end(), 0);
 		for (unsigned long t = 0; t < m_nTriangles; ++t)
@@ -241,11 +238,11 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 			start = total;
 			total += size;
 		}
-		neighbours.resize(static_cast<size_t>(total));
+		neighbours.reset(new int[static_cast<size_t>(total)]);
 	}
 	const auto findEdge = [this, &runStart, &neighbours](int a, int b) {
 		const SmallIntArray& edges = m_vertices[static_cast<size_t>(a)].edges;
-		const int* run = neighbours.data() + runStart[static_cast<size_t>(a)];
+		const int* run = neighbours.get() + runStart[static_cast<size_t>(a)];
 		int found = -1;
 		for (int i = edges.Size() - 1; i >= 0; --i)
 			found = run[i] == b ? i : found;
@@ -299,24 +296,15 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 				m_edges[static_cast<size_t>(e)].boundary = false;
 		}
 	}
-	for (size_t v = 0; v < m_vertices.size(); ++v)
-	{
-		const MDVertex& vertex = m_vertices[v];
-		m_vertexBoundary[v] = 0;
-		for (int i = 0; i < vertex.edges.Size(); ++i)
-			if (m_edges[static_cast<size_t>(vertex.edges[i])].boundary)
-				m_vertexBoundary[v] = 1;
-	}
 }
 
 namespace
 {
-unsigned int NextStamp(unsigned int& stamp, std::vector<unsigned int>& first, std::vector<unsigned int>& second)
+unsigned int NextStamp(unsigned int& stamp, std::vector<unsigned int>& marks)
 {
 	if (++stamp == 0)
 	{
-		std::fill(first.begin(), first.end(), 0u);
-		std::fill(second.begin(), second.end(), 0u);
+		std::fill(marks.begin(), marks.end(), 0u);
 		stamp = 1;
 	}
 	return stamp;
@@ -389,7 +377,7 @@ bool MeshDecimator::IsBoundaryVertex(int v) const
 bool MeshDecimator::HasBoundaryEdge(int v) const
 {
 	const MDVertex& vertex = m_vertices[static_cast<size_t>(v)];
-	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
+	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark);
 	unsigned int* mark = m_vertexMark.data();
 	int* count = m_vertexCount.data();
 	const auto countCorner = [mark, count, stamp](int c) {
@@ -514,7 +502,7 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 	if (ea.Size() == 0)
 		return false;
 	// a's neighbours are marked, each with the number of a's triangles it is a corner of.
-	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
+	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark);
 	unsigned int* mark = m_vertexMark.data();
 	int* count = m_vertexCount.data();
 	int between = -1;
@@ -984,7 +972,7 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 	// A triangle of remove becomes (keep, u, w); it would duplicate a triangle of keep's list when
 	// one of keep's own triangles has u and w as corners (both are then marked, and only then is
 	// keep's list searched), or when an earlier triangle of remove was moved with the same u and w.
-	const unsigned int cornerStamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
+	const unsigned int cornerStamp = NextStamp(m_stamp, m_vertexMark);
 	for (int i = 0; i < kept.triangles.Size(); ++i)
 	{
 		const Vec3<int>& tri = m_triangles[kept.triangles[i]];
@@ -1045,7 +1033,7 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 	}
 
 	// keep's neighbours are marked, so that GetEdge(keep, w) is one look-up.
-	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
+	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark);
 	for (int i = 0; i < kept.edges.Size(); ++i)
 		m_vertexMark[static_cast<size_t>(OtherEnd(m_edges[static_cast<size_t>(kept.edges[i])], keep))] = stamp;
 	// No edge joins a vertex to itself, so remove's own edge list is not changed while it is walked.

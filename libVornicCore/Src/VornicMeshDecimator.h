@@ -106,8 +106,8 @@ struct alignas(16) MDQuadric : std::array<float, 12>
 {
 };
 
-// A vertex's edge and triangle lists, each in one cache line; its live and boundary flags are
-// kept in arrays of their own.
+// A vertex's edge and triangle lists, each in one cache line; its live flag is kept in an array
+// of its own.
 struct alignas(64) MDVertex
 {
 	SmallIntArray edges;
@@ -257,7 +257,6 @@ private:
 	Vec2<float>* m_texCoords = nullptr;
 	std::vector<MDVertex> m_vertices;
 	std::vector<char> m_vertexLive;
-	std::vector<char> m_vertexBoundary;
 	std::vector<MDQuadric> m_quadrics;
 	std::vector<MDEdge> m_edges;
 	std::vector<MDCollapse> m_collapses;
@@ -289,7 +288,6 @@ private:
 	bool m_listsAsBuilt = false;
 	// Scratch marks for the neighbourhood checks: an entry equals the current stamp when marked.
 	mutable std::vector<unsigned int> m_vertexMark;
-	mutable std::vector<unsigned int> m_triangleMark;
 	mutable std::vector<int> m_vertexCount;
 	mutable unsigned int m_stamp = 0;
 	std::vector<int> m_scratchInts;
