@@ -91,6 +91,37 @@ void AddPlane(float* q, const Vec3<float>& n, float d, float weight)
 	q[9] += weight * d * d;
 }
 
+// Adds weight times the quadric of the plane through the triangle with unit normal n to each of
+// its corners' quadrics, as AddPlane would: the products that do not depend on the corner are
+// made once.
+void AddTrianglePlane(MDQuadric* quadrics, const Vec3<float>* positions, const Vec3<int>& t, const Vec3<float>& n, float weight)
+{
+	const float wx = weight * n.x, wy = weight * n.y, wz = weight * n.z;
+	const float xx = wx * n.x, xy = wx * n.y, xz = wx * n.z, yy = wy * n.y, yz = wy * n.z, zz = wz * n.z;
+	for (const int v : {t.x, t.y, t.z})
+	{
+		const float d = -Dot(positions[v], n);
+		float* q = quadrics[v].data();
+#if defined(__SSE2__)
+		// One add per entry, as in AddPlane; the last two entries stay zero.
+		_mm_store_ps(q, _mm_add_ps(_mm_load_ps(q), _mm_setr_ps(xx, xy, xz, wx * d)));
+		_mm_store_ps(q + 4, _mm_add_ps(_mm_load_ps(q + 4), _mm_setr_ps(yy, yz, wy * d, zz)));
+		_mm_store_ps(q + 8, _mm_add_ps(_mm_load_ps(q + 8), _mm_setr_ps(wz * d, weight * d * d, 0.0f, 0.0f)));
+#else
+		q[0] += xx;
+		q[1] += xy;
+		q[2] += xz;
+		q[3] += wx * d;
+		q[4] += yy;
+		q[5] += yz;
+		q[6] += wy * d;
+		q[7] += zz;
+		q[8] += wz * d;
+		q[9] += weight * d * d;
+#endif
+	}
+}
+
 // Whether the unit normals of two triangle normals point apart: Dot(Unit(before), Unit(after)) < 0
 // in single precision. When the normals are of ordinary size and the cosine between them is clearly
 // away from zero, its sign in double precision is the answer (the single-precision result is within
@@ -443,12 +474,9 @@ void MeshDecimator::InitializeQEM()
 			const Vec3<int>& t = m_triangles[i];
 			Vec3<float> n = Cross(Sub(m_positions[t.y], m_positions[t.x]), Sub(m_positions[t.z], m_positions[t.x]));
 			const float area = Length(n);
-			n = Unit(n);
-			for (int k = 0; k < 3; ++k)
-			{
-				const int v = t[k];
-				AddPlane(m_quadrics[static_cast<size_t>(v)].data(), n, -Dot(m_positions[v], n), area);
-			}
+			const float divisor = area == 0.0f ? 1.0f : area; // as Unit(n)
+			n = Vec3<float>(n.x / divisor, n.y / divisor, n.z / divisor);
+			AddTrianglePlane(m_quadrics.data(), m_positions, t, n, area);
 		}
 	}
 	else
@@ -514,16 +542,15 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 		const int x = OtherEnd(m_edges[static_cast<size_t>(la[i])], a);
 		mark[x] = stamp;
 		count[x] = 0;
-		++around;
-		if (x == b)
-			between = la[i];
-		else
-			otherNeighbour = true;
+		between = x == b ? la[i] : between;
+		otherNeighbour = otherNeighbour | (x != b);
 	}
+	around = ea.Size();
 	// One walk over a's triangles counts the corners and keeps the corners besides a and b of
 	// the triangles that have both (what GetTriangle(a, b, y) would search for).
+	// Counting and keeping are done by arithmetic: whether a triangle has b cannot be foretold.
 	constexpr int kKept = 16;
-	int thirds[kKept];
+	int thirds[kKept + 1]; // the last entry takes the writes once the others are full
 	int nThirds = 0;
 	bool allThirdsKept = true;
 	const SmallIntArray& ta = m_vertices[static_cast<size_t>(a)].triangles;
@@ -532,23 +559,20 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 		const Vec3<int>& t = m_triangles[ta[i]];
 		// Each corner once per triangle, a itself not.
 		const bool y1 = t.y != t.x;
-		const bool z1 = t.z != t.x && t.z != t.y;
-		if (t.x != a && mark[t.x] == stamp)
-			++count[t.x];
-		if (y1 && t.y != a && mark[t.y] == stamp)
-			++count[t.y];
-		if (z1 && t.z != a && mark[t.z] == stamp)
-			++count[t.z];
+		const bool z1 = (t.z != t.x) & (t.z != t.y);
+		count[t.x] += int((t.x != a) & (mark[t.x] == stamp));
+		count[t.y] += int(y1 & (t.y != a) & (mark[t.y] == stamp));
+		count[t.z] += int(z1 & (t.z != a) & (mark[t.z] == stamp));
 		const bool hasA = (t.x == a) | (t.y == a) | (t.z == a);
 		const bool hasB = (t.x == b) | (t.y == b) | (t.z == b);
-		if (hasA & hasB)
-		{
-			const int third = (t.x != a && t.x != b) ? t.x : ((t.y != a && t.y != b) ? t.y : ((t.z != a && t.z != b) ? t.z : -1));
-			if (nThirds < kKept)
-				thirds[nThirds++] = third;
-			else
-				allThirdsKept = false;
-		}
+		const bool both = hasA & hasB;
+		int third = (t.z != a && t.z != b) ? t.z : -1;
+		third = (t.y != a && t.y != b) ? t.y : third;
+		third = (t.x != a && t.x != b) ? t.x : third;
+		const bool full = nThirds == kKept;
+		thirds[nThirds] = third;
+		nThirds += int(both & !full);
+		allThirdsKept = allThirdsKept & !(both & full);
 	}
 	// b's neighbours join the neighbourhood only when a has a neighbour besides b.
 	if (otherNeighbour)
