@@ -691,8 +691,9 @@ bool MeshDecimator::FlipTest(int a, int b, const Vec3<float>& position) const
 
 namespace
 {
-// A four-way heap: the children of slot s are 4s + 1 to 4s + 4, which share a cache line.
-constexpr int kHeapWays = 4;
+// An eight-way heap: the children of slot s are 8s + 1 to 8s + 8, which share two adjacent
+// cache lines.
+constexpr int kHeapWays = 8;
 
 // The bits of a cost (never NaN), mapped so that their unsigned order is the order of
 // the costs; -0 is made +0 first, as the two compare equal.
@@ -715,14 +716,14 @@ bool Before(const QueueEntry& x, const QueueEntry& y)
 
 void MDHeapStorage::AlignedDelete::operator()(QueueEntry* block) const
 {
-	::operator delete[](block, std::align_val_t{64});
+	::operator delete[](block, std::align_val_t{128});
 }
 
 void MDHeapStorage::Reserve(size_t n)
 {
 	if (n <= m_capacity)
 		return;
-	QueueEntry* block = static_cast<QueueEntry*>(::operator new[]((n + kShift) * sizeof(QueueEntry), std::align_val_t{64}));
+	QueueEntry* block = static_cast<QueueEntry*>(::operator new[]((n + kShift) * sizeof(QueueEntry), std::align_val_t{128}));
 	if (m_block != nullptr)
 		std::copy(m_block.get(), m_block.get() + kShift + m_size, block);
 	m_block.reset(block);
@@ -768,9 +769,10 @@ void MeshDecimator::SiftDown(int slot)
 			const MDHeapStorage& h = m_heap;
 			const size_t f = static_cast<size_t>(first);
 			// Indices moved by the comparisons' results, so that no branch depends on them.
-			const size_t lower01 = f + size_t(Before(h[f + 1], h[f]));
-			const size_t lower23 = f + 2 + size_t(Before(h[f + 3], h[f + 2]));
-			child = static_cast<int>(lower01 + (lower23 - lower01) * size_t(Before(h[lower23], h[lower01])));
+			const auto lower = [&h](size_t x, size_t y) { return x + (y - x) * size_t(Before(h[y], h[x])); };
+			const size_t low03 = lower(lower(f, f + 1), lower(f + 2, f + 3));
+			const size_t low47 = lower(lower(f + 4, f + 5), lower(f + 6, f + 7));
+			child = static_cast<int>(lower(low03, low47));
 		}
 		else
 			for (int c = first + 1; c < n; ++c)

@@ -146,8 +146,8 @@ struct QueueEntry
 	int Edge() const { return static_cast<int>(static_cast<uint32_t>(key)); }
 };
 
-// The queue's heap array. Entry i is stored at place i + 3 of a block aligned to 64 bytes, so that
-// the four children 4i + 1 to 4i + 4 of an entry fill exactly one cache line.
+// The queue's heap array. Entry i is stored at place i + 7 of a block aligned to 128 bytes, so that
+// the eight children 8i + 1 to 8i + 8 of an entry fill exactly two adjacent cache lines.
 class MDHeapStorage
 {
 public:
@@ -173,7 +173,7 @@ private:
 	{
 		void operator()(QueueEntry* block) const;
 	};
-	static constexpr size_t kShift = 3;
+	static constexpr size_t kShift = 7;
 	std::unique_ptr<QueueEntry[], AlignedDelete> m_block;
 	size_t m_size = 0;
 	size_t m_capacity = 0;
@@ -246,7 +246,7 @@ private:
 	// Queues again, at their cost, the refused and unqueued edges of v that do not touch keep.
 	void Unpark(int v, int keep);
 
-	// The queue: a four-way min-heap of edges ordered by (cost, edge index).
+	// The queue: an eight-way min-heap of edges ordered by (cost, edge index).
 	void HeapRemove(int e);
 	void SiftUp(int slot);
 	void SiftDown(int slot);
