@@ -655,6 +655,57 @@ double MeshDecimator::ComputeQuadricCost(int a, int b, int e)
 		+ Q[7] * z * z + 2.0 * Q[8] * z + Q[9];
 }
 
+void MeshDecimator::ComputeQuadricCosts(int e0, int e1)
+{
+#if defined(__SSE2__)
+	const MDEdge& edge0 = m_edges[static_cast<size_t>(e0)];
+	const MDEdge& edge1 = m_edges[static_cast<size_t>(e1)];
+	if (m_normals == nullptr && m_texCoords == nullptr)
+	{
+		// Lane 0 is e0 and lane 1 is e1; each lane makes exactly the operations of
+		// ComputeQuadricCost, in the same order, so the results are the same bits.
+		alignas(16) double Q0[12];
+		alignas(16) double Q1[12];
+		SumQuadrics(m_quadrics[static_cast<size_t>(edge0.first)], m_quadrics[static_cast<size_t>(edge0.second)], Q0);
+		SumQuadrics(m_quadrics[static_cast<size_t>(edge1.first)], m_quadrics[static_cast<size_t>(edge1.second)], Q1);
+		__m128d Q[10];
+		for (int k = 0; k < 10; k += 2)
+		{
+			const __m128d lo = _mm_load_pd(Q0 + k);
+			const __m128d hi = _mm_load_pd(Q1 + k);
+			Q[k] = _mm_unpacklo_pd(lo, hi);
+			Q[k + 1] = _mm_unpackhi_pd(lo, hi);
+		}
+		const __m128d det = Q[0] * (Q[4] * Q[7] - Q[5] * Q[5]) - Q[1] * (Q[1] * Q[7] - Q[5] * Q[2]) + Q[2] * (Q[1] * Q[5] - Q[4] * Q[2]);
+		// Both determinants must be non-zero (and neither NaN-free test is needed: NaN != 0).
+		if (_mm_movemask_pd(_mm_cmpneq_pd(det, _mm_setzero_pd())) == 3)
+		{
+			const __m128d sign = _mm_set1_pd(-0.0);
+			const __m128d c0 = _mm_xor_pd(Q[3], sign), c1 = _mm_xor_pd(Q[6], sign), c2 = _mm_xor_pd(Q[8], sign);
+			const __m128d x = (c0 * (Q[4] * Q[7] - Q[5] * Q[5]) - Q[1] * (c1 * Q[7] - Q[5] * c2) + Q[2] * (c1 * Q[5] - Q[4] * c2)) / det;
+			const __m128d y = (Q[0] * (c1 * Q[7] - c2 * Q[5]) - c0 * (Q[1] * Q[7] - Q[5] * Q[2]) + Q[2] * (Q[1] * c2 - c1 * Q[2])) / det;
+			const __m128d z = (Q[0] * (Q[4] * c2 - Q[5] * c1) - Q[1] * (Q[1] * c2 - c1 * Q[2]) + c0 * (Q[1] * Q[5] - Q[4] * Q[2])) / det;
+			const __m128d two = _mm_set1_pd(2.0);
+			const __m128d cost = Q[0] * x * x + two * Q[1] * x * y + two * Q[2] * x * z + two * Q[3] * x + Q[4] * y * y + two * Q[5] * y * z +
+				two * Q[6] * y + Q[7] * z * z + two * Q[8] * z + Q[9];
+			alignas(16) float px[4], py[4], pz[4];
+			_mm_store_ps(px, _mm_cvtpd_ps(x));
+			_mm_store_ps(py, _mm_cvtpd_ps(y));
+			_mm_store_ps(pz, _mm_cvtpd_ps(z));
+			MDCollapse& first = m_collapses[static_cast<size_t>(e0)];
+			MDCollapse& second = m_collapses[static_cast<size_t>(e1)];
+			first.position = Vec3<float>(px[0], py[0], pz[0]);
+			second.position = Vec3<float>(px[1], py[1], pz[1]);
+			_mm_storel_pd(&first.cost, cost);
+			_mm_storeh_pd(&second.cost, cost);
+			return;
+		}
+	}
+#endif
+	m_collapses[static_cast<size_t>(e0)].cost = ComputeQuadricCost(m_edges[static_cast<size_t>(e0)].first, m_edges[static_cast<size_t>(e0)].second, e0);
+	m_collapses[static_cast<size_t>(e1)].cost = ComputeQuadricCost(m_edges[static_cast<size_t>(e1)].first, m_edges[static_cast<size_t>(e1)].second, e1);
+}
+
 // Every triangle of a or b, with both moved to the new position, keeps the side its normal points
 // to (the unit normals before and after do not point apart). A triangle that holds both a and b
 // shrinks to a line; its new normal is the zero vector, which never counts as turned over.
@@ -838,14 +889,31 @@ void MeshDecimator::InitializePriorityQueue()
 	m_changedAt.assign(m_nVertices, 0);
 	m_mayHaveParked.assign(m_nVertices, 0);
 	m_generation = 1;
+	// The costs first, two edges at a time, then the heap.
+	int unpaired = -1;
 	for (size_t e = 0; e < m_edges.size(); ++e)
 	{
 		MDEdge& edge = m_edges[e];
 		edge.refused = false;
 		if (!edge.live)
 			continue;
-		MDCollapse& collapse = m_collapses[e];
-		collapse.cost = ComputeQuadricCost(edge.first, edge.second, static_cast<int>(e));
+		if (unpaired < 0)
+			unpaired = static_cast<int>(e);
+		else
+		{
+			ComputeQuadricCosts(unpaired, static_cast<int>(e));
+			unpaired = -1;
+		}
+	}
+	if (unpaired >= 0)
+		m_collapses[static_cast<size_t>(unpaired)].cost =
+			ComputeQuadricCost(m_edges[static_cast<size_t>(unpaired)].first, m_edges[static_cast<size_t>(unpaired)].second, unpaired);
+	for (size_t e = 0; e < m_edges.size(); ++e)
+	{
+		MDEdge& edge = m_edges[e];
+		if (!edge.live)
+			continue;
+		const MDCollapse& collapse = m_collapses[e];
 		// A cost that is not a number never compares equal to itself: such an edge never collapses.
 		edge.unusable = std::isnan(collapse.cost);
 		if (edge.unusable)
@@ -860,8 +928,7 @@ void MeshDecimator::InitializePriorityQueue()
 void MeshDecimator::RefreshEdge(int e)
 {
 	MDEdge& edge = m_edges[static_cast<size_t>(e)];
-	MDCollapse& collapse = m_collapses[static_cast<size_t>(e)];
-	collapse.cost = ComputeQuadricCost(edge.first, edge.second, e);
+	const MDCollapse& collapse = m_collapses[static_cast<size_t>(e)];
 	edge.unusable = std::isnan(collapse.cost);
 	edge.refused = false;
 	if (edge.unusable)
@@ -979,6 +1046,17 @@ bool MeshDecimator::EdgeCollapse(double& cost)
 	++m_generation;
 	m_changedAt[static_cast<size_t>(keep)] = m_generation;
 	const SmallIntArray& keepEdges = m_vertices[static_cast<size_t>(keep)].edges;
+	// The new costs first, two at a time; the order in which the queue is then updated does not
+	// change the order of its entries.
+	const int* keepList = keepEdges.Data();
+	int paired = 0;
+	for (; paired + 1 < keepEdges.Size(); paired += 2)
+		ComputeQuadricCosts(keepList[paired], keepList[paired + 1]);
+	if (paired < keepEdges.Size())
+	{
+		const MDEdge& ends = m_edges[static_cast<size_t>(keepList[paired])];
+		m_collapses[static_cast<size_t>(keepList[paired])].cost = ComputeQuadricCost(ends.first, ends.second, keepList[paired]);
+	}
 	for (int i = 0; i < keepEdges.Size(); ++i)
 	{
 		const int edge = keepEdges[i];

@@ -230,6 +230,8 @@ private:
 	// The quadric error of collapsing a and b; the new position, normal and texture coordinate go
 	// to the references.
 	double ComputeQuadricCost(int a, int b, int e);
+	// The costs (and positions) of two edges into their collapses, computed side by side.
+	void ComputeQuadricCosts(int e0, int e1);
 	// Whether moving a and b to the position turns none of their triangles over.
 	bool FlipTest(int a, int b, const Vec3<float>& position) const;
 	bool ManifoldConstraint(int a, int b) const;
@@ -237,7 +239,7 @@ private:
 	bool HasBoundaryEdge(int v) const;
 	bool EdgeCollapse(double& cost);
 	void EdgeCollapse(int keep, int remove);
-	// Recomputes the quadric cost of an edge of the kept vertex and queues it for checking.
+	// Queues an edge of the kept vertex for checking at its new quadric cost.
 	void RefreshEdge(int e);
 	// Queues the edge at cost, or moves it there.
 	void Queue(int e, double cost);
