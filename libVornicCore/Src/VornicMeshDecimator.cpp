@@ -574,6 +574,14 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 		nThirds += int(both & !full);
 		allThirdsKept = allThirdsKept & !(both & full);
 	}
+	// The third corners' lists are the ones a collapse of a and b changes besides their own: they
+	// are fetched now, while the checks go on.
+	for (int k = 0; k < nThirds; ++k)
+		if (thirds[k] >= 0)
+		{
+			__builtin_prefetch(&m_vertices[static_cast<size_t>(thirds[k])].edges);
+			__builtin_prefetch(&m_vertices[static_cast<size_t>(thirds[k])].triangles);
+		}
 	// b's neighbours join the neighbourhood only when a has a neighbour besides b.
 	if (otherNeighbour)
 	{
@@ -1049,6 +1057,14 @@ bool MeshDecimator::EdgeCollapse(double& cost)
 	// The new costs first, two at a time; the order in which the queue is then updated does not
 	// change the order of its entries.
 	const int* keepList = keepEdges.Data();
+	// The neighbours' quadrics and the edges' queue places are fetched ahead of their use.
+	for (int i = 0; i < keepEdges.Size(); ++i)
+	{
+		const int slot = m_slots[static_cast<size_t>(keepList[i])];
+		if (slot >= 0)
+			__builtin_prefetch(&m_heap[static_cast<size_t>(slot)]);
+		__builtin_prefetch(&m_quadrics[static_cast<size_t>(OtherEnd(m_edges[static_cast<size_t>(keepList[i])], keep))]);
+	}
 	int paired = 0;
 	for (; paired + 1 < keepEdges.Size(); paired += 2)
 		ComputeQuadricCosts(keepList[paired], keepList[paired + 1]);
