@@ -863,8 +863,8 @@ void MeshDecimator::Queue(int e, double cost)
 	entry = moved;
 	if (cheaper)
 		SiftUp(slot);
-	else
-		SiftDown(slot);
+	else if (static_cast<size_t>(slot) * kHeapWays + 1 < m_heap.Size())
+		SiftDown(slot); // a leaf has nothing below to move past
 }
 
 void MeshDecimator::HeapRemove(int e)
@@ -1030,7 +1030,15 @@ bool MeshDecimator::EdgeCollapse(double& cost)
 			edge.refused = true;
 			Park(top);
 			Queue(top, RefusedCost);
+			continue;
 		}
+		// Still the cheapest, and now checked: what the next round would find.
+		if (edge.refused)
+			return false;
+		HeapRemove(top);
+		e = top;
+		cost = m_collapses[static_cast<size_t>(top)].cost;
+		break;
 	}
 	if (e < 0)
 		return false;
