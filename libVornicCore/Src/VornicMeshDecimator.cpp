@@ -467,7 +467,51 @@ void MeshDecimator::InitializeQEM()
 		// list, and each triangle's plane is made once instead of once per corner.
 		for (MDQuadric& quadric : m_quadrics)
 			quadric.fill(0.0f);
-		for (unsigned long i = 0; i < m_nTriangles; ++i)
+		unsigned long i = 0;
+#if defined(__SSE2__)
+		// Four live triangles' unit normals and areas at a time, one per lane, each lane with the
+		// operations of the scalar walk below; their planes are then added in triangle order.
+		int batch[4];
+		int filled = 0;
+		const auto addBatch = [this, &batch](int count) {
+			alignas(16) float ax[4] = {}, ay[4] = {}, az[4] = {}, bx[4] = {}, by[4] = {}, bz[4] = {}, cx[4] = {}, cy[4] = {}, cz[4] = {};
+			for (int k = 0; k < count; ++k)
+			{
+				const Vec3<int>& t = m_triangles[batch[k]];
+				ax[k] = m_positions[t.x].x, ay[k] = m_positions[t.x].y, az[k] = m_positions[t.x].z;
+				bx[k] = m_positions[t.y].x, by[k] = m_positions[t.y].y, bz[k] = m_positions[t.y].z;
+				cx[k] = m_positions[t.z].x, cy[k] = m_positions[t.z].y, cz[k] = m_positions[t.z].z;
+			}
+			const __m128 px = _mm_load_ps(ax), py = _mm_load_ps(ay), pz = _mm_load_ps(az);
+			const __m128 ux = _mm_load_ps(bx) - px, uy = _mm_load_ps(by) - py, uz = _mm_load_ps(bz) - pz;
+			const __m128 vx = _mm_load_ps(cx) - px, vy = _mm_load_ps(cy) - py, vz = _mm_load_ps(cz) - pz;
+			const __m128 nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+			const __m128 area = _mm_sqrt_ps(nx * nx + ny * ny + nz * nz);
+			const __m128 zero = _mm_cmpeq_ps(area, _mm_setzero_ps());
+			const __m128 divisor = _mm_or_ps(_mm_and_ps(zero, _mm_set1_ps(1.0f)), _mm_andnot_ps(zero, area)); // as Unit(n)
+			alignas(16) float ox[4], oy[4], oz[4], oa[4];
+			_mm_store_ps(ox, nx / divisor);
+			_mm_store_ps(oy, ny / divisor);
+			_mm_store_ps(oz, nz / divisor);
+			_mm_store_ps(oa, area);
+			for (int k = 0; k < count; ++k)
+				AddTrianglePlane(m_quadrics.data(), m_positions, m_triangles[batch[k]], Vec3<float>(ox[k], oy[k], oz[k]), oa[k]);
+		};
+		for (; i < m_nTriangles; ++i)
+		{
+			if (!m_triangleLive[i])
+				continue;
+			batch[filled++] = static_cast<int>(i);
+			if (filled == 4)
+			{
+				addBatch(4);
+				filled = 0;
+			}
+		}
+		if (filled > 0)
+			addBatch(filled);
+#endif
+		for (; i < m_nTriangles; ++i)
 		{
 			if (!m_triangleLive[i])
 				continue;
