@@ -139,7 +139,7 @@ bool TurnsOver(const Vec3<float>& before, const Vec3<float>& after)
 }
 
 // The sum of two quadrics in single precision, widened to double.
-void SumQuadrics(const MDQuadric& a, const MDQuadric& b, double* out)
+inline __attribute__((always_inline)) void SumQuadrics(const MDQuadric& a, const MDQuadric& b, double* out)
 {
 #if defined(__SSE2__)
 	for (int i = 0; i < 12; i += 4)
