@@ -1024,11 +1024,14 @@ bool MeshDecimator::Decimate(unsigned long targetVertices, unsigned long targetT
 	const double scale = m_diagonal > 0.0 ? 1.0 / m_diagonal : 1.0;
 	while (!m_heap.Empty() && m_nEdgesLive > 0 && m_nVerticesLive > targetVertices && m_nTrianglesLive > targetTriangles && error < errorBound)
 	{
-		const double progress = double(m_nVertices - m_nVerticesLive) * 100.0 / double(m_nVertices - targetVertices);
-		if (m_callback != nullptr && std::fabs(progress - reported) > 1.0)
+		if (m_callback != nullptr)
 		{
-			m_callback(progress);
-			reported = progress;
+			const double progress = double(m_nVertices - m_nVerticesLive) * 100.0 / double(m_nVertices - targetVertices);
+			if (std::fabs(progress - reported) > 1.0)
+			{
+				m_callback(progress);
+				reported = progress;
+			}
 		}
 		double cost = 0.0;
 		if (!EdgeCollapse(cost))
@@ -1168,6 +1171,7 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 		m_scratchInts.assign(removedTriangles, removedTriangles + removedCount);
 		removedTriangles = m_scratchInts.data();
 	}
+	bool keepLost = false;
 	for (int i = 0; i < removedCount; ++i)
 	{
 		const int t = removedTriangles[i];
@@ -1194,8 +1198,12 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 		{
 			// The triangle collapses, or would duplicate one that exists.
 			m_triangleLive[static_cast<size_t>(t)] = 0;
-			m_vertices[static_cast<size_t>(u)].triangles.Erase(t);
-			m_vertices[static_cast<size_t>(w)].triangles.Erase(t);
+			// keep's own list loses its dead triangles in one pass at the end.
+			keepLost = keepLost | (u == keep) | (w == keep);
+			if (u != keep)
+				m_vertices[static_cast<size_t>(u)].triangles.Erase(t);
+			if (w != keep)
+				m_vertices[static_cast<size_t>(w)].triangles.Erase(t);
 			--m_nTrianglesLive;
 			continue;
 		}
@@ -1203,6 +1211,9 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 		kept.triangles.Append(t);
 		tri = Vec3<int>(Pick(-int(shift == 0), keep, tri.x), Pick(-int(shift == 1), keep, tri.y), Pick(-int(shift == 2), keep, tri.z));
 	}
+
+	if (keepLost)
+		kept.triangles.KeepLive(m_triangleLive.data());
 
 	// keep's neighbours are marked, so that GetEdge(keep, w) is one look-up.
 	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark);

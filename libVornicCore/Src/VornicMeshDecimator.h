@@ -86,6 +86,19 @@ public:
 		for (int j = at; j < m_size; ++j)
 			data[j] = data[j + 1];
 	}
+	// Keeps, in order, the entries whose flag in live is set.
+	void KeepLive(const char* live)
+	{
+		int* data = Data();
+		int kept = 0;
+		for (int i = 0; i < m_size; ++i)
+		{
+			const int value = data[i];
+			data[kept] = value;
+			kept += int(live[value] != 0);
+		}
+		m_size = kept;
+	}
 	void Clear();
 
 private:
