@@ -1,6 +1,7 @@
 #include "VornicMeshDecimator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -90,6 +91,37 @@ void AddPlane(float* q, const Vec3<float>& n, float d, float weight)
 	q[9] += weight * d * d;
 }
 
+// Adds weight times the quadric of the plane through the triangle with unit normal n to each of
+// its corners' quadrics, as AddPlane would: the products that do not depend on the corner are
+// made once.
+void AddTrianglePlane(MDQuadric* quadrics, const Vec3<float>* positions, const Vec3<int>& t, const Vec3<float>& n, float weight)
+{
+	const float wx = weight * n.x, wy = weight * n.y, wz = weight * n.z;
+	const float xx = wx * n.x, xy = wx * n.y, xz = wx * n.z, yy = wy * n.y, yz = wy * n.z, zz = wz * n.z;
+	for (const int v : {t.x, t.y, t.z})
+	{
+		const float d = -Dot(positions[v], n);
+		float* q = quadrics[v].data();
+#if defined(__SSE2__)
+		// One add per entry, as in AddPlane; the last two entries stay zero.
+		_mm_store_ps(q, _mm_add_ps(_mm_load_ps(q), _mm_setr_ps(xx, xy, xz, wx * d)));
+		_mm_store_ps(q + 4, _mm_add_ps(_mm_load_ps(q + 4), _mm_setr_ps(yy, yz, wy * d, zz)));
+		_mm_store_ps(q + 8, _mm_add_ps(_mm_load_ps(q + 8), _mm_setr_ps(wz * d, weight * d * d, 0.0f, 0.0f)));
+#else
+		q[0] += xx;
+		q[1] += xy;
+		q[2] += xz;
+		q[3] += wx * d;
+		q[4] += yy;
+		q[5] += yz;
+		q[6] += wy * d;
+		q[7] += zz;
+		q[8] += wz * d;
+		q[9] += weight * d * d;
+#endif
+	}
+}
+
 // Whether the unit normals of two triangle normals point apart: Dot(Unit(before), Unit(after)) < 0
 // in single precision. When the normals are of ordinary size and the cosine between them is clearly
 // away from zero, its sign in double precision is the answer (the single-precision result is within
@@ -107,7 +139,7 @@ bool TurnsOver(const Vec3<float>& before, const Vec3<float>& after)
 }
 
 // The sum of two quadrics in single precision, widened to double.
-void SumQuadrics(const MDQuadric& a, const MDQuadric& b, double* out)
+inline __attribute__((always_inline)) void SumQuadrics(const MDQuadric& a, const MDQuadric& b, double* out)
 {
 #if defined(__SSE2__)
 	for (int i = 0; i < 12; i += 4)
@@ -133,13 +165,20 @@ void AddQuadric(MDQuadric& to, const MDQuadric& from)
 #endif
 }
 
-// The corner of triangle t at which vertex v sits, or -1.
+// The first corner of triangle t at which vertex v sits, or -1; worked out by arithmetic, as
+// which corner it is cannot be foretold.
 int CornerOf(const Vec3<int>& t, int v)
 {
-	for (int k = 0; k < 3; ++k)
-		if (t[k] == v)
-			return k;
-	return -1;
+	const int atX = int(t.x == v), atY = int(t.y == v), atZ = int(t.z == v);
+	const int fromZ = 3 * atZ - 1;
+	const int fromY = atY + (1 - atY) * fromZ;
+	return (1 - atX) * fromY;
+}
+
+// v where mask is all ones, else keep.
+int Pick(int mask, int v, int keep)
+{
+	return (v & mask) | (keep & ~mask);
 }
 } // namespace
 
@@ -158,7 +197,6 @@ void MeshDecimator::ReleaseMemory()
 	m_triangleLive.shrink_to_fit();
 	std::vector<MDVertex>().swap(m_vertices);
 	std::vector<char>().swap(m_vertexLive);
-	std::vector<char>().swap(m_vertexBoundary);
 	std::vector<MDQuadric>().swap(m_quadrics);
 	std::vector<MDEdge>().swap(m_edges);
 	std::vector<MDCollapse>().swap(m_collapses);
@@ -171,7 +209,6 @@ void MeshDecimator::ReleaseMemory()
 	std::vector<char>().swap(m_mayHaveParked);
 	std::vector<unsigned int>().swap(m_vertexMark);
 	std::vector<int>().swap(m_vertexCount);
-	std::vector<unsigned int>().swap(m_triangleMark);
 	m_stamp = 0;
 	m_positions = nullptr;
 	m_nVertices = 0;
@@ -203,11 +240,9 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 	m_vertices.clear();
 	m_vertices.resize(m_nVertices);
 	m_vertexLive.assign(m_nVertices, 1);
-	m_vertexBoundary.assign(m_nVertices, 0);
 	m_quadrics.assign(m_nVertices, MDQuadric{});
 	m_vertexMark.assign(m_nVertices, 0);
 	m_vertexCount.assign(m_nVertices, 0);
-	m_triangleMark.assign(m_nTriangles, 0);
 	m_stamp = 0;
 	m_repeatedCorners = false;
 	m_listsAsBuilt = true;
@@ -216,7 +251,8 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 	// the order of its edge list, so that finding an edge reads neither the edges nor the lists.
 	// A vertex has at most two neighbours per corner it is.
 	std::vector<int>& runStart = m_vertexCount;
-	std::vector<int> neighbours;
+	// Every entry read is written first, so the block is not cleared.
+	std::unique_ptr<int[]> neighbours;
 	{
 		std::fill(runStart.begin(), runStart.end(), 0);
 		for (unsigned long t = 0; t < m_nTriangles; ++t)
@@ -233,11 +269,11 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 			start = total;
 			total += size;
 		}
-		neighbours.resize(static_cast<size_t>(total));
+		neighbours.reset(new int[static_cast<size_t>(total)]);
 	}
 	const auto findEdge = [this, &runStart, &neighbours](int a, int b) {
 		const SmallIntArray& edges = m_vertices[static_cast<size_t>(a)].edges;
-		const int* run = neighbours.data() + runStart[static_cast<size_t>(a)];
+		const int* run = neighbours.get() + runStart[static_cast<size_t>(a)];
 		int found = -1;
 		for (int i = edges.Size() - 1; i >= 0; --i)
 			found = run[i] == b ? i : found;
@@ -291,32 +327,24 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 				m_edges[static_cast<size_t>(e)].boundary = false;
 		}
 	}
-	for (size_t v = 0; v < m_vertices.size(); ++v)
-	{
-		const MDVertex& vertex = m_vertices[v];
-		m_vertexBoundary[v] = 0;
-		for (int i = 0; i < vertex.edges.Size(); ++i)
-			if (m_edges[static_cast<size_t>(vertex.edges[i])].boundary)
-				m_vertexBoundary[v] = 1;
-	}
 }
 
 namespace
 {
-unsigned int NextStamp(unsigned int& stamp, std::vector<unsigned int>& first, std::vector<unsigned int>& second)
+unsigned int NextStamp(unsigned int& stamp, std::vector<unsigned int>& marks)
 {
 	if (++stamp == 0)
 	{
-		std::fill(first.begin(), first.end(), 0u);
-		std::fill(second.begin(), second.end(), 0u);
+		std::fill(marks.begin(), marks.end(), 0u);
 		stamp = 1;
 	}
 	return stamp;
 }
 
+// v is one of the ends: the other is what the exclusive or of all three leaves, without a branch.
 int OtherEnd(const MDEdge& e, int v)
 {
-	return e.first == v ? e.second : e.first;
+	return e.first ^ e.second ^ v;
 }
 } // namespace
 
@@ -380,7 +408,7 @@ bool MeshDecimator::IsBoundaryVertex(int v) const
 bool MeshDecimator::HasBoundaryEdge(int v) const
 {
 	const MDVertex& vertex = m_vertices[static_cast<size_t>(v)];
-	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
+	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark);
 	unsigned int* mark = m_vertexMark.data();
 	int* count = m_vertexCount.data();
 	const auto countCorner = [mark, count, stamp](int c) {
@@ -439,19 +467,60 @@ void MeshDecimator::InitializeQEM()
 		// list, and each triangle's plane is made once instead of once per corner.
 		for (MDQuadric& quadric : m_quadrics)
 			quadric.fill(0.0f);
-		for (unsigned long i = 0; i < m_nTriangles; ++i)
+		unsigned long i = 0;
+#if defined(__SSE2__)
+		// Four live triangles' unit normals and areas at a time, one per lane, each lane with the
+		// operations of the scalar walk below; their planes are then added in triangle order.
+		int batch[4];
+		int filled = 0;
+		const auto addBatch = [this, &batch](int count) {
+			alignas(16) float ax[4] = {}, ay[4] = {}, az[4] = {}, bx[4] = {}, by[4] = {}, bz[4] = {}, cx[4] = {}, cy[4] = {}, cz[4] = {};
+			for (int k = 0; k < count; ++k)
+			{
+				const Vec3<int>& t = m_triangles[batch[k]];
+				ax[k] = m_positions[t.x].x, ay[k] = m_positions[t.x].y, az[k] = m_positions[t.x].z;
+				bx[k] = m_positions[t.y].x, by[k] = m_positions[t.y].y, bz[k] = m_positions[t.y].z;
+				cx[k] = m_positions[t.z].x, cy[k] = m_positions[t.z].y, cz[k] = m_positions[t.z].z;
+			}
+			const __m128 px = _mm_load_ps(ax), py = _mm_load_ps(ay), pz = _mm_load_ps(az);
+			const __m128 ux = _mm_load_ps(bx) - px, uy = _mm_load_ps(by) - py, uz = _mm_load_ps(bz) - pz;
+			const __m128 vx = _mm_load_ps(cx) - px, vy = _mm_load_ps(cy) - py, vz = _mm_load_ps(cz) - pz;
+			const __m128 nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+			const __m128 area = _mm_sqrt_ps(nx * nx + ny * ny + nz * nz);
+			const __m128 zero = _mm_cmpeq_ps(area, _mm_setzero_ps());
+			const __m128 divisor = _mm_or_ps(_mm_and_ps(zero, _mm_set1_ps(1.0f)), _mm_andnot_ps(zero, area)); // as Unit(n)
+			alignas(16) float ox[4], oy[4], oz[4], oa[4];
+			_mm_store_ps(ox, nx / divisor);
+			_mm_store_ps(oy, ny / divisor);
+			_mm_store_ps(oz, nz / divisor);
+			_mm_store_ps(oa, area);
+			for (int k = 0; k < count; ++k)
+				AddTrianglePlane(m_quadrics.data(), m_positions, m_triangles[batch[k]], Vec3<float>(ox[k], oy[k], oz[k]), oa[k]);
+		};
+		for (; i < m_nTriangles; ++i)
+		{
+			if (!m_triangleLive[i])
+				continue;
+			batch[filled++] = static_cast<int>(i);
+			if (filled == 4)
+			{
+				addBatch(4);
+				filled = 0;
+			}
+		}
+		if (filled > 0)
+			addBatch(filled);
+#endif
+		for (; i < m_nTriangles; ++i)
 		{
 			if (!m_triangleLive[i])
 				continue;
 			const Vec3<int>& t = m_triangles[i];
 			Vec3<float> n = Cross(Sub(m_positions[t.y], m_positions[t.x]), Sub(m_positions[t.z], m_positions[t.x]));
 			const float area = Length(n);
-			n = Unit(n);
-			for (int k = 0; k < 3; ++k)
-			{
-				const int v = t[k];
-				AddPlane(m_quadrics[static_cast<size_t>(v)].data(), n, -Dot(m_positions[v], n), area);
-			}
+			const float divisor = area == 0.0f ? 1.0f : area; // as Unit(n)
+			n = Vec3<float>(n.x / divisor, n.y / divisor, n.z / divisor);
+			AddTrianglePlane(m_quadrics.data(), m_positions, t, n, area);
 		}
 	}
 	else
@@ -505,7 +574,7 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 	if (ea.Size() == 0)
 		return false;
 	// a's neighbours are marked, each with the number of a's triangles it is a corner of.
-	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
+	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark);
 	unsigned int* mark = m_vertexMark.data();
 	int* count = m_vertexCount.data();
 	int between = -1;
@@ -517,16 +586,15 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 		const int x = OtherEnd(m_edges[static_cast<size_t>(la[i])], a);
 		mark[x] = stamp;
 		count[x] = 0;
-		++around;
-		if (x == b)
-			between = la[i];
-		else
-			otherNeighbour = true;
+		between = x == b ? la[i] : between;
+		otherNeighbour = otherNeighbour | (x != b);
 	}
+	around = ea.Size();
 	// One walk over a's triangles counts the corners and keeps the corners besides a and b of
 	// the triangles that have both (what GetTriangle(a, b, y) would search for).
+	// Counting and keeping are done by arithmetic: whether a triangle has b cannot be foretold.
 	constexpr int kKept = 16;
-	int thirds[kKept];
+	int thirds[kKept + 1]; // the last entry takes the writes once the others are full
 	int nThirds = 0;
 	bool allThirdsKept = true;
 	const SmallIntArray& ta = m_vertices[static_cast<size_t>(a)].triangles;
@@ -535,24 +603,29 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 		const Vec3<int>& t = m_triangles[ta[i]];
 		// Each corner once per triangle, a itself not.
 		const bool y1 = t.y != t.x;
-		const bool z1 = t.z != t.x && t.z != t.y;
-		if (t.x != a && mark[t.x] == stamp)
-			++count[t.x];
-		if (y1 && t.y != a && mark[t.y] == stamp)
-			++count[t.y];
-		if (z1 && t.z != a && mark[t.z] == stamp)
-			++count[t.z];
+		const bool z1 = (t.z != t.x) & (t.z != t.y);
+		count[t.x] += int((t.x != a) & (mark[t.x] == stamp));
+		count[t.y] += int(y1 & (t.y != a) & (mark[t.y] == stamp));
+		count[t.z] += int(z1 & (t.z != a) & (mark[t.z] == stamp));
 		const bool hasA = (t.x == a) | (t.y == a) | (t.z == a);
 		const bool hasB = (t.x == b) | (t.y == b) | (t.z == b);
-		if (hasA & hasB)
-		{
-			const int third = (t.x != a && t.x != b) ? t.x : ((t.y != a && t.y != b) ? t.y : ((t.z != a && t.z != b) ? t.z : -1));
-			if (nThirds < kKept)
-				thirds[nThirds++] = third;
-			else
-				allThirdsKept = false;
-		}
+		const bool both = hasA & hasB;
+		int third = (t.z != a && t.z != b) ? t.z : -1;
+		third = (t.y != a && t.y != b) ? t.y : third;
+		third = (t.x != a && t.x != b) ? t.x : third;
+		const bool full = nThirds == kKept;
+		thirds[nThirds] = third;
+		nThirds += int(both & !full);
+		allThirdsKept = allThirdsKept & !(both & full);
 	}
+	// The third corners' lists are the ones a collapse of a and b changes besides their own: they
+	// are fetched now, while the checks go on.
+	for (int k = 0; k < nThirds; ++k)
+		if (thirds[k] >= 0)
+		{
+			__builtin_prefetch(&m_vertices[static_cast<size_t>(thirds[k])].edges);
+			__builtin_prefetch(&m_vertices[static_cast<size_t>(thirds[k])].triangles);
+		}
 	// b's neighbours join the neighbourhood only when a has a neighbour besides b.
 	if (otherNeighbour)
 	{
@@ -634,6 +707,57 @@ double MeshDecimator::ComputeQuadricCost(int a, int b, int e)
 		+ Q[7] * z * z + 2.0 * Q[8] * z + Q[9];
 }
 
+void MeshDecimator::ComputeQuadricCosts(int e0, int e1)
+{
+#if defined(__SSE2__)
+	const MDEdge& edge0 = m_edges[static_cast<size_t>(e0)];
+	const MDEdge& edge1 = m_edges[static_cast<size_t>(e1)];
+	if (m_normals == nullptr && m_texCoords == nullptr)
+	{
+		// Lane 0 is e0 and lane 1 is e1; each lane makes exactly the operations of
+		// ComputeQuadricCost, in the same order, so the results are the same bits.
+		alignas(16) double Q0[12];
+		alignas(16) double Q1[12];
+		SumQuadrics(m_quadrics[static_cast<size_t>(edge0.first)], m_quadrics[static_cast<size_t>(edge0.second)], Q0);
+		SumQuadrics(m_quadrics[static_cast<size_t>(edge1.first)], m_quadrics[static_cast<size_t>(edge1.second)], Q1);
+		__m128d Q[10];
+		for (int k = 0; k < 10; k += 2)
+		{
+			const __m128d lo = _mm_load_pd(Q0 + k);
+			const __m128d hi = _mm_load_pd(Q1 + k);
+			Q[k] = _mm_unpacklo_pd(lo, hi);
+			Q[k + 1] = _mm_unpackhi_pd(lo, hi);
+		}
+		const __m128d det = Q[0] * (Q[4] * Q[7] - Q[5] * Q[5]) - Q[1] * (Q[1] * Q[7] - Q[5] * Q[2]) + Q[2] * (Q[1] * Q[5] - Q[4] * Q[2]);
+		// Both determinants must be non-zero (and neither NaN-free test is needed: NaN != 0).
+		if (_mm_movemask_pd(_mm_cmpneq_pd(det, _mm_setzero_pd())) == 3)
+		{
+			const __m128d sign = _mm_set1_pd(-0.0);
+			const __m128d c0 = _mm_xor_pd(Q[3], sign), c1 = _mm_xor_pd(Q[6], sign), c2 = _mm_xor_pd(Q[8], sign);
+			const __m128d x = (c0 * (Q[4] * Q[7] - Q[5] * Q[5]) - Q[1] * (c1 * Q[7] - Q[5] * c2) + Q[2] * (c1 * Q[5] - Q[4] * c2)) / det;
+			const __m128d y = (Q[0] * (c1 * Q[7] - c2 * Q[5]) - c0 * (Q[1] * Q[7] - Q[5] * Q[2]) + Q[2] * (Q[1] * c2 - c1 * Q[2])) / det;
+			const __m128d z = (Q[0] * (Q[4] * c2 - Q[5] * c1) - Q[1] * (Q[1] * c2 - c1 * Q[2]) + c0 * (Q[1] * Q[5] - Q[4] * Q[2])) / det;
+			const __m128d two = _mm_set1_pd(2.0);
+			const __m128d cost = Q[0] * x * x + two * Q[1] * x * y + two * Q[2] * x * z + two * Q[3] * x + Q[4] * y * y + two * Q[5] * y * z +
+				two * Q[6] * y + Q[7] * z * z + two * Q[8] * z + Q[9];
+			alignas(16) float px[4], py[4], pz[4];
+			_mm_store_ps(px, _mm_cvtpd_ps(x));
+			_mm_store_ps(py, _mm_cvtpd_ps(y));
+			_mm_store_ps(pz, _mm_cvtpd_ps(z));
+			MDCollapse& first = m_collapses[static_cast<size_t>(e0)];
+			MDCollapse& second = m_collapses[static_cast<size_t>(e1)];
+			first.position = Vec3<float>(px[0], py[0], pz[0]);
+			second.position = Vec3<float>(px[1], py[1], pz[1]);
+			_mm_storel_pd(&first.cost, cost);
+			_mm_storeh_pd(&second.cost, cost);
+			return;
+		}
+	}
+#endif
+	m_collapses[static_cast<size_t>(e0)].cost = ComputeQuadricCost(m_edges[static_cast<size_t>(e0)].first, m_edges[static_cast<size_t>(e0)].second, e0);
+	m_collapses[static_cast<size_t>(e1)].cost = ComputeQuadricCost(m_edges[static_cast<size_t>(e1)].first, m_edges[static_cast<size_t>(e1)].second, e1);
+}
+
 // Every triangle of a or b, with both moved to the new position, keeps the side its normal points
 // to (the unit normals before and after do not point apart). A triangle that holds both a and b
 // shrinks to a line; its new normal is the zero vector, which never counts as turned over.
@@ -670,27 +794,39 @@ bool MeshDecimator::FlipTest(int a, int b, const Vec3<float>& position) const
 
 namespace
 {
-// A four-way heap: the children of slot s are 4s + 1 to 4s + 4, which share a cache line.
-constexpr int kHeapWays = 4;
+// An eight-way heap: the children of slot s are 8s + 1 to 8s + 8, which share two adjacent
+// cache lines.
+constexpr int kHeapWays = 8;
 
-// Evaluated whole (no short cut), so that choosing among children compiles to selects, not to
-// branches the processor cannot foretell.
+// The bits of a cost (never NaN), mapped so that their unsigned order is the order of
+// the costs; -0 is made +0 first, as the two compare equal.
+uint64_t CostBits(double cost)
+{
+	const uint64_t bits = std::bit_cast<uint64_t>(cost + 0.0);
+	return bits ^ (static_cast<uint64_t>(static_cast<int64_t>(bits) >> 63) | 0x8000000000000000ull);
+}
+
+QueueEntry MakeEntry(double cost, int edge)
+{
+	return QueueEntry{(static_cast<unsigned __int128>(CostBits(cost)) << 64) | static_cast<uint32_t>(edge)};
+}
+
 bool Before(const QueueEntry& x, const QueueEntry& y)
 {
-	return (x.cost < y.cost) | ((x.cost == y.cost) & (x.edge < y.edge));
+	return x.key < y.key;
 }
 } // namespace
 
 void MDHeapStorage::AlignedDelete::operator()(QueueEntry* block) const
 {
-	::operator delete[](block, std::align_val_t{64});
+	::operator delete[](block, std::align_val_t{128});
 }
 
 void MDHeapStorage::Reserve(size_t n)
 {
 	if (n <= m_capacity)
 		return;
-	QueueEntry* block = static_cast<QueueEntry*>(::operator new[]((n + kShift) * sizeof(QueueEntry), std::align_val_t{64}));
+	QueueEntry* block = static_cast<QueueEntry*>(::operator new[]((n + kShift) * sizeof(QueueEntry), std::align_val_t{128}));
 	if (m_block != nullptr)
 		std::copy(m_block.get(), m_block.get() + kShift + m_size, block);
 	m_block.reset(block);
@@ -713,12 +849,12 @@ void MeshDecimator::SiftUp(int slot)
 		const QueueEntry& above = m_heap[static_cast<size_t>(parent)];
 		if (!Before(entry, above))
 			break;
-		m_slots[static_cast<size_t>(above.edge)] = slot;
+		m_slots[static_cast<size_t>(above.Edge())] = slot;
 		m_heap[static_cast<size_t>(slot)] = above;
 		slot = parent;
 	}
 	m_heap[static_cast<size_t>(slot)] = entry;
-	m_slots[static_cast<size_t>(entry.edge)] = slot;
+	m_slots[static_cast<size_t>(entry.Edge())] = slot;
 }
 
 void MeshDecimator::SiftDown(int slot)
@@ -735,9 +871,11 @@ void MeshDecimator::SiftDown(int slot)
 		{
 			const MDHeapStorage& h = m_heap;
 			const size_t f = static_cast<size_t>(first);
-			const int lower01 = Before(h[f + 1], h[f]) ? first + 1 : first;
-			const int lower23 = Before(h[f + 3], h[f + 2]) ? first + 3 : first + 2;
-			child = Before(h[static_cast<size_t>(lower23)], h[static_cast<size_t>(lower01)]) ? lower23 : lower01;
+			// Indices moved by the comparisons' results, so that no branch depends on them.
+			const auto lower = [&h](size_t x, size_t y) { return x + (y - x) * size_t(Before(h[y], h[x])); };
+			const size_t low03 = lower(lower(f, f + 1), lower(f + 2, f + 3));
+			const size_t low47 = lower(lower(f + 4, f + 5), lower(f + 6, f + 7));
+			child = static_cast<int>(lower(low03, low47));
 		}
 		else
 			for (int c = first + 1; c < n; ++c)
@@ -746,12 +884,12 @@ void MeshDecimator::SiftDown(int slot)
 		const QueueEntry& below = m_heap[static_cast<size_t>(child)];
 		if (!Before(below, entry))
 			break;
-		m_slots[static_cast<size_t>(below.edge)] = slot;
+		m_slots[static_cast<size_t>(below.Edge())] = slot;
 		m_heap[static_cast<size_t>(slot)] = below;
 		slot = child;
 	}
 	m_heap[static_cast<size_t>(slot)] = entry;
-	m_slots[static_cast<size_t>(entry.edge)] = slot;
+	m_slots[static_cast<size_t>(entry.Edge())] = slot;
 }
 
 void MeshDecimator::Queue(int e, double cost)
@@ -759,17 +897,18 @@ void MeshDecimator::Queue(int e, double cost)
 	const int slot = m_slots[static_cast<size_t>(e)];
 	if (slot < 0)
 	{
-		m_heap.PushBack(QueueEntry{cost, e});
+		m_heap.PushBack(MakeEntry(cost, e));
 		SiftUp(static_cast<int>(m_heap.Size() - 1));
 		return;
 	}
 	QueueEntry& entry = m_heap[static_cast<size_t>(slot)];
-	const bool cheaper = cost < entry.cost;
-	entry.cost = cost;
+	const QueueEntry moved = MakeEntry(cost, e);
+	const bool cheaper = Before(moved, entry);
+	entry = moved;
 	if (cheaper)
 		SiftUp(slot);
-	else
-		SiftDown(slot);
+	else if (static_cast<size_t>(slot) * kHeapWays + 1 < m_heap.Size())
+		SiftDown(slot); // a leaf has nothing below to move past
 }
 
 void MeshDecimator::HeapRemove(int e)
@@ -780,10 +919,10 @@ void MeshDecimator::HeapRemove(int e)
 	m_slots[static_cast<size_t>(e)] = -1;
 	const QueueEntry last = m_heap.Back();
 	m_heap.PopBack();
-	if (last.edge == e)
+	if (last.Edge() == e)
 		return;
 	m_heap[static_cast<size_t>(slot)] = last;
-	m_slots[static_cast<size_t>(last.edge)] = slot;
+	m_slots[static_cast<size_t>(last.Edge())] = slot;
 	if (slot > 0 && Before(last, m_heap[static_cast<size_t>((slot - 1) / kHeapWays)]))
 		SiftUp(slot);
 	else
@@ -802,20 +941,37 @@ void MeshDecimator::InitializePriorityQueue()
 	m_changedAt.assign(m_nVertices, 0);
 	m_mayHaveParked.assign(m_nVertices, 0);
 	m_generation = 1;
+	// The costs first, two edges at a time, then the heap.
+	int unpaired = -1;
 	for (size_t e = 0; e < m_edges.size(); ++e)
 	{
 		MDEdge& edge = m_edges[e];
 		edge.refused = false;
 		if (!edge.live)
 			continue;
-		MDCollapse& collapse = m_collapses[e];
-		collapse.cost = ComputeQuadricCost(edge.first, edge.second, static_cast<int>(e));
+		if (unpaired < 0)
+			unpaired = static_cast<int>(e);
+		else
+		{
+			ComputeQuadricCosts(unpaired, static_cast<int>(e));
+			unpaired = -1;
+		}
+	}
+	if (unpaired >= 0)
+		m_collapses[static_cast<size_t>(unpaired)].cost =
+			ComputeQuadricCost(m_edges[static_cast<size_t>(unpaired)].first, m_edges[static_cast<size_t>(unpaired)].second, unpaired);
+	for (size_t e = 0; e < m_edges.size(); ++e)
+	{
+		MDEdge& edge = m_edges[e];
+		if (!edge.live)
+			continue;
+		const MDCollapse& collapse = m_collapses[e];
 		// A cost that is not a number never compares equal to itself: such an edge never collapses.
 		edge.unusable = std::isnan(collapse.cost);
 		if (edge.unusable)
 			continue;
 		m_slots[e] = static_cast<int>(m_heap.Size());
-		m_heap.PushBack(QueueEntry{collapse.cost, static_cast<int>(e)});
+		m_heap.PushBack(MakeEntry(collapse.cost, static_cast<int>(e)));
 	}
 	for (int slot = (static_cast<int>(m_heap.Size()) - 2) / kHeapWays; slot >= 0; --slot)
 		SiftDown(slot);
@@ -824,8 +980,7 @@ void MeshDecimator::InitializePriorityQueue()
 void MeshDecimator::RefreshEdge(int e)
 {
 	MDEdge& edge = m_edges[static_cast<size_t>(e)];
-	MDCollapse& collapse = m_collapses[static_cast<size_t>(e)];
-	collapse.cost = ComputeQuadricCost(edge.first, edge.second, e);
+	const MDCollapse& collapse = m_collapses[static_cast<size_t>(e)];
 	edge.unusable = std::isnan(collapse.cost);
 	edge.refused = false;
 	if (edge.unusable)
@@ -869,11 +1024,14 @@ bool MeshDecimator::Decimate(unsigned long targetVertices, unsigned long targetT
 	const double scale = m_diagonal > 0.0 ? 1.0 / m_diagonal : 1.0;
 	while (!m_heap.Empty() && m_nEdgesLive > 0 && m_nVerticesLive > targetVertices && m_nTrianglesLive > targetTriangles && error < errorBound)
 	{
-		const double progress = double(m_nVertices - m_nVerticesLive) * 100.0 / double(m_nVertices - targetVertices);
-		if (m_callback != nullptr && std::fabs(progress - reported) > 1.0)
+		if (m_callback != nullptr)
 		{
-			m_callback(progress);
-			reported = progress;
+			const double progress = double(m_nVertices - m_nVerticesLive) * 100.0 / double(m_nVertices - targetVertices);
+			if (std::fabs(progress - reported) > 1.0)
+			{
+				m_callback(progress);
+				reported = progress;
+			}
 		}
 		double cost = 0.0;
 		if (!EdgeCollapse(cost))
@@ -888,7 +1046,7 @@ bool MeshDecimator::EdgeCollapse(double& cost)
 	int e = -1;
 	while (!m_heap.Empty())
 	{
-		const int top = m_heap[0].edge;
+		const int top = m_heap[0].Edge();
 		MDEdge& edge = m_edges[static_cast<size_t>(top)];
 		const unsigned int changed =
 			std::max(m_changedAt[static_cast<size_t>(edge.first)], m_changedAt[static_cast<size_t>(edge.second)]);
@@ -919,7 +1077,15 @@ bool MeshDecimator::EdgeCollapse(double& cost)
 			edge.refused = true;
 			Park(top);
 			Queue(top, RefusedCost);
+			continue;
 		}
+		// Still the cheapest, and now checked: what the next round would find.
+		if (edge.refused)
+			return false;
+		HeapRemove(top);
+		e = top;
+		cost = m_collapses[static_cast<size_t>(top)].cost;
+		break;
 	}
 	if (e < 0)
 		return false;
@@ -943,6 +1109,25 @@ bool MeshDecimator::EdgeCollapse(double& cost)
 	++m_generation;
 	m_changedAt[static_cast<size_t>(keep)] = m_generation;
 	const SmallIntArray& keepEdges = m_vertices[static_cast<size_t>(keep)].edges;
+	// The new costs first, two at a time; the order in which the queue is then updated does not
+	// change the order of its entries.
+	const int* keepList = keepEdges.Data();
+	// The neighbours' quadrics and the edges' queue places are fetched ahead of their use.
+	for (int i = 0; i < keepEdges.Size(); ++i)
+	{
+		const int slot = m_slots[static_cast<size_t>(keepList[i])];
+		if (slot >= 0)
+			__builtin_prefetch(&m_heap[static_cast<size_t>(slot)]);
+		__builtin_prefetch(&m_quadrics[static_cast<size_t>(OtherEnd(m_edges[static_cast<size_t>(keepList[i])], keep))]);
+	}
+	int paired = 0;
+	for (; paired + 1 < keepEdges.Size(); paired += 2)
+		ComputeQuadricCosts(keepList[paired], keepList[paired + 1]);
+	if (paired < keepEdges.Size())
+	{
+		const MDEdge& ends = m_edges[static_cast<size_t>(keepList[paired])];
+		m_collapses[static_cast<size_t>(keepList[paired])].cost = ComputeQuadricCost(ends.first, ends.second, keepList[paired]);
+	}
 	for (int i = 0; i < keepEdges.Size(); ++i)
 	{
 		const int edge = keepEdges[i];
@@ -962,7 +1147,7 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 	// A triangle of remove becomes (keep, u, w); it would duplicate a triangle of keep's list when
 	// one of keep's own triangles has u and w as corners (both are then marked, and only then is
 	// keep's list searched), or when an earlier triangle of remove was moved with the same u and w.
-	const unsigned int cornerStamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
+	const unsigned int cornerStamp = NextStamp(m_stamp, m_vertexMark);
 	for (int i = 0; i < kept.triangles.Size(); ++i)
 	{
 		const Vec3<int>& tri = m_triangles[kept.triangles[i]];
@@ -986,6 +1171,7 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 		m_scratchInts.assign(removedTriangles, removedTriangles + removedCount);
 		removedTriangles = m_scratchInts.data();
 	}
+	bool keepLost = false;
 	for (int i = 0; i < removedCount; ++i)
 	{
 		const int t = removedTriangles[i];
@@ -993,8 +1179,9 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 		const int shift = CornerOf(tri, remove);
 		if (shift < 0 || !m_triangleLive[static_cast<size_t>(t)])
 			continue;
-		const int u = tri[(shift + 1) % 3];
-		const int w = tri[(shift + 2) % 3];
+		const int corners[3] = {tri.x, tri.y, tri.z};
+		const int u = corners[shift == 2 ? 0 : shift + 1];
+		const int w = corners[shift == 0 ? 2 : shift - 1];
 		bool duplicate = u == w; // GetTriangle answers found for two equal corners
 		if (!duplicate && u != keep && w != keep)
 		{
@@ -1011,18 +1198,25 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 		{
 			// The triangle collapses, or would duplicate one that exists.
 			m_triangleLive[static_cast<size_t>(t)] = 0;
-			m_vertices[static_cast<size_t>(u)].triangles.Erase(t);
-			m_vertices[static_cast<size_t>(w)].triangles.Erase(t);
+			// keep's own list loses its dead triangles in one pass at the end.
+			keepLost = keepLost | (u == keep) | (w == keep);
+			if (u != keep)
+				m_vertices[static_cast<size_t>(u)].triangles.Erase(t);
+			if (w != keep)
+				m_vertices[static_cast<size_t>(w)].triangles.Erase(t);
 			--m_nTrianglesLive;
 			continue;
 		}
 		// Neither keep nor a triangle of keep's list: t is not in it.
 		kept.triangles.Append(t);
-		tri[shift] = keep;
+		tri = Vec3<int>(Pick(-int(shift == 0), keep, tri.x), Pick(-int(shift == 1), keep, tri.y), Pick(-int(shift == 2), keep, tri.z));
 	}
 
+	if (keepLost)
+		kept.triangles.KeepLive(m_triangleLive.data());
+
 	// keep's neighbours are marked, so that GetEdge(keep, w) is one look-up.
-	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
+	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark);
 	for (int i = 0; i < kept.edges.Size(); ++i)
 		m_vertexMark[static_cast<size_t>(OtherEnd(m_edges[static_cast<size_t>(kept.edges[i])], keep))] = stamp;
 	// No edge joins a vertex to itself, so remove's own edge list is not changed while it is walked.
@@ -1033,7 +1227,7 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 		MDEdge& edge = m_edges[static_cast<size_t>(e)];
 		if (!edge.live)
 			continue;
-		const int w = edge.first == remove ? edge.second : edge.first;
+		const int w = OtherEnd(edge, remove);
 		if (w == keep)
 		{
 			edge.live = false;
@@ -1043,7 +1237,8 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 		}
 		else if (m_vertexMark[static_cast<size_t>(w)] != stamp)
 		{
-			(edge.first == remove ? edge.first : edge.second) = keep;
+			edge.first = edge.first == remove ? keep : edge.first;
+			edge.second = edge.second == remove ? keep : edge.second;
 			kept.edges.Append(e); // it joined remove and w, neither of them keep
 			m_vertexMark[static_cast<size_t>(w)] = stamp;
 		}

@@ -76,14 +76,28 @@ public:
 	void Erase(int value)
 	{
 		int* data = Data();
+		// The first place of the value is found by selects, not by a branch per entry.
+		int at = m_size;
+		for (int i = m_size - 1; i >= 0; --i)
+			at = data[i] == value ? i : at;
+		if (at == m_size)
+			return;
+		--m_size;
+		for (int j = at; j < m_size; ++j)
+			data[j] = data[j + 1];
+	}
+	// Keeps, in order, the entries whose flag in live is set.
+	void KeepLive(const char* live)
+	{
+		int* data = Data();
+		int kept = 0;
 		for (int i = 0; i < m_size; ++i)
-			if (data[i] == value)
-			{
-				for (int j = i + 1; j < m_size; ++j)
-					data[j - 1] = data[j];
-				--m_size;
-				return;
-			}
+		{
+			const int value = data[i];
+			data[kept] = value;
+			kept += int(live[value] != 0);
+		}
+		m_size = kept;
 	}
 	void Clear();
 
@@ -105,8 +119,8 @@ struct alignas(16) MDQuadric : std::array<float, 12>
 {
 };
 
-// A vertex's edge and triangle lists, each in one cache line; its live and boundary flags are
-// kept in arrays of their own.
+// A vertex's edge and triangle lists, each in one cache line; its live flag is kept in an array
+// of its own.
 struct alignas(64) MDVertex
 {
 	SmallIntArray edges;
@@ -136,15 +150,17 @@ struct MDCollapse
 	Vec3<float> position;
 };
 
-// One queued edge: its cost when it was queued or moved, which is the edge's cost.
+// One queued edge: its cost when it was queued or moved, which is the edge's cost, and its index
+// as one 128-bit key, the cost's bits (mapped so that unsigned order is the order of the costs)
+// above the index, so that ordering by (cost, index) is one unsigned comparison.
 struct QueueEntry
 {
-	double cost = 0.0;
-	int edge = 0;
+	unsigned __int128 key = 0;
+	int Edge() const { return static_cast<int>(static_cast<uint32_t>(key)); }
 };
 
-// The queue's heap array. Entry i is stored at place i + 3 of a block aligned to 64 bytes, so that
-// the four children 4i + 1 to 4i + 4 of an entry fill exactly one cache line.
+// The queue's heap array. Entry i is stored at place i + 7 of a block aligned to 128 bytes, so that
+// the eight children 8i + 1 to 8i + 8 of an entry fill exactly two adjacent cache lines.
 class MDHeapStorage
 {
 public:
@@ -170,7 +186,7 @@ private:
 	{
 		void operator()(QueueEntry* block) const;
 	};
-	static constexpr size_t kShift = 3;
+	static constexpr size_t kShift = 7;
 	std::unique_ptr<QueueEntry[], AlignedDelete> m_block;
 	size_t m_size = 0;
 	size_t m_capacity = 0;
@@ -227,6 +243,8 @@ private:
 	// The quadric error of collapsing a and b; the new position, normal and texture coordinate go
 	// to the references.
 	double ComputeQuadricCost(int a, int b, int e);
+	// The costs (and positions) of two edges into their collapses, computed side by side.
+	void ComputeQuadricCosts(int e0, int e1);
 	// Whether moving a and b to the position turns none of their triangles over.
 	bool FlipTest(int a, int b, const Vec3<float>& position) const;
 	bool ManifoldConstraint(int a, int b) const;
@@ -234,7 +252,7 @@ private:
 	bool HasBoundaryEdge(int v) const;
 	bool EdgeCollapse(double& cost);
 	void EdgeCollapse(int keep, int remove);
-	// Recomputes the quadric cost of an edge of the kept vertex and queues it for checking.
+	// Queues an edge of the kept vertex for checking at its new quadric cost.
 	void RefreshEdge(int e);
 	// Queues the edge at cost, or moves it there.
 	void Queue(int e, double cost);
@@ -243,7 +261,7 @@ private:
 	// Queues again, at their cost, the refused and unqueued edges of v that do not touch keep.
 	void Unpark(int v, int keep);
 
-	// The queue: a four-way min-heap of edges ordered by (cost, edge index).
+	// The queue: an eight-way min-heap of edges ordered by (cost, edge index).
 	void HeapRemove(int e);
 	void SiftUp(int slot);
 	void SiftDown(int slot);
@@ -254,7 +272,6 @@ private:
 	Vec2<float>* m_texCoords = nullptr;
 	std::vector<MDVertex> m_vertices;
 	std::vector<char> m_vertexLive;
-	std::vector<char> m_vertexBoundary;
 	std::vector<MDQuadric> m_quadrics;
 	std::vector<MDEdge> m_edges;
 	std::vector<MDCollapse> m_collapses;
@@ -286,7 +303,6 @@ private:
 	bool m_listsAsBuilt = false;
 	// Scratch marks for the neighbourhood checks: an entry equals the current stamp when marked.
 	mutable std::vector<unsigned int> m_vertexMark;
-	mutable std::vector<unsigned int> m_triangleMark;
 	mutable std::vector<int> m_vertexCount;
 	mutable unsigned int m_stamp = 0;
 	std::vector<int> m_scratchInts;

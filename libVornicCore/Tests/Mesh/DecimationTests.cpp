@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -179,6 +180,73 @@ TEST(MeshDecimator, FlatGridKeepsItsOutlineAndReportsProgress)
 		{
 			EXPECT_GT(g_progress[i] - g_progress[i - 1], 1.0);
 		}
+	}
+}
+
+// Grids whose collapses tie on cost (a flat grid: every cost is zero and no position can be solved
+// for, so ties go by edge index and survivors sit at midpoints), or whose heights make distinct
+// costs, with and without normals and texels: the results are pinned, so that a faster decimator
+// must make the same collapses in the same order.
+TEST(MeshDecimator, TiedAndBumpyGridResultsArePinned)
+{
+	struct Case
+	{
+		int n;
+		bool bumpy;
+		bool attributes;
+		unsigned long divisor; // keep at most triangles / divisor
+		unsigned long vertices;
+		unsigned long triangles;
+		uint64_t hash;
+	};
+	const Case cases[] = {
+		{12, false, false, 4, 41, 60, 0xb41ba88d9b4a5df6ull},
+		{12, true, false, 4, 51, 60, 0x308437f86937de9dull},
+		{12, true, true, 4, 51, 60, 0x16e61c043c341204ull},
+		{16, false, true, 3, 90, 150, 0x83a272e27b3370daull},
+	};
+	for (const Case& c : cases)
+	{
+		std::vector<Vec3f> positions;
+		std::vector<Vec3f> normals;
+		std::vector<Vec2f> texels;
+		std::vector<Vec3i> triangles;
+		Grid(c.n, positions, triangles);
+		for (size_t i = 0; i < positions.size(); ++i)
+		{
+			const int x = int(i) % c.n, y = int(i) / c.n;
+			if (c.bumpy)
+				positions[i].z = float((x * 7 + y * 13) % 5) * 0.25f;
+			normals.emplace_back(0.0f, float(x % 3) * 0.1f, 1.0f);
+			texels.emplace_back(float(x) / float(c.n), float(y) / float(c.n));
+		}
+		MeshDecimator decimator;
+		decimator.Initialize(static_cast<unsigned long>(positions.size()), static_cast<unsigned long>(triangles.size()), positions.data(),
+			triangles.data(), c.attributes ? normals.data() : nullptr, c.attributes ? texels.data() : nullptr);
+		decimator.Decimate(0, static_cast<unsigned long>(triangles.size()) / c.divisor, 1.0);
+		const size_t live = decimator.GetNVertices();
+		std::vector<Vec3f> outPositions(live);
+		std::vector<Vec3f> outNormals(c.attributes ? live : 0);
+		std::vector<Vec2f> outTexels(c.attributes ? live : 0);
+		std::vector<Vec3i> outTriangles(decimator.GetNTriangles());
+		decimator.GetMeshData(outPositions.data(), outTriangles.data(), c.attributes ? outNormals.data() : nullptr,
+			c.attributes ? outTexels.data() : nullptr);
+		// FNV-1a over the bytes of the positions, triangles, normals and texels.
+		uint64_t hash = 14695981039346656037ull;
+		const auto add = [&hash](const void* data, size_t size) {
+			for (size_t i = 0; i < size; ++i)
+			{
+				hash ^= static_cast<const unsigned char*>(data)[i];
+				hash *= 1099511628211ull;
+			}
+		};
+		add(outPositions.data(), outPositions.size() * sizeof(Vec3f));
+		add(outTriangles.data(), outTriangles.size() * sizeof(Vec3i));
+		add(outNormals.data(), outNormals.size() * sizeof(Vec3f));
+		add(outTexels.data(), outTexels.size() * sizeof(Vec2f));
+		EXPECT_EQ(decimator.GetNVertices(), c.vertices) << c.n << (c.bumpy ? " bumpy" : " flat");
+		EXPECT_EQ(decimator.GetNTriangles(), c.triangles) << c.n << (c.bumpy ? " bumpy" : " flat");
+		EXPECT_EQ(hash, c.hash) << c.n << (c.bumpy ? " bumpy" : " flat") << (c.attributes ? " with attributes" : "");
 	}
 }
 
