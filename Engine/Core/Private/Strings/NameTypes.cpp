@@ -12,10 +12,12 @@ namespace
 	class FNameTable
 	{
 	public:
+		// Never destroyed: names are read until the process ends, also by worker threads that are
+		// still finishing while static destructors run.
 		static FNameTable& Get()
 		{
-			static FNameTable Table;
-			return Table;
+			static FNameTable* Table = new FNameTable();
+			return *Table;
 		}
 
 		// Index of the plain name (case-insensitive); 0 when absent and FindType is FNAME_Find.
