@@ -606,6 +606,49 @@ TEST(RoomForward, AtTheSettleTheKeptRowsComeBackExceptWhatChangedLive)
 	EXPECT_FALSE(Lamp->GetGlowing());
 }
 
+// The kept material rows come back at the settle, except for a material edited live meanwhile; the
+// snapshot's visibility rows come back too, also when the clock kept no rows for the settle.
+TEST(RoomForward, AtTheSettleKeptMaterialAndVisibilityRowsComeBackUnlessAMaterialWasEditedLive)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	AVornicMaterial* Paint = ForwardMaterial(Joiner, 1);
+	AVornicMaterial* Stain = ForwardMaterial(Joiner, 2);
+	AVornicTransformNode* Lamp = Joiner.Node(32);
+	const auto IdOf = [](const AVornicMaterial* Material) { return Material->GetEntityGuid().Guid.ToString(EGuidFormats::DigitsWithHyphensLower); };
+	const TSharedPtr<FJsonObject> State = VornicCollab::FromJson(FString::Printf(
+		TEXT("{\"mats\":[{\"guid\":\"%s\",\"op\":\"rgb\",\"c\":{\"r\":0.25,\"g\":0.5,\"b\":0.75}},")
+		TEXT("{\"guid\":\"%s\",\"op\":\"rgb\",\"c\":{\"r\":0.1,\"g\":0.2,\"b\":0.3}}],\"vis\":[[\"%s\",0]]}"),
+		*IdOf(Paint), *IdOf(Stain), *Joiner.Session->NodeGuid(Lamp)));
+	ASSERT_TRUE(State.IsValid());
+	Joiner.Session->ApplySnapshot(State);
+	ASSERT_TRUE(Paint->GetMaterialColor().Equals(FLinearColor(0.25f, 0.5f, 0.75f), 1e-4f));
+	ASSERT_FALSE(Lamp->IsVisible(true));
+	ASSERT_FALSE(Joiner.Session->CatchUpRows.IsSet()) << "no clock row, nothing kept";
+	Joiner.Session->CatchUpRows = UVornicCollabSceneSession::KeepCatchUpRows(*State);
+	ASSERT_EQ(Joiner.Session->CatchUpRows->Mats.Num(), 2);
+
+	// The clock's replay changed both materials and showed the lamp; a live edit changed the stain.
+	Paint->SetMaterialColor(FLinearColor(1.f, 0.f, 0.f));
+	Stain->SetMaterialColor(FLinearColor(1.f, 0.f, 0.f));
+	Lamp->SetVisibility(true, false);
+	const TSharedPtr<FJsonObject> Live = VornicCollab::FromJson(FString::Printf(
+		TEXT("{\"t\":\"ev\",\"k\":\"mat\",\"from\":1,\"guid\":\"%s\",\"op\":\"rgb\",\"c\":{\"r\":0.9,\"g\":0.8,\"b\":0.7}}"), *IdOf(Stain).ToUpper()));
+	Joiner.Session->HandleMessage(Live.ToSharedRef());
+	ASSERT_TRUE(Stain->GetMaterialColor().Equals(FLinearColor(0.9f, 0.8f, 0.7f), 1e-4f)) << TCHAR_TO_UTF8(*Stain->GetMaterialColor().ToString());
+
+	Joiner.Session->HandleCatchUpSettled();
+	EXPECT_TRUE(Paint->GetMaterialColor().Equals(FLinearColor(0.25f, 0.5f, 0.75f), 1e-4f)) << "the snapshot's colour again";
+	EXPECT_TRUE(Stain->GetMaterialColor().Equals(FLinearColor(0.9f, 0.8f, 0.7f), 1e-4f)) << "the live edit wins";
+	EXPECT_FALSE(Lamp->IsVisible(true));
+	EXPECT_EQ(Joiner.Session->NumOutboxEvents(), 0);
+
+	Joiner.Session->CatchUpRows.Reset();
+	Lamp->SetVisibility(true, false);
+	Joiner.Session->HandleCatchUpSettled();
+	EXPECT_FALSE(Lamp->IsVisible(true)) << "the visibility rows outlive the kept rows";
+}
+
 namespace
 {
 	// Platform time that only the test moves (rest poses age by it).
