@@ -676,7 +676,12 @@ void UVornicCollabSceneSession::HandleCatchUpSettled()
 	ApplyWebRows(R.Web, &R.WebTouched);
 	ApplyGrabRows(&R.GrabOn, &R.NoGrab, &R.GrabTouched);
 	// Timed glows are shortened by the time the rows above took as well.
-	ApplyChainGlowRows(R.ChainGlows, &R.ChainGlowTouched, FPlatformTime::Seconds() - R.StartTime);
+	const double GlowAge = FPlatformTime::Seconds() - R.StartTime;
+	ApplyChainGlowRows(R.ChainGlows, &R.ChainGlowTouched, GlowAge);
+	if (R.bChainGlowAll)
+	{
+		KeepRoomGlows(R.ChainGlows, R.ChainGlowTouched, GlowAge);
+	}
 }
 
 UVornicCollabSceneSession::FCatchUpRows UVornicCollabSceneSession::KeepCatchUpRows(const FJsonObject& State)

@@ -221,11 +221,11 @@ void UVornicCollabSceneSession::AddSceneRows(FJsonObject& State) const
 		if (Node->GetGlowing() && !RoomGlows.Contains(Id))
 		{
 			double Left = 0.0;
-			const FTimerHandle* Timer = GlowTimers.Find(NodeGuid(Node));
+			const FTimerHandle& Timer = Node->GetGlowTimerHandle();
 			const UWorld* World = GetWorld();
-			if (Timer && World && World->GetTimerManager().IsTimerActive(*Timer))
+			if (World && World->GetTimerManager().IsTimerActive(Timer))
 			{
-				const double Remaining = World->GetTimerManager().GetTimerRemaining(*Timer);
+				const double Remaining = World->GetTimerManager().GetTimerRemaining(Timer);
 				Left = Remaining > 0.0 ? FMath::Max(0.05, FMath::FloorToDouble(Remaining * 100.0 + 0.5) / 100.0) : 0.0;
 			}
 			ChainGlow.Add(Row({Str(Id), Num(1), Num(Left), Num(0)}));
@@ -304,6 +304,11 @@ void UVornicCollabSceneSession::ApplySceneRows(const FJsonObject& State)
 	if (const TArray<TSharedPtr<FJsonValue>>* ChainGlow = Rows(State, TEXT("cglow")))
 	{
 		ApplyChainGlowRows(*ChainGlow);
+	}
+	if (State.HasField(TEXT("cglowAll")))
+	{
+		const TArray<TSharedPtr<FJsonValue>>* ChainGlow = Rows(State, TEXT("cglow"));
+		KeepRoomGlows(ChainGlow ? *ChainGlow : TArray<TSharedPtr<FJsonValue>>(), TSet<FString>(), 0.0);
 	}
 	if (const TArray<TSharedPtr<FJsonValue>>* Mats = Rows(State, TEXT("mats")))
 	{
@@ -398,21 +403,140 @@ void UVornicCollabSceneSession::ApplyChainGlowRows(const TArray<TSharedPtr<FJson
 		}
 		if (bGlow && Remaining > 0.0 && World)
 		{
-			// A timed glow ends here when it ends on the host.
+			// A timed glow ends here when it ends on the host, on the node's own glow timer.
+			const TWeakObjectPtr<UVornicCollabSceneSession> WeakSelf(this);
 			const TWeakObjectPtr<AVornicTransformNode> WeakNode(Node);
-			const FString Key = NodeGuid(Node);
-			FTimerHandle& Timer = GlowTimers.FindOrAdd(Key);
+			FTimerHandle& Timer = Node->GetGlowTimerHandle();
 			World->GetTimerManager().ClearTimer(Timer);
 			World->GetTimerManager().SetTimer(
 				Timer,
-				[WeakNode] {
-					if (AVornicTransformNode* Live = WeakNode.Get(); Live && !Live->IsActorBeingDestroyed())
+				[WeakSelf, WeakNode] {
+					AVornicTransformNode* Live = WeakNode.Get();
+					if (WeakSelf.IsValid() && Live && !Live->IsActorBeingDestroyed())
 					{
+						Live->GetGlowTimerHandle().Invalidate();
 						Live->SetNodeGlowState(false);
 					}
 				},
 				static_cast<float>(Remaining), false);
 		}
+	}
+}
+
+void UVornicCollabSceneSession::KeepRoomGlows(const TArray<TSharedPtr<FJsonValue>>& GlowRows, const TSet<FString>& Exempt, double Elapsed)
+{
+	// The snapshot names every chain glow of the room: what glows here besides those, the users'
+	// glows and the nodes changed live since (exempt, with their subtrees) goes dark.
+	TSet<FString> ExemptIds;
+	for (const FString& Id : Exempt)
+	{
+		ExemptIds.Add(VornicCollab::NormGuid(Id));
+	}
+	TSet<FString> Kept;
+	for (const FString& Id : RoomGlows)
+	{
+		Kept.Add(VornicCollab::NormGuid(Id));
+	}
+	Kept.Append(ExemptIds);
+	TArray<FString> KeptRows;
+	for (const TSharedPtr<FJsonValue>& Value : GlowRows)
+	{
+		FString Id;
+		const TArray<TSharedPtr<FJsonValue>>* C = Cells(Value, 2, Id);
+		if (!C || !On((*C)[1]))
+		{
+			continue;
+		}
+		double Seconds = 0.0;
+		if (C->Num() > 2 && (*C)[2].IsValid() && (*C)[2]->TryGetNumber(Seconds) && FMath::IsFinite(Seconds) && Seconds > 0.0 && Elapsed >= Seconds)
+		{
+			continue;
+		}
+		const FString Normal = VornicCollab::NormGuid(Id);
+		Kept.Add(Normal);
+		KeptRows.Add(Normal);
+	}
+	const auto IsExempt = [this, &ExemptIds](const AVornicTransformNode* Node) {
+		int32 Depth = 0;
+		for (const AVornicTransformNode* Up = Node; SnapshotActorLives(Up) && Depth++ < 256; Up = Up->GetParentNode())
+		{
+			if (ExemptIds.Contains(VornicCollab::NormGuid(NodeGuid(Up))))
+			{
+				return true;
+			}
+		}
+		return false;
+	};
+	const AVornicViewerGameState* GameState = FindGameState();
+	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+	TArray<TWeakObjectPtr<AVornicTransformNode>> ExemptGlowing;
+	TArray<TWeakObjectPtr<AVornicTransformNode>> SwitchOff;
+	ForEachMainNode(Data, [&](AVornicTransformNode* Node) {
+		if (!Node->GetGlowing())
+		{
+			return;
+		}
+		if (IsExempt(Node))
+		{
+			ExemptGlowing.Add(Node);
+		}
+		else if (!Kept.Contains(VornicCollab::NormGuid(NodeGuid(Node))))
+		{
+			SwitchOff.Add(Node);
+		}
+	});
+	for (const TWeakObjectPtr<AVornicTransformNode>& Weak : SwitchOff)
+	{
+		if (AVornicTransformNode* Node = Weak.Get(); SnapshotActorLives(Node) && Node->GetGlowing())
+		{
+			Node->SetNodeGlowState(false);
+		}
+	}
+	// Switching one node off can darken others linked to it: exempt glows come back.
+	for (const TWeakObjectPtr<AVornicTransformNode>& Weak : ExemptGlowing)
+	{
+		if (AVornicTransformNode* Node = Weak.Get(); SnapshotActorLives(Node) && !Node->GetGlowing())
+		{
+			Node->SetNodeGlowState(true);
+		}
+	}
+	const auto Light = [this](const FString& Id) {
+		AVornicTransformNode* Node = FindNode(Id);
+		if (SnapshotActorLives(Node) && !Node->GetGlowing())
+		{
+			Node->SetNodeGlowState(true);
+		}
+	};
+	for (const FString& Id : KeptRows)
+	{
+		if (!ExemptIds.Contains(Id))
+		{
+			Light(Id);
+		}
+	}
+	for (const FString& Id : RoomGlows)
+	{
+		Light(Id);
+	}
+	ForEachMainNode(Data, [&](AVornicTransformNode* Node) {
+		if (Node->GetGlowing() && !IsExempt(Node) && !Kept.Contains(VornicCollab::NormGuid(NodeGuid(Node))))
+		{
+			Node->SetNodeGlowState(false);
+		}
+	});
+	// Timers of this machine's own glows end with them, except where a live change took over.
+	UWorld* World = GetWorld();
+	for (auto It = GlowTimers.CreateIterator(); It; ++It)
+	{
+		if (ExemptIds.Contains(VornicCollab::NormGuid(It->Key)))
+		{
+			continue;
+		}
+		if (World)
+		{
+			World->GetTimerManager().ClearTimer(It->Value);
+		}
+		It.RemoveCurrent();
 	}
 }
 

@@ -238,6 +238,10 @@ public:
 	void ApplyGrabonRows(const TArray<TSharedPtr<FJsonValue>>& GrabRows);
 	// Chain glows [id, on, seconds]: a timed glow glows for what is left of it after Elapsed seconds.
 	void ApplyChainGlowRows(const TArray<TSharedPtr<FJsonValue>>& GlowRows, const TSet<FString>* Skip = nullptr, double Elapsed = 0.0);
+	// A snapshot that names all the room's chain glows ("cglowAll"): main nodes that glow here
+	// without a kept row (on, not run out after Elapsed), a user's room glow or an exempt node among
+	// their ancestors are switched off, and the timers of their glows cancelled.
+	void KeepRoomGlows(const TArray<TSharedPtr<FJsonValue>>& GlowRows, const TSet<FString>& Exempt, double Elapsed);
 	// The room id of a node's parent as snapshots compare parents (empty for a document, a grab
 	// helper or no parent).
 	FString ParentIdForRoom(const AVornicTransformNode* Parent) const;

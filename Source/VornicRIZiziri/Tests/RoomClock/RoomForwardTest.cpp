@@ -17,6 +17,7 @@
 #include "Materials/VornicMaterial.h"
 #include "Materials/VornicMaterialUtils.h"
 #include "System/VornicViewerGameState.h"
+#include "TimerManager.h"
 #include "Data/VornicPackage.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -647,6 +648,53 @@ TEST(RoomForward, AtTheSettleKeptMaterialAndVisibilityRowsComeBackUnlessAMateria
 	Lamp->SetVisibility(true, false);
 	Joiner.Session->HandleCatchUpSettled();
 	EXPECT_FALSE(Lamp->IsVisible(true)) << "the visibility rows outlive the kept rows";
+}
+
+// Kept rows that name all the room's chain glows darken, at the settle, what glows here for no row,
+// user glow or live change, and cancel the timers of those glows; a node whose glow changed live
+// keeps it, and so does a node below it.
+TEST(RoomForward, AtTheSettleAllTheRoomsChainGlowsDarkenTheOthersButNotThoseChangedLive)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	AVornicTransformNode* Stray = Joiner.Node(40);
+	AVornicTransformNode* Live = Joiner.Node(41);
+	AVornicTransformNode* Timed = Joiner.Node(42);
+	AVornicTransformNode* Below = Joiner.Node(43);
+	Below->SetParent_Internal(Live, FAttachmentTransformRules::KeepWorldTransform);
+	for (AVornicTransformNode* Node : {Stray, Live, Below})
+	{
+		Node->SetNodeGlowState(true);
+	}
+	const FString StrayId = Joiner.Session->NodeGuid(Stray);
+	const FString LiveId = Joiner.Session->NodeGuid(Live);
+	const TSharedPtr<FJsonObject> State = VornicCollab::FromJson(
+		FString::Printf(TEXT("{\"cglow\":[[\"%s\",1,5,0]],\"cglowAll\":1}"), *Joiner.Session->NodeGuid(Timed)));
+	Joiner.Session->CatchUpRows = UVornicCollabSceneSession::KeepCatchUpRows(*State);
+	Joiner.Session->CatchUpRows->StartTime -= 3.0;
+	Joiner.Session->CatchUpRows->ChainGlowTouched.Add(LiveId);
+	FTimerManager& Timers = Joiner.Machine.World->GetTimerManager();
+	FTimerHandle StrayTimer;
+	FTimerHandle LiveTimer;
+	Timers.SetTimer(StrayTimer, [] {}, 30.f, false);
+	Timers.SetTimer(LiveTimer, [] {}, 30.f, false);
+	UVornicCollabSceneSession::NoteGlowTimer(Joiner.Session, StrayId, StrayTimer);
+	UVornicCollabSceneSession::NoteGlowTimer(Joiner.Session, LiveId, LiveTimer);
+
+	Joiner.Session->HandleCatchUpSettled();
+	EXPECT_FALSE(Stray->GetGlowing());
+	EXPECT_TRUE(Live->GetGlowing());
+	EXPECT_TRUE(Below->GetGlowing()) << "exempt through its parent";
+	EXPECT_TRUE(Timed->GetGlowing());
+	EXPECT_FALSE(Timers.IsTimerActive(StrayTimer));
+	EXPECT_TRUE(Timers.IsTimerActive(LiveTimer));
+	EXPECT_EQ(Joiner.Session->GetGlowTimers().Num(), 1);
+
+	// Rows that do not name all glows leave the others alone.
+	Stray->SetNodeGlowState(true);
+	Joiner.Session->CatchUpRows->bChainGlowAll = false;
+	Joiner.Session->HandleCatchUpSettled();
+	EXPECT_TRUE(Stray->GetGlowing());
 }
 
 namespace
