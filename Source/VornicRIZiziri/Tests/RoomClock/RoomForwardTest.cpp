@@ -697,6 +697,38 @@ TEST(RoomForward, AtTheSettleAllTheRoomsChainGlowsDarkenTheOthersButNotThoseChan
 	EXPECT_TRUE(Stray->GetGlowing());
 }
 
+// A forwarded glow row carries the time left on the node's own glow timer, which a glow response and a
+// room row both run on; an older timer noted under the same key is not read.
+TEST(RoomForward, AForwardedGlowRowCarriesTheTimeLeftOnTheNodesOwnGlowTimer)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	AVornicTransformNode* Lamp = Host.Node(44);
+	const FString LampId = Host.Session->NodeGuid(Lamp);
+	FTimerManager& Timers = Host.Machine.World->GetTimerManager();
+	FTimerHandle Older;
+	Timers.SetTimer(Older, [] {}, 30.f, false);
+	UVornicCollabSceneSession::NoteGlowTimer(Host.Session, LampId, Older);
+	const auto Left = [&] {
+		bool bDefer = false;
+		const TArray<TSharedPtr<FJsonValue>> Rows = Host.Session->ForwardRows(TEXT("cglow"), LampId, bDefer);
+		EXPECT_EQ(Rows.Num(), 1);
+		return Rows.IsEmpty() ? -1.0 : Rows[0]->AsArray()[2]->AsNumber();
+	};
+
+	Lamp->SetNodeGlowState(true);
+	EXPECT_EQ(Left(), 0.0) << "a glow without a timer of its own";
+	Timers.SetTimer(Lamp->GetGlowTimerHandle(), [] {}, 4.f, false);
+	EXPECT_NEAR(Left(), 4.0, 0.011);
+	Timers.ClearTimer(Lamp->GetGlowTimerHandle());
+	EXPECT_EQ(Left(), 0.0);
+
+	// Rows applied from the room start the same timer, and the next forwarded row reads it.
+	const TSharedPtr<FJsonObject> Rows = VornicCollab::FromJson(FString::Printf(TEXT("{\"cglow\":[[\"%s\",1,6,0]]}"), *LampId));
+	Host.Session->ApplyChainGlowRows(Rows->GetArrayField(TEXT("cglow")), nullptr, 0.0);
+	EXPECT_NEAR(Left(), 6.0, 0.011);
+}
+
 namespace
 {
 	// Platform time that only the test moves (rest poses age by it).
