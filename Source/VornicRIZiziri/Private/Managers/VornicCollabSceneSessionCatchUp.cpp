@@ -661,14 +661,16 @@ void UVornicCollabSceneSession::HandleCatchUpSettled()
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
 	if (!CatchUpRows.IsSet())
 	{
-		ApplyVisRows(RoomVisRows);
+		ApplyVisRows(RoomVisRows, false);
+		ApplyVisRows(RoomVisRows, true);
 		return;
 	}
 	// A copy: what is applied may note further live changes in the kept record.
 	const FCatchUpRows R = *CatchUpRows;
 	ApplySeqRows(R.Seqs, FPlatformTime::Seconds() - R.StartTime, &R.Touched);
 	ApplyXfRows(R.Xf, &R.Touched);
-	ApplyVisRows(RoomVisRows);
+	ApplyVisRows(RoomVisRows, false);
+	ApplyVisRows(RoomVisRows, true);
 	ApplyMatRows(R.Mats, &R.Touched);
 	ApplyUserRows(R.Users, R.Touched);
 	ApplyWriterRows(R.Writers);

@@ -523,7 +523,7 @@ void UVornicCollabSceneSession::ApplyForward(const FJsonObject& Ev)
 	}
 	if (const TArray<TSharedPtr<FJsonValue>>* Vis = FwFamily(*X, TEXT("vis")))
 	{
-		ApplyVisRows(*Vis);
+		ApplyVisRows(*Vis, false);
 	}
 	if (const TArray<TSharedPtr<FJsonValue>>* Mats = FwFamily(*X, TEXT("mats")))
 	{

@@ -284,9 +284,15 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::OrderSnapshot(const FJsonObje
 void UVornicCollabSceneSession::ApplySceneRows(const FJsonObject& State)
 {
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-	if (const TArray<TSharedPtr<FJsonValue>>* Vis = Rows(State, TEXT("vis")))
+	const TArray<TSharedPtr<FJsonValue>>* Vis = Rows(State, TEXT("vis"));
+	if (Vis)
 	{
-		ApplyVisRows(*Vis);
+		ApplyVisRows(*Vis, false);
+	}
+	// Gadgets are worn before the parts inside them are shown or hidden.
+	if (Vis)
+	{
+		ApplyVisRows(*Vis, true);
 	}
 	if (const TArray<TSharedPtr<FJsonValue>>* Glow = Rows(State, TEXT("glow")))
 	{
@@ -328,14 +334,34 @@ void UVornicCollabSceneSession::ApplySceneRows(const FJsonObject& State)
 	}
 }
 
-void UVornicCollabSceneSession::ApplyVisRows(const TArray<TSharedPtr<FJsonValue>>& VisRows)
+void UVornicCollabSceneSession::ApplyVisRows(const TArray<TSharedPtr<FJsonValue>>& VisRows, bool bGadgets)
 {
+	// The nearest of the node and its ancestors that is a mask or hands gadget.
+	const auto GadgetOf = [](AVornicTransformNode* Node) -> AVornicTransformNode* {
+		for (int32 Depth = 0; SnapshotActorLives(Node) && Depth < 256; Node = Node->GetParentNode(), ++Depth)
+		{
+			if (Node->IsA<AVornicVRMaskNode>() || Node->IsA<AVornicVRHandsNode>())
+			{
+				return Node;
+			}
+		}
+		return nullptr;
+	};
+	TMap<FString, bool> Short;
 	for (const TSharedPtr<FJsonValue>& Value : VisRows)
 	{
 		FString Id;
 		const TArray<TSharedPtr<FJsonValue>>* C = Cells(Value, 2, Id);
-		AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
-		if (!SnapshotActorLives(Node) || Node->IsA<AVornicVRMaskNode>() || Node->IsA<AVornicVRHandsNode>())
+		if (!C)
+		{
+			continue;
+		}
+		AVornicTransformNode* Node = FindNode(Id);
+		const bool bLives = SnapshotActorLives(Node);
+		AVornicTransformNode* Gadget = bLives ? GadgetOf(Node) : nullptr;
+		// Gadgets themselves, and parts of gadgets nobody wears, are left as they are.
+		const bool bUsed = bGadgets ? bLives && Gadget && Gadget != Node && GadgetWearer(Gadget) : !Gadget && (bLives || C->Num() < 5);
+		if (!bUsed)
 		{
 			continue;
 		}
@@ -352,9 +378,35 @@ void UVornicCollabSceneSession::ApplyVisRows(const TArray<TSharedPtr<FJsonValue>
 				Node->SetVisibility(bOwn, false);
 			}
 		}
-		else if (On((*C)[1]) != Node->IsVisible(true))
+		else
 		{
-			Node->SetVisibility(On((*C)[1]), false);
+			Short.Add(VornicCollab::NormGuid(Id), On((*C)[1]));
+		}
+	}
+	// A short row shows its node only where no listed ancestor is hidden.
+	for (const TPair<FString, bool>& Row : Short)
+	{
+		AVornicTransformNode* Node = FindNode(Row.Key);
+		if (!SnapshotActorLives(Node))
+		{
+			continue;
+		}
+		bool bEffective = Row.Value;
+		int32 Depth = 0;
+		for (const AVornicTransformNode* Up = Node->GetParentNode(); bEffective && Up && Depth < 256; Up = Up->GetParentNode(), ++Depth)
+		{
+			if (!SnapshotActorLives(Up))
+			{
+				break;
+			}
+			if (const bool* Listed = Short.Find(VornicCollab::NormGuid(NodeGuid(Up))))
+			{
+				bEffective = *Listed;
+			}
+		}
+		if (Node->IsVisible(true) != bEffective)
+		{
+			Node->SetVisibility(bEffective, false);
 		}
 	}
 }

@@ -234,7 +234,9 @@ public:
 	// Row appliers shared by the snapshot and forwarded batches: transforms, visibility ([id, shown]
 	// or [id, shown, 0, own, viewer]), grabbable switches and logic glows.
 	void ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>& XfRows, const TSet<FString>* Skip = nullptr);
-	void ApplyVisRows(const TArray<TSharedPtr<FJsonValue>>& VisRows);
+	// Visibility in two passes: without bGadgets every node outside mask and hands gadgets, with it
+	// the parts inside a worn gadget (after the gear is on); a gadget itself is never changed.
+	void ApplyVisRows(const TArray<TSharedPtr<FJsonValue>>& VisRows, bool bGadgets);
 	void ApplyGrabonRows(const TArray<TSharedPtr<FJsonValue>>& GrabRows);
 	// Chain glows [id, on, seconds]: a timed glow glows for what is left of it after Elapsed seconds.
 	void ApplyChainGlowRows(const TArray<TSharedPtr<FJsonValue>>& GlowRows, const TSet<FString>* Skip = nullptr, double Elapsed = 0.0);

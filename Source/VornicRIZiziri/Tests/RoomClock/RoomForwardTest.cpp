@@ -21,6 +21,8 @@
 #include "Data/VornicPackage.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "SceneNodes/VornicVRHandsNode.h"
+#include "SceneNodes/VornicVRMaskNode.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,16 @@ namespace
 		M.Machine.Events->EventSystems.Add(System);
 		M.Machine.Events->SystemsByGuid.Add(System->SystemGuid, System);
 		return System;
+	}
+
+	// A gadget node of the main package under a key every machine shares.
+	template <typename T>
+	T* GadgetNode(FViewerMachine& M, uint32 Seed)
+	{
+		T* Made = M.Machine.World->SpawnActor<T>();
+		Made->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0xC0, 0, 0, Seed)));
+		M.Package->AddEntity(FVornicEntityRef(Made));
+		return Made;
 	}
 }
 
@@ -695,6 +707,47 @@ TEST(RoomForward, AtTheSettleAllTheRoomsChainGlowsDarkenTheOthersButNotThoseChan
 	Joiner.Session->CatchUpRows->bChainGlowAll = false;
 	Joiner.Session->HandleCatchUpSettled();
 	EXPECT_TRUE(Stray->GetGlowing());
+}
+
+// Visibility rows come in two passes: first everything outside mask and hands gadgets (a short row
+// hidden by a listed hidden ancestor), then the parts of worn gadgets; a gadget itself and the parts
+// of a gadget nobody wears are never changed.
+TEST(RoomForward, VisibilityRowsChangeThePartsOfWornGadgetsOnlyInTheGadgetPass)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	AVornicVRMaskNode* Worn = GadgetNode<AVornicVRMaskNode>(Joiner, 50);
+	AVornicVRHandsNode* Unworn = GadgetNode<AVornicVRHandsNode>(Joiner, 51);
+	AVornicTransformNode* Part = Joiner.Node(52);
+	AVornicTransformNode* Loose = Joiner.Node(53);
+	AVornicTransformNode* Shelf = Joiner.Node(54);
+	AVornicTransformNode* Cup = Joiner.Node(55);
+	Part->SetParent_Internal(Worn, FAttachmentTransformRules::KeepWorldTransform);
+	Loose->SetParent_Internal(Unworn, FAttachmentTransformRules::KeepWorldTransform);
+	Cup->SetParent_Internal(Shelf, FAttachmentTransformRules::KeepWorldTransform);
+	Worn->EquipToUser(Joiner.Local, true, false);
+	ASSERT_EQ(Worn->GetEquippedUser(), Joiner.Local);
+	const auto Id = [&](const AVornicTransformNode* Node) { return Joiner.Session->NodeGuid(Node); };
+	const TSharedPtr<FJsonObject> State = VornicCollab::FromJson(FString::Printf(
+		TEXT("{\"vis\":[[\"%s\",0],[\"%s\",0],[\"%s\",0,0,0,1],[\"%s\",0],[\"%s\",0],[\"%s\",1],[\"000000c0-0000-0000-0000-0000000000ee\",0]]}"),
+		*Id(Worn), *Id(Unworn), *Id(Part), *Id(Loose), *Id(Shelf), *Id(Cup)));
+	const TArray<TSharedPtr<FJsonValue>> Rows = State->GetArrayField(TEXT("vis"));
+
+	Joiner.Session->ApplyVisRows(Rows, true);
+	EXPECT_FALSE(Part->IsVisible(false)) << "a part of the worn mask (full row)";
+	EXPECT_TRUE(Part->IsViewerVisible());
+	EXPECT_TRUE(Shelf->IsVisible(true)) << "outside gadgets: not in this pass";
+	EXPECT_TRUE(Loose->IsVisible(true)) << "under a gadget nobody wears";
+
+	Part->SetVisibility(true, false);
+	Joiner.Session->ApplyVisRows(Rows, false);
+	EXPECT_FALSE(Shelf->IsVisible(true));
+	EXPECT_FALSE(Cup->IsVisible(true)) << "shown by its row, hidden by its listed parent's";
+	EXPECT_TRUE(Part->IsVisible(true)) << "inside a gadget: not in this pass";
+	for (const AVornicTransformNode* Node : {static_cast<AVornicTransformNode*>(Worn), static_cast<AVornicTransformNode*>(Unworn), Loose})
+	{
+		EXPECT_TRUE(Node->IsVisible(true)) << TCHAR_TO_UTF8(*Node->GetNodeName());
+	}
 }
 
 // A forwarded glow row carries the time left on the node's own glow timer, which a glow response and a
