@@ -374,6 +374,9 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	}
 	double Lin = 0.0;
 	JoinLineage = State->TryGetNumberField(TEXT("lin"), Lin) && FMath::IsFinite(Lin) ? static_cast<int32>(FMath::Clamp(Lin, 0.0, double(MAX_int32))) : 0;
+	// The room's gear list is the new snapshot's, once its rows are read.
+	RoomGear.Reset();
+	RoomTouchedGear.Reset();
 	// Nothing applied here goes back to the room.
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
 	// The snapshot brings where the room's animations ended: running transform animations jump there.
@@ -663,6 +666,7 @@ void UVornicCollabSceneSession::HandleCatchUpSettled()
 	{
 		ApplyVisRows(RoomVisRows, false);
 		ApplyVisRows(RoomVisRows, true);
+		TakeOffGearTheRoomTookOff();
 		return;
 	}
 	// A copy: what is applied may note further live changes in the kept record.
@@ -684,6 +688,7 @@ void UVornicCollabSceneSession::HandleCatchUpSettled()
 	{
 		KeepRoomGlows(R.ChainGlows, R.ChainGlowTouched, GlowAge);
 	}
+	TakeOffGearTheRoomTookOff();
 }
 
 UVornicCollabSceneSession::FCatchUpRows UVornicCollabSceneSession::KeepCatchUpRows(const FJsonObject& State)

@@ -3,6 +3,7 @@
 // videos; every key of the snapshot is written, in one fixed order, empty when there is nothing to say.
 #include "Managers/VornicCollabSceneSession.h"
 
+#include "Characters/VornicController.h"
 #include "Collab/VornicCollab.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
@@ -290,6 +291,10 @@ void UVornicCollabSceneSession::ApplySceneRows(const FJsonObject& State)
 		ApplyVisRows(*Vis, false);
 	}
 	// Gadgets are worn before the parts inside them are shown or hidden.
+	if (const TArray<TSharedPtr<FJsonValue>>* Gear = Rows(State, TEXT("gear")))
+	{
+		ApplySnapshotGear(*Gear);
+	}
 	if (Vis)
 	{
 		ApplyVisRows(*Vis, true);
@@ -407,6 +412,70 @@ void UVornicCollabSceneSession::ApplyVisRows(const TArray<TSharedPtr<FJsonValue>
 		if (Node->IsVisible(true) != bEffective)
 		{
 			Node->SetVisibility(bEffective, false);
+		}
+	}
+}
+
+void UVornicCollabSceneSession::ApplySnapshotGear(const TArray<TSharedPtr<FJsonValue>>& GearRows)
+{
+	TSet<FString> Listed;
+	for (const TSharedPtr<FJsonValue>& Value : GearRows)
+	{
+		FString Id;
+		const TArray<TSharedPtr<FJsonValue>>* C = Cells(Value, 2, Id);
+		if (!C)
+		{
+			continue;
+		}
+		Listed.Add(VornicCollab::NormGuid(Id));
+		AVornicEquippableNode* Gadget = Cast<AVornicEquippableNode>(FindNode(Id));
+		double Peer = -1.0;
+		if (!SnapshotActorLives(Gadget) || !(*C)[1].IsValid() || !(*C)[1]->TryGetNumber(Peer) || !FMath::IsFinite(Peer))
+		{
+			continue;
+		}
+		const int32 PeerId = static_cast<int32>(FMath::Clamp(Peer, -1.0, double(MAX_int32)));
+		// Only a gadget free here or worn by a peer's stand-in changes hands; the own user's stays.
+		const AVornicController* Wearer = GadgetWearer(Gadget);
+		AVornicController* User = PeerId != MyPeerId && (!Wearer || Wearer->IsCollabProxy()) ? GetUserByPeerId(PeerId) : nullptr;
+		if (User)
+		{
+			Gadget->EquipToUser(User, true, C->Num() > 2 && On((*C)[2]));
+		}
+	}
+	RoomGear = MoveTemp(Listed);
+	TakeOffGearTheRoomTookOff();
+}
+
+void UVornicCollabSceneSession::TakeOffGearTheRoomTookOff()
+{
+	UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = FindGameState();
+	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+	const AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	if (!RoomGear.IsSet() || !Data || !Local)
+	{
+		return;
+	}
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	TArray<AVornicEquippableNode*> Off;
+	ForEachMainNode(Data, [&](AVornicTransformNode* Node) {
+		if (GadgetWearer(Node) != Local)
+		{
+			return;
+		}
+		const FString Id = VornicCollab::NormGuid(NodeGuid(Node));
+		if (!RoomGear->Contains(Id) && !RoomTouchedGear.Contains(Id))
+		{
+			Off.Add(Cast<AVornicEquippableNode>(Node));
+		}
+	});
+	// Taken off after the walk: taking a gadget off moves it back under its scene parent.
+	for (AVornicEquippableNode* Gadget : Off)
+	{
+		if (SnapshotActorLives(Gadget))
+		{
+			Gadget->UnEquip();
 		}
 	}
 }

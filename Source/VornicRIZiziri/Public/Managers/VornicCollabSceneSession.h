@@ -326,6 +326,14 @@ public:
 	// The last snapshot's "vis" rows, applied again whenever the clock's catch-up settles (also
 	// when no rows were kept for it).
 	TArray<TSharedPtr<FJsonValue>> RoomVisRows;
+	// The gadgets the last snapshot listed as worn (unset until a snapshot carried "gear"), and the
+	// gadgets whose wearing room input changed since.
+	TOptional<TSet<FString>> RoomGear;
+	TSet<FString> RoomTouchedGear;
+	// The snapshot's "gear" rows: the gadgets of other users go on their wearers here, then what this
+	// machine's user still wears from before the join but the room does not list comes off.
+	void ApplySnapshotGear(const TArray<TSharedPtr<FJsonValue>>& Rows);
+	void TakeOffGearTheRoomTookOff();
 	static FCatchUpRows KeepCatchUpRows(const FJsonObject& State);
 	// A change of this kind and key made live (not by the clock's catch-up replay, not by applying the
 	// kept rows) while catch-up rows are kept.

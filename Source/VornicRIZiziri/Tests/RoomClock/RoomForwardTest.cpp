@@ -21,6 +21,7 @@
 #include "Data/VornicPackage.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "SceneNodes/VornicVRAdjacentObjectNode.h"
 #include "SceneNodes/VornicVRHandsNode.h"
 #include "SceneNodes/VornicVRMaskNode.h"
 
@@ -748,6 +749,55 @@ TEST(RoomForward, VisibilityRowsChangeThePartsOfWornGadgetsOnlyInTheGadgetPass)
 	{
 		EXPECT_TRUE(Node->IsVisible(true)) << TCHAR_TO_UTF8(*Node->GetNodeName());
 	}
+}
+
+// A joiner's snapshot puts the other users' gadgets on them; what the joiner's user wore before the
+// join comes off unless the snapshot lists it; at the settle the same take-off spares what room input
+// put on since, but not what local logic did.
+TEST(RoomForward, SnapshotGearIsWornByItsUsersAndGearTheRoomTookOffComesOff)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	FTestRelay Relay;
+	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host, &Joiner});
+	AVornicController* HostUser = Joiner.PeerUser(1);
+	ASSERT_NE(HostUser, nullptr);
+	AVornicVRMaskNode* Kept = GadgetNode<AVornicVRMaskNode>(Joiner, 60);
+	AVornicVRHandsNode* Dropped = GadgetNode<AVornicVRHandsNode>(Joiner, 61);
+	AVornicVRMaskNode* Hosts = GadgetNode<AVornicVRMaskNode>(Joiner, 62);
+	AVornicVRAdjacentObjectNode* Handed = GadgetNode<AVornicVRAdjacentObjectNode>(Joiner, 63);
+	AVornicVRHandsNode* Picked = GadgetNode<AVornicVRHandsNode>(Joiner, 64);
+	Kept->EquipToUser(Joiner.Local, true, false);
+	Dropped->EquipToUser(Joiner.Local, true, false);
+	const auto Id = [&](const AVornicTransformNode* Node) { return Joiner.Session->NodeGuid(Node); };
+
+	Joiner.Session->ApplySnapshot(VornicCollab::FromJson(FString::Printf(
+		TEXT("{\"gear\":[[\"%s\",2,0],[\"%s\",1,1],[\"%s\",7,0],[\"000000c0-0000-0000-0000-0000000000ee\",1,0]]}"), *Id(Kept), *Id(Hosts), *Id(Handed))));
+	EXPECT_EQ(Kept->GetEquippedUser(), Joiner.Local) << "listed: stays on";
+	EXPECT_EQ(Dropped->GetEquippedUser(), nullptr) << "not listed: the room took it off";
+	EXPECT_EQ(Hosts->GetEquippedUser(), HostUser);
+	EXPECT_TRUE(Hosts->bHideFromOtherPlayers);
+	EXPECT_EQ(Handed->GetEquippedUser(), nullptr) << "the wearer is not known here";
+	ASSERT_TRUE(Joiner.Session->RoomGear.IsSet());
+	EXPECT_EQ(Joiner.Session->RoomGear->Num(), 4);
+	EXPECT_EQ(Joiner.Session->NumOutboxEvents(), 0);
+
+	// After the snapshot the room hands one gadget to this user, local logic another.
+	Joiner.Session->ApplyForwardedGear(VornicCollab::FromJson(FString::Printf(TEXT("{\"g\":[[\"%s\",2,0]]}"), *Id(Handed)))->GetArrayField(TEXT("g")));
+	ASSERT_EQ(Handed->GetEquippedUser(), Joiner.Local);
+	Picked->EquipToUser(Joiner.Local, true, false);
+	Joiner.Session->HandleCatchUpSettled();
+	EXPECT_EQ(Handed->GetEquippedUser(), Joiner.Local) << "handed over by the room";
+	EXPECT_EQ(Picked->GetEquippedUser(), nullptr);
+	EXPECT_EQ(Kept->GetEquippedUser(), Joiner.Local);
+
+	// A snapshot without gear rows takes nothing off.
+	Picked->EquipToUser(Joiner.Local, true, false);
+	Joiner.Session->ApplySnapshot(VornicCollab::FromJson(TEXT("{\"vis\":[]}")));
+	EXPECT_FALSE(Joiner.Session->RoomGear.IsSet());
+	Joiner.Session->HandleCatchUpSettled();
+	EXPECT_EQ(Picked->GetEquippedUser(), Joiner.Local);
 }
 
 // A forwarded glow row carries the time left on the node's own glow timer, which a glow response and a
