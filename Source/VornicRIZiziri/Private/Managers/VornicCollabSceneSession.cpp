@@ -302,6 +302,11 @@ void UVornicCollabSceneSession::TouchForward(const UObject* Object, const TCHAR*
 	{
 		NoteTouchedLive(Kind, Key);
 	}
+	// Wearing that room input changes after a snapshot is the room's: the take-off leaves it alone.
+	if (RoomGear.IsSet() && RemoteApplyDepth > 0 && FCString::Strcmp(Kind, TEXT("gear")) == 0 && !IsReplayingCatchUp())
+	{
+		RoomTouchedGear.Add(VornicCollab::NormGuid(Key));
+	}
 	if (bXf && !bRoomXf)
 	{
 		NoteChainMove(Key);

@@ -374,6 +374,9 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	}
 	double Lin = 0.0;
 	JoinLineage = State->TryGetNumberField(TEXT("lin"), Lin) && FMath::IsFinite(Lin) ? static_cast<int32>(FMath::Clamp(Lin, 0.0, double(MAX_int32))) : 0;
+	// The room's gear list is the new snapshot's, once its rows are read.
+	RoomGear.Reset();
+	RoomTouchedGear.Reset();
 	// Nothing applied here goes back to the room.
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
 	// The snapshot brings where the room's animations ended: running transform animations jump there.
@@ -542,6 +545,12 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	}
 	// Users' rows apply now and, with the other kept rows, once more when the clock's catch-up settles.
 	CatchUpRows.Reset();
+	RoomVisRows.Reset();
+	const TArray<TSharedPtr<FJsonValue>>* Vis = nullptr;
+	if (State->TryGetArrayField(TEXT("vis"), Vis) && Vis)
+	{
+		RoomVisRows = *Vis;
+	}
 	const TArray<TSharedPtr<FJsonValue>>* Users = nullptr;
 	if (State->TryGetArrayField(TEXT("users"), Users) && Users)
 	{
@@ -655,20 +664,31 @@ void UVornicCollabSceneSession::HandleCatchUpSettled()
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
 	if (!CatchUpRows.IsSet())
 	{
+		ApplyVisRows(RoomVisRows, false);
+		ApplyVisRows(RoomVisRows, true);
+		TakeOffGearTheRoomTookOff();
 		return;
 	}
 	// A copy: what is applied may note further live changes in the kept record.
 	const FCatchUpRows R = *CatchUpRows;
-	const double Elapsed = FPlatformTime::Seconds() - R.StartTime;
-	ApplySeqRows(R.Seqs, Elapsed, &R.Touched);
+	ApplySeqRows(R.Seqs, FPlatformTime::Seconds() - R.StartTime, &R.Touched);
 	ApplyXfRows(R.Xf, &R.Touched);
-	ApplyVisRows(R.Vis);
+	ApplyVisRows(RoomVisRows, false);
+	ApplyVisRows(RoomVisRows, true);
+	ApplyMatRows(R.Mats, &R.Touched);
 	ApplyUserRows(R.Users, R.Touched);
 	ApplyWriterRows(R.Writers);
 	ApplyAttrRows(R.Attrs, &R.AttrTouched);
 	ApplyWebRows(R.Web, &R.WebTouched);
 	ApplyGrabRows(&R.GrabOn, &R.NoGrab, &R.GrabTouched);
-	ApplyChainGlowRows(R.ChainGlows, &R.ChainGlowTouched, FPlatformTime::Seconds() - R.StartTime);
+	// Timed glows are shortened by the time the rows above took as well.
+	const double GlowAge = FPlatformTime::Seconds() - R.StartTime;
+	ApplyChainGlowRows(R.ChainGlows, &R.ChainGlowTouched, GlowAge);
+	if (R.bChainGlowAll)
+	{
+		KeepRoomGlows(R.ChainGlows, R.ChainGlowTouched, GlowAge);
+	}
+	TakeOffGearTheRoomTookOff();
 }
 
 UVornicCollabSceneSession::FCatchUpRows UVornicCollabSceneSession::KeepCatchUpRows(const FJsonObject& State)
@@ -680,14 +700,14 @@ UVornicCollabSceneSession::FCatchUpRows UVornicCollabSceneSession::KeepCatchUpRo
 	FCatchUpRows Kept;
 	Kept.Xf = Copy(TEXT("xf"));
 	Kept.Seqs = Copy(TEXT("seqs"));
-	Kept.Vis = Copy(TEXT("vis"));
+	Kept.Mats = Copy(TEXT("mats"));
 	Kept.Users = Copy(TEXT("users"));
+	Kept.Writers = Copy(TEXT("wr"));
 	Kept.Web = Copy(TEXT("web"));
+	Kept.Attrs = Copy(TEXT("nattrs"));
 	Kept.GrabOn = Copy(TEXT("grabon"));
 	Kept.NoGrab = Copy(TEXT("nograb"));
 	Kept.ChainGlows = Copy(TEXT("cglow"));
-	Kept.Writers = Copy(TEXT("wr"));
-	Kept.Attrs = Copy(TEXT("nattrs"));
 	Kept.bChainGlowAll = State.HasField(TEXT("cglowAll"));
 	Kept.StartTime = FPlatformTime::Seconds();
 	return Kept;

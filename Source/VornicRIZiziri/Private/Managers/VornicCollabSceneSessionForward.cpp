@@ -349,12 +349,13 @@ TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::ForwardRows(const FStr
 	}
 	else if (Family == TEXT("cglow"))
 	{
+		// A timed glow runs on the node's own glow timer, whoever started it (a response or a room row).
 		double Left = 0.0;
-		const FTimerHandle* Timer = GlowTimers.Find(Key);
 		const UWorld* World = GetWorld();
-		if (Node->GetGlowing() && Timer && World && World->GetTimerManager().IsTimerActive(*Timer))
+		if (Node->GetGlowing() && World && World->GetTimerManager().IsTimerActive(Node->GetGlowTimerHandle()))
 		{
-			Left = FMath::Max(0.05, FMath::FloorToDouble(World->GetTimerManager().GetTimerRemaining(*Timer) * 100.0 + 0.5) / 100.0);
+			const double Remaining = World->GetTimerManager().GetTimerRemaining(Node->GetGlowTimerHandle());
+			Left = Remaining > 0.0 ? FMath::Max(0.05, FMath::FloorToDouble(Remaining * 100.0 + 0.5) / 100.0) : 0.0;
 		}
 		Rows.Add(FwRow({FwStr(Key), FwNum(Node->GetGlowing() ? 1 : 0), FwNum(Left)}));
 	}
@@ -522,7 +523,7 @@ void UVornicCollabSceneSession::ApplyForward(const FJsonObject& Ev)
 	}
 	if (const TArray<TSharedPtr<FJsonValue>>* Vis = FwFamily(*X, TEXT("vis")))
 	{
-		ApplyVisRows(*Vis);
+		ApplyVisRows(*Vis, false);
 	}
 	if (const TArray<TSharedPtr<FJsonValue>>* Mats = FwFamily(*X, TEXT("mats")))
 	{

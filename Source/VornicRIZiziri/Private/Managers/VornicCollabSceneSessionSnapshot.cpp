@@ -3,6 +3,7 @@
 // videos; every key of the snapshot is written, in one fixed order, empty when there is nothing to say.
 #include "Managers/VornicCollabSceneSession.h"
 
+#include "Characters/VornicController.h"
 #include "Collab/VornicCollab.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
@@ -221,11 +222,11 @@ void UVornicCollabSceneSession::AddSceneRows(FJsonObject& State) const
 		if (Node->GetGlowing() && !RoomGlows.Contains(Id))
 		{
 			double Left = 0.0;
-			const FTimerHandle* Timer = GlowTimers.Find(NodeGuid(Node));
+			const FTimerHandle& Timer = Node->GetGlowTimerHandle();
 			const UWorld* World = GetWorld();
-			if (Timer && World && World->GetTimerManager().IsTimerActive(*Timer))
+			if (World && World->GetTimerManager().IsTimerActive(Timer))
 			{
-				const double Remaining = World->GetTimerManager().GetTimerRemaining(*Timer);
+				const double Remaining = World->GetTimerManager().GetTimerRemaining(Timer);
 				Left = Remaining > 0.0 ? FMath::Max(0.05, FMath::FloorToDouble(Remaining * 100.0 + 0.5) / 100.0) : 0.0;
 			}
 			ChainGlow.Add(Row({Str(Id), Num(1), Num(Left), Num(0)}));
@@ -284,9 +285,19 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::OrderSnapshot(const FJsonObje
 void UVornicCollabSceneSession::ApplySceneRows(const FJsonObject& State)
 {
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-	if (const TArray<TSharedPtr<FJsonValue>>* Vis = Rows(State, TEXT("vis")))
+	const TArray<TSharedPtr<FJsonValue>>* Vis = Rows(State, TEXT("vis"));
+	if (Vis)
 	{
-		ApplyVisRows(*Vis);
+		ApplyVisRows(*Vis, false);
+	}
+	// Gadgets are worn before the parts inside them are shown or hidden.
+	if (const TArray<TSharedPtr<FJsonValue>>* Gear = Rows(State, TEXT("gear")))
+	{
+		ApplySnapshotGear(*Gear);
+	}
+	if (Vis)
+	{
+		ApplyVisRows(*Vis, true);
 	}
 	if (const TArray<TSharedPtr<FJsonValue>>* Glow = Rows(State, TEXT("glow")))
 	{
@@ -304,6 +315,11 @@ void UVornicCollabSceneSession::ApplySceneRows(const FJsonObject& State)
 	if (const TArray<TSharedPtr<FJsonValue>>* ChainGlow = Rows(State, TEXT("cglow")))
 	{
 		ApplyChainGlowRows(*ChainGlow);
+	}
+	if (State.HasField(TEXT("cglowAll")))
+	{
+		const TArray<TSharedPtr<FJsonValue>>* ChainGlow = Rows(State, TEXT("cglow"));
+		KeepRoomGlows(ChainGlow ? *ChainGlow : TArray<TSharedPtr<FJsonValue>>(), TSet<FString>(), 0.0);
 	}
 	if (const TArray<TSharedPtr<FJsonValue>>* Mats = Rows(State, TEXT("mats")))
 	{
@@ -323,14 +339,34 @@ void UVornicCollabSceneSession::ApplySceneRows(const FJsonObject& State)
 	}
 }
 
-void UVornicCollabSceneSession::ApplyVisRows(const TArray<TSharedPtr<FJsonValue>>& VisRows)
+void UVornicCollabSceneSession::ApplyVisRows(const TArray<TSharedPtr<FJsonValue>>& VisRows, bool bGadgets)
 {
+	// The nearest of the node and its ancestors that is a mask or hands gadget.
+	const auto GadgetOf = [](AVornicTransformNode* Node) -> AVornicTransformNode* {
+		for (int32 Depth = 0; SnapshotActorLives(Node) && Depth < 256; Node = Node->GetParentNode(), ++Depth)
+		{
+			if (Node->IsA<AVornicVRMaskNode>() || Node->IsA<AVornicVRHandsNode>())
+			{
+				return Node;
+			}
+		}
+		return nullptr;
+	};
+	TMap<FString, bool> Short;
 	for (const TSharedPtr<FJsonValue>& Value : VisRows)
 	{
 		FString Id;
 		const TArray<TSharedPtr<FJsonValue>>* C = Cells(Value, 2, Id);
-		AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
-		if (!SnapshotActorLives(Node) || Node->IsA<AVornicVRMaskNode>() || Node->IsA<AVornicVRHandsNode>())
+		if (!C)
+		{
+			continue;
+		}
+		AVornicTransformNode* Node = FindNode(Id);
+		const bool bLives = SnapshotActorLives(Node);
+		AVornicTransformNode* Gadget = bLives ? GadgetOf(Node) : nullptr;
+		// Gadgets themselves, and parts of gadgets nobody wears, are left as they are.
+		const bool bUsed = bGadgets ? bLives && Gadget && Gadget != Node && GadgetWearer(Gadget) : !Gadget && (bLives || C->Num() < 5);
+		if (!bUsed)
 		{
 			continue;
 		}
@@ -347,9 +383,99 @@ void UVornicCollabSceneSession::ApplyVisRows(const TArray<TSharedPtr<FJsonValue>
 				Node->SetVisibility(bOwn, false);
 			}
 		}
-		else if (On((*C)[1]) != Node->IsVisible(true))
+		else
 		{
-			Node->SetVisibility(On((*C)[1]), false);
+			Short.Add(VornicCollab::NormGuid(Id), On((*C)[1]));
+		}
+	}
+	// A short row shows its node only where no listed ancestor is hidden.
+	for (const TPair<FString, bool>& Row : Short)
+	{
+		AVornicTransformNode* Node = FindNode(Row.Key);
+		if (!SnapshotActorLives(Node))
+		{
+			continue;
+		}
+		bool bEffective = Row.Value;
+		int32 Depth = 0;
+		for (const AVornicTransformNode* Up = Node->GetParentNode(); bEffective && Up && Depth < 256; Up = Up->GetParentNode(), ++Depth)
+		{
+			if (!SnapshotActorLives(Up))
+			{
+				break;
+			}
+			if (const bool* Listed = Short.Find(VornicCollab::NormGuid(NodeGuid(Up))))
+			{
+				bEffective = *Listed;
+			}
+		}
+		if (Node->IsVisible(true) != bEffective)
+		{
+			Node->SetVisibility(bEffective, false);
+		}
+	}
+}
+
+void UVornicCollabSceneSession::ApplySnapshotGear(const TArray<TSharedPtr<FJsonValue>>& GearRows)
+{
+	TSet<FString> Listed;
+	for (const TSharedPtr<FJsonValue>& Value : GearRows)
+	{
+		FString Id;
+		const TArray<TSharedPtr<FJsonValue>>* C = Cells(Value, 2, Id);
+		if (!C)
+		{
+			continue;
+		}
+		Listed.Add(VornicCollab::NormGuid(Id));
+		AVornicEquippableNode* Gadget = Cast<AVornicEquippableNode>(FindNode(Id));
+		double Peer = -1.0;
+		if (!SnapshotActorLives(Gadget) || !(*C)[1].IsValid() || !(*C)[1]->TryGetNumber(Peer) || !FMath::IsFinite(Peer))
+		{
+			continue;
+		}
+		const int32 PeerId = static_cast<int32>(FMath::Clamp(Peer, -1.0, double(MAX_int32)));
+		// Only a gadget free here or worn by a peer's stand-in changes hands; the own user's stays.
+		const AVornicController* Wearer = GadgetWearer(Gadget);
+		AVornicController* User = PeerId != MyPeerId && (!Wearer || Wearer->IsCollabProxy()) ? GetUserByPeerId(PeerId) : nullptr;
+		if (User)
+		{
+			Gadget->EquipToUser(User, true, C->Num() > 2 && On((*C)[2]));
+		}
+	}
+	RoomGear = MoveTemp(Listed);
+	TakeOffGearTheRoomTookOff();
+}
+
+void UVornicCollabSceneSession::TakeOffGearTheRoomTookOff()
+{
+	UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = FindGameState();
+	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+	const AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	if (!RoomGear.IsSet() || !Data || !Local)
+	{
+		return;
+	}
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	TArray<AVornicEquippableNode*> Off;
+	ForEachMainNode(Data, [&](AVornicTransformNode* Node) {
+		if (GadgetWearer(Node) != Local)
+		{
+			return;
+		}
+		const FString Id = VornicCollab::NormGuid(NodeGuid(Node));
+		if (!RoomGear->Contains(Id) && !RoomTouchedGear.Contains(Id))
+		{
+			Off.Add(Cast<AVornicEquippableNode>(Node));
+		}
+	});
+	// Taken off after the walk: taking a gadget off moves it back under its scene parent.
+	for (AVornicEquippableNode* Gadget : Off)
+	{
+		if (SnapshotActorLives(Gadget))
+		{
+			Gadget->UnEquip();
 		}
 	}
 }
@@ -398,21 +524,140 @@ void UVornicCollabSceneSession::ApplyChainGlowRows(const TArray<TSharedPtr<FJson
 		}
 		if (bGlow && Remaining > 0.0 && World)
 		{
-			// A timed glow ends here when it ends on the host.
+			// A timed glow ends here when it ends on the host, on the node's own glow timer.
+			const TWeakObjectPtr<UVornicCollabSceneSession> WeakSelf(this);
 			const TWeakObjectPtr<AVornicTransformNode> WeakNode(Node);
-			const FString Key = NodeGuid(Node);
-			FTimerHandle& Timer = GlowTimers.FindOrAdd(Key);
+			FTimerHandle& Timer = Node->GetGlowTimerHandle();
 			World->GetTimerManager().ClearTimer(Timer);
 			World->GetTimerManager().SetTimer(
 				Timer,
-				[WeakNode] {
-					if (AVornicTransformNode* Live = WeakNode.Get(); Live && !Live->IsActorBeingDestroyed())
+				[WeakSelf, WeakNode] {
+					AVornicTransformNode* Live = WeakNode.Get();
+					if (WeakSelf.IsValid() && Live && !Live->IsActorBeingDestroyed())
 					{
+						Live->GetGlowTimerHandle().Invalidate();
 						Live->SetNodeGlowState(false);
 					}
 				},
 				static_cast<float>(Remaining), false);
 		}
+	}
+}
+
+void UVornicCollabSceneSession::KeepRoomGlows(const TArray<TSharedPtr<FJsonValue>>& GlowRows, const TSet<FString>& Exempt, double Elapsed)
+{
+	// The snapshot names every chain glow of the room: what glows here besides those, the users'
+	// glows and the nodes changed live since (exempt, with their subtrees) goes dark.
+	TSet<FString> ExemptIds;
+	for (const FString& Id : Exempt)
+	{
+		ExemptIds.Add(VornicCollab::NormGuid(Id));
+	}
+	TSet<FString> Kept;
+	for (const FString& Id : RoomGlows)
+	{
+		Kept.Add(VornicCollab::NormGuid(Id));
+	}
+	Kept.Append(ExemptIds);
+	TArray<FString> KeptRows;
+	for (const TSharedPtr<FJsonValue>& Value : GlowRows)
+	{
+		FString Id;
+		const TArray<TSharedPtr<FJsonValue>>* C = Cells(Value, 2, Id);
+		if (!C || !On((*C)[1]))
+		{
+			continue;
+		}
+		double Seconds = 0.0;
+		if (C->Num() > 2 && (*C)[2].IsValid() && (*C)[2]->TryGetNumber(Seconds) && FMath::IsFinite(Seconds) && Seconds > 0.0 && Elapsed >= Seconds)
+		{
+			continue;
+		}
+		const FString Normal = VornicCollab::NormGuid(Id);
+		Kept.Add(Normal);
+		KeptRows.Add(Normal);
+	}
+	const auto IsExempt = [this, &ExemptIds](const AVornicTransformNode* Node) {
+		int32 Depth = 0;
+		for (const AVornicTransformNode* Up = Node; SnapshotActorLives(Up) && Depth++ < 256; Up = Up->GetParentNode())
+		{
+			if (ExemptIds.Contains(VornicCollab::NormGuid(NodeGuid(Up))))
+			{
+				return true;
+			}
+		}
+		return false;
+	};
+	const AVornicViewerGameState* GameState = FindGameState();
+	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+	TArray<TWeakObjectPtr<AVornicTransformNode>> ExemptGlowing;
+	TArray<TWeakObjectPtr<AVornicTransformNode>> SwitchOff;
+	ForEachMainNode(Data, [&](AVornicTransformNode* Node) {
+		if (!Node->GetGlowing())
+		{
+			return;
+		}
+		if (IsExempt(Node))
+		{
+			ExemptGlowing.Add(Node);
+		}
+		else if (!Kept.Contains(VornicCollab::NormGuid(NodeGuid(Node))))
+		{
+			SwitchOff.Add(Node);
+		}
+	});
+	for (const TWeakObjectPtr<AVornicTransformNode>& Weak : SwitchOff)
+	{
+		if (AVornicTransformNode* Node = Weak.Get(); SnapshotActorLives(Node) && Node->GetGlowing())
+		{
+			Node->SetNodeGlowState(false);
+		}
+	}
+	// Switching one node off can darken others linked to it: exempt glows come back.
+	for (const TWeakObjectPtr<AVornicTransformNode>& Weak : ExemptGlowing)
+	{
+		if (AVornicTransformNode* Node = Weak.Get(); SnapshotActorLives(Node) && !Node->GetGlowing())
+		{
+			Node->SetNodeGlowState(true);
+		}
+	}
+	const auto Light = [this](const FString& Id) {
+		AVornicTransformNode* Node = FindNode(Id);
+		if (SnapshotActorLives(Node) && !Node->GetGlowing())
+		{
+			Node->SetNodeGlowState(true);
+		}
+	};
+	for (const FString& Id : KeptRows)
+	{
+		if (!ExemptIds.Contains(Id))
+		{
+			Light(Id);
+		}
+	}
+	for (const FString& Id : RoomGlows)
+	{
+		Light(Id);
+	}
+	ForEachMainNode(Data, [&](AVornicTransformNode* Node) {
+		if (Node->GetGlowing() && !IsExempt(Node) && !Kept.Contains(VornicCollab::NormGuid(NodeGuid(Node))))
+		{
+			Node->SetNodeGlowState(false);
+		}
+	});
+	// Timers of this machine's own glows end with them, except where a live change took over.
+	UWorld* World = GetWorld();
+	for (auto It = GlowTimers.CreateIterator(); It; ++It)
+	{
+		if (ExemptIds.Contains(VornicCollab::NormGuid(It->Key)))
+		{
+			continue;
+		}
+		if (World)
+		{
+			World->GetTimerManager().ClearTimer(It->Value);
+		}
+		It.RemoveCurrent();
 	}
 }
 

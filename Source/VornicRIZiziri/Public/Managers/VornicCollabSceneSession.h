@@ -6,6 +6,7 @@
 #include "Data/VornicGUID.h"
 #include "Dom/JsonObject.h"
 #include "Collab/VornicCollabManager.h"
+#include "Managers/VornicCollabWaitCube.h"
 #include "Managers/VornicRelayLink.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "Engine/TimerHandle.h"
@@ -75,6 +76,109 @@ public:
 	// every object (it is asked on every node move).
 	void PostInitProperties() override;
 
+	// Session records ------------------------------------------------------------------------------
+	// One event of the outbox (at most 512), with the platform seconds when it was queued.
+	struct FQueuedEv
+	{
+		FString Kind;
+		TSharedRef<FJsonObject> Ev;
+		double QueuedAt = 0.0;
+	};
+	// One entry of the peer table: the relay's description of the machine, the avatar that shows it
+	// and the controller that stands for its user in the scene.
+	struct FPeer
+	{
+		FVornicRelayPeer Peer;
+		TWeakObjectPtr<class AVornicCollabPeerAvatar> Avatar;
+		// A peer's proxy controller; scripting hooks may stand another controller in.
+		TWeakObjectPtr<AVornicController> Controller;
+		bool bMRSynced = false;
+	};
+	// A node a peer holds.
+	struct FRemoteHold
+	{
+		int32 Peer = -1;
+		bool bSceneBuild = false;
+		bool bHand = false;
+	};
+	// A running glide towards a received transform.
+	struct FXfGlide
+	{
+		FTransform Target;
+		double UpdatedAt = 0.0;
+	};
+	// A body whose final rest pose this machine reports.
+	struct FSettling
+	{
+		double CheckAt = 0.0;
+		double GiveUpAt = 0.0;
+	};
+	// A rest pose received from the host, held until this machine's own logic leaves the node alone
+	// (platform seconds: receipt plus 2 s).
+	struct FHeldRest
+	{
+		TSharedPtr<FJsonValue> Row;
+		double Until = 0.0;
+	};
+	// When (platform seconds, engine frame) this follower's own logic last moved a node.
+	struct FLocalMove
+	{
+		double Time = 0.0;
+		uint64 Frame = 0;
+	};
+	// A speech being put together on the host.
+	struct FSpeechInFlight
+	{
+		FString Agent;
+		FString Key;
+		bool bTurn = true;
+		TArray<uint8> Pcm;
+	};
+	// A node that exists in the room but not in the scene document: a catalog model or a copy.
+	struct FMadeNode
+	{
+		FString Guid;
+		bool bCatalog = false;
+		FString Src;
+		FString Url;
+		FString Name;
+		bool bLogic = false;
+		bool bInstance = false;
+		// A logic copy's (source GUID, copy GUID) pairs in the order the copy made them, and the room
+		// parent each copied node had when it was made (empty for none).
+		TArray<TPair<FString, FString>> Ids;
+		TMap<FString, FString> BornParents;
+	};
+	// A catalog placement of this machine in progress, announced to the room under its wait id.
+	struct FLocalWait
+	{
+		TWeakObjectPtr<class AVornicPlacementActor> Actor;
+		FString Id;
+		FString Url;
+		FString Name;
+		int32 LastPercent = -1;
+		bool bSpawned = false;
+	};
+	// A download of another machine's catalog model, by the model's room GUID.
+	struct FRemoteImport
+	{
+		FString Wait;
+		FString Url;
+		FString Name;
+		TSharedPtr<FJsonObject> Ev;
+		TWeakObjectPtr<class AVornicDocumentNode> Doc;
+		bool bHidden = false;
+		bool bRemoved = false;
+	};
+
+private:
+	// Waiting cubes of other machines' catalog placements, by lower-case wait id: the reflected
+	// member of the session, so that the engine knows the references. The world owns the cubes, and
+	// a cube destroyed elsewhere (the world going) reads as null here instead of dangling.
+	UPROPERTY()
+	TMap<FString, TWeakObjectPtr<AVornicCollabWaitCube>> RemoteWaits;
+
+public:
 	// Lifecycle ------------------------------------------------------------------------------------
 	// Game worlds only.
 	bool ShouldCreateSubsystem(UObject* Outer) const override;
@@ -130,10 +234,16 @@ public:
 	// Row appliers shared by the snapshot and forwarded batches: transforms, visibility ([id, shown]
 	// or [id, shown, 0, own, viewer]), grabbable switches and logic glows.
 	void ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>& XfRows, const TSet<FString>* Skip = nullptr);
-	void ApplyVisRows(const TArray<TSharedPtr<FJsonValue>>& VisRows);
+	// Visibility in two passes: without bGadgets every node outside mask and hands gadgets, with it
+	// the parts inside a worn gadget (after the gear is on); a gadget itself is never changed.
+	void ApplyVisRows(const TArray<TSharedPtr<FJsonValue>>& VisRows, bool bGadgets);
 	void ApplyGrabonRows(const TArray<TSharedPtr<FJsonValue>>& GrabRows);
 	// Chain glows [id, on, seconds]: a timed glow glows for what is left of it after Elapsed seconds.
 	void ApplyChainGlowRows(const TArray<TSharedPtr<FJsonValue>>& GlowRows, const TSet<FString>* Skip = nullptr, double Elapsed = 0.0);
+	// A snapshot that names all the room's chain glows ("cglowAll"): main nodes that glow here
+	// without a kept row (on, not run out after Elapsed), a user's room glow or an exempt node among
+	// their ancestors are switched off, and the timers of their glows cancelled.
+	void KeepRoomGlows(const TArray<TSharedPtr<FJsonValue>>& GlowRows, const TSet<FString>& Exempt, double Elapsed);
 	// The room id of a node's parent as snapshots compare parents (empty for a document, a grab
 	// helper or no parent).
 	FString ParentIdForRoom(const AVornicTransformNode* Parent) const;
@@ -181,32 +291,49 @@ public:
 	void ApplyPendingPartRows();
 	// The users' attribute rows of a snapshot, [peer id, rows]; rows of users in Skip are left.
 	void ApplyUserRows(const TArray<TSharedPtr<FJsonValue>>& Rows, const TSet<FString>& Skip);
-	// Snapshot rows kept until the room clock's catch-up settles, and the users changed live since.
 	// A snapshot's rows kept from its application until the room clock's catch-up settles, and the
-	// keys that live changes took over meanwhile (those rows are not applied again).
+	// keys that live changes took over meanwhile (those rows are not applied again). Copies are
+	// member-wise: the settle works on a copy, as what it applies may add keys to the kept sets.
 	struct FCatchUpRows
 	{
+		// The snapshot's "xf", "seqs", "mats", "users", "wr", "web", "nattrs", "grabon", "nograb" and
+		// "cglow" rows.
 		TArray<TSharedPtr<FJsonValue>> Xf;
 		TArray<TSharedPtr<FJsonValue>> Seqs;
-		TArray<TSharedPtr<FJsonValue>> Vis;
+		TArray<TSharedPtr<FJsonValue>> Mats;
 		TArray<TSharedPtr<FJsonValue>> Users;
+		TArray<TSharedPtr<FJsonValue>> Writers;
 		TArray<TSharedPtr<FJsonValue>> Web;
+		TArray<TSharedPtr<FJsonValue>> Attrs;
 		TArray<TSharedPtr<FJsonValue>> GrabOn;
 		TArray<TSharedPtr<FJsonValue>> NoGrab;
 		TArray<TSharedPtr<FJsonValue>> ChainGlows;
-		TArray<TSharedPtr<FJsonValue>> Writers;
-		TArray<TSharedPtr<FJsonValue>> Attrs;
-		// Nodes whose attributes were written live.
-		TSet<FString> AttrTouched;
+		// The snapshot carried "cglowAll": its chain glows are all the room's chain glows.
 		bool bChainGlowAll = false;
+		// Nodes whose chain glow this machine's own logic changed outside the clock's replay.
 		TSet<FString> ChainGlowTouched;
+		// Platform seconds when the rows were kept: sequences and timed glows age from here.
 		double StartTime = 0.0;
-		// Node keys of "xf", "grab", "seq" and "mat" events and user ids of "uattr" events taken live.
+		// Node keys of "xf", "grab", "seq" and "mat" events and user ids of "uattr" events taken live:
+		// exempt from the transform, sequence, material and user rows.
 		TSet<FString> Touched;
+		// Web pages, attribute sets and grab flags changed outside the replay.
 		TSet<FString> WebTouched;
+		TSet<FString> AttrTouched;
 		TSet<FString> GrabTouched;
 	};
 	TOptional<FCatchUpRows> CatchUpRows;
+	// The last snapshot's "vis" rows, applied again whenever the clock's catch-up settles (also
+	// when no rows were kept for it).
+	TArray<TSharedPtr<FJsonValue>> RoomVisRows;
+	// The gadgets the last snapshot listed as worn (unset until a snapshot carried "gear"), and the
+	// gadgets whose wearing room input changed since.
+	TOptional<TSet<FString>> RoomGear;
+	TSet<FString> RoomTouchedGear;
+	// The snapshot's "gear" rows: the gadgets of other users go on their wearers here, then what this
+	// machine's user still wears from before the join but the room does not list comes off.
+	void ApplySnapshotGear(const TArray<TSharedPtr<FJsonValue>>& Rows);
+	void TakeOffGearTheRoomTookOff();
 	static FCatchUpRows KeepCatchUpRows(const FJsonObject& State);
 	// A change of this kind and key made live (not by the clock's catch-up replay, not by applying the
 	// kept rows) while catch-up rows are kept.
@@ -224,16 +351,6 @@ public:
 	// them) and forgets the holds, glides and moves that belonged to the room.
 	void RemoveAllPeers();
 	int32 NumPeers() const { return Peers.Num(); }
-	// One entry of the peer table: the relay's description of the machine, the avatar that shows it
-	// and the controller that stands for its user in the scene.
-	struct FPeer
-	{
-		FVornicRelayPeer Peer;
-		TWeakObjectPtr<class AVornicCollabPeerAvatar> Avatar;
-		// A peer's proxy controller; scripting hooks may stand another controller in.
-		TWeakObjectPtr<AVornicController> Controller;
-		bool bMRSynced = false;
-	};
 	TMap<int32, FPeer> Peers;
 
 	// Input events -----------------------------------------------------------------------------------
@@ -566,21 +683,6 @@ public:
 	}
 
 	// Room-made nodes and catalog placements ------------------------------------------------------
-	// A node that exists in the room but not in the scene document: a catalog model or a copy.
-	struct FMadeNode
-	{
-		FString Guid;
-		bool bCatalog = false;
-		FString Src;
-		FString Url;
-		FString Name;
-		bool bLogic = false;
-		bool bInstance = false;
-		// A logic copy's (source GUID, copy GUID) pairs in the order the copy made them, and the room
-		// parent each copied node had when it was made (empty for none).
-		TArray<TPair<FString, FString>> Ids;
-		TMap<FString, FString> BornParents;
-	};
 	TArray<FMadeNode> MadeNodes;
 	// Fills the record's born parents from the copied nodes of its pairs.
 	void NoteBornParents(FMadeNode& Made) const;
@@ -633,12 +735,6 @@ public:
 	// node's pseudo parent for an empty one) before applying it. 0 applied, 1 reparented and applied,
 	// 2 parked in ParkedXf because that parent is still to be built.
 	uint8 ApplyRoomXf(const TSharedRef<FJsonObject>& Xf);
-	// A running glide towards a received transform.
-	struct FXfGlide
-	{
-		FTransform Target;
-		double UpdatedAt = 0.0;
-	};
 	// Moves every gliding node one step towards its target; arrived ones snap onto it, stale ones
 	// (no new target for 1 s) stop where they are.
 	void InterpolateTransforms(float DeltaSeconds);
@@ -678,19 +774,6 @@ public:
 	class AVornicAnimationSequence* FindSequence(const FString& Guid) const;
 	void ApplySequenceFrame(const TSharedRef<FJsonObject>& Ev);
 
-	// A body whose final rest pose this machine reports.
-	struct FSettling
-	{
-		double CheckAt = 0.0;
-		double GiveUpAt = 0.0;
-	};
-	// A node a peer holds.
-	struct FRemoteHold
-	{
-		int32 Peer = -1;
-		bool bSceneBuild = false;
-		bool bHand = false;
-	};
 	TMap<int32, FString> LatestRawPoses;
 	double LastPoseSentAt = 0.0;
 	FVector LastPosePosition = FVector(3.402823466e38f);
@@ -748,15 +831,6 @@ public:
 	void NotifyCatalogProgress(class AVornicPlacementActor* Placement, float Fraction);
 	void NotifyCatalogSpawned(class AVornicPlacementActor* Placement, AVornicTransformNode* Model);
 	void NotifyCatalogEnded(class AVornicPlacementActor* Placement);
-	struct FLocalWait
-	{
-		TWeakObjectPtr<class AVornicPlacementActor> Actor;
-		FString Id;
-		FString Url;
-		FString Name;
-		int32 LastPercent = -1;
-		bool bSpawned = false;
-	};
 	const TArray<FLocalWait>& GetLocalWaits() const { return LocalWaits; }
 	// Another machine's placement: its waiting cube appears, moves, fills and goes; its model is
 	// downloaded and read here and joins the scene under the same room GUID.
@@ -791,6 +865,8 @@ public:
 	// Sends the events kept while the relay was away, oldest first.
 	void FlushOutbox();
 	int32 NumOutboxEvents() const { return Outbox.Num(); }
+	const TArray<FQueuedEv>& GetOutbox() const { return Outbox; }
+	bool HasOutboxOverflowed() const { return bOutboxOverflowed; }
 	bool IsOutboxActive() const { return bOutboxActive; }
 	// Empties the outbox and stops keeping events.
 	void DropOutbox();
@@ -904,17 +980,6 @@ private:
 	TArray<FLocalWait> LocalWaits;
 	FString PickedCatalogUrl;
 	FString PickedCatalogName;
-	TMap<FString, TWeakObjectPtr<class AVornicCollabWaitCube>> RemoteWaits;
-	struct FRemoteImport
-	{
-		FString Wait;
-		FString Url;
-		FString Name;
-		TSharedPtr<FJsonObject> Ev;
-		TWeakObjectPtr<class AVornicDocumentNode> Doc;
-		bool bHidden = false;
-		bool bRemoved = false;
-	};
 	TMap<FString, FRemoteImport> RemoteImports;
 	// The import document's events, each with the import's key.
 	void HandleRemoteImportRequest(TSharedPtr<FVRPackageCache> Cache, int32 State, const FString& Key);
@@ -1011,12 +1076,6 @@ private:
 	TSharedPtr<IVornicRelayLink> Link;
 	// The relay socket behind Link when the session made it itself.
 	TSharedPtr<class FVornicRelaySocket, ESPMode::ThreadSafe> RelaySocket;
-	struct FQueuedEv
-	{
-		FString Kind;
-		TSharedRef<FJsonObject> Ev;
-		double QueuedAt = 0.0;
-	};
 	TArray<FQueuedEv> Outbox;
 	// A welcomed guest lost its connection and keeps its events until it is back; a full outbox is
 	// dropped whole at the next flush.
@@ -1097,16 +1156,6 @@ public:
 	// on the host; each pose is held (up to 2 s) until this machine's own logic no longer moves the
 	// node.
 	void ReceiveRestPoses(const FJsonObject& Batch);
-	struct FLocalMove
-	{
-		double Time = 0.0;
-		uint64 Frame = 0;
-	};
-	struct FHeldRest
-	{
-		TSharedPtr<FJsonValue> Row;
-		double Until = 0.0;
-	};
 	// A logic chain moved the node here: on the host its rest pose is sent 0.4 s after its last
 	// move; on a follower it counts as moved by this machine's own logic.
 	void NoteChainMove(const FString& NodeId);
@@ -1218,14 +1267,6 @@ private:
 	// recorded PCM travels to the host in chunks ("aipcm"), the agent's compressed answer audio from
 	// the host to every machine ("aiaud"), then its end ("aiend"). None of them waits in the outbox.
 public:
-	// A speech being put together on the host.
-	struct FSpeechInFlight
-	{
-		FString Agent;
-		FString Key;
-		bool bTurn = true;
-		TArray<uint8> Pcm;
-	};
 	// PCM travels in chunks of at most this.
 	static constexpr int32 AgentSpeechChunkBytes = 49152;
 	// The host agent's answer audio, one compressed chunk, and its end.

@@ -17,9 +17,13 @@
 #include "Materials/VornicMaterial.h"
 #include "Materials/VornicMaterialUtils.h"
 #include "System/VornicViewerGameState.h"
+#include "TimerManager.h"
 #include "Data/VornicPackage.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "SceneNodes/VornicVRAdjacentObjectNode.h"
+#include "SceneNodes/VornicVRHandsNode.h"
+#include "SceneNodes/VornicVRMaskNode.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +48,16 @@ namespace
 		M.Machine.Events->EventSystems.Add(System);
 		M.Machine.Events->SystemsByGuid.Add(System->SystemGuid, System);
 		return System;
+	}
+
+	// A gadget node of the main package under a key every machine shares.
+	template <typename T>
+	T* GadgetNode(FViewerMachine& M, uint32 Seed)
+	{
+		T* Made = M.Machine.World->SpawnActor<T>();
+		Made->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0xC0, 0, 0, Seed)));
+		M.Package->AddEntity(FVornicEntityRef(Made));
+		return Made;
 	}
 }
 
@@ -604,6 +618,218 @@ TEST(RoomForward, AtTheSettleTheKeptRowsComeBackExceptWhatChangedLive)
 		Joiner.Frame();
 	}
 	EXPECT_FALSE(Lamp->GetGlowing());
+}
+
+// The kept material rows come back at the settle, except for a material edited live meanwhile; the
+// snapshot's visibility rows come back too, also when the clock kept no rows for the settle.
+TEST(RoomForward, AtTheSettleKeptMaterialAndVisibilityRowsComeBackUnlessAMaterialWasEditedLive)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	AVornicMaterial* Paint = ForwardMaterial(Joiner, 1);
+	AVornicMaterial* Stain = ForwardMaterial(Joiner, 2);
+	AVornicTransformNode* Lamp = Joiner.Node(32);
+	const auto IdOf = [](const AVornicMaterial* Material) { return Material->GetEntityGuid().Guid.ToString(EGuidFormats::DigitsWithHyphensLower); };
+	const TSharedPtr<FJsonObject> State = VornicCollab::FromJson(FString::Printf(
+		TEXT("{\"mats\":[{\"guid\":\"%s\",\"op\":\"rgb\",\"c\":{\"r\":0.25,\"g\":0.5,\"b\":0.75}},")
+		TEXT("{\"guid\":\"%s\",\"op\":\"rgb\",\"c\":{\"r\":0.1,\"g\":0.2,\"b\":0.3}}],\"vis\":[[\"%s\",0]]}"),
+		*IdOf(Paint), *IdOf(Stain), *Joiner.Session->NodeGuid(Lamp)));
+	ASSERT_TRUE(State.IsValid());
+	Joiner.Session->ApplySnapshot(State);
+	ASSERT_TRUE(Paint->GetMaterialColor().Equals(FLinearColor(0.25f, 0.5f, 0.75f), 1e-4f));
+	ASSERT_FALSE(Lamp->IsVisible(true));
+	ASSERT_FALSE(Joiner.Session->CatchUpRows.IsSet()) << "no clock row, nothing kept";
+	Joiner.Session->CatchUpRows = UVornicCollabSceneSession::KeepCatchUpRows(*State);
+	ASSERT_EQ(Joiner.Session->CatchUpRows->Mats.Num(), 2);
+
+	// The clock's replay changed both materials and showed the lamp; a live edit changed the stain.
+	Paint->SetMaterialColor(FLinearColor(1.f, 0.f, 0.f));
+	Stain->SetMaterialColor(FLinearColor(1.f, 0.f, 0.f));
+	Lamp->SetVisibility(true, false);
+	const TSharedPtr<FJsonObject> Live = VornicCollab::FromJson(FString::Printf(
+		TEXT("{\"t\":\"ev\",\"k\":\"mat\",\"from\":1,\"guid\":\"%s\",\"op\":\"rgb\",\"c\":{\"r\":0.9,\"g\":0.8,\"b\":0.7}}"), *IdOf(Stain).ToUpper()));
+	Joiner.Session->HandleMessage(Live.ToSharedRef());
+	ASSERT_TRUE(Stain->GetMaterialColor().Equals(FLinearColor(0.9f, 0.8f, 0.7f), 1e-4f)) << TCHAR_TO_UTF8(*Stain->GetMaterialColor().ToString());
+
+	Joiner.Session->HandleCatchUpSettled();
+	EXPECT_TRUE(Paint->GetMaterialColor().Equals(FLinearColor(0.25f, 0.5f, 0.75f), 1e-4f)) << "the snapshot's colour again";
+	EXPECT_TRUE(Stain->GetMaterialColor().Equals(FLinearColor(0.9f, 0.8f, 0.7f), 1e-4f)) << "the live edit wins";
+	EXPECT_FALSE(Lamp->IsVisible(true));
+	EXPECT_EQ(Joiner.Session->NumOutboxEvents(), 0);
+
+	Joiner.Session->CatchUpRows.Reset();
+	Lamp->SetVisibility(true, false);
+	Joiner.Session->HandleCatchUpSettled();
+	EXPECT_FALSE(Lamp->IsVisible(true)) << "the visibility rows outlive the kept rows";
+}
+
+// Kept rows that name all the room's chain glows darken, at the settle, what glows here for no row,
+// user glow or live change, and cancel the timers of those glows; a node whose glow changed live
+// keeps it, and so does a node below it.
+TEST(RoomForward, AtTheSettleAllTheRoomsChainGlowsDarkenTheOthersButNotThoseChangedLive)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	AVornicTransformNode* Stray = Joiner.Node(40);
+	AVornicTransformNode* Live = Joiner.Node(41);
+	AVornicTransformNode* Timed = Joiner.Node(42);
+	AVornicTransformNode* Below = Joiner.Node(43);
+	Below->SetParent_Internal(Live, FAttachmentTransformRules::KeepWorldTransform);
+	for (AVornicTransformNode* Node : {Stray, Live, Below})
+	{
+		Node->SetNodeGlowState(true);
+	}
+	const FString StrayId = Joiner.Session->NodeGuid(Stray);
+	const FString LiveId = Joiner.Session->NodeGuid(Live);
+	const TSharedPtr<FJsonObject> State = VornicCollab::FromJson(
+		FString::Printf(TEXT("{\"cglow\":[[\"%s\",1,5,0]],\"cglowAll\":1}"), *Joiner.Session->NodeGuid(Timed)));
+	Joiner.Session->CatchUpRows = UVornicCollabSceneSession::KeepCatchUpRows(*State);
+	Joiner.Session->CatchUpRows->StartTime -= 3.0;
+	Joiner.Session->CatchUpRows->ChainGlowTouched.Add(LiveId);
+	FTimerManager& Timers = Joiner.Machine.World->GetTimerManager();
+	FTimerHandle StrayTimer;
+	FTimerHandle LiveTimer;
+	Timers.SetTimer(StrayTimer, [] {}, 30.f, false);
+	Timers.SetTimer(LiveTimer, [] {}, 30.f, false);
+	UVornicCollabSceneSession::NoteGlowTimer(Joiner.Session, StrayId, StrayTimer);
+	UVornicCollabSceneSession::NoteGlowTimer(Joiner.Session, LiveId, LiveTimer);
+
+	Joiner.Session->HandleCatchUpSettled();
+	EXPECT_FALSE(Stray->GetGlowing());
+	EXPECT_TRUE(Live->GetGlowing());
+	EXPECT_TRUE(Below->GetGlowing()) << "exempt through its parent";
+	EXPECT_TRUE(Timed->GetGlowing());
+	EXPECT_FALSE(Timers.IsTimerActive(StrayTimer));
+	EXPECT_TRUE(Timers.IsTimerActive(LiveTimer));
+	EXPECT_EQ(Joiner.Session->GetGlowTimers().Num(), 1);
+
+	// Rows that do not name all glows leave the others alone.
+	Stray->SetNodeGlowState(true);
+	Joiner.Session->CatchUpRows->bChainGlowAll = false;
+	Joiner.Session->HandleCatchUpSettled();
+	EXPECT_TRUE(Stray->GetGlowing());
+}
+
+// Visibility rows come in two passes: first everything outside mask and hands gadgets (a short row
+// hidden by a listed hidden ancestor), then the parts of worn gadgets; a gadget itself and the parts
+// of a gadget nobody wears are never changed.
+TEST(RoomForward, VisibilityRowsChangeThePartsOfWornGadgetsOnlyInTheGadgetPass)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	AVornicVRMaskNode* Worn = GadgetNode<AVornicVRMaskNode>(Joiner, 50);
+	AVornicVRHandsNode* Unworn = GadgetNode<AVornicVRHandsNode>(Joiner, 51);
+	AVornicTransformNode* Part = Joiner.Node(52);
+	AVornicTransformNode* Loose = Joiner.Node(53);
+	AVornicTransformNode* Shelf = Joiner.Node(54);
+	AVornicTransformNode* Cup = Joiner.Node(55);
+	Part->SetParent_Internal(Worn, FAttachmentTransformRules::KeepWorldTransform);
+	Loose->SetParent_Internal(Unworn, FAttachmentTransformRules::KeepWorldTransform);
+	Cup->SetParent_Internal(Shelf, FAttachmentTransformRules::KeepWorldTransform);
+	Worn->EquipToUser(Joiner.Local, true, false);
+	ASSERT_EQ(Worn->GetEquippedUser(), Joiner.Local);
+	const auto Id = [&](const AVornicTransformNode* Node) { return Joiner.Session->NodeGuid(Node); };
+	const TSharedPtr<FJsonObject> State = VornicCollab::FromJson(FString::Printf(
+		TEXT("{\"vis\":[[\"%s\",0],[\"%s\",0],[\"%s\",0,0,0,1],[\"%s\",0],[\"%s\",0],[\"%s\",1],[\"000000c0-0000-0000-0000-0000000000ee\",0]]}"),
+		*Id(Worn), *Id(Unworn), *Id(Part), *Id(Loose), *Id(Shelf), *Id(Cup)));
+	const TArray<TSharedPtr<FJsonValue>> Rows = State->GetArrayField(TEXT("vis"));
+
+	Joiner.Session->ApplyVisRows(Rows, true);
+	EXPECT_FALSE(Part->IsVisible(false)) << "a part of the worn mask (full row)";
+	EXPECT_TRUE(Part->IsViewerVisible());
+	EXPECT_TRUE(Shelf->IsVisible(true)) << "outside gadgets: not in this pass";
+	EXPECT_TRUE(Loose->IsVisible(true)) << "under a gadget nobody wears";
+
+	Part->SetVisibility(true, false);
+	Joiner.Session->ApplyVisRows(Rows, false);
+	EXPECT_FALSE(Shelf->IsVisible(true));
+	EXPECT_FALSE(Cup->IsVisible(true)) << "shown by its row, hidden by its listed parent's";
+	EXPECT_TRUE(Part->IsVisible(true)) << "inside a gadget: not in this pass";
+	for (const AVornicTransformNode* Node : {static_cast<AVornicTransformNode*>(Worn), static_cast<AVornicTransformNode*>(Unworn), Loose})
+	{
+		EXPECT_TRUE(Node->IsVisible(true)) << TCHAR_TO_UTF8(*Node->GetNodeName());
+	}
+}
+
+// A joiner's snapshot puts the other users' gadgets on them; what the joiner's user wore before the
+// join comes off unless the snapshot lists it; at the settle the same take-off spares what room input
+// put on since, but not what local logic did.
+TEST(RoomForward, SnapshotGearIsWornByItsUsersAndGearTheRoomTookOffComesOff)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	FTestRelay Relay;
+	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host, &Joiner});
+	AVornicController* HostUser = Joiner.PeerUser(1);
+	ASSERT_NE(HostUser, nullptr);
+	AVornicVRMaskNode* Kept = GadgetNode<AVornicVRMaskNode>(Joiner, 60);
+	AVornicVRHandsNode* Dropped = GadgetNode<AVornicVRHandsNode>(Joiner, 61);
+	AVornicVRMaskNode* Hosts = GadgetNode<AVornicVRMaskNode>(Joiner, 62);
+	AVornicVRAdjacentObjectNode* Handed = GadgetNode<AVornicVRAdjacentObjectNode>(Joiner, 63);
+	AVornicVRHandsNode* Picked = GadgetNode<AVornicVRHandsNode>(Joiner, 64);
+	Kept->EquipToUser(Joiner.Local, true, false);
+	Dropped->EquipToUser(Joiner.Local, true, false);
+	const auto Id = [&](const AVornicTransformNode* Node) { return Joiner.Session->NodeGuid(Node); };
+
+	Joiner.Session->ApplySnapshot(VornicCollab::FromJson(FString::Printf(
+		TEXT("{\"gear\":[[\"%s\",2,0],[\"%s\",1,1],[\"%s\",7,0],[\"000000c0-0000-0000-0000-0000000000ee\",1,0]]}"), *Id(Kept), *Id(Hosts), *Id(Handed))));
+	EXPECT_EQ(Kept->GetEquippedUser(), Joiner.Local) << "listed: stays on";
+	EXPECT_EQ(Dropped->GetEquippedUser(), nullptr) << "not listed: the room took it off";
+	EXPECT_EQ(Hosts->GetEquippedUser(), HostUser);
+	EXPECT_TRUE(Hosts->bHideFromOtherPlayers);
+	EXPECT_EQ(Handed->GetEquippedUser(), nullptr) << "the wearer is not known here";
+	ASSERT_TRUE(Joiner.Session->RoomGear.IsSet());
+	EXPECT_EQ(Joiner.Session->RoomGear->Num(), 4);
+	EXPECT_EQ(Joiner.Session->NumOutboxEvents(), 0);
+
+	// After the snapshot the room hands one gadget to this user, local logic another.
+	Joiner.Session->ApplyForwardedGear(VornicCollab::FromJson(FString::Printf(TEXT("{\"g\":[[\"%s\",2,0]]}"), *Id(Handed)))->GetArrayField(TEXT("g")));
+	ASSERT_EQ(Handed->GetEquippedUser(), Joiner.Local);
+	Picked->EquipToUser(Joiner.Local, true, false);
+	Joiner.Session->HandleCatchUpSettled();
+	EXPECT_EQ(Handed->GetEquippedUser(), Joiner.Local) << "handed over by the room";
+	EXPECT_EQ(Picked->GetEquippedUser(), nullptr);
+	EXPECT_EQ(Kept->GetEquippedUser(), Joiner.Local);
+
+	// A snapshot without gear rows takes nothing off.
+	Picked->EquipToUser(Joiner.Local, true, false);
+	Joiner.Session->ApplySnapshot(VornicCollab::FromJson(TEXT("{\"vis\":[]}")));
+	EXPECT_FALSE(Joiner.Session->RoomGear.IsSet());
+	Joiner.Session->HandleCatchUpSettled();
+	EXPECT_EQ(Picked->GetEquippedUser(), Joiner.Local);
+}
+
+// A forwarded glow row carries the time left on the node's own glow timer, which a glow response and a
+// room row both run on; an older timer noted under the same key is not read.
+TEST(RoomForward, AForwardedGlowRowCarriesTheTimeLeftOnTheNodesOwnGlowTimer)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	AVornicTransformNode* Lamp = Host.Node(44);
+	const FString LampId = Host.Session->NodeGuid(Lamp);
+	FTimerManager& Timers = Host.Machine.World->GetTimerManager();
+	FTimerHandle Older;
+	Timers.SetTimer(Older, [] {}, 30.f, false);
+	UVornicCollabSceneSession::NoteGlowTimer(Host.Session, LampId, Older);
+	const auto Left = [&] {
+		bool bDefer = false;
+		const TArray<TSharedPtr<FJsonValue>> Rows = Host.Session->ForwardRows(TEXT("cglow"), LampId, bDefer);
+		EXPECT_EQ(Rows.Num(), 1);
+		return Rows.IsEmpty() ? -1.0 : Rows[0]->AsArray()[2]->AsNumber();
+	};
+
+	Lamp->SetNodeGlowState(true);
+	EXPECT_EQ(Left(), 0.0) << "a glow without a timer of its own";
+	Timers.SetTimer(Lamp->GetGlowTimerHandle(), [] {}, 4.f, false);
+	EXPECT_NEAR(Left(), 4.0, 0.011);
+	Timers.ClearTimer(Lamp->GetGlowTimerHandle());
+	EXPECT_EQ(Left(), 0.0);
+
+	// Rows applied from the room start the same timer, and the next forwarded row reads it.
+	const TSharedPtr<FJsonObject> Rows = VornicCollab::FromJson(FString::Printf(TEXT("{\"cglow\":[[\"%s\",1,6,0]]}"), *LampId));
+	Host.Session->ApplyChainGlowRows(Rows->GetArrayField(TEXT("cglow")), nullptr, 0.0);
+	EXPECT_NEAR(Left(), 6.0, 0.011);
 }
 
 namespace

@@ -439,6 +439,48 @@ TEST_F(RoomNotices, AChosenMenuItemRunsOnThePeerForTheChooserEvenWhereTheMenuWas
 	EXPECT_EQ(GuestClicks, 1);
 }
 
+// A queued sequence state replaces the node's earlier one and goes behind what waits already; a full
+// outbox still takes such a replacement, while any other event is dropped and marks the overflow.
+TEST_F(RoomNotices, TheOutboxKeepsTheLatestSequenceStateOfANodeLastEvenWhenFull)
+{
+	Relay.Deliver();
+	Links[1]->bOpen = false;
+	Guest.Session->HandleClosed(true, TEXT("lost"));
+	ASSERT_TRUE(Guest.Session->IsOutboxActive());
+	const auto Seq = [](const TCHAR* Guid, double Frame) {
+		const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+		Ev->SetStringField(TEXT("guid"), Guid);
+		Ev->SetNumberField(TEXT("f"), Frame);
+		return Ev;
+	};
+	const auto Queued = [this] {
+		TArray<FString> Out;
+		for (const UVornicCollabSceneSession::FQueuedEv& Entry : Guest.Session->GetOutbox())
+		{
+			Out.Add(FString::Printf(TEXT("%s %s %g"), *Entry.Kind, *Entry.Ev->GetStringField(TEXT("guid")), Entry.Ev->GetNumberField(TEXT("f"))));
+		}
+		return Out;
+	};
+	Guest.Session->SendEv(TEXT("seq"), Seq(TEXT("A"), 1.0));
+	Guest.Session->SendEv(TEXT("seq"), Seq(TEXT("B"), 2.0));
+	Guest.Session->SendEv(TEXT("SEQ"), Seq(TEXT("a"), 3.0));
+	EXPECT_EQ(Queued(), (TArray<FString>{TEXT("seq B 2"), TEXT("SEQ a 3")}));
+
+	while (Guest.Session->NumOutboxEvents() < 512)
+	{
+		Guest.Session->SendEv(TEXT("vis"), MakeShared<FJsonObject>());
+	}
+	Guest.Session->SendEv(TEXT("seq"), Seq(TEXT("B"), 4.0));
+	EXPECT_EQ(Guest.Session->NumOutboxEvents(), 512);
+	EXPECT_FALSE(Guest.Session->HasOutboxOverflowed()) << "the replacement made room for itself";
+	EXPECT_EQ(Queued().Last(), TEXT("seq B 4"));
+	EXPECT_EQ(Queued()[0], TEXT("SEQ a 3"));
+	Guest.Session->SendEv(TEXT("seq"), Seq(TEXT("C"), 5.0));
+	EXPECT_EQ(Guest.Session->NumOutboxEvents(), 512);
+	EXPECT_TRUE(Guest.Session->HasOutboxOverflowed());
+	EXPECT_EQ(Queued().Last(), TEXT("seq B 4"));
+}
+
 TEST_F(RoomNotices, OnlyAWelcomedGuestKeepsItsEventsWhileTheRelayIsAwayAndNotForLong)
 {
 	const auto Lose = [this](int32 Index) {
