@@ -1,4 +1,5 @@
 #include "GenericPlatform/GenericPlatformFile.h"
+#include "Misc/UnixEpoch.h"
 #include "HAL/PlatformFileManager.h"
 
 #include "Files/PathAlgebra.h"
@@ -14,7 +15,7 @@ namespace Files = UE::Files::Private;
 
 namespace
 {
-	constexpr int64 UnixEpochTicks = 621355968000000000LL;
+	using UE::Core::Private::UnixEpochTicks;
 
 	FDateTime FromUnixTime(int64 Seconds, int64 Nanoseconds)
 	{

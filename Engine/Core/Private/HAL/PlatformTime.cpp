@@ -1,4 +1,5 @@
 #include "HAL/PlatformTime.h"
+#include "Misc/UnixEpoch.h"
 
 #include <atomic>
 #include <cmath>
@@ -9,8 +10,7 @@
 namespace
 {
 	constexpr int64 TicksPerSecond = 10000000;
-	// Ticks from 0001-01-01 to 1970-01-01.
-	constexpr int64 UnixEpochTicks = 621355968000000000LL;
+	using UE::Core::Private::UnixEpochTicks;
 
 	struct FManualClockState
 	{

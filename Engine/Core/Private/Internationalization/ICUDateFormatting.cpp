@@ -2,6 +2,7 @@
 // its own, keyed by culture, styles or pattern, and zone. Calendars are proleptic Gregorian, as
 // FDateTime is (ICU would switch to the Julian calendar before 1582).
 #include "ICUTextFormatting.h"
+#include "Misc/UnixEpoch.h"
 
 #include "ICUCulture.h"
 #include "Logging/LogMacros.h"
@@ -26,7 +27,7 @@ namespace
 	using UE::Core::Private::ToFString;
 	using UE::Core::Private::ToUnicodeString;
 
-	constexpr int64 UnixEpochTicks = 621355968000000000LL;
+	using UE::Core::Private::UnixEpochTicks;
 	constexpr size_t MaxCachedFormats = 128;
 	constexpr size_t MaxCachedZones = 64;
 	constexpr size_t MaxReported = 64;

@@ -1,4 +1,5 @@
 #include "Misc/DateTime.h"
+#include "Misc/UnixEpoch.h"
 
 #include "HAL/PlatformTime.h"
 
@@ -9,7 +10,7 @@
 
 namespace
 {
-	constexpr int64 UnixEpochTicks = 621355968000000000LL;
+	using UE::Core::Private::UnixEpochTicks;
 	// Days from 0001-01-01 to 1970-01-01.
 	constexpr int64 UnixEpochDays = 719162;
 
