@@ -89,8 +89,13 @@ TEST(LaunchWindow, AMinimisedWindowRunsNoFramesUntilTheDesktopShowsItAgain)
 		::dup2(Null, STDERR_FILENO);
 		::setenv("HOME", Home.c_str(), 1);
 		::setenv("TMPDIR", Home.c_str(), 1);
+		// The GL driver behind a real window keeps blocks past the leak check and is unloaded
+		// before it, so its blocks cannot be told from ours; the headless viewer runs check leaks.
+		const char* Sanitizer = ::getenv("ASAN_OPTIONS");
+		::setenv("ASAN_OPTIONS", (std::string(Sanitizer ? Sanitizer : "") + ":detect_leaks=0").c_str(), 1);
 		const std::string Log = "-abslog=" + LogPath;
-		::execl(VORNIC_VIEWER_EXE, VORNIC_VIEWER_EXE, "-ConsoleStdin", "-Unattended", "-ResX=320", "-ResY=240", Log.c_str(), static_cast<char*>(nullptr));
+		// The window is what is watched here: the mix goes to the null output, no sound card opened.
+		::execl(VORNIC_VIEWER_EXE, VORNIC_VIEWER_EXE, "-ConsoleStdin", "-Unattended", "-AudioOutput=null", "-ResX=320", "-ResY=240", Log.c_str(), static_cast<char*>(nullptr));
 		::_exit(127);
 	}
 	::close(Input[0]);
