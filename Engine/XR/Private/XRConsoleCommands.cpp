@@ -7,25 +7,11 @@
 //   xr.Hand <left|right> lost                    the bare hand is no longer tracked
 #include "HAL/IConsoleManager.h"
 #include "ScriptedXRSystem.h"
+#include "XRHandNames.h"
 #include "XRLog.h"
 
 namespace XRConsoleCommandsCpp
 {
-	bool ParseXRHand(const FString& Text, EControllerHand& Out)
-	{
-		if (Text.Equals(TEXT("left"), ESearchCase::IgnoreCase))
-		{
-			Out = EControllerHand::Left;
-			return true;
-		}
-		if (Text.Equals(TEXT("right"), ESearchCase::IgnoreCase))
-		{
-			Out = EControllerHand::Right;
-			return true;
-		}
-		return false;
-	}
-
 	bool ParseXRNumber(const FString& Text, double& Out)
 	{
 		if (!Text.IsNumeric())
@@ -50,7 +36,7 @@ namespace XRConsoleCommandsCpp
 		FConsoleCommandWithArgsDelegate::CreateLambda([](const TArray<FString>& Args) {
 			EControllerHand Hand = EControllerHand::Right;
 			double Value = 0.0;
-			if (Args.Num() < 3 || !ParseXRHand(Args[0], Hand) || !ParseXRNumber(Args[2], Value))
+			if (Args.Num() < 3 || !UE::XR::Private::ParseHandName(Args[0], Hand) || !ParseXRNumber(Args[2], Value))
 			{
 				UE_LOG(LogXR, Warning, TEXT("Usage: xr.Input <left|right> <button> <value>"));
 				return;
@@ -68,7 +54,7 @@ namespace XRConsoleCommandsCpp
 			EControllerHand Hand = EControllerHand::Right;
 			const bool bLost = Args.Num() == 2 && Args[1].Equals(TEXT("lost"), ESearchCase::IgnoreCase);
 			FVector Wrist;
-			if (Args.Num() < 2 || !ParseXRHand(Args[0], Hand)
+			if (Args.Num() < 2 || !UE::XR::Private::ParseHandName(Args[0], Hand)
 				|| (!bLost && (Args.Num() < 5 || !ParseXRNumber(Args[2], Wrist.X) || !ParseXRNumber(Args[3], Wrist.Y) || !ParseXRNumber(Args[4], Wrist.Z))))
 			{
 				UE_LOG(LogXR, Warning, TEXT("Usage: xr.Hand <left|right> <shape> <x> <y> <z> | xr.Hand <left|right> lost"));

@@ -8,6 +8,7 @@
 #include "Misc/FileHelper.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
+#include "XRHandNames.h"
 #include "XRLog.h"
 
 namespace
@@ -283,21 +284,6 @@ namespace
 		return true;
 	}
 
-	bool ParseHand(const FString& Text, EControllerHand& Out)
-	{
-		if (Text.Equals(TEXT("left"), ESearchCase::IgnoreCase))
-		{
-			Out = EControllerHand::Left;
-			return true;
-		}
-		if (Text.Equals(TEXT("right"), ESearchCase::IgnoreCase))
-		{
-			Out = EControllerHand::Right;
-			return true;
-		}
-		return false;
-	}
-
 	bool ParseWorn(const FString& Text, EHMDWornState& Out)
 	{
 		const TCHAR* Names[] = {TEXT("Unknown"), TEXT("Worn"), TEXT("NotWorn")};
@@ -403,7 +389,7 @@ namespace
 		{
 			const bool bController = Entry.HasField(TEXT("controller"));
 			EControllerHand Hand = EControllerHand::Left;
-			if (!(*Object)->TryGetStringField(TEXT("hand"), Text) || !ParseHand(Text, Hand))
+			if (!(*Object)->TryGetStringField(TEXT("hand"), Text) || !UE::XR::Private::ParseHandName(Text, Hand))
 			{
 				Error = TEXT("a controller or hand entry needs \"hand\": \"left\" or \"right\"");
 				return false;
@@ -485,7 +471,7 @@ namespace
 		if (Entry.TryGetObjectField(TEXT("input"), Object))
 		{
 			EControllerHand Hand = EControllerHand::Right;
-			if (!(*Object)->TryGetStringField(TEXT("hand"), Text) || !ParseHand(Text, Hand))
+			if (!(*Object)->TryGetStringField(TEXT("hand"), Text) || !UE::XR::Private::ParseHandName(Text, Hand))
 			{
 				Error = TEXT("an input entry needs \"hand\": \"left\" or \"right\"");
 				return false;
