@@ -1,4 +1,6 @@
 // Runs the viewer executable headless and checks that it starts, opens the default map and exits.
+#include "ViewerOnStdin.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -197,67 +199,20 @@ TEST(Launch, SemicolonsSeparateExecCmdsAsCommasDo)
 // through the normal shutdown, with exit code 0.
 TEST(Launch, StdinCommandsRunAsTheyComeAndSigtermShutsDownCleanly)
 {
-	const std::string LogPath = std::string(VORNIC_BINARY_DIR) + "/launch-test7-" + std::to_string(getpid()) + ".log";
-	std::remove(LogPath.c_str());
-	std::string Home = (std::filesystem::temp_directory_path() / "vornic-launch-XXXXXX").string();
-	ASSERT_NE(mkdtemp(Home.data()), nullptr);
-	int Input[2];
-	ASSERT_EQ(::pipe(Input), 0);
-	const pid_t Pid = ::fork();
-	ASSERT_GE(Pid, 0);
-	if (Pid == 0)
-	{
-		::dup2(Input[0], STDIN_FILENO);
-		::close(Input[0]);
-		::close(Input[1]);
-		const int Null = ::open("/dev/null", O_WRONLY);
-		::dup2(Null, STDOUT_FILENO);
-		::dup2(Null, STDERR_FILENO);
-		::setenv("HOME", Home.c_str(), 1);
-		::setenv("TMPDIR", Home.c_str(), 1);
-		const std::string Log = "-abslog=" + LogPath;
-		::execl(VORNIC_VIEWER_EXE, VORNIC_VIEWER_EXE, "-ConsoleStdin", "-Unattended", "-nullrhi", Log.c_str(), static_cast<char*>(nullptr));
-		::_exit(127);
-	}
-	::close(Input[0]);
-	const auto WaitForLog = [&](const std::string& Wanted) {
-		for (int Step = 0; Step < 600; ++Step)
-		{
-			if (ReadFile(LogPath).find(Wanted) != std::string::npos)
-			{
-				return true;
-			}
-			::usleep(100 * 1000);
-		}
-		return false;
-	};
-	EXPECT_TRUE(WaitForLog("Engine is initialized."));
-	const std::string Command = "open /Game/Maps/BasicLevel\n";
-	EXPECT_EQ(::write(Input[1], Command.data(), Command.size()), ssize_t(Command.size()));
-	EXPECT_TRUE(WaitForLog("LoadMap: /Game/Maps/BasicLevel")) << ReadFile(LogPath);
-	::kill(Pid, SIGTERM);
+	LaunchTests::FViewerOnStdin Viewer;
+	ASSERT_TRUE(Viewer.Start("launch-test7", {"-nullrhi"}));
+	EXPECT_TRUE(Viewer.WaitForLog("Engine is initialized."));
+	EXPECT_TRUE(Viewer.Send("open /Game/Maps/BasicLevel"));
+	EXPECT_TRUE(Viewer.WaitForLog("LoadMap: /Game/Maps/BasicLevel")) << Viewer.Log();
+	::kill(Viewer.Pid, SIGTERM);
 	int Status = 0;
-	pid_t Reaped = 0;
-	for (int Step = 0; Step < 600 && Reaped == 0; ++Step)
+	if (!Viewer.WaitForExit(Status))
 	{
-		Reaped = ::waitpid(Pid, &Status, WNOHANG);
-		if (Reaped == 0)
-		{
-			::usleep(100 * 1000);
-		}
-	}
-	if (Reaped == 0)
-	{
-		::kill(Pid, SIGKILL);
-		::waitpid(Pid, &Status, 0);
 		ADD_FAILURE() << "the viewer did not end after SIGTERM";
+		return;
 	}
-	::close(Input[1]);
 	EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
-	const std::string Log = ReadFile(LogPath);
+	const std::string Log = Viewer.Log();
 	EXPECT_NE(Log.find("Exit requested by signal 15"), std::string::npos) << Log;
 	EXPECT_NE(Log.find("Exiting."), std::string::npos) << Log;
-	std::error_code Ignored;
-	std::filesystem::remove_all(Home, Ignored);
-	std::remove(LogPath.c_str());
 }
