@@ -10,6 +10,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <malloc.h>
 
 #include <cstring>
 
@@ -17,6 +18,20 @@ DEFINE_LOG_CATEGORY_STATIC(LogGLDevice, Log, All);
 
 namespace
 {
+	// A software driver bins each frame's triangles into blocks it allocates as it draws and frees
+	// once the frame is rasterised. With the C library's default trim threshold that memory goes
+	// back to the system at the end of every frame and the next frame faults it in page by page
+	// again (a third of a million-triangle frame). The heap keeps up to this much freed memory.
+	constexpr int SoftwareDriverHeapKept = 512 << 20;
+
+	void KeepSoftwareDriverFrameMemory(const char* Renderer)
+	{
+		if (Renderer != nullptr && (std::strstr(Renderer, "llvmpipe") != nullptr || std::strstr(Renderer, "softpipe") != nullptr))
+		{
+			mallopt(M_TRIM_THRESHOLD, SoftwareDriverHeapKept);
+		}
+	}
+
 	// The EGL driver loads its OpenGL driver module when a display is initialised and unloads it when
 	// the display is terminated at exit. Keeping the module mapped to the end keeps its code and data
 	// where the leak checker of sanitizer builds can still name them (its frames would otherwise
@@ -311,5 +326,6 @@ void FGLDevice::Describe(const TCHAR* Where)
 {
 	const char* Renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
 	const char* Version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+	KeepSoftwareDriverFrameMemory(Renderer);
 	Description = FString::Printf(TEXT("OpenGL %s on %s, %s"), UTF8_TO_TCHAR(Version ? Version : "?"), UTF8_TO_TCHAR(Renderer ? Renderer : "?"), Where);
 }
