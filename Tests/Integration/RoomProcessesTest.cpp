@@ -417,7 +417,7 @@ TEST_F(RoomProcesses, PosesTapsGrabsAndStrokesReachTheOthers)
 	ASSERT_FALSE(Viewed.empty());
 	const std::string Place = Viewed.substr(std::string("View ").size());
 	EXPECT_NE(Ann->PollFor("vornic.Collab.Avatar Bob", "Avatar Bob posed=1 " + Place, 60), "") << Viewed << "\n" << Ann->Output();
-	EXPECT_EQ(Ask(*Bob, "vornic.Collab.View", "View at "), Viewed) << "Bob stays where he was put";
+	EXPECT_EQ(Ask(*Bob, "vornic.Collab.View", "View at "), Viewed) << "Bob stays where he was put\n" << Bob->Output();
 
 	EXPECT_EQ(Ask(*Bob, "vornic.Collab.Tap Box", "Tapped: Box"), "Tapped: Box answered=1");
 	for (FViewerProcess* Viewer : {Ann.get(), Bob.get()})
