@@ -321,6 +321,57 @@ Sections {
 			return Line;
 		}
 
+		// Asks the viewer for the node until it lies within Tolerance (in the report's units) of the
+		// place "x,y,z" and its other words are those of Reference ("Node <name> shown=... at x,y,z
+		// held=... glow=..."): the line, or the last one seen on failure. A body put at a peer's rest
+		// pose may settle by a fraction of a millimetre, which can round the last digit either way.
+		static std::string PollForNodeNear(FViewerProcess& Viewer, const std::string& Name, const std::string& Reference, double Tolerance, int Seconds)
+		{
+			auto PlaceIn = [](const std::string& Text) {
+				const size_t At = Text.find(" at ");
+				return At == std::string::npos ? std::vector<double>() : RoomNumbers(Text.substr(At + 4, Text.find(' ', At + 4) - At - 4));
+			};
+			auto WordsAfter = [](const std::string& Text) {
+				const size_t Held = Text.find(" held=");
+				return Held == std::string::npos ? std::string() : Text.substr(Held);
+			};
+			const auto Deadline = VornicIntegration::Clock::now() + std::chrono::seconds(Seconds);
+			const std::vector<double> Want = PlaceIn(Reference);
+			std::string Line;
+			while (Want.size() == 3 && VornicIntegration::Clock::now() < Deadline)
+			{
+				Line = Viewer.PollFor("vornic.Collab.Node " + Name, "Node " + Name + " ", 1);
+				const std::vector<double> Have = PlaceIn(Line);
+				if (Have.size() == 3 && WordsAfter(Line).rfind(WordsAfter(Reference), 0) == 0 && std::abs(Have[0] - Want[0]) <= Tolerance
+					&& std::abs(Have[1] - Want[1]) <= Tolerance && std::abs(Have[2] - Want[2]) <= Tolerance)
+				{
+					return Line;
+				}
+			}
+			ADD_FAILURE() << "Node " << Name << " does not lie where " << Reference << " does: " << Line;
+			return std::string();
+		}
+
+		// Asks the viewer where its user is until two answers half a second apart agree: a user put in
+		// a scene without a floor falls until the viewer catches him and flies him from the start.
+		static std::string WaitUntilStill(FViewerProcess& Viewer, int Seconds)
+		{
+			const auto Deadline = VornicIntegration::Clock::now() + std::chrono::seconds(Seconds);
+			std::string Last = Ask(Viewer, "vornic.Collab.View", "View at ");
+			while (VornicIntegration::Clock::now() < Deadline)
+			{
+				std::this_thread::sleep_for(std::chrono::milliseconds(500));
+				const std::string Now = Ask(Viewer, "vornic.Collab.View", "View at ");
+				if (!Now.empty() && Now == Last)
+				{
+					return Now;
+				}
+				Last = Now;
+			}
+			ADD_FAILURE() << "the user never stood still: " << Last;
+			return Last;
+		}
+
 		// The value of "key=" in a report line: the text up to the next space.
 		static std::string ValueIn(const std::string& Line, const std::string& Key)
 		{
@@ -413,6 +464,8 @@ TEST_F(RoomProcesses, PosesTapsGrabsAndStrokesReachTheOthers)
 {
 	ASSERT_NO_FATAL_FAILURE(OpenRoom());
 
+	// The room has no floor: Bob is put once the viewer has caught his first fall.
+	ASSERT_FALSE(WaitUntilStill(*Bob, 60).empty());
 	const std::string Viewed = Ask(*Bob, "vornic.Collab.View 300 -200 170 90", "View at ");
 	ASSERT_FALSE(Viewed.empty());
 	const std::string Place = Viewed.substr(std::string("View ").size());
@@ -585,5 +638,5 @@ TEST_F(RoomProcesses, AHeadsetUsersHandsAndThrowReachTheOtherViewer)
 	ASSERT_NE(Stopped, "") << Bob->Output();
 	const std::string StoppedAt = Stopped.substr(Stopped.find("Node Crate"), Stopped.find(" moving=") - Stopped.find("Node Crate"));
 	EXPECT_NE(StoppedAt, Resting) << "the crate came down elsewhere";
-	EXPECT_NE(Ann->PollFor("vornic.Collab.Node Crate", StoppedAt, 90), "") << Stopped << "\n" << Ann->Output();
+	EXPECT_NE(PollForNodeNear(*Ann, "Crate", StoppedAt, 0.011, 90), "") << Stopped << "\n" << Ann->Output();
 }
