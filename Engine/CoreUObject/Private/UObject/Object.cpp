@@ -1077,6 +1077,17 @@ namespace
 	}
 }
 
+namespace
+{
+	// The objects the running collection destroys; read on the collecting thread only.
+	const std::unordered_set<const UObject*>* GCollectionDoomed = nullptr;
+}
+
+bool UObject::IsUnreachable() const
+{
+	return GCollectionDoomed != nullptr && GCollectionDoomed->count(this) > 0;
+}
+
 void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 {
 	(void)bPerformFullPurge;
@@ -1125,7 +1136,9 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 			Order.push_back(Obj);
 		}
 	}
+	GCollectionDoomed = &Doomed;
 	DestroyObjects(Order);
+	GCollectionDoomed = nullptr;
 	GIsCollecting = false;
 }
 

@@ -82,7 +82,9 @@ public:
 	bool IsPendingKill() const { return IsGarbage(); }
 	bool IsValidLowLevel() const;
 	bool IsValidLowLevelFast(bool bRecursive = true) const { (void)bRecursive; return IsValidLowLevel(); }
-	bool IsUnreachable() const { return IsGarbage(); }
+	// True while a garbage collection that destroys this object runs (its own and the other doomed
+	// objects' BeginDestroy and FinishDestroy); false outside a collection.
+	bool IsUnreachable() const;
 	void AddToRoot();
 	void RemoveFromRoot();
 	bool IsRooted() const;

@@ -965,8 +965,10 @@ void USceneComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
 
 void USceneComponent::BeginDestroy()
 {
-	// Children and parent may already be gone when the whole world is collected.
-	if (AttachParent != nullptr && !AttachParent->HasAnyFlags(RF_BeginDestroyed))
+	// Children and parent may already be gone when the whole world is collected. A parent that the
+	// same collection destroys lets go of all its children in its own turn: taking each child out
+	// of its list would shift the list once per child (thousands under a flat scene's root).
+	if (AttachParent != nullptr && !AttachParent->HasAnyFlags(RF_BeginDestroyed) && !AttachParent->IsUnreachable())
 	{
 		AttachParent->AttachChildren.Remove(this);
 	}

@@ -256,3 +256,40 @@ TEST_F(SceneComponentTest, TransformEventsVisibilityAndAbsoluteParts)
 	EXPECT_EQ(Descendants.Num(), 2);
 	EXPECT_EQ(Leaf->GetAttachmentRoot(), Root);
 }
+
+TEST_F(SceneComponentTest, CollectedComponentsLeaveTheirLivingParentsAndParentsCollectedWithTheirChildrenLetGoOfThemAll)
+{
+	USceneComponent* Root = ParentActor->GetRootComponent();
+	USceneComponent* Arm = AddScene(ParentActor, TEXT("Arm"));
+	ASSERT_TRUE(Arm->AttachToComponent(Root, FAttachmentTransformRules::KeepRelativeTransform));
+	TArray<USceneComponent*> Fingers;
+	for (const TCHAR* Name : {TEXT("F0"), TEXT("F1"), TEXT("F2"), TEXT("F3")})
+	{
+		USceneComponent* Finger = AddScene(ParentActor, Name);
+		ASSERT_TRUE(Finger->AttachToComponent(Arm, FAttachmentTransformRules::KeepRelativeTransform));
+		Fingers.Add(Finger);
+	}
+
+	// One child collected alone: its parent lives on with the others in their order.
+	Fingers[1]->MarkAsGarbage();
+	EXPECT_FALSE(Fingers[1]->IsUnreachable()) << "nothing is unreachable outside a collection";
+	CollectGarbage();
+	EXPECT_EQ(Arm->GetAttachChildren(), (TArray<USceneComponent*>{Fingers[0], Fingers[2], Fingers[3]}));
+
+	// The parent collected with its children (before them or after): its own parent lets go of it.
+	TArray<TWeakObjectPtr<USceneComponent>> Gone{Arm, Fingers[0], Fingers[2], Fingers[3]};
+	for (const TWeakObjectPtr<USceneComponent>& Component : Gone)
+	{
+		Component->MarkAsGarbage();
+	}
+	CollectGarbage();
+	for (const TWeakObjectPtr<USceneComponent>& Component : Gone)
+	{
+		EXPECT_FALSE(Component.IsValid(true));
+	}
+	for (USceneComponent* Child : Root->GetAttachChildren())
+	{
+		EXPECT_NE(Child->GetFName(), FName(TEXT("Arm")));
+	}
+	Test.Tick();
+}
