@@ -110,19 +110,11 @@ namespace VornicRecordStoreTests
 		TArray<FString> Lines;
 	};
 
-	// The shared xAPI examples: "shared/corpora/xapi" beside one of the source tree's parent folders.
+	// The published xAPI examples kept in the source tree with their licence.
 	inline FString ExamplesDir()
 	{
-		std::filesystem::path Dir = std::filesystem::absolute(VORNIC_SOURCE_DIR);
-		for (int Up = 0; Up < 4 && Dir.has_parent_path(); ++Up)
-		{
-			Dir = Dir.parent_path();
-			if (std::filesystem::is_directory(Dir / "shared" / "corpora" / "xapi"))
-			{
-				return FString(UTF8_TO_TCHAR((Dir / "shared" / "corpora" / "xapi").c_str())) + TEXT("/");
-			}
-		}
-		return FString();
+		const std::filesystem::path Dir = std::filesystem::path(VORNIC_SOURCE_DIR) / "Tests" / "Fixtures" / "Corpora" / "xapi";
+		return FString(UTF8_TO_TCHAR(Dir.c_str())) + TEXT("/");
 	}
 
 	inline TSharedPtr<FJsonObject> Parse(const FString& Text)

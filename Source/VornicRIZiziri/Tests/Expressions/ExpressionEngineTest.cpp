@@ -14,24 +14,10 @@ using namespace Vornic::ExprEngine;
 
 namespace
 {
-	// The shared corpus folder: the one the build was configured with (VORNIC_CORPORA_DIR), else a
-	// "shared/corpora" beside one of the source tree's parent folders.
+	// The test corpora kept in the source tree, each with its licence.
 	std::filesystem::path CorporaDir()
 	{
-#ifdef VORNIC_CORPORA_DIR
-		return VORNIC_CORPORA_DIR;
-#else
-		std::filesystem::path Dir = std::filesystem::absolute(VORNIC_SOURCE_DIR);
-		for (int Up = 0; Up < 4 && Dir.has_parent_path(); ++Up)
-		{
-			Dir = Dir.parent_path();
-			if (std::filesystem::is_directory(Dir / "shared" / "corpora"))
-			{
-				return Dir / "shared" / "corpora";
-			}
-		}
-		return {};
-#endif
+		return std::filesystem::path(VORNIC_SOURCE_DIR) / "Tests" / "Fixtures" / "Corpora";
 	}
 
 	struct FCorpusResult
@@ -109,10 +95,7 @@ namespace
 TEST(ExpressionEngine, PassesTheLibrarysFunctionalTestLines)
 {
 	const std::filesystem::path Dir = CorporaDir() / "exprtk";
-	if (!std::filesystem::exists(Dir / "functional.txt"))
-	{
-		GTEST_SKIP() << "the expression corpus is not on this machine (configure with -DVORNIC_CORPORA_DIR=...)";
-	}
+	ASSERT_TRUE(std::filesystem::exists(Dir / "functional.txt")) << "the expression corpus is missing from " << Dir;
 	int Lines = 0;
 	int Passed = 0;
 	int Special = 0;
