@@ -595,7 +595,9 @@ namespace
 				return;
 			}
 			State = EState::Closed;
-			Outgoing.clear();
+			// A write under way still reads the front message's bytes, and its completion takes that
+			// message off the queue: only what waits behind it is dropped here.
+			Outgoing.erase(bWriting && !Outgoing.empty() ? Outgoing.begin() + 1 : Outgoing.begin(), Outgoing.end());
 			beast::error_code Ignored;
 			beast::get_lowest_layer(Ws).socket().close(Ignored);
 			Events.Post([Code, Reason, bClean](auto& Owner) { Owner.HandleClosed(Code, FromUtf8(Reason), bClean); });

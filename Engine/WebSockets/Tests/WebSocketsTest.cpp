@@ -1,3 +1,8 @@
+// Boost before the engine headers: their check() macro would rewrite its members.
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
 #include "Tests/GameThreadPump.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "Common/TcpSocketBuilder.h"
@@ -9,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <functional>
 #include <string>
 #include <vector>
@@ -229,6 +237,57 @@ TEST_F(WebSocketsTest, DestroyingAnOpenSocketIsSafe)
 	// Events for a destroyed socket are dropped.
 	PumpUntil([] { return false; }, 0.2);
 	SUCCEED();
+}
+
+// A connection lost while messages are being written: a server takes the upgrade, reads what comes for
+// a moment and then resets the connection, while the client keeps sending. Writes under way and
+// queued when the loss is seen complete without touching the dropped queue; the socket reports one
+// close each time. Several rounds, as the loss and a write meet at a different point each time.
+TEST_F(WebSocketsTest, AConnectionLostWhileSendingDropsTheQueueSafely)
+{
+	namespace net = boost::asio;
+	using tcp = net::ip::tcp;
+	for (int32 Round = 0; Round < 8; ++Round)
+	{
+		net::io_context Ioc;
+		tcp::acceptor Acceptor(Ioc, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
+		const uint16 Port = Acceptor.local_endpoint().port();
+		std::atomic<bool> bReset{false};
+		std::thread Server([&] {
+			tcp::socket Socket(Ioc);
+			Acceptor.accept(Socket);
+			boost::beast::websocket::stream<tcp::socket&> Ws(Socket);
+			Ws.accept();
+			boost::beast::flat_buffer Buffer;
+			for (int32 Read = 0; Read < 20 + Round * 7; ++Read)
+			{
+				Ws.read(Buffer);
+				Buffer.consume(Buffer.size());
+			}
+			Socket.set_option(net::socket_base::linger(true, 0));
+			Socket.close();
+			bReset = true;
+		});
+		FRecorder Recorder;
+		{
+			TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = FWebSocketsModule::Get().CreateWebSocket(FString::Printf(TEXT("ws://127.0.0.1:%d/"), Port));
+			Recorder.Attach(*Socket);
+			Socket->Connect();
+			ASSERT_TRUE(PumpUntil([&] { return Recorder.Connected > 0; })) << Round;
+			const std::string Piece(64 * 1024, 'x');
+			EXPECT_TRUE(PumpUntil([&] {
+				for (int32 I = 0; I < 8 && Socket->IsConnected(); ++I)
+				{
+					Socket->Send(Piece.data(), Piece.size(), true);
+				}
+				return Recorder.Closed > 0;
+			})) << Round;
+			EXPECT_FALSE(Socket->IsConnected());
+		}
+		Server.join();
+		EXPECT_TRUE(bReset);
+		EXPECT_EQ(Recorder.Closed, 1) << Round;
+	}
 }
 
 TEST_F(WebSocketsTest, TextMessagesOverTheSocketsLimitCloseWith1009)
