@@ -4,12 +4,16 @@
 #include "WebBrowserLog.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <mutex>
+#include <set>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -57,6 +61,39 @@ namespace
 	}
 
 	std::string ToStd(const FString& S) { return std::string(TCHAR_TO_UTF8(*S)); }
+}
+
+namespace
+{
+	// Browsers still running when the program ends are stopped by an exit handler, before the
+	// program's own folders (which hold their profiles) are cleaned up by later handlers and static
+	// destructors; otherwise they would go on writing until the kernel ends them.
+	struct FRunningBrowsers
+	{
+		std::mutex Mutex;
+		std::set<FChromiumProcess*> Processes;
+
+		static FRunningBrowsers& Get()
+		{
+			static FRunningBrowsers Instance;
+			static const bool bRegistered = [] { return std::atexit(&StopAll) == 0; }();
+			(void)bRegistered;
+			return Instance;
+		}
+
+		static void StopAll()
+		{
+			std::set<FChromiumProcess*> Left;
+			{
+				std::lock_guard<std::mutex> Lock(Get().Mutex);
+				Left = Get().Processes;
+			}
+			for (FChromiumProcess* Process : Left)
+			{
+				Process->Stop();
+			}
+		}
+	};
 }
 
 FChromiumProcess::~FChromiumProcess()
@@ -128,6 +165,26 @@ bool FChromiumProcess::Start(const FString& Program)
 		Argv.push_back(Arg.data());
 	}
 	Argv.push_back(nullptr);
+	// The browser and its crash handler keep their settings, caches and temporary files in the
+	// profile folder rather than in the user's home and temporary folders, so that everything they
+	// write goes with the folder.
+	const std::string Profile = ToStd(ProfileDir);
+	mkdir((Profile + "/tmp").c_str(), 0700);
+	std::vector<std::string> EnvStrings = {"XDG_CONFIG_HOME=" + Profile + "/config", "XDG_CACHE_HOME=" + Profile + "/cache", "TMPDIR=" + Profile + "/tmp"};
+	for (char** Var = environ; Var && *Var; ++Var)
+	{
+		const bool bReplaced = std::strncmp(*Var, "XDG_CONFIG_HOME=", 16) == 0 || std::strncmp(*Var, "XDG_CACHE_HOME=", 15) == 0 || std::strncmp(*Var, "TMPDIR=", 7) == 0;
+		if (!bReplaced)
+		{
+			EnvStrings.emplace_back(*Var);
+		}
+	}
+	std::vector<char*> Envp;
+	for (std::string& Var : EnvStrings)
+	{
+		Envp.push_back(Var.data());
+	}
+	Envp.push_back(nullptr);
 
 	const pid_t Parent = getpid();
 	const pid_t Child = fork();
@@ -154,11 +211,16 @@ bool FChromiumProcess::Start(const FString& Program)
 			dup2(Null, STDOUT_FILENO);
 			dup2(Null, STDERR_FILENO);
 		}
-		execv(ProgramPath.c_str(), Argv.data());
+		execve(ProgramPath.c_str(), Argv.data(), Envp.data());
 		_exit(127);
 	}
 	Pid = int32(Child);
 	setpgid(Child, Child);
+	{
+		FRunningBrowsers& Running = FRunningBrowsers::Get();
+		std::lock_guard<std::mutex> Lock(Running.Mutex);
+		Running.Processes.insert(this);
+	}
 	UE_LOG(LogWebBrowser, Log, TEXT("Web pages: started %s (process %d, profile %s)"), *Program, Pid, *ProfileDir);
 	return true;
 }
@@ -209,8 +271,58 @@ bool FChromiumProcess::IsRunning()
 	return true;
 }
 
+namespace
+{
+	// Processes still running that belong to the browser: those of its group, and those that left it
+	// but name its profile folder (the crash handler starts a session of its own). Killed processes
+	// stay zombies until whoever adopted them reaps them, which may take long: those no longer count.
+	std::vector<pid_t> LiveBrowserProcesses(pid_t Group, const std::string& Profile)
+	{
+		std::vector<pid_t> Live;
+		std::error_code Ec;
+		for (const std::filesystem::directory_entry& Entry : std::filesystem::directory_iterator("/proc", Ec))
+		{
+			const std::string Name = Entry.path().filename().string();
+			if (Name.empty() || Name.find_first_not_of("0123456789") != std::string::npos)
+			{
+				continue;
+			}
+			std::ifstream Stat(Entry.path() / "stat");
+			std::string Line;
+			std::getline(Stat, Line);
+			// "pid (command) state ppid pgrp ...": the command may hold spaces and parentheses.
+			const size_t Close = Line.rfind(')');
+			char State = 0;
+			long Parent = 0;
+			long ProcessGroup = 0;
+			if (Close == std::string::npos || std::sscanf(Line.c_str() + Close + 1, " %c %ld %ld", &State, &Parent, &ProcessGroup) != 3 || State == 'Z' || State == 'X')
+			{
+				continue;
+			}
+			bool bOurs = ProcessGroup == long(Group);
+			if (!bOurs && !Profile.empty())
+			{
+				std::ifstream CommandLine(Entry.path() / "cmdline", std::ios::binary);
+				const std::string Text((std::istreambuf_iterator<char>(CommandLine)), std::istreambuf_iterator<char>());
+				bOurs = Text.find(Profile + "/") != std::string::npos;
+			}
+			if (bOurs)
+			{
+				Live.push_back(pid_t(std::stol(Name)));
+			}
+		}
+		return Live;
+	}
+}
+
 void FChromiumProcess::Stop()
 {
+	if (Pid > 0)
+	{
+		FRunningBrowsers& Running = FRunningBrowsers::Get();
+		std::lock_guard<std::mutex> Lock(Running.Mutex);
+		Running.Processes.erase(this);
+	}
 	if (Pid > 0)
 	{
 		const pid_t Group = pid_t(Pid);
@@ -231,6 +343,21 @@ void FChromiumProcess::Stop()
 		if (!bEnded)
 		{
 			waitpid(Group, &Status, 0);
+		}
+		// The profile is removed once none of the browser's processes can write into it any more.
+		const std::string Profile = ToStd(ProfileDir);
+		for (int Try = 0; Try < 250; ++Try)
+		{
+			const std::vector<pid_t> Live = LiveBrowserProcesses(Group, Profile);
+			if (Live.empty())
+			{
+				break;
+			}
+			for (pid_t Straggler : Live)
+			{
+				kill(Straggler, SIGKILL);
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
 		}
 		Pid = -1;
 	}

@@ -28,9 +28,11 @@ namespace VornicTests
 		}
 		~FScratchFolder()
 		{
-			std::error_code Ignored;
-			if (!Root.empty())
+			// A helper process that is still ending may write into the folder while it is removed
+			// (the removal then stops at a folder that is not empty): a few more tries.
+			for (int Try = 0; Try < 5 && !Root.empty() && std::filesystem::exists(Root); ++Try)
 			{
+				std::error_code Ignored;
 				std::filesystem::remove_all(Root, Ignored);
 			}
 		}
