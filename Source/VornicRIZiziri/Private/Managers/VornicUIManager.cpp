@@ -237,6 +237,8 @@ void UVornicUIManager::OnPostStartGameInstance()
 		FVornicHardwareManager::Get()->InitGraphicsSettings();
 	}
 	SetMaxFPS(SceneMaxFPS);
+	// The portal is usually up before the game instance has finished starting: its own cap holds.
+	ApplyFPSLimit_Internal();
 }
 
 void UVornicUIManager::OnPreLoadMap(const FString& /*MapName*/)

@@ -113,6 +113,10 @@ TEST_F(UIManagerTest, TheFrameCapFollowsTheModeOnlyOnADesktopOutsideVR)
 	EXPECT_EQ(MaxFPS(), 20.f);
 	UI->SetUIMode(EUIMode::eSCENE);
 	EXPECT_EQ(MaxFPS(), 120.f);
+	// The game instance finishing its start after the portal is up leaves the portal's cap.
+	UI->SetUIMode(EUIMode::ePORTAL);
+	Play->GetGameInstance()->OnPostStartGameInstanceDelegate.Broadcast();
+	EXPECT_EQ(MaxFPS(), 20.f);
 
 	// A headset keeps its own rate in either mode.
 	Play.reset();
