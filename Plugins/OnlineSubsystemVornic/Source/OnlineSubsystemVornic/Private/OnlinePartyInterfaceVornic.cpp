@@ -626,14 +626,16 @@ void FOnlinePartySystemVornic::OnPartyHistory(TSharedPtr<FJsonObject> Json, cons
 		return;
 	}
 	const FOnlinePartyIdVornic PartyId(Text(Json, TEXT("lobby_guid")));
-	// Only the lobby's host tells its history (a lobby not known yet has no host to compare).
+	// Only the lobby's host tells its history. A lobby this viewer does not hold has no host to
+	// compare: its join answer makes the record first, so a history for any other lobby is
+	// nobody's to give (and would leave a record behind for each one).
 	TSharedPtr<FOnlinePartyVornic> Known = FindParty(PartyId);
-	if (Known.IsValid() && (!Known->HostId.IsValid() || !FVornicXMPPManager::IsAccountOf(Sender, Known->HostId->ToString())))
+	if (!Known.IsValid() || !Known->HostId.IsValid() || !FVornicXMPPManager::IsAccountOf(Sender, Known->HostId->ToString()))
 	{
 		UE_LOG(LogOnlinePartyVornic, Log, TEXT("A history of lobby %s from %s, not its host, is ignored"), *PartyId.Id, *FVornicXMPPManager::DescribeSender(Sender));
 		return;
 	}
-	TSharedRef<FOnlinePartyVornic> Party = GetOrCreateParty(PartyId);
+	TSharedRef<FOnlinePartyVornic> Party = Known.ToSharedRef();
 	FDateTime Stamp;
 	if (!FDateTime::ParseIso8601(*Text(Json, TEXT("timestamp")), Stamp))
 	{

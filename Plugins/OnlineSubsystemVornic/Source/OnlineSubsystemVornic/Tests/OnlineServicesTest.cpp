@@ -399,8 +399,13 @@ TEST_F(OnlineServicesTest, AJoinerReplaysHeldEventsOnceAfterTheHostsHistoryAndBe
 	EXPECT_EQ(Party->GetGameCurrentSession()->ServerDownloadProgress, 100);
 	EXPECT_EQ(Party->Members.FindChecked(TEXT("u-1"))->DownloadProgress.FindChecked(TEXT("pkg-1")), 40);
 	SayInRoom(Host, "lob-2", History);
+	// A history of a lobby this viewer does not hold makes no record.
+	FString Elsewhere = History;
+	Elsewhere.ReplaceInline(TEXT("\"lobby_guid\":\"lob-2\""), TEXT("\"lobby_guid\":\"lob-9\""));
+	SayInRoom(Host, "lob-2", Elsewhere);
 	Frames(0.5);
 	EXPECT_EQ(Events.FilterByPredicate([](const FString& Event) { return Event == TEXT("joined:n-7"); }).Num(), 1);
+	EXPECT_FALSE(Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-9"))).IsValid());
 
 	// A member tells only its own progress; this user's download reaching 100 makes it ready to
 	// travel to the session's server.
