@@ -554,6 +554,14 @@ TEST_F(AgentTurns, ARefusedTranscriptionFailsItsVoiceTurnAtOnce)
 	EXPECT_LT(Now() - Started, 10.0);
 	EXPECT_EQ(Answer->GetStringValue(), TEXT("AI request failed: the transcription request failed (status 401)"));
 	EXPECT_TRUE(LastRequest(Service, "/v1/chat/completions").Target.empty());
+
+	// An answer without end is stopped at its cap and fails the turn as well.
+	Service.SetEndlessAnswer("POST", "/v1/audio/transcriptions");
+	Agent->ServerReceiveAudioChunk(World.LocalController, 10, {'R', 'I', 'F', 'F'}, true, true);
+	ASSERT_TRUE(TickUntil([&] { return Idle() && Answer->GetStringValue().Contains(TEXT("too large")); }));
+	EXPECT_EQ(Answer->GetStringValue(), TEXT("AI request failed: the transcription answer was too large"));
+	EXPECT_TRUE(LastRequest(Service, "/v1/chat/completions").Target.empty());
+	Service.ClearAnswers();
 }
 
 TEST_F(AgentTurns, ModelNamesCannotAddFieldsOrParameters)
