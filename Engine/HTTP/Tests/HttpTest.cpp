@@ -1,5 +1,6 @@
 #include "Tests/GameThreadPump.h"
 #include "Async/TaskGraphInterfaces.h"
+#include "CappedResponseBody.h"
 #include "HttpManager.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
@@ -286,6 +287,30 @@ TEST_F(HttpTest, StreamDelegateReturningFalseCancels)
 	EXPECT_EQ(Pieces, 1);
 	EXPECT_FALSE(Result.bConnected);
 	EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::Cancelled);
+}
+
+TEST_F(HttpTest, ACappedBodyKeepsAnAnswerUpToItsCapAndStopsALongerOne)
+{
+	for (const int32 Size : {5000, 300000})
+	{
+		FResult Result;
+		FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/pieces?n=" + std::to_string(Size) + "&size=4096"), Result);
+		const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Body = FCappedResponseBody::Attach(*Request, 100000);
+		ASSERT_TRUE(Request->ProcessRequest());
+		ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+		const bool bOver = Size > 100000;
+		EXPECT_EQ(Body->IsOverCap(), bOver) << Size;
+		EXPECT_EQ(Result.bConnected, !bOver) << Size;
+		EXPECT_LE(Body->Num(), 100000) << Size;
+		if (!bOver)
+		{
+			const std::string Text = ToStd(Body->GetText());
+			ASSERT_EQ(Text.size(), size_t(Size));
+			EXPECT_EQ(Text[0], 'a');
+			EXPECT_EQ(Text[27], 'b');
+			EXPECT_EQ(Result.Response->GetContent().Num(), 0) << "the body went to the capped body";
+		}
+	}
 }
 
 TEST_F(HttpTest, CancelRunningAndUnstartedRequests)

@@ -450,7 +450,7 @@ bool FXmppStropheConnection::JoinPublicRoom(const FString& RoomId, const FString
 	}
 	Room->Nickname = Nickname;
 	Room->bJoined = false;
-	Room->Occupants.Reset();
+	Room->Occupants.clear();
 
 	xmpp_stanza_t* Presence = xmpp_presence_new(Ctx);
 	xmpp_stanza_set_to(Presence, Utf8(RoomJid(RoomId) + TEXT("/") + Nickname).c_str());
@@ -732,7 +732,7 @@ void FXmppStropheConnection::OnRoomPresence(FRoom& Room, xmpp_stanza_t* Stanza, 
 	}
 	// Our own presence in the room carries status 110 (or comes back under our nickname). Other
 	// occupants' presence tells their real address where the room shows it.
-	bool bSelf = Resource == Room.Nickname;
+	bool bSelf = Resource.Equals(Room.Nickname, ESearchCase::CaseSensitive);
 	FString RealJid;
 	if (xmpp_stanza_t* User = xmpp_stanza_get_child_by_ns(Stanza, MucUserNamespace))
 	{
@@ -758,11 +758,11 @@ void FXmppStropheConnection::OnRoomPresence(FRoom& Room, xmpp_stanza_t* Stanza, 
 	{
 		if (Type == TEXT("unavailable"))
 		{
-			Room.Occupants.Remove(Resource);
+			Room.Occupants.erase(Utf8(Resource));
 		}
 		else if (!RealJid.IsEmpty())
 		{
-			Room.Occupants.Add(Resource, RealJid);
+			Room.Occupants[Utf8(Resource)] = RealJid;
 		}
 		return;
 	}
@@ -809,9 +809,18 @@ void FXmppStropheConnection::OnMessage(xmpp_stanza_t* Stanza)
 			return;
 		}
 		const FString Nickname = TakeStrophe(Ctx, xmpp_jid_resource(Ctx, Utf8(Message->FromJid).c_str()));
-		if (const FString* Real = Room->Occupants.Find(Nickname))
+		// The server reflects this client's own messages under its nickname, which nobody else holds
+		// while it is in the room.
+		const auto Real = Room->Occupants.find(Utf8(Nickname));
+		if (!Message->bDelayed && Nickname.Equals(Room->Nickname, ESearchCase::CaseSensitive) && !UserJid.IsEmpty())
 		{
-			Message->FromJid = *Real;
+			Message->FromJid = UserJid;
+			Message->bRealJid = true;
+		}
+		else if (Real != Room->Occupants.end() && !Message->bDelayed)
+		{
+			Message->FromJid = Real->second;
+			Message->bRealJid = true;
 		}
 		const FString RoomId = Room->RoomId;
 		Post([this, RoomId, Nickname, Message] { RoomChatEvent.Broadcast(AsShared(), RoomId, Nickname, Message); });

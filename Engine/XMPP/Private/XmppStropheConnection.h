@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -69,8 +70,9 @@ private:
 		FString RoomId;
 		FString Nickname;
 		bool bJoined = false;
-		// Nickname -> the occupant's real address, where the room shows it.
-		TMap<FString, FString> Occupants;
+		// Nickname (its exact text: the server tells nicknames apart by letter case) -> the
+		// occupant's real address, where the room shows it.
+		std::map<std::string, FString> Occupants;
 	};
 
 	static void HandleConnection(xmpp_conn_t* Conn, xmpp_conn_event_t Event, int Error, xmpp_stream_error_t* StreamError, void* UserData);

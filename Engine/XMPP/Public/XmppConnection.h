@@ -59,6 +59,9 @@ struct XMPP_API FXmppChatMessage
 	FDateTime Timestamp;
 	// True when the time came from a delay stamp.
 	bool bDelayed = false;
+	// A room message whose FromJid is the occupant's real address as the room told it. Never set for
+	// a delayed message: room history may come from an earlier holder of the nickname.
+	bool bRealJid = false;
 };
 
 // A message of the messages channel: its body is {"type", "payload", "timestamp"}.

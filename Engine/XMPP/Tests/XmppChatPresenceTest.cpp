@@ -239,7 +239,8 @@ TEST_F(XmppChatPresenceTest, RoomMessagesCarryTheOccupantsRealAddressAndTheirTim
 	}
 	ASSERT_TRUE(Alice.Connection->MultiUserChat()->JoinPublicRoom(TEXT("room-t"), TEXT("alice-nick")));
 	ASSERT_TRUE(PumpUntil([&] { return Joined == 1; }));
-	ASSERT_TRUE(Bob.Connection->MultiUserChat()->JoinPublicRoom(TEXT("room-t"), TEXT("bob-nick")));
+	// Nicknames differ by letter case alone: the server keeps them apart, and so does the client.
+	ASSERT_TRUE(Bob.Connection->MultiUserChat()->JoinPublicRoom(TEXT("room-t"), TEXT("ALICE-NICK")));
 	ASSERT_TRUE(PumpUntil([&] { return Joined == 2; }));
 	TArray<TSharedRef<FXmppChatMessage>> Heard;
 	TArray<FString> Nicknames;
@@ -249,11 +250,18 @@ TEST_F(XmppChatPresenceTest, RoomMessagesCarryTheOccupantsRealAddressAndTheirTim
 			Nicknames.Add(Nickname);
 			Heard.Add(Message);
 		});
+	TArray<TSharedRef<FXmppChatMessage>> Echoes;
+	Alice.Connection->MultiUserChat()->OnRoomChatReceived().AddLambda(
+		[&](const TSharedRef<IXmppConnection>&, const FString&, const FString&, const TSharedRef<FXmppChatMessage>& Message) { Echoes.Add(Message); });
 	const FDateTime Before = FDateTime::UtcNow();
 	ASSERT_TRUE(Alice.Connection->MultiUserChat()->SendChat(TEXT("room-t"), TEXT("hi room"), FString()));
-	ASSERT_TRUE(PumpUntil([&] { return Heard.Num() == 1; }));
+	ASSERT_TRUE(PumpUntil([&] { return Heard.Num() == 1 && Echoes.Num() == 1; }));
+	// The room's echo of her own message is hers.
+	EXPECT_EQ(Echoes[0]->FromJid, Alice.Connection->GetUserJid());
+	EXPECT_TRUE(Echoes[0]->bRealJid);
 	EXPECT_EQ(Nicknames[0], TEXT("alice-nick"));
 	EXPECT_EQ(Heard[0]->FromJid, Alice.Connection->GetUserJid());
+	EXPECT_TRUE(Heard[0]->bRealJid);
 	EXPECT_EQ(Heard[0]->Body, TEXT("hi room"));
 	EXPECT_FALSE(Heard[0]->bDelayed);
 	EXPECT_GE(Heard[0]->Timestamp, Before);

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -268,6 +269,8 @@ namespace VornicTest
 		mutable std::mutex Mutex;
 		std::vector<FOpenAiRequest> Recorded;
 		std::map<std::string, std::pair<int, std::string>> Answers;
+		// Method and path of the answers that never end.
+		std::set<std::string> Endless;
 		std::string Key;
 		std::string SpeechModel;
 		std::string RtTranscript;
@@ -332,6 +335,32 @@ namespace VornicTest
 			}
 		}
 
+		// A chunked 200 answer that goes on until the client stops reading (at most 4 GiB).
+		template <typename TStream>
+		void StreamEndless(TStream& Stream, unsigned Version, beast::error_code& Error)
+		{
+			http::response<http::empty_body> Head{http::status::ok, Version};
+			Head.set(http::field::content_type, "application/octet-stream");
+			Head.chunked(true);
+			http::response_serializer<http::empty_body> Serializer{Head};
+			http::write_header(Stream, Serializer, Error);
+			const std::string Piece(1 << 20, 'a');
+			for (size_t Sent = 0; !Error && Sent < (size_t(4) << 30); Sent += Piece.size())
+			{
+				net::write(Stream, http::make_chunk(net::buffer(Piece)), Error);
+			}
+			if (!Error)
+			{
+				net::write(Stream, http::make_chunk_last(), Error);
+			}
+		}
+
+		bool IsEndless(const std::string& MethodAndPath)
+		{
+			std::lock_guard<std::mutex> Lock(Mutex);
+			return Endless.count(MethodAndPath) > 0;
+		}
+
 		void Serve(std::shared_ptr<tcp::socket> Socket)
 		{
 			beast::ssl_stream<tcp::socket&> Stream(*Socket, Tls);
@@ -374,6 +403,11 @@ namespace VornicTest
 				if (!Authorised(Entry))
 				{
 					Respond(Stream, Request.version(), 401, R"({"error":{"message":"Incorrect API key provided.","code":"invalid_api_key"}})", "application/json", Error);
+				}
+				else if (IsEndless(Entry.Method + " " + Path))
+				{
+					StreamEndless(Stream, Request.version(), Error);
+					break;
 				}
 				else if (auto Scripted = Answer(Entry.Method + " " + Path))
 				{
@@ -575,10 +609,17 @@ namespace VornicTest
 		Impl->Answers[Method + " " + Path] = {Status, Body};
 	}
 
+	void FOpenAiStandIn::SetEndlessAnswer(const std::string& Method, const std::string& Path)
+	{
+		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		Impl->Endless.insert(Method + " " + Path);
+	}
+
 	void FOpenAiStandIn::ClearAnswers()
 	{
 		std::lock_guard<std::mutex> Lock(Impl->Mutex);
 		Impl->Answers.clear();
+		Impl->Endless.clear();
 	}
 
 	void FOpenAiStandIn::RequireKey(const std::string& Key)

@@ -46,6 +46,8 @@ namespace VornicTest
 
 		// The answer for one method and path (query ignored); replaces the built-in one.
 		void SetAnswer(const std::string& Method, const std::string& Path, int Status, const std::string& Body);
+		// The answer for one method and path is a 200 whose body goes on until the client stops.
+		void SetEndlessAnswer(const std::string& Method, const std::string& Path);
 		void ClearAnswers();
 		// Requests without "Authorization: Bearer <Key>" are answered 401 (empty: any key).
 		void RequireKey(const std::string& Key);

@@ -59,6 +59,9 @@ namespace VornicXmppTests
 			std::vector<std::string> SharedRoster;
 			bool bOfflineMessages = false;
 			bool bRoomsShowRealJids = false;
+			// Further domains served beside "localhost" (users there are other accounts of the
+			// same names).
+			std::vector<std::string> ExtraDomains;
 		};
 
 		FXmppTestServer() = default;
@@ -80,9 +83,13 @@ namespace VornicXmppTests
 			std::filesystem::create_directories(Dir + "/data");
 			std::filesystem::create_directories(Dir + "/certs");
 			Port = FreePort();
+			std::string Names = "subjectAltName=DNS:localhost,DNS:conference.localhost";
+			for (const std::string& Domain : Options.ExtraDomains)
+			{
+				Names += ",DNS:" + Domain;
+			}
 			if (Run({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", Dir + "/certs/localhost.key", "-out",
-					Dir + "/certs/localhost.crt", "-days", "2", "-subj", "/CN=localhost", "-addext",
-					"subjectAltName=DNS:localhost,DNS:conference.localhost"}) != 0)
+					Dir + "/certs/localhost.crt", "-days", "2", "-subj", "/CN=localhost", "-addext", Names}) != 0)
 			{
 				Error = "openssl failed";
 				return false;
@@ -144,10 +151,10 @@ namespace VornicXmppTests
 			return false;
 		}
 
-		// Adds an account on the domain "localhost".
-		bool Register(const std::string& User, const std::string& Password)
+		// Adds an account on the domain "localhost" (or another domain the server serves).
+		bool Register(const std::string& User, const std::string& Password, const std::string& Domain = "localhost")
 		{
-			return Run({"/usr/bin/prosodyctl", "--config", ConfigPath(), "register", User, "localhost", Password}) == 0;
+			return Run({"/usr/bin/prosodyctl", "--config", ConfigPath(), "register", User, Domain, Password}) == 0;
 		}
 
 		// A started server with an account "<user>-pw" for each user, or null when prosody is missing or
@@ -224,8 +231,12 @@ namespace VornicXmppTests
 				   << "log = { error = \"" << Dir << "/prosody.log\" }\n"
 				   << "c2s_require_encryption = true\n"
 				   << "ssl = { certificate = \"" << Dir << "/certs/localhost.crt\"; key = \"" << Dir << "/certs/localhost.key\" }\n"
-				   << "VirtualHost \"localhost\"\n"
-				   << "Component \"conference.localhost\" \"muc\"\n"
+				   << "VirtualHost \"localhost\"\n";
+			for (const std::string& Domain : Options.ExtraDomains)
+			{
+				Config << "VirtualHost \"" << Domain << "\"\n";
+			}
+			Config << "Component \"conference.localhost\" \"muc\"\n"
 				   << "muc_room_locking = false\n"
 				   << (Options.bRoomsShowRealJids ? "muc_room_default_public_jids = true\n" : "");
 			Config.close();

@@ -203,10 +203,15 @@ void AVornicAiAgent::UploadRecordedPcm(const TArray<uint8>& Bytes, int64 SpeechI
 	{
 		return;
 	}
+	ForEachUploadSlice(Audio, [&](TArray<uint8>&& Slice, bool bFinal) { Relay->Server_AIAgentAppendAudio(AiName, SpeechId, Slice, bFinal, bWithTTS); });
+}
+
+void AVornicAiAgent::ForEachUploadSlice(const TArray<uint8>& Audio, TFunctionRef<void(TArray<uint8>&& Slice, bool bFinal)> Send)
+{
 	for (int32 At = 0; At < Audio.Num(); At += MaxUploadChunkBytes)
 	{
 		const int32 Size = FMath::Min(MaxUploadChunkBytes, Audio.Num() - At);
-		Relay->Server_AIAgentAppendAudio(AiName, SpeechId, TArray<uint8>(Audio.GetData() + At, Size), At + Size >= Audio.Num(), bWithTTS);
+		Send(TArray<uint8>(Audio.GetData() + At, Size), At + Size >= Audio.Num());
 	}
 }
 

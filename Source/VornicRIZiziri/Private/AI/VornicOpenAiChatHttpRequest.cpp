@@ -3,6 +3,7 @@
 
 #include "AI/VornicAiTimings.h"
 #include "AI/VornicApiKeyManager.h"
+#include "CappedResponseBody.h"
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 #include "Engine/Engine.h"
@@ -138,8 +139,16 @@ void UVornicOpenAiChatHttpRequest::DispatchPayload()
 	FJsonSerializer::Serialize(PendingPayload.ToSharedRef(), Writer);
 
 	const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
-	Request->OnProcessRequestComplete().BindWeakLambda(this, [this](FHttpRequestPtr Sent, FHttpResponsePtr Response, bool bConnected) {
-		OnResponseReceived(Sent, Response, bConnected);
+	// The answer is kept only up to its cap: a service that sends more has failed.
+	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Answer = FCappedResponseBody::Attach(*Request, MaxAnswerBytes);
+	Request->OnProcessRequestComplete().BindWeakLambda(this, [this, Answer](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+		if (Answer->IsOverCap())
+		{
+			VornicAi::EndStep(VornicAi::EAiStep::Chat, false);
+			Fail(FString::Printf(TEXT("The AI assistant's answer was larger than %lld MiB."), static_cast<long long>(MaxAnswerBytes >> 20)), TEXT("AI-SIZE"));
+			return;
+		}
+		HandleAnswer(Response, bConnected, Answer->GetText());
 	});
 	Request->SetURL(URL);
 	Request->SetVerb(TEXT("POST"));
@@ -155,6 +164,11 @@ void UVornicOpenAiChatHttpRequest::DispatchPayload()
 
 void UVornicOpenAiChatHttpRequest::OnResponseReceived(FHttpRequestPtr /*Request*/, FHttpResponsePtr Response, bool bConnectedSuccessfully)
 {
+	HandleAnswer(Response, bConnectedSuccessfully, Response ? Response->GetContentAsString() : FString());
+}
+
+void UVornicOpenAiChatHttpRequest::HandleAnswer(const FHttpResponsePtr& Response, bool bConnectedSuccessfully, const FString& Text)
+{
 	const int32 Code = Response ? Response->GetResponseCode() : -1;
 	VornicAi::EndStep(VornicAi::EAiStep::Chat, bConnectedSuccessfully && Code == 200);
 	if (bConnectedSuccessfully && Code == 200)
@@ -164,7 +178,7 @@ void UVornicOpenAiChatHttpRequest::OnResponseReceived(FHttpRequestPtr /*Request*
 		const TSharedPtr<FJsonObject>* First = nullptr;
 		const TSharedPtr<FJsonObject>* Message = nullptr;
 		FString Reply;
-		if (FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Response->GetContentAsString()), Answer) && Answer.IsValid() &&
+		if (FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Answer) && Answer.IsValid() &&
 			Answer->TryGetArrayField(TEXT("choices"), Choices) && Choices && !Choices->IsEmpty() && (*Choices)[0].IsValid() &&
 			(*Choices)[0]->TryGetObject(First) && First && First->IsValid() && (*First)->TryGetObjectField(TEXT("message"), Message) && Message &&
 			Message->IsValid() && (*Message)->TryGetStringField(TEXT("content"), Reply))
@@ -175,7 +189,7 @@ void UVornicOpenAiChatHttpRequest::OnResponseReceived(FHttpRequestPtr /*Request*
 		Fail(TEXT("The AI assistant sent a reply that could not be read."), TEXT("AI-200"));
 		return;
 	}
-	const FString Body = Response ? Response->GetContentAsString() : FString();
+	const FString& Body = Text;
 	if (TryRecoverFromMissingModel(Code, Body))
 	{
 		return;

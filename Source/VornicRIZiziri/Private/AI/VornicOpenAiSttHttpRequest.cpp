@@ -1,4 +1,5 @@
 #include "AI/VornicOpenAiSttHttpRequest.h"
+#include "CappedResponseBody.h"
 
 #include "AI/VornicAiModels.h"
 #include "AI/VornicAiTimings.h"
@@ -60,8 +61,16 @@ void UVornicOpenAiSttHttpRequest::TranscribeAudioFromData(const TArray<uint8>& A
 	Request->SetHeader(TEXT("Authorization"), TEXT("Bearer ") + Key);
 	Request->SetHeader(TEXT("Content-Type"), FString::Printf(TEXT("multipart/form-data; boundary=%s"), Boundary));
 	Request->SetContent(BuildBody(AudioData, Model));
-	Request->OnProcessRequestComplete().BindWeakLambda(this, [this, RequestId](FHttpRequestPtr Sent, FHttpResponsePtr Response, bool bConnected) {
-		OnResponseReceived(Sent, Response, bConnected, RequestId);
+	// The answer is kept only up to its cap: a service that sends more has failed.
+	const TSharedRef<FCappedResponseBody, ESPMode::ThreadSafe> Answer = FCappedResponseBody::Attach(*Request, MaxAnswerBytes);
+	Request->OnProcessRequestComplete().BindWeakLambda(this, [this, RequestId, Answer](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+		if (Answer->IsOverCap())
+		{
+			VornicAi::EndStep(VornicAi::EAiStep::SpeechToText, false);
+			Fail(RequestId, TEXT("the transcription answer was too large"));
+			return;
+		}
+		HandleAnswer(Response, bConnected, RequestId, Answer->GetText());
 	});
 	VornicAi::BeginStep(VornicAi::EAiStep::SpeechToText, Model);
 	Request->ProcessRequest();
@@ -69,11 +78,16 @@ void UVornicOpenAiSttHttpRequest::TranscribeAudioFromData(const TArray<uint8>& A
 
 void UVornicOpenAiSttHttpRequest::OnResponseReceived(FHttpRequestPtr /*Request*/, FHttpResponsePtr Response, bool bConnectedSuccessfully, int64 RequestId)
 {
+	HandleAnswer(Response, bConnectedSuccessfully, RequestId, Response ? Response->GetContentAsString() : FString());
+}
+
+void UVornicOpenAiSttHttpRequest::HandleAnswer(const FHttpResponsePtr& Response, bool bConnectedSuccessfully, int64 RequestId, const FString& Text)
+{
 	TSharedPtr<FJsonObject> Answer;
 	const int32 Status = Response ? Response->GetResponseCode() : 0;
 	// An error answer is a failed transcription, not an empty one.
 	const bool bRead = bConnectedSuccessfully && Response && Status >= 200 && Status < 300 &&
-		FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Response->GetContentAsString()), Answer) && Answer.IsValid();
+		FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Answer) && Answer.IsValid();
 	VornicAi::EndStep(VornicAi::EAiStep::SpeechToText, bRead);
 	if (!bRead)
 	{
@@ -82,13 +96,13 @@ void UVornicOpenAiSttHttpRequest::OnResponseReceived(FHttpRequestPtr /*Request*/
 		return;
 	}
 	const bool bRoom = RoomTranscriptionIds.Remove(RequestId) > 0;
-	FString Text;
-	Answer->TryGetStringField(TEXT("text"), Text);
+	FString Transcript;
+	Answer->TryGetStringField(TEXT("text"), Transcript);
 	if (!bRoom)
 	{
-		OnTranscribed.Broadcast(Text);
+		OnTranscribed.Broadcast(Transcript);
 	}
-	OnTranscribedForRequest.Broadcast(Text, RequestId);
+	OnTranscribedForRequest.Broadcast(Transcript, RequestId);
 }
 
 void UVornicOpenAiSttHttpRequest::Fail(int64 RequestId, const FString& Reason)

@@ -9,11 +9,11 @@
 #include "HttpModule.h"
 #include "Interfaces/IHttpResponse.h"
 #include "IWebSocket.h"
-#include "Misc/ScopeLock.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
 
-#include <cstring>
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicTts, Log, All);
 
 namespace
 {
@@ -28,32 +28,20 @@ void FVornicTtsReceiveStream::Serialize(void* Data, int64 Length)
 	{
 		return;
 	}
-	FScopeLock Guard(&Lock);
-	Buffer.Append(static_cast<const uint8*>(Data), static_cast<int32>(Length));
+	if (!Buffer.Append(Data, Length))
+	{
+		SetError();
+	}
 }
 
 int64 FVornicTtsReceiveStream::TotalSize()
 {
-	FScopeLock Guard(&Lock);
 	return Buffer.Num();
 }
 
 int64 FVornicTtsReceiveStream::ReadBytes(int64 Position, int64 Count, TArray<uint8>& Out)
 {
-	FScopeLock Guard(&Lock);
-	if (Count < 1)
-	{
-		return 0;
-	}
-	Position = FMath::Max<int64>(Position, 0);
-	if (Position >= Buffer.Num())
-	{
-		return 0;
-	}
-	const int64 Taken = FMath::Min<int64>(Count, Buffer.Num() - Position);
-	Out.SetNumUninitialized(static_cast<int32>(Taken));
-	std::memcpy(Out.GetData(), Buffer.GetData() + Position, static_cast<SIZE_T>(Taken));
-	return Taken;
+	return Buffer.Read(Position, Count, Out);
 }
 
 UVornicOpenAiTtsHttpRequest::UVornicOpenAiTtsHttpRequest()
@@ -155,11 +143,8 @@ void UVornicOpenAiTtsHttpRequest::SendLegacySpeechRequest(const FString& Text, c
 	ConsumedBytes = 0;
 	const TSharedPtr<FVornicTtsReceiveStream, ESPMode::ThreadSafe> Stream = MakeShared<FVornicTtsReceiveStream, ESPMode::ThreadSafe>();
 	ReceiveStream = Stream;
-	// Runs on the HTTP thread: the stream is shared, so it outlives this object if need be.
-	Request->SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate::CreateLambda([Stream](void* Data, int64 Length) {
-		Stream->Serialize(Data, Length);
-		return true;
-	}));
+	// Written on the HTTP thread: the stream is shared, so it outlives this object if need be.
+	Request->SetResponseBodyReceiveStream(Stream.ToSharedRef());
 	Request->SetContentAsString(Body);
 	Request->ProcessRequest();
 }
@@ -198,6 +183,12 @@ void UVornicOpenAiTtsHttpRequest::OnResponseReceived(FHttpRequestPtr Request, FH
 	}
 	const TSharedPtr<FVornicTtsReceiveStream, ESPMode::ThreadSafe> Stream = ReceiveStream;
 	ReceiveStream.Reset();
+	if (Stream && Stream->IsOverCap())
+	{
+		UE_LOG(LogVornicTts, Warning, TEXT("A speech answer larger than %lld MiB was stopped"), static_cast<long long>(FVornicTtsReceiveStream::MaxBytes >> 20));
+		OnSpeechFinished.Broadcast(false, TEXT("The speech answer was too large"));
+		return;
+	}
 	if (!bConnectedSuccessfully || !Response)
 	{
 		OnSpeechFinished.Broadcast(false, TEXT("Failed to connect to TTS service or invalid response"));

@@ -1,4 +1,6 @@
 #include "Behaviours/VornicBehaviourComponent.h"
+
+#include "Kismet/KismetMathLibrary.h"
 #include "SceneNodes/Vornic3DPhysicsNode.h"
 
 #include "CollisionQueryParams.h"
@@ -278,15 +280,52 @@ void UVornicBehaviourAnimateScale::HandleAnimatedProgress(float Alpha)
 	}
 }
 
+void UVornicBehaviourAnimateSnappingTransform::OnRegister()
+{
+	SetupData();
+	Super::OnRegister();
+}
+
+void UVornicBehaviourAnimateSnappingTransform::SetupData()
+{
+	const AVornicTransformNode* Node = GetNode();
+	if (bDataReady || !IsValid(SourceSocketNode) || SourceSocketNode->IsActorBeingDestroyed() || !IsValid(TargetSocketNode) ||
+		TargetSocketNode->IsActorBeingDestroyed() || !IsValid(Node) || Node->IsActorBeingDestroyed())
+	{
+		return;
+	}
+	StartSocketWorld = AVornicTransformNode::VornicToUE(SourceSocketNode->GetNodeGlobalTransform(), false);
+	// The half turn first, in the target socket's own frame: the snapped socket faces the target.
+	EndSocketWorld = FTransform(FRotator(0.0, 180.0, 0.0)) * AVornicTransformNode::VornicToUE(TargetSocketNode->GetNodeGlobalTransform(), false);
+	SourceSocketLocalTransform = AVornicTransformNode::VornicToUE(SourceSocketNode->GetNodeLocalTransform(), true);
+	SourceSocketLocalMatrix = SourceSocketLocalTransform.ToMatrixWithScale();
+	bool bDegenerate = true;
+	for (int32 Row = 0; Row < 3 && bDegenerate; ++Row)
+	{
+		for (int32 Column = 0; Column < 3; ++Column)
+		{
+			bDegenerate &= FMath::Abs(SourceSocketLocalMatrix.M[Row][Column]) <= 1e-8;
+		}
+	}
+	SourceSocketLocalInverse = bDegenerate ? FMatrix::Identity : SourceSocketLocalMatrix.Inverse();
+	bDataReady = true;
+}
+
 void UVornicBehaviourAnimateSnappingTransform::HandleAnimatedProgress(float Alpha)
 {
-	// The end transform is the engine world transform that joins the sockets.
+	if (!bDataReady)
+	{
+		SetupData();
+	}
 	AVornicTransformNode* Node = GetNode();
-	const FTransform End = AVornicTransformNode::UEtoVornic(EndTransform, false);
-	FTransform Value;
-	Value.Blend(StartTransform, End, Alpha);
-	Node->SetNodeGlobalTransform(Alpha >= 1.0 ? End : Value);
-	Node->OnNodeTransformChanged();
+	if (!IsValid(Node) || Node->IsActorBeingDestroyed())
+	{
+		return;
+	}
+	// The node's world transform at which its source socket sits on the gliding socket.
+	const FTransform Socket = UKismetMathLibrary::TLerp(StartSocketWorld, EndSocketWorld, Alpha, ELerpInterpolationMode::QuatInterp);
+	const FTransform World(SourceSocketLocalInverse * Socket.ToMatrixWithScale());
+	Node->SetNodeGlobalTransform(AVornicTransformNode::UEtoVornic(World, false));
 }
 
 // Immediate behaviours ---------------------------------------------------------------------------------

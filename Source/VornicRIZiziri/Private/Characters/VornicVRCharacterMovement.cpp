@@ -116,10 +116,8 @@ void AVornicVRCharacter::Tick(float DeltaSeconds)
 			FRotator ViewRotation;
 			GetView(View, ViewRotation);
 			OverlapComponent->SetWorldLocation(VRNavigationMode == EVornicVRNavigationMode::eFly ? View : View - FVector(0.0, 0.0, 90.0));
-			if (!HasAuthority())
-			{
-				Server_SendOverlapTransform(OverlapComponent->GetRelativeTransform());
-			}
+			// Every frame, the host's own pawn too: the call stores the place that the others' copies read.
+			Server_SendOverlapTransform(OverlapComponent->GetRelativeTransform());
 		}
 		PlayPreviewTextureFade(DeltaSeconds);
 		UpdateThumbstick();

@@ -552,6 +552,7 @@ void UVornicCollabManager::ResetLobbyState()
 	HostUserGuid.Empty();
 	ScheduledSessionGuid.Empty();
 	Members.Reset();
+	ReportedRefusals.Reset();
 	Peers.Reset();
 	PeerClientKeys.Reset();
 	PeerAudio.Reset();

@@ -165,12 +165,26 @@ FString UVornicCollabManager::GetInviteLink() const
 
 bool UVornicCollabManager::IsTrustedControlSender(const FVornicXMPPSender& Sender) const
 {
-	if (Sender.bFromRoom && !HostUserGuid.IsEmpty() && SameGuid(Sender.UserId, HostUserGuid))
+	// The host's account as the chat server vouches for it (never a nickname, which anyone may
+	// take), or the lobby service's whole address.
+	if (Sender.bFromRoom && FVornicXMPPManager::IsAccountOf(Sender, HostUserGuid))
 	{
 		return true;
 	}
-	const FString Service = FVornicXMPPManager::GetLobbyServiceAccount();
-	return !Service.IsEmpty() && !Sender.bFromRoom && Sender.UserId.Equals(Service, ESearchCase::IgnoreCase);
+	return FVornicXMPPManager::IsFromServiceAccount(Sender);
+}
+
+void UVornicCollabManager::ReportRefusedControl(const FString& QueueType, const FVornicXMPPSender& Sender)
+{
+	// One line per kind and sender: a sender repeating itself does not fill the log.
+	const FString Who = FVornicXMPPManager::DescribeSender(Sender);
+	const FString Key = QueueType.ToLower() + TEXT("|") + Who;
+	if (ReportedRefusals.Contains(Key) || ReportedRefusals.Num() >= MaxReportedRefusals)
+	{
+		return;
+	}
+	ReportedRefusals.Add(Key);
+	UE_LOG(LogVornicCollabInvites, Warning, TEXT("A %s message from %s, neither the lobby's host nor the lobby service, is ignored"), *QueueType, *Who);
 }
 
 void UVornicCollabManager::HandleWebCollabXmpp(const FString& QueueType, TSharedPtr<FJsonObject> Body, bool bFromRoom, FDateTime Timestamp,
@@ -191,14 +205,13 @@ void UVornicCollabManager::HandleWebCollabXmpp(const FString& QueueType, TShared
 			ReturnFromAway();
 		}
 	}
-	// In the lobby's room the sender is who the room says it is.
-	const FString SenderId = bFromRoom ? Sender.UserId : VornicCollab::JsonString(Body, TEXT("sender_id"), FString());
+	// In the lobby's room the sender is the account the room shows (members take their user id as
+	// nickname, which names them where the room hides accounts; it decides no trust).
+	const FString SenderId = bFromRoom ? (Sender.UserId.IsEmpty() ? Sender.Nickname : Sender.UserId) : VornicCollab::JsonString(Body, TEXT("sender_id"), FString());
 	const bool bFromMe = !SenderId.IsEmpty() && SenderId.Equals(GetMyUserGuid(), ESearchCase::IgnoreCase);
 	const bool bTrusted = IsTrustedControlSender(Sender);
 	const auto Is = [&QueueType](const TCHAR* Kind) { return QueueType.Equals(Kind, ESearchCase::IgnoreCase); };
-	const auto Refused = [&QueueType]() {
-		UE_LOG(LogVornicCollabInvites, Warning, TEXT("A %s message from neither the lobby's host nor the lobby service is ignored"), *QueueType);
-	};
+	const auto Refused = [this, &QueueType, &Sender]() { ReportRefusedControl(QueueType, Sender); };
 
 	if (Is(TEXT("web_collab_invite")) || Is(TEXT("web_collab_invite_update")))
 	{

@@ -19,7 +19,10 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Components/SkinnedMeshComponent.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Vornic3DSkeletalObjectNode.h"
+#include "SceneNodes/VornicSkeletalJointNode.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicEquippableNode.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -964,8 +967,43 @@ void AVornicCollabPeerAvatar::UpdateNameTagForm(float& Grow, float PlateWidth)
 
 float AVornicCollabPeerAvatar::MeasureHeadTop() const
 {
-	// The built-in head's top; a chosen avatar's own head is not measured here.
-	return static_cast<float>(HeadTopOffset.Z);
+	const float Default = static_cast<float>(HeadTopOffset.Z);
+	AVornicTransformNode* Head = HeadNode.Get();
+	if (!bChosenAvatarShown || !IsValid(Head))
+	{
+		return Default;
+	}
+	// The chosen head's top: its overall box, or the skinned meshes a joint head drives.
+	double Top = 0.0;
+	bool bFound = false;
+	if (HeadMeshNodes.IsEmpty())
+	{
+		const FBox Box = Head->GetOverallBoundingBox();
+		bFound = Box.IsValid != 0;
+		Top = Box.Max.Z;
+	}
+	for (const TWeakObjectPtr<AVornicTransformNode>& Weak : HeadMeshNodes)
+	{
+		const AVornicTransformNode* Node = Weak.Get();
+		if (!IsValid(Node))
+		{
+			continue;
+		}
+		TArray<USkinnedMeshComponent*> Meshes;
+		Node->GetComponents(Meshes);
+		for (const USkinnedMeshComponent* Mesh : Meshes)
+		{
+			if (Mesh && Mesh->IsVisible())
+			{
+				const double MeshTop = Mesh->Bounds.Origin.Z + Mesh->Bounds.BoxExtent.Z;
+				Top = bFound ? FMath::Max(Top, MeshTop) : MeshTop;
+				bFound = true;
+			}
+		}
+	}
+	// Far above or below the eye point, the measure is not the head's: the built-in top stands.
+	const double Relative = bFound ? Top - GetActorLocation().Z : 1000.0;
+	return Relative > -30.0 && Relative < 40.0 ? static_cast<float>(Relative) : Default;
 }
 
 void AVornicCollabPeerAvatar::UpdateNameTagSize(float Distance)
@@ -1117,8 +1155,25 @@ void AVornicCollabPeerAvatar::HandleAvatarRead()
 		ApplyVisibility();
 		return;
 	}
-	const FBox Bounds = Head->GetOverallBoundingBox();
-	const FVector Anchor = Bounds.IsValid ? Bounds.GetCenter() : Head->GetActorLocation();
+	// A head on a skeletal joint is the skinned meshes it drives, anchored at the joint; any other
+	// head is anchored at the centre of its box.
+	AVornicSkeletalJointNode* JointHead = Cast<AVornicSkeletalJointNode>(Head);
+	FVector Anchor = Head->GetActorLocation();
+	if (JointHead)
+	{
+		for (AVornic3DSkeletalObjectNode* Skinned : JointHead->GetAffectedSkeletalObjects())
+		{
+			if (IsValid(Skinned))
+			{
+				Skinned->SetViewerVisibility(true, true, true);
+				HeadMeshNodes.Add(Skinned);
+			}
+		}
+	}
+	else if (const FBox Bounds = Head->GetOverallBoundingBox(); Bounds.IsValid)
+	{
+		Anchor = Bounds.GetCenter();
+	}
 	FActorSpawnParameters Always;
 	Always.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
 	AvatarParent = GetWorld()->SpawnActor<AVornicTransformNode>(Anchor, Document->GetActorRotation(), Always);
@@ -1129,8 +1184,9 @@ void AVornicCollabPeerAvatar::HandleAvatarRead()
 	}
 	AvatarParent->SetNodeMobility(EComponentMobility::Movable);
 	Document->SetParent_Internal(AvatarParent, FAttachmentTransformRules::KeepWorldTransform);
-	AvatarParent->SetNodeTransform_Internal(FTransform(FRotator(0, Yaw + 90.0f, 0), HeadPivot->GetComponentLocation(), FVector::OneVector), false, false);
-	if (Head->GetRootComponent())
+	const FVector Pivot = HeadPivot->GetComponentLocation() - FVector(0.0, 0.0, JointHead ? 19.0 : 0.0);
+	AvatarParent->SetNodeTransform_Internal(FTransform(FRotator(0, Yaw + 90.0f, 0), Pivot, FVector::OneVector), false, false);
+	if (!JointHead && Head->GetRootComponent())
 	{
 		Head->GetRootComponent()->AttachToComponent(HeadPivot, FAttachmentTransformRules::KeepWorldTransform);
 	}
@@ -1138,7 +1194,7 @@ void AVornicCollabPeerAvatar::HandleAvatarRead()
 	{
 		Document->GetRootComponent()->AttachToComponent(YawPivot, FAttachmentTransformRules::KeepWorldTransform);
 	}
-	if (AVornicTransformNode* Body = BodyNode.Get(); IsValid(Body) && Body->GetRootComponent())
+	if (AVornicTransformNode* Body = BodyNode.Get(); !JointHead && IsValid(Body) && Body->GetRootComponent())
 	{
 		Body->GetRootComponent()->AttachToComponent(YawPivot, FAttachmentTransformRules::KeepWorldTransform);
 	}
@@ -1152,6 +1208,7 @@ void AVornicCollabPeerAvatar::DisposeChosenAvatar()
 	HeadNode.Reset();
 	BodyNode.Reset();
 	HiddenHandNodes.Reset();
+	HeadMeshNodes.Reset();
 	DestroyDocument(AvatarDocument);
 	AvatarDocument = nullptr;
 	if (IsValid(AvatarParent) && !AvatarParent->IsActorBeingDestroyed())

@@ -90,6 +90,7 @@ void UVornicArgumentsAsyncPlanManager::PlanLoginThenScheduledSession(const FStri
 	if (!Login->IsLoggedIn())
 	{
 		UE_LOG(LogVornicPlans, Log, TEXT("The scheduled session opens after the next sign-in"));
+		Login->ShowLoginPanel();
 	}
 	LoginBindings.Add(Login->OnVornicLogin.AddUObject(this, &UVornicArgumentsAsyncPlanManager::OnLogin_Schedule, ScheduleId));
 }
@@ -152,6 +153,7 @@ void UVornicArgumentsAsyncPlanManager::OnLogin_CheckLogin_Schedule(bool /*bSucce
 		return;
 	}
 	RemoveLoginBindings();
+	Login->ShowLoginPanel();
 	LoginBindings.Add(Login->OnVornicLogin.AddUObject(this, &UVornicArgumentsAsyncPlanManager::OnLogin_Schedule, ScheduleId));
 }
 

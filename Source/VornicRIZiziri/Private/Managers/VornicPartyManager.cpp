@@ -891,9 +891,9 @@ void UVornicPartyManager::OnPartyGameVoiceLanguage(TSharedPtr<FJsonObject> Messa
 		return;
 	}
 	// Only the party's host chooses the session language.
-	if (!HostId.IsValid() || Sender.UserId.IsEmpty() || !SameText(Sender.UserId, HostId->ToString()))
+	if (!HostId.IsValid() || !FVornicXMPPManager::IsAccountOf(Sender, HostId->ToString()))
 	{
-		UE_LOG(LogVornicParty, Warning, TEXT("A session language that does not come from the host is ignored"));
+		UE_LOG(LogVornicParty, Warning, TEXT("A session language from %s does not come from the host and is ignored"), *FVornicXMPPManager::DescribeSender(Sender));
 		return;
 	}
 	FString Tag;
@@ -1254,7 +1254,8 @@ void UVornicPartyManager::GuestJoinFromInvite(const FString& First, const FStrin
 	{
 		return;
 	}
-	if (!Guid.IsEmpty())
+	// An invitation that waits already (given with its host's name) is the one joined.
+	if (Collab->PendingInviteGuid.IsEmpty())
 	{
 		Collab->SetPendingInvitation(Guid, FString());
 	}

@@ -45,10 +45,13 @@ void UVornicSessionManager::ServerTravelToScene()
 void UVornicSessionManager::OnCreatePartySessionCompleted(FName /*SessionName*/, bool bWasSuccessful)
 {
 	Party.OnCreateSessionComplete.Broadcast(bWasSuccessful);
-	if (IOnlineSessionPtr Sessions = GetSessionInterface())
+	IOnlineSessionPtr Sessions = GetSessionInterface();
+	if (!Sessions)
 	{
-		Sessions->ClearOnCreateSessionCompleteDelegate_Handle(Party.CreateCompleteHandle);
+		// Without online services there is no session to move into: the completion is only relayed.
+		return;
 	}
+	Sessions->ClearOnCreateSessionCompleteDelegate_Handle(Party.CreateCompleteHandle);
 	if (bWasSuccessful && !(Party.LastSettings.IsValid() && Party.LastSettings->bIsDedicated))
 	{
 		ServerTravelToScene();
@@ -114,10 +117,12 @@ void UVornicSessionManager::OnJoinPartySessionCompleted(FName /*SessionName*/, E
 void UVornicSessionManager::OnCreateGameSessionCompleted(FName /*SessionName*/, bool bWasSuccessful)
 {
 	Game.OnCreateSessionComplete.Broadcast(bWasSuccessful);
-	if (IOnlineSessionPtr Sessions = GetSessionInterface())
+	IOnlineSessionPtr Sessions = GetSessionInterface();
+	if (!Sessions)
 	{
-		Sessions->ClearOnCreateSessionCompleteDelegate_Handle(Game.CreateCompleteHandle);
+		return;
 	}
+	Sessions->ClearOnCreateSessionCompleteDelegate_Handle(Game.CreateCompleteHandle);
 	if (!bWasSuccessful)
 	{
 		return;

@@ -13,6 +13,7 @@
 #include "Interfaces/IHttpResponse.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "Materials/VornicMaterialUtils.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
@@ -399,6 +400,104 @@ void AVornicResourcesUtils::OnDownloadResourceComplete(const FString& Dir, bool 
 
 // Uploads -----------------------------------------------------------------------------------------
 
+namespace
+{
+	// A boundary of its own per upload: a fixed one could occur in the file and cut the form.
+	FString MakeBoundary()
+	{
+		return TEXT("----VornicFormBoundary") + FGuid::NewGuid().ToString(EGuidFormats::Digits);
+	}
+
+	// The bytes of the resource a room-wide upload sends; false (answered skipped) when there is no
+	// such file, or when it cannot be read.
+	bool ReadUploadFile(const FString& FileName, TArray<uint8>& OutBytes)
+	{
+		const FString Path = AVornicResourcesUtils::GetResourcePath(FileName);
+		if (Path.IsEmpty() || !FPaths::FileExists(Path))
+		{
+			UE_LOG(LogVornicResources, Warning, TEXT("Upload skipped: %s is no file of the scene's resources"), *FileName);
+			return false;
+		}
+		if (!FFileHelper::LoadFileToArray(OutBytes, *Path))
+		{
+			UE_LOG(LogVornicResources, Warning, TEXT("Upload skipped: %s cannot be read"), *FileName);
+			return false;
+		}
+		return true;
+	}
+}
+
+TArray<uint8> AVornicResourcesUtils::MakeMultipartBody(const FString& Boundary, const FString& FileName, const TArray<uint8>& FileBytes)
+{
+	// The name goes into a quoted header value: quotes and line breaks would end it.
+	FString Name = FileName;
+	for (const TCHAR* Cut : {TEXT("\""), TEXT("\r"), TEXT("\n")})
+	{
+		Name.ReplaceInline(Cut, TEXT("_"));
+	}
+	const std::string Head = std::string("--") + TCHAR_TO_UTF8(*Boundary) + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + TCHAR_TO_UTF8(*Name)
+		+ "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
+	const std::string Tail = std::string("\r\n--") + TCHAR_TO_UTF8(*Boundary) + "--\r\n";
+	TArray<uint8> Body;
+	Body.Reserve(int32(Head.size() + Tail.size()) + FileBytes.Num());
+	Body.Append(reinterpret_cast<const uint8*>(Head.data()), int32(Head.size()));
+	Body.Append(FileBytes);
+	Body.Append(reinterpret_cast<const uint8*>(Tail.data()), int32(Tail.size()));
+	return Body;
+}
+
+void AVornicResourcesUtils::UploadResource(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID)
+{
+	TArray<uint8> Bytes;
+	if (!IsValid(Request) || !UVornicCollabSceneSession::IsRoomHostOrSolo(this) || !ReadUploadFile(FileName, Bytes))
+	{
+		AnswerUploadSkipped(Request, InContextID);
+		return;
+	}
+	UploadResourceToURL_Internal(Request, FileName, Bytes, InContextID, nullptr);
+}
+
+void AVornicResourcesUtils::UploadResourceRaw(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID)
+{
+	TArray<uint8> Bytes;
+	if (!IsValid(Request) || !UVornicCollabSceneSession::IsRoomHostOrSolo(this) || !ReadUploadFile(FileName, Bytes))
+	{
+		AnswerUploadSkipped(Request, InContextID);
+		return;
+	}
+	// The raw file, with the headers the script set.
+	Request->SetVerb(TEXT("PUT"));
+	Request->ProcessRequestWithContent(Bytes, InContextID, nullptr);
+}
+
+void AVornicResourcesUtils::UploadResourceToURL_Internal(UVornicLuaHttpRequest* Request, const FString& FileName, const TArray<uint8>& FileBytes,
+	int64 InContextID, AVornicController* Controller)
+{
+	if (!IsValid(Request))
+	{
+		return;
+	}
+	const FString Boundary = MakeBoundary();
+	const TArray<uint8> Body = MakeMultipartBody(Boundary, FileName, FileBytes);
+	Request->AddHeader(TEXT("Content-Type"), TEXT("multipart/form-data; boundary=") + Boundary);
+	Request->SetVerb(TEXT("POST"));
+	Request->ProcessRequestWithContent(Body, InContextID, Controller);
+}
+
+void AVornicResourcesUtils::AnswerUploadSkipped(UVornicLuaHttpRequest* Request, int64 InContextID)
+{
+	const UWorld* World = GetWorld();
+	AVornicController* First = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	UVornicGlobalRpcCaller* Relay = IsValid(First) ? First->GetGlobalRpcCaller() : nullptr;
+	if (!Relay)
+	{
+		return;
+	}
+	// The answer comes back through that player's relay.
+	UVornicLuaExecutionManager::ExpectResultFrom(First, InContextID);
+	Relay->Server_AfterUploadMediaExecution(IsValid(Request) ? Request->RequestData : FVornicLuaHttpRequestData(), false, InContextID);
+}
+
 void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID, AVornicController* Controller)
 {
 	if (!IsValid(Request))
@@ -418,15 +517,8 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 		OnHTTPResponsePostReceived(Request, false, Controller, InContextID);
 		return;
 	}
-	const FString Boundary = TEXT("----VornicBoundary") + FGuid::NewGuid().ToString(EGuidFormats::Digits);
-	const FString Clean = FPaths::GetCleanFilename(Path);
-	const std::string Head = std::string("--") + TCHAR_TO_UTF8(*Boundary) + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + TCHAR_TO_UTF8(*Clean)
-		+ "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
-	const std::string Tail = std::string("\r\n--") + TCHAR_TO_UTF8(*Boundary) + "--\r\n";
-	TArray<uint8> Body;
-	Body.Append(reinterpret_cast<const uint8*>(Head.data()), int32(Head.size()));
-	Body.Append(FileBytes);
-	Body.Append(reinterpret_cast<const uint8*>(Tail.data()), int32(Tail.size()));
+	const FString Boundary = MakeBoundary();
+	TArray<uint8> Body = MakeMultipartBody(Boundary, FPaths::GetCleanFilename(Path), FileBytes);
 
 	FHttpRequestRef Http = FHttpModule::Get().CreateRequest();
 	Http->SetVerb(Request->RequestData.Verb.IsEmpty() ? FString(TEXT("POST")) : Request->RequestData.Verb.ToUpper());

@@ -112,6 +112,9 @@ public:
 	static constexpr int32 MaxSpeechBytes = 960000;
 	// A network client sends its recording in chunks of at most this.
 	static constexpr int32 MaxUploadChunkBytes = 32768;
+	// Audio as a network client sends it: consecutive slices of at most MaxUploadChunkBytes in order,
+	// the slice that reaches the end marked final; empty audio sends nothing.
+	static void ForEachUploadSlice(const TArray<uint8>& Audio, TFunctionRef<void(TArray<uint8>&& Slice, bool bFinal)> Send);
 	// At most one slice of answer audio of this size leaves per frame.
 	static constexpr int32 MaxAudioSliceBytes = 16384;
 	static constexpr double PendingSpeechSeconds = 20.0;

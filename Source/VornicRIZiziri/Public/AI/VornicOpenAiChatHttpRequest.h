@@ -60,6 +60,8 @@ public:
 	// most every 30 s. Detail (the service's answer) is never shown.
 	void ReportChatFailure(const VornicAi::FChatFailure& Failure, const FString& Detail);
 	static constexpr double RepeatShowSeconds = 30.0;
+	// The largest answer taken; a larger one fails the turn ("AI-SIZE") as soon as it passes this.
+	static constexpr int64 MaxAnswerBytes = 8ll * 1024 * 1024;
 
 	// The key the request sends for the address: the one registered for it, or the scene's OpenAI
 	// key for the default service's host.
@@ -67,4 +69,6 @@ public:
 
 private:
 	void Fail(const FString& Message, const FString& Code);
+	// Reads one outcome: the reply, the missing-model retry, or the failure.
+	void HandleAnswer(const FHttpResponsePtr& Response, bool bConnectedSuccessfully, const FString& Text);
 };

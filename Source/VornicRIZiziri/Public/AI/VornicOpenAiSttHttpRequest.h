@@ -38,7 +38,10 @@ public:
 	// The form body: the model part, then the file part holding the audio unchanged.
 	static TArray<uint8> BuildBody(const TArray<uint8>& AudioData, const FString& Model);
 	static const TCHAR* const Boundary;
+	// The largest answer taken (a transcript is a few lines); a larger one fails the transcription.
+	static constexpr int64 MaxAnswerBytes = 4ll * 1024 * 1024;
 
 private:
 	void Fail(int64 RequestId, const FString& Reason);
+	void HandleAnswer(const FHttpResponsePtr& Response, bool bConnectedSuccessfully, int64 RequestId, const FString& Text);
 };

@@ -6,7 +6,7 @@
 
 #include "AI/VornicOpenAiHttpRequest.h"
 #include "CoreMinimal.h"
-#include "HAL/CriticalSection.h"
+#include "CappedResponseBody.h"
 #include "Serialization/Archive.h"
 #include "VornicOpenAiTtsHttpRequest.generated.h"
 
@@ -15,20 +15,25 @@ class UVornicOpenAiRealtimeSession;
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicTtsOnAudioChunk, const TArray<uint8>& /*Pcm*/);
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicTtsOnSpeechFinished, bool /*bOk*/, const FString& /*Message*/);
 
-// The body of a speech request, written by the HTTP thread and read on the game thread.
+// The body of a speech request, written by the HTTP thread and read on the game thread. It keeps at
+// most MaxBytes: a longer answer sets the archive's error, which stops the transfer.
 class VORNICRIZIZIRI_API FVornicTtsReceiveStream : public FArchive
 {
 public:
-	FVornicTtsReceiveStream() { SetIsSaving(true); }
+	// 64 MiB: over 23 minutes of speech.
+	static constexpr int64 MaxBytes = 64ll * 1024 * 1024;
+
+	explicit FVornicTtsReceiveStream(int64 InMaxBytes = MaxBytes) : Buffer(InMaxBytes) { SetIsSaving(true); }
 	void Serialize(void* Data, int64 Length) override;
 	int64 TotalSize() override;
 	// Copies up to Count bytes from Position; the number copied.
 	int64 ReadBytes(int64 Position, int64 Count, TArray<uint8>& Out);
 	FString GetArchiveName() const override { return TEXT("FVornicTtsReceiveStream"); }
+	// The answer passed the cap.
+	bool IsOverCap() const { return Buffer.IsOverCap(); }
 
 private:
-	TArray<uint8> Buffer;
-	FCriticalSection Lock;
+	FCappedResponseBody Buffer;
 };
 
 UCLASS()
@@ -75,6 +80,7 @@ public:
 
 private:
 	void CancelCurrentRequest();
+public:
 	// Hands on the even part of what the stream holds beyond ConsumedBytes (all of it when bAll).
 	void HandOnStream(bool bAll);
 };

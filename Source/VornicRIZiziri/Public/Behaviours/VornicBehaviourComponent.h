@@ -173,8 +173,9 @@ public:
 	void HandleAnimatedProgress(float Alpha) override;
 };
 
-// Moves a node so that its source socket meets the target socket: the end transform is the engine
-// world transform the snapping library computed.
+// Moves a node so that its source socket meets the target socket: the socket glides from its start
+// to the target socket turned half about its own up axis (so the two face each other), and the node
+// follows as whatever carries the socket there. The start and end transforms are not used.
 UCLASS()
 class VORNICRIZIZIRI_API UVornicBehaviourAnimateSnappingTransform : public UVornicBehaviourAnimateTransform
 {
@@ -185,9 +186,20 @@ public:
 	AVornicSocketNode* SourceSocketNode = nullptr;
 	UPROPERTY()
 	AVornicSocketNode* TargetSocketNode = nullptr;
+	// The source socket relative to the moving node, and the socket's world transforms at the start
+	// and at the end (engine space).
+	FTransform SourceSocketLocalTransform = FTransform::Identity;
+	FTransform StartSocketWorld = FTransform::Identity;
+	FTransform EndSocketWorld = FTransform::Identity;
+	FMatrix SourceSocketLocalMatrix = FMatrix::Identity;
+	FMatrix SourceSocketLocalInverse = FMatrix::Identity;
+	bool bDataReady = false;
 
 public:
+	void OnRegister() override;
 	void HandleAnimatedProgress(float Alpha) override;
+	// Computes the socket data once; while a socket or the node is missing it waits for the next step.
+	void SetupData();
 };
 
 // Puts the node (or, with bVisualLocation, its visual centre) at a document location at once; for

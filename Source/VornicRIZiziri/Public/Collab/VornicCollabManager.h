@@ -206,9 +206,11 @@ public:
 	void HandleNotificationsUpdated();
 	bool HandleInviteWatch(float DeltaSeconds);
 	void MarkInviteNotificationsRead(const FString& InviteLobbyGuid);
-	// Whether a chat-server control message comes from the lobby's host in its room or from the
-	// lobby service's account.
+	// Whether a chat-server control message comes from the lobby's host's account in its room or
+	// from the lobby service's account, as the chat server vouches for them.
 	bool IsTrustedControlSender(const FVornicXMPPSender& Sender) const;
+	// Logs a refused control message, once per kind and sender.
+	void ReportRefusedControl(const FString& QueueType, const FVornicXMPPSender& Sender);
 
 	// Voice and audio --------------------------------------------------------------------------------
 	void SetMic(bool bOn);
@@ -299,6 +301,8 @@ public:
 	FString PromptedInviteLobbyGuid;
 	TMap<FString, double> InvitePromptTimes;
 	TMap<FString, FDateTime> EnteredLobbyTimes;
+	// Kind and sender of the refused control messages logged so far.
+	TSet<FString> ReportedRefusals;
 	// A "sync" state from a peer not yet recognised as the host, applied once it is (newest only).
 	TSharedPtr<FJsonObject> HeldSync;
 	int32 HeldSyncFrom = -1;
@@ -307,6 +311,7 @@ public:
 	static constexpr int32 MaxChatLines = 200;
 	static constexpr int32 MaxPeers = 256;
 	static constexpr int32 MaxMembers = 1024;
+	static constexpr int32 MaxReportedRefusals = 256;
 
 private:
 	// A message box of the collaboration flows (display options 900 and false, no answer, no icon).

@@ -144,10 +144,14 @@ public:
 	UPROPERTY()
 	UVornicHandComponentReplica* RightHandMesh = nullptr;
 
+	// The head top the name plate stands on, relative to the actor: the chosen avatar's head (its
+	// box, or the visible skinned meshes a skeletal-joint head drives) when that lies between -30
+	// and 40, else the built-in head's.
+	float MeasureHeadTop() const;
+
 private:
 	void ApplyVisibility();
 	void UpdateNameTag();
-	float MeasureHeadTop() const;
 	void ApplyNameTagFont();
 	void HandleVoiceParticipant(const FVornicVoiceParticipant& Participant);
 	void PlaceBeam(UStaticMeshComponent* Beam, float Length, const FVector& Direction);
@@ -180,6 +184,8 @@ private:
 	TWeakObjectPtr<AVornicTransformNode> HeadNode;
 	TWeakObjectPtr<AVornicTransformNode> BodyNode;
 	TArray<TWeakObjectPtr<AVornicTransformNode>> HiddenHandNodes;
+	// The skinned objects a skeletal-joint head drives.
+	TArray<TWeakObjectPtr<AVornicTransformNode>> HeadMeshNodes;
 	bool bChosenAvatarShown = false;
 	bool bHandArtRequested[2] = {false, false};
 	bool bHandArtReady[2] = {false, false};

@@ -76,6 +76,20 @@ public:
 	void FinishImageRequest(FHttpRequestPtr Request, const FString& Path, bool bStored, int64 InContextID);
 	// Answers a download: the file name of Dir and true, or an empty name and false.
 	void OnDownloadResourceComplete(const FString& Dir, bool bSuccess, int64 InContextID);
+	// Room-wide uploads, made once for the room: the room host (or a user alone) sends the resource
+	// file with the script's request, as a multipart POST or as the raw file in a PUT, and the
+	// request completes the context; every other machine answers skipped.
+	UFUNCTION(BlueprintCallable)
+	void UploadResource(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID);
+	UFUNCTION(BlueprintCallable)
+	void UploadResourceRaw(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID);
+	// Sends the file's bytes as the multipart form of the script request (verb "POST").
+	void UploadResourceToURL_Internal(UVornicLuaHttpRequest* Request, const FString& FileName, const TArray<uint8>& FileBytes, int64 InContextID,
+		AVornicController* Controller);
+	// Tells the server the upload was not made (success false), through the first player's relay.
+	void AnswerUploadSkipped(UVornicLuaHttpRequest* Request, int64 InContextID);
+	// The multipart form of one file: its part named "file" under the file name, between boundaries.
+	static TArray<uint8> MakeMultipartBody(const FString& Boundary, const FString& FileName, const TArray<uint8>& FileBytes);
 	// Uploads the resource file as a multipart POST of the script request; the answer goes through
 	// the controller's relay.
 	UFUNCTION(BlueprintCallable)

@@ -281,6 +281,13 @@ TEST_F(AgentTurns, TheChatRequestSendsWhatTheServiceExpectsAndRetriesAMissingMod
 	ASSERT_TRUE(Send(TEXT("m"), History));
 	EXPECT_EQ(Done, (TArray<FString>{TEXT("0 ")}));
 	EXPECT_TRUE(Chat->LastFailureSignature.StartsWith(TEXT("AI-200|")));
+
+	// An answer that never ends fails the turn once it passes the cap; nothing more is kept.
+	Service.SetEndlessAnswer("POST", "/v1/chat/completions");
+	ASSERT_TRUE(Send(TEXT("m"), History));
+	EXPECT_EQ(Done, (TArray<FString>{TEXT("0 ")}));
+	EXPECT_TRUE(Chat->LastFailureSignature.StartsWith(TEXT("AI-SIZE|")));
+	Service.ClearAnswers();
 }
 
 TEST_F(AgentTurns, SpeechStreamsInWholeSampleChunksOfASecondAndReportsHttpErrors)
@@ -317,6 +324,44 @@ TEST_F(AgentTurns, SpeechStreamsInWholeSampleChunksOfASecondAndReportsHttpErrors
 	Finished.Reset();
 	Tts->SendTtsRequest(TEXT("  "));
 	EXPECT_EQ(Finished, (TArray<FString>{TEXT("0 Nothing to speak")}));
+
+	// An answer that never ends is stopped at the cap and fails the utterance.
+	Finished.Reset();
+	Service.SetEndlessAnswer("POST", "/v1/audio/speech");
+	Tts->SendTtsRequest(TEXT("Hello"));
+	ASSERT_TRUE(TickUntil([&] { return !Finished.IsEmpty(); }));
+	EXPECT_EQ(Finished, (TArray<FString>{TEXT("0 The speech answer was too large")}));
+	EXPECT_LE(Heard.Num(), 100000 + FVornicTtsReceiveStream::MaxBytes);
+	Service.ClearAnswers();
+}
+
+// While the download runs only whole samples leave, however the body was cut; the end hands on the
+// odd rest.
+TEST_F(AgentTurns, SpeechHandsOnOnlyWholeSamplesWhileItDownloads)
+{
+	UVornicOpenAiTtsHttpRequest* Tts = NewObject<UVornicOpenAiTtsHttpRequest>(Agent.Get());
+	TArray<int32> Chunks;
+	Tts->OnAudioChunk.AddLambda([&](const TArray<uint8>& Bytes) { Chunks.Add(Bytes.Num()); });
+	Tts->ReceiveStream = MakeShared<FVornicTtsReceiveStream, ESPMode::ThreadSafe>();
+	TArray<uint8> Piece;
+	Piece.SetNumZeroed(48001);
+	Tts->ReceiveStream->Serialize(Piece.GetData(), Piece.Num());
+	Tts->HandOnStream(false);
+	Tts->ReceiveStream->Serialize(Piece.GetData(), 2);
+	Tts->HandOnStream(false);
+	Tts->ReceiveStream->Serialize(Piece.GetData(), 2);
+	Tts->HandOnStream(true);
+	EXPECT_EQ(Chunks, (TArray<int32>{48000, 2, 3}));
+	EXPECT_EQ(Tts->ConsumedBytes, 48005);
+
+	// The stream keeps no more than its cap.
+	FVornicTtsReceiveStream Small(4);
+	Small.Serialize(Piece.GetData(), 3);
+	EXPECT_FALSE(Small.IsError());
+	Small.Serialize(Piece.GetData(), 2);
+	EXPECT_TRUE(Small.IsError());
+	EXPECT_TRUE(Small.IsOverCap());
+	EXPECT_EQ(Small.TotalSize(), 3);
 }
 
 TEST_F(AgentTurns, ConnectionsAreBuiltOnlyWhereTurnsRunAndTakeTheAgentsSettings)
@@ -509,6 +554,14 @@ TEST_F(AgentTurns, ARefusedTranscriptionFailsItsVoiceTurnAtOnce)
 	EXPECT_LT(Now() - Started, 10.0);
 	EXPECT_EQ(Answer->GetStringValue(), TEXT("AI request failed: the transcription request failed (status 401)"));
 	EXPECT_TRUE(LastRequest(Service, "/v1/chat/completions").Target.empty());
+
+	// An answer without end is stopped at its cap and fails the turn as well.
+	Service.SetEndlessAnswer("POST", "/v1/audio/transcriptions");
+	Agent->ServerReceiveAudioChunk(World.LocalController, 10, {'R', 'I', 'F', 'F'}, true, true);
+	ASSERT_TRUE(TickUntil([&] { return Idle() && Answer->GetStringValue().Contains(TEXT("too large")); }));
+	EXPECT_EQ(Answer->GetStringValue(), TEXT("AI request failed: the transcription answer was too large"));
+	EXPECT_TRUE(LastRequest(Service, "/v1/chat/completions").Target.empty());
+	Service.ClearAnswers();
 }
 
 TEST_F(AgentTurns, ModelNamesCannotAddFieldsOrParameters)

@@ -197,6 +197,12 @@ TEST_F(AiConsole, ATurnsStepsAreTimedAndDrawnUnderTheirKeys)
 	EndStep(EAiStep::SpeechToText, true);
 	EndStep(static_cast<EAiStep>(7), true);
 	EXPECT_EQ(CurrentTimingLines().Num(), 2);
+
+	// A chat that follows a chat starts a new turn too: the transcription before them is gone.
+	Step(EAiStep::SpeechToText, TEXT("gpt-transcribe"), 0.4);
+	Step(EAiStep::Chat, TEXT("first"), 0.5);
+	Step(EAiStep::Chat, TEXT("second"), 0.6);
+	EXPECT_EQ(CurrentTimingLines(), (TArray<FString>{TEXT("AI timings - the current stack"), TEXT("  chat             second                  600 ms")}));
 }
 
 TEST_F(AiConsole, TheOtherStacksLastTimeIsShownBesideAStep)

@@ -1,7 +1,9 @@
-// The lobby's control events through a real chat server (a local prosody): a member in the lobby's
-// room takes them from the host in that room and from the lobby service's account ("svc"); the
-// same events from another member of the room, from the host outside it, or from another account
-// change nothing.
+// The lobby's control events through a real chat server (a local prosody whose rooms show the
+// occupants' real addresses): a member in the lobby's room takes them from the host's account in
+// that room and from the lobby service's account ("svc"); the same events from another member,
+// from the host outside the room, from another account, from a guest who took the host's id (or
+// a spelling of it) as nickname, or from "svc" of another domain change nothing and are logged
+// once per kind and sender.
 #include "Collab/VornicCollabManager.h"
 
 #include "Async/TaskGraphInterfaces.h"
@@ -9,6 +11,7 @@
 #include "Engine/GameInstance.h"
 #include "HAL/GameThread.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "Rest/VornicRestAPI.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/XmppTestPeer.h"
@@ -32,8 +35,9 @@ using VornicXmppTests::FXmppTestServer;
 namespace LobbyChatTests
 {
 	const std::string LobbyChatPeerScript = std::string(VORNIC_SOURCE_DIR) + "/Tests/Fixtures/Xmpp/xmpp_peer.py";
-	// The host's and the other member's user ids are their nicknames in the lobby's room.
+	// Users' chat accounts are named by their user ids, which are their nicknames in the lobby's room.
 	const char* ChatHostGuid = "6f9619ff-8b86-d011-b42d-00c04fc964ff";
+	const char* OtherDomain = "elsewhere.localhost";
 	const char* ChatGuestGuid = "a1b2c3d4-0000-4000-8000-000000000009";
 	const char* ChatLobbyGuid = "0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0";
 
@@ -61,9 +65,19 @@ namespace LobbyChatTests
 			R"(\",\"name\":\")" + Joined + R"(\"}})";
 	}
 
-	std::string LobbyEnded()
+	// The lobby's end, told apart by a note the manager does not read.
+	std::string LobbyEnded(const std::string& Note = "end")
 	{
-		return std::string(R"({\"queue_type\":\"web_collab_lobby_ended\",\"lobby_guid\":\")") + ChatLobbyGuid + R"(\"})";
+		return std::string(R"({\"queue_type\":\"web_collab_lobby_ended\",\"lobby_guid\":\")") + ChatLobbyGuid + R"(\",\"note\":\")" + Note + R"(\"})";
+	}
+
+	std::string Upper(std::string Text)
+	{
+		for (char& Letter : Text)
+		{
+			Letter = char(toupper(static_cast<unsigned char>(Letter)));
+		}
+		return Text;
 	}
 
 	class LobbyChat : public ::testing::Test
@@ -75,7 +89,21 @@ namespace LobbyChatTests
 			{
 				return;
 			}
-			Chat = FXmppTestServer::StartWithUsers({"u-1", "svc", "h-1", "eve", "mallory"});
+			Chat = new FXmppTestServer();
+			FXmppTestServer::FOptions Options;
+			Options.bRoomsShowRealJids = true;
+			Options.ExtraDomains = {OtherDomain};
+			bool bUp = Chat->Start(Options);
+			for (const char* User : {"u-1", "svc", ChatHostGuid, "eve", "mallory"})
+			{
+				bUp = bUp && Chat->Register(User, std::string(User) + "-pw");
+			}
+			bUp = bUp && Chat->Register("svc", "svc-pw", OtherDomain);
+			if (!bUp)
+			{
+				delete Chat;
+				Chat = nullptr;
+			}
 		}
 		static void TearDownTestSuite()
 		{
@@ -106,7 +134,19 @@ namespace LobbyChatTests
 			// Every control event this machine receives, by the member id it names (or its kind).
 			Arrivals = Xmpp->WebCollabEvent.AddLambda([this](const FString& Kind, TSharedPtr<FJsonObject> Body, bool, FDateTime, const FVornicXMPPSender&) {
 				const TSharedPtr<FJsonObject>* User = nullptr;
-				Received.insert(Body.IsValid() && Body->TryGetObjectField(TEXT("user"), User) ? TCHAR_TO_UTF8(*(*User)->GetStringField(TEXT("guid"))) : TCHAR_TO_UTF8(*Kind));
+				FString Note;
+				if (Body.IsValid() && Body->TryGetObjectField(TEXT("user"), User))
+				{
+					Received.insert(TCHAR_TO_UTF8(*(*User)->GetStringField(TEXT("guid"))));
+				}
+				else
+				{
+					Received.insert(TCHAR_TO_UTF8(*Kind));
+					if (Body.IsValid() && Body->TryGetStringField(TEXT("note"), Note))
+					{
+						Received.insert(TCHAR_TO_UTF8(*(Kind + TEXT(":") + Note)));
+					}
+				}
 			});
 			Xmpp->Login(TEXT("u-1"), TEXT("u-1-pw"), TEXT("localhost"));
 			ASSERT_TRUE(LobbyChatFramesUntil([Xmpp] { return Xmpp->GetLoginStatus() == TEXT("LoggedIn"); }));
@@ -130,17 +170,18 @@ namespace LobbyChatTests
 			FVornicRestAPI::Get().SetServerHostURL(FString());
 		}
 
-		FXmppTestPeer& Peer(const std::string& User)
+		// A client of the user's account at "localhost", or at the domain given.
+		FXmppTestPeer& Peer(const std::string& User, const std::string& Domain = "localhost")
 		{
-			Peers.push_back(std::make_unique<FXmppTestPeer>(LobbyChatPeerScript, User + "@localhost", User + "-pw", Chat->GetPort(), Chat->GetCertificate()));
+			Peers.push_back(std::make_unique<FXmppTestPeer>(LobbyChatPeerScript, User + "@" + Domain, User + "-pw", Chat->GetPort(), Chat->GetCertificate()));
 			EXPECT_TRUE(Peers.back()->IsReady()) << User;
 			return *Peers.back();
 		}
 
 		// The peer in the lobby's room under the nickname, once the room says so.
-		FXmppTestPeer& InRoom(const std::string& User, const std::string& Nick)
+		FXmppTestPeer& InRoom(const std::string& User, const std::string& Nick, const std::string& Domain = "localhost")
 		{
-			FXmppTestPeer& Who = Peer(User);
+			FXmppTestPeer& Who = Peer(User, Domain);
 			Who.Send(std::string(R"({"op":"join","room":")") + ChatLobbyGuid + R"(@conference.localhost","nick":")" + Nick + "\"}");
 			EXPECT_TRUE(Who.WaitFor([](const std::string& Line) { return Line.find("\"joined\"") != std::string::npos; }, 15.0, [] { LobbyChatFramesUntil([] { return true; }); }))
 				<< User;
@@ -172,6 +213,50 @@ namespace LobbyChatTests
 
 		bool HasMember(const std::string& Guid) const { return Manager->Members.Contains(UTF8_TO_TCHAR(Guid.c_str())); }
 
+		// A forged sender: an account, and the nickname it takes in the lobby's room (none: it sends
+		// private chats); the manager's log names it as LogName.
+		struct FForged
+		{
+			std::string Row;
+			std::string User;
+			std::string Domain;
+			std::string Nick;
+			std::string LogName;
+		};
+
+		// Each sender tells twice that a member joined and that the lobby ended: nothing changes, and
+		// each kind is logged once per sender.
+		void ExpectForgedChangeNothing(const std::vector<FForged>& Rows)
+		{
+			FScopedLogCapture Log;
+			std::vector<std::string> Wanted;
+			for (const FForged& Row : Rows)
+			{
+				FXmppTestPeer& Who = Row.Nick.empty() ? Peer(Row.User, Row.Domain) : InRoom(Row.User, Row.Nick, Row.Domain);
+				for (const std::string& Copy : {Row.Row, Row.Row + "-again"})
+				{
+					for (const std::string& Body : {MemberJoined(Copy), LobbyEnded(Copy)})
+					{
+						Row.Nick.empty() ? SayToMember(Who, Body) : SayInRoom(Who, Body);
+					}
+					Wanted.push_back(Copy);
+					Wanted.push_back("web_collab_lobby_ended:" + Copy);
+				}
+			}
+			ASSERT_TRUE(Arrived(Wanted));
+			EXPECT_TRUE(Manager->IsInLobby());
+			for (const FForged& Row : Rows)
+			{
+				EXPECT_FALSE(HasMember(Row.Row)) << Row.Row;
+				EXPECT_FALSE(HasMember(Row.Row + "-again")) << Row.Row;
+				for (const char* Kind : {"web_collab_member_joined", "web_collab_lobby_ended"})
+				{
+					const FString Line = FString::Printf(TEXT("A %s message from %s,"), UTF8_TO_TCHAR(Kind), UTF8_TO_TCHAR(Row.LogName.c_str()));
+					EXPECT_EQ(Log.CountMatching(*Line), 1) << Row.Row << " " << Kind;
+				}
+			}
+		}
+
 		static FXmppTestServer* Chat;
 		VornicTest::FWebServiceStandIn Service;
 		std::unique_ptr<FTestWorld> Engine;
@@ -187,7 +272,7 @@ using namespace LobbyChatTests;
 
 TEST_F(LobbyChat, ControlEventsCountFromTheHostInItsRoomAndTheServiceOnly)
 {
-	FXmppTestPeer& Host = InRoom("h-1", ChatHostGuid);
+	FXmppTestPeer& Host = InRoom(ChatHostGuid, ChatHostGuid);
 	FXmppTestPeer& Eve = InRoom("eve", ChatGuestGuid);
 	FXmppTestPeer& Mallory = Peer("mallory");
 	FXmppTestPeer& Svc = Peer("svc");
@@ -222,4 +307,27 @@ TEST_F(LobbyChat, TheServiceEndingTheLobbyEndsItHere)
 	EXPECT_TRUE(Manager->IsInLobby());
 	SayToMember(Svc, LobbyEnded());
 	EXPECT_TRUE(LobbyChatFramesUntil([this] { return !Manager->IsInLobby(); }));
+}
+
+TEST_F(LobbyChat, GuestsUnderASpellingOfTheHostsIdAndTheServiceOfAnotherDomainChangeNothing)
+{
+	FXmppTestPeer& Host = InRoom(ChatHostGuid, ChatHostGuid);
+	const std::string Id = ChatHostGuid;
+	const std::string AsEve = "eve@localhost as the nickname \"";
+	ExpectForgedChangeNothing({
+		{"capitals", "eve", "localhost", Upper(Id), AsEve + Upper(Id) + "\""},
+		{"braces", "eve", "localhost", "{" + Id + "}", AsEve + "{" + Id + "}\""},
+		{"blank", "eve", "localhost", Id + " ", AsEve + Id + " \""},
+		{"service-nickname", "eve", "localhost", "svc", AsEve + "svc\""},
+		{"service-elsewhere", "svc", OtherDomain, "", std::string("svc@") + OtherDomain},
+	});
+	// The host is believed all along.
+	SayInRoom(Host, MemberJoined("from-host"));
+	ASSERT_TRUE(Arrived({"from-host"}));
+	EXPECT_TRUE(HasMember("from-host"));
+}
+
+TEST_F(LobbyChat, AGuestUnderTheHostsExactIdWhileTheHostIsAwayChangesNothing)
+{
+	ExpectForgedChangeNothing({{"exact-id", "eve", "localhost", ChatHostGuid, std::string("eve@localhost as the nickname \"") + ChatHostGuid + "\""}});
 }

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "../Portal/PortalTestWorld.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Managers/VornicArgumentsAsyncPlanManager.h"
+#include "Managers/VornicLoginManager.h"
 #include "Managers/VornicFriendsManager.h"
 #include "Managers/VornicPartyManager.h"
 #include "Managers/VornicSessionManager.h"
 #include "OnlineFriendsInterfaceVornic.h"
+#include "Engine/World.h"
+#include "OnlineSubsystem.h"
 #include "OnlineIdentityVornic.h"
 
 #include <memory>
@@ -173,14 +179,31 @@ TEST(SessionManager, RelaysFindsAndJoinsWithoutASessionToTravelTo)
 	EXPECT_EQ(PartyFinds, 0) << "the sides are independent";
 }
 
+TEST(SessionManager, WithoutOnlineServicesACreatedSessionMovesNobody)
+{
+	FPortalWorld World;
+	ASSERT_EQ(IOnlineSubsystem::Get(), nullptr) << "this world has no online services";
+	UVornicSessionManager* Sessions = World.GetGameInstance()->GetSubsystem<UVornicSessionManager>();
+	Sessions->OnCreatePartySessionCompleted(NAME_PartySession, true);
+	Sessions->OnCreateGameSessionCompleted(NAME_GameSession, true);
+	EXPECT_TRUE(World.GetGameInstance()->GetWorld()->NextURL.IsEmpty());
+}
+
 TEST(LaunchPlans, EachPlanWaitsForTheNextLoginUntilLogout)
 {
 	FPortalWorld World;
 	UVornicArgumentsAsyncPlanManager* Plans = World.GetGameInstance()->GetArgumentsAsyncPlanManager();
 	ASSERT_NE(Plans, nullptr);
+	UVornicNewPortalDesktopRoot* Root = World.GetGameInstance()->GetSubsystem<UVornicNewPortalController>()->GetOrCreateRootWidget();
+	ASSERT_NE(Root, nullptr);
+	Root->TakeWidget();
+	ASSERT_NE(Root->AuthModal, nullptr);
 	Plans->PlanLoginThenScheduledSession(TEXT(""));
 	EXPECT_EQ(Plans->NumLoginBindings(), 0) << "an empty id plans nothing";
+	EXPECT_FALSE(Root->AuthModal->IsOpen());
+	// Nobody is signed in: the sign-in panel opens and the session waits for the login.
 	Plans->PlanLoginThenScheduledSession(TEXT("s-1"));
+	EXPECT_TRUE(Root->AuthModal->IsOpen());
 	Plans->PlanLoginThenScheduledSession(TEXT("s-1"));
 	EXPECT_EQ(Plans->NumLoginBindings(), 2) << "two plans open the session twice";
 	// A handed-over scene waits for the library after the login, whatever its result.
@@ -190,4 +213,53 @@ TEST(LaunchPlans, EachPlanWaitsForTheNextLoginUntilLogout)
 	EXPECT_EQ(Plans->NumLoginBindings(), 0);
 	EXPECT_EQ(Plans->NumAutoLoginFailedBindings(), 0);
 	EXPECT_EQ(Plans->NumContentBindings(), 0);
+}
+
+// The launch values choose the plan; a plan is made only for a protocol launch.
+TEST(LaunchPlans, TheLaunchValuesChooseWhatWaitsForTheLogin)
+{
+	struct FRow
+	{
+		const TCHAR* CommandLine;
+		int32 LoginBindings;
+		int32 AutoLoginFailedBindings;
+		// Content bindings after the login event.
+		int32 ContentBindingsAfterLogin;
+	};
+	const FRow Rows[] = {
+		{TEXT("-protocol=vornic://open -key_login=k -seamless_scene=sc -schedule=s"), 1, 0, 1},
+		{TEXT("-protocol=vornic://open -key_login=k -schedule=s"), 1, 0, 0},
+		{TEXT("-protocol=vornic://open -seamless_scene=sc -schedule=s"), 1, 1, -1},
+		{TEXT("-protocol=vornic://open -key_login=k"), 0, 0, 0},
+		{TEXT("-protocol=vornic://open -seamless_scene=sc"), 0, 0, 0},
+		{TEXT("-key_login=k -seamless_scene=sc -schedule=s"), 0, 0, 0},
+	};
+	for (const FRow& Row : Rows)
+	{
+		FPortalWorld World;
+		UVornicGameInstance* Game = World.GetGameInstance();
+		UVornicArgumentsAsyncPlanManager* Plans = Game->GetArgumentsAsyncPlanManager();
+		UVornicNewPortalDesktopRoot* Root = Game->GetSubsystem<UVornicNewPortalController>()->GetOrCreateRootWidget();
+		Root->TakeWidget();
+		Game->LaunchData = MakeShared<FLaunchData>(Row.CommandLine);
+		Plans->OnPostParsingLaunchData();
+		EXPECT_EQ(Plans->NumLoginBindings(), Row.LoginBindings) << TCHAR_TO_UTF8(Row.CommandLine);
+		EXPECT_EQ(Plans->NumAutoLoginFailedBindings(), Row.AutoLoginFailedBindings) << TCHAR_TO_UTF8(Row.CommandLine);
+		if (Row.AutoLoginFailedBindings > 0)
+		{
+			// The remembered user could not sign in: the sign-in panel, then the session after the
+			// user's own login.
+			EXPECT_FALSE(Root->AuthModal->IsOpen());
+			Game->GetLoginManager()->OnVornicAutoLoginFailed.Broadcast();
+			EXPECT_TRUE(Root->AuthModal->IsOpen());
+			EXPECT_EQ(Plans->NumLoginBindings(), 1);
+			EXPECT_EQ(Plans->NumAutoLoginFailedBindings(), 0);
+			continue;
+		}
+		if (Row.LoginBindings > 0)
+		{
+			Game->GetLoginManager()->OnVornicLogin.Broadcast(true);
+			EXPECT_EQ(Plans->NumContentBindings(), Row.ContentBindingsAfterLogin) << TCHAR_TO_UTF8(Row.CommandLine);
+		}
+	}
 }

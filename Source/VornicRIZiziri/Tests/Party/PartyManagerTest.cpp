@@ -6,6 +6,7 @@
 
 #include "../Portal/PortalTestWorld.h"
 #include "Async/TaskGraphInterfaces.h"
+#include "Collab/VornicCollabManager.h"
 #include "Containers/Ticker.h"
 #include "HAL/PlatformTime.h"
 #include "Managers/VornicAsyncTaskManager.h"
@@ -395,6 +396,25 @@ TEST_F(PartyManagerTest, AnInvitationGivenAtLaunchWaitsForTheLogin)
 		EXPECT_FALSE(Manager->OnInviteLinkData(Bad)) << TCHAR_TO_UTF8(Bad);
 	}
 	EXPECT_TRUE(Manager->InviteGuid.IsEmpty());
+}
+
+TEST_F(PartyManagerTest, AGuestJoinUsesTheLinkOnlyWhenNoInvitationWaitsAlready)
+{
+	UVornicCollabManager* Collab = UVornicCollabManager::Get(World->GetGameInstance());
+	ASSERT_NE(Collab, nullptr);
+	const FString Link = FBase64::Encode(FString(TEXT(R"({"invite_guid":"inv-link","host_name":"Bo"})")));
+	Collab->SetPendingInvitation(TEXT("inv-waiting"), TEXT("Ann"));
+	Manager->PendingInviteLinkData = Link;
+	Manager->GuestJoinFromInvite(TEXT("Guest"), TEXT("guest@example.com"));
+	EXPECT_EQ(Collab->PendingInviteGuid, TEXT("inv-waiting"));
+	EXPECT_EQ(Collab->PendingInviteHostName, TEXT("Ann"));
+	EXPECT_TRUE(Manager->PendingInviteLinkData.IsEmpty());
+
+	Collab->SetPendingInvitation(FString(), FString());
+	Manager->PendingInviteLinkData = Link;
+	Manager->GuestJoinFromInvite(TEXT("Guest"), TEXT("guest@example.com"));
+	EXPECT_EQ(Collab->PendingInviteGuid, TEXT("inv-link"));
+	EXPECT_TRUE(Collab->PendingInviteHostName.IsEmpty());
 }
 
 TEST_F(PartyManagerTest, AJoinRecordsThePartyAndItsHostThenTellsTheJoinEvent)

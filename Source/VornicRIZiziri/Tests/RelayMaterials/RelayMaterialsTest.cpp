@@ -324,6 +324,37 @@ TEST(RelayMaterialsUnits, AgentsKeepUploadsOfEachUserApartAndCutLongOnes)
 	EXPECT_TRUE(Agent->IncomingAudio.IsEmpty());
 }
 
+TEST(RelayMaterialsUnits, ANetworkClientsRecordingLeavesInSlicesOf32KiBTheLastOneFinal)
+{
+	struct FCase
+	{
+		int32 Bytes;
+		TArray<int32> Sizes;
+	};
+	for (const FCase& Case : {FCase{70000, {32768, 32768, 4464}}, FCase{32768, {32768}}, FCase{1, {1}}, FCase{0, {}}})
+	{
+		TArray<uint8> Audio;
+		for (int32 I = 0; I < Case.Bytes; ++I)
+		{
+			Audio.Add(uint8(I * 7));
+		}
+		TArray<int32> Sizes;
+		TArray<bool> Finals;
+		TArray<uint8> Joined;
+		AVornicAiAgent::ForEachUploadSlice(Audio, [&](TArray<uint8>&& Slice, bool bFinal) {
+			Sizes.Add(Slice.Num());
+			Finals.Add(bFinal);
+			Joined.Append(Slice);
+		});
+		EXPECT_EQ(Sizes, Case.Sizes) << Case.Bytes;
+		EXPECT_EQ(Joined, Audio) << Case.Bytes;
+		for (int32 I = 0; I < Finals.Num(); ++I)
+		{
+			EXPECT_EQ(Finals[I], I + 1 == Finals.Num()) << Case.Bytes;
+		}
+	}
+}
+
 TEST(RelayMaterialsUnits, JsonFormsOfMaterialsAndLights)
 {
 	FPlayWorld World;

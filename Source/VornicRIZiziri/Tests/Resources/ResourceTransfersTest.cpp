@@ -183,6 +183,57 @@ TEST_F(ResourceTransfers, DeletingAResourceReportsWhetherItWasThere)
 	EXPECT_TRUE(fs::exists(Folder.Path("outside.txt")));
 }
 
+TEST_F(ResourceTransfers, ARoomWideUploadFromAUserAloneSendsTheFormOrTheRawFile)
+{
+	ASSERT_TRUE(Folder.Write("scene/clip.wav", "RIFF-bytes"));
+	ASSERT_TRUE(Folder.Write("scene/empty.wav", ""));
+	// The form: the file's part between boundaries, named as the script named it.
+	for (const char* Name : {"clip.wav", "empty.wav"})
+	{
+		UVornicLuaHttpRequest* Form = NewObject<UVornicLuaHttpRequest>(World->LocalController);
+		Form->SetEndpoint(ToF(Server.Url("/echo")));
+		Form->AddHeader(TEXT("X-Key"), TEXT("k"));
+		const int64 Context = Name[0] == 'c' ? 21 : 22;
+		Utils->UploadResource(Form, UTF8_TO_TCHAR(Name), Context);
+		ASSERT_TRUE(WaitFor([&] { return Finished(Context) != nullptr; })) << Name;
+		EXPECT_TRUE(Finished(Context)->bSuccess) << Name;
+		const VornicTest::FRecordedHttpRequest Sent = Server.LastRequest("/echo");
+		EXPECT_EQ(Sent.Method, "POST");
+		EXPECT_EQ(Sent.Header("X-Key"), "k");
+		const std::string Type = Sent.Header("Content-Type");
+		const std::string Prefix = "multipart/form-data; boundary=";
+		ASSERT_EQ(Type.rfind(Prefix, 0), 0u) << Type;
+		const std::string Boundary = Type.substr(Prefix.size());
+		const std::string File = Folder.Read(std::string("scene/") + Name);
+		EXPECT_EQ(Sent.Body, "--" + Boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + Name +
+			"\"\r\nContent-Type: application/octet-stream\r\n\r\n" + File + "\r\n--" + Boundary + "--\r\n");
+	}
+
+	// The raw file in a PUT, with the script's own headers only.
+	UVornicLuaHttpRequest* Raw = NewObject<UVornicLuaHttpRequest>(World->LocalController);
+	Raw->SetEndpoint(ToF(Server.Url("/echo")));
+	Raw->AddHeader(TEXT("Content-Type"), TEXT("audio/wav"));
+	Utils->UploadResourceRaw(Raw, TEXT("clip.wav"), 23);
+	ASSERT_TRUE(WaitFor([&] { return Finished(23) != nullptr; }));
+	EXPECT_TRUE(Finished(23)->bSuccess);
+	const VornicTest::FRecordedHttpRequest Put = Server.LastRequest("/echo");
+	EXPECT_EQ(Put.Method, "PUT");
+	EXPECT_EQ(Put.Body, "RIFF-bytes");
+	EXPECT_EQ(Put.Header("Content-Type"), "audio/wav");
+
+	// A file that is not there is answered skipped, with nothing sent.
+	const size_t Before = Server.Requests().size();
+	for (const int64 Context : {24, 25})
+	{
+		UVornicLuaHttpRequest* Missing = NewObject<UVornicLuaHttpRequest>(World->LocalController);
+		Missing->SetEndpoint(ToF(Server.Url("/echo")));
+		Context == 24 ? Utils->UploadResource(Missing, TEXT("missing.wav"), Context) : Utils->UploadResourceRaw(Missing, TEXT("../clip.wav"), Context);
+		ASSERT_TRUE(WaitFor([&] { return Finished(Context) != nullptr; })) << Context;
+		EXPECT_FALSE(Finished(Context)->bSuccess) << Context;
+	}
+	EXPECT_EQ(Server.Requests().size(), Before);
+}
+
 TEST_F(ResourceTransfers, AnUploadAnswersOnlyThroughItsController)
 {
 	ASSERT_TRUE(Folder.Write("scene/clip.wav", "RIFF-bytes"));

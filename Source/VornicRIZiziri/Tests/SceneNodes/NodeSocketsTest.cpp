@@ -149,6 +149,34 @@ TEST_F(NodeSockets, AnAnimatedSnapGlidesAndAnnouncesItselfOnceAtTheEnd)
 	EXPECT_EQ(Snaps, 1);
 }
 
+// The socket itself glides on the straight line to the target socket while the node turns about it,
+// and ends on it facing it.
+TEST_F(NodeSockets, AnAnimatedSnapGlidesTheSocketOntoTheTargetSocket)
+{
+	AVornic3DObjectNode* Plug = Object(TEXT("Plug"), FVector::ZeroVector);
+	Plug->SetNodeTransform_Internal(FTransform(FRotator(0.0, 40.0, 0.0)), false, false);
+	AVornicSocketNode* Male = Socket(Plug, TEXT("Jack"), TEXT("+"), FVector(10, 0, 0));
+	AVornic3DObjectNode* Wall = Object(TEXT("Wall"), FVector(25, 0, 0));
+	AVornicSocketNode* Female = Socket(Wall, TEXT("Jack"), TEXT("-"), FVector::ZeroVector, Back);
+	const FVector Start = Male->GetRootComponent()->GetComponentLocation();
+	const FVector End = Female->GetRootComponent()->GetComponentLocation();
+	Plug->AnimatedSnap(1.0f);
+	for (int32 Step = 0; Step < 3; ++Step)
+	{
+		World->TickFor(0.25f);
+		const FVector At = Male->GetRootComponent()->GetComponentLocation();
+		const FVector Along = (End - Start).GetSafeNormal();
+		const double Travelled = FVector::DotProduct(At - Start, Along);
+		EXPECT_NEAR(FVector::Dist(At, Start + Along * Travelled), 0.0, 1e-3) << Step;
+		EXPECT_GT(Travelled, 0.0) << Step;
+		EXPECT_LT(Travelled, FVector::Dist(Start, End)) << Step;
+	}
+	World->TickFor(0.5f);
+	EXPECT_TRUE(Male->GetRootComponent()->GetComponentLocation().Equals(End, 1e-4));
+	EXPECT_TRUE(Plug->GetBaseComponent()->GetComponentLocation().Equals(FVector(15, 0, 0), 1e-4));
+	EXPECT_NEAR(FRotator::NormalizeAxis(Plug->GetBaseComponent()->GetComponentRotation().Yaw), 0.0, 1e-3);
+}
+
 TEST_F(NodeSockets, ASocketWithAPartSeatedOnItOrGlidingIntoItIsTaken)
 {
 	AVornic3DObjectNode* Plug = Object(TEXT("Plug"), FVector::ZeroVector);

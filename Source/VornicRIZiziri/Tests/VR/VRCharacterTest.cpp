@@ -157,6 +157,25 @@ TEST_F(FVRSessionTest, TeleportOverInvalidGroundNeitherFadesNorMoves)
 	}
 }
 
+// The capsule sits 90 below the view (at the view while flying), and its place goes to the
+// replicated copy on the host's own pawn as on a client's.
+TEST_F(FVRSessionTest, TheOverlapCapsuleFollowsTheViewAndItsPlaceIsShared)
+{
+	AVornicVROculusCharacter* Character = Start(StandingScript());
+	ASSERT_NE(Character, nullptr);
+	ASSERT_TRUE(Character->HasAuthority());
+	for (const bool bFly : {false, true})
+	{
+		Character->SetVRNavigationMode(bFly ? EVornicVRNavigationMode::eFly : EVornicVRNavigationMode::eTeleport);
+		RunFor(0.1);
+		FVector View;
+		FRotator ViewRotation;
+		Character->GetView(View, ViewRotation);
+		EXPECT_NEAR(FVector::Dist(Character->OverlapComponent->GetComponentLocation(), bFly ? View : View - FVector(0.0, 0.0, 90.0)), 0.0, 1.0) << bFly;
+		EXPECT_TRUE(Character->ServerOverlapCapsuleTransform.Equals(Character->OverlapComponent->GetRelativeTransform(), 1e-3)) << bFly;
+	}
+}
+
 TEST_F(FVRSessionTest, FlyingEndsForTheTeleportAndComesBack)
 {
 	AVornicVROculusCharacter* Character = Start(StandingScript());

@@ -15,7 +15,6 @@ DEFINE_LOG_CATEGORY_STATIC(LogOnlinePartyVornic, Log, All);
 namespace
 {
 	const FOnlinePartyTypeId PrimaryPartyType = IOnlinePartySystemPrimary::GetPrimaryPartyTypeId();
-	const TCHAR* const DedicatedServerNickname = TEXT("DedicatedServer");
 
 	using VornicOnlineJson::Text;
 	using VornicOnlineJson::Whole;
@@ -25,25 +24,13 @@ namespace
 		return A.Equals(B, ESearchCase::IgnoreCase);
 	}
 
-	FString LocalPart(const FString& Address)
-	{
-		FString Bare = Address;
-		FString Resource;
-		Address.Split(TEXT("/"), &Bare, &Resource);
-		FString Node;
-		FString Domain;
-		return Bare.Split(TEXT("@"), &Node, &Domain) ? Node : Bare;
-	}
-
-	// The session's dedicated server: its resource names the session, or (where the room hides real
-	// addresses) its nickname is the servers' one.
+	// The session's dedicated server: the resource of its real address names the session. The
+	// servers' nickname alone proves nothing (anyone may take a free nickname), so a room that hides
+	// real addresses has no server reports.
 	bool IsFromServer(const FVornicXMPPSender& Sender, const FString& SessionGuid)
 	{
-		if (!Sender.Resource.IsEmpty())
-		{
-			return Sender.Resource.Contains(TEXT("DedicatedServer=true?GameSessionGUID=") + SessionGuid, ESearchCase::IgnoreCase);
-		}
-		return Sender.UserId.Equals(DedicatedServerNickname, ESearchCase::CaseSensitive);
+		return !Sender.Account.IsEmpty() && !Sender.Resource.IsEmpty() &&
+			Sender.Resource.Contains(TEXT("DedicatedServer=true?GameSessionGUID=") + SessionGuid, ESearchCase::IgnoreCase);
 	}
 
 	const FName NamespaceStartState(TEXT("start_state"));
@@ -137,11 +124,7 @@ bool FOnlinePartySystemVornic::IsFromService(const FVornicXMPPSender& Sender)
 		}
 		return false;
 	}
-	if (SameText(LocalPart(Sender.Address), Account) && !(Sender.bFromRoom && Sender.Resource.IsEmpty()))
-	{
-		return true;
-	}
-	return Sender.bFromRoom && SameText(Sender.UserId, Account);
+	return FVornicXMPPManager::IsServiceAccount(Sender);
 }
 
 bool FOnlinePartySystemVornic::HoldUntilLoaded(FOnlinePartyVornic& Party, const TSharedPtr<FJsonObject>& Json, const FVornicXMPPSender& Sender)
@@ -643,14 +626,16 @@ void FOnlinePartySystemVornic::OnPartyHistory(TSharedPtr<FJsonObject> Json, cons
 		return;
 	}
 	const FOnlinePartyIdVornic PartyId(Text(Json, TEXT("lobby_guid")));
-	// Only the lobby's host tells its history (a lobby not known yet has no host to compare).
+	// Only the lobby's host tells its history. A lobby this viewer does not hold has no host to
+	// compare: its join answer makes the record first, so a history for any other lobby is
+	// nobody's to give (and would leave a record behind for each one).
 	TSharedPtr<FOnlinePartyVornic> Known = FindParty(PartyId);
-	if (Known.IsValid() && (!Known->HostId.IsValid() || !SameText(Known->HostId->ToString(), Sender.UserId)))
+	if (!Known.IsValid() || !Known->HostId.IsValid() || !FVornicXMPPManager::IsAccountOf(Sender, Known->HostId->ToString()))
 	{
-		UE_LOG(LogOnlinePartyVornic, Log, TEXT("A history of lobby %s from %s, not its host, is ignored"), *PartyId.Id, *Sender.UserId);
+		UE_LOG(LogOnlinePartyVornic, Log, TEXT("A history of lobby %s from %s, not its host, is ignored"), *PartyId.Id, *FVornicXMPPManager::DescribeSender(Sender));
 		return;
 	}
-	TSharedRef<FOnlinePartyVornic> Party = GetOrCreateParty(PartyId);
+	TSharedRef<FOnlinePartyVornic> Party = Known.ToSharedRef();
 	FDateTime Stamp;
 	if (!FDateTime::ParseIso8601(*Text(Json, TEXT("timestamp")), Stamp))
 	{
@@ -805,7 +790,7 @@ void FOnlinePartySystemVornic::OnPartyMemberDownloadProgress(TSharedPtr<FJsonObj
 	const FString MemberText = Text(Json, TEXT("user_guid"));
 	TSharedPtr<FOnlinePartyMemberVornic>* Member = Party->Members.Find(MemberText);
 	// A member tells only its own progress.
-	if (Member == nullptr || !Member->IsValid() || !SameText(Sender.UserId, MemberText))
+	if (Member == nullptr || !Member->IsValid() || !FVornicXMPPManager::IsAccountOf(Sender, MemberText))
 	{
 		return;
 	}
@@ -864,7 +849,7 @@ void FOnlinePartySystemVornic::OnPartyMemberReadProgress(TSharedPtr<FJsonObject>
 	}
 	const FString MemberText = Text(Json, TEXT("user_guid"));
 	TSharedPtr<FOnlinePartyMemberVornic>* Member = Party->Members.Find(MemberText);
-	if (Member == nullptr || !Member->IsValid() || !SameText(Sender.UserId, MemberText))
+	if (Member == nullptr || !Member->IsValid() || !FVornicXMPPManager::IsAccountOf(Sender, MemberText))
 	{
 		return;
 	}

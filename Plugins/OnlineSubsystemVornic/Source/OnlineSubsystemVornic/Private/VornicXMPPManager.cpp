@@ -39,13 +39,6 @@ namespace
 		return FVornicRestAPI::StringToJSON(Text, Out) && Out.IsValid();
 	}
 
-	FString LocalPart(const FString& Jid)
-	{
-		FString Node;
-		FString Rest;
-		return Jid.Split(TEXT("@"), &Node, &Rest) ? Node : Jid;
-	}
-
 	FString ResourceOf(const FString& Jid)
 	{
 		FString Bare;
@@ -109,12 +102,43 @@ namespace
 		{TEXT("lobby_game_language"), &FVornicXMPPManager::LobbyGameLanguageHandler},
 	};
 
-	FVornicXMPPSender SenderOfChat(const FString& FromJid)
+	// The user id of a vouched bare account: its user part when the account is at the chat domain
+	// of this login (domains compared as the server does, letter case aside).
+	FString UserIdOfAccount(const FString& Account, const FString& ChatDomain)
+	{
+		FString Node;
+		FString Domain;
+		if (ChatDomain.IsEmpty() || !Account.Split(TEXT("@"), &Node, &Domain) || Node.IsEmpty() || !Domain.Equals(ChatDomain, ESearchCase::IgnoreCase))
+		{
+			return FString();
+		}
+		return Node;
+	}
+
+	// A private message: the server stamped the sender's full address.
+	FVornicXMPPSender SenderOfChat(const FString& FromJid, const FString& ChatDomain)
 	{
 		FVornicXMPPSender Sender;
 		Sender.Address = FromJid;
-		Sender.UserId = LocalPart(BareOf(FromJid));
+		Sender.Account = BareOf(FromJid);
+		Sender.UserId = UserIdOfAccount(Sender.Account, ChatDomain);
 		Sender.Resource = ResourceOf(FromJid);
+		return Sender;
+	}
+
+	// A room message: the account only where the room told the occupant's real address.
+	FVornicXMPPSender SenderOfRoom(const FXmppChatMessage& Message, const FString& Nickname, const FString& ChatDomain)
+	{
+		FVornicXMPPSender Sender;
+		Sender.Address = Message.FromJid;
+		Sender.Nickname = Nickname;
+		Sender.bFromRoom = true;
+		if (Message.bRealJid)
+		{
+			Sender.Account = BareOf(Message.FromJid);
+			Sender.UserId = UserIdOfAccount(Sender.Account, ChatDomain);
+			Sender.Resource = ResourceOf(Message.FromJid);
+		}
 		return Sender;
 	}
 }
@@ -136,10 +160,42 @@ FString FVornicXMPPManager::GetLobbyServiceAccount()
 	return ReadSetting(TEXT("LobbyServiceAccount"));
 }
 
+bool FVornicXMPPManager::IsServiceAccount(const FVornicXMPPSender& Sender)
+{
+	const FString Service = GetLobbyServiceAccount();
+	if (Service.IsEmpty() || Sender.Account.IsEmpty())
+	{
+		return false;
+	}
+	if (Service.Contains(TEXT("@")))
+	{
+		return Sender.Account.Equals(Service, ESearchCase::IgnoreCase);
+	}
+	return !Sender.UserId.IsEmpty() && Sender.UserId.Equals(Service, ESearchCase::IgnoreCase);
+}
+
 bool FVornicXMPPManager::IsFromServiceAccount(const FVornicXMPPSender& Sender)
 {
-	const FString Account = GetLobbyServiceAccount();
-	return !Account.IsEmpty() && !Sender.bFromRoom && LocalPart(BareOf(Sender.Address)).Equals(Account, ESearchCase::IgnoreCase);
+	return !Sender.bFromRoom && IsServiceAccount(Sender);
+}
+
+bool FVornicXMPPManager::IsAccountOf(const FVornicXMPPSender& Sender, const FString& UserId)
+{
+	const FString Wanted = UserId.TrimStartAndEnd();
+	return !Wanted.IsEmpty() && !Sender.UserId.IsEmpty() && Sender.UserId.Equals(Wanted, ESearchCase::IgnoreCase);
+}
+
+FString FVornicXMPPManager::DescribeSender(const FVornicXMPPSender& Sender)
+{
+	if (!Sender.bFromRoom)
+	{
+		return Sender.Account.IsEmpty() ? Sender.Address : Sender.Account;
+	}
+	if (Sender.Account.IsEmpty())
+	{
+		return FString::Printf(TEXT("the nickname \"%s\" in the room"), *Sender.Nickname);
+	}
+	return FString::Printf(TEXT("%s as the nickname \"%s\""), *Sender.Account, *Sender.Nickname);
 }
 
 FString FVornicXMPPManager::ShortTimeText(const FDateTime& Utc)
@@ -544,7 +600,7 @@ bool FVornicXMPPManager::RouteNotice(const FString& Kind, const TSharedPtr<FJson
 	return false;
 }
 
-void FVornicXMPPManager::OnChatRecieved(const TSharedRef<IXmppConnection>& /*InConnection*/, const FString& FromJid, const TSharedRef<FXmppChatMessage>& Message)
+void FVornicXMPPManager::OnChatRecieved(const TSharedRef<IXmppConnection>& InConnection, const FString& FromJid, const TSharedRef<FXmppChatMessage>& Message)
 {
 	TSharedPtr<FJsonObject> Body;
 	FString Kind;
@@ -552,7 +608,7 @@ void FVornicXMPPManager::OnChatRecieved(const TSharedRef<IXmppConnection>& /*InC
 	{
 		return;
 	}
-	const FVornicXMPPSender Sender = SenderOfChat(FromJid);
+	const FVornicXMPPSender Sender = SenderOfChat(FromJid, InConnection->GetServer().Domain);
 	if (IsWebCollab(Kind))
 	{
 		WebCollabEvent.Broadcast(Kind, Body, false, Message->Timestamp, Sender);
@@ -564,7 +620,8 @@ void FVornicXMPPManager::OnChatRecieved(const TSharedRef<IXmppConnection>& /*InC
 	}
 	if (Kind.Equals(TEXT("message"), ESearchCase::CaseSensitive))
 	{
-		ChatMessageEvent.Broadcast(Sender.UserId, Body->GetStringField(TEXT("body")), Message->Timestamp.ToHttpDate());
+		// A user of another chat domain is told by its whole address, so it never passes for a user here.
+		ChatMessageEvent.Broadcast(Sender.UserId.IsEmpty() ? Sender.Account : Sender.UserId, Body->GetStringField(TEXT("body")), Message->Timestamp.ToHttpDate());
 	}
 	else if (Kind.Equals(TEXT("buy_model"), ESearchCase::CaseSensitive))
 	{
@@ -583,17 +640,17 @@ void FVornicXMPPManager::OnChatRecieved(const TSharedRef<IXmppConnection>& /*InC
 	}
 }
 
-void FVornicXMPPManager::OnMessageRecieved(const TSharedRef<IXmppConnection>& /*InConnection*/, const FString& FromJid, const TSharedRef<FXmppMessage>& Message)
+void FVornicXMPPManager::OnMessageRecieved(const TSharedRef<IXmppConnection>& InConnection, const FString& FromJid, const TSharedRef<FXmppMessage>& Message)
 {
 	TSharedPtr<FJsonObject> Payload;
 	if (!ParseObject(Message->Payload, Payload))
 	{
 		return;
 	}
-	RouteNotice(Message->Type, Payload, SenderOfChat(FromJid));
+	RouteNotice(Message->Type, Payload, SenderOfChat(FromJid, InConnection->GetServer().Domain));
 }
 
-void FVornicXMPPManager::OnMUCRecieved(const TSharedRef<IXmppConnection>& /*InConnection*/, const FString& /*RoomId*/, const FString& Nickname,
+void FVornicXMPPManager::OnMUCRecieved(const TSharedRef<IXmppConnection>& InConnection, const FString& /*RoomId*/, const FString& Nickname,
 	const TSharedRef<FXmppChatMessage>& Message)
 {
 	TSharedPtr<FJsonObject> Body;
@@ -602,14 +659,9 @@ void FVornicXMPPManager::OnMUCRecieved(const TSharedRef<IXmppConnection>& /*InCo
 	{
 		return;
 	}
-	FVornicXMPPSender Sender;
-	Sender.Address = Message->FromJid;
-	Sender.bFromRoom = true;
-	// Members take their user id as nickname (unique in the room); a real address, where the room
-	// shows it, tells the account and its resource too.
-	const bool bRealAddress = !Nickname.IsEmpty() && ResourceOf(Message->FromJid) != Nickname;
-	Sender.UserId = Nickname;
-	Sender.Resource = bRealAddress ? ResourceOf(Message->FromJid) : FString();
+	// Members take their user id as nickname, but anyone may take any free nickname: only the real
+	// address, where the room shows it, tells the account.
+	const FVornicXMPPSender Sender = SenderOfRoom(*Message, Nickname, InConnection->GetServer().Domain);
 	if (!bIsDedicatedServer && IsWebCollab(Kind))
 	{
 		WebCollabEvent.Broadcast(Kind, Body, true, Message->Timestamp, Sender);

@@ -6,9 +6,10 @@
 // Settings, [OnlineSubsystemVornic] in the engine ini:
 //   XmppServerHost        host to connect to in place of the chat domain (empty: the domain itself)
 //   XmppServerPort        its port (5222)
-//   LobbyServiceAccount   the chat account (user part) of the web service, the only sender whose
-//                         lobby events, library changes, shares and sign-in notices are taken;
-//                         empty: all of these are ignored
+//   LobbyServiceAccount   the chat account of the web service (its user part at the chat domain,
+//                         or a whole bare address), the only sender whose lobby events, library
+//                         changes, shares and sign-in notices are taken; empty: all of these are
+//                         ignored
 #pragma once
 
 #include "CoreMinimal.h"
@@ -19,14 +20,21 @@
 
 #include <mutex>
 
-// Who sent a message: the sender's address (a user's JID, or room address and nickname when the
-// room does not show the real one), the sender's user id (the address's local part, or the
-// nickname, which members choose as their user id), and whether it came from the lobby's room.
+// Who sent a message, as far as the chat server vouches for it. The server stamps the account of a
+// private message; in the lobby's room only the occupant's real address, where the room shows it,
+// tells the account: a nickname is whatever its holder chose and proves nothing.
 struct ONLINESUBSYSTEMVORNIC_API FVornicXMPPSender
 {
+	// The address as received: a user's full address, or the room address with the nickname.
 	FString Address;
+	// The sender's bare account address ("user@domain"); empty when the room hides it.
+	FString Account;
+	// The account's user part when the account belongs to this login's chat domain (users of the
+	// service are named by their user id there); empty otherwise.
 	FString UserId;
-	// The resource of the real address, empty when unknown (a dedicated server's names its session).
+	// The nickname in the room (room messages only).
+	FString Nickname;
+	// The resource of the account's address, empty when unknown (a dedicated server's names its session).
 	FString Resource;
 	bool bFromRoom = false;
 };
@@ -137,10 +145,19 @@ public:
 
 	// "AppName=VornicRIZiziri?RESTAPIHost=" and the Base64 of the web service's host URL.
 	static FString MakeAppId();
-	// The configured chat account of the web service (user part), empty when not set.
+	// The configured chat account of the web service (user part, or a whole bare address), empty
+	// when not set.
 	static FString GetLobbyServiceAccount();
-	// A private message from the web service's account (set and matched, letter case aside).
+	// The sender's vouched account is the web service's: the whole address is compared (a user part
+	// alone means the account at this login's chat domain), as the server compares accounts
+	// (letter case aside).
+	static bool IsServiceAccount(const FVornicXMPPSender& Sender);
+	// A private message from the web service's account.
 	static bool IsFromServiceAccount(const FVornicXMPPSender& Sender);
+	// The sender's vouched account is the account of the user id at this login's chat domain.
+	static bool IsAccountOf(const FVornicXMPPSender& Sender, const FString& UserId);
+	// Who the sender is, for log lines: its account, or the nickname it took in the room.
+	static FString DescribeSender(const FVornicXMPPSender& Sender);
 	// The moment as a short time in the current culture and the system's zone, as room messages show it.
 	static FString ShortTimeText(const FDateTime& Utc);
 

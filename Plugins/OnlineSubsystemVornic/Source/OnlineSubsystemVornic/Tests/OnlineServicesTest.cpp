@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace VornicOnlineTests;
@@ -308,6 +309,31 @@ TEST_F(OnlineServicesTest, CreatingALobbySendsItsNameVersionAndResourceAndEnters
 	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetCurrentRoomId() == TEXT("lob-1"); }));
 }
 
+TEST_F(OnlineServicesTest, LeavingALobbyTellsTheServiceOnlyWhenTheLeaveIsSynchronised)
+{
+	ASSERT_TRUE(SignIn());
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
+	const FUniqueNetIdPtr Local = Identity->GetUniquePlayerId(0);
+	Web->SetAnswer("POST", "/lobby/create", 200, R"({"status":true,"lobby":{"guid":"lob-4","host":"u-1"},"timestamp":"2024-05-01T10:00:00Z"})");
+	Web->SetAnswer("POST", "/lobby/leave", 200, R"({"status":true})");
+	for (const bool bSynchronise : {false, true})
+	{
+		bool bCreated = false;
+		Parties->CreateParty(*Local, IOnlinePartySystemPrimary::GetPrimaryPartyTypeId(), FPartyConfiguration(),
+			FOnCreatePartyComplete::CreateLambda([&](const FUniqueNetId&, const TSharedPtr<const FOnlinePartyId>&, ECreatePartyCompletionResult) { bCreated = true; }));
+		ASSERT_TRUE(FramesUntil([&] { return bCreated && FVornicXMPPManager::Get()->GetCurrentRoomId() == TEXT("lob-4"); }));
+		Web->ClearRequests();
+		bool bLeft = false;
+		Parties->LeaveParty(*Local, FOnlinePartyIdVornic(TEXT("lob-4")), bSynchronise,
+			FOnLeavePartyComplete::CreateLambda([&](const FUniqueNetId&, const FOnlinePartyId&, ELeavePartyCompletionResult) { bLeft = true; }));
+		ASSERT_TRUE(FramesUntil([&] { return bLeft; }));
+		Frames(0.3);
+		const std::vector<std::string> Sent = Targets(*Web);
+		EXPECT_EQ(std::count(Sent.begin(), Sent.end(), "POST /lobby/leave"), bSynchronise ? 1 : 0) << bSynchronise;
+		EXPECT_FALSE(Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-4"))).IsValid());
+	}
+}
+
 TEST_F(OnlineServicesTest, AJoinerReplaysHeldEventsOnceAfterTheHostsHistoryAndBecomesReadyToTravel)
 {
 	ASSERT_TRUE(SignIn());
@@ -373,8 +399,13 @@ TEST_F(OnlineServicesTest, AJoinerReplaysHeldEventsOnceAfterTheHostsHistoryAndBe
 	EXPECT_EQ(Party->GetGameCurrentSession()->ServerDownloadProgress, 100);
 	EXPECT_EQ(Party->Members.FindChecked(TEXT("u-1"))->DownloadProgress.FindChecked(TEXT("pkg-1")), 40);
 	SayInRoom(Host, "lob-2", History);
+	// A history of a lobby this viewer does not hold makes no record.
+	FString Elsewhere = History;
+	Elsewhere.ReplaceInline(TEXT("\"lobby_guid\":\"lob-2\""), TEXT("\"lobby_guid\":\"lob-9\""));
+	SayInRoom(Host, "lob-2", Elsewhere);
 	Frames(0.5);
 	EXPECT_EQ(Events.FilterByPredicate([](const FString& Event) { return Event == TEXT("joined:n-7"); }).Num(), 1);
+	EXPECT_FALSE(Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-9"))).IsValid());
 
 	// A member tells only its own progress; this user's download reaching 100 makes it ready to
 	// travel to the session's server.
