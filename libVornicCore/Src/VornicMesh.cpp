@@ -1,5 +1,7 @@
 #include "VornicMesh.h"
 
+#include "VornicMeshBridge.h"
+
 #include "Vornic3DObject.h"
 #include "Vornic3DPolygon.h"
 #include "VornicGeometry.h"
@@ -233,6 +235,7 @@ bool CVornicON_Mesh::CombineIdenticalVertices(bool ignoreNormals, bool ignoreTex
 			kept.push_back(face);
 		}
 		m_F.swap(kept);
+		m_FN.clear();
 	}
 	return true;
 }
@@ -293,33 +296,7 @@ CVornicMesh::~CVornicMesh()
 void CVornicMesh::FillIntoVornicMesh(CVornicVerticiesTable* vertices, CVornicVerticiesNormalsTable* normals, CVornicPolygonsTable* polygons,
 	CVornicTextureCoordinatesTable* textureCoordinates)
 {
-	if (vertices != nullptr)
-		for (unsigned long i = 0; i < vertices->Size(); ++i)
-			if (const CVornic3DVertex* v = vertices->At(i))
-				m_mesh->m_V.push_back(ON_3fPoint{static_cast<float>(v->X()), static_cast<float>(v->Y()), static_cast<float>(v->Z())});
-	if (normals != nullptr)
-		for (unsigned long i = 0; i < normals->Size(); ++i)
-			if (const CVornic3DVertex* n = normals->At(i))
-				m_mesh->m_N.push_back(ON_3fVector{static_cast<float>(n->X()), static_cast<float>(n->Y()), static_cast<float>(n->Z())});
-	if (textureCoordinates != nullptr)
-		for (unsigned long i = 0; i < textureCoordinates->Size(); ++i)
-			if (const CVornicTextureCoordinate* t = textureCoordinates->At(i))
-				m_mesh->m_T.push_back(ON_2fPoint{static_cast<float>(t->U()), static_cast<float>(t->V())});
-	if (polygons != nullptr)
-		for (unsigned int i = 0; i < polygons->Size(); ++i)
-		{
-			CVornic3DPolygon* polygon = polygons->At(i);
-			ON_MeshFace face;
-			const unsigned int corners = polygon != nullptr ? polygon->NumberOfCorners() : 0;
-			for (unsigned int c = 0; c < 4; ++c)
-			{
-				// A triangle repeats its third corner; other counts keep the face numbering with the
-				// corners present (a degenerate face).
-				const unsigned int source = corners == 0 ? 0 : std::min(c, corners >= 4 ? 3u : corners - 1);
-				face.vi[c] = corners == 0 ? 0 : static_cast<int>(polygon->VertexIndex(source));
-			}
-			m_mesh->m_F.push_back(face);
-		}
+	AppendTablesToONMesh(*m_mesh, vertices, normals, polygons, textureCoordinates);
 }
 
 bool CVornicMesh::CombineIdenticalVertices(bool ignoreNormals, bool ignoreTextureCoordinates, std::map<int, int>& faceMap)
