@@ -33,8 +33,12 @@ TEST(MaterialKind, DistancesFromTheDefaultsAndWeights)
 	// thickness of 1.5.
 	auto material = NewMaterial();
 	for (int kind = 1; kind < CVornicCommonBasicMaterial::ePropertyCount; ++kind)
+	{
 		if (kind != CVornicCommonBasicMaterial::eEdgeThickness)
+		{
 			EXPECT_EQ(material->NormalizedDefaultValueDifference(P(kind)), 0.0) << kind;
+		}
+	}
 	EXPECT_NEAR(material->NormalizedDefaultValueDifference(P(0)), 0.7, 1e-12);
 	EXPECT_NEAR(material->NormalizedDefaultValueDifference(CVornicCommonBasicMaterial::eEdgeThickness), 0.005, 1e-12);
 	EXPECT_EQ(material->NormalizedDefaultValueDifference(P(39)), 0.0);
