@@ -302,7 +302,7 @@ bool CVornicCamera::ReadFromArchive(CVornicArchiveBase* archive)
 		CVornicBasicCamera camera;
 		camera.SetLookAtAndPositionFromLookAtTarget(target, position, false);
 		camera.SetCamUp(up);
-		camera.ProjectionReference().SetParallelCameraWindow(window[0], window[1], window[2], window[3]);
+		camera.ProjectionReference().SetParallelCameraWindow(CVornicRect(window[2], window[0], window[3], window[1]));
 		camera.SetAspectRatio(aspect);
 		camera.SetFOV(fov);
 		camera.SetCameraType(static_cast<enumCameraType>(static_cast<int>(type)));

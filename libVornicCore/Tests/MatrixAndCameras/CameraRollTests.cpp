@@ -1,0 +1,77 @@
+#include "VornicBasicCamera.h"
+#include "VornicTransform.h"
+#include "VornicViewMatrix.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Vornic;
+
+namespace
+{
+void ExpectVector(const CVornic3DVertex& v, double x, double y, double z)
+{
+	EXPECT_NEAR(v.X(), x, 1e-9);
+	EXPECT_NEAR(v.Y(), y, 1e-9);
+	EXPECT_NEAR(v.Z(), z, 1e-9);
+}
+} // namespace
+
+TEST(CameraRoll, ReferenceAxisAndLevelFrames)
+{
+	CVornicViewMatrix view;
+	// The default camera looks straight down z: roll is measured against y, and it is level.
+	ExpectVector(view.ComputeReferenceAxisForRoll(), 0, 1, 0);
+	EXPECT_NEAR(view.ComputeRollAngle(), 0.0, 1e-12);
+	view.SetDir(1, 0, 0);
+	view.SetCamUp(0, 0, 1);
+	ExpectVector(view.ComputeReferenceAxisForRoll(), 0, 0, 1);
+	EXPECT_NEAR(view.ComputeRollAngle(), 0.0, 1e-12);
+}
+
+TEST(CameraRoll, RollAnglesComeBackAsSet)
+{
+	for (const double angle : {0.3, -0.3, 1.2, -2.0})
+	{
+		CVornicViewMatrix view;
+		view.SetDir(1, 1, 0);
+		view.SetCamUp(0, 0, 1);
+		view.SetCamUpFromRollAngle(angle, false);
+		EXPECT_NEAR(view.ComputeRollAngle(), angle, 1e-9) << angle;
+		// Up stays a unit vector across the direction.
+		EXPECT_NEAR(view.CamUp().Length(), 1.0, 1e-12);
+		EXPECT_NEAR(view.CamUp() * view.CamDir(), 0.0, 1e-12);
+		// A relative roll adds to the current one; an absolute one starts from level.
+		view.SetCamUpFromRollAngle(0.1, true);
+		EXPECT_NEAR(view.ComputeRollAngle(), angle + 0.1, 1e-9) << angle;
+		view.SetCamUpFromRollAngle(0.0, false);
+		EXPECT_NEAR(view.ComputeRollAngle(), 0.0, 1e-9);
+		ExpectVector(view.CamUp(), 0, 0, 1);
+	}
+}
+
+TEST(CameraRoll, CameraForwardsToItsFrameAndLens)
+{
+	CVornicBasicCamera camera;
+	camera.SetCamUpFromRollAngle(0.5, false);
+	EXPECT_NEAR(camera.ComputeRollAngle(), 0.5, 1e-9);
+
+	camera.ProjectionReference().SetMatrix(CVornicMatrix());
+	camera.SetParallelCameraWindow(CVornicRect(3, -4, -3, 4));
+	EXPECT_FALSE(camera.ProjectionMatrix().IsMatrixFormValid());
+	const CVornicRect window = camera.ParallelCameraWindow();
+	EXPECT_EQ(window.Left(), -4.0);
+	EXPECT_EQ(window.Right(), 4.0);
+	EXPECT_EQ(window.Top(), 3.0);
+	EXPECT_EQ(window.Bottom(), -3.0);
+
+	// A transform entity moves the camera like its matrix; a null one does nothing.
+	CVornicBasicCamera moved;
+	moved.ModifyByTransform(static_cast<CVornicTransform*>(nullptr));
+	EXPECT_EQ(moved.Position(), CVornic3DVertex(0, 0, 1));
+	CVornicTransform transform;
+	transform.LoadMatrix(CVornicMatrix::CreateTranslation(0, 0, 4));
+	moved.ModifyByTransform(&transform);
+	EXPECT_EQ(moved.Position(), CVornic3DVertex(0, 0, 5));
+}
