@@ -141,3 +141,52 @@ TEST_F(Mesh, NormalsSplitAtTheAngle)
 }
 
 } // namespace
+
+namespace
+{
+TEST_F(Mesh, FlatnessWithinAnAngle)
+{
+	const std::vector<CVornic3DVertex> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+	CVornicGeometry* flat = Build(square, {{0, 1, 2}, {0, 2, 3}});
+	CVornic3DVertex normal;
+	CVornic3DVertex point(9, 9, 9);
+	ASSERT_TRUE(flat->IsPlane(1, &normal, &point));
+	EXPECT_EQ(normal, CVornic3DVertex(0, 0, 1));
+	EXPECT_EQ(point, CVornic3DVertex(0, 0, 0));
+	std::vector<CVornic3DVertex> perPolygon;
+	flat->ComputePolygonsNormals(perPolygon);
+	EXPECT_EQ(perPolygon.size(), 2u);
+
+	// Folded by 90 degrees: not flat within 30 degrees; within 100 only the mean counts, and
+	// both normals lie 45 degrees from it.
+	CVornicGeometry* folded = Build({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 1, 2}, {4, 3, 5}},
+		{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}});
+	EXPECT_FALSE(folded->IsPlane(30, nullptr, nullptr));
+	perPolygon.clear();
+	folded->ComputePolygonsNormals(perPolygon);
+	ASSERT_EQ(perPolygon.size(), 2u);
+	EXPECT_NEAR(perPolygon[1].Length(), 1.0, 1e-12);
+	EXPECT_TRUE(folded->IsPlane(100, nullptr, nullptr));
+
+	// Without polygons nothing is flat.
+	CVornicGeometry* empty = Build(square, {});
+	EXPECT_FALSE(empty->IsPlane(10, &normal, nullptr));
+}
+
+TEST_F(Mesh, UnusedIndexesCountEveryGeometryOnTheVertexTable)
+{
+	std::vector<CVornic3DVertex> points;
+	for (int i = 0; i < 10; ++i)
+		points.push_back({double(i), 0, 0});
+	CVornicGeometry* g = Build(points, {{0, 1, 2}, {3, 4, 5}, {5, 6, 7}});
+	std::vector<unsigned long> unused;
+	g->ListUnUsedIndexes(unused);
+	EXPECT_EQ(unused, (std::vector<unsigned long>{8, 9}));
+	CVornicGeometry* sharer = CVornicGeometry::Create(m_doc);
+	sharer->SetVerticiesTable(g->VerticiesTable());
+	sharer->SetPolygonsTable(CVornicPolygonsTable::Create(m_doc));
+	sharer->PolygonsTable()->AddPolygon(9, 0, 1);
+	g->ListUnUsedIndexes(unused);
+	EXPECT_EQ(unused, (std::vector<unsigned long>{8}));
+}
+} // namespace
