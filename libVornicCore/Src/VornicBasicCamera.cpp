@@ -1,5 +1,6 @@
 #include "VornicBasicCamera.h"
 
+#include "VornicDictionary.h"
 #include "VornicTransform.h"
 
 #include "VornicArchiveBase.h"
@@ -195,6 +196,95 @@ bool CVornicBasicCamera::ReadFromArchive(CVornicArchiveBase* archive)
 		(!archive->ReadBool(&m_dofEnabled) || !archive->ReadDouble(&m_dofDistance) || !archive->ReadDouble(&m_dofFStop)))
 		return false;
 	return true;
+}
+
+namespace
+{
+// "x, y, z" as a vertex; parts that do not read as numbers give what the dictionary gives them.
+CVornic3DVertex VertexOf(const CVornicDictionary& entry)
+{
+	std::vector<CVornicString> parts;
+	CVornicString value = entry.Value();
+	value.Tokenize(L',', parts, true);
+	double xyz[3] = {0, 0, 0};
+	for (size_t i = 0; i < parts.size() && i < 3; ++i)
+	{
+		parts[i].Trim();
+		xyz[i] = CVornicDictionary(entry.Key(), parts[i]).ValueAsDouble(nullptr);
+	}
+	return CVornic3DVertex(xyz[0], xyz[1], xyz[2]);
+}
+} // namespace
+
+CVornicString CVornicBasicCamera::LoadFromDictionary(CVornicDictionary& dictionary, bool& active)
+{
+	CVornicString key = dictionary.Key();
+	key.ToLower();
+	if (!(key == L"camera"))
+		return CVornicString();
+	active = false;
+	CVornicString name;
+	bool hasTarget = false;
+	CVornic3DVertex target;
+	bool hasWidth = false;
+	double width = 0.0;
+	for (const CVornicDictionary& entry : dictionary.ValueAsDictionaries())
+	{
+		CVornicString k = entry.Key();
+		k.ToLower();
+		auto is = [&k](std::initializer_list<const wchar_t*> names) {
+			for (const wchar_t* n : names)
+				if (k == n)
+					return true;
+			return false;
+		};
+		if (is({L"name"}))
+			name = entry.Value();
+		else if (is({L"aspectratio", L"ar"}))
+			m_projection.SetAspectRatio(entry.ValueAsDouble(nullptr));
+		else if (is({L"type"}))
+		{
+			CVornicString type = entry.Value();
+			type.ToLower();
+			m_projection.SetCameraType(type == L"parallel" ? eCameraType_PARALLEL : eCameraType_PERSPECTIVE);
+		}
+		else if (is({L"up", L"upvector"}))
+			m_view.SetCamUp(VertexOf(entry));
+		else if (is({L"dir", L"direction"}))
+			m_view.SetDir(VertexOf(entry));
+		else if (is({L"location", L"position", L"eye"}))
+			m_view.SetPosition(VertexOf(entry));
+		else if (is({L"targetdistance"}))
+			m_targetDistance = entry.ValueAsDouble(nullptr);
+		else if (is({L"dof", L"dofenabled"}))
+			m_dofEnabled = entry.ValueAsBoolean(nullptr);
+		else if (is({L"focaldistance"}))
+			m_dofDistance = entry.ValueAsDouble(nullptr);
+		else if (is({L"doffstop"}))
+			m_dofFStop = entry.ValueAsDouble(nullptr);
+		else if (is({L"fov"}))
+			m_projection.SetFOV(entry.ValueAsDouble(nullptr));
+		else if (is({L"target", L"lookat"}))
+		{
+			hasTarget = true;
+			target = VertexOf(entry);
+		}
+		else if (is({L"parallelwidth", L"width"}))
+		{
+			hasWidth = true;
+			width = entry.ValueAsDouble(nullptr);
+		}
+		else if (is({L"active"}))
+			active = entry.ValueAsBoolean(nullptr);
+	}
+	if (hasTarget)
+		SetLookAtAndPositionFromLookAtTarget(target, m_view.Position(), true);
+	if (hasWidth)
+	{
+		const double height = width / m_projection.AspectRatio();
+		m_projection.SetParallelCameraWindow(CVornicRect(height / 2.0, -width / 2.0, -height / 2.0, width / 2.0));
+	}
+	return name;
 }
 
 } // namespace Vornic

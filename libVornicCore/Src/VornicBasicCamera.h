@@ -2,6 +2,7 @@
 
 #include "VornicBoundingBox.h"
 #include "VornicReferenced.h"
+#include "VornicString.h"
 #include "VornicViewMatrix.h"
 
 #include <vector>
@@ -9,6 +10,7 @@
 namespace Vornic
 {
 
+class CVornicDictionary;
 class CVornicDocument;
 class CVornicNodePath;
 class CVornicTransform;
@@ -71,6 +73,11 @@ public:
 	void ModifyByTransform(const CVornicMatrix& matrix);
 	// Nothing for a null or identity transform.
 	void ModifyByTransform(CVornicTransform* transform);
+
+	// Sets the camera from a text dictionary keyed "camera" (any letter case) whose entries name
+	// its lens, frame, target and depth of field; answers the entry "name" (empty, and nothing
+	// changed, for another key). active receives the entry "active" (false without one).
+	CVornicString LoadFromDictionary(CVornicDictionary& dictionary, bool& active);
 
 	// Standard views of a box. An unusable box is replaced by the unit cube.
 	static CVornicBasicCamera CreatePerspectiveView(CVornicBoundingBox box);

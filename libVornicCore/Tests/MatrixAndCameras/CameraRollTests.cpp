@@ -1,4 +1,5 @@
 #include "VornicBasicCamera.h"
+#include "VornicDictionary.h"
 #include "VornicTransform.h"
 #include "VornicViewMatrix.h"
 
@@ -74,4 +75,34 @@ TEST(CameraRoll, CameraForwardsToItsFrameAndLens)
 	transform.LoadMatrix(CVornicMatrix::CreateTranslation(0, 0, 4));
 	moved.ModifyByTransform(&transform);
 	EXPECT_EQ(moved.Position(), CVornic3DVertex(0, 0, 5));
+}
+
+TEST(CameraDictionary, EntriesSetTheCameraAndTheWindowFollowsTheWidth)
+{
+	CVornicBasicCamera camera;
+	CVornicDictionary text(CVornicString(L"Camera"),
+		CVornicString(L"Name: Overview\nTYPE: Parallel\nwidth: 8\nar: 1.3333333333333333\nposition: 0, 0, 10\ntarget: 0, 0, 2\nfov: 250\n"
+					  L"dof: 1\nactive: true\n"));
+	bool active = false;
+	EXPECT_EQ(camera.LoadFromDictionary(text, active).toStdString(), "Overview");
+	EXPECT_TRUE(active);
+	EXPECT_EQ(camera.CameraType(), eCameraType_PARALLEL);
+	const CVornicRect window = camera.ParallelCameraWindow();
+	EXPECT_NEAR(window.Left(), -4, 1e-12);
+	EXPECT_NEAR(window.Right(), 4, 1e-12);
+	EXPECT_NEAR(window.Top(), 3, 1e-12);
+	EXPECT_NEAR(window.Bottom(), -3, 1e-12);
+	EXPECT_EQ(camera.FOV(), 179.0);
+	EXPECT_TRUE(camera.DOFIsEnabled());
+	// The target sets the direction and the distance from the eye.
+	EXPECT_NEAR(camera.DistanceFromTarget(), 8, 1e-12);
+	EXPECT_EQ(camera.CamDir(), CVornic3DVertex(0, 0, -1));
+
+	// Another key changes nothing.
+	CVornicBasicCamera other;
+	CVornicDictionary light(CVornicString(L"light"), CVornicString(L"fov: 10\n"));
+	bool untouched = true;
+	EXPECT_TRUE(other.LoadFromDictionary(light, untouched).IsEmpty());
+	EXPECT_TRUE(untouched);
+	EXPECT_EQ(other.FOV(), 45.0);
 }
