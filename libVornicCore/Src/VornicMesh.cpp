@@ -218,25 +218,21 @@ bool CVornicON_Mesh::CombineIdenticalVertices(bool ignoreNormals, bool ignoreTex
 	if (newCount == count)
 		return false;
 
-	const size_t capacity = m_V.capacity();
 	Renumber(*this, remap, newCount, ignoreNormals, !ignoreTextureCoordinates);
 
-	// Drop faces that became degenerate only when the position storage is far larger than needed.
-	if (capacity > 50 && capacity > static_cast<size_t>(newCount) * 4)
+	// Faces that became degenerate are dropped; the map lists every kept face's old index.
+	std::vector<ON_MeshFace> kept;
+	kept.reserve(m_F.size());
+	for (size_t f = 0; f < m_F.size(); ++f)
 	{
-		std::vector<ON_MeshFace> kept;
-		kept.reserve(m_F.size());
-		for (size_t f = 0; f < m_F.size(); ++f)
-		{
-			const ON_MeshFace& face = m_F[f];
-			if (face.vi[0] == face.vi[1] || face.vi[1] == face.vi[2] || face.vi[0] == face.vi[2])
-				continue;
-			faceMap[static_cast<int>(kept.size())] = static_cast<int>(f);
-			kept.push_back(face);
-		}
-		m_F.swap(kept);
-		m_FN.clear();
+		const ON_MeshFace& face = m_F[f];
+		if (face.vi[0] == face.vi[1] || face.vi[1] == face.vi[2] || face.vi[0] == face.vi[2])
+			continue;
+		faceMap[static_cast<int>(kept.size())] = static_cast<int>(f);
+		kept.push_back(face);
 	}
+	m_F.swap(kept);
+	m_FN.clear();
 	return true;
 }
 
