@@ -30,6 +30,14 @@ TEST_F(Mesh, SmoothNormalsOfASharedCubePointOutwards)
 		EXPECT_GT(n.Y() * p.Y(), 0.0) << i;
 		EXPECT_GT(n.Z() * p.Z(), 0.0) << i;
 	}
+	// The unit sum of the unit normals of the triangles around each corner, as computed apart
+	// from the library: a corner that two triangles of a side share leans towards that side.
+	const double a = 1 / std::sqrt(3.0);
+	const double b = std::sqrt(2.0 / 3.0);
+	const double c = 1 / std::sqrt(6.0);
+	const CVornic3DVertex expected[8] = {{-a, -a, -a}, {b, -c, -c}, {-c, b, -c}, {c, c, -b}, {-c, -c, b}, {c, -b, c}, {-b, c, c}, {a, a, a}};
+	for (unsigned long i = 0; i < 8; ++i)
+		EXPECT_NEAR((*cube->VerticiesNormalsTable()->At(i) - expected[i]).Length(), 0.0, 1e-6) << i;
 	// Nothing changes without force once the table matches.
 	EXPECT_FALSE(cube->GenerateNormals(false, false, M_PI / 2, nullptr));
 }
