@@ -198,24 +198,6 @@ bool CVornicBasicCamera::ReadFromArchive(CVornicArchiveBase* archive)
 	return true;
 }
 
-namespace
-{
-// "x, y, z" as a vertex; parts that do not read as numbers give what the dictionary gives them.
-CVornic3DVertex VertexOf(const CVornicDictionary& entry)
-{
-	std::vector<CVornicString> parts;
-	CVornicString value = entry.Value();
-	value.Tokenize(L',', parts, true);
-	double xyz[3] = {0, 0, 0};
-	for (size_t i = 0; i < parts.size() && i < 3; ++i)
-	{
-		parts[i].Trim();
-		xyz[i] = CVornicDictionary(entry.Key(), parts[i]).ValueAsDouble(nullptr);
-	}
-	return CVornic3DVertex(xyz[0], xyz[1], xyz[2]);
-}
-} // namespace
-
 CVornicString CVornicBasicCamera::LoadFromDictionary(CVornicDictionary& dictionary, bool& active)
 {
 	CVornicString key = dictionary.Key();
@@ -249,11 +231,11 @@ CVornicString CVornicBasicCamera::LoadFromDictionary(CVornicDictionary& dictiona
 			m_projection.SetCameraType(type == L"parallel" ? eCameraType_PARALLEL : eCameraType_PERSPECTIVE);
 		}
 		else if (is({L"up", L"upvector"}))
-			m_view.SetCamUp(VertexOf(entry));
+			m_view.SetCamUp(entry.ValueAsVertex(nullptr));
 		else if (is({L"dir", L"direction"}))
-			m_view.SetDir(VertexOf(entry));
+			m_view.SetDir(entry.ValueAsVertex(nullptr));
 		else if (is({L"location", L"position", L"eye"}))
-			m_view.SetPosition(VertexOf(entry));
+			m_view.SetPosition(entry.ValueAsVertex(nullptr));
 		else if (is({L"targetdistance"}))
 			m_targetDistance = entry.ValueAsDouble(nullptr);
 		else if (is({L"dof", L"dofenabled"}))
@@ -267,7 +249,7 @@ CVornicString CVornicBasicCamera::LoadFromDictionary(CVornicDictionary& dictiona
 		else if (is({L"target", L"lookat"}))
 		{
 			hasTarget = true;
-			target = VertexOf(entry);
+			target = entry.ValueAsVertex(nullptr);
 		}
 		else if (is({L"parallelwidth", L"width"}))
 		{
