@@ -1,4 +1,8 @@
 #include "VornicBasicCamera.h"
+#include "VornicCamera.h"
+#include "VornicDocument.h"
+#include "VornicDocumentsContainer.h"
+#include "VornicPlane.h"
 #include "VornicDictionary.h"
 #include "VornicTransform.h"
 #include "VornicViewMatrix.h"
@@ -105,4 +109,43 @@ TEST(CameraDictionary, EntriesSetTheCameraAndTheWindowFollowsTheWidth)
 	EXPECT_TRUE(other.LoadFromDictionary(light, untouched).IsEmpty());
 	EXPECT_TRUE(untouched);
 	EXPECT_EQ(other.FOV(), 45.0);
+}
+
+TEST(CameraScreenPoints, RaysThroughTheLensMeetThePlane)
+{
+	CVornicDocument* doc = CVornicDocument::Create(true);
+	CVornicCamera* camera = CVornicCamera::Create(doc);
+	CVornicPlane ground;
+	ground.SetFromNormal(CVornic3DVertex(0, 0, 0), CVornic3DVertex(0, 0, 1));
+	// The default camera stands at (0, 0, 1) looking down -z.
+	CVornicProjectionMatrix lens = camera->ProjectionMatrix();
+	lens.SetFOV(90);
+	lens.SetAspectRatio(2);
+	camera->SetProjectionMatrix(lens);
+	CVornic3DVertex hit;
+	ASSERT_TRUE(camera->ProjectScreenPointOnto3DScene(hit, 0, 0, ground));
+	EXPECT_NEAR((hit - CVornic3DVertex(0, 0, 0)).Length(), 0.0, 1e-9);
+	ASSERT_TRUE(camera->ProjectScreenPointOnto3DScene(hit, 1, -1, ground));
+	EXPECT_NEAR((hit - CVornic3DVertex(2, -1, 0)).Length(), 0.0, 1e-9);
+
+	// The renderer's matrix, when current, is used instead (here a lens of 90 degrees, aspect 1).
+	const double n = 0.1, f = 100;
+	lens.SetMatrix(CVornicMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -(f + n) / (f - n), -2 * f * n / (f - n), 0, 0, -1, 0));
+	camera->SetProjectionMatrix(lens);
+	ASSERT_TRUE(camera->ProjectScreenPointOnto3DScene(hit, 1, -1, ground));
+	EXPECT_NEAR((hit - CVornic3DVertex(1, -1, 0)).Length(), 0.0, 1e-9);
+
+	// A parallel camera sends every ray along the view axis through its window.
+	lens.SetCameraType(eCameraType_PARALLEL);
+	lens.SetParallelCameraWindow(CVornicRect(1, -2, -1, 2));
+	camera->SetProjectionMatrix(lens);
+	ASSERT_TRUE(camera->ProjectScreenPointOnto3DScene(hit, 1, -1, ground));
+	EXPECT_NEAR((hit - CVornic3DVertex(2, -1, 0)).Length(), 0.0, 1e-9);
+
+	// A ray that runs along the plane meets it nowhere.
+	CVornicPlane wall;
+	wall.SetFromNormal(CVornic3DVertex(0, 0, 0), CVornic3DVertex(1, 0, 0));
+	EXPECT_FALSE(camera->ProjectScreenPointOnto3DScene(hit, 0, 0, wall));
+	CVornicDocumentsContainer::DocumentsContainer()->DestroyDocument(doc);
+	CVornicDocumentsContainer::DocumentsContainer()->SetActiveDocument(nullptr);
 }
