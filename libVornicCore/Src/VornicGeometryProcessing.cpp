@@ -62,6 +62,79 @@ void FillMesh(ON_Mesh& mesh, CVornicVerticiesTable* vertices, CVornicVerticiesNo
 	}
 }
 
+// Faces by vertex over corners 0, 1 and 2 of every face of a mesh.
+using VertexFaces = std::multimap<int, int>;
+
+// Pushes the unvisited corners of the face, marked at once so that no vertex is stacked twice.
+void PushCorners(const ON_Mesh& mesh, int face, std::set<int>& visited, std::vector<int>& stack)
+{
+	for (int c = 0; c < 3; ++c)
+	{
+		const int corner = mesh.m_F[static_cast<size_t>(face)].vi[c];
+		if (visited.count(corner) == 0)
+		{
+			visited.insert(corner);
+			stack.push_back(corner);
+		}
+	}
+}
+
+// The faces reachable from the seed through shared vertices.
+void ProcessVertexIndex(int seed, const ON_Mesh& mesh, const VertexFaces& index, std::set<int>& visited, std::set<int>& group)
+{
+	std::vector<int> stack{seed};
+	visited.insert(seed);
+	while (!stack.empty())
+	{
+		const int v = stack.back();
+		stack.pop_back();
+		auto range = index.equal_range(v);
+		for (auto it = range.first; it != range.second; ++it)
+			if (group.insert(it->second).second)
+				PushCorners(mesh, it->second, visited, stack);
+	}
+}
+
+// A smooth region grown from the seed: vertices whose normals lie within the angle (degrees) of
+// the seed's, or of its opposite, spread it; faces another region claimed are crossed but not
+// taken, and a vertex that fails the test stays free to seed a later region.
+void ProcessVertexIndex(int seed, const ON_Mesh& mesh, const VertexFaces& index, std::set<int>& visited, std::set<int>& claimed,
+	std::set<int>& group, double angleDeg)
+{
+	const double limit = std::cos(angleDeg * std::numbers::pi / 180.0);
+	auto normalOf = [&](int v) {
+		if (mesh.HasVertexNormals())
+			return CVornic3DVertex(mesh.m_N[static_cast<size_t>(v)].x, mesh.m_N[static_cast<size_t>(v)].y, mesh.m_N[static_cast<size_t>(v)].z);
+		return CVornic3DVertex(0, 0, 1);
+	};
+	const CVornic3DVertex seedNormal = normalOf(seed);
+	std::vector<int> stack{seed};
+	visited.insert(seed);
+	while (!stack.empty())
+	{
+		const int v = stack.back();
+		stack.pop_back();
+		if (std::fabs(normalOf(v) * seedNormal) < limit)
+		{
+			if (v != seed)
+				visited.erase(v);
+			continue;
+		}
+		auto range = index.equal_range(v);
+		for (auto it = range.first; it != range.second; ++it)
+		{
+			const int f = it->second;
+			if (group.count(f) != 0)
+				continue;
+			if (claimed.count(f) == 0)
+			{
+				group.insert(f);
+				claimed.insert(f);
+			}
+			PushCorners(mesh, f, visited, stack);
+		}
+	}
+}
 } // namespace
 
 void CVornicGeometry::ComputeConnectedFaces(std::vector<std::vector<int>>& groups, int mode, int maxPerGroup, double angleDeg)
@@ -146,7 +219,7 @@ void CVornicGeometry::ComputeConnectedFaces(std::vector<std::vector<int>>& group
 		}
 		return;
 	}
-	std::multimap<int, int> vertexFaces;
+	VertexFaces vertexFaces;
 	std::set<int> used;
 	for (int f = 0; f < faceCount; ++f)
 		for (int c = 0; c < 3; ++c)
@@ -162,12 +235,6 @@ void CVornicGeometry::ComputeConnectedFaces(std::vector<std::vector<int>>& group
 		emit(all);
 		return;
 	}
-	const double limit = std::cos(angleDeg * std::numbers::pi / 180.0);
-	auto normalOf = [&](int v) {
-		if (mesh.HasVertexNormals())
-			return CVornic3DVertex(mesh.m_N[v].x, mesh.m_N[v].y, mesh.m_N[v].z);
-		return CVornic3DVertex(0, 0, 1);
-	};
 	std::set<int> visited;
 	std::set<int> claimed;
 	for (int seed : used)
@@ -175,44 +242,10 @@ void CVornicGeometry::ComputeConnectedFaces(std::vector<std::vector<int>>& group
 		if (visited.count(seed) != 0)
 			continue;
 		std::set<int> group;
-		std::vector<int> stack{seed};
-		visited.insert(seed);
-		const CVornic3DVertex seedNormal = normalOf(seed);
-		while (!stack.empty())
-		{
-			const int v = stack.back();
-			stack.pop_back();
-			if (mode == 3 && std::fabs(normalOf(v) * seedNormal) < limit)
-			{
-				if (v != seed)
-					visited.erase(v);
-				continue;
-			}
-			visited.insert(v);
-			auto range = vertexFaces.equal_range(v);
-			for (auto it = range.first; it != range.second; ++it)
-			{
-				const int f = it->second;
-				if (group.count(f) != 0)
-					continue;
-				const bool otherGroup = mode == 3 && claimed.count(f) != 0;
-				if (!otherGroup)
-				{
-					group.insert(f);
-					claimed.insert(f);
-				}
-				for (int c = 0; c < 3; ++c)
-				{
-					const int corner = mesh.m_F[f].vi[c];
-					if (visited.count(corner) == 0)
-					{
-						// Marked at once, so that no vertex is stacked twice.
-						visited.insert(corner);
-						stack.push_back(corner);
-					}
-				}
-			}
-		}
+		if (mode == 3)
+			ProcessVertexIndex(seed, mesh, vertexFaces, visited, claimed, group, angleDeg);
+		else
+			ProcessVertexIndex(seed, mesh, vertexFaces, visited, group);
 		emit(group);
 	}
 }

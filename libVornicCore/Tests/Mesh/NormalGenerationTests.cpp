@@ -198,3 +198,36 @@ TEST_F(Mesh, UnusedIndexesCountEveryGeometryOnTheVertexTable)
 	EXPECT_EQ(unused, (std::vector<unsigned long>{8}));
 }
 } // namespace
+
+namespace
+{
+TEST_F(Mesh, ConnectedFacesOfABoxByMode)
+{
+	// The box has four vertices and one normal per side.
+	CVornicGeometry* box = CVornicGeometry::CreateBox(m_doc);
+	auto sizes = [](const std::vector<std::vector<int>>& groups) {
+		std::vector<size_t> out;
+		for (const auto& g : groups)
+			out.push_back(g.size());
+		return out;
+	};
+	std::vector<std::vector<int>> groups;
+	// Vertices with different normals stay apart: one group per side, with and without the angle.
+	box->ComputeConnectedFaces(groups, 2, 0, 30);
+	EXPECT_EQ(sizes(groups), std::vector<size_t>(6, 2));
+	groups.clear();
+	box->ComputeConnectedFaces(groups, 3, 0, 30);
+	EXPECT_EQ(sizes(groups), std::vector<size_t>(6, 2));
+	// By position alone the box is one piece; a limit cuts it into chunks.
+	groups.clear();
+	box->ComputeConnectedFaces(groups, 0, 0, 0);
+	EXPECT_EQ(sizes(groups), std::vector<size_t>{12});
+	groups.clear();
+	box->ComputeConnectedFaces(groups, 0, 5, 0);
+	EXPECT_EQ(sizes(groups), (std::vector<size_t>{5, 5, 2}));
+	groups.clear();
+	box->ComputeConnectedFaces(groups, 4, 0, 0);
+	ASSERT_EQ(groups.size(), 1u);
+	EXPECT_EQ(groups[0], (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+}
+} // namespace
