@@ -73,15 +73,18 @@ int CompareMeshPoint(int i, int j, const MeshPointContext& context)
 	return d < 0.0 ? -1 : (d > 0.0 ? 1 : 0);
 }
 
+bool HasNaNPosition(int v, const MeshPointContext& context)
+{
+	return std::isnan(context.positions[v].x) || std::isnan(context.positions[v].y) || std::isnan(context.positions[v].z);
+}
+
 std::vector<int> SortedVertexIndices(int count, const MeshPointContext& context)
 {
 	std::vector<int> order(static_cast<size_t>(count));
 	std::iota(order.begin(), order.end(), 0);
 	// A NaN difference compares equal, which would not be a strict weak order; such values sort
 	// behind every number so that the sort stays well defined.
-	auto hasNaN = [&](int v) {
-		return std::isnan(context.positions[v].x) || std::isnan(context.positions[v].y) || std::isnan(context.positions[v].z);
-	};
+	auto hasNaN = [&](int v) { return HasNaNPosition(v, context); };
 	std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
 		const bool nanA = hasNaN(a);
 		const bool nanB = hasNaN(b);
@@ -207,7 +210,8 @@ bool CVornicON_Mesh::CombineIdenticalVertices(bool ignoreNormals, bool ignoreTex
 	size_t runStart = 0;
 	for (size_t k = 0; k < order.size(); ++k)
 	{
-		if (k > 0 && CompareMeshPoint(order[runStart], order[k], context) != 0)
+		// A vertex without a position (NaN) never merges: it compares equal to anything.
+		if (k > 0 && (HasNaNPosition(order[k], context) || CompareMeshPoint(order[runStart], order[k], context) != 0))
 		{
 			++groups;
 			runStart = k;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace Vornic;
 
@@ -181,3 +182,14 @@ TEST_F(MeshBridge, WeldingInPlaceRenumbersPolygonsAndLines)
 }
 
 } // namespace
+
+TEST(MeshBridgeNaN, VerticesWithoutAPositionNeverMerge)
+{
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	CVornicMesh mesh;
+	mesh.Mesh()->m_V = {{0, 0, 0}, {nan, 0, 0}, {nan, 0, 0}, {0, 0, 0}, {1, nan, 0}};
+	std::map<int, int> faceMap;
+	ASSERT_TRUE(mesh.CombineIdenticalVertices(true, true, faceMap));
+	// Only the two equal numbers merge.
+	EXPECT_EQ(mesh.Mesh()->m_V.size(), 4u);
+}
