@@ -1,6 +1,8 @@
 #include "MeshFixture.h"
 
 #include "Vornic3DPolygon.h"
+#include "VornicMatrix.h"
+#include "VornicMeshBridge.h"
 #include "VornicTextureCoordinate.h"
 #include "VornicTextureCoordinatesTable.h"
 
@@ -229,5 +231,45 @@ TEST_F(Mesh, ConnectedFacesOfABoxByMode)
 	box->ComputeConnectedFaces(groups, 4, 0, 0);
 	ASSERT_EQ(groups.size(), 1u);
 	EXPECT_EQ(groups[0], (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+}
+} // namespace
+
+namespace
+{
+TEST_F(Mesh, BridgeFunctionsBetweenTablesAndAFloatMesh)
+{
+	CVornicGeometry* g = Build({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 3}});
+	int quad[4] = {0, 1, 2, 3};
+	g->PolygonsTable()->AddPolygon(quad, 4);
+	ON_Mesh mesh;
+	FillIntoONMesh(mesh, g->VerticiesTable(), g->VerticiesNormalsTable(), g->PolygonsTable(), nullptr);
+	ASSERT_EQ(mesh.m_V.size(), 4u);
+	ASSERT_EQ(mesh.m_F.size(), 3u);
+	EXPECT_EQ(mesh.m_F[0].vi[3], mesh.m_F[0].vi[2]);
+	EXPECT_EQ(mesh.m_F[2].vi[3], 3);
+	// Without the normal table nothing is copied.
+	ON_Mesh none;
+	FillIntoONMesh(none, g->VerticiesTable(), nullptr, g->PolygonsTable(), nullptr);
+	EXPECT_TRUE(none.m_V.empty());
+
+	// Normals go back by polygon corners; the last corner naming a vertex wins.
+	mesh.m_N.assign(4, ON_3fVector{0, 1, 0});
+	mesh.m_N[3] = ON_3fVector{1, 0, 0};
+	LoadNormalsFromON(mesh, g->PolygonsTable(), g->VerticiesNormalsTable());
+	EXPECT_EQ(*g->VerticiesNormalsTable()->At(3), CVornic3DVertex(1, 0, 0));
+	EXPECT_EQ(*g->VerticiesNormalsTable()->At(0), CVornic3DVertex(0, 1, 0));
+
+	ResizeTable(g->VerticiesNormalsTable(), 6);
+	EXPECT_EQ(*g->VerticiesNormalsTable()->At(5), CVornic3DVertex(0, 1, 0));
+	ResizeTable(g->VerticiesNormalsTable(), 0);
+	EXPECT_EQ(g->VerticiesNormalsTable()->Size(), 0u);
+
+	ON_Xform xform = ON_Xform::TranslationTransformation(1, 2, 3);
+	EXPECT_EQ(LoadMatrix(nullptr, xform), nullptr);
+	EXPECT_EQ(xform[0][3], 1.0);
+	const CVornicMatrix scale = CVornicMatrix::CreateScalling(2, 3, 4);
+	ASSERT_EQ(LoadMatrix(&scale, xform), &xform);
+	EXPECT_EQ(xform[1][1], 3.0);
+	EXPECT_EQ(xform[0][3], 0.0);
 }
 } // namespace
