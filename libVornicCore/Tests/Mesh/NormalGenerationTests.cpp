@@ -42,6 +42,14 @@ TEST_F(Mesh, SmoothNormalsOfASharedCubePointOutwards)
 		EXPECT_NEAR((*cube->VerticiesNormalsTable()->At(i) - expected[i]).Length(), 0.0, 1e-6) << i;
 	// Nothing changes without force once the table matches.
 	EXPECT_FALSE(cube->GenerateNormals(false, false, M_PI / 2, nullptr));
+
+	// A geometry without polygons only gets an empty normal table.
+	CVornicGeometry* lines = CVornicGeometry::Create(m_doc);
+	lines->SetVerticiesTable(CVornicVerticiesTable::Create(m_doc, true));
+	lines->VerticiesTable()->PushBack(0, 0, 0);
+	EXPECT_FALSE(lines->GenerateNormals(true, false, M_PI / 2, nullptr));
+	ASSERT_NE(lines->VerticiesNormalsTable(), nullptr);
+	EXPECT_EQ(lines->VerticiesNormalsTable()->Size(), 0u);
 }
 
 TEST_F(Mesh, SplitNormalsOfASharedCubeFollowTheFaces)
