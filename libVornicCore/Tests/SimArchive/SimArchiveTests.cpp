@@ -110,8 +110,8 @@ std::string DumpScene(CVornicDocument* d)
 		{
 			const CVornicProjectionMatrix p = c->ProjectionMatrix();
 			out << "camera " << Id(c->ID()) << " " << c->Name().toStdString() << " at" << Matrix(c->LocalToWorldMatrix(true)) << " target "
-				<< Num(c->DistanceFromTarget()) << " lens " << p.CameraType() << " " << Num(p.WindowLeft()) << " " << Num(p.WindowRight()) << " "
-				<< Num(p.WindowTop()) << " " << Num(p.WindowBottom()) << " " << Num(p.AspectRatio()) << " " << Num(p.FOV()) << " dof "
+				<< Num(c->DistanceFromTarget()) << " lens " << p.CameraType() << " " << Num(p.ParallelCameraWindow().Left()) << " " << Num(p.ParallelCameraWindow().Right()) << " "
+				<< Num(p.ParallelCameraWindow().Top()) << " " << Num(p.ParallelCameraWindow().Bottom()) << " " << Num(p.AspectRatio()) << " " << Num(p.FOV()) << " dof "
 				<< c->DOFEnabled() << " " << Num(c->DOFDistance()) << " " << Num(c->DOFFieldStop()) << " vr " << c->IsVRCamera();
 			if (CVornicPtr<CVornic360ImageData> data = c->Get360Data(); data.get() != nullptr)
 				out << " 360 " << Texture(data->Get360Image()) << Texture(data->Get360MaskImage()) << data->IsValidMask();

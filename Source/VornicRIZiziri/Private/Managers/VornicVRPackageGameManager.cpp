@@ -61,15 +61,15 @@ namespace
 	// The state of one running save, shared by its steps.
 	struct FSaveVRPackInfo
 	{
-		FVornicOnVRPackageSaved OnFinished;
+		FVornicOnVRPackageSaved OnSaved;
 		FBox SceneBounds = FBox(ForceInit);
 		FString SceneGuid;
-		FString TempDirectory;
+		FString TempFolder;
 		FString PackagePath;
-		bool bHasThumbnail = false;
-		TArray<FColor> ThumbnailPixels;
-		FIntRect ThumbnailRect;
-		bool bMakeExecutable = false;
+		bool bHasPreview = false;
+		TArray<FColor> PreviewPixels;
+		FIntRect PreviewRect;
+		bool bMakeExe = false;
 		bool bExecutableFailed = false;
 		bool bWritten = false;
 		// The document writer, kept until its note recordings are written.
@@ -92,22 +92,22 @@ namespace
 		Package.Guid = PackageGuid;
 		Package.Title = bNameIsGuid ? FString() : Name;
 		Package.Version = TEXT("0.1");
-		Package.ResourcesID.Add(Info.SceneGuid);
+		Package.ResourcesId.Add(Info.SceneGuid);
 		Package.Resources.Add({Info.SceneGuid, FString::Printf(TEXT("Shared Packages/%s/%s.%s"), *PackageGuid, *Info.SceneGuid, TEXT("vrsim")),
 			TEXT("vrsim"), TEXT("160005")});
 
 		IFileManager& Files = IFileManager::Get();
-		const int32 NumPixels = Info.ThumbnailRect.Width() * Info.ThumbnailRect.Height();
-		if (Info.bHasThumbnail && !Info.ThumbnailPixels.IsEmpty() && Info.ThumbnailPixels.Num() >= NumPixels)
+		const int32 NumPixels = Info.PreviewRect.Width() * Info.PreviewRect.Height();
+		if (Info.bHasPreview && !Info.PreviewPixels.IsEmpty() && Info.PreviewPixels.Num() >= NumPixels)
 		{
 			const FString ImageGuid = NewGuidText();
-			Package.ImageID = ImageGuid;
+			Package.ImageId = ImageGuid;
 			const TSharedPtr<IImageWrapper> Png = Images ? Images->CreateImageWrapper(EImageFormat::PNG) : nullptr;
-			if (Png && Png->SetRaw(Info.ThumbnailPixels.GetData(), int64(NumPixels) * int64(sizeof(FColor)), Info.ThumbnailRect.Width(),
-						   Info.ThumbnailRect.Height(), ERGBFormat::BGRA, 8))
+			if (Png && Png->SetRaw(Info.PreviewPixels.GetData(), int64(NumPixels) * int64(sizeof(FColor)), Info.PreviewRect.Width(),
+						   Info.PreviewRect.Height(), ERGBFormat::BGRA, 8))
 			{
 				const TArray64<uint8> Encoded = Png->GetCompressed();
-				FFileHelper::SaveArrayToFile(TArray<uint8>(Encoded.GetData(), int32(Encoded.Num())), *(Info.TempDirectory / ImageGuid + TEXT(".png")));
+				FFileHelper::SaveArrayToFile(TArray<uint8>(Encoded.GetData(), int32(Encoded.Num())), *(Info.TempFolder / ImageGuid + TEXT(".png")));
 			}
 			Package.Resources.Add({ImageGuid, FString::Printf(TEXT("Shared Packages/%s/%s.%s"), *PackageGuid, *ImageGuid, TEXT("png")), TEXT("png"),
 				TEXT("0.1")});
@@ -122,17 +122,17 @@ namespace
 		FString Json;
 		if (FVornicVRPackageManager::SerializeVRPackageJson(PackageGuid, Package, MetaData, &Json, Bounds))
 		{
-			FFileHelper::SaveStringToFile(Json, *(Info.TempDirectory / PackageGuid + TEXT(".json")), FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM);
+			FFileHelper::SaveStringToFile(Json, *(Info.TempFolder / PackageGuid + TEXT(".json")), FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM);
 		}
 		const FString Languages = OpenSceneFolder.IsEmpty() ? FString() : OpenSceneFolder / TEXT("languages.lang");
 		if (!Languages.IsEmpty() && Files.FileExists(*Languages))
 		{
-			Files.Copy(*(Info.TempDirectory / TEXT("languages.lang")), *Languages, true);
+			Files.Copy(*(Info.TempFolder / TEXT("languages.lang")), *Languages, true);
 		}
 
-		Info.bWritten = Info.bWritten && FVornicZipInside::CreateZipFromFolder(Info.TempDirectory, Info.PackagePath, TEXT("json"));
-		Files.DeleteDirectory(*Info.TempDirectory, false, true);
-		if (Info.bMakeExecutable && Info.bWritten)
+		Info.bWritten = Info.bWritten && FVornicZipInside::CreateZipFromFolder(Info.TempFolder, Info.PackagePath, TEXT("json"));
+		Files.DeleteDirectory(*Info.TempFolder, false, true);
+		if (Info.bMakeExe && Info.bWritten)
 		{
 			const FString Exe = FPaths::ChangeExtension(Info.PackagePath, TEXT("exe"));
 			if (FVornicVRPackageManager::Get().VRPackageToExe(Info.PackagePath, Exe))
@@ -151,9 +151,9 @@ void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 {
 	bSaving = true;
 	const TSharedRef<FSaveVRPackInfo> Info = MakeShared<FSaveVRPackInfo>();
-	Info->OnFinished = Data.OnFinished;
-	Info->bHasThumbnail = Data.bCaptureThumbnail;
-	Info->bMakeExecutable = Data.bMakeExecutable;
+	Info->OnSaved = Data.OnSaved;
+	Info->bHasPreview = Data.bCapturePreview;
+	Info->bMakeExe = Data.bMakeExe;
 
 	UWorld* SaveWorld = Data.World;
 	AVornicViewerGameState* GameState = SaveWorld ? SaveWorld->GetGameState<AVornicViewerGameState>() : nullptr;
@@ -168,16 +168,16 @@ void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 			Character->SetSceneBuildTarget(nullptr, FVornicSetTargetInfo());
 		}
 		// A standalone headset renders no thumbnail.
-		if (Data.bCaptureThumbnail && Controller->GetDeviceData().DeviceCategory != EDeviceCategory::eStandaloneHMD)
+		if (Data.bCapturePreview && Controller->GetDeviceData().DeviceCategory != EDeviceCategory::eStandaloneHMD)
 		{
-			Info->ThumbnailRect = FIntRect(0, 0, ThumbnailWidth, ThumbnailHeight);
-			bCaptured = Scenes && Scenes->CaptureSceneToImage(Data.ThumbnailTransform, Info->ThumbnailPixels, Info->ThumbnailRect);
+			Info->PreviewRect = FIntRect(0, 0, ThumbnailWidth, ThumbnailHeight);
+			bCaptured = Scenes && Scenes->CaptureSceneToImage(Data.PreviewTransform, Info->PreviewPixels, Info->PreviewRect);
 		}
 	}
 	if (!bCaptured)
 	{
-		Info->bHasThumbnail = false;
-		Info->ThumbnailPixels.Empty();
+		Info->bHasPreview = false;
+		Info->PreviewPixels.Empty();
 	}
 	if (Scenes)
 	{
@@ -186,21 +186,21 @@ void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 	}
 
 	Info->SceneGuid = NewGuidText();
-	Info->PackagePath = Data.Directory / Data.Name + TEXT(".vrpackage");
+	Info->PackagePath = Data.Folder / Data.Name + TEXT(".vrpackage");
 	// The document writer writes only inside the viewer's folders; a package the user places
 	// elsewhere is put together in the save folder.
-	Info->TempDirectory = Data.Directory / Data.Name + TEXT("_Temp");
-	if (!FVornicVRPackageManager::IsInsideViewerFolders(Info->TempDirectory))
+	Info->TempFolder = Data.Folder / Data.Name + TEXT("_Temp");
+	if (!FVornicVRPackageManager::IsInsideViewerFolders(Info->TempFolder))
 	{
-		Info->TempDirectory = FVornicVRPackageManager::GetVRPackagesSaveDir() / TEXT("Temp") / (Data.Name + TEXT("_") + NewGuidText() + TEXT("_Temp"));
+		Info->TempFolder = FVornicVRPackageManager::GetVRPackagesSaveDir() / TEXT("Temp") / (Data.Name + TEXT("_") + NewGuidText() + TEXT("_Temp"));
 	}
-	IFileManager::Get().MakeDirectory(*Info->TempDirectory, true);
-	Info->Writer = MakeShared<VornicProtobufWriter>(Info->TempDirectory / Info->SceneGuid + TEXT(".vrsim"), SaveWorld, GameState);
+	IFileManager::Get().MakeDirectory(*Info->TempFolder, true);
+	Info->Writer = MakeShared<VornicProtobufWriter>(Info->TempFolder / Info->SceneGuid + TEXT(".vrsim"), SaveWorld, GameState);
 
 	const FString Name = Data.Name;
 	const FString OpenSceneFolder = FPaths::GetPath(FVornicVRPackageManager::Get().GetSceneUrl());
 	// Modules are loaded on the game thread only.
-	IImageWrapperModule* Images = Info->bHasThumbnail ? &FModuleManager::LoadModuleChecked<IImageWrapperModule>(TEXT("ImageWrapper")) : nullptr;
+	IImageWrapperModule* Images = Info->bHasPreview ? &FModuleManager::LoadModuleChecked<IImageWrapperModule>(TEXT("ImageWrapper")) : nullptr;
 	auto Complete = [this, Info, Name, OpenSceneFolder, Images](bool bInsideWriterNotice) {
 		Info->bWritten = Info->Writer && Info->Writer->WasWritten();
 		// The writer and its document go as soon as it is done, not with the package: inside its own
@@ -219,7 +219,7 @@ void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 				{
 					LastSavedPackage = Info->PackagePath;
 				}
-				Info->OnFinished.ExecuteIfBound(Info->bWritten, Info->PackagePath);
+				Info->OnSaved.ExecuteIfBound(Info->bWritten, Info->PackagePath);
 				UWorld* ShownIn = World.Get();
 				if (Info->bExecutableFailed && ShownIn && ShownIn->GetGameInstance())
 				{
@@ -323,19 +323,19 @@ void FVornicVRPackageGameManager::SaveScene(bool bMakeExecutable, int64 RequestI
 	}
 	++SaveCounter;
 	FVRPackageSaveData Data;
-	Data.Directory = FVornicVRPackageManager::GetVRPackagesSaveDir() / FolderName;
+	Data.Folder = FVornicVRPackageManager::GetVRPackagesSaveDir() / FolderName;
 	Data.Name = FString::FromInt(SaveCounter);
 	if (!Path.IsEmpty())
 	{
-		Data.Directory = FPaths::GetPath(Path);
+		Data.Folder = FPaths::GetPath(Path);
 		Data.Name = FPaths::GetBaseFilename(Path);
 	}
 	HoldUser(Controller, true);
 	Data.World = World.Get();
-	Data.bCaptureThumbnail = true;
-	Data.ThumbnailTransform = Controller->GetCharacterPreviewTransform();
-	Data.bMakeExecutable = bMakeExecutable;
-	Data.OnFinished.BindLambda([this, RequestId](bool bSuccess, const FString& PackagePath) { OnSavingFinished(bSuccess, PackagePath, RequestId); });
+	Data.bCapturePreview = true;
+	Data.PreviewTransform = Controller->GetCharacterPreviewTransform();
+	Data.bMakeExe = bMakeExecutable;
+	Data.OnSaved.BindLambda([this, RequestId](bool bSuccess, const FString& PackagePath) { OnSavingFinished(bSuccess, PackagePath, RequestId); });
 	SaveVRPackage(Data);
 }
 

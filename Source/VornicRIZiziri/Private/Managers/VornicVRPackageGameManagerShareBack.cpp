@@ -48,12 +48,12 @@ void FVornicVRPackageGameManager::NewShareBackVersion(UWorld* InWorld, int64 Req
 	HoldUser(Controller, true);
 	FVRPackageSaveData Data;
 	Data.World = InWorld;
-	Data.Directory = FVornicVRPackageManager::Get().GetTempPackagesDir();
+	Data.Folder = FVornicVRPackageManager::Get().GetTempPackagesDir();
 	Data.Name = ShareBackGuid;
-	Data.bCaptureThumbnail = true;
-	Data.ThumbnailTransform = Controller ? Controller->GetCharacterPreviewTransform() : FTransform::Identity;
-	Data.bMakeExecutable = false;
-	Data.OnFinished.BindLambda([this, RequestId](bool bSuccess, const FString& Path) { OnVRVersionFinished(bSuccess, Path, RequestId); });
+	Data.bCapturePreview = true;
+	Data.PreviewTransform = Controller ? Controller->GetCharacterPreviewTransform() : FTransform::Identity;
+	Data.bMakeExe = false;
+	Data.OnSaved.BindLambda([this, RequestId](bool bSuccess, const FString& Path) { OnVRVersionFinished(bSuccess, Path, RequestId); });
 	bShareBackInProgress = true;
 	SaveVRPackage(Data);
 }

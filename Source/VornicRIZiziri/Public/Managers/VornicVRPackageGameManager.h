@@ -16,19 +16,19 @@ struct FVRPackageMetaData;
 // The end of a package save: whether the package was written, and its path.
 DECLARE_DELEGATE_TwoParams(FVornicOnVRPackageSaved, bool /*bSuccess*/, const FString& /*PackagePath*/);
 
-// A request to save the running scene as the package "<Directory>/<Name>.vrpackage".
+// A request to save the running scene as the package "<Folder>/<Name>.vrpackage".
 struct FVRPackageSaveData
 {
 	UWorld* World = nullptr;
-	FString Directory;
+	FString Folder;
 	// The package's file name without extension; a GUID text here becomes the package's GUID.
 	FString Name;
 	// Called on the game thread when the save ends.
-	FVornicOnVRPackageSaved OnFinished;
-	// A thumbnail of 850 x 460 pixels seen from ThumbnailTransform.
-	bool bCaptureThumbnail = false;
-	FTransform ThumbnailTransform = FTransform::Identity;
-	bool bMakeExecutable = false;
+	FVornicOnVRPackageSaved OnSaved;
+	// A preview image of 850 x 460 pixels seen from PreviewTransform.
+	bool bCapturePreview = false;
+	FTransform PreviewTransform = FTransform::Identity;
+	bool bMakeExe = false;
 };
 
 class VORNICRIZIZIRI_API FVornicVRPackageGameManager
@@ -55,9 +55,9 @@ public:
 	// scene file); false with nothing set for a null command.
 	bool StartSavedModel(TSharedPtr<FStartSavedModelCommand> Command);
 
-	// Writes the scene document into "<Directory>/<Name>_Temp", packs it with its description
+	// Writes the scene document into "<Folder>/<Name>_Temp", packs it with its description
 	// (and thumbnail) on a worker thread into the package, removes the folder and reports on the
-	// game thread. Game thread only. A Directory outside the viewer's own folders (one the user
+	// game thread. Game thread only. A Folder outside the viewer's own folders (one the user
 	// chose) gets its working folder in the viewer's save folder: only the package goes there.
 	void SaveVRPackage(const FVRPackageSaveData& Data);
 	bool bSaving = false;
