@@ -7,12 +7,14 @@
 #include "SceneUITestTools.h"
 
 #include "Characters/VornicDesktopCharacter.h"
+#include "Components/Border.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIMobileRoot.h"
 #include "GUI/SceneUI/VornicSceneUIModeDock.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/SceneUI/VornicSceneUITouchControls.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/VornicCharacterWidget.h"
 #include "GUI/VornicHUD.h"
@@ -168,6 +170,39 @@ TEST(HUDShell, TheOpenMenuReleasesTheMouseAndTheModeDisplayFollowsTheCharacter)
 	EXPECT_FALSE(Root->IsInViewport());
 	EXPECT_TRUE(Hud->SceneUIWidget->IsInViewport());
 	EXPECT_TRUE(Hud->SceneUIController->IsBoundTo(Hud->SceneUIWidget));
+}
+
+TEST(HUDShell, TheTouchShellsMenuHidesTheSticksAndBackFromItTheButtonSuitsTheHand)
+{
+	SceneUIUseDevice(TEXT("TouchScreen"));
+	{
+		FPlayWorld Play;
+		SetHubMenu(Play, true);
+		AVornicController* Player = Play.LocalController;
+		Player->DeviceData.DeviceCategory = EDeviceCategory::eTouchScreen;
+		Player->bTouchInterfaceToggled = true;
+		Play.GameState->StartData.bHasStartView = true;
+		Player->SetNavigationType(ENavigationMode::eMobile, FVector(0, 0, 92), FQuat::Identity);
+		AVornicHUD* Hud = Player->GetHUD<AVornicHUD>();
+		UVornicSceneUIMobileRoot* Root = Cast<UVornicSceneUIMobileRoot>(Hud->SceneUIWidget);
+		ASSERT_NE(Root, nullptr);
+		ASSERT_TRUE(Root->EnsureLayoutBuilt());
+		UVornicSceneUITouchControls* Controls = Hud->GetTouchControls();
+		ASSERT_NE(Controls, nullptr);
+		ASSERT_TRUE(Controls->EnsureLayoutBuilt());
+		Hud->SetTouchJoysticksVisible(true);
+		Hud->SetTouchInteractionButtonHidden(true);
+
+		Hud->ShowMenu(true);
+		EXPECT_FALSE(Hud->AreTouchJoysticksVisible()) << "the open menu hides the sticks";
+		Hud->ShowMenu(false);
+		EXPECT_TRUE(Hud->AreTouchJoysticksVisible());
+		// Not holding anything: the button offers to grab, the slider is away.
+		EXPECT_EQ(Controls->ButtonCard->GetVisibility(), ESlateVisibility::Visible);
+		EXPECT_EQ(Hud->GetTouchInteractionButton(), ETouchInteractionButtonType::eTouchInteractionType_GrabLock);
+		EXPECT_EQ(Controls->SliderCard->GetVisibility(), ESlateVisibility::Collapsed);
+	}
+	SceneUIUseDevice(TEXT("DesktopComputer"));
 }
 
 TEST(HUDShell, AFailedVRStartShowsItsInfoBoxOnScreen)
