@@ -409,6 +409,15 @@ TEST_F(SceneUIKeyboardOnScreenTest, TheLanguagePickerHasKeyHighCellsThreeToARow)
 		}
 	}
 	EXPECT_GE(Cells, 9) << "at least the rows in view";
+	// For looking at by hand: the picker drawn (VORNIC_RENDER_TEST_OUTPUT).
+	if (RendererTest::EnsureHeadlessRenderer())
+	{
+		Redraw();
+		FRenderedImage Picture;
+		Picture.Size = FIntPoint(Component->GetRenderTarget()->SizeX, Component->GetRenderTarget()->SizeY);
+		Picture.Pixels = Component->GetRenderTarget()->GetPixels();
+		RendererTest::Dump(Picture, TEXT("scene_ui_keyboard_languages"));
+	}
 }
 
 namespace
