@@ -1,6 +1,7 @@
 // A widget component's page drawn into its render target by the off-screen renderer: regions of
 // colour where its borders are, text where its label is, the target following the draw size.
 #include "Components/Border.h"
+#include "Components/BorderSlot.h"
 #include "Components/HorizontalBox.h"
 #include "Components/Image.h"
 #include "Components/SizeBox.h"
@@ -230,4 +231,28 @@ TEST_F(WidgetPicture, ARoundedBoxDrawsItsPictureInsideItsRoundedCorners)
 	ASSERT_NE(RightHalf, nullptr);
 	EXPECT_GT(Fraction(*RightHalf, 0.2, 0.2, 0.8, 0.45, IsGreen), 0.95);
 	EXPECT_GT(Fraction(*RightHalf, 0.2, 0.55, 0.8, 0.8, IsYellow), 0.95);
+}
+
+// A border lays its child out by the alignment set on the child's slot (as by the border's own).
+TEST_F(WidgetPicture, ABordersSlotAlignmentPlacesItsChild)
+{
+	UWorld* World = Test->GetWorld();
+	UBorder* Frame = NewObject<UBorder>(World);
+	Frame->SetBrushColor(FLinearColor(0.f, 0.f, 1.f, 1.f));
+	Frame->SetPadding(FMargin(0.f));
+	USizeBox* Box = NewObject<USizeBox>(World);
+	Box->SetWidthOverride(16.f);
+	Box->SetHeightOverride(16.f);
+	UBorder* Dot = NewObject<UBorder>(World);
+	Dot->SetBrushColor(FLinearColor(1.f, 0.f, 0.f, 1.f));
+	Box->SetContent(Dot);
+	UBorderSlot* Slot = Cast<UBorderSlot>(Frame->AddChild(Box));
+	ASSERT_NE(Slot, nullptr);
+	Slot->SetHorizontalAlignment(HAlign_Center);
+	Slot->SetVerticalAlignment(VAlign_Center);
+	UTextureRenderTarget2D* Target = FWidgetRenderer::CreateTargetFor(FVector2D(64.0, 64.0), TF_Bilinear, false);
+	FWidgetRenderer Renderer(false, true);
+	Renderer.DrawWidget(Target, Frame->TakeWidget(), 1.f, FVector2D(64.0, 64.0), 0.f);
+	EXPECT_GT(Fraction(*Target, 0.4, 0.4, 0.6, 0.6, IsRed), 0.95) << "the child is in the middle";
+	EXPECT_GT(Fraction(*Target, 0.0, 0.0, 0.2, 0.2, IsBlue), 0.95) << "not at the top left";
 }
