@@ -46,6 +46,9 @@ private:
 		float LocalW, LocalH;
 		float Radii[4];
 		float OR, OG, OB, OA;
+		// Where the texture is sampled; UV stays the unit square of a rounded box, whose shape it
+		// measures.
+		float TU, TV;
 	};
 	// A run of quads drawn with one texture under one scissor rectangle.
 	struct FBatch
@@ -60,6 +63,9 @@ private:
 	bool EnsureTarget(FIntPoint Size);
 	// The glyph atlas page as a texture, uploaded again when the page changed.
 	GLuint GetAtlasTexture(int32 Page);
+	// The 2D texture an element's brush names and the corners of its UV region; false (no texture)
+	// for a resource that is not a usable 2D texture.
+	bool ResolveImage(const FSlateDrawElement& Element, GLuint& OutTexture, FVector2f OutUVs[4]);
 	// Appends one element's quads to the vertex stream and the batches.
 	void AddElement(const FSlateDrawElement& Element, const FIntRect& Scissor);
 	// A quad (corners: top-left, top-right, bottom-left, bottom-right) with per-corner colours.

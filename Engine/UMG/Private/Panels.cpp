@@ -1,4 +1,5 @@
 // The panels of many children (boxes, overlay, canvas, scroll box, widget switcher) and their slots.
+#include "Components/Border.h"
 #include "Components/CanvasPanel.h"
 #include "Components/HorizontalBox.h"
 #include "Components/Overlay.h"
@@ -64,14 +65,24 @@ void UAlignedPanelSlot::SetPadding(FMargin InPadding)
 	UMGSlotLayout::SetAndRefresh(*this, Padding, InPadding);
 }
 
+// A border lays out its one child by its own alignment: setting its slot's alignment sets the
+// border's (its padding stays the border's own).
 void UAlignedPanelSlot::SetHorizontalAlignment(EHorizontalAlignment In)
 {
 	UMGSlotLayout::SetAndRefresh(*this, HorizontalAlignment, TEnumAsByte<EHorizontalAlignment>(In));
+	if (UBorder* Border = Cast<UBorder>(Parent))
+	{
+		Border->SetHorizontalAlignment(In);
+	}
 }
 
 void UAlignedPanelSlot::SetVerticalAlignment(EVerticalAlignment In)
 {
 	UMGSlotLayout::SetAndRefresh(*this, VerticalAlignment, TEnumAsByte<EVerticalAlignment>(In));
+	if (UBorder* Border = Cast<UBorder>(Parent))
+	{
+		Border->SetVerticalAlignment(In);
+	}
 }
 
 // Overlay -------------------------------------------------------------------------------------------

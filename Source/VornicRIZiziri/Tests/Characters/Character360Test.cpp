@@ -431,6 +431,19 @@ TEST_F(Character360, WithoutAHeadsetTheHeadsetSwitchChangesNothing)
 	EXPECT_FALSE(Pawn->BackMenuActor->IsMenuShown());
 }
 
+TEST_F(Character360, InA360SceneTheHudsMenuIsTheBackMenuWhateverIsAsked)
+{
+	AVornicHUD* Hud = Player->GetHUD<AVornicHUD>();
+	ASSERT_NE(Hud, nullptr);
+	Hud->ShowWidget(ENavigationMode::e360);
+	Hud->ShowMenu(false);
+	ASSERT_TRUE(Pawn->BackMenuActor.IsValid());
+	EXPECT_TRUE(Pawn->BackMenuActor->IsMenuShown());
+	EXPECT_EQ(Hud->SceneUIWidget, nullptr) << "no shell in 360 scenes";
+	Hud->ShowMenu(true);
+	EXPECT_FALSE(Pawn->BackMenuActor->IsMenuShown()) << "the back menu toggles";
+}
+
 // The back menu's prompt on a desktop screen: an overlay in the viewport with the question and its
 // two buttons; Cancel only hides it, Home leaves the 360 scene through the HUD's back action.
 TEST_F(Character360, TheBackMenuAsksBeforeLeavingTheScene)
