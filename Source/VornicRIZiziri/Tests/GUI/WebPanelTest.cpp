@@ -4,6 +4,7 @@
 // trusted origins, the address bar, the authored page with its shim). The chromium cases are skipped
 // where it is not installed.
 #include "../Play/PlayTestWorld.h"
+#include "FakeUrlOpener.h"
 #include "WebPageProbe.h"
 
 #include "Components/Border.h"
@@ -23,6 +24,7 @@
 #include "GUI/VornicWebPageBridgeComponent.h"
 #include "MediaPlayer.h"
 #include "MediaSoundComponent.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "SceneNodes/VornicInteractivePanelNode.h"
 #include "SceneNodes/VornicWebBrowserNode.h"
 #include "TestServers.h"
@@ -452,6 +454,24 @@ namespace WebPanelTestLocal
 			return Answer;
 		}
 
+		// The panel of a new interactive panel node showing the HTML, its browser holding the probe;
+		// null (a failure) without panel or browser.
+		AVornicInteractivePanelGUIActor* PanelShowing(const FString& Html)
+		{
+			AVornicInteractivePanelNode* Node = World->GetWorld()->SpawnActor<AVornicInteractivePanelNode>();
+			Node->SetNodeMobility(EComponentMobility::Movable);
+			Node->Html = Html;
+			Node->FinalizeLoad();
+			AVornicInteractivePanelGUIActor* Panel = Node->PanelGUIActor;
+			if (!IsValid(Panel) || !Panel->GetBrowser())
+			{
+				ADD_FAILURE() << "the node has no panel with a browser";
+				return nullptr;
+			}
+			Panel->GetBrowser()->BindUObject(TEXT("probe"), Probe);
+			return Panel;
+		}
+
 		UWebPageProbe* Probe = nullptr;
 	};
 }
@@ -460,9 +480,7 @@ using WebPanelTestLocal::WebPanelBrowserTest;
 
 TEST_F(WebPanelBrowserTest, TheHitMapOfThePanelScriptMatchesTheElementsBoxes)
 {
-	AVornicInteractivePanelNode* Node = World->GetWorld()->SpawnActor<AVornicInteractivePanelNode>();
-	Node->SetNodeMobility(EComponentMobility::Movable);
-	Node->Html = TEXT(
+	AVornicInteractivePanelGUIActor* Panel = PanelShowing(TEXT(
 		"<head></head><body style='margin:0'>"
 		"<button style='position:absolute;left:10.4px;top:20px;width:100px;height:30px'>b</button>"
 		"<a href='#' style='position:absolute;left:200px;top:20px;width:50px;height:20px;display:block'>a</a>"
@@ -476,13 +494,9 @@ TEST_F(WebPanelBrowserTest, TheHitMapOfThePanelScriptMatchesTheElementsBoxes)
 		"<button style='position:absolute;left:80px;top:200px;width:50px;height:20px;pointer-events:none'>p</button>"
 		"<button style='position:absolute;left:150px;top:200px;width:0;height:20px;padding:0;border:0'></button>"
 		"<span data-editable='0' style='position:absolute;left:300px;top:200px;width:40px;height:10px;display:block'></span>"
-		"</body>");
-	Node->FinalizeLoad();
-	AVornicInteractivePanelGUIActor* Panel = Node->PanelGUIActor;
-	ASSERT_TRUE(IsValid(Panel));
+		"</body>"));
+	ASSERT_NE(Panel, nullptr);
 	UVornicWebBrowser* Browser = Panel->GetBrowser();
-	ASSERT_NE(Browser, nullptr);
-	Browser->BindUObject(TEXT("probe"), Probe);
 	ASSERT_TRUE(TickUntil([&] { return Panel->GetHitMap().Rects.Num() == 8; })) << Panel->GetHitMap().Rects.Num();
 
 	// The page's own boxes of the pressable elements, rounded as the page reports them.
@@ -545,20 +559,15 @@ TEST_F(WebPanelBrowserTest, AVideoThePageCannotPlayIsHandedOverAndItsStateComesB
 	VornicTest::FHttpTestServer Server;
 	const FString Missing = UTF8_TO_TCHAR(Server.Url("/status/404").c_str());
 	const FString Served = UTF8_TO_TCHAR(Server.Url("/file?path=" + Folder.Path("clip.avi")).c_str());
-	AVornicInteractivePanelNode* Node = World->GetWorld()->SpawnActor<AVornicInteractivePanelNode>();
-	Node->SetNodeMobility(EComponentMobility::Movable);
 	// One source the server does not have, one the page cannot decode, one that is no web address.
-	Node->Html = FString::Printf(TEXT(
+	AVornicInteractivePanelGUIActor* Panel = PanelShowing(FString::Printf(TEXT(
 		"<head></head><body style='margin:0'>"
 		"<video id='v' src='%s' controls muted style='width:320px;height:180px'></video>"
 		"<video id='w' src='%s' controls style='width:320px;height:180px'></video>"
 		"<video id='d' src='data:video/mp4;base64,AAAA'></video>"
-		"</body>"), *Missing, *Served);
-	Node->FinalizeLoad();
-	AVornicInteractivePanelGUIActor* Panel = Node->PanelGUIActor;
-	ASSERT_TRUE(IsValid(Panel));
+		"</body>"), *Missing, *Served));
+	ASSERT_NE(Panel, nullptr);
 	UVornicWebBrowser* Browser = Panel->GetBrowser();
-	Browser->BindUObject(TEXT("probe"), Probe);
 	ASSERT_TRUE(TickUntil([&] { return Panel->Videos.Num() == 2; }));
 	auto VideoOf = [&](const FString& Url) -> UVornicPanelVideo* {
 		for (const TPair<FString, UVornicPanelVideo*>& Entry : Panel->Videos)
@@ -597,4 +606,65 @@ TEST_F(WebPanelBrowserTest, AVideoThePageCannotPlayIsHandedOverAndItsStateComesB
 	ASSERT_TRUE(TickUntil([&] { return Playable->Player->IsPlaying(); }));
 	EXPECT_TRUE(Playable->Refresh().StartsWith(TEXT("[1,")));
 	EXPECT_EQ(Panel->Videos.Num(), 2);
+}
+
+TEST_F(WebPanelBrowserTest, AHostilePagesFloodStartsFewOutsideProgramsAndVideosLogsEachKindOnceAndNoPassword)
+{
+	VornicTests::FFakeUrlOpener Opener;
+	ASSERT_TRUE(Opener.IsValid());
+	VornicTest::FHttpTestServer Server;
+	const FString Secret = TEXT("s3cret-pw");
+	// Videos the server does not have, behind credentials in their address.
+	const FString Video = FString::Printf(TEXT("http://viewer:%s@127.0.0.1:%d/status/404?token=t0k"), *Secret, int32(Server.Port()));
+	AVornicInteractivePanelGUIActor* Panel = PanelShowing(TEXT("<head></head><body><p>flood</p></body>"));
+	ASSERT_NE(Panel, nullptr);
+	UVornicWebBrowser* Browser = Panel->GetBrowser();
+	// The authored page itself (not the load before it), with its bridge.
+	ASSERT_TRUE(TickUntil([&] {
+		return Ask(Browser, TEXT("page:"), TEXT("document.body.textContent+','+typeof (window.ue&&window.ue.vornicpage)")) == TEXT("flood,object");
+	}));
+
+	// The page opens addresses, hands over videos and calls with arguments that do not convert,
+	// thousands of times.
+	FScopedLogCapture Log;
+	Browser->ExecuteJavascript(FString::Printf(TEXT(
+		"(function(){try{var b=window.ue.vornicpage,i;"
+		"for(i=0;i<3000;i++){window.open('https://ada:%s@example.com/'+i+'?token=t0k');}"
+		"for(i=0;i<5000;i++){window.open(i%%2?'file:///etc/passwd':'javascript:alert(1)');}"
+		"for(i=1;i<=40;i++){b.video('flood:'+i,'open','autoplay;%s&v='+i);}"
+		"b.video('flood:0','open',';%s');b.video('../x:1','open',';%s');b.video('flood:1:2','open',';%s');"
+		"for(i=0;i<2000;i++){b.openurl({not:'text'});}"
+		"window.ue.probe.pressed('flood:done');}catch(e){window.ue.probe.pressed('flood:error '+e);}})();"),
+		*Secret, *Video, *Video, *Video, *Video));
+	ASSERT_TRUE(TickUntil([&] { return Probe->Calls.Contains(TEXT("flood:done")); }, 120.0)) << TCHAR_TO_UTF8(*FString::Join(Probe->Calls, TEXT("\n")));
+
+	// Outside programs: no more than a minute's share, each one logged; videos: the cap.
+	const int32 Opens = Log.CountMatching(TEXT("outside the viewer"));
+	EXPECT_LE(Opens, UVornicWebPageBridgeComponent::MaxOutsideOpensPerMinute);
+	EXPECT_TRUE(VornicTests::PumpUntil([&] { return Opener.NumOpened() == Opens; })) << Opener.Opened();
+	EXPECT_EQ(Panel->Videos.Num(), AVornicInteractivePanelGUIActor::MaxVideos);
+	for (int32 Index = 1; Index <= AVornicInteractivePanelGUIActor::MaxVideos; ++Index)
+	{
+		EXPECT_TRUE(Panel->Videos.Contains(FString::Printf(TEXT("flood:%d"), Index))) << Index;
+	}
+	// They fail at the server, which the player logs.
+	ASSERT_TRUE(TickUntil([&] {
+		int32 Failed = 0;
+		for (const TPair<FString, UVornicPanelVideo*>& Entry : Panel->Videos)
+		{
+			Failed += Entry.Value->bFailed ? 1 : 0;
+		}
+		return Failed == AVornicInteractivePanelGUIActor::MaxVideos;
+	}));
+
+	// One line for each kind of refusal.
+	EXPECT_EQ(Log.CountMatching(TEXT("only http and https addresses are opened")), 1);
+	EXPECT_LE(Log.CountMatching(TEXT("addresses a minute")), 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("more than 16 videos")), 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("call refused")), 1);
+	EXPECT_GE(Log.CountMatching(TEXT("cannot be fetched")), 1);
+	EXPECT_LT(Log.Num(), 400) << "the flood does not flood the log";
+	const FString Text = Log.GetText();
+	EXPECT_FALSE(Text.Contains(Secret)) << TCHAR_TO_UTF8(*Text);
+	EXPECT_FALSE(Text.Contains(TEXT("t0k"))) << TCHAR_TO_UTF8(*Text);
 }
