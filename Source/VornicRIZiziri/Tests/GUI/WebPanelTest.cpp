@@ -11,7 +11,10 @@
 #include "Components/Button.h"
 #include "Components/CanvasPanelSlot.h"
 #include "Components/Image.h"
+#include "Characters/VornicCommonCharacter.h"
 #include "Components/WidgetComponent.h"
+#include "Components/WidgetInteractionComponent.h"
+#include "Framework/Application/SlateApplication.h"
 #include "Engine/HitResult.h"
 #include "GUI/SceneUI/VornicInteractivePanelGUIActor.h"
 #include "GUI/SceneUI/VornicPanelVideo.h"
@@ -667,4 +670,92 @@ TEST_F(WebPanelBrowserTest, AHostilePagesFloodStartsFewOutsideProgramsAndVideosL
 	const FString Text = Log.GetText();
 	EXPECT_FALSE(Text.Contains(Secret)) << TCHAR_TO_UTF8(*Text);
 	EXPECT_FALSE(Text.Contains(TEXT("t0k"))) << TCHAR_TO_UTF8(*Text);
+}
+
+TEST_F(WebPanelBrowserTest, APointersPressAndReleaseClickThePageAndAFieldTakesTheKeyboardsCharacters)
+{
+	const bool bOwnSlate = !FSlateApplication::IsInitialized();
+	if (bOwnSlate)
+	{
+		FSlateApplication::Create();
+	}
+	AVornicInteractivePanelGUIActor* Panel = PanelShowing(TEXT(
+		"<head></head><body style='margin:0'>"
+		"<button id='b' style='position:absolute;left:0;top:0;width:200px;height:100px'"
+		" onmousedown=\"window.ue.probe.pressed('down')\" onmouseup=\"window.ue.probe.pressed('up')\" onclick=\"window.ue.probe.pressed('click')\">b</button>"
+		"<input id='f' value='ab' style='position:absolute;left:0;top:150px;width:200px;height:40px'>"
+		"</body>"));
+	ASSERT_NE(Panel, nullptr);
+	UVornicWebBrowser* Browser = Panel->GetBrowser();
+	Browser->OnShowKeyboard.AddDynamic(Probe, &UWebPageProbe::keyboard);
+	// The page is laid out and its script reports: its hit map holds the button and the field.
+	ASSERT_TRUE(TickUntil([&] { return Panel->GetHitMap().Rects.Num() == 2; }));
+	FString PageSize = Ask(Browser, TEXT("size:"), TEXT("innerWidth+','+innerHeight"));
+	FString PageWidth;
+	FString PageHeight;
+	ASSERT_TRUE(PageSize.Split(TEXT(","), &PageWidth, &PageHeight)) << TCHAR_TO_UTF8(*PageSize);
+
+	// The user's desktop character points with its widget interaction.
+	AVornicCommonCharacter* User = World->GetWorld()->SpawnActor<AVornicCommonCharacter>();
+	ASSERT_NE(User, nullptr);
+	World->LocalController->Possess(User);
+	User->SetWidgetInteractionActive(true, 0);
+	UWidgetComponent* Component = Panel->PanelWidgetComponent;
+	const FVector2D Draw = Component->GetDrawSize();
+	auto HitAtPagePoint = [&](double X, double Y) {
+		FHitResult Hit;
+		Hit.Component = Component;
+		Hit.bBlockingHit = true;
+		const FVector2D Local(X * Draw.X / FCString::Atod(*PageWidth), Y * Draw.Y / FCString::Atod(*PageHeight));
+		Hit.ImpactPoint = Hit.Location = Component->GetWorldLocationOfLocalPoint(Local);
+		Hit.TraceStart = Hit.Location + 100.0 * Component->GetForwardVector();
+		Hit.TraceEnd = Hit.Location - 100.0 * Component->GetForwardVector();
+		return Hit;
+	};
+	const int32 Pointer = 0;
+
+	// A press that starts on the button and its release click it; while pressed the panel claims
+	// every hit, and the release clears the mark.
+	ASSERT_TRUE(Panel->OnGUIHit(HitAtPagePoint(100.0, 50.0), Pointer));
+	World->TickFor(0.1f);
+	Panel->OnPress(Pointer);
+	EXPECT_TRUE(Panel->IsPressed());
+	EXPECT_TRUE(Panel->ClaimsHit(HitAtPagePoint(300.0, 250.0)));
+	World->TickFor(0.05f);
+	Panel->OnRelease(Pointer);
+	EXPECT_FALSE(Panel->IsPressed());
+	ASSERT_TRUE(TickUntil([&] { return Probe->Calls.Contains(TEXT("click")); })) << TCHAR_TO_UTF8(*FString::Join(Probe->Calls, TEXT(" ")));
+	const int32 Down = Probe->Calls.IndexOfByKey(TEXT("down"));
+	const int32 Up = Probe->Calls.IndexOfByKey(TEXT("up"));
+	EXPECT_TRUE(Down != INDEX_NONE && Down < Up && Up < Probe->Calls.IndexOfByKey(TEXT("click"))) << TCHAR_TO_UTF8(*FString::Join(Probe->Calls, TEXT(" ")));
+	// A pointer that never hovered the panel only loses its press mark.
+	Panel->OnRelease(1);
+	EXPECT_FALSE(Panel->IsPressed());
+
+	// On a headset a click into the field opens the field keyboard with its text; the keyboard's
+	// characters are typed into it (a backspace, then a letter).
+	World->LocalController->DeviceData.DeviceCategory = EDeviceCategory::eStandaloneHMD;
+	Probe->Calls.Reset();
+	ASSERT_TRUE(Panel->OnGUIHit(HitAtPagePoint(150.0, 170.0), Pointer));
+	World->TickFor(0.1f);
+	Panel->OnPress(Pointer);
+	World->TickFor(0.05f);
+	Panel->OnRelease(Pointer);
+	ASSERT_TRUE(TickUntil([&] { return Probe->Calls.Contains(TEXT("keyboard:ab")); })) << TCHAR_TO_UTF8(*FString::Join(Probe->Calls, TEXT(" ")));
+	Panel->PanelWidget->OnModifierCharInput(TEXT("\bc"));
+	EXPECT_TRUE(TickUntil([&] { return Ask(Browser, TEXT("value:"), TEXT("document.getElementById('f').value")) == TEXT("ac"); }));
+
+	// Leaving the panel ends the pointer's hover: its widget interaction no longer points at the page.
+	Panel->EndGUIHit(Pointer);
+	World->TickFor(0.05f);
+	EXPECT_EQ(User->GetWidgetInteraction(Pointer)->GetHoveredWidgetComponent(), nullptr);
+	Panel->OnPress(Pointer);
+	EXPECT_FALSE(Panel->IsPressed());
+	User->Destroy();
+	if (bOwnSlate)
+	{
+		Panel->Destroy();
+		World->Tick();
+		FSlateApplication::Shutdown();
+	}
 }
