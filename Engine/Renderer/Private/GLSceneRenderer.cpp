@@ -250,6 +250,7 @@ bool FGLSceneRenderer::Initialise(FString& OutError)
 FGLSceneRenderer::~FGLSceneRenderer()
 {
 	Device->MakeCurrent();
+	FrameTimer.Reset();
 	ReleaseTarget(SceneTarget);
 	ReleaseTarget(PostTarget);
 	ReleaseTarget(ScaledTarget);
@@ -1600,6 +1601,30 @@ bool FGLSceneRenderer::RenderToWindow(const FSceneViewFamily& Family, FRenderedI
 	}
 	Device->SwapWindow();
 	return true;
+}
+
+bool FGLSceneRenderer::DrawOffScreen(const FSceneViewFamily& Family)
+{
+	return RenderFamily(Family) != nullptr;
+}
+
+void FGLSceneRenderer::BeginFrameTiming()
+{
+	Device->MakeCurrent();
+	if (!FrameTimer)
+	{
+		FrameTimer = MakeUnique<FGLFrameTimer>();
+	}
+	FrameTimer->BeginFrame();
+}
+
+void FGLSceneRenderer::EndFrameTiming()
+{
+	if (FrameTimer)
+	{
+		Device->MakeCurrent();
+		FrameTimer->EndFrame();
+	}
 }
 
 bool FGLSceneRenderer::PresentImage(const FRenderedImage& Image)

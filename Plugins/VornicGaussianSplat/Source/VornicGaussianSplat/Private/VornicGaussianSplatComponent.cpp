@@ -108,7 +108,7 @@ bool UVornicGaussianSplatComponent::LoadSplatFile(const FString& SplatFilePath, 
 	Record->LocalToWorld = GetLocalToWorldMatrix();
 	Record->OpacityScale = OpacityScale;
 	Record->MaxSplatsPerView = MaxSplatsPerView;
-	Record->bVisible = GetVisibleFlag();
+	Record->bVisible = IsDrawnInWorld();
 	const int32 Rows = (Read->NumPaddedSplats + TextureWidth - 1) / TextureWidth;
 	// The command is the cloud's only holder: its per-slot arrays go once the textures are made.
 	ENQUEUE_RENDER_COMMAND(VornicSplatCreateResources)([Record, Cloud = TSharedPtr<FVornicSplatCloud, ESPMode::ThreadSafe>(Read), Rows](FRHICommandListImmediate& RHICmdList) {
@@ -174,11 +174,17 @@ void UVornicGaussianSplatComponent::PushTransform_GameThread()
 	}
 }
 
+bool UVornicGaussianSplatComponent::IsDrawnInWorld() const
+{
+	// An unregistered component is not drawn; its visible flag counts again once it is registered.
+	return GetVisibleFlag() && IsRegistered();
+}
+
 void UVornicGaussianSplatComponent::PushVisibility_GameThread()
 {
 	if (RenderData)
 	{
-		ENQUEUE_RENDER_COMMAND(VornicSplatSetVisibility)([Record = RenderData.ToSharedRef(), bFlag = GetVisibleFlag()](FRHICommandListImmediate&) {
+		ENQUEUE_RENDER_COMMAND(VornicSplatSetVisibility)([Record = RenderData.ToSharedRef(), bFlag = IsDrawnInWorld()](FRHICommandListImmediate&) {
 			Record->bVisible = bFlag;
 		});
 	}
@@ -199,8 +205,12 @@ void UVornicGaussianSplatComponent::OnRegister()
 
 void UVornicGaussianSplatComponent::OnUnregister()
 {
-	// The cloud stays registered with the renderer.
+	// The cloud stays with the renderer, hidden until the component is registered again.
 	Super::OnUnregister();
+	if (RenderData)
+	{
+		ENQUEUE_RENDER_COMMAND(VornicSplatSetVisibility)([Record = RenderData.ToSharedRef()](FRHICommandListImmediate&) { Record->bVisible = false; });
+	}
 }
 
 void UVornicGaussianSplatComponent::TickComponent(float DeltaTime, enum ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)

@@ -65,6 +65,8 @@ public:
 
 private:
 	FMatrix GetLocalToWorldMatrix() const;
+	// Visible and registered: what the renderer is told.
+	bool IsDrawnInWorld() const;
 };
 
 namespace VornicSplatComponentLocal

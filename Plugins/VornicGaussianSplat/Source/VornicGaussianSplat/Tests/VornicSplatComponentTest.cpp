@@ -130,10 +130,18 @@ TEST_F(SplatComponent, SettingsAndPushesReachTheRecord)
 	Component->SetVisibility(true);
 	EXPECT_TRUE(Record->bVisible);
 
-	// Unregistering leaves the cloud drawn; destroying the component releases it.
+	// An unregistered component is not drawn, though its cloud stays with the renderer; it is
+	// drawn again once registered. Destroying the component releases the cloud.
 	Component->UnregisterComponent();
 	EXPECT_TRUE(IsRegistered(Record));
+	EXPECT_FALSE(Record->bVisible);
 	Component->RegisterComponent();
+	EXPECT_TRUE(Record->bVisible);
+	Component->SetVisibility(false);
+	Component->UnregisterComponent();
+	Component->RegisterComponent();
+	EXPECT_FALSE(Record->bVisible) << "registering keeps the component's own flag";
+	Component->SetVisibility(true);
 	Component->DestroyComponent();
 	Component->ConditionalBeginDestroy();
 	EXPECT_FALSE(IsRegistered(Record));
