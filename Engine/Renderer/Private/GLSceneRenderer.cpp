@@ -251,6 +251,7 @@ FGLSceneRenderer::~FGLSceneRenderer()
 {
 	Device->MakeCurrent();
 	FrameTimer.Reset();
+	DebugLines.Reset();
 	ReleaseTarget(SceneTarget);
 	ReleaseTarget(PostTarget);
 	ReleaseTarget(ScaledTarget);
@@ -997,8 +998,16 @@ void FGLSceneRenderer::DrawView(const FSceneViewFamily& Family, const FSceneView
 	}
 	DrawItems(Scene.Translucent, true);
 	glDisable(GL_BLEND);
-	glDepthMask(GL_TRUE);
 	glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+	if (Scene.DebugLines)
+	{
+		if (!DebugLines)
+		{
+			DebugLines = MakeUnique<FGLDebugLines>();
+		}
+		DebugLines->Draw(*Scene.DebugLines, ViewProjection);
+	}
+	glDepthMask(GL_TRUE);
 	glBindVertexArray(0);
 	glUseProgram(0);
 }

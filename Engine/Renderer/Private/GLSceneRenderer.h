@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "GLDevice.h"
 #include "GLDynamicRHI.h"
+#include "GLDebugLines.h"
 #include "GLFrameTimer.h"
 #include "GLIncludes.h"
 #include "GLResources.h"
@@ -190,6 +191,8 @@ private:
 	int64 LastTriangles = 0;
 	// Made on the context at the first timed frame; goes before the device does.
 	TUniquePtr<FGLFrameTimer> FrameTimer;
+	// Made at the first frame with debug lines.
+	TUniquePtr<FGLDebugLines> DebugLines;
 	int32 FrameCount = 0;
 	bool bReportedGLError = false;
 	FUIOverlayPainter UIOverlayPainter;

@@ -1,6 +1,8 @@
 #include "VornicGaussianSplatComponent.h"
 
+#include "DrawDebugHelpers.h"
 #include "DynamicRHI.h"
+#include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
 #include "RHICommandList.h"
 #include "RenderingThread.h"
@@ -216,7 +218,25 @@ void UVornicGaussianSplatComponent::OnUnregister()
 void UVornicGaussianSplatComponent::TickComponent(float DeltaTime, enum ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
 {
 	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
-	// The engine layer has no debug line drawing; the sampled spheres are kept for when it does.
+	static IConsoleVariable* const DebugDraw = IConsoleManager::Get().FindConsoleVariable(TEXT("r.Vornic.Splat.DebugDraw"));
+	UWorld* World = GetWorld();
+	if (!DebugDraw || DebugDraw->GetInt() == 0 || DebugSampleSpheres.IsEmpty() || !World)
+	{
+		return;
+	}
+	// This frame's lines: the cloud's box and the sampled chunk spheres, placed by the component.
+	const FTransform& Transform = GetComponentTransform();
+	if (DebugLocalBounds.IsValid)
+	{
+		DrawDebugBox(World, Transform.TransformPosition(DebugLocalBounds.GetCenter()), DebugLocalBounds.GetExtent() * Transform.GetScale3D().GetAbs(),
+			Transform.GetRotation(), DebugBoundsColor);
+	}
+	const double Scale = Transform.GetMaximumAxisScale();
+	for (const FVector4f& Sphere : DebugSampleSpheres)
+	{
+		DrawDebugSphere(World, Transform.TransformPosition(FVector(Sphere.X, Sphere.Y, Sphere.Z)), float(double(Sphere.W) * Scale), DebugSphereSegments,
+			DebugSphereColor);
+	}
 }
 
 void UVornicGaussianSplatComponent::OnVisibilityChanged()
