@@ -457,6 +457,43 @@ namespace WebPanelTestLocal
 			return Answer;
 		}
 
+		// The user's desktop character, pointing with its widget interaction.
+		AVornicCommonCharacter* SpawnPointingUser()
+		{
+			AVornicCommonCharacter* User = World->GetWorld()->SpawnActor<AVornicCommonCharacter>();
+			if (User)
+			{
+				World->LocalController->Possess(User);
+				User->SetWidgetInteractionActive(true, 0);
+			}
+			return User;
+		}
+
+		// Hits on a panel's component at points of its page (page pixels, as the page measures them).
+		struct FPageHits
+		{
+			FPageHits(WebPanelBrowserTest& Test, UWidgetComponent* InComponent, UVornicWebBrowser* Browser) : Component(InComponent)
+			{
+				FString Width;
+				FString Height;
+				Test.Ask(Browser, TEXT("size:"), TEXT("innerWidth+','+innerHeight")).Split(TEXT(","), &Width, &Height);
+				PageSize = FVector2D(FCString::Atod(*Width), FCString::Atod(*Height));
+			}
+			FHitResult At(double X, double Y) const
+			{
+				FHitResult Hit;
+				Hit.Component = Component;
+				Hit.bBlockingHit = true;
+				const FVector2D Draw = Component->GetDrawSize();
+				Hit.ImpactPoint = Hit.Location = Component->GetWorldLocationOfLocalPoint(FVector2D(X * Draw.X / PageSize.X, Y * Draw.Y / PageSize.Y));
+				Hit.TraceStart = Hit.Location + 100.0 * Component->GetForwardVector();
+				Hit.TraceEnd = Hit.Location - 100.0 * Component->GetForwardVector();
+				return Hit;
+			}
+			UWidgetComponent* Component;
+			FVector2D PageSize = FVector2D(1.0, 1.0);
+		};
+
 		// The panel of a new interactive panel node showing the HTML, its browser holding the probe;
 		// null (a failure) without panel or browser.
 		AVornicInteractivePanelGUIActor* PanelShowing(const FString& Html)
@@ -690,28 +727,10 @@ TEST_F(WebPanelBrowserTest, APointersPressAndReleaseClickThePageAndAFieldTakesTh
 	Browser->OnShowKeyboard.AddDynamic(Probe, &UWebPageProbe::keyboard);
 	// The page is laid out and its script reports: its hit map holds the button and the field.
 	ASSERT_TRUE(TickUntil([&] { return Panel->GetHitMap().Rects.Num() == 2; }));
-	FString PageSize = Ask(Browser, TEXT("size:"), TEXT("innerWidth+','+innerHeight"));
-	FString PageWidth;
-	FString PageHeight;
-	ASSERT_TRUE(PageSize.Split(TEXT(","), &PageWidth, &PageHeight)) << TCHAR_TO_UTF8(*PageSize);
-
-	// The user's desktop character points with its widget interaction.
-	AVornicCommonCharacter* User = World->GetWorld()->SpawnActor<AVornicCommonCharacter>();
+	AVornicCommonCharacter* User = SpawnPointingUser();
 	ASSERT_NE(User, nullptr);
-	World->LocalController->Possess(User);
-	User->SetWidgetInteractionActive(true, 0);
-	UWidgetComponent* Component = Panel->PanelWidgetComponent;
-	const FVector2D Draw = Component->GetDrawSize();
-	auto HitAtPagePoint = [&](double X, double Y) {
-		FHitResult Hit;
-		Hit.Component = Component;
-		Hit.bBlockingHit = true;
-		const FVector2D Local(X * Draw.X / FCString::Atod(*PageWidth), Y * Draw.Y / FCString::Atod(*PageHeight));
-		Hit.ImpactPoint = Hit.Location = Component->GetWorldLocationOfLocalPoint(Local);
-		Hit.TraceStart = Hit.Location + 100.0 * Component->GetForwardVector();
-		Hit.TraceEnd = Hit.Location - 100.0 * Component->GetForwardVector();
-		return Hit;
-	};
+	const FPageHits Page(*this, Panel->PanelWidgetComponent, Browser);
+	const auto HitAtPagePoint = [&Page](double X, double Y) { return Page.At(X, Y); };
 	const int32 Pointer = 0;
 
 	// A press that starts on the button and its release click it; while pressed the panel claims
@@ -751,6 +770,61 @@ TEST_F(WebPanelBrowserTest, APointersPressAndReleaseClickThePageAndAFieldTakesTh
 	EXPECT_EQ(User->GetWidgetInteraction(Pointer)->GetHoveredWidgetComponent(), nullptr);
 	Panel->OnPress(Pointer);
 	EXPECT_FALSE(Panel->IsPressed());
+	User->Destroy();
+	if (bOwnSlate)
+	{
+		Panel->Destroy();
+		World->Tick();
+		FSlateApplication::Shutdown();
+	}
+}
+
+TEST_F(WebPanelBrowserTest, ABrowserPanelsPageIsClickedByAPointerAndItsFieldsTakeTheKeyboardOffHeadsetsOnly)
+{
+	const bool bOwnSlate = !FSlateApplication::IsInitialized();
+	if (bOwnSlate)
+	{
+		FSlateApplication::Create();
+	}
+	World->GameState->StartScene();
+	AVornicWebBrowserNode* Node = World->GetWorld()->SpawnActor<AVornicWebBrowserNode>();
+	AVornicWebBrowserGUIActor* Panel = Node->WebBrowserGUIActor;
+	ASSERT_TRUE(IsValid(Panel));
+	Node->SetHTML(TEXT("<html><head></head><body style='margin:0'>"
+					   "<button id='b' style='position:absolute;left:0;top:0;width:300px;height:150px' onclick=\"window.ue.probe.pressed('click')\">b</button>"
+					   "<input id='f' style='position:absolute;left:0;top:300px;width:300px;height:60px'>"
+					   "</body></html>"));
+	UVornicWebBrowser* Browser = Panel->GetBrowser();
+	Browser->BindUObject(TEXT("probe"), Probe);
+	ASSERT_TRUE(TickUntil([&] { return Ask(Browser, TEXT("page:"), TEXT("typeof document.getElementById('f')+','+typeof (window.ue&&window.ue.probe)")) == TEXT("object,object"); }));
+	AVornicCommonCharacter* User = SpawnPointingUser();
+	ASSERT_NE(User, nullptr);
+	const FPageHits Page(*this, Panel->WebBrowserWidgetComponent, Browser);
+	UWidgetInteractionComponent* Pointer = User->GetWidgetInteraction(0);
+	auto PressAndRelease = [&](const FHitResult& Hit) {
+		ASSERT_TRUE(Panel->OnGUIHit(Hit, 0));
+		World->TickFor(0.1f);
+		Panel->OnPress(0);
+		World->TickFor(0.05f);
+		Panel->OnRelease(0);
+	};
+
+	// A press from an id that never hovered the panel does nothing; a press and release click.
+	Panel->OnPress(1);
+	Panel->OnRelease(1);
+	PressAndRelease(Page.At(150.0, 75.0));
+	ASSERT_TRUE(TickUntil([&] { return Probe->Calls.Contains(TEXT("click")); })) << TCHAR_TO_UTF8(*FString::Join(Probe->Calls, TEXT(" ")));
+
+	// Off headsets a pressed field takes the keyboard; on a headset the focus stays where it was.
+	FSlateApplication::Get().ClearKeyboardFocus(EFocusCause::SetDirectly);
+	World->LocalController->DeviceData.DeviceCategory = EDeviceCategory::eStandaloneHMD;
+	PressAndRelease(Page.At(150.0, 330.0));
+	EXPECT_FALSE(FSlateApplication::Get().GetKeyboardFocusedWidget().IsValid());
+	World->LocalController->DeviceData.DeviceCategory = EDeviceCategory::eDesktopComputer;
+	PressAndRelease(Page.At(150.0, 330.0));
+	ASSERT_TRUE(Pointer->GetHoveredWidgetPath().IsValid());
+	EXPECT_EQ(FSlateApplication::Get().GetKeyboardFocusedWidget(), Pointer->GetHoveredWidgetPath().GetLastWidget().Pin());
+	Panel->EndGUIHit(0);
 	User->Destroy();
 	if (bOwnSlate)
 	{
