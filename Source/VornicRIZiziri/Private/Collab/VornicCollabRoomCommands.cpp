@@ -511,21 +511,8 @@ namespace VornicCollabRoomCommands
 				*DescribePlace(Avatar->GetActorLocation(), Avatar->GetViewRotation().Yaw), *DescribeHands(Hands));
 		}));
 
-	// The body that a grab of the node moves, as the grab does: the node when it carries
-	// "SimulatePhysics", else its first physics child when that does.
-	AVornicTransformNode* ThrowableBodyOf(AVornicTransformNode* Node)
-	{
-		if (!IsValid(Node) || Node->IsActorBeingDestroyed())
-		{
-			return nullptr;
-		}
-		if (Node->NodeHasAttribute(TEXT("SimulatePhysics")))
-		{
-			return Node;
-		}
-		AVornicTransformNode* Child = Node->GetFirstPhysicsChild();
-		return Child && Child->NodeHasAttribute(TEXT("SimulatePhysics")) ? Child : nullptr;
-	}
+	// The body that a grab of the node moves, as the grab does.
+	AVornicTransformNode* ThrowableBodyOf(AVornicTransformNode* Node) { return UVornicCollabSceneSession::PhysicsOwnerOf(Node); }
 
 	UPrimitiveComponent* ThrowableMeshOf(AVornicTransformNode* Body)
 	{

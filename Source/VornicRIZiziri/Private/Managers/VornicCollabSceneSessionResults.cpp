@@ -56,8 +56,22 @@ namespace
 		{TEXT("mrecstop"), false, &NoFile},
 		{TEXT("upload"), true, &NoBody},
 		{TEXT("http"), false, &NoBody},
-		{TEXT("aistt"), false, &NoText},
+		// A gone speaker's transcript is empty, so that no wait for it hangs.
+		{TEXT("aistt"), true, &NoText},
 	};
+	// The kinds of a user's own results, whose keys carry the input they were made in.
+	bool IsStampedResultKind(const FString& Kind)
+	{
+		for (const TCHAR* Stamped : {TEXT("rec"), TEXT("recstop"), TEXT("shot"), TEXT("dash"), TEXT("upload"), TEXT("aistt")})
+		{
+			if (Kind.Equals(Stamped, ESearchCase::IgnoreCase))
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
 	const FFailure* FailureOf(const FString& Kind)
 	{
 		for (const FFailure& Failure : Failures)
@@ -89,9 +103,19 @@ void UVornicCollabSceneSession::SettleOwedResult(int64 Token, TFunctionRef<void(
 
 FString UVornicCollabSceneSession::NextResultKey(const FString& Name)
 {
-	int32& Count = ResultKeyCounts.FindOrAdd(Name.ToLower());
+	// A user's own result made inside an input carries that input ("@peer.input"): every machine that
+	// runs the input makes the same key, and two inputs never share one.
+	FString Key = Name;
+	FString Kind;
+	FString Rest;
+	const bool bInput = InputScope.bOpen && InputScope.Number > 0 && (InputScope.Peer != MyPeerId || HasCurrentLocalInput());
+	if (bInput && Name.Split(TEXT("|"), &Kind, &Rest) && !Rest.Contains(TEXT("|")) && IsStampedResultKind(Kind))
+	{
+		Key += FString::Printf(TEXT("@%d.%d"), InputScope.Peer, InputScope.Number);
+	}
+	int32& Count = ResultKeyCounts.FindOrAdd(Key.ToLower());
 	Count = Count < MAX_int32 ? Count + 1 : Count;
-	return FString::Printf(TEXT("%s#%d"), *Name, Count);
+	return FString::Printf(TEXT("%s#%d"), *Key, Count);
 }
 
 int32 UVornicCollabSceneSession::PeerIdOf(const AVornicController* Controller) const
