@@ -13,7 +13,6 @@
 #include "Engine/GameInstance.h"
 #include "Managers/VornicLoginManager.h"
 #include "Misc/ConfigCacheIni.h"
-#include "Misc/OutputDeviceMemory.h"
 #include "Rest/VornicRestAPI.h"
 #include "TestServers.h"
 #include "WebServiceStandIn.h"
@@ -296,44 +295,27 @@ TEST(LobbyRelay, ForgedRelayAndHostFramesFromAMemberChangeNothingAnywhere)
 	const int32 H = Host.Manager->MyPeerId;
 	const int32 A = Ada.Manager->MyPeerId;
 	const int32 E = Eve.PeerId;
-	struct FForged
-	{
-		const TCHAR* What;
-		FString Text;
-		const TCHAR* Logged;
-	};
-	const FForged Forged[] = {
-		{TEXT("denied"), TEXT(R"({"t":"denied","reason":"full"})"), TEXT("\"denied\" from peer")},
-		{TEXT("leave of the host"), FString::Printf(TEXT(R"({"t":"leave","id":%d})"), H), TEXT("\"leave\" from peer")},
-		{TEXT("leave of a member"), FString::Printf(TEXT(R"({"t":"leave","id":%d})"), A), TEXT("\"leave\" from peer")},
-		{TEXT("join"), TEXT(R"({"t":"join","peer":{"id":77,"name":"Ghost","uid":7}})"), TEXT("\"join\" from peer")},
-		{TEXT("welcome"), FString::Printf(TEXT(R"({"t":"welcome","id":%d,"peers":[{"id":%d},{"id":150000}]})"), H, E), TEXT("\"welcome\" from peer")},
-		{TEXT("state request"), FString::Printf(TEXT(R"({"t":"syncreq","for":%d})"), E), TEXT("\"syncreq\" from peer")},
-		{TEXT("kick"), FString::Printf(TEXT(R"({"t":"ev","kind":"collab:kick","target":%d})"), A), TEXT("\"collab:kick\" from peer")},
-		{TEXT("host mark"), FString::Printf(TEXT(R"({"t":"ev","kind":"collab:host","hostId":%d})"), E), TEXT("\"collab:host\" from peer")},
-		{TEXT("escaped sender"), FString::Printf(TEXT(R"({"t":"ev","kind":"collab:kick","target":%d,"fr\u006fm":%d})"), A, H), TEXT("naming a field twice")},
-		{TEXT("sender in capitals"), FString::Printf(TEXT(R"({"t":"ev","kind":"collab:host","hostId":%d,"FROM":%d})"), E, H), TEXT("naming a field twice")},
-		{TEXT("type given twice"), FString::Printf(TEXT(R"({"t":"chat","body":"x","t":"leave","id":%d})"), H), TEXT("naming a field twice")},
-	};
-	FScopedLogCapture Log;
-	int32 Mark = 0;
-	for (const FForged& Row : Forged)
-	{
-		Eve.Send(Row.Text);
-		Eve.Send(Row.Text);
-		const FString Line = FString::Printf(TEXT("mark %d"), ++Mark);
-		Eve.Send(FString::Printf(TEXT(R"({"t":"chat","body":"%s"})"), *Line));
-		ASSERT_TRUE(PumpUntil([&] { return Host.Lines(Line) == 1 && Ada.Lines(Line) == 1; })) << TCHAR_TO_UTF8(Row.What) << "\n" << LobbyView(Ada.Manager);
-		EXPECT_EQ(LobbyView(Host.Manager), HostBefore) << TCHAR_TO_UTF8(Row.What);
-		EXPECT_EQ(LobbyView(Ada.Manager), AdaBefore) << TCHAR_TO_UTF8(Row.What);
-	}
-	TSet<FString> Lines;
-	for (const FForged& Row : Forged)
-	{
-		Lines.Add(Row.Logged);
-	}
-	for (const FString& Line : Lines)
-	{
-		EXPECT_EQ(Log.CountMatching(*Line), 2) << TCHAR_TO_UTF8(*Line);
-	}
+	VornicRoomTests::SendForged(Eve,
+		{
+			{TEXT("denied"), TEXT(R"({"t":"denied","reason":"full"})"), TEXT("\"denied\" from peer")},
+			{TEXT("leave of the host"), FString::Printf(TEXT(R"({"t":"leave","id":%d})"), H), TEXT("\"leave\" from peer")},
+			{TEXT("leave of a member"), FString::Printf(TEXT(R"({"t":"leave","id":%d})"), A), TEXT("\"leave\" from peer")},
+			{TEXT("join"), TEXT(R"({"t":"join","peer":{"id":77,"name":"Ghost","uid":7}})"), TEXT("\"join\" from peer")},
+			{TEXT("welcome"), FString::Printf(TEXT(R"({"t":"welcome","id":%d,"peers":[{"id":%d},{"id":150000}]})"), H, E), TEXT("\"welcome\" from peer")},
+			{TEXT("state request"), FString::Printf(TEXT(R"({"t":"syncreq","for":%d})"), E), TEXT("\"syncreq\" from peer")},
+			{TEXT("kick"), FString::Printf(TEXT(R"({"t":"ev","kind":"collab:kick","target":%d})"), A), TEXT("\"collab:kick\" from peer")},
+			{TEXT("host mark"), FString::Printf(TEXT(R"({"t":"ev","kind":"collab:host","hostId":%d})"), E), TEXT("\"collab:host\" from peer")},
+			{TEXT("escaped sender"), FString::Printf(TEXT(R"({"t":"ev","kind":"collab:kick","target":%d,"fr\u006fm":%d})"), A, H), TEXT("naming a field twice")},
+			{TEXT("sender in capitals"), FString::Printf(TEXT(R"({"t":"ev","kind":"collab:host","hostId":%d,"FROM":%d})"), E, H), TEXT("naming a field twice")},
+			{TEXT("type given twice"), FString::Printf(TEXT(R"({"t":"chat","body":"x","t":"leave","id":%d})"), H), TEXT("naming a field twice")},
+		},
+		[](int32 Mark) { return FString::Printf(TEXT(R"({"t":"chat","body":"mark %d"})"), Mark); },
+		[&](int32 Mark) {
+			const FString Line = FString::Printf(TEXT("mark %d"), Mark);
+			return Host.Lines(Line) == 1 && Ada.Lines(Line) == 1;
+		},
+		[&](const VornicRoomTests::FForgedFrame& Frame) {
+			EXPECT_EQ(LobbyView(Host.Manager), HostBefore) << TCHAR_TO_UTF8(Frame.What);
+			EXPECT_EQ(LobbyView(Ada.Manager), AdaBefore) << TCHAR_TO_UTF8(Frame.What);
+		});
 }

@@ -5,6 +5,7 @@
 
 #include "Collab/VornicCollab.h"
 #include "IWebSocket.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "Modules/ModuleManager.h"
 #include "Tests/GameThreadPump.h"
 #include "WebSocketsModule.h"
@@ -62,4 +63,41 @@ namespace VornicRoomTests
 	private:
 		TSharedPtr<IWebSocket, ESPMode::ThreadSafe> Socket;
 	};
+
+	// A frame a guest forges, and the log line each receiver writes for it (once, however often it
+	// comes), on that many receivers.
+	struct FForgedFrame
+	{
+		const TCHAR* What;
+		FString Text;
+		const TCHAR* Logged;
+		int32 Receivers = 2;
+	};
+
+	// Sends every frame twice, then the guest's own harmless frame for that step (MarkText); once
+	// Marked says every receiver has read it, Check compares what they know with what they knew.
+	// Afterwards each log line was written once per receiver.
+	inline void SendForged(FRelayGuest& Guest, std::initializer_list<FForgedFrame> Frames, TFunctionRef<FString(int32)> MarkText,
+		TFunctionRef<bool(int32)> Marked, TFunctionRef<void(const FForgedFrame&)> Check)
+	{
+		FScopedLogCapture Log;
+		int32 Mark = 0;
+		for (const FForgedFrame& Frame : Frames)
+		{
+			Guest.Send(Frame.Text);
+			Guest.Send(Frame.Text);
+			Guest.Send(MarkText(++Mark));
+			ASSERT_TRUE(VornicTests::PumpUntil([&] { return Marked(Mark); })) << TCHAR_TO_UTF8(Frame.What);
+			Check(Frame);
+		}
+		TMap<FString, int32> Lines;
+		for (const FForgedFrame& Frame : Frames)
+		{
+			Lines.Add(Frame.Logged, Frame.Receivers);
+		}
+		for (const TPair<FString, int32>& Line : Lines)
+		{
+			EXPECT_EQ(Log.CountMatching(*Line.Key), Line.Value) << TCHAR_TO_UTF8(*Line.Key);
+		}
+	}
 }

@@ -14,7 +14,6 @@
 #include "Collab/VornicCollabManager.h"
 #include "Collab/VornicCollabPeerController.h"
 #include "Managers/VornicCollabSceneSession.h"
-#include "Misc/OutputDeviceMemory.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "TestServers.h"
 #include "Tests/GameThreadPump.h"
@@ -342,55 +341,38 @@ TEST(RoomSessionJoin, ForgedRelayAndHostFramesFromAGuestChangeNothingAnywhere)
 	const int32 H = Host->MyPeerId;
 	const int32 A = Ada->MyPeerId;
 	const int32 E = Eve.PeerId;
-	struct FForged
-	{
-		const TCHAR* What;
-		FString Text;
-		// The log line each receiver writes once, however often the frame comes.
-		const TCHAR* Logged;
+	const auto Marked = [&](UVornicCollabSceneSession* S, int32 Mark) {
+		const UVornicCollabSceneSession::FPeer* Peer = S->Peers.Find(E);
+		return Peer && Peer->Peer.Uid == 1000 + Mark;
 	};
-	const FForged Forged[] = {
-		{TEXT("denied"), TEXT(R"({"t":"denied","reason":"full"})"), TEXT("\"denied\" from peer")},
-		{TEXT("leave of the host"), FString::Printf(TEXT(R"({"t":"leave","id":%d})"), H), TEXT("\"leave\" from peer")},
-		{TEXT("leave of a guest"), FString::Printf(TEXT(R"({"t":"leave","id":%d})"), A), TEXT("\"leave\" from peer")},
-		{TEXT("join as the host"), FString::Printf(TEXT(R"({"t":"join","peer":{"id":%d,"name":"Host","uid":42}})"), H), TEXT("\"join\" from peer")},
-		{TEXT("join of a ghost"), TEXT(R"({"t":"join","peer":{"id":77,"name":"Ghost","uid":42}})"), TEXT("\"join\" from peer")},
-		{TEXT("welcome"), FString::Printf(TEXT(R"({"t":"welcome","id":%d,"peers":[{"id":%d,"uid":42}]})"), H, E), TEXT("\"welcome\" from peer")},
-		{TEXT("snapshot request"), FString::Printf(TEXT(R"({"t":"syncreq","for":%d})"), E), TEXT("\"syncreq\" from peer")},
-		{TEXT("host claim"), TEXT(R"({"t":"ev","k":"host","on":1,"pin":1})"), TEXT("\"host\" from peer")},
-		{TEXT("end"), TEXT(R"({"t":"ev","k":"end","why":"ended"})"), TEXT("\"end\" from peer")},
-		{TEXT("self-named snapshot"), FString::Printf(TEXT(R"({"t":"sync","for":%d,"state":{"hostId":%d}})"), A, E), TEXT("\"sync\" from peer")},
-		{TEXT("escaped sender"), FString::Printf(TEXT(R"({"t":"ev","k":"end","why":"ended","fr\u006fm":%d})"), H), TEXT("naming a field twice")},
-		{TEXT("sender in capitals"), FString::Printf(TEXT(R"({"t":"ev","k":"perm","interact":0,"FROM":%d})"), H), TEXT("naming a field twice")},
-		{TEXT("type given twice"), FString::Printf(TEXT(R"({"t":"ev","k":"vis","t":"leave","id":%d})"), H), TEXT("naming a field twice")},
-	};
-	FScopedLogCapture Log;
-	int32 Mark = 0;
-	for (const FForged& Row : Forged)
-	{
-		// Twice each; then a harmless event of Eve's own that shows both machines have read past it.
-		Eve.Send(Row.Text);
-		Eve.Send(Row.Text);
-		Eve.Send(FString::Printf(TEXT(R"({"t":"ev","k":"uid","uid":%d})"), 1000 + ++Mark));
-		const auto Marked = [&](UVornicCollabSceneSession* S) {
-			const UVornicCollabSceneSession::FPeer* Peer = S->Peers.Find(E);
-			return Peer && Peer->Peer.Uid == 1000 + Mark;
-		};
-		ASSERT_TRUE(Room.Run([&] { return Marked(Host) && Marked(Ada); })) << TCHAR_TO_UTF8(Row.What) << "\n" << TCHAR_TO_UTF8(*RoomView(Ada));
-		EXPECT_EQ(std::string(TCHAR_TO_UTF8(*RoomView(Host))), std::string(TCHAR_TO_UTF8(*HostBefore))) << TCHAR_TO_UTF8(Row.What);
-		EXPECT_EQ(std::string(TCHAR_TO_UTF8(*RoomView(Ada))), std::string(TCHAR_TO_UTF8(*AdaBefore))) << TCHAR_TO_UTF8(Row.What);
-	}
-	// One line per kind and sender on each receiver (the socket says once that it drops frames
-	// naming a field twice); a snapshot goes to the one machine it is for.
-	TSet<FString> Lines;
-	for (const FForged& Row : Forged)
-	{
-		Lines.Add(Row.Logged);
-	}
-	for (const FString& Line : Lines)
-	{
-		EXPECT_EQ(Log.CountMatching(*Line), Line.Contains(TEXT("\"sync\"")) ? 1 : 2) << TCHAR_TO_UTF8(*Line);
-	}
+	// A snapshot goes to the one machine it is for.
+	SendForged(Eve,
+		{
+			{TEXT("denied"), TEXT(R"({"t":"denied","reason":"full"})"), TEXT("\"denied\" from peer")},
+			{TEXT("leave of the host"), FString::Printf(TEXT(R"({"t":"leave","id":%d})"), H), TEXT("\"leave\" from peer")},
+			{TEXT("leave of a guest"), FString::Printf(TEXT(R"({"t":"leave","id":%d})"), A), TEXT("\"leave\" from peer")},
+			{TEXT("join as the host"), FString::Printf(TEXT(R"({"t":"join","peer":{"id":%d,"name":"Host","uid":42}})"), H), TEXT("\"join\" from peer")},
+			{TEXT("join of a ghost"), TEXT(R"({"t":"join","peer":{"id":77,"name":"Ghost","uid":42}})"), TEXT("\"join\" from peer")},
+			{TEXT("welcome"), FString::Printf(TEXT(R"({"t":"welcome","id":%d,"peers":[{"id":%d,"uid":42}]})"), H, E), TEXT("\"welcome\" from peer")},
+			{TEXT("snapshot request"), FString::Printf(TEXT(R"({"t":"syncreq","for":%d})"), E), TEXT("\"syncreq\" from peer")},
+			{TEXT("host claim"), TEXT(R"({"t":"ev","k":"host","on":1,"pin":1})"), TEXT("\"host\" from peer")},
+			{TEXT("end"), TEXT(R"({"t":"ev","k":"end","why":"ended"})"), TEXT("\"end\" from peer")},
+			{TEXT("self-named snapshot"), FString::Printf(TEXT(R"({"t":"sync","for":%d,"state":{"hostId":%d}})"), A, E), TEXT("\"sync\" from peer"), 1},
+			{TEXT("escaped sender"), FString::Printf(TEXT(R"({"t":"ev","k":"end","why":"ended","fr\u006fm":%d})"), H), TEXT("naming a field twice")},
+			{TEXT("sender in capitals"), FString::Printf(TEXT(R"({"t":"ev","k":"perm","interact":0,"FROM":%d})"), H), TEXT("naming a field twice")},
+			{TEXT("type given twice"), FString::Printf(TEXT(R"({"t":"ev","k":"vis","t":"leave","id":%d})"), H), TEXT("naming a field twice")},
+		},
+		// Eve's own account id, told late: shows that both machines have read past the forged frame.
+		[](int32 Mark) { return FString::Printf(TEXT(R"({"t":"ev","k":"uid","uid":%d})"), 1000 + Mark); },
+		[&](int32 Mark) {
+			Room.Host.Frame();
+			Room.Guest.Frame();
+			return Marked(Host, Mark) && Marked(Ada, Mark);
+		},
+		[&](const FForgedFrame& Frame) {
+			EXPECT_EQ(std::string(TCHAR_TO_UTF8(*RoomView(Host))), std::string(TCHAR_TO_UTF8(*HostBefore))) << TCHAR_TO_UTF8(Frame.What);
+			EXPECT_EQ(std::string(TCHAR_TO_UTF8(*RoomView(Ada))), std::string(TCHAR_TO_UTF8(*AdaBefore))) << TCHAR_TO_UTF8(Frame.What);
+		});
 
 	// A newcomer: Eve hands it a snapshot naming herself host as soon as the relay has its hello, so
 	// that it arrives before the host announces itself. The host's snapshot is the one taken.
