@@ -3,7 +3,7 @@
 // reconnection (or waited for), a leave or a refusal that reaches a launch a newer one replaced leaves
 // the newer launch alone; a user's own results carry the input they were made in, and a gone
 // speaker's transcript is answered; events follow the own input's and the host stretch's frames, and
-// only inputs and plain grabs carry the host's tick.
+// only inputs and plain grabs carry the host's tick; snapshots carry who holds what.
 #include "RoomMachines.h"
 
 #include "Characters/VornicController.h"
@@ -12,6 +12,8 @@
 #include "Collab/VornicCollabManager.h"
 #include "Engine/GameInstance.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Data/VornicPackage.h"
+#include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameMode.h"
 
@@ -294,4 +296,60 @@ TEST_F(RoomPeers, EventsFollowTheOwnInputAndTheHostStretchAndOnlyInputsCarryTheT
 	ASSERT_EQ(Grabs.Num(), 2);
 	EXPECT_TRUE(Grabs[0]->HasField(TEXT("tg")));
 	EXPECT_FALSE(Grabs[1]->HasField(TEXT("tg")));
+}
+
+// A late joiner learns who holds what from the snapshot: the peers' grabs and hand holds and the
+// host user's own are held here too. A sequence row of a sequence not here yet waits for it.
+TEST_F(RoomPeers, ASnapshotCarriesTheGrabClaimsAndKeepsRowsOfSequencesNotYetHere)
+{
+	Relay.Deliver();
+	const FString Box = Host.Session->NodeGuid(Host.Node(41));
+	const FString Lamp = Host.Session->NodeGuid(Host.Node(42));
+	const FString Cup = Host.Session->NodeGuid(Host.Node(43));
+	Host.Session->RemoteHolds.Add(Box, UVornicCollabSceneSession::FRemoteHold{Bob.PeerId, false, false});
+	Host.Session->LocalHolds.Add(Lamp);
+	Host.Session->HandHolds.Add(Cup);
+	TSet<FString> Claims;
+	const TSharedRef<FJsonObject> Snapshot = Host.Session->BuildSnapshot();
+	for (const TSharedPtr<FJsonValue>& Row : Snapshot->GetArrayField(TEXT("claims")))
+	{
+		TArray<FString> Cells;
+		for (const TSharedPtr<FJsonValue>& Cell : Row->AsArray())
+		{
+			Cells.Add(VornicCollab::JsonText(Cell, TEXT("?")));
+		}
+		Claims.Add(FString::Join(Cells, TEXT(",")));
+	}
+	EXPECT_TRUE(Claims.Contains(FString::Printf(TEXT("3,%s,grab"), *Box)));
+	EXPECT_TRUE(Claims.Contains(FString::Printf(TEXT("1,%s,grab"), *Lamp)));
+	EXPECT_TRUE(Claims.Contains(FString::Printf(TEXT("1,%s,grab,1"), *Cup)));
+
+	FViewerMachine Late(Engine.GetGameInstance(), 4, false);
+	AVornicTransformNode* BoxThere = Late.Node(41);
+	Late.Node(42);
+	Late.Node(43);
+	JoinLate(Relay, Late, Host.PeerId);
+	Late.Session->AddPeer(Host.PeerId);
+	Late.Session->AddPeer(Bob.PeerId);
+	Relay.Deliver();
+	ASSERT_TRUE(Late.Session->bCaughtUp);
+	const TMap<FString, UVornicCollabSceneSession::FRemoteHold>& Held = Late.Session->RemoteHolds;
+	ASSERT_TRUE(Held.Contains(Box) && Held.Contains(Lamp) && Held.Contains(Cup));
+	EXPECT_EQ(Held[Box].Peer, Bob.PeerId);
+	EXPECT_EQ(Held[Lamp].Peer, Host.PeerId);
+	EXPECT_FALSE(Held[Lamp].bHand);
+	EXPECT_TRUE(Held[Cup].bHand);
+	EXPECT_TRUE(Late.Session->IsNodeHeldByPeer(BoxThere));
+
+	// The sequence of a model still being read: its row waits, and applies once it is here.
+	const FGuid SequenceId(0x5A, 0, 0, 77);
+	const FString Key = SequenceId.ToString(EGuidFormats::DigitsWithHyphensLower);
+	Late.Session->ApplySnapshot(Json(FString::Printf(TEXT(R"({"seqs":[["%s",30,0]]})"), *Key)));
+	ASSERT_EQ(Late.Session->PendingSeqRows.Num(), 1);
+	AVornicAnimationSequence* Sequence = Late.Machine.World->SpawnActor<AVornicAnimationSequence>();
+	Sequence->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, SequenceId));
+	Late.Package->AddSequence(Sequence);
+	Late.Session->ApplyPendingPartRows();
+	EXPECT_TRUE(Late.Session->PendingSeqRows.IsEmpty());
+	EXPECT_EQ(Sequence->GetCurrentFrame(), 30.0f);
 }
