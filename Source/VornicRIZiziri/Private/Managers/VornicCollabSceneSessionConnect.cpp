@@ -285,15 +285,7 @@ void UVornicCollabSceneSession::Shutdown(bool bCloseSocket)
 	HandSequences.Reset();
 	RemoteHolds.Reset();
 	RemoteSuspended.Reset();
-	OwedResults.Reset();
-	ResultKeyCounts.Reset();
-	AwaitedResults.Reset();
-	ArrivedResults.Reset();
-	DeliveredResultKeys.Reset();
-	UnsentResults.Reset();
-	KeptResults.Reset();
-	KeptResultChars = 0;
-	GonePeers.Reset();
+	Results.Reset();
 	LocalInputEvs.Reset();
 	PendingMultiRows.Reset();
 	DropOutbox();

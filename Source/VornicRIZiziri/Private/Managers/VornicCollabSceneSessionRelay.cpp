@@ -250,7 +250,7 @@ void UVornicCollabSceneSession::SendOrKeepResult(const TSharedRef<FJsonObject>& 
 		SendEv(TEXT("res"), Result);
 		return;
 	}
-	UnsentResults.Add(Result);
+	Results.Unsent.Add(Result);
 }
 
 bool UVornicCollabSceneSession::FromThisLaunch(const TSharedRef<FJsonObject>& Message) const
@@ -333,8 +333,8 @@ void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Mes
 		AnnounceHost();
 	}
 	// Results made while the session could not send go first, in order.
-	TArray<TSharedRef<FJsonObject>> Unsent = MoveTemp(UnsentResults);
-	UnsentResults.Reset();
+	TArray<TSharedRef<FJsonObject>> Unsent = MoveTemp(Results.Unsent);
+	Results.Unsent.Reset();
 	for (const TSharedRef<FJsonObject>& Result : Unsent)
 	{
 		SendOrKeepResult(Result);
@@ -593,6 +593,11 @@ void UVornicCollabSceneSession::EndSessionForAll(EVornicCollabEndReason Reason)
 
 void UVornicCollabSceneSession::ApplyEnd(const FJsonObject& Ev)
 {
+	// The end of a launch a newer one replaced concerns a scene this machine is no longer in.
+	if (bLeft || LeaveReplacedLaunch())
+	{
+		return;
+	}
 	FString Why;
 	Ev.TryGetStringField(TEXT("why"), Why);
 	LeaveEndedScene(Why.Equals(TEXT("ended"), ESearchCase::IgnoreCase) ? EVornicCollabEndReason::Ended
@@ -623,6 +628,7 @@ void UVornicCollabSceneSession::SetPermission(bool bInteract, bool bMic)
 	Perm->SetNumberField(TEXT("interact"), bInteract ? 1 : 0);
 	Perm->SetNumberField(TEXT("mic"), bMic ? 1 : 0);
 	SendEv(TEXT("perm"), Perm);
+	RefreshSceneUI();
 }
 
 void UVornicCollabSceneSession::ApplyPermission(const FJsonObject& Ev)

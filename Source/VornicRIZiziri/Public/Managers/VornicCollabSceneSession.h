@@ -9,6 +9,7 @@
 #include "Collab/VornicRelayKinds.h"
 #include "Managers/VornicCollabWaitCube.h"
 #include "Managers/VornicRelayLink.h"
+#include "Managers/VornicRoomResults.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "Engine/TimerHandle.h"
 #include "Misc/Optional.h"
@@ -430,8 +431,8 @@ public:
 
 	// Notes that the room waits for the result filed under the caller's token (with the room-result
 	// key it is sent under; a later call for the token replaces the key).
-	void OweResult(int64 Token, const FString& ResultKey = FString()) { OwedResults.Add(Token, ResultKey); }
-	bool IsResultOwed(int64 Token) const { return OwedResults.Contains(Token); }
+	void OweResult(int64 Token, const FString& ResultKey = FString()) { Results.Owe(Token, ResultKey); }
+	bool IsResultOwed(int64 Token) const { return Results.IsOwed(Token); }
 	// Fills the result owed for the token and sends it under its key, then forgets the debt; nothing
 	// when none is owed.
 	void SettleOwedResult(int64 Token, TFunctionRef<void(FJsonObject&)> Fill);
@@ -459,16 +460,16 @@ public:
 	// The room can no longer answer (the host left, the session ended or was left): every awaited
 	// key is answered here with its kind's failure values, so that no waiting logic hangs.
 	void FailAwaitedResults();
-	int32 NumAwaitedResults() const { return AwaitedResults.Num(); }
+	int32 NumAwaitedResults() const { return Results.NumAwaited(); }
 	// The snapshot's result rows: the key counts ("rkeys" [name, count], names without an input
 	// stamp) and the kept results ("rres"); a joiner counts on from the room's counts and takes the
 	// kept results it awaits.
 	TArray<TSharedPtr<FJsonValue>> ResultKeyRows() const;
 	TArray<TSharedPtr<FJsonValue>> KeptResultRows() const;
 	void ApplyResultRows(const TArray<TSharedPtr<FJsonValue>>* KeyRows, const TArray<TSharedPtr<FJsonValue>>* ResultRows);
-	const TArray<TSharedRef<FJsonObject>>& GetUnsentResults() const { return UnsentResults; }
-	TArray<TSharedRef<FJsonObject>> TakeUnsentResults() { return MoveTemp(UnsentResults); }
-	const TMap<FString, TSharedRef<FJsonObject>>& GetKeptResults() const { return KeptResults; }
+	const TArray<TSharedRef<FJsonObject>>& GetUnsentResults() const { return Results.Unsent; }
+	TArray<TSharedRef<FJsonObject>> TakeUnsentResults() { return MoveTemp(Results.Unsent); }
+	const TMap<FString, TSharedRef<FJsonObject>>& GetKeptResults() const { return Results.GetKept(); }
 
 	// A user made a node glow, grabbable or shown for the viewer here: the room learns it ("glow",
 	// "grabon", "vis"); the glow and the grabbable flag are kept for the snapshot.
@@ -1118,16 +1119,8 @@ private:
 	TWeakObjectPtr<AVornicViewerGameState> BoundGameState;
 	FDelegateHandle SceneStartHandle;
 	bool bSceneStarted = false;
-	void KeepResult(const TSharedRef<FJsonObject>& Result);
-	TMap<int64, FString> OwedResults;
-	// Room results by lower-case key.
-	TMap<FString, int32> ResultKeyCounts;
-	TMap<FString, TFunction<void(const TSharedRef<FJsonObject>&)>> AwaitedResults;
-	TMap<FString, TSharedRef<FJsonObject>> ArrivedResults;
-	TSet<FString> DeliveredResultKeys;
-	TArray<TSharedRef<FJsonObject>> UnsentResults;
-	TMap<FString, TSharedRef<FJsonObject>> KeptResults;
-	int32 KeptResultChars = 0;
+	// The room results this machine keeps track of.
+	FVornicRoomResults Results;
 	TArray<FVornicCollabNodeReport> NodeReports;
 	TSet<TWeakObjectPtr<AVornicTransformNode>> PeerHeldNodes;
 	void Note(const TCHAR* Kind, const FString& Key, UObject* Object, bool bValue);
@@ -1139,8 +1132,6 @@ private:
 	int32 InputsRan = 0;
 	TMap<FString, FTimerHandle> GlowTimers;
 	TMap<FString, FString> ChangedActions;
-	// Relay peers that left this session (kept on the host only).
-	TSet<int32> GonePeers;
 	TSharedPtr<IVornicRelayLink> Link;
 	// The relay socket behind Link when the session made it itself.
 	TSharedPtr<class FVornicRelaySocket, ESPMode::ThreadSafe> RelaySocket;

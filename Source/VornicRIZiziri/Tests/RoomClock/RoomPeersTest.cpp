@@ -191,12 +191,12 @@ TEST(RoomHostPerson, AReconnectionFindsTheHostAgainOrWaitsThirtySecondsForIt)
 	EXPECT_FALSE(S->bHoldInbound);
 }
 
-// A session whose launch a newer launch replaced: the old host's leave and a refusal mark it left and
-// leave the manager's newer launch as it is.
-TEST(RoomHostPerson, ALeaveOrRefusalOfAReplacedLaunchLeavesTheNewerLaunchAlone)
+// A session whose launch a newer launch replaced: the old host's leave, its end and a refusal mark
+// it left and leave the manager's newer launch as it is.
+TEST(RoomHostPerson, ALeaveEndOrRefusalOfAReplacedLaunchLeavesTheNewerLaunchAlone)
 {
 	FTestWorld Engine{ViewerInstance()};
-	for (const bool bLeave : {true, false})
+	for (const TCHAR* Text : {TEXT(R"({"t":"leave","id":1})"), TEXT(R"({"t":"denied","reason":"full"})"), TEXT(R"({"t":"ev","k":"end","from":1,"why":"ended"})")})
 	{
 		FVornicCollabSceneTicket Ticket = LaunchTicket(false, TEXT("room-3"));
 		Ticket.LaunchSerial = 1;
@@ -209,10 +209,10 @@ TEST(RoomHostPerson, ALeaveOrRefusalOfAReplacedLaunchLeavesTheNewerLaunchAlone)
 		Ada.Session->HostPeerId = 1;
 		UVornicCollabManager* Manager = Ada.OwnInstance->GetSubsystem<UVornicCollabManager>();
 		Manager->CurrentLaunch->LaunchSerial = 2;
-		Ada.Session->HandleMessage(Json(bLeave ? TEXT(R"({"t":"leave","id":1})") : TEXT(R"({"t":"denied","reason":"full"})")));
-		EXPECT_TRUE(Ada.Session->IsLeft()) << bLeave;
-		ASSERT_TRUE(Manager->CurrentLaunch.IsSet()) << bLeave;
-		EXPECT_EQ(Manager->CurrentLaunch->LaunchSerial, 2) << bLeave;
+		Ada.Session->HandleMessage(Json(Text));
+		EXPECT_TRUE(Ada.Session->IsLeft()) << TCHAR_TO_UTF8(Text);
+		ASSERT_TRUE(Manager->CurrentLaunch.IsSet()) << TCHAR_TO_UTF8(Text);
+		EXPECT_EQ(Manager->CurrentLaunch->LaunchSerial, 2) << TCHAR_TO_UTF8(Text);
 	}
 }
 
