@@ -81,8 +81,15 @@ public:
 
 	// Share-back: saves the running scene as a new version of the open library item
 	// ("<package root>/<ShareBackGuid>.vrpackage"), uploads it to the object store and registers the
-	// version with the web service; the end is reported to the server under RequestId. One at a time.
-	void NewShareBackVersion(UWorld* InWorld, int64 RequestId);
+	// version with the web service; the end is reported to the server under RequestId. One at a time:
+	// while a save or another share-back runs (until one of its four events) it is refused with a
+	// failure report and false; without an open library item it fails at once with
+	// OnShareBackVersionFailed and its report.
+	bool NewShareBackVersion(UWorld* InWorld, int64 RequestId);
+	bool IsShareBackRunning() const { return bShareBackRunning; }
+	// The message keys of the two refusals.
+	static constexpr const TCHAR* ShareBackRunningKey = TEXT("ShareBackInProgress");
+	static constexpr const TCHAR* ShareBackNoContentKey = TEXT("ShareBackNoContent");
 	void OnVRVersionFinished(bool bSuccess, const FString& Path, int64 RequestId);
 	void OnAWSCompleted(TSharedPtr<FVRPackageMetaData> MetaData, int64 RequestId);
 	void OnAWSError(const FString& Error, int64 RequestId);
@@ -114,6 +121,11 @@ private:
 	static AVornicController* FirstVornicController(UWorld* InWorld);
 	// Holds the user's character still while a save runs (input blocked, no movement), or lets it go.
 	void HoldUser(AVornicController* Controller, bool bHold);
+	// The end of a share-back: the user moves again and the next one may start.
+	void EndShareBack(AVornicController* Controller);
+
+	// From the start of a share-back until one of its four events.
+	bool bShareBackRunning = false;
 
 	bool bInitialized = false;
 	FString DataDirectory;
