@@ -9,6 +9,7 @@
 
 class AVornicController;
 struct FExternalModelData;
+struct FPackageData;
 class UWorld;
 struct FStartSavedModelCommand;
 struct FVRPackageMetaData;
@@ -55,11 +56,16 @@ public:
 	// scene file); false with nothing set for a null command.
 	bool StartSavedModel(TSharedPtr<FStartSavedModelCommand> Command);
 
-	// Writes the scene document into "<Directory>/<Name>_Temp", packs it with its description
-	// (and thumbnail) on a worker thread into the package, removes the folder and reports on the
-	// game thread. Game thread only. A Directory outside the viewer's own folders (one the user
-	// chose) gets its working folder in the viewer's save folder: only the package goes there.
+	// Writes the scene document into a fresh working folder of its own (in this user's temporary
+	// package folder, never a folder that was there before), packs it with its description (and
+	// thumbnail) on a worker thread into the package, removes that folder and reports on the game
+	// thread. Game thread only. Fails (nothing packed) without a written scene document.
 	void SaveVRPackage(const FVRPackageSaveData& Data);
+	// The thumbnail step of a save: writes "<image GUID>.png" (BGRA pixels, Width x Height) into
+	// Folder and only then names it in the description ("ImageID" and its "png" resource). False,
+	// the description unchanged, when the pixels fall short or the file is not written. Any thread
+	// once the image module is loaded.
+	static bool AddThumbnail(FPackageData& Package, const TArray<FColor>& Pixels, int32 Width, int32 Height, const FString& Folder);
 	bool bSaving = false;
 	FString LastSavedPackage;
 
