@@ -698,17 +698,19 @@ void UVornicNewPortalLaunchController::HandleLaunchUrl(const FString& Link)
 	{
 		return;
 	}
+	// The result's texts are message keys or finished texts.
 	if (Result.bSuccess)
 	{
 		if (!Result.Title.IsEmpty() && !Result.Message.IsEmpty())
 		{
-			Root->ShowInfo(Result.Title, Result.Message, Ok, EVornicNewPortalConfirmTone::Danger, nullptr, TEXT("triangle-alert"));
+			Root->ShowInfo(LocalizedMessage(Result.Title), LocalizedMessage(Result.Message), Ok, EVornicNewPortalConfirmTone::Danger, nullptr,
+				TEXT("triangle-alert"));
 		}
 		return;
 	}
-	Root->ShowInfo(Result.Title.IsEmpty() ? VornicNewPortalLoc(TEXT("ErrorHandlingLink"), TEXT("Error handling link")) : Result.Title,
+	Root->ShowInfo(Result.Title.IsEmpty() ? VornicNewPortalLoc(TEXT("ErrorHandlingLink"), TEXT("Error handling link")) : LocalizedMessage(Result.Title),
 		Result.Message.IsEmpty() ? VornicNewPortalLoc(TEXT("ErrorHandlingLinkMessage"), TEXT("An error occurred while handling the link. Please try again."))
-								 : Result.Message,
+								 : LocalizedMessage(Result.Message),
 		Ok, EVornicNewPortalConfirmTone::Danger, nullptr, TEXT("triangle-alert"));
 }
 
