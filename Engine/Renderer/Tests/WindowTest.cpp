@@ -8,6 +8,7 @@
 #include "Engine/World.h"
 #include "EnhancedInputSubsystems.h"
 #include "EnhancedPlayerInput.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformMisc.h"
 #include "InputAction.h"
@@ -135,6 +136,18 @@ TEST_F(WindowTest, KeysAndMouseReachThePlayerInput)
 	PushKey(SDL_SCANCODE_W, false);
 	TestWorld->Tick();
 	EXPECT_FALSE(PC->IsInputKeyDown(EKeys::W));
+
+	// Keys queued while the game waited on another program's window (a file dialog) are dropped.
+	PushKey(SDL_SCANCODE_W, true);
+	FSlateApplication::Get().DiscardPendingInput();
+	TestWorld->Tick();
+	PC->ProcessPlayerInput(1.f / 60.f, false);
+	EXPECT_FALSE(PC->IsInputKeyDown(EKeys::W)) << "a key pressed for the other program";
+	PushKey(SDL_SCANCODE_W, true);
+	TestWorld->Tick();
+	EXPECT_TRUE(PC->IsInputKeyDown(EKeys::W)) << "later keys reach the game again";
+	PushKey(SDL_SCANCODE_W, false);
+	TestWorld->Tick();
 
 	// The mouse: its place in the viewport and its buttons.
 	SDL_Event Motion{};
