@@ -7,12 +7,16 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
+#include "Managers/Tasks/VornicEnterprisePackageTasks.h"
+#include "Managers/VornicAsyncTaskManager.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicVRPackageGameManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Misc/Base64.h"
+#include "Misc/Paths.h"
+#include "OnlineSubsystemVornicUtils.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Subsystems/SubsystemCollection.h"
@@ -547,10 +551,75 @@ FHandleURLResult UVornicURLProtocolsManager::HandleAddEnterprisePackageProtocol(
 	{
 		return FHandleURLResult(false, false, TEXT("Error"), TEXT("InvalidEnterpriseVRPackage"));
 	}
-	// Adding enterprise packages needs the portal queue's package tasks, which this viewer does
-	// not have yet: the link is answered as unsupported rather than reported as started.
-	UE_LOG(LogVornicURLProtocols, Warning, TEXT("Enterprise package links are not supported by this viewer yet"));
-	return FHandleURLResult(false, false, NotSupportedTitle, FString());
+	const FString Prompt = FText::Format(FTextFormat::FromString(VornicNewPortalLoc(TEXT("AddEnterprisePackageConfirm"),
+		TEXT("Add the enterprise package \"{0}\" to your library?"))), FText::FromString(FPaths::GetCleanFilename(Path))).ToString();
+	TWeakObjectPtr<UVornicURLProtocolsManager> WeakThis(this);
+	PromptThenApply(TEXT("AddEnterprisePackage"), Prompt, [WeakThis, Path]() {
+		if (UVornicURLProtocolsManager* Self = WeakThis.Get())
+		{
+			Self->QueueEnterprisePackage(Path);
+		}
+		// The task shows its own overlay and outcome.
+		return FHandleURLResult(true, true, FString(), FString());
+	});
+	return FHandleURLResult(true, true, FString(), FString());
+}
+
+bool UVornicURLProtocolsManager::QueueEnterprisePackage(const FString& Path)
+{
+	UVornicGameInstance* GameInstance = GetVornicGameInstance();
+	UVornicAsyncTaskManager* Queue = GameInstance ? GameInstance->GetAsyncTaskManager() : nullptr;
+	if (!Queue)
+	{
+		UE_LOG(LogVornicURLProtocols, Warning, TEXT("Enterprise package link: no portal task queue"));
+		return false;
+	}
+	Queue->QueueAsyncTask(new FVornicAddEnterprisePackageToPortalTask(GameInstance->GetContentManager(), GameInstance->GetUIManager(), Path, true, nullptr));
+	return true;
+}
+
+bool UVornicURLProtocolsManager::QueueEnterprisePackageList(const FString& Path)
+{
+	UVornicGameInstance* GameInstance = GetVornicGameInstance();
+	UVornicAsyncTaskManager* Queue = GameInstance ? GameInstance->GetAsyncTaskManager() : nullptr;
+	if (!Queue)
+	{
+		UE_LOG(LogVornicURLProtocols, Warning, TEXT("Enterprise package list link: no portal task queue"));
+		return false;
+	}
+	TWeakObjectPtr<UVornicURLProtocolsManager> WeakThis(this);
+	TWeakObjectPtr<UVornicGameInstance> WeakGame(GameInstance);
+	Queue->AddGenericToInQueue(TFunction<void()>([WeakThis, WeakGame]() {
+		UVornicURLProtocolsManager* Self = WeakThis.Get();
+		UVornicUIManager* UI = WeakGame.IsValid() ? WeakGame->GetUIManager() : nullptr;
+		if (Self && UI)
+		{
+			Self->LoadingGuid = UI->ShowLoading(TEXT("LoadingEnterprisePackages"), false);
+		}
+	}));
+	const TSharedPtr<FEnterprisePackageListAddResult> Result = MakeShared<FEnterprisePackageListAddResult>();
+	Queue->QueueAsyncTask(new FVornicAddEnterprisePackageListToPortalTask(GameInstance->GetContentManager(), Queue, Path, Result));
+	// Behind the list's package tasks, which the list task puts in front of the queue: the report.
+	Queue->AddGenericToInQueue(TFunction<void()>([WeakThis, WeakGame, Result]() {
+		UVornicURLProtocolsManager* Self = WeakThis.Get();
+		UVornicUIManager* UI = WeakGame.IsValid() ? WeakGame->GetUIManager() : nullptr;
+		if (!Self || !UI)
+		{
+			return;
+		}
+		UI->HideLoading(Self->LoadingGuid);
+		Self->LoadingGuid.Invalidate();
+		const FString Errors = FVornicAddEnterprisePackageListToPortalTask::BuildBatchErrorMessage(*Result);
+		if (!Errors.IsEmpty())
+		{
+			UI->ShowMessage(TEXT("Error"), Errors, FMessageCallbacks(), true, TEXT("OK"), TEXT("Cancel"));
+		}
+		else if (Result->SucceededCount > 0)
+		{
+			UI->ShowMessage(TEXT("Success"), TEXT("SuccessModelAdd"), FMessageCallbacks(), true, TEXT("OK"), TEXT("Cancel"));
+		}
+	}));
+	return true;
 }
 
 FHandleURLResult UVornicURLProtocolsManager::HandleAddEnterprisePackageListProtocol(const FString& Link)
@@ -577,10 +646,22 @@ FHandleURLResult UVornicURLProtocolsManager::HandleAddEnterprisePackageListProto
 	{
 		return FHandleURLResult(false, false, TEXT("InvalidLinkTitle"), TEXT("ReadLinkDataFailed"));
 	}
-	if (!Path.EndsWith(TEXT(".evrpackagelist"), ESearchCase::IgnoreCase))
+	// A list from the network comes over https only (its entries decide what is downloaded).
+	if (!Path.EndsWith(TEXT(".evrpackagelist"), ESearchCase::IgnoreCase)
+		|| (FOnlineSubsystemVornicUtils::IsNetUrl(Path) && !LinkStartsWith(Path, TEXT("https://"))))
 	{
 		return FHandleURLResult(false, false, TEXT("Error"), TEXT("InvalidEnterpriseVRPackageList"));
 	}
-	UE_LOG(LogVornicURLProtocols, Warning, TEXT("Enterprise package list links are not supported by this viewer yet"));
-	return FHandleURLResult(false, false, NotSupportedTitle, FString());
+	const FString Prompt = FText::Format(FTextFormat::FromString(VornicNewPortalLoc(TEXT("AddEnterprisePackageListConfirm"),
+		TEXT("Add every package of the enterprise package list \"{0}\" to your library?"))), FText::FromString(FPaths::GetCleanFilename(Path))).ToString();
+	TWeakObjectPtr<UVornicURLProtocolsManager> WeakThis(this);
+	PromptThenApply(TEXT("AddEnterprisePackageList"), Prompt, [WeakThis, Path]() {
+		if (UVornicURLProtocolsManager* Self = WeakThis.Get())
+		{
+			Self->QueueEnterprisePackageList(Path);
+		}
+		// The batch's report shows the outcome.
+		return FHandleURLResult(true, true, FString(), FString());
+	});
+	return FHandleURLResult(true, true, FString(), FString());
 }

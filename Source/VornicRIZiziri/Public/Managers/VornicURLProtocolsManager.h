@@ -76,6 +76,12 @@ public:
 	static FHandleURLResult ReadDeviceAttributeLink(const FString& Link, TArray<TPair<FString, FString>>& OutAttributes);
 	static FHandleURLResult ApplyDeviceAttributeLink(const FString& Link);
 
+	// The portal tasks of the two enterprise package actions: one package, which shows its own
+	// overlay and outcome; a list, between a loading overlay and one report for the batch ("Error"
+	// with each kind of failure, or "Success" when a package was added). False without a queue.
+	bool QueueEnterprisePackage(const FString& Path);
+	bool QueueEnterprisePackageList(const FString& Path);
+
 	// The loading overlay of a running enterprise-package-list action.
 	FGuid LoadingGuid;
 

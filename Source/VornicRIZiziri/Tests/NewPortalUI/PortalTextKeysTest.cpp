@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -31,12 +33,37 @@ namespace
 
 	// Calls whose text arguments are message keys (looked up without an English text beside them).
 	const char* const MessageCalls[] = {"LocalizedMessage", "ShowMessage", "FHandleURLResult", "ShowResult", "ShowLoading", "ShowError", "OpenFileDialog",
-		"Finish", "Fail", "ShowBox", "AskToConfirm", "ShowCollabMessage", "ShowNotice", "ShowInfoMessage", "ShowPartyMessage", "OnDownloadFailed"};
+		"Finish", "Fail", "ShowBox", "AskToConfirm", "ShowCollabMessage", "ShowNotice", "ShowInfoMessage", "ShowPartyMessage", "OnDownloadFailed", "PromptThenApply",
+		"ViewerText"};
 
-	bool IsKey(const std::string& Text) { return std::regex_match(Text, std::regex("[A-Z][A-Za-z0-9_]*")); }
+	bool IsKey(const std::string& Text)
+	{
+		static const std::regex Key("[A-Z][A-Za-z0-9_]*");
+		return std::regex_match(Text, Key);
+	}
 
 	// One word ("OK", "Save", "VR") reads the same as its key; a key of several words does not.
-	bool ReadsAsItsKey(const std::string& Text) { return !std::regex_match(Text, std::regex("[A-Z0-9][a-z0-9]*|[A-Z0-9]+")); }
+	bool ReadsAsItsKey(const std::string& Text)
+	{
+		static const std::regex Word("[A-Z0-9][a-z0-9]*|[A-Z0-9]+");
+		return !std::regex_match(Text, Word);
+	}
+
+	bool IsNamePart(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; }
+
+	// Where each call of Name starts its arguments (the position of its "(").
+	std::vector<size_t> CallsOf(const std::string& Source, const std::string& Name)
+	{
+		std::vector<size_t> Out;
+		for (size_t At = Source.find(Name + "("); At != std::string::npos; At = Source.find(Name + "(", At + 1))
+		{
+			if (At == 0 || !IsNamePart(Source[At - 1]))
+			{
+				Out.push_back(At + Name.size());
+			}
+		}
+		return Out;
+	}
 
 	// The text between the parenthesis at Open and its partner.
 	std::string Arguments(const std::string& Source, size_t Open)
@@ -89,7 +116,6 @@ namespace
 	FNamedKeys ReadNamedKeys()
 	{
 		FNamedKeys Out;
-		const std::regex Lookup("VornicNewPortalLoc(?:Count)?\\(\\s*TEXT\\(\"([A-Za-z0-9_]+)\"\\)\\s*,\\s*TEXT\\(\"((?:[^\"\\\\]|\\\\.)*)\"\\)");
 		for (const fs::directory_entry& Entry : fs::recursive_directory_iterator(fs::path(VORNIC_SOURCE_DIR) / "Source/VornicRIZiziri/Private"))
 		{
 			if (!Entry.is_regular_file() || Entry.path().extension() != ".cpp")
@@ -103,10 +129,9 @@ namespace
 			const std::string Site = Entry.path().filename().string();
 			for (const char* Call : MessageCalls)
 			{
-				const std::regex Opening(std::string("\\b") + Call + "\\(");
-				for (auto It = std::sregex_iterator(Source.begin(), Source.end(), Opening); It != std::sregex_iterator(); ++It)
+				for (const size_t Open : CallsOf(Source, Call))
 				{
-					for (const std::string& Key : DirectLiterals(Arguments(Source, size_t(It->position() + It->length() - 1))))
+					for (const std::string& Key : DirectLiterals(Arguments(Source, Open)))
 					{
 						if (IsKey(Key))
 						{
@@ -115,10 +140,17 @@ namespace
 					}
 				}
 			}
-			for (auto It = std::sregex_iterator(Source.begin(), Source.end(), Lookup); It != std::sregex_iterator(); ++It)
+			for (const char* Lookup : {"VornicNewPortalLoc", "VornicNewPortalLocCount"})
 			{
-				Out.LookupTexts.emplace((*It)[1].str(), (*It)[2].str());
-				Out.LookupSites.emplace((*It)[1].str(), Site);
+				for (const size_t Open : CallsOf(Source, Lookup))
+				{
+					const std::vector<std::string> Texts = DirectLiterals(Arguments(Source, Open));
+					if (Texts.size() >= 2 && !Texts[0].empty() && std::all_of(Texts[0].begin(), Texts[0].end(), IsNamePart))
+					{
+						Out.LookupTexts.emplace(Texts[0], Texts[1]);
+						Out.LookupSites.emplace(Texts[0], Site);
+					}
+				}
 			}
 		}
 		return Out;
