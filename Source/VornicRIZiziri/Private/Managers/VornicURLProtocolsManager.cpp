@@ -553,13 +553,19 @@ FHandleURLResult UVornicURLProtocolsManager::HandleAddEnterprisePackageProtocol(
 	}
 	const FString Prompt = FText::Format(FTextFormat::FromString(VornicNewPortalLoc(TEXT("AddEnterprisePackageConfirm"),
 		TEXT("Add the enterprise package \"{0}\" to your library?"))), FText::FromString(FPaths::GetCleanFilename(Path))).ToString();
+	return PromptThenQueue(TEXT("AddEnterprisePackage"), Prompt, Path, &UVornicURLProtocolsManager::QueueEnterprisePackage);
+}
+
+FHandleURLResult UVornicURLProtocolsManager::PromptThenQueue(const FString& Title, const FString& Prompt, const FString& Path,
+	bool (UVornicURLProtocolsManager::*Queue)(const FString&))
+{
 	TWeakObjectPtr<UVornicURLProtocolsManager> WeakThis(this);
-	PromptThenApply(TEXT("AddEnterprisePackage"), Prompt, [WeakThis, Path]() {
+	PromptThenApply(Title, Prompt, [WeakThis, Path, Queue]() {
 		if (UVornicURLProtocolsManager* Self = WeakThis.Get())
 		{
-			Self->QueueEnterprisePackage(Path);
+			(Self->*Queue)(Path);
 		}
-		// The task shows its own overlay and outcome.
+		// The queued tasks show their overlay and outcome.
 		return FHandleURLResult(true, true, FString(), FString());
 	});
 	return FHandleURLResult(true, true, FString(), FString());
@@ -654,14 +660,5 @@ FHandleURLResult UVornicURLProtocolsManager::HandleAddEnterprisePackageListProto
 	}
 	const FString Prompt = FText::Format(FTextFormat::FromString(VornicNewPortalLoc(TEXT("AddEnterprisePackageListConfirm"),
 		TEXT("Add every package of the enterprise package list \"{0}\" to your library?"))), FText::FromString(FPaths::GetCleanFilename(Path))).ToString();
-	TWeakObjectPtr<UVornicURLProtocolsManager> WeakThis(this);
-	PromptThenApply(TEXT("AddEnterprisePackageList"), Prompt, [WeakThis, Path]() {
-		if (UVornicURLProtocolsManager* Self = WeakThis.Get())
-		{
-			Self->QueueEnterprisePackageList(Path);
-		}
-		// The batch's report shows the outcome.
-		return FHandleURLResult(true, true, FString(), FString());
-	});
-	return FHandleURLResult(true, true, FString(), FString());
+	return PromptThenQueue(TEXT("AddEnterprisePackageList"), Prompt, Path, &UVornicURLProtocolsManager::QueueEnterprisePackageList);
 }

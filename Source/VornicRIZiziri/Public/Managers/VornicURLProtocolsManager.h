@@ -90,4 +90,6 @@ private:
 	// Asks the user to confirm a configuration action; the confirmation runs Apply and shows its
 	// outcome. Without a UI manager nothing is done.
 	void PromptThenApply(const FString& Title, const FString& Message, TFunction<FHandleURLResult()> Apply);
+	// The same for an enterprise package action: the confirmation queues its tasks.
+	FHandleURLResult PromptThenQueue(const FString& Title, const FString& Prompt, const FString& Path, bool (UVornicURLProtocolsManager::*Queue)(const FString&));
 };
