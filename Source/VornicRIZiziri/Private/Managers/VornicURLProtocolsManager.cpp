@@ -6,6 +6,7 @@
 #include "GenericPlatform/GenericPlatformHttp.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLaunchController.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Managers/Tasks/VornicEnterprisePackageTasks.h"
 #include "Managers/VornicAsyncTaskManager.h"
@@ -276,10 +277,10 @@ FHandleURLResult UVornicURLProtocolsManager::HandleLocalPackageLink(const FStrin
 	UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr;
 	UVornicNewPortalController* Portal = GameInstance ? GameInstance->GetSubsystem<UVornicNewPortalController>() : nullptr;
 	UVornicNewPortalDesktopRoot* Root = Portal ? Portal->RootWidget : nullptr;
-	if (Root && Root->ConnectModal && (!UI || UI->GetUIMode() != EUIMode::eSCENE))
+	UVornicNewPortalLaunchController* Launch = Portal ? Cast<UVornicNewPortalLaunchController>(Portal->LaunchController) : nullptr;
+	if (Launch && Root && Root->ConnectModal && (!UI || UI->GetUIMode() != EUIMode::eSCENE))
 	{
-		Root->ConnectModal->Open(Address, FString(), FString());
-		Root->OnConnectLocalPackage.Broadcast(Address);
+		Launch->ShowLocalPackage(Address, true);
 		return FHandleURLResult(true, true, FString(), FString());
 	}
 	// In a scene (or without the portal) the share is asked for its description here and opened
@@ -304,7 +305,7 @@ FHandleURLResult UVornicURLProtocolsManager::HandleLocalPackageLink(const FStrin
 			{
 				Text = VornicNewPortalLoc(TEXT("LocalPackageNeedsPin"), TEXT("This computer asks for a PIN. Close the experience and use Connect to Computer."));
 			}
-			else if (Info.bSaveCopy && !VornicLocalPackage::HasSpace(Info, NeededMB, FreeMB))
+			else if (Info.bKeep && !VornicLocalPackage::HasSpace(Info, NeededMB, FreeMB))
 			{
 				Text = FString::Format(*VornicNewPortalLoc(TEXT("LocalPackageNoSpace"), TEXT("Not enough storage on this device ({0} MB needed, {1} MB free).")),
 					{FString::Printf(TEXT("%lld"), (long long)NeededMB), FString::Printf(TEXT("%lld"), (long long)FreeMB)});

@@ -350,7 +350,7 @@ void UVornicNewPortalLaunchController::ShowLocalPackageFound(int32 Generation)
 		return;
 	}
 	const FVornicLocalPackageInfo& Package = CurrentLocalPackage;
-	Modal->ShowFound(Package.GetComputerName(), Package.Title, Package.Publisher, Package.GetSizeMB(), Package.bSaveCopy);
+	Modal->ShowFound(Package.GetComputerName(), Package.Title, Package.Publisher, Package.GetSizeMB(), Package.bKeep);
 	TWeakObjectPtr<UVornicNewPortalLaunchController> WeakThis(this);
 	VornicLocalPackage::FetchThumbnail(Package, [WeakThis, Generation](UTexture2D* Texture)
 	{
@@ -373,7 +373,7 @@ void UVornicNewPortalLaunchController::OpenLocalPackage(bool bKeepCopy)
 		return;
 	}
 	const FVornicLocalPackageInfo Package = CurrentLocalPackage;
-	if (bKeepCopy && Package.bSaveCopy)
+	if (bKeepCopy && Package.bKeep)
 	{
 		int64 NeededMB = 0;
 		int64 FreeMB = 0;
