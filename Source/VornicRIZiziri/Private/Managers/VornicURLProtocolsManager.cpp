@@ -12,6 +12,7 @@
 #include "Managers/VornicAsyncTaskManager.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicPartyManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicVRPackageGameManager.h"
 #include "Managers/VornicVRPackageManager.h"
@@ -258,11 +259,13 @@ FHandleURLResult UVornicURLProtocolsManager::HandleHttpInviteProtocol(const FStr
 
 FHandleURLResult UVornicURLProtocolsManager::HandleScheduledSessionProtocol(const FString& Link)
 {
-	// The party service does not join scheduled sessions yet: the link is answered as unsupported
-	// rather than reported as started.
-	UE_LOG(LogVornicURLProtocols, Warning, TEXT("Scheduled-session links are not supported by this viewer yet"));
-	(void)ScheduledSessionIdOf(Link);
-	return FHandleURLResult(false, false, NotSupportedTitle, FString());
+	// The party manager signs in first when needed, then reads and joins the session.
+	UVornicGameInstance* GameInstance = GetVornicGameInstance();
+	if (UVornicPartyManager* Party = GameInstance ? GameInstance->GetPartyManager() : nullptr)
+	{
+		Party->HandleScheduledSession(ScheduledSessionIdOf(Link), true);
+	}
+	return FHandleURLResult(true, true, FString(), FString());
 }
 
 FHandleURLResult UVornicURLProtocolsManager::HandleLocalPackageLink(const FString& Link)
