@@ -5,6 +5,7 @@
 
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Managers/VornicUIManager.h"
 #include "System/VornicGameInstance.h"
 #include "Tests/EngineTestFixture.h"
@@ -75,10 +76,14 @@ TEST(LobbyErrors, EachCodeHasItsMessage)
 	};
 	for (const FCase& Case : Cases)
 	{
-		EXPECT_EQ(ShownText(*UI, [&] { Manager->ShowLobbyError(Case.Code, Case.bCreating, nullptr); }), Case.Text) << TCHAR_TO_UTF8(Case.Code);
+		// Each shows its message's text, never the key itself.
+		const FString Shown = ShownText(*UI, [&] { Manager->ShowLobbyError(Case.Code, Case.bCreating, nullptr); });
+		EXPECT_EQ(Shown, UVornicNewPortalController::LocalizedMessage(Case.Text)) << TCHAR_TO_UTF8(Case.Code);
+		EXPECT_NE(Shown, Case.Text) << TCHAR_TO_UTF8(Case.Code);
 	}
 	bool bBoth = false;
-	EXPECT_EQ(ShownText(*UI, [&] { Manager->ShowLobbyError(TEXT("E_004009"), false, [] {}); }, &bBoth), TEXT("CollabAlreadyInPartyError"));
+	EXPECT_EQ(ShownText(*UI, [&] { Manager->ShowLobbyError(TEXT("E_004009"), false, [] {}); }, &bBoth),
+		UVornicNewPortalController::LocalizedMessage(TEXT("CollabAlreadyInPartyError")));
 	EXPECT_TRUE(bBoth);
 }
 

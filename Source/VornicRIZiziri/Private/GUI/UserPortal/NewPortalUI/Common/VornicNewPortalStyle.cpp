@@ -356,7 +356,8 @@ FSlateBrush FVornicNewPortalStyle::LocaleFlagBrush(const FString& LocaleId)
 		return FSlateBrush();
 	}
 	const FString Id = LocaleId.ToLower();
-	UTexture2D* Flag = LoadObject<UTexture2D>(nullptr, *FString::Printf(TEXT("/Game/LocaleFlags/%s.%s"), *Id, *Id));
+	// Which languages have a flag is the content's choice: a missing one is no fault.
+	UTexture2D* Flag = LoadObject<UTexture2D>(nullptr, *FString::Printf(TEXT("/Game/LocaleFlags/%s.%s"), *Id, *Id), nullptr, LOAD_NoWarn);
 	if (!Flag)
 	{
 		return FSlateBrush();

@@ -676,11 +676,12 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 		LaunchLangModal->OnLanguagesConfirmed.AddWeakLambda(this, [this](const FVornicNewPortalItemData& Item, EVornicNewPortalItemAction Action,
 			const FString& Written, const FString& Voice)
 		{
-			OnLaunchStart.Broadcast(Item, Action, Written, Voice);
-			if (bPreviewData)
+			if (bPreviewData && !OnLaunchStart.IsBound())
 			{
-				OnItemAction.Broadcast(Item, Action);
+				RaiseItemAction(Item, Action);
+				return;
 			}
+			OnLaunchStart.Broadcast(Item, Action, Written, Voice);
 		});
 		LaunchLangModal->OnLaunchEvent.AddWeakLambda(this, [this](FName Name, const FString& Payload) { OnLaunchEvent.Broadcast(Name.ToString(), Payload); });
 	}
@@ -718,6 +719,8 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 				{
 					OrgSelectModal->Open(Organizations);
 				}
+				// Nothing was checked: the preview says that it signs in to its demo account.
+				ShowToast(VornicNewPortalLoc(TEXT("PreviewSignedIn"), TEXT("Demo data: the preview signs in to its demo account without checking the password.")));
 			}
 			OnAuthEvent.Broadcast(Name, Payload);
 		});

@@ -571,7 +571,7 @@ void UVornicNewPortalDesktopRoot::HandleItemAction(const FVornicNewPortalItemDat
 			LaunchLangModal->Open(Item, Action, Lists);
 			return;
 		}
-		OnItemAction.Broadcast(Item, Action);
+		RaiseItemAction(Item, Action);
 		return;
 	}
 	case EVornicNewPortalItemAction::Collaborate:
@@ -623,7 +623,7 @@ void UVornicNewPortalDesktopRoot::HandleItemAction(const FVornicNewPortalItemDat
 		{
 			return;
 		}
-		OnItemAction.Broadcast(Item, Action);
+		RaiseItemAction(Item, Action);
 		return;
 	case EVornicNewPortalItemAction::Upload:
 		if (bPreviewData && LoadingOverlay)
@@ -651,7 +651,7 @@ void UVornicNewPortalDesktopRoot::HandleItemAction(const FVornicNewPortalItemDat
 		{
 			if (UVornicNewPortalDesktopRoot* Self = WeakThis.Get())
 			{
-				Self->OnItemAction.Broadcast(Item, EVornicNewPortalItemAction::Delete);
+				Self->RaiseItemAction(Item, EVornicNewPortalItemAction::Delete);
 			}
 		}, NAME_None, EVornicNewPortalConfirmTone::Danger, FString(), nullptr);
 		return;
@@ -660,9 +660,28 @@ void UVornicNewPortalDesktopRoot::HandleItemAction(const FVornicNewPortalItemDat
 		ToggleFavorite(Item);
 		return;
 	default:
-		OnItemAction.Broadcast(Item, Action);
+		RaiseItemAction(Item, Action);
 		return;
 	}
+}
+
+void UVornicNewPortalDesktopRoot::RaiseItemAction(const FVornicNewPortalItemData& Item, EVornicNewPortalItemAction Action)
+{
+	// The preview has no services behind it: what only they can do is not silently dropped.
+	if (bPreviewData && !OnItemAction.IsBound())
+	{
+		ShowPreviewOnly();
+		return;
+	}
+	OnItemAction.Broadcast(Item, Action);
+}
+
+void UVornicNewPortalDesktopRoot::ShowPreviewOnly()
+{
+	ShowInfo(VornicNewPortalLoc(TEXT("PreviewOnlyTitle"), TEXT("Preview with demo data")),
+		VornicNewPortalLoc(TEXT("PreviewOnlyMessage"),
+			TEXT("This preview shows demo data and is not connected to your library, so it cannot open, start or change models.")),
+		VornicNewPortalLoc(TEXT("OK"), TEXT("OK")), EVornicNewPortalConfirmTone::Primary, nullptr, TEXT("info"));
 }
 
 void UVornicNewPortalDesktopRoot::StartPreviewUpload(const FVornicNewPortalItemData& Item)

@@ -1121,8 +1121,9 @@ UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 		UTexture2D* Picture = nullptr;
 		if (*Link.TextureName)
 		{
+			// The link pictures are optional art: without one the icon font's glyph stands in, silently.
 			Picture = LoadObject<UTexture2D>(nullptr,
-				*FString::Printf(TEXT("/Game/VornicGUI/UserPortal/NewPortalUI/Texture/%s.%s"), Link.TextureName, Link.TextureName));
+				*FString::Printf(TEXT("/Game/VornicGUI/UserPortal/NewPortalUI/Texture/%s.%s"), Link.TextureName, Link.TextureName), nullptr, LOAD_NoWarn);
 		}
 		UWidget* Clickable = nullptr;
 		if (Picture)

@@ -385,6 +385,10 @@ public:
 
 	// --- Other state ---
 	FString ServerName;
+	// Raises an item action for the sub-controllers; the preview, which has none, says that it
+	// cannot do it (ShowPreviewOnly).
+	void RaiseItemAction(const FVornicNewPortalItemData& Item, EVornicNewPortalItemAction Action);
+	void ShowPreviewOnly();
 	bool bPreviewData = false;
 	bool bQrScanAvailable = false;
 	bool bQrScanForConnect = false;
