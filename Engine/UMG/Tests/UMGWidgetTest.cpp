@@ -212,6 +212,13 @@ TEST_F(FUMGTest, ScrollBoxKeepsItsOffsetInRangeAndSwitcherShowsOne)
 	UWidget* Last = Form->GetWidgetFromName(FName(TEXT("Item19")));
 	const FSlateRect LastRect = Rect(Last);
 	EXPECT_NEAR(LastRect.Bottom, Rect(List).Bottom, 0.5);
+	// The shown bar has its own lane (9 thick, 2 either side): the items end before it. Without a bar
+	// they take the whole width.
+	EXPECT_NEAR(LastRect.Right, Rect(List).Right - 13.f, 0.5);
+	List->SetScrollBarVisibility(ESlateVisibility::Collapsed);
+	TickSlate();
+	EXPECT_NEAR(Rect(Last).Right, Rect(List).Right, 0.5);
+	List->SetScrollBarVisibility(ESlateVisibility::Visible);
 
 	// The switcher clamps its index, and only its active child is painted.
 	UWidgetSwitcher* Switcher = Form->WidgetTree->ConstructWidget<UWidgetSwitcher>();

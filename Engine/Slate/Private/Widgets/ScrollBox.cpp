@@ -296,11 +296,31 @@ void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedC
 		const_cast<SScrollBox*>(this)->DesiredScrollOffset = ClampOffset(DesiredScrollOffset);
 	}
 	ScrollPanel->PhysicalOffset = DesiredScrollOffset;
+	// A shown bar has a lane of its own beside the content (below it when scrolling sideways), so
+	// it never covers the content's edge; the content gets the rest.
+	FVector2D PanelSize = Local;
+	if (IsScrollBarShown())
+	{
+		if (Orientation == Orient_Vertical)
+		{
+			PanelSize.X = FMath::Max(0.0, Local.X - ScrollBarLane());
+		}
+		else
+		{
+			PanelSize.Y = FMath::Max(0.0, Local.Y - ScrollBarLane());
+		}
+	}
 	const EVisibility PanelVisibility = ScrollPanel->GetVisibility();
 	if (ArrangedChildren.Accepts(PanelVisibility))
 	{
-		ArrangedChildren.AddWidget(PanelVisibility, FArrangedWidget(ScrollPanel.ToSharedRef(), AllottedGeometry.MakeChild(Local, FSlateLayoutTransform())));
+		ArrangedChildren.AddWidget(PanelVisibility, FArrangedWidget(ScrollPanel.ToSharedRef(), AllottedGeometry.MakeChild(PanelSize, FSlateLayoutTransform())));
 	}
+}
+
+float SScrollBox::ScrollBarLane() const
+{
+	return Orientation == Orient_Vertical ? float(ScrollBarThickness.X) + ScrollBarPadding.Left + ScrollBarPadding.Right
+										  : float(ScrollBarThickness.Y) + ScrollBarPadding.Top + ScrollBarPadding.Bottom;
 }
 
 bool SScrollBox::IsScrollBarShown() const

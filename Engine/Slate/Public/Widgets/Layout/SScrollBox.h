@@ -145,6 +145,9 @@ private:
 	bool ScrollBy(float Delta, bool bAnimate);
 	float ClampOffset(float Offset) const;
 	bool IsScrollBarShown() const;
+	// The width (height for a horizontal box) a shown bar takes from the content: its thickness and
+	// the padding on both sides.
+	float ScrollBarLane() const;
 	// The thumb's rectangle in local space, when the bar shows.
 	bool GetThumbRect(const FGeometry& MyGeometry, FSlateRect& OutThumb, FSlateRect& OutTrack) const;
 
