@@ -7,6 +7,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopJoinCollabModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchModePicker.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "PortalScreenFixture.h"
 
 namespace
@@ -88,4 +89,28 @@ TEST_F(OverlayWiring, PickerGuestJoinAndPreviewOnlyAnswers)
 	ASSERT_NE(Preview, nullptr);
 	Preview->UpdatesModal->OnUpdatesEvent.Broadcast(TEXT("Updates.Download"), TEXT("2.4"));
 	EXPECT_TRUE(Preview->ConfirmModal->IsOpen());
+}
+
+TEST_F(OverlayWiring, TheGuestJoinModalNamesTheSessionAndAPressOutsideItsCardKeepsItOpen)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	ASSERT_NE(Root, nullptr);
+	Show(Root);
+	int32 Selections = 0;
+	Root->OnItemSelected.AddLambda([&Selections](const FVornicNewPortalItemData&) { ++Selections; });
+	UVornicNewPortalDesktopJoinCollabModal* Modal = Root->JoinCollabModal;
+	Modal->Open(TEXT("Ann"));
+	TickSlate();
+	EXPECT_EQ(Modal->GetTitle(), TEXT("Joining VR Collaboration Session"));
+	ASSERT_NE(Modal->SignInButton, nullptr);
+	ASSERT_NE(Modal->JoinButton, nullptr);
+	EXPECT_EQ(Modal->SignInButton->Icon, FName(TEXT("log-in")));
+	EXPECT_EQ(Modal->JoinButton->Icon, FName(TEXT("users-round")));
+	EXPECT_EQ(Modal->GetCloseTooltip(), TEXT("Close"));
+	// The library's first card lies outside the centred card: the press neither closes the modal nor
+	// reaches the card.
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("GridCard0")));
+	TickSlate();
+	EXPECT_TRUE(Modal->IsOpen());
+	EXPECT_EQ(Selections, 0);
 }

@@ -8,6 +8,9 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTooltip.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPress.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "Input/Events.h"
@@ -46,6 +49,8 @@ void UVornicNewPortalDesktopDialog::BuildLayout()
 	AddTo(Header, TitleText, HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
 	StyleButton(Close, FLinearColor::Transparent, 8.f);
 	Close->AddChild(NewIcon(TEXT("x"), 15.f, FStyle::Text3()));
+	SetPortalTooltip(Close, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")));
+	CloseButton = Close;
 	Close->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopDialog::HandleCloseClicked);
 	AddTo(Header, Close, HAlign_Right, VAlign_Center);
 	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 14.f));
@@ -84,6 +89,12 @@ void UVornicNewPortalDesktopDialog::Toggle()
 	{
 		OpenDialog();
 	}
+}
+
+FString UVornicNewPortalDesktopDialog::GetCloseTooltip() const
+{
+	const UVornicNewPortalTooltip* Tip = CloseButton ? Cast<UVornicNewPortalTooltip>(CloseButton->GetToolTip()) : nullptr;
+	return Tip ? Tip->GetTipText() : FString();
 }
 
 FString UVornicNewPortalDesktopDialog::GetTitle() const
@@ -125,6 +136,18 @@ UButton* UVornicNewPortalDesktopDialog::AddButton(const TCHAR* Name, const FStri
 			Slot->SetPadding(FMargin(0.f, 11.f));
 			Slot->SetHorizontalAlignment(HAlign_Center);
 		}
+		AddTo(ContentBox, Button, HAlign_Fill, VAlign_Top, FMargin(0.f, 4.f, 0.f, 4.f));
+	}
+	return Button;
+}
+
+UVornicNewPortalTextButton* UVornicNewPortalDesktopDialog::AddTextButton(const TCHAR* Name, const FString& Label, EVornicNewPortalTextButtonVariant Variant,
+	const FName& Glyph)
+{
+	UVornicNewPortalTextButton* Button = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), FName(Name));
+	if (Button)
+	{
+		Button->Configure(Label, Variant, Glyph, 16.f, 12, FMargin(0.f, 11.f), 0.f, HAlign_Center, NAME_None);
 		AddTo(ContentBox, Button, HAlign_Fill, VAlign_Top, FMargin(0.f, 4.f, 0.f, 4.f));
 	}
 	return Button;

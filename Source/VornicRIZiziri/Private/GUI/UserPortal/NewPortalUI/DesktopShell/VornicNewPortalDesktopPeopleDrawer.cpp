@@ -43,20 +43,6 @@ FString UVornicNewPortalDesktopPeopleDrawer::DialogTitle() const
 	return VornicNewPortalLoc(TEXT("People"), TEXT("People"));
 }
 
-FString UVornicNewPortalDesktopPeopleDrawer::ChatDayLabel(const FDateTime& Local, const FDateTime& Now)
-{
-	if (Local.GetYear() == Now.GetYear() && Local.GetDayOfYear() == Now.GetDayOfYear())
-	{
-		return VornicNewPortalLoc(TEXT("Today"), TEXT("Today"));
-	}
-	return Local.ToString(Local.GetYear() == Now.GetYear() ? TEXT("%d, %b") : TEXT("%d, %b, %Y"));
-}
-
-FString UVornicNewPortalDesktopPeopleDrawer::ChatTimeLabel(const FVornicNewPortalChatMessage& Message)
-{
-	return Message.Time == FDateTime() ? Message.TimeText : Message.Time.ToString(TEXT("%H:%M"));
-}
-
 void UVornicNewPortalDesktopPeopleDrawer::Raise(const FString& Action, const TArray<FString>& Keys, const FString& Text, int32 LocalId)
 {
 	FVornicNewPortalPeopleAction Event;

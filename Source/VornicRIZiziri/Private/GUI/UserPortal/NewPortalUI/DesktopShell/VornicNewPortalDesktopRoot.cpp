@@ -915,7 +915,7 @@ void UVornicNewPortalDesktopRoot::ShowLoading(const FString& Caption, bool bShow
 {
 	if (LoadingOverlay)
 	{
-		LoadingOverlay->Show(FText::FromString(Caption), bShowProgress);
+		LoadingOverlay->Show(Caption, bShowProgress);
 	}
 }
 

@@ -12,6 +12,8 @@ class UButton;
 class USizeBox;
 class UTextBlock;
 class UVerticalBox;
+class UVornicNewPortalTextButton;
+enum class EVornicNewPortalTextButtonVariant : uint8;
 
 DECLARE_MULTICAST_DELEGATE(FVornicDialogEvent);
 
@@ -27,6 +29,8 @@ public:
 	bool IsOpen() const { return GetVisibility() != ESlateVisibility::Collapsed && GetVisibility() != ESlateVisibility::Hidden; }
 	void Toggle();
 	FString GetTitle() const;
+	// The close button's tooltip.
+	FString GetCloseTooltip() const;
 
 	// Raised when an open dialog closes.
 	FVornicDialogEvent OnClosed;
@@ -57,6 +61,9 @@ protected:
 	UTextBlock* AddLine(const FString& Text, float Size, const FLinearColor& Color, const FName& Typeface = TEXT("Regular"), const TCHAR* Name = nullptr);
 	// A full-width button in ContentBox.
 	UButton* AddButton(const TCHAR* Name, const FString& Label, bool bPrimary);
+	// A full-width toolkit text button with a leading glyph in ContentBox.
+	UVornicNewPortalTextButton* AddTextButton(const TCHAR* Name, const FString& Label, EVornicNewPortalTextButtonVariant Variant,
+		const FName& Glyph);
 
 private:
 	UFUNCTION()
@@ -66,4 +73,6 @@ private:
 	UTextBlock* TitleText = nullptr;
 	UPROPERTY(Transient)
 	USizeBox* CardBox = nullptr;
+	UPROPERTY(Transient)
+	UButton* CloseButton = nullptr;
 };

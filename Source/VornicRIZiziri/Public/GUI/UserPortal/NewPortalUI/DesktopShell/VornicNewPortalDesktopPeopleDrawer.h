@@ -66,11 +66,6 @@ public:
 	void SendChatMessage(const FString& Text);
 	void Back();
 
-	// "Today", or the date ("%d, %b", with the year when it is not this year's) of a local time.
-	static FString ChatDayLabel(const FDateTime& Local, const FDateTime& LocalNow);
-	// "%H:%M" of the time, or the message's own text when it has none.
-	static FString ChatTimeLabel(const FVornicNewPortalChatMessage& Message);
-
 	FVornicPeopleEvent OnPeopleEvent;
 	FVornicPeopleActionEvent OnPeopleAction;
 	FVornicPeopleUnreadChanged OnUnreadMessagesChanged;
