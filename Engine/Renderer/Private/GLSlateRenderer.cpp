@@ -27,6 +27,9 @@ namespace
 		ModeTexture = 1,
 		ModeGlyph = 2,
 		ModeRounded = 3,
+		// A rounded box filled with a texture: the outline colour attribute carries the texture's
+		// region (min u, min v, max u, max v) instead, since a rounded picture has no outline.
+		ModeRoundedTexture = 4,
 	};
 
 	// Pixels of the list map to clip space; Flip puts the list's first row at the framebuffer's top
@@ -101,6 +104,13 @@ void main()
 		vec4 Outline = OutlineWidth > 0.0 ? OutlineColor : C;
 		C = mix(Outline, C, OutlineWidth > 0.0 ? Fill : 1.0);
 		C.a *= Inside;
+	}
+	else if (Mode == 4)
+	{
+		vec2 P = UV * LocalSize - LocalSize * 0.5;
+		float D = RoundedBoxDistance(P, LocalSize * 0.5, Radii);
+		C *= texture(Image, mix(OutlineColor.xy, OutlineColor.zw, UV));
+		C.a *= clamp(0.5 - D, 0.0, 1.0);
 	}
 	Color = vec4(C.rgb * C.a, C.a);
 }
@@ -332,24 +342,38 @@ void FGLSlateRenderer::AddElement(const FSlateDrawElement& Element, const FIntRe
 	case EType::ET_RoundedBox:
 	{
 		const FVector2f Quad[4] = {Corner(0, 0), Corner(Size.X, 0), Corner(0, Size.Y), Corner(Size.X, Size.Y)};
-		if (FVertex* Out = AddQuad(0, Scissor, Quad, UnitUVs, Flat, ModeRounded))
+		// A rounded brush with a picture draws the picture inside the rounded shape.
+		GLuint Texture = 0;
+		if (UTexture* Image = Cast<UTexture>(Element.ResourceObject))
+		{
+			const FGLTexture* GLTexture = Resources.GetTexture(Image);
+			if (GLTexture && GLTexture->IsUsable() && GLTexture->Target == GL_TEXTURE_2D)
+			{
+				Texture = GLTexture->Handle;
+			}
+		}
+		if (FVertex* Out = AddQuad(Texture, Scissor, Quad, UnitUVs, Flat, Texture ? ModeRoundedTexture : ModeRounded))
 		{
 			const FVector4f& R = Element.CornerRadii;
 			const FLinearColor& O = Element.OutlineColor;
+			const bool bRegion = Element.UVRegion.bIsValid;
+			const FVector4f Region = bRegion ? FVector4f(float(Element.UVRegion.Min.X), float(Element.UVRegion.Min.Y), float(Element.UVRegion.Max.X),
+												   float(Element.UVRegion.Max.Y))
+											 : FVector4f(0.f, 0.f, 1.f, 1.f);
 			for (int32 i = 0; i < 4; ++i)
 			{
 				FVertex& V = Out[i];
-				V.OutlineWidth = FMath::Max(0.f, Element.OutlineWidth);
+				V.OutlineWidth = Texture ? 0.f : FMath::Max(0.f, Element.OutlineWidth);
 				V.LocalW = float(Size.X);
 				V.LocalH = float(Size.Y);
 				V.Radii[0] = R.X;
 				V.Radii[1] = R.Y;
 				V.Radii[2] = R.Z;
 				V.Radii[3] = R.W;
-				V.OR = O.R;
-				V.OG = O.G;
-				V.OB = O.B;
-				V.OA = O.A;
+				V.OR = Texture ? Region.X : O.R;
+				V.OG = Texture ? Region.Y : O.G;
+				V.OB = Texture ? Region.Z : O.B;
+				V.OA = Texture ? Region.W : O.A;
 			}
 		}
 		break;

@@ -158,6 +158,11 @@ void UCanvasPanel::ReleaseSlateResources(bool bReleaseChildren)
 
 // Scroll box ----------------------------------------------------------------------------------------
 
+UScrollBox::UScrollBox()
+{
+	Clipping = EWidgetClipping::ClipToBounds;
+}
+
 TSharedRef<SWidget> UScrollBox::RebuildWidget()
 {
 	MyScrollBox = SNew(SScrollBox)

@@ -1,6 +1,8 @@
 // A widget component's page drawn into its render target by the off-screen renderer: regions of
 // colour where its borders are, text where its label is, the target following the draw size.
 #include "Components/Border.h"
+#include "Components/Image.h"
+#include "Engine/Texture2D.h"
 #include "Components/HorizontalBox.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
@@ -183,4 +185,39 @@ TEST_F(WidgetPicture, AWidgetRendererLaysOutAtTheDrawSizeOverTheScaleAndPaintsAt
 	UTextureRenderTarget2D* Shown = Component->GetRenderTarget();
 	ASSERT_NE(Shown, nullptr);
 	EXPECT_GT(Fraction(*Shown, 0.0, 0.0, 0.24, 1.0, IsBlue), 0.95) << "the same widget on a component of 128 x 64";
+}
+
+TEST_F(WidgetPicture, ARoundedBrushWithAPictureDrawsThePictureInsideItsCorners)
+{
+	// A 2 x 1 texture, red then blue; the brush shows its right half, with corners of radius 20.
+	TArray<FColor> Pixels = {FColor(255, 0, 0, 255), FColor(0, 0, 255, 255)};
+	UTexture2D* Picture = UTexture2D::CreateTransient(2, 1, PF_B8G8R8A8);
+	ASSERT_NE(Picture, nullptr);
+	uint8* Data = static_cast<uint8*>(Picture->GetPlatformData()->Mips[0].BulkData.Lock(LOCK_READ_WRITE));
+	for (int32 I = 0; I < 2; ++I)
+	{
+		Data[I * 4 + 0] = Pixels[I].B;
+		Data[I * 4 + 1] = Pixels[I].G;
+		Data[I * 4 + 2] = Pixels[I].R;
+		Data[I * 4 + 3] = Pixels[I].A;
+	}
+	Picture->GetPlatformData()->Mips[0].BulkData.Unlock();
+	Picture->SRGB = false;
+	Picture->Filter = TF_Nearest;
+	Picture->UpdateResource();
+	FSlateBrush Brush;
+	Brush.DrawAs = ESlateBrushDrawType::RoundedBox;
+	Brush.OutlineSettings = FSlateBrushOutlineSettings(FVector4(20.0, 20.0, 20.0, 20.0), FSlateColor(FLinearColor::Transparent), 0.f);
+	Brush.SetResourceObject(Picture);
+	Brush.SetUVRegion(FBox2D(FVector2D(0.5, 0.0), FVector2D(1.0, 1.0)));
+	UImage* Image = NewObject<UImage>(Test->GetWorld());
+	Image->SetBrush(Brush);
+
+	UTextureRenderTarget2D* Target = FWidgetRenderer::CreateTargetFor(FVector2D(128.0, 64.0), TF_Nearest, false);
+	FWidgetRenderer Renderer(false, true);
+	Renderer.DrawWidget(Target, Image->TakeWidget(), 1.f, FVector2D(128.0, 64.0), 0.f);
+	ASSERT_EQ(Renderer.GetNumWrites(), 1);
+	EXPECT_GT(Fraction(*Target, 0.25, 0.25, 0.75, 0.75, IsBlue), 0.95) << "the region's half of the picture, not a white box";
+	EXPECT_EQ(Fraction(*Target, 0.0, 0.0, 0.5, 1.0, IsRed), 0.0);
+	EXPECT_LT(Fraction(*Target, 0.0, 0.0, 0.03, 0.06, [](const FLinearColor& C) { return C.A > 0.5f; }), 0.05) << "the corner is cut";
 }

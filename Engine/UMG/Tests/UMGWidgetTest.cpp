@@ -417,3 +417,21 @@ TEST_F(FUMGTest, WidgetPointerFocusesATextFieldAndTypesIntoIt)
 	EXPECT_EQ(Utf8Of(Recorder->Commits[0]), "abc");
 	EXPECT_EQ(Recorder->LastMethod, ETextCommit::OnEnter);
 }
+
+TEST_F(FUMGTest, AScrollBoxCutsItsContentAtItsBoundsAndOtherWidgetsKeepTheClippingTheyAreGiven)
+{
+	UTestFormWidget* Form = MakeForm();
+	ASSERT_TRUE(Form->AddToViewport());
+	TickSlate();
+	EXPECT_EQ(Form->List->TakeWidget()->GetClipping(), EWidgetClipping::ClipToBounds);
+	// A later sync of the list's properties keeps it.
+	Form->List->SetVisibility(ESlateVisibility::Visible);
+	Form->List->SetToolTipText(FText::FromString(TEXT("Items")));
+	EXPECT_EQ(Form->List->TakeWidget()->GetClipping(), EWidgetClipping::ClipToBounds);
+	Form->Ok->SetClipping(EWidgetClipping::ClipToBounds);
+	Form->Ok->SetToolTipText(FText::FromString(TEXT("OK")));
+	EXPECT_EQ(Form->Ok->TakeWidget()->GetClipping(), EWidgetClipping::ClipToBounds);
+	Form->Ok->SetFlowDirectionPreference(EFlowDirectionPreference::RightToLeft);
+	Form->Ok->SetToolTipText(FText::FromString(TEXT("OK!")));
+	EXPECT_EQ(Form->Ok->TakeWidget()->GetFlowDirectionPreference(), EFlowDirectionPreference::RightToLeft);
+}

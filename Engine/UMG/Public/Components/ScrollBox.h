@@ -16,6 +16,8 @@ class UMG_API UScrollBox : public UPanelWidget
 {
 	GENERATED_BODY()
 public:
+	// Cuts what scrolls out of view at its bounds.
+	UScrollBox();
 	UScrollBoxSlot* AddChildToScrollBox(UWidget* Content) { return Cast<UScrollBoxSlot>(AddChild(Content)); }
 	void SetScrollOffset(float NewScrollOffset);
 	float GetScrollOffset() const;

@@ -629,8 +629,8 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (EditModal)
 	{
-		EditModal->OnResult.AddWeakLambda(this, [this](const FVornicNewPortalModelEditResult& Result) { OnModelEdited.Broadcast(Result); });
-		EditModal->OnEditEvent.AddWeakLambda(this, [this](const FString& Name, const FString& Payload) { OnEditEvent.Broadcast(Name, Payload); });
+		EditModal->OnModelEdited.AddWeakLambda(this, [this](const FVornicNewPortalModelEditResult& Result) { OnModelEdited.Broadcast(Result); });
+		EditModal->OnPortalEvent.AddWeakLambda(this, [this](FName Name, const FString& Payload) { OnEditEvent.Broadcast(Name.ToString(), Payload); });
 	}
 	if (CollabLobby)
 	{
