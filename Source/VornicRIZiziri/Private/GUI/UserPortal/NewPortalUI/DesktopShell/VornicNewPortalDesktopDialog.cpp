@@ -22,7 +22,7 @@ void UVornicNewPortalDesktopDialog::BuildLayout()
 	const FString Base = GetClass()->GetName();
 	BackdropBorder = NewWidget<UBorder>(*(Base + TEXT("Backdrop")));
 	CardBox = NewWidget<USizeBox>(nullptr);
-	DialogFrame = NewRoundedBorder(FStyle::Surface2(), IsDrawer() ? 0.f : CardRadius(), FStyle::Border(0.1f), 1.f, CardPadding(), *(Base + TEXT("Card")));
+	DialogFrame = NewRoundedBorder(CardFill(), IsDrawer() ? 0.f : CardRadius(), FStyle::Border(0.1f), 1.f, CardPadding(), *(Base + TEXT("Card")));
 	UVerticalBox* Column = NewWidget<UVerticalBox>(nullptr);
 	UScrollBox* Scroll = NewScrollBox(Orient_Vertical);
 	ContentBox = NewWidget<UVerticalBox>(*(Base + TEXT("Content")));
@@ -48,12 +48,25 @@ void UVornicNewPortalDesktopDialog::BuildLayout()
 	DialogFrame->SetClipping(EWidgetClipping::ClipToBounds);
 	DialogFrame->AddChild(Column);
 	BuildHeader(Column);
-	AddTo(Column, Scroll, HAlign_Fill, VAlign_Fill, ContentPadding(), 1.f);
-	AddTo(Scroll, ContentBox);
+	// A drawer's pages fill its height and scroll their own lists; a dialog's rows scroll together.
+	if (IsDrawer())
+	{
+		AddTo(Column, ContentBox, HAlign_Fill, VAlign_Fill, ContentPadding(), 1.f);
+	}
+	else
+	{
+		AddTo(Column, Scroll, HAlign_Fill, VAlign_Fill, ContentPadding(), 1.f);
+		AddTo(Scroll, ContentBox);
+	}
 	AddTo(Column, FooterBox, HAlign_Fill, VAlign_Top);
 	MakeCompactClamped(BackdropBorder, CardBox);
 	BuildContent();
 	SetVisibility(ESlateVisibility::Collapsed);
+}
+
+FLinearColor UVornicNewPortalDesktopDialog::CardFill() const
+{
+	return FStyle::Surface2();
 }
 
 void UVornicNewPortalDesktopDialog::BuildHeader(UVerticalBox* Column)

@@ -577,7 +577,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (AddContactModal)
 	{
-		AddContactModal->OnCommit.AddWeakLambda(this, [this](const TArray<FVornicNewPortalNewContact>& NewContacts)
+		AddContactModal->OnContactsCommitted.AddWeakLambda(this, [this](const TArray<FVornicNewPortalNewContact>& NewContacts)
 		{
 			TArray<FString> Entries;
 			for (const FVornicNewPortalNewContact& Added : NewContacts)

@@ -60,6 +60,7 @@ protected:
 	// backdrop's dimming, and the padding around the scrolled content.
 	virtual FMargin CardPadding() const { return FMargin(24.f, 20.f, 24.f, 22.f); }
 	virtual float CardRadius() const { return 18.f; }
+	virtual FLinearColor CardFill() const;
 	virtual float DialogMaxHeight() const { return 0.f; }
 	virtual float BackdropAlpha() const { return 0.82f; }
 	virtual FMargin ContentPadding() const { return FMargin(0.f); }
