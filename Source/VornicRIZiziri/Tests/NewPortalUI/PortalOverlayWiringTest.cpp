@@ -114,3 +114,20 @@ TEST_F(OverlayWiring, TheGuestJoinModalNamesTheSessionAndAPressOutsideItsCardKee
 	EXPECT_TRUE(Modal->IsOpen());
 	EXPECT_EQ(Selections, 0);
 }
+
+TEST_F(OverlayWiring, EditingAGroupListsItsMembersFirstAndKeepsRowsInPlaceWhenTicked)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(false);
+	ASSERT_NE(Root, nullptr);
+	UVornicNewPortalDesktopGroupModal* Modal = Root->GroupModal;
+	Modal->EnsureLayoutBuilt();
+	const TArray<FString> Offered = {TEXT("Ann"), TEXT("Bob"), TEXT("Cid"), TEXT("Dee")};
+	Modal->OpenForEdit(TEXT("Crew"), {TEXT("cid"), TEXT("Bob")}, Offered);
+	EXPECT_EQ(Modal->ShownRows, (TArray<int32>{1, 2, 0, 3})) << "members in offered order, then the others";
+	// Unticking a member keeps its row where it is.
+	Modal->ToggleOffered(1);
+	EXPECT_EQ(Modal->ShownRows, (TArray<int32>{1, 2, 0, 3}));
+	// Adding keeps the offered order.
+	Modal->OpenForAdd(Offered);
+	EXPECT_EQ(Modal->ShownRows, (TArray<int32>{0, 1, 2, 3}));
+}
