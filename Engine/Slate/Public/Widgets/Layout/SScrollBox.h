@@ -159,6 +159,8 @@ private:
 	bool bScrollBarAlwaysVisible = false;
 	FVector2D ScrollBarThickness = FVector2D(9.0, 9.0);
 	FMargin ScrollBarPadding = FMargin(2.f);
+	// The vertical bar sits on the left (a right-to-left layout), as of the last arrangement.
+	mutable bool bBarOnLeft = false;
 	EAllowOverscroll AllowOverscroll = EAllowOverscroll::Yes;
 	bool bAnimateWheelScrolling = false;
 	float WheelScrollMultiplier = 1.f;
