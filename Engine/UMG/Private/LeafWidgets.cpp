@@ -41,6 +41,7 @@ void UTextBlock::SynchronizeProperties()
 	MyTextBlock->SetWrapTextAt(FMath::IsFinite(WrapTextAt) ? FMath::Max(0.f, WrapTextAt) : 0.f);
 	MyTextBlock->SetMinDesiredWidth(FMath::IsFinite(MinDesiredWidth) ? FMath::Max(0.f, MinDesiredWidth) : 0.f);
 	MyTextBlock->SetLineHeightPercentage(FMath::IsFinite(LineHeightPercentage) && LineHeightPercentage > 0.f ? LineHeightPercentage : 1.f);
+	MyTextBlock->SetWrappingPolicy(WrappingPolicy);
 }
 
 void UTextBlock::SetText(FText InText)
@@ -110,6 +111,12 @@ void UTextBlock::SetMinDesiredWidth(float InMinDesiredWidth)
 void UTextBlock::SetLineHeightPercentage(float InLineHeightPercentage)
 {
 	LineHeightPercentage = InLineHeightPercentage;
+	SynchronizeProperties();
+}
+
+void UTextBlock::SetWrappingPolicy(ETextWrappingPolicy InWrappingPolicy)
+{
+	WrappingPolicy = InWrappingPolicy;
 	SynchronizeProperties();
 }
 
@@ -245,6 +252,7 @@ void UEditableTextBox::SynchronizeProperties()
 		MyEditableTextBlock->SetHintText(HintText);
 		MyEditableTextBlock->SetIsReadOnly(IsReadOnly);
 		MyEditableTextBlock->SetIsPassword(IsPassword);
+		MyEditableTextBlock->SetJustification(Justification.GetValue());
 	}
 }
 
@@ -277,6 +285,12 @@ void UEditableTextBox::SetIsReadOnly(bool bReadOnly)
 void UEditableTextBox::SetIsPassword(bool bIsPassword)
 {
 	IsPassword = bIsPassword;
+	SynchronizeProperties();
+}
+
+void UEditableTextBox::SetJustification(ETextJustify::Type InJustification)
+{
+	Justification = InJustification;
 	SynchronizeProperties();
 }
 

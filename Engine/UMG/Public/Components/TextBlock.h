@@ -33,6 +33,8 @@ public:
 	void SetWrapTextAt(float InWrapTextAt);
 	void SetMinDesiredWidth(float InMinDesiredWidth);
 	void SetLineHeightPercentage(float InLineHeightPercentage);
+	// Whether a word longer than the line may break between characters.
+	void SetWrappingPolicy(ETextWrappingPolicy InWrappingPolicy);
 	// The number of lines of its last layout.
 	int32 GetNumLines() const;
 	void SynchronizeProperties() override;
@@ -58,6 +60,8 @@ public:
 	float MinDesiredWidth = 0.f;
 	UPROPERTY(EditAnywhere)
 	float LineHeightPercentage = 1.f;
+	UPROPERTY(EditAnywhere)
+	ETextWrappingPolicy WrappingPolicy = ETextWrappingPolicy::DefaultWrapping;
 
 protected:
 	TSharedRef<SWidget> RebuildWidget() override;

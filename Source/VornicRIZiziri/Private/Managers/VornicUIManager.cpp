@@ -390,7 +390,7 @@ FGuid UVornicUIManager::ShowLoading(const FString& NewText, bool WithProgress)
 	{
 		Overlay->SetLoadingIcon(Portal->GetBrandingLoadingIcon());
 	}
-	Overlay->Show(FText::FromString(UVornicNewPortalController::LocalizedMessage(NewText)), WithProgress);
+	Overlay->Show(UVornicNewPortalController::LocalizedMessage(NewText), WithProgress);
 	return Guid;
 }
 

@@ -397,7 +397,7 @@ TEST_F(PortalLibraryActions, EditingACatalogNeverOffersItselfOrACatalogInsideIt)
 	ASSERT_TRUE(FVornicDatabaseManager::Get()->AddItemCatalogs(TEXT("cat-inner"), {TEXT("cat-outer")}));
 	Library->HandleItemAction(Outer, EVornicNewPortalItemAction::Edit);
 	ASSERT_TRUE(Root->EditModal->IsOpen());
-	TArray<FString> Excluded = Root->EditModal->ExcludedCatalogs;
+	TArray<FString> Excluded = Root->EditModal->ExcludedCatalogGuids;
 	Excluded.Sort();
 	EXPECT_EQ(Excluded, TArray<FString>({TEXT("cat-inner"), TEXT("cat-outer")}));
 }

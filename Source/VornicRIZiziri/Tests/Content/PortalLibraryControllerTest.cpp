@@ -587,7 +587,7 @@ TEST_F(PortalLibraryController, SavedEditsRenamePlaceholderPicturesAndNewCatalog
 	// A new catalog: the user's, saved here, dated in UTC, with the publisher as typed (also empty).
 	FVornicNewPortalModelEditResult NewCatalog;
 	NewCatalog.Name = TEXT("Folder");
-	NewCatalog.bNewCatalog = true;
+	NewCatalog.bIsCatalog = true;
 	Library->HandleModelEdited(NewCatalog);
 	ASSERT_EQ(Saved.Num(), 2);
 	const FVRPackageMetaData& Catalog = *Saved[1];

@@ -29,6 +29,8 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalPreview.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalSubController.h"
+#include "Internationalization/Culture.h"
+#include "Internationalization/Internationalization.h"
 #include "Misc/ConfigCacheIni.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -496,4 +498,26 @@ TEST_F(DesktopRoot, AddingAModelFromAnotherTabGoesBackToTheOwnedTabButNotInCours
 	Fresh->SetTabItems(EVornicNewPortalTab::SharedWithMe, {Shared});
 	Fresh->SelectDefaultTab();
 	EXPECT_EQ(Fresh->ActiveTab, EVornicNewPortalTab::SharedWithMe);
+}
+
+TEST_F(DesktopRoot, UnderArabicTheRootLaysOutRightToLeft)
+{
+	const FString Saved = FInternationalization::Get().GetCurrentCulture()->GetName();
+	// The library on the leading side, the inspector rail on the trailing side: swapped under Arabic.
+	for (const TCHAR* Culture : {TEXT("en"), TEXT("ar")})
+	{
+		ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(Culture));
+		UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+		Root->SetInspectorCollapsed(true);
+		Show(Root);
+		TickSlate();
+		FVector2D Card;
+		FVector2D Rail;
+		ASSERT_TRUE(FWidgetAutomation::GetWidgetCentre(TEXT("GridCard0"), Card)) << TCHAR_TO_UTF8(Culture);
+		ASSERT_TRUE(FWidgetAutomation::GetWidgetCentre(TEXT("InspectorRailExpand"), Rail)) << TCHAR_TO_UTF8(Culture);
+		const bool bRightToLeft = FString(Culture) == TEXT("ar");
+		EXPECT_EQ(Rail.X < Card.X, bRightToLeft) << TCHAR_TO_UTF8(Culture);
+		Root->RemoveFromParent();
+	}
+	FInternationalization::Get().SetCurrentCulture(Saved);
 }

@@ -164,6 +164,11 @@ namespace VornicNewPortalStyleImpl
 
 using namespace VornicNewPortalStyleImpl;
 
+UTexture2D* FVornicNewPortalStyle::TextureFromPixels(int32 Width, int32 Height, const TArray<FColor>& Pixels)
+{
+	return Width > 0 && Height > 0 && Pixels.Num() == Width * Height ? MakeTexture(Width, Height, Pixels) : nullptr;
+}
+
 // --- Palette ---
 
 FLinearColor FVornicNewPortalStyle::Bg() { return GLightMode ? Hex(0xEEF0F4) : Clamped(BACKGROUND_MAIN_COLOR); }

@@ -577,7 +577,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (AddContactModal)
 	{
-		AddContactModal->OnCommit.AddWeakLambda(this, [this](const TArray<FVornicNewPortalNewContact>& NewContacts)
+		AddContactModal->OnContactsCommitted.AddWeakLambda(this, [this](const TArray<FVornicNewPortalNewContact>& NewContacts)
 		{
 			TArray<FString> Entries;
 			for (const FVornicNewPortalNewContact& Added : NewContacts)
@@ -629,8 +629,8 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (EditModal)
 	{
-		EditModal->OnResult.AddWeakLambda(this, [this](const FVornicNewPortalModelEditResult& Result) { OnModelEdited.Broadcast(Result); });
-		EditModal->OnEditEvent.AddWeakLambda(this, [this](const FString& Name, const FString& Payload) { OnEditEvent.Broadcast(Name, Payload); });
+		EditModal->OnModelEdited.AddWeakLambda(this, [this](const FVornicNewPortalModelEditResult& Result) { OnModelEdited.Broadcast(Result); });
+		EditModal->OnPortalEvent.AddWeakLambda(this, [this](FName Name, const FString& Payload) { OnEditEvent.Broadcast(Name.ToString(), Payload); });
 	}
 	if (CollabLobby)
 	{
@@ -918,7 +918,7 @@ void UVornicNewPortalDesktopRoot::ShowLoading(const FString& Caption, bool bShow
 {
 	if (LoadingOverlay)
 	{
-		LoadingOverlay->Show(FText::FromString(Caption), bShowProgress);
+		LoadingOverlay->Show(Caption, bShowProgress);
 	}
 }
 

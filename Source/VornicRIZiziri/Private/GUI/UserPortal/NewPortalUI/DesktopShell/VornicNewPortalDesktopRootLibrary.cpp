@@ -262,11 +262,8 @@ void UVornicNewPortalDesktopRoot::UpdateCollabPickerModels()
 	}
 	if (EditModal)
 	{
-		EditModal->Catalogs = CatalogList;
-		if (EditModal->IsLayoutBuilt())
-		{
-			EditModal->RebuildCatalogRows();
-		}
+		EditModal->CatalogItems = CatalogList;
+		EditModal->RebuildCatalogRows();
 	}
 }
 
@@ -806,7 +803,7 @@ void UVornicNewPortalDesktopRoot::HandleItemRemoved(const FString& Guid)
 	}
 }
 
-void UVornicNewPortalDesktopRoot::OpenEditModal(const FVornicNewPortalItemData& Item, const TArray<FString>& ItemCatalogGuids, bool bFlag,
+void UVornicNewPortalDesktopRoot::OpenEditModal(const FVornicNewPortalItemData& Item, const TArray<FString>& ItemCatalogGuids, bool bShowInMain,
 	const TArray<FString>& ExcludedCatalogGuids)
 {
 	if (!EditModal)
@@ -814,15 +811,12 @@ void UVornicNewPortalDesktopRoot::OpenEditModal(const FVornicNewPortalItemData& 
 		return;
 	}
 	EditModal->Item = Item;
-	EditModal->Mode = Item.IsCatalog() ? 1 : 0;
+	EditModal->Mode = Item.IsCatalog() ? EVornicNewPortalEditModalMode::EditCatalog : EVornicNewPortalEditModalMode::EditModel;
 	EditModal->OpenInternal();
-	EditModal->TickedCatalogs = ItemCatalogGuids;
-	EditModal->bFlag = bFlag;
-	EditModal->ExcludedCatalogs = ExcludedCatalogGuids;
-	if (EditModal->IsLayoutBuilt())
-	{
-		EditModal->RebuildCatalogRows();
-	}
+	EditModal->SelectedCatalogGuids = ItemCatalogGuids;
+	EditModal->bShowInMain = bShowInMain;
+	EditModal->ExcludedCatalogGuids = ExcludedCatalogGuids;
+	EditModal->RebuildCatalogRows();
 }
 
 void UVornicNewPortalDesktopRoot::OpenAddModelModal(const FVornicNewPortalItemData& Item, UTexture2D* Preview)
@@ -832,8 +826,8 @@ void UVornicNewPortalDesktopRoot::OpenAddModelModal(const FVornicNewPortalItemDa
 		return;
 	}
 	EditModal->Item = Item;
-	EditModal->Mode = 0;
-	EditModal->bFlag = true;
+	EditModal->Mode = EVornicNewPortalEditModalMode::AddModel;
+	EditModal->bShowInMain = true;
 	EditModal->OpenInternal();
 	EditModal->SetPreviewImage(Preview);
 }
@@ -850,9 +844,9 @@ void UVornicNewPortalDesktopRoot::SetEditModalDefaultThumbnails(UTexture2D* Mode
 {
 	if (EditModal)
 	{
-		EditModal->DefaultModelThumbnail = ModelThumbnail;
-		EditModal->DefaultCatalogThumbnail = CatalogThumbnail;
-		EditModal->SetPreviewImage(EditModal->PreviewImage);
+		EditModal->DefaultModelThumbTex = ModelThumbnail;
+		EditModal->DefaultCatalogThumbTex = CatalogThumbnail;
+		EditModal->SetPreviewImage(EditModal->PreviewTexture);
 	}
 }
 
@@ -887,8 +881,8 @@ void UVornicNewPortalDesktopRoot::RequestNewCatalog()
 	if (EditModal)
 	{
 		EditModal->Item = FVornicNewPortalItemData();
-		EditModal->Mode = 2;
-		EditModal->bFlag = true;
+		EditModal->Mode = EVornicNewPortalEditModalMode::AddCatalog;
+		EditModal->bShowInMain = true;
 		EditModal->OpenInternal();
 	}
 	OnNewCatalogRequested.Broadcast();

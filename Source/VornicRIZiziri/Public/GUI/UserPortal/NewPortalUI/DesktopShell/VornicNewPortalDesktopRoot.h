@@ -174,7 +174,7 @@ public:
 	void HandleVersionSelected(const FVornicNewPortalItemData& Item, int32 Index);
 	void SetItemVersionSelection(const FString& Guid, int32 Index);
 	void HandleItemRemoved(const FString& Guid);
-	void OpenEditModal(const FVornicNewPortalItemData& Item, const TArray<FString>& ItemCatalogGuids, bool bFlag,
+	void OpenEditModal(const FVornicNewPortalItemData& Item, const TArray<FString>& ItemCatalogGuids, bool bShowInMain,
 		const TArray<FString>& ExcludedCatalogGuids);
 	void OpenAddModelModal(const FVornicNewPortalItemData& Item, UTexture2D* Preview);
 	void SetEditModalPreview(UTexture2D* Texture);
