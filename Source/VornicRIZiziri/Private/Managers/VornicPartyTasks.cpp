@@ -219,10 +219,10 @@ FString FVornicForceLeaveOldLobbiesTask::ToString() const
 
 // ---- The party's package ----
 
-FVornicSetVRPackageGUIDTask::FVornicSetVRPackageGUIDTask(UVornicPartyManager* InManager, TSharedPtr<IOnlinePartySystem, ESPMode::ThreadSafe> InParties,
-	TSharedPtr<const FUniqueNetId> InLocalUserId, FString InPackageGuid)
-	: FVornicAnchoredTask(ReportTimeoutSeconds), Manager(InManager), Parties(MoveTemp(InParties)), LocalUserId(MoveTemp(InLocalUserId)),
-	  PackageGuid(MoveTemp(InPackageGuid))
+FVornicSetVRPackageGUIDTask::FVornicSetVRPackageGUIDTask(UVornicPartyManager* InPartyManager,
+	TSharedPtr<IOnlinePartySystem, ESPMode::ThreadSafe> InPartySystem, TSharedPtr<const FUniqueNetId> InLocalUserId, FString InVRPackageGUID)
+	: FVornicAnchoredTask(ReportTimeoutSeconds), PartyManager(InPartyManager), PartySystem(MoveTemp(InPartySystem)), LocalUserId(MoveTemp(InLocalUserId)),
+	  VRPackageGUID(MoveTemp(InVRPackageGUID))
 {
 }
 
@@ -233,17 +233,17 @@ FVornicSetVRPackageGUIDTask::~FVornicSetVRPackageGUIDTask()
 
 void FVornicSetVRPackageGUIDTask::Unbind()
 {
-	if (PartyDataReceivedHandle.IsValid() && Parties.IsValid())
+	if (PartyDataReceivedHandle.IsValid() && PartySystem.IsValid())
 	{
-		Parties->ClearOnPartyDataReceivedDelegate_Handle(PartyDataReceivedHandle);
+		PartySystem->ClearOnPartyDataReceivedDelegate_Handle(PartyDataReceivedHandle);
 	}
 	PartyDataReceivedHandle.Reset();
 }
 
 void FVornicSetVRPackageGUIDTask::Initialize()
 {
-	UVornicPartyManager* Party = Manager.Get();
-	if (Party == nullptr || !Party->PartyId.IsValid() || !Party->AmIHost() || !Parties.IsValid() || !LocalUserId.IsValid())
+	UVornicPartyManager* Party = PartyManager.Get();
+	if (Party == nullptr || !Party->PartyId.IsValid() || !Party->AmIHost() || !PartySystem.IsValid() || !LocalUserId.IsValid())
 	{
 		// Only the host of a party publishes its package; anything else leaves the lobby state behind.
 		if (Party != nullptr)
@@ -255,10 +255,10 @@ void FVornicSetVRPackageGUIDTask::Initialize()
 	}
 	const FString PartyIdText = Party->PartyId->ToString();
 	TSharedRef<FOnlinePartyData> Data = MakeShared<FOnlinePartyData>();
-	Data->SetAttribute(TEXT("vrpackage_guid"), FVariantData(PackageGuid));
+	Data->SetAttribute(TEXT("vrpackage_guid"), FVariantData(VRPackageGUID));
 	// The handler holds the task's anchor and its own copy of the data: a report after the task ended
 	// reaches nothing. Reports for other parties or namespaces do not count.
-	PartyDataReceivedHandle = Parties->AddOnPartyDataReceivedDelegate_Handle(FOnPartyDataReceivedDelegate::CreateLambda(
+	PartyDataReceivedHandle = PartySystem->AddOnPartyDataReceivedDelegate_Handle(FOnPartyDataReceivedDelegate::CreateLambda(
 		[TaskAnchor = Anchor, Data, PartyIdText](const FUniqueNetId&, const FOnlinePartyId& ReportedParty, const FName& Namespace, const FOnlinePartyData&)
 		{
 			if (Namespace != FName(TEXT("vrpackage_guid")) || !ReportedParty.ToString().Equals(PartyIdText, ESearchCase::IgnoreCase))
@@ -276,7 +276,7 @@ void FVornicSetVRPackageGUIDTask::Initialize()
 			});
 		}));
 	StartClock();
-	if (!Parties->UpdatePartyData(*LocalUserId, *Party->PartyId, FName(TEXT("vrpackage_guid")), *Data))
+	if (!PartySystem->UpdatePartyData(*LocalUserId, *Party->PartyId, FName(TEXT("vrpackage_guid")), *Data))
 	{
 		Complete(false, TEXT("The package cannot be published"));
 	}
@@ -285,7 +285,7 @@ void FVornicSetVRPackageGUIDTask::Initialize()
 void FVornicSetVRPackageGUIDTask::Finalize()
 {
 	Unbind();
-	UVornicPartyManager* Party = Manager.Get();
+	UVornicPartyManager* Party = PartyManager.Get();
 	if (Party == nullptr || !WasSuccessful() || !Party->PartyId.IsValid() || !Party->PartyId->ToString().Equals(ReceivedPartyId, ESearchCase::IgnoreCase) ||
 		!Party->AmIHost() || Party->CurrentVRPackageGUID.Equals(ReceivedVRPackageGUID, ESearchCase::IgnoreCase))
 	{
@@ -295,22 +295,28 @@ void FVornicSetVRPackageGUIDTask::Finalize()
 	Party->QueuePackageTasks();
 }
 
-FOnlineAsyncTaskVornicOnNewVRPackage::FOnlineAsyncTaskVornicOnNewVRPackage(UVornicPartyManager* InManager) : Manager(InManager)
+FOnlineAsyncTaskVornicOnNewVRPackage::FOnlineAsyncTaskVornicOnNewVRPackage(UVornicPartyManager* InPartyManager) : PartyManager(InPartyManager)
 {
 }
 
 void FOnlineAsyncTaskVornicOnNewVRPackage::Initialize()
 {
-	const UVornicPartyManager* Party = Manager.Get();
-	PackageGuid = Party ? Party->CurrentVRPackageGUID : FString();
-	Found = FVornicAddNewVRPackgeTask::FindLocalPackage(PackageGuid);
+	UVornicPartyManager* Party = PartyManager.Get();
+	VRPackageGUID = Party ? Party->CurrentVRPackageGUID : FString();
+	Found = FVornicAddNewVRPackgeTask::FindLocalPackage(VRPackageGUID);
+	bFoundLocally = Found.IsValid();
+	if (bFoundLocally)
+	{
+		Party->CurrentVRPackage = Found;
+	}
 }
 
 void FOnlineAsyncTaskVornicOnNewVRPackage::Tick()
 {
-	if (PackageGuid.IsEmpty() || Found.IsValid())
+	// A package known here, or no package at all, needs no request.
+	if (bFoundLocally || VRPackageGUID.IsEmpty())
 	{
-		Anchor->Complete(Found.IsValid(), Found.IsValid() ? FString() : FString(TEXT("No package")));
+		Anchor->Complete(true);
 		return;
 	}
 	if (bIsStarted.AtomicSet(true))
@@ -318,14 +324,16 @@ void FOnlineAsyncTaskVornicOnNewVRPackage::Tick()
 		return;
 	}
 	TSharedPtr<FGetContentCommand> Command = MakeShared<FGetContentCommand>();
-	Command->ContentGuid = PackageGuid;
+	Command->ContentGuid = VRPackageGUID;
 	Command->OnSuccess.BindLambda([TaskAnchor = Anchor, this](TSharedPtr<FVRPackageMetaData> Record)
 	{
 		TaskAnchor->Run([&](FVornicAsyncTask&)
 		{
 			if (Record.IsValid())
 			{
-				// Kept in the settings database too, where the package download looks for it.
+				// A lobby's package is no item of the user's main library; it is kept in the settings
+				// database, where the package download looks for it.
+				Record->bShowMain = false;
 				FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
 				if (Database != nullptr && Database->IsDBInitialized())
 				{
@@ -342,60 +350,73 @@ void FOnlineAsyncTaskVornicOnNewVRPackage::Tick()
 
 void FOnlineAsyncTaskVornicOnNewVRPackage::Finalize()
 {
-	UVornicPartyManager* Party = Manager.Get();
-	// A package that changed again meanwhile keeps its own metadata task.
-	if (Party != nullptr && WasSuccessful() && UVornicPartyManager::SameText(Party->CurrentVRPackageGUID, PackageGuid))
+	UVornicPartyManager* Party = PartyManager.Get();
+	// A package that changed again meanwhile keeps the record its own task finds.
+	if (Party == nullptr || bFoundLocally || VRPackageGUID.IsEmpty() || !UVornicPartyManager::SameText(Party->CurrentVRPackageGUID, VRPackageGUID))
+	{
+		return;
+	}
+	if (WasSuccessful())
 	{
 		Party->CurrentVRPackage = Found;
+	}
+	else
+	{
+		Party->CurrentVRPackage.Reset();
 	}
 }
 
 void FOnlineAsyncTaskVornicOnNewVRPackage::TriggerDelegates()
 {
-	if (UVornicPartyManager* Party = Manager.Get())
+	if (UVornicPartyManager* Party = PartyManager.Get())
 	{
 		Party->VRPackageReadyEvent.Broadcast(WasSuccessful());
 	}
 }
 
-FOnlineAsyncTaskVornicDownloadVRPackage::FOnlineAsyncTaskVornicDownloadVRPackage(UVornicPartyManager* InManager)
+FString FOnlineAsyncTaskVornicOnNewVRPackage::ToString() const
 {
-	if (InManager == nullptr)
-	{
-		return;
-	}
-	const TSharedPtr<FOnlinePartyVornic> Party = InManager->GetMyPartyVornic();
-	const FString Lobby = InManager->PartyId.IsValid() ? InManager->PartyId->ToString() : FString();
-	const FString Session = Party.IsValid() && Party->CurrentGameSessionId.IsValid() ? Party->CurrentGameSessionId->ToString() : FString();
-	Download = new FVornicServerDownloadVRPackgeTask(InManager->CurrentVRPackageGUID, Lobby, Session);
+	return FString::Printf(TEXT("FOnlineAsyncTaskVornicOnNewVRPackage: %s "), *ErrorMessage);
 }
 
-FOnlineAsyncTaskVornicDownloadVRPackage::~FOnlineAsyncTaskVornicDownloadVRPackage()
+FOnlineAsyncTaskVornicDownloadVRPackage::FOnlineAsyncTaskVornicDownloadVRPackage(UVornicPartyManager* InPartyManager) : PartyManager(InPartyManager)
 {
-	delete Download;
 }
 
 void FOnlineAsyncTaskVornicDownloadVRPackage::Initialize()
 {
-	if (Download == nullptr)
+	UVornicPartyManager* Party = PartyManager.Get();
+	const TSharedPtr<FOnlinePartyVornic> Lobby = Party ? Party->GetMyPartyVornic() : nullptr;
+	if (!Lobby.IsValid() || !Lobby->CurrentGameSessionId.IsValid() || !Party->PartyId.IsValid())
 	{
-		Complete(false, TEXT("No party"));
+		Complete(false, TEXT("No party or game session"));
 		return;
 	}
-	Download->Initialize();
+	bInLobby = true;
+	PackageMetaData = Party->CurrentVRPackage;
+	VRPackageGUID = Party->CurrentVRPackageGUID;
+	LobbyGUID = Party->PartyId->ToString();
+	GameSessionGUID = Lobby->CurrentGameSessionId->ToString();
+	ReportProgress(0);
+	if (!PackageMetaData.IsValid())
+	{
+		Anchor->Complete(false, TEXT("No package record"));
+		return;
+	}
+	bAlreadyDownloaded = (PackageMetaData->Status & static_cast<int32>(EModelStatus::eSAVED)) != 0;
 }
 
-void FOnlineAsyncTaskVornicDownloadVRPackage::Tick()
+void FOnlineAsyncTaskVornicDownloadVRPackage::Finalize()
 {
-	if (Download == nullptr || bIsComplete)
+	if (bInLobby)
 	{
-		return;
+		ReportProgress(WasSuccessful() ? 100 : -1);
 	}
-	Download->Tick();
-	if (Download->IsDone())
-	{
-		Complete(Download->WasSuccessful(), Download->ErrorMessage);
-	}
+}
+
+FString FOnlineAsyncTaskVornicDownloadVRPackage::ToString() const
+{
+	return FString::Printf(TEXT("FOnlineAsyncTaskVornicDownloadVRPackage: %s "), *ErrorMessage);
 }
 
 // ---- Scheduled session ----

@@ -308,9 +308,14 @@ FString FVornicServerDownloadVRPackgeTask::GetTargetPath(const FString& PackageG
 	return DataDirectory + TEXT("/Packages/") + PackageGuid + TEXT(".vrpackage");
 }
 
+void FVornicServerDownloadVRPackgeTask::ReportProgress(int32 Progress) const
+{
+	FVornicXMPPManager::Get()->SendMUCDownlaodProgress(LobbyGUID, VRPackageGUID, GameSessionGUID, Progress);
+}
+
 void FVornicServerDownloadVRPackgeTask::Initialize()
 {
-	FVornicXMPPManager::Get()->SendMUCDownlaodProgress(LobbyGUID, VRPackageGUID, GameSessionGUID, 0);
+	ReportProgress(0);
 	PackageMetaData = FVornicAddNewVRPackgeTask::FindLocalPackage(VRPackageGUID);
 	if (!PackageMetaData.IsValid())
 	{
@@ -331,7 +336,10 @@ void FVornicServerDownloadVRPackgeTask::Tick()
 	{
 		if (!bIsComplete)
 		{
-			FVornicXMPPManager::Get()->SendMUCDownlaodProgress(LobbyGUID, VRPackageGUID, GameSessionGUID, 100);
+			if (bReportsEndAtOnce)
+			{
+				ReportProgress(100);
+			}
 			Anchor->Complete(true);
 		}
 		return;
@@ -340,11 +348,15 @@ void FVornicServerDownloadVRPackgeTask::Tick()
 	{
 		return;
 	}
+	const bool bReportEnd = bReportsEndAtOnce;
 	const FString Target = GetTargetPath(VRPackageGUID);
 	if (Target.IsEmpty())
 	{
 		Anchor->Complete(false, TEXT("InvalidData"));
-		FVornicXMPPManager::Get()->SendMUCDownlaodProgress(LobbyGUID, VRPackageGUID, GameSessionGUID, -1);
+		if (bReportEnd)
+		{
+			ReportProgress(-1);
+		}
 		return;
 	}
 	TSharedPtr<FProcessModelCommand> Command = MakeShared<FProcessModelCommand>();
@@ -363,10 +375,13 @@ void FVornicServerDownloadVRPackgeTask::Tick()
 			FVornicXMPPManager::Get()->SendMUCDownlaodProgress(Lobby, Package, Session, Step);
 		}
 	});
-	Command->OnError.BindLambda([TaskAnchor = Anchor, Lobby, Package, Session](const FString& Error)
+	Command->OnError.BindLambda([TaskAnchor = Anchor, Lobby, Package, Session, bReportEnd](const FString& Error)
 	{
 		TaskAnchor->Complete(false, Error);
-		FVornicXMPPManager::Get()->SendMUCDownlaodProgress(Lobby, Package, Session, -1);
+		if (bReportEnd)
+		{
+			FVornicXMPPManager::Get()->SendMUCDownlaodProgress(Lobby, Package, Session, -1);
+		}
 	});
 	Command->OnSuccess.BindLambda([TaskAnchor = Anchor](TSharedPtr<FVRPackageMetaData>) { TaskAnchor->Complete(true); });
 	FVornicVRPackageManager::Get().DownloadModel(Command);

@@ -125,8 +125,8 @@ public:
 class VORNICRIZIZIRI_API FVornicSetVRPackageGUIDTask : public FVornicAnchoredTask
 {
 public:
-	FVornicSetVRPackageGUIDTask(UVornicPartyManager* InManager, TSharedPtr<IOnlinePartySystem, ESPMode::ThreadSafe> InParties,
-		TSharedPtr<const FUniqueNetId> InLocalUserId, FString InPackageGuid);
+	FVornicSetVRPackageGUIDTask(UVornicPartyManager* InPartyManager, TSharedPtr<IOnlinePartySystem, ESPMode::ThreadSafe> InPartySystem,
+		TSharedPtr<const FUniqueNetId> InLocalUserId, FString InVRPackageGUID);
 	~FVornicSetVRPackageGUIDTask() override;
 	void Initialize() override;
 	void Finalize() override;
@@ -142,44 +142,49 @@ public:
 private:
 	void Unbind();
 
-	TWeakObjectPtr<UVornicPartyManager> Manager;
-	TSharedPtr<IOnlinePartySystem, ESPMode::ThreadSafe> Parties;
+	TWeakObjectPtr<UVornicPartyManager> PartyManager;
+	TSharedPtr<IOnlinePartySystem, ESPMode::ThreadSafe> PartySystem;
 	TSharedPtr<const FUniqueNetId> LocalUserId;
-	FString PackageGuid;
+	FString VRPackageGUID;
 	FDelegateHandle PartyDataReceivedHandle;
 };
 
-// Resolves the metadata of the manager's current package (settings database first, else the web
-// service) into the manager, then tells its package-ready event.
+// Makes the manager's current package record known (settings database first, else the web service,
+// whose record is stored there too), then tells the manager's package-ready event. An empty package
+// GUID succeeds at once; a record the web service does not give clears the manager's record.
 class VORNICRIZIZIRI_API FOnlineAsyncTaskVornicOnNewVRPackage : public FVornicAnchoredTask
 {
 public:
-	explicit FOnlineAsyncTaskVornicOnNewVRPackage(UVornicPartyManager* InManager);
+	explicit FOnlineAsyncTaskVornicOnNewVRPackage(UVornicPartyManager* InPartyManager);
 	void Initialize() override;
 	void Tick() override;
 	void Finalize() override;
 	void TriggerDelegates() override;
-	FString ToString() const override { return TEXT("FOnlineAsyncTaskVornicOnNewVRPackage"); }
+	FString ToString() const override;
 
 private:
-	TWeakObjectPtr<UVornicPartyManager> Manager;
-	FString PackageGuid;
+	TWeakObjectPtr<UVornicPartyManager> PartyManager;
+	bool bFoundLocally = false;
+	// The GUID and record the task was started for.
+	FString VRPackageGUID;
 	TSharedPtr<struct FVRPackageMetaData> Found;
 };
 
-// Downloads the manager's current package into the packages folder and reports the progress to the
-// lobby room.
-class VORNICRIZIZIRI_API FOnlineAsyncTaskVornicDownloadVRPackage : public FVornicAsyncTask
+// A lobby member's download of the manager's current package into the packages folder: the room
+// hears 0 at the start, each 10 per cent step, then 100 or -1 when the task is delivered. Without a
+// party or a game session it fails at once and tells the room nothing.
+class VORNICRIZIZIRI_API FOnlineAsyncTaskVornicDownloadVRPackage : public FVornicServerDownloadVRPackgeTask
 {
 public:
-	explicit FOnlineAsyncTaskVornicDownloadVRPackage(UVornicPartyManager* InManager);
-	~FOnlineAsyncTaskVornicDownloadVRPackage() override;
+	explicit FOnlineAsyncTaskVornicDownloadVRPackage(UVornicPartyManager* InPartyManager);
 	void Initialize() override;
-	void Tick() override;
-	FString ToString() const override { return TEXT("FOnlineAsyncTaskVornicDownloadVRPackage"); }
+	void Finalize() override;
+	FString ToString() const override;
 
 private:
-	FVornicServerDownloadVRPackgeTask* Download = nullptr;
+	TWeakObjectPtr<UVornicPartyManager> PartyManager;
+	// The lobby's ids were taken: the room is told how the download ended.
+	bool bInLobby = false;
 };
 
 // Fetches a scheduled session; the manager keeps it, or forgets the one it had when the fetch fails.

@@ -159,11 +159,20 @@ public:
 	// The file the package is downloaded to; empty for an identifier that is not a plain name.
 	static FString GetTargetPath(const FString& PackageGuid);
 
-private:
+protected:
+	// A download whose end (100 or -1) its owner reports when the task is delivered; the lobby's
+	// ids and record are filled in by the owner's Initialize.
+	FVornicServerDownloadVRPackgeTask() : bReportsEndAtOnce(false) {}
+	void ReportProgress(int32 Progress) const;
+
 	FString VRPackageGUID;
 	FString LobbyGUID;
 	FString GameSessionGUID;
 	bool bAlreadyDownloaded = false;
 	TSharedPtr<FVRPackageMetaData> PackageMetaData;
 	TSharedRef<std::atomic<int32>> LastProgress = MakeShared<std::atomic<int32>>(0);
+
+private:
+	// The server reports the end of its download as it happens.
+	bool bReportsEndAtOnce = true;
 };

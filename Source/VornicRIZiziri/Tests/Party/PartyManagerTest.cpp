@@ -25,8 +25,12 @@
 #include "OnlinePartyVornicTypes.h"
 #include "OnlineSubsystemModule.h"
 #include "OnlineSubsystemVornic.h"
+#include "PartyEventListener.h"
 #include "System/VornicGameInstance.h"
+#include "Managers/VornicDatabaseManager.h"
+#include "Package/VRPackageMetaData.h"
 #include "Rest/VornicRestAPI.h"
+#include "Tests/XmppRoomWatcher.h"
 #include "VornicXMPPManager.h"
 #include "WebServiceStandIn.h"
 
@@ -155,6 +159,37 @@ namespace
 				Data.SetAttribute(Pair.Key, FVariantData(Pair.Value));
 			}
 			Parties->OnPartyDataReceivedDelegates.Broadcast(*FUniqueNetIdVornic::Create(TEXT("me")), FOnlinePartyIdVornic(PartyIdText), FName(Namespace), Data);
+		}
+
+		// Runs the queue, the game-thread tasks and the core ticker until Done holds.
+		bool PumpParty(const std::function<bool()>& Done, double Seconds = 20.0)
+		{
+			return World->PumpQueue([&]
+			{
+				FGameThreadQueue::Drain();
+				FTSTicker::GetCoreTicker().Tick(0.01f);
+				return Done();
+			}, Seconds);
+		}
+
+		// Queues the task with a callable behind it and runs the queue until the callable ran.
+		bool RunTask(FVornicAsyncTask* Task)
+		{
+			bool bAfter = false;
+			World->GetQueue()->QueueAsyncTask(Task);
+			World->GetQueue()->AddGenericToInQueue([&bAfter] { bAfter = true; });
+			return PumpParty([&] { return bAfter; });
+		}
+
+		static TSharedPtr<FVRPackageMetaData> StoreRecord(const TCHAR* Guid, int32 Status)
+		{
+			TSharedPtr<FVRPackageMetaData> Record = MakeShared<FVRPackageMetaData>();
+			Record->Guid = Guid;
+			Record->Title = TEXT("Room");
+			Record->ModelType = static_cast<int32>(EVRModelTypes::e_Package);
+			Record->Status = Status;
+			EXPECT_TRUE(FVornicDatabaseManager::Get()->AddVRItem(Record, false));
+			return Record;
 		}
 
 		std::unique_ptr<VornicTest::FWebServiceStandIn> Service;
@@ -593,4 +628,147 @@ TEST_F(PartyManagerTest, TheHostTakesItsPublishedPackageOnlyWhenItsPartyReportsI
 	SendData(TEXT("lob-5"), TEXT("vrpackage_guid"), {});
 	Pump([] { return false; }, 0.1);
 	EXPECT_EQ(Manager->CurrentVRPackageGUID, TEXT("pkg-1"));
+}
+
+TEST_F(PartyManagerTest, TheLobbysPackageRecordComesFromThisDeviceOrTheWebServiceAndIsToldEachTime)
+{
+	EnterLobby(TEXT("lob-6"), TEXT("other"));
+	UPartyEventListener* Listener = NewObject<UPartyEventListener>();
+	Manager->VRPackageReadyEvent.AddDynamic(Listener, &UPartyEventListener::OnPartyEvent);
+	const auto Asked = [this](const char* Guid) {
+		const std::string Target = std::string("/item/display/") + Guid;
+		int32 Count = 0;
+		for (const VornicTest::FWebServiceRequest& Request : Service->Requests())
+		{
+			Count += Request.Target == Target ? 1 : 0;
+		}
+		return Count;
+	};
+
+	// A package this device knows: its record, without a request.
+	StoreRecord(TEXT("pkg-here"), static_cast<int32>(EModelStatus::eSAVED));
+	Manager->CurrentVRPackageGUID = TEXT("pkg-here");
+	ASSERT_TRUE(RunTask(new FOnlineAsyncTaskVornicOnNewVRPackage(Manager)));
+	ASSERT_TRUE(Manager->CurrentVRPackage.IsValid());
+	EXPECT_EQ(Manager->CurrentVRPackage->Guid, TEXT("pkg-here"));
+	EXPECT_EQ(Asked("pkg-here"), 0);
+
+	// No package at all is ready at once.
+	Manager->CurrentVRPackageGUID.Empty();
+	ASSERT_TRUE(RunTask(new FOnlineAsyncTaskVornicOnNewVRPackage(Manager)));
+
+	// A package the web service knows: kept in the settings database, but not in the main library.
+	Service->SetAnswerForAll(0, std::string());
+	Service->SetAnswer("GET", "/item/display/pkg-web", 200, R"({"status":true,"data":{"guid":"pkg-web","title":"Web","is_main":1}})");
+	Service->SetAnswer("GET", "/item/display/pkg-gone", 200, R"({"status":false,"status_code":"E_000404"})");
+	Manager->CurrentVRPackageGUID = TEXT("pkg-web");
+	ASSERT_TRUE(RunTask(new FOnlineAsyncTaskVornicOnNewVRPackage(Manager)));
+	ASSERT_TRUE(Manager->CurrentVRPackage.IsValid());
+	EXPECT_EQ(Manager->CurrentVRPackage->Guid, TEXT("pkg-web"));
+	TSharedPtr<FVRPackageMetaData> Stored;
+	ASSERT_TRUE(FVornicDatabaseManager::Get()->GetVRPackage(TEXT("pkg-web"), Stored, EModelCategory::eNONE, FString()));
+	EXPECT_FALSE(Stored->bShowMain);
+	EXPECT_EQ(Asked("pkg-web"), 1);
+
+	// A package nobody knows: the old record is gone and the lobby hears it is not ready.
+	Manager->CurrentVRPackageGUID = TEXT("pkg-gone");
+	ASSERT_TRUE(RunTask(new FOnlineAsyncTaskVornicOnNewVRPackage(Manager)));
+	EXPECT_FALSE(Manager->CurrentVRPackage.IsValid());
+	EXPECT_EQ(Listener->Told, (TArray<bool>{true, true, true, false}));
+	Manager->VRPackageReadyEvent.RemoveDynamic(Listener, &UPartyEventListener::OnPartyEvent);
+}
+
+namespace
+{
+	using VornicXmppTests::FXmppRoomWatcher;
+	using VornicXmppTests::FXmppTestServer;
+
+	// The lobby's room on a local chat server: this viewer is logged in and in the room, and a
+	// second member records what it says there.
+	class PartyPackageDownload : public PartyManagerTest
+	{
+	protected:
+		static void SetUpTestSuite() { Chat.reset(FXmppTestServer::IsAvailable() ? FXmppTestServer::StartWithUsers({"me", "watcher"}) : nullptr); }
+		static void TearDownTestSuite() { Chat.reset(); }
+
+		void SetUp() override
+		{
+			if (!Chat)
+			{
+				GTEST_SKIP() << "prosody is not available";
+			}
+			PartyManagerTest::SetUp();
+			GConfig->SetString(TEXT("OnlineSubsystemVornic"), TEXT("XmppServerHost"), TEXT("127.0.0.1"), GEngineIni);
+			GConfig->SetInt(TEXT("OnlineSubsystemVornic"), TEXT("XmppServerPort"), Chat->GetPort(), GEngineIni);
+			GConfig->SetString(TEXT("XMPP"), TEXT("CAFile"), UTF8_TO_TCHAR(Chat->GetCertificate().c_str()), GEngineIni);
+			FVornicXMPPManager* Xmpp = FVornicXMPPManager::Get();
+			Xmpp->Login(TEXT("me"), TEXT("me-pw"), TEXT("localhost"));
+			ASSERT_TRUE(PumpParty([Xmpp] { return Xmpp->GetLoginStatus() == TEXT("LoggedIn"); }));
+			ASSERT_TRUE(Xmpp->JoinMUCRoom(TEXT("lob-7"), TEXT("me")));
+			ASSERT_TRUE(PumpParty([Xmpp] { return Xmpp->GetCurrentRoomId().Equals(TEXT("lob-7"), ESearchCase::IgnoreCase); }));
+			ASSERT_TRUE(Watcher.Join(*Chat, TEXT("watcher"), TEXT("lob-7")));
+			EnterLobby(TEXT("lob-7"), TEXT("other"));
+		}
+
+		void TearDown() override
+		{
+			if (!Chat)
+			{
+				return;
+			}
+			FVornicXMPPManager::Get()->Shutdown();
+			PumpParty([] { return FVornicXMPPManager::Get()->GetLoginStatus().IsEmpty(); }, 5.0);
+			PartyManagerTest::TearDown();
+		}
+
+		// The progress values the room heard from this viewer, once it heard Count of them.
+		TArray<int32> HeardProgress(int32 Count)
+		{
+			const TCHAR* Kind = TEXT("lobby_vrpackage_download_progress");
+			PumpParty([&] { return Watcher.HeardOfType(Kind).Num() >= Count; }, 10.0);
+			TArray<int32> Values;
+			for (const FXmppRoomWatcher::FMessage& Message : Watcher.HeardOfType(Kind))
+			{
+				EXPECT_EQ(Message.Body->GetStringField(TEXT("lobby_guid")), TEXT("lob-7"));
+				EXPECT_EQ(Message.Body->GetStringField(TEXT("game_session_guid")), TEXT("gs-1"));
+				EXPECT_EQ(Message.Body->GetStringField(TEXT("vrpackage_guid")), Manager->CurrentVRPackageGUID);
+				Values.Add(static_cast<int32>(Message.Body->GetIntegerField(TEXT("progress"))));
+			}
+			Watcher.Heard.Reset();
+			return Values;
+		}
+
+		static inline std::unique_ptr<FXmppTestServer> Chat;
+		FXmppRoomWatcher Watcher;
+	};
+}
+
+TEST_F(PartyPackageDownload, TheRoomHearsTheStartAndTheEndOfAMembersDownload)
+{
+	// The package is on this device already: the start, and the end once the task is delivered.
+	Manager->CurrentVRPackageGUID = TEXT("pkg-saved");
+	Manager->CurrentVRPackage = StoreRecord(TEXT("pkg-saved"), static_cast<int32>(EModelStatus::eSAVED) | static_cast<int32>(EModelStatus::eCLOUD));
+	ASSERT_TRUE(RunTask(new FOnlineAsyncTaskVornicDownloadVRPackage(Manager)));
+	EXPECT_EQ(HeardProgress(2), (TArray<int32>{0, 100}));
+
+	// A download the web service refuses ends with -1.
+	Manager->CurrentVRPackageGUID = TEXT("pkg-cloud");
+	Manager->CurrentVRPackage = StoreRecord(TEXT("pkg-cloud"), static_cast<int32>(EModelStatus::eCLOUD));
+	ASSERT_TRUE(RunTask(new FOnlineAsyncTaskVornicDownloadVRPackage(Manager)));
+	EXPECT_EQ(HeardProgress(2), (TArray<int32>{0, -1}));
+
+	// Without a record there is nothing to download: the start, then the failure.
+	Manager->CurrentVRPackage.Reset();
+	ASSERT_TRUE(RunTask(new FOnlineAsyncTaskVornicDownloadVRPackage(Manager)));
+	EXPECT_EQ(HeardProgress(2), (TArray<int32>{0, -1}));
+
+	// Outside a lobby the task fails at once and the room hears nothing: the next download's two
+	// messages are all it hears.
+	Manager->PartyId.Reset();
+	ASSERT_TRUE(RunTask(new FOnlineAsyncTaskVornicDownloadVRPackage(Manager)));
+	EnterLobby(TEXT("lob-7"), TEXT("other"));
+	Manager->CurrentVRPackageGUID = TEXT("pkg-saved");
+	Manager->CurrentVRPackage = StoreRecord(TEXT("pkg-saved"), static_cast<int32>(EModelStatus::eSAVED));
+	ASSERT_TRUE(RunTask(new FOnlineAsyncTaskVornicDownloadVRPackage(Manager)));
+	EXPECT_EQ(HeardProgress(2), (TArray<int32>{0, 100}));
 }

@@ -9,46 +9,29 @@
 #include "Misc/FileHelper.h"
 #include "Package/VRPackageMetaData.h"
 #include "Rest/VornicRestAPI.h"
-#include "Serialization/JsonReader.h"
-#include "Serialization/JsonSerializer.h"
+#include "Tests/XmppRoomWatcher.h"
 #include "Tests/XmppTestServer.h"
 #include "VornicXMPPManager.h"
 #include "WebServiceStandIn.h"
-#include "XmppModule.h"
 
 #include <chrono>
 #include <thread>
 #include <vector>
 
 using namespace VornicPlayTests;
+using VornicXmppTests::FXmppRoomWatcher;
 using VornicXmppTests::FXmppTestServer;
 
 namespace
 {
-	using FConnectionRef = TSharedRef<IXmppConnection, ESPMode::ThreadSafe>;
-
-	struct FRoomMessage
-	{
-		FString Sender;
-		TSharedPtr<FJsonObject> Body;
-		FString QueueType() const { return Body ? Body->GetStringField(TEXT("queue_type")) : FString(); }
-	};
+	using FRoomMessage = FXmppRoomWatcher::FMessage;
 
 	class ServerStartupChatTest : public ::testing::Test
 	{
 	protected:
 		static void SetUpTestSuite()
 		{
-			if (!FXmppTestServer::IsAvailable())
-			{
-				return;
-			}
-			Chat = new FXmppTestServer();
-			if (!Chat->Start() || !Chat->Register("srv", "srv-pw") || !Chat->Register("watcher", "watcher-pw"))
-			{
-				delete Chat;
-				Chat = nullptr;
-			}
+			Chat = FXmppTestServer::IsAvailable() ? FXmppTestServer::StartWithUsers({"srv", "watcher"}) : nullptr;
 		}
 		static void TearDownTestSuite()
 		{
@@ -78,10 +61,6 @@ namespace
 			// A logged-in manager logs out; a failed connection is dropped at once.
 			Manager->Shutdown();
 			EXPECT_TRUE(Pump([&] { return Manager->GetLoginStatus().IsEmpty(); }));
-			if (Watcher)
-			{
-				FVornicXmppModule::Get().RemoveConnection(Watcher.ToSharedRef());
-			}
 		}
 
 		// The chat server's address and the authority of its certificate; set again once the
@@ -121,32 +100,7 @@ namespace
 		}
 
 		// A second member of the lobby's room that records what the server sends there.
-		void JoinWatcher()
-		{
-			Watcher = FVornicXmppModule::Get().CreateConnection(TEXT("watcher"));
-			FXmppServerSettings Server;
-			Server.ServerAddr = TEXT("127.0.0.1");
-			Server.ServerPort = Chat->GetPort();
-			Server.Domain = TEXT("localhost");
-			Watcher->SetServer(Server);
-			bool bLoggedIn = false;
-			bool bJoined = false;
-			Watcher->OnLoginComplete().AddLambda([&](const FString&, bool bSuccess, const FString&) { bLoggedIn = bSuccess; });
-			Watcher->MultiUserChat()->OnJoinPublicRoom().AddLambda(
-				[&](const TSharedRef<IXmppConnection>&, bool bSuccess, const FString&, const FString&) { bJoined = bSuccess; });
-			Watcher->MultiUserChat()->OnRoomChatReceived().AddLambda(
-				[this](const TSharedRef<IXmppConnection>&, const FString&, const FString& Sender, const TSharedRef<FXmppChatMessage>& Chat)
-				{
-					FRoomMessage Message;
-					Message.Sender = Sender;
-					FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Chat->Body), Message.Body);
-					Heard.Add(Message);
-				});
-			Watcher->Login(TEXT("watcher"), TEXT("watcher-pw"));
-			ASSERT_TRUE(Pump([&] { return bLoggedIn; }));
-			ASSERT_TRUE(Watcher->MultiUserChat()->JoinPublicRoom(TEXT("lobby-1"), TEXT("watcher")));
-			ASSERT_TRUE(Pump([&] { return bJoined; }));
-		}
+		void JoinWatcher() { ASSERT_TRUE(Watcher.Join(*Chat, TEXT("watcher"), TEXT("lobby-1"))); }
 
 		// Records the chat manager's reports on the game thread.
 		void WatchManager()
@@ -206,14 +160,10 @@ namespace
 			}, &World);
 		}
 
-		TArray<FRoomMessage> HeardOfType(const TCHAR* QueueType) const
-		{
-			return Heard.FilterByPredicate([QueueType](const FRoomMessage& Message) { return Message.QueueType() == QueueType; });
-		}
+		TArray<FRoomMessage> HeardOfType(const TCHAR* QueueType) const { return Watcher.HeardOfType(QueueType); }
 
 		static FXmppTestServer* Chat;
-		TSharedPtr<IXmppConnection, ESPMode::ThreadSafe> Watcher;
-		TArray<FRoomMessage> Heard;
+		FXmppRoomWatcher Watcher;
 		TArray<FString> Journal;
 		FDelegateHandle LoginHandle;
 		FDelegateHandle JoinHandle;
@@ -325,5 +275,5 @@ TEST_F(ServerStartupChatTest, RefusedChatLoginDoesNotHoldTheQueue)
 	EXPECT_TRUE(FVornicXMPPManager::Get()->GetCurrentRoomId().IsEmpty());
 	EXPECT_EQ(World.GameMode->MainDocNode->GetPackageGuid(), TEXT("pkg-44"));
 	Pump([] { return false; }, &World, 0.3);
-	EXPECT_TRUE(Heard.IsEmpty());
+	EXPECT_TRUE(Watcher.Heard.IsEmpty());
 }
