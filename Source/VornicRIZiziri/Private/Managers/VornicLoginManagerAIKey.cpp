@@ -36,13 +36,23 @@ void UVornicLoginManager::LoadAIKey()
 			Login->OnAiKeyReceived(ApiKey, Provider, Message);
 		}
 	});
-	Command->OnFailure.BindLambda([](const FString& Error) { UE_LOG(LogVornicAIKey, Log, TEXT("No AI provider key read: %s"), *Error); });
+	Command->OnFailure.BindLambda([WeakThis, Generation](const FString& Error) {
+		if (UVornicLoginManager* Login = WeakThis.Get(); Login && Login->AIKeyGeneration == Generation)
+		{
+			Login->OnAiKeyFailed(Error);
+		}
+	});
 	FVornicRestManager::Get().GetAiApiKey(Command);
 }
 
 void UVornicLoginManager::OnAiKeyReceived(const FString& ApiKey, const FString& /*Provider*/, const FString& /*Message*/)
 {
 	SetAIKey(ApiKey);
+}
+
+void UVornicLoginManager::OnAiKeyFailed(const FString& Error)
+{
+	UE_LOG(LogVornicAIKey, Log, TEXT("No AI provider key read: %s"), *Error);
 }
 
 void UVornicLoginManager::ChangeAIKey(const FString& CurrentKey, const FString& NewKey)

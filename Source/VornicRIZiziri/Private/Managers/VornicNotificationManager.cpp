@@ -123,6 +123,8 @@ void UVornicNotificationManager::UpdateNotificationRead(const TSharedPtr<FNotifi
 	}
 	const TSharedPtr<FUpdateNotificationReadStatusCommand> Command = MakeShared<FUpdateNotificationReadStatusCommand>();
 	Command->notification_guid = Item->notification_guid;
+	Command->OnSuccess.BindUObject(this, &UVornicNotificationManager::OnUpdateNotificationReadSuccess);
+	Command->OnFailure.BindUObject(this, &UVornicNotificationManager::OnUpdateNotificationReadFailed);
 	FVornicRestManager::Get().UpdateNotificationReadStatus(Command);
 }
 

@@ -58,6 +58,19 @@ namespace VornicSavedModelStart
 	}
 }
 
+FString FVornicVRPackageGameManager::SceneTypeToExt(EVornicSceneType Type)
+{
+	switch (Type)
+	{
+	case EVornicSceneType::eScene3D:
+		return TEXT("vrsim");
+	case EVornicSceneType::eScene360:
+		return TEXT("360sim");
+	default:
+		return FString();
+	}
+}
+
 bool FVornicVRPackageGameManager::StartSavedModel(TSharedPtr<FStartSavedModelCommand> Command)
 {
 	if (!Command.IsValid())

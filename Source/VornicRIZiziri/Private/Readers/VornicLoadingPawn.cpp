@@ -1,5 +1,7 @@
 #include "Readers/VornicLoadingPawn.h"
 
+#include "Managers/VornicVRPackageGameManager.h"
+
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicVRActor.h"
 #include "Components/WidgetInteractionComponent.h"
@@ -1041,7 +1043,7 @@ void AVornicLoadingPawn::Standalone_OnReqeustUpdate(TSharedPtr<FVRPackageCache> 
 			StartModeSlection(false, true);
 			return;
 		}
-		const FString Wanted = SceneType == EVornicSceneType::eScene360 ? TEXT("360sim") : TEXT("vrsim");
+		const FString Wanted = FVornicVRPackageGameManager::SceneTypeToExt(SceneType);
 		for (const TPair<FString, FVRPackageResourcesData>& Resource : Meta->Resources)
 		{
 			if (Resource.Key.Equals(Wanted, ESearchCase::IgnoreCase))

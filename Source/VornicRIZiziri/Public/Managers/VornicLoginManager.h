@@ -194,6 +194,8 @@ private:
 	void LoadAIKey();
 	void SetAIKey(const FString& Key);
 	void OnAiKeyReceived(const FString& ApiKey, const FString& Provider, const FString& Message);
+	// No key read (none stored, or the request failed): the key stays as it was.
+	void OnAiKeyFailed(const FString& Error);
 	void OnAddAiApiKeySuccess(const FString& Message, const FString& NewKey, const FString& ReplacedKey);
 	void OnAddAiApiKeyFailed(const FString& Error);
 	void OnRemoveAiApiKeySuccess(const FString& Message);

@@ -29,6 +29,8 @@ public:
 	void UpdateNotifications();
 	// Tells the web service the item was read; the outcome is not used and the item is unchanged.
 	void UpdateNotificationRead(const TSharedPtr<FNotificationItem>& Item);
+	void OnUpdateNotificationReadSuccess() {}
+	void OnUpdateNotificationReadFailed(const FString& /*Error*/) {}
 	// Puts the item first and tells the change.
 	void AddNotification(const TSharedPtr<FNotificationItem>& Item);
 	// Marks the notifications with that GUID (any case) as expired now; they stay in the list.

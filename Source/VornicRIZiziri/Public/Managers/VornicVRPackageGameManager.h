@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
 #include "Engine/EngineTypes.h"
+#include "System/VornicRIZiziriEnums.h"
 #include "UObject/WeakObjectPtr.h"
 
 class AVornicController;
@@ -49,6 +50,10 @@ public:
 	void Shutdown();
 	bool IsInitialized() const { return bInitialized; }
 	const FString& GetDataDirectory() const { return DataDirectory; }
+
+	// The scene file extension of a scene kind: "vrsim" for a 3D scene, "360sim" for a 360 scene,
+	// empty for any other value.
+	static FString SceneTypeToExt(EVornicSceneType Type);
 
 	// Starts a saved library package (or stored version): builds its launch line and has the
 	// world's game instance load the scene level. False with the command's Result set when it does
