@@ -13,12 +13,15 @@
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "GUI/VornicVRPopupGUIActor.h"
 #include "HAL/IConsoleManager.h"
+#include "HAL/PlatformMisc.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Misc/ConfigCacheIni.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -184,6 +187,48 @@ TEST_F(UIManagerTest, ButtonsRunCopiesOfTheCallbacksAfterTheBoxIsGone)
 	EXPECT_TRUE(VornicUITests::PressMessageButton(UI, Question, false));
 	EXPECT_EQ(Events, TArray<FString>({TEXT("removed"), TEXT("confirm"), TEXT("removed")}));
 	EXPECT_EQ(UI->NumMessageBoxes(), 0);
+}
+
+TEST_F(UIManagerTest, QuittingAsksOnceAndASecondRequestWhileAskingQuits)
+{
+	ResetEngineExitRequest();
+	UI->ShowQuitMessage();
+	const FGuid Asked = UI->QuitMessageGuid;
+	const UVornicNewPortalDesktopConfirmModal* Question = UI->GetMessageModal(Asked);
+	ASSERT_NE(Question, nullptr);
+	EXPECT_EQ(Question->GetConfirmLabel(), TEXT("Confirm"));
+	EXPECT_FALSE(IsEngineExitRequested());
+
+	// Cancelled, the question is asked again next time.
+	EXPECT_TRUE(VornicUITests::PressMessageButton(UI, Asked, false));
+	EXPECT_FALSE(UI->QuitMessageGuid.IsValid());
+	UI->ShowQuitMessage();
+	EXPECT_NE(UI->QuitMessageGuid, Asked);
+	EXPECT_EQ(UI->NumMessageBoxes(), 1);
+	EXPECT_FALSE(IsEngineExitRequested());
+
+	// A second request while the question is open quits without a second box.
+	UI->ShowQuitMessage();
+	EXPECT_TRUE(IsEngineExitRequested());
+	EXPECT_EQ(UI->NumMessageBoxes(), 1);
+	ResetEngineExitRequest();
+
+	// Confirmed, it quits.
+	EXPECT_TRUE(VornicUITests::PressMessageButton(UI, UI->QuitMessageGuid, true));
+	EXPECT_TRUE(IsEngineExitRequested());
+	ResetEngineExitRequest();
+}
+
+TEST_F(UIManagerTest, ADownloadFailureFromAnotherThreadIsOneBoxWithOK)
+{
+	std::thread([this] { UI->OnDownloadFailed(TEXT("DownloadingFailed"), TEXT("NetworkError")); }).join();
+	EXPECT_EQ(UI->NumMessageBoxes(), 0) << "shown on the game thread";
+	Play->Tick();
+	ASSERT_EQ(UI->NumMessageBoxes(), 1);
+	const UVornicNewPortalDesktopConfirmModal* Box = UI->GetMessageModal(UI->GetMessageBoxGuids()[0]);
+	ASSERT_NE(Box, nullptr);
+	EXPECT_EQ(Box->GetConfirmLabel(), TEXT("OK"));
+	EXPECT_FALSE(VornicUITests::PressMessageButton(UI, UI->GetMessageBoxGuids()[0], false)) << "one button only";
 }
 
 TEST_F(UIManagerTest, TheCursorIsTakenForTheBoxesAndGivenBackAfterTheLast)
