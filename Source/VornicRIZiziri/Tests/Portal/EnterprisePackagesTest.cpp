@@ -10,11 +10,16 @@
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/PlatformMisc.h"
 #include "Managers/Tasks/VornicEnterprisePackageTasks.h"
+#include "Managers/VornicContentManager.h"
+#include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicURLProtocolsManager.h"
 #include "Misc/Base64.h"
 #include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "HAL/FileManager.h"
 #include "Tests/ScratchFolder.h"
+#include "VornicZipInside.h"
 #include "WebServiceStandIn.h"
 
 #include <gtest/gtest.h>
@@ -27,21 +32,49 @@ namespace
 	protected:
 		void SetUp() override { World = std::make_unique<VornicPortalTests::FPortalWorld>(); }
 
-		// Runs the list task and the package tasks it queues; false when the queue did not get through.
-		bool RunList(const FString& ListPath)
+		// Runs the queue until everything queued so far was delivered; false when it did not get through.
+		bool RunQueue()
 		{
 			bool bDone = false;
-			World->GetQueue()->QueueAsyncTask(new FVornicAddEnterprisePackageListToPortalTask(
-				World->GetGameInstance()->GetContentManager(), World->GetQueue(), ListPath, Result));
 			World->GetQueue()->AddGenericToInQueue([&bDone] { bDone = true; });
 			return World->PumpQueue([&bDone] {
 				FGameThreadQueue::Drain();
 				return bDone;
 			}, 30.0);
 		}
+
+		// Runs the list task and the package tasks it queues.
+		bool RunList(const FString& ListPath)
+		{
+			World->GetQueue()->QueueAsyncTask(new FVornicAddEnterprisePackageListToPortalTask(
+				World->GetGameInstance()->GetContentManager(), World->GetQueue(), ListPath, Result));
+			return RunQueue();
+		}
 		int32 Counted() const
 		{
 			return Result->SucceededCount + Result->KeyMissingCount + Result->DownloadFailedCount + Result->DecryptFailedCount + Result->OtherFailedCount;
+		}
+
+		// An enterprise package in Folder whose inner package (Guid) opens with the stored key "k-ent"
+		// of the key name "Acme keys".
+		static FString MakeEnterprisePackage(const VornicTests::FScratchFolder& Folder, const FString& Guid)
+		{
+			const auto Write = [&Folder](const char* Name, const FString& Text) {
+				const FString Path = UTF8_TO_TCHAR(Folder.Path(Name).c_str());
+				FFileHelper::SaveStringToFile(Text, *Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM);
+				return Path;
+			};
+			const FString Meta = Write("meta.json", FString::Printf(TEXT("{\"Package\":{\"GUID\":\"%s\",\"Title\":\"Plant\",\"_Date\":\"01/02/2024\"},")
+															 TEXT("\"Resources\":[{\"GUID\":\"%s\",\"Link\":\"scene.vrsim\",\"Type\":\"vrsim\",\"Version\":\"160005\"}]}"),
+												 *Guid, *Guid));
+			const FString Inner = UTF8_TO_TCHAR(Folder.Path("inner.vrpackage").c_str());
+			EXPECT_TRUE(FVornicZipInside::CreateZip({{Guid + TEXT(".json"), Meta, FString()}, {TEXT("scene.vrsim"), Write("scene.vrsim", TEXT("doc")), FString()}}, Inner));
+			const FString Package = UTF8_TO_TCHAR(Folder.Path("plant.evrpackage").c_str());
+			EXPECT_TRUE(FVornicZipInside::CreateZip({{TEXT("keyname"), Write("keyname.txt", TEXT("Acme keys\n")), FString()},
+														{TEXT("proof"), Write("proof.txt", TEXT("proof")), TEXT("k-ent")}, {TEXT("vrpackage"), Inner, TEXT("k-ent")}},
+				Package));
+			EXPECT_TRUE(FVornicDatabaseManager::Get()->AddEnterpriseKey(TEXT("Acme keys"), TEXT("k-ent")));
+			return Package;
 		}
 
 		std::unique_ptr<VornicPortalTests::FPortalWorld> World;
@@ -136,12 +169,7 @@ TEST_F(EnterprisePackages, TheLinksQueueTheTasksOnceConfirmedAndTheBatchIsReport
 	EXPECT_TRUE(Asked.bSuccess);
 	ASSERT_EQ(UI->NumMessageBoxes(), 1);
 	ASSERT_TRUE(Confirm());
-	bool bDone = false;
-	World->GetQueue()->AddGenericToInQueue([&bDone] { bDone = true; });
-	ASSERT_TRUE(World->PumpQueue([&bDone] {
-		FGameThreadQueue::Drain();
-		return bDone;
-	}, 30.0));
+	ASSERT_TRUE(RunQueue());
 	EXPECT_EQ(UI->NumLoadings(), 0) << "the batch's overlay is hidden";
 	ASSERT_EQ(UI->NumMessageBoxes(), 1);
 	UVornicNewPortalDesktopConfirmModal* Report = UI->GetMessageModal(UI->GetMessageBoxGuids().Last());
@@ -156,13 +184,37 @@ TEST_F(EnterprisePackages, TheLinksQueueTheTasksOnceConfirmedAndTheBatchIsReport
 	EXPECT_TRUE(Links->HandleURL(Link(TEXT("enterprise_package.add"), TEXT("/no/such/c.evrpackage"))).bSuccess);
 	ASSERT_EQ(UI->NumMessageBoxes(), 1);
 	ASSERT_TRUE(Confirm());
-	bDone = false;
-	World->GetQueue()->AddGenericToInQueue([&bDone] { bDone = true; });
-	ASSERT_TRUE(World->PumpQueue([&bDone] {
-		FGameThreadQueue::Drain();
-		return bDone;
-	}, 30.0));
+	ASSERT_TRUE(RunQueue());
 	ASSERT_EQ(UI->NumMessageBoxes(), 1);
 	EXPECT_EQ(UI->GetMessageModal(UI->GetMessageBoxGuids().Last())->GetMessageText(),
 		UVornicNewPortalController::LocalizedMessage(TEXT("DownloadEnterprisePackageFailed")));
+}
+
+TEST_F(EnterprisePackages, ABatchOfPackagesThatAllOpenIsReportedAsSuccessAndTheyAreInTheLibrary)
+{
+	UVornicURLProtocolsManager* Links = World->GetGameInstance()->GetSubsystem<UVornicURLProtocolsManager>();
+	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
+	ASSERT_TRUE(Links && UI);
+	VornicTests::FScratchFolder Folder("enterprise-success");
+	const FString Guid = TEXT("ENTERPRISE-PLANT-1");
+	const FString Package = MakeEnterprisePackage(Folder, Guid);
+	const FString List = UTF8_TO_TCHAR(Folder.Path("batch.evrpackagelist").c_str());
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(FString::Printf(TEXT("[\"%s\"]"), *Package), *List));
+
+	ASSERT_TRUE(Links->HandleURL(FString::Printf(TEXT("vornic://secure_package.add_list?path=%s"), *FBase64::Encode(List))).bSuccess);
+	ASSERT_EQ(UI->NumMessageBoxes(), 1);
+	UI->GetMessageModal(UI->GetMessageBoxGuids().Last())->GetConfirmButton()->OnClicked.Broadcast();
+	ASSERT_TRUE(RunQueue());
+	EXPECT_EQ(UI->NumLoadings(), 0);
+	ASSERT_EQ(UI->NumMessageBoxes(), 1);
+	UVornicNewPortalDesktopConfirmModal* Report = UI->GetMessageModal(UI->GetMessageBoxGuids().Last());
+	ASSERT_NE(Report, nullptr);
+	EXPECT_EQ(Report->GetTitleText(), UVornicNewPortalController::LocalizedMessage(TEXT("Success")));
+	EXPECT_EQ(Report->GetMessageText(), UVornicNewPortalController::LocalizedMessage(TEXT("SuccessModelAdd")));
+	EXPECT_EQ(Report->GetTone(), EVornicNewPortalConfirmTone::Success);
+	TSharedPtr<FVRPackageMetaData> Added;
+	ASSERT_TRUE(FVornicDatabaseManager::Get()->GetVRPackage(Guid, Added, EModelCategory::eNONE, FString()));
+	EXPECT_EQ(Added->Title, TEXT("Plant"));
+	EXPECT_TRUE(FPaths::FileExists(UVornicContentManager::GetPackageFolder(Guid) / TEXT("scene.vrsim")));
+	IFileManager::Get().DeleteDirectory(*UVornicContentManager::GetPackageFolder(Guid), false, true);
 }
