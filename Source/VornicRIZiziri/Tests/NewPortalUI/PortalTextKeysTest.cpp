@@ -80,6 +80,68 @@ namespace
 		return std::string();
 	}
 
+	// A code point as UTF-8.
+	std::string Utf8(unsigned Code)
+	{
+		std::string Out;
+		if (Code < 0x80)
+		{
+			Out += static_cast<char>(Code);
+		}
+		else if (Code < 0x800)
+		{
+			Out += static_cast<char>(0xC0 | (Code >> 6));
+			Out += static_cast<char>(0x80 | (Code & 0x3F));
+		}
+		else
+		{
+			Out += static_cast<char>(0xE0 | (Code >> 12));
+			Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+			Out += static_cast<char>(0x80 | (Code & 0x3F));
+		}
+		return Out;
+	}
+
+	// The text of the literal that starts after TEXT(" at At, with its escapes decoded and any
+	// adjacent literals ("a" "b") joined; End is left on its closing quote.
+	std::string Literal(const std::string& Args, size_t At, size_t& End)
+	{
+		std::string Text;
+		for (End = At; End < Args.size(); ++End)
+		{
+			if (Args[End] == '"')
+			{
+				size_t Next = End + 1;
+				while (Next < Args.size() && std::isspace(static_cast<unsigned char>(Args[Next])))
+				{
+					++Next;
+				}
+				if (Next < Args.size() && Args[Next] == '"')
+				{
+					End = Next;
+					continue;
+				}
+				return Text;
+			}
+			if (Args[End] != '\\' || End + 1 >= Args.size())
+			{
+				Text += Args[End];
+				continue;
+			}
+			const char Escaped = Args[++End];
+			if (Escaped == 'u' && End + 4 < Args.size())
+			{
+				Text += Utf8(static_cast<unsigned>(std::stoul(Args.substr(End + 1, 4), nullptr, 16)));
+				End += 4;
+			}
+			else
+			{
+				Text += Escaped == 'n' ? '\n' : Escaped;
+			}
+		}
+		return Text;
+	}
+
 	// The texts written directly as a call's arguments (not inside a nested call, lambda or lookup;
 	// both sides of a choice count).
 	std::vector<std::string> DirectLiterals(const std::string& Args)
@@ -90,13 +152,8 @@ namespace
 		{
 			if (Depth == 0 && Args.compare(At, 6, "TEXT(\"") == 0)
 			{
-				std::string Text;
 				size_t End = At + 6;
-				for (; End < Args.size() && Args[End] != '"'; ++End)
-				{
-					Text += Args[End] == '\\' && End + 1 < Args.size() ? Args[++End] : Args[End];
-				}
-				Out.push_back(Text);
+				Out.push_back(Literal(Args, At + 6, End));
 				At = End + 1;
 				continue;
 			}
@@ -203,7 +260,7 @@ TEST_F(PortalTextKeys, EveryKeyTheScreensNameShowsATextInEnglishAndInGerman)
 	{
 		EXPECT_EQ(Named.MessageKeys.count(Known), 1u) << Known;
 	}
-	ASSERT_GT(Named.LookupTexts.size(), 300u);
+	ASSERT_GT(Named.LookupTexts.size(), 600u);
 
 	for (const TCHAR* Culture : {TEXT("en"), TEXT("de")})
 	{
@@ -219,6 +276,12 @@ TEST_F(PortalTextKeys, EveryKeyTheScreensNameShowsATextInEnglishAndInGerman)
 			const FString Shown = VornicNewPortalLoc(*ToF(Key), *ToF(English));
 			EXPECT_FALSE(Shown.IsEmpty()) << Key << " (" << Named.LookupSites.at(Key) << ") in " << In;
 			EXPECT_FALSE(ToStd(Shown) == Key && ReadsAsItsKey(Key)) << Key << " (" << Named.LookupSites.at(Key) << ") is shown as its key in " << In;
+			// Every text is in the tables, so German never falls back to the English written beside
+			// the key; and the English table says what the screen says (text keys ignore case).
+			FString Table;
+			EXPECT_TRUE(VornicNewPortalLocFind(*ToF(Key), Table)) << Key << " (" << Named.LookupSites.at(Key) << ") is in no table: English in " << In;
+			EXPECT_TRUE(In != "en" || Table.Equals(ToF(English), ESearchCase::IgnoreCase))
+				<< Key << " (" << Named.LookupSites.at(Key) << "): the table's English \"" << ToStd(Table) << "\" is not the screen's \"" << English << "\"";
 		}
 	}
 }

@@ -612,7 +612,8 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildContactRows()
 			UBorder* Badge = NewRoundedBorder(FStyle::RedA(0.14f), 5.f, FLinearColor::Transparent, 0.f, FMargin(6.f, 2.f), TEXT("PeopleBlockedBadge"));
 			if (Badge)
 			{
-				Badge->SetContent(NewText(VornicNewPortalLoc(TEXT("BLOCKED"), TEXT("BLOCKED")), 8.f, FStyle::Red(), TEXT("Black")));
+				// Text keys ignore case: "BLOCKED" finds the "Blocked" text, which the badge writes in capitals.
+				Badge->SetContent(NewText(VornicNewPortalLoc(TEXT("BLOCKED"), TEXT("BLOCKED")).ToUpper(), 8.f, FStyle::Red(), TEXT("Black")));
 				AddTo(NameLine, Badge, HAlign_Left, VAlign_Center, FMargin(7.f, 0.f, 0.f, 0.f));
 			}
 		}
