@@ -164,6 +164,7 @@ namespace
 
 	struct FNamedKeys
 	{
+
 		FKeySites MessageKeys;
 		// Key -> English text written beside it.
 		std::map<std::string, std::string> LookupTexts;
@@ -184,6 +185,7 @@ namespace
 			Buffer << In.rdbuf();
 			const std::string Source = Buffer.str();
 			const std::string Site = Entry.path().filename().string();
+
 			for (const char* Call : MessageCalls)
 			{
 				for (const size_t Open : CallsOf(Source, Call))
@@ -308,4 +310,7 @@ TEST_F(PortalTextKeys, TheGermanTablesTranslateEveryEntryOfTheEnglishOnes)
 	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("de")));
 	EXPECT_EQ(UVornicNewPortalController::LocalizedMessage(TEXT("PasswordChanged")), TEXT("Passwort geändert"));
 	EXPECT_EQ(UVornicNewPortalController::LocalizedMessage(TEXT("E_001001")), TEXT("Die E-Mail-Adresse oder das Passwort ist nicht korrekt."));
+	// So do the texts of the screens' tables of texts: a tour step, a settings tab.
+	EXPECT_EQ(VornicNewPortalLoc(TEXT("TourWelcomeTitle"), TEXT("Welcome to Vornic VR Viewer")), TEXT("Willkommen im Vornic VR Viewer"));
+	EXPECT_EQ(VornicNewPortalLoc(TEXT("UserInterface"), TEXT("User Interface")), TEXT("Benutzeroberfläche"));
 }

@@ -90,8 +90,8 @@ TEST(SceneTourSteps, TouchAndHeadsetAndARToursFollowTheirTables)
 	EXPECT_EQ(AR[1].Anchor, VornicTourAnchor::ARMove);
 	EXPECT_EQ(AR[12].Anchor, VornicTourAnchor::ARHideUI);
 	EXPECT_EQ(AR[12].Controls.Num(), 3);
-	// The same key has another English default in the AR tour.
-	EXPECT_EQ(AR.Last().Body, TEXT("Replay this guide from Settings > About on the home screen."));
+	// The same key has another English default in the AR tour; the text table's text wins over both.
+	EXPECT_EQ(AR.Last().Body, TEXT("Replay this guide from Settings, About on the home screen."));
 	for (const FVornicTourStep& Step : AR)
 	{
 		ASSERT_TRUE(static_cast<bool>(Step.OnEnter));
