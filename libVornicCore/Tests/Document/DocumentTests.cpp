@@ -3,6 +3,7 @@
 #include "Vornic3DObject.h"
 #include "VornicCamera.h"
 #include "VornicDocument.h"
+#include "VornicDocumentInstance.h"
 #include "VornicDocumentsContainer.h"
 #include "VornicEntitiesCleaner.h"
 #include "VornicGeometry.h"
@@ -325,4 +326,24 @@ TEST_F(DocumentTest, CleanerDropsEntriesWithoutLiveUsers)
 	unused->MarkAsDeleted(true);
 	EXPECT_EQ(cleaner->CleanNotReferencedEntities(tables, eEntityType_VERTICES_TABLE), (std::vector<CVornicVerticiesTable*>{nullptr, nullptr}));
 	cleaner->ClearExecludedList();
+}
+
+// A save writes each document once, though the active document is also a cameras document and
+// another document is both a cameras document and placed by an instance.
+TEST_F(DocumentTest, ActiveDocumentsAreListedOnce)
+{
+	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+	CVornicDocument* placed = Make();
+	CVornicDocument* active = Make();
+	CVornicDocumentInstance* instance = CVornicDocumentInstance::Create(active);
+	ASSERT_TRUE(instance->SetDefinitionDocument(placed));
+	container->SetActiveDocument(active);
+	container->ResetCamsDocument();
+	container->AddCamsDocument(active);
+	container->AddCamsDocument(placed);
+	container->AddCamsDocument(placed);
+	std::vector<CVornicDocument*> listed;
+	container->ListActiveDocuments(listed);
+	container->ResetCamsDocument();
+	EXPECT_EQ(listed, (std::vector<CVornicDocument*>{active, placed}));
 }
