@@ -52,7 +52,7 @@ namespace
 			{TEXT("ExecCmds"), TEXT("\"<commands>\""), TEXT("console commands to run once started, separated by \",\" or \";\"")},
 			{TEXT("ConsoleStdin"), nullptr, TEXT("run every line of standard input as a console command")},
 			{TEXT("abslog"), TEXT("<file>"), TEXT("write the log to this file too")},
-			{TEXT("Unattended"), nullptr, TEXT("no dialogs wait for an answer")},
+			{TEXT("Unattended"), nullptr, TEXT("a run with no user to answer questions")},
 			{TEXT("FixedFPS"), TEXT("<1-1000>"), TEXT("step the world at this fixed frame rate")},
 			{TEXT("server"), nullptr, TEXT("run as a dedicated server: no player, nothing drawn")},
 			{TEXT("port"), TEXT("<0-65535>"), TEXT("the port a listening map opens (7777; 0 lets the system choose)")},

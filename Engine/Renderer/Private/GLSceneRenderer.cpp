@@ -389,6 +389,17 @@ namespace GLSceneRendererLocal
 		TEXT("Draws the views of a viewport at this percentage of their size (10 to 200) and scales the picture to the viewport; scene captures, HDR and depth pictures keep their size."),
 		ECVF_RenderThreadSafe | ECVF_Scalability);
 	thread_local bool bInScaledFamily = false;
+	// Method choices of the engine's renderer that scalability and render settings set. This renderer
+	// has one way of drawing each: the values are kept (and read back) but change nothing.
+	TAutoConsoleVariable<int32> CVarAntiAliasingMethod(TEXT("r.AntiAliasingMethod"), 4,
+		TEXT("Anti-aliasing method (0 none, 1 FXAA, 2 TAA, 3 MSAA, 4 TSR); kept, this renderer has one."), ECVF_RenderThreadSafe | ECVF_Scalability);
+	TAutoConsoleVariable<int32> CVarPostProcessAAQuality(TEXT("r.PostProcessAAQuality"), 4,
+		TEXT("Quality of post-process anti-aliasing (0 to 6); kept, this renderer has one."), ECVF_RenderThreadSafe | ECVF_Scalability);
+	TAutoConsoleVariable<int32> CVarDynamicGIMethod(TEXT("r.DynamicGlobalIlluminationMethod"), 1,
+		TEXT("Dynamic global illumination method (0 none, 1 Lumen, 2 screen space); kept, this renderer has one."),
+		ECVF_RenderThreadSafe | ECVF_Scalability);
+	TAutoConsoleVariable<int32> CVarReflectionMethod(TEXT("r.ReflectionMethod"), 1,
+		TEXT("Reflection method (0 none, 1 Lumen, 2 screen space); kept, this renderer has one."), ECVF_RenderThreadSafe | ECVF_Scalability);
 }
 
 FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamilyScaled(const FSceneViewFamily& InFamily, bool& bOutHandled)

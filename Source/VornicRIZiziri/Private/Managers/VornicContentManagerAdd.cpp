@@ -2,6 +2,7 @@
 // and the library row; and the catalog links of an item.
 #include "Managers/VornicContentManager.h"
 
+#include "Rest/VornicRestManager.h"
 #include "Data/VornicData.h"
 #include "Dom/JsonObject.h"
 #include "Engine/Texture2D.h"
@@ -175,7 +176,7 @@ FAddContentFromVRPackageResult UVornicContentManager::AddContentFromVRPackage_In
 	}
 	if (!VornicContentManagerAdd::UnpackAndSwap(PackagePath, Folder, Error))
 	{
-		UE_LOG(LogVornicContentAdd, Warning, TEXT("Package %s not added: %s"), *Record->Guid, *Error);
+		UE_LOG(LogVornicContentAdd, Warning, TEXT("Package %s not added: %s"), *Record->Guid, *FVornicRestManager::DescribeFailure(Error));
 		HideOverlay();
 		return FAddContentFromVRPackageResult(false, TEXT("ExtractModelFailedTitle"), TEXT("ExtractDataMessage"));
 	}

@@ -54,7 +54,7 @@
 // The command-line options read here (listed for --help and the unknown-option check).
 static const FCommandLineOptions::FRegistration GRemoteControlOptions(TEXT("Links, sessions and learning"), 13,
 	{
-		{TEXT("link"), TEXT("[=<host:port>]"), TEXT("take remote-control commands (on this machine's loopback port, or from host:port)")},
+		{TEXT("link"), TEXT("<host:port>"), TEXT("take remote-control commands from host:port (alone: on a loopback port of this machine)")},
 	});
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicGameMode, Log, All);
