@@ -24,6 +24,18 @@ namespace
 	TUniquePtr<FGLSlateRenderer> GSlateRenderer;
 	ERendererMode GRunningMode = ERendererMode::Null;
 
+	// A process that ends without Stop (exit() from inside a library, as Xlib's when the display has
+	// gone away) leaves the renderer to the operating system: closing its window then would wait for
+	// the dead display for ever. Defined after the renderers, so it is destroyed before them.
+	struct FRendererReleasedAtExit
+	{
+		~FRendererReleasedAtExit()
+		{
+			(void)GSlateRenderer.Release();
+			(void)GRenderer.Release();
+		}
+	} GRendererReleasedAtExit;
+
 	const FCommandLineOptions::FRegistration GRendererOptions(TEXT("Pictures"), 110,
 		{
 			{TEXT("headless"), nullptr, TEXT("draw off screen even when a display is there (no window)")},
