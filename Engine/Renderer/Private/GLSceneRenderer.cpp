@@ -1,4 +1,5 @@
 #include "GLSceneRenderer.h"
+#include "Math/RotationMatrix.h"
 
 #include "Components/PrimitiveComponent.h"
 #include "Components/SceneCaptureComponent.h"
@@ -789,6 +790,11 @@ void FGLSceneRenderer::SetSceneUniforms(FGLProgram& P)
 	const FGatheredScene& Scene = *CurrentView.Scene;
 	UploadMatrix(P.Uniform("uViewProjection"), CurrentView.ViewProjection);
 	glUniform3f(P.Uniform("uCameraPosition"), float(View.ViewLocation.X), float(View.ViewLocation.Y), float(View.ViewLocation.Z));
+	const FRotationMatrix ViewAxes(View.ViewRotation);
+	const FVector Right = ViewAxes.GetScaledAxis(EAxis::Y);
+	const FVector Up = ViewAxes.GetScaledAxis(EAxis::Z);
+	glUniform3f(P.Uniform("uViewRight"), float(Right.X), float(Right.Y), float(Right.Z));
+	glUniform3f(P.Uniform("uViewUp"), float(Up.X), float(Up.Y), float(Up.Z));
 	// Lights: the directional ones first, the one that casts the shadow map first of all.
 	float Positions[MaxLights * 4] = {};
 	float Directions[MaxLights * 4] = {};
@@ -1135,6 +1141,7 @@ uint32 FGLSceneRenderer::MaterialVariant(const FResolvedMaterial& M, const FRend
 	Bits |= Has(M.EmissiveTexture) ? EmissiveTextureBit : 0u;
 	Bits |= M.bOpacityFromAlpha ? OpacityFromAlphaBit : 0u;
 	Bits |= M.bUnlit ? UnlitBit : 0u;
+	Bits |= M.bFaceCameraHalo ? FaceCameraHaloBit : 0u;
 	Bits |= M.BlendMode == BLEND_Masked ? MaskedBit : 0u;
 	Bits |= bTranslucent ? TranslucentBit : 0u;
 	Bits |= !Flags.Lighting ? NoLightingBit : 0u;
