@@ -279,6 +279,9 @@ TEST_F(EventGraphScript, AParkedRunResumesWhenTheServerReports)
 		"Begin", {{EType::eString}}, {{EType::eString, EPortDataSource::Script, 0}, {EType::eString, EPortDataSource::Input, 1}}, true);
 	Graph.SetUp();
 	ASSERT_EQ(Node->LuaExecutionManager, Manager);
+	// The node reaches the scene's Lua manager too.
+	ASSERT_NE(Graph.Events->LuaManager, nullptr);
+	EXPECT_EQ(Node->LuaManager, Graph.Events->LuaManager);
 	FFirings Runs(Node, 0);
 	for (const bool bSuccess : {true, false})
 	{
@@ -509,4 +512,45 @@ TEST_F(EventGraphScript, SceneEntitiesCrossAsTheirObjectsAndComeBackAsTheirKeys)
 		EXPECT_EQ(static_cast<const FVornicKeyData&>(*Out[Case.Output]).Reference, Case.Expected) << Case.What;
 	}
 	EXPECT_EQ(Elements(Out[6]), "[]") << "a material is no scene node, nor a list of them";
+}
+
+// A required scene node, material or scene state input takes only a live entity of its own kind:
+// a key that names another kind of entity fails the check before the call.
+TEST_F(EventGraphScript, RequiredEntityInputsTakeOnlyTheirOwnKind)
+{
+	UVornicData* Data = Graph.World.GameState->GetVornicData();
+	UVornicPackage* Package = Data->GetPackage(0) ? Data->GetPackage(0) : Data->AddPackage(0);
+	ASSERT_NE(Package, nullptr);
+	UWorld* World = Graph.World.GetWorld();
+	uint32 NumKeys = 0;
+	auto Register = [&](auto* Entity) {
+		Entity->SetEntityGuid(FVornicGUID(0, FGuid(0xE1, 0, 0, ++NumKeys)));
+		Package->AddEntity(FVornicEntityRef(Entity));
+		return Entity->GetEntityGuid();
+	};
+	const FVornicGUID Node = Register(World->SpawnActor<AVornicTransformNode>());
+	const FVornicGUID State = Register(World->SpawnActor<AVornicSceneState>());
+	const FVornicGUID Material = Register(World->SpawnActor<AVornicMaterial>());
+	UVornicDynamicResponseScript* Script = ScriptNode("function F() end", "F", {{EType::eSceneNode}, {EType::eMaterial}, {EType::eSceneState}}, {});
+	Graph.SetUp();
+	ASSERT_TRUE(Script->InputPorts[1]->bRequired);
+	const struct
+	{
+		int32 Input;
+		FVornicDynamicDataPtr Value;
+		bool bValid;
+		const char* What;
+	} Cases[] = {
+		{1, MakeDynamicData<FSceneNodeData>(Node), true, "a scene node"},
+		{1, MakeDynamicData<FSceneNodeData>(Material), false, "a material's key as a scene node"},
+		{2, MakeDynamicData<FMaterialData>(Material), true, "a material"},
+		{2, MakeDynamicData<FMaterialData>(Node), false, "a scene node's key as a material"},
+		{3, MakeDynamicData<FSceneStateData>(State), true, "a scene state"},
+		{3, MakeDynamicData<FSceneStateData>(Node), false, "a scene node's key as a scene state"},
+		{1, nullptr, false, "no value"},
+	};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(Script->ValidateData(L, Case.Input, Case.Value), Case.bValid) << Case.What;
+	}
 }
