@@ -99,8 +99,21 @@ namespace
 			return Made;
 		}
 
+		// A spawned scene entity of class T in the main package, under a fresh key.
+		template <typename T>
+		T* Registered()
+		{
+			UVornicData* Data = Graph.World.GameState->GetVornicData();
+			UVornicPackage* Package = Data->GetPackage(0) ? Data->GetPackage(0) : Data->AddPackage(0);
+			T* Entity = Graph.World.GetWorld()->SpawnActor<T>();
+			Entity->SetEntityGuid(FVornicGUID(0, FGuid(0xE0, 0, 0, ++NumEntities)));
+			Package->AddEntity(FVornicEntityRef(Entity));
+			return Entity;
+		}
+
 		lua_State* L = nullptr;
 		FGraphWorld Graph;
+		uint32 NumEntities = 0;
 		UVornicDynamicEvent* Start = nullptr;
 		uint32 NumUserQueries = 0;
 	};
@@ -457,21 +470,11 @@ TEST_F(EventGraphScript, JsonValuesCrossAsWrappersSharingTheirData)
 
 TEST_F(EventGraphScript, SceneEntitiesCrossAsTheirObjectsAndComeBackAsTheirKeys)
 {
-	UVornicData* Data = Graph.World.GameState->GetVornicData();
-	UVornicPackage* Package = Data->GetPackage(0) ? Data->GetPackage(0) : Data->AddPackage(0);
-	ASSERT_NE(Package, nullptr);
-	UWorld* World = Graph.World.GetWorld();
-	uint32 NumKeys = 0;
-	auto Register = [&](auto* Entity) {
-		Entity->SetEntityGuid(FVornicGUID(0, FGuid(0xE0, 0, 0, ++NumKeys)));
-		Package->AddEntity(FVornicEntityRef(Entity));
-		return TWeakObjectPtr<AActor>(Entity);
-	};
-	const TWeakObjectPtr<AActor> Node = Register(World->SpawnActor<AVornicTransformNode>());
-	const TWeakObjectPtr<AActor> Sequence = Register(World->SpawnActor<AVornicAnimationSequence>());
-	const TWeakObjectPtr<AActor> State = Register(World->SpawnActor<AVornicSceneState>());
-	const TWeakObjectPtr<AActor> Material = Register(World->SpawnActor<AVornicMaterial>());
-	const TWeakObjectPtr<AActor> Gone = Register(World->SpawnActor<AVornicTransformNode>());
+	const TWeakObjectPtr<AActor> Node = Registered<AVornicTransformNode>();
+	const TWeakObjectPtr<AActor> Sequence = Registered<AVornicAnimationSequence>();
+	const TWeakObjectPtr<AActor> State = Registered<AVornicSceneState>();
+	const TWeakObjectPtr<AActor> Material = Registered<AVornicMaterial>();
+	const TWeakObjectPtr<AActor> Gone = Registered<AVornicTransformNode>();
 	auto Key = [](const TWeakObjectPtr<AActor>& Actor) { return dynamic_cast<IVornicEntity*>(Actor.Get())->GetEntityGuid(); };
 	const FVornicGUID GoneKey = Key(Gone);
 	Gone->Destroy();
@@ -518,19 +521,9 @@ TEST_F(EventGraphScript, SceneEntitiesCrossAsTheirObjectsAndComeBackAsTheirKeys)
 // a key that names another kind of entity fails the check before the call.
 TEST_F(EventGraphScript, RequiredEntityInputsTakeOnlyTheirOwnKind)
 {
-	UVornicData* Data = Graph.World.GameState->GetVornicData();
-	UVornicPackage* Package = Data->GetPackage(0) ? Data->GetPackage(0) : Data->AddPackage(0);
-	ASSERT_NE(Package, nullptr);
-	UWorld* World = Graph.World.GetWorld();
-	uint32 NumKeys = 0;
-	auto Register = [&](auto* Entity) {
-		Entity->SetEntityGuid(FVornicGUID(0, FGuid(0xE1, 0, 0, ++NumKeys)));
-		Package->AddEntity(FVornicEntityRef(Entity));
-		return Entity->GetEntityGuid();
-	};
-	const FVornicGUID Node = Register(World->SpawnActor<AVornicTransformNode>());
-	const FVornicGUID State = Register(World->SpawnActor<AVornicSceneState>());
-	const FVornicGUID Material = Register(World->SpawnActor<AVornicMaterial>());
+	const FVornicGUID Node = Registered<AVornicTransformNode>()->GetEntityGuid();
+	const FVornicGUID State = Registered<AVornicSceneState>()->GetEntityGuid();
+	const FVornicGUID Material = Registered<AVornicMaterial>()->GetEntityGuid();
 	UVornicDynamicResponseScript* Script = ScriptNode("function F() end", "F", {{EType::eSceneNode}, {EType::eMaterial}, {EType::eSceneState}}, {});
 	Graph.SetUp();
 	ASSERT_TRUE(Script->InputPorts[1]->bRequired);
