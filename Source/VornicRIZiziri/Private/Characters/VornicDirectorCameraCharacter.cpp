@@ -49,11 +49,14 @@ AVornicDirectorCameraCharacter::AVornicDirectorCameraCharacter()
 	{
 		Movement->bOrientRotationToMovement = true;
 		Movement->RotationRate = FRotator(0.0, 640.0, 0.0);
+		Movement->SetPlaneConstraintEnabled(true);
+		Movement->bSnapToPlaneAtStart = true;
 		Movement->bCheatFlying = true;
 		Movement->SetMovementMode(MOVE_Flying);
 	}
 	FPSCameraComponent = CreateDefaultSubobject<UCameraComponent>(TEXT("FPSCameraComponent"));
 	FPSCameraComponent->SetupAttachment(GetCapsuleComponent());
+	FPSCameraComponent->bLockToHmd = false;
 	FPSCameraComponent->SetUsePawnControlRotation(false);
 	FPSCameraComponent->SetRelativeLocation(FVector(0.0, 0.0, 84.96));
 	// The roll is given in degrees as the value of a right angle in radians.
@@ -137,10 +140,10 @@ void AVornicDirectorCameraCharacter::BeginPlay()
 	}
 	RenderWidth = Settings.RenderWidth;
 	RenderHeight = Settings.RenderHeight;
-	// A field of view of 0 leaves the view's own.
-	if (Settings.FOV > 0.0f)
+	// The first player controller's field of view (a field of view of 0 leaves the view's own).
+	if (Settings.FOV > 0.0f && First)
 	{
-		FPSCameraComponent->SetFieldOfView(Settings.FOV);
+		First->FOV(Settings.FOV);
 	}
 	// Pop-up notifications would land in the frames.
 	FSlateNotificationManager::Get().SetAllowNotifications(false);

@@ -3,6 +3,7 @@
 #include "../Play/PlayTestWorld.h"
 
 #include "Camera/CameraComponent.h"
+#include "Camera/PlayerCameraManager.h"
 #include "Characters/VornicDirectorCameraCharacter.h"
 #include "System/VornicDirectorCameraRun.h"
 #include "Engine/GameEngine.h"
@@ -115,8 +116,10 @@ TEST_F(DirectorCameraTest, StillSceneWritesEndFramePlusOnePicturesOfTheSceneThen
 	FSlateNotificationManager::Get().SetAllowNotifications(true);
 	AVornicDirectorCameraCharacter* Camera = Start(0, 2);
 	ASSERT_NE(Camera, nullptr);
-	// No pop-up notification may land in a frame.
+	// No pop-up notification may land in a frame; the view takes the asked field of view.
 	EXPECT_FALSE(FSlateNotificationManager::Get().AreNotificationsAllowed());
+	ASSERT_NE(Play->LocalController->PlayerCameraManager, nullptr);
+	EXPECT_FLOAT_EQ(Play->LocalController->PlayerCameraManager->GetFOVAngle(), 60.0f);
 	FSlateNotificationManager::Get().SetAllowNotifications(true);
 	// Nothing is written during the warm-up.
 	Play->TickFor(1.0f, 1.0f / 30.0f);
