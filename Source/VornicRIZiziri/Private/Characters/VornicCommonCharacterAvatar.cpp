@@ -180,7 +180,6 @@ void AVornicCommonCharacter::UnPossessed()
 
 void AVornicCommonCharacter::EndPlay(const EEndPlayReason::Type Reason)
 {
-	StopVoiceCapture();
 	Super::EndPlay(Reason);
 	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
 	const AVornicPlayerState* State = GetVornicPlayerState();
@@ -194,6 +193,8 @@ void AVornicCommonCharacter::EndPlay(const EEndPlayReason::Type Reason)
 		World->GetTimerManager().ClearTimer(CollisionRemovalTimer);
 		World->GetTimerManager().ClearTimer(DefaultAvatarCheckTimer);
 	}
+	// The listen window ends and the capture stops and closes.
+	StopVoiceCapture();
 	// The recogniser goes with the character (it was only deactivated with the capture).
 	if (SpeechComponent)
 	{
