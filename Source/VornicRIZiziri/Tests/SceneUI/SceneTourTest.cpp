@@ -17,6 +17,7 @@
 #include "GUI/Tour/VornicTourRunner.h"
 #include "GUI/Tour/VornicTourStore.h"
 #include "GUI/VornicHUD.h"
+#include "InputMappingContext.h"
 #include "Managers/VornicUIManager.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST(SceneTourSteps, DesktopTourHasTenCardsWithTheMenuAndFourWithoutWithTheMatch
 	ASSERT_EQ(Without.Num(), 4);
 	EXPECT_EQ(SceneTourTitles(Without), (TArray<FString>{TEXT("You're inside the model"), TEXT("Move"), TEXT("Look and use"), TEXT("Enjoy the model")}));
 	EXPECT_EQ(Without.Last().Body, TEXT("Replay this guide from Settings, About on the home screen."));
-	EXPECT_EQ(WithMenu.Last().Body, TEXT("Press M any time for the menu. Replay this guide from Settings, About on the home screen."));
+	EXPECT_EQ(WithMenu.Last().Body, TEXT("Press Tab any time for the menu. Replay this guide from Settings, About on the home screen."));
 	EXPECT_EQ(WithMenu[4].Anchor, VornicTourAnchor::SceneTools);
 	EXPECT_EQ(WithMenu[8].Anchor, VornicTourAnchor::SceneActions);
 	// Centred cards carry an icon, anchored ones none; the move card's first row has four key caps.
@@ -56,9 +57,38 @@ TEST(SceneTourSteps, DesktopTourHasTenCardsWithTheMenuAndFourWithoutWithTheMatch
 		EXPECT_NE(Step.Anchor.IsNone(), Step.Icon.IsNone()) << TCHAR_TO_UTF8(*Step.Title);
 		EXPECT_TRUE(Step.bRequireAnchor);
 	}
-	ASSERT_EQ(WithMenu[1].Controls.Num(), 5);
+	ASSERT_EQ(WithMenu[1].Controls.Num(), 4);
 	EXPECT_EQ(WithMenu[1].Controls[0].Keys, (TArray<FString>{TEXT("W"), TEXT("A"), TEXT("S"), TEXT("D")}));
-	EXPECT_EQ(WithMenu[3].Controls[0].Keys, (TArray<FString>{TEXT("M"), TEXT("Middle click")}));
+	EXPECT_EQ(WithMenu[3].Controls[0].Keys, (TArray<FString>{TEXT("Tab")}));
+}
+
+// Every key the desktop guide names is one the keyboard-and-mouse mapping binds.
+TEST(SceneTourSteps, TheDesktopGuideNamesOnlyKeysTheMappingBinds)
+{
+	// A play world reads the content descriptions.
+	const std::unique_ptr<FPlayWorld> Play = std::make_unique<FPlayWorld>();
+	const UInputMappingContext* Mapping = LoadObject<UInputMappingContext>(nullptr, TEXT("/Game/Input/MC_Input"));
+	ASSERT_NE(Mapping, nullptr);
+	TSet<FKey> Bound;
+	for (const FEnhancedActionKeyMapping& Entry : Mapping->GetMappings())
+	{
+		Bound.Add(Entry.Key);
+	}
+	const TMap<FString, FKey> KeyOfCap = {{TEXT("W"), EKeys::W}, {TEXT("A"), EKeys::A}, {TEXT("S"), EKeys::S}, {TEXT("D"), EKeys::D},
+		{TEXT("Shift"), EKeys::LeftShift}, {TEXT("C"), EKeys::C}, {TEXT("Space"), EKeys::SpaceBar}, {TEXT("Mouse"), EKeys::MouseX},
+		{TEXT("Left click"), EKeys::LeftMouseButton}, {TEXT("G"), EKeys::G}, {TEXT("P"), EKeys::P}, {TEXT("Tab"), EKeys::Tab}, {TEXT("Esc"), EKeys::Escape}};
+	for (const FVornicTourStep& Step : UVornicSceneTourSubsystem::BuildDesktopSteps(true))
+	{
+		for (const FVornicTourControl& Control : Step.Controls)
+		{
+			for (const FString& Cap : Control.Keys)
+			{
+				const FKey* Key = KeyOfCap.Find(Cap);
+				ASSERT_NE(Key, nullptr) << "a key cap the test does not know: " << TCHAR_TO_UTF8(*Cap);
+				EXPECT_TRUE(Bound.Contains(*Key)) << TCHAR_TO_UTF8(*Cap) << " is named but not bound";
+			}
+		}
+	}
 }
 
 TEST(SceneTourSteps, TouchAndHeadsetAndARToursFollowTheirTables)
