@@ -23,6 +23,7 @@
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
+#include "RenderCore.h"
 #include "RendererModule.h"
 #include "SceneRendering.h"
 #include "UObject/Package.h"
@@ -351,6 +352,9 @@ void FEngineLoop::Tick()
 	}
 	// End of frame: the safe point for destroying objects.
 	CollectGarbage();
+	// The game thread's share of the frame: its work without the drawing (measured by the engine).
+	const uint32 FrameCycles = uint32((FPlatformTime::Seconds() - FrameStart) / FPlatformTime::GetSecondsPerCycle());
+	GGameThreadTime = FrameCycles > GRenderThreadTime ? FrameCycles - GRenderThreadTime : 0;
 	GFrameCounter.fetch_add(1);
 }
 

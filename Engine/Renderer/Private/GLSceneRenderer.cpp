@@ -250,6 +250,8 @@ bool FGLSceneRenderer::Initialise(FString& OutError)
 FGLSceneRenderer::~FGLSceneRenderer()
 {
 	Device->MakeCurrent();
+	FrameTimer.Reset();
+	DebugLines.Reset();
 	ReleaseTarget(SceneTarget);
 	ReleaseTarget(PostTarget);
 	ReleaseTarget(ScaledTarget);
@@ -996,8 +998,16 @@ void FGLSceneRenderer::DrawView(const FSceneViewFamily& Family, const FSceneView
 	}
 	DrawItems(Scene.Translucent, true);
 	glDisable(GL_BLEND);
-	glDepthMask(GL_TRUE);
 	glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+	if (Scene.DebugLines)
+	{
+		if (!DebugLines)
+		{
+			DebugLines = MakeUnique<FGLDebugLines>();
+		}
+		DebugLines->Draw(*Scene.DebugLines, ViewProjection);
+	}
+	glDepthMask(GL_TRUE);
 	glBindVertexArray(0);
 	glUseProgram(0);
 }
@@ -1600,6 +1610,30 @@ bool FGLSceneRenderer::RenderToWindow(const FSceneViewFamily& Family, FRenderedI
 	}
 	Device->SwapWindow();
 	return true;
+}
+
+bool FGLSceneRenderer::DrawOffScreen(const FSceneViewFamily& Family)
+{
+	return RenderFamily(Family) != nullptr;
+}
+
+void FGLSceneRenderer::BeginFrameTiming()
+{
+	Device->MakeCurrent();
+	if (!FrameTimer)
+	{
+		FrameTimer = MakeUnique<FGLFrameTimer>();
+	}
+	FrameTimer->BeginFrame();
+}
+
+void FGLSceneRenderer::EndFrameTiming()
+{
+	if (FrameTimer)
+	{
+		Device->MakeCurrent();
+		FrameTimer->EndFrame();
+	}
 }
 
 bool FGLSceneRenderer::PresentImage(const FRenderedImage& Image)

@@ -428,7 +428,11 @@ void FChromiumBrowserWindow::HandleBindingCall(const TSharedPtr<FJsonObject>& Pa
 	FString Why;
 	if (!FWebBrowserBindings::ParseCall(Payload, Call, Why))
 	{
-		UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: %s refused"), *Why);
+		if (!bLoggedMalformedCall)
+		{
+			bLoggedMalformedCall = true;
+			UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: %s refused (later malformed calls in this browser are not logged)"), *Why);
+		}
 		return;
 	}
 	if (Call.Kind == FWebBrowserBindings::FCall::EKind::ShowKeyboard)
@@ -449,9 +453,10 @@ void FChromiumBrowserWindow::HandleBindingCall(const TSharedPtr<FJsonObject>& Pa
 	const FString* Origin = ContextOrigins.Find(int32(ContextId));
 	FString Result;
 	const bool bOk = Bindings.Invoke(Call, Origin ? *Origin : FString(), Result, Why);
-	if (!bOk)
+	if (!bOk && !bLoggedRefusedCall)
 	{
-		UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: call refused: %s"), *Why);
+		bLoggedRefusedCall = true;
+		UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: call refused: %s (later refused calls in this browser are not logged)"), *Why);
 	}
 	if (Call.CallId != 0 && State == EState::Attached)
 	{

@@ -323,6 +323,9 @@ TEST_F(Services, HudMakesOneCharacterWidgetAndShowsTheShowroomByDevice)
 		Local->MyHUD = HUD;
 	}
 	HUD->SetupViewerWidgets();
+	// The character widget is the HUD's only in the desktop-like modes.
+	EXPECT_EQ(HUD->GetCharacterWidget(), nullptr);
+	HUD->ShowWidget(ENavigationMode::eDesktop);
 	UVornicCharacterWidget* Widget = HUD->GetCharacterWidget();
 	ASSERT_NE(Widget, nullptr);
 	HUD->SetupViewerWidgets();
