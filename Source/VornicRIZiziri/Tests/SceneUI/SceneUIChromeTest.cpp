@@ -1,7 +1,9 @@
 // The shell's tool rail and top bar: toggling tools, enabling and hiding them, navigation modes and
 // the speed steps.
 #include "GUI/SceneUI/Tools/VornicSceneUISlider.h"
+#include "Components/Border.h"
 #include "Engine/World.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "Components/TextBlock.h"
 #include "GUI/SceneUI/VornicSceneUIModeDock.h"
 #include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
@@ -81,6 +83,10 @@ TEST_F(SceneUIChromeTest, TheTopBarMirrorsNavigationAndSnapsTheSpeedToSteps)
 	Bar->bShowExplore = false;
 	ASSERT_TRUE(Bar->EnsureLayoutBuilt());
 	EXPECT_EQ(Bar->ExploreButton, nullptr);
+	// The bar is filled with the chrome colour.
+	const UBorder* Fill = Cast<UBorder>(Bar->WidgetTree->FindWidget(TEXT("SceneUITopBarFill")));
+	ASSERT_NE(Fill, nullptr);
+	EXPECT_EQ(Fill->Background.TintColor.GetSpecifiedColor(), FVornicNewPortalStyle::Chrome());
 	TArray<EVornicSceneUINavMode> Modes;
 	TArray<int32> Speeds;
 	Bar->OnNavModeChanged.AddLambda([&Modes](EVornicSceneUINavMode Mode) { Modes.Add(Mode); });
