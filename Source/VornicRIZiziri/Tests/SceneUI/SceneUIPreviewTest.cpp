@@ -1,12 +1,15 @@
 // The desktop preview toggles on and off and comes with its demo catalog and scene tree; the AR
 // preview is ready to place with sample readouts; the loading preview's progress runs on its own
 // and resumes in the next preview; the portal preview opens on the updates unless asked for the
-// library.
+// library; each tool panel of the desktop preview is drawn beside the rail.
 #include "../Play/PlayTestWorld.h"
+#include "RendererTestScene.h"
 
 #include "GUI/SceneUI/Tools/VornicSceneUICatalogPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUISearchPanel.h"
 #include "Components/TextBlock.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/VornicSceneUIARRoot.h"
 #include "GUI/SceneUI/VornicSceneUILoadingScreen.h"
 #include "GUI/SceneUI/VornicSceneUIPreview.h"
@@ -16,6 +19,7 @@
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalPreview.h"
 #include "HAL/IConsoleManager.h"
 #include "Misc/OutputDeviceMemory.h"
+#include "Slate/WidgetRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -114,5 +118,83 @@ TEST(SceneUIPreview, ThePortalPreviewOpensOnTheUpdatesUnlessAskedForTheLibrary)
 		// Run again, the command removes the preview.
 		ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(Case.Command, Out, Play.GetWorld()));
 		EXPECT_EQ(VornicNewPortalPreview::GetNewPortalPreview(), nullptr);
+	}
+}
+
+// Each tool panel of the desktop preview, drawn: the panel covers its side of the screen beside the
+// rail. The pictures are written for looking at by hand (VORNIC_RENDER_TEST_OUTPUT).
+TEST(SceneUIPreview, EachToolPanelIsDrawnBesideTheRail)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	const bool bOwnSlate = !FSlateApplication::IsInitialized();
+	if (bOwnSlate)
+	{
+		FSlateApplication::Create();
+	}
+	{
+		VornicPlayTests::FPlayWorld Play;
+		VornicSceneUIPreview::ToggleSceneUIPreview(Play.GetWorld());
+		UVornicSceneUIRoot* Root = VornicSceneUIPreview::GetSceneUIPreview();
+		ASSERT_NE(Root, nullptr);
+		const FVector2D Size(1280.0, 720.0);
+		const auto Draw = [&](const TCHAR* Name) {
+			UTextureRenderTarget2D* Target = FWidgetRenderer::CreateTargetFor(Size, TF_Bilinear, false);
+			FWidgetRenderer Renderer(false, true);
+			// Twice: the first pass lays the panels out, the second draws them in place.
+			Renderer.DrawWidget(Target, Root->TakeWidget(), 1.f, Size, 1.f / 60.f);
+			Renderer.DrawWidget(Target, Root->TakeWidget(), 1.f, Size, 1.f / 60.f);
+			FRenderedImage Picture;
+			Picture.Size = FIntPoint(Target->SizeX, Target->SizeY);
+			Picture.Pixels = Target->GetPixels();
+			RendererTest::Dump(Picture, Name);
+			return Picture;
+		};
+		const FRenderedImage Closed = Draw(TEXT("scene_ui_desktop"));
+		ASSERT_TRUE(Closed.IsValid());
+		const TPair<EVornicSceneUITool, const TCHAR*> Panels[] = {{EVornicSceneUITool::Catalog, TEXT("scene_ui_catalog")},
+			{EVornicSceneUITool::Environment, TEXT("scene_ui_environment")}, {EVornicSceneUITool::Material, TEXT("scene_ui_material")},
+			{EVornicSceneUITool::Notes, TEXT("scene_ui_notes")}, {EVornicSceneUITool::Search, TEXT("scene_ui_search")}};
+		for (const auto& Panel : Panels)
+		{
+			SCOPED_TRACE(TCHAR_TO_UTF8(Panel.Value));
+			Root->ShowPanel(Panel.Key, false);
+			const FRenderedImage Open = Draw(Panel.Value);
+			ASSERT_EQ(Open.Size, Closed.Size);
+			// Right of the rail (which ends near x = 78 of 1280), under its title, the panel changes
+			// most pixels.
+			int32 Count = 0;
+			int32 Differ = 0;
+			for (int32 Y = int32(0.12f * Open.Size.Y); Y < int32(0.4f * Open.Size.Y); ++Y)
+			{
+				for (int32 X = int32(0.08f * Open.Size.X); X < int32(0.2f * Open.Size.X); ++X)
+				{
+					const FLinearColor A = Closed.At(X, Y);
+					const FLinearColor B = Open.At(X, Y);
+					Differ += FMath::Abs(A.R - B.R) + FMath::Abs(A.G - B.G) + FMath::Abs(A.B - B.B) + FMath::Abs(A.A - B.A) > 0.1f ? 1 : 0;
+					++Count;
+				}
+			}
+			EXPECT_GT(float(Differ) / float(FMath::Max(Count, 1)), 0.5f) << "the panel is drawn beside the rail";
+			if (Panel.Key == EVornicSceneUITool::Catalog)
+			{
+				// A name wider than its card breaks inside the word onto a second line.
+				const UTextBlock* Wide = nullptr;
+				Root->CatalogPanel->WidgetTree->ForEachWidget([&Wide](UWidget* Widget) {
+					const UTextBlock* Text = Cast<UTextBlock>(Widget);
+					Wide = Text && Text->GetText().ToString() == TEXT("Wheelchair") ? Text : Wide;
+				});
+				ASSERT_NE(Wide, nullptr);
+				EXPECT_EQ(Wide->GetNumLines(), 2);
+			}
+			Root->ShowPanel(EVornicSceneUITool::None, false);
+		}
+		VornicSceneUIPreview::ToggleSceneUIPreview(Play.GetWorld());
+	}
+	if (bOwnSlate)
+	{
+		FSlateApplication::Shutdown();
 	}
 }
