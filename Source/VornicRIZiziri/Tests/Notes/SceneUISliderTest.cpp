@@ -1,14 +1,12 @@
 // The panels' labelled slider: its range and value rules, the value text, and a user's click on the
 // track reported once while values set from outside report only when asked, and its drawn track.
 #include "../NewPortalUI/PortalScreenFixture.h"
-#include "RendererTestScene.h"
+#include "../SceneUI/WidgetPicture.h"
 
 #include "Components/Slider.h"
 #include "Components/TextBlock.h"
-#include "Engine/TextureRenderTarget2D.h"
 #include "GUI/SceneUI/Tools/VornicSceneUISlider.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
-#include "Slate/WidgetRenderer.h"
 
 using VornicNewPortalTests::FPortalScreenTest;
 
@@ -93,13 +91,7 @@ TEST_F(SceneUISlider, TheTrackIsDrawnAccentUpToTheThumbAndFaintAfterIt)
 	}
 	UVornicSceneUISlider* Slider = Make(TEXT(""), 0, 100, 25, TEXT("%"));
 	ASSERT_TRUE(Slider->EnsureLayoutBuilt());
-	const FVector2D Size(200.0, 16.0);
-	UTextureRenderTarget2D* Target = FWidgetRenderer::CreateTargetFor(Size, TF_Bilinear, false);
-	FWidgetRenderer Renderer(false, true);
-	Renderer.DrawWidget(Target, Slider->TakeWidget(), 1.f, Size, 0.f);
-	FRenderedImage Picture;
-	Picture.Size = FIntPoint(Target->SizeX, Target->SizeY);
-	Picture.Pixels = Target->GetPixels();
+	const FRenderedImage Picture = VornicWidgetPicture::Draw(Slider, FVector2D(200.0, 16.0), 1);
 	RendererTest::Dump(Picture, TEXT("scene_ui_slider_quarter"));
 	const FLinearColor Accent = FVornicNewPortalStyle::Accent();
 	const auto IsAccent = [&Accent](const FLinearColor& C) {

@@ -2,11 +2,10 @@
 // subsystem's start rule driven in a desktop play world with the shell laid out on a 1600 x 1000 screen,
 // and in an AR world on a phone's screen.
 #include "../Play/PlayTestWorld.h"
-#include "RendererTestScene.h"
 #include "SceneUIARTestPawn.h"
+#include "WidgetPicture.h"
 
 #include "Characters/VornicDesktopCharacter.h"
-#include "Engine/TextureRenderTarget2D.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
@@ -20,7 +19,6 @@
 #include "GUI/Tour/VornicTourStore.h"
 #include "GUI/VornicHUD.h"
 #include "Managers/VornicUIManager.h"
-#include "Slate/WidgetRenderer.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -269,14 +267,7 @@ TEST_F(SceneTourWorldTest, TheSceneTourWaitsForTwoQuietSecondsOpensTheMenuAndPut
 		for (const TCHAR* Name : {TEXT("scene_tour_desktop_card_1"), TEXT("scene_tour_desktop_card_2")})
 		{
 			Frames(0.3f);
-			const FVector2D Size(1600.0, 1000.0);
-			UTextureRenderTarget2D* Target = FWidgetRenderer::CreateTargetFor(Size, TF_Bilinear, false);
-			FWidgetRenderer Renderer(false, true);
-			Renderer.DrawWidget(Target, Root->TakeWidget(), 1.f, Size, 0.05f);
-			FRenderedImage Picture;
-			Picture.Size = FIntPoint(Target->SizeX, Target->SizeY);
-			Picture.Pixels = Target->GetPixels();
-			RendererTest::Dump(Picture, Name);
+			RendererTest::Dump(VornicWidgetPicture::Draw(Root, FVector2D(1600.0, 1000.0), 1, 0.05f), Name);
 			Runner()->GetOverlay()->OnNext.Broadcast();
 		}
 	}

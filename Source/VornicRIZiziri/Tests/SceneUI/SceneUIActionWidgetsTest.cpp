@@ -1,7 +1,7 @@
 // The collaboration bar and the action stack as widgets: toggle looks and events, dimmed toggles,
 // the group that hides, and the stack's buttons in their order for the card, touch and row forms.
-#include "RendererTestScene.h"
 #include "SceneUITestTools.h"
+#include "WidgetPicture.h"
 
 #include "Components/Border.h"
 #include "Components/HorizontalBox.h"
@@ -9,7 +9,6 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Engine/ContentRegistry.h"
-#include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/VornicSceneBuildMenu.h"
@@ -18,7 +17,6 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
-#include "Slate/WidgetRenderer.h"
 #include "Tests/EngineTestFixture.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -243,13 +241,7 @@ TEST_F(SceneUIActionWidgetsTest, TheSceneBuildingMenuIsDrawnWithItsBarAndUnfolde
 		Menu->SetMenuOpenFace(true);
 		Menu->SetOpenAmount(1.f);
 		const FVector2D Size = UVornicSceneBuildMenu::DrawSize();
-		UTextureRenderTarget2D* Target = FWidgetRenderer::CreateTargetFor(Size, TF_Bilinear, false);
-		FWidgetRenderer Renderer(false, true);
-		Renderer.DrawWidget(Target, Menu->TakeWidget(), 1.f, Size, 0.f);
-		Renderer.DrawWidget(Target, Menu->TakeWidget(), 1.f, Size, 0.f);
-		FRenderedImage Picture;
-		Picture.Size = FIntPoint(Target->SizeX, Target->SizeY);
-		Picture.Pixels = Target->GetPixels();
+		const FRenderedImage Picture = VornicWidgetPicture::Draw(Menu, Size);
 		RendererTest::Dump(Picture, TEXT("scene_build_menu_open"));
 		// The menu disc at the pivot is an accent circle: accent inside, nothing in the corners of its
 		// square, and its glyph in the on-accent colour at the middle.

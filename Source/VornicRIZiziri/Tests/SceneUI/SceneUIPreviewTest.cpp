@@ -3,12 +3,11 @@
 // and resumes in the next preview; the portal preview opens on the updates unless asked for the
 // library; each tool panel of the desktop preview is drawn beside the rail.
 #include "../Play/PlayTestWorld.h"
-#include "RendererTestScene.h"
+#include "WidgetPicture.h"
 
 #include "GUI/SceneUI/Tools/VornicSceneUICatalogPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUISearchPanel.h"
 #include "Components/TextBlock.h"
-#include "Engine/TextureRenderTarget2D.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/VornicSceneUIARRoot.h"
 #include "GUI/SceneUI/VornicSceneUILoadingScreen.h"
@@ -19,7 +18,6 @@
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalPreview.h"
 #include "HAL/IConsoleManager.h"
 #include "Misc/OutputDeviceMemory.h"
-#include "Slate/WidgetRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -141,14 +139,8 @@ TEST(SceneUIPreview, EachToolPanelIsDrawnBesideTheRail)
 		ASSERT_NE(Root, nullptr);
 		const FVector2D Size(1280.0, 720.0);
 		const auto Draw = [&](const TCHAR* Name) {
-			UTextureRenderTarget2D* Target = FWidgetRenderer::CreateTargetFor(Size, TF_Bilinear, false);
-			FWidgetRenderer Renderer(false, true);
 			// Twice: the first pass lays the panels out, the second draws them in place.
-			Renderer.DrawWidget(Target, Root->TakeWidget(), 1.f, Size, 1.f / 60.f);
-			Renderer.DrawWidget(Target, Root->TakeWidget(), 1.f, Size, 1.f / 60.f);
-			FRenderedImage Picture;
-			Picture.Size = FIntPoint(Target->SizeX, Target->SizeY);
-			Picture.Pixels = Target->GetPixels();
+			const FRenderedImage Picture = VornicWidgetPicture::Draw(Root, Size, 2, 1.f / 60.f);
 			RendererTest::Dump(Picture, Name);
 			return Picture;
 		};
