@@ -1,13 +1,17 @@
 // The in-world panels of scene nodes drawn from their layouts, for looking at by hand
 // (VORNIC_RENDER_TEST_OUTPUT): a message box with its title and text, the scene-state lister's
-// page and a variable writer's text. Each shows its own texts.
+// page and a variable writer's text. Each shows its own texts. The 360 back menu's home prompt is
+// drawn in the portal's style.
 #include "../Play/PlayTestWorld.h"
 #include "WidgetPicture.h"
 
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
 #include "GUI/SceneUI/VornicSceneStateListerGUIActor.h"
+#include "GUI/SceneUI/VornicSceneUIHomePrompt.h"
 #include "GUI/SceneUI/VornicVariableWriterGUIActor.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,46 @@ TEST(InWorldPanelPictures, MessageBoxListerAndWriterAreDrawnWithTheirTexts)
 		const FRenderedImage WriterPicture = VornicWidgetPicture::Draw(Text, FVector2D(512.0, 128.0));
 		RendererTest::Dump(WriterPicture, TEXT("in_world_variable_writer"));
 		EXPECT_GT(Drawn(WriterPicture), 0.001f);
+	}
+	if (bOwnSlate)
+	{
+		FSlateApplication::Shutdown();
+	}
+}
+
+// The 360 back menu's prompt: a rounded card with the question over a dimmed backdrop, Home as the
+// accent (primary) button beside an outlined Cancel.
+TEST(InWorldPanelPictures, TheHomePromptIsACardWithAPrimaryHomeButton)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	const bool bOwnSlate = !FSlateApplication::IsInitialized();
+	if (bOwnSlate)
+	{
+		FSlateApplication::Create();
+	}
+	{
+		VornicPlayTests::FPlayWorld Play;
+		UVornicSceneUIHomePrompt* Prompt = CreateWidget<UVornicSceneUIHomePrompt>(Play.GetWorld());
+		ASSERT_NE(Prompt, nullptr);
+		ASSERT_TRUE(Prompt->EnsureLayoutBuilt());
+		ASSERT_NE(Prompt->HomeButton, nullptr);
+		const FVector2D Size(900.0, 400.0);
+		const FRenderedImage Picture = VornicWidgetPicture::Draw(Prompt, Size);
+		RendererTest::Dump(Picture, TEXT("scene_ui_home_prompt"));
+		const FGeometry& Home = Prompt->HomeButton->GetCachedGeometry();
+		const FVector2D TopLeft = Home.GetAbsolutePosition() / Size;
+		const FVector2D BottomRight = (Home.GetAbsolutePosition() + Home.GetAbsoluteSize()) / Size;
+		ASSERT_GT(Home.GetAbsoluteSize().X, 40.0) << "the button was laid out";
+		const FLinearColor Accent = FVornicNewPortalStyle::Accent();
+		EXPECT_GT(RendererTest::Fraction(Picture, float(TopLeft.X), float(TopLeft.Y), float(BottomRight.X), float(BottomRight.Y),
+					  [&Accent](const FLinearColor& C) {
+						  return FMath::Abs(C.R - Accent.R) < 0.1f && FMath::Abs(C.G - Accent.G) < 0.1f && FMath::Abs(C.B - Accent.B) < 0.1f;
+					  }),
+			0.4f)
+			<< "the Home button is filled with the accent";
 	}
 	if (bOwnSlate)
 	{
