@@ -12,7 +12,9 @@
 #include "GUI/SceneUI/VornicSceneUIARRoot.h"
 #include "GUI/SceneUI/VornicSceneUILoadingScreen.h"
 #include "GUI/SceneUI/VornicSceneUIPreview.h"
+#include "GUI/SceneUI/VornicSceneUIMobileRoot.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/SceneUI/VornicSceneUIVRRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalPreview.h"
@@ -184,6 +186,46 @@ TEST(SceneUIPreview, EachToolPanelIsDrawnBesideTheRail)
 			Root->ShowPanel(EVornicSceneUITool::None, false);
 		}
 		VornicSceneUIPreview::ToggleSceneUIPreview(Play.GetWorld());
+	}
+	if (bOwnSlate)
+	{
+		FSlateApplication::Shutdown();
+	}
+}
+
+// For looking at by hand: the touch shell with its catalog open and the headset's card with its
+// environment panel, each with the demo content (VORNIC_RENDER_TEST_OUTPUT).
+TEST(SceneUIPreview, TheTouchAndHeadsetShellsAreDrawnWithAPanelOpen)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	const bool bOwnSlate = !FSlateApplication::IsInitialized();
+	if (bOwnSlate)
+	{
+		FSlateApplication::Create();
+	}
+	{
+		VornicPlayTests::FPlayWorld Play;
+		const auto Drawn = [](const FRenderedImage& Picture) {
+			return RendererTest::Fraction(Picture, 0.f, 0.f, 1.f, 1.f, [](const FLinearColor& C) { return C.A > 0.5f; });
+		};
+		UVornicSceneUIMobileRoot* Mobile = CreateWidget<UVornicSceneUIMobileRoot>(Play.LocalController);
+		ASSERT_NE(Mobile, nullptr);
+		Mobile->FillDemoData();
+		Mobile->ShowPanel(EVornicSceneUITool::Catalog, false);
+		const FRenderedImage Touch = VornicWidgetPicture::Draw(Mobile, FVector2D(1280.0, 720.0), 2, 1.f / 60.f);
+		RendererTest::Dump(Touch, TEXT("scene_ui_touch_catalog"));
+		EXPECT_GT(Drawn(Touch), 0.1f);
+
+		UVornicSceneUIVRRoot* Headset = CreateWidget<UVornicSceneUIVRRoot>(Play.LocalController);
+		ASSERT_NE(Headset, nullptr);
+		Headset->FillDemoData();
+		Headset->ShowPanel(EVornicSceneUITool::Environment, false);
+		const FRenderedImage Card = VornicWidgetPicture::Draw(Headset, FVector2D(400.0, 700.0), 2, 1.f / 60.f);
+		RendererTest::Dump(Card, TEXT("scene_ui_headset_environment"));
+		EXPECT_GT(Drawn(Card), 0.3f);
 	}
 	if (bOwnSlate)
 	{
