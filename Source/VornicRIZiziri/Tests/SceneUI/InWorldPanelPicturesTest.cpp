@@ -21,11 +21,7 @@ TEST(InWorldPanelPictures, MessageBoxListerAndWriterAreDrawnWithTheirTexts)
 	{
 		GTEST_SKIP() << "No EGL device can be opened in this environment";
 	}
-	const bool bOwnSlate = !FSlateApplication::IsInitialized();
-	if (bOwnSlate)
-	{
-		FSlateApplication::Create();
-	}
+	const VornicWidgetPicture::FSlateScope Slate;
 	{
 		VornicPlayTests::FPlayWorld Play;
 		UWorld* World = Play.GetWorld();
@@ -76,10 +72,6 @@ TEST(InWorldPanelPictures, MessageBoxListerAndWriterAreDrawnWithTheirTexts)
 		RendererTest::Dump(WriterPicture, TEXT("in_world_variable_writer"));
 		EXPECT_GT(Drawn(WriterPicture), 0.001f);
 	}
-	if (bOwnSlate)
-	{
-		FSlateApplication::Shutdown();
-	}
 }
 
 // The 360 back menu's prompt: a rounded card with the question over a dimmed backdrop, Home as the
@@ -90,11 +82,7 @@ TEST(InWorldPanelPictures, TheHomePromptIsACardWithAPrimaryHomeButton)
 	{
 		GTEST_SKIP() << "No EGL device can be opened in this environment";
 	}
-	const bool bOwnSlate = !FSlateApplication::IsInitialized();
-	if (bOwnSlate)
-	{
-		FSlateApplication::Create();
-	}
+	const VornicWidgetPicture::FSlateScope Slate;
 	{
 		VornicPlayTests::FPlayWorld Play;
 		UVornicSceneUIHomePrompt* Prompt = CreateWidget<UVornicSceneUIHomePrompt>(Play.GetWorld());
@@ -115,9 +103,5 @@ TEST(InWorldPanelPictures, TheHomePromptIsACardWithAPrimaryHomeButton)
 					  }),
 			0.4f)
 			<< "the Home button is filled with the accent";
-	}
-	if (bOwnSlate)
-	{
-		FSlateApplication::Shutdown();
 	}
 }

@@ -222,11 +222,7 @@ TEST_F(SceneUIActionWidgetsTest, TheSceneBuildingMenuIsDrawnWithItsBarAndUnfolde
 	{
 		GTEST_SKIP() << "No EGL device can be opened in this environment";
 	}
-	const bool bOwnSlate = !FSlateApplication::IsInitialized();
-	if (bOwnSlate)
-	{
-		FSlateApplication::Create();
-	}
+	const VornicWidgetPicture::FSlateScope Slate;
 	// The glyphs are drawn with the icon font, a content asset.
 	if (!FContentRegistry::Get().IsScanned())
 	{
@@ -265,9 +261,5 @@ TEST_F(SceneUIActionWidgetsTest, TheSceneBuildingMenuIsDrawnWithItsBarAndUnfolde
 			}
 		}
 		EXPECT_GT(GlyphPixels, 20) << "the chevron";
-	}
-	if (bOwnSlate)
-	{
-		FSlateApplication::Shutdown();
 	}
 }

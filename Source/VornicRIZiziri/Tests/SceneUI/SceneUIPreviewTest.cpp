@@ -129,11 +129,7 @@ TEST(SceneUIPreview, EachToolPanelIsDrawnBesideTheRail)
 	{
 		GTEST_SKIP() << "No EGL device can be opened in this environment";
 	}
-	const bool bOwnSlate = !FSlateApplication::IsInitialized();
-	if (bOwnSlate)
-	{
-		FSlateApplication::Create();
-	}
+	const VornicWidgetPicture::FSlateScope Slate;
 	{
 		VornicPlayTests::FPlayWorld Play;
 		VornicSceneUIPreview::ToggleSceneUIPreview(Play.GetWorld());
@@ -187,10 +183,6 @@ TEST(SceneUIPreview, EachToolPanelIsDrawnBesideTheRail)
 		}
 		VornicSceneUIPreview::ToggleSceneUIPreview(Play.GetWorld());
 	}
-	if (bOwnSlate)
-	{
-		FSlateApplication::Shutdown();
-	}
 }
 
 // For looking at by hand: the touch shell with its catalog open and the headset's card with its
@@ -201,11 +193,7 @@ TEST(SceneUIPreview, TheTouchAndHeadsetShellsAreDrawnWithAPanelOpen)
 	{
 		GTEST_SKIP() << "No EGL device can be opened in this environment";
 	}
-	const bool bOwnSlate = !FSlateApplication::IsInitialized();
-	if (bOwnSlate)
-	{
-		FSlateApplication::Create();
-	}
+	const VornicWidgetPicture::FSlateScope Slate;
 	{
 		VornicPlayTests::FPlayWorld Play;
 		const auto Drawn = [](const FRenderedImage& Picture) {
@@ -226,9 +214,5 @@ TEST(SceneUIPreview, TheTouchAndHeadsetShellsAreDrawnWithAPanelOpen)
 		const FRenderedImage Card = VornicWidgetPicture::Draw(Headset, FVector2D(400.0, 700.0), 2, 1.f / 60.f);
 		RendererTest::Dump(Card, TEXT("scene_ui_headset_environment"));
 		EXPECT_GT(Drawn(Card), 0.3f);
-	}
-	if (bOwnSlate)
-	{
-		FSlateApplication::Shutdown();
 	}
 }

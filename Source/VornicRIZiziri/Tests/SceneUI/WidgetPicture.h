@@ -6,10 +6,31 @@
 
 #include "Components/Widget.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "Framework/Application/SlateApplication.h"
 #include "Slate/WidgetRenderer.h"
 
 namespace VornicWidgetPicture
 {
+	// The UI application for the scope of a picture test, made (and shut down) only when none runs.
+	struct FSlateScope
+	{
+		FSlateScope() : bOwn(!FSlateApplication::IsInitialized())
+		{
+			if (bOwn)
+			{
+				FSlateApplication::Create();
+			}
+		}
+		~FSlateScope()
+		{
+			if (bOwn)
+			{
+				FSlateApplication::Shutdown();
+			}
+		}
+		const bool bOwn;
+	};
+
 	inline FRenderedImage Draw(UWidget* Widget, const FVector2D& Size, int32 Passes = 2, float DeltaTime = 0.f)
 	{
 		FRenderedImage Picture;
