@@ -1,13 +1,14 @@
 // The in-world panels of scene nodes drawn from their layouts, for looking at by hand
 // (VORNIC_RENDER_TEST_OUTPUT): a message box with its title and text, the scene-state lister's
 // page and a variable writer's text. Each shows its own texts. The 360 back menu's home prompt is
-// drawn in the portal's style.
+// drawn in the portal's style, and the frame-rate pill in its corner.
 #include "../Play/PlayTestWorld.h"
 #include "WidgetPicture.h"
 
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
 #include "GUI/SceneUI/VornicSceneStateListerGUIActor.h"
+#include "GUI/SceneUI/VornicSceneUIFpsCounter.h"
 #include "GUI/SceneUI/VornicSceneUIHomePrompt.h"
 #include "GUI/SceneUI/VornicVariableWriterGUIActor.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
@@ -104,4 +105,25 @@ TEST(InWorldPanelPictures, TheHomePromptIsACardWithAPrimaryHomeButton)
 			0.4f)
 			<< "the Home button is filled with the accent";
 	}
+}
+
+// For looking at by hand: the frame-rate pill in the top right corner of a 640 x 360 view.
+TEST(InWorldPanelPictures, TheFrameRatePillSitsInItsCorner)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	const VornicWidgetPicture::FSlateScope Slate;
+	VornicPlayTests::FPlayWorld Play;
+	UVornicSceneUIFpsCounter* Counter = CreateWidget<UVornicSceneUIFpsCounter>(Play.GetWorld());
+	ASSERT_NE(Counter, nullptr);
+	ASSERT_TRUE(Counter->EnsureLayoutBuilt());
+	Counter->SetFps(72);
+	Counter->SetDetail(TEXT("13.9 ms"));
+	const FRenderedImage Picture = VornicWidgetPicture::Draw(Counter, FVector2D(640.0, 360.0));
+	RendererTest::Dump(Picture, TEXT("scene_ui_fps_counter"));
+	const auto Drawn = [](const FLinearColor& C) { return C.A > 0.3f; };
+	EXPECT_GT(RendererTest::Fraction(Picture, 0.8f, 0.04f, 0.97f, 0.1f, Drawn), 0.5f) << "the pill, 14 from the top right";
+	EXPECT_EQ(RendererTest::Fraction(Picture, 0.f, 0.f, 0.5f, 1.f, Drawn), 0.f) << "nothing on the left";
 }
