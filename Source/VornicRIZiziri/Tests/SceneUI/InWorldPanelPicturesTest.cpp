@@ -1,16 +1,19 @@
 // The in-world panels of scene nodes drawn from their layouts, for looking at by hand
 // (VORNIC_RENDER_TEST_OUTPUT): a message box with its title and text, the scene-state lister's
 // page and a variable writer's text. Each shows its own texts. The 360 back menu's home prompt is
-// drawn in the portal's style, and the frame-rate pill in its corner.
+// drawn in the portal's style, the 360 menu button as the rail's plate, and the frame-rate pill in
+// its corner.
 #include "../Play/PlayTestWorld.h"
 #include "WidgetPicture.h"
 
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
 #include "GUI/SceneUI/VornicSceneStateListerGUIActor.h"
+#include "GUI/SceneUI/VornicSceneUI360MenuButton.h"
 #include "GUI/SceneUI/VornicSceneUIFpsCounter.h"
 #include "GUI/SceneUI/VornicSceneUIHomePrompt.h"
 #include "GUI/SceneUI/VornicVariableWriterGUIActor.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 
@@ -126,4 +129,32 @@ TEST(InWorldPanelPictures, TheFrameRatePillSitsInItsCorner)
 	const auto Drawn = [](const FLinearColor& C) { return C.A > 0.3f; };
 	EXPECT_GT(RendererTest::Fraction(Picture, 0.8f, 0.04f, 0.97f, 0.1f, Drawn), 0.5f) << "the pill, 14 from the top right";
 	EXPECT_EQ(RendererTest::Fraction(Picture, 0.f, 0.f, 0.5f, 1.f, Drawn), 0.f) << "nothing on the left";
+}
+
+// The 360 menu button on touch screens: the rail's rounded plate, 16 from the top left, around a
+// ghost button whose click raises the menu event.
+TEST(InWorldPanelPictures, The360MenuButtonIsARoundedPlateWithTheMenuGlyph)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	const VornicWidgetPicture::FSlateScope Slate;
+	VornicPlayTests::FPlayWorld Play;
+	UVornicSceneUI360MenuButton* Button = CreateWidget<UVornicSceneUI360MenuButton>(Play.GetWorld());
+	ASSERT_NE(Button, nullptr);
+	ASSERT_TRUE(Button->EnsureLayoutBuilt());
+	int32 Clicks = 0;
+	Button->OnMenuClicked.AddLambda([&Clicks] { ++Clicks; });
+	ASSERT_NE(Button->MenuButton, nullptr);
+	Button->MenuButton->OnClicked.Broadcast();
+	EXPECT_EQ(Clicks, 1);
+	const FRenderedImage Picture = VornicWidgetPicture::Draw(Button, FVector2D(200.0, 200.0));
+	RendererTest::Dump(Picture, TEXT("scene_ui_360_menu_button"));
+	// The plate spans 16..78 (8 + 46 + 8); its corner is cut by the radius of 18, its edge is not.
+	const FLinearColor Corner = Picture.At(17, 17);
+	const FLinearColor Edge = Picture.At(47, 18);
+	EXPECT_LT(Corner.A, 0.2f) << "a rounded corner";
+	EXPECT_GT(Edge.A, 0.5f) << "the plate";
+	EXPECT_EQ(RendererTest::Fraction(Picture, 0.45f, 0.45f, 1.f, 1.f, [](const FLinearColor& C) { return C.A > 0.1f; }), 0.f) << "only the corner card";
 }
