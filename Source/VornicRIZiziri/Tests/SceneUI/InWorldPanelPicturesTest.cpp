@@ -18,19 +18,39 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
-TEST(InWorldPanelPictures, MessageBoxListerAndWriterAreDrawnWithTheirTexts)
+namespace
 {
-	if (!RendererTest::EnsureHeadlessRenderer())
+	// A play world with the UI application, for drawing; skipped where no EGL device opens.
+	class InWorldPanelPictures : public ::testing::Test
 	{
-		GTEST_SKIP() << "No EGL device can be opened in this environment";
-	}
-	const VornicWidgetPicture::FSlateScope Slate;
+	protected:
+		void SetUp() override
+		{
+			if (!RendererTest::EnsureHeadlessRenderer())
+			{
+				GTEST_SKIP() << "No EGL device can be opened in this environment";
+			}
+			Slate = std::make_unique<VornicWidgetPicture::FSlateScope>();
+			Play = std::make_unique<VornicPlayTests::FPlayWorld>();
+		}
+		void TearDown() override
+		{
+			Play.reset();
+			Slate.reset();
+		}
+		std::unique_ptr<VornicWidgetPicture::FSlateScope> Slate;
+		std::unique_ptr<VornicPlayTests::FPlayWorld> Play;
+	};
+}
+
+TEST_F(InWorldPanelPictures, MessageBoxListerAndWriterAreDrawnWithTheirTexts)
+{
 	{
-		VornicPlayTests::FPlayWorld Play;
-		UWorld* World = Play.GetWorld();
+		UWorld* World = Play->GetWorld();
 		FActorSpawnParameters Params;
-		Params.Owner = Play.LocalController;
+		Params.Owner = Play->LocalController;
 		// Anything drawn that is not the empty background.
 		const auto Drawn = [](const FRenderedImage& Picture) {
 			return RendererTest::Fraction(Picture, 0.f, 0.f, 1.f, 1.f, [](const FLinearColor& C) { return C.A > 0.5f; });
@@ -80,16 +100,10 @@ TEST(InWorldPanelPictures, MessageBoxListerAndWriterAreDrawnWithTheirTexts)
 
 // The 360 back menu's prompt: a rounded card with the question over a dimmed backdrop, Home as the
 // accent (primary) button beside an outlined Cancel.
-TEST(InWorldPanelPictures, TheHomePromptIsACardWithAPrimaryHomeButton)
+TEST_F(InWorldPanelPictures, TheHomePromptIsACardWithAPrimaryHomeButton)
 {
-	if (!RendererTest::EnsureHeadlessRenderer())
 	{
-		GTEST_SKIP() << "No EGL device can be opened in this environment";
-	}
-	const VornicWidgetPicture::FSlateScope Slate;
-	{
-		VornicPlayTests::FPlayWorld Play;
-		UVornicSceneUIHomePrompt* Prompt = CreateWidget<UVornicSceneUIHomePrompt>(Play.GetWorld());
+		UVornicSceneUIHomePrompt* Prompt = CreateWidget<UVornicSceneUIHomePrompt>(Play->GetWorld());
 		ASSERT_NE(Prompt, nullptr);
 		ASSERT_TRUE(Prompt->EnsureLayoutBuilt());
 		ASSERT_NE(Prompt->HomeButton, nullptr);
@@ -111,15 +125,9 @@ TEST(InWorldPanelPictures, TheHomePromptIsACardWithAPrimaryHomeButton)
 }
 
 // For looking at by hand: the frame-rate pill in the top right corner of a 640 x 360 view.
-TEST(InWorldPanelPictures, TheFrameRatePillSitsInItsCorner)
+TEST_F(InWorldPanelPictures, TheFrameRatePillSitsInItsCorner)
 {
-	if (!RendererTest::EnsureHeadlessRenderer())
-	{
-		GTEST_SKIP() << "No EGL device can be opened in this environment";
-	}
-	const VornicWidgetPicture::FSlateScope Slate;
-	VornicPlayTests::FPlayWorld Play;
-	UVornicSceneUIFpsCounter* Counter = CreateWidget<UVornicSceneUIFpsCounter>(Play.GetWorld());
+	UVornicSceneUIFpsCounter* Counter = CreateWidget<UVornicSceneUIFpsCounter>(Play->GetWorld());
 	ASSERT_NE(Counter, nullptr);
 	ASSERT_TRUE(Counter->EnsureLayoutBuilt());
 	Counter->SetFps(72);
@@ -133,15 +141,9 @@ TEST(InWorldPanelPictures, TheFrameRatePillSitsInItsCorner)
 
 // The 360 menu button on touch screens: the rail's rounded plate, 16 from the top left, around a
 // ghost button whose click raises the menu event.
-TEST(InWorldPanelPictures, The360MenuButtonIsARoundedPlateWithTheMenuGlyph)
+TEST_F(InWorldPanelPictures, The360MenuButtonIsARoundedPlateWithTheMenuGlyph)
 {
-	if (!RendererTest::EnsureHeadlessRenderer())
-	{
-		GTEST_SKIP() << "No EGL device can be opened in this environment";
-	}
-	const VornicWidgetPicture::FSlateScope Slate;
-	VornicPlayTests::FPlayWorld Play;
-	UVornicSceneUI360MenuButton* Button = CreateWidget<UVornicSceneUI360MenuButton>(Play.GetWorld());
+	UVornicSceneUI360MenuButton* Button = CreateWidget<UVornicSceneUI360MenuButton>(Play->GetWorld());
 	ASSERT_NE(Button, nullptr);
 	ASSERT_TRUE(Button->EnsureLayoutBuilt());
 	int32 Clicks = 0;
