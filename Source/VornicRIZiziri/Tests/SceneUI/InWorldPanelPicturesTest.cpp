@@ -2,7 +2,7 @@
 // (VORNIC_RENDER_TEST_OUTPUT): a message box with its title and text, the scene-state lister's
 // page and a variable writer's text. Each shows its own texts. The 360 back menu's home prompt is
 // drawn in the portal's style, the 360 menu button as the rail's plate, and the frame-rate pill in
-// its corner.
+// its corner; the touch controls while an object is held.
 #include "../Play/PlayTestWorld.h"
 #include "WidgetPicture.h"
 
@@ -12,6 +12,7 @@
 #include "GUI/SceneUI/VornicSceneUI360MenuButton.h"
 #include "GUI/SceneUI/VornicSceneUIFpsCounter.h"
 #include "GUI/SceneUI/VornicSceneUIHomePrompt.h"
+#include "GUI/SceneUI/VornicSceneUITouchControls.h"
 #include "GUI/SceneUI/VornicVariableWriterGUIActor.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
@@ -159,4 +160,17 @@ TEST_F(InWorldPanelPictures, The360MenuButtonIsARoundedPlateWithTheMenuGlyph)
 	EXPECT_LT(Corner.A, 0.2f) << "a rounded corner";
 	EXPECT_GT(Edge.A, 0.5f) << "the plate";
 	EXPECT_EQ(RendererTest::Fraction(Picture, 0.45f, 0.45f, 1.f, 1.f, [](const FLinearColor& C) { return C.A > 0.1f; }), 0.f) << "only the corner card";
+}
+
+// For looking at by hand: the touch controls' interaction button and grab slider over a 1280 x 720
+// screen, holding an object (VORNIC_RENDER_TEST_OUTPUT).
+TEST_F(InWorldPanelPictures, TheTouchControlsAreDrawnWhileHoldingAnObject)
+{
+	UVornicSceneUITouchControls* Controls = CreateWidget<UVornicSceneUITouchControls>(Play->LocalController);
+	ASSERT_NE(Controls, nullptr);
+	ASSERT_TRUE(Controls->EnsureLayoutBuilt());
+	Controls->SetInteractionButtonType(ETouchInteractionButtonType::eTouchInteractionType_GrabRelease);
+	const FRenderedImage Picture = VornicWidgetPicture::Draw(Controls, FVector2D(1280.0, 720.0));
+	RendererTest::Dump(Picture, TEXT("scene_ui_touch_controls"));
+	EXPECT_GT(RendererTest::Fraction(Picture, 0.f, 0.f, 1.f, 1.f, [](const FLinearColor& C) { return C.A > 0.5f; }), 0.f);
 }
