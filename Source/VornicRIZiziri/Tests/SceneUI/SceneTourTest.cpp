@@ -3,6 +3,7 @@
 // and in an AR world on a phone's screen.
 #include "../Play/PlayTestWorld.h"
 #include "SceneUIARTestPawn.h"
+#include "WidgetPicture.h"
 
 #include "Characters/VornicDesktopCharacter.h"
 #include "Framework/Application/SlateApplication.h"
@@ -290,6 +291,16 @@ TEST_F(SceneTourWorldTest, TheSceneTourWaitsForTwoQuietSecondsOpensTheMenuAndPut
 	EXPECT_TRUE(FVornicTourStore::IsDone(FVornicTourStore::SceneDesktop)) << "marked as soon as the first card shows";
 	EXPECT_TRUE(Hud->IsMenuShown()) << "the menu is opened so its parts can be pointed at";
 	EXPECT_TRUE(FVornicTourAnchors::IsOnScreen(Runner()->GetOverlay()));
+	// For looking at by hand: the shell with the tour's first two cards (VORNIC_RENDER_TEST_OUTPUT).
+	if (RendererTest::EnsureHeadlessRenderer())
+	{
+		for (const TCHAR* Name : {TEXT("scene_tour_desktop_card_1"), TEXT("scene_tour_desktop_card_2")})
+		{
+			Frames(0.3f);
+			RendererTest::Dump(VornicWidgetPicture::Draw(Root, FVector2D(1600.0, 1000.0), 1, 0.05f), Name);
+			Runner()->GetOverlay()->OnNext.Broadcast();
+		}
+	}
 
 	Runner()->GetOverlay()->OnSkip.Broadcast();
 	EXPECT_EQ(Tours->GetRunningKind(), ESceneTourKind::None);
