@@ -641,7 +641,7 @@ bool UVornicCollabManager::HandleInviteWatch(float DeltaSeconds)
 	(void)DeltaSeconds;
 	UVornicUIManager* UI = GetUIManager();
 	UVornicNotificationManager* Notifications = GetNotificationManager();
-	if (!UI || UI->GetUIMode() != EUIMode::eSCENE || IsInLobby() || bRequestInFlight
+	if (!UI || UI->GetUIMode() != EUIMode::eSCENE || IsInLobby() || bRequestInFlight || !FVornicNewPortalStyle::CollaborationEnabled()
 		|| FVornicRestAPI::Get().GetAccessToken().IsEmpty() || !Notifications)
 	{
 		return true;
