@@ -259,3 +259,102 @@ TEST_F(LobbySession, TheRunArgumentsFollowTheJoinModeOnADesktop)
 	EXPECT_EQ(Manager->BuildRunArguments(), TEXT("-vr"));
 	Manager->JoinMode = 0;
 }
+
+TEST_F(LobbySession, AHeartbeatAnswerThatTheSessionIsNoLongerActiveStopsTheBeatsButNotTheSession)
+{
+	Service.SetAnswer("POST", "/lobby/web/session/heartbeat", 200, R"({"status":true,"session_active":false})");
+	Manager->BeginBilling();
+	EXPECT_TRUE(RequestsTo("/lobby/web/session/heartbeat").empty()) << "a member beats nothing";
+	Manager->StopBilling(true);
+	PumpUntil([] { return false; }, 0.2);
+	EXPECT_TRUE(RequestsTo("/lobby/web/session/end").empty()) << "nor tells an end";
+
+	BecomeHostOfModel();
+	Manager->BeginBilling();
+	ASSERT_TRUE(PumpUntil([&] { return !Manager->bHeartbeatActive; }));
+	FTSTicker::GetCoreTicker().Tick(60.5f);
+	PumpUntil([] { return false; }, 0.2);
+	EXPECT_EQ(RequestsTo("/lobby/web/session/heartbeat").size(), 1u);
+	EXPECT_TRUE(Manager->IsInLobby());
+}
+
+TEST_F(LobbySession, ASessionEndNoticeConcernsTheRunningSessionOnlyFromTheHostOrForItsOwnSession)
+{
+	Manager->HostUserGuid = TEXT("{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
+	Manager->GameSessionGuid = TEXT("gs-1");
+	struct FCase
+	{
+		const TCHAR* Sender;
+		const TCHAR* Session;
+		bool bRunning;
+	};
+	const FCase Cases[] = {
+		{TEXT(""), TEXT(""), false},
+		{TEXT(""), TEXT("GS-1"), true},
+		{TEXT(""), TEXT("gs-2"), false},
+		{TEXT("6f9619ff-8b86-d011-b42d-00c04fc964ff"), TEXT(""), true},
+		{TEXT("6f9619ff-8b86-d011-b42d-00c04fc964ff"), TEXT("gs-2"), false},
+		{TEXT("someone"), TEXT("gs-1"), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(Manager->IsRunningSessionEnd(Case.Sender, Case.Session), Case.bRunning) << TCHAR_TO_UTF8(Case.Sender) << " " << TCHAR_TO_UTF8(Case.Session);
+	}
+}
+
+TEST_F(LobbySession, EachEndReasonLeavesOrKeepsTheLobbyAndSaysWhatItSays)
+{
+	struct FCase
+	{
+		uint8 Reason;
+		bool bStays;
+		const TCHAR* Message;
+	};
+	const FCase Cases[] = {
+		{uint8(EVornicCollabEndReason::Ended), true, TEXT("")},
+		{uint8(EVornicCollabEndReason::HostEnded), false, TEXT("CollabHostEndedInfo")},
+		{uint8(EVornicCollabEndReason::OutOfTime), false, TEXT("CollabHostEndedInfo")},
+		{uint8(EVornicCollabEndReason::Left), false, TEXT("")},
+		{uint8(EVornicCollabEndReason::RoomFull), true, TEXT("CollabLobbyFullError")},
+		{9, true, TEXT("")},
+	};
+	Game->GetUIManager()->SetUIMode(EUIMode::eSCENE);
+	for (const FCase& Case : Cases)
+	{
+		Manager->LobbyGuid = LobbyGuidText;
+		Manager->CurrentLaunchKey = TEXT("k");
+		Manager->PendingPortalMessage.Empty();
+		Manager->HandleSceneEnded(static_cast<EVornicCollabEndReason>(Case.Reason));
+		EXPECT_TRUE(Manager->CurrentLaunchKey.IsEmpty()) << int(Case.Reason);
+		EXPECT_EQ(Manager->IsInLobby(), Case.bStays) << int(Case.Reason);
+		EXPECT_EQ(Manager->PendingPortalMessage, Case.Message) << int(Case.Reason) << ": kept for the portal";
+	}
+	// Out of time on the host: the host's own words.
+	Manager->LobbyGuid = LobbyGuidText;
+	Manager->bIsHost = true;
+	Manager->HandleSceneEnded(EVornicCollabEndReason::OutOfTime);
+	EXPECT_EQ(Manager->PendingPortalMessage, TEXT("CollabTimeError"));
+}
+
+TEST_F(LobbySession, TheHostsAbsenceEndsTheLobbyAfterItsGraceUnlessASessionRuns)
+{
+	int32 Ends = 0;
+	Manager->OnSessionEnded.AddLambda([&Ends](EVornicCollabEndReason) { ++Ends; });
+	Manager->BeginHostAway(0.0f);
+	FTSTicker::GetCoreTicker().Tick(11.9f);
+	EXPECT_TRUE(Manager->IsInLobby());
+	Manager->BeginHostAway(20.0f);
+	FTSTicker::GetCoreTicker().Tick(11.9f);
+	EXPECT_TRUE(Manager->IsInLobby()) << "a second call restarts the wait";
+	FTSTicker::GetCoreTicker().Tick(8.2f);
+	EXPECT_FALSE(Manager->IsInLobby());
+	EXPECT_EQ(Ends, 1);
+
+	// During a session nothing changes.
+	Manager->LobbyGuid = LobbyGuidText;
+	Manager->CurrentLaunchKey = TEXT("k");
+	Manager->BeginHostAway(-1.0f);
+	FTSTicker::GetCoreTicker().Tick(12.1f);
+	EXPECT_TRUE(Manager->IsInLobby());
+	EXPECT_EQ(Ends, 1);
+}
