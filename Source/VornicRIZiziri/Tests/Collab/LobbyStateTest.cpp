@@ -290,3 +290,43 @@ TEST_F(LobbyState, ShuttingDownOutsideALobbyTellsTheServiceNothing)
 		return std::any_of(Sent.begin(), Sent.end(), [](const VornicTest::FWebServiceRequest& Request) { return Request.Target == "/lobby/web/leave"; });
 	}));
 }
+
+TEST_F(LobbyState, TheHostOffersTheModelsLanguagesAndALateResultForAnotherModelIsDropped)
+{
+	Manager->LobbyGuid = TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
+	Manager->bIsHost = true;
+	Manager->LoadLanguages();
+	EXPECT_FALSE(Manager->bLanguagesLoading) << "no model, nothing to load";
+	const TSharedRef<FJsonObject> Empty = Manager->LanguageStateJson();
+	EXPECT_EQ(Empty->TryGetField(TEXT("offer"))->Type, EJson::Null);
+
+	Manager->Model.Guid = TEXT("5a6b7c8d-9e0f-4a1b-8c2d-3e4f5a6b7c8d");
+	FVornicPackageLanguages Read = VornicPackageLanguages::Parse(TEXT(R"({"Languages":[{"tag":"de-DE","name":"Deutsch"},{"tag":"fr-FR"}]})"));
+	Manager->FinishLanguages(TEXT("another-model"), true, Read);
+	EXPECT_TRUE(Manager->PackageLanguages.Voice.IsEmpty()) << "a result for an earlier model";
+	Manager->FinishLanguages(TEXT("5A6B7C8D-9E0F-4A1B-8C2D-3E4F5A6B7C8D"), true, Read);
+	ASSERT_EQ(Manager->PackageLanguages.Voice.Num(), 2);
+	EXPECT_EQ(Manager->VoiceLanguage, TEXT("de-DE")) << "the first of each kind";
+	EXPECT_TRUE(Manager->WrittenLanguage.IsEmpty());
+	const TSharedRef<FJsonObject> Offered = Manager->LanguageStateJson();
+	const TSharedPtr<FJsonObject>* Offer = nullptr;
+	ASSERT_TRUE(Offered->TryGetObjectField(TEXT("offer"), Offer));
+	const TArray<TSharedPtr<FJsonValue>>* Written = nullptr;
+	EXPECT_TRUE((*Offer)->TryGetArrayField(TEXT("written"), Written) && Written->IsEmpty()) << "an empty written list is still an array";
+
+	// A pick among the offer, in the caller's letters; an unknown tag is ignored.
+	Manager->SetLanguage(true, TEXT("FR-fr"));
+	EXPECT_EQ(Manager->VoiceLanguage, TEXT("FR-fr"));
+	Manager->SetLanguage(true, TEXT("it-IT"));
+	EXPECT_EQ(Manager->VoiceLanguage, TEXT("FR-fr"));
+
+	// A guest mirrors the host's state, its picks as they are.
+	Manager->bIsHost = false;
+	Manager->ApplyLanguageState(VornicCollab::FromJson(TEXT(R"({"offer":{"written":[{"tag":"en","name":""},{"tag":""}],"voice":[]},"written":"xx","voice":"","loading":true})")));
+	ASSERT_EQ(Manager->PackageLanguages.Written.Num(), 1);
+	EXPECT_TRUE(Manager->PackageLanguages.Written[0].Name.IsEmpty());
+	EXPECT_EQ(Manager->WrittenLanguage, TEXT("xx"));
+	EXPECT_TRUE(Manager->bLanguagesLoading);
+	Manager->FinishLanguages(Manager->Model.Guid, true, Read);
+	EXPECT_TRUE(Manager->bLanguagesLoading) << "a guest takes no result of its own";
+}
