@@ -330,3 +330,29 @@ TEST_F(LobbyState, TheHostOffersTheModelsLanguagesAndALateResultForAnotherModelI
 	Manager->FinishLanguages(Manager->Model.Guid, true, Read);
 	EXPECT_TRUE(Manager->bLanguagesLoading) << "a guest takes no result of its own";
 }
+
+TEST_F(LobbyState, TalkingIsFollowedByVoiceIdentityInAnyCaseAndRedrawsTheLobbyOnlyOnAChange)
+{
+	Manager->LobbyGuid = TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
+	int32 Changes = 0;
+	Manager->OnLobbyChanged.AddLambda([&Changes] { ++Changes; });
+	FVornicVoiceParticipant Talker;
+	Talker.Identity = TEXT("KeyAnn");
+	Talker.bIsSpeaking = true;
+	Manager->HandleVoiceParticipant(Talker);
+	Talker.Identity = TEXT("keyann");
+	Manager->HandleVoiceParticipant(Talker);
+	EXPECT_EQ(Changes, 1) << "the same talker in other letters";
+	Manager->PeerClientKeys.Add(2, TEXT("KEYANN"));
+	FVornicRelayPeer Ann;
+	Ann.Id = 2;
+	Manager->Peers.Add(Ann);
+	EXPECT_TRUE(Manager->GetParticipants()[1].bIsTalking);
+
+	// During a launch the set follows without redrawing the lobby.
+	Manager->CurrentLaunchKey = TEXT("k");
+	Talker.bIsSpeaking = false;
+	Manager->HandleVoiceParticipant(Talker);
+	EXPECT_EQ(Changes, 1);
+	EXPECT_FALSE(Manager->GetParticipants()[1].bIsTalking);
+}
