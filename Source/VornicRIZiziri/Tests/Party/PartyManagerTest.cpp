@@ -23,6 +23,7 @@
 #include "Managers/VornicNotificationManager.h"
 #include "Managers/VornicSessionManager.h"
 #include "HAL/FileManager.h"
+#include "UObject/UObjectGlobals.h"
 #include "Misc/Paths.h"
 #include "VavuveRoVedeSubsystem.h"
 #include "GameFramework/PlayerController.h"
@@ -927,4 +928,19 @@ TEST_F(PartyManagerTest, AMemberFollowsTheHostsSessionLanguageWhileTheHostKeepsI
 	ASSERT_TRUE(Speech->GetCurrentLocale(Current));
 	EXPECT_EQ(Current.Locale, FName(TEXT("xx-PARTY")));
 	IFileManager::Get().DeleteDirectory(*Folder, false, true);
+}
+
+TEST_F(PartyManagerTest, ATravelHoldsTheQueueUntilTheNextLevelHasLoadedEvenWithNobodyToTravel)
+{
+	UWorld* Game = World->GetGameInstance()->GetWorld();
+	ASSERT_EQ(Game->GetFirstPlayerController(), nullptr);
+	bool bAfter = false;
+	SetPendingTravel(FString());
+	World->GetQueue()->QueueAsyncTask(new FVornicClientTravelTask(Game, TEXT("10.0.0.1:7777?Color=red")));
+	World->GetQueue()->AddGenericToInQueue([&bAfter] { bAfter = true; });
+	PumpServices([] { return false; }, 0.2);
+	EXPECT_FALSE(bAfter) << "no level has loaded";
+	EXPECT_TRUE(PendingTravel().IsEmpty()) << "no player, no travel";
+	FCoreUObjectDelegates::PostLoadMapWithWorld.Broadcast(Game);
+	EXPECT_TRUE(PumpServices([&] { return bAfter; }));
 }
