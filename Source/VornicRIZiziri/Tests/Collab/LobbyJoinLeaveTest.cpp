@@ -262,3 +262,19 @@ TEST_F(LobbyJoinLeave, AGuestWhoseJoinFailsIsSignedOutAndAGuestJoinNeedsAnInvita
 	EXPECT_EQ(Joined[0], (TPair<bool, FString>(false, TEXT("E_004042"))));
 	EXPECT_FALSE(Login->IsLoggedIn());
 }
+
+TEST_F(LobbyJoinLeave, ALobbyRecordWithoutItsGuidIsAFailureNotALobby)
+{
+	Service.SetAnswer("POST", "/lobby/web/create", 200, R"({"status":true,"timestamp":1,"lobby":{"host":"u-1"}})");
+	Manager->CreateLobby(FString(), {}, FString());
+	ASSERT_TRUE(PumpUntil([&] { return Created.Num() == 1; }));
+	EXPECT_EQ(Created[0], (TPair<bool, FString>(false, TEXT("E_000002"))));
+	EXPECT_FALSE(Manager->IsInLobby());
+	EXPECT_FALSE(Manager->LobbySocket.IsValid()) << "no relay room without a lobby";
+
+	Service.SetAnswer("POST", "/lobby/web/join", 200, R"({"status":true,"lobby":{"guid":"  "}})");
+	Manager->JoinLobby(UTF8_TO_TCHAR(LobbyText), false);
+	ASSERT_TRUE(PumpUntil([&] { return Joined.Num() == 1; }));
+	EXPECT_EQ(Joined[0], (TPair<bool, FString>(false, TEXT("E_000002"))));
+	EXPECT_FALSE(Manager->IsInLobby());
+}
