@@ -298,3 +298,39 @@ TEST_F(LobbyInvites, AnInvitationAcceptedInsideASceneJoinsOnceThePortalIsBack)
 	EXPECT_TRUE(Manager->DeferredInviteLobbyGuid.IsEmpty());
 	ASSERT_TRUE(PumpUntil([&] { return !RequestsTo("/lobby/web/join").empty(); }));
 }
+
+TEST_F(LobbyInvites, AMicrophoneStateCountsForTheSendersOwnPeerOnly)
+{
+	Manager->LobbyGuid = LobbyGuidText;
+	Manager->LobbyEnteredAt = FDateTime::UtcNow();
+	FVornicCollabMember Ann;
+	Ann.UserGuid = TEXT("u-ann");
+	Ann.UserId = 41;
+	FVornicCollabMember Bo;
+	Bo.UserGuid = TEXT("u-bo");
+	Bo.UserId = 42;
+	Manager->Members.Add(Ann.UserGuid, Ann);
+	Manager->Members.Add(Bo.UserGuid, Bo);
+	FVornicRelayPeer AnnPeer;
+	AnnPeer.Id = 5;
+	AnnPeer.Uid = 41;
+	FVornicRelayPeer BoPeer;
+	BoPeer.Id = 6;
+	BoPeer.Uid = 42;
+	Manager->Peers = {AnnPeer, BoPeer};
+	FVornicXMPPSender FromAnn;
+	FromAnn.UserId = TEXT("u-ann");
+	FromAnn.bFromRoom = true;
+	// Ann says Bo's peer is muted: only Ann's own state is taken.
+	Manager->HandleWebCollabXmpp(TEXT("web_collab_mic_state"), VornicCollab::FromJson(TEXT(R"({"is_mic_on":false,"peer_id":6})")), true, FDateTime::UtcNow(), FromAnn);
+	EXPECT_FALSE(Manager->PeerAudio.Contains(6));
+	ASSERT_TRUE(Manager->UserMicOn.Contains(TEXT("u-ann")));
+	const TArray<FVornicCollabMember> List = Manager->GetParticipants();
+	ASSERT_EQ(List.Num(), 3);
+	EXPECT_TRUE(List[2].bMicOn) << "Bo's microphone as Bo left it";
+	EXPECT_FALSE(List[1].bMicOn) << "Ann's own state counts";
+	// Her own peer id is taken.
+	Manager->HandleWebCollabXmpp(TEXT("web_collab_mic_state"), VornicCollab::FromJson(TEXT(R"({"is_mic_on":false,"peer_id":5})")), true, FDateTime::UtcNow(), FromAnn);
+	ASSERT_TRUE(Manager->PeerAudio.Contains(5));
+	EXPECT_FALSE(Manager->PeerAudio[5].Key);
+}
