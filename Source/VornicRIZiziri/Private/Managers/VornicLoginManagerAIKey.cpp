@@ -52,7 +52,7 @@ void UVornicLoginManager::OnAiKeyReceived(const FString& ApiKey, const FString& 
 
 void UVornicLoginManager::OnAiKeyFailed(const FString& Error)
 {
-	UE_LOG(LogVornicAIKey, Log, TEXT("No AI provider key read: %s"), *Error);
+	UE_LOG(LogVornicAIKey, Log, TEXT("No AI provider key read: %s"), *FVornicRestManager::DescribeFailure(Error));
 }
 
 void UVornicLoginManager::ChangeAIKey(const FString& CurrentKey, const FString& NewKey)
@@ -96,7 +96,7 @@ void UVornicLoginManager::OnAddAiApiKeySuccess(const FString& /*Message*/, const
 
 void UVornicLoginManager::OnAddAiApiKeyFailed(const FString& Error)
 {
-	UE_LOG(LogVornicAIKey, Warning, TEXT("The AI provider key was not stored: %s"), *Error);
+	UE_LOG(LogVornicAIKey, Warning, TEXT("The AI provider key was not stored: %s"), *FVornicRestManager::DescribeFailure(Error));
 	OnAIKeyChanged.Broadcast();
 }
 
@@ -138,7 +138,7 @@ void UVornicLoginManager::SendRemoveAIKey(const FString& Key, bool bRemovesCurre
 		}
 		else
 		{
-			UE_LOG(LogVornicAIKey, Warning, TEXT("The replaced AI provider key was not deleted: %s"), *Error);
+			UE_LOG(LogVornicAIKey, Warning, TEXT("The replaced AI provider key was not deleted: %s"), *FVornicRestManager::DescribeFailure(Error));
 			Login->OnAIKeyChanged.Broadcast();
 		}
 	});

@@ -1,4 +1,5 @@
-// Records what the party manager's events tell, for the party tests.
+// Counts and records the party manager's events, for the party tests (its events are bound by function
+// name).
 #pragma once
 
 #include "CoreMinimal.h"
@@ -12,7 +13,19 @@ class UPartyEventListener : public UObject
 
 public:
 	UFUNCTION()
-	void OnPartyEvent(bool bSuccessful) { Told.Add(bSuccessful); }
+	void OnLeft() { ++Left; }
+	UFUNCTION()
+	void OnMemberJoined() { ++MembersJoined; }
+	UFUNCTION()
+	void OnPackageReady(bool bSuccessful)
+	{
+		++PackagesReady;
+		Told.Add(bSuccessful);
+	}
 
+	int32 Left = 0;
+	int32 MembersJoined = 0;
+	int32 PackagesReady = 0;
+	// Each package-ready report's success, in order.
 	TArray<bool> Told;
 };
