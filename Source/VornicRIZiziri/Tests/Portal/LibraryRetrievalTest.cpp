@@ -8,6 +8,7 @@
 #include "HAL/PlatformMisc.h"
 #include "Managers/Tasks/VornicLessonRetrievalTasks.h"
 #include "Managers/Tasks/VornicLibraryRetrievalTasks.h"
+#include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicLoginManager.h"
 #include "Package/VRPackageMetaData.h"
@@ -176,8 +177,13 @@ TEST_F(LibraryRetrieval, CoursesAreStoredWithTheirOrganisationAndLinkedToTheirLe
 	Database->GetCatalogItems(TEXT("co-2"), Links, EOrderType::eTitleAscending, FString(), EModelCategory::eNONE);
 	EXPECT_TRUE(Links.IsEmpty());
 
-	// Shared lessons take their organisation's id.
+	// Shared lessons take their organisation's id; each organisation is told, also one without
+	// courses.
+	TArray<FString> Organisations;
+	const FDelegateHandle Told = Content->OnOrgAdded.AddLambda([&Organisations](FString Name, FString Guid) { Organisations.Add(Name + TEXT("/") + Guid); });
 	EXPECT_EQ(Run(new FVornicRetrieveSharedLessonsTask(Content)), "succeeded");
+	EXPECT_EQ(Organisations, (TArray<FString>{TEXT("One/o1"), TEXT("Again/o1")}));
+	Content->OnOrgAdded.Remove(Told);
 	TSharedPtr<FVRPackageMetaData> Shared;
 	ASSERT_TRUE(Database->GetVRPackage(TEXT("co1"), Shared, EModelCategory::eNONE, FString()));
 	EXPECT_EQ(Shared->OrgId, TEXT("o1"));

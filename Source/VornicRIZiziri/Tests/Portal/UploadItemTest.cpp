@@ -1,7 +1,7 @@
 // The upload of a library item against the web service's stand-in, which also plays the object
 // store: the thumbnail, then the archive (metadata file first, written in this user's 0700
 // temporary folder), then the content record, then the row marked as cloud content; a lesson is not
-// uploaded; an archive beyond 2 GiB keeps its size in the upload record.
+// uploaded; a catalog sends its own new packages after it; an archive beyond 2 GiB keeps its size in the upload record.
 #include "PortalTestWorld.h"
 
 #include "Async/TaskGraphInterfaces.h"
@@ -168,6 +168,75 @@ TEST_F(UploadItem, ARefusedRecordLeavesTheRowAsItWasAndALessonIsNotUploaded)
 	EXPECT_EQ(Run(new FVornicUploadItemTask(nullptr, Lesson, UI, World->Get().GetWorld(), true, true)), "failed");
 	EXPECT_EQ(UI->NumMessageBoxes(), 0);
 	EXPECT_TRUE(Web.Requests().empty());
+}
+
+TEST_F(UploadItem, ACatalogInTheCloudSendsOnlyItsOwnNewPackagesInTitleOrderAndAFailureStopsTheRest)
+{
+	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
+	TSharedPtr<FVRPackageMetaData> Catalog = MakeShared<FVRPackageMetaData>();
+	Catalog->Guid = TEXT("cat-up-1");
+	Catalog->Title = TEXT("Plant");
+	Catalog->ModelType = static_cast<int32>(EVRModelTypes::e_Catalog);
+	Catalog->Status = static_cast<int32>(EModelStatus::eSAVED) | static_cast<int32>(EModelStatus::eCLOUD);
+	Catalog->Category = EModelCategory::eUSER;
+	ASSERT_TRUE(Database->AddVRItem(Catalog, false));
+	struct FMember
+	{
+		const TCHAR* Guid;
+		const TCHAR* Title;
+		EModelCategory Category;
+		bool bInCloud;
+	};
+	const FMember Members[] = {
+		{TEXT("pkg-cat-b"), TEXT("Beta"), EModelCategory::eUSER, false},
+		{TEXT("pkg-cat-a"), TEXT("alpha"), EModelCategory::eUSER, false},
+		{TEXT("pkg-cat-c"), TEXT("Gamma"), EModelCategory::eUSER, true},
+		{TEXT("pkg-cat-d"), TEXT("Delta"), EModelCategory::eSHARED, false},
+	};
+	TMap<FString, FString> Links;
+	for (const FMember& Member : Members)
+	{
+		const TSharedPtr<FVRPackageMetaData> Item = MakePackage(Member.Guid);
+		Item->Title = Member.Title;
+		Item->Category = Member.Category;
+		Item->Status |= Member.bInCloud ? static_cast<int32>(EModelStatus::eCLOUD) : 0;
+		ASSERT_TRUE(Database->AddVRItem(Item, false));
+		Links.Add(Member.Guid, FString());
+	}
+	ASSERT_TRUE(Database->AddCatalogItems(Catalog->Guid, Links));
+
+	// The catalog is in the cloud already: no record of its own; its own new packages follow in
+	// ascending title order, neither the one in the cloud nor the shared one.
+	EXPECT_EQ(Run(new FVornicUploadItemTask(nullptr, Catalog, UI, World->Get().GetWorld(), false, true)), "succeeded");
+	const int32 Alpha = IndexOf("PUT /bk/users/u1/vrpackage/pkg-cat-a.vrpackage");
+	const int32 Beta = IndexOf("PUT /bk/users/u1/vrpackage/pkg-cat-b.vrpackage");
+	EXPECT_GE(Alpha, 0);
+	EXPECT_GT(Beta, Alpha);
+	EXPECT_EQ(IndexOf("pkg-cat-c.vrpackage"), -1);
+	EXPECT_EQ(IndexOf("pkg-cat-d.vrpackage"), -1);
+	int32 Records = 0;
+	for (const VornicTest::FWebServiceRequest& Request : Web.Requests())
+	{
+		Records += Request.Target.find("/content/create") != std::string::npos ? 1 : 0;
+	}
+	EXPECT_EQ(Records, 2);
+	EXPECT_EQ(UI->NumMessageBoxes(), 0) << "the packages of a catalog show no success message";
+
+	// The first package's archive is refused: its message shows, the second package is never sent
+	// and the chain ends as failed.
+	for (const TCHAR* Guid : {TEXT("pkg-cat-a"), TEXT("pkg-cat-b")})
+	{
+		TSharedPtr<FVRPackageMetaData> Row;
+		ASSERT_TRUE(Database->GetVRPackage(Guid, Row, EModelCategory::eNONE, FString()));
+		Row->Status = static_cast<int32>(EModelStatus::eSAVED);
+		ASSERT_TRUE(Database->AddVRItem(Row, false));
+	}
+	Web.ClearRequests();
+	Web.SetAnswer("PUT", "/bk/users/u1/vrpackage/pkg-cat-a.vrpackage", 500, "refused");
+	EXPECT_EQ(Run(new FVornicUploadItemTask(nullptr, Catalog, UI, World->Get().GetWorld(), false, true)), "failed");
+	EXPECT_EQ(IndexOf("pkg-cat-b.vrpackage"), -1);
+	ASSERT_EQ(UI->NumMessageBoxes(), 1);
+	EXPECT_EQ(UI->GetMessageModal(UI->GetMessageBoxGuids()[0])->GetTitleText(), UVornicNewPortalController::LocalizedMessage(TEXT("UploadingFailed")));
 }
 
 TEST(UploadArchive, AnArchiveBeyondTwoGibibytesKeepsItsSize)
