@@ -294,6 +294,51 @@ TEST_F(CollabLobby, RowsShowStatesAndTheHostsControlsOnly)
 	EXPECT_EQ(Lobby->InvitePeopleButton->GetVisibility(), ESlateVisibility::Collapsed);
 }
 
+TEST_F(CollabLobby, RowsTellAnIncompatibleVersionAndARunningSessionAndColoursGoRoundThePalette)
+{
+	EnterLobby(true);
+	for (const TCHAR* Guid : {TEXT("u-old"), TEXT("u-red"), TEXT("u-5"), TEXT("u-6"), TEXT("u-7")})
+	{
+		FVornicCollabMember Joined;
+		Joined.UserGuid = Guid;
+		Joined.Name = Guid;
+		Joined.bCompatibleVersion = FString(Guid) != TEXT("u-old");
+		Joined.PreferredColor = FString(Guid) == TEXT("u-red") ? TEXT("FF0000") : TEXT("");
+		Collab->Members.Add(Joined.UserGuid, Joined);
+	}
+	const auto StateOf = [](const TArray<FVornicNewPortalCollabParticipant>& Rows, const TCHAR* Id) {
+		const FVornicNewPortalCollabParticipant* Row = Rows.FindByPredicate([Id](const FVornicNewPortalCollabParticipant& R) { return R.Id == Id; });
+		return Row ? Row->State : FString(TEXT("(no row)"));
+	};
+
+	// Without a running session: a member without a relay peer is ready, an old version says so.
+	Collab->CurrentLaunchKey.Empty();
+	TArray<FVornicNewPortalCollabParticipant> Rows = Controller->BuildParticipantRows();
+	EXPECT_EQ(StateOf(Rows, TEXT("u-ann")), TEXT("Ready"));
+	EXPECT_EQ(StateOf(Rows, TEXT("u-old")), TEXT("Incompatible Version"));
+
+	// While a session runs: members without a relay peer are in it, an old version still says so and
+	// a member on the relay stays ready.
+	Collab->CurrentLaunchKey = TEXT("launch-1");
+	Rows = Controller->BuildParticipantRows();
+	EXPECT_EQ(StateOf(Rows, TEXT("u-ann")), TEXT("In session"));
+	EXPECT_EQ(StateOf(Rows, TEXT("u-old")), TEXT("Incompatible Version"));
+	EXPECT_EQ(StateOf(Rows, TEXT("peer:7")), TEXT("Ready"));
+	const FVornicNewPortalCollabParticipant* Old = Rows.FindByPredicate([](const FVornicNewPortalCollabParticipant& R) { return R.Id == TEXT("u-old"); });
+	ASSERT_NE(Old, nullptr);
+	EXPECT_EQ(Old->StateColor, FVornicNewPortalStyle::Red());
+
+	// Colours by place in the list, six of them and then round again; a preferred colour wins.
+	ASSERT_GE(Rows.Num(), 8);
+	EXPECT_EQ(Rows[0].AvatarColor, FVornicNewPortalStyle::Accent());
+	EXPECT_EQ(Rows[1].AvatarColor, FVornicNewPortalStyle::Blue());
+	EXPECT_EQ(Rows[2].AvatarColor, FVornicNewPortalStyle::Green());
+	EXPECT_EQ(Rows[4].Id, TEXT("u-red"));
+	EXPECT_EQ(Rows[4].AvatarColor, FLinearColor(1.0f, 0.0f, 0.0f, 1.0f));
+	EXPECT_EQ(Rows[6].AvatarColor, FVornicNewPortalStyle::Accent());
+	EXPECT_EQ(Rows[7].AvatarColor, FVornicNewPortalStyle::Blue());
+}
+
 TEST_F(CollabLobby, ASpeakingOnlyChangeKeepsTheRows)
 {
 	UVornicNewPortalDesktopCollabLobby* Lobby = Root->CollabLobby;
