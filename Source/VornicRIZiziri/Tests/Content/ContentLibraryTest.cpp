@@ -1,5 +1,6 @@
 // The content manager's library: its model and folder layout, the first filling, deleting items
-// and versions, starting and downloading packages, adding package files and exporting them.
+// and versions, starting and downloading packages, adding package files, editing items and exporting
+// them.
 #include <gtest/gtest.h>
 
 #include "ContentTestWorld.h"
@@ -667,5 +668,63 @@ TEST_F(ContentLibrary, SharingChecksOwnershipAndUploadsLocalItemsFirst)
 	EXPECT_EQ(Env->UI()->NumLoadings(), 1) << "UploadingForSharing";
 	ASSERT_TRUE(Env->PumpQueue([&] { return Done == 1; }));
 	EXPECT_EQ(CloudChanges, 1);
+	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
+}
+
+TEST_F(ContentLibrary, EditsOfLocalOrOthersItemsStayHereAndACloudEditUploadsItsLocalCatalogFirst)
+{
+	UVornicContentManager* Content = Env->Content();
+	int32 LocalChanges = 0;
+	int32 Added = 0;
+	Content->OnLocalContentChanged.AddLambda([&] { ++LocalChanges; });
+	Content->OnContentAdded.AddLambda([&](TSharedPtr<FVRPackageMetaData>) { ++Added; });
+
+	// Only on this device, or not the user's own: the row changes and the portal is told at once.
+	for (const TSharedPtr<FVRPackageMetaData>& Row : {Env->AddRow(TEXT("ED-LOCAL"), Item, Saved), Env->AddRow(TEXT("ED-SHARED"), Item, Cloud, EModelCategory::eSHARED)})
+	{
+		Row->Title = TEXT("Renamed");
+		Content->EditContent(Row, {}, false, FString());
+	}
+	EXPECT_EQ(LocalChanges, 2);
+	EXPECT_EQ(Added, 2);
+	Env->PumpQueue([] { return false; }, 0.3);
+	EXPECT_TRUE(Env->Web.Requests().empty());
+	EXPECT_EQ(Env->UI()->NumMessageBoxes(), 0);
+	TSharedPtr<FVRPackageMetaData> Stored;
+	ASSERT_TRUE(Env->Database()->GetVRPackage(TEXT("ED-LOCAL"), Stored, EModelCategory::eNONE, FString()));
+	EXPECT_EQ(Stored->Title, TEXT("Renamed"));
+
+	// The user's own cloud item in a catalog only on this device: the catalog goes up first, then the
+	// modification (without a thumbnail), behind its overlay, ending in "Success".
+	Env->AddRow(TEXT("ED-CAT"), Catalog, Saved);
+	const TSharedPtr<FVRPackageMetaData> Own = Env->AddRow(TEXT("ED-OWN"), Item, Saved | Cloud);
+	LocalChanges = 0;
+	Added = 0;
+	Content->EditContent(Own, {TEXT("ED-CAT")}, false, FString());
+	EXPECT_EQ(LocalChanges, 0) << "told when the web service answered";
+	ASSERT_TRUE(Env->PumpQueue([&] { return LocalChanges == 1; }));
+	int32 Created = -1;
+	int32 Modified = -1;
+	const std::vector<VornicTest::FWebServiceRequest> Requests = Env->Web.Requests();
+	for (size_t I = 0; I < Requests.size(); ++I)
+	{
+		Created = Created < 0 && Requests[I].Target.rfind("/content/create", 0) == 0 ? int32(I) : Created;
+		Modified = Modified < 0 && Requests[I].Method == "PUT" && Requests[I].Target.rfind("/content/modify/", 0) == 0 ? int32(I) : Modified;
+	}
+	ASSERT_GE(Created, 0);
+	EXPECT_GT(Modified, Created);
+	EXPECT_EQ(Added, 0);
+	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
+	EXPECT_EQ(BoxTitles(), TArray<FString>({UVornicNewPortalController::LocalizedMessage(TEXT("Success"))}));
+	TArray<FString> Catalogs;
+	ASSERT_TRUE(Env->Database()->GetItemCatalogs(TEXT("ED-OWN"), Catalogs));
+	EXPECT_EQ(Catalogs, TArray<FString>({TEXT("ED-CAT")}));
+
+	// A refused modification still tells the portal, which shows the edit stored here.
+	Env->UI()->ClearOverlay();
+	Env->Web.SetAnswer("PUT", "/content/modify/ED-OWN", 200, R"({"status":false,"status_code":"E_EDIT"})");
+	Content->EditContent(Own, {}, false, FString());
+	ASSERT_TRUE(Env->PumpQueue([&] { return LocalChanges == 2; }));
+	EXPECT_EQ(BoxTitles(), TArray<FString>({UVornicNewPortalController::LocalizedMessage(TEXT("EditFileError"))}));
 	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
 }
