@@ -1,6 +1,6 @@
 // The portal's library controller against a real library database: package records as portal items,
 // the tabs a rebuild fills, merged refresh requests, the library settings, and pictures made from the
-// Thumbs folder or fetched once from a local server.
+// Thumbs folder or fetched once from a local server, and one tab per organisation.
 #include <gtest/gtest.h>
 
 #include "ContentTestWorld.h"
@@ -606,4 +606,39 @@ TEST_F(PortalLibraryController, SavedEditsRenamePlaceholderPicturesAndNewCatalog
 	Library->HandleModelEdited(Edit);
 	EXPECT_EQ(Saved.Num(), 2);
 	EXPECT_EQ(Library->PendingImagePath, Png);
+}
+
+TEST_F(PortalLibraryController, AnOrganisationGetsOneTabListingOnlyItsCoursesSharedWithTheUser)
+{
+	Library->HandleOrgAdded(TEXT("Acme"), TEXT("org-a"));
+	Library->HandleOrgAdded(TEXT("Acme again"), TEXT("ORG-A"));
+	Library->HandleOrgAdded(TEXT("Beta"), TEXT("org-b"));
+	ASSERT_EQ(Root()->OrgTabs.Num(), 2) << "the same organisation in other letter case adds no tab";
+	EXPECT_EQ(Root()->OrgTabs[0].OrganizationName, TEXT("Acme"));
+
+	struct FCourse
+	{
+		const TCHAR* Guid;
+		const TCHAR* Org;
+		EModelCategory Category;
+	};
+	for (const FCourse& Course : {FCourse{TEXT("co-shared"), TEXT("org-a"), EModelCategory::eSHARED}, FCourse{TEXT("co-own"), TEXT("org-a"), EModelCategory::eUSER},
+			 FCourse{TEXT("co-other"), TEXT("org-b"), EModelCategory::eSHARED}})
+	{
+		TSharedPtr<FVRPackageMetaData> Row = Record(Course.Guid, CourseType, CloudBit, Course.Category);
+		Row->OrgId = Course.Org;
+		Row->bShowMain = true;
+		ASSERT_TRUE(Database()->AddVRItem(Row, false));
+	}
+	Library->RefreshOrgTabItems();
+	const auto Listed = [this](const TCHAR* Org) {
+		TArray<FString> Guids;
+		for (const FVornicNewPortalItemData& Item : Root()->OrgTabItems.FindRef(Org))
+		{
+			Guids.Add(Item.Guid);
+		}
+		return Guids;
+	};
+	EXPECT_EQ(Listed(TEXT("org-a")), TArray<FString>({TEXT("co-shared")}));
+	EXPECT_EQ(Listed(TEXT("org-b")), TArray<FString>({TEXT("co-other")}));
 }

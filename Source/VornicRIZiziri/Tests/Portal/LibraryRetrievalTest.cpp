@@ -1,7 +1,8 @@
 // The library retrieval tasks against the web service's stand-in and the test's own settings
 // database: a catalog that lists itself is fetched once and its items are stored and linked; rows
 // the service no longer lists are deleted, but a list the answer does not carry deletes nothing; a
-// category without a list ends without a request.
+// category without a list ends without a request; signed out, the maker's list prunes its plain
+// packages.
 #include "PortalTestWorld.h"
 
 #include "Async/TaskGraphInterfaces.h"
@@ -134,6 +135,35 @@ TEST_F(LibraryRetrieval, RowsNoLongerListedGoButAListTheAnswerDoesNotCarryDelete
 	Web.SetAnswer("GET", "/content/user/display/v2", 500, R"({"status":false})");
 	EXPECT_EQ(Run(new FVornicRetrieveUserAvailableModelsTask(Content)), "failed");
 	EXPECT_TRUE(Stored(TEXT("st-1")));
+}
+
+TEST_F(LibraryRetrieval, SignedOutTheMakersListPrunesOnlyItsPlainPackagesItNoLongerHolds)
+{
+	UVornicContentManager* Content = World->GetGameInstance()->GetContentManager();
+	const auto Row = [this](const TCHAR* Guid, EVRModelTypes Type, EModelCategory Category) {
+		TSharedPtr<FVRPackageMetaData> Record = MakeShared<FVRPackageMetaData>();
+		Record->Guid = Guid;
+		Record->Title = Guid;
+		Record->ModelType = static_cast<int32>(Type);
+		Record->Status = static_cast<int32>(EModelStatus::eCLOUD);
+		Record->Category = Category;
+		Record->bShowMain = true;
+		EXPECT_TRUE(Database->AddVRItem(Record, false)) << TCHAR_TO_UTF8(Guid);
+	};
+	Row(TEXT("m-keep"), EVRModelTypes::e_Package, EModelCategory::eVORNIC_MODELS);
+	Row(TEXT("m-gone"), EVRModelTypes::e_Package, EModelCategory::eVORNIC_MODELS);
+	Row(TEXT("m-course"), EVRModelTypes::e_COURSE, EModelCategory::eVORNIC_MODELS);
+	Row(TEXT("u-own"), EVRModelTypes::e_Package, EModelCategory::eUSER);
+	Web.SetAnswer("PATCH", "/vornic/models", 200, R"({"status":true,"data":[{"guid":"M-KEEP","title":"Keep","content_type":"item"}]})");
+
+	// Signed out, the maker's plain packages the list no longer holds go (the list's identifiers
+	// compare in any letter case); its courses and the user's own items stay.
+	ASSERT_FALSE(World->GetGameInstance()->GetLoginManager()->IsLoggedIn());
+	EXPECT_EQ(Run(new FVornicRetrieveUserModelsTask(Content, EModelCategory::eVORNIC_MODELS, World->GetQueue())), "succeeded");
+	EXPECT_FALSE(Stored(TEXT("m-gone")));
+	EXPECT_TRUE(Stored(TEXT("m-keep")));
+	EXPECT_TRUE(Stored(TEXT("m-course")));
+	EXPECT_TRUE(Stored(TEXT("u-own")));
 }
 
 TEST_F(LibraryRetrieval, ACategoryWithoutAListEndsWithoutARequest)
