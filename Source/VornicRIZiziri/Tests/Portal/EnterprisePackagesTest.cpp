@@ -158,13 +158,13 @@ TEST_F(EnterprisePackages, TheLinksQueueTheTasksOnceConfirmedAndTheBatchIsReport
 		return Box != nullptr;
 	};
 
-	// A list from the network over plain http, or a path with a query after the list's extension, is
+	// A list from the network over plain http, or an address with a query after the list's extension, is
 	// refused before anything is asked; a single package must end in its own extension.
-	for (const FString& Refused : {FString(TEXT("http://lists.example.test/batch.evrpackagelist")), List + TEXT("?x=1")})
+	for (const TCHAR* Refused : {TEXT("http://lists.example.test/batch.evrpackagelist"), TEXT("https://lists.example.test/batch.evrpackagelist?x=1")})
 	{
 		const FHandleURLResult Plain = Links->HandleURL(Link(TEXT("enterprise_package.add_list"), Refused));
-		EXPECT_FALSE(Plain.bSuccess) << TCHAR_TO_UTF8(*Refused);
-		EXPECT_EQ(Plain.Message, TEXT("InvalidEnterpriseVRPackageList")) << TCHAR_TO_UTF8(*Refused);
+		EXPECT_FALSE(Plain.bSuccess) << TCHAR_TO_UTF8(Refused);
+		EXPECT_EQ(Plain.Message, TEXT("InvalidEnterpriseVRPackageList")) << TCHAR_TO_UTF8(Refused);
 	}
 	const FHandleURLResult NotEnterprise = Links->HandleURL(Link(TEXT("enterprise_package.add"), TEXT("/no/such/a.vrpackage")));
 	EXPECT_FALSE(NotEnterprise.bSuccess);
