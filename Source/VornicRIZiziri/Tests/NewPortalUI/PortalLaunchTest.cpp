@@ -256,6 +256,12 @@ TEST_F(PortalLaunch, LinksThatAreNotSupportedAreRefusedAndScannedLinksNameWhereT
 	EXPECT_EQ(Modal->GetTitleText(), TEXT("Not supported link"));
 	EXPECT_EQ(Modal->GetTone(), EVornicNewPortalConfirmTone::Danger);
 
+	// A supported link is handled as its trimmed text: one that succeeds without texts shows nothing.
+	Root->ConfirmModal->Close();
+	ASSERT_FALSE(Root->ConfirmModal->IsOpen());
+	Launch->HandleLaunchUrl(TEXT("  vornic://device_attribute.set?data=e30=\n"));
+	EXPECT_FALSE(Root->ConfirmModal->IsOpen());
+
 	bool bComputer = false;
 	EXPECT_EQ(FLaunch::DescribeScannedLink(TEXT("http://192.168.0.151"), bComputer), TEXT("Code found: 192.168.0.151:8080. Press Accept to connect."));
 	EXPECT_TRUE(bComputer);
