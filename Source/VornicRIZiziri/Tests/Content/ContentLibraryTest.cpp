@@ -728,3 +728,23 @@ TEST_F(ContentLibrary, EditsOfLocalOrOthersItemsStayHereAndACloudEditUploadsItsL
 	EXPECT_EQ(BoxTitles(), TArray<FString>({UVornicNewPortalController::LocalizedMessage(TEXT("EditFileError"))}));
 	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
 }
+
+TEST_F(ContentLibrary, PlacingAnItemInNoCatalogTakesItOutOfEveryOneAndTellsThePortal)
+{
+	UVornicContentManager* Content = Env->Content();
+	Env->AddRow(TEXT("PL-CAT-1"), Catalog, Saved);
+	Env->AddRow(TEXT("PL-CAT-2"), Catalog, Saved);
+	Env->AddRow(TEXT("PL-ITEM"), Item, Saved);
+	ASSERT_TRUE(Content->AddItemToCatalogs(TEXT("PL-ITEM"), {TEXT("PL-CAT-1"), TEXT("PL-CAT-2")}));
+	TArray<FString> Catalogs;
+	ASSERT_TRUE(Env->Database()->GetItemCatalogs(TEXT("PL-ITEM"), Catalogs));
+	EXPECT_EQ(Catalogs.Num(), 2);
+
+	int32 LocalChanges = 0;
+	Content->OnLocalContentChanged.AddLambda([&] { ++LocalChanges; });
+	Content->AddItemToCatalogs(TEXT("PL-ITEM"), {});
+	Catalogs.Reset();
+	Env->Database()->GetItemCatalogs(TEXT("PL-ITEM"), Catalogs);
+	EXPECT_TRUE(Catalogs.IsEmpty());
+	EXPECT_EQ(LocalChanges, 1);
+}
