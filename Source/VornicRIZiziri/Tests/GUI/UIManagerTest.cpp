@@ -351,8 +351,10 @@ TEST_F(UIManagerTest, TheNoticeIgnoresCaseAndAnEmptyTextClearsIt)
 	UI->SetConnectionNotice(TEXT("Reconnecting..."));
 	EXPECT_EQ(UI->GetConnectionNotice(), TEXT("Reconnecting..."));
 	EXPECT_TRUE(UI->NoticeTickerHandle.IsValid());
+	// The same text in other letter case changes nothing (the engine's string equality ignores case,
+	// so the text is compared exactly here).
 	UI->SetConnectionNotice(TEXT("RECONNECTING..."));
-	EXPECT_EQ(UI->GetConnectionNotice(), TEXT("Reconnecting..."));
+	EXPECT_TRUE(UI->GetConnectionNotice().Equals(TEXT("Reconnecting..."), ESearchCase::CaseSensitive)) << TCHAR_TO_UTF8(*UI->GetConnectionNotice());
 	// On the desktop no VR pill is made.
 	EXPECT_EQ(UI->NoticeVR, nullptr);
 	UI->SetConnectionNotice(FString());
