@@ -1,5 +1,6 @@
 // Starting a package of the library from its saved copy: the language choice it asks for first,
-// the locales it passes on, and locales that would change the launch line.
+// the locales it passes on, locales that would change the launch line, the scene file it falls back
+// to, and the guid option of the user's own items.
 #include <gtest/gtest.h>
 
 #include "ContentTestWorld.h"
@@ -45,5 +46,55 @@ TEST(SavedModelStart, LanguagesAreAskedForThenPassedOnAndLocalesThatAreNotPlainT
 	Env.World.Get().Tick();
 	const FString Arguments = Env.GameInstance()->GetRunData()->Arguments;
 	EXPECT_TRUE(Arguments.EndsWith(TEXT(" -VCLocale=en-US -WrittenLocale=fr"))) << TCHAR_TO_UTF8(*Arguments);
+	IFileManager::Get().DeleteDirectory(*Folder, false, true);
+}
+
+TEST(SavedModelStart, WithoutAWorldNothingStartsAMissingSceneFileFallsBackAndOnlyOwnItemsCarryTheirGuid)
+{
+	FContentWorld Env;
+	const FString Guid = TEXT("SAVED-OPT-1");
+	const FString Folder = UVornicContentManager::GetPackageFolder(Guid);
+	// The metadata names the scene SAVED-OPT-1.vrsim, which is not there; another scene file is.
+	FFileHelper::SaveStringToFile(FContentWorld::PackageJson(Guid, TEXT("img"), TEXT("png"), TEXT("img.png")), *(Folder / Guid + TEXT(".json")));
+	FFileHelper::SaveStringToFile(TEXT("doc"), *(Folder / TEXT("other.vrsim")));
+
+	auto Start = [&](UWorld* World) {
+		TSharedPtr<FStartSavedModelCommand> Command = MakeShared<FStartSavedModelCommand>();
+		Command->PackageGuid = Guid;
+		Command->LaunchOption1 = TEXT("-x");
+		Command->World = World;
+		FVornicVRPackageGameManager::Get().StartSavedModel(Command);
+		Env.World.Get().Tick();
+		return Command;
+	};
+
+	const TSharedPtr<FLaunchData> Before = Env.GameInstance()->GetRunData();
+	EXPECT_EQ(Start(nullptr)->Result, EStartSavedModelResult::NoWorld);
+	EXPECT_EQ(Env.GameInstance()->GetRunData(), Before) << "nothing started";
+
+	// No library row: the fallback scene opens without a guid option.
+	EXPECT_EQ(Start(Env.World.Get().GetWorld())->Result, 0);
+	TSharedPtr<FLaunchData> Run = Env.GameInstance()->GetRunData();
+	ASSERT_TRUE(Run.IsValid());
+	EXPECT_TRUE(Run->Scene.EndsWith(TEXT("/other.vrsim"))) << TCHAR_TO_UTF8(*Run->Scene);
+	EXPECT_FALSE(Run->Arguments.Contains(TEXT("guid="))) << TCHAR_TO_UTF8(*Run->Arguments);
+
+	// The user's own cloud item carries its guid; the same row shared with the user does not.
+	for (const EModelCategory Category : {EModelCategory::eUSER, EModelCategory::eSHARED})
+	{
+		TSharedPtr<FVRPackageMetaData> Row = MakeShared<FVRPackageMetaData>();
+		Row->Guid = Guid;
+		Row->Title = Guid;
+		Row->ModelType = int32(EVRModelTypes::e_Package);
+		Row->Status = int32(EModelStatus::eCLOUD);
+		Row->Category = Category;
+		ASSERT_TRUE(Env.Database()->AddVRItem(Row, false));
+		EXPECT_EQ(Start(Env.World.Get().GetWorld())->Result, 0);
+		Run = Env.GameInstance()->GetRunData();
+		ASSERT_TRUE(Run.IsValid());
+		const bool bOwn = Category == EModelCategory::eUSER;
+		EXPECT_EQ(Run->Arguments.Contains(FString::Printf(TEXT("guid=\"%s\""), *Guid)), bOwn) << TCHAR_TO_UTF8(*Run->Arguments);
+		Env.Database()->DeleteVRPackage(Guid, EModelCategory::eNONE);
+	}
 	IFileManager::Get().DeleteDirectory(*Folder, false, true);
 }
