@@ -125,7 +125,7 @@ namespace
 	constexpr float SunPitch = -50.f;
 	constexpr float SunYaw = 30.f;
 	constexpr float SunTurnPerFrame = 0.01f;
-	constexpr int ShadowMapSize = 2048;
+	constexpr int SunMapSize = 2048;
 
 	// The sun's orthographic view-projection over the grid, fitted as the renderer fits its map:
 	// light space X right, Y up, Z along the light, the grid's rectangle in it and its depth range.
@@ -192,7 +192,7 @@ namespace
 		const float SunColor[3] = {8.f, 8.f, 8.f};
 		const float SkyColor[3] = {0.5f, 0.5f, 0.5f};
 		if (!Minimal.Open(FrameSize.X, FrameSize.Y) || !Minimal.LoadMesh(MinimalGrid(), MinimalChecker(64, 8), 64)
-			|| (bShadows && !Minimal.LoadShadowMap(ShadowMapSize)))
+			|| (bShadows && !Minimal.LoadShadowMap(SunMapSize)))
 		{
 			State.SkipWithError("The minimal GL program could not start");
 			return;
