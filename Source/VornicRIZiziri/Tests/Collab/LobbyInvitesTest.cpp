@@ -141,8 +141,9 @@ TEST_F(LobbyInvites, TheHostInvitesEachOtherUserOnceAndEachAnswerTellsItsOutcome
 	{
 		Texts.Add(UI->GetMessageModal(Guid)->GetMessageText());
 	}
-	EXPECT_TRUE(Texts.Contains(TEXT("CollabLobbyFullError")));
-	EXPECT_TRUE(Texts.Contains(TEXT("CollabInviteFailedError")));
+	// The boxes show their texts from the text table, not its keys.
+	EXPECT_TRUE(Texts.Contains(TEXT("The collaboration room is full."))) << TCHAR_TO_UTF8(*FString::Join(Texts, TEXT(" | ")));
+	EXPECT_TRUE(Texts.Contains(TEXT("The invitation could not be sent.")));
 
 	// A member only invites nobody.
 	Service.ClearRequests();
