@@ -106,6 +106,7 @@ set(VORNIC_UNITY_EXCLUDED
   Source/VornicRIZiziri/Private/System/VornicLocalPackage.cpp
   Source/VornicRIZiziri/Private/Managers/VornicUIManagerVRMenu.cpp
   Plugins/VornicLiveKit/Source/VornicLiveKit/FfiTests/LiveKitFfiTest.cpp
+  Source/SampleScene/Tests/ViewerStartTest.cpp
   Source/VornicRIZiziri/Private/Characters/VornicVRActor.cpp
   Source/VornicRIZiziri/Private/Collab/VornicCollabManagerRelay.cpp
   Source/VornicRIZiziri/Tests/Collab/LobbyTrustTest.cpp

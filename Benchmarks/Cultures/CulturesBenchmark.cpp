@@ -1,11 +1,12 @@
 // Formatting 100,000 dates (medium style, local zone) and 100,000 numbers in the current culture as
-// texts, beside ICU's date and number formatters alone doing the same work. Goal: at most 1.2 times
-// ICU's time. Both fail when they did not make every text.
+// texts, paired in every iteration with ICU's date and number formatters alone doing the same work.
+// Goal: at most 1.2 times ICU's time. It fails when a side did not make every text.
 #include "Internationalization/Internationalization.h"
 #include "Internationalization/Text.h"
 #include "Misc/DateTime.h"
 
 #include <benchmark/benchmark.h>
+#include "../Common/PairedTimes.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/numberformatter.h>
@@ -44,49 +45,37 @@ namespace
 		return Made;
 	}
 
-	void Check(benchmark::State& State, int64 Made)
+	// The culture's texts of every date and number; how many were made.
+	int64 TextDatesAndNumbers(const FInputs& In)
 	{
-		if (Made != 2 * int64(Count) * int64(State.iterations()))
+		int64 Made = 0;
+		for (int i = 0; i < Count; ++i)
 		{
-			State.SkipWithError("not every date and number was formatted");
+			const FText Date = FText::AsDate(In.Dates[size_t(i)]);
+			const FText Number = FText::AsNumber(In.Numbers[size_t(i)]);
+			Made += !Date.IsEmpty();
+			Made += !Number.IsEmpty();
+			benchmark::DoNotOptimize(Date);
+			benchmark::DoNotOptimize(Number);
 		}
-		State.SetItemsProcessed(int64(State.iterations()) * 2 * Count);
+		return Made;
 	}
 
-	void BM_TextDatesAndNumbers(benchmark::State& State)
+	// ICU's date and number formatters alone on the same values.
+	struct FIcuFormatters
 	{
-		const FInputs& In = Inputs();
-		FInternationalization::Get().SetCurrentCulture(FString(CultureName));
-		int64 Made = 0;
-		for (auto _ : State)
+		FIcuFormatters()
+			: Locale(icu::Locale::forLanguageTag(CultureName, Status))
+			, Dates(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, Locale))
+			, Local(icu::TimeZone::detectHostTimeZone())
+			, Numbers(icu::number::NumberFormatter::withLocale(Locale).precision(icu::number::Precision::minMaxFraction(0, 3)))
 		{
-			for (int i = 0; i < Count; ++i)
-			{
-				const FText Date = FText::AsDate(In.Dates[size_t(i)]);
-				const FText Number = FText::AsNumber(In.Numbers[size_t(i)]);
-				Made += !Date.IsEmpty();
-				Made += !Number.IsEmpty();
-				benchmark::DoNotOptimize(Date);
-				benchmark::DoNotOptimize(Number);
-			}
+			Dates->setTimeZone(*Local);
 		}
-		Check(State, Made);
-	}
-	BENCHMARK(BM_TextDatesAndNumbers)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-	void BM_IcuFormattersAlone(benchmark::State& State)
-	{
-		const FInputs& In = Inputs();
-		UErrorCode Status = U_ZERO_ERROR;
-		const icu::Locale Locale = icu::Locale::forLanguageTag(CultureName, Status);
-		std::unique_ptr<icu::DateFormat> Dates(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, Locale));
-		std::unique_ptr<icu::TimeZone> Local(icu::TimeZone::detectHostTimeZone());
-		Dates->setTimeZone(*Local);
-		const icu::number::LocalizedNumberFormatter Numbers =
-			icu::number::NumberFormatter::withLocale(Locale).precision(icu::number::Precision::minMaxFraction(0, 3));
-		int64 Made = 0;
-		for (auto _ : State)
+		int64 Format(const FInputs& In)
 		{
+			int64 Made = 0;
 			for (int i = 0; i < Count; ++i)
 			{
 				icu::UnicodeString Date;
@@ -97,8 +86,35 @@ namespace
 				benchmark::DoNotOptimize(Date);
 				benchmark::DoNotOptimize(Number);
 			}
+			return Made;
 		}
-		Check(State, Made);
+
+		UErrorCode Status = U_ZERO_ERROR;
+		icu::Locale Locale;
+		std::unique_ptr<icu::DateFormat> Dates;
+		std::unique_ptr<icu::TimeZone> Local;
+		icu::number::LocalizedNumberFormatter Numbers;
+	};
+
+	// Both in every iteration on this thread's processor time; "texts_over_icu" is the ratio of
+	// their summed times. Fails unless each made every text.
+	void BM_TextsOverIcuFormatters(benchmark::State& State)
+	{
+		const FInputs& In = Inputs();
+		FInternationalization::Get().SetCurrentCulture(FString(CultureName));
+		FIcuFormatters Icu;
+		BenchPairs::FPairedTimes Times(BenchPairs::EPairClock::Thread);
+		for (auto _ : State)
+		{
+			const bool bAll = Times.Time([&] { return TextDatesAndNumbers(In) == 2 * int64(Count); }, [&] { return Icu.Format(In) == 2 * int64(Count); });
+			if (!bAll)
+			{
+				State.SkipWithError("not every date and number was formatted");
+				return;
+			}
+		}
+		Times.Report(State, "texts", "icu", "texts_over_icu");
+		State.SetItemsProcessed(int64(State.iterations()) * 2 * Count);
 	}
-	BENCHMARK(BM_IcuFormattersAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+	BENCHMARK(BM_TextsOverIcuFormatters)->Unit(benchmark::kMillisecond)->Iterations(10);
 }

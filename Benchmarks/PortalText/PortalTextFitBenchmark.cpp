@@ -1,13 +1,18 @@
 // The portal's text fitting: one pass over the 1,000 card names of a laid-out library grid (each
-// looked at again, shrunk a step where it overflows), against measuring the same 1,000 texts once
-// with the font measure service. The fitting pass should stay within 1.5 times the measuring.
+// card's fitting looked at again, shrunk a step or cut with an ellipsis where it overflows), against
+// measuring the same 1,000 texts once with the font measure service. The fitting pass should stay
+// within 1.5 times the measuring. The fitting fails unless the grid holds a card for every text, the
+// names too long for their card were shrunk or cut and the short ones are shown whole.
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
+#include "HAL/PlatformTime.h"
+#include "Widgets/SWindow.h"
 #include "Fonts/FontMeasure.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
+#include "Components/TextBlock.h"
 #include "Rendering/SlateRenderer.h"
 #include "Tests/EngineTestFixture.h"
 #include "UObject/UObjectGlobals.h"
@@ -19,6 +24,8 @@
 namespace
 {
 	constexpr int32 NumTexts = 1000;
+	// Tall enough that every row of cards is on the page, so that every card is laid out.
+	constexpr float PageHeight = 80000.f;
 
 	FString NameOf(int32 Index)
 	{
@@ -27,7 +34,8 @@ namespace
 							  : FString::Printf(TEXT("Model %d"), Index);
 	}
 
-	// A world with a 1600 x 1000 viewport showing a grid of the 1,000 items, laid out once.
+	// A world with a viewport 1600 wide and tall enough for every row, showing a grid of the 1,000
+	// items, laid out and painted until the fitting has settled.
 	class FPortalGridPage
 	{
 	public:
@@ -40,8 +48,9 @@ namespace
 			UGameInstance* GameInstance = World->GetGameInstance();
 			Viewport = NewObject<UGameViewportClient>(GameInstance);
 			Viewport->Init(*GameInstance->GetWorldContext(), GameInstance);
-			Viewport->SetViewportSize(FVector2D(1600, 1000));
+			Viewport->SetViewportSize(FVector2D(1600, PageHeight));
 			Grid = CreateWidget<UVornicNewPortalDesktopModelGrid>(World->GetWorld(), UVornicNewPortalDesktopModelGrid::StaticClass());
+			Grid->EnsureLayoutBuilt();
 			TArray<FVornicNewPortalItemData> Items;
 			for (int32 Index = 0; Index < NumTexts; ++Index)
 			{
@@ -51,7 +60,12 @@ namespace
 			}
 			Grid->SetItems(Items, false, FString());
 			Grid->AddToViewport();
-			FSlateApplication::Get().Tick(0.016f);
+			// Laid out, and the long names' fitting settled (shrunk to their floor, then cut).
+			for (int32 Frame = 0; Frame < 12; ++Frame)
+			{
+				FSlateApplication::Get().Tick(0.016f);
+				Viewport->GetWindow()->PaintWindow(FPlatformTime::Seconds(), 0.f, false);
+			}
 		}
 		~FPortalGridPage()
 		{
@@ -71,13 +85,53 @@ namespace
 	}
 }
 
+// Every card's name is fitted: the long ones (every third) shrunk below their size or cut, the
+// others shown whole at their size.
+static bool NamesFitted(const TArray<UVornicNewPortalDesktopModelCard*>& Cards, const TArray<int32>& BaseSizes)
+{
+	for (int32 Index = 0; Index < Cards.Num(); ++Index)
+	{
+		const UTextBlock* Name = Cards[Index]->NameText;
+		const FString Shown = Name->GetText().ToString();
+		const bool bWhole = Shown.Contains(NameOf(Index)) && int32(Name->GetFont().Size) == BaseSizes[Index];
+		if ((Index % 3 == 0) == bWhole)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
 static void BM_PortalFitThousandTexts(benchmark::State& State)
 {
-	UVornicNewPortalDesktopModelGrid* Grid = Page().Grid;
+	const TArray<UVornicNewPortalDesktopModelCard*>& Cards = Page().Grid->Cards;
+	TArray<int32> BaseSizes;
+	for (const UVornicNewPortalDesktopModelCard* Card : Cards)
+	{
+		BaseSizes.Add(Card && Card->NameText ? int32(Card->NameText->GetFont().Size) : 0);
+		if (!Card || !Card->NameText || Card->NameText->GetCachedGeometry().GetLocalSize().X <= 0.0)
+		{
+			State.SkipWithError("a card has no laid-out name");
+			return;
+		}
+	}
+	if (Cards.Num() != NumTexts)
+	{
+		State.SkipWithError("the grid does not hold a card for every text");
+		return;
+	}
 	for (auto _ : State)
 	{
-		Grid->InvalidateFitTexts();
-		Grid->ProcessFitTexts();
+		for (UVornicNewPortalDesktopModelCard* Card : Cards)
+		{
+			Card->InvalidateFitTexts();
+			Card->ProcessFitTexts();
+		}
+	}
+	if (!NamesFitted(Cards, BaseSizes))
+	{
+		State.SkipWithError("a long name was not shrunk or cut, or a short one not shown whole");
+		return;
 	}
 	State.SetItemsProcessed(State.iterations() * NumTexts);
 }

@@ -5,6 +5,7 @@
 #include <EGL/eglext.h>
 #include <GL/glcorearb.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -44,38 +45,78 @@ namespace
 		return Program;
 	}
 
-	// Lambert under a sun and a sky colour, with a texture: what a minimal lit scene shades.
-	const char* const MeshVertex = R"GLSL(#version 450 core
+	// Lambert under a sun and a sky colour, with a texture: what a minimal lit scene shades. With
+	// SUN_SHADOW, the sun's light is looked up in its depth map (compared, bilinear) first.
+	const char* const MeshVertex = R"GLSL(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec2 vUV;
+#if SUN_SHADOW
+uniform mat4 uShadowViewProjection;
+out vec3 vShadowPosition;
+#endif
 void main()
 {
 	vNormal = aNormal;
 	vUV = aUV;
+#if SUN_SHADOW
+	vShadowPosition = (uShadowViewProjection * vec4(aPosition, 1.0)).xyz;
+#endif
 	gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )GLSL";
 
-	const char* const MeshFragment = R"GLSL(#version 450 core
+	const char* const MeshFragment = R"GLSL(
 in vec3 vNormal;
 in vec2 vUV;
 uniform sampler2D uTexture;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyColor;
+#if SUN_SHADOW
+uniform sampler2DShadow uShadowMap;
+in vec3 vShadowPosition;
+#endif
 layout(location = 0) out vec4 oColor;
 void main()
 {
 	vec3 Base = texture(uTexture, vUV).rgb;
 	vec3 N = normalize(vNormal);
-	vec3 Light = uSunColor * max(dot(N, -uSunDirection), 0.0) / 3.14159265 + uSkyColor;
+	float Sun = max(dot(N, -uSunDirection), 0.0);
+#if SUN_SHADOW
+	vec3 P = vec3(vShadowPosition.xy * 0.5 + 0.5, vShadowPosition.z);
+	if (P.x > 0.0 && P.x < 1.0 && P.y > 0.0 && P.y < 1.0 && P.z < 1.0)
+	{
+		Sun *= textureLod(uShadowMap, vec3(P.xy, P.z - 0.0015 - 0.003 * (1.0 - Sun)), 0.0);
+	}
+#endif
+	vec3 Light = uSunColor * Sun / 3.14159265 + uSkyColor;
 	oColor = vec4(clamp(Base * Light, 0.0, 1.0), 1.0);
 }
 )GLSL";
+
+	// The depth of the mesh as the sun sees it.
+	const char* const DepthVertex = R"GLSL(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uShadowViewProjection;
+void main()
+{
+	gl_Position = uShadowViewProjection * vec4(aPosition, 1.0);
+}
+)GLSL";
+
+	const char* const DepthFragment = R"GLSL(
+void main() {}
+)GLSL";
+
+	GLuint CompileWith(const char* Defines, const char* Vertex, const char* Fragment)
+	{
+		const std::string Head = std::string("#version 450 core\n") + Defines;
+		return Compile((Head + Vertex).c_str(), (Head + Fragment).c_str());
+	}
 
 	// One source for both stages, each behind its define; the stage's entry point is main.
 	GLuint CompileStages(const char* Source)
@@ -98,6 +139,10 @@ FMinimalGLProgram::~FMinimalGLProgram()
 		glDeleteBuffers(4, MeshBuffers);
 		glDeleteVertexArrays(1, &MeshVertexArray);
 		glDeleteProgram(MeshProgram);
+		glDeleteProgram(ShadowedMeshProgram);
+		glDeleteProgram(DepthProgram);
+		glDeleteFramebuffers(1, &ShadowFramebuffer);
+		glDeleteTextures(1, &ShadowTexture);
 		glDeleteBuffers(1, &QuadBuffer);
 		glDeleteVertexArrays(1, &QuadVertexArray);
 		glDeleteProgram(QuadProgram);
@@ -154,7 +199,7 @@ void FMinimalGLProgram::MakeCurrent()
 bool FMinimalGLProgram::LoadMesh(const FMinimalGLMesh& Mesh, const std::vector<uint32_t>& TextureBGRA, int TextureSize)
 {
 	MakeCurrent();
-	MeshProgram = Compile(MeshVertex, MeshFragment);
+	MeshProgram = CompileWith("#define SUN_SHADOW 0\n", MeshVertex, MeshFragment);
 	if (MeshProgram == 0)
 	{
 		return false;
@@ -187,6 +232,51 @@ bool FMinimalGLProgram::LoadMesh(const FMinimalGLMesh& Mesh, const std::vector<u
 	return true;
 }
 
+bool FMinimalGLProgram::LoadShadowMap(int Size)
+{
+	MakeCurrent();
+	ShadowedMeshProgram = CompileWith("#define SUN_SHADOW 1\n", MeshVertex, MeshFragment);
+	DepthProgram = CompileWith("", DepthVertex, DepthFragment);
+	if (ShadowedMeshProgram == 0 || DepthProgram == 0)
+	{
+		return false;
+	}
+	ShadowMapSize = Size;
+	glCreateFramebuffers(1, &ShadowFramebuffer);
+	glCreateTextures(GL_TEXTURE_2D, 1, &ShadowTexture);
+	glTextureStorage2D(ShadowTexture, 1, GL_DEPTH_COMPONENT32F, Size, Size);
+	glTextureParameteri(ShadowTexture, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+	glTextureParameteri(ShadowTexture, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	glTextureParameteri(ShadowTexture, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+	glTextureParameteri(ShadowTexture, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	glTextureParameteri(ShadowTexture, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+	glTextureParameteri(ShadowTexture, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+	glNamedFramebufferTexture(ShadowFramebuffer, GL_DEPTH_ATTACHMENT, ShadowTexture, 0);
+	glNamedFramebufferDrawBuffer(ShadowFramebuffer, GL_NONE);
+	glNamedFramebufferReadBuffer(ShadowFramebuffer, GL_NONE);
+	return glCheckNamedFramebufferStatus(ShadowFramebuffer, GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void FMinimalGLProgram::DrawShadowMap(const float LightViewProjection[16])
+{
+	MakeCurrent();
+	std::copy(LightViewProjection, LightViewProjection + 16, ShadowViewProjection);
+	glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer);
+	glViewport(0, 0, ShadowMapSize, ShadowMapSize);
+	const GLfloat Near = 1.f;
+	glClearNamedFramebufferfv(ShadowFramebuffer, GL_DEPTH, 0, &Near);
+	glEnable(GL_DEPTH_TEST);
+	glDepthFunc(GL_LESS);
+	glEnable(GL_POLYGON_OFFSET_FILL);
+	glPolygonOffset(1.5f, 2.f);
+	glUseProgram(DepthProgram);
+	glUniformMatrix4fv(glGetUniformLocation(DepthProgram, "uShadowViewProjection"), 1, GL_FALSE, ShadowViewProjection);
+	glBindVertexArray(MeshVertexArray);
+	glDrawElements(GL_TRIANGLES, MeshIndexCount, GL_UNSIGNED_INT, nullptr);
+	glDisable(GL_POLYGON_OFFSET_FILL);
+	++ShadowMapsDrawn;
+}
+
 void FMinimalGLProgram::DrawMesh(const float ViewProjection[16], const float SunDirection[3], const float SunColor[3], const float SkyColor[3])
 {
 	MakeCurrent();
@@ -198,12 +288,21 @@ void FMinimalGLProgram::DrawMesh(const float ViewProjection[16], const float Sun
 	glClearNamedFramebufferfv(Framebuffer, GL_DEPTH, 0, &Far);
 	glEnable(GL_DEPTH_TEST);
 	glDepthFunc(GL_GREATER);
-	glUseProgram(MeshProgram);
-	glUniformMatrix4fv(glGetUniformLocation(MeshProgram, "uViewProjection"), 1, GL_FALSE, ViewProjection);
-	glUniform3fv(glGetUniformLocation(MeshProgram, "uSunDirection"), 1, SunDirection);
-	glUniform3fv(glGetUniformLocation(MeshProgram, "uSunColor"), 1, SunColor);
-	glUniform3fv(glGetUniformLocation(MeshProgram, "uSkyColor"), 1, SkyColor);
+	const bool bShadowed = ShadowMapsDrawn > 0;
+	const GLuint Program = bShadowed ? ShadowedMeshProgram : MeshProgram;
+	glUseProgram(Program);
+	glUniformMatrix4fv(glGetUniformLocation(Program, "uViewProjection"), 1, GL_FALSE, ViewProjection);
+	glUniform3fv(glGetUniformLocation(Program, "uSunDirection"), 1, SunDirection);
+	glUniform3fv(glGetUniformLocation(Program, "uSunColor"), 1, SunColor);
+	glUniform3fv(glGetUniformLocation(Program, "uSkyColor"), 1, SkyColor);
+	glUniform1i(glGetUniformLocation(Program, "uTexture"), 0);
 	glBindTextureUnit(0, MeshTexture);
+	if (bShadowed)
+	{
+		glUniformMatrix4fv(glGetUniformLocation(Program, "uShadowViewProjection"), 1, GL_FALSE, ShadowViewProjection);
+		glUniform1i(glGetUniformLocation(Program, "uShadowMap"), 1);
+		glBindTextureUnit(1, ShadowTexture);
+	}
 	glBindVertexArray(MeshVertexArray);
 	glDrawElements(GL_TRIANGLES, MeshIndexCount, GL_UNSIGNED_INT, nullptr);
 	ReadBack();

@@ -29,6 +29,13 @@ public:
 	// A lit, textured mesh: the sun's direction (travelling), colour times intensity, a sky colour,
 	// and an RGBA8 sRGB texture of Size x Size.
 	bool LoadMesh(const FMinimalGLMesh& Mesh, const std::vector<uint32_t>& TextureBGRA, int TextureSize);
+	// The sun's depth map of Size x Size; after it is drawn once, every DrawMesh looks the sun's
+	// light up in it.
+	bool LoadShadowMap(int Size);
+	// Draws the mesh's depth into the sun's map with the sun's orthographic view-projection (16
+	// floats, row vectors, depth 0 to 1).
+	void DrawShadowMap(const float LightViewProjection[16]);
+	int GetShadowMapsDrawn() const { return ShadowMapsDrawn; }
 	// Draws the mesh with the view-projection (16 floats, row vectors as the engine stores them)
 	// and reads the RGBA8 picture back into Pixels.
 	void DrawMesh(const float ViewProjection[16], const float SunDirection[3], const float SunColor[3], const float SkyColor[3]);
@@ -59,6 +66,13 @@ private:
 	unsigned MeshBuffers[4] = {};
 	unsigned MeshTexture = 0;
 	int MeshIndexCount = 0;
+	unsigned ShadowedMeshProgram = 0;
+	unsigned DepthProgram = 0;
+	unsigned ShadowFramebuffer = 0;
+	unsigned ShadowTexture = 0;
+	int ShadowMapSize = 0;
+	int ShadowMapsDrawn = 0;
+	float ShadowViewProjection[16] = {};
 	unsigned QuadProgram = 0;
 	unsigned QuadVertexArray = 0;
 	unsigned QuadBuffer = 0;

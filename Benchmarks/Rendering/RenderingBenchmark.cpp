@@ -1,17 +1,17 @@
 // Frames of 1,000,000 triangles at 1280 x 720 drawn off screen: a lit, textured terrain grid under
-// a sun (with and without its shadow map) and a sky light, read back each frame, paired in every
-// iteration with the smallest plain OpenGL program that draws the same grid from the same camera
-// (MinimalGLProgram). "renderer_over_minimal" is the ratio of the two frames' summed wall-clock
-// times (the software driver draws on all cores); its goal is 1.5. "cpu_ratio" is the same ratio
-// of the process's processor time over all its threads, which the machine's other load disturbs
-// less. The driver's thread count (LP_NUM_THREADS, all cores when unset) is reported with the
-// figures. Each run fails unless both frames held the triangles they name and covered the picture.
+// a sun and a sky light, read back each frame, paired in every iteration with the smallest plain
+// OpenGL program that draws the same grid from the same camera (MinimalGLProgram).
+// "renderer_over_minimal" is the ratio of the two frames' summed wall-clock times (the software
+// driver draws on all cores); its goal is 1.5. "cpu_ratio" is the same ratio of the process's
+// processor time over all its threads, which the machine's other load disturbs less. The driver's
+// thread count (LP_NUM_THREADS, all cores when unset) is reported with the figures. Each run fails
+// unless both frames held the triangles they name and covered the picture.
 //
-// Also 1,000,000 instanced quads (placed from a buffer the vertex stage reads) drawn through the
-// render graph with a global shader, paired with the same quads drawn by plain GL calls with the
-// same shader code: "graph_over_raw" is the ratio of their wall-clock times (goal 1.2). Each run
-// fails unless both pictures hold the same quads.
-
+// Three cases: without shadows; with the sun's shadow map while the sun turns 0.01 degrees every
+// frame, so that both the renderer and the plain program draw the map again each frame (the case
+// the goal holds for); and with the sun's shadow map under a still sun, where the renderer keeps
+// its map and the plain program draws its own once, reported beside it.
+//
 #include "Components/StaticMeshComponent.h"
 #include "DynamicRHI.h"
 #include "GlobalShader.h"
@@ -19,6 +19,8 @@
 #include "Rendering/RenderGraph.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/StaticMeshActor.h"
+#include "Engine/DirectionalLight.h"
+#include "EngineUtils.h"
 #include "Engine/World.h"
 #include "MinimalGLProgram.h"
 #include "RendererModule.h"
@@ -113,8 +115,48 @@ namespace
 		return float(double(Lit) / double(Pixels.size() / 4));
 	}
 
-	void BM_RendererOverMinimalGL(benchmark::State& State, bool bShadows)
+	enum class ESunCase
 	{
+		NoShadows,
+		MovingSun,
+		StillSun,
+	};
+
+	constexpr float SunPitch = -50.f;
+	constexpr float SunYaw = 30.f;
+	constexpr float SunTurnPerFrame = 0.01f;
+	constexpr int SunMapSize = 2048;
+
+	// The sun's orthographic view-projection over the grid, fitted as the renderer fits its map:
+	// light space X right, Y up, Z along the light, the grid's rectangle in it and its depth range.
+	FMatrix44f SunViewProjection(const FVector& SunDirection)
+	{
+		const FVector F = SunDirection.GetSafeNormal();
+		const FVector UpHint = FMath::Abs(F.Z) < 0.99 ? FVector(0, 0, 1) : FVector(1, 0, 0);
+		const FVector R = (UpHint ^ F).GetSafeNormal();
+		const FVector U = F ^ R;
+		FBox Light(ForceInit);
+		for (int32 i = 0; i < 4; ++i)
+		{
+			const FVector C((i & 1) ? GridSize * 0.5 : -GridSize * 0.5, (i & 2) ? GridSize * 0.5 : -GridSize * 0.5, 0.0);
+			Light += FVector(C | R, C | U, C | F);
+		}
+		const FVector2D Centre((Light.Min.X + Light.Max.X) * 0.5, (Light.Min.Y + Light.Max.Y) * 0.5);
+		const FVector2D Half((Light.Max.X - Light.Min.X) * 0.5 + 1.0, (Light.Max.Y - Light.Min.Y) * 0.5 + 1.0);
+		const double Near = Light.Min.Z - 1.0;
+		const double Far = Light.Max.Z + 1.0;
+		const FMatrix View(FPlane(R.X, U.X, F.X, 0), FPlane(R.Y, U.Y, F.Y, 0), FPlane(R.Z, U.Z, F.Z, 0), FPlane(-Centre.X, -Centre.Y, -Near, 1));
+		FMatrix Ortho(ForceInit);
+		Ortho.M[0][0] = 1.0 / Half.X;
+		Ortho.M[1][1] = 1.0 / Half.Y;
+		Ortho.M[2][2] = 1.0 / (Far - Near);
+		Ortho.M[3][3] = 1.0;
+		return FMatrix44f(View * Ortho);
+	}
+
+	void BM_RendererOverMinimalGL(benchmark::State& State, ESunCase Case)
+	{
+		const bool bShadows = Case != ESunCase::NoShadows;
 		if (!RendererTest::EnsureHeadlessRenderer())
 		{
 			State.SkipWithError("No EGL device can be opened");
@@ -134,36 +176,67 @@ namespace
 		Flags.SetDynamicShadows(bShadows);
 		Family.EngineShowFlags = &Flags;
 
+		ADirectionalLight* Sun = nullptr;
+		for (TActorIterator<ADirectionalLight> It(World); It && Sun == nullptr; ++It)
+		{
+			Sun = *It;
+		}
+		if (Sun == nullptr)
+		{
+			State.SkipWithError("The scene has no sun");
+			return;
+		}
+
 		FMinimalGLProgram Minimal;
 		const FMatrix44f ViewProjection(View.GetViewMatrix() * View.ProjectionMatrix);
-		const FVector3f Sun(FRotator(-50, 30, 0).Vector());
-		const float SunDirection[3] = {Sun.X, Sun.Y, Sun.Z};
 		const float SunColor[3] = {8.f, 8.f, 8.f};
 		const float SkyColor[3] = {0.5f, 0.5f, 0.5f};
-		if (!Minimal.Open(FrameSize.X, FrameSize.Y) || !Minimal.LoadMesh(MinimalGrid(), MinimalChecker(64, 8), 64))
+		if (!Minimal.Open(FrameSize.X, FrameSize.Y) || !Minimal.LoadMesh(MinimalGrid(), MinimalChecker(64, 8), 64)
+			|| (bShadows && !Minimal.LoadShadowMap(SunMapSize)))
 		{
 			State.SkipWithError("The minimal GL program could not start");
 			return;
 		}
+		// Both sides light the grid from the sun's direction of the frame, and with shadows the plain
+		// program draws its map whenever the sun has turned (once under a still sun).
+		int64 Frame = 0;
+		auto MinimalFrame = [&](float Yaw) {
+			const FVector Direction = FRotator(SunPitch, Yaw, 0).Vector();
+			const float SunDirection[3] = {float(Direction.X), float(Direction.Y), float(Direction.Z)};
+			if (bShadows && (Case == ESunCase::MovingSun || Minimal.GetShadowMapsDrawn() == 0))
+			{
+				const FMatrix44f Light = SunViewProjection(Direction);
+				Minimal.DrawShadowMap(&Light.M[0][0]);
+			}
+			Minimal.DrawMesh(&ViewProjection.M[0][0], SunDirection, SunColor, SkyColor);
+		};
+		auto SunYawOf = [Case](int64 FrameIndex) {
+			return SunYaw + (Case == ESunCase::MovingSun ? SunTurnPerFrame * float(FrameIndex) : 0.f);
+		};
 		FRenderedImage Image;
 		// The first frames upload the geometry; they are not measured.
-		Minimal.DrawMesh(&ViewProjection.M[0][0], SunDirection, SunColor, SkyColor);
+		MinimalFrame(SunYawOf(Frame));
+		Sun->SetActorRotation(FRotator(SunPitch, SunYawOf(Frame), 0));
 		if (!GetSceneRenderer()->RenderToImage(Family, Image))
 		{
 			State.SkipWithError("The frame could not be drawn");
 			return;
 		}
+		const int MapsBefore = Minimal.GetShadowMapsDrawn();
 		double RendererSeconds = 0.0;
 		double MinimalSeconds = 0.0;
 		double RendererCPU = 0.0;
 		double MinimalCPU = 0.0;
 		for (auto _ : State)
 		{
+			++Frame;
+			const float Yaw = SunYawOf(Frame);
 			const double Start = Now();
 			const double StartCPU = ProcessSeconds();
-			Minimal.DrawMesh(&ViewProjection.M[0][0], SunDirection, SunColor, SkyColor);
+			MinimalFrame(Yaw);
 			const double Middle = Now();
 			const double MiddleCPU = ProcessSeconds();
+			Sun->SetActorRotation(FRotator(SunPitch, Yaw, 0));
 			GetSceneRenderer()->RenderToImage(Family, Image);
 			const double End = Now();
 			const double EndCPU = ProcessSeconds();
@@ -182,6 +255,16 @@ namespace
 			State.SkipWithError("A frame did not hold the million triangles it names");
 			return;
 		}
+		// A moving sun turned every frame and the plain program drew a map for each; a still one
+		// kept its map.
+		const int MapsDrawn = Minimal.GetShadowMapsDrawn() - MapsBefore;
+		const int64 ExpectedMaps = Case == ESunCase::MovingSun ? int64(State.iterations()) : 0;
+		const double Turned = Sun->GetActorRotation().Yaw - SunYaw;
+		if (MapsDrawn != ExpectedMaps || FMath::Abs(Turned - SunYawOf(Frame) + SunYaw) > 1e-3)
+		{
+			State.SkipWithError("The sun did not turn as the case names, or the plain program's maps do not match it");
+			return;
+		}
 		const double Frames = double(State.iterations());
 		State.counters["renderer_ms"] = RendererSeconds / Frames * 1e3;
 		State.counters["minimal_ms"] = MinimalSeconds / Frames * 1e3;
@@ -190,6 +273,8 @@ namespace
 		State.counters["triangles"] = double(Drawn);
 		State.counters["lp_threads"] = double(DriverThreads());
 		State.counters["covered"] = Covered;
+		State.counters["sun_turned_degrees"] = FMath::RoundToDouble(Turned * 1e4) / 1e4;
+		State.counters["minimal_maps_drawn"] = double(MapsDrawn);
 		State.SetLabel(TCHAR_TO_UTF8(*GetSceneRenderer()->GetDescription()));
 	}
 }
@@ -357,6 +442,7 @@ namespace
 
 BENCHMARK(BM_RenderGraphQuadsOverRawGL)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
 
-// With the sun's shadow map and without it.
-BENCHMARK_CAPTURE(BM_RendererOverMinimalGL, Shadowed, true)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
-BENCHMARK_CAPTURE(BM_RendererOverMinimalGL, Unshadowed, false)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+// With the sun's shadow map under a turning sun and a still one, and without shadows.
+BENCHMARK_CAPTURE(BM_RendererOverMinimalGL, ShadowedMovingSun, ESunCase::MovingSun)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_RendererOverMinimalGL, ShadowedStillSun, ESunCase::StillSun)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_RendererOverMinimalGL, Unshadowed, ESunCase::NoShadows)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);

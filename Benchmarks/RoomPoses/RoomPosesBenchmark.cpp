@@ -3,10 +3,14 @@
 // over 600 frames. The pose work of a frame is the room session's: every arriving text goes through
 // its raw fast path, and once per frame the newest text of each peer is parsed and applied to that
 // peer's avatar. The baseline parses the same newest texts with the engine's JSON reader alone. The
-// paired run reports both per frame and their ratio (the goal: within 1.5).
+// paired run reports both per frame and their ratio (the goal: within 1.5). Every run fails unless
+// the fast path took every text and each peer's avatar moved to a place its poses name.
 #include "../../Source/VornicRIZiziri/Tests/RoomClock/RoomMachines.h"
 
+#include "Characters/VornicController.h"
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicCollabPeerAvatar.h"
+#include "Collab/VornicRelaySpace.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -114,6 +118,61 @@ namespace
 			return Taken;
 		}
 
+		// Each peer's avatar moved from where it stood before the first run to a place one of that
+		// peer's poses names (the reader's view of the texts, within a centimetre). The avatar
+		// places itself on its first pose and glides to later ones as its world ticks, which the
+		// pose work alone does not do.
+		bool AvatarsPlacedByTheirPoses(const TArray<FVector>& Before) const
+		{
+			TArray<bool> Placed;
+			Placed.Init(false, NumPeers + 1);
+			const TArray<FVector> Now = AvatarLocations();
+			for (const std::vector<FString>& Frame : Stream())
+			{
+				for (const FString& Text : Frame)
+				{
+					TSharedPtr<FJsonObject> Pose;
+					const TArray<TSharedPtr<FJsonValue>>* P = nullptr;
+					if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Pose) || !Pose->TryGetArrayField(TEXT("p"), P) || P->Num() != 3)
+					{
+						return false;
+					}
+					const int32 Peer = int32(Pose->GetNumberField(TEXT("from")));
+					const FVector At = VornicRelaySpace::ToUE((*P)[0]->AsNumber(), (*P)[1]->AsNumber(), (*P)[2]->AsNumber());
+					if (Peer >= 1 && Peer <= NumPeers && Now[Peer].Equals(At, 1.0) && !Now[Peer].Equals(Before[Peer], 1.0))
+					{
+						Placed[Peer] = true;
+					}
+				}
+			}
+			for (int32 Peer = 1; Peer <= NumPeers; ++Peer)
+			{
+				if (!Placed[Peer] || AvatarOf(Peer) == nullptr)
+				{
+					return false;
+				}
+			}
+			return true;
+		}
+
+		const AVornicCollabPeerAvatar* AvatarOf(int32 Peer) const
+		{
+			const AVornicController* Proxy = Machine.PeerUser(Peer);
+			return Proxy ? Cast<AVornicCollabPeerAvatar>(Proxy->GetPawn()) : nullptr;
+		}
+
+		TArray<FVector> AvatarLocations() const
+		{
+			TArray<FVector> Out;
+			Out.Add(FVector::ZeroVector);
+			for (int32 Peer = 1; Peer <= NumPeers; ++Peer)
+			{
+				const AVornicCollabPeerAvatar* Avatar = AvatarOf(Peer);
+				Out.Add(Avatar ? Avatar->GetActorLocation() : FVector::ZeroVector);
+			}
+			return Out;
+		}
+
 		FTestWorld Engine;
 		FViewerMachine Machine;
 	};
@@ -166,6 +225,7 @@ static void BM_RoomPosesAgainstJsonReader(benchmark::State& State)
 	double ReaderSecondsTotal = 0.0;
 	int64 Taken = 0;
 	int64 Parsed = 0;
+	const TArray<FVector> Before = Room.AvatarLocations();
 	{
 		// One untimed run of each first: whichever runs first otherwise pays for warming the
 		// allocator and the caches.
@@ -201,6 +261,11 @@ static void BM_RoomPosesAgainstJsonReader(benchmark::State& State)
 		}())
 	{
 		State.SkipWithError("the fast path refused a well-formed pose");
+		return;
+	}
+	if (!Room.AvatarsPlacedByTheirPoses(Before))
+	{
+		State.SkipWithError("an avatar was not moved to where its peer's poses put it");
 	}
 }
 BENCHMARK(BM_RoomPosesAgainstJsonReader)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -3,7 +3,9 @@
 // count those raw bytes as their throughput, so the figures compare directly. Each checks that it
 // did its work: the save writes the tables (the file holds at least the raw corner counts), the load
 // gives back every vertex, normal and triangle, and zlib gives back the bytes it was given. The
-// paired benchmark runs all four in every iteration and reports the .sim speeds as shares of zlib's.
+// paired benchmark runs all four in every iteration on one core (the load's decoding beside the
+// reading shares that core with it, as zlib's one thread has it alone) and reports the .sim speeds
+// as shares of zlib's.
 
 #include "Vornic3DObject.h"
 #include "Vornic3DPolygon.h"
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <sched.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -268,8 +271,45 @@ double Seconds(std::chrono::steady_clock::time_point start)
 	return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The four one after the other in every iteration, so that the machine's other load weighs on all
-// alike: "save_over_zlib" is zlib's compress time over the save's, "load_over_zlib" zlib's
+// Keeps the calling thread, and the threads it starts meanwhile, on one core (the first it may run
+// on), and gives back the cores it had.
+class FOneCore
+{
+public:
+	FOneCore()
+	{
+		CPU_ZERO(&m_before);
+		m_pinned = sched_getaffinity(0, sizeof(m_before), &m_before) == 0;
+		for (int cpu = 0; m_pinned && cpu < CPU_SETSIZE; ++cpu)
+			if (CPU_ISSET(cpu, &m_before))
+			{
+				cpu_set_t one;
+				CPU_ZERO(&one);
+				CPU_SET(cpu, &one);
+				m_pinned = sched_setaffinity(0, sizeof(one), &one) == 0;
+				m_cpu = cpu;
+				return;
+			}
+		m_pinned = false;
+	}
+	~FOneCore()
+	{
+		if (m_pinned)
+			sched_setaffinity(0, sizeof(m_before), &m_before);
+	}
+	FOneCore(const FOneCore&) = delete;
+	FOneCore& operator=(const FOneCore&) = delete;
+	bool Pinned() const { return m_pinned; }
+	int Cpu() const { return m_cpu; }
+
+private:
+	cpu_set_t m_before;
+	bool m_pinned = false;
+	int m_cpu = -1;
+};
+
+// The four one after the other in every iteration, on one core, so that the machine's other load
+// weighs on all alike and the load's decoding beside the reading gains no core zlib lacks: "save_over_zlib" is zlib's compress time over the save's, "load_over_zlib" zlib's
 // uncompress time over the load's (each the .sim file's speed as a share of zlib's on the same
 // bytes; goal at least 0.8), means over the iterations.
 void BM_SimOverZlib(benchmark::State& state)
@@ -285,6 +325,12 @@ void BM_SimOverZlib(benchmark::State& state)
 	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
 	std::vector<unsigned char> packed(compressBound(static_cast<uLong>(raw.size())));
 	std::vector<unsigned char> back(raw.size());
+	const FOneCore core;
+	if (!core.Pinned())
+	{
+		state.SkipWithError("the benchmark could not keep to one core");
+		return;
+	}
 	double saveRatios = 0.0;
 	double loadRatios = 0.0;
 	int64_t rounds = 0;
@@ -336,6 +382,7 @@ void BM_SimOverZlib(benchmark::State& state)
 	}
 	state.counters["save_over_zlib"] = saveRatios / static_cast<double>(rounds);
 	state.counters["load_over_zlib"] = loadRatios / static_cast<double>(rounds);
+	state.counters["cpu"] = core.Cpu();
 }
 } // namespace
 

@@ -1,13 +1,14 @@
 // On-device recognition: a session fed 60 s of 48 kHz stereo speech in capture blocks (conversion to
 // one channel at 16 kHz, the recogniser, the answers parsed into results on the session thread)
-// beside pocketsphinx decoding the same speech at 16 kHz alone. Goal: at most 1.15 times the
-// decoder's time. Both fail when they did not take every sample.
+// paired in every iteration with pocketsphinx decoding the same speech at 16 kHz alone. Goal: at
+// most 1.15 times the decoder's time. It fails when a side did not take every sample.
 #include "VavuveRoVedeModule.h"
 #include "VavuveRoVedeSession.h"
 #include "VavuveRoVedeVosk.h"
 #include "vosk_api.h"
 
 #include <benchmark/benchmark.h>
+#include "../Common/PairedTimes.h"
 
 #include <chrono>
 #include <cstdio>
@@ -88,7 +89,54 @@ namespace
 		return Made;
 	}
 
-	void BM_SessionOf48kStereo(benchmark::State& State)
+	// A session fed the minute of 48 kHz stereo in capture blocks until it has processed every block;
+	// false unless it took every block and recognised something.
+	bool RunSession(const FMaterial& M, const FString& ModelPath)
+	{
+		const size_t Block = 1024 * 2;
+		const int64 Chunks = static_cast<int64>((M.Stereo48k.size() + Block - 1) / Block);
+		TUniquePtr<FVavuveRoVedeSession> Session = FVavuveRoVedeModule::Get().GetRecognizer(TEXT("Vosk"))->CreateSession(TEXT("bench"), ModelPath);
+		FVavuveRoVedeVoskSession* Vosk = static_cast<FVavuveRoVedeVoskSession*>(Session.Get());
+		Session->StartSession();
+		Session->SetListening(true);
+		for (size_t Start = 0; Start < M.Stereo48k.size(); Start += Block)
+		{
+			FSessionAudioBuffer Chunk;
+			Chunk.Samples.Append(M.Stereo48k.data() + Start, static_cast<int32>(std::min(Block, M.Stereo48k.size() - Start)));
+			Chunk.SampleRate = 48000;
+			Chunk.NumChannels = 2;
+			Session->EnqueueAudio(MoveTemp(Chunk));
+		}
+		while (Vosk->GetProcessedChunks() < Chunks)
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		}
+		TArray<FSTLSpeechResult> Results;
+		Session->FetchResults(Results);
+		Session->StopAndWait();
+		return Vosk->GetProcessedChunks() == Chunks && !Results.IsEmpty();
+	}
+
+	// The decoder alone on the 16 kHz mono speech with a fresh recogniser (the model loaded once, as
+	// the session's cache does); false unless it was fed every sample.
+	bool RunDecoder(const FMaterial& M, VoskModel* Model)
+	{
+		VoskRecognizer* Recognizer = vosk_recognizer_new(Model, 16000.0f);
+		size_t Fed = 0;
+		for (size_t Start = 0; Start < M.Mono16k.size(); Start += 341)
+		{
+			const int Length = static_cast<int>(std::min<size_t>(341, M.Mono16k.size() - Start));
+			vosk_recognizer_accept_waveform_f(Recognizer, M.Mono16k.data() + Start, Length);
+			Fed += static_cast<size_t>(Length);
+		}
+		benchmark::DoNotOptimize(vosk_recognizer_final_result(Recognizer));
+		vosk_recognizer_free(Recognizer);
+		return Fed == M.Mono16k.size();
+	}
+
+	// Both in every iteration (wall-clock: the session decodes on its own thread);
+	// "session_over_decoder" is the ratio of their summed times.
+	void BM_SessionOverDecoder(benchmark::State& State)
 	{
 		FMaterial& M = Material();
 		if (!M.bReady)
@@ -97,69 +145,30 @@ namespace
 			return;
 		}
 		const FString ModelPath(UTF8_TO_TCHAR(M.ModelPath.c_str()));
-		const size_t Block = 1024 * 2;
-		const int64 Chunks = static_cast<int64>((M.Stereo48k.size() + Block - 1) / Block);
+		VoskModel* Model = vosk_model_new(M.ModelPath.c_str());
+		// A first session loads the model into the session's cache; it is not measured.
+		bool bWorked = Model != nullptr && RunSession(M, ModelPath);
+		BenchPairs::FPairedTimes Times(BenchPairs::EPairClock::Wall);
 		for (auto _ : State)
 		{
-			TUniquePtr<FVavuveRoVedeSession> Session = FVavuveRoVedeModule::Get().GetRecognizer(TEXT("Vosk"))->CreateSession(TEXT("bench"), ModelPath);
-			FVavuveRoVedeVoskSession* Vosk = static_cast<FVavuveRoVedeVoskSession*>(Session.Get());
-			Session->StartSession();
-			Session->SetListening(true);
-			for (size_t Start = 0; Start < M.Stereo48k.size(); Start += Block)
+			if (!bWorked)
 			{
-				FSessionAudioBuffer Chunk;
-				Chunk.Samples.Append(M.Stereo48k.data() + Start, static_cast<int32>(std::min(Block, M.Stereo48k.size() - Start)));
-				Chunk.SampleRate = 48000;
-				Chunk.NumChannels = 2;
-				Session->EnqueueAudio(MoveTemp(Chunk));
+				break;
 			}
-			while (Vosk->GetProcessedChunks() < Chunks)
-			{
-				std::this_thread::sleep_for(std::chrono::milliseconds(1));
-			}
-			TArray<FSTLSpeechResult> Results;
-			Session->FetchResults(Results);
-			if (Results.IsEmpty())
-			{
-				State.SkipWithError("the session recognised nothing");
-			}
-			Session->StopAndWait();
+			bWorked = Times.Time([&] { return RunSession(M, ModelPath); }, [&] { return RunDecoder(M, Model); });
 		}
-		State.counters["chunks"] = static_cast<double>(Chunks);
-	}
-
-	void BM_DecoderOf16kMono(benchmark::State& State)
-	{
-		FMaterial& M = Material();
-		if (!M.bReady)
+		if (Model)
 		{
-			State.SkipWithError("pocketsphinx-en-us, espeak-ng or sox is missing");
+			vosk_model_free(Model);
+		}
+		if (!bWorked)
+		{
+			State.SkipWithError("the session did not take every block or recognised nothing, or the decoder missed samples");
 			return;
 		}
-		// The model loads once, as the session's cache does; each run decodes with a fresh recogniser.
-		VoskModel* Model = vosk_model_new(M.ModelPath.c_str());
-		size_t Fed = 0;
-		for (auto _ : State)
-		{
-			VoskRecognizer* Recognizer = vosk_recognizer_new(Model, 16000.0f);
-			Fed = 0;
-			for (size_t Start = 0; Start < M.Mono16k.size(); Start += 341)
-			{
-				const int Length = static_cast<int>(std::min<size_t>(341, M.Mono16k.size() - Start));
-				vosk_recognizer_accept_waveform_f(Recognizer, M.Mono16k.data() + Start, Length);
-				Fed += static_cast<size_t>(Length);
-			}
-			benchmark::DoNotOptimize(vosk_recognizer_final_result(Recognizer));
-			vosk_recognizer_free(Recognizer);
-		}
-		vosk_model_free(Model);
-		if (Fed != M.Mono16k.size())
-		{
-			State.SkipWithError("not every sample was decoded");
-		}
-		State.counters["samples"] = static_cast<double>(Fed);
+		Times.Report(State, "session", "decoder", "session_over_decoder");
+		State.counters["samples"] = static_cast<double>(M.Mono16k.size());
 	}
 }
 
-BENCHMARK(BM_SessionOf48kStereo)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_DecoderOf16kMono)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SessionOverDecoder)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -1,7 +1,8 @@
 // The worker sort of a million-splat cloud (cull, order entries, depth keys, radix sort, reversal)
-// beside a plain two-pass radix sort of the same depths.
+// paired in every iteration with a plain two-pass radix sort of the same depths.
 
 #include "VornicSplatSorting.h"
+#include "../Common/PairedTimes.h"
 
 #include "Math/RandomStream.h"
 
@@ -38,37 +39,50 @@ namespace
 	const FVector Origin(-3000, 0, 0);
 	const FVector Direction(1, 0, 0);
 
-	void BM_SortMillionSplats(benchmark::State& State)
+	// The 16-bit key of a splat's depth along the view, as both sorts key it.
+	uint32 KeyOf(const FVornicSplatSortState& Data, uint32 Index)
 	{
-		const FVornicSplatSortState& Data = Cloud();
-		const FVornicSplatFrustum Everything;
-		const FVornicSplatSortSettings Settings;
-		TArray<uint32> Order;
-		for (auto _ : State)
-		{
-			VornicSplatSort::SortSplats(Data, FMatrix::Identity, Origin, Direction, Everything, Settings, Order);
-			benchmark::DoNotOptimize(Order.GetData());
-		}
+		return VornicSplatSort::DepthKey32(float(FVector::DotProduct(Direction, FVector(Data.CpuPositions[int32(Index)]) - Origin))) >> 16;
+	}
+
+	// Every splat once, far to near (no key after a smaller one).
+	bool FarToNear(const FVornicSplatSortState& Data, const TArray<uint32>& Order)
+	{
 		if (Order.Num() != NumSplats)
 		{
-			State.SkipWithError("the sort did not order every splat");
+			return false;
 		}
-		State.counters["splats_per_second"] = benchmark::Counter(double(NumSplats), benchmark::Counter::kIsIterationInvariantRate);
+		TArray<bool> Seen;
+		Seen.Init(false, NumSplats);
+		uint32 Previous = MAX_uint32;
+		for (const uint32 Index : Order)
+		{
+			if (Index >= uint32(NumSplats) || Seen[int32(Index)])
+			{
+				return false;
+			}
+			Seen[int32(Index)] = true;
+			const uint32 Key = KeyOf(Data, Index);
+			if (Key > Previous)
+			{
+				return false;
+			}
+			Previous = Key;
+		}
+		return true;
 	}
-	BENCHMARK(BM_SortMillionSplats)->Unit(benchmark::kMillisecond);
 
 	// The baseline: the same depths as 16-bit keys, two stable 8-bit counting passes, reversed.
-	void BM_PlainRadixSortOfDepths(benchmark::State& State)
+	struct FPlainRadixSort
 	{
-		const FVornicSplatSortState& Data = Cloud();
 		TArray<uint64> Pairs;
 		TArray<uint64> Next;
-		Pairs.SetNumUninitialized(NumSplats);
-		Next.SetNumUninitialized(NumSplats);
-		TArray<uint32> Order;
-		Order.SetNumUninitialized(NumSplats);
-		for (auto _ : State)
+
+		void Sort(const FVornicSplatSortState& Data, TArray<uint32>& Order)
 		{
+			Pairs.SetNumUninitialized(NumSplats);
+			Next.SetNumUninitialized(NumSplats);
+			Order.SetNumUninitialized(NumSplats);
 			for (int32 Index = 0; Index < NumSplats; ++Index)
 			{
 				const float Depth = float(FVector::DotProduct(Direction, FVector(Data.CpuPositions[Index]) - Origin));
@@ -98,13 +112,42 @@ namespace
 			{
 				Order[Index] = uint32(Pairs[NumSplats - 1 - Index]);
 			}
-			benchmark::DoNotOptimize(Order.GetData());
 		}
-		if ((Pairs[0] >> 32) > (Pairs.Last() >> 32))
+	};
+
+	// Both sorts in every iteration (wall-clock: the worker sort may spread over threads);
+	// "sort_over_radix" is the ratio of their summed times. Fails unless both orders hold every
+	// splat once, far to near.
+	void BM_SplatSortOverPlainRadix(benchmark::State& State)
+	{
+		const FVornicSplatSortState& Data = Cloud();
+		const FVornicSplatFrustum Everything;
+		const FVornicSplatSortSettings Settings;
+		TArray<uint32> Order;
+		TArray<uint32> PlainOrder;
+		FPlainRadixSort Plain;
+		BenchPairs::FPairedTimes Times(BenchPairs::EPairClock::Wall);
+		for (auto _ : State)
 		{
-			State.SkipWithError("the baseline did not sort");
+			Times.Time(
+				[&] {
+					VornicSplatSort::SortSplats(Data, FMatrix::Identity, Origin, Direction, Everything, Settings, Order);
+					benchmark::DoNotOptimize(Order.GetData());
+					return true;
+				},
+				[&] {
+					Plain.Sort(Data, PlainOrder);
+					benchmark::DoNotOptimize(PlainOrder.GetData());
+					return true;
+				});
 		}
+		if (!FarToNear(Data, Order) || !FarToNear(Data, PlainOrder))
+		{
+			State.SkipWithError("a sort did not order every splat once, far to near");
+			return;
+		}
+		Times.Report(State, "sort", "radix", "sort_over_radix");
 		State.counters["splats_per_second"] = benchmark::Counter(double(NumSplats), benchmark::Counter::kIsIterationInvariantRate);
 	}
-	BENCHMARK(BM_PlainRadixSortOfDepths)->Unit(benchmark::kMillisecond);
+	BENCHMARK(BM_SplatSortOverPlainRadix)->Unit(benchmark::kMillisecond);
 }

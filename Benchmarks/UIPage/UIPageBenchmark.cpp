@@ -1,7 +1,7 @@
 // A 1920 x 1080 page of 500 widgets (texts in borders, images, borders) painted over a scene
 // frame by the UI renderer, against the same quads and glyphs drawn with plain GL calls (one vertex
-// stream of position, UV and colour, a draw call per run of one texture, the same blending). Both
-// finish the GPU's work each iteration. A third run times a whole frame of the page: layout and paint
+// stream of position, UV and colour, a draw call per run of one texture, the same blending), both
+// in every iteration as one ratio. Both finish the GPU's work each iteration. A third run times a whole frame of the page: layout and paint
 // into the element list, then the drawing. Each run fails unless it drew the page's quads.
 
 #include "Engine/Texture2D.h"
@@ -24,6 +24,7 @@
 #include "Widgets/Text/STextBlock.h"
 
 #include <benchmark/benchmark.h>
+#include "../Common/PairedTimes.h"
 
 namespace
 {
@@ -338,38 +339,32 @@ void main()
 		return true;
 	}
 
-	void BM_UIRendererPageOverFrame(benchmark::State& State)
+	// The UI renderer's page and the plain GL one in every iteration (wall-clock: the software driver
+	// draws on all cores); "ui_over_plain" is the ratio of their summed times (goal 1.5). Fails
+	// unless both drew the page's quads.
+	void BM_UIRendererOverRawGLPage(benchmark::State& State)
 	{
 		FPage* P = Page(State);
 		if (!P)
 		{
 			return;
 		}
+		// A first frame of each compiles and allocates; it is not measured.
+		P->DrawUI();
+		P->DrawRaw();
+		BenchPairs::FPairedTimes Times(BenchPairs::EPairClock::Wall);
 		for (auto _ : State)
 		{
-			P->DrawUI();
+			Times.Time([P] { P->DrawUI(); return true; }, [P] { P->DrawRaw(); return true; });
 		}
-		if (HoldsThePage(State, P->Renderer->GetLastQuads()))
+		if (P->Renderer->GetLastQuads() != P->RawQuads || !HoldsThePage(State, P->RawQuads))
 		{
-			State.counters["draw_calls"] = double(P->Renderer->GetLastDrawCalls());
-		}
-	}
-
-	void BM_RawGLPageOverFrame(benchmark::State& State)
-	{
-		FPage* P = Page(State);
-		if (!P)
-		{
+			State.SkipWithError("The two pages did not draw the same quads");
 			return;
 		}
-		for (auto _ : State)
-		{
-			P->DrawRaw();
-		}
-		if (HoldsThePage(State, P->RawQuads))
-		{
-			State.counters["draw_calls"] = double(P->Runs.Num());
-		}
+		Times.Report(State, "ui", "plain", "ui_over_plain");
+		State.counters["ui_draw_calls"] = double(P->Renderer->GetLastDrawCalls());
+		State.counters["plain_draw_calls"] = double(P->Runs.Num());
 	}
 
 	void BM_UIPageLayoutPaintAndDraw(benchmark::State& State)
@@ -388,6 +383,5 @@ void main()
 	}
 }
 
-BENCHMARK(BM_UIRendererPageOverFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawGLPageOverFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UIRendererOverRawGLPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UIPageLayoutPaintAndDraw)->Unit(benchmark::kMillisecond);

@@ -3,10 +3,10 @@
 // queues the samples into that participant's speaker. The room is real (the voice manager joined the
 // local voice room server through the library's stand-in, ten peers publish their microphones), so
 // the streams, their speakers and their waves are the ones a call uses. Measured against parsing the
-// same event bytes alone with protobuf's plain parse; the paired run reports both per frame and their
-// ratio (the goal: within 1.3), and beside them the same bytes through the binding's event parser,
-// which the dispatch itself parses with, so that the cost of dispatching and queueing alone can be
-// read off too. Every round checks that each speaker received exactly its own stream's frames.
+// same event bytes alone with the binding's event parser (the one reused message the dispatch itself
+// parses into), in every iteration; "ratio" is dispatching over parsing (the goal: within 1.3).
+// Every round checks that each speaker received exactly its own stream's frames, and that the parser
+// alone found every stream's handle.
 #include "Engine/Engine.h"
 #include "HAL/PlatformProcess.h"
 #include "LiveKitFfi.h"
@@ -298,8 +298,14 @@ static void BM_VoiceStreamDispatchAgainstParsing(benchmark::State& State)
 	FLiveKitFfi& Ffi = FLiveKitFfi::Get();
 	FLiveKitFfiEventParser Parser;
 	double DispatchSeconds = 0.0;
-	double ParseSeconds = 0.0;
 	double ParserSeconds = 0.0;
+	livekit::proto::FfiEvent Reference;
+	uint64 ExpectedHandles = 0;
+	for (const std::string& Bytes : Room.Events)
+	{
+		Reference.ParseFromString(Bytes);
+		ExpectedHandles += uint64(FramesPerRound) * Reference.audio_stream_event().stream_handle();
+	}
 	int64 Frames = 0;
 	for (auto _ : State)
 	{
@@ -313,29 +319,24 @@ static void BM_VoiceStreamDispatchAgainstParsing(benchmark::State& State)
 		}
 		DispatchSeconds += ThreadSeconds() - DispatchStart;
 
-		const double ParseStart = ThreadSeconds();
-		for (int Round = 0; Round < FramesPerRound; ++Round)
-		{
-			for (const std::string& Bytes : Room.Events)
-			{
-				livekit::proto::FfiEvent Event;
-				benchmark::DoNotOptimize(Event.ParseFromArray(Bytes.data(), static_cast<int>(Bytes.size())));
-				benchmark::DoNotOptimize(Event.audio_stream_event().stream_handle());
-			}
-		}
-		ParseSeconds += ThreadSeconds() - ParseStart;
-
-		// For comparison: the same bytes through the parser the dispatch uses.
+		// The same bytes through the parser the dispatch uses, which keeps one message for all events.
 		const double ParserStart = ThreadSeconds();
+		uint64 Handles = 0;
 		for (int Round = 0; Round < FramesPerRound; ++Round)
 		{
 			for (const std::string& Bytes : Room.Events)
 			{
 				const livekit::proto::FfiEvent* Event = Parser.Parse(reinterpret_cast<const uint8*>(Bytes.data()), Bytes.size());
-				benchmark::DoNotOptimize(Event ? Event->audio_stream_event().stream_handle() : 0);
+				Handles += Event && Event->has_audio_stream_event() ? Event->audio_stream_event().stream_handle() : 0;
 			}
 		}
 		ParserSeconds += ThreadSeconds() - ParserStart;
+		benchmark::DoNotOptimize(Handles);
+		if (Handles != ExpectedHandles)
+		{
+			State.SkipWithError("the parser did not give back every event's stream handle");
+			return;
+		}
 		Frames += int64(FramesPerRound) * int64(Room.Events.size());
 
 		State.PauseTiming();
@@ -348,9 +349,8 @@ static void BM_VoiceStreamDispatchAgainstParsing(benchmark::State& State)
 		}
 	}
 	State.counters["dispatch_ns_per_frame"] = Frames > 0 ? DispatchSeconds / Frames * 1e9 : 0.0;
-	State.counters["parse_ns_per_frame"] = Frames > 0 ? ParseSeconds / Frames * 1e9 : 0.0;
 	State.counters["parser_ns_per_frame"] = Frames > 0 ? ParserSeconds / Frames * 1e9 : 0.0;
-	State.counters["ratio"] = ParseSeconds > 0.0 ? DispatchSeconds / ParseSeconds : 0.0;
+	State.counters["ratio"] = ParserSeconds > 0.0 ? DispatchSeconds / ParserSeconds : 0.0;
 	State.counters["streams"] = double(Room.Events.size());
 }
 BENCHMARK(BM_VoiceStreamDispatchAgainstParsing)->Unit(benchmark::kMicrosecond)->Iterations(10000);

@@ -24,4 +24,15 @@ public:
 	static CVornicColor QColorToCVornicColor(const QColor& color);
 };
 
+// Short forms of the two string conversions, which file and network code makes on nearly every line.
+inline QString Q(const CVornicString& text)
+{
+	return CVornicConvert::CVornicStringToQString(text);
+}
+
+inline CVornicString V(const QString& text)
+{
+	return CVornicConvert::QStringToCVornicString(text);
+}
+
 } // namespace Vornic

@@ -23,16 +23,6 @@ namespace Vornic
 namespace
 {
 
-QString Q(const CVornicString& s)
-{
-	return CVornicConvert::CVornicStringToQString(s);
-}
-
-CVornicString V(const QString& s)
-{
-	return CVornicConvert::QStringToCVornicString(s);
-}
-
 // A folder the current user owns, not a link, with no access for others.
 bool IsPrivateFolder(const QString& path)
 {

@@ -14,16 +14,6 @@ namespace Vornic
 namespace
 {
 
-QString Q(const CVornicString& s)
-{
-	return CVornicConvert::CVornicStringToQString(s);
-}
-
-CVornicString V(const QString& s)
-{
-	return CVornicConvert::QStringToCVornicString(s);
-}
-
 // The general list holds the files that the core library's 3D-text geometry generator accepts.
 // Its default generator accepts none, so the general list stays empty until a host installs one.
 bool IsSupportedBy3DText(const QString& path)

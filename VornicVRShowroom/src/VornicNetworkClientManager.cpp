@@ -27,16 +27,6 @@ CVornicString Origin(int line)
 
 #define VORNIC_DISTRIBUTE(message) CVornicMessageManager::Instance()->DistributeMessage(message, Origin(__LINE__))
 
-QString Q(const CVornicString& text)
-{
-	return CVornicConvert::CVornicStringToQString(text);
-}
-
-CVornicString V(const QString& text)
-{
-	return CVornicConvert::QStringToCVornicString(text);
-}
-
 int MapError(QNetworkReply::NetworkError code)
 {
 	switch (code)

@@ -22,16 +22,6 @@ constexpr int kBlockSize = 16384;
 constexpr int kStringBuffer = 32768;
 constexpr int kMaxNameBytes = 1024;
 
-QString Q(const CVornicString& s)
-{
-	return CVornicConvert::CVornicStringToQString(s);
-}
-
-CVornicString V(const QString& s)
-{
-	return CVornicConvert::QStringToCVornicString(s);
-}
-
 int LevelFor(enumCompressionType type)
 {
 	switch (type)

@@ -11,21 +11,6 @@
 namespace Vornic
 {
 
-namespace
-{
-
-QString Q(const CVornicString& s)
-{
-	return CVornicConvert::CVornicStringToQString(s);
-}
-
-CVornicString V(const QString& s)
-{
-	return CVornicConvert::QStringToCVornicString(s);
-}
-
-} // namespace
-
 bool CVornicZip::Extract(CVornicString archive, CVornicString destination, std::function<void(int)> progress)
 {
 	CVornicZDecoder decoder;

@@ -46,15 +46,9 @@ inline Vornic::CVornicVRShowroomApplication* App()
 	return app;
 }
 
-inline Vornic::CVornicString V(const QString& s)
-{
-	return Vornic::CVornicConvert::QStringToCVornicString(s);
-}
-
-inline QString Q(const Vornic::CVornicString& s)
-{
-	return Vornic::CVornicConvert::CVornicStringToQString(s);
-}
+// The string conversions of the showroom's own code.
+using Vornic::Q;
+using Vornic::V;
 
 // A fresh folder inside the sandbox.
 inline QString NewFolder(const QString& name)

@@ -200,26 +200,58 @@ bool IsUtf8(const uint8* Text, size_t Size)
 	return true;
 }
 
-// Counts the varints of a packed run; false when one is cut or longer than ten bytes.
+// Counts the varints of a packed run; false when one is cut or longer than ten bytes. A varint ends
+// at its first byte below 0x80, so the count is the number of such bytes; the run is whole when its
+// last byte ends a varint, and no varint is longer than ten bytes when no more than nine bytes in a
+// row continue one. Eight bytes are looked at a time, as the runs of a large table are long.
 bool CountVarints(const FSpan& Span, size_t& OutCount)
 {
 	const uint8* Data = Span.Data;
-	const uint8* const End = Span.Data + Span.Size;
-	size_t Count = 0;
-	while (Data < End)
+	const size_t Size = Span.Size;
+	if (Size > 0 && Data[Size - 1] >= 0x80)
 	{
-		// A varint ends at its first byte below 0x80, within ten bytes and within the run.
-		const uint8* const Limit = End - Data > 10 ? Data + 10 : End;
-		while (Data < Limit && *Data >= 0x80)
+		return false;
+	}
+	constexpr uint64 HighBits = 0x8080808080808080ull;
+	size_t Count = 0;
+	// Bytes continuing a varint since the last one that ended one.
+	size_t Continuing = 0;
+	size_t Index = 0;
+	for (; Index + 8 <= Size; Index += 8)
+	{
+		uint64 Word;
+		std::memcpy(&Word, Data + Index, 8);
+		// The high bit of each byte that ends a varint (the bytes in stored order, low byte first).
+		const uint64 Ends = ~Word & HighBits;
+		if (Ends == 0)
 		{
-			++Data;
+			Continuing += 8;
+			if (Continuing > 9)
+			{
+				return false;
+			}
+			continue;
 		}
-		if (Data == Limit)
+		if (Continuing + size_t(FMath::CountTrailingZeros64(Ends) / 8) > 9)
 		{
 			return false;
 		}
-		++Data;
+		// One bit a byte, summed into the top byte (no more than eight).
+		Count += size_t(((Ends >> 7) * 0x0101010101010101ull) >> 56);
+		Continuing = 7 - size_t((63 - FMath::CountLeadingZeros64(Ends)) / 8);
+	}
+	for (; Index < Size; ++Index)
+	{
+		if (Data[Index] >= 0x80)
+		{
+			if (++Continuing > 9)
+			{
+				return false;
+			}
+			continue;
+		}
 		++Count;
+		Continuing = 0;
 	}
 	OutCount = Count;
 	return true;

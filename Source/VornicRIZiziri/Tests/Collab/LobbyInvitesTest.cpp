@@ -32,9 +32,9 @@ using VornicTests::PumpUntil;
 
 namespace
 {
-	const TCHAR* LobbyGuidText = TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
+	const TCHAR* InvitesLobbyGuid = TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
 	const TCHAR* OtherLobby = TEXT("1b2c3d4e-5f60-4172-8394-a5b6c7d8e9f1");
-	const TCHAR* HostGuid = TEXT("6f9619ff-8b86-d011-b42d-00c04fc964ff");
+	const TCHAR* InvitesHostGuid = TEXT("6f9619ff-8b86-d011-b42d-00c04fc964ff");
 
 	class LobbyInvites : public ::testing::Test
 	{
@@ -69,7 +69,7 @@ namespace
 
 		void EnterAsHost()
 		{
-			Manager->LobbyGuid = LobbyGuidText;
+			Manager->LobbyGuid = InvitesLobbyGuid;
 			Manager->bIsHost = true;
 			Manager->HostUserGuid = TEXT("u-1");
 		}
@@ -91,9 +91,9 @@ namespace
 		void Invitation(const FString& Lobby, const FString& InvitedUser = FString(), bool bFromRoom = false)
 		{
 			const TSharedPtr<FJsonObject> Body = VornicCollab::FromJson(FString::Printf(
-				TEXT(R"({"lobby_guid":"%s","sender_id":"%s","sender_name":"Ann","invited_user_guid":"%s"})"), *Lobby, HostGuid, *InvitedUser));
+				TEXT(R"({"lobby_guid":"%s","sender_id":"%s","sender_name":"Ann","invited_user_guid":"%s"})"), *Lobby, InvitesHostGuid, *InvitedUser));
 			FVornicXMPPSender Sender;
-			Sender.UserId = HostGuid;
+			Sender.UserId = InvitesHostGuid;
 			Sender.bFromRoom = bFromRoom;
 			Manager->HandleWebCollabXmpp(TEXT("web_collab_invite"), Body, bFromRoom, FDateTime::UtcNow(), Sender);
 		}
@@ -125,7 +125,7 @@ TEST_F(LobbyInvites, TheHostInvitesEachOtherUserOnceAndEachAnswerTellsItsOutcome
 	Service.SetAnswerWhenBodyHas("POST", "/lobby/web/invite", "u-bad", 200, R"({"status":false,"status_code":"E_1"})");
 	Service.SetAnswer("POST", "/lobby/web/invite", 200, R"({"status":true,"invited_user_info":{"name":"Cy","email":"cy@x"}})");
 	// The seats the invitation refreshes list the invited user.
-	Service.SetAnswer("GET", "/lobby/web/seats/" + std::string(TCHAR_TO_UTF8(LobbyGuidText)), 200,
+	Service.SetAnswer("GET", "/lobby/web/seats/" + std::string(TCHAR_TO_UTF8(InvitesLobbyGuid)), 200,
 		R"({"status":true,"lobby_users":[{"guid":"u-1","status":"Joined"},{"guid":"u-cy","status":"Invited"}]})");
 	Manager->Invite({TEXT(""), TEXT("U-1"), TEXT("u-cy"), TEXT("u-full"), TEXT("u-bad")});
 	ASSERT_TRUE(PumpUntil([&] { return RequestsTo("/lobby/web/invite").size() == 3 && UI->NumMessageBoxes() == 2 && Manager->FindMember(TEXT("u-cy")); }));
@@ -141,8 +141,9 @@ TEST_F(LobbyInvites, TheHostInvitesEachOtherUserOnceAndEachAnswerTellsItsOutcome
 	{
 		Texts.Add(UI->GetMessageModal(Guid)->GetMessageText());
 	}
-	EXPECT_TRUE(Texts.Contains(TEXT("CollabLobbyFullError")));
-	EXPECT_TRUE(Texts.Contains(TEXT("CollabInviteFailedError")));
+	// The boxes show their texts from the text table, not its keys.
+	EXPECT_TRUE(Texts.Contains(TEXT("The collaboration room is full."))) << TCHAR_TO_UTF8(*FString::Join(Texts, TEXT(" | ")));
+	EXPECT_TRUE(Texts.Contains(TEXT("The invitation could not be sent.")));
 
 	// A member only invites nobody.
 	Service.ClearRequests();
@@ -159,18 +160,18 @@ TEST_F(LobbyInvites, TheShareableLinkIsTheJoinPageOrTheEncodedInvitation)
 	GConfig->GetString(VornicCollab::SettingsSection(), TEXT("PortalUrl"), SavedPortal, GEngineIni);
 	GConfig->SetString(VornicCollab::SettingsSection(), TEXT("PortalUrl"), TEXT("https://portal.example/p"), GEngineIni);
 	EnterAsHost();
-	EXPECT_EQ(Manager->GetInviteLink(), FString::Printf(TEXT("https://portal.example/p/?to=%%2Fjoin&collab=%s&from=Me"), LobbyGuidText));
+	EXPECT_EQ(Manager->GetInviteLink(), FString::Printf(TEXT("https://portal.example/p/?to=%%2Fjoin&collab=%s&from=Me"), InvitesLobbyGuid));
 	Manager->Model.Guid = TEXT("m 1");
-	EXPECT_EQ(Manager->GetInviteLink(), FString::Printf(TEXT("https://portal.example/p/?to=%%2Fjoin&collab=%s&model=m%%201&from=Me"), LobbyGuidText));
+	EXPECT_EQ(Manager->GetInviteLink(), FString::Printf(TEXT("https://portal.example/p/?to=%%2Fjoin&collab=%s&model=m%%201&from=Me"), InvitesLobbyGuid));
 
 	// With the lobby's invitation: its base64 JSON, unescaped; a member names the lobby's host.
 	Manager->InvitationLink = TEXT("inv-?>");
 	Manager->bIsHost = false;
 	FVornicCollabMember Host;
-	Host.UserGuid = HostGuid;
+	Host.UserGuid = InvitesHostGuid;
 	Host.Name = TEXT("Ann");
 	Host.bIsHost = true;
-	Manager->Members.Add(HostGuid, Host);
+	Manager->Members.Add(InvitesHostGuid, Host);
 	const FString Link = Manager->GetInviteLink();
 	const FString Prefix = TEXT("https://portal.example/p/invite.html?invite=");
 	ASSERT_TRUE(Link.StartsWith(Prefix));
@@ -196,13 +197,13 @@ TEST_F(LobbyInvites, ADirectInvitationPromptsOncePerLobbyInFifteenSecondsAndOthe
 
 	// Through the lobby's own room, or naming another invited user: no prompt.
 	FPlatformTime::AdvanceManualClock(20.0);
-	Invitation(LobbyGuidText, FString(), true);
-	Invitation(LobbyGuidText, TEXT("u-9"));
+	Invitation(InvitesLobbyGuid, FString(), true);
+	Invitation(InvitesLobbyGuid, TEXT("u-9"));
 	PumpUntil([] { return false; }, 0.2);
 	EXPECT_EQ(Prompted.Num(), 2);
 	// For the lobby the user is in: never a box.
-	Manager->LobbyGuid = LobbyGuidText;
-	Invitation(LobbyGuidText);
+	Manager->LobbyGuid = InvitesLobbyGuid;
+	Invitation(InvitesLobbyGuid);
 	PumpUntil([] { return false; }, 0.2);
 	EXPECT_EQ(Prompted.Num(), 2);
 }
@@ -236,8 +237,8 @@ TEST_F(LobbyInvites, OneNotificationIsPromptedPerListChangeAndOldOnesAreLeftAlon
 
 TEST_F(LobbyInvites, AMemberWhoCameByLinkLeavesTheListAndAnInvitedOneIsInvitedAgain)
 {
-	Manager->LobbyGuid = LobbyGuidText;
-	Manager->HostUserGuid = HostGuid;
+	Manager->LobbyGuid = InvitesLobbyGuid;
+	Manager->HostUserGuid = InvitesHostGuid;
 	FVornicCollabMember ByLink;
 	ByLink.UserGuid = TEXT("u-link");
 	ByLink.JoinSource = TEXT("Link");
@@ -247,7 +248,7 @@ TEST_F(LobbyInvites, AMemberWhoCameByLinkLeavesTheListAndAnInvitedOneIsInvitedAg
 	Manager->Members.Add(ByLink.UserGuid, ByLink);
 	Manager->Members.Add(Invited.UserGuid, Invited);
 	FVornicXMPPSender Host;
-	Host.UserId = HostGuid;
+	Host.UserId = InvitesHostGuid;
 	Host.bFromRoom = true;
 	for (const TCHAR* Who : {TEXT("U-LINK"), TEXT("u-inv")})
 	{
@@ -301,7 +302,7 @@ TEST_F(LobbyInvites, AnInvitationAcceptedInsideASceneJoinsOnceThePortalIsBack)
 
 TEST_F(LobbyInvites, AMicrophoneStateCountsForTheSendersOwnPeerOnly)
 {
-	Manager->LobbyGuid = LobbyGuidText;
+	Manager->LobbyGuid = InvitesLobbyGuid;
 	Manager->LobbyEnteredAt = FDateTime::UtcNow();
 	FVornicCollabMember Ann;
 	Ann.UserGuid = TEXT("u-ann");

@@ -26,7 +26,7 @@ using VornicTests::PumpUntil;
 
 namespace
 {
-	const TCHAR* LobbyGuidText = TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
+	const TCHAR* SessionLobbyGuid = TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
 	const TCHAR* Package = TEXT("5a6b7c8d-9e0f-4a1b-8c2d-3e4f5a6b7c8d");
 	const TCHAR* Version = TEXT("11111111-2222-4333-8444-555555555555");
 
@@ -50,7 +50,7 @@ namespace
 			Game = Cast<UVornicGameInstance>(Engine.GetGameInstance());
 			Game->GetLoginManager()->SetSignedInUser(true, TEXT("me@example.com"), TEXT("Me"), TOptional<FDataOrganizationInfo>(), TEXT("u-1"));
 			Manager = Game->GetSubsystem<UVornicCollabManager>();
-			Manager->LobbyGuid = LobbyGuidText;
+			Manager->LobbyGuid = SessionLobbyGuid;
 			Manager->OnSessionOpening.AddLambda([this]
 			{
 				++Openings;
@@ -124,7 +124,7 @@ TEST_F(LobbySession, AStartTheServiceRefusesForTimeOpensNothingAndAnyOtherAnswer
 	EXPECT_TRUE(Opened->bHost);
 	EXPECT_EQ(Opened->AccessToken, TEXT("host-token"));
 	EXPECT_EQ(Opened->ApiHost, FVornicRestAPI::Get().GetHostURL());
-	EXPECT_EQ(Opened->RoomId, FString(LobbyGuidText) + TEXT("-3d"));
+	EXPECT_EQ(Opened->RoomId, FString(SessionLobbyGuid) + TEXT("-3d"));
 }
 
 TEST_F(LobbySession, TheHostStartsOnlyWithItsLanguagesChosenAndEveryMemberCompatible)
@@ -231,7 +231,7 @@ TEST_F(LobbySession, EachHostFileIsReopenedOnceWhileTheViewerRuns)
 	EXPECT_EQ(Manager->CurrentLaunch->LaunchSerial, Serial + 1);
 	// Another lobby later: the file is not reopened.
 	Manager->ResetLobbyState();
-	Manager->LobbyGuid = LobbyGuidText;
+	Manager->LobbyGuid = SessionLobbyGuid;
 	EXPECT_FALSE(Manager->OpenHostFile(Package, Version, TEXT("level2.sim"), FString()));
 	Manager->LobbyGuid.Empty();
 	EXPECT_FALSE(Manager->OpenHostScene(Package, Version, FString(), FString())) << "no lobby";
@@ -321,7 +321,7 @@ TEST_F(LobbySession, EachEndReasonLeavesOrKeepsTheLobbyAndSaysWhatItSays)
 	Game->GetUIManager()->SetUIMode(EUIMode::eSCENE);
 	for (const FCase& Case : Cases)
 	{
-		Manager->LobbyGuid = LobbyGuidText;
+		Manager->LobbyGuid = SessionLobbyGuid;
 		Manager->CurrentLaunchKey = TEXT("k");
 		Manager->PendingPortalMessage.Empty();
 		Manager->HandleSceneEnded(static_cast<EVornicCollabEndReason>(Case.Reason));
@@ -330,7 +330,7 @@ TEST_F(LobbySession, EachEndReasonLeavesOrKeepsTheLobbyAndSaysWhatItSays)
 		EXPECT_EQ(Manager->PendingPortalMessage, Case.Message) << int(Case.Reason) << ": kept for the portal";
 	}
 	// Out of time on the host: the host's own words.
-	Manager->LobbyGuid = LobbyGuidText;
+	Manager->LobbyGuid = SessionLobbyGuid;
 	Manager->bIsHost = true;
 	Manager->HandleSceneEnded(EVornicCollabEndReason::OutOfTime);
 	EXPECT_EQ(Manager->PendingPortalMessage, TEXT("CollabTimeError"));
@@ -351,7 +351,7 @@ TEST_F(LobbySession, TheHostsAbsenceEndsTheLobbyAfterItsGraceUnlessASessionRuns)
 	EXPECT_EQ(Ends, 1);
 
 	// During a session nothing changes.
-	Manager->LobbyGuid = LobbyGuidText;
+	Manager->LobbyGuid = SessionLobbyGuid;
 	Manager->CurrentLaunchKey = TEXT("k");
 	Manager->BeginHostAway(-1.0f);
 	FTSTicker::GetCoreTicker().Tick(12.1f);

@@ -22,8 +22,8 @@ using VornicTests::PumpUntil;
 
 namespace
 {
-	const TCHAR* HostGuid = TEXT("6f9619ff-8b86-d011-b42d-00c04fc964ff");
-	const TCHAR* LobbyGuidText = TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
+	const TCHAR* TrustHostGuid = TEXT("6f9619ff-8b86-d011-b42d-00c04fc964ff");
+	const TCHAR* TrustLobbyGuid = TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
 
 	TSharedRef<FJsonObject> Message(const FString& Text)
 	{
@@ -46,12 +46,12 @@ namespace
 			FVornicRestAPI::Get().SetCallbacksEnabled(true);
 			Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
 			ASSERT_NE(Manager, nullptr);
-			Manager->LobbyGuid = LobbyGuidText;
-			Manager->HostUserGuid = HostGuid;
+			Manager->LobbyGuid = TrustLobbyGuid;
+			Manager->HostUserGuid = TrustHostGuid;
 			FVornicCollabMember Host;
-			Host.UserGuid = HostGuid;
+			Host.UserGuid = TrustHostGuid;
 			Host.UserId = 7;
-			Manager->Members.Add(HostGuid, Host);
+			Manager->Members.Add(TrustHostGuid, Host);
 			Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"welcome","id":3,"peers":[{"id":1,"uid":7,"name":"Host"},{"id":2,"uid":9,"name":"Eve"}]})")));
 		}
 
@@ -112,14 +112,14 @@ TEST_F(LobbyGuest, LobbyStateAndCommandsCountOnlyFromTheHost)
 
 TEST_F(LobbyGuest, ChatControlEventsCountOnlyFromTheHostInItsRoomOrTheService)
 {
-	const TSharedRef<FJsonObject> Body = Message(FString::Printf(TEXT(R"({"lobby_guid":"%s"})"), LobbyGuidText));
+	const TSharedRef<FJsonObject> Body = Message(FString::Printf(TEXT(R"({"lobby_guid":"%s"})"), TrustLobbyGuid));
 	struct FCase
 	{
 		FString UserId;
 		bool bFromRoom;
 	};
 	// A guest in the room, the host outside it, and an account that only names the host.
-	for (const FCase& Case : {FCase{TEXT("a1b2c3d4-0000-4000-8000-000000000009"), true}, FCase{HostGuid, false}, FCase{TEXT("lobby-service"), true}})
+	for (const FCase& Case : {FCase{TEXT("a1b2c3d4-0000-4000-8000-000000000009"), true}, FCase{TrustHostGuid, false}, FCase{TEXT("lobby-service"), true}})
 	{
 		FVornicXMPPSender Sender;
 		Sender.UserId = Case.UserId;
@@ -128,7 +128,7 @@ TEST_F(LobbyGuest, ChatControlEventsCountOnlyFromTheHostInItsRoomOrTheService)
 		EXPECT_TRUE(Manager->IsInLobby()) << TCHAR_TO_UTF8(*Case.UserId);
 	}
 	FVornicXMPPSender Host;
-	Host.UserId = HostGuid;
+	Host.UserId = TrustHostGuid;
 	Host.bFromRoom = true;
 	Manager->HandleWebCollabXmpp(TEXT("web_collab_lobby_ended"), Body, true, FDateTime::UtcNow(), Host);
 	EXPECT_FALSE(Manager->IsInLobby());
@@ -146,7 +146,7 @@ namespace
 			// A viewer game instance shut down before turns the answers off.
 			FVornicRestAPI::Get().SetCallbacksEnabled(true);
 			Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
-			Manager->LobbyGuid = LobbyGuidText;
+			Manager->LobbyGuid = TrustLobbyGuid;
 			Manager->bIsHost = true;
 		}
 		~FHostOnTheClock()
@@ -235,7 +235,7 @@ TEST(LobbyCreate, CreatingCarriesTheNetworkVersionAndARefusalLeavesNoLobby)
 	Manager->CreateLobby(FString(), {}, FString());
 	ASSERT_TRUE(PumpUntil([&] { return Outcomes.Num() == 1; }));
 	EXPECT_TRUE(Outcomes[0].Key);
-	EXPECT_EQ(Manager->LobbyGuid, LobbyGuidText);
+	EXPECT_EQ(Manager->LobbyGuid, TrustLobbyGuid);
 	EXPECT_TRUE(Manager->bIsHost);
 	bool bVersioned = false;
 	for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
@@ -288,7 +288,7 @@ TEST_F(LobbyGuest, TheStartOpensThePackageOnceWhicheverNewsComesFirst)
 		Message(FString::Printf(TEXT(R"({"t":"ev","kind":"collab:start","from":1,"guid":"%s","version":"%s","lang":"de-DE"})"), *Package, *Version));
 	const TSharedRef<FJsonObject> Chat = Message(FString::Printf(TEXT(R"({"guid":"%s","version":"%s","lang":"de-DE"})"), *Package, *Version));
 	FVornicXMPPSender Host;
-	Host.UserId = HostGuid;
+	Host.UserId = TrustHostGuid;
 	Host.bFromRoom = true;
 
 	// A guest's start opens nothing.
@@ -313,7 +313,7 @@ TEST_F(LobbyGuest, TheStartOpensThePackageOnceWhicheverNewsComesFirst)
 		EXPECT_EQ(Openings, Before + 1) << bRelayFirst;
 		ASSERT_TRUE(Manager->CurrentLaunch.IsSet());
 		// The guest's ticket: the lobby's scene room, the host's user id, no token.
-		EXPECT_EQ(Manager->CurrentLaunch->RoomId, FString(LobbyGuidText) + TEXT("-3d"));
+		EXPECT_EQ(Manager->CurrentLaunch->RoomId, FString(TrustLobbyGuid) + TEXT("-3d"));
 		EXPECT_EQ(Manager->CurrentLaunch->HostUserId, 7);
 		EXPECT_FALSE(Manager->CurrentLaunch->bHost);
 		EXPECT_TRUE(Manager->CurrentLaunch->AccessToken.IsEmpty());

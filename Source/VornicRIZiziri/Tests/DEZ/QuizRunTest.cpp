@@ -700,19 +700,31 @@ TEST_F(FQuizTest, OneRunSendsValidStatementsOneAfterAnother)
 	ASSERT_EQ(Bodies.Num(), 2);
 	EXPECT_TRUE(Bodies[1].Contains(TEXT("pick-two")));
 	EXPECT_FALSE(Widget->StatementQueue.IsEmpty());
-	ASSERT_TRUE(VornicTests::PumpUntil([&] {
-		Capture();
-		return Bodies.Num() == 6 && Bodies.Last().Contains(TEXT("/complete"));
-	}, 60.0)) << Bodies.Num();
-	// The last statement's answer arrives too.
-	VornicTests::PumpUntil([] { return false; }, 0.5);
-	EXPECT_EQ(Widget->FailedStatements, 0);
-
+	// What the store holds once all six have been taken, oldest first (the store lists the newest
+	// first): every statement, however many left between two looks at the client.
 	TArray<TSharedPtr<FJsonValue>> Statements;
-	for (const FString& Body : Bodies)
-	{
-		Statements.Add(MakeShared<FJsonValueObject>(VornicRecordStoreTests::Parse(Body)));
-	}
+	const TMap<FString, FString> Headers{{TEXT("Authorization"), Authorization}, {TEXT("X-Experience-API-Version"), TEXT("1.0.3")}};
+	auto ReadStore = [&] {
+		TSharedPtr<FJsonObject> Answer;
+		bool bAnswered = false;
+		FVornicRestAPI::Get().RequestRestAPI(Store.Url(TEXT("/xAPI/statements")), FVornicRestResponseDelegate::CreateLambda([&](TSharedPtr<FJsonObject> Got) {
+			Answer = Got;
+			bAnswered = true;
+		}), RequestVerb::GET, nullptr, Headers, true);
+		VornicTests::PumpUntil([&] { return bAnswered; }, 20.0);
+		const TArray<TSharedPtr<FJsonValue>>* Stored = nullptr;
+		Statements.Reset();
+		if (Answer.IsValid() && Answer->TryGetArrayField(TEXT("statements"), Stored))
+		{
+			for (int32 Index = Stored->Num() - 1; Index >= 0; --Index)
+			{
+				Statements.Add((*Stored)[Index]);
+			}
+		}
+		return Statements.Num() == 6;
+	};
+	ASSERT_TRUE(VornicTests::PumpUntil(ReadStore, 60.0)) << Statements.Num();
+	EXPECT_EQ(Widget->FailedStatements, 0);
 	auto Definition = [&Statements](int32 Index) {
 		return Statements[Index]->AsObject()->GetObjectField(TEXT("object"))->GetObjectField(TEXT("definition"));
 	};

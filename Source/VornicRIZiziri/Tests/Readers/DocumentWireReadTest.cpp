@@ -124,3 +124,38 @@ TEST(DocumentWireRead, OtherShapesAreParsedWhole)
 		EXPECT_FALSE(ReadDocument(Folder.File("long.vrsim")).Success());
 	}
 }
+
+TEST(DocumentWireRead, PackedIndicesOfTenBytesAreReadAndLongerOrCutOnesFailAtAnyPlace)
+{
+	FTempDir Folder;
+	// A varint of ten bytes (nine that continue it) is whole; one of eleven is not, nor a run whose last
+	// byte continues a varint. Each is put after 0 to 16 one-byte indices, so that it starts at every
+	// place within the eight-byte steps the run is counted in, and spans two of them.
+	const std::string TenBytes = std::string(9, '\x80') + '\x01';
+	const std::string ElevenBytes = std::string(10, '\x80') + '\x01';
+	for (int32 Before = 0; Before <= 16; ++Before)
+	{
+		const std::string Lead(size_t(Before), '\x07');
+		const int32 After = 3 - (Before + 1) % 3;
+		const std::string Tail(size_t(After), '\x05');
+		auto Read = [&](const std::string& Packed) {
+			WriteBytes(Folder.Path / "packed.vrsim", Document(Len(2, Len(7, Len(1, PolygonGuid) + Len(2, Packed)))));
+			return ReadDocument(Folder.File("packed.vrsim"));
+		};
+		const FRead Whole = Read(Lead + TenBytes + Tail);
+		ASSERT_TRUE(Whole.Success()) << Before;
+		const FVornicLoadedDataPtr Record = Whole.Manager->MapEntity(Key(PolygonGuid));
+		ASSERT_TRUE(Record && Record->Reference) << Before;
+		const FVornicIndexTable* Indices = Record->Reference->Get<FVornicIndexTable>();
+		ASSERT_EQ(Indices->GetNumIndices(), uint32(Before + 1 + After)) << Before;
+		// The ten-byte value keeps its low 32 bits (none set); its neighbours are read whole.
+		EXPECT_EQ((*Indices)[Before], 0u) << Before;
+		EXPECT_EQ((*Indices)[Before + 1], 5u) << Before;
+		if (Before > 0)
+		{
+			EXPECT_EQ((*Indices)[Before - 1], 7u) << Before;
+		}
+		EXPECT_FALSE(Read(Lead + ElevenBytes + Tail).Success()) << Before;
+		EXPECT_FALSE(Read(Lead + TenBytes + Tail + '\x81').Success()) << Before;
+	}
+}

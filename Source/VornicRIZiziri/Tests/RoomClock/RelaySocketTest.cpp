@@ -216,6 +216,8 @@ TEST(RelaySocket, AMessageThatNamesItsOwnSenderIsDropped)
 		{TEXT(R"({"from":1,"x":[{"a":1},{"a":2}]})"), false},
 		{TEXT(R"({"":1,"":2})"), true},
 		{TEXT(R"({"from":1,"t":"ev","k":"a","x":[1,{"k":2}]})"), false},
+		{TEXT(R"({"from":1,"s":"a\":b","t\"":"\\","x":["from" , 2]})"), false},
+		{TEXT("{\"from\" :\t1,\n\"t\":\"ev\", \"from\"\r\n: 2}"), true},
 	};
 	for (const FCase& Case : Cases)
 	{

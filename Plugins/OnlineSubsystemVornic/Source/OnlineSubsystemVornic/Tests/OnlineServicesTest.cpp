@@ -6,6 +6,7 @@
 #include "HAL/PlatformMisc.h"
 #include "Interfaces/OnlineIdentityInterface.h"
 #include "Managers/VornicDatabaseManager.h"
+#include "OnlineAsyncTaskManagerVornic.h"
 #include "OnlineIdentityVornic.h"
 #include "OnlinePartyInterfaceVornic.h"
 #include "OnlineSubsystemVornic.h"
@@ -461,18 +462,25 @@ TEST_F(OnlineServicesTest, ChatReconnectionWaitsLongerAfterEachFailureAndFiveSec
 	Identity->OnXmppReconnectCompleteDelegates.AddLambda([&](bool bBack) { Reports.Add(bBack); });
 	FPlatformTime::EnableManualClock();
 	Chat->Pause();
+	FOnlineAsyncTaskManagerVornic* Tasks = Subsystem->GetAsyncTaskManager();
+	// The clock moves only once the step it times has started: the wait, then the login (its
+	// first online tick binds the login answer and, under the same lock, starts its time limit).
+	auto WaitStarted = [&] { return FramesUntil([&] { return Tasks->NumQueuedSerialTasks() == 2 && Tasks->HasActiveTask(); }); };
+	auto LoginStarted = [&] {
+		return FramesUntil([&] { return FVornicXMPPManager::Get()->LoginCompleteEvent.IsBound() && Tasks->HasActiveTask() && Tasks->NumQueuedSerialTasks() == 1; });
+	};
 	const double Waits[] = {5.0, 10.0, 20.0, 40.0, 60.0, 60.0};
 	for (int32 Attempt = 0; Attempt < 6; ++Attempt)
 	{
 		EXPECT_DOUBLE_EQ(Identity->ReconnectDelay, Waits[Attempt]) << Attempt;
 		Identity->ReconnectXMPP();
-		Frames(0.1);
+		ASSERT_TRUE(WaitStarted()) << Attempt;
 		// The wait holds the queue; then a chat login that gives up after 30 seconds.
 		FPlatformTime::AdvanceManualClock(Waits[Attempt] - 0.2);
 		Frames(0.2);
 		EXPECT_EQ(FVornicXMPPManager::Get()->GetLoginStatus(), Attempt == 0 ? TEXT("") : TEXT("ProcessingLogin")) << Attempt;
 		FPlatformTime::AdvanceManualClock(0.2);
-		Frames(0.2);
+		ASSERT_TRUE(LoginStarted()) << Attempt;
 		FPlatformTime::AdvanceManualClock(29.8);
 		Frames(0.2);
 		EXPECT_EQ(Reports.Num(), Attempt) << Attempt;
@@ -484,7 +492,7 @@ TEST_F(OnlineServicesTest, ChatReconnectionWaitsLongerAfterEachFailureAndFiveSec
 	// The server is back: the next attempt succeeds and the wait is 5 seconds again.
 	Chat->Resume();
 	Identity->ReconnectXMPP();
-	Frames(0.1);
+	ASSERT_TRUE(WaitStarted());
 	FPlatformTime::AdvanceManualClock(60.0);
 	ASSERT_TRUE(FramesUntil([&] { return Reports.Num() == 7; }));
 	EXPECT_TRUE(Reports.Last());
