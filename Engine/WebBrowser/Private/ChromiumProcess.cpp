@@ -272,6 +272,30 @@ bool FChromiumProcess::IsRunning()
 
 namespace
 {
+	// A file of a process in /proc, read whole; empty or cut short when the process goes meanwhile
+	// (reads then fail with ESRCH, which a C++ file stream would throw as an exception).
+	std::string ReadProcFile(const std::filesystem::path& Path)
+	{
+		std::string Text;
+		const int File = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+		if (File < 0)
+		{
+			return Text;
+		}
+		char Buffer[4096];
+		for (;;)
+		{
+			const ssize_t Got = read(File, Buffer, sizeof(Buffer));
+			if (Got <= 0)
+			{
+				break;
+			}
+			Text.append(Buffer, size_t(Got));
+		}
+		close(File);
+		return Text;
+	}
+
 	// Processes still running that belong to the browser: those of its group, and those that left it
 	// but name its profile folder (the crash handler starts a session of its own). Killed processes
 	// stay zombies until whoever adopted them reaps them, which may take long: those no longer count.
@@ -286,9 +310,8 @@ namespace
 			{
 				continue;
 			}
-			std::ifstream Stat(Entry.path() / "stat");
-			std::string Line;
-			std::getline(Stat, Line);
+			std::string Line = ReadProcFile(Entry.path() / "stat");
+			Line = Line.substr(0, Line.find('\n'));
 			// "pid (command) state ppid pgrp ...": the command may hold spaces and parentheses.
 			const size_t Close = Line.rfind(')');
 			char State = 0;
@@ -301,8 +324,7 @@ namespace
 			bool bOurs = ProcessGroup == long(Group);
 			if (!bOurs && !Profile.empty())
 			{
-				std::ifstream CommandLine(Entry.path() / "cmdline", std::ios::binary);
-				const std::string Text((std::istreambuf_iterator<char>(CommandLine)), std::istreambuf_iterator<char>());
+				const std::string Text = ReadProcFile(Entry.path() / "cmdline");
 				bOurs = Text.find(Profile + "/") != std::string::npos;
 			}
 			if (bOurs)

@@ -499,6 +499,7 @@ namespace WebPanelTestLocal
 		AVornicInteractivePanelGUIActor* PanelShowing(const FString& Html)
 		{
 			AVornicInteractivePanelNode* Node = World->GetWorld()->SpawnActor<AVornicInteractivePanelNode>();
+			PanelNode = Node;
 			Node->SetNodeMobility(EComponentMobility::Movable);
 			Node->Html = Html;
 			Node->FinalizeLoad();
@@ -513,6 +514,8 @@ namespace WebPanelTestLocal
 		}
 
 		UWebPageProbe* Probe = nullptr;
+		// The node of the last panel made by PanelShowing: it owns the panel, which goes with it.
+		AVornicInteractivePanelNode* PanelNode = nullptr;
 	};
 }
 
@@ -773,7 +776,7 @@ TEST_F(WebPanelBrowserTest, APointersPressAndReleaseClickThePageAndAFieldTakesTh
 	User->Destroy();
 	if (bOwnSlate)
 	{
-		Panel->Destroy();
+		PanelNode->Destroy();
 		World->Tick();
 		FSlateApplication::Shutdown();
 	}
@@ -828,7 +831,7 @@ TEST_F(WebPanelBrowserTest, ABrowserPanelsPageIsClickedByAPointerAndItsFieldsTak
 	User->Destroy();
 	if (bOwnSlate)
 	{
-		Panel->Destroy();
+		Node->Destroy();
 		World->Tick();
 		FSlateApplication::Shutdown();
 	}
