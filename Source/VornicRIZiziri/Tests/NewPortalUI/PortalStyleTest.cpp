@@ -1,6 +1,9 @@
 // The portal style: the palettes derived from the interface colours, the accent family under a
 // branding colour, brushes, button styles, the progress ring, and the font sizes, script suffixes
 // and line metrics.
+#include "Engine/ContentRegistry.h"
+#include "Engine/Font.h"
+#include "UObject/UObjectGlobals.h"
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
@@ -195,4 +198,33 @@ TEST_F(PortalStyle, FontSizesScriptsAndLineMetrics)
 	EXPECT_TRUE(FStyle::HeadingUsesBodyFont(16.f));
 	EXPECT_EQ(FStyle::HeadingFont(16.f).TypefaceFontName, FName(TEXT("Regular")));
 	EXPECT_EQ(FStyle::HeadingFont(20.f).TypefaceFontName, FName(TEXT("Bold")));
+}
+
+TEST_F(PortalStyle, EveryBodyFontHasTheHeavyFaceOfThePrimaryButtons)
+{
+	// The fonts are content assets.
+	if (!FContentRegistry::Get().IsScanned())
+	{
+		FContentRegistry::Get().Scan();
+		FContentRegistry::Get().InstallAssetLoader();
+	}
+	// The primary buttons' labels ask for "Black"; a font without that face would draw them in its
+	// first, regular face.
+	for (const TCHAR* Name : {TEXT("PortalFont"), TEXT("PortalFont_Cyrillic"), TEXT("PortalFont_Hindi"), TEXT("PortalFont_JP"), TEXT("PortalFont_KR"),
+			 TEXT("PortalFont_SC")})
+	{
+		const FString Path = FString::Printf(TEXT("/Game/VornicGUI/UserPortal/NewPortalUI/Fonts/%s.%s"), Name, Name);
+		const UFont* Font = LoadObject<UFont>(nullptr, *Path);
+		ASSERT_NE(Font, nullptr) << TCHAR_TO_UTF8(Name);
+		for (const TCHAR* Face : {TEXT("Regular"), TEXT("Bold"), TEXT("Black")})
+		{
+			const FTypefaceEntry* Entry = Font->GetCompositeFont()->FindTypeface(Face);
+			ASSERT_NE(Entry, nullptr);
+			EXPECT_EQ(Entry->Name, FName(Face)) << TCHAR_TO_UTF8(Name);
+		}
+	}
+	// Black draws at least as heavy as Bold: the same face where the family has nothing heavier.
+	const FString Body = TEXT("/Game/VornicGUI/UserPortal/NewPortalUI/Fonts/PortalFont.PortalFont");
+	const FCompositeFont* Composite = LoadObject<UFont>(nullptr, *Body)->GetCompositeFont();
+	EXPECT_TRUE(Composite->FindTypeface(TEXT("Black"))->Font == Composite->FindTypeface(TEXT("Bold"))->Font);
 }
