@@ -2,6 +2,7 @@
 // name), the profile dialog and its panel, and the updates and news dialog.
 #include "PortalScreenFixture.h"
 
+#include "Components/Border.h"
 #include "Components/Button.h"
 #include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
@@ -282,4 +283,18 @@ TEST_F(AccountModals, APressOutsideTheOpenMenuOnlyClosesTheMenu)
 	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("TopBarLogo")));
 	EXPECT_FALSE(Modal->IsOpen());
 	EXPECT_EQ(Chosen, (TArray<FString>{TEXT("-1")}));
+}
+
+TEST_F(AccountModals, TheOrganisationAndProfileDialogsStandOnTheDeepBackgroundItself)
+{
+	// Unlike the dimming scrims of the other dialogs, these two cover the portal with the deep
+	// background colour.
+	Root->OrgSelectModal->Open({TEXT("Lab")});
+	Root->ProfileModal->Open(EVornicNewPortalProfileModalMode::EditProfile);
+	for (UVornicNewPortalWidget* Modal : {static_cast<UVornicNewPortalWidget*>(Root->OrgSelectModal), static_cast<UVornicNewPortalWidget*>(Root->ProfileModal)})
+	{
+		const UBorder* Scrim = Cast<UBorder>(Modal->WidgetTree->RootWidget);
+		ASSERT_NE(Scrim, nullptr) << TCHAR_TO_UTF8(*Modal->GetName());
+		EXPECT_EQ(Scrim->Background.TintColor.GetSpecifiedColor(), FVornicNewPortalStyle::BgDeep()) << TCHAR_TO_UTF8(*Modal->GetName());
+	}
 }

@@ -100,9 +100,8 @@ void UVornicNewPortalDesktopProfileModal::BuildLayout()
 		return;
 	}
 	WidgetTree->RootWidget = Scrim;
-	FLinearColor Dim = FVornicNewPortalStyle::BgDeep();
-	Dim.A = 0.8f;
-	Scrim->SetBrush(FVornicNewPortalStyle::Plain(Dim));
+	// The deep background itself: the choice stands alone on the screen.
+	Scrim->SetBrush(FVornicNewPortalStyle::Plain(FVornicNewPortalStyle::BgDeep()));
 	Scrim->SetPadding(FMargin(24.f));
 	Scrim->SetHorizontalAlignment(HAlign_Center);
 	Scrim->SetVerticalAlignment(VAlign_Center);
