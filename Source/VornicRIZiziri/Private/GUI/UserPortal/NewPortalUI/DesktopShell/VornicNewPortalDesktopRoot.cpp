@@ -463,11 +463,6 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 				ProfileModal->Open(1);
 			}
 		});
-		AccountPopover->OnSettingsClicked.AddWeakLambda(this, [this]()
-		{
-			AccountPopover->Close();
-			OpenSettingsGeneral();
-		});
 	}
 	if (ProfileModal)
 	{
