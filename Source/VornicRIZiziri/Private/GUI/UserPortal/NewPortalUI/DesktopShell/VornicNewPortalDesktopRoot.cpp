@@ -240,11 +240,11 @@ void UVornicNewPortalDesktopRoot::CreateLibraryWidgets(bool bCompactToolbar)
 				Grid->RebuildCards();
 			}
 		}
-		Grid->OnSelectionChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleSelectionChanged);
+		Grid->OnItemSelected.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleSelectionChanged);
 		Grid->OnSelectionCleared.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleSelectionCleared);
 		Grid->OnItemAction.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleItemAction);
-		Grid->OnAddCardPressed.AddUObject(this, &UVornicNewPortalDesktopRoot::RequestAddModel);
-		Grid->OnListColumnClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleListColumnClicked);
+		Grid->OnAddClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::RequestAddModel);
+		Grid->OnSortColumnClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleListColumnClicked);
 	}
 }
 
