@@ -5,8 +5,13 @@
 
 #include "Components/ScrollBox.h"
 #include "Components/VerticalBox.h"
+#include "Engine/ContentRegistry.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "Components/Border.h"
+#include "Components/Button.h"
+#include "Components/Image.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
 #include "RendererTestScene.h"
@@ -24,6 +29,12 @@ namespace
 			if (!RendererTest::EnsureHeadlessRenderer())
 			{
 				GTEST_SKIP() << "No EGL device can be opened in this environment";
+			}
+			// The fonts, icon font and logo are content assets: draw with them.
+			if (!FContentRegistry::Get().IsScanned())
+			{
+				FContentRegistry::Get().Scan();
+				FContentRegistry::Get().InstallAssetLoader();
 			}
 			FPortalScreenTest::SetUp();
 		}
@@ -68,6 +79,15 @@ namespace
 			return FMath::Abs(C.R - A.R) < 0.12f && FMath::Abs(C.G - A.G) < 0.12f && FMath::Abs(C.B - A.B) < 0.12f;
 		}
 
+		// Keeps the last picture under $VORNIC_RENDER_TEST_OUTPUT for looking at by hand.
+		void Keep(const TCHAR* Name) const
+		{
+			FRenderedImage Picture;
+			Picture.Size = FIntPoint(Target->SizeX, Target->SizeY);
+			Picture.Pixels = Target->GetPixels();
+			RendererTest::Dump(Picture, Name);
+		}
+
 		UTextureRenderTarget2D* Target = nullptr;
 	};
 }
@@ -80,8 +100,9 @@ TEST_F(PortalPictures, AHoveredCardDrawsItsButtonsBelowThePlaceholderAndRingsThe
 	Card->EnsureLayoutBuilt();
 	// The thumbnail of a cell 282 wide, as the 1920 wide library has.
 	Card->SetThumbnailHeight(141.f);
-	// The placeholder's light ink at rest, then with the strip shown: none of it is covered.
-	auto Ink = [](const FLinearColor& C) { return C.R > 0.2f && FMath::Abs(C.R - C.B) < 0.08f && FMath::Abs(C.R - C.G) < 0.08f; };
+	// The placeholder's light ink (the half-strength logo) at rest, then with the strip shown: none of
+	// it is covered (the buttons are the full accent, the fade darkens).
+	auto Ink = [](const FLinearColor& C) { return C.R > 0.2f && !IsAccent(C); };
 	Draw(Card, FIntPoint(282, 210));
 	const FSlateRect Resting = Where(Card->PlaceholderIcon);
 	ASSERT_GT(Resting.GetArea(), 100.f);
@@ -130,4 +151,41 @@ TEST_F(PortalPictures, TheLibrarysScrollBarRunsInALaneBesideTheCards)
 	const FLinearColor Bar = Pixels[Row * 700 + 694];
 	const FLinearColor Edge = Pixels[Row * 700 + int32(LastCard.Right) - 1];
 	EXPECT_GT(FMath::Abs(Bar.R - Edge.R) + FMath::Abs(Bar.G - Edge.G) + FMath::Abs(Bar.B - Edge.B), 0.02f);
+}
+
+TEST_F(PortalPictures, TheDetailCardOpensWithItsHeroAndEndsWithTheLaunchRow)
+{
+	for (const FIntPoint Size : {FIntPoint(1920, 1080), FIntPoint(1000, 510)})
+	{
+		UVornicNewPortalDesktopDetailModal* Modal =
+			CreateWidget<UVornicNewPortalDesktopDetailModal>(World(), UVornicNewPortalDesktopDetailModal::StaticClass());
+		FVornicNewPortalItemData Item;
+		Item.Guid = TEXT("item");
+		Item.Name = TEXT("Turbine Assembly");
+		Item.Author = TEXT("Ann Lee");
+		Item.MetaLine = TEXT("48 MB");
+		Item.bIsOwned = true;
+		Item.bIs360 = true;
+		Item.bIsVideo = true;
+		Item.Tags = {TEXT("energy"), TEXT("plant")};
+		Item.SharedWith = {TEXT("Team")};
+		Modal->Show(Item);
+		Draw(Modal, Size);
+		Keep(*FString::Printf(TEXT("detail-modal-%d"), Size.X));
+		const FSlateRect Card = Where(Modal->DialogFrame);
+		ASSERT_GT(Card.GetArea(), 1000.f);
+		EXPECT_NEAR(Card.GetSize().X, 600.f, 1.f);
+		EXPECT_LE(Card.GetSize().Y, 760.f + 0.5f);
+		// No title row: the hero starts at the card's edge, its close button in the top-right corner.
+		const FSlateRect Hero = Where(Modal->HeroImage->GetParent());
+		EXPECT_NEAR(Hero.Top, Card.Top + 1.f, 1.5f);
+		const FSlateRect Close = Where(Modal->HeroCloseButton);
+		EXPECT_NEAR(Card.Right - Close.Right, 15.f, 1.5f);
+		EXPECT_NEAR(Close.Top - Card.Top, 15.f, 1.5f);
+		// The play disc is the accent in the hero's middle; the primary launch button ends the card.
+		EXPECT_GT(Fraction(Where(Modal->PlayButton), IsAccent), 0.4);
+		const FSlateRect Footer = Where(Modal->SecondaryLaunchButton->GetParent());
+		EXPECT_LE(Footer.Bottom, Card.Bottom + 0.5f);
+		EXPECT_GT(Fraction(FSlateRect(Footer.Left, Footer.Top, Footer.Left + 100.f, Footer.Bottom), IsAccent), 0.3);
+	}
 }

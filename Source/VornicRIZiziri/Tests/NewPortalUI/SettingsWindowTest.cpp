@@ -499,8 +499,8 @@ TEST_F(SettingsWindow, OnlyEnterOrApplySendATypedBrandingId)
 
 TEST_F(SettingsWindow, LanguageAndMicrophoneMenus)
 {
-	Settings->SetLanguages({{TEXT("en"), TEXT("English")}, {TEXT("de"), TEXT("Deutsch")}}, TEXT("DE"));
-	EXPECT_EQ(Settings->LanguageChipText->GetText().ToString(), TEXT("Deutsch"));
+	Settings->SetLanguages({{TEXT("en"), TEXT("English")}, {TEXT("eo"), TEXT("Esperanto")}}, TEXT("EO"));
+	EXPECT_EQ(Settings->LanguageChipText->GetText().ToString(), TEXT("Esperanto"));
 	// A code without a flag asset shows no flag.
 	EXPECT_EQ(Settings->LanguageFlagImage->GetVisibility(), ESlateVisibility::Collapsed);
 	Settings->HandleLanguageChipClicked();
