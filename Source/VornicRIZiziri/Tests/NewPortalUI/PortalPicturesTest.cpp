@@ -12,6 +12,8 @@
 #include "Components/Image.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopEditModelModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
 #include "RendererTestScene.h"
@@ -188,4 +190,43 @@ TEST_F(PortalPictures, TheDetailCardOpensWithItsHeroAndEndsWithTheLaunchRow)
 		EXPECT_LE(Footer.Bottom, Card.Bottom + 0.5f);
 		EXPECT_GT(Fraction(FSlateRect(Footer.Left, Footer.Top, Footer.Left + 100.f, Footer.Bottom), IsAccent), 0.3);
 	}
+}
+
+TEST_F(PortalPictures, TheOpenCatalogPickerTicksItsRowsInTheAccent)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopEditModelModal* Modal = Root->EditModal;
+	ASSERT_NE(Modal, nullptr);
+	Modal->EnsureLayoutBuilt();
+	FVornicNewPortalItemData Folder;
+	Folder.Kind = EVornicNewPortalItemKind::Catalog;
+	Folder.Guid = TEXT("c1");
+	Folder.Name = TEXT("Plant rooms");
+	FVornicNewPortalItemData Long = Folder;
+	Long.Guid = TEXT("c2");
+	Long.Name = TEXT("A catalog whose name is far too long to fit on one line of the picker");
+	Modal->CatalogItems = {Folder, Long};
+	FVornicNewPortalItemData Model;
+	Model.Name = TEXT("Turbine Assembly");
+	Root->OpenAddModelModal(Model, nullptr);
+	Modal->HandleCatalogHeaderClicked();
+	Modal->ToggleCatalogRow(TEXT("c1"));
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("catalog-picker-1920"));
+	ASSERT_TRUE(Modal->CatalogPickerHost->IsVisible());
+	const FSlateRect Card = Where(Modal->DialogFrame);
+	const FSlateRect Rows = Where(Modal->CatalogRowsBox);
+	ASSERT_EQ(Modal->CatalogRowsBox->GetChildrenCount(), 3);
+	// The long name stays inside the card; the ticked rows (Main and the first catalog) show an
+	// accent tick box at their left, the unticked one none.
+	EXPECT_LE(Rows.Right, Card.Right);
+	auto TickOf = [&](int32 Row) {
+		const FSlateRect Line = Where(Modal->CatalogRowsBox->GetChildAt(Row));
+		const float Middle = (Line.Top + Line.Bottom) * 0.5f;
+		return Fraction(FSlateRect(Line.Left + 12.f, Middle - 6.f, Line.Left + 28.f, Middle + 6.f), IsAccent);
+	};
+	EXPECT_GT(TickOf(0), 0.4);
+	EXPECT_GT(TickOf(1), 0.4);
+	EXPECT_LT(TickOf(2), 0.1);
+	Root->RemoveFromParent();
 }
