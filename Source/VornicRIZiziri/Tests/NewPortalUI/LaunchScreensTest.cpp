@@ -118,6 +118,18 @@ TEST_F(LaunchScreens, TheLaunchModePickerSendsItsPayloadWithTheChosenMode)
 	TArray<FString> Events;
 	Picker->OnPortalEvent.AddLambda([&Events](FName Action, const FString& Payload) { Events.Add(Action.ToString() + TEXT(" ") + Payload); });
 
+	// The title "Choose Mode" with the mode word in the accent.
+	TMap<FString, FLinearColor> Title;
+	Picker->WidgetTree->ForEachWidget([&Title](UWidget* Widget) {
+		if (const UTextBlock* Text = Cast<UTextBlock>(Widget))
+		{
+			Title.Add(Text->GetText().ToString(), Text->ColorAndOpacity.GetSpecifiedColor());
+		}
+	});
+	ASSERT_TRUE(Title.Contains(TEXT("Choose")) && Title.Contains(TEXT("Mode")));
+	EXPECT_EQ(Title[TEXT("Mode")], FVornicNewPortalStyle::Accent());
+	EXPECT_EQ(Title[TEXT("Choose")], FVornicNewPortalStyle::Text());
+
 	Picker->PendingPayload = TEXT("vornicvr://p/1");
 	Picker->SetVisibility(ESlateVisibility::Visible);
 	Picker->GetDesktopButton()->OnClicked.Broadcast();

@@ -13,6 +13,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopEditModelModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchModePicker.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
@@ -229,4 +230,29 @@ TEST_F(PortalPictures, TheOpenCatalogPickerTicksItsRowsInTheAccent)
 	EXPECT_GT(TickOf(1), 0.4);
 	EXPECT_LT(TickOf(2), 0.1);
 	Root->RemoveFromParent();
+}
+
+TEST_F(PortalPictures, TheLaunchModePickerShowsTwoCardsInTheirColours)
+{
+	UVornicNewPortalDesktopLaunchModePicker* Picker =
+		CreateWidget<UVornicNewPortalDesktopLaunchModePicker>(World(), UVornicNewPortalDesktopLaunchModePicker::StaticClass());
+	Picker->EnsureLayoutBuilt();
+	Picker->SetVisibility(ESlateVisibility::Visible);
+	Draw(Picker, FIntPoint(1000, 510));
+	Keep(TEXT("launch-mode-picker-1000"));
+	const FSlateRect Desktop = Where(Picker->GetDesktopButton());
+	const FSlateRect VR = Where(Picker->GetVRButton());
+	EXPECT_NEAR(Desktop.GetSize().X, 340.f, 1.f);
+	EXPECT_GE(Desktop.GetSize().Y, 200.f);
+	EXPECT_NEAR(VR.Left - Desktop.Right, 22.f, 1.f);
+	// The cards stand in the middle of the page; the desktop card is warm (the accent), the
+	// headset card cool (the blue).
+	EXPECT_NEAR((Desktop.Left + VR.Right) * 0.5f, 500.f, 2.f);
+	EXPECT_GT(Desktop.Top, 160.f) << "the title, subtitle and cards are centred as one column";
+	auto Warm = [](const FLinearColor& C) { return C.R > C.B + 0.04f; };
+	auto Cool = [](const FLinearColor& C) { return C.B > C.R + 0.04f; };
+	const FSlateRect DesktopInside(Desktop.Left + 10.f, Desktop.Top + 10.f, Desktop.Right - 10.f, Desktop.Bottom - 10.f);
+	const FSlateRect VRInside(VR.Left + 10.f, VR.Top + 10.f, VR.Right - 10.f, VR.Bottom - 10.f);
+	EXPECT_GT(Fraction(DesktopInside, Warm), 0.8);
+	EXPECT_GT(Fraction(VRInside, Cool), 0.8);
 }
