@@ -9,11 +9,13 @@
 #include "Engine/TextureRenderTarget2D.h"
 #include "Components/Border.h"
 #include "Components/Button.h"
+#include "Components/HorizontalBox.h"
 #include "Components/Image.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopEditModelModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchModePicker.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
@@ -255,4 +257,21 @@ TEST_F(PortalPictures, TheLaunchModePickerShowsTwoCardsInTheirColours)
 	const FSlateRect VRInside(VR.Left + 10.f, VR.Top + 10.f, VR.Right - 10.f, VR.Bottom - 10.f);
 	EXPECT_GT(Fraction(DesktopInside, Warm), 0.8);
 	EXPECT_GT(Fraction(VRInside, Cool), 0.8);
+}
+
+TEST_F(PortalPictures, TheSceneTypePickerCentresItsTwoCardsUnderTheHeader)
+{
+	UVornicNewPortalDesktopModeSelect* Page = CreateWidget<UVornicNewPortalDesktopModeSelect>(World(), UVornicNewPortalDesktopModeSelect::StaticClass());
+	Page->EnsureLayoutBuilt();
+	Page->Open(EVornicNewPortalModeSelectKind::ThreeDOr360);
+	Draw(Page, FIntPoint(1920, 1080));
+	Keep(TEXT("scene-type-picker-1920"));
+	const FSlateRect Cards = Where(Page->CardsBox);
+	EXPECT_NEAR(Cards.GetSize().X, 340.f * 2.f + 22.f, 1.f);
+	EXPECT_NEAR((Cards.Left + Cards.Right) * 0.5f, 960.f, 2.f);
+	// The cards stand in the middle of the space under the header.
+	const FSlateRect First = Where(Page->CardsBox->GetChildAt(0));
+	EXPECT_GE(First.GetSize().Y, 220.f);
+	EXPECT_NEAR((First.Top + First.Bottom) * 0.5f, (Cards.Top + Cards.Bottom) * 0.5f, 2.f);
+	EXPECT_GT(First.Top, 300.f);
 }
