@@ -9,6 +9,7 @@
 #include "Engine/TextureRenderTarget2D.h"
 #include "Components/Border.h"
 #include "Components/Button.h"
+#include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
 #include "Components/Image.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
@@ -16,6 +17,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopEditModelModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchModePicker.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
@@ -274,4 +276,32 @@ TEST_F(PortalPictures, TheSceneTypePickerCentresItsTwoCardsUnderTheHeader)
 	EXPECT_GE(First.GetSize().Y, 220.f);
 	EXPECT_NEAR((First.Top + First.Bottom) * 0.5f, (Cards.Top + Cards.Bottom) * 0.5f, 2.f);
 	EXPECT_GT(First.Top, 300.f);
+}
+
+TEST_F(PortalPictures, TheUrlLauncherHasItsTileHeaderAndAWidePrimaryLaunch)
+{
+	UVornicNewPortalDesktopUrlLauncherModal* Modal =
+		CreateWidget<UVornicNewPortalDesktopUrlLauncherModal>(World(), UVornicNewPortalDesktopUrlLauncherModal::StaticClass());
+	Modal->Open();
+	Modal->SetQrScanAvailable(true);
+	Draw(Modal, FIntPoint(1000, 510));
+	Keep(TEXT("url-launcher-1000"));
+	const FSlateRect Card = Where(Modal->DialogFrame);
+	EXPECT_NEAR(Card.GetSize().X, 640.f, 1.f);
+	// The link field starts after the field glyph, 22 in from the card's edge.
+	const FSlateRect Title = Where(Modal->UrlInput);
+	EXPECT_GT(Title.Left, Card.Left + 22.f + 30.f);
+	// The Launch button fills the rest of its row in the accent.
+	UWidget* Launch = nullptr;
+	Modal->WidgetTree->ForEachWidget([&Launch](UWidget* Widget) {
+		if (Widget->GetFName() == FName(TEXT("UrlLaunch")))
+		{
+			Launch = Widget;
+		}
+	});
+	ASSERT_NE(Launch, nullptr);
+	const FSlateRect Button = Where(Launch);
+	EXPECT_NEAR(Button.Right, Card.Right - 22.f, 1.5f);
+	EXPECT_GT(Button.GetSize().X, 400.f);
+	EXPECT_GT(Fraction(FSlateRect(Button.Left + 4.f, Button.Top + 4.f, Button.Left + 60.f, Button.Bottom - 4.f), IsAccent), 0.6);
 }

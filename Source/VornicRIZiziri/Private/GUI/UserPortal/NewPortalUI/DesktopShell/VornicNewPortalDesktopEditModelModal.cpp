@@ -147,38 +147,19 @@ void UVornicNewPortalDesktopEditModelModal::RebuildTagChips()
 
 void UVornicNewPortalDesktopEditModelModal::BuildHeader(UVerticalBox* Column)
 {
-	UBorder* Header = NewWidget<UBorder>(TEXT("EditHeader"));
-	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
-	USizeBox* TileBox = NewWidget<USizeBox>();
-	UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.12f), 12.f, FStyle::AccentA(0.30f), 1.f, FMargin(0.f));
-	UVerticalBox* Titles = NewWidget<UVerticalBox>();
-	UVornicNewPortalIconButton* Close = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("EditClose"));
-	if (!Header || !Row || !TileBox || !Tile || !Titles || !Close)
-	{
-		return;
-	}
-	Header->SetBrush(FStyle::Empty());
-	Header->SetPadding(FMargin(20.f, 16.f, 20.f, 16.f));
-	Header->SetContent(Row);
-	TileBox->SetWidthOverride(42.f);
-	TileBox->SetHeightOverride(42.f);
-	TileBox->SetContent(Tile);
-	Tile->SetHorizontalAlignment(HAlign_Center);
-	Tile->SetVerticalAlignment(VAlign_Center);
-	HeaderIcon = NewIcon(TEXT("box"), 19.f, FStyle::Accent(), TEXT("EditHeaderIcon"));
-	Tile->SetContent(HeaderIcon);
-	AddTo(Row, TileBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 13.f, 0.f));
-	TitleText = NewHeading(DialogTitle(), 16.f, FStyle::Text(), TEXT("EditTitle"));
+	FTileHeaderLook Look;
+	Look.Glyph = TEXT("box");
+	Look.TileSize = 42.f;
+	Look.TileRadius = 12.f;
+	Look.TileFill = FStyle::AccentA(0.12f);
+	Look.TileOutline = FStyle::AccentA(0.30f);
+	Look.GlyphSize = 19.f;
+	Look.Padding = FMargin(20.f, 16.f, 20.f, 16.f);
+	Look.TileGap = 13.f;
+	Look.CloseSize = 32.f;
+	UVerticalBox* Titles = AddTileHeader(Column, Look, HeaderIcon);
 	SubtitleText = NewText(FString(), 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("EditSubtitle"));
-	AddTo(Titles, TitleText, HAlign_Fill, VAlign_Top);
 	AddTo(Titles, SubtitleText, HAlign_Fill, VAlign_Top, FMargin(0.f, 2.f, 0.f, 0.f));
-	AddTo(Row, Titles, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-	Close->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Outlined, 32.f, 15.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")));
-	TWeakObjectPtr<UVornicNewPortalDesktopEditModelModal> WeakThis(this);
-	Close->OnClicked.AddLambda([WeakThis]() { if (WeakThis.IsValid()) { WeakThis->Close(); } });
-	AddTo(Row, Close, HAlign_Right, VAlign_Center);
-	AddTo(Column, Header, HAlign_Fill, VAlign_Top);
-	AddTo(Column, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
 }
 
 void UVornicNewPortalDesktopEditModelModal::BuildContent()

@@ -536,7 +536,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 			}
 			OnLaunchUrl.Broadcast(Link);
 		});
-		UrlLauncher->OnScanQr.AddWeakLambda(this, [this]()
+		UrlLauncher->OnScanQrRequested.AddWeakLambda(this, [this]()
 		{
 			bQrScanForConnect = false;
 			OnScanQrRequested.Broadcast();
