@@ -12,11 +12,14 @@
 #include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
 #include "Components/Image.h"
+#include "Components/WrapBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopEditModelModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchModePicker.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifPopover.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
@@ -304,4 +307,45 @@ TEST_F(PortalPictures, TheUrlLauncherHasItsTileHeaderAndAWidePrimaryLaunch)
 	EXPECT_NEAR(Button.Right, Card.Right - 22.f, 1.5f);
 	EXPECT_GT(Button.GetSize().X, 400.f);
 	EXPECT_GT(Fraction(FSlateRect(Button.Left + 4.f, Button.Top + 4.f, Button.Left + 60.f, Button.Bottom - 4.f), IsAccent), 0.6);
+}
+
+TEST_F(PortalPictures, TheNotificationsPopoverHangsUnderTheBellAndTheModalCentres)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	TArray<FVornicNewPortalNotification> Entries;
+	const EVornicNewPortalNotificationKind Kinds[] = {EVornicNewPortalNotificationKind::Shared, EVornicNewPortalNotificationKind::Collaboration,
+		EVornicNewPortalNotificationKind::Message};
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		FVornicNewPortalNotification Entry;
+		Entry.Id = FString::Printf(TEXT("n%d"), Index);
+		Entry.Text = FString::Printf(TEXT("Ann Lee shared \"Pump house %d\" with you"), Index);
+		Entry.TimeText = TEXT("2h ago");
+		Entry.Kind = Kinds[Index];
+		Entry.bUnread = Index == 0;
+		Entries.Add(Entry);
+	}
+	Root->SetNotifications(Entries);
+	UVornicNewPortalDesktopNotifPopover* Popover = Root->NotifPopover;
+	Popover->EnsureLayoutBuilt();
+	Popover->SetVisibility(ESlateVisibility::Visible);
+	Draw(Popover, FIntPoint(1920, 1080));
+	Keep(TEXT("notifications-popover-1920"));
+	const FSlateRect Panel = Where(Popover->PanelFrame);
+	EXPECT_NEAR(Panel.GetSize().X, 320.f, 1.f);
+	EXPECT_NEAR(Panel.Top, 56.f, 1.f);
+	EXPECT_NEAR(1920.f - Panel.Right, 216.f, 1.f);
+	ASSERT_EQ(Popover->RowsBox->GetChildrenCount(), 6) << "a row and a rule per notification";
+
+	UVornicNewPortalDesktopNotifModal* Modal = Root->NotifModal;
+	Modal->EnsureLayoutBuilt();
+	Modal->SetVisibility(ESlateVisibility::Visible);
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("notifications-modal-1920"));
+	const FSlateRect Card = Where(Modal->DialogFrame);
+	EXPECT_NEAR(Card.GetSize().X, 560.f, 1.f);
+	EXPECT_NEAR(Card.GetSize().Y, 620.f, 1.f);
+	EXPECT_NEAR((Card.Left + Card.Right) * 0.5f, 960.f, 1.f);
+	// The All chip is the active one, in the accent.
+	EXPECT_GT(Fraction(Where(Modal->ChipsBox->GetChildAt(0)), IsAccent), 0.4);
 }
