@@ -22,6 +22,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifPopover.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
 #include "RendererTestScene.h"
@@ -348,4 +349,23 @@ TEST_F(PortalPictures, TheNotificationsPopoverHangsUnderTheBellAndTheModalCentre
 	EXPECT_NEAR((Card.Left + Card.Right) * 0.5f, 960.f, 1.f);
 	// The All chip is the active one, in the accent.
 	EXPECT_GT(Fraction(Where(Modal->ChipsBox->GetChildAt(0)), IsAccent), 0.4);
+}
+
+TEST_F(PortalPictures, TheAboutPageShowsTheLogoTileNameVersionAndSevenLinks)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopSettings* Settings = Root->SettingsOverlay;
+	ASSERT_NE(Settings, nullptr);
+	Settings->EnsureLayoutBuilt();
+	Settings->Open(EVornicNewPortalSettingsCategory::About);
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-about-1920"));
+	ASSERT_EQ(Settings->AboutLinkButtons.Num(), 7);
+	// The links stand in one centred row of 36-wide boxes, 6 apart.
+	const FSlateRect First = Where(Settings->AboutLinkButtons[0]);
+	const FSlateRect Last = Where(Settings->AboutLinkButtons[6]);
+	EXPECT_NEAR(First.GetSize().X, 36.f, 1.f);
+	EXPECT_NEAR(Last.Left - First.Left, 6.f * 42.f, 1.5f);
+	EXPECT_NEAR(First.Top, Last.Top, 0.5f);
+	EXPECT_NEAR((First.Left + Last.Right) * 0.5f, (Where(Settings->VersionText).Left + Where(Settings->VersionText).Right) * 0.5f, 1.5f);
 }

@@ -1070,7 +1070,8 @@ UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 	Tile->SetContent(TileFrame);
 	TileFrame->SetHorizontalAlignment(HAlign_Center);
 	TileFrame->SetVerticalAlignment(VAlign_Center);
-	if (UTexture2D* Logo = FVornicNewPortalStyle::DefaultLogo())
+	// The portal's own mark, in its own colours.
+	if (UTexture2D* Logo = FVornicNewPortalIcons::Logo())
 	{
 		if (UImage* Image = NewWidget<UImage>())
 		{
