@@ -237,7 +237,7 @@ void UVornicNewPortalDesktopOrgSelectModal::BuildLayout()
 
 	UBorder* Panel = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(7.f), TEXT("OrgSelectMenu"));
 	USizeBox* PanelSize = NewWidget<USizeBox>();
-	UScrollBox* Scroll = NewWidget<UScrollBox>();
+	UScrollBox* Scroll = NewScrollBox(Orient_Vertical);
 	MenuBox = NewWidget<UVerticalBox>(TEXT("OrgSelectMenuRows"));
 	if (Panel && PanelSize && Scroll && MenuBox)
 	{
