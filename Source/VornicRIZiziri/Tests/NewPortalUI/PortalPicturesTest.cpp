@@ -14,6 +14,7 @@
 #include "Components/Image.h"
 #include "Components/WrapBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopEditModelModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchModePicker.h"
@@ -368,4 +369,50 @@ TEST_F(PortalPictures, TheAboutPageShowsTheLogoTileNameVersionAndSevenLinks)
 	EXPECT_NEAR(Last.Left - First.Left, 6.f * 42.f, 1.5f);
 	EXPECT_NEAR(First.Top, Last.Top, 0.5f);
 	EXPECT_NEAR((First.Left + Last.Right) * 0.5f, (Where(Settings->VersionText).Left + Where(Settings->VersionText).Right) * 0.5f, 1.5f);
+}
+
+TEST_F(PortalPictures, TheLobbyCardHoldsTheChatBesideTheModelParticipantsAndStart)
+{
+	UVornicNewPortalDesktopCollabLobby* Lobby =
+		CreateWidget<UVornicNewPortalDesktopCollabLobby>(World(), UVornicNewPortalDesktopCollabLobby::StaticClass());
+	ASSERT_NE(Lobby, nullptr);
+	FVornicNewPortalItemData Item;
+	Item.Guid = TEXT("item");
+	Item.Name = TEXT("Turbine Assembly");
+	Item.Author = TEXT("Ann Lee");
+	Lobby->Open(Item);
+	Lobby->SetIsHost(true);
+	Lobby->SetParticipantLimit(16);
+	FVornicNewPortalCollabParticipant Host;
+	Host.Name = TEXT("Ann Lee");
+	Host.Id = TEXT("p1");
+	Host.bIsHost = true;
+	FVornicNewPortalCollabParticipant Guest = Host;
+	Guest.Name = TEXT("Ben Ode");
+	Guest.Id = TEXT("p2");
+	Guest.bIsHost = false;
+	Lobby->SetParticipants({Host, Guest});
+	FVornicNewPortalChatMessage Theirs;
+	Theirs.Text = TEXT("Ready when you are");
+	Theirs.SenderName = TEXT("Ben Ode");
+	FVornicNewPortalChatMessage Mine;
+	Mine.Text = TEXT("Starting in a minute");
+	Mine.bMine = true;
+	Lobby->SetChatMessages({Theirs, Mine});
+	Draw(Lobby, FIntPoint(1920, 1080));
+	Lobby->SetChatMessages({Theirs, Mine});
+	Draw(Lobby, FIntPoint(1920, 1080));
+	Keep(TEXT("collab-lobby-1920"));
+	const FSlateRect Card = Where(Lobby->CardFrame);
+	EXPECT_NEAR(Card.GetSize().X, 960.f, 1.f);
+	EXPECT_NEAR(Card.GetSize().Y, 640.f, 1.f);
+	// The chat column (weight 1.15) on the left, the participants on the right.
+	const FSlateRect Chat = Where(Lobby->ChatRowsBox);
+	const FSlateRect People = Where(Lobby->InvitePeopleButton);
+	EXPECT_LT(Chat.Right, People.Left);
+	EXPECT_GT(Chat.GetSize().X, People.GetSize().X);
+	// The user's own message is an accent bubble on the right of the chat.
+	const FSlateRect OwnRow = Where(Lobby->ChatRowsBox->GetChildAt(Lobby->ChatRowsBox->GetChildrenCount() - 1));
+	EXPECT_GT(Fraction(FSlateRect(OwnRow.Right - 40.f, OwnRow.Top + 2.f, OwnRow.Right - 10.f, OwnRow.Top + 12.f), IsAccent), 0.5);
+	EXPECT_LT(Fraction(FSlateRect(OwnRow.Left, OwnRow.Top, OwnRow.Left + 40.f, OwnRow.Bottom), IsAccent), 0.05);
 }
