@@ -15,6 +15,7 @@
 #include "Components/WrapBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopEditModelModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchModePicker.h"
@@ -415,4 +416,34 @@ TEST_F(PortalPictures, TheLobbyCardHoldsTheChatBesideTheModelParticipantsAndStar
 	const FSlateRect OwnRow = Where(Lobby->ChatRowsBox->GetChildAt(Lobby->ChatRowsBox->GetChildrenCount() - 1));
 	EXPECT_GT(Fraction(FSlateRect(OwnRow.Right - 40.f, OwnRow.Top + 2.f, OwnRow.Right - 10.f, OwnRow.Top + 12.f), IsAccent), 0.5);
 	EXPECT_LT(Fraction(FSlateRect(OwnRow.Left, OwnRow.Top, OwnRow.Left + 40.f, OwnRow.Bottom), IsAccent), 0.05);
+}
+
+TEST_F(PortalPictures, TheConnectPagesOpenWithTheirIconTileAndEndWithTheirButtons)
+{
+	UVornicNewPortalDesktopConnectModal* Modal =
+		CreateWidget<UVornicNewPortalDesktopConnectModal>(World(), UVornicNewPortalDesktopConnectModal::StaticClass());
+	Modal->SetQrScanAvailable(true);
+	Modal->Open(FString(), TEXT("192.168.1."), TEXT("192.168.1.20"));
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("connect-address-1920"));
+	const FSlateRect Card = Where(Modal->DialogFrame);
+	EXPECT_NEAR(Card.GetSize().X, 640.f, 1.f);
+	// No title row above the page: the page's own title sits 28 below the card's top, after its
+	// 52-wide tile.
+	const FSlateRect Title = Where(Modal->ConnectTitle);
+	EXPECT_NEAR(Title.Left, Card.Left + 32.f + 52.f + 14.f, 1.5f);
+	EXPECT_LT(Title.Top - Card.Top, 28.f + 52.f);
+	EXPECT_GT(Fraction(Where(Modal->ScanQrBtn), IsAccent), 0.5);
+	// "or type the address" between two lines across the card.
+	const FSlateRect Divider = Where(Modal->ScanDivider);
+	const float Middle = (Divider.Top + Divider.Bottom) * 0.5f;
+	const FLinearColor Fill = Target->GetPixels()[int32(Middle) * Target->SizeX + int32(Card.Left) + 8];
+	auto Lighter = [&Fill](const FLinearColor& C) { return C.R > Fill.R + 0.015f; };
+	EXPECT_GT(Fraction(FSlateRect(Divider.Left + 4.f, Middle - 2.f, Divider.Left + 120.f, Middle + 2.f), Lighter), 0.2);
+	EXPECT_GT(Fraction(FSlateRect(Divider.Right - 120.f, Middle - 2.f, Divider.Right - 4.f, Middle + 2.f), Lighter), 0.2);
+
+	Modal->ShowPin(TEXT("Studio PC"), TEXT("Wrong PIN"));
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("connect-pin-1920"));
+	EXPECT_NEAR(Where(Modal->PinInput->GetParent()).GetSize().X, 260.f, 1.f);
 }
