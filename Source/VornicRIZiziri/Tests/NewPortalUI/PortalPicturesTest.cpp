@@ -25,6 +25,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
 #include "RendererTestScene.h"
@@ -446,4 +447,36 @@ TEST_F(PortalPictures, TheConnectPagesOpenWithTheirIconTileAndEndWithTheirButton
 	Draw(Modal, FIntPoint(1920, 1080));
 	Keep(TEXT("connect-pin-1920"));
 	EXPECT_NEAR(Where(Modal->PinInput->GetParent()).GetSize().X, 260.f, 1.f);
+}
+
+TEST_F(PortalPictures, TheShareDialogIsACardOfTabsRowsOptionsAndAFooter)
+{
+	UVornicNewPortalDesktopShareModal* Modal = CreateWidget<UVornicNewPortalDesktopShareModal>(World(), UVornicNewPortalDesktopShareModal::StaticClass());
+	FVornicNewPortalItemData Item;
+	Item.Guid = TEXT("item");
+	Item.Name = TEXT("Turbine Assembly");
+	Modal->Open(Item, EVornicNewPortalShareMode::Share);
+	TArray<FVornicNewPortalContact> People;
+	for (const TCHAR* Name : {TEXT("Ann Lee"), TEXT("Ben Ode"), TEXT("Cai Ru")})
+	{
+		FVornicNewPortalContact Contact;
+		Contact.Name = Name;
+		Contact.Key = Name;
+		Contact.Subtitle = TEXT("ann@example.com");
+		People.Add(Contact);
+	}
+	Modal->SetPeople(People, {});
+	Modal->SetPreselected(Item.Guid, {}, {}, false);
+	Modal->ClickContact(TEXT("Ann Lee"));
+	for (int32 Frame = 0; Frame < 2; ++Frame)
+	{
+		Draw(Modal, FIntPoint(1920, 1080));
+	}
+	Keep(TEXT("share-modal-1920"));
+	const FSlateRect Card = Where(Modal->DialogFrame);
+	EXPECT_NEAR(Card.GetSize().X, 440.f, 1.f);
+	// The title 20 in from the card's edge, the footer's Share button 18 in from its right.
+	EXPECT_NEAR(Where(Modal->SubtitleText).Left - Card.Left, 20.f, 1.5f);
+	EXPECT_NEAR(Card.Right - Where(Modal->ConfirmButton).Right, 18.f, 1.5f);
+	EXPECT_GT(Fraction(Where(Modal->ConfirmButton), IsAccent), 0.5);
 }
