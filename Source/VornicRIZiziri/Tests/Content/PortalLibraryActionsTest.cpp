@@ -7,6 +7,7 @@
 #include "Components/TextBlock.h"
 #include "Dom/JsonObject.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalVersionDropdown.h"

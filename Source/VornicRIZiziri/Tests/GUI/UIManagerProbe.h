@@ -5,6 +5,7 @@
 #include "Components/Button.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/VornicScreenMessage.h"
 #include "GUI/VornicScreenMessageContainer.h"
@@ -17,7 +18,7 @@ namespace VornicUITests
 	inline bool PressMessageButton(UVornicUIManager* UI, const FGuid& Guid, bool bConfirm)
 	{
 		UVornicNewPortalDesktopConfirmModal* Modal = UI ? UI->GetMessageModal(Guid) : nullptr;
-		UButton* Button = Modal ? (bConfirm ? Modal->GetConfirmButton() : Modal->GetCancelButton()) : nullptr;
+		UVornicNewPortalTextButton* Button = Modal ? (bConfirm ? Modal->GetConfirmButton() : Modal->GetCancelButton()) : nullptr;
 		if (!Button || Button->GetVisibility() == ESlateVisibility::Collapsed)
 		{
 			return false;

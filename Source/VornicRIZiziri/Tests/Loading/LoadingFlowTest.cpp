@@ -18,6 +18,7 @@
 #include "Components/Overlay.h"
 #include "GUI/Loading/VornicLoadingRoot.h"
 #include "GUI/SceneUI/VornicSceneUILoadingScreen.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchLangModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"

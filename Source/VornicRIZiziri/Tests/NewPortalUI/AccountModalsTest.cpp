@@ -2,15 +2,21 @@
 // name), the profile dialog and its panel, and the updates and news dialog.
 #include "PortalScreenFixture.h"
 
+#include "Components/Border.h"
 #include "Components/Button.h"
 #include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
+#include "Engine/Texture2D.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAccountPopover.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopOrgSelectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopProfileModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalProfilePanel.h"
@@ -282,4 +288,73 @@ TEST_F(AccountModals, APressOutsideTheOpenMenuOnlyClosesTheMenu)
 	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("TopBarLogo")));
 	EXPECT_FALSE(Modal->IsOpen());
 	EXPECT_EQ(Chosen, (TArray<FString>{TEXT("-1")}));
+}
+
+TEST_F(AccountModals, TheOrganisationAndProfileDialogsStandOnTheDeepBackgroundItself)
+{
+	// Unlike the dimming scrims of the other dialogs, these two cover the portal with the deep
+	// background colour.
+	Root->OrgSelectModal->Open({TEXT("Lab")});
+	Root->ProfileModal->Open(EVornicNewPortalProfileModalMode::EditProfile);
+	for (UVornicNewPortalWidget* Modal : {static_cast<UVornicNewPortalWidget*>(Root->OrgSelectModal), static_cast<UVornicNewPortalWidget*>(Root->ProfileModal)})
+	{
+		const UBorder* Scrim = Cast<UBorder>(Modal->WidgetTree->RootWidget);
+		ASSERT_NE(Scrim, nullptr) << TCHAR_TO_UTF8(*Modal->GetName());
+		EXPECT_EQ(Scrim->Background.TintColor.GetSpecifiedColor(), FVornicNewPortalStyle::BgDeep()) << TCHAR_TO_UTF8(*Modal->GetName());
+	}
+}
+
+TEST_F(AccountModals, TheAccountPopoverShowsWhoIsSignedInAndOffersAvatarProfileAndLogOut)
+{
+	UVornicNewPortalDesktopAccountPopover* Popover = Root->AccountPopover;
+	ASSERT_NE(Popover, nullptr);
+	Root->SetAccount(TEXT("nora"), TEXT("Personal"));
+	Root->TopBar->OnAccountClicked.Broadcast();
+	TickSlate();
+	TickSlate();
+	ASSERT_TRUE(Popover->IsVisible());
+	ASSERT_TRUE(Popover->PanelFrame && Popover->NameText && Popover->PlanText && Popover->AvatarInitialText && Popover->AvatarImage);
+	EXPECT_NEAR(Popover->PanelFrame->GetCachedGeometry().GetLocalSize().X, 312.f, 0.5f);
+	EXPECT_EQ(Popover->NameText->GetText().ToString(), TEXT("nora"));
+	EXPECT_EQ(Popover->PlanText->GetText().ToString(), TEXT("Personal"));
+	EXPECT_EQ(Popover->AvatarInitialText->GetText().ToString(), TEXT("N"));
+	ASSERT_TRUE(Popover->AvatarButton && Popover->EditProfileButton && Popover->LogOutButton);
+	EXPECT_EQ(Popover->AvatarButton->GetGlyph(), FName(TEXT("user-cog")));
+	EXPECT_EQ(Popover->AvatarButton->GetTooltip(), TEXT("Avatar"));
+	EXPECT_EQ(Popover->EditProfileButton->GetGlyph(), FName(TEXT("pen-line")));
+	EXPECT_EQ(Popover->EditProfileButton->GetTooltip(), TEXT("Edit profile"));
+	EXPECT_EQ(Popover->LogOutButton->LabelText, TEXT("Log out"));
+	EXPECT_EQ(Popover->LogOutButton->Icon, FName(TEXT("log-out")));
+	EXPECT_FLOAT_EQ(Popover->LogOutButton->Height, 42.f);
+
+	// The photo takes the initial's place, and gives it back.
+	UTexture2D* Photo = UTexture2D::CreateTransient(8, 8);
+	Root->SetUserPhoto(Photo);
+	EXPECT_EQ(Popover->AvatarImage->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	EXPECT_EQ(Popover->AvatarInitialText->GetVisibility(), ESlateVisibility::Collapsed);
+	Root->SetUserPhoto(nullptr);
+	EXPECT_EQ(Popover->AvatarImage->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Popover->AvatarInitialText->GetVisibility(), ESlateVisibility::HitTestInvisible);
+
+	// A press on the card keeps it; the avatar button closes it and opens the avatar page.
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("AccountPopoverName")));
+	TickSlate();
+	EXPECT_TRUE(Popover->IsVisible());
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("AccountAvatar")));
+	TickSlate();
+	EXPECT_FALSE(Popover->IsVisible());
+	ASSERT_TRUE(Root->ProfileModal->IsOpen());
+	EXPECT_EQ(Root->ProfileModal->GetMode(), EVornicNewPortalProfileModalMode::Avatar);
+	Root->ProfileModal->SetVisibility(ESlateVisibility::Collapsed);
+
+	// A press anywhere else closes it, and the portal under it never sees the press.
+	Popover->Toggle();
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("SettingsAction")));
+	TickSlate();
+	EXPECT_FALSE(Popover->IsVisible());
+	EXPECT_FALSE(Root->SettingsOverlay->IsVisible()) << "the settings button under the popover got the press";
+	// A name without letters shows no initial.
+	Root->SetAccount(FString(), FString());
+	EXPECT_TRUE(Popover->AvatarInitialText->GetText().IsEmpty());
 }

@@ -29,6 +29,20 @@ namespace
 			}
 			return Widget;
 		}
+		// The title "Choose Mode" with the mode word in the accent.
+		static void ExpectChooseModeTitle(const UUserWidget* Page)
+		{
+			TMap<FString, FLinearColor> Title;
+			Page->WidgetTree->ForEachWidget([&Title](UWidget* Widget) {
+				if (const UTextBlock* Text = Cast<UTextBlock>(Widget))
+				{
+					Title.Add(Text->GetText().ToString(), Text->ColorAndOpacity.GetSpecifiedColor());
+				}
+			});
+			ASSERT_TRUE(Title.Contains(TEXT("Choose")) && Title.Contains(TEXT("Mode")));
+			EXPECT_EQ(Title[TEXT("Mode")], FVornicNewPortalStyle::Accent());
+			EXPECT_EQ(Title[TEXT("Choose")], FVornicNewPortalStyle::Text());
+		}
 		static FVornicNewPortalItemData ItemOf(const TCHAR* Guid)
 		{
 			FVornicNewPortalItemData Item;
@@ -70,6 +84,7 @@ TEST_F(LaunchScreens, TheSceneTypePickerOffersThePairOfItsKindWithFixedValues)
 	FModeSelect* Page = Make<FModeSelect>();
 	ASSERT_NE(Page, nullptr);
 	EXPECT_FALSE(Page->IsOpen());
+	ExpectChooseModeTitle(Page);
 	TArray<bool> Picked;
 	int32 Cancels = 0;
 	Page->OnOptionPicked.AddLambda([&Picked](bool bValue) { Picked.Add(bValue); });
@@ -118,6 +133,7 @@ TEST_F(LaunchScreens, TheLaunchModePickerSendsItsPayloadWithTheChosenMode)
 	TArray<FString> Events;
 	Picker->OnPortalEvent.AddLambda([&Events](FName Action, const FString& Payload) { Events.Add(Action.ToString() + TEXT(" ") + Payload); });
 
+	ExpectChooseModeTitle(Picker);
 	Picker->PendingPayload = TEXT("vornicvr://p/1");
 	Picker->SetVisibility(ESlateVisibility::Visible);
 	Picker->GetDesktopButton()->OnClicked.Broadcast();

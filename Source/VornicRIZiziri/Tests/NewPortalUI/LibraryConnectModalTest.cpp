@@ -106,6 +106,24 @@ TEST_F(LibraryUrlLauncher, ALinkIsLaunchedTrimmedOnEnterAndABlankOneOrAFocusLoss
 	// Reopening empties the field.
 	Modal->Open();
 	EXPECT_TRUE(Modal->GetUrlText().IsEmpty());
+
+	// The buttons by click: Launch hands the link on, Cancel and the header's close only close.
+	Show(Root);
+	Modal->UrlInput->SetText(FText::FromString(TEXT("vornic://open?x=2")));
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("UrlLaunch")));
+	EXPECT_EQ(Launched.Last(), TEXT("vornic://open?x=2"));
+	EXPECT_FALSE(Modal->IsOpen());
+	for (const TCHAR* Closer : {TEXT("UrlCancel"), TEXT("VornicNewPortalDesktopUrlLauncherModalClose")})
+	{
+		Modal->Open();
+		Modal->UrlInput->SetText(FText::FromString(TEXT("vornic://open?x=3")));
+		TickSlate();
+		ASSERT_TRUE(FWidgetAutomation::Click(Closer)) << TCHAR_TO_UTF8(Closer);
+		EXPECT_FALSE(Modal->IsOpen()) << TCHAR_TO_UTF8(Closer);
+	}
+	EXPECT_EQ(Launched.Num(), 2);
+	Root->RemoveFromParent();
 }
 
 TEST_F(LibraryUrlLauncher, PasteReplacesTheFieldAndScanningClosesFirst)
@@ -126,7 +144,7 @@ TEST_F(LibraryUrlLauncher, PasteReplacesTheFieldAndScanningClosesFirst)
 	Modal->SetQrScanAvailable(true);
 	EXPECT_EQ(Modal->ScanQrBtn->GetVisibility(), ESlateVisibility::Visible);
 	bool bOpenWhenAsked = true;
-	Modal->OnScanQr.AddLambda([&bOpenWhenAsked, Modal]() { bOpenWhenAsked = Modal->IsOpen(); });
+	Modal->OnScanQrRequested.AddLambda([&bOpenWhenAsked, Modal]() { bOpenWhenAsked = Modal->IsOpen(); });
 	Modal->RequestScan();
 	EXPECT_FALSE(bOpenWhenAsked);
 }

@@ -166,7 +166,8 @@ TEST_F(LibraryDetailModal, TheToolkitButtonsRaiseTheirActionsByClick)
 	// Each on a fresh portal: what the root opens for an action would cover the next button.
 	const TPair<const TCHAR*, EVornicNewPortalItemAction> Cases[] = {{TEXT("DetailLaunchPrimary"), EVornicNewPortalItemAction::LaunchPrimary},
 		{TEXT("DetailLaunchSecondary"), EVornicNewPortalItemAction::LaunchSecondary}, {TEXT("DetailCollaborate"), EVornicNewPortalItemAction::Collaborate},
-		{TEXT("DetailShare"), EVornicNewPortalItemAction::Share}, {TEXT("DetailDelete"), EVornicNewPortalItemAction::Delete}};
+		{TEXT("DetailShare"), EVornicNewPortalItemAction::Share}, {TEXT("DetailDelete"), EVornicNewPortalItemAction::Delete},
+		{TEXT("DetailFavorite"), EVornicNewPortalItemAction::ToggleFavorite}};
 	for (const TPair<const TCHAR*, EVornicNewPortalItemAction>& Case : Cases)
 	{
 		UVornicNewPortalDesktopRoot* Fresh = MakeRoot();
@@ -184,6 +185,18 @@ TEST_F(LibraryDetailModal, TheToolkitButtonsRaiseTheirActionsByClick)
 		EXPECT_EQ(Raised, TArray<EVornicNewPortalItemAction>({Case.Value})) << TCHAR_TO_UTF8(Case.Key);
 		Fresh->RemoveFromParent();
 	}
+
+	// The hero's close button closes the card and says so.
+	UVornicNewPortalDesktopRoot* Fresh = MakeRoot();
+	int32 Closed = 0;
+	Fresh->DetailModal->OnClosed.AddLambda([&Closed]() { ++Closed; });
+	Show(Fresh);
+	Fresh->DetailModal->Show(Owned());
+	TickSlate();
+	EXPECT_TRUE(FWidgetAutomation::Click(TEXT("DetailClose")));
+	EXPECT_FALSE(Fresh->DetailModal->IsOpen());
+	EXPECT_EQ(Closed, 1);
+	Fresh->RemoveFromParent();
 }
 
 TEST_F(LibraryDetailModal, TheOfflineSwitchAsksWithTheShownItemAndAReopenRestoresIt)

@@ -87,6 +87,15 @@ TEST_F(LibraryCatalogPicker, MainStaysTickedWhileNoCatalogIsAndACatalogIsNeverOf
 	Modal->ToggleCatalogRow(TEXT("OTHER"));
 	EXPECT_TRUE(Modal->SelectedCatalogGuids.IsEmpty());
 	EXPECT_TRUE(Modal->bShowInMain);
+	// A real click anywhere on a row toggles it.
+	Show(Root);
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("EditCatalogRow0")));
+	EXPECT_TRUE(Modal->IsCatalogTicked(TEXT("other")));
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("EditCatalogMain")));
+	EXPECT_FALSE(Modal->bShowInMain);
+	Root->RemoveFromParent();
 
 	// Adding a model lists every catalog, nothing ticked, folded again.
 	FVornicNewPortalItemData Model;

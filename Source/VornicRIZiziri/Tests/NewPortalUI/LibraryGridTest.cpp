@@ -18,6 +18,8 @@
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopAddTile.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelListRow.h"
+#include "Components/Image.h"
+#include "Engine/ContentRegistry.h"
 #include "Engine/Texture2D.h"
 #include "HAL/PlatformTime.h"
 #include "InputCoreTypes.h"
@@ -118,7 +120,7 @@ TEST_F(LibraryGrid, SevenCardsInThreeColumnsEndWithOneCardAndTwoSpacers)
 	ASSERT_NE(Grid->AddTile, nullptr);
 	EXPECT_EQ(Cast<UHorizontalBox>(Grid->RowsBox->GetChildAt(0))->GetChildAt(0), Grid->AddTile);
 	int32 AddClicks = 0;
-	Grid->OnAddCardPressed.AddLambda([&AddClicks] { ++AddClicks; });
+	Grid->OnAddClicked.AddLambda([&AddClicks] { ++AddClicks; });
 	Grid->AddTile->OnClicked.Broadcast();
 	EXPECT_EQ(AddClicks, 1);
 	Grid->SetViewMode(EVornicNewPortalViewMode::List);
@@ -148,7 +150,7 @@ TEST_F(LibraryGrid, SelectionEventsComeOncePerChange)
 	UVornicNewPortalDesktopModelGrid* Grid = MakeGrid();
 	int32 Selected = 0;
 	int32 Cleared = 0;
-	Grid->OnSelectionChanged.AddLambda([&Selected](const FVornicNewPortalItemData&) { ++Selected; });
+	Grid->OnItemSelected.AddLambda([&Selected](const FVornicNewPortalItemData&) { ++Selected; });
 	Grid->OnSelectionCleared.AddLambda([&Cleared] { ++Cleared; });
 	Grid->SetItems(MakeItems(3), false, FString());
 	Grid->ClickItem(TEXT("ITEM-1"));
@@ -254,6 +256,13 @@ TEST_F(LibraryGrid, AClickSelectsADesktopDoubleClickOpensACompactOneOnlySelects)
 
 TEST_F(LibraryGrid, ListRowsAndTheSortHeader)
 {
+	// The portal's logo is a content asset.
+	if (!FContentRegistry::Get().IsScanned())
+	{
+		FContentRegistry::Get().Scan();
+		FContentRegistry::Get().InstallAssetLoader();
+	}
+	ASSERT_NE(FVornicNewPortalIcons::Logo(), nullptr);
 	UVornicNewPortalDesktopModelGrid* Grid = MakeGrid();
 	Grid->SetViewMode(EVornicNewPortalViewMode::List);
 	TArray<FVornicNewPortalItemData> Items = MakeItems(2);
@@ -272,6 +281,12 @@ TEST_F(LibraryGrid, ListRowsAndTheSortHeader)
 	const UVornicNewPortalDesktopModelListRow* Favourite = Grid->ListRows[1];
 	EXPECT_EQ(Favourite->PublisherText->GetText().ToString(), TEXT("Ann"));
 	EXPECT_EQ(Favourite->CreatedText->GetText().ToString(), TEXT("May 1, 2024"));
+	// Without a thumbnail the row shows the portal's logo, at half strength.
+	const UImage* Placeholder = Cast<UImage>(Favourite->ThumbPlaceholder);
+	ASSERT_NE(Placeholder, nullptr) << "the placeholder is the logo picture, not a glyph";
+	EXPECT_TRUE(IsShown(Placeholder));
+	EXPECT_EQ(Placeholder->GetBrush().GetResourceObject(), FVornicNewPortalIcons::Logo());
+	EXPECT_FLOAT_EQ(Placeholder->ColorAndOpacity.A, 0.5f);
 
 	// Order 3 (newest first): the created column is active, its chevron pointing down.
 	ASSERT_EQ(Grid->SortHeaderIcons.Num(), 3);
@@ -289,6 +304,46 @@ TEST_F(LibraryGrid, ListRowsAndTheSortHeader)
 	EXPECT_EQ(Compact->ListRows[1]->PublisherText, nullptr);
 	EXPECT_EQ(Compact->ListRows[1]->MetaText->GetText().ToString(), TEXT("May 1, 2024"));
 	EXPECT_EQ(Compact->SortHeaderIcons.Num(), 1);
+}
+
+TEST_F(LibraryGrid, TheListHeaderCentresEveryLabelAndLightsTheHoveredSortColumn)
+{
+	UVornicNewPortalDesktopModelGrid* Grid = MakeGrid();
+	Grid->SetViewMode(EVornicNewPortalViewMode::List);
+	Grid->SetItems(MakeItems(1), false, FString());
+	const TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(1200, 400))[Grid->TakeWidget()];
+	FSlateApplication::Get().AddWindow(Window);
+	TickSlate();
+	TickSlate();
+	ASSERT_EQ(Grid->SortHeaderTexts.Num(), 3);
+	ASSERT_EQ(Grid->HeaderLabels.Num(), 5);
+	// Name, publisher, created, status and actions share one centre line.
+	auto CentreY = [](const UWidget* Widget)
+	{
+		const FGeometry& Geometry = Widget->GetCachedGeometry();
+		return Geometry.GetAbsolutePosition().Y + Geometry.GetAbsoluteSize().Y / 2.f;
+	};
+	for (const UTextBlock* Label : Grid->HeaderLabels)
+	{
+		EXPECT_NEAR(CentreY(Label), CentreY(Grid->HeaderLabels[0]), 1.f) << TCHAR_TO_UTF8(*Label->GetText().ToString());
+	}
+	EXPECT_EQ(Grid->HeaderLabels[3]->ColorAndOpacity.GetSpecifiedColor(), FVornicNewPortalStyle::Text8());
+	// Order 0: the name column is the sorted one.
+	EXPECT_EQ(Grid->SortHeaderTexts[0]->ColorAndOpacity.GetSpecifiedColor(), FVornicNewPortalStyle::Accent());
+	EXPECT_EQ(Grid->SortHeaderTexts[1]->ColorAndOpacity.GetSpecifiedColor(), FVornicNewPortalStyle::Text8());
+	ASSERT_EQ(Grid->SortHeaderButtons.Num(), 3);
+	Grid->SortHeaderButtons[1]->OnHoverChanged.Broadcast(true);
+	EXPECT_EQ(Grid->SortHeaderTexts[1]->ColorAndOpacity.GetSpecifiedColor(), FVornicNewPortalStyle::Text2());
+	Grid->SortHeaderButtons[1]->OnHoverChanged.Broadcast(false);
+	EXPECT_EQ(Grid->SortHeaderTexts[1]->ColorAndOpacity.GetSpecifiedColor(), FVornicNewPortalStyle::Text8());
+	Grid->SortHeaderButtons[0]->OnHoverChanged.Broadcast(true);
+	EXPECT_EQ(Grid->SortHeaderTexts[0]->ColorAndOpacity.GetSpecifiedColor(), FVornicNewPortalStyle::AccentHi());
+	// A click on a sortable column reports its index.
+	TArray<int32> Clicked;
+	Grid->OnSortColumnClicked.AddLambda([&Clicked](int32 Column) { Clicked.Add(Column); });
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("GridListColumn2")));
+	EXPECT_EQ(Clicked, TArray<int32>({2}));
+	FSlateApplication::Get().DestroyWindowImmediately(Window);
 }
 
 TEST_F(LibraryGrid, AClickedCardShowsInTheInspectorWithOwnerActionsOnlyWhenOwned)

@@ -8,6 +8,7 @@
 
 #include "Components/Button.h"
 #include "Components/TextBlock.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
 
 namespace
@@ -144,4 +145,17 @@ TEST_F(LibraryShareModal, SearchFiltersLiveAndANewMessagePicksOneRecipient)
 	EXPECT_EQ(Picked, TArray<FString>({TEXT("Contact=u:ann2")}));
 	EXPECT_FALSE(Modal->IsOpen());
 	EXPECT_TRUE(Modal->SelectedContacts.IsEmpty());
+}
+
+TEST_F(LibraryShareModal, ThePreviewHasNoRecipientsToWaitForSoItsShareButtonWorks)
+{
+	// The preview has no service to name the current recipients: the dialog must not wait for them.
+	UVornicNewPortalDesktopRoot* Preview = MakeRoot(true);
+	Preview->SetSignedIn(true);
+	ASSERT_TRUE(Preview->SelectItemByGuid(TEXT("demo-1")));
+	Preview->HandleItemAction(Preview->Inspector->Item, EVornicNewPortalItemAction::Share);
+	UVornicNewPortalDesktopShareModal* Share = Preview->ShareModal;
+	ASSERT_TRUE(Share->IsOpen());
+	ASSERT_NE(Share->ConfirmButton, nullptr);
+	EXPECT_TRUE(Share->ConfirmButton->GetIsEnabled());
 }

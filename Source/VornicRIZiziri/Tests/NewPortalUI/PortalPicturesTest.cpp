@@ -5,8 +5,27 @@
 
 #include "Components/ScrollBox.h"
 #include "Components/VerticalBox.h"
+#include "Engine/ContentRegistry.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "Components/Border.h"
+#include "Components/Button.h"
+#include "Components/EditableTextBox.h"
+#include "Components/HorizontalBox.h"
+#include "Components/Image.h"
+#include "Components/WrapBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopEditModelModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchModePicker.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifPopover.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
 #include "RendererTestScene.h"
@@ -24,6 +43,12 @@ namespace
 			if (!RendererTest::EnsureHeadlessRenderer())
 			{
 				GTEST_SKIP() << "No EGL device can be opened in this environment";
+			}
+			// The fonts, icon font and logo are content assets: draw with them.
+			if (!FContentRegistry::Get().IsScanned())
+			{
+				FContentRegistry::Get().Scan();
+				FContentRegistry::Get().InstallAssetLoader();
 			}
 			FPortalScreenTest::SetUp();
 		}
@@ -68,6 +93,15 @@ namespace
 			return FMath::Abs(C.R - A.R) < 0.12f && FMath::Abs(C.G - A.G) < 0.12f && FMath::Abs(C.B - A.B) < 0.12f;
 		}
 
+		// Keeps the last picture under $VORNIC_RENDER_TEST_OUTPUT for looking at by hand.
+		void Keep(const TCHAR* Name) const
+		{
+			FRenderedImage Picture;
+			Picture.Size = FIntPoint(Target->SizeX, Target->SizeY);
+			Picture.Pixels = Target->GetPixels();
+			RendererTest::Dump(Picture, Name);
+		}
+
 		UTextureRenderTarget2D* Target = nullptr;
 	};
 }
@@ -80,8 +114,9 @@ TEST_F(PortalPictures, AHoveredCardDrawsItsButtonsBelowThePlaceholderAndRingsThe
 	Card->EnsureLayoutBuilt();
 	// The thumbnail of a cell 282 wide, as the 1920 wide library has.
 	Card->SetThumbnailHeight(141.f);
-	// The placeholder's light ink at rest, then with the strip shown: none of it is covered.
-	auto Ink = [](const FLinearColor& C) { return C.R > 0.2f && FMath::Abs(C.R - C.B) < 0.08f && FMath::Abs(C.R - C.G) < 0.08f; };
+	// The placeholder's light ink (the half-strength logo) at rest, then with the strip shown: none of
+	// it is covered (the buttons are the full accent, the fade darkens).
+	auto Ink = [](const FLinearColor& C) { return C.R > 0.2f && !IsAccent(C); };
 	Draw(Card, FIntPoint(282, 210));
 	const FSlateRect Resting = Where(Card->PlaceholderIcon);
 	ASSERT_GT(Resting.GetArea(), 100.f);
@@ -130,4 +165,318 @@ TEST_F(PortalPictures, TheLibrarysScrollBarRunsInALaneBesideTheCards)
 	const FLinearColor Bar = Pixels[Row * 700 + 694];
 	const FLinearColor Edge = Pixels[Row * 700 + int32(LastCard.Right) - 1];
 	EXPECT_GT(FMath::Abs(Bar.R - Edge.R) + FMath::Abs(Bar.G - Edge.G) + FMath::Abs(Bar.B - Edge.B), 0.02f);
+}
+
+TEST_F(PortalPictures, TheDetailCardOpensWithItsHeroAndEndsWithTheLaunchRow)
+{
+	for (const FIntPoint Size : {FIntPoint(1920, 1080), FIntPoint(1000, 510)})
+	{
+		UVornicNewPortalDesktopDetailModal* Modal =
+			CreateWidget<UVornicNewPortalDesktopDetailModal>(World(), UVornicNewPortalDesktopDetailModal::StaticClass());
+		FVornicNewPortalItemData Item;
+		Item.Guid = TEXT("item");
+		Item.Name = TEXT("Turbine Assembly");
+		Item.Author = TEXT("Ann Lee");
+		Item.MetaLine = TEXT("48 MB");
+		Item.bIsOwned = true;
+		Item.bIs360 = true;
+		Item.bIsVideo = true;
+		Item.Tags = {TEXT("energy"), TEXT("plant")};
+		Item.SharedWith = {TEXT("Team")};
+		Modal->Show(Item);
+		Draw(Modal, Size);
+		Keep(*FString::Printf(TEXT("detail-modal-%d"), Size.X));
+		const FSlateRect Card = Where(Modal->DialogFrame);
+		ASSERT_GT(Card.GetArea(), 1000.f);
+		EXPECT_NEAR(Card.GetSize().X, 600.f, 1.f);
+		EXPECT_LE(Card.GetSize().Y, 760.f + 0.5f);
+		// No title row: the hero starts at the card's edge, its close button in the top-right corner.
+		const FSlateRect Hero = Where(Modal->HeroImage->GetParent());
+		EXPECT_NEAR(Hero.Top, Card.Top + 1.f, 1.5f);
+		const FSlateRect Close = Where(Modal->HeroCloseButton);
+		EXPECT_NEAR(Card.Right - Close.Right, 15.f, 1.5f);
+		EXPECT_NEAR(Close.Top - Card.Top, 15.f, 1.5f);
+		// The play disc is the accent in the hero's middle; the primary launch button ends the card.
+		EXPECT_GT(Fraction(Where(Modal->PlayButton), IsAccent), 0.4);
+		const FSlateRect Footer = Where(Modal->SecondaryLaunchButton->GetParent());
+		EXPECT_LE(Footer.Bottom, Card.Bottom + 0.5f);
+		EXPECT_GT(Fraction(FSlateRect(Footer.Left, Footer.Top, Footer.Left + 100.f, Footer.Bottom), IsAccent), 0.3);
+	}
+}
+
+TEST_F(PortalPictures, TheOpenCatalogPickerTicksItsRowsInTheAccent)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopEditModelModal* Modal = Root->EditModal;
+	ASSERT_NE(Modal, nullptr);
+	Modal->EnsureLayoutBuilt();
+	FVornicNewPortalItemData Folder;
+	Folder.Kind = EVornicNewPortalItemKind::Catalog;
+	Folder.Guid = TEXT("c1");
+	Folder.Name = TEXT("Plant rooms");
+	FVornicNewPortalItemData Long = Folder;
+	Long.Guid = TEXT("c2");
+	Long.Name = TEXT("A catalog whose name is far too long to fit on one line of the picker");
+	Modal->CatalogItems = {Folder, Long};
+	FVornicNewPortalItemData Model;
+	Model.Name = TEXT("Turbine Assembly");
+	Root->OpenAddModelModal(Model, nullptr);
+	Modal->HandleCatalogHeaderClicked();
+	Modal->ToggleCatalogRow(TEXT("c1"));
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("catalog-picker-1920"));
+	ASSERT_TRUE(Modal->CatalogPickerHost->IsVisible());
+	const FSlateRect Card = Where(Modal->DialogFrame);
+	const FSlateRect Rows = Where(Modal->CatalogRowsBox);
+	ASSERT_EQ(Modal->CatalogRowsBox->GetChildrenCount(), 3);
+	// The long name stays inside the card; the ticked rows (Main and the first catalog) show an
+	// accent tick box at their left, the unticked one none.
+	EXPECT_LE(Rows.Right, Card.Right);
+	auto TickOf = [&](int32 Row) {
+		const FSlateRect Line = Where(Modal->CatalogRowsBox->GetChildAt(Row));
+		const float Middle = (Line.Top + Line.Bottom) * 0.5f;
+		return Fraction(FSlateRect(Line.Left + 12.f, Middle - 6.f, Line.Left + 28.f, Middle + 6.f), IsAccent);
+	};
+	EXPECT_GT(TickOf(0), 0.4);
+	EXPECT_GT(TickOf(1), 0.4);
+	EXPECT_LT(TickOf(2), 0.1);
+	Root->RemoveFromParent();
+}
+
+TEST_F(PortalPictures, TheLaunchModePickerShowsTwoCardsInTheirColours)
+{
+	UVornicNewPortalDesktopLaunchModePicker* Picker =
+		CreateWidget<UVornicNewPortalDesktopLaunchModePicker>(World(), UVornicNewPortalDesktopLaunchModePicker::StaticClass());
+	Picker->EnsureLayoutBuilt();
+	Picker->SetVisibility(ESlateVisibility::Visible);
+	Draw(Picker, FIntPoint(1000, 510));
+	Keep(TEXT("launch-mode-picker-1000"));
+	const FSlateRect Desktop = Where(Picker->GetDesktopButton());
+	const FSlateRect VR = Where(Picker->GetVRButton());
+	EXPECT_NEAR(Desktop.GetSize().X, 340.f, 1.f);
+	EXPECT_GE(Desktop.GetSize().Y, 200.f);
+	EXPECT_NEAR(VR.Left - Desktop.Right, 22.f, 1.f);
+	// The cards stand in the middle of the page; the desktop card is warm (the accent), the
+	// headset card cool (the blue).
+	EXPECT_NEAR((Desktop.Left + VR.Right) * 0.5f, 500.f, 2.f);
+	EXPECT_GT(Desktop.Top, 160.f) << "the title, subtitle and cards are centred as one column";
+	auto Warm = [](const FLinearColor& C) { return C.R > C.B + 0.04f; };
+	auto Cool = [](const FLinearColor& C) { return C.B > C.R + 0.04f; };
+	const FSlateRect DesktopInside(Desktop.Left + 10.f, Desktop.Top + 10.f, Desktop.Right - 10.f, Desktop.Bottom - 10.f);
+	const FSlateRect VRInside(VR.Left + 10.f, VR.Top + 10.f, VR.Right - 10.f, VR.Bottom - 10.f);
+	EXPECT_GT(Fraction(DesktopInside, Warm), 0.8);
+	EXPECT_GT(Fraction(VRInside, Cool), 0.8);
+}
+
+TEST_F(PortalPictures, TheSceneTypePickerCentresItsTwoCardsUnderTheHeader)
+{
+	UVornicNewPortalDesktopModeSelect* Page = CreateWidget<UVornicNewPortalDesktopModeSelect>(World(), UVornicNewPortalDesktopModeSelect::StaticClass());
+	Page->EnsureLayoutBuilt();
+	Page->Open(EVornicNewPortalModeSelectKind::ThreeDOr360);
+	Draw(Page, FIntPoint(1920, 1080));
+	Keep(TEXT("scene-type-picker-1920"));
+	const FSlateRect Cards = Where(Page->CardsBox);
+	EXPECT_NEAR(Cards.GetSize().X, 340.f * 2.f + 22.f, 1.f);
+	EXPECT_NEAR((Cards.Left + Cards.Right) * 0.5f, 960.f, 2.f);
+	// The cards stand in the middle of the space under the header.
+	const FSlateRect First = Where(Page->CardsBox->GetChildAt(0));
+	EXPECT_GE(First.GetSize().Y, 220.f);
+	EXPECT_NEAR((First.Top + First.Bottom) * 0.5f, (Cards.Top + Cards.Bottom) * 0.5f, 2.f);
+	EXPECT_GT(First.Top, 300.f);
+}
+
+TEST_F(PortalPictures, TheUrlLauncherHasItsTileHeaderAndAWidePrimaryLaunch)
+{
+	UVornicNewPortalDesktopUrlLauncherModal* Modal =
+		CreateWidget<UVornicNewPortalDesktopUrlLauncherModal>(World(), UVornicNewPortalDesktopUrlLauncherModal::StaticClass());
+	Modal->Open();
+	Modal->SetQrScanAvailable(true);
+	Draw(Modal, FIntPoint(1000, 510));
+	Keep(TEXT("url-launcher-1000"));
+	const FSlateRect Card = Where(Modal->DialogFrame);
+	EXPECT_NEAR(Card.GetSize().X, 640.f, 1.f);
+	// The link field starts after the field glyph, 22 in from the card's edge.
+	const FSlateRect Title = Where(Modal->UrlInput);
+	EXPECT_GT(Title.Left, Card.Left + 22.f + 30.f);
+	// The Launch button fills the rest of its row in the accent.
+	UWidget* Launch = nullptr;
+	Modal->WidgetTree->ForEachWidget([&Launch](UWidget* Widget) {
+		if (Widget->GetFName() == FName(TEXT("UrlLaunch")))
+		{
+			Launch = Widget;
+		}
+	});
+	ASSERT_NE(Launch, nullptr);
+	const FSlateRect Button = Where(Launch);
+	EXPECT_NEAR(Button.Right, Card.Right - 22.f, 1.5f);
+	EXPECT_GT(Button.GetSize().X, 400.f);
+	EXPECT_GT(Fraction(FSlateRect(Button.Left + 4.f, Button.Top + 4.f, Button.Left + 60.f, Button.Bottom - 4.f), IsAccent), 0.6);
+}
+
+TEST_F(PortalPictures, TheNotificationsPopoverHangsUnderTheBellAndTheModalCentres)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	TArray<FVornicNewPortalNotification> Entries;
+	const EVornicNewPortalNotificationKind Kinds[] = {EVornicNewPortalNotificationKind::Shared, EVornicNewPortalNotificationKind::Collaboration,
+		EVornicNewPortalNotificationKind::Message};
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		FVornicNewPortalNotification Entry;
+		Entry.Id = FString::Printf(TEXT("n%d"), Index);
+		Entry.Text = FString::Printf(TEXT("Ann Lee shared \"Pump house %d\" with you"), Index);
+		Entry.TimeText = TEXT("2h ago");
+		Entry.Kind = Kinds[Index];
+		Entry.bUnread = Index == 0;
+		Entries.Add(Entry);
+	}
+	Root->SetNotifications(Entries);
+	UVornicNewPortalDesktopNotifPopover* Popover = Root->NotifPopover;
+	Popover->EnsureLayoutBuilt();
+	Popover->SetVisibility(ESlateVisibility::Visible);
+	Draw(Popover, FIntPoint(1920, 1080));
+	Keep(TEXT("notifications-popover-1920"));
+	const FSlateRect Panel = Where(Popover->PanelFrame);
+	EXPECT_NEAR(Panel.GetSize().X, 320.f, 1.f);
+	EXPECT_NEAR(Panel.Top, 56.f, 1.f);
+	EXPECT_NEAR(1920.f - Panel.Right, 216.f, 1.f);
+	ASSERT_EQ(Popover->RowsBox->GetChildrenCount(), 6) << "a row and a rule per notification";
+
+	UVornicNewPortalDesktopNotifModal* Modal = Root->NotifModal;
+	Modal->EnsureLayoutBuilt();
+	Modal->SetVisibility(ESlateVisibility::Visible);
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("notifications-modal-1920"));
+	const FSlateRect Card = Where(Modal->DialogFrame);
+	EXPECT_NEAR(Card.GetSize().X, 560.f, 1.f);
+	EXPECT_NEAR(Card.GetSize().Y, 620.f, 1.f);
+	EXPECT_NEAR((Card.Left + Card.Right) * 0.5f, 960.f, 1.f);
+	// The All chip is the active one, in the accent.
+	EXPECT_GT(Fraction(Where(Modal->ChipsBox->GetChildAt(0)), IsAccent), 0.4);
+}
+
+TEST_F(PortalPictures, TheAboutPageShowsTheLogoTileNameVersionAndSevenLinks)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopSettings* Settings = Root->SettingsOverlay;
+	ASSERT_NE(Settings, nullptr);
+	Settings->EnsureLayoutBuilt();
+	Settings->Open(EVornicNewPortalSettingsCategory::About);
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-about-1920"));
+	ASSERT_EQ(Settings->AboutLinkButtons.Num(), 7);
+	// The links stand in one centred row of 36-wide boxes, 6 apart.
+	const FSlateRect First = Where(Settings->AboutLinkButtons[0]);
+	const FSlateRect Last = Where(Settings->AboutLinkButtons[6]);
+	EXPECT_NEAR(First.GetSize().X, 36.f, 1.f);
+	EXPECT_NEAR(Last.Left - First.Left, 6.f * 42.f, 1.5f);
+	EXPECT_NEAR(First.Top, Last.Top, 0.5f);
+	EXPECT_NEAR((First.Left + Last.Right) * 0.5f, (Where(Settings->VersionText).Left + Where(Settings->VersionText).Right) * 0.5f, 1.5f);
+}
+
+TEST_F(PortalPictures, TheLobbyCardHoldsTheChatBesideTheModelParticipantsAndStart)
+{
+	UVornicNewPortalDesktopCollabLobby* Lobby =
+		CreateWidget<UVornicNewPortalDesktopCollabLobby>(World(), UVornicNewPortalDesktopCollabLobby::StaticClass());
+	ASSERT_NE(Lobby, nullptr);
+	FVornicNewPortalItemData Item;
+	Item.Guid = TEXT("item");
+	Item.Name = TEXT("Turbine Assembly");
+	Item.Author = TEXT("Ann Lee");
+	Lobby->Open(Item);
+	Lobby->SetIsHost(true);
+	Lobby->SetParticipantLimit(16);
+	FVornicNewPortalCollabParticipant Host;
+	Host.Name = TEXT("Ann Lee");
+	Host.Id = TEXT("p1");
+	Host.bIsHost = true;
+	FVornicNewPortalCollabParticipant Guest = Host;
+	Guest.Name = TEXT("Ben Ode");
+	Guest.Id = TEXT("p2");
+	Guest.bIsHost = false;
+	Lobby->SetParticipants({Host, Guest});
+	FVornicNewPortalChatMessage Theirs;
+	Theirs.Text = TEXT("Ready when you are");
+	Theirs.SenderName = TEXT("Ben Ode");
+	FVornicNewPortalChatMessage Mine;
+	Mine.Text = TEXT("Starting in a minute");
+	Mine.bMine = true;
+	Lobby->SetChatMessages({Theirs, Mine});
+	Draw(Lobby, FIntPoint(1920, 1080));
+	Lobby->SetChatMessages({Theirs, Mine});
+	Draw(Lobby, FIntPoint(1920, 1080));
+	Keep(TEXT("collab-lobby-1920"));
+	const FSlateRect Card = Where(Lobby->CardFrame);
+	EXPECT_NEAR(Card.GetSize().X, 960.f, 1.f);
+	EXPECT_NEAR(Card.GetSize().Y, 640.f, 1.f);
+	// The chat column (weight 1.15) on the left, the participants on the right.
+	const FSlateRect Chat = Where(Lobby->ChatRowsBox);
+	const FSlateRect People = Where(Lobby->InvitePeopleButton);
+	EXPECT_LT(Chat.Right, People.Left);
+	EXPECT_GT(Chat.GetSize().X, People.GetSize().X);
+	// The user's own message is an accent bubble on the right of the chat.
+	const FSlateRect OwnRow = Where(Lobby->ChatRowsBox->GetChildAt(Lobby->ChatRowsBox->GetChildrenCount() - 1));
+	EXPECT_GT(Fraction(FSlateRect(OwnRow.Right - 40.f, OwnRow.Top + 2.f, OwnRow.Right - 10.f, OwnRow.Top + 12.f), IsAccent), 0.5);
+	EXPECT_LT(Fraction(FSlateRect(OwnRow.Left, OwnRow.Top, OwnRow.Left + 40.f, OwnRow.Bottom), IsAccent), 0.05);
+}
+
+TEST_F(PortalPictures, TheConnectPagesOpenWithTheirIconTileAndEndWithTheirButtons)
+{
+	UVornicNewPortalDesktopConnectModal* Modal =
+		CreateWidget<UVornicNewPortalDesktopConnectModal>(World(), UVornicNewPortalDesktopConnectModal::StaticClass());
+	Modal->SetQrScanAvailable(true);
+	Modal->Open(FString(), TEXT("192.168.1."), TEXT("192.168.1.20"));
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("connect-address-1920"));
+	const FSlateRect Card = Where(Modal->DialogFrame);
+	EXPECT_NEAR(Card.GetSize().X, 640.f, 1.f);
+	// No title row above the page: the page's own title sits 28 below the card's top, after its
+	// 52-wide tile.
+	const FSlateRect Title = Where(Modal->ConnectTitle);
+	EXPECT_NEAR(Title.Left, Card.Left + 32.f + 52.f + 14.f, 1.5f);
+	EXPECT_LT(Title.Top - Card.Top, 28.f + 52.f);
+	EXPECT_GT(Fraction(Where(Modal->ScanQrBtn), IsAccent), 0.5);
+	// "or type the address" between two lines across the card.
+	const FSlateRect Divider = Where(Modal->ScanDivider);
+	const float Middle = (Divider.Top + Divider.Bottom) * 0.5f;
+	const FLinearColor Fill = Target->GetPixels()[int32(Middle) * Target->SizeX + int32(Card.Left) + 8];
+	auto Lighter = [&Fill](const FLinearColor& C) { return C.R > Fill.R + 0.015f; };
+	EXPECT_GT(Fraction(FSlateRect(Divider.Left + 4.f, Middle - 2.f, Divider.Left + 120.f, Middle + 2.f), Lighter), 0.2);
+	EXPECT_GT(Fraction(FSlateRect(Divider.Right - 120.f, Middle - 2.f, Divider.Right - 4.f, Middle + 2.f), Lighter), 0.2);
+
+	Modal->ShowPin(TEXT("Studio PC"), TEXT("Wrong PIN"));
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("connect-pin-1920"));
+	EXPECT_NEAR(Where(Modal->PinInput->GetParent()).GetSize().X, 260.f, 1.f);
+}
+
+TEST_F(PortalPictures, TheShareDialogIsACardOfTabsRowsOptionsAndAFooter)
+{
+	UVornicNewPortalDesktopShareModal* Modal = CreateWidget<UVornicNewPortalDesktopShareModal>(World(), UVornicNewPortalDesktopShareModal::StaticClass());
+	FVornicNewPortalItemData Item;
+	Item.Guid = TEXT("item");
+	Item.Name = TEXT("Turbine Assembly");
+	Modal->Open(Item, EVornicNewPortalShareMode::Share);
+	TArray<FVornicNewPortalContact> People;
+	for (const TCHAR* Name : {TEXT("Ann Lee"), TEXT("Ben Ode"), TEXT("Cai Ru")})
+	{
+		FVornicNewPortalContact Contact;
+		Contact.Name = Name;
+		Contact.Key = Name;
+		Contact.Subtitle = TEXT("ann@example.com");
+		People.Add(Contact);
+	}
+	Modal->SetPeople(People, {});
+	Modal->SetPreselected(Item.Guid, {}, {}, false);
+	Modal->ClickContact(TEXT("Ann Lee"));
+	for (int32 Frame = 0; Frame < 2; ++Frame)
+	{
+		Draw(Modal, FIntPoint(1920, 1080));
+	}
+	Keep(TEXT("share-modal-1920"));
+	const FSlateRect Card = Where(Modal->DialogFrame);
+	EXPECT_NEAR(Card.GetSize().X, 440.f, 1.f);
+	// The title 20 in from the card's edge, the footer's Share button 18 in from its right.
+	EXPECT_NEAR(Where(Modal->SubtitleText).Left - Card.Left, 20.f, 1.5f);
+	EXPECT_NEAR(Card.Right - Where(Modal->ConfirmButton).Right, 18.f, 1.5f);
+	EXPECT_GT(Fraction(Where(Modal->ConfirmButton), IsAccent), 0.5);
 }

@@ -167,6 +167,30 @@ TEST_F(ShellBars, TheToolbarNarrowsInStagesWithHysteresis)
 	EXPECT_EQ(FToolbar::SortLabel(7), TEXT("Title: A\u2013Z"));
 }
 
+TEST_F(ShellBars, ATitleWithoutRoomInTheRowGoesAboveItAndComesBackOnlyWithFortyUnitsToSpare)
+{
+	FToolbar* Toolbar = MakeToolbar(false);
+	ASSERT_NE(Toolbar, nullptr);
+	ASSERT_NE(Toolbar->TitleBox, nullptr);
+	UWidget* InlineHost = Toolbar->TitleBox->GetParent();
+	// The title needs 95 units; the row leaves 54 beside the buttons (a 1000 wide window).
+	Toolbar->UpdateTitleStacking(54.f, 95.f);
+	EXPECT_TRUE(Toolbar->bTitleStacked);
+	EXPECT_EQ(Toolbar->TitleBox->GetParent(), Toolbar->TitleHostTop);
+	EXPECT_EQ(Toolbar->TitleHostTop->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
+	// Room for the title alone is not enough to bring it back.
+	Toolbar->UpdateTitleStacking(120.f, 95.f);
+	EXPECT_TRUE(Toolbar->bTitleStacked);
+	Toolbar->UpdateTitleStacking(136.f, 95.f);
+	EXPECT_FALSE(Toolbar->bTitleStacked);
+	EXPECT_EQ(Toolbar->TitleBox->GetParent(), InlineHost);
+	EXPECT_EQ(Toolbar->TitleHostTop->GetVisibility(), ESlateVisibility::Collapsed);
+	// Without a measured width nothing moves; a title that just fits stays in the row.
+	Toolbar->UpdateTitleStacking(0.f, 95.f);
+	Toolbar->UpdateTitleStacking(94.5f, 95.f);
+	EXPECT_FALSE(Toolbar->bTitleStacked);
+}
+
 TEST_F(ShellBars, BreadcrumbsViewToggleAndClearedSearch)
 {
 	FToolbar* Toolbar = MakeToolbar(false);

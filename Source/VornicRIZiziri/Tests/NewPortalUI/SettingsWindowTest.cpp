@@ -9,7 +9,9 @@
 #include "Engine/Texture2D.h"
 #include "Components/TextBlock.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalInputCard.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopChangePasswordModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
 #include "Internationalization/Culture.h"
@@ -497,8 +499,8 @@ TEST_F(SettingsWindow, OnlyEnterOrApplySendATypedBrandingId)
 
 TEST_F(SettingsWindow, LanguageAndMicrophoneMenus)
 {
-	Settings->SetLanguages({{TEXT("en"), TEXT("English")}, {TEXT("de"), TEXT("Deutsch")}}, TEXT("DE"));
-	EXPECT_EQ(Settings->LanguageChipText->GetText().ToString(), TEXT("Deutsch"));
+	Settings->SetLanguages({{TEXT("en"), TEXT("English")}, {TEXT("eo"), TEXT("Esperanto")}}, TEXT("EO"));
+	EXPECT_EQ(Settings->LanguageChipText->GetText().ToString(), TEXT("Esperanto"));
 	// A code without a flag asset shows no flag.
 	EXPECT_EQ(Settings->LanguageFlagImage->GetVisibility(), ESlateVisibility::Collapsed);
 	Settings->HandleLanguageChipClicked();
@@ -915,4 +917,46 @@ TEST_F(SettingsWindow, ARightToLeftCultureMirrorsTheWindowButNotThePinRow)
 	EXPECT_LT(Centre(TEXT("SettingsPin0")).X, Centre(TEXT("SettingsPin3")).X);
 	Window->CloseNow();
 	Mirrored->RemoveFromParent();
+}
+
+TEST_F(SettingsWindow, ThePasswordDialogHasACentredAccentHeadingACornerCloseAndANarrowSaveButton)
+{
+	UVornicNewPortalDesktopChangePasswordModal* Modal = Root->ChangePasswordModal;
+	ASSERT_NE(Modal, nullptr);
+	Modal->Open();
+	TickSlate();
+	TickSlate();
+	UTextBlock* Heading = Modal->GetTitleBlock();
+	ASSERT_NE(Heading, nullptr);
+	EXPECT_EQ(Heading->GetText().ToString(), TEXT("Change password"));
+	EXPECT_EQ(Heading->ColorAndOpacity.GetSpecifiedColor(), FVornicNewPortalStyle::Accent());
+	const FGeometry Card = Modal->DialogFrame->GetCachedGeometry();
+	const FGeometry Title = Heading->GetCachedGeometry();
+	const float CardCentre = Card.GetAbsolutePosition().X + Card.GetAbsoluteSize().X / 2.f;
+	EXPECT_NEAR(Title.GetAbsolutePosition().X + Title.GetAbsoluteSize().X / 2.f, CardCentre, 2.f);
+
+	UVornicNewPortalIconButton* Close = Modal->CornerCloseButton;
+	ASSERT_NE(Close, nullptr);
+	EXPECT_EQ(Close->Variant, EVornicNewPortalIconButtonVariant::Ghost);
+	EXPECT_EQ(Close->GetGlyph(), FName(TEXT("x")));
+	EXPECT_EQ(Close->GlyphColor(), FVornicNewPortalStyle::Accent());
+	EXPECT_EQ(Close->GetTooltip(), TEXT("Close"));
+	const FGeometry CloseGeometry = Close->GetCachedGeometry();
+	EXPECT_NEAR(CloseGeometry.GetAbsolutePosition().Y - Card.GetAbsolutePosition().Y, 12.f, 1.f);
+	EXPECT_NEAR(Card.GetAbsolutePosition().X + Card.GetAbsoluteSize().X - (CloseGeometry.GetAbsolutePosition().X + CloseGeometry.GetAbsoluteSize().X), 12.f, 1.f);
+
+	UVornicNewPortalTextButton* Save = Modal->SaveButton;
+	ASSERT_NE(Save, nullptr);
+	EXPECT_EQ(Save->Variant, EVornicNewPortalTextButtonVariant::Primary);
+	EXPECT_EQ(Save->FontSize, 14);
+	EXPECT_NEAR(Save->GetCachedGeometry().GetAbsoluteSize().X, 250.f, 1.f);
+	const FGeometry SaveGeometry = Save->GetCachedGeometry();
+	EXPECT_NEAR(SaveGeometry.GetAbsolutePosition().X + SaveGeometry.GetAbsoluteSize().X / 2.f, CardCentre, 2.f);
+
+	// The close button closes without a submit.
+	TArray<FString> Submitted;
+	Modal->OnPasswordSubmitted.AddLambda([&Submitted](const FString& Current, const FString&) { Submitted.Add(Current); });
+	Close->OnClicked.Broadcast();
+	EXPECT_FALSE(Modal->IsOpen());
+	EXPECT_TRUE(Submitted.IsEmpty());
 }

@@ -6,6 +6,7 @@
 
 #include "Async/TaskGraphInterfaces.h"
 #include "Components/Button.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/PlatformMisc.h"

@@ -11,6 +11,7 @@
 #include "GUI/SceneUI/VornicSceneUICollabBar.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "GUI/VornicHUD.h"

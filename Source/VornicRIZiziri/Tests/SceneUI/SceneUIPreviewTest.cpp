@@ -17,6 +17,7 @@
 #include "GUI/SceneUI/VornicSceneUIVRRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalPreview.h"
 #include "HAL/IConsoleManager.h"
 #include "Misc/OutputDeviceMemory.h"
@@ -96,6 +97,33 @@ TEST(SceneUIPreview, TheLoadingPreviewsProgressCyclesOnItsOwnAndResumesNextTime)
 	Play.TickFor(0.2f);
 	EXPECT_NE(VornicSceneUIPreview::GetLoadingPreviewPercent(), Later) << "the next preview resumes";
 	VornicSceneUIPreview::ToggleLoadingPreview(Play.GetWorld());
+}
+
+TEST(SceneUIPreview, ThePortalPreviewCoversTheServedPortalWhichComesBackWhenItGoes)
+{
+	VornicPlayTests::FPlayWorld Play;
+	FOutputDeviceMemory Out;
+	UVornicNewPortalController* Portal = Play.GetGameInstance()->GetSubsystem<UVornicNewPortalController>();
+	ASSERT_NE(Portal, nullptr);
+	Portal->ShowPortal();
+	UVornicNewPortalDesktopRoot* Served = Portal->RootWidget;
+	ASSERT_NE(Served, nullptr);
+	ASSERT_TRUE(Served->IsInViewport());
+	ASSERT_TRUE(Served->IsVisible());
+	for (const TCHAR* Command : {TEXT("Vornic.NewPortalUI library"), TEXT("VornicNewLandscapeUI")})
+	{
+		// Only the preview is drawn and takes input: the portal under it is collapsed, not removed.
+		ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(Command, Out, Play.GetWorld()));
+		EXPECT_FALSE(Served->IsVisible()) << TCHAR_TO_UTF8(Command);
+		EXPECT_TRUE(Served->IsInViewport());
+		ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(Command, Out, Play.GetWorld()));
+		EXPECT_TRUE(Served->IsVisible()) << TCHAR_TO_UTF8(Command);
+	}
+	// A portal that was hidden before stays hidden after the preview.
+	Served->SetVisibility(ESlateVisibility::Collapsed);
+	ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(TEXT("Vornic.NewPortalUI library"), Out, Play.GetWorld()));
+	ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(TEXT("Vornic.NewPortalUI library"), Out, Play.GetWorld()));
+	EXPECT_FALSE(Served->IsVisible());
 }
 
 TEST(SceneUIPreview, ThePortalPreviewOpensOnTheUpdatesUnlessAskedForTheLibrary)

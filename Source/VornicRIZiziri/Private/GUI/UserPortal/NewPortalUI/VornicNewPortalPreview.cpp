@@ -1,10 +1,12 @@
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalPreview.h"
 
+#include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/IConsoleManager.h"
 
 namespace VornicNewPortalPreviewImpl
@@ -18,6 +20,39 @@ namespace VornicNewPortalPreviewImpl
 		}));
 
 	TWeakObjectPtr<UVornicNewPortalDesktopRoot> GNewLandscapePreviewWidget;
+
+	// The served portal a preview covers. A preview fills the screen with an opaque root, so the
+	// portal under it is collapsed while a preview is shown (it is neither drawn nor found by input
+	// or automation twice) and shown again when the last preview goes.
+	TWeakObjectPtr<UVornicNewPortalDesktopRoot> GCoveredPortal;
+	ESlateVisibility GCoveredVisibility = ESlateVisibility::SelfHitTestInvisible;
+
+	void CoverServedPortal(UWorld* World)
+	{
+		const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+		const UVornicNewPortalController* Portal = GameInstance ? GameInstance->GetSubsystem<UVornicNewPortalController>() : nullptr;
+		UVornicNewPortalDesktopRoot* Served = Portal ? Portal->RootWidget : nullptr;
+		if (!Served || GCoveredPortal.Get() == Served || !Served->IsInViewport() || !Served->IsVisible())
+		{
+			return;
+		}
+		GCoveredVisibility = Served->GetVisibility();
+		Served->SetVisibility(ESlateVisibility::Collapsed);
+		GCoveredPortal = Served;
+	}
+
+	void UncoverServedPortal()
+	{
+		if (GNewPortalPreviewWidget.IsValid() || GNewLandscapePreviewWidget.IsValid())
+		{
+			return;
+		}
+		if (UVornicNewPortalDesktopRoot* Covered = GCoveredPortal.Get())
+		{
+			Covered->SetVisibility(GCoveredVisibility);
+		}
+		GCoveredPortal.Reset();
+	}
 
 	// The preview's demo data with the edition's logo, as the portal controller gives it.
 	void FillPreview(UVornicNewPortalDesktopRoot& Root, UWorld* World)
@@ -63,6 +98,7 @@ UVornicNewPortalDesktopRoot* VornicNewPortalPreview::SpawnNewPortalPreview(UWorl
 	VornicNewPortalPreviewImpl::FillPreview(*Root, World);
 	Root->bViewportScaled = true;
 	Root->AddToViewport(1000);
+	CoverServedPortal(World);
 	// A look change made in the preview rebuilds the preview with the new style.
 	TWeakObjectPtr<UWorld> WeakWorld(World);
 	Root->OnUIRestyle.AddLambda([WeakWorld]()
@@ -92,6 +128,7 @@ void VornicNewPortalPreview::ToggleNewPortalPreview(UWorld* World, bool bShowUpd
 	{
 		Shown->RemoveFromParent();
 		GNewPortalPreviewWidget.Reset();
+		UncoverServedPortal();
 		return;
 	}
 	SpawnNewPortalPreview(World, false, bShowUpdates);
@@ -123,6 +160,7 @@ UVornicNewPortalDesktopRoot* VornicNewPortalPreview::SpawnNewLandscapePreview(UW
 	VornicNewPortalPreviewImpl::FillPreview(*Root, World);
 	Root->bViewportScaled = true;
 	Root->AddToViewport(1000);
+	CoverServedPortal(World);
 	TWeakObjectPtr<UWorld> WeakWorld(World);
 	Root->OnUIRestyle.AddLambda([WeakWorld]()
 	{
@@ -143,6 +181,7 @@ void VornicNewPortalPreview::ToggleNewLandscapePreview(UWorld* World)
 	{
 		Shown->RemoveFromParent();
 		GNewLandscapePreviewWidget.Reset();
+		UncoverServedPortal();
 		return;
 	}
 	SpawnNewLandscapePreview(World);

@@ -38,7 +38,7 @@ void UVornicNewPortalLandscapeNotifications::BuildLayout()
 	TileBox->SetHeightOverride(38.f);
 	TileBox->AddChild(Tile);
 	AddTo(Header, TileBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
-	AddTo(Header, NewText(VornicNewPortalLoc(TEXT("Notifications"), TEXT("Notifications")), 15.f, FStyle::Text(), TEXT("Bold")), HAlign_Fill, VAlign_Center,
+	AddTo(Header, NewHeading(VornicNewPortalLoc(TEXT("Notifications"), TEXT("Notifications")), 15.f, FStyle::Text()), HAlign_Fill, VAlign_Center,
 		FMargin(0.f), 1.f);
 	MarkAllReadButton = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("CompactNotifMarkAllRead"));
 	if (MarkAllReadButton)
@@ -92,7 +92,7 @@ void UVornicNewPortalLandscapeNotifications::RebuildFilterChips()
 		Chip->bGlow = false;
 		Chip->Configure(VornicNewPortalLoc(Labels[Code].Key, Labels[Code].Value),
 			Code == ActiveFilter ? EVornicNewPortalTextButtonVariant::Primary : EVornicNewPortalTextButtonVariant::Outlined, NAME_None, 0.f, 11,
-			FMargin(12.f, 5.f), 0.f, HAlign_Center, NAME_None);
+			FMargin(14.f, 7.f), 0.f, HAlign_Center, NAME_None);
 		Chip->OnClicked.AddWeakLambda(this, [this, Code]()
 		{
 			if (Code != ActiveFilter)

@@ -1,16 +1,40 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopChangePasswordModal.h"
 
-#include "Components/Button.h"
-#include "Components/HorizontalBox.h"
+#include "Components/Overlay.h"
+#include "Components/SizeBox.h"
 #include "Components/VerticalBox.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalInputCard.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 
 FString UVornicNewPortalDesktopChangePasswordModal::DialogTitle() const
 {
 	return VornicNewPortalLoc(TEXT("ChangePasswordNP"), TEXT("Change password"));
+}
+
+FLinearColor UVornicNewPortalDesktopChangePasswordModal::CardFill() const
+{
+	return FVornicNewPortalStyle::Surface();
+}
+
+void UVornicNewPortalDesktopChangePasswordModal::BuildHeader(UVerticalBox* Column)
+{
+	UOverlay* Header = NewWidget<UOverlay>(nullptr);
+	TitleText = NewHeading(DialogTitle(), 17.f, FVornicNewPortalStyle::Accent(), TEXT("PasswordTitle"));
+	CornerCloseButton = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("PasswordClose"));
+	if (!Header || !TitleText || !CornerCloseButton)
+	{
+		return;
+	}
+	TitleText->SetJustification(ETextJustify::Center);
+	AddTo(Header, TitleText, HAlign_Center, VAlign_Top, FMargin(48.f, 24.f, 48.f, 18.f));
+	CornerCloseButton->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Ghost, 32.f, 15.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")));
+	CornerCloseButton->SetGlyphTint(FVornicNewPortalStyle::Accent(), true);
+	CornerCloseButton->OnClicked.AddUObject(this, &UVornicNewPortalDesktopChangePasswordModal::Close);
+	AddTo(Header, CornerCloseButton, HAlign_Right, VAlign_Top, FMargin(0.f, 12.f, 12.f, 0.f));
+	AddTo(Column, Header, HAlign_Fill, VAlign_Top);
 }
 
 UEditableTextBox* UVornicNewPortalDesktopChangePasswordModal::BuildPasswordRow(const FString& Label, const TCHAR* Name)
@@ -36,11 +60,19 @@ void UVornicNewPortalDesktopChangePasswordModal::BuildContent()
 	ErrorText = AddLine(FString(), 11.f, FVornicNewPortalStyle::Red(), TEXT("Bold"), TEXT("PasswordError"));
 	if (ErrorText)
 	{
+		ErrorText->SetJustification(ETextJustify::Center);
 		ErrorText->SetVisibility(ESlateVisibility::Collapsed);
 	}
-	if (UButton* Save = AddButton(TEXT("PasswordSave"), VornicNewPortalLoc(TEXT("SavePassword"), TEXT("Save password")), true))
+	USizeBox* SaveWidth = NewWidget<USizeBox>(nullptr);
+	SaveButton = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("PasswordSave"));
+	if (SaveWidth && SaveButton)
 	{
-		UVornicNewPortalClickProxy::Bind(this, Save, [this]() { Submit(); });
+		SaveButton->Configure(VornicNewPortalLoc(TEXT("SavePassword"), TEXT("Save password")), EVornicNewPortalTextButtonVariant::Primary, NAME_None, 17.f, 14,
+			FMargin(0.f, 12.f), 0.f, HAlign_Center, NAME_None);
+		SaveButton->OnClicked.AddUObject(this, &UVornicNewPortalDesktopChangePasswordModal::Submit);
+		SaveWidth->SetWidthOverride(250.f);
+		SaveWidth->SetContent(SaveButton);
+		AddTo(ContentBox, SaveWidth, HAlign_Center, VAlign_Top, FMargin(0.f, 6.f, 0.f, 0.f));
 	}
 }
 

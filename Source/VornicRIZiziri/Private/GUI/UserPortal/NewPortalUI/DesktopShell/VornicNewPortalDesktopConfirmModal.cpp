@@ -1,8 +1,6 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 
 #include "Components/Border.h"
-#include "Components/Button.h"
-#include "Components/CheckBox.h"
 #include "Components/HorizontalBox.h"
 #include "Components/Overlay.h"
 #include "Components/SizeBox.h"
@@ -13,6 +11,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPress.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "InputCoreTypes.h"
 #include "TimerManager.h"
 
@@ -56,6 +55,16 @@ namespace VornicNewPortalConfirmModalImpl
 
 using namespace VornicNewPortalConfirmModalImpl;
 
+UVornicNewPortalTextButton* UVornicNewPortalDesktopConfirmModal::NewButton(const TCHAR* Name, const FString& Label, EVornicNewPortalTextButtonVariant Variant)
+{
+	UVornicNewPortalTextButton* Made = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), Name);
+	if (Made)
+	{
+		Made->Configure(Label, Variant, NAME_None, 17.f, 12, FMargin(0.f, 12.f, 0.f, 12.f), 0.f, HAlign_Center, NAME_None);
+	}
+	return Made;
+}
+
 void UVornicNewPortalDesktopConfirmModal::BuildLayout()
 {
 	SetIsFocusable(true);
@@ -67,16 +76,26 @@ void UVornicNewPortalDesktopConfirmModal::BuildLayout()
 	UHorizontalBox* Buttons = NewWidget<UHorizontalBox>(TEXT("ConfirmButtons"));
 	USizeBox* BadgeBox = NewWidget<USizeBox>(nullptr);
 	BadgeBorder = NewRoundedBorder(FStyle::RedA(0.12f), 16.f, FStyle::RedA(0.34f), 1.f, FMargin(0.f), TEXT("ConfirmBadge"));
-	IconText = NewIcon(TEXT("trash-2"), 24.f, FStyle::Red(), TEXT("ConfirmIcon"));
+	BadgeIconWidget = NewIcon(TEXT("trash-2"), 24.f, FStyle::Red(), TEXT("ConfirmIcon"));
 	TitleText = NewHeading(VornicNewPortalLoc(TEXT("DeleteModel"), TEXT("Delete model?")), 17.f, FStyle::Text(), TEXT("ConfirmTitle"));
 	MessageText = NewText(FString(), 12.f, FStyle::Text5(), TEXT("Regular"), TEXT("ConfirmMessage"));
-	CancelButton = MakeTextButton(TEXT("CancelButton"), VornicNewPortalLoc(TEXT("Cancel"), TEXT("Cancel")), CancelText);
-	ConfirmDangerButton = MakeTextButton(TEXT("ConfirmDangerButton"), VornicNewPortalLoc(TEXT("Delete"), TEXT("Delete")), ConfirmDangerText);
-	ConfirmPrimaryButton = MakeTextButton(TEXT("ConfirmButton"), VornicNewPortalLoc(TEXT("OK"), TEXT("OK")), ConfirmPrimaryText);
-	CloseButton = MakeTextButton(TEXT("ConfirmCloseButton"), TEXT("\u00D7"), CloseText);
-	DontShowAgainBox = NewWidget<UCheckBox>(TEXT("ConfirmDontShowAgain"));
-	if (!BackdropBorder || !CardBox || !DialogFrame || !Layers || !Card || !Buttons || !BadgeBox || !BadgeBorder || !IconText || !TitleText || !MessageText
-		|| !CancelButton || !ConfirmDangerButton || !ConfirmPrimaryButton || !CloseButton || !DontShowAgainBox)
+	CancelButton = NewButton(TEXT("CancelButton"), VornicNewPortalLoc(TEXT("Cancel"), TEXT("Cancel")), EVornicNewPortalTextButtonVariant::Outlined);
+	ExtraActionButton = NewButton(TEXT("ConfirmExtraButton"), FString(), EVornicNewPortalTextButtonVariant::AccentOutline);
+	ConfirmDangerButton = NewButton(TEXT("ConfirmDangerButton"), VornicNewPortalLoc(TEXT("Delete"), TEXT("Delete")), EVornicNewPortalTextButtonVariant::Danger);
+	ConfirmPrimaryButton = NewButton(TEXT("ConfirmButton"), VornicNewPortalLoc(TEXT("OK"), TEXT("OK")), EVornicNewPortalTextButtonVariant::Primary);
+	CloseXButton = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("ConfirmCloseButton"));
+	USizeBox* CloseBox = NewWidget<USizeBox>(TEXT("ConfirmCloseBox"));
+	UOverlay* DontShow = NewWidget<UOverlay>(TEXT("ConfirmDontShowRow"));
+	UVornicNewPortalTextButton* DontShowButton =
+		CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("ConfirmDontShowAgain"));
+	UHorizontalBox* DontShowLine = NewWidget<UHorizontalBox>(nullptr);
+	USizeBox* DontShowBoxSize = NewWidget<USizeBox>(nullptr);
+	DontShowBox = NewRoundedBorder(FLinearColor::Transparent, 6.f, FStyle::Border(0.16f), 1.6f, FMargin(0.f), TEXT("ConfirmDontShowBox"));
+	DontShowCheck = NewIcon(TEXT("check"), 12.f, FStyle::OnAccent(), TEXT("ConfirmDontShowCheck"));
+	UTextBlock* DontShowLabel = NewText(VornicNewPortalLoc(TEXT("DontShowAgain"), TEXT("Don't show again")), 12.f, FStyle::Text5(), TEXT("Bold"));
+	if (!BackdropBorder || !CardBox || !DialogFrame || !Layers || !Card || !Buttons || !BadgeBox || !BadgeBorder || !BadgeIconWidget || !TitleText
+		|| !MessageText || !CancelButton || !ExtraActionButton || !ConfirmDangerButton || !ConfirmPrimaryButton || !CloseXButton || !CloseBox || !DontShow
+		|| !DontShowButton || !DontShowLine || !DontShowBoxSize || !DontShowBox || !DontShowCheck || !DontShowLabel)
 	{
 		return;
 	}
@@ -97,7 +116,7 @@ void UVornicNewPortalDesktopConfirmModal::BuildLayout()
 	BadgeBox->AddChild(BadgeBorder);
 	BadgeBorder->SetHorizontalAlignment(HAlign_Center);
 	BadgeBorder->SetVerticalAlignment(VAlign_Center);
-	BadgeBorder->AddChild(IconText);
+	BadgeBorder->AddChild(BadgeIconWidget);
 	AddTo(Card, BadgeBox, HAlign_Center, VAlign_Top, FMargin(26.f, 28.f, 26.f, 16.f));
 	TitleText->SetAutoWrapText(true);
 	TitleText->SetJustification(ETextJustify::Center);
@@ -105,119 +124,158 @@ void UVornicNewPortalDesktopConfirmModal::BuildLayout()
 	MessageText->SetAutoWrapText(true);
 	MessageText->SetJustification(ETextJustify::Center);
 	AddTo(Card, MessageText, HAlign_Fill, VAlign_Top, FMargin(26.f, 8.f, 26.f, 22.f));
-	AddTo(Card, DontShowAgainBox, HAlign_Center, VAlign_Top, FMargin(22.f, 0.f, 22.f, 12.f));
-	DontShowAgainBox->SetVisibility(ESlateVisibility::Collapsed);
+
+	// The "don't show again" row: a borderless button across the row under the box and its label,
+	// which let the press through to it.
+	DontShowRow = DontShow;
+	DontShowButton->Configure(FString(), EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 17.f, 12, FMargin(0.f), 0.f, HAlign_Center, NAME_None);
+	DontShowButton->CornerRadiusOverride = 8.f;
+	DontShowButton->OnClicked.AddUObject(this, &UVornicNewPortalDesktopConfirmModal::HandleDontShowClicked);
+	AddTo(DontShow, DontShowButton, HAlign_Fill, VAlign_Fill);
+	DontShowLine->SetVisibility(ESlateVisibility::HitTestInvisible);
+	DontShowBoxSize->SetWidthOverride(20.f);
+	DontShowBoxSize->SetHeightOverride(20.f);
+	DontShowBoxSize->AddChild(DontShowBox);
+	DontShowBox->SetHorizontalAlignment(HAlign_Center);
+	DontShowBox->SetVerticalAlignment(VAlign_Center);
+	DontShowBox->AddChild(DontShowCheck);
+	DontShowCheck->SetVisibility(ESlateVisibility::Collapsed);
+	AddTo(DontShowLine, DontShowBoxSize, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 9.f, 0.f));
+	AddTo(DontShowLine, DontShowLabel, HAlign_Left, VAlign_Center);
+	AddTo(DontShow, DontShowLine, HAlign_Center, VAlign_Center, FMargin(0.f, 6.f, 0.f, 6.f));
+	DontShow->SetVisibility(ESlateVisibility::Collapsed);
+	AddTo(Card, DontShow, HAlign_Fill, VAlign_Top, FMargin(22.f, 0.f, 22.f, 12.f));
+
+	// The buttons share the row's width equally.
+	ExtraActionButton->bGlow = false;
+	ExtraActionButton->SetVisibility(ESlateVisibility::Collapsed);
+	ConfirmPrimaryButton->bGlow = false;
+	const TPair<UVornicNewPortalTextButton*, FMargin> Row[] = {
+		{CancelButton, FMargin(0.f, 0.f, 5.f, 0.f)},
+		{ExtraActionButton, FMargin(5.f, 0.f, 0.f, 0.f)},
+		{ConfirmDangerButton, FMargin(5.f, 0.f, 0.f, 0.f)},
+		{ConfirmPrimaryButton, FMargin(5.f, 0.f, 0.f, 0.f)},
+	};
+	for (const TPair<UVornicNewPortalTextButton*, FMargin>& Entry : Row)
+	{
+		AddTo(Buttons, Entry.Key, HAlign_Fill, VAlign_Center, Entry.Value, 1.f);
+	}
 	AddTo(Card, Buttons, HAlign_Fill, VAlign_Top, FMargin(22.f, 0.f, 22.f, 22.f));
 
-	struct FButtonLook
-	{
-		UButton* Button;
-		UTextBlock* Label;
-		FLinearColor Fill;
-		FLinearColor Ink;
-		FLinearColor Outline;
-		FMargin Margin;
-	};
-	const FButtonLook Looks[] = {
-		{CancelButton, CancelText, FStyle::Surface3(), FStyle::Text(), FStyle::Border(0.12f), FMargin(0.f, 0.f, 5.f, 0.f)},
-		{ConfirmDangerButton, ConfirmDangerText, FStyle::Red(), FStyle::OnAccent(), FLinearColor::Transparent, FMargin(5.f, 0.f, 0.f, 0.f)},
-		{ConfirmPrimaryButton, ConfirmPrimaryText, FStyle::Accent(), FStyle::OnAccent(), FLinearColor::Transparent, FMargin(5.f, 0.f, 0.f, 0.f)},
-	};
-	for (const FButtonLook& Look : Looks)
-	{
-		StyleButton(Look.Button, Look.Fill, FStyle::ControlRadius, Look.Outline, Look.Outline.A > 0.f ? 1.f : 0.f);
-		Look.Label->SetFont(FStyle::Font(12.f, TEXT("Bold")));
-		Look.Label->SetColorAndOpacity(FSlateColor(Look.Ink));
-		if (UButtonSlot* Slot = Cast<UButtonSlot>(Look.Label->Slot))
-		{
-			Slot->SetPadding(FMargin(0.f, 12.f));
-			Slot->SetHorizontalAlignment(HAlign_Center);
-		}
-		AddTo(Buttons, Look.Button, HAlign_Fill, VAlign_Center, Look.Margin, 1.f);
-	}
-	StyleButton(CloseButton, FLinearColor::Transparent, 8.f);
-	CloseText->SetColorAndOpacity(FSlateColor(FStyle::Text3()));
-	AddTo(Layers, CloseButton, HAlign_Right, VAlign_Top, FMargin(0.f, 10.f, 10.f, 0.f));
-	CloseButton->SetVisibility(bShowCloseButton ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+	// The "x" in the top right corner: a glyph without fill or outline.
+	CloseXButton->Configure(FString(), EVornicNewPortalTextButtonVariant::Outlined, TEXT("x"), 15.f, 12, FMargin(0.f), 30.f, HAlign_Center, NAME_None);
+	CloseXButton->bTransparent = true;
+	CloseBox->SetWidthOverride(30.f);
+	CloseBox->SetHeightOverride(30.f);
+	CloseBox->AddChild(CloseXButton);
+	CloseBox->SetVisibility(bShowCloseButton ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+	AddTo(Layers, CloseBox, HAlign_Right, VAlign_Top, FMargin(0.f, 10.f, 10.f, 0.f));
 
-	CloseButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopConfirmModal::HandleCloseClicked);
-	ConfirmDangerButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopConfirmModal::HandleConfirmClicked);
-	ConfirmPrimaryButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopConfirmModal::HandleConfirmClicked);
-	CancelButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopConfirmModal::HandleCancelClicked);
+	CloseXButton->OnClicked.AddUObject(this, &UVornicNewPortalDesktopConfirmModal::Close);
+	CancelButton->OnClicked.AddUObject(this, &UVornicNewPortalDesktopConfirmModal::HandleCancelClicked);
+	ExtraActionButton->OnClicked.AddUObject(this, &UVornicNewPortalDesktopConfirmModal::HandleExtraClicked);
+	ConfirmDangerButton->OnClicked.AddUObject(this, &UVornicNewPortalDesktopConfirmModal::HandleConfirmClicked);
+	ConfirmPrimaryButton->OnClicked.AddUObject(this, &UVornicNewPortalDesktopConfirmModal::HandleConfirmClicked);
 	SetVisibility(ESlateVisibility::Collapsed);
 }
 
 void UVornicNewPortalDesktopConfirmModal::Fill(const FString& Title, const FString& Message, const FString& ConfirmLabel, const FName& InIcon,
 	EVornicNewPortalConfirmTone InTone, const FString& CancelLabel)
 {
+	ExtraAction = nullptr;
+	ExtraActionButton->SetVisibility(ESlateVisibility::Collapsed);
+	DontShowAgainCallback = nullptr;
+	bDontShowChecked = false;
+	DontShowRow->SetVisibility(ESlateVisibility::Collapsed);
+	RefreshDontShowCheckbox();
+	TitleText->SetText(FText::FromString(Title));
+	MessageText->SetText(FText::FromString(Message));
 	Tone = InTone;
 	Icon = InIcon.IsNone() ? ConfirmDefaultIcon(InTone) : InIcon;
 	const FLinearColor Colour = ConfirmToneColour(InTone);
-	if (UVornicNewPortalGlyphIcon* Glyph = Cast<UVornicNewPortalGlyphIcon>(IconText))
-	{
-		Glyph->SetGlyphName(Icon);
-	}
-	IconText->SetColorAndOpacity(FSlateColor(Colour));
 	DialogFrame->SetBrush(FStyle::RoundedBox(FStyle::Surface2(), 18.f, ConfirmWithAlpha(Colour, 0.5f), 1.5f));
 	BadgeBorder->SetBrush(FStyle::RoundedBox(ConfirmWithAlpha(Colour, 0.12f), 16.f, ConfirmWithAlpha(Colour, 0.34f), 1.f));
-	TitleText->SetText(FText::FromString(Title));
-	MessageText->SetText(FText::FromString(Message));
-	ConfirmDangerText->SetText(FText::FromString(ConfirmLabel));
-	ConfirmPrimaryText->SetText(FText::FromString(ConfirmLabel));
+	BadgeIconWidget->SetGlyphName(Icon);
+	BadgeIconWidget->SetTint(Colour);
 	const bool bDanger = Tone == EVornicNewPortalConfirmTone::Danger;
 	ConfirmDangerButton->SetVisibility(bDanger ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
 	ConfirmPrimaryButton->SetVisibility(bDanger ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
-	CancelText->SetText(FText::FromString(CancelLabel.IsEmpty() ? VornicNewPortalLoc(TEXT("Cancel"), TEXT("Cancel")) : CancelLabel));
-	DontShowAgainChanged = nullptr;
-	DontShowAgainBox->SetIsChecked(false);
-	DontShowAgainBox->SetVisibility(ESlateVisibility::Collapsed);
-	bOpen = true;
-	SetVisibility(ESlateVisibility::Visible);
-	RequestKeyboardFocus();
+	ConfirmDangerButton->SetLabel(ConfirmLabel);
+	ConfirmPrimaryButton->SetLabel(ConfirmLabel);
+	CancelButton->SetLabel(CancelLabel.IsEmpty() ? VornicNewPortalLoc(TEXT("Cancel"), TEXT("Cancel")) : CancelLabel);
 }
 
 void UVornicNewPortalDesktopConfirmModal::Open(const FString& Title, const FString& Message, const FString& ConfirmLabel,
 	TFunction<void()> OnConfirm, const FName& InIcon, EVornicNewPortalConfirmTone InTone, const FString& CancelLabel, TFunction<void()> OnCancel)
 {
-	if (!EnsureLayoutBuilt() || !ConfirmPrimaryButton)
+	ConfirmAction = MoveTemp(OnConfirm);
+	CancelAction = MoveTemp(OnCancel);
+	if (!EnsureLayoutBuilt() || !DontShowCheck)
 	{
 		return;
 	}
-	ConfirmAction = MoveTemp(OnConfirm);
-	CancelAction = MoveTemp(OnCancel);
 	Fill(Title, Message, ConfirmLabel, InIcon, InTone, CancelLabel);
 	CancelButton->SetVisibility(ESlateVisibility::Visible);
+	bOpen = true;
+	SetVisibility(ESlateVisibility::Visible);
+	RequestKeyboardFocus();
 }
 
 void UVornicNewPortalDesktopConfirmModal::OpenInfo(const FString& Title, const FString& Message, const FString& ButtonLabel, const FName& InIcon,
 	EVornicNewPortalConfirmTone InTone, TFunction<void()> Action)
 {
-	if (!EnsureLayoutBuilt() || !ConfirmPrimaryButton)
+	ConfirmAction = MoveTemp(Action);
+	CancelAction = nullptr;
+	if (!EnsureLayoutBuilt() || !DontShowCheck)
 	{
 		return;
 	}
-	ConfirmAction = MoveTemp(Action);
-	CancelAction = nullptr;
-	Fill(Title, Message, ButtonLabel, InIcon, InTone, FString());
+	Fill(Title, Message, ButtonLabel, InIcon, InTone, VornicNewPortalLoc(TEXT("Cancel"), TEXT("Cancel")));
 	CancelButton->SetVisibility(ESlateVisibility::Collapsed);
+	bOpen = true;
+	SetVisibility(ESlateVisibility::Visible);
+	RequestKeyboardFocus();
 }
 
-void UVornicNewPortalDesktopConfirmModal::EnableDontShowAgain(TFunction<void(bool)> OnChanged)
+void UVornicNewPortalDesktopConfirmModal::EnableDontShowAgain(TFunction<void(bool)> Callback)
 {
-	DontShowAgainChanged = MoveTemp(OnChanged);
-	if (EnsureLayoutBuilt() && DontShowAgainBox)
+	DontShowAgainCallback = MoveTemp(Callback);
+	bDontShowChecked = false;
+	if (DontShowRow)
 	{
-		DontShowAgainBox->SetIsChecked(false);
-		DontShowAgainBox->SetVisibility(ESlateVisibility::Visible);
+		DontShowRow->SetVisibility(ESlateVisibility::Visible);
 	}
+	RefreshDontShowCheckbox();
 }
 
 void UVornicNewPortalDesktopConfirmModal::SetDontShowAgainChecked(bool bChecked)
 {
-	if (DontShowAgainBox)
+	bDontShowChecked = bChecked;
+	RefreshDontShowCheckbox();
+}
+
+void UVornicNewPortalDesktopConfirmModal::RefreshDontShowCheckbox()
+{
+	if (!DontShowBox || !DontShowCheck)
 	{
-		DontShowAgainBox->SetIsChecked(bChecked);
+		return;
 	}
+	if (bDontShowChecked)
+	{
+		DontShowBox->SetBrush(FStyle::RoundedBox(FStyle::Accent(), 6.f, FLinearColor::Transparent, 0.f));
+		DontShowCheck->SetVisibility(ESlateVisibility::HitTestInvisible);
+	}
+	else
+	{
+		DontShowBox->SetBrush(FStyle::RoundedBox(FLinearColor::Transparent, 6.f, FStyle::Border(0.16f), 1.6f));
+		DontShowCheck->SetVisibility(ESlateVisibility::Collapsed);
+	}
+}
+
+void UVornicNewPortalDesktopConfirmModal::HandleDontShowClicked()
+{
+	bDontShowChecked = !bDontShowChecked;
+	RefreshDontShowCheckbox();
 }
 
 void UVornicNewPortalDesktopConfirmModal::SetBackdropVisible(bool bVisible)
@@ -233,9 +291,9 @@ void UVornicNewPortalDesktopConfirmModal::SetBackdropVisible(bool bVisible)
 void UVornicNewPortalDesktopConfirmModal::SetShowCloseButton(bool bShow)
 {
 	bShowCloseButton = bShow;
-	if (EnsureLayoutBuilt() && CloseButton)
+	if (UWidget* CloseBox = CloseXButton ? CloseXButton->GetParent() : nullptr)
 	{
-		CloseButton->SetVisibility(bShow ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+		CloseBox->SetVisibility(bShow ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
 	}
 }
 
@@ -243,13 +301,14 @@ void UVornicNewPortalDesktopConfirmModal::Close()
 {
 	ConfirmAction = nullptr;
 	CancelAction = nullptr;
+	ExtraAction = nullptr;
 	const bool bWasOpen = bOpen;
 	bOpen = false;
 	SetVisibility(ESlateVisibility::Collapsed);
-	if (TFunction<void(bool)> Report = MoveTemp(DontShowAgainChanged))
+	if (TFunction<void(bool)> Report = MoveTemp(DontShowAgainCallback))
 	{
-		DontShowAgainChanged = nullptr;
-		Report(DontShowAgainBox && DontShowAgainBox->IsChecked());
+		DontShowAgainCallback = nullptr;
+		Report(bDontShowChecked);
 	}
 	if (bWasOpen)
 	{
@@ -331,16 +390,21 @@ void UVornicNewPortalDesktopConfirmModal::HandleCancelClicked()
 	}
 }
 
-void UVornicNewPortalDesktopConfirmModal::HandleCloseClicked()
+void UVornicNewPortalDesktopConfirmModal::HandleExtraClicked()
 {
+	TFunction<void()> Action = MoveTemp(ExtraAction);
 	Close();
+	if (Action)
+	{
+		Action();
+	}
 }
 
 FString UVornicNewPortalDesktopConfirmModal::GetTitleText() const { return TitleText ? TitleText->GetText().ToString() : FString(); }
 FString UVornicNewPortalDesktopConfirmModal::GetMessageText() const { return MessageText ? MessageText->GetText().ToString() : FString(); }
 FString UVornicNewPortalDesktopConfirmModal::GetConfirmLabel() const
 {
-	const UTextBlock* Label = Tone == EVornicNewPortalConfirmTone::Danger ? ConfirmDangerText : ConfirmPrimaryText;
-	return Label ? Label->GetText().ToString() : FString();
+	const UVornicNewPortalTextButton* Button = GetConfirmButton();
+	return Button ? Button->LabelText : FString();
 }
-FString UVornicNewPortalDesktopConfirmModal::GetCancelLabel() const { return CancelText ? CancelText->GetText().ToString() : FString(); }
+FString UVornicNewPortalDesktopConfirmModal::GetCancelLabel() const { return CancelButton ? CancelButton->LabelText : FString(); }

@@ -253,10 +253,10 @@ void UVornicNewPortalDesktopConnectModal::BuildContent()
 	UHorizontalBox* Divider = NewWidget<UHorizontalBox>(TEXT("ConnectScanDivider"));
 	if (Divider)
 	{
-		AddTo(Divider, NewVerticalRule(0.1f), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+		AddTo(Divider, NewHorizontalRule(0.1f), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		AddTo(Divider, NewText(VornicNewPortalLoc(TEXT("ConnectOrType"), TEXT("or type the address")), 12.f, FConnectStyle::Text6()), HAlign_Center,
 			VAlign_Center, FMargin(12.f, 0.f));
-		AddTo(Divider, NewVerticalRule(0.1f), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+		AddTo(Divider, NewHorizontalRule(0.1f), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		ScanDivider = Divider;
 		AddTo(Connect, Divider, HAlign_Fill, VAlign_Top, FMargin(0.f, 16.f));
 	}

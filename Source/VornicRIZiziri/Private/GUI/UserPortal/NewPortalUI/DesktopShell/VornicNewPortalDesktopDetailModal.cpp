@@ -2,6 +2,7 @@
 
 #include "Components/Border.h"
 #include "Components/Button.h"
+#include "Components/ButtonSlot.h"
 #include "Components/HorizontalBox.h"
 #include "Components/Image.h"
 #include "Components/Overlay.h"
@@ -10,7 +11,6 @@
 #include "Components/VerticalBox.h"
 #include "Components/WrapBox.h"
 #include "Engine/Texture2D.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
@@ -25,6 +25,22 @@
 namespace VornicNewPortalDetailModal
 {
 	using FStyle = FVornicNewPortalStyle;
+
+	// The button's one child, centred without padding.
+	void AddCentred(UButton* Button, UWidget* Content)
+	{
+		if (!Button || !Content)
+		{
+			return;
+		}
+		Button->AddChild(Content);
+		if (UButtonSlot* Slot = Cast<UButtonSlot>(Content->Slot))
+		{
+			Slot->SetPadding(FMargin(0.f));
+			Slot->SetHorizontalAlignment(HAlign_Center);
+			Slot->SetVerticalAlignment(VAlign_Center);
+		}
+	}
 
 	FVector4 HeroRadii() { return FStyle::IsCompactShell() ? FVector4(12.f, 12.f, 12.f, 12.f) : FVector4(21.f, 21.f, 0.f, 0.f); }
 
@@ -81,99 +97,133 @@ UVornicNewPortalTextButton* UVornicNewPortalDesktopDetailModal::MakeLaunchButton
 	return Button;
 }
 
-UWidget* UVornicNewPortalDesktopDetailModal::MakeSharedPill(const FString& Name, bool bGroup)
+FLinearColor UVornicNewPortalDesktopDetailModal::CardFill() const
 {
-	UBorder* Pill = NewRoundedBorder(FStyle::Surface2(), 14.f, FStyle::Border(0.1f), 1.f, FMargin(10.f, 5.f, 10.f, 5.f));
-	UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
-	if (!Pill || !Row)
+	return FStyle::Surface();
+}
+
+UButton* UVornicNewPortalDesktopDetailModal::MakeHeroButton(const TCHAR* Name, UWidget* Content, USizeBox*& OutBox)
+{
+	UButton* Button = NewWidget<UButton>(Name);
+	OutBox = NewWidget<USizeBox>(nullptr);
+	if (!Button || !OutBox)
 	{
-		return Pill;
+		return Button;
 	}
-	Pill->SetContent(Row);
-	AddTo(Row, NewIcon(bGroup ? TEXT("users") : TEXT("user"), 12.f, FStyle::Text4()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 5.f, 0.f));
-	AddTo(Row, NewText(Name, 11.f, FStyle::Text2(), TEXT("Bold")), HAlign_Left, VAlign_Center);
-	return Pill;
+	Button->SetStyle(FStyle::ButtonStyle(FLinearColor(0.f, 0.f, 0.f, 0.5f), FLinearColor(0.f, 0.f, 0.f, 0.75f), FLinearColor(0.f, 0.f, 0.f, 0.85f), 10.f,
+		FStyle::Border(0.16f), FStyle::Border(0.24f), 1.f));
+	AddCentred(Button, Content);
+	OutBox->SetWidthOverride(36.f);
+	OutBox->SetHeightOverride(36.f);
+	OutBox->AddChild(Button);
+	return Button;
+}
+
+UWidget* UVornicNewPortalDesktopDetailModal::MakeHero()
+{
+	// Picture or logo, favourite star, badges, close button, play disc and the title block.
+	USizeBox* HeroBox = NewWidget<USizeBox>(TEXT("DetailHero"));
+	UOverlay* Hero = NewWidget<UOverlay>(nullptr);
+	if (!HeroBox || !Hero)
+	{
+		return HeroBox;
+	}
+	HeroBox->SetHeightOverride(280.f);
+	HeroBox->AddChild(Hero);
+	if (UBorder* Back = NewWidget<UBorder>(nullptr))
+	{
+		Back->SetBrush(FStyle::RoundedBoxCorners(FStyle::ThumbTop(), HeroRadii()));
+		Back->SetPadding(FMargin(0.f));
+		AddTo(Hero, Back, HAlign_Fill, VAlign_Fill);
+	}
+	HeroImage = NewWidget<UImage>(TEXT("DetailHeroImage"));
+	if (HeroImage)
+	{
+		HeroImage->SetVisibility(ESlateVisibility::Collapsed);
+		AddTo(Hero, HeroImage, HAlign_Fill, VAlign_Fill);
+	}
+	HeroPlaceholder = VornicNewPortalLibraryVisuals::MakeLogoPlaceholder(this, 96.f, 0.5f, TEXT("DetailHeroPlaceholder"));
+	AddTo(Hero, HeroPlaceholder, HAlign_Center, VAlign_Center, FMargin(0.f, 0.f, 0.f, 40.f));
+
+	UHorizontalBox* TopLeft = NewWidget<UHorizontalBox>(nullptr);
+	USizeBox* FavoriteBox = nullptr;
+	FavoriteIcon = NewIcon(TEXT("star-plus"), 15.f, FStyle::Accent(), TEXT("DetailFavoriteIcon"));
+	FavoriteButton = MakeHeroButton(TEXT("DetailFavorite"), FavoriteIcon, FavoriteBox);
+	if (TopLeft && FavoriteButton && FavoriteBox)
+	{
+		FavoriteButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopDetailModal::HandleFavoriteClicked);
+		AddTo(TopLeft, FavoriteBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f));
+		Badge360 = MakeBadge(TEXT("360\u00B0"), TEXT("orbit"), TEXT("DetailBadge360"));
+		AddTo(TopLeft, Badge360, HAlign_Left, VAlign_Center);
+		BadgeVersions = MakeBadge(VornicNewPortalLoc(TEXT("Versions"), TEXT("Versions")), TEXT("layers"), TEXT("DetailBadgeVersions"));
+		AddTo(TopLeft, BadgeVersions, HAlign_Left, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
+		AddTo(Hero, TopLeft, HAlign_Left, VAlign_Top, FMargin(14.f, 14.f, 0.f, 0.f));
+	}
+	USizeBox* CloseBox = nullptr;
+	HeroCloseButton = MakeHeroButton(TEXT("DetailClose"), NewIcon(TEXT("x"), 15.f, FStyle::Text1()), CloseBox);
+	if (HeroCloseButton && CloseBox)
+	{
+		SetPortalTooltip(HeroCloseButton, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")));
+		HeroCloseButton->OnClicked.AddDynamic(static_cast<UVornicNewPortalDesktopDialog*>(this), &UVornicNewPortalDesktopDetailModal::HandleCloseClicked);
+		AddTo(Hero, CloseBox, HAlign_Right, VAlign_Top, FMargin(0.f, 14.f, 14.f, 0.f));
+	}
+	// The play disc marks a video; it has no action of its own.
+	UButton* Play = NewWidget<UButton>(TEXT("DetailPlay"));
+	USizeBox* PlayBox = NewWidget<USizeBox>(nullptr);
+	if (Play && PlayBox)
+	{
+		FButtonStyle PlayStyle;
+		PlayStyle.SetNormal(FStyle::Pill(FStyle::AccentA(0.95f)));
+		PlayStyle.SetHovered(FStyle::Pill(FStyle::AccentHi()));
+		PlayStyle.SetPressed(FStyle::Pill(FStyle::AccentLo()));
+		PlayStyle.SetDisabled(FStyle::Pill(FStyle::AccentA(0.95f)));
+		PlayStyle.SetNormalPadding(FMargin(0.f));
+		PlayStyle.SetPressedPadding(FMargin(0.f));
+		Play->SetStyle(PlayStyle);
+		AddCentred(Play, NewIcon(TEXT("play"), 28.f, FStyle::OnAccent()));
+		PlayBox->SetWidthOverride(70.f);
+		PlayBox->SetHeightOverride(70.f);
+		PlayBox->AddChild(Play);
+		PlayButton = Play;
+		AddTo(Hero, PlayBox, HAlign_Center, VAlign_Center, FMargin(0.f, 0.f, 0.f, 40.f));
+	}
+	UBorder* TitleBlock = NewWidget<UBorder>(nullptr);
+	UVerticalBox* Titles = NewWidget<UVerticalBox>(nullptr);
+	if (TitleBlock && Titles)
+	{
+		TitleBlock->SetBrush(FStyle::BottomFade(0.94f));
+		TitleBlock->SetPadding(FMargin(22.f, 40.f, 22.f, 18.f));
+		TitleBlock->SetContent(Titles);
+		TitleText = NewHeading(FString(), 20.f, FStyle::Text(), TEXT("DetailTitle"));
+		if (TitleText)
+		{
+			TitleText->SetAutoWrapText(true);
+			EnableHyphenWrap(TitleText);
+		}
+		AuthorMetaText = NewText(FString(), 11.f, FStyle::Text3(), TEXT("Regular"), TEXT("DetailAuthorMeta"));
+		AddTo(Titles, TitleText, HAlign_Fill, VAlign_Top);
+		AddTo(Titles, AuthorMetaText, HAlign_Fill, VAlign_Top, FMargin(0.f, 8.f, 0.f, 0.f));
+		AddTo(Hero, TitleBlock, HAlign_Fill, VAlign_Bottom);
+	}
+	return HeroBox;
+}
+
+void UVornicNewPortalDesktopDetailModal::BuildHeader(UVerticalBox* Column)
+{
+	// No title row: the card opens with the hero, whose corner holds the close button.
+	if (!FStyle::IsCompactShell())
+	{
+		AddTo(Column, MakeHero(), HAlign_Fill, VAlign_Top);
+	}
 }
 
 void UVornicNewPortalDesktopDetailModal::BuildContent()
 {
 	TWeakObjectPtr<UVornicNewPortalDesktopDetailModal> WeakThis(this);
 	const bool bCompact = FStyle::IsCompactShell();
-
-	// Hero: picture or logo, favourite star, badges, play disc and the title block.
-	USizeBox* HeroBox = NewWidget<USizeBox>(TEXT("DetailHero"));
-	UOverlay* Hero = NewWidget<UOverlay>(nullptr);
-	if (HeroBox && Hero)
+	if (bCompact)
 	{
-		HeroBox->SetHeightOverride(bCompact ? 200.f : 280.f);
-		HeroBox->AddChild(Hero);
-		UBorder* Back = NewWidget<UBorder>(nullptr);
-		if (Back)
-		{
-			Back->SetBrush(FStyle::RoundedBoxCorners(FStyle::ThumbTop(), HeroRadii()));
-			AddTo(Hero, Back, HAlign_Fill, VAlign_Fill);
-		}
-		HeroImage = NewWidget<UImage>(TEXT("DetailHeroImage"));
-		if (HeroImage)
-		{
-			HeroImage->SetVisibility(ESlateVisibility::Collapsed);
-			AddTo(Hero, HeroImage, HAlign_Fill, VAlign_Fill);
-		}
-		HeroPlaceholder = VornicNewPortalLibraryVisuals::MakeLogoPlaceholder(this, 96.f, 0.5f, TEXT("DetailHeroPlaceholder"));
-		AddTo(Hero, HeroPlaceholder, HAlign_Center, VAlign_Center, FMargin(0.f, 0.f, 0.f, 40.f));
-		UHorizontalBox* TopLeft = NewWidget<UHorizontalBox>(nullptr);
-		UButton* Favorite = NewWidget<UButton>(TEXT("DetailFavorite"));
-		FavoriteButton = Favorite;
-		if (TopLeft && Favorite)
-		{
-			StyleButton(Favorite, FLinearColor(0.f, 0.f, 0.f, 0.5f), 10.f, FStyle::Border(0.16f), 1.f);
-			FavoriteIcon = NewIcon(TEXT("star-plus"), 15.f, FStyle::Accent(), TEXT("DetailFavoriteIcon"));
-			Favorite->AddChild(FavoriteIcon);
-			UVornicNewPortalClickProxy::Bind(this, Favorite, [WeakThis]() {
-				if (WeakThis.IsValid())
-				{
-					WeakThis->PressAction(EVornicNewPortalItemAction::ToggleFavorite);
-				}
-			});
-			USizeBox* FavBox = NewWidget<USizeBox>(nullptr);
-			if (FavBox)
-			{
-				FavBox->SetWidthOverride(36.f);
-				FavBox->SetHeightOverride(36.f);
-				FavBox->AddChild(Favorite);
-				AddTo(TopLeft, FavBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f));
-			}
-			Badge360 = MakeBadge(TEXT("360\u00B0"), TEXT("orbit"), TEXT("DetailBadge360"));
-			AddTo(TopLeft, Badge360, HAlign_Left, VAlign_Center);
-			BadgeVersions = MakeBadge(VornicNewPortalLoc(TEXT("Versions"), TEXT("Versions")), TEXT("layers"), TEXT("DetailBadgeVersions"));
-			AddTo(TopLeft, BadgeVersions, HAlign_Left, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
-			AddTo(Hero, TopLeft, HAlign_Left, VAlign_Top, FMargin(14.f, 14.f, 0.f, 0.f));
-		}
-		UBorder* Play = NewRoundedBorder(FStyle::AccentA(0.95f), 35.f, FLinearColor::Transparent, 0.f, FMargin(21.f), TEXT("DetailPlay"));
-		if (Play)
-		{
-			Play->SetContent(NewIcon(TEXT("play"), 28.f, FStyle::OnAccent()));
-			PlayButton = Play;
-			AddTo(Hero, Play, HAlign_Center, VAlign_Center, FMargin(0.f, 0.f, 0.f, 40.f));
-		}
-		UBorder* TitleBlock = NewWidget<UBorder>(nullptr);
-		UVerticalBox* Titles = NewWidget<UVerticalBox>(nullptr);
-		if (TitleBlock && Titles)
-		{
-			TitleBlock->SetBrush(FStyle::BottomFade(0.94f));
-			TitleBlock->SetPadding(FMargin(22.f, 40.f, 22.f, 18.f));
-			TitleBlock->SetContent(Titles);
-			TitleText = NewHeading(FString(), 20.f, FStyle::Text(), TEXT("DetailTitle"));
-			if (TitleText)
-			{
-				TitleText->SetAutoWrapText(true);
-			}
-			AuthorMetaText = NewText(FString(), 11.f, FStyle::Text3(), TEXT("Regular"), TEXT("DetailAuthorMeta"));
-			AddTo(Titles, TitleText, HAlign_Fill, VAlign_Top);
-			AddTo(Titles, AuthorMetaText, HAlign_Fill, VAlign_Top, FMargin(0.f, 8.f, 0.f, 0.f));
-			AddTo(Hero, TitleBlock, HAlign_Fill, VAlign_Bottom);
-		}
-		AddTo(ContentBox, HeroBox, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));
+		AddTo(ContentBox, MakeHero(), HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));
 	}
 
 	// Owner actions: equal shares of the width.
@@ -193,6 +243,14 @@ void UVornicNewPortalDesktopDetailModal::BuildContent()
 		Button->OnClicked.AddWeakLambda(this, [this, Action]() { PressAction(Action); });
 		AddTo(Owner, Button, HAlign_Fill, VAlign_Fill, FMargin(Index == 0 ? 0.f : 7.f, 0.f, 0.f, 0.f), 1.f);
 		OwnerActionButtons.Add(Button);
+		if (Entry.Action == EVornicNewPortalItemAction::Edit)
+		{
+			EditActionButton = Button;
+		}
+		else if (Entry.Action == EVornicNewPortalItemAction::Upload)
+		{
+			UploadActionButton = Button;
+		}
 	}
 	AddTo(ContentBox, Owner, HAlign_Fill, VAlign_Top);
 
@@ -301,8 +359,14 @@ void UVornicNewPortalDesktopDetailModal::BuildContent()
 		// The rule and the footer sit under the scrolled content, so the launch buttons stay in
 		// view however long the item's text is.
 		UVerticalBox* Under = FooterBox ? FooterBox : ContentBox;
-		AddTo(Under, NewVerticalRule(0.07f), HAlign_Fill, VAlign_Top, FMargin(0.f, 18.f, 0.f, 0.f));
-		AddTo(Under, Footer, HAlign_Fill, VAlign_Top, FMargin(0.f, 14.f, 0.f, 0.f));
+		AddTo(Under, NewHorizontalRule(0.07f), HAlign_Fill, VAlign_Top);
+		if (UBorder* FooterFrame = NewWidget<UBorder>(TEXT("DetailFooterFrame")))
+		{
+			FooterFrame->SetBrush(FSlateNoResource());
+			FooterFrame->SetPadding(bCompact ? FMargin(14.f, 10.f, 14.f, 10.f) : FMargin(22.f, 14.f, 22.f, 14.f));
+			FooterFrame->SetContent(Footer);
+			AddTo(Under, FooterFrame, HAlign_Fill, VAlign_Top);
+		}
 	}
 	ApplyItem();
 }
@@ -364,6 +428,11 @@ void UVornicNewPortalDesktopDetailModal::UpdateFavorite(const FVornicNewPortalIt
 	}
 	Item.bIsFavorite = InItem.bIsFavorite;
 	RefreshFavoriteButton();
+}
+
+void UVornicNewPortalDesktopDetailModal::HandleFavoriteClicked()
+{
+	PressAction(EVornicNewPortalItemAction::ToggleFavorite);
 }
 
 void UVornicNewPortalDesktopDetailModal::PressAction(EVornicNewPortalItemAction Action)
@@ -510,7 +579,7 @@ void UVornicNewPortalDesktopDetailModal::ApplyItem()
 	};
 	ShowIf(Badge360, Item.bIs360, ESlateVisibility::HitTestInvisible);
 	ShowIf(BadgeVersions, Item.bHasVersions, ESlateVisibility::HitTestInvisible);
-	ShowIf(PlayButton, Item.bIsVideo, ESlateVisibility::HitTestInvisible);
+	ShowIf(PlayButton, Item.bIsVideo, ESlateVisibility::Visible);
 	ShowIf(SecondaryLaunchButton, FStyle::SecondaryLaunchAvailable(Item.bIs360), ESlateVisibility::Visible);
 	ShowIf(CollabLaunchButton, FStyle::CollaborationAvailable(Item), ESlateVisibility::Visible);
 	ShowIf(OfflineRow, Item.bOfflineAvailable, ESlateVisibility::Visible);
@@ -532,7 +601,7 @@ void UVornicNewPortalDesktopDetailModal::ApplyItem()
 	if (SharedBox && SharedSection)
 	{
 		RemovableShares = VornicNewPortalLibraryVisuals::FillSharedPills(this, SharedBox, Item, TEXT("DetailUnshare"),
-			[this](const FString& Name, bool bGroup) { return MakeSharedPill(Name, bGroup); },
+			[this](const FString& Name, bool) -> UWidget* { return NewContactPill(Name); },
 			[this](const FString& ItemGuid, const FString& Guid, const FString& Name, bool bGroup) { OnUnshareRequested.Broadcast(ItemGuid, Guid, Name, bGroup); });
 		SharedSection->SetVisibility(Item.SharedWith.Num() > 0 ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
 	}

@@ -8,6 +8,7 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTooltip.h"
@@ -87,6 +88,43 @@ void UVornicNewPortalDesktopDialog::BuildHeader(UVerticalBox* Column)
 	Close->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopDialog::HandleCloseClicked);
 	AddTo(Header, Close, HAlign_Right, VAlign_Center);
 	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 14.f));
+}
+
+UVerticalBox* UVornicNewPortalDesktopDialog::AddTileHeader(UVerticalBox* Column, const FTileHeaderLook& Look, UVornicNewPortalGlyphIcon*& OutIcon)
+{
+	const FString Base = GetClass()->GetName();
+	UBorder* Header = NewWidget<UBorder>(*(Base + TEXT("Header")));
+	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
+	USizeBox* TileBox = NewWidget<USizeBox>();
+	UBorder* Tile = NewRoundedBorder(Look.TileFill, Look.TileRadius, Look.TileOutline, Look.TileOutline.A > 0.f ? 1.f : 0.f, FMargin(0.f));
+	UVerticalBox* Titles = NewWidget<UVerticalBox>();
+	UVornicNewPortalIconButton* Close = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), *(Base + TEXT("Close")));
+	OutIcon = nullptr;
+	if (!Column || !Header || !Row || !TileBox || !Tile || !Titles || !Close)
+	{
+		return Titles;
+	}
+	Header->SetBrush(FStyle::Empty());
+	Header->SetPadding(Look.Padding);
+	Header->SetContent(Row);
+	TileBox->SetWidthOverride(Look.TileSize);
+	TileBox->SetHeightOverride(Look.TileSize);
+	TileBox->SetContent(Tile);
+	Tile->SetHorizontalAlignment(HAlign_Center);
+	Tile->SetVerticalAlignment(VAlign_Center);
+	OutIcon = NewIcon(Look.Glyph, Look.GlyphSize, FStyle::Accent(), *(Base + TEXT("HeaderIcon")));
+	Tile->SetContent(OutIcon);
+	AddTo(Row, TileBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, Look.TileGap, 0.f));
+	TitleText = NewHeading(DialogTitle(), 16.f, FStyle::Text(), *(Base + TEXT("Title")));
+	AddTo(Titles, TitleText, HAlign_Fill, VAlign_Top);
+	AddTo(Row, Titles, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	Close->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Outlined, Look.CloseSize, 15.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")));
+	TWeakObjectPtr<UVornicNewPortalDesktopDialog> WeakThis(this);
+	Close->OnClicked.AddLambda([WeakThis]() { if (WeakThis.IsValid()) { WeakThis->Close(); } });
+	AddTo(Row, Close, HAlign_Right, VAlign_Center);
+	AddTo(Column, Header, HAlign_Fill, VAlign_Top);
+	AddTo(Column, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
+	return Titles;
 }
 
 void UVornicNewPortalDesktopDialog::OpenDialog()

@@ -2,6 +2,7 @@
 
 #include "Components/Border.h"
 #include "Components/Button.h"
+#include "Components/ButtonSlot.h"
 #include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
 #include "Components/Image.h"
@@ -146,38 +147,19 @@ void UVornicNewPortalDesktopEditModelModal::RebuildTagChips()
 
 void UVornicNewPortalDesktopEditModelModal::BuildHeader(UVerticalBox* Column)
 {
-	UBorder* Header = NewWidget<UBorder>(TEXT("EditHeader"));
-	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
-	USizeBox* TileBox = NewWidget<USizeBox>();
-	UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.12f), 12.f, FStyle::AccentA(0.30f), 1.f, FMargin(0.f));
-	UVerticalBox* Titles = NewWidget<UVerticalBox>();
-	UVornicNewPortalIconButton* Close = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("EditClose"));
-	if (!Header || !Row || !TileBox || !Tile || !Titles || !Close)
-	{
-		return;
-	}
-	Header->SetBrush(FStyle::Empty());
-	Header->SetPadding(FMargin(20.f, 16.f, 20.f, 16.f));
-	Header->SetContent(Row);
-	TileBox->SetWidthOverride(42.f);
-	TileBox->SetHeightOverride(42.f);
-	TileBox->SetContent(Tile);
-	Tile->SetHorizontalAlignment(HAlign_Center);
-	Tile->SetVerticalAlignment(VAlign_Center);
-	HeaderIcon = NewIcon(TEXT("box"), 19.f, FStyle::Accent(), TEXT("EditHeaderIcon"));
-	Tile->SetContent(HeaderIcon);
-	AddTo(Row, TileBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 13.f, 0.f));
-	TitleText = NewHeading(DialogTitle(), 16.f, FStyle::Text(), TEXT("EditTitle"));
+	FTileHeaderLook Look;
+	Look.Glyph = TEXT("box");
+	Look.TileSize = 42.f;
+	Look.TileRadius = 12.f;
+	Look.TileFill = FStyle::AccentA(0.12f);
+	Look.TileOutline = FStyle::AccentA(0.30f);
+	Look.GlyphSize = 19.f;
+	Look.Padding = FMargin(20.f, 16.f, 20.f, 16.f);
+	Look.TileGap = 13.f;
+	Look.CloseSize = 32.f;
+	UVerticalBox* Titles = AddTileHeader(Column, Look, HeaderIcon);
 	SubtitleText = NewText(FString(), 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("EditSubtitle"));
-	AddTo(Titles, TitleText, HAlign_Fill, VAlign_Top);
 	AddTo(Titles, SubtitleText, HAlign_Fill, VAlign_Top, FMargin(0.f, 2.f, 0.f, 0.f));
-	AddTo(Row, Titles, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-	Close->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Outlined, 32.f, 15.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")));
-	TWeakObjectPtr<UVornicNewPortalDesktopEditModelModal> WeakThis(this);
-	Close->OnClicked.AddLambda([WeakThis]() { if (WeakThis.IsValid()) { WeakThis->Close(); } });
-	AddTo(Row, Close, HAlign_Right, VAlign_Center);
-	AddTo(Column, Header, HAlign_Fill, VAlign_Top);
-	AddTo(Column, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
 }
 
 void UVornicNewPortalDesktopEditModelModal::BuildContent()
@@ -624,8 +606,15 @@ void UVornicNewPortalDesktopEditModelModal::BuildCatalogSection()
 		return;
 	}
 	Section->SetContent(Column);
-	StyleButton(Header, FLinearColor::Transparent, 12.f);
+	Header->SetStyle(FStyle::ButtonStyle(FLinearColor::Transparent, FStyle::Surface3(), FStyle::Surface3(), 12.f, FLinearColor::Transparent,
+		FLinearColor::Transparent, 0.f));
 	Header->AddChild(HeaderRow);
+	if (UButtonSlot* HeaderSlot = Cast<UButtonSlot>(HeaderRow->Slot))
+	{
+		HeaderSlot->SetPadding(FMargin(14.f, 13.f, 14.f, 13.f));
+		HeaderSlot->SetHorizontalAlignment(HAlign_Fill);
+		HeaderSlot->SetVerticalAlignment(VAlign_Center);
+	}
 	Header->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopEditModelModal::HandleCatalogHeaderClicked);
 	USizeBox* TileBox = NewWidget<USizeBox>();
 	UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.12f), 11.f, FStyle::AccentA(0.30f), 1.f, FMargin(0.f));
@@ -637,14 +626,14 @@ void UVornicNewPortalDesktopEditModelModal::BuildCatalogSection()
 		Tile->SetHorizontalAlignment(HAlign_Center);
 		Tile->SetVerticalAlignment(VAlign_Center);
 		Tile->SetContent(NewIcon(TEXT("folder-plus"), 17.f, FStyle::Accent()));
-		AddTo(HeaderRow, TileBox, HAlign_Left, VAlign_Center, FMargin(14.f, 13.f, 12.f, 13.f));
+		AddTo(HeaderRow, TileBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
 	}
 	UVerticalBox* Titles = NewWidget<UVerticalBox>();
 	AddTo(Titles, NewText(VornicNewPortalLoc(TEXT("AddToCatalogNP"), TEXT("Add to catalog")), 12.f, FStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top);
 	CatalogSubText = NewText(FString(), 10.f, FStyle::Text6(), TEXT("Regular"), TEXT("EditCatalogSubText"));
 	AddTo(Titles, CatalogSubText, HAlign_Left, VAlign_Top, FMargin(0.f, 2.f, 0.f, 0.f));
 	AddTo(HeaderRow, Titles, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-	AddTo(HeaderRow, NewIcon(TEXT("chevron-down"), 15.f, FStyle::Text5()), HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, 14.f, 0.f));
+	AddTo(HeaderRow, NewIcon(TEXT("chevron-down"), 15.f, FStyle::Text5()), HAlign_Right, VAlign_Center);
 	AddTo(Column, Header, HAlign_Fill, VAlign_Top);
 
 	UVerticalBox* Host = NewWidget<UVerticalBox>(TEXT("EditCatalogRowsHost"));
@@ -714,7 +703,8 @@ void UVornicNewPortalDesktopEditModelModal::AddCatalogRow(const TCHAR* Name, con
 	{
 		return;
 	}
-	StyleButton(Catcher, FLinearColor::Transparent, 9.f);
+	// The whole row is the click target, lit on hover like the toolkit's ghost buttons.
+	Catcher->SetStyle(FStyle::GhostButtonStyle(9.f));
 	UVornicNewPortalClickProxy::Bind(this, Catcher, OnClick);
 	AddTo(Row, Catcher, HAlign_Fill, VAlign_Fill);
 	Body->SetVisibility(ESlateVisibility::HitTestInvisible);
@@ -763,7 +753,8 @@ void UVornicNewPortalDesktopEditModelModal::RebuildCatalogRows()
 	TWeakObjectPtr<UVornicNewPortalDesktopEditModelModal> WeakThis(this);
 	AddCatalogRow(TEXT("EditCatalogMain"), VornicNewPortalLoc(TEXT("Main"), TEXT("Main")), TEXT("panel-top"), FStyle::BlueText(), bShowInMain,
 		[WeakThis]() { if (WeakThis.IsValid()) { WeakThis->ToggleMainRow(); } });
-	const bool bEditingCatalog = Mode == EVornicNewPortalEditModalMode::EditCatalog;
+	// A catalog is never offered inside itself.
+	const bool bEditingCatalog = IsCatalogMode() && !Item.Guid.IsEmpty();
 	for (const FVornicNewPortalItemData& Catalog : CatalogItems)
 	{
 		const FString Guid = Catalog.Guid;

@@ -40,13 +40,18 @@ void UVornicNewPortalDesktopLaunchModePicker::BuildLayout()
 	WidgetTree->RootWidget = Root;
 	Back->SetBrush(FStyle::Plain(FStyle::BgDeep()));
 	AddTo(Root, Back);
-	AddTo(Root, Page);
-	AddTo(Page, Content, HAlign_Center, VAlign_Center, FMargin(20.f), 1.f);
+	// The page's column, centred both ways in the window.
+	AddTo(Root, Page, HAlign_Center, VAlign_Center, FMargin(20.f));
+	AddTo(Page, Content, HAlign_Center, VAlign_Center);
 	AddTo(Root, CloseButton, HAlign_Right, VAlign_Top, FMargin(0.f, 22.f, 26.f, 0.f));
 	CloseButton->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Outlined, 38.f, 18.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")));
 	CloseButton->OnClicked.AddWeakLambda(this, [this]() { SetVisibility(ESlateVisibility::Collapsed); });
 
-	AddTo(Content, VornicNewPortalLaunchCards::MakeChooseModeTitle(WidgetTree, 24.f, 9.f), HAlign_Center);
+	// "Choose Mode": the mode word in the accent, 9 units from the rest.
+	AddTo(Content,
+		NewPatternRow(VornicNewPortalLoc(TEXT("ChooseModeTitle"), TEXT("Choose {0}")), {VornicNewPortalLoc(TEXT("Mode"), TEXT("Mode"))}, 9.f,
+			[this](const FString& Piece, bool bIsArgument) { return NewHeading(Piece, 24.f, bIsArgument ? FStyle::Accent() : FStyle::Text()); }),
+		HAlign_Center);
 	AddTo(Content, NewText(VornicNewPortalLoc(TEXT("HowWouldYouLikeToOpenThisModel"), TEXT("How would you like to open this model?")), 14.f, FStyle::Text6()),
 		HAlign_Center, VAlign_Fill, FMargin(0.f, 7.f, 0.f, 34.f));
 	AddTo(Content, Cards, HAlign_Center);
@@ -83,6 +88,7 @@ UWidget* UVornicNewPortalDesktopLaunchModePicker::BuildModeCard(const FString& T
 	{
 		return Layers;
 	}
+	MakeTouchScrollFriendly(OutButton);
 	OutButton->SetStyle(FVornicNewPortalStyle::ButtonStyle(MixWithDeep(Color, 0.93f), MixWithDeep(Color, 0.88f), MixWithDeep(Color, 0.88f), 20.f,
 		Color.CopyWithNewOpacity(0.35f), Color, 1.5f));
 	OutButton->AddChild(VornicNewPortalLaunchCards::MakeCardContent(WidgetTree, Glyph, 38.f, Color, Title, 16.f, Description, 11.f));

@@ -34,7 +34,11 @@ void UVornicNewPortalDesktopModeSelect::BuildLayout()
 	Root->AddChild(Column);
 	AddTo(Column, Header, HAlign_Fill, VAlign_Fill, FMargin(26.f, 22.f, 26.f, 22.f));
 	AddTo(Header, TitleColumn, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-	AddTo(TitleColumn, VornicNewPortalLaunchCards::MakeChooseModeTitle(WidgetTree, 22.f, 7.f), HAlign_Left);
+	// "Choose Mode": the mode word in the accent, 7 units from the rest.
+	AddTo(TitleColumn,
+		NewPatternRow(VornicNewPortalLoc(TEXT("ChooseModeTitle"), TEXT("Choose {0}")), {VornicNewPortalLoc(TEXT("Mode"), TEXT("Mode"))}, 7.f,
+			[this](const FString& Piece, bool bIsArgument) { return NewHeading(Piece, 22.f, bIsArgument ? FStyle::Accent() : FStyle::Text()); }),
+		HAlign_Left);
 	AddTo(TitleColumn, SubtitleText, HAlign_Fill, VAlign_Fill, FMargin(0.f, 4.f, 0.f, 0.f));
 	CloseButton->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Outlined, 38.f, 18.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")));
 	CloseButton->OnClicked.AddWeakLambda(this, [this]() { OnCancelled.Broadcast(); });

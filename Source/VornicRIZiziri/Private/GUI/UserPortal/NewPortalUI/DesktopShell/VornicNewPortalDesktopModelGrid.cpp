@@ -6,12 +6,15 @@
 #include "Components/Overlay.h"
 #include "Components/ScrollBox.h"
 #include "Components/SizeBox.h"
+#include "Components/SizeBoxSlot.h"
 #include "Components/Spacer.h"
 #include "Components/VerticalBox.h"
 #include "Engine/World.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopAddTile.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelListRow.h"
 #include "TimerManager.h"
@@ -158,7 +161,7 @@ void UVornicNewPortalDesktopModelGrid::RebuildCards()
 			AddTile->OnClicked.AddWeakLambda(this, [WeakThis]() {
 				if (UVornicNewPortalDesktopModelGrid* Self = WeakThis.Get())
 				{
-					Self->OnAddCardPressed.Broadcast();
+					Self->OnAddClicked.Broadcast();
 				}
 			});
 		}
@@ -362,6 +365,9 @@ void UVornicNewPortalDesktopModelGrid::BuildListHeader()
 {
 	SortHeaderTexts.Reset();
 	SortHeaderIcons.Reset();
+	SortHeaderButtons.Reset();
+	HeaderLabels.Reset();
+	HoveredSortColumn = -1;
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>(TEXT("GridListHeader"));
 	if (!Header)
 	{
@@ -385,20 +391,29 @@ void UVornicNewPortalDesktopModelGrid::BuildListHeader()
 	Columns_.Add({TEXT("ActionsHeader"), TEXT("ACTIONS"), 82.f, -1});
 	for (const FColumn& Column : Columns_)
 	{
-		UTextBlock* Label = NewText(VornicNewPortalLoc(Column.Key, Column.English), 11.f, FStyle::Text6(), TEXT("Bold"));
+		UTextBlock* Label = NewText(VornicNewPortalLoc(Column.Key, Column.English), 11.f, FStyle::Text8(), TEXT("Bold"));
+		if (!Label)
+		{
+			continue;
+		}
+		HeaderLabels.Add(Label);
 		UWidget* Cell = Label;
 		if (Column.SortIndex >= 0)
 		{
+			// A borderless button under the label and its chevron takes the click and the hover.
 			UOverlay* Layers = NewWidget<UOverlay>();
-			UButton* Button = NewWidget<UButton>(*FString::Printf(TEXT("GridListColumn%d"), Column.SortIndex));
+			UVornicNewPortalTextButton* Button = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(),
+				*FString::Printf(TEXT("GridListColumn%d"), Column.SortIndex));
 			UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 			UVornicNewPortalGlyphIcon* Chevron = NewIcon(TEXT("chevron-down"), 12.f, FStyle::Accent());
 			if (!Layers || !Button || !Line || !Chevron)
 			{
 				continue;
 			}
-			StyleButton(Button, FLinearColor::Transparent, 6.f);
-			AddTo(Layers, Button);
+			Button->Configure(FString(), EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 17.f, 11, FMargin(0.f), 40.f, HAlign_Center, NAME_None);
+			Button->bGlow = false;
+			Button->bTransparent = true;
+			AddTo(Layers, Button, HAlign_Fill, VAlign_Fill);
 			AddTo(Line, Label, HAlign_Left, VAlign_Center);
 			Chevron->SetVisibility(ESlateVisibility::Collapsed);
 			AddTo(Line, Chevron, HAlign_Left, VAlign_Center, FMargin(5.f, 0.f, 0.f, 0.f));
@@ -406,13 +421,20 @@ void UVornicNewPortalDesktopModelGrid::BuildListHeader()
 			AddTo(Layers, Line, HAlign_Left, VAlign_Center);
 			SortHeaderTexts.Add(Label);
 			SortHeaderIcons.Add(Chevron);
+			SortHeaderButtons.Add(Button);
 			const int32 Index = Column.SortIndex;
-			TWeakObjectPtr<UVornicNewPortalDesktopModelGrid> WeakThis(this);
-			UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Index]() {
-				if (UVornicNewPortalDesktopModelGrid* Self = WeakThis.Get())
+			Button->OnClicked.AddWeakLambda(this, [this, Index]() { OnSortColumnClicked.Broadcast(Index); });
+			Button->OnHoverChanged.AddWeakLambda(this, [this, Index](bool bHovered)
+			{
+				if (bHovered)
 				{
-					Self->OnListColumnClicked.Broadcast(Index);
+					HoveredSortColumn = Index;
 				}
+				else if (HoveredSortColumn == Index)
+				{
+					HoveredSortColumn = -1;
+				}
+				ApplySortIndicator();
 			});
 			Cell = Layers;
 		}
@@ -423,6 +445,12 @@ void UVornicNewPortalDesktopModelGrid::BuildListHeader()
 				Box->SetWidthOverride(Column.Width);
 				Box->SetHeightOverride(40.f);
 				Box->AddChild(Cell);
+				// Every label sits on the header's centre line.
+				if (USizeBoxSlot* Slot = Cast<USizeBoxSlot>(Cell->Slot))
+				{
+					Slot->SetHorizontalAlignment(HAlign_Fill);
+					Slot->SetVerticalAlignment(Column.SortIndex >= 0 ? VAlign_Fill : VAlign_Center);
+				}
 				AddTo(Header, Box, HAlign_Left, VAlign_Center);
 			}
 		}
@@ -442,9 +470,11 @@ void UVornicNewPortalDesktopModelGrid::ApplySortIndicator()
 	for (int32 Index = 0; Index < SortHeaderTexts.Num(); ++Index)
 	{
 		const bool bActive = Index == Active;
+		const bool bHovered = Index == HoveredSortColumn;
 		if (SortHeaderTexts[Index])
 		{
-			SortHeaderTexts[Index]->SetColorAndOpacity(FSlateColor(bActive ? FStyle::Accent() : FStyle::Text6()));
+			const FLinearColor Ink = bActive ? (bHovered ? FStyle::AccentHi() : FStyle::Accent()) : (bHovered ? FStyle::Text2() : FStyle::Text8());
+			SortHeaderTexts[Index]->SetColorAndOpacity(FSlateColor(Ink));
 		}
 		if (SortHeaderIcons.IsValidIndex(Index) && SortHeaderIcons[Index])
 		{
@@ -517,7 +547,7 @@ void UVornicNewPortalDesktopModelGrid::HandleCardSelected(const FVornicNewPortal
 	}
 	SelectedGuid = Item.Guid;
 	RestyleSelection();
-	OnSelectionChanged.Broadcast(Item);
+	OnItemSelected.Broadcast(Item);
 }
 
 void UVornicNewPortalDesktopModelGrid::RestyleSelection()

@@ -39,7 +39,7 @@ void UVornicNewPortalDesktopNotifPopover::BuildLayout()
 	Width->SetWidthOverride(320.f);
 	Width->SetContent(PanelFrame);
 	// Near the trailing corner under the bell (the layout mirrors for right-to-left cultures).
-	AddTo(Root, Width, HAlign_Right, VAlign_Top, FMargin(0.f, 56.f, 216.f, 0.f));
+	AddTo(Root, Width, HAlign_Right, VAlign_Top, FlowMargin(0.f, 56.f, 216.f, 0.f));
 	PanelFrame->SetContent(Column);
 
 	AddTo(Header, NewHeading(VornicNewPortalLoc(TEXT("Notifications"), TEXT("Notifications")), 13.f, FStyle::Text()), HAlign_Fill, VAlign_Center, FMargin(0.f),

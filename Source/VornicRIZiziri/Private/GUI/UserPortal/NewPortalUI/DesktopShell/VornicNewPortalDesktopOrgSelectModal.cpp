@@ -185,9 +185,8 @@ void UVornicNewPortalDesktopOrgSelectModal::BuildLayout()
 		return;
 	}
 	WidgetTree->RootWidget = Scrim;
-	FLinearColor Dim = FVornicNewPortalStyle::BgDeep();
-	Dim.A = 0.8f;
-	Scrim->SetBrush(FVornicNewPortalStyle::Plain(Dim));
+	// The deep background itself: the choice stands alone on the screen.
+	Scrim->SetBrush(FVornicNewPortalStyle::Plain(FVornicNewPortalStyle::BgDeep()));
 	Scrim->SetPadding(FMargin(24.f));
 	Scrim->SetHorizontalAlignment(HAlign_Center);
 	Scrim->SetVerticalAlignment(VAlign_Center);
@@ -238,7 +237,7 @@ void UVornicNewPortalDesktopOrgSelectModal::BuildLayout()
 
 	UBorder* Panel = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(7.f), TEXT("OrgSelectMenu"));
 	USizeBox* PanelSize = NewWidget<USizeBox>();
-	UScrollBox* Scroll = NewWidget<UScrollBox>();
+	UScrollBox* Scroll = NewScrollBox(Orient_Vertical);
 	MenuBox = NewWidget<UVerticalBox>(TEXT("OrgSelectMenuRows"));
 	if (Panel && PanelSize && Scroll && MenuBox)
 	{

@@ -93,16 +93,16 @@ void UVornicNewPortalDesktopProfileModal::BuildLayout()
 	DialogFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 22.f, FVornicNewPortalStyle::Border(0.1f), 1.f, FMargin(0.f), TEXT("ProfileModalCard"));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
-	UScrollBox* Scroll = NewWidget<UScrollBox>();
+	// The portal's scroll box: its thumb colours and animated wheel scrolling.
+	UScrollBox* Scroll = NewScrollBox(Orient_Vertical);
 	UHorizontalBox* Footer = NewWidget<UHorizontalBox>(TEXT("ProfileModalFooter"));
 	if (!Scrim || !Size || !DialogFrame || !Column || !Header || !Scroll || !Footer || !WidgetTree)
 	{
 		return;
 	}
 	WidgetTree->RootWidget = Scrim;
-	FLinearColor Dim = FVornicNewPortalStyle::BgDeep();
-	Dim.A = 0.8f;
-	Scrim->SetBrush(FVornicNewPortalStyle::Plain(Dim));
+	// The deep background itself: the choice stands alone on the screen.
+	Scrim->SetBrush(FVornicNewPortalStyle::Plain(FVornicNewPortalStyle::BgDeep()));
 	Scrim->SetPadding(FMargin(24.f));
 	Scrim->SetHorizontalAlignment(HAlign_Center);
 	Scrim->SetVerticalAlignment(VAlign_Center);
@@ -121,12 +121,7 @@ void UVornicNewPortalDesktopProfileModal::BuildLayout()
 		AddTo(Header, CloseButton, HAlign_Right, VAlign_Center);
 	}
 	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(24.f, 18.f, 18.f, 14.f));
-	if (USizeBox* Rule = NewWidget<USizeBox>())
-	{
-		Rule->SetHeightOverride(1.f);
-		Rule->SetContent(NewRoundedBorder(FVornicNewPortalStyle::Border(0.06f), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
-		AddTo(Column, Rule, HAlign_Fill, VAlign_Top);
-	}
+	AddTo(Column, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
 
 	Panel = CreateWidget<UVornicNewPortalProfilePanel>(this);
 	if (Panel)

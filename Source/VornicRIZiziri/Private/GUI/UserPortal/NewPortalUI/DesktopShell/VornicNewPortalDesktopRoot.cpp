@@ -240,11 +240,11 @@ void UVornicNewPortalDesktopRoot::CreateLibraryWidgets(bool bCompactToolbar)
 				Grid->RebuildCards();
 			}
 		}
-		Grid->OnSelectionChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleSelectionChanged);
+		Grid->OnItemSelected.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleSelectionChanged);
 		Grid->OnSelectionCleared.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleSelectionCleared);
 		Grid->OnItemAction.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleItemAction);
-		Grid->OnAddCardPressed.AddUObject(this, &UVornicNewPortalDesktopRoot::RequestAddModel);
-		Grid->OnListColumnClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleListColumnClicked);
+		Grid->OnAddClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::RequestAddModel);
+		Grid->OnSortColumnClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleListColumnClicked);
 	}
 }
 
@@ -463,11 +463,6 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 				ProfileModal->Open(1);
 			}
 		});
-		AccountPopover->OnSettingsClicked.AddWeakLambda(this, [this]()
-		{
-			AccountPopover->Close();
-			OpenSettingsGeneral();
-		});
 	}
 	if (ProfileModal)
 	{
@@ -541,7 +536,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 			}
 			OnLaunchUrl.Broadcast(Link);
 		});
-		UrlLauncher->OnScanQr.AddWeakLambda(this, [this]()
+		UrlLauncher->OnScanQrRequested.AddWeakLambda(this, [this]()
 		{
 			bQrScanForConnect = false;
 			OnScanQrRequested.Broadcast();

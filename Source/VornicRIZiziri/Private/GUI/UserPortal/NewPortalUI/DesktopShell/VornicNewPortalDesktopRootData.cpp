@@ -76,6 +76,10 @@ void UVornicNewPortalDesktopRoot::SetUserPhoto(UTexture2D* Photo)
 	{
 		TopBar->SetUserPhoto(Photo);
 	}
+	if (AccountPopover)
+	{
+		AccountPopover->SetUserPhoto(Photo);
+	}
 }
 
 void UVornicNewPortalDesktopRoot::SetProfileAvatars(const TArray<FVornicNewPortalAvatarOption>& Avatars,

@@ -613,6 +613,11 @@ void UVornicNewPortalDesktopRoot::HandleItemAction(const FVornicNewPortalItemDat
 		{
 			ShareModal->Open(Item, EVornicNewPortalShareMode::Share);
 			OnShareOpened.Broadcast(Item);
+			// The preview has no service that names the current recipients: there are none to wait for.
+			if (bPreviewData)
+			{
+				ApplySharePreselection(Item.Guid, {}, {}, false);
+			}
 		}
 		return;
 	case EVornicNewPortalItemAction::Edit:

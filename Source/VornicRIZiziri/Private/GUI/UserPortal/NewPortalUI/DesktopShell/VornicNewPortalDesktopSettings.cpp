@@ -498,7 +498,16 @@ void UVornicNewPortalDesktopSettings::BuildLayout()
 	}
 	DialogFrame->SetContent(Body);
 	BuildSidebar(Body);
-	AddTo(Body, NewVerticalRule(bCompactLayout ? 0.06f : 0.07f), HAlign_Left, VAlign_Fill);
+	// Between the sidebar and the page: a full-height rule on the compact layout, a 620-long line
+	// centred on the desktop card.
+	if (bCompactLayout)
+	{
+		AddTo(Body, NewVerticalRule(0.06f), HAlign_Left, VAlign_Fill);
+	}
+	else
+	{
+		AddTo(Body, NewDivider(1.f, 620.f, 0.07f), HAlign_Left, VAlign_Center);
+	}
 	BuildContentColumn(Body);
 	SetVisibility(ESlateVisibility::Collapsed);
 	SelectCategory(CurrentCategory);
@@ -1070,7 +1079,8 @@ UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 	Tile->SetContent(TileFrame);
 	TileFrame->SetHorizontalAlignment(HAlign_Center);
 	TileFrame->SetVerticalAlignment(VAlign_Center);
-	if (UTexture2D* Logo = FVornicNewPortalStyle::DefaultLogo())
+	// The portal's own mark, in its own colours.
+	if (UTexture2D* Logo = FVornicNewPortalIcons::Logo())
 	{
 		if (UImage* Image = NewWidget<UImage>())
 		{

@@ -11,6 +11,7 @@
 #include "Components/VerticalBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
@@ -82,16 +83,36 @@ float UVornicNewPortalDesktopShareModal::DialogWidth() const
 	return FStyle::IsCompactShell() ? 640.f : 440.f;
 }
 
+void UVornicNewPortalDesktopShareModal::BuildHeader(UVerticalBox* Column)
+{
+	UHorizontalBox* Header = NewWidget<UHorizontalBox>(TEXT("ShareHeader"));
+	UVerticalBox* Titles = NewWidget<UVerticalBox>(nullptr);
+	UVornicNewPortalIconButton* CloseButton =
+		CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("ShareClose"));
+	if (!Header || !Titles || !CloseButton)
+	{
+		return;
+	}
+	TitleText = NewHeading(DialogTitle(), 16.f, FStyle::Text(), TEXT("ShareTitle"));
+	SubtitleText = NewText(FString(), 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("ShareSubtitle"));
+	AddTo(Titles, TitleText, HAlign_Fill, VAlign_Top);
+	AddTo(Titles, SubtitleText, HAlign_Fill, VAlign_Top, FMargin(0.f, 3.f, 0.f, 0.f));
+	AddTo(Header, Titles, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	CloseButton->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Outlined, 32.f, 15.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")));
+	CloseButton->OnClicked.AddWeakLambda(this, [this]() { Close(); });
+	AddTo(Header, CloseButton, HAlign_Right, VAlign_Center, FMargin(12.f, 0.f, 0.f, 0.f));
+	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(20.f, 18.f, 20.f, 14.f));
+}
+
 void UVornicNewPortalDesktopShareModal::BuildContent()
 {
-	SubtitleText = AddLine(FString(), 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("ShareSubtitle"));
 
 	UBorder* TabsHolder = NewRoundedBorder(FStyle::Surface(), 11.f, FStyle::Border(0.07f), 1.f, FMargin(3.f), TEXT("ShareTabsHolder"));
 	TabsBox = NewWidget<UHorizontalBox>(TEXT("ShareTabs"));
 	if (TabsHolder && TabsBox)
 	{
 		TabsHolder->SetContent(TabsBox);
-		AddTo(ContentBox, TabsHolder, HAlign_Fill, VAlign_Top, FMargin(0.f, 12.f, 0.f, 0.f));
+		AddTo(ContentBox, TabsHolder, HAlign_Fill, VAlign_Top, FMargin(20.f, 0.f));
 	}
 
 	UBorder* SearchFrame = NewRoundedBorder(FStyle::Bg(), 11.f, FStyle::Border(0.08f), 1.f, FMargin(12.f, 9.f), TEXT("ShareSearchFrame"));
@@ -105,18 +126,18 @@ void UVornicNewPortalDesktopShareModal::BuildContent()
 		SearchInput->SetWidgetStyle(FStyle::FieldStyle(12.f, FStyle::Text(), FStyle::Text()));
 		SearchInput->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopShareModal::HandleSearchChanged);
 		AddTo(SearchRow, SearchInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-		AddTo(ContentBox, SearchFrame, HAlign_Fill, VAlign_Top, FMargin(0.f, 12.f, 0.f, 0.f));
+		AddTo(ContentBox, SearchFrame, HAlign_Fill, VAlign_Top, FMargin(20.f, 12.f, 20.f, 0.f));
 	}
 
 	USizeBox* RowsFrame = NewWidget<USizeBox>(TEXT("ShareRowsFrame"));
-	UScrollBox* Scroll = NewWidget<UScrollBox>(TEXT("ShareRowsScroll"));
+	UScrollBox* Scroll = NewScrollBox(Orient_Vertical, TEXT("ShareRowsScroll"));
 	RowsBox = NewWidget<UVerticalBox>(TEXT("ShareRows"));
 	if (RowsFrame && Scroll && RowsBox)
 	{
 		RowsFrame->SetHeightOverride(FStyle::IsCompactShell() ? 150.f : 330.f);
 		RowsFrame->AddChild(Scroll);
-		Scroll->AddChild(RowsBox);
-		AddTo(ContentBox, RowsFrame, HAlign_Fill, VAlign_Top, FMargin(0.f, 12.f, 0.f, 8.f));
+		AddTo(Scroll, RowsBox, HAlign_Fill, VAlign_Top, FMargin(12.f, 12.f, 12.f, 8.f));
+		AddTo(ContentBox, RowsFrame, HAlign_Fill, VAlign_Top);
 	}
 
 	UHorizontalBox* Options = NewWidget<UHorizontalBox>(TEXT("ShareOptions"));
@@ -136,7 +157,7 @@ void UVornicNewPortalDesktopShareModal::BuildContent()
 		AddTo(Options, ShareBack, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, bCompact ? 6.f : 12.f, 0.f), 1.f);
 		AddTo(Options, NewVerticalRule(0.10f), HAlign_Center, VAlign_Fill);
 		AddTo(Options, Offline, HAlign_Fill, VAlign_Center, FMargin(bCompact ? 6.f : 12.f, 0.f, 0.f, 0.f), 1.f);
-		AddTo(ContentBox, Options, HAlign_Fill, VAlign_Top, FMargin(0.f, 4.f, 0.f, 8.f));
+		AddTo(ContentBox, Options, HAlign_Fill, VAlign_Top, FMargin(20.f, 4.f, 20.f, 8.f));
 	}
 
 	UBorder* Footer = NewWidget<UBorder>(TEXT("ShareFooter"));
@@ -166,7 +187,10 @@ void UVornicNewPortalDesktopShareModal::BuildContent()
 			ConfirmButton->OnClicked.AddWeakLambda(this, [this]() { Confirm(); });
 			AddTo(FooterRow, ConfirmButton, HAlign_Right, VAlign_Center);
 		}
-		AddTo(ContentBox, Footer, HAlign_Fill, VAlign_Top, FMargin(0.f, 4.f, 0.f, 0.f));
+		// Under a rule, across the card's foot and always in view.
+		UVerticalBox* Under = FooterBox ? FooterBox : ContentBox;
+		AddTo(Under, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
+		AddTo(Under, Footer, HAlign_Fill, VAlign_Top);
 	}
 	ApplyMode();
 	RebuildTabs();

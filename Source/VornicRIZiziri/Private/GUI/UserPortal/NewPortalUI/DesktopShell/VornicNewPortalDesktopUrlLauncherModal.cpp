@@ -6,12 +6,11 @@
 #include "Components/HorizontalBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
-#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "HAL/PlatformApplicationMisc.h"
 
 using FUrlLauncherStyle = FVornicNewPortalStyle;
@@ -19,6 +18,15 @@ using FUrlLauncherStyle = FVornicNewPortalStyle;
 FString UVornicNewPortalDesktopUrlLauncherModal::DialogTitle() const
 {
 	return VornicNewPortalLoc(TEXT("URLLink"), TEXT("URL Launcher"));
+}
+
+void UVornicNewPortalDesktopUrlLauncherModal::BuildHeader(UVerticalBox* Column)
+{
+	FTileHeaderLook Look;
+	Look.Glyph = TEXT("link");
+	Look.TileFill = FUrlLauncherStyle::AccentA(0.14f);
+	UVornicNewPortalGlyphIcon* Icon = nullptr;
+	AddTileHeader(Column, Look, Icon);
 }
 
 void UVornicNewPortalDesktopUrlLauncherModal::BuildContent()
@@ -61,18 +69,16 @@ void UVornicNewPortalDesktopUrlLauncherModal::BuildContent()
 	AddTo(ContentBox, LinkRow, HAlign_Fill, VAlign_Top);
 
 	UHorizontalBox* Buttons = NewWidget<UHorizontalBox>(TEXT("UrlButtons"));
-	UTextBlock* CancelLabel = nullptr;
-	UButton* Cancel = MakeTextButton(TEXT("UrlCancel"), VornicNewPortalLoc(TEXT("Cancel"), TEXT("Cancel")), CancelLabel);
-	UTextBlock* LaunchLabel = nullptr;
-	UButton* LaunchButton = MakeTextButton(TEXT("UrlLaunch"), VornicNewPortalLoc(TEXT("Launch"), TEXT("Launch")), LaunchLabel);
+	UVornicNewPortalTextButton* Cancel = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("UrlCancel"));
+	UVornicNewPortalTextButton* LaunchButton = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("UrlLaunch"));
 	if (Buttons && Cancel && LaunchButton)
 	{
-		StyleButton(Cancel, FLinearColor::Transparent, 10.f, FUrlLauncherStyle::Border(0.14f), 1.f);
-		StyleButton(LaunchButton, FUrlLauncherStyle::Accent(), 10.f);
-		VornicNewPortalLibraryVisuals::StyleButtonLabel(CancelLabel, 12.f, FUrlLauncherStyle::Text2(), FMargin(20.f, 12.f));
-		VornicNewPortalLibraryVisuals::StyleButtonLabel(LaunchLabel, 13.f, FUrlLauncherStyle::OnAccent(), FMargin(12.f));
-		UVornicNewPortalClickProxy::Bind(this, Cancel, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->Close(); } });
-		UVornicNewPortalClickProxy::Bind(this, LaunchButton, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->Launch(); } });
+		Cancel->Configure(VornicNewPortalLoc(TEXT("Cancel"), TEXT("Cancel")), EVornicNewPortalTextButtonVariant::Outlined, NAME_None, 0.f, 12,
+			FMargin(20.f, 12.f), 0.f, HAlign_Center, NAME_None);
+		LaunchButton->Configure(VornicNewPortalLoc(TEXT("Launch"), TEXT("Launch")), EVornicNewPortalTextButtonVariant::Primary, TEXT("link"), 15.f, 13,
+			FMargin(0.f, 12.f), 0.f, HAlign_Center, NAME_None);
+		Cancel->OnClicked.AddWeakLambda(this, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->Close(); } });
+		LaunchButton->OnClicked.AddWeakLambda(this, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->Launch(); } });
 		AddTo(Buttons, Cancel, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
 		AddTo(Buttons, LaunchButton, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		AddTo(ContentBox, Buttons, HAlign_Fill, VAlign_Top, FMargin(0.f, 18.f, 0.f, 0.f));
@@ -146,7 +152,7 @@ void UVornicNewPortalDesktopUrlLauncherModal::PasteFromClipboard()
 void UVornicNewPortalDesktopUrlLauncherModal::RequestScan()
 {
 	Close();
-	OnScanQr.Broadcast();
+	OnScanQrRequested.Broadcast();
 }
 
 void UVornicNewPortalDesktopUrlLauncherModal::HandleUrlCommitted(const FText& Text, ETextCommit::Type CommitMethod)

@@ -28,43 +28,6 @@ namespace VornicNewPortalLaunchCards
 		}
 	}
 
-	UWidget* MakeChooseModeTitle(UWidgetTree* Tree, float Size, float Gap)
-	{
-		using FStyle = FVornicNewPortalStyle;
-		UHorizontalBox* Row = Tree ? Tree->ConstructWidget<UHorizontalBox>(UHorizontalBox::StaticClass(), NAME_None) : nullptr;
-		if (!Row)
-		{
-			return nullptr;
-		}
-		const FString Pattern = VornicNewPortalLoc(TEXT("ChooseModeTitle"), TEXT("Choose {0}"));
-		const FString Argument = VornicNewPortalLoc(TEXT("Mode"), TEXT("Mode"));
-		// The pattern's pieces around "{0}", each trimmed; the argument between them in the accent.
-		TArray<TPair<FString, bool>> Pieces;
-		int32 At = Pattern.Find(TEXT("{0}"));
-		if (At == INDEX_NONE)
-		{
-			Pieces.Add({Pattern.TrimStartAndEnd(), false});
-		}
-		else
-		{
-			Pieces.Add({Pattern.Left(At).TrimStartAndEnd(), false});
-			Pieces.Add({Argument, true});
-			Pieces.Add({Pattern.Mid(At + 3).TrimStartAndEnd(), false});
-		}
-		bool bFirst = true;
-		for (const TPair<FString, bool>& Piece : Pieces)
-		{
-			if (Piece.Key.IsEmpty())
-			{
-				continue;
-			}
-			UTextBlock* Text = MakeLaunchText(Tree, Piece.Key, FStyle::HeadingFont(Size), Piece.Value ? FStyle::Accent() : FStyle::Text());
-			UVornicNewPortalWidget::AddTo(Row, Text, HAlign_Fill, VAlign_Center, FMargin(bFirst ? 0.f : Gap, 0.f, 0.f, 0.f));
-			bFirst = false;
-		}
-		return Row;
-	}
-
 	UWidget* MakeCardContent(UWidgetTree* Tree, const FName& Glyph, float GlyphSize, const FLinearColor& Color, const FString& Title, float TitleSize,
 		const FString& Description, float DescriptionSize)
 	{

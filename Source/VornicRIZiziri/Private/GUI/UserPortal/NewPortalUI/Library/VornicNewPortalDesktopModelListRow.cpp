@@ -82,7 +82,7 @@ void UVornicNewPortalDesktopModelListRow::BuildLayout()
 
 	// Thumbnail.
 	USizeBox* ThumbBox = NewWidget<USizeBox>();
-	UBorder* ThumbFrame = NewRoundedBorder(FStyle::Well(), 8.f, FStyle::Border(0.06f), 1.f, FMargin(0.f));
+	UBorder* ThumbFrame = NewRoundedBorder(FStyle::CardInset(), 8.f, FStyle::Border(0.06f), 1.f, FMargin(0.f));
 	UOverlay* ThumbLayers = NewWidget<UOverlay>();
 	if (ThumbBox && ThumbFrame && ThumbLayers)
 	{
@@ -96,7 +96,8 @@ void UVornicNewPortalDesktopModelListRow::BuildLayout()
 			ThumbImage->SetVisibility(ESlateVisibility::Collapsed);
 			AddTo(ThumbLayers, ThumbImage);
 		}
-		ThumbPlaceholder = NewIcon(TEXT("box"), 18.f, FLinearColor(1.f, 1.f, 1.f, 0.5f));
+		// Without a thumbnail: the portal's logo at half strength.
+		ThumbPlaceholder = NewTextureIcon(FVornicNewPortalIcons::Logo(), 18.f, FLinearColor(1.f, 1.f, 1.f, 0.5f), TEXT("RowThumbPlaceholder"));
 		AddTo(ThumbLayers, ThumbPlaceholder, HAlign_Center, VAlign_Center);
 		AddTo(Cells, ThumbBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 13.f, 0.f));
 	}

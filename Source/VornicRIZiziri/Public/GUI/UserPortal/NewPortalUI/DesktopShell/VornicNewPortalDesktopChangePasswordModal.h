@@ -10,7 +10,9 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDialog.h"
 #include "VornicNewPortalDesktopChangePasswordModal.generated.h"
 
+class UVornicNewPortalIconButton;
 class UVornicNewPortalInputCard;
+class UVornicNewPortalTextButton;
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicPasswordSubmit, const FString&, const FString&);
 
@@ -39,10 +41,23 @@ public:
 	// The three entry cards (current, new, confirmation), each with its own eye.
 	UPROPERTY(Transient)
 	TArray<UVornicNewPortalInputCard*> Cards;
+	// The "x" in the card's top trailing corner and the "Save password" button.
+	UPROPERTY(Transient)
+	UVornicNewPortalIconButton* CornerCloseButton = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalTextButton* SaveButton = nullptr;
+	UTextBlock* GetTitleBlock() const { return TitleText; }
 
 protected:
 	FString DialogTitle() const override;
 	float DialogWidth() const override { return 460.f; }
+	// The account dialogs' look: a lighter dimming, the plain surface, the heading centred in the
+	// accent over the rows and the close button in the corner.
+	float BackdropAlpha() const override { return 0.7f; }
+	FLinearColor CardFill() const override;
+	FMargin CardPadding() const override { return FMargin(0.f); }
+	FMargin ContentPadding() const override { return FMargin(28.f, 0.f, 28.f, 24.f); }
+	void BuildHeader(UVerticalBox* Column) override;
 	void BuildContent() override;
 
 private:

@@ -11,9 +11,11 @@
 #include "Templates/Function.h"
 #include "VornicNewPortalDesktopConfirmModal.generated.h"
 
-class UButton;
-class UCheckBox;
+class UBorder;
 class UTextBlock;
+class UVornicNewPortalGlyphIcon;
+class UVornicNewPortalTextButton;
+enum class EVornicNewPortalTextButtonVariant : uint8;
 
 UENUM()
 enum class EVornicNewPortalConfirmTone : uint8
@@ -31,7 +33,7 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopConfirmModal : public UVornicNew
 	GENERATED_BODY()
 
 public:
-	// Fills and shows the dialog. An empty CancelLabel hides the second button.
+	// Fills and shows the dialog with its cancel button (an empty CancelLabel shows "Cancel").
 	void Open(const FString& Title, const FString& Message, const FString& ConfirmLabel, TFunction<void()> OnConfirm, const FName& Icon,
 		EVornicNewPortalConfirmTone Tone, const FString& CancelLabel, TFunction<void()> OnCancel);
 	// The one-button form: the button runs Action.
@@ -41,17 +43,21 @@ public:
 	// box to its function, and raises OnClosed unless the dialog was closed already.
 	void Close();
 	bool IsOpen() const { return bOpen; }
-	// Adds the "don't show again" box; OnChanged hears its state when the dialog closes.
-	void EnableDontShowAgain(TFunction<void(bool)> OnChanged);
+	// Shows the "don't show again" row for this opening; Callback hears its state when the dialog
+	// closes (call it after Open or OpenInfo, which clear it).
+	void EnableDontShowAgain(TFunction<void(bool)> Callback);
 	void SetBackdropVisible(bool bVisible);
 	void SetShowCloseButton(bool bShow);
 	bool IsBackdropVisible() const { return bBackdropVisible; }
 	bool IsCloseButtonShown() const { return bShowCloseButton; }
-	bool IsDontShowAgainOffered() const { return static_cast<bool>(DontShowAgainChanged); }
+	bool IsDontShowAgainOffered() const { return static_cast<bool>(DontShowAgainCallback); }
+	bool IsDontShowChecked() const { return bDontShowChecked; }
 	// The badge's glyph ("triangle-alert", "check", ...), the tone's default for None.
 	FName GetIcon() const { return Icon; }
-	// Ticks the "don't show again" box.
+	// Ticks or clears the "don't show again" box.
 	void SetDontShowAgainChecked(bool bChecked);
+	// Redraws the checkbox from its state.
+	void RefreshDontShowCheckbox();
 	// Presses the primary confirm button when it is shown (Primary and Success tones).
 	bool ActivateDefaultButton();
 	// Takes keyboard focus on the next frame, while shown in the viewport.
@@ -62,11 +68,15 @@ public:
 	FString GetConfirmLabel() const;
 	FString GetCancelLabel() const;
 	// The confirm button the tone shows (the danger look for Danger, the primary look otherwise).
-	UButton* GetConfirmButton() const { return Tone == EVornicNewPortalConfirmTone::Danger ? ConfirmDangerButton : ConfirmPrimaryButton; }
-	UButton* GetConfirmDangerButton() const { return ConfirmDangerButton; }
-	UButton* GetConfirmPrimaryButton() const { return ConfirmPrimaryButton; }
-	UButton* GetCancelButton() const { return CancelButton; }
-	UButton* GetCloseButton() const { return CloseButton; }
+	UVornicNewPortalTextButton* GetConfirmButton() const { return Tone == EVornicNewPortalConfirmTone::Danger ? ConfirmDangerButton : ConfirmPrimaryButton; }
+	UVornicNewPortalTextButton* GetConfirmDangerButton() const { return ConfirmDangerButton; }
+	UVornicNewPortalTextButton* GetConfirmPrimaryButton() const { return ConfirmPrimaryButton; }
+	UVornicNewPortalTextButton* GetCancelButton() const { return CancelButton; }
+	UVornicNewPortalTextButton* GetExtraActionButton() const { return ExtraActionButton; }
+	UVornicNewPortalTextButton* GetCloseButton() const { return CloseXButton; }
+	UWidget* GetDontShowRow() const { return DontShowRow; }
+	UBorder* GetDontShowBox() const { return DontShowBox; }
+	UVornicNewPortalGlyphIcon* GetDontShowCheck() const { return DontShowCheck; }
 	EVornicNewPortalConfirmTone GetTone() const { return Tone; }
 
 	FVornicConfirmModalClosed OnClosed;
@@ -77,53 +87,54 @@ protected:
 	FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
 
 private:
-	UFUNCTION()
 	void HandleConfirmClicked();
-	UFUNCTION()
 	void HandleCancelClicked();
-	UFUNCTION()
-	void HandleCloseClicked();
+	void HandleExtraClicked();
+	void HandleDontShowClicked();
+	// The opening steps Open and OpenInfo share.
 	void Fill(const FString& Title, const FString& Message, const FString& ConfirmLabel, const FName& InIcon, EVornicNewPortalConfirmTone InTone,
 		const FString& CancelLabel);
+	// One of the dialog's text buttons, configured (the look is read when it is built).
+	UVornicNewPortalTextButton* NewButton(const TCHAR* Name, const FString& Label, EVornicNewPortalTextButtonVariant Variant);
 
-	UPROPERTY()
+	UPROPERTY(Transient)
+	UBorder* BackdropBorder = nullptr;
+	UPROPERTY(Transient)
+	UBorder* DialogFrame = nullptr;
+	UPROPERTY(Transient)
+	UBorder* BadgeBorder = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalGlyphIcon* BadgeIconWidget = nullptr;
+	UPROPERTY(Transient)
 	UTextBlock* TitleText = nullptr;
-	UPROPERTY()
+	UPROPERTY(Transient)
 	UTextBlock* MessageText = nullptr;
-	UPROPERTY()
-	class UBorder* BackdropBorder = nullptr;
-	UPROPERTY()
-	class UBorder* DialogFrame = nullptr;
-	UPROPERTY()
-	class UBorder* BadgeBorder = nullptr;
-	UPROPERTY()
-	UButton* ConfirmDangerButton = nullptr;
-	UPROPERTY()
-	UTextBlock* ConfirmDangerText = nullptr;
-	UPROPERTY()
-	UButton* ConfirmPrimaryButton = nullptr;
-	UPROPERTY()
-	UTextBlock* ConfirmPrimaryText = nullptr;
-	UPROPERTY()
-	UButton* CancelButton = nullptr;
-	UPROPERTY()
-	UTextBlock* CancelText = nullptr;
-	UPROPERTY()
-	UButton* CloseButton = nullptr;
-	UPROPERTY()
-	UTextBlock* CloseText = nullptr;
-	UPROPERTY()
-	UTextBlock* IconText = nullptr;
-	UPROPERTY()
-	UCheckBox* DontShowAgainBox = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalTextButton* CloseXButton = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalTextButton* CancelButton = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalTextButton* ConfirmDangerButton = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalTextButton* ConfirmPrimaryButton = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalTextButton* ExtraActionButton = nullptr;
+	UPROPERTY(Transient)
+	UWidget* DontShowRow = nullptr;
+	UPROPERTY(Transient)
+	UBorder* DontShowBox = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalGlyphIcon* DontShowCheck = nullptr;
 
 	TFunction<void()> ConfirmAction;
 	TFunction<void()> CancelAction;
-	TFunction<void(bool)> DontShowAgainChanged;
+	TFunction<void()> ExtraAction;
+	TFunction<void(bool)> DontShowAgainCallback;
+	bool bDontShowChecked = false;
+	bool bShowCloseButton = true;
+	bool bBackdropVisible = true;
 	EVornicNewPortalConfirmTone Tone = EVornicNewPortalConfirmTone::Danger;
 	FName Icon;
 	bool bOpen = false;
-	bool bBackdropVisible = true;
-	bool bShowCloseButton = true;
 	FTimerHandle FocusTimer;
 };

@@ -169,6 +169,11 @@ public:
 
 protected:
 	FString DialogTitle() const override { return FString(); }
+	// Each page brings its own header (icon tile and title) and its own Cancel or Close button.
+	void BuildHeader(UVerticalBox* Column) override { (void)Column; }
+	FMargin CardPadding() const override { return FMargin(32.f, 28.f, 32.f, 28.f); }
+	float CardRadius() const override { return 22.f; }
+	float BackdropAlpha() const override { return 0.75f; }
 	float DialogWidth() const override { return 640.f; }
 	void BuildContent() override;
 

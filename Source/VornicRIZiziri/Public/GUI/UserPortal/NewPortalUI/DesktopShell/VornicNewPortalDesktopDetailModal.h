@@ -13,6 +13,7 @@ class UBorder;
 class UButton;
 class UHorizontalBox;
 class UImage;
+class USizeBox;
 class UTextBlock;
 class UTexture2D;
 class UVerticalBox;
@@ -100,6 +101,9 @@ public:
 	UWidget* SharedSection = nullptr;
 	UPROPERTY(Transient)
 	UWrapBox* SharedBox = nullptr;
+	// The hero's close button (the card has no title row).
+	UPROPERTY(Transient)
+	UButton* HeroCloseButton = nullptr;
 	UPROPERTY(Transient)
 	UWidget* SecondaryLaunchButton = nullptr;
 	UPROPERTY(Transient)
@@ -107,10 +111,26 @@ public:
 	// The five owner buttons in row order.
 	UPROPERTY(Transient)
 	TArray<UWidget*> OwnerActionButtons;
+	UPROPERTY(Transient)
+	UWidget* EditActionButton = nullptr;
+	UPROPERTY(Transient)
+	UWidget* UploadActionButton = nullptr;
+
+	// The hero's star: asks the owner to flip the favourite (the owner answers with UpdateFavorite).
+	UFUNCTION()
+	void HandleFavoriteClicked();
 
 protected:
 	FString DialogTitle() const override { return FString(); }
 	float DialogWidth() const override { return 600.f; }
+	float DialogMaxHeight() const override { return 760.f; }
+	float CardRadius() const override { return 22.f; }
+	FMargin CardPadding() const override { return FMargin(0.f); }
+	FLinearColor CardFill() const override;
+	float BackdropAlpha() const override { return 0.8f; }
+	FMargin ContentPadding() const override { return FMargin(22.f, 20.f, 22.f, 20.f); }
+	// The hero stands above the scrolled rows (inside them in the compact shell).
+	void BuildHeader(UVerticalBox* Column) override;
 	void BuildContent() override;
 
 private:
@@ -118,9 +138,10 @@ private:
 	void ApplyOfflineState();
 	void RefreshFavoriteButton();
 	void ApplyVersions();
+	UWidget* MakeHero();
+	// The hero's dark square buttons (star and close), 36 by 36.
+	UButton* MakeHeroButton(const TCHAR* Name, UWidget* Content, USizeBox*& OutBox);
 	UWidget* MakeBadge(const FString& Label, const FName& Glyph, const TCHAR* Name);
-	// A shared-with entry the user cannot take back: a plain pill with the person or group glyph.
-	UWidget* MakeSharedPill(const FString& Name, bool bGroup);
 	class UVornicNewPortalTextButton* MakeLaunchButton(UHorizontalBox* Row, const TCHAR* Name, const FString& Label, const FName& Glyph, bool bPrimary,
 		EVornicNewPortalItemAction Action, float LeftGap);
 

@@ -67,6 +67,22 @@ protected:
 	// The rows above the scrolled content; by default the title and a close button.
 	virtual void BuildHeader(UVerticalBox* Column);
 	void SetTitle(const FString& Title);
+	// A header of an icon tile, the title (a 16 heading, kept as TitleText) and an outlined close
+	// button, over a rule: the look of the portal's tool dialogs. Returns the column holding the
+	// title, so a dialog can add a subtitle under it; OutIcon is the tile's glyph.
+	struct FTileHeaderLook
+	{
+		FName Glyph;
+		float TileSize = 38.f;
+		float TileRadius = 11.f;
+		FLinearColor TileFill;
+		FLinearColor TileOutline = FLinearColor::Transparent;
+		float GlyphSize = 17.f;
+		FMargin Padding = FMargin(22.f, 16.f);
+		float TileGap = 12.f;
+		float CloseSize = 34.f;
+	};
+	UVerticalBox* AddTileHeader(UVerticalBox* Column, const FTileHeaderLook& Look, class UVornicNewPortalGlyphIcon*& OutIcon);
 	// A row of a label and a value text in ContentBox.
 	UTextBlock* AddLine(const FString& Text, float Size, const FLinearColor& Color, const FName& Typeface = TEXT("Regular"), const TCHAR* Name = nullptr);
 	UPROPERTY(Transient)

@@ -33,12 +33,12 @@ public:
 	static constexpr float BatchDelaySeconds = 0.1f;
 
 	// A card or row was clicked and became the selection.
-	FOnVornicNewPortalItemSelected OnSelectionChanged;
+	FOnVornicNewPortalItemSelected OnItemSelected;
 	FVornicGridEvent OnSelectionCleared;
 	FOnVornicNewPortalItemAction OnItemAction;
-	FVornicGridEvent OnAddCardPressed;
+	FVornicGridEvent OnAddClicked;
 	// 0 name, 1 publisher, 2 created.
-	FVornicGridColumnEvent OnListColumnClicked;
+	FVornicGridColumnEvent OnSortColumnClicked;
 
 	// Stores the list; a selection no longer in it is forgotten (one selection-cleared event);
 	// rebuilds when built.
@@ -92,6 +92,13 @@ public:
 	TArray<UTextBlock*> SortHeaderTexts;
 	UPROPERTY(Transient)
 	TArray<UVornicNewPortalGlyphIcon*> SortHeaderIcons;
+	// The click targets of the sortable columns, and every column's label, in column order.
+	UPROPERTY(Transient)
+	TArray<class UVornicNewPortalTextButton*> SortHeaderButtons;
+	UPROPERTY(Transient)
+	TArray<UTextBlock*> HeaderLabels;
+	// The sortable column under the pointer (-1 for none).
+	int32 HoveredSortColumn = -1;
 	UPROPERTY(Transient)
 	UWidget* EmptyState = nullptr;
 

@@ -93,6 +93,12 @@ public:
 protected:
 	FString DialogTitle() const override;
 	float DialogWidth() const override;
+	// The card has no padding of its own: the header, lists and footer carry theirs, and the footer
+	// band reaches the card's edges.
+	FMargin CardPadding() const override { return FMargin(0.f); }
+	float BackdropAlpha() const override { return 0.66f; }
+	// The title over its subtitle, with an outlined close button.
+	void BuildHeader(UVerticalBox* Column) override;
 	void BuildContent() override;
 
 private:

@@ -29,7 +29,7 @@ public:
 	void SubmitLink(const FString& Link);
 	// The field becomes the clipboard's text, trimmed (empty when the clipboard is).
 	void PasteFromClipboard();
-	// The scan button: the modal closes, then OnScanQr is raised.
+	// The scan button: the modal closes, then OnScanQrRequested is raised.
 	void RequestScan();
 	// Enter launches; other commits (focus loss) do not.
 	UFUNCTION()
@@ -37,7 +37,7 @@ public:
 	FString GetUrlText() const;
 
 	FVornicUrlLaunch OnLaunchUrl;
-	FVornicDialogEvent OnScanQr;
+	FVornicDialogEvent OnScanQrRequested;
 	bool bQrScanAvailable = false;
 
 	UPROPERTY(Transient)
@@ -48,5 +48,10 @@ public:
 protected:
 	FString DialogTitle() const override;
 	float DialogWidth() const override { return 640.f; }
+	float BackdropAlpha() const override { return 0.66f; }
+	FMargin CardPadding() const override { return FMargin(0.f); }
+	FMargin ContentPadding() const override { return FMargin(22.f); }
+	// The link tile, the title and an outlined close button over a rule.
+	void BuildHeader(UVerticalBox* Column) override;
 	void BuildContent() override;
 };
