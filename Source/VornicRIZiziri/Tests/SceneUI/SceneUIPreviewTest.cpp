@@ -203,6 +203,9 @@ TEST(SceneUIPreview, TheTouchAndHeadsetShellsAreDrawnWithAPanelOpen)
 		ASSERT_NE(Mobile, nullptr);
 		Mobile->FillDemoData();
 		Mobile->ShowPanel(EVornicSceneUITool::Catalog, false);
+		// Inside a catalog: the back button names it.
+		ASSERT_NE(Cast<UVornicSceneUICatalogPanel>(Mobile->CatalogPanel), nullptr);
+		Cast<UVornicSceneUICatalogPanel>(Mobile->CatalogPanel)->SetBackLabel(TEXT("Furniture"));
 		const FRenderedImage Touch = VornicWidgetPicture::Draw(Mobile, FVector2D(1280.0, 720.0), 2, 1.f / 60.f);
 		RendererTest::Dump(Touch, TEXT("scene_ui_touch_catalog"));
 		EXPECT_GT(Drawn(Touch), 0.1f);
