@@ -172,7 +172,7 @@ UWidget* UVornicSceneUICatalogPanel::BuildCard(int32 Index)
 
 	UButton* Click = NewWidget<UButton>();
 	StyleButton(Click, FLinearColor::Transparent, CardRadius);
-	Click->SetToolTipText(FText::FromString(Item.Name));
+	SetPortalTooltip(Click, Item.Name);
 	TWeakObjectPtr<UVornicSceneUICatalogPanel> WeakThis(this);
 	UVornicNewPortalClickProxy::Bind(this, Click, [WeakThis, Index]() {
 		if (WeakThis.IsValid())
