@@ -139,6 +139,17 @@ TEST_F(SceneUIChromeTest, TheModeDockTogglesBackToSelectAndIgnoresCaptureAndDisa
 	UVornicSceneUIModeDock* Dock = Make<UVornicSceneUIModeDock>();
 	ASSERT_TRUE(Dock->EnsureLayoutBuilt());
 	ASSERT_EQ(Dock->Buttons.Num(), 6);
+	// Each button's number badge: an accent ring on the chrome colour.
+	int32 Badges = 0;
+	Dock->WidgetTree->ForEachWidget([&Badges](UWidget* Widget) {
+		const UBorder* Border = Cast<UBorder>(Widget);
+		if (Border && Border->Background.OutlineSettings.Color.GetSpecifiedColor() == FVornicNewPortalStyle::Accent())
+		{
+			++Badges;
+			EXPECT_EQ(Border->Background.TintColor.GetSpecifiedColor(), FVornicNewPortalStyle::Chrome());
+		}
+	});
+	EXPECT_EQ(Badges, 6);
 	TArray<EVornicSceneUIInteractionMode> Picked;
 	Dock->OnModeSelected.AddLambda([&Picked](EVornicSceneUIInteractionMode Mode) { Picked.Add(Mode); });
 	Dock->Buttons[0]->OnClicked.Broadcast();
