@@ -1,5 +1,6 @@
 // Cloud files against the web service's stand-in: downloads resolve the storage address and fetch
-// it whole up to a cap, and storage addresses that are not http(s) are never used.
+// it whole up to a cap, uploads reserve, store and confirm (releasing a failed reservation), and
+// storage addresses that are not http(s) are never used.
 #include "Managers/VornicCloudFiles.h"
 
 #include "HAL/GameThread.h"
@@ -110,4 +111,65 @@ TEST_F(CloudFiles, StorageAddressesThatAreNotHttpAreNeverUsed)
 		EXPECT_EQ(Result.Error, TEXT("the file server named a storage address that is not http or https"));
 		EXPECT_EQ(Count("PUT", "/"), 0) << "nothing is stored";
 	}
+}
+
+// An upload reserves, stores and confirms; a failure after the reservation releases it once, and
+// the service's answers are judged by their keys while storage is judged by its status.
+TEST_F(CloudFiles, UploadsReserveStoreAndConfirmAndReleaseAFailedReservation)
+{
+	struct FCase
+	{
+		const char* What;
+		int StoreStatus;
+		int ConfirmStatus;
+		std::string ConfirmBody;
+		bool bOk;
+		const TCHAR* Error;
+		int Aborts;
+	};
+	const std::string Named = "{\"status_code\":\"s_013005\",\"file\":{\"guid\":\"file-1\",\"filename\":\"a.png\",\"public_url\":\"https://cdn/a.png\"}}";
+	const FCase Cases[] = {
+		{"confirmed, code in lower case", 206, 200, Named, true, TEXT(""), 0},
+		{"a 500 with the success keys", 200, 500, Named, true, TEXT(""), 0},
+		{"storage 207", 207, 200, Named, false, TEXT("the file could not be sent to storage (the file server answered HTTP 207)"), 1},
+		{"storage 304", 304, 200, Named, false, TEXT("the file could not be sent to storage (the file server answered HTTP 304)"), 1},
+		{"no file named", 200, 200, "{\"status_code\":\"S_013005\",\"file\":{}}", false, TEXT("the file was stored but the server named no file"), 0},
+		{"refused", 200, 200, "{\"status_code\":\"E_1\",\"message\":\"quota\"}", false, TEXT("quota"), 1},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		Service.ClearRequests();
+		Service.SetAnswer("POST", "/cloud_files/upload/init", 200, "{\"url\":\"" + Service.Origin() + "/storage/up\",\"upload_guid\":\"up-1\"}");
+		Service.SetAnswer("PUT", "/storage/up", Case.StoreStatus, "");
+		Service.SetAnswer("POST", "/cloud_files/upload/complete", Case.ConfirmStatus, Case.ConfirmBody);
+		FVornicCloudFilesResult Result;
+		int Calls = 0;
+		FVornicCloudFiles::UploadBytes(Server(), TEXT("key-1"), TArray<uint8>({'a', 'b', 'c'}), TEXT("  photos/a.png "), [&](const FVornicCloudFilesResult& R) {
+			Result = R;
+			++Calls;
+		});
+		ASSERT_TRUE(VornicTests::PumpUntil([&] { return Calls == 1 && Count("POST", "/cloud_files/upload/abort") == Case.Aborts; }));
+		EXPECT_EQ(Result.bOk, Case.bOk);
+		EXPECT_EQ(Result.Error, FString(Case.Error));
+		EXPECT_EQ(Calls, 1);
+		const VornicTest::FWebServiceRequest Reserve = Service.Requests().front();
+		EXPECT_EQ(Reserve.Target, "/cloud_files/upload/init") << "one slash after the server";
+		EXPECT_NE(Reserve.Body.find("\"filename\": \"a.png\""), std::string::npos) << Reserve.Body;
+		EXPECT_NE(Reserve.Body.find("\"size\": \"3\""), std::string::npos) << "the size is a string of digits";
+		EXPECT_EQ(Reserve.Header("X-Api-Key"), "key-1");
+		if (Case.bOk)
+		{
+			EXPECT_EQ(Result.FileGuid, TEXT("file-1"));
+			EXPECT_EQ(Result.PublicUrl, TEXT("https://cdn/a.png"));
+		}
+	}
+
+	// Refused before any request: empty content names the file; a blank name is no name.
+	Service.ClearRequests();
+	TArray<FString> Errors;
+	FVornicCloudFiles::UploadBytes(Server(), TEXT("key-1"), TArray<uint8>(), TEXT("a.png"), [&](const FVornicCloudFilesResult& R) { Errors.Add(R.Error); });
+	FVornicCloudFiles::UploadBytes(Server(), TEXT("key-1"), TArray<uint8>({1}), TEXT("   "), [&](const FVornicCloudFilesResult& R) { Errors.Add(R.Error); });
+	EXPECT_EQ(Errors, (TArray<FString>{TEXT("a.png is empty - there is nothing to upload"), TEXT("an upload needs a server, an api key and a file name")}));
+	EXPECT_TRUE(Service.Requests().empty());
 }

@@ -401,6 +401,68 @@ TEST_F(FQuizTest, SceneNodeAnswersAreClickableOnlyWhileTheirPageIsShown)
 	EXPECT_EQ(Pick->SelectedAnswers, TArray<UVornicAnswer*>{RightAnswer});
 }
 
+TEST_F(FQuizTest, AnswerNodesGlowWithTheirPageAndTheRevealShowsTheirStates)
+{
+	List->bShowCorrectAnswers = true;
+	AVornicTransformNode* Right = Spawn<AVornicTransformNode>(TEXT("Right"));
+	AVornicTransformNode* Chosen = Spawn<AVornicTransformNode>(TEXT("Chosen"));
+	AVornicTransformNode* Left = Spawn<AVornicTransformNode>(TEXT("Left"));
+	AVornicTransformNode* Lamp = Spawn<AVornicTransformNode>(TEXT("Lamp"));
+	UVornicQuestion* Pick = AddQuestion(TEXT("Q1"), TEXT("Pick"), EQuestionType::eSCENE_NODE_MULTI_CHOICE);
+	Pick->bGlow = true;
+	for (AVornicTransformNode* Node : {Right, Chosen, Left})
+	{
+		UVornicSceneNodeAnswer* Answer = NewObject<UVornicSceneNodeAnswer>(Pick);
+		Answer->NodeID = Node->GetEntityGuid();
+		Answer->CorrectAnswer = Node == Right;
+		Pick->Options.Add(Answer);
+	}
+	UVornicQuestion* Look = AddQuestion(TEXT("Q2"), TEXT("Look"));
+	Look->bGlow = true;
+	Look->AttachedNodes = {Lamp->GetEntityGuid()};
+	AddText(Look, TEXT("Yes"), true);
+	Load();
+	EXPECT_FALSE(Right->GetGlowing()) << "nothing glows before its page is shown";
+
+	// The page's answer nodes glow; a picked one shows the answer look of its state.
+	Start();
+	for (AVornicTransformNode* Node : {Right, Chosen, Left})
+	{
+		EXPECT_TRUE(Node->GetGlowing()) << TCHAR_TO_UTF8(*Node->GetName());
+		EXPECT_EQ(Node->GetNodeHighlight(), VornicNodeHighlight::Glow) << TCHAR_TO_UTF8(*Node->GetName());
+	}
+	EXPECT_FALSE(Lamp->GetGlowing());
+	FInteractionPropagationParamaters Params;
+	Chosen->PropagateEndInteraction(Params, TriggerChannel::Channel1);
+	EXPECT_EQ(Chosen->GetNodeHighlight(), VornicNodeHighlight::AnswerBase);
+
+	// Revealed: right and not picked state 1, picked and wrong state 3, the rest unmarked.
+	Next();
+	ASSERT_TRUE(Page(0)->bRevealed);
+	EXPECT_EQ(Right->GetNodeHighlight(), VornicNodeHighlight::AnswerBase + 1);
+	EXPECT_EQ(Chosen->GetNodeHighlight(), VornicNodeHighlight::AnswerBase + 3);
+	EXPECT_EQ(Left->GetNodeHighlight(), VornicNodeHighlight::Glow);
+	Left->PropagateEndInteraction(Params, TriggerChannel::Channel1);
+	EXPECT_EQ(Pick->SelectedAnswers.Num(), 1) << "locked after the reveal";
+
+	// The next page: the answer nodes lose their marks and glow, the attached lamp glows.
+	Next();
+	EXPECT_EQ(Widget->AnswersWidgetSwitcher->GetActiveWidgetIndex(), 1);
+	for (AVornicTransformNode* Node : {Right, Chosen, Left})
+	{
+		EXPECT_FALSE(Node->GetGlowing()) << TCHAR_TO_UTF8(*Node->GetName());
+		EXPECT_FALSE(VornicNodeHighlight::IsAnswer(Node->GetNodeHighlight())) << TCHAR_TO_UTF8(*Node->GetName());
+	}
+	EXPECT_TRUE(Lamp->GetGlowing());
+	EXPECT_EQ(Lamp->GetNodeHighlight(), VornicNodeHighlight::Glow);
+
+	// Back on the revealed page its marks come back.
+	Back();
+	EXPECT_FALSE(Lamp->GetGlowing());
+	EXPECT_EQ(Right->GetNodeHighlight(), VornicNodeHighlight::AnswerBase + 1);
+	EXPECT_EQ(Chosen->GetNodeHighlight(), VornicNodeHighlight::AnswerBase + 3);
+}
+
 TEST_F(FQuizTest, PagesTimerAndMark)
 {
 	List->timeLimit = 75.0;

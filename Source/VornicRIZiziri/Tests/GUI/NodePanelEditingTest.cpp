@@ -367,3 +367,15 @@ TEST(TextBoxWidget, WithoutItsFieldTheBoxIsEmptyAndRaisesNothing)
 	Box->NativeConstruct();
 	Box->HandleOnFocusLost(); // no world: nothing raised
 }
+
+TEST(VariableWriterWidget, TheKeyboardEventsAreReflectedForTheLayoutAndDoNothingNatively)
+{
+	for (const TCHAR* Name : {TEXT("OnVirtualKeyboardShown_BP"), TEXT("OnVirtualKeyboardHidden_BP")})
+	{
+		EXPECT_NE(UVornicVariableWriterWidget::StaticClass()->FindFunctionByName(FName(Name)), nullptr) << TCHAR_TO_UTF8(Name);
+	}
+	UVornicVariableWriterWidget* Widget = NewObject<UVornicVariableWriterWidget>();
+	Widget->OnVirtualKeyboardShown_BP();
+	Widget->OnVirtualKeyboardHidden_BP();
+	EXPECT_FALSE(Widget->IsEditingOnDesktop());
+}

@@ -11,6 +11,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/Tools/VornicSceneUICatalogController.h"
 #include "GUI/SceneUI/Tools/VornicSceneUICatalogPanel.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
 #include "GUI/VornicHUD.h"
@@ -221,7 +222,8 @@ TEST_F(CatalogTool, ANetworkCatalogLoadsOnClickSharesItsThumbnailAndNeverReadsLo
 	Panel->OnCatalogItemClicked.Broadcast(0);
 	ASSERT_TRUE(Until([this] { return !Tool->bLoadingCatalog; }));
 	ASSERT_EQ(Panel->Items.Num(), 3);
-	EXPECT_EQ(Panel->BackLabel->GetText().ToString(), TEXT("Furniture"));
+	EXPECT_EQ(Panel->BackButton->LabelText, TEXT("Furniture"));
+	EXPECT_EQ(Panel->BackButton->GetVisibility(), ESlateVisibility::Visible);
 	ASSERT_TRUE(Until([this] { return Panel->Items[0].Thumbnail && Panel->Items[1].Thumbnail; }));
 	EXPECT_EQ(Panel->Items[0].Name, TEXT("Armchair"));
 	EXPECT_EQ(Panel->Items[0].Thumbnail, Panel->Items[1].Thumbnail);

@@ -13,6 +13,8 @@
 #include "GUI/SceneUI/Tools/VornicSceneUIMaterialPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUISlider.h"
 #include "InputCoreTypes.h"
+#include "Internationalization/Culture.h"
+#include "Internationalization/Internationalization.h"
 
 using VornicNewPortalTests::FPortalScreenTest;
 
@@ -78,6 +80,20 @@ TEST_F(SceneUIColorWheel, APressOnTheDiscCentreKeepsTheHueAndReleaseAndOtherButt
 	EXPECT_EQ(Wheel->DragZone, UVornicSceneUIColorWheel::ZoneNone);
 	EXPECT_EQ(Reports.Num(), Pressed);
 	EXPECT_TRUE(Wheel->BlocksPanelDrag());
+}
+
+TEST_F(SceneUIColorWheel, UnderArabicTheAreasKeepTheirLeftToRightOrder)
+{
+	const FString Saved = FInternationalization::Get().GetCurrentCulture()->GetName();
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("ar")));
+	UVornicSceneUIColorWheel* Wheel = Show();
+	FInternationalization::Get().SetCurrentCulture(Saved);
+	ASSERT_NE(Wheel->WheelImage, nullptr);
+	const double Saturation = At(Wheel->SaturationBarImage, 0.5, 0.5).X;
+	const double Disc = At(Wheel->WheelImage, 0.5, 0.5).X;
+	const double Value = At(Wheel->ValueBarImage, 0.5, 0.5).X;
+	EXPECT_LT(Saturation, Disc);
+	EXPECT_LT(Disc, Value);
 }
 
 TEST_F(SceneUIColorWheel, PicksFollowThePointerOnEachAreaAndStayOnItsEdges)

@@ -3,9 +3,13 @@
 #include "../NewPortalUI/PortalScreenFixture.h"
 #include "../SceneUI/WidgetPicture.h"
 
+#include "Components/SizeBox.h"
 #include "Components/Slider.h"
 #include "Components/TextBlock.h"
 #include "GUI/SceneUI/Tools/VornicSceneUISlider.h"
+#include "GUI/SceneUI/VornicSceneUIStyle.h"
+#include "Internationalization/Culture.h"
+#include "Internationalization/Internationalization.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 
 using VornicNewPortalTests::FPortalScreenTest;
@@ -103,4 +107,42 @@ TEST_F(SceneUISlider, TheTrackIsDrawnAccentUpToTheThumbAndFaintAfterIt)
 	EXPECT_EQ(RendererTest::Fraction(Picture, 0.4f, 0.45f, 0.95f, 0.55f, IsWhite), 0.f) << "no white bar after the thumb";
 	EXPECT_EQ(RendererTest::Fraction(Picture, 0.4f, 0.45f, 0.95f, 0.55f, IsAccent), 0.f);
 	EXPECT_GT(RendererTest::Fraction(Picture, 0.2f, 0.3f, 0.3f, 0.7f, IsWhite), 0.3f) << "the thumb";
+}
+
+// Right to left the maximum is at the left end: the engine slider's left end reports the maximum.
+TEST_F(SceneUISlider, InARightToLeftCultureTheLeftEndIsTheMaximum)
+{
+	const FString Saved = FInternationalization::Get().GetCurrentCulture()->GetName();
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("ar")));
+	UVornicSceneUISlider* Slider = Make(TEXT("Fog"), 0, 80, 20, TEXT("%"));
+	const bool bBuilt = Slider->EnsureLayoutBuilt();
+	FInternationalization::Get().SetCurrentCulture(Saved);
+	ASSERT_TRUE(bBuilt);
+	ASSERT_TRUE(Slider->bMirrored);
+	EXPECT_FLOAT_EQ(Slider->Slider->GetValue(), 60.f) << "the thumb stands mirrored";
+	Slider->Slider->OnValueChanged.Broadcast(0.f);
+	ASSERT_EQ(Reports.Num(), 1);
+	EXPECT_EQ(Reports[0].Value, 80.f);
+	EXPECT_EQ(Slider->ValueText->GetText().ToString(), TEXT("80%"));
+}
+
+// A gradient track replaces the accent fill whatever the value, drawn with rounded ends.
+TEST_F(SceneUISlider, AGradientTrackHidesTheFillAndHasRoundedEnds)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	UVornicSceneUISlider* Slider = Make(TEXT(""), 0, 100, 90, TEXT("%"));
+	UTexture2D* Red = FVornicSceneUIStyle::MakeVerticalGradientTexture(FLinearColor(1.f, 0.f, 0.f, 1.f), FLinearColor(1.f, 0.f, 0.f, 1.f));
+	Slider->SetGradientTrack(Red);
+	ASSERT_TRUE(Slider->EnsureLayoutBuilt());
+	Slider->SetValue(30.f, false);
+	EXPECT_EQ(Slider->FillClip->GetVisibility(), ESlateVisibility::Collapsed);
+	const FRenderedImage Picture = VornicWidgetPicture::Draw(Slider, FVector2D(200.0, 16.0), 1);
+	RendererTest::Dump(Picture, TEXT("scene_ui_slider_gradient"));
+	// The 6-unit bar spans rows 5 to 10; the thumb stands near 30 %.
+	EXPECT_TRUE(RendererTest::IsRed(Picture.At(120, 8))) << "the gradient, not the accent, after the thumb";
+	EXPECT_TRUE(RendererTest::IsRed(Picture.At(20, 8))) << "and before it";
+	EXPECT_LT(Picture.At(0, 5).A, 0.5f) << "a rounded end";
 }

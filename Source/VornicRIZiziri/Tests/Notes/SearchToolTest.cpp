@@ -3,11 +3,14 @@
 // the panel's query filter, folding branches and selection.
 #include "../Play/PlayTestWorld.h"
 
+#include "Blueprint/WidgetTree.h"
+#include "Styling/SlateTypes.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/Tools/VornicSceneUISearchController.h"
 #include "GUI/SceneUI/Tools/VornicSceneUISearchPanel.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/VornicHUD.h"
 #include "SceneNodes/VornicDocumentNode.h"
@@ -230,6 +233,15 @@ TEST_F(SearchTool, ThePanelFiltersFoldsAndSelectsItsRows)
 	Panel->SetTree(Rows, {}, {});
 	EXPECT_EQ(Panel->DrawnIds, (TArray<FString>{TEXT("1"), TEXT("6")})) << "everything starts closed";
 	Panel->ClickExpander(TEXT("1"));
+	// An open branch's chevron turns down; the closed ones point right.
+	TArray<float> Angles;
+	Panel->WidgetTree->ForEachWidget([&Angles](UWidget* Widget) {
+		if (const UVornicNewPortalIconButton* Button = Cast<UVornicNewPortalIconButton>(Widget); Button && Button->GetGlyph() == FName(TEXT("chevron-right")))
+		{
+			Angles.Add(Button->IconAngle);
+		}
+	});
+	EXPECT_EQ(Angles, (TArray<float>{90.f, 0.f, 0.f})) << "House open, Kitchen and Garden closed";
 	Panel->ClickExpander(TEXT("2"));
 	EXPECT_EQ(Panel->DrawnIds, (TArray<FString>{TEXT("1"), TEXT("2"), TEXT("3"), TEXT("4"), TEXT("5"), TEXT("6")}));
 	Panel->ClickExpander(TEXT("1"));
@@ -242,6 +254,9 @@ TEST_F(SearchTool, ThePanelFiltersFoldsAndSelectsItsRows)
 	// the way to a deep match and hides its non-matching siblings.
 	Panel->HandleSearchChanged(FText::FromString(TEXT("  KETTLE ")));
 	EXPECT_NE(Panel->ClearButton->GetVisibility(), ESlateVisibility::Collapsed);
+	const UVornicNewPortalIconButton* ClearX = Cast<UVornicNewPortalIconButton>(Panel->ClearButton);
+	ASSERT_NE(ClearX, nullptr);
+	EXPECT_EQ(ClearX->MakeVariantStyle().Normal.TintColor.GetSpecifiedColor(), FVornicNewPortalStyle::Border(0.16f)) << "a faint disc over the field";
 	EXPECT_EQ(Panel->DrawnIds.Num(), 2);
 	Panel->HandleSearchCommitted(FText::FromString(TEXT("  KETTLE ")), ETextCommit::OnUserMovedFocus);
 	EXPECT_EQ(Panel->DrawnIds.Num(), 2);

@@ -2,13 +2,14 @@
 // (VORNIC_RENDER_TEST_OUTPUT): a message box with its title and text, the scene-state lister's
 // page and a variable writer's text. Each shows its own texts. The 360 back menu's home prompt is
 // drawn in the portal's style, the 360 menu button as the rail's plate, and the frame-rate pill in
-// its corner; the touch controls while an object is held.
+// its corner; the touch controls while an object is held; the panels' colour wheel.
 #include "../Play/PlayTestWorld.h"
 #include "WidgetPicture.h"
 
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
 #include "GUI/SceneUI/VornicSceneStateListerGUIActor.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIColorWheel.h"
 #include "GUI/SceneUI/VornicSceneUI360MenuButton.h"
 #include "GUI/SceneUI/VornicSceneUIFpsCounter.h"
 #include "GUI/SceneUI/VornicSceneUIHomePrompt.h"
@@ -173,4 +174,26 @@ TEST_F(InWorldPanelPictures, TheTouchControlsAreDrawnWhileHoldingAnObject)
 	const FRenderedImage Picture = VornicWidgetPicture::Draw(Controls, FVector2D(1280.0, 720.0));
 	RendererTest::Dump(Picture, TEXT("scene_ui_touch_controls"));
 	EXPECT_GT(RendererTest::Fraction(Picture, 0.f, 0.f, 1.f, 1.f, [](const FLinearColor& C) { return C.A > 0.5f; }), 0.f);
+}
+
+// The colour wheel at pure green: the saturation bar runs from the hue at the top to white, the
+// value bar from the colour to black, and the disc has red at its top (hue 0).
+TEST_F(InWorldPanelPictures, TheColourWheelShowsTheHueOnItsBarsAndRedAtTheTopOfItsDisc)
+{
+	UVornicSceneUIColorWheel* Wheel = CreateWidget<UVornicSceneUIColorWheel>(Play->GetWorld());
+	ASSERT_NE(Wheel, nullptr);
+	ASSERT_TRUE(Wheel->EnsureLayoutBuilt());
+	Wheel->SetColor(FLinearColor(0.f, 1.f, 0.f, 1.f));
+	// 16 + 10 + 140 + 10 + 16 wide, 140 high: the disc fills the middle.
+	const FRenderedImage Picture = VornicWidgetPicture::Draw(Wheel, FVector2D(192.0, 140.0));
+	RendererTest::Dump(Picture, TEXT("scene_ui_colour_wheel"));
+	const auto Green = [](const FLinearColor& C) { return C.A > 0.5f && C.G > 0.5f && C.R < 0.3f && C.B < 0.3f; };
+	const auto White = [](const FLinearColor& C) { return C.A > 0.5f && C.R > 0.8f && C.G > 0.8f && C.B > 0.8f; };
+	const auto Black = [](const FLinearColor& C) { return C.A > 0.5f && C.R < 0.1f && C.G < 0.1f && C.B < 0.1f; };
+	EXPECT_TRUE(Green(Picture.At(8, 14))) << "the saturation bar's top shows the hue";
+	EXPECT_TRUE(White(Picture.At(8, 130))) << "and its bottom white";
+	EXPECT_TRUE(Green(Picture.At(184, 14))) << "the value bar's top shows the colour";
+	EXPECT_TRUE(Black(Picture.At(184, 130))) << "and its bottom black";
+	EXPECT_TRUE(RendererTest::IsRed(Picture.At(96, 8))) << "hue 0 at the top of the disc";
+	EXPECT_LT(Picture.At(21, 70).A, 0.1f) << "10 units between the saturation bar and the disc";
 }

@@ -13,7 +13,9 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/VornicSceneBuildMenu.h"
 #include "GUI/SceneUI/VornicSceneUIActionStack.h"
+#include "Components/Button.h"
 #include "GUI/SceneUI/VornicSceneUICollabBar.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTooltip.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
@@ -71,6 +73,12 @@ TEST_F(SceneUIActionWidgetsTest, AToggleClickFlipsItsLookAndReportsWhileSettersS
 		EXPECT_EQ(Glyph(Bar, Entry.Key), FName(Entry.Value));
 		EXPECT_EQ(Backdrop(Bar, Entry.Key).A, 0.f) << TCHAR_TO_UTF8(Entry.Key);
 	}
+	// The portal's own tooltip names each toggle.
+	const UWidget* MyMic = Bar->FindToggle(TEXT("MyMic"))->Button.Get();
+	ASSERT_NE(MyMic, nullptr);
+	const UVornicNewPortalTooltip* Tip = Cast<UVornicNewPortalTooltip>(MyMic->GetToolTip());
+	ASSERT_NE(Tip, nullptr);
+	EXPECT_EQ(Tip->GetTipText(), TEXT("My microphone"));
 
 	TArray<TPair<FName, bool>> Events;
 	Bar->OnToggled.AddLambda([&Events](const FName& Id, bool bOn) { Events.Add({Id, bOn}); });

@@ -1,7 +1,10 @@
 // The shell's tool rail and top bar: toggling tools, enabling and hiding them, navigation modes and
 // the speed steps.
 #include "GUI/SceneUI/Tools/VornicSceneUISlider.h"
+#include "Blueprint/WidgetTree.h"
 #include "Components/Border.h"
+#include "Components/Button.h"
+#include "GUI/SceneUI/VornicSceneUIStyle.h"
 #include "Engine/World.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "Components/TextBlock.h"
@@ -136,6 +139,17 @@ TEST_F(SceneUIChromeTest, TheModeDockTogglesBackToSelectAndIgnoresCaptureAndDisa
 	UVornicSceneUIModeDock* Dock = Make<UVornicSceneUIModeDock>();
 	ASSERT_TRUE(Dock->EnsureLayoutBuilt());
 	ASSERT_EQ(Dock->Buttons.Num(), 6);
+	// Each button's number badge: an accent ring on the chrome colour.
+	int32 Badges = 0;
+	Dock->WidgetTree->ForEachWidget([&Badges](UWidget* Widget) {
+		const UBorder* Border = Cast<UBorder>(Widget);
+		if (Border && Border->Background.OutlineSettings.Color.GetSpecifiedColor() == FVornicNewPortalStyle::Accent())
+		{
+			++Badges;
+			EXPECT_EQ(Border->Background.TintColor.GetSpecifiedColor(), FVornicNewPortalStyle::Chrome());
+		}
+	});
+	EXPECT_EQ(Badges, 6);
 	TArray<EVornicSceneUIInteractionMode> Picked;
 	Dock->OnModeSelected.AddLambda([&Picked](EVornicSceneUIInteractionMode Mode) { Picked.Add(Mode); });
 	Dock->Buttons[0]->OnClicked.Broadcast();
@@ -172,4 +186,14 @@ TEST_F(SceneUIChromeTest, TheModeIndicatorShowsGlyphNameAndNumber)
 	Indicator->SetMode(EVornicSceneUIInteractionMode::Capture);
 	EXPECT_EQ(Indicator->NumberText->GetText().ToString(), TEXT("7"));
 	EXPECT_EQ(Indicator->Icon->GetGlyph(), FName(TEXT("camera")));
+
+	// The card lightens to the hover surface with a firmer outline under the pointer and pressed.
+	const UButton* Card = Cast<UButton>(Indicator->WidgetTree->RootWidget);
+	ASSERT_NE(Card, nullptr);
+	for (const FSlateBrush* Brush : {&Card->WidgetStyle.Hovered, &Card->WidgetStyle.Pressed})
+	{
+		EXPECT_EQ(Brush->TintColor.GetSpecifiedColor(), FVornicNewPortalStyle::SurfaceHover());
+		EXPECT_EQ(Brush->OutlineSettings.Color.GetSpecifiedColor(), FVornicNewPortalStyle::Border(0.12f));
+	}
+	EXPECT_EQ(Card->WidgetStyle.Normal.TintColor.GetSpecifiedColor(), FVornicSceneUIStyle::RailFill());
 }

@@ -10,6 +10,7 @@
 #include "Components/VerticalBoxSlot.h"
 #include "GUI/SceneUI/VornicSceneUINoticePill.h"
 #include "GUI/SceneUI/VornicSceneUIPanelBase.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTooltip.h"
 #include "GUI/SceneUI/VornicSceneUIScrim.h"
 #include "GUI/Tour/VornicTourAnchors.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
@@ -55,6 +56,13 @@ TEST_F(SceneUIPanelBaseTest, TheFrameShowsTheUpperCaseTitleAndRaisesHelpAndClose
 	EXPECT_EQ(Help, 1);
 	EXPECT_EQ(Close, 1);
 	EXPECT_EQ(Panel->GetHeaderButton(), nullptr);
+	// Both header buttons name themselves in the portal's tooltip.
+	const UVornicNewPortalTooltip* HelpTip = Cast<UVornicNewPortalTooltip>(Panel->GetHelpButton()->GetToolTip());
+	const UVornicNewPortalTooltip* CloseTip = Cast<UVornicNewPortalTooltip>(Panel->GetCloseButton()->GetToolTip());
+	ASSERT_NE(HelpTip, nullptr);
+	ASSERT_NE(CloseTip, nullptr);
+	EXPECT_EQ(HelpTip->GetTipText(), TEXT("How this panel works"));
+	EXPECT_EQ(CloseTip->GetTipText(), TEXT("Close"));
 
 	// The base alone: an empty title and only the header.
 	UVornicSceneUIPanelBase* Bare = Make<UVornicSceneUIPanelBase>();

@@ -6,6 +6,7 @@
 #include "WidgetPicture.h"
 
 #include "GUI/SceneUI/Tools/VornicSceneUICatalogPanel.h"
+#include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUISearchPanel.h"
 #include "Components/TextBlock.h"
 #include "Framework/Application/SlateApplication.h"
@@ -41,6 +42,20 @@ TEST(SceneUIPreview, TheDesktopPreviewTogglesAndFillsItsPanelsWithDemoContent)
 	ASSERT_EQ(Search->Nodes.Num(), 20);
 	EXPECT_EQ(Search->Nodes[10].ParentId, TEXT("g5"));
 	EXPECT_TRUE(Search->Nodes[16].ParentId.IsEmpty());
+	// The notes: an asked-for draft, a sent note of the user's and another participant's with a reply.
+	const UVornicSceneUINotesPanel* Notes = Cast<UVornicSceneUINotesPanel>(Root->NotesPanel);
+	ASSERT_NE(Notes, nullptr);
+	ASSERT_EQ(Notes->Notes.Num(), 3);
+	EXPECT_EQ(Notes->Notes[0].Prompt, TEXT("Photograph the valve you just closed and note anything unusual."));
+	EXPECT_TRUE(Notes->Notes[0].bDraft && Notes->Notes[0].bTriggered && Notes->Notes[0].bMandatory);
+	ASSERT_EQ(Notes->Notes[0].Recordings.Num(), 1);
+	EXPECT_EQ(Notes->Notes[0].Recordings[0].Duration, TEXT("00:23"));
+	EXPECT_EQ(Notes->Notes[1].CardTitle, TEXT("General Notes"));
+	EXPECT_FALSE(Notes->Notes[2].bMine);
+	ASSERT_EQ(Notes->Notes[2].Replies.Num(), 1);
+	EXPECT_EQ(Notes->Notes[2].Replies[0].Text, TEXT("Bottle swapped this morning - can someone recheck the gauge?"));
+	EXPECT_EQ(Notes->Devices, (TArray<FString>{TEXT("Default System Device"), TEXT("Built-in Microphone"), TEXT("Headset Mic"), TEXT("USB Microphone")}));
+	EXPECT_TRUE(Notes->bOthersAllowed);
 
 	VornicSceneUIPreview::ToggleSceneUIPreview(Play.GetWorld());
 	EXPECT_EQ(VornicSceneUIPreview::GetSceneUIPreview(), nullptr);
@@ -231,6 +246,9 @@ TEST(SceneUIPreview, TheTouchAndHeadsetShellsAreDrawnWithAPanelOpen)
 		ASSERT_NE(Mobile, nullptr);
 		Mobile->FillDemoData();
 		Mobile->ShowPanel(EVornicSceneUITool::Catalog, false);
+		// Inside a catalog: the back button names it.
+		ASSERT_NE(Cast<UVornicSceneUICatalogPanel>(Mobile->CatalogPanel), nullptr);
+		Cast<UVornicSceneUICatalogPanel>(Mobile->CatalogPanel)->SetBackLabel(TEXT("Furniture"));
 		const FRenderedImage Touch = VornicWidgetPicture::Draw(Mobile, FVector2D(1280.0, 720.0), 2, 1.f / 60.f);
 		RendererTest::Dump(Touch, TEXT("scene_ui_touch_catalog"));
 		EXPECT_GT(Drawn(Touch), 0.1f);

@@ -125,6 +125,7 @@ TEST_F(SceneUITouchSticksTest, TheKnobStaysInItsCircleAndTheRightStickSendsTheRi
 		EXPECT_NEAR(Right->GetAxis().Y, Case.Axis.Y, 1e-6);
 		EXPECT_LE(Right->Knob->RenderTransform.Translation.Size(), 32.0 + 1e-9);
 	}
+	EXPECT_EQ(Right->GetFlowDirectionPreference(), EFlowDirectionPreference::LeftToRight) << "never mirrored";
 	Right->SendAxis(FVector2D(0.0, -0.5));
 	EXPECT_FLOAT_EQ(Value(EKeys::Gamepad_RightY), 0.5f);
 	EXPECT_FLOAT_EQ(Value(EKeys::Gamepad_RightX), 0.f);

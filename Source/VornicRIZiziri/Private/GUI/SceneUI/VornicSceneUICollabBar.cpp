@@ -99,7 +99,7 @@ void UVornicSceneUICollabBar::BuildToggle(UPanelWidget* Panel, const FName& Id, 
 	}
 	// The click target: an empty, flat button filling the cell under the visible layers.
 	Target->SetStyle(FVornicNewPortalStyle::GhostButtonStyle(12.f));
-	Target->SetToolTipText(FText::FromString(Tooltip));
+	SetPortalTooltip(Target, Tooltip);
 	TWeakObjectPtr<UVornicSceneUICollabBar> WeakThis(this);
 	UVornicNewPortalClickProxy::Bind(this, Target, [WeakThis, Id]()
 	{

@@ -96,7 +96,7 @@ void UVornicSceneUIModeDock::BuildLayout()
 			continue;
 		}
 		UOverlay* Holder = NewWidget<UOverlay>(nullptr);
-		UBorder* Badge = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 8.f, FVornicNewPortalStyle::Accent(), 1.f, FMargin(0.f));
+		UBorder* Badge = NewRoundedBorder(FVornicNewPortalStyle::Chrome(), 8.f, FVornicNewPortalStyle::Accent(), 1.f, FMargin(0.f));
 		USizeBox* BadgeBox = NewWidget<USizeBox>(nullptr);
 		UTextBlock* Number = NewText(FString::FromInt(Index + 1), 9.f, FVornicNewPortalStyle::Accent(), TEXT("Bold"));
 		if (!Holder)

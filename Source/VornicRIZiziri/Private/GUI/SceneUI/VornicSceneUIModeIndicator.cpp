@@ -21,6 +21,12 @@ void UVornicSceneUIModeIndicator::BuildLayout()
 		return;
 	}
 	StyleButton(Button, FVornicSceneUIStyle::RailFill(), 16.f, FVornicNewPortalStyle::Border(0.08f), 1.f);
+	// Under the pointer and pressed the card lightens to the hover surface with a firmer outline.
+	FButtonStyle Look = Button->WidgetStyle;
+	const FSlateBrush Lit = FVornicNewPortalStyle::RoundedBox(FVornicNewPortalStyle::SurfaceHover(), 16.f, FVornicNewPortalStyle::Border(0.12f), 1.f);
+	Look.SetHovered(Lit);
+	Look.SetPressed(Lit);
+	Button->SetStyle(Look);
 	Button->OnClicked.AddDynamic(this, &UVornicSceneUIModeIndicator::HandleClicked);
 	WidgetTree->RootWidget = Button;
 	AddTo(Button, Row, HAlign_Fill, VAlign_Center, FMargin(12.f, 10.f, 14.f, 10.f));

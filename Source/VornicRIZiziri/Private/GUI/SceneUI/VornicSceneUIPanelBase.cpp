@@ -72,7 +72,7 @@ void UVornicSceneUIPanelBase::BuildLayout()
 		if (HeaderOverlay && HeaderButton)
 		{
 			StyleButton(HeaderButton, FLinearColor::Transparent, 0.f);
-			HeaderButton->SetToolTipText(FText::FromString(VornicNewPortalLoc(TEXT("Close"), TEXT("Close"))));
+			SetPortalTooltip(HeaderButton, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")));
 			TWeakObjectPtr<UVornicSceneUIPanelBase> WeakThis(this);
 			UVornicNewPortalClickProxy::Bind(this, HeaderButton, [WeakThis]()
 			{
@@ -112,7 +112,7 @@ UButton* UVornicSceneUIPanelBase::NewHeaderButton(const TCHAR* Name, const FName
 		return nullptr;
 	}
 	StyleButton(Button, FLinearColor::Transparent, FVornicNewPortalStyle::ControlRadius);
-	Button->SetToolTipText(FText::FromString(Tooltip));
+	SetPortalTooltip(Button, Tooltip);
 	if (Box && Icon)
 	{
 		Box->SetWidthOverride(30.f);

@@ -11,6 +11,8 @@
 
 void UVornicSceneUIVirtualJoystick::BuildLayout()
 {
+	// A stick is never mirrored: right is right in every culture.
+	SetFlowDirectionPreference(EFlowDirectionPreference::LeftToRight);
 	USizeBox* Root = NewWidget<USizeBox>(TEXT("SceneUIStick"));
 	UOverlay* Layers = NewWidget<UOverlay>(nullptr);
 	if (!Root || !Layers)

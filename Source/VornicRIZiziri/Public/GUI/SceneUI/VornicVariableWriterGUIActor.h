@@ -82,6 +82,12 @@ public:
 	void BeginDesktopEdit(AVornicController& Controller, bool bTouchScreen);
 	void FocusTextField(AVornicController* FocusedUser);
 	void UnfocusTextField();
+	// For the layout to react when a platform keyboard opens or closes over the field; native code
+	// raises neither.
+	UFUNCTION(BlueprintImplementableEvent)
+	void OnVirtualKeyboardShown_BP();
+	UFUNCTION(BlueprintImplementableEvent)
+	void OnVirtualKeyboardHidden_BP();
 	bool IsEditingOnDesktop() const;
 
 	// The layout's editable text box (may be missing).

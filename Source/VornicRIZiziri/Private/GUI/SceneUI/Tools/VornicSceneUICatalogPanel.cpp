@@ -1,4 +1,5 @@
 #include "GUI/SceneUI/Tools/VornicSceneUICatalogPanel.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 
 #include "Components/Border.h"
 #include "Components/Button.h"
@@ -46,21 +47,10 @@ void UVornicSceneUICatalogPanel::BuildPanelContent(UVerticalBox* Box)
 		FVornicTourAnchors::Register(TEXT("Catalog.Search"), SearchField);
 	}
 
-	BackButton = NewWidget<UButton>();
-	StyleButton(BackButton, FLinearColor::Transparent, 8.f);
-	UHorizontalBox* BackRow = NewWidget<UHorizontalBox>();
-	BackRow->SetVisibility(ESlateVisibility::HitTestInvisible);
-	AddTo(BackRow, NewIcon(TEXT("chevron-left"), 15.f, FVornicNewPortalStyle::Text1()), HAlign_Fill, VAlign_Center, FMargin(4.f));
-	BackLabel = NewText(FString(), 13.f, FVornicNewPortalStyle::Text1(), TEXT("Regular"));
-	AddTo(BackRow, BackLabel, HAlign_Left, VAlign_Center, FMargin(4.f));
-	BackButton->AddChild(BackRow);
-	TWeakObjectPtr<UVornicSceneUICatalogPanel> WeakThis(this);
-	UVornicNewPortalClickProxy::Bind(this, BackButton, [WeakThis]() {
-		if (WeakThis.IsValid())
-		{
-			WeakThis->OnCatalogBack.Broadcast();
-		}
-	});
+	// A ghost button with the open catalog's name after a chevron, labelled by the controller.
+	BackButton = NewWidget<UVornicNewPortalTextButton>();
+	BackButton->Configure(FString(), EVornicNewPortalTextButtonVariant::Ghost, TEXT("chevron-left"), 15.f, 13, FMargin(4.f), 0.f, HAlign_Left, NAME_None);
+	BackButton->OnClicked.AddWeakLambda(this, [this]() { OnCatalogBack.Broadcast(); });
 	BackButton->SetVisibility(ESlateVisibility::Collapsed);
 	AddRow(Body, BackButton, 8.f);
 
@@ -92,12 +82,9 @@ void UVornicSceneUICatalogPanel::BuildPanelContent(UVerticalBox* Box)
 
 void UVornicSceneUICatalogPanel::SetBackLabel(const FString& Label)
 {
-	if (BackLabel)
-	{
-		BackLabel->SetText(FText::FromString(Label));
-	}
 	if (BackButton)
 	{
+		BackButton->SetLabel(Label);
 		BackButton->SetVisibility(Label.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
 	}
 }
@@ -185,7 +172,7 @@ UWidget* UVornicSceneUICatalogPanel::BuildCard(int32 Index)
 
 	UButton* Click = NewWidget<UButton>();
 	StyleButton(Click, FLinearColor::Transparent, CardRadius);
-	Click->SetToolTipText(FText::FromString(Item.Name));
+	SetPortalTooltip(Click, Item.Name);
 	TWeakObjectPtr<UVornicSceneUICatalogPanel> WeakThis(this);
 	UVornicNewPortalClickProxy::Bind(this, Click, [WeakThis, Index]() {
 		if (WeakThis.IsValid())

@@ -62,6 +62,8 @@ void UVornicSceneUIColorWheel::BuildLayout()
 {
 	using namespace VornicSceneUIColorWheelLayout;
 	SetVisibility(ESlateVisibility::Visible);
+	// Saturation, disc, value from left to right in every culture: the pointer maths reads it so.
+	SetFlowDirectionPreference(EFlowDirectionPreference::LeftToRight);
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 	if (!Row)
 	{

@@ -650,35 +650,54 @@ FString UVornicSceneUINotesPanel::RecordingText(const FString& Key, const FStrin
 
 void UVornicSceneUINotesPanel::FillDemoNotes()
 {
+	// A note the scene asked for and still being written, one of the user's sent notes and another
+	// participant's note with a reply.
 	TArray<FVornicSceneUINote> Demo;
 	auto Add = [&Demo](const TCHAR* Id, const TCHAR* Label, const TCHAR* Date, const TCHAR* When, const TCHAR* Stamp) -> FVornicSceneUINote& {
 		FVornicSceneUINote& Note = Demo.AddDefaulted_GetRef();
 		Note.Id = Id;
 		Note.Label = Label;
-		Note.Title = Label;
+		Note.Who = TEXT("You");
 		Note.Date = Date;
 		Note.When = When;
 		Note.Stamp = Stamp;
 		return Note;
 	};
-	FVornicSceneUINote& Draft = Add(TEXT("demo-1"), TEXT("Loose handrail"), TEXT("Dec 29"), TEXT("14:05"), TEXT("2026-12-29 14:05"));
-	Draft.bDraft = true;
-	Draft.Description = TEXT("The handrail on the upper landing moves when leaned on.");
-	FVornicSceneUINote& Valve = Add(TEXT("demo-2"), TEXT("Valve check"), TEXT("Dec 29"), TEXT("11:20"), TEXT("2026-12-29 11:20"));
-	Valve.bMandatory = true;
-	Valve.Report = EVornicNoteReport::Sent;
-	Valve.Description = TEXT("Pressure gauge reads in the green.");
-	Valve.Recordings.SetNum(2);
-	Valve.StrokeCount = 4;
-	FVornicSceneUINoteReplyRow& Answer = Valve.Replies.AddDefaulted_GetRef();
-	Answer.Id = TEXT("demo-2r");
-	Answer.Who = TEXT("Dana");
-	Answer.When = TEXT("11:42");
-	Answer.Text = TEXT("Thanks, logged for the weekly round.");
-	Answer.bFromViewer = false;
-	FVornicSceneUINote& Light = Add(TEXT("demo-3"), TEXT("Dim corridor light"), TEXT("Dec 28"), TEXT("16:02"), TEXT("2026-12-28 16:02"));
-	Light.Report = EVornicNoteReport::Failed;
-	Light.Snapshots.SetNum(1);
-	ExpandedThreadId = TEXT("demo-2");
+	FVornicSceneUINote& Asked = Add(TEXT("note-1"), TEXT("Valve inspection"), TEXT("Sep 14"), TEXT("10:09"), TEXT("2026-09-14 10:09"));
+	Asked.CardTitle = Asked.Label;
+	Asked.Prompt = TEXT("Photograph the valve you just closed and note anything unusual.");
+	Asked.Description = TEXT("Left flange is weeping slightly.");
+	Asked.Device = TEXT("Default System Device");
+	Asked.bDraft = true;
+	Asked.bTriggered = true;
+	Asked.bMandatory = true;
+	Asked.Report = EVornicNoteReport::Local;
+	FVornicSceneUINoteRecording& Recording = Asked.Recordings.AddDefaulted_GetRef();
+	Recording.Id = TEXT("rec-1");
+	Recording.Name = TEXT("Recording 1");
+	Recording.Duration = TEXT("00:23");
+	FVornicSceneUINote& Sticky = Add(TEXT("note-2"), TEXT("Sticky handle"), TEXT("Sep 14"), TEXT("10:12"), TEXT("2026-09-14 10:12"));
+	Sticky.Title = Sticky.Label;
+	Sticky.CardTitle = TEXT("General Notes");
+	Sticky.Description = TEXT("Second valve handle sticks halfway.");
+	Sticky.Report = EVornicNoteReport::Sent;
+	FVornicSceneUINote& Pressure = Add(TEXT("note-3"), TEXT("Low pressure"), TEXT("Sep 12"), TEXT("10:17"), TEXT("2026-09-12 10:17"));
+	Pressure.Title = Pressure.Label;
+	Pressure.CardTitle = TEXT("General Notes");
+	Pressure.Description = TEXT("Extinguisher pressure reads a little low.");
+	Pressure.Who = TEXT("Dana Whitfield");
+	Pressure.bMine = false;
+	Pressure.Report = EVornicNoteReport::Sent;
+	FVornicSceneUINoteReplyRow& Reply = Pressure.Replies.AddDefaulted_GetRef();
+	Reply.Rid = TEXT("rep-1");
+	Reply.Id = Reply.Rid;
+	Reply.Who = TEXT("Sam Okafor");
+	Reply.Text = TEXT("Bottle swapped this morning - can someone recheck the gauge?");
+	Reply.When = TEXT("Sep 12 12:40");
+	Reply.bFromViewer = false;
+	Reply.bMine = false;
+	Reply.bDraft = false;
 	SetNotes(Demo);
+	SetDevices({TEXT("Default System Device"), TEXT("Built-in Microphone"), TEXT("Headset Mic"), TEXT("USB Microphone")});
+	SetOthersAllowed(true, FString());
 }

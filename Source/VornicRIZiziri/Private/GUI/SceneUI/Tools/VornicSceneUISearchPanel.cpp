@@ -125,6 +125,7 @@ void UVornicSceneUISearchPanel::BuildPanelContent(UVerticalBox* Body)
 	if (Clear)
 	{
 		Clear->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Ghost, 22.f, 13.f, VornicNewPortalLoc(TEXT("Clear"), TEXT("Clear")));
+		Clear->RestFillOverride = FVornicNewPortalStyle::Border(0.16f);
 		Clear->SetVisibility(ESlateVisibility::Collapsed);
 		Clear->OnClicked.AddWeakLambda(this, [this]() { ClearQuery(); });
 		AddTo(FieldHost, Clear, HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
@@ -318,7 +319,7 @@ UWidget* UVornicSceneUISearchPanel::NewRow(const FVornicSceneUITreeNode& Node, b
 		if (UVornicNewPortalIconButton* Expander = CreateWidget<UVornicNewPortalIconButton>(this))
 		{
 			Expander->Configure(TEXT("chevron-right"), EVornicNewPortalIconButtonVariant::Ghost, 22.f, 12.f, FString());
-			Expander->SetRenderTransformAngle(bOpen ? 90.f : 0.f);
+			Expander->SetIconAngle(bOpen ? 90.f : 0.f);
 			Expander->OnClicked.AddWeakLambda(this, [this, Id]() { ClickExpander(Id); });
 			AddTo(Content, Expander, HAlign_Fill, VAlign_Center);
 		}

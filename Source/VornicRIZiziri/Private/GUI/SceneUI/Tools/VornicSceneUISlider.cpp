@@ -98,7 +98,7 @@ void UVornicSceneUISlider::SetGradientTrack(UTexture2D* Texture)
 	bHasGradient = Texture != nullptr;
 	if (Texture && TrackImage)
 	{
-		TrackImage->SetBrushFromTexture(Texture);
+		TrackImage->SetBrush(FVornicNewPortalStyle::RoundedImage(Texture, FVector4(3.0, 3.0, 3.0, 3.0)));
 		TrackImage->SetVisibility(ESlateVisibility::HitTestInvisible);
 	}
 	if (FillClip && bHasGradient)

@@ -13,6 +13,7 @@ class UButton;
 class UEditableTextBox;
 class UImage;
 class UTextBlock;
+class UVornicNewPortalTextButton;
 class UUniformGridPanel;
 class UVerticalBox;
 class UWidget;
@@ -40,9 +41,7 @@ public:
 	UPROPERTY(Transient)
 	UUniformGridPanel* Grid = nullptr;
 	UPROPERTY(Transient)
-	UButton* BackButton = nullptr;
-	UPROPERTY(Transient)
-	UTextBlock* BackLabel = nullptr;
+	UVornicNewPortalTextButton* BackButton = nullptr;
 	UPROPERTY(Transient)
 	UTextBlock* EmptyText = nullptr;
 	UPROPERTY(Transient)

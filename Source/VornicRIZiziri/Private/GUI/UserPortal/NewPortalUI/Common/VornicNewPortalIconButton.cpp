@@ -123,6 +123,10 @@ FButtonStyle UVornicNewPortalIconButton::MakeVariantStyle() const
 	{
 		FVornicNewPortalButtonLook::OverrideHoverFill(Style, HoverFillOverride.GetValue(), Radius);
 	}
+	if (RestFillOverride.IsSet())
+	{
+		Style.SetNormal(FVornicNewPortalStyle::RoundedBox(RestFillOverride.GetValue(), Radius, FLinearColor::Transparent, 0.f));
+	}
 	if (OutlineColorOverride.IsSet())
 	{
 		FVornicNewPortalButtonLook::OverrideOutline(Style, OutlineColorOverride.GetValue());

@@ -51,6 +51,8 @@ public:
 	TOptional<FLinearColor> IconColorOverride;
 	TOptional<FLinearColor> OutlineColorOverride;
 	TOptional<FLinearColor> HoverFillOverride;
+	// The fill at rest (a ghost button over a field, for one).
+	TOptional<FLinearColor> RestFillOverride;
 	EVornicNewPortalIconButtonVariant Variant = EVornicNewPortalIconButtonVariant::Ghost;
 	float ButtonSize = 38.f;
 	float IconSize = 19.f;
