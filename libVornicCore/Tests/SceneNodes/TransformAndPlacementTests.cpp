@@ -306,6 +306,13 @@ TEST_F(SceneNodes, PivotAndBoxes)
 	box->Hide();
 	EXPECT_FALSE(root->BoundingBox(false, 0).IsValid());
 	box->UnHide();
+	// A hidden group hides the visible content below it.
+	CVornicTransformNode* group = Group(root);
+	box->SetParent(group);
+	group->Hide();
+	EXPECT_FALSE(root->BoundingBox(false, 0).IsValid());
+	group->UnHide();
+	EXPECT_TRUE(root->BoundingBox(false, 0).IsValid());
 	box->SetLocalMatrix(Translation(-5, 0, 0));
 	EXPECT_EQ(root->BoundingBox(false, 0).Center(), CVornic3DVertex(0, 0, 0));
 }
