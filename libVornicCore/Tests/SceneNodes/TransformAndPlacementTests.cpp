@@ -45,6 +45,10 @@ TEST_F(SceneNodes, TransformMatrixOperations)
 	t->MultiplyBy(nullptr)->MultiplyBy(nearIdentity)->MultiplyFromLeftBy(nearIdentity);
 	for (int i = 0; i < 16; ++i)
 		EXPECT_EQ(t->M(i), start.M(i / 4, i % 4)) << i;
+	// Just outside the tolerance the product is taken.
+	nearIdentity->SetM(0, 3, 1e-8);
+	t->MultiplyBy(nearIdentity);
+	EXPECT_NE(t->M(0, 3), start.M(0, 3));
 
 	double values[16];
 	for (int i = 0; i < 16; ++i)
