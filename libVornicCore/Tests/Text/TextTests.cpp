@@ -284,7 +284,7 @@ TEST_F(Text, SettingsValuesMembersAndRecords)
 		s->SetDepth(in);
 		EXPECT_DOUBLE_EQ(s->Depth(), out);
 	}
-	for (const auto& [in, out] : std::vector<std::pair<int, int>>{{2, 2}, {0, 0}, {7, 1}, {-1, 1}})
+	for (const auto& [in, out] : std::vector<std::pair<int, int>>{{2, 2}, {0, 0}, {3, 1}, {7, 1}, {-1, 1}})
 	{
 		s->SetAlignment(in);
 		EXPECT_EQ(s->Alignment(), out);
