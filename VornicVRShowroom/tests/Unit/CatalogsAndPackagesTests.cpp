@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 
 #include "ShowroomTestSupport.h"
 #include "VornicJSONWriter.h"
@@ -15,6 +16,7 @@
 #include "VornicVRShowroomData.h"
 #include "VornicVRShowroomPackage.h"
 #include "VornicVRShowroomResource.h"
+#include "VornicVRShowroomSignalsContainer.h"
 #include "VornicVRShowroomViewers.h"
 
 using namespace ShowroomTest;
@@ -91,6 +93,35 @@ TEST(ShowroomRecords, FieldRules)
 	EXPECT_EQ(package.GetResourse("9"), nullptr);
 	EXPECT_EQ(package.GetListOfResources({"1", "1"}), (QList<CVornicVRShowroomResource*> {&a, &c}));
 	EXPECT_EQ(package.GetListOfResources({"1"}), (QList<CVornicVRShowroomResource*> {&a}));
+}
+
+TEST(ShowroomSignals, OneContainerAndTheStoresRelays)
+{
+	Store();
+	CVornicVRShowroomSignalsContainer* container = CVornicVRShowroomSignalsContainer::GetInstance(nullptr);
+	QObject other;
+	EXPECT_EQ(CVornicVRShowroomSignalsContainer::GetInstance(&other), container);
+	EXPECT_EQ(container->parent(), nullptr);
+
+	// The store's joins relay a missing catalog to the tag button, and that one to the package button.
+	QSignalSpy tag(container, &CVornicVRShowroomSignalsContainer::currentTagButtonIsNULL);
+	QSignalSpy package(container, &CVornicVRShowroomSignalsContainer::currentPackageButtonIsNULL);
+	QSignalSpy comboBox(container, &CVornicVRShowroomSignalsContainer::startModifyingComboBoxList);
+	emit container->currentCatalogIsNULL();
+	EXPECT_EQ(tag.count(), 1);
+	EXPECT_EQ(package.count(), 1);
+	emit container->currentTagButtonIsNULL();
+	EXPECT_EQ(tag.count(), 2);
+	EXPECT_EQ(package.count(), 2);
+	emit container->startSearchingForNetworkCatalogs();
+	EXPECT_EQ(comboBox.count(), 1);
+
+	QSignalSpy ability(container, &CVornicVRShowroomSignalsContainer::checkTheAbilityToUpload);
+	emit container->checkTheAbilityToUpload();
+	emit container->checkTheAbilityToUpload(true, "big");
+	ASSERT_EQ(ability.count(), 2);
+	EXPECT_EQ(ability[0], (QVariantList {false, QString(), QString()}));
+	EXPECT_EQ(ability[1], (QVariantList {true, QString("big"), QString()}));
 }
 
 TEST(ShowroomDataStore, DefaultsAndBookkeeping)
