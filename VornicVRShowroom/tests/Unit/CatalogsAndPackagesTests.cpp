@@ -370,6 +370,16 @@ TEST(ShowroomCatalogFiles, OlderStructuresAndBadInput)
 	EXPECT_EQ(second.GetCatalogLogoResources()->GetResourceLink(), "/g/HTTP://x/y.png");
 	EXPECT_TRUE(second.GetCatalogLogoResources()->GetResourcePath().isEmpty());
 
+	// "Path" belongs to private logos only, named with that capitalisation.
+	for (const auto& [link, path] : std::vector<std::pair<QString, QString>> {{"Private Catalogs/l.png", "/p"}, {"private/l.png", ""}})
+	{
+		QJsonObject logo {{"StructureVersion", "2.0"}, {"Logo Resources", QJsonObject {{"Link", link}, {"Path", "/p"}}}};
+		CVornicVRShowroomCatalog privateLogo;
+		ASSERT_TRUE(reader.ReadCatalog(Json(logo), &privateLogo, "/h/"));
+		const FreeRecordsOf readPrivate(privateLogo);
+		EXPECT_EQ(privateLogo.GetCatalogLogoResources()->GetResourcePath(), path) << link.toStdString();
+	}
+
 	CVornicVRShowroomCatalog untouched;
 	untouched.SetCatalogTitle("keep");
 	EXPECT_FALSE(reader.ReadCatalog(QByteArray(), &untouched, "/"));
