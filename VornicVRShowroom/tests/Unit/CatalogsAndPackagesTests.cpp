@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -122,6 +124,45 @@ TEST(ShowroomSignals, OneContainerAndTheStoresRelays)
 	ASSERT_EQ(ability.count(), 2);
 	EXPECT_EQ(ability[0], (QVariantList {false, QString(), QString()}));
 	EXPECT_EQ(ability[1], (QVariantList {true, QString("big"), QString()}));
+}
+
+TEST(ShowroomDataStore, ResourcesAlreadyOnDiskAndCompletionsWithoutAJob)
+{
+	CVornicVRShowroomData* store = Store();
+	CVornicVRShowroomSignalsContainer* container = CVornicVRShowroomSignalsContainer::GetInstance(nullptr);
+	CVornicVRShowroomPackage package;
+	package.SetPackageID("on-disk");
+	CVornicVRShowroomResource resource;
+	resource.SetResourceID("picture");
+	resource.SetResourceType("png");
+	resource.SetResourceLink("http://127.0.0.1:1/never-fetched.png");
+	const QString folder = store->GetContentDirectory() + "/Shared Packages/on-disk";
+	ASSERT_TRUE(QDir().mkpath(folder));
+	QFile file(folder + "/picture.png");
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+	file.close();
+
+	// A file already there ends the loading progress at once and leaves the record alone.
+	QSignalSpy ended(container, &CVornicVRShowroomSignalsContainer::endTheProgressBarForLoading);
+	store->SetDownloadComplete(false);
+	store->downloadResource(&package, &resource);
+	EXPECT_EQ(ended.count(), 1);
+	EXPECT_TRUE(store->GetDownloadComplete());
+	EXPECT_EQ(resource.GetResourceLink(), "http://127.0.0.1:1/never-fetched.png");
+
+	// A completion that no download job sent only re-enables the background, after a failure notice
+	// when it reports failure.
+	QStringList order;
+	QObject listener;
+	QObject::connect(container, &CVornicVRShowroomSignalsContainer::downloadingFailed, &listener, [&order]() { order << "failed"; });
+	QObject::connect(container, &CVornicVRShowroomSignalsContainer::enableTheBackground, &listener, [&order]() { order << "enabled"; });
+	store->downloadComplete(true, "done");
+	EXPECT_EQ(order, (QStringList {"enabled"}));
+	order.clear();
+	store->downloadComplete(false, "lost");
+	EXPECT_EQ(order, (QStringList {"failed", "enabled"}));
+	EXPECT_EQ(ended.count(), 1);
+	QDir(folder).removeRecursively();
 }
 
 TEST(ShowroomDataStore, DefaultsAndBookkeeping)
