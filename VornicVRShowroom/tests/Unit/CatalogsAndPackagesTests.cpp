@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -163,6 +164,30 @@ TEST(ShowroomDataStore, ResourcesAlreadyOnDiskAndCompletionsWithoutAJob)
 	EXPECT_EQ(order, (QStringList {"failed", "enabled"}));
 	EXPECT_EQ(ended.count(), 1);
 	QDir(folder).removeRecursively();
+}
+
+TEST(ShowroomDataStore, LogoUploadsWithoutAFileReportFailurePerCatalog)
+{
+	CVornicVRShowroomData* store = Store();
+	CVornicVRShowroomSignalsContainer* container = CVornicVRShowroomSignalsContainer::GetInstance(nullptr);
+	QSignalSpy added(container, &CVornicVRShowroomSignalsContainer::SendAddNewCatalogRequest);
+	QSignalSpy failed(container, &CVornicVRShowroomSignalsContainer::uploadingFailed);
+	CVornicVRShowroomResource logo;
+	logo.SetResourcePath("/Private Catalogs/none/missing.png");
+	CVornicVRShowroomCatalog first;
+	CVornicVRShowroomCatalog second;
+	first.SetCatalogLogoResources(&logo);
+	second.SetCatalogLogoResources(&logo);
+	store->UploadResourceOnServer(&first);
+	store->UploadResourceOnServer(&second);
+	store->UploadResourceOnServer(nullptr);
+	for (int round = 0; round < 100 && failed.count() < 2; ++round)
+		QCoreApplication::processEvents();
+	// Nothing was uploaded, so no catalog is announced to the server.
+	EXPECT_EQ(failed.count(), 2);
+	EXPECT_EQ(added.count(), 0);
+	first.SetCatalogLogoResources(nullptr);
+	second.SetCatalogLogoResources(nullptr);
 }
 
 TEST(ShowroomDataStore, DefaultsAndBookkeeping)
