@@ -12,6 +12,8 @@
 
 #include "ShowroomTestSupport.h"
 #include "VornicAdvancedTooltip.h"
+#include "VornicMessage.h"
+#include "VornicMessageManager.h"
 #include "VornicCustomizedDialog.h"
 
 using namespace ShowroomTest;
@@ -31,6 +33,17 @@ TEST(ShowroomTooltipContent, LinksCarryTheCampaignQuery)
 	EXPECT_EQ(info.m_webpageLink, "https://h/p" + id);
 }
 
+namespace
+{
+
+struct HelpVisibilityCounter
+{
+	void OnMessage(Vornic::CVornicMessage&) { ++m_calls; }
+	int m_calls = 0;
+};
+
+} // namespace
+
 TEST(ShowroomTooltipMapper, SwitchBroadcastsAndTitleBarsFollow)
 {
 	App();
@@ -49,6 +62,17 @@ TEST(ShowroomTooltipMapper, SwitchBroadcastsAndTitleBarsFollow)
 	CVornicTooltipContentMapper::enableAdvancedTooltip(false);
 	EXPECT_TRUE(CVornicTooltipContentMapper::contentMap().isEmpty());
 	EXPECT_TRUE(dialog.titleBar()->helpButton()->isHidden());
+
+	// Only a change of the switch is broadcast: on, on, off, on sends three messages.
+	HelpVisibilityCounter counter;
+	Vornic::CVornicMessageManager::Instance()->RegisterTo(&counter, Vornic::CVornicString(Vornic::CVornicCustomizedTitleBar::VisibilityMessageName()));
+	CVornicTooltipContentMapper::enableAdvancedTooltip(true);
+	CVornicTooltipContentMapper::enableAdvancedTooltip(true);
+	CVornicTooltipContentMapper::enableAdvancedTooltip(false);
+	CVornicTooltipContentMapper::enableAdvancedTooltip(true);
+	EXPECT_EQ(counter.m_calls, 3);
+	Vornic::CVornicMessageManager::Instance()->UnregisterFromAll(&counter);
+	CVornicTooltipContentMapper::enableAdvancedTooltip(false);
 }
 
 TEST(ShowroomTooltipWidget, ClickModeButtonShowsThePopupOnce)
