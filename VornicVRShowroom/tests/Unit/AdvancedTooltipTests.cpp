@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QSet>
 #include <QLabel>
@@ -264,5 +265,30 @@ TEST(ShowroomTooltipWidget, TheArrowShapesTheWindow)
 		EXPECT_NE(popup.findChild<QLabel*>("labelLeft"), nullptr);
 		EXPECT_NE(popup.findChild<QLabel*>("labelRight"), nullptr);
 		EXPECT_TRUE(popup.mask().isEmpty());
+	}
+}
+
+TEST(ShowroomTooltipWidget, PreviewsByTheirWholeLowerCasedSuffix)
+{
+	App();
+	const QString folder = NewFolder("previews");
+	QImage image(40, 20, QImage::Format_RGB32);
+	image.fill(Qt::red);
+	struct Case
+	{
+		const char* name;
+		bool shown;
+	};
+	for (const Case& c : {Case {"picture.PNG", true}, Case {"archive.tar.png", false}})
+	{
+		const QString path = folder + "/" + c.name;
+		ASSERT_TRUE(image.save(path, "PNG")) << c.name;
+		const SAdvancedTooltipContentInfo content("Title", "Text", path, "", "", "", "", "", "", "");
+		CVornicTooltipWidget popup(content, "", nullptr);
+		EXPECT_EQ(popup.findChild<QLabel*>("labelPreview") != nullptr, c.shown) << c.name;
+		if (c.shown)
+		{
+			EXPECT_EQ(popup.width(), 40);
+		}
 	}
 }
