@@ -230,7 +230,11 @@ void CVornicString3D::FillString3D(std::vector<CVornicGeometry*>& geometries, st
 			k.m_xform[d][d] = 1.0;
 		}
 		const CVornicMatrix offset = CVornicMatrix(h) * CVornicMatrix(k).Inverse();
+		const CVornicMatrix uniformization = transform != nullptr ? transform->UniformizationMatrix() : CVornicMatrix();
 		character->SetLocalMatrix(offset.Inverse() * local * g0.Inverse() * offset * g1);
+		// The uniformization follows the glyph from its old placement to the new one.
+		if (CVornicTransform* placed = character->LocalTransform())
+			placed->SetUniformizationMatrix((uniformization.Inverse() * g0.Inverse() * g1).Inverse());
 		character->SetGeometry(geometries[i]);
 		character->SetTextureCoordinatesTable(nullptr);
 		character->SetGenerationMatrix(g1);

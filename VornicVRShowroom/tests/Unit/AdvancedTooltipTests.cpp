@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QSet>
 #include <QLabel>
@@ -12,6 +13,8 @@
 
 #include "ShowroomTestSupport.h"
 #include "VornicAdvancedTooltip.h"
+#include "VornicMessage.h"
+#include "VornicMessageManager.h"
 #include "VornicCustomizedDialog.h"
 
 using namespace ShowroomTest;
@@ -31,6 +34,17 @@ TEST(ShowroomTooltipContent, LinksCarryTheCampaignQuery)
 	EXPECT_EQ(info.m_webpageLink, "https://h/p" + id);
 }
 
+namespace
+{
+
+struct HelpVisibilityCounter
+{
+	void OnMessage(Vornic::CVornicMessage&) { ++m_calls; }
+	int m_calls = 0;
+};
+
+} // namespace
+
 TEST(ShowroomTooltipMapper, SwitchBroadcastsAndTitleBarsFollow)
 {
 	App();
@@ -49,6 +63,17 @@ TEST(ShowroomTooltipMapper, SwitchBroadcastsAndTitleBarsFollow)
 	CVornicTooltipContentMapper::enableAdvancedTooltip(false);
 	EXPECT_TRUE(CVornicTooltipContentMapper::contentMap().isEmpty());
 	EXPECT_TRUE(dialog.titleBar()->helpButton()->isHidden());
+
+	// Only a change of the switch is broadcast: on, on, off, on sends three messages.
+	HelpVisibilityCounter counter;
+	Vornic::CVornicMessageManager::Instance()->RegisterTo(&counter, Vornic::CVornicString(Vornic::CVornicCustomizedTitleBar::VisibilityMessageName()));
+	CVornicTooltipContentMapper::enableAdvancedTooltip(true);
+	CVornicTooltipContentMapper::enableAdvancedTooltip(true);
+	CVornicTooltipContentMapper::enableAdvancedTooltip(false);
+	CVornicTooltipContentMapper::enableAdvancedTooltip(true);
+	EXPECT_EQ(counter.m_calls, 3);
+	Vornic::CVornicMessageManager::Instance()->UnregisterFromAll(&counter);
+	CVornicTooltipContentMapper::enableAdvancedTooltip(false);
 }
 
 TEST(ShowroomTooltipWidget, ClickModeButtonShowsThePopupOnce)
@@ -240,5 +265,30 @@ TEST(ShowroomTooltipWidget, TheArrowShapesTheWindow)
 		EXPECT_NE(popup.findChild<QLabel*>("labelLeft"), nullptr);
 		EXPECT_NE(popup.findChild<QLabel*>("labelRight"), nullptr);
 		EXPECT_TRUE(popup.mask().isEmpty());
+	}
+}
+
+TEST(ShowroomTooltipWidget, PreviewsByTheirWholeLowerCasedSuffix)
+{
+	App();
+	const QString folder = NewFolder("previews");
+	QImage image(40, 20, QImage::Format_RGB32);
+	image.fill(Qt::red);
+	struct Case
+	{
+		const char* name;
+		bool shown;
+	};
+	for (const Case& c : {Case {"picture.PNG", true}, Case {"archive.tar.png", false}})
+	{
+		const QString path = folder + "/" + c.name;
+		ASSERT_TRUE(image.save(path, "PNG")) << c.name;
+		const SAdvancedTooltipContentInfo content("Title", "Text", path, "", "", "", "", "", "", "");
+		CVornicTooltipWidget popup(content, "", nullptr);
+		EXPECT_EQ(popup.findChild<QLabel*>("labelPreview") != nullptr, c.shown) << c.name;
+		if (c.shown)
+		{
+			EXPECT_EQ(popup.width(), 40);
+		}
 	}
 }

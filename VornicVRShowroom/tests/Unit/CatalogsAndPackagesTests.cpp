@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 
 #include "ShowroomTestSupport.h"
 #include "VornicJSONWriter.h"
@@ -15,6 +19,7 @@
 #include "VornicVRShowroomData.h"
 #include "VornicVRShowroomPackage.h"
 #include "VornicVRShowroomResource.h"
+#include "VornicVRShowroomSignalsContainer.h"
 #include "VornicVRShowroomViewers.h"
 
 using namespace ShowroomTest;
@@ -91,6 +96,98 @@ TEST(ShowroomRecords, FieldRules)
 	EXPECT_EQ(package.GetResourse("9"), nullptr);
 	EXPECT_EQ(package.GetListOfResources({"1", "1"}), (QList<CVornicVRShowroomResource*> {&a, &c}));
 	EXPECT_EQ(package.GetListOfResources({"1"}), (QList<CVornicVRShowroomResource*> {&a}));
+}
+
+TEST(ShowroomSignals, OneContainerAndTheStoresRelays)
+{
+	Store();
+	CVornicVRShowroomSignalsContainer* container = CVornicVRShowroomSignalsContainer::GetInstance(nullptr);
+	QObject other;
+	EXPECT_EQ(CVornicVRShowroomSignalsContainer::GetInstance(&other), container);
+	EXPECT_EQ(container->parent(), nullptr);
+
+	// The store's joins relay a missing catalog to the tag button, and that one to the package button.
+	QSignalSpy tag(container, &CVornicVRShowroomSignalsContainer::currentTagButtonIsNULL);
+	QSignalSpy package(container, &CVornicVRShowroomSignalsContainer::currentPackageButtonIsNULL);
+	QSignalSpy comboBox(container, &CVornicVRShowroomSignalsContainer::startModifyingComboBoxList);
+	emit container->currentCatalogIsNULL();
+	EXPECT_EQ(tag.count(), 1);
+	EXPECT_EQ(package.count(), 1);
+	emit container->currentTagButtonIsNULL();
+	EXPECT_EQ(tag.count(), 2);
+	EXPECT_EQ(package.count(), 2);
+	emit container->startSearchingForNetworkCatalogs();
+	EXPECT_EQ(comboBox.count(), 1);
+
+	QSignalSpy ability(container, &CVornicVRShowroomSignalsContainer::checkTheAbilityToUpload);
+	emit container->checkTheAbilityToUpload();
+	emit container->checkTheAbilityToUpload(true, "big");
+	ASSERT_EQ(ability.count(), 2);
+	EXPECT_EQ(ability[0], (QVariantList {false, QString(), QString()}));
+	EXPECT_EQ(ability[1], (QVariantList {true, QString("big"), QString()}));
+}
+
+TEST(ShowroomDataStore, ResourcesAlreadyOnDiskAndCompletionsWithoutAJob)
+{
+	CVornicVRShowroomData* store = Store();
+	CVornicVRShowroomSignalsContainer* container = CVornicVRShowroomSignalsContainer::GetInstance(nullptr);
+	CVornicVRShowroomPackage package;
+	package.SetPackageID("on-disk");
+	CVornicVRShowroomResource resource;
+	resource.SetResourceID("picture");
+	resource.SetResourceType("png");
+	resource.SetResourceLink("http://127.0.0.1:1/never-fetched.png");
+	const QString folder = store->GetContentDirectory() + "/Shared Packages/on-disk";
+	ASSERT_TRUE(QDir().mkpath(folder));
+	QFile file(folder + "/picture.png");
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+	file.close();
+
+	// A file already there ends the loading progress at once and leaves the record alone.
+	QSignalSpy ended(container, &CVornicVRShowroomSignalsContainer::endTheProgressBarForLoading);
+	store->SetDownloadComplete(false);
+	store->downloadResource(&package, &resource);
+	EXPECT_EQ(ended.count(), 1);
+	EXPECT_TRUE(store->GetDownloadComplete());
+	EXPECT_EQ(resource.GetResourceLink(), "http://127.0.0.1:1/never-fetched.png");
+
+	// A completion that no download job sent only re-enables the background, after a failure notice
+	// when it reports failure.
+	QStringList order;
+	QObject listener;
+	QObject::connect(container, &CVornicVRShowroomSignalsContainer::downloadingFailed, &listener, [&order]() { order << "failed"; });
+	QObject::connect(container, &CVornicVRShowroomSignalsContainer::enableTheBackground, &listener, [&order]() { order << "enabled"; });
+	store->downloadComplete(true, "done");
+	EXPECT_EQ(order, (QStringList {"enabled"}));
+	order.clear();
+	store->downloadComplete(false, "lost");
+	EXPECT_EQ(order, (QStringList {"failed", "enabled"}));
+	EXPECT_EQ(ended.count(), 1);
+	QDir(folder).removeRecursively();
+}
+
+TEST(ShowroomDataStore, LogoUploadsWithoutAFileReportFailurePerCatalog)
+{
+	CVornicVRShowroomData* store = Store();
+	CVornicVRShowroomSignalsContainer* container = CVornicVRShowroomSignalsContainer::GetInstance(nullptr);
+	QSignalSpy added(container, &CVornicVRShowroomSignalsContainer::SendAddNewCatalogRequest);
+	QSignalSpy failed(container, &CVornicVRShowroomSignalsContainer::uploadingFailed);
+	CVornicVRShowroomResource logo;
+	logo.SetResourcePath("/Private Catalogs/none/missing.png");
+	CVornicVRShowroomCatalog first;
+	CVornicVRShowroomCatalog second;
+	first.SetCatalogLogoResources(&logo);
+	second.SetCatalogLogoResources(&logo);
+	store->UploadResourceOnServer(&first);
+	store->UploadResourceOnServer(&second);
+	store->UploadResourceOnServer(nullptr);
+	for (int round = 0; round < 100 && failed.count() < 2; ++round)
+		QCoreApplication::processEvents();
+	// Nothing was uploaded, so no catalog is announced to the server.
+	EXPECT_EQ(failed.count(), 2);
+	EXPECT_EQ(added.count(), 0);
+	first.SetCatalogLogoResources(nullptr);
+	second.SetCatalogLogoResources(nullptr);
 }
 
 TEST(ShowroomDataStore, DefaultsAndBookkeeping)
@@ -338,6 +435,16 @@ TEST(ShowroomCatalogFiles, OlderStructuresAndBadInput)
 	EXPECT_EQ(second.GetPackageDownloads("q"), 7);
 	EXPECT_EQ(second.GetCatalogLogoResources()->GetResourceLink(), "/g/HTTP://x/y.png");
 	EXPECT_TRUE(second.GetCatalogLogoResources()->GetResourcePath().isEmpty());
+
+	// "Path" belongs to private logos only, named with that capitalisation.
+	for (const auto& [link, path] : std::vector<std::pair<QString, QString>> {{"Private Catalogs/l.png", "/p"}, {"private/l.png", ""}})
+	{
+		QJsonObject logo {{"StructureVersion", "2.0"}, {"Logo Resources", QJsonObject {{"Link", link}, {"Path", "/p"}}}};
+		CVornicVRShowroomCatalog privateLogo;
+		ASSERT_TRUE(reader.ReadCatalog(Json(logo), &privateLogo, "/h/"));
+		const FreeRecordsOf readPrivate(privateLogo);
+		EXPECT_EQ(privateLogo.GetCatalogLogoResources()->GetResourcePath(), path) << link.toStdString();
+	}
 
 	CVornicVRShowroomCatalog untouched;
 	untouched.SetCatalogTitle("keep");

@@ -115,6 +115,16 @@ TEST(ShowroomObjectStore, UploadIsSignedAndReportedOnTheStartingThread)
 	ASSERT_TRUE(refused.wait(10000));
 	EXPECT_FALSE(refused.at(0).at(0).toBool());
 
+	// With credentials but without a bucket nothing is sent.
+	Vornic::CVornicQtS3 noBucket("local-key", QString::fromLatin1(secret));
+	QSignalSpy noBucketFailed(&noBucket, &Vornic::CVornicQtS3::UploadingFailed);
+	QSignalSpy noBucketFinished(&noBucket, &Vornic::CVornicQtS3::UploadingFinished);
+	noBucket.StartUploading("", "k", file, false);
+	ASSERT_TRUE(noBucketFinished.wait(10000));
+	EXPECT_FALSE(noBucketFinished.at(0).at(0).toBool());
+	EXPECT_EQ(noBucketFailed.count(), 1);
+	EXPECT_EQ(server.requests.size(), 2);
+
 	Vornic::CVornicQtS3 empty {QString(), QString()};
 	QSignalSpy emptyFailed(&empty, &Vornic::CVornicQtS3::UploadingFailed);
 	QSignalSpy emptyFinished(&empty, &Vornic::CVornicQtS3::UploadingFinished);

@@ -398,6 +398,11 @@ TEST_F(Annotations, EntityHoldsAndListsItsAnnotation)
 	boxes.clear();
 	entity->ListBoundingBoxes(boxes, 0x800000);
 	EXPECT_TRUE(boxes.empty());
+	// Points that all coincide give no box.
+	CVornicAnnotation* single = CVornicAnnotation::Create(document);
+	single->SetBasicAnnotation(Build<CVornicTextAnnotation>({{1, 1, 1}}));
+	single->ListBoundingBoxes(boxes, 0);
+	EXPECT_TRUE(boxes.empty());
 
 	CVornicAnnotation* copy = entity->CreateDirectCopy(document, false);
 	ASSERT_NE(copy->GetBasicAnnotation(), nullptr);

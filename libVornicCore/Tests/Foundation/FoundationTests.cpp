@@ -702,3 +702,35 @@ TEST(VornicVariantDictionary, CountedValuesAreReleased)
 	}
 	EXPECT_EQ(g_deleted, 1);
 }
+
+TEST(VornicValueParsing, WholeTextDecidesTheVerdict)
+{
+	struct Case
+	{
+		const wchar_t* text;
+		double number;
+		bool numberOk;
+		long whole;
+		bool wholeOk;
+	};
+	const Case cases[] = {
+		{L" 42 ", 42.0, true, 42, true},
+		{L"   ", 0.0, false, 0, false},
+		{L"12abc", 12.0, false, 12, false},
+		{L"abc", 0.0, false, 0, false},
+		{L"-3.5", -3.5, true, -3, false},
+		{L"1e3", 1000.0, true, 1, false},
+		{L"010", 10.0, true, 10, true},
+	};
+	for (const Case& c : cases)
+	{
+		bool ok = !c.numberOk;
+		EXPECT_EQ(ToDouble(CVornicString(c.text), &ok), c.number) << CVornicString(c.text).toStdString();
+		EXPECT_EQ(ok, c.numberOk) << CVornicString(c.text).toStdString();
+		ok = !c.wholeOk;
+		EXPECT_EQ(ToLong(CVornicString(c.text), &ok), c.whole) << CVornicString(c.text).toStdString();
+		EXPECT_EQ(ok, c.wholeOk) << CVornicString(c.text).toStdString();
+		// Without a verdict the value is the same.
+		EXPECT_EQ(ToLong(CVornicString(c.text), nullptr), c.whole);
+	}
+}

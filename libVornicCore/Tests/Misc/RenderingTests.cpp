@@ -78,8 +78,13 @@ TEST(RenderingInfo, RecordFollowsTheVersion)
 	// read-only 1 and two empty strings 8.
 	const VersionCase cases[] = {
 		{10000, 9, false, false},
+		{10045, 9, false, false},
+		{10046, 42, false, false},
 		{10060, 43, false, false},
+		{10067, 47, true, false},
+		{10069, 48, true, false},
 		{10070, 48, true, false},
+		{10071, 48, true, false},
 		{10072, 21, true, true},
 		{13066, 30, true, true},
 	};
@@ -166,6 +171,19 @@ TEST(RenderingInfo, IPadRecord)
 	EXPECT_TRUE(read.m_playAnimationAtStart);
 	// Not archived.
 	EXPECT_FALSE(read.m_includeDictionary);
+
+	// At 10247 files also hold the obsolete bool after the export flags; the writer leaves out both.
+	std::vector<uint8_t> mid = Write(pad, 10247);
+	const size_t afterNavigation = Write(pad, 10238).size() + 9;
+	mid.insert(mid.begin() + static_cast<long>(afterNavigation), uint8_t(1));
+	mid.push_back(1);
+	CVornicRenderingInfoIPad readMid;
+	MemoryArchive midReader(true, mid);
+	midReader.SetVersion(10247);
+	ASSERT_TRUE(readMid.ArchiveReadWrite(midReader));
+	EXPECT_EQ(midReader.RemainingBytes(), 0u);
+	EXPECT_EQ(readMid.m_lightPowerMultiplier, 2.5);
+	EXPECT_TRUE(readMid.m_exportPolylines);
 
 	CVornicRenderingInfoIPad tooOld;
 	EXPECT_TRUE(Write(tooOld, 10235).empty());

@@ -86,6 +86,8 @@ TEST_F(SceneNodeQuery, NameStatementsFollowTheVerbTable)
 		{L"does not contain", L"xyz", L"Chair", true},
 		{L">", L"10", L"12abc", true},
 		{L">", L"10", L"abc", false},
+		{L">", L"10", L"10", false},
+		{L"<", L"10", L"10", false},
 		{L"<", L"10", L"  9.5", true},
 		{L"==", L"12", L"12.0", true},
 		{L"==", L"12", L"12.000001", false},

@@ -338,6 +338,11 @@ TEST_F(SceneNodes, DeletionMarksPropagateOnlyOnChange)
 	child->MarkAsDeleted(false);
 	parent->MarkAsDeleted(true);
 	EXPECT_FALSE(child->IsDeleted());
+	// A child added to the deleted node holds a live entry; marking again leaves that entry alone.
+	CVornicTransformNode* late = Group();
+	parent->AddChild(late);
+	parent->MarkAsDeleted(true);
+	EXPECT_FALSE(late->IsDeleted());
 
 	parent->MarkAsDeleted(false);
 	EXPECT_FALSE(transform->IsDeleted());

@@ -45,6 +45,10 @@ TEST_F(SceneNodes, TransformMatrixOperations)
 	t->MultiplyBy(nullptr)->MultiplyBy(nearIdentity)->MultiplyFromLeftBy(nearIdentity);
 	for (int i = 0; i < 16; ++i)
 		EXPECT_EQ(t->M(i), start.M(i / 4, i % 4)) << i;
+	// Just outside the tolerance the product is taken.
+	nearIdentity->SetM(0, 3, 1e-8);
+	t->MultiplyBy(nearIdentity);
+	EXPECT_NE(t->M(0, 3), start.M(0, 3));
 
 	double values[16];
 	for (int i = 0; i < 16; ++i)
@@ -306,6 +310,13 @@ TEST_F(SceneNodes, PivotAndBoxes)
 	box->Hide();
 	EXPECT_FALSE(root->BoundingBox(false, 0).IsValid());
 	box->UnHide();
+	// A hidden group hides the visible content below it.
+	CVornicTransformNode* group = Group(root);
+	box->SetParent(group);
+	group->Hide();
+	EXPECT_FALSE(root->BoundingBox(false, 0).IsValid());
+	group->UnHide();
+	EXPECT_TRUE(root->BoundingBox(false, 0).IsValid());
 	box->SetLocalMatrix(Translation(-5, 0, 0));
 	EXPECT_EQ(root->BoundingBox(false, 0).Center(), CVornic3DVertex(0, 0, 0));
 }

@@ -1,6 +1,8 @@
 #include "SceneNodeFixture.h"
 
+#include "VornicBasicPathLineSegment.h"
 #include "VornicHelper.h"
+#include "VornicLinePath.h"
 #include "VornicMaterial.h"
 #include "VornicSolidHint.h"
 
@@ -241,6 +243,17 @@ TEST_F(SceneNodes, DistanceToAPlaneMergesTies)
 	object->Fix();
 	EXPECT_EQ(CVornicSceneNode::ComputeDistanceToPlane(paths, origin, up, &closest, &count, true), kFarAway);
 	EXPECT_EQ(closest, CVornic3DVertex(0, 0, 0));
+	EXPECT_EQ(count, 1);
+
+	// A line path counts its samples at t = 0, 0.05, ... 0.95: a segment going down by 1 is met
+	// at its sample 0.95, never at its end.
+	CVornicLinePath* line = CVornicLinePath::Create(m_doc);
+	line->SetBasicPath(new CVornicBasicPathLineSegment(CVornicNormal(CVornic3DVertex(0, 0, 0), up), CVornicNormal(CVornic3DVertex(0, 0, -1), up)));
+	const double lowest = line->BasicPath()->Evaluate(0.95, true).Z();
+	ASSERT_LT(lowest, line->BasicPath()->Evaluate(0.9, true).Z());
+	ASSERT_GT(lowest, line->BasicPath()->Evaluate(0.999, true).Z());
+	EXPECT_NEAR(line->ComputeDistanceToPlane(origin, up, identity, &closest, &count), lowest, 1e-9);
+	EXPECT_NEAR(closest.Z(), lowest, 1e-9);
 	EXPECT_EQ(count, 1);
 
 	int n = 3;

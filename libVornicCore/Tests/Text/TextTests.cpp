@@ -206,6 +206,8 @@ TEST_F(Text, RegenerationRetiresRevivesAndKeepsUserNames)
 	std::vector<CVornicChar3D*> chars = Chars(string);
 	ASSERT_EQ(chars.size(), 3u);
 	EXPECT_EQ(chars[1]->LocalTransform()->Matrix().M(0, 3), 1.0);
+	// The uniformization undoes the glyph's placement: (U^-1 G0^-1 G1)^-1 from identities.
+	EXPECT_EQ(chars[1]->LocalTransform()->UniformizationMatrix().M(0, 3), -1.0);
 	chars[0]->SetName(CVornicString(L"Mine"), true);
 
 	string->SetString(CVornicString(L"xy"));
@@ -219,10 +221,12 @@ TEST_F(Text, RegenerationRetiresRevivesAndKeepsUserNames)
 	EXPECT_EQ(all[0]->Name(), CVornicString(L"Mine"));
 	EXPECT_EQ(all[1]->Name(), CVornicString(L"Letter 'y'"));
 
+	// The revived third glyph stays at G0 = G1 = T(2) with U = T(-2): (T(2) T(-2) T(2))^-1 = T(-2).
 	string->SetString(CVornicString(L"wxyz"));
 	ASSERT_TRUE(string->RegenerateChars3D(nullptr));
 	all = Chars(string, true);
 	ASSERT_EQ(all.size(), 4u);
+	EXPECT_DOUBLE_EQ(all[2]->LocalTransform()->UniformizationMatrix().M(0, 3), -2.0);
 	EXPECT_FALSE(all[2]->IsDeleted());
 	EXPECT_EQ(all[2]->Char(), L'y');
 	EXPECT_EQ(all[3]->Order(), 4u);
@@ -284,7 +288,7 @@ TEST_F(Text, SettingsValuesMembersAndRecords)
 		s->SetDepth(in);
 		EXPECT_DOUBLE_EQ(s->Depth(), out);
 	}
-	for (const auto& [in, out] : std::vector<std::pair<int, int>>{{2, 2}, {0, 0}, {7, 1}, {-1, 1}})
+	for (const auto& [in, out] : std::vector<std::pair<int, int>>{{2, 2}, {0, 0}, {3, 1}, {7, 1}, {-1, 1}})
 	{
 		s->SetAlignment(in);
 		EXPECT_EQ(s->Alignment(), out);
