@@ -7,6 +7,7 @@
 #include "EventsSystems/VornicEvent.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicEventResponseSystem.h"
+#include "EventsSystems/VornicEventVoiceCommand.h"
 #include "EventsSystems/VornicResponse.h"
 #include "Readers/VornicLoadedSceneLogic.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -125,4 +126,105 @@ TEST(LegacyLogicLoad, RecordsBecomeTheirKindsAndBadRecordsRunNothing)
 	EXPECT_EQ(Runs->GetIntegerValue(), 1);
 	AVornicEventManager::BroadcastGrab(nullptr, nullptr, true);
 	EXPECT_EQ(Runs->GetIntegerValue(), 1);
+}
+
+TEST(LegacyLogicLoad, EventRecordsSetTheirPropertiesFromTheirParameters)
+{
+	FLoadingWorld World;
+	const int32 PackageID = World.Document->GetPackageID();
+	const FString NodeText = TEXT("5A000000-0000-0000-0000-000000000001");
+	const FVornicGUID NodeKey(PackageID, NodeText);
+	const FString Zero = TEXT("00000000-0000-0000-0000-000000000000");
+	struct FCase
+	{
+		int32 Kind;
+		TMap<FString, FString> Params;
+	};
+	const TArray<FCase> Cases = {
+		{0, {{TEXT("AreaNodeID"), TEXT("pLaYeR")}, {TEXT("MovingNodeID"), NodeText}}},
+		{1, {{TEXT("areanodeid"), NodeText}, {TEXT("MovingNodeID"), TEXT("")}}},
+		{4, {{TEXT("SequenceID"), Zero}}},
+		{10, {{TEXT("QuizNodeID"), NodeText}, {TEXT("QuestionID"), TEXT("q-7")}}},
+		{13, {}},
+		{13, {{TEXT("HandController"), TEXT("Left")}, {TEXT("GripState"), TEXT("")}}},
+		{13, {{TEXT("GripState"), TEXT("pressed")}}},
+		{14, {{TEXT("AreaNodeID"), NodeText}, {TEXT("HandFlag"), TEXT("12")}}},
+		{15, {{TEXT("HandFlag"), TEXT("x3")}}},
+		{16, {{TEXT("MovingFlag"), TEXT("1")}, {TEXT("AreaFlag"), TEXT("6")}}},
+		{17, {{TEXT("MovingFlag"), TEXT("2")}, {TEXT("AreaFlag"), TEXT("4")}}},
+		{18, {{TEXT("CommandID"), NodeText}}},
+		{19, {{TEXT("VariableID"), TEXT("not a guid")}}},
+		{20, {}},
+	};
+	TArray<TSharedPtr<FVornicLoadedEvent>> Records;
+	for (const FCase& Case : Cases)
+	{
+		Records.Add(Event(Case.Kind, Case.Params));
+	}
+	FScriptedReader::Script = [&](FVornicReaderPackageManager& Manager) {
+		for (const TSharedPtr<FVornicLoadedEvent>& Record : Records)
+		{
+			Manager.FinishLoad(Record);
+		}
+	};
+	FReadReport Report;
+	TWeakObjectPtr<AVornicReaderActor> Reader = World.Document->GetReaderActor();
+	Reader->ReadAsync<FScriptedReader>(TEXT("events.vrsim"), World.Document, false, Report.Delegates());
+	ASSERT_TRUE(FLoadingWorld::WaitForReader(Reader.Get()));
+	World.TickUntilEnded(Report, Reader);
+	ASSERT_EQ(Report.NumFinished, 1);
+	auto Made = [&](int32 Index) { return Records[Index]->Object.Get(); };
+
+	// The word Player in any case is the local player; a GUID text is a key of the read package.
+	const UVornicEventEnter* Enter = Cast<UVornicEventEnter>(Made(0));
+	ASSERT_NE(Enter, nullptr);
+	EXPECT_EQ(Enter->AreaNodeGUID, FVornicGUID::PlayerGUID);
+	EXPECT_EQ(Enter->MovingNodeGUID, NodeKey);
+	const UVornicEventLeave* Leave = Cast<UVornicEventLeave>(Made(1));
+	ASSERT_NE(Leave, nullptr);
+	EXPECT_EQ(Leave->AreaNodeGUID, NodeKey);
+	EXPECT_FALSE(Leave->MovingNodeGUID.IsValid());
+	// The all-zero GUID text is the invalid key, not a key of the package.
+	const UVornicEventSequenceEnded* Ended = Cast<UVornicEventSequenceEnded>(Made(2));
+	ASSERT_NE(Ended, nullptr);
+	EXPECT_EQ(Ended->SequenceGUID, FVornicGUID());
+	const UVornicEventPreQuestion* Question = Cast<UVornicEventPreQuestion>(Made(3));
+	ASSERT_NE(Question, nullptr);
+	EXPECT_EQ(Question->QuizNodeGUID, NodeKey);
+	EXPECT_EQ(Question->QuestionID, TEXT("q-7"));
+	// Grips: both hands and pressed without parameters; any state text but "Pressed" is released.
+	const UVornicEventGripPressed* Bare = Cast<UVornicEventGripPressed>(Made(4));
+	const UVornicEventGripPressed* Released = Cast<UVornicEventGripPressed>(Made(5));
+	const UVornicEventGripPressed* Pressed = Cast<UVornicEventGripPressed>(Made(6));
+	ASSERT_TRUE(Bare && Released && Pressed);
+	EXPECT_EQ(Bare->ControllerHand, TEXT("Both"));
+	EXPECT_EQ(Bare->GripState, EVornicGripState::ePressed);
+	EXPECT_EQ(Released->ControllerHand, TEXT("Left"));
+	EXPECT_EQ(Released->GripState, EVornicGripState::eReleased);
+	EXPECT_EQ(Pressed->GripState, EVornicGripState::ePressed);
+	// Hand kinds: decimal masks (0 for text without a leading number); the leave kinds end overlaps.
+	const UVornicEventHandEnteredObject* HandIn = Cast<UVornicEventHandEnteredObject>(Made(7));
+	const UVornicEventHandEnteredObject* HandOut = Cast<UVornicEventHandEnteredObject>(Made(8));
+	ASSERT_TRUE(HandIn && HandOut);
+	EXPECT_EQ(HandIn->AreaNodeGUID, NodeKey);
+	EXPECT_EQ(HandIn->HandMask, 12u);
+	EXPECT_FALSE(HandIn->bIsLeave);
+	EXPECT_EQ(HandOut->HandMask, 0u);
+	EXPECT_TRUE(HandOut->bIsLeave);
+	const UVornicEventHandEnteredHand* Meet = Cast<UVornicEventHandEnteredHand>(Made(9));
+	const UVornicEventHandEnteredHand* Part = Cast<UVornicEventHandEnteredHand>(Made(10));
+	ASSERT_TRUE(Meet && Part);
+	EXPECT_EQ(Meet->MovingHandMask, 1u);
+	EXPECT_EQ(Meet->AreaHandMask, 6u);
+	EXPECT_FALSE(Meet->bIsLeave);
+	EXPECT_EQ(Part->AreaHandMask, 4u);
+	EXPECT_TRUE(Part->bIsLeave);
+	const UVornicEventVoiceCommand* Voice = Cast<UVornicEventVoiceCommand>(Made(11));
+	ASSERT_NE(Voice, nullptr);
+	EXPECT_EQ(Voice->CommandGUID, NodeKey);
+	const UVornicEventOnAnyVoice* Heard = Cast<UVornicEventOnAnyVoice>(Made(12));
+	ASSERT_NE(Heard, nullptr);
+	EXPECT_FALSE(Heard->VariableGUID.IsValid());
+	// A kind outside the table makes nothing.
+	EXPECT_EQ(Made(13), nullptr);
 }
