@@ -9,6 +9,7 @@
 #include "EventsSystems/VornicEventResponseSystem.h"
 #include "EventsSystems/VornicEventVoiceCommand.h"
 #include "EventsSystems/VornicResponse.h"
+#include "EventsSystems/VornicResponseReport.h"
 #include "Readers/VornicLoadedSceneLogic.h"
 #include "SceneNodes/VornicTransformNode.h"
 
@@ -227,4 +228,103 @@ TEST(LegacyLogicLoad, EventRecordsSetTheirPropertiesFromTheirParameters)
 	EXPECT_FALSE(Heard->VariableGUID.IsValid());
 	// A kind outside the table makes nothing.
 	EXPECT_EQ(Made(13), nullptr);
+}
+
+TEST(LegacyLogicLoad, ResponseRecordsReadKeysFlagsNumbersAndChoicesByTheirUse)
+{
+	FLoadingWorld World;
+	const int32 PackageID = World.Document->GetPackageID();
+	const FString NodeText = TEXT("5B000000-0000-0000-0000-000000000001");
+	const FVornicGUID NodeKey(PackageID, NodeText);
+	auto Text = [](const TCHAR* Value) { return FVariant(FString(Value)); };
+	struct FCase
+	{
+		int32 Kind;
+		TMap<FString, FVariant> Params;
+	};
+	const TArray<FCase> Cases = {
+		{3, {{TEXT("SequenceID"), Text(*NodeText)}, {TEXT("Loop"), Text(TEXT("true"))}}},
+		{3, {{TEXT("Loop"), Text(TEXT("1"))}}},
+		{4, {{TEXT("FileName"), Text(TEXT("")) }, {TEXT("Loop"), Text(TEXT("TRUE"))}}},
+		{13, {{TEXT("Time"), FVariant(2.5)}, {TEXT("ActionType"), Text(TEXT("play duration"))}}},
+		{15, {{TEXT("SoundNodeID"), Text(*NodeText)}, {TEXT("ActionType"), Text(TEXT("Rewind"))}}},
+		{14, {{TEXT("NodeID"), Text(TEXT("Player"))}}},
+		{17, {{TEXT("Type"), Text(TEXT("up"))}}},
+		{18, {{TEXT("Type"), Text(TEXT("GET"))}, {TEXT("xVar"), Text(*NodeText)}}},
+		{21, {{TEXT("Operation"), Text(TEXT("set"))}, {TEXT("AttributeName"), Text(TEXT("Colour"))}}},
+		{25, {{TEXT("EventType"), Text(TEXT("answered"))}, {TEXT("ScoreUUID"), Text(TEXT(""))}, {TEXT("DurationUUID"), Text(*NodeText)}}},
+		{31, {{TEXT("isVibrate"), Text(TEXT("True"))}, {TEXT("ControllerHand"), Text(TEXT("Both"))}, {TEXT("Strength"), FVariant(0.1)}}},
+		{31, {{TEXT("ControllerHand"), Text(TEXT("left"))}}},
+		{32, {}},
+	};
+	TArray<TSharedPtr<FVornicLoadedResponse>> Records;
+	for (int32 Index = 0; Index < Cases.Num(); ++Index)
+	{
+		Records.Add(Response(Cases[Index].Kind, FVornicGUID(PackageID, FGuid(6, 0, 0, Index + 1)), Cases[Index].Params));
+	}
+	FScriptedReader::Script = [&](FVornicReaderPackageManager& Manager) {
+		for (const TSharedPtr<FVornicLoadedResponse>& Record : Records)
+		{
+			Manager.FinishLoad(Record);
+		}
+	};
+	FReadReport Report;
+	TWeakObjectPtr<AVornicReaderActor> Reader = World.Document->GetReaderActor();
+	Reader->ReadAsync<FScriptedReader>(TEXT("responses.vrsim"), World.Document, false, Report.Delegates());
+	ASSERT_TRUE(FLoadingWorld::WaitForReader(Reader.Get()));
+	World.TickUntilEnded(Report, Reader);
+	ASSERT_EQ(Report.NumFinished, 1);
+	auto Made = [&](int32 Index) { return Cast<UVornicResponse>(Records[Index]->Object.Get()); };
+
+	// Flags are the word TRUE in any case; every response carries its record's key.
+	const UVornicResponsePlaySequence* Looped = Cast<UVornicResponsePlaySequence>(Made(0));
+	const UVornicResponsePlaySequence* Once = Cast<UVornicResponsePlaySequence>(Made(1));
+	ASSERT_TRUE(Looped && Once);
+	EXPECT_EQ(Looped->SequenceGUID, NodeKey);
+	EXPECT_TRUE(Looped->bLoop);
+	EXPECT_EQ(Looped->ResponseGUID, FVornicGUID(PackageID, FGuid(6, 0, 0, 1)));
+	EXPECT_FALSE(Once->bLoop);
+	// A sound response without a file is not made.
+	EXPECT_EQ(Made(2), nullptr);
+	// Media actions ignore case and fall back to toggling.
+	const UVornicResponseVideo* Video = Cast<UVornicResponseVideo>(Made(3));
+	const UVornicResponseSound* Sound = Cast<UVornicResponseSound>(Made(4));
+	ASSERT_TRUE(Video && Sound);
+	EXPECT_EQ(Video->ActionType, EMediaActionType::ePlayDuration);
+	EXPECT_EQ(Video->Time, 2.5);
+	EXPECT_EQ(Sound->SoundNodeGUID, NodeKey);
+	EXPECT_EQ(Sound->ActionType, EMediaActionType::eToggle);
+	// "Player" is no key of a response.
+	const UVornicResponseTeleportToCamera* Teleport = Cast<UVornicResponseTeleportToCamera>(Made(5));
+	ASSERT_NE(Teleport, nullptr);
+	EXPECT_FALSE(Teleport->CameraGUID.IsValid());
+	const UVornicResponseResetOrientation* Reset = Cast<UVornicResponseResetOrientation>(Made(6));
+	ASSERT_NE(Reset, nullptr);
+	EXPECT_EQ(Reset->OrientationType, EOrientationType::eUP);
+	const UVornicResponseSetPosition* Position = Cast<UVornicResponseSetPosition>(Made(7));
+	ASSERT_NE(Position, nullptr);
+	EXPECT_EQ(Position->Direction, uint8(EPositionResponseType::eGET));
+	EXPECT_EQ(Position->XVariableGUID, NodeKey);
+	const UVornicResponseAccessAttributeValue* Attribute = Cast<UVornicResponseAccessAttributeValue>(Made(8));
+	ASSERT_NE(Attribute, nullptr);
+	EXPECT_EQ(Attribute->Operation, 1);
+	EXPECT_EQ(Attribute->AttributeName, TEXT("Colour"));
+	// A report: unknown verbs are "completed", an empty score key stays invalid, and the scene has
+	// learning data.
+	const UVornicResponseReport* Statement = Cast<UVornicResponseReport>(Made(9));
+	ASSERT_NE(Statement, nullptr);
+	EXPECT_EQ(Statement->EventType, uint8(EXApiEventTypes::eCOMPLETED));
+	EXPECT_FALSE(Statement->ScoreUUID.IsValid());
+	EXPECT_EQ(Statement->DurationUUID, NodeKey);
+	EXPECT_TRUE(World.GameState()->bHasLearningData);
+	// Vibration: "Both" is either hand, numbers are single precision.
+	const UVornicResponseVibrateController* Both = Cast<UVornicResponseVibrateController>(Made(10));
+	const UVornicResponseVibrateController* Left = Cast<UVornicResponseVibrateController>(Made(11));
+	ASSERT_TRUE(Both && Left);
+	EXPECT_TRUE(Both->bVibrate);
+	EXPECT_EQ(Both->Hand, EControllerHand::AnyHand);
+	EXPECT_EQ(Both->Strength, 0.1f);
+	EXPECT_EQ(Left->Hand, EControllerHand::Left);
+	EXPECT_FALSE(Left->bVibrate);
+	EXPECT_EQ(Made(12), nullptr);
 }
