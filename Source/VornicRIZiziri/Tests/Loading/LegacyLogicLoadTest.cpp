@@ -7,9 +7,11 @@
 #include "EventsSystems/VornicEvent.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicEventResponseSystem.h"
+#include "EventsSystems/VornicEventResponseSystemGroup.h"
 #include "EventsSystems/VornicEventVoiceCommand.h"
 #include "EventsSystems/VornicResponse.h"
 #include "EventsSystems/VornicResponseReport.h"
+#include "EventsSystems/VornicWatchVariable.h"
 #include "Readers/VornicLoadedSceneLogic.h"
 #include "SceneNodes/VornicTransformNode.h"
 
@@ -327,4 +329,102 @@ TEST(LegacyLogicLoad, ResponseRecordsReadKeysFlagsNumbersAndChoicesByTheirUse)
 	EXPECT_EQ(Left->Hand, EControllerHand::Left);
 	EXPECT_FALSE(Left->bVibrate);
 	EXPECT_EQ(Made(12), nullptr);
+}
+
+namespace
+{
+	TUniquePtr<FVornicLoadedVariable> Variable(const FVornicGUID& Key, const TCHAR* Name)
+	{
+		TUniquePtr<FVornicLoadedVariable> Made = MakeUnique<FVornicLoadedVariable>();
+		Made->VariableGUID = Key;
+		Made->Type = EVariableType::INTEGER;
+		Made->TypeName = TEXT("INTEGER");
+		Made->Name = Name;
+		Made->InitialValue = TEXT("0");
+		return Made;
+	}
+}
+
+TEST(LegacyLogicLoad, AnImportRenamesItsVariablesButNotGlobalOnesAndSystemsTakeTheirGroupsTemplateFlag)
+{
+	FLoadingWorld World;
+	const int32 PackageID = World.Document->GetPackageID();
+	auto Guid = [&](uint32 N) { return FVornicGUID(PackageID, FGuid(7, 0, 0, N)); };
+	auto ReadLogic = [&](bool bImport, std::function<void(FVornicReaderPackageManager&)> Script) {
+		FScriptedReader::Script = MoveTemp(Script);
+		FReadReport Report;
+		TWeakObjectPtr<AVornicReaderActor> Reader = World.Document->GetReaderActor();
+		Reader->ReadAsync<FScriptedReader>(TEXT("logic.vrsim"), World.Document, bImport, Report.Delegates());
+		EXPECT_TRUE(FLoadingWorld::WaitForReader(Reader.Get()));
+		World.TickUntilEnded(Report, Reader);
+		return Report.NumFinished;
+	};
+	// The open scene has Speed and a global score.
+	ASSERT_EQ(ReadLogic(false, [&](FVornicReaderPackageManager& Manager) {
+		TSharedPtr<FVornicLoadedVREventData> Data = MakeShared<FVornicLoadedVREventData>();
+		Data->Variables.Add(Variable(Guid(1), TEXT("Speed")));
+		Data->Variables.Add(Variable(Guid(2), TEXT("GLOBAL_Score")));
+		Manager.FinishLoad(Data);
+	}), 1);
+
+	TSharedPtr<FVornicLoadedEvent> Condition = Event(5, {{TEXT("Condition"), TEXT("Speed > 1 and Fresh < 2")}});
+	TSharedPtr<FVornicEventResponseSystem> InTemplate = MakeShared<FVornicEventResponseSystem>();
+	TSharedPtr<FVornicEventResponseSystem> Ungrouped = MakeShared<FVornicEventResponseSystem>();
+	TSharedPtr<FVornicWatchVariableLoadedData> WatchPlayer = MakeShared<FVornicWatchVariableLoadedData>();
+	TSharedPtr<FVornicWatchVariableLoadedData> WatchNothing = MakeShared<FVornicWatchVariableLoadedData>();
+	ASSERT_EQ(ReadLogic(true, [&](FVornicReaderPackageManager& Manager) {
+		TSharedPtr<FVornicLoadedVREventData> Data = MakeShared<FVornicLoadedVREventData>();
+		TUniquePtr<FEventResponseSystemGroup> Group = MakeUnique<FEventResponseSystemGroup>();
+		Group->GroupGUID = Guid(20);
+		Group->bIsTemplate = true;
+		Data->Groups.Add(MoveTemp(Group));
+		Data->Variables.Add(Variable(Guid(3), TEXT("Speed")));
+		Data->Variables.Add(Variable(Guid(4), TEXT("global_Score")));
+		Data->Variables.Add(Variable(Guid(5), TEXT("Fresh")));
+		Manager.FinishLoad(Data);
+		Manager.FinishLoad(Condition);
+		InTemplate->SystemGUID = Guid(30);
+		InTemplate->GroupGUID = Guid(20);
+		InTemplate->Event = Event(2);
+		Ungrouped->SystemGUID = Guid(31);
+		Ungrouped->GroupGUID = Guid(99);
+		Ungrouped->Event = Event(2);
+		for (const TSharedPtr<FVornicEventResponseSystem>& System : {InTemplate, Ungrouped})
+		{
+			Manager.FinishLoad(System->Event);
+			Manager.FinishLoad(System);
+		}
+		WatchPlayer->VariableGUID = Guid(5);
+		WatchPlayer->Params.Add(TEXT("SequenceGUID"), TEXT("Player"));
+		WatchNothing->VariableGUID = Guid(3);
+		Manager.FinishLoad(WatchPlayer);
+		Manager.FinishLoad(WatchNothing);
+	}), 1);
+
+	AVornicEventManager* Events = World.GameState()->EventManagerActor;
+	ASSERT_NE(Events, nullptr);
+	const UEventsVariable* Renamed = Events->GetVariableByGUID(Guid(3));
+	const UEventsVariable* Global = Events->GetVariableByGUID(Guid(4));
+	const UEventsVariable* Fresh = Events->GetVariableByGUID(Guid(5));
+	ASSERT_TRUE(Renamed && Global && Fresh);
+	EXPECT_EQ(Renamed->Name, TEXT("Speed1"));
+	EXPECT_EQ(Global->Name, TEXT("global_Score"));
+	EXPECT_EQ(Fresh->Name, TEXT("Fresh"));
+	EXPECT_EQ(Events->GetVariableByGUID(Guid(1))->Name, TEXT("Speed"));
+	// The import's condition names its own variable by the new name.
+	const UVornicEventVarConditionChanged* Changed = Cast<UVornicEventVarConditionChanged>(Condition->Object.Get());
+	ASSERT_NE(Changed, nullptr);
+	EXPECT_EQ(Changed->Condition, TEXT("Speed1 > 1 and Fresh < 2"));
+
+	const UVornicEventResponseSystem* Template = Cast<UVornicEventResponseSystem>(InTemplate->Object.Get());
+	const UVornicEventResponseSystem* Plain = Cast<UVornicEventResponseSystem>(Ungrouped->Object.Get());
+	ASSERT_TRUE(Template && Plain);
+	EXPECT_TRUE(Template->bIsTemplate);
+	EXPECT_FALSE(Plain->bIsTemplate);
+
+	const UVornicWatchVariableSequence* Watcher = Cast<UVornicWatchVariableSequence>(WatchPlayer->Object.Get());
+	const UVornicWatchVariableSequence* Unwatched = Cast<UVornicWatchVariableSequence>(WatchNothing->Object.Get());
+	ASSERT_TRUE(Watcher && Unwatched);
+	EXPECT_EQ(Watcher->SequenceGUID, FVornicGUID::PlayerGUID);
+	EXPECT_FALSE(Unwatched->SequenceGUID.IsValid());
 }
