@@ -264,6 +264,10 @@ TEST_F(DocumentAcrossMachines, AReadDocumentReachesALateClientAndBothScenesAreEq
 	EXPECT_EQ(ClientActions[0]->GetChannel(), HostActions[0]->GetChannel());
 	EXPECT_EQ(ClientActions[0]->LoadedActionID, HostActions[0]->LoadedActionID);
 	EXPECT_EQ(ClientActions[0]->ActionPackageID, HostActions[0]->ActionPackageID);
+	// It is the server's own action: what the server changes on it reaches the client.
+	TWeakObjectPtr<UVornicActionURLComponent> ClientAction = ClientActions[0];
+	HostActions[0]->SetChannel(TriggerChannel::Channel1);
+	EXPECT_TRUE(Until([&] { return ClientAction.IsValid() && ClientAction->GetChannel() == TriggerChannel::Channel1; }));
 	AVornicController* AdaOnServer = ServerPlayer(Ada);
 	ASSERT_NE(AdaOnServer, nullptr);
 	EXPECT_TRUE(Until([&] { return Main->GetPlayerDocState(AdaOnServer->GetPlayerID()) == EVornicDocumentNodeState::eLoaded; }));
