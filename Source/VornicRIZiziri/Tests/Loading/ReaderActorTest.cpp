@@ -5,7 +5,12 @@
 #include "Data/VornicTransform.h"
 #include "HAL/PlatformTime.h"
 #include "Readers/VornicLoadedNodes.h"
+#include "Data/VornicSkeletonTable.h"
+#include "Readers/VornicLoadedTables.h"
+#include "../Readers/ReaderTestKit.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Vornic3DSkeletalObjectNodeGltf.h"
+#include "SceneNodes/Vornic3DSkeletalObjectNodeProto.h"
 #include "SceneNodes/VornicDocumentNode.h"
 
 using namespace VornicLoadingTests;
@@ -323,4 +328,59 @@ TEST(ReaderActor, MeshesAreBuiltOneAtATimeAndANodeDestroyedWhileWaitingStillLets
 		EXPECT_GE(Report.Percents[Index], Report.Percents[Index - 1]);
 	}
 	EXPECT_EQ(Report.Percents.Last(), 98);
+}
+
+TEST(ReaderActor, ARiggedMeshIsAGltfNodeWhenTheFileNamedAfterItsRootJointIsThereAlsoForAMorphOnlyRig)
+{
+	FLoadingWorld World;
+	ReaderTest::FTempDir Folder;
+	const int32 PackageID = World.Document->GetPackageID();
+	const FVornicGUID Positions(PackageID, FGuid(3, 0, 0, 1));
+	const FVornicGUID Indices(PackageID, FGuid(3, 0, 0, 2));
+	const FVornicGUID Root(PackageID, FGuid(0x5C000000, 0, 0, 1));
+	const FVornicGUID Skeleton(PackageID, FGuid(5, 0, 0, 1));
+	const FVornicGUID Rig(PackageID, FGuid(5, 0, 0, 2));
+	const FVornicGUID Morph(PackageID, FGuid(5, 0, 0, 3));
+	const FVornicGUID Skinned(PackageID, FGuid(4, 0, 0, 1));
+	const FVornicGUID Morphing(PackageID, FGuid(4, 0, 0, 2));
+	const FVornicGUID Fileless(PackageID, FGuid(4, 0, 0, 3));
+	// The rig's file is named after its root joint, in lower case; no file for the zero GUID.
+	ReaderTest::WriteBytes(Folder.Path / (std::string(TCHAR_TO_UTF8(*Root.Guid.ToString(EGuidFormats::DigitsWithHyphensLower))) + ".glb"), "glTF");
+	FScriptedReader::Script = [&](FVornicReaderPackageManager& Manager) {
+		QueueStripTables(Manager, Positions, Indices, 2);
+		TSharedPtr<FVornicLoadedSkeletonTable> SkeletonRecord;
+		Manager.CreateVornicObject<FVornicSkeletonTable, FVornicLoadedSkeletonTable>(Skeleton, SkeletonRecord);
+		SkeletonRecord->RootNode = MakeShared<FVornicSkeletonTable::SkeletonTableNode>();
+		SkeletonRecord->RootNode->Guid = Root;
+		Manager.FinishLoad(SkeletonRecord);
+		TSharedPtr<FVornicLoadedData> RigRecord;
+		Manager.CreateVornicObject<FVornicRigGeometryTable, FVornicLoadedData>(Rig, RigRecord);
+		Manager.FinishLoad(RigRecord);
+		TSharedPtr<FVornicLoadedMorphingTable> MorphRecord;
+		Manager.CreateVornicObject<FVornicMorphingTable, FVornicLoadedMorphingTable>(Morph, MorphRecord);
+		Manager.FinishLoad(MorphRecord);
+		auto Rigged = [&](const FVornicGUID& Key, bool bRig, bool bMorph, const FString& Directory) {
+			TSharedPtr<FVornicLoaded3DNodeData> Mesh = MakeMeshNode(Manager, Key, Positions, Indices);
+			Mesh->RigGeometryTable = bRig ? Manager.MapReferenceEntity<FVornicRigGeometryTable>(Rig) : nullptr;
+			Mesh->MorphingTable = bMorph ? Manager.MapReferenceEntity<FVornicMorphingTable>(Morph) : nullptr;
+			Mesh->SkeletonTable = Manager.MapReferenceEntity<FVornicSkeletonTable>(Skeleton);
+			Mesh->RigDirectory = Directory;
+			Manager.FinishLoad(Mesh);
+		};
+		Rigged(Skinned, true, false, Folder.Str());
+		Rigged(Morphing, false, true, Folder.Str());
+		Rigged(Fileless, true, false, Folder.Str() + TEXT("/elsewhere"));
+	};
+	FReadReport Report;
+	TWeakObjectPtr<AVornicReaderActor> Reader = StartRead(World, Report);
+	ASSERT_TRUE(FLoadingWorld::WaitForReader(Reader.Get()));
+	World.TickUntilEnded(Report, Reader);
+	ASSERT_EQ(Report.NumFinished, 1);
+	auto Node = [&](const FVornicGUID& Key) {
+		const FVornicEntityRef* Ref = World.Package()->GetEntityRef(Key);
+		return Ref ? Ref->GetUObject() : nullptr;
+	};
+	EXPECT_TRUE(Cast<AVornic3DSkeletalObjectNodeGltf>(Node(Skinned)));
+	EXPECT_TRUE(Cast<AVornic3DSkeletalObjectNodeGltf>(Node(Morphing)));
+	EXPECT_TRUE(Cast<AVornic3DSkeletalObjectNodeProto>(Node(Fileless)));
 }
