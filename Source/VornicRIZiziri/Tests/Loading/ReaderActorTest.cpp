@@ -9,6 +9,10 @@
 #include "Readers/VornicLoadedTables.h"
 #include "../Readers/ReaderTestKit.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Vornic3DSoundNode.h"
+#include "SceneNodes/VornicVRCamera.h"
+#include "SceneNodes/VornicVariableWriterNode.h"
+#include "SceneNodes/Components/VornicSoundComponent.h"
 #include "SceneNodes/Vornic3DSkeletalObjectNodeGltf.h"
 #include "SceneNodes/Vornic3DSkeletalObjectNodeProto.h"
 #include "SceneNodes/VornicDocumentNode.h"
@@ -383,4 +387,78 @@ TEST(ReaderActor, ARiggedMeshIsAGltfNodeWhenTheFileNamedAfterItsRootJointIsThere
 	EXPECT_TRUE(Cast<AVornic3DSkeletalObjectNodeGltf>(Node(Skinned)));
 	EXPECT_TRUE(Cast<AVornic3DSkeletalObjectNodeGltf>(Node(Morphing)));
 	EXPECT_TRUE(Cast<AVornic3DSkeletalObjectNodeProto>(Node(Fileless)));
+}
+
+TEST(ReaderActor, PerTypeDataReadsJustificationsTheFirst360StartCameraAndTheSoundsAttenuation)
+{
+	FLoadingWorld World;
+	ReaderTest::FTempDir Folder;
+	// A short mono wave for the sound node.
+	std::string Wave = "RIFF";
+	const auto Put = [&Wave](uint32 Value, int32 Size) {
+		for (int32 I = 0; I < Size; ++I)
+		{
+			Wave.push_back(char(uint8(Value >> (8 * I))));
+		}
+	};
+	Put(36 + 200, 4);
+	Wave += "WAVEfmt ";
+	Put(16, 4);
+	Put(1, 2);
+	Put(1, 2);
+	Put(8000, 4);
+	Put(16000, 4);
+	Put(2, 2);
+	Put(16, 2);
+	Wave += "data";
+	Put(200, 4);
+	Wave.append(200, char(0));
+	ReaderTest::WriteBytes(Folder.Path / "beep.wav", Wave);
+	const int32 PackageID = World.Document->GetPackageID();
+	const FVornicGUID Writer(PackageID, FGuid(8, 0, 0, 1));
+	const FVornicGUID FirstCamera(PackageID, FGuid(8, 0, 0, 2));
+	const FVornicGUID SecondCamera(PackageID, FGuid(8, 0, 0, 3));
+	const FVornicGUID Sound(PackageID, FGuid(8, 0, 0, 4));
+	FScriptedReader::Script = [&](FVornicReaderPackageManager& Manager) {
+		TSharedPtr<FVornicLoadedVariableWriterData> Text = Manager.CreateActorData<FVornicLoadedVariableWriterData>(Writer);
+		Text->Justification = TEXT("RIGHT");
+		Text->VerticalJustification = TEXT("middle");
+		Manager.FinishLoad(Text);
+		for (const FVornicGUID& Key : {FirstCamera, SecondCamera})
+		{
+			TSharedPtr<FVornicLoadedVRCamNodeData> Camera = Manager.CreateActorData<FVornicLoadedVRCamNodeData>(Key);
+			Camera->bIs360 = true;
+			Camera->Attributes.SetValueInCategory(TEXT(""), TEXT("360Start"), TEXT(""));
+			Manager.FinishLoad(Camera);
+		}
+		TSharedPtr<FVornicLoaded3DSoundData> Beep = Manager.CreateActorData<FVornicLoaded3DSoundData>(Sound);
+		Beep->FilePath = Folder.File("beep.wav");
+		Beep->SoundType = 0;
+		Beep->Range = 0.0f;
+		Manager.FinishLoad(Beep);
+	};
+	FReadReport Report;
+	TWeakObjectPtr<AVornicReaderActor> Reader = StartRead(World, Report);
+	ASSERT_TRUE(FLoadingWorld::WaitForReader(Reader.Get()));
+	World.TickUntilEnded(Report, Reader);
+	ASSERT_EQ(Report.NumFinished, 1);
+	auto Node = [&](const FVornicGUID& Key) {
+		const FVornicEntityRef* Ref = World.Package()->GetEntityRef(Key);
+		return Ref ? Ref->GetUObject() : nullptr;
+	};
+	// Justification words ignore case; an unknown word is the centre.
+	const AVornicVariableWriterNode* Text = Cast<AVornicVariableWriterNode>(Node(Writer));
+	ASSERT_NE(Text, nullptr);
+	EXPECT_EQ(Text->GetJustificationString(), TEXT("Right"));
+	EXPECT_EQ(Text->GetVerticalJustificationString(), TEXT("Center"));
+	// The first panorama camera marked to start the scene is the one it starts from.
+	ASSERT_TRUE(Report.Result.IsSet());
+	EXPECT_EQ(Report.Result->StartCamera360, Cast<AVornicVRCamera>(Node(FirstCamera)));
+	// A 3D sound of range 0 in a scene of scale 1: inner extent 50, falloff 50.
+	const AVornic3DSoundNode* Speaker = Cast<AVornic3DSoundNode>(Node(Sound));
+	ASSERT_NE(Speaker, nullptr);
+	ASSERT_NE(Speaker->GetSoundComponent(), nullptr);
+	const FSoundAttenuationSettings& Attenuation = Speaker->GetSoundComponent()->AttenuationOverrides;
+	EXPECT_NEAR(Attenuation.AttenuationShapeExtents.X, 50.0, 1e-4);
+	EXPECT_NEAR(Attenuation.FalloffDistance, 50.0, 1e-4);
 }
