@@ -8,7 +8,9 @@
 #include "Data/VornicSkeletonTable.h"
 #include "Readers/VornicLoadedTables.h"
 #include "../Readers/ReaderTestKit.h"
+#include "Readers/VornicLoadedContent.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/VornicGrassGenerator.h"
 #include "SceneNodes/Vornic3DSoundNode.h"
 #include "SceneNodes/VornicVRCamera.h"
 #include "SceneNodes/VornicVariableWriterNode.h"
@@ -461,4 +463,88 @@ TEST(ReaderActor, PerTypeDataReadsJustificationsTheFirst360StartCameraAndTheSoun
 	const FSoundAttenuationSettings& Attenuation = Speaker->GetSoundComponent()->AttenuationOverrides;
 	EXPECT_NEAR(Attenuation.AttenuationShapeExtents.X, 50.0, 1e-4);
 	EXPECT_NEAR(Attenuation.FalloffDistance, 50.0, 1e-4);
+}
+
+TEST(ReaderActor, GrassKeepsCompletePresetsOnKnownSurfacesAndVoiceCommandsSplitTheirPhrases)
+{
+	FLoadingWorld World;
+	const int32 PackageID = World.Document->GetPackageID();
+	const FVornicGUID Lawn(PackageID, FGuid(9, 0, 0, 1));
+	const FVornicGUID Command(PackageID, FGuid(9, 0, 0, 2));
+	FScriptedReader::Script = [&](FVornicReaderPackageManager& Manager) {
+		auto Picture = [&](const TCHAR* Name) {
+			TSharedPtr<FVornicLoadedTexture> Texture = Manager.CreateObjectData<FVornicLoadedTexture>(FVornicGUID::InvalidGUID);
+			Texture->FilePath = FString(TEXT("/grass/")) + Name;
+			FTexture2DMipMap& Mip = Texture->Mips.AddDefaulted_GetRef();
+			Mip.SizeX = 1;
+			Mip.SizeY = 1;
+			Mip.BulkData.GetMutableData().Init(255, 4);
+			Manager.FinishLoad(Texture);
+			return Texture;
+		};
+		const FVornicLoadedTexturePtr Diffuse = Picture(TEXT("d.png"));
+		const FVornicLoadedTexturePtr Normal = Picture(TEXT("n.png"));
+		const FVornicLoadedTexturePtr Ambient = Picture(TEXT("a.png"));
+		TSharedPtr<FVornicLoadedNodeData> Surface = Manager.CreateActorData<FVornicLoadedNodeData>(Lawn);
+		Manager.FinishLoad(Surface);
+
+		TSharedPtr<FVornicLoadedGrass> Grass = Manager.CreateObjectData<FVornicLoadedGrass>(FVornicGUID::InvalidGUID);
+		Grass->Name = TEXT("Meadow");
+		Grass->Density = 3.0f;
+		FVornicLoadedGrassTexture Whole;
+		Whole.Diffuse = Diffuse;
+		Whole.Normal = Normal;
+		Whole.Ambient = Ambient;
+		Whole.ImageWidth = 2048;
+		FVornicLoadedGrassTexture NoNormal = Whole;
+		NoNormal.Normal = nullptr;
+		FVornicLoadedGrassTexture NoAmbient = Whole;
+		NoAmbient.Ambient = nullptr;
+		FVornicLoadedGrassPreset Off;
+		Off.Name = TEXT("Off");
+		Off.Density = 0.0f;
+		Off.Textures = {Whole};
+		FVornicLoadedGrassPreset Clover;
+		Clover.Name = TEXT("Clover");
+		Clover.Density = 1.0f;
+		Clover.Textures = {NoNormal, Whole};
+		FVornicLoadedGrassPreset Bare;
+		Bare.Name = TEXT("Bare");
+		Bare.Density = 2.0f;
+		Bare.Textures = {NoAmbient};
+		Grass->Presets = {Off, Clover, Bare};
+		Grass->Nodes = {Lawn, FVornicGUID(99, Lawn.Guid), FVornicGUID()};
+		Manager.FinishLoad(Grass);
+
+		TSharedPtr<FVornicLoadedVoiceCommand> Voice = Manager.CreateObjectData<FVornicLoadedVoiceCommand>(FVornicGUID::InvalidGUID);
+		Voice->CommandGuid = Command;
+		Voice->CommandName = TEXT("Door");
+		Voice->LocalizedCommands.Add(TEXT("en"), TEXT(" open door , ,close,"));
+		Voice->LocalizedCommands.Add(TEXT("de"), TEXT("auf"));
+		Manager.FinishLoad(Voice);
+	};
+	FReadReport Report;
+	TWeakObjectPtr<AVornicReaderActor> Reader = StartRead(World, Report);
+	ASSERT_TRUE(FLoadingWorld::WaitForReader(Reader.Get()));
+	World.TickUntilEnded(Report, Reader);
+	ASSERT_EQ(Report.NumFinished, 1);
+	UVornicData* Data = World.GameState()->GetVornicData();
+
+	// Only presets with a density and at least one whole texture; only surfaces of known packages.
+	const TArray<AVornicGrassGenerator*> Generators = Data->GetAllGrassGenerators();
+	ASSERT_EQ(Generators.Num(), 1);
+	const AVornicGrassGenerator* Generator = Generators[0];
+	ASSERT_EQ(Generator->PresetsData.Num(), 1);
+	EXPECT_EQ(Generator->PresetsData[0].PresetName, TEXT("Clover"));
+	ASSERT_EQ(Generator->PresetsData[0].Textures.Num(), 1);
+	EXPECT_EQ(Generator->PresetsData[0].Textures[0].ImageWidth, 2048);
+	EXPECT_NE(Generator->PresetsData[0].Textures[0].Normal, nullptr);
+	ASSERT_EQ(Generator->ParentObjects.Num(), 1);
+	EXPECT_EQ(Generator->ParentObjects[0].Get(), Cast<AVornicTransformNode>(World.Package()->GetEntityRef(Lawn)->GetUObject()));
+
+	// Phrases are split at commas, trimmed, and empty pieces dropped.
+	const FVornicVoiceCommand Door = Data->GetCommandWithGuid(Command);
+	EXPECT_EQ(Door.CommandName, TEXT("Door"));
+	EXPECT_EQ(Door.GetLocalizedCommand(TEXT("en")), (TArray<FString>{TEXT("open door"), TEXT("close")}));
+	EXPECT_EQ(Door.GetLocalizedCommand(TEXT("DE")), TArray<FString>{TEXT("auf")});
 }
