@@ -93,6 +93,30 @@ TEST_F(NodeState, VisibilityReachesAttachedChildrenAndTheViewerStartStaysHidden)
 	EXPECT_FALSE(Start->IsVisible(true));
 }
 
+TEST_F(NodeState, APlaceholderActionLastsUntilItsLastReferenceGoesAndNeverReplacesTheNodesOwn)
+{
+	AVornicTransformNode* Node = Spawn(TEXT("Lever"));
+	Node->AddFakeActionComponentRef(1);
+	UVornicActionComponent* Placeholder = Node->GetInteractionComponent(TriggerChannel::Channel1);
+	ASSERT_NE(Placeholder, nullptr);
+	Node->AddFakeActionComponentRef(2);
+	EXPECT_EQ(Node->GetInteractionComponent(TriggerChannel::Channel1), Placeholder);
+	Node->SetNodeHighlight(VornicNodeHighlight::Glow, true, false);
+	Node->RemoveFakeActionComponentRef(1);
+	EXPECT_EQ(Node->GetInteractionComponent(TriggerChannel::Channel1), Placeholder);
+	Node->RemoveFakeActionComponentRef(2);
+	EXPECT_EQ(Node->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
+	EXPECT_EQ(Node->GetNodeHighlight(), VornicNodeHighlight::None);
+
+	// A node with an action of its own on the channel gets no placeholder and keeps its action.
+	AVornicTransformNode* Button = Spawn(TEXT("Button"));
+	UVornicActionGrabComponent* Own = NewObject<UVornicActionGrabComponent>(Button);
+	Button->SetInteractionComponent(Own, TriggerChannel::Channel1);
+	Button->AddFakeActionComponentRef(3);
+	Button->RemoveFakeActionComponentRef(3);
+	EXPECT_EQ(Button->GetInteractionComponent(TriggerChannel::Channel1), Own);
+}
+
 TEST_F(NodeState, WalkThroughAndGrabIgnoringHoldForTheWholeSubtree)
 {
 	AVornicTransformNode* Wall = Spawn(TEXT("Wall"));
