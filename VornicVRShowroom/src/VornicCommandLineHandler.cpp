@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSettings>
 #include <QSharedMemory>
 #include <QStandardPaths>
@@ -876,7 +877,10 @@ bool CVornicCommandLineHandler::createSelfExtractingExe(QFile& executable, QFile
 		archive.close();
 		return false;
 	}
-	if (!executable.open(QIODevice::WriteOnly | QIODevice::Truncate))
+	// Written beside the target and renamed over it once whole: a failed write keeps the
+	// executable made before.
+	QSaveFile output(executable.fileName());
+	if (!output.open(QIODevice::WriteOnly))
 		return false;
 	bool ok = true;
 	for (QFile* part : {&module, &configuration, &archive})
@@ -884,16 +888,16 @@ bool CVornicCommandLineHandler::createSelfExtractingExe(QFile& executable, QFile
 		while (ok && !part->atEnd())
 		{
 			const QByteArray block = part->read(1 << 16);
-			if (block.isEmpty() || executable.write(block) != block.size())
+			if (block.isEmpty() || output.write(block) != block.size())
 				ok = false;
 		}
 		part->close();
 	}
-	ok = executable.flush() && ok;
-	executable.close();
 	if (ok)
-		executable.setPermissions(executable.permissions() | QFileDevice::ExeOwner);
-	return ok;
+		output.setPermissions(output.permissions() | QFileDevice::ExeOwner);
+	else
+		output.cancelWriting();
+	return output.commit() && ok;
 }
 
 bool CVornicCommandLineHandler::generateExeFromPackage(QFile& package, QFile& executable)
@@ -902,21 +906,20 @@ bool CVornicCommandLineHandler::generateExeFromPackage(QFile& package, QFile& ex
 	const QString copyPath = info.absolutePath() + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".vrpackage";
 	if (!QFile::copy(info.absoluteFilePath(), copyPath))
 		return false;
-	QFile copy(copyPath);
-	QFile configuration(TempRoot() + "config.txt");
-	if (configuration.exists())
-		configuration.remove();
-	if (!createExeConfigFile(configuration, copy))
-		return false;
-	QFile archive(TempRoot() + "archive.7z");
-	if (archive.exists())
-		archive.remove();
-	const bool archived = create7zArchive(archive, {copyPath});
-	if (!archived)
-		return false;
-	if (executable.exists())
-		executable.remove();
-	const bool assembled = createSelfExtractingExe(executable, configuration, archive);
+	// The working copy beside the package goes whatever happens next.
+	const auto assemble = [&]() {
+		QFile copy(copyPath);
+		QFile configuration(TempRoot() + "config.txt");
+		if (configuration.exists())
+			configuration.remove();
+		if (!createExeConfigFile(configuration, copy))
+			return false;
+		QFile archive(TempRoot() + "archive.7z");
+		if (archive.exists())
+			archive.remove();
+		return create7zArchive(archive, {copyPath}) && createSelfExtractingExe(executable, configuration, archive);
+	};
+	const bool assembled = assemble();
 	QFile::remove(copyPath);
 	return assembled;
 }

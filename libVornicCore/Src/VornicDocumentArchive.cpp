@@ -292,8 +292,9 @@ bool CVornicDocument::WriteMaterialsIntoArchive(CVornicArchiveBase* archive)
 			CVornicID id = material->ID();
 			if (!id.WriteIntoArchive(archive) || !material->WriteIntoArchive(archive))
 				return false;
-			archive->TickProgress(1);
 		}
+		// Written slots count for progress whether they hold a material or not.
+		archive->TickProgress(1);
 	}
 	return true;
 }

@@ -169,9 +169,19 @@ void UCanvasPanel::ReleaseSlateResources(bool bReleaseChildren)
 
 // Scroll box ----------------------------------------------------------------------------------------
 
+UScrollBox::UScrollBox()
+{
+	Clipping = EWidgetClipping::ClipToBounds;
+}
+
 TSharedRef<SWidget> UScrollBox::RebuildWidget()
 {
-	MyScrollBox = SNew(SScrollBox).Orientation(Orientation).ConsumeMouseWheel(ConsumeMouseWheel);
+	MyScrollBox = SNew(SScrollBox)
+					  .Orientation(Orientation)
+					  .ConsumeMouseWheel(ConsumeMouseWheel)
+					  .ScrollBarVisibility(UWidgetVisibility::ToSlate(ScrollBarVisibility))
+					  .AnimateWheelScrolling(bAnimateWheelScrolling)
+					  .ScrollBarStyle(&WidgetBarStyle);
 	MyWidget = MyScrollBox;
 	RefreshSlateChildren();
 	MyScrollBox->SetScrollOffset(DesiredScrollOffset);
@@ -248,6 +258,33 @@ void UScrollBox::SetOrientation(EOrientation InOrientation)
 void UScrollBox::SetConsumeMouseWheel(EConsumeMouseWheel InConsumeMouseWheel)
 {
 	ConsumeMouseWheel = InConsumeMouseWheel;
+}
+
+void UScrollBox::SetScrollBarVisibility(ESlateVisibility InVisibility)
+{
+	ScrollBarVisibility = InVisibility;
+	if (MyScrollBox)
+	{
+		MyScrollBox->SetScrollBarVisibility(UWidgetVisibility::ToSlate(InVisibility));
+	}
+}
+
+void UScrollBox::SetAnimateWheelScrolling(bool bInAnimateWheelScrolling)
+{
+	bAnimateWheelScrolling = bInAnimateWheelScrolling;
+	if (MyScrollBox)
+	{
+		MyScrollBox->SetAnimateWheelScrolling(bInAnimateWheelScrolling);
+	}
+}
+
+void UScrollBox::SetWidgetBarStyle(const FScrollBarStyle& InBarStyle)
+{
+	WidgetBarStyle = InBarStyle;
+	if (MyScrollBox)
+	{
+		MyScrollBox->SetScrollBarStyle(&WidgetBarStyle);
+	}
 }
 
 void UScrollBox::ReleaseSlateResources(bool bReleaseChildren)

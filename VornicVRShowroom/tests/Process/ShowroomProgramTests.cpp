@@ -318,6 +318,15 @@ TEST_F(ShowroomProgram, SelfExtractingExecutables)
 	EXPECT_EQ(Run({"-e", root + "/e.exe", "-c", root + "/c.txt", "-a", root + "/a.7z"}).code, 0);
 	EXPECT_TRUE(ReadFile(root + "/e.exe").endsWith("configarchive"));
 	EXPECT_EQ(Run({"-e", root + "/e2.exe", "-c", root + "/c.txt"}).code, 1);
+
+	// A generation that fails (here: no 7-Zip to be found) keeps the executable made before and
+	// leaves no working copy of the package beside it.
+	const QByteArray before = ReadFile(root + "/out.exe");
+	QDir().mkpath(root + "/nothing");
+	environment.insert("PATH", root + "/nothing");
+	EXPECT_EQ(Run({"-g", root + "/a.vrpackage", root + "/out.exe"}).code, 1);
+	EXPECT_EQ(ReadFile(root + "/out.exe"), before);
+	EXPECT_EQ(folder.entryList({"*.vrpackage"}, QDir::Files), QStringList {"a.vrpackage"});
 }
 
 TEST_F(ShowroomProgram, LoadPackageStartsTheViewer)

@@ -70,6 +70,21 @@ TEST_F(MeshBridge, IdenticalWeldingRespectsAttributesUnlessIgnored)
 	EXPECT_TRUE(seam.Mesh()->m_T.empty());
 }
 
+// Vertices weld only when every coordinate agrees: a copy moved along one axis alone stays apart.
+TEST_F(MeshBridge, VerticesApartAlongOneAxisNeverWeld)
+{
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		CVornicMesh mesh;
+		TwoTriangles(*mesh.Mesh(), 0.0f);
+		ON_3fPoint& moved = mesh.Mesh()->m_V[4]; // the second copy of (1, 1, 0)
+		(axis == 0 ? moved.x : axis == 1 ? moved.y : moved.z) += 0.25f;
+		std::map<int, int> faceMap;
+		mesh.CombineIdenticalVertices(false, false, faceMap);
+		EXPECT_EQ(mesh.Mesh()->m_V.size(), 5u) << "axis " << axis;
+	}
+}
+
 TEST_F(MeshBridge, FacesThatCollapseAreRemovedWhateverTheStorage)
 {
 	// A triangle whose two corners coincide, in meshes with and without spare position storage.

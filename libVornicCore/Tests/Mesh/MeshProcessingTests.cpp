@@ -130,6 +130,85 @@ TEST_F(Mesh, MergeConcatenatesAndTransforms)
 	EXPECT_TRUE(merged->DoesObjectNeedToFlipNormals());
 }
 
+// Coordinate i of every merged table belongs to vertex i: an object whose table is empty, short or
+// missing takes (0, 0) or (0, 0, 1) for its vertices, so the objects after it keep their own.
+TEST_F(Mesh, MergedTablesStayAlignedWithTheVertices)
+{
+	auto triangle = [this](double x) {
+		CVornic3DObject* o = CVornic3DObject::Create(m_doc);
+		o->SetGeometry(Build({{x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}}, {{0, 1, 2}}));
+		return o;
+	};
+	auto table = [this](std::vector<double> us) {
+		CVornicTextureCoordinatesTable* t = CVornicTextureCoordinatesTable::Create(m_doc, true);
+		for (double u : us)
+			t->PushBack(u, u);
+		return t;
+	};
+	CVornic3DObject* a = triangle(0);
+	CVornic3DObject* emptyTable = triangle(2);
+	CVornic3DObject* shortTables = triangle(4);
+	CVornic3DObject* c = triangle(6);
+	a->SetTextureCoordinatesTable(table({0.1, 0.2, 0.3}));
+	a->SetBakingTextureCoordinatesTable(table({0.4, 0.5, 0.6}));
+	emptyTable->SetTextureCoordinatesTable(table({}));
+	shortTables->SetTextureCoordinatesTable(table({0.9}));
+	shortTables->Geometry()->VerticiesNormalsTable()->RemoveLast();
+	shortTables->Geometry()->VerticiesNormalsTable()->RemoveLast();
+	shortTables->Geometry()->VerticiesNormalsTable()->ModifyAt(0, CVornic3DVertex(1, 0, 0));
+	c->SetTextureCoordinatesTable(table({0.7, 0.7, 0.7}));
+	c->SetBakingTextureCoordinatesTable(table({0.8, 0.8, 0.8}));
+	CVornic3DObject* merged = CVornic3DObject::Merge3DObjects({a, emptyTable, shortTables, c});
+	ASSERT_NE(merged, nullptr);
+	ASSERT_EQ(merged->Geometry()->VerticiesTable()->Size(), 12u);
+	const std::vector<double> texture = {0.1, 0.2, 0.3, 0, 0, 0, 0.9, 0, 0, 0.7, 0.7, 0.7};
+	const std::vector<double> baking = {0.4, 0.5, 0.6, 0, 0, 0, 0, 0, 0, 0.8, 0.8, 0.8};
+	ASSERT_EQ(merged->TextureCoordinatesTable()->Size(), 12u);
+	ASSERT_EQ(merged->BakingTextureCoordinatesTable()->Size(), 12u);
+	for (unsigned long i = 0; i < 12; ++i)
+	{
+		EXPECT_NEAR(merged->TextureCoordinatesTable()->At(i)->U(), texture[i], 1e-6) << i;
+		EXPECT_NEAR(merged->BakingTextureCoordinatesTable()->At(i)->U(), baking[i], 1e-6) << i;
+	}
+	CVornicVerticiesNormalsTable* normals = merged->Geometry()->VerticiesNormalsTable();
+	ASSERT_EQ(normals->Size(), 12u);
+	EXPECT_EQ(*normals->At(6), CVornic3DVertex(1, 0, 0));
+	EXPECT_EQ(*normals->At(7), CVornic3DVertex(0, 0, 1));
+	EXPECT_EQ(*normals->At(9), CVornic3DVertex(0, 0, 1));
+
+	// Without a later textured object the baking table ends with the last object that had one.
+	CVornic3DObject* d = triangle(8);
+	d->SetBakingTextureCoordinatesTable(table({0.5, 0.5, 0.5}));
+	CVornic3DObject* alone = CVornic3DObject::Merge3DObjects({d, triangle(10)});
+	EXPECT_EQ(alone->BakingTextureCoordinatesTable()->Size(), 3u);
+}
+
+// A mirrored object keeps its front: its triangles are wound the other way round in the merged
+// geometry, so that they still face the way their normals point.
+TEST_F(Mesh, MergedMirroredObjectsKeepTheirFront)
+{
+	CVornic3DObject* plain = CVornic3DObject::Create(m_doc);
+	plain->SetGeometry(CVornicGeometry::CreateBox(m_doc));
+	CVornic3DObject* mirrored = CVornic3DObject::Create(m_doc);
+	mirrored->SetGeometry(CVornicGeometry::CreateBox(m_doc));
+	mirrored->SetLocalMatrix(CVornicMatrix::CreateTranslation(5, 0, 0) * CVornicMatrix::CreateScalling(-1, 1, 1));
+	CVornic3DObject* merged = CVornic3DObject::Merge3DObjects({plain, mirrored});
+	ASSERT_NE(merged, nullptr);
+	CVornicGeometry* g = merged->Geometry();
+	ASSERT_EQ(g->PolygonsTable()->Size(), 24u);
+	for (unsigned int i = 0; i < 24; ++i)
+	{
+		const CVornic3DPolygon* p = g->PolygonsTable()->At(i);
+		const CVornic3DVertex a = *g->VerticiesTable()->At(p->VertexIndex(0));
+		const CVornic3DVertex b = *g->VerticiesTable()->At(p->VertexIndex(1));
+		const CVornic3DVertex c = *g->VerticiesTable()->At(p->VertexIndex(2));
+		const CVornic3DVertex centre(i < 12 ? 0 : 5, 0, 0);
+		const CVornic3DVertex outward = (a + b + c) * (1.0 / 3.0) - centre;
+		EXPECT_GT(((b - a) ^ (c - a)) * outward, 0) << "triangle " << i;
+		EXPECT_GT(*g->VerticiesNormalsTable()->At(p->VertexIndex(0)) * outward, 0) << "triangle " << i;
+	}
+}
+
 TEST_F(Mesh, ParametricShapesScaleTheirUnitPrimitive)
 {
 	auto* object = CVornicBasicShapeObject::Create(eShapeType_BOX, m_doc);

@@ -34,6 +34,8 @@
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriGlobals.h"
 
+DEFINE_LOG_CATEGORY_STATIC(LogVornicPackageSave, Log, All);
+
 FVornicVRPackageGameManager& FVornicVRPackageGameManager::Get()
 {
 	static TUniquePtr<FVornicVRPackageGameManager> Instance(new FVornicVRPackageGameManager());
@@ -81,8 +83,27 @@ namespace
 		return FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphens);
 	}
 
+	// A folder that did not exist before, made now in this user's temporary package folder; empty
+	// (one log line) when none could be made.
+	FString NewWorkingFolder()
+	{
+		IFileManager& Files = IFileManager::Get();
+		const FString Parent = FVornicVRPackageManager::Get().GetTempPackagesDir();
+		Files.MakeDirectory(*Parent, true);
+		for (int32 Attempt = 0; Attempt < 4; ++Attempt)
+		{
+			const FString Folder = Parent / (TEXT("Save-") + FGuid::NewGuid().ToString(EGuidFormats::Digits));
+			if (!Files.DirectoryExists(*Folder) && !Files.FileExists(*Folder) && Files.MakeDirectory(*Folder, false))
+			{
+				return Folder;
+			}
+		}
+		UE_LOG(LogVornicPackageSave, Warning, TEXT("No working folder could be made for a package save"));
+		return FString();
+	}
+
 	// The package's files in its folder, then the archive (description first). Worker thread.
-	void Pack(const FString& Name, FSaveVRPackInfo& Info, const FString& OpenSceneFolder, IImageWrapperModule* Images)
+	void Pack(const FString& Name, FSaveVRPackInfo& Info, const FString& OpenSceneFolder)
 	{
 		FGuid NameGuid;
 		const bool bNameIsGuid = FGuid::Parse(Name, NameGuid);
@@ -97,20 +118,9 @@ namespace
 			TEXT("vrsim"), TEXT("160005")});
 
 		IFileManager& Files = IFileManager::Get();
-		const int32 NumPixels = Info.PreviewRect.Width() * Info.PreviewRect.Height();
-		if (Info.bHasPreview && !Info.PreviewPixels.IsEmpty() && Info.PreviewPixels.Num() >= NumPixels)
+		if (Info.bHasPreview)
 		{
-			const FString ImageGuid = NewGuidText();
-			Package.ImageId = ImageGuid;
-			const TSharedPtr<IImageWrapper> Png = Images ? Images->CreateImageWrapper(EImageFormat::PNG) : nullptr;
-			if (Png && Png->SetRaw(Info.PreviewPixels.GetData(), int64(NumPixels) * int64(sizeof(FColor)), Info.PreviewRect.Width(),
-						   Info.PreviewRect.Height(), ERGBFormat::BGRA, 8))
-			{
-				const TArray64<uint8> Encoded = Png->GetCompressed();
-				FFileHelper::SaveArrayToFile(TArray<uint8>(Encoded.GetData(), int32(Encoded.Num())), *(Info.TempFolder / ImageGuid + TEXT(".png")));
-			}
-			Package.Resources.Add({ImageGuid, FString::Printf(TEXT("Shared Packages/%s/%s.%s"), *PackageGuid, *ImageGuid, TEXT("png")), TEXT("png"),
-				TEXT("0.1")});
+			FVornicVRPackageGameManager::AddThumbnail(Package, Info.PreviewPixels, Info.PreviewRect.Width(), Info.PreviewRect.Height(), Info.TempFolder);
 		}
 
 		FVRPackageMetaData MetaData;
@@ -119,11 +129,10 @@ namespace
 		MetaData.Resources.Add(TEXT("vrsim"), Scene);
 		const double ToMetres = double(0.01f);
 		const FBox Bounds = Info.SceneBounds.IsValid ? FBox(Info.SceneBounds.Min * ToMetres, Info.SceneBounds.Max * ToMetres) : Info.SceneBounds;
+		// A package without its description does not open again: that is a failed save.
 		FString Json;
-		if (FVornicVRPackageManager::SerializeVRPackageJson(PackageGuid, Package, MetaData, &Json, Bounds))
-		{
-			FFileHelper::SaveStringToFile(Json, *(Info.TempFolder / PackageGuid + TEXT(".json")), FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM);
-		}
+		Info.bWritten = FVornicVRPackageManager::SerializeVRPackageJson(PackageGuid, Package, MetaData, &Json, Bounds)
+			&& FFileHelper::SaveStringToFile(Json, *(Info.TempFolder / PackageGuid + TEXT(".json")), FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM);
 		const FString Languages = OpenSceneFolder.IsEmpty() ? FString() : OpenSceneFolder / TEXT("languages.lang");
 		if (!Languages.IsEmpty() && Files.FileExists(*Languages))
 		{
@@ -145,6 +154,30 @@ namespace
 			}
 		}
 	}
+}
+
+bool FVornicVRPackageGameManager::AddThumbnail(FPackageData& Package, const TArray<FColor>& Pixels, int32 Width, int32 Height, const FString& Folder)
+{
+	const int64 NumPixels = int64(Width) * int64(Height);
+	IImageWrapperModule* Images = FModuleManager::GetModulePtr<IImageWrapperModule>(TEXT("ImageWrapper"));
+	const TSharedPtr<IImageWrapper> Png = Images ? Images->CreateImageWrapper(EImageFormat::PNG) : nullptr;
+	if (Width <= 0 || Height <= 0 || Pixels.Num() < NumPixels || !Png
+		|| !Png->SetRaw(Pixels.GetData(), NumPixels * int64(sizeof(FColor)), Width, Height, ERGBFormat::BGRA, 8))
+	{
+		return false;
+	}
+	const TArray64<uint8> Encoded = Png->GetCompressed();
+	const FString ImageGuid = NewGuidText();
+	const FString File = Folder / ImageGuid + TEXT(".png");
+	if (Encoded.IsEmpty() || !FFileHelper::SaveArrayToFile(TArray<uint8>(Encoded.GetData(), int32(Encoded.Num())), *File)
+		|| IFileManager::Get().FileSize(*File) != Encoded.Num())
+	{
+		UE_LOG(LogVornicPackageSave, Warning, TEXT("The thumbnail of a package could not be written; the package has none"));
+		return false;
+	}
+	Package.ImageId = ImageGuid;
+	Package.Resources.Add({ImageGuid, FString::Printf(TEXT("Shared Packages/%s/%s.%s"), *Package.Guid, *ImageGuid, TEXT("png")), TEXT("png"), TEXT("0.1")});
+	return true;
 }
 
 void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
@@ -187,21 +220,23 @@ void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 
 	Info->SceneGuid = NewGuidText();
 	Info->PackagePath = Data.Folder / Data.Name + TEXT(".vrpackage");
-	// The document writer writes only inside the viewer's folders; a package the user places
-	// elsewhere is put together in the save folder.
-	Info->TempFolder = Data.Folder / Data.Name + TEXT("_Temp");
-	if (!FVornicVRPackageManager::IsInsideViewerFolders(Info->TempFolder))
+	// The working folder is the save's own: it is packed whole and then deleted, so a folder that
+	// was there before (a user's "<Name>_Temp") must never be it. The document writer writes only
+	// inside the viewer's folders, which this user's temporary package folder is.
+	Info->TempFolder = NewWorkingFolder();
+	if (!Info->TempFolder.IsEmpty())
 	{
-		Info->TempFolder = FVornicVRPackageManager::GetVRPackagesSaveDir() / TEXT("Temp") / (Data.Name + TEXT("_") + NewGuidText() + TEXT("_Temp"));
+		Info->Writer = MakeShared<VornicProtobufWriter>(Info->TempFolder / Info->SceneGuid + TEXT(".vrsim"), SaveWorld, GameState);
 	}
-	IFileManager::Get().MakeDirectory(*Info->TempFolder, true);
-	Info->Writer = MakeShared<VornicProtobufWriter>(Info->TempFolder / Info->SceneGuid + TEXT(".vrsim"), SaveWorld, GameState);
 
 	const FString Name = Data.Name;
 	const FString OpenSceneFolder = FPaths::GetPath(FVornicVRPackageManager::Get().GetSceneUrl());
 	// Modules are loaded on the game thread only.
-	IImageWrapperModule* Images = Info->bHasPreview ? &FModuleManager::LoadModuleChecked<IImageWrapperModule>(TEXT("ImageWrapper")) : nullptr;
-	auto Complete = [this, Info, Name, OpenSceneFolder, Images](bool bInsideWriterNotice) {
+	if (Info->bHasPreview)
+	{
+		FModuleManager::LoadModuleChecked<IImageWrapperModule>(TEXT("ImageWrapper"));
+	}
+	auto Complete = [this, Info, Name, OpenSceneFolder](bool bInsideWriterNotice) {
 		Info->bWritten = Info->Writer && Info->Writer->WasWritten();
 		// The writer and its document go as soon as it is done, not with the package: inside its own
 		// completion notice only at the game thread's next turn.
@@ -211,8 +246,15 @@ void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 		{
 			AsyncTask(ENamedThreads::GameThread, [Writer]() {});
 		}
-		Async(EAsyncExecution::TaskGraph, [this, Info, Name, OpenSceneFolder, Images]() {
-			Pack(Name, *Info, OpenSceneFolder, Images);
+		Async(EAsyncExecution::TaskGraph, [this, Info, Name, OpenSceneFolder]() {
+			if (Info->bWritten)
+			{
+				Pack(Name, *Info, OpenSceneFolder);
+			}
+			else if (!Info->TempFolder.IsEmpty())
+			{
+				IFileManager::Get().DeleteDirectory(*Info->TempFolder, false, true);
+			}
 			AsyncTask(ENamedThreads::GameThread, [this, Info]() {
 				bSaving = false;
 				if (!bShareBackInProgress)
@@ -227,15 +269,14 @@ void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 					{
 						if (UVornicUIManager* UI = Game->GetUIManager())
 						{
-							UI->ShowMessage(FString(), VornicNewPortalLoc(TEXT("SaveExeFailed"), TEXT("The package was saved, but it could not be made into a program.")),
-								FMessageCallbacks());
+							UI->ShowMessage(TEXT("Save"), TEXT("SaveExeFailed"), FMessageCallbacks(), false, TEXT("Confirm"), TEXT("Cancel"));
 						}
 					}
 				}
 			});
 		});
 	};
-	if (Info->Writer->bWaitingForRecordings && !Info->Writer->bRecordingsFinished)
+	if (Info->Writer && Info->Writer->bWaitingForRecordings && !Info->Writer->bRecordingsFinished)
 	{
 		Info->Writer->OnWriteCompleted.BindLambda([Complete]() { Complete(true); });
 	}

@@ -627,6 +627,24 @@ TEST_F(FQuizTest, FinishStatementsStateTheirDurationAndNoScoreWithoutQuestions)
 	EXPECT_EQ(UVornicQuizWidget::MakeChoiceId(TEXT("YES"), Ids), TEXT("yes-3"));
 	EXPECT_EQ(UVornicQuizWidget::MakeChoiceId(TEXT("Red Car"), Ids), TEXT("red-car"));
 	EXPECT_EQ(UVornicQuizWidget::MakeChoiceId(TEXT("tab\there\nnew"), Ids), TEXT("tab-here-new"));
+
+	// Ids are joined with "[,]" in responses and patterns, so no id may hold a bracket, and no
+	// id holds white space of any kind.
+	const std::pair<const TCHAR*, const TCHAR*> Texts[] = {
+		{TEXT("Yes[,]No"), TEXT("yes%5B,%5Dno")},
+		{TEXT("Red\u00A0Car"), TEXT("red-car")},
+		{TEXT("a\u202Fb\u3000c"), TEXT("a-b-c")},
+		{TEXT("[x]"), TEXT("%5Bx%5D")},
+	};
+	for (const auto& [Text, Expected] : Texts)
+	{
+		TSet<FString> Fresh;
+		const FString Id = UVornicQuizWidget::MakeChoiceId(Text, Fresh);
+		EXPECT_EQ(Id, FString(Expected)) << TCHAR_TO_UTF8(Text);
+		TArray<FString> Split;
+		(Id + TEXT("[,]") + Id).ParseIntoArray(Split, TEXT("[,]"), true);
+		EXPECT_EQ(Split.Num(), 2) << TCHAR_TO_UTF8(Text);
+	}
 }
 
 TEST_F(FQuizTest, OneRunSendsValidStatementsOneAfterAnother)
