@@ -38,9 +38,9 @@ TEST_F(NodeState, AttributeNotificationsFireOncePerRealChange)
 	AVornicTransformNode* Node = Spawn(TEXT("Lamp"));
 	TArray<FString> Events;
 	int32 Written = 0;
-	Node->OnAttributeAdded.AddLambda([&](AVornicTransformNode*, const FString& Category, const FString& Name) { Events.Add(TEXT("add ") + Category + TEXT(".") + Name); });
-	Node->OnAttributeChanged.AddLambda([&](AVornicTransformNode*, const FString& Category, const FString& Name) { Events.Add(TEXT("change ") + Category + TEXT(".") + Name); });
-	Node->OnAttributeRemoved.AddLambda([&](AVornicTransformNode*, const FString& Category, const FString& Name) { Events.Add(TEXT("remove ") + Category + TEXT(".") + Name); });
+	Node->OnNodeAttributeAdded.AddLambda([&](AVornicTransformNode*, const FString& Category, const FString& Name) { Events.Add(TEXT("add ") + Category + TEXT(".") + Name); });
+	Node->OnNodeAttributeChanged.AddLambda([&](AVornicTransformNode*, const FString& Category, const FString& Name) { Events.Add(TEXT("change ") + Category + TEXT(".") + Name); });
+	Node->OnNodeAttributeRemoved.AddLambda([&](AVornicTransformNode*, const FString& Category, const FString& Name) { Events.Add(TEXT("remove ") + Category + TEXT(".") + Name); });
 	const FDelegateHandle Handle = AVornicTransformNode::OnNodeAttributesWritten.AddLambda([&](AVornicTransformNode* Changed) { Written += Changed == Node; });
 
 	Node->SetNodeAttributeInCategory(TEXT("Physics"), TEXT("Mass"), TEXT("3"));
@@ -200,7 +200,7 @@ TEST_F(NodeState, InteractionsReachTheNearestResponderUpTheTree)
 	Machine->SetInteractionComponent(Responder, TriggerChannel::Channel0);
 	ASSERT_TRUE(Responder->IsRegistered());
 	TArray<AVornicTransformNode*> Hovered;
-	Machine->HoverStarted.AddLambda([&](AVornicTransformNode* Node, AVornicController*) { Hovered.Add(Node); });
+	Machine->OnNodeHoverBegin.AddLambda([&](AVornicTransformNode* Node, AVornicController*) { Hovered.Add(Node); });
 
 	const FInteractionPropagationResponse Response = Button->PropagateBeginHover(FInteractionPropagationParamaters(), TriggerChannel::Channel0);
 	EXPECT_TRUE(Response.bHandled);
