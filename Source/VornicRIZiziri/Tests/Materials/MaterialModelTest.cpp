@@ -454,3 +454,58 @@ TEST_F(MaterialTextureFilesTest, TextureReferencesNamingAPathAreRefused)
 	EXPECT_NE(Loaded, Texture);
 	EXPECT_EQ(Basic->GetTextureOverride(TEXT("RoughnessTexture")), nullptr);
 }
+
+TEST_F(MaterialTextureFilesTest, SlotsAreListedInTheirOrderAndReferencesFindTheirFileByName)
+{
+	UVornicBasicMaterial* Slotted = Make(EType::eVornicDefault, TEXT("Default"));
+	for (const TCHAR* Prefix : {TEXT("Roughness"), TEXT("Opacity"), TEXT("Normal"), TEXT("Bump"), TEXT("Diffuse")})
+	{
+		Slotted->SetTextureParameterValue(FName(FString(Prefix) + TEXT("Texture")), Texture);
+	}
+	TArray<FVornicMaterialTextureInfo> Slots;
+	FVornicMaterialUtils::ListMaterialTextures(Slotted, Slots);
+	TArray<FName> Names;
+	for (const FVornicMaterialTextureInfo& Slot : Slots)
+	{
+		Names.Add(Slot.TextureParameter);
+	}
+	EXPECT_EQ(Names, (TArray<FName>{TEXT("DiffuseTexture"), TEXT("BumpTexture"), TEXT("NormalTexture"), TEXT("OpacityTexture"), TEXT("RoughnessTexture")}));
+
+	// A name without a picture of its own: a jpg at the top, or a picture in any letter case further down.
+	std::filesystem::create_directories(Root / "scene/deep");
+	ASSERT_TRUE(UVornicData::SaveTextureToFile(UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8), UTF8_TO_TCHAR((Root / "scene/wood.jpg").string().c_str())));
+	ASSERT_TRUE(UVornicData::SaveTextureToFile(UTexture2D::CreateTransient(3, 3, PF_B8G8R8A8), UTF8_TO_TCHAR((Root / "scene/deep/bark.PNG").string().c_str())));
+	const TPair<const TCHAR*, int32> Cases[] = {{TEXT("wood"), 2}, {TEXT("bark"), 3}};
+	for (const TPair<const TCHAR*, int32>& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Key));
+		UVornicBasicMaterial* Target = Make(EType::eVornicDefault, TEXT("Default"));
+		TSharedPtr<FJsonObject> Reference = MakeShared<FJsonObject>();
+		Reference->SetStringField(TEXT("file"), Case.Key);
+		TSharedPtr<FJsonObject> Offset = MakeShared<FJsonObject>();
+		Offset->SetNumberField(TEXT("u"), 0.25);
+		Offset->SetNumberField(TEXT("v"), 0.5);
+		Reference->SetObjectField(TEXT("offset"), Offset);
+		FVornicMaterialUtils::LoadTextureIntoMaterial(Target, Reference, TEXT("Roughness"), Data);
+		// Tiling and offset apply at once; a reference without a scale sets it to 0.
+		EXPECT_EQ(Scalar(Target, TEXT("RoughnessScaleU")), 0.f);
+		EXPECT_EQ(Scalar(Target, TEXT("RoughnessScaleV")), 0.f);
+		EXPECT_EQ(Scalar(Target, TEXT("RoughnessOffsetU")), 0.25f);
+		EXPECT_EQ(Scalar(Target, TEXT("RoughnessOffsetV")), 0.5f);
+		UTexture2D* Loaded = nullptr;
+		for (int32 Frame = 0; Frame < 600 && !(Loaded = Cast<UTexture2D>(Target->GetTextureOverride(TEXT("RoughnessTexture")))); ++Frame)
+		{
+			FGameThreadQueue::WaitForWork(0.01);
+			World->Tick();
+		}
+		ASSERT_NE(Loaded, nullptr);
+		EXPECT_EQ(Loaded->GetSizeX(), Case.Value);
+	}
+
+	// An empty section changes nothing.
+	UVornicBasicMaterial* Untouched = Make(EType::eVornicDefault, TEXT("Default"));
+	TSharedPtr<FJsonObject> Json = MakeShared<FJsonObject>();
+	Json->SetObjectField(TEXT("Textures"), MakeShared<FJsonObject>());
+	EXPECT_TRUE(FVornicMaterialUtils::ReadTextures(Json, Untouched, Data));
+	EXPECT_EQ(Scalar(Untouched, TEXT("HasAlphaChannel")), -1.f);
+}
