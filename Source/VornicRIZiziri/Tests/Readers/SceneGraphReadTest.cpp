@@ -273,7 +273,18 @@ TEST_F(SceneGraphRead, VideoMaterialsAndTheirPlayOnStartSystem)
 	// Event, response and system come before the video material.
 	EXPECT_LT(IndexOf(System.Event), IndexOf(System.Responses[0]));
 	EXPECT_LT(IndexOf(Systems[0]), IndexOf(Video));
-	EXPECT_EQ(StaticCastSharedPtr<FVornicLoadedVideoMaterial>(Entity("80000000-0000-0000-0000-000000000008"))->VideoPath, TEXT("HTTPS://example.com/v.mp4"));
+	// Stream addresses in any letter case stay as they are; other names are files in the document's
+	// folder (also one that only begins with the letters http), and a name leaving it is refused.
+	const TPair<const char*, FString> Paths[] = {
+		{"80000000-0000-0000-0000-000000000008", TEXT("HTTPS://example.com/v.mp4")},
+		{"80000000-0000-0000-0000-0000000000a1", TEXT("http://example.com/a.mp4")},
+		{"80000000-0000-0000-0000-0000000000a2", Dir() + TEXT("/httpclip.mp4")},
+		{"80000000-0000-0000-0000-0000000000a3", FString()},
+	};
+	for (const TPair<const char*, FString>& Path : Paths)
+	{
+		EXPECT_EQ(StaticCastSharedPtr<FVornicLoadedVideoMaterial>(Entity(Path.Key))->VideoPath, Path.Value) << Path.Key;
+	}
 }
 
 TEST_F(SceneGraphRead, TransformsAndLights)
