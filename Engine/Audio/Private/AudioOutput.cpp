@@ -6,7 +6,10 @@
 #include <SDL2/SDL.h>
 
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 
 namespace Audio
@@ -17,6 +20,36 @@ namespace Audio
 
 		std::atomic<int32> SdlAudioStarts{0};
 
+		// One error line of ALSA's library, which would otherwise go straight to the terminal.
+		void OnAlsaError(const char* File, int Line, const char* Function, int Error, const char* Format, ...)
+		{
+			char Text[512];
+			va_list Args;
+			va_start(Args, Format);
+			std::vsnprintf(Text, sizeof(Text), Format != nullptr ? Format : "", Args);
+			va_end(Args);
+			UE_LOG(LogAudio, Verbose, TEXT("ALSA: %s (%s:%d, %s, error %d)"), UTF8_TO_TCHAR(Text), UTF8_TO_TCHAR(File != nullptr ? File : "?"), Line,
+				UTF8_TO_TCHAR(Function != nullptr ? Function : "?"), Error);
+		}
+
+		// ALSA's library prints a dozen error lines of its own each time SDL probes a machine without
+		// a sound card; they go to the audio log (Verbose) instead, and the outcome is the one line
+		// the device logs. SDL loads the library itself: the handler is set on the same copy, which
+		// stays loaded for the process. Nothing happens where the library is not installed.
+		void KeepAlsaErrorsInTheLog()
+		{
+			static const bool bDone = [] {
+				void* Library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+				using FSetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+				if (const auto Set = Library != nullptr ? reinterpret_cast<FSetHandler>(dlsym(Library, "snd_lib_error_set_handler")) : nullptr)
+				{
+					Set(&OnAlsaError);
+				}
+				return true;
+			}();
+			(void)bDone;
+		}
+
 		// SDL's audio subsystem, started on first use and kept until the process ends.
 		bool StartSdlAudio(FString& OutError)
 		{
@@ -24,6 +57,7 @@ namespace Audio
 			{
 				return true;
 			}
+			KeepAlsaErrorsInTheLog();
 			if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
 			{
 				OutError = FromSdl(SDL_GetError());

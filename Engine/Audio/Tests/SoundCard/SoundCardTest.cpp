@@ -23,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -170,6 +173,25 @@ TEST_F(SoundCard, WithoutASoundServerTheNullOutputTakesOverWithOneLogLine)
 	Swap(FString());
 	EXPECT_EQ(Probe->Swap.Result, ESwapAudioOutputDeviceResultState::Failure);
 	EXPECT_TRUE(Card->IsNullOutput());
+}
+
+TEST_F(SoundCard, ALSAsOwnErrorLinesGoToTheLogNotToTheTerminal)
+{
+	// ALSA's library reports to the terminal when it finds no card, and to its handler when one is set.
+	setenv("SDL_AUDIODRIVER", "alsa", 1);
+	const std::string Terminal = Folder.Path("stderr.txt");
+	std::fflush(stderr);
+	const int Saved = dup(STDERR_FILENO);
+	const int File = open(Terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+	ASSERT_GE(File, 0);
+	dup2(File, STDERR_FILENO);
+	close(File);
+	OpenCard(0.2);
+	std::fflush(stderr);
+	dup2(Saved, STDERR_FILENO);
+	close(Saved);
+	const std::string Written = Folder.Read("stderr.txt");
+	EXPECT_EQ(Written.find("ALSA lib"), std::string::npos) << Written;
 }
 
 TEST_F(SoundCard, TheDiskDriverWritesTheToneAndUnderrunsAreCountedOnceTheMixRunsOut)

@@ -47,6 +47,30 @@ void UActorComponent::PostInitProperties()
 	}
 }
 
+void UActorComponent::PostRename(UObject* OldOuter, const FName OldName)
+{
+	Super::PostRename(OldOuter, OldName);
+	AActor* OldOwner = OwnerPrivate;
+	for (UObject* Outer = OldOuter; OldOwner == nullptr && Outer != nullptr; Outer = Outer->GetOuter())
+	{
+		OldOwner = dynamic_cast<AActor*>(Outer);
+	}
+	OwnerPrivate = nullptr;
+	AActor* NewOwner = GetOwner();
+	if (OldOwner == NewOwner)
+	{
+		return;
+	}
+	if (OldOwner != nullptr)
+	{
+		OldOwner->RemoveOwnedComponent(this);
+	}
+	if (NewOwner != nullptr)
+	{
+		NewOwner->AddOwnedComponent(this);
+	}
+}
+
 AActor* UActorComponent::GetOwner() const
 {
 	if (OwnerPrivate == nullptr)

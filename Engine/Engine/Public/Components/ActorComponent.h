@@ -143,6 +143,8 @@ public:
 	bool IsRenderStateDirty() const { return bRenderStateDirty; }
 
 	void PostInitProperties() override;
+	// A component moved under another actor leaves its former actor's components and joins the new one's.
+	void PostRename(UObject* OldOuter, const FName OldName) override;
 
 protected:
 	virtual void OnRegister();

@@ -6,6 +6,7 @@
 #include "Engine/World.h"
 #include "FrameworkTestTypes.h"
 #include "Tests/EngineTestFixture.h"
+#include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <type_traits>
@@ -175,4 +176,21 @@ TEST(CoreUObjectDelegatesTest, MapLoadIsAnnouncedWithNameAndWorld)
 		EXPECT_EQ(PreNames.Num(), 1);
 		EXPECT_EQ(Loaded.Num(), 1);
 	}
+}
+
+TEST_F(ComponentReplacementTest, AComponentMovedIntoAnActorBelongsToItAndLeavesItsFormerActor)
+{
+	// Made outside any actor, then moved in, as loaders do with components they build first.
+	UTickOrderComponent* Loose = NewObject<UTickOrderComponent>(GetTransientPackage(), FName(TEXT("Loose")));
+	EXPECT_EQ(Loose->GetOwner(), nullptr);
+	ASSERT_TRUE(Loose->Rename(nullptr, Actor));
+	EXPECT_EQ(Loose->GetOwner(), Actor);
+	EXPECT_TRUE(Holds(Actor, Loose));
+
+	ASceneTestActor* Other = Test.GetWorld()->SpawnActor<ASceneTestActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+	ASSERT_NE(Other, nullptr);
+	ASSERT_TRUE(Loose->Rename(nullptr, Other));
+	EXPECT_EQ(Loose->GetOwner(), Other);
+	EXPECT_TRUE(Holds(Other, Loose));
+	EXPECT_FALSE(Holds(Actor, Loose));
 }

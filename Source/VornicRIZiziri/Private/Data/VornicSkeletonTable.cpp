@@ -2,18 +2,26 @@
 
 FVornicSkeletonTable::~FVornicSkeletonTable()
 {
-	// The joints of a tree refer to each other; cut the links so that the tree is released.
+	NodesByGuid.Reset();
+	Nodes.Reset();
+	ReleaseTree(Root);
+}
+
+void FVornicSkeletonTable::ReleaseTree(TSharedPtr<SkeletonTableNode>& InRoot)
+{
 	TArray<TSharedPtr<SkeletonTableNode>> Pending;
-	if (Root)
+	if (InRoot)
 	{
-		Pending.Add(Root);
+		Pending.Add(MoveTemp(InRoot));
 	}
 	while (Pending.Num() > 0)
 	{
 		TSharedPtr<SkeletonTableNode> Node = Pending.Pop();
-		Node->Parent.Reset();
-		Pending.Append(Node->Children);
-		Node->Children.Reset();
+		if (Node.IsUnique())
+		{
+			Pending.Append(MoveTemp(Node->Children));
+			Node->Children.Reset();
+		}
 	}
 }
 

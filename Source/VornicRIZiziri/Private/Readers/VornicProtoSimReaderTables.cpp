@@ -352,19 +352,8 @@ void FVornicProtoSimReader::ProcessPhysicsCollisionTable(FVornicPhysicsCollision
 
 FVornicLoadedSkeletonTable::~FVornicLoadedSkeletonTable()
 {
-	// Flattened first, so that no joint is released from inside another's release.
-	TArray<TSharedPtr<FVornicSkeletonTable::SkeletonTableNode>> Pending;
-	if (RootNode)
-	{
-		Pending.Add(MoveTemp(RootNode));
-	}
-	while (Pending.Num() > 0)
-	{
-		TSharedPtr<FVornicSkeletonTable::SkeletonTableNode> Node = Pending.Pop();
-		Node->Parent.Reset();
-		Pending.Append(Node->Children);
-		Node->Children.Reset();
-	}
+	// The table made from this record may hold the same tree; only what nobody else holds goes.
+	FVornicSkeletonTable::ReleaseTree(RootNode);
 }
 
 void FVornicProtoSimReader::PreProcessSkeletonJointNode(const VornicProtoBuf::SceneNode& Node)

@@ -102,18 +102,14 @@ AVornicTransformNode* AVornicReaderActor::SpawnNodeActor(FVornicLoadedNodeData* 
 		if (Mesh->RigGeometryTable || Mesh->MorphingTable)
 		{
 			bOutRigged = true;
-			// The glTF file of a rigged node is named after the skeleton's root joint (the zero GUID for a
-			// morphing-only mesh) in the document's folder.
+			// The glTF file of a rigged node is named after the skeleton's root joint in the document's
+			// folder, for a morphing-only rig too: the one name the glTF mesh component opens.
 			FString GltfPath;
 			if (Mesh->SkeletonTable)
 			{
-				FGuid Root;
-				if (Mesh->RigGeometryTable)
-				{
-					const FVornicSkeletonTable* Skeleton = Mesh->SkeletonTable->Get<FVornicSkeletonTable>();
-					const TSharedPtr<FVornicSkeletonTable::SkeletonTableNode> RootNode = Skeleton ? Skeleton->Root : nullptr;
-					Root = RootNode ? RootNode->Guid.Guid : FGuid();
-				}
+				const FVornicSkeletonTable* Skeleton = Mesh->SkeletonTable->Get<FVornicSkeletonTable>();
+				const TSharedPtr<FVornicSkeletonTable::SkeletonTableNode> RootNode = Skeleton ? Skeleton->Root : nullptr;
+				const FGuid Root = RootNode ? RootNode->Guid.Guid : FGuid();
 				GltfPath = FPaths::Combine(Mesh->RigDirectory, LowerGuidText(Root) + TEXT(".glb"));
 			}
 			if (!GltfPath.IsEmpty() && FPaths::FileExists(GltfPath))

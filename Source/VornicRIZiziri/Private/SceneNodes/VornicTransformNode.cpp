@@ -395,12 +395,12 @@ namespace
 
 void AVornicTransformNode::SetNodeAttribute(const FString& Name, const FString& Value)
 {
-	AnnounceAttributeSet(this, Attributes.SetValue(Name, Value), Name, OnAttributeAdded, OnAttributeChanged);
+	AnnounceAttributeSet(this, Attributes.SetValue(Name, Value), Name, OnNodeAttributeAdded, OnNodeAttributeChanged);
 }
 
 void AVornicTransformNode::SetNodeAttributeInCategory(const FString& Category, const FString& Name, const FString& Value)
 {
-	AnnounceAttributeSet(this, Attributes.SetValueInCategory(Category, Name, Value), Name, OnAttributeAdded, OnAttributeChanged);
+	AnnounceAttributeSet(this, Attributes.SetValueInCategory(Category, Name, Value), Name, OnNodeAttributeAdded, OnNodeAttributeChanged);
 }
 
 void AVornicTransformNode::RemoveNodeAttribute(const FString& Name)
@@ -408,7 +408,7 @@ void AVornicTransformNode::RemoveNodeAttribute(const FString& Name)
 	const FVornicAttributeResult Result = Attributes.RemoveValue(Name);
 	if (Result.Status == 1)
 	{
-		OnAttributeRemoved.Broadcast(this, Result.Category, Name);
+		OnNodeAttributeRemoved.Broadcast(this, Result.Category, Name);
 		OnNodeAttributesChanged.Broadcast(this);
 		OnNodeAttributesWritten.Broadcast(this);
 	}
@@ -419,7 +419,7 @@ void AVornicTransformNode::RemoveNodeAttributeFromCategory(const FString& Catego
 	const FVornicAttributeResult Result = Attributes.RemoveValueFromCategory(Category, Name);
 	if (Result.Status == 1)
 	{
-		OnAttributeRemoved.Broadcast(this, Result.Category, Name);
+		OnNodeAttributeRemoved.Broadcast(this, Result.Category, Name);
 		OnNodeAttributesChanged.Broadcast(this);
 		OnNodeAttributesWritten.Broadcast(this);
 	}

@@ -168,7 +168,7 @@ namespace
 		UVornicActionComponent* Component = Responder->GetInteractionComponent(Channel);
 		FInteractionPropagationResponse Response =
 			bBegin ? Component->PropagateBeginHover(Params, Channel) : Component->PropagateEndHover(Params, Channel);
-		FVornicSceneNodeArgDelegate& Event = bBegin ? Responder->HoverStarted : Responder->HoverEnded;
+		FVornicSceneNodeArgDelegate& Event = bBegin ? Responder->OnNodeHoverBegin : Responder->OnNodeHoverEnd;
 		if (!Event.IsBound())
 		{
 			return Response;

@@ -12,12 +12,13 @@ public:
 	// Raised by the joint node of an entry with its own key when its transform changes.
 	DECLARE_MULTICAST_DELEGATE_OneParam(FOnJointChanged, const FVornicGUID&);
 
-	// One joint. Parents and children hold each other; the table breaks the links when it goes.
+	// One joint. A parent holds its children; a child names its parent weakly, so a tree is released
+	// with its last holder.
 	struct SkeletonTableNode
 	{
 		FVornicGUID Guid;
 		FString Name;
-		TSharedPtr<SkeletonTableNode> Parent;
+		TWeakPtr<SkeletonTableNode> Parent;
 		FVornicGUID SkeletonGUID;
 		FTransform InitialTransform = FTransform::Identity;
 		bool bIsRoot = false;
@@ -32,6 +33,10 @@ public:
 	// Sets the root and indexes its tree breadth-first (children in order): Nodes, IndexByGuid,
 	// NodesByGuid, and ParentIndices (-1 for the root).
 	void SetRoot(const TSharedPtr<SkeletonTableNode>& InRoot);
+
+	// Lets go of a tree one joint at a time (no recursion however deep the tree): the joints that
+	// nobody else holds are taken apart; a joint another holder keeps stays whole with its subtree.
+	static void ReleaseTree(TSharedPtr<SkeletonTableNode>& InRoot);
 
 	TSharedPtr<SkeletonTableNode> Root;
 	TMap<FVornicGUID, TSharedPtr<SkeletonTableNode>> NodesByGuid;

@@ -141,11 +141,11 @@ public:
 	FNodeVisibilityChangedDelegate OnNodeVisibilityChanged;
 	FVornicSceneNodeArgDelegate OnNodeGrabbed;
 	FVornicSceneNodeArgDelegate OnNodeReleased;
-	FVornicNodeAttributeEvent OnAttributeChanged;
-	FVornicNodeAttributeEvent OnAttributeAdded;
-	FVornicNodeAttributeEvent OnAttributeRemoved;
-	FVornicSceneNodeArgDelegate HoverStarted;
-	FVornicSceneNodeArgDelegate HoverEnded;
+	FVornicNodeAttributeEvent OnNodeAttributeChanged;
+	FVornicNodeAttributeEvent OnNodeAttributeAdded;
+	FVornicNodeAttributeEvent OnNodeAttributeRemoved;
+	FVornicSceneNodeArgDelegate OnNodeHoverBegin;
+	FVornicSceneNodeArgDelegate OnNodeHoverEnd;
 	// On the new parent and its ancestors after a re-parent.
 	FVornicNodeEvent OnNodeDescendantsChanged;
 	// On a re-parented node and each of its descendants.

@@ -22,18 +22,18 @@ TEST(HoverEvents, WatchedNodesAnswerHoversWhileTheEventIsEnabled)
 	EXPECT_EQ(Chair->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
 
 	AVornicController* User = Room.G.World.LocalController;
-	Lamp->HoverStarted.Broadcast(Lamp, User);
-	Lamp->HoverEnded.Broadcast(Lamp, nullptr);
-	Chair->HoverStarted.Broadcast(Chair, User);
+	Lamp->OnNodeHoverBegin.Broadcast(Lamp, User);
+	Lamp->OnNodeHoverEnd.Broadcast(Lamp, nullptr);
+	Chair->OnNodeHoverBegin.Broadcast(Chair, User);
 	EXPECT_EQ(Room.Log, std::vector<std::string>({"start n1 type 13", "end n1 type 13"}));
 
 	// Set up again without a change: still one binding. Disabled: no binding; the placeholder goes
 	// once neither event holds it.
 	Start->SetupNode(Lamp);
-	Lamp->HoverStarted.Broadcast(Lamp, User);
+	Lamp->OnNodeHoverBegin.Broadcast(Lamp, User);
 	EXPECT_EQ(Room.Log.size(), 3u);
 	FRoomGraph::SetEnabled(Start, false);
-	Lamp->HoverStarted.Broadcast(Lamp, User);
+	Lamp->OnNodeHoverBegin.Broadcast(Lamp, User);
 	EXPECT_EQ(Room.Log.size(), 3u);
 	EXPECT_NE(Lamp->GetInteractionComponent(TriggerChannel::Channel1), nullptr) << "the end event still holds it";
 	FRoomGraph::SetEnabled(Cast<UVornicDynamicEvent>(Room.G.Nodes[1]), false);

@@ -197,3 +197,21 @@ TEST_F(FEventNodesTest, QueriesFollowOnlyTheNodesOfTheirOwnWorld)
 	EXPECT_TRUE(Boxes->IsMember(Here));
 	Other->DestroyWorld(false);
 }
+
+TEST_F(FEventNodesTest, ASecondQueryUnderATakenKeyIsNotRegisteredNorFollowsTheScene)
+{
+	AVornicTransformNode* Box = Spawn(TEXT("Box"));
+	const TSharedPtr<FVornicSceneNodeQuery> First = Query(Leaf(EQueryClauseQueryType::Name, TEXT("is"), Str(TEXT("box"))));
+	auto Second = MakeShared<FVornicSceneNodeQuery>();
+	Second->SetEntityGuid(First->GetEntityGuid());
+	Second->RootClause = Leaf(EQueryClauseQueryType::Name, TEXT("is"), Str(TEXT("box")));
+	const int32 Before = Queries->GetNumQueries();
+	Queries->AddQuery(Second);
+	Queries->AddQuery(nullptr);
+	EXPECT_EQ(Queries->GetNumQueries(), Before);
+	EXPECT_EQ(Queries->GetQuery(First->GetEntityGuid()), First);
+	Queries->TraverseDocument(nullptr);
+	Box->SetNodeAttribute(TEXT("A"), TEXT("1"));
+	EXPECT_TRUE(First->IsMember(Box));
+	EXPECT_FALSE(Second->IsMember(Box)) << "only the first query follows attribute changes";
+}

@@ -10,6 +10,7 @@
 
 #include "Async/TaskGraphInterfaces.h"
 #include "EngineUtils.h"
+#include "Actions/VornicActionMessageComponents.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Package/VRPackageTypes.h"
@@ -42,7 +43,8 @@ Sections {
     normals { GUID: "20000000-0000-0000-0000-000000000001" Vectors: [0, 0, 1, 0, 0, 1, 0, 0, 1] }
     polygons { GUID: "40000000-0000-0000-0000-000000000001" Polys: [0, 1, 2] }
     transforms { GUID: "50000000-0000-0000-0000-000000000001" TransformMatrix { m00: 1 m11: 1 m22: 1 m33: 1 m03: 2 m13: 3 m23: 1 } }
-    scenenodes { GUID: "c0000000-0000-0000-0000-000000000001" Name: "Group" TransformGUID: "50000000-0000-0000-0000-000000000001" Visibile: true }
+    scenenodes { GUID: "c0000000-0000-0000-0000-000000000001" Name: "Group" TransformGUID: "50000000-0000-0000-0000-000000000001" Visibile: true
+      Attributes { first: "" second: "Trigger" third: "" } action { basicaction { url { url: "https://example.org/manual" } } } }
     scenenodes { GUID: "c0000000-0000-0000-0000-000000000002" Name: "Box" ParentGUID: "c0000000-0000-0000-0000-000000000001" Visibile: true
       node3DObjectPacked { VerticesTable: "10000000-0000-0000-0000-000000000001" NormalsTable: "20000000-0000-0000-0000-000000000001" PolygonsTable: "40000000-0000-0000-0000-000000000001" } }
     scenenodes { GUID: "c0000000-0000-0000-0000-000000000003" Name: "Lid" ParentGUID: "c0000000-0000-0000-0000-000000000002" Visibile: false }
@@ -241,6 +243,31 @@ TEST_F(DocumentAcrossMachines, AReadDocumentReachesALateClientAndBothScenesAreEq
 	EXPECT_EQ(Dump(Client), HostScene);
 	const AVornicViewerGameState* ClientState = Client->GetGameState<AVornicViewerGameState>();
 	EXPECT_EQ(ClientState->GetSceneManager()->GetTheScene(), Copy);
+	// The client's read fills the action the server replicated instead of making a second one; it keeps
+	// the server's channel and number.
+	auto Actions = [](UWorld* World) {
+		TArray<UVornicActionURLComponent*> Found;
+		for (TActorIterator<AVornicTransformNode> It(World); It; ++It)
+		{
+			if (It->GetNodeName() == TEXT("Group"))
+			{
+				It->GetComponents<UVornicActionURLComponent>(Found);
+			}
+		}
+		return Found;
+	};
+	const TArray<UVornicActionURLComponent*> HostActions = Actions(Host);
+	const TArray<UVornicActionURLComponent*> ClientActions = Actions(Client);
+	ASSERT_EQ(HostActions.Num(), 1);
+	ASSERT_EQ(ClientActions.Num(), 1);
+	EXPECT_EQ(ClientActions[0]->URL, TEXT("https://example.org/manual"));
+	EXPECT_EQ(ClientActions[0]->GetChannel(), HostActions[0]->GetChannel());
+	EXPECT_EQ(ClientActions[0]->LoadedActionID, HostActions[0]->LoadedActionID);
+	EXPECT_EQ(ClientActions[0]->ActionPackageID, HostActions[0]->ActionPackageID);
+	// It is the server's own action: what the server changes on it reaches the client.
+	TWeakObjectPtr<UVornicActionURLComponent> ClientAction = ClientActions[0];
+	HostActions[0]->SetChannel(TriggerChannel::Channel1);
+	EXPECT_TRUE(Until([&] { return ClientAction.IsValid() && ClientAction->GetChannel() == TriggerChannel::Channel1; }));
 	AVornicController* AdaOnServer = ServerPlayer(Ada);
 	ASSERT_NE(AdaOnServer, nullptr);
 	EXPECT_TRUE(Until([&] { return Main->GetPlayerDocState(AdaOnServer->GetPlayerID()) == EVornicDocumentNodeState::eLoaded; }));

@@ -5,7 +5,18 @@
 #include "Data/VornicTransform.h"
 #include "HAL/PlatformTime.h"
 #include "Readers/VornicLoadedNodes.h"
+#include "Data/VornicSkeletonTable.h"
+#include "Readers/VornicLoadedTables.h"
+#include "../Readers/ReaderTestKit.h"
+#include "Readers/VornicLoadedContent.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/VornicGrassGenerator.h"
+#include "SceneNodes/Vornic3DSoundNode.h"
+#include "SceneNodes/VornicVRCamera.h"
+#include "SceneNodes/VornicVariableWriterNode.h"
+#include "SceneNodes/Components/VornicSoundComponent.h"
+#include "SceneNodes/Vornic3DSkeletalObjectNodeGltf.h"
+#include "SceneNodes/Vornic3DSkeletalObjectNodeProto.h"
 #include "SceneNodes/VornicDocumentNode.h"
 
 using namespace VornicLoadingTests;
@@ -323,4 +334,217 @@ TEST(ReaderActor, MeshesAreBuiltOneAtATimeAndANodeDestroyedWhileWaitingStillLets
 		EXPECT_GE(Report.Percents[Index], Report.Percents[Index - 1]);
 	}
 	EXPECT_EQ(Report.Percents.Last(), 98);
+}
+
+TEST(ReaderActor, ARiggedMeshIsAGltfNodeWhenTheFileNamedAfterItsRootJointIsThereAlsoForAMorphOnlyRig)
+{
+	FLoadingWorld World;
+	ReaderTest::FTempDir Folder;
+	const int32 PackageID = World.Document->GetPackageID();
+	const FVornicGUID Positions(PackageID, FGuid(3, 0, 0, 1));
+	const FVornicGUID Indices(PackageID, FGuid(3, 0, 0, 2));
+	const FVornicGUID Root(PackageID, FGuid(0x5C000000, 0, 0, 1));
+	const FVornicGUID Skeleton(PackageID, FGuid(5, 0, 0, 1));
+	const FVornicGUID Rig(PackageID, FGuid(5, 0, 0, 2));
+	const FVornicGUID Morph(PackageID, FGuid(5, 0, 0, 3));
+	const FVornicGUID Skinned(PackageID, FGuid(4, 0, 0, 1));
+	const FVornicGUID Morphing(PackageID, FGuid(4, 0, 0, 2));
+	const FVornicGUID Fileless(PackageID, FGuid(4, 0, 0, 3));
+	// The rig's file is named after its root joint, in lower case; no file for the zero GUID.
+	ReaderTest::WriteBytes(Folder.Path / (std::string(TCHAR_TO_UTF8(*Root.Guid.ToString(EGuidFormats::DigitsWithHyphensLower))) + ".glb"), "glTF");
+	FScriptedReader::Script = [&](FVornicReaderPackageManager& Manager) {
+		QueueStripTables(Manager, Positions, Indices, 2);
+		TSharedPtr<FVornicLoadedSkeletonTable> SkeletonRecord;
+		Manager.CreateVornicObject<FVornicSkeletonTable, FVornicLoadedSkeletonTable>(Skeleton, SkeletonRecord);
+		SkeletonRecord->RootNode = MakeShared<FVornicSkeletonTable::SkeletonTableNode>();
+		SkeletonRecord->RootNode->Guid = Root;
+		Manager.FinishLoad(SkeletonRecord);
+		TSharedPtr<FVornicLoadedData> RigRecord;
+		Manager.CreateVornicObject<FVornicRigGeometryTable, FVornicLoadedData>(Rig, RigRecord);
+		Manager.FinishLoad(RigRecord);
+		TSharedPtr<FVornicLoadedMorphingTable> MorphRecord;
+		Manager.CreateVornicObject<FVornicMorphingTable, FVornicLoadedMorphingTable>(Morph, MorphRecord);
+		Manager.FinishLoad(MorphRecord);
+		auto Rigged = [&](const FVornicGUID& Key, bool bRig, bool bMorph, const FString& Directory) {
+			TSharedPtr<FVornicLoaded3DNodeData> Mesh = MakeMeshNode(Manager, Key, Positions, Indices);
+			Mesh->RigGeometryTable = bRig ? Manager.MapReferenceEntity<FVornicRigGeometryTable>(Rig) : nullptr;
+			Mesh->MorphingTable = bMorph ? Manager.MapReferenceEntity<FVornicMorphingTable>(Morph) : nullptr;
+			Mesh->SkeletonTable = Manager.MapReferenceEntity<FVornicSkeletonTable>(Skeleton);
+			Mesh->RigDirectory = Directory;
+			Manager.FinishLoad(Mesh);
+		};
+		Rigged(Skinned, true, false, Folder.Str());
+		Rigged(Morphing, false, true, Folder.Str());
+		Rigged(Fileless, true, false, Folder.Str() + TEXT("/elsewhere"));
+	};
+	FReadReport Report;
+	TWeakObjectPtr<AVornicReaderActor> Reader = StartRead(World, Report);
+	ASSERT_TRUE(FLoadingWorld::WaitForReader(Reader.Get()));
+	World.TickUntilEnded(Report, Reader);
+	ASSERT_EQ(Report.NumFinished, 1);
+	auto Node = [&](const FVornicGUID& Key) {
+		const FVornicEntityRef* Ref = World.Package()->GetEntityRef(Key);
+		return Ref ? Ref->GetUObject() : nullptr;
+	};
+	EXPECT_TRUE(Cast<AVornic3DSkeletalObjectNodeGltf>(Node(Skinned)));
+	EXPECT_TRUE(Cast<AVornic3DSkeletalObjectNodeGltf>(Node(Morphing)));
+	EXPECT_TRUE(Cast<AVornic3DSkeletalObjectNodeProto>(Node(Fileless)));
+}
+
+TEST(ReaderActor, PerTypeDataReadsJustificationsTheFirst360StartCameraAndTheSoundsAttenuation)
+{
+	FLoadingWorld World;
+	ReaderTest::FTempDir Folder;
+	// A short mono wave for the sound node.
+	std::string Wave = "RIFF";
+	const auto Put = [&Wave](uint32 Value, int32 Size) {
+		for (int32 I = 0; I < Size; ++I)
+		{
+			Wave.push_back(char(uint8(Value >> (8 * I))));
+		}
+	};
+	Put(36 + 200, 4);
+	Wave += "WAVEfmt ";
+	Put(16, 4);
+	Put(1, 2);
+	Put(1, 2);
+	Put(8000, 4);
+	Put(16000, 4);
+	Put(2, 2);
+	Put(16, 2);
+	Wave += "data";
+	Put(200, 4);
+	Wave.append(200, char(0));
+	ReaderTest::WriteBytes(Folder.Path / "beep.wav", Wave);
+	const int32 PackageID = World.Document->GetPackageID();
+	const FVornicGUID Writer(PackageID, FGuid(8, 0, 0, 1));
+	const FVornicGUID FirstCamera(PackageID, FGuid(8, 0, 0, 2));
+	const FVornicGUID SecondCamera(PackageID, FGuid(8, 0, 0, 3));
+	const FVornicGUID Sound(PackageID, FGuid(8, 0, 0, 4));
+	FScriptedReader::Script = [&](FVornicReaderPackageManager& Manager) {
+		TSharedPtr<FVornicLoadedVariableWriterData> Text = Manager.CreateActorData<FVornicLoadedVariableWriterData>(Writer);
+		Text->Justification = TEXT("RIGHT");
+		Text->VerticalJustification = TEXT("middle");
+		Manager.FinishLoad(Text);
+		for (const FVornicGUID& Key : {FirstCamera, SecondCamera})
+		{
+			TSharedPtr<FVornicLoadedVRCamNodeData> Camera = Manager.CreateActorData<FVornicLoadedVRCamNodeData>(Key);
+			Camera->bIs360 = true;
+			Camera->Attributes.SetValueInCategory(TEXT(""), TEXT("360Start"), TEXT(""));
+			Manager.FinishLoad(Camera);
+		}
+		TSharedPtr<FVornicLoaded3DSoundData> Beep = Manager.CreateActorData<FVornicLoaded3DSoundData>(Sound);
+		Beep->FilePath = Folder.File("beep.wav");
+		Beep->SoundType = 0;
+		Beep->Range = 0.0f;
+		Manager.FinishLoad(Beep);
+	};
+	FReadReport Report;
+	TWeakObjectPtr<AVornicReaderActor> Reader = StartRead(World, Report);
+	ASSERT_TRUE(FLoadingWorld::WaitForReader(Reader.Get()));
+	World.TickUntilEnded(Report, Reader);
+	ASSERT_EQ(Report.NumFinished, 1);
+	auto Node = [&](const FVornicGUID& Key) {
+		const FVornicEntityRef* Ref = World.Package()->GetEntityRef(Key);
+		return Ref ? Ref->GetUObject() : nullptr;
+	};
+	// Justification words ignore case; an unknown word is the centre.
+	const AVornicVariableWriterNode* Text = Cast<AVornicVariableWriterNode>(Node(Writer));
+	ASSERT_NE(Text, nullptr);
+	EXPECT_EQ(Text->GetJustificationString(), TEXT("Right"));
+	EXPECT_EQ(Text->GetVerticalJustificationString(), TEXT("Center"));
+	// The first panorama camera marked to start the scene is the one it starts from.
+	ASSERT_TRUE(Report.Result.IsSet());
+	EXPECT_EQ(Report.Result->StartCamera360, Cast<AVornicVRCamera>(Node(FirstCamera)));
+	// A 3D sound of range 0 in a scene of scale 1: inner extent 50, falloff 50.
+	const AVornic3DSoundNode* Speaker = Cast<AVornic3DSoundNode>(Node(Sound));
+	ASSERT_NE(Speaker, nullptr);
+	ASSERT_NE(Speaker->GetSoundComponent(), nullptr);
+	const FSoundAttenuationSettings& Attenuation = Speaker->GetSoundComponent()->AttenuationOverrides;
+	EXPECT_NEAR(Attenuation.AttenuationShapeExtents.X, 50.0, 1e-4);
+	EXPECT_NEAR(Attenuation.FalloffDistance, 50.0, 1e-4);
+}
+
+TEST(ReaderActor, GrassKeepsCompletePresetsOnKnownSurfacesAndVoiceCommandsSplitTheirPhrases)
+{
+	FLoadingWorld World;
+	const int32 PackageID = World.Document->GetPackageID();
+	const FVornicGUID Lawn(PackageID, FGuid(9, 0, 0, 1));
+	const FVornicGUID Command(PackageID, FGuid(9, 0, 0, 2));
+	FScriptedReader::Script = [&](FVornicReaderPackageManager& Manager) {
+		auto Picture = [&](const TCHAR* Name) {
+			TSharedPtr<FVornicLoadedTexture> Texture = Manager.CreateObjectData<FVornicLoadedTexture>(FVornicGUID::InvalidGUID);
+			Texture->FilePath = FString(TEXT("/grass/")) + Name;
+			FTexture2DMipMap& Mip = Texture->Mips.AddDefaulted_GetRef();
+			Mip.SizeX = 1;
+			Mip.SizeY = 1;
+			Mip.BulkData.GetMutableData().Init(255, 4);
+			Manager.FinishLoad(Texture);
+			return Texture;
+		};
+		const FVornicLoadedTexturePtr Diffuse = Picture(TEXT("d.png"));
+		const FVornicLoadedTexturePtr Normal = Picture(TEXT("n.png"));
+		const FVornicLoadedTexturePtr Ambient = Picture(TEXT("a.png"));
+		TSharedPtr<FVornicLoadedNodeData> Surface = Manager.CreateActorData<FVornicLoadedNodeData>(Lawn);
+		Manager.FinishLoad(Surface);
+
+		TSharedPtr<FVornicLoadedGrass> Grass = Manager.CreateObjectData<FVornicLoadedGrass>(FVornicGUID::InvalidGUID);
+		Grass->Name = TEXT("Meadow");
+		Grass->Density = 3.0f;
+		FVornicLoadedGrassTexture Whole;
+		Whole.Diffuse = Diffuse;
+		Whole.Normal = Normal;
+		Whole.Ambient = Ambient;
+		Whole.ImageWidth = 2048;
+		FVornicLoadedGrassTexture NoNormal = Whole;
+		NoNormal.Normal = nullptr;
+		FVornicLoadedGrassTexture NoAmbient = Whole;
+		NoAmbient.Ambient = nullptr;
+		FVornicLoadedGrassPreset Off;
+		Off.Name = TEXT("Off");
+		Off.Density = 0.0f;
+		Off.Textures = {Whole};
+		FVornicLoadedGrassPreset Clover;
+		Clover.Name = TEXT("Clover");
+		Clover.Density = 1.0f;
+		Clover.Textures = {NoNormal, Whole};
+		FVornicLoadedGrassPreset Bare;
+		Bare.Name = TEXT("Bare");
+		Bare.Density = 2.0f;
+		Bare.Textures = {NoAmbient};
+		Grass->Presets = {Off, Clover, Bare};
+		Grass->Nodes = {Lawn, FVornicGUID(99, Lawn.Guid), FVornicGUID()};
+		Manager.FinishLoad(Grass);
+
+		TSharedPtr<FVornicLoadedVoiceCommand> Voice = Manager.CreateObjectData<FVornicLoadedVoiceCommand>(FVornicGUID::InvalidGUID);
+		Voice->CommandGuid = Command;
+		Voice->CommandName = TEXT("Door");
+		Voice->LocalizedCommands.Add(TEXT("en"), TEXT(" open door , ,close,"));
+		Voice->LocalizedCommands.Add(TEXT("de"), TEXT("auf"));
+		Manager.FinishLoad(Voice);
+	};
+	FReadReport Report;
+	TWeakObjectPtr<AVornicReaderActor> Reader = StartRead(World, Report);
+	ASSERT_TRUE(FLoadingWorld::WaitForReader(Reader.Get()));
+	World.TickUntilEnded(Report, Reader);
+	ASSERT_EQ(Report.NumFinished, 1);
+	UVornicData* Data = World.GameState()->GetVornicData();
+
+	// Only presets with a density and at least one whole texture; only surfaces of known packages.
+	const TArray<AVornicGrassGenerator*> Generators = Data->GetAllGrassGenerators();
+	ASSERT_EQ(Generators.Num(), 1);
+	const AVornicGrassGenerator* Generator = Generators[0];
+	ASSERT_EQ(Generator->PresetsData.Num(), 1);
+	EXPECT_EQ(Generator->PresetsData[0].PresetName, TEXT("Clover"));
+	ASSERT_EQ(Generator->PresetsData[0].Textures.Num(), 1);
+	EXPECT_EQ(Generator->PresetsData[0].Textures[0].ImageWidth, 2048);
+	EXPECT_NE(Generator->PresetsData[0].Textures[0].Normal, nullptr);
+	ASSERT_EQ(Generator->ParentObjects.Num(), 1);
+	EXPECT_EQ(Generator->ParentObjects[0].Get(), Cast<AVornicTransformNode>(World.Package()->GetEntityRef(Lawn)->GetUObject()));
+
+	// Phrases are split at commas, trimmed, and empty pieces dropped.
+	const FVornicVoiceCommand Door = Data->GetCommandWithGuid(Command);
+	EXPECT_EQ(Door.CommandName, TEXT("Door"));
+	EXPECT_EQ(Door.GetLocalizedCommand(TEXT("en")), (TArray<FString>{TEXT("open door"), TEXT("close")}));
+	EXPECT_EQ(Door.GetLocalizedCommand(TEXT("DE")), TArray<FString>{TEXT("auf")});
 }

@@ -1,5 +1,6 @@
 // The typed material model as tables: type names and masters, the JSON form both ends of a late join
-// use, run-time type conversion, and the material actor's texture files in the scene's resources.
+// use, run-time type conversion, the material actor's parameter events on one machine and its texture
+// files in the scene's resources.
 #include "Async/TaskGraphInterfaces.h"
 #include "../Play/PlayTestWorld.h"
 
@@ -53,6 +54,25 @@ namespace
 			FVariant Value;
 			return Material && Material->GetExtraParam(Name, Value) ? Value.GetValue<float>() : -1.f;
 		}
+		// A material actor holding a basic material of Type on its usual opaque master.
+		AVornicMaterial* Actor(EType Type)
+		{
+			bool bTranslucent = false;
+			const FString Master = FVornicMaterialUtils::GetMaterialParent(Type, 1.f, false, bTranslucent, false);
+			AVornicMaterial* Material = World->GetWorld()->SpawnActor<AVornicMaterial>();
+			Material->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+			UVornicBasicMaterial* Basic = UVornicBasicMaterial::Create(Type, Data->GetUnrealMaterial(Master), Material);
+			Basic->ParentMaterialName = Master;
+			Material->SetBasicMaterial(Basic, false);
+			return Material;
+		}
+		static FLinearColor Vector(const AVornicMaterial* Material, const TCHAR* Name)
+		{
+			FLinearColor Value(-1, -1, -1, -1);
+			Material->BasicMaterial->GetVectorOverride(Name, Value);
+			return Value;
+		}
+		static float Scalar(const AVornicMaterial* Material, const TCHAR* Name) { return Scalar(Material->BasicMaterial, Name); }
 		FString Parent(const UVornicBasicMaterial* Material) const
 		{
 			return Material && Material->Parent ? Material->Parent->GetName() : FString();
@@ -61,6 +81,11 @@ namespace
 		std::unique_ptr<FPlayWorld> World;
 		UVornicData* Data = nullptr;
 	};
+
+	void ExpectColor(const FLinearColor& Actual, const FLinearColor& Expected)
+	{
+		EXPECT_TRUE(Actual.Equals(Expected, 1e-5f)) << TCHAR_TO_UTF8(*Actual.ToString()) << " for " << TCHAR_TO_UTF8(*Expected.ToString());
+	}
 }
 
 TEST_F(MaterialModelTest, EveryTypeChoosesItsMasterByOpacityAndMask)
@@ -251,6 +276,100 @@ TEST_F(MaterialModelTest, ConversionCarriesOverWhatTheTypesShare)
 	EXPECT_EQ(Parent(Kept), TEXT("Default"));
 }
 
+// The material actor's parameter events on one machine ---------------------------------------------
+
+TEST_F(MaterialModelTest, EmissionTurnsAMaterialPlasticWhenOffAndDefaultWhenLit)
+{
+	AVornicMaterial* Dim = Actor(EType::eVornicDefault);
+	Dim->Multicast_ChangeEmission(0.005f);
+	EXPECT_EQ(Dim->BasicMaterial->MaterialType, EType::eVornicPlastic);
+	ExpectColor(Vector(Dim, TEXT("Emission")), FLinearColor(0, 0, 0, 1));
+	EXPECT_TRUE(Dim->bChanged);
+
+	AVornicMaterial* Lit = Actor(EType::eVornicPlastic);
+	FVornicMaterialUtils::SetBaseColor(Lit->BasicMaterial, FLinearColor(0.5f, 0.2f, 0.1f, 1.f));
+	Lit->Multicast_ChangeEmission(2.f);
+	EXPECT_EQ(Lit->BasicMaterial->MaterialType, EType::eVornicDefault);
+	ExpectColor(Vector(Lit, TEXT("Emission")), FLinearColor(1.f, 0.4f, 0.2f, 2.f));
+}
+
+TEST_F(MaterialModelTest, AColourChangeKeepsTheEmissionStrengthAndPaintFlakesTakeTheirOwnIndex)
+{
+	struct FCase
+	{
+		const TCHAR* What;
+		FLinearColor Emission;
+		FLinearColor Expected;
+	};
+	const FLinearColor Green(0.f, 1.f, 0.f, 1.f);
+	const FCase Cases[] = {
+		{TEXT("no emission"), FLinearColor(0, 0, 0, 0), FLinearColor(0, 0, 0, 0)},
+		{TEXT("the largest channel"), FLinearColor(0.2f, 0.5f, 0.1f, 0.3f), Green * 0.5f},
+		{TEXT("the alpha channel counts"), FLinearColor(0, 0, 0, 1), Green},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.What));
+		AVornicMaterial* Material = Actor(EType::eVornicDefault);
+		Material->BasicMaterial->SetVectorParameterValue(TEXT("Emission"), Case.Emission);
+		Material->Multicast_ChangeMaterialColor(Green, 0);
+		ExpectColor(FVornicMaterialUtils::GetBaseColor(Material->BasicMaterial), Green);
+		ExpectColor(Vector(Material, TEXT("Emission")), Case.Expected);
+	}
+
+	AVornicMaterial* Paint = Actor(EType::eVornicMetallicPaint);
+	FVornicMaterialUtils::SetBaseColor(Paint->BasicMaterial, FLinearColor(0.3f, 0.3f, 0.3f, 1.f));
+	Paint->BasicMaterial->SetScalarParameterValue(TEXT("CoatThickness"), 0.8f);
+	Paint->Multicast_ChangeMaterialColor(Green, 1);
+	ExpectColor(Vector(Paint, TEXT("FlakesColor")), Green);
+	ExpectColor(FVornicMaterialUtils::GetBaseColor(Paint->BasicMaterial), FLinearColor(0.3f, 0.3f, 0.3f, 1.f));
+	EXPECT_EQ(Scalar(Paint, TEXT("CoatThickness")), 0.f);
+	EXPECT_EQ(Scalar(Paint, TEXT("FlakesDepthVariation")), 0.f);
+	Paint->Multicast_ChangeMaterialColor(Green, 0);
+	ExpectColor(FVornicMaterialUtils::GetBaseColor(Paint->BasicMaterial), Green);
+}
+
+TEST_F(MaterialModelTest, RoughnessIsReadPerTypeAndShinyMetalBecomesMetal)
+{
+	AVornicMaterial* Shiny = Actor(EType::eVornicShinyMetal);
+	Shiny->Multicast_ChangeRoughness(0.3f);
+	EXPECT_EQ(Shiny->BasicMaterial->MaterialType, EType::eVornicMetal);
+	EXPECT_FLOAT_EQ(Scalar(Shiny, TEXT("Roughness")), 0.3f);
+
+	AVornicMaterial* Plain = Actor(EType::eVornicDefault);
+	Plain->Multicast_ChangeRoughness(0.3f);
+	EXPECT_FLOAT_EQ(Scalar(Plain, TEXT("Reflectivity")), 0.7f);
+
+	AVornicMaterial* Matte = Actor(EType::eVornicMatte);
+	Matte->Multicast_ChangeRoughness(0.3f);
+	EXPECT_EQ(Scalar(Matte, TEXT("Roughness")), -1.f) << "a matte material has no roughness to set";
+	EXPECT_TRUE(Matte->bChanged);
+}
+
+TEST_F(MaterialModelTest, EventsThatChangeNothingLeaveTheMaterialUnmarked)
+{
+	AVornicMaterial* Material = Actor(EType::eVornicGlass);
+	const FString Parent = Material->BasicMaterial->ParentMaterialName;
+	Material->Multicast_ChangeMaterialType(EType::eVornicGlass);
+	EXPECT_FALSE(Material->bChanged);
+	EXPECT_EQ(Material->BasicMaterial->ParentMaterialName, Parent);
+
+	// Without a basic material only specular and IOR mark the material.
+	AVornicMaterial* Empty = World->GetWorld()->SpawnActor<AVornicMaterial>();
+	Empty->Multicast_ChangeRoughness(0.5f);
+	Empty->Multicast_ChangeMaterialColor(FLinearColor::Red, 0);
+	Empty->Multicast_ChangeWaterDepth(0.5f);
+	EXPECT_FALSE(Empty->bChanged);
+	Empty->Multicast_ChangeIOR(1.5f);
+	EXPECT_TRUE(Empty->bChanged);
+
+	AVornicMaterial* Water = Actor(EType::eVornicWater);
+	Water->Multicast_ChangeWaterDepth(0.5f);
+	Water->Multicast_ChangeVisibleStrength(0.2f);
+	EXPECT_FLOAT_EQ(Scalar(Water, TEXT("WaterDepth")), 500.f);
+	EXPECT_FLOAT_EQ(Scalar(Water, TEXT("VisibleStrenth")), 20.f);
+}
+
 namespace
 {
 	// A scene document open in a folder of its own, whose resources folder is <folder>/scene.
@@ -334,4 +453,59 @@ TEST_F(MaterialTextureFilesTest, TextureReferencesNamingAPathAreRefused)
 	}
 	EXPECT_NE(Loaded, Texture);
 	EXPECT_EQ(Basic->GetTextureOverride(TEXT("RoughnessTexture")), nullptr);
+}
+
+TEST_F(MaterialTextureFilesTest, SlotsAreListedInTheirOrderAndReferencesFindTheirFileByName)
+{
+	UVornicBasicMaterial* Slotted = Make(EType::eVornicDefault, TEXT("Default"));
+	for (const TCHAR* Prefix : {TEXT("Roughness"), TEXT("Opacity"), TEXT("Normal"), TEXT("Bump"), TEXT("Diffuse")})
+	{
+		Slotted->SetTextureParameterValue(FName(FString(Prefix) + TEXT("Texture")), Texture);
+	}
+	TArray<FVornicMaterialTextureInfo> Slots;
+	FVornicMaterialUtils::ListMaterialTextures(Slotted, Slots);
+	TArray<FName> Names;
+	for (const FVornicMaterialTextureInfo& Slot : Slots)
+	{
+		Names.Add(Slot.TextureParameter);
+	}
+	EXPECT_EQ(Names, (TArray<FName>{TEXT("DiffuseTexture"), TEXT("BumpTexture"), TEXT("NormalTexture"), TEXT("OpacityTexture"), TEXT("RoughnessTexture")}));
+
+	// A name without a picture of its own: a jpg at the top, or a picture in any letter case further down.
+	std::filesystem::create_directories(Root / "scene/deep");
+	ASSERT_TRUE(UVornicData::SaveTextureToFile(UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8), UTF8_TO_TCHAR((Root / "scene/wood.jpg").string().c_str())));
+	ASSERT_TRUE(UVornicData::SaveTextureToFile(UTexture2D::CreateTransient(3, 3, PF_B8G8R8A8), UTF8_TO_TCHAR((Root / "scene/deep/bark.PNG").string().c_str())));
+	const TPair<const TCHAR*, int32> Cases[] = {{TEXT("wood"), 2}, {TEXT("bark"), 3}};
+	for (const TPair<const TCHAR*, int32>& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Key));
+		UVornicBasicMaterial* Target = Make(EType::eVornicDefault, TEXT("Default"));
+		TSharedPtr<FJsonObject> Reference = MakeShared<FJsonObject>();
+		Reference->SetStringField(TEXT("file"), Case.Key);
+		TSharedPtr<FJsonObject> Offset = MakeShared<FJsonObject>();
+		Offset->SetNumberField(TEXT("u"), 0.25);
+		Offset->SetNumberField(TEXT("v"), 0.5);
+		Reference->SetObjectField(TEXT("offset"), Offset);
+		FVornicMaterialUtils::LoadTextureIntoMaterial(Target, Reference, TEXT("Roughness"), Data);
+		// Tiling and offset apply at once; a reference without a scale sets it to 0.
+		EXPECT_EQ(Scalar(Target, TEXT("RoughnessScaleU")), 0.f);
+		EXPECT_EQ(Scalar(Target, TEXT("RoughnessScaleV")), 0.f);
+		EXPECT_EQ(Scalar(Target, TEXT("RoughnessOffsetU")), 0.25f);
+		EXPECT_EQ(Scalar(Target, TEXT("RoughnessOffsetV")), 0.5f);
+		UTexture2D* Loaded = nullptr;
+		for (int32 Frame = 0; Frame < 600 && !(Loaded = Cast<UTexture2D>(Target->GetTextureOverride(TEXT("RoughnessTexture")))); ++Frame)
+		{
+			FGameThreadQueue::WaitForWork(0.01);
+			World->Tick();
+		}
+		ASSERT_NE(Loaded, nullptr);
+		EXPECT_EQ(Loaded->GetSizeX(), Case.Value);
+	}
+
+	// An empty section changes nothing.
+	UVornicBasicMaterial* Untouched = Make(EType::eVornicDefault, TEXT("Default"));
+	TSharedPtr<FJsonObject> Json = MakeShared<FJsonObject>();
+	Json->SetObjectField(TEXT("Textures"), MakeShared<FJsonObject>());
+	EXPECT_TRUE(FVornicMaterialUtils::ReadTextures(Json, Untouched, Data));
+	EXPECT_EQ(Scalar(Untouched, TEXT("HasAlphaChannel")), -1.f);
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 using namespace ReaderTest;
@@ -180,6 +181,61 @@ TEST(ImagesRead, The360ReaderOpensAPanorama)
 	EXPECT_FALSE(Missing.Success());
 	EXPECT_EQ(Missing.ErrorCode(), 0);
 	EXPECT_EQ(Missing.Records.Num(), 0);
+}
+
+namespace
+{
+	// Texel Index of a light profile as half-precision bits (all four channels are equal).
+	uint16 ProfileTexel(const UTextureLightProfile* Profile, int32 Index)
+	{
+		const TArray<uint8>& Bytes = Profile->GetPlatformData()->Mips[0].BulkData.GetData();
+		uint16 Half = 0;
+		std::memcpy(&Half, Bytes.GetData() + Index * 8, sizeof(Half));
+		for (int32 Channel = 1; Channel < 4; ++Channel)
+		{
+			uint16 Other = 0;
+			std::memcpy(&Other, Bytes.GetData() + Index * 8 + Channel * 2, sizeof(Other));
+			EXPECT_EQ(Other, Half) << "texel " << Index << " channel " << Channel;
+		}
+		return Half;
+	}
+}
+
+TEST(ImagesRead, IESProfilesAreSampledRelativeToTheirPeak)
+{
+	FTempDir Folder;
+	struct FCase
+	{
+		const char* What;
+		const char* Text;
+		uint16 Down;
+		uint16 Half;
+		uint16 Side;
+		float Multiplier;
+	};
+	constexpr uint16 One = 0x3c00;
+	constexpr uint16 Half = 0x3800;
+	// One horizontal angle; texel 64 is at 45 degrees and texel 128 at 90.
+	const FCase Cases[] = {
+		{"a downlight", "IESNA:LM-63-2002\nTILT=NONE\n2 1000 1 3 1 1 2 0 0 0\n1 1 50\n0 45 90\n0\n300 150 0\n", One, Half, 0, 300.f},
+		{"an upper hemisphere, shifted to start at 0", "TILT=NONE\n2 1000 1 3 1 1 2 0 0 0\n1 1 50\n90 135 180\n0\n0 150 300\n", 0, Half, One, 0.f},
+		{"tilt data skipped", "TILT=INCLUDE\n1\n3\n0 90 180\n1 1 1\n2 1000 1 3 1 1 2 0 0 0\n1 1 50\n0 45 90\n0\n300 150 0\n", One, Half, 0, 300.f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		std::ofstream(Folder.Path / "profile.ies") << Case.Text;
+		VornicIESReader Reader(Folder.File("profile.ies"));
+		const UTextureLightProfile* Profile = Reader.getTexture();
+		ASSERT_NE(Profile, nullptr);
+		ASSERT_EQ(Profile->GetPlatformData()->Mips[0].BulkData.GetData().Num(), 256 * 8);
+		EXPECT_EQ(ProfileTexel(Profile, 0), Case.Down);
+		EXPECT_EQ(ProfileTexel(Profile, 64), Case.Half);
+		EXPECT_EQ(ProfileTexel(Profile, 128), Case.Side);
+		// Two lamps of 1000 lumens; the multiplier is the candela straight down, in candela.
+		EXPECT_EQ(Profile->Brightness, 500.f);
+		EXPECT_FLOAT_EQ(Profile->TextureMultiplier, Case.Multiplier);
+	}
 }
 
 TEST(ImagesRead, IESProfiles)

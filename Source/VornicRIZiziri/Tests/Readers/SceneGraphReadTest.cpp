@@ -273,7 +273,18 @@ TEST_F(SceneGraphRead, VideoMaterialsAndTheirPlayOnStartSystem)
 	// Event, response and system come before the video material.
 	EXPECT_LT(IndexOf(System.Event), IndexOf(System.Responses[0]));
 	EXPECT_LT(IndexOf(Systems[0]), IndexOf(Video));
-	EXPECT_EQ(StaticCastSharedPtr<FVornicLoadedVideoMaterial>(Entity("80000000-0000-0000-0000-000000000008"))->VideoPath, TEXT("HTTPS://example.com/v.mp4"));
+	// Stream addresses in any letter case stay as they are; other names are files in the document's
+	// folder (also one that only begins with the letters http), and a name leaving it is refused.
+	const TPair<const char*, FString> Paths[] = {
+		{"80000000-0000-0000-0000-000000000008", TEXT("HTTPS://example.com/v.mp4")},
+		{"80000000-0000-0000-0000-0000000000a1", TEXT("http://example.com/a.mp4")},
+		{"80000000-0000-0000-0000-0000000000a2", Dir() + TEXT("/httpclip.mp4")},
+		{"80000000-0000-0000-0000-0000000000a3", FString()},
+	};
+	for (const TPair<const char*, FString>& Path : Paths)
+	{
+		EXPECT_EQ(StaticCastSharedPtr<FVornicLoadedVideoMaterial>(Entity(Path.Key))->VideoPath, Path.Value) << Path.Key;
+	}
 }
 
 TEST_F(SceneGraphRead, TransformsAndLights)
@@ -586,4 +597,39 @@ TEST(MaterialKindsRead, WaterPresetsWaterAndMirrorByVersionAndTheEmitter)
 	ASSERT_TRUE(Emitter);
 	EXPECT_EQ(Emitter->MaterialType, 11);
 	EXPECT_FLOAT_EQ(ScalarParam(*Emitter, TEXT("Alpha")), 1.0f);
+}
+
+TEST(SkeletonTreeRead, TheTableKeepsItsTreeAfterTheReadAndReleasesItWithTheTable)
+{
+	FTempDir Folder;
+	TSharedPtr<FVornicSkeletonTable> Table;
+	TWeakPtr<FVornicSkeletonTable::SkeletonTableNode> Leaf;
+	{
+		const FRead Read = ReadText(Folder,
+			"Version: 160005 Sections { Scenegraph { "
+			"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000001\" Name: \"A\" nodeSkeletalJoint { } } "
+			"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000002\" Name: \"B\" ParentGUID: \"c0000000-0000-0000-0000-000000000001\" nodeSkeletalJoint { } } "
+			"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000003\" Name: \"C\" ParentGUID: \"c0000000-0000-0000-0000-000000000002\" nodeSkeletalJoint { } } } }");
+		const TArray<FVornicLoadedDataPtr> Skeletons = Read.OfKind(EVornicLoadedKind::SkeletonTable);
+		ASSERT_EQ(Skeletons.Num(), 1);
+		// What the game thread does with the record: the table in its shared owner, indexed from the root.
+		Table = Skeletons[0]->Reference->ToSharedPtr<FVornicSkeletonTable>();
+		ASSERT_TRUE(Table);
+		Table->SetRoot(static_cast<const FVornicLoadedSkeletonTable&>(*Skeletons[0]).RootNode);
+		ASSERT_EQ(Table->Nodes.Num(), 3);
+		Leaf = Table->Nodes[2];
+	}
+	// The read and its records are gone; the table still holds its tree, links and all.
+	ASSERT_TRUE(Table->Root);
+	ASSERT_EQ(Table->Root->Children.Num(), 1);
+	TSharedPtr<FVornicSkeletonTable::SkeletonTableNode> B = Table->Root->Children[0];
+	EXPECT_EQ(B->Name, TEXT("B"));
+	ASSERT_EQ(B->Children.Num(), 1);
+	EXPECT_EQ(B->Children[0]->Name, TEXT("C"));
+	EXPECT_EQ(B->Parent.Pin(), Table->Root);
+	EXPECT_EQ(Table->ParentIndices, TArray<int32>({-1, 0, 1}));
+	// Releasing the table releases every joint.
+	B.Reset();
+	Table.Reset();
+	EXPECT_FALSE(Leaf.IsValid());
 }

@@ -173,7 +173,7 @@ TEST(RoomSessionJoin, AHoverOfAUserWithoutInteractionRightsIsDroppedEverywhere)
 	AVornicTransformNode* LampOnAda = TappableNode(Room.Guest, 2);
 	AVornicController* AdaOnHost = Room.Host.PeerUser(Guest->MyPeerId);
 	TArray<AVornicController*> Hovers;
-	LampOnHost->HoverStarted.AddLambda([&Hovers](AVornicTransformNode*, AVornicController* User) { Hovers.Add(User); });
+	LampOnHost->OnNodeHoverBegin.AddLambda([&Hovers](AVornicTransformNode*, AVornicController* User) { Hovers.Add(User); });
 	AVornicController* Ada = Room.Guest.Machine.World->SpawnActor<AVornicController>();
 
 	// Allowed to interact: raised here and on the host, for Ada's stand-in.

@@ -965,8 +965,11 @@ TEST_F(DocumentWriter, ActionsOnTheDefaultChannelAreWrittenWithNestedMultiAction
 	auto* Empty = NewObject<UVornicActionMultiActionComponent>(Hollow);
 	Empty->AddSubActions(NewObject<UVornicActionVideoComponent>(Hollow));
 	Give(Hollow, Empty);
+	// Placeholder actions are named with the marker, in any letter case.
 	AVornicTransformNode* Faked = Node(TEXT("Faked"));
 	Give(Faked, NewObject<UVornicActionURLComponent>(Faked, TEXT("Response_EventFakeAction_3")));
+	AVornicTransformNode* FakedLower = Node(TEXT("FakedLower"));
+	Give(FakedLower, NewObject<UVornicActionURLComponent>(FakedLower, TEXT("eventfakeaction")));
 	AVornicTransformNode* Stated = Node(TEXT("Stated"));
 	auto* State = NewObject<UVornicActionSceneStateComponent>(Stated);
 	State->SetByIndex(true);
@@ -988,6 +991,7 @@ TEST_F(DocumentWriter, ActionsOnTheDefaultChannelAreWrittenWithNestedMultiAction
 	EXPECT_EQ(OuterOut.actions(1).basicaction().messagebox().title(), "Hello");
 	EXPECT_FALSE(Find(Graph, "Hollow")->has_action());
 	EXPECT_FALSE(Find(Graph, "Faked")->has_action());
+	EXPECT_FALSE(Find(Graph, "FakedLower")->has_action());
 	const VornicProtoBuf::BasicActionSceneState& StateOut = Find(Graph, "Stated")->action().basicaction().scenestate();
 	EXPECT_FALSE(StateOut.byindex());
 	EXPECT_EQ(StateOut.index(), 4294967295u);

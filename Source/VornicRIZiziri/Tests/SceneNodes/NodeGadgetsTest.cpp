@@ -13,7 +13,9 @@
 #include "Components/ArrowComponent.h"
 #include "Components/CapsuleComponent.h"
 #include "Components/StaticMeshComponent.h"
+#include "Collab/VornicCollabManager.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/VornicGadgetOwner.h"
 #include "SceneNodes/VornicVRAdjacentObjectNode.h"
 #include "SceneNodes/VornicVRHandsNode.h"
 #include "SceneNodes/VornicVRMaskNode.h"
@@ -171,6 +173,49 @@ TEST_F(NodeGadgets, HidingNeedsAWearerWithAPlayerIdOutsideARelaySession)
 	// A hide request without an owner changes nothing.
 	Bag->SetHiddenFromOtherPlayers(true, nullptr);
 	EXPECT_FALSE(Bag->bHideFromOtherPlayers);
+}
+
+TEST_F(NodeGadgets, WhoSeesAGadgetHiddenFromOthersInAHostedSessionAndInARelayRoom)
+{
+	AVornicController* Local = User();
+	const int32 LocalId = VornicGadgetOwner::PlayerIdOf(Local);
+	ASSERT_NE(LocalId, -1);
+	AVornicController* Other = World->GetWorld()->SpawnActor<AVornicController>();
+	AVornicController* Gone = World->GetWorld()->SpawnActor<AVornicController>();
+	Gone->Destroy();
+	EXPECT_EQ(VornicGadgetOwner::PlayerIdOf(nullptr), -1);
+	EXPECT_EQ(VornicGadgetOwner::PlayerIdOf(Gone), -1);
+
+	struct FCase
+	{
+		const TCHAR* What;
+		bool bRelay;
+		bool bHide;
+		AVornicController* Wearer;
+		int32 OwnerId;
+		bool bHidden;
+	};
+	const FCase Cases[] = {
+		{TEXT("not hidden from others, hosted"), false, false, Other, LocalId + 7, false},
+		{TEXT("not hidden from others, relay"), true, false, nullptr, -1, false},
+		{TEXT("hosted, no owner id"), false, true, nullptr, -1, false},
+		{TEXT("hosted, the local player's id"), false, true, nullptr, LocalId, false},
+		{TEXT("hosted, another player's id"), false, true, Local, LocalId + 7, true},
+		{TEXT("relay, worn by the local player"), true, true, Local, -1, false},
+		{TEXT("relay, worn by another player"), true, true, Other, LocalId, true},
+		{TEXT("relay, the wearer is gone"), true, true, Gone, LocalId, true},
+		{TEXT("relay, no wearer"), true, true, nullptr, -1, true},
+	};
+	UVornicCollabManager* Collab = UVornicCollabManager::Get(World->GameState);
+	ASSERT_NE(Collab, nullptr);
+	for (const FCase& Case : Cases)
+	{
+		Collab->LobbyGuid = Case.bRelay ? TEXT("11111111-2222-3333-4444-555555555555") : TEXT("");
+		ASSERT_EQ(VornicGadgetOwner::IsRelaySession(World->GameState), Case.bRelay) << TCHAR_TO_UTF8(Case.What);
+		EXPECT_EQ(VornicGadgetOwner::HiddenForLocalPlayer(World->GameState, Case.bHide, Case.Wearer, Case.OwnerId), Case.bHidden)
+			<< TCHAR_TO_UTF8(Case.What);
+	}
+	Collab->LobbyGuid.Empty();
 }
 
 // The adjacent object --------------------------------------------------------------------------------

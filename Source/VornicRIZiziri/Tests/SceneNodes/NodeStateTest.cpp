@@ -38,9 +38,9 @@ TEST_F(NodeState, AttributeNotificationsFireOncePerRealChange)
 	AVornicTransformNode* Node = Spawn(TEXT("Lamp"));
 	TArray<FString> Events;
 	int32 Written = 0;
-	Node->OnAttributeAdded.AddLambda([&](AVornicTransformNode*, const FString& Category, const FString& Name) { Events.Add(TEXT("add ") + Category + TEXT(".") + Name); });
-	Node->OnAttributeChanged.AddLambda([&](AVornicTransformNode*, const FString& Category, const FString& Name) { Events.Add(TEXT("change ") + Category + TEXT(".") + Name); });
-	Node->OnAttributeRemoved.AddLambda([&](AVornicTransformNode*, const FString& Category, const FString& Name) { Events.Add(TEXT("remove ") + Category + TEXT(".") + Name); });
+	Node->OnNodeAttributeAdded.AddLambda([&](AVornicTransformNode*, const FString& Category, const FString& Name) { Events.Add(TEXT("add ") + Category + TEXT(".") + Name); });
+	Node->OnNodeAttributeChanged.AddLambda([&](AVornicTransformNode*, const FString& Category, const FString& Name) { Events.Add(TEXT("change ") + Category + TEXT(".") + Name); });
+	Node->OnNodeAttributeRemoved.AddLambda([&](AVornicTransformNode*, const FString& Category, const FString& Name) { Events.Add(TEXT("remove ") + Category + TEXT(".") + Name); });
 	const FDelegateHandle Handle = AVornicTransformNode::OnNodeAttributesWritten.AddLambda([&](AVornicTransformNode* Changed) { Written += Changed == Node; });
 
 	Node->SetNodeAttributeInCategory(TEXT("Physics"), TEXT("Mass"), TEXT("3"));
@@ -91,6 +91,30 @@ TEST_F(NodeState, VisibilityReachesAttachedChildrenAndTheViewerStartStaysHidden)
 	EXPECT_FALSE(Below->IsViewerVisible());
 	EXPECT_TRUE(Start->IsVisible(false));
 	EXPECT_FALSE(Start->IsVisible(true));
+}
+
+TEST_F(NodeState, APlaceholderActionLastsUntilItsLastReferenceGoesAndNeverReplacesTheNodesOwn)
+{
+	AVornicTransformNode* Node = Spawn(TEXT("Lever"));
+	Node->AddFakeActionComponentRef(1);
+	UVornicActionComponent* Placeholder = Node->GetInteractionComponent(TriggerChannel::Channel1);
+	ASSERT_NE(Placeholder, nullptr);
+	Node->AddFakeActionComponentRef(2);
+	EXPECT_EQ(Node->GetInteractionComponent(TriggerChannel::Channel1), Placeholder);
+	Node->SetNodeHighlight(VornicNodeHighlight::Glow, true, false);
+	Node->RemoveFakeActionComponentRef(1);
+	EXPECT_EQ(Node->GetInteractionComponent(TriggerChannel::Channel1), Placeholder);
+	Node->RemoveFakeActionComponentRef(2);
+	EXPECT_EQ(Node->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
+	EXPECT_EQ(Node->GetNodeHighlight(), VornicNodeHighlight::None);
+
+	// A node with an action of its own on the channel gets no placeholder and keeps its action.
+	AVornicTransformNode* Button = Spawn(TEXT("Button"));
+	UVornicActionGrabComponent* Own = NewObject<UVornicActionGrabComponent>(Button);
+	Button->SetInteractionComponent(Own, TriggerChannel::Channel1);
+	Button->AddFakeActionComponentRef(3);
+	Button->RemoveFakeActionComponentRef(3);
+	EXPECT_EQ(Button->GetInteractionComponent(TriggerChannel::Channel1), Own);
 }
 
 TEST_F(NodeState, WalkThroughAndGrabIgnoringHoldForTheWholeSubtree)
@@ -176,7 +200,7 @@ TEST_F(NodeState, InteractionsReachTheNearestResponderUpTheTree)
 	Machine->SetInteractionComponent(Responder, TriggerChannel::Channel0);
 	ASSERT_TRUE(Responder->IsRegistered());
 	TArray<AVornicTransformNode*> Hovered;
-	Machine->HoverStarted.AddLambda([&](AVornicTransformNode* Node, AVornicController*) { Hovered.Add(Node); });
+	Machine->OnNodeHoverBegin.AddLambda([&](AVornicTransformNode* Node, AVornicController*) { Hovered.Add(Node); });
 
 	const FInteractionPropagationResponse Response = Button->PropagateBeginHover(FInteractionPropagationParamaters(), TriggerChannel::Channel0);
 	EXPECT_TRUE(Response.bHandled);

@@ -171,3 +171,29 @@ TEST(AssemblyState, TheSharedQueriesTestTheirAttributes)
 		Half->Destroy();
 	}
 }
+
+TEST(AssemblyState, AnAssembledPartCanNeitherBeAssembledNorBeRefusedIt)
+{
+	FAssemblyGraph Graph({nullptr});
+	UVornicAssemblySystemsManager* Manager = Graph.G.World.GameState->VornicAssemblySystemsManagerInstance;
+	UVornicQueryManager* Queries = Graph.G.World.GameState->VornicQueryManagerInstance;
+	const TSharedPtr<FVornicSceneNodeQuery> Assembled = Manager->GetAssembledQuery();
+	const TSharedPtr<FVornicSceneNodeQuery> Can = Manager->GetCanAssembleQuery();
+	const TSharedPtr<FVornicSceneNodeQuery> Cant = Manager->GetCantAssembleQuery();
+	AVornicTransformNode* Ready = Graph.Spawn(TEXT("Ready"));
+	AVornicTransformNode* Stuck = Graph.Spawn(TEXT("Stuck"));
+	for (AVornicTransformNode* Node : {Ready, Stuck})
+	{
+		Node->SetNodeAttribute(TEXT("Assembled"), TEXT("true"));
+	}
+	Ready->SetNodeAttribute(TEXT("CanAssemble"), TEXT("true"));
+	Stuck->SetNodeAttribute(TEXT("CanAssemble"), TEXT("false"));
+	Queries->TraverseDocument(Graph.Document);
+	for (AVornicTransformNode* Node : {Ready, Stuck})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Node->GetNodeName()));
+		EXPECT_TRUE(Queries->GetQueryResults(Assembled->GetEntityGuid()).Contains(Node));
+		EXPECT_FALSE(Queries->GetQueryResults(Can->GetEntityGuid()).Contains(Node));
+		EXPECT_FALSE(Queries->GetQueryResults(Cant->GetEntityGuid()).Contains(Node));
+	}
+}

@@ -14,6 +14,7 @@
 #include "RendererTestScene.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/ScratchFolder.h"
+#include "Tests/SplatRowFile.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <cstring>
@@ -24,24 +25,6 @@
 
 namespace VornicSplatComponentTests
 {
-	// Splats along +x, one a centimetre, all the same look.
-	std::string WriteRow(VornicTests::FScratchFolder& Folder, const std::string& Name, int32 Count)
-	{
-		std::vector<unsigned char> Out;
-		for (int32 Index = 0; Index < Count; ++Index)
-		{
-			for (float V : {float(Index), 0.0f, 0.0f, 0.1f, 0.2f, 0.3f})
-			{
-				unsigned char Bytes[4];
-				std::memcpy(Bytes, &V, 4);
-				Out.insert(Out.end(), Bytes, Bytes + 4);
-			}
-			Out.insert(Out.end(), {255, 10, 20, 200, 255, 128, 128, 128});
-		}
-		std::ofstream(Folder.Path(Name), std::ios::binary).write(reinterpret_cast<const char*>(Out.data()), std::streamsize(Out.size()));
-		return Folder.Path(Name);
-	}
-
 	bool IsRegistered(const FVornicSplatRenderDataPtr& Record)
 	{
 		for (const FVornicSplatRenderDataRef& Cloud : FVornicSplatSceneRegistry::Get().GetClouds_RenderThread())
@@ -65,7 +48,7 @@ namespace VornicSplatComponentTests
 			Component->SetMobility(EComponentMobility::Movable);
 			Component->RegisterComponent();
 		}
-		FString Row(const std::string& Name, int32 Count) { return UTF8_TO_TCHAR(WriteRow(Folder, Name, Count).c_str()); }
+		FString Row(const std::string& Name, int32 Count) { return UTF8_TO_TCHAR(VornicTests::WriteSplatRow(Folder, Name, Count).c_str()); }
 
 		VornicTests::FScratchFolder Folder{"vornic-splat-component"};
 		FTestWorld World;

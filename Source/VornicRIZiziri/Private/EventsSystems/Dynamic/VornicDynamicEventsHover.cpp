@@ -132,8 +132,8 @@ namespace VornicHoverEvents
 		VornicHoverEvents::Fire(*this, Node, Controller);                                                                              \
 	}
 
-VORNIC_HOVER_EVENT(Start, HoverStarted, OnNodeHoverStart)
-VORNIC_HOVER_EVENT(End, HoverEnded, OnNodeHoverEnd)
+VORNIC_HOVER_EVENT(Start, OnNodeHoverBegin, OnNodeHoverStart)
+VORNIC_HOVER_EVENT(End, OnNodeHoverEnd, OnNodeHoverEnd)
 
 #undef VORNIC_HOVER_EVENT
 
@@ -169,6 +169,6 @@ bool VornicSharedHover::Apply(const UObject* Context, const FJsonObject& Message
 	}
 	const UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(Context);
 	AVornicController* Participant = Session ? Session->GetUserByPeerId(SenderPeerId) : nullptr;
-	(On != 0.0 ? Node->HoverStarted : Node->HoverEnded).Broadcast(Node, Participant);
+	(On != 0.0 ? Node->OnNodeHoverBegin : Node->OnNodeHoverEnd).Broadcast(Node, Participant);
 	return true;
 }

@@ -225,8 +225,8 @@ namespace VornicAttributeEvents
 		VornicAttributeEvents::Handle(*this, WatchedNodeGuids, Node, Category, Name);                                                                        \
 	}
 
-VORNIC_ATTRIBUTE_EVENT(Added, OnAttributeAdded)
-VORNIC_ATTRIBUTE_EVENT(Changed, OnAttributeChanged)
-VORNIC_ATTRIBUTE_EVENT(Removed, OnAttributeRemoved)
+VORNIC_ATTRIBUTE_EVENT(Added, OnNodeAttributeAdded)
+VORNIC_ATTRIBUTE_EVENT(Changed, OnNodeAttributeChanged)
+VORNIC_ATTRIBUTE_EVENT(Removed, OnNodeAttributeRemoved)
 
 #undef VORNIC_ATTRIBUTE_EVENT

@@ -20,8 +20,8 @@ class FJsonObject;
 namespace VornicSharedHover
 {
 	VORNICRIZIZIRI_API TSharedRef<FJsonObject> MakeMessage(const AVornicTransformNode& Node, bool bOn);
-	// Raises the message's hover on the node of its key in the context's world: HoverStarted when
-	// "on" is not 0, HoverEnded when it is, with the controller of the sending relay peer (null when
+	// Raises the message's hover on the node of its key in the context's world: OnNodeHoverBegin when
+	// "on" is not 0, OnNodeHoverEnd when it is, with the controller of the sending relay peer (null when
 	// the room does not know it). False, raising nothing, for another message, an unknown or dead
 	// node or a missing "on".
 	VORNICRIZIZIRI_API bool Apply(const UObject* Context, const FJsonObject& Message, int32 SenderPeerId);
