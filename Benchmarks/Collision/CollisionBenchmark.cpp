@@ -211,7 +211,7 @@ namespace
 		}
 		for (auto _ : State)
 		{
-			const TSharedPtr<FTriangleMeshBVH> Mesh = CollisionCooking::BuildTriangleMeshes(V, Indices, true);
+			const TSharedPtr<FTriangleMeshBVH> Mesh = Chaos::Cooking::BuildTriangleMeshes(V, Indices, true);
 			if (!Mesh.IsValid() || Mesh->NumTriangles() != MillionTriangles)
 			{
 				State.SkipWithError("cooking dropped triangles of a clean terrain");

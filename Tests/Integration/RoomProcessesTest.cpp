@@ -113,6 +113,30 @@ Sections {
 		return Document;
 	}
 
+	// The room's document with a counter of joins: whenever a user joins the room's scene, its
+	// user-joined logic (a scene diagram) adds one to Joins on the machine that runs it.
+	std::string JoinsRoomDocument()
+	{
+		std::string Document = RoomDocument;
+		const std::string Logic = "  VRData {\n";
+		const std::string Diagram = R"({"nodes": [)"
+			R"({"id": "f0000000-0000-0000-0000-000000000001", "internal-data": {"model-name": "Dynamic Node", "type": "event", "node_name": "User Joined", "input_ports": [{"data_type": {"type_id": "Boolean"}, "data": true}],)"
+			R"( "output_ports": [{"data_type": {"type_id": "Execution"}}, {"data_type": {"type_id": "User"}}]}},)"
+			R"({"id": "f0000000-0000-0000-0000-000000000002", "internal-data": {"model-name": "Dynamic Node", "type": "response", "node_name": "Count Join",)"
+			R"( "script": "function CountJoin() local J = VornicUtils:GetVariableByName('Joins') J:ChangeVariableValue('Joins + 1') end",)"
+			R"( "script_function_name": "CountJoin", "input_ports": [{"data_type": {"type_id": "Execution"}}], "output_ports": [{"data_type": {"type_id": "Execution"}}]}}],)"
+			R"( "connections": [{"outNodeId": "f0000000-0000-0000-0000-000000000001", "outPortIndex": 0, "inNodeId": "f0000000-0000-0000-0000-000000000002", "inPortIndex": 0}]})";
+		std::string Quoted = "\"";
+		for (const char Char : Diagram)
+		{
+			Quoted += (Char == '"' || Char == '\\') ? std::string("\\") + Char : std::string(1, Char);
+		}
+		Quoted += "\"";
+		Document.insert(Document.find(Logic) + Logic.size(), R"(    eventsvariables { UUID: "d0000000-0000-0000-0000-000000000007" Name: "Joins" InitialValue: "0" type: INTEGER }
+    eventdiagrams { guid: "e0000000-0000-0000-0000-00000000000a" name: "Joining" type: Dynamic jsonContent: )" + Quoted + " }\n");
+		return Document;
+	}
+
 	std::string RoomFileBytes(const fs::path& File)
 	{
 		std::ifstream In(File, std::ios::binary);
@@ -639,4 +663,55 @@ TEST_F(RoomProcesses, AHeadsetUsersHandsAndThrowReachTheOtherViewer)
 	const std::string StoppedAt = Stopped.substr(Stopped.find("Node Crate"), Stopped.find(" moving=") - Stopped.find("Node Crate"));
 	EXPECT_NE(StoppedAt, Resting) << "the crate came down elsewhere";
 	EXPECT_NE(PollForNodeNear(*Ann, "Crate", StoppedAt, 0.011, 90), "") << Stopped << "\n" << Ann->Output();
+}
+
+// Three viewers. Each join runs the scene's user-joined logic on the machines already there, once:
+// Bob's on Ann's, Cyd's on Ann's and Bob's. Cyd, joining while Bob holds the box, sees it held. When
+// Bob leaves, the waits of the others for his next transcript end, the host's answer reaching Cyd.
+TEST_F(RoomProcesses, JoinsRunTheUserJoinedLogicOnTheOthersALateJoinerSeesHoldsAndALeaversTranscriptWaitsEnd)
+{
+	ASSERT_NO_FATAL_FAILURE(OpenRoom(JoinsRoomDocument()));
+	EXPECT_NE(Ann->PollFor("vornic.Collab.Variable Joins", "Variable Joins = \"1\"", 60), "") << Ann->Output();
+	EXPECT_NE(Bob->PollFor("vornic.Collab.Variable Joins", "Variable Joins = \"1\"", 60), "") << Bob->Output();
+
+	ASSERT_NE(Ask(*Bob, "vornic.Collab.Grab Box 1", "Grabbed: Node Box"), "");
+	ASSERT_NE(Ann->PollFor("vornic.Collab.Node Box", " held=1", 60), "") << Ann->Output();
+
+	SetJoinAnswer(RoomPackageGuid);
+	std::unique_ptr<FViewerProcess> Cyd = SignedIn(LobbyUsers[2]);
+	Cyd->Send("vornic.Collab.JoinLobby " + LobbyId);
+	const std::string CydRoom = PollForAll(*Cyd, "vornic.Collab.Room", {"Room active=1 host=0 ", "caught-up=1: ", "Ann#", "Bob#"}, 180);
+	ASSERT_NE(CydRoom, "") << Cyd->Output();
+	EXPECT_NE(Cyd->PollFor("vornic.Collab.Node Box", " held=1", 60), "") << "a late joiner sees what Bob holds\n" << Cyd->Output();
+	for (FViewerProcess* Viewer : {Ann.get(), Bob.get()})
+	{
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Variable Joins", "Variable Joins = \"2\"", 60), "") << Viewer->Output();
+	}
+	for (FViewerProcess* Viewer : {Ann.get(), Bob.get()})
+	{
+		EXPECT_EQ(Ask(*Viewer, "vornic.Collab.Variable Joins", "Variable Joins"), "Variable Joins = \"2\"") << "the logic ran once for each join";
+	}
+
+	// Bob's peer id, as the others list him.
+	const size_t BobAt = CydRoom.find("Bob#");
+	ASSERT_NE(BobAt, std::string::npos);
+	const std::string BobId = std::to_string(std::atoi(CydRoom.c_str() + BobAt + 4));
+	Bob->Terminate();
+	EXPECT_EQ(Bob->WaitForExit(60), 0) << Bob->Output();
+	for (FViewerProcess* Viewer : {Ann.get(), Cyd.get()})
+	{
+		const auto Deadline = VornicIntegration::Clock::now() + std::chrono::seconds(60);
+		std::string Line = Ask(*Viewer, "vornic.Collab.Room", "Room ");
+		while (Line.find("Bob#") != std::string::npos && VornicIntegration::Clock::now() < Deadline)
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(500));
+			Line = Ask(*Viewer, "vornic.Collab.Room", "Room ");
+		}
+		ASSERT_EQ(Line.find("Bob#"), std::string::npos) << Line;
+	}
+	// Cyd waits first; the host's own wait is answered at once, and so is Cyd's by the host's answer.
+	const std::string Key = "aistt|" + BobId + "#1";
+	EXPECT_EQ(Ask(*Cyd, "vornic.Collab.AwaitTranscript " + BobId, "Awaiting transcript"), "Awaiting transcript " + Key);
+	EXPECT_EQ(Ask(*Ann, "vornic.Collab.AwaitTranscript " + BobId, "Transcript aistt"), "Transcript " + Key + " = \"\"");
+	EXPECT_TRUE(Cyd->WaitFor("Transcript " + Key + " = \"\"", 60, "Awaiting transcript " + Key)) << Cyd->Output();
 }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSettings>
 #include <QSharedMemory>
 #include <QStandardPaths>
@@ -198,10 +199,56 @@ bool CVornicCommandLineHandler::IsRunning()
 	return true;
 }
 
-void CVornicCommandLineHandler::StartViewer(const QList<QString>& viewerArguments)
+void CVornicCommandLineHandler::StartViewer(const QString& viewer, const QList<QString>& viewerArguments)
 {
-	m_viewerProcess = Vornic::CVornicViewerLauncher::Start(getUnrealViewerPath(), viewerArguments, ViewerSplash(), nullptr,
-		QString(), kViewerTimeLimitMs);
+	m_viewerProcess = Vornic::CVornicViewerLauncher::Start(viewer, viewerArguments, ViewerSplash(), nullptr, QString(), kViewerTimeLimitMs);
+}
+
+QString CVornicCommandLineHandler::InstalledViewerOrEnd()
+{
+	const QString viewer = getUnrealViewerPath();
+	if (viewer.isEmpty() || !QFileInfo::exists(viewer))
+	{
+		ShowroomMessages::Show(QMessageBox::Critical, "Vornic VR Viewer", "Vornic VR Viewer is not installed.", QMessageBox::Ok, QMessageBox::Ok);
+		EndProcess(1);
+	}
+	return viewer;
+}
+
+namespace
+{
+// The options of the command line, for the usage text.
+struct OptionRow
+{
+	const char* names;
+	const char* arguments;
+	const char* meaning;
+};
+
+constexpr OptionRow kOptions[] = {
+	{"(none)", "", "start the viewer"},
+	{"<file>.vrpackage", "", "open the package in the viewer"},
+	{"-l, -load-package", "<file>", "open the package in the viewer"},
+	{"-dl, -download-load-package", "<link>", "download the package, then open it"},
+	{"vornicvr://..., vornic://...", "", "follow a package or portal link"},
+	{"-invite", "<link>", "join the invitation in the viewer"},
+	{"-v, -version", "", "print the version"},
+	{"-registration-name", "", "print the edition's registration name"},
+	{"-p, -pkg-version", "<file>", "print the package's version"},
+	{"-c, -create-config", "<config> <package>", "write a self-extracting configuration"},
+	{"-a, -create-archive", "<archive> <files...>", "create an archive of the files"},
+	{"-e, -create-exe", "<exe> -c <config> -a <archive>", "assemble a self-extracting executable"},
+	{"-g, -generate-exe", "<package> <exe>", "turn a package into a self-extracting executable"},
+	{"-transfer", "<file>", "start with the file to transfer"},
+	{"-h, -help, --help", "", "print this list"},
+};
+} // namespace
+
+void CVornicCommandLineHandler::PrintUsage()
+{
+	PrintLine("Usage: VornicVRShowroom [option] [arguments]");
+	for (const OptionRow& row : kOptions)
+		PrintLine(QString("  %1 %2").arg(QString::fromLatin1(row.names) + " " + QString::fromLatin1(row.arguments), -48).arg(QString::fromLatin1(row.meaning)));
 }
 
 void CVornicCommandLineHandler::handleArguments()
@@ -215,7 +262,7 @@ void CVornicCommandLineHandler::handleArguments()
 	}
 	if (m_arguments.size() <= 1 || m_mainWindow)
 	{
-		StartViewer({});
+		StartViewer(InstalledViewerOrEnd(), {});
 		EndProcess(0);
 	}
 	m_mainWindow = false;
@@ -274,7 +321,7 @@ void CVornicCommandLineHandler::handleArguments()
 		const QUrl link(command, QUrl::TolerantMode);
 		if (link.host().contains("riziziri.launch", Qt::CaseInsensitive))
 		{
-			StartViewer({"-protocol=" + QString::fromUtf8(link.toEncoded(QUrl::FullyEncoded))});
+			StartViewer(InstalledViewerOrEnd(), {"-protocol=" + QString::fromUtf8(link.toEncoded(QUrl::FullyEncoded))});
 			EndProcess(0);
 		}
 		const auto answer = ShowroomMessages::Show(QMessageBox::Question,
@@ -294,6 +341,11 @@ void CVornicCommandLineHandler::handleArguments()
 	if (command == "-v" || command == "-version")
 	{
 		showVersionNumber();
+		EndProcess(0);
+	}
+	if (command == "-h" || command == "-help" || command == "--help")
+	{
+		PrintUsage();
 		EndProcess(0);
 	}
 	if (command == "-registration-name")
@@ -395,13 +447,13 @@ void CVornicCommandLineHandler::handleArguments()
 		if (n < 3 || !link.isValid())
 			EndProcess(0);
 		const QString invite = QUrlQuery(link).queryItemValue("invite", QUrl::FullyEncoded);
-		StartViewer({"-invite=" + invite});
+		StartViewer(InstalledViewerOrEnd(), {"-invite=" + invite});
 		EndProcess(0);
 	}
 	if (command == "-initialize" || command == "-uninitialize" || command == "-t" || command == "-test")
 		EndProcess(0);
 
-	std::fprintf(stderr, "Unknown option: %s\n", m_arguments[1].toUtf8().constData());
+	std::fprintf(stderr, "Unknown option: %s (--help lists the options)\n", m_arguments[1].toUtf8().constData());
 	EndProcess(1);
 }
 
@@ -418,34 +470,37 @@ QString CVornicCommandLineHandler::getUnrealViewerPath()
 		if (!QFileInfo::exists(path))
 			path = Branding(CVornicBranding::ViewerInstallPath);
 	}
-	qDebug() << path;
+	// A path where nothing is installed is not worth a line: the caller says the viewer is missing.
+	if (QFileInfo::exists(path))
+		qDebug() << path;
 	return path;
 }
 
 void CVornicCommandLineHandler::loadPackageFile(QFile& package, bool, QList<QString> extraArguments)
 {
+	// Relative paths and bare names are the caller's: they are made absolute against the working
+	// folder before the viewer, which runs elsewhere, is given them.
+	const QString absolute = QDir::cleanPath(QFileInfo(package.fileName()).absoluteFilePath());
 	if (!package.exists())
 	{
 		const QString text = "The Package is not exist in the given path.";
-		ShowroomMessages::Show(QMessageBox::Critical, "Failed", text, QMessageBox::Ok, QMessageBox::Ok);
+		ShowroomMessages::Show(QMessageBox::Critical, "Failed", text, QMessageBox::Ok, QMessageBox::Ok, "No package file at " + absolute + ".");
 		PrintLine(text);
 		EndProcess(1);
 	}
-	const QString name = package.fileName();
-	m_packagePath = (name.contains('\\') || name.contains('/')) ? name : ExecutableFolder() + "/" + name;
+	m_packagePath = absolute;
 	qDebug() << m_packagePath;
 
 	const QString viewer = getUnrealViewerPath();
 	const bool present = !viewer.isEmpty() && QFileInfo::exists(viewer);
-	qDebug() << viewer;
 	if (present)
 	{
 		QFile local(m_packagePath);
-		if (showVersionNumber() >= readPackageVersion(local))
+		if (kViewerVersion >= readPackageVersion(local))
 		{
 			QList<QString> viewerArguments {"-scene=" + m_packagePath, "-sm"};
 			viewerArguments.append(extraArguments);
-			StartViewer(viewerArguments);
+			StartViewer(viewer, viewerArguments);
 			if (m_selfExtracting)
 				Vornic::CVornicViewerLauncher::WaitForEnd(m_viewerProcess);
 			EndProcess(0);
@@ -698,7 +753,8 @@ void CVornicCommandLineHandler::WritexAPIJsonData(QString path, QString endpoint
 
 int CVornicCommandLineHandler::showVersionNumber()
 {
-	PrintLine(QString::number(kViewerVersion));
+	PrintLine(QStringLiteral(VORNIC_SHOWROOM_VERSION));
+	PrintLine("Opens packages up to version " + QString::number(kViewerVersion));
 	return kViewerVersion;
 }
 
@@ -821,7 +877,10 @@ bool CVornicCommandLineHandler::createSelfExtractingExe(QFile& executable, QFile
 		archive.close();
 		return false;
 	}
-	if (!executable.open(QIODevice::WriteOnly | QIODevice::Truncate))
+	// Written beside the target and renamed over it once whole: a failed write keeps the
+	// executable made before.
+	QSaveFile output(executable.fileName());
+	if (!output.open(QIODevice::WriteOnly))
 		return false;
 	bool ok = true;
 	for (QFile* part : {&module, &configuration, &archive})
@@ -829,16 +888,16 @@ bool CVornicCommandLineHandler::createSelfExtractingExe(QFile& executable, QFile
 		while (ok && !part->atEnd())
 		{
 			const QByteArray block = part->read(1 << 16);
-			if (block.isEmpty() || executable.write(block) != block.size())
+			if (block.isEmpty() || output.write(block) != block.size())
 				ok = false;
 		}
 		part->close();
 	}
-	ok = executable.flush() && ok;
-	executable.close();
 	if (ok)
-		executable.setPermissions(executable.permissions() | QFileDevice::ExeOwner);
-	return ok;
+		output.setPermissions(output.permissions() | QFileDevice::ExeOwner);
+	else
+		output.cancelWriting();
+	return output.commit() && ok;
 }
 
 bool CVornicCommandLineHandler::generateExeFromPackage(QFile& package, QFile& executable)
@@ -847,21 +906,20 @@ bool CVornicCommandLineHandler::generateExeFromPackage(QFile& package, QFile& ex
 	const QString copyPath = info.absolutePath() + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".vrpackage";
 	if (!QFile::copy(info.absoluteFilePath(), copyPath))
 		return false;
-	QFile copy(copyPath);
-	QFile configuration(TempRoot() + "config.txt");
-	if (configuration.exists())
-		configuration.remove();
-	if (!createExeConfigFile(configuration, copy))
-		return false;
-	QFile archive(TempRoot() + "archive.7z");
-	if (archive.exists())
-		archive.remove();
-	const bool archived = create7zArchive(archive, {copyPath});
-	if (!archived)
-		return false;
-	if (executable.exists())
-		executable.remove();
-	const bool assembled = createSelfExtractingExe(executable, configuration, archive);
+	// The working copy beside the package goes whatever happens next.
+	const auto assemble = [&]() {
+		QFile copy(copyPath);
+		QFile configuration(TempRoot() + "config.txt");
+		if (configuration.exists())
+			configuration.remove();
+		if (!createExeConfigFile(configuration, copy))
+			return false;
+		QFile archive(TempRoot() + "archive.7z");
+		if (archive.exists())
+			archive.remove();
+		return create7zArchive(archive, {copyPath}) && createSelfExtractingExe(executable, configuration, archive);
+	};
+	const bool assembled = assemble();
 	QFile::remove(copyPath);
 	return assembled;
 }

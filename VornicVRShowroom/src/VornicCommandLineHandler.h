@@ -16,6 +16,7 @@ class CVornicCommandLineHandler : public QObject
 {
 	Q_OBJECT
 public:
+	// The highest package version this release's viewer opens.
 	static constexpr int kViewerVersion = 160005;
 
 	explicit CVornicCommandLineHandler(QList<QString> arguments);
@@ -47,7 +48,11 @@ public:
 	void WritexAPIJsonData(QString path, QString endpoint, QString auth, QString actor, QString registration, QString context,
 		QString guid, QString lessonGuid, QJsonObject extra);
 
+	// Prints the showroom's version as users read it and the package versions it opens; answers
+	// the highest package version.
 	int showVersionNumber();
+	// The options, one line each.
+	static void PrintUsage();
 	int readPackageVersion(QFile& package);
 	bool createExeConfigFile(QFile& configuration, QFile& package);
 	bool create7zArchive(QFile& archive, QList<QString> files);
@@ -69,7 +74,9 @@ public slots:
 	void OnStarted();
 
 private:
-	void StartViewer(const QList<QString>& viewerArguments);
+	void StartViewer(const QString& viewer, const QList<QString>& viewerArguments);
+	// The viewer's path when it is installed; otherwise says so and ends the process (code 1).
+	QString InstalledViewerOrEnd();
 	// "-a" on one folder with a zip-like archive name: a zip with the JSON record first.
 	bool CreatePackageArchive(const QString& archive, const QString& folder);
 	QString SevenZipProgram() const;

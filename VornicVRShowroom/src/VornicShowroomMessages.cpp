@@ -17,14 +17,19 @@ bool CanAskUser()
 }
 
 QMessageBox::StandardButton Show(QMessageBox::Icon icon, const QString& title, const QString& text,
-	QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+	QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton, const QString& detail)
 {
-	std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+	if (detail.isEmpty())
+		std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+	else
+		std::fprintf(stderr, "%s: %s %s\n", title.toUtf8().constData(), text.toUtf8().constData(), detail.toUtf8().constData());
 	std::fflush(stderr);
 	if (!CanAskUser())
 		return defaultButton;
 	QMessageBox box(icon, title, text, buttons, nullptr);
 	box.setDefaultButton(defaultButton);
+	if (!detail.isEmpty())
+		box.setInformativeText(detail);
 	return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

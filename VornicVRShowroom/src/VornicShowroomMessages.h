@@ -10,8 +10,9 @@
 namespace ShowroomMessages
 {
 
+// The detail, when given, is shown under the text.
 QMessageBox::StandardButton Show(QMessageBox::Icon icon, const QString& title, const QString& text,
-	QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
+	QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton, const QString& detail = QString());
 
 // True when a message box could be seen and answered by a user.
 bool CanAskUser();

@@ -16,7 +16,10 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace
 {
@@ -92,6 +95,24 @@ bool CVornicViewerLauncher::IsRunning(const QProcess* process)
 
 void CVornicViewerLauncher::WaitForEnd(const QProcess* process)
 {
+	if (!process)
+		return;
+	// The viewer was started detached, so it is no child to wait for: a process descriptor
+	// becomes readable when it ends. Where the kernel has none, its state is looked at in turn.
+	const qint64 pid = process->property(kPidProperty).toLongLong();
+	if (process->state() == QProcess::NotRunning && pid > 0)
+	{
+		const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+		if (descriptor >= 0)
+		{
+			pollfd ended {descriptor, POLLIN, 0};
+			while (::poll(&ended, 1, -1) < 0 && errno == EINTR)
+			{
+			}
+			::close(descriptor);
+			return;
+		}
+	}
 	while (IsRunning(process))
 		QThread::msleep(100);
 }

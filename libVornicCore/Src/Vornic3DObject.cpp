@@ -1,4 +1,5 @@
 #include "Vornic3DObject.h"
+#include "VornicLoops.h"
 
 #include "VornicMeshRef.h"
 #include "VornicMorphingTable.h"
@@ -208,6 +209,25 @@ bool CVornic3DObject::GeometryIsLineSet() const
 {
 	CVornicGeometry* geometry = Geometry();
 	return geometry != nullptr && geometry->PolyLinesTable() != nullptr && geometry->PolyLinesTable()->Size() > 0;
+}
+
+CVornicLoop* CVornic3DObject::GetLoopAt(int index, CVornicBasicVerticesTable*& vertices) const
+{
+	CVornic2DGeometry* flat = Get2DGeometry();
+	if (auto* loops = flat != nullptr ? dynamic_cast<CVornicLoops*>(flat->GetBasic2DGeometry()) : nullptr; loops != nullptr && index >= 0)
+	{
+		std::vector<CVornicLoop*> list;
+		loops->LoopsTable(list);
+		if (static_cast<size_t>(index) >= list.size())
+			return nullptr;
+		vertices = loops->VerticiesTable();
+		return list[static_cast<size_t>(index)];
+	}
+	if (!GeometryIsLineSet())
+		return nullptr;
+	CVornicGeometry* geometry = Geometry();
+	vertices = geometry->VerticiesTable() != nullptr ? geometry->VerticiesTable()->BasicTable() : nullptr;
+	return geometry->PolyLinesTable()->AsLoop();
 }
 
 CVornicString CVornic3DObject::GeometyDefinitionID() const

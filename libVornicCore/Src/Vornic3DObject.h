@@ -12,7 +12,9 @@ namespace Vornic
 {
 
 class CVornic2DGeometry;
+class CVornicBasicVerticesTable;
 class CVornicDecal;
+class CVornicLoop;
 class CVornicFaceMesh;
 class CVornicGeometry;
 class CVornicMaterial;
@@ -99,6 +101,12 @@ public:
 
 	bool GeometryIsMesh() const;
 	bool GeometryIsLineSet() const;
+	// The loop at the index of the 2D geometry's loops (vertices: the loops' vertex table), or
+	// else, for a line set, the polyline table as a loop (vertices: the vertex table's storage);
+	// null otherwise.
+	CVornicLoop* GetLoopAt(int index, CVornicBasicVerticesTable*& vertices) const;
+	// The object has one decal slot.
+	int DecalSlot(CVornicDecal*) const { return 0; }
 	CVornicString GeometyDefinitionID() const;
 	CVornicString GeometyWithMaterialDefinitionID() const;
 	CVornicString Geometry2DDefinitionID() const;

@@ -300,6 +300,16 @@ CVornic3DObject* CVornic3DObject::Merge3DObjects(std::vector<CVornic3DObject*> o
 	CVornicTextureCoordinatesTable* texture = nullptr;
 	CVornicTextureCoordinatesTable* baking = nullptr;
 	unsigned long offset = 0;
+	// Entry i of every merged table belongs to merged vertex i: each object adds exactly one
+	// normal and one coordinate per vertex, its own where it has them and defaults for the rest.
+	const auto addCoordinates = [](CVornicTextureCoordinatesTable* to, const CVornicTextureCoordinatesTable* from, unsigned long count) {
+		const unsigned long own = from != nullptr ? std::min(from->Size(), count) : 0;
+		for (unsigned long i = 0; i < count; ++i)
+			if (i < own)
+				to->PushBack(from->At(i)->U(), from->At(i)->V());
+			else
+				to->PushBack(0, 0);
+	};
 	for (CVornic3DObject* object : objects)
 	{
 		object->MarkAsDeleted(true);
@@ -315,28 +325,32 @@ CVornic3DObject* CVornic3DObject::Merge3DObjects(std::vector<CVornic3DObject*> o
 			v.ModifyByTransform(local);
 			vertices->PushBack(v.X(), v.Y(), v.Z());
 		}
+		// A mirroring placement reverses the corner order in space: the corners are added the
+		// other way round so that every polygon keeps facing the way its normals point.
+		const bool mirrored = local != nullptr && local->Matrix().HasMirror();
 		CVornicPolygonsTable* sp = source->PolygonsTable();
 		for (unsigned int k = 0; k < sp->Size(); ++k)
 		{
 			const CVornic3DPolygon* p = sp->At(k);
 			CVornic3DPolygon* added = polygons->AddPolygon();
-			for (unsigned int c = 0; c < p->NumberOfCorners(); ++c)
-				added->AddCorner(static_cast<int>(p->VertexIndex(c) + offset));
+			const unsigned int corners = p->NumberOfCorners();
+			for (unsigned int c = 0; c < corners; ++c)
+				added->AddCorner(static_cast<int>(p->VertexIndex(mirrored ? corners - 1 - c : c) + offset));
 		}
 		CVornicVerticiesNormalsTable* sn = source->VerticiesNormalsTable();
-		if (sn != nullptr && sn->Size() > 0)
+		const unsigned long ownNormals = sn != nullptr ? std::min(sn->Size(), count) : 0;
+		const CVornicMatrix m = local != nullptr ? local->Matrix().Inverse().Transpose() : CVornicMatrix();
+		for (unsigned long i = 0; i < count; ++i)
 		{
-			const CVornicMatrix m = local != nullptr ? local->Matrix().Inverse().Transpose() : CVornicMatrix();
-			for (unsigned long i = 0; i < sn->Size(); ++i)
+			if (i >= ownNormals)
 			{
-				CVornic3DVertex n = *sn->At(i);
-				n.ModifyByTransform(m);
-				normals->PushBack(n.X(), n.Y(), n.Z());
-			}
-		}
-		else
-			for (unsigned long i = 0; i < count; ++i)
 				normals->PushBack(0, 0, 1);
+				continue;
+			}
+			CVornic3DVertex n = *sn->At(i);
+			n.ModifyByTransform(m);
+			normals->PushBack(n.X(), n.Y(), n.Z());
+		}
 		if (textured)
 		{
 			if (texture == nullptr)
@@ -344,12 +358,7 @@ CVornic3DObject* CVornic3DObject::Merge3DObjects(std::vector<CVornic3DObject*> o
 				texture = CVornicTextureCoordinatesTable::Create(nullptr, true);
 				merged->SetTextureCoordinatesTable(texture);
 			}
-			if (CVornicTextureCoordinatesTable* st = object->TextureCoordinatesTable())
-				for (unsigned long i = 0; i < st->Size(); ++i)
-					texture->PushBack(st->At(i)->U(), st->At(i)->V());
-			else
-				for (unsigned long i = 0; i < count; ++i)
-					texture->PushBack(0, 0);
+			addCoordinates(texture, object->TextureCoordinatesTable(), count);
 		}
 		if (CVornicTextureCoordinatesTable* sb = object->BakingTextureCoordinatesTable())
 		{
@@ -358,8 +367,10 @@ CVornic3DObject* CVornic3DObject::Merge3DObjects(std::vector<CVornic3DObject*> o
 				baking = CVornicTextureCoordinatesTable::Create(nullptr, true);
 				merged->SetBakingTextureCoordinatesTable(baking);
 			}
-			for (unsigned long i = 0; i < sb->Size(); ++i)
-				baking->PushBack(sb->At(i)->U(), sb->At(i)->V());
+			// The vertices of earlier objects without baking coordinates are given defaults first.
+			while (baking->Size() < offset)
+				baking->PushBack(0, 0);
+			addCoordinates(baking, sb, count);
 		}
 		offset += count;
 	}

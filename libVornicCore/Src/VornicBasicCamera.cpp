@@ -1,5 +1,8 @@
 #include "VornicBasicCamera.h"
 
+#include "VornicDictionary.h"
+#include "VornicTransform.h"
+
 #include "VornicArchiveBase.h"
 
 #include <cmath>
@@ -78,7 +81,7 @@ void CVornicBasicCamera::RotateAroundLookAtTargetToSetCameraDirectionsTo(CVornic
 
 void CVornicBasicCamera::SetParallelCameraWindow(double width, double height)
 {
-	m_projection.SetParallelCameraWindow(-width / 2.0, width / 2.0, height / 2.0, -height / 2.0);
+	m_projection.SetParallelCameraWindow(CVornicRect(height / 2.0, -width / 2.0, -height / 2.0, width / 2.0));
 }
 
 void CVornicBasicCamera::SetDOF(bool enabled, double distance, double fStop)
@@ -94,7 +97,7 @@ void CVornicBasicCamera::ReComputeParallelWindowFromPerspectiveValues()
 		m_targetDistance = 1.0;
 	const double h = std::fabs(m_targetDistance * HalfAngleTan(FOV()));
 	const double w = h * AspectRatio();
-	m_projection.SetParallelCameraWindow(-w, w, h, -h);
+	m_projection.SetParallelCameraWindow(CVornicRect(h, -w, -h, w));
 }
 
 void CVornicBasicCamera::ConvertPerspectiveToParallel()
@@ -111,17 +114,23 @@ double CVornicBasicCamera::ConvertParallelToPerspective(double fov)
 		return m_targetDistance;
 	const CVornic3DVertex target = LookAt();
 	SetFOV(fov);
-	const double top = m_projection.WindowTop();
-	const double bottom = m_projection.WindowBottom();
+	const double top = m_projection.ParallelCameraWindow().Top();
+	const double bottom = m_projection.ParallelCameraWindow().Bottom();
 	const double h = (top - bottom) / 2.0;
 	const CVornic3DVertex eye = target - CamDir() * (h / HalfAngleTan(FOV()));
 	m_view.SetPosition(eye);
 	const double height = top - bottom;
-	const double width = m_projection.WindowRight() - m_projection.WindowLeft();
+	const double width = m_projection.ParallelCameraWindow().Right() - m_projection.ParallelCameraWindow().Left();
 	SetAspectRatio(height <= 1e-9 ? 1.0 : width / height);
 	SetCameraType(eCameraType_PERSPECTIVE);
 	m_targetDistance = (eye - target).Length();
 	return m_targetDistance;
+}
+
+void CVornicBasicCamera::ModifyByTransform(CVornicTransform* transform)
+{
+	if (transform != nullptr && !transform->IsIdentity())
+		ModifyByTransform(transform->Matrix());
 }
 
 void CVornicBasicCamera::ModifyByTransform(const CVornicMatrix& matrix)
@@ -141,8 +150,8 @@ void CVornicBasicCamera::ModifyByTransform(const CVornicMatrix& matrix)
 		CVornic3DVertex n(1, 1, 1);
 		n.Normalize();
 		const double s = (p - TransformPoint(matrix, p0 + n)).Length();
-		m_projection.SetParallelCameraWindow(m_projection.WindowLeft() * s, m_projection.WindowRight() * s, m_projection.WindowTop() * s,
-			m_projection.WindowBottom() * s);
+		const CVornicRect window = m_projection.ParallelCameraWindow();
+		m_projection.SetParallelCameraWindow(CVornicRect(window.Top() * s, window.Left() * s, window.Bottom() * s, window.Right() * s));
 	}
 }
 
@@ -175,7 +184,7 @@ bool CVornicBasicCamera::ReadFromArchive(CVornicArchiveBase* archive)
 			return false;
 		m_view.SetCamUp(up);
 		m_view.SetPosition(position);
-		m_projection.SetParallelCameraWindow(window[0], window[1], window[2], window[3]);
+		m_projection.SetParallelCameraWindow(CVornicRect(window[2], window[0], window[3], window[1]));
 		m_projection.SetAspectRatio(aspect);
 		m_projection.SetFOV(fov);
 		m_targetDistance = (target - position).Length();
@@ -187,6 +196,77 @@ bool CVornicBasicCamera::ReadFromArchive(CVornicArchiveBase* archive)
 		(!archive->ReadBool(&m_dofEnabled) || !archive->ReadDouble(&m_dofDistance) || !archive->ReadDouble(&m_dofFStop)))
 		return false;
 	return true;
+}
+
+CVornicString CVornicBasicCamera::LoadFromDictionary(CVornicDictionary& dictionary, bool& active)
+{
+	CVornicString key = dictionary.Key();
+	key.ToLower();
+	if (!(key == L"camera"))
+		return CVornicString();
+	active = false;
+	CVornicString name;
+	bool hasTarget = false;
+	CVornic3DVertex target;
+	bool hasWidth = false;
+	double width = 0.0;
+	for (const CVornicDictionary& entry : dictionary.ValueAsDictionaries())
+	{
+		CVornicString k = entry.Key();
+		k.ToLower();
+		auto is = [&k](std::initializer_list<const wchar_t*> names) {
+			for (const wchar_t* n : names)
+				if (k == n)
+					return true;
+			return false;
+		};
+		if (is({L"name"}))
+			name = entry.Value();
+		else if (is({L"aspectratio", L"ar"}))
+			m_projection.SetAspectRatio(entry.ValueAsDouble(nullptr));
+		else if (is({L"type"}))
+		{
+			CVornicString type = entry.Value();
+			type.ToLower();
+			m_projection.SetCameraType(type == L"parallel" ? eCameraType_PARALLEL : eCameraType_PERSPECTIVE);
+		}
+		else if (is({L"up", L"upvector"}))
+			m_view.SetCamUp(entry.ValueAsVertex(nullptr));
+		else if (is({L"dir", L"direction"}))
+			m_view.SetDir(entry.ValueAsVertex(nullptr));
+		else if (is({L"location", L"position", L"eye"}))
+			m_view.SetPosition(entry.ValueAsVertex(nullptr));
+		else if (is({L"targetdistance"}))
+			m_targetDistance = entry.ValueAsDouble(nullptr);
+		else if (is({L"dof", L"dofenabled"}))
+			m_dofEnabled = entry.ValueAsBoolean(nullptr);
+		else if (is({L"focaldistance"}))
+			m_dofDistance = entry.ValueAsDouble(nullptr);
+		else if (is({L"doffstop"}))
+			m_dofFStop = entry.ValueAsDouble(nullptr);
+		else if (is({L"fov"}))
+			m_projection.SetFOV(entry.ValueAsDouble(nullptr));
+		else if (is({L"target", L"lookat"}))
+		{
+			hasTarget = true;
+			target = entry.ValueAsVertex(nullptr);
+		}
+		else if (is({L"parallelwidth", L"width"}))
+		{
+			hasWidth = true;
+			width = entry.ValueAsDouble(nullptr);
+		}
+		else if (is({L"active"}))
+			active = entry.ValueAsBoolean(nullptr);
+	}
+	if (hasTarget)
+		SetLookAtAndPositionFromLookAtTarget(target, m_view.Position(), true);
+	if (hasWidth)
+	{
+		const double height = width / m_projection.AspectRatio();
+		m_projection.SetParallelCameraWindow(CVornicRect(height / 2.0, -width / 2.0, -height / 2.0, width / 2.0));
+	}
+	return name;
 }
 
 } // namespace Vornic

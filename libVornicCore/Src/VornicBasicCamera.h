@@ -2,6 +2,7 @@
 
 #include "VornicBoundingBox.h"
 #include "VornicReferenced.h"
+#include "VornicString.h"
 #include "VornicViewMatrix.h"
 
 #include <vector>
@@ -9,8 +10,10 @@
 namespace Vornic
 {
 
+class CVornicDictionary;
 class CVornicDocument;
 class CVornicNodePath;
+class CVornicTransform;
 
 // A free-standing camera description: frame, lens, distance to the point looked at and depth of
 // field. The target is always position + direction * target distance.
@@ -43,6 +46,8 @@ public:
 	void SetLookAtAndPositionFromDir(CVornic3DVertex direction, CVornic3DVertex position, double targetDistance);
 	CVornicMatrix ComputeLocalToWorld() const { return m_view.ComputeLocalToWorld(); }
 	void RotateAroundLookAtTargetToSetCameraDirectionsTo(CVornic3DVertex direction, CVornic3DVertex up);
+	double ComputeRollAngle() const { return m_view.ComputeRollAngle(); }
+	void SetCamUpFromRollAngle(double angle, bool relative) { m_view.SetCamUpFromRollAngle(angle, relative); }
 
 	enumCameraType CameraType() const { return m_projection.CameraType(); }
 	void SetCameraType(enumCameraType type) { m_projection.SetCameraType(type); }
@@ -50,6 +55,9 @@ public:
 	void SetAspectRatio(double ratio) { m_projection.SetAspectRatio(ratio); }
 	double FOV() const { return m_projection.FOV(); }
 	void SetFOV(double fov) { m_projection.SetFOV(fov); }
+	CVornicRect ParallelCameraWindow() const { return m_projection.ParallelCameraWindow(); }
+	void SetParallelCameraWindow(const CVornicRect& window) { m_projection.SetParallelCameraWindow(window); }
+	// Left -width/2, right width/2, top height/2, bottom -height/2.
 	void SetParallelCameraWindow(double width, double height);
 	double ComputeFocalLength(double filmSize) const { return m_projection.ComputeFocalLength(filmSize); }
 
@@ -63,6 +71,13 @@ public:
 	// Returns the new target distance.
 	double ConvertParallelToPerspective(double fov);
 	void ModifyByTransform(const CVornicMatrix& matrix);
+	// Nothing for a null or identity transform.
+	void ModifyByTransform(CVornicTransform* transform);
+
+	// Sets the camera from a text dictionary keyed "camera" (any letter case) whose entries name
+	// its lens, frame, target and depth of field; answers the entry "name" (empty, and nothing
+	// changed, for another key). active receives the entry "active" (false without one).
+	CVornicString LoadFromDictionary(CVornicDictionary& dictionary, bool& active);
 
 	// Standard views of a box. An unusable box is replaced by the unit cube.
 	static CVornicBasicCamera CreatePerspectiveView(CVornicBoundingBox box);

@@ -81,7 +81,7 @@ CVornicBasicCamera CVornicBasicCamera::CreateStandardView(CVornicBoundingBox box
 	{
 		camera.SetCameraType(eCameraType_PARALLEL);
 		const double longest = box.LongestDimensionLength();
-		camera.m_projection.SetParallelCameraWindow(-longest * aspectRatio, longest * aspectRatio, longest, -longest);
+		camera.m_projection.SetParallelCameraWindow(CVornicRect(longest, -longest * aspectRatio, -longest, longest * aspectRatio));
 	}
 	camera.ZoomToFit(box, CVornicMatrix());
 	return camera;
@@ -142,7 +142,7 @@ CVornicBasicCamera CVornicBasicCamera::CreateBestView(CVornicBoundingBox box)
 	camera.SetCamUp(CVornic3DVertex(0, 1, 0));
 	camera.SetCameraType(eCameraType_PARALLEL);
 	camera.SetAspectRatio(kDefaultAspect);
-	camera.m_projection.SetParallelCameraWindow(-kDefaultAspect * longest, kDefaultAspect * longest, longest, -longest);
+	camera.m_projection.SetParallelCameraWindow(CVornicRect(longest, -kDefaultAspect * longest, -longest, kDefaultAspect * longest));
 	camera.m_projection.ClearMatrixForm();
 	return camera;
 }
@@ -180,8 +180,8 @@ void CVornicBasicCamera::ZoomToApproximatlyFit(CVornicBoundingBox box, CVornicMa
 
 	if (CameraType() == eCameraType_PARALLEL)
 	{
-		const double width = m_projection.WindowRight() - m_projection.WindowLeft();
-		const double height = m_projection.WindowTop() - m_projection.WindowBottom();
+		const double width = m_projection.ParallelCameraWindow().Right() - m_projection.ParallelCameraWindow().Left();
+		const double height = m_projection.ParallelCameraWindow().Top() - m_projection.ParallelCameraWindow().Bottom();
 		const double aspect = height > 1e-9 ? width / height : 1.0;
 		CVornic3DVertex u = up;
 		if (std::fabs(direction * up) < 0.999999999)
@@ -197,7 +197,7 @@ void CVornicBasicCamera::ZoomToApproximatlyFit(CVornicBoundingBox box, CVornicMa
 		}
 		const double halfHeight = x < aspect * y ? y : x / aspect;
 		const double halfWidth = std::max(aspect * y, x);
-		m_projection.SetParallelCameraWindow(-halfWidth, halfWidth, halfHeight, -halfHeight);
+		m_projection.SetParallelCameraWindow(CVornicRect(halfHeight, -halfWidth, -halfHeight, halfWidth));
 		distance = halfHeight / t;
 	}
 	else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "VornicCommonBasicMaterial.h"
 #include "VornicShaderHolder.h"
 
@@ -20,6 +22,17 @@ public:
 	bool ArchiveReadWrite(CVornicArchiveBase& archive) override;
 	void* DataMemberSearch(int index, enumDataMemberType& type, CVornicString& name, bool update) override;
 	CVornicString MaterialType() const override;
+
+	// The type name of the material kind this material resembles most (plastic, metal, emitter,
+	// dielectric, matte, thin subsurface, velvet, metallic paint, mirror, shiny metal or thin
+	// dielectric); the earlier kind wins a tie, plastic when nothing scores.
+	CVornicString ApproximateToBestDravikMaterial() const;
+	// The kind's rule: the weights of the texture slots and parameters that count for it. A name
+	// that is none of the kinds (compared ignoring case) leaves the maps unchanged.
+	void FillDravikMaterialsProperties(CVornicString kind, std::map<enumTextureType, double>& textures,
+		std::map<enumMaterialPropertyType, double>& properties) const;
+	// The kind's score for this material.
+	double DravikMaterialScore(CVornicString kind) const;
 	void Clear() override;
 	CVornicBasicMaterial* CreateCopy() const override;
 	void ParameterChanged(CVornicString key, CVornicVariantValue& value) override;

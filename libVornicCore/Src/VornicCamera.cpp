@@ -1,10 +1,14 @@
 #include "VornicCamera.h"
 
+#include "VornicPlane.h"
+
 #include "VornicArchiveBase.h"
 #include "VornicBasicSceneState.h"
 #include "VornicBoundingBox.h"
 #include "VornicDocument.h"
 #include "VornicTransform.h"
+
+#include <cmath>
 
 namespace Vornic
 {
@@ -99,6 +103,51 @@ void CVornicCamera::SetDOF(bool enabled, double distance, double fieldStop)
 	m_dofEnabled = enabled;
 	m_dofDistance = distance;
 	m_dofFieldStop = fieldStop;
+}
+
+namespace
+{
+CVornic3DVertex Homogeneous(const CVornicMatrix& m, double x, double y, double z)
+{
+	double out[4];
+	for (int r = 0; r < 4; ++r)
+		out[r] = m.M(r, 0) * x + m.M(r, 1) * y + m.M(r, 2) * z + m.M(r, 3);
+	if (out[3] != 0.0 && out[3] != 1.0)
+		return CVornic3DVertex(out[0] / out[3], out[1] / out[3], out[2] / out[3]);
+	return CVornic3DVertex(out[0], out[1], out[2]);
+}
+} // namespace
+
+bool CVornicCamera::ProjectScreenPointOnto3DScene(CVornic3DVertex& point, double x, double y, const CVornicPlane& plane)
+{
+	CVornicViewMatrix frame;
+	frame.ComputeFromLocalToWorldMatrix(LocalToWorldMatrix(true));
+	const CVornicMatrix toWorld = frame.ComputeLocalToWorld();
+	// Two points of the ray in the camera's own frame (looking along -z).
+	CVornic3DVertex nearPoint;
+	CVornic3DVertex farPoint;
+	CVornicMatrix unproject;
+	if (m_projection.IsMatrixFormValid() && m_projection.Matrix().TryInverse(unproject))
+	{
+		nearPoint = Homogeneous(unproject, x, y, -1.0);
+		farPoint = Homogeneous(unproject, x, y, 1.0);
+	}
+	else if (m_projection.CameraType() == eCameraType_PARALLEL)
+	{
+		const CVornicRect window = m_projection.ParallelCameraWindow();
+		const double cx = window.Left() + (x + 1.0) / 2.0 * (window.Right() - window.Left());
+		const double cy = window.Bottom() + (y + 1.0) / 2.0 * (window.Top() - window.Bottom());
+		nearPoint = CVornic3DVertex(cx, cy, 0.0);
+		farPoint = CVornic3DVertex(cx, cy, -1.0);
+	}
+	else
+	{
+		const double half = std::tan(m_projection.FOV() * 3.141592653589793 / 180.0 / 2.0);
+		farPoint = CVornic3DVertex(x * half * m_projection.AspectRatio(), y * half, -1.0);
+	}
+	const CVornic3DVertex a = Homogeneous(toWorld, nearPoint.X(), nearPoint.Y(), nearPoint.Z());
+	const CVornic3DVertex b = Homogeneous(toWorld, farPoint.X(), farPoint.Y(), farPoint.Z());
+	return plane.IntersectLine(a, b, &point);
 }
 
 CVornicBasicCamera CVornicCamera::ComputeBasicCamera() const
@@ -302,7 +351,7 @@ bool CVornicCamera::ReadFromArchive(CVornicArchiveBase* archive)
 		CVornicBasicCamera camera;
 		camera.SetLookAtAndPositionFromLookAtTarget(target, position, false);
 		camera.SetCamUp(up);
-		camera.ProjectionReference().SetParallelCameraWindow(window[0], window[1], window[2], window[3]);
+		camera.ProjectionReference().SetParallelCameraWindow(CVornicRect(window[2], window[0], window[3], window[1]));
 		camera.SetAspectRatio(aspect);
 		camera.SetFOV(fov);
 		camera.SetCameraType(static_cast<enumCameraType>(static_cast<int>(type)));

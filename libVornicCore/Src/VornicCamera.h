@@ -8,6 +8,8 @@
 namespace Vornic
 {
 
+class CVornicPlane;
+
 class CVornicBasicSceneState;
 
 // The scene node that places a camera. Its frame follows from the node's world placement; the
@@ -56,6 +58,10 @@ public:
 	CVornicPtr<CVornic360ImageData> Get360Data() const { return m_360; }
 
 	CVornicBasicCamera ComputeBasicCamera() const;
+	// The point where the view ray through (x, y) in normalised device coordinates (-1..1) meets
+	// the plane; false when the ray runs along it. The renderer's explicit projection is used
+	// when it is current, else one made from the field of view and aspect or the parallel window.
+	bool ProjectScreenPointOnto3DScene(CVornic3DVertex& point, double x, double y, const CVornicPlane& plane);
 	void LoadBasicCamera(const CVornicBasicCamera& camera, bool withProjection);
 	void LoadViewMatrix(const CVornicViewMatrix& view, double targetDistance);
 	void ReComputeParallelWindowFromPerspectiveValues();

@@ -51,18 +51,28 @@ CVornicTexture& Scratch(int which)
 	return scratch[which];
 }
 
+// Materials are ordered on values rounded to steps of 1e-9, so that values closer than that count
+// as equal while equivalence stays transitive (ordered sets and maps need a strict weak order; a
+// tolerance of 1e-9 would make a ~ b and b ~ c without a ~ c). NaN sorts last.
 int DoubleOrder(double a, double b)
 {
-	if (std::fabs(a - b) <= 1e-9)
-		return 0;
-	return a < b ? -1 : 1;
+	const double qa = std::round(a * 1e9);
+	const double qb = std::round(b * 1e9);
+	const bool nanA = std::isnan(qa);
+	const bool nanB = std::isnan(qb);
+	if (nanA || nanB)
+		return nanA == nanB ? 0 : (nanA ? 1 : -1);
+	return qa == qb ? 0 : (qa < qb ? -1 : 1);
 }
 
+// Red, green and blue, the components colour equality looks at.
 int ColorOrder(const CVornicColor& a, const CVornicColor& b)
 {
-	if (a != b)
-		return a < b ? -1 : 1;
-	return 0;
+	if (int c = DoubleOrder(a.R(), b.R()))
+		return c;
+	if (int c = DoubleOrder(a.G(), b.G()))
+		return c;
+	return DoubleOrder(a.B(), b.B());
 }
 
 double Limit(double value, double low, double high)

@@ -142,6 +142,13 @@ public:
 	const Emulation& EmulationCopy() const { return m_emulation; }
 	Emulation& EmulationCopyReference() { return m_emulation; }
 
+	// How far the parameter lies from its default, scaled to about 0 to 1 (the mean of the
+	// channel distances for a colour); 0 outside the property kinds.
+	double NormalizedDefaultValueDifference(enumMaterialPropertyType kind) const;
+	// The weights the material kind classifier gives a parameter and a texture slot.
+	static double GetPropertyWeight(enumMaterialPropertyType kind);
+	static double GetTextureWeight(enumTextureType slot);
+
 	// Exact over values quantised to 1e-9; the switches, flags and emulation copy are not compared.
 	bool operator<(const CVornicCommonBasicMaterial& other) const;
 
@@ -149,6 +156,8 @@ protected:
 	// The colour parameters of kinds 22, 26, 30, 35 and 37.
 	CVornicColor& KindColor(int kind);
 	const CVornicColor& KindColor(int kind) const;
+	// The colour of any colour property kind.
+	const CVornicColor& PropertyColor(int kind) const;
 	bool ArchiveKinds(CVornicArchiveBase& archive);
 
 	bool m_lightDepthCap = false;

@@ -339,13 +339,14 @@ void CVornicDecalObject::Regenerate()
 	texture->ReplaceBasicTable(textureStorage);
 
 	// 8. The selected triangles in world space; shared vertices of one target are stored once.
-	const CVornicMatrix flip(-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1);
+	// The inverse transpose keeps every normal on the front of its surface, mirror or not; the
+	// triangles of a mirrored target take their corners the other way round, so that the decal
+	// faces out of the surface as its normals do.
 	for (size_t t = 0; t < targets.size(); ++t)
 	{
 		const Target& target = targets[t];
-		CVornicMatrix G = target.inverse.Transpose();
-		if (G.HasMirror())
-			G = flip * G;
+		const CVornicMatrix G = target.inverse.Transpose();
+		const bool mirrored = G.HasMirror();
 		std::map<unsigned int, unsigned int> renumbered;
 		for (unsigned int k : selected[t])
 		{
@@ -353,7 +354,7 @@ void CVornicDecalObject::Regenerate()
 			CVornic3DPolygon* polygon = polygons->AddPolygon();
 			for (unsigned int c = 0; c < 3; ++c)
 			{
-				const unsigned int index = source->VertexIndex(c);
+				const unsigned int index = source->VertexIndex(mirrored ? 2 - c : c);
 				auto found = renumbered.find(index);
 				if (found == renumbered.end())
 				{

@@ -88,6 +88,15 @@ CVornicColor CVornicDictionary::ValueAsColor(bool* ok) const
 	return color;
 }
 
+CVornic3DVertex CVornicDictionary::ValueAsVertex(bool* ok) const
+{
+	double x = 0.0, y = 0.0, z = 0.0;
+	double* components[3] = {&x, &y, &z};
+	bool local = false;
+	ReadTriple(m_value, components, ok != nullptr ? *ok : local);
+	return CVornic3DVertex(x, y, z);
+}
+
 std::vector<CVornicDictionary> CVornicDictionary::ValueAsDictionaries() const
 {
 	std::vector<CVornicDictionary> list;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Vornic3DVertex.h"
 #include "VornicColor.h"
 #include "VornicString.h"
 
@@ -23,6 +24,8 @@ public:
 	double ValueAsDouble(bool* ok) const;
 	bool ValueAsBoolean(bool* ok) const;
 	CVornicColor ValueAsColor(bool* ok) const;
+	// Three comma-separated numbers.
+	CVornic3DVertex ValueAsVertex(bool* ok) const;
 	// "name: value" lines, each ended by a line feed.
 	std::vector<CVornicDictionary> ValueAsDictionaries() const;
 

@@ -134,11 +134,11 @@ constexpr unsigned int kLastVersionWithoutStringBackReferences = 10014;
 
 std::vector<CVornicEntity*> TableToWrite(CVornicDocument* document, const TableRow& row)
 {
-	if (row.cleaned)
-		return CVornicEntitiesCleaner::getInstance()->CleanedTable(document, row.type);
 	std::vector<CVornicEntity*> table;
 	for (unsigned int i = 0; i < document->TableSize(row.type); ++i)
 		table.push_back(document->EntityAt(row.type, i));
+	if (row.cleaned)
+		return CVornicEntitiesCleaner::getInstance()->CleanNotReferencedEntities(table, row.type);
 	return table;
 }
 
@@ -292,8 +292,9 @@ bool CVornicDocument::WriteMaterialsIntoArchive(CVornicArchiveBase* archive)
 			CVornicID id = material->ID();
 			if (!id.WriteIntoArchive(archive) || !material->WriteIntoArchive(archive))
 				return false;
-			archive->TickProgress(1);
 		}
+		// Written slots count for progress whether they hold a material or not.
+		archive->TickProgress(1);
 	}
 	return true;
 }

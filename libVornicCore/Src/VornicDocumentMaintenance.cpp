@@ -113,8 +113,8 @@ void CVornicDocument::ApplyUnitToDocument()
 		CVornicBasicCamera basic = camera->ComputeBasicCamera();
 		basic.SetDistanceToTarget(basic.DistanceFromTarget() * factor);
 		CVornicProjectionMatrix& projection = basic.ProjectionReference();
-		projection.SetParallelCameraWindow(projection.WindowLeft() * factor, projection.WindowRight() * factor, projection.WindowTop() * factor,
-			projection.WindowBottom() * factor);
+		const CVornicRect window = projection.ParallelCameraWindow();
+		projection.SetParallelCameraWindow(CVornicRect(window.Top() * factor, window.Left() * factor, window.Bottom() * factor, window.Right() * factor));
 		camera->LoadBasicCamera(basic, true);
 	}
 	m_unit.SetLengthUnitScaleApplied(true);

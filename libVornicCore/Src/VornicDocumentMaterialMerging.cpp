@@ -86,15 +86,9 @@ void CVornicDocument::GenerateTextureCoordinatesForThoseWithNone(std::set<CVorni
 		if (table->Size() != 0 && table->Size() == vertices->Size())
 			continue;
 
-		// A box projection within the object's own box, world axes, one unit per box side.
+		// A capped box projection of the vertices within the object's own box, normal along z.
 		CVornicBoundingBox box = first->BoundingBox(false, 0);
-		box.FixZeroWidth();
-		const CVornic3DVertex low = box.Min();
-		const CVornic3DVertex high = box.Max();
-		const CVornic3DVertex centre = box.Center();
-		const CVornicMatrix frame = CVornicMatrix::CreateScalling(1.0 / (high.X() - low.X()), 1.0 / (high.Y() - low.Y()), 1.0 / (high.Z() - low.Z()))
-			* CVornicMatrix::CreateTranslation(-centre.X(), -centre.Y(), -centre.Z());
-		geometry->ProjectBox(table, frame);
+		geometry->CreateTextureCoordinatesBox(table, box, true, nullptr, CVornic3DVertex(0, 0, 1), CVornic3DVertex(1, 0, 0), nullptr);
 
 		for (size_t i = 1; i < group.size(); ++i)
 		{

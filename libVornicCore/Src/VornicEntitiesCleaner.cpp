@@ -44,6 +44,23 @@ bool ReferencedByLiveGeometry(const Table* table)
 // Referenced: a live user of the entry's kind refers to it (the 3D objects of a geometry, 2D
 // geometry or texture-coordinate table; the geometries of a vertex, normal, polygon or polyline
 // table), or it is on the exclusion list. Other kinds count every live referring ID.
+bool CVornicEntitiesCleaner::IsCleanedType(enumEntityType type)
+{
+	switch (type)
+	{
+	case eEntityType_GEOMETRY:
+	case eEntityType_VERTICES_TABLE:
+	case eEntityType_VERTICES_NORMALS_TABLE:
+	case eEntityType_POLYGONS_TABLE:
+	case eEntityType_TEXTURE_COORDINATES_TABLE:
+	case eEntityType_GEOMETRY2D:
+	case eEntityType_POLYLINES_TABLE:
+		return true;
+	default:
+		return false;
+	}
+}
+
 bool CVornicEntitiesCleaner::IsReferenced(CVornicEntity* entity) const
 {
 	if (entity == nullptr)
@@ -69,29 +86,17 @@ bool CVornicEntitiesCleaner::IsReferenced(CVornicEntity* entity) const
 			if (!id->IsMarkedAsDeleted())
 				used = true;
 	}
-	return used || m_excluded.count(entity) != 0;
-}
-
-std::vector<CVornicEntity*> CVornicEntitiesCleaner::CleanedTable(CVornicDocument* document, enumEntityType type)
-{
-	std::vector<CVornicEntity*> table;
-	const unsigned int n = document->TableSize(type);
-	for (unsigned int i = 0; i < n; ++i)
-	{
-		CVornicEntity* entity = document->EntityAt(type, i);
-		table.push_back(i == 0 || IsReferenced(entity) ? entity : nullptr);
-	}
-	return table;
+	return used || m_excludedList.count(entity) != 0;
 }
 
 void CVornicEntitiesCleaner::AddEntityToCleanExcludedList(CVornicEntity* entity)
 {
-	m_excluded.insert(entity);
+	m_excludedList.insert(entity);
 }
 
 void CVornicEntitiesCleaner::RemoveEntityFromCleanExcludedList(CVornicEntity* entity)
 {
-	m_excluded.erase(entity);
+	m_excludedList.erase(entity);
 }
 
 } // namespace Vornic

@@ -2,6 +2,7 @@
 
 #include "VornicEntityType.h"
 
+#include <cstddef>
 #include <set>
 #include <vector>
 
@@ -19,17 +20,31 @@ class CVornicEntitiesCleaner
 public:
 	static CVornicEntitiesCleaner* getInstance();
 
-	// A copy of the document's table of the type with unreferenced entities replaced by null.
-	std::vector<CVornicEntity*> CleanedTable(CVornicDocument* document, enumEntityType type);
+	// A copy of one of the document's entity lists (geometries, vertex, normal, polygon,
+	// texture-coordinate and polyline tables, 2D geometries) of the given type in which the
+	// entries that nothing live refers to, and that are not on the excluded list, are null. The
+	// entry at index 0 stays as it is; lists of other types are returned unchanged.
+	template <typename T>
+	std::vector<T*> CleanNotReferencedEntities(std::vector<T*> entities, enumEntityType type) const
+	{
+		if (!IsCleanedType(type))
+			return entities;
+		for (size_t i = 1; i < entities.size(); ++i)
+			if (entities[i] != nullptr && !IsReferenced(entities[i]))
+				entities[i] = nullptr;
+		return entities;
+	}
+	static bool IsCleanedType(enumEntityType type);
+	// Referenced: a live user of the entry's kind refers to it, or it is on the excluded list.
 	bool IsReferenced(CVornicEntity* entity) const;
 
 	void AddEntityToCleanExcludedList(CVornicEntity* entity);
 	void RemoveEntityFromCleanExcludedList(CVornicEntity* entity);
-	std::set<CVornicEntity*> ExcludedList() const { return m_excluded; }
-	void ClearExecludedList() { m_excluded.clear(); }
+	std::set<CVornicEntity*> ExcludedList() const { return m_excludedList; }
+	void ClearExecludedList() { m_excludedList.clear(); }
 
 private:
-	std::set<CVornicEntity*> m_excluded;
+	std::set<CVornicEntity*> m_excludedList;
 };
 
 } // namespace Vornic

@@ -3,9 +3,11 @@
 
 #include "Vornic3DObject.h"
 #include "VornicGeometry.h"
+#include "VornicMeshBridge.h"
 #include "VornicPolyLinesTable.h"
 #include "VornicPolygonsTable.h"
 #include "VornicTablesCreator.h"
+#include "VornicTextureCoordinate.h"
 #include "VornicTextureCoordinatesTable.h"
 #include "VornicVerticiesNormalsTable.h"
 #include "VornicVerticiesTable.h"
@@ -15,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <functional>
 #include <set>
 
 namespace Vornic
@@ -61,15 +62,78 @@ void FillMesh(ON_Mesh& mesh, CVornicVerticiesTable* vertices, CVornicVerticiesNo
 	}
 }
 
-CVornic3DVertex PolygonNormal(CVornicVerticiesTable* vertices, const CVornic3DPolygon* p, bool unit)
+// Faces by vertex over corners 0, 1 and 2 of every face of a mesh.
+using VertexFaces = std::multimap<int, int>;
+
+// Pushes the unvisited corners of the face, marked at once so that no vertex is stacked twice.
+void PushCorners(const ON_Mesh& mesh, int face, std::set<int>& visited, std::vector<int>& stack)
 {
-	const CVornic3DVertex a = *vertices->At(p->VertexIndex(0));
-	const CVornic3DVertex b = *vertices->At(p->VertexIndex(1));
-	const CVornic3DVertex c = *vertices->At(p->VertexIndex(2));
-	CVornic3DVertex n = (b - a) ^ (c - a);
-	if (unit)
-		n.Normalize();
-	return n;
+	for (int c = 0; c < 3; ++c)
+	{
+		const int corner = mesh.m_F[static_cast<size_t>(face)].vi[c];
+		if (visited.count(corner) == 0)
+		{
+			visited.insert(corner);
+			stack.push_back(corner);
+		}
+	}
+}
+
+// The faces reachable from the seed through shared vertices.
+void ProcessVertexIndex(int seed, const ON_Mesh& mesh, const VertexFaces& index, std::set<int>& visited, std::set<int>& group)
+{
+	std::vector<int> stack{seed};
+	visited.insert(seed);
+	while (!stack.empty())
+	{
+		const int v = stack.back();
+		stack.pop_back();
+		auto range = index.equal_range(v);
+		for (auto it = range.first; it != range.second; ++it)
+			if (group.insert(it->second).second)
+				PushCorners(mesh, it->second, visited, stack);
+	}
+}
+
+// A smooth region grown from the seed: vertices whose normals lie within the angle (degrees) of
+// the seed's, or of its opposite, spread it; faces another region claimed are crossed but not
+// taken, and a vertex that fails the test stays free to seed a later region.
+void ProcessVertexIndex(int seed, const ON_Mesh& mesh, const VertexFaces& index, std::set<int>& visited, std::set<int>& claimed,
+	std::set<int>& group, double angleDeg)
+{
+	const double limit = std::cos(angleDeg * std::numbers::pi / 180.0);
+	auto normalOf = [&](int v) {
+		if (mesh.HasVertexNormals())
+			return CVornic3DVertex(mesh.m_N[static_cast<size_t>(v)].x, mesh.m_N[static_cast<size_t>(v)].y, mesh.m_N[static_cast<size_t>(v)].z);
+		return CVornic3DVertex(0, 0, 1);
+	};
+	const CVornic3DVertex seedNormal = normalOf(seed);
+	std::vector<int> stack{seed};
+	visited.insert(seed);
+	while (!stack.empty())
+	{
+		const int v = stack.back();
+		stack.pop_back();
+		if (std::fabs(normalOf(v) * seedNormal) < limit)
+		{
+			if (v != seed)
+				visited.erase(v);
+			continue;
+		}
+		auto range = index.equal_range(v);
+		for (auto it = range.first; it != range.second; ++it)
+		{
+			const int f = it->second;
+			if (group.count(f) != 0)
+				continue;
+			if (claimed.count(f) == 0)
+			{
+				group.insert(f);
+				claimed.insert(f);
+			}
+			PushCorners(mesh, f, visited, stack);
+		}
+	}
 }
 } // namespace
 
@@ -155,7 +219,7 @@ void CVornicGeometry::ComputeConnectedFaces(std::vector<std::vector<int>>& group
 		}
 		return;
 	}
-	std::multimap<int, int> vertexFaces;
+	VertexFaces vertexFaces;
 	std::set<int> used;
 	for (int f = 0; f < faceCount; ++f)
 		for (int c = 0; c < 3; ++c)
@@ -171,12 +235,6 @@ void CVornicGeometry::ComputeConnectedFaces(std::vector<std::vector<int>>& group
 		emit(all);
 		return;
 	}
-	const double limit = std::cos(angleDeg * std::numbers::pi / 180.0);
-	auto normalOf = [&](int v) {
-		if (mesh.HasVertexNormals())
-			return CVornic3DVertex(mesh.m_N[v].x, mesh.m_N[v].y, mesh.m_N[v].z);
-		return CVornic3DVertex(0, 0, 1);
-	};
 	std::set<int> visited;
 	std::set<int> claimed;
 	for (int seed : used)
@@ -184,49 +242,15 @@ void CVornicGeometry::ComputeConnectedFaces(std::vector<std::vector<int>>& group
 		if (visited.count(seed) != 0)
 			continue;
 		std::set<int> group;
-		std::vector<int> stack{seed};
-		visited.insert(seed);
-		const CVornic3DVertex seedNormal = normalOf(seed);
-		while (!stack.empty())
-		{
-			const int v = stack.back();
-			stack.pop_back();
-			if (mode == 3 && std::fabs(normalOf(v) * seedNormal) < limit)
-			{
-				if (v != seed)
-					visited.erase(v);
-				continue;
-			}
-			visited.insert(v);
-			auto range = vertexFaces.equal_range(v);
-			for (auto it = range.first; it != range.second; ++it)
-			{
-				const int f = it->second;
-				if (group.count(f) != 0)
-					continue;
-				const bool otherGroup = mode == 3 && claimed.count(f) != 0;
-				if (!otherGroup)
-				{
-					group.insert(f);
-					claimed.insert(f);
-				}
-				for (int c = 0; c < 3; ++c)
-				{
-					const int corner = mesh.m_F[f].vi[c];
-					if (visited.count(corner) == 0)
-					{
-						// Marked at once, so that no vertex is stacked twice.
-						visited.insert(corner);
-						stack.push_back(corner);
-					}
-				}
-			}
-		}
+		if (mode == 3)
+			ProcessVertexIndex(seed, mesh, vertexFaces, visited, claimed, group, angleDeg);
+		else
+			ProcessVertexIndex(seed, mesh, vertexFaces, visited, group);
 		emit(group);
 	}
 }
 
-void CVornicGeometry::ListUnusedVertexIndexes(std::vector<unsigned long>& out)
+void CVornicGeometry::ListUnUsedIndexes(std::vector<unsigned long>& out)
 {
 	out.clear();
 	CVornicVerticiesTable* vertices = VerticiesTable();
@@ -266,6 +290,63 @@ void CVornicGeometry::ListUnusedVertexIndexes(std::vector<unsigned long>& out)
 			out.push_back(i);
 }
 
+void CVornicGeometry::ComputePolygonsNormals(std::vector<CVornic3DVertex>& out)
+{
+	CVornicPolygonsTable* polygons = PolygonsTable();
+	CVornicVerticiesNormalsTable* normals = VerticiesNormalsTable();
+	if (polygons == nullptr || normals == nullptr)
+		return;
+	for (unsigned int k = 0; k < polygons->Size(); ++k)
+	{
+		const CVornic3DPolygon* polygon = polygons->At(k);
+		CVornic3DVertex sum;
+		for (unsigned int c = 0; polygon != nullptr && c < 3; ++c)
+			if (const CVornic3DVertex* n = normals->At(polygon->VertexIndex(c)))
+				sum += *n;
+		sum *= 1.0 / 3.0;
+		if (!sum.IsNormalized())
+			sum.Normalize();
+		out.push_back(sum);
+	}
+}
+
+// Flat within the angle: neighbouring polygon normals (in table order) turn by at most twice
+// the angle, and every normal after the first lies within the angle of the mean normal.
+bool CVornicGeometry::IsPlane(double angleDeg, CVornic3DVertex* normal, CVornic3DVertex* point)
+{
+	std::vector<CVornic3DVertex> normals;
+	ComputePolygonsNormals(normals);
+	if (normals.empty())
+		return false;
+	const double r = angleDeg * std::numbers::pi / 180.0;
+	const double neighbourLimit = angleDeg <= 90.0 ? std::cos(2.0 * r) : -1.0;
+	CVornic3DVertex sum;
+	for (size_t i = 0; i < normals.size(); ++i)
+	{
+		if (i > 0 && normals[i] * normals[i - 1] < neighbourLimit)
+			return false;
+		sum += normals[i];
+	}
+	const CVornic3DVertex mean = sum * (1.0 / static_cast<double>(normals.size()));
+	const double limit = std::cos(r);
+	for (size_t i = 1; i < normals.size(); ++i)
+		if (normals[i] * mean < limit)
+			return false;
+	if (normal != nullptr)
+		*normal = mean;
+	if (point != nullptr)
+	{
+		CVornicPolygonsTable* polygons = PolygonsTable();
+		CVornicVerticiesTable* vertices = VerticiesTable();
+		const CVornic3DPolygon* first = polygons != nullptr ? polygons->At(0) : nullptr;
+		const CVornic3DVertex* corner = first != nullptr && vertices != nullptr ? vertices->At(first->VertexIndex(0)) : nullptr;
+		if (corner == nullptr)
+			return false;
+		*point = *corner;
+	}
+	return true;
+}
+
 bool CVornicGeometry::Break(std::vector<CVornicGeometry*>& out, int mode, int maxPerGroup, double angleDeg, CVornicDocument* document)
 {
 	std::vector<std::vector<int>> groups;
@@ -292,317 +373,133 @@ bool CVornicGeometry::Break(std::vector<CVornicGeometry*>& out, int mode, int ma
 	return true;
 }
 
-unsigned long CVornicGeometry::DuplicateVertex(unsigned long i, CVornicTextureCoordinatesTable* texture)
+namespace
 {
-	CVornicVerticiesTable* vertices = VerticiesTable();
-	const CVornic3DVertex v = *vertices->At(i);
-	const unsigned long index = vertices->PushBack(v.X(), v.Y(), v.Z());
-	if (CVornicVerticiesNormalsTable* normals = VerticiesNormalsTable(); normals != nullptr && normals->Size() == index)
-	{
-		const CVornic3DVertex n = *normals->At(i);
-		normals->PushBack(n.X(), n.Y(), n.Z());
-	}
-	if (texture != nullptr && texture->Size() == index)
-	{
-		const CVornicTextureCoordinate t = *texture->At(i);
-		texture->PushBack(t.U(), t.V());
-	}
-	if (m_splitRecord != nullptr)
-		(*m_splitRecord)[static_cast<unsigned int>(i)] = static_cast<unsigned int>(index);
-	m_box.MarkAsValid(false);
-	return index;
-}
-
-// Face normals are the normalised cross product of the first two edges. A vertex normal is the
-// sum of the unnormalised cross products of the faces around it (area weighting), normalised.
-// Faces around one vertex fall into clusters: a face joins the first cluster whose first face
-// normal is within the angle of its own; every cluster after the first gets its own copy of the
-// vertex, so that the normal is split across sharper edges.
-bool CVornicGeometry::GenerateNormals(bool force, bool, double angle, CVornicTextureCoordinatesTable* texture)
+// The split-by-angle rule over a mesh filled from the tables: each corner of each face (its first
+// three) takes the first copy of its vertex whose owner face is within the angle (and whose texture
+// coordinate is the same, when those count); otherwise a new copy is appended to the mesh and to
+// the tables. Corners are renumbered in the mesh faces and in the stored polygons alike.
+void SplitByAngle(ON_Mesh& mesh, double limit, CVornicVerticiesTable* vertices, CVornicVerticiesNormalsTable* normals,
+	CVornicPolygonsTable* polygons, CVornicTextureCoordinatesTable* uv)
 {
-	CVornicVerticiesTable* vertices = VerticiesTable();
-	CVornicPolygonsTable* polygons = PolygonsTable();
-	if (vertices == nullptr || polygons == nullptr)
-		return false;
-	CVornicVerticiesNormalsTable* normals = VerticiesNormalsTable();
-	if (!force && normals != nullptr && normals->Size() == vertices->Size())
-		return false;
-	if (normals == nullptr || normals->NumberOfGeometriesReferencingThisTable() > 1)
+	mesh.ComputeFaceNormals();
+	mesh.UnitizeFaceNormals();
+	if (mesh.FaceCount() == 0 || !mesh.HasFaceNormals())
+		return;
+	const bool texels = uv != nullptr && mesh.HasTextureCoordinates();
+	const int built = mesh.VertexCount();
+	int next = built;
+	limit += 1e-9;
+	std::map<int, std::vector<int>> copies;
+	std::map<int, int> owners;
+	auto dot = [&](int a, int b) {
+		const ON_3fVector& p = mesh.m_FN[static_cast<size_t>(a)];
+		const ON_3fVector& q = mesh.m_FN[static_cast<size_t>(b)];
+		return double(p.x) * q.x + double(p.y) * q.y + double(p.z) * q.z;
+	};
+	auto sameTexel = [&](int a, int b) {
+		const ON_2fPoint& p = mesh.m_T[static_cast<size_t>(a)];
+		const ON_2fPoint& q = mesh.m_T[static_cast<size_t>(b)];
+		return p.x == q.x && p.y == q.y;
+	};
+	for (int i = 0; i < mesh.FaceCount(); ++i)
 	{
-		normals = CVornicTablesCreator::getInstance()->CreateNormalsTable(vertices->Document());
-		SetVerticiesNormalsTable(normals);
-	}
-	const double cosLimit = std::cos(angle);
-	const unsigned long n = vertices->Size();
-	std::vector<CVornic3DVertex> faceUnit(polygons->Size());
-	std::vector<CVornic3DVertex> faceWeighted(polygons->Size());
-	std::vector<std::vector<std::pair<unsigned int, unsigned int>>> corners(n);
-	for (unsigned int k = 0; k < polygons->Size(); ++k)
-	{
-		CVornic3DPolygon* p = polygons->At(k);
-		faceWeighted[k] = PolygonNormal(vertices, p, false);
-		faceUnit[k] = faceWeighted[k];
-		faceUnit[k].Normalize();
-		for (unsigned int c = 0; c < p->NumberOfCorners(); ++c)
-			if (p->VertexIndex(c) < n)
-				corners[p->VertexIndex(c)].emplace_back(k, c);
-	}
-	std::vector<CVornic3DVertex> result(n, CVornic3DVertex(0, 0, 1));
-	std::vector<std::pair<unsigned long, CVornic3DVertex>> added;
-	for (unsigned long v = 0; v < n; ++v)
-	{
-		std::vector<std::vector<std::pair<unsigned int, unsigned int>>> clusters;
-		for (const auto& corner : corners[v])
+		CVornic3DPolygon* polygon = polygons->At(static_cast<unsigned int>(i));
+		// A polygon of fewer than three corners only holds its face's place.
+		if (polygon == nullptr || polygon->NumberOfCorners() < 3)
+			continue;
+		ON_MeshFace& face = mesh.m_F[static_cast<size_t>(i)];
+		for (unsigned int k = 0; k < 3; ++k)
 		{
-			bool placed = false;
-			for (auto& cluster : clusters)
-				if (faceUnit[cluster.front().first] * faceUnit[corner.first] >= cosLimit)
-				{
-					cluster.push_back(corner);
-					placed = true;
-					break;
-				}
-			if (!placed)
-				clusters.push_back({corner});
-		}
-		for (size_t c = 0; c < clusters.size(); ++c)
-		{
-			CVornic3DVertex sum;
-			for (const auto& corner : clusters[c])
-				sum += faceWeighted[corner.first];
-			sum.Normalize();
-			if (c == 0)
+			const int t = face.vi[k];
+			if (t < 0 || t >= built)
+				continue;
+			auto list = copies.find(t);
+			if (list == copies.end())
 			{
-				result[v] = sum;
+				owners[t] = i;
+				copies[t] = {t};
 				continue;
 			}
-			const CVornic3DVertex position = *vertices->At(v);
-			const unsigned long copy = vertices->PushBack(position.X(), position.Y(), position.Z());
-			if (texture != nullptr && texture->Size() == copy)
+			int chosen = -1;
+			for (int c : list->second)
 			{
-				const CVornicTextureCoordinate t = *texture->At(v);
-				texture->PushBack(t.U(), t.V());
-			}
-			for (const auto& corner : clusters[c])
-				*polygons->At(corner.first)->At(corner.second) = static_cast<unsigned int>(copy);
-			added.emplace_back(copy, sum);
-		}
-	}
-	normals->BasicTable()->Clear(false);
-	for (const CVornic3DVertex& normal : result)
-		normals->PushBack(normal.X(), normal.Y(), normal.Z());
-	for (const auto& extra : added)
-		normals->PushBack(extra.second.X(), extra.second.Y(), extra.second.Z());
-	m_box.MarkAsValid(false);
-	return true;
-}
-
-namespace
-{
-CVornic3DVertex Local(const CVornic3DVertex& p, const CVornicMatrix& frame)
-{
-	return p * frame;
-}
-
-// Gives the corner its own vertex when the vertex already carries another coordinate.
-struct SeamWriter
-{
-	CVornicGeometry* geometry;
-	CVornicTextureCoordinatesTable* texture;
-	std::vector<bool> assigned;
-	std::map<unsigned long, std::vector<unsigned long>> copies;
-
-	void Set(CVornic3DPolygon* polygon, unsigned int corner, double u, double v, const std::function<unsigned long(unsigned long)>& duplicate)
-	{
-		unsigned long index = polygon->VertexIndex(corner);
-		if (index < assigned.size() && assigned[index])
-		{
-			const CVornicTextureCoordinate* t = texture->At(index);
-			if (t->U() == u && t->V() == v)
-				return;
-			// A copy made earlier for the same coordinate is shared.
-			for (unsigned long copy : copies[index])
-			{
-				const CVornicTextureCoordinate* c = texture->At(copy);
-				if (c->U() == u && c->V() == v)
+				if (texels && !sameTexel(t, c))
+					continue;
+				if (dot(i, owners[c]) >= limit)
 				{
-					*polygon->At(corner) = static_cast<unsigned int>(copy);
-					return;
+					chosen = c;
+					break;
 				}
 			}
-			const unsigned long original = index;
-			index = duplicate(index);
-			copies[original].push_back(index);
-			*polygon->At(corner) = static_cast<unsigned int>(index);
+			if (chosen < 0)
+			{
+				chosen = next++;
+				list->second.push_back(chosen);
+				// The tables take exact copies of the source's values, not the mesh's floats.
+				mesh.m_V.push_back(mesh.m_V[static_cast<size_t>(t)]);
+				const CVornic3DVertex position = *vertices->At(static_cast<unsigned long>(t));
+				vertices->PushBack(position.X(), position.Y(), position.Z());
+				normals->PushBack(0.0, 0.0, 0.0);
+				if (texels)
+				{
+					mesh.m_T.push_back(mesh.m_T[static_cast<size_t>(t)]);
+					const CVornicTextureCoordinate texel = *uv->At(static_cast<unsigned long>(t));
+					uv->PushBack(texel.U(), texel.V());
+				}
+				owners[chosen] = i;
+			}
+			face.vi[k] = chosen;
+			*polygon->At(k) = static_cast<unsigned int>(chosen);
 		}
-		if (index >= assigned.size())
-			assigned.resize(index + 1, false);
-		assigned[index] = true;
-		texture->ModifyAt(index, u, v);
+		face.vi[3] = face.vi[2];
+		polygons->ModifyPolygonAt(static_cast<unsigned int>(i), polygon);
 	}
-};
-
-bool Prepare(CVornicGeometry* geometry, CVornicTextureCoordinatesTable* texture)
-{
-	CVornicVerticiesTable* vertices = geometry->VerticiesTable();
-	if (texture == nullptr || vertices == nullptr || geometry->PolygonsTable() == nullptr)
-		return false;
-	while (texture->Size() < vertices->Size())
-		texture->PushBack(0.0, 0.0);
-	while (texture->Size() > vertices->Size())
-		texture->RemoveLast();
-	return true;
 }
 } // namespace
 
-// Planar: the mapping frame takes the object to a unit square in its XY plane; u = x + 0.5 and
-// v = y + 0.5 of the point in the frame.
-bool CVornicGeometry::ProjectPlanar(CVornicTextureCoordinatesTable* texture, const CVornicMatrix& frame)
+// Vertex normals are the unit sum of the unit normals of the faces around each vertex of a float
+// mesh made from the tables. The smooth rule first merges vertices equal in position, current
+// normal and (when texture coordinates count) texture coordinate, so that hard edges already in
+// the normal table survive; the split rule duplicates vertices between faces that turn by more
+// than the angle (see SplitByAngle).
+bool CVornicGeometry::GenerateNormals(bool force, bool splitByAngle, double angle, CVornicTextureCoordinatesTable* uvTable)
 {
-	if (!Prepare(this, texture))
-		return false;
+	const double limit = std::cos(angle);
 	CVornicVerticiesTable* vertices = VerticiesTable();
-	for (unsigned long i = 0; i < vertices->Size(); ++i)
-	{
-		const CVornic3DVertex p = Local(*vertices->At(i), frame);
-		texture->ModifyAt(i, p.X() + 0.5, p.Y() + 0.5);
-	}
-	return true;
-}
-
-// Box: each face is projected on the side of the unit box that its normal (in the frame) points
-// to most, along the dominant axis: +X uses (y, z), -X (-y, z), +Y (-x, z), -Y (x, z), +Z (x, y),
-// -Z (x, -y), each plus 0.5, so that every side reads the right way round from outside. Vertices
-// shared by faces of different sides are split.
-bool CVornicGeometry::ProjectBox(CVornicTextureCoordinatesTable* texture, const CVornicMatrix& frame)
-{
-	if (!Prepare(this, texture))
+	if (vertices == nullptr)
 		return false;
-	CVornicVerticiesTable* vertices = VerticiesTable();
+	CVornicVerticiesNormalsTable* normals = VerticiesNormalsTable();
 	CVornicPolygonsTable* polygons = PolygonsTable();
-	SeamWriter writer{this, texture, {}, {}};
-	auto duplicate = [this, texture](unsigned long i) { return DuplicateVertex(i, texture); };
-	for (unsigned int k = 0; k < polygons->Size(); ++k)
+	if (normals == nullptr)
 	{
-		CVornic3DPolygon* polygon = polygons->At(k);
-		const unsigned int corners = polygon->NumberOfCorners();
-		std::vector<CVornic3DVertex> local;
-		for (unsigned int c = 0; c < corners; ++c)
-			local.push_back(Local(*vertices->At(polygon->VertexIndex(c)), frame));
-		const CVornic3DVertex n = (local[1] - local[0]) ^ (local[2] - local[0]);
-		const double ax = std::fabs(n.X());
-		const double ay = std::fabs(n.Y());
-		const double az = std::fabs(n.Z());
-		for (unsigned int c = 0; c < corners; ++c)
+		normals = CVornicVerticiesNormalsTable::Create(vertices->Document(), true);
+		SetVerticiesNormalsTable(normals);
+	}
+	if (polygons == nullptr || polygons->Size() == 0)
+		return false;
+	CVornicTextureCoordinatesTable* uv = uvTable != nullptr && uvTable->Size() > 0 ? uvTable : nullptr;
+	if (!force && normals->Size() == vertices->Size())
+		return false;
+	ResizeTable(normals, vertices->Size());
+	ON_Mesh mesh;
+	FillIntoONMesh(mesh, vertices, normals, polygons, uv);
+	if (!splitByAngle)
+	{
+		mesh.CombineIdenticalVertices(false, uv == nullptr, nullptr);
+		// Face k must stay polygon k: when merging dropped faces, work on the tables as they are.
+		if (static_cast<uint64_t>(mesh.FaceCount()) != polygons->Size())
 		{
-			const CVornic3DVertex& p = local[c];
-			double u = 0.0;
-			double v = 0.0;
-			if (ax >= ay && ax >= az)
-			{
-				u = n.X() > 0 ? p.Y() : -p.Y();
-				v = p.Z();
-			}
-			else if (ay >= az)
-			{
-				u = n.Y() > 0 ? -p.X() : p.X();
-				v = p.Z();
-			}
-			else
-			{
-				u = p.X();
-				v = n.Z() > 0 ? p.Y() : -p.Y();
-			}
-			writer.Set(polygon, c, u + 0.5, v + 0.5, duplicate);
+			mesh = ON_Mesh();
+			FillIntoONMesh(mesh, vertices, normals, polygons, uv);
 		}
 	}
-	return true;
-}
-
-namespace
-{
-// Angles around the frame's Z axis as u in [0, 1): u = atan2(y, x) / 2pi, wrapped.
-double Around(const CVornic3DVertex& p)
-{
-	double u = std::atan2(p.Y(), p.X()) / (2.0 * std::numbers::pi);
-	if (u < 0.0)
-		u += 1.0;
-	return u;
-}
-
-// A face whose corners straddle the seam (u span above one half) takes u + 1 for its corners
-// below one half.
-void FixSeam(std::vector<double>& u)
-{
-	const auto [lo, hi] = std::minmax_element(u.begin(), u.end());
-	if (*hi - *lo <= 0.5)
-		return;
-	for (double& value : u)
-		if (value < 0.5)
-			value += 1.0;
-}
-} // namespace
-
-// Spherical: u = the angle around the frame's Z axis over 2pi, v = asin(z / |p|) / pi + 0.5.
-bool CVornicGeometry::ProjectSpherical(CVornicTextureCoordinatesTable* texture, const CVornicMatrix& frame)
-{
-	if (!Prepare(this, texture))
-		return false;
-	CVornicVerticiesTable* vertices = VerticiesTable();
-	CVornicPolygonsTable* polygons = PolygonsTable();
-	SeamWriter writer{this, texture, {}, {}};
-	auto duplicate = [this, texture](unsigned long i) { return DuplicateVertex(i, texture); };
-	for (unsigned int k = 0; k < polygons->Size(); ++k)
-	{
-		CVornic3DPolygon* polygon = polygons->At(k);
-		std::vector<double> u;
-		std::vector<double> v;
-		for (unsigned int c = 0; c < polygon->NumberOfCorners(); ++c)
-		{
-			const CVornic3DVertex p = Local(*vertices->At(polygon->VertexIndex(c)), frame);
-			const double r = p.Length();
-			u.push_back(Around(p));
-			v.push_back(r > 0.0 ? std::asin(std::clamp(p.Z() / r, -1.0, 1.0)) / std::numbers::pi + 0.5 : 0.5);
-		}
-		FixSeam(u);
-		for (unsigned int c = 0; c < polygon->NumberOfCorners(); ++c)
-			writer.Set(polygon, c, u[c], v[c], duplicate);
-	}
-	return true;
-}
-
-// Cylindrical: the unit cylinder of the frame runs along Z from -0.5 to 0.5; u = the angle
-// around Z over 2pi and v = z + 0.5. With caps, faces whose normal is closer to Z than to the
-// side are projected flat: u = x / 2 + 0.5, v = y / 2 + 0.5.
-bool CVornicGeometry::ProjectCylindrical(CVornicTextureCoordinatesTable* texture, const CVornicMatrix& frame, bool caps)
-{
-	if (!Prepare(this, texture))
-		return false;
-	CVornicVerticiesTable* vertices = VerticiesTable();
-	CVornicPolygonsTable* polygons = PolygonsTable();
-	SeamWriter writer{this, texture, {}, {}};
-	auto duplicate = [this, texture](unsigned long i) { return DuplicateVertex(i, texture); };
-	for (unsigned int k = 0; k < polygons->Size(); ++k)
-	{
-		CVornic3DPolygon* polygon = polygons->At(k);
-		std::vector<CVornic3DVertex> local;
-		for (unsigned int c = 0; c < polygon->NumberOfCorners(); ++c)
-			local.push_back(Local(*vertices->At(polygon->VertexIndex(c)), frame));
-		CVornic3DVertex n = (local[1] - local[0]) ^ (local[2] - local[0]);
-		n.Normalize();
-		std::vector<double> u;
-		std::vector<double> v;
-		const bool cap = caps && std::fabs(n.Z()) > std::sqrt(n.X() * n.X() + n.Y() * n.Y());
-		for (const CVornic3DVertex& p : local)
-		{
-			u.push_back(cap ? p.X() * 0.5 + 0.5 : Around(p));
-			v.push_back(cap ? p.Y() * 0.5 + 0.5 : p.Z() + 0.5);
-		}
-		if (!cap)
-			FixSeam(u);
-		for (unsigned int c = 0; c < polygon->NumberOfCorners(); ++c)
-			writer.Set(polygon, c, u[c], v[c], duplicate);
-	}
+	else
+		SplitByAngle(mesh, limit, vertices, normals, polygons, uv);
+	mesh.ComputeVertexNormals();
+	mesh.UnitizeVertexNormals();
+	LoadNormalsFromON(mesh, polygons, normals);
+	m_box.MarkAsValid(false);
 	return true;
 }
 

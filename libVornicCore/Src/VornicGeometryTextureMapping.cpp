@@ -2,7 +2,9 @@
 
 #include "Vornic3DObject.h"
 #include "VornicONTextureMapping.h"
+#include "VornicMeshBridge.h"
 #include "VornicPolygonsTable.h"
+#include "VornicRigGeometryTable.h"
 #include "VornicTextureCoordinate.h"
 #include "VornicTextureCoordinatesTable.h"
 #include "VornicVerticiesNormalsTable.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace Vornic
 {
@@ -21,6 +24,16 @@ CVornic3DVertex Unit(CVornic3DVertex v)
 {
 	v.Normalize();
 	return v;
+}
+
+ON_3dPoint ToON(const CVornic3DVertex& v)
+{
+	return ON_3dPoint(v.X(), v.Y(), v.Z());
+}
+
+ON_3dVector ToONVector(const CVornic3DVertex& v)
+{
+	return ON_3dVector(v.X(), v.Y(), v.Z());
 }
 
 // Half the extent of the box's corners along a unit direction; a flat extent counts as 0.5 so
@@ -39,54 +52,84 @@ double HalfWidth(const std::vector<CVornic3DVertex>& corners, const CVornic3DVer
 	return half > 1e-12 ? half : 0.5;
 }
 
-double SafeScale(double length)
+// The frame of the plane and box projections over the caller's axes, brought into the object's
+// own space: the plane's normal is the first axis, its x direction the second, and the
+// intervals are the box's half-widths along the three directions.
+struct BoxFrame
 {
-	return std::fabs(length) > 1e-12 ? 1.0 / length : 1.0;
-}
+	CVornic3DVertex origin;
+	CVornic3DVertex x;
+	CVornic3DVertex y;
+	double dx[2];
+	double dy[2];
+	double dz[2];
 
-// Rows x, y, z scaled, then the translation that takes the origin point to 0.
-CVornicMatrix Frame(const CVornic3DVertex& x, const CVornic3DVertex& y, const CVornic3DVertex& z, double sx, double sy, double sz,
-	const CVornic3DVertex& origin)
-{
-	const CVornicMatrix rows(x.X() * sx, x.Y() * sx, x.Z() * sx, 0, y.X() * sy, y.Y() * sy, y.Z() * sy, 0, z.X() * sz, z.Y() * sz, z.Z() * sz, 0, 0, 0,
-		0, 1);
-	return rows * CVornicMatrix::CreateTranslation(-origin.X(), -origin.Y(), -origin.Z());
-}
+	BoxFrame(CVornicBoundingBox& box, CVornicMatrix* matrix, const CVornic3DVertex& normal, const CVornic3DVertex& axis)
+	{
+		const CVornicMatrix inverse = matrix != nullptr ? matrix->Inverse() : CVornicMatrix();
+		const CVornic3DVertex zero = CVornic3DVertex(0, 0, 0) * inverse;
+		CVornic3DVertex a = Unit(normal * inverse - zero);
+		const CVornic3DVertex b = Unit(axis * inverse - zero);
+		if (inverse.HasMirror())
+			a = a * -1.0;
+		const CVornic3DVertex c = a ^ b;
+		std::vector<CVornic3DVertex> corners;
+		box.ListCorners(corners);
+		const double w1 = HalfWidth(corners, b);
+		const double w2 = HalfWidth(corners, c);
+		const double w3 = HalfWidth(corners, a);
+		origin = box.Center();
+		x = b;
+		y = c;
+		dx[0] = -w1, dx[1] = w1;
+		dy[0] = -w2, dy[1] = w2;
+		dz[0] = -w3, dz[1] = w3;
+	}
+};
 
-// The box frame over the caller's axes, in the object's own space: the plane's normal is the
-// first axis, its x direction the second, and the box spans the unit square or cube.
-CVornicMatrix BoxFrame(CVornicBoundingBox& box, CVornicMatrix* matrix, const CVornic3DVertex& normal, const CVornic3DVertex& axis)
-{
-	const CVornicMatrix inverse = matrix != nullptr ? matrix->Inverse() : CVornicMatrix();
-	const CVornic3DVertex origin = CVornic3DVertex(0, 0, 0) * inverse;
-	CVornic3DVertex a = Unit(normal * inverse - origin);
-	const CVornic3DVertex b = Unit(axis * inverse - origin);
-	if (inverse.HasMirror())
-		a = a * -1.0;
-	const CVornic3DVertex c = a ^ b;
-	std::vector<CVornic3DVertex> corners;
-	box.ListCorners(corners);
-	const double w1 = HalfWidth(corners, b);
-	const double w2 = HalfWidth(corners, c);
-	const double w3 = HalfWidth(corners, a);
-	return Frame(b, c, a, 0.5 / w1, 0.5 / w2, 0.5 / w3, box.Center());
-}
+// The repaired polygons of one repair: working copies by polygon index, made the first time a
+// polygon changes.
+using WorkingPolygons = std::map<unsigned int, CVornic3DPolygon>;
 
-// Right-handed axes from the caller's x and y: x, the part of y across x, and their normal.
-void Axes(const CVornic3DVertex& xAxis, const CVornic3DVertex& yAxis, CVornic3DVertex& x, CVornic3DVertex& y, CVornic3DVertex& z)
+CVornic3DPolygon& WorkingCopy(WorkingPolygons& working, unsigned int index, const CVornic3DPolygon& stored)
 {
-	x = Unit(xAxis);
-	z = Unit(xAxis ^ yAxis);
-	y = z ^ x;
+	auto it = working.find(index);
+	if (it == working.end())
+		it = working.emplace(index, stored).first;
+	return it->second;
 }
 } // namespace
+
+bool CVornicGeometry::MapTextureCoordinates(CVornicTextureCoordinatesTable* table, const CVornicONTextureMapping& mapping,
+	const CVornicMatrix* matrix, CVornicONArray* sides)
+{
+	CVornicVerticiesTable* vertices = VerticiesTable();
+	CVornicVerticiesNormalsTable* normals = VerticiesNormalsTable();
+	CVornicPolygonsTable* polygons = PolygonsTable();
+	// Without the three tables there is nothing to project; the table keeps what it holds.
+	if (table == nullptr || vertices == nullptr || normals == nullptr || polygons == nullptr)
+		return false;
+	ON_Mesh mesh;
+	FillIntoONMesh(mesh, vertices, normals, polygons, nullptr);
+	std::vector<ON_2fPoint> T;
+	ON_Xform xform;
+	if (!mapping.GetTextureCoordinates(mesh, T, LoadMatrix(matrix, xform), false, sides))
+		return false;
+	ResizeCoorTable(table, static_cast<unsigned long>(T.size()));
+	for (size_t i = 0; i < T.size(); ++i)
+		table->ModifyAt(static_cast<unsigned long>(i), T[i].x, T[i].y);
+	return true;
+}
 
 void CVornicGeometry::CreateTextureCoordinatesPlane(CVornicTextureCoordinatesTable* table, CVornicBoundingBox& box, CVornicMatrix* matrix,
 	CVornic3DVertex normal, CVornic3DVertex axis)
 {
 	if (table == nullptr)
 		return;
-	ProjectPlanar(table, BoxFrame(box, matrix, normal, axis));
+	const BoxFrame frame(box, matrix, normal, axis);
+	CVornicONTextureMapping mapping;
+	mapping.SetPlaneMapping(ToON(frame.origin), ToONVector(frame.x), ToONVector(frame.y), frame.dx, frame.dy, frame.dz);
+	MapTextureCoordinates(table, mapping, nullptr, nullptr);
 }
 
 void CVornicGeometry::CreateTextureCoordinatesPlane(CVornicTextureCoordinatesTable* table, CVornicMatrix* matrix, double width, double height,
@@ -95,48 +138,44 @@ void CVornicGeometry::CreateTextureCoordinatesPlane(CVornicTextureCoordinatesTab
 	if (table == nullptr)
 		return;
 	const CVornicMatrix inverse = matrix != nullptr ? matrix->Inverse() : CVornicMatrix();
-	const CVornic3DVertex zero = CVornic3DVertex(0, 0, 0) * inverse;
-	CVornic3DVertex z = Unit(normal * inverse - zero);
-	const CVornic3DVertex x = Unit(xAxis * inverse - zero);
+	CVornic3DVertex s = normal;
+	s.ModifyByTransformAsVector(inverse);
+	CVornic3DVertex t = xAxis;
+	t.ModifyByTransformAsVector(inverse);
 	if (inverse.HasMirror())
-		z = z * -1.0;
-	const CVornic3DVertex y = z ^ x;
-	ProjectPlanar(table, Frame(x, y, z, SafeScale(width), SafeScale(height), 1.0, origin * inverse));
+		s = s * -1.0;
+	const CVornic3DVertex c = s ^ t;
+	const double dx[2] = {-width / 2, width / 2};
+	const double dy[2] = {-height / 2, height / 2};
+	const double dz[2] = {-0.5, 0.5};
+	CVornicONTextureMapping mapping;
+	mapping.SetPlaneMapping(ToON(origin), ToONVector(t), ToONVector(c), dx, dy, dz);
+	MapTextureCoordinates(table, mapping, nullptr, nullptr);
 }
 
-void CVornicGeometry::CreateTextureCoordinatesBox(CVornicTextureCoordinatesTable* table, CVornicBoundingBox& box, bool, CVornicMatrix* matrix,
+void CVornicGeometry::CreateTextureCoordinatesBox(CVornicTextureCoordinatesTable* table, CVornicBoundingBox& box, bool capped, CVornicMatrix* matrix,
 	CVornic3DVertex normal, CVornic3DVertex axis, std::map<unsigned int, unsigned int>* split)
 {
 	if (table == nullptr)
 		return;
-	std::map<unsigned int, unsigned int> record;
-	m_splitRecord = &record;
-	ProjectBox(table, BoxFrame(box, matrix, normal, axis));
-	m_splitRecord = nullptr;
-	FixTextureCoordsForGeneration(table, record);
-	if (split != nullptr)
-		*split = record;
+	const BoxFrame frame(box, matrix, normal, axis);
+	CVornicONTextureMapping mapping;
+	mapping.m_projection = CVornicONTextureMapping::kRay;
+	mapping.SetBoxMapping(ToON(frame.origin), ToONVector(frame.x), ToONVector(frame.y), frame.dx, frame.dy, frame.dz, capped);
+	CVornicONArray sides;
+	if (MapTextureCoordinates(table, mapping, nullptr, &sides))
+		FixTextureCoordinatesTableForBoxGeneration(table, mapping, sides, split);
 }
 
-void CVornicGeometry::CreateTextureCoordinatesSphere(CVornicTextureCoordinatesTable* table, CVornic3DVertex center, double, CVornicMatrix* matrix,
-	std::map<unsigned int, unsigned int>* split, CVornic3DVertex xAxis, CVornic3DVertex yAxis)
+void CVornicGeometry::CreateTextureCoordinatesSphere(CVornicTextureCoordinatesTable* table, CVornic3DVertex center, double radius,
+	CVornicMatrix* matrix, std::map<unsigned int, unsigned int>* split, CVornic3DVertex xAxis, CVornic3DVertex yAxis)
 {
 	if (table == nullptr)
 		return;
-	CVornic3DVertex x;
-	CVornic3DVertex y;
-	CVornic3DVertex z;
-	Axes(xAxis, yAxis, x, y, z);
-	CVornicMatrix frame = Frame(x, y, z, 1, 1, 1, center);
-	if (matrix != nullptr)
-		frame = frame * *matrix;
-	std::map<unsigned int, unsigned int> record;
-	m_splitRecord = &record;
-	ProjectSpherical(table, frame);
-	m_splitRecord = nullptr;
-	FixTextureCoordsForGeneration(table, record);
-	if (split != nullptr)
-		*split = record;
+	CVornicONTextureMapping mapping;
+	mapping.SetSphereMapping(ToON(center), ToONVector(xAxis), ToONVector(yAxis), radius);
+	if (MapTextureCoordinates(table, mapping, matrix, nullptr))
+		RepairSeam(ProjectionFrame(mapping, matrix), table, split);
 }
 
 void CVornicGeometry::CreateTextureCoordinatesCylinder(CVornicTextureCoordinatesTable* table, CVornic3DVertex center, double radius, double height,
@@ -144,20 +183,243 @@ void CVornicGeometry::CreateTextureCoordinatesCylinder(CVornicTextureCoordinates
 {
 	if (table == nullptr)
 		return;
-	CVornic3DVertex x;
-	CVornic3DVertex y;
-	CVornic3DVertex z;
-	Axes(xAxis, yAxis, x, y, z);
-	CVornicMatrix frame = Frame(x, y, z, SafeScale(radius), SafeScale(radius), SafeScale(height), center);
-	if (matrix != nullptr)
-		frame = frame * *matrix;
+	CVornicONTextureMapping mapping;
+	mapping.SetCylinderMapping(ToON(center), ToONVector(xAxis), ToONVector(yAxis), radius, height, capped);
+	if (MapTextureCoordinates(table, mapping, matrix, nullptr))
+		RepairSeam(ProjectionFrame(mapping, matrix), table, split);
+}
+
+void CVornicGeometry::CreateTextureCoordinatesSurface(CVornicTextureCoordinatesTable* table, CVornicMatrix*)
+{
+	// The geometry carries no surface parameters: the coordinates the table already holds stand
+	// for them, and the table is made to run parallel to the vertices ((0, 0) for the rest).
+	CVornicVerticiesTable* vertices = VerticiesTable();
+	if (table == nullptr || vertices == nullptr || VerticiesNormalsTable() == nullptr || PolygonsTable() == nullptr)
+		return;
+	ResizeCoorTable(table, vertices->Size());
+}
+
+ON_Xform CVornicGeometry::ProjectionFrame(const CVornicONTextureMapping& mapping, const CVornicMatrix* matrix)
+{
+	ON_Xform xform;
+	const ON_Xform* placement = LoadMatrix(matrix, xform);
+	return placement != nullptr ? mapping.m_Pxyz * *placement : mapping.m_Pxyz;
+}
+
+void CVornicGeometry::MakeTablesPrivate(bool skipMissingPolygons)
+{
+	CVornicDocument* document = Document();
+	CVornicVerticiesTable* vertices = VerticiesTable();
+	if (vertices != nullptr && vertices->NumberOfGeometriesReferencingThisTable() > 1)
+	{
+		CVornicVerticiesTable* copy = CVornicVerticiesTable::Create(document, true);
+		for (unsigned long i = 0; i < vertices->Size(); ++i)
+			copy->PushBack(vertices->At(i)->X(), vertices->At(i)->Y(), vertices->At(i)->Z());
+		SetVerticiesTable(copy);
+	}
+	CVornicVerticiesNormalsTable* normals = VerticiesNormalsTable();
+	if (normals != nullptr && normals->NumberOfGeometriesReferencingThisTable() > 1)
+	{
+		CVornicVerticiesNormalsTable* copy = CVornicVerticiesNormalsTable::Create(document, true);
+		for (unsigned long i = 0; i < normals->Size(); ++i)
+			copy->PushBack(normals->At(i)->X(), normals->At(i)->Y(), normals->At(i)->Z());
+		SetVerticiesNormalsTable(copy);
+	}
+	CVornicPolygonsTable* polygons = PolygonsTable();
+	if (polygons != nullptr && polygons->NumberOfGeometriesReferencingThisTable() > 1)
+	{
+		// Polygons are copied whole, quads and larger polygons with every corner.
+		CVornicPolygonsTable* copy = CVornicPolygonsTable::Create(document);
+		for (unsigned int k = 0; k < polygons->Size(); ++k)
+			if (const CVornic3DPolygon* polygon = polygons->At(k))
+				copy->AddCreatedPolygon(new CVornic3DPolygon(*polygon));
+			else if (!skipMissingPolygons)
+				copy->AddPolygon();
+		SetPolygonsTable(copy);
+	}
+}
+
+bool CVornicGeometry::TakeCopySlot(std::vector<unsigned long>& free, bool fromFront, CVornicTextureCoordinatesTable* table, unsigned long& slot)
+{
+	if (!free.empty())
+	{
+		if (fromFront)
+		{
+			slot = free.front();
+			free.erase(free.begin());
+		}
+		else
+		{
+			slot = free.back();
+			free.pop_back();
+		}
+		return true;
+	}
+	CVornicVerticiesNormalsTable* normals = VerticiesNormalsTable();
+	CVornicVerticiesTable* vertices = VerticiesTable();
+	if (normals == nullptr || vertices == nullptr)
+		return false;
+	const unsigned long t = table->PushBack(0.0, 0.0);
+	const unsigned long n = normals->PushBack(0.0, 1.0, 0.0);
+	const unsigned long v = vertices->PushBack(0.0, 0.0, 0.0);
+	slot = t;
+	return t == n && n == v;
+}
+
+void CVornicGeometry::FillCopySlot(unsigned long slot, unsigned long source, double u, double v, CVornicTextureCoordinatesTable* table)
+{
+	CVornicVerticiesTable* vertices = VerticiesTable();
+	CVornicVerticiesNormalsTable* normals = VerticiesNormalsTable();
+	table->ModifyAt(slot, u, v);
+	if (const CVornic3DVertex* normal = normals->At(source))
+		normals->ModifyAt(slot, *normal);
+	vertices->ModifyAt(slot, *vertices->At(source));
+	if (CVornicRigGeometryTable* rig = RigGeometryTable())
+	{
+		rig->RemoveInfluencedVertix(static_cast<unsigned int>(slot));
+		for (const auto& [joint, weight] : rig->GetSkeletonJointWeight(static_cast<unsigned int>(source)))
+			if (joint != nullptr)
+				rig->SetSkeletonJointData(joint, static_cast<unsigned int>(slot), weight);
+	}
+	m_box.MarkAsValid(false);
+}
+
+void CVornicGeometry::ApplyRepairedPolygons(std::map<unsigned int, CVornic3DPolygon>& working, CVornicTextureCoordinatesTable* table,
+	std::map<unsigned int, unsigned int>* split)
+{
+	CVornicPolygonsTable* polygons = PolygonsTable();
 	std::map<unsigned int, unsigned int> record;
-	m_splitRecord = &record;
-	ProjectCylindrical(table, frame, capped);
-	m_splitRecord = nullptr;
-	FixTextureCoordsForGeneration(table, record);
+	for (auto& [index, copy] : working)
+	{
+		const CVornic3DPolygon* stored = polygons->At(index);
+		for (unsigned int c = 0; stored != nullptr && c < stored->NumberOfCorners(); ++c)
+			if (stored->VertexIndex(c) != copy.VertexIndex(c))
+				record[stored->VertexIndex(c)] = copy.VertexIndex(c);
+		polygons->ModifyPolygonAt(index, &copy);
+	}
 	if (split != nullptr)
 		*split = record;
+	FixTextureCoordsForGeneration(table, record);
+}
+
+void CVornicGeometry::FixTextureCoordinatesTable(CVornic3DVertex center, CVornicTextureCoordinatesTable* table,
+	std::map<unsigned int, unsigned int>* split)
+{
+	RepairSeam(ON_Xform::TranslationTransformation(-center.X(), -center.Y(), -center.Z()), table, split);
+}
+
+void CVornicGeometry::RepairSeam(const ON_Xform& frame, CVornicTextureCoordinatesTable* table, std::map<unsigned int, unsigned int>* split)
+{
+	if (table == nullptr)
+		return;
+	MakeTablesPrivate(false);
+	CVornicVerticiesTable* vertices = VerticiesTable();
+	CVornicPolygonsTable* polygons = PolygonsTable();
+	if (vertices == nullptr || polygons == nullptr || vertices->Size() != table->Size())
+		return;
+	std::vector<unsigned long> free;
+	ListUnUsedIndexes(free);
+	// The direction of a vertex about the projection's axis (z of the frame), unit when not zero.
+	auto direction = [&](unsigned int index) {
+		const CVornic3DVertex* p = vertices->At(index);
+		if (p == nullptr)
+			return ON_3dVector();
+		const ON_3dPoint local = frame * ToON(*p);
+		ON_3dVector d(local.x, local.y, 0.0);
+		d.Unitize();
+		return d;
+	};
+	auto uOf = [&](unsigned int index) {
+		const CVornicTextureCoordinate* t = table->At(index);
+		return t != nullptr ? t->U() : 0.0;
+	};
+	WorkingPolygons working;
+	for (unsigned int k = 0; k < polygons->Size(); ++k)
+	{
+		const CVornic3DPolygon* polygon = polygons->At(k);
+		const unsigned int n = polygon != nullptr ? polygon->NumberOfCorners() : 0;
+		if (n == 0)
+			continue;
+		unsigned int previous = 0;
+		unsigned int previousIndex = polygon->VertexIndex(0);
+		ON_3dVector previousDirection = direction(previousIndex);
+		for (unsigned int step = 1; step <= n; ++step)
+		{
+			const unsigned int current = step % n;
+			const unsigned int currentIndex = polygon->VertexIndex(current);
+			const ON_3dVector currentDirection = direction(currentIndex);
+			const double turn = std::fabs(std::acos(std::clamp(ON_DotProduct(previousDirection, currentDirection), -1.0, 1.0)) / (2.0 * std::numbers::pi));
+			const double u0 = uOf(previousIndex);
+			const double u1 = uOf(currentIndex);
+			if (std::fabs(std::fabs(u1 - u0) - turn) > 0.5)
+			{
+				// The corner on the low side of the seam gets a copy of its vertex with U + 1.
+				const unsigned int corner = u1 > u0 ? previous : current;
+				const unsigned int source = u1 > u0 ? previousIndex : currentIndex;
+				unsigned long slot = 0;
+				if (!TakeCopySlot(free, false, table, slot))
+					continue;
+				const CVornicTextureCoordinate* texel = table->At(source);
+				FillCopySlot(slot, source, uOf(source) + 1.0, texel != nullptr ? texel->V() : 0.0, table);
+				*WorkingCopy(working, k, *polygon).At(corner) = static_cast<unsigned int>(slot);
+			}
+			previous = current;
+			previousIndex = currentIndex;
+			previousDirection = currentDirection;
+		}
+	}
+	ApplyRepairedPolygons(working, table, split);
+}
+
+void CVornicGeometry::FixTextureCoordinatesTableForBoxGeneration(CVornicTextureCoordinatesTable* table, const CVornicONTextureMapping& mapping,
+	const CVornicONArray& sides, std::map<unsigned int, unsigned int>* split)
+{
+	if (table == nullptr || VerticiesTable() == nullptr)
+		return;
+	MakeTablesPrivate(true);
+	CVornicVerticiesTable* vertices = VerticiesTable();
+	CVornicVerticiesNormalsTable* normals = VerticiesNormalsTable();
+	CVornicPolygonsTable* polygons = PolygonsTable();
+	if (polygons == nullptr || vertices->Size() != table->Size())
+		return;
+	std::vector<unsigned long> free;
+	ListUnUsedIndexes(free);
+	const auto listed = [&](unsigned int index) { return index < static_cast<unsigned int>(sides.Count()); };
+	WorkingPolygons working;
+	for (unsigned int k = 0; k < polygons->Size(); ++k)
+	{
+		const CVornic3DPolygon* polygon = polygons->At(k);
+		const unsigned int n = polygon != nullptr ? polygon->NumberOfCorners() : 0;
+		if (n == 0)
+			continue;
+		// The polygon's side: the lowest side number among its corners, the earliest on a tie.
+		unsigned int chosen = polygon->VertexIndex(0);
+		for (unsigned int c = 1; c < n; ++c)
+		{
+			const unsigned int index = polygon->VertexIndex(c);
+			if (listed(index) && (!listed(chosen) || sides[static_cast<int>(index)] < sides[static_cast<int>(chosen)]))
+				chosen = index;
+		}
+		if (!listed(chosen))
+			continue;
+		const int side = sides[static_cast<int>(chosen)];
+		for (unsigned int c = 0; c < n; ++c)
+		{
+			const unsigned int index = polygon->VertexIndex(c);
+			if (!listed(index) || sides[static_cast<int>(index)] == side)
+				continue;
+			const CVornic3DVertex* position = vertices->At(index);
+			const CVornic3DVertex* normal = normals != nullptr ? normals->At(index) : nullptr;
+			ON_3dPoint uvw;
+			mapping.EvaluateBoxMappingForcingSide(ToON(*position), normal != nullptr ? ToONVector(*normal) : ON_3dVector(), &uvw, side);
+			unsigned long slot = 0;
+			if (!TakeCopySlot(free, true, table, slot))
+				continue;
+			FillCopySlot(slot, index, uvw.x, uvw.y, table);
+			*WorkingCopy(working, k, *polygon).At(c) = static_cast<unsigned int>(slot);
+		}
+	}
+	ApplyRepairedPolygons(working, table, split);
 }
 
 void CVornicGeometry::FixTextureCoordsForGeneration(CVornicTextureCoordinatesTable* generated, std::map<unsigned int, unsigned int>& duplicates)
@@ -216,48 +478,6 @@ void CVornicGeometry::FixTextureCoordsForGeneration(CVornicTextureCoordinatesTab
 			if (k < table->Size() && v < table->Size())
 				table->ModifyAt(v, *table->At(k));
 	}
-}
-
-void CVornicONTextureMapping::EvaluateBoxMappingForcingSide(const ON_3dPoint& point, const ON_3dVector&, ON_3dPoint* result, int side) const
-{
-	if (result == nullptr)
-		return;
-	// The normal would choose the side; here the caller's side decides, so it is not used.
-	const ON_3dPoint cube = m_Pxyz * point;
-	const double r = cube.x;
-	const double s = cube.y;
-	const double t = cube.z;
-	double a = r;
-	double b = s;
-	double shift = 0.0;
-	switch (side)
-	{
-	case 1:
-		a = -s, b = t, shift = 3;
-		break;
-	case 2:
-		a = s, b = t, shift = 1;
-		break;
-	case 3:
-		a = r, b = t, shift = 0;
-		break;
-	case 4:
-		a = -r, b = t, shift = 2;
-		break;
-	case 5:
-		a = -r, b = s, shift = 4;
-		break;
-	case 6:
-		a = r, b = s, shift = 5;
-		break;
-	default:
-		break;
-	}
-	double u = 0.5 * a + 0.5;
-	const double v = 0.5 * b + 0.5;
-	if (m_texture_space == kDivided)
-		u = (shift + u) / (m_bCapped ? 6.0 : 4.0);
-	*result = m_uvw * ON_3dPoint(u, v, 0.0);
 }
 
 } // namespace Vornic

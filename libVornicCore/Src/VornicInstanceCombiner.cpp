@@ -78,13 +78,13 @@ void CVornicInstanceCombiner::PerformCombine()
 
 void CVornicInstanceCombiner::LoadGeometry(CVornicMatrix& matrix)
 {
+	// The inverse transpose keeps every normal on the front of its surface, mirror or not; a
+	// mirrored copy has its corners reversed instead, so that it faces the way its normals point.
 	CVornicMatrix normalMatrix = matrix.Inverse().Transpose();
-	if (normalMatrix.HasMirror())
-		normalMatrix = CVornicMatrix::CreateScalling(-1, -1, -1) * normalMatrix;
 	const unsigned long offset = m_vertices->Size();
 	LoadVerticies(matrix);
 	LoadNormals(normalMatrix);
-	LoadPolygons(offset);
+	LoadPolygons(offset, matrix.HasMirror());
 	LoadPolylines(offset);
 	LoadTextureCoordinates();
 }
@@ -113,7 +113,7 @@ void CVornicInstanceCombiner::LoadNormals(CVornicMatrix& normalMatrix)
 		}
 }
 
-unsigned long CVornicInstanceCombiner::LoadPolygons(unsigned long offset)
+unsigned long CVornicInstanceCombiner::LoadPolygons(unsigned long offset, bool reversed)
 {
 	const uint64_t count = m_sourcePolygons->Size();
 	for (uint64_t i = 0; i < count; ++i)
@@ -122,8 +122,9 @@ unsigned long CVornicInstanceCombiner::LoadPolygons(unsigned long offset)
 		CVornic3DPolygon* copy = m_polygons->AddPolygon();
 		if (source == nullptr)
 			continue;
-		for (unsigned int corner = 0; corner < source->NumberOfCorners(); ++corner)
-			copy->AddCorner(static_cast<int>(source->VertexIndex(corner) + offset));
+		const unsigned int corners = source->NumberOfCorners();
+		for (unsigned int corner = 0; corner < corners; ++corner)
+			copy->AddCorner(static_cast<int>(source->VertexIndex(reversed ? corners - 1 - corner : corner) + offset));
 	}
 	return static_cast<unsigned long>(count);
 }

@@ -31,7 +31,9 @@ public:
 	void LoadGeometry(CVornicMatrix& matrix);
 	void LoadVerticies(CVornicMatrix& matrix);
 	void LoadNormals(CVornicMatrix& normalMatrix);
-	unsigned long LoadPolygons(unsigned long offset);
+	// Appends the source polygons with their indices raised by the offset, corner order reversed
+	// when asked (the copy of a mirroring placement).
+	unsigned long LoadPolygons(unsigned long offset, bool reversed = false);
 	unsigned long LoadPolylines(unsigned long offset);
 	void LoadTextureCoordinates();
 

@@ -1,5 +1,9 @@
 #include "VornicMaterial.h"
 
+#include "VornicMaterialGroup.h"
+
+#include "VornicMaterialDescription.h"
+
 #include "Vornic3DObject.h"
 #include "VornicArchiveBase.h"
 #include "VornicBasicGeneralMaterial.h"
@@ -29,6 +33,52 @@ CVornicMaterial::CVornicMaterial()
 CVornicMaterial::~CVornicMaterial()
 {
 	CVornicBasicMaterial::Destroy(m_basicMaterial);
+	if (CVornicMaterialGroup* group = Group())
+		group->RemoveMaterialFromGroup(this);
+}
+
+CVornicMaterialGroup* CVornicMaterial::Group() const
+{
+	return dynamic_cast<CVornicMaterialGroup*>(m_group.Entity());
+}
+
+void CVornicMaterial::SetGroup(CVornicMaterialGroup* group)
+{
+	if (CVornicMaterialGroup* current = Group())
+		current->RemoveMaterialFromGroup(this);
+	if (group == nullptr)
+		return;
+	group->AddMaterialToGroup(this);
+	CVornicDocument* temp = CVornicDocumentsContainer::DocumentsContainer()->TheTempDocument();
+	CVornicID id = group->ID();
+	if (Document() != temp && group->Document() == temp)
+		id = group->CreateCopy(Document())->ID();
+	m_group = id;
+	m_group.MarkAsDeleted(false, true);
+}
+
+bool CVornicMaterial::LoadBasicMaterial(const CVornicMaterialDescription& description)
+{
+	CVornicBasicGeneralMaterial* approximation = description.ApproximateToVornicGeneralMaterial();
+	if (approximation == nullptr)
+		return false;
+	CVornicBasicMaterial* replacement = approximation->CreateCopy();
+	CVornicBasicMaterial::Destroy(approximation);
+	CVornicBasicMaterial::Destroy(m_basicMaterial);
+	m_basicMaterial = replacement;
+	return true;
+}
+
+CVornicMaterialDescription CVornicMaterial::MaterialDescription() const
+{
+	CVornicMaterialDescription description;
+	if (m_basicMaterial != nullptr)
+	{
+		CVornicBasicGeneralMaterial* approximation = m_basicMaterial->ApproximateToVornicGeneralMaterial();
+		description.Emulate(approximation);
+		CVornicBasicMaterial::Destroy(approximation);
+	}
+	return description;
 }
 
 CVornicMaterial* CVornicMaterial::Create(CVornicDocument* document)
@@ -126,8 +176,13 @@ void CVornicMaterial::CopySharedBaseFrom(const CVornicMaterial* source)
 	if (source == nullptr)
 		return;
 	CVornicEntity::CopySharedBaseFrom(source);
-	// Groups are kept by ID; copying a group out of the temporary document waits for groups.
+	// A group of the temporary document is copied into this material's document (the copy does
+	// not list the material); any other group is kept by ID.
 	m_group = source->m_group;
+	auto* group = dynamic_cast<CVornicMaterialGroup*>(source->m_group.Entity());
+	CVornicDocument* temporary = CVornicDocumentsContainer::DocumentsContainer()->TheTempDocument();
+	if (group != nullptr && group->Document() == temporary && Document() != nullptr)
+		m_group = group->CreateCopy(Document())->ID();
 	CVornicDocument* temp = CVornicDocumentsContainer::DocumentsContainer()->TheTempDocument();
 	if (Document() != nullptr && Document() == temp)
 		m_sourceUniqueName = source->UniqueName();

@@ -13,6 +13,8 @@ namespace Vornic
 class CVornic3DObject;
 class CVornicBasicGeneralMaterial;
 class CVornicBasicMaterial;
+class CVornicMaterialDescription;
+class CVornicMaterialGroup;
 
 // A material as a document entity: it owns its appearance (a basic material description), keeps
 // the IDs of the 3D objects that use it and its group, and stores a record that lets a reader
@@ -48,6 +50,10 @@ public:
 	// A new general description that the caller releases; null without a basic material.
 	CVornicBasicGeneralMaterial* ApproximateToVornicGeneralMaterial() const;
 	bool LoadBasicMaterial(CVornicBasicMaterial* material, bool emulate);
+	// The description's general approximation becomes the basic material; false without one.
+	bool LoadBasicMaterial(const CVornicMaterialDescription& description);
+	// A default description that emulates the basic material's general approximation.
+	CVornicMaterialDescription MaterialDescription() const;
 
 	void Insert3DObjectReference(const CVornic3DObject* object);
 	void Remove3DObjectReference(const CVornic3DObject* object);
@@ -57,6 +63,11 @@ public:
 	const std::set<CVornicID>& Users() const { return m_users; }
 
 	CVornicID GroupID() const { return m_group; }
+	// The group the material belongs to, or null.
+	CVornicMaterialGroup* Group() const;
+	// Leaves the current group and joins the given one (none: no group). A group of the
+	// temporary document is copied into the material's own document first.
+	void SetGroup(CVornicMaterialGroup* group);
 	bool IsHidden() const { return m_hidden; }
 	void MarkAsHidden(bool hidden) { m_hidden = hidden; }
 	bool ArchivedFlag() const { return m_archivedFlag; }

@@ -1,5 +1,7 @@
 #include "VornicMesh.h"
 
+#include "VornicMeshBridge.h"
+
 #include "Vornic3DObject.h"
 #include "Vornic3DPolygon.h"
 #include "VornicGeometry.h"
@@ -71,15 +73,18 @@ int CompareMeshPoint(int i, int j, const MeshPointContext& context)
 	return d < 0.0 ? -1 : (d > 0.0 ? 1 : 0);
 }
 
+bool HasNaNPosition(int v, const MeshPointContext& context)
+{
+	return std::isnan(context.positions[v].x) || std::isnan(context.positions[v].y) || std::isnan(context.positions[v].z);
+}
+
 std::vector<int> SortedVertexIndices(int count, const MeshPointContext& context)
 {
 	std::vector<int> order(static_cast<size_t>(count));
 	std::iota(order.begin(), order.end(), 0);
 	// A NaN difference compares equal, which would not be a strict weak order; such values sort
 	// behind every number so that the sort stays well defined.
-	auto hasNaN = [&](int v) {
-		return std::isnan(context.positions[v].x) || std::isnan(context.positions[v].y) || std::isnan(context.positions[v].z);
-	};
+	auto hasNaN = [&](int v) { return HasNaNPosition(v, context); };
 	std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
 		const bool nanA = hasNaN(a);
 		const bool nanB = hasNaN(b);
@@ -205,7 +210,8 @@ bool CVornicON_Mesh::CombineIdenticalVertices(bool ignoreNormals, bool ignoreTex
 	size_t runStart = 0;
 	for (size_t k = 0; k < order.size(); ++k)
 	{
-		if (k > 0 && CompareMeshPoint(order[runStart], order[k], context) != 0)
+		// A vertex without a position (NaN) never merges: it compares equal to anything.
+		if (k > 0 && (HasNaNPosition(order[k], context) || CompareMeshPoint(order[runStart], order[k], context) != 0))
 		{
 			++groups;
 			runStart = k;
@@ -216,24 +222,21 @@ bool CVornicON_Mesh::CombineIdenticalVertices(bool ignoreNormals, bool ignoreTex
 	if (newCount == count)
 		return false;
 
-	const size_t capacity = m_V.capacity();
 	Renumber(*this, remap, newCount, ignoreNormals, !ignoreTextureCoordinates);
 
-	// Drop faces that became degenerate only when the position storage is far larger than needed.
-	if (capacity > 50 && capacity > static_cast<size_t>(newCount) * 4)
+	// Faces that became degenerate are dropped; the map lists every kept face's old index.
+	std::vector<ON_MeshFace> kept;
+	kept.reserve(m_F.size());
+	for (size_t f = 0; f < m_F.size(); ++f)
 	{
-		std::vector<ON_MeshFace> kept;
-		kept.reserve(m_F.size());
-		for (size_t f = 0; f < m_F.size(); ++f)
-		{
-			const ON_MeshFace& face = m_F[f];
-			if (face.vi[0] == face.vi[1] || face.vi[1] == face.vi[2] || face.vi[0] == face.vi[2])
-				continue;
-			faceMap[static_cast<int>(kept.size())] = static_cast<int>(f);
-			kept.push_back(face);
-		}
-		m_F.swap(kept);
+		const ON_MeshFace& face = m_F[f];
+		if (face.vi[0] == face.vi[1] || face.vi[1] == face.vi[2] || face.vi[0] == face.vi[2])
+			continue;
+		faceMap[static_cast<int>(kept.size())] = static_cast<int>(f);
+		kept.push_back(face);
 	}
+	m_F.swap(kept);
+	m_FN.clear();
 	return true;
 }
 
@@ -293,33 +296,7 @@ CVornicMesh::~CVornicMesh()
 void CVornicMesh::FillIntoVornicMesh(CVornicVerticiesTable* vertices, CVornicVerticiesNormalsTable* normals, CVornicPolygonsTable* polygons,
 	CVornicTextureCoordinatesTable* textureCoordinates)
 {
-	if (vertices != nullptr)
-		for (unsigned long i = 0; i < vertices->Size(); ++i)
-			if (const CVornic3DVertex* v = vertices->At(i))
-				m_mesh->m_V.push_back(ON_3fPoint{static_cast<float>(v->X()), static_cast<float>(v->Y()), static_cast<float>(v->Z())});
-	if (normals != nullptr)
-		for (unsigned long i = 0; i < normals->Size(); ++i)
-			if (const CVornic3DVertex* n = normals->At(i))
-				m_mesh->m_N.push_back(ON_3fVector{static_cast<float>(n->X()), static_cast<float>(n->Y()), static_cast<float>(n->Z())});
-	if (textureCoordinates != nullptr)
-		for (unsigned long i = 0; i < textureCoordinates->Size(); ++i)
-			if (const CVornicTextureCoordinate* t = textureCoordinates->At(i))
-				m_mesh->m_T.push_back(ON_2fPoint{static_cast<float>(t->U()), static_cast<float>(t->V())});
-	if (polygons != nullptr)
-		for (unsigned int i = 0; i < polygons->Size(); ++i)
-		{
-			CVornic3DPolygon* polygon = polygons->At(i);
-			ON_MeshFace face;
-			const unsigned int corners = polygon != nullptr ? polygon->NumberOfCorners() : 0;
-			for (unsigned int c = 0; c < 4; ++c)
-			{
-				// A triangle repeats its third corner; other counts keep the face numbering with the
-				// corners present (a degenerate face).
-				const unsigned int source = corners == 0 ? 0 : std::min(c, corners >= 4 ? 3u : corners - 1);
-				face.vi[c] = corners == 0 ? 0 : static_cast<int>(polygon->VertexIndex(source));
-			}
-			m_mesh->m_F.push_back(face);
-		}
+	AppendTablesToONMesh(*m_mesh, vertices, normals, polygons, textureCoordinates);
 }
 
 bool CVornicMesh::CombineIdenticalVertices(bool ignoreNormals, bool ignoreTextureCoordinates, std::map<int, int>& faceMap)

@@ -28,9 +28,8 @@ public:
 	~CVornicON_Mesh() override;
 
 	// Merges vertices equal in position (and in normal, texture coordinate, colour and curvature
-	// unless ignored); true when at least one vertex was merged. On a mesh whose position storage
-	// is far larger than the merged vertex count, faces that became degenerate are removed and
-	// faceMap receives new face index -> old face index; otherwise faceMap is untouched.
+	// unless ignored); true when at least one vertex was merged. Faces that became degenerate are
+	// removed and faceMap receives new face index -> old face index for every kept face.
 	bool CombineIdenticalVertices(bool ignoreNormals, bool ignoreTextureCoordinates, std::map<int, int>& faceMap);
 	// Merges vertices closer than the tolerance's length inside bands of width tolerance.x along
 	// x; true when the vertex count went down. The double is not used.

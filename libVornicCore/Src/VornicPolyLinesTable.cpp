@@ -30,12 +30,17 @@ unsigned long CVornicPolyLinesTable::Size() const
 
 void CVornicPolyLinesTable::GetLineAt(unsigned long index, int& first, int& last) const
 {
+	LineEnds(index, first, last);
+}
+
+bool CVornicPolyLinesTable::LineEnds(unsigned long index, int& first, int& last) const
+{
 	CVornicEdge* edge = m_lines.get() != nullptr ? m_lines->EdgeAt(index) : nullptr;
-	if (edge == nullptr)
-		return;
+	if (edge == nullptr || edge->PointCount() < 2)
+		return false;
 	first = static_cast<int>(edge->VertexIndex(0));
-	const unsigned int count = edge->PointCount();
-	last = static_cast<int>(edge->VertexIndex(count > 0 ? count - 1 : 0));
+	last = static_cast<int>(edge->VertexIndex(edge->PointCount() - 1));
+	return true;
 }
 
 void CVornicPolyLinesTable::ModifyLineAt(unsigned long index, int first, int last)
@@ -75,7 +80,8 @@ void CVornicPolyLinesTable::UsedIndexes(std::vector<unsigned long>& indices) con
 	{
 		int first = 0;
 		int last = 0;
-		GetLineAt(i, first, last);
+		if (!LineEnds(i, first, last))
+			continue;
 		indices.push_back(static_cast<unsigned long>(first));
 		indices.push_back(static_cast<unsigned long>(last));
 	}
@@ -105,7 +111,8 @@ void CVornicPolyLinesTable::RemoveGeometryFromGeometriesReferencingThisTable(CVo
 // The entity part, the referencing geometries, then the line loop as an optional pointer record.
 bool CVornicPolyLinesTable::ArchiveReadWrite(CVornicArchiveBase& archive)
 {
-	if (archive.Version() < 10000 || !archive.OnBegin())
+	// Files up to version 10218 have no polyline tables.
+	if (archive.Version() <= 10218 || !archive.OnBegin())
 		return true;
 	return CVornicArchivable::ArchiveReadWrite(archive) && archive.ReadWrite(m_geometries) && archive.ReadWrite(m_lines);
 }

@@ -25,6 +25,7 @@ public:
 	bool ArchiveReadWrite(CVornicArchiveBase& archive) override;
 
 	unsigned long Size() const;
+	// The end points of a line of at least two points; otherwise the outputs are left alone.
 	void GetLineAt(unsigned long index, int& first, int& last) const;
 	int PushBackLine(int a, int b);
 	// A line through the given vertex indices; answers its index (-1 without a loop).
@@ -41,6 +42,7 @@ public:
 	void RemoveGeometryFromGeometriesReferencingThisTable(CVornicGeometry* geometry);
 
 private:
+	bool LineEnds(unsigned long index, int& first, int& last) const;
 	std::set<CVornicID> m_geometries;
 	CVornicPtr<CVornicLoop> m_lines;
 };

@@ -24,10 +24,10 @@ CVornicPolygonsTable::~CVornicPolygonsTable()
 		delete polygon;
 }
 
-CVornic3DPolygon* CVornicPolygonsTable::AddPolygon(int a, int b, int c)
+unsigned int CVornicPolygonsTable::AddPolygon(int a, int b, int c)
 {
 	m_polygons.push_back(new CVornic3DPolygon(a, b, c));
-	return m_polygons.back();
+	return static_cast<unsigned int>(m_polygons.size() - 1);
 }
 
 CVornic3DPolygon* CVornicPolygonsTable::AddPolygon()

@@ -28,9 +28,10 @@ public:
 	bool ReadFromArchive(CVornicArchiveBase* archive) override;
 	bool WriteIntoArchive(CVornicArchiveBase* archive) override;
 
-	CVornic3DPolygon* AddPolygon(int a, int b, int c);
+	// A default triangle (0, 0, 0) for the caller to fill.
 	CVornic3DPolygon* AddPolygon();
 	// The appending forms answer the new polygon's index; the table owns what it is given.
+	unsigned int AddPolygon(int a, int b, int c);
 	unsigned int AddCreatedPolygon(CVornic3DPolygon* polygon);
 	unsigned int AddPolygon(const int* indices, int count);
 	// Removes every polygon and clears the triangulated flag.

@@ -13,22 +13,20 @@ void CVornicQuaternion::ResetToIdentity()
 	x = y = z = 0.0;
 }
 
+// Near a half turn the trace is 4w² drowned in rounding: it may come out a hair below 0, whose
+// square root is NaN, or a hair above, whose tiny w blows the rounding of the off-diagonal terms
+// up into a quaternion far from unit length. Both forms therefore take the largest-diagonal
+// branch unless the trace is clearly positive.
 void CVornicQuaternion::FromMatrix(CVornicMatrix m)
 {
-	FromMatrixWithThreshold(m, false);
+	FromMatrixV2(m);
 }
 
 void CVornicQuaternion::FromMatrixV2(CVornicMatrix m)
 {
-	FromMatrixWithThreshold(m, true);
-}
-
-void CVornicQuaternion::FromMatrixWithThreshold(const CVornicMatrix& m, bool strictlyPositive)
-{
 	// The fourth diagonal element is part of the trace.
 	const double t = m.M(0, 0) + m.M(1, 1) + m.M(2, 2) + m.M(3, 3);
-	const bool scalarBranch = strictlyPositive ? t > 1e-9 : t != 0.0;
-	if (scalarBranch)
+	if (t > 1e-9)
 	{
 		w = std::sqrt(t) * 0.5;
 		x = (m.M(1, 2) - m.M(2, 1)) / (4.0 * w);

@@ -17,9 +17,10 @@ public:
 	explicit CVornicQuaternion(CVornicMatrix m) { FromMatrix(m); }
 
 	void ResetToIdentity();
-	// Trace test "not exactly 0"; a negative trace yields NaN parts.
+	// The rotation of the matrix; traces not above 1e-9 (half turns) take the largest-diagonal
+	// branch, so that no rotation gives NaN or a quaternion far from unit length. The two forms
+	// are one.
 	void FromMatrix(CVornicMatrix m);
-	// Trace test "above 1e-9", so negative and tiny traces take the largest-diagonal branch.
 	void FromMatrixV2(CVornicMatrix m);
 	// Normalizes this quaternion in place first; a zero quaternion gives the identity.
 	CVornicMatrix ToMatrix();
@@ -42,9 +43,6 @@ public:
 	double x = 0.0;
 	double y = 0.0;
 	double z = 0.0;
-
-private:
-	void FromMatrixWithThreshold(const CVornicMatrix& m, bool strictlyPositive);
 };
 
 } // namespace Vornic

@@ -121,9 +121,10 @@ void CVornicTransformationApplier::ApplyTransformOnNormals(CVornicMatrix matrix,
 {
 	if (storage == nullptr)
 		return;
-	CVornicMatrix normalMatrix = matrix.Inverse().Transpose();
-	if (normalMatrix.HasMirror())
-		normalMatrix = CVornicMatrix::CreateScalling(-1, -1, -1) * normalMatrix;
+	// The inverse transpose carries a normal to the same side of its surface, mirror or not. Turning
+	// it round under a mirror would point the normals of a closed solid inwards; the mirror's
+	// reversed corner order is mended by the facing test on the polygons instead.
+	const CVornicMatrix normalMatrix = matrix.Inverse().Transpose();
 	for (unsigned long i = 0; i < storage->Size(); ++i)
 	{
 		const CVornic3DVertex* normal = storage->At(i);

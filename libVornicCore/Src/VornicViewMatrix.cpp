@@ -3,6 +3,7 @@
 #include "VornicArchiveBase.h"
 #include "VornicTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vornic
@@ -126,6 +127,36 @@ void CVornicViewMatrix::RotateAroundLookAtTargetToSetCameraDirectionsTo(CVornic3
 	ModifyCamUpToKeepItPerpendicularWithCamDir(previous);
 }
 
+CVornic3DVertex CVornicViewMatrix::ComputeReferenceAxisForRoll() const
+{
+	return std::fabs(m_direction.Z()) > 0.999999999 ? CVornic3DVertex(0, 1, 0) : CVornic3DVertex(0, 0, 1);
+}
+
+double CVornicViewMatrix::ComputeRollAngle() const
+{
+	const CVornic3DVertex r = ComputeReferenceAxisForRoll();
+	// h: the part of the direction across the reference axis; u: up without its part along h.
+	CVornic3DVertex h = r ^ (m_direction ^ r);
+	h.Normalize();
+	CVornic3DVertex u = m_up - h * (m_up * h);
+	u.Normalize();
+	const double a = std::acos(std::clamp(u * r, -1.0, 1.0));
+	CVornic3DVertex turned = r;
+	turned.ModifyByTransformAsVector(CVornicMatrix::DefineByRotation(a, h.X(), h.Y(), h.Z()));
+	return turned * u < 0.999999999 ? -a : a;
+}
+
+void CVornicViewMatrix::SetCamUpFromRollAngle(double angle, bool relative)
+{
+	if (!relative)
+	{
+		const CVornic3DVertex r = ComputeReferenceAxisForRoll();
+		m_up = (m_direction ^ r) ^ m_direction;
+		m_up.Normalize();
+	}
+	m_up.ModifyByTransformAsVector(CVornicMatrix::DefineByRotation(angle, m_direction.X(), m_direction.Y(), m_direction.Z()));
+}
+
 bool CVornicViewMatrix::operator==(const CVornicViewMatrix& other) const
 {
 	return (m_position - other.m_position).Length2() < 1e-9 && (m_up - other.m_up).Length2() < 1e-9 &&
@@ -165,8 +196,7 @@ CVornicProjectionMatrix::~CVornicProjectionMatrix() = default;
 void CVornicProjectionMatrix::Assign(const CVornicProjectionMatrix& other)
 {
 	m_type = other.m_type;
-	for (int i = 0; i < 4; ++i)
-		m_window[i] = other.m_window[i];
+	m_window = other.m_window;
 	m_aspectRatio = other.m_aspectRatio;
 	m_fov = other.m_fov;
 	m_matrixForm = other.m_matrixForm;
@@ -201,12 +231,9 @@ void CVornicProjectionMatrix::SetFOV(double fov)
 	m_matrixForm = false;
 }
 
-void CVornicProjectionMatrix::SetParallelCameraWindow(double left, double right, double top, double bottom)
+void CVornicProjectionMatrix::SetParallelCameraWindow(const CVornicRect& window)
 {
-	m_window[0] = left;
-	m_window[1] = right;
-	m_window[2] = top;
-	m_window[3] = bottom;
+	m_window = window;
 	m_matrixForm = false;
 }
 
@@ -239,17 +266,13 @@ void* CVornicProjectionMatrix::DataMemberSearch(int index, enumDataMemberType& t
 
 bool CVornicProjectionMatrix::WriteIntoArchive(CVornicArchiveBase* archive)
 {
-	for (double value : m_window)
-		if (!archive->WriteDouble(value))
-			return false;
-	return archive->WriteDouble(m_aspectRatio) && archive->WriteDouble(m_fov) && archive->WriteInt(static_cast<unsigned int>(m_type));
+	return m_window.WriteIntoArchive(archive) && archive->WriteDouble(m_aspectRatio) && archive->WriteDouble(m_fov) && archive->WriteInt(static_cast<unsigned int>(m_type));
 }
 
 bool CVornicProjectionMatrix::ReadFromArchive(CVornicArchiveBase* archive)
 {
-	for (double& value : m_window)
-		if (!archive->ReadDouble(&value))
-			return false;
+	if (!m_window.ReadFromArchive(archive))
+		return false;
 	unsigned int type = 0;
 	if (!archive->ReadDouble(&m_aspectRatio) || !archive->ReadDouble(&m_fov) || !archive->ReadInt(&type))
 		return false;

@@ -3,6 +3,7 @@
 #include "Vornic3DVertex.h"
 #include "VornicDataMembersManager.h"
 #include "VornicMatrix.h"
+#include "VornicRect.h"
 
 namespace Vornic
 {
@@ -49,6 +50,12 @@ public:
 	void ModifyByTransform(const CVornicMatrix& matrix);
 	void ModifyByTransform(CVornicTransform* transform);
 	void RotateAroundLookAtTargetToSetCameraDirectionsTo(CVornic3DVertex direction, CVornic3DVertex up, double distance);
+	// Roll is measured against the world's z axis, or its y axis for a camera looking along z.
+	CVornic3DVertex ComputeReferenceAxisForRoll() const;
+	// Radians: the turn of the up vector about the viewing direction away from the level up.
+	double ComputeRollAngle() const;
+	// Turns up about the viewing direction by the angle, from the level up unless relative.
+	void SetCamUpFromRollAngle(double angle, bool relative);
 
 	bool operator==(const CVornicViewMatrix& other) const;
 	bool operator!=(const CVornicViewMatrix& other) const { return !(*this == other); }
@@ -80,12 +87,9 @@ public:
 	double FOV() const { return m_fov; }
 	// Kept in [1, 179].
 	void SetFOV(double fov);
-	// The parallel window: left, right, top, bottom.
-	double WindowLeft() const { return m_window[0]; }
-	double WindowRight() const { return m_window[1]; }
-	double WindowTop() const { return m_window[2]; }
-	double WindowBottom() const { return m_window[3]; }
-	void SetParallelCameraWindow(double left, double right, double top, double bottom);
+	// The rectangle a parallel camera sees, in world units, centred on the view axis.
+	CVornicRect ParallelCameraWindow() const { return m_window; }
+	void SetParallelCameraWindow(const CVornicRect& window);
 
 	CVornicMatrix Matrix() const { return m_matrix; }
 	void SetMatrix(const CVornicMatrix& matrix);
@@ -102,7 +106,7 @@ private:
 	void Assign(const CVornicProjectionMatrix& other);
 
 	enumCameraType m_type = eCameraType_PERSPECTIVE;
-	double m_window[4] = {-1.0, 1.0, 1.0, -1.0};
+	CVornicRect m_window;
 	double m_aspectRatio = 4.0 / 3.0;
 	double m_fov = 45.0;
 	bool m_matrixForm = false;

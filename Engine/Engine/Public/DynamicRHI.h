@@ -162,3 +162,7 @@ ENGINE_API void* RHILockBuffer(FRHIBuffer* Buffer, uint32 Offset, uint32 Size, E
 ENGINE_API void RHIUnlockBuffer(FRHIBuffer* Buffer);
 // The largest side of a 2D texture.
 ENGINE_API int32 GetMax2DTextureDimension();
+
+// The GPU's time for the latest frame whose timing is known, in FPlatformTime::Cycles units; 0
+// until one is, and without a renderer.
+ENGINE_API uint32 RHIGetGPUFrameCycles(uint32 GPUIndex = 0);

@@ -215,6 +215,32 @@ public:
 	}
 	// Hands the window's keyboard, mouse and close events to the engine.
 	virtual void PumpEvents() {}
+
+	// Frames nobody looks at, and their timing ------------------------------------------------------
+
+	// Draws the family into its target without reading the picture back: a frame drawn for what it
+	// costs (an off-screen frame that is measured).
+	virtual bool DrawOffScreen(const FSceneViewFamily& Family)
+	{
+		FRenderedImage Unread;
+		return RenderToImage(Family, Unread);
+	}
+	// The engine marks the start and the end of each frame's drawing (every family of the frame,
+	// captures included). GetGPUFrameCycles: the GPU's time between the marks of the latest frame
+	// whose result is known, in FPlatformTime::Cycles units; 0 until one is.
+	virtual void BeginFrameTiming() {}
+	virtual void EndFrameTiming() {}
+	virtual uint32 GetGPUFrameCycles() const { return 0; }
+};
+
+// Off screen the game viewport draws a frame only for someone who reads it (a screenshot). What
+// measures drawn frames (a performance sweep) adds a reader for as long as it measures: every frame
+// is then drawn off screen too, into the viewport's target and not read back.
+struct ENGINE_API FOffScreenFrameReaders
+{
+	static void Add();
+	static void Remove();
+	static bool Any();
 };
 
 // The renderer of this process; null: nothing is drawn. Not owned by the engine.

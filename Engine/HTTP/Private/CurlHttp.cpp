@@ -136,19 +136,10 @@ namespace
 		return Result;
 	}
 
-	// The URL without its query or fragment, for log lines (queries may carry keys).
+	// The URL as a log line shows it: no credentials, query or fragment (they may carry keys).
 	FString UrlForLog(const FString& Url)
 	{
-		int32 Cut = Url.Len();
-		for (int32 I = 0; I < Url.Len(); ++I)
-		{
-			if (Url[I] == '?' || Url[I] == '#')
-			{
-				Cut = I;
-				break;
-			}
-		}
-		return Url.Left(Cut);
+		return FPlatformHttp::GetUrlForLogging(Url);
 	}
 
 	double SecondsSince(std::chrono::steady_clock::time_point Start)

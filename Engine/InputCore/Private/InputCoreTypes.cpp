@@ -62,7 +62,7 @@ namespace
 		{
 			return F::Gesture;
 		}
-		if (StartsWith(N, TEXT("Gamepad_")) || StartsWith(N, TEXT("MotionController_")))
+		if (StartsWith(N, TEXT("Gamepad_")) || StartsWith(N, TEXT("MotionController_")) || StartsWith(N, TEXT("Virtual_")))
 		{
 			Flags |= F::GamepadKey;
 			if (EndsWith(N, TEXT("2D")))

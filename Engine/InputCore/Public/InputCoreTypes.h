@@ -163,7 +163,8 @@ struct INPUTCORE_API FKeyDetails
 };
 
 // The engine's keys. Each is an FKey whose name is the member's name ("A", "SpaceBar",
-// "LeftMouseButton", "Gamepad_LeftX", ...).
+// "LeftMouseButton", "Gamepad_LeftX", ...). Virtual_Accept is the controller's confirm button
+// whatever the platform puts it on (a gamepad key).
 #define VORNIC_EKEYS_LIST(Entry) \
 	Entry(AnyKey) \
 	Entry(MouseX) Entry(MouseY) Entry(Mouse2D) Entry(MouseScrollUp) Entry(MouseScrollDown) Entry(MouseWheelAxis) \
@@ -188,6 +189,7 @@ struct INPUTCORE_API FKeyDetails
 	Entry(Gamepad_DPad_Up) Entry(Gamepad_DPad_Down) Entry(Gamepad_DPad_Right) Entry(Gamepad_DPad_Left) \
 	Entry(Gamepad_LeftStick_Up) Entry(Gamepad_LeftStick_Down) Entry(Gamepad_LeftStick_Right) Entry(Gamepad_LeftStick_Left) \
 	Entry(Gamepad_RightStick_Up) Entry(Gamepad_RightStick_Down) Entry(Gamepad_RightStick_Right) Entry(Gamepad_RightStick_Left) \
+	Entry(Virtual_Accept) \
 	Entry(MotionController_Left_FaceButton1) Entry(MotionController_Left_FaceButton2) \
 	Entry(MotionController_Left_Trigger) Entry(MotionController_Left_Grip1) Entry(MotionController_Left_Thumbstick) \
 	Entry(MotionController_Left_Thumbstick_X) Entry(MotionController_Left_Thumbstick_Y) \

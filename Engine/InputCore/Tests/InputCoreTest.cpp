@@ -24,6 +24,7 @@ TEST(InputCore, KeysKnowTheirKind)
 		{EKeys::Gamepad_LeftX, false, true, false, false, true, false},
 		{EKeys::Gamepad_Left2D, false, true, false, false, false, true},
 		{EKeys::Gamepad_FaceButton_Bottom, false, true, false, false, false, false},
+		{EKeys::Virtual_Accept, false, true, false, false, false, false},
 		{EKeys::MotionController_Right_TriggerAxis, false, true, false, false, true, false},
 		{EKeys::Touch1, false, false, true, false, false, false},
 		{EKeys::LeftShift, false, false, false, true, false, false},

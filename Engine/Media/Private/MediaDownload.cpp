@@ -144,9 +144,22 @@ TUniquePtr<FMediaDownload> FMediaDownload::Start(const FString& Url, FString& Ou
 
 FMediaDownload::~FMediaDownload()
 {
-	if (Request && Shared && Shared->State == EState::Running)
+	if (!Shared)
 	{
+		return;
+	}
+	if (Request && Shared->State == EState::Running)
+	{
+		// The request still holds the file until it has ended; it goes with the request.
 		Request->CancelRequest();
+		return;
+	}
+	// The request is over (its writer closed): the file goes now, not whenever the HTTP module lets
+	// go of the finished request.
+	if (!Shared->FilePath.IsEmpty())
+	{
+		IFileManager::Get().Delete(*Shared->FilePath, false, true, true);
+		Shared->FilePath.Reset();
 	}
 }
 

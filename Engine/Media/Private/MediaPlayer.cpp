@@ -6,6 +6,7 @@
 #include "MediaDownload.h"
 #include "MediaLog.h"
 #include "MediaSource.h"
+#include "GenericPlatform/GenericPlatformHttp.h"
 #include "HAL/FileManager.h"
 #include "Misc/Paths.h"
 #include "VirtualCameraDevices.h"
@@ -13,6 +14,12 @@
 namespace
 {
 	constexpr const TCHAR* FilePrefix = TEXT("file://");
+
+	// Addresses in log lines carry no credentials, query or fragment.
+	FString ForLog(const FString& Url)
+	{
+		return FPlatformHttp::GetUrlForLogging(Url);
+	}
 
 	bool IsWebAddress(const FString& Url)
 	{
@@ -51,7 +58,7 @@ bool UMediaPlayer::OpenUrl(const FString& InUrl)
 		const FString Id = InUrl.RightChop(CameraScheme.Len());
 		if (Id.IsEmpty() || !FVirtualCameraDevices::Get().FindDevice(Id).IsValid())
 		{
-			UE_LOG(LogMediaPlayer, Warning, TEXT("%s: there is no camera %s"), *GetName(), *InUrl);
+			UE_LOG(LogMediaPlayer, Warning, TEXT("%s: there is no camera %s"), *GetName(), *ForLog(InUrl));
 			return false;
 		}
 		Close();
@@ -70,7 +77,7 @@ bool UMediaPlayer::OpenUrl(const FString& InUrl)
 		Download = FMediaDownload::Start(InUrl, Error);
 		if (!Download)
 		{
-			UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s cannot be fetched: %s"), *GetName(), *InUrl, *Error);
+			UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s cannot be fetched: %s"), *GetName(), *ForLog(InUrl), *Error);
 			return false;
 		}
 		Url = InUrl;
@@ -90,7 +97,7 @@ bool UMediaPlayer::OpenUrl(const FString& InUrl)
 	}
 	else
 	{
-		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s is neither a local file nor an http(s) address"), *GetName(), *InUrl);
+		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s is neither a local file nor an http(s) address"), *GetName(), *ForLog(InUrl));
 		return false;
 	}
 	if (FilePath.IsEmpty() || !IFileManager::Get().FileExists(*FilePath))
@@ -166,7 +173,7 @@ void UMediaPlayer::FinishOpen()
 	Decoder = FMediaDecoder::Open(Path, Error);
 	if (!Decoder)
 	{
-		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s cannot be played: %s"), *GetName(), *Url, *Error);
+		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s cannot be played: %s"), *GetName(), *ForLog(Url), *Error);
 		Download.Reset();
 		State = EState::Error;
 		Queue(EEvent::OpenFailed);
@@ -190,7 +197,7 @@ void UMediaPlayer::FinishDownload()
 	case FMediaDownload::EState::Running:
 		return;
 	case FMediaDownload::EState::Failed:
-		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s cannot be fetched: %s"), *GetName(), *Url, *Download->GetError());
+		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s cannot be fetched: %s"), *GetName(), *ForLog(Url), *Download->GetError());
 		Download.Reset();
 		State = EState::Error;
 		Queue(EEvent::OpenFailed);

@@ -5,6 +5,8 @@
 #include "CoreMinimal.h"
 #include "GLDevice.h"
 #include "GLDynamicRHI.h"
+#include "GLDebugLines.h"
+#include "GLFrameTimer.h"
 #include "GLIncludes.h"
 #include "GLResources.h"
 #include "GLShaders.h"
@@ -38,6 +40,10 @@ public:
 	bool RenderToWindow(const FSceneViewFamily& Family, FRenderedImage* OutShown = nullptr) override;
 	bool PresentImage(const FRenderedImage& Image) override;
 	void PumpEvents() override;
+	bool DrawOffScreen(const FSceneViewFamily& Family) override;
+	void BeginFrameTiming() override;
+	void EndFrameTiming() override;
+	uint32 GetGPUFrameCycles() const override { return FrameTimer ? FrameTimer->GetLastFrameCycles() : 0; }
 
 	// Triangles drawn by the last family (instances counted), for benchmarks and tests.
 	int64 GetLastTriangleCount() const { return LastTriangles; }
@@ -200,6 +206,10 @@ private:
 	FSkyCapture SkyCapture;
 	bool bCapturingSky = false;
 	int64 LastTriangles = 0;
+	// Made on the context at the first timed frame; goes before the device does.
+	TUniquePtr<FGLFrameTimer> FrameTimer;
+	// Made at the first frame with debug lines.
+	TUniquePtr<FGLDebugLines> DebugLines;
 	int32 FrameCount = 0;
 	bool bReportedGLError = false;
 	IUIOverlayPainter* UIOverlayPainter = nullptr;

@@ -28,6 +28,7 @@ namespace
 		ModeTexture = 1,
 		ModeGlyph = 2,
 		ModeRounded = 3,
+		ModeRoundedImage = 4,
 	};
 
 	// Pixels of the list map to clip space; Flip puts the list's first row at the framebuffer's top
@@ -41,9 +42,11 @@ layout(location = 3) in vec2 InModeOutline;
 layout(location = 4) in vec2 InLocalSize;
 layout(location = 5) in vec4 InRadii;
 layout(location = 6) in vec4 InOutlineColor;
+layout(location = 7) in vec2 InTexUV;
 uniform vec2 TargetSize;
 uniform float Flip;
 out vec2 UV;
+out vec2 TexUV;
 out vec4 Tint;
 flat out int Mode;
 flat out float OutlineWidth;
@@ -53,6 +56,7 @@ flat out vec4 OutlineColor;
 void main()
 {
 	UV = InUV;
+	TexUV = InTexUV;
 	Tint = InColor;
 	Mode = int(InModeOutline.x + 0.5);
 	OutlineWidth = InModeOutline.y;
@@ -66,6 +70,7 @@ void main()
 
 	const char* const UIFragment = R"GLSL(#version 450 core
 in vec2 UV;
+in vec2 TexUV;
 in vec4 Tint;
 flat in int Mode;
 flat in float OutlineWidth;
@@ -87,14 +92,19 @@ void main()
 	vec4 C = Tint;
 	if (Mode == 1)
 	{
-		C *= texture(Image, UV);
+		C *= texture(Image, TexUV);
 	}
 	else if (Mode == 2)
 	{
-		C.a *= texture(Image, UV).r;
+		C.a *= texture(Image, TexUV).r;
 	}
-	else if (Mode == 3)
+	else if (Mode == 3 || Mode == 4)
 	{
+		// A rounded picture: the picture's pixels, shaped (and outlined) as a rounded box.
+		if (Mode == 4)
+		{
+			C *= texture(Image, TexUV);
+		}
 		vec2 P = UV * LocalSize - LocalSize * 0.5;
 		float D = RoundedBoxDistance(P, LocalSize * 0.5, Radii);
 		float Inside = clamp(0.5 - D, 0.0, 1.0);
@@ -136,6 +146,7 @@ TUniquePtr<FGLSlateRenderer> FGLSlateRenderer::Create(FGLDevice& InDevice, FGLRe
 		{4, 2, offsetof(FVertex, LocalW)},
 		{5, 4, offsetof(FVertex, Radii)},
 		{6, 4, offsetof(FVertex, OR)},
+		{7, 2, offsetof(FVertex, TU)},
 	};
 	for (const FAttribute& A : Attributes)
 	{
@@ -278,6 +289,8 @@ FGLSlateRenderer::FVertex* FGLSlateRenderer::AddQuad(FQuadList& List, GLuint Tex
 		V.Y = Corners[i].Y;
 		V.U = UVs[i].X;
 		V.V = UVs[i].Y;
+		V.TU = UVs[i].X;
+		V.TV = UVs[i].Y;
 		V.R = Colors[i].R;
 		V.G = Colors[i].G;
 		V.B = Colors[i].B;
@@ -290,6 +303,36 @@ FGLSlateRenderer::FVertex* FGLSlateRenderer::AddQuad(FQuadList& List, GLuint Tex
 		V.OR = V.OG = V.OB = V.OA = 0.f;
 	}
 	return Out;
+}
+
+bool FGLSlateRenderer::ResolveImage(const FSlateDrawElement& Element, GLuint& OutTexture, uint64& OutKey, FVector2f OutUVs[4])
+{
+	OutTexture = 0;
+	OutKey = 0;
+	OutUVs[0] = FVector2f(0.f, 0.f);
+	OutUVs[1] = FVector2f(1.f, 0.f);
+	OutUVs[2] = FVector2f(0.f, 1.f);
+	OutUVs[3] = FVector2f(1.f, 1.f);
+	UTexture* Image = Cast<UTexture>(Element.ResourceObject);
+	const FGLTexture* GLTexture = Image ? Resources.GetTexture(Image) : nullptr;
+	if (!GLTexture || !GLTexture->IsUsable() || GLTexture->Target != GL_TEXTURE_2D)
+	{
+		return false;
+	}
+	OutTexture = GLTexture->Handle;
+	FFrameDigest Key;
+	Key.AddTexture(Image);
+	OutKey = Key.Get();
+	if (Element.UVRegion.bIsValid)
+	{
+		const FVector2D Min = Element.UVRegion.Min;
+		const FVector2D Max = Element.UVRegion.Max;
+		OutUVs[0] = FVector2f(float(Min.X), float(Min.Y));
+		OutUVs[1] = FVector2f(float(Max.X), float(Min.Y));
+		OutUVs[2] = FVector2f(float(Min.X), float(Max.Y));
+		OutUVs[3] = FVector2f(float(Max.X), float(Max.Y));
+	}
+	return true;
 }
 
 void FGLSlateRenderer::AddElement(FQuadList& List, const FSlateDrawElement& Element, const FIntRect& Scissor)
@@ -311,44 +354,29 @@ void FGLSlateRenderer::AddElement(FQuadList& List, const FSlateDrawElement& Elem
 	case EType::ET_Border:
 	{
 		const FVector2f Quad[4] = {Corner(0, 0), Corner(Size.X, 0), Corner(0, Size.Y), Corner(Size.X, Size.Y)};
-		FVector2f UVs[4] = {UnitUVs[0], UnitUVs[1], UnitUVs[2], UnitUVs[3]};
+		FVector2f UVs[4];
 		GLuint Texture = 0;
 		uint64 TextureKey = 0;
-		float Mode = ModeSolid;
-		if (UTexture* Image = Cast<UTexture>(Element.ResourceObject))
-		{
-			const FGLTexture* GLTexture = Resources.GetTexture(Image);
-			if (GLTexture && GLTexture->IsUsable() && GLTexture->Target == GL_TEXTURE_2D)
-			{
-				Texture = GLTexture->Handle;
-				FFrameDigest Key;
-				Key.AddTexture(Image);
-				TextureKey = Key.Get();
-				Mode = ModeTexture;
-				if (Element.UVRegion.bIsValid)
-				{
-					const FVector2D Min = Element.UVRegion.Min;
-					const FVector2D Max = Element.UVRegion.Max;
-					UVs[0] = FVector2f(float(Min.X), float(Min.Y));
-					UVs[1] = FVector2f(float(Max.X), float(Min.Y));
-					UVs[2] = FVector2f(float(Min.X), float(Max.Y));
-					UVs[3] = FVector2f(float(Max.X), float(Max.Y));
-				}
-			}
-		}
-		AddQuad(List, Texture, TextureKey, Scissor, Quad, UVs, Flat, Mode);
+		const bool bImage = ResolveImage(Element, Texture, TextureKey, UVs);
+		AddQuad(List, Texture, TextureKey, Scissor, Quad, UVs, Flat, bImage ? ModeTexture : ModeSolid);
 		break;
 	}
 	case EType::ET_RoundedBox:
 	{
 		const FVector2f Quad[4] = {Corner(0, 0), Corner(Size.X, 0), Corner(0, Size.Y), Corner(Size.X, Size.Y)};
-		if (FVertex* Out = AddQuad(List, 0, 0, Scissor, Quad, UnitUVs, Flat, ModeRounded))
+		FVector2f TexUVs[4];
+		GLuint Texture = 0;
+		uint64 TextureKey = 0;
+		const bool bImage = ResolveImage(Element, Texture, TextureKey, TexUVs);
+		if (FVertex* Out = AddQuad(List, Texture, TextureKey, Scissor, Quad, UnitUVs, Flat, bImage ? ModeRoundedImage : ModeRounded))
 		{
 			const FVector4f& R = Element.CornerRadii;
 			const FLinearColor& O = Element.OutlineColor;
 			for (int32 i = 0; i < 4; ++i)
 			{
 				FVertex& V = Out[i];
+				V.TU = TexUVs[i].X;
+				V.TV = TexUVs[i].Y;
 				V.OutlineWidth = FMath::Max(0.f, Element.OutlineWidth);
 				V.LocalW = float(Size.X);
 				V.LocalH = float(Size.Y);

@@ -53,6 +53,9 @@ private:
 		float LocalW, LocalH;
 		float Radii[4];
 		float OR, OG, OB, OA;
+		// Where the texture is sampled; UV stays the unit square of a rounded box, whose shape it
+		// measures.
+		float TU, TV;
 	};
 	// A run of quads drawn with one texture under one scissor rectangle.
 	struct FBatch
@@ -83,6 +86,9 @@ private:
 	GLuint GetAtlasTexture(int32 Page, uint64& OutKey);
 	// The elements in layer order as quads, each clipped to its clipping zone.
 	void BuildQuads(FIntPoint Size, const FSlateWindowElementList& Elements, FQuadList& Out);
+	// The 2D texture an element's brush names, a key naming it and its revision, and the corners of
+	// its UV region; false (no texture) for a resource that is not a usable 2D texture.
+	bool ResolveImage(const FSlateDrawElement& Element, GLuint& OutTexture, uint64& OutKey, FVector2f OutUVs[4]);
 	// Appends one element's quads to the vertex stream and the batches.
 	void AddElement(FQuadList& List, const FSlateDrawElement& Element, const FIntRect& Scissor);
 	// A quad (corners: top-left, top-right, bottom-left, bottom-right) with per-corner colours.

@@ -10,6 +10,7 @@
 #include "Components/SkyLightComponent.h"
 #include "Components/SpotLightComponent.h"
 #include "Components/StaticMeshComponent.h"
+#include "DrawDebugHelpers.h"
 #include "Engine/PostProcessVolume.h"
 #include "Engine/Scene.h"
 #include "Engine/TextureLightProfile.h"
@@ -355,6 +356,10 @@ void GatherScene(const FSceneViewFamily& Family, const FSceneView& View, const F
 	}
 	Out.WorldTime = float(World->GetTimeSeconds());
 	Out.bSceneCapture = Family.bIsSceneCapture;
+	if (!Family.bIsSceneCapture && !GetDebugLines(World).IsEmpty())
+	{
+		Out.DebugLines = &GetDebugLines(World);
+	}
 	TMap<const UMaterialInterface*, int32> MaterialSlots;
 	auto MaterialSlot = [&Out, &MaterialSlots](const UMaterialInterface* Material) {
 		if (const int32* Found = MaterialSlots.Find(Material))

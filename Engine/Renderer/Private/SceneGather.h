@@ -118,6 +118,8 @@ struct FGatheredScene
 	// Box around the opaque primitives that cast shadows.
 	FBox ShadowCasterBounds = FBox(ForceInit);
 	int32 NumTriangles = 0;
+	// The world's debug lines of this frame (none in scene captures); null: none.
+	const TArray<struct FBatchedLine>* DebugLines = nullptr;
 	// The world's time, and whether a scene capture draws (for the primitives' last render times).
 	float WorldTime = 0.f;
 	bool bSceneCapture = false;

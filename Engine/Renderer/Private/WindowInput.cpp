@@ -224,6 +224,13 @@ FKey KeyFromScancode(int32 Scancode)
 void PumpWindowEvents(FGLDevice& Device)
 {
 	const float Frame = 1.f / 60.f;
+	if (FSlateApplication::IsInitialized() && FSlateApplication::Get().TakePendingInputDiscard())
+	{
+		// What the window got while the game waited on another program's window.
+		SDL_PumpEvents();
+		SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+		SDL_FlushEvents(SDL_FINGERDOWN, SDL_MULTIGESTURE);
+	}
 	SDL_Event Event;
 	while (SDL_PollEvent(&Event))
 	{

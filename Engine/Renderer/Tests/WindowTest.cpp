@@ -12,6 +12,7 @@
 #include "Engine/World.h"
 #include "EnhancedInputSubsystems.h"
 #include "EnhancedPlayerInput.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformMisc.h"
 #include "InputAction.h"
@@ -280,6 +281,38 @@ TEST_F(WindowTest, KeysAndMouseReachThePlayerInput)
 	TestWorld->Tick();
 	EXPECT_TRUE(IsEngineExitRequested());
 	Viewport->RemoveAllViewportWidgets();
+}
+
+TEST_F(WindowTest, KeysQueuedWhileAnotherProgramsWindowWasUpAreDropped)
+{
+	TUniquePtr<FTestWorld> TestWorld = MakePlayableWorld();
+	UWorld* World = TestWorld->GetWorld();
+	BuildCubeScene(World);
+	APlayerController* PC = AddViewportPlayer(*TestWorld, CubeSceneView(Size), 70.f);
+	ASSERT_NE(PC, nullptr);
+	TestWorld->GetEngine()->GameViewport->SetViewportSize(FVector2D(Size.X, Size.Y));
+	const bool bOwnSlate = !FSlateApplication::IsInitialized();
+	if (bOwnSlate)
+	{
+		FSlateApplication::Create();
+	}
+	// A key typed for a file dialog while the game waited on it: dropped with the queue.
+	PushKey(SDL_SCANCODE_W, true);
+	FSlateApplication::Get().DiscardPendingInput();
+	TestWorld->Tick();
+	PC->ProcessPlayerInput(1.f / 60.f, false);
+	EXPECT_FALSE(PC->IsInputKeyDown(EKeys::W)) << "a key pressed for the other program";
+	// Keys after that reach the game again.
+	PushKey(SDL_SCANCODE_W, true);
+	TestWorld->Tick();
+	PC->ProcessPlayerInput(1.f / 60.f, false);
+	EXPECT_TRUE(PC->IsInputKeyDown(EKeys::W));
+	PushKey(SDL_SCANCODE_W, false);
+	TestWorld->Tick();
+	if (bOwnSlate)
+	{
+		FSlateApplication::Shutdown();
+	}
 }
 
 TEST_F(WindowTest, FullscreenCommandSwitchesTheWindowAndBack)

@@ -4,6 +4,7 @@
 #include "Widgets/Input/SButton.h"
 #include "Widgets/Layout/SBorder.h"
 #include "Widgets/Layout/SBox.h"
+#include "Widgets/Layout/SScrollBox.h"
 #include "Widgets/SBoxPanel.h"
 #include "Widgets/SWindow.h"
 #include "Widgets/Text/STextBlock.h"
@@ -276,4 +277,68 @@ TEST_F(FSlateLayoutTest, BadInputIsRefused)
 	Tick();
 	EXPECT_TRUE(FMath::IsFinite(Title->GetDesiredSize().X));
 	EXPECT_TRUE(FMath::IsFinite(Title->GetDesiredSize().Y));
+}
+
+TEST(FSlateFlowLayoutTest, ARightToLeftRowStartsAtTheRightAndKeepsEachGapOnItsLeadingSide)
+{
+	FSlateApplication::Create();
+	TSharedPtr<SBox> First;
+	TSharedPtr<SBox> Second;
+	TSharedPtr<SBox> Third;
+	TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(400, 100)).FlowDirectionPreference(EFlowDirectionPreference::RightToLeft)
+		[
+			SNew(SHorizontalBox)
+			+ SHorizontalBox::Slot().AutoWidth()[SAssignNew(First, SBox).WidthOverride(100.f).HeightOverride(20.f)]
+			+ SHorizontalBox::Slot().AutoWidth().Padding(FMargin(10.f, 0.f, 0.f, 0.f))[SAssignNew(Second, SBox).WidthOverride(100.f).HeightOverride(20.f)]
+			+ SHorizontalBox::Slot().AutoWidth().Padding(FMargin(10.f, 0.f, 0.f, 0.f))[SAssignNew(Third, SBox).WidthOverride(50.f).HeightOverride(20.f)]
+		];
+	FSlateApplication::Get().AddWindow(Window);
+	FSlateApplication::Get().Tick(0.016f);
+	auto Left = [](const TSharedPtr<SBox>& Box) { return Box->GetPaintSpaceGeometry().GetAbsolutePosition().X; };
+	// 400 wide: the first box at the right edge, the second 10 to its left, the third 10 further.
+	EXPECT_NEAR(Left(First), 300.0, 0.5);
+	EXPECT_NEAR(Left(Second), 190.0, 0.5);
+	EXPECT_NEAR(Left(Third), 130.0, 0.5);
+	FSlateApplication::Shutdown();
+}
+
+TEST(FSlateFlowLayoutTest, ASidewaysScrollBoxListsFromTheRightInARightToLeftLayout)
+{
+	FSlateApplication::Create();
+	TSharedPtr<SBox> First;
+	TSharedPtr<SBox> Second;
+	TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(400, 100)).FlowDirectionPreference(EFlowDirectionPreference::RightToLeft)
+		[
+			SNew(SScrollBox).Orientation(Orient_Horizontal)
+			+ SScrollBox::Slot()[SAssignNew(First, SBox).WidthOverride(100.f).HeightOverride(20.f)]
+			+ SScrollBox::Slot()[SAssignNew(Second, SBox).WidthOverride(60.f).HeightOverride(20.f)]
+		];
+	FSlateApplication::Get().AddWindow(Window);
+	FSlateApplication::Get().Tick(0.016f);
+	EXPECT_NEAR(First->GetPaintSpaceGeometry().GetAbsolutePosition().X, 300.0, 0.5);
+	EXPECT_NEAR(Second->GetPaintSpaceGeometry().GetAbsolutePosition().X, 240.0, 0.5);
+	FSlateApplication::Shutdown();
+}
+
+TEST(FSlateFlowLayoutTest, AVerticalScrollBoxKeepsItsBarOnTheLeadingEdgesOppositeSide)
+{
+	// In a right-to-left layout the bar takes a lane on the left and the content the rest.
+	for (const EFlowDirectionPreference Direction : {EFlowDirectionPreference::LeftToRight, EFlowDirectionPreference::RightToLeft})
+	{
+		FSlateApplication::Create();
+		TSharedPtr<SBox> Item;
+		TSharedPtr<SScrollBox> Scroll;
+		TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(200, 100)).FlowDirectionPreference(Direction)
+			[
+				SAssignNew(Scroll, SScrollBox)
+				+ SScrollBox::Slot()[SAssignNew(Item, SBox).HeightOverride(400.f)]
+			];
+		FSlateApplication::Get().AddWindow(Window);
+		FSlateApplication::Get().Tick(0.016f);
+		const FGeometry& Geometry = Item->GetPaintSpaceGeometry();
+		const bool bRightToLeft = Direction == EFlowDirectionPreference::RightToLeft;
+		EXPECT_NEAR(Geometry.GetAbsolutePosition().X, bRightToLeft ? 13.0 : 0.0, 0.5);
+		EXPECT_NEAR(Geometry.GetAbsoluteSize().X, 187.0, 0.5);
+		FSlateApplication::Shutdown();
+	}
 }

@@ -41,6 +41,11 @@ void UTextBlock::SynchronizeProperties()
 	MyTextBlock->SetWrapTextAt(FMath::IsFinite(WrapTextAt) ? FMath::Max(0.f, WrapTextAt) : 0.f);
 	MyTextBlock->SetMinDesiredWidth(FMath::IsFinite(MinDesiredWidth) ? FMath::Max(0.f, MinDesiredWidth) : 0.f);
 	MyTextBlock->SetLineHeightPercentage(FMath::IsFinite(LineHeightPercentage) && LineHeightPercentage > 0.f ? LineHeightPercentage : 1.f);
+	MyTextBlock->SetWrappingPolicy(WrappingPolicy);
+	if (TextOverflowPolicy.IsSet())
+	{
+		MyTextBlock->SetOverflowPolicy(TextOverflowPolicy);
+	}
 }
 
 void UTextBlock::SetText(FText InText)
@@ -86,6 +91,18 @@ void UTextBlock::SetShadowColorAndOpacity(FLinearColor InShadowColorAndOpacity)
 void UTextBlock::SetJustification(ETextJustify::Type InJustification)
 {
 	Justification = InJustification;
+	SynchronizeProperties();
+}
+
+void UTextBlock::SetWrappingPolicy(ETextWrappingPolicy InWrappingPolicy)
+{
+	WrappingPolicy = InWrappingPolicy;
+	SynchronizeProperties();
+}
+
+void UTextBlock::SetTextOverflowPolicy(ETextOverflowPolicy InOverflowPolicy)
+{
+	TextOverflowPolicy = InOverflowPolicy;
 	SynchronizeProperties();
 }
 
@@ -245,6 +262,7 @@ void UEditableTextBox::SynchronizeProperties()
 		MyEditableTextBlock->SetHintText(HintText);
 		MyEditableTextBlock->SetIsReadOnly(IsReadOnly);
 		MyEditableTextBlock->SetIsPassword(IsPassword);
+		MyEditableTextBlock->SetJustification(Justification.GetValue());
 	}
 }
 
@@ -277,6 +295,12 @@ void UEditableTextBox::SetIsReadOnly(bool bReadOnly)
 void UEditableTextBox::SetIsPassword(bool bIsPassword)
 {
 	IsPassword = bIsPassword;
+	SynchronizeProperties();
+}
+
+void UEditableTextBox::SetJustification(ETextJustify::Type InJustification)
+{
+	Justification = InJustification;
 	SynchronizeProperties();
 }
 

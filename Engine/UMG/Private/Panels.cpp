@@ -1,4 +1,5 @@
 // The panels of many children (boxes, overlay, canvas, scroll box, widget switcher) and their slots.
+#include "Components/Border.h"
 #include "Components/CanvasPanel.h"
 #include "Components/HorizontalBox.h"
 #include "Components/Overlay.h"
@@ -64,14 +65,24 @@ void UAlignedPanelSlot::SetPadding(FMargin InPadding)
 	UMGSlotLayout::SetAndRefresh(*this, Padding, InPadding);
 }
 
+// A border lays out its one child by its own alignment: setting its slot's alignment sets the
+// border's (its padding stays the border's own).
 void UAlignedPanelSlot::SetHorizontalAlignment(EHorizontalAlignment In)
 {
 	UMGSlotLayout::SetAndRefresh(*this, HorizontalAlignment, TEnumAsByte<EHorizontalAlignment>(In));
+	if (UBorder* Border = Cast<UBorder>(Parent))
+	{
+		Border->SetHorizontalAlignment(In);
+	}
 }
 
 void UAlignedPanelSlot::SetVerticalAlignment(EVerticalAlignment In)
 {
 	UMGSlotLayout::SetAndRefresh(*this, VerticalAlignment, TEnumAsByte<EVerticalAlignment>(In));
+	if (UBorder* Border = Cast<UBorder>(Parent))
+	{
+		Border->SetVerticalAlignment(In);
+	}
 }
 
 // Overlay -------------------------------------------------------------------------------------------
@@ -158,9 +169,19 @@ void UCanvasPanel::ReleaseSlateResources(bool bReleaseChildren)
 
 // Scroll box ----------------------------------------------------------------------------------------
 
+UScrollBox::UScrollBox()
+{
+	Clipping = EWidgetClipping::ClipToBounds;
+}
+
 TSharedRef<SWidget> UScrollBox::RebuildWidget()
 {
-	MyScrollBox = SNew(SScrollBox).Orientation(Orientation).ConsumeMouseWheel(ConsumeMouseWheel);
+	MyScrollBox = SNew(SScrollBox)
+					  .Orientation(Orientation)
+					  .ConsumeMouseWheel(ConsumeMouseWheel)
+					  .ScrollBarVisibility(UWidgetVisibility::ToSlate(ScrollBarVisibility))
+					  .AnimateWheelScrolling(bAnimateWheelScrolling)
+					  .ScrollBarStyle(&WidgetBarStyle);
 	MyWidget = MyScrollBox;
 	RefreshSlateChildren();
 	MyScrollBox->SetScrollOffset(DesiredScrollOffset);
@@ -237,6 +258,33 @@ void UScrollBox::SetOrientation(EOrientation InOrientation)
 void UScrollBox::SetConsumeMouseWheel(EConsumeMouseWheel InConsumeMouseWheel)
 {
 	ConsumeMouseWheel = InConsumeMouseWheel;
+}
+
+void UScrollBox::SetScrollBarVisibility(ESlateVisibility InVisibility)
+{
+	ScrollBarVisibility = InVisibility;
+	if (MyScrollBox)
+	{
+		MyScrollBox->SetScrollBarVisibility(UWidgetVisibility::ToSlate(InVisibility));
+	}
+}
+
+void UScrollBox::SetAnimateWheelScrolling(bool bInAnimateWheelScrolling)
+{
+	bAnimateWheelScrolling = bInAnimateWheelScrolling;
+	if (MyScrollBox)
+	{
+		MyScrollBox->SetAnimateWheelScrolling(bInAnimateWheelScrolling);
+	}
+}
+
+void UScrollBox::SetWidgetBarStyle(const FScrollBarStyle& InBarStyle)
+{
+	WidgetBarStyle = InBarStyle;
+	if (MyScrollBox)
+	{
+		MyScrollBox->SetScrollBarStyle(&WidgetBarStyle);
+	}
 }
 
 void UScrollBox::ReleaseSlateResources(bool bReleaseChildren)

@@ -128,6 +128,8 @@ void UWidget::SynchronizeCommonProperties(SWidget& Widget) const
 	}
 	Widget.SetRenderTransformPivot(RenderTransformPivot);
 	Widget.SetCursor(bOverride_Cursor ? TOptional<EMouseCursor::Type>(Cursor.GetValue()) : TOptional<EMouseCursor::Type>());
+	Widget.SetFlowDirectionPreference(FlowDirectionPreference);
+	Widget.SetClipping(Clipping);
 }
 
 void UWidget::ReleaseSlateResources(bool bReleaseChildren)
@@ -297,6 +299,24 @@ void UWidget::ResetCursor()
 {
 	bOverride_Cursor = false;
 	SynchronizeProperties();
+}
+
+void UWidget::SetClipping(EWidgetClipping InClipping)
+{
+	Clipping = InClipping;
+	if (MyWidget.IsValid())
+	{
+		MyWidget->SetClipping(InClipping);
+	}
+}
+
+void UWidget::SetFlowDirectionPreference(EFlowDirectionPreference InPreference)
+{
+	FlowDirectionPreference = InPreference;
+	if (MyWidget.IsValid())
+	{
+		MyWidget->SetFlowDirectionPreference(InPreference);
+	}
 }
 
 const FGeometry& UWidget::GetCachedGeometry() const

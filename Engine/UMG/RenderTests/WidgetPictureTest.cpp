@@ -1,14 +1,18 @@
 // A widget component's page drawn into its render target by the off-screen renderer: regions of
 // colour where its borders are, text where its label is, the target following the draw size.
 #include "Components/Border.h"
+#include "Components/BorderSlot.h"
 #include "Components/HorizontalBox.h"
+#include "Components/Image.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/WidgetComponent.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
+#include "Engine/Texture2D.h"
 #include "GameFramework/Actor.h"
+#include "ImageUtils.h"
 #include "RendererTestScene.h"
 #include "Slate/WidgetRenderer.h"
 #include "Styling/CoreStyle.h"
@@ -38,6 +42,9 @@ namespace
 		return Count > 0 ? double(Passed) / Count : 0.0;
 	}
 
+	bool IsGreen(const FLinearColor& C) { return C.G > 0.9f && C.R < 0.1f && C.B < 0.1f && C.A > 0.9f; }
+	bool IsYellow(const FLinearColor& C) { return C.R > 0.9f && C.G > 0.9f && C.B < 0.1f && C.A > 0.9f; }
+	bool IsClear(const FLinearColor& C) { return C.A < 0.05f; }
 	bool IsBlue(const FLinearColor& C) { return C.B > 0.9f && C.R < 0.1f && C.G < 0.1f && C.A > 0.9f; }
 	bool IsRed(const FLinearColor& C) { return C.R > 0.9f && C.B < 0.1f && C.G < 0.1f && C.A > 0.9f; }
 	// Text is white over the blue border: anything with red and green in it.
@@ -183,4 +190,69 @@ TEST_F(WidgetPicture, AWidgetRendererLaysOutAtTheDrawSizeOverTheScaleAndPaintsAt
 	UTextureRenderTarget2D* Shown = Component->GetRenderTarget();
 	ASSERT_NE(Shown, nullptr);
 	EXPECT_GT(Fraction(*Shown, 0.0, 0.0, 0.24, 1.0, IsBlue), 0.95) << "the same widget on a component of 128 x 64";
+}
+
+// A known picture (red, green, blue and yellow quarters) in a rounded box: each quarter's pixels
+// where the box lies, nothing outside its rounded corners, and a UV region choosing the right half.
+TEST_F(WidgetPicture, ARoundedBoxDrawsItsPictureInsideItsRoundedCorners)
+{
+	UTexture2D* Picture = FImageUtils::ImportFileAsTexture2D(TEXT(VORNIC_TEST_DIR "/Fixtures/quadrants.png"));
+	ASSERT_NE(Picture, nullptr);
+	const auto Draw = [this, Picture](const FBox2D& Region) {
+		FSlateBrush Brush;
+		Brush.DrawAs = ESlateBrushDrawType::RoundedBox;
+		Brush.TintColor = FSlateColor(FLinearColor::White);
+		Brush.OutlineSettings = FSlateBrushOutlineSettings(FVector4(32.0, 32.0, 32.0, 32.0));
+		Brush.OutlineSettings.RoundingType = ESlateBrushRoundingType::FixedRadius;
+		Brush.SetResourceObject(Picture);
+		Brush.SetImageSize(FVector2D(64.0, 64.0));
+		Brush.SetUVRegion(Region);
+		UImage* Image = NewObject<UImage>(Test->GetWorld());
+		Image->SetBrush(Brush);
+		UTextureRenderTarget2D* Target = FWidgetRenderer::CreateTargetFor(FVector2D(128.0, 128.0), TF_Bilinear, false);
+		FWidgetRenderer Renderer(false, true);
+		Renderer.DrawWidget(Target, Image->TakeWidget(), 1.f, FVector2D(128.0, 128.0), 0.f);
+		return Target;
+	};
+
+	const UTextureRenderTarget2D* Whole = Draw(FBox2D(ForceInit));
+	ASSERT_NE(Whole, nullptr);
+	EXPECT_GT(Fraction(*Whole, 0.2, 0.2, 0.45, 0.45, IsRed), 0.95);
+	EXPECT_GT(Fraction(*Whole, 0.55, 0.2, 0.8, 0.45, IsGreen), 0.95);
+	EXPECT_GT(Fraction(*Whole, 0.2, 0.55, 0.45, 0.8, IsBlue), 0.95);
+	EXPECT_GT(Fraction(*Whole, 0.55, 0.55, 0.8, 0.8, IsYellow), 0.95);
+	// The corners of radius 32 leave the picture's corner pixels empty.
+	for (const FVector2D& Corner : {FVector2D(0.0, 0.0), FVector2D(0.94, 0.0), FVector2D(0.0, 0.94), FVector2D(0.94, 0.94)})
+	{
+		EXPECT_EQ(Fraction(*Whole, Corner.X, Corner.Y, Corner.X + 0.06, Corner.Y + 0.06, IsClear), 1.0) << Corner.X << ", " << Corner.Y;
+	}
+
+	const UTextureRenderTarget2D* RightHalf = Draw(FBox2D(FVector2D(0.5, 0.0), FVector2D(1.0, 1.0)));
+	ASSERT_NE(RightHalf, nullptr);
+	EXPECT_GT(Fraction(*RightHalf, 0.2, 0.2, 0.8, 0.45, IsGreen), 0.95);
+	EXPECT_GT(Fraction(*RightHalf, 0.2, 0.55, 0.8, 0.8, IsYellow), 0.95);
+}
+
+// A border lays its child out by the alignment set on the child's slot (as by the border's own).
+TEST_F(WidgetPicture, ABordersSlotAlignmentPlacesItsChild)
+{
+	UWorld* World = Test->GetWorld();
+	UBorder* Frame = NewObject<UBorder>(World);
+	Frame->SetBrushColor(FLinearColor(0.f, 0.f, 1.f, 1.f));
+	Frame->SetPadding(FMargin(0.f));
+	USizeBox* Box = NewObject<USizeBox>(World);
+	Box->SetWidthOverride(16.f);
+	Box->SetHeightOverride(16.f);
+	UBorder* Dot = NewObject<UBorder>(World);
+	Dot->SetBrushColor(FLinearColor(1.f, 0.f, 0.f, 1.f));
+	Box->SetContent(Dot);
+	UBorderSlot* Slot = Cast<UBorderSlot>(Frame->AddChild(Box));
+	ASSERT_NE(Slot, nullptr);
+	Slot->SetHorizontalAlignment(HAlign_Center);
+	Slot->SetVerticalAlignment(VAlign_Center);
+	UTextureRenderTarget2D* Target = FWidgetRenderer::CreateTargetFor(FVector2D(64.0, 64.0), TF_Bilinear, false);
+	FWidgetRenderer Renderer(false, true);
+	Renderer.DrawWidget(Target, Frame->TakeWidget(), 1.f, FVector2D(64.0, 64.0), 0.f);
+	EXPECT_GT(Fraction(*Target, 0.4, 0.4, 0.6, 0.6, IsRed), 0.95) << "the child is in the middle";
+	EXPECT_GT(Fraction(*Target, 0.0, 0.0, 0.2, 0.2, IsBlue), 0.95) << "not at the top left";
 }

@@ -212,6 +212,13 @@ TEST_F(FUMGTest, ScrollBoxKeepsItsOffsetInRangeAndSwitcherShowsOne)
 	UWidget* Last = Form->GetWidgetFromName(FName(TEXT("Item19")));
 	const FSlateRect LastRect = Rect(Last);
 	EXPECT_NEAR(LastRect.Bottom, Rect(List).Bottom, 0.5);
+	// The shown bar has its own lane (9 thick, 2 either side): the items end before it. Without a bar
+	// they take the whole width.
+	EXPECT_NEAR(LastRect.Right, Rect(List).Right - 13.f, 0.5);
+	List->SetScrollBarVisibility(ESlateVisibility::Collapsed);
+	TickSlate();
+	EXPECT_NEAR(Rect(Last).Right, Rect(List).Right, 0.5);
+	List->SetScrollBarVisibility(ESlateVisibility::Visible);
 
 	// The switcher clamps its index, and only its active child is painted.
 	UWidgetSwitcher* Switcher = Form->WidgetTree->ConstructWidget<UWidgetSwitcher>();
@@ -409,4 +416,22 @@ TEST_F(FUMGTest, WidgetPointerFocusesATextFieldAndTypesIntoIt)
 	ASSERT_EQ(Recorder->Commits.Num(), 1);
 	EXPECT_EQ(Utf8Of(Recorder->Commits[0]), "abc");
 	EXPECT_EQ(Recorder->LastMethod, ETextCommit::OnEnter);
+}
+
+TEST_F(FUMGTest, AScrollBoxCutsItsContentAtItsBoundsAndOtherWidgetsKeepTheClippingTheyAreGiven)
+{
+	UTestFormWidget* Form = MakeForm();
+	ASSERT_TRUE(Form->AddToViewport());
+	TickSlate();
+	EXPECT_EQ(Form->List->TakeWidget()->GetClipping(), EWidgetClipping::ClipToBounds);
+	// A later sync of the list's properties keeps it.
+	Form->List->SetVisibility(ESlateVisibility::Visible);
+	Form->List->SetToolTipText(FText::FromString(TEXT("Items")));
+	EXPECT_EQ(Form->List->TakeWidget()->GetClipping(), EWidgetClipping::ClipToBounds);
+	Form->Ok->SetClipping(EWidgetClipping::ClipToBounds);
+	Form->Ok->SetToolTipText(FText::FromString(TEXT("OK")));
+	EXPECT_EQ(Form->Ok->TakeWidget()->GetClipping(), EWidgetClipping::ClipToBounds);
+	Form->Ok->SetFlowDirectionPreference(EFlowDirectionPreference::RightToLeft);
+	Form->Ok->SetToolTipText(FText::FromString(TEXT("OK!")));
+	EXPECT_EQ(Form->Ok->TakeWidget()->GetFlowDirectionPreference(), EFlowDirectionPreference::RightToLeft);
 }

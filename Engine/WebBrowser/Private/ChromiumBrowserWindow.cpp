@@ -428,7 +428,11 @@ void FChromiumBrowserWindow::HandleBindingCall(const TSharedPtr<FJsonObject>& Pa
 	FString Why;
 	if (!FWebBrowserBindings::ParseCall(Payload, Call, Why))
 	{
-		UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: %s refused"), *Why);
+		if (!bLoggedMalformedCall)
+		{
+			bLoggedMalformedCall = true;
+			UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: %s refused (later malformed calls in this browser are not logged)"), *Why);
+		}
 		return;
 	}
 	if (Call.Kind == FWebBrowserBindings::FCall::EKind::ShowKeyboard)
@@ -449,9 +453,10 @@ void FChromiumBrowserWindow::HandleBindingCall(const TSharedPtr<FJsonObject>& Pa
 	const FString* Origin = ContextOrigins.Find(int32(ContextId));
 	FString Result;
 	const bool bOk = Bindings.Invoke(Call, Origin ? *Origin : FString(), Result, Why);
-	if (!bOk)
+	if (!bOk && !bLoggedRefusedCall)
 	{
-		UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: call refused: %s"), *Why);
+		bLoggedRefusedCall = true;
+		UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: call refused: %s (later refused calls in this browser are not logged)"), *Why);
 	}
 	if (Call.CallId != 0 && State == EState::Attached)
 	{
@@ -989,23 +994,31 @@ void FChromiumBrowserWindow::SendScreenshot(const TSharedPtr<FJsonObject>& Param
 		if (TSharedPtr<FChromiumBrowserWindow> Self = Weak.Pin(); Self && Self->SetUpGeneration == Generation)
 		{
 			// Taking a picture leaves chromium's input scale wrong at device scales other than 1:
-			// the page's metrics are set again before the held input goes out.
+			// the page's metrics are set again before the held input goes out. The answer to that
+			// comes before the page has taken the metrics for its input, so the held input also
+			// waits for the page's next frame (or a tenth of a second, should no frame come).
 			Self->Send(TEXT("Emulation.setDeviceMetricsOverride"), Self->MakeMetrics(), [Weak, Generation](const FDevToolsReply&) {
 				TSharedPtr<FChromiumBrowserWindow> Me = Weak.Pin();
 				if (!Me || Me->SetUpGeneration != Generation)
 				{
 					return;
 				}
-				if (--Me->ScreenshotsPending > 0)
-				{
-					return;
-				}
-				TArray<FHeldCommand> Held = MoveTemp(Me->HeldInput);
-				Me->HeldInput.Reset();
-				for (FHeldCommand& Command : Held)
-				{
-					Me->SendInputNow(Command.Method, Command.Params, MoveTemp(Command.OnReply));
-				}
+				TSharedPtr<FJsonObject> NextFrame = Obj();
+				NextFrame->SetStringField(TEXT("expression"), TEXT("new Promise(r => { requestAnimationFrame(() => r(0)); setTimeout(() => r(0), 100); })"));
+				NextFrame->SetBoolField(TEXT("awaitPromise"), true);
+				Me->Send(TEXT("Runtime.evaluate"), NextFrame, [Weak, Generation](const FDevToolsReply&) {
+					TSharedPtr<FChromiumBrowserWindow> Ready = Weak.Pin();
+					if (!Ready || Ready->SetUpGeneration != Generation || --Ready->ScreenshotsPending > 0)
+					{
+						return;
+					}
+					TArray<FHeldCommand> Held = MoveTemp(Ready->HeldInput);
+					Ready->HeldInput.Reset();
+					for (FHeldCommand& Command : Held)
+					{
+						Ready->SendInputNow(Command.Method, Command.Params, MoveTemp(Command.OnReply));
+					}
+				});
 			});
 		}
 		OnReply(Reply);

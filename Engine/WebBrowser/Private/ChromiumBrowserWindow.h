@@ -135,6 +135,9 @@ private:
 	FString Title;
 	uint64 LoadSerial = 0;
 	uint64 FailedSerial = 0;
+	// A page's malformed and refused calls are logged once each: a page may send thousands.
+	bool bLoggedMalformedCall = false;
+	bool bLoggedRefusedCall = false;
 	double LoadDeadline = 0.0;
 	bool bIgnoreNextLoadEvent = false;
 	FString LastNavigation;

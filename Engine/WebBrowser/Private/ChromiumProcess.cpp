@@ -165,15 +165,14 @@ bool FChromiumProcess::Start(const FString& Program)
 		Argv.push_back(Arg.data());
 	}
 	Argv.push_back(nullptr);
-	// The browser and its crash handler keep their settings, caches and temporary files in the
-	// profile folder rather than in the user's home and temporary folders, so that everything they
-	// write goes with the folder.
+	// The browser and its crash handler keep their settings and caches in the profile folder rather
+	// than in the user's home, so that what they write there goes with the folder. (Its temporary
+	// folder stays: the socket it makes there would get too long a path inside the profile.)
 	const std::string Profile = ToStd(ProfileDir);
-	mkdir((Profile + "/tmp").c_str(), 0700);
-	std::vector<std::string> EnvStrings = {"XDG_CONFIG_HOME=" + Profile + "/config", "XDG_CACHE_HOME=" + Profile + "/cache", "TMPDIR=" + Profile + "/tmp"};
+	std::vector<std::string> EnvStrings = {"XDG_CONFIG_HOME=" + Profile + "/config", "XDG_CACHE_HOME=" + Profile + "/cache"};
 	for (char** Var = environ; Var && *Var; ++Var)
 	{
-		const bool bReplaced = std::strncmp(*Var, "XDG_CONFIG_HOME=", 16) == 0 || std::strncmp(*Var, "XDG_CACHE_HOME=", 15) == 0 || std::strncmp(*Var, "TMPDIR=", 7) == 0;
+		const bool bReplaced = std::strncmp(*Var, "XDG_CONFIG_HOME=", 16) == 0 || std::strncmp(*Var, "XDG_CACHE_HOME=", 15) == 0;
 		if (!bReplaced)
 		{
 			EnvStrings.emplace_back(*Var);
@@ -364,6 +363,13 @@ void FChromiumProcess::Stop()
 	if (!ProfileDir.IsEmpty())
 	{
 		std::error_code Ec;
+		// The browser's single-instance socket lives in a folder of its own in the temporary folder,
+		// linked from the profile; a killed browser leaves it behind.
+		const std::filesystem::path Socket = std::filesystem::read_symlink(std::filesystem::path(ToStd(ProfileDir)) / "SingletonSocket", Ec);
+		if (!Ec && Socket.is_absolute() && Socket.parent_path().filename().string().rfind("org.chromium.Chromium.", 0) == 0)
+		{
+			std::filesystem::remove_all(Socket.parent_path(), Ec);
+		}
 		std::filesystem::remove_all(std::filesystem::path(ToStd(ProfileDir)), Ec);
 		ProfileDir.Reset();
 	}

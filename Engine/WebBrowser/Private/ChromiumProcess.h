@@ -1,5 +1,5 @@
 // The chromium process of this run: found on PATH or by the BrowserPath setting, started headless
-// with a fresh profile folder (mode 0700) that also holds its settings, caches and temporary files,
+// with a fresh profile folder (mode 0700) that also holds its settings and caches,
 // its DevTools port chosen by itself; ended with its whole process group (at the latest when the
 // program exits), after which the profile folder is removed.
 #pragma once

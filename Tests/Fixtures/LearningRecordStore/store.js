@@ -10,7 +10,14 @@ process.env.WINSTON_CONSOLE_LEVEL = process.env.WINSTON_CONSOLE_LEVEL || 'error'
 process.env.EXPRESS_PORT = process.env.EXPRESS_PORT || '0';
 const os = require('os');
 const path = require('path');
-process.env.EXPRESS_MORGAN_DIRECTORY = path.join(os.tmpdir(), 'vornic-lrs-' + process.pid);
+const fs = require('fs');
+const logDirectory = path.join(os.tmpdir(), 'vornic-lrs-' + process.pid);
+process.env.EXPRESS_MORGAN_DIRECTORY = logDirectory;
+// The request log folder goes with the store, however the test ends it.
+process.on('exit', () => fs.rmSync(logDirectory, { recursive: true, force: true }));
+for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
+  process.on(signal, () => process.exit(0));
+}
 const net = require('net');
 const listen = net.Server.prototype.listen;
 net.Server.prototype.listen = function (port, ...rest) {

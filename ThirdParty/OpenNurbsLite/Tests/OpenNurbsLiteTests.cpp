@@ -136,3 +136,31 @@ TEST(ON_Mesh, CombineIdenticalVerticesRenumbersAndDropsDegenerateFaces)
 	ASSERT_TRUE(mesh.FaceNormal(0, n));
 	EXPECT_EQ(n[2], 1.0);
 }
+
+TEST(OpenNurbsLiteMesh, FaceNormalsAndUnitizing)
+{
+	ON_Mesh mesh;
+	mesh.m_V = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};
+	ON_MeshFace triangle;
+	triangle.vi[0] = 0, triangle.vi[1] = 1, triangle.vi[2] = 2, triangle.vi[3] = 2;
+	ON_MeshFace outside = triangle;
+	outside.vi[2] = outside.vi[3] = 7;
+	mesh.m_F = {triangle, outside};
+	// A face whose corner is not a vertex has no normal (and is not read out of bounds).
+	ASSERT_TRUE(mesh.ComputeFaceNormals());
+	ASSERT_TRUE(mesh.HasFaceNormals());
+	EXPECT_EQ(mesh.m_FN[0].z, 1.0f);
+	EXPECT_EQ(mesh.m_FN[1].x, 0.0f);
+	EXPECT_EQ(mesh.m_FN[1].z, 0.0f);
+	mesh.m_N = {{3, 0, 0}, {0, 0, 0}, {0, 4, 3}};
+	EXPECT_TRUE(mesh.UnitizeVertexNormals());
+	EXPECT_EQ(mesh.m_N[0].x, 1.0f);
+	EXPECT_EQ(mesh.m_N[1].x, 0.0f);
+	EXPECT_NEAR(mesh.m_N[2].y, 0.8f, 1e-7);
+	// Merging renumbers the faces, so their normals are dropped.
+	mesh.m_V.push_back({0, 0, 0});
+	mesh.m_F = {triangle};
+	mesh.ComputeFaceNormals();
+	mesh.CombineIdenticalVertices(true, true, nullptr);
+	EXPECT_FALSE(mesh.HasFaceNormals());
+}

@@ -78,6 +78,7 @@ void ON_Mesh::CombineIdenticalVertices(bool ignoreNormals, bool ignoreTextureCoo
 	m_N.swap(nn);
 	m_T.swap(t);
 	m_F.swap(faces);
+	m_FN.clear();
 	if (faceMap != nullptr)
 	{
 		faceMap->clear();
@@ -91,6 +92,9 @@ bool ON_Mesh::FaceNormal(int f, double normal[3]) const
 	if (f < 0 || static_cast<size_t>(f) >= m_F.size())
 		return false;
 	const ON_MeshFace& face = m_F[f];
+	for (int i : face.vi)
+		if (i < 0 || static_cast<size_t>(i) >= m_V.size())
+			return false;
 	const ON_3fPoint& a = m_V[face.vi[0]];
 	const ON_3fPoint& b = m_V[face.vi[1]];
 	const ON_3fPoint& c = m_V[face.vi[2]];
@@ -144,4 +148,46 @@ bool ON_Mesh::ComputeVertexNormals()
 			m_N[v] = ON_3fPoint{static_cast<float>(x / length), static_cast<float>(y / length), static_cast<float>(z / length)};
 	}
 	return true;
+}
+
+bool ON_Mesh::ComputeFaceNormals()
+{
+	m_FN.assign(m_F.size(), ON_3fVector());
+	bool any = false;
+	for (size_t f = 0; f < m_F.size(); ++f)
+	{
+		double n[3];
+		if (!FaceNormal(static_cast<int>(f), n))
+			continue;
+		m_FN[f] = ON_3fVector{static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])};
+		any = true;
+	}
+	return any;
+}
+
+namespace
+{
+bool Unitize(std::vector<ON_3fVector>& vectors)
+{
+	bool any = false;
+	for (ON_3fVector& v : vectors)
+	{
+		const double length = std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
+		if (!(length > 0.0))
+			continue;
+		v = ON_3fVector{static_cast<float>(v.x / length), static_cast<float>(v.y / length), static_cast<float>(v.z / length)};
+		any = true;
+	}
+	return any;
+}
+} // namespace
+
+bool ON_Mesh::UnitizeFaceNormals()
+{
+	return Unitize(m_FN);
+}
+
+bool ON_Mesh::UnitizeVertexNormals()
+{
+	return Unitize(m_N);
 }

@@ -111,11 +111,11 @@ protected:
 		}
 	}
 
-	Result Run(const QStringList& arguments, int timeoutMs = 60000, const QString& program = QString())
+	Result Run(const QStringList& arguments, int timeoutMs = 60000, const QString& program = QString(), const QString& folder = QString())
 	{
 		QProcess process;
 		process.setProcessEnvironment(environment);
-		process.setWorkingDirectory(root);
+		process.setWorkingDirectory(folder.isEmpty() ? root : folder);
 		process.start(program.isEmpty() ? showroom : program, arguments);
 		Result result;
 		if (!process.waitForFinished(timeoutMs))
@@ -187,12 +187,72 @@ TEST_F(ShowroomProgram, VersionAndRegistrationName)
 {
 	Result version = Run({"-v"});
 	EXPECT_EQ(version.code, 0);
-	EXPECT_EQ(version.out, "160005\n");
+	EXPECT_EQ(version.out, VORNIC_SHOWROOM_VERSION "\nOpens packages up to version 160005\n");
 	Result name = Run({"-registration-name"});
 	EXPECT_EQ(name.code, 0);
 	EXPECT_EQ(name.out, "Vornic VR Showroom\n");
 	Result capital = Run({"-V"});
 	EXPECT_EQ(capital.code, 0);
+}
+
+TEST_F(ShowroomProgram, HelpListsTheOptions)
+{
+	for (const char* option : {"--help", "-h", "-HELP"})
+	{
+		const Result help = Run({option});
+		EXPECT_EQ(help.code, 0) << option;
+		for (const char* listed : {"-l, -load-package <file>", "-dl, -download-load-package <link>", "-v, -version", "-g, -generate-exe",
+				 "-invite <link>"})
+			EXPECT_TRUE(help.out.contains(listed)) << option << ": " << listed << "\n" << help.out.toStdString();
+	}
+	const Result unknown = Run({"-frobnicate"});
+	EXPECT_EQ(unknown.code, 1);
+	EXPECT_TRUE(unknown.err.contains("--help")) << unknown.err.toStdString();
+}
+
+TEST_F(ShowroomProgram, WithoutAViewerItSaysSoAndFails)
+{
+	for (const QStringList& arguments : {QStringList {}, QStringList {"-invite", "vornicinvite://join?invite=abc"}})
+	{
+		const Result result = Run(arguments);
+		EXPECT_EQ(result.code, 1) << arguments.join(' ').toStdString();
+		EXPECT_TRUE(result.err.contains("Vornic VR Viewer is not installed.")) << result.err.toStdString();
+		EXPECT_FALSE(result.err.contains("/Library/")) << result.err.toStdString();
+	}
+}
+
+TEST_F(ShowroomProgram, RelativePackagePathsAreTakenFromTheCallersFolder)
+{
+	const QString record = InstallViewer();
+	const QString work = root + "/work";
+	WritePackage(work + "/scenes/My Scene.vrpackage", "160005");
+	WritePackage(work + "/b.vrpackage", "160005");
+	struct Case
+	{
+		QStringList arguments;
+		QString scene;
+	};
+	const Case cases[] = {
+		{{"-l", "scenes/My Scene.vrpackage"}, work + "/scenes/My Scene.vrpackage"},
+		{{"b.vrpackage"}, work + "/b.vrpackage"},
+		{{"-l", "../work/./b.vrpackage"}, work + "/b.vrpackage"},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.arguments.join(' ').toStdString());
+		QFile::remove(record);
+		const Result result = Run(c.arguments, 60000, QString(), work);
+		EXPECT_EQ(result.code, 0) << result.err.toStdString();
+		EXPECT_EQ(ViewerArguments(record), (QStringList {"-scene=" + c.scene, "-sm"}));
+	}
+
+	// A name that is not there: the documented text, with the path it was looked for at.
+	QFile::remove(record);
+	const Result missing = Run({"-l", "gone.vrpackage"}, 60000, QString(), work);
+	EXPECT_EQ(missing.code, 1);
+	EXPECT_EQ(missing.out, "The Package is not exist in the given path.\n");
+	EXPECT_TRUE(missing.err.contains("No package file at " + (work + "/gone.vrpackage").toUtf8() + ".")) << missing.err.toStdString();
+	EXPECT_FALSE(QFileInfo::exists(record));
 }
 
 TEST_F(ShowroomProgram, PackageVersionCommand)
@@ -258,6 +318,15 @@ TEST_F(ShowroomProgram, SelfExtractingExecutables)
 	EXPECT_EQ(Run({"-e", root + "/e.exe", "-c", root + "/c.txt", "-a", root + "/a.7z"}).code, 0);
 	EXPECT_TRUE(ReadFile(root + "/e.exe").endsWith("configarchive"));
 	EXPECT_EQ(Run({"-e", root + "/e2.exe", "-c", root + "/c.txt"}).code, 1);
+
+	// A generation that fails (here: no 7-Zip to be found) keeps the executable made before and
+	// leaves no working copy of the package beside it.
+	const QByteArray before = ReadFile(root + "/out.exe");
+	QDir().mkpath(root + "/nothing");
+	environment.insert("PATH", root + "/nothing");
+	EXPECT_EQ(Run({"-g", root + "/a.vrpackage", root + "/out.exe"}).code, 1);
+	EXPECT_EQ(ReadFile(root + "/out.exe"), before);
+	EXPECT_EQ(folder.entryList({"*.vrpackage"}, QDir::Files), QStringList {"a.vrpackage"});
 }
 
 TEST_F(ShowroomProgram, LoadPackageStartsTheViewer)
@@ -409,6 +478,31 @@ TEST_F(ShowroomProgram, AFreshHomeGetsItsContentFolderAndTheViewerBuiltBesideOpe
 	EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
 	EXPECT_TRUE(QFileInfo(content).isDir()) << content.toStdString();
 	EXPECT_FALSE(QFileInfo::exists(root + "/home/Library"));
+}
+
+TEST_F(ShowroomProgram, ARelativePathFromAnotherFolderOpensTheSceneInTheRealViewer)
+{
+	const QString viewer = QFileInfo(VORNIC_SHOWROOM_EXE).path() + "/VornicRIZiziri";
+	if (!QFileInfo(viewer).isExecutable() || !QFileInfo::exists(VORNIC_SAMPLE_SCENE))
+		GTEST_SKIP() << "the viewer or the sample scene was not built";
+	const QString work = root + "/work";
+	QDir().mkpath(work + "/scenes");
+	ASSERT_TRUE(QFile::copy(VORNIC_SAMPLE_SCENE, work + "/scenes/SampleScene.vrpackage"));
+	// The bundle file names the real viewer behind a shim that asks it for the scene's summary,
+	// so that it says what it opened and ends.
+	const QString shim = root + "/viewers/summarising-viewer";
+	WriteFile(shim, "#!/bin/sh\nexec \"" + viewer.toUtf8() + "\" \"$@\" -SceneSummary -SceneSummaryTimeout=200 > \"$(dirname \"$0\")/summary.txt\" 2>&1\n");
+	QFile::setPermissions(shim, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+	WriteFile(root + "/bin/VornicVRShowroom.ini", "[General]\nRIZiziriExe=" + shim.toUtf8() + "\n");
+
+	// "-see" waits for the viewer to end.
+	const Result result = Run({"-see", "-l", "scenes/SampleScene.vrpackage"}, 240000, QString(), work);
+	EXPECT_EQ(result.code, 0) << result.err.toStdString();
+	const QString summary = QString::fromUtf8(ReadFile(root + "/viewers/summary.txt"));
+	EXPECT_TRUE(summary.contains("-scene=" + work + "/scenes/SampleScene.vrpackage")) << summary.toStdString();
+	EXPECT_TRUE(summary.contains("Scene:     SampleScene.vrpackage")) << summary.toStdString();
+	EXPECT_TRUE(summary.contains("Nodes:")) << summary.toStdString();
+	EXPECT_FALSE(summary.contains("The network could not be reached")) << summary.toStdString();
 }
 
 TEST_F(ShowroomProgram, TheBundleFileBesideTheProgramNamesTheViewer)

@@ -244,6 +244,17 @@ TEST(ShowroomPackageFiles, ReaderUndoesMarkersAndFallsBackToId)
 	EXPECT_FALSE(package.GetPackageResources()[0]->IsResourceHaveMetaData());
 	EXPECT_FALSE(reader.ReadcatPackages(QByteArray(), &package, "/content"));
 	EXPECT_FALSE(reader.ReadcatPackages("[broken", &package, "/content"));
+
+	// A link holding a web address anywhere is remote and is never joined with the folder.
+	for (const char* link : {"http://cdn.example/a.png", "res/http://cdn.example/a.png", "https://cdn.example/a.png"})
+		EXPECT_TRUE(CVornicJsonReader::IsRemoteLink(link)) << link;
+	EXPECT_FALSE(CVornicJsonReader::IsRemoteLink("res/a.png"));
+	QJsonObject web {{"GUID", "r-web"}, {"Link", "http://cdn.example/a.vrzim"}, {"Type", "vrsim"}};
+	CVornicVRShowroomPackage remote;
+	ASSERT_TRUE(reader.ReadcatPackages(Json(QJsonObject {{"Package", description}, {"Resources", QJsonArray {web}}}), &remote, "/content"));
+	const FreeRecordsOf readRemote(remote);
+	ASSERT_EQ(remote.GetPackageResources().size(), 1);
+	EXPECT_EQ(remote.GetPackageResources()[0]->GetResourceLink(), "http://cdn.example/a.vrzim");
 }
 
 TEST(ShowroomCatalogFiles, WriteThenReadRoundTrip)

@@ -159,12 +159,15 @@ TEST_F(Instances, CombinerLoadsOneTransformedCopyPerMatrix)
 	ASSERT_EQ(geometry->VerticiesTable()->Size(), 6u);
 	EXPECT_EQ(geometry->VerticiesTable()->At(1)->X(), 11);
 	EXPECT_EQ(geometry->VerticiesTable()->At(4)->X(), -1);
-	// The mirrored copy's normals are the negated inverse transpose: (0, 0, 1) gives (0, 0, -1).
+	// The mirrored copy keeps its front on +Z: its normals stay (0, 0, 1) and its corners are
+	// reversed, since the mirror reversed their order in space.
 	EXPECT_EQ(geometry->VerticiesNormalsTable()->At(0)->Z(), 1);
-	EXPECT_EQ(geometry->VerticiesNormalsTable()->At(3)->Z(), -1);
+	EXPECT_EQ(geometry->VerticiesNormalsTable()->At(3)->Z(), 1);
 	ASSERT_EQ(geometry->PolygonsTable()->Size(), 2u);
-	EXPECT_EQ(geometry->PolygonsTable()->At(1)->VertexIndex(0), 3u);
-	EXPECT_EQ(geometry->PolygonsTable()->At(1)->VertexIndex(2), 5u);
+	EXPECT_EQ(geometry->PolygonsTable()->At(0)->VertexIndex(0), 0u);
+	EXPECT_EQ(geometry->PolygonsTable()->At(0)->VertexIndex(2), 2u);
+	EXPECT_EQ(geometry->PolygonsTable()->At(1)->VertexIndex(0), 5u);
+	EXPECT_EQ(geometry->PolygonsTable()->At(1)->VertexIndex(2), 3u);
 	int first = 0, second = 0;
 	geometry->PolyLinesTable()->GetLineAt(1, first, second);
 	EXPECT_EQ(first, 3);
@@ -179,6 +182,27 @@ TEST_F(Instances, CombinerLoadsOneTransformedCopyPerMatrix)
 	EXPECT_NE(bare->Geometry()->VerticiesTable(), nullptr);
 	EXPECT_NE(bare->TextureCoordinatesTable(), nullptr);
 	EXPECT_EQ(empty.combinedObject->Geometry()->VerticiesTable()->Size(), 0u);
+}
+
+// Copies of a closed box placed with mirroring matrices stay boxes seen from outside.
+TEST_F(Instances, CombinedMirroredBoxesStayOutsideOut)
+{
+	CVornic3DObject* source = Object(CVornicGeometry::CreateBox(m_doc));
+	std::vector<CVornicMatrix> matrices{CVornicMatrix(), CVornicMatrix::CreateTranslation(5, 0, 0) * CVornicMatrix::CreateScalling(-1, 1, 1),
+		CVornicMatrix::CreateTranslation(10, 0, 0) * CVornicMatrix::CreateScalling(1, -2, -1)};
+	CVornicInstanceCombiner combiner(source, matrices);
+	CVornicGeometry* g = combiner.combinedObject->Geometry();
+	ASSERT_EQ(g->PolygonsTable()->Size(), 36u);
+	for (unsigned int i = 0; i < 36; ++i)
+	{
+		const CVornic3DPolygon* p = g->PolygonsTable()->At(i);
+		const CVornic3DVertex a = *g->VerticiesTable()->At(p->VertexIndex(0));
+		const CVornic3DVertex b = *g->VerticiesTable()->At(p->VertexIndex(1));
+		const CVornic3DVertex c = *g->VerticiesTable()->At(p->VertexIndex(2));
+		const CVornic3DVertex outward = (a + b + c) * (1.0 / 3.0) - CVornic3DVertex(5.0 * (i / 12), 0, 0);
+		EXPECT_GT(((b - a) ^ (c - a)) * outward, 0) << "triangle " << i;
+		EXPECT_GT(*g->VerticiesNormalsTable()->At(p->VertexIndex(0)) * outward, 0) << "triangle " << i;
+	}
 }
 
 TEST_F(Instances, CombiningReplacesGroupsUnderTheirCommonNode)

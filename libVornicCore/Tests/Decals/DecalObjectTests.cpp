@@ -241,6 +241,32 @@ TEST_F(DecalObjects, GeneratedCopyIsWorldSpaceWithImageCoordinatesAndLiftedUnder
 	EXPECT_FALSE(decal->Geometry()->IsDeleted());
 }
 
+// A decal faces out of its target's surface whether the target is placed plainly or mirrored:
+// its normals and the winding of its triangles point up, off the floor.
+TEST_F(DecalObjects, DecalsOnMirroredTargetsFaceOutOfTheSurface)
+{
+	for (const CVornicMatrix& placement : {CVornicMatrix(), CVornicMatrix::CreateScalling(-1, 1, 1), CVornicMatrix::CreateScalling(1, -2, 1)})
+	{
+		CVornic3DObject* floor = Floor();
+		floor->SetLocalMatrix(placement);
+		CVornicDecalObject* decal = Placed();
+		decal->SetObjectsForDecal({floor});
+		decal->Generate();
+		CVornicGeometry* g = decal->Geometry();
+		ASSERT_NE(g, nullptr);
+		ASSERT_GT(g->PolygonsTable()->Size(), 0u);
+		for (unsigned int k = 0; k < g->PolygonsTable()->Size(); ++k)
+		{
+			const CVornic3DPolygon* p = g->PolygonsTable()->At(k);
+			const CVornic3DVertex a = *g->VerticiesTable()->At(p->VertexIndex(0));
+			const CVornic3DVertex b = *g->VerticiesTable()->At(p->VertexIndex(1));
+			const CVornic3DVertex c = *g->VerticiesTable()->At(p->VertexIndex(2));
+			EXPECT_GT(((b - a) ^ (c - a)).Z(), 0) << "triangle " << k;
+			EXPECT_GT(g->VerticiesNormalsTable()->At(p->VertexIndex(0))->Z(), 0) << "triangle " << k;
+		}
+	}
+}
+
 TEST_F(DecalObjects, TrianglesBeyondOneSideAreDroppedAndCornerStraddlersTrimmed)
 {
 	// Wholly beyond one side (x > 1): not copied. Clipping alone would keep it, since it does

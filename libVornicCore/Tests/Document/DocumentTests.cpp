@@ -3,8 +3,10 @@
 #include "Vornic3DObject.h"
 #include "VornicCamera.h"
 #include "VornicDocument.h"
+#include "VornicDocumentInstance.h"
 #include "VornicDocumentsContainer.h"
 #include "VornicEntitiesCleaner.h"
+#include "VornicGeometry.h"
 #include "VornicGeneralEntity.h"
 #include "VornicGeneralEntityProxy.h"
 #include "VornicImage.h"
@@ -289,4 +291,59 @@ TEST(EntitiesCleaner, ExclusionListIsASetOfPointers)
 	cleaner->ClearExecludedList();
 	EXPECT_EQ(copy.size(), 2u);
 	EXPECT_TRUE(cleaner->ExcludedList().empty());
+}
+
+// Only live users keep an entry; the liveness of a user counts, not whether the user itself is
+// stored; excluded entries stay; other kinds come back as they were.
+TEST_F(DocumentTest, CleanerDropsEntriesWithoutLiveUsers)
+{
+	CVornicDocument* d = Make();
+	CVornicEntitiesCleaner* cleaner = CVornicEntitiesCleaner::getInstance();
+	cleaner->ClearExecludedList();
+	CVornicGeometry* shared = CVornicGeometry::Create(d);
+	CVornicGeometry* ofDeleted = CVornicGeometry::Create(d);
+	CVornicGeometry* unused = CVornicGeometry::Create(d);
+	CVornicGeometry* excluded = CVornicGeometry::Create(d);
+	CVornicVerticiesTable* vertices = CVornicVerticiesTable::Create(d, true);
+	unused->SetVerticiesTable(vertices);
+	CVornic3DObject* live = CVornic3DObject::Create(d);
+	CVornic3DObject* gone = CVornic3DObject::Create(d);
+	CVornic3DObject* alsoGone = CVornic3DObject::Create(d);
+	live->SetGeometry(shared);
+	gone->SetGeometry(shared);
+	alsoGone->SetGeometry(ofDeleted);
+	gone->MarkAsDeleted(true);
+	alsoGone->MarkAsDeleted(true);
+	cleaner->AddEntityToCleanExcludedList(excluded);
+
+	const std::vector<CVornicGeometry*> table = {nullptr, shared, ofDeleted, unused, excluded};
+	EXPECT_EQ(cleaner->CleanNotReferencedEntities(table, eEntityType_GEOMETRY),
+		(std::vector<CVornicGeometry*>{nullptr, shared, nullptr, nullptr, excluded}));
+	EXPECT_EQ(cleaner->CleanNotReferencedEntities(table, eEntityType_OBJECT), table);
+	// The vertex table's only user is a geometry the same save leaves out: it is still stored.
+	const std::vector<CVornicVerticiesTable*> tables = {nullptr, vertices};
+	EXPECT_EQ(cleaner->CleanNotReferencedEntities(tables, eEntityType_VERTICES_TABLE), tables);
+	unused->MarkAsDeleted(true);
+	EXPECT_EQ(cleaner->CleanNotReferencedEntities(tables, eEntityType_VERTICES_TABLE), (std::vector<CVornicVerticiesTable*>{nullptr, nullptr}));
+	cleaner->ClearExecludedList();
+}
+
+// A save writes each document once, though the active document is also a cameras document and
+// another document is both a cameras document and placed by an instance.
+TEST_F(DocumentTest, ActiveDocumentsAreListedOnce)
+{
+	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+	CVornicDocument* placed = Make();
+	CVornicDocument* active = Make();
+	CVornicDocumentInstance* instance = CVornicDocumentInstance::Create(active);
+	ASSERT_TRUE(instance->SetDefinitionDocument(placed));
+	container->SetActiveDocument(active);
+	container->ResetCamsDocument();
+	container->AddCamsDocument(active);
+	container->AddCamsDocument(placed);
+	container->AddCamsDocument(placed);
+	std::vector<CVornicDocument*> listed;
+	container->ListActiveDocuments(listed);
+	container->ResetCamsDocument();
+	EXPECT_EQ(listed, (std::vector<CVornicDocument*>{active, placed}));
 }

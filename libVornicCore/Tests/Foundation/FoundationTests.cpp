@@ -584,6 +584,12 @@ TEST(VornicDictionary, TypedReadings)
 	const CVornicColor four = CVornicDictionary(L"c", L"1,2,3,4").ValueAsColor(&ok);
 	EXPECT_FALSE(ok);
 	EXPECT_EQ(four.B(), 3.0);
+	EXPECT_EQ(CVornicDictionary(L"p", L"1, 2 ,3").ValueAsVertex(&ok), CVornic3DVertex(1, 2, 3));
+	EXPECT_TRUE(ok);
+	EXPECT_EQ(CVornicDictionary(L"p", L"1,2").ValueAsVertex(&ok), CVornic3DVertex(1, 0, 0));
+	EXPECT_FALSE(ok);
+	EXPECT_EQ(CVornicDictionary(L"p", L"1,2,3,4").ValueAsVertex(&ok), CVornic3DVertex(1, 2, 3));
+	EXPECT_FALSE(ok);
 
 	auto pairs = CVornicDictionary(L"camera", L"name: \"Front\"\n fov : 45 \nnocolon\nurl: a:b\ntail: x").ValueAsDictionaries();
 	ASSERT_EQ(pairs.size(), 3u);

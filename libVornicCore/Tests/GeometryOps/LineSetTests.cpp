@@ -4,6 +4,8 @@
 #include "VornicLineSet3D.h"
 #include "VornicLoop.h"
 #include "VornicLoops.h"
+#include "VornicPolyLinesTable.h"
+#include "VornicVerticiesTable.h"
 
 using namespace Vornic;
 using namespace GeometryOpsTest;
@@ -81,4 +83,32 @@ TEST_F(GeometryOps, LineSetFromAnObject)
 
 	CVornicLineSet3D none(static_cast<CVornic3DObject*>(nullptr));
 	EXPECT_EQ(none.Geometry2D(), nullptr);
+}
+
+TEST_F(GeometryOps, LoopsOfAnObjectFromItsFlatGeometryOrItsLines)
+{
+	// A 2D geometry of two loops over its own vertex table.
+	CVornic3DObject* outlined = CVornic3DObject::Create(m_doc);
+	CVornic2DGeometry* flat = CVornic2DGeometry::Create(m_doc);
+	CVornicLoops* loops = new CVornicLoops(true);
+	flat->SetBasic2DGeometry(loops);
+	CVornicLoop* first = new CVornicLoop();
+	CVornicLoop* second = new CVornicLoop();
+	loops->SetLoopsTable({first, second});
+	outlined->Set2DGeometry(flat);
+	CVornicBasicVerticesTable* vertices = nullptr;
+	EXPECT_EQ(outlined->GetLoopAt(1, vertices), second);
+	EXPECT_EQ(vertices, loops->VerticiesTable());
+	EXPECT_EQ(outlined->GetLoopAt(2, vertices), nullptr);
+
+	// A line set answers its polyline table as a loop, over the vertex table's storage.
+	CVornic3DObject* drawn = Object({{0, 0, 0}, {1, 0, 0}}, {});
+	CVornicPolyLinesTable* lines = CVornicPolyLinesTable::Create(m_doc);
+	lines->PushBackLine(0, 1);
+	drawn->Geometry()->SetPolyLinesTable(lines);
+	vertices = nullptr;
+	EXPECT_EQ(drawn->GetLoopAt(0, vertices), lines->AsLoop());
+	EXPECT_EQ(vertices, drawn->Geometry()->VerticiesTable()->BasicTable());
+	EXPECT_EQ(CVornic3DObject::Create(m_doc)->GetLoopAt(0, vertices), nullptr);
+	EXPECT_EQ(drawn->DecalSlot(nullptr), 0);
 }

@@ -59,7 +59,7 @@ TEST(GeometrySplitting, CutFrameTakesThePlaneToTheXZPlane)
 TEST_F(GeometryOps, TriangleThroughAVertexMakesOnePointAndOneTrianglePerSide)
 {
 	CVornic3DObject* object = Object({{0, -1, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
-	Coordinates({{0, 0}, {1, 0}, {0, 1}}, object);
+	Coordinates({{0.2, 0}, {1, 0}, {0.6, 1}}, object);
 	Cut cut;
 	cut.Run(object, m_doc);
 	ASSERT_EQ(cut.cutObjects.size(), 1u);
@@ -67,7 +67,9 @@ TEST_F(GeometryOps, TriangleThroughAVertexMakesOnePointAndOneTrianglePerSide)
 	ASSERT_EQ(g->VerticiesTable()->Size(), 4u);
 	ExpectPoint(*g->VerticiesTable()->At(3), 0, 0, 0);
 	EXPECT_EQ(g->VerticiesNormalsTable()->Size(), 4u);
+	// The new point's coordinates lie half-way along the cut edge, in U and in V.
 	ASSERT_EQ(object->TextureCoordinatesTable()->Size(), 4u);
+	EXPECT_NEAR(object->TextureCoordinatesTable()->At(3)->U(), 0.4, 1e-6);
 	EXPECT_NEAR(object->TextureCoordinatesTable()->At(3)->V(), 0.5, 1e-6);
 	EXPECT_EQ(cut.vertexSizes.at(g->VerticiesTable()), 3u);
 	EXPECT_EQ(cut.normalSizes.at(g->VerticiesNormalsTable()), 3u);

@@ -1,5 +1,6 @@
 #include "GeometryOpsFixture.h"
 
+#include "VornicArchivableFactory.h"
 #include "VornicPolyLinesTable.h"
 #include "VornicPolygonTriangulator.h"
 #include "VornicTextureCoordinate.h"
@@ -82,8 +83,43 @@ TEST_F(GeometryOps, PolylineTableLinesAreEdgesOfItsLoop)
 	EXPECT_EQ(first, 7);
 	EXPECT_EQ(last, 8);
 	lines->ModifyLineAt(5, 1, 1);
+
+	// A line of one point yields no ends: the outputs stay, and it adds nothing to the used list.
+	const int single[1] = {11};
+	EXPECT_EQ(lines->PushBackLine(single, 1), 2);
+	first = last = -5;
+	lines->GetLineAt(2, first, last);
+	EXPECT_EQ(first, -5);
+	EXPECT_EQ(last, -5);
+	used.clear();
+	lines->UsedIndexes(used);
+	EXPECT_EQ(used, (std::vector<unsigned long>{1, 2, 7, 8}));
 	lines->Reset();
 	EXPECT_EQ(lines->Size(), 0u);
+}
+
+TEST_F(GeometryOps, PolylineTablesAreArchivedFromVersion10219)
+{
+	registerCoreArchivable();
+	CVornicPolyLinesTable* lines = CVornicPolyLinesTable::Create(m_doc);
+	lines->PushBackLine(1, 2);
+	auto written = [&](unsigned int version) {
+		VornicTest::MemoryArchive archive(false);
+		archive.SetVersion(version);
+		EXPECT_TRUE(lines->ArchiveReadWrite(archive)) << version;
+		return archive.Bytes().size();
+	};
+	EXPECT_EQ(written(10100), 0u);
+	EXPECT_EQ(written(10218), 0u);
+	EXPECT_GT(written(10219), 0u);
+}
+
+TEST_F(GeometryOps, AddingATriangleAnswersItsIndex)
+{
+	CVornicPolygonsTable* table = CVornicPolygonsTable::Create(m_doc);
+	EXPECT_EQ(table->AddPolygon(0, 1, 2), 0u);
+	EXPECT_EQ(table->AddPolygon(2, 1, 3), 1u);
+	EXPECT_EQ(table->At(1)->VertexIndex(2), 3u);
 }
 
 TEST(PolygonTriangulator, ProcessWideInstance)

@@ -149,18 +149,46 @@ TEST_F(GeometryOps, ApplierOnARootObjectLeavesItsChildren)
 	CVornicTransformationApplier::ApplyTransform(nullptr, pivots, true);
 }
 
-TEST_F(GeometryOps, ApplierMirrorTurnsNormalsAndKeepsFacingTriangles)
+TEST_F(GeometryOps, ApplierMirrorKeepsNormalsOnTheFrontAndTurnsTheTriangle)
 {
+	// Mirrored in X, the triangle's front stays on +Z: its normals keep pointing there and its
+	// corners are reversed, since the mirror reversed their order.
 	CVornic3DObject* object = Triangle();
 	CVornicTransformationApplier::ApplyTransformOnObject(object, CVornicMatrix::CreateScalling(-1, 1, 1));
 	CVornicGeometry* g = object->Geometry();
 	ExpectPoint(*g->VerticiesTable()->At(1), -1, 0, 0);
 	ExpectPoint(*g->VerticiesTable()->At(2), 0, 1, 0);
-	ExpectPoint(*g->VerticiesNormalsTable()->At(0), 0, 0, -1);
+	ExpectPoint(*g->VerticiesNormalsTable()->At(0), 0, 0, 1);
 	const CVornic3DPolygon* p = g->PolygonsTable()->At(0);
-	EXPECT_EQ(p->VertexIndex(0), 0u);
+	EXPECT_EQ(p->VertexIndex(0), 2u);
 	EXPECT_EQ(p->VertexIndex(1), 1u);
-	EXPECT_EQ(p->VertexIndex(2), 2u);
+	EXPECT_EQ(p->VertexIndex(2), 0u);
+}
+
+// A closed box baked with a mirroring placement stays a box seen from outside: every normal and
+// every triangle's winding point away from its centre.
+TEST_F(GeometryOps, ApplierKeepsAMirroredBoxOutsideOut)
+{
+	for (const CVornicMatrix& placement : {CVornicMatrix::CreateScalling(-1, 1, 1), CVornicMatrix::CreateScalling(2, -3, 1),
+			 CVornicMatrix::CreateTranslation(4, 0, 0) * CVornicMatrix::CreateScalling(-1, -1, -1), CVornicMatrix::CreateScalling(2, 2, 2)})
+	{
+		CVornic3DObject* box = CVornic3DObject::Create(m_doc);
+		box->SetGeometry(CVornicGeometry::CreateBox(m_doc));
+		CVornicTransformationApplier::ApplyTransformOnObject(box, placement);
+		CVornicGeometry* g = box->Geometry();
+		CVornic3DVertex centre(0, 0, 0);
+		centre.ModifyByTransform(placement);
+		for (unsigned int i = 0; i < g->PolygonsTable()->Size(); ++i)
+		{
+			const CVornic3DPolygon* p = g->PolygonsTable()->At(i);
+			const CVornic3DVertex a = *g->VerticiesTable()->At(p->VertexIndex(0));
+			const CVornic3DVertex b = *g->VerticiesTable()->At(p->VertexIndex(1));
+			const CVornic3DVertex c = *g->VerticiesTable()->At(p->VertexIndex(2));
+			const CVornic3DVertex outward = (a + b + c) * (1.0 / 3.0) - centre;
+			EXPECT_GT(((b - a) ^ (c - a)) * outward, 0) << "triangle " << i;
+			EXPECT_GT(*g->VerticiesNormalsTable()->At(p->VertexIndex(0)) * outward, 0) << "triangle " << i;
+		}
+	}
 }
 
 TEST_F(GeometryOps, ApplierReversesTrianglesThatFacedBackwards)

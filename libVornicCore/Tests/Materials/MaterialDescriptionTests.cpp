@@ -121,3 +121,44 @@ TEST(MaterialGroup, MakeCopyGoesToTheTemporaryDocument)
 	CVornicDocumentsContainer::DocumentsContainer()->DestroyDocument(doc);
 	CVornicDocumentsContainer::DocumentsContainer()->SetActiveDocument(nullptr);
 }
+
+TEST(MaterialGroup, MaterialsJoinAndLeaveGroups)
+{
+	CVornicDocument* doc = CVornicDocument::Create(true);
+	CVornicMaterial* material = CVornicMaterial::Create(doc);
+	CVornicMaterialGroup* metals = CVornicMaterialGroup::Create(doc);
+	CVornicMaterialGroup* woods = CVornicMaterialGroup::Create(doc);
+	EXPECT_EQ(material->Group(), nullptr);
+	material->SetGroup(metals);
+	EXPECT_EQ(material->Group(), metals);
+	std::vector<CVornicMaterial*> members;
+	metals->ListMaterialsWithinThisGroup(members, true);
+	EXPECT_EQ(members, std::vector<CVornicMaterial*>{material});
+	// Moving leaves the old group.
+	material->SetGroup(woods);
+	members.clear();
+	metals->ListMaterialsWithinThisGroup(members, true);
+	EXPECT_TRUE(members.empty());
+	EXPECT_EQ(material->Group(), woods);
+	// A group of the temporary document is copied into the material's document.
+	CVornicDocument* temp = CVornicDocumentsContainer::DocumentsContainer()->TheTempDocument();
+	CVornicMaterialGroup* loose = CVornicMaterialGroup::Create(temp);
+	loose->SetName(CVornicString(L"Loose"));
+	material->SetGroup(loose);
+	ASSERT_NE(material->Group(), nullptr);
+	EXPECT_NE(material->Group(), loose);
+	EXPECT_EQ(material->Group()->Document(), doc);
+	EXPECT_EQ(material->Group()->Name(), CVornicString(L"Loose"));
+	material->SetGroup(nullptr);
+	members.clear();
+	woods->ListMaterialsWithinThisGroup(members, true);
+	EXPECT_TRUE(members.empty());
+
+	// The description of a material carries its colour, and a description loads back.
+	CVornicMaterialDescription description = material->MaterialDescription();
+	description.SetDiffuse(0.25, 0.5, 0.75);
+	ASSERT_TRUE(material->LoadBasicMaterial(description));
+	EXPECT_EQ(material->MaterialDescription().Diffuse(), CVornicColor(0.25, 0.5, 0.75, 1));
+	CVornicDocumentsContainer::DocumentsContainer()->DestroyDocument(doc);
+	CVornicDocumentsContainer::DocumentsContainer()->SetActiveDocument(nullptr);
+}

@@ -213,6 +213,25 @@ TEST(GeneralMaterial, OrderingIsQuantised)
 	b.SetParameter(CVornicCommonBasicMaterial::eRoughness, 0.5 + 1e-8);
 	EXPECT_TRUE(a < b);
 	EXPECT_FALSE(b < a);
+
+	// Equivalence is transitive along a chain of values each a little more than half the
+	// quantum apart, as ordered sets and maps of materials need; colours alike.
+	std::vector<CVornicBasicGeneralMaterial> chain(6);
+	for (size_t i = 0; i < chain.size(); ++i)
+	{
+		chain[i].SetParameter(CVornicCommonBasicMaterial::eRoughness, 0.25 + 0.6e-9 * static_cast<double>(i));
+		chain[i].SetColor(CVornicColor(0.5 + 0.6e-9 * static_cast<double>(i % 3), 0.5, 0.5, 1), false);
+	}
+	const auto equivalent = [](const CVornicBasicGeneralMaterial& x, const CVornicBasicGeneralMaterial& y) { return !(x < y) && !(y < x); };
+	for (size_t i = 0; i < chain.size(); ++i)
+		for (size_t j = 0; j < chain.size(); ++j)
+			for (size_t k = 0; k < chain.size(); ++k)
+			{
+				if (equivalent(chain[i], chain[j]) && equivalent(chain[j], chain[k]))
+				{
+					EXPECT_TRUE(equivalent(chain[i], chain[k])) << i << " " << j << " " << k;
+				}
+			}
 }
 
 TEST(GeneralMaterial, RecordGates)

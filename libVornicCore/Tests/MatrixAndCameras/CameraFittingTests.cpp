@@ -67,10 +67,10 @@ TEST(CameraViews, BestViewOfAnInvalidBoxUsesTheUnitCube)
 	ExpectVertex(camera.CamUp(), 0, 1, 0);
 	EXPECT_EQ(camera.CameraType(), eCameraType_PARALLEL);
 	const CVornicProjectionMatrix lens = camera.ProjectionMatrix();
-	EXPECT_EQ(lens.WindowLeft(), -1.3333333333333333);
-	EXPECT_EQ(lens.WindowRight(), 1.3333333333333333);
-	EXPECT_EQ(lens.WindowTop(), 1.0);
-	EXPECT_EQ(lens.WindowBottom(), -1.0);
+	EXPECT_EQ(lens.ParallelCameraWindow().Left(), -1.3333333333333333);
+	EXPECT_EQ(lens.ParallelCameraWindow().Right(), 1.3333333333333333);
+	EXPECT_EQ(lens.ParallelCameraWindow().Top(), 1.0);
+	EXPECT_EQ(lens.ParallelCameraWindow().Bottom(), -1.0);
 	EXPECT_FALSE(lens.IsMatrixFormValid());
 }
 
@@ -119,13 +119,13 @@ TEST(CameraViews, NamedViewsLookAlongTheirAxes)
 TEST(CameraViews, ApproximateParallelFitSizesTheWindow)
 {
 	CVornicBasicCamera camera = Camera({0, 0, 10}, {0, 0, -1}, {0, 1, 0}, 10, eCameraType_PARALLEL, 90);
-	camera.ProjectionReference().SetParallelCameraWindow(-1, 1, 0.5, -0.5);
+	camera.ProjectionReference().SetParallelCameraWindow(CVornicRect(0.5, -1, -0.5, 1));
 	camera.ZoomToFit(Box({-1, -1, -1}, {1, 1, 1}), CVornicMatrix());
 	const CVornicProjectionMatrix lens = camera.ProjectionMatrix();
-	EXPECT_NEAR(lens.WindowLeft(), -2, 1e-12);
-	EXPECT_NEAR(lens.WindowRight(), 2, 1e-12);
-	EXPECT_NEAR(lens.WindowTop(), 1, 1e-12);
-	EXPECT_NEAR(lens.WindowBottom(), -1, 1e-12);
+	EXPECT_NEAR(lens.ParallelCameraWindow().Left(), -2, 1e-12);
+	EXPECT_NEAR(lens.ParallelCameraWindow().Right(), 2, 1e-12);
+	EXPECT_NEAR(lens.ParallelCameraWindow().Top(), 1, 1e-12);
+	EXPECT_NEAR(lens.ParallelCameraWindow().Bottom(), -1, 1e-12);
 	ExpectVertex(camera.Position(), 0, 0, 1);
 	EXPECT_NEAR(camera.DistanceFromTarget(), 1.0, 1e-12);
 	ExpectVertex(camera.CamDir(), 0, 0, -1);

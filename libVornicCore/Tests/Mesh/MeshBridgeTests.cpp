@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace Vornic;
 
@@ -57,8 +58,8 @@ TEST_F(MeshBridge, IdenticalWeldingRespectsAttributesUnlessIgnored)
 	const ON_MeshFace& second = equal.Mesh()->m_F[1];
 	EXPECT_EQ(equal.Mesh()->m_V[second.vi[2]].y, 1.0f);
 	EXPECT_EQ(equal.Mesh()->m_V[second.vi[2]].x, 0.0f);
-	// Small meshes keep their face list: the map stays empty (identity).
-	EXPECT_TRUE(faceMap.empty());
+	// No face collapsed: the map lists both faces in place.
+	EXPECT_EQ(faceMap, (std::map<int, int>{{0, 0}, {1, 1}}));
 
 	CVornicMesh seam;
 	TwoTriangles(*seam.Mesh(), 0.5f);
@@ -69,32 +70,37 @@ TEST_F(MeshBridge, IdenticalWeldingRespectsAttributesUnlessIgnored)
 	EXPECT_TRUE(seam.Mesh()->m_T.empty());
 }
 
-TEST_F(MeshBridge, FacesThatCollapseAreRemovedOnlyFromOversizedMeshes)
+// Vertices weld only when every coordinate agrees: a copy moved along one axis alone stays apart.
+TEST_F(MeshBridge, VerticesApartAlongOneAxisNeverWeld)
 {
-	// A triangle whose two corners coincide, in a mesh with room for 100 positions.
-	CVornicMesh big;
-	big.Mesh()->m_V.reserve(100);
-	big.Mesh()->m_V = {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-	big.Mesh()->m_V.reserve(100);
-	big.Mesh()->m_F.resize(2);
-	big.Mesh()->m_F[0].vi[0] = 0, big.Mesh()->m_F[0].vi[1] = 1, big.Mesh()->m_F[0].vi[2] = 2, big.Mesh()->m_F[0].vi[3] = 2;
-	big.Mesh()->m_F[1].vi[0] = 0, big.Mesh()->m_F[1].vi[1] = 2, big.Mesh()->m_F[1].vi[2] = 3, big.Mesh()->m_F[1].vi[3] = 3;
-	std::map<int, int> faceMap;
-	ASSERT_TRUE(big.CombineIdenticalVertices(true, true, faceMap));
-	ASSERT_EQ(big.Mesh()->m_F.size(), 1u);
-	EXPECT_EQ(faceMap.size(), 1u);
-	EXPECT_EQ(faceMap[0], 1);
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		CVornicMesh mesh;
+		TwoTriangles(*mesh.Mesh(), 0.0f);
+		ON_3fPoint& moved = mesh.Mesh()->m_V[4]; // the second copy of (1, 1, 0)
+		(axis == 0 ? moved.x : axis == 1 ? moved.y : moved.z) += 0.25f;
+		std::map<int, int> faceMap;
+		mesh.CombineIdenticalVertices(false, false, faceMap);
+		EXPECT_EQ(mesh.Mesh()->m_V.size(), 5u) << "axis " << axis;
+	}
+}
 
-	CVornicMesh small;
-	small.Mesh()->m_V = {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-	small.Mesh()->m_V.shrink_to_fit();
-	small.Mesh()->m_F = big.Mesh()->m_F;
-	small.Mesh()->m_F.resize(1);
-	small.Mesh()->m_F[0].vi[0] = 0, small.Mesh()->m_F[0].vi[1] = 1, small.Mesh()->m_F[0].vi[2] = 2, small.Mesh()->m_F[0].vi[3] = 2;
-	std::map<int, int> untouched;
-	ASSERT_TRUE(small.CombineIdenticalVertices(true, true, untouched));
-	EXPECT_EQ(small.Mesh()->m_F.size(), 1u);
-	EXPECT_TRUE(untouched.empty());
+TEST_F(MeshBridge, FacesThatCollapseAreRemovedWhateverTheStorage)
+{
+	// A triangle whose two corners coincide, in meshes with and without spare position storage.
+	for (const size_t room : {size_t(100), size_t(0)})
+	{
+		CVornicMesh mesh;
+		mesh.Mesh()->m_V = {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+		mesh.Mesh()->m_V.reserve(room);
+		mesh.Mesh()->m_F.resize(2);
+		mesh.Mesh()->m_F[0].vi[0] = 0, mesh.Mesh()->m_F[0].vi[1] = 1, mesh.Mesh()->m_F[0].vi[2] = 2, mesh.Mesh()->m_F[0].vi[3] = 2;
+		mesh.Mesh()->m_F[1].vi[0] = 0, mesh.Mesh()->m_F[1].vi[1] = 2, mesh.Mesh()->m_F[1].vi[2] = 3, mesh.Mesh()->m_F[1].vi[3] = 3;
+		std::map<int, int> faceMap;
+		ASSERT_TRUE(mesh.CombineIdenticalVertices(true, true, faceMap)) << room;
+		ASSERT_EQ(mesh.Mesh()->m_F.size(), 1u) << room;
+		EXPECT_EQ(faceMap, (std::map<int, int>{{0, 1}})) << room;
+	}
 }
 
 TEST_F(MeshBridge, CoincidentWeldingWorksInBandsAlongX)
@@ -191,3 +197,14 @@ TEST_F(MeshBridge, WeldingInPlaceRenumbersPolygonsAndLines)
 }
 
 } // namespace
+
+TEST(MeshBridgeNaN, VerticesWithoutAPositionNeverMerge)
+{
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	CVornicMesh mesh;
+	mesh.Mesh()->m_V = {{0, 0, 0}, {nan, 0, 0}, {nan, 0, 0}, {0, 0, 0}, {1, nan, 0}};
+	std::map<int, int> faceMap;
+	ASSERT_TRUE(mesh.CombineIdenticalVertices(true, true, faceMap));
+	// Only the two equal numbers merge.
+	EXPECT_EQ(mesh.Mesh()->m_V.size(), 4u);
+}

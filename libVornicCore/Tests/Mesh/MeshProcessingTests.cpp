@@ -1,3 +1,5 @@
+#include "MeshFixture.h"
+
 #include "Vornic3DObject.h"
 #include "VornicBasicShapeObject.h"
 #include "VornicCreator.h"
@@ -25,139 +27,7 @@ using namespace Vornic;
 namespace
 {
 
-class Mesh : public ::testing::Test
-{
-protected:
-	void SetUp() override { m_doc = CVornicDocument::Create(true); }
-	void TearDown() override
-	{
-		CVornicDocumentsContainer::DocumentsContainer()->DestroyDocument(m_doc);
-		CVornicDocumentsContainer::DocumentsContainer()->SetActiveDocument(nullptr);
-	}
-
-	// A geometry over the given corner positions and triangles, with normals (0, 0, 1).
-	CVornicGeometry* Build(const std::vector<CVornic3DVertex>& points, const std::vector<std::array<int, 3>>& triangles)
-	{
-		CVornicGeometry* g = CVornicGeometry::Create(m_doc);
-		g->SetVerticiesTable(CVornicVerticiesTable::Create(m_doc, true));
-		g->SetVerticiesNormalsTable(CVornicVerticiesNormalsTable::Create(m_doc, true));
-		g->SetPolygonsTable(CVornicPolygonsTable::Create(m_doc));
-		for (const CVornic3DVertex& p : points)
-		{
-			g->VerticiesTable()->PushBack(p.X(), p.Y(), p.Z());
-			g->VerticiesNormalsTable()->PushBack(0, 0, 1);
-		}
-		for (const auto& t : triangles)
-			g->PolygonsTable()->AddPolygon(t[0], t[1], t[2]);
-		return g;
-	}
-
-	CVornicDocument* m_doc = nullptr;
-};
-
-TEST_F(Mesh, BoxProjectionOfACubeGivesEveryFaceTheWholeSquare)
-{
-	CVornicGeometry* cube = CVornicGeometry::CreateBox(m_doc);
-	CVornicTextureCoordinatesTable* uv = CVornicTextureCoordinatesTable::Create(m_doc, false);
-	ASSERT_TRUE(cube->ProjectBox(uv, CVornicMatrix()));
-	// The cube already has four vertices per face, so no seam splits are needed.
-	EXPECT_EQ(cube->VerticiesTable()->Size(), 24u);
-	ASSERT_EQ(uv->Size(), 24u);
-	for (int face = 0; face < 6; ++face)
-	{
-		std::set<std::pair<double, double>> corners;
-		for (int k = 0; k < 4; ++k)
-			corners.insert({uv->At(face * 4 + k)->U(), uv->At(face * 4 + k)->V()});
-		EXPECT_EQ(corners, (std::set<std::pair<double, double>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}})) << "face " << face;
-	}
-	// The +Z face (vertices 16-19) reads x to the right: (0.5, 0.5, 0.5) maps to (1, 1).
-	EXPECT_EQ(uv->At(16)->U(), 1.0);
-	EXPECT_EQ(uv->At(16)->V(), 1.0);
-}
-
-TEST_F(Mesh, BoxProjectionSplitsVerticesSharedBetweenSides)
-{
-	// Two triangles on +Z and +X sharing the edge at x = 0.5, z = 0.5.
-	CVornicGeometry* g = Build({{0.5, -0.5, 0.5}, {0.5, 0.5, 0.5}, {-0.5, 0.5, 0.5}, {0.5, 0.5, -0.5}}, {{0, 1, 2}, {1, 0, 3}});
-	CVornicTextureCoordinatesTable* uv = CVornicTextureCoordinatesTable::Create(m_doc, false);
-	ASSERT_TRUE(g->ProjectBox(uv, CVornicMatrix()));
-	// Vertex 0 reads (1, 0) on +Z and (0, 1) on +X, so it is split; vertex 1 reads (1, 1) on
-	// both sides and stays shared.
-	EXPECT_EQ(g->VerticiesTable()->Size(), 5u);
-	EXPECT_EQ(g->VerticiesNormalsTable()->Size(), 5u);
-	EXPECT_EQ(uv->Size(), 5u);
-	const CVornic3DPolygon* second = g->PolygonsTable()->At(1);
-	EXPECT_EQ(second->VertexIndex(0), 1u);
-	EXPECT_EQ(second->VertexIndex(1), 4u);
-	EXPECT_EQ(*g->VerticiesTable()->At(4), CVornic3DVertex(0.5, -0.5, 0.5));
-	EXPECT_EQ(uv->At(0)->U(), 1.0);
-	EXPECT_EQ(uv->At(4)->U(), 0.0);
-}
-
-TEST_F(Mesh, CylinderProjectionRepairsTheSeam)
-{
-	// A cylinder side of 36 segments with a doubled seam column.
-	std::vector<CVornic3DVertex> side;
-	std::vector<std::array<int, 3>> sideFaces;
-	for (int k = 0; k <= 36; ++k)
-	{
-		const double a = 2 * M_PI * k / 36;
-		side.push_back({std::cos(a), std::sin(a), -0.5});
-		side.push_back({std::cos(a), std::sin(a), 0.5});
-	}
-	for (int k = 0; k < 36; ++k)
-	{
-		sideFaces.push_back({2 * k, 2 * k + 2, 2 * k + 3});
-		sideFaces.push_back({2 * k, 2 * k + 3, 2 * k + 1});
-	}
-	CVornicGeometry* g = Build(side, sideFaces);
-	const unsigned long before = g->VerticiesTable()->Size();
-	CVornicTextureCoordinatesTable* uv = CVornicTextureCoordinatesTable::Create(m_doc, false);
-	ASSERT_TRUE(g->ProjectCylindrical(uv, CVornicMatrix(), true));
-	// The side has its own seam column, so no face straddles the seam and nothing is split,
-	// but the last column reads u = 1, not 0.
-	EXPECT_EQ(g->VerticiesTable()->Size(), before);
-	EXPECT_NEAR(uv->At(72)->U(), 1.0, 1e-6);
-	EXPECT_EQ(uv->At(0)->U(), 0.0);
-	EXPECT_EQ(uv->At(1)->V(), 1.0);
-	// Every side face spans less than half the texture.
-	for (unsigned int k = 0; k < 72; ++k)
-	{
-		const CVornic3DPolygon* p = g->PolygonsTable()->At(k);
-		double lo = 2;
-		double hi = -1;
-		for (unsigned int c = 0; c < 3; ++c)
-		{
-			lo = std::min(lo, uv->At(p->VertexIndex(c))->U());
-			hi = std::max(hi, uv->At(p->VertexIndex(c))->U());
-		}
-		EXPECT_LE(hi - lo, 1.0 / 36 + 1e-6) << k;
-	}
-
-	// A ring without a seam column: the faces across angle 0 get split vertices with u + 1.
-	std::vector<CVornic3DVertex> ring;
-	std::vector<std::array<int, 3>> faces;
-	for (int k = 0; k < 8; ++k)
-	{
-		const double a = 2 * M_PI * k / 8;
-		ring.push_back({std::cos(a), std::sin(a), -0.5});
-		ring.push_back({std::cos(a), std::sin(a), 0.5});
-	}
-	for (int k = 0; k < 8; ++k)
-	{
-		const int b = 2 * k;
-		const int n = 2 * ((k + 1) % 8);
-		faces.push_back({b, n, n + 1});
-		faces.push_back({b, n + 1, b + 1});
-	}
-	CVornicGeometry* closed = Build(ring, faces);
-	CVornicTextureCoordinatesTable* uv2 = CVornicTextureCoordinatesTable::Create(m_doc, false);
-	ASSERT_TRUE(closed->ProjectCylindrical(uv2, CVornicMatrix(), false));
-	EXPECT_EQ(closed->VerticiesTable()->Size(), 18u);
-	const CVornic3DPolygon* last = closed->PolygonsTable()->At(14);
-	EXPECT_EQ(uv2->At(last->VertexIndex(1))->U(), 1.0);
-	EXPECT_EQ(uv2->At(last->VertexIndex(0))->U(), 7.0 / 8);
-}
+using MeshTest::Mesh;
 
 TEST_F(Mesh, ConnectedFacesOfTwoCubesTouchingAtACorner)
 {
@@ -231,29 +101,6 @@ TEST_F(Mesh, ConnectedFacesOfTwoCubesTouchingAtACorner)
 	EXPECT_EQ(placed->Parent(false), holder); // the broken object stays for the caller to remove
 }
 
-TEST_F(Mesh, NormalsSplitAtTheAngle)
-{
-	// Two triangles sharing an edge, folded by 90 degrees.
-	auto folded = [this] { return Build({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 2}, {1, 0, 3}}); };
-	CVornicGeometry* sharp = folded();
-	ASSERT_TRUE(sharp->GenerateNormals(true, false, M_PI / 4, nullptr));
-	// The two shared vertices are split; the normals are the face normals.
-	EXPECT_EQ(sharp->VerticiesTable()->Size(), 6u);
-	EXPECT_EQ(sharp->VerticiesNormalsTable()->Size(), 6u);
-	EXPECT_EQ(*sharp->VerticiesNormalsTable()->At(0), CVornic3DVertex(0, 0, 1));
-	EXPECT_EQ(*sharp->VerticiesNormalsTable()->At(4), CVornic3DVertex(0, 1, 0));
-	EXPECT_EQ(*sharp->VerticiesNormalsTable()->At(3), CVornic3DVertex(0, 1, 0));
-
-	CVornicGeometry* smooth = folded();
-	ASSERT_TRUE(smooth->GenerateNormals(true, false, M_PI / 2 + 0.01, nullptr));
-	EXPECT_EQ(smooth->VerticiesTable()->Size(), 4u);
-	// Equal areas: the shared vertices get the bisector.
-	const CVornic3DVertex n = *smooth->VerticiesNormalsTable()->At(0);
-	EXPECT_NEAR(n.Y(), std::sqrt(0.5), 1e-7);
-	EXPECT_NEAR(n.Z(), std::sqrt(0.5), 1e-7);
-	EXPECT_FALSE(smooth->GenerateNormals(false, false, M_PI, nullptr));
-}
-
 TEST_F(Mesh, MergeConcatenatesAndTransforms)
 {
 	CVornic3DObject* a = CVornic3DObject::Create(m_doc);
@@ -281,6 +128,85 @@ TEST_F(Mesh, MergeConcatenatesAndTransforms)
 	EXPECT_FALSE(merged->DoesObjectNeedToFlipNormals());
 	g->VerticiesNormalsTable()->FlipNormals();
 	EXPECT_TRUE(merged->DoesObjectNeedToFlipNormals());
+}
+
+// Coordinate i of every merged table belongs to vertex i: an object whose table is empty, short or
+// missing takes (0, 0) or (0, 0, 1) for its vertices, so the objects after it keep their own.
+TEST_F(Mesh, MergedTablesStayAlignedWithTheVertices)
+{
+	auto triangle = [this](double x) {
+		CVornic3DObject* o = CVornic3DObject::Create(m_doc);
+		o->SetGeometry(Build({{x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}}, {{0, 1, 2}}));
+		return o;
+	};
+	auto table = [this](std::vector<double> us) {
+		CVornicTextureCoordinatesTable* t = CVornicTextureCoordinatesTable::Create(m_doc, true);
+		for (double u : us)
+			t->PushBack(u, u);
+		return t;
+	};
+	CVornic3DObject* a = triangle(0);
+	CVornic3DObject* emptyTable = triangle(2);
+	CVornic3DObject* shortTables = triangle(4);
+	CVornic3DObject* c = triangle(6);
+	a->SetTextureCoordinatesTable(table({0.1, 0.2, 0.3}));
+	a->SetBakingTextureCoordinatesTable(table({0.4, 0.5, 0.6}));
+	emptyTable->SetTextureCoordinatesTable(table({}));
+	shortTables->SetTextureCoordinatesTable(table({0.9}));
+	shortTables->Geometry()->VerticiesNormalsTable()->RemoveLast();
+	shortTables->Geometry()->VerticiesNormalsTable()->RemoveLast();
+	shortTables->Geometry()->VerticiesNormalsTable()->ModifyAt(0, CVornic3DVertex(1, 0, 0));
+	c->SetTextureCoordinatesTable(table({0.7, 0.7, 0.7}));
+	c->SetBakingTextureCoordinatesTable(table({0.8, 0.8, 0.8}));
+	CVornic3DObject* merged = CVornic3DObject::Merge3DObjects({a, emptyTable, shortTables, c});
+	ASSERT_NE(merged, nullptr);
+	ASSERT_EQ(merged->Geometry()->VerticiesTable()->Size(), 12u);
+	const std::vector<double> texture = {0.1, 0.2, 0.3, 0, 0, 0, 0.9, 0, 0, 0.7, 0.7, 0.7};
+	const std::vector<double> baking = {0.4, 0.5, 0.6, 0, 0, 0, 0, 0, 0, 0.8, 0.8, 0.8};
+	ASSERT_EQ(merged->TextureCoordinatesTable()->Size(), 12u);
+	ASSERT_EQ(merged->BakingTextureCoordinatesTable()->Size(), 12u);
+	for (unsigned long i = 0; i < 12; ++i)
+	{
+		EXPECT_NEAR(merged->TextureCoordinatesTable()->At(i)->U(), texture[i], 1e-6) << i;
+		EXPECT_NEAR(merged->BakingTextureCoordinatesTable()->At(i)->U(), baking[i], 1e-6) << i;
+	}
+	CVornicVerticiesNormalsTable* normals = merged->Geometry()->VerticiesNormalsTable();
+	ASSERT_EQ(normals->Size(), 12u);
+	EXPECT_EQ(*normals->At(6), CVornic3DVertex(1, 0, 0));
+	EXPECT_EQ(*normals->At(7), CVornic3DVertex(0, 0, 1));
+	EXPECT_EQ(*normals->At(9), CVornic3DVertex(0, 0, 1));
+
+	// Without a later textured object the baking table ends with the last object that had one.
+	CVornic3DObject* d = triangle(8);
+	d->SetBakingTextureCoordinatesTable(table({0.5, 0.5, 0.5}));
+	CVornic3DObject* alone = CVornic3DObject::Merge3DObjects({d, triangle(10)});
+	EXPECT_EQ(alone->BakingTextureCoordinatesTable()->Size(), 3u);
+}
+
+// A mirrored object keeps its front: its triangles are wound the other way round in the merged
+// geometry, so that they still face the way their normals point.
+TEST_F(Mesh, MergedMirroredObjectsKeepTheirFront)
+{
+	CVornic3DObject* plain = CVornic3DObject::Create(m_doc);
+	plain->SetGeometry(CVornicGeometry::CreateBox(m_doc));
+	CVornic3DObject* mirrored = CVornic3DObject::Create(m_doc);
+	mirrored->SetGeometry(CVornicGeometry::CreateBox(m_doc));
+	mirrored->SetLocalMatrix(CVornicMatrix::CreateTranslation(5, 0, 0) * CVornicMatrix::CreateScalling(-1, 1, 1));
+	CVornic3DObject* merged = CVornic3DObject::Merge3DObjects({plain, mirrored});
+	ASSERT_NE(merged, nullptr);
+	CVornicGeometry* g = merged->Geometry();
+	ASSERT_EQ(g->PolygonsTable()->Size(), 24u);
+	for (unsigned int i = 0; i < 24; ++i)
+	{
+		const CVornic3DPolygon* p = g->PolygonsTable()->At(i);
+		const CVornic3DVertex a = *g->VerticiesTable()->At(p->VertexIndex(0));
+		const CVornic3DVertex b = *g->VerticiesTable()->At(p->VertexIndex(1));
+		const CVornic3DVertex c = *g->VerticiesTable()->At(p->VertexIndex(2));
+		const CVornic3DVertex centre(i < 12 ? 0 : 5, 0, 0);
+		const CVornic3DVertex outward = (a + b + c) * (1.0 / 3.0) - centre;
+		EXPECT_GT(((b - a) ^ (c - a)) * outward, 0) << "triangle " << i;
+		EXPECT_GT(*g->VerticiesNormalsTable()->At(p->VertexIndex(0)) * outward, 0) << "triangle " << i;
+	}
 }
 
 TEST_F(Mesh, ParametricShapesScaleTheirUnitPrimitive)

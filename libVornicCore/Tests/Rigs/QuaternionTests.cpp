@@ -36,10 +36,10 @@ TEST(Quaternion, FromMatrixBranches)
 	halfZ.FromMatrix(Diagonal(-1, -1, 1, 1));
 	ExpectQuaternion(halfZ, 0, 0, 0, 1);
 
-	// A negative trace gives NaN through the first form and a finite value through the second.
+	// A negative trace goes through the largest-diagonal branch in both forms: never NaN.
 	CVornicQuaternion first;
 	first.FromMatrix(Diagonal(-1, -1, -1, 1));
-	EXPECT_TRUE(std::isnan(first.w));
+	EXPECT_TRUE(std::isfinite(first.w) && std::isfinite(first.x) && std::isfinite(first.y) && std::isfinite(first.z));
 	CVornicQuaternion second;
 	second.FromMatrixV2(Diagonal(-1, -1, -1, 1));
 	EXPECT_TRUE(std::isfinite(second.w) && std::isfinite(second.x) && std::isfinite(second.y) && std::isfinite(second.z));
@@ -49,6 +49,28 @@ TEST(Quaternion, FromMatrixBranches)
 	second.FromMatrixV2(m);
 	const double sign = second.y < 0 ? -1.0 : 1.0;
 	ExpectQuaternion(second * sign, nearHalf.w, nearHalf.x, nearHalf.y, nearHalf.z, 1e-12);
+}
+
+// Half turns about tilted axes, whose matrices carry a trace that rounding leaves a hair below 0,
+// come back as the quaternion they were made from.
+TEST(Quaternion, HalfTurnsComeBackFromTheirMatrices)
+{
+	const double pi = std::acos(-1.0);
+	bool anyNegative = false;
+	for (int k = 1; k < 40; ++k)
+	{
+		const double a = 0.157 * k;
+		const double ax = std::cos(a) * std::sin(0.3 * k), ay = std::sin(a) * std::sin(0.3 * k), az = std::cos(0.3 * k);
+		const double half = (pi - 1e-9 * (k % 3)) / 2;
+		CVornicQuaternion turn(std::cos(half), ax * std::sin(half), ay * std::sin(half), az * std::sin(half));
+		const CVornicMatrix m = turn.ToMatrix();
+		anyNegative = anyNegative || m.M(0, 0) + m.M(1, 1) + m.M(2, 2) + m.M(3, 3) < 0;
+		CVornicQuaternion back;
+		back.FromMatrix(m);
+		const double sign = back.Dot(turn) < 0 ? -1.0 : 1.0;
+		ExpectQuaternion(back * sign, turn.w, turn.x, turn.y, turn.z, 1e-7);
+	}
+	EXPECT_TRUE(anyNegative); // the case this test is about occurs among the turns
 }
 
 TEST(Quaternion, MatrixRoundTripAndLayout)

@@ -241,8 +241,8 @@ TEST(BasicCamera, ConversionsAndRecord)
 	EXPECT_DOUBLE_EQ(camera.ComputeFocalLength(36), 43.45584412271571);
 	camera.ConvertPerspectiveToParallel();
 	EXPECT_EQ(camera.CameraType(), eCameraType_PARALLEL);
-	EXPECT_NEAR(camera.ProjectionMatrix().WindowTop(), 0.41421356237309503, 1e-15);
-	EXPECT_NEAR(camera.ProjectionMatrix().WindowRight(), 0.5522847498307933, 1e-15);
+	EXPECT_NEAR(camera.ProjectionMatrix().ParallelCameraWindow().Top(), 0.41421356237309503, 1e-15);
+	EXPECT_NEAR(camera.ProjectionMatrix().ParallelCameraWindow().Right(), 0.5522847498307933, 1e-15);
 
 	CVornicBasicCamera parallel;
 	parallel.SetCameraType(eCameraType_PARALLEL);
@@ -257,7 +257,7 @@ TEST(BasicCamera, ConversionsAndRecord)
 	EXPECT_NEAR(scaled.DistanceFromTarget(), 2, 1e-12);
 	EXPECT_NEAR(scaled.DOF(), 10, 1e-12);
 	EXPECT_NEAR(scaled.DOFFStop(), 2.8, 1e-12);
-	EXPECT_NEAR(scaled.ProjectionMatrix().WindowRight(), 2, 1e-12);
+	EXPECT_NEAR(scaled.ProjectionMatrix().ParallelCameraWindow().Right(), 2, 1e-12);
 
 	// Depth of field is stored from 10065; the frame layout is newer than 10010.
 	CVornicBasicCamera stored;

@@ -2,6 +2,7 @@
 #include "Vornic3DObject.h"
 #include "VornicArchivableFactory.h"
 #include "VornicBasicShapeObject.h"
+#include "VornicAnnotation.h"
 #include "VornicDocument.h"
 #include "VornicDocumentsContainer.h"
 #include "VornicGeometry.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 #include <filesystem>
@@ -110,8 +112,8 @@ std::string DumpScene(CVornicDocument* d)
 		{
 			const CVornicProjectionMatrix p = c->ProjectionMatrix();
 			out << "camera " << Id(c->ID()) << " " << c->Name().toStdString() << " at" << Matrix(c->LocalToWorldMatrix(true)) << " target "
-				<< Num(c->DistanceFromTarget()) << " lens " << p.CameraType() << " " << Num(p.WindowLeft()) << " " << Num(p.WindowRight()) << " "
-				<< Num(p.WindowTop()) << " " << Num(p.WindowBottom()) << " " << Num(p.AspectRatio()) << " " << Num(p.FOV()) << " dof "
+				<< Num(c->DistanceFromTarget()) << " lens " << p.CameraType() << " " << Num(p.ParallelCameraWindow().Left()) << " " << Num(p.ParallelCameraWindow().Right()) << " "
+				<< Num(p.ParallelCameraWindow().Top()) << " " << Num(p.ParallelCameraWindow().Bottom()) << " " << Num(p.AspectRatio()) << " " << Num(p.FOV()) << " dof "
 				<< c->DOFEnabled() << " " << Num(c->DOFDistance()) << " " << Num(c->DOFFieldStop()) << " vr " << c->IsVRCamera();
 			if (CVornicPtr<CVornic360ImageData> data = c->Get360Data(); data.get() != nullptr)
 				out << " 360 " << Texture(data->Get360Image()) << Texture(data->Get360MaskImage()) << data->IsValidMask();
@@ -637,6 +639,167 @@ TEST_F(SimArchive, FailedSaveKeepsTheOldFile)
 	for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_dir))
 		++files;
 	EXPECT_EQ(files, 1u);
+}
+
+namespace
+{
+// Builds the bytes the archive primitives give: little-endian uints, one-byte bools, strings as a
+// count of UTF-16 units (the text's units and a terminating 0; 0 for the empty string).
+struct ExpectedBytes
+{
+	std::vector<char> bytes;
+	ExpectedBytes& U32(unsigned int v)
+	{
+		for (int i = 0; i < 4; ++i)
+			bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+		return *this;
+	}
+	ExpectedBytes& Bool(bool v)
+	{
+		bytes.push_back(v ? 1 : 0);
+		return *this;
+	}
+	ExpectedBytes& Text(const std::string& ascii)
+	{
+		if (ascii.empty())
+			return U32(0);
+		U32(static_cast<unsigned int>(ascii.size() + 1));
+		for (char c : ascii)
+			bytes.insert(bytes.end(), {c, 0});
+		bytes.insert(bytes.end(), {0, 0});
+		return *this;
+	}
+	ExpectedBytes& UUID(const CVornicUUID& uuid) { return Text(static_cast<CVornicString>(uuid).toStdString()); }
+	ExpectedBytes& DefaultID() { return U32(0).UUID(CVornicUUID()).U32(0); }
+};
+} // namespace
+
+// The rows of the document body in file order: materials first, then the 30 entity tables, of
+// which these ten are stored in the versioned form with their first version.
+TEST_F(SimArchive, AnEmptyDocumentIsStoredRowByRowAtEachVersion)
+{
+	CVornicDocument* d = CVornicDocument::Create(true);
+	m_documents.push_back(d);
+	const std::vector<unsigned int> versionedRows = {10000, 10000, 10000, 10200, 10219, 10303, 11000, 12500, 12521, 13003};
+	// Index of each versioned row among the 30 tables (transform nodes are table 0).
+	const std::vector<int> versionedAt = {2, 14, 21, 22, 23, 24, 25, 27, 28, 29};
+	for (unsigned int version : {13066u, 13053u, 13001u, 10241u, 10100u})
+	{
+		CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+		const std::string path = Path("layout.sim");
+		{
+			CVornicWriteArchive archive{CVornicString(path.c_str())};
+			archive.SetVersion(version);
+			ASSERT_TRUE(container->WriteStandAloneIntoArchive(d, &archive));
+			ASSERT_TRUE(archive.Finish());
+		}
+		ExpectedBytes e;
+		e.U32(version);
+		if (version >= 13001)
+			e.Bool(false);
+		if (version >= 13002)
+			e.Text("");
+		if (version >= 10241)
+			e.Bool(false);
+		e.U32(1).UUID(d->UUID());
+		e.UUID(d->UUID()).DefaultID().DefaultID();
+		e.U32(1); // materials: only index 0, which is never stored
+		for (int table = 0; table < 30; ++table)
+		{
+			const auto row = std::find(versionedAt.begin(), versionedAt.end(), table);
+			const bool placeholder = row != versionedAt.end() && version < versionedRows[static_cast<size_t>(row - versionedAt.begin())];
+			e.U32(placeholder ? 0 : 1);
+		}
+		for (int i = 0; i < 85; ++i)
+			e.U32(0);
+		e.U32(0); // no instances reference the document
+		if (version >= 10216)
+			e.Bool(false).U32(static_cast<unsigned int>(d->OriginalLengthUnit()));
+		if (version >= 10260)
+			e.U32(0); // no savable general entities
+		if (version >= 12502)
+			e.Bool(false);
+		if (version >= 13053)
+			e.U32(0); // no splat payloads
+		e.UUID(d->UUID());
+		EXPECT_EQ(Bytes(path), e.bytes) << "version " << version;
+	}
+}
+
+// Files of every header form are read: the document count follows the fields the version has.
+TEST_F(SimArchive, HeaderFieldsFollowTheVersionAndNewerFilesAreRefused)
+{
+	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+	CVornicDocument* before = container->ActiveDocument();
+	for (unsigned int version : {10240u, 10241u, 13000u, 13001u, 13002u, 13066u, 13067u})
+	{
+		ExpectedBytes e;
+		e.U32(version);
+		if (version >= 13001)
+			e.Bool(false);
+		if (version >= 13002)
+			e.Text("");
+		if (version >= 10241)
+			e.Bool(false);
+		CVornicUUID active;
+		active.Generate();
+		e.U32(0).UUID(active);
+		std::ofstream(Path("header.sim"), std::ios::binary).write(e.bytes.data(), static_cast<std::streamsize>(e.bytes.size()));
+		CVornicReadArchive archive{CVornicString(Path("header.sim").c_str())};
+		const bool ok = container->ReadFromArchive(&archive);
+		EXPECT_EQ(ok, version <= 13066) << version;
+		EXPECT_EQ(container->VersionOfLastSimFileReadFromArchive(), version);
+		if (!ok)
+		{
+			EXPECT_EQ(container->ActiveDocument(), before);
+		}
+		container->SetActiveDocument(before);
+	}
+}
+
+// Read back, an absent slot of a plain table is empty; one of a versioned table holds a new default
+// entity; present entities keep their indices, and the active camera resolves to its camera.
+TEST_F(SimArchive, AbsentSlotsStoredIndicesAndTheActiveCamera)
+{
+	CVornicDocument* d = CVornicDocument::Create(true);
+	m_documents.push_back(d);
+	CVornicCamera* first = CVornicCamera::Create(d);
+	CVornicCamera* second = CVornicCamera::Create(d);
+	second->SetName(CVornicString(L"Kept"));
+	d->ActiveCameraID() = second->ID();
+	CVornicAnnotation::Create(d);
+	CVornicAnnotation* note = CVornicAnnotation::Create(d);
+	CVornicEntity::Destroy(first);
+	CVornicEntity::Destroy(d->EntityAt(eEntityType_ANNOTATION, 1));
+	ASSERT_EQ(d->EntityAt(eEntityType_CAMERA, 1), nullptr);
+	ASSERT_EQ(d->EntityAt(eEntityType_ANNOTATION, 1), nullptr);
+	ASSERT_EQ(d->EntityAt(eEntityType_ANNOTATION, 2), note);
+
+	// Written without the save bracket, which would compact the tables first.
+	{
+		CVornicWriteArchive archive{CVornicString(Path("slots.sim").c_str())};
+		ASSERT_TRUE(CVornicDocumentsContainer::DocumentsContainer()->WriteStandAloneIntoArchive(d, &archive));
+		ASSERT_TRUE(archive.Finish());
+	}
+	CVornicDocument* loaded = Load(Path("slots.sim"));
+	ASSERT_NE(loaded, nullptr);
+	ASSERT_EQ(loaded->TableSize(eEntityType_CAMERA), 3u);
+	EXPECT_EQ(loaded->EntityAt(eEntityType_CAMERA, 1), nullptr);
+	auto* camera = dynamic_cast<CVornicCamera*>(loaded->EntityAt(eEntityType_CAMERA, 2));
+	ASSERT_NE(camera, nullptr);
+	EXPECT_EQ(camera->Name(), CVornicString(L"Kept"));
+	EXPECT_EQ(loaded->ActiveCameraID().Entity(), camera);
+	ASSERT_EQ(loaded->TableSize(eEntityType_ANNOTATION), 3u);
+	EXPECT_NE(loaded->EntityAt(eEntityType_ANNOTATION, 1), nullptr);
+	EXPECT_NE(loaded->EntityAt(eEntityType_ANNOTATION, 2), nullptr);
+
+	// A second read of the same file gives a second document whose IDs point into itself.
+	CVornicDocument* again = Load(Path("slots.sim"));
+	ASSERT_NE(again, nullptr);
+	EXPECT_NE(again, loaded);
+	EXPECT_FALSE(again->UUID() == loaded->UUID());
+	EXPECT_EQ(again->ActiveCameraID().Entity(), again->EntityAt(eEntityType_CAMERA, 2));
+	EXPECT_EQ(again->ActiveCameraID().Document(), again);
 }
 
 TEST_F(SimArchive, EmptyContainerAndOlderVersions)

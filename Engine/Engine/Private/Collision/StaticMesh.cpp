@@ -143,7 +143,7 @@ bool UStaticMesh::BuildFromArrays(const TArray<FVector3f>& InPositions, const TA
 			CollisionIndices.Add(int32(Indices[S.FirstIndex + i]));
 		}
 	}
-	Collision = CollisionCooking::BuildTriangleMeshes(Positions, CollisionIndices, bDoubleSidedGeometry);
+	Collision = Chaos::Cooking::BuildTriangleMeshes(Positions, CollisionIndices, bDoubleSidedGeometry);
 	UpdateBodySetup();
 	return true;
 }

@@ -7,6 +7,7 @@
 #include "GameFramework/Actor.h"
 #include "GameFramework/WorldSettings.h"
 #include "HAL/FileManager.h"
+#include "HAL/PlatformProcess.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "UObject/SoftObjectPath.h"
@@ -568,4 +569,58 @@ void FContentRegistry::InstallAssetLoader()
 		}
 		return Object;
 	});
+}
+
+namespace
+{
+	// A plain relative path: no root, no parent steps, no backslashes.
+	bool IsPlainRelativeContentPath(const FString& File)
+	{
+		if (File.IsEmpty() || File.StartsWith(TEXT("/")) || File.Contains(TEXT("\\")) || File.Contains(TEXT(":")))
+		{
+			return false;
+		}
+		TArray<FString> Parts;
+		File.ParseIntoArray(Parts, TEXT("/"), true);
+		for (const FString& Part : Parts)
+		{
+			if (Part == TEXT("..") || Part == TEXT("."))
+			{
+				return false;
+			}
+		}
+		return Parts.Num() > 0;
+	}
+}
+
+FString FContentRegistry::FindDescribedFile(const FContentAssetDescription& Description, const FString& File)
+{
+	if (!IsPlainRelativeContentPath(File))
+	{
+		UE_LOG(LogEngine, Warning, TEXT("%s: the file must be a relative path inside a content folder"), *Description.Path);
+		return FString();
+	}
+	TArray<FString> Candidates;
+	if (!Description.SourceFile.IsEmpty())
+	{
+		Candidates.Add(FPaths::Combine(FPaths::GetPath(Description.SourceFile), File));
+	}
+	// "/Game/SoundFiles/X" -> "SoundFiles"
+	TArray<FString> PathParts;
+	Description.Path.ParseIntoArray(PathParts, TEXT("/"), true);
+	FString Generated = FPaths::Combine(FString(FPlatformProcess::BaseDir()), TEXT("../Content"));
+	for (int32 i = 1; i + 1 < PathParts.Num(); ++i)
+	{
+		Generated = FPaths::Combine(Generated, PathParts[i]);
+	}
+	Candidates.Add(FPaths::Combine(Generated, File));
+	for (const FString& Candidate : Candidates)
+	{
+		if (FPaths::FileExists(Candidate))
+		{
+			return Candidate;
+		}
+	}
+	UE_LOG(LogEngine, Warning, TEXT("%s: file %s not found"), *Description.Path, *File);
+	return FString();
 }

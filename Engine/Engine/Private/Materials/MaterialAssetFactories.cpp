@@ -6,6 +6,7 @@
 //   Domain = Surface | DeferredDecal | LightFunction | Volume | PostProcess | UI
 //   TwoSided = true | false
 //   OpacityMaskClipValue = <number>
+//   FaceCameraHalo = true | false  (each instance's XY plane faces the camera and shows a halo ring)
 //   [Scalar]  Name = <name>, Default = <number>
 //   [Vector]  Name = <name>, Default = (R=1,G=1,B=1,A=1) | 1, 1, 1, 1
 //   [Texture] Name = <name>, Default = /Game/... (a Texture description; empty or unknown: none)
@@ -17,9 +18,14 @@
 // Type = Texture
 //   Width, Height (1..16384), Format = PF_B8G8R8A8 | PF_R8G8B8A8 | PF_G8 | PF_FloatRGBA | ...,
 //   SRGB = true | false, Color = (R=..,G=..,B=..,A=..) fill colour (linear)
+//   Image = <name>.png: the picture (8-bit BGRA, its own size), a plain file name looked up among
+//   the pictures the build renders beside the programs (Textures/) and then beside the description
 
 #include "Engine/ContentRegistry.h"
 #include "Engine/Texture2D.h"
+#include "HAL/PlatformProcess.h"
+#include "ImageUtils.h"
+#include "Misc/Paths.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstance.h"
 #include "Materials/MaterialParameterCollection.h"
@@ -181,6 +187,7 @@ namespace
 		}
 		M->MaterialDomain = Domain;
 		M->TwoSided = ParseBool(Desc.Root.Get(TEXT("TwoSided")), false);
+		M->bFaceCameraHalo = ParseBool(Desc.Root.Get(TEXT("FaceCameraHalo")), false);
 		double Clip = 0;
 		if (ParseNumber(Desc.Root.Get(TEXT("OpacityMaskClipValue")), Clip))
 		{
@@ -263,8 +270,40 @@ namespace
 		return C;
 	}
 
+	// A texture of a description's "Image": the PNG decoded at its own size; null (one log line) when
+	// the name is not plain, the file is in neither place or it does not decode.
+	UObject* MakeImageTexture(const FContentAssetDescription& Desc, const FString& Name)
+	{
+		if (Name.Contains(TEXT("/")) || Name.Contains(TEXT("\\")) || Name.Contains(TEXT("..")) || !Name.EndsWith(TEXT(".png"), ESearchCase::IgnoreCase))
+		{
+			UE_LOG(LogMaterialAssets, Warning, TEXT("%s: \"%s\" is not the name of a PNG picture"), *Desc.Path, *Name);
+			return nullptr;
+		}
+		FString File = FString(FPlatformProcess::BaseDir()) / TEXT("Textures") / Name;
+		if (!FPaths::FileExists(File) && !Desc.SourceFile.IsEmpty())
+		{
+			File = FPaths::GetPath(Desc.SourceFile) / Name;
+		}
+		if (!FPaths::FileExists(File))
+		{
+			UE_LOG(LogMaterialAssets, Warning, TEXT("%s: the picture %s was not found (the build renders it)"), *Desc.Path, *Name);
+			return nullptr;
+		}
+		UTexture2D* T = FImageUtils::ImportFileAsTexture2D(File);
+		if (T != nullptr)
+		{
+			T->SRGB = ParseBool(Desc.Root.Get(TEXT("SRGB")), true) ? 1 : 0;
+		}
+		return T;
+	}
+
 	UObject* MakeTexture(const FContentAssetDescription& Desc)
 	{
+		const FString Image = Desc.Root.Get(TEXT("Image"));
+		if (!Image.IsEmpty())
+		{
+			return MakeImageTexture(Desc, Image);
+		}
 		double W = 1, H = 1;
 		ParseNumber(Desc.Root.Get(TEXT("Width"), TEXT("1")), W);
 		ParseNumber(Desc.Root.Get(TEXT("Height"), TEXT("1")), H);

@@ -57,7 +57,7 @@ bool UBodySetup::GatherTriangles(UObject* Provider, FTriMeshCollisionData& OutDa
 
 bool UBodySetup::CookTriangles(const FTriMeshCollisionData& Data)
 {
-	TriMesh = CollisionCooking::BuildTriangleMeshes(Data, bDoubleSidedGeometry);
+	TriMesh = Chaos::Cooking::BuildTriangleMeshes(Data, bDoubleSidedGeometry);
 	CookHulls();
 	bCreatedPhysicsMeshes = true;
 	bFailedToCreatePhysicsMeshes = Data.Indices.Num() > 0 && !TriMesh.IsValid();
@@ -86,7 +86,7 @@ void UBodySetup::CreatePhysicsMeshesAsync(FOnAsyncPhysicsCookFinished OnComplete
 	TWeakObjectPtr<UBodySetup> WeakThis(this);
 	Async(EAsyncExecution::ThreadPool, [WeakThis, Data, bHasTriangles, bDoubleSided, Serial, OnComplete = MoveTemp(OnComplete)]() mutable
 	{
-		TSharedPtr<FTriangleMeshBVH> Cooked = bHasTriangles ? CollisionCooking::BuildTriangleMeshes(*Data, bDoubleSided) : nullptr;
+		TSharedPtr<FTriangleMeshBVH> Cooked = bHasTriangles ? Chaos::Cooking::BuildTriangleMeshes(*Data, bDoubleSided) : nullptr;
 		AsyncTask(ENamedThreads::GameThread, [WeakThis, Cooked, bHasTriangles, Serial, OnComplete = MoveTemp(OnComplete)]()
 		{
 			bool bSuccess = !bHasTriangles || Cooked.IsValid();

@@ -40,7 +40,7 @@ namespace
 	bool IsFinite(const FVector3f& V) { return FMath::IsFinite(V.X) && FMath::IsFinite(V.Y) && FMath::IsFinite(V.Z); }
 }
 
-namespace CollisionCooking
+namespace Chaos
 {
 	bool VornicIsCollidableTriangle(const FVector3f& A, const FVector3f& B, const FVector3f& C)
 	{
@@ -110,6 +110,10 @@ namespace CollisionCooking
 		}
 	}
 
+}
+
+namespace Chaos::Cooking
+{
 	TSharedPtr<FTriangleMeshBVH> BuildTriangleMeshes(const TArray<FVector3f>& InVertices, const TArray<int32>& InIndices, bool bDoubleSided)
 	{
 		if (InVertices.Num() == 0 || InIndices.Num() < 3)

@@ -1,6 +1,9 @@
 // Views, pictures and the process's renderer slot.
 #include "SceneRendering.h"
 
+#include "DynamicRHI.h"
+#include "RenderCore.h"
+
 #include "Math/InverseRotationMatrix.h"
 #include "Math/TranslationMatrix.h"
 #include "StereoRendering.h"
@@ -21,6 +24,40 @@ ISceneRenderer* GetSceneRenderer()
 void SetSceneRenderer(ISceneRenderer* InRenderer)
 {
 	GSceneRenderer.store(InRenderer);
+}
+
+namespace
+{
+	std::atomic<int32> GOffScreenFrameReaders{0};
+}
+
+void FOffScreenFrameReaders::Add()
+{
+	GOffScreenFrameReaders.fetch_add(1);
+}
+
+void FOffScreenFrameReaders::Remove()
+{
+	// Never below none: a reader removed twice takes nothing from another.
+	int32 Now = GOffScreenFrameReaders.load();
+	while (Now > 0 && !GOffScreenFrameReaders.compare_exchange_weak(Now, Now - 1))
+	{
+	}
+}
+
+bool FOffScreenFrameReaders::Any()
+{
+	return GOffScreenFrameReaders.load() > 0;
+}
+
+uint32 GGameThreadTime = 0;
+uint32 GRenderThreadTime = 0;
+
+uint32 RHIGetGPUFrameCycles(uint32 GPUIndex)
+{
+	(void)GPUIndex;
+	const ISceneRenderer* Renderer = GetSceneRenderer();
+	return Renderer ? Renderer->GetGPUFrameCycles() : 0;
 }
 
 // ---- FSceneView

@@ -10,6 +10,7 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/FileManager.h"
 #include "HAL/IConsoleManager.h"
+#include "HAL/PlatformTime.h"
 #include "IImageWrapper.h"
 #include "IImageWrapperModule.h"
 #include "Misc/FileHelper.h"
@@ -17,6 +18,7 @@
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "Rendering/RenderGraph.h"
+#include "RenderCore.h"
 #include "SceneRendering.h"
 #include "StereoRendering.h"
 #include "UnrealClient.h"
@@ -351,7 +353,8 @@ void UGameViewportClient::Draw()
 		return;
 	}
 	const bool bScreenshot = FScreenshotRequest::IsScreenshotRequested();
-	if (!Renderer->HasWindow() && !bScreenshot && !GIsHighResScreenshot)
+	const bool bOnlyMeasured = !Renderer->HasWindow() && !bScreenshot && !GIsHighResScreenshot;
+	if (bOnlyMeasured && !FOffScreenFrameReaders::Any())
 	{
 		// Off screen, a frame is only drawn for someone who reads it.
 		return;
@@ -371,6 +374,13 @@ void UGameViewportClient::Draw()
 	Family.World = MyWorld;
 	Family.TargetSize = Size;
 	Family.EngineShowFlags = &EngineShowFlags;
+	if (bOnlyMeasured)
+	{
+		// A frame drawn for its cost: as the viewport would show it, not read back.
+		Family.Views.Add(Mono);
+		Renderer->DrawOffScreen(Family);
+		return;
+	}
 
 	if (GIsHighResScreenshot)
 	{
@@ -455,8 +465,11 @@ void UGameViewportClient::Draw()
 
 void UGameEngine::RedrawViewports(bool bShouldPresent)
 {
-	if (GetSceneRenderer() != nullptr)
+	ISceneRenderer* Renderer = GetSceneRenderer();
+	const uint32 Start = FPlatformTime::Cycles();
+	if (Renderer != nullptr)
 	{
+		Renderer->BeginFrameTiming();
 		for (FWorldContext* Context : WorldList)
 		{
 			UWorld* World = Context ? Context->World() : nullptr;
@@ -474,4 +487,9 @@ void UGameEngine::RedrawViewports(bool bShouldPresent)
 	{
 		GiveUpPendingScreenshots(TEXT("there is no game viewport"));
 	}
+	if (Renderer != nullptr)
+	{
+		Renderer->EndFrameTiming();
+	}
+	GRenderThreadTime = FPlatformTime::Cycles() - Start;
 }

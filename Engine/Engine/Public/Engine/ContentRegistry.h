@@ -101,6 +101,13 @@ public:
 	// "/Game/Maps/X.X" or "/Game/Maps/X" -> "/Game/Maps/X".
 	static FString NormalizePath(const FString& Path);
 
+	// The data file a description names by a plain relative path (no root, no "..", no
+	// backslash): beside the description, or in the same folder under the build's generated
+	// content folder (<build>/Content, beside bin/: "/Game/A/B/X" looks in <build>/Content/A/B/),
+	// where the build writes the files it makes. Empty, with one log line, when the name is not
+	// such a path or no file is there.
+	static FString FindDescribedFile(const FContentAssetDescription& Description, const FString& File);
+
 private:
 	bool ParseDescription(const FString& Text, const FString& SourceName);
 	UClass* ResolveClassInternal(const FString& ClassPath, int32 Depth) const;

@@ -8,7 +8,7 @@
 class FTriangleMeshBVH;
 struct FTriMeshCollisionData;
 
-namespace CollisionCooking
+namespace Chaos
 {
 	// True unless the triangle's area is negligible both in absolute terms (|AB x AC|^2 <= 1e-12) and
 	// against its longest edge (|AB x AC| <= 1e-6 times the longest edge squared). Computed in double
@@ -22,6 +22,10 @@ namespace CollisionCooking
 	// multiple of 3 or an index out of range.
 	ENGINE_API void CleanTrimesh(TArray<FVector3f>& Vertices, TArray<int32>& Indices, TArray<int32>* OutFaceRemap = nullptr, TArray<int32>* OutVertexRemap = nullptr);
 
+}
+
+namespace Chaos::Cooking
+{
 	// Builds the collision mesh of the triangles: triangles with an index out of range are left out,
 	// the rest cleaned when p.EnableMeshClean is non-zero, and only collidable triangles kept. Each stored
 	// triangle knows its source triangle. Null when a vertex is not finite or no triangle remains.

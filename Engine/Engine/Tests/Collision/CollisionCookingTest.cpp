@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-using CollisionCooking::VornicIsCollidableTriangle;
+using Chaos::VornicIsCollidableTriangle;
 
 namespace
 {
@@ -67,7 +67,7 @@ TEST(CollisionCooking, CleaningWeldsAndDropsButKeepsEveryVertex)
 		4, 4, 4, // repeated index
 	};
 	TArray<int32> FaceRemap, VertexRemap;
-	CollisionCooking::CleanTrimesh(V, I, &FaceRemap, &VertexRemap);
+	Chaos::CleanTrimesh(V, I, &FaceRemap, &VertexRemap);
 	EXPECT_EQ(V, (TArray<FVector3f>{FVector3f(0, 0, 0), FVector3f(1, 0, 0), FVector3f(0, 1, 0), FVector3f(5, 5, 5), FVector3f(2, 0, 0)}));
 	EXPECT_EQ(I, (TArray<int32>{0, 1, 2, 0, 2, 1, 2, 3, 1}));
 	EXPECT_EQ(FaceRemap, (TArray<int32>{0, 2, 4}));
@@ -78,13 +78,13 @@ TEST(CollisionCooking, CleaningWeldsAndDropsButKeepsEveryVertex)
 	{
 		TArray<FVector3f> Same = {FVector3f(0, 0, 0), FVector3f(0, 0, 0), FVector3f(0, 1, 0)};
 		TArray<int32> Indices = Bad;
-		CollisionCooking::CleanTrimesh(Same, Indices);
+		Chaos::CleanTrimesh(Same, Indices);
 		EXPECT_EQ(Same.Num(), 3);
 		EXPECT_EQ(Indices, Bad);
 	}
 	TArray<FVector3f> None;
 	TArray<int32> Indices = {0, 1, 2};
-	CollisionCooking::CleanTrimesh(None, Indices);
+	Chaos::CleanTrimesh(None, Indices);
 	EXPECT_EQ(Indices.Num(), 3);
 }
 
@@ -106,7 +106,7 @@ TEST(CollisionCooking, CookedMeshKeepsCollidableTrianglesWithTheirSourceFaces)
 		// A triangle whose first and last index repeat: cleaning drops it for the index, the filter
 		// for its zero cross product.
 		I.Append({3, 4, 3});
-		const TSharedPtr<FTriangleMeshBVH> Mesh = CollisionCooking::BuildTriangleMeshes(V, I, true);
+		const TSharedPtr<FTriangleMeshBVH> Mesh = Chaos::Cooking::BuildTriangleMeshes(V, I, true);
 		ASSERT_TRUE(Mesh.IsValid()) << bClean;
 		EXPECT_EQ(Mesh->NumTriangles(), 2) << bClean;
 		EXPECT_EQ(Mesh->GetVertices().Num(), 12) << "dropping triangles removes no vertex";
@@ -117,8 +117,8 @@ TEST(CollisionCooking, CookedMeshKeepsCollidableTrianglesWithTheirSourceFaces)
 	}
 	SetMeshClean(true);
 	// Not finite, or nothing left: no mesh.
-	EXPECT_FALSE(CollisionCooking::BuildTriangleMeshes({FVector3f(0, 0, 0), FVector3f(NAN, 0, 0), FVector3f(0, 1, 0)}, {0, 1, 2}, true).IsValid());
-	EXPECT_FALSE(CollisionCooking::BuildTriangleMeshes({FVector3f(0, 0, 0), FVector3f(1, 0, 0), FVector3f(2, 0, 0)}, {0, 1, 2}, true).IsValid());
+	EXPECT_FALSE(Chaos::Cooking::BuildTriangleMeshes({FVector3f(0, 0, 0), FVector3f(NAN, 0, 0), FVector3f(0, 1, 0)}, {0, 1, 2}, true).IsValid());
+	EXPECT_FALSE(Chaos::Cooking::BuildTriangleMeshes({FVector3f(0, 0, 0), FVector3f(1, 0, 0), FVector3f(2, 0, 0)}, {0, 1, 2}, true).IsValid());
 }
 
 TEST(CollisionCooking, IndexWidthFollowsTheVertexCount)
@@ -138,7 +138,7 @@ TEST(CollisionCooking, IndexWidthFollowsTheVertexCount)
 			I.Append({v, v + 2, v + 1});
 		}
 		I.Append({NumVerts - 3, NumVerts - 2, NumVerts - 1});
-		const TSharedPtr<FTriangleMeshBVH> Mesh = CollisionCooking::BuildTriangleMeshes(V, I, true);
+		const TSharedPtr<FTriangleMeshBVH> Mesh = Chaos::Cooking::BuildTriangleMeshes(V, I, true);
 		ASSERT_TRUE(Mesh.IsValid());
 		EXPECT_EQ(Mesh->Uses16BitIndices(), NumVerts <= 65534) << NumVerts;
 		EXPECT_EQ(Mesh->NumTriangles(), I.Num() / 3) << NumVerts;

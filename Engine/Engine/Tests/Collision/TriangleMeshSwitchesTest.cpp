@@ -78,11 +78,20 @@ TEST_F(FTriangleMeshSwitchesTest, RegisteredWithDefaultsAndBoundToTheQueries)
 		const TCHAR* Name;
 		bool bDefault;
 		bool (*Read)();
+		const TCHAR* Help;
 	};
 	const FCase Cases[] = {
-		{FaceNormalFix, true, &CollisionSwitches::DoubleSidedFaceNormalFix},
-		{FirstOverlapWins, false, &CollisionSwitches::TriMeshSweepFirstOverlapWins},
-		{MicroTriangles, true, &CollisionSwitches::MicroTriangleQueries},
+		{FaceNormalFix, true, &CollisionSwitches::DoubleSidedFaceNormalFix,
+			TEXT("If true, sweeps against double-sided triangle meshes report the face normal of the side that was actually hit (flipped when hit ")
+			TEXT("from the back side). Restores walkability of back-facing floor triangles that regressed in UE 5.6.")},
+		{FirstOverlapWins, false, &CollisionSwitches::TriMeshSweepFirstOverlapWins,
+			TEXT("If true, restore UE 5.4 behavior where a trimesh sweep that starts in penetration accepts the first overlapping triangle and ")
+			TEXT("stops, instead of visiting all overlapping triangles and reporting the deepest MTD (which lets degenerate micro triangles hijack ")
+			TEXT("the result on dense CAD content).")},
+		{MicroTriangles, true, &CollisionSwitches::MicroTriangleQueries,
+			TEXT("If true, trimesh line traces, sweeps, overlaps and face normals handle triangles too small for Chaos's absolute tolerances in the ")
+			TEXT("mesh's own units (|AB x AC| < 1e-4: parts modelled tiny and scaled up in the scene) at the triangle's own size, instead of missing ")
+			TEXT("them or returning a zero normal.")},
 	};
 	for (const FCase& C : Cases)
 	{
@@ -91,7 +100,7 @@ TEST_F(FTriangleMeshSwitchesTest, RegisteredWithDefaultsAndBoundToTheQueries)
 		EXPECT_EQ(Var->GetBool(), C.bDefault) << TCHAR_TO_UTF8(C.Name);
 		EXPECT_EQ(C.Read(), C.bDefault) << TCHAR_TO_UTF8(C.Name);
 		EXPECT_EQ(uint32(Var->GetFlags()) & ~uint32(ECVF_SetByMask), 0u) << TCHAR_TO_UTF8(C.Name);
-		EXPECT_GT(FCString::Strlen(Var->GetHelp()), 40) << TCHAR_TO_UTF8(C.Name);
+		EXPECT_EQ(FString(Var->GetHelp()), FString(C.Help)) << TCHAR_TO_UTF8(C.Name);
 		SetSwitch(C.Name, !C.bDefault);
 		EXPECT_EQ(C.Read(), !C.bDefault) << TCHAR_TO_UTF8(C.Name);
 		SetSwitch(C.Name, C.bDefault);

@@ -6,6 +6,7 @@
 #include "Materials/MaterialInstance.h"
 #include "Materials/MaterialParameterCollection.h"
 #include "Templates/Casts.h"
+#include "Tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -121,4 +122,30 @@ TEST(MaterialAssets, ProjectMastersDeclareTheirParameters)
 	UMaterial* Glass = Cast<UMaterial>(Registry.LoadAsset(TEXT("/Game/Material/Glass")));
 	ASSERT_NE(Glass, nullptr);
 	EXPECT_TRUE(Glass->IsTwoSided());
+}
+
+TEST(MaterialAssets, ATextureOfAPictureHasItsSizeAndAPictureThatIsNotThereOrNotPlainGivesNone)
+{
+	VornicTests::FScratchFolder Folder("vornic-texture-image");
+	ASSERT_TRUE(Folder.IsValid());
+	ASSERT_TRUE(Folder.Run("convert -size 5x3 xc:red PNG32:mark.png"));
+	const FString Description = FString(UTF8_TO_TCHAR(Folder.Path("mark.asset").c_str()));
+	FContentRegistry& Registry = FContentRegistry::Get();
+	ASSERT_TRUE(Registry.AddDescriptionFromText(TEXT("Type = Texture\nPath = /Game/Test/T_Mark\nImage = mark.png\n"), Description));
+	UTexture2D* Mark = Cast<UTexture2D>(Registry.LoadAsset(TEXT("/Game/Test/T_Mark")));
+	ASSERT_NE(Mark, nullptr);
+	EXPECT_EQ(Mark->GetSizeX(), 5);
+	EXPECT_EQ(Mark->GetSizeY(), 3);
+	const uint8* Red = Mark->GetPlatformData()->Mips[0].BulkData.GetData().GetData();
+	EXPECT_EQ(Red[2], 255);
+	EXPECT_EQ(Red[0], 0);
+
+	const TCHAR* const Refused[] = {TEXT("missing.png"), TEXT("../mark.png"), TEXT("mark.jpg")};
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		const TCHAR* Name = Refused[Index];
+		const FString Path = FString(TEXT("/Game/Test/T_Bad")) + FString::FromInt(Index);
+		ASSERT_TRUE(Registry.AddDescriptionFromText(FString::Printf(TEXT("Type = Texture\nPath = %s\nImage = %s\n"), *Path, Name), Description));
+		EXPECT_EQ(Registry.LoadAsset(Path), nullptr) << TCHAR_TO_UTF8(Name);
+	}
 }

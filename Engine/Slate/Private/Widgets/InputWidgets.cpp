@@ -17,7 +17,7 @@ namespace
 
 	bool IsAcceptKey(const FKey& Key)
 	{
-		return Key == EKeys::Enter || Key == EKeys::SpaceBar || Key == EKeys::Gamepad_FaceButton_Bottom;
+		return Key == EKeys::Enter || Key == EKeys::SpaceBar || Key == EKeys::Gamepad_FaceButton_Bottom || Key == EKeys::Virtual_Accept;
 	}
 
 	bool IsPrimaryPress(const FPointerEvent& Event)

@@ -315,7 +315,9 @@ void SBoxPanel::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedCh
 		{
 			continue;
 		}
-		const FMargin Padding = bHorizontal ? Slot.GetPadding().Flip(bMirror ? EFlowDirection::RightToLeft : EFlowDirection::LeftToRight) : Slot.GetPadding();
+		// Slots are placed from the leading edge: a right-to-left row measures from the right (the
+		// position is mirrored below), so a slot's leading padding stays on its leading side.
+		const FMargin Padding = Slot.GetPadding();
 		const FVector2D D = Child->GetDesiredSize();
 		float Along = 0.f;
 		if (Slot.SizeParam.SizeRule == FSizeParam::SizeRule_Auto)

@@ -1,6 +1,7 @@
 // Scroll boxes: the scrolled panel, wheel, drag and scroll-bar scrolling, bringing widgets into view.
 #include "Framework/Application/SlateApplication.h"
 #include "Layout/ArrangedChildren.h"
+#include "Layout/FlowDirection.h"
 #include "Layout/LayoutUtils.h"
 #include "Rendering/DrawElements.h"
 #include "Types/PaintArgs.h"
@@ -97,6 +98,11 @@ void SScrollPanel::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrange
 			Position = FVector2D(Offset + Padding.Left, Y.Offset);
 			Size = FVector2D(Along, Y.Size);
 			Offset += Padding.Left + Along + Padding.Right;
+		}
+		// A sideways list starts at the right in a right-to-left layout.
+		if (!bVertical && GSlateFlowDirection == EFlowDirection::RightToLeft)
+		{
+			Position.X = Local.X - Position.X - Size.X;
 		}
 		if (ArrangedChildren.Accepts(ChildVisibility))
 		{
@@ -296,11 +302,35 @@ void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedC
 		const_cast<SScrollBox*>(this)->DesiredScrollOffset = ClampOffset(DesiredScrollOffset);
 	}
 	ScrollPanel->PhysicalOffset = DesiredScrollOffset;
+	// A shown bar has a lane of its own beside the content (below it when scrolling sideways), so
+	// it never covers the content's edge; the content gets the rest.
+	FVector2D PanelSize = Local;
+	FVector2D PanelAt(0.0, 0.0);
+	// In a right-to-left layout a vertical bar runs down the left side.
+	bBarOnLeft = Orientation == Orient_Vertical && GSlateFlowDirection == EFlowDirection::RightToLeft;
+	if (IsScrollBarShown())
+	{
+		if (Orientation == Orient_Vertical)
+		{
+			PanelSize.X = FMath::Max(0.0, Local.X - ScrollBarLane());
+			PanelAt.X = bBarOnLeft ? Local.X - PanelSize.X : 0.0;
+		}
+		else
+		{
+			PanelSize.Y = FMath::Max(0.0, Local.Y - ScrollBarLane());
+		}
+	}
 	const EVisibility PanelVisibility = ScrollPanel->GetVisibility();
 	if (ArrangedChildren.Accepts(PanelVisibility))
 	{
-		ArrangedChildren.AddWidget(PanelVisibility, FArrangedWidget(ScrollPanel.ToSharedRef(), AllottedGeometry.MakeChild(Local, FSlateLayoutTransform())));
+		ArrangedChildren.AddWidget(PanelVisibility, FArrangedWidget(ScrollPanel.ToSharedRef(), AllottedGeometry.MakeChild(PanelSize, FSlateLayoutTransform(PanelAt))));
 	}
+}
+
+float SScrollBox::ScrollBarLane() const
+{
+	return Orientation == Orient_Vertical ? float(ScrollBarThickness.X) + ScrollBarPadding.Left + ScrollBarPadding.Right
+										  : float(ScrollBarThickness.Y) + ScrollBarPadding.Top + ScrollBarPadding.Bottom;
 }
 
 bool SScrollBox::IsScrollBarShown() const
@@ -319,8 +349,8 @@ bool SScrollBox::GetThumbRect(const FGeometry& MyGeometry, FSlateRect& OutThumb,
 	const float Thickness = float(bVertical ? ScrollBarThickness.X : ScrollBarThickness.Y);
 	if (bVertical)
 	{
-		OutTrack = FSlateRect(float(Size.X) - Thickness - ScrollBarPadding.Right, ScrollBarPadding.Top, float(Size.X) - ScrollBarPadding.Right,
-			float(Size.Y) - ScrollBarPadding.Bottom);
+		const float Left = bBarOnLeft ? ScrollBarPadding.Left : float(Size.X) - Thickness - ScrollBarPadding.Right;
+		OutTrack = FSlateRect(Left, ScrollBarPadding.Top, Left + Thickness, float(Size.Y) - ScrollBarPadding.Bottom);
 	}
 	else
 	{

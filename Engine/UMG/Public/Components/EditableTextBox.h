@@ -28,6 +28,7 @@ public:
 	void SetHintText(FText InText);
 	void SetIsReadOnly(bool bReadOnly);
 	void SetIsPassword(bool bIsPassword);
+	void SetJustification(ETextJustify::Type InJustification);
 	void SetError(FText InError);
 	void ClearError();
 	// The box's look, the font of its text among it, pushed to the shown field.
@@ -45,6 +46,8 @@ public:
 	bool IsPassword = false;
 	UPROPERTY(EditAnywhere)
 	FEditableTextBoxStyle WidgetStyle;
+	UPROPERTY(EditAnywhere)
+	TEnumAsByte<ETextJustify::Type> Justification = ETextJustify::Left;
 
 	UPROPERTY(BlueprintAssignable)
 	FOnEditableTextBoxChangedEvent OnTextChanged;

@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "Components/PanelWidget.h"
 #include "Components/ScrollBoxSlot.h"
+#include "Styling/SlateTypes.h"
 #include "Types/SlateEnums.h"
 #include "ScrollBox.generated.h"
 
@@ -15,6 +16,8 @@ class UMG_API UScrollBox : public UPanelWidget
 {
 	GENERATED_BODY()
 public:
+	// Cuts what scrolls out of view at its bounds.
+	UScrollBox();
 	UScrollBoxSlot* AddChildToScrollBox(UWidget* Content) { return Cast<UScrollBoxSlot>(AddChild(Content)); }
 	void SetScrollOffset(float NewScrollOffset);
 	float GetScrollOffset() const;
@@ -26,12 +29,23 @@ public:
 		EDescendantScrollDestination ScrollDestination = EDescendantScrollDestination::IntoView, float Padding = 0.f);
 	void SetOrientation(EOrientation InOrientation);
 	void SetConsumeMouseWheel(EConsumeMouseWheel InConsumeMouseWheel);
+	// Collapsed: no bar, and the content keeps the whole width; otherwise the bar shows (in a lane of
+	// its own) while the content does not fit.
+	void SetScrollBarVisibility(ESlateVisibility InVisibility);
+	void SetAnimateWheelScrolling(bool bInAnimateWheelScrolling);
+	void SetWidgetBarStyle(const FScrollBarStyle& InBarStyle);
 	void ReleaseSlateResources(bool bReleaseChildren) override;
 
 	UPROPERTY(EditAnywhere)
 	TEnumAsByte<EOrientation> Orientation = Orient_Vertical;
 	UPROPERTY(EditAnywhere)
 	EConsumeMouseWheel ConsumeMouseWheel = EConsumeMouseWheel::WhenScrollingPossible;
+	UPROPERTY(EditAnywhere)
+	ESlateVisibility ScrollBarVisibility = ESlateVisibility::Visible;
+	UPROPERTY(EditAnywhere)
+	bool bAnimateWheelScrolling = false;
+	// The bar's brushes (track and thumbs).
+	FScrollBarStyle WidgetBarStyle = FScrollBarStyle::GetDefault();
 
 protected:
 	TSharedRef<SWidget> RebuildWidget() override;

@@ -97,6 +97,12 @@ public:
 	void SetRenderTransformPivot(FVector2D Pivot);
 	void SetCursor(EMouseCursor::Type InCursor);
 	void ResetCursor();
+	// Which way the widget's horizontal layouts run: inherited from the parent, the culture's, or fixed.
+	void SetFlowDirectionPreference(EFlowDirectionPreference InPreference);
+	EFlowDirectionPreference GetFlowDirectionPreference() const { return FlowDirectionPreference; }
+	// Whether what the widget and its children draw is cut at its bounds.
+	void SetClipping(EWidgetClipping InClipping);
+	EWidgetClipping GetClipping() const { return Clipping; }
 
 	// Layout and input ------------------------------------------------------------------------------
 	// Where the Slate widget was last painted (an empty geometry before).
@@ -136,6 +142,10 @@ public:
 	// Whether the widget may be looked up by name in its tree.
 	UPROPERTY()
 	bool bIsVariable = true;
+	UPROPERTY(EditAnywhere, BlueprintReadOnly)
+	EFlowDirectionPreference FlowDirectionPreference = EFlowDirectionPreference::Inherit;
+	UPROPERTY(EditAnywhere, BlueprintReadOnly)
+	EWidgetClipping Clipping = EWidgetClipping::Inherit;
 
 protected:
 	// Makes the Slate widget (every concrete widget overrides it).

@@ -251,12 +251,12 @@ void AVornicController::SaveAndExit()
 	}
 	FVRPackageSaveData Data;
 	Data.World = GetWorld();
-	Data.Directory = Folder;
+	Data.Folder = Folder;
 	Data.Name = Name;
-	Data.bMakeExecutable = bAsExe;
-	Data.bCaptureThumbnail = true;
-	Data.ThumbnailTransform = GetCharacterPreviewTransform();
-	Data.OnFinished.BindWeakLambda(this, [this](bool bSuccess, const FString& PackagePath) { OnSaveAndExitFinished(bSuccess, PackagePath); });
+	Data.bMakeExe = bAsExe;
+	Data.bCapturePreview = true;
+	Data.PreviewTransform = GetCharacterPreviewTransform();
+	Data.OnSaved.BindWeakLambda(this, [this](bool bSuccess, const FString& PackagePath) { OnSaveAndExitFinished(bSuccess, PackagePath); });
 	FVornicVRPackageGameManager::Get().SaveVRPackage(Data);
 }
 

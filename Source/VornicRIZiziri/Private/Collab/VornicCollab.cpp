@@ -41,6 +41,47 @@ namespace VornicCollab
 		return Object;
 	}
 
+	bool HasDuplicateNames(const FString& Text)
+	{
+		// The names seen in each open container (none are kept for an array).
+		struct FOpen
+		{
+			bool bObject = false;
+			TSet<FString> Names;
+		};
+		TArray<FOpen> Open;
+		const TSharedRef<TJsonReader<>> Reader = TJsonReader<>::Create(Text);
+		EJsonNotation Notation;
+		while (Reader->ReadNext(Notation))
+		{
+			const bool bEnd = Notation == EJsonNotation::ObjectEnd || Notation == EJsonNotation::ArrayEnd;
+			if (!bEnd && Open.Num() > 0 && Open.Last().bObject)
+			{
+				bool bSeen = false;
+				Open.Last().Names.Add(Reader->GetIdentifier(), &bSeen);
+				if (bSeen)
+				{
+					return true;
+				}
+			}
+			if (Notation == EJsonNotation::ObjectStart || Notation == EJsonNotation::ArrayStart)
+			{
+				Open.Add(FOpen{Notation == EJsonNotation::ObjectStart, {}});
+			}
+			else if (bEnd && Open.Num() > 0)
+			{
+				Open.Pop();
+			}
+		}
+		return false;
+	}
+
+	TSharedPtr<FJsonObject> FromRelayText(const FString& Text)
+	{
+		TSharedPtr<FJsonObject> Object = FromJson(Text);
+		return Object.IsValid() && !HasDuplicateNames(Text) ? Object : nullptr;
+	}
+
 	FString JsonText(const TSharedPtr<FJsonValue>& Value, const FString& Default)
 	{
 		if (!Value.IsValid())
@@ -83,6 +124,12 @@ namespace VornicCollab
 		default:
 			return Default;
 		}
+	}
+
+	int32 JsonWhole(const TSharedPtr<FJsonObject>& Object, const FString& Key, int32 Default)
+	{
+		const double Value = JsonNumber(Object, Key, Default);
+		return FMath::IsFinite(Value) ? static_cast<int32>(FMath::Clamp(Value, double(MIN_int32), double(MAX_int32))) : Default;
 	}
 
 	bool JsonBool(const TSharedPtr<FJsonObject>& Object, const FString& Key, bool Default)

@@ -2,6 +2,7 @@
 // newcomers and the host's commands.
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
+#include "Collab/VornicRelayKinds.h"
 #include "Collab/VornicRelaySocket.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicUIManager.h"
@@ -18,12 +19,6 @@ namespace
 	{
 		const int64 Ticks = FDateTime::Now().GetTicks();
 		return FString::Printf(TEXT("%d:%02d"), int32((Ticks / 36000000000ll) % 24), int32((Ticks / 600000000ll) % 60));
-	}
-
-	int32 WholeNumber(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key, int32 Default)
-	{
-		const double Value = VornicCollab::JsonNumber(Object, Key, Default);
-		return FMath::IsFinite(Value) ? int32(FMath::Clamp(Value, double(MIN_int32), double(MAX_int32))) : Default;
 	}
 
 	TSharedPtr<FJsonObject> ObjectField(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key)
@@ -130,6 +125,119 @@ void UVornicCollabManager::HandleLobbyClosed(bool bWillRetry, const FString& Rea
 	OnLobbyChanged.Broadcast();
 }
 
+const UVornicCollabManager::FLobbyKind* UVornicCollabManager::FindLobbyKind(const FString& Name, bool bMessage)
+{
+	using namespace VornicRelayKinds;
+	using ESender = EVornicRelaySender;
+	using FManager = UVornicCollabManager;
+	using FMessage = TSharedRef<FJsonObject>;
+	// The relay's message types, then the kinds of the lobby's events ("kind"; the room's end, "k",
+	// when an event names no kind).
+	static const FLobbyKind Rows[] = {
+		{TEXT("welcome"), ESender::Relay, Message, [](FManager& M, const FMessage& Msg, int32) { M.HandleLobbyWelcome(Msg); }},
+		{TEXT("denied"), ESender::Relay, Message, [](FManager& M, const FMessage& Msg, int32) { M.HandleLobbyDenied(Msg); }},
+		{TEXT("join"), ESender::Relay, Message, [](FManager& M, const FMessage& Msg, int32) { M.HandleLobbyJoin(Msg); }},
+		{TEXT("leave"), ESender::Relay, Message, [](FManager& M, const FMessage& Msg, int32) { M.HandleLobbyLeave(Msg); }},
+		{TEXT("syncreq"), ESender::Relay, Message, [](FManager& M, const FMessage& Msg, int32) { M.ProvideLobbyState(VornicCollab::JsonWhole(Msg, TEXT("for"), -1)); }},
+		{TEXT("sync"), ESender::AnyPeer, Message, [](FManager& M, const FMessage& Msg, int32 From) { M.HandleLobbySync(Msg, From); }},
+		{TEXT("chat"), ESender::AnyPeer, Message, [](FManager& M, const FMessage& Msg, int32 From) { M.HandleLobbyChat(Msg, From); }},
+		{TEXT("ev"), ESender::AnyPeer, Message, [](FManager& M, const FMessage& Msg, int32) { M.HandleLobbyEv(Msg); }},
+
+		{TEXT("collab:who"), ESender::AnyPeer, None, [](FManager& M, const FMessage& Msg, int32 From) { M.ApplyLobbyWho(Msg, From); }},
+		{TEXT("collab:audio"), ESender::AnyPeer, None, [](FManager& M, const FMessage& Msg, int32 From) { M.ApplyLobbyAudio(Msg, From); }},
+		{TEXT("end"), ESender::Host, None, [](FManager& M, const FMessage&, int32) {
+			 if (!M.bIsHost)
+			 {
+				 M.HandleSceneEnded(EVornicCollabEndReason::HostEnded);
+			 }
+		 }},
+		{TEXT("collab:invited"), ESender::Host, None, [](FManager& M, const FMessage& Msg, int32) {
+			 const TArray<TSharedPtr<FJsonValue>>* List = nullptr;
+			 if (!M.bIsHost && Msg->TryGetArrayField(TEXT("list"), List) && List)
+			 {
+				 M.ApplyInvited(*List);
+				 M.RefreshSeats();
+				 M.OnLobbyChanged.Broadcast();
+			 }
+		 }},
+		{TEXT("collab:model"), ESender::Host, None, [](FManager& M, const FMessage& Msg, int32) {
+			 if (!M.bIsHost)
+			 {
+				 const TSharedPtr<FJsonObject> Info = ObjectField(Msg, TEXT("modelInfo"));
+				 M.Model = Info.IsValid() ? FVornicCollabModel::FromInfoJson(Info) : FVornicCollabModel();
+				 M.Model.Guid = VornicCollab::JsonString(Msg, TEXT("modelGuid"), FString());
+				 M.OnLobbyChanged.Broadcast();
+			 }
+		 }},
+		{TEXT("collab:lang"), ESender::Host, None, [](FManager& M, const FMessage& Msg, int32) {
+			 if (!M.bIsHost)
+			 {
+				 M.ApplyLanguageState(Msg);
+				 M.OnLobbyChanged.Broadcast();
+				 M.OpenPendingLateJoin();
+			 }
+		 }},
+		{TEXT("collab:start"), ESender::Host, None, [](FManager& M, const FMessage& Msg, int32) {
+			 const FString Session = VornicCollab::JsonString(Msg, TEXT("game_session_guid"), FString());
+			 if (!Session.IsEmpty())
+			 {
+				 M.GameSessionGuid = Session;
+			 }
+			 M.OpenSession(VornicCollab::JsonString(Msg, TEXT("guid"), FString()), VornicCollab::JsonString(Msg, TEXT("version"), FString()),
+				 VornicCollab::JsonString(Msg, TEXT("lang"), FString()), VornicCollab::JsonString(Msg, TEXT("voicelang"), FString()), false);
+		 }},
+		{TEXT("collab:end"), ESender::Host, None, [](FManager& M, const FMessage&, int32) {
+			 M.CurrentLaunchKey.Empty();
+			 M.PendingStart.Reset();
+			 M.HandleHostEndedLaunch();
+			 M.OnLobbyChanged.Broadcast();
+		 }},
+		{TEXT("collab:closed"), ESender::Host, None, [](FManager& M, const FMessage&, int32) { M.HandleSceneEnded(EVornicCollabEndReason::HostEnded); }},
+		{TEXT("collab:kick"), ESender::Host, None, [](FManager& M, const FMessage& Msg, int32) { M.ApplyLobbyKick(Msg); }},
+		{TEXT("collab:host"), ESender::Host, None, [](FManager& M, const FMessage& Msg, int32) {
+			 if (Msg->HasField(TEXT("hostId")))
+			 {
+				 M.HostPeerId = VornicCollab::JsonWhole(Msg, TEXT("hostId"), M.HostPeerId);
+				 M.OnLobbyChanged.Broadcast();
+			 }
+		 }},
+	};
+	return VornicRelayKinds::Find(Rows, Name, bMessage);
+}
+
+bool UVornicCollabManager::AcceptsLobbySender(const FLobbyKind& Row, const FJsonObject& Message, int32 From) const
+{
+	switch (Row.Sender)
+	{
+	case EVornicRelaySender::Relay:
+		return !Message.HasField(TEXT("from"));
+	case EVornicRelaySender::Host:
+	case EVornicRelaySender::HostClaim:
+		return From != -1 && From == HostPeerId && From != MyPeerId;
+	case EVornicRelaySender::KeyOwner:
+	case EVornicRelaySender::AnyPeer:
+	default:
+		return From != -1;
+	}
+}
+
+bool UVornicCollabManager::DispatchLobbyKind(const FString& Name, bool bMessage, const TSharedRef<FJsonObject>& Message)
+{
+	const FLobbyKind* Row = FindLobbyKind(Name, bMessage);
+	if (!Row)
+	{
+		return false;
+	}
+	const int32 From = VornicRelayKinds::SenderOf(*Message);
+	if (!AcceptsLobbySender(*Row, *Message, From))
+	{
+		RefusedLobbySenders.Note(TEXT("Lobby"), Name, From);
+		return false;
+	}
+	Row->Handle(*this, Message, From);
+	return true;
+}
+
 void UVornicCollabManager::HandleLobbyMessage(const TSharedRef<FJsonObject>& Message)
 {
 	if (AwaySince.GetTicks() != 0)
@@ -143,155 +251,157 @@ void UVornicCollabManager::HandleLobbyMessage(const TSharedRef<FJsonObject>& Mes
 			return;
 		}
 	}
-	const FString Type = VornicCollab::JsonString(Message, TEXT("t"), FString());
-	if (Type.Equals(TEXT("welcome"), ESearchCase::IgnoreCase))
+	DispatchLobbyKind(VornicCollab::JsonString(Message, TEXT("t"), FString()), true, Message);
+}
+
+void UVornicCollabManager::HandleLobbyWelcome(const TSharedRef<FJsonObject>& Message)
+{
+	MyPeerId = VornicCollab::JsonWhole(Message, TEXT("id"), -1);
+	Peers.Reset();
+	const TArray<TSharedPtr<FJsonValue>>* List = nullptr;
+	if (Message->TryGetArrayField(TEXT("peers"), List) && List)
 	{
-		MyPeerId = WholeNumber(Message, TEXT("id"), -1);
-		Peers.Reset();
-		const TArray<TSharedPtr<FJsonValue>>* List = nullptr;
-		if (Message->TryGetArrayField(TEXT("peers"), List) && List)
+		for (const TSharedPtr<FJsonValue>& Value : *List)
 		{
-			for (const TSharedPtr<FJsonValue>& Value : *List)
+			if (Value.IsValid() && Value->Type == EJson::Object && Peers.Num() < MaxPeers)
 			{
-				if (Value.IsValid() && Value->Type == EJson::Object && Peers.Num() < MaxPeers)
-				{
-					Peers.Add(FVornicRelayPeer::FromJson(Value->AsObject()));
-				}
+				Peers.Add(FVornicRelayPeer::FromJson(Value->AsObject()));
 			}
 		}
-		if (bIsHost)
+	}
+	if (bIsHost)
+	{
+		HostPeerId = MyPeerId;
+		HostKey = GetMyClientKey();
+		bHostAway = false;
+	}
+	else if (CurrentLaunchKey.IsEmpty() && PendingLateJoin.IsEmpty() && !Peers.ContainsByPredicate([this](const FVornicRelayPeer& Peer) { return Peer.Id == HostPeerId; }))
+	{
+		BeginHostAway(20.0f);
+	}
+	SendWho(false);
+	SendAudioState();
+	SendMucMicState();
+	ShareLanguages();
+	ShareInvited();
+	RefreshSeats();
+	OnLobbyChanged.Broadcast();
+}
+
+void UVornicCollabManager::HandleLobbyDenied(const TSharedRef<FJsonObject>& Message)
+{
+	if (LobbySocket.IsValid())
+	{
+		LobbySocket->Close();
+	}
+	const bool bVersion = VornicCollab::JsonString(Message, TEXT("reason"), FString()).Equals(TEXT("version"), ESearchCase::IgnoreCase);
+	ShowCollabMessage(TEXT("Failed"), bVersion ? TEXT("CollabInvalidVersionError") : TEXT("CollabLobbyFullError"));
+	LeaveLobby();
+}
+
+void UVornicCollabManager::HandleLobbyJoin(const TSharedRef<FJsonObject>& Message)
+{
+	const TSharedPtr<FJsonObject> Object = ObjectField(Message, TEXT("peer"));
+	if (Object.IsValid())
+	{
+		const FVornicRelayPeer Peer = FVornicRelayPeer::FromJson(Object);
+		const bool bKnown = Peer.Id == MyPeerId || Peers.ContainsByPredicate([&Peer](const FVornicRelayPeer& Listed) { return Listed.Id == Peer.Id; });
+		if (!bKnown && Peers.Num() < MaxPeers)
 		{
-			HostPeerId = MyPeerId;
-			HostKey = GetMyClientKey();
-			bHostAway = false;
+			Peers.Add(Peer);
+			if (CurrentLaunchKey.IsEmpty())
+			{
+				AddSystemChat(VornicNewPortalLoc(TEXT("CollabChatJoined"), TEXT("{0} joined the room")).Replace(TEXT("{0}"), *Peer.Name));
+			}
 		}
-		else if (CurrentLaunchKey.IsEmpty() && PendingLateJoin.IsEmpty() && !Peers.ContainsByPredicate([this](const FVornicRelayPeer& Peer) { return Peer.Id == HostPeerId; }))
-		{
-			BeginHostAway(20.0f);
-		}
-		SendWho(false);
 		SendAudioState();
 		SendMucMicState();
-		ShareLanguages();
 		ShareInvited();
-		RefreshSeats();
-		OnLobbyChanged.Broadcast();
+		ShareLanguages();
 	}
-	else if (Type.Equals(TEXT("denied"), ESearchCase::IgnoreCase))
+	OnLobbyChanged.Broadcast();
+}
+
+void UVornicCollabManager::HandleLobbyLeave(const TSharedRef<FJsonObject>& Message)
+{
+	const int32 Id = VornicCollab::JsonWhole(Message, TEXT("id"), -1);
+	if (const FVornicRelayPeer* Peer = Peers.FindByPredicate([Id](const FVornicRelayPeer& Listed) { return Listed.Id == Id; }); Peer && CurrentLaunchKey.IsEmpty())
 	{
-		if (LobbySocket.IsValid())
-		{
-			LobbySocket->Close();
-		}
-		const bool bVersion = VornicCollab::JsonString(Message, TEXT("reason"), FString()).Equals(TEXT("version"), ESearchCase::IgnoreCase);
-		ShowCollabMessage(TEXT("Failed"), bVersion ? TEXT("CollabInvalidVersionError") : TEXT("CollabLobbyFullError"));
-		LeaveLobby();
+		AddSystemChat(VornicNewPortalLoc(TEXT("CollabChatLeft"), TEXT("{0} left the room")).Replace(TEXT("{0}"), *Peer->Name));
 	}
-	else if (Type.Equals(TEXT("join"), ESearchCase::IgnoreCase))
+	Peers.RemoveAll([Id](const FVornicRelayPeer& Listed) { return Listed.Id == Id; });
+	PeerAudio.Remove(Id);
+	PeerAudioTime.Remove(Id);
+	PeerVersionOk.Remove(Id);
+	if (Id == HostPeerId && !bIsHost && CurrentLaunchKey.IsEmpty())
 	{
-		const TSharedPtr<FJsonObject> Object = ObjectField(Message, TEXT("peer"));
-		if (Object.IsValid())
-		{
-			const FVornicRelayPeer Peer = FVornicRelayPeer::FromJson(Object);
-			const bool bKnown = Peer.Id == MyPeerId || Peers.ContainsByPredicate([&Peer](const FVornicRelayPeer& Listed) { return Listed.Id == Peer.Id; });
-			if (!bKnown && Peers.Num() < MaxPeers)
-			{
-				Peers.Add(Peer);
-				if (CurrentLaunchKey.IsEmpty())
-				{
-					AddSystemChat(VornicNewPortalLoc(TEXT("CollabChatJoined"), TEXT("{0} joined the room")).Replace(TEXT("{0}"), *Peer.Name));
-				}
-			}
-			SendAudioState();
-			SendMucMicState();
-			ShareInvited();
-			ShareLanguages();
-		}
-		OnLobbyChanged.Broadcast();
+		BeginHostAway(-1.0f);
 	}
-	else if (Type.Equals(TEXT("leave"), ESearchCase::IgnoreCase))
+	OnLobbyChanged.Broadcast();
+}
+
+void UVornicCollabManager::ProvideLobbyState(int32 ForPeer)
+{
+	const TSharedRef<FJsonObject> State = MakeShared<FJsonObject>();
+	State->SetStringField(TEXT("modelGuid"), Model.Guid);
+	if (!Model.Guid.IsEmpty())
 	{
-		const int32 Id = WholeNumber(Message, TEXT("id"), -1);
-		if (const FVornicRelayPeer* Peer = Peers.FindByPredicate([Id](const FVornicRelayPeer& Listed) { return Listed.Id == Id; }); Peer && CurrentLaunchKey.IsEmpty())
-		{
-			AddSystemChat(VornicNewPortalLoc(TEXT("CollabChatLeft"), TEXT("{0} left the room")).Replace(TEXT("{0}"), *Peer->Name));
-		}
-		Peers.RemoveAll([Id](const FVornicRelayPeer& Listed) { return Listed.Id == Id; });
-		PeerAudio.Remove(Id);
-		PeerAudioTime.Remove(Id);
-		PeerVersionOk.Remove(Id);
-		if (Id == HostPeerId && !bIsHost && CurrentLaunchKey.IsEmpty())
-		{
-			BeginHostAway(-1.0f);
-		}
-		OnLobbyChanged.Broadcast();
+		State->SetObjectField(TEXT("modelInfo"), Model.InfoToJson());
 	}
-	else if (Type.Equals(TEXT("syncreq"), ESearchCase::IgnoreCase))
+	else
 	{
-		const TSharedRef<FJsonObject> State = MakeShared<FJsonObject>();
-		State->SetStringField(TEXT("modelGuid"), Model.Guid);
-		if (!Model.Guid.IsEmpty())
-		{
-			State->SetObjectField(TEXT("modelInfo"), Model.InfoToJson());
-		}
-		else
-		{
-			State->SetField(TEXT("modelInfo"), MakeShared<FJsonValueNull>());
-		}
-		if (HostPeerId != -1)
-		{
-			State->SetNumberField(TEXT("hostId"), HostPeerId);
-		}
-		State->SetStringField(TEXT("hostKey"), HostKey);
-		State->SetArrayField(TEXT("invited"), InvitedList());
-		State->SetObjectField(TEXT("lang"), LanguageStateJson());
-		const TSharedRef<FJsonObject> Sync = MakeShared<FJsonObject>();
-		Sync->SetStringField(TEXT("t"), TEXT("sync"));
-		Sync->SetNumberField(TEXT("for"), WholeNumber(Message, TEXT("for"), -1));
-		Sync->SetObjectField(TEXT("state"), State);
-		if (LobbySocket.IsValid())
-		{
-			LobbySocket->Send(Sync);
-		}
+		State->SetField(TEXT("modelInfo"), MakeShared<FJsonValueNull>());
 	}
-	else if (Type.Equals(TEXT("sync"), ESearchCase::IgnoreCase))
+	if (HostPeerId != -1)
 	{
-		const TSharedPtr<FJsonObject> State = ObjectField(Message, TEXT("state"));
-		if (State.IsValid() && !bIsHost)
-		{
-			// The lobby state is the host's alone: a state from a peer not yet recognised waits
-			// until that peer proves to be the host.
-			if (!IsFromHost(Message))
-			{
-				HeldSync = State;
-				HeldSyncFrom = WholeNumber(Message, TEXT("from"), -1);
-				return;
-			}
-			ApplySyncState(State);
-		}
-		OnLobbyChanged.Broadcast();
-		OpenPendingLateJoin();
+		State->SetNumberField(TEXT("hostId"), HostPeerId);
 	}
-	else if (Type.Equals(TEXT("chat"), ESearchCase::IgnoreCase))
+	State->SetStringField(TEXT("hostKey"), HostKey);
+	State->SetArrayField(TEXT("invited"), InvitedList());
+	State->SetObjectField(TEXT("lang"), LanguageStateJson());
+	const TSharedRef<FJsonObject> Sync = MakeShared<FJsonObject>();
+	Sync->SetStringField(TEXT("t"), TEXT("sync"));
+	Sync->SetNumberField(TEXT("for"), ForPeer);
+	Sync->SetObjectField(TEXT("state"), State);
+	if (LobbySocket.IsValid())
 	{
-		const int32 From = WholeNumber(Message, TEXT("from"), -1);
-		if (From == MyPeerId)
+		LobbySocket->Send(Sync);
+	}
+}
+
+void UVornicCollabManager::HandleLobbySync(const TSharedRef<FJsonObject>& Message, int32 From)
+{
+	const TSharedPtr<FJsonObject> State = ObjectField(Message, TEXT("state"));
+	if (State.IsValid() && !bIsHost)
+	{
+		// The lobby state is the host's alone: a state from a peer not yet recognised waits
+		// until that peer proves to be the host.
+		if (From != HostPeerId)
 		{
+			HeldSync = State;
+			HeldSyncFrom = From;
 			return;
 		}
-		FVornicCollabChatLine Line;
-		Line.Body = VornicCollab::JsonString(Message, TEXT("body"), FString());
-		Line.Name = VornicCollab::JsonString(Message, TEXT("name"), TEXT("Guest"));
-		Line.Time = NowClock();
-		Line.bFromHost = From == HostPeerId;
-		ChatLines.Add(MoveTemp(Line));
-		TrimChat(ChatLines, MaxChatLines);
-		OnLobbyChanged.Broadcast();
+		ApplySyncState(State);
 	}
-	else if (Type.Equals(TEXT("ev"), ESearchCase::IgnoreCase))
+	OnLobbyChanged.Broadcast();
+	OpenPendingLateJoin();
+}
+
+void UVornicCollabManager::HandleLobbyChat(const TSharedRef<FJsonObject>& Message, int32 From)
+{
+	if (From == MyPeerId)
 	{
-		HandleLobbyEv(Message);
+		return;
 	}
+	FVornicCollabChatLine Line;
+	Line.Body = VornicCollab::JsonString(Message, TEXT("body"), FString());
+	Line.Name = VornicCollab::JsonString(Message, TEXT("name"), TEXT("Guest"));
+	Line.Time = NowClock();
+	Line.bFromHost = From == HostPeerId;
+	ChatLines.Add(MoveTemp(Line));
+	TrimChat(ChatLines, MaxChatLines);
+	OnLobbyChanged.Broadcast();
 }
 
 void UVornicCollabManager::ApplySyncState(const TSharedPtr<FJsonObject>& State)
@@ -310,7 +420,7 @@ void UVornicCollabManager::ApplySyncState(const TSharedPtr<FJsonObject>& State)
 	}
 	if (State->HasField(TEXT("hostId")))
 	{
-		const int32 Id = WholeNumber(State, TEXT("hostId"), HostPeerId);
+		const int32 Id = VornicCollab::JsonWhole(State, TEXT("hostId"), HostPeerId);
 		if (CouldBeHostAccount(Id))
 		{
 			HostPeerId = Id;
@@ -351,167 +461,111 @@ void UVornicCollabManager::ApplyHeldSync()
 
 void UVornicCollabManager::HandleLobbyEv(const TSharedRef<FJsonObject>& Message)
 {
-	const int32 From = WholeNumber(Message, TEXT("from"), -1);
-	if (From == MyPeerId)
+	if (VornicRelayKinds::SenderOf(*Message) == MyPeerId)
 	{
 		return;
 	}
-	const FString Kind = VornicCollab::JsonString(Message, TEXT("kind"), FString());
-	const bool bFromHost = IsFromHost(Message);
+	// An event without a lobby kind is the room's, of which the lobby hears only the end.
+	FString Kind = VornicCollab::JsonString(Message, TEXT("kind"), FString());
 	if (Kind.IsEmpty())
 	{
-		if (VornicCollab::JsonString(Message, TEXT("k"), FString()).Equals(TEXT("end"), ESearchCase::IgnoreCase) && !bIsHost && bFromHost)
-		{
-			HandleSceneEnded(EVornicCollabEndReason::HostEnded);
-		}
-		return;
-	}
-	if (Kind.Equals(TEXT("collab:who"), ESearchCase::IgnoreCase))
-	{
-		const FString ClientKey = VornicCollab::JsonString(Message, TEXT("clientKey"), FString());
-		if (ClientKey.IsEmpty())
+		Kind = VornicCollab::JsonString(Message, TEXT("k"), FString());
+		if (!Kind.Equals(TEXT("end"), ESearchCase::IgnoreCase))
 		{
 			return;
 		}
-		PeerClientKeys.Add(From, ClientKey.Left(64));
-		if (Message->HasField(TEXT("versionOk")))
-		{
-			PeerVersionOk.Add(From, VornicCollab::JsonBool(Message, TEXT("versionOk"), true));
-		}
-		if (!bIsHost)
-		{
-			// A host claim by key counts only from the host's own account.
-			const FString Claimed = VornicCollab::JsonString(Message, TEXT("hostKey"), FString());
-			if (VornicCollab::JsonBool(Message, TEXT("isHost"), false) && !Claimed.IsEmpty() && HostKey.IsEmpty() && IsHostAccount(From))
-			{
-				HostKey = Claimed;
-			}
-			if (!HostKey.IsEmpty() && HostKey.Equals(ClientKey, ESearchCase::IgnoreCase) && IsHostAccount(From))
-			{
-				RecognisedHost(From);
-			}
-		}
-		if (!VornicCollab::JsonBool(Message, TEXT("reply"), false))
-		{
-			SendWho(true);
-		}
-		OnLobbyChanged.Broadcast();
 	}
-	else if (Kind.Equals(TEXT("collab:audio"), ESearchCase::IgnoreCase))
+	else if (Kind.Equals(TEXT("end"), ESearchCase::IgnoreCase))
 	{
-		TPair<bool, bool> Audio = PeerAudio.Contains(From) ? PeerAudio[From] : TPair<bool, bool>(true, true);
-		if (Message->HasField(TEXT("micOn")))
-		{
-			Audio.Key = VornicCollab::JsonBool(Message, TEXT("micOn"), Audio.Key);
-			PeerAudioTime.Add(From, FPlatformTime::Seconds());
-		}
-		if (Message->HasField(TEXT("speakerOn")))
-		{
-			Audio.Value = VornicCollab::JsonBool(Message, TEXT("speakerOn"), Audio.Value);
-		}
-		if (PeerAudio.Contains(From) || PeerAudio.Num() < MaxPeers)
-		{
-			PeerAudio.Add(From, Audio);
-		}
-		OnLobbyChanged.Broadcast();
-	}
-	else if (!bFromHost)
-	{
-		// Every other kind is the host's command.
 		return;
 	}
-	else if (Kind.Equals(TEXT("collab:invited"), ESearchCase::IgnoreCase))
+	DispatchLobbyKind(Kind, false, Message);
+}
+
+void UVornicCollabManager::ApplyLobbyWho(const TSharedRef<FJsonObject>& Message, int32 From)
+{
+	const FString ClientKey = VornicCollab::JsonString(Message, TEXT("clientKey"), FString());
+	if (ClientKey.IsEmpty())
 	{
-		const TArray<TSharedPtr<FJsonValue>>* List = nullptr;
-		if (!bIsHost && Message->TryGetArrayField(TEXT("list"), List) && List)
+		return;
+	}
+	PeerClientKeys.Add(From, ClientKey.Left(64));
+	if (Message->HasField(TEXT("versionOk")))
+	{
+		PeerVersionOk.Add(From, VornicCollab::JsonBool(Message, TEXT("versionOk"), true));
+	}
+	if (!bIsHost)
+	{
+		// A host claim by key counts only from the host's own account.
+		const FString Claimed = VornicCollab::JsonString(Message, TEXT("hostKey"), FString());
+		if (VornicCollab::JsonBool(Message, TEXT("isHost"), false) && !Claimed.IsEmpty() && HostKey.IsEmpty() && IsHostAccount(From))
 		{
-			ApplyInvited(*List);
-			RefreshSeats();
-			OnLobbyChanged.Broadcast();
+			HostKey = Claimed;
+		}
+		if (!HostKey.IsEmpty() && HostKey.Equals(ClientKey, ESearchCase::IgnoreCase) && IsHostAccount(From))
+		{
+			RecognisedHost(From);
 		}
 	}
-	else if (Kind.Equals(TEXT("collab:model"), ESearchCase::IgnoreCase))
+	if (!VornicCollab::JsonBool(Message, TEXT("reply"), false))
 	{
-		if (!bIsHost)
-		{
-			const TSharedPtr<FJsonObject> Info = ObjectField(Message, TEXT("modelInfo"));
-			Model = Info.IsValid() ? FVornicCollabModel::FromInfoJson(Info) : FVornicCollabModel();
-			Model.Guid = VornicCollab::JsonString(Message, TEXT("modelGuid"), FString());
-			OnLobbyChanged.Broadcast();
-		}
+		SendWho(true);
 	}
-	else if (Kind.Equals(TEXT("collab:lang"), ESearchCase::IgnoreCase))
+	OnLobbyChanged.Broadcast();
+}
+
+void UVornicCollabManager::ApplyLobbyAudio(const TSharedRef<FJsonObject>& Message, int32 From)
+{
+	TPair<bool, bool> Audio = PeerAudio.Contains(From) ? PeerAudio[From] : TPair<bool, bool>(true, true);
+	if (Message->HasField(TEXT("micOn")))
 	{
-		if (!bIsHost)
-		{
-			ApplyLanguageState(Message);
-			OnLobbyChanged.Broadcast();
-			OpenPendingLateJoin();
-		}
+		Audio.Key = VornicCollab::JsonBool(Message, TEXT("micOn"), Audio.Key);
+		PeerAudioTime.Add(From, FPlatformTime::Seconds());
 	}
-	else if (Kind.Equals(TEXT("collab:start"), ESearchCase::IgnoreCase))
+	if (Message->HasField(TEXT("speakerOn")))
 	{
-		const FString Session = VornicCollab::JsonString(Message, TEXT("game_session_guid"), FString());
-		if (!Session.IsEmpty())
-		{
-			GameSessionGuid = Session;
-		}
-		OpenSession(VornicCollab::JsonString(Message, TEXT("guid"), FString()), VornicCollab::JsonString(Message, TEXT("version"), FString()),
-			VornicCollab::JsonString(Message, TEXT("lang"), FString()), VornicCollab::JsonString(Message, TEXT("voicelang"), FString()), false);
+		Audio.Value = VornicCollab::JsonBool(Message, TEXT("speakerOn"), Audio.Value);
 	}
-	else if (Kind.Equals(TEXT("collab:end"), ESearchCase::IgnoreCase))
+	if (PeerAudio.Contains(From) || PeerAudio.Num() < MaxPeers)
 	{
-		CurrentLaunchKey.Empty();
-		PendingStart.Reset();
-		HandleHostEndedLaunch();
-		OnLobbyChanged.Broadcast();
+		PeerAudio.Add(From, Audio);
 	}
-	else if (Kind.Equals(TEXT("collab:closed"), ESearchCase::IgnoreCase))
+	OnLobbyChanged.Broadcast();
+}
+
+void UVornicCollabManager::ApplyLobbyKick(const TSharedRef<FJsonObject>& Message)
+{
+	const int32 Target = VornicCollab::JsonWhole(Message, TEXT("target"), -1);
+	if (Target == MyPeerId)
 	{
-		HandleSceneEnded(EVornicCollabEndReason::HostEnded);
+		LeaveForRemoval(TEXT("CollabKickedInfo"), true);
+		return;
 	}
-	else if (Kind.Equals(TEXT("collab:kick"), ESearchCase::IgnoreCase))
+	FString Guid = VornicCollab::JsonString(Message, TEXT("guid"), FString());
+	if (Guid.IsEmpty() && Target != -1)
 	{
-		const int32 Target = WholeNumber(Message, TEXT("target"), -1);
-		if (Target == MyPeerId)
+		for (const FVornicCollabMember& Participant : GetParticipants())
 		{
-			LeaveForRemoval(TEXT("CollabKickedInfo"), true);
-			return;
-		}
-		FString Guid = VornicCollab::JsonString(Message, TEXT("guid"), FString());
-		if (Guid.IsEmpty() && Target != -1)
-		{
-			for (const FVornicCollabMember& Participant : GetParticipants())
+			if (Participant.PeerId == Target)
 			{
-				if (Participant.PeerId == Target)
-				{
-					Guid = Participant.UserGuid;
-					break;
-				}
+				Guid = Participant.UserGuid;
+				break;
 			}
 		}
-		const FString Norm = VornicCollab::NormGuid(Guid);
-		if (!Norm.IsEmpty() && !Norm.Equals(VornicCollab::NormGuid(GetMyUserGuid()), ESearchCase::IgnoreCase))
+	}
+	const FString Norm = VornicCollab::NormGuid(Guid);
+	if (!Norm.IsEmpty() && !Norm.Equals(VornicCollab::NormGuid(GetMyUserGuid()), ESearchCase::IgnoreCase))
+	{
+		for (auto It = Members.CreateIterator(); It; ++It)
 		{
-			for (auto It = Members.CreateIterator(); It; ++It)
+			if (VornicCollab::NormGuid(It->Key).Equals(Norm, ESearchCase::IgnoreCase))
 			{
-				if (VornicCollab::NormGuid(It->Key).Equals(Norm, ESearchCase::IgnoreCase))
-				{
-					It.RemoveCurrent();
-				}
+				It.RemoveCurrent();
 			}
 		}
-		Peers.RemoveAll([Target](const FVornicRelayPeer& Peer) { return Peer.Id == Target; });
-		OnLobbyChanged.Broadcast();
 	}
-	else if (Kind.Equals(TEXT("collab:host"), ESearchCase::IgnoreCase))
-	{
-		if (Message->HasField(TEXT("hostId")))
-		{
-			HostPeerId = WholeNumber(Message, TEXT("hostId"), HostPeerId);
-			OnLobbyChanged.Broadcast();
-		}
-	}
+	Peers.RemoveAll([Target](const FVornicRelayPeer& Peer) { return Peer.Id == Target; });
+	OnLobbyChanged.Broadcast();
 }
 
 void UVornicCollabManager::SendLobbyEv(const FString& Kind, TSharedRef<FJsonObject> Payload)
@@ -607,7 +661,7 @@ void UVornicCollabManager::ApplyInvited(const TArray<TSharedPtr<FJsonValue>>& Li
 
 bool UVornicCollabManager::IsFromHost(const TSharedRef<FJsonObject>& Message) const
 {
-	const int32 From = WholeNumber(Message, TEXT("from"), -1);
+	const int32 From = VornicRelayKinds::SenderOf(*Message);
 	return From != -1 && From == HostPeerId;
 }
 

@@ -29,6 +29,8 @@
 //   vornic.Collab.Page <name>                   logs whether the web panel node's page has loaded
 //   vornic.Collab.ClickPage <name> <x> <y>      clicks the node's page at that pixel, as a pointer does
 //   vornic.Collab.Variable <name>               logs the scene variable's value, quoted and escaped
+//   vornic.Collab.AwaitTranscript <peer>        waits, as an agent's listening logic does, for the
+//                                               transcript of that peer's next speech and logs it
 #include "Actions/VornicActionComponent.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicOpenXRHandComponent.h"
@@ -511,21 +513,8 @@ namespace VornicCollabRoomCommands
 				*DescribePlace(Avatar->GetActorLocation(), Avatar->GetViewRotation().Yaw), *DescribeHands(Hands));
 		}));
 
-	// The body that a grab of the node moves, as the grab does: the node when it carries
-	// "SimulatePhysics", else its first physics child when that does.
-	AVornicTransformNode* ThrowableBodyOf(AVornicTransformNode* Node)
-	{
-		if (!IsValid(Node) || Node->IsActorBeingDestroyed())
-		{
-			return nullptr;
-		}
-		if (Node->NodeHasAttribute(TEXT("SimulatePhysics")))
-		{
-			return Node;
-		}
-		AVornicTransformNode* Child = Node->GetFirstPhysicsChild();
-		return Child && Child->NodeHasAttribute(TEXT("SimulatePhysics")) ? Child : nullptr;
-	}
+	// The body that a grab of the node moves, as the grab does.
+	AVornicTransformNode* ThrowableBodyOf(AVornicTransformNode* Node) { return UVornicCollabSceneSession::PhysicsOwnerOf(Node); }
 
 	UPrimitiveComponent* ThrowableMeshOf(AVornicTransformNode* Body)
 	{
@@ -897,5 +886,23 @@ namespace VornicCollabRoomCommands
 				return;
 			}
 			UE_LOG(LogVornicRoomCommands, Log, TEXT("Variable %s = %s"), *Args[0], *QuotedText(Variable->ValueToString()));
+		}));
+
+	FAutoConsoleCommandWithWorldAndArgs AwaitTranscriptCommand(TEXT("vornic.Collab.AwaitTranscript"),
+		TEXT("Waits for the transcript of a peer's next speech: vornic.Collab.AwaitTranscript <peer>"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(World);
+			if (Args.Num() < 1 || !Args[0].IsNumeric() || !Session)
+			{
+				UE_LOG(LogVornicRoomCommands, Warning, TEXT("Usage: vornic.Collab.AwaitTranscript <peer> (in a room)"));
+				return;
+			}
+			const FString Key = Session->NextResultKey(FString::Printf(TEXT("aistt|%d"), FCString::Atoi(*Args[0])));
+			UE_LOG(LogVornicRoomCommands, Log, TEXT("Awaiting transcript %s"), *Key);
+			Session->AwaitResult(Key, [Key](const TSharedRef<FJsonObject>& Result) {
+				FString Text;
+				Result->TryGetStringField(TEXT("text"), Text);
+				UE_LOG(LogVornicRoomCommands, Log, TEXT("Transcript %s = %s"), *Key, *QuotedText(Text));
+			});
 		}));
 }

@@ -181,47 +181,19 @@ void FVornicRelaySocket::HandleMessage(const FString& Text)
 	{
 		return;
 	}
-	if (HasSecondSender(Text))
+	// A frame that names a field twice (a sender's own "from" beside the relay's, spelt alike or
+	// escaped) is dropped whole: its fields would mean one thing here and another to the next reader.
+	const TSharedPtr<FJsonObject> Message = VornicCollab::FromRelayText(Text);
+	if (!Message.IsValid())
 	{
-		UE_LOG(LogTemp, Warning, TEXT("A relay message naming its sender twice is dropped: the sender is the relay's to say"));
+		if (VornicCollab::FromJson(Text).IsValid() && !bDuplicateLogged)
+		{
+			bDuplicateLogged = true;
+			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": a message naming a field twice is dropped (and every such message after it)"), *Label);
+		}
 		return;
 	}
-	const TSharedPtr<FJsonObject> Message = VornicCollab::FromJson(Text);
-	if (Message.IsValid())
-	{
-		OnMessage.ExecuteIfBound(Message.ToSharedRef());
-	}
-}
-
-bool FVornicRelaySocket::HasSecondSender(const FString& Text)
-{
-	// The relay adds "from" to what a machine sent; a second "from" at the top of the object came
-	// from the sender, and a JSON reader would keep one of the two.
-	const int32 First = Text.Find(TEXT("\"from\""), ESearchCase::CaseSensitive);
-	if (First == INDEX_NONE || Text.Find(TEXT("\"from\""), ESearchCase::CaseSensitive, ESearchDir::FromStart, First + 6) == INDEX_NONE)
-	{
-		return false;
-	}
-	const TSharedRef<TJsonReader<>> Reader = TJsonReader<>::Create(Text);
-	EJsonNotation Notation;
-	int32 Depth = 0;
-	int32 Senders = 0;
-	while (Reader->ReadNext(Notation))
-	{
-		if (Depth == 1 && Reader->GetIdentifier() == TEXT("from") && ++Senders > 1)
-		{
-			return true;
-		}
-		if (Notation == EJsonNotation::ObjectStart || Notation == EJsonNotation::ArrayStart)
-		{
-			++Depth;
-		}
-		else if (Notation == EJsonNotation::ObjectEnd || Notation == EJsonNotation::ArrayEnd)
-		{
-			--Depth;
-		}
-	}
-	return false;
+	OnMessage.ExecuteIfBound(Message.ToSharedRef());
 }
 
 bool FVornicRelaySocket::HandleRetryTick(float /*DeltaTime*/)

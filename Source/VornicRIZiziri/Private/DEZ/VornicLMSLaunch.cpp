@@ -32,16 +32,14 @@ FVornicLMSLaunch FVornicLMSLaunch::FromUrl(const FString& Link)
 	Query.ParseIntoArray(Pairs, TEXT("&"), true);
 	for (const FString& Pair : Pairs)
 	{
-		FString Key = Pair;
-		FString Value;
+		// A piece without "=" is no pair and changes nothing.
 		int32 Equals = INDEX_NONE;
-		if (Pair.FindChar(TCHAR('='), Equals))
+		if (!Pair.FindChar(TCHAR('='), Equals))
 		{
-			Key = Pair.Left(Equals);
-			Value = Pair.Mid(Equals + 1);
+			continue;
 		}
-		Key = FGenericPlatformHttp::UrlDecode(Key);
-		Value = FGenericPlatformHttp::UrlDecode(Value);
+		const FString Key = FGenericPlatformHttp::UrlDecode(Pair.Left(Equals));
+		const FString Value = FGenericPlatformHttp::UrlDecode(Pair.Mid(Equals + 1));
 		if (Key.Equals(TEXT("lms_offline"), ESearchCase::IgnoreCase))
 		{
 			Launch.bLMSOffline = Value == TEXT("1") || Value.Equals(TEXT("true"), ESearchCase::IgnoreCase);

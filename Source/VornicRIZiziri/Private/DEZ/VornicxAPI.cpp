@@ -482,7 +482,8 @@ bool FVornicxAPI::RequestxAPI(const TSharedPtr<FxAPICommand>& Command)
 
 	TMap<FString, FString> Headers;
 	Headers.Add(TEXT("Authorization"), Authorization);
-	Headers.Add(TEXT("X-Experience-API-Version"), TEXT("1.0.0"));
+	// The statements follow xAPI 1.0.3.
+	Headers.Add(TEXT("X-Experience-API-Version"), TEXT("1.0.3"));
 	// The pending request keeps the command alive until its answer has been handled.
 	const FVornicRestResponseDelegate Answer = FVornicRestResponseDelegate::CreateLambda([Command](TSharedPtr<FJsonObject> Response) {
 		OnxAPISent(Response, Command);

@@ -2,8 +2,10 @@
 
 #include "Blueprint/UserWidget.h"
 
+#include "Characters/Vornic360Character.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicTouchCharacter.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
@@ -23,10 +25,26 @@
 #include "Kismet/GameplayStatics.h"
 #include "Materials/MaterialInterface.h"
 #include "Managers/VornicUIManager.h"
+#include "Managers/VornicVRBranding.h"
 #include "Misc/Paths.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicViewerGameState.h"
 #include "UObject/UObjectGlobals.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicHUD, Log, All);
+
+namespace VornicHUDModes
+{
+	bool IsDesktopLike(ENavigationMode Mode)
+	{
+		return Mode == ENavigationMode::eDesktop || Mode == ENavigationMode::eMobile || Mode == ENavigationMode::eMechanical;
+	}
+
+	bool IsAR(ENavigationMode Mode)
+	{
+		return Mode == ENavigationMode::eAR || Mode == ENavigationMode::eARMech;
+	}
+}
 
 AVornicHUD::AVornicHUD()
 {
@@ -42,8 +60,8 @@ AVornicHUD::AVornicHUD()
 void AVornicHUD::SetupViewerWidgets()
 {
 	bViewerWidgetsSetUp = true;
-	APlayerController* Owner = GetOwningPlayerController();
-	if (CharacterWidget || !IsValid(Owner) || !Owner->IsLocalController())
+	AVornicController* Owner = Cast<AVornicController>(GetOwningPlayerController());
+	if (DesktopCharacterWidget || !IsValid(Owner) || !Owner->IsLocalController() || Owner->DeviceData.DeviceCategory == EDeviceCategory::eStandaloneHMD)
 	{
 		return;
 	}
@@ -53,7 +71,48 @@ void AVornicHUD::SetupViewerWidgets()
 	{
 		DesktopGUIClass = LoadClass<UVornicCharacterWidget>(nullptr, TEXT("/Game/VornicGUI/VornicDesktopCharacterUI.VornicDesktopCharacterUI_C"), nullptr, LOAD_NoWarn);
 	}
-	CharacterWidget = CreateWidget<UVornicCharacterWidget>(Owner, DesktopGUIClass ? DesktopGUIClass : UVornicCharacterWidget::StaticClass());
+	DesktopCharacterWidget = CreateWidget<UVornicCharacterWidget>(Owner, DesktopGUIClass ? DesktopGUIClass : UVornicCharacterWidget::StaticClass());
+}
+
+UVornicCharacterWidget* AVornicHUD::GetCharacterWidget() const
+{
+	return VornicHUDModes::IsDesktopLike(CurrentNavigationMode) ? DesktopCharacterWidget : nullptr;
+}
+
+void AVornicHUD::BeginPlay()
+{
+	Super::BeginPlay();
+	ShowWidget(CurrentNavigationMode);
+	UGameInstance* GameInstance = GetGameInstance();
+	if (UVornicVRBranding* Branding = GameInstance ? GameInstance->GetSubsystem<UVornicVRBranding>() : nullptr)
+	{
+		Branding->OnBrandingApplied.AddWeakLambda(this, [this]() { HandleBrandingApplied(); });
+	}
+	if (bPendingInfoBox)
+	{
+		ShowInfoBox(PendingInfoBoxTitle, PendingInfoBoxMessage);
+	}
+}
+
+void AVornicHUD::HandleBrandingApplied()
+{
+	if (IsValid(SceneUIWidget))
+	{
+		DetachSceneUIController(SceneUIWidget);
+		SceneUIWidget->RemoveFromParent();
+	}
+	SceneUIWidget = nullptr;
+	if (ARBinder)
+	{
+		ARBinder->Unbind();
+	}
+	if (IsValid(ARRootWidget))
+	{
+		ARRootWidget->RemoveFromParent();
+	}
+	ARRootWidget = nullptr;
+	ARBinder = nullptr;
+	ShowWidget(CurrentNavigationMode);
 }
 
 void AVornicHUD::DrawHUD()
@@ -115,98 +174,189 @@ void AVornicHUD::DrawCrosshairLines(bool bExploreLookHeld, bool bDotShown)
 	}
 }
 
-void AVornicHUD::ShowInfoBox(const FText& Title, const FText& Text)
+void AVornicHUD::ShowInfoBox(const FText& Title, const FText& Message)
 {
-	InfoBoxTitle = Title;
-	InfoBoxText = Text;
-	bInfoBoxShown = true;
-	UE_LOG(LogTemp, Log, TEXT("%s: %s"), *Title.ToString(), *Text.ToString());
+	if (!HasActorBegunPlay() && !IsActorBeginningPlay())
+	{
+		bPendingInfoBox = true;
+		PendingInfoBoxTitle = Title;
+		PendingInfoBoxMessage = Message;
+		return;
+	}
+	bPendingInfoBox = false;
+	const UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance());
+	if (UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr)
+	{
+		InfoBoxGuid = UI->ShowMessage(Title.ToString(), Message.ToString(), FMessageCallbacks(), true, TEXT("Confirm"), TEXT("Cancel"), 900, false, nullptr, NAME_None);
+	}
+}
+
+void AVornicHUD::HideInfoBox()
+{
+	const UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance());
+	if (UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr)
+	{
+		UI->DismissMessage(InfoBoxGuid);
+	}
+	InfoBoxGuid.Invalidate();
 }
 
 void AVornicHUD::ShowShowRoom()
 {
 	++NumShowRoomRequests;
 	const AVornicController* Owner = Cast<AVornicController>(GetOwningPlayerController());
-	const EDeviceCategory Category = IsValid(Owner) ? Owner->DeviceData.DeviceCategory : EDeviceCategory::eDesktopComputer;
-	bool bShow = Category == EDeviceCategory::eTouchScreen;
-	if (Category == EDeviceCategory::eDesktopComputer || Category == EDeviceCategory::eUnitialized)
+	if (!IsValid(Owner))
 	{
-		const FString PortalLevelName = FPaths::GetBaseFilename(VornicMaps::PortalLevel);
-		bShow = UGameplayStatics::GetCurrentLevelName(this, true).Equals(PortalLevelName, ESearchCase::IgnoreCase);
+		return;
 	}
-	if (!bShow)
+	const FString Level = UGameplayStatics::GetCurrentLevelName(this, true);
+	if (Level.Contains(TEXT("VREntry"), ESearchCase::IgnoreCase))
 	{
 		return;
 	}
 	const UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance());
-	if (UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr)
+	UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr;
+	const auto SwitchToPortal = [UI]() {
+		if (UI)
+		{
+			UI->SetUIMode(EUIMode::ePORTAL);
+		}
+	};
+	// The showroom lives in the portal level (and the headset's entry level); a 3D scene set up
+	// anywhere else in portal mode leaves for the portal.
+	const bool bShowRoomLevel = Level.Contains(FPaths::GetBaseFilename(VornicMaps::PortalLevel), ESearchCase::IgnoreCase)
+		|| Level.Contains(TEXT("ViveEntry"), ESearchCase::IgnoreCase);
+	// The debug lines go to the verbose log, not on screen.
+	const auto ShowRoomOrMainMenu = [&](const FString& ShowRoomLine) {
+		if (bShowRoomLevel)
+		{
+			UE_LOG(LogVornicHUD, Verbose, TEXT("%s"), *ShowRoomLine);
+			SwitchToPortal();
+		}
+		else
+		{
+			UE_LOG(LogVornicHUD, Verbose, TEXT("!LevelName.Contains(ZudeRuruDizuz)"));
+			if (UVornicGameInstance* Instance = Cast<UVornicGameInstance>(GetGameInstance()))
+			{
+				Instance->ReturnToMainMenu();
+			}
+		}
+	};
+	if (!Owner->IsVRMode())
 	{
-		UI->SetUIMode(EUIMode::ePORTAL);
+		if (Owner->DeviceData.DeviceCategory == EDeviceCategory::eTouchScreen)
+		{
+			SwitchToPortal();
+		}
+		else if (Cast<AVornicViewerGameState>(UGameplayStatics::GetGameState(this)))
+		{
+			ShowRoomOrMainMenu(TEXT("LevelName.Contains ") + Level);
+		}
+		return;
 	}
+	ShowRoomOrMainMenu(TEXT("LevelName.Contains(ZudeRuruDizuz)"));
 }
 
 // The scene-UI shell ------------------------------------------------------------------------------
 
+bool AVornicHUD::IsTouchDevice() const
+{
+	const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
+	return Hardware && Hardware->GetDeviceCategory() == EDeviceCategory::eTouchScreen;
+}
+
+bool AVornicHUD::IsDesktopOrTouchDevice() const
+{
+	const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
+	const EDeviceCategory Category = Hardware ? Hardware->GetDeviceCategory() : EDeviceCategory::eUnitialized;
+	return Category == EDeviceCategory::eDesktopComputer || Category == EDeviceCategory::eTouchScreen;
+}
+
 void AVornicHUD::ShowWidget(ENavigationMode Mode)
 {
-	WidgetMode = Mode;
-	const bool bAR = Mode == ENavigationMode::eAR || Mode == ENavigationMode::eARMech;
-	if (!bAR)
+	CurrentNavigationMode = Mode;
+	const bool bAR = VornicHUDModes::IsAR(Mode);
+	const bool bDesktopLike = VornicHUDModes::IsDesktopLike(Mode);
+	if (IsValid(ShownWidget) && ShownWidget->IsInViewport())
 	{
-		if (ARRootWidget && ARRootWidget->IsInViewport())
-		{
-			ARRootWidget->RemoveFromParent();
-		}
-		return;
+		ShownWidget->RemoveFromParent();
 	}
+	if (!bAR && IsValid(ARRootWidget) && ARRootWidget->IsInViewport())
+	{
+		// The binder stays for the next AR mode.
+		ARRootWidget->RemoveFromParent();
+	}
+	ShownWidget = nullptr;
 	APlayerController* Owner = GetOwningPlayerController();
-	if (!ARRootWidget && IsValid(Owner))
+	if (bDesktopLike)
 	{
-		const UGameInstance* GameInstance = GetGameInstance();
-		if (UVornicNewPortalController* Portal = GameInstance ? GameInstance->GetSubsystem<UVornicNewPortalController>() : nullptr)
+		ShownWidget = DesktopCharacterWidget;
+	}
+	else if (bAR)
+	{
+		if (!ARRootWidget && IsValid(Owner))
 		{
-			Portal->EnsureUIPrefsLoaded();
+			const UGameInstance* GameInstance = GetGameInstance();
+			if (UVornicNewPortalController* Portal = GameInstance ? GameInstance->GetSubsystem<UVornicNewPortalController>() : nullptr)
+			{
+				Portal->EnsureUIPrefsLoaded();
+			}
+			ARRootWidget = CreateWidget<UVornicSceneUIARRoot>(Owner);
+			if (ARRootWidget)
+			{
+				ARRootWidget->bUseMobileUIScale = true;
+				ARRootWidget->EnsureLayoutBuilt();
+				ARBinder = NewObject<UVornicSceneUIARBinder>(this);
+			}
 		}
-		ARRootWidget = CreateWidget<UVornicSceneUIARRoot>(Owner);
-		if (ARRootWidget)
+		if (ARBinder && ARRootWidget)
 		{
-			ARRootWidget->bUseMobileUIScale = true;
-			ARBinder = NewObject<UVornicSceneUIARBinder>(this);
+			ARBinder->Bind(ARRootWidget, Mode);
 		}
 	}
-	if (!ARRootWidget)
+	// Begin play shows the stored mode again.
+	if (!HasActorBegunPlay() && !IsActorBeginningPlay())
 	{
 		return;
 	}
-	ARRootWidget->EnsureLayoutBuilt();
-	if (ARBinder)
+	if (IsValid(ShownWidget) && !ShownWidget->IsInViewport())
 	{
-		ARBinder->Bind(ARRootWidget, Mode);
+		ShownWidget->AddToViewport(0);
 	}
-	if (HasActorBegunPlay() && !ARRootWidget->IsInViewport())
+	if (bAR && IsValid(ARRootWidget) && !ARRootWidget->IsInViewport())
 	{
 		ARRootWidget->AddToViewport(0);
+	}
+	// The shell over the character widget: always on touch screens (chrome only without the hub
+	// menu), on desktop computers only with the hub menu.
+	const bool bHub = IsGUIEnabled();
+	if (bDesktopLike && IsDesktopOrTouchDevice() && (bHub || IsTouchDevice()))
+	{
+		if (UVornicSceneUIRootBase* Root = GetOrCreateSceneUI())
+		{
+			if (IsTouchDevice())
+			{
+				Root->SetChromeOnly(!bHub);
+			}
+			Root->SetUIVisible(false, false);
+		}
 	}
 }
 
 bool AVornicHUD::UseNewSceneUI() const
 {
-	const bool bDesktopLike = WidgetMode == ENavigationMode::eDesktop || WidgetMode == ENavigationMode::eMobile
-		|| WidgetMode == ENavigationMode::eMechanical;
-	const AVornicController* Owner = Cast<AVornicController>(GetOwningPlayerController());
-	const EDeviceCategory Category = IsValid(Owner) ? Owner->DeviceData.DeviceCategory : EDeviceCategory::eUnitialized;
-	return bDesktopLike && (Category == EDeviceCategory::eDesktopComputer || Category == EDeviceCategory::eTouchScreen);
+	return VornicHUDModes::IsDesktopLike(CurrentNavigationMode) && IsDesktopOrTouchDevice();
 }
 
 bool AVornicHUD::UseNewVRSceneUI() const
 {
-	return WidgetMode == ENavigationMode::eVR || WidgetMode == ENavigationMode::eVRFPS || WidgetMode == ENavigationMode::eVRMobile
-		|| WidgetMode == ENavigationMode::eVROculusMobile;
+	return CurrentNavigationMode == ENavigationMode::eVR || CurrentNavigationMode == ENavigationMode::eVRFPS || CurrentNavigationMode == ENavigationMode::eVRMobile
+		|| CurrentNavigationMode == ENavigationMode::eVROculusMobile;
 }
 
 bool AVornicHUD::UseNewARSceneUI() const
 {
-	return WidgetMode == ENavigationMode::eAR || WidgetMode == ENavigationMode::eARMech;
+	return VornicHUDModes::IsAR(CurrentNavigationMode);
 }
 
 bool AVornicHUD::IsGUIEnabled() const
@@ -226,17 +376,59 @@ UVornicSceneUIRootBase* AVornicHUD::GetOnScreenSceneUIRoot() const
 	return IsValid(SceneUIWidget) && SceneUIWidget->IsInViewport() ? SceneUIWidget : nullptr;
 }
 
+bool AVornicHUD::IsMenuShown() const
+{
+	return IsValid(Cast<AVornicController>(GetOwningPlayerController())) && UseNewSceneUI() && IsValid(SceneUIWidget) && SceneUIWidget->IsInViewport()
+		&& SceneUIWidget->IsUIVisible();
+}
+
 void AVornicHUD::ShowMenu(bool bShow)
 {
-	bMenuShown = bShow;
+	if (CurrentNavigationMode == ENavigationMode::e360)
+	{
+		// The 360 scene's back menu, whatever was asked.
+		const AVornicController* Owner = Cast<AVornicController>(GetOwningPlayerController());
+		if (AVornic360Character* Viewer = IsValid(Owner) ? Cast<AVornic360Character>(Owner->GetPawn()) : nullptr)
+		{
+			Viewer->ShowBackMenu();
+		}
+		return;
+	}
 	if (!UseNewSceneUI())
 	{
 		return;
 	}
-	if (UVornicSceneUIRootBase* Root = GetOrCreateSceneUI())
+	const bool bHub = IsGUIEnabled();
+	if (bShow && !bHub && IsTouchDevice())
 	{
-		Root->SetUIVisible(bShow, true);
+		return;
 	}
+	UVornicSceneUIRootBase* Root = GetOrCreateSceneUI();
+	if (!Root)
+	{
+		return;
+	}
+	Root->SetChromeOnly(!bHub);
+	if (bShow && !bHub && !Root->SupportsChromeOnly())
+	{
+		return;
+	}
+	Root->SetUIVisible(bShow, true);
+}
+
+void AVornicHUD::ShowMobileGUI(bool bShow)
+{
+	bMobileGUIShown = bShow;
+	UVornicSceneUIRootBase* Root = GetOrCreateSceneUI();
+	if (!Root)
+	{
+		return;
+	}
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const UVornicFeatureManager* Features = GameState ? GameState->VornicFeatureManagerInstance : nullptr;
+	Root->SetChromeOnly(Features && !Features->IsHubMenuEnabled());
+	Root->SetUIVisible(bShow, false);
 }
 
 UVornicSceneUIRootBase* AVornicHUD::GetOrCreateSceneUI()
@@ -253,16 +445,14 @@ UVornicSceneUIRootBase* AVornicHUD::GetOrCreateSceneUI()
 		{
 			Portal->EnsureUIPrefsLoaded();
 		}
-		const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
-		const bool bTouch = Hardware && Hardware->GetDeviceCategory() == EDeviceCategory::eTouchScreen;
-		SceneUIWidget = bTouch ? static_cast<UVornicSceneUIRootBase*>(CreateWidget<UVornicSceneUIMobileRoot>(Owner))
-							   : static_cast<UVornicSceneUIRootBase*>(CreateWidget<UVornicSceneUIRoot>(Owner));
+		SceneUIWidget = IsTouchDevice() ? static_cast<UVornicSceneUIRootBase*>(CreateWidget<UVornicSceneUIMobileRoot>(Owner))
+										: static_cast<UVornicSceneUIRootBase*>(CreateWidget<UVornicSceneUIRoot>(Owner));
 		if (!SceneUIWidget)
 		{
 			return nullptr;
 		}
 		SceneUIWidget->bUseMobileUIScale = true;
-		SceneUIWidget->OnUIVisibilityChanged.AddWeakLambda(this, [this](bool bVisible) { bMenuShown = bVisible; });
+		SceneUIWidget->OnUIVisibilityChanged.AddWeakLambda(this, [this](bool bShown) { HandleUIVisibilityChanged(bShown); });
 	}
 	if (!SceneUIWidget->IsInViewport())
 	{
@@ -271,6 +461,41 @@ UVornicSceneUIRootBase* AVornicHUD::GetOrCreateSceneUI()
 	}
 	AttachSceneUIController(SceneUIWidget);
 	return SceneUIWidget;
+}
+
+void AVornicHUD::HandleUIVisibilityChanged(bool bShown)
+{
+	if (Cast<UVornicSceneUIMobileRoot>(SceneUIWidget))
+	{
+		AVornicController* Owner = Cast<AVornicController>(GetOwningPlayerController());
+		if (!IsValid(Owner))
+		{
+			return;
+		}
+		if (bShown)
+		{
+			Owner->SetTouchJoysticksVisible(false);
+			return;
+		}
+		Owner->SetTouchJoysticksVisible(CurrentNavigationMode != ENavigationMode::eMechanical);
+		const AVornicTouchCharacter* Touch = Cast<AVornicTouchCharacter>(GetOwningPawn());
+		if (!Touch || Touch->GetInteractionModeType() != EInteractionMode::None)
+		{
+			return;
+		}
+		// Back from the menu the interaction button offers what suits the hand.
+		const bool bHolding = Touch->IsTouchGrabActive();
+		SetTouchInteractionButtonHidden(false);
+		SetTouchInteractionButton(bHolding ? ETouchInteractionButtonType::eTouchInteractionType_GrabRelease : ETouchInteractionButtonType::eTouchInteractionType_GrabLock);
+		SetTouchGrabSliderVisible(bHolding);
+		return;
+	}
+	// The desktop shell releases the mouse cursor while its menu is open.
+	AVornicDesktopCharacter* Desktop = Cast<AVornicDesktopCharacter>(GetOwningPawn());
+	if (CurrentNavigationMode != ENavigationMode::eMechanical && Desktop)
+	{
+		Desktop->ToggleMouse(bShown);
+	}
 }
 
 UVornicSceneUIController* AVornicHUD::AttachSceneUIController(UVornicSceneUIRootBase* Root)
@@ -303,13 +528,31 @@ void AVornicHUD::DetachSceneUIController(UVornicSceneUIRootBase* Root)
 	}
 }
 
-namespace VornicHUDTouch
+void AVornicHUD::NotifySceneUIModeChanged()
 {
-	UVornicSceneUITouchControls* TouchControlsOf(UVornicSceneUIRootBase* Root)
+	if (SceneUIController)
 	{
-		const UVornicSceneUIMobileRoot* Touch = Cast<UVornicSceneUIMobileRoot>(Root);
-		return Touch ? Touch->GetTouchControls() : nullptr;
+		SceneUIController->NotifyInteractionModeChanged();
 	}
+}
+
+UVornicSceneUITouchControls* AVornicHUD::GetTouchControls()
+{
+	if (!UseNewSceneUI())
+	{
+		return nullptr;
+	}
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const UVornicFeatureManager* Features = GameState ? GameState->VornicFeatureManagerInstance : nullptr;
+	if (Features && !Features->IsHubMenuEnabled())
+	{
+		// Without the hub menu nothing is made for the controls.
+		const UVornicSceneUIMobileRoot* Touch = Cast<UVornicSceneUIMobileRoot>(SceneUIWidget);
+		return Touch && Touch->IsInViewport() ? Touch->GetTouchControls() : nullptr;
+	}
+	const UVornicSceneUIMobileRoot* Touch = Cast<UVornicSceneUIMobileRoot>(GetOrCreateSceneUI());
+	return Touch ? Touch->GetTouchControls() : nullptr;
 }
 
 void AVornicHUD::SetTouchJoysticksVisible(bool bVisible)
@@ -324,7 +567,7 @@ void AVornicHUD::SetTouchJoysticksVisible(bool bVisible)
 void AVornicHUD::SetTouchInteractionButton(ETouchInteractionButtonType Type)
 {
 	TouchInteractionButton = Type;
-	if (UVornicSceneUITouchControls* Controls = VornicHUDTouch::TouchControlsOf(SceneUIWidget))
+	if (UVornicSceneUITouchControls* Controls = GetTouchControls())
 	{
 		Controls->SetInteractionButtonType(Type);
 	}
@@ -333,7 +576,7 @@ void AVornicHUD::SetTouchInteractionButton(ETouchInteractionButtonType Type)
 void AVornicHUD::SetTouchInteractionButtonHidden(bool bHidden)
 {
 	bTouchInteractionButtonHidden = bHidden;
-	UVornicSceneUITouchControls* Controls = VornicHUDTouch::TouchControlsOf(SceneUIWidget);
+	UVornicSceneUITouchControls* Controls = GetTouchControls();
 	if (Controls && Controls->ButtonCard)
 	{
 		Controls->ButtonCard->SetVisibility(bHidden ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
@@ -343,7 +586,7 @@ void AVornicHUD::SetTouchInteractionButtonHidden(bool bHidden)
 void AVornicHUD::SetTouchGrabSliderVisible(bool bVisible)
 {
 	bTouchGrabSliderVisible = bVisible;
-	UVornicSceneUITouchControls* Controls = VornicHUDTouch::TouchControlsOf(SceneUIWidget);
+	UVornicSceneUITouchControls* Controls = GetTouchControls();
 	if (Controls && Controls->SliderCard)
 	{
 		if (bVisible)
@@ -351,5 +594,13 @@ void AVornicHUD::SetTouchGrabSliderVisible(bool bVisible)
 			Controls->ResetGrabSlider();
 		}
 		Controls->SliderCard->SetVisibility(bVisible ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+	}
+}
+
+void AVornicHUD::ResetTouchGrabSlider()
+{
+	if (UVornicSceneUITouchControls* Controls = GetTouchControls())
+	{
+		Controls->ResetGrabSlider();
 	}
 }

@@ -33,7 +33,7 @@ void AVornicHUD::BackButtonAction()
 			UI->ShowQuitMessage();
 		}
 	};
-	if (WidgetMode == ENavigationMode::eNone)
+	if (CurrentNavigationMode == ENavigationMode::eNone)
 	{
 		AskToQuit();
 		return;
@@ -44,10 +44,10 @@ void AVornicHUD::BackButtonAction()
 		return;
 	}
 	const FDeviceData Device = Owner->GetDeviceData();
-	const bool bVR = AVornicController::IsVRMode(Device, WidgetMode) || Device.DeviceCategory == EDeviceCategory::eStandaloneHMD;
+	const bool bVR = AVornicController::IsVRMode(Device, CurrentNavigationMode) || Device.DeviceCategory == EDeviceCategory::eStandaloneHMD;
 
 	bool bLeaveRoom = false;
-	if (WidgetMode == ENavigationMode::e360)
+	if (CurrentNavigationMode == ENavigationMode::e360)
 	{
 		// A desktop leaves the 360 scene for an empty one; other devices go back to the main menu.
 		if (IsValid(First) && First->DeviceData.DeviceCategory == EDeviceCategory::eDesktopComputer)
@@ -69,15 +69,15 @@ void AVornicHUD::BackButtonAction()
 		const bool bDesktopOS = Platform == EOSPlatform::eMac || Platform == EOSPlatform::eLinux || (Platform == EOSPlatform::eWindows && !bVR);
 		if (bDesktopOS)
 		{
-			const bool bDesktopLike = WidgetMode == ENavigationMode::eDesktop || WidgetMode == ENavigationMode::eMobile
-				|| WidgetMode == ENavigationMode::eMechanical;
-			if (bDesktopLike && CharacterWidget)
+			const bool bDesktopLike = CurrentNavigationMode == ENavigationMode::eDesktop || CurrentNavigationMode == ENavigationMode::eMobile
+				|| CurrentNavigationMode == ENavigationMode::eMechanical;
+			if (bDesktopLike && DesktopCharacterWidget)
 			{
 				const AVornicViewerGameState* State = World->GetGameState<AVornicViewerGameState>();
 				const UVornicFeatureManager* Features = State ? State->VornicFeatureManagerInstance : nullptr;
 				if (Features && Features->IsSavingEnabled())
 				{
-					CharacterWidget->ShowExitMsgBox();
+					DesktopCharacterWidget->ShowExitMsgBox();
 				}
 				else
 				{

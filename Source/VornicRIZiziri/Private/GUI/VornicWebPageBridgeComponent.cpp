@@ -4,7 +4,9 @@
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Engine/GameInstance.h"
 #include "GUI/VornicWebBrowser.h"
+#include "GenericPlatform/GenericPlatformHttp.h"
 #include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Net/UnrealNetwork.h"
 #include "System/VornicWorldFieldFocus.h"
@@ -545,24 +547,72 @@ void UVornicWebPageBridgeComponent::JS_SetVariable(const FString& Guid, const FS
 	}
 }
 
+namespace VornicWebPageBridgeLocal
+{
+	// Kinds of refused opening requests, each logged once.
+	enum EOpenRefusal : uint8
+	{
+		NotWebAddress = 1 << 0,
+		TooManyOpens = 1 << 1,
+		NoOpener = 1 << 2,
+	};
+
+	// When pages last opened an address outside the viewer, for the whole process (a page that
+	// floods window.open starts no more outside programs than the limit).
+	bool TakeOutsideOpen(double Now)
+	{
+		static TArray<double> Opened;
+		Opened.RemoveAll([Now](double When) { return Now - When >= 60.0 || When > Now; });
+		if (Opened.Num() >= UVornicWebPageBridgeComponent::MaxOutsideOpensPerMinute)
+		{
+			return false;
+		}
+		Opened.Add(Now);
+		return true;
+	}
+}
+
+bool UVornicWebPageBridgeComponent::FirstRefusalOfKind(uint8 Kind)
+{
+	const bool bFirst = (LoggedRefusals & Kind) == 0;
+	LoggedRefusals |= Kind;
+	return bFirst;
+}
+
 void UVornicWebPageBridgeComponent::JS_OpenUrl(const FString& Url)
 {
+	using namespace VornicWebPageBridgeLocal;
 	if (Url.IsEmpty())
 	{
 		return;
 	}
-	// Only web addresses leave the viewer; the address is logged without its query, which may
-	// carry a page's tokens.
-	FString Shown = Url.Left(200);
-	int32 Query = INDEX_NONE;
-	if (Shown.FindChar(TEXT('?'), Query))
-	{
-		Shown.LeftInline(Query);
-	}
+	// Addresses are logged without credentials, query or fragment: they may carry a page's tokens.
+	const FString Shown = FPlatformHttp::GetUrlForLogging(Url);
 	const bool bWeb = Url.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase) || Url.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase);
-	if (!bWeb || !FPlatformProcess::CanLaunchURL(*Url))
+	if (!bWeb)
 	{
-		UE_LOG(LogTemp, Warning, TEXT("A page asked to open %s: refused, only http and https addresses are opened"), *Shown);
+		if (FirstRefusalOfKind(NotWebAddress))
+		{
+			UE_LOG(LogTemp, Warning, TEXT("A page asked to open %s: refused, only http and https addresses are opened (later refusals of this kind are not logged)"),
+				*Shown);
+		}
+		return;
+	}
+	if (!FPlatformProcess::CanLaunchURL(*Url))
+	{
+		if (FirstRefusalOfKind(NoOpener))
+		{
+			UE_LOG(LogTemp, Warning, TEXT("A page asked to open %s: there is no program that opens web addresses (later refusals of this kind are not logged)"), *Shown);
+		}
+		return;
+	}
+	if (!TakeOutsideOpen(FPlatformTime::Seconds()))
+	{
+		if (FirstRefusalOfKind(TooManyOpens))
+		{
+			UE_LOG(LogTemp, Warning, TEXT("A page asked to open %s: refused, pages open at most %d addresses a minute (later refusals of this kind are not logged)"),
+				*Shown, MaxOutsideOpensPerMinute);
+		}
 		return;
 	}
 	UE_LOG(LogTemp, Log, TEXT("A page opens %s outside the viewer"), *Shown);

@@ -184,13 +184,16 @@ void UVornicCollabSceneSession::SettleLeaverSpeech(int32 Peer)
 	{
 		SpeechInFlight.Remove(Key);
 	}
-	const FString Awaited = FString::Printf(TEXT("aistt|%d#"), Peer);
+	// The speaker's transcript keys, with or without the input they were asked in ("@peer.input").
+	const FString Awaited = FString::Printf(TEXT("aistt|%d"), Peer);
 	TArray<FString> Unanswered;
-	for (const TPair<FString, TFunction<void(const TSharedRef<FJsonObject>&)>>& Entry : AwaitedResults)
+	for (const FString& Key : Results.AwaitedKeys())
 	{
-		if (Entry.Key.StartsWith(Awaited, ESearchCase::IgnoreCase) && !SettledSpeechKeys.Contains(Entry.Key.ToLower()))
+		const bool bSpeakers = Key.StartsWith(Awaited, ESearchCase::IgnoreCase) && Key.Len() > Awaited.Len()
+			&& (Key[Awaited.Len()] == TEXT('#') || Key[Awaited.Len()] == TEXT('@'));
+		if (bSpeakers && !SettledSpeechKeys.Contains(Key.ToLower()))
 		{
-			Unanswered.Add(Entry.Key);
+			Unanswered.Add(Key);
 		}
 	}
 	for (const FString& Key : Unanswered)

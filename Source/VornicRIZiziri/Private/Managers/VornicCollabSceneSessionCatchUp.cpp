@@ -26,8 +26,10 @@
 
 namespace
 {
-	// Without an answer the newcomer stops waiting after this long.
+	// Without an answer the newcomer stops waiting after this long; after a reconnection that found no
+	// host, it waits this long for one.
 	constexpr float SnapshotGiveUpSeconds = 8.0f;
+	constexpr float HostWaitSeconds = 30.0f;
 
 	int32 Whole(const TSharedPtr<FJsonObject>& Object, const TCHAR* Field, int32 Default)
 	{
@@ -54,28 +56,54 @@ void UVornicCollabSceneSession::StartCatchUp(const TSharedRef<FJsonObject>& Welc
 	SetAsideSync.Reset();
 	// Until the snapshot is in, the room's events wait: they were made on a state not known here yet.
 	bHoldInbound = true;
-	AskHostForSnapshot();
+	HeldInbound.Reset();
+	AskHostForSnapshot(Whole(Welcome, TEXT("syncFrom"), -1));
 }
 
-void UVornicCollabSceneSession::AskHostForSnapshot()
+void UVornicCollabSceneSession::WaitForHost()
+{
+	// The host is not in the room after a reconnection: the snapshot is asked of the next machine
+	// that announces itself as host, or given up after a while.
+	bAwaitingSnapshot = true;
+	bWaitingForHost = true;
+	bHoldInbound = true;
+	HeldInbound.Reset();
+	SetAsideSync.Reset();
+	GiveUpSnapshotAfter(HostWaitSeconds, true);
+}
+
+void UVornicCollabSceneSession::AskHostForSnapshot(int32 RelayNamedPeer)
+{
+	(void)RelayNamedPeer;
+	if (!GetWorld())
+	{
+		return;
+	}
+	// Asked from inside the host's announcement too: the ask always leaves.
+	TGuardValue<int32> Depth(RemoteApplyDepth, 0);
+	SendEv(TEXT("syncask"), MakeShared<FJsonObject>());
+	GiveUpSnapshotAfter(SnapshotGiveUpSeconds, false);
+}
+
+void UVornicCollabSceneSession::GiveUpSnapshotAfter(float Seconds, bool bForHost)
 {
 	UWorld* World = GetWorld();
 	if (!World)
 	{
 		return;
 	}
-	SendEv(TEXT("syncask"), MakeShared<FJsonObject>());
 	const TWeakObjectPtr<UVornicCollabSceneSession> Weak(this);
 	const int32 Generation = WelcomeGeneration;
 	FTimerHandle GiveUp;
 	World->GetTimerManager().SetTimer(
 		GiveUp,
-		[Weak, Generation] {
+		[Weak, Generation, bForHost, Seconds] {
 			UVornicCollabSceneSession* Self = Weak.Get();
-			if (!Self || Self->WelcomeGeneration != Generation || Self->bCaughtUp)
+			if (!Self || Self->WelcomeGeneration != Generation || Self->bCaughtUp || (bForHost && !Self->bWaitingForHost))
 			{
 				return;
 			}
+			Self->bWaitingForHost = false;
 			// What waited for the snapshot is dropped: it was made against a state nobody confirmed.
 			Self->DropOutbox();
 			if (Self->SetAsideSync.IsValid())
@@ -85,13 +113,13 @@ void UVornicCollabSceneSession::AskHostForSnapshot()
 			}
 			// No answer at all (a snapshot too long for the relay is refused by the host): this machine
 			// goes on with the scene as it has it and says so, instead of asking again and again.
-			UE_LOG(LogTemp, Warning, TEXT("No room snapshot arrived within %.0f s: going on without it"), SnapshotGiveUpSeconds);
+			UE_LOG(LogTemp, Warning, TEXT("No room snapshot arrived within %.0f s: going on without it"), Seconds);
 			Self->bSnapshotMissed = true;
 			Self->ShowRoomToast(VornicNewPortalLoc(TEXT("CollabSnapshotMissing"), TEXT("The room's current state did not arrive")));
 			Self->bCaughtUp = true;
 			Self->DrainHeld();
 		},
-		SnapshotGiveUpSeconds, false);
+		Seconds, false);
 }
 
 TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
@@ -134,6 +162,36 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 				MakeShared<FJsonValueNumber>(PeerId), MakeShared<FJsonValueString>(Id), MakeShared<FJsonValueString>(TEXT("build"))}));
 		}
 	};
+	// Grabs and hand holds: the peers', then this user's.
+	const auto GrabClaim = [&Claims](int32 PeerId, const FString& Id, bool bHand) {
+		TArray<TSharedPtr<FJsonValue>> Row{MakeShared<FJsonValueNumber>(PeerId), MakeShared<FJsonValueString>(Id), MakeShared<FJsonValueString>(TEXT("grab"))};
+		if (bHand)
+		{
+			Row.Add(MakeShared<FJsonValueNumber>(1));
+		}
+		Claims.Add(MakeShared<FJsonValueArray>(Row));
+	};
+	for (const TPair<FString, FRemoteHold>& Hold : RemoteHolds)
+	{
+		if (!Hold.Value.bSceneBuild)
+		{
+			GrabClaim(Hold.Value.Peer, Hold.Key, Hold.Value.bHand);
+		}
+	}
+	if (MyPeerId != -1)
+	{
+		for (const FString& Id : LocalHolds)
+		{
+			GrabClaim(MyPeerId, Id, false);
+		}
+		for (const FString& Id : HandHolds)
+		{
+			if (!LocalHolds.Contains(Id))
+			{
+				GrabClaim(MyPeerId, Id, true);
+			}
+		}
+	}
 	for (const TPair<int32, TWeakObjectPtr<AVornicTransformNode>>& Target : PeerSceneBuildTargets)
 	{
 		Claim(Target.Key, Target.Value.Get());
@@ -268,8 +326,9 @@ void UVornicCollabSceneSession::HandleSync(const TSharedRef<FJsonObject>& Messag
 	const TSharedPtr<FJsonObject> State = Message->TryGetObjectField(TEXT("state"), StatePtr) && StatePtr ? *StatePtr : nullptr;
 	const int32 SnapshotHost = State.IsValid() && Whole(State, TEXT("hostId"), -1) > 0 ? Whole(State, TEXT("hostId"), -1) : -1;
 	const int32 Expected = HostPeerId != -1 ? HostPeerId : SnapshotHost;
-	// Only the host's answer is taken now; the first other one waits for the give-up.
-	if (Expected != -1 && Expected != From)
+	// Only the host's answer is taken now; the first other one waits for the give-up. (Where the
+	// ticket names the host's account, only the peer the relay lists under it gets this far.)
+	if (bWaitingForHost || (Expected != -1 && Expected != From))
 	{
 		if (!SetAsideSync.IsValid())
 		{
@@ -381,8 +440,63 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
 	// The snapshot brings where the room's animations ended: running transform animations jump there.
 	UVornicBehaviourAnimateTransform::FinishAllRunning(GetWorld());
-	ApplyToolRows(*State);
 	ApplySnapshotStates(*State);
+	// The room's variables first: every row after them, the users' last, meets the room's values.
+	AVornicEventManager* Events = GetEventManager();
+	TArray<FVornicPriorValue> Priors;
+	const TArray<TSharedPtr<FJsonValue>>* Vars = nullptr;
+	if (Events && State->TryGetArrayField(TEXT("vars"), Vars) && Vars)
+	{
+		for (const TSharedPtr<FJsonValue>& Row : *Vars)
+		{
+			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+			FString Key;
+			FGuid Guid;
+			if (!Row.IsValid() || !Row->TryGetArray(Cells) || !Cells || Cells->Num() < 2 || !(*Cells)[0].IsValid() || !(*Cells)[0]->TryGetString(Key)
+				|| !FGuid::Parse(VornicCollab::NormGuid(Key), Guid))
+			{
+				continue;
+			}
+			UEventsVariable* Variable = Events->GetVariableByGUID(FVornicGUID(UVornicData::MainPackageID, Guid));
+			if (!IsValid(Variable))
+			{
+				continue;
+			}
+			const FString Before = Variable->ValueToRoomText();
+			if (Variable->SetValueSilently(VornicCollab::JsonText((*Cells)[1], FString())))
+			{
+				Priors.Add(FVornicPriorValue{Variable, Before, Variable->ValueToRoomText()});
+			}
+		}
+	}
+	// The rows kept for the clock's settle are this snapshot's.
+	CatchUpRows.Reset();
+	RoomVisRows.Reset();
+	const TArray<TSharedPtr<FJsonValue>>* Vis = nullptr;
+	if (State->TryGetArrayField(TEXT("vis"), Vis) && Vis)
+	{
+		RoomVisRows = *Vis;
+	}
+	// Derived-GUID counters the room is ahead on are raised; the clock's replay may rewind them.
+	TArray<TPair<FGuid, int32>> Raises;
+	TArray<FVornicRewind> Rewinds;
+	const TArray<TSharedPtr<FJsonValue>>* Counters = nullptr;
+	const AVornicViewerGameState* CounterState = FindGameState();
+	UVornicData* CounterData = CounterState ? CounterState->GetVornicData() : nullptr;
+	if (CounterData && State->TryGetArrayField(TEXT("ctr"), Counters) && Counters)
+	{
+		Rewinds = ReadCounterRows(*Counters, *CounterData, Raises);
+	}
+	const TArray<TSharedPtr<FJsonValue>>* Clk = nullptr;
+	if (Events && Events->RoomClock && State->TryGetArrayField(TEXT("clk"), Clk) && Clk)
+	{
+		Events->RoomClock->OnCaughtUp.BindUObject(this, &UVornicCollabSceneSession::HandleCatchUpSettled);
+		if (Events->RoomClock->Adopt(*Clk, MoveTemp(Priors), MoveTemp(Rewinds)))
+		{
+			CatchUpRows = KeepCatchUpRows(*State);
+		}
+	}
+	ApplyToolRows(*State);
 	// The room's catalog models are read here one after another.
 	const TArray<TSharedPtr<FJsonValue>>* Made = nullptr;
 	if (State->TryGetArrayField(TEXT("made"), Made) && Made)
@@ -432,8 +546,21 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 			FString Kind;
 			const bool bGrab = Cells->Num() > 2 && (*Cells)[2].IsValid() && (*Cells)[2]->TryGetString(Kind) && Kind.Equals(TEXT("grab"), ESearchCase::IgnoreCase);
 			AVornicTransformNode* Node = FindNode(Id);
-			if (bGrab || Holder == MyPeerId || !Peers.Contains(Holder) || !Node)
+			if (Holder == MyPeerId || !Peers.Contains(Holder) || !Node)
 			{
+				continue;
+			}
+			if (bGrab)
+			{
+				// A body a peer holds stops here as it stopped there, until its release arrives.
+				const FString Guid = VornicCollab::NormGuid(Id);
+				const bool bHand = Cells->Num() > 3 && (*Cells)[3].IsValid() && VornicCollab::JsonText((*Cells)[3], TEXT("0")) != TEXT("0");
+				if (AVornicTransformNode* Body = PhysicsOwnerOf(Node); Body && Body->IsNodeSimulatingPhysics())
+				{
+					Body->SetNodeSimulatePhysics(false);
+					RemoteSuspended.Add(Guid);
+				}
+				RemoteHolds.Add(Guid, FRemoteHold{Holder, false, bHand});
 				continue;
 			}
 			if (AVornicTransformNode* Earlier = GetPeerSceneBuildTarget(Holder))
@@ -448,6 +575,19 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	if (State->TryGetArrayField(TEXT("seqs"), Seqs) && Seqs)
 	{
 		ApplySeqRows(*Seqs, 0.0);
+		// Sequences of models still to be made here take their rows once they register, aged by then.
+		SeqRowsTime = FPlatformTime::Seconds();
+		PendingSeqRows.Reset();
+		for (const TSharedPtr<FJsonValue>& Row : *Seqs)
+		{
+			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+			FString Id;
+			if (Row.IsValid() && Row->TryGetArray(Cells) && Cells && Cells->Num() >= 2 && (*Cells)[0].IsValid() && (*Cells)[0]->TryGetString(Id)
+				&& !FindSequence(Id))
+			{
+				PendingSeqRows.Add(Row);
+			}
+		}
 	}
 	// Moved nodes take the room's transforms at once.
 	const TArray<TSharedPtr<FJsonValue>>* Xf = nullptr;
@@ -516,16 +656,6 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	State->TryGetArrayField(TEXT("rkeys"), KeyRows);
 	State->TryGetArrayField(TEXT("rres"), ResultRows);
 	ApplyResultRows(KeyRows, ResultRows);
-	// Derived-GUID counters the room is ahead on are raised; the clock's replay may rewind them.
-	TArray<TPair<FGuid, int32>> Raises;
-	TArray<FVornicRewind> Rewinds;
-	const TArray<TSharedPtr<FJsonValue>>* Counters = nullptr;
-	const AVornicViewerGameState* CounterState = FindGameState();
-	UVornicData* CounterData = CounterState ? CounterState->GetVornicData() : nullptr;
-	if (CounterData && State->TryGetArrayField(TEXT("ctr"), Counters) && Counters)
-	{
-		Rewinds = ReadCounterRows(*Counters, *CounterData, Raises);
-	}
 	const TArray<TSharedPtr<FJsonValue>>* Multi = nullptr;
 	if (State->TryGetArrayField(TEXT("multi"), Multi) && Multi)
 	{
@@ -544,67 +674,16 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 		}
 	}
 	// Users' rows apply now and, with the other kept rows, once more when the clock's catch-up settles.
-	CatchUpRows.Reset();
-	RoomVisRows.Reset();
-	const TArray<TSharedPtr<FJsonValue>>* Vis = nullptr;
-	if (State->TryGetArrayField(TEXT("vis"), Vis) && Vis)
-	{
-		RoomVisRows = *Vis;
-	}
 	const TArray<TSharedPtr<FJsonValue>>* Users = nullptr;
 	if (State->TryGetArrayField(TEXT("users"), Users) && Users)
 	{
 		ApplyUserRows(*Users, TSet<FString>());
 	}
-	const auto RaiseCounters = [&Raises, CounterData] {
-		for (const TPair<FGuid, int32>& Raise : Raises)
-		{
-			int32& Counter = CounterData->DerivationCounters.FindOrAdd(Raise.Key);
-			Counter = FMath::Max(Counter, Raise.Value);
-		}
-	};
-	AVornicEventManager* Events = GetEventManager();
-	if (!Events)
+	for (const TPair<FGuid, int32>& Raise : Raises)
 	{
-		RaiseCounters();
-		return;
+		int32& Counter = CounterData->DerivationCounters.FindOrAdd(Raise.Key);
+		Counter = FMath::Max(Counter, Raise.Value);
 	}
-	TArray<FVornicPriorValue> Priors;
-	const TArray<TSharedPtr<FJsonValue>>* Vars = nullptr;
-	if (State->TryGetArrayField(TEXT("vars"), Vars) && Vars)
-	{
-		for (const TSharedPtr<FJsonValue>& Row : *Vars)
-		{
-			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
-			FString Key;
-			FGuid Guid;
-			if (!Row.IsValid() || !Row->TryGetArray(Cells) || !Cells || Cells->Num() < 2 || !(*Cells)[0].IsValid() || !(*Cells)[0]->TryGetString(Key)
-				|| !FGuid::Parse(VornicCollab::NormGuid(Key), Guid))
-			{
-				continue;
-			}
-			UEventsVariable* Variable = Events->GetVariableByGUID(FVornicGUID(UVornicData::MainPackageID, Guid));
-			if (!IsValid(Variable))
-			{
-				continue;
-			}
-			const FString Before = Variable->ValueToRoomText();
-			if (Variable->SetValueSilently(VornicCollab::JsonText((*Cells)[1], FString())))
-			{
-				Priors.Add(FVornicPriorValue{Variable, Before, Variable->ValueToRoomText()});
-			}
-		}
-	}
-	const TArray<TSharedPtr<FJsonValue>>* Clk = nullptr;
-	if (Events->RoomClock && State->TryGetArrayField(TEXT("clk"), Clk) && Clk)
-	{
-		Events->RoomClock->OnCaughtUp.BindUObject(this, &UVornicCollabSceneSession::HandleCatchUpSettled);
-		if (Events->RoomClock->Adopt(*Clk, MoveTemp(Priors), MoveTemp(Rewinds)))
-		{
-			CatchUpRows = KeepCatchUpRows(*State);
-		}
-	}
-	RaiseCounters();
 }
 
 void UVornicCollabSceneSession::ApplySnapshotStates(const FJsonObject& State)
@@ -802,28 +881,42 @@ void UVornicCollabSceneSession::ApplyMultiRows(const TArray<TSharedPtr<FJsonValu
 	}
 }
 
+namespace
+{
+	// Takes out of Pending the rows whose first cell names something Known finds now.
+	TArray<TSharedPtr<FJsonValue>> TakeReadyRows(TArray<TSharedPtr<FJsonValue>>& Pending, TFunctionRef<bool(const FString&)> Known)
+	{
+		TArray<TSharedPtr<FJsonValue>> Ready;
+		for (int32 Index = 0; Index < Pending.Num();)
+		{
+			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+			FString Id;
+			const TSharedPtr<FJsonValue>& Row = Pending[Index];
+			if (Row.IsValid() && Row->TryGetArray(Cells) && Cells && !Cells->IsEmpty() && (*Cells)[0].IsValid() && (*Cells)[0]->TryGetString(Id) && Known(Id))
+			{
+				Ready.Add(Row);
+				Pending.RemoveAt(Index);
+			}
+			else
+			{
+				++Index;
+			}
+		}
+		return Ready;
+	}
+}
+
 void UVornicCollabSceneSession::ApplyPendingPartRows()
 {
-	TArray<TSharedPtr<FJsonValue>> Ready;
-	for (int32 Index = 0; Index < PendingMultiRows.Num();)
-	{
-		const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
-		FString Id;
-		const TSharedPtr<FJsonValue>& Row = PendingMultiRows[Index];
-		if (Row.IsValid() && Row->TryGetArray(Cells) && Cells && !Cells->IsEmpty() && (*Cells)[0].IsValid() && (*Cells)[0]->TryGetString(Id) && FindNode(Id))
-		{
-			Ready.Add(Row);
-			PendingMultiRows.RemoveAt(Index);
-		}
-		else
-		{
-			++Index;
-		}
-	}
-	if (Ready.IsEmpty())
-	{
-		return;
-	}
+	const TArray<TSharedPtr<FJsonValue>> Multi = TakeReadyRows(PendingMultiRows, [this](const FString& Id) { return FindNode(Id) != nullptr; });
+	const TArray<TSharedPtr<FJsonValue>> Seqs = TakeReadyRows(PendingSeqRows, [this](const FString& Id) { return FindSequence(Id) != nullptr; });
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-	ApplyMultiRows(Ready);
+	if (!Seqs.IsEmpty())
+	{
+		ApplySeqRows(Seqs, FPlatformTime::Seconds() - SeqRowsTime);
+	}
+	if (!Multi.IsEmpty())
+	{
+		ApplyMultiRows(Multi);
+	}
 }

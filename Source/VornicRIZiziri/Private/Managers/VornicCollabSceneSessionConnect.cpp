@@ -207,6 +207,7 @@ void UVornicCollabSceneSession::HandleClosed(bool bWillRetry, const FString& Rea
 	MyPeerId = -1;
 	bCaughtUp = false;
 	bAwaitingSnapshot = false;
+	bWaitingForHost = false;
 	SetAsideSync.Reset();
 	SnapshotGivenTo.Reset();
 	++WelcomeGeneration;
@@ -284,15 +285,7 @@ void UVornicCollabSceneSession::Shutdown(bool bCloseSocket)
 	HandSequences.Reset();
 	RemoteHolds.Reset();
 	RemoteSuspended.Reset();
-	OwedResults.Reset();
-	ResultKeyCounts.Reset();
-	AwaitedResults.Reset();
-	ArrivedResults.Reset();
-	DeliveredResultKeys.Reset();
-	UnsentResults.Reset();
-	KeptResults.Reset();
-	KeptResultChars = 0;
-	GonePeers.Reset();
+	Results.Reset();
 	LocalInputEvs.Reset();
 	PendingMultiRows.Reset();
 	DropOutbox();
@@ -370,6 +363,7 @@ void UVornicCollabSceneSession::AddPeer(const FVornicRelayPeer& Peer)
 		State->PublicID = Peer.Uid >= 0 && Peer.Uid <= MAX_int32 ? static_cast<int32>(Peer.Uid) : -1;
 		State->VoiceIdentity = Peer.Voice;
 		State->PlayerColor = VornicCollab::PeerColor(Peer.Color).ToFColor(true);
+		State->bIsHost = false;
 	}
 	if (AVornicCollabPeerAvatar* Avatar = World->SpawnActor<AVornicCollabPeerAvatar>(FVector::ZeroVector, FRotator::ZeroRotator, Always))
 	{
@@ -453,9 +447,16 @@ void UVornicCollabSceneSession::HandleJoin(const TSharedRef<FJsonObject>& Messag
 	{
 		return;
 	}
-	NotePeerVoice(*Peer);
 	const FVornicRelayPeer Joined = FVornicRelayPeer::FromJson(*Peer);
+	if (Joined.Id == MyPeerId)
+	{
+		return;
+	}
+	NotePeerVoice(*Peer);
 	AddPeer(Joined);
+	RefreshSessionHost();
+	// The scene's user-joined logic runs here for the newcomer.
+	NotifyUserJoined(GetUserByPeerId(Joined.Id));
 	ShowPresenceToast(true, Joined.Name);
 	// A newcomer learns who hosts and what the host's room allows.
 	if (bIsRoomHost && !bLeft)

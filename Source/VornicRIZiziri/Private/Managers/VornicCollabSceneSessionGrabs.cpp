@@ -23,21 +23,7 @@ namespace VornicSessionGrabsCpp
 {
 	bool GrabLives(const AActor* Actor) { return IsValid(Actor) && !Actor->IsActorBeingDestroyed(); }
 
-	// The node that simulates physics for a node: itself or its first physics child, when that
-	// carries "SimulatePhysics".
-	AVornicTransformNode* GrabPhysicsOwnerOf(AVornicTransformNode* Node)
-	{
-		if (!GrabLives(Node))
-		{
-			return nullptr;
-		}
-		if (Node->NodeHasAttribute(TEXT("SimulatePhysics")))
-		{
-			return Node;
-		}
-		AVornicTransformNode* Child = Node->GetFirstPhysicsChild();
-		return Child && Child->NodeHasAttribute(TEXT("SimulatePhysics")) ? Child : nullptr;
-	}
+	AVornicTransformNode* GrabPhysicsOwnerOf(AVornicTransformNode* Node) { return UVornicCollabSceneSession::PhysicsOwnerOf(Node); }
 
 	// The mesh that carries a body's motion: the physics node's own, else its first physics child's.
 	UPrimitiveComponent* GrabBodyMesh(AVornicTransformNode* Node)
@@ -77,6 +63,20 @@ namespace VornicSessionGrabsCpp
 
 	constexpr double KnockClaimBlockSeconds = 20.0;
 	constexpr int32 MaxChainWaits = 7;
+}
+
+AVornicTransformNode* UVornicCollabSceneSession::PhysicsOwnerOf(AVornicTransformNode* Node)
+{
+	if (!IsValid(Node) || Node->IsActorBeingDestroyed())
+	{
+		return nullptr;
+	}
+	if (Node->NodeHasAttribute(TEXT("SimulatePhysics")))
+	{
+		return Node;
+	}
+	AVornicTransformNode* Child = Node->GetFirstPhysicsChild();
+	return Child && Child->NodeHasAttribute(TEXT("SimulatePhysics")) ? Child : nullptr;
 }
 
 using namespace VornicSessionGrabsCpp;

@@ -1,6 +1,8 @@
 #include "Managers/VornicCollabSceneSession.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicPlayerState.h"
+#include "Managers/VornicUserQueryManager.h"
 #include "Data/VornicData.h"
 #include "Engine/World.h"
 #include "Collab/VornicCollab.h"
@@ -156,9 +158,38 @@ void UVornicCollabSceneSession::NotifyUserJoined(AVornicController* Controller)
 	{
 		return;
 	}
+	// Each machine runs the scene's user-joined logic for itself: nothing it changes is sent.
 	const UWorld* World = GetWorld();
 	if (AVornicViewerGameMode* GameMode = World ? World->GetAuthGameMode<AVornicViewerGameMode>() : nullptr)
 	{
+		TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
 		GameMode->UserLateJoined.Broadcast(Controller);
+	}
+}
+
+bool UVornicCollabSceneSession::IsHostPerson(const FVornicRelayPeer& Peer) const
+{
+	if (HostUid > 0 && Peer.Uid > 0)
+	{
+		return Peer.Uid == HostUid;
+	}
+	return !HostVoiceIdentity.IsEmpty() && Peer.Voice.Equals(HostVoiceIdentity, ESearchCase::IgnoreCase);
+}
+
+void UVornicCollabSceneSession::RefreshSessionHost()
+{
+	// On the host every stand-in is a guest; elsewhere exactly the host's stand-in is the host.
+	for (const TPair<int32, FPeer>& Entry : Peers)
+	{
+		const AVornicController* Proxy = Entry.Value.Controller.Get();
+		if (AVornicPlayerState* State = IsValid(Proxy) ? Cast<AVornicPlayerState>(Proxy->PlayerState) : nullptr)
+		{
+			State->bIsHost = !bIsRoomHost && Entry.Key == HostPeerId;
+		}
+	}
+	const AVornicViewerGameState* GameState = FindGameState();
+	if (UVornicUserQueryManager* Queries = GameState ? GameState->VornicUserQueryManagerInstance : nullptr)
+	{
+		Queries->TraverseAllUsers();
 	}
 }

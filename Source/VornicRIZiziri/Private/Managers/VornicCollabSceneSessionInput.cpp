@@ -118,23 +118,44 @@ void UVornicCollabSceneSession::SendLocalInputAtFrameEnd(const FString& Kind, co
 	if (HasCurrentLocalInput())
 	{
 		Ev->SetNumberField(TEXT("n"), InputScope.Number);
-		LocalInputEvs.Add(FPendingInputEv{Kind, Ev, InputScope.Number});
+		StampTickGeneration(Kind, *Ev);
+		const UVornicRoomClock* Clock = GetRoomClock();
+		LocalInputEvs.Add(FPendingInputEv{Kind, Ev, InputScope.Number, Clock ? Clock->TickGen : 0});
 		return;
 	}
 	StampLocalInput(*Ev);
 	SendEv(Kind, Ev);
 }
 
+void UVornicCollabSceneSession::SendPendingInputEvs(TArray<FPendingInputEv>&& Pending, bool bMarkRan)
+{
+	TGuardValue<bool> Flushing(bFlushingInputEvs, true);
+	for (FPendingInputEv& Entry : Pending)
+	{
+		if (bMarkRan)
+		{
+			Entry.Ev->SetNumberField(TEXT("ran"), RanInputs.Contains(Entry.Input) ? 1 : 0);
+		}
+		// Reported to the room clock under the tick the input was made in, not the tick it leaves in.
+		TGuardValue<TOptional<uint64>> Tick(InputTickOverride, TOptional<uint64>(Entry.TickGeneration));
+		SendEv(Entry.Kind, Entry.Ev);
+	}
+}
+
 void UVornicCollabSceneSession::FlushLocalInputEvs()
 {
 	TArray<FPendingInputEv> Pending = MoveTemp(LocalInputEvs);
 	LocalInputEvs.Reset();
-	for (FPendingInputEv& Entry : Pending)
-	{
-		Entry.Ev->SetNumberField(TEXT("ran"), RanInputs.Contains(Entry.Input) ? 1 : 0);
-		SendEv(Entry.Kind, Entry.Ev);
-	}
+	SendPendingInputEvs(MoveTemp(Pending), true);
 	RanInputs.Reset();
+	ReleaseHeldBehindOwnInput();
+}
+
+void UVornicCollabSceneSession::ReleaseHeldBehindOwnInput()
+{
+	TArray<FPendingInputEv> Held = MoveTemp(HeldBehindOwnInput);
+	HeldBehindOwnInput.Reset();
+	SendPendingInputEvs(MoveTemp(Held), false);
 }
 
 void UVornicCollabSceneSession::EndLocalInputActions(const UObject* Context)
@@ -169,6 +190,7 @@ void UVornicCollabSceneSession::NotifyTap(AVornicTransformNode* Node, const TArr
 	if (!IsLinkUp(*this) || !IsValid(Node) || RemoteApplyDepth > 0 || Guid.IsEmpty())
 	{
 		InputScope.bOpen = false;
+		ReleaseHeldBehindOwnInput();
 		return;
 	}
 	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
@@ -198,6 +220,7 @@ void UVornicCollabSceneSession::NotifyTap(AVornicTransformNode* Node, const TArr
 	}
 	StampLocalInput(*Ev);
 	SendEv(TEXT("tap"), Ev);
+	ReleaseHeldBehindOwnInput();
 }
 
 void UVornicCollabSceneSession::NotifyKey(const FString& Key, bool bOn)
@@ -314,36 +337,6 @@ bool UVornicCollabSceneSession::OrderInput(const FString& Kind, const TSharedRef
 				}
 			},
 			static_cast<int64>(FMath::Clamp(Tg, -9.0e15, 9.0e15)));
-		return false;
-	}
-	return true;
-}
-
-bool UVornicCollabSceneSession::ApplyPeerInput(const FString& Kind, const TSharedRef<FJsonObject>& Ev, int32 From)
-{
-	AVornicController* User = GetUserByPeerId(From);
-	if (Kind == TEXT("tap"))
-	{
-		ApplyTap(Ev, User);
-	}
-	else if (Kind == TEXT("key"))
-	{
-		ApplyKey(Ev, User);
-	}
-	else if (Kind == TEXT("grip"))
-	{
-		ApplyGrip(Ev, User);
-	}
-	else if (Kind == TEXT("hover"))
-	{
-		ApplyHover(Ev, From);
-	}
-	else if (Kind == TEXT("menu"))
-	{
-		ApplyMenu(Ev, User);
-	}
-	else
-	{
 		return false;
 	}
 	return true;

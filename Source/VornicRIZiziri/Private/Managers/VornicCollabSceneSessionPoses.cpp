@@ -21,6 +21,7 @@
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "EventsSystems/VornicRoomClock.h"
+#include "GUI/SceneUI/Controllers/VornicSceneUIActionsController.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
 #include "GUI/VornicHUD.h"
@@ -33,6 +34,8 @@
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
+
+#include <string_view>
 
 namespace VornicSessionPosesCpp
 {
@@ -49,34 +52,179 @@ namespace VornicSessionPosesCpp
 
 	FVector SafeUnit(const FVector& V) { return V.SizeSquared() < 1.0e-8 ? FVector::ZeroVector : V.GetUnsafeNormal(); }
 
-	// The index of the value of a quoted key: after the key, white space, a colon and white space;
-	// -1 when the key is nowhere followed by a colon.
-	int32 FindRawJsonValue(const FString& Text, const TCHAR* QuotedKey)
+	// The sender of a pose frame read straight from its text, only where that reading is the JSON
+	// reader's own: the text holds no escape (every name is spelt as the reader reads it), the top
+	// level is walked outside strings, every top-level name is there once (compared ignoring case, as
+	// the object compares names), "t" is exactly "pose" and "from" a plain whole number. Anything
+	// else goes the parsing way.
+	using FTextSpan = std::u16string_view;
+
+	bool SameName(FTextSpan A, FTextSpan B)
 	{
-		int32 From = 0;
+		if (A.size() != B.size())
+		{
+			return false;
+		}
+		for (size_t I = 0; I < A.size(); ++I)
+		{
+			if (FChar::ToLower(A[I]) != FChar::ToLower(B[I]))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	bool PoseSenderOf(const FString& Text, int32& OutId)
+	{
+		const TCHAR* const P = *Text;
+		const int32 N = Text.Len();
+		int32 I = 0;
+		const auto SkipSpace = [&] {
+			while (I < N && FChar::IsWhitespace(P[I]))
+			{
+				++I;
+			}
+		};
+		if (Text.Contains(TEXT("\\"), ESearchCase::CaseSensitive))
+		{
+			return false;
+		}
+		SkipSpace();
+		if (I >= N || P[I] != TEXT('{'))
+		{
+			return false;
+		}
+		++I;
+		TArray<FTextSpan, TInlineAllocator<16>> Names;
+		bool bPose = false;
+		int64 Id = -1;
 		while (true)
 		{
-			const int32 At = Text.Find(QuotedKey, ESearchCase::CaseSensitive, ESearchDir::FromStart, From);
-			if (At == INDEX_NONE)
+			SkipSpace();
+			if (I >= N || P[I] != TEXT('"'))
 			{
-				return -1;
+				return false;
 			}
-			int32 I = At + FCString::Strlen(QuotedKey);
-			while (I < Text.Len() && FChar::IsWhitespace(Text[I]))
+			const int32 NameAt = ++I;
+			while (I < N && P[I] != TEXT('"'))
 			{
 				++I;
 			}
-			if (I < Text.Len() && Text[I] == TEXT(':'))
+			if (I >= N)
 			{
+				return false;
+			}
+			const FTextSpan Name(P + NameAt, I - NameAt);
+			++I;
+			SkipSpace();
+			if (I >= N || P[I] != TEXT(':'))
+			{
+				return false;
+			}
+			++I;
+			SkipSpace();
+			const int32 ValueAt = I;
+			if (I < N && P[I] == TEXT('"'))
+			{
+				for (++I; I < N && P[I] != TEXT('"'); ++I)
+				{
+				}
+				if (I >= N)
+				{
+					return false;
+				}
 				++I;
-				while (I < Text.Len() && FChar::IsWhitespace(Text[I]))
+			}
+			else if (I < N && (P[I] == TEXT('{') || P[I] == TEXT('[')))
+			{
+				int32 Depth = 0;
+				bool bInString = false;
+				for (; I < N; ++I)
+				{
+					if (P[I] == TEXT('"'))
+					{
+						bInString = !bInString;
+					}
+					else if (!bInString && (P[I] == TEXT('{') || P[I] == TEXT('[')))
+					{
+						++Depth;
+					}
+					else if (!bInString && (P[I] == TEXT('}') || P[I] == TEXT(']')) && --Depth == 0)
+					{
+						++I;
+						break;
+					}
+				}
+				if (Depth != 0)
+				{
+					return false;
+				}
+			}
+			else
+			{
+				while (I < N && P[I] != TEXT(',') && P[I] != TEXT('}') && !FChar::IsWhitespace(P[I]))
 				{
 					++I;
 				}
-				return I;
 			}
-			From = At + 1;
+			const FTextSpan Value(P + ValueAt, I - ValueAt);
+			for (const FTextSpan& Seen : Names)
+			{
+				if (SameName(Seen, Name))
+				{
+					return false;
+				}
+			}
+			Names.Add(Name);
+			if (SameName(Name, FTextSpan(TEXT("t"))))
+			{
+				if (Value != FTextSpan(TEXT("\"pose\"")))
+				{
+					return false;
+				}
+				bPose = true;
+			}
+			else if (SameName(Name, FTextSpan(TEXT("from"))))
+			{
+				if (Value.empty() || Value.size() > 10 || (Value.size() > 1 && Value[0] == TEXT('0')))
+				{
+					return false;
+				}
+				Id = 0;
+				for (const TCHAR C : Value)
+				{
+					if (!FChar::IsDigit(C))
+					{
+						return false;
+					}
+					Id = Id * 10 + (C - TEXT('0'));
+				}
+				if (Id > MAX_int32)
+				{
+					return false;
+				}
+			}
+			SkipSpace();
+			if (I < N && P[I] == TEXT(','))
+			{
+				++I;
+				continue;
+			}
+			if (I < N && P[I] == TEXT('}'))
+			{
+				++I;
+				break;
+			}
+			return false;
 		}
+		SkipSpace();
+		if (I != N || !bPose || Id < 0)
+		{
+			return false;
+		}
+		OutId = static_cast<int32>(Id);
+		return true;
 	}
 
 	bool IsLiveNode(const AVornicTransformNode* Node) { return IsValid(Node) && !Node->IsActorBeingDestroyed(); }
@@ -192,32 +340,12 @@ bool UVornicCollabSceneSession::TakeRawPose(const FString& Text)
 	{
 		return true;
 	}
-	const int32 TypeAt = FindRawJsonValue(Text, TEXT("\"t\""));
-	if (TypeAt < 0 || Text.Len() - TypeAt < 6 || FCString::Strncmp(*Text + TypeAt, TEXT("\"pose\""), 6) != 0)
+	int32 Id = -1;
+	if (!PoseSenderOf(Text, Id))
 	{
 		return false;
 	}
-	const int32 FromAt = FindRawJsonValue(Text, TEXT("\"from\""));
-	if (FromAt < 0 || FromAt >= Text.Len() || !FChar::IsDigit(Text[FromAt]))
-	{
-		return false;
-	}
-	// The relay writes "from" once; a text that names it more than once (a sender wrote one itself,
-	// perhaps nested where a text scan would find it first) takes the parsing way, which checks it.
-	if (Text.Find(TEXT("\"from\""), ESearchCase::CaseSensitive, ESearchDir::FromStart, Text.Find(TEXT("\"from\""), ESearchCase::CaseSensitive) + 6) != INDEX_NONE)
-	{
-		return false;
-	}
-	int64 Id = 0;
-	for (int32 I = FromAt; I < Text.Len() && FChar::IsDigit(Text[I]); ++I)
-	{
-		Id = Id * 10 + (Text[I] - TEXT('0'));
-		if (Id > MAX_int32)
-		{
-			return false;
-		}
-	}
-	LatestRawPoses.Add(static_cast<int32>(Id), Text);
+	LatestRawPoses.Add(Id, Text);
 	return true;
 }
 
@@ -231,7 +359,9 @@ void UVornicCollabSceneSession::ApplyLatestPoses()
 	LatestRawPoses.Reset();
 	for (const TPair<int32, FString>& Entry : Taken)
 	{
-		if (const TSharedPtr<FJsonObject> Message = VornicCollab::FromJson(Entry.Value))
+		// Parsed as the socket parses every other frame: a text that names a field twice goes.
+		const TSharedPtr<FJsonObject> Message = VornicCollab::FromRelayText(Entry.Value);
+		if (Message.IsValid() && VornicCollab::JsonNumber(Message, TEXT("from"), -1) == Entry.Key)
 		{
 			HandleMessage(Message.ToSharedRef());
 		}
@@ -814,6 +944,17 @@ void UVornicCollabSceneSession::ShowRoomToast(const FString& Text) const
 	if (Root)
 	{
 		Root->ShowToast(Text);
+	}
+}
+
+void UVornicCollabSceneSession::RefreshSceneUI() const
+{
+	const UWorld* World = GetWorld();
+	const APlayerController* Local = World ? World->GetFirstPlayerController() : nullptr;
+	const AVornicHUD* Hud = Local ? Cast<AVornicHUD>(Local->GetHUD()) : nullptr;
+	if (UVornicSceneUIActionsController* Actions = Hud && Hud->SceneUIController ? Hud->SceneUIController->ActionsController : nullptr)
+	{
+		Actions->ApplyPermissions();
 	}
 }
 

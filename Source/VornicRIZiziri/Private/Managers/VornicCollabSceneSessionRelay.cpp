@@ -19,6 +19,7 @@
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
 #include "Collab/VornicRelaySocket.h"
+#include "Collab/VornicRelayKinds.h"
 #include "Managers/VornicUIManager.h"
 #include "Materials/VornicVideoMaterial.h"
 #include "SceneNodes/Vornic3DSoundNode.h"
@@ -28,43 +29,19 @@
 
 namespace
 {
-	// Kinds that never wait in the outbox: a copy sent later would be wrong or useless. Of the
-	// transforms only the final one of a movement waits.
-	bool IsQueueable(const FString& Kind, const TSharedRef<FJsonObject>& Ev)
-	{
-		if (Kind.Equals(TEXT("xf"), ESearchCase::IgnoreCase))
-		{
-			double Final = 0.0;
-			return Ev->TryGetNumberField(TEXT("fin"), Final) && Final != 0.0;
-		}
-		static const TCHAR* const Never[] = {TEXT("syncask"), TEXT("host"), TEXT("perm"), TEXT("lang"), TEXT("end"), TEXT("clk"), TEXT("fx"),
-			TEXT("res"), TEXT("hover"), TEXT("uattr"), TEXT("uzone"), TEXT("mrsync"), TEXT("vsync"), TEXT("aiaud"), TEXT("aipcm"), TEXT("aiend"),
-			TEXT("sbmove"), TEXT("sbprog"), TEXT("sbwait"), TEXT("hand")};
-		for (const TCHAR* Name : Never)
-		{
-			if (Kind.Equals(Name, ESearchCase::IgnoreCase))
-			{
-				return false;
-			}
-		}
-		return true;
-	}
-
-	// The ordered inputs: the host's clock puts them in room order.
-	bool IsOrderedInput(const FString& Kind)
-	{
-		static const TCHAR* const Kinds[] = {TEXT("tap"), TEXT("key"), TEXT("grip"), TEXT("hover"), TEXT("uzone"), TEXT("menu")};
-		for (const TCHAR* Name : Kinds)
-		{
-			if (Kind.Equals(Name, ESearchCase::IgnoreCase))
-			{
-				return true;
-			}
-		}
-		return false;
-	}
-
 	constexpr int32 MaxOutbox = 512;
+
+	// A "grab" that is not a hand's ("hand" absent, false or 0): its rules run in room order.
+	bool IsPlainGrab(const FString& Kind, const FJsonObject& Ev)
+	{
+		if (!Kind.Equals(TEXT("grab"), ESearchCase::IgnoreCase))
+		{
+			return false;
+		}
+		bool bHand = false;
+		double HandNumber = 0.0;
+		return !(Ev.TryGetBoolField(TEXT("hand"), bHand) && bHand) && !(Ev.TryGetNumberField(TEXT("hand"), HandNumber) && HandNumber != 0.0);
+	}
 
 	// A media cue on a sound node or a video material: 1 toggle, 2 play, 3 stop, 4 seek, 5 play for
 	// the seconds; other operations do nothing.
@@ -86,11 +63,6 @@ namespace
 		}
 	}
 
-	int32 WholeNumber(const TSharedPtr<FJsonObject>& Object, const TCHAR* Field, int32 Default)
-	{
-		const double Value = VornicCollab::JsonNumber(Object, Field, Default);
-		return FMath::IsFinite(Value) ? static_cast<int32>(FMath::Clamp(Value, double(MIN_int32), double(MAX_int32))) : Default;
-	}
 
 }
 
@@ -113,22 +85,59 @@ void UVornicCollabSceneSession::Send(const TSharedRef<FJsonObject>& Message)
 	}
 }
 
+void UVornicCollabSceneSession::StampTickGeneration(const FString& Kind, FJsonObject& Ev) const
+{
+	// The host's inputs and plain grabs carry the tick they were made in, so that followers run them
+	// in the host's order.
+	const UVornicRoomClock* Clock = GetRoomClock();
+	if (!bIsRoomHost || !Clock || Clock->Mode != UVornicRoomClock::Host)
+	{
+		return;
+	}
+	if (IsOrderedInput(Kind) || IsPlainGrab(Kind, Ev))
+	{
+		Ev.SetNumberField(TEXT("tg"), static_cast<double>(Clock->TickGen));
+	}
+}
+
+uint64 UVornicCollabSceneSession::InputTickGeneration() const
+{
+	if (InputTickOverride.IsSet())
+	{
+		return *InputTickOverride;
+	}
+	const UVornicRoomClock* Clock = GetRoomClock();
+	return Clock ? Clock->TickGen : 0;
+}
+
 void UVornicCollabSceneSession::SendEv(const FString& Kind, const TSharedRef<FJsonObject>& Ev)
 {
 	if (RemoteApplyDepth > 0)
 	{
 		return;
 	}
-	const UVornicRoomClock* Clock = GetRoomClock();
-	if (Clock && Clock->Mode == UVornicRoomClock::Host && !Ev->HasField(TEXT("tg")))
+	if (!Ev->HasField(TEXT("tg")))
 	{
-		Ev->SetNumberField(TEXT("tg"), static_cast<double>(Clock->TickGen));
+		StampTickGeneration(Kind, *Ev);
+	}
+	// What the user's own input of this frame causes follows that input's own events.
+	if (!bFlushingInputEvs && IsOrderedInput(Kind) && HasCurrentLocalInput())
+	{
+		HeldBehindOwnInput.Add(FPendingInputEv{Kind, Ev, -1, InputTickGeneration()});
+		return;
+	}
+	// The host's clock frames of a stretch leave first; what the stretch raised goes after them.
+	const UVornicRoomClock* Clock = GetRoomClock();
+	if (bIsRoomHost && !Kind.Equals(TEXT("clk"), ESearchCase::IgnoreCase) && Clock && Clock->HostStretch.IsSet())
+	{
+		StretchDeferredEvs.Emplace(Kind, Ev);
+		return;
 	}
 	Ev->SetStringField(TEXT("t"), TEXT("ev"));
 	Ev->SetStringField(TEXT("k"), Kind);
 	// While the outbox is active (also between a reconnection and its flush) what may wait goes
 	// behind what waits already, so the room gets this machine's events in the order they were made.
-	if (bOutboxActive && !bLeft && IsQueueable(Kind, Ev))
+	if (bOutboxActive && !bLeft && IsQueueable(Kind, *Ev))
 	{
 		// Only the last stop of a sequence matters.
 		if (Kind.Equals(TEXT("seq"), ESearchCase::IgnoreCase))
@@ -150,6 +159,17 @@ void UVornicCollabSceneSession::SendEv(const FString& Kind, const TSharedRef<FJs
 	{
 		NoteOwnInput(Kind, *Ev);
 		Send(Ev);
+	}
+}
+
+void UVornicCollabSceneSession::ReleaseStretchDeferredEvs()
+{
+	TArray<TPair<FString, TSharedRef<FJsonObject>>> Deferred = MoveTemp(StretchDeferredEvs);
+	StretchDeferredEvs.Reset();
+	for (const TPair<FString, TSharedRef<FJsonObject>>& Entry : Deferred)
+	{
+		TGuardValue<int32> Depth(RemoteApplyDepth, 0);
+		SendEv(Entry.Key, Entry.Value);
 	}
 }
 
@@ -230,49 +250,7 @@ void UVornicCollabSceneSession::SendOrKeepResult(const TSharedRef<FJsonObject>& 
 		SendEv(TEXT("res"), Result);
 		return;
 	}
-	UnsentResults.Add(Result);
-}
-
-void UVornicCollabSceneSession::HandleMessage(const TSharedRef<FJsonObject>& Message)
-{
-	const FString Type = VornicCollab::JsonString(Message, TEXT("t"), FString());
-	const bool bLaunchTraffic = Type.Equals(TEXT("ev"), ESearchCase::IgnoreCase) || Type.Equals(TEXT("pose"), ESearchCase::IgnoreCase);
-	if (bLaunchTraffic && !FromThisLaunch(Message))
-	{
-		return;
-	}
-	if (Type.Equals(TEXT("ev"), ESearchCase::IgnoreCase))
-	{
-		HandleEv(Message);
-	}
-	else if (Type.Equals(TEXT("welcome"), ESearchCase::IgnoreCase))
-	{
-		HandleWelcome(Message);
-	}
-	else if (Type.Equals(TEXT("denied"), ESearchCase::IgnoreCase))
-	{
-		HandleDenied(Message);
-	}
-	else if (Type.Equals(TEXT("syncreq"), ESearchCase::IgnoreCase))
-	{
-		ProvideSnapshot(WholeNumber(Message, TEXT("for"), -1));
-	}
-	else if (Type.Equals(TEXT("sync"), ESearchCase::IgnoreCase))
-	{
-		HandleSync(Message);
-	}
-	else if (Type.Equals(TEXT("join"), ESearchCase::IgnoreCase))
-	{
-		HandleJoin(Message);
-	}
-	else if (Type.Equals(TEXT("leave"), ESearchCase::IgnoreCase))
-	{
-		HandleLeave(Message);
-	}
-	else if (Type.Equals(TEXT("pose"), ESearchCase::IgnoreCase))
-	{
-		HandlePose(Message);
-	}
+	Results.Unsent.Add(Result);
 }
 
 bool UVornicCollabSceneSession::FromThisLaunch(const TSharedRef<FJsonObject>& Message) const
@@ -298,8 +276,9 @@ bool UVornicCollabSceneSession::FromThisLaunch(const TSharedRef<FJsonObject>& Me
 
 void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Message)
 {
-	MyPeerId = WholeNumber(Message, TEXT("id"), -1);
-	MyColor = WholeNumber(Message, TEXT("color"), 0);
+	MyPeerId = VornicCollab::JsonWhole(Message, TEXT("id"), -1);
+	MyColor = VornicCollab::JsonWhole(Message, TEXT("color"), 0);
+	const bool bWelcomedBefore = bWelcomed;
 	bWelcomed = true;
 	++WelcomeGeneration;
 	// The peer table is rebuilt from every welcome.
@@ -315,7 +294,7 @@ void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Mes
 			{
 				continue;
 			}
-			const int32 Id = WholeNumber(*Peer, TEXT("id"), -1);
+			const int32 Id = VornicCollab::JsonWhole(*Peer, TEXT("id"), -1);
 			if (Id != -1 && Id != MyPeerId)
 			{
 				NotePeerVoice(*Peer);
@@ -324,6 +303,23 @@ void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Mes
 			}
 		}
 	}
+	// After a reconnection the host may have come back under another peer id: it is found again by
+	// its person (the account, else the voice identity).
+	const int32 PreviousHost = HostPeerId;
+	if (!bIsRoomHost && PreviousHost != -1 && !this->Peers.Contains(PreviousHost))
+	{
+		HostPeerId = -1;
+		for (const TPair<int32, FPeer>& Entry : this->Peers)
+		{
+			if (IsHostPerson(Entry.Value.Peer) && AcceptsHostClaim(Entry.Key))
+			{
+				HostPeerId = Entry.Key;
+				break;
+			}
+		}
+	}
+	const bool bLostHost = bWelcomedBefore && !bIsRoomHost && PreviousHost != -1 && HostPeerId == -1;
+	RefreshSessionHost();
 	// Joining a room that has users already: this user steps aside from the shared spawn spot, and
 	// the scene's user-joined logic runs for the local user.
 	SpawnApart(NumAdded);
@@ -337,8 +333,8 @@ void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Mes
 		AnnounceHost();
 	}
 	// Results made while the session could not send go first, in order.
-	TArray<TSharedRef<FJsonObject>> Unsent = MoveTemp(UnsentResults);
-	UnsentResults.Reset();
+	TArray<TSharedRef<FJsonObject>> Unsent = MoveTemp(Results.Unsent);
+	Results.Unsent.Reset();
 	for (const TSharedRef<FJsonObject>& Result : Unsent)
 	{
 		SendOrKeepResult(Result);
@@ -350,7 +346,15 @@ void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Mes
 	{
 		NotifyUserAttributes(Local);
 	}
-	StartCatchUp(Message);
+	if (bLostHost)
+	{
+		WaitForHost();
+	}
+	else
+	{
+		StartCatchUp(Message);
+	}
+	RefreshSceneUI();
 }
 
 void UVornicCollabSceneSession::AttachClock()
@@ -381,6 +385,13 @@ void UVornicCollabSceneSession::AttachClock()
 			--Self->RemoteApplyDepth;
 		});
 	Clock->MyPeerId = MyPeerId;
+	// What the host raised during a stretch leaves once the stretch's frames have.
+	Clock->OnAfterStretch = [Weak] {
+		if (UVornicCollabSceneSession* Self = Weak.Get())
+		{
+			Self->ReleaseStretchDeferredEvs();
+		}
+	};
 	// What forwardable chains changed goes to the room before the host frames its next input.
 	Clock->OnBeforeFrame = [Weak] {
 		if (UVornicCollabSceneSession* Self = Weak.Get())
@@ -397,14 +408,15 @@ void UVornicCollabSceneSession::AttachClock()
 	};
 	Clock->OnInput = [Weak](const TSharedRef<FJsonObject>& Input) {
 		UVornicCollabSceneSession* Self = Weak.Get();
-		const int32 From = WholeNumber(Input, TEXT("f"), -1);
+		const int32 From = VornicCollab::JsonWhole(Input, TEXT("f"), -1);
 		if (!Self || From == -1 || From == Self->MyPeerId)
 		{
 			return;
 		}
 		// A clock frame orders peers' inputs only: the ordered kinds and the grabs' rules.
 		const FString Kind = VornicCollab::JsonString(Input, TEXT("k"), FString());
-		if (!IsOrderedInput(Kind) && !Kind.Equals(TEXT("grabev"), ESearchCase::IgnoreCase))
+		const FRelayKind* Row = FindRelayKind(Kind, false);
+		if (!Row || !Row->Has(VornicRelayKinds::InClockFrame))
 		{
 			Self->NoteRefusedSender(Kind, From);
 			return;
@@ -417,245 +429,6 @@ void UVornicCollabSceneSession::AttachClock()
 	};
 }
 
-void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
-{
-	const int32 From = WholeNumber(Ev, TEXT("from"), -1);
-	if (From != -1 && From == MyPeerId)
-	{
-		return;
-	}
-	const FString Kind = VornicCollab::JsonString(Ev, TEXT("k"), FString()).ToLower();
-	UVornicRoomClock* Clock = GetRoomClock();
-	const TWeakObjectPtr<UVornicCollabSceneSession> Weak(this);
-	// A peer's account id, told late.
-	if (Kind == TEXT("uid"))
-	{
-		ApplyPeerUid(Ev, From);
-		return;
-	}
-	// While this machine waits for its snapshot only the session's own kinds act; the rest waits.
-	static const TCHAR* const ActAtOnce[] = {TEXT("host"), TEXT("mrsync"), TEXT("syncask"), TEXT("perm"), TEXT("lang"), TEXT("end")};
-	if (bHoldInbound && !bInRoomOrder && !Algo::FindByPredicate(ActAtOnce, [&Kind](const TCHAR* Name) { return Kind == Name; }))
-	{
-		if (HeldInbound.Num() >= MaxHeldInbound)
-		{
-			if (!bHeldInboundOverflowLogged)
-			{
-				bHeldInboundOverflowLogged = true;
-				UE_LOG(LogTemp, Warning, TEXT("More than %d room events arrived before the snapshot: later ones are dropped"), MaxHeldInbound);
-			}
-			return;
-		}
-		HeldInbound.Add(Ev);
-		return;
-	}
-	// The host's own kinds: its clock frames, forwarded changes and agents' audio come from it alone.
-	if ((Kind == TEXT("clk") || Kind == TEXT("fx") || Kind == TEXT("aiaud") || Kind == TEXT("aiend") || Kind == TEXT("vsync"))
-		&& (bIsRoomHost || !IsRoomHostPeer(From)))
-	{
-		NoteRefusedSender(Kind, From);
-		return;
-	}
-	// A node a live event sets keeps that over the snapshot's kept rows.
-	if (Kind == TEXT("xf") || Kind == TEXT("grab") || Kind == TEXT("seq") || Kind == TEXT("mat"))
-	{
-		NoteTouchedLive(TEXT("node"), VornicCollab::JsonString(Ev, TEXT("guid"), FString()));
-	}
-	// While the room lets only its host interact, other peers' edits of the scene are dropped.
-	static const TCHAR* const EditKinds[] = {TEXT("grab"), TEXT("xf"), TEXT("sbdel"), TEXT("sbcopy"), TEXT("mat"), TEXT("env"), TEXT("var"), TEXT("draw")};
-	if (!bPermInteract && !IsRoomHostPeer(From) && Algo::FindByPredicate(EditKinds, [&Kind](const TCHAR* Name) { return Kind == Name; }))
-	{
-		return;
-	}
-	if (Kind == TEXT("clk"))
-	{
-		if (Clock)
-		{
-			Clock->Receive(Ev);
-		}
-	}
-	else if (Kind == TEXT("res"))
-	{
-		if (!IsResultFromOwner(VornicCollab::JsonString(Ev, TEXT("key"), FString()).ToLower(), From))
-		{
-			NoteRefusedSender(Kind, From);
-			return;
-		}
-		// Results are applied in the host's order where the room has a clock.
-		if (Clock && Clock->Mode == UVornicRoomClock::Follower)
-		{
-			Clock->ReceiveInOrder([Weak, Ev] {
-				if (UVornicCollabSceneSession* Self = Weak.Get())
-				{
-					Self->ApplyResult(Ev);
-				}
-			});
-		}
-		else
-		{
-			ApplyResult(Ev);
-		}
-	}
-	else if (Kind == TEXT("host"))
-	{
-		if (bIsRoomHost)
-		{
-			return;
-		}
-		if (!AcceptsHostClaim(From))
-		{
-			NoteRefusedSender(Kind, From);
-			return;
-		}
-		const TSharedPtr<FJsonObject>* Scene = nullptr;
-		if (Ev->TryGetObjectField(TEXT("scene"), Scene) && Scene && !CheckHostScene(*Scene))
-		{
-			return;
-		}
-		HostPeerId = From;
-		bPinInputs |= VornicCollab::JsonNumber(Ev, TEXT("pin"), 0) != 0;
-		bPeerGrabRules |= VornicCollab::JsonNumber(Ev, TEXT("pgr"), 0) != 0;
-		if (Clock)
-		{
-			// Set once, never cleared.
-			Clock->bHostCrossings |= VornicCollab::JsonNumber(Ev, TEXT("cross"), 0) != 0;
-			Clock->bHostTemplateEnds |= VornicCollab::JsonNumber(Ev, TEXT("tend"), 0) != 0;
-			Clock->bHostReads |= VornicCollab::JsonNumber(Ev, TEXT("rd"), 0) != 0;
-			Clock->bHostReveals |= VornicCollab::JsonNumber(Ev, TEXT("rv"), 0) != 0;
-		}
-	}
-	else if (Kind == TEXT("lang"))
-	{
-		ApplyLanguage(Ev, From);
-	}
-	else if (Kind == TEXT("perm") || Kind == TEXT("end"))
-	{
-		// Only the current host decides these; the host itself ignores them.
-		if (bIsRoomHost || HostPeerId == -1 || From != HostPeerId)
-		{
-			NoteRefusedSender(Kind, From);
-			return;
-		}
-		Kind == TEXT("perm") ? ApplyPermission(*Ev) : ApplyEnd(*Ev);
-	}
-	else if (Kind == TEXT("fx"))
-	{
-		if (!Clock)
-		{
-			return;
-		}
-		Clock->ReceiveInOrder([Weak, Ev] {
-			if (UVornicCollabSceneSession* Self = Weak.Get())
-			{
-				++Self->RemoteApplyDepth;
-				Self->ApplyForward(*Ev);
-				--Self->RemoteApplyDepth;
-			}
-		});
-	}
-	else if (Kind == TEXT("syncask"))
-	{
-		if (bIsRoomHost && From != -1)
-		{
-			ProvideSnapshot(From);
-		}
-	}
-	else if (Kind == TEXT("uzone"))
-	{
-		const UWorld* World = GetWorld();
-		AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
-		AVornicEventManager* Events = State ? State->EventManagerActor : nullptr;
-		if (IsValid(Events))
-		{
-			TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-			const UVornicRoomClock::FChainPeerScope Peer(this, From);
-			Events->RunUserZone(VornicCollab::JsonString(Ev, TEXT("z"), FString()), GetUserByPeerId(From));
-		}
-	}
-	else if (ApplyNotice(Kind, Ev, From))
-	{
-	}
-	else if (Kind == TEXT("tap") || Kind == TEXT("key") || Kind == TEXT("grip") || Kind == TEXT("hover") || Kind == TEXT("menu"))
-	{
-		if (OrderInput(Kind, Ev, From))
-		{
-			const UVornicRoomClock::FChainPeerScope Peer(this, From);
-			TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-			ApplyPeerInput(Kind, Ev, From);
-		}
-	}
-	else if (Kind == TEXT("grab"))
-	{
-		const UVornicRoomClock::FChainPeerScope Peer(this, From);
-		TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-		ApplyGrab(Ev, From, GetUserByPeerId(From));
-	}
-	else if (Kind == TEXT("grabev"))
-	{
-		// Only in the host's room order.
-		if (bInRoomOrder)
-		{
-			const UVornicRoomClock::FChainPeerScope Peer(this, From);
-			TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-			ApplyGrabRules(Ev, From, GetUserByPeerId(From));
-		}
-	}
-	else if (Kind == TEXT("xf"))
-	{
-		const bool bFinal = VornicCollab::JsonBool(Ev, TEXT("fin"), false);
-		const FString Guid = VornicCollab::NormGuid(VornicCollab::JsonString(Ev, TEXT("guid"), FString()));
-		// A peer reported the body's rest pose: this machine no longer does.
-		if (bFinal)
-		{
-			Settling.Remove(Guid);
-		}
-		// A holder's pose stamped before the room's logic last moved the node would undo that move.
-		UVornicRoomClock::FLogicPoint Moved;
-		if (!IsStaleHolderPose(Guid, Ev, Moved))
-		{
-			TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-			ApplyXf(Ev, bFinal);
-		}
-	}
-	else if (Kind == TEXT("seq"))
-	{
-		TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-		ApplySequenceFrame(Ev);
-	}
-	else if (Kind == TEXT("vsync"))
-	{
-		if (Clock)
-		{
-			const double ReceivedAt = FPlatformTime::Seconds();
-			Clock->ReceiveInOrder([Weak, Ev, ReceivedAt] {
-				if (UVornicCollabSceneSession* Self = Weak.Get())
-				{
-					TGuardValue<int32> Depth(Self->RemoteApplyDepth, Self->RemoteApplyDepth + 1);
-					Self->ApplyVideoSync(Ev, ReceivedAt);
-				}
-			});
-		}
-	}
-	else if (Kind == TEXT("draw") || Kind == TEXT("erase") || Kind == TEXT("meas") || Kind == TEXT("uncut"))
-	{
-		TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-		ApplyToolEv(Kind, Ev, From);
-	}
-	else if (Kind == TEXT("aiaud") || Kind == TEXT("aiend"))
-	{
-		ApplyAgentAudio(Ev, Kind == TEXT("aiend"));
-	}
-	else if (Kind == TEXT("aipcm"))
-	{
-		ApplyAgentSpeech(Ev, From);
-	}
-	else if (IsOrderedInput(Kind) && Clock && Clock->Mode == UVornicRoomClock::Host)
-	{
-		const UVornicRoomClock::FChainPeerScope Peer(this, From);
-		Clock->Input(Ev);
-	}
-}
-
 void UVornicCollabSceneSession::NoteOwnInput(const FString& Kind, const FJsonObject& Ev)
 {
 	UVornicRoomClock* Clock = GetRoomClock();
@@ -665,16 +438,8 @@ void UVornicCollabSceneSession::NoteOwnInput(const FString& Kind, const FJsonObj
 	}
 	// A grab that is not a hand's always counts (its rules run in room order); other kinds only when
 	// the host orders inputs.
-	bool bHand = false;
-	const bool bGrab = Kind.Equals(TEXT("grab"), ESearchCase::IgnoreCase);
-	if (bGrab)
-	{
-		Ev.TryGetBoolField(TEXT("hand"), bHand);
-		double HandNumber = 0.0;
-		bHand = bHand || (Ev.TryGetNumberField(TEXT("hand"), HandNumber) && HandNumber != 0.0);
-	}
 	FString Name;
-	if (bGrab && !bHand)
+	if (IsPlainGrab(Kind, Ev))
 	{
 		Name = TEXT("grabev");
 	}
@@ -687,7 +452,7 @@ void UVornicCollabSceneSession::NoteOwnInput(const FString& Kind, const FJsonObj
 	{
 		return;
 	}
-	Clock->OwnInput(Name, Clock->TickGen);
+	Clock->OwnInput(Name, InputTickGeneration());
 }
 
 void UVornicCollabSceneSession::StampClock(const TSharedRef<FJsonObject>& Ev) const
@@ -723,64 +488,6 @@ void UVornicCollabSceneSession::NoteHeldMove(const FString& NodeId, const TCHAR*
 	}
 }
 
-bool UVornicCollabSceneSession::ApplyNotice(const FString& Kind, const TSharedRef<FJsonObject>& Ev, int32 From)
-{
-	// The notices of the scene and its people; what their appliers cause is not sent back. The
-	// sender's peer input ones run as that peer's logic.
-	struct FNotice
-	{
-		const TCHAR* Kind;
-		bool bPeerInput;
-		void (*Apply)(UVornicCollabSceneSession&, const TSharedRef<FJsonObject>&, int32);
-	};
-	static const FNotice Notices[] = {
-		{TEXT("state"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplySceneState(E); }},
-		{TEXT("glow"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyGlowEv(E); }},
-		{TEXT("grabon"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyGrabbableEv(E); }},
-		{TEXT("vis"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyVisibilityEv(E); }},
-		{TEXT("voice"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplyVoice(E, F); }},
-		{TEXT("video"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyVideo(E); }},
-		{TEXT("env"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyEnv(E); }},
-		{TEXT("mat"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyMaterial(E); }},
-		{TEXT("hand"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplyHand(E, F); }},
-		{TEXT("uattr"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) {
-			 S.NoteTouchedLive(TEXT("uattr"), FString::FromInt(static_cast<int32>(FMath::Clamp(VornicCollab::JsonNumber(E, TEXT("uid"), -1.0), -1.0, double(MAX_int32)))));
-			 S.ApplyUserAttribute(E);
-		 }},
-		{TEXT("sbtarget"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplySceneBuildTarget(E, F); }},
-		{TEXT("mrsync"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>&, int32 F) { S.ApplyMRSync(F); }},
-		{TEXT("sbwait"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyWait(E); }},
-		{TEXT("sbmove"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyWaitMove(E); }},
-		{TEXT("sbprog"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyWaitProgress(E); }},
-		{TEXT("sbdrop"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.DropWait(VornicCollab::JsonString(E, TEXT("id"), FString())); }},
-		{TEXT("sbnew"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyCatalogSpawn(E); }},
-		{TEXT("area"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyArea(E); }},
-		{TEXT("var"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyVariable(E); }},
-		{TEXT("sbcopy"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyCopy(E); }},
-		{TEXT("sbdel"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyDelete(E); }},
-		{TEXT("panel"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyPageAction(E); }},
-	};
-	for (const FNotice& Notice : Notices)
-	{
-		if (Kind != Notice.Kind)
-		{
-			continue;
-		}
-		TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-		if (Notice.bPeerInput)
-		{
-			const UVornicRoomClock::FChainPeerScope Peer(this, From);
-			Notice.Apply(*this, Ev, From);
-		}
-		else
-		{
-			Notice.Apply(*this, Ev, From);
-		}
-		return true;
-	}
-	return false;
-}
-
 void UVornicCollabSceneSession::HandleDenied(const TSharedRef<FJsonObject>& Message)
 {
 	(void)Message;
@@ -789,12 +496,29 @@ void UVornicCollabSceneSession::HandleDenied(const TSharedRef<FJsonObject>& Mess
 	{
 		RelaySocket->Close();
 	}
+	if (!bLeft && LeaveReplacedLaunch())
+	{
+		return;
+	}
 	LeaveEndedScene(EVornicCollabEndReason::RoomFull);
+}
+
+bool UVornicCollabSceneSession::LeaveReplacedLaunch()
+{
+	// A newer launch replaced this one: this session goes quietly and leaves the newer one alone.
+	if (!IsOutrunByNewerLaunch())
+	{
+		return false;
+	}
+	bLeft = true;
+	ClearConnectionNotice();
+	FailAwaitedResults();
+	return true;
 }
 
 void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Message)
 {
-	const int32 Id = WholeNumber(Message, TEXT("id"), -1);
+	const int32 Id = VornicCollab::JsonWhole(Message, TEXT("id"), -1);
 	if (Id == -1)
 	{
 		return;
@@ -802,12 +526,6 @@ void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Messa
 	if (const FPeer* Known = Peers.Find(Id))
 	{
 		ShowPresenceToast(false, Known->Peer.Name);
-	}
-	if (bIsRoomHost)
-	{
-		const UVornicRoomClock::FChainPeerScope Peer(this, Id);
-		SettleLeaverResults(Id);
-		SettleLeaverSpeech(Id);
 	}
 	// The node the leaver was moving lands on the last transform it sent.
 	if (AVornicTransformNode* Moved = GetPeerSceneBuildTarget(Id))
@@ -821,8 +539,15 @@ void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Messa
 	ReleaseLeaversGrabs(Id);
 	RemovePeer(Id);
 	ResumeLeaversBodies(Id);
+	if (bIsRoomHost)
+	{
+		const UVornicRoomClock::FChainPeerScope Peer(this, Id);
+		SettleLeaverSpeech(Id);
+		SettleLeaverResults(Id);
+	}
+	RefreshSessionHost();
 	// A room has no host hand-over: when the host's machine leaves, every other machine leaves.
-	if (!bIsRoomHost && Id == HostPeerId && !bLeft)
+	if (!bIsRoomHost && Id == HostPeerId && !bLeft && !LeaveReplacedLaunch())
 	{
 		LeaveEndedScene(EVornicCollabEndReason::HostEnded);
 	}
@@ -868,6 +593,11 @@ void UVornicCollabSceneSession::EndSessionForAll(EVornicCollabEndReason Reason)
 
 void UVornicCollabSceneSession::ApplyEnd(const FJsonObject& Ev)
 {
+	// The end of a launch a newer one replaced concerns a scene this machine is no longer in.
+	if (bLeft || LeaveReplacedLaunch())
+	{
+		return;
+	}
 	FString Why;
 	Ev.TryGetStringField(TEXT("why"), Why);
 	LeaveEndedScene(Why.Equals(TEXT("ended"), ESearchCase::IgnoreCase) ? EVornicCollabEndReason::Ended
@@ -898,6 +628,7 @@ void UVornicCollabSceneSession::SetPermission(bool bInteract, bool bMic)
 	Perm->SetNumberField(TEXT("interact"), bInteract ? 1 : 0);
 	Perm->SetNumberField(TEXT("mic"), bMic ? 1 : 0);
 	SendEv(TEXT("perm"), Perm);
+	RefreshSceneUI();
 }
 
 void UVornicCollabSceneSession::ApplyPermission(const FJsonObject& Ev)

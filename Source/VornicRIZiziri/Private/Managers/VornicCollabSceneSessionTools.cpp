@@ -189,6 +189,8 @@ bool UVornicCollabSceneSession::IsResultFromOwner(const FString& Key, int32 Peer
 		FString Number = Rest;
 		Rest.Split(TEXT("|"), &Number, nullptr);
 		Number.Split(TEXT("#"), &Number, nullptr);
+		// The input a result was made in ("@peer.input") names no owner.
+		Number.Split(TEXT("@"), &Number, nullptr);
 		if (!Number.IsEmpty() && Number.IsNumeric() && !Number.Contains(TEXT(".")) && !Number.StartsWith(TEXT("-")) && Number.Len() < 10)
 		{
 			LexFromString(Owner, *Number);
@@ -199,16 +201,6 @@ bool UVornicCollabSceneSession::IsResultFromOwner(const FString& Key, int32 Peer
 		return PeerId == Owner || (IsRoomHostPeer(PeerId) && !Peers.Contains(Owner));
 	}
 	return IsRoomHostPeer(PeerId);
-}
-
-void UVornicCollabSceneSession::NoteRefusedSender(const FString& Kind, int32 PeerId)
-{
-	const FString Entry = FString::Printf(TEXT("%s|%d"), *Kind, PeerId);
-	if (!RefusedSenders.Contains(Entry) && RefusedSenders.Num() < 256)
-	{
-		RefusedSenders.Add(Entry);
-		UE_LOG(LogTemp, Warning, TEXT("Room event \"%s\" from peer %d refused: that peer may not send it"), *Kind, PeerId);
-	}
 }
 
 bool UVornicCollabSceneSession::GetInkColor(FColor& OutColor) const
@@ -515,31 +507,6 @@ void UVornicCollabSceneSession::ApplyCut(const TSharedRef<FJsonObject>& Ev, int3
 	AVornicMeasurementActor::CutConnector(Connector);
 	Rulers.Remove(Id);
 	RulerOwners.Remove(Id);
-}
-
-bool UVornicCollabSceneSession::ApplyToolEv(const FString& Kind, const TSharedRef<FJsonObject>& Ev, int32 From)
-{
-	if (Kind == TEXT("draw"))
-	{
-		ApplyDraw(Ev, From);
-	}
-	else if (Kind == TEXT("erase"))
-	{
-		ApplyErase(Ev, From);
-	}
-	else if (Kind == TEXT("meas"))
-	{
-		ApplyMeasure(Ev, From);
-	}
-	else if (Kind == TEXT("uncut"))
-	{
-		ApplyCut(Ev, From);
-	}
-	else
-	{
-		return false;
-	}
-	return true;
 }
 
 void UVornicCollabSceneSession::AddToolRows(FJsonObject& State) const

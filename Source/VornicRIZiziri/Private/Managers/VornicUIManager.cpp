@@ -1,5 +1,7 @@
 #include "Managers/VornicUIManager.h"
 
+#include "System/VornicFileDialog.h"
+
 #include "Blueprint/UserWidget.h"
 #include "Characters/VornicController.h"
 #include "Engine/World.h"
@@ -61,6 +63,13 @@ void UVornicUIManager::Initialize(FSubsystemCollectionBase& Collection)
 	}
 	FWorldDelegates::PreLoadMap.AddUObject(this, &UVornicUIManager::OnPreLoadMap);
 	TWeakObjectPtr<UVornicUIManager> WeakThis(this);
+	// A file dialog that cannot open says so on screen.
+	NoFileDialogHandle = VornicFileDialog::OnNoFileDialog().AddWeakLambda(this, [WeakThis]() {
+		if (UVornicUIManager* Manager = WeakThis.Get())
+		{
+			Manager->ShowMessage(VornicFileDialog::NoFileDialogTitleKey, VornicFileDialog::NoFileDialogKey, FMessageCallbacks(), true);
+		}
+	});
 	FpsTickerHandle = FTSTicker::GetCoreTicker().AddTicker(
 		[WeakThis](float DeltaTime) {
 			UVornicUIManager* Manager = WeakThis.Get();
@@ -82,6 +91,8 @@ void UVornicUIManager::Initialize(FSubsystemCollectionBase& Collection)
 
 void UVornicUIManager::Deinitialize()
 {
+	VornicFileDialog::OnNoFileDialog().Remove(NoFileDialogHandle);
+	NoFileDialogHandle.Reset();
 	FTSTicker::RemoveTicker(FpsTickerHandle);
 	FTSTicker::RemoveTicker(NoticeTickerHandle);
 	FpsTickerHandle = {};
@@ -379,7 +390,7 @@ FGuid UVornicUIManager::ShowLoading(const FString& NewText, bool WithProgress)
 	{
 		Overlay->SetLoadingIcon(Portal->GetBrandingLoadingIcon());
 	}
-	Overlay->Show(FText::FromString(UVornicNewPortalController::LocalizedMessage(NewText)), WithProgress);
+	Overlay->Show(UVornicNewPortalController::LocalizedMessage(NewText), WithProgress);
 	return Guid;
 }
 

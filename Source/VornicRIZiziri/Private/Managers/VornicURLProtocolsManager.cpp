@@ -6,13 +6,19 @@
 #include "GenericPlatform/GenericPlatformHttp.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLaunchController.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
+#include "Managers/Tasks/VornicEnterprisePackageTasks.h"
+#include "Managers/VornicAsyncTaskManager.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicPartyManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicVRPackageGameManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Misc/Base64.h"
+#include "Misc/Paths.h"
+#include "OnlineSubsystemVornicUtils.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Subsystems/SubsystemCollection.h"
@@ -253,11 +259,13 @@ FHandleURLResult UVornicURLProtocolsManager::HandleHttpInviteProtocol(const FStr
 
 FHandleURLResult UVornicURLProtocolsManager::HandleScheduledSessionProtocol(const FString& Link)
 {
-	// The party service does not join scheduled sessions yet: the link is answered as unsupported
-	// rather than reported as started.
-	UE_LOG(LogVornicURLProtocols, Warning, TEXT("Scheduled-session links are not supported by this viewer yet"));
-	(void)ScheduledSessionIdOf(Link);
-	return FHandleURLResult(false, false, NotSupportedTitle, FString());
+	// The party manager signs in first when needed, then reads and joins the session.
+	UVornicGameInstance* GameInstance = GetVornicGameInstance();
+	if (UVornicPartyManager* Party = GameInstance ? GameInstance->GetPartyManager() : nullptr)
+	{
+		Party->HandleScheduledSession(ScheduledSessionIdOf(Link), true);
+	}
+	return FHandleURLResult(true, true, FString(), FString());
 }
 
 FHandleURLResult UVornicURLProtocolsManager::HandleLocalPackageLink(const FString& Link)
@@ -272,10 +280,10 @@ FHandleURLResult UVornicURLProtocolsManager::HandleLocalPackageLink(const FStrin
 	UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr;
 	UVornicNewPortalController* Portal = GameInstance ? GameInstance->GetSubsystem<UVornicNewPortalController>() : nullptr;
 	UVornicNewPortalDesktopRoot* Root = Portal ? Portal->RootWidget : nullptr;
-	if (Root && Root->ConnectModal && (!UI || UI->GetUIMode() != EUIMode::eSCENE))
+	UVornicNewPortalLaunchController* Launch = Portal ? Cast<UVornicNewPortalLaunchController>(Portal->LaunchController) : nullptr;
+	if (Launch && Root && Root->ConnectModal && (!UI || UI->GetUIMode() != EUIMode::eSCENE))
 	{
-		Root->ConnectModal->Open(Address, FString(), FString());
-		Root->OnConnectLocalPackage.Broadcast(Address);
+		Launch->ShowLocalPackage(Address, true);
 		return FHandleURLResult(true, true, FString(), FString());
 	}
 	// In a scene (or without the portal) the share is asked for its description here and opened
@@ -300,7 +308,7 @@ FHandleURLResult UVornicURLProtocolsManager::HandleLocalPackageLink(const FStrin
 			{
 				Text = VornicNewPortalLoc(TEXT("LocalPackageNeedsPin"), TEXT("This computer asks for a PIN. Close the experience and use Connect to Computer."));
 			}
-			else if (Info.bSaveCopy && !VornicLocalPackage::HasSpace(Info, NeededMB, FreeMB))
+			else if (Info.bKeep && !VornicLocalPackage::HasSpace(Info, NeededMB, FreeMB))
 			{
 				Text = FString::Format(*VornicNewPortalLoc(TEXT("LocalPackageNoSpace"), TEXT("Not enough storage on this device ({0} MB needed, {1} MB free).")),
 					{FString::Printf(TEXT("%lld"), (long long)NeededMB), FString::Printf(TEXT("%lld"), (long long)FreeMB)});
@@ -547,10 +555,81 @@ FHandleURLResult UVornicURLProtocolsManager::HandleAddEnterprisePackageProtocol(
 	{
 		return FHandleURLResult(false, false, TEXT("Error"), TEXT("InvalidEnterpriseVRPackage"));
 	}
-	// Adding enterprise packages needs the portal queue's package tasks, which this viewer does
-	// not have yet: the link is answered as unsupported rather than reported as started.
-	UE_LOG(LogVornicURLProtocols, Warning, TEXT("Enterprise package links are not supported by this viewer yet"));
-	return FHandleURLResult(false, false, NotSupportedTitle, FString());
+	const FString Prompt = FText::Format(FTextFormat::FromString(VornicNewPortalLoc(TEXT("AddEnterprisePackageConfirm"),
+		TEXT("Add the enterprise package \"{0}\" to your library?"))), FText::FromString(FPaths::GetCleanFilename(Path))).ToString();
+	return PromptThenQueue(TEXT("AddEnterprisePackage"), Prompt, Path, &UVornicURLProtocolsManager::QueueEnterprisePackage);
+}
+
+FHandleURLResult UVornicURLProtocolsManager::PromptThenQueue(const FString& Title, const FString& Prompt, const FString& Path,
+	bool (UVornicURLProtocolsManager::*Queue)(const FString&))
+{
+	TWeakObjectPtr<UVornicURLProtocolsManager> WeakThis(this);
+	PromptThenApply(Title, Prompt, [WeakThis, Path, Queue]() {
+		if (UVornicURLProtocolsManager* Self = WeakThis.Get())
+		{
+			(Self->*Queue)(Path);
+		}
+		// The queued tasks show their overlay and outcome.
+		return FHandleURLResult(true, true, FString(), FString());
+	});
+	return FHandleURLResult(true, true, FString(), FString());
+}
+
+bool UVornicURLProtocolsManager::QueueEnterprisePackage(const FString& Path)
+{
+	UVornicGameInstance* GameInstance = GetVornicGameInstance();
+	UVornicAsyncTaskManager* Queue = GameInstance ? GameInstance->GetAsyncTaskManager() : nullptr;
+	if (!Queue)
+	{
+		UE_LOG(LogVornicURLProtocols, Warning, TEXT("Enterprise package link: no portal task queue"));
+		return false;
+	}
+	Queue->QueueAsyncTask(new FVornicAddEnterprisePackageToPortalTask(GameInstance->GetContentManager(), GameInstance->GetUIManager(), Path, true, nullptr));
+	return true;
+}
+
+bool UVornicURLProtocolsManager::QueueEnterprisePackageList(const FString& Path)
+{
+	UVornicGameInstance* GameInstance = GetVornicGameInstance();
+	UVornicAsyncTaskManager* Queue = GameInstance ? GameInstance->GetAsyncTaskManager() : nullptr;
+	if (!Queue)
+	{
+		UE_LOG(LogVornicURLProtocols, Warning, TEXT("Enterprise package list link: no portal task queue"));
+		return false;
+	}
+	TWeakObjectPtr<UVornicURLProtocolsManager> WeakThis(this);
+	TWeakObjectPtr<UVornicGameInstance> WeakGame(GameInstance);
+	Queue->AddGenericToInQueue(TFunction<void()>([WeakThis, WeakGame]() {
+		UVornicURLProtocolsManager* Self = WeakThis.Get();
+		UVornicUIManager* UI = WeakGame.IsValid() ? WeakGame->GetUIManager() : nullptr;
+		if (Self && UI)
+		{
+			Self->LoadingGuid = UI->ShowLoading(TEXT("LoadingEnterprisePackages"), false);
+		}
+	}));
+	const TSharedPtr<FEnterprisePackageListAddResult> Result = MakeShared<FEnterprisePackageListAddResult>();
+	Queue->QueueAsyncTask(new FVornicAddEnterprisePackageListToPortalTask(GameInstance->GetContentManager(), Queue, Path, Result));
+	// Behind the list's package tasks, which the list task puts in front of the queue: the report.
+	Queue->AddGenericToInQueue(TFunction<void()>([WeakThis, WeakGame, Result]() {
+		UVornicURLProtocolsManager* Self = WeakThis.Get();
+		UVornicUIManager* UI = WeakGame.IsValid() ? WeakGame->GetUIManager() : nullptr;
+		if (!Self || !UI)
+		{
+			return;
+		}
+		UI->HideLoading(Self->LoadingGuid);
+		Self->LoadingGuid.Invalidate();
+		const FString Errors = FVornicAddEnterprisePackageListToPortalTask::BuildBatchErrorMessage(*Result);
+		if (!Errors.IsEmpty())
+		{
+			UI->ShowMessage(TEXT("Error"), Errors, FMessageCallbacks(), true, TEXT("OK"), TEXT("Cancel"));
+		}
+		else if (Result->SucceededCount > 0)
+		{
+			UI->ShowMessage(TEXT("Success"), TEXT("SuccessModelAdd"), FMessageCallbacks(), true, TEXT("OK"), TEXT("Cancel"));
+		}
+	}));
+	return true;
 }
 
 FHandleURLResult UVornicURLProtocolsManager::HandleAddEnterprisePackageListProtocol(const FString& Link)
@@ -577,10 +656,13 @@ FHandleURLResult UVornicURLProtocolsManager::HandleAddEnterprisePackageListProto
 	{
 		return FHandleURLResult(false, false, TEXT("InvalidLinkTitle"), TEXT("ReadLinkDataFailed"));
 	}
-	if (!Path.EndsWith(TEXT(".evrpackagelist"), ESearchCase::IgnoreCase))
+	// A list from the network comes over https only (its entries decide what is downloaded).
+	if (!Path.EndsWith(TEXT(".evrpackagelist"), ESearchCase::IgnoreCase)
+		|| (FOnlineSubsystemVornicUtils::IsNetUrl(Path) && !LinkStartsWith(Path, TEXT("https://"))))
 	{
 		return FHandleURLResult(false, false, TEXT("Error"), TEXT("InvalidEnterpriseVRPackageList"));
 	}
-	UE_LOG(LogVornicURLProtocols, Warning, TEXT("Enterprise package list links are not supported by this viewer yet"));
-	return FHandleURLResult(false, false, NotSupportedTitle, FString());
+	const FString Prompt = FText::Format(FTextFormat::FromString(VornicNewPortalLoc(TEXT("AddEnterprisePackageListConfirm"),
+		TEXT("Add every package of the enterprise package list \"{0}\" to your library?"))), FText::FromString(FPaths::GetCleanFilename(Path))).ToString();
+	return PromptThenQueue(TEXT("AddEnterprisePackageList"), Prompt, Path, &UVornicURLProtocolsManager::QueueEnterprisePackageList);
 }

@@ -34,6 +34,8 @@
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriGlobals.h"
 
+DEFINE_LOG_CATEGORY_STATIC(LogVornicPackageSave, Log, All);
+
 FVornicVRPackageGameManager& FVornicVRPackageGameManager::Get()
 {
 	static TUniquePtr<FVornicVRPackageGameManager> Instance(new FVornicVRPackageGameManager());
@@ -61,15 +63,15 @@ namespace
 	// The state of one running save, shared by its steps.
 	struct FSaveVRPackInfo
 	{
-		FVornicOnVRPackageSaved OnFinished;
+		FVornicOnVRPackageSaved OnSaved;
 		FBox SceneBounds = FBox(ForceInit);
 		FString SceneGuid;
-		FString TempDirectory;
+		FString TempFolder;
 		FString PackagePath;
-		bool bHasThumbnail = false;
-		TArray<FColor> ThumbnailPixels;
-		FIntRect ThumbnailRect;
-		bool bMakeExecutable = false;
+		bool bHasPreview = false;
+		TArray<FColor> PreviewPixels;
+		FIntRect PreviewRect;
+		bool bMakeExe = false;
 		bool bExecutableFailed = false;
 		bool bWritten = false;
 		// The document writer, kept until its note recordings are written.
@@ -81,8 +83,27 @@ namespace
 		return FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphens);
 	}
 
+	// A folder that did not exist before, made now in this user's temporary package folder; empty
+	// (one log line) when none could be made.
+	FString NewWorkingFolder()
+	{
+		IFileManager& Files = IFileManager::Get();
+		const FString Parent = FVornicVRPackageManager::Get().GetTempPackagesDir();
+		Files.MakeDirectory(*Parent, true);
+		for (int32 Attempt = 0; Attempt < 4; ++Attempt)
+		{
+			const FString Folder = Parent / (TEXT("Save-") + FGuid::NewGuid().ToString(EGuidFormats::Digits));
+			if (!Files.DirectoryExists(*Folder) && !Files.FileExists(*Folder) && Files.MakeDirectory(*Folder, false))
+			{
+				return Folder;
+			}
+		}
+		UE_LOG(LogVornicPackageSave, Warning, TEXT("No working folder could be made for a package save"));
+		return FString();
+	}
+
 	// The package's files in its folder, then the archive (description first). Worker thread.
-	void Pack(const FString& Name, FSaveVRPackInfo& Info, const FString& OpenSceneFolder, IImageWrapperModule* Images)
+	void Pack(const FString& Name, FSaveVRPackInfo& Info, const FString& OpenSceneFolder)
 	{
 		FGuid NameGuid;
 		const bool bNameIsGuid = FGuid::Parse(Name, NameGuid);
@@ -92,25 +113,14 @@ namespace
 		Package.Guid = PackageGuid;
 		Package.Title = bNameIsGuid ? FString() : Name;
 		Package.Version = TEXT("0.1");
-		Package.ResourcesID.Add(Info.SceneGuid);
+		Package.ResourcesId.Add(Info.SceneGuid);
 		Package.Resources.Add({Info.SceneGuid, FString::Printf(TEXT("Shared Packages/%s/%s.%s"), *PackageGuid, *Info.SceneGuid, TEXT("vrsim")),
 			TEXT("vrsim"), TEXT("160005")});
 
 		IFileManager& Files = IFileManager::Get();
-		const int32 NumPixels = Info.ThumbnailRect.Width() * Info.ThumbnailRect.Height();
-		if (Info.bHasThumbnail && !Info.ThumbnailPixels.IsEmpty() && Info.ThumbnailPixels.Num() >= NumPixels)
+		if (Info.bHasPreview)
 		{
-			const FString ImageGuid = NewGuidText();
-			Package.ImageID = ImageGuid;
-			const TSharedPtr<IImageWrapper> Png = Images ? Images->CreateImageWrapper(EImageFormat::PNG) : nullptr;
-			if (Png && Png->SetRaw(Info.ThumbnailPixels.GetData(), int64(NumPixels) * int64(sizeof(FColor)), Info.ThumbnailRect.Width(),
-						   Info.ThumbnailRect.Height(), ERGBFormat::BGRA, 8))
-			{
-				const TArray64<uint8> Encoded = Png->GetCompressed();
-				FFileHelper::SaveArrayToFile(TArray<uint8>(Encoded.GetData(), int32(Encoded.Num())), *(Info.TempDirectory / ImageGuid + TEXT(".png")));
-			}
-			Package.Resources.Add({ImageGuid, FString::Printf(TEXT("Shared Packages/%s/%s.%s"), *PackageGuid, *ImageGuid, TEXT("png")), TEXT("png"),
-				TEXT("0.1")});
+			FVornicVRPackageGameManager::AddThumbnail(Package, Info.PreviewPixels, Info.PreviewRect.Width(), Info.PreviewRect.Height(), Info.TempFolder);
 		}
 
 		FVRPackageMetaData MetaData;
@@ -119,20 +129,19 @@ namespace
 		MetaData.Resources.Add(TEXT("vrsim"), Scene);
 		const double ToMetres = double(0.01f);
 		const FBox Bounds = Info.SceneBounds.IsValid ? FBox(Info.SceneBounds.Min * ToMetres, Info.SceneBounds.Max * ToMetres) : Info.SceneBounds;
+		// A package without its description does not open again: that is a failed save.
 		FString Json;
-		if (FVornicVRPackageManager::SerializeVRPackageJson(PackageGuid, Package, MetaData, &Json, Bounds))
-		{
-			FFileHelper::SaveStringToFile(Json, *(Info.TempDirectory / PackageGuid + TEXT(".json")), FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM);
-		}
+		Info.bWritten = FVornicVRPackageManager::SerializeVRPackageJson(PackageGuid, Package, MetaData, &Json, Bounds)
+			&& FFileHelper::SaveStringToFile(Json, *(Info.TempFolder / PackageGuid + TEXT(".json")), FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM);
 		const FString Languages = OpenSceneFolder.IsEmpty() ? FString() : OpenSceneFolder / TEXT("languages.lang");
 		if (!Languages.IsEmpty() && Files.FileExists(*Languages))
 		{
-			Files.Copy(*(Info.TempDirectory / TEXT("languages.lang")), *Languages, true);
+			Files.Copy(*(Info.TempFolder / TEXT("languages.lang")), *Languages, true);
 		}
 
-		Info.bWritten = Info.bWritten && FVornicZipInside::CreateZipFromFolder(Info.TempDirectory, Info.PackagePath, TEXT("json"));
-		Files.DeleteDirectory(*Info.TempDirectory, false, true);
-		if (Info.bMakeExecutable && Info.bWritten)
+		Info.bWritten = Info.bWritten && FVornicZipInside::CreateZipFromFolder(Info.TempFolder, Info.PackagePath, TEXT("json"));
+		Files.DeleteDirectory(*Info.TempFolder, false, true);
+		if (Info.bMakeExe && Info.bWritten)
 		{
 			const FString Exe = FPaths::ChangeExtension(Info.PackagePath, TEXT("exe"));
 			if (FVornicVRPackageManager::Get().VRPackageToExe(Info.PackagePath, Exe))
@@ -147,13 +156,37 @@ namespace
 	}
 }
 
+bool FVornicVRPackageGameManager::AddThumbnail(FPackageData& Package, const TArray<FColor>& Pixels, int32 Width, int32 Height, const FString& Folder)
+{
+	const int64 NumPixels = int64(Width) * int64(Height);
+	IImageWrapperModule* Images = FModuleManager::GetModulePtr<IImageWrapperModule>(TEXT("ImageWrapper"));
+	const TSharedPtr<IImageWrapper> Png = Images ? Images->CreateImageWrapper(EImageFormat::PNG) : nullptr;
+	if (Width <= 0 || Height <= 0 || Pixels.Num() < NumPixels || !Png
+		|| !Png->SetRaw(Pixels.GetData(), NumPixels * int64(sizeof(FColor)), Width, Height, ERGBFormat::BGRA, 8))
+	{
+		return false;
+	}
+	const TArray64<uint8> Encoded = Png->GetCompressed();
+	const FString ImageGuid = NewGuidText();
+	const FString File = Folder / ImageGuid + TEXT(".png");
+	if (Encoded.IsEmpty() || !FFileHelper::SaveArrayToFile(TArray<uint8>(Encoded.GetData(), int32(Encoded.Num())), *File)
+		|| IFileManager::Get().FileSize(*File) != Encoded.Num())
+	{
+		UE_LOG(LogVornicPackageSave, Warning, TEXT("The thumbnail of a package could not be written; the package has none"));
+		return false;
+	}
+	Package.ImageId = ImageGuid;
+	Package.Resources.Add({ImageGuid, FString::Printf(TEXT("Shared Packages/%s/%s.%s"), *Package.Guid, *ImageGuid, TEXT("png")), TEXT("png"), TEXT("0.1")});
+	return true;
+}
+
 void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 {
 	bSaving = true;
 	const TSharedRef<FSaveVRPackInfo> Info = MakeShared<FSaveVRPackInfo>();
-	Info->OnFinished = Data.OnFinished;
-	Info->bHasThumbnail = Data.bCaptureThumbnail;
-	Info->bMakeExecutable = Data.bMakeExecutable;
+	Info->OnSaved = Data.OnSaved;
+	Info->bHasPreview = Data.bCapturePreview;
+	Info->bMakeExe = Data.bMakeExe;
 
 	UWorld* SaveWorld = Data.World;
 	AVornicViewerGameState* GameState = SaveWorld ? SaveWorld->GetGameState<AVornicViewerGameState>() : nullptr;
@@ -168,16 +201,16 @@ void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 			Character->SetSceneBuildTarget(nullptr, FVornicSetTargetInfo());
 		}
 		// A standalone headset renders no thumbnail.
-		if (Data.bCaptureThumbnail && Controller->GetDeviceData().DeviceCategory != EDeviceCategory::eStandaloneHMD)
+		if (Data.bCapturePreview && Controller->GetDeviceData().DeviceCategory != EDeviceCategory::eStandaloneHMD)
 		{
-			Info->ThumbnailRect = FIntRect(0, 0, ThumbnailWidth, ThumbnailHeight);
-			bCaptured = Scenes && Scenes->CaptureSceneToImage(Data.ThumbnailTransform, Info->ThumbnailPixels, Info->ThumbnailRect);
+			Info->PreviewRect = FIntRect(0, 0, ThumbnailWidth, ThumbnailHeight);
+			bCaptured = Scenes && Scenes->CaptureSceneToImage(Data.PreviewTransform, Info->PreviewPixels, Info->PreviewRect);
 		}
 	}
 	if (!bCaptured)
 	{
-		Info->bHasThumbnail = false;
-		Info->ThumbnailPixels.Empty();
+		Info->bHasPreview = false;
+		Info->PreviewPixels.Empty();
 	}
 	if (Scenes)
 	{
@@ -186,22 +219,24 @@ void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 	}
 
 	Info->SceneGuid = NewGuidText();
-	Info->PackagePath = Data.Directory / Data.Name + TEXT(".vrpackage");
-	// The document writer writes only inside the viewer's folders; a package the user places
-	// elsewhere is put together in the save folder.
-	Info->TempDirectory = Data.Directory / Data.Name + TEXT("_Temp");
-	if (!FVornicVRPackageManager::IsInsideViewerFolders(Info->TempDirectory))
+	Info->PackagePath = Data.Folder / Data.Name + TEXT(".vrpackage");
+	// The working folder is the save's own: it is packed whole and then deleted, so a folder that
+	// was there before (a user's "<Name>_Temp") must never be it. The document writer writes only
+	// inside the viewer's folders, which this user's temporary package folder is.
+	Info->TempFolder = NewWorkingFolder();
+	if (!Info->TempFolder.IsEmpty())
 	{
-		Info->TempDirectory = FVornicVRPackageManager::GetVRPackagesSaveDir() / TEXT("Temp") / (Data.Name + TEXT("_") + NewGuidText() + TEXT("_Temp"));
+		Info->Writer = MakeShared<VornicProtobufWriter>(Info->TempFolder / Info->SceneGuid + TEXT(".vrsim"), SaveWorld, GameState);
 	}
-	IFileManager::Get().MakeDirectory(*Info->TempDirectory, true);
-	Info->Writer = MakeShared<VornicProtobufWriter>(Info->TempDirectory / Info->SceneGuid + TEXT(".vrsim"), SaveWorld, GameState);
 
 	const FString Name = Data.Name;
 	const FString OpenSceneFolder = FPaths::GetPath(FVornicVRPackageManager::Get().GetSceneUrl());
 	// Modules are loaded on the game thread only.
-	IImageWrapperModule* Images = Info->bHasThumbnail ? &FModuleManager::LoadModuleChecked<IImageWrapperModule>(TEXT("ImageWrapper")) : nullptr;
-	auto Complete = [this, Info, Name, OpenSceneFolder, Images](bool bInsideWriterNotice) {
+	if (Info->bHasPreview)
+	{
+		FModuleManager::LoadModuleChecked<IImageWrapperModule>(TEXT("ImageWrapper"));
+	}
+	auto Complete = [this, Info, Name, OpenSceneFolder](bool bInsideWriterNotice) {
 		Info->bWritten = Info->Writer && Info->Writer->WasWritten();
 		// The writer and its document go as soon as it is done, not with the package: inside its own
 		// completion notice only at the game thread's next turn.
@@ -211,15 +246,22 @@ void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 		{
 			AsyncTask(ENamedThreads::GameThread, [Writer]() {});
 		}
-		Async(EAsyncExecution::TaskGraph, [this, Info, Name, OpenSceneFolder, Images]() {
-			Pack(Name, *Info, OpenSceneFolder, Images);
+		Async(EAsyncExecution::TaskGraph, [this, Info, Name, OpenSceneFolder]() {
+			if (Info->bWritten)
+			{
+				Pack(Name, *Info, OpenSceneFolder);
+			}
+			else if (!Info->TempFolder.IsEmpty())
+			{
+				IFileManager::Get().DeleteDirectory(*Info->TempFolder, false, true);
+			}
 			AsyncTask(ENamedThreads::GameThread, [this, Info]() {
 				bSaving = false;
 				if (!bShareBackInProgress)
 				{
 					LastSavedPackage = Info->PackagePath;
 				}
-				Info->OnFinished.ExecuteIfBound(Info->bWritten, Info->PackagePath);
+				Info->OnSaved.ExecuteIfBound(Info->bWritten, Info->PackagePath);
 				UWorld* ShownIn = World.Get();
 				if (Info->bExecutableFailed && ShownIn && ShownIn->GetGameInstance())
 				{
@@ -227,15 +269,14 @@ void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 					{
 						if (UVornicUIManager* UI = Game->GetUIManager())
 						{
-							UI->ShowMessage(FString(), VornicNewPortalLoc(TEXT("SaveExeFailed"), TEXT("The package was saved, but it could not be made into a program.")),
-								FMessageCallbacks());
+							UI->ShowMessage(TEXT("Save"), TEXT("SaveExeFailed"), FMessageCallbacks(), false, TEXT("Confirm"), TEXT("Cancel"));
 						}
 					}
 				}
 			});
 		});
 	};
-	if (Info->Writer->bWaitingForRecordings && !Info->Writer->bRecordingsFinished)
+	if (Info->Writer && Info->Writer->bWaitingForRecordings && !Info->Writer->bRecordingsFinished)
 	{
 		Info->Writer->OnWriteCompleted.BindLambda([Complete]() { Complete(true); });
 	}
@@ -323,19 +364,19 @@ void FVornicVRPackageGameManager::SaveScene(bool bMakeExecutable, int64 RequestI
 	}
 	++SaveCounter;
 	FVRPackageSaveData Data;
-	Data.Directory = FVornicVRPackageManager::GetVRPackagesSaveDir() / FolderName;
+	Data.Folder = FVornicVRPackageManager::GetVRPackagesSaveDir() / FolderName;
 	Data.Name = FString::FromInt(SaveCounter);
 	if (!Path.IsEmpty())
 	{
-		Data.Directory = FPaths::GetPath(Path);
+		Data.Folder = FPaths::GetPath(Path);
 		Data.Name = FPaths::GetBaseFilename(Path);
 	}
 	HoldUser(Controller, true);
 	Data.World = World.Get();
-	Data.bCaptureThumbnail = true;
-	Data.ThumbnailTransform = Controller->GetCharacterPreviewTransform();
-	Data.bMakeExecutable = bMakeExecutable;
-	Data.OnFinished.BindLambda([this, RequestId](bool bSuccess, const FString& PackagePath) { OnSavingFinished(bSuccess, PackagePath, RequestId); });
+	Data.bCapturePreview = true;
+	Data.PreviewTransform = Controller->GetCharacterPreviewTransform();
+	Data.bMakeExe = bMakeExecutable;
+	Data.OnSaved.BindLambda([this, RequestId](bool bSuccess, const FString& PackagePath) { OnSavingFinished(bSuccess, PackagePath, RequestId); });
 	SaveVRPackage(Data);
 }
 

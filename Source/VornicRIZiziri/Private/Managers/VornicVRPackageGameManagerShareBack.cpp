@@ -19,8 +19,17 @@
 #include "System/VornicViewerGameState.h"
 #include "VornicCoreEnums.h"
 
+DEFINE_LOG_CATEGORY_STATIC(LogVornicShareBack, Log, All);
+
 namespace
 {
+	// The library item the scene was opened from; empty without a viewer game mode or item.
+	FString ContentGuidOf(UWorld* World)
+	{
+		const AVornicViewerGameMode* GameMode = World ? World->GetAuthGameMode<AVornicViewerGameMode>() : nullptr;
+		return GameMode ? GameMode->GetContentGUID() : FString();
+	}
+
 	void ReportShareBack(AVornicController* Controller, bool bSuccess, int64 RequestId)
 	{
 		if (UVornicGlobalRpcCaller* Rpc = Controller ? Controller->GetGlobalRpcCaller() : nullptr)
@@ -35,27 +44,44 @@ FString FVornicVRPackageGameManager::GetShareBackPackagePath() const
 	return FVornicVRPackageManager::Get().GetTempPackagesDir() / ShareBackGuid + TEXT(".vrpackage");
 }
 
-void FVornicVRPackageGameManager::NewShareBackVersion(UWorld* InWorld, int64 RequestId)
+bool FVornicVRPackageGameManager::NewShareBackVersion(UWorld* InWorld, int64 RequestId)
 {
-	World = InWorld;
 	AVornicController* Controller = FirstVornicController(InWorld);
-	if (bSaving)
+	// The later steps use the one ShareBackGuid: a second share-back would take the running one's.
+	if (bSaving || bShareBackRunning)
 	{
+		UE_LOG(LogVornicShareBack, Warning, TEXT("Share-back refused: a save or another share-back is running"));
 		ReportShareBack(Controller, false, RequestId);
-		return;
+		return false;
 	}
+	World = InWorld;
+	if (ContentGuidOf(InWorld).IsEmpty())
+	{
+		UE_LOG(LogVornicShareBack, Warning, TEXT("Share-back refused: no library item is open"));
+		OnShareBackVersionFailed.Broadcast(ShareBackNoContentKey);
+		ReportShareBack(Controller, false, RequestId);
+		return false;
+	}
+	bShareBackRunning = true;
 	ShareBackGuid = FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphensLower);
 	HoldUser(Controller, true);
 	FVRPackageSaveData Data;
 	Data.World = InWorld;
-	Data.Directory = FVornicVRPackageManager::Get().GetTempPackagesDir();
+	Data.Folder = FVornicVRPackageManager::Get().GetTempPackagesDir();
 	Data.Name = ShareBackGuid;
-	Data.bCaptureThumbnail = true;
-	Data.ThumbnailTransform = Controller ? Controller->GetCharacterPreviewTransform() : FTransform::Identity;
-	Data.bMakeExecutable = false;
-	Data.OnFinished.BindLambda([this, RequestId](bool bSuccess, const FString& Path) { OnVRVersionFinished(bSuccess, Path, RequestId); });
+	Data.bCapturePreview = true;
+	Data.PreviewTransform = Controller ? Controller->GetCharacterPreviewTransform() : FTransform::Identity;
+	Data.bMakeExe = false;
+	Data.OnSaved.BindLambda([this, RequestId](bool bSuccess, const FString& Path) { OnVRVersionFinished(bSuccess, Path, RequestId); });
 	bShareBackInProgress = true;
 	SaveVRPackage(Data);
+	return true;
+}
+
+void FVornicVRPackageGameManager::EndShareBack(AVornicController* Controller)
+{
+	bShareBackRunning = false;
+	HoldUser(Controller, false);
 }
 
 void FVornicVRPackageGameManager::OnVRVersionFinished(bool bSuccess, const FString& Path, int64 RequestId)
@@ -66,13 +92,12 @@ void FVornicVRPackageGameManager::OnVRVersionFinished(bool bSuccess, const FStri
 	if (!bSuccess)
 	{
 		DeleteShareBackPackage();
-		HoldUser(Controller, false);
+		EndShareBack(Controller);
 		OnShareBackSaveFailed.Broadcast(false, Path);
 		ReportShareBack(Controller, false, RequestId);
 		return;
 	}
-	const AVornicViewerGameMode* GameMode = SavedWorld ? SavedWorld->GetAuthGameMode<AVornicViewerGameMode>() : nullptr;
-	const FString ContentGuid = GameMode ? GameMode->GetContentGUID() : FString();
+	const FString ContentGuid = ContentGuidOf(SavedWorld);
 	TSharedPtr<FVRPackageMetaData> Row;
 	if (FVornicDatabaseManager* Database = FVornicDatabaseManager::Get())
 	{
@@ -82,7 +107,7 @@ void FVornicVRPackageGameManager::OnVRVersionFinished(bool bSuccess, const FStri
 	Upload->PackageMetaData = Row.IsValid() ? Row : MakeShared<FVRPackageMetaData>();
 	Upload->bIsVersion = true;
 	Upload->VersionGuid = ShareBackGuid;
-	Upload->FileSize = static_cast<int32>(IFileManager::Get().FileSize(*Path));
+	Upload->FileSize = IFileManager::Get().FileSize(*Path);
 	Upload->SourcePath = GetShareBackPackagePath();
 	Upload->OnSuccess.BindLambda([this, RequestId](TSharedPtr<FVRPackageMetaData> MetaData) { OnAWSCompleted(MetaData, RequestId); });
 	Upload->OnError.BindLambda([this, RequestId](const FString& Error) { OnAWSError(Error, RequestId); });
@@ -93,6 +118,14 @@ void FVornicVRPackageGameManager::OnAWSCompleted(TSharedPtr<FVRPackageMetaData> 
 {
 	DeleteShareBackPackage();
 	UWorld* SavedWorld = World.Get();
+	const FString ContentGuid = MetaData.IsValid() ? MetaData->Guid : FString();
+	if (ContentGuid.IsEmpty())
+	{
+		// A version of no item would be stored under "" and reported as added.
+		UE_LOG(LogVornicShareBack, Warning, TEXT("The uploaded version names no library item; it is not registered"));
+		OnAddVersionFailed(ShareBackNoContentKey, RequestId);
+		return;
+	}
 	HoldUser(FirstVornicController(SavedWorld), false);
 	// The save's temporary gadget nodes go only once the version is stored.
 	const AVornicViewerGameState* GameState = SavedWorld ? SavedWorld->GetGameState<AVornicViewerGameState>() : nullptr;
@@ -101,7 +134,7 @@ void FVornicVRPackageGameManager::OnAWSCompleted(TSharedPtr<FVRPackageMetaData> 
 		Data->FinishSavingGadgets();
 	}
 	TSharedPtr<FAddModelVersionCommand> Version = MakeShared<FAddModelVersionCommand>();
-	Version->ContentGuid = MetaData.IsValid() ? MetaData->Guid : FString();
+	Version->ContentGuid = ContentGuid;
 	Version->Name = TEXT("untitled");
 	Version->ResourceFile = ShareBackGuid + TEXT(".vrpackage");
 	Version->ResourceType = TEXT("vrpackage");
@@ -114,16 +147,16 @@ void FVornicVRPackageGameManager::OnAWSCompleted(TSharedPtr<FVRPackageMetaData> 
 void FVornicVRPackageGameManager::OnAWSError(const FString& Error, int64 RequestId)
 {
 	DeleteShareBackPackage();
-	OnShareBackUploadFailed.Broadcast(Error);
 	AVornicController* Controller = FirstVornicController(World.Get());
-	HoldUser(Controller, false);
+	EndShareBack(Controller);
+	OnShareBackUploadFailed.Broadcast(Error);
 	ReportShareBack(Controller, false, RequestId);
 }
 
 void FVornicVRPackageGameManager::OnAddVersionSuccess(int64 RequestId)
 {
 	AVornicController* Controller = FirstVornicController(World.Get());
-	HoldUser(Controller, false);
+	EndShareBack(Controller);
 	OnShareBackVersionAdded.Broadcast();
 	ReportShareBack(Controller, true, RequestId);
 }
@@ -131,7 +164,7 @@ void FVornicVRPackageGameManager::OnAddVersionSuccess(int64 RequestId)
 void FVornicVRPackageGameManager::OnAddVersionFailed(const FString& Error, int64 RequestId)
 {
 	AVornicController* Controller = FirstVornicController(World.Get());
-	HoldUser(Controller, false);
+	EndShareBack(Controller);
 	OnShareBackVersionFailed.Broadcast(Error);
 	ReportShareBack(Controller, false, RequestId);
 }

@@ -1,5 +1,6 @@
 #include "System/VornicFileDialog.h"
 
+#include "Framework/Application/SlateApplication.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
@@ -227,6 +228,12 @@ void SetService(TSharedPtr<IVornicFileDialogService> Service)
 	GService = MoveTemp(Service);
 }
 
+FVornicOnNoFileDialog& OnNoFileDialog()
+{
+	static FVornicOnNoFileDialog Event;
+	return Event;
+}
+
 TSharedPtr<IVornicFileDialogService> GetService()
 {
 	{
@@ -270,6 +277,7 @@ bool UVornicUtils::MacFileDialog(bool bSave, const void* /*ParentWindowHandle*/,
 	if (!Service.IsValid())
 	{
 		UE_LOG(LogVornicFileDialog, Warning, TEXT("No file dialog is available on this desktop"));
+		VornicFileDialog::OnNoFileDialog().Broadcast();
 		return false;
 	}
 	FVornicFileDialogRequest Request;
@@ -281,7 +289,15 @@ bool UVornicUtils::MacFileDialog(bool bSave, const void* /*ParentWindowHandle*/,
 	Request.Filter.AddAllowedFileTypes(FVornicFileDialogFilter::SplitFileTypes(FileTypes));
 
 	FVornicFileDialogAnswer Answer;
-	if (!Service->Run(Request, Answer))
+	const bool bChosen = Service->Run(Request, Answer);
+	// The dialog is another program's window: keys and clicks the viewer's window got meanwhile
+	// (an Enter typed while the pointer rested on the viewer) were meant for it. Left queued they
+	// would press the focused button again and reopen the dialog.
+	if (FSlateApplication::IsInitialized())
+	{
+		FSlateApplication::Get().DiscardPendingInput();
+	}
+	if (!bChosen)
 	{
 		return false;
 	}

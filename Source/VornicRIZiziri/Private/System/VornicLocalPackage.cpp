@@ -168,7 +168,7 @@ bool HasSpace(const FVornicLocalPackageInfo& Info, int64& OutNeededMB, int64& Ou
 	{
 		return true;
 	}
-	const int64 Size = FMath::Max<int64>(Info.SizeBytes, 0);
+	const int64 Size = FMath::Max<int64>(Info.Size, 0);
 	if (Size == 0)
 	{
 		return true;
@@ -317,7 +317,7 @@ void Open(UGameInstance* InGameInstance, const FVornicLocalPackageInfo& Info, bo
 		return;
 	}
 	bHasPendingKeep = false;
-	if (bKeepCopy && Info.bSaveCopy && !Info.Id.IsEmpty())
+	if (bKeepCopy && Info.bKeep && !Info.Id.IsEmpty())
 	{
 		FString Guid, Dir;
 		if (FindKept(Info.Id, Guid))
@@ -692,17 +692,17 @@ void VornicLocalPackage::FetchInfo(const FString& Address,
 		double Size = 0;
 		if (Object->TryGetNumberField(TEXT("size"), Size) && FMath::IsFinite(Size) && FMath::Abs(Size) < 9.0e18)
 		{
-			Info.SizeBytes = int64(Size);
+			Info.Size = int64(Size);
 		}
 		Object->TryGetStringField(TEXT("created"), Info.Created);
 		bool bFlag = false;
 		if (Object->TryGetBoolField(TEXT("save_copy"), bFlag))
 		{
-			Info.bSaveCopy = bFlag;
+			Info.bKeep = bFlag;
 		}
 		else if (Object->TryGetBoolField(TEXT("keep"), bFlag))
 		{
-			Info.bSaveCopy = bFlag;
+			Info.bKeep = bFlag;
 		}
 		Info.bRequiresPin = Object->TryGetBoolField(TEXT("requires_pin"), bFlag) && bFlag;
 		if (Object->TryGetStringField(TEXT("file"), Text) && IsSharePath(Text))

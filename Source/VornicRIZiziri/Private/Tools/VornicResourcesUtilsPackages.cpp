@@ -47,17 +47,17 @@ void AVornicResourcesUtils::SaveVRPackage(const FString& FileName, int64 InConte
 	// folder; the thumbnail is seen from the local user's character.
 	FVRPackageSaveData Save;
 	Save.World = GetWorld();
-	Save.Directory = GetResourcesDirectory();
+	Save.Folder = GetResourcesDirectory();
 	Save.Name = FPaths::GetBaseFilename(FileName);
-	Save.bCaptureThumbnail = true;
+	Save.bCapturePreview = true;
 	AVornicController* Local = Save.World ? Cast<AVornicController>(Save.World->GetFirstPlayerController()) : nullptr;
 	if (IsValid(Local) && !Local->IsActorBeingDestroyed())
 	{
-		Save.ThumbnailTransform = Local->GetCharacterPreviewTransform();
+		Save.PreviewTransform = Local->GetCharacterPreviewTransform();
 	}
-	Save.OnFinished.BindWeakLambda(this, [this, InContextID](bool bSuccess, const FString& File) { OnSavePackageFinished(bSuccess, File, InContextID); });
+	Save.OnSaved.BindWeakLambda(this, [this, InContextID](bool bSuccess, const FString& File) { OnSavePackageFinished(bSuccess, File, InContextID); });
 	// Without an open package there is no resources folder to save into.
-	if (Save.Name.IsEmpty() || Save.Directory.IsEmpty())
+	if (Save.Name.IsEmpty() || Save.Folder.IsEmpty())
 	{
 		UE_LOG(LogVornicResourcePackages, Warning, TEXT("Package not saved: no name given or no package open"));
 		OnSavePackageFinished(false, FString(), InContextID);

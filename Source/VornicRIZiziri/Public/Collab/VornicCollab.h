@@ -12,12 +12,21 @@ namespace VornicCollab
 	VORNICRIZIZIRI_API FString ToJson(const TSharedRef<FJsonObject>& Object);
 	// The JSON object of a text; null for anything else (invalid JSON, an array, a number, a string).
 	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromJson(const FString& Text);
+	// Whether some object of the text names a member twice, names compared as an object compares them
+	// (after unescaping, ignoring case): a reader would keep only one of the two values.
+	VORNICRIZIZIRI_API bool HasDuplicateNames(const FString& Text);
+	// The JSON object of a relay frame: null for anything FromJson refuses and for a text that names
+	// a member twice, so that no field of a message means one thing to one reader and another to the
+	// next.
+	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromRelayText(const FString& Text);
 	// A JSON value as text: strings as they are, numbers through NumberText, booleans as "true" or
 	// "false", Default for anything else.
 	VORNICRIZIZIRI_API FString JsonText(const TSharedPtr<FJsonValue>& Value, const FString& Default);
 	VORNICRIZIZIRI_API FString JsonString(const TSharedPtr<FJsonObject>& Object, const FString& Key, const FString& Default);
 	// Numbers as they are, numeric strings parsed, booleans as 1 and 0.
 	VORNICRIZIZIRI_API double JsonNumber(const TSharedPtr<FJsonObject>& Object, const FString& Key, double Default);
+	// JsonNumber as an int32: clamped into its range, Default for a value that is not finite.
+	VORNICRIZIZIRI_API int32 JsonWhole(const TSharedPtr<FJsonObject>& Object, const FString& Key, int32 Default);
 	// Booleans as they are, numbers other than 0, and the strings "true" and "1" (any case).
 	VORNICRIZIZIRI_API bool JsonBool(const TSharedPtr<FJsonObject>& Object, const FString& Key, bool Default);
 	// Out gets the array's elements (anything but a number as 0); true when it has MinCount or more.

@@ -6,6 +6,7 @@
 
 #include "CoreMinimal.h"
 #include "Collab/VornicCollabRecords.h"
+#include "Collab/VornicRelayKinds.h"
 #include "Collab/VornicPackageLanguages.h"
 #include "Containers/Ticker.h"
 #include "Dom/JsonObject.h"
@@ -117,6 +118,25 @@ public:
 	void HandleLobbyMessage(const TSharedRef<FJsonObject>& Message);
 	void HandleLobbyClosed(bool bWillRetry, const FString& Reason);
 	void HandleLobbyEv(const TSharedRef<FJsonObject>& Message);
+	// The lobby relay's message types and event kinds, one row each, with who may send them.
+	using FLobbyKind = TVornicRelayKind<UVornicCollabManager>;
+	static const FLobbyKind* FindLobbyKind(const FString& Name, bool bMessage);
+	bool AcceptsLobbySender(const FLobbyKind& Row, const FJsonObject& Message, int32 From) const;
+	// Runs the row of the name when the relay's sender may send it; false when there is none or the
+	// sender is refused (one log line per kind and sender).
+	bool DispatchLobbyKind(const FString& Name, bool bMessage, const TSharedRef<FJsonObject>& Message);
+	FVornicRefusedSenders RefusedLobbySenders;
+	void HandleLobbyWelcome(const TSharedRef<FJsonObject>& Message);
+	void HandleLobbyDenied(const TSharedRef<FJsonObject>& Message);
+	void HandleLobbyJoin(const TSharedRef<FJsonObject>& Message);
+	void HandleLobbyLeave(const TSharedRef<FJsonObject>& Message);
+	// Answers the relay's request for the lobby state of a newcomer.
+	void ProvideLobbyState(int32 ForPeer);
+	void HandleLobbySync(const TSharedRef<FJsonObject>& Message, int32 From);
+	void HandleLobbyChat(const TSharedRef<FJsonObject>& Message, int32 From);
+	void ApplyLobbyWho(const TSharedRef<FJsonObject>& Message, int32 From);
+	void ApplyLobbyAudio(const TSharedRef<FJsonObject>& Message, int32 From);
+	void ApplyLobbyKick(const TSharedRef<FJsonObject>& Message);
 	void SendLobbyEv(const FString& Kind, TSharedRef<FJsonObject> Payload);
 	void SendWho(bool bReply);
 	void ShareInvited();

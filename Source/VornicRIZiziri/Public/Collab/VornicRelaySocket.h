@@ -1,7 +1,8 @@
 // The client end of the collaboration relay: one WebSocket that carries one JSON object per text
 // frame (at most 8 MiB; a longer one closes the connection with 1009), reconnects by itself after
 // every failure with a capped exponential delay (1, 2, 4 ... s, at most the cap and 64 s) and reports
-// through four delegates. It knows nothing of message types.
+// through four delegates. A frame that names a field twice is dropped. It knows nothing of message
+// types.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -49,9 +50,8 @@ public:
 	// The delay of the retry armed last, in seconds (0 before any).
 	float LastRetryDelay = 0.0f;
 
-	// Whether the message text names its sender ("from", which the relay adds) more than once at its
-	// top level: the sender wrote one itself. Such messages are dropped.
-	static bool HasSecondSender(const FString& Text);
+	// A message that names a field twice was dropped and said so (once per socket).
+	bool bDuplicateLogged = false;
 
 private:
 	void Connect();

@@ -7,11 +7,13 @@
 #include "VornicHUD.generated.h"
 
 class UMaterialInterface;
+class UUserWidget;
 class UVornicCharacterWidget;
 class UVornicSceneUIARBinder;
 class UVornicSceneUIARRoot;
 class UVornicSceneUIController;
 class UVornicSceneUIRootBase;
+class UVornicSceneUITouchControls;
 
 // The kinds of the touch shell's interaction button.
 UENUM(BlueprintType)
@@ -35,7 +37,12 @@ class VORNICRIZIZIRI_API AVornicHUD : public AHUD
 public:
 	AVornicHUD();
 
-	// Creates the character widget once, for a local player's controller.
+	// Re-applies the mode's interface, rebuilds the shell when the branding changes and shows an
+	// info box asked for before play began.
+	void BeginPlay() override;
+
+	// Creates the classic character widget once, for a local viewer controller (not on a standalone
+	// headset); it is shown by ShowWidget.
 	void SetupViewerWidgets();
 
 	// Draws the frame's HUD: the desktop character's centre crosshair.
@@ -59,14 +66,16 @@ public:
 	void ShowShowRoom();
 	void HideBackGUI() { bBackGUIHidden = true; }
 
-	UVornicCharacterWidget* GetCharacterWidget() const { return CharacterWidget; }
-	// The hub menu is open.
-	bool IsMenuShown() const { return bMenuShown; }
-	// Opens or closes the hub menu; with the scene-UI shell, the shell opens and closes with it.
+	// The classic character widget in the desktop-like modes, else null.
+	UVornicCharacterWidget* GetCharacterWidget() const;
+	// The shell's menu is on screen (desktop-like modes on a desktop computer or touch screen).
+	bool IsMenuShown() const;
+	// Opens or closes the in-scene menu: the shell (chrome only without the hub menu) in the
+	// desktop-like modes, the back menu of the 360 character in 360 scenes.
 	void ShowMenu(bool bShow);
 	// The back key (Escape, the platform's back button, the 360 prompt's Home): leaves the 360 scene
 	// or the room, asks before quitting or exiting, or returns to the main menu.
-	UFUNCTION()
+	UFUNCTION(BlueprintCallable)
 	void BackButtonAction();
 
 	// The scene-UI shell: used in the desktop-like modes on a desktop computer or touch screen.
@@ -79,49 +88,39 @@ public:
 	bool IsGUIEnabled() const;
 	// The AR root when it is in the viewport, else the shell root when it is, else null.
 	UVornicSceneUIRootBase* GetOnScreenSceneUIRoot() const;
-	// The shell's root, made on first use (the touch root on touch screens) for the owning player;
-	// null without one.
+	// The shell's root, made on first use (the touch root on touch screens) for the owning player
+	// and put on screen closed; null without one.
 	UVornicSceneUIRootBase* GetOrCreateSceneUI();
 	// The HUD's scene-UI controller, bound to the root (null for no root).
 	UVornicSceneUIController* AttachSceneUIController(UVornicSceneUIRootBase* Root);
 	void DetachSceneUIController(UVornicSceneUIRootBase* Root);
-	UPROPERTY()
-	UVornicSceneUIRootBase* SceneUIWidget = nullptr;
-	UPROPERTY()
-	UVornicSceneUIController* SceneUIController = nullptr;
-	// The character's interaction mode changed: the scene UI refreshes its mode display.
-	void NotifySceneUIModeChanged() { OnSceneUIModeChanged.Broadcast(); }
-	FSimpleMulticastDelegate OnSceneUIModeChanged;
+	// The character's interaction mode changed: the shell refreshes its mode display.
+	void NotifySceneUIModeChanged();
 
-	// The HUD widget of a navigation mode; the AR modes show the AR shell, bound for that mode.
+	// The interface of a navigation mode: the character widget in the desktop-like modes (with the
+	// shell over it on desktop computers and touch screens), the AR shell in the AR modes, nothing
+	// on screen otherwise. Before play begins only the mode is kept and the widgets prepared.
 	void ShowWidget(ENavigationMode Mode);
-	UPROPERTY()
-	UVornicSceneUIARRoot* ARRootWidget = nullptr;
-	UPROPERTY()
-	UVornicSceneUIARBinder* ARBinder = nullptr;
-	ENavigationMode GetWidgetMode() const { return WidgetMode; }
-	// A message box with a title and a text, until it is hidden.
-	void ShowInfoBox(const FText& Title, const FText& Text);
-	void HideInfoBox() { bInfoBoxShown = false; }
-	bool IsInfoBoxShown() const { return bInfoBoxShown; }
-	const FText& GetInfoBoxTitle() const { return InfoBoxTitle; }
-	const FText& GetInfoBoxText() const { return InfoBoxText; }
-	// The on-screen joysticks of touch screens (the touch shell's, when it exists).
+	// A message box with a title and a text through the UI manager, until it is hidden; asked for
+	// before play began, it is shown when play begins.
+	void ShowInfoBox(const FText& Title, const FText& Message);
+	void HideInfoBox();
+
+	// The touch shell's controls (null outside the desktop-like modes or without a touch root).
+	UVornicSceneUITouchControls* GetTouchControls();
+	// The touch shell's joysticks, interaction button (its kind and whether it is hidden) and grab
+	// slider, which is re-centred whenever it is shown. Each is also remembered as the last request.
 	void SetTouchJoysticksVisible(bool bVisible);
-	bool AreTouchJoysticksVisible() const { return bTouchJoysticksVisible; }
-	// The touch shell's interaction button (its kind and whether it is hidden) and grab slider;
-	// the slider is re-centred whenever it is shown.
 	void SetTouchInteractionButton(ETouchInteractionButtonType Type);
-	ETouchInteractionButtonType GetTouchInteractionButton() const { return TouchInteractionButton; }
 	void SetTouchInteractionButtonHidden(bool bHidden);
-	bool IsTouchInteractionButtonHidden() const { return bTouchInteractionButtonHidden; }
 	void SetTouchGrabSliderVisible(bool bVisible);
+	void ResetTouchGrabSlider();
+	bool AreTouchJoysticksVisible() const { return bTouchJoysticksVisible; }
+	ETouchInteractionButtonType GetTouchInteractionButton() const { return TouchInteractionButton; }
+	bool IsTouchInteractionButtonHidden() const { return bTouchInteractionButtonHidden; }
 	bool IsTouchGrabSliderVisible() const { return bTouchGrabSliderVisible; }
-	// The grab-distance slider goes back to its middle (no push or pull).
-	void ResetTouchGrabSlider() { TouchGrabSliderValue = 0.0f; }
-	float TouchGrabSliderValue = 0.0f;
-	// The touch shell of the scene's user interface.
-	void ShowMobileGUI(bool bShow) { bMobileGUIShown = bShow; }
+	// The touch shell of the scene's user interface, chrome only without the hub menu.
+	void ShowMobileGUI(bool bShow);
 	bool IsMobileGUIShown() const { return bMobileGUIShown; }
 
 	// The materials of the panels' draw modes: over the scene (the phone headset's HUD widget takes
@@ -135,18 +134,40 @@ public:
 	UPROPERTY()
 	UMaterialInterface* WidgetOpacitySRGBMaterial = nullptr;
 
+	// The classic widget this HUD put into the viewport for the current mode.
+	UPROPERTY()
+	UUserWidget* ShownWidget = nullptr;
+	// The last mode passed to ShowWidget.
+	ENavigationMode CurrentNavigationMode = ENavigationMode::eNone;
+	UPROPERTY()
+	UVornicCharacterWidget* DesktopCharacterWidget = nullptr;
+	UPROPERTY()
+	UVornicSceneUIARRoot* ARRootWidget = nullptr;
+	UPROPERTY()
+	UVornicSceneUIARBinder* ARBinder = nullptr;
+	UPROPERTY()
+	UVornicSceneUIRootBase* SceneUIWidget = nullptr;
+	UPROPERTY()
+	UVornicSceneUIController* SceneUIController = nullptr;
+	bool bPendingInfoBox = false;
+	// The key of the info box's message in the UI manager.
+	FGuid InfoBoxGuid;
+	bool bBackGUIHidden = false;
+	FText PendingInfoBoxTitle;
+	FText PendingInfoBoxMessage;
+
 	bool bViewerWidgetsSetUp = false;
 	int32 NumShowRoomRequests = 0;
-	bool bBackGUIHidden = false;
-	bool bMenuShown = false;
 
 private:
-	UPROPERTY()
-	UVornicCharacterWidget* CharacterWidget = nullptr;
-	ENavigationMode WidgetMode = ENavigationMode::eNone;
-	bool bInfoBoxShown = false;
-	FText InfoBoxTitle;
-	FText InfoBoxText;
+	// What the device and features allow: a desktop computer or touch screen, and which.
+	bool IsDesktopOrTouchDevice() const;
+	bool IsTouchDevice() const;
+	// The shell's menu was opened or closed.
+	void HandleUIVisibilityChanged(bool bShown);
+	// The branding was applied again: the shells are built anew.
+	void HandleBrandingApplied();
+
 	bool bTouchJoysticksVisible = false;
 	ETouchInteractionButtonType TouchInteractionButton = ETouchInteractionButtonType::eTouchInteractionType_GrabLock;
 	bool bTouchInteractionButtonHidden = true;

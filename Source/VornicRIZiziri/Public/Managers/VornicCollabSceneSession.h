@@ -6,8 +6,10 @@
 #include "Data/VornicGUID.h"
 #include "Dom/JsonObject.h"
 #include "Collab/VornicCollabManager.h"
+#include "Collab/VornicRelayKinds.h"
 #include "Managers/VornicCollabWaitCube.h"
 #include "Managers/VornicRelayLink.h"
+#include "Managers/VornicRoomResults.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "Engine/TimerHandle.h"
 #include "Misc/Optional.h"
@@ -220,8 +222,13 @@ public:
 	// After a welcome: a newcomer the relay asks to catch up asks the room for a snapshot; anyone
 	// else is caught up at once.
 	void StartCatchUp(const TSharedRef<FJsonObject>& Welcome);
-	// Sends "syncask" and gives up after a while without an answer.
-	void AskHostForSnapshot();
+	// Sends "syncask" and gives up after a while without an answer (the peer the relay named is only
+	// told for the record).
+	void AskHostForSnapshot(int32 RelayNamedPeer = -1);
+	// A re-welcome found no host: the next accepted host announcement asks for the snapshot; without
+	// one the wait ends after 30 s.
+	void WaitForHost();
+	bool bWaitingForHost = false;
 	// The room clock's row and the room variables; the host adds the highest lineage it has issued.
 	TSharedRef<FJsonObject> BuildSnapshot() const;
 	// The scene rows of the snapshot: transforms of main nodes moved from where the scene placed them
@@ -288,6 +295,10 @@ public:
 	void ApplyMultiRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
 	// Snapshot multi rows whose node did not exist yet; applied once it registers.
 	TArray<TSharedPtr<FJsonValue>> PendingMultiRows;
+	// Snapshot sequence rows whose sequence did not exist yet (a catalog model being read), applied
+	// once it registers, advanced by the time since the snapshot's rows were applied.
+	TArray<TSharedPtr<FJsonValue>> PendingSeqRows;
+	double SeqRowsTime = 0.0;
 	void ApplyPendingPartRows();
 	// The users' attribute rows of a snapshot, [peer id, rows]; rows of users in Skip are left.
 	void ApplyUserRows(const TArray<TSharedPtr<FJsonValue>>& Rows, const TSet<FString>& Skip);
@@ -377,6 +388,11 @@ public:
 	static void NoteLocalGrip(const UObject* Context, bool bLeftHand, bool bOn);
 	// Sends the local input events of the frame, each marked with whether its input ran scene logic.
 	void FlushLocalInputEvs();
+	// Sends the events held behind the own input, in order.
+	void ReleaseHeldBehindOwnInput();
+	// On the host: "tg", the room clock's tick generation, on ordered inputs and grabs that are not
+	// a hand's.
+	void StampTickGeneration(const FString& Kind, FJsonObject& Ev) const;
 	static void EndLocalInputActions(const UObject* Context);
 	// A peer's input of an ordered kind: true when it is to be applied now (the host also puts it in
 	// its clock frame; a follower applies it only in the host's order).
@@ -403,6 +419,9 @@ public:
 	static FString WebKeyToUE(const FString& Key);
 	// The node of a room GUID text on this machine, or null.
 	AVornicTransformNode* FindNode(const FString& Guid) const;
+	// The node that simulates physics for a node: itself or its first physics child, when that
+	// carries "SimulatePhysics"; null otherwise.
+	static AVornicTransformNode* PhysicsOwnerOf(AVornicTransformNode* Node);
 
 public:
 	// The session of the context's world when it is active, else null.
@@ -412,8 +431,8 @@ public:
 
 	// Notes that the room waits for the result filed under the caller's token (with the room-result
 	// key it is sent under; a later call for the token replaces the key).
-	void OweResult(int64 Token, const FString& ResultKey = FString()) { OwedResults.Add(Token, ResultKey); }
-	bool IsResultOwed(int64 Token) const { return OwedResults.Contains(Token); }
+	void OweResult(int64 Token, const FString& ResultKey = FString()) { Results.Owe(Token, ResultKey); }
+	bool IsResultOwed(int64 Token) const { return Results.IsOwed(Token); }
 	// Fills the result owed for the token and sends it under its key, then forgets the debt; nothing
 	// when none is owed.
 	void SettleOwedResult(int64 Token, TFunctionRef<void(FJsonObject&)> Fill);
@@ -441,16 +460,16 @@ public:
 	// The room can no longer answer (the host left, the session ended or was left): every awaited
 	// key is answered here with its kind's failure values, so that no waiting logic hangs.
 	void FailAwaitedResults();
-	int32 NumAwaitedResults() const { return AwaitedResults.Num(); }
+	int32 NumAwaitedResults() const { return Results.NumAwaited(); }
 	// The snapshot's result rows: the key counts ("rkeys" [name, count], names without an input
 	// stamp) and the kept results ("rres"); a joiner counts on from the room's counts and takes the
 	// kept results it awaits.
 	TArray<TSharedPtr<FJsonValue>> ResultKeyRows() const;
 	TArray<TSharedPtr<FJsonValue>> KeptResultRows() const;
 	void ApplyResultRows(const TArray<TSharedPtr<FJsonValue>>* KeyRows, const TArray<TSharedPtr<FJsonValue>>* ResultRows);
-	const TArray<TSharedRef<FJsonObject>>& GetUnsentResults() const { return UnsentResults; }
-	TArray<TSharedRef<FJsonObject>> TakeUnsentResults() { return MoveTemp(UnsentResults); }
-	const TMap<FString, TSharedRef<FJsonObject>>& GetKeptResults() const { return KeptResults; }
+	const TArray<TSharedRef<FJsonObject>>& GetUnsentResults() const { return Results.Unsent; }
+	TArray<TSharedRef<FJsonObject>> TakeUnsentResults() { return MoveTemp(Results.Unsent); }
+	const TMap<FString, TSharedRef<FJsonObject>>& GetKeptResults() const { return Results.GetKept(); }
 
 	// A user made a node glow, grabbable or shown for the viewer here: the room learns it ("glow",
 	// "grabon", "vis"); the glow and the grabbable flag are kept for the snapshot.
@@ -812,6 +831,16 @@ public:
 	// A peer's "uid": its account id (the host person's when it is the host's).
 	void ApplyPeerUid(const TSharedRef<FJsonObject>& Ev, int32 From);
 	int64 HostUid = -1;
+	// The host person's voice identity, used when its account id is not known.
+	FString HostVoiceIdentity;
+	// Whether a peer is the host person: by account id when both are known, else by voice identity
+	// (ignoring case).
+	bool IsHostPerson(const FVornicRelayPeer& Peer) const;
+	// Writes the host mark into the stand-ins' player states (only the host's stand-in has it, and on
+	// the host none) and lets user queries see it.
+	void RefreshSessionHost();
+	// Re-applies the room's permissions to the scene UI's actions.
+	void RefreshSceneUI() const;
 	// Room events that arrived while this machine waited for its snapshot, replayed in order when
 	// the snapshot is in (or the wait ends); at most this many are kept.
 	bool bHoldInbound = false;
@@ -919,7 +948,19 @@ public:
 	bool IsResultFromOwner(const FString& Key, int32 PeerId) const;
 	// One log line per kind and sender for events refused for their sender.
 	void NoteRefusedSender(const FString& Kind, int32 PeerId);
-	TSet<FString> RefusedSenders;
+	FVornicRefusedSenders RefusedSenders;
+
+	// The relay's message types and the room's event kinds, one row each, and their facts.
+	using FRelayKind = TVornicRelayKind<UVornicCollabSceneSession>;
+	// The row of a message type (bMessage) or an event kind, compared ignoring case; null for none.
+	static const FRelayKind* FindRelayKind(const FString& Name, bool bMessage);
+	// The ordered inputs, and the kinds that may wait in the outbox (a transform only when final).
+	static bool IsOrderedInput(const FString& Kind);
+	static bool IsQueueable(const FString& Kind, const FJsonObject& Ev);
+	// Whether the relay's sender may send a message or event of the row's kind.
+	bool AcceptsSender(const FRelayKind& Row, const FJsonObject& Message, int32 From) const;
+	// The relay peer id whose input is being applied (-1 when none).
+	int32 CurrentInputPeer = -1;
 	bool bPermInteract = true;
 	bool bPermMic = true;
 	EVornicCollabEndReason EndReason = EVornicCollabEndReason::Ended;
@@ -1012,27 +1053,55 @@ private:
 	void ApplyXfFields(AVornicTransformNode* Node, const FString& Guid, const FXfFields& Xf, bool bFinal);
 	FLocalWait* FindLocalWait(const class AVornicPlacementActor* Placement);
 	// Applies a notice of the scene or its people; false for other kinds.
-	bool ApplyNotice(const FString& Kind, const TSharedRef<FJsonObject>& Ev, int32 From);
+	// A row's handler in its apply scope: nothing it causes is sent, and a peer's input runs as that
+	// peer's logic.
+	void ApplyInScope(const FRelayKind& Row, const TSharedRef<FJsonObject>& Ev, int32 From);
+	// Runs the action in the host's order (queued in the clock's inbox on a follower, skipped when the
+	// session has gone); without a clock at once when bWithoutClock, else not at all.
+	void InRoomOrder(TFunction<void(UVornicCollabSceneSession&)> Action, bool bWithoutClock, bool bRaiseDepth);
+	// Handlers of the kinds that have no applier of their own.
+	void ApplyXfEv(const TSharedRef<FJsonObject>& Ev);
+	void ApplyUserZone(const TSharedRef<FJsonObject>& Ev, int32 From);
+	// An accepted "host": its peer is the host, the host person remembered, its capabilities taken,
+	// and a snapshot asked of it when this machine waited for a host.
+	void ApplyHostClaim(const TSharedRef<FJsonObject>& Ev, int32 From);
+	// A newer launch replaced this session's: it is marked left and stays, without touching the newer
+	// launch; false when there is none.
+	bool LeaveReplacedLaunch();
+	void GiveUpSnapshotAfter(float Seconds, bool bForHost);
 	FDelegateHandle UserAttributesHandle;
 	// Destroys the waiting cubes and forgets the placements and imports (the session ends).
 	void ForgetCatalog();
 	FInputScope InputScope;
 	int32 NextInputNumber = 0;
 	TSet<int32> RanInputs;
+	// An event waiting for the end of the frame (Input: its local input number) or behind the own
+	// input (Input -1), with the room clock's tick generation when it was made.
 	struct FPendingInputEv
 	{
 		FString Kind;
 		TSharedRef<FJsonObject> Ev;
 		int32 Input = 0;
+		uint64 TickGeneration = 0;
 	};
 	TArray<FPendingInputEv> LocalInputEvs;
+	// Ordered events raised while the own input of this frame is open: they leave after its events.
+	TArray<FPendingInputEv> HeldBehindOwnInput;
+	// Set while pending input events are sent, so that SendEv does not hold them again.
+	bool bFlushingInputEvs = false;
+	// While set, the tick generation reported for own inputs instead of the clock's current one.
+	TOptional<uint64> InputTickOverride;
+	uint64 InputTickGeneration() const;
+	void SendPendingInputEvs(TArray<FPendingInputEv>&& Pending, bool bMarkRan);
+	// What the host raised while its clock ran a stretch, sent once the stretch's frames are out.
+	TArray<TPair<FString, TSharedRef<FJsonObject>>> StretchDeferredEvs;
+	void ReleaseStretchDeferredEvs();
 	// Set while a host clock frame hands an input back in room order.
 	bool bInRoomOrder = false;
 	bool OpenRemoteInput(const TSharedRef<FJsonObject>& Ev);
 	void StampLocalInput(FJsonObject& Ev);
 	void SendLocalInputAtFrameEnd(const FString& Kind, const TSharedRef<FJsonObject>& Ev);
 	// Applies a peer's input event of a kind that a machine acts on (tap, key, grip, hover).
-	bool ApplyPeerInput(const FString& Kind, const TSharedRef<FJsonObject>& Ev, int32 From);
 	void HandleJoin(const TSharedRef<FJsonObject>& Message);
 
 	static UVornicCollabSceneSession* FindForWorld(const UObject* Context, bool bAcceptPending);
@@ -1050,16 +1119,8 @@ private:
 	TWeakObjectPtr<AVornicViewerGameState> BoundGameState;
 	FDelegateHandle SceneStartHandle;
 	bool bSceneStarted = false;
-	void KeepResult(const TSharedRef<FJsonObject>& Result);
-	TMap<int64, FString> OwedResults;
-	// Room results by lower-case key.
-	TMap<FString, int32> ResultKeyCounts;
-	TMap<FString, TFunction<void(const TSharedRef<FJsonObject>&)>> AwaitedResults;
-	TMap<FString, TSharedRef<FJsonObject>> ArrivedResults;
-	TSet<FString> DeliveredResultKeys;
-	TArray<TSharedRef<FJsonObject>> UnsentResults;
-	TMap<FString, TSharedRef<FJsonObject>> KeptResults;
-	int32 KeptResultChars = 0;
+	// The room results this machine keeps track of.
+	FVornicRoomResults Results;
 	TArray<FVornicCollabNodeReport> NodeReports;
 	TSet<TWeakObjectPtr<AVornicTransformNode>> PeerHeldNodes;
 	void Note(const TCHAR* Kind, const FString& Key, UObject* Object, bool bValue);
@@ -1071,8 +1132,6 @@ private:
 	int32 InputsRan = 0;
 	TMap<FString, FTimerHandle> GlowTimers;
 	TMap<FString, FString> ChangedActions;
-	// Relay peers that left this session (kept on the host only).
-	TSet<int32> GonePeers;
 	TSharedPtr<IVornicRelayLink> Link;
 	// The relay socket behind Link when the session made it itself.
 	TSharedPtr<class FVornicRelaySocket, ESPMode::ThreadSafe> RelaySocket;
@@ -1230,8 +1289,6 @@ public:
 	void ApplyErase(const TSharedRef<FJsonObject>& Ev, int32 From);
 	void ApplyMeasure(const TSharedRef<FJsonObject>& Ev, int32 From);
 	void ApplyCut(const TSharedRef<FJsonObject>& Ev, int32 From);
-	// Dispatches a room event of the drawing and measuring kinds; false for any other kind.
-	bool ApplyToolEv(const FString& Kind, const TSharedRef<FJsonObject>& Ev, int32 From);
 	// Gives the strokes the scene came with the room ids d-0, d-1, ... (the same on every machine).
 	void NameSceneStrokes();
 	// The voice identity and account id a relay peer announced ("voice" and "uid" of its peer entry).

@@ -188,6 +188,7 @@ public:
 	TWeakObjectPtr<AVornicSceneUIFpsCounterActor> FpsCounterActor;
 	float FpsCounterVRFontScale = -1.0f;
 	FTSTicker::FDelegateHandle FpsTickerHandle;
+	FDelegateHandle NoFileDialogHandle;
 	bool bFpsSettingsLoaded = false;
 	bool bShowFPS = false;
 	int32 FpsPosition = 0;

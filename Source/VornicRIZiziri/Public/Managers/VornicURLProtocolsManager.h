@@ -76,6 +76,12 @@ public:
 	static FHandleURLResult ReadDeviceAttributeLink(const FString& Link, TArray<TPair<FString, FString>>& OutAttributes);
 	static FHandleURLResult ApplyDeviceAttributeLink(const FString& Link);
 
+	// The portal tasks of the two enterprise package actions: one package, which shows its own
+	// overlay and outcome; a list, between a loading overlay and one report for the batch ("Error"
+	// with each kind of failure, or "Success" when a package was added). False without a queue.
+	bool QueueEnterprisePackage(const FString& Path);
+	bool QueueEnterprisePackageList(const FString& Path);
+
 	// The loading overlay of a running enterprise-package-list action.
 	FGuid LoadingGuid;
 
@@ -84,4 +90,6 @@ private:
 	// Asks the user to confirm a configuration action; the confirmation runs Apply and shows its
 	// outcome. Without a UI manager nothing is done.
 	void PromptThenApply(const FString& Title, const FString& Message, TFunction<FHandleURLResult()> Apply);
+	// The same for an enterprise package action: the confirmation queues its tasks.
+	FHandleURLResult PromptThenQueue(const FString& Title, const FString& Prompt, const FString& Path, bool (UVornicURLProtocolsManager::*Queue)(const FString&));
 };

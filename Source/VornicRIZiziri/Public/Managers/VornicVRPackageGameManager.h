@@ -9,6 +9,7 @@
 
 class AVornicController;
 struct FExternalModelData;
+struct FPackageData;
 class UWorld;
 struct FStartSavedModelCommand;
 struct FVRPackageMetaData;
@@ -16,19 +17,19 @@ struct FVRPackageMetaData;
 // The end of a package save: whether the package was written, and its path.
 DECLARE_DELEGATE_TwoParams(FVornicOnVRPackageSaved, bool /*bSuccess*/, const FString& /*PackagePath*/);
 
-// A request to save the running scene as the package "<Directory>/<Name>.vrpackage".
+// A request to save the running scene as the package "<Folder>/<Name>.vrpackage".
 struct FVRPackageSaveData
 {
 	UWorld* World = nullptr;
-	FString Directory;
+	FString Folder;
 	// The package's file name without extension; a GUID text here becomes the package's GUID.
 	FString Name;
 	// Called on the game thread when the save ends.
-	FVornicOnVRPackageSaved OnFinished;
-	// A thumbnail of 850 x 460 pixels seen from ThumbnailTransform.
-	bool bCaptureThumbnail = false;
-	FTransform ThumbnailTransform = FTransform::Identity;
-	bool bMakeExecutable = false;
+	FVornicOnVRPackageSaved OnSaved;
+	// A preview image of 850 x 460 pixels seen from PreviewTransform.
+	bool bCapturePreview = false;
+	FTransform PreviewTransform = FTransform::Identity;
+	bool bMakeExe = false;
 };
 
 class VORNICRIZIZIRI_API FVornicVRPackageGameManager
@@ -55,11 +56,16 @@ public:
 	// scene file); false with nothing set for a null command.
 	bool StartSavedModel(TSharedPtr<FStartSavedModelCommand> Command);
 
-	// Writes the scene document into "<Directory>/<Name>_Temp", packs it with its description
-	// (and thumbnail) on a worker thread into the package, removes the folder and reports on the
-	// game thread. Game thread only. A Directory outside the viewer's own folders (one the user
-	// chose) gets its working folder in the viewer's save folder: only the package goes there.
+	// Writes the scene document into a fresh working folder of its own (in this user's temporary
+	// package folder, never a folder that was there before), packs it with its description (and
+	// thumbnail) on a worker thread into the package, removes that folder and reports on the game
+	// thread. Game thread only. Fails (nothing packed) without a written scene document.
 	void SaveVRPackage(const FVRPackageSaveData& Data);
+	// The thumbnail step of a save: writes "<image GUID>.png" (BGRA pixels, Width x Height) into
+	// Folder and only then names it in the description ("ImageID" and its "png" resource). False,
+	// the description unchanged, when the pixels fall short or the file is not written. Any thread
+	// once the image module is loaded.
+	static bool AddThumbnail(FPackageData& Package, const TArray<FColor>& Pixels, int32 Width, int32 Height, const FString& Folder);
 	bool bSaving = false;
 	FString LastSavedPackage;
 
@@ -81,8 +87,15 @@ public:
 
 	// Share-back: saves the running scene as a new version of the open library item
 	// ("<package root>/<ShareBackGuid>.vrpackage"), uploads it to the object store and registers the
-	// version with the web service; the end is reported to the server under RequestId. One at a time.
-	void NewShareBackVersion(UWorld* InWorld, int64 RequestId);
+	// version with the web service; the end is reported to the server under RequestId. One at a time:
+	// while a save or another share-back runs (until one of its four events) it is refused with a
+	// failure report and false; without an open library item it fails at once with
+	// OnShareBackVersionFailed and its report.
+	bool NewShareBackVersion(UWorld* InWorld, int64 RequestId);
+	bool IsShareBackRunning() const { return bShareBackRunning; }
+	// The message keys of the two refusals.
+	static constexpr const TCHAR* ShareBackRunningKey = TEXT("ShareBackInProgress");
+	static constexpr const TCHAR* ShareBackNoContentKey = TEXT("ShareBackNoContent");
 	void OnVRVersionFinished(bool bSuccess, const FString& Path, int64 RequestId);
 	void OnAWSCompleted(TSharedPtr<FVRPackageMetaData> MetaData, int64 RequestId);
 	void OnAWSError(const FString& Error, int64 RequestId);
@@ -114,6 +127,11 @@ private:
 	static AVornicController* FirstVornicController(UWorld* InWorld);
 	// Holds the user's character still while a save runs (input blocked, no movement), or lets it go.
 	void HoldUser(AVornicController* Controller, bool bHold);
+	// The end of a share-back: the user moves again and the next one may start.
+	void EndShareBack(AVornicController* Controller);
+
+	// From the start of a share-back until one of its four events.
+	bool bShareBackRunning = false;
 
 	bool bInitialized = false;
 	FString DataDirectory;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Delegates/Delegate.h"
 #include "Templates/SharedPointer.h"
 
 // The file-type pop-up of a dialog: pairs of a description and a pattern list ("*.jpg;*.png").
@@ -70,11 +71,19 @@ public:
 	static FString BuildArguments(const FVornicFileDialogRequest& Request);
 };
 
+DECLARE_MULTICAST_DELEGATE(FVornicOnNoFileDialog);
+
 namespace VornicFileDialog
 {
 	// The service dialogs use; when none is installed, the desktop's program when available.
 	VORNICRIZIZIRI_API void SetService(TSharedPtr<IVornicFileDialogService> Service);
 	VORNICRIZIZIRI_API TSharedPtr<IVornicFileDialogService> GetService();
+	// Raised on the game thread when a dialog was asked for and none can be shown (no display, or
+	// the desktop's dialog program is not installed), so that the user is told, not only the log.
+	VORNICRIZIZIRI_API FVornicOnNoFileDialog& OnNoFileDialog();
+	// The message keys of that notice.
+	inline constexpr const TCHAR* NoFileDialogTitleKey = TEXT("NoFileDialogTitle");
+	inline constexpr const TCHAR* NoFileDialogKey = TEXT("NoFileDialog");
 }
 
 class VORNICRIZIZIRI_API UVornicUtils

@@ -24,11 +24,11 @@ struct FVornicLocalPackageInfo
 	FString File = TEXT("/package.vrpackage");
 	// Server path of the thumbnail; empty when there is none.
 	FString Thumbnail;
-	int64 SizeBytes = 0;
+	int64 Size = 0;
 	// Creation date as the computer wrote it (ISO 8601).
 	FString Created;
 	// The computer lets the device keep a copy.
-	bool bSaveCopy = false;
+	bool bKeep = false;
 	// The computer asks for a PIN before it serves anything.
 	bool bRequiresPin = false;
 
@@ -43,7 +43,7 @@ struct FVornicLocalPackageInfo
 		return Address.FindChar(TEXT(':'), Colon) ? Address.Left(Colon) : Address;
 	}
 	// The size in MiB with one decimal; a negative size counts as 0.
-	FString GetSizeMB() const { return FString::Printf(TEXT("%.1f"), static_cast<double>(FMath::Max<int64>(SizeBytes, 0)) / 1048576.0); }
+	FString GetSizeMB() const { return FString::Printf(TEXT("%.1f"), static_cast<double>(FMath::Max<int64>(Size, 0)) / 1048576.0); }
 };
 
 // The outcome of a request to a sharing computer.

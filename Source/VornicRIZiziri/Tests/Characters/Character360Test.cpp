@@ -21,6 +21,7 @@
 #include "Characters/VornicVRActor.h"
 #include "GUI/Vornic360GUIActor.h"
 #include "GUI/SceneUI/VornicSceneUIHomePrompt.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/VornicHUD.h"
 #include "Components/Button.h"
 #include "Components/TextBlock.h"
@@ -429,6 +430,19 @@ TEST_F(Character360, WithoutAHeadsetTheHeadsetSwitchChangesNothing)
 	EXPECT_FALSE(Pawn->BackMenuActor->IsVR());
 	Pawn->ShowBackMenu();
 	EXPECT_FALSE(Pawn->BackMenuActor->IsMenuShown());
+}
+
+TEST_F(Character360, InA360SceneTheHudsMenuIsTheBackMenuWhateverIsAsked)
+{
+	AVornicHUD* Hud = Player->GetHUD<AVornicHUD>();
+	ASSERT_NE(Hud, nullptr);
+	Hud->ShowWidget(ENavigationMode::e360);
+	Hud->ShowMenu(false);
+	ASSERT_TRUE(Pawn->BackMenuActor.IsValid());
+	EXPECT_TRUE(Pawn->BackMenuActor->IsMenuShown());
+	EXPECT_EQ(Hud->SceneUIWidget, nullptr) << "no shell in 360 scenes";
+	Hud->ShowMenu(true);
+	EXPECT_FALSE(Pawn->BackMenuActor->IsMenuShown()) << "the back menu toggles";
 }
 
 // The back menu's prompt on a desktop screen: an overlay in the viewport with the question and its

@@ -104,12 +104,14 @@ TEST_F(ControllerKeys, EscapeGoesBackOncePerPressAndTheBackActionsOtherKeysOnRel
 
 TEST_F(ControllerKeys, EscapeHidesAnOpenMenuFirst)
 {
+	HUD->ShowWidget(ENavigationMode::eDesktop);
 	HUD->ShowMenu(true);
 	ASSERT_TRUE(HUD->IsMenuShown());
 	Key(EKeys::Escape, IE_Pressed);
 	Key(EKeys::Escape, IE_Released);
 	EXPECT_FALSE(HUD->IsMenuShown());
 	EXPECT_EQ(QuitQuestions(), 0);
+	HUD->ShowWidget(ENavigationMode::eNone);
 	Key(EKeys::Escape, IE_Pressed);
 	EXPECT_EQ(QuitQuestions(), 1);
 }

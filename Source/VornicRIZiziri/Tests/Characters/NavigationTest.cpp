@@ -13,7 +13,9 @@
 #include "Components/BoxComponent.h"
 #include "Engine/CollisionProfile.h"
 #include "EngineUtils.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/VornicHUD.h"
+#include "Managers/VornicUIManager.h"
 #include "Misc/ConfigCacheIni.h"
 
 #include <gtest/gtest.h>
@@ -174,17 +176,23 @@ TEST(NavigationModes, VROnADesktopGivesTheDesktopPawnAndTheMessage)
 
 	AVornicHUD* HUD = Player->GetHUD<AVornicHUD>();
 	ASSERT_NE(HUD, nullptr);
-	EXPECT_TRUE(HUD->IsInfoBoxShown());
-	EXPECT_EQ(HUD->GetInfoBoxTitle().ToString(), TEXT("Error"));
-	EXPECT_EQ(HUD->GetInfoBoxText().ToString(), TEXT("Failed To Start VR.\nNo VR Device Found."));
-	EXPECT_EQ(HUD->GetWidgetMode(), ENavigationMode::eDesktop);
+	// The message is a box of the UI manager's.
+	UVornicUIManager* UI = Play.GetGameInstance()->GetUIManager();
+	ASSERT_NE(UI, nullptr);
+	const FGuid Box = HUD->InfoBoxGuid;
+	const UVornicNewPortalDesktopConfirmModal* Shown = UI->GetMessageModal(Box);
+	ASSERT_NE(Shown, nullptr);
+	EXPECT_EQ(Shown->GetTitleText(), TEXT("Error"));
+	EXPECT_EQ(Shown->GetMessageText(), TEXT("Failed To Start VR.\nNo VR Device Found."));
+	EXPECT_EQ(HUD->CurrentNavigationMode, ENavigationMode::eDesktop);
 
 	// The next switch replaces the pawn; the old one is destroyed.
 	HUD->HideInfoBox();
 	const TWeakObjectPtr<AVornicDesktopCharacter> OldPawn = Desktop;
 	Player->SetNavigationType(ENavigationMode::eMechanical, FVector::ZeroVector, FQuat::Identity);
 	EXPECT_NE(Cast<AVornicMechanicalCharacter>(Player->GetPawn()), nullptr);
-	EXPECT_FALSE(HUD->IsInfoBoxShown());
+	EXPECT_EQ(UI->GetMessageModal(Box), nullptr);
+	EXPECT_FALSE(HUD->InfoBoxGuid.IsValid());
 	EXPECT_TRUE(!OldPawn.IsValid() || OldPawn->IsActorBeingDestroyed());
 	EXPECT_TRUE(Player->ShouldShowMouseCursor());
 
@@ -264,7 +272,7 @@ TEST(NavigationModes, AHeadsetThatCannotRunTheStandalonePawnWalksAsADesktopUser)
 			EXPECT_EQ(Player->GetPawn()->GetClass(), Case.Pawn);
 			EXPECT_EQ(Player->GetViewerMode(), Case.Expected);
 			EXPECT_EQ(Announced, TArray<ENavigationMode>{Case.Expected});
-			EXPECT_EQ(Player->GetHUD<AVornicHUD>()->GetWidgetMode(), Case.Expected);
+			EXPECT_EQ(Player->GetHUD<AVornicHUD>()->CurrentNavigationMode, Case.Expected);
 			if (Case.Expected == ENavigationMode::eDesktop)
 			{
 				// Stands at the start view and looks along it.

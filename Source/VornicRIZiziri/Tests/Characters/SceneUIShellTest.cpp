@@ -7,6 +7,7 @@
 #include "GUI/SceneUI/VornicSceneUIMobileRoot.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
 #include "GUI/SceneUI/VornicSceneUIVRRoot.h"
+#include "GUI/VornicCharacterWidget.h"
 #include "GUI/VornicHUD.h"
 
 #include <gtest/gtest.h>
@@ -26,18 +27,26 @@ TEST(SceneUIShell, TheDesktopSearchOpensTheShellOnItsSearchPanelOnlyInTheDesktop
 	AVornicHUD* Hud = Player->GetHUD<AVornicHUD>();
 	ASSERT_NE(Hud, nullptr);
 
-	// Outside the desktop-like modes the menu opens without the shell.
+	// The desktop mode put the shell on screen, closed, over the character widget.
+	UVornicSceneUIRootBase* Root = Hud->SceneUIWidget;
+	ASSERT_NE(Root, nullptr);
+	EXPECT_TRUE(Root->IsInViewport());
+	EXPECT_FALSE(Root->IsUIVisible());
+	ASSERT_NE(Hud->ShownWidget, nullptr);
+	EXPECT_EQ(Hud->ShownWidget, static_cast<UUserWidget*>(Hud->DesktopCharacterWidget));
+	EXPECT_TRUE(Hud->ShownWidget->IsInViewport());
+
+	// Outside the desktop-like modes the HUD opens no menu.
 	Hud->ShowWidget(ENavigationMode::eVR);
+	EXPECT_FALSE(Hud->DesktopCharacterWidget->IsInViewport());
 	Desktop->ShowSearchMenu();
-	EXPECT_TRUE(Hud->IsMenuShown());
-	EXPECT_EQ(Hud->SceneUIWidget, nullptr);
-	Hud->ShowMenu(false);
+	EXPECT_FALSE(Hud->IsMenuShown());
+	EXPECT_FALSE(Root->IsUIVisible());
 
 	Hud->ShowWidget(ENavigationMode::eDesktop);
 	ASSERT_TRUE(Hud->UseNewSceneUI());
 	Desktop->ShowSearchMenu();
-	UVornicSceneUIRootBase* Root = Hud->SceneUIWidget;
-	ASSERT_NE(Root, nullptr);
+	EXPECT_EQ(Hud->SceneUIWidget, Root);
 	EXPECT_TRUE(Root->IsA<UVornicSceneUIRoot>());
 	EXPECT_TRUE(Root->IsUIVisible());
 	EXPECT_TRUE(Root->IsPanelShown(EVornicSceneUITool::Search));

@@ -2,6 +2,7 @@
 // line arrives once, only the host's hello carries its token, a lobby's relay room and another's
 // never meet, the relay's sender stands over a frame's own "from", and a lobby state reaches only
 // the member it is for.
+#include "../RoomClock/RelayGuest.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
 #include "Collab/VornicRelaySocket.h"
@@ -249,4 +250,72 @@ TEST(LobbyRelay, TheLobbySocketRetriesAfterOneTwoFourEightThenEveryFifteenSecond
 		FTSTicker::GetCoreTicker().Tick(0.2f);
 	}
 	EXPECT_EQ(Delays, (TArray<float>{1.0f, 2.0f, 4.0f, 8.0f, 15.0f, 15.0f}));
+}
+
+namespace
+{
+	// What a member knows of its lobby: its own id, the host's, the peers it lists and whether it is
+	// still in the lobby and connected.
+	std::string LobbyView(const UVornicCollabManager* M)
+	{
+		TArray<int32> Ids;
+		for (const FVornicRelayPeer& Peer : M->Peers)
+		{
+			Ids.Add(Peer.Id);
+		}
+		Ids.Sort();
+		FString Listed;
+		for (const int32 Id : Ids)
+		{
+			Listed += FString::Printf(TEXT("%d "), Id);
+		}
+		return TCHAR_TO_UTF8(*FString::Printf(TEXT("me=%d host=%d peers=%s lobby=%d open=%d members=%d away=%d"), M->MyPeerId, M->HostPeerId, *Listed,
+			M->IsInLobby() ? 1 : 0, M->LobbySocket.IsValid() && M->LobbySocket->IsOpen() ? 1 : 0, M->Members.Num(), M->bHostAway ? 1 : 0));
+	}
+}
+
+// A member forges what only the relay or the host may say in the lobby, and spells names so that a
+// text scan and the reader disagree: nothing changes on the host or the other member, and each
+// refusal is logged once per kind and sender.
+TEST(LobbyRelay, ForgedRelayAndHostFramesFromAMemberChangeNothingAnywhere)
+{
+	FLobbyOnTheRelay Room;
+	FMember Host(Room.Engine.GetEngine(), HostGuid, 7, TEXT("Hosting"), Lobby);
+	FMember Ada(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"), 8, TEXT("Ada"), Lobby);
+	Host.Manager->OpenLobbySocket();
+	ASSERT_TRUE(PumpUntil([&] { return Host.Manager->MyPeerId == 1; }));
+	Ada.Manager->OpenLobbySocket();
+	ASSERT_TRUE(PumpUntil([&] { return Ada.Manager->HostPeerId == 1; }));
+	VornicRoomTests::FRelayGuest Eve(UTF8_TO_TCHAR(Room.Relay.Url().c_str()), Lobby, 9);
+	ASSERT_TRUE(Eve.bWelcomed);
+	ASSERT_TRUE(PumpUntil([&] { return Host.Manager->Peers.Num() == 2 && Ada.Manager->Peers.Num() == 2; }));
+	const std::string HostBefore = LobbyView(Host.Manager);
+	const std::string AdaBefore = LobbyView(Ada.Manager);
+
+	const int32 H = Host.Manager->MyPeerId;
+	const int32 A = Ada.Manager->MyPeerId;
+	const int32 E = Eve.PeerId;
+	VornicRoomTests::SendForged(Eve,
+		{
+			{TEXT("denied"), TEXT(R"({"t":"denied","reason":"full"})"), TEXT("\"denied\" from peer")},
+			{TEXT("leave of the host"), FString::Printf(TEXT(R"({"t":"leave","id":%d})"), H), TEXT("\"leave\" from peer")},
+			{TEXT("leave of a member"), FString::Printf(TEXT(R"({"t":"leave","id":%d})"), A), TEXT("\"leave\" from peer")},
+			{TEXT("join"), TEXT(R"({"t":"join","peer":{"id":77,"name":"Ghost","uid":7}})"), TEXT("\"join\" from peer")},
+			{TEXT("welcome"), FString::Printf(TEXT(R"({"t":"welcome","id":%d,"peers":[{"id":%d},{"id":150000}]})"), H, E), TEXT("\"welcome\" from peer")},
+			{TEXT("state request"), FString::Printf(TEXT(R"({"t":"syncreq","for":%d})"), E), TEXT("\"syncreq\" from peer")},
+			{TEXT("kick"), FString::Printf(TEXT(R"({"t":"ev","kind":"collab:kick","target":%d})"), A), TEXT("\"collab:kick\" from peer")},
+			{TEXT("host mark"), FString::Printf(TEXT(R"({"t":"ev","kind":"collab:host","hostId":%d})"), E), TEXT("\"collab:host\" from peer")},
+			{TEXT("escaped sender"), FString::Printf(TEXT(R"({"t":"ev","kind":"collab:kick","target":%d,"fr\u006fm":%d})"), A, H), TEXT("naming a field twice")},
+			{TEXT("sender in capitals"), FString::Printf(TEXT(R"({"t":"ev","kind":"collab:host","hostId":%d,"FROM":%d})"), E, H), TEXT("naming a field twice")},
+			{TEXT("type given twice"), FString::Printf(TEXT(R"({"t":"chat","body":"x","t":"leave","id":%d})"), H), TEXT("naming a field twice")},
+		},
+		[](int32 Mark) { return FString::Printf(TEXT(R"({"t":"chat","body":"mark %d"})"), Mark); },
+		[&](int32 Mark) {
+			const FString Line = FString::Printf(TEXT("mark %d"), Mark);
+			return Host.Lines(Line) == 1 && Ada.Lines(Line) == 1;
+		},
+		[&](const VornicRoomTests::FForgedFrame& Frame) {
+			EXPECT_EQ(LobbyView(Host.Manager), HostBefore) << TCHAR_TO_UTF8(Frame.What);
+			EXPECT_EQ(LobbyView(Ada.Manager), AdaBefore) << TCHAR_TO_UTF8(Frame.What);
+		});
 }

@@ -120,8 +120,8 @@ TEST_F(LocalShareClient, TheDescriptionIsReadCheckedAndSanitised)
 	EXPECT_EQ(Answer.Info.Address, Address);
 	EXPECT_EQ(Answer.Info.Id.Len(), 64);
 	EXPECT_TRUE(Answer.Info.Id.StartsWith(TEXT("xya")));
-	EXPECT_EQ(Answer.Info.SizeBytes, 1048576);
-	EXPECT_TRUE(Answer.Info.bSaveCopy) << "the older name of save_copy";
+	EXPECT_EQ(Answer.Info.Size, 1048576);
+	EXPECT_TRUE(Answer.Info.bKeep) << "the older name of save_copy";
 	EXPECT_TRUE(Answer.Info.bRequiresPin);
 	EXPECT_EQ(Answer.Info.File, TEXT("/package.vrpackage"));
 	EXPECT_TRUE(Answer.Info.Thumbnail.IsEmpty());
@@ -137,7 +137,7 @@ TEST_F(LocalShareClient, TheDescriptionIsReadCheckedAndSanitised)
 		EXPECT_TRUE(C >= 32 && C <= 126);
 	}
 
-	EXPECT_FALSE(Fetch(200, R"({"app":"Vornic Tessary","version":1,"save_copy":false,"keep":true})").Info.bSaveCopy);
+	EXPECT_FALSE(Fetch(200, R"({"app":"Vornic Tessary","version":1,"save_copy":false,"keep":true})").Info.bKeep);
 	struct FCase { int Status; std::string Body; EVornicLocalShareResult Result; bool bMessage; };
 	for (const FCase& Case : {FCase{403, "", EVornicLocalShareResult::Blocked, false},
 			 FCase{500, R"({"app":"Vornic Tessary","version":1})", EVornicLocalShareResult::Failed, true},
@@ -219,10 +219,10 @@ TEST_F(LocalShareClient, ThumbnailsLastAddressAndSpace)
 	EXPECT_EQ(VornicLocalPackage::LoadLastAddress(), TEXT("pc.local:9000"));
 
 	int64 Needed = -1, Free = -1;
-	Info.SizeBytes = 0;
+	Info.Size = 0;
 	EXPECT_TRUE(VornicLocalPackage::HasSpace(Info, Needed, Free));
 	EXPECT_EQ(Needed, 0);
-	Info.SizeBytes = int64(1) << 62;
+	Info.Size = int64(1) << 62;
 	EXPECT_FALSE(VornicLocalPackage::HasSpace(Info, Needed, Free));
 	EXPECT_EQ(Needed, int64(1) << 43) << "twice the size, in MiB";
 	EXPECT_GE(Free, 0);

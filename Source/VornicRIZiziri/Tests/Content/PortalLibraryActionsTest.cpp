@@ -14,12 +14,17 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
 #include "HAL/FileManager.h"
+#include "HAL/PlatformMisc.h"
+#include "Managers/VornicUIManager.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Package/VRPackageMetaData.h"
 #include "System/VornicFileDialog.h"
 #include "VornicZipInside.h"
+
+#include <cstdlib>
 
 using VornicPeopleTests::FFriendEntry;
 
@@ -392,7 +397,7 @@ TEST_F(PortalLibraryActions, EditingACatalogNeverOffersItselfOrACatalogInsideIt)
 	ASSERT_TRUE(FVornicDatabaseManager::Get()->AddItemCatalogs(TEXT("cat-inner"), {TEXT("cat-outer")}));
 	Library->HandleItemAction(Outer, EVornicNewPortalItemAction::Edit);
 	ASSERT_TRUE(Root->EditModal->IsOpen());
-	TArray<FString> Excluded = Root->EditModal->ExcludedCatalogs;
+	TArray<FString> Excluded = Root->EditModal->ExcludedCatalogGuids;
 	Excluded.Sort();
 	EXPECT_EQ(Excluded, TArray<FString>({TEXT("cat-inner"), TEXT("cat-outer")}));
 }
@@ -440,4 +445,32 @@ TEST_F(PortalLibraryActions, TheInspectorsVersionIsTheOneLaunchedAndItsOfflineCa
 	ASSERT_TRUE(FVornicDatabaseManager::Get()->GetVRPackage(TEXT("item-local"), Row, EModelCategory::eNONE, FString()));
 	EXPECT_TRUE(Row->bIsOffline);
 	FVornicDatabaseManager::Get()->DeleteVersion(TEXT("ver-7"));
+}
+
+TEST_F(PortalLibraryActions, AddModelOnADesktopWithoutAFileDialogSaysSoOnScreen)
+{
+	// No dialog service and no display: no dialog can open.
+	VornicFileDialog::SetService(nullptr);
+	const FString Display = FPlatformMisc::GetEnvironmentVariable(TEXT("DISPLAY"));
+	const FString Wayland = FPlatformMisc::GetEnvironmentVariable(TEXT("WAYLAND_DISPLAY"));
+	unsetenv("DISPLAY");
+	unsetenv("WAYLAND_DISPLAY");
+	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
+	ASSERT_NE(UI, nullptr);
+	const int32 Before = UI->NumMessageBoxes();
+	Library->HandleAddModelRequested();
+	if (!Display.IsEmpty())
+	{
+		setenv("DISPLAY", TCHAR_TO_UTF8(*Display), 1);
+	}
+	if (!Wayland.IsEmpty())
+	{
+		setenv("WAYLAND_DISPLAY", TCHAR_TO_UTF8(*Wayland), 1);
+	}
+	ASSERT_EQ(UI->NumMessageBoxes(), Before + 1);
+	UVornicNewPortalDesktopConfirmModal* Box = UI->GetMessageModal(UI->GetMessageBoxGuids().Last());
+	ASSERT_NE(Box, nullptr);
+	EXPECT_EQ(Box->GetMessageText(), UVornicNewPortalController::LocalizedMessage(VornicFileDialog::NoFileDialogKey));
+	EXPECT_NE(Box->GetMessageText(), VornicFileDialog::NoFileDialogKey);
+	UI->DismissMessage(UI->GetMessageBoxGuids().Last());
 }

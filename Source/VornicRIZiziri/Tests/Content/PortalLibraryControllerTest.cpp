@@ -5,7 +5,10 @@
 
 #include "ContentTestWorld.h"
 #include "Framework/Application/SlateApplication.h"
+#include "Collab/VornicCollabManager.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalCollabController.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Blueprint/UserWidget.h"
@@ -446,10 +449,25 @@ TEST_F(PortalLibraryController, CloudPicturesAreFetchedOnceAndOnlyWhenSafe)
 	ASSERT_TRUE(Database()->AddThumb(TEXT("cloud-1.jpg"), Served(Good), 0));
 	TSharedPtr<FVRPackageMetaData> Row = Record(TEXT("c1"), PackageType, CloudBit);
 	Row->ImageID = TEXT("cloud-1");
+	// The collaboration lobby shows that model: its card is renewed once the picture is stored.
+	ASSERT_TRUE(Database()->AddVRItem(Row, false));
+	UVornicCollabManager* Collab = Content->GameInstance()->GetSubsystem<UVornicCollabManager>();
+	ASSERT_NE(Collab, nullptr);
+	UVornicNewPortalCollabController* Lobby = NewObject<UVornicNewPortalCollabController>(Portal);
+	Lobby->Init(Portal);
+	Portal->CollabController = Lobby;
+	Collab->LobbyGuid = TEXT("lobby-pictures");
+	Collab->Model.Guid = TEXT("c1");
+	FVornicNewPortalItemData Stale;
+	Portal->RootWidget->SetCollabModel(Stale);
 	// Two conversions while the picture is on its way: one GET.
 	Library->ConvertPackage(Row);
 	Library->ConvertPackage(Row);
 	ASSERT_TRUE(PumpUntil([&] { return Library->ThumbnailCache.Contains(TEXT("cloud-1")); }));
+	EXPECT_EQ(Portal->RootWidget->CollabLobby->Model.Guid, TEXT("c1"));
+	EXPECT_NE(Portal->RootWidget->CollabLobby->Model.Thumbnail, nullptr);
+	Collab->LobbyGuid.Empty();
+	Portal->CollabController = nullptr;
 	EXPECT_EQ(CountRequests(Server, "/file"), 1);
 	EXPECT_TRUE(FPaths::FileExists(Thumbs / TEXT("cloud-1.jpg")));
 	EXPECT_NE(Library->ConvertPackage(Row).Thumbnail, nullptr);
@@ -569,7 +587,7 @@ TEST_F(PortalLibraryController, SavedEditsRenamePlaceholderPicturesAndNewCatalog
 	// A new catalog: the user's, saved here, dated in UTC, with the publisher as typed (also empty).
 	FVornicNewPortalModelEditResult NewCatalog;
 	NewCatalog.Name = TEXT("Folder");
-	NewCatalog.bNewCatalog = true;
+	NewCatalog.bIsCatalog = true;
 	Library->HandleModelEdited(NewCatalog);
 	ASSERT_EQ(Saved.Num(), 2);
 	const FVRPackageMetaData& Catalog = *Saved[1];

@@ -17,6 +17,7 @@
 #include "Rest/VornicRestAPI.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
+#include "TestServers.h"
 #include "Tests/GameThreadPump.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ TEST(LearningRecordStore, StatementsAreStoredValidAndRefusalsReported)
 
 	// What the store holds, newest first: the launch and the three answers, with our shapes.
 	TSharedPtr<FJsonObject> Answer;
-	TMap<FString, FString> Headers{{TEXT("Authorization"), Authorization}, {TEXT("X-Experience-API-Version"), TEXT("1.0.0")}};
+	TMap<FString, FString> Headers{{TEXT("Authorization"), Authorization}, {TEXT("X-Experience-API-Version"), TEXT("1.0.3")}};
 	FVornicRestAPI::Get().RequestRestAPI(Store.Url(TEXT("/xAPI/statements")), FVornicRestResponseDelegate::CreateLambda([&Answer](TSharedPtr<FJsonObject> Got) { Answer = Got; }),
 		RequestVerb::GET, nullptr, Headers, true);
 	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Answer.IsValid(); }, 20.0));
@@ -170,4 +171,25 @@ TEST(LearningRecordStore, StatementsAreStoredValidAndRefusalsReported)
 	EXPECT_TRUE(bRefusalLogged);
 	Client.ShutDownxAPI();
 	VornicTests::PumpUntil([] { return false; }, 0.05);
+}
+
+TEST(LearningRecordStore, StatementsNameTheVersionTheyFollow)
+{
+	SetGameThread();
+	FVornicRestAPI::Get().SetCallbacksEnabled(true);
+	VornicTest::FHttpTestServer Server;
+	FVornicxAPI& Client = FVornicxAPI::Get();
+	ASSERT_TRUE(Client.InitxAPIData(UTF8_TO_TCHAR(Server.Url("/reply/200/%7B%7D").c_str()), TEXT("Basic a2V5OnNlY3JldA==")));
+	const TSharedPtr<FxAPICommand> Command = MakeShared<FxAPICommand>();
+	Command->Statement.verb.id = TEXT("http://adlnet.gov/expapi/verbs/answered");
+	bool bDone = false;
+	Command->OnComplete.BindLambda([&bDone] { bDone = true; });
+	ASSERT_TRUE(Client.RequestxAPI(Command));
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return bDone; }, 20.0));
+	const VornicTest::FRecordedHttpRequest Sent = Server.LastRequest("/reply/200/%7B%7D/statements");
+	EXPECT_EQ(Sent.Method, "POST");
+	// The statements follow xAPI 1.0.3.
+	EXPECT_EQ(Sent.Header("X-Experience-API-Version"), "1.0.3");
+	EXPECT_EQ(Sent.Header("Authorization"), "Basic a2V5OnNlY3JldA==");
+	Client.ShutDownxAPI();
 }

@@ -314,6 +314,9 @@ TEST(LearningStatements, LaunchLinkValues)
 		{TEXT("vornic://open?lms_offline&lesson_title"), false, TEXT("")},
 		{TEXT("x?lesson_title=one&LESSON_TITLE=two"), false, TEXT("two")},
 		{TEXT("lms_offline=1&lesson_title=whole"), true, TEXT("whole")},
+		// A piece without "=" is no pair: it overrides nothing.
+		{TEXT("x?lms_offline=1&lms_offline"), true, TEXT("")},
+		{TEXT("x?lesson_title=kept&lesson_title&&"), false, TEXT("kept")},
 	};
 	for (const FCase& Case : Cases)
 	{

@@ -1,6 +1,7 @@
 // A quiz run in a standalone scene: the quiz node's panel placement, the question pages' selection,
-// reveal and scene-node answers, the pages, timer and mark of the quiz widget, and the learning
-// statements one quiz run sends to a real record store.
+// reveal and scene-node answers, the pages, timer and mark of the quiz widget, a finished quiz
+// playing its clip and closing, and the learning statements one quiz run sends to a real record
+// store.
 #include "../EventsSystems/LogicTestWorld.h"
 #include "LearningRecordStoreFixture.h"
 #include "QuizNoticeListener.h"
@@ -8,6 +9,7 @@
 #include "Actions/VornicActionSceneStateComponent.h"
 #include "Components/Border.h"
 #include "Components/Button.h"
+#include "Components/Image.h"
 #include "Components/CheckBox.h"
 #include "Components/TextBlock.h"
 #include "Components/Overlay.h"
@@ -27,7 +29,12 @@
 #include "GUI/Quiz/VornicQuizWidget.h"
 #include "GUI/Quiz/VornicStarRatingWidget.h"
 #include "GUI/Quiz/VornicTextAnswerButton.h"
+#include "Engine/Texture2D.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "Framework/Application/SlateApplication.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "MediaPlayer.h"
+#include "RendererTestScene.h"
 #include "Rest/VornicRestAPI.h"
 
 using namespace VornicLogicTests;
@@ -474,6 +481,106 @@ TEST_F(FQuizTest, PagesTimerAndMark)
 	EXPECT_EQ(Submitted, 1);
 }
 
+TEST_F(FQuizTest, AFinishedQuizPlaysItsClipAndClosesItsPanel)
+{
+	const bool bOwnSlate = !FSlateApplication::IsInitialized();
+	if (bOwnSlate)
+	{
+		FSlateApplication::Create();
+	}
+	const bool bPictures = RendererTest::EnsureHeadlessRenderer();
+	List->bShowFinalMark = true;
+	List->Style->SecondaryColor = FLinearColor(0.95f, 0.95f, 0.95f, 1.0f);
+	List->Style->BorderColor = FLinearColor(0.3f, 0.6f, 0.9f, 1.0f);
+	List->Style->BackgroundAlpha = 0.92;
+	List->Image = UTexture2D::CreateTransient(200, 100, PF_B8G8R8A8);
+	UVornicQuestion* Only = AddQuestion(TEXT("Q1"), TEXT("Open the valve?"));
+	AddText(Only, TEXT("Yes"), true);
+	AddText(Only, TEXT("No"), false);
+	Load();
+	UVornicQuizStartFinishPage* Finish = Widget->StartPage;
+	ASSERT_NE(Finish->SubmitPlayer, nullptr) << "the clip's player is an asset of the viewer";
+	ASSERT_NE(Finish->SubmitFailedSource, nullptr);
+	ASSERT_NE(Finish->SubmitSuccessSource, nullptr);
+	UWidgetComponent* Component = Quiz->QuizGUIActor->QuizWidgetComponent;
+	Quiz->QuizGUIActor->ShowQuiz(true);
+	// The panel as drawn, and how much of a widget's box is lit (the clip is white on black).
+	const auto Draw = [&](const TCHAR* Name) {
+		Component->DrawWidgetToRenderTarget(0.f);
+		Component->DrawWidgetToRenderTarget(0.f);
+		FRenderedImage Picture;
+		if (const UTextureRenderTarget2D* Target = Component->GetRenderTarget(); Target && bPictures)
+		{
+			Picture.Size = FIntPoint(Target->SizeX, Target->SizeY);
+			Picture.Pixels = Target->GetPixels();
+			RendererTest::Dump(Picture, Name);
+		}
+		return Picture;
+	};
+	const auto Shown = [](const UWidget* Part) { return Part->IsVisible() && Part->GetCachedGeometry().GetLocalSize().X > 1.0; };
+	Start();
+	// The question page keeps the quiz picture in its proportions.
+	Draw(TEXT("quiz_question_page"));
+	const FVector2D Picture = Widget->Image->GetCachedGeometry().GetLocalSize();
+	ASSERT_GT(Picture.Y, 10.0);
+	EXPECT_NEAR(Picture.X / Picture.Y, 2.0, 0.05);
+	Click(Page(0), 0);
+	Next();
+	Draw(TEXT("quiz_submit_page"));
+	EXPECT_TRUE(Shown(Finish->SubmitParent));
+	EXPECT_TRUE(Shown(Finish->BackParent));
+
+	// Submit: the learning record client is not initialised here, so the failure clip plays; once
+	// it opens only the clip and the mark are left on the page, and Back is gone.
+	FVornicxAPI::Get().ShutDownxAPI();
+	Finish->SubmitBtn->OnClicked.Broadcast();
+	ASSERT_TRUE(Widget->bQuizFinished);
+	for (int32 Frame = 0; Frame < 30 && !Finish->SubmitPlayer->IsPlaying(); ++Frame)
+	{
+		World->TickFor(1.f / 30.f);
+	}
+	ASSERT_TRUE(Finish->SubmitPlayer->IsPlaying());
+	EXPECT_TRUE(Finish->SubmitPlayer->GetUrl().EndsWith(TEXT("SubmitFailed.mp4"))) << TCHAR_TO_UTF8(*Finish->SubmitPlayer->GetUrl());
+	World->TickFor(0.5f, 1.f / 30.f);
+	const FRenderedImage Clip = Draw(TEXT("quiz_finished_clip"));
+	EXPECT_FALSE(Shown(Finish->SubmitParent));
+	EXPECT_FALSE(Shown(Finish->BackParent));
+	EXPECT_TRUE(Shown(Finish->AnimationParent));
+	EXPECT_TRUE(Finish->QuizMark->GetText().ToString().StartsWith(TEXT("Your Mark: 100.00%")));
+	if (bPictures && Clip.IsValid())
+	{
+		// The cross is lit in the clip's box, in the quiz's primary colour.
+		const FGeometry& Panel = Widget->GetCachedGeometry();
+		const FGeometry& Area = Finish->SubmitQuizAnimation->GetCachedGeometry();
+		const FVector2D Scale(Clip.Size.X / Panel.GetLocalSize().X, Clip.Size.Y / Panel.GetLocalSize().Y);
+		const FVector2D Min = Panel.AbsoluteToLocal(Area.LocalToAbsolute(FVector2D::ZeroVector)) * Scale;
+		const FVector2D Max = Panel.AbsoluteToLocal(Area.LocalToAbsolute(Area.GetLocalSize())) * Scale;
+		const FLinearColor Primary = List->Style->PrimaryColor;
+		const float Lit = RendererTest::Fraction(Clip, float(Min.X / Clip.Size.X), float(Min.Y / Clip.Size.Y), float(Max.X / Clip.Size.X),
+			float(Max.Y / Clip.Size.Y), [&Primary](const FLinearColor& C) {
+				return FMath::Abs(C.R - Primary.R * 0.92f) < 0.12f && FMath::Abs(C.B - Primary.B * 0.92f) < 0.12f && C.B > 0.2f;
+			});
+		EXPECT_GT(Lit, 0.05f) << "the clip is drawn";
+	}
+	// Back on the page does not re-enter the finished quiz.
+	Finish->BackButton->OnClicked.Broadcast();
+	EXPECT_NE(Widget->QuizOverlay->GetVisibility(), ESlateVisibility::Visible);
+
+	// The clip's end closes the panel and hides the quiz node.
+	for (int32 Frame = 0; Frame < 90 && Component->IsVisible(); ++Frame)
+	{
+		World->TickFor(1.f / 30.f);
+	}
+	EXPECT_FALSE(Component->IsVisible());
+	EXPECT_FALSE(Quiz->QuizGUIActor->bQuizShown);
+	EXPECT_TRUE(Quiz->IsHidden() || !Quiz->GetRootComponent()->IsVisible());
+	EXPECT_TRUE(Finish->SubmitPlayer->IsClosed());
+	if (bOwnSlate)
+	{
+		FSlateApplication::Shutdown();
+	}
+}
+
 TEST_F(FQuizTest, ShortLimitsAndSurveys)
 {
 	List->timeLimit = 10.7;
@@ -520,6 +627,24 @@ TEST_F(FQuizTest, FinishStatementsStateTheirDurationAndNoScoreWithoutQuestions)
 	EXPECT_EQ(UVornicQuizWidget::MakeChoiceId(TEXT("YES"), Ids), TEXT("yes-3"));
 	EXPECT_EQ(UVornicQuizWidget::MakeChoiceId(TEXT("Red Car"), Ids), TEXT("red-car"));
 	EXPECT_EQ(UVornicQuizWidget::MakeChoiceId(TEXT("tab\there\nnew"), Ids), TEXT("tab-here-new"));
+
+	// Ids are joined with "[,]" in responses and patterns, so no id may hold a bracket, and no
+	// id holds white space of any kind.
+	const std::pair<const TCHAR*, const TCHAR*> Texts[] = {
+		{TEXT("Yes[,]No"), TEXT("yes%5B,%5Dno")},
+		{TEXT("Red\u00A0Car"), TEXT("red-car")},
+		{TEXT("a\u202Fb\u3000c"), TEXT("a-b-c")},
+		{TEXT("[x]"), TEXT("%5Bx%5D")},
+	};
+	for (const auto& [Text, Expected] : Texts)
+	{
+		TSet<FString> Fresh;
+		const FString Id = UVornicQuizWidget::MakeChoiceId(Text, Fresh);
+		EXPECT_EQ(Id, FString(Expected)) << TCHAR_TO_UTF8(Text);
+		TArray<FString> Split;
+		(Id + TEXT("[,]") + Id).ParseIntoArray(Split, TEXT("[,]"), true);
+		EXPECT_EQ(Split.Num(), 2) << TCHAR_TO_UTF8(Text);
+	}
 }
 
 TEST_F(FQuizTest, OneRunSendsValidStatementsOneAfterAnother)

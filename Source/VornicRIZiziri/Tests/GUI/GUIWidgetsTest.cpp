@@ -124,7 +124,7 @@ namespace
 			HUD = Cast<AVornicHUD>(Play->LocalController->GetHUD());
 			ASSERT_NE(HUD, nullptr);
 			HUD->SetupViewerWidgets();
-			Widget = HUD->GetCharacterWidget();
+			Widget = HUD->DesktopCharacterWidget;
 			ASSERT_NE(Widget, nullptr);
 		}
 		void TearDown() override { Play.reset(); }

@@ -7,6 +7,7 @@
 #include "GUI/VornicWebPageBridgeComponent.h"
 #include "HAL/GameThread.h"
 #include "HAL/PlatformMisc.h"
+#include "HAL/PlatformTime.h"
 #include "IWebBrowserSingleton.h"
 #include "IWebBrowserWindow.h"
 #include "Input/Events.h"
@@ -14,10 +15,13 @@
 #include "InputCoreTypes.h"
 #include "Layout/Geometry.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/OutputDeviceMemory.h"
+#include "FakeUrlOpener.h"
 #include "PageShimProbe.h"
 #include "Rendering/DrawElements.h"
 #include "Styling/WidgetStyle.h"
 #include "SWebBrowser.h"
+#include "Tests/GameThreadPump.h"
 #include "Tests/WebBrowserTestSupport.h"
 #include "Types/PaintArgs.h"
 #include "UObject/Package.h"
@@ -26,12 +30,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace PageBridgeTestLocal
 {
@@ -286,6 +286,40 @@ TEST_F(PageShimTest, ASingleChoiceListOpensInThePageAndAChoiceRaisesInputAndChan
 	EXPECT_TRUE(WaitFor(TEXT("report|multiple 0")));
 }
 
+TEST(PageBridgeOpening, AFloodOpensFiveAddressesAMinuteAndLogsEachKindOfRefusalOnce)
+{
+	VornicTests::FFakeUrlOpener Opener;
+	ASSERT_TRUE(Opener.IsValid());
+	UVornicWebPageBridgeComponent* Bridge = NewObject<UVornicWebPageBridgeComponent>(GetTransientPackage());
+	FPlatformTime::EnableManualClock();
+	// Openings of earlier tests in this process are past the minute.
+	FPlatformTime::AdvanceManualClock(120.0);
+	FScopedLogCapture Log;
+	for (int32 Index = 0; Index < 3000; ++Index)
+	{
+		Bridge->JS_OpenUrl(FString::Printf(TEXT("https://ada:s3cret-pw@example.com/p%d?token=t0k#f"), Index));
+	}
+	for (int32 Index = 0; Index < 5000; ++Index)
+	{
+		Bridge->JS_OpenUrl(Index % 2 ? TEXT("file:///etc/passwd") : TEXT("javascript:alert(1)"));
+	}
+	EXPECT_EQ(Log.CountMatching(TEXT("outside the viewer")), UVornicWebPageBridgeComponent::MaxOutsideOpensPerMinute);
+	EXPECT_EQ(Log.CountMatching(TEXT("only http and https addresses are opened")), 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("addresses a minute")), 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("A page opens https://example.com/p0 outside the viewer")), 1);
+	// A minute later the page may open again; the refusals stay logged once.
+	FPlatformTime::AdvanceManualClock(60.0);
+	Bridge->JS_OpenUrl(TEXT("https://example.com/later"));
+	Bridge->JS_OpenUrl(TEXT("ftp://example.com/"));
+	EXPECT_EQ(Log.CountMatching(TEXT("outside the viewer")), UVornicWebPageBridgeComponent::MaxOutsideOpensPerMinute + 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("only http and https addresses are opened")), 1);
+	FPlatformTime::DisableManualClock();
+	EXPECT_TRUE(VornicTests::PumpUntil([&] { return Opener.NumOpened() == UVornicWebPageBridgeComponent::MaxOutsideOpensPerMinute + 1; })) << Opener.Opened();
+	EXPECT_EQ(Opener.NumOpened(), UVornicWebPageBridgeComponent::MaxOutsideOpensPerMinute + 1);
+	const FString Text = Log.GetText();
+	EXPECT_FALSE(Text.Contains(TEXT("s3cret")) || Text.Contains(TEXT("t0k"))) << PageBridgeTestLocal::Utf8(Text);
+}
+
 namespace PageBridgeTestLocal
 {
 	// A panel's browser with the real bridge bound to it, and an address opener on the path that
@@ -299,16 +333,8 @@ namespace PageBridgeTestLocal
 			{
 				GTEST_SKIP() << "chromium is not installed";
 			}
-			char Dir[] = "/tmp/vornic-opener-XXXXXX";
-			ASSERT_NE(mkdtemp(Dir), nullptr);
-			OpenerDir = Dir;
-			const std::string Opener = OpenerDir + "/xdg-open";
-			std::ofstream(Opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << OpenerDir << "/opened\"\n";
-			chmod(Opener.c_str(), 0700);
-			const char* Path = getenv("PATH");
-			OldPath = Path ? Path : "";
-			setenv("PATH", (OpenerDir + ":" + OldPath).c_str(), 1);
-
+			Opener = std::make_unique<VornicTests::FFakeUrlOpener>();
+			ASSERT_TRUE(Opener->IsValid());
 			Probe = NewObject<UPageShimProbe>(GetTransientPackage());
 			Probe->AddToRoot();
 			Bridge = NewObject<UVornicWebPageBridgeComponent>(GetTransientPackage());
@@ -330,22 +356,10 @@ namespace PageBridgeTestLocal
 				Probe->RemoveFromRoot();
 				IWebBrowserModule::Get().GetSingleton()->Shutdown();
 			}
-			if (!OpenerDir.empty())
-			{
-				setenv("PATH", OldPath.c_str(), 1);
-				unlink((OpenerDir + "/xdg-open").c_str());
-				unlink((OpenerDir + "/opened").c_str());
-				rmdir(OpenerDir.c_str());
-			}
+			Opener.reset();
 		}
 
-		std::string Opened() const
-		{
-			std::ifstream In(OpenerDir + "/opened");
-			std::stringstream Text;
-			Text << In.rdbuf();
-			return Text.str();
-		}
+		std::string Opened() const { return Opener->Opened(); }
 		bool LoadAndWait(const FString& Html, const FString& Base)
 		{
 			const int32 Before = Loads;
@@ -353,8 +367,7 @@ namespace PageBridgeTestLocal
 			return VornicTests::PumpPages([&] { return Loads > Before; });
 		}
 
-		std::string OpenerDir;
-		std::string OldPath;
+		std::unique_ptr<VornicTests::FFakeUrlOpener> Opener;
 		UPageShimProbe* Probe = nullptr;
 		UVornicWebPageBridgeComponent* Bridge = nullptr;
 		UVornicWebBrowser* Browser = nullptr;

@@ -13,6 +13,9 @@ class UWebPageProbe : public UObject
 public:
 	UFUNCTION()
 	void pressed(const FString& What) { Calls.Add(What); }
+	// Bound to a browser's show-keyboard event.
+	UFUNCTION()
+	void keyboard(FString FieldText) { Calls.Add(TEXT("keyboard:") + FieldText); }
 
 	TArray<FString> Calls;
 };

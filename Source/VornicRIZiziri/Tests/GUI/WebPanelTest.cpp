@@ -4,13 +4,17 @@
 // trusted origins, the address bar, the authored page with its shim). The chromium cases are skipped
 // where it is not installed.
 #include "../Play/PlayTestWorld.h"
+#include "FakeUrlOpener.h"
 #include "WebPageProbe.h"
 
 #include "Components/Border.h"
 #include "Components/Button.h"
 #include "Components/CanvasPanelSlot.h"
 #include "Components/Image.h"
+#include "Characters/VornicCommonCharacter.h"
 #include "Components/WidgetComponent.h"
+#include "Components/WidgetInteractionComponent.h"
+#include "Framework/Application/SlateApplication.h"
 #include "Engine/HitResult.h"
 #include "GUI/SceneUI/VornicInteractivePanelGUIActor.h"
 #include "GUI/SceneUI/VornicPanelVideo.h"
@@ -23,6 +27,7 @@
 #include "GUI/VornicWebPageBridgeComponent.h"
 #include "MediaPlayer.h"
 #include "MediaSoundComponent.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "SceneNodes/VornicInteractivePanelNode.h"
 #include "SceneNodes/VornicWebBrowserNode.h"
 #include "TestServers.h"
@@ -452,6 +457,61 @@ namespace WebPanelTestLocal
 			return Answer;
 		}
 
+		// The user's desktop character, pointing with its widget interaction.
+		AVornicCommonCharacter* SpawnPointingUser()
+		{
+			AVornicCommonCharacter* User = World->GetWorld()->SpawnActor<AVornicCommonCharacter>();
+			if (User)
+			{
+				World->LocalController->Possess(User);
+				User->SetWidgetInteractionActive(true, 0);
+			}
+			return User;
+		}
+
+		// Hits on a panel's component at points of its page (page pixels, as the page measures them).
+		struct FPageHits
+		{
+			FPageHits(WebPanelBrowserTest& Test, UWidgetComponent* InComponent, UVornicWebBrowser* Browser) : Component(InComponent)
+			{
+				FString Width;
+				FString Height;
+				Test.Ask(Browser, TEXT("size:"), TEXT("innerWidth+','+innerHeight")).Split(TEXT(","), &Width, &Height);
+				PageSize = FVector2D(FCString::Atod(*Width), FCString::Atod(*Height));
+			}
+			FHitResult At(double X, double Y) const
+			{
+				FHitResult Hit;
+				Hit.Component = Component;
+				Hit.bBlockingHit = true;
+				const FVector2D Draw = Component->GetDrawSize();
+				Hit.ImpactPoint = Hit.Location = Component->GetWorldLocationOfLocalPoint(FVector2D(X * Draw.X / PageSize.X, Y * Draw.Y / PageSize.Y));
+				Hit.TraceStart = Hit.Location + 100.0 * Component->GetForwardVector();
+				Hit.TraceEnd = Hit.Location - 100.0 * Component->GetForwardVector();
+				return Hit;
+			}
+			UWidgetComponent* Component;
+			FVector2D PageSize = FVector2D(1.0, 1.0);
+		};
+
+		// The panel of a new interactive panel node showing the HTML, its browser holding the probe;
+		// null (a failure) without panel or browser.
+		AVornicInteractivePanelGUIActor* PanelShowing(const FString& Html)
+		{
+			AVornicInteractivePanelNode* Node = World->GetWorld()->SpawnActor<AVornicInteractivePanelNode>();
+			Node->SetNodeMobility(EComponentMobility::Movable);
+			Node->Html = Html;
+			Node->FinalizeLoad();
+			AVornicInteractivePanelGUIActor* Panel = Node->PanelGUIActor;
+			if (!IsValid(Panel) || !Panel->GetBrowser())
+			{
+				ADD_FAILURE() << "the node has no panel with a browser";
+				return nullptr;
+			}
+			Panel->GetBrowser()->BindUObject(TEXT("probe"), Probe);
+			return Panel;
+		}
+
 		UWebPageProbe* Probe = nullptr;
 	};
 }
@@ -460,9 +520,7 @@ using WebPanelTestLocal::WebPanelBrowserTest;
 
 TEST_F(WebPanelBrowserTest, TheHitMapOfThePanelScriptMatchesTheElementsBoxes)
 {
-	AVornicInteractivePanelNode* Node = World->GetWorld()->SpawnActor<AVornicInteractivePanelNode>();
-	Node->SetNodeMobility(EComponentMobility::Movable);
-	Node->Html = TEXT(
+	AVornicInteractivePanelGUIActor* Panel = PanelShowing(TEXT(
 		"<head></head><body style='margin:0'>"
 		"<button style='position:absolute;left:10.4px;top:20px;width:100px;height:30px'>b</button>"
 		"<a href='#' style='position:absolute;left:200px;top:20px;width:50px;height:20px;display:block'>a</a>"
@@ -476,13 +534,9 @@ TEST_F(WebPanelBrowserTest, TheHitMapOfThePanelScriptMatchesTheElementsBoxes)
 		"<button style='position:absolute;left:80px;top:200px;width:50px;height:20px;pointer-events:none'>p</button>"
 		"<button style='position:absolute;left:150px;top:200px;width:0;height:20px;padding:0;border:0'></button>"
 		"<span data-editable='0' style='position:absolute;left:300px;top:200px;width:40px;height:10px;display:block'></span>"
-		"</body>");
-	Node->FinalizeLoad();
-	AVornicInteractivePanelGUIActor* Panel = Node->PanelGUIActor;
-	ASSERT_TRUE(IsValid(Panel));
+		"</body>"));
+	ASSERT_NE(Panel, nullptr);
 	UVornicWebBrowser* Browser = Panel->GetBrowser();
-	ASSERT_NE(Browser, nullptr);
-	Browser->BindUObject(TEXT("probe"), Probe);
 	ASSERT_TRUE(TickUntil([&] { return Panel->GetHitMap().Rects.Num() == 8; })) << Panel->GetHitMap().Rects.Num();
 
 	// The page's own boxes of the pressable elements, rounded as the page reports them.
@@ -545,20 +599,15 @@ TEST_F(WebPanelBrowserTest, AVideoThePageCannotPlayIsHandedOverAndItsStateComesB
 	VornicTest::FHttpTestServer Server;
 	const FString Missing = UTF8_TO_TCHAR(Server.Url("/status/404").c_str());
 	const FString Served = UTF8_TO_TCHAR(Server.Url("/file?path=" + Folder.Path("clip.avi")).c_str());
-	AVornicInteractivePanelNode* Node = World->GetWorld()->SpawnActor<AVornicInteractivePanelNode>();
-	Node->SetNodeMobility(EComponentMobility::Movable);
 	// One source the server does not have, one the page cannot decode, one that is no web address.
-	Node->Html = FString::Printf(TEXT(
+	AVornicInteractivePanelGUIActor* Panel = PanelShowing(FString::Printf(TEXT(
 		"<head></head><body style='margin:0'>"
 		"<video id='v' src='%s' controls muted style='width:320px;height:180px'></video>"
 		"<video id='w' src='%s' controls style='width:320px;height:180px'></video>"
 		"<video id='d' src='data:video/mp4;base64,AAAA'></video>"
-		"</body>"), *Missing, *Served);
-	Node->FinalizeLoad();
-	AVornicInteractivePanelGUIActor* Panel = Node->PanelGUIActor;
-	ASSERT_TRUE(IsValid(Panel));
+		"</body>"), *Missing, *Served));
+	ASSERT_NE(Panel, nullptr);
 	UVornicWebBrowser* Browser = Panel->GetBrowser();
-	Browser->BindUObject(TEXT("probe"), Probe);
 	ASSERT_TRUE(TickUntil([&] { return Panel->Videos.Num() == 2; }));
 	auto VideoOf = [&](const FString& Url) -> UVornicPanelVideo* {
 		for (const TPair<FString, UVornicPanelVideo*>& Entry : Panel->Videos)
@@ -597,4 +646,190 @@ TEST_F(WebPanelBrowserTest, AVideoThePageCannotPlayIsHandedOverAndItsStateComesB
 	ASSERT_TRUE(TickUntil([&] { return Playable->Player->IsPlaying(); }));
 	EXPECT_TRUE(Playable->Refresh().StartsWith(TEXT("[1,")));
 	EXPECT_EQ(Panel->Videos.Num(), 2);
+}
+
+TEST_F(WebPanelBrowserTest, AHostilePagesFloodStartsFewOutsideProgramsAndVideosLogsEachKindOnceAndNoPassword)
+{
+	VornicTests::FFakeUrlOpener Opener;
+	ASSERT_TRUE(Opener.IsValid());
+	VornicTest::FHttpTestServer Server;
+	const FString Secret = TEXT("s3cret-pw");
+	// Videos the server does not have, behind credentials in their address.
+	const FString Video = FString::Printf(TEXT("http://viewer:%s@127.0.0.1:%d/status/404?token=t0k"), *Secret, int32(Server.Port()));
+	AVornicInteractivePanelGUIActor* Panel = PanelShowing(TEXT("<head></head><body><p>flood</p></body>"));
+	ASSERT_NE(Panel, nullptr);
+	UVornicWebBrowser* Browser = Panel->GetBrowser();
+	// The authored page itself (not the load before it), with its bridge.
+	ASSERT_TRUE(TickUntil([&] {
+		return Ask(Browser, TEXT("page:"), TEXT("document.body.textContent+','+typeof (window.ue&&window.ue.vornicpage)")) == TEXT("flood,object");
+	}));
+
+	// The page opens addresses, hands over videos and calls with arguments that do not convert,
+	// thousands of times.
+	FScopedLogCapture Log;
+	Browser->ExecuteJavascript(FString::Printf(TEXT(
+		"(function(){try{var b=window.ue.vornicpage,i;"
+		"for(i=0;i<3000;i++){window.open('https://ada:%s@example.com/'+i+'?token=t0k');}"
+		"for(i=0;i<5000;i++){window.open(i%%2?'file:///etc/passwd':'javascript:alert(1)');}"
+		"for(i=1;i<=40;i++){b.video('flood:'+i,'open','autoplay;%s&v='+i);}"
+		"b.video('flood:0','open',';%s');b.video('../x:1','open',';%s');b.video('flood:1:2','open',';%s');"
+		"for(i=0;i<2000;i++){b.openurl({not:'text'});}"
+		"window.ue.probe.pressed('flood:done');}catch(e){window.ue.probe.pressed('flood:error '+e);}})();"),
+		*Secret, *Video, *Video, *Video, *Video));
+	ASSERT_TRUE(TickUntil([&] { return Probe->Calls.Contains(TEXT("flood:done")); }, 120.0)) << TCHAR_TO_UTF8(*FString::Join(Probe->Calls, TEXT("\n")));
+
+	// Outside programs: no more than a minute's share, each one logged; videos: the cap.
+	const int32 Opens = Log.CountMatching(TEXT("outside the viewer"));
+	EXPECT_LE(Opens, UVornicWebPageBridgeComponent::MaxOutsideOpensPerMinute);
+	EXPECT_TRUE(VornicTests::PumpUntil([&] { return Opener.NumOpened() == Opens; })) << Opener.Opened();
+	EXPECT_EQ(Panel->Videos.Num(), AVornicInteractivePanelGUIActor::MaxVideos);
+	for (int32 Index = 1; Index <= AVornicInteractivePanelGUIActor::MaxVideos; ++Index)
+	{
+		EXPECT_TRUE(Panel->Videos.Contains(FString::Printf(TEXT("flood:%d"), Index))) << Index;
+	}
+	// They fail at the server, which the player logs.
+	ASSERT_TRUE(TickUntil([&] {
+		int32 Failed = 0;
+		for (const TPair<FString, UVornicPanelVideo*>& Entry : Panel->Videos)
+		{
+			Failed += Entry.Value->bFailed ? 1 : 0;
+		}
+		return Failed == AVornicInteractivePanelGUIActor::MaxVideos;
+	}));
+
+	// One line for each kind of refusal.
+	EXPECT_EQ(Log.CountMatching(TEXT("only http and https addresses are opened")), 1);
+	EXPECT_LE(Log.CountMatching(TEXT("addresses a minute")), 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("more than 16 videos")), 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("call refused")), 1);
+	EXPECT_GE(Log.CountMatching(TEXT("cannot be fetched")), 1);
+	EXPECT_LT(Log.Num(), 400) << "the flood does not flood the log";
+	const FString Text = Log.GetText();
+	EXPECT_FALSE(Text.Contains(Secret)) << TCHAR_TO_UTF8(*Text);
+	EXPECT_FALSE(Text.Contains(TEXT("t0k"))) << TCHAR_TO_UTF8(*Text);
+}
+
+TEST_F(WebPanelBrowserTest, APointersPressAndReleaseClickThePageAndAFieldTakesTheKeyboardsCharacters)
+{
+	const bool bOwnSlate = !FSlateApplication::IsInitialized();
+	if (bOwnSlate)
+	{
+		FSlateApplication::Create();
+	}
+	AVornicInteractivePanelGUIActor* Panel = PanelShowing(TEXT(
+		"<head></head><body style='margin:0'>"
+		"<button id='b' style='position:absolute;left:0;top:0;width:200px;height:100px'"
+		" onmousedown=\"window.ue.probe.pressed('down')\" onmouseup=\"window.ue.probe.pressed('up')\" onclick=\"window.ue.probe.pressed('click')\">b</button>"
+		"<input id='f' value='ab' style='position:absolute;left:0;top:150px;width:200px;height:40px'>"
+		"</body>"));
+	ASSERT_NE(Panel, nullptr);
+	UVornicWebBrowser* Browser = Panel->GetBrowser();
+	Browser->OnShowKeyboard.AddDynamic(Probe, &UWebPageProbe::keyboard);
+	// The page is laid out and its script reports: its hit map holds the button and the field.
+	ASSERT_TRUE(TickUntil([&] { return Panel->GetHitMap().Rects.Num() == 2; }));
+	AVornicCommonCharacter* User = SpawnPointingUser();
+	ASSERT_NE(User, nullptr);
+	const FPageHits Page(*this, Panel->PanelWidgetComponent, Browser);
+	const auto HitAtPagePoint = [&Page](double X, double Y) { return Page.At(X, Y); };
+	const int32 Pointer = 0;
+
+	// A press that starts on the button and its release click it; while pressed the panel claims
+	// every hit, and the release clears the mark.
+	ASSERT_TRUE(Panel->OnGUIHit(HitAtPagePoint(100.0, 50.0), Pointer));
+	World->TickFor(0.1f);
+	Panel->OnPress(Pointer);
+	EXPECT_TRUE(Panel->IsPressed());
+	EXPECT_TRUE(Panel->ClaimsHit(HitAtPagePoint(300.0, 250.0)));
+	World->TickFor(0.05f);
+	Panel->OnRelease(Pointer);
+	EXPECT_FALSE(Panel->IsPressed());
+	ASSERT_TRUE(TickUntil([&] { return Probe->Calls.Contains(TEXT("click")); })) << TCHAR_TO_UTF8(*FString::Join(Probe->Calls, TEXT(" ")));
+	const int32 Down = Probe->Calls.IndexOfByKey(TEXT("down"));
+	const int32 Up = Probe->Calls.IndexOfByKey(TEXT("up"));
+	EXPECT_TRUE(Down != INDEX_NONE && Down < Up && Up < Probe->Calls.IndexOfByKey(TEXT("click"))) << TCHAR_TO_UTF8(*FString::Join(Probe->Calls, TEXT(" ")));
+	// A pointer that never hovered the panel only loses its press mark.
+	Panel->OnRelease(1);
+	EXPECT_FALSE(Panel->IsPressed());
+
+	// On a headset a click into the field opens the field keyboard with its text; the keyboard's
+	// characters are typed into it (a backspace, then a letter).
+	World->LocalController->DeviceData.DeviceCategory = EDeviceCategory::eStandaloneHMD;
+	Probe->Calls.Reset();
+	ASSERT_TRUE(Panel->OnGUIHit(HitAtPagePoint(150.0, 170.0), Pointer));
+	World->TickFor(0.1f);
+	Panel->OnPress(Pointer);
+	World->TickFor(0.05f);
+	Panel->OnRelease(Pointer);
+	ASSERT_TRUE(TickUntil([&] { return Probe->Calls.Contains(TEXT("keyboard:ab")); })) << TCHAR_TO_UTF8(*FString::Join(Probe->Calls, TEXT(" ")));
+	Panel->PanelWidget->OnModifierCharInput(TEXT("\bc"));
+	EXPECT_TRUE(TickUntil([&] { return Ask(Browser, TEXT("value:"), TEXT("document.getElementById('f').value")) == TEXT("ac"); }));
+
+	// Leaving the panel ends the pointer's hover: its widget interaction no longer points at the page.
+	Panel->EndGUIHit(Pointer);
+	World->TickFor(0.05f);
+	EXPECT_EQ(User->GetWidgetInteraction(Pointer)->GetHoveredWidgetComponent(), nullptr);
+	Panel->OnPress(Pointer);
+	EXPECT_FALSE(Panel->IsPressed());
+	User->Destroy();
+	if (bOwnSlate)
+	{
+		Panel->Destroy();
+		World->Tick();
+		FSlateApplication::Shutdown();
+	}
+}
+
+TEST_F(WebPanelBrowserTest, ABrowserPanelsPageIsClickedByAPointerAndItsFieldsTakeTheKeyboardOffHeadsetsOnly)
+{
+	const bool bOwnSlate = !FSlateApplication::IsInitialized();
+	if (bOwnSlate)
+	{
+		FSlateApplication::Create();
+	}
+	World->GameState->StartScene();
+	AVornicWebBrowserNode* Node = World->GetWorld()->SpawnActor<AVornicWebBrowserNode>();
+	AVornicWebBrowserGUIActor* Panel = Node->WebBrowserGUIActor;
+	ASSERT_TRUE(IsValid(Panel));
+	Node->SetHTML(TEXT("<html><head></head><body style='margin:0'>"
+					   "<button id='b' style='position:absolute;left:0;top:0;width:300px;height:150px' onclick=\"window.ue.probe.pressed('click')\">b</button>"
+					   "<input id='f' style='position:absolute;left:0;top:300px;width:300px;height:60px'>"
+					   "</body></html>"));
+	UVornicWebBrowser* Browser = Panel->GetBrowser();
+	Browser->BindUObject(TEXT("probe"), Probe);
+	ASSERT_TRUE(TickUntil([&] { return Ask(Browser, TEXT("page:"), TEXT("typeof document.getElementById('f')+','+typeof (window.ue&&window.ue.probe)")) == TEXT("object,object"); }));
+	AVornicCommonCharacter* User = SpawnPointingUser();
+	ASSERT_NE(User, nullptr);
+	const FPageHits Page(*this, Panel->WebBrowserWidgetComponent, Browser);
+	UWidgetInteractionComponent* Pointer = User->GetWidgetInteraction(0);
+	auto PressAndRelease = [&](const FHitResult& Hit) {
+		ASSERT_TRUE(Panel->OnGUIHit(Hit, 0));
+		World->TickFor(0.1f);
+		Panel->OnPress(0);
+		World->TickFor(0.05f);
+		Panel->OnRelease(0);
+	};
+
+	// A press from an id that never hovered the panel does nothing; a press and release click.
+	Panel->OnPress(1);
+	Panel->OnRelease(1);
+	PressAndRelease(Page.At(150.0, 75.0));
+	ASSERT_TRUE(TickUntil([&] { return Probe->Calls.Contains(TEXT("click")); })) << TCHAR_TO_UTF8(*FString::Join(Probe->Calls, TEXT(" ")));
+
+	// Off headsets a pressed field takes the keyboard; on a headset the focus stays where it was.
+	FSlateApplication::Get().ClearKeyboardFocus(EFocusCause::SetDirectly);
+	World->LocalController->DeviceData.DeviceCategory = EDeviceCategory::eStandaloneHMD;
+	PressAndRelease(Page.At(150.0, 330.0));
+	EXPECT_FALSE(FSlateApplication::Get().GetKeyboardFocusedWidget().IsValid());
+	World->LocalController->DeviceData.DeviceCategory = EDeviceCategory::eDesktopComputer;
+	PressAndRelease(Page.At(150.0, 330.0));
+	ASSERT_TRUE(Pointer->GetHoveredWidgetPath().IsValid());
+	EXPECT_EQ(FSlateApplication::Get().GetKeyboardFocusedWidget(), Pointer->GetHoveredWidgetPath().GetLastWidget().Pin());
+	Panel->EndGUIHit(0);
+	User->Destroy();
+	if (bOwnSlate)
+	{
+		Panel->Destroy();
+		World->Tick();
+		FSlateApplication::Shutdown();
+	}
 }

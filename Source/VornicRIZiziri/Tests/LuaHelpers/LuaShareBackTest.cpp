@@ -197,3 +197,50 @@ TEST_F(LuaShareBack, AFailedUploadOrRegistrationResumesTheRunWithFailureAndLeave
 		EXPECT_EQ(Call.rfind("GET /vornic/contents/list", 0), 0u) << Call;
 	}
 }
+
+TEST_F(LuaShareBack, ASecondShareBackWhileTheFirstUploadsIsRefusedAndTheFirstRegistersItsOwnVersion)
+{
+	FVornicVRPackageGameManager& Manager = FVornicVRPackageGameManager::Get();
+	Utils->ShareBackScene(11);
+	const FString First = Manager.ShareBackGuid;
+	ASSERT_EQ(First.Len(), 36);
+	// The first one's save is over: its upload runs.
+	ASSERT_TRUE(PumpUntil([&] { World.Tick(); return !Manager.bSaving && !Manager.bShareBackInProgress; }));
+	const FVornicFinishedExecution* Second = ShareBack(12);
+	ASSERT_NE(Second, nullptr);
+	EXPECT_FALSE(Second->bSuccess);
+	EXPECT_EQ(Manager.ShareBackGuid, First) << "the refused one takes nothing of the running one";
+
+	const auto FirstDone = [this] { return Finished.FindByPredicate([](const FVornicFinishedExecution& F) { return F.ContextID == 11; }); };
+	ASSERT_TRUE(PumpUntil([&] { World.Tick(); return FirstDone() != nullptr; }));
+	EXPECT_TRUE(FirstDone()->bSuccess);
+	EXPECT_EQ(Outcomes, TArray<FString>{TEXT("added")});
+	EXPECT_FALSE(PackageLeft());
+	int32 Registered = 0;
+	for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
+	{
+		if (Request.Target.rfind("/version/add", 0) == 0)
+		{
+			++Registered;
+			TSharedPtr<FJsonObject> Version;
+			ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(UTF8_TO_TCHAR(Request.Body.c_str())), Version) && Version.IsValid());
+			EXPECT_EQ(Version->GetStringField(TEXT("version_guid")), First);
+			EXPECT_EQ(Version->GetStringField(TEXT("resource_file")), First + TEXT(".vrpackage"));
+		}
+	}
+	EXPECT_EQ(Registered, 1);
+}
+
+TEST_F(LuaShareBack, AShareBackWithoutAnOpenLibraryItemFailsBeforeAnythingIsSaved)
+{
+	World.GetWorld()->GetAuthGameMode<AVornicViewerGameMode>()->RunData->ContentGuid.Empty();
+	EXPECT_FALSE(FVornicVRPackageGameManager::Get().NewShareBackVersion(World.GetWorld(), 13));
+	ASSERT_EQ(Outcomes.Num(), 1);
+	EXPECT_TRUE(Outcomes[0].StartsWith(TEXT("version failed"))) << TCHAR_TO_UTF8(*Outcomes[0]);
+	EXPECT_FALSE(FVornicVRPackageGameManager::Get().bSaving);
+	for (const std::string& Call : Calls())
+	{
+		EXPECT_NE(Call, "POST /content/upload/download");
+		EXPECT_NE(Call, "POST /version/add");
+	}
+}

@@ -29,6 +29,8 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalPreview.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalSubController.h"
+#include "Internationalization/Culture.h"
+#include "Internationalization/Internationalization.h"
 #include "Misc/ConfigCacheIni.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -304,6 +306,40 @@ TEST_F(DesktopRoot, PreviewSignInOffersOrganisationsAndPersonalIsShownAsPersonal
 	EXPECT_EQ(Root->TopBar->GetAccountOrg(), TEXT("Personal"));
 }
 
+TEST_F(DesktopRoot, ThePreviewSaysWhatItCannotDo)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	// Any password signs in to the demo account, and the preview says so.
+	Root->AuthModal->OnAuthEvent.Broadcast(TEXT("Auth.SignIn"), TEXT("ann@example.com"));
+	EXPECT_TRUE(Root->bSignedIn);
+	EXPECT_EQ(Root->ToastHost->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	EXPECT_TRUE(Root->ToastText->GetText().ToString().Contains(TEXT("Demo data"))) << TCHAR_TO_UTF8(*Root->ToastText->GetText().ToString());
+	Root->OrgSelectModal->Confirm();
+
+	// Start in the language dialog, a launch without one and an edit cannot be done: each says so.
+	const FVornicNewPortalItemData* Turbine = Find(Root, TEXT("demo-1"));
+	ASSERT_NE(Turbine, nullptr);
+	const FVornicNewPortalItemData Model = *Turbine;
+	Root->LaunchLangModal->OnLanguagesConfirmed.Broadcast(Model, EVornicNewPortalItemAction::LaunchPrimary, TEXT("en"), TEXT("en"));
+	ASSERT_TRUE(Root->ConfirmModal->IsOpen());
+	EXPECT_EQ(Root->ConfirmModal->GetTitleText(), TEXT("Preview with demo data"));
+	Root->ConfirmModal->Close();
+	Root->LaunchLanguagesByItem.Reset();
+	Root->DefaultLaunchLanguages = FVornicNewPortalLaunchLanguages();
+	for (const EVornicNewPortalItemAction Action : {EVornicNewPortalItemAction::LaunchPrimary, EVornicNewPortalItemAction::Edit})
+	{
+		Root->HandleItemAction(Model, Action);
+		ASSERT_TRUE(Root->ConfirmModal->IsOpen()) << static_cast<int32>(Action);
+		EXPECT_EQ(Root->ConfirmModal->GetTitleText(), TEXT("Preview with demo data"));
+		Root->ConfirmModal->Close();
+	}
+	// With a listener (a served portal) the action goes out as before.
+	FChannelLog Log(Root);
+	Root->HandleItemAction(Model, EVornicNewPortalItemAction::Edit);
+	EXPECT_EQ(Log.Actions, TArray<FString>{TEXT("demo-1:5")});
+	EXPECT_FALSE(Root->ConfirmModal->IsOpen());
+}
+
 TEST_F(DesktopRoot, InvitationsNeverCarryTheShareFlags)
 {
 	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
@@ -462,4 +498,26 @@ TEST_F(DesktopRoot, AddingAModelFromAnotherTabGoesBackToTheOwnedTabButNotInCours
 	Fresh->SetTabItems(EVornicNewPortalTab::SharedWithMe, {Shared});
 	Fresh->SelectDefaultTab();
 	EXPECT_EQ(Fresh->ActiveTab, EVornicNewPortalTab::SharedWithMe);
+}
+
+TEST_F(DesktopRoot, UnderArabicTheRootLaysOutRightToLeft)
+{
+	const FString Saved = FInternationalization::Get().GetCurrentCulture()->GetName();
+	// The library on the leading side, the inspector rail on the trailing side: swapped under Arabic.
+	for (const TCHAR* Culture : {TEXT("en"), TEXT("ar")})
+	{
+		ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(Culture));
+		UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+		Root->SetInspectorCollapsed(true);
+		Show(Root);
+		TickSlate();
+		FVector2D Card;
+		FVector2D Rail;
+		ASSERT_TRUE(FWidgetAutomation::GetWidgetCentre(TEXT("GridCard0"), Card)) << TCHAR_TO_UTF8(Culture);
+		ASSERT_TRUE(FWidgetAutomation::GetWidgetCentre(TEXT("InspectorRailExpand"), Rail)) << TCHAR_TO_UTF8(Culture);
+		const bool bRightToLeft = FString(Culture) == TEXT("ar");
+		EXPECT_EQ(Rail.X < Card.X, bRightToLeft) << TCHAR_TO_UTF8(Culture);
+		Root->RemoveFromParent();
+	}
+	FInternationalization::Get().SetCurrentCulture(Saved);
 }

@@ -195,9 +195,10 @@ TEST_F(LibraryGrid, CardsShowTheirItem)
 	UVornicNewPortalDesktopModelCard* Video = Grid->Cards[3];
 	EXPECT_TRUE(IsShown(Video->PlayOverlay));
 	EXPECT_TRUE(IsShown(Video->Badge360));
-	EXPECT_TRUE(IsShown(Video->PlaceholderIcon));
+	// Selected, the video hides its play mark and the logo placeholder shows in its place.
 	Grid->SelectItem(TEXT("item-3"));
 	EXPECT_FALSE(IsShown(Video->PlayOverlay));
+	EXPECT_TRUE(IsShown(Video->PlaceholderIcon));
 	// A picture arriving for the id replaces the placeholder.
 	UTexture2D* Picture = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
 	Grid->UpdateThumbnailForImage(TEXT("pic"), Picture);
@@ -415,4 +416,75 @@ TEST_F(LibraryGrid, TheInspectorsToolkitButtonsFollowTheItem)
 	EXPECT_TRUE(Inspector->VRButton->GetIsEnabled());
 	EXPECT_FALSE(Inspector->CollabButton->GetIsEnabled());
 	FVornicNewPortalStyle::SetCollaborationReachable(true);
+}
+
+namespace
+{
+	// Where a widget was last painted, in screen space.
+	FSlateRect PaintedRect(const UWidget* Widget)
+	{
+		const FGeometry& Geometry = Widget->GetCachedGeometry();
+		return FSlateRect::FromPointAndExtent(Geometry.GetAbsolutePosition(), Geometry.GetAbsoluteSize());
+	}
+
+	bool Overlap(const FSlateRect& A, const FSlateRect& B)
+	{
+		return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+	}
+}
+
+TEST_F(LibraryGrid, TheActionStripFollowsTheHoverAndKeepsClearOfThePicture)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	TArray<FVornicNewPortalItemData> Items = MakeItems(3);
+	Items[2].bIsVideo = true;
+	Root->SetTabItems(EVornicNewPortalTab::MyModels, Items);
+	Show(Root);
+	TickSlate();
+	UVornicNewPortalDesktopModelGrid* Grid = Root->Grid;
+	ASSERT_EQ(Grid->Cards.Num(), 3);
+	auto StripShown = [Grid](int32 Index) { return IsShown(Grid->Cards[Index]->ActionRow); };
+	EXPECT_FALSE(StripShown(0));
+	EXPECT_FALSE(StripShown(1));
+
+	// The strip comes with the pointer and goes when it moves to another card.
+	ASSERT_TRUE(FWidgetAutomation::Hover(TEXT("GridCard1")));
+	TickSlate();
+	EXPECT_TRUE(StripShown(1));
+	EXPECT_FALSE(StripShown(0));
+	ASSERT_TRUE(FWidgetAutomation::Hover(TEXT("GridCard0")));
+	TickSlate();
+	EXPECT_TRUE(StripShown(0));
+	EXPECT_FALSE(StripShown(1));
+
+	// A hovered, selected card: its launch buttons sit below the placeholder, not over it.
+	Grid->SelectItem(TEXT("item-0"));
+	TickSlate();
+	TickSlate();
+	UVornicNewPortalDesktopModelCard* Card = Grid->Cards[0];
+	ASSERT_TRUE(Card->bSelected);
+	ASSERT_TRUE(StripShown(0));
+	ASSERT_TRUE(IsShown(Card->PlaceholderIcon));
+	EXPECT_FALSE(Overlap(PaintedRect(Card->PlaceholderIcon), PaintedRect(Card->LaunchActions)));
+	// Three buttons, each a toolkit icon button; the collaboration one draws its ring in the accent.
+	const UVornicNewPortalIconButton* Collab = Cast<UVornicNewPortalIconButton>(Card->CollabLaunchButton);
+	ASSERT_NE(Collab, nullptr);
+	EXPECT_EQ(Collab->Variant, EVornicNewPortalIconButtonVariant::Outlined);
+	EXPECT_GT(Collab->MakeVariantStyle().Normal.OutlineSettings.Width, 0.f);
+	EXPECT_EQ(Collab->MakeVariantStyle().Normal.OutlineSettings.Color.GetSpecifiedColor(), FVornicNewPortalStyle::Accent());
+	EXPECT_NE(Cast<UVornicNewPortalIconButton>(Card->SecondaryLaunchButton), nullptr);
+
+	// A video without a picture shows its play mark instead of the placeholder, never both at once.
+	const UVornicNewPortalDesktopModelCard* Video = Grid->Cards[2];
+	EXPECT_TRUE(IsShown(Video->PlayOverlay));
+	EXPECT_FALSE(IsShown(Video->PlaceholderIcon));
+
+	// On the compact shell the strip belongs to the selected card, whatever the pointer does.
+	FVornicNewPortalStyle::SetCompactShell(true);
+	Grid->SetItems(Items, false, FString());
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Hover(TEXT("GridCard1")));
+	TickSlate();
+	EXPECT_FALSE(StripShown(1));
+	EXPECT_TRUE(StripShown(0));
 }

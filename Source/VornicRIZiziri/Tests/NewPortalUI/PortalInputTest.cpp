@@ -82,6 +82,16 @@ TEST_F(PortalInput, EnterConfirmsASuccessDialogButNeverADangerOne)
 	TickSlate();
 	EXPECT_FALSE(Root->ConfirmModal->IsOpen());
 	EXPECT_EQ(Confirmed, 1);
+
+	// The controller's accept button confirms the same way; the "x" is offered from the start.
+	Root->ShowInfo(TEXT("Saved"), TEXT("Done."), FString(), EVornicNewPortalConfirmTone::Primary, [&Confirmed]() { ++Confirmed; }, NAME_None);
+	TickSlate();
+	EXPECT_TRUE(Root->ConfirmModal->IsCloseButtonShown());
+	EXPECT_TRUE(FWidgetAutomation::FindWidget(TEXT("ConfirmCloseButton")).IsValid());
+	ASSERT_TRUE(FWidgetAutomation::PressKey(TEXT("ConfirmTitle"), EKeys::Virtual_Accept));
+	TickSlate();
+	EXPECT_FALSE(Root->ConfirmModal->IsOpen());
+	EXPECT_EQ(Confirmed, 2);
 }
 
 TEST_F(PortalInput, APressOutsideTheNotificationsClosesThemAndTheGridNeverSeesIt)

@@ -1,14 +1,16 @@
 // Links from outside the library: their kinds, the data of invitation, session and package links,
 // and the configuration links that add enterprise keys (checked before the user is asked, stored
-// once, secrets compared exactly).
+// once, secrets compared exactly); a join-session link reaches the party manager.
 #include "Managers/VornicContentRecords.h"
 #include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicPartyManager.h"
 #include "Managers/VornicURLProtocolsManager.h"
 #include "Managers/VornicVRPackageGameManager.h"
 #include "Misc/Base64.h"
 #include "Misc/Paths.h"
 #include "System/VornicLocalPackage.h"
 #include "UObject/UObjectGlobals.h"
+#include "../Portal/PortalTestWorld.h"
 #include "../System/VornicSystemTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -158,4 +160,17 @@ TEST_F(PortalKeyLinks, DeviceAttributeLinksNeedAJsonObject)
 	EXPECT_TRUE(Set.bSuccess);
 	EXPECT_EQ(FVornicDatabaseManager::Get()->GetDeviceAttributeValue(TEXT("site")), TEXT("North"));
 	EXPECT_EQ(FVornicDatabaseManager::Get()->GetDeviceAttributeValue(TEXT("floor")), TEXT("3"));
+}
+
+TEST(PortalLinks, AJoinSessionLinkHandsItsSessionToThePartyManager)
+{
+	VornicPortalTests::FPortalWorld World;
+	UVornicURLProtocolsManager* Links = World.GetGameInstance()->GetSubsystem<UVornicURLProtocolsManager>();
+	UVornicPartyManager* Party = World.GetGameInstance()->GetPartyManager();
+	ASSERT_TRUE(Links && Party);
+	const FHandleURLResult Result = Links->HandleURL(TEXT("https://w.example/join-session/1234/"));
+	EXPECT_TRUE(Result.bSuccess);
+	EXPECT_TRUE(Result.Title.IsEmpty());
+	// Signed out, the session waits for the sign-in.
+	EXPECT_EQ(Party->PendingScheduledSessionId, TEXT("1234"));
 }

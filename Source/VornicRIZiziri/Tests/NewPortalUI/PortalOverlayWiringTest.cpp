@@ -7,6 +7,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopJoinCollabModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchModePicker.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "PortalScreenFixture.h"
 
 namespace
@@ -48,7 +49,7 @@ TEST_F(OverlayWiring, NewContactsAndSavedGroupsChangeTheRowsAndCarryTheirPayload
 	Team.MemberCount = 2;
 	Root->SetPeopleData({}, {Team}, {});
 
-	Root->AddContactModal->OnCommit.Broadcast({{TEXT("a@x.org"), TEXT("team")}, {TEXT("b@x.org"), FString()}, {TEXT("c@x.org"), TEXT("Nobody")}});
+	Root->AddContactModal->OnContactsCommitted.Broadcast({{TEXT("a@x.org"), TEXT("team")}, {TEXT("b@x.org"), FString()}, {TEXT("c@x.org"), TEXT("Nobody")}});
 	EXPECT_EQ(Log.People.Last(), TEXT("Contacts.AddCommit=a@x.org|team,b@x.org,c@x.org|Nobody"));
 	EXPECT_EQ(CountOf(Root, TEXT("Team")), 3) << "the group matched in any case, once; an unknown group changes no row";
 	ASSERT_EQ(Root->Contacts.Num(), 3);
@@ -88,4 +89,45 @@ TEST_F(OverlayWiring, PickerGuestJoinAndPreviewOnlyAnswers)
 	ASSERT_NE(Preview, nullptr);
 	Preview->UpdatesModal->OnUpdatesEvent.Broadcast(TEXT("Updates.Download"), TEXT("2.4"));
 	EXPECT_TRUE(Preview->ConfirmModal->IsOpen());
+}
+
+TEST_F(OverlayWiring, TheGuestJoinModalNamesTheSessionAndAPressOutsideItsCardKeepsItOpen)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	ASSERT_NE(Root, nullptr);
+	Show(Root);
+	int32 Selections = 0;
+	Root->OnItemSelected.AddLambda([&Selections](const FVornicNewPortalItemData&) { ++Selections; });
+	UVornicNewPortalDesktopJoinCollabModal* Modal = Root->JoinCollabModal;
+	Modal->Open(TEXT("Ann"));
+	TickSlate();
+	EXPECT_EQ(Modal->GetTitle(), TEXT("Joining VR Collaboration Session"));
+	ASSERT_NE(Modal->SignInButton, nullptr);
+	ASSERT_NE(Modal->JoinButton, nullptr);
+	EXPECT_EQ(Modal->SignInButton->Icon, FName(TEXT("log-in")));
+	EXPECT_EQ(Modal->JoinButton->Icon, FName(TEXT("users-round")));
+	EXPECT_EQ(Modal->GetCloseTooltip(), TEXT("Close"));
+	// The library's first card lies outside the centred card: the press neither closes the modal nor
+	// reaches the card.
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("GridCard0")));
+	TickSlate();
+	EXPECT_TRUE(Modal->IsOpen());
+	EXPECT_EQ(Selections, 0);
+}
+
+TEST_F(OverlayWiring, EditingAGroupListsItsMembersFirstAndKeepsRowsInPlaceWhenTicked)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(false);
+	ASSERT_NE(Root, nullptr);
+	UVornicNewPortalDesktopGroupModal* Modal = Root->GroupModal;
+	Modal->EnsureLayoutBuilt();
+	const TArray<FString> Offered = {TEXT("Ann"), TEXT("Bob"), TEXT("Cid"), TEXT("Dee")};
+	Modal->OpenForEdit(TEXT("Crew"), {TEXT("cid"), TEXT("Bob")}, Offered);
+	EXPECT_EQ(Modal->ShownRows, (TArray<int32>{1, 2, 0, 3})) << "members in offered order, then the others";
+	// Unticking a member keeps its row where it is.
+	Modal->ToggleOffered(1);
+	EXPECT_EQ(Modal->ShownRows, (TArray<int32>{1, 2, 0, 3}));
+	// Adding keeps the offered order.
+	Modal->OpenForAdd(Offered);
+	EXPECT_EQ(Modal->ShownRows, (TArray<int32>{0, 1, 2, 3}));
 }

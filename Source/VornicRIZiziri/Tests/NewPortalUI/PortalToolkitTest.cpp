@@ -3,6 +3,14 @@
 // their public members and, where the behaviour is about input, through Slate input.
 #include "PortalScreenFixture.h"
 #include "PortalToolkitRecorder.h"
+#include "PortalFactoryProbe.h"
+#include "Components/Border.h"
+#include "Components/BorderSlot.h"
+#include "Components/HorizontalBox.h"
+#include "Components/Image.h"
+#include "Engine/Texture2D.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLongPress.h"
+#include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalPeopleTypes.h"
 
 #include "Blueprint/WidgetTree.h"
 #include "Components/Button.h"
@@ -755,4 +763,145 @@ TEST_F(PortalToolkit, TextInAnotherScriptTakesThatScriptsFontInBlocksAndFieldsAn
 	EXPECT_EQ(Block->GetFont().FontObject.Get(), BlockFont);
 	EXPECT_EQ(Text->GetFont().FontObject.Get(), FieldFont);
 	FSlateApplication::Get().DestroyWindowImmediately(Window);
+}
+
+namespace
+{
+	UPortalFactoryProbe* MakeProbe(UWorld* World)
+	{
+		UPortalFactoryProbe* Probe = CreateWidget<UPortalFactoryProbe>(World, UPortalFactoryProbe::StaticClass());
+		Probe->EnsureLayoutBuilt();
+		return Probe;
+	}
+
+	// The texts of a pattern row's items and the left padding before each.
+	TArray<FString> RowItems(const UHorizontalBox* Row)
+	{
+		TArray<FString> Items;
+		for (int32 Index = 0; Index < Row->GetChildrenCount(); ++Index)
+		{
+			const UTextBlock* Text = Cast<UTextBlock>(Row->GetChildAt(Index));
+			const UHorizontalBoxSlot* Slot = Cast<UHorizontalBoxSlot>(Text->Slot);
+			Items.Add(FString::Printf(TEXT("%s@%g"), *Text->GetText().ToString(), Slot->Padding.Left));
+		}
+		return Items;
+	}
+}
+
+TEST_F(PortalToolkit, PatternRowsPlaceArgumentsAndWordsWithGapsOnlyWhereThePatternHasSpace)
+{
+	UPortalFactoryProbe* Probe = MakeProbe(World());
+	struct FCase
+	{
+		const TCHAR* Pattern;
+		TArray<FString> Items;
+	};
+	const FCase Cases[] = {
+		{TEXT("{0} of {1}"), {TEXT("A@0"), TEXT("of@4"), TEXT("B@4")}},
+		{TEXT("{0}{1}"), {TEXT("A@0"), TEXT("B@0")}},
+		{TEXT("{2} and {x}"), {TEXT("{2} and {x}@0")}},
+		{TEXT("Shared by {0}"), {TEXT("Shared by@0"), TEXT("A@4")}},
+		{TEXT("{0"), {TEXT("{0@0")}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		TArray<TPair<FString, bool>> Made;
+		UHorizontalBox* Row = Probe->NewPatternRow(Case.Pattern, {TEXT("A"), TEXT("B")}, 4.f, [&](const FString& Text, bool bArgument) {
+			Made.Add({Text, bArgument});
+			return Probe->NewText(Text, 11.f, FLinearColor::White);
+		});
+		ASSERT_NE(Row, nullptr);
+		EXPECT_EQ(RowItems(Row), Case.Items) << TCHAR_TO_UTF8(Case.Pattern);
+	}
+}
+
+TEST_F(PortalToolkit, ContactPillsChatLabelsAndTextureIcons)
+{
+	UPortalFactoryProbe* Probe = MakeProbe(World());
+	// The pill's circle shows the name's first letter in upper case, then the name.
+	UBorder* Pill = Probe->NewContactPill(TEXT("omar"));
+	ASSERT_NE(Pill, nullptr);
+	TArray<FString> Texts;
+	UWidgetTree::ForWidgetAndChildren(Pill, [&Texts](UWidget* Widget) {
+		if (const UTextBlock* Text = Cast<UTextBlock>(Widget))
+		{
+			Texts.Add(Text->GetText().ToString());
+		}
+	});
+	EXPECT_EQ(Texts, TArray<FString>({TEXT("O"), TEXT("omar")}));
+
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::ChatBubbleWrapWidth(nullptr, 40.f), 300.f);
+	EXPECT_FLOAT_EQ(UVornicNewPortalWidget::ChatBubbleWrapWidth(Probe->Root, 500.f), 300.f) << "a box never laid out counts as 300 wide plus the reserve";
+	const FDateTime Now(2024, 6, 3, 12, 0, 0);
+	EXPECT_EQ(UVornicNewPortalWidget::ChatDayLabel(FDateTime(2024, 6, 3, 0, 5, 0), Now), TEXT("Today"));
+	EXPECT_EQ(UVornicNewPortalWidget::ChatDayLabel(FDateTime(2023, 12, 31, 23, 0, 0), Now), TEXT("31, Dec, 2023"));
+	FVornicNewPortalChatMessage Message;
+	Message.TimeText = TEXT("now");
+	EXPECT_EQ(UVornicNewPortalWidget::ChatTimeLabel(Message), TEXT("now"));
+	Message.Time = FDateTime(2024, 6, 3, 9, 7, 0);
+	EXPECT_EQ(UVornicNewPortalWidget::ChatTimeLabel(Message), TEXT("09:07"));
+
+	// A chat message wraps at the width asked and breaks long words; holding it hands its text on.
+	UTextBlock* Chat = Probe->NewChatMessageText(TEXT("Seeyouattheplant"), 11, FLinearColor::White, 160.f);
+	ASSERT_NE(Chat, nullptr);
+	EXPECT_FLOAT_EQ(Chat->WrapTextAt, 160.f);
+	EXPECT_EQ(Chat->WrappingPolicy, ETextWrappingPolicy::AllowPerCharacterWrapping);
+	TArray<FString> Copied;
+	UVornicNewPortalLongPress* Hold = Probe->NewChatHoldToCopy(Chat, TEXT("Seeyouattheplant"), [&Copied](const FString& Text) { Copied.Add(Text); });
+	ASSERT_NE(Hold, nullptr);
+	EXPECT_EQ(Hold->Content, Chat);
+	Hold->OnLongPress.Broadcast();
+	EXPECT_EQ(Copied, TArray<FString>({TEXT("Seeyouattheplant")}));
+
+	// Without a texture the icon is collapsed rather than an empty box; with one it keeps the size.
+	UImage* Missing = Probe->NewTextureIcon(nullptr, 22.f, FLinearColor::White);
+	EXPECT_EQ(Missing->GetVisibility(), ESlateVisibility::Collapsed);
+	UImage* Logo = Probe->NewTextureIcon(UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8), 22.f, FLinearColor(1.f, 1.f, 1.f, 0.5f));
+	EXPECT_NE(Logo->GetVisibility(), ESlateVisibility::Collapsed);
+	Logo->TakeWidget();
+	Logo->ForceLayoutPrepass();
+	EXPECT_EQ(Logo->GetDesiredSize(), FVector2D(22.0, 22.0));
+}
+
+TEST_F(PortalToolkit, UnderARightToLeftCultureWidgetsFollowItAndTextsAreJustifiedToTheRight)
+{
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("ar")));
+	UPortalFactoryProbe* Probe = MakeProbe(World());
+	EXPECT_EQ(Probe->FlowDirectionPreference, EFlowDirectionPreference::Culture);
+	UTextBlock* Latin = Probe->NewText(TEXT("Model 3"), 12.f, FLinearColor::White);
+	EXPECT_EQ(Latin->GetText().ToString(), FString(TEXT("\u200F\u2066Model 3\u2069")));
+	EXPECT_EQ(Latin->Justification, ETextJustify::InvariantRight);
+	EXPECT_EQ(UVornicNewPortalWidget::FlowCorners(FVector4(1.f, 2.f, 3.f, 4.f)), FVector4(2.f, 1.f, 4.f, 3.f));
+	EXPECT_EQ(UVornicNewPortalWidget::FlowMargin(1.f, 2.f, 3.f, 4.f), FMargin(1.f, 2.f, 3.f, 4.f));
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("en")));
+	UTextBlock* Plain = Probe->NewText(TEXT("Model 3"), 12.f, FLinearColor::White);
+	EXPECT_EQ(Plain->GetText().ToString(), TEXT("Model 3"));
+	EXPECT_EQ(Plain->Justification, ETextJustify::Left);
+	EXPECT_EQ(UVornicNewPortalWidget::FlowCorners(FVector4(1.f, 2.f, 3.f, 4.f)), FVector4(1.f, 2.f, 3.f, 4.f));
+}
+
+TEST_F(PortalToolkit, TheCompactClampPadsAndCentresTheCardsSlotAndKeepsItsWidthInRange)
+{
+	FVornicNewPortalStyle::SetCompactShell(true);
+	UPortalFactoryProbe* Probe = MakeProbe(World());
+	struct FCase
+	{
+		float Width;
+		float Clamped;
+	};
+	for (const FCase& Case : {FCase{300.f, 400.f}, FCase{900.f, 760.f}, FCase{500.f, 500.f}})
+	{
+		UBorder* Scrim = Probe->NewRoundedBorder(FLinearColor::Black, 0.f, FLinearColor::Transparent, 0.f, FMargin(24.f));
+		USizeBox* Box = Probe->NewWidget<USizeBox>();
+		Box->SetWidthOverride(Case.Width);
+		Scrim->SetContent(Box);
+		Probe->MakeCompactClamped(Scrim, Box);
+		EXPECT_FLOAT_EQ(Box->WidthOverride, Case.Clamped);
+		EXPECT_EQ(Scrim->Padding, FMargin(14.f));
+		const UBorderSlot* Slot = Cast<UBorderSlot>(Scrim->GetContentSlot());
+		ASSERT_NE(Slot, nullptr);
+		EXPECT_EQ(Slot->Padding, FMargin(14.f));
+		EXPECT_EQ(Slot->HorizontalAlignment, HAlign_Center);
+	}
+	FVornicNewPortalStyle::SetCompactShell(false);
 }

@@ -5,6 +5,7 @@
 
 #include "Components/TextBlock.h"
 #include "GUI/Tour/VornicTourAnchors.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
 
 namespace
 {
@@ -57,4 +58,19 @@ TEST_F(TourAnchors, FindReturnsTheVisibleWidgetInsideTheRoot)
 	TickSlate();
 	EXPECT_FALSE(FVornicTourAnchors::IsOnScreen(Grid));
 	EXPECT_EQ(FVornicTourAnchors::Find(VornicTourAnchor::Library, Root), nullptr);
+}
+
+TEST_F(TourAnchors, TheLaunchAnchorFollowsTheInspectorIntoItsRail)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	ASSERT_NE(Root, nullptr);
+	Show(Root);
+	Root->SetInspectorCollapsed(true);
+	ASSERT_TRUE(Root->SelectItemByGuid(TEXT("demo-1")));
+	TickSlate();
+	TickSlate();
+	ASSERT_NE(Root->InspectorRail, nullptr);
+	UWidget* Launch = FVornicTourAnchors::Find(VornicTourAnchor::Launch, Root);
+	ASSERT_NE(Launch, nullptr);
+	EXPECT_EQ(Launch, Root->InspectorRail->LaunchSection);
 }

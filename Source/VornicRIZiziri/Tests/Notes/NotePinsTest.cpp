@@ -1,5 +1,6 @@
 // The notes' places in the scene: pins coloured by author, travel to a note's view, drawing into a
-// note with its change counter, and taking a photo in capture mode with its overlay.
+// note with its change counter, a note's strokes shown while it is open, and taking a photo in
+// capture mode with its overlay.
 #include "../Play/PlayTestWorld.h"
 
 #include "Characters/VornicDesktopCharacter.h"
@@ -11,11 +12,13 @@
 #include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/Tour/VornicTourStore.h"
 #include "GUI/VornicHUD.h"
 #include "Interaction/VornicInteractionMode.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "RendererTestScene.h"
 #include "System/VornicViewerGameState.h"
+#include "Tools/VornicDrawingActor.h"
 #include "Tools/VornicNote.h"
 #include "Tools/VornicSceneCapture2D.h"
 #include "Tools/VornicNotePin.h"
@@ -183,6 +186,74 @@ TEST_F(NotePlaces, DrawingMovesBetweenNotesAndAnyStrokeChangeNeedsASave)
 	EXPECT_TRUE(Notes->DrawingKey.IsEmpty());
 }
 
+TEST_F(NotePlaces, ANotesStrokesAreShownWhileItIsOpenAndHiddenWhenItCloses)
+{
+	// Two notes, each with one stroke across the view: A's on the left, B's on the right.
+	const auto WithStroke = [this](double Y) {
+		UVornicNote* Note = Saved(FVector::ZeroVector);
+		UStroke* Stroke = NewObject<UStroke>(Note);
+		Stroke->Points = {FVector(-150.0, Y, 60.0), FVector(-150.0, Y, 200.0)};
+		Note->Strokes.Add(Stroke);
+		return Note;
+	};
+	UVornicNote* A = WithStroke(-60.0);
+	UVornicNote* B = WithStroke(60.0);
+	Notes->RefreshNotes();
+	// Drawing once makes the drawing tool; the note drawn on stays open.
+	Panel->OnNoteDrawToggled.Broadcast(A->Key());
+	Panel->OnNoteDrawToggled.Broadcast(A->Key());
+	AVornicDrawingActor* Drawing = Notes->GetDrawingActor();
+	ASSERT_NE(Drawing, nullptr);
+	Drawing->SetActorHiddenInGame(false);
+
+	// The strokes stand before the renderer tests' red cube, in their light.
+	const bool bPictures = RendererTest::EnsureHeadlessRenderer();
+	RendererTest::BuildCubeScene(World->GetWorld());
+	const FIntPoint Size(160, 120);
+	const FSceneView View = FSceneView::Make(FVector(-400.0, 0.0, 130.0), FRotator::ZeroRotator, 70.f, Size);
+	// Over the horizon nothing but the strokes is drawn (the sky is left clear).
+	const auto IsStroke = [](const FLinearColor& C) { return C.A > 0.5f; };
+	// The share of stroke pixels in the left and right halves of the sky.
+	const auto Shown = [&](const TCHAR* Name) {
+		TPair<float, float> Halves(-1.f, -1.f);
+		FRenderedImage Picture;
+		if (bPictures && GetSceneRenderer()->RenderToImage(RendererTest::MakeFamily(World->GetWorld(), View, Size), Picture))
+		{
+			RendererTest::Dump(Picture, Name);
+			Halves.Key = RendererTest::Fraction(Picture, 0.f, 0.f, 0.5f, 0.4f, IsStroke);
+			Halves.Value = RendererTest::Fraction(Picture, 0.5f, 0.f, 1.f, 0.4f, IsStroke);
+		}
+		return Halves;
+	};
+	const auto StrokesOf = [Drawing](const UVornicNote* Note) { return Drawing->GetNoteStrokeMeshes(Note->Strokes[0]).Num(); };
+
+	Panel->OnNoteClosed.Broadcast();
+	EXPECT_EQ(StrokesOf(A), 0) << "closing the note hides its strokes";
+	const TPair<float, float> Closed = Shown(TEXT("note_strokes_closed"));
+
+	Panel->OnNoteOpened.Broadcast(B->Key());
+	EXPECT_EQ(StrokesOf(B), 1) << "opening a note shows its strokes";
+	EXPECT_EQ(StrokesOf(A), 0);
+	const TPair<float, float> Opened = Shown(TEXT("note_strokes_open"));
+
+	Panel->OnNoteClosed.Broadcast();
+	EXPECT_EQ(StrokesOf(B), 0);
+	const TPair<float, float> ClosedAgain = Shown(TEXT("note_strokes_closed_again"));
+	if (bPictures)
+	{
+		EXPECT_EQ(Closed.Key + Closed.Value, 0.f);
+		EXPECT_EQ(Opened.Key, 0.f) << "A's stroke stays hidden";
+		EXPECT_GT(Opened.Value, 0.003f) << "B's stroke is in the picture";
+		EXPECT_EQ(ClosedAgain.Key + ClosedAgain.Value, 0.f);
+	}
+
+	// Choosing another tool closes the notes tool and hides the open note's strokes too.
+	Panel->OnNoteOpened.Broadcast(A->Key());
+	ASSERT_EQ(StrokesOf(A), 1);
+	Notes->NotifyNotesClosed();
+	EXPECT_EQ(StrokesOf(A), 0);
+}
+
 TEST_F(NotePlaces, APressInCaptureModeLeavesItForTheModeFromBefore)
 {
 	UVornicNote* Note = Saved(FVector::ZeroVector);
@@ -210,8 +281,10 @@ TEST(NotePhotosOnTheDesktop, TheHudsShellTakesThePhotoOnTheUsersClickWhateverThe
 		FSlateApplication::Create();
 	}
 	{
-		// The desktop viewer as it plays a scene: its pawn, and the HUD's shell on screen.
+		// The desktop viewer as it plays a scene: its pawn, and the HUD's shell on screen; the user
+		// has seen the scene's tour, which would otherwise start after two quiet seconds.
 		FPlayWorld Play;
+		FVornicTourStore::MarkDone(TEXT("Scene.Desktop"));
 		AVornicController* Player = Play.LocalController;
 		ASSERT_NE(Player, nullptr);
 		Player->DeviceData.DeviceCategory = EDeviceCategory::eDesktopComputer;
@@ -268,6 +341,7 @@ TEST(NotePhotosOnTheDesktop, TheHudsShellTakesThePhotoOnTheUsersClickWhateverThe
 			EXPECT_EQ(NotesPanel->OpenNoteId, Note->Key()) << Case.Name << ": the note is open again";
 		}
 	}
+	FVornicTourStore::ResetAll();
 	if (bOwnSlate)
 	{
 		FSlateApplication::Shutdown();

@@ -1,14 +1,19 @@
 // The collaboration sub-controller, the lobby panel, its participant rows and the join modal:
 // join modes, host-only kicks and starts, exit wording, rows kept while only speaking changes,
 // the VR choice falling back when the headset goes, the model's languages pushed into the lobby,
-// and the guest join's fields and time-out.
+// the guest join's fields and time-out, and the model card (the library's card of a local model,
+// renewed when the library stores its picture).
 #include "PeopleFixture.h"
 
 #include "Collab/VornicCollabManager.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalCollabController.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
+#include "Managers/VornicDatabaseManager.h"
+#include "Package/VRPackageMetaData.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopJoinCollabModal.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalCollabParticipantRow.h"
 #include "Components/Button.h"
 #include "Components/HorizontalBox.h"
@@ -424,4 +429,48 @@ TEST_F(CollabLobby, GuestJoinKeepsFieldsWholeAndTimesOut)
 	const int32 Before = Joins.Num();
 	Event(TEXT("Collab.JoinAsGuest"), TEXT("A|B|a@b.c"));
 	EXPECT_EQ(Joins.Num(), Before);
+}
+
+TEST_F(CollabLobby, TheModelCardIsTheLibrarysCardOfALocalModelAndIsRenewedWhenItsPictureIsStored)
+{
+	UVornicNewPortalLibraryController* Library = NewObject<UVornicNewPortalLibraryController>(Portal);
+	Library->Init(Portal);
+	Library->BindRoot(Root);
+	Portal->LibraryController = Library;
+	EnterLobby(true);
+	Collab->Model.Guid = TEXT("pkg-lobby-card");
+	Collab->Model.Title = TEXT("Lobby title");
+	Collab->Model.Publisher = TEXT("Lobby author");
+	// Not in the library: the lobby's own title and author; without a title, a placeholder name.
+	EXPECT_EQ(Controller->BuildCurrentPartyItem().Name, TEXT("Lobby title"));
+	EXPECT_EQ(Controller->BuildCurrentPartyItem().Author, TEXT("Lobby author"));
+	Collab->Model.Title.Empty();
+	EXPECT_EQ(Controller->BuildCurrentPartyItem().Name, TEXT("No package selected"));
+
+	// In the library: its card, exactly.
+	TSharedPtr<FVRPackageMetaData> Row = MakeShared<FVRPackageMetaData>();
+	Row->Guid = TEXT("pkg-lobby-card");
+	Row->Title = TEXT("Library title");
+	Row->ImageID = TEXT("img-lobby-7");
+	Row->bShowMain = true;
+	ASSERT_TRUE(FVornicDatabaseManager::Get()->AddVRItem(Row, false));
+	const FVornicNewPortalItemData Card = Controller->BuildCurrentPartyItem();
+	EXPECT_EQ(Card.Name, Library->ConvertPackage(Row).Name);
+	EXPECT_EQ(Card.Name, TEXT("Library title"));
+
+	// The library stored that model's picture: the lobby's card is renewed; another picture changes nothing.
+	FVornicNewPortalItemData Stale;
+	Stale.Guid = TEXT("stale");
+	Root->SetCollabModel(Stale);
+	Controller->HandleLibraryThumbnail(TEXT("img-other"));
+	EXPECT_EQ(Root->CollabLobby->Model.Guid, TEXT("stale"));
+	Controller->HandleLibraryThumbnail(TEXT("IMG-LOBBY-7"));
+	EXPECT_EQ(Root->CollabLobby->Model.Guid, TEXT("pkg-lobby-card"));
+	EXPECT_EQ(Root->CollabLobby->Model.Name, TEXT("Library title"));
+	FVornicDatabaseManager::Get()->DeleteVRPackage(TEXT("pkg-lobby-card"), EModelCategory::eNONE);
+
+	// Covers only from http(s) addresses, each asked for once.
+	Controller->RequestModelCover(TEXT("ftp://covers.example.test/a.png"));
+	EXPECT_TRUE(Controller->PendingCoverUrls.IsEmpty());
+	Library->Shutdown();
 }

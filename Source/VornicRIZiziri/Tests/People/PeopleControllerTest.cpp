@@ -3,6 +3,16 @@
 // messages and notifications.
 #include "PeopleFixture.h"
 
+#include "Rest/UserInfo.h"
+
+#include "Package/VRPackageMetaData.h"
+
+#include "Managers/VornicDatabaseManager.h"
+
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
+
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
+
 #include "Components/EditableTextBox.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAddContactModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
@@ -400,6 +410,45 @@ TEST_F(PeopleController, NotificationRowsKindsAndReading)
 	Login->SetSignedInUser(false, FString(), FString(), {});
 	People->ApplyNotificationsToRoot();
 	EXPECT_EQ(Root->Notifications.Num(), 0);
+}
+
+TEST_F(PeopleController, AShareNoticeOpensTheSharedItemUnlessAnOrganisationAccountIsSignedIn)
+{
+	SignIn();
+	UVornicNotificationManager* Manager = World->GetGameInstance()->GetNotificationManager();
+	ASSERT_TRUE(PumpUntil([&] { return !Manager->bNeedsUpdate; }));
+	Settle();
+	UVornicNewPortalLibraryController* Library = NewObject<UVornicNewPortalLibraryController>(Portal);
+	Library->Init(Portal);
+	Portal->LibraryController = Library;
+	TSharedPtr<FVRPackageMetaData> Row = MakeShared<FVRPackageMetaData>();
+	Row->Guid = TEXT("pkg-shared-9");
+	Row->Title = TEXT("Shared pump");
+	Row->bShowMain = true;
+	ASSERT_TRUE(FVornicDatabaseManager::Get()->AddVRItem(Row, false));
+	Manager->Notifications = {Notice(TEXT("s1"), ENotificationKind::Share, TEXT("Bo"), TEXT(""), false, TEXT("pkg-shared-9")),
+		Notice(TEXT("s2"), ENotificationKind::Share, TEXT("Bo"), TEXT(""), false, TEXT("pkg-not-here"))};
+	People->ApplyNotificationsToRoot();
+
+	// Held in the library: its details open.
+	Root->OnNotificationClicked.Broadcast(TEXT("s1"));
+	ASSERT_TRUE(Root->DetailModal->IsOpen());
+	EXPECT_EQ(Root->DetailModal->Item.Guid, TEXT("pkg-shared-9"));
+	Root->DetailModal->Close();
+	// Not held: nothing opens, the notice is still read.
+	Root->OnNotificationClicked.Broadcast(TEXT("s2"));
+	EXPECT_FALSE(Root->DetailModal->IsOpen());
+	EXPECT_FALSE(Root->Notifications[1].bUnread);
+
+	// Signed into an organisation: the switch-account message, not the item.
+	Login->GetUserInfo()->RefOrg = TEXT("org-3");
+	Root->OnNotificationClicked.Broadcast(TEXT("s1"));
+	EXPECT_FALSE(Root->DetailModal->IsOpen());
+	ASSERT_TRUE(Root->ConfirmModal->IsOpen());
+	EXPECT_EQ(Root->ConfirmModal->GetTitleText(), TEXT("Personal Account"));
+	Login->GetUserInfo()->RefOrg.Empty();
+	FVornicDatabaseManager::Get()->DeleteVRPackage(TEXT("pkg-shared-9"), EModelCategory::eNONE);
+	Library->Shutdown();
 }
 
 TEST_F(PeopleController, TheModalsHandOverKeysSoSameNamedGroupsStayApart)

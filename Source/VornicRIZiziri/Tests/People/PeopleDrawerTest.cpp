@@ -14,6 +14,8 @@
 #include "Slate/WidgetAutomation.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
 #include "Components/VerticalBox.h"
+#include "Components/SizeBox.h"
+#include "Components/TextBlock.h"
 
 namespace
 {
@@ -72,12 +74,14 @@ TEST_F(PeopleDrawer, SearchIsByNameAndBlockedRowsStayApart)
 	Drawer->SetShowBlocked(true);
 	EXPECT_EQ(Drawer->ListedContactKeys, TArray<FString>({TEXT("b:3")}));
 
-	// Unblocking acts by the row's key and takes the row off the blocked list at once.
+	// Unblocking acts by the row's key and moves the row from Blocked to All at once.
 	Drawer->UnblockContact(TEXT("b:3"));
 	ASSERT_EQ(Actions.Num(), 1);
 	EXPECT_EQ(Actions[0].Action, TEXT("Contacts.Unblock"));
 	EXPECT_EQ(Actions[0].Keys, TArray<FString>({TEXT("b:3")}));
 	EXPECT_EQ(Drawer->ContactsEmptyText, TEXT("No blocked contacts"));
+	Drawer->SetShowBlocked(false);
+	EXPECT_EQ(Drawer->ListedContactKeys, TArray<FString>({TEXT("u:1"), TEXT("u:2"), TEXT("b:3")}));
 }
 
 TEST_F(PeopleDrawer, BlockingAsksWithTheRightWordingAndSendsKeys)
@@ -151,7 +155,10 @@ TEST_F(PeopleDrawer, ChatOverMidnightHoldToCopyAndAnUnsentEcho)
 
 	// Holding a bubble copies exactly its text.
 	Actions.Reset();
-	UVornicNewPortalLongPress* Hold = Cast<UVornicNewPortalLongPress>(Drawer->ChatRowsBox->GetChildAt(1));
+	// A row is the held bubble over its time label.
+	const UVerticalBox* Row = Cast<UVerticalBox>(Drawer->ChatRowsBox->GetChildAt(1));
+	ASSERT_NE(Row, nullptr);
+	UVornicNewPortalLongPress* Hold = Cast<UVornicNewPortalLongPress>(Row->GetChildAt(0));
 	ASSERT_NE(Hold, nullptr);
 	Hold->OnLongPress.Broadcast();
 	ASSERT_EQ(Actions.Num(), 1);
@@ -269,4 +276,55 @@ TEST_F(PeopleDrawer, UnderARightToLeftCultureTheBellPopoverMovesToTheLeft)
 	ASSERT_NE(Mirrored, nullptr);
 	ASSERT_GE(Panel.X, 0.0);
 	EXPECT_LT(Panel.X, Whole.X);
+}
+
+
+TEST_F(PeopleDrawer, RowsShowTicksOnlineDotsBadgesAndGlyphButtonsAndTheTabsUnderlineAndDot)
+{
+	FVornicNewPortalContact Online = PeopleDrawerContact(TEXT("u:1"), TEXT("Ann"), TEXT("a@x.com"));
+	Online.bOnline = true;
+	FVornicNewPortalConversation Talk;
+	Talk.Key = TEXT("u:1");
+	Talk.Name = TEXT("Ann");
+	Talk.Preview = TEXT("See you");
+	Talk.MessageCount = 3;
+	Root->SetPeopleData({Online, PeopleDrawerContact(TEXT("b:2"), TEXT("Mal"), TEXT("m@x.com"), true)}, {}, {Talk});
+	Show(Root);
+	Drawer->OpenDialog();
+	TickSlate();
+	// A selectable row: tick box, avatar with its online dot, and the accent message glyph.
+	EXPECT_TRUE(FWidgetAutomation::FindWidget(TEXT("PeopleOnlineDot")).IsValid());
+	EXPECT_TRUE(FWidgetAutomation::FindWidget(TEXT("PeopleMessage0")).IsValid());
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("PeopleContactSelect0")));
+	TickSlate();
+	EXPECT_TRUE(Drawer->SelectedContacts.Contains(TEXT("u:1")));
+	EXPECT_EQ(Drawer->ContactsFooterLabel->GetText().ToString(), TEXT("1 selected"));
+	// The filter's segments: the active one in the primary look; Blocked shows the badge and Unblock.
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("PeopleFilter1")));
+	TickSlate();
+	EXPECT_TRUE(Drawer->bShowBlocked);
+	EXPECT_TRUE(FWidgetAutomation::FindWidget(TEXT("PeopleBlockedBadge")).IsValid());
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("PeopleUnblock0")));
+	TickSlate();
+	EXPECT_EQ(Drawer->ContactsEmptyText, TEXT("No blocked contacts"));
+	// The Messages tab carries the unread dot; the active tab is underlined.
+	EXPECT_TRUE(FWidgetAutomation::FindWidget(TEXT("PeopleUnreadTabDot")).IsValid());
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("PeopleTab2")));
+	TickSlate();
+	EXPECT_EQ(Drawer->ActiveTab, 2);
+	EXPECT_TRUE(FWidgetAutomation::FindWidget(TEXT("PeopleUnreadBadge0")).IsValid());
+	// Opening the chat: the header's avatar, the tabs hidden, the badge and the dot gone.
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("PeopleConversationOpen0")));
+	TickSlate();
+	EXPECT_EQ(Drawer->TabsRow->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_NE(Drawer->ChatAvatarHolder->GetContent(), nullptr);
+	EXPECT_FALSE(FWidgetAutomation::FindWidget(TEXT("PeopleUnreadTabDot")).IsValid());
+	// Sending does not change the conversation row; the message shows as the user's bubble.
+	Drawer->SendChatMessage(TEXT("On my way"));
+	EXPECT_EQ(Drawer->Conversations[0].Preview, TEXT("See you"));
+	EXPECT_EQ(Drawer->BuiltChatLines.Last(), TEXT("msg:On my way"));
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("PeopleChatBack")));
+	TickSlate();
+	EXPECT_NE(Drawer->TabsRow->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Drawer->ActiveTab, 2);
 }

@@ -94,7 +94,7 @@ TEST_F(HUDBackButton, ADesktopSceneAsksWhileOtherDevicesReturnToTheMainMenu)
 		{ENavigationMode::e360, EOSPlatform::eIOS, EDeviceCategory::eTouchScreen, false},
 	};
 	HUD->SetupViewerWidgets();
-	ASSERT_NE(HUD->GetCharacterWidget(), nullptr);
+	ASSERT_NE(HUD->DesktopCharacterWidget, nullptr);
 	for (const FCase& C : Cases)
 	{
 		Instance->RunData.Reset();
@@ -105,12 +105,12 @@ TEST_F(HUDBackButton, ADesktopSceneAsksWhileOtherDevicesReturnToTheMainMenu)
 		Play->LocalController->DeviceData.Platform = C.Platform;
 		Play->LocalController->DeviceData.DeviceCategory = C.Category;
 		HUD->ShowWidget(C.Mode);
-		HUD->GetCharacterWidget()->bExitMsgBoxShown = false;
+		HUD->DesktopCharacterWidget->bExitMsgBoxShown = false;
 		HUD->BackButtonAction();
 		// A scene that may be saved opens the exit dialog, others ask to quit.
 		const bool bSavable = Play->GameState->VornicFeatureManagerInstance->IsSavingEnabled();
 		EXPECT_EQ(QuitQuestions(), C.bAsks && !bSavable ? 1 : 0) << int32(C.Platform);
-		EXPECT_EQ(HUD->GetCharacterWidget()->bExitMsgBoxShown, C.bAsks && bSavable) << int32(C.Platform);
+		EXPECT_EQ(HUD->DesktopCharacterWidget->bExitMsgBoxShown, C.bAsks && bSavable) << int32(C.Platform);
 		EXPECT_EQ(ReturnedToMainMenu(), !C.bAsks) << int32(C.Platform);
 	}
 }

@@ -1,13 +1,16 @@
 // The portal's sign-in controller against the web service's stand-in: form checks that send
 // nothing, the reset request, the pairing code and its 3-second poll (stopped when the dialog
-// closes, ended when the code expires), and the organisation choice by index or id.
+// closes, ended when the code expires), the organisation choice by index or id, and a password
+// change, which signs the user out.
 #include "PortalTestWorld.h"
 
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalAuthController.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/PlatformMisc.h"
+#include "Managers/VornicLoginManager.h"
 #include "Rest/VornicRestCommands.h"
 #include "Tests/GameThreadPump.h"
 #include "WebServiceStandIn.h"
@@ -184,4 +187,26 @@ TEST_F(PortalAuth, OrganisationsAreChosenByIndexOrIdAndOnlyOnce)
 	Auth->bAwaitingSignIn = false;
 	Auth->HandleOrganizationSelected(TEXT("org-1"));
 	EXPECT_FALSE(Auth->bAwaitingSignIn);
+}
+
+TEST_F(PortalAuth, AChangedPasswordSignsTheUserOutAndSaysSo)
+{
+	UVornicLoginManager* Login = World->GetGameInstance()->GetLoginManager();
+	ASSERT_NE(Login, nullptr);
+	Login->SetSignedInUser(true, TEXT("ann@example.com"), TEXT("Ann"), {}, TEXT("user-7"));
+	ASSERT_TRUE(Login->IsLoggedIn());
+	Root->OnChangePassword.Broadcast(TEXT("Old-secret1"), TEXT("New-secret2"));
+	ASSERT_TRUE(VornicTests::PumpUntil([this] { return Count("/user/update/password") == 1 && Root->ConfirmModal->IsOpen(); }));
+	EXPECT_FALSE(Login->IsLoggedIn()) << "the old session must not stay signed in";
+	EXPECT_EQ(Root->ConfirmModal->GetTitleText(), TEXT("Password changed"));
+	EXPECT_EQ(Root->ConfirmModal->GetTone(), EVornicNewPortalConfirmTone::Success);
+
+	// A refused change keeps the user signed in.
+	Login->SetSignedInUser(true, TEXT("ann@example.com"), TEXT("Ann"), {}, TEXT("user-7"));
+	Root->ConfirmModal->Close();
+	Web.SetAnswer("PUT", "/user/update/password", 200, R"({"status":false,"status_code":"E_001001"})");
+	Root->OnChangePassword.Broadcast(TEXT("Wrong1"), TEXT("New-secret2"));
+	ASSERT_TRUE(VornicTests::PumpUntil([this] { return Count("/user/update/password") == 2 && Root->ConfirmModal->IsOpen(); }));
+	EXPECT_TRUE(Login->IsLoggedIn());
+	EXPECT_EQ(Root->ConfirmModal->GetTone(), EVornicNewPortalConfirmTone::Danger);
 }

@@ -1,7 +1,8 @@
 // The launch controller's side of a package shared by a computer nearby, against a stand-in of the
 // sharing computer: the dialog opens without connecting, a bad address sends nothing, a share
 // that asks for a PIN shows the PIN page and its tries-left texts, answers of an attempt that was
-// closed are dropped, and the record's computer name and size texts.
+// closed are dropped, a computer-address link opens the dialog and connects, and the record's
+// computer name and size texts.
 #include "PortalTestWorld.h"
 
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLaunchController.h"
@@ -9,6 +10,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/PlatformMisc.h"
+#include "Managers/VornicURLProtocolsManager.h"
 #include "System/VornicLocalPackage.h"
 #include "Tests/GameThreadPump.h"
 #include "WebServiceStandIn.h"
@@ -71,9 +73,9 @@ TEST(LocalPackageRecord, ComputerNamesSizesAndPinTexts)
 	EXPECT_EQ(Info.GetComputerName(), TEXT("studio"));
 	Info.Computer = TEXT("Design PC");
 	EXPECT_EQ(Info.GetComputerName(), TEXT("Design PC"));
-	Info.SizeBytes = 1572864;
+	Info.Size = 1572864;
 	EXPECT_EQ(Info.GetSizeMB(), TEXT("1.5"));
-	Info.SizeBytes = -5;
+	Info.Size = -5;
 	EXPECT_EQ(Info.GetSizeMB(), TEXT("0.0"));
 
 	EXPECT_EQ(UVornicNewPortalLaunchController::WrongPinMessage(3), TEXT("Wrong PIN. 3 tries left."));
@@ -121,6 +123,21 @@ TEST_F(PortalLocalPackage, AnswersOfAClosedAttemptAreDropped)
 
 	// A new attempt shows what it finds.
 	Launch->ShowLocalPackage(Address, true);
+	ASSERT_TRUE(VornicTests::PumpUntil([this] { return Modal->GetPage() != EVornicConnectPage::Connecting; }, 10.0));
+	EXPECT_EQ(Modal->GetPage(), EVornicConnectPage::Found);
+	EXPECT_EQ(Launch->CurrentLocalPackage.Title, TEXT("Pump"));
+}
+
+TEST_F(PortalLocalPackage, AComputerAddressLinkOpensTheDialogThroughTheControllerAndConnects)
+{
+	Computer.SetAnswer("GET", "/info.json", 200, R"({"app":"Vornic Tessary","version":1,"title":"Pump","computer":"Studio"})");
+	UVornicURLProtocolsManager* Links = World->GetGameInstance()->GetSubsystem<UVornicURLProtocolsManager>();
+	ASSERT_NE(Links, nullptr);
+	Portal->RootWidget = Root;
+	const int32 Before = Launch->ConnectGeneration;
+	EXPECT_TRUE(Links->HandleURL(TEXT("http://") + Address + TEXT("/")).bSuccess);
+	// Opened as the portal opens it (a new attempt), then connected at once (another).
+	EXPECT_EQ(Launch->ConnectGeneration, Before + 2);
 	ASSERT_TRUE(VornicTests::PumpUntil([this] { return Modal->GetPage() != EVornicConnectPage::Connecting; }, 10.0));
 	EXPECT_EQ(Modal->GetPage(), EVornicConnectPage::Found);
 	EXPECT_EQ(Launch->CurrentLocalPackage.Title, TEXT("Pump"));

@@ -10,6 +10,13 @@
 #include "Data/VornicTransform.h"
 #include "Misc/Paths.h"
 #include "GameFramework/CharacterMovementComponent.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
+#include "Managers/VornicUIManager.h"
+#include "Package/VRPackageTypes.h"
+#include "IImageWrapperModule.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Modules/ModuleManager.h"
 #include "Managers/VornicVRPackageGameManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Misc/FileHelper.h"
@@ -312,4 +319,71 @@ TEST_F(SceneSaveLocation, AStandaloneHeadsetSavesWithoutThumbnailAndNoDialogIsAs
 	EXPECT_FALSE(FVornicVRPackageGameManager::CanAskSaveLocation());
 	Stereo.Reset();
 	EXPECT_TRUE(FVornicVRPackageGameManager::CanAskSaveLocation());
+}
+
+TEST_F(SceneSaveLocation, ASaveNeverPacksOrRemovesAFolderOfTheUsersBesideThePackage)
+{
+	Node(TEXT("Lamp"), FTransform::Identity);
+	// Inside the viewer's own save folder, a folder of the user's is named like a save's working folder.
+	const FString Place = FVornicVRPackageManager::GetVRPackagesSaveDir() / FString::Printf(TEXT("keep-%s"), *FGuid::NewGuid().ToString());
+	const FString Mine = Place / TEXT("Keep_Temp/notes.txt");
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("the user's own notes"), *Mine));
+
+	Book->ExpectClientResult(71, Controller.Get());
+	FVornicVRPackageGameManager::Get().SaveScene(false, 71, World->GetWorld(), Place / TEXT("Keep.vrpackage"));
+	ASSERT_TRUE(WaitFor([&] { return Finished(71) != nullptr; }));
+	EXPECT_TRUE(Finished(71)->bSuccess);
+	TArray<FString> Entries;
+	ASSERT_TRUE(FVornicZipInside::ListEntries(Place / TEXT("Keep.vrpackage"), Entries));
+	EXPECT_FALSE(Entries.ContainsByPredicate([](const FString& E) { return E.Contains(TEXT("notes")); }));
+	EXPECT_TRUE(fs::exists(ToStd(Mine))) << "the user's folder is left as it was";
+	// Nothing else is left beside the package.
+	EXPECT_EQ(std::distance(fs::directory_iterator(ToStd(Place)), fs::directory_iterator()), 2);
+	std::error_code Error;
+	fs::remove_all(ToStd(Place), Error);
+}
+
+TEST_F(SceneSaveLocation, AThumbnailIsNamedInTheDescriptionOnlyOnceItsFileIsWritten)
+{
+	FModuleManager::LoadModuleChecked<IImageWrapperModule>(TEXT("ImageWrapper"));
+	TArray<FColor> Pixels;
+	Pixels.Init(FColor(20, 40, 60, 255), 8 * 4);
+	FPackageData Package;
+	Package.Guid = TEXT("F00D0000-0000-0000-0000-000000000001");
+	// A folder that cannot be made: a file stands where it would be.
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("x"), *ToF(Folder.Path("blocked"))));
+	EXPECT_FALSE(FVornicVRPackageGameManager::AddThumbnail(Package, Pixels, 8, 4, ToF(Folder.Path("blocked/pack"))));
+	EXPECT_TRUE(Package.ImageId.IsEmpty());
+	EXPECT_TRUE(Package.Resources.IsEmpty());
+	// Too few pixels for the size: nothing either.
+	EXPECT_FALSE(FVornicVRPackageGameManager::AddThumbnail(Package, Pixels, 8, 5, ToF(Folder.Path("pack"))));
+	EXPECT_TRUE(Package.Resources.IsEmpty());
+
+	fs::create_directories(Folder.Path("pack"));
+	ASSERT_TRUE(FVornicVRPackageGameManager::AddThumbnail(Package, Pixels, 8, 4, ToF(Folder.Path("pack"))));
+	EXPECT_TRUE(fs::exists(Folder.Path("pack") + "/" + ToStd(Package.ImageId) + ".png"));
+	ASSERT_EQ(Package.Resources.Num(), 1);
+	EXPECT_EQ(Package.Resources[0].Link, TEXT("Shared Packages/F00D0000-0000-0000-0000-000000000001/") + Package.ImageId + TEXT(".png"));
+}
+
+TEST_F(SceneSaveLocation, ASaveWhoseProgramCannotBeMadeKeepsThePackageAndSaysSoUnderSave)
+{
+	Node(TEXT("Lamp"), FTransform::Identity);
+	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
+	ASSERT_NE(UI, nullptr);
+	// No program that makes executables is there.
+	GConfig->SetString(TEXT("VornicShowroom"), TEXT("ExecutablePath"), *ToF(Folder.Path("no-showroom")), GEngineIni);
+	const int32 Before = UI->NumMessageBoxes();
+	Book->ExpectClientResult(72, Controller.Get());
+	FVornicVRPackageGameManager::Get().SaveScene(true, 72, World->GetWorld(), ToF(Resource("Program.vrpackage")));
+	ASSERT_TRUE(WaitFor([&] { return Finished(72) != nullptr; }));
+	EXPECT_TRUE(Finished(72)->bSuccess);
+	EXPECT_TRUE(fs::exists(Resource("Program.vrpackage")));
+	ASSERT_EQ(UI->NumMessageBoxes(), Before + 1);
+	UVornicNewPortalDesktopConfirmModal* Box = UI->GetMessageModal(UI->GetMessageBoxGuids().Last());
+	ASSERT_NE(Box, nullptr);
+	EXPECT_EQ(Box->GetTitleText(), UVornicNewPortalController::LocalizedMessage(TEXT("Save")));
+	EXPECT_EQ(Box->GetMessageText(), UVornicNewPortalController::LocalizedMessage(TEXT("SaveExeFailed")));
+	EXPECT_NE(Box->GetMessageText(), TEXT("SaveExeFailed"));
+	GConfig->SetString(TEXT("VornicShowroom"), TEXT("ExecutablePath"), TEXT(""), GEngineIni);
 }

@@ -5,6 +5,7 @@
 #include "UObject/UObjectGlobals.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Collab/VornicRelaySocket.h"
+#include "Collab/VornicCollab.h"
 
 #include "Containers/Ticker.h"
 #include "TestServers.h"
@@ -199,7 +200,26 @@ TEST(RelaySocket, AMessageThatNamesItsOwnSenderIsDropped)
 	}
 	EXPECT_EQ(static_cast<int32>(Bob.Messages.Last()->GetNumberField(TEXT("from"))), AdaId);
 
-	// Only the top level counts: a nested "from" is a field like any other.
-	EXPECT_FALSE(FVornicRelaySocket::HasSecondSender(TEXT("{\"from\":1,\"t\":\"ev\",\"x\":{\"from\":2},\"s\":\"\\\"from\\\"\"}")));
-	EXPECT_TRUE(FVornicRelaySocket::HasSecondSender(TEXT("{\"from\":1,\"t\":\"ev\",\"from\":2}")));
+	// A name is the same name however it is spelt: escaped, or in other letter case, as the object
+	// reads it. The same name in two different objects is two fields.
+	struct FCase
+	{
+		const TCHAR* Text;
+		bool bTwice;
+	};
+	const FCase Cases[] = {
+		{TEXT(R"({"from":1,"t":"ev","x":{"from":2},"s":"\"from\""})"), false},
+		{TEXT(R"({"from":1,"t":"ev","from":2})"), true},
+		{TEXT(R"({"from":1,"t":"ev","fr\u006fm":2})"), true},
+		{TEXT(R"({"from":1,"t":"ev","FROM":2})"), true},
+		{TEXT(R"({"from":1,"x":{"a":1,"\u0041":2}})"), true},
+		{TEXT(R"({"from":1,"x":[{"a":1},{"a":2}]})"), false},
+		{TEXT(R"({"":1,"":2})"), true},
+		{TEXT(R"({"from":1,"t":"ev","k":"a","x":[1,{"k":2}]})"), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(VornicCollab::HasDuplicateNames(Case.Text), Case.bTwice) << TCHAR_TO_UTF8(Case.Text);
+		EXPECT_EQ(VornicCollab::FromRelayText(Case.Text).IsValid(), !Case.bTwice) << TCHAR_TO_UTF8(Case.Text);
+	}
 }

@@ -25,6 +25,8 @@
 #include "SceneNodes/VornicVRHandsNode.h"
 #include "SceneNodes/VornicVRMaskNode.h"
 
+#include "Misc/OutputDeviceMemory.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -463,47 +465,64 @@ TEST(RoomForward, CounterRowsRaiseOnlyLowerCountersAndRewindForTheReplay)
 	EXPECT_EQ(Data.DerivationCounters.FindRef(Other), 3);
 }
 
-TEST(RoomForward, AStraySyncIsTakenOnlyWhenTheHostsDoesNotComeAndNoAnswerEndsTheWaitWithANotice)
+// A snapshot counts only from the room's host: a stray answer, also one that names its sender host
+// before the host has announced itself, is refused (one log line per sender), the host's is taken,
+// and with no answer from the host the wait ends with a notice.
+TEST(RoomForward, OnlyTheHostsSnapshotCountsAndNoAnswerEndsTheWaitWithANotice)
 {
 	FTestWorld Engine{ViewerInstance()};
 	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
 	FTestRelay Relay;
 	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host});
 	AVornicTransformNode* Lamp = Host.Node(8);
-	for (const bool bStray : {true, false})
+	Lamp->SetVisibility(false, false);
+	for (const bool bHostAnswers : {true, false})
 	{
-		FViewerMachine Late(Engine.GetGameInstance(), bStray ? 3 : 4, false);
+		FViewerMachine Late(Engine.GetGameInstance(), bHostAnswers ? 3 : 4, false);
+		// The ticket names the host's account; the relay lists the host under it and the stray
+		// machine under another.
+		Late.Session->Ticket.HostUserId = 42;
 		AVornicTransformNode* LampThere = Late.Node(8);
 		const FString Id = Late.Session->NodeGuid(LampThere);
-		JoinLate(Relay, Late, Host.PeerId);
-		Late.Session->AddPeer(Host.PeerId);
-		Late.Session->HostPeerId = Host.PeerId;
+		Relay.Join(Late.Session, Late.PeerId);
+		Late.Session->HandleMessage(VornicCollab::FromJson(FString::Printf(
+			TEXT("{\"t\":\"welcome\",\"id\":%d,\"peers\":[{\"id\":1,\"uid\":42},{\"id\":5,\"uid\":9}],\"syncFrom\":1}"), Late.PeerId)).ToSharedRef());
 		Relay.Queue.clear();
 		ASSERT_TRUE(Late.Session->bAwaitingSnapshot);
-		if (bStray)
+		ASSERT_EQ(Late.Session->HostPeerId, -1) << "the host has not announced itself yet";
 		{
-			// Peer 5 answers (twice) before the host: its first answer is set aside, not taken.
+			FScopedLogCapture Log;
 			for (int32 N = 0; N < 2; ++N)
 			{
 				const TSharedPtr<FJsonObject> Stray = VornicCollab::FromJson(FString::Printf(
 					TEXT("{\"t\":\"sync\",\"from\":5,\"state\":{\"hostId\":5,\"vis\":[[\"%s\",%d]]}}"), *Id, N));
 				Late.Session->HandleMessage(Stray.ToSharedRef());
 			}
-			EXPECT_TRUE(LampThere->IsVisible(true));
-			EXPECT_TRUE(Late.Session->bAwaitingSnapshot);
+			EXPECT_EQ(Log.CountMatching(TEXT("\"sync\" from peer 5 refused")), 1);
 		}
-		// The host never answers: after 8 s the set-aside answer is taken, or the wait ends alone.
+		EXPECT_TRUE(LampThere->IsVisible(true));
+		EXPECT_TRUE(Late.Session->bAwaitingSnapshot);
+		if (bHostAnswers)
+		{
+			Host.Session->ProvideSnapshot(Late.PeerId);
+			const TSharedPtr<FJsonObject> Answer = VornicCollab::FromJson(Relay.Queue.back().second);
+			Relay.Queue.clear();
+			Answer->SetNumberField(TEXT("from"), Host.PeerId);
+			Late.Session->HandleMessage(Answer.ToSharedRef());
+			EXPECT_TRUE(Late.Session->bCaughtUp);
+			EXPECT_FALSE(LampThere->IsVisible(true)) << "the host's snapshot hid the lamp";
+		}
+		// Without the host's answer the wait ends after 8 s, with what this machine has.
 		for (int32 Frame = 0; Frame < 9 * 60; ++Frame)
 		{
 			Late.Frame();
 		}
 		EXPECT_TRUE(Late.Session->bCaughtUp);
 		EXPECT_FALSE(Late.Session->bHoldInbound);
-		EXPECT_EQ(LampThere->IsVisible(true), !bStray) << "the first stray answer hid the lamp";
-		EXPECT_EQ(Late.Session->bSnapshotMissed, !bStray);
+		EXPECT_EQ(LampThere->IsVisible(true), !bHostAnswers);
+		EXPECT_EQ(Late.Session->bSnapshotMissed, !bHostAnswers);
 		Relay.Sessions.pop_back();
 	}
-	(void)Lamp;
 }
 
 TEST(RoomForward, ASnapshotOfAnotherSceneIsNotTakenAndDropsWhatWaited)

@@ -490,7 +490,7 @@ TEST_F(RoomNotices, OnlyAWelcomedGuestKeepsItsEventsWhileTheRelayIsAwayAndNotFor
 	const auto Back = [this](int32 Index) {
 		Links[Index]->bOpen = true;
 		FViewerMachine& M = Index == 0 ? Host : Guest;
-		Relay.Welcome(M.Session, M.PeerId);
+		Relay.Rewelcome(M.Session, M.PeerId);
 	};
 	const auto Seq = [](const TCHAR* Guid, double Frame) {
 		const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();

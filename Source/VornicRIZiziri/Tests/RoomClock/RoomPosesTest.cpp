@@ -11,7 +11,9 @@
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabPeerAvatar.h"
 #include "Collab/VornicCollabPeerController.h"
+#include "Collab/VornicRelayKinds.h"
 #include "Collab/VornicRelaySpace.h"
+#include "Math/RandomStream.h"
 #include "Components/StaticMeshComponent.h"
 #include "Components/WidgetComponent.h"
 #include "Engine/GameInstance.h"
@@ -98,8 +100,16 @@ TEST_F(RoomPoses, TheFastPathTakesOnlyPosesItCanAttributeAndKeepsTheNewestOfEach
 		{TEXT("{\"t\":\"pose\",\"p\":[0,1,0]}"), false, -1},
 		{TEXT("{\"t\":\"ev\",\"k\":\"xf\",\"from\":3}"), false, -1},
 		{TEXT("{\"t\":\"pos"), false, -1},
-		// A sender that names a sender itself is not attributed by a text scan.
-		{TEXT("{\"h\":{\"from\":5},\"t\":\"pose\",\"p\":[0,1,0],\"from\":7}"), false, -1},
+		// A nested "from" is another object's field; a second, escaped or other-cased one at the top
+		// is the reader's to judge, so the text takes the parsing way (which drops it).
+		{TEXT("{\"h\":{\"from\":5},\"t\":\"pose\",\"p\":[0,1,0],\"from\":7}"), true, 7},
+		{TEXT("{\"from\":7,\"t\":\"pose\",\"p\":[0,1,0],\"fr\\u006fm\":5}"), false, -1},
+		{TEXT("{\"from\":7,\"t\":\"pose\",\"p\":[0,1,0],\"FROM\":5}"), false, -1},
+		{TEXT("{\"from\":7,\"t\":\"pose\",\"T\":\"ev\",\"k\":\"end\"}"), false, -1},
+		{TEXT("{\"from\":7,\"x\":{\"t\":\"pose\"},\"t\":\"ev\"}"), false, -1},
+		{TEXT("{\"from\":7.5,\"t\":\"pose\"}"), false, -1},
+		{TEXT("{\"from\":07,\"t\":\"pose\"}"), false, -1},
+		{TEXT("{\"from\":7,\"t\":\"pose\"} x"), false, -1},
 		{TEXT("{\"t\":\"pose\",\"p\":[0,1,0],\"from\":99999999999}"), false, -1},
 	};
 	for (const FCase& Case : Cases)
@@ -132,6 +142,72 @@ TEST_F(RoomPoses, TheFastPathTakesOnlyPosesItCanAttributeAndKeepsTheNewestOfEach
 	S->LatestRawPoses.Add(Host.PeerId, TEXT("{\"t\":\"pose\",\"p\":[9,9"));
 	S->ApplyLatestPoses();
 	EXPECT_TRUE(HostAvatar->GetActorLocation().Equals(VornicRelaySpace::ToUE(2, 1.5, -1), 1e-6));
+}
+
+// The fast path against the reader: over many mutations of pose texts (escapes, doubled and
+// re-cased names, nesting, stray characters), whatever the fast path files under a peer parses, when
+// it parses at all, as a pose of exactly that peer; and a kept text that names another sender is not
+// applied.
+TEST_F(RoomPoses, TheFastPathReadsTheSenderAsTheReaderDoes)
+{
+	UVornicCollabSceneSession* S = Guest.Session;
+	const TCHAR* const Seeds[] = {
+		TEXT("{\"t\":\"pose\",\"p\":[0,1,0],\"y\":1.5,\"h\":{\"l\":[1,2,3]},\"from\":3}"),
+		TEXT("{\"from\":12,\"t\":\"pose\",\"m\":\"w\",\"p\":[0.25,1,-3]}"),
+		TEXT("{ \"t\" : \"pose\" , \"s\":\"a b\", \"from\" : 7 }"),
+	};
+	const TCHAR* const Pieces[] = {TEXT("\""), TEXT("\\"), TEXT("\\u0066"), TEXT("\\u006f"), TEXT(","), TEXT(":"), TEXT("{"), TEXT("}"), TEXT("["),
+		TEXT("]"), TEXT(" "), TEXT("9"), TEXT("0"), TEXT("."), TEXT("e"), TEXT("-"), TEXT("\"from\":5,"), TEXT("\"FROM\":5,"), TEXT("\"From\":\"5\","),
+		TEXT("\"t\":\"ev\","), TEXT("\"T\":\"pose\","), TEXT("\"x\":{\"from\":4},"), TEXT("\"fr\\u006fm\":6,"), TEXT("\"k\":\"end\",")};
+	FRandomStream Random(20240501);
+	int32 Taken = 0;
+	int32 TakenAndParsed = 0;
+	for (int32 Round = 0; Round < 60000; ++Round)
+	{
+		FString Text = Seeds[Random.RandRange(0, UE_ARRAY_COUNT(Seeds) - 1)];
+		for (int32 Step = Random.RandRange(1, 3); Step > 0; --Step)
+		{
+			const int32 At = Random.RandRange(0, Text.Len());
+			switch (Random.RandRange(0, 3))
+			{
+			case 0: Text.InsertAt(At, Pieces[Random.RandRange(0, UE_ARRAY_COUNT(Pieces) - 1)]); break;
+			case 1: Text.RemoveAt(FMath::Min(At, Text.Len() - 1), 1); break;
+			case 2:
+			{
+				const int32 Char = FMath::Min(At, Text.Len() - 1);
+				Text[Char] = FChar::IsUpper(Text[Char]) ? FChar::ToLower(Text[Char]) : FChar::ToUpper(Text[Char]);
+				break;
+			}
+			default: Text.InsertAt(At, Text.Mid(Random.RandRange(0, Text.Len() - 1), Random.RandRange(1, 12))); break;
+			}
+		}
+		S->LatestRawPoses.Reset();
+		if (!S->TakeRawPose(Text))
+		{
+			continue;
+		}
+		++Taken;
+		ASSERT_EQ(S->LatestRawPoses.Num(), 1) << TCHAR_TO_UTF8(*Text);
+		const int32 Filed = S->LatestRawPoses.begin()->Key;
+		if (const TSharedPtr<FJsonObject> Parsed = VornicCollab::FromRelayText(Text))
+		{
+			++TakenAndParsed;
+			ASSERT_EQ(VornicRelayKinds::SenderOf(*Parsed), Filed) << TCHAR_TO_UTF8(*Text);
+			ASSERT_TRUE(VornicCollab::JsonString(Parsed, TEXT("t"), FString()).Equals(TEXT("pose"), ESearchCase::IgnoreCase)) << TCHAR_TO_UTF8(*Text);
+		}
+	}
+	// The mutations reach both ways.
+	EXPECT_GT(TakenAndParsed, 1000);
+	EXPECT_GT(Taken, TakenAndParsed);
+
+	// A text kept under one peer that names another goes unapplied.
+	AVornicCollabPeerAvatar* HostAvatar = AvatarOf(Guest, Host.PeerId);
+	ASSERT_NE(HostAvatar, nullptr);
+	const FVector Before = HostAvatar->GetActorLocation();
+	S->LatestRawPoses.Reset();
+	S->LatestRawPoses.Add(Host.PeerId, PoseText(TEXT("\"p\":[5,5,5]"), 9));
+	S->ApplyLatestPoses();
+	EXPECT_TRUE(HostAvatar->GetActorLocation().Equals(Before, 1e-6));
 }
 
 TEST_F(RoomPoses, APoseMovesTheAvatarAndItsHandsAndToleratesPartialFields)

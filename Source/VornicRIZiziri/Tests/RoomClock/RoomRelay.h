@@ -52,6 +52,31 @@ namespace VornicRoomTests
 			Session->HandleMessage(Welcome);
 		}
 
+		// A welcome after a reconnection, as the relay gives it: the machines in the room are listed
+		// (with a catch-up hint naming the first of them when SyncFrom is not -1).
+		void Rewelcome(UVornicCollabSceneSession* Session, int32 PeerId, int32 SyncFrom = -1)
+		{
+			const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
+			Welcome->SetStringField(TEXT("t"), TEXT("welcome"));
+			Welcome->SetNumberField(TEXT("id"), PeerId);
+			TArray<TSharedPtr<FJsonValue>> Peers;
+			for (const std::pair<int32, UVornicCollabSceneSession*>& Other : Sessions)
+			{
+				if (Other.first != PeerId)
+				{
+					const TSharedRef<FJsonObject> Peer = MakeShared<FJsonObject>();
+					Peer->SetNumberField(TEXT("id"), Other.first);
+					Peers.Add(MakeShared<FJsonValueObject>(Peer));
+				}
+			}
+			Welcome->SetArrayField(TEXT("peers"), Peers);
+			if (SyncFrom != -1)
+			{
+				Welcome->SetNumberField(TEXT("syncFrom"), SyncFrom);
+			}
+			Session->HandleMessage(Welcome);
+		}
+
 		// Delivers everything sent so far (and what that sends in turn).
 		void Deliver()
 		{

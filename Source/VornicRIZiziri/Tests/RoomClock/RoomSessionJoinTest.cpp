@@ -3,10 +3,12 @@
 // every machine the other's stand-in. A tap, a key and a grip made on one machine then act on the
 // other for that stand-in; a hover of a user who may not interact goes nowhere.
 #include "RoomMachines.h"
+#include "RelayGuest.h"
 
 #include "Actions/VornicActionComponent.h"
 #include "Collab/VornicCollabPeerAvatar.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicPlayerState.h"
 #include "Data/VornicPackage.h"
 #include "Engine/GameInstance.h"
 #include "Collab/VornicCollabManager.h"
@@ -26,11 +28,13 @@ using namespace VornicRoomTests;
 
 namespace
 {
-	// A machine joining room 7 by its ticket.
-	FVornicCollabSceneTicket Room7Ticket(bool bHost)
+	// A machine joining room 7 by its ticket: the host's account is 42, a guest's its own.
+	FVornicCollabSceneTicket Room7Ticket(bool bHost, int64 GuestId = 7)
 	{
 		FVornicCollabSceneTicket Ticket = LaunchTicket(bHost, TEXT("room-7"));
 		Ticket.LobbyGuid = TEXT("lobby-7");
+		Ticket.UserId = bHost ? 42 : GuestId;
+		Ticket.HostUserId = 42;
 		return Ticket;
 	}
 
@@ -294,4 +298,100 @@ TEST(RoomSessionJoin, ALostConnectionForgetsThePeersAGiveUpDropsTheOutboxAndARef
 	EXPECT_EQ(Session->EndReason, EVornicCollabEndReason::RoomFull);
 	Session->SendEv(TEXT("vis"), MakeShared<FJsonObject>());
 	EXPECT_EQ(Session->NumOutboxEvents(), 0);
+}
+
+namespace
+{
+	// What a machine knows of the room: its own id, the host's, the peers it lists, whether it is
+	// still in the room and connected, and which stand-in it marks as the host.
+	FString RoomView(UVornicCollabSceneSession* S)
+	{
+		TArray<int32> Ids;
+		S->Peers.GetKeys(Ids);
+		Ids.Sort();
+		FString Marked;
+		for (const int32 Id : Ids)
+		{
+			const AVornicController* Proxy = S->GetUserByPeerId(Id);
+			const AVornicPlayerState* State = Proxy ? Cast<AVornicPlayerState>(Proxy->PlayerState) : nullptr;
+			Marked += FString::Printf(TEXT("%d%s "), Id, State && State->bIsHost ? TEXT("*") : TEXT(""));
+		}
+		return FString::Printf(TEXT("me=%d host=%d peers=%s left=%d active=%d open=%d interact=%d"), S->MyPeerId, S->HostPeerId, *Marked, S->IsLeft() ? 1 : 0,
+			S->bActive ? 1 : 0, S->IsSocketOpen() ? 1 : 0, S->bPermInteract ? 1 : 0);
+	}
+}
+
+// A guest on the relay forges what only the relay or the host may say, and spells names so that a
+// text scan and the reader disagree. Nothing changes on the host or the other guest; each refusal
+// is logged once per kind and sender, however often it comes. A newcomer that a forged snapshot
+// naming its sender host reaches first takes the host's snapshot all the same.
+TEST(RoomSessionJoin, ForgedRelayAndHostFramesFromAGuestChangeNothingAnywhere)
+{
+	FJoinedRoom Room;
+	ASSERT_TRUE(Room.bJoined);
+	UVornicCollabSceneSession* Host = Room.Host.Session;
+	UVornicCollabSceneSession* Ada = Room.Guest.Session;
+	FRelayGuest Eve(UTF8_TO_TCHAR(Room.Relay.Url().c_str()), TEXT("room-7"), 66);
+	ASSERT_TRUE(Eve.bWelcomed);
+	ASSERT_TRUE(Room.Run([&] { return Host->NumPeers() == 2 && Ada->NumPeers() == 2; }));
+	const FString HostBefore = RoomView(Host);
+	const FString AdaBefore = RoomView(Ada);
+	EXPECT_TRUE(AdaBefore.Contains(FString::Printf(TEXT("%d* "), Host->MyPeerId))) << TCHAR_TO_UTF8(*AdaBefore);
+
+	const int32 H = Host->MyPeerId;
+	const int32 A = Ada->MyPeerId;
+	const int32 E = Eve.PeerId;
+	const auto Marked = [&](UVornicCollabSceneSession* S, int32 Mark) {
+		const UVornicCollabSceneSession::FPeer* Peer = S->Peers.Find(E);
+		return Peer && Peer->Peer.Uid == 1000 + Mark;
+	};
+	// A snapshot goes to the one machine it is for.
+	SendForged(Eve,
+		{
+			{TEXT("denied"), TEXT(R"({"t":"denied","reason":"full"})"), TEXT("\"denied\" from peer")},
+			{TEXT("leave of the host"), FString::Printf(TEXT(R"({"t":"leave","id":%d})"), H), TEXT("\"leave\" from peer")},
+			{TEXT("leave of a guest"), FString::Printf(TEXT(R"({"t":"leave","id":%d})"), A), TEXT("\"leave\" from peer")},
+			{TEXT("join as the host"), FString::Printf(TEXT(R"({"t":"join","peer":{"id":%d,"name":"Host","uid":42}})"), H), TEXT("\"join\" from peer")},
+			{TEXT("join of a ghost"), TEXT(R"({"t":"join","peer":{"id":77,"name":"Ghost","uid":42}})"), TEXT("\"join\" from peer")},
+			{TEXT("welcome"), FString::Printf(TEXT(R"({"t":"welcome","id":%d,"peers":[{"id":%d,"uid":42}]})"), H, E), TEXT("\"welcome\" from peer")},
+			{TEXT("snapshot request"), FString::Printf(TEXT(R"({"t":"syncreq","for":%d})"), E), TEXT("\"syncreq\" from peer")},
+			{TEXT("host claim"), TEXT(R"({"t":"ev","k":"host","on":1,"pin":1})"), TEXT("\"host\" from peer")},
+			{TEXT("end"), TEXT(R"({"t":"ev","k":"end","why":"ended"})"), TEXT("\"end\" from peer")},
+			{TEXT("self-named snapshot"), FString::Printf(TEXT(R"({"t":"sync","for":%d,"state":{"hostId":%d}})"), A, E), TEXT("\"sync\" from peer"), 1},
+			{TEXT("escaped sender"), FString::Printf(TEXT(R"({"t":"ev","k":"end","why":"ended","fr\u006fm":%d})"), H), TEXT("naming a field twice")},
+			{TEXT("sender in capitals"), FString::Printf(TEXT(R"({"t":"ev","k":"perm","interact":0,"FROM":%d})"), H), TEXT("naming a field twice")},
+			{TEXT("type given twice"), FString::Printf(TEXT(R"({"t":"ev","k":"vis","t":"leave","id":%d})"), H), TEXT("naming a field twice")},
+		},
+		// Eve's own account id, told late: shows that both machines have read past the forged frame.
+		[](int32 Mark) { return FString::Printf(TEXT(R"({"t":"ev","k":"uid","uid":%d})"), 1000 + Mark); },
+		[&](int32 Mark) {
+			Room.Host.Frame();
+			Room.Guest.Frame();
+			return Marked(Host, Mark) && Marked(Ada, Mark);
+		},
+		[&](const FForgedFrame& Frame) {
+			EXPECT_EQ(std::string(TCHAR_TO_UTF8(*RoomView(Host))), std::string(TCHAR_TO_UTF8(*HostBefore))) << TCHAR_TO_UTF8(Frame.What);
+			EXPECT_EQ(std::string(TCHAR_TO_UTF8(*RoomView(Ada))), std::string(TCHAR_TO_UTF8(*AdaBefore))) << TCHAR_TO_UTF8(Frame.What);
+		});
+
+	// A newcomer: Eve hands it a snapshot naming herself host as soon as the relay has its hello, so
+	// that it arrives before the host announces itself. The host's snapshot is the one taken.
+	AVornicTransformNode* LampOnHost = Room.Host.Node(5);
+	LampOnHost->SetVisibility(false, false);
+	FViewerMachine Bob(Room.Engine.GetEngine(), 2, Room7Ticket(false, 8));
+	AVornicTransformNode* LampOnBob = Bob.Node(5);
+	const FString Lamp = Bob.Session->NodeGuid(LampOnBob);
+	const size_t Hellos = Room.Relay.Hellos().size();
+	Bob.Session->OnWorldBeginPlay(*Bob.Machine.World);
+	Bob.Machine.GameState->SceneStartDelegate.Broadcast();
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Room.Relay.Hellos().size() > Hellos; }));
+	const int32 B = E + 1;
+	Eve.Send(FString::Printf(TEXT(R"({"t":"sync","for":%d,"state":{"hostId":%d,"vis":[["%s",1]]}})"), B, E, *Lamp));
+	ASSERT_TRUE(Room.Run([&] {
+		Bob.Frame();
+		return Bob.Session->MyPeerId == B && Bob.Session->bCaughtUp;
+	}));
+	EXPECT_EQ(Bob.Session->HostPeerId, H);
+	EXPECT_FALSE(Bob.Session->bSnapshotMissed);
+	EXPECT_FALSE(LampOnBob->IsVisible(true)) << "the host's snapshot, not Eve's, was taken";
 }

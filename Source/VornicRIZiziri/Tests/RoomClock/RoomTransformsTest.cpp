@@ -260,11 +260,7 @@ TEST_F(RoomTransforms, OnlyTheEndOfAMoveWaitsForTheRelayAndItLeavesInOrder)
 	Guest.Session->SendEv(TEXT("xf"), Final);
 	EXPECT_EQ(Guest.Session->NumOutboxEvents(), 1);
 	Links[1]->bOpen = true;
-	const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
-	Welcome->SetStringField(TEXT("t"), TEXT("welcome"));
-	Welcome->SetNumberField(TEXT("id"), Guest.PeerId);
-	Welcome->SetNumberField(TEXT("syncFrom"), Host.PeerId);
-	Guest.Session->HandleMessage(Welcome);
+	Relay.Rewelcome(Guest.Session, Guest.PeerId, Host.PeerId);
 	// Connected again and waiting for the host's snapshot: a new event goes behind the kept one,
 	// not before it.
 	ASSERT_TRUE(Guest.Session->IsOutboxActive());
@@ -307,11 +303,7 @@ TEST_F(RoomTransforms, AKeptGrabOfANodeAPeerTookIsDroppedAndAKeptReleasePlacesIt
 	ASSERT_EQ(Guest.Session->NumOutboxEvents(), 2);
 
 	Links[1]->bOpen = true;
-	const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
-	Welcome->SetStringField(TEXT("t"), TEXT("welcome"));
-	Welcome->SetNumberField(TEXT("id"), Guest.PeerId);
-	Welcome->SetNumberField(TEXT("syncFrom"), Host.PeerId);
-	Guest.Session->HandleMessage(Welcome);
+	Relay.Rewelcome(Guest.Session, Guest.PeerId, Host.PeerId);
 	// The host's user took the shelf meanwhile; the guest learns it before the kept events leave
 	// (the welcome starts the room's holds anew).
 	Guest.Session->RemoteHolds.Add(Shelf, UVornicCollabSceneSession::FRemoteHold{Host.PeerId, false, false});

@@ -12,6 +12,7 @@
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "GUI/VornicHUD.h"
 #include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicUIManager.h"
@@ -150,7 +151,7 @@ TEST_F(SceneUIActionsTest, OnlyTheSavesAndShareBacksThisShellStartedAreReported)
 	Packages.OnShareBackUploadFailed.Broadcast(TEXT("denied"));
 	EXPECT_EQ(UI->NumMessageBoxes(), 0);
 
-	// A share back asked for while a save runs is refused at the answer, without an overlay.
+	// A share back asked for while a save runs is refused at the answer, without an overlay, and says so.
 	Packages.bSaving = true;
 	Actions->HandleShareBackClicked();
 	ASSERT_TRUE(ModalOpen());
@@ -160,6 +161,10 @@ TEST_F(SceneUIActionsTest, OnlyTheSavesAndShareBacksThisShellStartedAreReported)
 	EXPECT_FALSE(Actions->IsOwnShareBackPending());
 	EXPECT_EQ(UI->NumLoadings(), 0);
 	EXPECT_FALSE(Actions->ShareBackAddedHandle.IsValid());
+	ASSERT_EQ(UI->NumMessageBoxes(), 1);
+	EXPECT_EQ(LastMessage()->GetMessageText(), UVornicNewPortalController::LocalizedMessage(FVornicVRPackageGameManager::ShareBackRunningKey));
+	EXPECT_NE(LastMessage()->GetMessageText(), FVornicVRPackageGameManager::ShareBackRunningKey);
+	UI->DismissMessage(UI->GetMessageBoxGuids().Last());
 
 	// An own share back: its first end is reported once with the service's text, later ends not.
 	Actions->HandleShareBackClicked();

@@ -130,6 +130,8 @@ TEST(SceneUIMobileRoot, TheHudPassesTheTouchCharactersButtonSliderAndSticksToThe
 		FPlayWorld Play;
 		AVornicHUD* Hud = Play.LocalController->GetHUD<AVornicHUD>();
 		ASSERT_NE(Hud, nullptr);
+		// The touch controls belong to the desktop-like modes.
+		Hud->ShowWidget(ENavigationMode::eMobile);
 		UVornicSceneUIMobileRoot* Root = Cast<UVornicSceneUIMobileRoot>(Hud->GetOrCreateSceneUI());
 		ASSERT_NE(Root, nullptr);
 		ASSERT_TRUE(Root->EnsureLayoutBuilt());

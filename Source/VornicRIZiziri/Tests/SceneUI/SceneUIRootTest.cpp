@@ -172,7 +172,10 @@ TEST_F(SceneUIRootTest, AnchoredPopupsOpenBelowFlipUpRightAlignUnderRtlAndKeepOf
 		const FVector2D Wh = PopupSize(Popup);
 		const FVector2D At = PopupPosition(Popup);
 		const bool bRtl = FString(Case.Culture) == TEXT("ar");
-		double X = bRtl ? Case.AnchorAt.X + 100.0 - Wh.X : Case.AnchorAt.X;
+		// The root's canvas mirrors under a right-to-left culture: the anchor (100 wide) shows at the
+		// mirrored place, and the popup lines up with its right edge there.
+		const double AnchorLeft = bRtl ? Size.X - Case.AnchorAt.X - 100.0 : Case.AnchorAt.X;
+		double X = bRtl ? AnchorLeft + 100.0 - Wh.X : AnchorLeft;
 		double Y = Case.AnchorAt.Y + 34.0 + Wh.Y <= Size.Y - 8.0 ? Case.AnchorAt.Y + 34.0 : Case.AnchorAt.Y - Wh.Y - 4.0;
 		X = FMath::Clamp(X, 8.0, FMath::Max(8.0, Size.X - Wh.X - 8.0));
 		Y = FMath::Clamp(Y, 8.0, FMath::Max(8.0, Size.Y - Wh.Y - 8.0));

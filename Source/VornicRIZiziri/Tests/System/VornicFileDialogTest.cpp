@@ -68,8 +68,8 @@ namespace
 		EXPECT_EQ(Dialog->AllowedAfterChoice, TArray<FString>({TEXT("evrpackage")}));
 		EXPECT_EQ(Index, 1);
 		EXPECT_EQ(Files, TArray<FString>({Returned(TEXT("/data/a.evrpackage"))}));
-		// An unknown key is shown as given.
-		EXPECT_EQ(Dialog->Seen.Title, TEXT("SelectFile"));
+		// The title key is looked up in the portal's texts.
+		EXPECT_EQ(Dialog->Seen.Title, TEXT("Choose a file"));
 	}
 
 	TEST_F(FileDialogTest, FilterTexts)

@@ -182,7 +182,7 @@ namespace
 		Info.Title = TEXT("Desk share");
 		Info.Address = TEXT("127.0.0.1:9");
 		Info.File = TEXT("/p.vrpackage");
-		Info.bSaveCopy = true;
+		Info.bKeep = true;
 		const FString PackageUrl = TEXT("http://127.0.0.1:9/p.vrpackage");
 
 		VornicLocalPackage::Open(GameInstance, Info, true);
@@ -223,7 +223,7 @@ namespace
 		FVornicLocalPackageInfo Info;
 		Info.Id = TEXT("SHARE-X");
 		Info.Address = TEXT("127.0.0.1:9");
-		Info.bSaveCopy = true;
+		Info.bKeep = true;
 		VornicLocalPackage::Open(GameInstance, Info, true);
 		World->Tick();
 		EXPECT_EQ(KeptLines(), TArray<FString>({TEXT("PKG-X|SHARE-X")}));

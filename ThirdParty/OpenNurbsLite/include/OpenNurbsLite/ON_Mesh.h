@@ -50,6 +50,8 @@ public:
 	std::vector<ON_3fPoint> m_N;
 	std::vector<ON_2fPoint> m_T;
 	std::vector<ON_MeshFace> m_F;
+	// Unit face normals, one per face once computed (the zero vector for a degenerate face).
+	std::vector<ON_3fVector> m_FN;
 	// Optional per-vertex colours and curvatures, and n-gons as lists of vertex indices.
 	std::vector<ON_Color> m_C;
 	std::vector<ON_SurfaceCurvature> m_K;
@@ -66,6 +68,12 @@ public:
 	// Vertex normals as the unit sum of the unit normals of the faces around each vertex; false
 	// when no face has a normal. A vertex with no such face gets the zero vector.
 	bool ComputeVertexNormals();
+	// One normal per face from FaceNormal; false when no face has one.
+	bool ComputeFaceNormals();
+	bool HasFaceNormals() const { return !m_F.empty() && m_FN.size() == m_F.size(); }
+	// Scale every non-zero normal to unit length.
+	bool UnitizeFaceNormals();
+	bool UnitizeVertexNormals();
 
 	bool HasVertexNormals() const { return !m_V.empty() && m_N.size() == m_V.size(); }
 	bool HasTextureCoordinates() const { return !m_V.empty() && m_T.size() == m_V.size(); }
@@ -76,6 +84,6 @@ public:
 	void CombineIdenticalVertices(bool ignoreNormals, bool ignoreTextureCoordinates, std::map<int, int>* faceMap);
 
 	// The unit normal of face f from the cross product of its diagonals (for a triangle, of two
-	// edges); false for a degenerate face.
+	// edges); false for a degenerate face or one whose corners are not vertices of the mesh.
 	bool FaceNormal(int f, double normal[3]) const;
 };

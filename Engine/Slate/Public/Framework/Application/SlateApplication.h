@@ -208,6 +208,19 @@ public:
 	// Process-wide: kept across application restarts (the engine installs it once).
 	static void SetUnhandledAnalogHandler(FUnhandledAnalogHandler Handler);
 
+	// Input that reached the window while the game thread waited on another program's window (a
+	// desktop file dialog) was meant for that program: the next pump of the window's events drops
+	// the keys, text, mouse and touch input queued until then, so that an Enter typed in the dialog
+	// does not press the focused button again.
+	void DiscardPendingInput() { bDiscardPendingInput = true; }
+	// Whether the window's pump should drop its queued input; asking clears it.
+	bool TakePendingInputDiscard()
+	{
+		const bool bDiscard = bDiscardPendingInput;
+		bDiscardPendingInput = false;
+		return bDiscard;
+	}
+
 	// Routing along a path found by the caller (virtual pointers, tests).
 	FReply RoutePointerDownEvent(const FWidgetPath& WidgetsUnderPointer, const FPointerEvent& PointerEvent);
 	FReply RoutePointerUpEvent(const FWidgetPath& WidgetsUnderPointer, const FPointerEvent& PointerEvent);
@@ -267,6 +280,7 @@ public:
 
 private:
 	FSlateApplication();
+	bool bDiscardPendingInput = false;
 	FSlateUser* FindUser(uint32 UserIndex) const;
 	void ChangeFocus(FSlateUser& User, const TSharedPtr<SWidget>& NewFocus, EFocusCause Cause);
 	// Applies what a reply asks for: capture, release, focus, navigation.

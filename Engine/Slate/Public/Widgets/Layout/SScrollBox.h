@@ -145,6 +145,9 @@ private:
 	bool ScrollBy(float Delta, bool bAnimate);
 	float ClampOffset(float Offset) const;
 	bool IsScrollBarShown() const;
+	// The width (height for a horizontal box) a shown bar takes from the content: its thickness and
+	// the padding on both sides.
+	float ScrollBarLane() const;
 	// The thumb's rectangle in local space, when the bar shows.
 	bool GetThumbRect(const FGeometry& MyGeometry, FSlateRect& OutThumb, FSlateRect& OutTrack) const;
 
@@ -156,6 +159,8 @@ private:
 	bool bScrollBarAlwaysVisible = false;
 	FVector2D ScrollBarThickness = FVector2D(9.0, 9.0);
 	FMargin ScrollBarPadding = FMargin(2.f);
+	// The vertical bar sits on the left (a right-to-left layout), as of the last arrangement.
+	mutable bool bBarOnLeft = false;
 	EAllowOverscroll AllowOverscroll = EAllowOverscroll::Yes;
 	bool bAnimateWheelScrolling = false;
 	float WheelScrollMultiplier = 1.f;

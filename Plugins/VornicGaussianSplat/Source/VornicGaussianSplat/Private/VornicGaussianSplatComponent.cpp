@@ -1,6 +1,8 @@
 #include "VornicGaussianSplatComponent.h"
 
+#include "DrawDebugHelpers.h"
 #include "DynamicRHI.h"
+#include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
 #include "RHICommandList.h"
 #include "RenderingThread.h"
@@ -108,7 +110,7 @@ bool UVornicGaussianSplatComponent::LoadSplatFile(const FString& SplatFilePath, 
 	Record->LocalToWorld = GetLocalToWorldMatrix();
 	Record->OpacityScale = OpacityScale;
 	Record->MaxSplatsPerView = MaxSplatsPerView;
-	Record->bVisible = GetVisibleFlag();
+	Record->bVisible = IsDrawnInWorld();
 	const int32 Rows = (Read->NumPaddedSplats + TextureWidth - 1) / TextureWidth;
 	// The command is the cloud's only holder: its per-slot arrays go once the textures are made.
 	ENQUEUE_RENDER_COMMAND(VornicSplatCreateResources)([Record, Cloud = TSharedPtr<FVornicSplatCloud, ESPMode::ThreadSafe>(Read), Rows](FRHICommandListImmediate& RHICmdList) {
@@ -174,11 +176,17 @@ void UVornicGaussianSplatComponent::PushTransform_GameThread()
 	}
 }
 
+bool UVornicGaussianSplatComponent::IsDrawnInWorld() const
+{
+	// An unregistered component is not drawn; its visible flag counts again once it is registered.
+	return GetVisibleFlag() && IsRegistered();
+}
+
 void UVornicGaussianSplatComponent::PushVisibility_GameThread()
 {
 	if (RenderData)
 	{
-		ENQUEUE_RENDER_COMMAND(VornicSplatSetVisibility)([Record = RenderData.ToSharedRef(), bFlag = GetVisibleFlag()](FRHICommandListImmediate&) {
+		ENQUEUE_RENDER_COMMAND(VornicSplatSetVisibility)([Record = RenderData.ToSharedRef(), bFlag = IsDrawnInWorld()](FRHICommandListImmediate&) {
 			Record->bVisible = bFlag;
 		});
 	}
@@ -199,14 +207,36 @@ void UVornicGaussianSplatComponent::OnRegister()
 
 void UVornicGaussianSplatComponent::OnUnregister()
 {
-	// The cloud stays registered with the renderer.
+	// The cloud stays with the renderer, hidden until the component is registered again.
 	Super::OnUnregister();
+	if (RenderData)
+	{
+		ENQUEUE_RENDER_COMMAND(VornicSplatSetVisibility)([Record = RenderData.ToSharedRef()](FRHICommandListImmediate&) { Record->bVisible = false; });
+	}
 }
 
 void UVornicGaussianSplatComponent::TickComponent(float DeltaTime, enum ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
 {
 	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
-	// The engine layer has no debug line drawing; the sampled spheres are kept for when it does.
+	static IConsoleVariable* const DebugDraw = IConsoleManager::Get().FindConsoleVariable(TEXT("r.Vornic.Splat.DebugDraw"));
+	UWorld* World = GetWorld();
+	if (!DebugDraw || DebugDraw->GetInt() == 0 || DebugSampleSpheres.IsEmpty() || !World)
+	{
+		return;
+	}
+	// This frame's lines: the cloud's box and the sampled chunk spheres, placed by the component.
+	const FTransform& Transform = GetComponentTransform();
+	if (DebugLocalBounds.IsValid)
+	{
+		DrawDebugBox(World, Transform.TransformPosition(DebugLocalBounds.GetCenter()), DebugLocalBounds.GetExtent() * Transform.GetScale3D().GetAbs(),
+			Transform.GetRotation(), DebugBoundsColor);
+	}
+	const double Scale = Transform.GetMaximumAxisScale();
+	for (const FVector4f& Sphere : DebugSampleSpheres)
+	{
+		DrawDebugSphere(World, Transform.TransformPosition(FVector(Sphere.X, Sphere.Y, Sphere.Z)), float(double(Sphere.W) * Scale), DebugSphereSegments,
+			DebugSphereColor);
+	}
 }
 
 void UVornicGaussianSplatComponent::OnVisibilityChanged()

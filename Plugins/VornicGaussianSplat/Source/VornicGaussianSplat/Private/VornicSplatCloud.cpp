@@ -49,9 +49,14 @@ namespace
 		return Out;
 	}
 
+	// Finite records beyond this (a centre or a scale) are kept invisible, as non-finite ones are:
+	// their boxes would overflow the float arithmetic of the bounds, the chunk spheres and the codes.
+	constexpr float MaxMagnitude = 1.0e18f;
+
 	bool IsValid(const FRecord& R)
 	{
-		return std::isfinite(R.X) && std::isfinite(R.Y) && std::isfinite(R.Z) && std::isfinite(R.SX) && std::isfinite(R.SY) && std::isfinite(R.SZ);
+		const auto Within = [](float V) { return std::isfinite(V) && std::fabs(V) <= MaxMagnitude; };
+		return Within(R.X) && Within(R.Y) && Within(R.Z) && Within(R.SX) && Within(R.SY) && Within(R.SZ);
 	}
 
 	float Margin(float SX, float SY, float SZ)

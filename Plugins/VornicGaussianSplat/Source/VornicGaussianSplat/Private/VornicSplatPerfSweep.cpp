@@ -1,7 +1,10 @@
 #include "VornicSplatPerfSweep.h"
 
+#include "DynamicRHI.h"
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformTime.h"
+#include "RenderCore.h"
+#include "SceneRendering.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicSplatPerf, Log, All);
 
@@ -89,9 +92,19 @@ namespace VornicSplatPerf
 			return FMath::Max(1.5, Seconds ? double(Seconds->GetFloat()) : 4.0);
 		}
 
+		// A running sweep measures drawn frames: off screen they are drawn for it.
+		void SetActive(bool bActive)
+		{
+			if (bActive != GActive)
+			{
+				bActive ? FOffScreenFrameReaders::Add() : FOffScreenFrameReaders::Remove();
+			}
+			GActive = bActive;
+		}
+
 		void Start(int32 Mode)
 		{
-			GActive = true;
+			SetActive(true);
 			GResults.Reset();
 			GSteps = Mode == 2 ? GSweepStepsFocused : GSweepSteps;
 			GNumSteps = Mode == 2 ? int32(UE_ARRAY_COUNT(GSweepStepsFocused)) : int32(UE_ARRAY_COUNT(GSweepSteps));
@@ -233,8 +246,9 @@ namespace VornicSplatPerf
 			LastStatsTime = Now;
 			IConsoleVariable* Quality = IConsoleManager::Get().FindConsoleVariable(TEXT("r.Vornic.Splat.QualityScale"));
 			IConsoleVariable* Cutoff = IConsoleManager::Get().FindConsoleVariable(TEXT("r.Vornic.Splat.SigmaCutoff"));
-			UE_LOG(LogVornicSplatPerf, Log, TEXT("Splats: frame %.2f ms (game %.2f, render and GPU not measured), %d drawn, quality %.2f, cutoff %.2f"),
-				GFrameMsSmoothed, GFrameMsSmoothed, Drawn, Quality ? double(Quality->GetFloat()) : 1.0, Cutoff ? double(Cutoff->GetFloat()) : 0.0);
+			UE_LOG(LogVornicSplatPerf, Log, TEXT("Splats: frame %.2f ms (game %.2f, render %.2f, GPU %.2f), %d drawn, quality %.2f, cutoff %.2f"), GFrameMsSmoothed,
+				FPlatformTime::ToMilliseconds(GGameThreadTime), FPlatformTime::ToMilliseconds(GRenderThreadTime), FPlatformTime::ToMilliseconds(RHIGetGPUFrameCycles()),
+				Drawn, Quality ? double(Quality->GetFloat()) : 1.0, Cutoff ? double(Cutoff->GetFloat()) : 0.0);
 		}
 
 		IConsoleVariable* Sweep = SweepVariable();
@@ -244,7 +258,7 @@ namespace VornicSplatPerf
 			if (GActive)
 			{
 				RestoreBaseline();
-				GActive = false;
+				SetActive(false);
 			}
 			return;
 		}
@@ -257,11 +271,13 @@ namespace VornicSplatPerf
 		const double Elapsed = Now - GStepStartTime;
 		if (FrameMs > 0.0 && Elapsed > 1.0)
 		{
-			// The renderer runs on the game thread here and has no GPU timer: the frame is the game
-			// thread's time; GPU and render-thread times are not measured.
+			// The times the engine measured for the last frame (here the game thread draws: its
+			// drawing is the render-thread time).
 			++GSampleCount;
 			GAccumFrameMs += FrameMs;
-			GAccumGameMs += FrameMs;
+			GAccumGpuMs += FPlatformTime::ToMilliseconds(RHIGetGPUFrameCycles());
+			GAccumRenderMs += FPlatformTime::ToMilliseconds(GRenderThreadTime);
+			GAccumGameMs += FPlatformTime::ToMilliseconds(GGameThreadTime);
 		}
 		if (Elapsed < StepSeconds())
 		{
@@ -287,7 +303,7 @@ namespace VornicSplatPerf
 		}
 		LogSummary();
 		RestoreBaseline();
-		GActive = false;
+		SetActive(false);
 		if (Sweep)
 		{
 			Sweep->Set(TEXT("0"), ECVF_SetByConsole);

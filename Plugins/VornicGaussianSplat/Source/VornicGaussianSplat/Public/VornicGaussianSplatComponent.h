@@ -62,9 +62,16 @@ public:
 
 	// Attribute textures are this many texels wide.
 	static constexpr int32 TextureWidth = 2048;
+	// The debug draw (r.Vornic.Splat.DebugDraw): the bounds' box and each sampled sphere as three
+	// circles of this many lines.
+	static constexpr int32 DebugSphereSegments = 12;
+	static constexpr FColor DebugBoundsColor = FColor(255, 200, 0, 255);
+	static constexpr FColor DebugSphereColor = FColor(0, 200, 255, 255);
 
 private:
 	FMatrix GetLocalToWorldMatrix() const;
+	// Visible and registered: what the renderer is told.
+	bool IsDrawnInWorld() const;
 };
 
 namespace VornicSplatComponentLocal

@@ -56,9 +56,11 @@ public:
 	static constexpr int64 BlockSplats = 65536;
 
 	// Reads the file into OutCloud; false (and the cloud empty) for a size that is not 1 to
-	// 4,194,304 whole records, a file that cannot be read, a file with no finite record, or when
-	// *CancelFlag is true before a block. The expected count is not needed: the size tells it. Flat
-	// (2D) splats get a thickness of a quarter of their smaller other axis.
+	// 4,194,304 whole records, a file that cannot be read, a file with no valid record, or when
+	// *CancelFlag is true before a block. A record is valid when its centre and scale are finite
+	// and within 1e18; the others keep a slot but are invisible and widen nothing. The expected
+	// count is not needed: the size tells it. Flat (2D) splats get a thickness of a quarter of their
+	// smaller other axis.
 	static bool LoadFromFile(const FString& SplatFilePath, uint64 ExpectedCount, FVornicSplatCloud& OutCloud, bool bIs2DGS, const bool* CancelFlag);
 
 	// IEEE 754 binary16 bits of a float, rounded to nearest even; too large: infinity.

@@ -1,10 +1,12 @@
 // The splat component: the shared record it hands to the render thread (attribute textures of 2048
 // texels a row, chunks and centres for sorting), the settings and pushes that reach the record, the
-// debug samples, when the record is registered with the renderer and released, and the test spawn.
+// debug samples and their drawing, when the record is drawn, registered with the renderer and
+// released, and the test spawn.
 #include "VornicGaussianSplatComponent.h"
 #include "VornicGaussianSplatModule.h"
 #include "VornicGaussianSplatRendering.h"
 
+#include "DrawDebugHelpers.h"
 #include "DynamicRHI.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
@@ -130,10 +132,18 @@ TEST_F(SplatComponent, SettingsAndPushesReachTheRecord)
 	Component->SetVisibility(true);
 	EXPECT_TRUE(Record->bVisible);
 
-	// Unregistering leaves the cloud drawn; destroying the component releases it.
+	// An unregistered component is not drawn, though its cloud stays with the renderer; it is
+	// drawn again once registered. Destroying the component releases the cloud.
 	Component->UnregisterComponent();
 	EXPECT_TRUE(IsRegistered(Record));
+	EXPECT_FALSE(Record->bVisible);
 	Component->RegisterComponent();
+	EXPECT_TRUE(Record->bVisible);
+	Component->SetVisibility(false);
+	Component->UnregisterComponent();
+	Component->RegisterComponent();
+	EXPECT_FALSE(Record->bVisible) << "registering keeps the component's own flag";
+	Component->SetVisibility(true);
 	Component->DestroyComponent();
 	Component->ConditionalBeginDestroy();
 	EXPECT_FALSE(IsRegistered(Record));
@@ -152,6 +162,42 @@ TEST_F(SplatComponent, DebugSamplesEveryStrideOfChunks)
 	EXPECT_TRUE(Component->DebugSampleSpheres.IsEmpty());
 	EXPECT_TRUE(Component->DebugLocalBounds.IsValid);
 	Count->Set(TEXT("64"));
+}
+
+TEST_F(SplatComponent, TheDebugDrawShowsTheBoundsAndTheSampledSpheresWhereTheComponentIs)
+{
+	IConsoleVariable* DebugDraw = IConsoleManager::Get().FindConsoleVariable(TEXT("r.Vornic.Splat.DebugDraw"));
+	ASSERT_NE(DebugDraw, nullptr);
+	ASSERT_TRUE(Component->LoadSplatFile(Row("thousand.splat", 64000), 0, false));
+	ASSERT_EQ(Component->DebugSampleSpheres.Num(), 67);
+	Component->SetWorldLocation(FVector(0, 0, 500));
+	Component->SetWorldScale3D(FVector(2.0));
+	UWorld* Now = World.GetWorld();
+	World.Tick();
+	EXPECT_TRUE(GetDebugLines(Now).IsEmpty()) << "off by default";
+
+	DebugDraw->Set(TEXT("1"));
+	World.Tick();
+	const TArray<FBatchedLine>& Lines = GetDebugLines(Now);
+	ASSERT_EQ(Lines.Num(), 12 + 67 * 3 * UVornicGaussianSplatComponent::DebugSphereSegments);
+	// The first twelve are the cloud's box, placed and scaled as the component is.
+	FBox Drawn(ForceInit);
+	for (int32 Index = 0; Index < 12; ++Index)
+	{
+		Drawn += Lines[Index].Start;
+		Drawn += Lines[Index].End;
+	}
+	const FBox Expected = Component->DebugLocalBounds.TransformBy(Component->GetComponentTransform());
+	EXPECT_TRUE(Drawn.Min.Equals(Expected.Min, 1e-3) && Drawn.Max.Equals(Expected.Max, 1e-3)) << TCHAR_TO_UTF8(*Drawn.ToString());
+	// Each sphere's lines lie at its radius, doubled with the component, around its centre.
+	const FVector4f& First = Component->DebugSampleSpheres[0];
+	const FVector Center = Component->GetComponentTransform().TransformPosition(FVector(First.X, First.Y, First.Z));
+	EXPECT_NEAR((Lines[12].Start - Center).Size(), 2.0 * First.W, 1e-2);
+
+	// Switched off, the lines go with the next frame.
+	DebugDraw->Set(TEXT("0"));
+	World.Tick();
+	EXPECT_TRUE(GetDebugLines(Now).IsEmpty());
 }
 
 TEST_F(SplatComponent, AttributeTexturesHoldTwoThousandAndFortyEightSlotsARow)

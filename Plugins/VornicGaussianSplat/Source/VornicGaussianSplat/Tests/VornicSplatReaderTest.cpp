@@ -182,6 +182,31 @@ TEST_F(SplatReader, NonFiniteRecordsKeepSlotsButNeitherShowNorWiden)
 	EXPECT_EQ(Visible, 1);
 }
 
+TEST_F(SplatReader, FiniteRecordsTooLargeToHoldAreInvisibleAndKeepTheBoundsFinite)
+{
+	// One ordinary splat, then finite ones whose boxes no float holds.
+	std::vector<FSplat> Splats(4);
+	Splats[0].X = -1;
+	Splats[0].SX = Splats[0].SY = Splats[0].SZ = 0.5f;
+	Splats[1].SX = 3e38f;
+	Splats[2].Y = 3e38f;
+	Splats[3].Z = -2e38f;
+	Splats[3].SZ = 1e38f;
+	ASSERT_TRUE(Load(Write("huge.splat", Splats)));
+	EXPECT_EQ(Cloud.NumSplats, 4);
+	EXPECT_EQ(Cloud.Bounds.Min, FVector3f(-0.5f, -1.5f, -1.5f));
+	EXPECT_EQ(Cloud.Bounds.Max, FVector3f(2.5f, 1.5f, 1.5f));
+	ASSERT_EQ(Cloud.Chunks.Num(), 1);
+	EXPECT_TRUE(FMath::IsFinite(Cloud.Chunks[0].Radius));
+	EXPECT_NEAR(Cloud.Chunks[0].Radius, FVector3f(1.5f, 1.5f, 1.5f).Size(), 1e-5);
+	int32 Visible = 0;
+	for (int32 Slot = 0; Slot < 4; ++Slot)
+	{
+		Visible += Cloud.PositionOpacity[Slot].W > 0 ? 1 : 0;
+	}
+	EXPECT_EQ(Visible, 1);
+}
+
 TEST_F(SplatReader, SlotsFollowTheMortonOrderAndKeepFileOrderForEqualCentres)
 {
 	// The red byte numbers the records; corners of a unit cube (in the engine's frame, x = -file x).

@@ -649,6 +649,7 @@ TEST(SplatPerfSweep, StepsRunFromTheValuesBeforeTheSweepAndPutThemBack)
 	Sweep->Set(TEXT("2"), ECVF_SetByConsole);
 	TickAt(Now);
 	ASSERT_TRUE(GActive);
+	EXPECT_TRUE(FOffScreenFrameReaders::Any()) << "off screen, the measured frames are drawn";
 	EXPECT_EQ(GNumSteps, 9);
 	EXPECT_EQ(MaxFPS->GetInt(), 0) << "steps run uncapped";
 	bool bSawCutoff = false;
@@ -672,6 +673,7 @@ TEST(SplatPerfSweep, StepsRunFromTheValuesBeforeTheSweepAndPutThemBack)
 	}
 	EXPECT_TRUE(bSawCutoff);
 	EXPECT_FALSE(GActive);
+	EXPECT_FALSE(FOffScreenFrameReaders::Any());
 	EXPECT_EQ(GResults.Num(), 9);
 	EXPECT_NEAR(Frames, 9 * 90, 12);
 	EXPECT_EQ(Sweep->GetInt(), 0);
@@ -692,6 +694,7 @@ TEST(SplatPerfSweep, StepsRunFromTheValuesBeforeTheSweepAndPutThemBack)
 	Sweep->Set(TEXT("0"), ECVF_SetByConsole);
 	TickAt(Now += 1.0 / 60.0);
 	EXPECT_FALSE(GActive);
+	EXPECT_FALSE(FOffScreenFrameReaders::Any());
 	EXPECT_FLOAT_EQ(Cutoff->GetFloat(), 2.8f);
 	EXPECT_EQ(MaxFPS->GetInt(), 60);
 	EXPECT_TRUE(GResults.IsEmpty() || GResults.Num() == 1);

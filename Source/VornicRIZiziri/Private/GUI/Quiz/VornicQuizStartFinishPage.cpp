@@ -16,6 +16,7 @@
 #include "GUI/Quiz/VornicTextAnswerButton.h"
 #include "MediaPlayer.h"
 #include "MediaSource.h"
+#include "MediaTexture.h"
 #include "Misc/Timespan.h"
 #include "SceneNodes/VornicTransformNode.h"
 
@@ -101,6 +102,15 @@ bool UVornicQuizStartFinishPage::Initialize()
 		if (BackButton)
 		{
 			BackButton->OnClicked.AddUniqueDynamic(this, &UVornicQuizStartFinishPage::OnBackClicked);
+		}
+		// The clip area shows the submit player's picture.
+		if (IsValid(SubmitPlayer) && SubmitQuizAnimation)
+		{
+			UMediaTexture* Clip = NewObject<UMediaTexture>(this);
+			Clip->AutoClear = true;
+			Clip->ClearColor = FLinearColor::Transparent;
+			Clip->SetMediaPlayer(SubmitPlayer);
+			SubmitQuizAnimation->SetBrushResourceObject(Clip);
 		}
 	}
 	return bInitialized;
@@ -240,6 +250,14 @@ void UVornicQuizStartFinishPage::MediaOpened(FString Url)
 	SetShown(AnimationParent, ESlateVisibility::Visible);
 	SetShown(StartParent, ESlateVisibility::Collapsed);
 	SetShown(BackParent, ESlateVisibility::Hidden);
+	// The clip is shown at its own size.
+	const FIntPoint ClipSize = IsValid(SubmitPlayer) ? SubmitPlayer->GetVideoTrackDimensions() : FIntPoint(0, 0);
+	if (SubmitQuizAnimation && ClipSize.X > 0 && ClipSize.Y > 0)
+	{
+		FSlateBrush Brush = SubmitQuizAnimation->GetBrush();
+		Brush.SetImageSize(FVector2D(ClipSize.X, ClipSize.Y));
+		SubmitQuizAnimation->SetBrush(Brush);
+	}
 }
 
 void UVornicQuizStartFinishPage::EndReached()

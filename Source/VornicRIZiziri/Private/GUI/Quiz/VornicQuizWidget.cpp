@@ -301,6 +301,11 @@ void UVornicQuizWidget::OnBackButtonClicked()
 
 void UVornicQuizWidget::ReturnToQuiz()
 {
+	// A finished quiz is not entered again (its page may still show Back until the clip opens).
+	if (bQuizFinished)
+	{
+		return;
+	}
 	ShowQuestionArea();
 	UVornicQuestionWidget* Last = GetActiveQuestionWidget();
 	EnterQuestion(Last);

@@ -57,13 +57,27 @@ FString UVornicQuizWidget::GetQuestionActivityIRI(const FString& QuestionText) c
 
 FString UVornicQuizWidget::MakeChoiceId(const FString& Text, TSet<FString>& Used)
 {
-	FString Id = Text.ToLower();
-	// Blanks, tabs and line breaks alike become "-".
-	for (TCHAR& Char : Id)
+	// White space of every kind (blanks, tabs, line breaks, no-break spaces) becomes "-"; brackets
+	// are percent-encoded, since responses and patterns join ids with "[,]".
+	FString Id;
+	Id.Reserve(Text.Len());
+	for (const TCHAR Char : Text.ToLower())
 	{
-		if (Char == TEXT(' ') || Char == TEXT('\t') || Char == TEXT('\n') || Char == TEXT('\r'))
+		if (FChar::IsWhitespace(Char))
 		{
-			Char = TEXT('-');
+			Id.AppendChar(TEXT('-'));
+		}
+		else if (Char == TEXT('['))
+		{
+			Id += TEXT("%5B");
+		}
+		else if (Char == TEXT(']'))
+		{
+			Id += TEXT("%5D");
+		}
+		else
+		{
+			Id.AppendChar(Char);
 		}
 	}
 	FString Chosen = Id;

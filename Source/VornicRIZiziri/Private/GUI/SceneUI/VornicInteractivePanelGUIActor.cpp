@@ -449,8 +449,54 @@ void AVornicInteractivePanelGUIActor::OnMouseWheel(float Amount, int32 Interacti
 
 // In-page video --------------------------------------------------------------------------------------
 
+bool AVornicInteractivePanelGUIActor::IsVideoId(const FString& Id, bool bNumbered)
+{
+	constexpr int32 MaxKey = 32;
+	constexpr int32 MaxNumber = 9;
+	int32 Colon = INDEX_NONE;
+	const bool bHasColon = Id.FindChar(TEXT(':'), Colon);
+	if (bHasColon != bNumbered)
+	{
+		return false;
+	}
+	const int32 KeyLen = bHasColon ? Colon : Id.Len();
+	if (KeyLen < 1 || KeyLen > MaxKey)
+	{
+		return false;
+	}
+	for (int32 Index = 0; Index < KeyLen; ++Index)
+	{
+		if (!FChar::IsAlnum(Id[Index]) || Id[Index] >= 0x80)
+		{
+			return false;
+		}
+	}
+	if (!bNumbered)
+	{
+		return true;
+	}
+	const FString Number = Id.Mid(Colon + 1);
+	if (Number.IsEmpty() || Number.Len() > MaxNumber || Number[0] == TEXT('0'))
+	{
+		return false;
+	}
+	for (const TCHAR Char : Number)
+	{
+		if (Char < TEXT('0') || Char > TEXT('9'))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
 void AVornicInteractivePanelGUIActor::HandlePageVideo(const FString& Id, const FString& Op, const FString& Arg)
 {
+	const bool bPageOp = Op.Equals(TEXT("page"), ESearchCase::IgnoreCase);
+	if (!IsVideoId(Id, !bPageOp))
+	{
+		return;
+	}
 	// The first command of another document stops every video of the previous one.
 	FString PageKey = Id;
 	Id.Split(TEXT(":"), &PageKey, nullptr);
@@ -460,7 +506,7 @@ void AVornicInteractivePanelGUIActor::HandlePageVideo(const FString& Id, const F
 		CurrentPageKey = PageKey;
 	}
 	const FString Key = Id.ToLower();
-	if (Op.Equals(TEXT("page"), ESearchCase::IgnoreCase))
+	if (bPageOp)
 	{
 		return;
 	}
@@ -475,6 +521,15 @@ void AVornicInteractivePanelGUIActor::HandlePageVideo(const FString& Id, const F
 		// Only web addresses reach the player; the page shows anything else as unavailable.
 		if (!Address.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase) && !Address.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase))
 		{
+			return;
+		}
+		if (Videos.Num() >= MaxVideos)
+		{
+			if (!bLoggedVideoCap)
+			{
+				bLoggedVideoCap = true;
+				UE_LOG(LogTemp, Warning, TEXT("A panel page hands over more than %d videos; the others are not played (later ones are not logged)"), MaxVideos);
+			}
 			return;
 		}
 		TArray<FString> Words;

@@ -51,9 +51,9 @@ void UVornicSceneUIFpsCounter::BuildLayout()
 
 TSharedRef<SWidget> UVornicSceneUIFpsCounter::RebuildWidget()
 {
-	TSharedRef<SWidget> Built = Super::RebuildWidget();
-	Built->SetFlowDirectionPreference(EFlowDirectionPreference::LeftToRight);
-	return Built;
+	// The figures read left to right in every language.
+	FlowDirectionPreference = EFlowDirectionPreference::LeftToRight;
+	return Super::RebuildWidget();
 }
 
 void UVornicSceneUIFpsCounter::ApplyText()

@@ -1,8 +1,9 @@
 #include "GUI/SceneUI/VornicSceneUIKeyboard.h"
 
 #include "Components/Border.h"
-#include "Components/Button.h"
 #include "Components/HorizontalBox.h"
+#include "Components/Image.h"
+#include "Components/Overlay.h"
 #include "Components/PanelWidget.h"
 #include "Components/ScrollBox.h"
 #include "Components/SizeBox.h"
@@ -10,22 +11,19 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Engine/World.h"
+#include "Fonts/FontMeasure.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/VornicKeyboardLayouts.h"
 #include "GUI/SceneUI/VornicSceneUIStyle.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "Misc/Optional.h"
-#include "Styling/SlateTypes.h"
+#include "Rendering/SlateRenderer.h"
 #include "TimerManager.h"
 
 namespace VornicSceneUIKeyboardParts
 {
-	// Key looks.
-	constexpr int32 KeyLookOutlined = 0;
-	constexpr int32 KeyLookPrimary = 1;
-	constexpr int32 KeyLookDanger = 2;
 	constexpr float KeyHeight = 44.f;
 	constexpr float KeyGap = 5.f;
 
@@ -98,44 +96,53 @@ void UVornicSceneUIKeyboard::BuildLayout()
 	RebuildKeys();
 }
 
-UButton* UVornicSceneUIKeyboard::BuildKey(const FString& Label, const FName& Glyph, const FString& Tooltip, int32 Look, float FontSize, UTextBlock** OutLabel)
+UVornicNewPortalTextButton* UVornicSceneUIKeyboard::NewKey(const FString& Label, EVornicNewPortalTextButtonVariant Variant, const FName& Glyph, int32 FontSize)
 {
-	UButton* Key = NewWidget<UButton>(nullptr);
+	UVornicNewPortalTextButton* Key = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass());
 	if (!Key)
 	{
 		return nullptr;
 	}
-	Key->SetStyle(Look == VornicSceneUIKeyboardParts::KeyLookPrimary ? FVornicNewPortalStyle::PrimaryButtonStyle(FVornicNewPortalStyle::ControlRadius)
-							   : Look == VornicSceneUIKeyboardParts::KeyLookDanger ? FVornicNewPortalStyle::ButtonStyle(FVornicNewPortalStyle::Red(), FVornicNewPortalStyle::Red(),
-													  FVornicNewPortalStyle::Red(), FVornicNewPortalStyle::ControlRadius, FLinearColor::Transparent,
-													  FLinearColor::Transparent, 0.f)
-												: FVornicNewPortalStyle::OutlinedButtonStyle(FVornicNewPortalStyle::ControlRadius));
+	Key->Configure(Label, Variant, Glyph, Glyph.IsNone() ? 0.f : 19.f, FontSize, FMargin(0.f), VornicSceneUIKeyboardParts::KeyHeight, HAlign_Center, NAME_None);
 	// Keys never take the keyboard focus from the edited field, and fire on the press.
-	Key->IsFocusable = false;
-	Key->SetClickMethod(EButtonClickMethod::MouseDown);
-	Key->SetTouchMethod(EButtonTouchMethod::Down);
-	if (!Tooltip.IsEmpty())
+	Key->bFocusable = false;
+	Key->bPressOnDown = true;
+	return Key;
+}
+
+UVornicNewPortalTextButton* UVornicSceneUIKeyboard::BuildCharKey(TCHAR Character)
+{
+	UVornicNewPortalTextButton* Key = NewKey(FString::Chr(Character), EVornicNewPortalTextButtonVariant::Outlined, NAME_None, 20);
+	if (Key)
 	{
-		Key->SetToolTipText(FText::FromString(Tooltip));
-	}
-	UWidget* Content = nullptr;
-	if (!Glyph.IsNone())
-	{
-		Content = NewIcon(Glyph, 19.f, Look == VornicSceneUIKeyboardParts::KeyLookOutlined ? FVornicNewPortalStyle::Text() : FVornicNewPortalStyle::OnAccent());
-	}
-	else
-	{
-		UTextBlock* Text = NewText(Label, FontSize, Look == VornicSceneUIKeyboardParts::KeyLookOutlined ? FVornicNewPortalStyle::Text() : FVornicNewPortalStyle::OnAccent());
-		if (OutLabel)
+		TWeakObjectPtr<UVornicSceneUIKeyboard> WeakThis(this);
+		Key->OnClicked.AddWeakLambda(this, [WeakThis, Character]()
 		{
-			*OutLabel = Text;
-		}
-		Content = Text;
+			if (UVornicSceneUIKeyboard* Self = WeakThis.Get())
+			{
+				Self->PressCharacter(Character);
+			}
+		});
 	}
-	if (Content)
+	return Key;
+}
+
+UVornicNewPortalTextButton* UVornicSceneUIKeyboard::BuildLabelKey(const FString& Label, const FString& Tooltip, EVornicNewPortalTextButtonVariant Variant)
+{
+	UVornicNewPortalTextButton* Key = NewKey(Label, Variant, NAME_None, 16);
+	if (Key)
 	{
-		Content->SetVisibility(ESlateVisibility::HitTestInvisible);
-		Key->AddChild(Content);
+		SetPortalTooltip(Key, Tooltip);
+	}
+	return Key;
+}
+
+UVornicNewPortalTextButton* UVornicSceneUIKeyboard::BuildIconKey(const FName& Glyph, const FString& Tooltip, EVornicNewPortalTextButtonVariant Variant)
+{
+	UVornicNewPortalTextButton* Key = NewKey(FString(), Variant, Glyph, 16);
+	if (Key)
+	{
+		SetPortalTooltip(Key, Tooltip);
 	}
 	return Key;
 }
@@ -163,7 +170,7 @@ void UVornicSceneUIKeyboard::AddBlank(UHorizontalBox* Row, float Width)
 	}
 }
 
-UHorizontalBox* UVornicSceneUIKeyboard::BuildKeyRow(const FString& Characters)
+UHorizontalBox* UVornicSceneUIKeyboard::BuildKeyRow(const FString& Characters, float LeadingSpace)
 {
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
 	if (!Row)
@@ -171,18 +178,13 @@ UHorizontalBox* UVornicSceneUIKeyboard::BuildKeyRow(const FString& Characters)
 		return nullptr;
 	}
 	Row->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
-	TWeakObjectPtr<UVornicSceneUIKeyboard> WeakThis(this);
+	if (LeadingSpace > 0.f)
+	{
+		AddBlank(Row, LeadingSpace);
+	}
 	for (const TCHAR Character : Characters)
 	{
-		UButton* Key = BuildKey(FString::Chr(Character), NAME_None, FString(), VornicSceneUIKeyboardParts::KeyLookOutlined, 20.f);
-		UVornicNewPortalClickProxy::Bind(this, Key, [WeakThis, Character]()
-		{
-			if (UVornicSceneUIKeyboard* Self = WeakThis.Get())
-			{
-				Self->PressCharacter(Character);
-			}
-		});
-		AddKey(Row, Key, KeySize, true);
+		AddKey(Row, BuildCharKey(Character), KeySize, true);
 	}
 	return Row;
 }
@@ -193,17 +195,21 @@ void UVornicSceneUIKeyboard::RebuildKeys()
 	{
 		return;
 	}
+	using EVariant = EVornicNewPortalTextButtonVariant;
 	UpdateKeyMetrics();
 	KeyRows->ClearChildren();
 	ShiftKey = nullptr;
-	ShiftLabel = nullptr;
 	LayerKey = nullptr;
-	LanguageLabel = nullptr;
+	LanguageKey = nullptr;
 	const float K = KeySize;
 	TWeakObjectPtr<UVornicSceneUIKeyboard> WeakThis(this);
-	const auto Bind = [this, WeakThis](UButton* Key, void (*Action)(UVornicSceneUIKeyboard&))
+	const auto Bind = [this, WeakThis](UVornicNewPortalTextButton* Key, void (*Action)(UVornicSceneUIKeyboard&))
 	{
-		UVornicNewPortalClickProxy::Bind(this, Key, [WeakThis, Action]()
+		if (!Key)
+		{
+			return;
+		}
+		Key->OnClicked.AddWeakLambda(this, [WeakThis, Action]()
 		{
 			if (UVornicSceneUIKeyboard* Self = WeakThis.Get())
 			{
@@ -211,14 +217,18 @@ void UVornicSceneUIKeyboard::RebuildKeys()
 			}
 		});
 	};
-	UHorizontalBox* Rows[5] = {BuildKeyRow(RowCharacters(0)), BuildKeyRow(RowCharacters(1)), BuildKeyRow(RowCharacters(2)), nullptr, nullptr};
+	UHorizontalBox* Rows[5] = {BuildKeyRow(RowCharacters(0), 0.f), BuildKeyRow(RowCharacters(1), 0.f), BuildKeyRow(RowCharacters(2), 0.f), nullptr, nullptr};
 	// Row 1 ends with Backspace, row 2 with Enter.
-	UButton* Backspace = BuildKey(FString(), TEXT("delete"), VornicNewPortalLoc(TEXT("KeyBackspaceHint"), TEXT("Backspace")), VornicSceneUIKeyboardParts::KeyLookOutlined, 16.f);
+	UVornicNewPortalTextButton* Backspace = BuildIconKey(TEXT("delete"), VornicNewPortalLoc(TEXT("KeyBackspaceHint"), TEXT("Backspace")), EVariant::Outlined);
+	if (Backspace)
+	{
+		Backspace->IconColorOverride = FVornicNewPortalStyle::Red();
+	}
 	Bind(Backspace, [](UVornicSceneUIKeyboard& Self) { Self.OnKeyAction.Broadcast(EVornicKeyboardAction::Backspace); });
 	AddKey(Rows[1], Backspace, 1.5f * K, false);
 	if (bShowEnterKey)
 	{
-		UButton* Enter = BuildKey(FString(), TEXT("corner-down-left"), VornicNewPortalLoc(TEXT("KeyEnter"), TEXT("Enter")), VornicSceneUIKeyboardParts::KeyLookPrimary, 16.f);
+		UVornicNewPortalTextButton* Enter = BuildIconKey(TEXT("corner-down-left"), VornicNewPortalLoc(TEXT("KeyEnter"), TEXT("Enter")), EVariant::Primary);
 		Bind(Enter, [](UVornicSceneUIKeyboard& Self) { Self.OnKeyAction.Broadcast(EVornicKeyboardAction::Enter); });
 		AddKey(Rows[2], Enter, 2.5f * K, false);
 	}
@@ -236,14 +246,14 @@ void UVornicSceneUIKeyboard::RebuildKeys()
 	else
 	{
 		const FString ShiftText = bCapsLock ? VornicNewPortalLoc(TEXT("KeyCaps"), TEXT("CAPS")) : VornicNewPortalLoc(TEXT("KeyShift"), TEXT("Shift"));
-		ShiftKey = BuildKey(ShiftText, NAME_None, VornicNewPortalLoc(TEXT("KeyShiftHint"), TEXT("Shift (double tap locks)")),
-			bShift || bCapsLock ? VornicSceneUIKeyboardParts::KeyLookPrimary : VornicSceneUIKeyboardParts::KeyLookOutlined, 16.f, &ShiftLabel);
+		ShiftKey = BuildLabelKey(ShiftText, VornicNewPortalLoc(TEXT("KeyShiftHint"), TEXT("Shift (double tap locks)")),
+			bShift || bCapsLock ? EVariant::Primary : EVariant::Outlined);
 		Bind(ShiftKey, [](UVornicSceneUIKeyboard& Self) { Self.PressShift(); });
 		AddKey(Rows[3], ShiftKey, 1.5f * K, true);
 	}
-	if (UHorizontalBox* Letters = BuildKeyRow(RowCharacters(3)))
+	for (const TCHAR Character : RowCharacters(3))
 	{
-		AddTo(Rows[3], Letters, HAlign_Fill, VAlign_Fill);
+		AddKey(Rows[3], BuildCharKey(Character), K, true);
 	}
 	if (bSymbols)
 	{
@@ -251,35 +261,23 @@ void UVornicSceneUIKeyboard::RebuildKeys()
 	}
 	else
 	{
-		for (const TCHAR Punctuation : {TCHAR(','), TCHAR('.')})
-		{
-			UButton* Key = BuildKey(FString::Chr(Punctuation), NAME_None, FString(), VornicSceneUIKeyboardParts::KeyLookOutlined, 20.f);
-			UVornicNewPortalClickProxy::Bind(this, Key, [WeakThis, Punctuation]()
-			{
-				if (UVornicSceneUIKeyboard* Self = WeakThis.Get())
-				{
-					Self->PressCharacter(Punctuation);
-				}
-			});
-			AddKey(Rows[3], Key, K, Punctuation == TCHAR(','));
-		}
+		AddKey(Rows[3], BuildCharKey(TCHAR(',')), K, true);
+		AddKey(Rows[3], BuildCharKey(TCHAR('.')), K, false);
 	}
 
 	// Row 4: layer, space, language, close.
 	Rows[4] = NewWidget<UHorizontalBox>(nullptr);
-	UTextBlock* LayerLabel = nullptr;
-	LayerKey = BuildKey(bSymbols ? VornicNewPortalLoc(TEXT("KeyLetters"), TEXT("ABC")) : VornicNewPortalLoc(TEXT("KeySymbols"), TEXT("?123")), NAME_None,
-		VornicNewPortalLoc(TEXT("KeySymbolsHint"), TEXT("Numbers and symbols")), VornicSceneUIKeyboardParts::KeyLookOutlined, 16.f, &LayerLabel);
+	LayerKey = BuildLabelKey(bSymbols ? VornicNewPortalLoc(TEXT("KeyLetters"), TEXT("ABC")) : VornicNewPortalLoc(TEXT("KeySymbols"), TEXT("?123")),
+		VornicNewPortalLoc(TEXT("KeySymbolsHint"), TEXT("Numbers and symbols")), EVariant::Outlined);
 	Bind(LayerKey, [](UVornicSceneUIKeyboard& Self) { Self.PressLayer(); });
 	AddKey(Rows[4], LayerKey, 1.5f * K, true);
-	UButton* Space = BuildKey(FString(), TEXT("space"), VornicNewPortalLoc(TEXT("KeySpace"), TEXT("Space")), VornicSceneUIKeyboardParts::KeyLookOutlined, 16.f);
+	UVornicNewPortalTextButton* Space = BuildIconKey(TEXT("space"), VornicNewPortalLoc(TEXT("KeySpace"), TEXT("Space")), EVariant::Outlined);
 	Bind(Space, [](UVornicSceneUIKeyboard& Self) { Self.OnCharacterTyped.Broadcast(TCHAR(' ')); });
 	AddKey(Rows[4], Space, 4.5f * K, true);
-	UButton* Language = BuildKey(FVornicKeyboardLayouts::ShortLabel(LayoutCulture), NAME_None,
-		VornicNewPortalLoc(TEXT("KeyboardLanguage"), TEXT("Keyboard language")), VornicSceneUIKeyboardParts::KeyLookOutlined, 16.f, &LanguageLabel);
-	Bind(Language, [](UVornicSceneUIKeyboard& Self) { Self.PressLanguage(); });
-	AddKey(Rows[4], Language, 1.5f * K, true);
-	UButton* Close = BuildKey(FString(), TEXT("x"), VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), VornicSceneUIKeyboardParts::KeyLookDanger, 16.f);
+	LanguageKey = BuildLabelKey(FVornicKeyboardLayouts::ShortLabel(LayoutCulture), VornicNewPortalLoc(TEXT("KeyboardLanguage"), TEXT("Keyboard language")), EVariant::Outlined);
+	Bind(LanguageKey, [](UVornicSceneUIKeyboard& Self) { Self.PressLanguage(); });
+	AddKey(Rows[4], LanguageKey, 1.5f * K, true);
+	UVornicNewPortalTextButton* Close = BuildIconKey(TEXT("x"), VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), EVariant::Danger);
 	Bind(Close, [](UVornicSceneUIKeyboard& Self) { Self.OnKeyAction.Broadcast(EVornicKeyboardAction::Close); });
 	AddKey(Rows[4], Close, 1.5f * K, false);
 
@@ -361,7 +359,7 @@ void UVornicSceneUIKeyboard::ShowKeyRows()
 
 UWidget* UVornicSceneUIKeyboard::BuildLanguageList()
 {
-	UScrollBox* List = NewWidget<UScrollBox>(nullptr);
+	UScrollBox* List = NewScrollBox(Orient_Vertical);
 	if (!List)
 	{
 		return nullptr;
@@ -369,10 +367,11 @@ UWidget* UVornicSceneUIKeyboard::BuildLanguageList()
 	List->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
 	TWeakObjectPtr<UVornicSceneUIKeyboard> WeakThis(this);
 	const TArray<FVornicKeyboardLayout>& Layouts = FVornicKeyboardLayouts::All();
+	constexpr int32 PerRow = 3;
 	UHorizontalBox* Row = nullptr;
 	for (int32 Index = 0; Index < Layouts.Num(); ++Index)
 	{
-		if (Index % 3 == 0)
+		if (Index % PerRow == 0)
 		{
 			Row = NewWidget<UHorizontalBox>(nullptr);
 			AddTo(List, Row, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, 0.f, 5.f));
@@ -380,11 +379,17 @@ UWidget* UVornicSceneUIKeyboard::BuildLanguageList()
 		const FVornicKeyboardLayout& Layout = Layouts[Index];
 		const FString Culture = Layout.Culture;
 		const FString Name = FVornicKeyboardLayouts::NativeName(Culture);
-		const FString Tooltip =
-			Layout.bRomanized ? VornicNewPortalLoc(TEXT("KeyboardRomanized"), TEXT("Latin letters - this script needs an input method")) : Name;
-		UButton* Cell = BuildKey(Name, NAME_None, Tooltip, &Layout == ActiveLayout ? VornicSceneUIKeyboardParts::KeyLookPrimary : VornicSceneUIKeyboardParts::KeyLookOutlined,
-			15.f);
-		UVornicNewPortalClickProxy::Bind(this, Cell, [WeakThis, Culture]()
+		UVornicNewPortalTextButton* Cell = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass());
+		if (!Cell)
+		{
+			continue;
+		}
+		Cell->Configure(Name, &Layout == ActiveLayout ? EVornicNewPortalTextButtonVariant::Primary : EVornicNewPortalTextButtonVariant::Outlined, NAME_None, 0.f,
+			15, FMargin(0.f), VornicSceneUIKeyboardParts::KeyHeight, HAlign_Center, NAME_None);
+		Cell->bFocusable = false;
+		SetPortalTooltip(Cell,
+			Layout.bRomanized ? VornicNewPortalLoc(TEXT("KeyboardRomanized"), TEXT("Latin letters - this script needs an input method")) : Name);
+		Cell->OnClicked.AddWeakLambda(this, [WeakThis, Culture]()
 		{
 			if (UVornicSceneUIKeyboard* Self = WeakThis.Get())
 			{
@@ -393,6 +398,15 @@ UWidget* UVornicSceneUIKeyboard::BuildLanguageList()
 			}
 		});
 		AddTo(Row, Cell, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, 5.f, 0.f), 1.f);
+	}
+	// An unfinished last row is filled with blanks, so its cells keep the width of the others.
+	for (int32 Index = Layouts.Num(); Row && Index % PerRow != 0; ++Index)
+	{
+		if (USpacer* Blank = NewWidget<USpacer>(nullptr))
+		{
+			Blank->SetSize(FVector2D(1.0, 1.0));
+			AddTo(Row, Blank, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+		}
 	}
 	return List;
 }
@@ -417,16 +431,26 @@ UWidget* UVornicSceneUIKeyboard::BuildPreview()
 {
 	UBorder* Field = NewRoundedBorder(FVornicNewPortalStyle::Well(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(14.f, 6.f, 14.f, 6.f));
 	PreviewText = NewText(FString(), 18.f, FVornicNewPortalStyle::Text6(), TEXT("Regular"), TEXT("SceneUIKeyboardPreview"));
-	PreviewScroll = NewWidget<UScrollBox>(nullptr);
+	PreviewScroll = NewScrollBox(Orient_Vertical);
+	PreviewCaret = NewWidget<UImage>(TEXT("SceneUIKeyboardCaret"));
+	UOverlay* Layers = NewWidget<UOverlay>(nullptr);
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
 	PreviewBox = NewWidget<USizeBox>(TEXT("SceneUIKeyboardPreviewBox"));
-	if (!Field || !PreviewText || !PreviewScroll || !Row || !PreviewBox)
+	if (!Field || !PreviewText || !PreviewScroll || !PreviewCaret || !Layers || !Row || !PreviewBox)
 	{
 		return PreviewBox;
 	}
 	Field->SetVisibility(ESlateVisibility::HitTestInvisible);
+	Field->SetVerticalAlignment(VAlign_Fill);
+	PreviewText->SetJustification(ETextJustify::Left);
 	PreviewScroll->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
-	PreviewScroll->AddChild(PreviewText);
+	FLinearColor CaretColor = FVornicNewPortalStyle::Text();
+	CaretColor.A *= 0.7f;
+	PreviewCaret->SetColorAndOpacity(CaretColor);
+	PreviewCaret->SetVisibility(ESlateVisibility::Collapsed);
+	AddTo(Layers, PreviewText, HAlign_Fill, VAlign_Fill);
+	AddTo(Layers, PreviewCaret, HAlign_Left, VAlign_Top);
+	PreviewScroll->AddChild(Layers);
 	Field->AddChild(PreviewScroll);
 	AddTo(Row, Field, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, 5.f, 0.f), 1.f);
 	struct FCursorKey
@@ -434,34 +458,44 @@ UWidget* UVornicSceneUIKeyboard::BuildPreview()
 		const TCHAR* Glyph;
 		const TCHAR* Key;
 		const TCHAR* Default;
-		bool bLeft;
+		EVornicKeyboardAction Action;
 	};
-	for (const FCursorKey& Cursor : {FCursorKey{TEXT("chevron-left"), TEXT("KeyCursorLeft"), TEXT("Move the cursor left"), true},
-			 FCursorKey{TEXT("chevron-right"), TEXT("KeyCursorRight"), TEXT("Move the cursor right"), false}})
+	TWeakObjectPtr<UVornicSceneUIKeyboard> WeakThis(this);
+	for (const FCursorKey& Cursor : {FCursorKey{TEXT("chevron-left"), TEXT("KeyCursorLeft"), TEXT("Move the cursor left"), EVornicKeyboardAction::CursorLeft},
+			 FCursorKey{TEXT("chevron-right"), TEXT("KeyCursorRight"), TEXT("Move the cursor right"), EVornicKeyboardAction::CursorRight}})
 	{
-		UButton* Key = BuildKey(FString(), Cursor.Glyph, VornicNewPortalLoc(Cursor.Key, Cursor.Default), VornicSceneUIKeyboardParts::KeyLookOutlined, 16.f);
+		UVornicNewPortalTextButton* Key = BuildIconKey(Cursor.Glyph, VornicNewPortalLoc(Cursor.Key, Cursor.Default), EVornicNewPortalTextButtonVariant::Outlined);
 		USizeBox* Box = NewWidget<USizeBox>(nullptr);
 		if (!Key || !Box)
 		{
 			continue;
 		}
-		// Press and release arrive separately: the press starts the repeat, the release ends it.
-		Key->SetClickMethod(EButtonClickMethod::DownAndUp);
-		Key->SetTouchMethod(EButtonTouchMethod::DownAndUp);
-		if (Cursor.bLeft)
+		// Press and release arrive separately: the press starts the repeat, the release (or the
+		// pointer leaving) ends it.
+		Key->bPressOnDown = false;
+		Key->bDownAndUpClick = true;
+		const EVornicKeyboardAction Action = Cursor.Action;
+		Key->OnPressed.AddWeakLambda(this, [WeakThis, Action]()
 		{
-			Key->OnPressed.AddDynamic(this, &UVornicSceneUIKeyboard::HandleCursorLeftPressed);
-		}
-		else
+			if (UVornicSceneUIKeyboard* Self = WeakThis.Get())
+			{
+				Self->BeginCaretRepeat(Action);
+			}
+		});
+		Key->OnReleased.AddUObject(this, &UVornicSceneUIKeyboard::EndCaretRepeat);
+		Key->OnHoverChanged.AddWeakLambda(this, [WeakThis](bool bHovered)
 		{
-			Key->OnPressed.AddDynamic(this, &UVornicSceneUIKeyboard::HandleCursorRightPressed);
-		}
-		Key->OnReleased.AddDynamic(this, &UVornicSceneUIKeyboard::HandleCursorReleased);
-		Key->OnUnhovered.AddDynamic(this, &UVornicSceneUIKeyboard::HandleCursorReleased);
+			UVornicSceneUIKeyboard* Self = WeakThis.Get();
+			if (Self && !bHovered)
+			{
+				Self->EndCaretRepeat();
+			}
+		});
 		Box->SetWidthOverride(44.f);
 		Box->SetHeightOverride(44.f);
+		Box->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
 		Box->AddChild(Key);
-		AddTo(Row, Box, HAlign_Fill, VAlign_Bottom, FMargin(0.f, 0.f, Cursor.bLeft ? 5.f : 0.f, 0.f));
+		AddTo(Row, Box, HAlign_Fill, VAlign_Bottom, FMargin(0.f, 0.f, Cursor.Action == EVornicKeyboardAction::CursorLeft ? 5.f : 0.f, 0.f));
 	}
 	PreviewBox->SetHeightOverride(36.f);
 	PreviewBox->AddChild(Row);
@@ -485,15 +519,16 @@ void UVornicSceneUIKeyboard::SetPreviewText(const FText& Text)
 	{
 		Lines += Character == TCHAR('\n') ? 1 : 0;
 	}
+	const float LineHeight = PreviewLineHeight();
 	if (PreviewBox)
 	{
-		PreviewBox->SetHeightOverride(float(FMath::Min(Lines, 3)) * PreviewLineHeight() + 12.f);
+		PreviewBox->SetHeightOverride(float(FMath::Min(Lines, 3)) * LineHeight + 12.f);
 	}
 	if (PreviewScroll)
 	{
 		if (CaretLine >= 0)
 		{
-			PreviewScroll->SetScrollOffset(FMath::Max(0.f, PreviewLineHeight() * float(CaretLine - 2)));
+			PreviewScroll->SetScrollOffset(FMath::Max(0.f, LineHeight * float(CaretLine - 2)));
 		}
 		else
 		{
@@ -502,8 +537,45 @@ void UVornicSceneUIKeyboard::SetPreviewText(const FText& Text)
 	}
 }
 
+namespace VornicSceneUIKeyboardCaret
+{
+	// Right-to-left letters and Arabic presentation forms: the bar cannot follow their shaping.
+	bool HasRightToLeft(const FString& Text, int32 Begin, int32 End)
+	{
+		for (int32 Index = Begin; Index < End; ++Index)
+		{
+			const uint32 C = uint32(Text[Index]);
+			if ((C >= 0x0590 && C <= 0x08FF) || (C >= 0xFB1D && C <= 0xFEFC))
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	FSlateRenderer* TextRenderer()
+	{
+		return FSlateApplication::IsInitialized() ? FSlateApplication::Get().GetRenderer() : nullptr;
+	}
+}
+
+float UVornicSceneUIKeyboard::PreviewLineHeight() const
+{
+	FSlateRenderer* Renderer = VornicSceneUIKeyboardCaret::TextRenderer();
+	if (PreviewText && Renderer)
+	{
+		const uint16 Height = Renderer->GetFontMeasureService()->GetMaxCharacterHeight(PreviewText->GetFont(), 1.f);
+		if (Height > 0)
+		{
+			return float(Height);
+		}
+	}
+	return 24.f;
+}
+
 void UVornicSceneUIKeyboard::ApplyPreviewText()
 {
+	using namespace VornicSceneUIKeyboardCaret;
 	if (!PreviewText)
 	{
 		return;
@@ -516,9 +588,10 @@ void UVornicSceneUIKeyboard::ApplyPreviewText()
 	{
 		PreviewText->SetFont(Font);
 	}
+	bool bBarShown = false;
 	if (!bHint && CaretLine >= 0 && CaretColumn >= 0)
 	{
-		// The caret's line starts after the CaretLine-th line feed; the caret is drawn into the text.
+		// The caret's line starts after the CaretLine-th line feed and ends at the next one.
 		int32 LineStart = 0;
 		for (int32 Line = 0; Line < CaretLine; ++Line)
 		{
@@ -531,7 +604,28 @@ void UVornicSceneUIKeyboard::ApplyPreviewText()
 			LineStart = Feed + 1;
 		}
 		const int32 Caret = FMath::Clamp(LineStart + CaretColumn, 0, Shown.Len());
-		Shown.InsertAt(Caret, bCaretShown ? TCHAR('|') : TCHAR(' '));
+		const int32 LineFeed = Shown.Find(TEXT("\n"), ESearchCase::CaseSensitive, ESearchDir::FromStart, LineStart);
+		const int32 LineEnd = LineFeed == INDEX_NONE ? Shown.Len() : LineFeed;
+		FSlateRenderer* Renderer = TextRenderer();
+		if (!Renderer || HasRightToLeft(Shown, LineStart, LineEnd))
+		{
+			// Drawn as a character in the text.
+			Shown.InsertAt(Caret, bCaretShown ? TCHAR('|') : TCHAR(' '));
+		}
+		else if (PreviewCaret)
+		{
+			const double X = Caret > LineStart ? Renderer->GetFontMeasureService()->Measure(Shown, LineStart, Caret, PreviewText->GetFont(), false, 1.f).X : 0.0;
+			const float Height = PreviewLineHeight() * FVornicNewPortalStyle::LineHeightPercent();
+			const FVector2D TextOffset = PreviewText->RenderTransform.Translation;
+			PreviewCaret->SetDesiredSizeOverride(FVector2D(2.0, Height));
+			PreviewCaret->SetRenderTranslation(FVector2D(TextOffset.X + X, TextOffset.Y + double(Height) * double(CaretLine)));
+			PreviewCaret->SetVisibility(bCaretShown ? ESlateVisibility::HitTestInvisible : ESlateVisibility::Collapsed);
+			bBarShown = true;
+		}
+	}
+	if (!bBarShown && PreviewCaret)
+	{
+		PreviewCaret->SetVisibility(ESlateVisibility::Collapsed);
 	}
 	PreviewText->SetText(FText::FromString(Shown));
 	PreviewText->SetColorAndOpacity(FSlateColor(bHint ? FVornicNewPortalStyle::Text7() : FVornicNewPortalStyle::Text()));
@@ -554,21 +648,6 @@ void UVornicSceneUIKeyboard::ToggleCaret()
 {
 	bCaretShown = !bCaretShown;
 	ApplyPreviewText();
-}
-
-void UVornicSceneUIKeyboard::HandleCursorLeftPressed()
-{
-	BeginCaretRepeat(EVornicKeyboardAction::CursorLeft);
-}
-
-void UVornicSceneUIKeyboard::HandleCursorRightPressed()
-{
-	BeginCaretRepeat(EVornicKeyboardAction::CursorRight);
-}
-
-void UVornicSceneUIKeyboard::HandleCursorReleased()
-{
-	EndCaretRepeat();
 }
 
 void UVornicSceneUIKeyboard::BeginCaretRepeat(EVornicKeyboardAction Action)

@@ -417,10 +417,7 @@ void UVornicSceneUILoadingScreen::Refresh()
 			RevealSlot->SetSize(FVector2D(RevealSlot->GetSize().X, RevealHeight));
 		}
 		// Only the revealed part of the bright logo shows.
-		if (const TSharedPtr<SWidget> Shown = RevealBox->GetCachedWidget())
-		{
-			Shown->SetClipping(EWidgetClipping::ClipToBounds);
-		}
+		RevealBox->SetClipping(EWidgetClipping::ClipToBounds);
 	}
 	if (ScanLineBox)
 	{
@@ -453,10 +450,7 @@ void UVornicSceneUILoadingScreen::Refresh()
 		// The sweeping block is cut at the track's ends.
 		if (UWidget* Track = BarFill->GetParent())
 		{
-			if (const TSharedPtr<SWidget> Shown = Track->GetCachedWidget())
-			{
-				Shown->SetClipping(EWidgetClipping::ClipToBounds);
-			}
+			Track->SetClipping(EWidgetClipping::ClipToBounds);
 		}
 	}
 	if (PercentLabel)

@@ -76,6 +76,8 @@ void UVornicSceneUIMobileRoot::BuildLayout()
 	{
 		return;
 	}
+	// The scene shows between the chrome: the canvas itself takes no pointer.
+	Canvas->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
 	WidgetTree->RootWidget = Canvas;
 	TWeakObjectPtr<UVornicSceneUIMobileRoot> WeakThis(this);
 	const auto OnSelf = [WeakThis](void (*Action)(UVornicSceneUIMobileRoot&)) {

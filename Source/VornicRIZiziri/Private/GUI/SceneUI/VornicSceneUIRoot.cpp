@@ -31,6 +31,8 @@ void UVornicSceneUIRoot::BuildLayout()
 	{
 		return;
 	}
+	// The scene shows between the chrome: the canvas itself takes no pointer.
+	Canvas->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
 	WidgetTree->RootWidget = Canvas;
 	TWeakObjectPtr<UVornicSceneUIRoot> WeakThis(this);
 

@@ -467,6 +467,9 @@ bool UVornicSceneUIRootBase::ShowAnchoredPopup(UVornicNewPortalMenuAnchor* Ancho
 			return false;
 		}
 		AnchoredPopupCanvas->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
+		// Popups are placed at screen positions worked out here (the reading direction included): the
+		// canvas itself never mirrors them.
+		AnchoredPopupCanvas->SetFlowDirectionPreference(EFlowDirectionPreference::LeftToRight);
 		VornicSceneUIRootParts::StretchOverCanvas(Canvas->AddChildToCanvas(AnchoredPopupCanvas), 100);
 	}
 	AnchoredPopupCanvas->ClearChildren();

@@ -142,7 +142,8 @@ public:
 	// The quiz activity IRI and the question activity IRI of a question text.
 	FString GetQuizActivityIRI() const;
 	FString GetQuestionActivityIRI(const FString& QuestionText) const;
-	// A choice id from a text: lower case with "-" for blanks, made unique within the question.
+	// A choice id from a text: lower case, "-" for white space, brackets percent-encoded, made unique
+	// within the question.
 	static FString MakeChoiceId(const FString& Text, TSet<FString>& Used);
 
 private:

@@ -113,8 +113,12 @@ public:
 	void SetWidgetComponentsSize(FVector2D DrawSize, float RasterScale);
 	// The page's hit map report; a report that does not parse keeps the last map.
 	void SetHitMap(const FString& Text);
-	// The page's in-page video requests (id "key:number", operation, argument).
+	// The page's in-page video requests (id "key:number", operation, argument). Ids of another
+	// shape are ignored, and at most MaxVideos videos play at once (the first refusal is logged).
 	void HandlePageVideo(const FString& Id, const FString& Op, const FString& Arg);
+	static constexpr int32 MaxVideos = 16;
+	// A page key (1 to 32 letters and digits), or with bNumbered a key, ":" and a number from 1.
+	static bool IsVideoId(const FString& Id, bool bNumbered);
 	// Writes every video's state into the page (the 0.25 s timer); stops the timer without videos.
 	void PushVideoState();
 	void CloseVideos();
@@ -147,4 +151,5 @@ private:
 	FTimerHandle VideoStateTimer;
 	bool bHeadUp = false;
 	bool bActivatedOnce = false;
+	bool bLoggedVideoCap = false;
 };

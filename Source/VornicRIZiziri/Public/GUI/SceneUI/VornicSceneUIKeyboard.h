@@ -10,12 +10,14 @@
 #include "VornicSceneUIKeyboard.generated.h"
 
 class UBorder;
-class UButton;
 class UHorizontalBox;
+class UImage;
 class UScrollBox;
 class USizeBox;
 class UTextBlock;
 class UVerticalBox;
+class UVornicNewPortalTextButton;
+enum class EVornicNewPortalTextButtonVariant : uint8;
 struct FVornicKeyboardLayout;
 
 UENUM()
@@ -47,7 +49,9 @@ public:
 	// The keys of a row as they are labelled now (the symbol layer ignores Shift).
 	FString RowCharacters(int32 Row) const;
 	void UpdateKeyMetrics();
-	static float PreviewLineHeight() { return 24.f; }
+	// The height of one preview line: the preview font's tallest character, 24 without a text
+	// measuring renderer.
+	float PreviewLineHeight() const;
 
 	// The keys' presses, as a user's.
 	void PressCharacter(TCHAR Character);
@@ -90,14 +94,16 @@ public:
 	USizeBox* PreviewBox = nullptr;
 	UPROPERTY(Transient)
 	UScrollBox* PreviewScroll = nullptr;
+	// The caret bar over the preview text.
 	UPROPERTY(Transient)
-	UButton* ShiftKey = nullptr;
+	UImage* PreviewCaret = nullptr;
 	UPROPERTY(Transient)
-	UTextBlock* ShiftLabel = nullptr;
+	UVornicNewPortalTextButton* ShiftKey = nullptr;
 	UPROPERTY(Transient)
-	UButton* LayerKey = nullptr;
+	UVornicNewPortalTextButton* LayerKey = nullptr;
+	// The language key of the current build.
 	UPROPERTY(Transient)
-	UTextBlock* LanguageLabel = nullptr;
+	UVornicNewPortalTextButton* LanguageKey = nullptr;
 	UPROPERTY(Transient)
 	USizeBox* LanguagePanel = nullptr;
 
@@ -105,13 +111,6 @@ protected:
 	void BuildLayout() override;
 
 private:
-	UFUNCTION()
-	void HandleCursorLeftPressed();
-	UFUNCTION()
-	void HandleCursorRightPressed();
-	UFUNCTION()
-	void HandleCursorReleased();
-
 	void RebuildKeys();
 	UWidget* BuildPreview();
 	void ApplyPreviewText();
@@ -119,10 +118,14 @@ private:
 	void ToggleCaret();
 	void RepeatCaret();
 	UWidget* BuildLanguageList();
-	// A key of the given look: a label (font 20 for characters, 16 otherwise) or a glyph.
-	UButton* BuildKey(const FString& Label, const FName& Glyph, const FString& Tooltip, int32 Look, float FontSize, UTextBlock** OutLabel = nullptr);
+	// The three key factories: a character key (font 20), a labelled key and a glyph key (font 16);
+	// all fire on the press and never take the focus.
+	UVornicNewPortalTextButton* BuildCharKey(TCHAR Character);
+	UVornicNewPortalTextButton* BuildLabelKey(const FString& Label, const FString& Tooltip, EVornicNewPortalTextButtonVariant Variant);
+	UVornicNewPortalTextButton* BuildIconKey(const FName& Glyph, const FString& Tooltip, EVornicNewPortalTextButtonVariant Variant);
+	UVornicNewPortalTextButton* NewKey(const FString& Label, EVornicNewPortalTextButtonVariant Variant, const FName& Glyph, int32 FontSize);
 	void AddKey(UHorizontalBox* Row, UWidget* Key, float Width, bool bGap);
 	void AddBlank(UHorizontalBox* Row, float Width);
-	UHorizontalBox* BuildKeyRow(const FString& Characters);
+	UHorizontalBox* BuildKeyRow(const FString& Characters, float LeadingSpace);
 	void ShowKeyRows();
 };

@@ -283,11 +283,11 @@ bool FVornicVRPackageManager::SerializeVRPackageJson(const FString& PackageGuid,
 	Item->SetStringField(TEXT("Description"), Package.Description);
 	Item->SetNumberField(TEXT("Downloads"), Package.Downloads);
 	Item->SetStringField(TEXT("GUID"), PackageGuid.IsEmpty() ? Package.Guid : PackageGuid);
-	Item->SetStringField(TEXT("ImageID"), Package.ImageID);
+	Item->SetStringField(TEXT("ImageID"), Package.ImageId);
 	Item->SetBoolField(TEXT("IsVRStore"), Package.IsVRStore);
 	Item->SetNumberField(TEXT("Likes"), Package.Likes);
 	Item->SetStringField(TEXT("Publisher"), Package.Publisher);
-	Item->SetArrayField(TEXT("ResourcesID"), StringValues(Package.ResourcesID));
+	Item->SetArrayField(TEXT("ResourcesID"), StringValues(Package.ResourcesId));
 	Item->SetArrayField(TEXT("Tags"), StringValues(Package.Tags));
 	Item->SetStringField(TEXT("Title"), Package.Title);
 	Item->SetStringField(TEXT("Version"), Package.Version);

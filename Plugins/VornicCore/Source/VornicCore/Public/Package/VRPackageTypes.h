@@ -89,12 +89,12 @@ struct VORNICCORE_API FPackageData
 	FString Description;
 	FString Publisher;
 	FString Date;
-	FString ImageID;
+	FString ImageId;
 	FString Version;
 	TArray<FString> Tags;
 	int32 Downloads = 0;
 	int32 Likes = 0;
 	bool IsVRStore = false;
-	TArray<FString> ResourcesID;
+	TArray<FString> ResourcesId;
 	TArray<FPackageResource> Resources;
 };

@@ -646,13 +646,15 @@ void UVornicSceneUIActionsController::HandleShareBackClicked()
 	Confirm(TEXT("ShareBack"), TEXT("Share Back"), TEXT("NewVersionConfirm"), TEXT("Upload a new version of this model to the cloud?"), TEXT("ShareBack"),
 		TEXT("Share Back"), TEXT("combine"), false, [](UVornicSceneUIActionsController& Self)
 		{
-			// One save at a time: the manager would refuse this one without raising a result.
-			if (IsSaveInProgress() || Self.bOwnShareBackPending)
+			// One save or share back at a time: the manager would refuse this one without an event.
+			FVornicVRPackageGameManager& Packages = FVornicVRPackageGameManager::Get();
+			if (IsSaveInProgress() || Self.bOwnShareBackPending || Packages.IsShareBackRunning())
 			{
-				UE_LOG(LogVornicSceneUIActions, Log, TEXT("Share back refused: a save is running."));
+				UE_LOG(LogVornicSceneUIActions, Log, TEXT("Share back refused: a save or share back is running."));
+				VornicSceneUIActionsParts::ShowResult(Self.Owner ? Self.Owner->GetUIManager() : nullptr, TEXT("NewVersion"),
+					FVornicVRPackageGameManager::ShareBackRunningKey);
 				return;
 			}
-			FVornicVRPackageGameManager& Packages = FVornicVRPackageGameManager::Get();
 			if (UVornicUIManager* UI = Self.Owner ? Self.Owner->GetUIManager() : nullptr)
 			{
 				Self.LoadingHandle = UI->ShowLoading(TEXT("Saving"), false);

@@ -510,13 +510,29 @@ void UVornicSceneUINotesController::HandleNoteOpened(const FString& Key)
 	{
 		StopNoteDrawing(true);
 	}
-	LoadMedia(FindNote(Key));
+	UVornicNote* Note = FindNote(Key);
+	LoadMedia(Note);
+	// The open note's strokes are shown in the scene.
+	AVornicDrawingActor* Drawing = GetDrawingActor();
+	if (Note && Drawing)
+	{
+		Drawing->ShowNote(Note);
+	}
 }
 
 void UVornicSceneUINotesController::HandleNoteClosed()
 {
 	OpenKey.Empty();
 	StopNoteDrawing(true);
+	HideNoteStrokes();
+}
+
+void UVornicSceneUINotesController::HideNoteStrokes()
+{
+	if (AVornicDrawingActor* Drawing = GetDrawingActor())
+	{
+		Drawing->Hide();
+	}
 }
 
 void UVornicSceneUINotesController::HandleShellVisibilityChanged(bool bVisible)
@@ -564,6 +580,7 @@ void UVornicSceneUINotesController::NotifyNotesClosed()
 {
 	LeaveCaptureMode(false);
 	StopNoteDrawing(true);
+	HideNoteStrokes();
 	if (UVornicSceneUINotesPanel* Panel = GetPanel())
 	{
 		Panel->OpenCompose(FString());

@@ -677,8 +677,8 @@ FString UVornicNewPortalController::LocalizedMessage(const FString& KeyOrText)
 	}
 	const EStringTableLoadingPolicy Policy = bServerTableLoadAttempted ? EStringTableLoadingPolicy::Find : EStringTableLoadingPolicy::FindOrLoad;
 	bServerTableLoadAttempted = true;
-	const FStringTableConstPtr Table = FStringTableRegistry::Get().FindOrLoadStringTable(LOC_VornicServerStrings, Policy);
-	if (Table.IsValid() && Table->GetSourceString(KeyOrText, Text))
+	// In the current language, as the portal's own texts.
+	if (FStringTableRegistry::Get().FindDisplayString(LOC_VornicServerStrings, KeyOrText, Policy, Text))
 	{
 		return Text;
 	}

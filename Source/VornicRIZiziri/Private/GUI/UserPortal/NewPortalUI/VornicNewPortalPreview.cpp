@@ -2,6 +2,7 @@
 
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "HAL/IConsoleManager.h"
@@ -17,6 +18,15 @@ namespace VornicNewPortalPreviewImpl
 		}));
 
 	TWeakObjectPtr<UVornicNewPortalDesktopRoot> GNewLandscapePreviewWidget;
+
+	// The preview's demo data with the edition's logo, as the portal controller gives it.
+	void FillPreview(UVornicNewPortalDesktopRoot& Root, UWorld* World)
+	{
+		Root.FillDemoData();
+		UTexture2D* Logo = FVornicNewPortalIcons::BrandedLogo(World);
+		Root.SetLogo(Logo);
+		Root.SetLoadingIcon(Logo);
+	}
 
 	FAutoConsoleCommandWithWorld GNewLandscapeUICommand(TEXT("VornicNewLandscapeUI"), TEXT("Toggle the new mobile landscape portal UI (preview with demo data)."),
 		FConsoleCommandWithWorldDelegate::CreateStatic(&VornicNewPortalPreview::ToggleNewLandscapePreview));
@@ -50,7 +60,7 @@ UVornicNewPortalDesktopRoot* VornicNewPortalPreview::SpawnNewPortalPreview(UWorl
 	{
 		return nullptr;
 	}
-	Root->FillDemoData();
+	VornicNewPortalPreviewImpl::FillPreview(*Root, World);
 	Root->bViewportScaled = true;
 	Root->AddToViewport(1000);
 	// A look change made in the preview rebuilds the preview with the new style.
@@ -110,7 +120,7 @@ UVornicNewPortalDesktopRoot* VornicNewPortalPreview::SpawnNewLandscapePreview(UW
 	{
 		return nullptr;
 	}
-	Root->FillDemoData();
+	VornicNewPortalPreviewImpl::FillPreview(*Root, World);
 	Root->bViewportScaled = true;
 	Root->AddToViewport(1000);
 	TWeakObjectPtr<UWorld> WeakWorld(World);

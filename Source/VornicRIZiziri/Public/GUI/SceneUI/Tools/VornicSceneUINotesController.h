@@ -120,6 +120,8 @@ public:
 	void FinishTravel();
 	void HandleNoteDrawToggled(const FString& Key);
 	AVornicDrawingActor* GetDrawingActor() const;
+	// The drawing tool shows no note's strokes (nothing without the tool).
+	void HideNoteStrokes();
 
 	static constexpr int32 PhotoWidth = 1024;
 	static constexpr int32 PhotoHeight = 512;

@@ -229,10 +229,11 @@ struct FVornicNewPortalModelEditResult
 	TArray<FString> Tags;
 	// The catalogs ticked in the catalog picker.
 	TArray<FString> CatalogGuids;
-	bool bNewCatalog = false;
+	// The modal was opened for a catalog (a new one when Guid is empty).
+	bool bIsCatalog = false;
 	bool bUploadToCloud = false;
 	// The "Main" row is ticked, or no catalog is.
-	bool bInMainLibrary = true;
+	bool bShowInMain = true;
 };
 
 // Library guids and cache keys compare without regard to letter case.

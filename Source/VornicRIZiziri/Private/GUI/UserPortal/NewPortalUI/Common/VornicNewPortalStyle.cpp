@@ -164,6 +164,11 @@ namespace VornicNewPortalStyleImpl
 
 using namespace VornicNewPortalStyleImpl;
 
+UTexture2D* FVornicNewPortalStyle::TextureFromPixels(int32 Width, int32 Height, const TArray<FColor>& Pixels)
+{
+	return Width > 0 && Height > 0 && Pixels.Num() == Width * Height ? MakeTexture(Width, Height, Pixels) : nullptr;
+}
+
 // --- Palette ---
 
 FLinearColor FVornicNewPortalStyle::Bg() { return GLightMode ? Hex(0xEEF0F4) : Clamped(BACKGROUND_MAIN_COLOR); }
@@ -356,7 +361,8 @@ FSlateBrush FVornicNewPortalStyle::LocaleFlagBrush(const FString& LocaleId)
 		return FSlateBrush();
 	}
 	const FString Id = LocaleId.ToLower();
-	UTexture2D* Flag = LoadObject<UTexture2D>(nullptr, *FString::Printf(TEXT("/Game/LocaleFlags/%s.%s"), *Id, *Id));
+	// Which languages have a flag is the content's choice: a missing one is no fault.
+	UTexture2D* Flag = LoadObject<UTexture2D>(nullptr, *FString::Printf(TEXT("/Game/LocaleFlags/%s.%s"), *Id, *Id), nullptr, LOAD_NoWarn);
 	if (!Flag)
 	{
 		return FSlateBrush();

@@ -30,6 +30,17 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTooltip.h"
 #include "Internationalization/Culture.h"
 #include "Internationalization/Internationalization.h"
+#include "Components/HorizontalBox.h"
+#include "Components/Image.h"
+#include "Components/Spacer.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLongPress.h"
+#include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalPeopleTypes.h"
+
+UVornicNewPortalWidget::UVornicNewPortalWidget()
+{
+	FlowDirectionPreference = EFlowDirectionPreference::Culture;
+}
 
 bool UVornicNewPortalWidget::EnsureLayoutBuilt()
 {
@@ -257,14 +268,30 @@ UButton* UVornicNewPortalWidget::MakeTextButton(const TCHAR* Name, const FString
 
 UTextBlock* UVornicNewPortalWidget::NewText(const FString& Text, float Size, const FLinearColor& Color, const FName& Typeface, const TCHAR* Name)
 {
+	FVornicNewPortalStyle::FFontScaleScope Scope(EffectiveFontScale());
+	return MakeStyledText(Text, FVornicNewPortalStyle::Font(Size, Typeface), FVornicNewPortalStyle::LineHeightPercent(), FVornicNewPortalStyle::LineInkShift(Size),
+		Color, Name);
+}
+
+UTextBlock* UVornicNewPortalWidget::MakeStyledText(const FString& Text, const FSlateFontInfo& Font, float LineHeight, float InkShift, const FLinearColor& Color,
+	const TCHAR* Name)
+{
 	UTextBlock* Block = MakeWidget<UTextBlock>(Name);
-	if (Block)
+	if (!Block)
 	{
-		Block->SetText(FText::FromString(Text));
-		Block->SetFont(FVornicNewPortalStyle::Font(Size, Typeface));
-		Block->SetColorAndOpacity(FSlateColor(Color));
-		RegisterFitText(Block);
+		return nullptr;
 	}
+	Block->SetText(FText::FromString(FlowText(Text)));
+	Block->SetFont(Font);
+	Block->SetColorAndOpacity(FSlateColor(Color));
+	Block->SetLineHeightPercentage(LineHeight);
+	// Scripts whose glyphs sit low in their line box are moved up by that much.
+	if (InkShift > 0.f)
+	{
+		Block->SetRenderTranslation(FVector2D(0.f, -InkShift));
+	}
+	ApplyFlowJustification(Block);
+	RegisterFitText(Block);
 	return Block;
 }
 
@@ -669,6 +696,10 @@ void UVornicNewPortalWidget::ProcessFitTexts()
 			Entry.ScriptText = Current;
 			ApplyScriptFont(Entry, Block, Current);
 		}
+		if (Entry.bScriptFontOnly)
+		{
+			continue;
+		}
 		if (Entry.bHyphenWrap)
 		{
 			ProcessHyphenWrap(Entry, Block);
@@ -766,22 +797,18 @@ void UVornicNewPortalWidget::ProcessFitTexts()
 
 UTextBlock* UVornicNewPortalWidget::NewHeading(const FString& Text, float Size, const FLinearColor& Color, const TCHAR* Name)
 {
-	UTextBlock* Block = NewText(Text, Size, Color, TEXT("Bold"), Name);
-	if (Block)
-	{
-		Block->SetFont(FVornicNewPortalStyle::HeadingFont(Size));
-	}
-	return Block;
+	using FStyle = FVornicNewPortalStyle;
+	FStyle::FFontScaleScope Scope(EffectiveFontScale());
+	const bool bBody = FStyle::HeadingUsesBodyFont(Size);
+	return MakeStyledText(Text, FStyle::HeadingFont(Size), bBody ? FStyle::LineHeightPercent() : FStyle::HeadingLineHeightPercent(),
+		bBody ? FStyle::LineInkShift(Size) : FStyle::HeadingLineInkShift(Size), Color, Name);
 }
 
 UTextBlock* UVornicNewPortalWidget::NewMonoText(const FString& Text, float Size, const FLinearColor& Color, const TCHAR* Name)
 {
-	UTextBlock* Block = NewText(Text, Size, Color, TEXT("Regular"), Name);
-	if (Block)
-	{
-		Block->SetFont(FVornicNewPortalStyle::MonoFont(Size));
-	}
-	return Block;
+	using FStyle = FVornicNewPortalStyle;
+	FStyle::FFontScaleScope Scope(EffectiveFontScale());
+	return MakeStyledText(Text, FStyle::MonoFont(Size), FStyle::MonoLineHeightPercent(), FStyle::MonoLineInkShift(Size), Color, Name);
 }
 
 UVornicNewPortalGlyphIcon* UVornicNewPortalWidget::NewIcon(const FName& Glyph, float Size, const FLinearColor& Color, const TCHAR* Name)
@@ -814,6 +841,13 @@ UScrollBox* UVornicNewPortalWidget::NewScrollBox(EOrientation Orientation, const
 	if (Box)
 	{
 		Box->SetOrientation(Orientation);
+		Box->SetAnimateWheelScrolling(true);
+		// Only the thumbs take the portal's colours; the rest of the bar is the engine's.
+		FScrollBarStyle Bar = Box->WidgetBarStyle;
+		Bar.NormalThumbImage.TintColor = FSlateColor(FVornicNewPortalStyle::Well());
+		Bar.HoveredThumbImage.TintColor = FSlateColor(FVornicNewPortalStyle::AvatarBg());
+		Bar.DraggedThumbImage.TintColor = FSlateColor(FVornicNewPortalStyle::Border(0.18f));
+		Box->SetWidgetBarStyle(Bar);
 		RegisterPortalScrollBox(Box);
 	}
 	return Box;
@@ -930,6 +964,217 @@ FString UVornicNewPortalWidget::FlowText(const FString& Text)
 	return Text;
 }
 
+FVector4 UVornicNewPortalWidget::FlowCorners(const FVector4& Radii)
+{
+	return FInternationalization::Get().GetCurrentCulture()->IsRightToLeft() ? FVector4(Radii.Y, Radii.X, Radii.W, Radii.Z) : Radii;
+}
+
+void UVornicNewPortalWidget::ApplyFlowJustification(UTextBlock* Block)
+{
+	if (Block && FInternationalization::Get().GetCurrentCulture()->IsRightToLeft())
+	{
+		Block->SetJustification(ETextJustify::InvariantRight);
+	}
+}
+
+void UVornicNewPortalWidget::ApplyFlowInputJustification(UEditableTextBox* Box)
+{
+	if (Box && FInternationalization::Get().GetCurrentCulture()->IsRightToLeft())
+	{
+		Box->SetJustification(ETextJustify::InvariantRight);
+	}
+}
+
+void UVornicNewPortalWidget::ApplyFlowInputJustification(UMultiLineEditableTextBox* Box)
+{
+	if (Box && FInternationalization::Get().GetCurrentCulture()->IsRightToLeft())
+	{
+		Box->SetJustification(ETextJustify::InvariantRight);
+	}
+}
+
+UImage* UVornicNewPortalWidget::NewTextureIcon(UTexture2D* Texture, float Size, const FLinearColor& Tint, const TCHAR* Name)
+{
+	UImage* Image = MakeWidget<UImage>(Name);
+	if (!Image)
+	{
+		return nullptr;
+	}
+	if (Texture)
+	{
+		Image->SetBrushFromTexture(Texture, false);
+	}
+	else
+	{
+		Image->SetVisibility(ESlateVisibility::Collapsed);
+	}
+	Image->SetDesiredSizeOverride(FVector2D(Size, Size));
+	Image->SetColorAndOpacity(Tint);
+	return Image;
+}
+
+USpacer* UVornicNewPortalWidget::NewSpacer(float Width, float Height)
+{
+	USpacer* Spacer = MakeWidget<USpacer>(nullptr);
+	if (Spacer)
+	{
+		Spacer->SetSize(FVector2D(Width, Height));
+	}
+	return Spacer;
+}
+
+UHorizontalBox* UVornicNewPortalWidget::NewPatternRow(const FString& Pattern, const TArray<FString>& Args, float Gap,
+	TFunctionRef<UTextBlock*(const FString& Text, bool bIsArgument)> MakeText)
+{
+	UHorizontalBox* Row = MakeWidget<UHorizontalBox>(nullptr);
+	if (!Row)
+	{
+		return nullptr;
+	}
+	bool bFirst = true;
+	bool bGapPending = false;
+	auto AddItem = [&](UTextBlock* Item)
+	{
+		AddTo(Row, Item, HAlign_Left, VAlign_Center, FMargin(!bFirst && bGapPending ? Gap : 0.f, 0.f, 0.f, 0.f));
+	};
+	// Literal text is one item, trimmed; its outer white space only asks for gaps.
+	auto EmitLiteral = [&](const FString& Segment)
+	{
+		const FString Trimmed = Segment.TrimStartAndEnd();
+		if (Trimmed.IsEmpty())
+		{
+			bGapPending |= !Segment.IsEmpty();
+			return;
+		}
+		bGapPending |= FChar::IsWhitespace(Segment[0]);
+		AddItem(MakeText(Trimmed, false));
+		bFirst = false;
+		bGapPending = FChar::IsWhitespace(Segment[Segment.Len() - 1]);
+	};
+	int32 SegmentStart = 0;
+	int32 Cursor = 0;
+	while (Cursor < Pattern.Len())
+	{
+		const int32 Open = Pattern.Find(TEXT("{"), ESearchCase::CaseSensitive, ESearchDir::FromStart, Cursor);
+		if (Open == INDEX_NONE)
+		{
+			break;
+		}
+		const int32 Close = Pattern.Find(TEXT("}"), ESearchCase::CaseSensitive, ESearchDir::FromStart, Open + 1);
+		if (Close == INDEX_NONE)
+		{
+			break;
+		}
+		const FString Inside = Pattern.Mid(Open + 1, Close - Open - 1);
+		const int32 Index = Inside.IsNumeric() && !Inside.Contains(TEXT(".")) && !Inside.Contains(TEXT("-")) ? FCString::Atoi(*Inside) : INDEX_NONE;
+		if (Inside.IsEmpty() || !Args.IsValidIndex(Index))
+		{
+			Cursor = Open + 1;
+			continue;
+		}
+		EmitLiteral(Pattern.Mid(SegmentStart, Open - SegmentStart));
+		AddItem(MakeText(Args[Index], true));
+		bFirst = false;
+		bGapPending = false;
+		SegmentStart = Close + 1;
+		Cursor = Close + 1;
+	}
+	EmitLiteral(Pattern.Mid(SegmentStart));
+	return Row;
+}
+
+UBorder* UVornicNewPortalWidget::NewContactPill(const FString& Name)
+{
+	using FStyle = FVornicNewPortalStyle;
+	UBorder* Pill = MakeWidget<UBorder>(nullptr);
+	UHorizontalBox* Row = MakeWidget<UHorizontalBox>(nullptr);
+	USizeBox* AvatarBox = MakeWidget<USizeBox>(nullptr);
+	UBorder* Circle = NewRoundedBorder(FStyle::AvatarBg(), 13.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	if (!Pill || !Row || !AvatarBox || !Circle)
+	{
+		return Pill;
+	}
+	Pill->SetBrush(FStyle::Pill(FStyle::Surface2(), FStyle::Border(0.07f), 1.f));
+	Pill->SetPadding(FMargin(6.f, 6.f, 12.f, 6.f));
+	Pill->SetContent(Row);
+	AvatarBox->SetWidthOverride(26.f);
+	AvatarBox->SetHeightOverride(26.f);
+	AvatarBox->AddChild(Circle);
+	Circle->SetHorizontalAlignment(HAlign_Center);
+	Circle->SetVerticalAlignment(VAlign_Center);
+	Circle->SetContent(NewText(Name.Left(1).ToUpper(), 11.f, FStyle::Text3(), TEXT("Bold")));
+	AddTo(Row, AvatarBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 9.f, 0.f));
+	AddTo(Row, NewText(Name, 11.f, FStyle::Text3(), TEXT("Bold")), HAlign_Left, VAlign_Center);
+	return Pill;
+}
+
+UTextBlock* UVornicNewPortalWidget::NewChatMessageText(const FString& Text, int32 Size, const FLinearColor& Color, float WrapWidth)
+{
+	UTextBlock* Block = NewText(Text, float(Size), Color, TEXT("Regular"));
+	if (!Block)
+	{
+		return nullptr;
+	}
+	{
+		FVornicNewPortalStyle::FFontScaleScope Scope(EffectiveFontScale());
+		Block->SetFont(FVornicNewPortalStyle::FontForText(Text, float(Size), TEXT("Regular")));
+	}
+	Block->SetWrapTextAt(WrapWidth);
+	Block->SetWrappingPolicy(ETextWrappingPolicy::AllowPerCharacterWrapping);
+	if (FFitTextEntry* Entry = FitTexts.FindByPredicate([Block](const FFitTextEntry& Known) { return Known.Text.Get() == Block; }))
+	{
+		Entry->bScriptFontOnly = true;
+	}
+	return Block;
+}
+
+UVornicNewPortalLongPress* UVornicNewPortalWidget::NewChatHoldToCopy(UWidget* Content, const FString& Text, TFunction<void(const FString&)> OnCopy)
+{
+	UVornicNewPortalLongPress* Hold = CreateWidget<UVornicNewPortalLongPress>(this, UVornicNewPortalLongPress::StaticClass());
+	if (!Hold)
+	{
+		return nullptr;
+	}
+	Hold->Content = Content;
+	Hold->OnLongPress.AddLambda([Text, OnCopy = MoveTemp(OnCopy)]()
+	{
+		if (OnCopy)
+		{
+			OnCopy(Text);
+		}
+	});
+	return Hold;
+}
+
+FString UVornicNewPortalWidget::ChatDayLabel(const FDateTime& Date)
+{
+	return ChatDayLabel(Date, FDateTime::Now());
+}
+
+FString UVornicNewPortalWidget::ChatDayLabel(const FDateTime& Date, const FDateTime& Now)
+{
+	if (Date.GetYear() == Now.GetYear() && Date.GetDayOfYear() == Now.GetDayOfYear())
+	{
+		return VornicNewPortalLoc(TEXT("Today"), TEXT("Today"));
+	}
+	return Date.ToString(Date.GetYear() == Now.GetYear() ? TEXT("%d, %b") : TEXT("%d, %b, %Y"));
+}
+
+FString UVornicNewPortalWidget::ChatTimeLabel(const FVornicNewPortalChatMessage& Message)
+{
+	return Message.Time == FDateTime() ? Message.TimeText : Message.Time.ToString(TEXT("%H:%M"));
+}
+
+float UVornicNewPortalWidget::ChatBubbleWrapWidth(const UWidget* Container, float Reserve)
+{
+	float Width = Container ? float(Container->GetCachedGeometry().GetLocalSize().X) : 0.f;
+	if (Width < 60.f)
+	{
+		Width = 300.f + Reserve;
+	}
+	return FMath::Max(140.f, Width - Reserve);
+}
+
 UBorder* UVornicNewPortalWidget::NewRoundedBorder(const FLinearColor& Fill, float Radius, const FLinearColor& Outline, float OutlineWidth,
 	const FMargin& Padding, const TCHAR* Name)
 {
@@ -994,6 +1239,12 @@ void UVornicNewPortalWidget::MakeCompactClamped(UBorder* Border, USizeBox* Box)
 	Border->SetPadding(FMargin(14.f));
 	Border->SetHorizontalAlignment(HAlign_Center);
 	Border->SetVerticalAlignment(VAlign_Center);
+	if (UBorderSlot* ContentSlot = Cast<UBorderSlot>(Border->GetContentSlot()))
+	{
+		ContentSlot->SetPadding(FMargin(14.f));
+		ContentSlot->SetHorizontalAlignment(HAlign_Center);
+		ContentSlot->SetVerticalAlignment(VAlign_Center);
+	}
 	if (Box)
 	{
 		if (Box->bOverride_WidthOverride)

@@ -7,19 +7,23 @@
 #include "Engine/World.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalPeopleController.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopJoinCollabModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/PlatformApplicationMisc.h"
+#include "ImageUtils.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicFriendsManager.h"
 #include "Managers/VornicHardwareManager.h"
+#include "Managers/VornicImageTransfareManager.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicPartyManager.h"
 #include "Managers/VornicVRBranding.h"
 #include "OnlineFriendsInterfaceVornic.h"
+#include "Package/VRPackageMetaData.h"
 #include "System/VornicGameInstance.h"
 #include "VornicVoiceManager.h"
 
@@ -681,7 +685,7 @@ void UVornicNewPortalCollabController::ApplyAudioToRoot()
 	}
 }
 
-FVornicNewPortalItemData UVornicNewPortalCollabController::BuildCurrentPartyItem() const
+FVornicNewPortalItemData UVornicNewPortalCollabController::BuildCurrentPartyItem()
 {
 	FVornicNewPortalItemData Item;
 	const UVornicCollabManager* Collab = GetCollab();
@@ -689,12 +693,96 @@ FVornicNewPortalItemData UVornicNewPortalCollabController::BuildCurrentPartyItem
 	{
 		return Item;
 	}
-	Item.Guid = Collab->Model.Guid;
-	Item.Name = Collab->Model.Title;
-	Item.Author = Collab->Model.Publisher;
-	if (UTexture2D* const* Cover = ModelCovers.Find(Collab->Model.Thumbnail))
+	// A model the user has locally is shown exactly as its library card.
+	if (TSharedPtr<FVRPackageMetaData> Local = LocalModelPackage())
 	{
-		Item.Thumbnail = *Cover;
+		if (UVornicNewPortalLibraryController* Library = Owner ? Cast<UVornicNewPortalLibraryController>(Owner->LibraryController) : nullptr)
+		{
+			return Library->ConvertPackage(Local);
+		}
+	}
+	Item.Guid = Collab->Model.Guid;
+	Item.Name = Collab->Model.Title.IsEmpty() ? VornicNewPortalLoc(TEXT("NoPackageSelected"), TEXT("No package selected")) : Collab->Model.Title;
+	Item.Author = Collab->Model.Publisher;
+	const FString& Url = Collab->Model.Thumbnail;
+	if (!Url.IsEmpty())
+	{
+		if (UTexture2D* const* Cover = FindCover(Url))
+		{
+			Item.Thumbnail = *Cover;
+		}
+		else
+		{
+			RequestModelCover(Url);
+		}
 	}
 	return Item;
+}
+
+TSharedPtr<FVRPackageMetaData> UVornicNewPortalCollabController::LocalModelPackage() const
+{
+	const UVornicCollabManager* Collab = GetCollab();
+	FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
+	TSharedPtr<FVRPackageMetaData> Row;
+	if (!Collab || Collab->Model.Guid.IsEmpty() || !Database || !Database->GetVRPackage(Collab->Model.Guid, Row, EModelCategory::eNONE, FString())
+		|| !Row.IsValid() || Row->Guid.IsEmpty())
+	{
+		return nullptr;
+	}
+	return Row;
+}
+
+UTexture2D* const* UVornicNewPortalCollabController::FindCover(const FString& Url) const
+{
+	for (const TPair<FString, UTexture2D*>& Cover : ModelCovers)
+	{
+		if (Cover.Key.Equals(Url, ESearchCase::IgnoreCase))
+		{
+			return &Cover.Value;
+		}
+	}
+	return nullptr;
+}
+
+void UVornicNewPortalCollabController::RequestModelCover(const FString& Url)
+{
+	if (!Url.StartsWith(TEXT("http"), ESearchCase::IgnoreCase) || PendingCoverUrls.Contains(Url))
+	{
+		return;
+	}
+	// Each address is tried once per sub-controller, also when it fails.
+	PendingCoverUrls.Add(Url);
+	// Through the image transfer manager: http(s) only, and a body over its cap is never held.
+	TWeakObjectPtr<UVornicNewPortalCollabController> WeakThis(this);
+	FVornicImageTransfareManager::Get()->RequestImageFromUrl(Url, FOnImageTransferComplete::CreateLambda([WeakThis, Url](int32 Code, FString Path) {
+		UVornicNewPortalCollabController* Self = WeakThis.Get();
+		UTexture2D* Cover = Self && !Path.IsEmpty() && Code > 0 && Code <= 399 ? FImageUtils::ImportFileAsTexture2D(Path) : nullptr;
+		if (!Cover)
+		{
+			return;
+		}
+		Self->ModelCovers.Add(Url, Cover);
+		const UVornicCollabManager* Collab = Self->GetCollab();
+		UVornicNewPortalDesktopRoot* Root = Self->GetRoot();
+		if (Collab && Root && Collab->IsInLobby() && Collab->Model.Thumbnail.Equals(Url, ESearchCase::IgnoreCase))
+		{
+			Root->SetCollabModel(Self->BuildCurrentPartyItem());
+		}
+	}));
+}
+
+void UVornicNewPortalCollabController::HandleLibraryThumbnail(const FString& ImageId)
+{
+	const UVornicCollabManager* Collab = GetCollab();
+	UVornicNewPortalDesktopRoot* Root = GetRoot();
+	if (!Collab || !Root || !Collab->IsInLobby() || Collab->Model.Guid.IsEmpty())
+	{
+		return;
+	}
+	// The library just stored the picture the lobby's converted card shows.
+	const TSharedPtr<FVRPackageMetaData> Local = LocalModelPackage();
+	if (Local.IsValid() && !ImageId.IsEmpty() && Local->ImageID.Equals(ImageId, ESearchCase::IgnoreCase))
+	{
+		Root->SetCollabModel(BuildCurrentPartyItem());
+	}
 }

@@ -350,7 +350,7 @@ void UVornicNewPortalLaunchController::ShowLocalPackageFound(int32 Generation)
 		return;
 	}
 	const FVornicLocalPackageInfo& Package = CurrentLocalPackage;
-	Modal->ShowFound(Package.GetComputerName(), Package.Title, Package.Publisher, Package.GetSizeMB(), Package.bSaveCopy);
+	Modal->ShowFound(Package.GetComputerName(), Package.Title, Package.Publisher, Package.GetSizeMB(), Package.bKeep);
 	TWeakObjectPtr<UVornicNewPortalLaunchController> WeakThis(this);
 	VornicLocalPackage::FetchThumbnail(Package, [WeakThis, Generation](UTexture2D* Texture)
 	{
@@ -373,7 +373,7 @@ void UVornicNewPortalLaunchController::OpenLocalPackage(bool bKeepCopy)
 		return;
 	}
 	const FVornicLocalPackageInfo Package = CurrentLocalPackage;
-	if (bKeepCopy && Package.bSaveCopy)
+	if (bKeepCopy && Package.bKeep)
 	{
 		int64 NeededMB = 0;
 		int64 FreeMB = 0;
@@ -698,17 +698,19 @@ void UVornicNewPortalLaunchController::HandleLaunchUrl(const FString& Link)
 	{
 		return;
 	}
+	// The result's texts are message keys or finished texts.
 	if (Result.bSuccess)
 	{
 		if (!Result.Title.IsEmpty() && !Result.Message.IsEmpty())
 		{
-			Root->ShowInfo(Result.Title, Result.Message, Ok, EVornicNewPortalConfirmTone::Danger, nullptr, TEXT("triangle-alert"));
+			Root->ShowInfo(LocalizedMessage(Result.Title), LocalizedMessage(Result.Message), Ok, EVornicNewPortalConfirmTone::Danger, nullptr,
+				TEXT("triangle-alert"));
 		}
 		return;
 	}
-	Root->ShowInfo(Result.Title.IsEmpty() ? VornicNewPortalLoc(TEXT("ErrorHandlingLink"), TEXT("Error handling link")) : Result.Title,
+	Root->ShowInfo(Result.Title.IsEmpty() ? VornicNewPortalLoc(TEXT("ErrorHandlingLink"), TEXT("Error handling link")) : LocalizedMessage(Result.Title),
 		Result.Message.IsEmpty() ? VornicNewPortalLoc(TEXT("ErrorHandlingLinkMessage"), TEXT("An error occurred while handling the link. Please try again."))
-								 : Result.Message,
+								 : LocalizedMessage(Result.Message),
 		Ok, EVornicNewPortalConfirmTone::Danger, nullptr, TEXT("triangle-alert"));
 }
 

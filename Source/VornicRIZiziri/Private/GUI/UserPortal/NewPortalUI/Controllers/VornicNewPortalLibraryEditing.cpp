@@ -36,7 +36,7 @@ namespace VornicNewPortalLibraryEditing
 		Meta.Title = Result.Name;
 		Meta.Description = Result.Description;
 		Meta.Tags = Result.Tags;
-		Meta.bShowMain = Result.bInMainLibrary;
+		Meta.bShowMain = Result.bShowInMain;
 		if (!Result.Publisher.IsEmpty() || !bKeepEmptyPublisher)
 		{
 			Meta.Publisher = Result.Publisher;
@@ -127,7 +127,7 @@ void UVornicNewPortalLibraryController::HandleModelEdited(const FVornicNewPortal
 		return;
 	}
 
-	if (Result.bNewCatalog)
+	if (Result.bIsCatalog)
 	{
 		TSharedPtr<FVRPackageMetaData> Meta = MakeShared<FVRPackageMetaData>();
 		Meta->Guid = NewLowerGuid();

@@ -2,10 +2,13 @@
 // pictures fetched once from the cloud, the one full-size texture held, and the branding's fallbacks.
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
 
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalCollabController.h"
+
 #include "Data/VornicData.h"
 #include "Engine/GameInstance.h"
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/FileManager.h"
 #include "IImageWrapperModule.h"
 #include "Managers/VornicContentManager.h"
@@ -195,6 +198,11 @@ void UVornicNewPortalLibraryController::HandleThumbDownloaded(const FString& Ima
 	if (UVornicNewPortalDesktopRoot* Root = GetRoot())
 	{
 		Root->UpdateThumbnailForImage(ImageId, Texture);
+	}
+	// The collaboration lobby's card of that model shows the picture too.
+	if (UVornicNewPortalCollabController* Collab = Owner ? Cast<UVornicNewPortalCollabController>(Owner->CollabController) : nullptr)
+	{
+		Collab->HandleLibraryThumbnail(ImageId);
 	}
 }
 

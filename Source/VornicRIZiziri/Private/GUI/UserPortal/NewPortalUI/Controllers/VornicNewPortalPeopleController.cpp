@@ -5,6 +5,7 @@
 #include "Engine/GameInstance.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAddContactModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapePeople.h"
@@ -20,6 +21,7 @@
 #include "Managers/VornicNotificationManager.h"
 #include "Managers/VornicPartyManager.h"
 #include "OnlineFriendsInterfaceVornic.h"
+#include "Package/VRPackageMetaData.h"
 #include "Rest/UserInfo.h"
 #include "Rest/VornicRestCommands.h"
 #include "Rest/VornicRestManager.h"
@@ -836,7 +838,9 @@ void UVornicNewPortalPeopleController::HandleNotificationClicked(const FString& 
 		{
 			Root->ShowInfo(LocalizedMessage(TEXT("PersonalAccount")), LocalizedMessage(TEXT("SwitchAccountMessage")), LocalizedMessage(TEXT("OK")),
 				EVornicNewPortalConfirmTone::Primary, nullptr, NAME_None);
+			break;
 		}
+		OpenSharedPackage(*Root, Item->ref_notification_id);
 		break;
 	}
 	case ENotificationKind::Invitation:
@@ -863,6 +867,22 @@ void UVornicNewPortalPeopleController::HandleNotificationClicked(const FString& 
 	Item->bHandled = true;
 	Manager->UpdateNotificationRead(Item);
 	ApplyNotificationsToRoot();
+}
+
+void UVornicNewPortalPeopleController::OpenSharedPackage(UVornicNewPortalDesktopRoot& Root, const FString& ReferenceId)
+{
+	// The shared item is a package (by its GUID) or a lesson (by its lesson GUID) the library holds.
+	FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
+	UVornicNewPortalLibraryController* Library = Owner ? Cast<UVornicNewPortalLibraryController>(Owner->LibraryController) : nullptr;
+	TSharedPtr<FVRPackageMetaData> Package;
+	if (!Database || !Library || ReferenceId.IsEmpty()
+		|| !(Database->GetVRPackage(ReferenceId, Package, EModelCategory::eNONE, FString())
+			|| Database->GetVRPackage(FString(), Package, EModelCategory::eNONE, ReferenceId))
+		|| !Package.IsValid())
+	{
+		return;
+	}
+	Root.OpenSharedItem(Library->ConvertPackage(Package));
 }
 
 void UVornicNewPortalPeopleController::MarkAllNotificationsRead()

@@ -287,7 +287,9 @@ void UVornicNewPortalDesktopConfirmModal::RequestKeyboardFocus()
 
 FReply UVornicNewPortalDesktopConfirmModal::NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent)
 {
-	if (InKeyEvent.GetKey() == EKeys::Enter && !InKeyEvent.IsRepeat() && ActivateDefaultButton())
+	// Enter, or the controller's accept button.
+	const FKey Key = InKeyEvent.GetKey();
+	if ((Key == EKeys::Enter || Key == EKeys::Virtual_Accept) && !InKeyEvent.IsRepeat() && ActivateDefaultButton())
 	{
 		return FReply::Handled();
 	}

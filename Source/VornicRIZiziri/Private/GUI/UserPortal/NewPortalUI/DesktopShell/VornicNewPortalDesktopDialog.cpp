@@ -8,6 +8,9 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTooltip.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPress.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "Input/Events.h"
@@ -19,43 +22,71 @@ void UVornicNewPortalDesktopDialog::BuildLayout()
 	const FString Base = GetClass()->GetName();
 	BackdropBorder = NewWidget<UBorder>(*(Base + TEXT("Backdrop")));
 	CardBox = NewWidget<USizeBox>(nullptr);
-	DialogFrame = NewRoundedBorder(FStyle::Surface2(), IsDrawer() ? 0.f : 18.f, FStyle::Border(0.1f), 1.f, FMargin(24.f, 20.f, 24.f, 22.f),
-		*(Base + TEXT("Card")));
+	DialogFrame = NewRoundedBorder(CardFill(), IsDrawer() ? 0.f : CardRadius(), FStyle::Border(0.1f), 1.f, CardPadding(), *(Base + TEXT("Card")));
 	UVerticalBox* Column = NewWidget<UVerticalBox>(nullptr);
-	UHorizontalBox* Header = NewWidget<UHorizontalBox>(nullptr);
-	TitleText = NewHeading(DialogTitle(), 17.f, FStyle::Text(), *(Base + TEXT("Title")));
-	UButton* Close = NewWidget<UButton>(*(Base + TEXT("Close")));
-	UScrollBox* Scroll = NewWidget<UScrollBox>(nullptr);
+	UScrollBox* Scroll = NewScrollBox(Orient_Vertical);
 	ContentBox = NewWidget<UVerticalBox>(*(Base + TEXT("Content")));
-	if (!BackdropBorder || !CardBox || !DialogFrame || !Column || !Header || !TitleText || !Close || !Scroll || !ContentBox)
+	FooterBox = NewWidget<UVerticalBox>(nullptr);
+	if (!BackdropBorder || !CardBox || !DialogFrame || !Column || !Scroll || !ContentBox || !FooterBox)
 	{
 		return;
 	}
 	WidgetTree->RootWidget = BackdropBorder;
-	const bool bDimmed = !IsPopover();
 	FLinearColor Dim = FStyle::BgDeep();
-	Dim.A = bDimmed ? 0.82f : 0.f;
+	Dim.A = IsPopover() ? 0.f : BackdropAlpha();
 	BackdropBorder->SetBrush(FStyle::Plain(Dim));
 	BackdropBorder->SetPadding(IsDrawer() ? FMargin(0.f) : IsPopover() ? FMargin(0.f, 64.f, 24.f, 0.f) : FMargin(24.f));
 	BackdropBorder->SetHorizontalAlignment(IsDrawer() || IsPopover() ? HAlign_Right : HAlign_Center);
 	BackdropBorder->SetVerticalAlignment(IsDrawer() ? VAlign_Fill : IsPopover() ? VAlign_Top : VAlign_Center);
 	BackdropBorder->AddChild(CardBox);
 	CardBox->SetWidthOverride(DialogWidth());
+	if (DialogMaxHeight() > 0.f)
+	{
+		CardBox->SetMaxDesiredHeight(DialogMaxHeight());
+	}
 	CardBox->AddChild(DialogFrame);
+	DialogFrame->SetClipping(EWidgetClipping::ClipToBounds);
 	DialogFrame->AddChild(Column);
-	AddTo(Header, TitleText, HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
-	StyleButton(Close, FLinearColor::Transparent, 8.f);
-	Close->AddChild(NewIcon(TEXT("x"), 15.f, FStyle::Text3()));
-	Close->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopDialog::HandleCloseClicked);
-	AddTo(Header, Close, HAlign_Right, VAlign_Center);
-	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 14.f));
-	AddTo(Column, Scroll, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
-	AddTo(Scroll, ContentBox);
-	FooterBox = NewWidget<UVerticalBox>(nullptr);
+	BuildHeader(Column);
+	// A drawer's pages fill its height and scroll their own lists; a dialog's rows scroll together.
+	if (IsDrawer())
+	{
+		AddTo(Column, ContentBox, HAlign_Fill, VAlign_Fill, ContentPadding(), 1.f);
+	}
+	else
+	{
+		AddTo(Column, Scroll, HAlign_Fill, VAlign_Fill, ContentPadding(), 1.f);
+		AddTo(Scroll, ContentBox);
+	}
 	AddTo(Column, FooterBox, HAlign_Fill, VAlign_Top);
 	MakeCompactClamped(BackdropBorder, CardBox);
 	BuildContent();
 	SetVisibility(ESlateVisibility::Collapsed);
+}
+
+FLinearColor UVornicNewPortalDesktopDialog::CardFill() const
+{
+	return FStyle::Surface2();
+}
+
+void UVornicNewPortalDesktopDialog::BuildHeader(UVerticalBox* Column)
+{
+	const FString Base = GetClass()->GetName();
+	UHorizontalBox* Header = NewWidget<UHorizontalBox>(nullptr);
+	TitleText = NewHeading(DialogTitle(), 17.f, FStyle::Text(), *(Base + TEXT("Title")));
+	UButton* Close = NewWidget<UButton>(*(Base + TEXT("Close")));
+	if (!Header || !TitleText || !Close)
+	{
+		return;
+	}
+	AddTo(Header, TitleText, HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
+	StyleButton(Close, FLinearColor::Transparent, 8.f);
+	Close->AddChild(NewIcon(TEXT("x"), 15.f, FStyle::Text3()));
+	SetPortalTooltip(Close, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")));
+	CloseButton = Close;
+	Close->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopDialog::HandleCloseClicked);
+	AddTo(Header, Close, HAlign_Right, VAlign_Center);
+	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 14.f));
 }
 
 void UVornicNewPortalDesktopDialog::OpenDialog()
@@ -84,6 +115,12 @@ void UVornicNewPortalDesktopDialog::Toggle()
 	{
 		OpenDialog();
 	}
+}
+
+FString UVornicNewPortalDesktopDialog::GetCloseTooltip() const
+{
+	const UVornicNewPortalTooltip* Tip = CloseButton ? Cast<UVornicNewPortalTooltip>(CloseButton->GetToolTip()) : nullptr;
+	return Tip ? Tip->GetTipText() : FString();
 }
 
 FString UVornicNewPortalDesktopDialog::GetTitle() const
@@ -125,6 +162,18 @@ UButton* UVornicNewPortalDesktopDialog::AddButton(const TCHAR* Name, const FStri
 			Slot->SetPadding(FMargin(0.f, 11.f));
 			Slot->SetHorizontalAlignment(HAlign_Center);
 		}
+		AddTo(ContentBox, Button, HAlign_Fill, VAlign_Top, FMargin(0.f, 4.f, 0.f, 4.f));
+	}
+	return Button;
+}
+
+UVornicNewPortalTextButton* UVornicNewPortalDesktopDialog::AddTextButton(const TCHAR* Name, const FString& Label, EVornicNewPortalTextButtonVariant Variant,
+	const FName& Glyph)
+{
+	UVornicNewPortalTextButton* Button = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), FName(Name));
+	if (Button)
+	{
+		Button->Configure(Label, Variant, Glyph, 16.f, 12, FMargin(0.f, 11.f), 0.f, HAlign_Center, NAME_None);
 		AddTo(ContentBox, Button, HAlign_Fill, VAlign_Top, FMargin(0.f, 4.f, 0.f, 4.f));
 	}
 	return Button;

@@ -92,8 +92,26 @@ float UVornicNewPortalDesktopGroupModal::DialogWidth() const
 	return FVornicNewPortalStyle::IsCompactShell() ? 840.f : 480.f;
 }
 
+void UVornicNewPortalDesktopGroupModal::RebuildOrder()
+{
+	DisplayOrder.Reset();
+	for (int32 Pass = 0; Pass < 2; ++Pass)
+	{
+		for (int32 Index = 0; Index < OfferedContacts.Num(); ++Index)
+		{
+			// Adding lists everyone in one pass; editing lists the members in the first.
+			const bool bFirstPass = Pass == 0;
+			if (!bEditing ? bFirstPass : IsMember(Index) == bFirstPass)
+			{
+				DisplayOrder.Add(Index);
+			}
+		}
+	}
+}
+
 void UVornicNewPortalDesktopGroupModal::OpenInternal()
 {
+	RebuildOrder();
 	OpenDialog();
 	SetTitle(bEditing ? VornicNewPortalLoc(TEXT("EditGroup"), TEXT("Edit Group")) : VornicNewPortalLoc(TEXT("AddGroup"), TEXT("Add Group")));
 	if (NameInput)
@@ -191,8 +209,12 @@ void UVornicNewPortalDesktopGroupModal::RebuildContactRows()
 	// On the compact shell rows go two to a line; an odd last row shares its line with an empty cell.
 	const bool bPairs = FStyle::IsCompactShell();
 	UHorizontalBox* Pair = nullptr;
-	for (int32 Index = 0; Index < OfferedContacts.Num(); ++Index)
+	for (const int32 Index : DisplayOrder)
 	{
+		if (!OfferedContacts.IsValidIndex(Index))
+		{
+			continue;
+		}
 		const FString& Name = OfferedContacts[Index];
 		if (!Query.IsEmpty() && !Name.Contains(Query, ESearchCase::IgnoreCase))
 		{

@@ -13,7 +13,6 @@
 #include "Components/ScrollBox.h"
 #include "Components/WrapBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalButton.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalFlow.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
@@ -259,7 +258,7 @@ UWidget* UVornicNewPortalDesktopInspector::BuildPreview()
 		KindPillText = NewText(VornicNewPortalLoc(TEXT("MODEL"), TEXT("MODEL")), 9.f, FStyle::Accent(), TEXT("Black"), TEXT("InspectorKindText"));
 		KindPill->SetContent(KindPillText);
 		KindPill->SetVisibility(ESlateVisibility::HitTestInvisible);
-		AddTo(Layers, KindPill, HAlign_Left, VAlign_Top, FVornicNewPortalFlow::Margin(10.f, 10.f, 0.f, 0.f));
+		AddTo(Layers, KindPill, HAlign_Left, VAlign_Top, FMargin(10.f, 10.f, 0.f, 0.f));
 	}
 	USizeBox* StarBox = NewWidget<USizeBox>(nullptr);
 	FavoriteButton = NewWidget<UButton>(TEXT("InspectorFavorite"));
@@ -275,7 +274,7 @@ UWidget* UVornicNewPortalDesktopInspector::BuildPreview()
 		StarBox->SetHeightOverride(32.f);
 		StarBox->AddChild(FavoriteButton);
 		FVornicTourAnchors::Register(VornicTourAnchor::ItemFavorite, StarBox);
-		AddTo(Layers, StarBox, HAlign_Right, VAlign_Top, FVornicNewPortalFlow::Margin(0.f, 10.f, 10.f, 0.f));
+		AddTo(Layers, StarBox, HAlign_Right, VAlign_Top, FMargin(0.f, 10.f, 10.f, 0.f));
 	}
 	return Box;
 }
@@ -795,6 +794,7 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 	if (Launch)
 	{
 		LaunchSection = Launch;
+		FVornicTourAnchors::Register(VornicTourAnchor::Launch, Launch);
 		AddTo(Section, Launch, HAlign_Center, VAlign_Top);
 		LaunchButtons.Add(MakeRailButton(Launch, TEXT("InspectorRailDesktop"), bCompact ? FStyle::PrimaryLaunchIcon() : FName(TEXT("monitor")),
 			EVornicNewPortalIconButtonVariant::Primary, false, Big, BigGlyph,

@@ -7,13 +7,13 @@
 #include "TimerManager.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 
 FString UVornicNewPortalDesktopJoinCollabModal::DialogTitle() const
 {
-	return VornicNewPortalLoc(TEXT("JoinCollaboration"), TEXT("Join collaboration"));
+	return VornicNewPortalLoc(TEXT("JoiningSession"), TEXT("Joining VR Collaboration Session"));
 }
 
 void UVornicNewPortalDesktopJoinCollabModal::BuildContent()
@@ -22,7 +22,8 @@ void UVornicNewPortalDesktopJoinCollabModal::BuildContent()
 		14.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"), TEXT("JoinCollabInviteLine"));
 	AddLine(VornicNewPortalLoc(TEXT("SignInToYourVornicAccountOrJoinAsAGuestBelow"), TEXT("Sign in to your Vornic account, or join as a guest below.")), 12.f,
 		FVornicNewPortalStyle::Text3());
-	SignInButton = AddButton(TEXT("JoinCollabSignIn"), VornicNewPortalLoc(TEXT("SignInToVornic"), TEXT("Sign in to Vornic")), true);
+	SignInButton = AddTextButton(TEXT("JoinCollabSignIn"), VornicNewPortalLoc(TEXT("SignInToVornic"), TEXT("Sign in to Vornic")),
+		EVornicNewPortalTextButtonVariant::Primary, TEXT("log-in"));
 	AddLine(VornicNewPortalLoc(TEXT("ORCONTINUEASGUEST"), TEXT("OR CONTINUE AS GUEST")), 11.f, FVornicNewPortalStyle::Text4(), TEXT("Bold"));
 	// The guest's two entry cards, in the sign-in modal's look.
 	auto EntryCard = [this](const FName& Glyph, const FString& Hint, const TCHAR* Name) -> UEditableTextBox*
@@ -43,10 +44,17 @@ void UVornicNewPortalDesktopJoinCollabModal::BuildContent()
 	ErrorText = AddLine(FString(), 12.f, FVornicNewPortalStyle::Red(), TEXT("Regular"), TEXT("JoinCollabError"));
 	ErrorText->SetAutoWrapText(true);
 	ErrorText->SetVisibility(ESlateVisibility::Collapsed);
-	JoinButton = AddButton(TEXT("JoinCollabAsGuest"), VornicNewPortalLoc(TEXT("JoinAsGuest"), TEXT("Join as guest")), false);
+	JoinButton = AddTextButton(TEXT("JoinCollabAsGuest"), VornicNewPortalLoc(TEXT("JoinAsGuest"), TEXT("Join as guest")),
+		EVornicNewPortalTextButtonVariant::Outlined, TEXT("users-round"));
 	TWeakObjectPtr<UVornicNewPortalDesktopJoinCollabModal> WeakThis(this);
-	UVornicNewPortalClickProxy::Bind(this, SignInButton, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->PressSignIn(); } });
-	UVornicNewPortalClickProxy::Bind(this, JoinButton, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->PressJoinAsGuest(); } });
+	if (SignInButton)
+	{
+		SignInButton->OnClicked.AddLambda([WeakThis]() { if (WeakThis.IsValid()) { WeakThis->PressSignIn(); } });
+	}
+	if (JoinButton)
+	{
+		JoinButton->OnClicked.AddLambda([WeakThis]() { if (WeakThis.IsValid()) { WeakThis->PressJoinAsGuest(); } });
+	}
 }
 
 void UVornicNewPortalDesktopJoinCollabModal::Open(const FString& InHost)
@@ -138,6 +146,13 @@ void UVornicNewPortalDesktopJoinCollabModal::PressJoinAsGuest()
 	SetError(FString());
 	SetJoining(true);
 	OnJoinAsGuest.Broadcast(Name, Email);
+}
+
+FReply UVornicNewPortalDesktopJoinCollabModal::NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	(void)InGeometry;
+	(void)InMouseEvent;
+	return FReply::Handled();
 }
 
 void UVornicNewPortalDesktopJoinCollabModal::Close()

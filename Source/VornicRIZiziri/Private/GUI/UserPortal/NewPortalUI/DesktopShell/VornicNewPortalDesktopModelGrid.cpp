@@ -42,6 +42,8 @@ void UVornicNewPortalDesktopModelGrid::BuildLayout()
 		return;
 	}
 	WidgetTree->RootWidget = Root;
+	// Touch scrolls the compact shell's library; elsewhere the bar takes a lane beside the cards.
+	Scroll->SetScrollBarVisibility(FStyle::IsCompactShell() ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
 	AddTo(Root, Scroll);
 	AddTo(Scroll, RowsBox, HAlign_Fill, VAlign_Top, FMargin(0.f, 6.f, 0.f, 28.f));
 	EmptyBox->SetWidthOverride(380.f);

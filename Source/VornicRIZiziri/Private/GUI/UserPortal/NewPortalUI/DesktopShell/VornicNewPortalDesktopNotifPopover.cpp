@@ -7,7 +7,6 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalFlow.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPress.h"
@@ -39,8 +38,8 @@ void UVornicNewPortalDesktopNotifPopover::BuildLayout()
 	WidgetTree->RootWidget = Root;
 	Width->SetWidthOverride(320.f);
 	Width->SetContent(PanelFrame);
-	// Near the trailing corner under the bell; the sides swap for right-to-left cultures.
-	AddTo(Root, Width, FVornicNewPortalFlow::IsRightToLeft() ? HAlign_Left : HAlign_Right, VAlign_Top, FVornicNewPortalFlow::Margin(0.f, 56.f, 216.f, 0.f));
+	// Near the trailing corner under the bell (the layout mirrors for right-to-left cultures).
+	AddTo(Root, Width, HAlign_Right, VAlign_Top, FMargin(0.f, 56.f, 216.f, 0.f));
 	PanelFrame->SetContent(Column);
 
 	AddTo(Header, NewHeading(VornicNewPortalLoc(TEXT("Notifications"), TEXT("Notifications")), 13.f, FStyle::Text()), HAlign_Fill, VAlign_Center, FMargin(0.f),

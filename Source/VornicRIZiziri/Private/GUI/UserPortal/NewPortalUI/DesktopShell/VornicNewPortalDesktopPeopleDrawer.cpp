@@ -4,6 +4,10 @@
 #include "Components/Button.h"
 #include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
+#include "Components/Overlay.h"
+#include "Components/SizeBox.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "Components/ScrollBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
@@ -38,23 +42,14 @@ namespace VornicPeopleDrawer
 	}
 }
 
+FLinearColor UVornicNewPortalDesktopPeopleDrawer::CardFill() const
+{
+	return FVornicNewPortalStyle::Chrome();
+}
+
 FString UVornicNewPortalDesktopPeopleDrawer::DialogTitle() const
 {
 	return VornicNewPortalLoc(TEXT("People"), TEXT("People"));
-}
-
-FString UVornicNewPortalDesktopPeopleDrawer::ChatDayLabel(const FDateTime& Local, const FDateTime& Now)
-{
-	if (Local.GetYear() == Now.GetYear() && Local.GetDayOfYear() == Now.GetDayOfYear())
-	{
-		return VornicNewPortalLoc(TEXT("Today"), TEXT("Today"));
-	}
-	return Local.ToString(Local.GetYear() == Now.GetYear() ? TEXT("%d, %b") : TEXT("%d, %b, %Y"));
-}
-
-FString UVornicNewPortalDesktopPeopleDrawer::ChatTimeLabel(const FVornicNewPortalChatMessage& Message)
-{
-	return Message.Time == FDateTime() ? Message.TimeText : Message.Time.ToString(TEXT("%H:%M"));
 }
 
 void UVornicNewPortalDesktopPeopleDrawer::Raise(const FString& Action, const TArray<FString>& Keys, const FString& Text, int32 LocalId)
@@ -110,144 +105,137 @@ void UVornicNewPortalDesktopPeopleDrawer::SignalUnread()
 	OnUnreadMessagesChanged.Broadcast(VornicNewPortalHasUnread(Conversations));
 }
 
-UButton* UVornicNewPortalDesktopPeopleDrawer::RowButton(UPanelWidget* Parent, const FString& Label, TFunction<void()> Action)
+UVornicNewPortalTextButton* UVornicNewPortalDesktopPeopleDrawer::NewDrawerButton(const TCHAR* Name, const FString& Label,
+	EVornicNewPortalTextButtonVariant Variant, const FName& Glyph, int32 FontSize, TFunction<void()> Action)
 {
-	UButton* Button = NewWidget<UButton>();
-	Button->AddChild(NewText(Label, 11.f, FVornicNewPortalStyle::Text2()));
-	StyleButton(Button, FLinearColor::Transparent, 10.f, FVornicNewPortalStyle::Border(0.08f), 1.f);
-	TWeakObjectPtr<UVornicNewPortalDesktopPeopleDrawer> WeakThis(this);
-	UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Action = MoveTemp(Action)]()
+	UVornicNewPortalTextButton* Button = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), Name ? FName(Name) : FName());
+	if (!Button)
 	{
-		if (WeakThis.IsValid())
+		return nullptr;
+	}
+	Button->Configure(Label, Variant, Glyph, 14.f, FontSize, FMargin(12.f, 8.f, 12.f, 8.f), 0.f, HAlign_Center, NAME_None);
+	TWeakObjectPtr<UVornicNewPortalDesktopPeopleDrawer> WeakThis(this);
+	Button->OnClicked.AddLambda([WeakThis, Action = MoveTemp(Action)]()
+	{
+		if (WeakThis.IsValid() && Action)
 		{
 			Action();
 		}
 	});
-	if (Parent)
+	return Button;
+}
+
+UVornicNewPortalIconButton* UVornicNewPortalDesktopPeopleDrawer::NewDrawerIconButton(const FString& Name, const FName& Glyph,
+	EVornicNewPortalIconButtonVariant Variant, float Size, float GlyphSize, const FString& Tooltip, TFunction<void()> Action)
+{
+	UVornicNewPortalIconButton* Button =
+		CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), Name.IsEmpty() ? FName() : FName(*Name));
+	if (!Button)
 	{
-		AddTo(Parent, Button, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f));
+		return nullptr;
 	}
+	Button->Configure(Glyph, Variant, Size, GlyphSize, Tooltip);
+	TWeakObjectPtr<UVornicNewPortalDesktopPeopleDrawer> WeakThis(this);
+	Button->OnClicked.AddLambda([WeakThis, Action = MoveTemp(Action)]()
+	{
+		if (WeakThis.IsValid() && Action)
+		{
+			Action();
+		}
+	});
 	return Button;
 }
 
 UWidget* UVornicNewPortalDesktopPeopleDrawer::BuildAvatarDisc(const FString& Name, bool bOnline, float Size)
 {
-	UBorder* Disc = NewRoundedBorder(FVornicNewPortalStyle::AvatarBg(), Size / 2.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(0.f));
+	using FStyle = FVornicNewPortalStyle;
+	USizeBox* Box = NewWidget<USizeBox>();
+	UOverlay* Layers = NewWidget<UOverlay>();
+	UBorder* Disc = NewRoundedBorder(FStyle::AvatarBg(), Size / 2.f, FStyle::Border(0.08f), 1.f, FMargin(0.f));
+	if (!Box || !Layers || !Disc)
+	{
+		return Disc;
+	}
+	Box->SetWidthOverride(Size);
+	Box->SetHeightOverride(Size);
+	Box->SetContent(Layers);
 	Disc->SetHorizontalAlignment(HAlign_Center);
 	Disc->SetVerticalAlignment(VAlign_Center);
-	Disc->SetContent(NewText(Name.Left(1).ToUpper(), 12.f, FVornicNewPortalStyle::Text3(), TEXT("Bold")));
+	if (!Name.IsEmpty())
+	{
+		Disc->SetContent(NewText(Name.Left(1).ToUpper(), 12.f, FStyle::Text3(), TEXT("Bold")));
+	}
+	AddTo(Layers, Disc);
 	if (bOnline)
 	{
-		Disc->SetContentColorAndOpacity(FLinearColor::White);
-		Disc->SetToolTipText(FText::FromString(VornicNewPortalLoc(TEXT("Online"), TEXT("Online"))));
+		// The online dot sits in the bottom-right corner, ringed in the panel's colour.
+		USizeBox* DotBox = NewWidget<USizeBox>(TEXT("PeopleOnlineDot"));
+		UBorder* Dot = NewRoundedBorder(FStyle::Green(), 4.5f, FStyle::Surface(), 2.f, FMargin(0.f));
+		if (DotBox && Dot)
+		{
+			DotBox->SetWidthOverride(9.f);
+			DotBox->SetHeightOverride(9.f);
+			DotBox->SetContent(Dot);
+			SetPortalTooltip(DotBox, VornicNewPortalLoc(TEXT("Online"), TEXT("Online")));
+			AddTo(Layers, DotBox, HAlign_Right, VAlign_Bottom);
+		}
 	}
-	return Disc;
+	return Box;
+}
+
+UWidget* UVornicNewPortalDesktopPeopleDrawer::BuildCheckbox(bool bChecked)
+{
+	using FStyle = FVornicNewPortalStyle;
+	USizeBox* Box = NewWidget<USizeBox>();
+	UBorder* Square = bChecked ? NewRoundedBorder(FStyle::Accent(), 6.f, FStyle::Accent(), 1.5f, FMargin(0.f))
+							   : NewRoundedBorder(FLinearColor::Transparent, 6.f, FStyle::Border(0.16f), 1.5f, FMargin(0.f));
+	if (!Box || !Square)
+	{
+		return Square;
+	}
+	Box->SetWidthOverride(18.f);
+	Box->SetHeightOverride(18.f);
+	Box->SetContent(Square);
+	if (bChecked)
+	{
+		Square->SetHorizontalAlignment(HAlign_Center);
+		Square->SetVerticalAlignment(VAlign_Center);
+		Square->SetContent(NewIcon(TEXT("check"), 11.f, FStyle::OnAccent()));
+	}
+	return Box;
+}
+
+namespace VornicPeopleDrawer
+{
+	// The drawer's borderless text box look, for the search and the chat input.
+	void StyleTransparentInput(UEditableTextBox* TextBox)
+	{
+		if (TextBox)
+		{
+			TextBox->SetWidgetStyle(FVornicNewPortalStyle::FieldStyle(11.f, FVornicNewPortalStyle::Text2(), FVornicNewPortalStyle::Text2()));
+		}
+	}
 }
 
 void UVornicNewPortalDesktopPeopleDrawer::BuildContent()
 {
+	TabsRow = NewWidget<UVerticalBox>(TEXT("PeopleTabsRow"));
 	TabsBox = NewWidget<UHorizontalBox>(TEXT("PeopleTabs"));
-	AddTo(ContentBox, TabsBox);
 	PageSwitcher = NewWidget<UWidgetSwitcher>(TEXT("PeoplePages"));
+	if (!TabsRow || !TabsBox || !PageSwitcher)
+	{
+		return;
+	}
+	AddTo(TabsRow, TabsBox, HAlign_Fill, VAlign_Top, FMargin(18.f, 0.f, 18.f, 0.f));
+	AddTo(TabsRow, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
+	AddTo(ContentBox, TabsRow, HAlign_Fill, VAlign_Top);
 	AddTo(ContentBox, PageSwitcher, HAlign_Fill, VAlign_Fill, FMargin(0.f, 8.f, 0.f, 0.f), 1.f);
-	TWeakObjectPtr<UVornicNewPortalDesktopPeopleDrawer> WeakThis(this);
-
-	// 0 Contacts.
-	UVerticalBox* ContactsPage = NewWidget<UVerticalBox>();
-	SearchInput = NewWidget<UEditableTextBox>(TEXT("PeopleSearch"));
-	SearchInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("SearchContacts"), TEXT("Search contacts"))));
-	SearchInput->SetWidgetStyle(FVornicNewPortalStyle::FieldStyle(11.f, FVornicNewPortalStyle::Text2(), FVornicNewPortalStyle::Text2()));
-	SearchInput->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopPeopleDrawer::HandleSearchChanged);
-	UBorder* SearchFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 10.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(12.f, 8.f),
-		TEXT("PeopleSearchFrame"));
-	UHorizontalBox* SearchRow = NewWidget<UHorizontalBox>();
-	if (SearchFrame && SearchRow)
-	{
-		SearchFrame->SetContent(SearchRow);
-		AddTo(SearchRow, NewIcon(TEXT("search"), 14.f, FVornicNewPortalStyle::Text7()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
-		AddTo(SearchRow, SearchInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-		AddTo(ContactsPage, SearchFrame);
-	}
-	else
-	{
-		AddTo(ContactsPage, SearchInput);
-	}
-	UHorizontalBox* ContactTools = NewWidget<UHorizontalBox>();
-	RowButton(ContactTools, VornicNewPortalLoc(TEXT("AddContactNP"), TEXT("Add contact")), [this]() { RaisePeopleEvent(TEXT("Contacts.Add"), FString()); });
-	RowButton(ContactTools, VornicNewPortalLoc(TEXT("AllNP"), TEXT("All")), [this]() { SetShowBlocked(false); });
-	RowButton(ContactTools, VornicNewPortalLoc(TEXT("BlockedTab"), TEXT("Blocked")), [this]() { SetShowBlocked(true); });
-	AddTo(ContactsPage, ContactTools, HAlign_Fill, VAlign_Fill, FMargin(0.f, 6.f));
-	UScrollBox* ContactScroll = NewWidget<UScrollBox>();
-	ContactRowsBox = NewWidget<UVerticalBox>(TEXT("PeopleContactRows"));
-	ContactScroll->AddChild(ContactRowsBox);
-	AddTo(ContactsPage, ContactScroll, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
-	UHorizontalBox* ContactsBar = NewWidget<UHorizontalBox>(TEXT("PeopleContactsFooter"));
-	ContactsFooterLabel = NewText(FString(), 11.f, FVornicNewPortalStyle::Text3(), TEXT("Bold"));
-	AddTo(ContactsBar, ContactsFooterLabel, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-	RowButton(ContactsBar, VornicNewPortalLoc(TEXT("Clear"), TEXT("Clear")), [this]() { ClearContactSelection(); });
-	RowButton(ContactsBar, VornicNewPortalLoc(TEXT("Block"), TEXT("Block")), [this]() { BlockSelectedContacts(); });
-	RowButton(ContactsBar, VornicNewPortalLoc(TEXT("Delete"), TEXT("Delete")), [this]() { DeleteSelectedContacts(); });
-	ContactsFooter = ContactsBar;
-	AddTo(ContactsPage, ContactsBar);
-	PageSwitcher->AddChild(ContactsPage);
-
-	// 1 Groups.
-	UVerticalBox* GroupsPage = NewWidget<UVerticalBox>();
-	RowButton(GroupsPage, VornicNewPortalLoc(TEXT("NewGroup"), TEXT("New group")), [this]() { RaisePeopleEvent(TEXT("Groups.New"), FString()); });
-	UScrollBox* GroupScroll = NewWidget<UScrollBox>();
-	GroupRowsBox = NewWidget<UVerticalBox>(TEXT("PeopleGroupRows"));
-	GroupScroll->AddChild(GroupRowsBox);
-	AddTo(GroupsPage, GroupScroll, HAlign_Fill, VAlign_Fill, FMargin(0.f, 6.f), 1.f);
-	UHorizontalBox* GroupsBar = NewWidget<UHorizontalBox>(TEXT("PeopleGroupsFooter"));
-	GroupsFooterLabel = NewText(FString(), 11.f, FVornicNewPortalStyle::Text3(), TEXT("Bold"));
-	AddTo(GroupsBar, GroupsFooterLabel, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-	RowButton(GroupsBar, VornicNewPortalLoc(TEXT("Clear"), TEXT("Clear")), [this]()
-	{
-		SelectedGroups.Reset();
-		RebuildGroupRows();
-	});
-	RowButton(GroupsBar, VornicNewPortalLoc(TEXT("Delete"), TEXT("Delete")), [this]() { DeleteSelectedGroups(); });
-	GroupsFooter = GroupsBar;
-	AddTo(GroupsPage, GroupsBar);
-	PageSwitcher->AddChild(GroupsPage);
-
-	// 2 Messages.
-	UVerticalBox* MessagesPage = NewWidget<UVerticalBox>();
-	RowButton(MessagesPage, VornicNewPortalLoc(TEXT("NewMessage"), TEXT("New message")), [this]() { RaisePeopleEvent(TEXT("Messages.New"), FString()); });
-	UScrollBox* ConversationScroll = NewWidget<UScrollBox>();
-	ConversationRowsBox = NewWidget<UVerticalBox>(TEXT("PeopleConversationRows"));
-	ConversationScroll->AddChild(ConversationRowsBox);
-	AddTo(MessagesPage, ConversationScroll, HAlign_Fill, VAlign_Fill, FMargin(0.f, 6.f), 1.f);
-	PageSwitcher->AddChild(MessagesPage);
-
-	// 3 Chat.
-	UVerticalBox* ChatPage = NewWidget<UVerticalBox>();
-	UHorizontalBox* ChatHeader = NewWidget<UHorizontalBox>();
-	RowButton(ChatHeader, VornicNewPortalLoc(TEXT("Back"), TEXT("Back")), [this]() { Back(); });
-	ChatNameText = NewText(FString(), 12.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"), TEXT("PeopleChatName"));
-	AddTo(ChatHeader, ChatNameText, HAlign_Fill, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f), 1.f);
-	AddTo(ChatPage, ChatHeader);
-	ChatScroll = NewWidget<UScrollBox>(TEXT("PeopleChatScroll"));
-	ChatRowsBox = NewWidget<UVerticalBox>(TEXT("PeopleChatRows"));
-	ChatScroll->AddChild(ChatRowsBox);
-	AddTo(ChatPage, ChatScroll, HAlign_Fill, VAlign_Fill, FMargin(0.f, 6.f), 1.f);
-	UHorizontalBox* InputBar = NewWidget<UHorizontalBox>();
-	ChatInput = NewWidget<UEditableTextBox>(TEXT("PeopleChatInput"));
-	ChatInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("MessageHint"), TEXT("Message\u2026"))));
-	ChatInput->SetWidgetStyle(FVornicNewPortalStyle::FieldStyle(11.f, FVornicNewPortalStyle::Text2(), FVornicNewPortalStyle::Text2()));
-	ChatInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopPeopleDrawer::HandleChatCommitted);
-	AddTo(InputBar, ChatInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-	RowButton(InputBar, VornicNewPortalLoc(TEXT("Send"), TEXT("Send")), [this]()
-	{
-		if (ChatInput)
-		{
-			SendChatMessage(ChatInput->GetText().ToString());
-		}
-	});
-	AddTo(ChatPage, InputBar);
-	PageSwitcher->AddChild(ChatPage);
-
+	BuildContactsPage();
+	BuildGroupsPage();
+	BuildMessagesPage();
+	BuildChatPage();
 	RebuildTabs();
+	RebuildFilterSegments();
 	RebuildContactRows();
 	RebuildGroupRows();
 	RebuildConversationRows();
@@ -256,6 +244,177 @@ void UVornicNewPortalDesktopPeopleDrawer::BuildContent()
 		PageSwitcher->SetActiveWidgetIndex(3);
 		RebuildChat();
 	}
+}
+
+UWidget* UVornicNewPortalDesktopPeopleDrawer::BuildFooterBar(UTextBlock*& OutLabel, UHorizontalBox*& OutRow, const TCHAR* Name)
+{
+	using FStyle = FVornicNewPortalStyle;
+	UBorder* Bar = NewRoundedBorder(FStyle::Surface2(), 10.f, FStyle::Border(0.08f), 1.f, FMargin(12.f, 8.f), Name);
+	OutRow = NewWidget<UHorizontalBox>();
+	OutLabel = NewText(FString(), 11.f, FStyle::Text3(), TEXT("Bold"));
+	if (!Bar || !OutRow)
+	{
+		return Bar;
+	}
+	Bar->SetContent(OutRow);
+	AddTo(OutRow, OutLabel, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	return Bar;
+}
+
+void UVornicNewPortalDesktopPeopleDrawer::BuildContactsPage()
+{
+	using FStyle = FVornicNewPortalStyle;
+	using EVariant = EVornicNewPortalTextButtonVariant;
+	UVerticalBox* Page = NewWidget<UVerticalBox>();
+	UBorder* SearchFrame = NewRoundedBorder(FStyle::Surface2(), 10.f, FStyle::Border(0.08f), 1.f, FMargin(12.f, 8.f), TEXT("PeopleSearchFrame"));
+	UHorizontalBox* SearchRow = NewWidget<UHorizontalBox>();
+	SearchInput = NewWidget<UEditableTextBox>(TEXT("PeopleSearch"));
+	UBorder* Filter = NewRoundedBorder(FStyle::Bg(), 11.f, FLinearColor::Transparent, 0.f, FMargin(3.f), TEXT("PeopleFilter"));
+	FilterSegmentsBox = NewWidget<UHorizontalBox>(TEXT("PeopleFilterSegments"));
+	UScrollBox* Scroll = NewScrollBox(Orient_Vertical);
+	ContactRowsBox = NewWidget<UVerticalBox>(TEXT("PeopleContactRows"));
+	if (!Page || !SearchFrame || !SearchRow || !SearchInput || !Filter || !FilterSegmentsBox || !Scroll || !ContactRowsBox)
+	{
+		return;
+	}
+	SearchInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("SearchContacts"), TEXT("Search contacts"))));
+	VornicPeopleDrawer::StyleTransparentInput(SearchInput);
+	SearchInput->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopPeopleDrawer::HandleSearchChanged);
+	SearchFrame->SetContent(SearchRow);
+	AddTo(SearchRow, NewIcon(TEXT("search"), 14.f, FStyle::Text7()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
+	AddTo(SearchRow, SearchInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	AddTo(Page, SearchFrame, HAlign_Fill, VAlign_Top);
+	AddTo(Page, NewDrawerButton(TEXT("PeopleAddContact"), VornicNewPortalLoc(TEXT("AddContactNP"), TEXT("Add contact")), EVariant::Outlined, TEXT("user-plus"), 11,
+					[this]() { RaisePeopleEvent(TEXT("Contacts.Add"), FString()); }),
+		HAlign_Fill, VAlign_Top, FMargin(0.f, 8.f, 0.f, 0.f));
+	Filter->SetContent(FilterSegmentsBox);
+	AddTo(Page, Filter, HAlign_Fill, VAlign_Top, FMargin(0.f, 8.f, 0.f, 6.f));
+	AddTo(Scroll, ContactRowsBox, HAlign_Fill, VAlign_Top);
+	AddTo(Page, Scroll, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+	UHorizontalBox* Row = nullptr;
+	UWidget* Bar = BuildFooterBar(ContactsFooterLabel, Row, TEXT("PeopleContactsFooter"));
+	if (Row)
+	{
+		AddTo(Row, NewDrawerButton(TEXT("PeopleClearContacts"), VornicNewPortalLoc(TEXT("Clear"), TEXT("Clear")), EVariant::Ghost, NAME_None, 11,
+						[this]() { ClearContactSelection(); }),
+			HAlign_Right, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
+		AddTo(Row, NewDrawerButton(TEXT("PeopleBlock"), VornicNewPortalLoc(TEXT("Block"), TEXT("Block")), EVariant::Outlined, TEXT("ban"), 11,
+						[this]() { BlockSelectedContacts(); }),
+			HAlign_Right, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
+		AddTo(Row, NewDangerButton(TEXT("PeopleDeleteContacts"), [this]() { DeleteSelectedContacts(); }), HAlign_Right, VAlign_Center,
+			FMargin(6.f, 0.f, 0.f, 0.f));
+	}
+	ContactsFooter = Bar;
+	AddTo(Page, Bar, HAlign_Fill, VAlign_Top, FMargin(0.f, 6.f, 0.f, 0.f));
+	PageSwitcher->AddChild(Page);
+}
+
+UVornicNewPortalTextButton* UVornicNewPortalDesktopPeopleDrawer::NewDangerButton(const TCHAR* Name, TFunction<void()> Action)
+{
+	UVornicNewPortalTextButton* Button = NewDrawerButton(Name, VornicNewPortalLoc(TEXT("Delete"), TEXT("Delete")), EVornicNewPortalTextButtonVariant::Outlined,
+		TEXT("trash-2"), 11, MoveTemp(Action));
+	if (Button)
+	{
+		Button->LabelColorOverride = FVornicNewPortalStyle::Red();
+		Button->IconColorOverride = FVornicNewPortalStyle::Red();
+		Button->OutlineColorOverride = FVornicNewPortalStyle::RedA(0.4f);
+	}
+	return Button;
+}
+
+void UVornicNewPortalDesktopPeopleDrawer::BuildGroupsPage()
+{
+	using EVariant = EVornicNewPortalTextButtonVariant;
+	UVerticalBox* Page = NewWidget<UVerticalBox>();
+	UScrollBox* Scroll = NewScrollBox(Orient_Vertical);
+	GroupRowsBox = NewWidget<UVerticalBox>(TEXT("PeopleGroupRows"));
+	if (!Page || !Scroll || !GroupRowsBox)
+	{
+		return;
+	}
+	AddTo(Page, NewDrawerButton(TEXT("PeopleNewGroup"), VornicNewPortalLoc(TEXT("NewGroup"), TEXT("New group")), EVariant::Outlined, TEXT("user-plus"), 11,
+					[this]() { RaisePeopleEvent(TEXT("Groups.New"), FString()); }),
+		HAlign_Fill, VAlign_Top);
+	AddTo(Scroll, GroupRowsBox, HAlign_Fill, VAlign_Top);
+	AddTo(Page, Scroll, HAlign_Fill, VAlign_Fill, FMargin(0.f, 8.f, 0.f, 0.f), 1.f);
+	UHorizontalBox* Row = nullptr;
+	UWidget* Bar = BuildFooterBar(GroupsFooterLabel, Row, TEXT("PeopleGroupsFooter"));
+	if (Row)
+	{
+		AddTo(Row,
+			NewDrawerButton(TEXT("PeopleClearGroups"), VornicNewPortalLoc(TEXT("Clear"), TEXT("Clear")), EVariant::Ghost, NAME_None, 11,
+				[this]()
+				{
+					SelectedGroups.Reset();
+					RebuildGroupRows();
+				}),
+			HAlign_Right, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
+		AddTo(Row, NewDangerButton(TEXT("PeopleDeleteGroups"), [this]() { DeleteSelectedGroups(); }), HAlign_Right, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
+	}
+	GroupsFooter = Bar;
+	AddTo(Page, Bar, HAlign_Fill, VAlign_Top, FMargin(0.f, 6.f, 0.f, 0.f));
+	PageSwitcher->AddChild(Page);
+}
+
+void UVornicNewPortalDesktopPeopleDrawer::BuildMessagesPage()
+{
+	UVerticalBox* Page = NewWidget<UVerticalBox>();
+	UScrollBox* Scroll = NewScrollBox(Orient_Vertical);
+	ConversationRowsBox = NewWidget<UVerticalBox>(TEXT("PeopleConversationRows"));
+	if (!Page || !Scroll || !ConversationRowsBox)
+	{
+		return;
+	}
+	AddTo(Page,
+		NewDrawerButton(TEXT("PeopleNewMessage"), VornicNewPortalLoc(TEXT("NewMessageNP"), TEXT("New message")), EVornicNewPortalTextButtonVariant::Outlined,
+			TEXT("message-square-plus"), 11, [this]() { RaisePeopleEvent(TEXT("Messages.New"), FString()); }),
+		HAlign_Fill, VAlign_Top);
+	AddTo(Scroll, ConversationRowsBox, HAlign_Fill, VAlign_Top);
+	AddTo(Page, Scroll, HAlign_Fill, VAlign_Fill, FMargin(0.f, 8.f, 0.f, 0.f), 1.f);
+	PageSwitcher->AddChild(Page);
+}
+
+void UVornicNewPortalDesktopPeopleDrawer::BuildChatPage()
+{
+	using FStyle = FVornicNewPortalStyle;
+	UVerticalBox* Page = NewWidget<UVerticalBox>();
+	UHorizontalBox* Header = NewWidget<UHorizontalBox>(TEXT("PeopleChatHeader"));
+	ChatAvatarHolder = NewWidget<USizeBox>(TEXT("PeopleChatAvatar"));
+	ChatScroll = NewScrollBox(Orient_Vertical, TEXT("PeopleChatScroll"));
+	ChatRowsBox = NewWidget<UVerticalBox>(TEXT("PeopleChatRows"));
+	UBorder* InputBar = NewRoundedBorder(FStyle::Surface2(), 11.f, FStyle::Border(0.08f), 1.f, FMargin(12.f, 6.f, 6.f, 6.f), TEXT("PeopleChatInputBar"));
+	UHorizontalBox* InputRow = NewWidget<UHorizontalBox>();
+	ChatInput = NewWidget<UEditableTextBox>(TEXT("PeopleChatInput"));
+	if (!Page || !Header || !ChatAvatarHolder || !ChatScroll || !ChatRowsBox || !InputBar || !InputRow || !ChatInput)
+	{
+		return;
+	}
+	AddTo(Header, NewDrawerIconButton(TEXT("PeopleChatBack"), TEXT("chevron-left"), EVornicNewPortalIconButtonVariant::Outlined, 32.f, 14.f,
+					  VornicNewPortalLoc(TEXT("Back"), TEXT("Back")), [this]() { Back(); }),
+		HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+	AddTo(Header, ChatAvatarHolder, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+	ChatNameText = NewText(FString(), 12.f, FStyle::Text1(), TEXT("Bold"), TEXT("PeopleChatName"));
+	AddTo(Header, ChatNameText, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	AddTo(Page, Header, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
+	AddTo(ChatScroll, ChatRowsBox, HAlign_Fill, VAlign_Top);
+	AddTo(Page, ChatScroll, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+	ChatInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("Message"), TEXT("Message\u2026"))));
+	VornicPeopleDrawer::StyleTransparentInput(ChatInput);
+	ChatInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopPeopleDrawer::HandleChatCommitted);
+	InputBar->SetContent(InputRow);
+	AddTo(InputRow, ChatInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	AddTo(InputRow,
+		NewDrawerIconButton(TEXT("PeopleChatSend"), TEXT("send"), EVornicNewPortalIconButtonVariant::Primary, 38.f, 16.f, VornicNewPortalLoc(TEXT("Send"), TEXT("Send")),
+			[this]()
+			{
+				if (ChatInput)
+				{
+					SendChatMessage(ChatInput->GetText().ToString());
+				}
+			}),
+		HAlign_Right, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
+	AddTo(Page, InputBar, HAlign_Fill, VAlign_Top, FMargin(0.f, 8.f, 0.f, 0.f));
+	PageSwitcher->AddChild(Page);
 }
 
 void UVornicNewPortalDesktopPeopleDrawer::SetData(const TArray<FVornicNewPortalContact>& InContacts, const TArray<FVornicNewPortalGroup>& InGroups,
@@ -292,15 +451,16 @@ void UVornicNewPortalDesktopPeopleDrawer::SelectTab(int32 Tab)
 	{
 		PageSwitcher->SetActiveWidgetIndex(ActiveTab);
 	}
-	if (TabsBox)
+	if (TabsRow)
 	{
-		TabsBox->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
+		TabsRow->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
 	}
 	RebuildTabs();
 }
 
 void UVornicNewPortalDesktopPeopleDrawer::RebuildTabs()
 {
+	using FStyle = FVornicNewPortalStyle;
 	if (!TabsBox)
 	{
 		return;
@@ -309,13 +469,62 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildTabs()
 	const TCHAR* Keys[] = {TEXT("Contacts"), TEXT("Groups"), TEXT("Messages")};
 	for (int32 Tab = 0; Tab < 3; ++Tab)
 	{
-		FString Label = VornicNewPortalLoc(Keys[Tab], Keys[Tab]);
+		const bool bActive = Tab == ActiveTab;
+		UVerticalBox* Column = NewWidget<UVerticalBox>();
+		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
+		UVornicNewPortalTextButton* Button = NewDrawerButton(*FString::Printf(TEXT("PeopleTab%d"), Tab), VornicNewPortalLoc(Keys[Tab], Keys[Tab]),
+			EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 12, [this, Tab]() { SelectTab(Tab); });
+		if (!Column || !Line || !Button)
+		{
+			continue;
+		}
+		Button->LabelColorOverride = bActive ? FStyle::Text() : FStyle::Text6();
+		Button->Padding = FMargin(2.f, 10.f, 2.f, 8.f);
+		AddTo(Line, Button, HAlign_Left, VAlign_Center);
 		if (Tab == 2 && VornicNewPortalHasUnread(Conversations))
 		{
-			Label += TEXT(" \u2022");
+			USizeBox* DotBox = NewWidget<USizeBox>(TEXT("PeopleUnreadTabDot"));
+			if (DotBox)
+			{
+				DotBox->SetWidthOverride(7.f);
+				DotBox->SetHeightOverride(7.f);
+				DotBox->SetContent(NewRoundedBorder(FStyle::Accent(), 3.5f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+				AddTo(Line, DotBox, HAlign_Left, VAlign_Center, FMargin(5.f, 0.f, 0.f, 0.f));
+			}
 		}
-		UButton* Button = RowButton(TabsBox, Label, [this, Tab]() { SelectTab(Tab); });
-		StyleButton(Button, Tab == ActiveTab ? FVornicNewPortalStyle::AccentA(0.18f) : FLinearColor::Transparent, 8.f);
+		AddTo(Column, Line, HAlign_Left, VAlign_Top);
+		// The active tab is underlined in the accent.
+		USizeBox* Underline = NewWidget<USizeBox>(*FString::Printf(TEXT("PeopleTabUnderline%d"), Tab));
+		if (Underline)
+		{
+			Underline->SetHeightOverride(2.f);
+			Underline->SetContent(NewRoundedBorder(bActive ? FStyle::Accent() : FLinearColor::Transparent, 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+			AddTo(Column, Underline, HAlign_Fill, VAlign_Top);
+		}
+		AddTo(TabsBox, Column, HAlign_Left, VAlign_Bottom, FMargin(Tab == 0 ? 0.f : 14.f, 0.f, 0.f, 0.f));
+	}
+}
+
+void UVornicNewPortalDesktopPeopleDrawer::RebuildFilterSegments()
+{
+	if (!FilterSegmentsBox)
+	{
+		return;
+	}
+	FilterSegmentsBox->ClearChildren();
+	const bool Values[] = {false, true};
+	const FString Labels[] = {VornicNewPortalLoc(TEXT("AllNP"), TEXT("All")), VornicNewPortalLoc(TEXT("BlockedTab"), TEXT("Blocked"))};
+	for (int32 Index = 0; Index < 2; ++Index)
+	{
+		const bool bValue = Values[Index];
+		UVornicNewPortalTextButton* Segment = NewDrawerButton(*FString::Printf(TEXT("PeopleFilter%d"), Index), Labels[Index],
+			bValue == bShowBlocked ? EVornicNewPortalTextButtonVariant::Primary : EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 11,
+			[this, bValue]() { SetShowBlocked(bValue); });
+		if (Segment)
+		{
+			Segment->bGlow = false;
+			AddTo(FilterSegmentsBox, Segment, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+		}
 	}
 }
 
@@ -330,6 +539,7 @@ void UVornicNewPortalDesktopPeopleDrawer::SetShowBlocked(bool bBlocked)
 	if (bShowBlocked != bBlocked)
 	{
 		bShowBlocked = bBlocked;
+		RebuildFilterSegments();
 		RebuildContactRows();
 	}
 }
@@ -356,39 +566,77 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildContactRows()
 		UpdateSelectionFooters();
 		return;
 	}
+	using FStyle = FVornicNewPortalStyle;
 	ContactRowsBox->ClearChildren();
 	if (!ContactsEmptyText.IsEmpty())
 	{
-		AddTo(ContactRowsBox, NewText(ContactsEmptyText, 12.f, FVornicNewPortalStyle::Text5(), TEXT("Bold")), HAlign_Center, VAlign_Fill,
-			FMargin(0.f, 40.f, 0.f, 10.f));
+		AddTo(ContactRowsBox, NewIcon(TEXT("bell-off"), 28.f, FStyle::Text7()), HAlign_Center, VAlign_Top, FMargin(0.f, 40.f, 0.f, 10.f));
+		AddTo(ContactRowsBox, NewText(ContactsEmptyText, 12.f, FStyle::Text5(), TEXT("Bold"), TEXT("PeopleContactsEmpty")), HAlign_Center, VAlign_Top);
 	}
+	int32 RowIndex = 0;
 	for (const FVornicNewPortalContact& Contact : Contacts)
 	{
 		if (!ListedContactKeys.Contains(Contact.Key))
 		{
 			continue;
 		}
-		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 		const FString Key = Contact.Key;
+		const int32 Index = RowIndex++;
+		UOverlay* Row = NewWidget<UOverlay>(*FString::Printf(TEXT("PeopleContact%d"), Index));
+		UBorder* Body = NewRoundedBorder(FLinearColor::Transparent, 10.f, FLinearColor::Transparent, 0.f, FMargin(8.f, 7.f, 8.f, 7.f));
+		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
+		UVerticalBox* Texts = NewWidget<UVerticalBox>();
+		USizeBox* TextsWidth = NewWidget<USizeBox>();
+		if (!Row || !Body || !Line || !Texts || !TextsWidth)
+		{
+			continue;
+		}
+		Body->SetContent(Line);
+		TextsWidth->SetWidthOverride(Contact.bBlocked ? 165.f : 175.f);
+		TextsWidth->SetClipping(EWidgetClipping::ClipToBounds);
+		TextsWidth->SetContent(Texts);
 		if (!Contact.bBlocked)
 		{
-			RowButton(Row, SelectedContacts.Contains(Key) ? TEXT("\u2611") : TEXT("\u2610"), [this, Key]() { ToggleContactSelected(Key); });
+			// The whole row selects; the look above it lets the pointer through.
+			UVornicNewPortalTextButton* Select = NewDrawerButton(*FString::Printf(TEXT("PeopleContactSelect%d"), Index), FString(),
+				EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 11, [this, Key]() { ToggleContactSelected(Key); });
+			AddTo(Row, Select, HAlign_Fill, VAlign_Fill);
+			Body->SetVisibility(ESlateVisibility::HitTestInvisible);
+			AddTo(Line, BuildCheckbox(SelectedContacts.Contains(Key)), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
 		}
-		AddTo(Row, BuildAvatarDisc(Contact.Name, Contact.bOnline, 34.f), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
-		UVerticalBox* Texts = NewWidget<UVerticalBox>();
-		AddTo(Texts, NewText(Contact.Name, 12.f, Contact.bBlocked ? FVornicNewPortalStyle::Text4() : FVornicNewPortalStyle::Text2(), TEXT("Bold")));
-		AddTo(Texts, NewText(Contact.bBlocked ? VornicNewPortalLoc(TEXT("BLOCKED"), TEXT("BLOCKED")) : Contact.Subtitle, 10.f,
-			Contact.bBlocked ? FVornicNewPortalStyle::Red() : FVornicNewPortalStyle::Text6()));
-		AddTo(Row, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+		AddTo(Line, BuildAvatarDisc(Contact.Name, Contact.bOnline, 34.f), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+		UHorizontalBox* NameLine = NewWidget<UHorizontalBox>();
+		AddTo(NameLine, NewText(Contact.Name, 12.f, Contact.bBlocked ? FStyle::Text4() : FStyle::Text2(), TEXT("Bold")), HAlign_Left, VAlign_Center);
 		if (Contact.bBlocked)
 		{
-			RowButton(Row, VornicNewPortalLoc(TEXT("Unblock"), TEXT("Unblock")), [this, Key]() { UnblockContact(Key); });
+			UBorder* Badge = NewRoundedBorder(FStyle::RedA(0.14f), 5.f, FLinearColor::Transparent, 0.f, FMargin(6.f, 2.f), TEXT("PeopleBlockedBadge"));
+			if (Badge)
+			{
+				Badge->SetContent(NewText(VornicNewPortalLoc(TEXT("BLOCKED"), TEXT("BLOCKED")), 8.f, FStyle::Red(), TEXT("Black")));
+				AddTo(NameLine, Badge, HAlign_Left, VAlign_Center, FMargin(7.f, 0.f, 0.f, 0.f));
+			}
 		}
-		else
+		AddTo(Texts, NameLine, HAlign_Left, VAlign_Top);
+		AddTo(Texts, NewText(Contact.Subtitle, 10.f, FStyle::Text7()), HAlign_Left, VAlign_Top, FMargin(0.f, 1.f, 0.f, 0.f));
+		AddTo(Line, TextsWidth, HAlign_Left, VAlign_Center);
+		if (Contact.bBlocked)
 		{
-			RowButton(Row, VornicNewPortalLoc(TEXT("SendMessage"), TEXT("Send message")), [this, Key]() { OpenChat(Key); });
+			AddTo(Line, NewDrawerButton(*FString::Printf(TEXT("PeopleUnblock%d"), Index), VornicNewPortalLoc(TEXT("Unblock"), TEXT("Unblock")),
+							EVornicNewPortalTextButtonVariant::Outlined, NAME_None, 11, [this, Key]() { UnblockContact(Key); }),
+				HAlign_Right, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f), 1.f);
 		}
-		AddTo(ContactRowsBox, Row, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, 0.f, 6.f));
+		AddTo(Row, Body, HAlign_Fill, VAlign_Fill);
+		if (!Contact.bBlocked)
+		{
+			UVornicNewPortalIconButton* Message = NewDrawerIconButton(FString::Printf(TEXT("PeopleMessage%d"), Index), TEXT("message-square"),
+				EVornicNewPortalIconButtonVariant::Ghost, 36.f, 18.f, VornicNewPortalLoc(TEXT("SendMessage"), TEXT("Send message")), [this, Key]() { OpenChat(Key); });
+			if (Message)
+			{
+				Message->SetGlyphTint(FStyle::Accent(), true);
+				AddTo(Row, Message, HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
+			}
+		}
+		AddTo(ContactRowsBox, Row, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
 	}
 	UpdateSelectionFooters();
 }
@@ -490,7 +738,14 @@ void UVornicNewPortalDesktopPeopleDrawer::DeleteSelectedContacts()
 void UVornicNewPortalDesktopPeopleDrawer::UnblockContact(const FString& Key)
 {
 	Raise(TEXT("Contacts.Unblock"), {Key});
-	Contacts.RemoveAll([&Key](const FVornicNewPortalContact& Contact) { return Contact.bBlocked && Contact.Key == Key; });
+	// The row goes back to All at once; the next data from the service has the final word.
+	for (FVornicNewPortalContact& Contact : Contacts)
+	{
+		if (Contact.Key == Key)
+		{
+			Contact.bBlocked = false;
+		}
+	}
 	RebuildContactRows();
 }
 
@@ -556,38 +811,81 @@ void UVornicNewPortalDesktopPeopleDrawer::DeleteSelectedGroups()
 
 void UVornicNewPortalDesktopPeopleDrawer::RebuildGroupRows()
 {
+	using FStyle = FVornicNewPortalStyle;
 	if (!GroupRowsBox)
 	{
 		UpdateSelectionFooters();
 		return;
 	}
 	GroupRowsBox->ClearChildren();
-	for (const FVornicNewPortalGroup& Group : Groups)
+	for (int32 Index = 0; Index < Groups.Num(); ++Index)
 	{
+		const FVornicNewPortalGroup& Group = Groups[Index];
 		const FString Key = Group.Key;
-		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
-		RowButton(Row, SelectedGroups.Contains(Key) ? TEXT("\u2611") : TEXT("\u2610"), [this, Key]() { ToggleGroupSelected(Key); });
-		UVerticalBox* Texts = NewWidget<UVerticalBox>();
-		AddTo(Texts, NewText(Group.Name, 12.f, FVornicNewPortalStyle::Text2(), TEXT("Bold")));
-		AddTo(Texts, NewText(VornicPeopleDrawer::Count(TEXT("MembersCount"), TEXT("{0} members"), Group.MemberCount), 10.f, FVornicNewPortalStyle::Text6()));
-		AddTo(Row, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		const bool bOpen = ExpandedGroups.Contains(Key);
-		RowButton(Row, bOpen ? VornicNewPortalLoc(TEXT("HideMembers"), TEXT("Hide members")) : VornicNewPortalLoc(TEXT("ShowMembers"), TEXT("Show members")),
+		UOverlay* Row = NewWidget<UOverlay>(*FString::Printf(TEXT("PeopleGroup%d"), Index));
+		UBorder* Body = NewRoundedBorder(FLinearColor::Transparent, 10.f, FLinearColor::Transparent, 0.f, FMargin(8.f, 7.f, 8.f, 7.f));
+		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
+		USizeBox* TileBox = NewWidget<USizeBox>();
+		UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.12f), 10.f, FStyle::AccentA(0.25f), 1.f, FMargin(0.f));
+		USizeBox* TextsWidth = NewWidget<USizeBox>();
+		UVerticalBox* Texts = NewWidget<UVerticalBox>();
+		UHorizontalBox* Buttons = NewWidget<UHorizontalBox>();
+		if (!Row || !Body || !Line || !TileBox || !Tile || !TextsWidth || !Texts || !Buttons)
+		{
+			continue;
+		}
+		AddTo(Row, NewDrawerButton(*FString::Printf(TEXT("PeopleGroupSelect%d"), Index), FString(), EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 11,
+					   [this, Key]() { ToggleGroupSelected(Key); }),
+			HAlign_Fill, VAlign_Fill);
+		Body->SetContent(Line);
+		Body->SetVisibility(ESlateVisibility::HitTestInvisible);
+		AddTo(Line, BuildCheckbox(SelectedGroups.Contains(Key)), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+		TileBox->SetWidthOverride(34.f);
+		TileBox->SetHeightOverride(34.f);
+		TileBox->SetContent(Tile);
+		Tile->SetHorizontalAlignment(HAlign_Center);
+		Tile->SetVerticalAlignment(VAlign_Center);
+		Tile->SetContent(NewIcon(TEXT("users"), 15.f, FStyle::Accent()));
+		AddTo(Line, TileBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+		TextsWidth->SetWidthOverride(150.f);
+		TextsWidth->SetClipping(EWidgetClipping::ClipToBounds);
+		TextsWidth->SetContent(Texts);
+		AddTo(Texts, NewText(Group.Name, 12.f, FStyle::Text2(), TEXT("Bold")), HAlign_Left, VAlign_Top);
+		AddTo(Texts, NewText(VornicPeopleDrawer::Count(TEXT("MembersCount"), TEXT("{0} members"), Group.MemberCount), 10.f, FStyle::Text7()), HAlign_Left,
+			VAlign_Top, FMargin(0.f, 1.f, 0.f, 0.f));
+		AddTo(Line, TextsWidth, HAlign_Left, VAlign_Center);
+		AddTo(Row, Body, HAlign_Fill, VAlign_Fill);
+		UVornicNewPortalIconButton* Expand = NewDrawerIconButton(FString::Printf(TEXT("PeopleGroupExpand%d"), Index), TEXT("chevron-down"),
+			EVornicNewPortalIconButtonVariant::Ghost, 30.f, 14.f,
+			bOpen ? VornicNewPortalLoc(TEXT("HideMembers"), TEXT("Hide members")) : VornicNewPortalLoc(TEXT("ShowMembers"), TEXT("Show members")),
 			[this, Key]() { ToggleGroupExpanded(Key); });
-		RowButton(Row, VornicNewPortalLoc(TEXT("EditGroupNP"), TEXT("Edit group")), [this, Key]() { EditGroup(Key); });
-		AddTo(GroupRowsBox, Row, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, 0.f, 6.f));
+		if (Expand)
+		{
+			Expand->IconAngle = bOpen ? 180.f : 0.f;
+			AddTo(Buttons, Expand, HAlign_Left, VAlign_Center);
+		}
+		AddTo(Buttons, NewDrawerIconButton(FString::Printf(TEXT("PeopleGroupEdit%d"), Index), TEXT("pen-line"), EVornicNewPortalIconButtonVariant::Outlined, 30.f,
+						   13.f, VornicNewPortalLoc(TEXT("EditGroupNP"), TEXT("Edit group")), [this, Key]() { EditGroup(Key); }),
+			HAlign_Left, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
+		AddTo(Row, Buttons, HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
+		AddTo(GroupRowsBox, Row, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
 		if (bOpen)
 		{
-			UVerticalBox* MembersBox = NewWidget<UVerticalBox>();
+			UVerticalBox* MembersBox = NewWidget<UVerticalBox>(*FString::Printf(TEXT("PeopleGroupMembers%d"), Index));
 			if (Group.Members.Num() == 0)
 			{
-				AddTo(MembersBox, NewText(VornicNewPortalLoc(TEXT("NoMembersInGroup"), TEXT("No members yet")), 11.f, FVornicNewPortalStyle::Text6()));
+				AddTo(MembersBox, NewText(VornicNewPortalLoc(TEXT("NoMembersInGroup"), TEXT("No members yet")), 11.f, FStyle::Text7()));
 			}
 			for (const FString& MemberName : Group.Members)
 			{
-				AddTo(MembersBox, NewText(MemberName, 11.f, FVornicNewPortalStyle::Text4()));
+				UHorizontalBox* Member = NewWidget<UHorizontalBox>();
+				AddTo(Member, NewIcon(TEXT("user"), 12.f, FStyle::Text6()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
+				AddTo(Member, NewText(MemberName, 11.f, FStyle::Text4()), HAlign_Left, VAlign_Center);
+				AddTo(MembersBox, Member, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
 			}
-			AddTo(GroupRowsBox, MembersBox, HAlign_Fill, VAlign_Fill, FMargin(56.f, 2.f, 12.f, 8.f));
+			// Indented on the leading side; the layout mirrors it for right-to-left cultures.
+			AddTo(GroupRowsBox, MembersBox, HAlign_Fill, VAlign_Top, FlowMargin(56.f, 2.f, 12.f, 8.f));
 		}
 	}
 	UpdateSelectionFooters();
@@ -595,24 +893,52 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildGroupRows()
 
 void UVornicNewPortalDesktopPeopleDrawer::RebuildConversationRows()
 {
+	using FStyle = FVornicNewPortalStyle;
 	if (!ConversationRowsBox)
 	{
 		return;
 	}
 	ConversationRowsBox->ClearChildren();
-	for (const FVornicNewPortalConversation& Conversation : Conversations)
+	for (int32 Index = 0; Index < Conversations.Num(); ++Index)
 	{
+		const FVornicNewPortalConversation& Conversation = Conversations[Index];
 		const FString Key = Conversation.Key;
-		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
-		AddTo(Row, BuildAvatarDisc(Conversation.Name, false, 38.f), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
+		UOverlay* Row = NewWidget<UOverlay>(*FString::Printf(TEXT("PeopleConversation%d"), Index));
+		UBorder* Body = NewRoundedBorder(FLinearColor::Transparent, 10.f, FLinearColor::Transparent, 0.f, FMargin(8.f, 8.f, 8.f, 8.f));
+		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 		UVerticalBox* Texts = NewWidget<UVerticalBox>();
-		AddTo(Texts, NewText(Conversation.Name + (Conversation.TimeText.IsEmpty() ? FString() : TEXT("  ") + Conversation.TimeText), 12.f,
-			FVornicNewPortalStyle::Text2(), TEXT("Bold")));
-		AddTo(Texts, NewText(Conversation.Preview, 10.f, FVornicNewPortalStyle::Text6()));
-		AddTo(Row, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-		RowButton(Row, Conversation.MessageCount > 0 ? FString::FromInt(Conversation.MessageCount) : VornicNewPortalLoc(TEXT("Open"), TEXT("Open")),
-			[this, Key]() { OpenChat(Key); });
-		AddTo(ConversationRowsBox, Row, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, 0.f, 6.f));
+		UHorizontalBox* First = NewWidget<UHorizontalBox>();
+		if (!Row || !Body || !Line || !Texts || !First)
+		{
+			continue;
+		}
+		AddTo(Row, NewDrawerButton(*FString::Printf(TEXT("PeopleConversationOpen%d"), Index), FString(), EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 11,
+					   [this, Key]() { OpenChat(Key); }),
+			HAlign_Fill, VAlign_Fill);
+		Body->SetContent(Line);
+		Body->SetVisibility(ESlateVisibility::HitTestInvisible);
+		AddTo(Line, BuildAvatarDisc(Conversation.Name, false, 38.f), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+		AddTo(First, NewText(Conversation.Name, 12.f, FStyle::Text2(), TEXT("Bold")), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+		AddTo(First, NewText(Conversation.TimeText, 9.f, FStyle::Text8()), HAlign_Right, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
+		AddTo(Texts, First, HAlign_Fill, VAlign_Top);
+		if (UTextBlock* Preview = NewText(Conversation.Preview, 10.f, FStyle::Text7()))
+		{
+			Preview->SetFont(FStyle::FontForText(Conversation.Preview, 10.f, TEXT("Regular")));
+			AddTo(Texts, Preview, HAlign_Fill, VAlign_Top, FMargin(0.f, 2.f, 0.f, 0.f));
+		}
+		AddTo(Line, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+		if (Conversation.MessageCount > 0)
+		{
+			UBorder* Badge = NewRoundedBorder(FStyle::Accent(), 9.f, FLinearColor::Transparent, 0.f, FMargin(6.f, 2.f),
+				*FString::Printf(TEXT("PeopleUnreadBadge%d"), Index));
+			if (Badge)
+			{
+				Badge->SetContent(NewText(FString::FromInt(Conversation.MessageCount), 10.f, FStyle::OnAccent(), TEXT("Black")));
+				AddTo(Line, Badge, HAlign_Right, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
+			}
+		}
+		AddTo(Row, Body, HAlign_Fill, VAlign_Fill);
+		AddTo(ConversationRowsBox, Row, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
 	}
 }
 
@@ -628,20 +954,26 @@ void UVornicNewPortalDesktopPeopleDrawer::OpenChat(const FString& Key)
 		}
 	}
 	OpenDialog();
+	const FString Name = NameOfKey(Key);
 	if (ChatNameText)
 	{
-		ChatNameText->SetText(FText::FromString(NameOfKey(Key)));
+		ChatNameText->SetText(FText::FromString(Name));
+	}
+	if (ChatAvatarHolder)
+	{
+		ChatAvatarHolder->SetContent(BuildAvatarDisc(Name, false, 36.f));
 	}
 	if (PageSwitcher)
 	{
 		PageSwitcher->SetActiveWidgetIndex(3);
 	}
-	if (TabsBox)
+	if (TabsRow)
 	{
-		TabsBox->SetVisibility(ESlateVisibility::Collapsed);
+		TabsRow->SetVisibility(ESlateVisibility::Collapsed);
 	}
-	RebuildChat();
 	RebuildConversationRows();
+	RebuildTabs();
+	RebuildChat();
 	SignalUnread();
 	Raise(TEXT("Chat.Opened"), {Key});
 }
@@ -665,6 +997,7 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildChat()
 		return;
 	}
 	const FDateTime Now = VornicPeopleDrawer::LocalNow();
+	const float WrapWidth = ChatBubbleWrapWidth(ChatRowsBox, 84.f);
 	int64 LastDay = 0;
 	for (const FVornicNewPortalChatMessage& Message : *Thread)
 	{
@@ -678,7 +1011,7 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildChat()
 				BuiltChatLines.Add(TEXT("day:") + Label);
 				if (ChatRowsBox)
 				{
-					AddTo(ChatRowsBox, NewMonoText(Label, 9.f, FVornicNewPortalStyle::Text6()), HAlign_Center, VAlign_Fill, FMargin(0.f, 4.f, 0.f, 10.f));
+					AddTo(ChatRowsBox, NewMonoText(Label, 9.f, FVornicNewPortalStyle::Text8()), HAlign_Center, VAlign_Top, FMargin(0.f, 4.f, 0.f, 10.f));
 				}
 			}
 		}
@@ -687,28 +1020,34 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildChat()
 		{
 			continue;
 		}
-		UBorder* Bubble = NewRoundedBorder(Message.bMine ? FVornicNewPortalStyle::Accent() : FVornicNewPortalStyle::Surface3(), 12.f,
-			Message.bMine ? FLinearColor::Transparent : FVornicNewPortalStyle::Border(0.1f), Message.bMine ? 0.f : 1.f, FMargin(11.f, 7.f));
-		UVerticalBox* Inner = NewWidget<UVerticalBox>();
-		UTextBlock* Body = NewText(Message.Text, 12.f, Message.bMine ? FVornicNewPortalStyle::OnAccent() : FVornicNewPortalStyle::Text1());
-		Body->SetAutoWrapText(true);
-		AddTo(Inner, Body);
+		using FStyle = FVornicNewPortalStyle;
+		const bool bMine = Message.bMine;
+		UBorder* Bubble = NewRoundedBorder(bMine ? FStyle::AccentA(0.16f) : FStyle::Surface2(), 12.f, bMine ? FStyle::AccentA(0.30f) : FStyle::Border(0.08f), 1.f,
+			FMargin(12.f, 9.f));
+		UVerticalBox* Row = NewWidget<UVerticalBox>();
+		if (!Bubble || !Row)
+		{
+			continue;
+		}
+		Bubble->SetContent(NewChatMessageText(Message.Text, 11, bMine ? FStyle::Text1() : FStyle::Text2(), WrapWidth));
+		const FString Text = Message.Text;
+		TWeakObjectPtr<UVornicNewPortalDesktopPeopleDrawer> WeakThis(this);
+		UVornicNewPortalLongPress* Hold = NewChatHoldToCopy(Bubble, Text, [WeakThis](const FString& Copied)
+		{
+			if (WeakThis.IsValid())
+			{
+				WeakThis->Raise(TEXT("Chat.Copy"), {}, Copied);
+			}
+		});
+		const EHorizontalAlignment Side = bMine ? HAlign_Right : HAlign_Left;
+		AddTo(Row, Hold, Side, VAlign_Top);
 		FString Meta = ChatTimeLabel(Message);
 		if (Message.bUnsent)
 		{
 			Meta += TEXT("  ") + VornicNewPortalLoc(TEXT("NotSent"), TEXT("Not sent"));
 		}
-		AddTo(Inner, NewText(Meta, 9.f, Message.bUnsent ? FVornicNewPortalStyle::Red() : FVornicNewPortalStyle::Text6()));
-		Bubble->SetContent(Inner);
-		UVornicNewPortalLongPress* Hold = CreateWidget<UVornicNewPortalLongPress>(this, UVornicNewPortalLongPress::StaticClass());
-		if (!Hold)
-		{
-			continue;
-		}
-		Hold->Content = Bubble;
-		const FString Text = Message.Text;
-		Hold->OnLongPress.AddWeakLambda(this, [this, Text]() { Raise(TEXT("Chat.Copy"), {}, Text); });
-		AddTo(ChatRowsBox, Hold, Message.bMine ? HAlign_Right : HAlign_Left, VAlign_Fill, FMargin(0.f, 0.f, 0.f, 6.f));
+		AddTo(Row, NewMonoText(Meta, 8.f, Message.bUnsent ? FStyle::Red() : FStyle::Text8()), Side, VAlign_Top, FMargin(0.f, 3.f, 0.f, 0.f));
+		AddTo(ChatRowsBox, Row, Side, VAlign_Top, bMine ? FMargin(50.f, 0.f, 0.f, 12.f) : FMargin(0.f, 0.f, 50.f, 12.f));
 	}
 	if (ChatScroll)
 	{
@@ -719,6 +1058,12 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildChat()
 void UVornicNewPortalDesktopPeopleDrawer::AppendChatMessage(const FString& Key, const FVornicNewPortalChatMessage& Message)
 {
 	ChatHistory.FindOrAdd(Key).Add(Message);
+	// The open chat only shows the message; its row, count and the unread signal stay.
+	if (Key == OpenConversationKey)
+	{
+		RebuildChat();
+		return;
+	}
 	FVornicNewPortalConversation* Row = Conversations.FindByPredicate([&Key](const FVornicNewPortalConversation& C) { return C.Key == Key; });
 	if (!Row)
 	{
@@ -730,11 +1075,6 @@ void UVornicNewPortalDesktopPeopleDrawer::AppendChatMessage(const FString& Key, 
 	}
 	Row->Preview = Message.Text;
 	Row->TimeText = ChatTimeLabel(Message);
-	if (Key == OpenConversationKey)
-	{
-		RebuildChat();
-		return;
-	}
 	if (!Message.bMine)
 	{
 		++Row->MessageCount;
@@ -772,8 +1112,9 @@ void UVornicNewPortalDesktopPeopleDrawer::SendChatMessage(const FString& Text)
 	const int32 LocalId = NextLocalId++;
 	EchoedMessages.Add(LocalId, TPair<FString, int32>(OpenConversationKey, Thread.Num()));
 	const FString Key = OpenConversationKey;
-	AppendChatMessage(Key, Echo);
+	Thread.Add(Echo);
 	Raise(TEXT("Chat.Send"), {Key}, Trimmed, LocalId);
+	RebuildChat();
 }
 
 bool UVornicNewPortalDesktopPeopleDrawer::MarkMessageUnsent(const FString& Key, int32 LocalId)

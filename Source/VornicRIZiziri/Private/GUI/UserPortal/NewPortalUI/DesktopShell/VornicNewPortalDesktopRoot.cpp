@@ -577,7 +577,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (AddContactModal)
 	{
-		AddContactModal->OnCommit.AddWeakLambda(this, [this](const TArray<FVornicNewPortalNewContact>& NewContacts)
+		AddContactModal->OnContactsCommitted.AddWeakLambda(this, [this](const TArray<FVornicNewPortalNewContact>& NewContacts)
 		{
 			TArray<FString> Entries;
 			for (const FVornicNewPortalNewContact& Added : NewContacts)
@@ -629,8 +629,8 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (EditModal)
 	{
-		EditModal->OnResult.AddWeakLambda(this, [this](const FVornicNewPortalModelEditResult& Result) { OnModelEdited.Broadcast(Result); });
-		EditModal->OnEditEvent.AddWeakLambda(this, [this](const FString& Name, const FString& Payload) { OnEditEvent.Broadcast(Name, Payload); });
+		EditModal->OnModelEdited.AddWeakLambda(this, [this](const FVornicNewPortalModelEditResult& Result) { OnModelEdited.Broadcast(Result); });
+		EditModal->OnPortalEvent.AddWeakLambda(this, [this](FName Name, const FString& Payload) { OnEditEvent.Broadcast(Name.ToString(), Payload); });
 	}
 	if (CollabLobby)
 	{
@@ -676,11 +676,12 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 		LaunchLangModal->OnLanguagesConfirmed.AddWeakLambda(this, [this](const FVornicNewPortalItemData& Item, EVornicNewPortalItemAction Action,
 			const FString& Written, const FString& Voice)
 		{
-			OnLaunchStart.Broadcast(Item, Action, Written, Voice);
-			if (bPreviewData)
+			if (bPreviewData && !OnLaunchStart.IsBound())
 			{
-				OnItemAction.Broadcast(Item, Action);
+				RaiseItemAction(Item, Action);
+				return;
 			}
+			OnLaunchStart.Broadcast(Item, Action, Written, Voice);
 		});
 		LaunchLangModal->OnLaunchEvent.AddWeakLambda(this, [this](FName Name, const FString& Payload) { OnLaunchEvent.Broadcast(Name.ToString(), Payload); });
 	}
@@ -718,6 +719,8 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 				{
 					OrgSelectModal->Open(Organizations);
 				}
+				// Nothing was checked: the preview says that it signs in to its demo account.
+				ShowToast(VornicNewPortalLoc(TEXT("PreviewSignedIn"), TEXT("Demo data: the preview signs in to its demo account without checking the password.")));
 			}
 			OnAuthEvent.Broadcast(Name, Payload);
 		});
@@ -915,7 +918,7 @@ void UVornicNewPortalDesktopRoot::ShowLoading(const FString& Caption, bool bShow
 {
 	if (LoadingOverlay)
 	{
-		LoadingOverlay->Show(FText::FromString(Caption), bShowProgress);
+		LoadingOverlay->Show(Caption, bShowProgress);
 	}
 }
 

@@ -262,11 +262,8 @@ void UVornicNewPortalDesktopRoot::UpdateCollabPickerModels()
 	}
 	if (EditModal)
 	{
-		EditModal->Catalogs = CatalogList;
-		if (EditModal->IsLayoutBuilt())
-		{
-			EditModal->RebuildCatalogRows();
-		}
+		EditModal->CatalogItems = CatalogList;
+		EditModal->RebuildCatalogRows();
 	}
 }
 
@@ -571,7 +568,7 @@ void UVornicNewPortalDesktopRoot::HandleItemAction(const FVornicNewPortalItemDat
 			LaunchLangModal->Open(Item, Action, Lists);
 			return;
 		}
-		OnItemAction.Broadcast(Item, Action);
+		RaiseItemAction(Item, Action);
 		return;
 	}
 	case EVornicNewPortalItemAction::Collaborate:
@@ -623,7 +620,7 @@ void UVornicNewPortalDesktopRoot::HandleItemAction(const FVornicNewPortalItemDat
 		{
 			return;
 		}
-		OnItemAction.Broadcast(Item, Action);
+		RaiseItemAction(Item, Action);
 		return;
 	case EVornicNewPortalItemAction::Upload:
 		if (bPreviewData && LoadingOverlay)
@@ -651,7 +648,7 @@ void UVornicNewPortalDesktopRoot::HandleItemAction(const FVornicNewPortalItemDat
 		{
 			if (UVornicNewPortalDesktopRoot* Self = WeakThis.Get())
 			{
-				Self->OnItemAction.Broadcast(Item, EVornicNewPortalItemAction::Delete);
+				Self->RaiseItemAction(Item, EVornicNewPortalItemAction::Delete);
 			}
 		}, NAME_None, EVornicNewPortalConfirmTone::Danger, FString(), nullptr);
 		return;
@@ -660,9 +657,28 @@ void UVornicNewPortalDesktopRoot::HandleItemAction(const FVornicNewPortalItemDat
 		ToggleFavorite(Item);
 		return;
 	default:
-		OnItemAction.Broadcast(Item, Action);
+		RaiseItemAction(Item, Action);
 		return;
 	}
+}
+
+void UVornicNewPortalDesktopRoot::RaiseItemAction(const FVornicNewPortalItemData& Item, EVornicNewPortalItemAction Action)
+{
+	// The preview has no services behind it: what only they can do is not silently dropped.
+	if (bPreviewData && !OnItemAction.IsBound())
+	{
+		ShowPreviewOnly();
+		return;
+	}
+	OnItemAction.Broadcast(Item, Action);
+}
+
+void UVornicNewPortalDesktopRoot::ShowPreviewOnly()
+{
+	ShowInfo(VornicNewPortalLoc(TEXT("PreviewOnlyTitle"), TEXT("Preview with demo data")),
+		VornicNewPortalLoc(TEXT("PreviewOnlyMessage"),
+			TEXT("This preview shows demo data and is not connected to your library, so it cannot open, start or change models.")),
+		VornicNewPortalLoc(TEXT("OK"), TEXT("OK")), EVornicNewPortalConfirmTone::Primary, nullptr, TEXT("info"));
 }
 
 void UVornicNewPortalDesktopRoot::StartPreviewUpload(const FVornicNewPortalItemData& Item)
@@ -787,7 +803,7 @@ void UVornicNewPortalDesktopRoot::HandleItemRemoved(const FString& Guid)
 	}
 }
 
-void UVornicNewPortalDesktopRoot::OpenEditModal(const FVornicNewPortalItemData& Item, const TArray<FString>& ItemCatalogGuids, bool bFlag,
+void UVornicNewPortalDesktopRoot::OpenEditModal(const FVornicNewPortalItemData& Item, const TArray<FString>& ItemCatalogGuids, bool bShowInMain,
 	const TArray<FString>& ExcludedCatalogGuids)
 {
 	if (!EditModal)
@@ -795,15 +811,12 @@ void UVornicNewPortalDesktopRoot::OpenEditModal(const FVornicNewPortalItemData& 
 		return;
 	}
 	EditModal->Item = Item;
-	EditModal->Mode = Item.IsCatalog() ? 1 : 0;
+	EditModal->Mode = Item.IsCatalog() ? EVornicNewPortalEditModalMode::EditCatalog : EVornicNewPortalEditModalMode::EditModel;
 	EditModal->OpenInternal();
-	EditModal->TickedCatalogs = ItemCatalogGuids;
-	EditModal->bFlag = bFlag;
-	EditModal->ExcludedCatalogs = ExcludedCatalogGuids;
-	if (EditModal->IsLayoutBuilt())
-	{
-		EditModal->RebuildCatalogRows();
-	}
+	EditModal->SelectedCatalogGuids = ItemCatalogGuids;
+	EditModal->bShowInMain = bShowInMain;
+	EditModal->ExcludedCatalogGuids = ExcludedCatalogGuids;
+	EditModal->RebuildCatalogRows();
 }
 
 void UVornicNewPortalDesktopRoot::OpenAddModelModal(const FVornicNewPortalItemData& Item, UTexture2D* Preview)
@@ -813,8 +826,8 @@ void UVornicNewPortalDesktopRoot::OpenAddModelModal(const FVornicNewPortalItemDa
 		return;
 	}
 	EditModal->Item = Item;
-	EditModal->Mode = 0;
-	EditModal->bFlag = true;
+	EditModal->Mode = EVornicNewPortalEditModalMode::AddModel;
+	EditModal->bShowInMain = true;
 	EditModal->OpenInternal();
 	EditModal->SetPreviewImage(Preview);
 }
@@ -831,9 +844,9 @@ void UVornicNewPortalDesktopRoot::SetEditModalDefaultThumbnails(UTexture2D* Mode
 {
 	if (EditModal)
 	{
-		EditModal->DefaultModelThumbnail = ModelThumbnail;
-		EditModal->DefaultCatalogThumbnail = CatalogThumbnail;
-		EditModal->SetPreviewImage(EditModal->PreviewImage);
+		EditModal->DefaultModelThumbTex = ModelThumbnail;
+		EditModal->DefaultCatalogThumbTex = CatalogThumbnail;
+		EditModal->SetPreviewImage(EditModal->PreviewTexture);
 	}
 }
 
@@ -868,8 +881,8 @@ void UVornicNewPortalDesktopRoot::RequestNewCatalog()
 	if (EditModal)
 	{
 		EditModal->Item = FVornicNewPortalItemData();
-		EditModal->Mode = 2;
-		EditModal->bFlag = true;
+		EditModal->Mode = EVornicNewPortalEditModalMode::AddCatalog;
+		EditModal->bShowInMain = true;
 		EditModal->OpenInternal();
 	}
 	OnNewCatalogRequested.Broadcast();

@@ -14,7 +14,6 @@
 #include "Components/WidgetSwitcher.h"
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalFlow.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPress.h"
@@ -278,13 +277,6 @@ void UVornicNewPortalDesktopSettings::RequestClose()
 	CloseNow();
 }
 
-TSharedRef<SWidget> UVornicNewPortalDesktopSettings::RebuildWidget()
-{
-	const TSharedRef<SWidget> Built = Super::RebuildWidget();
-	Built->SetFlowDirectionPreference(EFlowDirectionPreference::Culture);
-	return Built;
-}
-
 FReply UVornicNewPortalDesktopSettings::NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
 {
 	(void)InGeometry;
@@ -525,7 +517,7 @@ void UVornicNewPortalDesktopSettings::BuildSidebar(UHorizontalBox* Body)
 		return;
 	}
 	Size->SetWidthOverride(210.f);
-	Fill->SetBrush(FVornicNewPortalStyle::RoundedBoxCorners(FVornicNewPortalStyle::Bg(), FVornicNewPortalFlow::Corners(FVector4(21.f, 0.f, 0.f, 21.f))));
+	Fill->SetBrush(FVornicNewPortalStyle::RoundedBoxCorners(FVornicNewPortalStyle::Bg(), FlowCorners(FVector4(21.f, 0.f, 0.f, 21.f))));
 	Fill->SetPadding(FMargin(14.f, 18.f));
 	Size->SetContent(Fill);
 	Fill->SetContent(Column);
@@ -1121,8 +1113,9 @@ UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 		UTexture2D* Picture = nullptr;
 		if (*Link.TextureName)
 		{
+			// The link pictures are optional art: without one the icon font's glyph stands in, silently.
 			Picture = LoadObject<UTexture2D>(nullptr,
-				*FString::Printf(TEXT("/Game/VornicGUI/UserPortal/NewPortalUI/Texture/%s.%s"), Link.TextureName, Link.TextureName));
+				*FString::Printf(TEXT("/Game/VornicGUI/UserPortal/NewPortalUI/Texture/%s.%s"), Link.TextureName, Link.TextureName), nullptr, LOAD_NoWarn);
 		}
 		UWidget* Clickable = nullptr;
 		if (Picture)

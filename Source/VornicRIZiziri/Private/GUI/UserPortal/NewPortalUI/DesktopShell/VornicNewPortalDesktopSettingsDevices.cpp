@@ -677,7 +677,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildPairingPage()
 		PinInputs[3]->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandlePin3Changed);
 	}
 	// The code reads left to right in every language, also where the window mirrors.
-	Boxes->TakeWidget()->SetFlowDirectionPreference(EFlowDirectionPreference::LeftToRight);
+	Boxes->SetFlowDirectionPreference(EFlowDirectionPreference::LeftToRight);
 	AddTo(Page, Boxes, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));
 	// The action row: a spacer, the confirmation and the Pair button.
 	UHorizontalBox* Actions = NewWidget<UHorizontalBox>(TEXT("SettingsPairActions"));

@@ -568,7 +568,7 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetLanguageMenu()
 		{
 			Name->SetFont(FVornicNewPortalStyle::FontForCulture(Option.Code, 12.f, TEXT("Bold")));
 			// A language's own name reads in its own order, whatever the interface's direction.
-			Name->TakeWidget()->SetFlowDirectionPreference(EFlowDirectionPreference::LeftToRight);
+			Name->SetFlowDirectionPreference(EFlowDirectionPreference::LeftToRight);
 			AddTo(Line, Name, HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
 		}
 		if (bChosen)

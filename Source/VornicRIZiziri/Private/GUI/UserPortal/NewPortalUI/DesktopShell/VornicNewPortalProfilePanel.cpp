@@ -132,7 +132,8 @@ UTexture2D* UVornicNewPortalProfilePanel::DefaultIconForSection(const FName& Sec
 	UTexture2D** Slot = Index == 1 ? &DefaultLeftHandIcon : Index == 2 ? &DefaultRightHandIcon : &DefaultHeadIcon;
 	if (!*Slot)
 	{
-		*Slot = LoadObject<UTexture2D>(nullptr, Sections[Index].Asset);
+		// The default pictures are optional art: without one the section's glyph stands in, silently.
+		*Slot = LoadObject<UTexture2D>(nullptr, Sections[Index].Asset, nullptr, LOAD_NoWarn);
 	}
 	return *Slot;
 }

@@ -1,7 +1,6 @@
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
 
 #include "Components/Border.h"
-#include "Components/Button.h"
 #include "Components/HorizontalBox.h"
 #include "Components/Image.h"
 #include "Components/Overlay.h"
@@ -10,8 +9,8 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Framework/Application/SlateApplication.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
@@ -47,23 +46,17 @@ UWidget* UVornicNewPortalDesktopModelCard::BuildBadge(const FString& Label, cons
 	return Pill;
 }
 
-UWidget* UVornicNewPortalDesktopModelCard::MakeLaunchButton(const TCHAR* Name, const FName& Glyph, const FString& Tooltip, const FLinearColor& Fill,
-	float Size, float GlyphSize, EVornicNewPortalItemAction Action)
+UVornicNewPortalIconButton* UVornicNewPortalDesktopModelCard::MakeLaunchButton(const TCHAR* Name, const FName& Glyph, EVornicNewPortalIconButtonVariant Variant,
+	const FString& Tooltip, float Size, float GlyphSize, EVornicNewPortalItemAction Action)
 {
-	UButton* Button = NewWidget<UButton>(Name);
-	USizeBox* Box = NewWidget<USizeBox>();
-	if (!Button || !Box)
+	UVornicNewPortalIconButton* Button = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), FName(Name));
+	if (!Button)
 	{
-		return Button;
+		return nullptr;
 	}
-	StyleButton(Button, Fill, Size * 0.5f);
-	Box->SetWidthOverride(Size);
-	Box->SetHeightOverride(Size);
-	Button->AddChild(Box);
-	AddTo(Box, NewIcon(Glyph, GlyphSize, Fill.A > 0.f ? FStyle::OnAccent() : FStyle::Accent()), HAlign_Center, VAlign_Center);
-	Button->SetToolTipText(FText::FromString(Tooltip));
+	Button->Configure(Glyph, Variant, Size, GlyphSize, Tooltip);
 	TWeakObjectPtr<UVornicNewPortalDesktopModelCard> WeakThis(this);
-	UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Action]() {
+	Button->OnClicked.AddLambda([WeakThis, Action]() {
 		if (UVornicNewPortalDesktopModelCard* Self = WeakThis.Get())
 		{
 			Self->OnItemAction.Broadcast(Self->Item, Action);
@@ -84,10 +77,11 @@ void UVornicNewPortalDesktopModelCard::BuildLayout()
 	const float SyncSpace = bCompact ? 11.f : 13.f;
 	const FMargin CaptionPadding = bCompact ? FMargin(11.f, 9.f, 7.f, 9.f) : FMargin(13.f, 11.f, 8.f, 11.f);
 	const FMargin StripPadding = bCompact ? FMargin(9.f, 28.f, 9.f, 9.f) : FMargin(10.f, 34.f, 10.f, 10.f);
+	StripButtonsExtent = LaunchSize + StripPadding.Bottom;
 
 	UOverlay* Root = NewWidget<UOverlay>();
 	HoverShadow = NewWidget<UImage>();
-	Frame = NewRoundedBorder(FStyle::Surface(), 15.f, FStyle::Border(0.05f), 1.f, FMargin(2.f));
+	Frame = NewRoundedBorder(FStyle::Card(), 15.f, FStyle::Border(0.05f), 1.f, FMargin(2.f));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	ThumbSizeBox = NewWidget<USizeBox>();
 	UOverlay* Thumb = NewWidget<UOverlay>();
@@ -96,7 +90,8 @@ void UVornicNewPortalDesktopModelCard::BuildLayout()
 		return;
 	}
 	WidgetTree->RootWidget = Root;
-	HoverShadow->SetBrush(FStyle::RoundedBox(FLinearColor(0.f, 0.f, 0.f, 0.55f), 18.f));
+	HoverShadow->SetBrush(FStyle::Glow(FLinearColor(0.f, 0.f, 0.f, 0.55f)));
+	HoverShadow->SetDesiredSizeOverride(FVector2D(0.f, 0.f));
 	HoverShadow->SetVisibility(ESlateVisibility::HitTestInvisible);
 	HoverShadow->SetRenderOpacity(0.f);
 	AddTo(Root, HoverShadow, HAlign_Fill, VAlign_Fill, FMargin(-10.f, -2.f, -10.f, -18.f));
@@ -106,15 +101,32 @@ void UVornicNewPortalDesktopModelCard::BuildLayout()
 	ThumbSizeBox->AddChild(Thumb);
 	AddTo(Column, ThumbSizeBox, HAlign_Fill, VAlign_Top);
 
-	AddTo(Thumb, NewRoundedBorder(FStyle::Well(), 13.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+	if (UBorder* Inset = NewWidget<UBorder>())
+	{
+		Inset->SetBrush(FStyle::RoundedBoxCorners(FStyle::CardInset(), FVector4(13.f, 13.f, 0.f, 0.f)));
+		Inset->SetPadding(FMargin(0.f));
+		AddTo(Thumb, Inset);
+	}
 	ThumbnailImage = NewWidget<UImage>();
 	if (ThumbnailImage)
 	{
 		ThumbnailImage->SetVisibility(ESlateVisibility::Collapsed);
 		AddTo(Thumb, ThumbnailImage);
 	}
-	PlaceholderIcon = NewIcon(TEXT("box"), PlaceholderSize, FLinearColor(1.f, 1.f, 1.f, 0.42f));
-	AddTo(Thumb, PlaceholderIcon, HAlign_Center, VAlign_Center);
+	// The placeholder and the play mark share one centred place; while the action strip shows it
+	// moves up into the space above the strip's buttons (see UpdateActionRow).
+	Emblem = NewWidget<UOverlay>();
+	AddTo(Thumb, Emblem, HAlign_Fill, VAlign_Fill);
+	if (UTexture2D* Logo = FVornicNewPortalIcons::Logo())
+	{
+		PlaceholderIcon = NewTextureIcon(Logo, PlaceholderSize, FLinearColor(1.f, 1.f, 1.f, 0.42f));
+	}
+	else
+	{
+		// Without the logo picture the portal's "box" glyph stands in, so the card shows no hole.
+		PlaceholderIcon = NewIcon(TEXT("box"), PlaceholderSize, FLinearColor(1.f, 1.f, 1.f, 0.42f));
+	}
+	AddTo(Emblem, PlaceholderIcon, HAlign_Center, VAlign_Center);
 
 	USizeBox* PlayBox = NewWidget<USizeBox>();
 	UBorder* PlayCircle = NewRoundedBorder(FLinearColor(0.f, 0.f, 0.f, 0.55f), PlaySize * 0.5f, FStyle::Border(0.35f), 1.5f, FMargin(0.f));
@@ -127,7 +139,7 @@ void UVornicNewPortalDesktopModelCard::BuildLayout()
 		PlayCircle->SetVerticalAlignment(VAlign_Center);
 		PlayCircle->AddChild(NewIcon(TEXT("play"), bCompact ? 14.f : 16.f, FLinearColor::White));
 		PlayOverlay = PlayBox;
-		AddTo(Thumb, PlayBox, HAlign_Center, VAlign_Center);
+		AddTo(Emblem, PlayBox, HAlign_Center, VAlign_Center);
 	}
 
 	if (UHorizontalBox* TopLeft = NewWidget<UHorizontalBox>())
@@ -148,42 +160,50 @@ void UVornicNewPortalDesktopModelCard::BuildLayout()
 	}
 	BadgeCatalog = BuildBadge(VornicNewPortalLoc(TEXT("Catalog"), TEXT("Catalog")), TEXT("folder"), FStyle::AccentA(0.16f), FStyle::Accent(), FStyle::AccentA(0.4f));
 	AddTo(Thumb, BadgeCatalog, HAlign_Right, VAlign_Top, FMargin(0.f, 9.f, 9.f, 0.f));
-	BadgeCollab = BuildBadge(VornicNewPortalLoc(TEXT("LIVE"), TEXT("LIVE")), TEXT("users-round"), FLinearColor(FStyle::Blue().R, FStyle::Blue().G, FStyle::Blue().B, 0.18f),
-		FStyle::BlueText(), FLinearColor(FStyle::Blue().R, FStyle::Blue().G, FStyle::Blue().B, 0.4f));
+	BadgeCollab = BuildBadge(VornicNewPortalLoc(TEXT("LIVE"), TEXT("LIVE")), TEXT("users-round"), FStyle::BlueA(0.18f), FStyle::BlueText(), FStyle::BlueA(0.4f));
 	AddTo(Thumb, BadgeCollab, HAlign_Right, VAlign_Bottom, FMargin(0.f, 0.f, 9.f, 9.f));
 
-	UBorder* Strip = NewRoundedBorder(FLinearColor(0.f, 0.f, 0.f, 0.5f), 0.f, FLinearColor::Transparent, 0.f, StripPadding);
+	UBorder* Strip = NewWidget<UBorder>();
 	UHorizontalBox* StripRow = NewWidget<UHorizontalBox>();
 	UHorizontalBox* Launch = NewWidget<UHorizontalBox>();
 	UHorizontalBox* CatalogRow = NewWidget<UHorizontalBox>();
 	if (Strip && StripRow && Launch && CatalogRow)
 	{
+		Strip->SetBrush(FStyle::BottomFade(0.94f));
+		Strip->SetPadding(StripPadding);
 		Strip->AddChild(StripRow);
 		Strip->SetHorizontalAlignment(HAlign_Center);
 		AddTo(StripRow, Launch, HAlign_Center, VAlign_Center);
 		AddTo(StripRow, CatalogRow, HAlign_Center, VAlign_Center);
 		const bool bCompactShell = FStyle::IsCompactShell();
-		AddTo(Launch, MakeLaunchButton(TEXT("CardLaunchPrimary"), bCompactShell ? FName(TEXT("smartphone")) : FName(TEXT("monitor")),
-						  VornicNewPortalLoc(TEXT("LaunchDesktop"), TEXT("Launch Desktop")), FStyle::Accent(), LaunchSize, LaunchGlyph,
-						  EVornicNewPortalItemAction::LaunchPrimary),
+		AddTo(Launch,
+			MakeLaunchButton(TEXT("CardLaunchPrimary"), bCompactShell ? FStyle::PrimaryLaunchIcon() : FName(TEXT("monitor")), EVornicNewPortalIconButtonVariant::Primary,
+				bCompactShell ? FStyle::PrimaryLaunchLabel() : VornicNewPortalLoc(TEXT("LaunchDesktop"), TEXT("Launch Desktop")), LaunchSize, LaunchGlyph,
+				EVornicNewPortalItemAction::LaunchPrimary),
 			HAlign_Left, VAlign_Center);
-		SecondaryLaunchButton = MakeLaunchButton(TEXT("CardLaunchSecondary"), TEXT("rectangle-goggles"), VornicNewPortalLoc(TEXT("LaunchVR"), TEXT("Launch VR")),
-			FStyle::Blue(), LaunchSize, SecondaryGlyph, EVornicNewPortalItemAction::LaunchSecondary);
+		SecondaryLaunchButton =
+			MakeLaunchButton(TEXT("CardLaunchSecondary"), bCompactShell ? FStyle::SecondaryLaunchIcon() : FName(TEXT("rectangle-goggles")),
+				EVornicNewPortalIconButtonVariant::VRBlue, bCompactShell ? FStyle::SecondaryLaunchLabel() : VornicNewPortalLoc(TEXT("LaunchVR"), TEXT("Launch VR")),
+				LaunchSize, SecondaryGlyph, EVornicNewPortalItemAction::LaunchSecondary);
 		AddTo(Launch, SecondaryLaunchButton, HAlign_Left, VAlign_Center, FMargin(LaunchGap, 0.f, 0.f, 0.f));
 		if (FStyle::CollaborationEnabled())
 		{
-			CollabLaunchButton = MakeLaunchButton(TEXT("CardCollaborate"), TEXT("users-round"),
+			UVornicNewPortalIconButton* Collab = MakeLaunchButton(TEXT("CardCollaborate"), TEXT("users-round"), EVornicNewPortalIconButtonVariant::Outlined,
 				bCompactShell ? VornicNewPortalLoc(TEXT("Collaboration"), TEXT("Collaboration"))
 							  : VornicNewPortalLoc(TEXT("StartCollaboration"), TEXT("Start Collaboration")),
-				FLinearColor::Transparent, LaunchSize, LaunchGlyph, EVornicNewPortalItemAction::Collaborate);
-			if (CollabLaunchButton)
+				LaunchSize, LaunchGlyph, EVornicNewPortalItemAction::Collaborate);
+			if (Collab)
 			{
-				CollabLaunchButton->SetIsEnabled(FStyle::CollaborationReachable());
+				Collab->IconColorOverride = FStyle::Accent();
+				Collab->OutlineColorOverride = FStyle::Accent();
+				Collab->SetIsEnabled(FStyle::CollaborationReachable());
 			}
+			CollabLaunchButton = Collab;
 			AddTo(Launch, CollabLaunchButton, HAlign_Left, VAlign_Center, FMargin(LaunchGap, 0.f, 0.f, 0.f));
 		}
-		AddTo(CatalogRow, MakeLaunchButton(TEXT("CardViewContent"), TEXT("folder"), VornicNewPortalLoc(TEXT("ViewContentNP"), TEXT("View content")),
-							  FStyle::Accent(), LaunchSize, LaunchGlyph, EVornicNewPortalItemAction::Open),
+		AddTo(CatalogRow,
+			MakeLaunchButton(TEXT("CardViewContent"), TEXT("folder"), EVornicNewPortalIconButtonVariant::Primary,
+				VornicNewPortalLoc(TEXT("ViewContentNP"), TEXT("View content")), LaunchSize, LaunchGlyph, EVornicNewPortalItemAction::Open),
 			HAlign_Left, VAlign_Center);
 		LaunchActions = Launch;
 		CatalogActions = CatalogRow;
@@ -196,7 +216,7 @@ void UVornicNewPortalDesktopModelCard::BuildLayout()
 	if (Caption && Texts)
 	{
 		NameText = NewText(Item.Name, 12.f, FStyle::Text1(), TEXT("Bold"), TEXT("CardName"));
-		MetaText = NewText(FString(), 10.f, FStyle::Text5(), TEXT("Regular"), TEXT("CardMeta"));
+		MetaText = NewText(FString(), 10.f, FStyle::Text7(), TEXT("Regular"), TEXT("CardMeta"));
 		AddTo(Texts, NameText, HAlign_Fill, VAlign_Top);
 		AddTo(Texts, MetaText, HAlign_Fill, VAlign_Top, FMargin(0.f, 2.f, 0.f, 0.f));
 		AddTo(Caption, Texts, HAlign_Fill, VAlign_Center, CaptionPadding, 1.f);
@@ -227,18 +247,20 @@ void UVornicNewPortalDesktopModelCard::ApplyItem()
 	};
 	if (NameText)
 	{
-		NameText->SetText(FText::FromString(Item.Name));
+		NameText->SetText(FText::FromString(FlowText(Item.Name)));
 	}
 	if (MetaText)
 	{
-		MetaText->SetText(FText::FromString(GetMetaText()));
+		MetaText->SetText(FText::FromString(FlowText(GetMetaText())));
 	}
 	if (ThumbnailImage && Item.Thumbnail)
 	{
-		ThumbnailImage->SetBrushFromTexture(Item.Thumbnail);
+		ThumbnailImage->SetBrush(FStyle::RoundedImage(Item.Thumbnail, FVector4(13.f, 13.f, 0.f, 0.f)));
 	}
+	const bool bPlayShown = Item.bIsVideo && !bSelected;
 	Show(ThumbnailImage, Item.Thumbnail != nullptr);
-	Show(PlaceholderIcon, Item.Thumbnail == nullptr);
+	// The play mark stands for a video's missing picture: the logo is not drawn under it.
+	Show(PlaceholderIcon, Item.Thumbnail == nullptr && !bPlayShown);
 	const bool bCatalog = Item.Kind == EVornicNewPortalItemKind::Catalog;
 	Show(BadgeFavorite, Item.bIsFavorite);
 	Show(Badge360, Item.bIs360);
@@ -247,16 +269,16 @@ void UVornicNewPortalDesktopModelCard::ApplyItem()
 	Show(CollabLaunchButton, VornicNewPortalLibraryVisuals::CollaborationAvailable(Item), ESlateVisibility::Visible);
 	Show(BadgeCatalog, bCatalog);
 	Show(BadgeCollab, Item.bIsCollabLive);
-	Show(PlayOverlay, Item.bIsVideo && !bSelected);
-	Show(LaunchActions, !bCatalog, ESlateVisibility::SelfHitTestInvisible);
-	Show(CatalogActions, bCatalog, ESlateVisibility::SelfHitTestInvisible);
+	Show(PlayOverlay, bPlayShown);
+	Show(LaunchActions, !bCatalog, ESlateVisibility::Visible);
+	Show(CatalogActions, bCatalog, ESlateVisibility::Visible);
 	Show(SyncIcon, !bCatalog, ESlateVisibility::Visible);
 	if (SyncIcon && !bCatalog)
 	{
 		const VornicNewPortalLibraryVisuals::FSyncLook Look = VornicNewPortalLibraryVisuals::SyncLook(Item.SyncState);
 		SyncIcon->SetGlyphName(Look.Glyph);
 		SyncIcon->SetColorAndOpacity(FSlateColor(Look.Tint));
-		SyncIcon->SetToolTipText(FText::FromString(Look.Tooltip));
+		SetPortalTooltip(SyncIcon, Look.Tooltip);
 	}
 	UpdateActionRow();
 }
@@ -270,6 +292,12 @@ void UVornicNewPortalDesktopModelCard::UpdateActionRow()
 	const bool bByTouch = FVornicNewPortalStyle::IsCompactShell() && !FVornicNewPortalStyle::IsVRShell();
 	const bool bShown = bQuickActions && (bByTouch ? bSelected : bHovered);
 	ActionRow->SetVisibility(bShown ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
+	// The strip's buttons cover the lower part of the thumbnail: the placeholder and the play mark
+	// are centred in the space above them while it shows.
+	if (UOverlaySlot* EmblemSlot = Emblem ? Cast<UOverlaySlot>(Emblem->Slot) : nullptr)
+	{
+		EmblemSlot->SetPadding(FMargin(0.f, 0.f, 0.f, bShown ? StripButtonsExtent : 0.f));
+	}
 }
 
 void UVornicNewPortalDesktopModelCard::ApplyFrameStyle()
@@ -287,12 +315,12 @@ void UVornicNewPortalDesktopModelCard::ApplyFrameStyle()
 	float Width = 2.f;
 	if (!bSelected)
 	{
-		FLinearColor Towards = FMath::Lerp(FStyle::Surface(), FStyle::Accent(), 0.45f);
+		FLinearColor Towards = FMath::Lerp(FStyle::Card(), FStyle::Accent(), 0.45f);
 		Towards.A = 1.f;
 		Outline = FMath::Lerp(FStyle::Border(0.05f), Towards, T);
 		Width = 1.5f;
 	}
-	Frame->SetBrush(FStyle::RoundedBox(FStyle::Surface(), 15.f, Outline, Width));
+	Frame->SetBrush(FStyle::RoundedBox(FStyle::Card(), 15.f, Outline, Width));
 }
 
 void UVornicNewPortalDesktopModelCard::SetThumbnailTexture(UTexture2D* Texture)
@@ -302,15 +330,7 @@ void UVornicNewPortalDesktopModelCard::SetThumbnailTexture(UTexture2D* Texture)
 		return;
 	}
 	Item.Thumbnail = Texture;
-	if (ThumbnailImage)
-	{
-		ThumbnailImage->SetBrushFromTexture(Texture);
-		ThumbnailImage->SetVisibility(ESlateVisibility::HitTestInvisible);
-	}
-	if (PlaceholderIcon)
-	{
-		PlaceholderIcon->SetVisibility(ESlateVisibility::Collapsed);
-	}
+	ApplyItem();
 }
 
 void UVornicNewPortalDesktopModelCard::SetThumbnailHeight(float Height)

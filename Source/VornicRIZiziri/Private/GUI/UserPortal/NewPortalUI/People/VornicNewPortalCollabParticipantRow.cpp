@@ -95,7 +95,7 @@ void UVornicNewPortalCollabParticipantRow::BuildLayout()
 	// A name alone takes the column and ends in an ellipsis; the host's keeps its marker right after
 	// it, and the row is clipped so that a long one never runs under the microphone.
 	AddTo(NameRow, NameText, HAlign_Left, VAlign_Center, FMargin(0.f), Participant.bIsHost ? 0.f : 1.f);
-	NameRow->TakeWidget()->SetClipping(EWidgetClipping::ClipToBounds);
+	NameRow->SetClipping(EWidgetClipping::ClipToBounds);
 	if (Participant.bIsHost)
 	{
 		AddTo(NameRow, NewText(VornicNewPortalLoc(TEXT("HostNP"), TEXT("(Host)")), 11.f, FVornicNewPortalStyle::Green(), TEXT("Bold"), TEXT("ParticipantHostMark")),

@@ -80,6 +80,9 @@ public:
 	static FSlateBrush BottomFade(float Opacity);
 	// A new 64 x 64 ring, filled clockwise from twelve o'clock up to Progress (0..1) in Color and in
 	// the track colour beyond; the caller keeps it. Null when it cannot be made.
+	// A transient 8-bit texture of Width x Height linear (not sRGB) pixels, rows from the top; null
+	// when the sizes do not match the pixels or it cannot be made.
+	static UTexture2D* TextureFromPixels(int32 Width, int32 Height, const TArray<FColor>& Pixels);
 	static UTexture2D* MakeProgressRingTexture(float Progress, const FLinearColor& Color, float Thickness);
 	// The flag of a locale ("/Game/LocaleFlags/<id>"), 24 x 16; an empty brush without one.
 	static FSlateBrush LocaleFlagBrush(const FString& LocaleId);

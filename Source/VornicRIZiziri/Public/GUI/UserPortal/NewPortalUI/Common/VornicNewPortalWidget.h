@@ -7,6 +7,8 @@
 #include "Blueprint/UserWidget.h"
 #include "Blueprint/WidgetTree.h"
 #include "Layout/Margin.h"
+#include "Math/Vector4.h"
+#include "Templates/Function.h"
 #include "Types/SlateEnums.h"
 
 #include <type_traits>
@@ -14,11 +16,19 @@
 #include "VornicNewPortalWidget.generated.h"
 
 class UBorder;
+class UEditableTextBox;
+class UHorizontalBox;
+class UImage;
+class UMultiLineEditableTextBox;
 class UScrollBox;
 struct FSlateFontInfo;
 class USizeBox;
+class USpacer;
 class UTextBlock;
+class UTexture2D;
 class UVornicNewPortalGlyphIcon;
+class UVornicNewPortalLongPress;
+struct FVornicNewPortalChatMessage;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNewPortalWidget : public UUserWidget
@@ -26,6 +36,9 @@ class VORNICRIZIZIRI_API UVornicNewPortalWidget : public UUserWidget
 	GENERATED_BODY()
 
 public:
+	// Every portal widget lays itself out right to left while the culture is written that way.
+	UVornicNewPortalWidget();
+
 	// Builds the tree now when it was not built yet (taking the Slate widget); false without a tree.
 	bool EnsureLayoutBuilt();
 	bool IsLayoutBuilt() const { return bLayoutBuilt; }
@@ -98,6 +111,25 @@ public:
 	// before Latin text that precedes the first right-to-left letter, Latin or digit-only text
 	// isolated left to right; unchanged otherwise.
 	static FString FlowText(const FString& Text);
+	// The margin as given: the engine mirrors paddings of layouts that follow the culture.
+	static FMargin FlowMargin(float Left, float Top, float Right, float Bottom) { return FMargin(Left, Top, Right, Bottom); }
+	// Corner radii (top-left, top-right, bottom-right, bottom-left) for a brush, which the engine
+	// never mirrors: under a right-to-left culture the left and right corners swap.
+	static FVector4 FlowCorners(const FVector4& Radii);
+	// Under a right-to-left culture texts and fields are justified to the right.
+	static void ApplyFlowJustification(UTextBlock* Block);
+	static void ApplyFlowInputJustification(UEditableTextBox* Box);
+	static void ApplyFlowInputJustification(UMultiLineEditableTextBox* Box);
+
+	// Chat labels. A day separator: "Today" on the day of Now, else "%d, %b" (with ", %Y" in another
+	// year); the one-argument form compares with the local time now.
+	static FString ChatDayLabel(const FDateTime& Date);
+	static FString ChatDayLabel(const FDateTime& Date, const FDateTime& Now);
+	// "%H:%M" of the message's time, or its time text when it has none.
+	static FString ChatTimeLabel(const FVornicNewPortalChatMessage& Message);
+	// The width chat bubbles wrap at: the container's last width less Reserve (300 when it was not
+	// laid out yet), never below 140.
+	static float ChatBubbleWrapWidth(const UWidget* Container, float Reserve);
 	static void StyleButton(class UButton* Button, const FLinearColor& Fill, float Radius, const FLinearColor& Outline = FLinearColor::Transparent,
 		float OutlineWidth = 0.f);
 
@@ -131,13 +163,29 @@ protected:
 	// A button holding a text, its label returned through OutLabel.
 	class UButton* MakeTextButton(const TCHAR* Name, const FString& Text, UTextBlock*& OutLabel);
 
-	// A text in the portal body font at Size, tinted.
+	// A text in the portal body font at Size, tinted, marked for the reading direction (FlowText),
+	// at the script's line height and ink shift and justified for the culture.
 	UTextBlock* NewText(const FString& Text, float Size, const FLinearColor& Color, const FName& Typeface = TEXT("Regular"),
 		const TCHAR* Name = nullptr);
 	UTextBlock* NewHeading(const FString& Text, float Size, const FLinearColor& Color, const TCHAR* Name = nullptr);
 	UTextBlock* NewMonoText(const FString& Text, float Size, const FLinearColor& Color, const TCHAR* Name = nullptr);
 	// A glyph of the portal icon font.
 	UVornicNewPortalGlyphIcon* NewIcon(const FName& Glyph, float Size, const FLinearColor& Color, const TCHAR* Name = nullptr);
+	// A picture Size by Size, tinted; collapsed without a texture.
+	UImage* NewTextureIcon(UTexture2D* Texture, float Size, const FLinearColor& Tint, const TCHAR* Name = nullptr);
+	USpacer* NewSpacer(float Width, float Height);
+	// A row of texts from a pattern of words and numbered placeholders ("{0} of {1}"): each argument
+	// and each run of literal text is one MakeText(text, bIsArgument) item, vertically centred; Gap
+	// goes before an item where the pattern has white space beside a placeholder.
+	UHorizontalBox* NewPatternRow(const FString& Pattern, const TArray<FString>& Args, float Gap,
+		TFunctionRef<UTextBlock*(const FString& Text, bool bIsArgument)> MakeText);
+	// A pill with a round initial and the name.
+	UBorder* NewContactPill(const FString& Name);
+	// A chat message: regular text in the font of its own script, wrapped at WrapWidth (breaking long
+	// words between characters); it follows script changes but never shrinks.
+	UTextBlock* NewChatMessageText(const FString& Text, int32 Size, const FLinearColor& Color, float WrapWidth);
+	// Content wrapped so that holding it calls OnCopy with Text (as it was when made).
+	UVornicNewPortalLongPress* NewChatHoldToCopy(UWidget* Content, const FString& Text, TFunction<void(const FString&)> OnCopy);
 	// A scroll box of that orientation with the portal's thumb colours, registered for the finders.
 	class UScrollBox* NewScrollBox(EOrientation Orientation, const TCHAR* Name = nullptr);
 	// Adds the box to the lists the finders search (once; null is ignored).
@@ -180,12 +228,19 @@ protected:
 	void MakeCompactClamped(UBorder* Border, USizeBox* Box);
 
 private:
+	// The text factories' shared steps: the reading-direction marks, font, colour, line height, ink
+	// shift, justification and fitting.
+	UTextBlock* MakeStyledText(const FString& Text, const FSlateFontInfo& Font, float LineHeight, float InkShift, const FLinearColor& Color,
+		const TCHAR* Name);
+
 	struct FFitTextEntry
 	{
 		TWeakObjectPtr<UTextBlock> Text;
 		int32 BaseSize = 0;
 		bool bWrapTried = false;
 		bool bHyphenWrap = false;
+		// Only the script's font is followed: the text is never shrunk or cut.
+		bool bScriptFontOnly = false;
 		// The text before hyphen wrapping and the text it last set.
 		FString HyphenSource;
 		FString HyphenResult;

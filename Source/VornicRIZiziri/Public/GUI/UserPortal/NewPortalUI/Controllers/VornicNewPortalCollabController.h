@@ -16,6 +16,7 @@ class UVornicCollabManager;
 class UVornicNewPortalPeopleController;
 class UWorld;
 struct FVornicCollabMember;
+struct FVRPackageMetaData;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNewPortalCollabController : public UVornicNewPortalSubController
@@ -52,7 +53,14 @@ public:
 	// Display data.
 	void ApplyCollabToRoot();
 	void ApplyAudioToRoot();
-	FVornicNewPortalItemData BuildCurrentPartyItem() const;
+	// The lobby's model card: the library's card of a model the user has locally, else the lobby's
+	// title ("No package selected" without one), author and cover (fetched once per address).
+	FVornicNewPortalItemData BuildCurrentPartyItem();
+	// Starts the download of a model cover (http(s) addresses only, each once).
+	void RequestModelCover(const FString& Url);
+	// The library stored the picture of that image id: the lobby's card is renewed when its model's
+	// local package shows it.
+	void HandleLibraryThumbnail(const FString& ImageId);
 	// One participant row per member, in order (position i picks the avatar colour when the member
 	// has none of its own).
 	TArray<FVornicNewPortalCollabParticipant> BuildParticipantRows() const;
@@ -73,6 +81,10 @@ public:
 
 private:
 	UVornicNewPortalPeopleController* GetPeople() const;
+	// The lobby model's package in the local database (any category), or null.
+	TSharedPtr<FVRPackageMetaData> LocalModelPackage() const;
+	// The cover of an address (compared ignoring case), or null.
+	UTexture2D* const* FindCover(const FString& Url) const;
 	FString CurrentModelKey() const;
 	void ShowKickConfirmation(const FString& Id);
 	void ShowExitConfirmation();

@@ -78,6 +78,9 @@ public:
 	void ApplyNotificationsToRoot();
 	void HandleNotificationsUpdated() { ApplyNotificationsToRoot(); }
 	void HandleNotificationClicked(const FString& NotificationGuid);
+	// A share notice's item, when the library holds it (a package by GUID, else a lesson by its
+	// lesson GUID): the root opens it as an item shared with the user.
+	void OpenSharedPackage(UVornicNewPortalDesktopRoot& Root, const FString& ReferenceId);
 	void MarkAllNotificationsRead();
 
 	FVornicPeopleSendFailed OnSendFailed;

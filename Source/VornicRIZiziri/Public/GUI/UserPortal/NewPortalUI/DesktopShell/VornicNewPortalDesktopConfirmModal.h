@@ -124,6 +124,6 @@ private:
 	FName Icon;
 	bool bOpen = false;
 	bool bBackdropVisible = true;
-	bool bShowCloseButton = false;
+	bool bShowCloseButton = true;
 	FTimerHandle FocusTimer;
 };

@@ -12,6 +12,8 @@ class UButton;
 class USizeBox;
 class UTextBlock;
 class UVerticalBox;
+class UVornicNewPortalTextButton;
+enum class EVornicNewPortalTextButtonVariant : uint8;
 
 DECLARE_MULTICAST_DELEGATE(FVornicDialogEvent);
 
@@ -27,6 +29,8 @@ public:
 	bool IsOpen() const { return GetVisibility() != ESlateVisibility::Collapsed && GetVisibility() != ESlateVisibility::Hidden; }
 	void Toggle();
 	FString GetTitle() const;
+	// The close button's tooltip.
+	FString GetCloseTooltip() const;
 
 	// Raised when an open dialog closes.
 	FVornicDialogEvent OnClosed;
@@ -52,18 +56,34 @@ protected:
 	virtual float DialogWidth() const { return 480.f; }
 	virtual bool IsDrawer() const { return false; }
 	virtual bool IsPopover() const { return false; }
+	// The card's look: its inner padding, corner radius, the tallest it may grow (0: no limit), the
+	// backdrop's dimming, and the padding around the scrolled content.
+	virtual FMargin CardPadding() const { return FMargin(24.f, 20.f, 24.f, 22.f); }
+	virtual float CardRadius() const { return 18.f; }
+	virtual FLinearColor CardFill() const;
+	virtual float DialogMaxHeight() const { return 0.f; }
+	virtual float BackdropAlpha() const { return 0.82f; }
+	virtual FMargin ContentPadding() const { return FMargin(0.f); }
+	// The rows above the scrolled content; by default the title and a close button.
+	virtual void BuildHeader(UVerticalBox* Column);
 	void SetTitle(const FString& Title);
 	// A row of a label and a value text in ContentBox.
 	UTextBlock* AddLine(const FString& Text, float Size, const FLinearColor& Color, const FName& Typeface = TEXT("Regular"), const TCHAR* Name = nullptr);
+	UPROPERTY(Transient)
+	UTextBlock* TitleText = nullptr;
 	// A full-width button in ContentBox.
 	UButton* AddButton(const TCHAR* Name, const FString& Label, bool bPrimary);
+	// A full-width toolkit text button with a leading glyph in ContentBox.
+	UVornicNewPortalTextButton* AddTextButton(const TCHAR* Name, const FString& Label, EVornicNewPortalTextButtonVariant Variant,
+		const FName& Glyph);
 
-private:
 	UFUNCTION()
 	void HandleCloseClicked();
 
-	UPROPERTY(Transient)
-	UTextBlock* TitleText = nullptr;
+private:
+
 	UPROPERTY(Transient)
 	USizeBox* CardBox = nullptr;
+	UPROPERTY(Transient)
+	UButton* CloseButton = nullptr;
 };

@@ -50,6 +50,10 @@ public:
 	FString SearchText;
 	// The offered contacts shown as rows now, by their position in OfferedContacts.
 	TArray<int32> ShownRows;
+	// The order the rows are listed in, fixed when the modal opens: when editing, the members come
+	// first; ticking later does not move a row.
+	TArray<int32> DisplayOrder;
+	void RebuildOrder();
 
 	UPROPERTY(Transient)
 	UEditableTextBox* NameInput = nullptr;

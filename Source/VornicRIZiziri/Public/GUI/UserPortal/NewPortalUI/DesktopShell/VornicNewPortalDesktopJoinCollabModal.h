@@ -50,14 +50,16 @@ public:
 	UPROPERTY(Transient)
 	UEditableTextBox* EmailInput = nullptr;
 	UPROPERTY(Transient)
-	UButton* SignInButton = nullptr;
+	class UVornicNewPortalTextButton* SignInButton = nullptr;
 	UPROPERTY(Transient)
-	UButton* JoinButton = nullptr;
+	class UVornicNewPortalTextButton* JoinButton = nullptr;
 
 protected:
 	FString DialogTitle() const override;
 	float DialogWidth() const override { return 440.f; }
 	void BuildContent() override;
+	// An invitation is answered with one of the buttons: a press outside the card is only taken.
+	FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
 
 private:
 	void SetJoining(bool bInJoining);

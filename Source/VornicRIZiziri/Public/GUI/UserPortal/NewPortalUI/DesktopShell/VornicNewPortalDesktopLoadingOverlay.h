@@ -1,4 +1,6 @@
-// The portal's full-screen loading overlay: an icon, a caption and, when asked for, a progress bar.
+// The portal's full-screen busy indicator: a dimmed backdrop that takes every press, and a card with
+// an accent ring turning around the logo, a caption after a pulsing dot and, when the work reports
+// it, a progress track with a moving shimmer and the percent done. It animates itself while shown.
 // It carries the GUID under which the UI manager keeps it.
 #pragma once
 
@@ -6,8 +8,9 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 #include "VornicNewPortalDesktopLoadingOverlay.generated.h"
 
+class UBorder;
 class UImage;
-class UProgressBar;
+class USizeBox;
 class UTextBlock;
 class UTexture2D;
 
@@ -17,36 +20,67 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopLoadingOverlay : public UVornicN
 	GENERATED_BODY()
 
 public:
-	// Shows the overlay with its caption (display text), with or without the progress bar.
-	void Show(const FText& Caption, bool bWithProgress);
+	// Stores the caption (shown as given) and whether progress shows, starts from 0 % and from the
+	// start of the animation, and shows the overlay.
+	void Show(const FString& InCaption, bool bInShowProgress);
 	void Hide();
-	// The caption from a localisation key.
+	void SetCaption(const FString& InCaption);
+	// The caption of a message key (the key itself when it has no text).
 	void SetText(const FString& Key);
-	// Progress in per cent, shown as a fraction clamped to 0..1.
+	// Progress in per cent, clamped to 0..100.
 	void SetProgress(int32 Percent);
 	// Progress as a fraction, clamped to 0..1.
 	void SetProgressFraction(float Fraction);
-	void SetLoadingIcon(UTexture2D* Icon);
+	// Writes the members to the widgets.
+	void ApplyProgress();
+	// Shows the texture instead of the logo (a null texture leaves the picture as it is).
+	void SetLoadingIcon(UTexture2D* Texture);
 
-	FString GetCaption() const;
-	float GetProgressFraction() const { return ProgressFraction; }
-	bool IsShown() const { return bShown; }
-	bool ShowsProgress() const { return bWithProgress; }
+	// The ring every overlay turns: white, transparent except a band between radii 120 and 126 of a
+	// 256 x 256 texture, faint from the top round to 45 % of the turn and bright just before the top.
+	// Made once per process; null when it cannot be made (tried again next time).
+	static UTexture2D* GetSpinnerRingTexture();
+
+	FString GetCaption() const { return Caption; }
+	float GetProgressFraction() const { return Progress; }
+	bool IsShown() const { return GetVisibility() != ESlateVisibility::Collapsed; }
+	bool ShowsProgress() const { return bShowProgress; }
+
+	FString Caption;
+	float Progress = 0.f;
+	bool bShowProgress = true;
+	// Seconds of animation since the last Show.
+	float AnimTime = 0.f;
 
 	FGuid LoadingGuid;
 
+	UPROPERTY(Transient)
+	UImage* RingImage = nullptr;
+	UPROPERTY(Transient)
+	UTexture2D* RingTexture = nullptr;
+	UPROPERTY(Transient)
+	UWidget* LogoTile = nullptr;
+	UPROPERTY(Transient)
+	UImage* LogoImage = nullptr;
+	UPROPERTY(Transient)
+	UTexture2D* LogoIconTexture = nullptr;
+	UPROPERTY(Transient)
+	UWidget* ProgressSection = nullptr;
+	UPROPERTY(Transient)
+	USizeBox* TrackFillSize = nullptr;
+	UPROPERTY(Transient)
+	UImage* ShimmerImage = nullptr;
+	UPROPERTY(Transient)
+	UBorder* PulseDot = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* CaptionText = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* PercentText = nullptr;
+
+	// Width of the progress track.
+	static constexpr float TrackWidth = 460.f;
+
 protected:
 	void BuildLayout() override;
-
-private:
-	UPROPERTY()
-	UImage* IconImage = nullptr;
-	UPROPERTY()
-	UTextBlock* CaptionText = nullptr;
-	UPROPERTY()
-	UProgressBar* ProgressBar = nullptr;
-
-	float ProgressFraction = 0.f;
-	bool bShown = false;
-	bool bWithProgress = false;
+	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
 };

@@ -20,6 +20,10 @@ class UTextBlock;
 class UTexture2D;
 class UVerticalBox;
 class UWidgetSwitcher;
+class UVornicNewPortalIconButton;
+class UVornicNewPortalTextButton;
+enum class EVornicNewPortalIconButtonVariant : uint8;
+enum class EVornicNewPortalTextButtonVariant : uint8;
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicPeopleEvent, const FString&, const FString&);
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicPeopleActionEvent, const FVornicNewPortalPeopleAction&);
@@ -66,11 +70,6 @@ public:
 	void SendChatMessage(const FString& Text);
 	void Back();
 
-	// "Today", or the date ("%d, %b", with the year when it is not this year's) of a local time.
-	static FString ChatDayLabel(const FDateTime& Local, const FDateTime& LocalNow);
-	// "%H:%M" of the time, or the message's own text when it has none.
-	static FString ChatTimeLabel(const FVornicNewPortalChatMessage& Message);
-
 	FVornicPeopleEvent OnPeopleEvent;
 	FVornicPeopleActionEvent OnPeopleAction;
 	FVornicPeopleUnreadChanged OnUnreadMessagesChanged;
@@ -96,7 +95,13 @@ public:
 	TArray<FString> BuiltChatLines;
 
 	UPROPERTY(Transient)
+	UVerticalBox* TabsRow = nullptr;
+	UPROPERTY(Transient)
 	UHorizontalBox* TabsBox = nullptr;
+	UPROPERTY(Transient)
+	UHorizontalBox* FilterSegmentsBox = nullptr;
+	UPROPERTY(Transient)
+	class USizeBox* ChatAvatarHolder = nullptr;
 	UPROPERTY(Transient)
 	UWidgetSwitcher* PageSwitcher = nullptr;
 	UPROPERTY(Transient)
@@ -128,10 +133,25 @@ protected:
 	FString DialogTitle() const override;
 	float DialogWidth() const override { return 332.f; }
 	bool IsDrawer() const override { return true; }
+	float BackdropAlpha() const override { return 0.5f; }
+	FLinearColor CardFill() const override;
 	void BuildContent() override;
 
 private:
 	void RebuildTabs();
+	void RebuildFilterSegments();
+	void BuildContactsPage();
+	void BuildGroupsPage();
+	void BuildMessagesPage();
+	void BuildChatPage();
+	UWidget* BuildFooterBar(UTextBlock*& OutLabel, UHorizontalBox*& OutRow, const TCHAR* Name);
+	// An 18 x 18 tick box, filled with a check when ticked.
+	UWidget* BuildCheckbox(bool bChecked);
+	UVornicNewPortalTextButton* NewDrawerButton(const TCHAR* Name, const FString& Label, EVornicNewPortalTextButtonVariant Variant, const FName& Glyph,
+		int32 FontSize, TFunction<void()> Action);
+	UVornicNewPortalTextButton* NewDangerButton(const TCHAR* Name, TFunction<void()> Action);
+	UVornicNewPortalIconButton* NewDrawerIconButton(const FString& Name, const FName& Glyph, EVornicNewPortalIconButtonVariant Variant, float Size,
+		float GlyphSize, const FString& Tooltip, TFunction<void()> Action);
 	void RebuildContactRows();
 	void RebuildGroupRows();
 	void RebuildConversationRows();
@@ -140,6 +160,6 @@ private:
 	void Confirm(const FString& Title, const FString& Message, const FString& Label, TFunction<void()> Action);
 	FString NameOfKey(const FString& Key) const;
 	void SignalUnread();
+	// A round initial, with a green dot in its corner while the person is online.
 	UWidget* BuildAvatarDisc(const FString& Name, bool bOnline, float Size);
-	UButton* RowButton(UPanelWidget* Parent, const FString& Label, TFunction<void()> Action);
 };

@@ -174,7 +174,7 @@ public:
 	void HandleVersionSelected(const FVornicNewPortalItemData& Item, int32 Index);
 	void SetItemVersionSelection(const FString& Guid, int32 Index);
 	void HandleItemRemoved(const FString& Guid);
-	void OpenEditModal(const FVornicNewPortalItemData& Item, const TArray<FString>& ItemCatalogGuids, bool bFlag,
+	void OpenEditModal(const FVornicNewPortalItemData& Item, const TArray<FString>& ItemCatalogGuids, bool bShowInMain,
 		const TArray<FString>& ExcludedCatalogGuids);
 	void OpenAddModelModal(const FVornicNewPortalItemData& Item, UTexture2D* Preview);
 	void SetEditModalPreview(UTexture2D* Texture);
@@ -385,6 +385,10 @@ public:
 
 	// --- Other state ---
 	FString ServerName;
+	// Raises an item action for the sub-controllers; the preview, which has none, says that it
+	// cannot do it (ShowPreviewOnly).
+	void RaiseItemAction(const FVornicNewPortalItemData& Item, EVornicNewPortalItemAction Action);
+	void ShowPreviewOnly();
 	bool bPreviewData = false;
 	bool bQrScanAvailable = false;
 	bool bQrScanForConnect = false;

@@ -453,9 +453,6 @@ public:
 
 protected:
 	void BuildLayout() override;
-	// The window's layout follows the culture's reading direction (boxes and paddings mirror under a
-	// right-to-left culture).
-	TSharedRef<SWidget> RebuildWidget() override;
 	FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
 
 private:

@@ -14,6 +14,8 @@ class USizeBox;
 class UTextBlock;
 class UTexture2D;
 class UVornicNewPortalGlyphIcon;
+class UVornicNewPortalIconButton;
+enum class EVornicNewPortalIconButtonVariant : uint8;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnVornicNewPortalItemSelected, const FVornicNewPortalItemData&);
 DECLARE_MULTICAST_DELEGATE_TwoParams(FOnVornicNewPortalItemAction, const FVornicNewPortalItemData&, EVornicNewPortalItemAction);
@@ -92,10 +94,16 @@ protected:
 
 private:
 	UWidget* BuildBadge(const FString& Label, const FName& Glyph, const FLinearColor& Fill, const FLinearColor& TextColour, const FLinearColor& Outline);
-	UWidget* MakeLaunchButton(const TCHAR* Name, const FName& Glyph, const FString& Tooltip, const FLinearColor& Fill, float Size, float GlyphSize,
-		EVornicNewPortalItemAction Action);
+	UVornicNewPortalIconButton* MakeLaunchButton(const TCHAR* Name, const FName& Glyph, EVornicNewPortalIconButtonVariant Variant, const FString& Tooltip,
+		float Size, float GlyphSize, EVornicNewPortalItemAction Action);
 	// The pointer is within the card widened by 4 above and below.
 	bool IsPointerInWidenedBounds(const FVector2D& ScreenPosition) const;
 	void SetHovered(bool bInHovered);
 	void UpdateActionRow();
+
+	// The overlay holding the placeholder and the play mark.
+	UPROPERTY(Transient)
+	class UOverlay* Emblem = nullptr;
+	// How far the strip's buttons reach up from the thumbnail's bottom edge.
+	float StripButtonsExtent = 0.f;
 };

@@ -1,0 +1,35 @@
+#include "Collab/VornicRelayKinds.h"
+
+namespace VornicRelayKinds
+{
+	int32 SenderOf(const FJsonObject& Message)
+	{
+		const TSharedPtr<FJsonValue> Value = Message.TryGetField(TEXT("from"));
+		double Number = 0.0;
+		if (!Value.IsValid() || Value->Type != EJson::Number || !Value->TryGetNumber(Number) || !FMath::IsFinite(Number) || Number < 0.0
+			|| Number > double(MAX_int32) || Number != FMath::FloorToDouble(Number))
+		{
+			return -1;
+		}
+		return static_cast<int32>(Number);
+	}
+}
+
+bool FVornicRefusedSenders::Note(const TCHAR* Where, const FString& Kind, int32 Peer)
+{
+	const FString Entry = FString::Printf(TEXT("%s|%d"), *Kind.ToLower(), Peer);
+	if (Seen.Contains(Entry) || Seen.Num() >= MaxRemembered)
+	{
+		return false;
+	}
+	Seen.Add(Entry);
+	if (Peer == -1)
+	{
+		UE_LOG(LogTemp, Warning, TEXT("%s: \"%s\" without the relay's sender refused: only the relay writes that"), Where, *Kind);
+	}
+	else
+	{
+		UE_LOG(LogTemp, Warning, TEXT("%s: \"%s\" from peer %d refused: that peer may not send it"), Where, *Kind, Peer);
+	}
+	return true;
+}

@@ -1,0 +1,104 @@
+// The facts of the relay's message types and room event kinds, one row per name, as the room session
+// and the lobby read them: who may send it, how it travels and which handler applies it. A receiver
+// looks a name up once and lets the row decide, so a sender rule holds for every kind the table has,
+// and a kind without a row is ignored.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Dom/JsonObject.h"
+
+// Who may send a message or an event of a kind.
+enum class EVornicRelaySender : uint8
+{
+	// The relay itself: it stamps "from" on what it forwards and never on what it writes, so a frame
+	// that carries a sender is never the relay's own.
+	Relay,
+	// The host as this machine knows it.
+	Host,
+	// A machine that may announce itself as host: the known host, else the peer the relay lists under
+	// the host's account (without a known account, the first claimant while no host is known).
+	HostClaim,
+	// The peer the event's key names, or the host answering for an owner that has gone.
+	KeyOwner,
+	// Any peer of the room, as the relay names it.
+	AnyPeer,
+};
+
+namespace VornicRelayKinds
+{
+	// Facts of a row, combined with "|".
+	enum EFacts : uint16
+	{
+		None = 0,
+		// A message type ("t") rather than an event kind ("k").
+		Message = 1 << 0,
+		// An ordered input: the host's room clock puts it in room order.
+		Ordered = 1 << 1,
+		// Never waits in the outbox while the relay is away.
+		NeverQueued = 1 << 2,
+		// An edit of the scene, dropped from peers while only the host may interact.
+		Edit = 1 << 3,
+		// A kind of the session itself: it acts at once, also while inbound events are held.
+		AtOnce = 1 << 4,
+		// Applied as the sender's input: the sender is the current input peer of its scope.
+		PeerInput = 1 << 5,
+		// May travel inside the host's clock frames.
+		InClockFrame = 1 << 6,
+		// Names a node by its "guid": a live event of it wins over a snapshot's kept row.
+		NodeKeyed = 1 << 7,
+	};
+
+	// The sender the relay stamped on a frame: "from" as a whole number, -1 when it has none.
+	VORNICRIZIZIRI_API int32 SenderOf(const FJsonObject& Message);
+}
+
+// One row of a receiver's table: the name (compared ignoring case), who may send it, its facts and
+// its handler (called with the relay's sender).
+template <typename OwnerT>
+struct TVornicRelayKind
+{
+	const TCHAR* Name = nullptr;
+	EVornicRelaySender Sender = EVornicRelaySender::AnyPeer;
+	uint16 Facts = VornicRelayKinds::None;
+	void (*Handle)(OwnerT&, const TSharedRef<FJsonObject>&, int32) = nullptr;
+
+	bool Has(uint16 Fact) const { return (Facts & Fact) == Fact; }
+};
+
+namespace VornicRelayKinds
+{
+	// The row of a name at one level (message types or event kinds) in a table, looked up through a
+	// case-insensitive index built once per table.
+	template <typename OwnerT, int32 N>
+	const TVornicRelayKind<OwnerT>* Find(const TVornicRelayKind<OwnerT> (&Rows)[N], const FString& Name, bool bMessage)
+	{
+		struct FIndex
+		{
+			TMap<FString, const TVornicRelayKind<OwnerT>*> Levels[2];
+		};
+		static const FIndex Index = [&Rows] {
+			FIndex Made;
+			for (const TVornicRelayKind<OwnerT>& Row : Rows)
+			{
+				Made.Levels[Row.Has(Message) ? 1 : 0].Add(Row.Name, &Row);
+			}
+			return Made;
+		}();
+		const TVornicRelayKind<OwnerT>* const* Found = Index.Levels[bMessage ? 1 : 0].Find(Name);
+		return Found ? *Found : nullptr;
+	}
+}
+
+// The senders refused so far: one log line per kind and sender, however many frames it sends.
+class VORNICRIZIZIRI_API FVornicRefusedSenders
+{
+public:
+	// Logs the refusal the first time this sender is refused this kind; true when it logged.
+	bool Note(const TCHAR* Where, const FString& Kind, int32 Peer);
+	int32 Num() const { return Seen.Num(); }
+	void Reset() { Seen.Reset(); }
+
+private:
+	static constexpr int32 MaxRemembered = 256;
+	TSet<FString> Seen;
+};

@@ -1,0 +1,103 @@
+// A guest on the test relay that writes its frames by hand: it says hello to a room and then sends
+// any text as it is (escaped names, names given twice, messages only the relay may write), as a
+// hostile machine would. The relay stamps its sender on everything it forwards.
+#pragma once
+
+#include "Collab/VornicCollab.h"
+#include "IWebSocket.h"
+#include "Misc/OutputDeviceMemory.h"
+#include "Modules/ModuleManager.h"
+#include "Tests/GameThreadPump.h"
+#include "WebSocketsModule.h"
+
+#include <gtest/gtest.h>
+
+namespace VornicRoomTests
+{
+	class FRelayGuest
+	{
+	public:
+		// Connects and says hello to the room with the user id; Welcomed says whether the relay
+		// answered.
+		FRelayGuest(const FString& Url, const FString& Room, int64 UserId)
+		{
+			FModuleManager::Get().LoadModule(TEXT("WebSockets"));
+			Socket = FWebSocketsModule::Get().CreateWebSocket(Url, FString(), TMap<FString, FString>());
+			Socket->OnConnected().AddLambda([this] { bConnected = true; });
+			Socket->OnMessage().AddLambda([this](const FString& Text) { Received.Add(Text); });
+			Socket->Connect();
+			if (!VornicTests::PumpUntil([this] { return bConnected; }))
+			{
+				return;
+			}
+			Socket->Send(FString::Printf(TEXT("{\"t\":\"hello\",\"room\":\"%s\",\"name\":\"Eve\",\"uid\":%lld}"), *Room, static_cast<long long>(UserId)));
+			bWelcomed = VornicTests::PumpUntil([this] {
+				for (const FString& Text : Received)
+				{
+					if (const TSharedPtr<FJsonObject> Message = VornicCollab::FromJson(Text);
+						Message.IsValid() && VornicCollab::JsonString(Message, TEXT("t"), FString()) == TEXT("welcome"))
+					{
+						PeerId = VornicCollab::JsonWhole(Message, TEXT("id"), -1);
+						return true;
+					}
+				}
+				return false;
+			});
+		}
+		~FRelayGuest()
+		{
+			Socket->OnConnected().Clear();
+			Socket->OnMessage().Clear();
+			Socket->Close();
+		}
+		FRelayGuest(const FRelayGuest&) = delete;
+		FRelayGuest& operator=(const FRelayGuest&) = delete;
+
+		void Send(const FString& Text) { Socket->Send(Text); }
+
+		bool bConnected = false;
+		bool bWelcomed = false;
+		int32 PeerId = -1;
+		TArray<FString> Received;
+
+	private:
+		TSharedPtr<IWebSocket, ESPMode::ThreadSafe> Socket;
+	};
+
+	// A frame a guest forges, and the log line each receiver writes for it (once, however often it
+	// comes), on that many receivers.
+	struct FForgedFrame
+	{
+		const TCHAR* What;
+		FString Text;
+		const TCHAR* Logged;
+		int32 Receivers = 2;
+	};
+
+	// Sends every frame twice, then the guest's own harmless frame for that step (MarkText); once
+	// Marked says every receiver has read it, Check compares what they know with what they knew.
+	// Afterwards each log line was written once per receiver.
+	inline void SendForged(FRelayGuest& Guest, std::initializer_list<FForgedFrame> Frames, TFunctionRef<FString(int32)> MarkText,
+		TFunctionRef<bool(int32)> Marked, TFunctionRef<void(const FForgedFrame&)> Check)
+	{
+		FScopedLogCapture Log;
+		int32 Mark = 0;
+		for (const FForgedFrame& Frame : Frames)
+		{
+			Guest.Send(Frame.Text);
+			Guest.Send(Frame.Text);
+			Guest.Send(MarkText(++Mark));
+			ASSERT_TRUE(VornicTests::PumpUntil([&] { return Marked(Mark); })) << TCHAR_TO_UTF8(Frame.What);
+			Check(Frame);
+		}
+		TMap<FString, int32> Lines;
+		for (const FForgedFrame& Frame : Frames)
+		{
+			Lines.Add(Frame.Logged, Frame.Receivers);
+		}
+		for (const TPair<FString, int32>& Line : Lines)
+		{
+			EXPECT_EQ(Log.CountMatching(*Line.Key), Line.Value) << TCHAR_TO_UTF8(*Line.Key);
+		}
+	}
+}

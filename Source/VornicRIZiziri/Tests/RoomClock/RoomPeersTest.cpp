@@ -1,0 +1,355 @@
+// The peers of a room and its host: only the host's stand-in is marked host (on the host none is),
+// a newcomer runs the scene's user-joined logic on the others, the host person is found again after a
+// reconnection (or waited for), a leave or a refusal that reaches a launch a newer one replaced leaves
+// the newer launch alone; a user's own results carry the input they were made in, and a gone
+// speaker's transcript is answered; events follow the own input's and the host stretch's frames, and
+// only inputs and plain grabs carry the host's tick; snapshots carry who holds what.
+#include "RoomMachines.h"
+
+#include "Characters/VornicController.h"
+#include "Characters/VornicPlayerState.h"
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicCollabManager.h"
+#include "Engine/GameInstance.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "Data/VornicPackage.h"
+#include "SceneNodes/VornicAnimationSequence.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "System/VornicViewerGameMode.h"
+
+#include <gtest/gtest.h>
+
+using namespace VornicRoomTests;
+
+namespace
+{
+	bool MarkedHost(const FViewerMachine& On, int32 PeerId)
+	{
+		const AVornicController* Proxy = On.PeerUser(PeerId);
+		const AVornicPlayerState* State = Proxy ? Cast<AVornicPlayerState>(Proxy->PlayerState) : nullptr;
+		return State && State->bIsHost;
+	}
+
+	TSharedRef<FJsonObject> Json(const FString& Text)
+	{
+		const TSharedPtr<FJsonObject> Object = VornicCollab::FromJson(Text);
+		check(Object.IsValid());
+		return Object.ToSharedRef();
+	}
+
+	// The kinds of the events that travelled, in order (only those of Only when given).
+	TArray<FString> KindsSent(const FTestRelay& Relay, const TSet<FString>& Only = TSet<FString>())
+	{
+		TArray<FString> Kinds;
+		for (const FString& Text : Relay.Seen)
+		{
+			const TSharedPtr<FJsonObject> Message = VornicCollab::FromJson(Text);
+			const FString Kind = Message.IsValid() ? VornicCollab::JsonString(Message, TEXT("k"), FString()) : FString();
+			if (Message.IsValid() && VornicCollab::JsonString(Message, TEXT("t"), FString()) == TEXT("ev") && (Only.IsEmpty() || Only.Contains(Kind)))
+			{
+				Kinds.Add(Kind);
+			}
+		}
+		return Kinds;
+	}
+
+	class RoomPeers : public ::testing::Test
+	{
+	protected:
+		FTestWorld Engine{ViewerInstance()};
+		FViewerMachine Host{Engine.GetGameInstance(), 1, true};
+		FViewerMachine Ada{Engine.GetGameInstance(), 2, false};
+		FViewerMachine Bob{Engine.GetGameInstance(), 3, false};
+		FTestRelay Relay;
+		TArray<TSharedRef<FTestRelay::FLink>> Links{JoinByHand(Relay, {&Host, &Ada, &Bob})};
+	};
+}
+
+TEST_F(RoomPeers, OnlyTheHostsStandInIsMarkedHostAndANewcomerRunsTheUserJoinedLogicOnTheOthers)
+{
+	Relay.Deliver();
+	ASSERT_EQ(Ada.Session->HostPeerId, Host.PeerId);
+	EXPECT_TRUE(MarkedHost(Ada, Host.PeerId));
+	EXPECT_FALSE(MarkedHost(Ada, Bob.PeerId));
+	EXPECT_TRUE(MarkedHost(Bob, Host.PeerId));
+	EXPECT_FALSE(MarkedHost(Host, Ada.PeerId));
+	EXPECT_FALSE(MarkedHost(Host, Bob.PeerId));
+
+	// The relay tells Ada of a newcomer: her scene's user-joined logic runs once, for its stand-in;
+	// a join that a peer wrote runs nothing.
+	AVornicViewerGameMode* Mode = Ada.Machine.World->SpawnActor<AVornicViewerGameMode>();
+	Ada.Machine.World->SetAuthGameMode(Mode);
+	TArray<AVornicController*> Joined;
+	Mode->UserLateJoined.AddLambda([&Joined](AVornicController* User) { Joined.Add(User); });
+	Ada.Session->HandleMessage(Json(TEXT(R"({"t":"join","peer":{"id":9,"name":"Cyd"}})")));
+	ASSERT_EQ(Joined.Num(), 1);
+	EXPECT_EQ(Joined[0], Ada.PeerUser(9));
+	EXPECT_FALSE(MarkedHost(Ada, 9));
+	Ada.Session->HandleMessage(Json(TEXT(R"({"t":"join","from":3,"peer":{"id":10,"name":"Eve"}})")));
+	EXPECT_EQ(Joined.Num(), 1);
+	EXPECT_EQ(Ada.PeerUser(10), nullptr);
+	// The newcomer leaves: no stand-in is marked host but the host's.
+	Ada.Session->HandleMessage(Json(TEXT(R"({"t":"leave","id":9})")));
+	EXPECT_EQ(Ada.PeerUser(9), nullptr);
+	EXPECT_TRUE(MarkedHost(Ada, Host.PeerId));
+}
+
+TEST(RoomHostPerson, ByAccountWhenBothAreKnownElseByVoiceIgnoringCase)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine M(Engine.GetGameInstance(), 2, false);
+	struct FCase
+	{
+		int64 HostUid;
+		const TCHAR* HostVoice;
+		int64 PeerUid;
+		const TCHAR* PeerVoice;
+		bool bHost;
+	};
+	const FCase Cases[] = {
+		{42, TEXT("v-host"), 42, TEXT("other"), true},
+		{42, TEXT("v-host"), 43, TEXT("v-host"), false},
+		{-1, TEXT("v-host"), 43, TEXT("V-HOST"), true},
+		{42, TEXT("v-host"), -1, TEXT("V-Host"), true},
+		{-1, TEXT(""), 42, TEXT(""), false},
+		{-1, TEXT("v-host"), -1, TEXT("v-hos"), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		M.Session->HostUid = Case.HostUid;
+		M.Session->HostVoiceIdentity = Case.HostVoice;
+		FVornicRelayPeer Peer;
+		Peer.Uid = Case.PeerUid;
+		Peer.Voice = Case.PeerVoice;
+		EXPECT_EQ(M.Session->IsHostPerson(Peer), Case.bHost) << Case.HostUid << " " << TCHAR_TO_UTF8(Case.HostVoice) << " / " << Case.PeerUid << " "
+															 << TCHAR_TO_UTF8(Case.PeerVoice);
+	}
+}
+
+// Accepting the host takes its person from its record. After a reconnection the host is found again
+// under its new peer id; when no listed peer is the host person, the snapshot waits for the next host
+// announcement, and without one the wait ends after 30 s.
+TEST(RoomHostPerson, AReconnectionFindsTheHostAgainOrWaitsThirtySecondsForIt)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FTestRelay Relay;
+	FViewerMachine Ada(Engine.GetGameInstance(), 2, false);
+	Relay.Join(Ada.Session, 2);
+	UVornicCollabSceneSession* S = Ada.Session;
+	S->HandleMessage(Json(TEXT(R"({"t":"welcome","id":2,"peers":[{"id":1,"uid":42,"voice":"v-host"}]})")));
+	S->HandleMessage(Json(TEXT(R"({"t":"ev","k":"host","from":1,"pin":1})")));
+	ASSERT_EQ(S->HostPeerId, 1);
+	EXPECT_EQ(S->HostUid, 42);
+	EXPECT_EQ(S->HostVoiceIdentity, TEXT("v-host"));
+	EXPECT_TRUE(S->bPinInputs);
+
+	const auto Asks = [&Relay] {
+		int32 N = 0;
+		for (const std::pair<int32, FString>& Sent : Relay.Queue)
+		{
+			N += Sent.second.Contains(TEXT("\"k\":\"syncask\"")) ? 1 : 0;
+		}
+		return N;
+	};
+	// The host came back as peer 5: found by its account, asked for the snapshot.
+	S->HandleClosed(true, TEXT("lost"));
+	Relay.Queue.clear();
+	S->HandleMessage(Json(TEXT(R"({"t":"welcome","id":6,"peers":[{"id":4,"uid":7},{"id":5,"uid":42}],"syncFrom":4})")));
+	EXPECT_EQ(S->HostPeerId, 5);
+	EXPECT_EQ(Asks(), 1);
+	EXPECT_FALSE(S->bWaitingForHost);
+
+	// Not there at all: nothing asked; held events wait; the host's announcement asks.
+	S->HandleClosed(true, TEXT("lost"));
+	Relay.Queue.clear();
+	S->HandleMessage(Json(TEXT(R"({"t":"welcome","id":7,"peers":[{"id":4,"uid":7}],"syncFrom":4})")));
+	EXPECT_EQ(S->HostPeerId, -1);
+	EXPECT_TRUE(S->bWaitingForHost);
+	EXPECT_TRUE(S->bHoldInbound);
+	EXPECT_EQ(Asks(), 0);
+	S->HandleMessage(Json(TEXT(R"({"t":"join","peer":{"id":8,"uid":42}})")));
+	S->HandleMessage(Json(TEXT(R"({"t":"ev","k":"host","from":8})")));
+	EXPECT_EQ(S->HostPeerId, 8);
+	EXPECT_FALSE(S->bWaitingForHost);
+	EXPECT_EQ(Asks(), 1);
+
+	// Not there, and no announcement: after 30 s this machine goes on with what it has.
+	S->HandleClosed(true, TEXT("lost"));
+	S->HandleMessage(Json(TEXT(R"({"t":"welcome","id":9,"peers":[{"id":4,"uid":7}],"syncFrom":4})")));
+	ASSERT_TRUE(S->bWaitingForHost);
+	for (int32 Frame = 0; Frame < 29 * 60; ++Frame)
+	{
+		Ada.Frame();
+	}
+	EXPECT_FALSE(S->bCaughtUp) << "still waiting after 29 s";
+	for (int32 Frame = 0; Frame < 2 * 60; ++Frame)
+	{
+		Ada.Frame();
+	}
+	EXPECT_TRUE(S->bCaughtUp);
+	EXPECT_FALSE(S->bWaitingForHost);
+	EXPECT_FALSE(S->bHoldInbound);
+}
+
+// A session whose launch a newer launch replaced: the old host's leave, its end and a refusal mark
+// it left and leave the manager's newer launch as it is.
+TEST(RoomHostPerson, ALeaveEndOrRefusalOfAReplacedLaunchLeavesTheNewerLaunchAlone)
+{
+	FTestWorld Engine{ViewerInstance()};
+	for (const TCHAR* Text : {TEXT(R"({"t":"leave","id":1})"), TEXT(R"({"t":"denied","reason":"full"})"), TEXT(R"({"t":"ev","k":"end","from":1,"why":"ended"})")})
+	{
+		FVornicCollabSceneTicket Ticket = LaunchTicket(false, TEXT("room-3"));
+		Ticket.LaunchSerial = 1;
+		FViewerMachine Ada(Engine.GetEngine(), 2, Ticket);
+		Ada.Session->OnWorldBeginPlay(*Ada.Machine.World);
+		ASSERT_TRUE(Ada.Session->bHasTicket);
+		Ada.Session->bActive = true;
+		Ada.Session->MyPeerId = 2;
+		Ada.Session->AddPeer(1);
+		Ada.Session->HostPeerId = 1;
+		UVornicCollabManager* Manager = Ada.OwnInstance->GetSubsystem<UVornicCollabManager>();
+		Manager->CurrentLaunch->LaunchSerial = 2;
+		Ada.Session->HandleMessage(Json(Text));
+		EXPECT_TRUE(Ada.Session->IsLeft()) << TCHAR_TO_UTF8(Text);
+		ASSERT_TRUE(Manager->CurrentLaunch.IsSet()) << TCHAR_TO_UTF8(Text);
+		EXPECT_EQ(Manager->CurrentLaunch->LaunchSerial, 2) << TCHAR_TO_UTF8(Text);
+	}
+}
+
+// Results made inside an input carry it: the own input in its frame, a peer's while it is applied.
+// The host answers a gone speaker's transcript keys, stamped or not, at the leave and when awaited
+// later, with an empty text.
+TEST_F(RoomPeers, ResultKeysCarryTheirInputAndAGoneSpeakersTranscriptIsAnswered)
+{
+	Relay.Deliver();
+	UVornicCollabSceneSession* S = Ada.Session;
+	EXPECT_EQ(S->NextResultKey(TEXT("shot|2")), TEXT("shot|2#1")) << "no input open";
+	S->OpenLocalInput();
+	const int32 Own = S->GetInputScope().Number;
+	EXPECT_EQ(S->NextResultKey(TEXT("shot|2")), FString::Printf(TEXT("shot|2@2.%d#1"), Own));
+	EXPECT_EQ(S->NextResultKey(TEXT("shot|2")), FString::Printf(TEXT("shot|2@2.%d#2"), Own));
+	EXPECT_EQ(S->NextResultKey(TEXT("http|get|x")), TEXT("http|get|x#1")) << "a kind that is not a user's own";
+	EXPECT_EQ(S->NextResultKey(TEXT("rec|2|x")), TEXT("rec|2|x#1")) << "two bars";
+	UVornicCollabSceneSession::EndLocalInputActions(S);
+
+	// Bob's key, applied on the host: his input 14 names what its logic makes.
+	FString InPeerInput;
+	const FDelegateHandle Pressed = AVornicController::OnKeyPressed.AddLambda([&](const FString&, AVornicController*) {
+		InPeerInput = Host.Session->NextResultKey(TEXT("aistt|3"));
+	});
+	Host.Session->HandleMessage(Json(TEXT(R"({"t":"ev","k":"key","from":3,"key":"a","on":true,"n":14,"ran":1})")));
+	AVornicController::OnKeyPressed.Remove(Pressed);
+	EXPECT_EQ(InPeerInput, TEXT("aistt|3@3.14#1"));
+
+	// On the host: one transcript of Bob's awaited when he leaves, one awaited after.
+	TArray<FString> Heard;
+	Host.Session->AwaitResult(TEXT("aistt|3@3.14#1"), [&Heard](const TSharedRef<FJsonObject>& R) { Heard.Add(R->GetStringField(TEXT("key")) + TEXT("=") + R->GetStringField(TEXT("text"))); });
+	Relay.Leave(Bob.PeerId);
+	Host.Session->AwaitResult(TEXT("aistt|3#2"), [&Heard](const TSharedRef<FJsonObject>& R) { Heard.Add(R->GetStringField(TEXT("key")) + TEXT("=") + R->GetStringField(TEXT("text"))); });
+	EXPECT_EQ(Heard, (TArray<FString>{TEXT("aistt|3@3.14#1="), TEXT("aistt|3#2=")}));
+	// Ada, waiting for the same, gets the host's answer.
+	TArray<FString> AdaHeard;
+	S->AwaitResult(TEXT("aistt|3#2"), [&AdaHeard](const TSharedRef<FJsonObject>& R) { AdaHeard.Add(R->GetStringField(TEXT("text"))); });
+	Relay.Deliver();
+	for (int32 Frame = 0; Frame < 10 && AdaHeard.IsEmpty(); ++Frame)
+	{
+		Ada.Frame();
+	}
+	EXPECT_EQ(AdaHeard, (TArray<FString>{TEXT("")}));
+}
+
+// Ordered events that the own input causes leave after that input's own events; what the host
+// raises during a stretch of its clock leaves after the stretch's frames, carrying the tick it was
+// raised in; only inputs and grabs that are not a hand's carry the host's tick.
+TEST_F(RoomPeers, EventsFollowTheOwnInputAndTheHostStretchAndOnlyInputsCarryTheTick)
+{
+	Relay.Deliver();
+	Relay.Seen.Reset();
+	UVornicCollabSceneSession* S = Ada.Session;
+	S->OpenLocalInput();
+	S->SendEv(TEXT("menu"), Json(TEXT(R"({"guid":"m","item":"i"})")));
+	S->NotifyKey(TEXT("A"), true);
+	EXPECT_EQ(KindsSent(Relay), TArray<FString>()) << "nothing leaves before the frame ends";
+	S->FlushLocalInputEvs();
+	Relay.Deliver();
+	// (The host's clock frame that carries the key to the room goes too.)
+	EXPECT_EQ(KindsSent(Relay, {TEXT("key"), TEXT("menu")}), (TArray<FString>{TEXT("key"), TEXT("menu")}));
+
+	Relay.Seen.Reset();
+	UVornicRoomClock* Clock = Host.Machine.Clock;
+	uint64 RaisedAt = 0;
+	Clock->RunStretch(MakeShared<FJsonObject>(), [&] {
+		RaisedAt = Clock->TickGen;
+		Host.Session->SendEv(TEXT("tap"), Json(TEXT(R"({"guid":"t","chain":[]})")));
+		Host.Session->SendEv(TEXT("vis"), Json(TEXT(R"({"guid":"v"})")));
+		EXPECT_TRUE(Relay.Queue.empty()) << "kept back during the stretch";
+	});
+	Host.Session->SendEv(TEXT("grab"), Json(TEXT(R"({"guid":"g","on":true})")));
+	Host.Session->SendEv(TEXT("grab"), Json(TEXT(R"({"guid":"h","on":true,"hand":true})")));
+	Relay.Deliver();
+	EXPECT_EQ(KindsSent(Relay), (TArray<FString>{TEXT("clk"), TEXT("tap"), TEXT("vis"), TEXT("grab"), TEXT("grab")}));
+	const TArray<TSharedPtr<FJsonObject>> Taps = Relay.Of(TEXT("tap"));
+	ASSERT_EQ(Taps.Num(), 1);
+	EXPECT_EQ(VornicCollab::JsonNumber(Taps[0], TEXT("tg"), -1), static_cast<double>(RaisedAt));
+	EXPECT_FALSE(Relay.Of(TEXT("vis"))[0]->HasField(TEXT("tg")));
+	const TArray<TSharedPtr<FJsonObject>> Grabs = Relay.Of(TEXT("grab"));
+	ASSERT_EQ(Grabs.Num(), 2);
+	EXPECT_TRUE(Grabs[0]->HasField(TEXT("tg")));
+	EXPECT_FALSE(Grabs[1]->HasField(TEXT("tg")));
+}
+
+// A late joiner learns who holds what from the snapshot: the peers' grabs and hand holds and the
+// host user's own are held here too. A sequence row of a sequence not here yet waits for it.
+TEST_F(RoomPeers, ASnapshotCarriesTheGrabClaimsAndKeepsRowsOfSequencesNotYetHere)
+{
+	Relay.Deliver();
+	const FString Box = Host.Session->NodeGuid(Host.Node(41));
+	const FString Lamp = Host.Session->NodeGuid(Host.Node(42));
+	const FString Cup = Host.Session->NodeGuid(Host.Node(43));
+	Host.Session->RemoteHolds.Add(Box, UVornicCollabSceneSession::FRemoteHold{Bob.PeerId, false, false});
+	Host.Session->LocalHolds.Add(Lamp);
+	Host.Session->HandHolds.Add(Cup);
+	TSet<FString> Claims;
+	const TSharedRef<FJsonObject> Snapshot = Host.Session->BuildSnapshot();
+	for (const TSharedPtr<FJsonValue>& Row : Snapshot->GetArrayField(TEXT("claims")))
+	{
+		TArray<FString> Cells;
+		for (const TSharedPtr<FJsonValue>& Cell : Row->AsArray())
+		{
+			Cells.Add(VornicCollab::JsonText(Cell, TEXT("?")));
+		}
+		Claims.Add(FString::Join(Cells, TEXT(",")));
+	}
+	EXPECT_TRUE(Claims.Contains(FString::Printf(TEXT("3,%s,grab"), *Box)));
+	EXPECT_TRUE(Claims.Contains(FString::Printf(TEXT("1,%s,grab"), *Lamp)));
+	EXPECT_TRUE(Claims.Contains(FString::Printf(TEXT("1,%s,grab,1"), *Cup)));
+
+	FViewerMachine Late(Engine.GetGameInstance(), 4, false);
+	AVornicTransformNode* BoxThere = Late.Node(41);
+	Late.Node(42);
+	Late.Node(43);
+	JoinLate(Relay, Late, Host.PeerId);
+	Late.Session->AddPeer(Host.PeerId);
+	Late.Session->AddPeer(Bob.PeerId);
+	Relay.Deliver();
+	ASSERT_TRUE(Late.Session->bCaughtUp);
+	const TMap<FString, UVornicCollabSceneSession::FRemoteHold>& Held = Late.Session->RemoteHolds;
+	ASSERT_TRUE(Held.Contains(Box) && Held.Contains(Lamp) && Held.Contains(Cup));
+	EXPECT_EQ(Held[Box].Peer, Bob.PeerId);
+	EXPECT_EQ(Held[Lamp].Peer, Host.PeerId);
+	EXPECT_FALSE(Held[Lamp].bHand);
+	EXPECT_TRUE(Held[Cup].bHand);
+	EXPECT_TRUE(Late.Session->IsNodeHeldByPeer(BoxThere));
+
+	// The sequence of a model still being read: its row waits, and applies once it is here.
+	const FGuid SequenceId(0x5A, 0, 0, 77);
+	const FString Key = SequenceId.ToString(EGuidFormats::DigitsWithHyphensLower);
+	Late.Session->ApplySnapshot(Json(FString::Printf(TEXT(R"({"seqs":[["%s",30,0]]})"), *Key)));
+	ASSERT_EQ(Late.Session->PendingSeqRows.Num(), 1);
+	AVornicAnimationSequence* Sequence = Late.Machine.World->SpawnActor<AVornicAnimationSequence>();
+	Sequence->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, SequenceId));
+	Late.Package->AddSequence(Sequence);
+	Late.Session->ApplyPendingPartRows();
+	EXPECT_TRUE(Late.Session->PendingSeqRows.IsEmpty());
+	EXPECT_EQ(Sequence->GetCurrentFrame(), 30.0f);
+}
