@@ -254,6 +254,36 @@ TEST(TickGroups, GroupsRunInOrderWithPrerequisitesFirst)
 	EXPECT_TRUE(FTestEventLog::Joined().EndsWith(TEXT("PostUpdateWork,Component")));
 }
 
+// Removing tick functions (most of a world's at once, as closing it does) keeps the rest running
+// once a frame in the order they were registered, with later ones after them.
+TEST(TickGroups, RemovalsKeepTheOthersInRegistrationOrder)
+{
+	FTestWorld Test;
+	UWorld* World = Test.GetWorld();
+	TArray<ATickOrderActor*> Actors;
+	for (int32 Index = 0; Index < 100; ++Index)
+	{
+		ATickOrderActor* Actor = World->SpawnActor<ATickOrderActor>();
+		Actor->Label = FString::FromInt(Index);
+		Actor->SetTickGroup(TG_PrePhysics);
+		Actors.Add(Actor);
+	}
+	for (int32 Index = 0; Index < 100; ++Index)
+	{
+		if (Index % 10 != 0)
+		{
+			Actors[Index]->Destroy();
+		}
+	}
+	ATickOrderActor* Later = World->SpawnActor<ATickOrderActor>();
+	Later->Label = TEXT("later");
+	Later->SetTickGroup(TG_PrePhysics);
+	Actors[50]->Destroy();
+	FTestEventLog::Reset();
+	Test.Tick();
+	EXPECT_EQ(FTestEventLog::Joined(), TEXT("0,10,20,30,40,60,70,80,90,later"));
+}
+
 TEST(WorldTime, TimeAdvancesAndStopsWhilePaused)
 {
 	FTestWorld Test;
