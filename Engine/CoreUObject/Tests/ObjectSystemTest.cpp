@@ -288,8 +288,13 @@ TEST(ObjectSystem, WeakPointersAndCollection)
 	UTestBase::DestroyedCount = 0;
 	UTestBase* Outer = NewObject<UTestBase>();
 	UTestBase* Inner = NewObject<UTestBase>(Outer);
+	UTestBase* Innermost = NewObject<UTestBase>(Inner);
 	UTestBase* Kept = NewObject<UTestBase>(Outer);
 	Kept->AddToRoot();
+	// A mark taken back before the collection spares the object.
+	UTestBase* Pardoned = NewObject<UTestBase>();
+	Pardoned->MarkAsGarbage();
+	Pardoned->ClearGarbage();
 	TWeakObjectPtr<UTestBase> WeakOuter(Outer);
 	TWeakObjectPtr<UTestBase> WeakInner(Inner);
 	EXPECT_EQ(WeakOuter.Get(), Outer);
@@ -302,7 +307,9 @@ TEST(ObjectSystem, WeakPointersAndCollection)
 	EXPECT_EQ(UTestBase::DestroyedCount, 0);
 
 	CollectGarbage();
-	EXPECT_EQ(UTestBase::DestroyedCount, 2); // the outer and its inner object; the rooted one stays
+	EXPECT_EQ(UTestBase::DestroyedCount, 3); // the outer and its inner objects, at any depth; the rooted one stays
+	EXPECT_TRUE(IsValid(Pardoned));
+	(void)Innermost;
 	EXPECT_FALSE(WeakOuter.IsValid(true));
 	EXPECT_FALSE(WeakInner.IsValid(true));
 	EXPECT_TRUE(WeakOuter.IsStale());

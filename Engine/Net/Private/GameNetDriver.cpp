@@ -78,10 +78,70 @@ namespace UE::Net::Private
 		TArray<FRepEntry> Entries;
 	};
 
+	// What one connection was sent of one object: the revision of each entry it holds (delta
+	// structs: the items' keys it holds, as bytes) and the object's revision and conditions at its
+	// last full look.
 	struct FObjectRepState
 	{
-		TArray<TArray<uint8>> LastSent;
+		TArray<uint32> SentRevisions;
+		TArray<TArray<uint8>> DeltaSent;
+		uint32 SeenRevision = 0;
+		uint8 SeenConditions = 0;
 		bool bInitialSent = false;
+	};
+
+	// An object's replicated state as the current flush found it, shared by every connection: each
+	// entry's bytes (a delta struct: the items' keys a probe last saw) with a revision that moves when
+	// they change, and the object's revision, which moves with any of them and with the custom
+	// conditions PreReplication switches. Connections compare revisions, not values.
+	struct FSharedRepState
+	{
+		uint64 Flush = 0;
+		const FRepLayout* Layout = nullptr;
+		TArray<TArray<uint8>> Values;
+		TArray<TMap<int32, int32>> DeltaProbes;
+		TArray<uint32> Revisions;
+		TArray<bool> CustomActive;
+		FRepChangedPropertyTracker Tracker;
+		uint32 Revision = 1;
+	};
+
+	// An actor as every connection of one kind (owner or not, autonomous or not) would get it this
+	// flush: the sub-objects it names for them and a key of everything that goes (properties,
+	// movement, attachment, sub-objects). A connection whose last full update saw the same key has
+	// nothing new to get.
+	struct FActorVariant
+	{
+		uint64 Flush = 0;
+		uint64 Key = 1;
+		TArray<uint32> Subobjects;
+		// The revisions the key stands for: the actor's, its movement's and attachment's, and each
+		// named sub-object's.
+		TArray<uint32> Parts;
+	};
+	struct FSharedActorState
+	{
+		uint64 Flush = 0;
+		TArray<uint8> Movement;
+		uint32 MovementRevision = 1;
+		TArray<uint8> Attachment;
+		uint32 AttachmentRevision = 1;
+		bool bAttached = false;
+		bool bSimulatesPhysics = false;
+		// The connection that owns the actor and whether it is an autonomous proxy there.
+		const UNetConnection* NetConnection = nullptr;
+		bool bAutonomousProxy = false;
+		FActorVariant Variants[4];
+		// What each joined connection (by its place among them) was up to date with at its last full
+		// update; valid for the joined connections of one epoch.
+		struct FSeenBy
+		{
+			uint64 Key = 0;
+			uint8 Conditions = 0xFF;
+			bool bUpToDate = false;
+		};
+		TArray<FSeenBy> SeenBy;
+		uint64 SeenEpoch = 0;
 	};
 
 	// The wire side of a struct's own delta (fast arrays).
@@ -264,6 +324,12 @@ namespace UE::Net::Private
 		TArray<uint8> LastMovement;
 		TArray<uint8> LastAttachment;
 		uint8 LastRole = 0;
+		// The actor's key for this connection's kind at its last full update, and whether every
+		// sub-object the connection knows was among those named then (else each update looks again
+		// for the ones that went).
+		uint64 SeenKey = 0;
+		uint8 SeenConditions = 0xFF;
+		bool bKnowsOnlyNamedSubobjects = false;
 		// While the actor is being written.
 		TSet<uint32> WrittenThisUpdate;
 		bool bOwnerConnection = false;
@@ -301,6 +367,17 @@ namespace UE::Net::Private
 		UWorld* BoundWorld = nullptr;
 		bool bListening = false;
 		bool bReportedLoss = false;
+		// Server: what every connection shares of the objects it replicates, by identity.
+		// Held by pointer: a state stays where it is while the tables grow under a nested update.
+		TMap<uint32, TUniquePtr<FSharedRepState>> SharedStates;
+		TMap<uint32, TUniquePtr<FSharedActorState>> SharedActors;
+		// Counts the server's flushes; shared states are brought up to date once a flush.
+		uint64 FlushSerial = 0;
+		// The joined connections of the last flush, and a count that moves when they change.
+		TArray<UGameNetConnection*> LastJoined;
+		uint64 JoinedEpoch = 0;
+		TArray<uint32> PartsScratch;
+		FNetWriter Scratch;
 
 		UWorld* World() const { return Driver->GetWorld(); }
 
@@ -338,6 +415,8 @@ namespace UE::Net::Private
 
 		void UnregisterGuid(uint32 Guid)
 		{
+			SharedStates.Remove(Guid);
+			SharedActors.Remove(Guid);
 			if (const TWeakObjectPtr<UObject>* Found = GuidToObject.Find(Guid))
 			{
 				if (UObject* Object = Found->Get())
@@ -558,39 +637,121 @@ namespace UE::Net::Private
 			}
 		}
 
-		// The changed properties of Object for one connection; the count of entries written.
-		int32 WriteProperties(FNetWriter& Out, UObject* Object, FObjectRepState& RepState, bool bOwner, bool bAutonomous)
+		// Brings the object's shared state up to date for this flush (once): PreReplication, then
+		// each entry serialized (a delta struct probed) and compared with what the state holds.
+		FSharedRepState& SharedStateOf(uint32 Guid, UObject* Object)
 		{
+			TUniquePtr<FSharedRepState>& Slot = SharedStates.FindOrAdd(Guid);
+			if (!Slot)
+			{
+				Slot = MakeUnique<FSharedRepState>();
+			}
+			FSharedRepState& Shared = *Slot;
+			if (Shared.Flush == FlushSerial)
+			{
+				return Shared;
+			}
+			Shared.Flush = FlushSerial;
 			const FRepLayout& Layout = GetLayout(Object->GetClass());
-			FRepChangedPropertyTracker Tracker;
+			const int32 Num = Layout.Entries.Num();
+			if (Shared.Layout != &Layout || Shared.Values.Num() != Num)
+			{
+				Shared.Layout = &Layout;
+				Shared.Values.Reset();
+				Shared.Values.SetNum(Num);
+				Shared.DeltaProbes.Reset();
+				Shared.DeltaProbes.SetNum(Num);
+				Shared.Revisions.Init(1, Num);
+				Shared.CustomActive.Init(true, Num);
+				++Shared.Revision;
+			}
+			Shared.Tracker.Reset();
 			if (AActor* Actor = Cast<AActor>(Object))
 			{
-				Actor->PreReplication(Tracker);
+				Actor->PreReplication(Shared.Tracker);
 			}
 			else if (UActorComponent* Component = Cast<UActorComponent>(Object))
 			{
-				Component->PreReplication(Tracker);
+				Component->PreReplication(Shared.Tracker);
 			}
-			const bool bInitial = !RepState.bInitialSent;
-			if (RepState.LastSent.Num() != Layout.Entries.Num())
-			{
-				RepState.LastSent.SetNum(Layout.Entries.Num());
-			}
-			FNetWriter Body;
-			int32 Count = 0;
-			for (int32 Index = 0; Index < Layout.Entries.Num(); ++Index)
+			for (int32 Index = 0; Index < Num; ++Index)
 			{
 				const FRepEntry& Entry = Layout.Entries[Index];
-				if (!ConditionHolds(Entry, bInitial, bOwner, bAutonomous, Tracker))
+				if (Entry.Condition == COND_Custom)
+				{
+					const bool bActive = Shared.Tracker.IsActive(Entry.Property->GetFName());
+					if (bActive != Shared.CustomActive[Index])
+					{
+						Shared.CustomActive[Index] = bActive;
+						++Shared.Revision;
+					}
+				}
+				Scratch.GetBytes().Reset();
+				bool bChanged = false;
+				if (const FStructProperty* Delta = DeltaStructOf(Entry.Property))
+				{
+					FDeltaStream Stream(&Scratch, nullptr, *this);
+					FNetDeltaSerializeInfo Info;
+					Info.bWriting = true;
+					Info.Stream = &Stream;
+					Info.ConnectionState = &Shared.DeltaProbes[Index];
+					bChanged = Delta->Struct->Ops->NetDeltaSerialize(Delta->ContainerPtrToValuePtr<void>(Object), Info);
+				}
+				else
+				{
+					WriteProperty(Scratch, Entry.Property, Object, *this);
+					if (!Scratch.Holds(Shared.Values[Index]))
+					{
+						Shared.Values[Index] = Scratch.GetBytes();
+						bChanged = true;
+					}
+				}
+				if (bChanged)
+				{
+					++Shared.Revisions[Index];
+					++Shared.Revision;
+				}
+			}
+			return Shared;
+		}
+
+		// The properties of the object that one connection has not been sent yet; the count of
+		// entries written. An object unchanged since the connection's last look costs a comparison.
+		int32 WriteProperties(FNetWriter& Out, uint32 Guid, UObject* Object, FObjectRepState& RepState, bool bOwner, bool bAutonomous)
+		{
+			FSharedRepState& Shared = SharedStateOf(Guid, Object);
+			const FRepLayout& Layout = *Shared.Layout;
+			const int32 Num = Layout.Entries.Num();
+			const bool bInitial = !RepState.bInitialSent;
+			const uint8 Conditions = uint8((bOwner ? 1 : 0) | (bAutonomous ? 2 : 0));
+			if (!bInitial && RepState.SeenRevision == Shared.Revision && RepState.SeenConditions == Conditions && RepState.SentRevisions.Num() == Num)
+			{
+				Out.WriteU16(0);
+				return 0;
+			}
+			if (RepState.SentRevisions.Num() != Num)
+			{
+				RepState.SentRevisions.Init(0, Num);
+				RepState.DeltaSent.Reset();
+				RepState.DeltaSent.SetNum(Num);
+			}
+			const int32 CountAt = Out.Num();
+			Out.WriteU16(0);
+			int32 Count = 0;
+			for (int32 Index = 0; Index < Num; ++Index)
+			{
+				const FRepEntry& Entry = Layout.Entries[Index];
+				if (!ConditionHolds(Entry, bInitial, bOwner, bAutonomous, Shared.Tracker) || (!bInitial && RepState.SentRevisions[Index] == Shared.Revisions[Index]))
 				{
 					continue;
 				}
-				FNetWriter Value;
+				RepState.SentRevisions[Index] = Shared.Revisions[Index];
 				if (const FStructProperty* Delta = DeltaStructOf(Entry.Property))
 				{
 					// Only what this connection has not seen of the struct goes.
-					TMap<int32, int32> State = DecodeDeltaState(RepState.LastSent[Index]);
-					FDeltaStream Stream(&Value, nullptr, *this);
+					TMap<int32, int32> State = DecodeDeltaState(RepState.DeltaSent[Index]);
+					Scratch.GetBytes().Reset();
+					FDeltaStream Stream(&Scratch, nullptr, *this);
 					FNetDeltaSerializeInfo Info;
 					Info.bWriting = true;
 					Info.bInitial = bInitial;
@@ -600,24 +761,22 @@ namespace UE::Net::Private
 					{
 						continue;
 					}
-					RepState.LastSent[Index] = EncodeDeltaState(State);
+					RepState.DeltaSent[Index] = EncodeDeltaState(State);
+					Out.WriteU16(static_cast<uint16>(Index));
+					Out.Append(Scratch.GetBytes());
 				}
 				else
 				{
-					WriteProperty(Value, Entry.Property, Object, *this);
-					if (!bInitial && RepState.LastSent[Index] == Value.GetBytes())
-					{
-						continue;
-					}
-					RepState.LastSent[Index] = Value.GetBytes();
+					Out.WriteU16(static_cast<uint16>(Index));
+					Out.Append(Shared.Values[Index]);
 				}
-				Body.WriteU16(static_cast<uint16>(Index));
-				Body.Append(Value.GetBytes());
 				++Count;
 			}
 			RepState.bInitialSent = true;
-			Out.WriteU16(static_cast<uint16>(Count));
-			Out.Append(Body.GetBytes());
+			RepState.SeenRevision = Shared.Revision;
+			RepState.SeenConditions = Conditions;
+			Out.GetBytes()[CountAt] = static_cast<uint8>(Count & 0xFF);
+			Out.GetBytes()[CountAt + 1] = static_cast<uint8>((Count >> 8) & 0xFF);
 			return Count;
 		}
 
@@ -793,7 +952,7 @@ namespace UE::Net::Private
 		}
 		FObjectRepState& RepState = SubStates.FindOrAdd(Guid);
 		const bool bAutonomous = bOwnerConnection && Actor->GetRemoteRole() == ROLE_AutonomousProxy;
-		const int32 Count = State->WriteProperties(Entry, Obj, RepState, RepFlags.bNetOwner != 0, bAutonomous);
+		const int32 Count = State->WriteProperties(Entry, Guid, Obj, RepState, RepFlags.bNetOwner != 0, bAutonomous);
 		if (!bNew && Count == 0)
 		{
 			return false;
@@ -1126,7 +1285,12 @@ namespace UE::Net::Private
 	public:
 		static void HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, const TArray<uint8>& Message);
 		static void CloseClient(UGameNetDriver* Driver, UGameNetConnection* Connection, const FString& Reason);
-		static void ReplicateActor(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, AActor* Actor);
+		// Slot: the connection's place among this flush's joined connections (INDEX_NONE: outside a
+		// flush).
+		static void ReplicateActor(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, AActor* Actor, uint32 Guid,
+			FSharedActorState* Shared = nullptr, int32 Slot = INDEX_NONE);
+		static FSharedActorState& SharedActorOf(FNetDriverState& S, uint32 Guid, AActor* Actor);
+		static const FActorVariant& VariantOf(FNetDriverState& S, FSharedActorState& Shared, uint32 Guid, AActor* Actor, bool bOwner, bool bAutonomous);
 		static void HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNetReader& Reader, bool bOpen);
 		static void HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader);
 		static void HandleServerControl(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, EMsg Type, FNetReader& Reader);
@@ -1651,8 +1815,152 @@ void FDriverAccess::HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameN
 
 // Outgoing --------------------------------------------------------------------------------------
 
-void FDriverAccess::ReplicateActor(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, AActor* Actor)
+namespace UE::Net::Private
 {
+	// Notes the sub-objects an actor names while it would write them; nothing is written. A
+	// sub-object gets its identity only when it is first sent (0 until then): handing one out here
+	// would make references to it travel by identity before the client can resolve them.
+	class FSubobjectRecorder final : public UActorChannel
+	{
+	public:
+		FNetDriverState* State = nullptr;
+		TArray<uint32>* Named = nullptr;
+
+		bool ReplicateSubobject(UObject* Obj, FOutBunch& Bunch, const FReplicationFlags& RepFlags) override
+		{
+			(void)Bunch;
+			(void)RepFlags;
+			if (IsValid(Obj) && Actor != nullptr && Obj->IsIn(Actor))
+			{
+				Named->AddUnique(State->FindGuid(Obj));
+			}
+			return false;
+		}
+	};
+}
+
+FSharedActorState& FDriverAccess::SharedActorOf(FNetDriverState& S, uint32 Guid, AActor* Actor)
+{
+	TUniquePtr<FSharedActorState>& Slot = S.SharedActors.FindOrAdd(Guid);
+	if (!Slot)
+	{
+		Slot = MakeUnique<FSharedActorState>();
+	}
+	FSharedActorState& Shared = *Slot;
+	if (Shared.Flush == S.FlushSerial)
+	{
+		return Shared;
+	}
+	Shared.Flush = S.FlushSerial;
+	Shared.NetConnection = Actor->GetNetConnection();
+	Shared.bAutonomousProxy = Actor->GetRemoteRole() == ROLE_AutonomousProxy;
+	const UPrimitiveComponent* RootBody = Cast<UPrimitiveComponent>(Actor->GetRootComponent());
+	Shared.bSimulatesPhysics = RootBody != nullptr && RootBody->IsSimulatingPhysics();
+	FNetWriter& Bytes = S.Scratch;
+	Bytes.GetBytes().Reset();
+	if (Actor->IsReplicatingMovement())
+	{
+		WriteVector(Bytes, Actor->GetActorLocation());
+		WriteRotator(Bytes, Actor->GetActorRotation());
+	}
+	if (!Bytes.Holds(Shared.Movement))
+	{
+		Shared.Movement = Bytes.GetBytes();
+		++Shared.MovementRevision;
+	}
+	Bytes.GetBytes().Reset();
+	Shared.bAttached = false;
+	if (USceneComponent* Root = Actor->GetRootComponent())
+	{
+		USceneComponent* Parent = Root->GetAttachParent();
+		Shared.bAttached = Parent != nullptr;
+		S.WriteObject(Bytes, Parent ? Parent->GetOwner() : nullptr);
+		S.WriteObject(Bytes, Parent);
+		Bytes.WriteString(Parent ? Root->GetAttachSocketName().ToString() : FString());
+		WriteVector(Bytes, Root->GetRelativeLocation());
+		WriteRotator(Bytes, Root->GetRelativeRotation());
+		WriteVector(Bytes, Root->GetRelativeScale3D());
+	}
+	if (!Bytes.Holds(Shared.Attachment))
+	{
+		Shared.Attachment = Bytes.GetBytes();
+		++Shared.AttachmentRevision;
+	}
+	return Shared;
+}
+
+const FActorVariant& FDriverAccess::VariantOf(FNetDriverState& S, FSharedActorState& Shared, uint32 Guid, AActor* Actor, bool bOwner, bool bAutonomous)
+{
+	FActorVariant& Variant = Shared.Variants[(bOwner ? 1 : 0) | (bAutonomous ? 2 : 0)];
+	if (Variant.Flush == S.FlushSerial)
+	{
+		return Variant;
+	}
+	Variant.Flush = S.FlushSerial;
+	Variant.Subobjects.Reset();
+	FSubobjectRecorder Recorder;
+	Recorder.State = &S;
+	Recorder.Named = &Variant.Subobjects;
+	Recorder.Actor = Actor;
+	FOutBunch Bunch;
+	FReplicationFlags Flags;
+	Flags.bNetOwner = bOwner ? 1 : 0;
+	Flags.bNetSimulated = bAutonomous ? 0 : 1;
+	Actor->ReplicateSubobjects(&Recorder, &Bunch, &Flags);
+	// Everything the kind of connection gets, as revisions: a new revision when any of them moved.
+	const bool bMovementGoes = !bAutonomous || Shared.bSimulatesPhysics;
+	TArray<uint32>& Parts = S.PartsScratch;
+	Parts.Reset();
+	Parts.Append({S.SharedStateOf(Guid, Actor).Revision, bMovementGoes ? Shared.MovementRevision : 0u, Shared.AttachmentRevision, Shared.bAttached ? 1u : 0u});
+	for (uint32 SubGuid : Variant.Subobjects)
+	{
+		UObject* Sub = S.FindByGuid(SubGuid);
+		const UActorComponent* Component = Cast<UActorComponent>(Sub);
+		Parts.Append({SubGuid, Sub ? S.SharedStateOf(SubGuid, Sub).Revision : 0u, Component && Component->IsBeingDestroyed() ? 1u : 0u});
+	}
+	if (Parts.Num() != Variant.Parts.Num() || std::memcmp(Parts.GetData(), Variant.Parts.GetData(), size_t(Parts.Num()) * sizeof(uint32)) != 0)
+	{
+		Variant.Parts = Parts;
+		++Variant.Key;
+	}
+	return Variant;
+}
+
+void FDriverAccess::ReplicateActor(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, AActor* Actor, uint32 Guid,
+	FSharedActorState* SharedState, int32 Slot)
+{
+	FSharedActorState& Shared = SharedState != nullptr ? *SharedState : SharedActorOf(S, Guid, Actor);
+	const bool bOwner = Shared.NetConnection == Connection;
+	const bool bAutonomous = bOwner && Shared.bAutonomousProxy;
+	const uint8 Conditions = uint8((bOwner ? 1 : 0) | (bAutonomous ? 2 : 0));
+	const FActorVariant& Variant = VariantOf(S, Shared, Guid, Actor, bOwner, bAutonomous);
+	// Nothing has changed for this connection since its last full update: nothing to write.
+	FSharedActorState::FSeenBy* Seen = nullptr;
+	if (Slot != INDEX_NONE)
+	{
+		if (Shared.SeenEpoch != S.JoinedEpoch)
+		{
+			Shared.SeenEpoch = S.JoinedEpoch;
+			Shared.SeenBy.Reset();
+		}
+		if (Shared.SeenBy.Num() <= Slot)
+		{
+			Shared.SeenBy.SetNum(Slot + 1);
+		}
+		Seen = &Shared.SeenBy[Slot];
+		if (Seen->bUpToDate && Seen->Conditions == Conditions && Seen->Key == Variant.Key)
+		{
+			return;
+		}
+	}
+	else if (const TUniquePtr<FGameActorChannel>* Found = Connection->NetState->Channels.Find(Guid))
+	{
+		const FGameActorChannel* Known = Found->Get();
+		if (Known != nullptr && Known->bOpened && Known->bKnowsOnlyNamedSubobjects && Known->SeenConditions == Conditions && Known->SeenKey == Variant.Key)
+		{
+			return;
+		}
+	}
 	// The parent an actor is attached to reaches the client first, so the attachment resolves.
 	static int32 Depth = 0;
 	USceneComponent* Root = Actor->GetRootComponent();
@@ -1661,10 +1969,9 @@ void FDriverAccess::ReplicateActor(UGameNetDriver* Driver, FNetDriverState& S, U
 		!Connection->NetState->Channels.Contains(S.FindGuid(AttachParent)))
 	{
 		++Depth;
-		ReplicateActor(Driver, S, Connection, AttachParent);
+		ReplicateActor(Driver, S, Connection, AttachParent, S.AssignGuid(AttachParent));
 		--Depth;
 	}
-	const uint32 Guid = S.AssignGuid(Actor);
 	TUniquePtr<FGameActorChannel>& ChannelPtr = Connection->NetState->Channels.FindOrAdd(Guid);
 	if (!ChannelPtr)
 	{
@@ -1675,8 +1982,6 @@ void FDriverAccess::ReplicateActor(UGameNetDriver* Driver, FNetDriverState& S, U
 		ChannelPtr->Connection = Connection;
 	}
 	FGameActorChannel& Channel = *ChannelPtr;
-	const bool bOwner = Actor->GetNetConnection() == Connection;
-	const bool bAutonomous = bOwner && Actor->GetRemoteRole() == ROLE_AutonomousProxy;
 	Channel.bOwnerConnection = bOwner;
 
 	FNetWriter Out;
@@ -1702,39 +2007,18 @@ void FDriverAccess::ReplicateActor(UGameNetDriver* Driver, FNetDriverState& S, U
 	}
 
 	uint8 Flags = 0;
-	FNetWriter Movement;
 	// An autonomous proxy moves itself: its movement goes to the other connections, and to its
 	// own only while its body simulates physics.
-	const UPrimitiveComponent* RootBody = Cast<UPrimitiveComponent>(Actor->GetRootComponent());
-	const bool bMovementToThisConnection = !bAutonomous || (RootBody != nullptr && RootBody->IsSimulatingPhysics());
-	if (Actor->IsReplicatingMovement() && bMovementToThisConnection)
+	const bool bMovementToThisConnection = !bAutonomous || Shared.bSimulatesPhysics;
+	if (Actor->IsReplicatingMovement() && bMovementToThisConnection && Shared.Movement != Channel.LastMovement)
 	{
-		WriteVector(Movement, Actor->GetActorLocation());
-		WriteRotator(Movement, Actor->GetActorRotation());
-		if (Movement.GetBytes() != Channel.LastMovement)
-		{
-			Channel.LastMovement = Movement.GetBytes();
-			Flags |= BodyHasMovement;
-		}
+		Channel.LastMovement = Shared.Movement;
+		Flags |= BodyHasMovement;
 	}
-	FNetWriter Attachment;
-	if (USceneComponent* Root = Actor->GetRootComponent())
+	if ((Shared.bAttached || Channel.LastAttachment.Num() > 0) && Shared.Attachment != Channel.LastAttachment)
 	{
-		USceneComponent* Parent = Root->GetAttachParent();
-		if (Parent != nullptr || Channel.LastAttachment.Num() > 0)
-		{
-			S.WriteObject(Attachment, Parent ? Parent->GetOwner() : nullptr);
-			S.WriteObject(Attachment, Parent);
-			Attachment.WriteString(Parent ? Root->GetAttachSocketName().ToString() : FString());
-			WriteVector(Attachment, Root->GetRelativeLocation());
-			WriteRotator(Attachment, Root->GetRelativeRotation());
-			WriteVector(Attachment, Root->GetRelativeScale3D());
-			if (Attachment.GetBytes() != Channel.LastAttachment)
-			{
-				Channel.LastAttachment = Attachment.GetBytes();
-				Flags |= BodyHasAttachment;
-			}
-		}
+		Channel.LastAttachment = Shared.Attachment;
+		Flags |= BodyHasAttachment;
 	}
 	const uint8 Role = static_cast<uint8>(bAutonomous ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
 	if (!bOpening && Role != Channel.LastRole)
@@ -1749,11 +2033,11 @@ void FDriverAccess::ReplicateActor(UGameNetDriver* Driver, FNetDriverState& S, U
 	}
 	if (Flags & BodyHasMovement)
 	{
-		Out.Append(Movement.GetBytes());
+		Out.Append(Shared.Movement);
 	}
 	if (Flags & BodyHasAttachment)
 	{
-		Out.Append(Attachment.GetBytes());
+		Out.Append(Shared.Attachment);
 	}
 
 	// Sub-objects first, so that the actor's references to them resolve on arrival.
@@ -1766,7 +2050,7 @@ void FDriverAccess::ReplicateActor(UGameNetDriver* Driver, FNetDriverState& S, U
 	Actor->ReplicateSubobjects(&Channel, &Bunch, &RepFlags);
 	Out.WriteU32(static_cast<uint32>(Bunch.NumSubobjects));
 	Out.Append(Bunch.Subobjects.GetBytes());
-	const int32 NumProps = S.WriteProperties(Out, Actor, Channel.ActorState, bOwner, bAutonomous);
+	const int32 NumProps = S.WriteProperties(Out, Guid, Actor, Channel.ActorState, bOwner, bAutonomous);
 
 	TArray<uint32> Gone;
 	for (auto It = Channel.KnownSubobjects.CreateIterator(); It; ++It)
@@ -1789,6 +2073,21 @@ void FDriverAccess::ReplicateActor(UGameNetDriver* Driver, FNetDriverState& S, U
 		Out.WriteU32(SubGuid);
 	}
 	Channel.bOpened = true;
+	Channel.SeenKey = Variant.Key;
+	Channel.SeenConditions = Conditions;
+	Channel.bKnowsOnlyNamedSubobjects = true;
+	for (const TPair<uint32, TWeakObjectPtr<UObject>>& Known : Channel.KnownSubobjects)
+	{
+		Channel.bKnowsOnlyNamedSubobjects &= Variant.Subobjects.Contains(Known.Key);
+	}
+	if (Seen != nullptr)
+	{
+		// The attached parent's update above may have grown the table.
+		Seen = &Shared.SeenBy[Slot];
+		Seen->Key = Variant.Key;
+		Seen->Conditions = Conditions;
+		Seen->bUpToDate = Channel.bKnowsOnlyNamedSubobjects;
+	}
 	if (bOpening || Flags != 0 || NumProps > 0 || Bunch.NumSubobjects > 0 || Gone.Num() > 0)
 	{
 		SendMessage(Connection, Out);
@@ -1805,22 +2104,78 @@ void UGameNetDriver::TickFlush(float DeltaTime)
 	UWorld* W = GetWorld();
 	if (IsServer() && W != nullptr)
 	{
-		const TArray<AActor*> Actors = W->GetActors();
+		TArray<UGameNetConnection*> Joined;
 		for (UNetConnection* Base : ClientConnections)
 		{
 			UGameNetConnection* Connection = Cast<UGameNetConnection>(Base);
-			if (Connection == nullptr || !Connection->NetState->bJoined || Connection->NetState->bClosing)
+			if (Connection != nullptr && Connection->NetState->bJoined && !Connection->NetState->bClosing)
 			{
-				continue;
+				Joined.Add(Connection);
 			}
-			for (AActor* Actor : Actors)
+		}
+		// The actors that replicate, with their identities, once a flush; what they hold is
+		// brought up to date once too, the first time a connection asks.
+		FNetDriverState& S = *DriverState;
+		++S.FlushSerial;
+		struct FReplicated
+		{
+			AActor* Actor;
+			uint32 Guid;
+			FSharedActorState* Shared;
+		};
+		TArray<FReplicated> Replicated;
+		if (Joined.Num() > 0)
+		{
+			for (AActor* Actor : W->GetActors())
 			{
 				if (IsValid(Actor) && Actor->GetIsReplicated() && Actor->HasAuthority() && !Actor->IsActorBeingDestroyed() && Actor->HasFinishedSpawning() &&
-					!Actor->bNetTemporary &&
-					Actor->IsNetRelevantFor(Connection->PlayerController, Connection->ViewTarget, FVector::ZeroVector))
+					!Actor->bNetTemporary)
 				{
-					FDriverAccess::ReplicateActor(this, *DriverState, Connection, Actor);
+					Replicated.Add(FReplicated{Actor, S.AssignGuid(Actor), nullptr});
 				}
+			}
+			for (FReplicated& Entry : Replicated)
+			{
+				Entry.Shared = &FDriverAccess::SharedActorOf(S, Entry.Guid, Entry.Actor);
+			}
+		}
+		if (Joined != S.LastJoined)
+		{
+			S.LastJoined = Joined;
+			++S.JoinedEpoch;
+		}
+		for (const FReplicated& Entry : Replicated)
+		{
+			FSharedActorState& Shared = *Entry.Shared;
+			if (Shared.SeenEpoch != S.JoinedEpoch)
+			{
+				Shared.SeenEpoch = S.JoinedEpoch;
+				Shared.SeenBy.Reset();
+			}
+			Shared.SeenBy.SetNum(Joined.Num());
+			// The key of what every connection but the owner gets (made on first need).
+			const FActorVariant* Others = nullptr;
+			for (int32 Slot = 0; Slot < Joined.Num(); ++Slot)
+			{
+				UGameNetConnection* Connection = Joined[Slot];
+				if (!Entry.Actor->IsNetRelevantFor(Connection->PlayerController, Connection->ViewTarget, FVector::ZeroVector))
+				{
+					continue;
+				}
+				// A connection up to date with the actor as it is costs this comparison alone.
+				const FSharedActorState::FSeenBy& Seen = Shared.SeenBy[Slot];
+				if (Shared.NetConnection != Connection && Seen.bUpToDate && Seen.Conditions == 0)
+				{
+					if (Others == nullptr)
+					{
+						Others = &FDriverAccess::VariantOf(S, Shared, Entry.Guid, Entry.Actor, false, false);
+					}
+					if (Seen.Key == Others->Key)
+					{
+						continue;
+					}
+				}
+				FDriverAccess::ReplicateActor(this, S, Connection, Entry.Actor, Entry.Guid, Entry.Shared, Slot);
 			}
 		}
 	}
@@ -1875,12 +2230,16 @@ void UGameNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, v
 			}
 			Targets.Add(Connection);
 		}
+		// The actor reaches the client before its call does, as it is now: what the last flush found
+		// of the objects is looked at again.
+		const bool bReplicate = Actor->GetIsReplicated() && Actor->HasFinishedSpawning() && !Actor->IsActorBeingDestroyed();
+		const uint32 ActorGuid = bReplicate && Targets.Num() > 0 ? S.AssignGuid(Actor) : 0;
+		++S.FlushSerial;
 		for (UGameNetConnection* Connection : Targets)
 		{
-			// The actor reaches the client before its call does.
-			if (Actor->GetIsReplicated() && Actor->HasFinishedSpawning() && !Actor->IsActorBeingDestroyed())
+			if (bReplicate)
 			{
-				FDriverAccess::ReplicateActor(this, S, Connection, Actor);
+				FDriverAccess::ReplicateActor(this, S, Connection, Actor, ActorGuid);
 			}
 			FNetWriter Writer;
 			BuildMessage(Writer);

@@ -33,15 +33,24 @@ namespace UE::Net::Private
 		{
 			const int32 Len = S.Len();
 			WriteU32(static_cast<uint32>(Len));
+			const int32 At = Bytes.Num();
+			Bytes.AddUninitialized(Len * 2);
 			for (int32 I = 0; I < Len; ++I)
 			{
-				WriteU16(static_cast<uint16>(S[I]));
+				const uint16 C = static_cast<uint16>(S[I]);
+				Bytes[At + I * 2] = static_cast<uint8>(C & 0xFF);
+				Bytes[At + I * 2 + 1] = static_cast<uint8>(C >> 8);
 			}
 		}
 		void WriteBytes(const TArray<uint8>& In)
 		{
 			WriteU32(static_cast<uint32>(In.Num()));
 			Bytes.Append(In);
+		}
+		// Whether the writer holds exactly these bytes.
+		bool Holds(const TArray<uint8>& Other) const
+		{
+			return Other.Num() == Bytes.Num() && (Bytes.Num() == 0 || std::memcmp(Other.GetData(), Bytes.GetData(), size_t(Bytes.Num())) == 0);
 		}
 		const TArray<uint8>& GetBytes() const { return Bytes; }
 		TArray<uint8>& GetBytes() { return Bytes; }
@@ -51,10 +60,12 @@ namespace UE::Net::Private
 	private:
 		void WriteRaw(uint64 V, int32 Count)
 		{
+			uint8 Little[8];
 			for (int32 I = 0; I < Count; ++I)
 			{
-				Bytes.Add(static_cast<uint8>((V >> (8 * I)) & 0xFF));
+				Little[I] = static_cast<uint8>((V >> (8 * I)) & 0xFF);
 			}
+			Bytes.Append(Little, Count);
 		}
 		TArray<uint8> Bytes;
 	};

@@ -2,6 +2,7 @@
 #include "NetSerialization.h"
 
 #include "UObject/Class.h"
+#include "UObject/CoreStructs.h"
 #include "UObject/UnrealType.h"
 
 namespace UE::Net::Private
@@ -16,6 +17,41 @@ namespace UE::Net::Private
 		bool StructHasProperties(const UScriptStruct* Struct)
 		{
 			return Struct != nullptr && TFieldIterator<FProperty>(Struct);
+		}
+
+		// A transform travels as its ten numbers (rotation, translation, scale), exactly.
+		bool IsTransform(const FProperty* Property)
+		{
+			const FStructProperty* Struct = CastField<FStructProperty>(Property);
+			return Struct != nullptr && Struct->GetStruct() == TBaseStructure<FTransform>::Get();
+		}
+
+		void WriteTransform(FNetWriter& Writer, const FTransform& T)
+		{
+			const FQuat Q = T.GetRotation();
+			const FVector L = T.GetTranslation();
+			const FVector S = T.GetScale3D();
+			for (const double V : {Q.X, Q.Y, Q.Z, Q.W, L.X, L.Y, L.Z, S.X, S.Y, S.Z})
+			{
+				Writer.WriteDouble(V);
+			}
+		}
+
+		bool ReadTransform(FNetReader& Reader, FTransform& Out)
+		{
+			double V[10];
+			for (double& Value : V)
+			{
+				Value = Reader.ReadDouble();
+			}
+			if (Reader.IsError())
+			{
+				return false;
+			}
+			Out.SetRotation(FQuat(V[0], V[1], V[2], V[3]));
+			Out.SetTranslation(FVector(V[4], V[5], V[6]));
+			Out.SetScale3D(FVector(V[7], V[8], V[9]));
+			return true;
 		}
 	}
 
@@ -60,6 +96,10 @@ namespace UE::Net::Private
 		{
 			const FObjectPropertyBase* Object = static_cast<const FObjectPropertyBase*>(Property);
 			Map.WriteObject(Writer, Object->GetObjectPropertyValue(ValuePtr));
+		}
+		else if (IsTransform(Property))
+		{
+			WriteTransform(Writer, *static_cast<const FTransform*>(ValuePtr));
 		}
 		else if (const FStructProperty* Struct = CastField<FStructProperty>(Property); Struct != nullptr && StructHasProperties(Struct->GetStruct()))
 		{
@@ -154,6 +194,10 @@ namespace UE::Net::Private
 				UClass* Expected = Object->PropertyClass;
 				Object->SetObjectPropertyValue(ValuePtr, (Found != nullptr && Expected != nullptr && !Found->IsA(Expected)) ? nullptr : Found);
 			}
+		}
+		else if (IsTransform(Property))
+		{
+			return ReadTransform(Reader, *static_cast<FTransform*>(ValuePtr));
 		}
 		else if (const FStructProperty* Struct = CastField<FStructProperty>(Property); Struct != nullptr && StructHasProperties(Struct->GetStruct()))
 		{

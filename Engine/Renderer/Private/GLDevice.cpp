@@ -319,6 +319,7 @@ bool FGLDevice::ApplyWindowMode(int32 Mode)
 		return false;
 	}
 	AppliedWindowMode = Mode;
+	bPictureLost = true;
 	return true;
 }
 

@@ -33,6 +33,15 @@ public:
 	// window system refused (the mode is asked again at the next call).
 	bool ApplyWindowMode(int32 Mode);
 	const FString& GetDescription() const { return Description; }
+	// The window system lost what the window showed (exposed, resized, shown or restored): the next
+	// frame is presented even when it would show the same picture. Starts lost.
+	void LosePicture() { bPictureLost = true; }
+	bool ConsumePictureLost()
+	{
+		const bool bWas = bPictureLost;
+		bPictureLost = false;
+		return bWas;
+	}
 
 private:
 	FGLDevice() = default;
@@ -46,5 +55,6 @@ private:
 	bool bOwnsSDLVideo = false;
 	// Windows are made windowed (EWindowMode::Windowed).
 	int32 AppliedWindowMode = 2;
+	bool bPictureLost = true;
 	FString Description;
 };

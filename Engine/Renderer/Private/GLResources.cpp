@@ -170,11 +170,11 @@ void FGLResourceCache::Release(FGLMesh& Mesh)
 	Mesh = FGLMesh();
 }
 
-const FGLTexture* FGLResourceCache::GetTexture(UTexture* Texture)
+uint64 FGLResourceCache::RevisionOf(UTexture* Texture)
 {
 	if (Texture == nullptr || !IsValid(Texture))
 	{
-		return nullptr;
+		return 0;
 	}
 	// What the data's revision is made of: explicit updates, the data object and the pixel writes
 	// (or the serial of a changing picture such as a video frame).
@@ -203,6 +203,16 @@ const FGLTexture* FGLResourceCache::GetTexture(UTexture* Texture)
 	{
 		Revision ^= RTC->GetPixelRevision();
 	}
+	return Revision;
+}
+
+const FGLTexture* FGLResourceCache::GetTexture(UTexture* Texture)
+{
+	if (Texture == nullptr || !IsValid(Texture))
+	{
+		return nullptr;
+	}
+	const uint64 Revision = RevisionOf(Texture);
 	FTextureEntry* Entry = Textures.Find(Texture);
 	if (Entry == nullptr)
 	{

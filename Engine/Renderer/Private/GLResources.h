@@ -42,6 +42,8 @@ public:
 	FGLMesh& GetMesh(const TSharedPtr<const FRenderMeshData>& Mesh);
 	// The texture's GPU copy, uploaded again when its data changed; null for unusable textures.
 	const FGLTexture* GetTexture(UTexture* Texture);
+	// The revision of the texture's data that GetTexture uploads by (0 for no texture).
+	static uint64 RevisionOf(UTexture* Texture);
 	// A 1x1 texture of that colour (for inputs without a texture).
 	GLuint GetSolidTexture(const FColor& Color);
 	GLuint GetSolidCube();

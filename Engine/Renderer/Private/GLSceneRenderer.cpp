@@ -19,6 +19,7 @@
 #include "EngineUtils.h"
 #include "HAL/IConsoleManager.h"
 #include "GameFramework/Actor.h"
+#include "FrameDigest.h"
 #include "Templates/Casts.h"
 #include "WindowInput.h"
 
@@ -435,10 +436,7 @@ FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamilyScaled(const FSceneView
 	Device->MakeCurrent();
 	glBlitNamedFramebuffer(Drawn->Framebuffer, ScaledTarget.Framebuffer, 0, 0, Drawn->Size.X, Drawn->Size.Y, 0, 0, ScaledTarget.Size.X, ScaledTarget.Size.Y,
 		GL_COLOR_BUFFER_BIT, GL_LINEAR);
-	if (InFamily.UIOverlay != nullptr && UIOverlayPainter)
-	{
-		UIOverlayPainter(ScaledTarget.Framebuffer, ScaledTarget.Size, *InFamily.UIOverlay);
-	}
+	PaintOverlay(InFamily, ScaledTarget);
 	return &ScaledTarget;
 }
 
@@ -446,6 +444,9 @@ FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily
 {
 	Device->MakeCurrent();
 	LastTriangles = 0;
+	// Scenes gathered for this family (the views drawn at another size gather their own).
+	TArray<FGatheredScene>* Given = GivenScenes;
+	GivenScenes = nullptr;
 	if (InFamily.World == nullptr || InFamily.Views.Num() == 0)
 	{
 		UE_LOG(LogRenderer, Warning, TEXT("Nothing to draw: the family has no world or no view"));
@@ -485,9 +486,13 @@ FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily
 	}
 	const FRenderFlags Flags = FRenderFlags::FromFamily(Family);
 	TArray<FGatheredScene> Scenes;
-	Scenes.SetNum(Family.Views.Num());
-	if (Flags.Rendering)
+	if (Given != nullptr && Given->Num() == Family.Views.Num() && Extensions.Num() == 0)
 	{
+		Scenes = MoveTemp(*Given);
+	}
+	else if (Flags.Rendering)
+	{
+		Scenes.SetNum(Family.Views.Num());
 		for (int32 i = 0; i < Family.Views.Num(); ++i)
 		{
 			GatherScene(Family, Family.Views[i], Flags, Scenes[i]);
@@ -497,6 +502,10 @@ FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily
 		{
 			UpdateSkyCapture(Family, Scene);
 		}
+	}
+	else
+	{
+		Scenes.SetNum(Family.Views.Num());
 	}
 	if (!EnsureTarget(SceneTarget, Family.TargetSize, true, false) || (!Family.bHDROutput && !EnsureTarget(PostTarget, Family.TargetSize, false, true)))
 	{
@@ -592,10 +601,7 @@ FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily
 	Device->MakeCurrent();
 	RestoreContextOrientation();
 	// The UI goes over everything the frame drew.
-	if (Family.UIOverlay != nullptr && UIOverlayPainter)
-	{
-		UIOverlayPainter(Result->Framebuffer, Result->Size, *Family.UIOverlay);
-	}
+	PaintOverlay(Family, *Result);
 	Resources->CollectGarbage();
 	++FrameCount;
 	const GLenum Error = glGetError();
@@ -1324,15 +1330,8 @@ bool FGLSceneRenderer::RenderShadowMap(const FGatheredScene& Scene, int32 LightI
 	// The casters over the map, and a digest of what they put in it: the map is drawn again only
 	// when that changes.
 	TArray<const FDrawItem*> Drawn;
-	uint64 Digest = 0xcbf29ce484222325ull;
-	auto Mix = [&Digest](const void* Bytes, size_t Size) {
-		const uint8* P = static_cast<const uint8*>(Bytes);
-		for (size_t i = 0; i < Size; ++i)
-		{
-			Digest = (Digest ^ P[i]) * 0x100000001b3ull;
-		}
-	};
-	Mix(&OutViewProjection, sizeof(OutViewProjection));
+	FFrameDigest Digest;
+	Digest.Add(OutViewProjection);
 	for (const FDrawItem& Item : Scene.Opaque)
 	{
 		if (!Casts(Item))
@@ -1348,14 +1347,9 @@ bool FGLSceneRenderer::RenderShadowMap(const FGatheredScene& Scene, int32 LightI
 		const uint64 MeshId = Item.Mesh->GetUniqueId();
 		const uint32 Revision = Item.Proxy->GetRevision();
 		const int32 Instances = Item.Proxy->IsInstanced() ? Item.Proxy->GetInstanceTransforms().Num() : -1;
-		Mix(&MeshId, sizeof(MeshId));
-		Mix(&Item.Section.FirstIndex, sizeof(Item.Section.FirstIndex));
-		Mix(&Item.Section.NumTriangles, sizeof(Item.Section.NumTriangles));
-		Mix(&Item.LocalToWorld.M[0][0], sizeof(Item.LocalToWorld.M));
-		Mix(&Revision, sizeof(Revision));
-		Mix(&Instances, sizeof(Instances));
+		Digest.Add(MeshId, Item.Section.FirstIndex, Item.Section.NumTriangles, Item.LocalToWorld.M, Revision, Instances);
 	}
-	if (ShadowCache.bValid && ShadowCache.Digest == Digest)
+	if (ShadowCache.bValid && ShadowCache.Digest == Digest.Get())
 	{
 		return true;
 	}
@@ -1393,7 +1387,7 @@ bool FGLSceneRenderer::RenderShadowMap(const FGatheredScene& Scene, int32 LightI
 	glDisable(GL_POLYGON_OFFSET_FILL);
 	glDepthFunc(GL_GREATER);
 	UseSceneOrientation();
-	ShadowCache.Digest = Digest;
+	ShadowCache.Digest = Digest.Get();
 	ShadowCache.bValid = true;
 	return true;
 }
@@ -1459,6 +1453,7 @@ void FGLSceneRenderer::UpdateSkyCapture(const FSceneViewFamily& Family, const FG
 	}
 	glGenerateTextureMipmap(SkyCapture.Cube);
 	SkyCapture.Component = Sky;
+	++SkyCaptureSerial;
 }
 
 void FGLSceneRenderer::UseSceneOrientation()
@@ -1609,13 +1604,149 @@ void FGLSceneRenderer::ReadWindow(FRenderedImage& OutImage)
 	}
 }
 
+TOptional<uint64> FGLSceneRenderer::DigestWindowFrame(const FSceneViewFamily& InFamily, FSceneViewFamily& OutFamily, TArray<FGatheredScene>& OutScenes,
+	bool& bOutCovered)
+{
+	using namespace GLSceneRendererLocal;
+	bOutCovered = false;
+	if (InFamily.World == nullptr || InFamily.Views.Num() == 0)
+	{
+		return {};
+	}
+	FFrameDigest Digest;
+	Digest.Add(Device->GetWindowSize(), InFamily.TargetSize);
+	// Widgets that cover the whole picture hide everything beneath them: they alone make the frame.
+	if (InFamily.UIOverlay != nullptr && UIOverlayPainter != nullptr)
+	{
+		const IUIOverlayPainter::FPrepared Widgets = UIOverlayPainter->PrepareOverlay(InFamily.TargetSize, *InFamily.UIOverlay);
+		PreparedOverlay = InFamily.UIOverlay;
+		Digest.Add(Widgets.Digest);
+		if (Widgets.bCoversPicture)
+		{
+			bOutCovered = true;
+			return Digest.Get();
+		}
+	}
+	OutFamily = InFamily;
+	PrepareFamily(OutFamily);
+	if (FSceneViewExtensions::GatherActiveExtensions(FSceneViewExtensionContext(OutFamily.Scene)).Num() > 0)
+	{
+		return {};
+	}
+	const FRenderFlags Flags = FRenderFlags::FromFamily(OutFamily);
+	Digest.Add(Flags, OutFamily.bHDROutput, OutFamily.bSceneDepthInAlpha, CVarScreenPercentage.GetValueOnAnyThread());
+	OutScenes.SetNum(OutFamily.Views.Num());
+	for (int32 i = 0; i < OutFamily.Views.Num(); ++i)
+	{
+		Digest.AddView(OutFamily.Views[i]);
+		if (Flags.Rendering)
+		{
+			GatherScene(OutFamily, OutFamily.Views[i], Flags, OutScenes[i]);
+		}
+	}
+	// A sky cube asked for is captured now, so that the frame's digest tells its pictures apart.
+	for (const FGatheredScene& Scene : OutScenes)
+	{
+		UpdateSkyCapture(OutFamily, Scene);
+	}
+	Digest.Add(SkyCaptureSerial);
+	for (const FGatheredScene& Scene : OutScenes)
+	{
+		Digest.AddScene(Scene);
+	}
+	return Digest.Get();
+}
+
+void FGLSceneRenderer::MarkRendered(const FSceneViewFamily& Family, const TArray<FGatheredScene>& Scenes)
+{
+	for (int32 i = 0; i < Scenes.Num() && i < Family.Views.Num(); ++i)
+	{
+		const FSceneView& View = Family.Views[i];
+		const FMatrix ViewProjection = View.GetViewMatrix() * View.ProjectionMatrix;
+		for (const TArray<FDrawItem>* List : {&Scenes[i].Opaque, &Scenes[i].Translucent})
+		{
+			for (const FDrawItem& Item : *List)
+			{
+				UPrimitiveComponent* Comp = const_cast<UPrimitiveComponent*>(Item.Proxy->GetPrimitiveComponent());
+				if (Comp != nullptr && !IsOutsideFrustum(Item.WorldBounds, ViewProjection))
+				{
+					Comp->SetLastRenderTime(Scenes[i].WorldTime, !Scenes[i].bSceneCapture);
+				}
+			}
+		}
+	}
+}
+
+void FGLSceneRenderer::PaintOverlay(const FSceneViewFamily& Family, const FTarget& Target)
+{
+	if (Family.UIOverlay == nullptr || UIOverlayPainter == nullptr)
+	{
+		return;
+	}
+	if (PreparedOverlay != Family.UIOverlay)
+	{
+		UIOverlayPainter->PrepareOverlay(Target.Size, *Family.UIOverlay);
+	}
+	PreparedOverlay = nullptr;
+	// The scene's pictures hold their top row first.
+	UIOverlayPainter->PaintPreparedOverlay(Target.Framebuffer, Target.Size, false);
+}
+
+FGLSceneRenderer::FTarget* FGLSceneRenderer::DrawOverlayAlone(const FSceneViewFamily& Family)
+{
+	LastTriangles = 0;
+	if (!EnsureTarget(PostTarget, Family.TargetSize, false, true))
+	{
+		return nullptr;
+	}
+	Device->MakeCurrent();
+	const GLfloat Black[4] = {0.f, 0.f, 0.f, 1.f};
+	glClearNamedFramebufferfv(PostTarget.Framebuffer, GL_COLOR, 0, Black);
+	PaintOverlay(Family, PostTarget);
+	return &PostTarget;
+}
+
 bool FGLSceneRenderer::RenderToWindow(const FSceneViewFamily& Family, FRenderedImage* OutShown)
 {
 	if (!Device->HasWindow())
 	{
 		return false;
 	}
-	FTarget* Result = RenderFamily(Family);
+	Device->MakeCurrent();
+	// A frame drawn from the same things as the picture the window shows would be that picture: the
+	// window keeps it, unless the window system lost it (exposed, resized, shown again) or the
+	// caller reads the picture.
+	const bool bPictureLost = Device->ConsumePictureLost();
+	FSceneViewFamily Prepared;
+	TArray<FGatheredScene> Scenes;
+	bool bCovered = false;
+	PreparedOverlay = nullptr;
+	const TOptional<uint64> Digest = DigestWindowFrame(Family, Prepared, Scenes, bCovered);
+	FTarget* Result = nullptr;
+	if (Digest.IsSet() && ShownDigest.IsSet() && Digest.GetValue() == ShownDigest.GetValue() && !bPictureLost && OutShown == nullptr)
+	{
+		PreparedOverlay = nullptr;
+		if (!bCovered)
+		{
+			MarkRendered(Prepared, Scenes);
+		}
+		Resources->CollectGarbage();
+		++WindowFramesKept;
+		return true;
+	}
+	ShownDigest.Reset();
+	if (bCovered)
+	{
+		Result = DrawOverlayAlone(Family);
+		Resources->CollectGarbage();
+	}
+	else
+	{
+		GivenScenes = Digest.IsSet() ? &Scenes : nullptr;
+		Result = RenderFamily(Family);
+		GivenScenes = nullptr;
+	}
+	PreparedOverlay = nullptr;
 	if (Result == nullptr)
 	{
 		return false;
@@ -1627,6 +1758,8 @@ bool FGLSceneRenderer::RenderToWindow(const FSceneViewFamily& Family, FRenderedI
 		ReadWindow(*OutShown);
 	}
 	Device->SwapWindow();
+	++WindowFramesDrawn;
+	ShownDigest = Digest;
 	return true;
 }
 
@@ -1679,6 +1812,7 @@ bool FGLSceneRenderer::PresentImage(const FRenderedImage& Image)
 	// The picture's top row came first.
 	PresentTexture(PresentTextureHandle, Image.Size, true);
 	Device->SwapWindow();
+	ShownDigest.Reset();
 	return true;
 }
 

@@ -10,8 +10,10 @@
 #include "GLIncludes.h"
 #include "GLResources.h"
 #include "GLShaders.h"
+#include "Misc/Optional.h"
 #include "SceneGather.h"
 #include "SceneRendering.h"
+#include "UIOverlayPainter.h"
 #include "Templates/UniquePtr.h"
 #include "UObject/WeakObjectPtr.h"
 
@@ -51,9 +53,12 @@ public:
 	// The RHI device on this renderer's context.
 	FGLDynamicRHI& GetRHI() const { return *RHI; }
 	// Paints a family's UI overlay over its finished picture (a framebuffer of Size pixels whose
-	// first row is the picture's top); set by the renderer module to the UI renderer.
-	using FUIOverlayPainter = TFunction<void(GLuint Framebuffer, FIntPoint Size, const class FSlateWindowElementList& Elements)>;
-	void SetUIOverlayPainter(FUIOverlayPainter InPainter) { UIOverlayPainter = MoveTemp(InPainter); }
+	// first row is the picture's top); set by the renderer module to the UI renderer (not owned).
+	void SetUIOverlayPainter(IUIOverlayPainter* InPainter) { UIOverlayPainter = InPainter; }
+	// Frames drawn into the window, and frames whose picture the window kept because they would
+	// have drawn the same picture (for tests).
+	int32 GetWindowFramesDrawn() const { return WindowFramesDrawn; }
+	int32 GetWindowFramesKept() const { return WindowFramesKept; }
 
 private:
 	struct FTarget
@@ -81,6 +86,18 @@ private:
 	// Draws the family into SceneTarget and, for display colour, through the post pass into PostTarget.
 	// Returns the target that holds the result (null on failure).
 	FTarget* RenderFamily(const FSceneViewFamily& InFamily);
+	// The digest of everything the window's frame of the family draws from (its size, widgets, views,
+	// flags, gathered scenes and sky capture), preparing the widgets and gathering the scenes into
+	// OutScenes on the way (OutFamily: the family as prepared for them). Widgets that cover the
+	// whole picture make the frame alone (bOutCovered; nothing is gathered). Unset when the frame
+	// cannot be told from another by its inputs (scene view extensions draw what they like).
+	TOptional<uint64> DigestWindowFrame(const FSceneViewFamily& InFamily, FSceneViewFamily& OutFamily, TArray<FGatheredScene>& OutScenes, bool& bOutCovered);
+	// The frame of widgets that cover the whole picture: they alone are drawn.
+	FTarget* DrawOverlayAlone(const FSceneViewFamily& Family);
+	// What drawing a kept frame would have done besides its pixels: the primitives in view were rendered.
+	void MarkRendered(const FSceneViewFamily& Family, const TArray<FGatheredScene>& Scenes);
+	// Paints the family's widgets over the target (with what DigestWindowFrame prepared for it).
+	void PaintOverlay(const FSceneViewFamily& Family, const FTarget& Target);
 	// Draws the family's views at r.ScreenPercentage of their size and scales the picture to the
 	// family's; null when the family is drawn at its own size (captures, HDR and depth pictures).
 	FTarget* RenderFamilyScaled(const FSceneViewFamily& InFamily, bool& bOutHandled);
@@ -195,5 +212,15 @@ private:
 	TUniquePtr<FGLDebugLines> DebugLines;
 	int32 FrameCount = 0;
 	bool bReportedGLError = false;
-	FUIOverlayPainter UIOverlayPainter;
+	IUIOverlayPainter* UIOverlayPainter = nullptr;
+	// The widgets the painter has prepared for the frame being drawn (null: none).
+	const FSlateWindowElementList* PreparedOverlay = nullptr;
+	// Scenes gathered for the next family drawn (the window's frame, gathered for its digest).
+	TArray<FGatheredScene>* GivenScenes = nullptr;
+	// What the window shows: the digest of the frame last presented.
+	TOptional<uint64> ShownDigest;
+	// Counts the sky cube's captures (a new capture changes the pictures that read it).
+	uint64 SkyCaptureSerial = 0;
+	int32 WindowFramesDrawn = 0;
+	int32 WindowFramesKept = 0;
 };

@@ -3,6 +3,7 @@
 #include "Algo/StableSort.h"
 #include "Engine/Texture.h"
 #include "Fonts/SlateFontAtlas.h"
+#include "FrameDigest.h"
 #include "GLDevice.h"
 #include "GLResources.h"
 #include "Rendering/DrawElements.h"
@@ -217,7 +218,7 @@ bool FGLSlateRenderer::EnsureTarget(FIntPoint Size)
 	return true;
 }
 
-GLuint FGLSlateRenderer::GetAtlasTexture(int32 PageIndex)
+GLuint FGLSlateRenderer::GetAtlasTexture(int32 PageIndex, uint64& OutKey)
 {
 	int32 W = 0;
 	int32 H = 0;
@@ -227,6 +228,9 @@ GLuint FGLSlateRenderer::GetAtlasTexture(int32 PageIndex)
 	{
 		return 0;
 	}
+	FFrameDigest Key;
+	Key.Add(PageIndex, Revision);
+	OutKey = Key.Get();
 	if (AtlasPages.Num() <= PageIndex)
 	{
 		AtlasPages.SetNum(PageIndex + 1);
@@ -251,26 +255,28 @@ GLuint FGLSlateRenderer::GetAtlasTexture(int32 PageIndex)
 	return Page.Texture;
 }
 
-FGLSlateRenderer::FVertex* FGLSlateRenderer::AddQuad(GLuint Texture, const FIntRect& Scissor, const FVector2f Corners[4], const FVector2f UVs[4],
-	const FLinearColor Colors[4], float Mode)
+FGLSlateRenderer::FVertex* FGLSlateRenderer::AddQuad(FQuadList& List, GLuint Texture, uint64 TextureKey, const FIntRect& Scissor, const FVector2f Corners[4],
+	const FVector2f UVs[4], const FLinearColor Colors[4], float Mode)
 {
+	TArray<FVertex>& Vertices = List.Vertices;
 	if (Vertices.Num() / 4 >= MaxQuads)
 	{
 		return nullptr;
 	}
 	// A quad joins the last batch when it shares its clipping and its texture (solid quads sample
 	// nothing, so any texture will do for them).
-	FBatch* Batch = Batches.Num() > 0 ? &Batches.Last() : nullptr;
+	FBatch* Batch = List.Batches.Num() > 0 ? &List.Batches.Last() : nullptr;
 	const bool bFits = Batch && Batch->Scissor == Scissor && (Texture == 0 || Batch->Texture == 0 || Batch->Texture == Texture);
 	if (!bFits)
 	{
-		Batch = &Batches.AddDefaulted_GetRef();
+		Batch = &List.Batches.AddDefaulted_GetRef();
 		Batch->Scissor = Scissor;
 		Batch->FirstQuad = Vertices.Num() / 4;
 	}
 	if (Texture != 0)
 	{
 		Batch->Texture = Texture;
+		Batch->TextureKey = TextureKey;
 	}
 	++Batch->NumQuads;
 	const int32 First = Vertices.Num();
@@ -299,9 +305,10 @@ FGLSlateRenderer::FVertex* FGLSlateRenderer::AddQuad(GLuint Texture, const FIntR
 	return Out;
 }
 
-bool FGLSlateRenderer::ResolveImage(const FSlateDrawElement& Element, GLuint& OutTexture, FVector2f OutUVs[4])
+bool FGLSlateRenderer::ResolveImage(const FSlateDrawElement& Element, GLuint& OutTexture, uint64& OutKey, FVector2f OutUVs[4])
 {
 	OutTexture = 0;
+	OutKey = 0;
 	OutUVs[0] = FVector2f(0.f, 0.f);
 	OutUVs[1] = FVector2f(1.f, 0.f);
 	OutUVs[2] = FVector2f(0.f, 1.f);
@@ -313,6 +320,9 @@ bool FGLSlateRenderer::ResolveImage(const FSlateDrawElement& Element, GLuint& Ou
 		return false;
 	}
 	OutTexture = GLTexture->Handle;
+	FFrameDigest Key;
+	Key.AddTexture(Image);
+	OutKey = Key.Get();
 	if (Element.UVRegion.bIsValid)
 	{
 		const FVector2D Min = Element.UVRegion.Min;
@@ -325,7 +335,7 @@ bool FGLSlateRenderer::ResolveImage(const FSlateDrawElement& Element, GLuint& Ou
 	return true;
 }
 
-void FGLSlateRenderer::AddElement(const FSlateDrawElement& Element, const FIntRect& Scissor)
+void FGLSlateRenderer::AddElement(FQuadList& List, const FSlateDrawElement& Element, const FIntRect& Scissor)
 {
 	const FSlateRenderTransform& ToWindow = Element.GetRenderTransform();
 	const FVector2D Size = Element.GetLocalSize();
@@ -346,8 +356,9 @@ void FGLSlateRenderer::AddElement(const FSlateDrawElement& Element, const FIntRe
 		const FVector2f Quad[4] = {Corner(0, 0), Corner(Size.X, 0), Corner(0, Size.Y), Corner(Size.X, Size.Y)};
 		FVector2f UVs[4];
 		GLuint Texture = 0;
-		const bool bImage = ResolveImage(Element, Texture, UVs);
-		AddQuad(Texture, Scissor, Quad, UVs, Flat, bImage ? ModeTexture : ModeSolid);
+		uint64 TextureKey = 0;
+		const bool bImage = ResolveImage(Element, Texture, TextureKey, UVs);
+		AddQuad(List, Texture, TextureKey, Scissor, Quad, UVs, Flat, bImage ? ModeTexture : ModeSolid);
 		break;
 	}
 	case EType::ET_RoundedBox:
@@ -355,8 +366,9 @@ void FGLSlateRenderer::AddElement(const FSlateDrawElement& Element, const FIntRe
 		const FVector2f Quad[4] = {Corner(0, 0), Corner(Size.X, 0), Corner(0, Size.Y), Corner(Size.X, Size.Y)};
 		FVector2f TexUVs[4];
 		GLuint Texture = 0;
-		const bool bImage = ResolveImage(Element, Texture, TexUVs);
-		if (FVertex* Out = AddQuad(Texture, Scissor, Quad, UnitUVs, Flat, bImage ? ModeRoundedImage : ModeRounded))
+		uint64 TextureKey = 0;
+		const bool bImage = ResolveImage(Element, Texture, TextureKey, TexUVs);
+		if (FVertex* Out = AddQuad(List, Texture, TextureKey, Scissor, Quad, UnitUVs, Flat, bImage ? ModeRoundedImage : ModeRounded))
 		{
 			const FVector4f& R = Element.CornerRadii;
 			const FLinearColor& O = Element.OutlineColor;
@@ -383,7 +395,8 @@ void FGLSlateRenderer::AddElement(const FSlateDrawElement& Element, const FIntRe
 	case EType::ET_Text:
 		for (const FSlateGlyphQuad& Glyph : Element.Glyphs)
 		{
-			const GLuint Atlas = GetAtlasTexture(Glyph.AtlasIndex);
+			uint64 AtlasKey = 0;
+			const GLuint Atlas = GetAtlasTexture(Glyph.AtlasIndex, AtlasKey);
 			if (Atlas == 0)
 			{
 				continue;
@@ -394,7 +407,7 @@ void FGLSlateRenderer::AddElement(const FSlateDrawElement& Element, const FIntRe
 			const double Y1 = Y0 + Glyph.Size.Y;
 			const FVector2f Quad[4] = {Corner(X0, Y0), Corner(X1, Y0), Corner(X0, Y1), Corner(X1, Y1)};
 			const FVector2f UVs[4] = {Glyph.UVMin, FVector2f(Glyph.UVMax.X, Glyph.UVMin.Y), FVector2f(Glyph.UVMin.X, Glyph.UVMax.Y), Glyph.UVMax};
-			AddQuad(Atlas, Scissor, Quad, UVs, Flat, ModeGlyph);
+			AddQuad(List, Atlas, AtlasKey, Scissor, Quad, UVs, Flat, ModeGlyph);
 		}
 		break;
 	case EType::ET_Line:
@@ -411,7 +424,7 @@ void FGLSlateRenderer::AddElement(const FSlateDrawElement& Element, const FIntRe
 			}
 			const FVector2D Side(-Along.Y * Half, Along.X * Half);
 			const FVector2f Quad[4] = {FVector2f(A - Side), FVector2f(B - Side), FVector2f(A + Side), FVector2f(B + Side)};
-			AddQuad(0, Scissor, Quad, UnitUVs, Flat, ModeSolid);
+			AddQuad(List, 0, 0, Scissor, Quad, UnitUVs, Flat, ModeSolid);
 		}
 		break;
 	}
@@ -440,13 +453,13 @@ void FGLSlateRenderer::AddElement(const FSlateDrawElement& Element, const FIntRe
 			{
 				const FVector2f Quad[4] = {Corner(From, 0), Corner(To, 0), Corner(From, Size.Y), Corner(To, Size.Y)};
 				const FLinearColor Colors[4] = {CA, CB, CA, CB};
-				AddQuad(0, Scissor, Quad, UnitUVs, Colors, ModeSolid);
+				AddQuad(List, 0, 0, Scissor, Quad, UnitUVs, Colors, ModeSolid);
 			}
 			else
 			{
 				const FVector2f Quad[4] = {Corner(0, From), Corner(Size.X, From), Corner(0, To), Corner(Size.X, To)};
 				const FLinearColor Colors[4] = {CA, CA, CB, CB};
-				AddQuad(0, Scissor, Quad, UnitUVs, Colors, ModeSolid);
+				AddQuad(List, 0, 0, Scissor, Quad, UnitUVs, Colors, ModeSolid);
 			}
 		};
 		Band(0.0, Stops[0].Key, Stops[0].Value, Stops[0].Value);
@@ -460,8 +473,9 @@ void FGLSlateRenderer::AddElement(const FSlateDrawElement& Element, const FIntRe
 	}
 }
 
-void FGLSlateRenderer::Draw(FIntPoint Size, bool bTopRowLast)
+void FGLSlateRenderer::Draw(const FQuadList& List, FIntPoint Size, bool bTopRowLast)
 {
+	const TArray<FVertex>& Vertices = List.Vertices;
 	LastDrawCalls = 0;
 	LastQuads = Vertices.Num() / 4;
 	if (LastQuads == 0)
@@ -511,7 +525,7 @@ void FGLSlateRenderer::Draw(FIntPoint Size, bool bTopRowLast)
 	glUniform1i(Program.Uniform("Image"), 0);
 	glBindVertexArray(VertexArray);
 	GLuint Bound = ~0u;
-	for (const FBatch& Batch : Batches)
+	for (const FBatch& Batch : List.Batches)
 	{
 		const FIntRect& S = Batch.Scissor;
 		const int32 Y = bTopRowLast ? Size.Y - S.Max.Y : S.Min.Y;
@@ -533,15 +547,9 @@ void FGLSlateRenderer::Draw(FIntPoint Size, bool bTopRowLast)
 	glUseProgram(0);
 }
 
-bool FGLSlateRenderer::DrawElementsOver(GLuint TargetFramebuffer, FIntPoint Size, const FSlateWindowElementList& Elements, bool bTopRowLast)
+void FGLSlateRenderer::BuildQuads(FIntPoint Size, const FSlateWindowElementList& Elements, FQuadList& Out)
 {
-	if (Size.X <= 0 || Size.Y <= 0 || Size.X > MaxSide || Size.Y > MaxSide)
-	{
-		UE_LOG(LogGLSlate, Warning, TEXT("UI picture of %dx%d refused"), Size.X, Size.Y);
-		return false;
-	}
-	Vertices.Reset();
-	Batches.Reset();
+	Out.Reset();
 	// Layer order; elements of one layer in the order they were added.
 	Sorted.Reset();
 	for (const FSlateDrawElement& Element : Elements.GetDrawElements())
@@ -566,12 +574,86 @@ bool FGLSlateRenderer::DrawElementsOver(GLuint TargetFramebuffer, FIntPoint Size
 		{
 			continue;
 		}
-		AddElement(*Element, Scissor);
+		AddElement(Out, *Element, Scissor);
 	}
+	Sorted.Reset();
+}
+
+bool FGLSlateRenderer::DrawElementsOver(GLuint TargetFramebuffer, FIntPoint Size, const FSlateWindowElementList& Elements, bool bTopRowLast)
+{
+	if (Size.X <= 0 || Size.Y <= 0 || Size.X > MaxSide || Size.Y > MaxSide)
+	{
+		UE_LOG(LogGLSlate, Warning, TEXT("UI picture of %dx%d refused"), Size.X, Size.Y);
+		return false;
+	}
+	BuildQuads(Size, Elements, Quads);
 	glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
-	Draw(Size, bTopRowLast);
+	Draw(Quads, Size, bTopRowLast);
 	glBindFramebuffer(GL_FRAMEBUFFER, 0);
 	return true;
+}
+
+bool FGLSlateRenderer::CoversPicture(const FQuadList& List, FIntPoint Size)
+{
+	const FIntRect Whole(0, 0, Size.X, Size.Y);
+	for (const FBatch& Batch : List.Batches)
+	{
+		if (!(Batch.Scissor == Whole))
+		{
+			continue;
+		}
+		for (int32 Quad = Batch.FirstQuad; Quad < Batch.FirstQuad + Batch.NumQuads; ++Quad)
+		{
+			const FVertex* V = &List.Vertices[Quad * 4];
+			bool bSolid = true;
+			for (int32 i = 0; i < 4; ++i)
+			{
+				bSolid &= V[i].Mode == float(ModeSolid) && V[i].A >= 1.f;
+			}
+			// Corners top-left, top-right, bottom-left, bottom-right of an upright rectangle.
+			const bool bUpright = V[0].Y == V[1].Y && V[2].Y == V[3].Y && V[0].X == V[2].X && V[1].X == V[3].X;
+			if (bSolid && bUpright && V[0].X <= 0.f && V[0].Y <= 0.f && V[3].X >= float(Size.X) && V[3].Y >= float(Size.Y))
+			{
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
+IUIOverlayPainter::FPrepared FGLSlateRenderer::PrepareOverlay(FIntPoint Size, const FSlateWindowElementList& Elements)
+{
+	FFrameDigest Digest;
+	Digest.Add(Size);
+	PreparedQuads.Reset();
+	FPrepared Result;
+	if (Size.X <= 0 || Size.Y <= 0 || Size.X > MaxSide || Size.Y > MaxSide)
+	{
+		Result.Digest = Digest.Get();
+		return Result;
+	}
+	Device.MakeCurrent();
+	BuildQuads(Size, Elements, PreparedQuads);
+	Digest.Mix(PreparedQuads.Vertices.GetData(), size_t(PreparedQuads.Vertices.Num()) * sizeof(FVertex));
+	for (const FBatch& Batch : PreparedQuads.Batches)
+	{
+		Digest.Add(Batch.TextureKey, Batch.Scissor, Batch.FirstQuad, Batch.NumQuads);
+	}
+	Result.Digest = Digest.Get();
+	Result.bCoversPicture = CoversPicture(PreparedQuads, Size);
+	return Result;
+}
+
+void FGLSlateRenderer::PaintPreparedOverlay(GLuint TargetFramebuffer, FIntPoint Size, bool bTopRowLast)
+{
+	if (Size.X <= 0 || Size.Y <= 0 || Size.X > MaxSide || Size.Y > MaxSide)
+	{
+		UE_LOG(LogGLSlate, Warning, TEXT("UI picture of %dx%d refused"), Size.X, Size.Y);
+		return;
+	}
+	glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
+	Draw(PreparedQuads, Size, bTopRowLast);
+	glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 bool FGLSlateRenderer::DrawElementsToPixels(const FSlateWindowElementList& Elements, FIntPoint Size, const FLinearColor& ClearColor, TArray<FLinearColor>& OutPixels)

@@ -9,12 +9,13 @@
 #include "GLIncludes.h"
 #include "GLShaders.h"
 #include "Rendering/SlateRenderer.h"
+#include "UIOverlayPainter.h"
 
 class FGLDevice;
 class FGLResourceCache;
 class FSlateDrawElement;
 
-class FGLSlateRenderer : public FSlateRenderer
+class FGLSlateRenderer : public FSlateRenderer, public IUIOverlayPainter
 {
 public:
 	// Null with a reason when the program does not build.
@@ -29,6 +30,12 @@ public:
 	// framebuffer's top row when bTopRowLast, as in a frame drawn upwards). The context must be
 	// current. False for a size of zero or beyond the limit.
 	bool DrawElementsOver(GLuint Framebuffer, FIntPoint Size, const FSlateWindowElementList& Elements, bool bTopRowLast);
+	// The same in two steps, for a window that keeps its picture while nothing changes: PrepareOverlay
+	// turns the elements into quads (uploading the textures they read) and gives a digest of them
+	// and of what their textures hold, and whether a solid opaque quad covers the whole picture;
+	// PaintPreparedOverlay paints the prepared quads. Other drawing in between leaves them alone.
+	FPrepared PrepareOverlay(FIntPoint Size, const FSlateWindowElementList& Elements) override;
+	void PaintPreparedOverlay(GLuint Framebuffer, FIntPoint Size, bool bTopRowLast) override;
 
 	// Draw calls and quads of the last list drawn (for benchmarks and tests).
 	int32 GetLastDrawCalls() const { return LastDrawCalls; }
@@ -54,23 +61,42 @@ private:
 	struct FBatch
 	{
 		GLuint Texture = 0;
+		// The texture and the revision of its data (0 for solid quads), for the digest.
+		uint64 TextureKey = 0;
 		FIntRect Scissor;
 		int32 FirstQuad = 0;
 		int32 NumQuads = 0;
 	};
+	// An element list as quads: one vertex stream and its batches.
+	struct FQuadList
+	{
+		TArray<FVertex> Vertices;
+		TArray<FBatch> Batches;
+		void Reset()
+		{
+			Vertices.Reset();
+			Batches.Reset();
+		}
+	};
 
 	FGLSlateRenderer(FGLDevice& InDevice, FGLResourceCache& InResources) : Device(InDevice), Resources(InResources) {}
 	bool EnsureTarget(FIntPoint Size);
-	// The glyph atlas page as a texture, uploaded again when the page changed.
-	GLuint GetAtlasTexture(int32 Page);
-	// The 2D texture an element's brush names and the corners of its UV region; false (no texture)
-	// for a resource that is not a usable 2D texture.
-	bool ResolveImage(const FSlateDrawElement& Element, GLuint& OutTexture, FVector2f OutUVs[4]);
+	// The glyph atlas page as a texture, uploaded again when the page changed; OutKey names the page
+	// and its revision.
+	GLuint GetAtlasTexture(int32 Page, uint64& OutKey);
+	// The elements in layer order as quads, each clipped to its clipping zone.
+	void BuildQuads(FIntPoint Size, const FSlateWindowElementList& Elements, FQuadList& Out);
+	// The 2D texture an element's brush names, a key naming it and its revision, and the corners of
+	// its UV region; false (no texture) for a resource that is not a usable 2D texture.
+	bool ResolveImage(const FSlateDrawElement& Element, GLuint& OutTexture, uint64& OutKey, FVector2f OutUVs[4]);
 	// Appends one element's quads to the vertex stream and the batches.
-	void AddElement(const FSlateDrawElement& Element, const FIntRect& Scissor);
+	void AddElement(FQuadList& List, const FSlateDrawElement& Element, const FIntRect& Scissor);
 	// A quad (corners: top-left, top-right, bottom-left, bottom-right) with per-corner colours.
-	FVertex* AddQuad(GLuint Texture, const FIntRect& Scissor, const FVector2f Corners[4], const FVector2f UVs[4], const FLinearColor Colors[4], float Mode);
-	void Draw(FIntPoint Size, bool bTopRowLast);
+	FVertex* AddQuad(FQuadList& List, GLuint Texture, uint64 TextureKey, const FIntRect& Scissor, const FVector2f Corners[4], const FVector2f UVs[4],
+		const FLinearColor Colors[4], float Mode);
+	void Draw(const FQuadList& List, FIntPoint Size, bool bTopRowLast);
+	// Whether one solid, opaque, unrotated quad of the list covers a picture of Size pixels.
+	static bool CoversPicture(const FQuadList& List, FIntPoint Size);
 
 	FGLDevice& Device;
 	FGLResourceCache& Resources;
@@ -89,8 +115,8 @@ private:
 		uint64 Revision = ~uint64(0);
 	};
 	TArray<FAtlasPage> AtlasPages;
-	TArray<FVertex> Vertices;
-	TArray<FBatch> Batches;
+	FQuadList Quads;
+	FQuadList PreparedQuads;
 	TArray<const FSlateDrawElement*> Sorted;
 	int32 LastDrawCalls = 0;
 	int32 LastQuads = 0;

@@ -121,13 +121,7 @@ bool FRendererModule::Start(const FRendererStartOptions& Options)
 	if (GSlateRenderer)
 	{
 		FSlateRenderer::Set(GSlateRenderer.Get());
-		GRenderer->SetUIOverlayPainter([](GLuint Framebuffer, FIntPoint Size, const FSlateWindowElementList& Elements) {
-			if (GSlateRenderer)
-			{
-				// The scene's pictures hold their top row first.
-				GSlateRenderer->DrawElementsOver(Framebuffer, Size, Elements, false);
-			}
-		});
+		GRenderer->SetUIOverlayPainter(GSlateRenderer.Get());
 	}
 	else
 	{
@@ -139,6 +133,10 @@ bool FRendererModule::Start(const FRendererStartOptions& Options)
 
 void FRendererModule::Stop()
 {
+	if (GRenderer)
+	{
+		GRenderer->SetUIOverlayPainter(nullptr);
+	}
 	if (GSlateRenderer)
 	{
 		if (&FSlateRenderer::Get() == GSlateRenderer.Get())
@@ -182,6 +180,16 @@ bool FRendererModule::CanOpenHeadlessDevice()
 int64 FRendererModule::GetLastTriangleCount()
 {
 	return GRenderer ? GRenderer->GetLastTriangleCount() : 0;
+}
+
+int32 FRendererModule::GetWindowFramesDrawn()
+{
+	return GRenderer ? GRenderer->GetWindowFramesDrawn() : 0;
+}
+
+int32 FRendererModule::GetWindowFramesKept()
+{
+	return GRenderer ? GRenderer->GetWindowFramesKept() : 0;
 }
 
 class FRendererModuleImpl : public IModuleInterface

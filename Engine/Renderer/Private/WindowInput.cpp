@@ -253,7 +253,12 @@ void PumpWindowEvents(FGLDevice& Device)
 			const TSharedPtr<SWindow> Window = Client ? Client->GetWindow() : nullptr;
 			switch (Event.window.event)
 			{
+			case SDL_WINDOWEVENT_EXPOSED:
+			case SDL_WINDOWEVENT_SHOWN:
+				Device.LosePicture();
+				break;
 			case SDL_WINDOWEVENT_SIZE_CHANGED:
+				Device.LosePicture();
 				if (Client)
 				{
 					const FIntPoint Size = Device.GetWindowSize();
@@ -279,6 +284,7 @@ void PumpWindowEvents(FGLDevice& Device)
 				LeaveScreenForMinimize();
 				break;
 			case SDL_WINDOWEVENT_MAXIMIZED:
+				Device.LosePicture();
 				GShown = EShownState::Maximized;
 				if (Window)
 				{
@@ -287,6 +293,7 @@ void PumpWindowEvents(FGLDevice& Device)
 				ReturnFromMinimize();
 				break;
 			case SDL_WINDOWEVENT_RESTORED:
+				Device.LosePicture();
 				GShown = EShownState::Normal;
 				if (Window)
 				{

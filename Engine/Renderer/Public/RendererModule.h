@@ -43,4 +43,8 @@ public:
 	static bool CanOpenHeadlessDevice();
 	// Triangles the last drawn family held (instances counted; 0 without a renderer).
 	static int64 GetLastTriangleCount();
+	// Frames the window presented, and frames it kept its picture for because they would have drawn
+	// the same picture (0 without a renderer).
+	static int32 GetWindowFramesDrawn();
+	static int32 GetWindowFramesKept();
 };

@@ -1,9 +1,13 @@
 // The renderer in a window on a virtual X display: the picture it shows equals the off-screen
 // picture of the same scene (compared region by region), the window's keyboard and mouse reach the
-// player's input, plain and enhanced, and minimising the window takes the application off the screen.
+// player's input, plain and enhanced, minimising the window takes the application off the screen, and
+// the window presents a frame only when what it draws from changed.
 #include "Engine/GameEngine.h"
 #include "Engine/GameViewportClient.h"
+#include "Components/StaticMeshComponent.h"
 #include "Engine/LocalPlayer.h"
+#include "Engine/StaticMeshActor.h"
+#include "Engine/Texture2D.h"
 #include "Engine/WindowMode.h"
 #include "Engine/World.h"
 #include "EnhancedInputSubsystems.h"
@@ -14,10 +18,13 @@
 #include "InputAction.h"
 #include "InputCoreTypes.h"
 #include "InputMappingContext.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "Misc/App.h"
 #include "Misc/CoreDelegates.h"
 #include "RendererModule.h"
 #include "RendererTestScene.h"
+#include "Rendering/DrawElements.h"
+#include "Styling/SlateBrush.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/VirtualDisplay.h"
 #include "UObject/UObjectGlobals.h"
@@ -28,6 +35,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <functional>
 #include <vector>
 
 using namespace RendererTest;
@@ -103,6 +111,95 @@ TEST_F(WindowTest, WindowShowsTheSamePictureAsTheHeadlessRun)
 		}
 	}
 	EXPECT_LT(Worst, 0.02f);
+}
+
+// A frame drawn from the same scene, view and widgets as the picture the window shows is not drawn
+// again; any change to what the picture is made of (placement, material, texture pixels, view,
+// widgets), the window system losing the picture, or a caller reading it draws a new one. A kept
+// frame still counts as rendering what it shows.
+TEST_F(WindowTest, TheWindowPresentsAFrameOnlyWhenWhatItDrawsChanged)
+{
+	FTestWorld TestWorld;
+	UWorld* World = TestWorld.GetWorld();
+	const FCubeScene Scene = BuildCubeScene(World);
+	UTexture2D* Checker = MakeChecker(16, 4, FColor::White, FColor::Black);
+	UMaterialInterface* Tile = MakeMaterial(FLinearColor::White, Checker);
+	AStaticMeshActor* Board = Place(World, MakePlane(100.f), Tile, FVector(0, 0, 120), FRotator(0, 0, 90));
+	ISceneRenderer* Renderer = GetSceneRenderer();
+	FSceneViewFamily Family = MakeFamily(World, CubeSceneView(Size), Size);
+	FSlateWindowElementList Widgets;
+	const FSlateColorBrush Plate(FLinearColor(0.1f, 0.5f, 0.2f, 0.8f));
+	const FGeometry Root = FGeometry::MakeRoot(FVector2D(Size.X, Size.Y), FSlateLayoutTransform());
+	FSlateDrawElement::MakeBox(Widgets, 1, Root.ToPaintGeometry(FVector2D(10, 10), FVector2D(80, 40)), &Plate);
+	Family.UIOverlay = &Widgets;
+	UMaterialInstanceDynamic* CubeMaterial = Cast<UMaterialInstanceDynamic>(Scene.Cube->GetStaticMeshComponent()->GetMaterial(0));
+	ASSERT_NE(CubeMaterial, nullptr);
+
+	struct FCase
+	{
+		const char* Name;
+		std::function<void()> Change;
+		bool bDrawn;
+	};
+	const auto Nothing = [] {};
+	const FCase Cases[] = {
+		{"the first frame", Nothing, true},
+		{"the same frame", Nothing, false},
+		{"the same frame again", Nothing, false},
+		{"the cube moved", [&] { Scene.Cube->SetActorLocation(FVector(0, 20, 50)); }, true},
+		{"nothing moved since", Nothing, false},
+		{"a material's colour", [&] { CubeMaterial->SetVectorParameterValue(TEXT("Color"), FLinearColor(0.1f, 0.8f, 0.1f)); }, true},
+		{"a texture's pixels", [&] { Checker->UpdateResource(); }, true},
+		{"the view turned", [&] { Family.Views[0].ViewRotation.Yaw += 0.5; }, true},
+		{"a widget added", [&] { FSlateDrawElement::MakeBox(Widgets, 2, Root.ToPaintGeometry(FVector2D(100, 10), FVector2D(40, 40)), &Plate); }, true},
+		{"the widgets painted alike", [&] {
+			 Widgets.ResetElementList();
+			 FSlateDrawElement::MakeBox(Widgets, 1, Root.ToPaintGeometry(FVector2D(10, 10), FVector2D(80, 40)), &Plate);
+			 FSlateDrawElement::MakeBox(Widgets, 2, Root.ToPaintGeometry(FVector2D(100, 10), FVector2D(40, 40)), &Plate);
+		 },
+			false},
+		{"a widget's tint", [&] {
+			 Widgets.ResetElementList();
+			 FSlateDrawElement::MakeBox(Widgets, 1, Root.ToPaintGeometry(FVector2D(10, 10), FVector2D(80, 40)), &Plate, ESlateDrawEffect::None, FLinearColor(1, 0, 0, 1));
+		 },
+			true},
+		{"the board hidden", [&] { Board->SetActorHiddenInGame(true); }, true},
+		{"the window exposed", [&] {
+			 SDL_Event Exposed{};
+			 Exposed.type = SDL_WINDOWEVENT;
+			 Exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+			 SDL_PushEvent(&Exposed);
+			 Renderer->PumpEvents();
+		 },
+			true},
+		{"still nothing", Nothing, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		Case.Change();
+		const int32 Drawn = FRendererModule::GetWindowFramesDrawn();
+		const int32 Kept = FRendererModule::GetWindowFramesKept();
+		ASSERT_TRUE(Renderer->RenderToWindow(Family));
+		EXPECT_EQ(FRendererModule::GetWindowFramesDrawn() - Drawn, Case.bDrawn ? 1 : 0);
+		EXPECT_EQ(FRendererModule::GetWindowFramesKept() - Kept, Case.bDrawn ? 0 : 1);
+	}
+
+	// A kept frame at a later time marks what it shows as rendered then.
+	TestWorld.TickFrames(30);
+	UStaticMeshComponent* Cube = Scene.Cube->GetStaticMeshComponent();
+	EXPECT_LT(Cube->GetLastRenderTime(), World->GetTimeSeconds());
+	const int32 Kept = FRendererModule::GetWindowFramesKept();
+	ASSERT_TRUE(Renderer->RenderToWindow(Family));
+	EXPECT_EQ(FRendererModule::GetWindowFramesKept() - Kept, 1);
+	EXPECT_FLOAT_EQ(Cube->GetLastRenderTime(), float(World->GetTimeSeconds()));
+
+	// A caller that reads the picture gets one drawn, and it shows the frame.
+	FRenderedImage Shown;
+	const int32 Drawn = FRendererModule::GetWindowFramesDrawn();
+	ASSERT_TRUE(Renderer->RenderToWindow(Family, &Shown));
+	EXPECT_EQ(FRendererModule::GetWindowFramesDrawn() - Drawn, 1);
+	EXPECT_GT(Fraction(Shown, 0.45f, 0.45f, 0.55f, 0.6f, [](const FLinearColor& C) { return C.G > 2.f * C.R && C.G > 2.f * C.B; }), 0.9f) << "the green cube";
 }
 
 TEST_F(WindowTest, KeysAndMouseReachThePlayerInput)

@@ -1043,11 +1043,14 @@ def object_ref_class(type_text):
 
 
 def value_property_maker(type_expr, cpp_class, name_text, offset_expr, flags, meta, rep):
-    """MakeProperty for a member; object references find their class by name when first used, so
-    the referenced class may be only forward-declared here."""
+    """MakeProperty for a member; object references find their class by name when first used (and
+    keep it: a look-up by name walks every object), so the referenced class may be only
+    forward-declared here."""
     if cpp_class:
         return ('UE::CoreUObject::MakeObjectRefProperty<%s>(%s, %s, %s, %s, %s, '
-                '[]() -> UClass* { return UE::CoreUObject::Private::FindClassByCppName(TEXT("%s")); })' %
+                '[]() -> UClass* { static std::atomic<UClass*> Found{nullptr}; UClass* C = Found.load(std::memory_order_acquire); '
+                'if (C == nullptr) { C = UE::CoreUObject::Private::FindClassByCppName(TEXT("%s")); Found.store(C, std::memory_order_release); } '
+                'return C; })' %
                 (type_expr, name_text, offset_expr, flags, meta, rep, cpp_class))
     return 'UE::CoreUObject::MakeProperty<%s>(%s, %s, %s, %s, %s)' % (type_expr, name_text, offset_expr, flags, meta, rep)
 

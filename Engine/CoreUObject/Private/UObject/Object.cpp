@@ -12,9 +12,11 @@
 #include "UObject/UnrealType.h"
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 
 DEFINE_LOG_CATEGORY_STATIC(LogUObject, Log, All);
@@ -1057,8 +1059,21 @@ namespace
 
 	void DestroyObjects(std::vector<UObject*>& Doomed)
 	{
-		// Inner objects go before their outers.
-		std::stable_sort(Doomed.begin(), Doomed.end(), [](const UObject* A, const UObject* B) { return OuterDepth(A) > OuterDepth(B); });
+		// Inner objects go before their outers (each object's depth worked out once); objects of one
+		// depth go in the order of their memory, which the passes below walk.
+		std::vector<std::pair<int32, UObject*>> ByDepth;
+		ByDepth.reserve(Doomed.size());
+		for (UObject* Obj : Doomed)
+		{
+			ByDepth.emplace_back(OuterDepth(Obj), Obj);
+		}
+		std::sort(ByDepth.begin(), ByDepth.end(), [](const auto& A, const auto& B) {
+			return A.first != B.first ? A.first > B.first : std::less<const UObject*>()(A.second, B.second);
+		});
+		for (size_t Index = 0; Index < ByDepth.size(); ++Index)
+		{
+			Doomed[Index] = ByDepth[Index].second;
+		}
 		for (UObject* Obj : Doomed)
 		{
 			Obj->ConditionalBeginDestroy();
@@ -1079,13 +1094,14 @@ namespace
 
 namespace
 {
-	// The objects the running collection destroys; read on the collecting thread only.
-	const std::unordered_set<const UObject*>* GCollectionDoomed = nullptr;
+	// The objects the running collection destroys, by slot; read on the collecting thread only.
+	const std::vector<uint8>* GCollectionDoomed = nullptr;
 }
 
 bool UObject::IsUnreachable() const
 {
-	return GCollectionDoomed != nullptr && GCollectionDoomed->count(this) > 0;
+	const int32 Index = FUObjectArrayAccess::GetIndex(this);
+	return GCollectionDoomed != nullptr && Index >= 0 && Index < static_cast<int32>(GCollectionDoomed->size()) && (*GCollectionDoomed)[Index] != 0;
 }
 
 void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
@@ -1098,40 +1114,85 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 	}
 	FObjectArray& Array = FObjectArray::Get();
 	std::lock_guard<std::recursive_mutex> Lock(Array.Mutex);
+	// Nothing is marked: nothing can die (objects die only as garbage or with an outer that is).
+	if (Array.NumGarbage() == 0)
+	{
+		GIsCollecting = false;
+		return;
+	}
+	// Marks and inner lists are kept by slot: a collection touches every object a few times, in
+	// slot order, and looks nothing up by address.
 	std::vector<UObject*> All = Array.Snapshot();
-	std::unordered_set<const UObject*> Doomed;
+	const int32 NumSlots = Array.NumSlotsLocked();
+	std::vector<uint8> Doomed(static_cast<size_t>(NumSlots), 0);
+	std::vector<int32> Pending;
 	for (UObject* Obj : All)
 	{
 		const int32 Index = FUObjectArrayAccess::GetIndex(Obj);
-		if (Array.IsGarbage(Index) && !Array.IsRooted(Index) && !Obj->HasAnyFlags(KeepFlags))
+		if (Array.IsGarbageLocked(Index) && !Array.IsRootedLocked(Index) && !Obj->HasAnyFlags(KeepFlags))
 		{
-			Doomed.insert(Obj);
+			Doomed[Index] = 1;
+			Pending.push_back(Index);
 		}
 	}
 	// Objects die with their outer, unless they are rooted: those move to the transient package.
-	bool bChanged = !Doomed.empty();
-	while (bChanged)
+	// Each doomed object's inners are visited once, from a table of every slot's inners.
+	if (!Pending.empty())
 	{
-		bChanged = false;
+		std::vector<UObject*> BySlot(static_cast<size_t>(NumSlots), nullptr);
+		std::vector<int32> FirstInner(static_cast<size_t>(NumSlots) + 1, 0);
+		const auto OuterSlot = [NumSlots](const UObject* Obj) {
+			const UObject* Outer = Obj->GetOuter();
+			const int32 Index = Outer ? FUObjectArrayAccess::GetIndex(Outer) : -1;
+			return Index < NumSlots ? Index : -1;
+		};
 		for (UObject* Obj : All)
 		{
-			if (Doomed.count(Obj) || Obj->GetOuter() == nullptr || !Doomed.count(Obj->GetOuter()))
+			BySlot[FUObjectArrayAccess::GetIndex(Obj)] = Obj;
+			if (const int32 Outer = OuterSlot(Obj); Outer >= 0)
 			{
-				continue;
+				++FirstInner[Outer + 1];
 			}
-			if (Array.IsRooted(FUObjectArrayAccess::GetIndex(Obj)))
+		}
+		for (int32 Index = 0; Index < NumSlots; ++Index)
+		{
+			FirstInner[Index + 1] += FirstInner[Index];
+		}
+		std::vector<int32> Inners(static_cast<size_t>(FirstInner[NumSlots]));
+		std::vector<int32> Fill(FirstInner.begin(), FirstInner.end() - 1);
+		for (UObject* Obj : All)
+		{
+			if (const int32 Outer = OuterSlot(Obj); Outer >= 0)
 			{
-				Obj->Rename(nullptr, GetTransientPackage());
-				continue;
+				Inners[Fill[Outer]++] = FUObjectArrayAccess::GetIndex(Obj);
 			}
-			Doomed.insert(Obj);
-			bChanged = true;
+		}
+		while (!Pending.empty())
+		{
+			const int32 OuterIndex = Pending.back();
+			Pending.pop_back();
+			for (int32 At = FirstInner[OuterIndex]; At < FirstInner[OuterIndex + 1]; ++At)
+			{
+				const int32 Index = Inners[At];
+				UObject* Obj = BySlot[Index];
+				if (Doomed[Index] != 0 || Obj->GetOuter() != BySlot[OuterIndex])
+				{
+					continue;
+				}
+				if (Array.IsRootedLocked(Index))
+				{
+					Obj->Rename(nullptr, GetTransientPackage());
+					continue;
+				}
+				Doomed[Index] = 1;
+				Pending.push_back(Index);
+			}
 		}
 	}
 	std::vector<UObject*> Order;
 	for (UObject* Obj : All)
 	{
-		if (Doomed.count(Obj))
+		if (Doomed[FUObjectArrayAccess::GetIndex(Obj)] != 0)
 		{
 			Order.push_back(Obj);
 		}

@@ -39,6 +39,7 @@ namespace UE::CoreUObject::Private
 		{
 			return;
 		}
+		GarbageCount -= Slots[Index].bGarbage ? 1 : 0;
 		Slots[Index] = FObjectSlot();
 		FreeSlots.push_back(Index);
 		--LiveCount;
@@ -68,9 +69,10 @@ namespace UE::CoreUObject::Private
 	void FObjectArray::SetGarbage(int32 Index, bool bGarbage)
 	{
 		std::lock_guard<std::recursive_mutex> Lock(Mutex);
-		if (Index >= 0 && Index < static_cast<int32>(Slots.size()))
+		if (Index >= 0 && Index < static_cast<int32>(Slots.size()) && Slots[Index].Object != nullptr && Slots[Index].bGarbage != bGarbage)
 		{
 			Slots[Index].bGarbage = bGarbage;
+			GarbageCount += bGarbage ? 1 : -1;
 		}
 	}
 
@@ -145,6 +147,12 @@ namespace UE::CoreUObject::Private
 	{
 		std::lock_guard<std::recursive_mutex> Lock(Mutex);
 		return LiveCount;
+	}
+
+	int32 FObjectArray::NumGarbage()
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		return GarbageCount;
 	}
 
 	UObject* ResolveWeakObject(int32 Index, int32 SerialNumber, bool bEvenIfGarbage)

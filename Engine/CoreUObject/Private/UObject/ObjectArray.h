@@ -56,6 +56,13 @@ namespace UE::CoreUObject::Private
 		// Live objects at this moment (including garbage not yet collected).
 		std::vector<UObject*> Snapshot();
 		int32 Num();
+		// Live objects marked as garbage (a collection has nothing to do while there are none).
+		int32 NumGarbage();
+		// Slot count (one past the highest index in use), and whether a slot's object is marked as
+		// garbage or rooted; the caller holds Mutex.
+		int32 NumSlotsLocked() const { return static_cast<int32>(Slots.size()); }
+		bool IsGarbageLocked(int32 Index) const { return Slots[Index].bGarbage; }
+		bool IsRootedLocked(int32 Index) const { return Slots[Index].bRooted; }
 
 		std::recursive_mutex Mutex;
 
@@ -64,6 +71,7 @@ namespace UE::CoreUObject::Private
 		std::vector<int32> FreeSlots;
 		int32 NextSerial = 1;
 		int32 LiveCount = 0;
+		int32 GarbageCount = 0;
 		std::unordered_multimap<FNameKey, UObject*, FNameKeyHash> Names;
 	};
 }

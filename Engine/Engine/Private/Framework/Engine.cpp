@@ -671,7 +671,8 @@ TArray<FScreenMessageString> UEngine::GetOnScreenDebugMessages() const
 
 namespace
 {
-	TAutoConsoleVariable<float> CVarMaxFPS(TEXT("t.MaxFPS"), 0.f, TEXT("The most frames per second the engine loop runs; 0: no cap of its own"));
+	TAutoConsoleVariable<float> CVarMaxFPS(TEXT("t.MaxFPS"), 0.f,
+		TEXT("The most frames per second the engine loop runs; 0: no cap of its own (the engine's UncappedFrameRateLimit holds)"));
 	// A dedicated server shows nothing; without a cap of its own it ticks at this rate.
 	constexpr float DefaultServerTickRate = 60.f;
 	// Caps below this would stall the loop for seconds per frame.
@@ -699,7 +700,11 @@ float UEngine::GetMaxTickRate(float DeltaTime, bool bAllowFrameRateSmoothing) co
 	{
 		return FMath::Max(MaxFPS, MinFrameRateCap);
 	}
-	return IsRunningDedicatedServer() ? DefaultServerTickRate : 0.f;
+	if (IsRunningDedicatedServer())
+	{
+		return DefaultServerTickRate;
+	}
+	return FMath::IsFinite(UncappedFrameRateLimit) && UncappedFrameRateLimit > 0.f ? FMath::Max(UncappedFrameRateLimit, MinFrameRateCap) : 0.f;
 }
 
 // The game engine -------------------------------------------------------------------------------------------

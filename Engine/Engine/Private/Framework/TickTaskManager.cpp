@@ -14,16 +14,20 @@ FTickTaskManager::~FTickTaskManager()
 {
 	for (FTickFunction* Function : Registered)
 	{
-		Function->RegisteredWorld = nullptr;
+		if (Function != nullptr)
+		{
+			Function->RegisteredWorld = nullptr;
+		}
 	}
 	Registered.Empty();
+	Slots.Empty();
 }
 
 void FTickTaskManager::AddTickFunction(FTickFunction* Function)
 {
-	if (Function != nullptr && !Registered.Contains(Function))
+	if (Function != nullptr && !Slots.Contains(Function))
 	{
-		Registered.Add(Function);
+		Slots.Add(Function, Registered.Add(Function));
 		Function->TimeUntilNextTick = 0.f;
 		Function->AccumulatedDelta = 0.f;
 	}
@@ -31,9 +35,32 @@ void FTickTaskManager::AddTickFunction(FTickFunction* Function)
 
 void FTickTaskManager::RemoveTickFunction(FTickFunction* Function)
 {
-	Registered.Remove(Function);
+	int32 Slot = INDEX_NONE;
+	if (Slots.RemoveAndCopyValue(Function, Slot))
+	{
+		Registered[Slot] = nullptr;
+		CompactIfSparse();
+	}
 	FrameGroups.Remove(Function);
 	RanThisFrame.Remove(Function);
+}
+
+void FTickTaskManager::CompactIfSparse()
+{
+	if (Registered.Num() < 64 || Slots.Num() * 2 > Registered.Num())
+	{
+		return;
+	}
+	int32 Next = 0;
+	for (FTickFunction* Function : Registered)
+	{
+		if (Function != nullptr)
+		{
+			Slots.FindChecked(Function) = Next;
+			Registered[Next++] = Function;
+		}
+	}
+	Registered.SetNum(Next);
 }
 
 bool FTickTaskManager::ShouldRun(const FTickFunction* Function) const
@@ -66,7 +93,7 @@ ETickingGroup FTickTaskManager::ResolveGroup(FTickFunction* Function, int32 Dept
 	{
 		for (FTickFunction* Prereq : Function->Prerequisites)
 		{
-			if (Registered.Contains(Prereq) && ShouldRun(Prereq))
+			if (Slots.Contains(Prereq) && ShouldRun(Prereq))
 			{
 				// A function never runs before its prerequisite: it moves to the later group.
 				Group = FMath::Max(Group, static_cast<int32>(ResolveGroup(Prereq, Depth + 1)));
@@ -90,7 +117,7 @@ void FTickTaskManager::StartFrame(float InDeltaSeconds, ELevelTick InTickType, b
 	const TArray<FTickFunction*> Snapshot = Registered;
 	for (FTickFunction* Function : Snapshot)
 	{
-		if (ShouldRun(Function))
+		if (Function != nullptr && ShouldRun(Function))
 		{
 			ResolveGroup(Function, 0);
 		}
@@ -99,7 +126,7 @@ void FTickTaskManager::StartFrame(float InDeltaSeconds, ELevelTick InTickType, b
 
 void FTickTaskManager::RunFunction(FTickFunction* Function, ETickingGroup Group, int32 Depth)
 {
-	if (RanThisFrame.Contains(Function) || !Registered.Contains(Function) || !ShouldRun(Function))
+	if (RanThisFrame.Contains(Function) || !Slots.Contains(Function) || !ShouldRun(Function))
 	{
 		return;
 	}
@@ -116,7 +143,7 @@ void FTickTaskManager::RunFunction(FTickFunction* Function, ETickingGroup Group,
 			}
 		}
 	}
-	if (!Registered.Contains(Function) || !ShouldRun(Function))
+	if (!Slots.Contains(Function) || !ShouldRun(Function))
 	{
 		return;
 	}
@@ -155,14 +182,14 @@ void FTickTaskManager::RunTickGroup(ETickingGroup Group)
 	const TArray<FTickFunction*> Snapshot = Registered;
 	for (FTickFunction* Function : Snapshot)
 	{
-		if (!FrameGroups.Contains(Function) && ShouldRun(Function) && Function->TickGroup.GetValue() >= Group)
+		if (Function != nullptr && !FrameGroups.Contains(Function) && ShouldRun(Function) && Function->TickGroup.GetValue() >= Group)
 		{
 			ResolveGroup(Function, 0);
 		}
 	}
 	for (FTickFunction* Function : Snapshot)
 	{
-		const int32* FunctionGroup = FrameGroups.Find(Function);
+		const int32* FunctionGroup = Function != nullptr ? FrameGroups.Find(Function) : nullptr;
 		if (FunctionGroup != nullptr && *FunctionGroup == static_cast<int32>(Group))
 		{
 			RunFunction(Function, Group, 0);

@@ -180,6 +180,11 @@ public:
 	UPROPERTY(Config)
 	bool bUseFixedFrameRate = false;
 
+	// While t.MaxFPS sets no cap (0, or a value that is not a frame rate), the loop still runs no more
+	// than this many frames a second, so that it never spins a core (0: as fast as it can).
+	UPROPERTY(Config)
+	float UncappedFrameRateLimit = 120.f;
+
 	virtual float GetMaxTickRate(float DeltaTime, bool bAllowFrameRateSmoothing = true) const;
 
 	// The viewport of the game (the gameplay module creates it for local players).

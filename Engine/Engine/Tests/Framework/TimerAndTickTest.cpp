@@ -254,6 +254,36 @@ TEST(TickGroups, GroupsRunInOrderWithPrerequisitesFirst)
 	EXPECT_TRUE(FTestEventLog::Joined().EndsWith(TEXT("PostUpdateWork,Component")));
 }
 
+// Removing tick functions (most of a world's at once, as closing it does) keeps the rest running
+// once a frame in the order they were registered, with later ones after them.
+TEST(TickGroups, RemovalsKeepTheOthersInRegistrationOrder)
+{
+	FTestWorld Test;
+	UWorld* World = Test.GetWorld();
+	TArray<ATickOrderActor*> Actors;
+	for (int32 Index = 0; Index < 100; ++Index)
+	{
+		ATickOrderActor* Actor = World->SpawnActor<ATickOrderActor>();
+		Actor->Label = FString::FromInt(Index);
+		Actor->SetTickGroup(TG_PrePhysics);
+		Actors.Add(Actor);
+	}
+	for (int32 Index = 0; Index < 100; ++Index)
+	{
+		if (Index % 10 != 0)
+		{
+			Actors[Index]->Destroy();
+		}
+	}
+	ATickOrderActor* Later = World->SpawnActor<ATickOrderActor>();
+	Later->Label = TEXT("later");
+	Later->SetTickGroup(TG_PrePhysics);
+	Actors[50]->Destroy();
+	FTestEventLog::Reset();
+	Test.Tick();
+	EXPECT_EQ(FTestEventLog::Joined(), TEXT("0,10,20,30,40,60,70,80,90,later"));
+}
+
 TEST(WorldTime, TimeAdvancesAndStopsWhilePaused)
 {
 	FTestWorld Test;
@@ -326,13 +356,21 @@ TEST(FrameRateCap, MaxFPSCapsTheLoopAndFixedFramesComeFirst)
 		const TCHAR* Value;
 		float Expected;
 	};
-	// No cap of its own by default; caps under one frame a second count as one; values that are not
-	// frame rates leave the loop uncapped.
-	for (const FCase& C : {FCase{TEXT("0"), 0.f}, FCase{TEXT("20"), 20.f}, FCase{TEXT("120"), 120.f}, FCase{TEXT("0.25"), 1.f}, FCase{TEXT("-5"), 0.f}})
+	// No cap of its own by default, where the engine's limit for an uncapped loop holds; caps under
+	// one frame a second count as one; values that are not frame rates count as no cap. Without that
+	// limit an uncapped loop runs as fast as it can.
+	ASSERT_FLOAT_EQ(Engine->UncappedFrameRateLimit, 120.f);
+	for (const FCase& C : {FCase{TEXT("0"), 120.f}, FCase{TEXT("20"), 20.f}, FCase{TEXT("200"), 200.f}, FCase{TEXT("0.25"), 1.f}, FCase{TEXT("-5"), 120.f}})
 	{
 		MaxFPS->Set(C.Value);
 		EXPECT_FLOAT_EQ(Engine->GetMaxTickRate(1.f / 60.f), C.Expected) << TCHAR_TO_UTF8(C.Value);
 	}
+	Engine->UncappedFrameRateLimit = 0.f;
+	MaxFPS->Set(TEXT("0"));
+	EXPECT_FLOAT_EQ(Engine->GetMaxTickRate(1.f / 60.f), 0.f);
+	MaxFPS->Set(TEXT("20"));
+	EXPECT_FLOAT_EQ(Engine->GetMaxTickRate(1.f / 60.f), 20.f);
+	Engine->UncappedFrameRateLimit = 120.f;
 	Engine->bUseFixedFrameRate = true;
 	Engine->FixedFrameRate = 30.f;
 	MaxFPS->Set(TEXT("20"));

@@ -669,6 +669,19 @@ FString UVornicNewPortalWidget::EllipsizeToWidth(const FString& Text, const FSla
 	return Ellipsis;
 }
 
+TArray<UTextBlock*> UVornicNewPortalWidget::GetFitTexts() const
+{
+	TArray<UTextBlock*> Blocks;
+	for (const FFitTextEntry& Entry : FitTexts)
+	{
+		if (UTextBlock* Block = Entry.Text.Get())
+		{
+			Blocks.Add(Block);
+		}
+	}
+	return Blocks;
+}
+
 void UVornicNewPortalWidget::InvalidateFitTexts()
 {
 	for (FFitTextEntry& Entry : FitTexts)

@@ -56,6 +56,8 @@ public:
 	void InvalidateFitTexts();
 	// The per-frame fitting pass over the registered texts.
 	void ProcessFitTexts();
+	// The registered texts that still exist, in the order of registration.
+	TArray<UTextBlock*> GetFitTexts() const;
 
 	// A press on a widget path holding a portal widget that answers true does not drag its in-world
 	// panel (colour wheels and other drag surfaces).

@@ -1,0 +1,171 @@
+// A dedicated server of the viewer with 2, 8, 16 and 30 idle members: the viewer's game instance and
+// game mode on the scene level, its members viewers of their own joined over the in-process loopback.
+// Timed: the server world's ticks alone (its net driver's receiving and replicating included), on the
+// wall clock and on the game thread's processor clock. "ms_per_tick" is the server's time a tick;
+// "us_per_member" that time over the members. Each run fails unless every member joined and every
+// member's viewer holds every member's player state.
+#include "Characters/VornicController.h"
+#include "Engine/Engine.h"
+#include "Engine/GameEngine.h"
+#include "Engine/World.h"
+#include "GameFramework/GameStateBase.h"
+#include "GameFramework/PlayerState.h"
+#include "System/VornicGameInstance.h"
+#include "System/VornicViewerGameMode.h"
+#include "Tests/NetTestSession.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace
+{
+	double ThreadSeconds()
+	{
+		timespec Time{};
+		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Time);
+		return double(Time.tv_sec) + double(Time.tv_nsec) * 1e-9;
+	}
+
+	// Home, saved and temporary folders of the benchmark's own, removed at exit.
+	struct FPrivateFolders
+	{
+		FPrivateFolders()
+		{
+			char Template[] = "/tmp/vornic-bench-server-XXXXXX";
+			if (const char* Made = mkdtemp(Template))
+			{
+				Root = Made;
+				for (const char* Sub : {"home", "saved", "tmp"})
+				{
+					std::filesystem::create_directories(Root / Sub);
+				}
+				setenv("HOME", (Root / "home").c_str(), 1);
+				setenv("VORNIC_SAVED_DIR", (Root / "saved").c_str(), 1);
+				setenv("TMPDIR", (Root / "tmp").c_str(), 1);
+			}
+		}
+		~FPrivateFolders()
+		{
+			std::error_code Ignored;
+			std::filesystem::remove_all(Root, Ignored);
+		}
+		std::filesystem::path Root;
+	};
+
+	// Times the server world's ticks (from its start to the end of its net driver's flush).
+	struct FServerTickClock
+	{
+		explicit FServerTickClock(UWorld* InServer) : Server(InServer)
+		{
+			Start = FWorldDelegates::OnWorldTickStart.AddLambda([this](UWorld* World, ELevelTick, float) {
+				if (World == Server)
+				{
+					WallStart = std::chrono::steady_clock::now();
+					CpuStart = ThreadSeconds();
+				}
+			});
+			// Added after the net driver's own handler, so it runs after the driver's flush.
+			End = FWorldDelegates::OnWorldPostActorTick.AddLambda([this](UWorld* World, ELevelTick, float) {
+				if (World == Server && bCounting)
+				{
+					Wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - WallStart).count();
+					Cpu += ThreadSeconds() - CpuStart;
+					++Ticks;
+				}
+			});
+		}
+		~FServerTickClock()
+		{
+			FWorldDelegates::OnWorldTickStart.Remove(Start);
+			FWorldDelegates::OnWorldPostActorTick.Remove(End);
+		}
+		UWorld* Server = nullptr;
+		FDelegateHandle Start;
+		FDelegateHandle End;
+		std::chrono::steady_clock::time_point WallStart;
+		double CpuStart = 0.0;
+		bool bCounting = false;
+		double Wall = 0.0;
+		double Cpu = 0.0;
+		int64 Ticks = 0;
+	};
+
+	void BM_DedicatedServerTick(benchmark::State& State)
+	{
+		static FPrivateFolders Folders;
+		const int32 Members = int32(State.range(0));
+		FNetTestSession::FOptions Options;
+		// The engine's game session admits 16 players unless the map's address raises the limit.
+		Options.Map = FString::Printf(TEXT("/Game/Maps/BasicLevel?MaxPlayers=%d"), Members);
+		Options.NumClients = Members;
+		Options.bDedicatedServer = true;
+		Options.ServerGameInstanceClass = UVornicGameInstance::StaticClass();
+		Options.ClientGameInstanceClass = UVornicGameInstance::StaticClass();
+		FNetTestSession Session(Options);
+		UWorld* Server = Session.GetServerWorld();
+		if (Server == nullptr || Server->GetNetMode() != NM_DedicatedServer)
+		{
+			State.SkipWithError("The dedicated server did not start");
+			return;
+		}
+		for (int32 Index = 0; Index < Members; ++Index)
+		{
+			if (!Session.ConnectClient(Index, TEXT("?Name=Member")))
+			{
+				State.SkipWithError("A member could not join");
+				return;
+			}
+		}
+		// Every member's viewer knows every member.
+		const bool bAllKnown = Session.TickUntil(
+			[&] {
+				for (int32 Index = 0; Index < Members; ++Index)
+				{
+					UWorld* Client = Session.GetClientWorld(Index);
+					AGameStateBase* GameState = Client ? Client->GetGameState() : nullptr;
+					if (GameState == nullptr || GameState->PlayerArray.Num() != Members)
+					{
+						return false;
+					}
+				}
+				return true;
+			},
+			600);
+		AGameStateBase* ServerState = Server->GetGameState();
+		if (!bAllKnown || ServerState == nullptr || ServerState->PlayerArray.Num() != Members)
+		{
+			State.SkipWithError("Not every member's viewer holds every member");
+			return;
+		}
+		// Idle: the joins' work is done before the ticks are timed.
+		Session.TickFrames(120);
+		FServerTickClock Clock(Server);
+		Clock.bCounting = true;
+
+		for (auto _ : State)
+		{
+			const double Before = Clock.Wall;
+			Session.Tick();
+			State.SetIterationTime(Clock.Wall - Before);
+		}
+		Clock.bCounting = false;
+		if (Clock.Ticks != State.iterations())
+		{
+			State.SkipWithError("The server world did not tick once a frame");
+			return;
+		}
+		const double Ticks = double(Clock.Ticks);
+		State.counters["members"] = Members;
+		State.counters["ms_per_tick"] = Clock.Wall / Ticks * 1e3;
+		State.counters["cpu_ms_per_tick"] = Clock.Cpu / Ticks * 1e3;
+		State.counters["us_per_member"] = Clock.Wall / Ticks * 1e6 / Members;
+	}
+}
+
+BENCHMARK(BM_DedicatedServerTick)->Arg(2)->Arg(8)->Arg(16)->Arg(30)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
