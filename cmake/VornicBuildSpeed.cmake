@@ -101,12 +101,15 @@ endfunction()
 # Files that are compiled on their own rather than in a unity batch: a name local to the file (in
 # an unnamed namespace, or static) that a neighbour in the batch defines too, an overload that
 # makes a neighbour's call ambiguous or takes it over, or a system header whose macros clash with
-# the engine's names (<sys/socket.h>'s PF_MAX). Paths from the top of the source tree.
+# the engine's names (<sys/socket.h>'s PF_MAX), or a batch so large that the compiler runs out of
+# source locations and numbers lines wrongly (a generated body is then looked up under the wrong
+# line). Paths from the top of the source tree.
 set(VORNIC_UNITY_EXCLUDED
   Source/VornicRIZiziri/Private/System/VornicLocalPackage.cpp
   Source/VornicRIZiziri/Private/Managers/VornicUIManagerVRMenu.cpp
   Plugins/VornicLiveKit/Source/VornicLiveKit/FfiTests/LiveKitFfiTest.cpp
   Source/SampleScene/Tests/ViewerStartTest.cpp
+  Benchmarks/Rendering/MinimalGLProgram.cpp
   Source/VornicRIZiziri/Private/Characters/VornicVRActor.cpp
   Source/VornicRIZiziri/Private/Collab/VornicCollabManagerRelay.cpp
   Source/VornicRIZiziri/Tests/Collab/LobbyTrustTest.cpp
