@@ -868,6 +868,9 @@ public:
 	void ApplyWaitProgress(const TSharedRef<FJsonObject>& Ev);
 	void DropWait(const FString& Id);
 	void ApplyCatalogSpawn(const TSharedRef<FJsonObject>& Ev);
+	// Whether a room model's address may be downloaded here: https on the content service's origin or
+	// on the origin of one of the scene's catalogs.
+	bool IsRoomImportAddress(const FString& Url) const;
 	bool StartRemoteImport(const FString& Url, const FString& Guid, const FString& Wait, const FString& Name, const TSharedPtr<FJsonObject>& Ev, bool bHidden);
 	void FinishRemoteImport(const FString& Guid, bool bSucceeded);
 	class AVornicCollabWaitCube* FindWaitCube(const FString& Id) const;

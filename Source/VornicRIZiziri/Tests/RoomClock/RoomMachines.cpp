@@ -5,9 +5,11 @@
 #include "Data/VornicPackage.h"
 #include "Engine/GameInstance.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Package/VornicCatalogItem.h"
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicGameInstance.h"
+#include "Tests/LoopbackPort.h"
 
 namespace VornicRoomTests
 {
@@ -111,6 +113,16 @@ namespace VornicRoomTests
 	AVornicController* FViewerMachine::PeerUser(int32 OfPeerId) const { return Session->GetUserByPeerId(OfPeerId); }
 
 	AVornicPlayerState* FViewerMachine::LocalState() const { return Local->GetPlayerState<AVornicPlayerState>(); }
+
+	void FViewerMachine::AddCatalog(const FString& BaseUrl)
+	{
+		UVornicData* Data = Machine.GameState->GetVornicData();
+		UVornicCatalogItem* Catalog = NewObject<UVornicCatalogItem>(Data);
+		Catalog->BaseUrl = BaseUrl;
+		Data->SetAllCatalogs({Catalog});
+	}
+
+	int32 ClosedLoopbackPort() { return VornicTests::FreeLoopbackPort(); }
 
 	TArray<TSharedRef<FTestRelay::FLink>> JoinByHand(FTestRelay& Relay, std::initializer_list<FViewerMachine*> Machines)
 	{

@@ -58,6 +58,8 @@ namespace VornicRoomTests
 		// This machine's stand-in of another machine's user.
 		AVornicController* PeerUser(int32 OfPeerId) const;
 		AVornicPlayerState* LocalState() const;
+		// A catalog of the scene found at the address (its origin is then a catalog origin here).
+		void AddCatalog(const FString& BaseUrl);
 		void Frame() { Machine.Frame(1.0f / 60.0f); }
 
 		int32 PeerId;
@@ -71,6 +73,9 @@ namespace VornicRoomTests
 	private:
 		void MakeLocalUser();
 	};
+
+	// A loopback port nothing listens on: an address there fails at once without leaving the machine.
+	int32 ClosedLoopbackPort();
 
 	// Puts the machines in one room on the in-process relay: each is welcomed under its peer id and
 	// knows every other one; what that sends is delivered. Answers the links in the machines' order.
