@@ -146,7 +146,7 @@ void UVornicCollabSceneSession::ApplyWait(const TSharedRef<FJsonObject>& Ev)
 {
 	const FString Id = VornicCollab::JsonString(Ev, TEXT("id"), FString());
 	UWorld* World = GetWorld();
-	if (Id.IsEmpty() || !World || FindWaitCube(Id))
+	if (Id.IsEmpty() || !World || FindWaitCube(Id) || !TableCaps.HasRoom(TEXT("waiting cubes"), RemoteWaits.Num(), MaxWaitCubes))
 	{
 		return;
 	}

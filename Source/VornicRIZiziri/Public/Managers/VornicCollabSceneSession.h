@@ -874,6 +874,7 @@ public:
 	bool StartRemoteImport(const FString& Url, const FString& Guid, const FString& Wait, const FString& Name, const TSharedPtr<FJsonObject>& Ev, bool bHidden);
 	void FinishRemoteImport(const FString& Guid, bool bSucceeded);
 	class AVornicCollabWaitCube* FindWaitCube(const FString& Id) const;
+	int32 NumWaitCubes() const { return RemoteWaits.Num(); }
 	bool IsImporting(const FString& Guid) const { return RemoteImports.Contains(Guid.ToLower()); }
 	// The snapshot row of a room-made catalog model ("k" "cat", "guid", "url", "name", "xf", "on");
 	// null when its node is gone or it is not a catalog model.
@@ -952,6 +953,15 @@ public:
 	// One log line per kind and sender for events refused for their sender.
 	void NoteRefusedSender(const FString& Kind, int32 PeerId);
 	FVornicRefusedSenders RefusedSenders;
+	// The caps of the tables peers fill, and their refusals.
+	static constexpr int32 MaxSpeechesInFlight = 16;
+	static constexpr int32 MaxMatNotes = 4096;
+	static constexpr int32 MaxEnvNotes = 1024;
+	static constexpr int32 MaxPendingEnvEdits = 1024;
+	static constexpr int32 MaxWaitCubes = 256;
+	static constexpr int32 MaxRoomStrokes = 4096;
+	static constexpr int32 MaxRoomRulers = 1024;
+	FVornicPeerTableCaps TableCaps;
 
 	// The relay's message types and the room's event kinds, one row each, and their facts.
 	using FRelayKind = TVornicRelayKind<UVornicCollabSceneSession>;
