@@ -190,6 +190,7 @@ set(VORNIC_PCH_EXCLUDED
   Engine/Core/Tests/Containers/MapSetTest.cpp
   Engine/Net/Private/IpNetDriver.cpp
   Engine/WebSockets/Private/BeastWebSocket.cpp
+  Engine/WebSockets/Tests/WebSocketsTest.cpp
   Tests/Fixtures/Private/HealthCheckPeer.cpp
   Tests/Fixtures/Private/TestServers.cpp
   Tests/Fixtures/WebService/WebServiceStandIn.cpp

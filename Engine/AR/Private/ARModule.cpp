@@ -13,6 +13,13 @@
 #include "UObject/Class.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
+#include "Misc/CommandLineOptions.h"
+
+// The command-line options read here (listed for --help and the unknown-option check).
+static const FCommandLineOptions::FRegistration GAROptions(TEXT("Devices"), 120,
+	{
+		{TEXT("ARScript"), TEXT("<file>"), TEXT("a timeline that stands in for an AR device")},
+	});
 
 DEFINE_LOG_CATEGORY(LogAR);
 

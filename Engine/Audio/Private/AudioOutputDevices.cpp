@@ -5,6 +5,15 @@
 #include "AudioTick.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Parse.h"
+#include "Misc/CommandLineOptions.h"
+
+// The command-line options read here (listed for --help and the unknown-option check).
+static const FCommandLineOptions::FRegistration GAudioOutputOptions(TEXT("Devices"), 120,
+	{
+		{TEXT("AudioOutput"), TEXT("<auto|device|null>"), TEXT("where sound is played")},
+		{TEXT("AudioOutputDevice"), TEXT("<id>"), TEXT("the output device to play on")},
+		{TEXT("AudioOutputFile"), TEXT("<file.wav>"), TEXT("also record what is played into this file")},
+	});
 
 FAudioOutputDeviceNotices::FOnOutputDevice FAudioOutputDeviceNotices::DeviceAdded;
 FAudioOutputDeviceNotices::FOnOutputDevice FAudioOutputDeviceNotices::DeviceRemoved;

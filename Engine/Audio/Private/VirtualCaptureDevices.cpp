@@ -13,6 +13,13 @@
 
 #include <cmath>
 #include <cstring>
+#include "Misc/CommandLineOptions.h"
+
+// The command-line options read here (listed for --help and the unknown-option check).
+static const FCommandLineOptions::FRegistration GAudioCaptureOptions(TEXT("Devices"), 120,
+	{
+		{TEXT("AudioCaptureFile"), TEXT("<file>"), TEXT("a sound file that stands in for the microphone")},
+	});
 
 namespace Audio
 {

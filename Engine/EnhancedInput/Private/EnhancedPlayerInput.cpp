@@ -257,7 +257,7 @@ void UEnhancedPlayerInput::EvaluateInputDelegates(const TArray<UInputComponent*>
 		FVector Raw = FVector::ZeroVector;
 		if (State != nullptr && !State->bIgnoredUntilRelease && !State->bConsumed)
 		{
-			Raw = State->Value;
+			Raw = MassageAxisInput(Mapping.Key, State->Value);
 		}
 		FInputActionValue Value(Action->ValueType, Raw);
 		TArray<UInputModifier*> Modifiers;

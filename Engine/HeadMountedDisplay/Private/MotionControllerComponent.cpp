@@ -5,6 +5,13 @@
 #include "IMotionController.h"
 #include "IXRTrackingSystem.h"
 #include "XRMotionControllerBase.h"
+#include "HAL/IConsoleManager.h"
+
+// The engine's late update of controller poses on the render thread. Poses here are read once per
+// frame on the game thread, so there is nothing to update late: the value is kept for the code that
+// switches it.
+static TAutoConsoleVariable<int32> CVarEnableMotionControllerLateUpdate(TEXT("vr.EnableMotionControllerLateUpdate"), 1,
+	TEXT("Update controller poses again just before rendering (1) or not (0); kept, poses are read once per frame."), ECVF_Default);
 
 UMotionControllerComponent::UMotionControllerComponent()
 {

@@ -16,6 +16,7 @@
 #include "Internationalization/Internationalization.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
+#include "Misc/CommandLineOptions.h"
 #include "Misc/CoreDelegates.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/OutputDeviceFile.h"
@@ -45,6 +46,18 @@ namespace
 	// Longest frame the loop hands to the game, so that a stall does not jump the world far ahead.
 	constexpr double MaxDeltaSeconds = 0.4;
 	constexpr int32 MaxFixedFPS = 1000;
+
+	const FCommandLineOptions::FRegistration GLaunchOptions(TEXT("Program"), 100,
+		{
+			{TEXT("help"), nullptr, TEXT("print these options and exit (also --help, -h)")},
+			{TEXT("ExecCmds"), TEXT("\"<commands>\""), TEXT("console commands to run once started, separated by \",\" or \";\"")},
+			{TEXT("ConsoleStdin"), nullptr, TEXT("run every line of standard input as a console command")},
+			{TEXT("abslog"), TEXT("<file>"), TEXT("write the log to this file too")},
+			{TEXT("Unattended"), nullptr, TEXT("a run with no user to answer questions")},
+			{TEXT("FixedFPS"), TEXT("<1-1000>"), TEXT("step the world at this fixed frame rate")},
+			{TEXT("server"), nullptr, TEXT("run as a dedicated server: no player, nothing drawn")},
+			{TEXT("port"), TEXT("<0-65535>"), TEXT("the port a listening map opens (7777; 0 lets the system choose)")},
+		});
 
 	// Set by SIGTERM and SIGINT: the loop ends the frame and exits as after "quit".
 	volatile std::sig_atomic_t GLaunchStopSignal = 0;
@@ -101,6 +114,49 @@ namespace
 			}
 		}
 		return Result;
+	}
+}
+
+namespace
+{
+	// Every module has listed what it reads by now; anything else on the command line does nothing.
+	void WarnAboutUnknownOptions(const TCHAR* CommandLine)
+	{
+		const TArray<FString> Unknown = FCommandLineOptions::FindUnknown(CommandLine);
+		if (Unknown.Num() == 0)
+		{
+			return;
+		}
+		FString Names;
+		for (const FString& Name : Unknown)
+		{
+			Names += (Names.IsEmpty() ? TEXT("-") : TEXT(", -")) + Name;
+		}
+		UE_LOG(LogInit, Warning, TEXT("Options this program does not know were ignored: %s (--help lists the options it reads)"), *Names);
+	}
+
+	// --help prints the options; an option that misspells a known one stops the start, since the run
+	// would not do what was asked. Returns the exit code, or -1 to go on.
+	int32 CheckOptionsBeforeStart(const FString& Program, const TCHAR* CommandLine)
+	{
+		if (FCommandLineOptions::AsksForHelp(CommandLine))
+		{
+			std::fputs(TCHAR_TO_UTF8(*FCommandLineOptions::Usage(Program)), stdout);
+			std::fflush(stdout);
+			return 0;
+		}
+		for (const FString& Name : FCommandLineOptions::FindUnknown(CommandLine))
+		{
+			const FString Meant = FCommandLineOptions::FindClosest(Name);
+			if (!Meant.IsEmpty())
+			{
+				const FString Line = FString::Printf(TEXT("Unknown option -%s (did you mean -%s?)\n\n"), *Name, *Meant);
+				std::fputs(TCHAR_TO_UTF8(*(Line + FCommandLineOptions::Usage(Program))), stderr);
+				std::fflush(stderr);
+				return 2;
+			}
+		}
+		return -1;
 	}
 }
 
@@ -268,6 +324,7 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 		Started += (Started.IsEmpty() ? TEXT("") : TEXT(", ")) + Name.ToString();
 	}
 	UE_LOG(LogInit, Log, TEXT("Modules started: %s"), *Started);
+	WarnAboutUnknownOptions(Cmd);
 	// Pictures: a window, an off-screen device, or none (-nullrhi, servers); a device that cannot
 	// be opened leaves the null renderer.
 	FRendererModule::Start(FRendererModule::ChooseOptions(Cmd));
@@ -401,6 +458,11 @@ int32 GuardedMain(int32 ArgC, char* ArgV[])
 	// A stop signal (a service manager's, a test's, Ctrl+C) ends the process through the normal
 	// shutdown, so logs are flushed and the program's state is saved.
 	LaunchInstallStopSignals();
+	const FString Program = ArgC > 0 && ArgV && ArgV[0] ? FPaths::GetCleanFilename(FString(UTF8_TO_TCHAR(ArgV[0]))) : FString(TEXT("VornicRIZiziri"));
+	if (const int32 Early = CheckOptionsBeforeStart(Program, *FCommandLine::BuildFromArgV(nullptr, ArgC, ArgV, nullptr)); Early >= 0)
+	{
+		return Early;
+	}
 	FEngineLoop Loop;
 	if (Loop.PreInit(ArgC, ArgV) != 0)
 	{
@@ -411,7 +473,9 @@ int32 GuardedMain(int32 ArgC, char* ArgV[])
 		Loop.Exit();
 		return 1;
 	}
-	const int32 ExitCode = Loop.Run();
+	Loop.Run();
 	Loop.Exit();
-	return ExitCode;
+	// Read after the shutdown: a run that ends unfinished (stopped by a signal) says so while it
+	// shuts down.
+	return FPlatformMisc::GetRequestedExitCode();
 }

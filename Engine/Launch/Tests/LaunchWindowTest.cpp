@@ -115,3 +115,26 @@ TEST(LaunchWindow, AMinimisedWindowRunsNoFramesUntilTheDesktopShowsItAgain)
 	}
 	EXPECT_TRUE(WIFEXITED(ExitStatus) && WEXITSTATUS(ExitStatus) == 0) << Viewer.Log();
 }
+
+// The display going away (the X server ends) ends the viewer: it neither hangs closing its window on
+// the dead display nor reports success.
+TEST(LaunchWindow, TheViewerEndsWhenItsDisplayGoesAway)
+{
+	VornicTests::FVirtualDisplay Screen;
+	FString Error;
+	if (!Screen.Start(Error))
+	{
+		GTEST_SKIP() << TCHAR_TO_UTF8(*Error);
+	}
+	LaunchTests::FViewerOnStdin Viewer;
+	ASSERT_TRUE(Viewer.Start("launch-window-gone", {"-AudioOutput=null", "-ResX=320", "-ResY=240"}, false));
+	EXPECT_TRUE(Viewer.WaitForLog("Engine is initialized.")) << Viewer.Log();
+	if (Viewer.Log().find("Renderer: ") == std::string::npos || Viewer.Log().find("No window") != std::string::npos)
+	{
+		GTEST_SKIP() << "No window could be opened on the virtual display";
+	}
+	Screen.Stop();
+	int ExitStatus = 0;
+	ASSERT_TRUE(Viewer.WaitForExit(ExitStatus)) << "the viewer did not end after its display went away\n" << Viewer.Log();
+	EXPECT_FALSE(WIFEXITED(ExitStatus) && WEXITSTATUS(ExitStatus) == 0) << Viewer.Log();
+}

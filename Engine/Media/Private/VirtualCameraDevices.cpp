@@ -9,6 +9,14 @@
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Misc/ScopeLock.h"
+#include "Misc/CommandLineOptions.h"
+
+// The command-line options read here (listed for --help and the unknown-option check).
+static const FCommandLineOptions::FRegistration GCameraOptions(TEXT("Devices"), 120,
+	{
+		{TEXT("CameraVideo"), TEXT("<file>"), TEXT("a video that stands in for the device camera")},
+		{TEXT("CameraImage"), TEXT("<file>"), TEXT("a picture that stands in for the device camera")},
+	});
 
 namespace
 {

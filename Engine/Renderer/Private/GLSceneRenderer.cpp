@@ -1,4 +1,5 @@
 #include "GLSceneRenderer.h"
+#include "Math/RotationMatrix.h"
 
 #include "Components/PrimitiveComponent.h"
 #include "Components/SceneCaptureComponent.h"
@@ -391,6 +392,17 @@ namespace GLSceneRendererLocal
 		TEXT("Draws the views of a viewport at this percentage of their size (10 to 200) and scales the picture to the viewport; scene captures, HDR and depth pictures keep their size."),
 		ECVF_RenderThreadSafe | ECVF_Scalability);
 	thread_local bool bInScaledFamily = false;
+	// Method choices of the engine's renderer that scalability and render settings set. This renderer
+	// has one way of drawing each: the values are kept (and read back) but change nothing.
+	TAutoConsoleVariable<int32> CVarAntiAliasingMethod(TEXT("r.AntiAliasingMethod"), 4,
+		TEXT("Anti-aliasing method (0 none, 1 FXAA, 2 TAA, 3 MSAA, 4 TSR); kept, this renderer has one."), ECVF_RenderThreadSafe | ECVF_Scalability);
+	TAutoConsoleVariable<int32> CVarPostProcessAAQuality(TEXT("r.PostProcessAAQuality"), 4,
+		TEXT("Quality of post-process anti-aliasing (0 to 6); kept, this renderer has one."), ECVF_RenderThreadSafe | ECVF_Scalability);
+	TAutoConsoleVariable<int32> CVarDynamicGIMethod(TEXT("r.DynamicGlobalIlluminationMethod"), 1,
+		TEXT("Dynamic global illumination method (0 none, 1 Lumen, 2 screen space); kept, this renderer has one."),
+		ECVF_RenderThreadSafe | ECVF_Scalability);
+	TAutoConsoleVariable<int32> CVarReflectionMethod(TEXT("r.ReflectionMethod"), 1,
+		TEXT("Reflection method (0 none, 1 Lumen, 2 screen space); kept, this renderer has one."), ECVF_RenderThreadSafe | ECVF_Scalability);
 }
 
 FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamilyScaled(const FSceneViewFamily& InFamily, bool& bOutHandled)
@@ -780,6 +792,11 @@ void FGLSceneRenderer::SetSceneUniforms(FGLProgram& P)
 	const FGatheredScene& Scene = *CurrentView.Scene;
 	UploadMatrix(P.Uniform("uViewProjection"), CurrentView.ViewProjection);
 	glUniform3f(P.Uniform("uCameraPosition"), float(View.ViewLocation.X), float(View.ViewLocation.Y), float(View.ViewLocation.Z));
+	const FRotationMatrix ViewAxes(View.ViewRotation);
+	const FVector Right = ViewAxes.GetScaledAxis(EAxis::Y);
+	const FVector Up = ViewAxes.GetScaledAxis(EAxis::Z);
+	glUniform3f(P.Uniform("uViewRight"), float(Right.X), float(Right.Y), float(Right.Z));
+	glUniform3f(P.Uniform("uViewUp"), float(Up.X), float(Up.Y), float(Up.Z));
 	// Lights: the directional ones first, the one that casts the shadow map first of all.
 	float Positions[MaxLights * 4] = {};
 	float Directions[MaxLights * 4] = {};
@@ -1134,6 +1151,7 @@ uint32 FGLSceneRenderer::MaterialVariant(const FResolvedMaterial& M, const FRend
 	Bits |= Has(M.EmissiveTexture) ? EmissiveTextureBit : 0u;
 	Bits |= M.bOpacityFromAlpha ? OpacityFromAlphaBit : 0u;
 	Bits |= M.bUnlit ? UnlitBit : 0u;
+	Bits |= M.bFaceCameraHalo ? FaceCameraHaloBit : 0u;
 	Bits |= M.BlendMode == BLEND_Masked ? MaskedBit : 0u;
 	Bits |= bTranslucent ? TranslucentBit : 0u;
 	Bits |= !Flags.Lighting ? NoLightingBit : 0u;

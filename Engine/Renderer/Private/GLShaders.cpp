@@ -135,6 +135,11 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 // LocalToWorld then ViewProjection, in one.
 uniform mat4 uLocalToClip;
+#if FACE_CAMERA_HALO
+// The camera's right and up directions in the world.
+uniform vec3 uViewRight;
+uniform vec3 uViewUp;
+#endif
 
 out vec3 vWorldPosition;
 out vec2 vUV0;
@@ -162,6 +167,12 @@ void main()
 	mat4 M = uLocalToWorld;
 #endif
 	vec4 World = M * vec4(aPosition, 1.0);
+#if FACE_CAMERA_HALO
+	// The plane keeps its centre and size and turns to the camera: its X along the view's right,
+	// its Y along the view's up.
+	float FacingScale = length(M[0].xyz);
+	World = vec4((M * vec4(0.0, 0.0, 0.0, 1.0)).xyz + (uViewRight * aPosition.x + uViewUp * aPosition.y) * FacingScale, 1.0);
+#endif
 	vWorldPosition = World.xyz;
 #if SUN_SHADOW
 	vShadowPosition = (uShadowViewProjection * World).xyz;
@@ -180,7 +191,7 @@ void main()
 #if VERTEX_COLORS
 	vColor = aColor;
 #endif
-#if INSTANCED
+#if INSTANCED || FACE_CAMERA_HALO
 	gl_Position = uViewProjection * World;
 #else
 	gl_Position = uLocalToClip * vec4(aPosition, 1.0);
@@ -419,6 +430,12 @@ void ReadMaterial(vec2 UV, vec4 VertexColor, out vec4 Base, out float Opacity, o
 	Emissive = uEmissive;
 #if HAS_EMISSIVE_TEXTURE
 	Emissive *= texture(uEmissiveTexture, Placed(UV, uEmissiveUV)).rgb;
+#endif
+#if FACE_CAMERA_HALO
+	// A soft ring about two thirds of the way out: the objects inside stay visible, their
+	// surroundings glow.
+	float FromCentre = length(UV - vec2(0.5)) * 2.0;
+	Opacity *= smoothstep(0.35, 0.7, FromCentre) * (1.0 - smoothstep(0.7, 1.0, FromCentre));
 #endif
 	Roughness = uRoughness;
 #if HAS_ROUGHNESS_TEXTURE
@@ -720,7 +737,7 @@ void main() {}
 	{
 		static const char* const Names[] = {"HAS_BASE_TEXTURE", "HAS_NORMAL_TEXTURE", "HAS_ROUGHNESS_TEXTURE", "HAS_OPACITY_TEXTURE", "OPACITY_FROM_ALPHA",
 			"HAS_EMISSIVE_TEXTURE", "UNLIT", "MASKED", "TRANSLUCENT", "NO_LIGHTING", "WIREFRAME", "DIRECTIONAL_LIGHTS", "POINT_LIGHTS", "SPOT_LIGHTS",
-			"RECT_LIGHTS", "LIGHT_PROFILES", "SUN_SHADOW", "SKY_CUBE", "SKY_LOWER_HEMISPHERE", "FOG", "INSTANCED", "FACE_NORMALS", "VERTEX_COLORS"};
+			"RECT_LIGHTS", "LIGHT_PROFILES", "SUN_SHADOW", "SKY_CUBE", "SKY_LOWER_HEMISPHERE", "FOG", "INSTANCED", "FACE_NORMALS", "VERTEX_COLORS", "FACE_CAMERA_HALO"};
 		static_assert(sizeof(Names) / sizeof(Names[0]) == VariantBits, "one name per variant bit");
 		FString Defines;
 		for (int32 Bit = 0; Bit < VariantBits; ++Bit)

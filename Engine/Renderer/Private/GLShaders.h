@@ -87,11 +87,13 @@ namespace GLShaderSource
 		// The mesh has no normals (each triangle is shaded with its face normal) or has colours.
 		FaceNormalsBit = 1 << 21,
 		VertexColorsBit = 1 << 22,
+		// The material turns each instance's plane to the camera and draws a halo ring on it.
+		FaceCameraHaloBit = 1 << 23,
 		// The bits that only matter to lit surfaces.
 		LightingBits = DirectionalLightsBit | PointLightsBit | SpotLightsBit | RectLightsBit | LightProfilesBit | SunShadowBit | SkyCubeBit
 			| SkyLowerHemisphereBit,
 	};
-	constexpr int32 VariantBits = 23;
+	constexpr int32 VariantBits = 24;
 	// One "#define NAME 0|1" line per variant bit.
 	FString SurfaceVariantDefines(uint32 Variant);
 	constexpr int32 MaxProfiles = 4;

@@ -160,6 +160,7 @@ FResolvedMaterial ResolveMaterial(const UMaterialInterface* Material)
 	R.bUnlit = Material->GetShadingModel() == MSM_Unlit;
 	R.bSurface = Master == nullptr || Master->MaterialDomain == MD_Surface;
 	R.OpacityMaskClipValue = Master ? Master->OpacityMaskClipValue : 0.3333f;
+	R.bFaceCameraHalo = Master != nullptr && Master->bFaceCameraHalo;
 
 	FirstVector(Material, BaseColorNames, R.BaseColor);
 	FirstScalar(Material, MetallicNames, R.Metallic);

@@ -39,6 +39,8 @@ struct FResolvedMaterial
 	float OpacityMaskClipValue = 0.3333f;
 	// Only surface materials draw on meshes (post-process, UI and decal domains do not).
 	bool bSurface = true;
+	// The master's camera-facing halo quads (UMaterial::bFaceCameraHalo).
+	bool bFaceCameraHalo = false;
 
 	bool IsTranslucent() const { return BlendMode != BLEND_Opaque && BlendMode != BLEND_Masked; }
 };

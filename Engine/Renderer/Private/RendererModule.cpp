@@ -5,6 +5,7 @@
 #include "GLSlateRenderer.h"
 #include "DynamicRHI.h"
 #include "HAL/PlatformMisc.h"
+#include "Misc/CommandLineOptions.h"
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
@@ -22,6 +23,27 @@ namespace
 	// Draws widget element lists on the scene renderer's context (widget components' render targets).
 	TUniquePtr<FGLSlateRenderer> GSlateRenderer;
 	ERendererMode GRunningMode = ERendererMode::Null;
+
+	// A process that ends without Stop (exit() from inside a library, as Xlib's when the display has
+	// gone away) leaves the renderer to the operating system: closing its window then would wait for
+	// the dead display for ever. Defined after the renderers, so it is destroyed before them.
+	struct FRendererReleasedAtExit
+	{
+		~FRendererReleasedAtExit()
+		{
+			(void)GSlateRenderer.Release();
+			(void)GRenderer.Release();
+		}
+	} GRendererReleasedAtExit;
+
+	const FCommandLineOptions::FRegistration GRendererOptions(TEXT("Pictures"), 110,
+		{
+			{TEXT("headless"), nullptr, TEXT("draw off screen even when a display is there (no window)")},
+			{TEXT("nullrhi"), nullptr, TEXT("draw nothing at all (no window, no pictures)")},
+			{TEXT("nullrenderer"), nullptr, TEXT("the same as -nullrhi")},
+			{TEXT("ResX"), TEXT("<pixels>"), TEXT("width of the window or off-screen view")},
+			{TEXT("ResY"), TEXT("<pixels>"), TEXT("height of the window or off-screen view")},
+		});
 
 	bool HasDisplay()
 	{

@@ -42,6 +42,10 @@ void UTextBlock::SynchronizeProperties()
 	MyTextBlock->SetMinDesiredWidth(FMath::IsFinite(MinDesiredWidth) ? FMath::Max(0.f, MinDesiredWidth) : 0.f);
 	MyTextBlock->SetLineHeightPercentage(FMath::IsFinite(LineHeightPercentage) && LineHeightPercentage > 0.f ? LineHeightPercentage : 1.f);
 	MyTextBlock->SetWrappingPolicy(WrappingPolicy);
+	if (TextOverflowPolicy.IsSet())
+	{
+		MyTextBlock->SetOverflowPolicy(TextOverflowPolicy);
+	}
 }
 
 void UTextBlock::SetText(FText InText)
@@ -90,6 +94,18 @@ void UTextBlock::SetJustification(ETextJustify::Type InJustification)
 	SynchronizeProperties();
 }
 
+void UTextBlock::SetWrappingPolicy(ETextWrappingPolicy InWrappingPolicy)
+{
+	WrappingPolicy = InWrappingPolicy;
+	SynchronizeProperties();
+}
+
+void UTextBlock::SetTextOverflowPolicy(ETextOverflowPolicy InOverflowPolicy)
+{
+	TextOverflowPolicy = InOverflowPolicy;
+	SynchronizeProperties();
+}
+
 void UTextBlock::SetAutoWrapText(bool InAutoTextWrap)
 {
 	AutoWrapText = InAutoTextWrap;
@@ -111,12 +127,6 @@ void UTextBlock::SetMinDesiredWidth(float InMinDesiredWidth)
 void UTextBlock::SetLineHeightPercentage(float InLineHeightPercentage)
 {
 	LineHeightPercentage = InLineHeightPercentage;
-	SynchronizeProperties();
-}
-
-void UTextBlock::SetWrappingPolicy(ETextWrappingPolicy InWrappingPolicy)
-{
-	WrappingPolicy = InWrappingPolicy;
 	SynchronizeProperties();
 }
 

@@ -8,6 +8,13 @@
 #include "Modules/ModuleManager.h"
 #include "ScriptedXRSystem.h"
 #include "XRLog.h"
+#include "Misc/CommandLineOptions.h"
+
+// The command-line options read here (listed for --help and the unknown-option check).
+static const FCommandLineOptions::FRegistration GXROptions(TEXT("Devices"), 120,
+	{
+		{TEXT("XRScript"), TEXT("<file>"), TEXT("a timeline of headset and controller poses that stands in for a headset")},
+	});
 
 DEFINE_LOG_CATEGORY(LogXR);
 

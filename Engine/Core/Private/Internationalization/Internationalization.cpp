@@ -17,6 +17,13 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include "Misc/CommandLineOptions.h"
+
+// The command-line options read here (listed for --help and the unknown-option check).
+static const FCommandLineOptions::FRegistration GCultureOptions(TEXT("Program"), 100,
+	{
+		{TEXT("culture"), TEXT("<tag>"), TEXT("the language and formats to use (e.g. de-DE)")},
+	});
 
 DEFINE_LOG_CATEGORY_STATIC(LogInternationalization, Log, All);
 

@@ -9,6 +9,13 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include "Misc/CommandLineOptions.h"
+
+// The command-line options read here (listed for --help and the unknown-option check).
+static const FCommandLineOptions::FRegistration GAppOptions(TEXT("Program"), 100,
+	{
+		{TEXT("nosound"), nullptr, TEXT("play no sound (unless -enablesound)")},
+	});
 
 namespace
 {

@@ -131,7 +131,9 @@ void AActor::FinishSpawning(const FTransform& Transform, bool bIsDefaultTransfor
 	FTransform FinalTransform = Transform;
 	if (RootComponent != nullptr)
 	{
-		if (!bIsDefaultTransform)
+		// Only a transform other than the one the actor stands at moves it (a static root that is
+		// not moved is no misuse).
+		if (!bIsDefaultTransform && !RootComponent->GetComponentTransform().Equals(Transform, 0.0))
 		{
 			RootComponent->SetWorldTransform(Transform);
 		}

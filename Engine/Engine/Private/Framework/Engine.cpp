@@ -600,7 +600,8 @@ void UEngine::AddOnScreenDebugMessage(uint64 Key, float TimeToDisplay, FColor Di
 	{
 		return;
 	}
-	UE_LOG(LogEngine, Log, TEXT("Screen message: %s"), *DebugMessage);
+	// Debug messages are for the screen; the log keeps them at the verbose level.
+	UE_LOG(LogEngine, Verbose, TEXT("Screen message: %s"), *DebugMessage);
 	FScreenMessageString Message;
 	Message.Key = Key;
 	Message.ScreenMessage = DebugMessage;

@@ -13,6 +13,13 @@
 #include "Widgets/SWindow.h"
 
 #include <cmath>
+#include "Misc/CommandLineOptions.h"
+
+// The command-line options read here (listed for --help and the unknown-option check).
+static const FCommandLineOptions::FRegistration GViewportOptions(TEXT("Pictures"), 110,
+	{
+		{TEXT("DPIScale"), TEXT("<0-16>"), TEXT("scale of the user interface")},
+	});
 
 DEFINE_LOG_CATEGORY_STATIC(LogGameViewport, Log, All);
 

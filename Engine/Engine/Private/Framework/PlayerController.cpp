@@ -53,6 +53,14 @@ APlayerController::APlayerController()
 	SetReplicates(true);
 }
 
+void APlayerController::FOV(float NewFOV)
+{
+	if (PlayerCameraManager != nullptr && FMath::IsFinite(NewFOV))
+	{
+		PlayerCameraManager->SetFOV(NewFOV);
+	}
+}
+
 void APlayerController::PostInitializeComponents()
 {
 	Super::PostInitializeComponents();

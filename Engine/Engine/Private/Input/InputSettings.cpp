@@ -29,6 +29,18 @@ namespace
 	}
 }
 
+UInputSettings::UInputSettings()
+{
+	for (const TCHAR* Mouse : {TEXT("MouseX"), TEXT("MouseY"), TEXT("Mouse2D")})
+	{
+		FInputAxisConfigEntry Entry;
+		Entry.AxisKeyName = FName(Mouse);
+		Entry.AxisProperties.DeadZone = 0.0f;
+		Entry.AxisProperties.Sensitivity = 0.07f;
+		AxisConfig.Add(Entry);
+	}
+}
+
 UInputSettings* UInputSettings::GetInputSettings()
 {
 	static UInputSettings* Settings = nullptr;

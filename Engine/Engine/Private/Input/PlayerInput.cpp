@@ -27,6 +27,10 @@ UPlayerInput::UPlayerInput()
 		{
 			ActionMappings = Settings->ActionMappings;
 			AxisMappings = Settings->AxisMappings;
+			for (const FInputAxisConfigEntry& Entry : Settings->AxisConfig)
+			{
+				AxisProperties.Add(Entry.AxisKeyName, Entry.AxisProperties);
+			}
 		}
 		DefaultActionMappings = ActionMappings;
 		DefaultAxisMappings = AxisMappings;
@@ -340,7 +344,7 @@ void UPlayerInput::ProcessInputStack(const TArray<UInputComponent*>& InputCompon
 				const FKeyState* State = KeyStateMap.Find(Mapping.Key);
 				if (State != nullptr && !State->bConsumed)
 				{
-					Value += static_cast<float>(State->Value.X) * Mapping.Scale;
+					Value += static_cast<float>(MassageAxisInput(Mapping.Key, State->Value).X) * Mapping.Scale;
 					if (B.bConsumeInput && !State->Value.IsNearlyZero())
 					{
 						ToConsume.Add(Mapping.Key);
@@ -468,6 +472,27 @@ bool UPlayerInput::WasJustReleased(const FKey& Key) const
 {
 	const FKeyState* State = KeyStateMap.Find(Key);
 	return State != nullptr && (State->FrameEventCounts[IE_Released] > 0 || State->EventCounts[IE_Released] > 0);
+}
+
+FVector UPlayerInput::MassageAxisInput(const FKey& Key, const FVector& RawValue) const
+{
+	const FInputAxisProperties* Properties = AxisProperties.Find(Key.GetFName());
+	if (Properties == nullptr)
+	{
+		return RawValue;
+	}
+	const auto Massage = [Properties](double Value) {
+		const double DeadZone = FMath::Clamp(double(Properties->DeadZone), 0.0, 0.99);
+		const double Magnitude = FMath::Abs(Value);
+		double Out = Magnitude <= DeadZone ? 0.0 : (DeadZone > 0.0 ? (Magnitude - DeadZone) / (1.0 - DeadZone) : Magnitude);
+		if (Properties->Exponent != 1.0f)
+		{
+			Out = FMath::Pow(Out, double(Properties->Exponent));
+		}
+		Out *= FMath::Sign(Value) * double(Properties->Sensitivity);
+		return Properties->bInvert ? -Out : Out;
+	};
+	return FVector(Massage(RawValue.X), Massage(RawValue.Y), Massage(RawValue.Z));
 }
 
 float UPlayerInput::GetKeyValue(const FKey& Key) const { return static_cast<float>(GetVectorKeyValue(Key).X); }

@@ -6,6 +6,7 @@
 //   Domain = Surface | DeferredDecal | LightFunction | Volume | PostProcess | UI
 //   TwoSided = true | false
 //   OpacityMaskClipValue = <number>
+//   FaceCameraHalo = true | false  (each instance's XY plane faces the camera and shows a halo ring)
 //   [Scalar]  Name = <name>, Default = <number>
 //   [Vector]  Name = <name>, Default = (R=1,G=1,B=1,A=1) | 1, 1, 1, 1
 //   [Texture] Name = <name>, Default = /Game/... (a Texture description; empty or unknown: none)
@@ -186,6 +187,7 @@ namespace
 		}
 		M->MaterialDomain = Domain;
 		M->TwoSided = ParseBool(Desc.Root.Get(TEXT("TwoSided")), false);
+		M->bFaceCameraHalo = ParseBool(Desc.Root.Get(TEXT("FaceCameraHalo")), false);
 		double Clip = 0;
 		if (ParseNumber(Desc.Root.Get(TEXT("OpacityMaskClipValue")), Clip))
 		{

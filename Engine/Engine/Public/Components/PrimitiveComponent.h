@@ -261,6 +261,9 @@ public:
 	uint8 bRenderInDepthPass : 1;
 	UPROPERTY(EditAnywhere)
 	uint8 bReceivesDecals : 1;
+	// Takes part in distance-field lighting (kept: this renderer has none).
+	UPROPERTY(EditAnywhere)
+	uint8 bAffectDistanceFieldLighting : 1;
 	UPROPERTY(EditAnywhere)
 	uint8 bOwnerNoSee : 1;
 	UPROPERTY(EditAnywhere)

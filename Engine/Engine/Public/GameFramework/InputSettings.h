@@ -21,12 +21,18 @@ public:
 	UPROPERTY(Config)
 	TArray<FInputAxisKeyMapping> AxisMappings;
 
+	// Properties of axis keys; by default the mouse axes' sensitivity of 0.07 input units per pixel.
+	UPROPERTY(Config)
+	TArray<FInputAxisConfigEntry> AxisConfig;
+
 	// Class paths ("/Script/EnhancedInput.EnhancedPlayerInput"); empty: the enhanced classes when present.
 	UPROPERTY(Config)
 	FString DefaultPlayerInputClass;
 
 	UPROPERTY(Config)
 	FString DefaultInputComponentClass;
+
+	UInputSettings();
 
 	// The settings object (loaded from config on first use).
 	static UInputSettings* GetInputSettings();

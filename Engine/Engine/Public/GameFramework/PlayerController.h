@@ -106,6 +106,8 @@ public:
 	TObjectPtr<UPlayerInput> PlayerInput;
 
 	APlayerCameraManager* PlayerCameraManager = nullptr;
+	// The "FOV" command: the view keeps this field of view (degrees) until it is set again.
+	void FOV(float NewFOV);
 
 	TSubclassOf<APlayerCameraManager> PlayerCameraManagerClass;
 

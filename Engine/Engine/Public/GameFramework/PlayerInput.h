@@ -86,6 +86,36 @@ struct ENGINE_API FInputAxisKeyMapping
 	float Scale = 1.0f;
 };
 
+// How an axis key's reported value becomes the value that mappings read: values within the dead
+// zone are 0 (the rest is stretched to fill the range), raised to the exponent, times the
+// sensitivity, inverted when asked. Mouse movement arrives in pixels and its sensitivity turns it
+// into input units.
+USTRUCT(BlueprintType)
+struct ENGINE_API FInputAxisProperties
+{
+	GENERATED_BODY()
+
+	UPROPERTY(EditAnywhere)
+	float DeadZone = 0.2f;
+	UPROPERTY(EditAnywhere)
+	float Sensitivity = 1.0f;
+	UPROPERTY(EditAnywhere)
+	float Exponent = 1.0f;
+	UPROPERTY(EditAnywhere)
+	bool bInvert = false;
+};
+
+USTRUCT(BlueprintType)
+struct ENGINE_API FInputAxisConfigEntry
+{
+	GENERATED_BODY()
+
+	UPROPERTY(EditAnywhere)
+	FName AxisKeyName;
+	UPROPERTY(EditAnywhere)
+	FInputAxisProperties AxisProperties;
+};
+
 // The state of one key for this player.
 struct FKeyState
 {
@@ -153,6 +183,9 @@ public:
 	bool IsCtrlPressed() const { return IsPressed(EKeys::LeftControl) || IsPressed(EKeys::RightControl); }
 	bool IsAltPressed() const { return IsPressed(EKeys::LeftAlt) || IsPressed(EKeys::RightAlt); }
 	bool IsCmdPressed() const { return IsPressed(EKeys::LeftCommand) || IsPressed(EKeys::RightCommand); }
+	// Key's value after its axis properties (the input settings' AxisConfig); keys without
+	// properties keep their value.
+	FVector MassageAxisInput(const FKey& Key, const FVector& RawValue) const;
 	const FKeyState* GetKeyState(const FKey& Key) const { return KeyStateMap.Find(Key); }
 	FKeyState* GetKeyState(const FKey& Key) { return KeyStateMap.Find(Key); }
 	const TMap<FKey, FKeyState>& GetKeyStateMap() const { return KeyStateMap; }
@@ -200,6 +233,8 @@ private:
 	mutable TMap<FName, TArray<FInputAxisKeyMapping>> AxisKeyMap;
 	mutable bool bKeyMapsBuilt = false;
 	bool bDefaultsCaptured = false;
+	// The input settings' axis properties, by key name.
+	TMap<FName, FInputAxisProperties> AxisProperties;
 	TArray<uint32> TouchEventsThisFrame;
 
 	// The first two fingers' pinch and rotation, from their distance and direction when both came

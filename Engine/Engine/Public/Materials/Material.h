@@ -28,6 +28,11 @@ public:
 	UPROPERTY(EditAnywhere)
 	float OpacityMaskClipValue = 0.3333f;
 
+	// Stands for a world-position-offset graph that turns each mesh instance's plane (its X and Y
+	// axes) to face the camera, and for a halo ring the surface draws inside that quad.
+	UPROPERTY(EditAnywhere)
+	bool bFaceCameraHalo = false;
+
 	UMaterial* GetMaterial() override { return this; }
 	const UMaterial* GetMaterial() const override { return this; }
 

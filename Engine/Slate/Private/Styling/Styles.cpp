@@ -324,6 +324,8 @@ const TArray<FString>& FCoreStyle::GetSystemFontFolders()
 		// The scripts DejaVu lacks: Devanagari, and Chinese, Japanese and Korean in one face.
 		TEXT("/usr/share/fonts/truetype/lohit-devanagari"),
 		TEXT("/usr/share/fonts/truetype/wqy"),
+		// The heaviest weight DejaVu lacks ("Black").
+		TEXT("/usr/share/fonts/opentype/inter"),
 		// Fonts the build makes beside the programs (the portal icon font).
 		FString(FPlatformProcess::BaseDir()) / TEXT("Fonts"),
 	};

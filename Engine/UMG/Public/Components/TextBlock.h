@@ -33,8 +33,10 @@ public:
 	void SetWrapTextAt(float InWrapTextAt);
 	void SetMinDesiredWidth(float InMinDesiredWidth);
 	void SetLineHeightPercentage(float InLineHeightPercentage);
-	// Whether a word longer than the line may break between characters.
+	// Whether a word wider than the line breaks between its characters.
 	void SetWrappingPolicy(ETextWrappingPolicy InWrappingPolicy);
+	// How text wider than its space ends; until set, the block's own rule stays.
+	void SetTextOverflowPolicy(ETextOverflowPolicy InOverflowPolicy);
 	// The number of lines of its last layout.
 	int32 GetNumLines() const;
 	void SynchronizeProperties() override;
@@ -62,6 +64,7 @@ public:
 	float LineHeightPercentage = 1.f;
 	UPROPERTY(EditAnywhere)
 	ETextWrappingPolicy WrappingPolicy = ETextWrappingPolicy::DefaultWrapping;
+	TOptional<ETextOverflowPolicy> TextOverflowPolicy;
 
 protected:
 	TSharedRef<SWidget> RebuildWidget() override;

@@ -150,12 +150,6 @@ void UVornicActionGrabComponent::PerformGrabbing(IVornicCharacterInterface* Char
 		return;
 	}
 	Node->SetNodeIsGrabbed(true);
-	// The docks that accept the grabbed node learn of the grab.
-	AVornicViewerGameState* GameState = GetViewerGameState();
-	if (AVornicTransformNode* Owner = GetOwnerNode(); IsLive(Owner) && Owner->HasAuthority() && GameState && GameState->DockingManagerInstance)
-	{
-		GameState->DockingManagerInstance->NotifyGrab(Owner);
-	}
 	AVornic3DPhysicsNode* Body = PhysicsNode.Get();
 	const bool bPhysics = !bAttach || Node->IsNodeSimulatingPhysics() || (IsLive(Body) && Body->IsNodeSimulatingPhysics());
 	if (bPhysics)
@@ -186,6 +180,11 @@ void UVornicActionGrabComponent::PerformGrabbing(IVornicCharacterInterface* Char
 		Owner->PreparePseudoParent();
 	}
 	OnStartAction.Broadcast(this);
+	// The docks that accept the grabbed node learn of the grab, on every machine.
+	if (AVornicViewerGameState* GameState = GetViewerGameState(); GameState && GameState->DockingManagerInstance)
+	{
+		GameState->DockingManagerInstance->NotifyGrab(Node);
+	}
 }
 
 FInteractionPropagationResponse UVornicActionGrabComponent::PropagateBeginInteraction(FInteractionPropagationParamaters Params, TriggerChannel /*InChannel*/)

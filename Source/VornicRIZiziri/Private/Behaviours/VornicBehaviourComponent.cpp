@@ -330,18 +330,97 @@ void UVornicBehaviourAnimateSnappingTransform::HandleAnimatedProgress(float Alph
 
 // Immediate behaviours ---------------------------------------------------------------------------------
 
+namespace
+{
+	void SetGlobalTranslation(AVornicTransformNode* Node, const FVector& Location)
+	{
+		FTransform Global = Node->GetNodeGlobalTransform();
+		Global.SetTranslation(Location);
+		Node->SetNodeGlobalTransform(Global);
+	}
+
+	// Physics goes off around a move and back on when it was on.
+	template <typename FMove>
+	void MoveWithoutPhysics(AVornicTransformNode* Simulating, FMove Move)
+	{
+		const bool bWasSimulating = Simulating->IsNodeSimulatingPhysics();
+		if (bWasSimulating)
+		{
+			Simulating->SetNodeSimulatePhysics(false);
+		}
+		Move();
+		if (bWasSimulating)
+		{
+			Simulating->SetNodeSimulatePhysics(true);
+		}
+	}
+
+	// A physics group is placed by its first mesh part: that part lands on Location and the group
+	// moves by the same amount; parts not attached to the group get their own move.
+	void SetPhysicsPosition(AVornicTransformNode* Node, const FVector& Location)
+	{
+		if (Cast<AVornic3DObjectNode>(Node))
+		{
+			SetGlobalTranslation(Node, Location);
+			return;
+		}
+		TArray<AVornicTransformNode*> Objects;
+		for (const TWeakObjectPtr<AVornicTransformNode>& Child : Node->GetRecursiveChildren())
+		{
+			if (Child.IsValid() && !Child->IsActorBeingDestroyed() && Cast<AVornic3DObjectNode>(Child.Get()))
+			{
+				Objects.Add(Child.Get());
+			}
+		}
+		if (Objects.Num() == 0)
+		{
+			return;
+		}
+		const FVector Delta = Location - Objects[0]->GetNodeGlobalLocation();
+		TArray<TPair<AVornicTransformNode*, FVector>> Detached;
+		for (AVornicTransformNode* Object : Objects)
+		{
+			if (!Object->IsAttachedTo(Node))
+			{
+				Detached.Emplace(Object, Object->GetNodeGlobalLocation() + Delta);
+			}
+		}
+		FTransform Global = Node->GetNodeGlobalTransform();
+		Global.AddToTranslation(Delta);
+		Node->SetNodeGlobalTransform(Global);
+		for (const TPair<AVornicTransformNode*, FVector>& Part : Detached)
+		{
+			Part.Key->SetNodeGlobalLocation(Part.Value);
+		}
+	}
+}
+
 void UVornicBehaviourSetPosition::Start()
 {
 	AVornicTransformNode* Node = GetNode();
-	const FVector Location = bVisualLocation ? Node->GetLocationForVisualLocation(TargetLocation) : TargetLocation;
-	FTransform Global = Node->GetNodeGlobalTransform();
-	// The node's own location moves by what the source body (a physics child) has to move.
-	const FVector Delta = Location - Node->GetNodeGlobalLocation();
-	Global.AddToTranslation(Delta);
-	Node->SetNodeGlobalTransform(Global);
-	if (Node->HasAuthority() && Node->IsNodeSimulatingPhysics() && Node->GetNetMode() != NM_Standalone)
+	if (bVisualLocation)
+	{
+		// A second set position puts the node's own location where its visual part lands on the place.
+		Node->SetNodeGlobalLocation(Node->GetLocationForVisualLocation(TargetLocation));
+		Finish();
+		return;
+	}
+	if (Node->NodeHasAttribute(TEXT("SimulatePhysics")) && Node->GetLocalRole() == ROLE_Authority && Node->GetNetMode() != NM_Standalone)
 	{
 		Node->Multicast_SetNodeGlobalLocation(TargetLocation);
+	}
+	AVornicTransformNode* Parent = Node->GetParentNode();
+	if (Parent && Parent->NodeHasAttribute(TEXT("SimulatePhysics")))
+	{
+		MoveWithoutPhysics(Parent, [&] { SetGlobalTranslation(Node, TargetLocation); });
+	}
+	else if (Node->NodeHasAttribute(TEXT("SimulatePhysics")))
+	{
+		MoveWithoutPhysics(Node, [&] { SetPhysicsPosition(Node, TargetLocation); });
+	}
+	else
+	{
+		SetGlobalTranslation(Node, TargetLocation);
 	}
 	Finish();
 }
@@ -497,6 +576,70 @@ void UVornicBehaviourResetOrientation::Step(float /*DeltaSeconds*/)
 	PerformResetOrientation();
 }
 
+namespace
+{
+	// The engine-space box of the mesh parts of the node and its live descendants; invalid without any.
+	FBox MeshBoxOf(AVornicTransformNode* Node)
+	{
+		FBox Box(ForceInit);
+		const auto Add = [&Box](AVornicTransformNode* Part) {
+			const AVornic3DObjectNode* Object = Cast<AVornic3DObjectNode>(Part);
+			const UPrimitiveComponent* Mesh = Object ? Object->GetMeshComponent() : nullptr;
+			if (Mesh)
+			{
+				Box += FBox(Mesh->Bounds.Origin - Mesh->Bounds.BoxExtent, Mesh->Bounds.Origin + Mesh->Bounds.BoxExtent);
+			}
+		};
+		Add(Node);
+		for (const TWeakObjectPtr<AVornicTransformNode>& Child : Node->GetRecursiveChildren())
+		{
+			if (Child.IsValid() && !Child->IsActorBeingDestroyed())
+			{
+				Add(Child.Get());
+			}
+		}
+		return Box;
+	}
+
+	// A body that simulates is turned directly (attaching it to a pivot would end its simulation):
+	// about the centre of the mesh bounds, teleporting its physics state, then shifted so that the
+	// centre of the mesh bounds stays where it was.
+	void ResetPhysicsOrientation(AVornicTransformNode* Node, const FQuat& NewRotation)
+	{
+		const FBox Before = MeshBoxOf(Node);
+		if (!Before.IsValid)
+		{
+			return;
+		}
+		USceneComponent* Root = Node->GetRootComponent();
+		USceneComponent* Body = Root;
+		if (!Cast<AVornic3DObjectNode>(Node))
+		{
+			const AVornic3DObjectNode* First = Cast<AVornic3DObjectNode>(Node->GetFirstPhysicsChild());
+			UPrimitiveComponent* Mesh = First ? First->GetMeshComponent() : nullptr;
+			if (Mesh && Mesh->IsSimulatingPhysics())
+			{
+				Body = Mesh;
+			}
+		}
+		if (!Body)
+		{
+			return;
+		}
+		const FQuat Delta = NewRotation * (Root ? Root->GetComponentQuat().Inverse() : FQuat::Identity);
+		const FVector Centre = Before.GetCenter();
+		FQuat Rotation = Delta * Body->GetComponentQuat();
+		Rotation = Rotation.SizeSquared() < 1e-8 ? FQuat::Identity : Rotation.GetNormalized();
+		Body->SetWorldLocationAndRotation(Centre + Delta.RotateVector(Body->GetComponentLocation() - Centre), Rotation, false, nullptr,
+			ETeleportType::TeleportPhysics);
+		const FBox After = MeshBoxOf(Node);
+		if (After.IsValid)
+		{
+			Body->AddWorldOffset(Centre - After.GetCenter(), false, nullptr, ETeleportType::TeleportPhysics);
+		}
+	}
+}
+
 void UVornicBehaviourResetOrientation::PerformResetOrientation()
 {
 	AVornicTransformNode* Node = GetNode();
@@ -514,6 +657,12 @@ void UVornicBehaviourResetOrientation::PerformResetOrientation()
 	if (OrientationType == EOrientationType::eUP)
 	{
 		Target.Yaw = Current.Rotator().Yaw;
+	}
+	if (Node->NodeHasAttribute(TEXT("SimulatePhysics")) || Cast<AVornic3DPhysicsNode>(Node))
+	{
+		ResetPhysicsOrientation(Node, Target.Quaternion());
+		MarkFinished();
+		return;
 	}
 	const FQuat Turn = Target.Quaternion() * Current.GetRotation().Inverse();
 	FTransform Next = Current;

@@ -45,6 +45,9 @@ namespace
 	constexpr float RateDeadZone = 0.1f;
 	constexpr float BaseSpeed = 1000.0f;
 	constexpr float RunSpeedBonus = 1000.0f;
+	// Centimetres per second squared: half the engine's walking braking, so a flying view slows a
+	// little more gently than a walking one but stops within a fraction of a second.
+	constexpr float FlyingBrakingDeceleration = 1024.0f;
 	// Camera height above the capsule centre of a walking character.
 	constexpr float WalkingEyeHeight = 84.96f;
 	constexpr float WalkingHalfHeight = 90.0f;
@@ -130,6 +133,9 @@ AVornicCommonCharacter::AVornicCommonCharacter() : Super(WithVornicMovement())
 		Movement->SetPlaneConstraintEnabled(true);
 		Movement->bSnapToPlaneAtStart = true;
 		Movement->bAutoRegisterUpdatedComponent = true;
+		// Flying stops when the keys are let go (the engine flies on without braking): a tap of a
+		// move key moves the view about one step.
+		Movement->BrakingDecelerationFlying = FlyingBrakingDeceleration;
 	}
 	if (bNetworked)
 	{

@@ -1,6 +1,7 @@
 // The common character's life in a room: what it replicates, possession, the default avatar and the
 // user's own avatar model, name tag, colour, attachment to a node and the blocker capsule.
 #include "Characters/VornicCommonCharacter.h"
+#include "VavuveRoVedeComponent.h"
 
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicController.h"
@@ -179,7 +180,6 @@ void AVornicCommonCharacter::UnPossessed()
 
 void AVornicCommonCharacter::EndPlay(const EEndPlayReason::Type Reason)
 {
-	StopVoiceCapture();
 	Super::EndPlay(Reason);
 	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
 	const AVornicPlayerState* State = GetVornicPlayerState();
@@ -192,6 +192,15 @@ void AVornicCommonCharacter::EndPlay(const EEndPlayReason::Type Reason)
 	{
 		World->GetTimerManager().ClearTimer(CollisionRemovalTimer);
 		World->GetTimerManager().ClearTimer(DefaultAvatarCheckTimer);
+	}
+	// The listen window ends and the capture stops and closes.
+	StopVoiceCapture();
+	// The recogniser goes with the character (it was only deactivated with the capture).
+	if (SpeechComponent)
+	{
+		SpeechComponent->Deactivate();
+		SpeechComponent->DestroyComponent();
+		SpeechComponent = nullptr;
 	}
 	const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
 	if (Hardware && Hardware->GetDeviceData().DeviceCategory == EDeviceCategory::eDesktopComputer && IsValid(LinesActor))

@@ -12,7 +12,11 @@
 #include "Misc/Paths.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "System/VornicDirectorCameraRun.h"
+#include "System/VornicGameInstance.h"
+#include "System/VornicRIZiziriTypes.h"
 #include "System/VornicViewerGameState.h"
+#include "HAL/FileManager.h"
 #include "TimerManager.h"
 #include "UnrealClient.h"
 #include "UObject/UObjectGlobals.h"
@@ -45,11 +49,14 @@ AVornicDirectorCameraCharacter::AVornicDirectorCameraCharacter()
 	{
 		Movement->bOrientRotationToMovement = true;
 		Movement->RotationRate = FRotator(0.0, 640.0, 0.0);
+		Movement->SetPlaneConstraintEnabled(true);
+		Movement->bSnapToPlaneAtStart = true;
 		Movement->bCheatFlying = true;
 		Movement->SetMovementMode(MOVE_Flying);
 	}
 	FPSCameraComponent = CreateDefaultSubobject<UCameraComponent>(TEXT("FPSCameraComponent"));
 	FPSCameraComponent->SetupAttachment(GetCapsuleComponent());
+	FPSCameraComponent->bLockToHmd = false;
 	FPSCameraComponent->SetUsePawnControlRotation(false);
 	FPSCameraComponent->SetRelativeLocation(FVector(0.0, 0.0, 84.96));
 	// The roll is given in degrees as the value of a right angle in radians.
@@ -84,6 +91,12 @@ void AVornicDirectorCameraCharacter::BeginPlay()
 	StartFrame = Settings.StartFrame;
 	EndFrame = Settings.EndFrame;
 	OutputFolder = Settings.OutputFolder;
+	// From here this pawn reports how the run ends.
+	bRunStarted = true;
+	if (UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(World->GetGameInstance()); GameInstance && GameInstance->DirectorCameraRun)
+	{
+		GameInstance->DirectorCameraRun->OnPawnStarted();
+	}
 
 	APlayerController* First = World->GetFirstPlayerController();
 	if (First)
@@ -110,16 +123,27 @@ void AVornicDirectorCameraCharacter::BeginPlay()
 		FPSCameraComponent->SetRelativeLocation(FVector::ZeroVector);
 		FPSCameraComponent->SetRelativeRotation(SingleCameraRotation);
 	}
+	if (const FString Refused = CheckAgainstScene(Settings, Main && IsValid(Main->MainAnimation) ? Main->MainAnimation : nullptr); !Refused.IsEmpty())
+	{
+		EndRun(FVornicDirectorCameraRun::RefusedStatus, Refused);
+		return;
+	}
+	FString Unwritable;
+	if (!FVornicDirectorCameraRun::PrepareOutputFolder(OutputFolder, Unwritable, RunStamp))
+	{
+		EndRun(FVornicDirectorCameraRun::FailedStatus, FString::Printf(TEXT("The director camera cannot write frames into %s: %s"), *OutputFolder, *Unwritable));
+		return;
+	}
 	if (Main && Main->MainAnimation && !bRender360Mode)
 	{
 		FrameIndex = StartFrame;
 	}
 	RenderWidth = Settings.RenderWidth;
 	RenderHeight = Settings.RenderHeight;
-	// A field of view of 0 leaves the view's own.
-	if (Settings.FOV > 0.0f)
+	// The first player controller's field of view (a field of view of 0 leaves the view's own).
+	if (Settings.FOV > 0.0f && First)
 	{
-		FPSCameraComponent->SetFieldOfView(Settings.FOV);
+		First->FOV(Settings.FOV);
 	}
 	// Pop-up notifications would land in the frames.
 	FSlateNotificationManager::Get().SetAllowNotifications(false);
@@ -132,19 +156,121 @@ void AVornicDirectorCameraCharacter::OnWarmupTimerEnd()
 	bWarmupDone = true;
 }
 
+FString AVornicDirectorCameraCharacter::CheckAgainstScene(const FVornicDirectorCameraData& Settings, const AVornicAnimationSequence* Sequence) const
+{
+	const UWorld* World = GetWorld();
+	const UVornicGameInstance* GameInstance = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
+	TArray<FString> Given;
+	if (GameInstance && GameInstance->LaunchData)
+	{
+		GameInstance->LaunchData->GetArgValue(TEXT("camid"), FString()).ParseIntoArray(Given, TEXT(","), false);
+	}
+	// Each named camera must be there: a frame from a camera left out is not the frame asked for.
+	if (cams.Num() != Settings.CameraIds.Num())
+	{
+		for (int32 Index = 0; Index < Settings.CameraIds.Num(); ++Index)
+		{
+			const FVornicGUID& Id = Settings.CameraIds[Index];
+			if (!cams.ContainsByPredicate([&Id](const AVornicTransformNode* Node) { return IsValid(Node) && Node->GetEntityGuid() == Id; }))
+			{
+				return FString::Printf(TEXT("-camid=%s names no camera of the scene"), Given.IsValidIndex(Index) ? *Given[Index].TrimStartAndEnd() : *Id.ToString());
+			}
+		}
+	}
+	if (bRender360Mode)
+	{
+		if (Settings.StartFrame != 0 || Settings.EndFrame != 0)
+		{
+			return TEXT("-startframe= and -endframe= do not apply to 360 frames: each camera of -camid= gives one panorama");
+		}
+		if (cams.Num() == 0)
+		{
+			return TEXT("The 360 director camera has no camera to render from: give -camid=<id,id,...>");
+		}
+		return FString();
+	}
+	if (!Sequence && Settings.StartFrame != 0)
+	{
+		return FString::Printf(TEXT("-startframe=%d does not apply: the scene has no main animation, so -endframe=%d + 1 frames of the still view are written"),
+			Settings.StartFrame, Settings.EndFrame);
+	}
+	if (Sequence && Settings.StartFrame > Sequence->GetFullRangeEndFrame())
+	{
+		return FString::Printf(TEXT("-startframe=%d is after the main animation's last frame %d"), Settings.StartFrame, Sequence->GetFullRangeEndFrame());
+	}
+	return FString();
+}
+
+int32 AVornicDirectorCameraCharacter::GetPlannedFrameCount() const
+{
+	if (bRender360Mode)
+	{
+		return cams.Num();
+	}
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const UVornicData* Data = IsValid(GameState) ? GameState->GetVornicData() : nullptr;
+	const UVornicPackage* Main = Data ? Data->GetPackage(UVornicData::MainPackageID) : nullptr;
+	if (Main && IsValid(Main->MainAnimation))
+	{
+		return FMath::Max(0, FMath::Min(EndFrame, Main->MainAnimation->GetFullRangeEndFrame()) - StartFrame + 1);
+	}
+	return EndFrame + 1;
+}
+
+int32 AVornicDirectorCameraCharacter::CountWrittenFrames() const
+{
+	int32 Written = 0;
+	for (const FString& Path : RequestedFrames)
+	{
+		const FDateTime Stamp = IFileManager::Get().GetTimeStamp(*Path);
+		Written += Stamp != FDateTime::MinValue() && Stamp >= RunStamp ? 1 : 0;
+	}
+	return Written;
+}
+
+void AVornicDirectorCameraCharacter::EndRun(uint8 Status, const FString& Line)
+{
+	bExitRequested = true;
+	UE_LOG(LogVornicDirectorCamera, Error, TEXT("%s"), *Line);
+	// The first failure's status stands.
+	const bool bFailedBefore = IsEngineExitRequested() && FPlatformMisc::GetRequestedExitCode() != 0;
+	FPlatformMisc::RequestExitWithStatus(false, bFailedBefore ? FPlatformMisc::GetRequestedExitCode() : Status, TEXT("DirectorCamera"));
+}
+
 void AVornicDirectorCameraCharacter::RequestExit()
 {
-	if (!bExitRequested)
+	if (bExitRequested)
 	{
-		bExitRequested = true;
-		UE_LOG(LogVornicDirectorCamera, Log, TEXT("Director camera finished after frame index %d"), FrameIndex);
+		return;
 	}
+	// 360 panoramas are written by the capture content, not by the screenshot requests counted here.
+	const int32 Written = CountWrittenFrames();
+	if (!bRender360Mode && Written < RequestedFrames.Num())
+	{
+		EndRun(FVornicDirectorCameraRun::FailedStatus, FString::Printf(TEXT("%d of %d frames were not written to %s"), RequestedFrames.Num() - Written,
+			RequestedFrames.Num(), OutputFolder.IsEmpty() ? TEXT("the working folder") : *OutputFolder));
+		return;
+	}
+	bExitRequested = true;
+	UE_LOG(LogVornicDirectorCamera, Log, TEXT("Director camera finished after frame index %d"), FrameIndex);
 	FPlatformMisc::RequestExit(false, TEXT("DirectorCamera"));
+}
+
+void AVornicDirectorCameraCharacter::EndPlay(const EEndPlayReason::Type Reason)
+{
+	if (bRunStarted && !bExitRequested)
+	{
+		EndRun(FVornicDirectorCameraRun::FailedStatus, FString::Printf(TEXT("The director camera was stopped after %d of %d frames"),
+			CountWrittenFrames(), GetPlannedFrameCount()));
+	}
+	Super::EndPlay(Reason);
 }
 
 void AVornicDirectorCameraCharacter::TakeFrameImage(int32 Frame)
 {
 	const FString Path = GetFramePath(OutputFolder, Frame);
+	RequestedFrames.Add(Path);
 	if (RenderWidth <= 0 || RenderHeight <= 0)
 	{
 		// No size given: the picture of the view as it is drawn.

@@ -128,8 +128,8 @@ void AVornicVRCharacter::Tick(float DeltaSeconds)
 		{
 			ApplySticksForMode();
 		}
-		// The shell's hub menu stays where it opened unless dragged; only the older one eases along.
-		if (AVornicHubMenuGUIActor* Menu = GetHubMenu(); Menu && Menu->IsMenuShown() && !Menu->IsMovingGUI() && !Menu->SceneUIRoot)
+		// The shown hub menu eases along in front of the view unless the user is dragging it.
+		if (AVornicHubMenuGUIActor* Menu = GetHubMenu(); Menu && Menu->IsMenuShown() && !Menu->IsMovingGUI())
 		{
 			UpdateHubMenuTransform(DeltaSeconds);
 		}

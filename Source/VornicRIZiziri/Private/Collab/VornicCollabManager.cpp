@@ -96,7 +96,7 @@ void UVornicCollabManager::Initialize(FSubsystemCollectionBase& Collection)
 		20.0f);
 	if (UVornicUIManager* UI = GetUIManager())
 	{
-		UI->OnUIModeChanged.AddUObject(this, &UVornicCollabManager::HandleUIModeApplied);
+		UI->OnUIModeApplied.AddUObject(this, &UVornicCollabManager::HandleUIModeApplied);
 	}
 	if (UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance()))
 	{

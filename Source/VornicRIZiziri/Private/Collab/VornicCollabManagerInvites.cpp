@@ -269,7 +269,15 @@ void UVornicCollabManager::HandleWebCollabXmpp(const FString& QueueType, TShared
 		{
 			const double Raw = VornicCollab::JsonNumber(Body, TEXT("peer_id"), -1.0);
 			const int32 Peer = FMath::IsFinite(Raw) ? int32(FMath::Clamp(Raw, double(MIN_int32), double(MAX_int32))) : -1;
-			if (PeerAudio.Contains(Peer) || PeerAudio.Num() < MaxPeers)
+			// A member speaks for its own relay peer only: the peer's user id is the sender's.
+			const FVornicRelayPeer* Relayed = Peers.FindByPredicate([Peer](const FVornicRelayPeer& Candidate) { return Candidate.Id == Peer; });
+			const FVornicCollabMember* Speaker = SenderId.IsEmpty() ? nullptr : FindMember(SenderId);
+			const bool bOwnPeer = Relayed && Speaker && Relayed->Uid != -1 && Speaker->UserId == Relayed->Uid;
+			if (!bOwnPeer)
+			{
+				UE_LOG(LogVornicCollabInvites, Verbose, TEXT("A microphone state names relay peer %d, which is not its sender's"), Peer);
+			}
+			else if (PeerAudio.Contains(Peer) || PeerAudio.Num() < MaxPeers)
 			{
 				TPair<bool, bool>& Audio = PeerAudio.FindOrAdd(Peer, TPair<bool, bool>(true, true));
 				Audio.Key = bMic;
@@ -641,7 +649,7 @@ bool UVornicCollabManager::HandleInviteWatch(float DeltaSeconds)
 	(void)DeltaSeconds;
 	UVornicUIManager* UI = GetUIManager();
 	UVornicNotificationManager* Notifications = GetNotificationManager();
-	if (!UI || UI->GetUIMode() != EUIMode::eSCENE || IsInLobby() || bRequestInFlight
+	if (!UI || UI->GetUIMode() != EUIMode::eSCENE || IsInLobby() || bRequestInFlight || !FVornicNewPortalStyle::CollaborationEnabled()
 		|| FVornicRestAPI::Get().GetAccessToken().IsEmpty() || !Notifications)
 	{
 		return true;

@@ -41,6 +41,14 @@ namespace
 		return Value.IsValid() && Value->Type == EJson::Object ? Value->AsObject() : nullptr;
 	}
 
+	// The lobby record of a successful answer: an object that names its lobby. A record without its
+	// GUID is no lobby to enter (the answer counts as a failed one).
+	TSharedPtr<FJsonObject> LobbyRecord(const TSharedPtr<FJsonObject>& Answer)
+	{
+		const TSharedPtr<FJsonObject> Lobby = ObjectField(Answer, TEXT("lobby"));
+		return Lobby.IsValid() && !VornicCollab::JsonString(Lobby, TEXT("guid"), FString()).TrimStartAndEnd().IsEmpty() ? Lobby : nullptr;
+	}
+
 	TSharedPtr<FVRPackageMetaData> LocalPackage(const FString& Guid)
 	{
 		FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
@@ -112,7 +120,7 @@ void UVornicCollabManager::HandleCreateResponse(const TSharedPtr<FJsonObject>& A
 {
 	bRequestInFlight = false;
 	const bool bStatus = VornicCollab::JsonBool(Answer, TEXT("status"), false);
-	const TSharedPtr<FJsonObject> Lobby = ObjectField(Answer, TEXT("lobby"));
+	const TSharedPtr<FJsonObject> Lobby = LobbyRecord(Answer);
 	if (bStatus && Lobby.IsValid() && Answer->HasField(TEXT("timestamp")))
 	{
 		EnterLobby(VornicCollab::JsonString(Lobby, TEXT("guid"), FString()), true);
@@ -344,7 +352,7 @@ void UVornicCollabManager::HandleJoinResponse(const TSharedPtr<FJsonObject>& Ans
 {
 	bRequestInFlight = false;
 	const bool bStatus = VornicCollab::JsonBool(Answer, TEXT("status"), false);
-	const TSharedPtr<FJsonObject> Lobby = ObjectField(Answer, TEXT("lobby"));
+	const TSharedPtr<FJsonObject> Lobby = LobbyRecord(Answer);
 	if (bStatus && Lobby.IsValid())
 	{
 		EnterLobby(VornicCollab::JsonString(Lobby, TEXT("guid"), FString()), false);

@@ -1,13 +1,11 @@
 // Voice and audio in the lobby: the own microphone and speaker choices, the lobby's voice room, the
 // two announcements of the own state and who is talking.
 #include "Collab/VornicCollabManager.h"
-#include "UObject/WeakObjectPtr.h"
 #include "Managers/VornicLoginManager.h"
 #include "System/VornicDeviceGraphics.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicVoiceManager.h"
 #include "VornicXMPPManager.h"
-#include "UObject/WeakObjectPtr.h"
 
 void UVornicCollabManager::JoinVoice()
 {

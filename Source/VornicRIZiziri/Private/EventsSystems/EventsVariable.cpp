@@ -19,6 +19,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <lua.hpp>
+#include "Misc/CommandLineOptions.h"
+
+// The command-line options read here (listed for --help and the unknown-option check).
+static const FCommandLineOptions::FRegistration GVariableOptions(TEXT("Diagnostics"), 130,
+	{
+		{TEXT("showvarchanges"), nullptr, TEXT("log every change of a scene variable")},
+	});
 
 namespace
 {

@@ -31,6 +31,8 @@
 #include "System/VornicViewerGameState.h"
 #include "UObject/UObjectGlobals.h"
 
+DEFINE_LOG_CATEGORY_STATIC(LogVornicHUD, Log, All);
+
 namespace VornicHUDModes
 {
 	bool IsDesktopLike(ENavigationMode Mode)
@@ -203,22 +205,56 @@ void AVornicHUD::ShowShowRoom()
 {
 	++NumShowRoomRequests;
 	const AVornicController* Owner = Cast<AVornicController>(GetOwningPlayerController());
-	const EDeviceCategory Category = IsValid(Owner) ? Owner->DeviceData.DeviceCategory : EDeviceCategory::eDesktopComputer;
-	bool bShow = Category == EDeviceCategory::eTouchScreen;
-	if (Category == EDeviceCategory::eDesktopComputer || Category == EDeviceCategory::eUnitialized)
+	if (!IsValid(Owner))
 	{
-		const FString PortalLevelName = FPaths::GetBaseFilename(VornicMaps::PortalLevel);
-		bShow = UGameplayStatics::GetCurrentLevelName(this, true).Equals(PortalLevelName, ESearchCase::IgnoreCase);
+		return;
 	}
-	if (!bShow)
+	const FString Level = UGameplayStatics::GetCurrentLevelName(this, true);
+	if (Level.Contains(TEXT("VREntry"), ESearchCase::IgnoreCase))
 	{
 		return;
 	}
 	const UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance());
-	if (UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr)
+	UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr;
+	const auto SwitchToPortal = [UI]() {
+		if (UI)
+		{
+			UI->SetUIMode(EUIMode::ePORTAL);
+		}
+	};
+	// The showroom lives in the portal level (and the headset's entry level); a 3D scene set up
+	// anywhere else in portal mode leaves for the portal.
+	const bool bShowRoomLevel = Level.Contains(FPaths::GetBaseFilename(VornicMaps::PortalLevel), ESearchCase::IgnoreCase)
+		|| Level.Contains(TEXT("ViveEntry"), ESearchCase::IgnoreCase);
+	// The debug lines go to the verbose log, not on screen.
+	const auto ShowRoomOrMainMenu = [&](const FString& ShowRoomLine) {
+		if (bShowRoomLevel)
+		{
+			UE_LOG(LogVornicHUD, Verbose, TEXT("%s"), *ShowRoomLine);
+			SwitchToPortal();
+		}
+		else
+		{
+			UE_LOG(LogVornicHUD, Verbose, TEXT("!LevelName.Contains(ZudeRuruDizuz)"));
+			if (UVornicGameInstance* Instance = Cast<UVornicGameInstance>(GetGameInstance()))
+			{
+				Instance->ReturnToMainMenu();
+			}
+		}
+	};
+	if (!Owner->IsVRMode())
 	{
-		UI->SetUIMode(EUIMode::ePORTAL);
+		if (Owner->DeviceData.DeviceCategory == EDeviceCategory::eTouchScreen)
+		{
+			SwitchToPortal();
+		}
+		else if (Cast<AVornicViewerGameState>(UGameplayStatics::GetGameState(this)))
+		{
+			ShowRoomOrMainMenu(TEXT("LevelName.Contains ") + Level);
+		}
+		return;
 	}
+	ShowRoomOrMainMenu(TEXT("LevelName.Contains(ZudeRuruDizuz)"));
 }
 
 // The scene-UI shell ------------------------------------------------------------------------------

@@ -297,7 +297,7 @@ void UVornicFreeInteractionMode::ProcessFreeNavigation(float DeltaTime)
 			AVornicController* Player = World ? World->GetFirstPlayerController<AVornicController>() : nullptr;
 			if (Player)
 			{
-				Player->SetPawnPositionAndDirection(LastPosition, Player->GetControlRotation());
+				Player->SetPawnPosition(LastPosition);
 			}
 			NavTimer = -1.0f;
 		}

@@ -37,6 +37,13 @@
 #include "System/VornicViewerGameState.h"
 #include "Engine/Texture2D.h"
 #include "TimerManager.h"
+#include "Misc/CommandLineOptions.h"
+
+// The command-line options read here (listed for --help and the unknown-option check).
+static const FCommandLineOptions::FRegistration GLuaTestOptions(TEXT("Diagnostics"), 130,
+	{
+		{TEXT("luatest"), nullptr, TEXT("run the scripted test driver of the scene")},
+	});
 
 namespace
 {

@@ -2,6 +2,7 @@
 // and the library row; and the catalog links of an item.
 #include "Managers/VornicContentManager.h"
 
+#include "Rest/VornicRestManager.h"
 #include "Data/VornicData.h"
 #include "Dom/JsonObject.h"
 #include "Engine/Texture2D.h"
@@ -175,7 +176,7 @@ FAddContentFromVRPackageResult UVornicContentManager::AddContentFromVRPackage_In
 	}
 	if (!VornicContentManagerAdd::UnpackAndSwap(PackagePath, Folder, Error))
 	{
-		UE_LOG(LogVornicContentAdd, Warning, TEXT("Package %s not added: %s"), *Record->Guid, *Error);
+		UE_LOG(LogVornicContentAdd, Warning, TEXT("Package %s not added: %s"), *Record->Guid, *FVornicRestManager::DescribeFailure(Error));
 		HideOverlay();
 		return FAddContentFromVRPackageResult(false, TEXT("ExtractModelFailedTitle"), TEXT("ExtractDataMessage"));
 	}
@@ -327,9 +328,9 @@ void UVornicContentManager::CopyImage(const FString& ImageName, FString SourceIm
 	}
 	const int32 Width = Texture->GetSizeX();
 	const int32 Height = Texture->GetSizeY();
-	// An image whose sides both fit in 1280 keeps its size (a 1000 x 1000 stays square); a larger one
-	// becomes exactly 1280 x 720.
-	const bool bFits = Width <= VornicContentManagerAdd::ImageMaxWidth && Height <= VornicContentManagerAdd::ImageMaxWidth;
+	// An image at most 1280 wide and 720 high keeps its size; any other becomes exactly 1280 x 720
+	// (a 1000 x 1000 one too: it is higher than 720).
+	const bool bFits = Width <= VornicContentManagerAdd::ImageMaxWidth && Height <= VornicContentManagerAdd::ImageMaxHeight;
 	const FVector2D Size = bFits ? FVector2D(Width, Height) : FVector2D(VornicContentManagerAdd::ImageMaxWidth, VornicContentManagerAdd::ImageMaxHeight);
 	UVornicData::SaveTextureWithSize(SourceImagePath, Size, ImagePath);
 }

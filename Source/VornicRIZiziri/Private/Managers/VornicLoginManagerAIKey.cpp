@@ -36,7 +36,7 @@ void UVornicLoginManager::LoadAIKey()
 			Login->OnAiKeyReceived(ApiKey, Provider, Message);
 		}
 	});
-	Command->OnFailure.BindLambda([](const FString& Error) { UE_LOG(LogVornicAIKey, Log, TEXT("No AI provider key read: %s"), *Error); });
+	Command->OnFailure.BindLambda([](const FString& Error) { UE_LOG(LogVornicAIKey, Log, TEXT("No AI provider key read: %s"), *FVornicRestManager::DescribeFailure(Error)); });
 	FVornicRestManager::Get().GetAiApiKey(Command);
 }
 
@@ -86,7 +86,7 @@ void UVornicLoginManager::OnAddAiApiKeySuccess(const FString& /*Message*/, const
 
 void UVornicLoginManager::OnAddAiApiKeyFailed(const FString& Error)
 {
-	UE_LOG(LogVornicAIKey, Warning, TEXT("The AI provider key was not stored: %s"), *Error);
+	UE_LOG(LogVornicAIKey, Warning, TEXT("The AI provider key was not stored: %s"), *FVornicRestManager::DescribeFailure(Error));
 	OnAIKeyChanged.Broadcast();
 }
 
@@ -128,7 +128,7 @@ void UVornicLoginManager::SendRemoveAIKey(const FString& Key, bool bRemovesCurre
 		}
 		else
 		{
-			UE_LOG(LogVornicAIKey, Warning, TEXT("The replaced AI provider key was not deleted: %s"), *Error);
+			UE_LOG(LogVornicAIKey, Warning, TEXT("The replaced AI provider key was not deleted: %s"), *FVornicRestManager::DescribeFailure(Error));
 			Login->OnAIKeyChanged.Broadcast();
 		}
 	});

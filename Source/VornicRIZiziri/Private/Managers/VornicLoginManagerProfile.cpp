@@ -66,7 +66,7 @@ void UVornicLoginManager::OnAWSUserThumbCompleted(const FString& /*PhotoId*/, TS
 
 void UVornicLoginManager::OnAWSUserThumbError(const FString& Error)
 {
-	UE_LOG(LogVornicProfile, Warning, TEXT("The profile photo was not uploaded: %s"), *Error);
+	UE_LOG(LogVornicProfile, Warning, TEXT("The profile photo was not uploaded: %s"), *FVornicRestManager::DescribeFailure(Error));
 	ShowNotice(TEXT("ThumbUploadError"), Error, true, TEXT("OK"), TEXT("Cancel"));
 	OnUserInfoSaveFailed.Broadcast();
 }
@@ -120,7 +120,7 @@ void UVornicLoginManager::OnUserInfoUpdateSuccess(TSharedPtr<FUserInfo> Info)
 
 void UVornicLoginManager::OnUserInfoUpdateFailed(const FString& Error)
 {
-	UE_LOG(LogVornicProfile, Warning, TEXT("The profile was not saved: %s"), *Error);
+	UE_LOG(LogVornicProfile, Warning, TEXT("The profile was not saved: %s"), *FVornicRestManager::DescribeFailure(Error));
 	ShowNotice(TEXT("UpdateUserInfoError"), Error, true, TEXT("OK"), TEXT("Cancel"));
 	OnUserInfoSaveFailed.Broadcast();
 }

@@ -166,7 +166,7 @@ void UVornicLoginManager::OnLoginComplete(int32 /*LocalUserNum*/, bool bSuccess,
 	}
 	if (!bSuccess)
 	{
-		UE_LOG(LogVornicSignIn, Warning, TEXT("Sign-in failed: %s"), *Error);
+		UE_LOG(LogVornicSignIn, Warning, TEXT("Sign-in failed: %s"), *FVornicRestManager::DescribeFailure(Error));
 		if (UVornicNewPortalController* Portal = GetPortalController())
 		{
 			if (LoginType.Equals(VornicLoginManagerSignIn::TypeNormal, ESearchCase::IgnoreCase))
@@ -284,7 +284,7 @@ void UVornicLoginManager::OnGetOrgsSuccess(const TArray<TSharedPtr<FOrgData>>& O
 
 void UVornicLoginManager::OnGetOrgsFailed(const FString& Error)
 {
-	UE_LOG(LogVornicSignIn, Log, TEXT("No organisations read: %s"), *Error);
+	UE_LOG(LogVornicSignIn, Log, TEXT("No organisations read: %s"), *FVornicRestManager::DescribeFailure(Error));
 	BroadcastLogin(true);
 }
 

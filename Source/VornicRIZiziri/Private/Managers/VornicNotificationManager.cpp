@@ -108,7 +108,7 @@ void UVornicNotificationManager::UpdateNotifications()
 		{
 			return;
 		}
-		UE_LOG(LogVornicNotificationManager, Warning, TEXT("The notifications could not be read: %s"), *Error);
+		UE_LOG(LogVornicNotificationManager, Warning, TEXT("The notifications could not be read: %s"), *FVornicRestManager::DescribeFailure(Error));
 		Self->bNeedsUpdate = true;
 		Self->OnNotificationsUpdated.Broadcast();
 	});

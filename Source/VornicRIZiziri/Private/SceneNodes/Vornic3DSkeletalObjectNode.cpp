@@ -7,6 +7,7 @@
 #include "Materials/Material.h"
 #include "Materials/MaterialInterface.h"
 #include "Rendering/SkeletalMeshRenderData.h"
+#include "SceneNodes/Components/VornicEnterLeaveBoxComponent.h"
 #include "SceneNodes/Components/VornicMeshComponent.h"
 #include "System/VornicViewerGameState.h"
 
@@ -105,7 +106,7 @@ UPrimitiveComponent* AVornic3DSkeletalObjectNode::GetCollisionComponent() const
 void AVornic3DSkeletalObjectNode::MakeCollisionBox(const FBox& Local)
 {
 	USkeletalMeshComponent* Mesh = GetSkinnedMeshComponent();
-	BoxComponent = NewObject<UBoxComponent>(this, TEXT("CollisionBox"));
+	BoxComponent = NewObject<UVornicEnterLeaveBoxComponent>(this, TEXT("CollisionBox"));
 	BoxComponent->SetLineThickness(5.f);
 	if (Mesh)
 	{

@@ -1,6 +1,7 @@
 #include "SceneNodes/Vornic3DSkeletalObjectNodeGltf.h"
 
 #include "Components/BoxComponent.h"
+#include "SceneNodes/Components/VornicEnterLeaveBoxComponent.h"
 #include "Data/VornicData.h"
 #include "Data/VornicGeometry.h"
 #include "Data/VornicSkeletonTable.h"

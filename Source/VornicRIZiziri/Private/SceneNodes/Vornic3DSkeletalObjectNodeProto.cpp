@@ -1,6 +1,7 @@
 #include "SceneNodes/Vornic3DSkeletalObjectNodeProto.h"
 
 #include "Components/BoxComponent.h"
+#include "SceneNodes/Components/VornicEnterLeaveBoxComponent.h"
 #include "Data/VornicData.h"
 #include "Data/VornicGeometry.h"
 #include "Engine/World.h"

@@ -1,7 +1,7 @@
 #include "SceneNodes/VornicHighlightCanvas.h"
 
 #include "Components/PrimitiveComponent.h"
-#include "Components/StaticMeshComponent.h"
+#include "Components/InstancedStaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Materials/MaterialInterface.h"
@@ -68,7 +68,7 @@ AVornicHighlightCanvas::AVornicHighlightCanvas()
 {
 	PrimaryActorTick.bCanEverTick = false;
 	bReplicates = false;
-	Quads = CreateDefaultSubobject<UStaticMeshComponent>(TEXT("Quads"));
+	Quads = CreateDefaultSubobject<UInstancedStaticMeshComponent>(TEXT("Quads"));
 	SetRootComponent(Quads);
 	if (Quads)
 	{
@@ -77,8 +77,9 @@ AVornicHighlightCanvas::AVornicHighlightCanvas()
 		Quads->SetCanEverAffectNavigation(false);
 		Quads->SetCastShadow(false);
 		Quads->bReceivesDecals = false;
+		Quads->bAffectDistanceFieldLighting = false;
 		Quads->BoundsScale = 4.0f;
-		Quads->SetVisibility(false);
+		Quads->SetVisibility(false, false);
 		if (!HasAnyFlags(RF_ClassDefaultObject))
 		{
 			Quads->SetStaticMesh(PlaneMeshAsset());
@@ -212,6 +213,23 @@ void AVornicHighlightCanvas::Update(const TArray<UPrimitiveComponent*>& Primitiv
 	}
 	if (Quads)
 	{
-		Quads->SetVisibility(QuadTransforms.Num() > 0 && CanvasMID != nullptr);
+		// The same number of clusters as before moves the instances in place; another number
+		// rebuilds them.
+		if (Quads->GetInstanceCount() == QuadTransforms.Num())
+		{
+			if (QuadTransforms.Num() > 0)
+			{
+				Quads->BatchUpdateInstancesTransforms(0, QuadTransforms, true, true, false);
+			}
+		}
+		else
+		{
+			Quads->ClearInstances();
+			if (QuadTransforms.Num() > 0)
+			{
+				Quads->AddInstances(QuadTransforms, false, true);
+			}
+		}
+		Quads->SetVisibility(QuadTransforms.Num() > 0 && CanvasMID != nullptr, false);
 	}
 }

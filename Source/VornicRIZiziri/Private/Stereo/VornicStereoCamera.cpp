@@ -16,6 +16,14 @@
 #include "UnrealClient.h"
 
 #include <cmath>
+#include "Misc/CommandLineOptions.h"
+
+// The command-line options read here (listed for --help and the unknown-option check).
+static const FCommandLineOptions::FRegistration GStereoOptions(TEXT("Pictures"), 110,
+	{
+		{TEXT("quad_buffer_stereo"), nullptr, TEXT("drive a stereoscopic display")},
+		{TEXT("dc_cluster"), nullptr, TEXT("part of a display cluster (no stereo camera of its own)")},
+	});
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicStereo, Log, All);
 

@@ -30,6 +30,7 @@
 #include "System/VornicDeviceGraphics.h"
 #include "System/VornicGameInstanceLinks.h"
 #include "VornicVoiceManager.h"
+#include "System/VornicDirectorCameraRun.h"
 #include "System/VornicSceneSummary.h"
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
@@ -160,8 +161,13 @@ void UVornicGameInstance::StartGameInstance()
 {
 	const FString CommandLine = FCommandLine::Get();
 	LaunchData = MakeShared<FLaunchData>(CommandLine);
+	// Relative scene files are the working folder's; the scene is resolved later against the
+	// previous scene's folder, which does not exist yet.
+	LaunchData->Scene = FLaunchData::ResolveCommandLineScene(LaunchData->Scene);
 	RunData = LaunchData;
 	OnPostParsingLaunchDataDelegate.Broadcast();
+	// Director-camera options are refused before the scene starts to load.
+	DirectorCameraRun = FVornicDirectorCameraRun::StartIfAsked(this, *LaunchData);
 	Super::StartGameInstance();
 	OnPostStartGameInstanceDelegate.Broadcast();
 	SceneSummary = FVornicSceneSummary::StartIfAsked(this, CommandLine);
@@ -212,6 +218,7 @@ void UVornicGameInstance::Shutdown()
 	// Answers that arrive from now on would reach objects that are going away.
 	FVornicRestAPI::Get().SetCallbacksEnabled(false);
 	SceneSummary.Reset();
+	DirectorCameraRun.Reset();
 	Super::Shutdown();
 
 	if (Links.ShutdownVoice)

@@ -5,9 +5,69 @@
 #include "Managers/VornicHardwareManager.h"
 #include "Misc/CString.h"
 #include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
 #include "HAL/FileManager.h"
+#include "Misc/CommandLineOptions.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicLaunchData, Log, All);
+
+// The launch options of a viewer run, by group (listed for --help and the unknown-option check).
+static const FCommandLineOptions::FRegistration GLaunchSceneOptions(TEXT("Scene"), 10,
+	{
+		{TEXT("scene"), TEXT("<file|address|id>"), TEXT("the scene to open: a package or document file (a relative path starts at the working folder), a web address, or a package id")},
+		{TEXT("sceneguid"), TEXT("<id>"), TEXT("a library package to open by its identifier")},
+		{TEXT("guid"), TEXT("<id>"), TEXT("the library item being run")},
+		{TEXT("PortalMode"), nullptr, TEXT("open the portal instead of a scene")},
+		{TEXT("360Image"), nullptr, TEXT("the scene is a 360-degree picture")},
+		{TEXT("quality"), TEXT("<level>"), TEXT("the graphics quality level")},
+		{TEXT("VCLocale"), TEXT("<tag>"), TEXT("language of voice commands")},
+		{TEXT("WrittenLocale"), TEXT("<tag>"), TEXT("language of written texts")},
+		{TEXT("localpkg"), TEXT("<id>"), TEXT("a package shared by a computer on the local network")},
+		{TEXT("seamless_scene"), TEXT("<id>"), TEXT("a package handed over by another viewer process")},
+		{TEXT("home_guid"), TEXT("<id>"), TEXT("the home item of the library")},
+		{TEXT("SM"), nullptr, TEXT("started by the showroom on a package file")},
+	});
+
+static const FCommandLineOptions::FRegistration GLaunchNavigationOptions(TEXT("Navigation"), 11,
+	{
+		{TEXT("Desktop"), nullptr, TEXT("desktop navigation (keyboard and mouse)")},
+		{TEXT("VR"), nullptr, TEXT("head-mounted display")},
+		{TEXT("VRMobile"), nullptr, TEXT("phone in a headset holder")},
+		{TEXT("VROculusMobile"), nullptr, TEXT("standalone headset")},
+		{TEXT("MR"), nullptr, TEXT("mixed reality with other users")},
+		{TEXT("Mobile"), nullptr, TEXT("touch screen")},
+		{TEXT("ARMode"), nullptr, TEXT("augmented reality (phones and tablets)")},
+		{TEXT("ARMech"), nullptr, TEXT("augmented reality with mechanical navigation")},
+		{TEXT("Mech"), nullptr, TEXT("mechanical (object inspection) navigation")},
+		{TEXT("Nav360"), nullptr, TEXT("360-degree panorama")},
+		{TEXT("DirectorCamera"), nullptr, TEXT("render numbered PNG frames of the scene and exit")},
+		{TEXT("DirectorCamera360"), nullptr, TEXT("render a panorama from each camera of -camid= and exit")},
+	});
+
+static const FCommandLineOptions::FRegistration GLaunchDirectorOptions(TEXT("Director camera"), 12,
+	{
+		{TEXT("OutputFolder"), TEXT("<folder>"), TEXT("where the frames go (made when missing; default: the working folder)")},
+		{TEXT("startframe"), TEXT("<n>"), TEXT("first frame of the main animation (0)")},
+		{TEXT("endframe"), TEXT("<n>"), TEXT("last frame (0)")},
+		{TEXT("RenderWidth"), TEXT("<pixels>"), TEXT("frame width (1-16384; default: the view's)")},
+		{TEXT("RenderHeight"), TEXT("<pixels>"), TEXT("frame height (1-16384; default: the view's)")},
+		{TEXT("FOV"), TEXT("<degrees>"), TEXT("field of view (more than 0, less than 180; default: the view's)")},
+		{TEXT("camid"), TEXT("<id,id,...>"), TEXT("the camera nodes to render from")},
+	});
+
+static const FCommandLineOptions::FRegistration GLaunchLinkOptions(TEXT("Links, sessions and learning"), 13,
+	{
+		{TEXT("protocol"), TEXT("<link>"), TEXT("a link handed over by the desktop (its query parameters become options)")},
+		{TEXT("protocol_debug"), TEXT("<file>"), TEXT("options read from a file")},
+		{TEXT("invite"), TEXT("<text>"), TEXT("an invitation to join")},
+		{TEXT("schedule"), TEXT("<id>"), TEXT("a scheduled collaboration session to join")},
+		{TEXT("key_login"), TEXT("<key>"), TEXT("sign in with this login key")},
+		{TEXT("serverjson"), TEXT("<json>"), TEXT("the game-server description of a dedicated server")},
+		{TEXT("tcapi"), nullptr, TEXT("started from a learning record store")},
+		{TEXT("tcjson"), TEXT("<file>"), TEXT("the learning launch file")},
+		{TEXT("learning_guid"), TEXT("<id>"), TEXT("the learning item")},
+		{TEXT("lesson_guid"), TEXT("<id>"), TEXT("the lesson")},
+	});
 
 namespace
 {
@@ -422,6 +482,19 @@ void FLaunchData::HandleDebugProtocol(const FString& FilePath)
 	{
 		Arguments += TEXT(" ") + Text;
 	}
+}
+
+FString FLaunchData::ResolveCommandLineScene(const FString& Scene)
+{
+	const FString Given = Scene.TrimStartAndEnd();
+	if (Given.IsEmpty() || Given.Contains(TEXT("://")) || !FPaths::IsRelative(Given))
+	{
+		return Scene;
+	}
+	const FString Full = FPaths::ConvertRelativePathToFull(Given);
+	const bool bExists = IFileManager::Get().FileExists(*Full) || IFileManager::Get().DirectoryExists(*Full);
+	const bool bLooksLikeFile = Given.Contains(TEXT("/")) || Given.Contains(TEXT("\\")) || !FPaths::GetExtension(Given).IsEmpty();
+	return bExists || bLooksLikeFile ? Full : Scene;
 }
 
 ENavigationMode FVornicViewerStartData::GetNavigationType() const

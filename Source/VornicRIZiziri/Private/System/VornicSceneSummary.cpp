@@ -17,6 +17,14 @@
 #include "System/VornicViewerGameState.h"
 
 #include <cstdio>
+#include "Misc/CommandLineOptions.h"
+
+// The command-line options read here (listed for --help and the unknown-option check).
+static const FCommandLineOptions::FRegistration GSceneSummaryOptions(TEXT("Scene"), 10,
+	{
+		{TEXT("SceneSummary"), nullptr, TEXT("print the scene's counts once it has started and exit (status 1 when it does not open)")},
+		{TEXT("SceneSummaryTimeout"), TEXT("<seconds>"), TEXT("how long -SceneSummary waits for the scene (300)")},
+	});
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicSceneSummary, Log, All);
 
@@ -96,6 +104,27 @@ TArray<FString> FVornicSceneSummary::Format(const FString& Scene, const FVornicS
 	};
 }
 
+EVornicSceneOpening FVornicSceneSummary::GetOpening(UWorld* World, FString& OutReason)
+{
+	if (const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr; GameState && GameState->IsSceneStarted())
+	{
+		return EVornicSceneOpening::Started;
+	}
+	const AVornicController* Controller = World ? World->GetFirstPlayerController<AVornicController>() : nullptr;
+	const AVornicLoadingPawn* Pawn = Controller ? Controller->GetLoadingPawn() : nullptr;
+	if (Pawn && Pawn->HasFailed())
+	{
+		OutReason = Pawn->GetFailedError();
+		return EVornicSceneOpening::Failed;
+	}
+	return EVornicSceneOpening::Opening;
+}
+
+FString FVornicSceneSummary::DidNotOpenLine(const FString& Scene, const FString& Reason)
+{
+	return FString::Printf(TEXT("The scene %s did not open: %s"), *Scene, *VornicLoadingErrorText(Reason));
+}
+
 TSharedPtr<FVornicSceneSummary> FVornicSceneSummary::StartIfAsked(UGameInstance* GameInstance, const FString& CommandLine)
 {
 	const FLaunchData Launch(CommandLine);
@@ -109,7 +138,7 @@ TSharedPtr<FVornicSceneSummary> FVornicSceneSummary::StartIfAsked(UGameInstance*
 	{
 		Timeout = FMath::Max(1.0, FCString::Atod(*Given));
 	}
-	return MakeShared<FVornicSceneSummary>(GameInstance, Launch.Scene, Timeout);
+	return MakeShared<FVornicSceneSummary>(GameInstance, FLaunchData::ResolveCommandLineScene(Launch.Scene), Timeout);
 }
 
 FVornicSceneSummary::FVornicSceneSummary(UGameInstance* InGameInstance, const FString& InScene, double InTimeoutSeconds)
@@ -121,6 +150,12 @@ FVornicSceneSummary::FVornicSceneSummary(UGameInstance* InGameInstance, const FS
 FVornicSceneSummary::~FVornicSceneSummary()
 {
 	FTSTicker::RemoveTicker(TickHandle);
+	if (!bDone)
+	{
+		// Stopped (a signal, a quit command) before the summary was printed.
+		UE_LOG(LogVornicSceneSummary, Error, TEXT("The scene summary was stopped before the scene %s opened"), *Scene);
+		FPlatformMisc::RequestExitWithStatus(false, 1, TEXT("FVornicSceneSummary"));
+	}
 }
 
 bool FVornicSceneSummary::Tick(float /*DeltaSeconds*/)
@@ -138,7 +173,9 @@ bool FVornicSceneSummary::Tick(float /*DeltaSeconds*/)
 		Finish(1);
 		return false;
 	}
-	if (const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr; GameState && GameState->IsSceneStarted())
+	FString Reason;
+	const EVornicSceneOpening Opening = GetOpening(World, Reason);
+	if (Opening == EVornicSceneOpening::Started)
 	{
 		for (const FString& Line : Format(Scene, Count(World), Elapsed))
 		{
@@ -149,11 +186,9 @@ bool FVornicSceneSummary::Tick(float /*DeltaSeconds*/)
 		Finish(0);
 		return false;
 	}
-	const AVornicController* Controller = World ? World->GetFirstPlayerController<AVornicController>() : nullptr;
-	const AVornicLoadingPawn* Pawn = Controller ? Controller->GetLoadingPawn() : nullptr;
-	if (Pawn && Pawn->HasFailed())
+	if (Opening == EVornicSceneOpening::Failed)
 	{
-		UE_LOG(LogVornicSceneSummary, Error, TEXT("The scene %s did not open: %s"), *Scene, *Pawn->GetFailedError());
+		UE_LOG(LogVornicSceneSummary, Error, TEXT("%s"), *DidNotOpenLine(Scene, Reason));
 		Finish(1);
 		return false;
 	}

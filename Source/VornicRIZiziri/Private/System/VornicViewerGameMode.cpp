@@ -49,6 +49,13 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "TimerManager.h"
+#include "Misc/CommandLineOptions.h"
+
+// The command-line options read here (listed for --help and the unknown-option check).
+static const FCommandLineOptions::FRegistration GRemoteControlOptions(TEXT("Links, sessions and learning"), 13,
+	{
+		{TEXT("link"), TEXT("<host:port>"), TEXT("take remote-control commands from host:port (alone: on a loopback port of this machine)")},
+	});
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicGameMode, Log, All);
 

@@ -13,6 +13,14 @@
 
 #include <cstring>
 #include <mutex>
+#include "Misc/CommandLineOptions.h"
+
+// The command-line options read here (listed for --help and the unknown-option check).
+static const FCommandLineOptions::FRegistration GShutterSoundOptions(TEXT("Devices"), 120,
+	{
+		{TEXT("enablesound"), nullptr, TEXT("play sound even with -nosound")},
+		{TEXT("benchmark"), nullptr, TEXT("a benchmark run: no sound")},
+	});
 
 namespace
 {

@@ -11,6 +11,7 @@
 
 class AVornicTransformNode;
 class UCameraComponent;
+struct FVornicDirectorCameraData;
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicDirectorCameraCharacter : public ACharacter
@@ -22,6 +23,8 @@ public:
 
 	void BeginPlay() override;
 	void Tick(float DeltaSeconds) override;
+	// A run that ends before its last frame (a signal, a quit) exits with a failure status.
+	void EndPlay(const EEndPlayReason::Type Reason) override;
 
 	UFUNCTION()
 	void OnWarmupTimerEnd();
@@ -54,7 +57,18 @@ private:
 	void TakeFrameImage(int32 Frame);
 	// Moves the camera onto the next 360 camera node.
 	void AttachTo360Camera(AVornicTransformNode* Node);
+	// The end of the run: exit 0 when every requested frame was written, else one error line and a
+	// failure status.
 	void RequestExit();
+	// Ends the run at once with an error line and Status.
+	void EndRun(uint8 Status, const FString& Line);
+	// What the launch asks that this scene cannot give (an unknown camera, frames of a still scene);
+	// empty when the run can go on.
+	FString CheckAgainstScene(const FVornicDirectorCameraData& Settings, const class AVornicAnimationSequence* Sequence) const;
+	// How many of the requested frame files this run wrote.
+	int32 CountWrittenFrames() const;
+	// How many frames the run makes in all.
+	int32 GetPlannedFrameCount() const;
 
 	FTimerHandle WarmupTimer;
 	bool bWarmupDone = false;
@@ -68,4 +82,9 @@ private:
 	// The first 360 step was made (once per pawn).
 	bool bFirst360StepDone = false;
 	bool bExitRequested = false;
+	// The files asked of the screenshot writer, in order, and the earliest time a file of this run
+	// can carry (an older file of that name is an earlier run's).
+	TArray<FString> RequestedFrames;
+	FDateTime RunStamp;
+	bool bRunStarted = false;
 };

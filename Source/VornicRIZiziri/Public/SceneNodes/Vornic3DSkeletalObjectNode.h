@@ -13,6 +13,7 @@
 class IVornicMeshComponent;
 class UBoxComponent;
 class USkeletalMeshComponent;
+class UVornicEnterLeaveBoxComponent;
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornic3DSkeletalObjectNode : public AVornic3DObjectNode
@@ -28,6 +29,9 @@ public:
 	// The skinned box merged with the transform node's overall box.
 	FBox GetOverallBoundingBox() override;
 	UPrimitiveComponent* GetValidBoundComponent() override { return nullptr; }
+	// The base owns no mesh: each kind answers with its skinned mesh component.
+	UPrimitiveComponent* GetMeshComponent() const override { return nullptr; }
+	IVornicMeshComponent* GetIVornicMeshComponent() const override { return nullptr; }
 
 	// The weight of the morph target with that table index.
 	virtual void SetMorphing(uint32 /*Index*/, double /*Weight*/) {}
@@ -50,7 +54,7 @@ public:
 	// Viewer-invisible nodes show as ghosts while the move gizmo shows them.
 	void ShowViewerInvisible(bool bShow) override;
 	// The mesh's visibility switches the node's collision (and ends the box's overlaps when hidden).
-	void OnVornicMeshVisibilityChanged(IVornicMeshComponent* Mesh, bool bVisible);
+	void OnVornicMeshVisibilityChanged(IVornicMeshComponent* Mesh, bool bVisible) override;
 	// Responses of the node's collision component: ignore stays ignore; pawns, visibility and the
 	// first and fourth trace channels are ignored; static, dynamic and the second trace channel
 	// overlap; any other channel keeps the response given.
@@ -94,7 +98,7 @@ protected:
 	void MakeCollisionBox(const FBox& Local);
 
 	UPROPERTY()
-	UBoxComponent* BoxComponent = nullptr;
+	UVornicEnterLeaveBoxComponent* BoxComponent = nullptr;
 
 private:
 	FBox SkinnedBounds = FBox(ForceInit);

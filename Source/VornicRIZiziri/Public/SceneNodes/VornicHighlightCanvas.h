@@ -9,8 +9,8 @@
 
 class UMaterialInstanceDynamic;
 class UMaterialInterface;
+class UInstancedStaticMeshComponent;
 class UPrimitiveComponent;
-class UStaticMeshComponent;
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicHighlightCanvas : public AActor
@@ -28,9 +28,9 @@ public:
 	const TArray<FTransform>& GetQuadTransforms() const { return QuadTransforms; }
 	bool AreQuadsVisible() const;
 
-	// The quads' component (root); this build keeps the quad instances as transforms.
+	// The quads' component (root): one instance of the engine plane per cluster.
 	UPROPERTY()
-	UStaticMeshComponent* Quads = nullptr;
+	UInstancedStaticMeshComponent* Quads = nullptr;
 	UPROPERTY()
 	UMaterialInterface* CanvasMaterial = nullptr;
 	UPROPERTY()

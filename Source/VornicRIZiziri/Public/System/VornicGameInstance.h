@@ -108,6 +108,8 @@ public:
 	TSharedPtr<FLaunchData> LaunchData;
 	// Prints the opened scene's summary and exits when the command line asks for it.
 	TSharedPtr<class FVornicSceneSummary> SceneSummary;
+	// Watches a director-camera run until its pawn takes over (null in other runs).
+	TSharedPtr<class FVornicDirectorCameraRun> DirectorCameraRun;
 
 private:
 	FString AccountAIKey;

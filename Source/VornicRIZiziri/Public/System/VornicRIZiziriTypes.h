@@ -83,6 +83,11 @@ struct VORNICRIZIZIRI_API FLaunchData
 	// Appends a space and the text of the file (nothing when it cannot be read).
 	void HandleDebugProtocol(const FString& FilePath);
 
+	// The scene of the process's own command line as the loading pawn must see it: a relative name
+	// that is a file, or that can only mean one (it has a folder or an extension), is made absolute
+	// against the working folder; web addresses, absolute paths and bare package ids stay as given.
+	static FString ResolveCommandLineScene(const FString& Scene);
+
 private:
 	void Parse();
 };

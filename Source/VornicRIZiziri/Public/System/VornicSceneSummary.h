@@ -11,6 +11,14 @@
 class UGameInstance;
 class UWorld;
 
+// How the opening of the run's scene stands.
+enum class EVornicSceneOpening : uint8
+{
+	Opening,
+	Started,
+	Failed,
+};
+
 struct FVornicSceneCounts
 {
 	int32 Nodes = 0;
@@ -28,6 +36,11 @@ public:
 	static FVornicSceneCounts Count(UWorld* World);
 	// The summary's lines, e.g. "Nodes: 12".
 	static TArray<FString> Format(const FString& Scene, const FVornicSceneCounts& Counts, double LoadSeconds);
+
+	// Whether the world's scene has started, is still opening or failed (with the loading's reason).
+	static EVornicSceneOpening GetOpening(UWorld* World, FString& OutReason);
+	// The line that reports a scene that did not open: its path and what went wrong, in words.
+	static FString DidNotOpenLine(const FString& Scene, const FString& Reason);
 
 	// A watcher when the command line asks for the summary; null otherwise.
 	static TSharedPtr<FVornicSceneSummary> StartIfAsked(UGameInstance* GameInstance, const FString& CommandLine);

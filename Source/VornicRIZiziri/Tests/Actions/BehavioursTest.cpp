@@ -117,3 +117,49 @@ TEST_F(Behaviours, AlignmentPutsASameNamedPartOntoTheOther)
 	EXPECT_TRUE(Plain->GetNodeGlobalLocation().Equals(M->GetNodeGlobalLocation(), 1e-6));
 	EXPECT_TRUE(Plain->GetNodeGlobalRotation().Equals(M->GetNodeGlobalRotation(), 1e-6));
 }
+
+// A "SimulatePhysics" group is placed by its first mesh part: the part lands on the place and the
+// group moves with it; a node under such a group is placed exactly.
+TEST_F(Behaviours, APhysicsGroupIsPlacedByItsFirstMeshPart)
+{
+	AVornicTransformNode* Group = Spawn(TEXT("Group"));
+	Group->SetNodeAttribute(TEXT("SimulatePhysics"), TEXT("1"));
+	AVornic3DObjectNode* Part = Spawn<AVornic3DObjectNode>(TEXT("Part"), Group);
+	Part->SetNodeGlobalLocation(FVector(1, 0, 0));
+	ASSERT_TRUE(Part->GetNodeGlobalLocation().Equals(FVector(1, 0, 0), 1e-9));
+
+	Group->SetNodeGlobalLocation(FVector(5, 0, 0));
+	EXPECT_TRUE(Part->GetNodeGlobalLocation().Equals(FVector(5, 0, 0), 1e-6)) << TCHAR_TO_UTF8(*Part->GetNodeGlobalLocation().ToString());
+	EXPECT_TRUE(Group->GetNodeGlobalLocation().Equals(FVector(4, 0, 0), 1e-6)) << TCHAR_TO_UTF8(*Group->GetNodeGlobalLocation().ToString());
+
+	// The part of such a group goes exactly where it is asked to; its group stays.
+	Part->SetNodeGlobalLocation(FVector(7, 2, 0));
+	EXPECT_TRUE(Part->GetNodeGlobalLocation().Equals(FVector(7, 2, 0), 1e-6));
+	EXPECT_TRUE(Group->GetNodeGlobalLocation().Equals(FVector(4, 0, 0), 1e-6));
+
+	// A group without mesh parts does not move.
+	AVornicTransformNode* Empty = Spawn(TEXT("Empty"));
+	Empty->SetNodeAttribute(TEXT("SimulatePhysics"), TEXT("1"));
+	Empty->SetNodeGlobalLocation(FVector(3, 3, 3));
+	EXPECT_TRUE(Empty->GetNodeGlobalLocation().Equals(FVector::ZeroVector, 1e-9));
+}
+
+// A reset of a physics body turns the body itself about the centre of its mesh bounds, which stay.
+TEST_F(Behaviours, APhysicsBodyResetsItsRotationAboutItsMeshCentre)
+{
+	AVornic3DObjectNode* Crate = Spawn<AVornic3DObjectNode>(TEXT("Crate"));
+	MakeSolidBox(Crate);
+	Crate->SetNodeAttribute(TEXT("SimulatePhysics"), TEXT("1"));
+	Crate->SetNodeGlobalRotation(FRotator(0, 90, 30));
+	Crate->SetNodeGlobalLocation(FVector(2, 1, 0.5));
+	World->Tick();
+	const UPrimitiveComponent* Mesh = Crate->GetMeshComponent();
+	ASSERT_NE(Mesh, nullptr);
+	const FVector Centre = Mesh->Bounds.Origin;
+	Crate->ResetRotation(TEXT("All"));
+	World->Tick();
+	// Engine space on both sides.
+	const FRotator Now = Crate->GetRootComponent()->GetComponentRotation();
+	EXPECT_TRUE(Now.Equals(Crate->GetInitialGlobalTransform_Internal().Rotator(), 1e-3)) << TCHAR_TO_UTF8(*Now.ToString());
+	EXPECT_TRUE(Mesh->Bounds.Origin.Equals(Centre, 1e-3)) << TCHAR_TO_UTF8(*Mesh->Bounds.Origin.ToString()) << " was " << TCHAR_TO_UTF8(*Centre.ToString());
+}

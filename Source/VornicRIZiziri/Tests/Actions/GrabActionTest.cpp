@@ -4,11 +4,13 @@
 #include "../SceneNodes/NodeRoomFixture.h"
 #include "../SceneNodes/NodeTestWorld.h"
 
+#include "Actions/VornicActionDockComponent.h"
 #include "Actions/VornicActionGrabComponent.h"
 #include "Characters/VornicDesktopCharacter.h"
 #include "Characters/VornicVRCharacter.h"
 #include "Components/PrimitiveComponent.h"
 #include "Components/SceneComponent.h"
+#include "Managers/VornicDockingManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 
 #include <limits>
@@ -249,4 +251,35 @@ TEST_F(GrabThrow, StandaloneGrabsNeedNoClientPoseAndHoverNeverHighlights)
 	Grab->PropagateEndInteraction(Params, TriggerChannel::Channel0);
 	EXPECT_FALSE(Crate->GetBaseComponent()->IsAttachedTo(User->GrabComponent));
 	EXPECT_TRUE(Crate->GetBaseComponent()->GetComponentLocation().Equals(Before, 1e-6));
+}
+
+// The docks that take the grabbed node hear of the grab once it is made, on every machine; a grab
+// that stops early (a physics grab with no body to carry) tells them nothing.
+TEST_F(GrabThrow, DocksHearOfAGrabOnceItIsMadeOnEveryMachine)
+{
+	AVornicTransformNode* Socket = Spawn(TEXT("Socket"));
+	AVornicTransformNode* Plug = Spawn(TEXT("Plug"));
+	Plug->FinalizeLoad();
+	Plug->MakeNodeGrabbable(true);
+	auto* Dock = NewObject<UVornicActionDockComponent>(Socket);
+	Dock->DockTargetsByGuid.Add(Plug->GetEntityGuid(), FMatrix::Identity);
+	Dock->RegisterComponent();
+	auto* Grab = Cast<UVornicActionGrabComponent>(Plug->GetInteractionComponent(TriggerChannel::Channel0));
+	ASSERT_NE(Grab, nullptr);
+	AVornicDesktopCharacter* User = World->GetWorld()->SpawnActor<AVornicDesktopCharacter>();
+	ASSERT_NE(User, nullptr);
+	UVornicDockingManager* Docking = World->GameState->DockingManagerInstance;
+	ASSERT_NE(Docking, nullptr);
+	const int32 Named = Docking->Docks.Num();
+
+	Grab->PerformGrabbing(User, User->GrabComponent, false);
+	EXPECT_EQ(Docking->Docks.Num(), Named) << "a grab that did not happen";
+	EXPECT_FALSE(Plug->GetBaseComponent()->IsAttachedTo(User->GrabComponent));
+
+	// A machine without authority over the node (a client) tells its docks too.
+	Plug->SetRole(ROLE_SimulatedProxy);
+	Grab->PerformGrabbing(User, User->GrabComponent, true);
+	EXPECT_TRUE(Plug->GetBaseComponent()->IsAttachedTo(User->GrabComponent));
+	EXPECT_EQ(Docking->Docks.Num(), Named + 1);
+	Plug->SetRole(ROLE_Authority);
 }

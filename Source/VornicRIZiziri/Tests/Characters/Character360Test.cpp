@@ -21,6 +21,7 @@
 #include "Characters/VornicVRActor.h"
 #include "GUI/Vornic360GUIActor.h"
 #include "GUI/SceneUI/VornicSceneUIHomePrompt.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/VornicHUD.h"
 #include "Components/Button.h"
 #include "Components/TextBlock.h"

@@ -3,7 +3,9 @@
 #include "../Play/PlayTestWorld.h"
 
 #include "Camera/CameraComponent.h"
+#include "Camera/PlayerCameraManager.h"
 #include "Characters/VornicDirectorCameraCharacter.h"
+#include "System/VornicDirectorCameraRun.h"
 #include "Engine/GameEngine.h"
 #include "Framework/Notifications/NotificationManager.h"
 #include "HAL/FileManager.h"
@@ -114,8 +116,10 @@ TEST_F(DirectorCameraTest, StillSceneWritesEndFramePlusOnePicturesOfTheSceneThen
 	FSlateNotificationManager::Get().SetAllowNotifications(true);
 	AVornicDirectorCameraCharacter* Camera = Start(0, 2);
 	ASSERT_NE(Camera, nullptr);
-	// No pop-up notification may land in a frame.
+	// No pop-up notification may land in a frame; the view takes the asked field of view.
 	EXPECT_FALSE(FSlateNotificationManager::Get().AreNotificationsAllowed());
+	ASSERT_NE(Play->LocalController->PlayerCameraManager, nullptr);
+	EXPECT_FLOAT_EQ(Play->LocalController->PlayerCameraManager->GetFOVAngle(), 60.0f);
 	FSlateNotificationManager::Get().SetAllowNotifications(true);
 	// Nothing is written during the warm-up.
 	Play->TickFor(1.0f, 1.0f / 30.0f);
@@ -186,9 +190,18 @@ TEST_F(DirectorCameraTest, CameraIdsPlaceTheCameraAndThe360ModeVisitsEveryNodeTh
 	EXPECT_TRUE(IsOn(Single, Nodes[1]));
 	EXPECT_TRUE(Single->FPSCameraComponent->GetRelativeRotation().Equals(FRotator(-90.0, 0.0, 90.0), 1e-3));
 
-	// 360 mode: ids that do not resolve are skipped, the rest visited in order.
-	Settings.CameraIds = {Nodes[0]->GetEntityGuid(), FVornicGUID::Generate(UVornicData::MainPackageID), Nodes[1]->GetEntityGuid(),
-		Nodes[2]->GetEntityGuid()};
+	// An id that names no camera refuses the run: its frames would not be the ones asked for.
+	Settings.CameraIds = {Nodes[1]->GetEntityGuid(), FVornicGUID::Generate(UVornicData::MainPackageID)};
+	ResetEngineExitRequest();
+	AVornicDirectorCameraCharacter* Unknown = Start(0, 0);
+	ASSERT_NE(Unknown, nullptr);
+	EXPECT_TRUE(IsEngineExitRequested());
+	EXPECT_EQ(FPlatformMisc::GetRequestedExitCode(), FVornicDirectorCameraRun::RefusedStatus);
+	Play->TickFor(AVornicDirectorCameraCharacter::WarmupSeconds + 0.1f, 1.0f / 30.0f);
+	EXPECT_FALSE(IFileManager::Get().FileExists(*AVornicDirectorCameraCharacter::GetFramePath(Folder, 0)));
+
+	// 360 mode: the cameras are visited in order.
+	Settings.CameraIds = {Nodes[0]->GetEntityGuid(), Nodes[1]->GetEntityGuid(), Nodes[2]->GetEntityGuid()};
 	Settings.bRender360 = true;
 	for (int32 Run = 0; Run < 2; ++Run)
 	{

@@ -136,11 +136,15 @@ TEST_F(VoiceCommands, ASceneWithCommandsListensInWindowsOnOneCapture)
 	Play->Tick();
 	EXPECT_FALSE(Pawn->IsListenWindowRunning());
 	EXPECT_TRUE(Pawn->SpeechComponent->IsActive());
-	// The end of play stops and closes the capture.
+	// The end of play stops and closes the capture and destroys the recogniser.
 	TWeakObjectPtr<UAudioCaptureExtended> WeakCapture = Capture;
+	UVavuveRoVedeComponent* Speech = Pawn->SpeechComponent;
+	Pawn->EndPlay(EEndPlayReason::RemovedFromWorld);
+	EXPECT_TRUE(!WeakCapture.IsValid() || !WeakCapture->IsCapturingAudio());
+	EXPECT_FALSE(Speech->IsActive());
+	EXPECT_TRUE(Speech->IsBeingDestroyed());
 	Pawn->Destroy();
 	Play->Tick();
-	EXPECT_TRUE(!WeakCapture.IsValid() || !WeakCapture->IsCapturingAudio());
 }
 
 TEST_F(VoiceCommands, FinalSentencesReachTheSceneWithTheBestCommandAboveTheThreshold)

@@ -94,3 +94,68 @@ TEST(CollabHelpers, SpaceConversionsKeepRotationsAndRoundTrip)
 	const FVector Axis = VornicRelaySpace::SpinToUE(FVector(0.2, 0.5, -0.1).GetSafeNormal());
 	EXPECT_TRUE(FVector(VornicRelaySpace::ToUE(Small).X, VornicRelaySpace::ToUE(Small).Y, VornicRelaySpace::ToUE(Small).Z).GetSafeNormal().Equals(Axis, 1e-9));
 }
+
+TEST(CollabHelpers, TolerantReadersTakeEachJsonTypeAsItsTextNumberOrTruth)
+{
+	const TSharedPtr<FJsonObject> Object = VornicCollab::FromJson(TEXT(
+		R"({"T":"TRUE","one":"1","yes":"yes","sp":" true","f":2.5,"z":0,"n":null,"num":"12.5","minus":"-","exp":"1e3","abc":"abc","no":false,)"
+		R"("three":3,"tenth":0.1,"t":true,"o":{},"arr":[1,"2",null,4]})"));
+	ASSERT_TRUE(Object.IsValid());
+	struct FBool
+	{
+		const TCHAR* Key;
+		bool bDefault;
+		bool bValue;
+	};
+	for (const FBool& Case : {FBool{TEXT("T"), false, true}, FBool{TEXT("one"), false, true}, FBool{TEXT("yes"), true, false}, FBool{TEXT("sp"), true, false},
+			 FBool{TEXT("f"), false, true}, FBool{TEXT("z"), true, false}, FBool{TEXT("n"), true, true}, FBool{TEXT("n"), false, false}})
+	{
+		EXPECT_EQ(VornicCollab::JsonBool(Object, Case.Key, Case.bDefault), Case.bValue) << TCHAR_TO_UTF8(Case.Key);
+	}
+	EXPECT_EQ(VornicCollab::JsonNumber(Object, TEXT("num"), -1.0), 12.5);
+	EXPECT_EQ(VornicCollab::JsonNumber(Object, TEXT("minus"), -1.0), 0.0);
+	EXPECT_EQ(VornicCollab::JsonNumber(Object, TEXT("exp"), -1.0), -1.0);
+	EXPECT_EQ(VornicCollab::JsonNumber(Object, TEXT("abc"), -1.0), -1.0);
+	EXPECT_EQ(VornicCollab::JsonNumber(Object, TEXT("no"), -1.0), 0.0);
+	EXPECT_EQ(VornicCollab::JsonString(Object, TEXT("three"), TEXT("d")), TEXT("3"));
+	EXPECT_EQ(VornicCollab::JsonString(Object, TEXT("tenth"), TEXT("d")), TEXT("0.1"));
+	EXPECT_EQ(VornicCollab::JsonString(Object, TEXT("t"), TEXT("d")), TEXT("true"));
+	EXPECT_EQ(VornicCollab::JsonString(Object, TEXT("o"), TEXT("d")), TEXT("d"));
+	TArray<double> Numbers;
+	EXPECT_TRUE(VornicCollab::JsonNumbers(Object, TEXT("arr"), Numbers, 4));
+	EXPECT_EQ(Numbers, (TArray<double>{1.0, 0.0, 0.0, 4.0}));
+	EXPECT_FALSE(VornicCollab::JsonNumbers(Object, TEXT("missing"), Numbers, 1));
+	EXPECT_TRUE(Numbers.IsEmpty());
+	EXPECT_EQ(VornicCollab::NormGuid(TEXT("{9F1C-AB}")), TEXT("9f1c-ab"));
+	EXPECT_EQ(VornicCollab::PeerColor(9), VornicCollab::PeerColor(1));
+	EXPECT_EQ(VornicCollab::PeerColor(-8), VornicCollab::PeerColor(0));
+}
+
+TEST(CollabHelpers, TheWebPeersAxesMapOntoTheEnginesAsFixed)
+{
+	constexpr double QuarterTurn = 1.5707963267948966;
+	EXPECT_EQ(VornicRelaySpace::ToUE(1.0, 2.0, 3.0), FVector(-100, -300, 200));
+	EXPECT_TRUE(VornicRelaySpace::ToBabylon(FVector(-100, -300, 200)).Equals(FVector(1, 2, 3), 1e-12));
+	const FQuat AboutWebY = VornicRelaySpace::ToUE(FQuat(FVector(0, 1, 0), QuarterTurn));
+	EXPECT_TRUE(AboutWebY.Equals(FQuat(FVector(0, 0, -1), QuarterTurn), 1e-9) || AboutWebY.Equals(-FQuat(FVector(0, 0, -1), QuarterTurn), 1e-9));
+	const FQuat AboutWebX = VornicRelaySpace::ToUE(FQuat(FVector(1, 0, 0), 0.4));
+	EXPECT_TRUE(AboutWebX.Equals(FQuat(FVector(1, 0, 0), 0.4), 1e-9) || AboutWebX.Equals(-FQuat(FVector(1, 0, 0), 0.4), 1e-9));
+	struct FView
+	{
+		FRotator View;
+		double Yaw;
+		double Pitch;
+	};
+	for (const FView& Case : {FView{FRotator(0, 0, 0), QuarterTurn, 0.0}, FView{FRotator(0, -180, 0), -QuarterTurn, 0.0}, FView{FRotator(200, 0, 0), QuarterTurn, FMath::DegreesToRadians(-160.0)}})
+	{
+		double Yaw = 0.0;
+		double Pitch = 0.0;
+		VornicRelaySpace::ViewToBabylon(Case.View, Yaw, Pitch);
+		EXPECT_NEAR(Yaw, Case.Yaw, 1e-9) << TCHAR_TO_UTF8(*Case.View.ToString());
+		EXPECT_NEAR(Pitch, Case.Pitch, 1e-9) << TCHAR_TO_UTF8(*Case.View.ToString());
+	}
+	const FTransform Document = VornicRelaySpace::DocumentWorldToUE(FVector::ZeroVector, FQuat::Identity, FVector(1, 2, 0.5));
+	EXPECT_TRUE(Document.GetScale3D().Equals(FVector(100, 200, 50), 1e-9)) << TCHAR_TO_UTF8(*Document.GetScale3D().ToString());
+	const FQuat Turn = Document.GetRotation();
+	EXPECT_TRUE(Turn.Equals(FQuat(FVector(1, 0, 0), QuarterTurn), 1e-9) || Turn.Equals(-FQuat(FVector(1, 0, 0), QuarterTurn), 1e-9)) << TCHAR_TO_UTF8(*Turn.ToString());
+}

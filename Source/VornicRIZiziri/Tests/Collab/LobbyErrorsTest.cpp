@@ -9,6 +9,10 @@
 #include "Managers/VornicUIManager.h"
 #include "System/VornicGameInstance.h"
 #include "Tests/EngineTestFixture.h"
+#include "Tests/GameThreadPump.h"
+#include "Collab/VornicCollab.h"
+#include "Rest/VornicRestAPI.h"
+#include "WebServiceStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -102,4 +106,77 @@ TEST(LobbyInvitations, ABrandingWithoutCollaborationPromptsForNoInvitation)
 	EXPECT_TRUE(ShownText(*UI, [&] { Manager->ShowInvitePromptNow(Invite); }).IsEmpty());
 	FVornicNewPortalStyle::SetFeatureSwitches(true, bCatalogs, bModels);
 	EXPECT_TRUE(ShownText(*UI, [&] { Manager->ShowInvitePromptNow(Invite); }).StartsWith(TEXT("Ann "))) << "with collaboration on, the invitation is shown";
+}
+
+TEST(LobbyErrors, AnAnswerWithoutItsOwnCodeReadsAsTheGeneralOne)
+{
+	EXPECT_EQ(UVornicCollabManager::RestCode(nullptr), TEXT("E_000001"));
+	EXPECT_EQ(UVornicCollabManager::RestCode(VornicCollab::FromJson(TEXT(R"({"status":false})"))), TEXT("E_000001"));
+	EXPECT_EQ(UVornicCollabManager::RestCode(VornicCollab::FromJson(TEXT(R"({"status":false,"status_code":""})"))), TEXT("E_000001"));
+	EXPECT_EQ(UVornicCollabManager::RestCode(VornicCollab::FromJson(TEXT(R"({"status":false,"status_code":"E_004011"})"))), TEXT("E_004011"));
+}
+
+TEST(LobbyErrors, CallsMapTheirVerbCarryTheirBodyAndOnlyTheJoiningOnesTheNetworkVersion)
+{
+	VornicTest::FWebServiceStandIn Service;
+	Service.SetAnswerForAll(200, R"({"status":false})");
+	FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
+	FVornicRestAPI::Get().SetCallbacksEnabled(true);
+	FTestWorld Engine(ViewerInstance());
+	UVornicCollabManager* Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
+	struct FCase
+	{
+		const TCHAR* Verb;
+		bool bBody;
+		bool bNetworkVersion;
+		const char* Method;
+		const char* Body;
+	};
+	const FCase Cases[] = {
+		{TEXT("PUT"), false, false, "POST", "{}"},
+		{TEXT("get"), true, false, "GET", ""},
+		{TEXT("delete"), false, false, "DELETE", "{}"},
+		{TEXT("POST"), true, true, "POST", "{\"k\":\"v\"}"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Service.ClearRequests();
+		TSharedPtr<FJsonObject> Body;
+		if (Case.bBody)
+		{
+			Body = MakeShared<FJsonObject>();
+			Body->SetStringField(TEXT("k"), TEXT("v"));
+		}
+		int32 Answers = 0;
+		TSharedPtr<FJsonObject> Answer;
+		Manager->Rest(Case.Verb, TEXT("/lobby/web/probe"), Body, [&](TSharedPtr<FJsonObject> Got) { ++Answers; Answer = Got; }, Case.bNetworkVersion);
+		ASSERT_TRUE(VornicTests::PumpUntil([&] { return Answers == 1; })) << TCHAR_TO_UTF8(Case.Verb);
+		EXPECT_EQ(UVornicCollabManager::RestCode(Answer), TEXT("E_000001"));
+		const std::vector<VornicTest::FWebServiceRequest> Sent = Service.Requests();
+		ASSERT_EQ(Sent.size(), 1u) << TCHAR_TO_UTF8(Case.Verb);
+		EXPECT_EQ(Sent[0].Method, Case.Method) << TCHAR_TO_UTF8(Case.Verb);
+		EXPECT_EQ(Sent[0].Target, "/lobby/web/probe");
+		EXPECT_EQ(Sent[0].Body, Case.Body) << TCHAR_TO_UTF8(Case.Verb);
+		EXPECT_EQ(Sent[0].Header("Network-Version"), Case.bNetworkVersion ? "170000" : "") << TCHAR_TO_UTF8(Case.Verb);
+	}
+
+	// "ForceLeave" leaves every lobby on the service, then retries, whatever the service answered.
+	UVornicUIManager* UI = Manager->GetUIManager();
+	Service.ClearRequests();
+	int32 Retries = 0;
+	const TArray<FGuid> Before = UI->GetMessageBoxGuids();
+	Manager->ShowLobbyError(TEXT("e_004009"), true, [&Retries] { ++Retries; });
+	FGuid Shown;
+	for (const FGuid& Guid : UI->GetMessageBoxGuids())
+	{
+		Shown = Before.Contains(Guid) ? Shown : Guid;
+	}
+	ASSERT_NE(UI->GetMessageModal(Shown), nullptr);
+	EXPECT_TRUE(UI->GetMessageModal(Shown)->ActivateDefaultButton());
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Retries == 1; }));
+	const std::vector<VornicTest::FWebServiceRequest> Sent = Service.Requests();
+	ASSERT_EQ(Sent.size(), 1u);
+	EXPECT_EQ(Sent[0].Method, "DELETE");
+	EXPECT_EQ(Sent[0].Target, "/lobby/web/force/leave");
+	FVornicRestAPI::Get().SetServerHostURL(FString());
 }

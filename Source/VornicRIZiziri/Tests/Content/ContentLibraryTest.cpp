@@ -439,9 +439,14 @@ TEST_F(ContentLibrary, AddingAPackageUnpacksMakesBothImagesAndRewritesTheMetadat
 	EXPECT_NE(Utf8.find("Shared Packages/ADD-1/img-add.jpg"), std::string::npos);
 	EXPECT_NE(Utf8.find("\"Tags\": []"), std::string::npos) << "the edited record's empty tag list";
 
-	// A 1000 x 1000 image keeps its size; the added record is announced once per addition.
+	// An image within 1280 x 720 keeps its size; one wider or higher (a 1000 x 1000 one is higher)
+	// becomes 1280 x 720.
 	Content->CopyImage(TEXT("square"), Env->WriteImage(TEXT("square.png"), 1000, 1000));
-	EXPECT_EQ(ImageSize(UVornicContentManager::GetImagePath(TEXT("square"))), FIntPoint(1000, 1000));
+	EXPECT_EQ(ImageSize(UVornicContentManager::GetImagePath(TEXT("square"))), FIntPoint(1280, 720));
+	Content->CopyImage(TEXT("small"), Env->WriteImage(TEXT("small.png"), 1280, 700));
+	EXPECT_EQ(ImageSize(UVornicContentManager::GetImagePath(TEXT("small"))), FIntPoint(1280, 700));
+	Content->CopyImage(TEXT("wide"), Env->WriteImage(TEXT("wide.png"), 1300, 600));
+	EXPECT_EQ(ImageSize(UVornicContentManager::GetImagePath(TEXT("wide"))), FIntPoint(1280, 720));
 }
 
 TEST_F(ContentLibrary, ArchivesWithClimbingNamesAndLinksLeavingThePackageAreRefused)

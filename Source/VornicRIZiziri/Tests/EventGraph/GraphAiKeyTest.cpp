@@ -55,3 +55,36 @@ TEST(EventGraphAiKey, TheKeyIsValidExactlyWhenTheProviderAnswers200)
 	// "Bearer " with no key; the wire drops the trailing blank.
 	EXPECT_EQ(Sent[1].Header("Authorization"), "Bearer");
 }
+
+TEST(EventGraphAiKey, KeysAreKeptPerServiceAndAValidatedKeyOnlyWhenTheServiceTakesIt)
+{
+	VornicTest::FOpenAiStandIn Server;
+	Server.RequireKey("sk-good");
+	FGraphWorld Graph;
+	AVornicApiKeyManager* Keys = Graph.World.GameState->ApiKeyManagerActor;
+	ASSERT_NE(Keys, nullptr);
+	// The official host is elsewhere: the stand-in is another service.
+	const VornicAiTests::FAiServiceAddress Address(TEXT("api.official.example"), UTF8_TO_TCHAR(Server.CaFile().c_str()));
+	Keys->SetApiKeyForURL(TEXT("https://API.official.example/v1/chat/completions"), TEXT("  sk-official \n"));
+	EXPECT_EQ(Keys->GetOpenAIKey(), TEXT("sk-official"));
+	EXPECT_TRUE(Keys->GetApiKeyForURL(TEXT("https://API.official.example/v1/chat/completions")).IsEmpty()) << "the official key is asked for by name";
+
+	const FString Chat = UTF8_TO_TCHAR((Server.Origin() + "/v1/chat/completions").c_str());
+	Keys->SetApiKeyForURL(Chat, TEXT("sk-1"));
+	Keys->SetApiKeyForURL(Chat.ToUpper(), TEXT(" sk-2 "));
+	EXPECT_EQ(Keys->GetApiKeyForURL(Chat), TEXT("sk-2"));
+	EXPECT_EQ(Keys->GetApiKeyForURL(Chat.ToLower()), TEXT("sk-2")) << "one entry whatever the letters";
+
+	// A refused key leaves the earlier one; an empty key asks nothing; a taken one is kept.
+	Keys->SetApiKeyForURL_WithValidation(Chat, TEXT("sk-bad"), -1);
+	Keys->SetApiKeyForURL_WithValidation(Chat, TEXT(""), -1);
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Server.Requests().size() == 1; }, 20.0));
+	VornicTests::PumpUntil([] { return false; }, 0.3);
+	EXPECT_EQ(Keys->GetApiKeyForURL(Chat), TEXT("sk-2"));
+	Keys->SetApiKeyForURL_WithValidation(Chat, TEXT(" sk-good "), -1);
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Keys->GetApiKeyForURL(Chat) == TEXT("sk-good"); }, 20.0));
+	const std::vector<VornicTest::FOpenAiRequest> Sent = Server.Requests();
+	ASSERT_EQ(Sent.size(), 2u);
+	EXPECT_EQ(Sent[0].Target, "/v1/models") << "the service's model list is asked";
+	EXPECT_EQ(Keys->GetOpenAIKey(), TEXT("sk-official"));
+}

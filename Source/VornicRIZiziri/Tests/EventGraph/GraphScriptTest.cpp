@@ -99,8 +99,21 @@ namespace
 			return Made;
 		}
 
+		// A spawned scene entity of class T in the main package, under a fresh key.
+		template <typename T>
+		T* Registered()
+		{
+			UVornicData* Data = Graph.World.GameState->GetVornicData();
+			UVornicPackage* Package = Data->GetPackage(0) ? Data->GetPackage(0) : Data->AddPackage(0);
+			T* Entity = Graph.World.GetWorld()->SpawnActor<T>();
+			Entity->SetEntityGuid(FVornicGUID(0, FGuid(0xE0, 0, 0, ++NumEntities)));
+			Package->AddEntity(FVornicEntityRef(Entity));
+			return Entity;
+		}
+
 		lua_State* L = nullptr;
 		FGraphWorld Graph;
+		uint32 NumEntities = 0;
 		UVornicDynamicEvent* Start = nullptr;
 		uint32 NumUserQueries = 0;
 	};
@@ -279,6 +292,9 @@ TEST_F(EventGraphScript, AParkedRunResumesWhenTheServerReports)
 		"Begin", {{EType::eString}}, {{EType::eString, EPortDataSource::Script, 0}, {EType::eString, EPortDataSource::Input, 1}}, true);
 	Graph.SetUp();
 	ASSERT_EQ(Node->LuaExecutionManager, Manager);
+	// The node reaches the scene's Lua manager too.
+	ASSERT_NE(Graph.Events->LuaManager, nullptr);
+	EXPECT_EQ(Node->LuaManager, Graph.Events->LuaManager);
 	FFirings Runs(Node, 0);
 	for (const bool bSuccess : {true, false})
 	{
@@ -454,21 +470,11 @@ TEST_F(EventGraphScript, JsonValuesCrossAsWrappersSharingTheirData)
 
 TEST_F(EventGraphScript, SceneEntitiesCrossAsTheirObjectsAndComeBackAsTheirKeys)
 {
-	UVornicData* Data = Graph.World.GameState->GetVornicData();
-	UVornicPackage* Package = Data->GetPackage(0) ? Data->GetPackage(0) : Data->AddPackage(0);
-	ASSERT_NE(Package, nullptr);
-	UWorld* World = Graph.World.GetWorld();
-	uint32 NumKeys = 0;
-	auto Register = [&](auto* Entity) {
-		Entity->SetEntityGuid(FVornicGUID(0, FGuid(0xE0, 0, 0, ++NumKeys)));
-		Package->AddEntity(FVornicEntityRef(Entity));
-		return TWeakObjectPtr<AActor>(Entity);
-	};
-	const TWeakObjectPtr<AActor> Node = Register(World->SpawnActor<AVornicTransformNode>());
-	const TWeakObjectPtr<AActor> Sequence = Register(World->SpawnActor<AVornicAnimationSequence>());
-	const TWeakObjectPtr<AActor> State = Register(World->SpawnActor<AVornicSceneState>());
-	const TWeakObjectPtr<AActor> Material = Register(World->SpawnActor<AVornicMaterial>());
-	const TWeakObjectPtr<AActor> Gone = Register(World->SpawnActor<AVornicTransformNode>());
+	const TWeakObjectPtr<AActor> Node = Registered<AVornicTransformNode>();
+	const TWeakObjectPtr<AActor> Sequence = Registered<AVornicAnimationSequence>();
+	const TWeakObjectPtr<AActor> State = Registered<AVornicSceneState>();
+	const TWeakObjectPtr<AActor> Material = Registered<AVornicMaterial>();
+	const TWeakObjectPtr<AActor> Gone = Registered<AVornicTransformNode>();
 	auto Key = [](const TWeakObjectPtr<AActor>& Actor) { return dynamic_cast<IVornicEntity*>(Actor.Get())->GetEntityGuid(); };
 	const FVornicGUID GoneKey = Key(Gone);
 	Gone->Destroy();
@@ -509,4 +515,35 @@ TEST_F(EventGraphScript, SceneEntitiesCrossAsTheirObjectsAndComeBackAsTheirKeys)
 		EXPECT_EQ(static_cast<const FVornicKeyData&>(*Out[Case.Output]).Reference, Case.Expected) << Case.What;
 	}
 	EXPECT_EQ(Elements(Out[6]), "[]") << "a material is no scene node, nor a list of them";
+}
+
+// A required scene node, material or scene state input takes only a live entity of its own kind:
+// a key that names another kind of entity fails the check before the call.
+TEST_F(EventGraphScript, RequiredEntityInputsTakeOnlyTheirOwnKind)
+{
+	const FVornicGUID Node = Registered<AVornicTransformNode>()->GetEntityGuid();
+	const FVornicGUID State = Registered<AVornicSceneState>()->GetEntityGuid();
+	const FVornicGUID Material = Registered<AVornicMaterial>()->GetEntityGuid();
+	UVornicDynamicResponseScript* Script = ScriptNode("function F() end", "F", {{EType::eSceneNode}, {EType::eMaterial}, {EType::eSceneState}}, {});
+	Graph.SetUp();
+	ASSERT_TRUE(Script->InputPorts[1]->bRequired);
+	const struct
+	{
+		int32 Input;
+		FVornicDynamicDataPtr Value;
+		bool bValid;
+		const char* What;
+	} Cases[] = {
+		{1, MakeDynamicData<FSceneNodeData>(Node), true, "a scene node"},
+		{1, MakeDynamicData<FSceneNodeData>(Material), false, "a material's key as a scene node"},
+		{2, MakeDynamicData<FMaterialData>(Material), true, "a material"},
+		{2, MakeDynamicData<FMaterialData>(Node), false, "a scene node's key as a material"},
+		{3, MakeDynamicData<FSceneStateData>(State), true, "a scene state"},
+		{3, MakeDynamicData<FSceneStateData>(Node), false, "a scene node's key as a scene state"},
+		{1, nullptr, false, "no value"},
+	};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(Script->ValidateData(L, Case.Input, Case.Value), Case.bValid) << Case.What;
+	}
 }

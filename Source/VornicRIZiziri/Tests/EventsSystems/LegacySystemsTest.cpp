@@ -12,6 +12,7 @@
 #include "EventsSystems/VornicTemplateDublicationContext.h"
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "Managers/VornicQueryManager.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
 #include "UnLua.h"
 
 #include <lua.hpp>
@@ -305,4 +306,69 @@ TEST_F(LegacySystems, RecordsThatNameNothingLoadAndRunNothing)
 	// An any-voice event without a variable still fires.
 	World->GameState->OnAnyVoiceRecognized.Broadcast(TEXT("hello"), nullptr);
 	EXPECT_EQ(Log(), TEXT("v"));
+}
+
+// Node in an area: every begin of an overlap between the area's parts and the moving node (or a
+// part of it) counts, every end takes back one; the enter event fires on the first and the leave
+// event on the last. Overlaps of other nodes do not count.
+TEST_F(LegacySystems, AreaOverlapsAreCountedPairByPair)
+{
+	RunLua(TEXT("log = ''"));
+	AVornicTransformNode* Area = Spawn(TEXT("Area"));
+	AVornic3DObjectNode* Wall = Spawn<AVornic3DObjectNode>(TEXT("Wall"), Area);
+	AVornic3DObjectNode* Floor = Spawn<AVornic3DObjectNode>(TEXT("Floor"), Area);
+	AVornic3DObjectNode* Cart = Spawn<AVornic3DObjectNode>(TEXT("Cart"));
+	AVornic3DObjectNode* Wheel = Spawn<AVornic3DObjectNode>(TEXT("Wheel"), Cart);
+	AVornic3DObjectNode* Stranger = Spawn<AVornic3DObjectNode>(TEXT("Stranger"));
+	UVornicEventEnter* Enter = Event<UVornicEventEnter>();
+	UVornicEventLeave* Leave = Event<UVornicEventLeave>();
+	for (UVornicEventAreaBase* Each : TArray<UVornicEventAreaBase*>{Enter, Leave})
+	{
+		Each->AreaNodeGUID = Area->GetEntityGuid();
+		Each->MovingNodeGUID = Cart->GetEntityGuid();
+	}
+	System(Enter, {Append(TEXT("e"))});
+	System(Leave, {Append(TEXT("l"))});
+	Events->SetUpEventResponseSystems();
+	UPrimitiveComponent* WallMesh = Wall->GetMeshComponent();
+	UPrimitiveComponent* FloorMesh = Floor->GetMeshComponent();
+	ASSERT_TRUE(WallMesh && FloorMesh);
+	const auto Begin = [&](UPrimitiveComponent* Part, AActor* Other) {
+		for (UVornicEventAreaBase* Each : TArray<UVornicEventAreaBase*>{Enter, Leave})
+		{
+			Each->OnStartOverlap(Part, Other, nullptr, 0, false, FHitResult());
+		}
+		World->Tick();
+	};
+	const auto End = [&](UPrimitiveComponent* Part, AActor* Other) {
+		for (UVornicEventAreaBase* Each : TArray<UVornicEventAreaBase*>{Enter, Leave})
+		{
+			Each->OnEndOverlap(Part, Other, nullptr, 0);
+		}
+		World->Tick();
+	};
+
+	// Two parts of the area touch the cart: one entry; the leave waits for both to end.
+	Begin(WallMesh, Cart);
+	Begin(FloorMesh, Wheel);
+	Begin(WallMesh, Stranger);
+	EXPECT_EQ(Log(), TEXT("e"));
+	End(WallMesh, Cart);
+	EXPECT_EQ(Log(), TEXT("e"));
+	End(FloorMesh, Wheel);
+	EXPECT_EQ(Log(), TEXT("el"));
+	End(WallMesh, Stranger);
+	EXPECT_EQ(Log(), TEXT("el"));
+
+	// Two begins of the same pair need two ends (one end takes back one begin).
+	Begin(WallMesh, Cart);
+	Begin(WallMesh, Cart);
+	EXPECT_EQ(Log(), TEXT("ele"));
+	End(WallMesh, Cart);
+	EXPECT_EQ(Log(), TEXT("ele"));
+	End(WallMesh, Cart);
+	EXPECT_EQ(Log(), TEXT("elel"));
+	// An end with no begin before it fires nothing.
+	End(WallMesh, Cart);
+	EXPECT_EQ(Log(), TEXT("elel"));
 }

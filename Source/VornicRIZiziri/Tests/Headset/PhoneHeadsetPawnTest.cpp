@@ -131,6 +131,44 @@ TEST_F(FHeadsetTest, PhonePawnFromTheControllerRunsTheDwellModeWithItsMenu)
 	EXPECT_FALSE(UHeadMountedDisplayFunctionLibrary::IsHeadMountedDisplayEnabled());
 }
 
+// A navigation dwell of two seconds on walkable ground moves the pawn there with its own view kept
+// (where the headset looks), not the controller's rotation.
+TEST_F(FHeadsetTest, TheDwellTeleportMovesThePawnAndKeepsItsOwnView)
+{
+	const FXRScript Script = HeadsetLooking(30.0);
+	StartWorld(&Script);
+	Player->Server_SetNavigationType(ENavigationMode::eVRMobile, FVector(0, 0, 100), FRotator(0.0, 45.0, 0.0).Quaternion());
+	AVornicVRMobileCharacter* Pawn = Cast<AVornicVRMobileCharacter>(Player->GetPawn());
+	ASSERT_NE(Pawn, nullptr);
+	Tick();
+	UVornicFreeInteractionMode* Free = Cast<UVornicFreeInteractionMode>(Pawn->InteractionHandler->GetFreeMode());
+	ASSERT_NE(Free, nullptr);
+	// The controller looks elsewhere than the pawn does.
+	Player->SetControlRotation(FRotator(0.0, -120.0, 0.0));
+	FVector Eye;
+	FRotator Before;
+	Pawn->GetView(Eye, Before);
+	ASSERT_GT(FMath::Abs(FRotator::NormalizeAxis(Before.Yaw - Player->GetControlRotation().Yaw)), 10.0);
+
+	AVornicTransformNode* Ground = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	Ground->SetNodeAttribute(TEXT("ground"), TEXT("1"));
+	const FVector Spot(300.0, 200.0, 100.0);
+	Free->FreeTargetNode = Ground;
+	Free->TargetLocation = Spot;
+	Free->TargetNormal = FVector::UpVector;
+	Free->LastPosition = Spot;
+	Free->NavTimer = -1.0f;
+	for (int32 Step = 0; Step < 31; ++Step)
+	{
+		Free->ProcessFreeNavigation(0.1f);
+	}
+	FRotator After;
+	Pawn->GetView(Eye, After);
+	EXPECT_NEAR(Pawn->GetActorLocation().X, Spot.X, 1.0);
+	EXPECT_NEAR(Pawn->GetActorLocation().Y, Spot.Y, 1.0);
+	EXPECT_NEAR(FRotator::NormalizeAxis(After.Yaw - Before.Yaw), 0.0, 0.5);
+}
+
 TEST_F(FHeadsetTest, PhoneScreenCentreHitsTheSameTargetForEveryId)
 {
 	StartWorld(nullptr);

@@ -1,12 +1,18 @@
 // The portal style: the palettes derived from the interface colours, the accent family under a
 // branding colour, brushes, button styles, the progress ring, and the font sizes, script suffixes
-// and line metrics.
+// and line metrics, and the weights' faces.
+#include "Engine/ContentRegistry.h"
+#include "Engine/Font.h"
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
 #include "Styling/SlateTypes.h"
 #include "System/VornicRIZiziriGlobals.h"
+#include "Templates/Casts.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 #include <gtest/gtest.h>
 
 namespace
@@ -195,4 +201,48 @@ TEST_F(PortalStyle, FontSizesScriptsAndLineMetrics)
 	EXPECT_TRUE(FStyle::HeadingUsesBodyFont(16.f));
 	EXPECT_EQ(FStyle::HeadingFont(16.f).TypefaceFontName, FName(TEXT("Regular")));
 	EXPECT_EQ(FStyle::HeadingFont(20.f).TypefaceFontName, FName(TEXT("Bold")));
+}
+
+// Each weight the portal names is a face of its own: "Black" (primary buttons, initials, captions)
+// is heavier than "Bold", in the body font and in the Cyrillic interface font alike.
+TEST_F(PortalStyle, EveryNamedWeightIsARealFaceOfThatWeight)
+{
+	// The fonts are content assets.
+	if (!FContentRegistry::Get().IsScanned())
+	{
+		FContentRegistry::Get().Scan();
+		FContentRegistry::Get().InstallAssetLoader();
+	}
+	FT_Library Library = nullptr;
+	ASSERT_EQ(FT_Init_FreeType(&Library), 0);
+	struct FCase
+	{
+		const TCHAR* Suffix;
+		const TCHAR* Typeface;
+		int32 MinWeight, MaxWeight;
+	};
+	const FCase Cases[] = {{TEXT(""), TEXT("Regular"), 400, 400}, {TEXT(""), TEXT("Bold"), 700, 700}, {TEXT(""), TEXT("Black"), 800, 1000},
+		{TEXT("Cyrillic"), TEXT("Regular"), 400, 400}, {TEXT("Cyrillic"), TEXT("Bold"), 700, 700}, {TEXT("Cyrillic"), TEXT("Black"), 800, 1000}};
+	for (const FCase& Case : Cases)
+	{
+		FStyle::SetUIFontSuffix(Case.Suffix);
+		const FSlateFontInfo Font = FStyle::Font(14.f, Case.Typeface);
+		const UFont* Asset = Cast<UFont>(Font.FontObject.Get());
+		ASSERT_NE(Asset, nullptr) << TCHAR_TO_UTF8(Case.Suffix);
+		const FTypefaceEntry* Face = Asset->CompositeFont.FindTypeface(Font.TypefaceFontName);
+		ASSERT_NE(Face, nullptr);
+		FT_Face Loaded = nullptr;
+		ASSERT_EQ(FT_New_Face(Library, TCHAR_TO_UTF8(*Face->Font.GetFontFilename()), 0, &Loaded), 0) << TCHAR_TO_UTF8(*Face->Font.GetFontFilename());
+		const TT_OS2* Metrics = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(Loaded, FT_SFNT_OS2));
+		ASSERT_NE(Metrics, nullptr);
+		EXPECT_GE(int32(Metrics->usWeightClass), Case.MinWeight) << TCHAR_TO_UTF8(Case.Suffix) << " " << TCHAR_TO_UTF8(Case.Typeface);
+		EXPECT_LE(int32(Metrics->usWeightClass), Case.MaxWeight) << TCHAR_TO_UTF8(Case.Suffix) << " " << TCHAR_TO_UTF8(Case.Typeface);
+		// The interface's own letters are in the face.
+		for (const TCHAR Character : FString(TEXT("Sign in \u0416\u0430")))
+		{
+			EXPECT_NE(FT_Get_Char_Index(Loaded, FT_ULong(Character)), 0u) << TCHAR_TO_UTF8(Case.Typeface) << " U+" << std::hex << uint32(Character);
+		}
+		FT_Done_Face(Loaded);
+	}
+	FT_Done_FreeType(Library);
 }

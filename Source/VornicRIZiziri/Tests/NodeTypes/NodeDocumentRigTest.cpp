@@ -7,6 +7,7 @@
 
 #include "Async/TaskGraphInterfaces.h"
 #include "Components/BoxComponent.h"
+#include "SceneNodes/Components/VornicEnterLeaveBoxComponent.h"
 #include "Data/VornicGeometry.h"
 #include "Data/VornicSkeletonTable.h"
 #include "Engine/SkeletalMesh.h"
@@ -195,7 +196,7 @@ TEST_F(NodeDocumentRigTest, TheRigBuildsFromTheTablesAndMovingAJointRePosesItAnd
 
 	// The collision box wraps the geometry; the skinned mesh itself is not the node's collision.
 	Node->Setup3DNodeCollision();
-	UBoxComponent* Box = Cast<UBoxComponent>(Node->GetCollisionComponent());
+	UBoxComponent* Box = Cast<UVornicEnterLeaveBoxComponent>(Node->GetCollisionComponent());
 	ASSERT_NE(Box, nullptr);
 	EXPECT_EQ(Node->GetValidBoundComponent(), Box);
 	Node->Setup3DNodeCollision();
@@ -279,4 +280,29 @@ TEST_F(NodeDocumentRigTest, MorphTargetsGetNamesThatNeverRepeatAndFollowTheTable
 	// An index the table does not have changes nothing.
 	First->SetMorphing(3, 1.0);
 	EXPECT_EQ(First->GetMorphing().Num(), 1);
+}
+
+// The skinned base alone is inert: no mesh of its own, so nothing to draw or collide with, and a mesh
+// visibility change that reaches it through the 3D node's callback only switches its own collision.
+TEST_F(NodeDocumentRigTest, TheSkinnedBaseOwnsNoMeshAndTakesTheMeshCallbackItself)
+{
+	AVornic3DSkeletalObjectNode* Base = Spawn<AVornic3DSkeletalObjectNode>(TEXT("Base"));
+	AVornic3DObjectNode* AsObject = Base;
+	EXPECT_EQ(AsObject->GetMeshComponent(), nullptr);
+	EXPECT_EQ(AsObject->GetIVornicMeshComponent(), nullptr);
+	EXPECT_EQ(AsObject->GetValidBoundComponent(), nullptr);
+	EXPECT_FALSE(AsObject->GetOverallBoundingBox().IsValid);
+	EXPECT_EQ(AsObject->GetCollisionComponent(), nullptr);
+	AsObject->Setup3DNodeCollision();
+	EXPECT_EQ(AsObject->GetCollisionComponent(), nullptr);
+
+	// Through the 3D node's virtual callback the document-rig kind's box follows its mesh.
+	AVornic3DSkeletalObjectNodeProto* Node = Build(Strip(nullptr));
+	Node->Setup3DNodeCollision();
+	UPrimitiveComponent* Box = Node->GetCollisionComponent();
+	ASSERT_NE(Box, nullptr);
+	static_cast<AVornic3DObjectNode*>(Node)->OnVornicMeshVisibilityChanged(Node->GetIVornicMeshComponent(), false);
+	EXPECT_EQ(Box->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+	static_cast<AVornic3DObjectNode*>(Node)->OnVornicMeshVisibilityChanged(Node->GetIVornicMeshComponent(), true);
+	EXPECT_NE(Box->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
 }

@@ -7,6 +7,7 @@
 #include "NodeRigTable.h"
 
 #include "Components/BoxComponent.h"
+#include "SceneNodes/Components/VornicEnterLeaveBoxComponent.h"
 #include "Data/VornicGeometry.h"
 #include "Data/VornicSkeletonTable.h"
 #include "Data/VornicTransform.h"
@@ -377,7 +378,8 @@ TEST_F(NodeGltfTest, ARigWithoutJointsCollidesThroughOneBoxAroundTheDocumentGeom
 	TSharedPtr<FVornicSkeletonTable> Empty = MakeShared<FVornicSkeletonTable>();
 	// A flat mesh: zero height.
 	AVornic3DSkeletalObjectNodeGltf* Node = LoadNode(FVornicGUID::Generate(UVornicData::MainPackageID), Geometry(Empty, FBox(FVector(-1, -2, 3), FVector(1, 2, 3))));
-	UBoxComponent* Box = Cast<UBoxComponent>(Node->GetCollisionComponent());
+	// The enter/leave box class marks it as the node's own box (what areas and climbing measure).
+	UBoxComponent* Box = Cast<UVornicEnterLeaveBoxComponent>(Node->GetCollisionComponent());
 	ASSERT_NE(Box, nullptr);
 	EXPECT_EQ(Box->GetFName(), FName(TEXT("CollisionBox")));
 	EXPECT_FLOAT_EQ(Box->GetLineThickness(), 5.f);

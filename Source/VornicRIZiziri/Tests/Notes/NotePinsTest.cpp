@@ -12,6 +12,7 @@
 #include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/Tour/VornicTourStore.h"
 #include "GUI/VornicHUD.h"
 #include "Interaction/VornicInteractionMode.h"
 #include "Managers/VornicViewerSceneManager.h"
@@ -280,8 +281,10 @@ TEST(NotePhotosOnTheDesktop, TheHudsShellTakesThePhotoOnTheUsersClickWhateverThe
 		FSlateApplication::Create();
 	}
 	{
-		// The desktop viewer as it plays a scene: its pawn, and the HUD's shell on screen.
+		// The desktop viewer as it plays a scene: its pawn, and the HUD's shell on screen; the user
+		// has seen the scene's tour, which would otherwise start after two quiet seconds.
 		FPlayWorld Play;
+		FVornicTourStore::MarkDone(TEXT("Scene.Desktop"));
 		AVornicController* Player = Play.LocalController;
 		ASSERT_NE(Player, nullptr);
 		Player->DeviceData.DeviceCategory = EDeviceCategory::eDesktopComputer;
@@ -338,6 +341,7 @@ TEST(NotePhotosOnTheDesktop, TheHudsShellTakesThePhotoOnTheUsersClickWhateverThe
 			EXPECT_EQ(NotesPanel->OpenNoteId, Note->Key()) << Case.Name << ": the note is open again";
 		}
 	}
+	FVornicTourStore::ResetAll();
 	if (bOwnSlate)
 	{
 		FSlateApplication::Shutdown();

@@ -1,10 +1,12 @@
 // The panels' labelled slider: its range and value rules, the value text, and a user's click on the
-// track reported once while values set from outside report only when asked.
+// track reported once while values set from outside report only when asked, and its drawn track.
 #include "../NewPortalUI/PortalScreenFixture.h"
+#include "../SceneUI/WidgetPicture.h"
 
 #include "Components/Slider.h"
 #include "Components/TextBlock.h"
 #include "GUI/SceneUI/Tools/VornicSceneUISlider.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 
 using VornicNewPortalTests::FPortalScreenTest;
 
@@ -77,4 +79,28 @@ TEST_F(SceneUISlider, AUserClickOnTheTrackReportsOnce)
 	Slider->SetValue(80.f, false);
 	TickSlate();
 	EXPECT_EQ(Reports.Num(), 1);
+}
+
+// Drawn, the track is the accent up to the thumb and the faint base bar after it: the engine slider
+// on top draws only its thumb.
+TEST_F(SceneUISlider, TheTrackIsDrawnAccentUpToTheThumbAndFaintAfterIt)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	UVornicSceneUISlider* Slider = Make(TEXT(""), 0, 100, 25, TEXT("%"));
+	ASSERT_TRUE(Slider->EnsureLayoutBuilt());
+	const FRenderedImage Picture = VornicWidgetPicture::Draw(Slider, FVector2D(200.0, 16.0), 1);
+	RendererTest::Dump(Picture, TEXT("scene_ui_slider_quarter"));
+	const FLinearColor Accent = FVornicNewPortalStyle::Accent();
+	const auto IsAccent = [&Accent](const FLinearColor& C) {
+		return FMath::Abs(C.R - Accent.R) < 0.12f && FMath::Abs(C.G - Accent.G) < 0.12f && FMath::Abs(C.B - Accent.B) < 0.12f;
+	};
+	const auto IsWhite = [](const FLinearColor& C) { return C.R > 0.8f && C.G > 0.8f && C.B > 0.8f && C.A > 0.8f; };
+	// The middle row of the 6-unit bar, left of the thumb (at a quarter) and right of it.
+	EXPECT_GT(RendererTest::Fraction(Picture, 0.05f, 0.45f, 0.18f, 0.55f, IsAccent), 0.9f) << "the fill";
+	EXPECT_EQ(RendererTest::Fraction(Picture, 0.4f, 0.45f, 0.95f, 0.55f, IsWhite), 0.f) << "no white bar after the thumb";
+	EXPECT_EQ(RendererTest::Fraction(Picture, 0.4f, 0.45f, 0.95f, 0.55f, IsAccent), 0.f);
+	EXPECT_GT(RendererTest::Fraction(Picture, 0.2f, 0.3f, 0.3f, 0.7f, IsWhite), 0.3f) << "the thumb";
 }

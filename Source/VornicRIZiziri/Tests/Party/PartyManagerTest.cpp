@@ -20,6 +20,16 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Managers/VornicUIManager.h"
+#include "Managers/VornicNotificationManager.h"
+#include "Managers/VornicSessionManager.h"
+#include "HAL/FileManager.h"
+#include "UObject/UObjectGlobals.h"
+#include "Misc/Paths.h"
+#include "VavuveRoVedeSubsystem.h"
+#include "GameFramework/PlayerController.h"
+#include "OnlineSessionSettings.h"
+#include "Engine/Engine.h"
+#include "Engine/World.h"
 #include "Modules/ModuleManager.h"
 #include "OnlinePartyInterfaceVornic.h"
 #include "OnlinePartyVornicTypes.h"
@@ -29,6 +39,7 @@
 #include "Rest/VornicRestAPI.h"
 #include "VornicXMPPManager.h"
 #include "WebServiceStandIn.h"
+#include "PartyEventListener.h"
 
 #include <functional>
 #include <memory>
@@ -155,6 +166,45 @@ namespace
 				Data.SetAttribute(Pair.Key, FVariantData(Pair.Value));
 			}
 			Parties->OnPartyDataReceivedDelegates.Broadcast(*FUniqueNetIdVornic::Create(TEXT("me")), FOnlinePartyIdVornic(PartyIdText), FName(Namespace), Data);
+		}
+
+		// The travel the game instance has asked for (the portal level after a return to the main menu).
+		FString PendingTravel() const
+		{
+			UWorld* Game = World->GetGameInstance()->GetWorld();
+			const FWorldContext* Context = GEngine ? GEngine->GetWorldContextFromWorld(Game) : nullptr;
+			return Context ? Context->TravelURL : FString();
+		}
+
+		void SetPendingTravel(const FString& Url)
+		{
+			if (FWorldContext* Context = GEngine ? GEngine->GetWorldContextFromWorld(World->GetGameInstance()->GetWorld()) : nullptr)
+			{
+				Context->TravelURL = Url;
+			}
+		}
+
+		// Runs the portal queue, the online services' tasks and the game thread's queue until Done.
+		bool PumpServices(const std::function<bool()>& Done, double Seconds = 20.0)
+		{
+			return World->PumpQueue([&]
+			{
+				FGameThreadQueue::Drain();
+				FTSTicker::GetCoreTicker().Tick(0.01f);
+				return Done();
+			}, Seconds);
+		}
+
+		// A running game session of the lobby, with its package and status.
+		void AddSession(const TCHAR* Lobby, const TCHAR* SessionId, const TCHAR* Status, const TCHAR* Package, bool bPrevious = false)
+		{
+			TSharedRef<FOnlinePartyVornic> Party = Parties->GetOrCreateParty(FOnlinePartyIdVornic(Lobby));
+			TSharedPtr<FOnlineGamesSessionVornic> Session = MakeShared<FOnlineGamesSessionVornic>();
+			Session->SessionId = FUniqueNetIdVornic::Create(SessionId);
+			Session->Status = Status;
+			Session->VRPackageGUID = Package;
+			Party->GameSessions.Add(SessionId, Session);
+			(bPrevious ? Party->PreviousGameSessionId : Party->CurrentGameSessionId) = FUniqueNetIdVornic::Create(SessionId);
 		}
 
 		std::unique_ptr<VornicTest::FWebServiceStandIn> Service;
@@ -543,15 +593,7 @@ TEST_F(PartyManagerTest, TheHostTakesItsPublishedPackageOnlyWhenItsPartyReportsI
 	EnterLobby(TEXT("lob-4"), TEXT("me"));
 	const TSharedRef<const FUniqueNetId> Me = FUniqueNetIdVornic::Create(TEXT("me"));
 	// The queue with the web service's answers (the package tasks the host queues ask it).
-	const auto Pump = [this](const std::function<bool()>& Done, double Seconds = 20.0)
-	{
-		return World->PumpQueue([&]
-		{
-			FGameThreadQueue::Drain();
-			FTSTicker::GetCoreTicker().Tick(0.01f);
-			return Done();
-		}, Seconds);
-	};
+	const auto Pump = [this](const std::function<bool()>& Done, double Seconds = 20.0) { return PumpServices(Done, Seconds); };
 	bool bAfter = false;
 	World->GetQueue()->QueueAsyncTask(new FVornicSetVRPackageGUIDTask(Manager, Parties, Me, TEXT("pkg-2")));
 	World->GetQueue()->AddGenericToInQueue([&bAfter] { bAfter = true; });
@@ -593,4 +635,312 @@ TEST_F(PartyManagerTest, TheHostTakesItsPublishedPackageOnlyWhenItsPartyReportsI
 	SendData(TEXT("lob-5"), TEXT("vrpackage_guid"), {});
 	Pump([] { return false; }, 0.1);
 	EXPECT_EQ(Manager->CurrentVRPackageGUID, TEXT("pkg-1"));
+}
+
+TEST_F(PartyManagerTest, SigningOutOfAGameSessionReturnsToThePortalUnlessATravelWaitsAndAlwaysForgetsTheParty)
+{
+	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
+	UPartyEventListener* Events = NewObject<UPartyEventListener>(Manager);
+	Manager->LeavePartyCompleteEvent.AddDynamic(Events, &UPartyEventListener::OnLeft);
+	int32& Left = Events->Left;
+
+	EnterLobby(TEXT("lob-1"), TEXT("host"));
+	Manager->ConnectionString = TEXT("10.0.0.1:7777");
+	UI->UIMode = EUIMode::eSCENE;
+	SetPendingTravel(FString());
+	Manager->OnVornicLogout();
+	EXPECT_EQ(Left, 1);
+	EXPECT_FALSE(PendingTravel().IsEmpty()) << "back to the portal level";
+	EXPECT_FALSE(Manager->AmIInLobby());
+	EXPECT_TRUE(Manager->ConnectionString.IsEmpty());
+
+	// A travel that waits already is left alone.
+	EnterLobby(TEXT("lob-1"), TEXT("host"));
+	Manager->ConnectionString = TEXT("10.0.0.1:7777");
+	SetPendingTravel(TEXT("/Game/Maps/Elsewhere"));
+	Manager->OnVornicLogout();
+	EXPECT_EQ(PendingTravel(), TEXT("/Game/Maps/Elsewhere"));
+	EXPECT_EQ(Left, 2);
+	EXPECT_FALSE(Manager->AmIInLobby());
+
+	// In the portal, or without a party, nothing travels; with nothing to leave nothing is told.
+	SetPendingTravel(FString());
+	EnterLobby(TEXT("lob-1"), TEXT("host"));
+	Manager->ConnectionString = TEXT("10.0.0.1:7777");
+	UI->UIMode = EUIMode::ePORTAL;
+	Manager->OnVornicLogout();
+	Manager->OnVornicLogout();
+	EXPECT_TRUE(PendingTravel().IsEmpty());
+	EXPECT_EQ(Left, 3);
+}
+
+TEST_F(PartyManagerTest, OnlyTheFirstScheduledSessionNoticeOpensItsSessionAndOnlyWhenUnreadAndOpenEnded)
+{
+	UVornicNotificationManager* Notifications = World->GetGameInstance()->GetNotificationManager();
+	ASSERT_NE(Notifications, nullptr);
+	const auto Notice = [](const TCHAR* Ref, ENotificationKind Kind, bool bRead, const TCHAR* Expiry)
+	{
+		TSharedPtr<FNotificationItem> Item = MakeShared<FNotificationItem>();
+		Item->ref_notification_id = Ref;
+		Item->Kind = Kind;
+		Item->is_read = bRead;
+		Item->expiration_date = Expiry;
+		return Item;
+	};
+	struct FCase
+	{
+		const TCHAR* Name;
+		bool bFirstRead;
+		const TCHAR* FirstExpiry;
+		const TCHAR* Opened;
+	};
+	const FCase Cases[] = {
+		{TEXT("unread, open-ended"), false, TEXT(""), TEXT("s-1")},
+		{TEXT("already read"), true, TEXT(""), TEXT("")},
+		{TEXT("with an expiry"), false, TEXT("2027-01-01T00:00:00Z"), TEXT("")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Manager->Reset();
+		const TSharedPtr<FNotificationItem> Other = Notice(TEXT("msg"), ENotificationKind::Message, false, TEXT(""));
+		const TSharedPtr<FNotificationItem> First = Notice(TEXT("s-1"), ENotificationKind::ScheduledSession, Case.bFirstRead, Case.FirstExpiry);
+		const TSharedPtr<FNotificationItem> Second = Notice(TEXT("s-2"), ENotificationKind::ScheduledSession, false, TEXT(""));
+		Notifications->Notifications = {Other, First, Second};
+		Manager->OnNotificationsUpdated();
+		EXPECT_EQ(Manager->PendingScheduledSessionId, Case.Opened) << TCHAR_TO_UTF8(Case.Name);
+		EXPECT_EQ(First->is_read, Case.bFirstRead || !FString(Case.Opened).IsEmpty()) << TCHAR_TO_UTF8(Case.Name);
+		EXPECT_FALSE(Second->is_read) << TCHAR_TO_UTF8(Case.Name) << ": only the first of its kind is looked at";
+		EXPECT_FALSE(Other->is_read) << TCHAR_TO_UTF8(Case.Name);
+	}
+
+	// Inside a party the notices wait.
+	EnterLobby(TEXT("lob-1"), TEXT("host"));
+	Manager->PendingScheduledSessionId.Empty();
+	Notifications->Notifications = {Notice(TEXT("s-3"), ENotificationKind::ScheduledSession, false, TEXT(""))};
+	Manager->OnNotificationsUpdated();
+	EXPECT_TRUE(Manager->PendingScheduledSessionId.IsEmpty());
+	Notifications->Notifications.Reset();
+}
+
+TEST_F(PartyManagerTest, AKickedUserLeavesItsPartyAndItsGameSessionWhileOthersAreOnlyTold)
+{
+	EnterLobby(TEXT("lob-1"), TEXT("host"));
+	Manager->ConnectionString = TEXT("10.0.0.1:7777");
+	SetPendingTravel(FString());
+	UPartyEventListener* Events = NewObject<UPartyEventListener>(Manager);
+	Manager->LeavePartyCompleteEvent.AddDynamic(Events, &UPartyEventListener::OnLeft);
+	const TSharedRef<const FUniqueNetId> Me = FUniqueNetIdVornic::Create(TEXT("me"));
+	Parties->OnPartyMemberExitedDelegates.Broadcast(*Me, FOnlinePartyIdVornic(TEXT("lob-1")), *FUniqueNetIdVornic::Create(TEXT("ME")), EMemberExitedReason::Kicked);
+	EXPECT_FALSE(PendingTravel().IsEmpty()) << "out of the game session at once";
+	ASSERT_TRUE(PumpServices([&] { return !Manager->AmIInLobby(); })) << "the leave completes and forgets the party";
+	EXPECT_EQ(Events->Left, 1);
+}
+
+TEST_F(PartyManagerTest, AJoinIntoARunningSessionFetchesItsPackageOnlyWhenThisClientCanPlayIt)
+{
+	struct FCase
+	{
+		const TCHAR* Name;
+		const TCHAR* Status;
+		const TCHAR* Package;
+		const TCHAR* Version;
+		bool bFetches;
+	};
+	const FCase Cases[] = {
+		{TEXT("started"), TEXT("STARTED"), TEXT("pkg-1"), TEXT("v1"), true},
+		{TEXT("pending"), TEXT("Pending"), TEXT("pkg-1"), TEXT("V1"), true},
+		{TEXT("ended"), TEXT("Ended"), TEXT("pkg-1"), TEXT("v1"), false},
+		{TEXT("no package"), TEXT("Started"), TEXT(""), TEXT("v1"), false},
+		{TEXT("another version"), TEXT("Started"), TEXT("pkg-1"), TEXT("v2"), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EnterLobby(TEXT("lob-1"), TEXT("host"));
+		AddSession(TEXT("lob-1"), TEXT("gs-1"), Case.Status, Case.Package);
+		Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-1")))->Members[TEXT("me")]->Attributes.Add(TEXT("network_version"), Case.Version);
+		UPartyEventListener* Events = NewObject<UPartyEventListener>(Manager);
+		Manager->VRPackageReadyEvent.AddDynamic(Events, &UPartyEventListener::OnPackageReady);
+		bool bAfter = false;
+		Manager->OnJoinPartyComplete(true, 1);
+		World->GetQueue()->AddGenericToInQueue([&bAfter] { bAfter = true; });
+		ASSERT_TRUE(PumpServices([&] { return bAfter; })) << TCHAR_TO_UTF8(Case.Name);
+		EXPECT_EQ(Events->PackagesReady, Case.bFetches ? 1 : 0) << TCHAR_TO_UTF8(Case.Name);
+		EXPECT_TRUE(Manager->AmIInLobby()) << TCHAR_TO_UTF8(Case.Name);
+		Manager->VRPackageReadyEvent.RemoveDynamic(Events, &UPartyEventListener::OnPackageReady);
+	}
+}
+
+TEST_F(PartyManagerTest, TheEndOfTheGameSessionTakesTheMemberBackToThePortalAndSaysWhenTheServerWentAway)
+{
+	int32 Disconnected = 0;
+	Manager->OnServerDisconnected.AddLambda([&Disconnected] { ++Disconnected; });
+	struct FCase
+	{
+		const TCHAR* Reason;
+		int32 Disconnects;
+	};
+	for (const FCase& Case : {FCase{TEXT("Server_Disconnected"), 1}, FCase{TEXT("host_ended"), 1}})
+	{
+		EnterLobby(TEXT("lob-1"), TEXT("host"));
+		AddSession(TEXT("lob-1"), TEXT("gs-0"), TEXT("Ended"), TEXT("pkg-1"), true);
+		Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-1")))->GetPreviousGameSession()->EndReason = Case.Reason;
+		Manager->ConnectionString = TEXT("10.0.0.1:7777");
+		Manager->bNetworkFailure = true;
+		SetPendingTravel(FString());
+		SendData(TEXT("lob-1"), TEXT("lobby_game_session_ended"), {});
+		EXPECT_EQ(Disconnected, Case.Disconnects) << TCHAR_TO_UTF8(Case.Reason);
+		EXPECT_TRUE(Manager->ConnectionString.IsEmpty()) << TCHAR_TO_UTF8(Case.Reason);
+		EXPECT_FALSE(Manager->bNetworkFailure) << TCHAR_TO_UTF8(Case.Reason);
+		EXPECT_FALSE(PendingTravel().IsEmpty()) << TCHAR_TO_UTF8(Case.Reason);
+	}
+
+	// Without a previous session the entry changes nothing.
+	EnterLobby(TEXT("lob-2"), TEXT("host"));
+	Manager->ConnectionString = TEXT("10.0.0.1:7777");
+	SetPendingTravel(FString());
+	SendData(TEXT("lob-2"), TEXT("lobby_game_session_ended"), {});
+	EXPECT_EQ(Manager->ConnectionString, TEXT("10.0.0.1:7777"));
+	EXPECT_TRUE(PendingTravel().IsEmpty());
+}
+
+TEST_F(PartyManagerTest, TheHostIsSentToTheVersionHelpOncePerPartyWhenAMemberOfAnotherVersionJoins)
+{
+	UPartyEventListener* Events = NewObject<UPartyEventListener>(Manager);
+	Manager->PartyMemberJoinedEvent.AddDynamic(Events, &UPartyEventListener::OnMemberJoined);
+	int32& Joined = Events->MembersJoined;
+	const TSharedRef<const FUniqueNetId> Me = FUniqueNetIdVornic::Create(TEXT("me"));
+	const auto AddMember = [this](const TCHAR* Lobby, const TCHAR* Id, const TCHAR* Version)
+	{
+		Parties->FindParty(FOnlinePartyIdVornic(Lobby))->GetOrCreateMember(FUniqueNetIdVornic::Create(Id))->Attributes.Add(TEXT("network_version"), Version);
+	};
+	// A member: never.
+	EnterLobby(TEXT("lob-1"), TEXT("host"));
+	AddMember(TEXT("lob-1"), TEXT("ann"), TEXT("v0"));
+	Parties->OnPartyMemberJoinedDelegates.Broadcast(*Me, FOnlinePartyIdVornic(TEXT("lob-1")), *FUniqueNetIdVornic::Create(TEXT("ann")));
+	EXPECT_FALSE(Manager->bVersionHelpShown);
+	EXPECT_EQ(Joined, 1);
+
+	// The host: for the first member of another version only.
+	EnterLobby(TEXT("lob-2"), TEXT("me"));
+	Manager->bVersionHelpShown = false;
+	AddMember(TEXT("lob-2"), TEXT("bob"), TEXT("V1"));
+	Parties->OnPartyMemberJoinedDelegates.Broadcast(*Me, FOnlinePartyIdVornic(TEXT("lob-2")), *FUniqueNetIdVornic::Create(TEXT("BOB")));
+	EXPECT_FALSE(Manager->bVersionHelpShown) << "the same version in other letters";
+	AddMember(TEXT("lob-2"), TEXT("cy"), TEXT("v9"));
+	Parties->OnPartyMemberJoinedDelegates.Broadcast(*Me, FOnlinePartyIdVornic(TEXT("lob-2")), *FUniqueNetIdVornic::Create(TEXT("cy")));
+	EXPECT_TRUE(Manager->bVersionHelpShown);
+	EXPECT_EQ(Joined, 3);
+	// A member who is not in the table ends the handling.
+	Parties->OnPartyMemberJoinedDelegates.Broadcast(*Me, FOnlinePartyIdVornic(TEXT("lob-2")), *FUniqueNetIdVornic::Create(TEXT("ghost")));
+	EXPECT_EQ(Joined, 3);
+}
+
+TEST_F(PartyManagerTest, APartyInvitationBecomesAReadNotificationAndAJoinBoxNamingItsHost)
+{
+	UVornicNotificationManager* Notifications = World->GetGameInstance()->GetNotificationManager();
+	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
+	const TSharedRef<const FUniqueNetId> Me = FUniqueNetIdVornic::Create(TEXT("me"));
+	const int32 Boxes = UI->NumMessageBoxes();
+	const int32 Listed = Notifications->Notifications.Num();
+	TSharedRef<FOnlinePartyVornic> Lobby = MakeLobby(TEXT("lob-9"), TEXT("host-9"));
+	const FOnlinePartyJoinInfoVornic Info(MakeShared<const FOnlinePartyIdVornic>(TEXT("lob-9")), FOnlinePartyTypeId(), TEXT("note-1"));
+
+	// The host is not a member yet: nothing.
+	Parties->OnPartyInviteReceivedExDelegates.Broadcast(*Me, Info);
+	EXPECT_EQ(UI->NumMessageBoxes(), Boxes);
+	EXPECT_EQ(Notifications->Notifications.Num(), Listed);
+
+	Lobby->GetOrCreateMember(FUniqueNetIdVornic::Create(TEXT("HOST-9")))->Attributes.Add(TEXT("name"), TEXT("Ann"));
+	Parties->OnPartyInviteReceivedExDelegates.Broadcast(*Me, Info);
+	ASSERT_EQ(Notifications->Notifications.Num(), Listed + 1);
+	const TSharedPtr<FNotificationItem> Item = Notifications->Notifications[0];
+	EXPECT_EQ(Item->sender_name, TEXT("Ann"));
+	EXPECT_EQ(Item->notification_guid, TEXT("note-1"));
+	EXPECT_EQ(Item->ref_notification_id, TEXT("lob-9"));
+	EXPECT_TRUE(Item->is_read);
+	EXPECT_EQ(Item->Kind, ENotificationKind::Invitation);
+	ASSERT_TRUE(Manager->InviteMessageId.IsSet());
+	EXPECT_EQ(UI->NumMessageBoxes(), Boxes + 1);
+	Notifications->Notifications.Reset();
+}
+
+TEST_F(PartyManagerTest, ACreatedSessionMovesThePlayerAsListenHostOrToTheDedicatedServersAddress)
+{
+	UVornicSessionManager* Sessions = World->GetGameInstance()->GetSubsystem<UVornicSessionManager>();
+	ASSERT_NE(Sessions, nullptr);
+	UWorld* Game = World->GetGameInstance()->GetWorld();
+	// A party session that is not dedicated: the host listens on the scene level.
+	Sessions->Party.LastSettings = MakeShared<FOnlineSessionSettings>();
+	Sessions->OnCreatePartySessionCompleted(NAME_PartySession, true);
+	EXPECT_EQ(Game->NextURL, TEXT("BasicLevel?Listen"));
+	Game->NextURL.Empty();
+	Sessions->OnCreatePartySessionCompleted(NAME_PartySession, false);
+	Sessions->Party.LastSettings->bIsDedicated = true;
+	Sessions->OnCreatePartySessionCompleted(NAME_PartySession, true);
+	EXPECT_TRUE(Game->NextURL.IsEmpty()) << "a failed or dedicated party session moves nobody";
+
+	// A dedicated game session: the player travels to the session's address, and so does a join
+	// whatever its result.
+	Game->SpawnActor<APlayerController>();
+	FOnlineSessionSettings Settings;
+	Settings.NumPublicConnections = 4;
+	ASSERT_TRUE(Subsystem->GetSessionInterface()->CreateSession(0, NAME_GameSession, Settings));
+	FString Address;
+	ASSERT_TRUE(PumpServices([&] { return Subsystem->GetSessionInterface()->GetResolvedConnectString(NAME_GameSession, Address, NAME_GamePort); }));
+	Sessions->Game.LastSettings = MakeShared<FOnlineSessionSettings>(Settings);
+	Sessions->Game.LastSettings->bIsDedicated = true;
+	SetPendingTravel(FString());
+	Sessions->OnCreateGameSessionCompleted(NAME_GameSession, true);
+	EXPECT_EQ(PendingTravel(), Address);
+	EXPECT_TRUE(Game->NextURL.IsEmpty());
+	SetPendingTravel(FString());
+	Sessions->OnJoinGameSessionCompleted(NAME_GameSession, EOnJoinSessionCompleteResult::UnknownError);
+	EXPECT_EQ(PendingTravel(), Address);
+	// Not dedicated: the host listens instead.
+	Sessions->Game.LastSettings->bIsDedicated = false;
+	Sessions->OnCreateGameSessionCompleted(NAME_GameSession, true);
+	EXPECT_EQ(Game->NextURL, TEXT("BasicLevel?Listen"));
+	Game->NextURL.Empty();
+}
+
+TEST_F(PartyManagerTest, AMemberFollowsTheHostsSessionLanguageWhileTheHostKeepsItsOwn)
+{
+	UVavuveRoVedeSubsystem* Speech = World->GetGameInstance()->GetSpeechSubsystem();
+	ASSERT_NE(Speech, nullptr);
+	const FString Folder = FPaths::Combine(UVavuveRoVedeSubsystem::GetDefaultModelsDirectory(), TEXT("xx-PARTY"));
+	ASSERT_TRUE(IFileManager::Get().MakeDirectory(*Folder, true));
+	TSharedPtr<FJsonObject> Message = MakeShared<FJsonObject>();
+	Message->SetStringField(TEXT("language_tag"), TEXT("xx-PARTY"));
+	FVornicXMPPSender Host;
+	Host.UserId = TEXT("host");
+	FSTULocale Current;
+
+	// The host chose it and ignores its own message.
+	EnterLobby(TEXT("lob-1"), TEXT("me"));
+	Host.UserId = TEXT("me");
+	Manager->OnPartyGameVoiceLanguage(Message, Host);
+	EXPECT_FALSE(Speech->GetCurrentLocale(Current) && Current.Locale == FName(TEXT("xx-PARTY")));
+
+	// A member whose model is on the device switches at once.
+	EnterLobby(TEXT("lob-1"), TEXT("host"));
+	Host.UserId = TEXT("host");
+	Manager->OnPartyGameVoiceLanguage(Message, Host);
+	ASSERT_TRUE(Speech->GetCurrentLocale(Current));
+	EXPECT_EQ(Current.Locale, FName(TEXT("xx-PARTY")));
+	IFileManager::Get().DeleteDirectory(*Folder, false, true);
+}
+
+TEST_F(PartyManagerTest, ATravelHoldsTheQueueUntilTheNextLevelHasLoadedEvenWithNobodyToTravel)
+{
+	UWorld* Game = World->GetGameInstance()->GetWorld();
+	ASSERT_EQ(Game->GetFirstPlayerController(), nullptr);
+	bool bAfter = false;
+	SetPendingTravel(FString());
+	World->GetQueue()->QueueAsyncTask(new FVornicClientTravelTask(Game, TEXT("10.0.0.1:7777?Color=red")));
+	World->GetQueue()->AddGenericToInQueue([&bAfter] { bAfter = true; });
+	PumpServices([] { return false; }, 0.2);
+	EXPECT_FALSE(bAfter) << "no level has loaded";
+	EXPECT_TRUE(PendingTravel().IsEmpty()) << "no player, no travel";
+	FCoreUObjectDelegates::PostLoadMapWithWorld.Broadcast(Game);
+	EXPECT_TRUE(PumpServices([&] { return bAfter; }));
 }

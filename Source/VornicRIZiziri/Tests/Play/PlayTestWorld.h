@@ -59,6 +59,11 @@ namespace VornicPlayTests
 		FString Arguments;
 		// The game instance has no run description at all.
 		bool bNoRunData = false;
+		// The world is a scene level opened for a scene that the test builds itself (no package is
+		// read): the run is not the portal's even without a scene argument. A run in the portal
+		// sets this false (or passes -PortalMode); a 3D scene set up in portal mode outside the portal
+		// level leaves for the portal.
+		bool bSceneRun = true;
 		// Spawns environment actors named as in the scene level before play begins.
 		bool bEnvironment = false;
 		// Called after the game mode exists and before play begins.
@@ -82,6 +87,10 @@ namespace VornicPlayTests
 			if (UVornicGameInstance* GI = GetGameInstance())
 			{
 				GI->RunData = Options.bNoRunData ? TSharedPtr<FLaunchData>() : TSharedPtr<FLaunchData>(MakeShared<FLaunchData>(Options.Arguments));
+				if (GI->RunData.IsValid() && Options.bSceneRun && !Options.Arguments.Contains(TEXT("-PortalMode")))
+				{
+					GI->RunData->bPortalMode = false;
+				}
 			}
 			GameMode = World->SpawnActor<AVornicViewerGameMode>();
 			World->SetAuthGameMode(GameMode);

@@ -131,14 +131,51 @@ TEST_F(NodeWriter, WritersOfAGroupPadToTheirLongestText)
 	Second->SetVariable(B);
 	First->FinalizeLoad();
 	Second->FinalizeLoad();
+	// Two spaces make up each of the four missing characters.
 	A->ValueFromString(TEXT("ab"));
-	EXPECT_EQ(Shown(First), FString(TEXT("ab    ")));
+	EXPECT_EQ(Shown(First), FString(TEXT("ab        ")));
 	EXPECT_EQ(Shown(Second), FString(TEXT("longer")));
+	// The next sizing starts from the text again.
+	A->ValueFromString(TEXT("abcd"));
+	EXPECT_EQ(Shown(First), FString(TEXT("abcd    ")));
 
 	// Without groups on every writer nothing is padded.
 	Second->SetbHasGroups(false);
 	A->ValueFromString(TEXT("abc"));
 	EXPECT_EQ(Shown(First), FString(TEXT("abc")));
+}
+
+TEST_F(NodeWriter, ARightJustifiedGroupPadsTheShortTextsBeforeThemTwoSpacesPerCharacter)
+{
+	struct FCase
+	{
+		ETextJustification::Type Justification;
+		int32 Padding;
+		const TCHAR* Shown;
+	};
+	const FCase Cases[] = {{ETextJustification::Left, 2, TEXT("42    ")}, {ETextJustification::Right, 2, TEXT("    42")},
+		{ETextJustification::Center, 2, TEXT("  42  ")}, {ETextJustification::Right, 0, TEXT("42")}, {ETextJustification::Center, 0, TEXT("42")}};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(UVornicVariableWriterWidget::JustificationAutoSizer(TEXT("42"), Case.Padding, Case.Justification), Case.Shown);
+	}
+
+	AVornicVariableWriterNode* Nodes[3] = {Writer(3), Writer(3), Writer(3)};
+	const TCHAR* Names[3] = {TEXT("V0"), TEXT("V1"), TEXT("V2")};
+	const TCHAR* Values[3] = {TEXT("7"), TEXT("123"), TEXT("45")};
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		Nodes[Index]->SetbHasGroups(true);
+		Nodes[Index]->SetJustification(ETextJustification::Right);
+		Nodes[Index]->SetVariable(Variable(Names[Index], EVariableType::STRING, Values[Index]));
+		Nodes[Index]->FinalizeLoad();
+	}
+	const UVornicVariableWriterWidget* Seven = Nodes[0]->VariableWriterGUIActor->GetVariableWriterWidget();
+	const UVornicVariableWriterWidget* Longest = Nodes[1]->VariableWriterGUIActor->GetVariableWriterWidget();
+	EXPECT_EQ(Seven->ShownText, TEXT("    7"));
+	EXPECT_EQ(Seven->PreviousPadding, 2);
+	EXPECT_EQ(Longest->ShownText, TEXT("123"));
+	EXPECT_EQ(Longest->PreviousPadding, 0);
 }
 
 TEST_F(NodeWriter, ThePanelLiesOnTheNodeAndSpansItsScale)

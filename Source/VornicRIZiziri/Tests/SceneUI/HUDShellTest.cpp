@@ -24,6 +24,7 @@
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicVRBranding.h"
 #include "Misc/Paths.h"
+#include "System/VornicGameInstance.h"
 #include "System/VornicViewerGameState.h"
 #include "UnrealClient.h"
 
@@ -45,9 +46,12 @@ namespace
 
 TEST(HUDShell, BeforePlayNothingReachesTheScreenAndAnInfoBoxWaitsForPlay)
 {
+	// The portal's own level, where play starts no scene (a starting scene clears the overlay).
 	FPlayOptions Options;
 	Options.bBeginPlay = false;
+	Options.bSceneRun = false;
 	FPlayWorld Play(Options);
+	Play.GetWorld()->SetMapPath(VornicMaps::PortalLevel);
 	AVornicController* Player = Play.LocalController;
 	ASSERT_NE(Player, nullptr);
 	AVornicHUD* Hud = Player->GetHUD<AVornicHUD>();

@@ -3,6 +3,7 @@
 // and in an AR world on a phone's screen.
 #include "../Play/PlayTestWorld.h"
 #include "SceneUIARTestPawn.h"
+#include "WidgetPicture.h"
 
 #include "Characters/VornicDesktopCharacter.h"
 #include "Framework/Application/SlateApplication.h"
@@ -17,6 +18,7 @@
 #include "GUI/Tour/VornicTourRunner.h"
 #include "GUI/Tour/VornicTourStore.h"
 #include "GUI/VornicHUD.h"
+#include "InputMappingContext.h"
 #include "Managers/VornicUIManager.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +49,7 @@ TEST(SceneTourSteps, DesktopTourHasTenCardsWithTheMenuAndFourWithoutWithTheMatch
 	ASSERT_EQ(Without.Num(), 4);
 	EXPECT_EQ(SceneTourTitles(Without), (TArray<FString>{TEXT("You're inside the model"), TEXT("Move"), TEXT("Look and use"), TEXT("Enjoy the model")}));
 	EXPECT_EQ(Without.Last().Body, TEXT("Replay this guide from Settings, About on the home screen."));
-	EXPECT_EQ(WithMenu.Last().Body, TEXT("Press M any time for the menu. Replay this guide from Settings, About on the home screen."));
+	EXPECT_EQ(WithMenu.Last().Body, TEXT("Press Tab any time for the menu. Replay this guide from Settings, About on the home screen."));
 	EXPECT_EQ(WithMenu[4].Anchor, VornicTourAnchor::SceneTools);
 	EXPECT_EQ(WithMenu[8].Anchor, VornicTourAnchor::SceneActions);
 	// Centred cards carry an icon, anchored ones none; the move card's first row has four key caps.
@@ -56,9 +58,38 @@ TEST(SceneTourSteps, DesktopTourHasTenCardsWithTheMenuAndFourWithoutWithTheMatch
 		EXPECT_NE(Step.Anchor.IsNone(), Step.Icon.IsNone()) << TCHAR_TO_UTF8(*Step.Title);
 		EXPECT_TRUE(Step.bRequireAnchor);
 	}
-	ASSERT_EQ(WithMenu[1].Controls.Num(), 5);
+	ASSERT_EQ(WithMenu[1].Controls.Num(), 4);
 	EXPECT_EQ(WithMenu[1].Controls[0].Keys, (TArray<FString>{TEXT("W"), TEXT("A"), TEXT("S"), TEXT("D")}));
-	EXPECT_EQ(WithMenu[3].Controls[0].Keys, (TArray<FString>{TEXT("M"), TEXT("Middle click")}));
+	EXPECT_EQ(WithMenu[3].Controls[0].Keys, (TArray<FString>{TEXT("Tab")}));
+}
+
+// Every key the desktop guide names is one the keyboard-and-mouse mapping binds.
+TEST(SceneTourSteps, TheDesktopGuideNamesOnlyKeysTheMappingBinds)
+{
+	// A play world reads the content descriptions.
+	const std::unique_ptr<FPlayWorld> Play = std::make_unique<FPlayWorld>();
+	const UInputMappingContext* Mapping = LoadObject<UInputMappingContext>(nullptr, TEXT("/Game/Input/MC_Input"));
+	ASSERT_NE(Mapping, nullptr);
+	TSet<FKey> Bound;
+	for (const FEnhancedActionKeyMapping& Entry : Mapping->GetMappings())
+	{
+		Bound.Add(Entry.Key);
+	}
+	const TMap<FString, FKey> KeyOfCap = {{TEXT("W"), EKeys::W}, {TEXT("A"), EKeys::A}, {TEXT("S"), EKeys::S}, {TEXT("D"), EKeys::D},
+		{TEXT("Shift"), EKeys::LeftShift}, {TEXT("C"), EKeys::C}, {TEXT("Space"), EKeys::SpaceBar}, {TEXT("Mouse"), EKeys::MouseX},
+		{TEXT("Left click"), EKeys::LeftMouseButton}, {TEXT("G"), EKeys::G}, {TEXT("P"), EKeys::P}, {TEXT("Tab"), EKeys::Tab}, {TEXT("Esc"), EKeys::Escape}};
+	for (const FVornicTourStep& Step : UVornicSceneTourSubsystem::BuildDesktopSteps(true))
+	{
+		for (const FVornicTourControl& Control : Step.Controls)
+		{
+			for (const FString& Cap : Control.Keys)
+			{
+				const FKey* Key = KeyOfCap.Find(Cap);
+				ASSERT_NE(Key, nullptr) << "a key cap the test does not know: " << TCHAR_TO_UTF8(*Cap);
+				EXPECT_TRUE(Bound.Contains(*Key)) << TCHAR_TO_UTF8(*Cap) << " is named but not bound";
+			}
+		}
+	}
 }
 
 TEST(SceneTourSteps, TouchAndHeadsetAndARToursFollowTheirTables)
@@ -260,6 +291,16 @@ TEST_F(SceneTourWorldTest, TheSceneTourWaitsForTwoQuietSecondsOpensTheMenuAndPut
 	EXPECT_TRUE(FVornicTourStore::IsDone(FVornicTourStore::SceneDesktop)) << "marked as soon as the first card shows";
 	EXPECT_TRUE(Hud->IsMenuShown()) << "the menu is opened so its parts can be pointed at";
 	EXPECT_TRUE(FVornicTourAnchors::IsOnScreen(Runner()->GetOverlay()));
+	// For looking at by hand: the shell with the tour's first two cards (VORNIC_RENDER_TEST_OUTPUT).
+	if (RendererTest::EnsureHeadlessRenderer())
+	{
+		for (const TCHAR* Name : {TEXT("scene_tour_desktop_card_1"), TEXT("scene_tour_desktop_card_2")})
+		{
+			Frames(0.3f);
+			RendererTest::Dump(VornicWidgetPicture::Draw(Root, FVector2D(1600.0, 1000.0), 1, 0.05f), Name);
+			Runner()->GetOverlay()->OnNext.Broadcast();
+		}
+	}
 
 	Runner()->GetOverlay()->OnSkip.Broadcast();
 	EXPECT_EQ(Tours->GetRunningKind(), ESceneTourKind::None);

@@ -105,7 +105,7 @@ TEST_F(SceneUIARTest, ControlsStartShownWithThePillAwayTheScanBannerUpAndMoveHig
 		EXPECT_NE(Shown->GetVisibility(), ESlateVisibility::Collapsed) << TCHAR_TO_UTF8(*Shown->GetName());
 	}
 	EXPECT_EQ(Root->ShowPill->GetVisibility(), ESlateVisibility::Collapsed);
-	EXPECT_EQ(Root->ShowPill->RenderTransform.Translation, UVornicSceneUIARRoot::PillHidden);
+	EXPECT_EQ(Root->ShowPill->RenderTransform.Translation, UVornicSceneUIARRoot::VornicARPillHidden);
 	EXPECT_FLOAT_EQ(Root->ShowPill->GetRenderOpacity(), 0.f);
 	EXPECT_EQ(Root->Banner->GetVisibility(), ESlateVisibility::HitTestInvisible);
 	EXPECT_EQ(SceneUIARTextOf(Root->BannerTitle), TEXT("Scanning your space"));
@@ -169,9 +169,9 @@ TEST_F(SceneUIARTest, HidingSlidesTheControlsAwayOnceAndThePillBringsThemBack)
 	{
 		EXPECT_EQ(Hidden->GetVisibility(), ESlateVisibility::Collapsed);
 	}
-	EXPECT_EQ(Root->TopBar->RenderTransform.Translation, UVornicSceneUIARRoot::TopBarHidden);
-	EXPECT_EQ(Root->LeftRail->RenderTransform.Translation, UVornicSceneUIARRoot::RailHidden);
-	EXPECT_EQ(Root->RightStack->RenderTransform.Translation, UVornicSceneUIARRoot::StackHidden);
+	EXPECT_EQ(Root->TopBar->RenderTransform.Translation, UVornicSceneUIARRoot::VornicARTopBarHidden);
+	EXPECT_EQ(Root->LeftRail->RenderTransform.Translation, UVornicSceneUIARRoot::VornicARRailHidden);
+	EXPECT_EQ(Root->RightStack->RenderTransform.Translation, UVornicSceneUIARRoot::VornicARStackHidden);
 	EXPECT_EQ(Root->ShowPill->RenderTransform.Translation, FVector2D::ZeroVector);
 	EXPECT_FLOAT_EQ(Root->ShowPill->GetRenderOpacity(), 1.f);
 

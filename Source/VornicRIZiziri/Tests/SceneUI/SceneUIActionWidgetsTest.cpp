@@ -1,13 +1,17 @@
 // The collaboration bar and the action stack as widgets: toggle looks and events, dimmed toggles,
 // the group that hides, and the stack's buttons in their order for the card, touch and row forms.
 #include "SceneUITestTools.h"
+#include "WidgetPicture.h"
 
 #include "Components/Border.h"
 #include "Components/HorizontalBox.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
+#include "Engine/ContentRegistry.h"
 #include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GUI/SceneUI/VornicSceneBuildMenu.h"
 #include "GUI/SceneUI/VornicSceneUIActionStack.h"
 #include "GUI/SceneUI/VornicSceneUICollabBar.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
@@ -208,4 +212,54 @@ TEST_F(SceneUIActionWidgetsTest, ActionsReportTheirClicksUnlessDimmedAndTheWalkT
 	EXPECT_FALSE(Stack->bWalkingActive);
 	EXPECT_FALSE(Stack->WalkButton->IsActive());
 	EXPECT_EQ(Walks, TArray<bool>{false});
+}
+
+// For looking at by hand: the scene-building menu's bar and its unfolded row, drawn at the widget
+// component's size (VORNIC_RENDER_TEST_OUTPUT). The bar's discs are drawn where they stand.
+TEST_F(SceneUIActionWidgetsTest, TheSceneBuildingMenuIsDrawnWithItsBarAndUnfoldedRow)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	const VornicWidgetPicture::FSlateScope Slate;
+	// The glyphs are drawn with the icon font, a content asset.
+	if (!FContentRegistry::Get().IsScanned())
+	{
+		FContentRegistry::Get().Scan();
+		FContentRegistry::Get().InstallAssetLoader();
+	}
+	{
+		UVornicSceneBuildMenu* Menu = Make<UVornicSceneBuildMenu>();
+		ASSERT_TRUE(Menu->EnsureLayoutBuilt());
+		Menu->SetBar(true, true, true);
+		Menu->SetAnchorShown(true);
+		Menu->SetMenuOpenFace(true);
+		Menu->SetOpenAmount(1.f);
+		const FVector2D Size = UVornicSceneBuildMenu::DrawSize();
+		const FRenderedImage Picture = VornicWidgetPicture::Draw(Menu, Size);
+		RendererTest::Dump(Picture, TEXT("scene_build_menu_open"));
+		// The menu disc at the pivot is an accent circle: accent inside, nothing in the corners of its
+		// square, and its glyph in the on-accent colour at the middle.
+		const FVector2D Centre = Size * UVornicSceneBuildMenu::Pivot();
+		const float R = UVornicSceneBuildMenu::DiscSize * 0.5f;
+		const FLinearColor Accent = FVornicNewPortalStyle::Accent();
+		const auto Near = [](const FLinearColor& A, const FLinearColor& B) {
+			return FMath::Abs(A.R - B.R) < 0.1f && FMath::Abs(A.G - B.G) < 0.1f && FMath::Abs(A.B - B.B) < 0.1f && A.A > 0.9f;
+		};
+		const auto At = [&](double DX, double DY) { return Picture.At(int32(Centre.X + DX), int32(Centre.Y + DY)); };
+		EXPECT_TRUE(Near(At(-0.75 * R, 0.0), Accent)) << "inside the disc";
+		EXPECT_TRUE(Near(At(0.0, 0.75 * R), Accent));
+		EXPECT_LT(At(-0.95 * R, -0.95 * R).A, 0.1f) << "outside the circle";
+		EXPECT_LT(At(0.95 * R, 0.95 * R).A, 0.1f);
+		int32 GlyphPixels = 0;
+		for (int32 DY = -20; DY <= 20; ++DY)
+		{
+			for (int32 DX = -20; DX <= 20; ++DX)
+			{
+				GlyphPixels += Near(At(DX, DY), FVornicNewPortalStyle::OnAccent()) ? 1 : 0;
+			}
+		}
+		EXPECT_GT(GlyphPixels, 20) << "the chevron";
+	}
 }

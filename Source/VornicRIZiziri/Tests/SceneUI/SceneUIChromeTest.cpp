@@ -1,7 +1,9 @@
 // The shell's tool rail and top bar: toggling tools, enabling and hiding them, navigation modes and
 // the speed steps.
-#include "Components/Slider.h"
+#include "GUI/SceneUI/Tools/VornicSceneUISlider.h"
+#include "Components/Border.h"
 #include "Engine/World.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "Components/TextBlock.h"
 #include "GUI/SceneUI/VornicSceneUIModeDock.h"
 #include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
@@ -81,6 +83,10 @@ TEST_F(SceneUIChromeTest, TheTopBarMirrorsNavigationAndSnapsTheSpeedToSteps)
 	Bar->bShowExplore = false;
 	ASSERT_TRUE(Bar->EnsureLayoutBuilt());
 	EXPECT_EQ(Bar->ExploreButton, nullptr);
+	// The bar is filled with the chrome colour.
+	const UBorder* Fill = Cast<UBorder>(Bar->WidgetTree->FindWidget(TEXT("SceneUITopBarFill")));
+	ASSERT_NE(Fill, nullptr);
+	EXPECT_EQ(Fill->Background.TintColor.GetSpecifiedColor(), FVornicNewPortalStyle::Chrome());
 	TArray<EVornicSceneUINavMode> Modes;
 	TArray<int32> Speeds;
 	Bar->OnNavModeChanged.AddLambda([&Modes](EVornicSceneUINavMode Mode) { Modes.Add(Mode); });
@@ -106,11 +112,15 @@ TEST_F(SceneUIChromeTest, TheTopBarMirrorsNavigationAndSnapsTheSpeedToSteps)
 		float Dragged;
 		int32 Step;
 	};
+	// The speed is the scene UI's slider, keyed "Nav.Speed"; a user's move snaps to a whole step.
+	ASSERT_NE(Bar->SpeedSlider, nullptr);
+	EXPECT_EQ(Bar->SpeedSlider->Key, FName(TEXT("Nav.Speed")));
+	EXPECT_FLOAT_EQ(Bar->SpeedSlider->MaxValue, 2.f);
 	for (const FCase Case : {FCase{1.4f, 1}, FCase{1.5f, 2}, FCase{0.49f, 0}, FCase{2.9f, 2}})
 	{
-		Bar->HandleSpeedSliderChanged(Case.Dragged);
+		Bar->SpeedSlider->HandleSliderChanged(Case.Dragged);
 		EXPECT_EQ(Bar->GetNavSpeed(), Case.Step) << Case.Dragged;
-		EXPECT_FLOAT_EQ(Bar->SpeedSlider->GetValue(), float(Case.Step)) << Case.Dragged;
+		EXPECT_FLOAT_EQ(Bar->SpeedSlider->Value, float(Case.Step)) << Case.Dragged;
 	}
 	// 1.4 on step 1 raised nothing; 1.5, 0.49 and 2.9 each moved the step.
 	EXPECT_EQ(Speeds, (TArray<int32>{2, 0, 2}));

@@ -3,6 +3,7 @@
 
 #include "Components/Border.h"
 #include "Components/Button.h"
+#include "Components/EditableTextBox.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
@@ -59,6 +60,35 @@ TEST_F(SceneUIPanelBaseTest, TheFrameShowsTheUpperCaseTitleAndRaisesHelpAndClose
 	UVornicSceneUIPanelBase* Bare = Make<UVornicSceneUIPanelBase>();
 	ASSERT_TRUE(Bare->EnsureLayoutBuilt());
 	EXPECT_TRUE(Bare->GetTitleText()->GetText().IsEmpty());
+}
+
+TEST_F(SceneUIPanelBaseTest, AFieldIsARoundedSurfaceWhoseOutlineFollowsHoverAndFocus)
+{
+	using FStyle = FVornicNewPortalStyle;
+	USceneUITestPanel* Panel = Make<USceneUITestPanel>();
+	ASSERT_TRUE(Panel->EnsureLayoutBuilt());
+	const UEditableTextBox* Field = Panel->NewPanelField(TEXT("Search models"));
+	ASSERT_NE(Field, nullptr);
+	EXPECT_EQ(Field->HintText.ToString(), TEXT("Search models"));
+	const FEditableTextBoxStyle& Look = Field->WidgetStyle;
+	struct FCase
+	{
+		const char* State;
+		const FSlateBrush* Brush;
+		FLinearColor Outline;
+	};
+	const FCase Cases[] = {{"normal", &Look.BackgroundImageNormal, FStyle::Border(0.08f)}, {"read-only", &Look.BackgroundImageReadOnly, FStyle::Border(0.08f)},
+		{"hovered", &Look.BackgroundImageHovered, FStyle::Border(0.14f)}, {"focused", &Look.BackgroundImageFocused, FStyle::AccentA(0.4f)}};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(Case.Brush->TintColor.GetSpecifiedColor(), FStyle::Surface2()) << Case.State;
+		EXPECT_EQ(Case.Brush->OutlineSettings.CornerRadii, FVector4(12.0, 12.0, 12.0, 12.0)) << Case.State;
+		EXPECT_EQ(Case.Brush->OutlineSettings.Color.GetSpecifiedColor(), Case.Outline) << Case.State;
+		EXPECT_EQ(Case.Brush->OutlineSettings.Width, 1.f) << Case.State;
+	}
+	EXPECT_EQ(Look.Padding, FMargin(14.f, 11.f));
+	EXPECT_EQ(Look.TextStyle.Font.Size, FStyle::Font(13.f, TEXT("Regular")).Size);
+	EXPECT_EQ(Look.ForegroundColor.GetSpecifiedColor(), FStyle::Text1());
 }
 
 TEST_F(SceneUIPanelBaseTest, TheVRLayoutIsFramelessAndItsWholeHeaderCollapses)

@@ -1,16 +1,20 @@
 // The desktop preview toggles on and off and comes with its demo catalog and scene tree; the AR
 // preview is ready to place with sample readouts; the loading preview's progress runs on its own
 // and resumes in the next preview; the portal preview opens on the updates unless asked for the
-// library.
+// library; each tool panel of the desktop preview is drawn beside the rail.
 #include "../Play/PlayTestWorld.h"
+#include "WidgetPicture.h"
 
 #include "GUI/SceneUI/Tools/VornicSceneUICatalogPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUISearchPanel.h"
 #include "Components/TextBlock.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/VornicSceneUIARRoot.h"
 #include "GUI/SceneUI/VornicSceneUILoadingScreen.h"
 #include "GUI/SceneUI/VornicSceneUIPreview.h"
+#include "GUI/SceneUI/VornicSceneUIMobileRoot.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/SceneUI/VornicSceneUIVRRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalPreview.h"
@@ -114,5 +118,101 @@ TEST(SceneUIPreview, ThePortalPreviewOpensOnTheUpdatesUnlessAskedForTheLibrary)
 		// Run again, the command removes the preview.
 		ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(Case.Command, Out, Play.GetWorld()));
 		EXPECT_EQ(VornicNewPortalPreview::GetNewPortalPreview(), nullptr);
+	}
+}
+
+// Each tool panel of the desktop preview, drawn: the panel covers its side of the screen beside the
+// rail. The pictures are written for looking at by hand (VORNIC_RENDER_TEST_OUTPUT).
+TEST(SceneUIPreview, EachToolPanelIsDrawnBesideTheRail)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	const VornicWidgetPicture::FSlateScope Slate;
+	{
+		VornicPlayTests::FPlayWorld Play;
+		VornicSceneUIPreview::ToggleSceneUIPreview(Play.GetWorld());
+		UVornicSceneUIRoot* Root = VornicSceneUIPreview::GetSceneUIPreview();
+		ASSERT_NE(Root, nullptr);
+		const FVector2D Size(1280.0, 720.0);
+		const auto Draw = [&](const TCHAR* Name) {
+			// Twice: the first pass lays the panels out, the second draws them in place.
+			const FRenderedImage Picture = VornicWidgetPicture::Draw(Root, Size, 2, 1.f / 60.f);
+			RendererTest::Dump(Picture, Name);
+			return Picture;
+		};
+		const FRenderedImage Closed = Draw(TEXT("scene_ui_desktop"));
+		ASSERT_TRUE(Closed.IsValid());
+		const TPair<EVornicSceneUITool, const TCHAR*> Panels[] = {{EVornicSceneUITool::Catalog, TEXT("scene_ui_catalog")},
+			{EVornicSceneUITool::Environment, TEXT("scene_ui_environment")}, {EVornicSceneUITool::Material, TEXT("scene_ui_material")},
+			{EVornicSceneUITool::Notes, TEXT("scene_ui_notes")}, {EVornicSceneUITool::Search, TEXT("scene_ui_search")}};
+		for (const auto& Panel : Panels)
+		{
+			SCOPED_TRACE(TCHAR_TO_UTF8(Panel.Value));
+			Root->ShowPanel(Panel.Key, false);
+			const FRenderedImage Open = Draw(Panel.Value);
+			ASSERT_EQ(Open.Size, Closed.Size);
+			// Right of the rail (which ends near x = 78 of 1280), under its title, the panel changes
+			// most pixels.
+			int32 Count = 0;
+			int32 Differ = 0;
+			for (int32 Y = int32(0.12f * Open.Size.Y); Y < int32(0.4f * Open.Size.Y); ++Y)
+			{
+				for (int32 X = int32(0.08f * Open.Size.X); X < int32(0.2f * Open.Size.X); ++X)
+				{
+					const FLinearColor A = Closed.At(X, Y);
+					const FLinearColor B = Open.At(X, Y);
+					Differ += FMath::Abs(A.R - B.R) + FMath::Abs(A.G - B.G) + FMath::Abs(A.B - B.B) + FMath::Abs(A.A - B.A) > 0.1f ? 1 : 0;
+					++Count;
+				}
+			}
+			EXPECT_GT(float(Differ) / float(FMath::Max(Count, 1)), 0.5f) << "the panel is drawn beside the rail";
+			if (Panel.Key == EVornicSceneUITool::Catalog)
+			{
+				// A name wider than its card breaks inside the word onto a second line.
+				const UTextBlock* Wide = nullptr;
+				Root->CatalogPanel->WidgetTree->ForEachWidget([&Wide](UWidget* Widget) {
+					const UTextBlock* Text = Cast<UTextBlock>(Widget);
+					Wide = Text && Text->GetText().ToString() == TEXT("Wheelchair") ? Text : Wide;
+				});
+				ASSERT_NE(Wide, nullptr);
+				EXPECT_EQ(Wide->GetNumLines(), 2);
+			}
+			Root->ShowPanel(EVornicSceneUITool::None, false);
+		}
+		VornicSceneUIPreview::ToggleSceneUIPreview(Play.GetWorld());
+	}
+}
+
+// For looking at by hand: the touch shell with its catalog open and the headset's card with its
+// environment panel, each with the demo content (VORNIC_RENDER_TEST_OUTPUT).
+TEST(SceneUIPreview, TheTouchAndHeadsetShellsAreDrawnWithAPanelOpen)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	const VornicWidgetPicture::FSlateScope Slate;
+	{
+		VornicPlayTests::FPlayWorld Play;
+		const auto Drawn = [](const FRenderedImage& Picture) {
+			return RendererTest::Fraction(Picture, 0.f, 0.f, 1.f, 1.f, [](const FLinearColor& C) { return C.A > 0.5f; });
+		};
+		UVornicSceneUIMobileRoot* Mobile = CreateWidget<UVornicSceneUIMobileRoot>(Play.LocalController);
+		ASSERT_NE(Mobile, nullptr);
+		Mobile->FillDemoData();
+		Mobile->ShowPanel(EVornicSceneUITool::Catalog, false);
+		const FRenderedImage Touch = VornicWidgetPicture::Draw(Mobile, FVector2D(1280.0, 720.0), 2, 1.f / 60.f);
+		RendererTest::Dump(Touch, TEXT("scene_ui_touch_catalog"));
+		EXPECT_GT(Drawn(Touch), 0.1f);
+
+		UVornicSceneUIVRRoot* Headset = CreateWidget<UVornicSceneUIVRRoot>(Play.LocalController);
+		ASSERT_NE(Headset, nullptr);
+		Headset->FillDemoData();
+		Headset->ShowPanel(EVornicSceneUITool::Environment, false);
+		const FRenderedImage Card = VornicWidgetPicture::Draw(Headset, FVector2D(400.0, 700.0), 2, 1.f / 60.f);
+		RendererTest::Dump(Card, TEXT("scene_ui_headset_environment"));
+		EXPECT_GT(Drawn(Card), 0.3f);
 	}
 }

@@ -9,6 +9,7 @@
 #include "AI/VornicStreamingTTSComponent.h"
 #include "Characters/VornicPlayerState.h"
 #include "Data/VornicData.h"
+#include "Engine/Engine.h"
 #include "EventsSystems/Dynamic/VornicDynamicEvents.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicEventVoiceCommand.h"
@@ -336,24 +337,64 @@ TEST_F(Services, HudMakesOneCharacterWidgetAndShowsTheShowroomByDevice)
 
 	UVornicUIManager* UI = World.GetGameInstance()->GetUIManager();
 	ASSERT_NE(UI, nullptr);
+	// The showroom opens in the portal's levels (and anywhere on phones and tablets); a 3D scene set
+	// up in portal mode in any other level leaves for the portal, except in the headset's entry level.
+	enum class EOutcome
+	{
+		Nothing,
+		Portal,
+		MainMenu
+	};
 	struct FCase
 	{
+		const TCHAR* Map;
 		EDeviceCategory Category;
-		bool bPortal;
+		EOutcome Outcome;
 	};
-	// The test world's level is the scene level, not the portal.
 	const FCase Cases[] = {
-		{EDeviceCategory::eDesktopComputer, false},
-		{EDeviceCategory::eStandaloneHMD, false},
-		{EDeviceCategory::eTouchScreen, true},
+		{TEXT("/Game/Maps/ZudeRuruDizuz"), EDeviceCategory::eDesktopComputer, EOutcome::Portal},
+		{TEXT("/Game/Maps/ViveEntry"), EDeviceCategory::eDesktopComputer, EOutcome::Portal},
+		{TEXT("/Game/Maps/BasicLevel"), EDeviceCategory::eDesktopComputer, EOutcome::MainMenu},
+		{TEXT("/Game/Maps/BasicLevel"), EDeviceCategory::eTouchScreen, EOutcome::Portal},
+		{TEXT("/Game/Maps/vrentry"), EDeviceCategory::eDesktopComputer, EOutcome::Nothing},
+		{TEXT("/Game/Maps/VREntry"), EDeviceCategory::eStandaloneHMD, EOutcome::Nothing},
+		{TEXT("/Game/Maps/BasicLevel"), EDeviceCategory::eStandaloneHMD, EOutcome::MainMenu},
+		{TEXT("/Game/Maps/zuderurudizuz"), EDeviceCategory::eStandaloneHMD, EOutcome::Portal},
 	};
+	UVornicGameInstance* Instance = World.GetGameInstance();
+	const TSharedPtr<FLaunchData> SceneRun = Instance->RunData;
+	ASSERT_TRUE(SceneRun.IsValid());
 	for (const FCase& Case : Cases)
 	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Map));
+		SCOPED_TRACE(static_cast<int>(Case.Category));
+		World.GetWorld()->SetMapPath(Case.Map);
 		UI->SetUIMode(EUIMode::eSCENE);
+		Instance->RunData = SceneRun;
 		Local->DeviceData.DeviceCategory = Case.Category;
 		HUD->ShowShowRoom();
-		EXPECT_EQ(UI->GetUIMode() == EUIMode::ePORTAL, Case.bPortal) << static_cast<int>(Case.Category);
+		EXPECT_EQ(UI->GetUIMode() == EUIMode::ePORTAL, Case.Outcome == EOutcome::Portal);
+		// Leaving for the portal replaces the run by a portal run and travels to the portal level.
+		const bool bLeft = Instance->RunData != SceneRun;
+		EXPECT_EQ(bLeft, Case.Outcome == EOutcome::MainMenu);
+		if (bLeft)
+		{
+			EXPECT_TRUE(Instance->RunData->bPortalMode);
+			FWorldContext* Context = GEngine->GetWorldContextFromWorld(World.GetWorld());
+			ASSERT_NE(Context, nullptr);
+			EXPECT_TRUE(Context->TravelURL.Contains(TEXT("ZudeRuruDizuz")));
+			// This test stays in its world.
+			Context->TravelURL.Empty();
+		}
 	}
+	// Without a viewer controller nothing happens.
+	HUD->PlayerOwner = nullptr;
+	World.GetWorld()->SetMapPath(TEXT("/Game/Maps/BasicLevel"));
+	Instance->RunData = SceneRun;
+	UI->SetUIMode(EUIMode::eSCENE);
+	HUD->ShowShowRoom();
+	EXPECT_EQ(UI->GetUIMode(), EUIMode::eSCENE);
+	EXPECT_EQ(Instance->RunData, SceneRun);
 }
 
 TEST_F(Services, SignedInUserRecordFollowsTheSignIn)

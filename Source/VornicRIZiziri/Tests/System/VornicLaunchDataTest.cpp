@@ -6,6 +6,7 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Managers/VornicHardwareManager.h"
+#include "System/VornicDirectorCameraRun.h"
 #include "System/VornicRIZiziriTypes.h"
 
 namespace
@@ -202,5 +203,68 @@ namespace
 		EXPECT_EQ(FLaunchData(TEXT("-ARMode")).GetNavigationType(Headset, true), ENavigationMode::eAR);
 		Start.NavigationType = ENavigationMode::eMobile;
 		EXPECT_EQ(Start.GetNavigationType(Headset), ENavigationMode::eMobile);
+	}
+
+	// What the director camera refuses before anything loads; a good launch gives no reason.
+	TEST(LaunchData, DirectorCameraOptionsThatCannotBeFollowedAreRefused)
+	{
+		struct FCase
+		{
+			const char16_t* Options;
+			const char16_t* Reason;
+		};
+		const FCase Cases[] = {
+			{u"-startframe=2 -endframe=7 -RenderWidth=640 -RenderHeight=480 -FOV=72.5", u""},
+			{u"-endframe=0", u""},
+			{u"-startframe=7 -endframe=2", u"-startframe=7 comes after -endframe=2"},
+			{u"-startframe=3", u"-startframe=3 comes after -endframe=0"},
+			{u"-endframe=two", u"-endframe=two is not a frame number"},
+			{u"-endframe=-1", u"-endframe=-1 is not a frame number"},
+			{u"-endframe=99999999999", u"-endframe=99999999999 is not a frame number"},
+			{u"-RenderWidth=640", u"-RenderWidth=640 -RenderHeight= is not a frame size"},
+			{u"-RenderWidth=0 -RenderHeight=10", u"is not a frame size"},
+			{u"-RenderWidth=16385 -RenderHeight=10", u"is not a frame size"},
+			{u"-RenderWidth=16384 -RenderHeight=1", u""},
+			{u"-FOV=wide", u"-FOV=wide is not a field of view"},
+			{u"-FOV=180", u"-FOV=180 is not a field of view"},
+			{u"-FOV=0,5", u"-FOV=0,5 is not a field of view"},
+		};
+		for (const FCase& Case : Cases)
+		{
+			const FString Reason = FVornicDirectorCameraRun::CheckOptions(FLaunchData(FString(TEXT("-DirectorCamera ")) + Case.Options));
+			SCOPED_TRACE(Utf8(Case.Options));
+			if (FString(Case.Reason).IsEmpty())
+			{
+				EXPECT_TRUE(Reason.IsEmpty()) << Utf8(Reason);
+			}
+			else
+			{
+				EXPECT_NE(Reason.Find(Case.Reason), INDEX_NONE) << Utf8(Reason);
+			}
+		}
+	}
+
+	// The process's own scene: files relative to the working folder become absolute, links, absolute
+	// paths and bare package ids stay.
+	TEST(LaunchData, ACommandLineSceneThatIsAFileIsTakenFromTheWorkingFolder)
+	{
+		const FString Here = FPaths::ConvertRelativePathToFull(TEXT("."));
+		const FString Present = FString::Printf(TEXT("vornic-launch-scene-%u.vrpackage"), FPlatformProcess::GetCurrentProcessId());
+		ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("x"), *Present));
+		const FString Named = FString::Printf(TEXT("vornic-launch-scene-%u"), FPlatformProcess::GetCurrentProcessId());
+		ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("x"), *Named));
+		EXPECT_EQ(FLaunchData::ResolveCommandLineScene(Present), FPaths::Combine(Here, Present));
+		EXPECT_EQ(FLaunchData::ResolveCommandLineScene(TEXT("./") + Present), FPaths::Combine(Here, Present));
+		// A file without an extension is still a file.
+		EXPECT_EQ(FLaunchData::ResolveCommandLineScene(Named), FPaths::Combine(Here, Named));
+		// A name that can only be a file is one even when it is missing, so that it is reported missing.
+		EXPECT_EQ(FLaunchData::ResolveCommandLineScene(TEXT("sub/missing.vrpackage")), FPaths::Combine(Here, TEXT("sub/missing.vrpackage")));
+		EXPECT_EQ(FLaunchData::ResolveCommandLineScene(TEXT("missing.vrsim")), FPaths::Combine(Here, TEXT("missing.vrsim")));
+		for (const TCHAR* Kept : {TEXT("https://example.org/a.vrpackage"), TEXT("/abs/a.vrpackage"), TEXT("5A3F0C2E7B144D6A"), TEXT("")})
+		{
+			EXPECT_EQ(FLaunchData::ResolveCommandLineScene(Kept), FString(Kept)) << Utf8(Kept);
+		}
+		IFileManager::Get().Delete(*Present);
+		IFileManager::Get().Delete(*Named);
 	}
 }

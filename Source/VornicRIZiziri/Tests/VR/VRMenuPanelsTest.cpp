@@ -403,7 +403,7 @@ TEST_F(VRMenuPanelsTest, APressOnTheShellsBackgroundDragsTheHubMenuAndOneOnAButt
 	EXPECT_TRUE(Hub->IsSearchPanelShown());
 }
 
-TEST_F(VRMenuPanelsTest, TheShellsHubMenuStaysWhereItOpenedWhileTheOlderOneEasesAlong)
+TEST_F(VRMenuPanelsTest, TheShownHubMenuEasesAlongWithOrWithoutTheSceneUIRoot)
 {
 	struct FHubCase
 	{
@@ -422,14 +422,9 @@ TEST_F(VRMenuPanelsTest, TheShellsHubMenuStaysWhereItOpenedWhileTheOlderOneEases
 		ASSERT_EQ(Hub->SceneUIRoot != nullptr, Case.bShell);
 		const FVector Opened = Hub->GetActorLocation();
 		RunFor(0.5);
-		if (Case.bShell)
-		{
-			EXPECT_TRUE(Hub->GetActorLocation().Equals(Opened, 1e-6));
-		}
-		else
-		{
-			EXPECT_FALSE(Hub->GetActorLocation().Equals(Opened, 1.0));
-		}
+		// It eases towards 120 cm from a point 45 cm below the view and pitches 25 degrees.
+		EXPECT_FALSE(Hub->GetActorLocation().Equals(Opened, 1.0));
+		EXPECT_NEAR(Hub->GetActorRotation().Pitch, 25.0, 1e-3);
 		Hub->Destroy();
 		Play->Tick(Frame);
 	}

@@ -37,12 +37,15 @@ TEST_F(FVRSessionTest, TheHubMenuOpensBelowTheViewStaysAndOpensTheSearchPanel)
 	EXPECT_TRUE(Menu->bGUIActive);
 	EXPECT_EQ(Menu->GetOwner(), Player);
 
-	// The shell's menu opens 110 ahead of and 35 below the view, tilted back a little, and stays there.
+	// The shell's menu opens 110 ahead of and 35 below the view, tilted back a little; then, like every
+	// shown hub menu, it eases to 120 from a point 45 below the view, pitched 25 degrees.
 	const FVector Opened = Menu->GetActorLocation();
 	EXPECT_TRUE(Opened.Equals(View + 110.0 * FRotator(0.0, ViewRotation.Yaw, 0.0).Vector() - FVector(0.0, 0.0, 35.0), 1e-3));
-	RunFor(3.0);
-	EXPECT_TRUE(Menu->GetActorLocation().Equals(Opened, 1e-6));
 	EXPECT_NEAR(Menu->GetActorRotation().Pitch, 0.3 * FMath::RadiansToDegrees(FMath::Atan2(35.0, 110.0)), 1e-3);
+	RunFor(3.0);
+	EXPECT_FALSE(Menu->GetActorLocation().Equals(Opened, 1.0));
+	EXPECT_NEAR(FVector::Dist(Menu->GetActorLocation(), View - FVector(0.0, 0.0, 45.0)), 120.0, 1.0);
+	EXPECT_NEAR(Menu->GetActorRotation().Pitch, 25.0, 1e-3);
 	// The preview turns towards the menu, 30 degrees past it (a menu off to the side: the panel no
 	// longer blocks the pawn, so the user stands right above the spot it opened at).
 	Menu->SetActorLocation(View + FVector(100.0, 60.0, -45.0));
@@ -50,12 +53,12 @@ TEST_F(FVRSessionTest, TheHubMenuOpensBelowTheViewStaysAndOpensTheSearchPanel)
 	Flat.Z = 0.0;
 	EXPECT_NEAR(FRotator::NormalizeAxis(Character->GetPreviewTransform().Rotator().Yaw - (Flat.Rotation().Yaw + 30.0)), 0.0, 1e-3);
 
-	// A panel put elsewhere (as a drag leaves it) stays there too.
+	// A panel put elsewhere (as a drag leaves it) eases back along its direction to 120 away.
 	Character->GetView(View, ViewRotation);
 	const FVector Moved = View + FVector(60.0, 0.0, -45.0);
 	Menu->SetActorLocation(Moved);
-	RunFor(0.5);
-	EXPECT_TRUE(Menu->GetActorLocation().Equals(Moved, 1e-6));
+	RunFor(3.0);
+	EXPECT_NEAR(FVector::Dist(Menu->GetActorLocation(), View - FVector(0.0, 0.0, 45.0)), 120.0, 1.0);
 
 	// Toggled off, the same menu hides: the shell folds up and the panel goes once it has.
 	Character->ToggleHubMenu();

@@ -272,3 +272,30 @@ TEST(OnlineSubsystemVornic, PartyOperationsTheLobbiesDoNotOfferAnswerAtOnce)
 	EXPECT_TRUE(Calls.empty());
 	Subsystem->Shutdown();
 }
+
+// Join information from text: an invitation wins over a lobby id; text that is no JSON object is none.
+TEST(OnlineSubsystemVornic, JoinInformationPrefersTheInvitationAndTokensKeepTheirLetters)
+{
+	SetSetting(TEXT("OnlineSubsystemVornic"), TEXT("bEnabled"), TEXT("true"));
+	FOnlineSubsystemVornicPtr Subsystem = MakeSubsystem(TEXT("JoinInfo"));
+	ASSERT_TRUE(Subsystem.IsValid());
+	IOnlinePartyPtr Parties = Subsystem->GetPartyInterface();
+	struct FCase
+	{
+		const TCHAR* Json;
+		const TCHAR* PartyId;
+		const TCHAR* Invite;
+	};
+	for (const FCase& Case : {FCase{TEXT(R"({"invite_guid":"inv-1","lobby_guid":"lob-1"})"), TEXT(""), TEXT("inv-1")},
+			 FCase{TEXT(R"({"invite_guid":""})"), TEXT(""), TEXT("")}, FCase{TEXT(R"({"lobby_guid":"Lob-2"})"), TEXT("Lob-2"), TEXT("")},
+			 FCase{TEXT(R"({"other":1})"), TEXT(""), TEXT("")}})
+	{
+		const TSharedPtr<const IOnlinePartyJoinInfo> Info = Parties->MakeJoinInfoFromJson(Case.Json);
+		ASSERT_TRUE(Info.IsValid()) << TCHAR_TO_UTF8(Case.Json);
+		EXPECT_EQ(Info->GetPartyId()->ToString(), Case.PartyId) << TCHAR_TO_UTF8(Case.Json);
+		EXPECT_EQ(static_cast<const FOnlinePartyJoinInfoVornic&>(*Info).InviteGUID, Case.Invite) << TCHAR_TO_UTF8(Case.Json);
+	}
+	EXPECT_FALSE(Parties->MakeJoinInfoFromJson(TEXT("not json")).IsValid());
+	EXPECT_EQ(Parties->MakeJoinInfoFromToken(TEXT("Lobby-A"))->GetPartyId()->ToString(), TEXT("Lobby-A"));
+	Subsystem->Shutdown();
+}

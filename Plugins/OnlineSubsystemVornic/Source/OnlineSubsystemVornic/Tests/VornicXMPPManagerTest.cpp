@@ -96,3 +96,18 @@ TEST(VornicXMPPManager, RoomMessageTimesFollowTheCurrentCulture)
 
 	I18n.SetCurrentCulture(Before);
 }
+
+TEST(VornicXMPPManager, WithoutAConnectionNothingIsSentAndTheStatusIsEmpty)
+{
+	FVornicXMPPManager* Xmpp = FVornicXMPPManager::Get();
+	Xmpp->Shutdown();
+	EXPECT_TRUE(Xmpp->GetLoginStatus().IsEmpty()) << "not \"NotStarted\"";
+	EXPECT_FALSE(Xmpp->LeaveMUCRoom());
+	EXPECT_FALSE(Xmpp->JoinMUCRoom(TEXT("room"), TEXT("me")));
+	const TSharedPtr<FJsonObject> Body = MakeShared<FJsonObject>();
+	EXPECT_FALSE(Xmpp->SendMUCJson(Body));
+	EXPECT_FALSE(Xmpp->SendMUCReadProgress(TEXT("l"), TEXT("p"), TEXT("g"), 5));
+	EXPECT_FALSE(Xmpp->SendMUCMemoryState(TEXT("l"), TEXT("g"), 5));
+	EXPECT_FALSE(Xmpp->SendChatJson(TEXT("u"), Body));
+	EXPECT_TRUE(Xmpp->GetCurrentRoomId().IsEmpty());
+}

@@ -16,6 +16,13 @@
 #include "UObject/UObjectGlobals.h"
 #include "VornicGaussianSplatComponent.h"
 #include "VornicSplatCloud.h"
+#include "Misc/CommandLineOptions.h"
+
+// The command-line options read here (listed for --help and the unknown-option check).
+static const FCommandLineOptions::FRegistration GSplatOptions(TEXT("Diagnostics"), 130,
+	{
+		{TEXT("VornicSplatDump"), TEXT("<file.splat>"), TEXT("write what a splat file holds to the log at start")},
+	});
 
 IMPLEMENT_MODULE(FVornicGaussianSplatModule, VornicGaussianSplat)
 

@@ -26,6 +26,7 @@ void UVornicDynamicNode::FinalizeLoad()
 		AssemblySystemsManager = GameState->VornicAssemblySystemsManagerInstance;
 		if (IsValid(EventManager))
 		{
+			LuaManager = EventManager->LuaManager;
 			LuaExecutionManager = EventManager->LuaExecutionManager;
 		}
 	}

@@ -76,6 +76,21 @@ namespace
 		{EDynamicPortDataType::eMaterial, TEXT("Material"), &MakeKey<FMaterialData>, &AVornicMaterial::StaticClass},
 	};
 
+	const FReferenceKind* FindReferenceKind(EDynamicPortDataType Type);
+
+	// The live entity a reference of that type names, when it is of the type's kind (a material's
+	// reference never yields a scene node); none otherwise.
+	UObject* LiveEntityOfKind(const UVornicData* Data, const FVornicGUID& Key, EDynamicPortDataType Type)
+	{
+		const FReferenceKind* Kind = FindReferenceKind(Type);
+		if (!Kind || !IsValid(Data) || Key.PackageID == -1 || !Key.Guid.IsValid() || !Data->GetPackage(Key.PackageID))
+		{
+			return nullptr;
+		}
+		UObject* Entity = Data->GetUObjectEntity<UObject>(Key);
+		return IsLiveObject(Entity) && Entity->IsA(Kind->ObjectClass()) ? Entity : nullptr;
+	}
+
 	// The reference of a live object of the kind's class; none for anything else.
 	FVornicDynamicDataPtr ReferenceOf(const UObject* Object, const FReferenceKind& Reference)
 	{
@@ -413,16 +428,8 @@ bool UVornicDynamicResponseScript::ValidateData(lua_State* /*L*/, int32 InputInd
 	case EDynamicPortDataType::eSceneNode:
 	case EDynamicPortDataType::eMaterial:
 	case EDynamicPortDataType::eSceneState:
-	{
-		const FVornicGUID Key = static_cast<const FVornicKeyData&>(*Value).Reference;
-		return IsValid(Data) && Key.IsValid() && Data->GetPackage(Key.PackageID) && IsLiveObject(Data->GetUObjectEntity<UObject>(Key));
-	}
 	case EDynamicPortDataType::eSequence:
-	{
-		const FVornicGUID Key = static_cast<const FSequenceData&>(*Value).Reference;
-		return IsValid(Data) && Key.PackageID != -1 && Key.Guid.IsValid() && Data->GetPackage(Key.PackageID) &&
-			IsLiveObject(Data->GetUObjectEntity<UObject>(Key));
-	}
+		return LiveEntityOfKind(Data, static_cast<const FVornicKeyData&>(*Value).Reference, Value->GetType()) != nullptr;
 	case EDynamicPortDataType::eVariable:
 	{
 		const UEventsVariable* Variable =
@@ -519,12 +526,8 @@ void UVornicDynamicResponseScript::PushData(lua_State* L, int32 InputIndex, cons
 	case EDynamicPortDataType::eSceneState:
 	case EDynamicPortDataType::eMaterial:
 	case EDynamicPortDataType::eSequence:
-	{
-		const FVornicGUID Key = static_cast<const FVornicKeyData&>(*Value).Reference;
-		UObject* Entity = IsValid(Data) && Key.PackageID != -1 && Key.Guid.IsValid() ? Data->GetUObjectEntity<UObject>(Key) : nullptr;
-		VornicLua::PushObject(L, IsLiveObject(Entity) ? Entity : nullptr);
+		VornicLua::PushObject(L, LiveEntityOfKind(Data, static_cast<const FVornicKeyData&>(*Value).Reference, Value->GetType()));
 		return;
-	}
 	case EDynamicPortDataType::eUser:
 		VornicLua::PushObject(L, static_cast<const FPlayerControllerData&>(*Value).Controller.Get());
 		return;

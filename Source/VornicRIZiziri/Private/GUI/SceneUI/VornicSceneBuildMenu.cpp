@@ -4,7 +4,8 @@
 #include "Components/Button.h"
 #include "Components/CanvasPanel.h"
 #include "Components/CanvasPanelSlot.h"
-#include "Components/TextBlock.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 
 namespace
 {
@@ -17,9 +18,6 @@ namespace
 	}
 
 	constexpr int32 NumDiscs = 9;
-	// The accent colour of the discs and the colour of their glyphs.
-	const FLinearColor Accent(0.16f, 0.55f, 1.0f, 1.0f);
-	const FLinearColor OnAccent(1.0f, 1.0f, 1.0f, 1.0f);
 
 	void ShowAt(UWidget* Widget, const FVector2D& Translation, float Scale, float Opacity)
 	{
@@ -32,23 +30,21 @@ namespace
 
 void UVornicSceneBuildDiscButton::BuildLayout()
 {
+	using FStyle = FVornicNewPortalStyle;
 	Button = MakeWidget<UButton>(TEXT("DiscButton"));
-	Glyph = MakeWidget<UTextBlock>(TEXT("DiscGlyph"));
 	if (!Button)
 	{
 		return;
 	}
 	WidgetTree->RootWidget = Button;
-	Button->SetBackgroundColor(Accent);
+	// A full circle in the accent colour, lighter when hovered and darker when pressed.
+	Button->SetStyle(FStyle::ButtonStyle(FStyle::Accent(), FStyle::AccentHi(), FStyle::AccentLo(), 999.f, FLinearColor::Transparent,
+		FLinearColor::Transparent, 0.f));
 	Button->OnClicked.AddDynamic(this, &UVornicSceneBuildDiscButton::HandleClicked);
+	Glyph = NewIcon(GlyphName, 64.f, FStyle::OnAccent(), TEXT("DiscGlyph"));
 	if (Glyph)
 	{
-		FSlateFontInfo Font = Glyph->GetFont();
-		Font.Size = 64.0f;
-		Glyph->SetFont(Font);
-		Glyph->SetColorAndOpacity(FSlateColor(OnAccent));
 		Glyph->SetVisibility(ESlateVisibility::HitTestInvisible);
-		Glyph->SetText(FText::FromName(GlyphName));
 		if (UAlignedPanelSlot* GlyphSlot = Cast<UAlignedPanelSlot>(Button->AddChild(Glyph)))
 		{
 			GlyphSlot->SetHorizontalAlignment(HAlign_Center);
@@ -63,7 +59,7 @@ void UVornicSceneBuildDiscButton::SetGlyph(const FName& InGlyphName)
 	GlyphName = InGlyphName;
 	if (Glyph)
 	{
-		Glyph->SetText(FText::FromName(GlyphName));
+		Glyph->SetIcon(GlyphName);
 	}
 }
 

@@ -20,10 +20,10 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 
-const FVector2D UVornicSceneUIARRoot::TopBarHidden(0.0, -72.0);
-const FVector2D UVornicSceneUIARRoot::RailHidden(-110.0, 0.0);
-const FVector2D UVornicSceneUIARRoot::StackHidden(110.0, 0.0);
-const FVector2D UVornicSceneUIARRoot::PillHidden(-14.0, 0.0);
+const FVector2D UVornicSceneUIARRoot::VornicARTopBarHidden(0.0, -72.0);
+const FVector2D UVornicSceneUIARRoot::VornicARRailHidden(-110.0, 0.0);
+const FVector2D UVornicSceneUIARRoot::VornicARStackHidden(110.0, 0.0);
+const FVector2D UVornicSceneUIARRoot::VornicARPillHidden(-14.0, 0.0);
 
 namespace VornicSceneUIARRootLook
 {
@@ -83,7 +83,7 @@ void UVornicSceneUIARRoot::BuildLayout()
 	ApplyARToolStyles();
 	ApplyScanPhase();
 	// The controls start shown, so the pill starts away.
-	StartTween(ShowPill, FVector2D::ZeroVector, PillHidden, 0.f, 0.f, 0.f, true, false);
+	StartTween(ShowPill, FVector2D::ZeroVector, VornicARPillHidden, 0.f, 0.f, 0.f, true, false);
 }
 
 UBorder* UVornicSceneUIARRoot::NewARCard()
@@ -494,17 +494,17 @@ void UVornicSceneUIARRoot::SetUIVisible(bool bVisible, bool bAnimate)
 	const FVector2D Zero = FVector2D::ZeroVector;
 	if (bVisible)
 	{
-		StartTween(TopBar, TopBarHidden, Zero, 0.f, 1.f, 0.28f, false, bAnimate);
-		StartTween(LeftRail, RailHidden, Zero, 0.f, 1.f, 0.30f, false, bAnimate);
-		StartTween(RightStack, StackHidden, Zero, 0.f, 1.f, 0.30f, false, bAnimate);
-		StartTween(ShowPill, Zero, PillHidden, 1.f, 0.f, 0.2f, true, bAnimate);
+		StartTween(TopBar, VornicARTopBarHidden, Zero, 0.f, 1.f, 0.28f, false, bAnimate);
+		StartTween(LeftRail, VornicARRailHidden, Zero, 0.f, 1.f, 0.30f, false, bAnimate);
+		StartTween(RightStack, VornicARStackHidden, Zero, 0.f, 1.f, 0.30f, false, bAnimate);
+		StartTween(ShowPill, Zero, VornicARPillHidden, 1.f, 0.f, 0.2f, true, bAnimate);
 	}
 	else
 	{
-		StartTween(TopBar, Zero, TopBarHidden, 1.f, 0.f, 0.28f, true, bAnimate);
-		StartTween(LeftRail, Zero, RailHidden, 1.f, 0.f, 0.30f, true, bAnimate);
-		StartTween(RightStack, Zero, StackHidden, 1.f, 0.f, 0.30f, true, bAnimate);
-		StartTween(ShowPill, PillHidden, Zero, 0.f, 1.f, 0.26f, false, bAnimate);
+		StartTween(TopBar, Zero, VornicARTopBarHidden, 1.f, 0.f, 0.28f, true, bAnimate);
+		StartTween(LeftRail, Zero, VornicARRailHidden, 1.f, 0.f, 0.30f, true, bAnimate);
+		StartTween(RightStack, Zero, VornicARStackHidden, 1.f, 0.f, 0.30f, true, bAnimate);
+		StartTween(ShowPill, VornicARPillHidden, Zero, 0.f, 1.f, 0.26f, false, bAnimate);
 	}
 	ApplyScanPhase();
 	OnUIVisibilityChanged.Broadcast(bVisible);

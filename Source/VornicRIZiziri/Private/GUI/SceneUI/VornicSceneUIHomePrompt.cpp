@@ -2,98 +2,79 @@
 
 #include "Components/AlignedPanelSlot.h"
 #include "Components/Border.h"
-#include "Components/Button.h"
 #include "Components/HorizontalBox.h"
 #include "Components/Overlay.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "System/VornicRIZiziriGlobals.h"
-
-namespace
-{
-	// The portal's dark backdrop, card fill, text and accent colours.
-	const FLinearColor BgDeep(0.02f, 0.03f, 0.05f, 0.55f);
-	const FLinearColor Surface2(0.11f, 0.12f, 0.15f, 1.0f);
-	const FLinearColor Text1(0.95f, 0.96f, 0.98f, 1.0f);
-	const FLinearColor Primary(0.16f, 0.55f, 1.0f, 1.0f);
-	const FLinearColor Outlined(0.0f, 0.0f, 0.0f, 0.0f);
-
-	void Align(UPanelSlot* Slot, EHorizontalAlignment Horizontal, EVerticalAlignment Vertical, const FMargin& Padding = FMargin(0.0f))
-	{
-		if (UAlignedPanelSlot* Aligned = Cast<UAlignedPanelSlot>(Slot))
-		{
-			Aligned->SetHorizontalAlignment(Horizontal);
-			Aligned->SetVerticalAlignment(Vertical);
-			Aligned->SetPadding(Padding);
-		}
-	}
-
-	void StyleLabel(UTextBlock* Label, float Size)
-	{
-		FSlateFontInfo Font = Label->GetFont();
-		Font.Size = Size;
-		Label->SetFont(Font);
-		Label->SetColorAndOpacity(FSlateColor(Text1));
-	}
-}
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 
 void UVornicSceneUIHomePrompt::BuildLayout()
 {
-	UOverlay* Root = MakeWidget<UOverlay>(TEXT("PromptRoot"));
-	UBorder* Backdrop = MakeWidget<UBorder>(TEXT("PromptBackdrop"));
-	UBorder* Card = MakeWidget<UBorder>(TEXT("PromptCard"));
-	UVerticalBox* Column = MakeWidget<UVerticalBox>(TEXT("PromptColumn"));
-	UHorizontalBox* Buttons = MakeWidget<UHorizontalBox>(TEXT("PromptButtons"));
-	QuestionText = MakeWidget<UTextBlock>(TEXT("PromptQuestion"));
-	UTextBlock* HomeLabel = nullptr;
-	UTextBlock* CancelLabel = nullptr;
-	HomeButton = MakeTextButton(TEXT("HomeButton"), VornicNewPortalLoc(TEXT("Home"), TEXT("Home")), HomeLabel);
-	CancelButton = MakeTextButton(TEXT("CancelButton"), VornicNewPortalLoc(TEXT("Cancel"), TEXT("Cancel")), CancelLabel);
-	if (!Root || !Backdrop || !Card || !Column || !Buttons || !QuestionText || !HomeButton || !CancelButton)
+	using FStyle = FVornicNewPortalStyle;
+	UOverlay* Root = NewWidget<UOverlay>(TEXT("PromptRoot"));
+	UBorder* Backdrop = NewWidget<UBorder>(TEXT("PromptBackdrop"));
+	UVerticalBox* Column = NewWidget<UVerticalBox>(TEXT("PromptColumn"));
+	UHorizontalBox* Buttons = NewWidget<UHorizontalBox>(TEXT("PromptButtons"));
+	if (!Root || !Backdrop || !Column || !Buttons)
 	{
 		return;
 	}
 	WidgetTree->RootWidget = Root;
 
-	Backdrop->SetBrushColor(BgDeep);
-	Align(Root->AddChild(Backdrop), HAlign_Fill, VAlign_Fill);
+	// The deep background, dimmed, behind the card.
+	FLinearColor Dim = FStyle::BgDeep();
+	Dim.A = 0.55f;
+	Backdrop->SetBrush(FStyle::Plain(Dim));
+	AddTo(Root, Backdrop, HAlign_Fill, VAlign_Fill);
 
-	Card->SetBrushColor(Surface2);
-	Card->SetPadding(FMargin(40.0f, 32.0f, 40.0f, 34.0f));
-	Align(Root->AddChild(Card), HAlign_Center, VAlign_Center);
+	UBorder* Card = NewRoundedBorder(FStyle::Surface2(), 18.f, FLinearColor(1.f, 1.f, 1.f, 0.08f), 1.5f, FMargin(40.f, 32.f, 40.f, 34.f), TEXT("PromptCard"));
+	if (!Card)
+	{
+		return;
+	}
+	AddTo(Root, Card, HAlign_Center, VAlign_Center);
 	Card->AddChild(Column);
 
-	QuestionText->SetText(FText::FromString(VornicNewPortalLoc(TEXT("BackHomeConfirm"), TEXT("Are You Sure You Want To Return To Main Menu ?"))));
-	StyleLabel(QuestionText, 20.0f);
-	QuestionText->SetJustification(ETextJustify::Center);
-	Align(Column->AddChild(QuestionText), HAlign_Center, VAlign_Fill, FMargin(0.0f, 0.0f, 0.0f, 26.0f));
-	Align(Column->AddChild(Buttons), HAlign_Center, VAlign_Fill);
-
-	const FMargin ButtonPadding(30.0f, 12.0f, 30.0f, 12.0f);
-	for (UTextBlock* Label : {HomeLabel, CancelLabel})
+	QuestionText = NewText(VornicNewPortalLoc(TEXT("BackHomeConfirm"), TEXT("Are You Sure You Want To Return To Main Menu ?")), 20.f, FStyle::Text1(), TEXT("Bold"));
+	if (QuestionText)
 	{
-		if (Label)
-		{
-			StyleLabel(Label, 14.0f);
-			Align(Label->Slot, HAlign_Center, VAlign_Center, ButtonPadding);
-		}
+		QuestionText->SetJustification(ETextJustify::Center);
+		AddTo(Column, QuestionText, HAlign_Center, VAlign_Fill, FMargin(0.f, 0.f, 0.f, 26.f));
 	}
-	HomeButton->SetBackgroundColor(Primary);
-	CancelButton->SetBackgroundColor(Outlined);
-	Align(Buttons->AddChild(HomeButton), HAlign_Fill, VAlign_Fill, FMargin(0.0f, 0.0f, 14.0f, 0.0f));
-	Align(Buttons->AddChild(CancelButton), HAlign_Fill, VAlign_Fill);
+	AddTo(Column, Buttons, HAlign_Center, VAlign_Fill);
+
+	const auto MakeButton = [this, Buttons](const TCHAR* Name, const FString& Label, EVornicNewPortalTextButtonVariant Variant, const FMargin& SlotPadding) {
+		UVornicNewPortalTextButton* Button = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), Name);
+		if (Button)
+		{
+			Button->Configure(Label, Variant, NAME_None, 17.f, 14, FMargin(30.f, 12.f, 30.f, 12.f), 0.f, HAlign_Center, NAME_None);
+			AddTo(Buttons, Button, HAlign_Fill, VAlign_Fill, SlotPadding);
+		}
+		return Button;
+	};
+	HomeButton = MakeButton(TEXT("HomeButton"), VornicNewPortalLoc(TEXT("Home"), TEXT("Home")), EVornicNewPortalTextButtonVariant::Primary, FMargin(0.f, 0.f, 14.f, 0.f));
+	CancelButton = MakeButton(TEXT("CancelButton"), VornicNewPortalLoc(TEXT("Cancel"), TEXT("Cancel")), EVornicNewPortalTextButtonVariant::Outlined, FMargin(0.f));
 
 	// Bound to the prompt itself: a click after it is gone raises nothing.
-	HomeButton->OnClicked.AddDynamic(this, &UVornicSceneUIHomePrompt::HandleHomeClicked);
-	CancelButton->OnClicked.AddDynamic(this, &UVornicSceneUIHomePrompt::HandleCancelClicked);
-}
-
-void UVornicSceneUIHomePrompt::HandleHomeClicked()
-{
-	OnHomeConfirmed.Broadcast();
-}
-
-void UVornicSceneUIHomePrompt::HandleCancelClicked()
-{
-	OnHomeCanceled.Broadcast();
+	TWeakObjectPtr<UVornicSceneUIHomePrompt> WeakThis(this);
+	if (HomeButton)
+	{
+		HomeButton->OnClicked.AddWeakLambda(this, [WeakThis]() {
+			if (UVornicSceneUIHomePrompt* Self = WeakThis.Get())
+			{
+				Self->OnHomeConfirmed.Broadcast();
+			}
+		});
+	}
+	if (CancelButton)
+	{
+		CancelButton->OnClicked.AddWeakLambda(this, [WeakThis]() {
+			if (UVornicSceneUIHomePrompt* Self = WeakThis.Get())
+			{
+				Self->OnHomeCanceled.Broadcast();
+			}
+		});
+	}
 }

@@ -204,9 +204,19 @@ UTextBlock* UVornicSceneUIPanelBase::NewSubHeader(const FString& Text)
 UEditableTextBox* UVornicSceneUIPanelBase::NewPanelField(const FString& Hint)
 {
 	UEditableTextBox* Field = NewWidget<UEditableTextBox>(nullptr);
-	if (Field)
+	if (!Field)
 	{
-		Field->SetHintText(FText::FromString(Hint));
+		return nullptr;
 	}
+	using FStyle = FVornicNewPortalStyle;
+	FEditableTextBoxStyle Look = FStyle::FieldStyle(13.f, FStyle::Text1(), FStyle::Text1());
+	Look.BackgroundImageNormal = FStyle::RoundedBox(FStyle::Surface2(), 12.f, FStyle::Border(0.08f), 1.f);
+	Look.BackgroundImageReadOnly = Look.BackgroundImageNormal;
+	Look.BackgroundImageHovered = FStyle::RoundedBox(FStyle::Surface2(), 12.f, FStyle::Border(0.14f), 1.f);
+	Look.BackgroundImageFocused = FStyle::RoundedBox(FStyle::Surface2(), 12.f, FStyle::AccentA(0.4f), 1.f);
+	Look.BackgroundColor = FSlateColor(FLinearColor::White);
+	Look.Padding = FMargin(14.f, 11.f);
+	Field->SetWidgetStyle(Look);
+	Field->SetHintText(FText::FromString(Hint));
 	return Field;
 }

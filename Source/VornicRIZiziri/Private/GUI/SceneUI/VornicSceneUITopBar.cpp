@@ -4,15 +4,17 @@
 #include "Components/HorizontalBox.h"
 #include "Components/Overlay.h"
 #include "Components/SizeBox.h"
-#include "Components/Slider.h"
+#include "Components/Image.h"
 #include "Components/Spacer.h"
 #include "GUI/SceneUI/VornicSceneUICollabBar.h"
 #include "GUI/SceneUI/VornicSceneUIModeDock.h"
+#include "GUI/SceneUI/Tools/VornicSceneUISlider.h"
 #include "GUI/Tour/VornicTourAnchors.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "Engine/Texture2D.h"
 #include "Input/Events.h"
 
 void UVornicSceneUITopBar::BuildLayout()
@@ -28,7 +30,7 @@ void UVornicSceneUITopBar::BuildLayout()
 	Root->SetHeightOverride(56.f);
 	WidgetTree->RootWidget = Root;
 	Root->AddChild(Layers);
-	Fill->SetBrush(FVornicNewPortalStyle::Plain(FVornicNewPortalStyle::Surface()));
+	Fill->SetBrush(FVornicNewPortalStyle::Plain(FVornicNewPortalStyle::Chrome()));
 	Fill->SetPadding(FMargin(14.f, 0.f, 14.f, 1.f));
 	AddTo(Layers, Fill, HAlign_Fill, VAlign_Fill);
 	// The bar's bottom hairline.
@@ -64,6 +66,24 @@ void UVornicSceneUITopBar::BuildLayout()
 		});
 		AddTo(Row, HideButton, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f));
 	}
+	// The edition's logo, 30 high at its own proportions.
+	if (UTexture2D* Logo = FVornicNewPortalIcons::BrandedLogo(GetWorld()))
+	{
+		if (UImage* LogoImage = NewWidget<UImage>(TEXT("SceneUITopBarLogo")))
+		{
+			const float Height = float(Logo->GetSizeY());
+			const FVector2D Size(Height > 0.f ? 30.f * float(Logo->GetSizeX()) / Height : 30.f, 30.f);
+			FSlateBrush Brush;
+			Brush.SetResourceObject(Logo);
+			Brush.DrawAs = ESlateBrushDrawType::Image;
+			Brush.ImageSize = Size;
+			LogoImage->SetBrush(Brush);
+			LogoImage->SetDesiredSizeOverride(Size);
+			LogoImage->SetVisibility(ESlateVisibility::HitTestInvisible);
+			AddTo(Row, LogoImage, HAlign_Fill, VAlign_Center);
+			LogoWidget = LogoImage;
+		}
+	}
 
 	// The drag stretch.
 	if (USpacer* Stretch = NewWidget<USpacer>(TEXT("SceneUITopBarDrag")))
@@ -97,15 +117,19 @@ void UVornicSceneUITopBar::BuildLayout()
 	}
 	UHorizontalBox* Speed = NewWidget<UHorizontalBox>(TEXT("SceneUISpeedGroup"));
 	USizeBox* SliderBox = NewWidget<USizeBox>(nullptr);
-	SpeedSlider = NewWidget<USlider>(TEXT("SceneUISpeedSlider"));
+	SpeedSlider = CreateWidget<UVornicSceneUISlider>(this, UVornicSceneUISlider::StaticClass(), TEXT("SceneUISpeedSlider"));
 	if (Right && Speed && SliderBox && SpeedSlider)
 	{
 		AddTo(Speed, NewIcon(TEXT("turtle"), 16.f, FVornicNewPortalStyle::Text5()), HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 7.f, 0.f));
 		SliderBox->SetWidthOverride(72.f);
-		SpeedSlider->SetMinValue(0.f);
-		SpeedSlider->SetMaxValue(2.f);
-		SetSliderQuietly(float(NavSpeed));
-		SpeedSlider->OnValueChanged.AddDynamic(this, &UVornicSceneUITopBar::HandleSliderValue);
+		SpeedSlider->Configure(TEXT("Nav.Speed"), FString(), 0.f, 2.f, float(NavSpeed), TEXT("%"));
+		SpeedSlider->OnValueChanged.AddWeakLambda(this, [WeakThis](FName, float Value)
+		{
+			if (UVornicSceneUITopBar* Self = WeakThis.Get())
+			{
+				Self->HandleSpeedSliderChanged(Value);
+			}
+		});
 		SliderBox->AddChild(SpeedSlider);
 		AddTo(Speed, SliderBox, HAlign_Fill, VAlign_Center);
 		AddTo(Speed, NewIcon(TEXT("rabbit"), 16.f, FVornicNewPortalStyle::Text5()), HAlign_Fill, VAlign_Center, FMargin(7.f, 0.f, 0.f, 0.f));
@@ -254,14 +278,6 @@ void UVornicSceneUITopBar::ApplyNavModeStyles()
 	}
 }
 
-void UVornicSceneUITopBar::HandleSliderValue(float Value)
-{
-	if (!bSettingSlider)
-	{
-		HandleSpeedSliderChanged(Value);
-	}
-}
-
 void UVornicSceneUITopBar::HandleSpeedSliderChanged(float Value)
 {
 	const int32 Step = FMath::Clamp(FMath::FloorToInt(Value + 0.5f), 0, 2);
@@ -275,12 +291,10 @@ void UVornicSceneUITopBar::HandleSpeedSliderChanged(float Value)
 
 void UVornicSceneUITopBar::SetSliderQuietly(float Value)
 {
-	if (!SpeedSlider)
+	if (SpeedSlider)
 	{
-		return;
+		SpeedSlider->SetValue(Value, false);
 	}
-	TGuardValue<bool> Quiet(bSettingSlider, true);
-	SpeedSlider->SetValue(Value);
 }
 
 bool UVornicSceneUITopBar::IsInDragRegion(const FPointerEvent& Event) const

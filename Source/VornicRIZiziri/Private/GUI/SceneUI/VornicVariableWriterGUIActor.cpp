@@ -281,12 +281,32 @@ void UVornicVariableWriterWidget::ApplyAdvancedWrapping(bool bAdvanced)
 	}
 }
 
+FString UVornicVariableWriterWidget::JustificationAutoSizer(FString InText, int32 Padding, ETextJustification::Type Justification)
+{
+	const int32 Count = FMath::Max(0, Padding);
+	switch (Justification)
+	{
+	case ETextJustification::Left:
+		return InText + FString::ChrN(2 * Count, TEXT(' '));
+	case ETextJustification::Right:
+		return FString::ChrN(2 * Count, TEXT(' ')) + InText;
+	case ETextJustification::Center:
+		return FString::ChrN(Count, TEXT(' ')) + InText + FString::ChrN(Count, TEXT(' '));
+	default:
+		return InText;
+	}
+}
+
 void UVornicVariableWriterWidget::UpdateSize(const TArray<AVornicVariableWriterNode*>& Writers)
 {
 	int32 Longest = 0;
 	for (const AVornicVariableWriterNode* Writer : Writers)
 	{
-		if (!IsValid(Writer) || !Writer->bHasGroups)
+		if (!IsValid(Writer))
+		{
+			continue;
+		}
+		if (!Writer->bHasGroups)
 		{
 			return;
 		}
@@ -294,10 +314,13 @@ void UVornicVariableWriterWidget::UpdateSize(const TArray<AVornicVariableWriterN
 		const UVornicVariableWriterWidget* Widget = IsValid(Panel) ? Panel->GetVariableWriterWidget() : nullptr;
 		if (Widget)
 		{
-			Longest = FMath::Max(Longest, Widget->ShownText.Len());
+			Longest = FMath::Max(Longest, Widget->NewString.Len());
 		}
 	}
-	ShownText = AVornicVariableWriterNode::PadToLength(ShownText, Longest, ShownJustification);
+	// Each call starts from the node's own text: the padding goes into the shown text only.
+	const int32 Padding = FMath::Abs(Longest - NewString.Len());
+	ShownText = JustificationAutoSizer(NewString, Padding, NewJustification);
+	PreviousPadding = Padding;
 	if (Text)
 	{
 		Text->SetText(FText::FromString(ShownText));

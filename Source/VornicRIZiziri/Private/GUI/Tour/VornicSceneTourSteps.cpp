@@ -164,10 +164,9 @@ TArray<FVornicTourStep> UVornicSceneTourSubsystem::BuildDesktopSteps(bool bMenuS
 	S.Add(NAME_None, TEXT("rotate-3d"), L(TEXT("TourSceneWelcomeTitle"), TEXT("You're inside the model")),
 		L(TEXT("TourSceneWelcomeBody"), TEXT("A quick look at the controls. Try them while you read - this guide stays open.")));
 	S.Add(NAME_None, TEXT("footprints"), L(TEXT("TourSceneMoveTitle"), TEXT("Move")), FString()).Controls = {
-		C::Control({TEXT("W"), TEXT("A"), TEXT("S"), TEXT("D")}, L(TEXT("TourSceneMoveKeys"), TEXT("Walk forward, left, back and right (or the arrow keys)"))),
-		C::Control({TEXT("Q"), TEXT("E")}, L(TEXT("TourSceneTurnKeys"), TEXT("Turn left and right"))),
+		C::Control({TEXT("W"), TEXT("A"), TEXT("S"), TEXT("D")}, L(TEXT("TourSceneMoveKeys"), TEXT("Move forward, left, back and right (or the arrow keys)"))),
 		C::Control({Cap(TEXT("KeyShift"), TEXT("Shift"))}, L(TEXT("TourSceneRunKey"), TEXT("Hold to run"))),
-		C::Control({Cap(TEXT("KeyCapsLock"), TEXT("Caps Lock"))}, L(TEXT("TourSceneWalkJogKey"), TEXT("Switch between walking and jogging"))),
+		C::Control({TEXT("C")}, L(TEXT("TourSceneWalkJogKey"), TEXT("Switch between walking and jogging"))),
 		C::Control({Cap(TEXT("KeySpace"), TEXT("Space"))}, L(TEXT("TourSceneJumpKey"), TEXT("Jump"))),
 	};
 	S.Add(NAME_None, TEXT("hand"), L(TEXT("TourSceneLookTitle"), TEXT("Look and use")),
@@ -175,7 +174,7 @@ TArray<FVornicTourStep> UVornicSceneTourSubsystem::BuildDesktopSteps(bool bMenuS
 		.Controls = {
 		C::Control({Cap(TEXT("KeyMouse"), TEXT("Mouse"))}, L(TEXT("TourSceneLookMouse"), TEXT("Look around"))),
 		C::Control({Cap(TEXT("KeyLeftClick"), TEXT("Left click"))}, L(TEXT("TourSceneUseClick"), TEXT("Use objects: open doors, press buttons, play animations"))),
-		C::Control({TEXT("H")}, L(TEXT("TourSceneHandKey"), TEXT("Show the hand, then right-click to grab and the wheel to push or pull"))),
+		C::Control({TEXT("G")}, L(TEXT("TourSceneHandKey"), TEXT("Show the hand, then left-click to grab and the wheel to push or pull"))),
 		C::Control({TEXT("P")}, L(TEXT("TourSceneCursorKey"), TEXT("Show or hide the mouse pointer"))),
 	};
 	if (bMenuSteps)
@@ -183,7 +182,7 @@ TArray<FVornicTourStep> UVornicSceneTourSubsystem::BuildDesktopSteps(bool bMenuS
 		S.Add(NAME_None, TEXT("menu"), L(TEXT("TourSceneMenuTitle"), TEXT("The menu")),
 			L(TEXT("TourSceneMenuBody"), TEXT("It is open now so you can see what is in it.")))
 			.Controls = {
-			C::Control({TEXT("M"), Cap(TEXT("KeyMiddleClick"), TEXT("Middle click"))}, L(TEXT("TourSceneMenuKey"), TEXT("Open or close the menu"))),
+			C::Control({Cap(TEXT("KeyTab"), TEXT("Tab"))}, L(TEXT("TourSceneMenuKey"), TEXT("Open or close the menu"))),
 			C::Control({Cap(TEXT("KeyEsc"), TEXT("Esc"))}, L(TEXT("TourSceneMenuEsc"), TEXT("Close the menu"))),
 		};
 		S.Add(A::SceneTools, NAME_None, L(TEXT("TourSceneToolsTitle"), TEXT("Tools")),
@@ -200,7 +199,7 @@ TArray<FVornicTourStep> UVornicSceneTourSubsystem::BuildDesktopSteps(bool bMenuS
 			L(TEXT("TourSceneActionsBody"), TEXT("Go back home to your library, reload the model, share your changes back, save, or switch to VR.")));
 	}
 	S.Add(NAME_None, TEXT("check"), L(TEXT("TourSceneDoneTitle"), TEXT("Enjoy the model")),
-		bMenuSteps ? L(TEXT("TourSceneDoneBodyDesktop"), TEXT("Press M any time for the menu. Replay this guide from Settings, About on the home screen."))
+		bMenuSteps ? L(TEXT("TourSceneDoneBodyDesktop"), TEXT("Press Tab any time for the menu. Replay this guide from Settings, About on the home screen."))
 				   : L(TEXT("TourSceneDoneBody"), TEXT("Replay this guide from Settings, About on the home screen.")));
 	return MoveTemp(S.Steps);
 }

@@ -8,7 +8,8 @@
 
 namespace VornicTourAnchorsImpl
 {
-	TMap<FName, TArray<TWeakObjectPtr<UWidget>>>& Registry()
+	// Anchor name to the widgets registered under it, made on first use.
+	TMap<FName, TArray<TWeakObjectPtr<UWidget>>>& VornicTourAnchorMap()
 	{
 		static TMap<FName, TArray<TWeakObjectPtr<UWidget>>> Map;
 		return Map;
@@ -35,7 +36,7 @@ void FVornicTourAnchors::Register(const FName& AnchorName, UWidget* Widget)
 	{
 		return;
 	}
-	TArray<TWeakObjectPtr<UWidget>>& Entries = VornicTourAnchorsImpl::Registry().FindOrAdd(AnchorName);
+	TArray<TWeakObjectPtr<UWidget>>& Entries = VornicTourAnchorsImpl::VornicTourAnchorMap().FindOrAdd(AnchorName);
 	Entries.RemoveAll([Widget](const TWeakObjectPtr<UWidget>& Entry) { return !Entry.IsValid() || Entry.Get() == Widget; });
 	Entries.Add(TWeakObjectPtr<UWidget>(Widget));
 }
@@ -43,7 +44,7 @@ void FVornicTourAnchors::Register(const FName& AnchorName, UWidget* Widget)
 TArray<UWidget*> FVornicTourAnchors::Find(const FString& AnchorName)
 {
 	TArray<UWidget*> Live;
-	if (const TArray<TWeakObjectPtr<UWidget>>* Entries = VornicTourAnchorsImpl::Registry().Find(FName(*AnchorName)))
+	if (const TArray<TWeakObjectPtr<UWidget>>* Entries = VornicTourAnchorsImpl::VornicTourAnchorMap().Find(FName(*AnchorName)))
 	{
 		for (const TWeakObjectPtr<UWidget>& Entry : *Entries)
 		{
@@ -58,7 +59,7 @@ TArray<UWidget*> FVornicTourAnchors::Find(const FString& AnchorName)
 
 UWidget* FVornicTourAnchors::Find(const FName& AnchorName, const UWidget* Root)
 {
-	const TArray<TWeakObjectPtr<UWidget>>* Entries = VornicTourAnchorsImpl::Registry().Find(AnchorName);
+	const TArray<TWeakObjectPtr<UWidget>>* Entries = VornicTourAnchorsImpl::VornicTourAnchorMap().Find(AnchorName);
 	if (!Entries)
 	{
 		return nullptr;

@@ -63,7 +63,7 @@ FString FVornicCreateAvatarTask::ThumbnailPath(const FString& DataFolder, const 
 
 void FVornicCreateAvatarTask::Fail(const TCHAR* TitleKey, const FString& Error)
 {
-	UE_LOG(LogVornicAvatarShare, Warning, TEXT("The avatar was not created (%s): %s"), TitleKey, *Error);
+	UE_LOG(LogVornicAvatarShare, Warning, TEXT("The avatar was not created (%s): %s"), TitleKey, *FVornicRestManager::DescribeFailure(Error));
 	Complete(false, Error);
 	VornicAvatarShareTasks::ShowResult(UIManager, TitleKey, Error);
 }
@@ -258,7 +258,7 @@ void FVornicShareItemTask::OnSharedSuccess(FString StatusCode)
 
 void FVornicShareItemTask::OnSharedFailed(const FString& Error)
 {
-	UE_LOG(LogVornicAvatarShare, Warning, TEXT("The item was not shared: %s"), *Error);
+	UE_LOG(LogVornicAvatarShare, Warning, TEXT("The item was not shared: %s"), *FVornicRestManager::DescribeFailure(Error));
 	Complete(false, Error);
 	VornicAvatarShareTasks::ShowResult(UIManager, TEXT("SharingFailed"), Error);
 }

@@ -1,5 +1,6 @@
 #include "Managers/Tasks/VornicEnterprisePackageTasks.h"
 
+#include "Rest/VornicRestManager.h"
 #include "Async/Async.h"
 #include "Dom/JsonValue.h"
 #include "HAL/FileManager.h"
@@ -246,7 +247,7 @@ void FVornicAddEnterprisePackageListToPortalTask::Initialize()
 		Complete(true);
 		return;
 	}
-	UE_LOG(LogVornicEnterprise, Warning, TEXT("The enterprise package list was not read: %s"), *Error);
+	UE_LOG(LogVornicEnterprise, Warning, TEXT("The enterprise package list was not read: %s"), *FVornicRestManager::DescribeFailure(Error));
 	if (ListResult.IsValid())
 	{
 		ListResult->bListFailed = true;

@@ -157,7 +157,7 @@ void FVornicRetrieveOfficerLessonsTask::OnGetUserLessonsSuccess(const TArray<TSh
 
 void FVornicRetrieveOfficerLessonsTask::OnGetUserLessonsFailed(const FString& Error)
 {
-	UE_LOG(LogVornicLessonRetrieval, Log, TEXT("The officer's lessons were not read: %s"), *Error);
+	UE_LOG(LogVornicLessonRetrieval, Log, TEXT("The officer's lessons were not read: %s"), *FVornicRestManager::DescribeFailure(Error));
 	Complete(false);
 }
 
@@ -206,6 +206,6 @@ void FVornicRetrieveSharedLessonsTask::OnGetSharedLessonsSuccess(const TMap<TSha
 
 void FVornicRetrieveSharedLessonsTask::OnGetSharedLessonsFailed(const FString& Error)
 {
-	UE_LOG(LogVornicLessonRetrieval, Log, TEXT("The shared lessons were not read: %s"), *Error);
+	UE_LOG(LogVornicLessonRetrieval, Log, TEXT("The shared lessons were not read: %s"), *FVornicRestManager::DescribeFailure(Error));
 	Complete(false);
 }

@@ -230,7 +230,7 @@ void FVornicRetrieveUserModelsTask::OnGetContentSuccess(const TArray<TSharedPtr<
 
 void FVornicRetrieveUserModelsTask::OnGetContentFailed(const FString& Error, EModelCategory /*DeliveredCategory*/)
 {
-	UE_LOG(LogVornicLibraryRetrieval, Log, TEXT("The list of category %s was not read: %s"), *CategoryToString(Category), *Error);
+	UE_LOG(LogVornicLibraryRetrieval, Log, TEXT("The list of category %s was not read: %s"), *CategoryToString(Category), *FVornicRestManager::DescribeFailure(Error));
 	Complete(false);
 }
 
@@ -321,7 +321,7 @@ void FVornicRetrieveCatalogContentTask::OnGetCatalogSuccess(const TArray<TShared
 
 void FVornicRetrieveCatalogContentTask::OnGetCatalogFailed(const FString& Error)
 {
-	UE_LOG(LogVornicLibraryRetrieval, Log, TEXT("Catalog %s was not read: %s"), *CatalogGuid, *Error);
+	UE_LOG(LogVornicLibraryRetrieval, Log, TEXT("Catalog %s was not read: %s"), *CatalogGuid, *FVornicRestManager::DescribeFailure(Error));
 	Complete(false);
 }
 
@@ -423,7 +423,7 @@ void FVornicRetrieveUserAvailableModelsTask::OnGetAvailableModelsSuccess(const T
 
 void FVornicRetrieveUserAvailableModelsTask::OnGetAvailableModelsFailed(const FString& Error)
 {
-	UE_LOG(LogVornicLibraryRetrieval, Log, TEXT("The identifiers the user holds were not read: %s"), *Error);
+	UE_LOG(LogVornicLibraryRetrieval, Log, TEXT("The identifiers the user holds were not read: %s"), *FVornicRestManager::DescribeFailure(Error));
 	Complete(false);
 }
 
@@ -469,6 +469,6 @@ void FVornicRetrieveItemVersionsTask::OnGetItemVersionsSuccess(const TArray<TSha
 
 void FVornicRetrieveItemVersionsTask::OnGetItemVersionsFailed(const FString& Error)
 {
-	UE_LOG(LogVornicLibraryRetrieval, Log, TEXT("The versions of %s were not read: %s"), *ItemGuid, *Error);
+	UE_LOG(LogVornicLibraryRetrieval, Log, TEXT("The versions of %s were not read: %s"), *ItemGuid, *FVornicRestManager::DescribeFailure(Error));
 	Complete(false);
 }

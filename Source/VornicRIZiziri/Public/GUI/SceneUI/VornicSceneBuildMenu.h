@@ -9,7 +9,7 @@
 
 class UButton;
 class UCanvasPanel;
-class UTextBlock;
+class UVornicNewPortalGlyphIcon;
 
 // The discs, in the order the menu makes them.
 UENUM()
@@ -46,7 +46,7 @@ public:
 	UButton* Button = nullptr;
 	// The glyph inside the button (its name, drawn in the icon font).
 	UPROPERTY()
-	UTextBlock* Glyph = nullptr;
+	UVornicNewPortalGlyphIcon* Glyph = nullptr;
 
 protected:
 	void BuildLayout() override;

@@ -5,7 +5,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 #include "VornicSceneUI360MenuButton.generated.h"
 
-class UButton;
+class UVornicNewPortalIconButton;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicSceneUI360MenuButton : public UVornicNewPortalWidget
@@ -16,12 +16,8 @@ public:
 	FSimpleMulticastDelegate OnMenuClicked;
 
 	UPROPERTY()
-	UButton* MenuButton = nullptr;
+	UVornicNewPortalIconButton* MenuButton = nullptr;
 
 protected:
 	void BuildLayout() override;
-
-private:
-	UFUNCTION()
-	void HandleClicked();
 };

@@ -36,10 +36,10 @@ class VORNICRIZIZIRI_API UVornicSceneUIARRoot : public UVornicSceneUIRootBase
 
 public:
 	// Render translations of the controls while hidden.
-	static const FVector2D TopBarHidden;
-	static const FVector2D RailHidden;
-	static const FVector2D StackHidden;
-	static const FVector2D PillHidden;
+	static const FVector2D VornicARTopBarHidden;
+	static const FVector2D VornicARRailHidden;
+	static const FVector2D VornicARStackHidden;
+	static const FVector2D VornicARPillHidden;
 	// Seconds of the capture flash's fade.
 	static constexpr float FlashDuration = 0.32f;
 

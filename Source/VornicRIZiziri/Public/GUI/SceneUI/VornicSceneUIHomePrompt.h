@@ -6,8 +6,8 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 #include "VornicSceneUIHomePrompt.generated.h"
 
-class UButton;
 class UTextBlock;
+class UVornicNewPortalTextButton;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicSceneUIHomePrompt : public UVornicNewPortalWidget
@@ -20,18 +20,12 @@ public:
 	FSimpleMulticastDelegate OnHomeCanceled;
 
 	UPROPERTY()
-	UButton* HomeButton = nullptr;
+	UVornicNewPortalTextButton* HomeButton = nullptr;
 	UPROPERTY()
-	UButton* CancelButton = nullptr;
+	UVornicNewPortalTextButton* CancelButton = nullptr;
 	UPROPERTY()
 	UTextBlock* QuestionText = nullptr;
 
 protected:
 	void BuildLayout() override;
-
-private:
-	UFUNCTION()
-	void HandleHomeClicked();
-	UFUNCTION()
-	void HandleCancelClicked();
 };

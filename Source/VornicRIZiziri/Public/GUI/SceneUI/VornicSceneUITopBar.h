@@ -8,7 +8,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWindowChrome.h"
 #include "VornicSceneUITopBar.generated.h"
 
-class USlider;
+class UVornicSceneUISlider;
 class UVornicNewPortalIconButton;
 class UVornicSceneUICollabBar;
 
@@ -65,25 +65,25 @@ public:
 	UPROPERTY(Transient)
 	UVornicNewPortalIconButton* MechButton = nullptr;
 	UPROPERTY(Transient)
-	USlider* SpeedSlider = nullptr;
+	UVornicSceneUISlider* SpeedSlider = nullptr;
 	UPROPERTY(Transient)
 	UWidget* NavModesPlate = nullptr;
 	UPROPERTY(Transient)
 	UWidget* SpeedGroup = nullptr;
 	UPROPERTY(Transient)
 	UWidget* DragRegion = nullptr;
+	// The edition's logo; null when the branding has none.
+	UPROPERTY(Transient)
+	UWidget* LogoWidget = nullptr;
 
 protected:
 	void BuildLayout() override;
 
 private:
-	UFUNCTION()
-	void HandleSliderValue(float Value);
 	void SetSliderQuietly(float Value);
 
 	EVornicSceneUINavMode NavMode = EVornicSceneUINavMode::Walking;
 	int32 NavSpeed = 1;
 	bool bNavModesVisible = true;
-	bool bSettingSlider = false;
 	EVornicSceneUIInteractionMode ActiveInteractionMode = EVornicSceneUIInteractionMode::Select;
 };

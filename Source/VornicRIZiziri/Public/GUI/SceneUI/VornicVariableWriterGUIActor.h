@@ -95,6 +95,11 @@ public:
 	// Pads the shown text with spaces, by its justification, to the longest text of the writers'
 	// widgets; nothing unless every writer takes part in groups.
 	void UpdateSize(const TArray<AVornicVariableWriterNode*>& Writers);
+	// The text with Padding missing characters made up by spaces, two per character on each padded
+	// side: after it (left), before it (right) or one each side (centre); others unchanged.
+	static FString JustificationAutoSizer(FString InText, int32 Padding, ETextJustification::Type Justification);
+	// The padding of the last group sizing.
+	int32 PreviousPadding = 0;
 
 	FString ShownText;
 	FLinearColor ShownColor = FLinearColor::Black;

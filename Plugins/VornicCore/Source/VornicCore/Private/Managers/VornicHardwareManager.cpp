@@ -17,6 +17,15 @@
 #include "Templates/UniquePtr.h"
 
 #include <charconv>
+#include "Misc/CommandLineOptions.h"
+
+// The command-line options read here (listed for --help and the unknown-option check).
+static const FCommandLineOptions::FRegistration GDeviceOptions(TEXT("Devices"), 120,
+	{
+		{TEXT("Device"), TEXT("<category>"), TEXT("the device category to run as (e.g. DesktopComputer, TouchScreen, StandaloneHMD)")},
+		{TEXT("DevicePlatform"), TEXT("<platform>"), TEXT("the platform to run as (e.g. Linux, Android)")},
+		{TEXT("AndroidVRType"), TEXT("<type>"), TEXT("the kind of Android headset to run as")},
+	});
 
 namespace
 {

@@ -668,6 +668,12 @@ FString FVornicRestManager::GetCanDownloadSecretKey()
 	return BuiltInCanDownloadSecretKey;
 }
 
+FString FVornicRestManager::DescribeFailure(const FString& Failure)
+{
+	return Failure.IsEmpty() ? FString(TEXT("the web service did not answer (check the network connection and the service address, VORNIC_REST_API_HOST)"))
+							 : Failure;
+}
+
 FString FVornicRestManager::PercentEncode(const FString& Value)
 {
 	static const char* const Hex = "0123456789ABCDEF";

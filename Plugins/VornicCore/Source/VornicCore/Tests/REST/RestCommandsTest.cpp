@@ -597,6 +597,10 @@ TEST_F(RestCommands, EveryCommandDeliversOneFailureForEachCommonFault)
 			EXPECT_TRUE(Capture.bAllOnGameThread);
 			const std::string& Expected = Fault == Refused ? Case.Refused : Fault == Http500 ? Case.Http500 : Fault == NotJson ? Case.NotJson : Case.Refusal;
 			EXPECT_EQ(Capture.Failure, Expected);
+			// A log line never shows an empty reason: no answer at all says what to check.
+			const FString Described = FVornicRestManager::DescribeFailure(ToF(Capture.Failure));
+			EXPECT_FALSE(Described.IsEmpty());
+			EXPECT_TRUE(Capture.Failure.empty() ? Described.Contains(TEXT("VORNIC_REST_API_HOST")) : Described == ToF(Capture.Failure));
 		}
 	}
 }

@@ -228,6 +228,9 @@ UWidget* UVornicSceneUICatalogPanel::BuildCard(int32 Index)
 	UTextBlock* Name = NewText(Item.Name, 12.f, FVornicNewPortalStyle::Text2(), TEXT("Regular"));
 	Name->SetJustification(ETextJustify::Center);
 	Name->SetAutoWrapText(true);
+	// A name wider than the card breaks inside its words and ends in an ellipsis past its lines.
+	Name->SetWrappingPolicy(ETextWrappingPolicy::AllowPerCharacterWrapping);
+	Name->SetTextOverflowPolicy(ETextOverflowPolicy::MultilineEllipsis);
 	USizeBox* NameBox = NewWidget<USizeBox>();
 	// About two and a half lines of the 12-point name.
 	NameBox->SetHeightOverride(FMath::CeilToFloat(12.f * 1.4f * 2.5f));

@@ -150,7 +150,8 @@ void UVornicSceneUISlider::BuildLayout()
 	AddTo(FillRow, NewWidget<USpacer>(), HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
 	Slider = NewWidget<USlider>(TEXT("SceneUISliderThumb"));
 	FSliderStyle Style;
-	Style.NormalBarImage = Style.HoveredBarImage = Style.DisabledBarImage = FSlateBrush();
+	// The bar is the overlay below: the engine slider draws only its thumb.
+	Style.NormalBarImage = Style.HoveredBarImage = Style.DisabledBarImage = FSlateNoResource();
 	FSlateBrush Thumb = FVornicNewPortalStyle::Pill(FLinearColor::White, FLinearColor::Transparent, 0.f);
 	Thumb.ImageSize = FVector2D(16.0, 16.0);
 	Style.NormalThumbImage = Style.HoveredThumbImage = Style.DisabledThumbImage = Thumb;

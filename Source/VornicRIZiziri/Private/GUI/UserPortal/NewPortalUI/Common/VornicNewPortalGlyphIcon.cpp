@@ -340,7 +340,8 @@ void UVornicNewPortalGlyphIcon::Apply()
 
 UTexture2D* FVornicNewPortalIcons::Logo()
 {
-	return LoadObject<UTexture2D>(nullptr, TEXT("/Game/VornicGUI/UserPortal/NewPortalUI/Texture/Logo.Logo"));
+	// Without the picture the portal draws its lettered mark instead: nothing to warn about.
+	return LoadObject<UTexture2D>(nullptr, TEXT("/Game/VornicGUI/UserPortal/NewPortalUI/Texture/Logo.Logo"), nullptr, LOAD_NoWarn);
 }
 
 UTexture2D* FVornicNewPortalIcons::BrandedLogo(const UWorld* World)
