@@ -1008,9 +1008,12 @@ public:
 	// On the host, once its peer id is known: "host" with the clock features it uses, the room's
 	// permissions and its selected languages ("lang") go to the room.
 	void AnnounceHost();
-	// The host's languages reach a guest: the voice-command language is taken, the written one only
-	// when this machine has none yet. Only the current host's "lang" counts.
+	// The host's languages reach a guest: the voice-command language is taken (once its voice model is
+	// made available), the written one only when this machine has none yet. Only the current host's
+	// "lang" counts.
 	void ApplyLanguage(const TSharedRef<FJsonObject>& Ev, int32 From);
+	// The voice-command language a "lang" asked for while its voice model is being made available.
+	FString PendingVoiceLanguage;
 	// A recognition made on a peer, raised on the local game state's recognition events; a
 	// command identity that is not valid raises only the word.
 	void ApplyVoice(const FString& RecognizedWord, const FVornicGUID& Command, AVornicController* User);

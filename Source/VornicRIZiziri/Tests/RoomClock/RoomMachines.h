@@ -9,6 +9,8 @@
 #include "Collab/VornicCollabManager.h"
 #include "Tests/EngineTestFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 
 class AVornicController;
@@ -80,6 +82,17 @@ namespace VornicRoomTests
 	// Puts the machines in one room on the in-process relay: each is welcomed under its peer id and
 	// knows every other one; what that sends is delivered. Answers the links in the machines' order.
 	TArray<TSharedRef<FTestRelay::FLink>> JoinByHand(FTestRelay& Relay, std::initializer_list<FViewerMachine*> Machines);
+
+	// A host (peer 1) and a guest (peer 2) of one game instance, joined by hand on the in-process relay.
+	class FHostAndGuestRoom : public ::testing::Test
+	{
+	protected:
+		FTestWorld Engine{ViewerInstance()};
+		FViewerMachine Host{Engine.GetGameInstance(), 1, true};
+		FViewerMachine Guest{Engine.GetGameInstance(), 2, false};
+		FTestRelay Relay;
+		TArray<TSharedRef<FTestRelay::FLink>> Links{JoinByHand(Relay, {&Host, &Guest})};
+	};
 
 	// A machine that comes late: joined to the relay and welcomed with the snapshot of SyncFrom.
 	TSharedRef<FTestRelay::FLink> JoinLate(FTestRelay& Relay, FViewerMachine& Late, int32 SyncFrom);
