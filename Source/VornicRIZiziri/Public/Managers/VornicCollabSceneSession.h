@@ -786,12 +786,20 @@ public:
 	void ApplyVideoSync(const TSharedRef<FJsonObject>& Ev, double ReceivedAt);
 	// A leaving peer's held nodes land on their last targets.
 	void LandLeaversGlides(int32 PeerId);
-	// The room name of a sequence, the sequence a node moves along when grabbed, a sequence by its
-	// room name, and a peer's sequence frame ("seq") applied.
+	// The room name of a sequence, the sequence a node moves along when grabbed, and a sequence by
+	// its room name.
 	FString SequenceGuid(const class AVornicAnimationSequence* Sequence) const;
 	class AVornicAnimationSequence* GrabSequenceOf(const AVornicTransformNode* Node) const;
 	class AVornicAnimationSequence* FindSequence(const FString& Guid) const;
-	void ApplySequenceFrame(const TSharedRef<FJsonObject>& Ev);
+	// A peer's sequence frame ("seq"): the sequence stops and goes to that frame. A frame of a run
+	// older than this machine's latest (RunNumber -1: a frame of no particular run), of a sequence a
+	// newer one on the same nodes took over, or the echo of a stop this machine announced itself,
+	// changes nothing.
+	void ApplySeq(const FString& Guid, double Frame, int32 RunNumber, int32 Sender);
+	// A sequence stopped here: its frame and run number go to the room.
+	void NotifySequenceStopped(class AVornicAnimationSequence* Sequence);
+	// The run number of the last stop of each sequence (by room name) that this machine announced.
+	TMap<FString, int32> SequenceStops;
 
 	TMap<int32, FString> LatestRawPoses;
 	double LastPoseSentAt = 0.0;

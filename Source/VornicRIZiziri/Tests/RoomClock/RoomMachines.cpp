@@ -7,6 +7,7 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Package/VornicCatalogItem.h"
 #include "SceneNodes/Components/VornicSceneState.h"
+#include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicGameInstance.h"
 #include "Tests/LoopbackPort.h"
@@ -107,6 +108,15 @@ namespace VornicRoomTests
 		Made->InitialSceneState = Initial;
 		Made->bApplyRenderingInfo = true;
 		Package->AddSceneState(Made);
+		return Made;
+	}
+
+	AVornicAnimationSequence* FViewerMachine::Sequence(uint32 Seed)
+	{
+		AVornicAnimationSequence* Made = Machine.World->SpawnActor<AVornicAnimationSequence>();
+		Made->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0x5A, 0, 0, Seed)));
+		Made->SetPlayRange(0.0f, 100.0f);
+		Package->AddSequence(Made);
 		return Made;
 	}
 

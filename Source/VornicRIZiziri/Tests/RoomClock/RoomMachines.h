@@ -57,6 +57,8 @@ namespace VornicRoomTests
 		// A scene state of the main package (applying the rendering info), keyed alike on every
 		// machine; without an initial state it is the initial one.
 		AVornicSceneState* SceneState(uint32 Seed, AVornicSceneState* Initial);
+		// An animation sequence of the main package, keyed alike on every machine, frames 0 to 100.
+		class AVornicAnimationSequence* Sequence(uint32 Seed);
 		// This machine's stand-in of another machine's user.
 		AVornicController* PeerUser(int32 OfPeerId) const;
 		AVornicPlayerState* LocalState() const;
