@@ -1073,6 +1073,9 @@ private:
 	// The parent change a room transform asks of its live node: 0 none, 1 done, 2 the parent is still
 	// to be built (nothing changed).
 	uint8 ReparentForRoomXf(AVornicTransformNode* Node, const FString& Guid, const FJsonValue* Par);
+	// True when this machine moves the node itself (anchored here, held by this user, or moved by its
+	// scene building): the room's transforms leave it alone.
+	bool MovesItselfHere(const AVornicTransformNode* Node, const FString& Guid) const;
 	// Applies the fields to a live node (not a model being imported).
 	void ApplyXfFields(AVornicTransformNode* Node, const FString& Guid, const FXfFields& Xf, bool bFinal);
 	FLocalWait* FindLocalWait(const class AVornicPlacementActor* Placement);

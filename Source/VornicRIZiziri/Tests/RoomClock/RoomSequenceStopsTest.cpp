@@ -1,9 +1,12 @@
 // A sequence stopped on one machine stops at the same frame on the others; a stop of an older run, of
 // a sequence a newer one took over, or the echo of a stop a machine announced itself changes nothing.
+// A node riding a grab sequence carries the sequence's frame in its room transform.
 #include "RoomMachines.h"
 
+#include "Collab/VornicCollab.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "SceneNodes/VornicAnimationSequence.h"
+#include "SceneNodes/VornicTransformNode.h"
 
 #include <gtest/gtest.h>
 
@@ -84,4 +87,29 @@ TEST_F(RoomSequenceStops, AStopOfASequenceThatANewerOneTookOverIsLeftAlone)
 	EXPECT_TRUE(Older->IsPlaying()) << "the newer sequence moves its node now";
 	EXPECT_FALSE(Apart->IsPlaying()) << "a newer sequence on other nodes takes nothing over";
 	EXPECT_FLOAT_EQ(Apart->GetCurrentFrame(), 20.0f);
+}
+
+TEST_F(RoomSequenceStops, ANodeOnAGrabSequenceCarriesItsFrameUnlessThisUserHoldsIt)
+{
+	AVornicTransformNode* Slider = Host.Node(1);
+	AVornicAnimationSequence* Rail = Host.Sequence(1);
+	Slider->SetGrabbableSequence(Rail);
+	AVornicTransformNode* SliderHere = Guest.Node(1);
+	AVornicAnimationSequence* RailHere = Guest.Sequence(1);
+	SliderHere->SetGrabbableSequence(RailHere);
+
+	Rail->Seek(25.0f);
+	const TSharedRef<FJsonObject> Xf = MakeShared<FJsonObject>();
+	Xf->SetStringField(TEXT("guid"), Host.Session->NodeGuid(Slider));
+	Host.Session->CaptureXf(Slider, *Xf);
+	EXPECT_EQ(VornicCollab::JsonString(Xf, TEXT("sq"), FString()), UVornicRoomClock::Key(Rail->GetEntityGuid()));
+	EXPECT_EQ(VornicCollab::JsonNumber(Xf, TEXT("f"), -1.0), 25.0);
+	Guest.Session->ApplyXf(Xf, true);
+	EXPECT_FLOAT_EQ(RailHere->GetCurrentFrame(), 25.0f);
+
+	// The guest's own hand on it: the room's frame waits.
+	Guest.Session->LocalHolds.Add(Guest.Session->NodeGuid(SliderHere));
+	Xf->SetNumberField(TEXT("f"), 60.0);
+	Guest.Session->ApplyXf(Xf, true);
+	EXPECT_FLOAT_EQ(RailHere->GetCurrentFrame(), 25.0f);
 }
