@@ -22,6 +22,7 @@
 #include "EngineUtils.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "GUI/SceneUI/Controllers/VornicSceneUIActionsController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUISearchController.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
 #include "GUI/VornicHUD.h"
@@ -1008,6 +1009,17 @@ void UVornicCollabSceneSession::RefreshSceneUI() const
 	if (UVornicSceneUIActionsController* Actions = Hud && Hud->SceneUIController ? Hud->SceneUIController->ActionsController : nullptr)
 	{
 		Actions->ApplyPermissions();
+	}
+}
+
+void UVornicCollabSceneSession::RefreshSearchButtons() const
+{
+	const UWorld* World = GetWorld();
+	const AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	const AVornicHUD* Hud = Local ? Cast<AVornicHUD>(Local->GetHUD()) : nullptr;
+	if (UVornicSceneUISearchController* Search = Hud && Hud->SceneUIController ? Cast<UVornicSceneUISearchController>(Hud->SceneUIController->SearchController) : nullptr)
+	{
+		Search->RefreshSearchActionStates();
 	}
 }
 

@@ -231,6 +231,8 @@ public:
 	bool bWaitingForHost = false;
 	// The room clock's row and the room variables; the host adds the highest lineage it has issued.
 	TSharedRef<FJsonObject> BuildSnapshot() const;
+	// A worn gadget's "hidden from other users" flag; false for a node that is no gadget.
+	static bool IsGadgetHiddenFromOthers(const AVornicTransformNode* Node);
 	// The scene rows of the snapshot: transforms of main nodes moved from where the scene placed them
 	// (or moved by the room), visibility, worn gear, glows, grabbable switches and videos.
 	void AddSceneRows(FJsonObject& State) const;
@@ -849,6 +851,9 @@ public:
 	void RefreshSessionHost();
 	// Re-applies the room's permissions to the scene UI's actions.
 	void RefreshSceneUI() const;
+	// After a peer's glow, grabbable or visibility change: the search panel's action buttons show the
+	// selected nodes' states again.
+	void RefreshSearchButtons() const;
 	// Room events that arrived while this machine waited for its snapshot, replayed in order when
 	// the snapshot is in (or the wait ends); at most this many are kept.
 	bool bHoldInbound = false;
