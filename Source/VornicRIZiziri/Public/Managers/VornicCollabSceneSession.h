@@ -626,8 +626,8 @@ public:
 	const TSet<FString>& GetMovedKeys() const { return MovedKeys; }
 	// Whether hovers are shared with the peers (interaction sharing).
 	bool bShareInteractions = false;
-	// True while ReleaseByLogic runs its step.
-	bool IsReleasingByLogic() const { return bReleasingByLogic; }
+	// Room names of the nodes whose release ReleaseByLogic runs right now.
+	TSet<FString> LogicReleases;
 
 	// Scene, people and catalog notices ----------------------------------------------------------
 	// A notice may go to the room: active, not left, the relay open, the own peer id known and no
@@ -1159,7 +1159,6 @@ private:
 	TArray<FVornicCollabLogicNote> LogicNotes;
 	static constexpr int32 MaxLogicNotes = 16384;
 	TSet<FString> MovedKeys;
-	bool bReleasingByLogic = false;
 	TArray<TWeakObjectPtr<class UEventsVariable>> VariableReports;
 	int32 InputsRan = 0;
 	TMap<FString, FTimerHandle> GlowTimers;
