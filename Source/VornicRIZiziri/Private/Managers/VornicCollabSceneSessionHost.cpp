@@ -44,13 +44,13 @@ void UVornicCollabSceneSession::BindSceneStart(AVornicViewerGameState* GameState
 {
 	if (AVornicViewerGameState* Previous = BoundGameState.Get())
 	{
-		Previous->SceneStartDelegate.Remove(SceneStartHandle);
+		Previous->SceneStartDelegate.Remove(SceneStartedHandle);
 	}
 	BoundGameState = GameState;
-	SceneStartHandle.Reset();
+	SceneStartedHandle.Reset();
 	if (IsValid(GameState))
 	{
-		SceneStartHandle = GameState->SceneStartDelegate.AddUObject(this, &UVornicCollabSceneSession::HandleSceneStarted);
+		SceneStartedHandle = GameState->SceneStartDelegate.AddUObject(this, &UVornicCollabSceneSession::HandleSceneStarted);
 	}
 }
 

@@ -1149,7 +1149,9 @@ private:
 	AVornicViewerGameState* FindGameState() const;
 
 	TWeakObjectPtr<AVornicViewerGameState> BoundGameState;
-	FDelegateHandle SceneStartHandle;
+	FDelegateHandle SceneStartedHandle;
+	// The package this world runs (the content manager's at begin play).
+	FString RunningPackageGuid;
 	bool bSceneStarted = false;
 	// The room results this machine keeps track of.
 	FVornicRoomResults Results;
