@@ -827,7 +827,7 @@ void AVornicCommonCharacter::BeginPlay()
 			SetCameraFOV(ViewerState->StartData.FieldOfView);
 		}
 		bFlyThrough = ViewerState->StartData.bDisableVRFlyingCollision;
-		SceneStartHandle = ViewerState->SceneStartDelegate.AddUObject(this, &AVornicCommonCharacter::OnSceneStarted);
+		SceneStartedHandle = ViewerState->SceneStartDelegate.AddUObject(this, &AVornicCommonCharacter::OnSceneStarted);
 	}
 	if (TargetSphereBaseMaterial && SphereTargetComponent)
 	{
@@ -893,7 +893,7 @@ void AVornicCommonCharacter::UnbindBeginPlayBindings()
 	NavigationModeSource.Reset();
 	if (AVornicViewerGameState* ViewerState = GetViewerGameState())
 	{
-		ViewerState->SceneStartDelegate.Remove(SceneStartHandle);
+		ViewerState->SceneStartDelegate.Remove(SceneStartedHandle);
 	}
 	FVornicVoiceManager::Get().OnParticipantChanged.Remove(VoiceParticipantHandle);
 	VoiceParticipantHandle.Reset();

@@ -194,7 +194,7 @@ void UVornicCollabManager::ApplyLanguageState(const TSharedPtr<FJsonObject>& Sta
 
 // ---- Voice-command model
 
-bool UVornicCollabManager::IsVoiceModelPresent(const FString& Code) const
+bool UVornicCollabManager::IsVoiceModelPresent(const FString& Code)
 {
 	// A language code names a folder: only a plain name does.
 	if (Code.IsEmpty() || Code.Contains(TEXT("/")) || Code.Contains(TEXT("\\")) || Code.Contains(TEXT("..")))

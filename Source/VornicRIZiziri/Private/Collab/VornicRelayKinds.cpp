@@ -33,3 +33,17 @@ bool FVornicRefusedSenders::Note(const TCHAR* Where, const FString& Kind, int32 
 	}
 	return true;
 }
+
+bool FVornicPeerTableCaps::HasRoom(const TCHAR* Table, int32 Num, int32 Cap)
+{
+	if (Num < Cap)
+	{
+		return true;
+	}
+	if (!Logged.Contains(Table))
+	{
+		Logged.Add(Table);
+		UE_LOG(LogTemp, Warning, TEXT("Room: the table of %s is full (%d entries): further entries are dropped"), Table, Cap);
+	}
+	return false;
+}

@@ -427,10 +427,21 @@ void UVornicCollabSceneSession::NoteLogicDelete(AVornicTransformNode* Node)
 
 void UVornicCollabSceneSession::ReleaseByLogic(AVornicTransformNode* Node, TFunctionRef<void()> Step)
 {
-	TGuardValue<bool> Guard(bReleasingByLogic, true);
 	// A release by scene logic is this machine's own, also inside applied room input.
-	TGuardValue<int32> Depth(RemoteApplyDepth, 0);
-	Step();
+	const FString Guid = NodeGuid(Node);
+	const bool bAdded = !Guid.IsEmpty() && !LogicReleases.Contains(Guid);
+	if (bAdded)
+	{
+		LogicReleases.Add(Guid);
+	}
+	{
+		TGuardValue<int32> Depth(RemoteApplyDepth, 0);
+		Step();
+	}
+	if (bAdded)
+	{
+		LogicReleases.Remove(Guid);
+	}
 	if (IsValid(Node))
 	{
 		Note(TEXT("release"), KeyOf(Node), Node, true);

@@ -125,6 +125,17 @@ void UVornicCollabSceneSession::ApplyAgentSpeech(const TSharedRef<FJsonObject>& 
 		SpeechInFlight.Remove(SpeechKey);
 		return;
 	}
+	if (Index == 0 && !SpeechInFlight.Contains(SpeechKey) && !TableCaps.HasRoom(TEXT("speeches in flight"), SpeechInFlight.Num(), MaxSpeechesInFlight))
+	{
+		// A speech that cannot be taken still answers its transcript, so no wait hangs.
+		const FString Key = VornicCollab::JsonString(Ev, TEXT("key"), FString());
+		if (!Key.IsEmpty() && !SettledSpeechKeys.Contains(Key.ToLower()))
+		{
+			SettledSpeechKeys.Add(Key.ToLower());
+			ResolveResult(Key, [](FJsonObject& Result) { Result.SetStringField(TEXT("text"), FString()); });
+		}
+		return;
+	}
 	if (Index == 0)
 	{
 		FSpeechInFlight Speech;

@@ -17,7 +17,9 @@
 #include "Managers/VornicViewerSceneManager.h"
 #include "Misc/DateTime.h"
 #include "Misc/Paths.h"
+#include "Package/VornicCatalogItem.h"
 #include "Readers/VornicPlacementActor.h"
+#include "Rest/VornicRestAPI.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "System/VornicViewerGameState.h"
 
@@ -144,7 +146,7 @@ void UVornicCollabSceneSession::ApplyWait(const TSharedRef<FJsonObject>& Ev)
 {
 	const FString Id = VornicCollab::JsonString(Ev, TEXT("id"), FString());
 	UWorld* World = GetWorld();
-	if (Id.IsEmpty() || !World || FindWaitCube(Id))
+	if (Id.IsEmpty() || !World || FindWaitCube(Id) || !TableCaps.HasRoom(TEXT("waiting cubes"), RemoteWaits.Num(), MaxWaitCubes))
 	{
 		return;
 	}
@@ -224,6 +226,52 @@ void UVornicCollabSceneSession::ApplyCatalogSpawn(const TSharedRef<FJsonObject>&
 	}
 }
 
+namespace VornicSessionCatalogCpp
+{
+	// The https origins of the scene's catalog tree (its lists, catalogs and items), walked to a
+	// bounded depth and size.
+	void AddCatalogOrigins(const UVornicCatalogItem* Item, int32 Depth, TSet<FString>& Origins, int32& Budget)
+	{
+		if (!Item || Depth > 32 || --Budget < 0)
+		{
+			return;
+		}
+		for (const FString* Location : {&Item->Url, &Item->BaseUrl, &Item->ListUrl})
+		{
+			if (Location->StartsWith(TEXT("https://"), ESearchCase::IgnoreCase))
+			{
+				Origins.Add(FVornicRestAPI::OriginOf(*Location));
+			}
+		}
+		for (const UVornicCatalogItem* Child : Item->Children)
+		{
+			AddCatalogOrigins(Child, Depth + 1, Origins, Budget);
+		}
+	}
+}
+
+bool UVornicCollabSceneSession::IsRoomImportAddress(const FString& Url) const
+{
+	// Another machine names the package every machine downloads: only an https address of the
+	// content service or of one of the scene's catalogs is opened, never a file of this machine
+	// or an address elsewhere.
+	const FString Origin = Url.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase) ? FVornicRestAPI::OriginOf(Url) : FString();
+	if (Origin.IsEmpty())
+	{
+		return false;
+	}
+	if (Origin.Equals(FVornicRestAPI::OriginOf(FVornicRestAPI::Get().GetHostURL()), ESearchCase::CaseSensitive))
+	{
+		return true;
+	}
+	const AVornicViewerGameState* State = FindGameState();
+	UVornicData* Data = State ? State->VornicDataInstance : nullptr;
+	TSet<FString> Origins;
+	int32 Budget = 4096;
+	VornicSessionCatalogCpp::AddCatalogOrigins(Data ? Data->GetCatalogsRootNode() : nullptr, 0, Origins, Budget);
+	return Origins.Contains(Origin);
+}
+
 bool UVornicCollabSceneSession::StartRemoteImport(const FString& Url, const FString& Guid, const FString& Wait, const FString& Name,
 	const TSharedPtr<FJsonObject>& Ev, bool bHidden)
 {
@@ -231,6 +279,12 @@ bool UVornicCollabSceneSession::StartRemoteImport(const FString& Url, const FStr
 	UWorld* World = GetWorld();
 	if (Url.IsEmpty() || Key.IsEmpty() || !World || FindNode(Key) || RemoteImports.Contains(Key))
 	{
+		return false;
+	}
+	if (!IsRoomImportAddress(Url))
+	{
+		UE_LOG(LogTemp, Warning, TEXT("A room model outside the content service and the scene's catalogs is not downloaded: %s"),
+			*FVornicRestAPI::RedactUrlForLog(Url));
 		return false;
 	}
 	AVornicDocumentNode* Doc = AVornicDocumentNode::SpawnNewDocumentNode(World, Url, false);

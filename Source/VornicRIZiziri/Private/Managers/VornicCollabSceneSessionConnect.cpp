@@ -14,6 +14,9 @@
 #include "Collab/VornicCollabManager.h"
 #include "Collab/VornicCollabPeerController.h"
 #include "Collab/VornicRelaySocket.h"
+#include "DEZ/VornicxAPI.h"
+#include "Engine/Engine.h"
+#include "Managers/VornicContentManager.h"
 #include "Managers/VornicUIManager.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicGameInstance.h"
@@ -48,6 +51,8 @@ void UVornicCollabSceneSession::OnWorldBeginPlay(UWorld& InWorld)
 		return;
 	}
 	CollabManager = Manager;
+	bool bInScene = false;
+	RunningPackageGuid.Reset();
 	if (UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(InWorld.GetGameInstance()))
 	{
 		// The portal world never holds a room session.
@@ -56,14 +61,22 @@ void UVornicCollabSceneSession::OnWorldBeginPlay(UWorld& InWorld)
 		{
 			return;
 		}
+		if (const UVornicContentManager* Content = GameInstance->GetContentManager())
+		{
+			RunningPackageGuid = Content->RunningPackageGUID;
+		}
+		const UVornicUIManager* UI = GameInstance->GetUIManager();
+		bInScene = UI && UI->GetUIMode() == EUIMode::eSCENE;
 	}
-	if (!Manager->CurrentLaunch.IsSet())
+	bHasTicket = Manager->CurrentLaunch.IsSet();
+	Ticket = bHasTicket ? *Manager->CurrentLaunch : FVornicCollabSceneTicket();
+	bIsRoomHost = bHasTicket && Ticket.bHost;
+	// A scene of a launch the lobby abandoned before it got here is still watched: once it has
+	// started it goes back to the main menu.
+	if (!bHasTicket && !(bInScene && Manager->IsAbandonedLaunch(RunningPackageGuid)))
 	{
 		return;
 	}
-	bHasTicket = true;
-	Ticket = *Manager->CurrentLaunch;
-	bIsRoomHost = Ticket.bHost;
 	// The scene this session stands for, as snapshots of the room's host name theirs.
 	SceneId = FSceneId();
 	SceneId.Guid = VornicCollab::NormGuid(Ticket.PackageGuid);
@@ -72,6 +85,10 @@ void UVornicCollabSceneSession::OnWorldBeginPlay(UWorld& InWorld)
 	if (const TSharedPtr<FLaunchData> Run = RunInstance ? RunInstance->GetRunData() : nullptr)
 	{
 		SceneId.File = FPaths::GetCleanFilename(Run->Scene.TrimQuotes());
+	}
+	if (SceneId.Guid.IsEmpty())
+	{
+		SceneId.Guid = VornicCollab::NormGuid(RunningPackageGuid);
 	}
 	// The host's launch tells this run of the scene from an earlier one in the same room.
 	LaunchTag.Reset();
@@ -96,10 +113,25 @@ void UVornicCollabSceneSession::HandleSceneStarted()
 	bSceneStarted = true;
 	if (AVornicViewerGameState* Bound = BoundGameState.Get())
 	{
-		Bound->SceneStartDelegate.Remove(SceneStartHandle);
+		Bound->SceneStartDelegate.Remove(SceneStartedHandle);
 	}
-	SceneStartHandle.Reset();
+	SceneStartedHandle.Reset();
 	BoundGameState.Reset();
+	// A scene of a launch that is no longer the room's current one does not join the room.
+	UVornicCollabManager* Manager = CollabManager.Get();
+	if (Manager && Manager->TakeStaleLaunch(bHasTicket ? &Ticket : nullptr, RunningPackageGuid))
+	{
+		UWorld* World = GetWorld();
+		UVornicGameInstance* GameInstance = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
+		const FWorldContext* Context = GEngine && World ? GEngine->GetWorldContextFromWorld(World) : nullptr;
+		if (GameInstance && (!Context || Context->TravelURL.IsEmpty()))
+		{
+			UE_LOG(LogTemp, Log, TEXT("Room: this scene's launch is no longer the room's; back to the main menu"));
+			FVornicxAPI::Get().ShutDownxAPI();
+			GameInstance->ReturnToMainMenu();
+		}
+		return;
+	}
 	if (bHasTicket)
 	{
 		Connect();
@@ -316,7 +348,7 @@ void UVornicCollabSceneSession::Deinitialize()
 	Shutdown(true);
 	if (AVornicViewerGameState* Bound = BoundGameState.Get())
 	{
-		Bound->SceneStartDelegate.Remove(SceneStartHandle);
+		Bound->SceneStartDelegate.Remove(SceneStartedHandle);
 	}
 	Super::Deinitialize();
 }

@@ -82,6 +82,10 @@ void UVornicCollabSceneSession::NoteEnv(const TSharedPtr<FJsonObject>& Edit)
 		return VornicCollab::JsonString(Kept, TEXT("op"), FString()).Equals(Op, ESearchCase::IgnoreCase)
 			&& VornicCollab::JsonString(Kept, TEXT("key"), FString()).Equals(Key, ESearchCase::IgnoreCase);
 	});
+	if (!TableCaps.HasRoom(TEXT("environment notes"), EnvNotes.Num(), MaxEnvNotes))
+	{
+		return;
+	}
 	const TSharedRef<FJsonObject> Note = MakeShared<FJsonObject>();
 	Note->SetStringField(TEXT("op"), Op);
 	Note->SetStringField(TEXT("key"), Key);
@@ -95,7 +99,7 @@ void UVornicCollabSceneSession::NoteEnv(const TSharedPtr<FJsonObject>& Edit)
 void UVornicCollabSceneSession::ApplyEnv(const TSharedRef<FJsonObject>& Ev)
 {
 	NoteEnv(Ev);
-	if (!ApplyEnvEdit(Ev))
+	if (!ApplyEnvEdit(Ev) && TableCaps.HasRoom(TEXT("waiting environment edits"), PendingEnvEdits.Num(), MaxPendingEnvEdits))
 	{
 		PendingEnvEdits.Add(Ev);
 	}

@@ -69,6 +69,7 @@ void UVornicCollabSceneSession::ApplyGlowEv(const TSharedRef<FJsonObject>& Ev)
 	const bool bOn = VornicCollab::JsonBool(Ev, TEXT("on"), true);
 	Node->SetNodeGlowState(bOn);
 	bOn ? (void)RoomGlows.Add(Guid) : (void)RoomGlows.Remove(Guid);
+	RefreshSearchButtons();
 }
 
 void UVornicCollabSceneSession::ApplyGrabbableEv(const TSharedRef<FJsonObject>& Ev)
@@ -82,6 +83,7 @@ void UVornicCollabSceneSession::ApplyGrabbableEv(const TSharedRef<FJsonObject>& 
 	const bool bOn = VornicCollab::JsonBool(Ev, TEXT("on"), true);
 	ApplyGrabbable(Node, bOn);
 	GrabbableFlags.Add(Guid, bOn);
+	RefreshSearchButtons();
 }
 
 void UVornicCollabSceneSession::ApplyVisibilityEv(const TSharedRef<FJsonObject>& Ev)
@@ -91,6 +93,7 @@ void UVornicCollabSceneSession::ApplyVisibilityEv(const TSharedRef<FJsonObject>&
 	{
 		Node->SetViewerVisibility(VornicCollab::JsonBool(Ev, TEXT("on"), true), true, true);
 	}
+	RefreshSearchButtons();
 }
 
 void UVornicCollabSceneSession::NotifyPageAction(AActor* Actor, const FString& Action, const FString& Id, const TSharedPtr<FJsonValue>& Value)

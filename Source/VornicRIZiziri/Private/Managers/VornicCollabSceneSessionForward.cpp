@@ -363,8 +363,7 @@ TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::ForwardRows(const FStr
 	{
 		const AVornicController* User = FwWearer(Node);
 		const int32 Peer = User ? PeerIdOf(User) : -1;
-		const AVornicEquippableNode* Gadget = Cast<AVornicEquippableNode>(Node);
-		Rows.Add(FwRow({FwStr(Key), FwNum(Peer), FwNum(Gadget && Gadget->bHideFromOtherPlayers ? 1 : 0)}));
+		Rows.Add(FwRow({FwStr(Key), FwNum(Peer), FwNum(IsGadgetHiddenFromOthers(Node) ? 1 : 0)}));
 	}
 	else if (Family == TEXT("wr"))
 	{

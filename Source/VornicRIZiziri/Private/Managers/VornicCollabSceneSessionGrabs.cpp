@@ -103,7 +103,7 @@ void UVornicCollabSceneSession::NotifyGrab(AVornicTransformNode* Node, bool bOn)
 		return;
 	}
 	NoteHold(LocalHolds, Node, false);
-	if (bReleasingByLogic)
+	if (LogicReleases.Contains(Guid))
 	{
 		// The chain that let go may still move the node: its pose is taken once the chain is done.
 		const TWeakObjectPtr<AVornicTransformNode> WeakNode(Node);

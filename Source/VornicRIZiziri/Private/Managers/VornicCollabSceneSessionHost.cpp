@@ -44,13 +44,13 @@ void UVornicCollabSceneSession::BindSceneStart(AVornicViewerGameState* GameState
 {
 	if (AVornicViewerGameState* Previous = BoundGameState.Get())
 	{
-		Previous->SceneStartDelegate.Remove(SceneStartHandle);
+		Previous->SceneStartDelegate.Remove(SceneStartedHandle);
 	}
 	BoundGameState = GameState;
-	SceneStartHandle.Reset();
+	SceneStartedHandle.Reset();
 	if (IsValid(GameState))
 	{
-		SceneStartHandle = GameState->SceneStartDelegate.AddUObject(this, &UVornicCollabSceneSession::HandleSceneStarted);
+		SceneStartedHandle = GameState->SceneStartDelegate.AddUObject(this, &UVornicCollabSceneSession::HandleSceneStarted);
 	}
 }
 
@@ -121,10 +121,34 @@ void UVornicCollabSceneSession::ApplyLanguage(const TSharedRef<FJsonObject>& Ev,
 	{
 		return;
 	}
+	// The voice-command language switches once its voice model has been made available (or could not
+	// be): a language whose model is already on its way is not asked for again.
 	const FString Voice = VornicCollab::JsonString(Ev, TEXT("voice"), FString());
-	if (!Voice.IsEmpty() && !Voice.Equals(GameState->GetSelectedVoiceCommandsLanguageTag(), ESearchCase::IgnoreCase))
+	if (!Voice.IsEmpty() && !Voice.Equals(GameState->GetSelectedVoiceCommandsLanguageTag(), ESearchCase::IgnoreCase)
+		&& !Voice.Equals(PendingVoiceLanguage, ESearchCase::IgnoreCase))
 	{
-		GameState->SetSelectedVoiceCommandsLanguageTag(Voice);
+		PendingVoiceLanguage = Voice;
+		TWeakObjectPtr<UVornicCollabSceneSession> WeakSession(this);
+		TWeakObjectPtr<AVornicViewerGameState> WeakState(GameState);
+		auto Done = [WeakSession, WeakState, Voice](bool) {
+			UVornicCollabSceneSession* Session = WeakSession.Get();
+			if (Session && Session->PendingVoiceLanguage.Equals(Voice, ESearchCase::IgnoreCase))
+			{
+				Session->PendingVoiceLanguage.Empty();
+			}
+			if (AVornicViewerGameState* State = WeakState.Get())
+			{
+				State->SetSelectedVoiceCommandsLanguageTag(Voice);
+			}
+		};
+		if (UVornicCollabManager* Manager = UVornicCollabManager::Get(this))
+		{
+			Manager->EnsureVoiceModel(Voice, MoveTemp(Done));
+		}
+		else
+		{
+			Done(UVornicCollabManager::IsVoiceModelPresent(Voice));
+		}
 	}
 	// A machine that has a written language keeps it.
 	const FString Written = VornicCollab::JsonString(Ev, TEXT("tag"), FString());

@@ -61,7 +61,9 @@ const UVornicCollabSceneSession::FRelayKind* UVornicCollabSceneSession::FindRela
 		{TEXT("grip"), ESender::AnyPeer, Ordered | PeerInput | InClockFrame, [](FSession& S, const FEv& E, int32 F) { S.ApplyGrip(E, S.GetUserByPeerId(F)); }},
 		{TEXT("grab"), ESender::AnyPeer, Edit | PeerInput | NodeKeyed, [](FSession& S, const FEv& E, int32 F) { S.ApplyGrab(E, F, S.GetUserByPeerId(F)); }},
 		{TEXT("xf"), ESender::AnyPeer, Edit | NodeKeyed, [](FSession& S, const FEv& E, int32) { S.ApplyXfEv(E); }},
-		{TEXT("seq"), ESender::AnyPeer, NodeKeyed, [](FSession& S, const FEv& E, int32) { S.ApplySequenceFrame(E); }},
+		{TEXT("seq"), ESender::AnyPeer, NodeKeyed, [](FSession& S, const FEv& E, int32 F) {
+			 S.ApplySeq(VornicCollab::JsonString(E, TEXT("guid"), FString()), VornicCollab::JsonNumber(E, TEXT("f"), 0.0), VornicCollab::JsonWhole(E, TEXT("n"), -1), F);
+		 }},
 		{TEXT("var"), ESender::AnyPeer, Edit, [](FSession& S, const FEv& E, int32) { S.ApplyVariable(E); }},
 		{TEXT("clk"), ESender::Host, NeverQueued, [](FSession& S, const FEv& E, int32) {
 			 if (UVornicRoomClock* Clock = S.GetRoomClock())

@@ -5,18 +5,28 @@
 
 void UVornicCollabSceneSession::AnnounceEnd(EVornicCollabEndReason Reason)
 {
-	if (bLeft)
+	// Only the host ends the room, and only once; the "end" leaves before the session counts as left.
+	if (!bIsRoomHost || bLeft)
 	{
 		return;
 	}
 	const TSharedRef<FJsonObject> End = MakeShared<FJsonObject>();
 	End->SetStringField(TEXT("why"), Reason == EVornicCollabEndReason::OutOfTime ? TEXT("out-of-time") : TEXT("ended"));
 	SendEv(TEXT("end"), End);
+	EndReason = Reason;
+	bLeft = true;
 	ClearConnectionNotice();
+	// Nobody answers a left session's waits any more.
+	FailAwaitedResults();
 }
 
 void UVornicCollabSceneSession::HandleEndedInLobby()
 {
+	// While the host is still in the room its own "end" decides.
+	if (bIsRoomHost || bLeft || !bActive || (HostPeerId != -1 && Peers.Contains(HostPeerId)))
+	{
+		return;
+	}
 	LeaveEndedScene(EVornicCollabEndReason::Ended);
 }
 

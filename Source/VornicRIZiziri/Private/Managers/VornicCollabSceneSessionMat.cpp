@@ -258,6 +258,10 @@ void UVornicCollabSceneSession::NoteMat(const TSharedPtr<FJsonObject>& Edit)
 			&& VornicCollab::JsonString(Note, TEXT("op"), FString()).Equals(Op, ESearchCase::IgnoreCase)
 			&& VornicCollab::JsonString(Note, TEXT("key"), FString()).Equals(Key, ESearchCase::IgnoreCase) && SlotOf(Note) == Slot;
 	});
+	if (!TableCaps.HasRoom(TEXT("material notes"), MatNotes.Num(), MaxMatNotes))
+	{
+		return;
+	}
 	const TSharedRef<FJsonObject> Note = MakeShared<FJsonObject>();
 	Note->SetStringField(TEXT("guid"), Guid);
 	Note->SetStringField(TEXT("op"), Op);

@@ -22,6 +22,7 @@
 #include "EngineUtils.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "GUI/SceneUI/Controllers/VornicSceneUIActionsController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUISearchController.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
 #include "GUI/VornicHUD.h"
@@ -592,14 +593,67 @@ AVornicAnimationSequence* UVornicCollabSceneSession::FindSequence(const FString&
 	return IsValid(Sequence) ? Sequence : nullptr;
 }
 
-void UVornicCollabSceneSession::ApplySequenceFrame(const TSharedRef<FJsonObject>& Ev)
+void UVornicCollabSceneSession::ApplySeq(const FString& Guid, double Frame, int32 RunNumber, int32 Sender)
 {
-	AVornicAnimationSequence* Sequence = FindSequence(VornicCollab::JsonString(Ev, TEXT("guid"), FString()));
-	const double Frame = VornicCollab::JsonNumber(Ev, TEXT("f"), 0.0);
-	if (Sequence && FMath::IsFinite(Frame) && FMath::Abs(Frame) < 1.0e7)
+	AVornicAnimationSequence* Sequence = FindSequence(Guid);
+	if (!Sequence || Sequence->IsActorBeingDestroyed() || !FMath::IsFinite(Frame) || FMath::Abs(Frame) >= 1.0e7)
 	{
-		Sequence->Seek(static_cast<float>(Frame));
+		return;
 	}
+	if (RunNumber >= 0)
+	{
+		// A frame of a run older than the one this machine started last.
+		if (Sequence->RunCount > RunNumber)
+		{
+			return;
+		}
+		// A sequence started later on some of the same nodes has taken them over.
+		const AVornicViewerGameState* State = FindGameState();
+		const UVornicData* Data = State ? State->GetVornicData() : nullptr;
+		if (const UVornicPackage* Package = Data ? Data->GetPackage(Sequence->GetEntityGuid().PackageID) : nullptr)
+		{
+			for (const AVornicAnimationSequence* Other : Package->Sequences)
+			{
+				if (Other != Sequence && IsValid(Other) && !Other->IsActorBeingDestroyed() && Other->StartOrder > Sequence->StartOrder
+					&& Other->TransformGuids.Intersect(Sequence->TransformGuids).Num() > 0)
+				{
+					return;
+				}
+			}
+		}
+		// The echo of a stop this machine announced for this very run (never a host's frame on a guest,
+		// nor any frame while no host is known).
+		const bool bFromOtherThanHost = bIsRoomHost || (HostPeerId != -1 && Sender != HostPeerId);
+		const int32* Announced = SequenceStops.Find(VornicCollab::NormGuid(Guid));
+		if (bFromOtherThanHost && !Sequence->IsPlaying() && Sequence->RunCount == RunNumber && Announced && *Announced == RunNumber)
+		{
+			return;
+		}
+	}
+	if (Sequence->IsPlaying())
+	{
+		Sequence->Stop();
+	}
+	Sequence->Seek(static_cast<float>(Frame));
+}
+
+void UVornicCollabSceneSession::NotifySequenceStopped(AVornicAnimationSequence* Sequence)
+{
+	if (!CanSendNotice() || !IsValid(Sequence))
+	{
+		return;
+	}
+	const FString Guid = SequenceGuid(Sequence);
+	if (Guid.IsEmpty())
+	{
+		return;
+	}
+	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+	Ev->SetStringField(TEXT("guid"), Guid);
+	Ev->SetNumberField(TEXT("f"), R4(Sequence->GetCurrentFrame()));
+	Ev->SetNumberField(TEXT("n"), Sequence->RunCount);
+	SequenceStops.Add(VornicCollab::NormGuid(Guid), Sequence->RunCount);
+	SendEv(TEXT("seq"), Ev);
 }
 
 void UVornicCollabSceneSession::StreamCarries(double Now)
@@ -955,6 +1009,17 @@ void UVornicCollabSceneSession::RefreshSceneUI() const
 	if (UVornicSceneUIActionsController* Actions = Hud && Hud->SceneUIController ? Hud->SceneUIController->ActionsController : nullptr)
 	{
 		Actions->ApplyPermissions();
+	}
+}
+
+void UVornicCollabSceneSession::RefreshSearchButtons() const
+{
+	const UWorld* World = GetWorld();
+	const AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	const AVornicHUD* Hud = Local ? Cast<AVornicHUD>(Local->GetHUD()) : nullptr;
+	if (UVornicSceneUISearchController* Search = Hud && Hud->SceneUIController ? Cast<UVornicSceneUISearchController>(Hud->SceneUIController->SearchController) : nullptr)
+	{
+		Search->RefreshSearchActionStates();
 	}
 }
 

@@ -580,11 +580,7 @@ void UVornicCollabSceneSession::EndSessionForAll(EVornicCollabEndReason Reason)
 	{
 		return;
 	}
-	const TSharedRef<FJsonObject> End = MakeShared<FJsonObject>();
-	End->SetStringField(TEXT("why"), Reason == EVornicCollabEndReason::OutOfTime ? TEXT("out-of-time") : TEXT("ended"));
-	SendEv(TEXT("end"), End);
-	EndReason = Reason;
-	LeaveSession();
+	AnnounceEnd(Reason);
 	if (UVornicCollabManager* Collab = UVornicCollabManager::Get(this))
 	{
 		Collab->EndSessionForAll(Reason);

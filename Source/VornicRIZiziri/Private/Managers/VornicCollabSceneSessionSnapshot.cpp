@@ -215,8 +215,7 @@ void UVornicCollabSceneSession::AddSceneRows(FJsonObject& State) const
 			const int32 Peer = PeerIdOf(Wearer);
 			if (Peer != -1)
 			{
-				const AVornicEquippableNode* Equippable = Cast<AVornicEquippableNode>(Node);
-				Gear.Add(Row({Str(Id), Num(Peer), Num(Equippable && Equippable->bHideFromOtherPlayers ? 1 : 0)}));
+				Gear.Add(Row({Str(Id), Num(Peer), Num(IsGadgetHiddenFromOthers(Node) ? 1 : 0)}));
 			}
 		}
 		if (Node->GetGlowing() && !RoomGlows.Contains(Id))
@@ -727,4 +726,10 @@ void UVornicCollabSceneSession::ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>
 		}
 		ApplyXfTo(Node, Guid, MakeRecord(), true);
 	}
+}
+
+bool UVornicCollabSceneSession::IsGadgetHiddenFromOthers(const AVornicTransformNode* Node)
+{
+	const AVornicEquippableNode* Gadget = Cast<const AVornicEquippableNode>(Node);
+	return Gadget && Gadget->bHideFromOtherPlayers;
 }

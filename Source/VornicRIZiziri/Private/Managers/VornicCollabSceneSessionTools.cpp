@@ -311,6 +311,10 @@ void UVornicCollabSceneSession::ApplyDraw(const TSharedRef<FJsonObject>& Ev, int
 	AVornicNewStroke* Stroke = StrokeGuid.IsValid() ? Manager->GetStrokeByGUID(StrokeGuid) : nullptr;
 	if (!Lives(Stroke))
 	{
+		if (!TableCaps.HasRoom(TEXT("strokes"), StrokeIds.Num(), MaxRoomStrokes))
+		{
+			return;
+		}
 		// A stroke new to this machine keeps the GUID its id spells, so it is the same on every machine.
 		if (!FGuid::Parse(Id, StrokeGuid) || !StrokeGuid.IsValid())
 		{
@@ -441,7 +445,7 @@ void UVornicCollabSceneSession::ApplyMeasure(const TSharedRef<FJsonObject>& Ev, 
 	UWorld* World = GetWorld();
 	const FString Id = VornicCollab::JsonString(Ev, TEXT("id"), FString());
 	// A ruler known already (a repeat or an echo) is not laid twice.
-	if (Id.IsEmpty() || !World || Rulers.Contains(Id))
+	if (Id.IsEmpty() || !World || Rulers.Contains(Id) || !TableCaps.HasRoom(TEXT("rulers"), Rulers.Num(), MaxRoomRulers))
 	{
 		return;
 	}

@@ -13,6 +13,7 @@
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicRelaySpace.h"
 #include "SceneNodes/Components/VornicNodeAnchorComponent.h"
+#include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
@@ -161,6 +162,12 @@ void UVornicCollabSceneSession::CaptureXf(const AVornicTransformNode* Node, FJso
 	const FVector T = Local.GetTranslation();
 	const FQuat R = Local.GetRotation();
 	const FVector S = Local.GetScale3D();
+	// A node riding a grab sequence carries the sequence's frame with it.
+	if (const AVornicAnimationSequence* Sequence = GrabSequenceOf(Node))
+	{
+		Ev.SetStringField(TEXT("sq"), SequenceGuid(Sequence));
+		Ev.SetNumberField(TEXT("f"), VornicRelaySpace::R4(Sequence->GetCurrentFrame()));
+	}
 	Ev.SetStringField(TEXT("par"), Par);
 	Ev.SetArrayField(TEXT("p"), Exact({-T.X, T.Y, T.Z}));
 	Ev.SetArrayField(TEXT("r"), Exact({R.X, -R.Y, -R.Z, R.W}));
@@ -325,13 +332,28 @@ void UVornicCollabSceneSession::ApplyXfTo(AVornicTransformNode* Node, const FStr
 		}
 		return;
 	}
+	// The frame of the grab sequence the node rides goes first (even when the record holds no position).
+	FString Sequence = VornicCollab::JsonString(Xf, TEXT("sq"), FString());
+	if (const FString Old = Sequence.IsEmpty() ? VornicCollab::JsonString(Xf, TEXT("seq"), FString()) : FString(); Old.Contains(TEXT("-")))
+	{
+		Sequence = Old;
+	}
+	if (!Sequence.IsEmpty() && Xf->HasField(TEXT("f")) && !MovesItselfHere(Node, Guid))
+	{
+		ApplySeq(Sequence, VornicCollab::JsonNumber(Xf, TEXT("f"), 0.0), -1, -1);
+	}
 	ApplyXfFields(Node, Guid, XfFieldsOf(*Xf), bFinal);
+}
+
+bool UVornicCollabSceneSession::MovesItselfHere(const AVornicTransformNode* Node, const FString& Guid) const
+{
+	return IsAnchoredHere(Node) || (!SceneBuildMoving.IsEmpty() && SceneBuildMoving.Contains(Guid)) || (!LocalHolds.IsEmpty() && LocalHolds.Contains(Guid));
 }
 
 void UVornicCollabSceneSession::ApplyXfFields(AVornicTransformNode* Node, const FString& Guid, const FXfFields& Xf, bool bFinal)
 {
 	// Nodes this machine moves itself ignore the room's transforms for them.
-	if (IsAnchoredHere(Node) || (!SceneBuildMoving.IsEmpty() && SceneBuildMoving.Contains(Guid)) || (!LocalHolds.IsEmpty() && LocalHolds.Contains(Guid)))
+	if (MovesItselfHere(Node, Guid))
 	{
 		return;
 	}

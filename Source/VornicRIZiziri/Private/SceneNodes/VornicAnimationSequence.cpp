@@ -250,6 +250,10 @@ void AVornicAnimationSequence::Stop()
 	{
 		bPlaying = false;
 		UVornicCollabSceneSession::ForwardTouch(this, TEXT("seqs"), UVornicRoomClock::Key(GetEntityGuid()));
+		if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
+		{
+			Session->NotifySequenceStopped(this);
+		}
 	}
 }
 

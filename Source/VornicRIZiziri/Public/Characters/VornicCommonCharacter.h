@@ -642,7 +642,7 @@ private:
 	void UnbindBeginPlayBindings();
 	FDelegateHandle NavigationModeHandle;
 	TWeakObjectPtr<AVornicController> NavigationModeSource;
-	FDelegateHandle SceneStartHandle;
+	FDelegateHandle SceneStartedHandle;
 	void StopVoiceCapture();
 	FTimerHandle CollisionRemovalTimer;
 	bool bBlockerRemovedHere = false;

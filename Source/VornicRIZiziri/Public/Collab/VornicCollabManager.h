@@ -163,7 +163,8 @@ public:
 	void ApplyLanguageState(const TSharedPtr<FJsonObject>& State);
 
 	// Voice-command model ----------------------------------------------------------------------------
-	bool IsVoiceModelPresent(const FString& Code) const;
+	// True when the voice-command model of the language is on this device.
+	static bool IsVoiceModelPresent(const FString& Code);
 	void EnsureVoiceModel(const FString& Code, TFunction<void(bool)> Done);
 
 	// Session start and launch -----------------------------------------------------------------------

@@ -102,3 +102,16 @@ private:
 	static constexpr int32 MaxRemembered = 256;
 	TSet<FString> Seen;
 };
+
+// The tables that other machines fill (speeches in flight, material and environment notes, waiting
+// cubes, strokes, rulers): a new entry is taken only below its table's cap, and the first refusal of
+// each table is logged, so no peer can grow a table without bound.
+class VORNICRIZIZIRI_API FVornicPeerTableCaps
+{
+public:
+	// Whether a table holding Num entries takes one more.
+	bool HasRoom(const TCHAR* Table, int32 Num, int32 Cap);
+
+private:
+	TSet<FString> Logged;
+};

@@ -231,6 +231,8 @@ public:
 	bool bWaitingForHost = false;
 	// The room clock's row and the room variables; the host adds the highest lineage it has issued.
 	TSharedRef<FJsonObject> BuildSnapshot() const;
+	// A worn gadget's "hidden from other users" flag; false for a node that is no gadget.
+	static bool IsGadgetHiddenFromOthers(const AVornicTransformNode* Node);
 	// The scene rows of the snapshot: transforms of main nodes moved from where the scene placed them
 	// (or moved by the room), visibility, worn gear, glows, grabbable switches and videos.
 	void AddSceneRows(FJsonObject& State) const;
@@ -624,8 +626,8 @@ public:
 	const TSet<FString>& GetMovedKeys() const { return MovedKeys; }
 	// Whether hovers are shared with the peers (interaction sharing).
 	bool bShareInteractions = false;
-	// True while ReleaseByLogic runs its step.
-	bool IsReleasingByLogic() const { return bReleasingByLogic; }
+	// Room names of the nodes whose release ReleaseByLogic runs right now.
+	TSet<FString> LogicReleases;
 
 	// Scene, people and catalog notices ----------------------------------------------------------
 	// A notice may go to the room: active, not left, the relay open, the own peer id known and no
@@ -786,12 +788,20 @@ public:
 	void ApplyVideoSync(const TSharedRef<FJsonObject>& Ev, double ReceivedAt);
 	// A leaving peer's held nodes land on their last targets.
 	void LandLeaversGlides(int32 PeerId);
-	// The room name of a sequence, the sequence a node moves along when grabbed, a sequence by its
-	// room name, and a peer's sequence frame ("seq") applied.
+	// The room name of a sequence, the sequence a node moves along when grabbed, and a sequence by
+	// its room name.
 	FString SequenceGuid(const class AVornicAnimationSequence* Sequence) const;
 	class AVornicAnimationSequence* GrabSequenceOf(const AVornicTransformNode* Node) const;
 	class AVornicAnimationSequence* FindSequence(const FString& Guid) const;
-	void ApplySequenceFrame(const TSharedRef<FJsonObject>& Ev);
+	// A peer's sequence frame ("seq"): the sequence stops and goes to that frame. A frame of a run
+	// older than this machine's latest (RunNumber -1: a frame of no particular run), of a sequence a
+	// newer one on the same nodes took over, or the echo of a stop this machine announced itself,
+	// changes nothing.
+	void ApplySeq(const FString& Guid, double Frame, int32 RunNumber, int32 Sender);
+	// A sequence stopped here: its frame and run number go to the room.
+	void NotifySequenceStopped(class AVornicAnimationSequence* Sequence);
+	// The run number of the last stop of each sequence (by room name) that this machine announced.
+	TMap<FString, int32> SequenceStops;
 
 	TMap<int32, FString> LatestRawPoses;
 	double LastPoseSentAt = 0.0;
@@ -841,6 +851,9 @@ public:
 	void RefreshSessionHost();
 	// Re-applies the room's permissions to the scene UI's actions.
 	void RefreshSceneUI() const;
+	// After a peer's glow, grabbable or visibility change: the search panel's action buttons show the
+	// selected nodes' states again.
+	void RefreshSearchButtons() const;
 	// Room events that arrived while this machine waited for its snapshot, replayed in order when
 	// the snapshot is in (or the wait ends); at most this many are kept.
 	bool bHoldInbound = false;
@@ -868,9 +881,13 @@ public:
 	void ApplyWaitProgress(const TSharedRef<FJsonObject>& Ev);
 	void DropWait(const FString& Id);
 	void ApplyCatalogSpawn(const TSharedRef<FJsonObject>& Ev);
+	// Whether a room model's address may be downloaded here: https on the content service's origin or
+	// on the origin of one of the scene's catalogs.
+	bool IsRoomImportAddress(const FString& Url) const;
 	bool StartRemoteImport(const FString& Url, const FString& Guid, const FString& Wait, const FString& Name, const TSharedPtr<FJsonObject>& Ev, bool bHidden);
 	void FinishRemoteImport(const FString& Guid, bool bSucceeded);
 	class AVornicCollabWaitCube* FindWaitCube(const FString& Id) const;
+	int32 NumWaitCubes() const { return RemoteWaits.Num(); }
 	bool IsImporting(const FString& Guid) const { return RemoteImports.Contains(Guid.ToLower()); }
 	// The snapshot row of a room-made catalog model ("k" "cat", "guid", "url", "name", "xf", "on");
 	// null when its node is gone or it is not a catalog model.
@@ -949,6 +966,15 @@ public:
 	// One log line per kind and sender for events refused for their sender.
 	void NoteRefusedSender(const FString& Kind, int32 PeerId);
 	FVornicRefusedSenders RefusedSenders;
+	// The caps of the tables peers fill, and their refusals.
+	static constexpr int32 MaxSpeechesInFlight = 16;
+	static constexpr int32 MaxMatNotes = 4096;
+	static constexpr int32 MaxEnvNotes = 1024;
+	static constexpr int32 MaxPendingEnvEdits = 1024;
+	static constexpr int32 MaxWaitCubes = 256;
+	static constexpr int32 MaxRoomStrokes = 4096;
+	static constexpr int32 MaxRoomRulers = 1024;
+	FVornicPeerTableCaps TableCaps;
 
 	// The relay's message types and the room's event kinds, one row each, and their facts.
 	using FRelayKind = TVornicRelayKind<UVornicCollabSceneSession>;
@@ -995,9 +1021,12 @@ public:
 	// On the host, once its peer id is known: "host" with the clock features it uses, the room's
 	// permissions and its selected languages ("lang") go to the room.
 	void AnnounceHost();
-	// The host's languages reach a guest: the voice-command language is taken, the written one only
-	// when this machine has none yet. Only the current host's "lang" counts.
+	// The host's languages reach a guest: the voice-command language is taken (once its voice model is
+	// made available), the written one only when this machine has none yet. Only the current host's
+	// "lang" counts.
 	void ApplyLanguage(const TSharedRef<FJsonObject>& Ev, int32 From);
+	// The voice-command language a "lang" asked for while its voice model is being made available.
+	FString PendingVoiceLanguage;
 	// A recognition made on a peer, raised on the local game state's recognition events; a
 	// command identity that is not valid raises only the word.
 	void ApplyVoice(const FString& RecognizedWord, const FVornicGUID& Command, AVornicController* User);
@@ -1049,6 +1078,9 @@ private:
 	// The parent change a room transform asks of its live node: 0 none, 1 done, 2 the parent is still
 	// to be built (nothing changed).
 	uint8 ReparentForRoomXf(AVornicTransformNode* Node, const FString& Guid, const FJsonValue* Par);
+	// True when this machine moves the node itself (anchored here, held by this user, or moved by its
+	// scene building): the room's transforms leave it alone.
+	bool MovesItselfHere(const AVornicTransformNode* Node, const FString& Guid) const;
 	// Applies the fields to a live node (not a model being imported).
 	void ApplyXfFields(AVornicTransformNode* Node, const FString& Guid, const FXfFields& Xf, bool bFinal);
 	FLocalWait* FindLocalWait(const class AVornicPlacementActor* Placement);
@@ -1117,7 +1149,9 @@ private:
 	AVornicViewerGameState* FindGameState() const;
 
 	TWeakObjectPtr<AVornicViewerGameState> BoundGameState;
-	FDelegateHandle SceneStartHandle;
+	FDelegateHandle SceneStartedHandle;
+	// The package this world runs (the content manager's at begin play).
+	FString RunningPackageGuid;
 	bool bSceneStarted = false;
 	// The room results this machine keeps track of.
 	FVornicRoomResults Results;
@@ -1127,7 +1161,6 @@ private:
 	TArray<FVornicCollabLogicNote> LogicNotes;
 	static constexpr int32 MaxLogicNotes = 16384;
 	TSet<FString> MovedKeys;
-	bool bReleasingByLogic = false;
 	TArray<TWeakObjectPtr<class UEventsVariable>> VariableReports;
 	int32 InputsRan = 0;
 	TMap<FString, FTimerHandle> GlowTimers;

@@ -22,6 +22,7 @@
 #include "Characters/VornicDesktopCharacter.h"
 #include "EngineUtils.h"
 #include "Readers/VornicPlacementActor.h"
+#include "Tests/LoopbackPort.h"
 #include "Tests/ScratchFolder.h"
 
 #include <arpa/inet.h>
@@ -43,15 +44,7 @@ namespace
 	public:
 		explicit FCatalogHttpServer(const std::string& Folder) : LogPath(Folder + "/../requests.log")
 		{
-			const int Probe = socket(AF_INET, SOCK_STREAM, 0);
-			sockaddr_in Address{};
-			Address.sin_family = AF_INET;
-			Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-			socklen_t Length = sizeof(Address);
-			bind(Probe, reinterpret_cast<sockaddr*>(&Address), sizeof(Address));
-			getsockname(Probe, reinterpret_cast<sockaddr*>(&Address), &Length);
-			Port = ntohs(Address.sin_port);
-			close(Probe);
+			Port = VornicTests::FreeLoopbackPort();
 			Pid = fork();
 			if (Pid == 0)
 			{

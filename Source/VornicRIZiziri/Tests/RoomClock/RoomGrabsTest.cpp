@@ -395,3 +395,36 @@ TEST(RoomGrabs, AFinalTransformOfASimulatingBodyPutsTheBodyThereAtRest)
 	EXPECT_TRUE(Body->GetPhysicsAngularVelocityInDegrees().IsNearlyZero(1e-6));
 	EXPECT_TRUE(Ball->IsNodeSimulatingPhysics()) << "it goes on simulating from there";
 }
+
+namespace
+{
+	using RoomLogicReleases = FHostAndGuestRoom;
+
+	int32 ReleasesOf(const FTestRelay& Relay, const FString& Guid)
+	{
+		return Relay.Of(TEXT("grab")).FilterByPredicate([&Guid](const TSharedPtr<FJsonObject>& Ev) {
+			return !Ev->GetBoolField(TEXT("on")) && Ev->GetStringField(TEXT("guid")) == Guid;
+		}).Num();
+	}
+}
+
+TEST_F(RoomLogicReleases, OnlyTheNodeLogicReleasesWaitsForTheChainAnotherReleaseGoesAtOnce)
+{
+	AVornicTransformNode* Lever = Guest.Node(1);
+	AVornicTransformNode* Cup = Guest.Node(2);
+	const FString LeverKey = Guest.Session->NodeGuid(Lever);
+	const FString CupKey = Guest.Session->NodeGuid(Cup);
+	Guest.Session->NotifyGrab(Lever, true);
+	Guest.Session->NotifyGrab(Cup, true);
+	Guest.Session->ReleaseByLogic(Lever, [&] {
+		Guest.Session->NotifyGrab(Lever, false);
+		Guest.Session->NotifyGrab(Cup, false);
+	});
+	Relay.Deliver();
+	EXPECT_EQ(ReleasesOf(Relay, CupKey), 1) << "the user's own release of another node";
+	EXPECT_EQ(ReleasesOf(Relay, LeverKey), 0) << "the logic's release waits for its chain";
+	EXPECT_TRUE(Guest.Session->LogicReleases.IsEmpty());
+	Guest.Frame();
+	Relay.Deliver();
+	EXPECT_EQ(ReleasesOf(Relay, LeverKey), 1);
+}

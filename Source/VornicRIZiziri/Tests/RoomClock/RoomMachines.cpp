@@ -5,9 +5,12 @@
 #include "Data/VornicPackage.h"
 #include "Engine/GameInstance.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Package/VornicCatalogItem.h"
 #include "SceneNodes/Components/VornicSceneState.h"
+#include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicGameInstance.h"
+#include "Tests/LoopbackPort.h"
 
 namespace VornicRoomTests
 {
@@ -108,9 +111,28 @@ namespace VornicRoomTests
 		return Made;
 	}
 
+	AVornicAnimationSequence* FViewerMachine::Sequence(uint32 Seed)
+	{
+		AVornicAnimationSequence* Made = Machine.World->SpawnActor<AVornicAnimationSequence>();
+		Made->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0x5A, 0, 0, Seed)));
+		Made->SetPlayRange(0.0f, 100.0f);
+		Package->AddSequence(Made);
+		return Made;
+	}
+
 	AVornicController* FViewerMachine::PeerUser(int32 OfPeerId) const { return Session->GetUserByPeerId(OfPeerId); }
 
 	AVornicPlayerState* FViewerMachine::LocalState() const { return Local->GetPlayerState<AVornicPlayerState>(); }
+
+	void FViewerMachine::AddCatalog(const FString& BaseUrl)
+	{
+		UVornicData* Data = Machine.GameState->GetVornicData();
+		UVornicCatalogItem* Catalog = NewObject<UVornicCatalogItem>(Data);
+		Catalog->BaseUrl = BaseUrl;
+		Data->SetAllCatalogs({Catalog});
+	}
+
+	int32 ClosedLoopbackPort() { return VornicTests::FreeLoopbackPort(); }
 
 	TArray<TSharedRef<FTestRelay::FLink>> JoinByHand(FTestRelay& Relay, std::initializer_list<FViewerMachine*> Machines)
 	{

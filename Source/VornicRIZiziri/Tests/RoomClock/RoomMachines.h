@@ -9,6 +9,8 @@
 #include "Collab/VornicCollabManager.h"
 #include "Tests/EngineTestFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 
 class AVornicController;
@@ -55,9 +57,13 @@ namespace VornicRoomTests
 		// A scene state of the main package (applying the rendering info), keyed alike on every
 		// machine; without an initial state it is the initial one.
 		AVornicSceneState* SceneState(uint32 Seed, AVornicSceneState* Initial);
+		// An animation sequence of the main package, keyed alike on every machine, frames 0 to 100.
+		class AVornicAnimationSequence* Sequence(uint32 Seed);
 		// This machine's stand-in of another machine's user.
 		AVornicController* PeerUser(int32 OfPeerId) const;
 		AVornicPlayerState* LocalState() const;
+		// A catalog of the scene found at the address (its origin is then a catalog origin here).
+		void AddCatalog(const FString& BaseUrl);
 		void Frame() { Machine.Frame(1.0f / 60.0f); }
 
 		int32 PeerId;
@@ -72,9 +78,23 @@ namespace VornicRoomTests
 		void MakeLocalUser();
 	};
 
+	// A loopback port nothing listens on: an address there fails at once without leaving the machine.
+	int32 ClosedLoopbackPort();
+
 	// Puts the machines in one room on the in-process relay: each is welcomed under its peer id and
 	// knows every other one; what that sends is delivered. Answers the links in the machines' order.
 	TArray<TSharedRef<FTestRelay::FLink>> JoinByHand(FTestRelay& Relay, std::initializer_list<FViewerMachine*> Machines);
+
+	// A host (peer 1) and a guest (peer 2) of one game instance, joined by hand on the in-process relay.
+	class FHostAndGuestRoom : public ::testing::Test
+	{
+	protected:
+		FTestWorld Engine{ViewerInstance()};
+		FViewerMachine Host{Engine.GetGameInstance(), 1, true};
+		FViewerMachine Guest{Engine.GetGameInstance(), 2, false};
+		FTestRelay Relay;
+		TArray<TSharedRef<FTestRelay::FLink>> Links{JoinByHand(Relay, {&Host, &Guest})};
+	};
 
 	// A machine that comes late: joined to the relay and welcomed with the snapshot of SyncFrom.
 	TSharedRef<FTestRelay::FLink> JoinLate(FTestRelay& Relay, FViewerMachine& Late, int32 SyncFrom);

@@ -8,7 +8,11 @@
 #include "Collab/VornicRelaySpace.h"
 #include "Characters/VornicController.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Misc/OutputDeviceRedirector.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "Tools/VornicDrawingManager.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -175,4 +179,60 @@ TEST(RoomMutation, ForwardBatchesAndSnapshotsWithMutatedRowsCrashNothing)
 	EXPECT_GT(Applied, 500);
 	// The guest still builds a well-formed snapshot of its own.
 	EXPECT_TRUE(Guest.Session->BuildSnapshot()->HasField(TEXT("ctr")));
+}
+
+TEST(RoomMutation, TablesThatPeersFillStopAtTheirCapsWithOneLogLineEach)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FViewerMachine Guest(Engine.GetGameInstance(), 2, false);
+	Guest.Machine.GameState->SceneDrawingManagerInstance = Guest.Machine.World->SpawnActor<AVornicDrawingManager>();
+	FTestRelay Relay;
+	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host, &Guest});
+	struct FLogLines : FOutputDevice
+	{
+		FLogLines() { GLog->AddOutputDevice(this); }
+		~FLogLines() override { GLog->RemoveOutputDevice(this); }
+		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override { Full += FString(Message).Contains(TEXT("is full")) ? 1 : 0; }
+		int32 Full = 0;
+	} Log;
+	using FSession = UVornicCollabSceneSession;
+	const struct
+	{
+		const TCHAR* Kind;
+		int32 Cap;
+		// The i-th distinct event of the kind, sent by the other machine.
+		std::function<FString(int32)> Event;
+		std::function<int32()> Count;
+		bool bToHost;
+		int32 Lines = 1;
+	} Tables[] = {
+		{TEXT("mat"), FSession::MaxMatNotes, [](int32 I) { return FString::Printf(TEXT("{\"guid\":\"%08x-0000-0000-0000-000000000000\",\"op\":\"value\",\"key\":\"k\",\"v\":1}"), I + 1); },
+			[&] { return Guest.Session->MatNotes.Num(); }, false},
+		// Without an environment tool here the edits also wait for one: two tables fill.
+		{TEXT("env"), FSession::MaxEnvNotes + FSession::MaxPendingEnvEdits, [](int32 I) { return FString::Printf(TEXT("{\"op\":\"value\",\"key\":\"k%d\",\"v\":1}"), I); },
+			[&] { return Guest.Session->EnvNotes.Num() + Guest.Session->PendingEnvEdits.Num(); }, false, 2},
+		{TEXT("sbwait"), FSession::MaxWaitCubes, [](int32 I) { return FString::Printf(TEXT("{\"id\":\"w%d\"}"), I); },
+			[&] { return Guest.Session->NumWaitCubes(); }, false},
+		{TEXT("draw"), FSession::MaxRoomStrokes, [](int32 I) { return FString::Printf(TEXT("{\"id\":\"s%d\",\"a\":[0,0,0],\"b\":[1,0,0]}"), I); },
+			[&] { return Guest.Session->StrokeIds.Num(); }, false},
+		{TEXT("meas"), FSession::MaxRoomRulers, [](int32 I) { return FString::Printf(TEXT("{\"id\":\"m-%d\",\"a\":[0,0,0],\"b\":[1,0,0]}"), I); },
+			[&] { return Guest.Session->Rulers.Num(); }, false},
+		{TEXT("aipcm"), FSession::MaxSpeechesInFlight, [](int32 I) { return FString::Printf(TEXT("{\"agent\":\"Guide\",\"id\":%d,\"i\":0,\"n\":2,\"b\":\"AAAA\"}"), I + 1); },
+			[&] { return Host.Session->NumSpeechesInFlight(); }, true},
+	};
+	int32 Logged = 0;
+	for (const auto& Table : Tables)
+	{
+		// The table fills up to its cap; what comes on is dropped, with one line for the table.
+		FViewerMachine& From = Table.bToHost ? Guest : Host;
+		for (int32 Index = 0; Index < Table.Cap + 3; ++Index)
+		{
+			From.Session->SendEv(Table.Kind, FromText(Table.Event(Index)).ToSharedRef());
+		}
+		Relay.Deliver();
+		EXPECT_EQ(Table.Count(), Table.Cap) << TCHAR_TO_UTF8(Table.Kind);
+		Logged += Table.Lines;
+		EXPECT_EQ(Log.Full, Logged) << TCHAR_TO_UTF8(Table.Kind);
+	}
 }

@@ -16,6 +16,7 @@
 #include "Managers/VornicCollabWaitCube.h"
 #include "Collab/VornicRelaySpace.h"
 #include "Readers/VornicPlacementActor.h"
+#include "Rest/VornicRestAPI.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -210,8 +211,11 @@ TEST_F(RoomNotices, AttributesTheGizmoTargetAndMixedRealityReachThePeer)
 
 TEST_F(RoomNotices, ACatalogPlacementShowsAWaitingCubeAndTheModelIsReadOnThePeer)
 {
-	// No read of this package completes here: the test tells the import when its document was read.
-	const FString Url = TEXT("/nonexistent-room-models/stool.vrsim");
+	// No read of this package completes here (nothing listens at its address): the test tells the
+	// import when its document was read. The address is on the origin of a catalog of the scene.
+	const FString Origin = FString::Printf(TEXT("https://127.0.0.1:%d"), ClosedLoopbackPort());
+	const FString Url = Origin + TEXT("/room-models/stool.vrsim");
+	Guest.AddCatalog(Origin + TEXT("/catalogs/furniture.vrcatalog"));
 
 	// The user picked "Bar stool" in the catalog; the placement announces it by that name.
 	AVornicPlacementActor* Placement = Host.Machine.World->SpawnActor<AVornicPlacementActor>();
@@ -304,6 +308,41 @@ TEST_F(RoomNotices, ACatalogPlacementShowsAWaitingCubeAndTheModelIsReadOnThePeer
 	EXPECT_EQ(Relay.Of(TEXT("sbwait")).Last()->GetStringField(TEXT("name")), TEXT("armchair"));
 	EXPECT_EQ(Relay.Of(TEXT("sbprog")).Num(), 4);
 	EXPECT_EQ(Relay.Of(TEXT("sbdrop")).Num(), 1);
+}
+
+TEST_F(RoomNotices, ARoomModelIsDownloadedOnlyFromAnHttpsAddressOfTheContentServiceOrOfASceneCatalog)
+{
+	Guest.AddCatalog(TEXT("https://catalog.example:8443/lists/furniture.vrcatalog"));
+	const struct
+	{
+		FString Url;
+		bool bAllowed;
+	} Cases[] = {
+		{TEXT("https://catalog.example:8443/models/stool.vrpackage"), true},
+		{TEXT("HTTPS://Catalog.Example:8443/models/stool.vrpackage"), true},
+		{FVornicRestAPI::Get().GetHostURL() + TEXT("/content/stool.vrpackage"), true},
+		{TEXT("http://catalog.example:8443/models/stool.vrpackage"), false},
+		{TEXT("https://catalog.example/models/stool.vrpackage"), false},
+		{TEXT("https://catalog.example:8443.elsewhere.example/stool.vrpackage"), false},
+		{TEXT("https://elsewhere.example/stool.vrpackage"), false},
+		{TEXT("/home/ada/private/stool.vrsim"), false},
+		{TEXT("../../private/stool.vrsim"), false},
+		{TEXT("file:///home/ada/private/stool.vrsim"), false},
+		{FString(), false},
+	};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(Guest.Session->IsRoomImportAddress(Case.Url), Case.bAllowed) << TCHAR_TO_UTF8(*Case.Url);
+	}
+	// A peer's model that names a file of this machine is not read; its waiting cube goes.
+	Guest.Session->ApplyWait(FromText(TEXT("{\"id\":\"w-file\"}")).ToSharedRef());
+	ASSERT_NE(Guest.Session->FindWaitCube(TEXT("w-file")), nullptr);
+	const FString Guid = TEXT("0000000a-0000-0000-0000-0000000000f1");
+	Guest.Session->ApplyCatalogSpawn(FromText(FString::Printf(
+		TEXT("{\"url\":\"/home/ada/private/stool.vrsim\",\"guid\":\"%s\",\"wait\":\"w-file\",\"p\":[0,0,0]}"), *Guid)).ToSharedRef());
+	EXPECT_FALSE(Guest.Session->IsImporting(Guid));
+	EXPECT_EQ(Guest.Session->GetImportDocument(Guid), nullptr);
+	EXPECT_EQ(Guest.Session->FindWaitCube(TEXT("w-file")), nullptr);
 }
 
 TEST_F(RoomNotices, AFollowersOwnOrderedInputsAndGrabsReachItsClockAndItsStampsComeFromTheClock)

@@ -353,3 +353,24 @@ TEST_F(RoomPeers, ASnapshotCarriesTheGrabClaimsAndKeepsRowsOfSequencesNotYetHere
 	EXPECT_TRUE(Late.Session->PendingSeqRows.IsEmpty());
 	EXPECT_EQ(Sequence->GetCurrentFrame(), 30.0f);
 }
+
+// A scene whose launch a newer launch replaced before the scene started does not join the room; the
+// current launch's scene does.
+TEST(RoomHostPerson, ASceneOfAReplacedLaunchDoesNotConnectWhenItStarts)
+{
+	FTestWorld Engine{ViewerInstance()};
+	for (const bool bReplaced : {true, false})
+	{
+		FVornicCollabSceneTicket Ticket = LaunchTicket(false, TEXT("room-3"));
+		Ticket.LaunchSerial = 1;
+		FViewerMachine Ada(Engine.GetEngine(), 2, Ticket);
+		Ada.Session->OnWorldBeginPlay(*Ada.Machine.World);
+		ASSERT_TRUE(Ada.Session->bHasTicket);
+		if (bReplaced)
+		{
+			Ada.OwnInstance->GetSubsystem<UVornicCollabManager>()->CurrentLaunch->LaunchSerial = 2;
+		}
+		Ada.Machine.GameState->SceneStartDelegate.Broadcast();
+		EXPECT_EQ(Ada.Session->bActive, !bReplaced) << (bReplaced ? "replaced" : "current");
+	}
+}

@@ -71,15 +71,7 @@ namespace
 		}
 	}
 
-	class RoomPoses : public ::testing::Test
-	{
-	protected:
-		FTestWorld Engine{ViewerInstance()};
-		FViewerMachine Host{Engine.GetGameInstance(), 1, true};
-		FViewerMachine Guest{Engine.GetGameInstance(), 2, false};
-		FTestRelay Relay;
-		TArray<TSharedRef<FTestRelay::FLink>> Links{JoinByHand(Relay, {&Host, &Guest})};
-	};
+	using RoomPoses = FHostAndGuestRoom;
 }
 
 TEST_F(RoomPoses, TheFastPathTakesOnlyPosesItCanAttributeAndKeepsTheNewestOfEachPeer)

@@ -166,12 +166,15 @@ TEST(RoomRows, WriterAndAttributeRowsOfACatalogModelStillBeingBuiltWaitForTheMod
 {
 	FTestWorld Engine{ViewerInstance()};
 	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	// The model comes from a catalog of the scene, at an address where nothing listens.
+	const FString Origin = FString::Printf(TEXT("https://127.0.0.1:%d"), ClosedLoopbackPort());
+	Joiner.AddCatalog(Origin + TEXT("/catalogs/furniture.vrcatalog"));
 	const FString Stool = TEXT("0000000a-0000-0000-0000-0000000000c1");
 	const FString Nobody = TEXT("0000000a-0000-0000-0000-0000000000c2");
 	Joiner.Session->ApplySnapshot(VornicCollab::FromJson(FString::Printf(
-		TEXT("{\"made\":[{\"k\":\"cat\",\"guid\":\"%s\",\"url\":\"/nonexistent-room-models/stool.vrsim\",\"name\":\"Stool\",\"xf\":{\"p\":[1,0,0]},\"on\":1}],")
+		TEXT("{\"made\":[{\"k\":\"cat\",\"guid\":\"%s\",\"url\":\"%s/room-models/stool.vrsim\",\"name\":\"Stool\",\"xf\":{\"p\":[1,0,0]},\"on\":1}],")
 		TEXT("\"nattrs\":[[\"%s\",[[\"Shop\",\"Colour\",\"red\"]]],[\"%s\",[[\"Shop\",\"Colour\",\"blue\"]]]],\"wr\":[[\"%s\",\"a\",\"b\",0,\"\"]]}"),
-		*Stool, *Stool, *Nobody, *Stool)));
+		*Stool, *Origin, *Stool, *Nobody, *Stool)));
 	ASSERT_TRUE(Joiner.Session->IsImporting(Stool));
 	EXPECT_TRUE(Joiner.Session->IsMadeUnbuilt(Stool));
 	EXPECT_TRUE(Joiner.Session->ParkedAttrRows.Contains(Stool));

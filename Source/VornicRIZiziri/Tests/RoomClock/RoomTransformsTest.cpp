@@ -85,6 +85,12 @@ namespace
 
 		FString BoxGuid() const { return Host.Session->NodeGuid(HostScene.Box); }
 
+		// Catalog models come from a catalog of the scene, at an address where nothing listens: no
+		// read of them completes here.
+		const FString CatalogOrigin = FString::Printf(TEXT("https://127.0.0.1:%d"), ClosedLoopbackPort());
+		const FString StoolUrl = CatalogOrigin + TEXT("/room-models/stool.vrsim");
+		void HasCatalog(FViewerMachine& M) const { M.AddCatalog(CatalogOrigin + TEXT("/catalogs/furniture.vrcatalog")); }
+
 		FTestWorld Engine{ViewerInstance()};
 		FViewerMachine Host{Engine.GetGameInstance(), 1, true};
 		FViewerMachine Guest{Engine.GetGameInstance(), 2, false};
@@ -334,7 +340,7 @@ TEST_F(RoomTransforms, ALateJoinerGetsTheMovedNodesTheGizmoHoldsTheCatalogModels
 	UVornicCollabSceneSession::FMadeNode Made;
 	Made.Guid = StoolGuid;
 	Made.bCatalog = true;
-	Made.Url = TEXT("/nonexistent-room-models/stool.vrsim");
+	Made.Url = StoolUrl;
 	Made.Name = TEXT("Stool");
 	Host.Session->MadeNodes.Add(Made);
 	Relay.Deliver();
@@ -346,6 +352,7 @@ TEST_F(RoomTransforms, ALateJoinerGetsTheMovedNodesTheGizmoHoldsTheCatalogModels
 
 	// The late machine's shelf stands elsewhere again; a transform animation runs on its box.
 	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
+	HasCatalog(Late);
 	FShelfScene LateScene(Late, FTransform(FVector(-200.0, 0.0, 0.0)));
 	UVornicBehaviourAnimateTransform* Animation = NewObject<UVornicBehaviourAnimateTransform>(LateScene.Shelf);
 	// In the scene's own units: metres, x mirrored.
@@ -452,12 +459,13 @@ TEST_F(RoomTransforms, ARoomTransformHangsItsNodeUnderTheRecordsParentOrWaitsFor
 	// A late joiner still reading a catalog model: the box's row under the model waits, the newest
 	// record replacing the older; the shelf's waiting record gives way to a newer one that applies.
 	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
+	HasCatalog(Late);
 	FShelfScene LateScene(Late, FTransform(FVector(-200.0, 0.0, 0.0)));
 	const FString Stool = TEXT("0000000a-0000-0000-0000-0000000000d1");
 	Late.Session->ApplySnapshot(VornicCollab::FromJson(FString::Printf(
-		TEXT("{\"made\":[{\"k\":\"cat\",\"guid\":\"%s\",\"url\":\"/nonexistent-room-models/stool.vrsim\",\"name\":\"Stool\",\"xf\":{\"p\":[300,0,0]},\"on\":1}],")
+		TEXT("{\"made\":[{\"k\":\"cat\",\"guid\":\"%s\",\"url\":\"%s\",\"name\":\"Stool\",\"xf\":{\"p\":[300,0,0]},\"on\":1}],")
 		TEXT("\"xf\":[[\"%s\",[1,0,0],[0,0,0,1],1,\"%s\",[1,1,1]],[\"%s\",[2,0,0],[0,0,0,1],1,\"%s\",[1,1,1]]]}"),
-		*Stool, *Box, *Stool, *Shelf, *Stool)));
+		*Stool, *StoolUrl, *Box, *Stool, *Shelf, *Stool)));
 	ASSERT_TRUE(Late.Session->IsImporting(Stool));
 	const FTransform BoxBefore = LateScene.Box->GetActorTransform();
 	EXPECT_EQ(ParentOf(LateScene.Box), LateScene.Shelf);

@@ -54,7 +54,10 @@ namespace
 
 TEST_F(SceneWideRoom, APlacementAnnouncesItsWaitProgressAndModelAndThePeerReadsTheModel)
 {
-	TWeakObjectPtr<AVornicPlacementActor> Placement = Place(Host, TEXT("/nonexistent-room-models/stool.vrsim"));
+	// Nothing listens at the model's address; it is on the origin of a catalog of the scene.
+	const FString Origin = FString::Printf(TEXT("https://127.0.0.1:%d"), ClosedLoopbackPort());
+	Guest.AddCatalog(Origin + TEXT("/catalogs/furniture.vrcatalog"));
+	TWeakObjectPtr<AVornicPlacementActor> Placement = Place(Host, Origin + TEXT("/room-models/stool.vrsim"));
 	const FString Id = OnlyWaitId();
 	ASSERT_FALSE(Id.IsEmpty());
 	Relay.Deliver();

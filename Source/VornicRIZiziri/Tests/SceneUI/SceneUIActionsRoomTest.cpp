@@ -6,6 +6,8 @@
 #include "Characters/VornicController.h"
 #include "Components/SizeBox.h"
 #include "GUI/SceneUI/Controllers/VornicSceneUIActionsController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUISearchController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUISearchPanel.h"
 #include "GUI/SceneUI/VornicSceneUIActionStack.h"
 #include "GUI/SceneUI/VornicSceneUICollabBar.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
@@ -14,6 +16,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/VornicHUD.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "SceneNodes/VornicTransformNode.h"
 
 #include <gtest/gtest.h>
 
@@ -121,4 +124,23 @@ TEST_F(SceneUIActionsRoom, TheHostTakingInteractionDimsTheGuestsRailAndTheGuests
 	Frames(6);
 	EXPECT_TRUE(Guest.Local->GetEnableInteract());
 	EXPECT_TRUE(GuestShell.RailWorks());
+}
+
+TEST_F(SceneUIActionsRoom, APeersGlowOnASelectedNodeLightsTheSearchPanelsGlowAction)
+{
+	FSceneUIShell GuestShell(Guest);
+	UVornicSceneUISearchController* Search = Cast<UVornicSceneUISearchController>(GuestShell.Shell->SearchController);
+	UVornicSceneUISearchPanel* Panel = Cast<UVornicSceneUISearchPanel>(GuestShell.Root->SearchPanel);
+	ASSERT_NE(Search, nullptr);
+	ASSERT_NE(Panel, nullptr);
+	ASSERT_TRUE(Panel->EnsureLayoutBuilt());
+	Guest.Local->GetHUD<AVornicHUD>()->SceneUIController = GuestShell.Shell;
+	AVornicTransformNode* Lamp = Host.Node(4);
+	Search->NodeById.Add(TEXT("lamp"), Guest.Node(4));
+	Search->HandleSearchSelection({TEXT("lamp")});
+	ASSERT_FALSE(Panel->ActionButtons[TEXT("Glow")]->IsActive());
+
+	Host.Session->NotifyGlow(Lamp, true);
+	Relay.Deliver();
+	EXPECT_TRUE(Panel->ActionButtons[TEXT("Glow")]->IsActive());
 }
