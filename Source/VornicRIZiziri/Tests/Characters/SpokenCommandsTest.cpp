@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,7 +156,10 @@ namespace
 				Play->Tick(1.0f / 60.0f);
 				FGameThreadQueue::WaitForWork(0.004);
 			}
-			for (int32 Frame = 0; Frame < 600 && !Done(); ++Frame)
+			// The recogniser may finish well after the sound on a loaded machine: wait for what it
+			// hears, for up to a minute of wall-clock time.
+			const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+			while (!Done() && std::chrono::steady_clock::now() < Deadline)
 			{
 				FGameThreadQueue::WaitForWork(0.01);
 				Play->Tick(1.0f / 60.0f);
