@@ -73,7 +73,7 @@ namespace LiveKitRoomTests
 			}
 			Calls.push_back(Line);
 		}
-		void OnAudioFrame(const FString&, const uint8*, int32 NumBytes) override { Frames += NumBytes > 0 ? 1 : 0; }
+		void OnAudioFrame(uint64, const FString&, const uint8*, int32 NumBytes) override { Frames += NumBytes > 0 ? 1 : 0; }
 		bool Has(const std::string& Call) const { return std::find(Calls.begin(), Calls.end(), Call) != Calls.end(); }
 		std::vector<std::string> Calls;
 		std::atomic<int> Frames{0};

@@ -240,7 +240,7 @@ void FLiveKitRoom::HandleAudioStreamEvent(const lk::FfiEvent& Event)
 		const FString* Identity = StreamToIdentity.Find(Stream.stream_handle());
 		if (Identity && Observer && Info.data_ptr() != 0 && Bytes > 0 && Bytes <= static_cast<uint64>(MAX_int32))
 		{
-			Observer->OnAudioFrame(*Identity, reinterpret_cast<const uint8*>(Info.data_ptr()), static_cast<int32>(Bytes));
+			Observer->OnAudioFrame(Stream.stream_handle(), *Identity, reinterpret_cast<const uint8*>(Info.data_ptr()), static_cast<int32>(Bytes));
 		}
 	}
 	FLiveKitFfi::Get().DropHandle(Frame.handle().id());

@@ -42,7 +42,10 @@ public:
 	void OnParticipantAudioLost(const FString& Identity) override { Manager->RemoveSpeaker(Identity); }
 	void OnParticipantMuteChanged(const FString& Identity, bool bMuted) override { Manager->HandleParticipantMuteChanged(Identity, bMuted); }
 	void OnActiveSpeakersChanged(const TArray<FString>& Identities) override { Manager->HandleActiveSpeakers(Identities); }
-	void OnAudioFrame(const FString& Identity, const uint8* Data, int32 NumBytes) override { Manager->HandleAudioFrame(Identity, Data, NumBytes); }
+	void OnAudioFrame(uint64 StreamHandle, const FString& Identity, const uint8* Data, int32 NumBytes) override
+	{
+		Manager->HandleAudioFrame(StreamHandle, Identity, Data, NumBytes);
+	}
 
 private:
 	FVornicVoiceManager* Manager;
@@ -517,6 +520,7 @@ UVornicVoiceSpeaker* FVornicVoiceManager::EnsureSpeaker(const FString& Identity)
 	{
 		FScopeLock Lock(&SpeakersLock);
 		Speakers.Add(Identity, Speaker);
+		StreamSpeakers.Empty();
 	}
 	TellParticipant(Identity, [](FVornicVoiceParticipant& Entry) { Entry.bHasAudio = true; });
 	return Speaker;
@@ -528,6 +532,7 @@ void FVornicVoiceManager::RemoveSpeaker(const FString& Identity)
 	{
 		FScopeLock Lock(&SpeakersLock);
 		Speakers.RemoveAndCopyValue(Identity, Speaker);
+		StreamSpeakers.Empty();
 	}
 	if (!Speaker)
 	{
@@ -552,6 +557,7 @@ void FVornicVoiceManager::RemoveAllSpeakers()
 		FScopeLock Lock(&SpeakersLock);
 		Speakers.GenerateValueArray(All);
 		Speakers.Empty();
+		StreamSpeakers.Empty();
 	}
 	for (UVornicVoiceSpeaker* Speaker : All)
 	{
@@ -561,12 +567,30 @@ void FVornicVoiceManager::RemoveAllSpeakers()
 	}
 }
 
-void FVornicVoiceManager::HandleAudioFrame(const FString& Identity, const uint8* Data, int32 NumBytes)
+void FVornicVoiceManager::HandleAudioFrame(uint64 StreamHandle, const FString& Identity, const uint8* Data, int32 NumBytes)
 {
 	FScopeLock Lock(&SpeakersLock);
-	if (UVornicVoiceSpeaker* const* Found = Speakers.Find(Identity))
+	// A stream's speaker is looked up by identity once: again only when the handle now carries
+	// another identity, or after the speakers changed (which empties the cache).
+	UVornicVoiceSpeaker* Speaker = nullptr;
+	const FStreamSpeaker* Cached = StreamSpeakers.Find(StreamHandle);
+	if (Cached && Cached->Identity.Equals(Identity, ESearchCase::CaseSensitive))
 	{
-		(*Found)->QueueAudio(Data, NumBytes);
+		Speaker = Cached->Speaker;
+	}
+	else if (UVornicVoiceSpeaker* const* Found = Speakers.Find(Identity))
+	{
+		Speaker = *Found;
+		// Handles of closed streams are let go once they outnumber the speakers.
+		if (StreamSpeakers.Num() > 2 * Speakers.Num())
+		{
+			StreamSpeakers.Reset();
+		}
+		StreamSpeakers.Add(StreamHandle, FStreamSpeaker{Identity, Speaker});
+	}
+	if (Speaker)
+	{
+		Speaker->QueueAudio(Data, NumBytes);
 	}
 }
 

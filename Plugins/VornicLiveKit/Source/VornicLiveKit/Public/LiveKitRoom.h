@@ -25,8 +25,9 @@ public:
 	virtual void OnParticipantAudioLost(const FString& Identity) = 0;
 	virtual void OnParticipantMuteChanged(const FString& Identity, bool bMuted) = 0;
 	virtual void OnActiveSpeakersChanged(const TArray<FString>& Identities) = 0;
-	// The library's thread: the bytes live only for the call.
-	virtual void OnAudioFrame(const FString& Identity, const uint8* Data, int32 NumBytes) = 0;
+	// The library's thread: the bytes live only for the call. The stream's handle lets an observer
+	// keep what it resolved for the stream; a handle may carry another identity once its stream closed.
+	virtual void OnAudioFrame(uint64 StreamHandle, const FString& Identity, const uint8* Data, int32 NumBytes) = 0;
 };
 
 class VORNICLIVEKIT_API FLiveKitRoom : public ILiveKitFfiListener

@@ -101,8 +101,9 @@ public:
 	// The speaker playing a participant, or null.
 	UVornicVoiceSpeaker* FindSpeaker(const FString& Identity) const;
 
-	// The library's thread: a remote participant's decoded PCM, queued into its speaker.
-	void HandleAudioFrame(const FString& Identity, const uint8* Data, int32 NumBytes);
+	// The library's thread: a remote participant's decoded PCM from one of its streams, queued into
+	// its speaker.
+	void HandleAudioFrame(uint64 StreamHandle, const FString& Identity, const uint8* Data, int32 NumBytes);
 
 	// Participant records by identity (letter case ignored). UpdateParticipant replaces a record and
 	// tells it; RemoveParticipant removes one and tells it with its speaking and audio flags cleared.
@@ -192,6 +193,14 @@ private:
 	USoundAttenuation* Attenuation = nullptr;
 	UVornicVoiceDeviceProbe* DeviceProbe = nullptr;
 	TMap<FString, UVornicVoiceSpeaker*> Speakers;
+	// The speaker each stream handle's frames went to, with the identity it was found for.
+	struct FStreamSpeaker
+	{
+		FString Identity;
+		UVornicVoiceSpeaker* Speaker = nullptr;
+	};
+	TMap<uint64, FStreamSpeaker> StreamSpeakers;
+	// Guards Speakers and StreamSpeakers.
 	mutable FCriticalSection SpeakersLock;
 	TMap<FString, FVornicVoiceParticipant> Participants;
 	FString CurrentRoom;

@@ -157,8 +157,8 @@ TEST_F(VoiceManager, RecordsAndSpeakersFollowTheRoomsReports)
 	Voice.ToggleMuteSelfOutput(false);
 	EXPECT_EQ(Speaker->GetAudioComponent()->VolumeMultiplier, 1.0f);
 	const uint8 Pcm[960] = {};
-	Voice.HandleAudioFrame(TEXT("Bob"), Pcm, sizeof(Pcm));
-	Voice.HandleAudioFrame(TEXT("nobody"), Pcm, sizeof(Pcm));
+	Voice.HandleAudioFrame(1, TEXT("Bob"), Pcm, sizeof(Pcm));
+	Voice.HandleAudioFrame(2, TEXT("nobody"), Pcm, sizeof(Pcm));
 	EXPECT_EQ(Speaker->GetWave()->GetAvailableAudioByteCount(), 960);
 
 	// Positional playback: zero locations switch it off for every speaker, anything else on.
@@ -201,6 +201,39 @@ TEST_F(VoiceManager, RecordsAndSpeakersFollowTheRoomsReports)
 	Voice.HandleParticipantLeft(TEXT("cy"));
 	EXPECT_EQ(Told.size(), 1u);
 	Voice.OnParticipantChanged.Remove(Notices);
+}
+
+TEST_F(VoiceManager, AStreamsFramesFollowTheSpeakerOfTheIdentityItCarriesNow)
+{
+	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
+	Voice.Init(false);
+	const uint8 Frame[4] = {1, 2, 3, 4};
+	const auto Waiting = [&Voice](const TCHAR* Identity) { return Voice.FindSpeaker(Identity)->GetWave()->GetAvailableAudioByteCount(); };
+	// A stream without a speaker loses its frames until the speaker exists.
+	Voice.HandleAudioFrame(7, TEXT("dee"), Frame, sizeof(Frame));
+	Voice.EnsureSpeaker(TEXT("dee"));
+	Voice.EnsureSpeaker(TEXT("eve"));
+	Voice.HandleAudioFrame(7, TEXT("dee"), Frame, sizeof(Frame));
+	Voice.HandleAudioFrame(7, TEXT("dee"), Frame, sizeof(Frame));
+	EXPECT_EQ(Waiting(TEXT("dee")), 8);
+	// The same handle carrying another identity (its stream closed and the handle came back).
+	Voice.HandleAudioFrame(7, TEXT("eve"), Frame, sizeof(Frame));
+	EXPECT_EQ(Waiting(TEXT("dee")), 8);
+	EXPECT_EQ(Waiting(TEXT("eve")), 4);
+	// A speaker made again for the identity receives the stream, not the one removed.
+	UVornicVoiceSpeaker* Removed = Voice.FindSpeaker(TEXT("eve"));
+	Voice.RemoveSpeaker(TEXT("eve"));
+	Voice.HandleAudioFrame(7, TEXT("eve"), Frame, sizeof(Frame));
+	EXPECT_EQ(Removed->GetWave()->GetAvailableAudioByteCount(), 0);
+	UVornicVoiceSpeaker* Again = Voice.EnsureSpeaker(TEXT("EVE"));
+	ASSERT_NE(Again, Removed);
+	Voice.HandleAudioFrame(7, TEXT("eve"), Frame, sizeof(Frame));
+	EXPECT_EQ(Again->GetWave()->GetAvailableAudioByteCount(), 4);
+	EXPECT_EQ(Removed->GetWave()->GetAvailableAudioByteCount(), 0);
+	// After every speaker goes, no frame reaches one.
+	Voice.Shutdown();
+	Voice.HandleAudioFrame(7, TEXT("eve"), Frame, sizeof(Frame));
+	EXPECT_EQ(Again->GetWave()->GetAvailableAudioByteCount(), 0);
 }
 
 namespace VoiceManagerTests
