@@ -204,7 +204,9 @@ void CVornicVRShowroomData::downloadResource(CVornicVRShowroomPackage* package, 
 
 void CVornicVRShowroomData::downloadComplete(bool val, QString text)
 {
-	m_viewerProcess = new QProcess(nullptr);
+	// A process per completion, as before, but owned by the data store: one that an earlier completion
+	// started keeps running, and none outlives the store.
+	m_viewerProcess = new QProcess(this);
 	qDebug() << text << (val ? "true" : "false");
 	CVornicVRShowroomSignalsContainer* container = CVornicVRShowroomSignalsContainer::GetInstance(nullptr);
 	auto* job = qobject_cast<Vornic::CVornicDownloadJob*>(sender());

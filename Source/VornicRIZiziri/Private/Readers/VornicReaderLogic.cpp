@@ -638,7 +638,14 @@ void AVornicReaderActor::FinishLoadVREventData(FVornicLoadedData* Record)
 					VariableRenames.Add(Name, Unique);
 					Name = Unique;
 				}
-				UEventsVariable* Made = NewObject<UEventsVariable>(Events, FName(*Name));
+				// A name of its own among the manager's objects: an object made under a name in use replaces
+				// (and ends) the one there, and an import's global variable may share a scene variable's name.
+				FName ObjectName(*Name);
+				if (FindObjectFast<UObject>(Events, ObjectName) != nullptr)
+				{
+					ObjectName = MakeUniqueObjectName(Events, UEventsVariable::StaticClass(), ObjectName);
+				}
+				UEventsVariable* Made = NewObject<UEventsVariable>(Events, ObjectName);
 				Made->Name = Name;
 				Made->VariableType = Variable->Type;
 				Made->VariableGUID = Variable->VariableGUID;

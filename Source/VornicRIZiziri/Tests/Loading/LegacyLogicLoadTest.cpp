@@ -411,6 +411,11 @@ TEST(LegacyLogicLoad, AnImportRenamesItsVariablesButNotGlobalOnesAndSystemsTakeT
 	EXPECT_EQ(Global->Name, TEXT("global_Score"));
 	EXPECT_EQ(Fresh->Name, TEXT("Fresh"));
 	EXPECT_EQ(Events->GetVariableByGUID(Guid(1))->Name, TEXT("Speed"));
+	// The scene's own global variable of the same name lives on beside the import's.
+	const UEventsVariable* SceneGlobal = Events->GetVariableByGUID(Guid(2));
+	ASSERT_NE(SceneGlobal, nullptr);
+	EXPECT_EQ(SceneGlobal->Name, TEXT("GLOBAL_Score"));
+	EXPECT_FALSE(SceneGlobal->IsGarbage());
 	// The import's condition names its own variable by the new name.
 	const UVornicEventVarConditionChanged* Changed = Cast<UVornicEventVarConditionChanged>(Condition->Object.Get());
 	ASSERT_NE(Changed, nullptr);
