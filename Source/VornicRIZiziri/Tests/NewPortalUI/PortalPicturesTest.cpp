@@ -13,7 +13,12 @@
 #include "Components/HorizontalBox.h"
 #include "Components/Image.h"
 #include "Components/WrapBox.h"
+#include "Components/WidgetSwitcher.h"
+#include "Blueprint/WidgetTree.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalInputCard.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapePeople.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
@@ -479,4 +484,135 @@ TEST_F(PortalPictures, TheShareDialogIsACardOfTabsRowsOptionsAndAFooter)
 	EXPECT_NEAR(Where(Modal->SubtitleText).Left - Card.Left, 20.f, 1.5f);
 	EXPECT_NEAR(Card.Right - Where(Modal->ConfirmButton).Right, 18.f, 1.5f);
 	EXPECT_GT(Fraction(Where(Modal->ConfirmButton), IsAccent), 0.5);
+}
+
+TEST_F(PortalPictures, TheCompactPeopleCardsGoTwoToARowAndTheChatEndsInItsInputRow)
+{
+	UVornicNewPortalLandscapePeople* People = CreateWidget<UVornicNewPortalLandscapePeople>(World(), UVornicNewPortalLandscapePeople::StaticClass());
+	ASSERT_NE(People, nullptr);
+	People->EnsureLayoutBuilt();
+	auto Contact = [](const TCHAR* Key, const TCHAR* Name, bool bBlocked)
+	{
+		FVornicNewPortalContact Row;
+		Row.Key = Key;
+		Row.Name = Name;
+		Row.Email = TEXT("someone@example.com");
+		Row.bOnline = !bBlocked;
+		Row.bBlocked = bBlocked;
+		return Row;
+	};
+	FVornicNewPortalConversation Talk;
+	Talk.Key = TEXT("u:1");
+	Talk.Name = TEXT("Ann Lee");
+	Talk.Preview = TEXT("See you at the review");
+	Talk.TimeText = TEXT("09:12");
+	Talk.MessageCount = 2;
+	People->SetData({Contact(TEXT("u:1"), TEXT("Ann Lee"), false), Contact(TEXT("u:2"), TEXT("Ben Ode"), false), Contact(TEXT("u:3"), TEXT("Cy Ng"), true)}, {},
+		{Talk});
+	Draw(People, FIntPoint(900, 600));
+	Keep(TEXT("compact-people-900"));
+	// Three contacts: two rows, the cells of the first of equal width, 8 apart, 14 in from the sides.
+	ASSERT_EQ(People->ContactCardsBox->GetChildrenCount(), 2);
+	const UPanelWidget* FirstRow = Cast<UPanelWidget>(People->ContactCardsBox->GetChildAt(0));
+	ASSERT_NE(FirstRow, nullptr);
+	const FSlateRect Left = Where(FirstRow->GetChildAt(0));
+	const FSlateRect Right = Where(FirstRow->GetChildAt(1));
+	EXPECT_NEAR(Left.GetSize().X, Right.GetSize().X, 1.f);
+	EXPECT_NEAR(Right.Left - Left.Right, 8.f, 1.f);
+	EXPECT_NEAR(Left.Left, 14.f, 1.f);
+	EXPECT_NEAR(900.f - Right.Right, 14.f, 1.f);
+	// The active Contacts segment is the accent one, and the unread dot lights on Messages.
+	EXPECT_TRUE(People->bMessagesDotShown);
+	const FSlateRect Segments = Where(People->SegmentsBox);
+	EXPECT_GT(Fraction(FSlateRect(Segments.Left, Segments.Top, Segments.Left + Segments.GetSize().X / 3.f, Segments.Bottom), IsAccent), 0.3);
+
+	People->OpenChat(TEXT("u:1"));
+	FVornicNewPortalChatMessage Mine;
+	Mine.Text = TEXT("On my way");
+	Mine.bMine = true;
+	Mine.TimeText = TEXT("09:14");
+	People->AppendChatMessage(TEXT("u:1"), Mine);
+	Draw(People, FIntPoint(900, 600));
+	Keep(TEXT("compact-people-chat-900"));
+	EXPECT_EQ(People->PageSwitcher->GetActiveWidgetIndex(), 3);
+	// The thread fills the page down to the input row at its foot; the own bubble is accent-tinted on the right.
+	const FSlateRect Input = Where(People->ChatInput);
+	EXPECT_GT(Input.Top, 600.f - 70.f);
+	EXPECT_LT(Where(People->ChatScroll).Bottom, Input.Top);
+	const FSlateRect OwnRow = Where(People->ChatRowsBox->GetChildAt(People->ChatRowsBox->GetChildrenCount() - 1));
+	EXPECT_NEAR(OwnRow.Right, 900.f - 14.f, 8.f);
+	EXPECT_GT(OwnRow.Left, 450.f);
+}
+
+TEST_F(PortalPictures, TheGeneralPageFramesItsQualitySegmentsInEqualCellsAndMarksTheChosenOne)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopSettings* Settings = Root->SettingsOverlay;
+	ASSERT_NE(Settings, nullptr);
+	Settings->EnsureLayoutBuilt();
+	Settings->Open(EVornicNewPortalSettingsCategory::General);
+	FVornicNewPortalGeneralSettings Record;
+	Record.GraphicsLevel = 2;
+	Record.SplatQuality = 0;
+	Settings->SetGeneralSettings(Record);
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-general-1920"));
+	// Without device presets: Low, Medium, High, Ultra, sharing the frame's width inside its 3 of padding.
+	ASSERT_EQ(Settings->GraphicsSegments->GetChildrenCount(), 4);
+	const FSlateRect Frame = Where(Settings->GraphicsSegments->GetParent());
+	const FSlateRect First = Where(Settings->GraphicsSegments->GetChildAt(0));
+	const FSlateRect Last = Where(Settings->GraphicsSegments->GetChildAt(3));
+	EXPECT_NEAR(First.Left - Frame.Left, 3.f, 1.f);
+	EXPECT_NEAR(Frame.Right - Last.Right, 3.f, 1.f);
+	EXPECT_NEAR(First.GetSize().X, Last.GetSize().X, 1.f);
+	// Only the chosen level (High) is drawn in the accent.
+	auto AccentShare = [this](const UWidget* Segment)
+	{
+		const FSlateRect Cell = Where(Segment);
+		return Fraction(FSlateRect(Cell.Left + 4.f, Cell.Top + 2.f, Cell.Right - 4.f, Cell.Bottom - 2.f), IsAccent);
+	};
+	EXPECT_GT(AccentShare(Settings->GraphicsSegments->GetChildAt(2)), 0.3);
+	EXPECT_LT(AccentShare(Settings->GraphicsSegments->GetChildAt(1)), 0.05);
+	// The splat quality group comes last, under the graphics group, with Low chosen.
+	EXPECT_GT(Where(Settings->SplatSegments).Top, Frame.Bottom);
+	ASSERT_EQ(Settings->SplatSegments->GetChildrenCount(), 3);
+}
+
+TEST_F(PortalPictures, TheSignInCardIsNarrowWithTallInputRowsAndACentredSubmit)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopAuthModal* Modal = Root->AuthModal;
+	ASSERT_NE(Modal, nullptr);
+	Modal->EnsureLayoutBuilt();
+	Modal->Open();
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("sign-in-1920"));
+	// Without pairing login the card is 500 wide, in the middle of the screen.
+	const FSlateRect Card = Where(Modal->DialogFrame);
+	EXPECT_NEAR(Card.GetSize().X, 500.f, 1.f);
+	EXPECT_NEAR((Card.Left + Card.Right) * 0.5f, 960.f, 1.f);
+	EXPECT_NEAR((Card.Top + Card.Bottom) * 0.5f, 540.f, 1.f);
+	// The two input rows of the sign-in page are 56 tall and span the card inside its 36 of side padding.
+	TArray<const UVornicNewPortalInputCard*> Rows;
+	UWidgetTree::ForWidgetAndChildren(Modal->ViewSwitcher->GetWidgetAtIndex(0), [&Rows](UWidget* Child)
+	{
+		if (const UVornicNewPortalInputCard* Row = Cast<UVornicNewPortalInputCard>(Child))
+		{
+			Rows.Add(Row);
+		}
+	});
+	ASSERT_EQ(Rows.Num(), 2);
+	for (const UVornicNewPortalInputCard* Row : Rows)
+	{
+		EXPECT_NEAR(Where(Row).GetSize().Y, 56.f, 1.f);
+		EXPECT_NEAR(Where(Row).Left - Card.Left, 36.f, 1.5f);
+		EXPECT_NEAR(Card.Right - Where(Row).Right, 36.f, 1.5f);
+	}
+	// The accent submit button is 240 wide under the card's middle.
+	const UWidget* Submit = Modal->WidgetTree->FindWidget(TEXT("AuthSignInSubmit"));
+	ASSERT_NE(Submit, nullptr);
+	const FSlateRect Button = Where(Submit);
+	EXPECT_NEAR(Button.GetSize().X, 240.f, 1.f);
+	EXPECT_NEAR((Button.Left + Button.Right) * 0.5f, 960.f, 1.f);
+	EXPECT_GT(Fraction(FSlateRect(Button.Left + 10.f, Button.Top + 4.f, Button.Left + 40.f, Button.Bottom - 4.f), IsAccent), 0.5);
 }
