@@ -616,3 +616,36 @@ TEST_F(PortalPictures, TheSignInCardIsNarrowWithTallInputRowsAndACentredSubmit)
 	EXPECT_NEAR((Button.Left + Button.Right) * 0.5f, 960.f, 1.f);
 	EXPECT_GT(Fraction(FSlateRect(Button.Left + 10.f, Button.Top + 4.f, Button.Left + 40.f, Button.Bottom - 4.f), IsAccent), 0.5);
 }
+
+TEST_F(PortalPictures, ThePairingPageCentresFourTallDigitBoxesJoinedByDashes)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopSettings* Settings = Root->SettingsOverlay;
+	ASSERT_NE(Settings, nullptr);
+	Settings->EnsureLayoutBuilt();
+	Settings->SetSignedIn(true);
+	Settings->Open(EVornicNewPortalSettingsCategory::Pairing);
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-pairing-1920"));
+	ASSERT_EQ(Settings->PinPlaceholders.Num(), 4);
+	// Each digit box is 60 by 72; neighbours are 12 + 16 + 12 apart (the dash and its sides).
+	TArray<FSlateRect> Boxes;
+	for (const UTextBlock* Placeholder : Settings->PinPlaceholders)
+	{
+		Boxes.Add(Where(Placeholder->GetParent()));
+	}
+	for (int32 Index = 0; Index < 4; ++Index)
+	{
+		EXPECT_NEAR(Boxes[Index].GetSize().X, 60.f, 1.f);
+		EXPECT_NEAR(Boxes[Index].GetSize().Y, 72.f, 1.f);
+		if (Index > 0)
+		{
+			EXPECT_NEAR(Boxes[Index].Left - Boxes[Index - 1].Right, 40.f, 1.f);
+		}
+	}
+	// The row stands in the middle of the page; the Pair button below is at least 150 wide.
+	const FSlateRect Page = Where(Settings->PairedListBox);
+	EXPECT_NEAR((Boxes[0].Left + Boxes[3].Right) * 0.5f, (Page.Left + Page.Right) * 0.5f, 2.f);
+	EXPECT_GE(Where(Settings->PairButton).GetSize().X, 149.f);
+	EXPECT_GT(Where(Settings->PairButton).Top, Boxes[0].Bottom);
+}
