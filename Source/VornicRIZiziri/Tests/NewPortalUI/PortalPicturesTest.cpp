@@ -649,3 +649,29 @@ TEST_F(PortalPictures, ThePairingPageCentresFourTallDigitBoxesJoinedByDashes)
 	EXPECT_GE(Where(Settings->PairButton).GetSize().X, 149.f);
 	EXPECT_GT(Where(Settings->PairButton).Top, Boxes[0].Bottom);
 }
+
+TEST_F(PortalPictures, TheUserPageOpensWithARoundAccentInitialAndEndsWithARightAlignedSave)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopSettings* Settings = Root->SettingsOverlay;
+	ASSERT_NE(Settings, nullptr);
+	Settings->EnsureLayoutBuilt();
+	Settings->SetSignedIn(true);
+	Settings->SetAccount(TEXT("ann Lee"));
+	Settings->Open(EVornicNewPortalSettingsCategory::User);
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-user-1920"));
+	EXPECT_EQ(Settings->UserPhotoInitial->GetText().ToString(), TEXT("A"));
+	// The badge is a 64 by 64 accent disc: filled in the middle, open at the corners.
+	const FSlateRect Badge = Where(Settings->UserPhotoInitial->GetParent());
+	EXPECT_NEAR(Badge.GetSize().X, 64.f, 1.f);
+	EXPECT_NEAR(Badge.GetSize().Y, 64.f, 1.f);
+	EXPECT_GT(Fraction(FSlateRect(Badge.Left + 8.f, Badge.Top + 24.f, Badge.Left + 20.f, Badge.Bottom - 24.f), IsAccent), 0.8);
+	EXPECT_LT(Fraction(FSlateRect(Badge.Left, Badge.Top, Badge.Left + 6.f, Badge.Top + 6.f), IsAccent), 0.2);
+	// Upload stands 16 to the right of the badge; the about box is at least 110 tall; Save ends at the page's right edge.
+	EXPECT_NEAR(Where(Settings->PhotoUploadButton).Left - Badge.Right, 16.f, 1.5f);
+	const FSlateRect About = Where(Settings->AboutMeInput->GetParent()->GetParent());
+	EXPECT_GE(About.GetSize().Y, 110.f);
+	EXPECT_NEAR(Where(Settings->UserSaveButton).Right, About.Right, 1.5f);
+	EXPECT_GT(Where(Settings->UserSaveButton).Top, About.Bottom);
+}
