@@ -107,6 +107,20 @@ namespace
 			RendererTest::Dump(Picture, Name);
 		}
 
+		// The settings window of a new desktop root, open on one page.
+		UVornicNewPortalDesktopSettings* OpenSettings(EVornicNewPortalSettingsCategory Category, bool bSignedIn = false)
+		{
+			UVornicNewPortalDesktopRoot* Root = MakeRoot();
+			UVornicNewPortalDesktopSettings* Settings = Root ? Root->SettingsOverlay : nullptr;
+			if (Settings)
+			{
+				Settings->EnsureLayoutBuilt();
+				Settings->SetSignedIn(bSignedIn);
+				Settings->Open(Category);
+			}
+			return Settings;
+		}
+
 		UTextureRenderTarget2D* Target = nullptr;
 	};
 }
@@ -361,11 +375,8 @@ TEST_F(PortalPictures, TheNotificationsPopoverHangsUnderTheBellAndTheModalCentre
 
 TEST_F(PortalPictures, TheAboutPageShowsTheLogoTileNameVersionAndSevenLinks)
 {
-	UVornicNewPortalDesktopRoot* Root = MakeRoot();
-	UVornicNewPortalDesktopSettings* Settings = Root->SettingsOverlay;
+	UVornicNewPortalDesktopSettings* Settings = OpenSettings(EVornicNewPortalSettingsCategory::About);
 	ASSERT_NE(Settings, nullptr);
-	Settings->EnsureLayoutBuilt();
-	Settings->Open(EVornicNewPortalSettingsCategory::About);
 	Draw(Settings, FIntPoint(1920, 1080));
 	Keep(TEXT("settings-about-1920"));
 	ASSERT_EQ(Settings->AboutLinkButtons.Num(), 7);
@@ -546,11 +557,8 @@ TEST_F(PortalPictures, TheCompactPeopleCardsGoTwoToARowAndTheChatEndsInItsInputR
 
 TEST_F(PortalPictures, TheGeneralPageFramesItsQualitySegmentsInEqualCellsAndMarksTheChosenOne)
 {
-	UVornicNewPortalDesktopRoot* Root = MakeRoot();
-	UVornicNewPortalDesktopSettings* Settings = Root->SettingsOverlay;
+	UVornicNewPortalDesktopSettings* Settings = OpenSettings(EVornicNewPortalSettingsCategory::General);
 	ASSERT_NE(Settings, nullptr);
-	Settings->EnsureLayoutBuilt();
-	Settings->Open(EVornicNewPortalSettingsCategory::General);
 	FVornicNewPortalGeneralSettings Record;
 	Record.GraphicsLevel = 2;
 	Record.SplatQuality = 0;
@@ -619,12 +627,8 @@ TEST_F(PortalPictures, TheSignInCardIsNarrowWithTallInputRowsAndACentredSubmit)
 
 TEST_F(PortalPictures, ThePairingPageCentresFourTallDigitBoxesJoinedByDashes)
 {
-	UVornicNewPortalDesktopRoot* Root = MakeRoot();
-	UVornicNewPortalDesktopSettings* Settings = Root->SettingsOverlay;
+	UVornicNewPortalDesktopSettings* Settings = OpenSettings(EVornicNewPortalSettingsCategory::Pairing, true);
 	ASSERT_NE(Settings, nullptr);
-	Settings->EnsureLayoutBuilt();
-	Settings->SetSignedIn(true);
-	Settings->Open(EVornicNewPortalSettingsCategory::Pairing);
 	Draw(Settings, FIntPoint(1920, 1080));
 	Keep(TEXT("settings-pairing-1920"));
 	ASSERT_EQ(Settings->PinPlaceholders.Num(), 4);
@@ -652,13 +656,9 @@ TEST_F(PortalPictures, ThePairingPageCentresFourTallDigitBoxesJoinedByDashes)
 
 TEST_F(PortalPictures, TheUserPageOpensWithARoundAccentInitialAndEndsWithARightAlignedSave)
 {
-	UVornicNewPortalDesktopRoot* Root = MakeRoot();
-	UVornicNewPortalDesktopSettings* Settings = Root->SettingsOverlay;
+	UVornicNewPortalDesktopSettings* Settings = OpenSettings(EVornicNewPortalSettingsCategory::User, true);
 	ASSERT_NE(Settings, nullptr);
-	Settings->EnsureLayoutBuilt();
-	Settings->SetSignedIn(true);
 	Settings->SetAccount(TEXT("ann Lee"));
-	Settings->Open(EVornicNewPortalSettingsCategory::User);
 	Draw(Settings, FIntPoint(1920, 1080));
 	Keep(TEXT("settings-user-1920"));
 	EXPECT_EQ(Settings->UserPhotoInitial->GetText().ToString(), TEXT("A"));
