@@ -13,7 +13,12 @@
 #include "Components/HorizontalBox.h"
 #include "Components/Image.h"
 #include "Components/WrapBox.h"
+#include "Components/WidgetSwitcher.h"
+#include "Blueprint/WidgetTree.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalInputCard.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapePeople.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
@@ -100,6 +105,20 @@ namespace
 			Picture.Size = FIntPoint(Target->SizeX, Target->SizeY);
 			Picture.Pixels = Target->GetPixels();
 			RendererTest::Dump(Picture, Name);
+		}
+
+		// The settings window of a new desktop root, open on one page.
+		UVornicNewPortalDesktopSettings* OpenSettings(EVornicNewPortalSettingsCategory Category, bool bSignedIn = false)
+		{
+			UVornicNewPortalDesktopRoot* Root = MakeRoot();
+			UVornicNewPortalDesktopSettings* Settings = Root ? Root->SettingsOverlay : nullptr;
+			if (Settings)
+			{
+				Settings->EnsureLayoutBuilt();
+				Settings->SetSignedIn(bSignedIn);
+				Settings->Open(Category);
+			}
+			return Settings;
 		}
 
 		UTextureRenderTarget2D* Target = nullptr;
@@ -356,11 +375,8 @@ TEST_F(PortalPictures, TheNotificationsPopoverHangsUnderTheBellAndTheModalCentre
 
 TEST_F(PortalPictures, TheAboutPageShowsTheLogoTileNameVersionAndSevenLinks)
 {
-	UVornicNewPortalDesktopRoot* Root = MakeRoot();
-	UVornicNewPortalDesktopSettings* Settings = Root->SettingsOverlay;
+	UVornicNewPortalDesktopSettings* Settings = OpenSettings(EVornicNewPortalSettingsCategory::About);
 	ASSERT_NE(Settings, nullptr);
-	Settings->EnsureLayoutBuilt();
-	Settings->Open(EVornicNewPortalSettingsCategory::About);
 	Draw(Settings, FIntPoint(1920, 1080));
 	Keep(TEXT("settings-about-1920"));
 	ASSERT_EQ(Settings->AboutLinkButtons.Num(), 7);
@@ -479,4 +495,183 @@ TEST_F(PortalPictures, TheShareDialogIsACardOfTabsRowsOptionsAndAFooter)
 	EXPECT_NEAR(Where(Modal->SubtitleText).Left - Card.Left, 20.f, 1.5f);
 	EXPECT_NEAR(Card.Right - Where(Modal->ConfirmButton).Right, 18.f, 1.5f);
 	EXPECT_GT(Fraction(Where(Modal->ConfirmButton), IsAccent), 0.5);
+}
+
+TEST_F(PortalPictures, TheCompactPeopleCardsGoTwoToARowAndTheChatEndsInItsInputRow)
+{
+	UVornicNewPortalLandscapePeople* People = CreateWidget<UVornicNewPortalLandscapePeople>(World(), UVornicNewPortalLandscapePeople::StaticClass());
+	ASSERT_NE(People, nullptr);
+	People->EnsureLayoutBuilt();
+	auto Contact = [](const TCHAR* Key, const TCHAR* Name, bool bBlocked)
+	{
+		FVornicNewPortalContact Row;
+		Row.Key = Key;
+		Row.Name = Name;
+		Row.Email = TEXT("someone@example.com");
+		Row.bOnline = !bBlocked;
+		Row.bBlocked = bBlocked;
+		return Row;
+	};
+	FVornicNewPortalConversation Talk;
+	Talk.Key = TEXT("u:1");
+	Talk.Name = TEXT("Ann Lee");
+	Talk.Preview = TEXT("See you at the review");
+	Talk.TimeText = TEXT("09:12");
+	Talk.MessageCount = 2;
+	People->SetData({Contact(TEXT("u:1"), TEXT("Ann Lee"), false), Contact(TEXT("u:2"), TEXT("Ben Ode"), false), Contact(TEXT("u:3"), TEXT("Cy Ng"), true)}, {},
+		{Talk});
+	Draw(People, FIntPoint(900, 600));
+	Keep(TEXT("compact-people-900"));
+	// Three contacts: two rows, the cells of the first of equal width, 8 apart, 14 in from the sides.
+	ASSERT_EQ(People->ContactCardsBox->GetChildrenCount(), 2);
+	const UPanelWidget* FirstRow = Cast<UPanelWidget>(People->ContactCardsBox->GetChildAt(0));
+	ASSERT_NE(FirstRow, nullptr);
+	const FSlateRect Left = Where(FirstRow->GetChildAt(0));
+	const FSlateRect Right = Where(FirstRow->GetChildAt(1));
+	EXPECT_NEAR(Left.GetSize().X, Right.GetSize().X, 1.f);
+	EXPECT_NEAR(Right.Left - Left.Right, 8.f, 1.f);
+	EXPECT_NEAR(Left.Left, 14.f, 1.f);
+	EXPECT_NEAR(900.f - Right.Right, 14.f, 1.f);
+	// The active Contacts segment is the accent one, and the unread dot lights on Messages.
+	EXPECT_TRUE(People->bMessagesDotShown);
+	const FSlateRect Segments = Where(People->SegmentsBox);
+	EXPECT_GT(Fraction(FSlateRect(Segments.Left, Segments.Top, Segments.Left + Segments.GetSize().X / 3.f, Segments.Bottom), IsAccent), 0.3);
+
+	People->OpenChat(TEXT("u:1"));
+	FVornicNewPortalChatMessage Mine;
+	Mine.Text = TEXT("On my way");
+	Mine.bMine = true;
+	Mine.TimeText = TEXT("09:14");
+	People->AppendChatMessage(TEXT("u:1"), Mine);
+	Draw(People, FIntPoint(900, 600));
+	Keep(TEXT("compact-people-chat-900"));
+	EXPECT_EQ(People->PageSwitcher->GetActiveWidgetIndex(), 3);
+	// The thread fills the page down to the input row at its foot; the own bubble is accent-tinted on the right.
+	const FSlateRect Input = Where(People->ChatInput);
+	EXPECT_GT(Input.Top, 600.f - 70.f);
+	EXPECT_LT(Where(People->ChatScroll).Bottom, Input.Top);
+	const FSlateRect OwnRow = Where(People->ChatRowsBox->GetChildAt(People->ChatRowsBox->GetChildrenCount() - 1));
+	EXPECT_NEAR(OwnRow.Right, 900.f - 14.f, 8.f);
+	EXPECT_GT(OwnRow.Left, 450.f);
+}
+
+TEST_F(PortalPictures, TheGeneralPageFramesItsQualitySegmentsInEqualCellsAndMarksTheChosenOne)
+{
+	UVornicNewPortalDesktopSettings* Settings = OpenSettings(EVornicNewPortalSettingsCategory::General);
+	ASSERT_NE(Settings, nullptr);
+	FVornicNewPortalGeneralSettings Record;
+	Record.GraphicsLevel = 2;
+	Record.SplatQuality = 0;
+	Settings->SetGeneralSettings(Record);
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-general-1920"));
+	// Without device presets: Low, Medium, High, Ultra, sharing the frame's width inside its 3 of padding.
+	ASSERT_EQ(Settings->GraphicsSegments->GetChildrenCount(), 4);
+	const FSlateRect Frame = Where(Settings->GraphicsSegments->GetParent());
+	const FSlateRect First = Where(Settings->GraphicsSegments->GetChildAt(0));
+	const FSlateRect Last = Where(Settings->GraphicsSegments->GetChildAt(3));
+	EXPECT_NEAR(First.Left - Frame.Left, 3.f, 1.f);
+	EXPECT_NEAR(Frame.Right - Last.Right, 3.f, 1.f);
+	EXPECT_NEAR(First.GetSize().X, Last.GetSize().X, 1.f);
+	// Only the chosen level (High) is drawn in the accent.
+	auto AccentShare = [this](const UWidget* Segment)
+	{
+		const FSlateRect Cell = Where(Segment);
+		return Fraction(FSlateRect(Cell.Left + 4.f, Cell.Top + 2.f, Cell.Right - 4.f, Cell.Bottom - 2.f), IsAccent);
+	};
+	EXPECT_GT(AccentShare(Settings->GraphicsSegments->GetChildAt(2)), 0.3);
+	EXPECT_LT(AccentShare(Settings->GraphicsSegments->GetChildAt(1)), 0.05);
+	// The splat quality group comes last, under the graphics group, with Low chosen.
+	EXPECT_GT(Where(Settings->SplatSegments).Top, Frame.Bottom);
+	ASSERT_EQ(Settings->SplatSegments->GetChildrenCount(), 3);
+}
+
+TEST_F(PortalPictures, TheSignInCardIsNarrowWithTallInputRowsAndACentredSubmit)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopAuthModal* Modal = Root->AuthModal;
+	ASSERT_NE(Modal, nullptr);
+	Modal->EnsureLayoutBuilt();
+	Modal->Open();
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("sign-in-1920"));
+	// Without pairing login the card is 500 wide, in the middle of the screen.
+	const FSlateRect Card = Where(Modal->DialogFrame);
+	EXPECT_NEAR(Card.GetSize().X, 500.f, 1.f);
+	EXPECT_NEAR((Card.Left + Card.Right) * 0.5f, 960.f, 1.f);
+	EXPECT_NEAR((Card.Top + Card.Bottom) * 0.5f, 540.f, 1.f);
+	// The two input rows of the sign-in page are 56 tall and span the card inside its 36 of side padding.
+	TArray<const UVornicNewPortalInputCard*> Rows;
+	UWidgetTree::ForWidgetAndChildren(Modal->ViewSwitcher->GetWidgetAtIndex(0), [&Rows](UWidget* Child)
+	{
+		if (const UVornicNewPortalInputCard* Row = Cast<UVornicNewPortalInputCard>(Child))
+		{
+			Rows.Add(Row);
+		}
+	});
+	ASSERT_EQ(Rows.Num(), 2);
+	for (const UVornicNewPortalInputCard* Row : Rows)
+	{
+		EXPECT_NEAR(Where(Row).GetSize().Y, 56.f, 1.f);
+		EXPECT_NEAR(Where(Row).Left - Card.Left, 36.f, 1.5f);
+		EXPECT_NEAR(Card.Right - Where(Row).Right, 36.f, 1.5f);
+	}
+	// The accent submit button is 240 wide under the card's middle.
+	const UWidget* Submit = Modal->WidgetTree->FindWidget(TEXT("AuthSignInSubmit"));
+	ASSERT_NE(Submit, nullptr);
+	const FSlateRect Button = Where(Submit);
+	EXPECT_NEAR(Button.GetSize().X, 240.f, 1.f);
+	EXPECT_NEAR((Button.Left + Button.Right) * 0.5f, 960.f, 1.f);
+	EXPECT_GT(Fraction(FSlateRect(Button.Left + 10.f, Button.Top + 4.f, Button.Left + 40.f, Button.Bottom - 4.f), IsAccent), 0.5);
+}
+
+TEST_F(PortalPictures, ThePairingPageCentresFourTallDigitBoxesJoinedByDashes)
+{
+	UVornicNewPortalDesktopSettings* Settings = OpenSettings(EVornicNewPortalSettingsCategory::Pairing, true);
+	ASSERT_NE(Settings, nullptr);
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-pairing-1920"));
+	ASSERT_EQ(Settings->PinPlaceholders.Num(), 4);
+	// Each digit box is 60 by 72; neighbours are 12 + 16 + 12 apart (the dash and its sides).
+	TArray<FSlateRect> Boxes;
+	for (const UTextBlock* Placeholder : Settings->PinPlaceholders)
+	{
+		Boxes.Add(Where(Placeholder->GetParent()));
+	}
+	for (int32 Index = 0; Index < 4; ++Index)
+	{
+		EXPECT_NEAR(Boxes[Index].GetSize().X, 60.f, 1.f);
+		EXPECT_NEAR(Boxes[Index].GetSize().Y, 72.f, 1.f);
+		if (Index > 0)
+		{
+			EXPECT_NEAR(Boxes[Index].Left - Boxes[Index - 1].Right, 40.f, 1.f);
+		}
+	}
+	// The row stands in the middle of the page; the Pair button below is at least 150 wide.
+	const FSlateRect Page = Where(Settings->PairedListBox);
+	EXPECT_NEAR((Boxes[0].Left + Boxes[3].Right) * 0.5f, (Page.Left + Page.Right) * 0.5f, 2.f);
+	EXPECT_GE(Where(Settings->PairButton).GetSize().X, 149.f);
+	EXPECT_GT(Where(Settings->PairButton).Top, Boxes[0].Bottom);
+}
+
+TEST_F(PortalPictures, TheUserPageOpensWithARoundAccentInitialAndEndsWithARightAlignedSave)
+{
+	UVornicNewPortalDesktopSettings* Settings = OpenSettings(EVornicNewPortalSettingsCategory::User, true);
+	ASSERT_NE(Settings, nullptr);
+	Settings->SetAccount(TEXT("ann Lee"));
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-user-1920"));
+	EXPECT_EQ(Settings->UserPhotoInitial->GetText().ToString(), TEXT("A"));
+	// The badge is a 64 by 64 accent disc: filled in the middle, open at the corners.
+	const FSlateRect Badge = Where(Settings->UserPhotoInitial->GetParent());
+	EXPECT_NEAR(Badge.GetSize().X, 64.f, 1.f);
+	EXPECT_NEAR(Badge.GetSize().Y, 64.f, 1.f);
+	EXPECT_GT(Fraction(FSlateRect(Badge.Left + 8.f, Badge.Top + 24.f, Badge.Left + 20.f, Badge.Bottom - 24.f), IsAccent), 0.8);
+	EXPECT_LT(Fraction(FSlateRect(Badge.Left, Badge.Top, Badge.Left + 6.f, Badge.Top + 6.f), IsAccent), 0.2);
+	// Upload stands 16 to the right of the badge; the about box is at least 110 tall; Save ends at the page's right edge.
+	EXPECT_NEAR(Where(Settings->PhotoUploadButton).Left - Badge.Right, 16.f, 1.5f);
+	const FSlateRect About = Where(Settings->AboutMeInput->GetParent()->GetParent());
+	EXPECT_GE(About.GetSize().Y, 110.f);
+	EXPECT_NEAR(Where(Settings->UserSaveButton).Right, About.Right, 1.5f);
+	EXPECT_GT(Where(Settings->UserSaveButton).Top, About.Bottom);
 }

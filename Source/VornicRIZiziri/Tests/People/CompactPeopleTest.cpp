@@ -5,6 +5,7 @@
 #include "../NewPortalUI/PortalScreenFixture.h"
 
 #include "Blueprint/WidgetTree.h"
+#include "Components/Border.h"
 #include "Components/Button.h"
 #include "Components/EditableTextBox.h"
 #include "Components/TextBlock.h"
@@ -362,9 +363,13 @@ TEST_F(CompactPeople, SendingTrimsEchoesAndMarksAFailedSend)
 	Holds[0]->OnLongPress.Broadcast();
 	ASSERT_EQ(ActionNames(), TArray<FString>({TEXT("Chat.Copy")}));
 	EXPECT_EQ(Actions[0].Text, TEXT("theirs"));
-	EXPECT_FLOAT_EQ(UVornicNewPortalLandscapePeople::BubbleWrapWidth(0.f), 300.f);
-	EXPECT_FLOAT_EQ(UVornicNewPortalLandscapePeople::BubbleWrapWidth(200.f), 140.f);
-	EXPECT_FLOAT_EQ(UVornicNewPortalLandscapePeople::BubbleWrapWidth(600.f), 486.f);
+	// In a thread not laid out yet the bubble wraps at 300, and a long word breaks inside.
+	const UBorder* Bubble = Cast<UBorder>(Holds[0]->Content);
+	ASSERT_NE(Bubble, nullptr);
+	const UTextBlock* Body = Cast<UTextBlock>(Bubble->GetContent());
+	ASSERT_NE(Body, nullptr);
+	EXPECT_FLOAT_EQ(Body->WrapTextAt, 300.f);
+	EXPECT_EQ(Body->WrappingPolicy, ETextWrappingPolicy::AllowPerCharacterWrapping);
 }
 
 TEST_F(CompactPeople, TheNotificationPageKeepsItsFilterAndClicksGoThroughTheLibrary)

@@ -18,7 +18,6 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLongPress.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
-#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
 #include "HAL/PlatformTime.h"
 
 namespace VornicLandscapePeopleImpl
@@ -36,16 +35,6 @@ namespace VornicLandscapePeopleImpl
 	{
 		return VornicNewPortalLoc(Key, Default).Replace(TEXT("{0}"), *Name);
 	}
-}
-
-float UVornicNewPortalLandscapePeople::BubbleWrapWidth(float BoxWidth)
-{
-	// Not laid out yet: a fixed width until the first layout.
-	if (BoxWidth < 60.f)
-	{
-		return 300.f;
-	}
-	return FMath::Max(140.f, BoxWidth - 114.f);
 }
 
 void UVornicNewPortalLandscapePeople::Raise(const FString& Action, const TArray<FString>& Keys, const FString& Text, int32 LocalId)
@@ -194,6 +183,8 @@ UWidget* UVornicNewPortalLandscapePeople::BuildChatPage()
 	UBorder* InputFrame = NewRoundedBorder(FStyle::Surface2(), 11.f, Outline, 1.f, FMargin(13.f, 9.f));
 	ChatInput = NewWidget<UEditableTextBox>(TEXT("CompactChatInput"));
 	ChatInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("Message"), TEXT("Message\u2026"))));
+	// No box of its own: the rounded frame around it is the field.
+	ChatInput->SetWidgetStyle(FStyle::FieldStyle(11.f, FStyle::Text2(), FStyle::Text2()));
 	ChatInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalLandscapePeople::HandleChatCommitted);
 	InputFrame->SetContent(ChatInput);
 	AddTo(InputRow, InputFrame, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
@@ -641,7 +632,7 @@ void UVornicNewPortalLandscapePeople::RebuildChat()
 	{
 		return;
 	}
-	const float Wrap = BubbleWrapWidth(float(ChatRowsBox->GetCachedGeometry().GetLocalSize().X));
+	const float Wrap = ChatBubbleWrapWidth(ChatRowsBox, ChatBubbleReserve);
 	const FDateTime Now = LocalNow();
 	int64 LastDay = -1;
 	FLinearColor Outline = FStyle::Border(1.f);
@@ -654,7 +645,7 @@ void UVornicNewPortalLandscapePeople::RebuildChat()
 			if (Day != LastDay)
 			{
 				LastDay = Day;
-				const FString Label = UVornicNewPortalDesktopPeopleDrawer::ChatDayLabel(Message.Time, Now);
+				const FString Label = ChatDayLabel(Message.Time, Now);
 				BuiltChatLines.Add(TEXT("day:") + Label);
 				AddTo(ChatRowsBox, NewMonoText(Label, 9.f, FStyle::Text8()), HAlign_Center, VAlign_Fill, FMargin(0.f, 4.f, 0.f, 10.f));
 			}
@@ -663,21 +654,20 @@ void UVornicNewPortalLandscapePeople::RebuildChat()
 		UVerticalBox* Column = NewWidget<UVerticalBox>();
 		UBorder* Bubble = NewRoundedBorder(Message.bMine ? FStyle::AccentA(0.16f) : FStyle::Surface2(), 12.f, Message.bMine ? FStyle::AccentA(0.3f) : Outline, 1.f,
 			FMargin(12.f, 9.f));
-		UTextBlock* Body = NewText(Message.Text, 11.f, Message.bMine ? FStyle::Text1() : FStyle::Text2());
-		Body->SetFont(FStyle::FontForText(Message.Text, 11.f));
-		Body->SetAutoWrapText(false);
-		Body->SetWrapTextAt(Wrap);
-		Bubble->SetContent(Body);
-		UVornicNewPortalLongPress* Hold = CreateWidget<UVornicNewPortalLongPress>(this, UVornicNewPortalLongPress::StaticClass());
+		Bubble->SetContent(NewChatMessageText(Message.Text, 11, Message.bMine ? FStyle::Text1() : FStyle::Text2(), Wrap));
 		const EHorizontalAlignment Side = Message.bMine ? HAlign_Right : HAlign_Left;
-		if (Hold)
+		TWeakObjectPtr<UVornicNewPortalLandscapePeople> WeakThis(this);
+		if (UVornicNewPortalLongPress* Hold = NewChatHoldToCopy(Bubble, Message.Text, [WeakThis](const FString& Text)
+			{
+				if (UVornicNewPortalLandscapePeople* Self = WeakThis.Get())
+				{
+					Self->Raise(TEXT("Chat.Copy"), {}, Text);
+				}
+			}))
 		{
-			Hold->Content = Bubble;
-			const FString Text = Message.Text;
-			Hold->OnLongPress.AddWeakLambda(this, [this, Text]() { Raise(TEXT("Chat.Copy"), {}, Text); });
 			AddTo(Column, Hold, Side);
 		}
-		FString Meta = UVornicNewPortalDesktopPeopleDrawer::ChatTimeLabel(Message);
+		FString Meta = ChatTimeLabel(Message);
 		if (Message.bUnsent)
 		{
 			Meta += TEXT("  ") + VornicNewPortalLoc(TEXT("NotSent"), TEXT("Not sent"));
@@ -726,7 +716,7 @@ void UVornicNewPortalLandscapePeople::AppendChatMessage(const FString& Key, cons
 		Row = &Conversations[0];
 	}
 	Row->Preview = Message.Text;
-	Row->TimeText = UVornicNewPortalDesktopPeopleDrawer::ChatTimeLabel(Message);
+	Row->TimeText = ChatTimeLabel(Message);
 	if (!Message.bMine)
 	{
 		++Row->MessageCount;

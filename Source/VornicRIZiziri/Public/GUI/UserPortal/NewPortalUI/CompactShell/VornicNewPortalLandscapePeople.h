@@ -70,8 +70,8 @@ public:
 	// Marks the user's message of that number in the thread as not sent; false when it is not there.
 	bool MarkMessageUnsent(const FString& Key, int32 LocalId);
 	bool IsChatOpen() const { return !ActiveChatKey.IsEmpty(); }
-	// The bubbles' wrap width for a thread box of that laid-out width.
-	static float BubbleWrapWidth(float BoxWidth);
+	// The bubbles wrap this much narrower than the thread box.
+	static constexpr float ChatBubbleReserve = 114.f;
 
 	FVornicLandscapePeopleEvent OnPeopleEvent;
 	FVornicLandscapePeopleAction OnPeopleAction;
