@@ -12,6 +12,8 @@
 #include "Layout/WidgetPath.h"
 #include "GUI/SceneUI/VornicSceneUIScrim.h"
 #include "GUI/SceneUI/VornicSceneUIVRRoot.h"
+#include "GUI/Vornic360GUIActor.h"
+#include "GUI/VornicFreeInteractionGUIActor.h"
 #include "GUI/VornicHUD.h"
 #include "GUI/VornicHubMenuGUIActor.h"
 #include "GUI/VornicMoveGUIComponent.h"
@@ -82,6 +84,50 @@ namespace
 		FRotator ViewRotation;
 		bool bOwnSlate = false;
 	};
+}
+
+// The panorama back menu and the free-interaction scenes panel face the view the same lazy way.
+template <typename TPanel>
+static void ExpectLazyFacing(UWorld* World, UWidgetComponent* TPanel::*Shown)
+{
+	TPanel* Panel = World->SpawnActor<TPanel>(TPanel::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+	ASSERT_NE(Panel, nullptr);
+	UWidgetComponent* Widget = Panel->*Shown;
+	const auto Yaw = [](double Degrees) { return FRotator(0.0, Degrees, 0.0).Quaternion(); };
+	const auto PanelYaw = [Panel] { return Panel->GUITransformParent->GetComponentRotation().Yaw; };
+	constexpr float Dt = 0.02f;
+
+	// Shown, it snaps to the view at once, then sits still for head turns up to 78.5 degrees.
+	Widget->SetVisibility(true);
+	Panel->UpdateWithView(Yaw(30.0), Dt);
+	EXPECT_NEAR(PanelYaw(), 30.0, 1e-3);
+	Panel->UpdateWithView(Yaw(30.0 + 78.0), Dt);
+	EXPECT_NEAR(PanelYaw(), 30.0, 1e-2);
+	// Past it, it eases five times the frame time of the way per frame, and keeps going once back inside.
+	Panel->UpdateWithView(Yaw(30.0 + 79.0), Dt);
+	EXPECT_NEAR(PanelYaw(), 30.0 + 79.0 * 5.0 * Dt, 0.05);
+	for (int32 Step = 0; Step < 200; ++Step)
+	{
+		Panel->UpdateWithView(Yaw(70.0), Dt);
+	}
+	EXPECT_NEAR(PanelYaw(), 109.0, 1e-2);
+	// A long frame moves it at most the full way.
+	Panel->UpdateWithView(Yaw(-120.0), 10.0f);
+	EXPECT_NEAR(PanelYaw(), -120.0, 1e-2);
+
+	// Hidden, it drifts after the view with no target, so it shows up in front.
+	Widget->SetVisibility(false);
+	Panel->UpdateWithView(Yaw(0.0), 1.0f);
+	EXPECT_FALSE(Panel->bTurningToView);
+	EXPECT_TRUE(Panel->TargetRotation.Equals(FQuat::Identity, 1e-6));
+	EXPECT_NEAR(PanelYaw(), 0.0, 1e-2);
+	Panel->Destroy();
+}
+
+TEST_F(VRMenuPanelsTest, TheBackMenuAndTheScenesPanelTurnOnlyPastSeventyEightAndAHalfDegrees)
+{
+	ExpectLazyFacing<AVornic360GUIActor>(Play->GetWorld(), &AVornic360GUIActor::MainWidget);
+	ExpectLazyFacing<AVornicFreeInteractionGUIActor>(Play->GetWorld(), &AVornicFreeInteractionGUIActor::ScenesWidget);
 }
 
 TEST_F(VRMenuPanelsTest, SnapsInFrontWhenShownAndFollowsOnlyPastTwentyTwoDegrees)
