@@ -788,6 +788,11 @@ TEST_F(DocumentWriter, RenderInformationIsWrittenWithTheConversionsTheReaderUndo
 	Info.HDRTexturePath = TEXT("/elsewhere/sky.hdr");
 	Info.bNightMode = true;
 	Info.bIgnoreNighteMode = true;
+	// Six faces in +X, -X, +Y, -Y, +Z, -Z order; the -Z face shares the +X face's name and, named
+	// later, is the one renamed.
+	Info.HDRTextureCube = NewObject<UTexture2D>(World->GameState);
+	Info.HDRCubeFaceFiles = {TEXT("/cube/px.png"), TEXT("/cube/nx.png"), TEXT("/cube/py.png"), TEXT("/cube/ny.png"), TEXT("/cube/pz.png"),
+		TEXT("/other/px.png")};
 
 	const VornicProtoBuf::Document Doc = Write(TEXT("render.vrsim"));
 	ASSERT_GE(Doc.sections_size(), 3);
@@ -798,7 +803,14 @@ TEST_F(DocumentWriter, RenderInformationIsWrittenWithTheConversionsTheReaderUndo
 	EXPECT_EQ(Out.vrinfo().exposureoffset(), 1.0f);
 	// Ignored night mode is written off.
 	EXPECT_FALSE(Out.vrinfo().nightmode());
-	EXPECT_FALSE(Out.vrinfo().has_environmentcubemap());
+	ASSERT_TRUE(Out.vrinfo().has_environmentcubemap());
+	const VornicProtoBuf::TextureCube& Cube = Out.vrinfo().environmentcubemap();
+	EXPECT_EQ(Cube.posx(), "render/px.png");
+	EXPECT_EQ(Cube.negx(), "render/nx.png");
+	EXPECT_EQ(Cube.posy(), "render/py.png");
+	EXPECT_EQ(Cube.negy(), "render/ny.png");
+	EXPECT_EQ(Cube.posz(), "render/pz.png");
+	EXPECT_EQ(Cube.negz(), "render/px_0.png");
 	ASSERT_TRUE(Out.has_dravikinfo());
 	EXPECT_EQ(Out.dravikinfo().skystrength(), 2.0);
 	EXPECT_NEAR(Out.dravikinfo().environmentangle(), 90.0f, 1e-4f);
