@@ -734,6 +734,8 @@ TEST_F(DocumentWriter, MaterialsAreWrittenOnceByTypeWithTheirSlotsAndPhysicalVal
 	Painted->BasicMaterial->SetTextureParameterValue(TEXT("BumpTexture"), Made);
 	Painted->BasicMaterial->SetScalarParameterValue(TEXT("BumpStrength"), 2.0f);
 	Painted->BasicMaterial->SetScalarParameterValue(TEXT("NormalStrength"), 3.0f);
+	// The placeholder picture, in any letter case, is no texture of the material.
+	Painted->BasicMaterial->SetTextureParameterValue(TEXT("DiffuseTexture"), UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8, TEXT("defaultDIFFUSE")));
 	MeshWith(TEXT("E"), Painted);
 	AVornicMaterial* Bare = World->GetWorld()->SpawnActor<AVornicMaterial>();
 	Bare->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
@@ -765,6 +767,7 @@ TEST_F(DocumentWriter, MaterialsAreWrittenOnceByTypeWithTheirSlotsAndPhysicalVal
 	EXPECT_EQ(Material("Sea").water().waterpreset(), "OpenWater");
 	const VornicProtoBuf::TextureData& Slots = Material("Painted").textures();
 	ASSERT_TRUE(Slots.has_bumptexture());
+	EXPECT_FALSE(Slots.has_diffusetexture());
 	EXPECT_EQ(Slots.bumpstrength(), 2.0);
 	// No normal texture: no normal strength, whatever the parameter holds.
 	EXPECT_FALSE(Slots.has_normaltexture());
