@@ -131,7 +131,9 @@ void AVornic3DPhysicsNode::FinalizeLoad()
 	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
 	if (Data && MeshComponent)
 	{
-		MeshComponent->SetUseCCD(Data->GetAccuratePhysics());
+		// A body that is only its bounds box tunnels through thin floors at speed without
+		// continuous collision, as does any body in a scene that asks for accurate physics.
+		MeshComponent->SetUseCCD(Data->GetAccuratePhysics() || MeshComponent->UsesBoundsBoxCollision());
 	}
 }
 

@@ -44,7 +44,8 @@ namespace
 
 TEST_F(NodeListerTest, TheStatesAreListedByNameUnderTheTitle)
 {
-	States({TEXT("Initial"), TEXT("beta"), TEXT("Alpha"), TEXT("gamma")});
+	// Letter case plays no part in the order: Delta comes after beta.
+	States({TEXT("Initial"), TEXT("beta"), TEXT("Delta"), TEXT("Alpha"), TEXT("gamma")});
 	AVornicSceneStateListerNode* Node = Lister(TEXT("States"), 10, false);
 	EXPECT_EQ(Node->GetEntityType(), 12);
 	ASSERT_NE(Node->SceneStateListerGUIActor, nullptr);
@@ -52,18 +53,18 @@ TEST_F(NodeListerTest, TheStatesAreListedByNameUnderTheTitle)
 	EXPECT_TRUE(Node->SceneStateListerGUIActor->IsSceneStateListerShown());
 	UVornicSceneStateListerWidget* Widget = Node->GetWidget();
 	ASSERT_NE(Widget, nullptr);
-	EXPECT_EQ(Widget->SceneStatesNames, TArray<FString>({TEXT("Alpha"), TEXT("beta"), TEXT("gamma")}));
-	ASSERT_EQ(Widget->SortedSceneStates.Num(), 3);
+	EXPECT_EQ(Widget->SceneStatesNames, TArray<FString>({TEXT("Alpha"), TEXT("beta"), TEXT("Delta"), TEXT("gamma")}));
+	ASSERT_EQ(Widget->SortedSceneStates.Num(), 4);
 	EXPECT_EQ(Widget->SortedSceneStates[0]->GetSceneStateName(), TEXT("Alpha"));
 	EXPECT_EQ(Widget->NewTitle, TEXT("States"));
 	EXPECT_EQ(Widget->NewTitleColor, FLinearColor(1, 0, 0, 1));
 	// Without a list background colour the list is opaque black.
 	EXPECT_EQ(Widget->ListBackgroundColor, FLinearColor(0, 0, 0, 1));
-	// P = 10 stays with four states; padding (1000 div 10 + 20 x 1 / 10 / 1) x 0.65.
+	// P = 10 stays with five states; padding (1000 div 10 + 20 x 1 / 10 / 1) x 0.65.
 	EXPECT_EQ(Widget->SceneStatesPerPage, 10);
 	EXPECT_EQ(Widget->OldEndIndex, 9);
 	EXPECT_NEAR(Widget->TopBottomPadding, (100.0 + 2.0) * 0.65, 1e-4);
-	EXPECT_EQ(Widget->ShownNames.Num(), 3);
+	EXPECT_EQ(Widget->ShownNames.Num(), 4);
 	EXPECT_GE(Widget->NumFixes, 1);
 }
 

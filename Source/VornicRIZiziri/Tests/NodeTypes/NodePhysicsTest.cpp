@@ -197,6 +197,23 @@ TEST_F(NodePhysicsTest, ParentsHearTheSwitchUnlessTheyArePhysicsNodesAndHiddenMe
 	EXPECT_FLOAT_EQ(Copy->TransformLerpAlpha, 0.4f);
 }
 
+TEST_F(NodePhysicsTest, ContinuousCollisionIsOnForBoundsBoxBodiesOrWhenTheSceneAsksForAccuratePhysics)
+{
+	AVornic3DPhysicsNode* Box = Spawn<AVornic3DPhysicsNode>(TEXT("Box"));
+	AVornic3DPhysicsNode* Empty = Spawn<AVornic3DPhysicsNode>(TEXT("Empty"));
+	MakeBody(Box, 500.0, [this] { World->Tick(); });
+	ASSERT_TRUE(Box->MeshComponent->UsesBoundsBoxCollision());
+	ASSERT_FALSE(Empty->MeshComponent->UsesBoundsBoxCollision());
+	Data->SetAccuratePhysics(false);
+	Box->FinalizeLoad();
+	Empty->FinalizeLoad();
+	EXPECT_TRUE(Box->MeshComponent->BodyInstance.bUseCCD);
+	EXPECT_FALSE(Empty->MeshComponent->BodyInstance.bUseCCD);
+	Data->SetAccuratePhysics(true);
+	Empty->FinalizeLoad();
+	EXPECT_TRUE(Empty->MeshComponent->BodyInstance.bUseCCD);
+}
+
 namespace
 {
 	constexpr int32 Ada = 1;

@@ -347,6 +347,15 @@ TEST_F(StaticMeshComponentTest, BillboardsYawTowardTheLocalCharacterOnly)
 	Viewer->SetActorLocation(FVector(100, 300, 0));
 	World->Tick();
 	EXPECT_NEAR(FRotator::NormalizeAxis(Board->GetActorRotation().Yaw), 0.0, 1e-6);
+	// Due east of the board: from the viewer to the board is 180 degrees, plus 90.
+	Viewer->SetActorLocation(FVector(400, 100, 50));
+	World->Tick();
+	EXPECT_NEAR(FRotator::NormalizeAxis(Board->GetActorRotation().Yaw), -90.0, 1e-6);
+	// Straight above the board's root there is no direction: the board's yaw is 90.
+	Viewer->SetActorLocation(FVector(100, 100, 400));
+	World->Tick();
+	EXPECT_NEAR(FRotator::NormalizeAxis(Board->GetActorRotation().Yaw), 90.0, 1e-6);
+	EXPECT_EQ(Board->GetActorRotation().Roll, 0.0);
 }
 
 TEST_F(StaticMeshComponentTest, BranchBillboardsTurnAboutTheirCentreTowardTheViewer)

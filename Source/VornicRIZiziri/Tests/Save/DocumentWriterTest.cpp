@@ -734,6 +734,8 @@ TEST_F(DocumentWriter, MaterialsAreWrittenOnceByTypeWithTheirSlotsAndPhysicalVal
 	Painted->BasicMaterial->SetTextureParameterValue(TEXT("BumpTexture"), Made);
 	Painted->BasicMaterial->SetScalarParameterValue(TEXT("BumpStrength"), 2.0f);
 	Painted->BasicMaterial->SetScalarParameterValue(TEXT("NormalStrength"), 3.0f);
+	// The placeholder picture, in any letter case, is no texture of the material.
+	Painted->BasicMaterial->SetTextureParameterValue(TEXT("DiffuseTexture"), UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8, TEXT("defaultDIFFUSE")));
 	MeshWith(TEXT("E"), Painted);
 	AVornicMaterial* Bare = World->GetWorld()->SpawnActor<AVornicMaterial>();
 	Bare->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
@@ -765,6 +767,7 @@ TEST_F(DocumentWriter, MaterialsAreWrittenOnceByTypeWithTheirSlotsAndPhysicalVal
 	EXPECT_EQ(Material("Sea").water().waterpreset(), "OpenWater");
 	const VornicProtoBuf::TextureData& Slots = Material("Painted").textures();
 	ASSERT_TRUE(Slots.has_bumptexture());
+	EXPECT_FALSE(Slots.has_diffusetexture());
 	EXPECT_EQ(Slots.bumpstrength(), 2.0);
 	// No normal texture: no normal strength, whatever the parameter holds.
 	EXPECT_FALSE(Slots.has_normaltexture());
@@ -788,6 +791,11 @@ TEST_F(DocumentWriter, RenderInformationIsWrittenWithTheConversionsTheReaderUndo
 	Info.HDRTexturePath = TEXT("/elsewhere/sky.hdr");
 	Info.bNightMode = true;
 	Info.bIgnoreNighteMode = true;
+	// Six faces in +X, -X, +Y, -Y, +Z, -Z order; the -Z face shares the +X face's name and, named
+	// later, is the one renamed.
+	Info.HDRTextureCube = NewObject<UTexture2D>(World->GameState);
+	Info.HDRCubeFaceFiles = {TEXT("/cube/px.png"), TEXT("/cube/nx.png"), TEXT("/cube/py.png"), TEXT("/cube/ny.png"), TEXT("/cube/pz.png"),
+		TEXT("/other/px.png")};
 
 	const VornicProtoBuf::Document Doc = Write(TEXT("render.vrsim"));
 	ASSERT_GE(Doc.sections_size(), 3);
@@ -798,7 +806,14 @@ TEST_F(DocumentWriter, RenderInformationIsWrittenWithTheConversionsTheReaderUndo
 	EXPECT_EQ(Out.vrinfo().exposureoffset(), 1.0f);
 	// Ignored night mode is written off.
 	EXPECT_FALSE(Out.vrinfo().nightmode());
-	EXPECT_FALSE(Out.vrinfo().has_environmentcubemap());
+	ASSERT_TRUE(Out.vrinfo().has_environmentcubemap());
+	const VornicProtoBuf::TextureCube& Cube = Out.vrinfo().environmentcubemap();
+	EXPECT_EQ(Cube.posx(), "render/px.png");
+	EXPECT_EQ(Cube.negx(), "render/nx.png");
+	EXPECT_EQ(Cube.posy(), "render/py.png");
+	EXPECT_EQ(Cube.negy(), "render/ny.png");
+	EXPECT_EQ(Cube.posz(), "render/pz.png");
+	EXPECT_EQ(Cube.negz(), "render/px_0.png");
 	ASSERT_TRUE(Out.has_dravikinfo());
 	EXPECT_EQ(Out.dravikinfo().skystrength(), 2.0);
 	EXPECT_NEAR(Out.dravikinfo().environmentangle(), 90.0f, 1e-4f);

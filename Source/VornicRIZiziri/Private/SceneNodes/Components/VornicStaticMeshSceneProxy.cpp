@@ -12,10 +12,12 @@ namespace
 {
 	TAutoConsoleVariable<float> CVarDetailCullingScreenSize(TEXT("vornic.DetailCulling.ScreenSize"), 0.0f,
 		TEXT("A mesh whose bounding sphere is smaller than this on screen (radius / distance) is not drawn.\n")
-			TEXT("0 = off. 0.0015 is about 3 pixels across on the XR Elite."));
+			TEXT("0 = off. 0.0015 is about 3 pixels across on the XR Elite."),
+		ECVF_RenderThreadSafe);
 	TAutoConsoleVariable<float> CVarDetailCullingLODScale(TEXT("vornic.DetailCulling.LODScale"), 1.0f,
 		TEXT("Divides the screen size the package LODs (lod1 / lod2 / hide) are chosen by.\n")
-			TEXT("1 = as authored; 2 = switch to the lower LOD at half the screen size."));
+			TEXT("1 = as authored; 2 = switch to the lower LOD at half the screen size."),
+		ECVF_RenderThreadSafe);
 
 	FVector3f UnpackNormal(const FVornicPackedNormal& N)
 	{
