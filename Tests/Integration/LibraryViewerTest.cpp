@@ -86,6 +86,23 @@ namespace
 		}
 
 		// Clicks a widget by name; false when the viewer did not report it done within Seconds.
+		// The widget tree once the named widget shows the text (a click's answer comes before the
+		// screen it opens has been laid out); the last tree read after 30 seconds otherwise.
+		static std::string DumpShowing(FViewerProcess& Viewer, const fs::path& File, const std::string& Name, const std::string& Text)
+		{
+			std::string Tree;
+			for (int Attempt = 0; Attempt < 60; ++Attempt)
+			{
+				Tree = Dump(Viewer, File);
+				if (DumpedText(Tree, Name) == Text)
+				{
+					break;
+				}
+				std::this_thread::sleep_for(std::chrono::milliseconds(500));
+			}
+			return Tree;
+		}
+
 		static bool Click(FViewerProcess& Viewer, const std::string& Name, int Seconds = 20)
 		{
 			return Viewer.PollFor("UI.Click " + Name, "UI.Click " + Name + ": done", Seconds) != "";
@@ -135,7 +152,7 @@ TEST_F(LibraryViewer, ASignedInViewerListsTheServicesModelsAndTheInspectorShowsT
 	ASSERT_TRUE(Click(*Viewer, "GridCard1")) << Viewer->Output();
 	// The panel's own tour starts the first time it shows an item.
 	DismissTour(*Viewer);
-	Tree = Dump(*Viewer, File);
+	Tree = DumpShowing(*Viewer, File, "InspectorName", "Turbine Assembly");
 	EXPECT_EQ(DumpedText(Tree, "InspectorName"), "Turbine Assembly");
 	EXPECT_EQ(DumpedText(Tree, "InspectorDescription"), "A gas turbine with its housing.");
 	// Listed by the service and not downloaded: on the cloud only; the offline card is the compact shell's.
@@ -163,7 +180,7 @@ TEST_F(LibraryViewer, OnTheCompactShellTheSignedInUsersModelOffersOfflineUseAndI
 	}
 	ASSERT_TRUE(Click(*Viewer, "InspectorRailInfo")) << Viewer->Output();
 	DismissTour(*Viewer);
-	Tree = Dump(*Viewer, File);
+	Tree = DumpShowing(*Viewer, File, "DetailTitle", "Turbine Assembly");
 	EXPECT_EQ(DumpedText(Tree, "DetailTitle"), "Turbine Assembly");
 	EXPECT_EQ(DumpedText(Tree, "DetailOfflineState"), "Cloud Only");
 	Pictures(*Viewer, "library-signed-in-compact-detail", {"1000x510"});
