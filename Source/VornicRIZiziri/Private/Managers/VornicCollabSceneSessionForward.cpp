@@ -171,14 +171,14 @@ UVornicCollabSceneSession::FForwardBatch* UVornicCollabSceneSession::CurrentForw
 		return nullptr;
 	}
 	QueueForward();
-	for (TPair<int32, FForwardBatch>& Entry : ForwardBatches)
+	for (TPair<int32, FForwardBatch>& Entry : PendingForwards)
 	{
 		if (Entry.Key == *Lineage)
 		{
 			return &Entry.Value;
 		}
 	}
-	return &ForwardBatches.Emplace_GetRef(*Lineage, FForwardBatch()).Value;
+	return &PendingForwards.Emplace_GetRef(*Lineage, FForwardBatch()).Value;
 }
 
 void UVornicCollabSceneSession::NoteForward(const FString& Family, const FString& Key)
@@ -193,10 +193,10 @@ void UVornicCollabSceneSession::NoteForward(const FString& Family, const FString
 		return;
 	}
 	const FString Normal = VornicCollab::NormGuid(Key);
-	TPair<FString, TArray<FString>>* Entry = Batch->Keys.FindByPredicate([&Family](const TPair<FString, TArray<FString>>& E) { return E.Key == Family; });
+	TPair<FString, TArray<FString>>* Entry = Batch->TouchedKeys.FindByPredicate([&Family](const TPair<FString, TArray<FString>>& E) { return E.Key == Family; });
 	if (!Entry)
 	{
-		Entry = &Batch->Keys.Emplace_GetRef(Family, TArray<FString>());
+		Entry = &Batch->TouchedKeys.Emplace_GetRef(Family, TArray<FString>());
 	}
 	Entry->Value.AddUnique(Normal);
 }
@@ -209,7 +209,7 @@ void UVornicCollabSceneSession::NoteForwardVariable(UEventsVariable* Variable)
 	}
 	if (FForwardBatch* Batch = CurrentForwardBatch())
 	{
-		Batch->Variables.Add(UVornicRoomClock::Key(Variable->VariableGUID), Variable);
+		Batch->Vars.Add(UVornicRoomClock::Key(Variable->VariableGUID), Variable);
 	}
 }
 
@@ -401,14 +401,14 @@ TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::ForwardRows(const FStr
 void UVornicCollabSceneSession::FlushForward()
 {
 	ForwardTimer.Invalidate();
-	TArray<TPair<int32, FForwardBatch>> Batches = MoveTemp(ForwardBatches);
-	ForwardBatches.Reset();
+	TArray<TPair<int32, FForwardBatch>> Batches = MoveTemp(PendingForwards);
+	PendingForwards.Reset();
 	bool bDeferred = false;
 	for (TPair<int32, FForwardBatch>& Batch : Batches)
 	{
 		const TSharedRef<FJsonObject> X = MakeShared<FJsonObject>();
 		TArray<TSharedPtr<FJsonValue>> Vars;
-		for (const TPair<FString, TWeakObjectPtr<UEventsVariable>>& Variable : Batch.Value.Variables)
+		for (const TPair<FString, TWeakObjectPtr<UEventsVariable>>& Variable : Batch.Value.Vars)
 		{
 			if (const UEventsVariable* Live = Variable.Value.Get())
 			{
@@ -422,7 +422,7 @@ void UVornicCollabSceneSession::FlushForward()
 		for (const TCHAR* Family : FwWrittenFamilies)
 		{
 			const TPair<FString, TArray<FString>>* Keys =
-				Batch.Value.Keys.FindByPredicate([Family](const TPair<FString, TArray<FString>>& E) { return E.Key == Family; });
+				Batch.Value.TouchedKeys.FindByPredicate([Family](const TPair<FString, TArray<FString>>& E) { return E.Key == Family; });
 			TArray<FString> Later;
 			TArray<TSharedPtr<FJsonValue>> Rows = Keys ? ForwardRows(Family, Keys->Value, &Later) : TArray<TSharedPtr<FJsonValue>>();
 			if (!Rows.IsEmpty())
@@ -432,16 +432,16 @@ void UVornicCollabSceneSession::FlushForward()
 			// Keys whose rows cannot be built yet wait under the same lineage for the next try.
 			if (!Later.IsEmpty())
 			{
-				TPair<int32, FForwardBatch>* Again = ForwardBatches.FindByPredicate([&Batch](const TPair<int32, FForwardBatch>& E) { return E.Key == Batch.Key; });
+				TPair<int32, FForwardBatch>* Again = PendingForwards.FindByPredicate([&Batch](const TPair<int32, FForwardBatch>& E) { return E.Key == Batch.Key; });
 				if (!Again)
 				{
-					Again = &ForwardBatches.Emplace_GetRef(Batch.Key, FForwardBatch());
+					Again = &PendingForwards.Emplace_GetRef(Batch.Key, FForwardBatch());
 				}
 				TPair<FString, TArray<FString>>* Entry =
-					Again->Value.Keys.FindByPredicate([Family](const TPair<FString, TArray<FString>>& E) { return E.Key == Family; });
+					Again->Value.TouchedKeys.FindByPredicate([Family](const TPair<FString, TArray<FString>>& E) { return E.Key == Family; });
 				if (!Entry)
 				{
-					Entry = &Again->Value.Keys.Emplace_GetRef(Family, TArray<FString>());
+					Entry = &Again->Value.TouchedKeys.Emplace_GetRef(Family, TArray<FString>());
 				}
 				for (const FString& Key : Later)
 				{

@@ -33,7 +33,7 @@ const UVornicCollabSceneSession::FRelayKind* UVornicCollabSceneSession::FindRela
 		{TEXT("leave"), ESender::Relay, Message, [](FSession& S, const FEv& M, int32) { S.HandleLeave(M); }},
 		{TEXT("syncreq"), ESender::Relay, Message, [](FSession& S, const FEv& M, int32) { S.ProvideSnapshot(VornicCollab::JsonWhole(M, TEXT("for"), -1)); }},
 		{TEXT("sync"), ESender::HostClaim, Message, [](FSession& S, const FEv& M, int32) { S.HandleSync(M); }},
-		{TEXT("pose"), ESender::AnyPeer, Message, [](FSession& S, const FEv& M, int32) { S.HandlePose(M); }},
+		{VornicCollab::PoseType, ESender::AnyPeer, Message, [](FSession& S, const FEv& M, int32) { S.HandlePose(M); }},
 		{TEXT("ev"), ESender::AnyPeer, Message, [](FSession& S, const FEv& M, int32) { S.HandleEv(M); }},
 
 		{TEXT("host"), ESender::HostClaim, AtOnce | NeverQueued, [](FSession& S, const FEv& E, int32 F) { S.ApplyHostClaim(E, F); }},
@@ -177,7 +177,7 @@ void UVornicCollabSceneSession::HandleMessage(const TSharedRef<FJsonObject>& Mes
 		return;
 	}
 	// Poses and events of another launch of the room are not this scene's.
-	const bool bLaunchTraffic = Type.Equals(TEXT("ev"), ESearchCase::IgnoreCase) || Type.Equals(TEXT("pose"), ESearchCase::IgnoreCase);
+	const bool bLaunchTraffic = Type.Equals(TEXT("ev"), ESearchCase::IgnoreCase) || Type.Equals(VornicCollab::PoseType, ESearchCase::IgnoreCase);
 	if (bLaunchTraffic && !FromThisLaunch(Message))
 	{
 		return;

@@ -180,7 +180,7 @@ namespace VornicSessionPosesCpp
 			Names.Add(Name);
 			if (SameName(Name, FTextSpan(TEXT("t"))))
 			{
-				if (Value != FTextSpan(TEXT("\"pose\"")))
+				if (Value.size() < 2 || Value.front() != TEXT('"') || Value.back() != TEXT('"') || Value.substr(1, Value.size() - 2) != FTextSpan(VornicCollab::PoseType))
 				{
 					return false;
 				}
@@ -531,7 +531,7 @@ void UVornicCollabSceneSession::StreamPose(double Now)
 	double Yaw = 0.0, Pitch = 0.0;
 	VornicRelaySpace::ViewToBabylon(Rotation, Yaw, Pitch);
 	const TSharedRef<FJsonObject> Pose = MakeShared<FJsonObject>();
-	Pose->SetStringField(TEXT("t"), TEXT("pose"));
+	Pose->SetStringField(TEXT("t"), VornicCollab::PoseType);
 	Pose->SetField(TEXT("p"), Vec3(VornicRelaySpace::ToBabylon(Position)));
 	Pose->SetNumberField(TEXT("y"), R4(Yaw));
 	Pose->SetNumberField(TEXT("x"), R4(Pitch));

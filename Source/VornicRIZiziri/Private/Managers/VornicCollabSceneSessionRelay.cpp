@@ -71,7 +71,7 @@ void UVornicCollabSceneSession::Send(const TSharedRef<FJsonObject>& Message)
 	FString Type;
 	Message->TryGetStringField(TEXT("t"), Type);
 	// A machine on its way to the host's other scene says nothing more in this one.
-	if (bOpeningHostScene && (Type == TEXT("ev") || Type == TEXT("pose")))
+	if (bOpeningHostScene && (Type == TEXT("ev") || Type == VornicCollab::PoseType))
 	{
 		return;
 	}

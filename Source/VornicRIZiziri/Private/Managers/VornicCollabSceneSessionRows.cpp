@@ -43,7 +43,7 @@ namespace VornicSessionRowsCpp
 	}
 
 	// An attribute set from rows [category, name, value]; other elements are skipped.
-	FVornicAttributes RowsAttributes(const TArray<TSharedPtr<FJsonValue>>& Rows)
+	FVornicAttributes AttrsFromRows(const TArray<TSharedPtr<FJsonValue>>& Rows)
 	{
 		FVornicAttributes Attributes;
 		for (const TSharedPtr<FJsonValue>& Row : Rows)
@@ -231,7 +231,7 @@ int32 UVornicCollabSceneSession::ApplyAttrRows(const TArray<TSharedPtr<FJsonValu
 		{
 			continue;
 		}
-		Node->LoadAttributes(RowsAttributes(*Attributes));
+		Node->LoadAttributes(AttrsFromRows(*Attributes));
 		AVornicTransformNode::OnNodeAttributesChanged.Broadcast(Node);
 		Node->RebindGrabSequenceToAttributes();
 		AttrWrittenNodes.Add(Id);
@@ -521,7 +521,7 @@ AVornicTransformNode* UVornicCollabSceneSession::ApplyLogicCopy(const TSharedRef
 			AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
 			if (RowsLive(Node) && (*C)[1].IsValid() && (*C)[1]->TryGetArray(Rows) && Rows)
 			{
-				Node->LoadAttributes(RowsAttributes(*Rows));
+				Node->LoadAttributes(AttrsFromRows(*Rows));
 				Node->RebindGrabSequenceToAttributes();
 			}
 		}

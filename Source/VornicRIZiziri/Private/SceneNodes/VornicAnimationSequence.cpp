@@ -130,6 +130,14 @@ void AVornicAnimationSequence::Seek_Internal(float Frame)
 	OnFrameChanged.Broadcast(double(Frame));
 }
 
+void AVornicAnimationSequence::AnimateToFrame_Internal(float Frame)
+{
+	Seek_Internal(Frame);
+	// A turn, wrap or end changes the play state a late joiner takes from the host; the frames in
+	// between follow from that state and are not noted.
+	UVornicCollabSceneSession::ForwardTouch(this, TEXT("seqs"), UVornicRoomClock::Key(GetEntityGuid()));
+}
+
 void AVornicAnimationSequence::StartPlaying(bool bReverse)
 {
 	RepProperties.bReversePlayback = bReverse;
@@ -282,12 +290,12 @@ void AVornicAnimationSequence::Tick(float DeltaSeconds)
 			--SwingTurnsLeft;
 		}
 		RepProperties.bReversePlayback = !RepProperties.bReversePlayback;
-		Seek_Internal(Edge);
+		AnimateToFrame_Internal(Edge);
 		return;
 	}
 	if (RepProperties.bLooping && !RepProperties.bSwinging)
 	{
-		Seek_Internal(RepProperties.bReversePlayback ? Upper : Lower);
+		AnimateToFrame_Internal(RepProperties.bReversePlayback ? Upper : Lower);
 		return;
 	}
 	if (HasAuthority())
@@ -297,7 +305,7 @@ void AVornicAnimationSequence::Tick(float DeltaSeconds)
 	}
 	else
 	{
-		Seek_Internal(Edge);
+		AnimateToFrame_Internal(Edge);
 	}
 	OnSequenceEnded.Broadcast();
 }

@@ -1196,8 +1196,8 @@ public:
 	// first touched), the touched room variables and the cue rows.
 	struct FForwardBatch
 	{
-		TArray<TPair<FString, TArray<FString>>> Keys;
-		TMap<FString, TWeakObjectPtr<class UEventsVariable>> Variables;
+		TArray<TPair<FString, TArray<FString>>> TouchedKeys;
+		TMap<FString, TWeakObjectPtr<class UEventsVariable>> Vars;
 		TArray<TSharedPtr<FJsonValue>> Cues;
 	};
 	// Notes a key of a row family for the current chain's batch; nothing unless the chain is one a
@@ -1205,7 +1205,7 @@ public:
 	void NoteForward(const FString& Family, const FString& Key);
 	void NoteForwardVariable(class UEventsVariable* Variable);
 	// The batches waiting for the next flush, by lineage in the order they began.
-	const TArray<TPair<int32, FForwardBatch>>& GetForwardBatches() const { return ForwardBatches; }
+	const TArray<TPair<int32, FForwardBatch>>& GetPendingForwards() const { return PendingForwards; }
 	// The rows of a family for a key: what the node (or system, state, material) is now. bDefer is
 	// set (and nothing returned) for a transform that a behaviour of the node is about to change.
 	TArray<TSharedPtr<FJsonValue>> ForwardRows(const FString& Family, const FString& Key, bool& bDefer) const;
@@ -1295,7 +1295,7 @@ public:
 	bool bApplyingGrabRows = false;
 
 private:
-	TArray<TPair<int32, FForwardBatch>> ForwardBatches;
+	TArray<TPair<int32, FForwardBatch>> PendingForwards;
 	FForwardBatch* CurrentForwardBatch();
 
 	// Drawing and measuring in the room --------------------------------------------------------------

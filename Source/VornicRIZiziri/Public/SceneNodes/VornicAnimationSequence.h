@@ -164,6 +164,8 @@ public:
 
 private:
 	void StartPlaying(bool bReverse);
+	// Playback's own move of the frame at a turn, wrap or end of the play range.
+	void AnimateToFrame_Internal(float Frame);
 
 	TArray<TWeakObjectPtr<AVornicTransformNode>> AttachedNodes;
 	int32 FullRangeStart = 0;

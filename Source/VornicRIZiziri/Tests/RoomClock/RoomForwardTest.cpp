@@ -173,7 +173,7 @@ TEST(RoomForward, TheHostForwardsTheRowsOfAChainBegunBeforeTheJoinersSnapshot)
 		const UVornicRoomClock::FLineageScope Chain(Host.Machine.Events, false, true);
 		Door->SetNodeVisibility(false);
 	}
-	ASSERT_EQ(Host.Session->GetForwardBatches().Num(), 1);
+	ASSERT_EQ(Host.Session->GetPendingForwards().Num(), 1);
 	Host.Frame();
 	Relay.Deliver();
 	const TArray<TSharedPtr<FJsonObject>> Sent = Relay.Of(TEXT("fx"));
@@ -267,6 +267,47 @@ TEST(RoomForward, ASequenceAChainPlaysAndTheAncestorsOfANodeItHidesAreForwarded)
 	EXPECT_NEAR(DoorsThere->GetCurrentFrame(), 12.0f, 1.0f);
 	EXPECT_FALSE(NodesThere[2]->IsVisible(true));
 	EXPECT_TRUE(NodesThere[1]->IsVisible(true));
+}
+
+// Playback of a sequence inside a chain the joiner missed: its wrap at the end of the range is noted
+// for the joiner's batch, the frames it steps through in between are not.
+TEST(RoomForward, APlayingSequencesWrapInAForwardedChainIsNotedButItsFramesInBetweenAreNot)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	FTestRelay Relay;
+	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host, &Joiner});
+	AVornicAnimationSequence* Wheel = Host.Machine.World->SpawnActor<AVornicAnimationSequence>();
+	Wheel->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0x5EA, 0, 0, 1)));
+	Wheel->GameState = Host.Machine.GameState;
+	Wheel->SetFullRange(0, 100);
+	Wheel->SetPlayRange(0.0f, 100.0f);
+	Wheel->SetIsLooping(true);
+	Host.Package->AddSequence(Wheel);
+	Wheel->Seek(10.0f);
+	Wheel->Continue();
+	Host.Session->SnapshotLineage = 1;
+	const auto NotedSequences = [&Host] {
+		int32 Keys = 0;
+		for (const TPair<int32, UVornicCollabSceneSession::FForwardBatch>& Batch : Host.Session->GetPendingForwards())
+		{
+			for (const TPair<FString, TArray<FString>>& Family : Batch.Value.TouchedKeys)
+			{
+				Keys += Family.Key == TEXT("seqs") ? Family.Value.Num() : 0;
+			}
+		}
+		return Keys;
+	};
+	ASSERT_EQ(NotedSequences(), 0) << "no chain ran yet";
+	{
+		const UVornicRoomClock::FLineageScope Run(Host.Machine.Events, false, true);
+		Wheel->Tick(1.0f);
+		EXPECT_EQ(NotedSequences(), 0) << "a step inside the range";
+		Wheel->Tick(3.0f);
+	}
+	EXPECT_EQ(NotedSequences(), 1) << "the wrap";
+	EXPECT_EQ(Wheel->GetCurrentFrame(), 0.0f);
 }
 
 // A material of the main package with a plastic look, under a key every machine shares.
