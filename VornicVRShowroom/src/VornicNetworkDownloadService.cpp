@@ -193,8 +193,20 @@ void CVornicNetworkDownloadService::on_ReplyFinished()
 		EndEntry(reply, false, reply->errorString(), false);
 	else if (!WriteAvailable(reply, found.value()))
 		EndEntry(reply, false, tr("Could not write to file!"), false);
+	else if (EndedEarly(reply, found.value()))
+		EndEntry(reply, false, tr("The download ended before the whole file arrived"), false);
 	else
 		EndEntry(reply, true, QString(), false);
+}
+
+bool CVornicNetworkDownloadService::EndedEarly(QNetworkReply* reply, const SRunningEntry& entry)
+{
+	// A server that closes the connection early can leave a reply that finishes without an error:
+	// fewer bytes than the announced length are a cut-off file, never a download.
+	bool bKnown = false;
+	const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&bKnown);
+	const bool bDecoded = !reply->rawHeader("Content-Encoding").isEmpty();
+	return bKnown && !bDecoded && entry.part->pos() < announced;
 }
 
 void CVornicNetworkDownloadService::on_downloadProgress(qlonglong bytesReceived, qlonglong bytesTotal)

@@ -73,6 +73,8 @@ private:
 	// Ends the reply's entry once: moves or removes its file, reports it and starts the next.
 	void EndEntry(QNetworkReply* reply, bool success, const QString& error, bool abort);
 	bool WriteAvailable(QNetworkReply* reply, SRunningEntry& entry);
+	// Whether the reply brought fewer bytes than its announced length.
+	static bool EndedEarly(QNetworkReply* reply, const SRunningEntry& entry);
 
 	static CVornicNetworkDownloadService* m_instance;
 	bool m_batchRunning = false;
