@@ -1,6 +1,7 @@
 // A lobby member whose application leaves the screen while a session runs: back after more than
 // 30 s of wall time (the manual clock) it leaves the session and is offered to rejoin; at 30 s it
 // stays; an application that kept rendering (601 frames) is not away; the host is never taken out.
+#include "LobbyTestSupport.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
 #include "Managers/VornicCollabSceneSession.h"
@@ -19,7 +20,6 @@
 
 namespace LobbyAwayTests
 {
-	const TCHAR* AwayHostGuid = TEXT("6f9619ff-8b86-d011-b42d-00c04fc964ff");
 	const TCHAR* AwayLobbyGuid = TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
 
 	// A member (or the host) of a lobby whose session runs in this world, on the manual clock.
@@ -33,7 +33,7 @@ namespace LobbyAwayTests
 			FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
 			Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
 			Manager->LobbyGuid = AwayLobbyGuid;
-			Manager->HostUserGuid = AwayHostGuid;
+			Manager->HostUserGuid = LobbyTests::HostGuid;
 			Manager->bIsHost = bHost;
 			Manager->CurrentLaunchKey = UVornicCollabManager::LaunchKey(TEXT("11111111-2222-4333-8444-555555555555"), TEXT("1"));
 			Session = NewObject<UVornicCollabSceneSession>(Engine.GetWorld());

@@ -1,6 +1,7 @@
 // Every lobby error code becomes its user message; a code of no known kind says creating or joining
 // failed, and "already in a party" offers to leave the other party first. An invitation is shown only
 // while the branding allows collaboration.
+#include "LobbyTestSupport.h"
 #include "Collab/VornicCollabManager.h"
 
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
@@ -18,13 +19,6 @@
 
 namespace
 {
-	FTestWorld::FOptions ViewerInstance()
-	{
-		FTestWorld::FOptions Options;
-		Options.GameInstanceClass = UVornicGameInstance::StaticClass();
-		return Options;
-	}
-
 	// The text of the one message box the call showed (dismissed again), empty when none or more.
 	FString ShownText(UVornicUIManager& UI, const TFunction<void()>& Show, bool* bBothButtons = nullptr)
 	{
@@ -52,7 +46,7 @@ namespace
 
 TEST(LobbyErrors, EachCodeHasItsMessage)
 {
-	FTestWorld Engine(ViewerInstance());
+	FTestWorld Engine(LobbyTests::ViewerInstance());
 	UVornicCollabManager* Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
 	UVornicUIManager* UI = Manager->GetUIManager();
 	ASSERT_NE(UI, nullptr);
@@ -93,7 +87,7 @@ TEST(LobbyErrors, EachCodeHasItsMessage)
 
 TEST(LobbyInvitations, ABrandingWithoutCollaborationPromptsForNoInvitation)
 {
-	FTestWorld Engine(ViewerInstance());
+	FTestWorld Engine(LobbyTests::ViewerInstance());
 	UVornicCollabManager* Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
 	UVornicUIManager* UI = Manager->GetUIManager();
 	ASSERT_NE(UI, nullptr);
@@ -122,7 +116,7 @@ TEST(LobbyErrors, CallsMapTheirVerbCarryTheirBodyAndOnlyTheJoiningOnesTheNetwork
 	Service.SetAnswerForAll(200, R"({"status":false})");
 	FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
 	FVornicRestAPI::Get().SetCallbacksEnabled(true);
-	FTestWorld Engine(ViewerInstance());
+	FTestWorld Engine(LobbyTests::ViewerInstance());
 	UVornicCollabManager* Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
 	struct FCase
 	{

@@ -2,6 +2,7 @@
 // its two forms, the invitation prompt (once per lobby in fifteen seconds, never from the lobby's own
 // room or for somebody else), invitations among the portal's notifications, members leaving, the
 // watch that keeps notifications fresh inside a scene and an invitation accepted inside a scene.
+#include "LobbyTestSupport.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
 
@@ -32,20 +33,11 @@ using VornicTests::PumpUntil;
 
 namespace
 {
-	const TCHAR* InvitesLobbyGuid = TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
 	const TCHAR* OtherLobby = TEXT("1b2c3d4e-5f60-4172-8394-a5b6c7d8e9f1");
-	const TCHAR* InvitesHostGuid = TEXT("6f9619ff-8b86-d011-b42d-00c04fc964ff");
 
 	class LobbyInvites : public ::testing::Test
 	{
 	protected:
-		static FTestWorld::FOptions ViewerInstance()
-		{
-			FTestWorld::FOptions Options;
-			Options.GameInstanceClass = UVornicGameInstance::StaticClass();
-			return Options;
-		}
-
 		void SetUp() override
 		{
 			FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
@@ -69,7 +61,7 @@ namespace
 
 		void EnterAsHost()
 		{
-			Manager->LobbyGuid = InvitesLobbyGuid;
+			Manager->LobbyGuid = LobbyTests::LobbyGuid;
 			Manager->bIsHost = true;
 			Manager->HostUserGuid = TEXT("u-1");
 		}
@@ -91,9 +83,9 @@ namespace
 		void Invitation(const FString& Lobby, const FString& InvitedUser = FString(), bool bFromRoom = false)
 		{
 			const TSharedPtr<FJsonObject> Body = VornicCollab::FromJson(FString::Printf(
-				TEXT(R"({"lobby_guid":"%s","sender_id":"%s","sender_name":"Ann","invited_user_guid":"%s"})"), *Lobby, InvitesHostGuid, *InvitedUser));
+				TEXT(R"({"lobby_guid":"%s","sender_id":"%s","sender_name":"Ann","invited_user_guid":"%s"})"), *Lobby, LobbyTests::HostGuid, *InvitedUser));
 			FVornicXMPPSender Sender;
-			Sender.UserId = InvitesHostGuid;
+			Sender.UserId = LobbyTests::HostGuid;
 			Sender.bFromRoom = bFromRoom;
 			Manager->HandleWebCollabXmpp(TEXT("web_collab_invite"), Body, bFromRoom, FDateTime::UtcNow(), Sender);
 		}
@@ -109,7 +101,7 @@ namespace
 		}
 
 		VornicTest::FWebServiceStandIn Service;
-		FTestWorld Engine{ViewerInstance()};
+		FTestWorld Engine{LobbyTests::ViewerInstance()};
 		UVornicGameInstance* Game = nullptr;
 		UVornicCollabManager* Manager = nullptr;
 		UVornicUIManager* UI = nullptr;
@@ -125,7 +117,7 @@ TEST_F(LobbyInvites, TheHostInvitesEachOtherUserOnceAndEachAnswerTellsItsOutcome
 	Service.SetAnswerWhenBodyHas("POST", "/lobby/web/invite", "u-bad", 200, R"({"status":false,"status_code":"E_1"})");
 	Service.SetAnswer("POST", "/lobby/web/invite", 200, R"({"status":true,"invited_user_info":{"name":"Cy","email":"cy@x"}})");
 	// The seats the invitation refreshes list the invited user.
-	Service.SetAnswer("GET", "/lobby/web/seats/" + std::string(TCHAR_TO_UTF8(InvitesLobbyGuid)), 200,
+	Service.SetAnswer("GET", "/lobby/web/seats/" + std::string(TCHAR_TO_UTF8(LobbyTests::LobbyGuid)), 200,
 		R"({"status":true,"lobby_users":[{"guid":"u-1","status":"Joined"},{"guid":"u-cy","status":"Invited"}]})");
 	Manager->Invite({TEXT(""), TEXT("U-1"), TEXT("u-cy"), TEXT("u-full"), TEXT("u-bad")});
 	ASSERT_TRUE(PumpUntil([&] { return RequestsTo("/lobby/web/invite").size() == 3 && UI->NumMessageBoxes() == 2 && Manager->FindMember(TEXT("u-cy")); }));
@@ -160,18 +152,18 @@ TEST_F(LobbyInvites, TheShareableLinkIsTheJoinPageOrTheEncodedInvitation)
 	GConfig->GetString(VornicCollab::SettingsSection(), TEXT("PortalUrl"), SavedPortal, GEngineIni);
 	GConfig->SetString(VornicCollab::SettingsSection(), TEXT("PortalUrl"), TEXT("https://portal.example/p"), GEngineIni);
 	EnterAsHost();
-	EXPECT_EQ(Manager->GetInviteLink(), FString::Printf(TEXT("https://portal.example/p/?to=%%2Fjoin&collab=%s&from=Me"), InvitesLobbyGuid));
+	EXPECT_EQ(Manager->GetInviteLink(), FString::Printf(TEXT("https://portal.example/p/?to=%%2Fjoin&collab=%s&from=Me"), LobbyTests::LobbyGuid));
 	Manager->Model.Guid = TEXT("m 1");
-	EXPECT_EQ(Manager->GetInviteLink(), FString::Printf(TEXT("https://portal.example/p/?to=%%2Fjoin&collab=%s&model=m%%201&from=Me"), InvitesLobbyGuid));
+	EXPECT_EQ(Manager->GetInviteLink(), FString::Printf(TEXT("https://portal.example/p/?to=%%2Fjoin&collab=%s&model=m%%201&from=Me"), LobbyTests::LobbyGuid));
 
 	// With the lobby's invitation: its base64 JSON, unescaped; a member names the lobby's host.
 	Manager->InvitationLink = TEXT("inv-?>");
 	Manager->bIsHost = false;
 	FVornicCollabMember Host;
-	Host.UserGuid = InvitesHostGuid;
+	Host.UserGuid = LobbyTests::HostGuid;
 	Host.Name = TEXT("Ann");
 	Host.bIsHost = true;
-	Manager->Members.Add(InvitesHostGuid, Host);
+	Manager->Members.Add(LobbyTests::HostGuid, Host);
 	const FString Link = Manager->GetInviteLink();
 	const FString Prefix = TEXT("https://portal.example/p/invite.html?invite=");
 	ASSERT_TRUE(Link.StartsWith(Prefix));
@@ -197,13 +189,13 @@ TEST_F(LobbyInvites, ADirectInvitationPromptsOncePerLobbyInFifteenSecondsAndOthe
 
 	// Through the lobby's own room, or naming another invited user: no prompt.
 	FPlatformTime::AdvanceManualClock(20.0);
-	Invitation(InvitesLobbyGuid, FString(), true);
-	Invitation(InvitesLobbyGuid, TEXT("u-9"));
+	Invitation(LobbyTests::LobbyGuid, FString(), true);
+	Invitation(LobbyTests::LobbyGuid, TEXT("u-9"));
 	PumpUntil([] { return false; }, 0.2);
 	EXPECT_EQ(Prompted.Num(), 2);
 	// For the lobby the user is in: never a box.
-	Manager->LobbyGuid = InvitesLobbyGuid;
-	Invitation(InvitesLobbyGuid);
+	Manager->LobbyGuid = LobbyTests::LobbyGuid;
+	Invitation(LobbyTests::LobbyGuid);
 	PumpUntil([] { return false; }, 0.2);
 	EXPECT_EQ(Prompted.Num(), 2);
 }
@@ -237,8 +229,8 @@ TEST_F(LobbyInvites, OneNotificationIsPromptedPerListChangeAndOldOnesAreLeftAlon
 
 TEST_F(LobbyInvites, AMemberWhoCameByLinkLeavesTheListAndAnInvitedOneIsInvitedAgain)
 {
-	Manager->LobbyGuid = InvitesLobbyGuid;
-	Manager->HostUserGuid = InvitesHostGuid;
+	Manager->LobbyGuid = LobbyTests::LobbyGuid;
+	Manager->HostUserGuid = LobbyTests::HostGuid;
 	FVornicCollabMember ByLink;
 	ByLink.UserGuid = TEXT("u-link");
 	ByLink.JoinSource = TEXT("Link");
@@ -248,7 +240,7 @@ TEST_F(LobbyInvites, AMemberWhoCameByLinkLeavesTheListAndAnInvitedOneIsInvitedAg
 	Manager->Members.Add(ByLink.UserGuid, ByLink);
 	Manager->Members.Add(Invited.UserGuid, Invited);
 	FVornicXMPPSender Host;
-	Host.UserId = InvitesHostGuid;
+	Host.UserId = LobbyTests::HostGuid;
 	Host.bFromRoom = true;
 	for (const TCHAR* Who : {TEXT("U-LINK"), TEXT("u-inv")})
 	{
@@ -302,7 +294,7 @@ TEST_F(LobbyInvites, AnInvitationAcceptedInsideASceneJoinsOnceThePortalIsBack)
 
 TEST_F(LobbyInvites, AMicrophoneStateCountsForTheSendersOwnPeerOnly)
 {
-	Manager->LobbyGuid = InvitesLobbyGuid;
+	Manager->LobbyGuid = LobbyTests::LobbyGuid;
 	Manager->LobbyEnteredAt = FDateTime::UtcNow();
 	FVornicCollabMember Ann;
 	Ann.UserGuid = TEXT("u-ann");

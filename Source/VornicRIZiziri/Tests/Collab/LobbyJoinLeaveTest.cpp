@@ -2,6 +2,7 @@
 // carries, how each answer is taken (a scheduled session refused, a lobby without its record, the
 // same lobby joined again, another device, an incompatible build, a running session), and the ways
 // out (a sign-out that never waits longer than four seconds, a guest's failed join).
+#include "LobbyTestSupport.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
 
@@ -65,15 +66,8 @@ namespace
 			return std::string(R"({"status":true,"lobby":{"guid":")") + LobbyText + R"(","host":"someone-else")" + Extra + "}}";
 		}
 
-		static FTestWorld::FOptions ViewerInstance()
-		{
-			FTestWorld::FOptions Options;
-			Options.GameInstanceClass = UVornicGameInstance::StaticClass();
-			return Options;
-		}
-
 		VornicTest::FWebServiceStandIn Service;
-		FTestWorld Engine{ViewerInstance()};
+		FTestWorld Engine{LobbyTests::ViewerInstance()};
 		UVornicLoginManager* Login = nullptr;
 		UVornicCollabManager* Manager = nullptr;
 		TArray<TPair<bool, FString>> Created;

@@ -2,6 +2,7 @@
 // line arrives once, only the host's hello carries its token, a lobby's relay room and another's
 // never meet, the relay's sender stands over a frame's own "from", and a lobby state reaches only
 // the member it is for.
+#include "LobbyTestSupport.h"
 #include "../RoomClock/RelayGuest.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
@@ -28,7 +29,6 @@ using VornicTests::PumpUntil;
 
 namespace
 {
-	const TCHAR* RelayHostGuid = TEXT("6f9619ff-8b86-d011-b42d-00c04fc964ff");
 	const TCHAR* Lobby = TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
 
 	// One member's game instance, signed in as the given user, in the lobby whose host is user 7.
@@ -44,12 +44,12 @@ namespace
 			Login->GetUserInfo()->UserId = UserId;
 			Manager = Instance->GetSubsystem<UVornicCollabManager>();
 			Manager->LobbyGuid = LobbyGuid;
-			Manager->HostUserGuid = RelayHostGuid;
-			Manager->bIsHost = UserGuid == RelayHostGuid;
+			Manager->HostUserGuid = LobbyTests::HostGuid;
+			Manager->bIsHost = UserGuid == LobbyTests::HostGuid;
 			FVornicCollabMember Host;
-			Host.UserGuid = RelayHostGuid;
+			Host.UserGuid = LobbyTests::HostGuid;
 			Host.UserId = 7;
-			Manager->Members.Add(RelayHostGuid, Host);
+			Manager->Members.Add(LobbyTests::HostGuid, Host);
 		}
 		~FMember()
 		{
@@ -79,7 +79,7 @@ namespace
 			FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
 			FVornicRestAPI::Get().SetCallbacksEnabled(true);
 			Service.SetAnswer("GET", "/lobby/web/seats/" + std::string(TCHAR_TO_UTF8(Lobby)), 200,
-				"{\"status\":true,\"lobby_users\":[{\"guid\":\"" + std::string(TCHAR_TO_UTF8(RelayHostGuid)) + "\",\"name\":\"Hosting\",\"status\":\"Joined\",\"user_id\":\"7\"}]}");
+				"{\"status\":true,\"lobby_users\":[{\"guid\":\"" + std::string(TCHAR_TO_UTF8(LobbyTests::HostGuid)) + "\",\"name\":\"Hosting\",\"status\":\"Joined\",\"user_id\":\"7\"}]}");
 		}
 		~FLobbyOnTheRelay()
 		{
@@ -113,7 +113,7 @@ namespace
 TEST(LobbyRelay, MembersMeetTheHostOnceAndTrustOnlyTheRelaysSender)
 {
 	FLobbyOnTheRelay Room;
-	FMember Host(Room.Engine.GetEngine(), RelayHostGuid, 7, TEXT("Hosting"), Lobby);
+	FMember Host(Room.Engine.GetEngine(), LobbyTests::HostGuid, 7, TEXT("Hosting"), Lobby);
 	FMember Ada(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"), 8, TEXT("Ada"), Lobby);
 	FMember Other(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000003"), 12, TEXT("Elsewhere"), TEXT("9b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0"));
 
@@ -170,7 +170,7 @@ TEST(LobbyRelay, MembersMeetTheHostOnceAndTrustOnlyTheRelaysSender)
 TEST(LobbyRelay, AHelloWaitsForAProfileThatArrivesAfterTheSocketOpens)
 {
 	FLobbyOnTheRelay Room;
-	FMember Host(Room.Engine.GetEngine(), RelayHostGuid, 7, TEXT("Hosting"), Lobby);
+	FMember Host(Room.Engine.GetEngine(), LobbyTests::HostGuid, 7, TEXT("Hosting"), Lobby);
 	FMember Ada(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"), 8, TEXT("Ada"), Lobby);
 	Host.Manager->OpenLobbySocket();
 	ASSERT_TRUE(PumpUntil([&] { return Host.Manager->MyPeerId == 1; }));
@@ -280,7 +280,7 @@ namespace
 TEST(LobbyRelay, ForgedRelayAndHostFramesFromAMemberChangeNothingAnywhere)
 {
 	FLobbyOnTheRelay Room;
-	FMember Host(Room.Engine.GetEngine(), RelayHostGuid, 7, TEXT("Hosting"), Lobby);
+	FMember Host(Room.Engine.GetEngine(), LobbyTests::HostGuid, 7, TEXT("Hosting"), Lobby);
 	FMember Ada(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"), 8, TEXT("Ada"), Lobby);
 	Host.Manager->OpenLobbySocket();
 	ASSERT_TRUE(PumpUntil([&] { return Host.Manager->MyPeerId == 1; }));

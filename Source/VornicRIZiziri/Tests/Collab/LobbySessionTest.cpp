@@ -2,6 +2,7 @@
 // answer, the one launch per package and version however its ids are written, a start kept while the
 // viewer returns to the portal, the scene tickets and their questions (current, outrun, abandoned),
 // the host's re-opened files and a package that exists nowhere.
+#include "LobbyTestSupport.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
 
@@ -26,20 +27,12 @@ using VornicTests::PumpUntil;
 
 namespace
 {
-	const TCHAR* SessionLobbyGuid = TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
 	const TCHAR* Package = TEXT("5a6b7c8d-9e0f-4a1b-8c2d-3e4f5a6b7c8d");
 	const TCHAR* Version = TEXT("11111111-2222-4333-8444-555555555555");
 
 	class LobbySession : public ::testing::Test
 	{
 	protected:
-		static FTestWorld::FOptions ViewerInstance()
-		{
-			FTestWorld::FOptions Options;
-			Options.GameInstanceClass = UVornicGameInstance::StaticClass();
-			return Options;
-		}
-
 		void SetUp() override
 		{
 			// The package record is asked of the service and refused.
@@ -50,7 +43,7 @@ namespace
 			Game = Cast<UVornicGameInstance>(Engine.GetGameInstance());
 			Game->GetLoginManager()->SetSignedInUser(true, TEXT("me@example.com"), TEXT("Me"), TOptional<FDataOrganizationInfo>(), TEXT("u-1"));
 			Manager = Game->GetSubsystem<UVornicCollabManager>();
-			Manager->LobbyGuid = SessionLobbyGuid;
+			Manager->LobbyGuid = LobbyTests::LobbyGuid;
 			Manager->OnSessionOpening.AddLambda([this]
 			{
 				++Openings;
@@ -87,7 +80,7 @@ namespace
 		}
 
 		VornicTest::FWebServiceStandIn Service;
-		FTestWorld Engine{ViewerInstance()};
+		FTestWorld Engine{LobbyTests::ViewerInstance()};
 		UVornicGameInstance* Game = nullptr;
 		UVornicCollabManager* Manager = nullptr;
 		int32 Openings = 0;
@@ -124,7 +117,7 @@ TEST_F(LobbySession, AStartTheServiceRefusesForTimeOpensNothingAndAnyOtherAnswer
 	EXPECT_TRUE(Opened->bHost);
 	EXPECT_EQ(Opened->AccessToken, TEXT("host-token"));
 	EXPECT_EQ(Opened->ApiHost, FVornicRestAPI::Get().GetHostURL());
-	EXPECT_EQ(Opened->RoomId, FString(SessionLobbyGuid) + TEXT("-3d"));
+	EXPECT_EQ(Opened->RoomId, FString(LobbyTests::LobbyGuid) + TEXT("-3d"));
 }
 
 TEST_F(LobbySession, TheHostStartsOnlyWithItsLanguagesChosenAndEveryMemberCompatible)
@@ -231,7 +224,7 @@ TEST_F(LobbySession, EachHostFileIsReopenedOnceWhileTheViewerRuns)
 	EXPECT_EQ(Manager->CurrentLaunch->LaunchSerial, Serial + 1);
 	// Another lobby later: the file is not reopened.
 	Manager->ResetLobbyState();
-	Manager->LobbyGuid = SessionLobbyGuid;
+	Manager->LobbyGuid = LobbyTests::LobbyGuid;
 	EXPECT_FALSE(Manager->OpenHostFile(Package, Version, TEXT("level2.sim"), FString()));
 	Manager->LobbyGuid.Empty();
 	EXPECT_FALSE(Manager->OpenHostScene(Package, Version, FString(), FString())) << "no lobby";
@@ -321,7 +314,7 @@ TEST_F(LobbySession, EachEndReasonLeavesOrKeepsTheLobbyAndSaysWhatItSays)
 	Game->GetUIManager()->SetUIMode(EUIMode::eSCENE);
 	for (const FCase& Case : Cases)
 	{
-		Manager->LobbyGuid = SessionLobbyGuid;
+		Manager->LobbyGuid = LobbyTests::LobbyGuid;
 		Manager->CurrentLaunchKey = TEXT("k");
 		Manager->PendingPortalMessage.Empty();
 		Manager->HandleSceneEnded(static_cast<EVornicCollabEndReason>(Case.Reason));
@@ -330,7 +323,7 @@ TEST_F(LobbySession, EachEndReasonLeavesOrKeepsTheLobbyAndSaysWhatItSays)
 		EXPECT_EQ(Manager->PendingPortalMessage, Case.Message) << int(Case.Reason) << ": kept for the portal";
 	}
 	// Out of time on the host: the host's own words.
-	Manager->LobbyGuid = SessionLobbyGuid;
+	Manager->LobbyGuid = LobbyTests::LobbyGuid;
 	Manager->bIsHost = true;
 	Manager->HandleSceneEnded(EVornicCollabEndReason::OutOfTime);
 	EXPECT_EQ(Manager->PendingPortalMessage, TEXT("CollabTimeError"));
@@ -351,7 +344,7 @@ TEST_F(LobbySession, TheHostsAbsenceEndsTheLobbyAfterItsGraceUnlessASessionRuns)
 	EXPECT_EQ(Ends, 1);
 
 	// During a session nothing changes.
-	Manager->LobbyGuid = SessionLobbyGuid;
+	Manager->LobbyGuid = LobbyTests::LobbyGuid;
 	Manager->CurrentLaunchKey = TEXT("k");
 	Manager->BeginHostAway(-1.0f);
 	FTSTicker::GetCoreTicker().Tick(12.1f);

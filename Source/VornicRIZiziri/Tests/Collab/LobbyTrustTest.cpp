@@ -2,6 +2,7 @@
 // lobby state and commands are taken only from the host, chat-server control events only from the
 // host in its room or the lobby service's account; and the host's session heartbeat runs at once,
 // then every minute, until the service says the session is out of time.
+#include "LobbyTestSupport.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
 
@@ -22,8 +23,6 @@ using VornicTests::PumpUntil;
 
 namespace
 {
-	const TCHAR* TrustHostGuid = TEXT("6f9619ff-8b86-d011-b42d-00c04fc964ff");
-	const TCHAR* TrustLobbyGuid = TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
 
 	TSharedRef<FJsonObject> Message(const FString& Text)
 	{
@@ -46,12 +45,12 @@ namespace
 			FVornicRestAPI::Get().SetCallbacksEnabled(true);
 			Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
 			ASSERT_NE(Manager, nullptr);
-			Manager->LobbyGuid = TrustLobbyGuid;
-			Manager->HostUserGuid = TrustHostGuid;
+			Manager->LobbyGuid = LobbyTests::LobbyGuid;
+			Manager->HostUserGuid = LobbyTests::HostGuid;
 			FVornicCollabMember Host;
-			Host.UserGuid = TrustHostGuid;
+			Host.UserGuid = LobbyTests::HostGuid;
 			Host.UserId = 7;
-			Manager->Members.Add(TrustHostGuid, Host);
+			Manager->Members.Add(LobbyTests::HostGuid, Host);
 			Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"welcome","id":3,"peers":[{"id":1,"uid":7,"name":"Host"},{"id":2,"uid":9,"name":"Eve"}]})")));
 		}
 
@@ -112,14 +111,14 @@ TEST_F(LobbyGuest, LobbyStateAndCommandsCountOnlyFromTheHost)
 
 TEST_F(LobbyGuest, ChatControlEventsCountOnlyFromTheHostInItsRoomOrTheService)
 {
-	const TSharedRef<FJsonObject> Body = Message(FString::Printf(TEXT(R"({"lobby_guid":"%s"})"), TrustLobbyGuid));
+	const TSharedRef<FJsonObject> Body = Message(FString::Printf(TEXT(R"({"lobby_guid":"%s"})"), LobbyTests::LobbyGuid));
 	struct FCase
 	{
 		FString UserId;
 		bool bFromRoom;
 	};
 	// A guest in the room, the host outside it, and an account that only names the host.
-	for (const FCase& Case : {FCase{TEXT("a1b2c3d4-0000-4000-8000-000000000009"), true}, FCase{TrustHostGuid, false}, FCase{TEXT("lobby-service"), true}})
+	for (const FCase& Case : {FCase{TEXT("a1b2c3d4-0000-4000-8000-000000000009"), true}, FCase{LobbyTests::HostGuid, false}, FCase{TEXT("lobby-service"), true}})
 	{
 		FVornicXMPPSender Sender;
 		Sender.UserId = Case.UserId;
@@ -128,7 +127,7 @@ TEST_F(LobbyGuest, ChatControlEventsCountOnlyFromTheHostInItsRoomOrTheService)
 		EXPECT_TRUE(Manager->IsInLobby()) << TCHAR_TO_UTF8(*Case.UserId);
 	}
 	FVornicXMPPSender Host;
-	Host.UserId = TrustHostGuid;
+	Host.UserId = LobbyTests::HostGuid;
 	Host.bFromRoom = true;
 	Manager->HandleWebCollabXmpp(TEXT("web_collab_lobby_ended"), Body, true, FDateTime::UtcNow(), Host);
 	EXPECT_FALSE(Manager->IsInLobby());
@@ -146,7 +145,7 @@ namespace
 			// A viewer game instance shut down before turns the answers off.
 			FVornicRestAPI::Get().SetCallbacksEnabled(true);
 			Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
-			Manager->LobbyGuid = TrustLobbyGuid;
+			Manager->LobbyGuid = LobbyTests::LobbyGuid;
 			Manager->bIsHost = true;
 		}
 		~FHostOnTheClock()
@@ -235,7 +234,7 @@ TEST(LobbyCreate, CreatingCarriesTheNetworkVersionAndARefusalLeavesNoLobby)
 	Manager->CreateLobby(FString(), {}, FString());
 	ASSERT_TRUE(PumpUntil([&] { return Outcomes.Num() == 1; }));
 	EXPECT_TRUE(Outcomes[0].Key);
-	EXPECT_EQ(Manager->LobbyGuid, TrustLobbyGuid);
+	EXPECT_EQ(Manager->LobbyGuid, LobbyTests::LobbyGuid);
 	EXPECT_TRUE(Manager->bIsHost);
 	bool bVersioned = false;
 	for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
@@ -288,7 +287,7 @@ TEST_F(LobbyGuest, TheStartOpensThePackageOnceWhicheverNewsComesFirst)
 		Message(FString::Printf(TEXT(R"({"t":"ev","kind":"collab:start","from":1,"guid":"%s","version":"%s","lang":"de-DE"})"), *Package, *Version));
 	const TSharedRef<FJsonObject> Chat = Message(FString::Printf(TEXT(R"({"guid":"%s","version":"%s","lang":"de-DE"})"), *Package, *Version));
 	FVornicXMPPSender Host;
-	Host.UserId = TrustHostGuid;
+	Host.UserId = LobbyTests::HostGuid;
 	Host.bFromRoom = true;
 
 	// A guest's start opens nothing.
@@ -313,7 +312,7 @@ TEST_F(LobbyGuest, TheStartOpensThePackageOnceWhicheverNewsComesFirst)
 		EXPECT_EQ(Openings, Before + 1) << bRelayFirst;
 		ASSERT_TRUE(Manager->CurrentLaunch.IsSet());
 		// The guest's ticket: the lobby's scene room, the host's user id, no token.
-		EXPECT_EQ(Manager->CurrentLaunch->RoomId, FString(TrustLobbyGuid) + TEXT("-3d"));
+		EXPECT_EQ(Manager->CurrentLaunch->RoomId, FString(LobbyTests::LobbyGuid) + TEXT("-3d"));
 		EXPECT_EQ(Manager->CurrentLaunch->HostUserId, 7);
 		EXPECT_FALSE(Manager->CurrentLaunch->bHost);
 		EXPECT_TRUE(Manager->CurrentLaunch->AccessToken.IsEmpty());

@@ -1,0 +1,21 @@
+#pragma once
+
+// What the lobby tests share: the lobby and host ids their stand-in service answers with, and the
+// engine options of a viewer's game instance.
+
+#include "System/VornicGameInstance.h"
+#include "Tests/EngineTestFixture.h"
+
+namespace LobbyTests
+{
+	inline const TCHAR* const LobbyGuid = TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
+	inline const TCHAR* const HostGuid = TEXT("6f9619ff-8b86-d011-b42d-00c04fc964ff");
+
+	// Engine options whose game instance is the viewer's.
+	inline FTestWorld::FOptions ViewerInstance()
+	{
+		FTestWorld::FOptions Options;
+		Options.GameInstanceClass = UVornicGameInstance::StaticClass();
+		return Options;
+	}
+}
