@@ -89,15 +89,18 @@ namespace LiveKitRoomTests
 			}
 			Calls.push_back(Line);
 		}
-		void OnAudioFrame(uint64 StreamHandle, const FString&, const uint8*, int32) override
+		bool OnAudioFrame(uint64 StreamHandle, const FString&, const uint8*, int32 NumBytes, uint64) override
 		{
 			LastStream = StreamHandle;
 			++Frames;
+			EmptyFrames += NumBytes <= 0 ? 1 : 0;
+			return false;
 		}
 		bool Has(const std::string& Call) const { return std::find(Calls.begin(), Calls.end(), Call) != Calls.end(); }
 		std::vector<std::string> Calls;
 		std::atomic<int> Frames{0};
 		std::atomic<uint64> LastStream{0};
+		std::atomic<int> EmptyFrames{0};
 	};
 
 	class LiveKitRoom : public ::testing::Test
@@ -364,10 +367,9 @@ TEST_F(LiveKitRoom, RoomEventsOfTheConnectedRoomReachTheObserverAndAnEmptyFrameI
 	Bob.SendTone(440.0, 0.02, 0.5f);
 	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Observer.Frames.load() >= 1; }, 10.0));
 	const int DropsBefore = UnknownDrops();
-	const int FramesBefore = Observer.Frames.load();
 	static const int16 Nothing[1] = {};
 	EmitRoomEvent(FrameEvent(Observer.LastStream.load(), 900010, Nothing, 0));
-	EXPECT_EQ(Observer.Frames.load(), FramesBefore);
+	EXPECT_EQ(Observer.EmptyFrames.load(), 0);
 	EXPECT_EQ(UnknownDrops(), DropsBefore + 1) << "the empty frame's buffer";
 
 	Observer.Calls.clear();
