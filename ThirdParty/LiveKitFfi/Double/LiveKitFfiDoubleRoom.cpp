@@ -524,6 +524,11 @@ namespace LiveKitFfiDouble
 		{
 		case lk::FfiRequest::kConnect:
 		{
+			// A connect without a signal address is refused outright.
+			if (Request.connect().url().empty())
+			{
+				return 0;
+			}
 			auto Connection = std::make_shared<FConnection>();
 			Connection->Url = Request.connect().url();
 			Connection->Token = Request.connect().token();

@@ -391,7 +391,7 @@ TEST_F(LiveKitRoom, RoomEventsOfTheConnectedRoomReachTheObserverAndAnEmptyFrameI
 	EXPECT_EQ(Room.RoomHandle, 0u);
 }
 
-TEST_F(LiveKitRoom, AConnectAnsweredWithNeitherRoomNorErrorFailsAndOnlyAnInitialisedBindingConnects)
+TEST_F(LiveKitRoom, AConnectAnsweredWithNeitherRoomNorErrorOrRefusedFailsAndOnlyAnInitialisedBindingConnects)
 {
 	FRoomObserverRecorder Observer;
 	FLiveKitRoom Room(&Observer);
@@ -405,6 +405,12 @@ TEST_F(LiveKitRoom, AConnectAnsweredWithNeitherRoomNorErrorFailsAndOnlyAnInitial
 	// The library's own (refusing) answer comes for a request the room no longer waits for.
 	VornicTests::PumpUntil([] { return false; }, 0.3);
 	EXPECT_EQ(Observer.Calls.size(), 1u);
+
+	// A connect the library refuses is told at once, and nothing waits for it.
+	Observer.Calls.clear();
+	EXPECT_FALSE(Room.Connect(TEXT(""), TEXT("tok-ada"), TEXT("ada")));
+	EXPECT_EQ(Observer.Calls, std::vector<std::string>{"failed:the voice library refused the connect request"});
+	EXPECT_EQ(Room.PendingConnectAsyncId, 0u);
 
 	// Without an initialised binding nothing is sent and nothing is told.
 	FLiveKitFfi::Get().Shutdown();
