@@ -3,6 +3,7 @@
 // the change-password dialog's checks.
 #include "PortalScreenFixture.h"
 
+#include "Components/Border.h"
 #include "Components/Button.h"
 #include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
@@ -14,6 +15,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopChangePasswordModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalProfilePanel.h"
 #include "Internationalization/Culture.h"
 #include "Internationalization/Internationalization.h"
 #include "Misc/ConfigCacheIni.h"
@@ -649,6 +651,62 @@ TEST_F(SettingsWindow, UserAndAvatarPagesShowPushedDataAndForwardPanelEvents)
 	const std::vector<std::pair<FString, FString>> Want = {{TEXT("Avatar"), TEXT("")}, {TEXT("Avatar"), TEXT("m-7")}, {TEXT("Avatar.AddCustom"), TEXT("")},
 		{TEXT("User.AboutMe"), TEXT("Same text")}, {TEXT("User.ChangePassword"), TEXT("")}, {TEXT("User.Save"), TEXT("")}};
 	EXPECT_EQ(Events, Want);
+}
+
+TEST_F(SettingsWindow, TheAvatarPageShowsListsPushedBeforeItWasBuiltAndOnlyItsChoices)
+{
+	// A fresh window gets its lists before its pages exist.
+	UVornicNewPortalDesktopSettings* Fresh = CreateWidget<UVornicNewPortalDesktopSettings>(Root, UVornicNewPortalDesktopSettings::StaticClass());
+	ASSERT_NE(Fresh, nullptr);
+	FVornicNewPortalAvatarOption Glove;
+	Glove.Id = TEXT("glove-l");
+	FVornicNewPortalAvatarOption Mitten;
+	Mitten.Id = TEXT("mitten-l");
+	Mitten.bSelected = true;
+	FVornicNewPortalAvatarOption Claw;
+	Claw.Id = TEXT("claw-r");
+	Fresh->SetAvatars({FVornicNewPortalAvatarOption()});
+	Fresh->SetLeftHands({Glove, Mitten});
+	Fresh->SetRightHands({Claw});
+	Fresh->SetAccount(TEXT("ola"));
+	ASSERT_TRUE(Fresh->EnsureLayoutBuilt());
+	std::vector<std::pair<FString, FString>> Seen;
+	Fresh->OnSettingChanged.AddLambda([&Seen](const FString& Name, const FString& Value) { Seen.emplace_back(Name, Value); });
+
+	UVornicNewPortalProfilePanel* Panel = Fresh->AvatarPanel;
+	ASSERT_NE(Panel, nullptr);
+	EXPECT_EQ(Panel->PhotoSection->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Panel->NameSection->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Panel->AvatarSection->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Fresh->ProfilePanel->NameSection->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Fresh->ProfilePanel->NameInput->GetText().ToString(), TEXT("ola"));
+	EXPECT_EQ(Fresh->UserPhotoInitial->GetText().ToString(), TEXT("O"));
+	// Each row holds its choices and the Custom tile; the user page's panel shows none of them.
+	EXPECT_EQ(Panel->AvatarBox->GetChildrenCount(), 2);
+	EXPECT_EQ(Panel->LeftHandBox->GetChildrenCount(), 3);
+	EXPECT_EQ(Panel->RightHandBox->GetChildrenCount(), 2);
+	EXPECT_EQ(Fresh->ProfilePanel->LeftHandBox->GetChildrenCount(), 1);
+
+	// The selected glove is outlined in the accent; a click only reports, the outline stays put.
+	const TArray<UButton*>* Left = Panel->TileButtons(TEXT("HandsLeft"));
+	ASSERT_TRUE(Left && Left->Num() == 3);
+	auto OutlineOf = [](UButton* Tile)
+	{
+		const UBorder* Frame = Tile && Tile->GetParent() ? Cast<UBorder>(Tile->GetParent()->GetParent()) : nullptr;
+		return Frame ? Frame->Background.OutlineSettings.Width : -1.f;
+	};
+	EXPECT_FLOAT_EQ(OutlineOf((*Left)[0]), 1.f);
+	EXPECT_FLOAT_EQ(OutlineOf((*Left)[1]), 2.f);
+	(*Left)[0]->OnClicked.Broadcast();
+	EXPECT_FLOAT_EQ(OutlineOf((*Left)[1]), 2.f);
+	(*Left)[2]->OnClicked.Broadcast();
+	const TArray<UButton*>* Right = Panel->TileButtons(TEXT("HandsRight"));
+	ASSERT_TRUE(Right && Right->Num() == 2);
+	(*Right)[0]->OnClicked.Broadcast();
+	(*Right)[1]->OnClicked.Broadcast();
+	const std::vector<std::pair<FString, FString>> Want = {{TEXT("HandsLeft"), TEXT("glove-l")}, {TEXT("HandsLeft.AddCustom"), TEXT("")},
+		{TEXT("HandsRight"), TEXT("claw-r")}, {TEXT("HandsRight.AddCustom"), TEXT("")}};
+	EXPECT_EQ(Seen, Want);
 }
 
 TEST_F(SettingsWindow, ReplayClosesWithoutTheGuardBeforeAskingForTheTour)
