@@ -675,3 +675,38 @@ TEST_F(PortalPictures, TheUserPageOpensWithARoundAccentInitialAndEndsWithARightA
 	EXPECT_NEAR(Where(Settings->UserSaveButton).Right, About.Right, 1.5f);
 	EXPECT_GT(Where(Settings->UserSaveButton).Top, About.Bottom);
 }
+
+TEST_F(PortalPictures, PairedDevicesAreCardsWithAnIconTileAndAttributeRowsHaveTheirFieldWells)
+{
+	UVornicNewPortalDesktopSettings* Settings = OpenSettings(EVornicNewPortalSettingsCategory::Pairing, true);
+	ASSERT_NE(Settings, nullptr);
+	const FVornicNewPortalPairedDevice Headset{TEXT("Workshop headset with a rather long name that has to stop somewhere before the buttons"), TEXT("d-1"),
+		TEXT("Paired device"), true};
+	const FVornicNewPortalPairedDevice Phone{TEXT("Phone"), TEXT("d-2"), TEXT("Paired device"), false};
+	Settings->SetPairedDevices({Headset, Phone});
+	Settings->BeginRename(1);
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-paired-1920"));
+	ASSERT_EQ(Settings->PairedListBox->GetChildrenCount(), 2);
+	// A row is a card padded 11 above and below a 40 tall icon tile; the rows stand 8 apart.
+	const FSlateRect First = Where(Settings->PairedListBox->GetChildAt(0));
+	const FSlateRect Second = Where(Settings->PairedListBox->GetChildAt(1));
+	EXPECT_NEAR(First.GetSize().Y, 62.f, 2.f);
+	EXPECT_NEAR(Second.Top - First.Bottom, 8.f, 1.f);
+	// The icon tile is tinted with the (warm) accent; the rename field stops short of the buttons.
+	EXPECT_GT(Fraction(FSlateRect(First.Left + 14.f, First.Top + 13.f, First.Left + 50.f, First.Bottom - 13.f),
+				  [](const FLinearColor& C) { return C.R > C.B + 0.03f; }),
+		0.3);
+	ASSERT_NE(Settings->PairRenameInput, nullptr);
+	EXPECT_LT(Where(Settings->PairRenameInput).Right, Second.Right - 70.f);
+
+	Settings->SetDeviceAttributes({{0, TEXT("floor"), TEXT("3")}, {0, TEXT("room"), TEXT("B-12")}});
+	Settings->Open(EVornicNewPortalSettingsCategory::DeviceAttributes);
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-attributes-1920"));
+	ASSERT_EQ(Settings->AttrNameInputs.Num(), 2);
+	// The name field is 150 wide; both fields are drawn in a well lighter than the row's frame.
+	const FSlateRect Name = Where(Settings->AttrNameInputs[0]);
+	EXPECT_NEAR(Name.GetSize().X, 150.f, 1.f);
+	EXPECT_GT(Where(Settings->AttrValueInputs[0]).Left, Name.Right);
+}

@@ -127,8 +127,13 @@ TEST_F(SettingsWindow, PairingDigitsAndThePairButton)
 	{
 		EXPECT_TRUE(Box->GetText().IsEmpty());
 	}
-	EXPECT_EQ(Settings->PairSuccessRow->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Settings->PairSuccessRow->GetVisibility(), ESlateVisibility::HitTestInvisible);
 	EXPECT_EQ(Settings->PinPlaceholders[0]->GetText().ToString(), TEXT("0"));
+	EXPECT_FALSE(Settings->IsPairReady());
+	// The next digit hides the notice again.
+	Type(Settings->PinInputs[0], TEXT("9"));
+	Settings->HandlePinChanged(0, TEXT("9"));
+	EXPECT_EQ(Settings->PairSuccessRow->GetVisibility(), ESlateVisibility::Collapsed);
 }
 
 TEST_F(SettingsWindow, PairedDevicesRenameAndRemove)
@@ -138,7 +143,12 @@ TEST_F(SettingsWindow, PairedDevicesRenameAndRemove)
 	Quest.Id = TEXT("g-1");
 	Quest.KindLabel = TEXT("Paired device");
 	Quest.bIsHeadset = true;
+	// No device: only the empty-state card.
+	Settings->SetPairedDevices({});
+	ASSERT_EQ(Settings->PairedListBox->GetChildrenCount(), 1);
+	EXPECT_EQ(Settings->PairedListBox->GetChildAt(0)->GetFName(), FName(TEXT("SettingsPairedEmpty")));
 	Settings->SetPairedDevices({Quest});
+	EXPECT_NE(Settings->PairedListBox->GetChildAt(0)->GetFName(), FName(TEXT("SettingsPairedEmpty")));
 	Settings->BeginRename(0);
 	ASSERT_NE(Settings->PairRenameInput, nullptr);
 	// Commit kinds other than Enter and focus loss leave the rename open.
@@ -154,6 +164,9 @@ TEST_F(SettingsWindow, PairedDevicesRenameAndRemove)
 	EXPECT_EQ(Events[0], std::make_pair(FString(TEXT("Pairing.Rename")), FString(TEXT("g-1|Lab headset"))));
 	EXPECT_EQ(Events[1], std::make_pair(FString(TEXT("Pairing.Remove")), FString(TEXT("g-1"))));
 	EXPECT_TRUE(Settings->PairedDevices.IsEmpty());
+	// Removing the only device shows the empty state at once.
+	ASSERT_EQ(Settings->PairedListBox->GetChildrenCount(), 1);
+	EXPECT_EQ(Settings->PairedListBox->GetChildAt(0)->GetFName(), FName(TEXT("SettingsPairedEmpty")));
 }
 
 TEST_F(SettingsWindow, TypedKeysWaitForBothFieldsAndSurviveARefresh)
