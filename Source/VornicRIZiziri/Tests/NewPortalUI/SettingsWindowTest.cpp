@@ -104,13 +104,18 @@ TEST_F(SettingsWindow, PairingDigitsAndThePairButton)
 	Settings->HandlePairClicked();
 	EXPECT_TRUE(Events.empty());
 
-	for (int32 Index = 1; Index < 4; ++Index)
+	for (int32 Index = 1; Index < 3; ++Index)
 	{
 		const FString Digit = FString::FromInt(Index);
 		Type(Settings->PinInputs[Index], *Digit);
 		Settings->HandlePinChanged(Index, Digit);
 	}
+	// The button takes the primary look and its ink turns from muted to on-accent once the code is whole.
+	EXPECT_EQ(Settings->PairButtonLabel->ColorAndOpacity.GetSpecifiedColor(), FVornicNewPortalStyle::Text7());
+	Type(Settings->PinInputs[3], TEXT("3"));
+	Settings->HandlePinChanged(3, TEXT("3"));
 	EXPECT_TRUE(Settings->IsPairReady());
+	EXPECT_EQ(Settings->PairButtonLabel->ColorAndOpacity.GetSpecifiedColor(), FVornicNewPortalStyle::OnAccent());
 	EXPECT_EQ(Settings->PinPlaceholders[2]->GetText().ToString(), TEXT("2"));
 	Settings->HandlePairClicked();
 	ASSERT_EQ(Events.size(), 1u);
