@@ -54,6 +54,22 @@ namespace
 			FPortalScreenTest::TearDown();
 		}
 		static void Type(UEditableTextBox* Field, const TCHAR* Text) { Field->SetText(FText::FromString(Text)); }
+		// The remove button of a key or attribute row: the icon button inside the row's frame.
+		UVornicNewPortalIconButton* RemoveIn(const UWidget* Row) const
+		{
+			TArray<UWidget*> Found;
+			Settings->WidgetTree->GetAllWidgets(Found);
+			UVornicNewPortalIconButton* Remove = nullptr;
+			for (UWidget* Widget : Found)
+			{
+				UVornicNewPortalIconButton* Button = Cast<UVornicNewPortalIconButton>(Widget);
+				for (const UWidget* Up = Widget; Button && Up; Up = Up->GetParent())
+				{
+					Remove = Up == Row ? Button : Remove;
+				}
+			}
+			return Remove;
+		}
 
 		UVornicNewPortalDesktopRoot* Root = nullptr;
 		UVornicNewPortalDesktopSettings* Settings = nullptr;
@@ -203,6 +219,15 @@ TEST_F(SettingsWindow, TypedKeysWaitForBothFieldsAndSurviveARefresh)
 	Settings->AddEnterpriseKeyRow(FVornicNewPortalKeyValue());
 	Settings->ApplyEnterpriseKeys();
 	EXPECT_EQ(KeyLists.Last().Num(), 3);
+
+	// Removing stored key 5 sends the others at once, without asking.
+	UVornicNewPortalIconButton* RemoveFive = RemoveIn(Settings->KeyRowFrames[1]);
+	ASSERT_NE(RemoveFive, nullptr);
+	RemoveFive->OnClicked.Broadcast();
+	ASSERT_EQ(KeyLists.Last().Num(), 2);
+	EXPECT_EQ(KeyLists.Last()[0].Id, 3);
+	EXPECT_EQ(KeyLists.Last()[1].Id, 6);
+	EXPECT_EQ(Settings->KeyRowIds, (TArray<int32>{3, 6, 0}));
 }
 
 TEST_F(SettingsWindow, AttributeRowsStartEmptyAndSampleRowsAreThePreviews)
@@ -210,8 +235,10 @@ TEST_F(SettingsWindow, AttributeRowsStartEmptyAndSampleRowsAreThePreviews)
 	// The stored lists start empty; the preview's placeholder rows raise the row kind's remove.
 	EXPECT_EQ(Settings->AttributesRowsBox->GetChildrenCount(), 0);
 	EXPECT_EQ(Settings->KeysRowsBox->GetChildrenCount(), 0);
-	Settings->AddSampleAttributeRows();
+	Settings->AddSampleRows();
+	Settings->AddSampleRows();
 	ASSERT_EQ(Settings->AttributesRowsBox->GetChildrenCount(), 2);
+	EXPECT_EQ(Settings->KeysRowsBox->GetChildrenCount(), 1);
 	Settings->SetDeviceAttributes({{0, TEXT("floor"), TEXT("3")}});
 	EXPECT_EQ(Settings->AttributesRowsBox->GetChildrenCount(), 1);
 
@@ -230,29 +257,20 @@ TEST_F(SettingsWindow, AttributeRowsStartEmptyAndSampleRowsAreThePreviews)
 
 TEST_F(SettingsWindow, ARemovedSampleRowRaisesItsKindsRemove)
 {
-	Settings->AddSampleAttributeRows();
-	TArray<UWidget*> Found;
-	Settings->WidgetTree->GetAllWidgets(Found);
-	// The first remove button of the attribute rows: the last button inside the first row frame.
-	UWidget* FirstRow = Settings->AttributesRowsBox->GetChildAt(0);
-	ASSERT_NE(FirstRow, nullptr);
-	UVornicNewPortalIconButton* Remove = nullptr;
-	for (UWidget* Widget : Found)
-	{
-		UVornicNewPortalIconButton* Button = Cast<UVornicNewPortalIconButton>(Widget);
-		for (UWidget* Up = Widget; Button && Up; Up = Up->GetParent())
-		{
-			if (Up == FirstRow)
-			{
-				Remove = Button;
-			}
-		}
-	}
-	ASSERT_NE(Remove, nullptr);
-	Remove->OnClicked.Broadcast();
-	ASSERT_EQ(Events.size(), 1u);
-	EXPECT_EQ(Events[0], std::make_pair(FString(TEXT("DeviceAttribute.Remove")), FString()));
+	Settings->AddSampleRows();
+	ASSERT_EQ(Settings->KeysRowsBox->GetChildrenCount(), 1);
+	UVornicNewPortalIconButton* RemoveAttribute = RemoveIn(Settings->AttributesRowsBox->GetChildAt(0));
+	UVornicNewPortalIconButton* RemoveKey = RemoveIn(Settings->KeysRowsBox->GetChildAt(0));
+	ASSERT_TRUE(RemoveAttribute && RemoveKey);
+	RemoveAttribute->OnClicked.Broadcast();
+	RemoveKey->OnClicked.Broadcast();
+	const std::vector<std::pair<FString, FString>> Want = {{TEXT("DeviceAttribute.Remove"), TEXT("")}, {TEXT("EnterpriseKey.Remove"), TEXT("")}};
+	EXPECT_EQ(Events, Want);
 	EXPECT_EQ(Settings->AttributesRowsBox->GetChildrenCount(), 1);
+	EXPECT_EQ(Settings->KeysRowsBox->GetChildrenCount(), 0);
+	// Nothing else changed: no list was sent.
+	EXPECT_TRUE(KeyLists.IsEmpty());
+	EXPECT_TRUE(AttributeLists.IsEmpty());
 }
 
 TEST_F(SettingsWindow, ClearForgetsTheKeyWithoutSendingIt)

@@ -87,8 +87,8 @@ public:
 	UVerticalBox* BuildSettingRow(const FString& Label, const FString& Subtitle, UWidget* Control, bool bNoDivider, UTextBlock** OutSubtitle = nullptr);
 	// A sample row (no commit handler, in no row array); its remove raises "<Kind>.Remove".
 	void AddKeyValueRow(UVerticalBox* Box, const FString& Kind, const FString& Key, const FString& Value);
-	// The preview's placeholder attribute rows (the real list starts empty).
-	void AddSampleAttributeRows();
+	// The preview's placeholder rows: one key row and two attribute rows (the real lists start empty).
+	void AddSampleRows();
 
 	// ---- General page ----
 	void SetGeneralSettings(const FVornicNewPortalGeneralSettings& Settings);
