@@ -8,6 +8,7 @@
 #include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
 #include "Engine/Texture2D.h"
+#include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
@@ -446,6 +447,13 @@ TEST_F(SettingsWindow, GraphicsSegmentsOfferAutoOnlyWithDeviceGraphics)
 	ASSERT_EQ(Records.Num(), 3);
 	EXPECT_FALSE(Records[2].bGraphicsAutomatic);
 	EXPECT_EQ(Records[2].GraphicsLevel, 1);
+	// Restart now asks the controller to restart, with nothing else.
+	const USizeBox* RestartBox = Cast<USizeBox>(Settings->DeviceGraphicsRestartButton);
+	UVornicNewPortalTextButton* Restart = RestartBox ? Cast<UVornicNewPortalTextButton>(RestartBox->GetContent()) : nullptr;
+	ASSERT_NE(Restart, nullptr);
+	Restart->OnClicked.Broadcast();
+	EXPECT_EQ(Events, (std::vector<std::pair<FString, FString>>{{TEXT("App.Restart"), TEXT("")}}));
+	EXPECT_EQ(Records.Num(), 3);
 }
 
 TEST_F(SettingsWindow, TheAntiAliasingNoteShowsWhenTheSamplesChange)
@@ -492,6 +500,44 @@ TEST_F(SettingsWindow, StereoscopicGroupsFollowAvailabilityAndTheSwitch)
 	Settings->ClickSegment(Settings->StereoscopicMirrorSegments, 1);
 	ASSERT_EQ(Records.Num(), 2);
 	EXPECT_TRUE(Records[1].bStereoMirrorDoneByViewer);
+}
+
+TEST_F(SettingsWindow, EverySegmentRowRaisesOnlyForANewValueAndSendsIt)
+{
+	FVornicNewPortalGeneralSettings Pushed;
+	Pushed.bStereoscopicAvailable = true;
+	Pushed.bMobileShadowAvailable = true;
+	Pushed.SplatQuality = 1;
+	Pushed.StereoscopicOutput = 0;
+	Pushed.StereoMirroredPanel = 1;
+	Pushed.MobileShadow = 2;
+	Settings->SetGeneralSettings(Pushed);
+	struct FCase
+	{
+		UHorizontalBox* Row;
+		int32 Current;
+		int32 Other;
+		TFunction<int32(const FVornicNewPortalGeneralSettings&)> Read;
+	};
+	const FCase Cases[] = {
+		{Settings->SplatSegments, 1, 0, [](const FVornicNewPortalGeneralSettings& R) { return R.SplatQuality; }},
+		{Settings->StereoscopicOutputSegments, 0, 1, [](const FVornicNewPortalGeneralSettings& R) { return R.StereoscopicOutput; }},
+		{Settings->StereoscopicMirrorSegments, 0, 1, [](const FVornicNewPortalGeneralSettings& R) { return R.bStereoMirrorDoneByViewer ? 1 : 0; }},
+		{Settings->StereoscopicPanelSegments, 1, 0, [](const FVornicNewPortalGeneralSettings& R) { return R.StereoMirroredPanel; }},
+		{Settings->MobileShadowSegments, 2, 1, [](const FVornicNewPortalGeneralSettings& R) { return R.MobileShadow; }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		ASSERT_NE(Case.Row, nullptr);
+		Records.Reset();
+		Settings->ClickSegment(Case.Row, Case.Current);
+		EXPECT_TRUE(Records.IsEmpty()) << TCHAR_TO_UTF8(*Case.Row->GetName());
+		Settings->ClickSegment(Case.Row, Case.Other);
+		ASSERT_EQ(Records.Num(), 1) << TCHAR_TO_UTF8(*Case.Row->GetName());
+		EXPECT_EQ(Case.Read(Records[0]), Case.Other) << TCHAR_TO_UTF8(*Case.Row->GetName());
+		// The row is rebuilt with the new value drawn selected.
+		EXPECT_EQ(Settings->SelectedSegmentIndex(Case.Row), Case.Other) << TCHAR_TO_UTF8(*Case.Row->GetName());
+	}
 }
 
 TEST_F(SettingsWindow, ShowStatsShowsTheCornerSelect)
