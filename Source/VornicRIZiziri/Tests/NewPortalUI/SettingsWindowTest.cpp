@@ -504,14 +504,8 @@ TEST_F(SettingsWindow, StereoscopicGroupsFollowAvailabilityAndTheSwitch)
 
 TEST_F(SettingsWindow, EverySegmentRowRaisesOnlyForANewValueAndSendsIt)
 {
-	FVornicNewPortalGeneralSettings Pushed;
-	Pushed.bStereoscopicAvailable = true;
-	Pushed.bMobileShadowAvailable = true;
-	Pushed.SplatQuality = 1;
-	Pushed.StereoscopicOutput = 0;
-	Pushed.StereoMirroredPanel = 1;
-	Pushed.MobileShadow = 2;
-	Settings->SetGeneralSettings(Pushed);
+	Settings->SetGeneralSettings(
+		{.SplatQuality = 1, .MobileShadow = 2, .bMobileShadowAvailable = true, .bStereoscopicAvailable = true, .StereoscopicOutput = 0, .StereoMirroredPanel = 1});
 	struct FCase
 	{
 		UHorizontalBox* Row;
