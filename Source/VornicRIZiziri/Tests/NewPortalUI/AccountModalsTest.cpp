@@ -6,6 +6,7 @@
 #include "Components/Button.h"
 #include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
+#include "Components/Image.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
@@ -121,6 +122,50 @@ TEST_F(AccountModals, TheProfileDialogShowsItsModeAndSavesOnce)
 	Modal->CancelButton->OnClicked.Broadcast();
 	EXPECT_FALSE(Modal->IsOpen());
 	EXPECT_EQ(Events.size(), 3u);
+}
+
+TEST_F(AccountModals, ThePanelsTilesCropTheirThumbnailsAndAnEmptyRowHoldsOnlyTheCustomTile)
+{
+	UVornicNewPortalProfilePanel* Panel = CreateWidget<UVornicNewPortalProfilePanel>(Root, UVornicNewPortalProfilePanel::StaticClass());
+	ASSERT_NE(Panel, nullptr);
+	FVornicNewPortalAvatarOption Square;
+	Square.Id = TEXT("square");
+	Square.Thumbnail = UTexture2D::CreateTransient(8, 8);
+	// The default choice: no id and no picture.
+	Panel->SetAvatars({FVornicNewPortalAvatarOption(), Square});
+	Panel->SetSections(false, true);
+	ASSERT_TRUE(Panel->EnsureLayoutBuilt());
+	// Photo and name hide together whatever bShowPhotoSection says; only the avatar section shows.
+	EXPECT_TRUE(Panel->bShowPhotoSection);
+	EXPECT_EQ(Panel->PhotoSection->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Panel->NameSection->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Panel->AvatarSection->GetVisibility(), ESlateVisibility::Visible);
+
+	const TArray<UButton*>* Tiles = Panel->TileButtons(TEXT("Avatar"));
+	ASSERT_TRUE(Tiles && Tiles->Num() == 3);
+	// The square picture covers the 84 x 112 tile from its middle three quarters.
+	const UPanelWidget* Layers = (*Tiles)[1]->GetParent();
+	ASSERT_TRUE(Layers && Layers->GetChildrenCount() == 2);
+	const UImage* Picture = Cast<UImage>(Layers->GetChildAt(1));
+	ASSERT_NE(Picture, nullptr);
+	EXPECT_EQ(Picture->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	EXPECT_NEAR(Picture->GetBrush().GetUVRegion().Min.X, 0.125, 1e-6);
+	EXPECT_NEAR(Picture->GetBrush().GetUVRegion().Max.X, 0.875, 1e-6);
+	// Without a picture of its own or a default one, the default choice draws the person glyph.
+	const UPanelWidget* DefaultLayers = (*Tiles)[0]->GetParent();
+	ASSERT_TRUE(DefaultLayers && DefaultLayers->GetChildrenCount() == 2);
+	EXPECT_NE(DefaultLayers->GetChildAt(1), nullptr);
+	EXPECT_EQ(DefaultLayers->GetChildAt(1)->GetVisibility(), ESlateVisibility::HitTestInvisible);
+
+	std::vector<std::pair<FString, FString>> Seen;
+	Panel->OnProfileEvent.AddLambda([&Seen](const FString& Name, const FString& Payload) { Seen.emplace_back(Name, Payload); });
+	(*Tiles)[0]->OnClicked.Broadcast();
+	// A row with no choices holds only its Custom tile.
+	Panel->SetRightHands({});
+	EXPECT_EQ(Panel->RightHandBox->GetChildrenCount(), 1);
+	(*Panel->TileButtons(TEXT("HandsRight")))[0]->OnClicked.Broadcast();
+	const std::vector<std::pair<FString, FString>> Want = {{TEXT("Avatar"), TEXT("")}, {TEXT("HandsRight.AddCustom"), TEXT("")}};
+	EXPECT_EQ(Seen, Want);
 }
 
 TEST(ProfilePanelPicture, ThumbnailsAreCroppedToCoverTheirTile)

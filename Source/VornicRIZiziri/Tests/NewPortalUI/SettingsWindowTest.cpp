@@ -8,6 +8,7 @@
 #include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
 #include "Engine/Texture2D.h"
+#include "Components/Overlay.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
@@ -52,6 +53,7 @@ namespace
 		void TearDown() override
 		{
 			FVornicNewPortalStyle::SetVRShell(false);
+			FVornicNewPortalStyle::SetCompactShell(false);
 			FPortalScreenTest::TearDown();
 		}
 		static void Type(UEditableTextBox* Field, const TCHAR* Text) { Field->SetText(FText::FromString(Text)); }
@@ -853,6 +855,24 @@ TEST_F(SettingsWindow, TheCompactLayoutFillsTheScreenAndItsBackButtonSkipsTheGua
 	EXPECT_FALSE(bGuardAsked);
 	EXPECT_FALSE(Compact->IsOpen());
 	EXPECT_EQ(Closed, 1);
+}
+
+TEST_F(SettingsWindow, OnTheCompactShellTheNameAndAboutFieldsLieUnderATouchGuard)
+{
+	FVornicNewPortalStyle::SetCompactShell(true);
+	UVornicNewPortalDesktopSettings* Compact = CreateWidget<UVornicNewPortalDesktopSettings>(Root, UVornicNewPortalDesktopSettings::StaticClass());
+	Compact->bCompactLayout = true;
+	ASSERT_TRUE(Compact->EnsureLayoutBuilt());
+	// A drag that starts on the field scrolls the page: the field shares an overlay with its guard.
+	Compact->AddDeviceAttributeRow(FVornicNewPortalKeyValue());
+	ASSERT_EQ(Compact->AttrNameInputs.Num(), 1);
+	const UWidget* Fields[] = {Compact->ProfilePanel->NameInput, Compact->AboutMeInput, Compact->AttrNameInputs[0]};
+	for (const UWidget* Field : Fields)
+	{
+		const UOverlay* Holder = Cast<UOverlay>(Field->GetParent());
+		ASSERT_NE(Holder, nullptr) << TCHAR_TO_UTF8(*Field->GetName());
+		EXPECT_EQ(Holder->GetChildrenCount(), 2);
+	}
 }
 
 TEST_F(SettingsWindow, TypedPinDigitsAndBackspaceThroughTheKeyboard)

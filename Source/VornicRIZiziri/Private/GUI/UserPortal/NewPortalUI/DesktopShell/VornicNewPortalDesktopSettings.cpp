@@ -877,7 +877,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildUserPage()
 		AboutMeInput->SetTextStyle(AboutLook.TextStyle);
 		AboutMeInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleAboutMeCommitted);
 		AboutSize->SetMinDesiredHeight(110.f);
-		AboutSize->SetContent(AboutMeInput);
+		AboutSize->SetContent(WrapFieldForTouchScroll(AboutMeInput));
 		AboutFrame->SetContent(AboutSize);
 		AddTo(Page, AboutFrame, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));
 	}

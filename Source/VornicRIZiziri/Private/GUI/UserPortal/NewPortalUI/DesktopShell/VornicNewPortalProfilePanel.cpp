@@ -326,7 +326,7 @@ void UVornicNewPortalProfilePanel::BuildLayout()
 			NameInput->SetText(FText::FromString(AccountName));
 			NameInput->SetWidgetStyle(FVornicNewPortalStyle::FieldStyle(13.f, FVornicNewPortalStyle::Text(), FVornicNewPortalStyle::Text()));
 			NameInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalProfilePanel::HandleNameCommitted);
-			Frame->SetContent(NameInput);
+			Frame->SetContent(WrapFieldForTouchScroll(NameInput));
 			AddTo(NameSection, Frame, HAlign_Fill, VAlign_Top);
 		}
 		AddTo(Column, NameSection, HAlign_Fill, VAlign_Top);
