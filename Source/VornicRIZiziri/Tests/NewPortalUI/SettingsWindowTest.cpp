@@ -726,8 +726,12 @@ TEST_F(SettingsWindow, UserAndAvatarPagesShowPushedDataAndForwardPanelEvents)
 	Settings->HandleAboutMeCommitted(FText::FromString(TEXT("Cleared")), ETextCommit::OnCleared);
 	Settings->ChangePasswordButton->OnClicked.Broadcast();
 	Settings->UserSaveButton->OnClicked.Broadcast();
+	Settings->PhotoUploadButton->OnClicked.Broadcast();
+	Settings->PhotoRemoveButton->OnClicked.Broadcast();
+	Settings->ProfilePanel->HandleNameCommitted(FText::FromString(TEXT("Nova")), ETextCommit::OnEnter);
 	const std::vector<std::pair<FString, FString>> Want = {{TEXT("Avatar"), TEXT("")}, {TEXT("Avatar"), TEXT("m-7")}, {TEXT("Avatar.AddCustom"), TEXT("")},
-		{TEXT("User.AboutMe"), TEXT("Same text")}, {TEXT("User.ChangePassword"), TEXT("")}, {TEXT("User.Save"), TEXT("")}};
+		{TEXT("User.AboutMe"), TEXT("Same text")}, {TEXT("User.ChangePassword"), TEXT("")}, {TEXT("User.Save"), TEXT("")},
+		{TEXT("Profile.Photo.Upload"), TEXT("")}, {TEXT("Profile.Photo.Remove"), TEXT("")}, {TEXT("Profile.DisplayName"), TEXT("Nova")}};
 	EXPECT_EQ(Events, Want);
 }
 
