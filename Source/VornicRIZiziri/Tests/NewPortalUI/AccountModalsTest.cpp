@@ -7,6 +7,7 @@
 #include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
 #include "Components/Image.h"
+#include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
@@ -226,6 +227,24 @@ TEST_F(AccountModals, TheUpdatesDialogFiltersRowsAndOpensTheRelease)
 	EXPECT_EQ(Raised[0].Value, TEXT("Training at scale"));
 	EXPECT_EQ(Raised[1].Key, TEXT("Updates.Download"));
 	EXPECT_EQ(Raised[1].Value, TEXT("4.12.0"));
+}
+
+TEST_F(AccountModals, TheUpdatesDialogFollowsTheWindowsHeightExceptOnTheCompactShell)
+{
+	UVornicNewPortalDesktopUpdatesModal* Modal = Root->UpdatesModal;
+	Modal->Open(true);
+	TickSlate();
+	TickSlate();
+	// The modal fills the 1000 tall window: its dialog is 72 % of it, 760 wide.
+	const float Height = float(Modal->GetCachedGeometry().GetLocalSize().Y);
+	ASSERT_GT(Height, 1.f);
+	EXPECT_NEAR(Modal->DialogSizeBox->HeightOverride, 0.72f * Height, 0.5f);
+	EXPECT_FLOAT_EQ(Modal->DialogSizeBox->WidthOverride, 760.f);
+	FVornicNewPortalStyle::SetCompactShell(true);
+	Modal->DialogSizeBox->SetHeightOverride(300.f);
+	TickSlate();
+	FVornicNewPortalStyle::SetCompactShell(false);
+	EXPECT_FLOAT_EQ(Modal->DialogSizeBox->HeightOverride, 300.f);
 }
 
 TEST_F(AccountModals, OnlyTheSignInFieldsSubmitOnEnterAndNoEventHoldsAPassword)

@@ -30,6 +30,8 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
@@ -709,4 +711,25 @@ TEST_F(PortalPictures, PairedDevicesAreCardsWithAnIconTileAndAttributeRowsHaveTh
 	const FSlateRect Name = Where(Settings->AttrNameInputs[0]);
 	EXPECT_NEAR(Name.GetSize().X, 150.f, 1.f);
 	EXPECT_GT(Where(Settings->AttrValueInputs[0]).Left, Name.Right);
+}
+
+TEST_F(PortalPictures, TheReleaseDetailsEndWithADownloadButtonInTheBottomRightCorner)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	ASSERT_NE(Root, nullptr);
+	UVornicNewPortalDesktopUpdatesModal* Modal = Root->UpdatesModal;
+	ASSERT_NE(Modal, nullptr);
+	Root->SetUpdatesData({}, FVornicNewPortalUpdateChangelog{TEXT("4.12.0"), TEXT("4.11.3"), TEXT("Thu, 09 Apr 2026"), {TEXT("Share links keep their catalog")},
+								 {TEXT("Catalogs"), TEXT("Offline packages")}});
+	Modal->Open(true);
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("updates-detail-1920"));
+	// The dialog is 760 wide and 72 % of the height; Download stands 22 in from its right edge and 18 above its foot.
+	const FSlateRect Frame = Where(Modal->DialogFrame);
+	EXPECT_NEAR(Frame.GetSize().X, 760.f, 1.f);
+	const FSlateRect Download = Where(Modal->DownloadButton);
+	EXPECT_NEAR(Frame.Right - Download.Right, 23.f, 2.f);
+	EXPECT_NEAR(Frame.Bottom - Download.Bottom, 19.f, 2.f);
+	// The button is filled with the accent.
+	EXPECT_GT(Fraction(FSlateRect(Download.Left + 4.f, Download.Top + 4.f, Download.Left + 14.f, Download.Bottom - 4.f), IsAccent), 0.8);
 }

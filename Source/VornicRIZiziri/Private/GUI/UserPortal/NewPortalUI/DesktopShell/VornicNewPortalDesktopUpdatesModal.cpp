@@ -15,6 +15,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPress.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "Input/Events.h"
 #include "VornicNewPortalButtonLooks.h"
 
@@ -129,7 +130,8 @@ void UVornicNewPortalDesktopUpdatesModal::Download()
 void UVornicNewPortalDesktopUpdatesModal::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
-	if (GetVisibility() == ESlateVisibility::Collapsed || !DialogSizeBox || FVornicNewPortalStyle::IsMobilePlatform())
+	// The compact shell sizes the dialog itself (the clamp of the build).
+	if (GetVisibility() == ESlateVisibility::Collapsed || !DialogSizeBox || FVornicNewPortalStyle::IsCompactShell())
 	{
 		return;
 	}
@@ -287,11 +289,14 @@ UWidget* UVornicNewPortalDesktopUpdatesModal::BuildDetailPage()
 	AddTo(Scroll, ChangelogBox);
 	AddTo(Page, Scroll, HAlign_Fill, VAlign_Fill, FMargin(22.f, 16.f), 1.f);
 	AddTo(Page, NewRule(), HAlign_Fill, VAlign_Top);
-	UTextBlock* Label = nullptr;
-	DownloadButton = MakeTextButton(TEXT("UpdatesDownload"), VornicNewPortalLoc(TEXT("DownloadUpdate"), TEXT("Download Update")), Label);
-	VornicNewPortalButtonLooks::Apply(DownloadButton, Label, TEXT("Primary"), 13.f, FMargin(26.f, 12.f));
-	UVornicNewPortalClickProxy::Bind(this, DownloadButton, [this]() { Download(); });
-	AddTo(Page, DownloadButton, HAlign_Right, VAlign_Top, FMargin(22.f, 14.f, 22.f, 18.f));
+	DownloadButton = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("UpdatesDownload"));
+	if (DownloadButton)
+	{
+		DownloadButton->Configure(VornicNewPortalLoc(TEXT("DownloadUpdate"), TEXT("Download Update")), EVornicNewPortalTextButtonVariant::Primary, TEXT("download"), 16.f,
+			13, FMargin(26.f, 12.f), 0.f, HAlign_Center, NAME_None);
+		DownloadButton->OnClicked.AddWeakLambda(this, [this]() { Download(); });
+		AddTo(Page, DownloadButton, HAlign_Right, VAlign_Top, FMargin(22.f, 14.f, 22.f, 18.f));
+	}
 	return Page;
 }
 

@@ -78,7 +78,7 @@ public:
 	UPROPERTY(Transient)
 	UVerticalBox* ChangelogBox = nullptr;
 	UPROPERTY(Transient)
-	UButton* DownloadButton = nullptr;
+	class UVornicNewPortalTextButton* DownloadButton = nullptr;
 
 protected:
 	void BuildLayout() override;
