@@ -31,6 +31,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalProfilePanel.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
@@ -732,4 +733,47 @@ TEST_F(PortalPictures, TheReleaseDetailsEndWithADownloadButtonInTheBottomRightCo
 	EXPECT_NEAR(Frame.Bottom - Download.Bottom, 19.f, 2.f);
 	// The button is filled with the accent.
 	EXPECT_GT(Fraction(FSlateRect(Download.Left + 4.f, Download.Top + 4.f, Download.Left + 14.f, Download.Bottom - 4.f), IsAccent), 0.8);
+}
+
+TEST_F(PortalPictures, TheAvatarPageRowsHoldTallHeadTilesAndWideHandTilesEachEndingInCustom)
+{
+	UVornicNewPortalDesktopSettings* Settings = OpenSettings(EVornicNewPortalSettingsCategory::Avatar, true);
+	ASSERT_NE(Settings, nullptr);
+	FVornicNewPortalAvatarOption Chosen;
+	Chosen.Id = TEXT("robot");
+	Chosen.bSelected = true;
+	Settings->SetAvatars({FVornicNewPortalAvatarOption(), Chosen});
+	Settings->SetLeftHands({FVornicNewPortalAvatarOption()});
+	Settings->SetRightHands({FVornicNewPortalAvatarOption(), FVornicNewPortalAvatarOption()});
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-avatar-1920"));
+	UVornicNewPortalProfilePanel* Panel = Settings->AvatarPanel;
+	ASSERT_NE(Panel, nullptr);
+	struct FRowCase
+	{
+		const TCHAR* Section;
+		int32 Tiles;
+		FVector2D Size;
+	};
+	const FRowCase Rows[] = {{TEXT("Avatar"), 3, FVector2D(84.f, 112.f)}, {TEXT("HandsLeft"), 2, FVector2D(88.f, 74.f)}, {TEXT("HandsRight"), 3, FVector2D(88.f, 74.f)}};
+	float Above = 0.f;
+	for (const FRowCase& Row : Rows)
+	{
+		const TArray<UButton*>* Tiles = Panel->TileButtons(Row.Section);
+		ASSERT_TRUE(Tiles && Tiles->Num() == Row.Tiles) << TCHAR_TO_UTF8(Row.Section);
+		const FSlateRect First = Where((*Tiles)[0]);
+		const FSlateRect Second = Where((*Tiles)[1]);
+		// The button fills the tile inside its frame; tiles stand 10 apart; the rows run top to bottom.
+		EXPECT_NEAR(First.GetSize().X, Row.Size.X, 2.f) << TCHAR_TO_UTF8(Row.Section);
+		EXPECT_NEAR(First.GetSize().Y, Row.Size.Y, 2.f) << TCHAR_TO_UTF8(Row.Section);
+		EXPECT_NEAR(Second.Left - First.Left, Row.Size.X + 10.f, 1.f) << TCHAR_TO_UTF8(Row.Section);
+		EXPECT_GT(First.Top, Above) << TCHAR_TO_UTF8(Row.Section);
+		Above = First.Bottom;
+	}
+	// The chosen head carries the accent outline.
+	const FSlateRect ChosenTile = Where((*Panel->TileButtons(TEXT("Avatar")))[1]->GetParent()->GetParent());
+	const FSlateRect Plain = Where((*Panel->TileButtons(TEXT("Avatar")))[0]->GetParent()->GetParent());
+	auto LeftEdge = [](const FSlateRect& Tile) { return FSlateRect(Tile.Left, Tile.Top + 20.f, Tile.Left + 2.f, Tile.Bottom - 20.f); };
+	EXPECT_GT(Fraction(LeftEdge(ChosenTile), IsAccent), 0.4);
+	EXPECT_LT(Fraction(LeftEdge(Plain), IsAccent), 0.1);
 }
