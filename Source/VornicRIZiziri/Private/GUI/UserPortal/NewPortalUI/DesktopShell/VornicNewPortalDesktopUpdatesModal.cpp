@@ -183,17 +183,6 @@ UWidget* UVornicNewPortalDesktopUpdatesModal::NewHeaderButton(const FName& Glyph
 	return Button;
 }
 
-UWidget* UVornicNewPortalDesktopUpdatesModal::NewRule()
-{
-	USizeBox* Rule = NewWidget<USizeBox>();
-	if (Rule)
-	{
-		Rule->SetHeightOverride(1.f);
-		Rule->SetContent(NewRoundedBorder(FVornicNewPortalStyle::Border(0.06f), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
-	}
-	return Rule;
-}
-
 UWidget* UVornicNewPortalDesktopUpdatesModal::BuildFilterCheck(const FString& Label, bool bUpdatesFilter)
 {
 	UOverlay* Layers = NewWidget<UOverlay>(bUpdatesFilter ? TEXT("UpdatesFilterUpdates") : TEXT("UpdatesFilterNews"));
@@ -240,7 +229,7 @@ UWidget* UVornicNewPortalDesktopUpdatesModal::BuildListPage()
 	AddTo(Header, NewHeaderButton(TEXT("x"), 32.f, 15.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), [this]() { Close(); }, false, TEXT("UpdatesListClose")), HAlign_Right,
 		VAlign_Center, FMargin(12.f, 0.f, 0.f, 0.f));
 	AddTo(Page, Header, HAlign_Fill, VAlign_Top, FMargin(22.f, 18.f, 22.f, 14.f));
-	AddTo(Page, NewRule(), HAlign_Fill, VAlign_Top);
+	AddTo(Page, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
 	AddTo(Scroll, FeedBox);
 	AddTo(Page, Scroll, HAlign_Fill, VAlign_Fill, FMargin(14.f, 10.f, 14.f, 14.f), 1.f);
 	return Page;
@@ -285,10 +274,10 @@ UWidget* UVornicNewPortalDesktopUpdatesModal::BuildDetailPage()
 	AddTo(Header, NewHeaderButton(TEXT("x"), 32.f, 15.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), [this]() { Close(); }, false, TEXT("UpdatesDetailClose")), HAlign_Right,
 		VAlign_Center, FMargin(12.f, 0.f, 0.f, 0.f));
 	AddTo(Page, Header, HAlign_Fill, VAlign_Top, FMargin(22.f, 16.f, 22.f, 14.f));
-	AddTo(Page, NewRule(), HAlign_Fill, VAlign_Top);
+	AddTo(Page, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
 	AddTo(Scroll, ChangelogBox);
 	AddTo(Page, Scroll, HAlign_Fill, VAlign_Fill, FMargin(22.f, 16.f), 1.f);
-	AddTo(Page, NewRule(), HAlign_Fill, VAlign_Top);
+	AddTo(Page, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
 	DownloadButton = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("UpdatesDownload"));
 	if (DownloadButton)
 	{

@@ -94,6 +94,5 @@ private:
 	UButton* NewGhostTarget(float Radius);
 	UWidget* NewHeaderButton(const FName& Glyph, float Size, float GlyphSize, const FString& Tooltip, TFunction<void()> OnClick, bool bAccentGlyph,
 		const TCHAR* Name = nullptr);
-	UWidget* NewRule();
 	int32 Serial = 0;
 };
