@@ -868,6 +868,9 @@ TEST_F(SettingsWindow, OnTheCompactShellTheNameAndAboutFieldsLieUnderATouchGuard
 	Compact->bCompactLayout = true;
 	ASSERT_TRUE(Compact->EnsureLayoutBuilt());
 	// A drag that starts on the field scrolls the page: the field shares an overlay with its guard.
+	// A second window builds its own four digit boxes, none of the first window's.
+	ASSERT_EQ(Compact->PinInputs.Num(), 4);
+	EXPECT_FALSE(Settings->PinInputs.Contains(Compact->PinInputs[0]));
 	Compact->AddDeviceAttributeRow(FVornicNewPortalKeyValue());
 	ASSERT_EQ(Compact->AttrNameInputs.Num(), 1);
 	const UWidget* Fields[] = {Compact->ProfilePanel->NameInput, Compact->AboutMeInput, Compact->AttrNameInputs[0]};
