@@ -142,7 +142,7 @@ TEST_F(AccountModals, ThePanelsTilesCropTheirThumbnailsAndAnEmptyRowHoldsOnlyThe
 	EXPECT_EQ(Panel->NameSection->GetVisibility(), ESlateVisibility::Collapsed);
 	EXPECT_EQ(Panel->AvatarSection->GetVisibility(), ESlateVisibility::Visible);
 
-	const TArray<UButton*>* Tiles = Panel->TileButtons(TEXT("Avatar"));
+	const TArray<UVornicNewPortalTextButton*>* Tiles = Panel->TileButtons(TEXT("Avatar"));
 	ASSERT_TRUE(Tiles && Tiles->Num() == 3);
 	// The square picture covers the 84 x 112 tile from its middle three quarters.
 	const UPanelWidget* Layers = (*Tiles)[1]->GetParent();

@@ -31,6 +31,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopProfileModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalProfilePanel.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
@@ -759,7 +760,7 @@ TEST_F(PortalPictures, TheAvatarPageRowsHoldTallHeadTilesAndWideHandTilesEachEnd
 	float Above = 0.f;
 	for (const FRowCase& Row : Rows)
 	{
-		const TArray<UButton*>* Tiles = Panel->TileButtons(Row.Section);
+		const TArray<UVornicNewPortalTextButton*>* Tiles = Panel->TileButtons(Row.Section);
 		ASSERT_TRUE(Tiles && Tiles->Num() == Row.Tiles) << TCHAR_TO_UTF8(Row.Section);
 		const FSlateRect First = Where((*Tiles)[0]);
 		const FSlateRect Second = Where((*Tiles)[1]);
@@ -776,4 +777,28 @@ TEST_F(PortalPictures, TheAvatarPageRowsHoldTallHeadTilesAndWideHandTilesEachEnd
 	auto LeftEdge = [](const FSlateRect& Tile) { return FSlateRect(Tile.Left, Tile.Top + 20.f, Tile.Left + 2.f, Tile.Bottom - 20.f); };
 	EXPECT_GT(Fraction(LeftEdge(ChosenTile), IsAccent), 0.4);
 	EXPECT_LT(Fraction(LeftEdge(Plain), IsAccent), 0.1);
+}
+
+TEST_F(PortalPictures, TheProfileDialogsPhotoRowHasAnAccentDiscAndItsTwoButtonsBesideIt)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	ASSERT_NE(Root, nullptr);
+	Root->SetAccount(TEXT("nova"), FString());
+	UVornicNewPortalDesktopProfileModal* Modal = Root->ProfileModal;
+	ASSERT_NE(Modal, nullptr);
+	Modal->Open(EVornicNewPortalProfileModalMode::EditProfile);
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("profile-edit-1920"));
+	UVornicNewPortalProfilePanel* Panel = Modal->Panel;
+	ASSERT_NE(Panel, nullptr);
+	// The 84 wide disc, then Upload 18 to its right and Remove 8 after Upload, both centred on the disc.
+	const FSlateRect Disc = Where(Panel->PhotoInitialText->GetParent());
+	EXPECT_NEAR(Disc.GetSize().X, 84.f, 1.f);
+	EXPECT_GT(Fraction(FSlateRect(Disc.Left + 10.f, Disc.Top + 36.f, Disc.Left + 20.f, Disc.Bottom - 36.f), IsAccent), 0.8);
+	const FSlateRect Upload = Where(Panel->UploadButton);
+	const FSlateRect Remove = Where(Panel->RemoveButton);
+	EXPECT_NEAR(Upload.Left - Disc.Right, 18.f, 1.5f);
+	EXPECT_NEAR(Remove.Left - Upload.Right, 8.f, 1.5f);
+	EXPECT_LT(Upload.Top, (Disc.Top + Disc.Bottom) * 0.5f);
+	EXPECT_GT(Upload.Bottom, Disc.Top);
 }

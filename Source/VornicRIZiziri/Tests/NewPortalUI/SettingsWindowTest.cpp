@@ -717,7 +717,7 @@ TEST_F(SettingsWindow, UserAndAvatarPagesShowPushedDataAndForwardPanelEvents)
 	EXPECT_EQ(Settings->ProfilePanel->PhotoSection->GetVisibility(), ESlateVisibility::Collapsed);
 	EXPECT_EQ(Settings->ProfilePanel->AvatarBox->GetChildrenCount(), 1);
 	ASSERT_EQ(Settings->AvatarPanel->AvatarBox->GetChildrenCount(), 3);
-	const TArray<UButton*>* Tiles = Settings->AvatarPanel->TileButtons(TEXT("Avatar"));
+	const TArray<UVornicNewPortalTextButton*>* Tiles = Settings->AvatarPanel->TileButtons(TEXT("Avatar"));
 	ASSERT_TRUE(Tiles && Tiles->Num() == 3);
 	(*Tiles)[0]->OnClicked.Broadcast();
 	(*Tiles)[1]->OnClicked.Broadcast();
@@ -770,9 +770,9 @@ TEST_F(SettingsWindow, TheAvatarPageShowsListsPushedBeforeItWasBuiltAndOnlyItsCh
 	EXPECT_EQ(Fresh->ProfilePanel->LeftHandBox->GetChildrenCount(), 1);
 
 	// The selected glove is outlined in the accent; a click only reports, the outline stays put.
-	const TArray<UButton*>* Left = Panel->TileButtons(TEXT("HandsLeft"));
+	const TArray<UVornicNewPortalTextButton*>* Left = Panel->TileButtons(TEXT("HandsLeft"));
 	ASSERT_TRUE(Left && Left->Num() == 3);
-	auto OutlineOf = [](UButton* Tile)
+	auto OutlineOf = [](UWidget* Tile)
 	{
 		const UBorder* Frame = Tile && Tile->GetParent() ? Cast<UBorder>(Tile->GetParent()->GetParent()) : nullptr;
 		return Frame ? Frame->Background.OutlineSettings.Width : -1.f;
@@ -782,7 +782,7 @@ TEST_F(SettingsWindow, TheAvatarPageShowsListsPushedBeforeItWasBuiltAndOnlyItsCh
 	(*Left)[0]->OnClicked.Broadcast();
 	EXPECT_FLOAT_EQ(OutlineOf((*Left)[1]), 2.f);
 	(*Left)[2]->OnClicked.Broadcast();
-	const TArray<UButton*>* Right = Panel->TileButtons(TEXT("HandsRight"));
+	const TArray<UVornicNewPortalTextButton*>* Right = Panel->TileButtons(TEXT("HandsRight"));
 	ASSERT_TRUE(Right && Right->Num() == 2);
 	(*Right)[0]->OnClicked.Broadcast();
 	(*Right)[1]->OnClicked.Broadcast();
