@@ -719,6 +719,13 @@ TEST_F(SettingsWindow, UserAndAvatarPagesShowPushedDataAndForwardPanelEvents)
 	ASSERT_EQ(Settings->AvatarPanel->AvatarBox->GetChildrenCount(), 3);
 	const TArray<UVornicNewPortalTextButton*>* Tiles = Settings->AvatarPanel->TileButtons(TEXT("Avatar"));
 	ASSERT_TRUE(Tiles && Tiles->Num() == 3);
+	// A real press on the shown page lands on the tile's button, through the glyph drawn over it.
+	Settings->Open(ECategory::Avatar);
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click((*Tiles)[1]->Button->GetName()));
+	ASSERT_EQ(Events.size(), 1u);
+	EXPECT_EQ(Events[0], std::make_pair(FString(TEXT("Avatar")), FString(TEXT("m-7"))));
+	Events.clear();
 	(*Tiles)[0]->OnClicked.Broadcast();
 	(*Tiles)[1]->OnClicked.Broadcast();
 	(*Tiles)[2]->OnClicked.Broadcast();
