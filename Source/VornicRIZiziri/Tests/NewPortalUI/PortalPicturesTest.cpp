@@ -440,7 +440,7 @@ TEST_F(PortalPictures, TheConnectPagesOpenWithTheirIconTileAndEndWithTheirButton
 	UVornicNewPortalDesktopConnectModal* Modal =
 		CreateWidget<UVornicNewPortalDesktopConnectModal>(World(), UVornicNewPortalDesktopConnectModal::StaticClass());
 	Modal->SetQrScanAvailable(true);
-	Modal->Open(FString(), TEXT("192.168.1."), TEXT("192.168.1.20"));
+	Modal->Open(TEXT("192.168.1."), FString(), TEXT("192.168.1.20"));
 	Draw(Modal, FIntPoint(1920, 1080));
 	Keep(TEXT("connect-address-1920"));
 	const FSlateRect Card = Where(Modal->DialogFrame);
