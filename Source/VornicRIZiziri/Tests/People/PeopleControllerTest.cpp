@@ -18,6 +18,8 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
+#include "Components/TextBlock.h"
+#include "HAL/PlatformApplicationMisc.h"
 #include "HAL/PlatformTime.h"
 #include "Managers/VornicNotificationManager.h"
 #include "Rest/VornicRestCommands.h"
@@ -481,4 +483,32 @@ TEST_F(PeopleController, TheModalsHandOverKeysSoSameNamedGroupsStayApart)
 	EXPECT_NE(Body.find("Night, shift|B"), std::string::npos) << Body;
 	EXPECT_NE(Body.find("c-ann2"), std::string::npos) << Body;
 	EXPECT_EQ(Body.find("c-ann1"), std::string::npos) << Body;
+}
+
+TEST_F(PeopleController, APersonOnBothListsIsListedTwiceAndACopyGoesToTheClipboardWithAToast)
+{
+	Show({
+		{TEXT("u-eve"), TEXT("c-eve"), TEXT("Eve"), TEXT("eve@x.com")},
+		{TEXT("u-eve"), TEXT("c-eve"), TEXT("Eve"), TEXT("eve@x.com"), TEXT(""), TEXT(""), true},
+	});
+	// The lists are not merged: one contact row and one blocked row, each with a key of its own.
+	ASSERT_EQ(Root->Contacts.Num(), 2);
+	const FVornicNewPortalContact* Contact = Row(TEXT("eve@x.com"));
+	const FVornicNewPortalContact* Blocked = Row(TEXT("eve@x.com"), true);
+	ASSERT_TRUE(Contact && Blocked);
+	EXPECT_FALSE(Contact->bBlocked);
+	EXPECT_TRUE(Blocked->bBlocked);
+	EXPECT_NE(Contact->Key, Blocked->Key);
+
+	FPlatformApplicationMisc::ClipboardCopy(TEXT("before"));
+	Root->OnPeopleEvent.Broadcast(TEXT("Chat.Copy"), TEXT("See you at 9, Eve|Bob"));
+	FString Pasted;
+	FPlatformApplicationMisc::ClipboardPaste(Pasted);
+	EXPECT_EQ(Pasted, TEXT("See you at 9, Eve|Bob"));
+	EXPECT_EQ(Root->ToastText->GetText().ToString(), UVornicNewPortalController::LocalizedMessage(TEXT("MessageCopied")));
+	// Other text events name people and are not taken from this channel.
+	Web.ClearRequests();
+	Root->OnPeopleEvent.Broadcast(TEXT("Contacts.Delete"), TEXT("Eve"));
+	Settle();
+	EXPECT_TRUE(To("PATCH", "/group/contact/remove/").empty());
 }
