@@ -180,6 +180,15 @@ TEST_F(PeopleController, UnblockAndAddAndGroupSaveResolveByKey)
 	EXPECT_NE(Body.find("c-john"), std::string::npos) << Body;
 	EXPECT_EQ(Body.find("c-ann1"), std::string::npos) << Body;
 	EXPECT_NE(Body.find("g-team"), std::string::npos) << Body;
+	// No members left: the known group is updated to none.
+	Web.ClearRequests();
+	Save.Keys.Reset();
+	Root->OnPeopleAction.Broadcast(Save);
+	ASSERT_TRUE(PumpUntil([&] { return !To("POST", "/group/modify").empty(); }));
+	const std::string Emptied = To("POST", "/group/modify")[0].Body;
+	EXPECT_NE(Emptied.find("g-team"), std::string::npos) << Emptied;
+	EXPECT_EQ(Emptied.find("c-ann2"), std::string::npos) << Emptied;
+	EXPECT_TRUE(To("POST", "/group/create").empty());
 	// An unknown group key makes a new group.
 	Save.GroupKey = TEXT("g:gone");
 	Root->OnPeopleAction.Broadcast(Save);
