@@ -35,6 +35,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
+#include "GUI/UserPortal/VornicPortalQRDetected.h"
 #include "RendererTestScene.h"
 #include "Slate/WidgetRenderer.h"
 
@@ -501,6 +502,25 @@ TEST_F(PortalPictures, TheLanguageDialogShowsTwoColumnsOfRowsWithFlagsProgressAn
 		Flags += Image && Image->GetBrush().HasUObject() ? 1 : 0;
 	});
 	EXPECT_EQ(Flags, 6);
+}
+
+TEST_F(PortalPictures, TheQRScreenTintsItsFrameAndOffersAcceptForARecognisedCode)
+{
+	UClass* Class = FContentRegistry::Get().ResolveClass(TEXT("/Game/VornicGUI/UserPortal/Mobile/PortalQRDetectedMob.PortalQRDetectedMob_C"));
+	ASSERT_NE(Class, nullptr);
+	UVornicPortalQRDetected* Screen = CreateWidget<UVornicPortalQRDetected>(World(), Class);
+	ASSERT_TRUE(Screen && Screen->CornersBoarder && Screen->QRText);
+	Draw(Screen, FIntPoint(1920, 1080));
+	Keep(TEXT("qr-searching-1920"));
+	EXPECT_FALSE(Screen->IsAcceptShown());
+	Screen->SetQRTextMessage(TEXT("vornicvr://packages.example.org/42"), true);
+	Screen->SetQRStyling(FLinearColor(0.f, 1.f, 0.f, 1.f));
+	Draw(Screen, FIntPoint(1920, 1080));
+	Keep(TEXT("qr-read-1920"));
+	EXPECT_TRUE(Screen->IsAcceptShown());
+	// The frame takes the read colour.
+	auto IsGreen = [](const FLinearColor& C) { return C.G > 0.6f && C.R < 0.3f && C.B < 0.3f; };
+	EXPECT_GT(Fraction(Where(Screen->CornersBoarder), IsGreen), 0.01);
 }
 
 TEST_F(PortalPictures, TheShareDialogIsACardOfTabsRowsOptionsAndAFooter)
