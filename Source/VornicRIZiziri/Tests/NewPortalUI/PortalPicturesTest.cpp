@@ -23,7 +23,9 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopEditModelModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchLangModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchModePicker.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifPopover.h"
@@ -37,6 +39,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
+#include "GUI/UserPortal/VornicPortalQRDetected.h"
 #include "RendererTestScene.h"
 #include "Slate/WidgetRenderer.h"
 
@@ -444,7 +447,7 @@ TEST_F(PortalPictures, TheConnectPagesOpenWithTheirIconTileAndEndWithTheirButton
 	UVornicNewPortalDesktopConnectModal* Modal =
 		CreateWidget<UVornicNewPortalDesktopConnectModal>(World(), UVornicNewPortalDesktopConnectModal::StaticClass());
 	Modal->SetQrScanAvailable(true);
-	Modal->Open(FString(), TEXT("192.168.1."), TEXT("192.168.1.20"));
+	Modal->Open(TEXT("192.168.1."), FString(), TEXT("192.168.1.20"));
 	Draw(Modal, FIntPoint(1920, 1080));
 	Keep(TEXT("connect-address-1920"));
 	const FSlateRect Card = Where(Modal->DialogFrame);
@@ -467,6 +470,61 @@ TEST_F(PortalPictures, TheConnectPagesOpenWithTheirIconTileAndEndWithTheirButton
 	Draw(Modal, FIntPoint(1920, 1080));
 	Keep(TEXT("connect-pin-1920"));
 	EXPECT_NEAR(Where(Modal->PinInput->GetParent()).GetSize().X, 260.f, 1.f);
+}
+
+TEST_F(PortalPictures, TheLanguageDialogShowsTwoColumnsOfRowsWithFlagsProgressAndAnAccentStart)
+{
+	UVornicNewPortalDesktopLaunchLangModal* Modal =
+		CreateWidget<UVornicNewPortalDesktopLaunchLangModal>(World(), UVornicNewPortalDesktopLaunchLangModal::StaticClass());
+	FVornicNewPortalItemData Item;
+	Item.Guid = TEXT("demo-2");
+	Item.Name = TEXT("Pump room");
+	FVornicNewPortalLaunchLanguages Languages;
+	Languages.WrittenLanguages = {TEXT("English (UK)"), TEXT("Deutsch"), TEXT("Fran\u00E7ais")};
+	Languages.WrittenLocales = {TEXT("en-GB"), TEXT("de"), TEXT("fr-FR")};
+	Languages.VoiceLanguages = {TEXT("English (US)"), TEXT("Deutsch"), TEXT("Fran\u00E7ais")};
+	Languages.VoiceLocales = {TEXT("en-US"), TEXT("de"), TEXT("fr-FR")};
+	Languages.DownloadedVoiceLanguages = {TEXT("English (US)")};
+	Modal->Open(Item, EVornicNewPortalItemAction::LaunchPrimary, Languages);
+	Modal->StartVoiceDownload(TEXT("Deutsch"));
+	Modal->SetVoiceDownloadProgress(TEXT("Deutsch"), 0.5f);
+	Draw(Modal, FIntPoint(1920, 1080));
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("launch-languages-1920"));
+	const FSlateRect Card = Where(Modal->DialogFrame);
+	EXPECT_NEAR(Card.GetSize().X, 680.f, 1.f);
+	EXPECT_NEAR(Card.GetSize().Y, 0.8f * 1080.f, 1.f);
+	EXPECT_GT(Fraction(Where(Modal->GetStartButton()), IsAccent), 0.4);
+	// The columns sit side by side with the rule between them.
+	EXPECT_LT(Where(Modal->WrittenColumn).Right, Where(Modal->ColumnSeparator).Left + 0.5f);
+	EXPECT_GT(Where(Modal->VoiceColumn).Left, Where(Modal->ColumnSeparator).Right - 0.5f);
+	EXPECT_NE(Modal->GetVoiceDownloadButton(TEXT("Fran\u00E7ais")), nullptr);
+	// Every row of both columns carries its flag.
+	int32 Flags = 0;
+	Modal->WidgetTree->ForEachWidget([&Flags](UWidget* Widget) {
+		const UImage* Image = Cast<UImage>(Widget);
+		Flags += Image && Image->GetBrush().HasUObject() ? 1 : 0;
+	});
+	EXPECT_EQ(Flags, 6);
+}
+
+TEST_F(PortalPictures, TheQRScreenTintsItsFrameAndOffersAcceptForARecognisedCode)
+{
+	UClass* Class = FContentRegistry::Get().ResolveClass(TEXT("/Game/VornicGUI/UserPortal/Mobile/PortalQRDetectedMob.PortalQRDetectedMob_C"));
+	ASSERT_NE(Class, nullptr);
+	UVornicPortalQRDetected* Screen = CreateWidget<UVornicPortalQRDetected>(World(), Class);
+	ASSERT_TRUE(Screen && Screen->CornersBoarder && Screen->QRText);
+	Draw(Screen, FIntPoint(1920, 1080));
+	Keep(TEXT("qr-searching-1920"));
+	EXPECT_FALSE(Screen->IsAcceptShown());
+	Screen->SetQRTextMessage(TEXT("vornicvr://packages.example.org/42"), true);
+	Screen->SetQRStyling(FLinearColor(0.f, 1.f, 0.f, 1.f));
+	Draw(Screen, FIntPoint(1920, 1080));
+	Keep(TEXT("qr-read-1920"));
+	EXPECT_TRUE(Screen->IsAcceptShown());
+	// The frame takes the read colour.
+	auto IsGreen = [](const FLinearColor& C) { return C.G > 0.6f && C.R < 0.3f && C.B < 0.3f; };
+	EXPECT_GT(Fraction(Where(Screen->CornersBoarder), IsGreen), 0.01);
 }
 
 TEST_F(PortalPictures, TheShareDialogIsACardOfTabsRowsOptionsAndAFooter)

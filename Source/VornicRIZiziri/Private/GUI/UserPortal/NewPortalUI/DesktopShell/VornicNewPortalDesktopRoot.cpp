@@ -215,7 +215,7 @@ void UVornicNewPortalDesktopRoot::CreateLibraryWidgets(bool bCompactToolbar)
 			// The offline sample walks through the dialog with a sample computer.
 			if (bPreviewData && ConnectModal)
 			{
-				ConnectModal->Open(FString(), TEXT("192.168.0."), TEXT("192.168.0.151:8080"));
+				ConnectModal->Open(TEXT("192.168.0."), FString(), TEXT("192.168.0.151:8080"));
 			}
 			OnConnectComputerRequested.Broadcast();
 		});
@@ -544,7 +544,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (ConnectModal)
 	{
-		ConnectModal->OnConnect.AddWeakLambda(this, [this](const FString& Address)
+		ConnectModal->OnAddressSubmitted.AddWeakLambda(this, [this](const FString& Address)
 		{
 			if (bPreviewData)
 			{
@@ -552,14 +552,14 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 			}
 			OnConnectLocalPackage.Broadcast(Address);
 		});
-		ConnectModal->OnScanQr.AddWeakLambda(this, [this]()
+		ConnectModal->OnScanQrRequested.AddWeakLambda(this, [this]()
 		{
 			bQrScanForConnect = true;
 			OnScanQrRequested.Broadcast();
 		});
-		ConnectModal->OnPin.AddWeakLambda(this, [this](const FString& Pin) { OnLocalPackagePin.Broadcast(Pin); });
-		ConnectModal->OnKeepCopy.AddWeakLambda(this, [this]() { OnOpenLocalPackageWithCopy.Broadcast(); });
-		ConnectModal->OnNoCopy.AddWeakLambda(this, [this]() { OnOpenLocalPackageWithoutCopy.Broadcast(); });
+		ConnectModal->OnPinSubmitted.AddWeakLambda(this, [this](const FString& Pin) { OnLocalPackagePin.Broadcast(Pin); });
+		ConnectModal->OnOpenRequested.AddWeakLambda(this, [this]() { OnOpenLocalPackageWithCopy.Broadcast(); });
+		ConnectModal->OnOpenWithoutSavingRequested.AddWeakLambda(this, [this]() { OnOpenLocalPackageWithoutCopy.Broadcast(); });
 		ConnectModal->OnClosed.AddWeakLambda(this, [this]() { OnConnectClosed.Broadcast(); });
 	}
 	if (LaunchModePicker)
