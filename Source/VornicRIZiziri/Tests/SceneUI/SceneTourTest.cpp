@@ -8,6 +8,7 @@
 #include "Characters/VornicDesktopCharacter.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentPanel.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIMaterialPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
 #include "GUI/SceneUI/VornicSceneUIARRoot.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
@@ -343,6 +344,21 @@ TEST_F(SceneTourWorldTest, APanelTourStartsAfterItsPanelStaysOpenAndClosingThePa
 	OpenPanel(EVornicSceneUITool::Catalog);
 	Frames(1.f);
 	EXPECT_FALSE(Runner()->IsRunning()) << "an aborted panel tour is not offered again";
+}
+
+TEST_F(SceneTourWorldTest, TheMaterialTourWaitsForTheTypeRowOnScreen)
+{
+	SkipSceneTour();
+	OpenPanel(EVornicSceneUITool::Material);
+	UVornicSceneUIMaterialPanel* Panel = Cast<UVornicSceneUIMaterialPanel>(Root->MaterialPanel);
+	ASSERT_NE(Panel, nullptr);
+	Panel->SetHasSelection(false);
+	Frames(1.f);
+	EXPECT_FALSE(Runner() && Runner()->IsRunning()) << "without a picked material the type row is hidden";
+	EXPECT_FALSE(FVornicTourStore::IsDone(TEXT("Panel.Material")));
+	Panel->SetHasSelection(true);
+	Frames(0.1f);
+	EXPECT_TRUE(Running(TEXT("Panel.Material")));
 }
 
 TEST_F(SceneTourWorldTest, TheHelpButtonReplaysADoneTourAndAbortsAnotherFirst)
