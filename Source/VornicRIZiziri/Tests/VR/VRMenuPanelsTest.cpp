@@ -5,12 +5,16 @@
 #include "VRSessionFixture.h"
 
 #include "Blueprint/UserWidget.h"
+#include "Blueprint/WidgetTree.h"
+#include "Components/Button.h"
 #include "Components/StaticMeshComponent.h"
 #include "Components/WidgetComponent.h"
+#include "Components/WidgetInteractionComponent.h"
 #include "Engine/StaticMesh.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Layout/WidgetPath.h"
 #include "GUI/SceneUI/VornicSceneUIScrim.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 #include "GUI/SceneUI/VornicSceneUIVRRoot.h"
 #include "GUI/Vornic360GUIActor.h"
 #include "GUI/VornicFreeInteractionGUIActor.h"
@@ -280,6 +284,47 @@ TEST_F(VRMenuPanelsTest, OnlyAShownPopupTakesLaserHitsAndTheScrimNeedsNoWidget)
 	Popup->EndGUIHit(Right);
 	Popup->HidePopup();
 	EXPECT_FALSE(Popup->OnGUIHit(OnScrim, Right));
+}
+
+TEST_F(VRMenuPanelsTest, TheLaserPressesAButtonOfThePopupButNotThroughTheScrim)
+{
+	UVornicNewPortalWidget* Page = CreateWidget<UVornicNewPortalWidget>(Player, UVornicNewPortalWidget::StaticClass());
+	ASSERT_NE(Page, nullptr);
+	Page->Initialize();
+	ASSERT_NE(Page, nullptr);
+	UButton* Ok = Page->WidgetTree->ConstructWidget<UButton>(UButton::StaticClass());
+	Page->WidgetTree->RootWidget = Ok;
+	Popup->ShowPopup(Page, false);
+	RunFor(0.2);
+	UWidgetComponent* Panel = Popup->PopupWidgetComponent;
+	auto HitAt = [this](UPrimitiveComponent* Component, const FVector& Where) {
+		FHitResult Hit;
+		Hit.Component = Component;
+		Hit.ImpactPoint = Hit.Location = Where;
+		Hit.TraceStart = View;
+		Hit.TraceEnd = View + 2.0 * (Where - View);
+		Hit.bBlockingHit = true;
+		return Hit;
+	};
+	const FHitResult OnOk = HitAt(Panel, Panel->GetWorldLocationOfLocalPoint(FVector2D(640.0, 360.0)));
+	UWidgetInteractionComponent* Pointer = Character->GetWidgetInteraction(Right);
+	ASSERT_NE(Pointer, nullptr);
+	ASSERT_TRUE(Popup->OnGUIHit(OnOk, Right));
+	// The hand's pointer moves onto the hit, as its tick does.
+	Pointer->SimulatePointerMovement();
+	Popup->OnPress(Right);
+	EXPECT_TRUE(Ok->IsPressed()) << "the press reaches the button under the laser";
+	Popup->OnRelease(Right);
+	EXPECT_FALSE(Ok->IsPressed());
+
+	// The same hand moved onto the scrim: its press goes nowhere.
+	ASSERT_TRUE(Popup->OnGUIHit(HitAt(Popup->ScrimWidgetComponent, Popup->ScrimWidgetComponent->GetComponentLocation()), Right));
+	Pointer->SimulatePointerMovement();
+	Popup->OnPress(Right);
+	EXPECT_FALSE(Ok->IsPressed());
+	Popup->OnRelease(Right);
+	Popup->EndGUIHit(Right);
+	Popup->HidePopup();
 }
 
 TEST_F(VRMenuPanelsTest, TheHubMenuOpensBelowTheViewWithTheShellOrOffToTheLeftWithout)
