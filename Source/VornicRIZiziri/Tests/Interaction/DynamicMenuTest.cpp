@@ -2,6 +2,7 @@
 // icons that would leave the resources folder, nesting caps, styles and colours, the open-row
 // stack and the click rules (events on the node, navigation by id).
 #include "InteractionTestWorld.h"
+#include "../Play/PanelPointerHit.h"
 
 #include "Components/Button.h"
 #include "Components/VerticalBox.h"
@@ -247,12 +248,7 @@ TEST_F(DynamicMenuTest, APointerTakesTheMenuOnlyOverAButtonAndItsPressClicksTher
 	{
 		for (double X = 10.0; X < 1920.0; X += 20.0)
 		{
-			FHitResult Hit;
-			Hit.Component = Panel;
-			Hit.ImpactPoint = Hit.Location = Panel->GetWorldLocationOfLocalPoint(FVector2D(X, Y));
-			Hit.TraceStart = View;
-			Hit.TraceEnd = View + 2.0 * (Hit.Location - View);
-			Hit.bBlockingHit = true;
+			const FHitResult Hit = VornicPlayTests::PanelPointerHit(Panel, FVector2D(X, Y), View);
 			FWidgetPath Path;
 			AVornicGUIActor::TraceWidgetPath(Hit, Panel, Path);
 			if (!Actor->IsValidHitOnWidget(Path))

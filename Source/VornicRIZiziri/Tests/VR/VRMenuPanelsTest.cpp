@@ -3,6 +3,7 @@
 // The hub menu: where it opens with and without the shell, the delayed hide, the disabled menu and
 // the drag by one hand.
 #include "VRSessionFixture.h"
+#include "../Play/PanelPointerHit.h"
 
 #include "Blueprint/UserWidget.h"
 #include "Blueprint/WidgetTree.h"
@@ -297,16 +298,7 @@ TEST_F(VRMenuPanelsTest, TheLaserPressesAButtonOfThePopupButNotThroughTheScrim)
 	Popup->ShowPopup(Page, false);
 	RunFor(0.2);
 	UWidgetComponent* Panel = Popup->PopupWidgetComponent;
-	auto HitAt = [this](UPrimitiveComponent* Component, const FVector& Where) {
-		FHitResult Hit;
-		Hit.Component = Component;
-		Hit.ImpactPoint = Hit.Location = Where;
-		Hit.TraceStart = View;
-		Hit.TraceEnd = View + 2.0 * (Where - View);
-		Hit.bBlockingHit = true;
-		return Hit;
-	};
-	const FHitResult OnOk = HitAt(Panel, Panel->GetWorldLocationOfLocalPoint(FVector2D(640.0, 360.0)));
+	const FHitResult OnOk = VornicPlayTests::PanelPointerHit(Panel, FVector2D(640.0, 360.0), View);
 	UWidgetInteractionComponent* Pointer = Character->GetWidgetInteraction(Right);
 	ASSERT_NE(Pointer, nullptr);
 	ASSERT_TRUE(Popup->OnGUIHit(OnOk, Right));
@@ -318,7 +310,7 @@ TEST_F(VRMenuPanelsTest, TheLaserPressesAButtonOfThePopupButNotThroughTheScrim)
 	EXPECT_FALSE(Ok->IsPressed());
 
 	// The same hand moved onto the scrim: its press goes nowhere.
-	ASSERT_TRUE(Popup->OnGUIHit(HitAt(Popup->ScrimWidgetComponent, Popup->ScrimWidgetComponent->GetComponentLocation()), Right));
+	ASSERT_TRUE(Popup->OnGUIHit(VornicPlayTests::PointerHitAt(Popup->ScrimWidgetComponent, Popup->ScrimWidgetComponent->GetComponentLocation(), View), Right));
 	Pointer->SimulatePointerMovement();
 	Popup->OnPress(Right);
 	EXPECT_FALSE(Ok->IsPressed());
@@ -446,12 +438,7 @@ TEST_F(VRMenuPanelsTest, APressOnTheShellsBackgroundDragsTheHubMenuAndOneOnAButt
 	{
 		for (double X = 5.0; X < 400.0; X += 10.0)
 		{
-			FHitResult Hit;
-			Hit.Component = Panel;
-			Hit.ImpactPoint = Hit.Location = Panel->GetWorldLocationOfLocalPoint(FVector2D(X, Y));
-			Hit.TraceStart = View;
-			Hit.TraceEnd = View + 2.0 * (Hit.Location - View);
-			Hit.bBlockingHit = true;
+			const FHitResult Hit = VornicPlayTests::PanelPointerHit(Panel, FVector2D(X, Y), View);
 			FWidgetPath Path;
 			AVornicGUIActor::TraceWidgetPath(Hit, Panel, Path);
 			if (Hub->IsValidHitOnWidget(Path))
