@@ -6,6 +6,7 @@
 #include "WidgetPicture.h"
 
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicMechanicalCharacter.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIMaterialPanel.h"
@@ -359,6 +360,20 @@ TEST_F(SceneTourWorldTest, TheMaterialTourWaitsForTheTypeRowOnScreen)
 	Panel->SetHasSelection(true);
 	Frames(0.1f);
 	EXPECT_TRUE(Running(TEXT("Panel.Material")));
+}
+
+TEST_F(SceneTourWorldTest, WithTheMechanicalPawnNoSceneTourStartsButPanelToursDo)
+{
+	AVornicMechanicalCharacter* Mechanical = Play->GetWorld()->SpawnActor<AVornicMechanicalCharacter>();
+	ASSERT_NE(Mechanical, nullptr);
+	Player->Possess(Mechanical);
+	ASSERT_EQ(Player->GetNavigationMode(), ENavigationMode::eDesktop);
+	Frames(3.f);
+	EXPECT_FALSE(Runner() && Runner()->IsRunning());
+	EXPECT_FALSE(FVornicTourStore::IsDone(FVornicTourStore::SceneDesktop)) << "the scene tour waits for another pawn";
+	OpenPanel(EVornicSceneUITool::Search);
+	Frames(0.7f);
+	EXPECT_TRUE(Running(TEXT("Panel.Search")));
 }
 
 TEST_F(SceneTourWorldTest, TheHelpButtonReplaysADoneTourAndAbortsAnotherFirst)
