@@ -19,6 +19,7 @@
 #include "Managers/VornicImageTransfareManager.h"
 #include "Managers/VornicVRCatalogManager.h"
 #include "Package/VornicCatalogItem.h"
+#include "Characters/Vornic360Character.h"
 #include "Characters/VornicDesktopCharacter.h"
 #include "EngineUtils.h"
 #include "Readers/VornicPlacementActor.h"
@@ -162,6 +163,24 @@ namespace
 			}
 			return Done();
 		}
+		// A model item at the root, shown in the panel.
+		UVornicCatalogItem* ShownModel(const FString& Name, const FString& Url)
+		{
+			UVornicCatalogItem* Item = Unloaded(Name, Url);
+			Item->bIsItem = true;
+			Tool->RefreshCurrent();
+			return Item;
+		}
+		// The placement actor the last click spawned.
+		AVornicPlacementActor* LastPlacement() const
+		{
+			AVornicPlacementActor* Placed = nullptr;
+			for (TActorIterator<AVornicPlacementActor> It(World->GetWorld()); It; ++It)
+			{
+				Placed = *It;
+			}
+			return Placed;
+		}
 		UVornicCatalogItem* Unloaded(const FString& Name, const FString& Url)
 		{
 			UVornicCatalogItem* Item = NewObject<UVornicCatalogItem>(Root);
@@ -238,31 +257,38 @@ TEST_F(CatalogTool, ANetworkCatalogLoadsOnClickSharesItsThumbnailAndNeverReadsLo
 	EXPECT_EQ(Tool->CurrentCatalogNode, Root);
 }
 
-TEST_F(CatalogTool, OnTheDesktopAModelIsPlacedAheadOfTheViewForSceneBuilding)
+TEST_F(CatalogTool, AModelIsPlacedAheadOfTheViewForSceneBuildingOrFurtherWithoutAMovePointer)
 {
 	World->LocalController->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
 	AVornicDesktopCharacter* Desktop = Cast<AVornicDesktopCharacter>(World->LocalController->GetPawn());
 	ASSERT_NE(Desktop, nullptr);
-	UVornicCatalogItem* Chair = Unloaded(TEXT("Chair"), TEXT("http://127.0.0.1:9/chair.glb"));
-	Chair->bIsItem = true;
-	Shell->Root->SetUIVisible(true, false);
-	Tool->RefreshCurrent();
+	AVornic360Character* Viewer = World->GetWorld()->SpawnActor<AVornic360Character>();
+	ASSERT_NE(Viewer, nullptr);
+	UVornicCatalogItem* Chair = ShownModel(TEXT("Chair"), TEXT("http://127.0.0.1:9/chair.glb"));
 	ASSERT_EQ(Panel->Items.Num(), 1);
-	FVector Eyes;
-	FRotator View;
-	Desktop->GetView(Eyes, View);
-
-	Panel->OnCatalogItemClicked.Broadcast(0);
-	AVornicPlacementActor* Placed = nullptr;
-	for (TActorIterator<AVornicPlacementActor> It(World->GetWorld()); It; ++It)
+	// The desktop pawn has a move pointer: the placement becomes its scene-building target at 250.
+	const struct
 	{
-		Placed = *It;
+		APawn* Pawn;
+		double Ahead;
+		float RequestedDistance;
+	} Cases[] = {{Desktop, 250.0, 250.f}, {Viewer, 400.0, 0.f}};
+	for (const auto& Case : Cases)
+	{
+		World->LocalController->Possess(Case.Pawn);
+		Shell->Root->SetUIVisible(true, false);
+		FVector Eyes;
+		FRotator View;
+		Cast<IVornicCharacterInterface>(Case.Pawn)->GetView(Eyes, View);
+		Panel->OnCatalogItemClicked.Broadcast(0);
+		AVornicPlacementActor* Placed = LastPlacement();
+		ASSERT_NE(Placed, nullptr);
+		EXPECT_EQ(Placed->SourcePath, Chair->Url);
+		EXPECT_NEAR(FVector::Dist(Placed->GetActorLocation(), Eyes + Case.Ahead * View.Vector()), 0.0, 1e-3) << Case.Ahead << " ahead of the view";
+		EXPECT_FLOAT_EQ(Placed->RequestedDistance, Case.RequestedDistance);
+		EXPECT_FALSE(Shell->Root->IsUIVisible()) << "the shell hides";
+		Placed->Destroy();
 	}
-	ASSERT_NE(Placed, nullptr);
-	EXPECT_EQ(Placed->SourcePath, Chair->Url);
-	EXPECT_NEAR(FVector::Dist(Placed->GetActorLocation(), Eyes + 250.0 * View.Vector()), 0.0, 1e-3) << "250 ahead of the view";
-	EXPECT_FLOAT_EQ(Placed->RequestedDistance, 250.f);
-	EXPECT_FALSE(Shell->Root->IsUIVisible()) << "the shell hides";
 }
 
 namespace
