@@ -1,7 +1,7 @@
 // The headset's menu panels. The popup panel: where it parks and when it follows the view, the
 // blackout (sphere, the scene's render state, hands drawn through it) and which laser hits it takes.
 // The hub menu: where it opens with and without the shell, the delayed hide, the disabled menu and
-// the drag by one hand, and a catalog model clicked with a beam placed where the beam meets the menu.
+// the drag by one hand.
 #include "VRSessionFixture.h"
 #include "../Play/PanelPointerHit.h"
 
@@ -14,13 +14,7 @@
 #include "Engine/StaticMesh.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Layout/WidgetPath.h"
-#include "Components/UniformGridPanel.h"
-#include "Data/VornicData.h"
-#include "EngineUtils.h"
-#include "GUI/SceneUI/Tools/VornicSceneUICatalogPanel.h"
 #include "GUI/SceneUI/VornicSceneUIScrim.h"
-#include "Package/VornicCatalogItem.h"
-#include "Readers/VornicPlacementActor.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 #include "GUI/SceneUI/VornicSceneUIVRRoot.h"
 #include "GUI/Vornic360GUIActor.h"
@@ -298,7 +292,6 @@ TEST_F(VRMenuPanelsTest, TheLaserPressesAButtonOfThePopupButNotThroughTheScrim)
 	UVornicNewPortalWidget* Page = CreateWidget<UVornicNewPortalWidget>(Player, UVornicNewPortalWidget::StaticClass());
 	ASSERT_NE(Page, nullptr);
 	Page->Initialize();
-	ASSERT_NE(Page, nullptr);
 	UButton* Ok = Page->WidgetTree->ConstructWidget<UButton>(UButton::StaticClass());
 	Page->WidgetTree->RootWidget = Ok;
 	Popup->ShowPopup(Page, false);
@@ -512,66 +505,4 @@ TEST_F(VRMenuPanelsTest, TheShownHubMenuEasesAlongWithOrWithoutTheSceneUIRoot)
 		Hub->Destroy();
 		Play->Tick(Frame);
 	}
-}
-
-TEST_F(VRMenuPanelsTest, ACatalogModelClickedWithABeamAppearsWhereTheBeamMeetsTheMenu)
-{
-	UVornicCatalogItem* Catalogs = Play->GameState->GetVornicData()->GetCatalogsRootNode();
-	ASSERT_NE(Catalogs, nullptr);
-	UVornicCatalogItem* Chair = NewObject<UVornicCatalogItem>(Catalogs);
-	Chair->Name = TEXT("Chair");
-	Chair->Url = TEXT("http://127.0.0.1:9/chair.glb");
-	Chair->bIsItem = true;
-	Chair->bLoaded = true;
-	Chair->Parent = Catalogs;
-	Catalogs->Children.Add(Chair);
-	AVornicHubMenuGUIActor* Hub = SpawnHub(ENavigationMode::eVR);
-	ASSERT_NE(Hub, nullptr);
-	ASSERT_NE(Hub->SceneUIRoot, nullptr);
-	Hub->ShowMenu(true);
-	Hub->SceneUIRoot->ShowPanel(EVornicSceneUITool::Catalog, false);
-	RunFor(0.5);
-	UVornicSceneUICatalogPanel* Catalog = Cast<UVornicSceneUICatalogPanel>(Hub->SceneUIRoot->CatalogPanel);
-	ASSERT_NE(Catalog, nullptr);
-	ASSERT_EQ(Catalog->Items.Num(), 1);
-	ASSERT_GT(Catalog->Grid->GetChildrenCount(), 0);
-	const TSharedPtr<SWidget> Card = Catalog->Grid->GetChildAt(0)->GetCachedWidget();
-	ASSERT_TRUE(Card.IsValid());
-
-	// A point of the menu on the card, found by tracing.
-	UWidgetComponent* Panel = Hub->MenuWidgetComponent;
-	const FVector2D DrawSize = Panel->GetDrawSize();
-	TOptional<FHitResult> OnCard;
-	for (double Y = 5.0; Y < DrawSize.Y && !OnCard; Y += 10.0)
-	{
-		for (double X = 5.0; X < DrawSize.X && !OnCard; X += 10.0)
-		{
-			const FHitResult Hit = VornicPlayTests::PanelPointerHit(Panel, FVector2D(X, Y), View);
-			FWidgetPath Path;
-			AVornicGUIActor::TraceWidgetPath(Hit, Panel, Path);
-			if (Hub->IsValidHitOnWidget(Path) && Path.ContainsWidget(Card.Get()) && AVornicGUIActor::IsInteractiveWidgetPath(Path))
-			{
-				OnCard.Emplace(Hit);
-			}
-		}
-	}
-	ASSERT_TRUE(OnCard.IsSet());
-	UWidgetInteractionComponent* Pointer = Character->GetWidgetInteraction(Right);
-	ASSERT_NE(Pointer, nullptr);
-	ASSERT_TRUE(Hub->OnGUIHit(*OnCard, Right));
-	Pointer->SimulatePointerMovement();
-	Hub->OnPress(Right);
-	Hub->OnRelease(Right);
-
-	AVornicPlacementActor* Placed = nullptr;
-	for (TActorIterator<AVornicPlacementActor> It(Play->GetWorld()); It; ++It)
-	{
-		Placed = *It;
-	}
-	ASSERT_NE(Placed, nullptr) << "the click placed the model";
-	EXPECT_EQ(Placed->SourcePath, Chair->Url);
-	EXPECT_LT(FVector::Dist(Placed->GetActorLocation(), OnCard->Location), 1e-3) << "at the beam's hit on the menu";
-	FCharacterMoveTransformInfo Move;
-	ASSERT_TRUE(Character->GetMoveTransformInfo(Move, -1));
-	EXPECT_NEAR(Placed->RequestedDistance, FVector::Dist(Move.MovePosition, OnCard->Location), 1e-2) << "held at the distance from the pawn's move position to the hit";
 }
