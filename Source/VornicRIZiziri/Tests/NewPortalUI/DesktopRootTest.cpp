@@ -17,7 +17,10 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Components/WidgetSwitcher.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopChangePasswordModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifPopover.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
@@ -520,4 +523,134 @@ TEST_F(DesktopRoot, UnderArabicTheRootLaysOutRightToLeft)
 		Root->RemoveFromParent();
 	}
 	FInternationalization::Get().SetCurrentCulture(Saved);
+}
+
+TEST_F(DesktopRoot, TheShellSizesItsColumnsAndWiresTheBarsAndInspectorToTheChannels)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	ASSERT_TRUE(Root->TourLayer && Root->ExternalPopupLayer && Root->TopBar && Root->Toolbar && Root->Inspector && Root->InspectorRail);
+	EXPECT_EQ(Root->TourLayer->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
+	EXPECT_EQ(Root->ExternalPopupLayer->GetVisibility(), ESlateVisibility::Collapsed);
+	Show(Root);
+	TickSlate();
+	// The rail first (the inspector starts collapsed), then the expanded inspector; the library
+	// column takes the rest of the 1600 units less the rule, with 28 units each side.
+	for (const bool bCollapsed : {true, false})
+	{
+		Root->SetInspectorCollapsed(bCollapsed);
+		TickSlate();
+		TickSlate();
+		const UWidget* Column = bCollapsed ? static_cast<const UWidget*>(Root->InspectorRail) : Root->Inspector;
+		const float Width = bCollapsed ? 72.f : 344.f;
+		EXPECT_NEAR(Column->GetCachedGeometry().GetLocalSize().X, Width, 0.5f) << bCollapsed;
+		EXPECT_NEAR(Root->Toolbar->GetCachedGeometry().GetLocalSize().X, 1600.f - Width - 1.5f - 2 * 28.f, 1.f) << bCollapsed;
+	}
+
+	int32 Closes = 0;
+	int32 Connects = 0;
+	int32 Launchers = 0;
+	TArray<FString> Unshares;
+	Root->OnWindowCloseRequested.AddLambda([&Closes]() { ++Closes; });
+	Root->OnConnectComputerRequested.AddLambda([&Connects]() { ++Connects; });
+	Root->OnUrlLauncherOpened.AddLambda([&Launchers]() { ++Launchers; });
+	Root->OnUnshareRequested.AddLambda([&Unshares](const FString& A, const FString& B, const FString& C, bool bFlag)
+	{
+		Unshares.Add(FString::Printf(TEXT("%s|%s|%s|%d"), *A, *B, *C, bFlag ? 1 : 0));
+	});
+	Root->TopBar->OnCloseClicked.Broadcast();
+	Root->Toolbar->OnConnectClicked.Broadcast();
+	Root->Toolbar->OnLaunchLinkClicked.Broadcast();
+	Root->Inspector->OnUnshareRequested.Broadcast(TEXT("item"), TEXT("person"), TEXT("Ada"), true);
+	EXPECT_EQ(Closes, 1);
+	EXPECT_EQ(Connects, 1);
+	EXPECT_EQ(Launchers, 1);
+	ASSERT_NE(Root->UrlLauncher, nullptr);
+	EXPECT_NE(Root->UrlLauncher->GetVisibility(), ESlateVisibility::Collapsed) << "the launch link opens the link dialog";
+	EXPECT_EQ(Unshares, TArray<FString>({TEXT("item|person|Ada|1")}));
+
+	// A tour's overlay goes into the tour layer, which counts as no open overlay.
+	UUserWidget* TourOverlay = CreateWidget<UVornicNewPortalMenuHost>(World(), UVornicNewPortalMenuHost::StaticClass());
+	Root->UrlLauncher->SetVisibility(ESlateVisibility::Collapsed);
+	Root->HostTourOverlay(TourOverlay);
+	EXPECT_EQ(TourOverlay->GetParent(), Root->TourLayer);
+	EXPECT_FALSE(Root->IsAnyOverlayOpen());
+	Root->RemoveFromParent();
+}
+
+TEST_F(DesktopRoot, SettingsChangesRestyleOnTheNextTickAndSigningOutForgetsTheSelection)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	FChannelLog Log(Root);
+	int32 Restyles = 0;
+	Root->OnUIRestyle.AddLambda([&Restyles]() { ++Restyles; });
+
+	// An empty text size reads as 0, which the style raises to its floor; the action still leaves.
+	Root->HandleSettingChanged(TEXT("UI.FontScale"), FString());
+	EXPECT_FLOAT_EQ(FVornicNewPortalStyle::GetUserFontScale(), 0.6f);
+	FVornicNewPortalStyle::SetUserFontScale(1.f);
+	Root->HandleSettingChanged(TEXT("Audio.Volume"), TEXT("7"));
+	Root->HandleSettingChanged(TEXT("User.ChangePassword"), FString());
+	EXPECT_EQ(Log.Settings, TArray<FString>({TEXT("UI.FontScale="), TEXT("Audio.Volume=7"), TEXT("User.ChangePassword=")}));
+	ASSERT_NE(Root->ChangePasswordModal, nullptr);
+	EXPECT_NE(Root->ChangePasswordModal->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Restyles, 0) << "the restyle waits for the next tick";
+	TickFor(0.1f);
+	EXPECT_EQ(Restyles, 1) << "only the text size restyles";
+
+	// Course mode set to what it is changes nothing; the titles follow tab, organisation and mode.
+	Root->HandleTabChanged(EVornicNewPortalTab::SharedWithMe);
+	Root->SetCourseMode(false);
+	EXPECT_EQ(Root->ActiveTab, EVornicNewPortalTab::SharedWithMe);
+	EXPECT_EQ(Root->LibraryRootTitle(), TEXT("Obtained"));
+	Root->OrgTabs = {FVornicNewPortalOrgTab()};
+	Root->OrgTabs[0].OrganizationGuid = TEXT("ORG-A");
+	Root->OrgTabs[0].OrganizationName = TEXT("Acme");
+	Root->ActiveOrgTabId = TEXT("org-a");
+	EXPECT_EQ(Root->LibraryRootTitle(), TEXT("Acme"));
+	Root->ActiveOrgTabId = TEXT("org-b");
+	Root->SetCourseMode(true);
+	EXPECT_TRUE(Root->ActiveOrgTabId.IsEmpty());
+	EXPECT_EQ(Root->LibraryRootTitle(), TEXT("My Courses"));
+	Root->SetCourseMode(false);
+
+	// Signing in keeps the version choices and the open detail; signing out drops both.
+	ASSERT_FALSE(Root->GetShownItems().IsEmpty());
+	const FVornicNewPortalItemData Item = Root->GetShownItems()[0];
+	Root->SetSignedIn(true);
+	Root->VersionSelections.Add(Item.Guid, 2);
+	Root->ShowItemDetails(Item);
+	ASSERT_NE(Root->DetailModal, nullptr);
+	Root->SetSignedIn(true);
+	EXPECT_EQ(Root->VersionSelections.Num(), 1);
+	EXPECT_NE(Root->DetailModal->GetVisibility(), ESlateVisibility::Collapsed);
+	Root->SetSignedIn(false);
+	EXPECT_TRUE(Root->VersionSelections.IsEmpty());
+	EXPECT_EQ(Root->DetailModal->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_FALSE(Root->bHasSelection);
+}
+
+TEST_F(DesktopRoot, StoredFavouritesSkipEmptyPiecesAndAreReadOncePerRoot)
+{
+	ASSERT_NE(GConfig, nullptr);
+	const struct
+	{
+		const TCHAR* Stored;
+		TArray<FString> Expected;
+	} Cases[] = {
+		{TEXT(""), {}},
+		{TEXT(",a,,b,"), {TEXT("a"), TEXT("b")}},
+		{TEXT("c"), {TEXT("c")}},
+	};
+	for (const auto& Case : Cases)
+	{
+		GConfig->SetString(TEXT("VornicNewPortal"), TEXT("Favorites"), Case.Stored, GGameUserSettingsIni);
+		UVornicNewPortalDesktopRoot* Root = CreateWidget<UVornicNewPortalDesktopRoot>(World(), UVornicNewPortalDesktopRoot::StaticClass());
+		Root->EnsureFavoritesLoaded();
+		TArray<FString> Loaded = Root->FavoriteGuids.Array();
+		Loaded.Sort();
+		EXPECT_EQ(Loaded, Case.Expected) << TCHAR_TO_UTF8(Case.Stored);
+		GConfig->SetString(TEXT("VornicNewPortal"), TEXT("Favorites"), TEXT("late"), GGameUserSettingsIni);
+		Root->EnsureFavoritesLoaded();
+		EXPECT_FALSE(Root->FavoriteGuids.Contains(TEXT("late"))) << "read once";
+	}
 }
