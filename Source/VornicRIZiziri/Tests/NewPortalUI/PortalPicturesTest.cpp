@@ -31,7 +31,10 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
 #include "RendererTestScene.h"
 #include "Slate/WidgetRenderer.h"
@@ -674,4 +677,36 @@ TEST_F(PortalPictures, TheUserPageOpensWithARoundAccentInitialAndEndsWithARightA
 	EXPECT_GE(About.GetSize().Y, 110.f);
 	EXPECT_NEAR(Where(Settings->UserSaveButton).Right, About.Right, 1.5f);
 	EXPECT_GT(Where(Settings->UserSaveButton).Top, About.Bottom);
+}
+
+TEST_F(PortalPictures, TheDesktopShellIsTheTopBarOverTheLibraryAndTheInspectorColumn)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	ASSERT_NE(Root, nullptr);
+	Root->SetSignedIn(true);
+	Root->SetInspectorCollapsed(false);
+	ASSERT_FALSE(Root->GetShownItems().IsEmpty());
+	Root->HandleSelectionChanged(Root->GetShownItems()[0]);
+	for (int32 Pass = 0; Pass < 3; ++Pass)
+	{
+		Draw(Root, FIntPoint(1920, 1080));
+	}
+	Keep(TEXT("PortalDesktopShell"));
+	// The bars span the window; the inspector is a 344 wide column at the right edge, its rule
+	// beside it, and the library column takes the rest.
+	const FSlateRect TopBar = Where(Root->TopBar);
+	const FSlateRect Inspector = Where(Root->Inspector);
+	const FSlateRect Toolbar = Where(Root->Toolbar);
+	EXPECT_NEAR(TopBar.GetSize().X, 1920.f, 0.5f);
+	EXPECT_NEAR(Inspector.GetSize().X, 344.f, 0.5f);
+	EXPECT_NEAR(Inspector.Right, 1920.f, 0.5f);
+	EXPECT_NEAR(Inspector.Top, TopBar.Bottom, 0.5f);
+	EXPECT_NEAR(Toolbar.Left, 28.f, 0.5f);
+	EXPECT_NEAR(Toolbar.Right, Inspector.Left - 1.5f - 28.f, 1.f);
+	// The window is painted: the background is the portal's own colour, not a hole.
+	const FLinearColor Bg = FVornicNewPortalStyle::Bg();
+	EXPECT_GT(Fraction(FSlateRect(10.f, 1040.f, 20.f, 1050.f), [&Bg](const FLinearColor& C)
+	{
+		return FMath::Abs(C.R - Bg.R) < 0.03f && FMath::Abs(C.G - Bg.G) < 0.03f && FMath::Abs(C.B - Bg.B) < 0.03f;
+	}), 0.9);
 }
