@@ -22,7 +22,9 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifPopover.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchLangModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
@@ -653,4 +655,42 @@ TEST_F(DesktopRoot, StoredFavouritesSkipEmptyPiecesAndAreReadOncePerRoot)
 		Root->EnsureFavoritesLoaded();
 		EXPECT_FALSE(Root->FavoriteGuids.Contains(TEXT("late"))) << "read once";
 	}
+}
+
+TEST_F(DesktopRoot, DataPushedBeforeTheLayoutShowsOnceTheOverlaysAreBuilt)
+{
+	UVornicNewPortalDesktopRoot* Root = CreateWidget<UVornicNewPortalDesktopRoot>(World(), UVornicNewPortalDesktopRoot::StaticClass());
+	ASSERT_NE(Root, nullptr);
+	FVornicNewPortalNotification Unread;
+	Unread.Id = TEXT("n1");
+	Unread.Text = TEXT("Shared with you");
+	Unread.bUnread = true;
+	// Only stored: nothing is built yet.
+	Root->SetAccount(TEXT("Ada"), TEXT("Acme"));
+	Root->SetServerName(TEXT("staging"));
+	Root->SetNotifications({Unread});
+	Root->SetMicDevices({TEXT("Desk mic")}, TEXT("Desk mic"));
+	Root->SetInspectorCollapsed(false);
+	Root->SetSortOrder(3);
+	EXPECT_EQ(Root->TopBar, nullptr);
+	Root->EnsureLayoutBuilt();
+
+	ASSERT_TRUE(Root->TopBar && Root->AccountPopover && Root->NotifPopover && Root->SettingsOverlay && Root->Toolbar);
+	EXPECT_EQ(Root->TopBar->AccountNameText->GetText().ToString(), TEXT("Ada"));
+	EXPECT_EQ(Root->TopBar->GetAccountOrg(), TEXT("Acme"));
+	EXPECT_EQ(Root->AccountPopover->AccountName, TEXT("Ada"));
+	EXPECT_EQ(Root->TopBar->ServerBadgeText->GetText().ToString(), TEXT("staging"));
+	EXPECT_NE(Root->TopBar->UnreadDot->GetVisibility(), ESlateVisibility::Collapsed);
+	ASSERT_EQ(Root->NotifPopover->Notifications.Num(), 1);
+	EXPECT_EQ(Root->SettingsOverlay->MicDevices, TArray<FString>({TEXT("Desk mic")}));
+	EXPECT_EQ(Root->InspectorSwitcher->GetActiveWidgetIndex(), 0);
+	EXPECT_EQ(Root->Toolbar->GetSortOrder(), 3);
+
+	// Either notification widget's "mark all read" clears every flag and the dot, and says so once.
+	int32 MarkAll = 0;
+	Root->OnSettingChanged.AddLambda([&MarkAll](const FString& Name, const FString&) { MarkAll += Name == TEXT("Notifications.MarkAllRead"); });
+	Root->NotifModal->OnMarkAllRead.Broadcast();
+	EXPECT_EQ(MarkAll, 1);
+	EXPECT_FALSE(Root->Notifications[0].bUnread);
+	EXPECT_EQ(Root->TopBar->UnreadDot->GetVisibility(), ESlateVisibility::Collapsed);
 }
