@@ -18,7 +18,9 @@
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Components/WidgetSwitcher.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopChangePasswordModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
@@ -693,4 +695,52 @@ TEST_F(DesktopRoot, DataPushedBeforeTheLayoutShowsOnceTheOverlaysAreBuilt)
 	EXPECT_EQ(MarkAll, 1);
 	EXPECT_FALSE(Root->Notifications[0].bUnread);
 	EXPECT_EQ(Root->TopBar->UnreadDot->GetVisibility(), ESlateVisibility::Collapsed);
+}
+
+TEST_F(DesktopRoot, PushedCollaborationAndChatDataReachTheirWidgets)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	ASSERT_FALSE(Root->GetShownItems().IsEmpty());
+	Root->SetInspectorCollapsed(true);
+	Root->HandleSelectionChanged(Root->GetShownItems()[0]);
+	ASSERT_TRUE(Root->InspectorRail && Root->InspectorRail->CollabLaunchButton && Root->Inspector && Root->Inspector->CollabButton);
+	ASSERT_FALSE(Root->InspectorRail->LaunchButtons.IsEmpty());
+
+	// An unreachable server with no session: only the collaboration buttons wait.
+	Root->SetCollabReachable(false);
+	EXPECT_FALSE(Root->InspectorRail->CollabLaunchButton->GetIsEnabled());
+	EXPECT_FALSE(Root->Inspector->CollabButton->GetIsEnabled());
+	EXPECT_TRUE(Root->Inspector->DesktopButton->GetIsEnabled());
+	for (const UWidget* Button : Root->InspectorRail->LaunchButtons)
+	{
+		EXPECT_EQ(Button->GetIsEnabled(), Button != Root->InspectorRail->CollabLaunchButton);
+	}
+	Root->SetCollabReachable(true);
+	EXPECT_TRUE(Root->InspectorRail->CollabLaunchButton->GetIsEnabled());
+
+	// An empty invitation link keeps the lobby's shown link while participants change.
+	ASSERT_NE(Root->CollabLobby, nullptr);
+	FVornicNewPortalCollabParticipant Ann;
+	Ann.Name = TEXT("Ann");
+	Ann.Id = TEXT("u:1");
+	Root->SetCollaborationData({Ann}, {}, TEXT("https://join.example/abc"));
+	Root->SetCollaborationData({Ann, Ann}, {}, FString());
+	EXPECT_EQ(Root->CollabLobby->InviteLink, TEXT("https://join.example/abc"));
+	EXPECT_EQ(Root->CollabLobby->Participants.Num(), 2);
+
+	// A closed drawer opens for a chat; history for another conversation only fills the map, for the
+	// open one (whatever the case of its key) the chat is rebuilt.
+	ASSERT_NE(Root->PeopleDrawer, nullptr);
+	Root->PeopleDrawer->SetVisibility(ESlateVisibility::Collapsed);
+	Root->OpenChatWith(TEXT("u:1"));
+	EXPECT_EQ(Root->PeopleDrawer->GetVisibility(), ESlateVisibility::Visible);
+	FVornicNewPortalChatMessage Hello;
+	Hello.Text = TEXT("hello");
+	Hello.TimeText = TEXT("now");
+	Root->PeopleDrawer->BuiltChatLines.Reset();
+	Root->SetChatHistory(TEXT("u:2"), {Hello});
+	EXPECT_TRUE(Root->PeopleDrawer->ChatHistory.Contains(TEXT("u:2")));
+	EXPECT_TRUE(Root->PeopleDrawer->BuiltChatLines.IsEmpty());
+	Root->SetChatHistory(TEXT("U:1"), {Hello});
+	EXPECT_TRUE(Root->PeopleDrawer->BuiltChatLines.Contains(TEXT("msg:hello")));
 }
