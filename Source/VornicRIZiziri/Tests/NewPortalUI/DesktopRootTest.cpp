@@ -17,11 +17,13 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Components/WidgetSwitcher.h"
+#include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopChangePasswordModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopEditModelModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifModal.h"
@@ -743,4 +745,108 @@ TEST_F(DesktopRoot, PushedCollaborationAndChatDataReachTheirWidgets)
 	EXPECT_TRUE(Root->PeopleDrawer->BuiltChatLines.IsEmpty());
 	Root->SetChatHistory(TEXT("U:1"), {Hello});
 	EXPECT_TRUE(Root->PeopleDrawer->BuiltChatLines.Contains(TEXT("msg:hello")));
+}
+
+namespace
+{
+	FVornicNewPortalItemData LibraryItem(const TCHAR* Guid, const TCHAR* Name, EVornicNewPortalItemKind Kind = EVornicNewPortalItemKind::Model)
+	{
+		FVornicNewPortalItemData Item;
+		Item.Guid = Guid;
+		Item.Name = Name;
+		Item.Kind = Kind;
+		return Item;
+	}
+}
+
+TEST_F(DesktopRoot, TheLibraryListsSearchesAndFeedsThePickersFromItsCaches)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	Root->SetSignedIn(true);
+	FVornicNewPortalItemData Capitals = LibraryItem(TEXT("m-caps"), TEXT("Big ABC Hall"));
+	FVornicNewPortalItemData Tagged = LibraryItem(TEXT("m-tag"), TEXT("Tagged"));
+	Tagged.Tags = {TEXT("abcd")};
+	FVornicNewPortalItemData ByAuthor = LibraryItem(TEXT("m-author"), TEXT("Bridge"));
+	ByAuthor.Author = TEXT("abc");
+	FVornicNewPortalItemData Sphere = LibraryItem(TEXT("m-360"), TEXT("abc sphere"));
+	Sphere.bIs360 = true;
+	FVornicNewPortalItemData Local = LibraryItem(TEXT("m-local"), TEXT("Local"));
+	Local.SyncState = EVornicNewPortalSyncState::LocalOnly;
+	const FVornicNewPortalItemData Catalog = LibraryItem(TEXT("c-1"), TEXT("Catalog"), EVornicNewPortalItemKind::Catalog);
+	Root->SetTabItems(EVornicNewPortalTab::MyModels, {Capitals, Tagged, ByAuthor, Sphere, Local, Catalog});
+	// The catalog holds a model again and one of its own; the same guid is listed once.
+	Root->SetCatalogItems(TEXT("C-1"), {Tagged, LibraryItem(TEXT("m-inner"), TEXT("Inner abc"))});
+
+	// Name and tags match without regard to case, the author does not; loaded catalogs are searched.
+	Root->HandleSearchChanged(TEXT("abc"));
+	TArray<FString> Found = Guids(Root->GetShownItems());
+	Found.Sort();
+	EXPECT_EQ(Found, TArray<FString>({TEXT("m-360"), TEXT("m-caps"), TEXT("m-inner"), TEXT("m-tag")}));
+	Root->HandleSearchChanged(TEXT("   "));
+	EXPECT_EQ(Root->GetShownItems().Num(), 6) << "blanks are no search";
+
+	// The lobby picks models only (no catalog, 360 item or local-only one), each once; the
+	// edit dialog offers the catalogs.
+	ASSERT_TRUE(Root->CollabLobby && Root->EditModal);
+	TArray<FString> Picker = Guids(Root->CollabLobby->PickerModels);
+	Picker.Sort();
+	EXPECT_EQ(Picker, TArray<FString>({TEXT("m-author"), TEXT("m-caps"), TEXT("m-inner"), TEXT("m-tag")}));
+	EXPECT_EQ(Guids(Root->EditModal->CatalogItems), TArray<FString>({TEXT("c-1")}));
+
+	// Equal dates fall back to the guid, so "newest first" is the same every time.
+	Root->HandleSortOrderChosen(3);
+	EXPECT_EQ(Guids(Root->GetShownItems()), TArray<FString>({TEXT("c-1"), TEXT("m-360"), TEXT("m-author"), TEXT("m-caps"), TEXT("m-local"), TEXT("m-tag")}));
+
+	// A thumbnail reaches the cached item; after the caches are cleared the search no longer
+	// reaches into the catalog and the pickers are empty.
+	Capitals.ImageID = TEXT("img-1");
+	Root->SetTabItems(EVornicNewPortalTab::MyModels, {Capitals, Catalog});
+	UTexture2D* Picture = UTexture2D::CreateTransient(4, 4);
+	Root->UpdateThumbnailForImage(TEXT("IMG-1"), Picture);
+	EXPECT_EQ(Root->TabItems[EVornicNewPortalTab::MyModels][0].Thumbnail, Picture);
+	Root->ClearLibraryCaches();
+	Root->SetTabItems(EVornicNewPortalTab::MyModels, {Catalog});
+	Root->HandleSearchChanged(TEXT("inner"));
+	EXPECT_TRUE(Root->GetShownItems().IsEmpty());
+	EXPECT_TRUE(Root->CollabLobby->PickerModels.IsEmpty());
+}
+
+TEST_F(DesktopRoot, AnEmptyLibraryExplainsItselfByTabModeAndSignIn)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	const struct
+	{
+		const TCHAR* What;
+		TFunction<void(UVornicNewPortalDesktopRoot*)> Arrange;
+		const TCHAR* Title;
+		const TCHAR* Body;
+	} Cases[] = {
+		{TEXT("owned, signed out"), [](UVornicNewPortalDesktopRoot*) {}, TEXT("Your models live here"),
+			TEXT("Sign in to view your models, or add one with the Add Model button.")},
+		{TEXT("owned, signed in"), [](UVornicNewPortalDesktopRoot* R) { R->SetSignedIn(true); R->RefreshGrid(); }, TEXT("No models yet"),
+			TEXT("Add your first model with the Add Model button.")},
+		{TEXT("shared, signed in"), [](UVornicNewPortalDesktopRoot* R) { R->HandleTabChanged(EVornicNewPortalTab::SharedWithMe); }, TEXT("Nothing shared yet"),
+			TEXT("Models others share with you will appear here.")},
+		{TEXT("shared, signed out"), [](UVornicNewPortalDesktopRoot* R) { R->SetSignedIn(false); R->RefreshGrid(); }, TEXT("Nothing shared yet"),
+			TEXT("Sign in to view models others have shared with you.")},
+		{TEXT("the product's models"), [](UVornicNewPortalDesktopRoot* R) { R->HandleTabChanged(EVornicNewPortalTab::VornicModels); },
+			TEXT("No Vornic models yet"), TEXT("Vornic models will appear here.")},
+		{TEXT("course mode"), [](UVornicNewPortalDesktopRoot* R) { R->SetCourseMode(true); }, TEXT("No courses yet"),
+			TEXT("Your organization's courses will appear here.")},
+		{TEXT("organisation tab"), [](UVornicNewPortalDesktopRoot* R) { R->HandleOrgTabChanged(TEXT("org-1")); }, TEXT("Nothing here yet"),
+			TEXT("Content from your organization will appear here.")},
+		{TEXT("search"), [](UVornicNewPortalDesktopRoot* R) { R->HandleSearchChanged(TEXT("zzz")); }, TEXT("No matches found"), TEXT("Try a different search.")},
+	};
+	for (const auto& Case : Cases)
+	{
+		Case.Arrange(Root);
+		EXPECT_EQ(Root->Grid->GetEmptyTitle(), Case.Title) << TCHAR_TO_UTF8(Case.What) << ": " << TCHAR_TO_UTF8(*Root->Grid->GetEmptyTitle());
+		EXPECT_EQ(Root->Grid->GetEmptyBody(), Case.Body) << TCHAR_TO_UTF8(Case.What) << ": " << TCHAR_TO_UTF8(*Root->Grid->GetEmptyBody());
+	}
+	EXPECT_EQ(Root->Toolbar->GetCountLabel(), TEXT("0 items"));
+	// Nothing is added in course mode.
+	ASSERT_NE(Root->Toolbar->AddModelButton, nullptr);
+	EXPECT_FALSE(Root->Toolbar->AddModelButton->GetIsEnabled());
+	Root->SetCourseMode(false);
+	EXPECT_TRUE(Root->Toolbar->AddModelButton->GetIsEnabled());
 }
