@@ -12,6 +12,8 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuHost.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalVersionDropdown.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAccountPopover.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAddContactModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
@@ -849,4 +851,68 @@ TEST_F(DesktopRoot, AnEmptyLibraryExplainsItselfByTabModeAndSignIn)
 	EXPECT_FALSE(Root->Toolbar->AddModelButton->GetIsEnabled());
 	Root->SetCourseMode(false);
 	EXPECT_TRUE(Root->Toolbar->AddModelButton->GetIsEnabled());
+}
+
+TEST_F(DesktopRoot, DeletesAskFirstAndRemovedItemsLeaveTheSelectionVersionsAndCatalogs)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	FChannelLog Log(Root);
+	FVornicNewPortalItemData Turbine = LibraryItem(TEXT("m-1"), TEXT("Turbine"));
+	Turbine.bHasVersions = true;
+	Turbine.VersionNames = {TEXT("v1"), TEXT("v2"), TEXT("v3")};
+	Turbine.VersionGuids = {TEXT("m-1"), TEXT("m-1b"), TEXT("m-1c")};
+	const FVornicNewPortalItemData Catalog = LibraryItem(TEXT("c-1"), TEXT("Drills"), EVornicNewPortalItemKind::Catalog);
+	Root->SetTabItems(EVornicNewPortalTab::MyModels, {Turbine, Catalog});
+	Root->SetCatalogItems(TEXT("c-1"), {LibraryItem(TEXT("m-2"), TEXT("Hose"))});
+
+	// The confirmation names the model; closing it raises nothing, confirming raises the delete once.
+	Root->HandleItemAction(Turbine, EVornicNewPortalItemAction::Delete);
+	ASSERT_TRUE(Root->ConfirmModal->IsOpen());
+	EXPECT_EQ(Root->ConfirmModal->GetTitleText(), TEXT("Delete model?"));
+	EXPECT_EQ(Root->ConfirmModal->GetMessageText(), TEXT("This will permanently remove \"Turbine\" from your library. This action can't be undone."));
+	Root->ConfirmModal->Close();
+	EXPECT_TRUE(Log.Actions.IsEmpty());
+	Root->HandleItemAction(Catalog, EVornicNewPortalItemAction::Delete);
+	EXPECT_EQ(Root->ConfirmModal->GetTitleText(), TEXT("Delete catalog?"));
+	Root->ConfirmModal->Close();
+	Root->HandleItemAction(Turbine, EVornicNewPortalItemAction::Delete);
+	Root->ConfirmModal->GetConfirmButton()->OnClicked.Broadcast();
+	EXPECT_EQ(Log.Actions, TArray<FString>({TEXT("m-1:8")}));
+
+	// A version learnt from the service shows in the inspector; 0 forgets it.
+	Root->HandleSelectionChanged(Turbine);
+	ASSERT_NE(Root->Inspector->VersionDropdown, nullptr);
+	Root->SetItemVersionSelection(TEXT("M-1"), 2);
+	EXPECT_EQ(Root->VersionSelections.FindRef(TEXT("M-1")), 2);
+	EXPECT_EQ(Root->Inspector->VersionDropdown->GetSelectedIndex(), 2);
+	Root->SetItemVersionSelection(TEXT("M-1"), 0);
+	EXPECT_TRUE(Root->VersionSelections.IsEmpty());
+	EXPECT_EQ(Root->Inspector->VersionDropdown->GetSelectedIndex(), 0);
+	Root->VersionSelections.Add(TEXT("m-1"), 1);
+	Root->HandleItemRemoved(TEXT("m-1"));
+	EXPECT_FALSE(Root->bHasSelection);
+	EXPECT_TRUE(Root->VersionSelections.IsEmpty());
+
+	// An item removed from the open catalog leaves the grid at once.
+	Root->HandleItemAction(Catalog, EVornicNewPortalItemAction::Open);
+	ASSERT_EQ(Guids(Root->GetShownItems()), TArray<FString>({TEXT("m-2")}));
+	Root->HandleItemRemoved(TEXT("M-2"));
+	EXPECT_TRUE(Root->GetShownItems().IsEmpty());
+	EXPECT_EQ(Root->Grid->GetEmptyTitle(), TEXT("This catalog is empty"));
+
+	// A shared catalog from a notification opens inside the shared tab.
+	Root->SetTabItems(EVornicNewPortalTab::SharedWithMe, {Catalog});
+	Root->OpenSharedItem(Catalog);
+	EXPECT_EQ(Root->ActiveTab, EVornicNewPortalTab::SharedWithMe);
+	ASSERT_EQ(Root->CatalogStack.Num(), 1);
+	EXPECT_EQ(Root->CatalogStack[0].Guid, TEXT("c-1"));
+
+	// The tour's selection on a tab of catalogs only takes the first catalog and opens the inspector.
+	Root->HandleTabChanged(EVornicNewPortalTab::SharedWithMe);
+	Root->SetInspectorCollapsed(true);
+	EXPECT_TRUE(Root->EnsureTourSelection());
+	EXPECT_EQ(Root->SelectedItem.Guid, TEXT("c-1"));
+	EXPECT_FALSE(Root->bInspectorCollapsed);
+	EXPECT_EQ(Root->InspectorSwitcher->GetActiveWidgetIndex(), 0);
+	EXPECT_FALSE(Log.Settings.Contains(TEXT("UI.InspectorCollapsed=0"))) << "the tour writes no preference";
 }

@@ -686,7 +686,7 @@ TEST_F(PortalPictures, TheDesktopShellIsTheTopBarOverTheLibraryAndTheInspectorCo
 	Root->SetSignedIn(true);
 	Root->SetInspectorCollapsed(false);
 	ASSERT_FALSE(Root->GetShownItems().IsEmpty());
-	Root->HandleSelectionChanged(Root->GetShownItems()[0]);
+	ASSERT_TRUE(Root->SelectItemByGuid(Root->GetShownItems()[0].Guid));
 	for (int32 Pass = 0; Pass < 3; ++Pass)
 	{
 		Draw(Root, FIntPoint(1920, 1080));
