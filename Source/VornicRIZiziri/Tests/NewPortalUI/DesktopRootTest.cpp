@@ -916,3 +916,51 @@ TEST_F(DesktopRoot, DeletesAskFirstAndRemovedItemsLeaveTheSelectionVersionsAndCa
 	EXPECT_EQ(Root->InspectorSwitcher->GetActiveWidgetIndex(), 0);
 	EXPECT_FALSE(Log.Settings.Contains(TEXT("UI.InspectorCollapsed=0"))) << "the tour writes no preference";
 }
+
+TEST_F(DesktopRoot, ThePreviewFillsEveryScreenWithItsSampleAndStartsSignedOut)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	EXPECT_TRUE(Root->bPreviewData);
+	EXPECT_FALSE(Root->bSignedIn);
+	EXPECT_FALSE(Root->TopBar->IsSignedIn());
+	EXPECT_EQ(Root->Organizations.Num(), 3);
+	ASSERT_EQ(Root->PairedDevices.Num(), 1);
+	EXPECT_EQ(Root->PairedDevices[0].KindLabel, TEXT("VR Headset"));
+
+	// Notifications: five, the first two unread.
+	TArray<bool> Unread;
+	for (const FVornicNewPortalNotification& Entry : Root->Notifications)
+	{
+		Unread.Add(Entry.bUnread);
+	}
+	EXPECT_EQ(Unread, TArray<bool>({true, true, false, false, false}));
+	// Five contacts (the last one blocked), two groups of 6 and 3, three conversations.
+	ASSERT_EQ(Root->Contacts.Num(), 5);
+	EXPECT_TRUE(Root->Contacts.Last().bBlocked);
+	EXPECT_EQ(Root->Contacts.FilterByPredicate([](const FVornicNewPortalContact& C) { return C.bBlocked; }).Num(), 1);
+	ASSERT_EQ(Root->Groups.Num(), 2);
+	EXPECT_EQ(Root->Groups[0].MemberCount, 6);
+	EXPECT_EQ(Root->Groups[1].MemberCount, 3);
+	EXPECT_EQ(Root->Conversations.Num(), 3);
+	// The lobby: four people with the host first in the accent colour, three messages, one mine.
+	ASSERT_EQ(Root->CollabParticipants.Num(), 4);
+	EXPECT_EQ(Root->CollabParticipants[0].AvatarColor, FVornicNewPortalStyle::Accent());
+	EXPECT_EQ(Root->CollabChatMessages.FilterByPredicate([](const FVornicNewPortalChatMessage& M) { return M.bMine; }).Num(), 1);
+	EXPECT_FALSE(Root->CollabInviteLink.IsEmpty());
+	// Twelve feed entries: releases (R) and articles (A) in their order; the changelog's lines.
+	FString Kinds;
+	for (const FVornicNewPortalUpdateItem& Entry : Root->UpdatesFeed)
+	{
+		Kinds += Entry.bIsNews ? TEXT("A") : TEXT("R");
+	}
+	EXPECT_EQ(Kinds, TEXT("RRRARARARAAA"));
+	EXPECT_EQ(Root->UpdatesChangelog.BugFixes.Num(), 4);
+	EXPECT_EQ(Root->UpdatesChangelog.NewFeatures.Num(), 7);
+	// The sample tabs and the first model's three versions, the middle one only in the cloud.
+	EXPECT_EQ(Root->TabItems[EVornicNewPortalTab::VornicModels].Num(), 2);
+	EXPECT_EQ(Root->TabItems[EVornicNewPortalTab::SharedWithMe].Num(), 1);
+	const FVornicNewPortalItemData* Turbine = Find(Root, TEXT("demo-1"));
+	ASSERT_NE(Turbine, nullptr);
+	EXPECT_EQ(Turbine->VersionSyncStates, TArray<uint8>({0, static_cast<uint8>(EVornicNewPortalSyncState::CloudOnly), 0}));
+	EXPECT_EQ(Root->DefaultLaunchLanguages.VoiceLanguages.Num(), 30);
+}
