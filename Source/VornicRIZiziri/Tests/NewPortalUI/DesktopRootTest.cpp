@@ -23,6 +23,12 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopChangePasswordModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLoadingOverlay.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopJoinCollabModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchModePicker.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopProfileModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopEditModelModal.h"
@@ -111,6 +117,16 @@ TEST_F(DesktopRoot, TheShellIsOneChildUnderTheOverlaysAndOnlyOpenLayersCount)
 	EXPECT_EQ(Overlay->GetChildIndex(Root->AccountPopover), 1);
 	EXPECT_EQ(Overlay->GetChildIndex(Root->ToastHost), 24);
 	EXPECT_EQ(Overlay->GetChildIndex(Root->ExternalPopupLayer), 26);
+	// Bottom to top: the confirmation covers the dialogs made before it, the guest, sign-in and
+	// organisation dialogs cover it, and the loading overlay covers every dialog.
+	const UWidget* const Layers[] = {Root->AccountPopover, Root->SettingsOverlay, Root->ProfileModal, Root->PeopleDrawer, Root->NotifPopover,
+		Root->NotifModal, Root->DetailModal, Root->UrlLauncher, Root->ConnectModal, Root->LaunchModePicker, Root->AddContactModal, Root->GroupModal,
+		Root->ChangePasswordModal, Root->EditModal, Root->CollabLobby, Root->ShareModal, Root->UpdatesModal, Root->LaunchLangModal, Root->ConfirmModal,
+		Root->JoinCollabModal, Root->AuthModal, Root->OrgSelectModal, Root->LoadingOverlay, Root->ToastHost, Root->TourLayer, Root->ExternalPopupLayer};
+	for (int32 Index = 0; Index < int32(UE_ARRAY_COUNT(Layers)); ++Index)
+	{
+		EXPECT_EQ(Overlay->GetChildIndex(Layers[Index]), Index + 1) << Index;
+	}
 
 	// The inspector starts as its rail.
 	ASSERT_NE(Root->InspectorSwitcher, nullptr);
