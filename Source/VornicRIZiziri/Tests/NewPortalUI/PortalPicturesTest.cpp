@@ -30,6 +30,10 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopProfileModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalProfilePanel.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLoadingOverlay.h"
@@ -767,4 +771,127 @@ TEST_F(PortalPictures, TheLoadingOverlayCentresItsCardWithTheAccentRingAndTheTra
 	const FLinearColor Dimmed = Target->GetPixels()[int32((Add.Top + Add.Bottom) * 0.5f) * 1920 + int32(Add.Left + 6.f)];
 	const FLinearColor Accent = FVornicNewPortalStyle::Accent();
 	EXPECT_LT(Dimmed.R, Accent.R * 0.3f) << Dimmed.R << " " << Dimmed.G << " " << Dimmed.B;
+}
+
+TEST_F(PortalPictures, PairedDevicesAreCardsWithAnIconTileAndAttributeRowsHaveTheirFieldWells)
+{
+	UVornicNewPortalDesktopSettings* Settings = OpenSettings(EVornicNewPortalSettingsCategory::Pairing, true);
+	ASSERT_NE(Settings, nullptr);
+	const FVornicNewPortalPairedDevice Headset{TEXT("Workshop headset with a rather long name that has to stop somewhere before the buttons"), TEXT("d-1"),
+		TEXT("Paired device"), true};
+	const FVornicNewPortalPairedDevice Phone{TEXT("Phone"), TEXT("d-2"), TEXT("Paired device"), false};
+	Settings->SetPairedDevices({Headset, Phone});
+	Settings->BeginRename(1);
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-paired-1920"));
+	ASSERT_EQ(Settings->PairedListBox->GetChildrenCount(), 2);
+	// A row is a card padded 11 above and below a 40 tall icon tile; the rows stand 8 apart.
+	const FSlateRect First = Where(Settings->PairedListBox->GetChildAt(0));
+	const FSlateRect Second = Where(Settings->PairedListBox->GetChildAt(1));
+	EXPECT_NEAR(First.GetSize().Y, 62.f, 2.f);
+	EXPECT_NEAR(Second.Top - First.Bottom, 8.f, 1.f);
+	// The icon tile is tinted with the (warm) accent; the rename field stops short of the buttons.
+	EXPECT_GT(Fraction(FSlateRect(First.Left + 14.f, First.Top + 13.f, First.Left + 50.f, First.Bottom - 13.f),
+				  [](const FLinearColor& C) { return C.R > C.B + 0.03f; }),
+		0.3);
+	ASSERT_NE(Settings->PairRenameInput, nullptr);
+	EXPECT_LT(Where(Settings->PairRenameInput).Right, Second.Right - 70.f);
+
+	Settings->SetDeviceAttributes({{0, TEXT("floor"), TEXT("3")}, {0, TEXT("room"), TEXT("B-12")}});
+	Settings->Open(EVornicNewPortalSettingsCategory::DeviceAttributes);
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-attributes-1920"));
+	ASSERT_EQ(Settings->AttrNameInputs.Num(), 2);
+	// The name field is 150 wide; both fields are drawn in a well lighter than the row's frame.
+	const FSlateRect Name = Where(Settings->AttrNameInputs[0]);
+	EXPECT_NEAR(Name.GetSize().X, 150.f, 1.f);
+	EXPECT_GT(Where(Settings->AttrValueInputs[0]).Left, Name.Right);
+}
+
+TEST_F(PortalPictures, TheReleaseDetailsEndWithADownloadButtonInTheBottomRightCorner)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	ASSERT_NE(Root, nullptr);
+	UVornicNewPortalDesktopUpdatesModal* Modal = Root->UpdatesModal;
+	ASSERT_NE(Modal, nullptr);
+	Root->SetUpdatesData({}, FVornicNewPortalUpdateChangelog{TEXT("4.12.0"), TEXT("4.11.3"), TEXT("Thu, 09 Apr 2026"), {TEXT("Share links keep their catalog")},
+								 {TEXT("Catalogs"), TEXT("Offline packages")}});
+	Modal->Open(true);
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("updates-detail-1920"));
+	// The dialog is 760 wide and 72 % of the height; Download stands 22 in from its right edge and 18 above its foot.
+	const FSlateRect Frame = Where(Modal->DialogFrame);
+	EXPECT_NEAR(Frame.GetSize().X, 760.f, 1.f);
+	const FSlateRect Download = Where(Modal->DownloadButton);
+	EXPECT_NEAR(Frame.Right - Download.Right, 23.f, 2.f);
+	EXPECT_NEAR(Frame.Bottom - Download.Bottom, 19.f, 2.f);
+	// The button is filled with the accent.
+	EXPECT_GT(Fraction(FSlateRect(Download.Left + 4.f, Download.Top + 4.f, Download.Left + 14.f, Download.Bottom - 4.f), IsAccent), 0.8);
+}
+
+TEST_F(PortalPictures, TheAvatarPageRowsHoldTallHeadTilesAndWideHandTilesEachEndingInCustom)
+{
+	UVornicNewPortalDesktopSettings* Settings = OpenSettings(EVornicNewPortalSettingsCategory::Avatar, true);
+	ASSERT_NE(Settings, nullptr);
+	FVornicNewPortalAvatarOption Chosen;
+	Chosen.Id = TEXT("robot");
+	Chosen.bSelected = true;
+	Settings->SetAvatars({FVornicNewPortalAvatarOption(), Chosen});
+	Settings->SetLeftHands({FVornicNewPortalAvatarOption()});
+	Settings->SetRightHands({FVornicNewPortalAvatarOption(), FVornicNewPortalAvatarOption()});
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-avatar-1920"));
+	UVornicNewPortalProfilePanel* Panel = Settings->AvatarPanel;
+	ASSERT_NE(Panel, nullptr);
+	struct FRowCase
+	{
+		const TCHAR* Section;
+		int32 Tiles;
+		FVector2D Size;
+	};
+	const FRowCase Rows[] = {{TEXT("Avatar"), 3, FVector2D(84.f, 112.f)}, {TEXT("HandsLeft"), 2, FVector2D(88.f, 74.f)}, {TEXT("HandsRight"), 3, FVector2D(88.f, 74.f)}};
+	float Above = 0.f;
+	for (const FRowCase& Row : Rows)
+	{
+		const TArray<UVornicNewPortalTextButton*>* Tiles = Panel->TileButtons(Row.Section);
+		ASSERT_TRUE(Tiles && Tiles->Num() == Row.Tiles) << TCHAR_TO_UTF8(Row.Section);
+		const FSlateRect First = Where((*Tiles)[0]);
+		const FSlateRect Second = Where((*Tiles)[1]);
+		// The button fills the tile inside its frame; tiles stand 10 apart; the rows run top to bottom.
+		EXPECT_NEAR(First.GetSize().X, Row.Size.X, 2.f) << TCHAR_TO_UTF8(Row.Section);
+		EXPECT_NEAR(First.GetSize().Y, Row.Size.Y, 2.f) << TCHAR_TO_UTF8(Row.Section);
+		EXPECT_NEAR(Second.Left - First.Left, Row.Size.X + 10.f, 1.f) << TCHAR_TO_UTF8(Row.Section);
+		EXPECT_GT(First.Top, Above) << TCHAR_TO_UTF8(Row.Section);
+		Above = First.Bottom;
+	}
+	// The chosen head carries the accent outline.
+	const FSlateRect ChosenTile = Where((*Panel->TileButtons(TEXT("Avatar")))[1]->GetParent()->GetParent());
+	const FSlateRect Plain = Where((*Panel->TileButtons(TEXT("Avatar")))[0]->GetParent()->GetParent());
+	auto LeftEdge = [](const FSlateRect& Tile) { return FSlateRect(Tile.Left, Tile.Top + 20.f, Tile.Left + 2.f, Tile.Bottom - 20.f); };
+	EXPECT_GT(Fraction(LeftEdge(ChosenTile), IsAccent), 0.4);
+	EXPECT_LT(Fraction(LeftEdge(Plain), IsAccent), 0.1);
+}
+
+TEST_F(PortalPictures, TheProfileDialogsPhotoRowHasAnAccentDiscAndItsTwoButtonsBesideIt)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	ASSERT_NE(Root, nullptr);
+	Root->SetAccount(TEXT("nova"), FString());
+	UVornicNewPortalDesktopProfileModal* Modal = Root->ProfileModal;
+	ASSERT_NE(Modal, nullptr);
+	Modal->Open(EVornicNewPortalProfileModalMode::EditProfile);
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("profile-edit-1920"));
+	UVornicNewPortalProfilePanel* Panel = Modal->Panel;
+	ASSERT_NE(Panel, nullptr);
+	// The 84 wide disc, then Upload 18 to its right and Remove 8 after Upload, both centred on the disc.
+	const FSlateRect Disc = Where(Panel->PhotoInitialText->GetParent());
+	EXPECT_NEAR(Disc.GetSize().X, 84.f, 1.f);
+	EXPECT_GT(Fraction(FSlateRect(Disc.Left + 10.f, Disc.Top + 36.f, Disc.Left + 20.f, Disc.Bottom - 36.f), IsAccent), 0.8);
+	const FSlateRect Upload = Where(Panel->UploadButton);
+	const FSlateRect Remove = Where(Panel->RemoveButton);
+	EXPECT_NEAR(Upload.Left - Disc.Right, 18.f, 1.5f);
+	EXPECT_NEAR(Remove.Left - Upload.Right, 8.f, 1.5f);
+	EXPECT_LT(Upload.Top, (Disc.Top + Disc.Bottom) * 0.5f);
+	EXPECT_GT(Upload.Bottom, Disc.Top);
 }

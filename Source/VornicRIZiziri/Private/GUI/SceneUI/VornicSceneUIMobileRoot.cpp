@@ -107,7 +107,7 @@ void UVornicSceneUIMobileRoot::BuildLayout()
 	ToolRail = CreateWidget<UVornicSceneUIToolRail>(this, UVornicSceneUIToolRail::StaticClass(), TEXT("SceneUIMobileToolRail"));
 	if (ToolRail)
 	{
-		FVornicTourAnchors::Register(TEXT("Scene.Tools"), ToolRail);
+		FVornicTourAnchors::Register(VornicTourAnchor::SceneTools, ToolRail);
 		ToolRail->OnToolClicked.AddWeakLambda(this, [WeakThis](EVornicSceneUITool Tool)
 		{
 			if (UVornicSceneUIMobileRoot* Self = WeakThis.Get())
@@ -121,7 +121,7 @@ void UVornicSceneUIMobileRoot::BuildLayout()
 	ActionStack = CreateWidget<UVornicSceneUIActionStack>(this, UVornicSceneUIActionStack::StaticClass(), TEXT("SceneUIMobileActionStack"));
 	if (ActionStack)
 	{
-		FVornicTourAnchors::Register(TEXT("Scene.Actions"), ActionStack);
+		FVornicTourAnchors::Register(VornicTourAnchor::SceneActions, ActionStack);
 		// The top bar carries the collaboration bar here.
 		ActionStack->bShowCollab = false;
 		Place(Canvas, ActionStack, FVector2D(1.0, 0.0), FVector2D(1.0, 0.0), FVector2D(-16.0, 72.0));
@@ -165,7 +165,7 @@ void UVornicSceneUIMobileRoot::BuildLayout()
 	TouchControls = CreateWidget<UVornicSceneUITouchControls>(this, UVornicSceneUITouchControls::StaticClass(), TEXT("SceneUITouchControls"));
 	if (TouchControls)
 	{
-		FVornicTourAnchors::Register(TEXT("Scene.TouchAction"), TouchControls);
+		FVornicTourAnchors::Register(VornicTourAnchor::SceneTouchAction, TouchControls);
 		Place(Canvas, TouchControls, FVector2D(1.0, 1.0), FVector2D(1.0, 1.0), FVector2D(-166.0, -16.0));
 		Collapse(TouchControls);
 	}
@@ -174,7 +174,7 @@ void UVornicSceneUIMobileRoot::BuildLayout()
 		OnSelf([](UVornicSceneUIMobileRoot& Self) { Self.OnJumpPressed.Broadcast(); }));
 	if (JumpButtonCard)
 	{
-		FVornicTourAnchors::Register(TEXT("Scene.Jump"), JumpButtonCard);
+		FVornicTourAnchors::Register(VornicTourAnchor::SceneJump, JumpButtonCard);
 		Place(Canvas, JumpButtonCard, FVector2D(1.0, 1.0), FVector2D(1.0, 1.0), FVector2D(-16.0, -136.0));
 		Collapse(JumpButtonCard);
 	}
@@ -188,7 +188,7 @@ void UVornicSceneUIMobileRoot::BuildLayout()
 			continue;
 		}
 		Stick->bLeftStick = bLeft;
-		FVornicTourAnchors::Register(bLeft ? TEXT("Scene.MoveStick") : TEXT("Scene.LookStick"), Stick);
+		FVornicTourAnchors::Register(bLeft ? VornicTourAnchor::SceneMoveStick : VornicTourAnchor::SceneLookStick, Stick);
 		Place(Canvas, Stick, FVector2D(bLeft ? 0.0 : 1.0, 1.0), FVector2D(bLeft ? 0.0 : 1.0, 1.0), FVector2D(bLeft ? 16.0 : -16.0, -16.0));
 		Collapse(Stick);
 		(bLeft ? LeftJoystick : RightJoystick) = Stick;
@@ -198,7 +198,7 @@ void UVornicSceneUIMobileRoot::BuildLayout()
 		OnSelf([](UVornicSceneUIMobileRoot& Self) { Self.SetUIVisible(true, true); }));
 	if (MenuButtonCard)
 	{
-		FVornicTourAnchors::Register(TEXT("Scene.MenuButton"), MenuButtonCard);
+		FVornicTourAnchors::Register(VornicTourAnchor::SceneMenuButton, MenuButtonCard);
 		Place(Canvas, MenuButtonCard, FVector2D(0.0, 0.0), FVector2D(0.0, 0.0), FVector2D(16.0, 16.0));
 		Collapse(MenuButtonCard);
 	}

@@ -56,7 +56,7 @@ void UVornicSceneUIRoot::BuildLayout()
 	ToolRail = CreateWidget<UVornicSceneUIToolRail>(this, UVornicSceneUIToolRail::StaticClass(), TEXT("SceneUIToolRailWidget"));
 	if (ToolRail)
 	{
-		FVornicTourAnchors::Register(TEXT("Scene.Tools"), ToolRail);
+		FVornicTourAnchors::Register(VornicTourAnchor::SceneTools, ToolRail);
 		ToolRail->OnToolClicked.AddWeakLambda(this, [WeakThis](EVornicSceneUITool Tool)
 		{
 			if (UVornicSceneUIRoot* Self = WeakThis.Get())
@@ -75,7 +75,7 @@ void UVornicSceneUIRoot::BuildLayout()
 	ActionStack = CreateWidget<UVornicSceneUIActionStack>(this, UVornicSceneUIActionStack::StaticClass(), TEXT("SceneUIActionStackWidget"));
 	if (ActionStack)
 	{
-		FVornicTourAnchors::Register(TEXT("Scene.Actions"), ActionStack);
+		FVornicTourAnchors::Register(VornicTourAnchor::SceneActions, ActionStack);
 		if (UCanvasPanelSlot* Slot = Canvas->AddChildToCanvas(ActionStack))
 		{
 			Slot->SetAnchors(FAnchors(1.f, 0.f));
@@ -111,7 +111,7 @@ void UVornicSceneUIRoot::BuildLayout()
 	ModeDock = CreateWidget<UVornicSceneUIModeDock>(this, UVornicSceneUIModeDock::StaticClass(), TEXT("SceneUIModeDockWidget"));
 	if (ModeDock)
 	{
-		FVornicTourAnchors::Register(TEXT("Scene.Modes"), ModeDock);
+		FVornicTourAnchors::Register(VornicTourAnchor::SceneModes, ModeDock);
 		ModeDock->OnModeSelected.AddWeakLambda(this, [WeakThis](EVornicSceneUIInteractionMode Mode)
 		{
 			if (UVornicSceneUIRoot* Self = WeakThis.Get())

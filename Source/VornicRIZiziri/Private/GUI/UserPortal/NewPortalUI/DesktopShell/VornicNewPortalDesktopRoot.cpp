@@ -227,7 +227,7 @@ void UVornicNewPortalDesktopRoot::CreateLibraryWidgets(bool bCompactToolbar)
 	Grid = CreateWidget<UVornicNewPortalDesktopModelGrid>(this, UVornicNewPortalDesktopModelGrid::StaticClass());
 	if (Grid)
 	{
-		FVornicTourAnchors::Register(TEXT("Portal.Library"), Grid);
+		FVornicTourAnchors::Register(VornicTourAnchor::Library, Grid);
 		if (Toolbar)
 		{
 			Toolbar->SetViewMode(ViewMode);

@@ -143,7 +143,7 @@ void UVornicNewPortalDesktopToolbar::BuildNormal()
 	{
 		SearchFrameSize->SetWidthOverride(250.f);
 		SearchFrameSize->SetHeightOverride(42.f);
-		FVornicTourAnchors::Register(TEXT("Portal.Search"), SearchFrameSize);
+		FVornicTourAnchors::Register(VornicTourAnchor::Search, SearchFrameSize);
 		SearchFrameSize->AddChild(SearchFrame);
 		SearchFrame->SetVerticalAlignment(VAlign_Center);
 		SearchFrame->AddChild(SearchRow);
@@ -163,7 +163,7 @@ void UVornicNewPortalDesktopToolbar::BuildNormal()
 		SortMenuAnchor->SetPlacement(MenuPlacement_ComboBox);
 		SortMenuAnchor->OnGetMenuContentEvent.BindUFunction(this, TEXT("HandleGetSortMenu"));
 		SortMenuAnchor->AddChild(SortButton);
-		FVornicTourAnchors::Register(TEXT("Portal.Sort"), SortButton);
+		FVornicTourAnchors::Register(VornicTourAnchor::Sort, SortButton);
 		TWeakObjectPtr<UVornicNewPortalMenuAnchor> WeakAnchor(SortMenuAnchor);
 		SortButton->OnClicked.AddWeakLambda(this, [WeakAnchor]()
 		{
@@ -194,7 +194,7 @@ void UVornicNewPortalDesktopToolbar::BuildNormal()
 	LaunchUrlButton = MakeIconAction(TEXT("ToolbarLaunchUrl"), TEXT("link"), 42.f, 19.f, VornicNewPortalLoc(TEXT("LaunchURL"), TEXT("Launch URL")));
 	if (LaunchUrlButton)
 	{
-		FVornicTourAnchors::Register(TEXT("Portal.LaunchLink"), LaunchUrlButton);
+		FVornicTourAnchors::Register(VornicTourAnchor::LaunchLink, LaunchUrlButton);
 		LaunchUrlButton->OnClicked.AddWeakLambda(this, [this]() { OnLaunchLinkClicked.Broadcast(); });
 		AddTo(Row, LaunchUrlButton, HAlign_Fill, VAlign_Center);
 	}
@@ -219,7 +219,7 @@ void UVornicNewPortalDesktopToolbar::BuildNormal()
 	{
 		AddModelButton->Configure(VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model")), EVornicNewPortalTextButtonVariant::Primary, TEXT("plus"), 18.f, 13,
 			FMargin(20.f, 0.f, 20.f, 0.f), 42.f, HAlign_Center, NAME_None);
-		FVornicTourAnchors::Register(TEXT("Portal.AddModel"), AddModelButton);
+		FVornicTourAnchors::Register(VornicTourAnchor::AddModel, AddModelButton);
 		AddModelButton->OnClicked.AddWeakLambda(this, [this]() { OnAddModelClicked.Broadcast(); });
 		AddTo(Row, AddModelButton, HAlign_Fill, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
 	}
@@ -238,7 +238,7 @@ void UVornicNewPortalDesktopToolbar::BuildCompact()
 	if (SearchMenuAnchor && SearchToggleButton)
 	{
 		SearchToggleButton->Configure(TEXT("search"), EVornicNewPortalIconButtonVariant::Outlined, 36.f, 17.f, VornicNewPortalLoc(TEXT("Search"), TEXT("Search")));
-		FVornicTourAnchors::Register(TEXT("Portal.Search"), SearchToggleButton);
+		FVornicTourAnchors::Register(VornicTourAnchor::Search, SearchToggleButton);
 		SearchMenuAnchor->SetPlacement(MenuPlacement_BelowRightAnchor);
 		SearchMenuAnchor->OnGetMenuContentEvent.BindUFunction(this, TEXT("HandleGetSearchMenu"));
 		SearchMenuAnchor->OnMenuOpenChanged.AddDynamic(this, &UVornicNewPortalDesktopToolbar::HandleSearchMenuOpenChanged);
@@ -261,7 +261,7 @@ void UVornicNewPortalDesktopToolbar::BuildCompact()
 	if (LaunchUrlButton)
 	{
 		LaunchUrlButton->Configure(TEXT("link"), EVornicNewPortalIconButtonVariant::Outlined, 38.f, 17.f, VornicNewPortalLoc(TEXT("LaunchURL"), TEXT("Launch URL")));
-		FVornicTourAnchors::Register(TEXT("Portal.LaunchLink"), LaunchUrlButton);
+		FVornicTourAnchors::Register(VornicTourAnchor::LaunchLink, LaunchUrlButton);
 		LaunchUrlButton->OnClicked.AddWeakLambda(this, [this]() { OnLaunchLinkClicked.Broadcast(); });
 		AddTo(Row, LaunchUrlButton, HAlign_Fill, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
 	}
@@ -290,7 +290,7 @@ UWidget* UVornicNewPortalDesktopToolbar::BuildViewToggle()
 		return Box;
 	}
 	Box->SetHeightOverride(bCompactLayout ? 36.f : 42.f);
-	FVornicTourAnchors::Register(TEXT("Portal.ViewMode"), Box);
+	FVornicTourAnchors::Register(VornicTourAnchor::ViewMode, Box);
 	Box->AddChild(Frame);
 	Frame->AddChild(Segments);
 	const FMargin Padding = bCompactLayout ? FMargin(9.f, 6.f, 9.f, 6.f) : FMargin(11.f, 8.f, 11.f, 8.f);
