@@ -15,6 +15,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAccountPopover.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopOrgSelectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopProfileModal.h"
@@ -421,4 +422,37 @@ TEST_F(AccountModals, TheAccountPopoverShowsWhoIsSignedInAndOffersAvatarProfileA
 	// A name without letters shows no initial.
 	Root->SetAccount(FString(), FString());
 	EXPECT_TRUE(Popover->AvatarInitialText->GetText().IsEmpty());
+}
+
+TEST_F(AccountModals, LoggingOutFromTheAccountPopoverAsksFirstAndThenSignsOut)
+{
+	TArray<FString> AuthEvents;
+	Root->OnAuthEvent.AddLambda([&AuthEvents](const FString& Name, const FString&) { AuthEvents.Add(Name); });
+	Root->SetSignedIn(true);
+	// The edit-profile button opens the profile page; the log-out button asks before anything happens.
+	Root->AccountPopover->Toggle();
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("AccountEditProfile")));
+	TickSlate();
+	EXPECT_FALSE(Root->AccountPopover->IsVisible());
+	ASSERT_TRUE(Root->ProfileModal->IsOpen());
+	EXPECT_EQ(Root->ProfileModal->GetMode(), EVornicNewPortalProfileModalMode::EditProfile);
+	Root->ProfileModal->SetVisibility(ESlateVisibility::Collapsed);
+
+	Root->AccountPopover->Toggle();
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("AccountLogOut")));
+	TickSlate();
+	EXPECT_FALSE(Root->AccountPopover->IsVisible());
+	ASSERT_TRUE(Root->ConfirmModal->IsOpen());
+	EXPECT_EQ(Root->ConfirmModal->GetTitleText(), TEXT("Log out?"));
+	EXPECT_EQ(Root->ConfirmModal->GetMessageText(), TEXT("You'll need to sign in again to access your library."));
+	EXPECT_EQ(Root->ConfirmModal->GetConfirmLabel(), TEXT("Log out"));
+	EXPECT_EQ(Root->ConfirmModal->GetIcon(), FName(TEXT("log-out")));
+	EXPECT_TRUE(AuthEvents.IsEmpty());
+	EXPECT_TRUE(Root->bSignedIn);
+	Root->ConfirmModal->GetConfirmButton()->OnClicked.Broadcast();
+	EXPECT_FALSE(Root->bSignedIn);
+	EXPECT_FALSE(Root->TopBar->IsSignedIn());
+	EXPECT_EQ(AuthEvents, TArray<FString>({TEXT("Auth.Logout")}));
 }

@@ -37,7 +37,12 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalProfilePanel.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLoadingOverlay.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
 #include "GUI/UserPortal/VornicPortalQRDetected.h"
 #include "RendererTestScene.h"
@@ -736,6 +741,94 @@ TEST_F(PortalPictures, TheUserPageOpensWithARoundAccentInitialAndEndsWithARightA
 	EXPECT_GE(About.GetSize().Y, 110.f);
 	EXPECT_NEAR(Where(Settings->UserSaveButton).Right, About.Right, 1.5f);
 	EXPECT_GT(Where(Settings->UserSaveButton).Top, About.Bottom);
+}
+
+TEST_F(PortalPictures, TheDesktopShellIsTheTopBarOverTheLibraryAndTheInspectorColumn)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	ASSERT_NE(Root, nullptr);
+	Root->SetSignedIn(true);
+	Root->SetInspectorCollapsed(false);
+	ASSERT_FALSE(Root->GetShownItems().IsEmpty());
+	ASSERT_TRUE(Root->SelectItemByGuid(Root->GetShownItems()[0].Guid));
+	for (int32 Pass = 0; Pass < 3; ++Pass)
+	{
+		Draw(Root, FIntPoint(1920, 1080));
+	}
+	Keep(TEXT("PortalDesktopShell"));
+	// The bars span the window; the inspector is a 344 wide column at the right edge, its rule
+	// beside it, and the library column takes the rest.
+	const FSlateRect TopBar = Where(Root->TopBar);
+	const FSlateRect Inspector = Where(Root->Inspector);
+	const FSlateRect Toolbar = Where(Root->Toolbar);
+	EXPECT_NEAR(TopBar.GetSize().X, 1920.f, 0.5f);
+	EXPECT_NEAR(Inspector.GetSize().X, 344.f, 0.5f);
+	EXPECT_NEAR(Inspector.Right, 1920.f, 0.5f);
+	EXPECT_NEAR(Inspector.Top, TopBar.Bottom, 0.5f);
+	EXPECT_NEAR(Toolbar.Left, 28.f, 0.5f);
+	EXPECT_NEAR(Toolbar.Right, Inspector.Left - 1.5f - 28.f, 1.f);
+	// The window is painted: the background is the portal's own colour, not a hole.
+	const FLinearColor Bg = FVornicNewPortalStyle::Bg();
+	EXPECT_GT(Fraction(FSlateRect(10.f, 1040.f, 20.f, 1050.f), [&Bg](const FLinearColor& C)
+	{
+		return FMath::Abs(C.R - Bg.R) < 0.03f && FMath::Abs(C.G - Bg.G) < 0.03f && FMath::Abs(C.B - Bg.B) < 0.03f;
+	}), 0.9);
+}
+
+TEST_F(PortalPictures, TheDangerConfirmationIsA400WideCardWithARedBadgeOverTheDimmedPortal)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	ASSERT_NE(Root, nullptr);
+	Root->HandleItemAction(Root->GetShownItems()[0], EVornicNewPortalItemAction::Delete);
+	for (int32 Pass = 0; Pass < 3; ++Pass)
+	{
+		Draw(Root, FIntPoint(1920, 1080));
+	}
+	Keep(TEXT("PortalConfirmDanger"));
+	const UWidget* Card = Root->ConfirmModal->WidgetTree->FindWidget(TEXT("ConfirmCard"));
+	const UWidget* Badge = Root->ConfirmModal->WidgetTree->FindWidget(TEXT("ConfirmBadge"));
+	ASSERT_TRUE(Card && Badge);
+	const FSlateRect CardRect = Where(Card);
+	EXPECT_NEAR(CardRect.GetSize().X, 400.f, 0.5f);
+	EXPECT_NEAR((CardRect.Left + CardRect.Right) * 0.5f, 960.f, 1.f);
+	EXPECT_NEAR(Where(Badge).GetSize().X, 58.f, 0.5f);
+	// The badge's glyph is drawn in the red tone; the portal around the card is darkened.
+	const FLinearColor Red = FVornicNewPortalStyle::Red();
+	EXPECT_GT(Fraction(Where(Badge), [&Red](const FLinearColor& C)
+	{
+		return FMath::Abs(C.R - Red.R) < 0.15f && FMath::Abs(C.G - Red.G) < 0.15f && FMath::Abs(C.B - Red.B) < 0.15f;
+	}), 0.015);
+	EXPECT_LT(Fraction(Where(Root->Toolbar), IsAccent), 0.002) << "the add button's accent is dimmed under the backdrop";
+}
+
+TEST_F(PortalPictures, TheLoadingOverlayCentresItsCardWithTheAccentRingAndTheTrack)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	ASSERT_NE(Root, nullptr);
+	Root->ShowLoading(TEXT("Uploading model"), true);
+	Root->SetLoadingProgress(0.5f);
+	for (int32 Pass = 0; Pass < 3; ++Pass)
+	{
+		Draw(Root, FIntPoint(1920, 1080));
+	}
+	Keep(TEXT("PortalLoadingOverlay"));
+	UVornicNewPortalDesktopLoadingOverlay* Overlay = Root->LoadingOverlay;
+	const FSlateRect Ring = Where(Overlay->RingImage);
+	EXPECT_NEAR(Ring.GetSize().X, 136.f, 0.5f);
+	EXPECT_NEAR((Ring.Left + Ring.Right) * 0.5f, 960.f, 1.f);
+	EXPECT_GT(Fraction(Ring, IsAccent), 0.02) << "the ring is drawn in the accent";
+	// Half of the 460 wide track is filled with the accent.
+	const FSlateRect Track = Where(Overlay->ProgressSection);
+	EXPECT_NEAR(Track.GetSize().X, 460.f, 0.5f);
+	const FSlateRect FilledHalf(Track.Left + 20.f, Track.Top, Track.Left + 200.f, Track.Bottom);
+	const FSlateRect EmptyHalf(Track.Left + 260.f, Track.Top, Track.Right - 20.f, Track.Bottom);
+	EXPECT_GT(Fraction(FilledHalf, IsAccent), Fraction(EmptyHalf, IsAccent) + 0.3);
+	// The backdrop darkens the portal below to 15 percent of its own colour.
+	ASSERT_NE(Root->Toolbar->AddModelButton, nullptr);
+	const FSlateRect Add = Where(Root->Toolbar->AddModelButton);
+	const FLinearColor Dimmed = Target->GetPixels()[int32((Add.Top + Add.Bottom) * 0.5f) * 1920 + int32(Add.Left + 6.f)];
+	const FLinearColor Accent = FVornicNewPortalStyle::Accent();
+	EXPECT_LT(Dimmed.R, Accent.R * 0.3f) << Dimmed.R << " " << Dimmed.G << " " << Dimmed.B;
 }
 
 TEST_F(PortalPictures, PairedDevicesAreCardsWithAnIconTileAndAttributeRowsHaveTheirFieldWells)

@@ -153,7 +153,7 @@ void UVornicNewPortalDesktopRoot::BuildShell(UOverlay* RootOverlay)
 	{
 		TopBar->OnTabChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleTabChanged);
 		TopBar->OnOrgTabChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleOrgTabChanged);
-		TopBar->OnCloseWindowClicked.AddWeakLambda(this, [this]() { OnWindowCloseRequested.Broadcast(); });
+		TopBar->OnCloseClicked.AddWeakLambda(this, [this]() { OnWindowCloseRequested.Broadcast(); });
 		TopBar->SetOrganizationTabs(OrgTabs);
 		AddTo(Column, TopBar, HAlign_Fill, VAlign_Top);
 	}
@@ -197,12 +197,12 @@ void UVornicNewPortalDesktopRoot::CreateLibraryWidgets(bool bCompactToolbar)
 	Toolbar = CreateWidget<UVornicNewPortalDesktopToolbar>(this, UVornicNewPortalDesktopToolbar::StaticClass());
 	if (Toolbar)
 	{
-		Toolbar->bCompactShell = bCompactToolbar;
+		Toolbar->bCompactLayout = bCompactToolbar;
 		Toolbar->OnSearchChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleSearchChanged);
 		Toolbar->OnBreadcrumbClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleBreadcrumbClicked);
 		Toolbar->OnViewModeChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleViewModeChosen);
 		Toolbar->OnAddModelClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::RequestAddModel);
-		Toolbar->OnLaunchUrlClicked.AddWeakLambda(this, [this]()
+		Toolbar->OnLaunchLinkClicked.AddWeakLambda(this, [this]()
 		{
 			if (UrlLauncher)
 			{
@@ -210,7 +210,7 @@ void UVornicNewPortalDesktopRoot::CreateLibraryWidgets(bool bCompactToolbar)
 			}
 			OnUrlLauncherOpened.Broadcast();
 		});
-		Toolbar->OnConnectComputerClicked.AddWeakLambda(this, [this]()
+		Toolbar->OnConnectClicked.AddWeakLambda(this, [this]()
 		{
 			// The offline sample walks through the dialog with a sample computer.
 			if (bPreviewData && ConnectModal)

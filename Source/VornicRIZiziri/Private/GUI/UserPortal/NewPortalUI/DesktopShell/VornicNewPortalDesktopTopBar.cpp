@@ -135,7 +135,7 @@ void UVornicNewPortalDesktopTopBar::BuildLayout()
 			AddTo(Actions, MakeDivider(WidgetTree, 1.f, 22.f, 0.07f), HAlign_Fill, VAlign_Center, FMargin(8.f, 0.f, 6.f, 0.f));
 			if (UVornicNewPortalIconButton* Close = BuildActionIcon(TEXT("x"), VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), TEXT("WindowClose")))
 			{
-				Close->OnClicked.AddWeakLambda(this, [this]() { OnCloseWindowClicked.Broadcast(); });
+				Close->OnClicked.AddWeakLambda(this, [this]() { OnCloseClicked.Broadcast(); });
 				AddTo(Actions, Close, HAlign_Fill, VAlign_Center);
 			}
 		}
