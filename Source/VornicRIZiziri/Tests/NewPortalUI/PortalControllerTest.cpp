@@ -4,6 +4,9 @@
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalPreview.h"
+#include "Engine/Texture2D.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
+#include "Managers/VornicVRBranding.h"
 #include "HAL/PlatformMisc.h"
 #include "System/VornicGameInstance.h"
 #include "Managers/VornicDatabaseManager.h"
@@ -340,4 +343,43 @@ TEST_F(PortalController, ARestyleRebuildsTheShownRootOnItsSettingsPageAndClosing
 	Controller->RootWidget->OnWindowCloseRequested.Broadcast();
 	EXPECT_TRUE(IsEngineExitRequested());
 	ResetEngineExitRequest();
+}
+
+TEST_F(PortalController, BrandingTexturesReachTheShownRootAndAppliedBrandingRebuildsItOnTheGeneralSettings)
+{
+	UVornicVRBranding* Branding = Test->GetGameInstance()->GetSubsystem<UVornicVRBranding>();
+	ASSERT_NE(Branding, nullptr);
+	UTexture2D* First = NewObject<UTexture2D>(Test->GetGameInstance());
+	UTexture2D* Second = NewObject<UTexture2D>(Test->GetGameInstance());
+	Branding->BRANDED_Logo = First;
+	Branding->BRANDED_LoadingIcon = nullptr;
+	Controller->ShowPortal();
+	UVornicNewPortalDesktopRoot* Root = Controller->RootWidget;
+	ASSERT_NE(Root, nullptr);
+	EXPECT_EQ(Root->BrandingLogo, First);
+	EXPECT_EQ(Controller->BrandingLoadingIconTex, FVornicNewPortalStyle::DefaultLogo());
+
+	// New textures: the same root gets them, nothing is rebuilt.
+	Branding->BRANDED_Logo = Second;
+	Branding->OnBrandingTexturesLoaded.Broadcast();
+	EXPECT_EQ(Controller->RootWidget, Root);
+	EXPECT_EQ(Root->BrandingLogo, Second);
+	Branding->BRANDED_Logo = nullptr;
+	Branding->OnBrandingTexturesLoaded.Broadcast();
+	EXPECT_EQ(Root->BrandingLogo, FVornicNewPortalStyle::DefaultLogo());
+
+	// New colours: a fresh root, and open settings come back on General.
+	Root->OpenSettingsUserInterface();
+	ASSERT_TRUE(Root->IsSettingsOpen());
+	Branding->OnBrandingApplied.Broadcast();
+	ASSERT_NE(Controller->RootWidget, nullptr);
+	EXPECT_NE(Controller->RootWidget, Root);
+	ASSERT_TRUE(Controller->RootWidget->IsSettingsOpen());
+	EXPECT_EQ(Controller->RootWidget->SettingsOverlay->CurrentCategory, EVornicNewPortalSettingsCategory::General);
+	// Closed settings stay closed after the rebuild.
+	UVornicNewPortalDesktopRoot* Rebuilt = Controller->RootWidget;
+	Rebuilt->SettingsOverlay->CloseNow();
+	Branding->OnBrandingApplied.Broadcast();
+	EXPECT_NE(Controller->RootWidget, Rebuilt);
+	EXPECT_FALSE(Controller->RootWidget->IsSettingsOpen());
 }
