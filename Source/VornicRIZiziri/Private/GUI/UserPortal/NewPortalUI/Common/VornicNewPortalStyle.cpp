@@ -2,6 +2,7 @@
 
 #include "Engine/Font.h"
 #include "Engine/Texture2D.h"
+#include "StereoRendering.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
 #include "Styling/CoreStyle.h"
@@ -58,7 +59,12 @@ namespace VornicNewPortalStyleImpl
 		return C;
 	}
 
-	bool InHeadset() { return GVRShell; }
+	// The VR shell, or a head-mounted display drawing in stereo.
+	bool InHeadset()
+	{
+		const TSharedPtr<IStereoRendering, ESPMode::ThreadSafe>& Stereo = GetEngineStereoRenderingDevice();
+		return GVRShell || (Stereo.IsValid() && Stereo->IsStereoEnabled());
+	}
 
 	// Loaded portal font assets by path (letter case aside); a failed path is remembered as absent.
 	UObject* LoadFontAsset(const FString& Name)
