@@ -31,6 +31,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
 #include "RendererTestScene.h"
@@ -674,4 +675,33 @@ TEST_F(PortalPictures, TheUserPageOpensWithARoundAccentInitialAndEndsWithARightA
 	EXPECT_GE(About.GetSize().Y, 110.f);
 	EXPECT_NEAR(Where(Settings->UserSaveButton).Right, About.Right, 1.5f);
 	EXPECT_GT(Where(Settings->UserSaveButton).Top, About.Bottom);
+}
+
+TEST_F(PortalPictures, TheTopBarCarriesTheLogoServerBadgeTabsAndAccountChipOnItsChromeStrip)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	ASSERT_NE(Root, nullptr);
+	Root->SetServerName(TEXT("EU1"));
+	Root->SetLogo(FVornicNewPortalStyle::DefaultLogo());
+	Draw(Root, FIntPoint(1920, 1080));
+	Keep(TEXT("portal-top-bar-1920"));
+	UVornicNewPortalDesktopTopBar* Bar = Root->TopBar;
+	ASSERT_NE(Bar, nullptr);
+	const FSlateRect Strip = Where(Bar);
+	EXPECT_NEAR(Strip.GetSize().Y, 64.f, 0.5f);
+	EXPECT_GT(Fraction(Where(Bar->LogoIcon), [](const FLinearColor& C) { return C.A > 0.f && C.R + C.G + C.B > 0.3f; }), 0.05) << "the logo is drawn";
+	const FLinearColor Red = FVornicNewPortalStyle::Red();
+	EXPECT_GT(Fraction(Where(Bar->ServerBadgeText), [&Red](const FLinearColor& C) { return C.R > 0.3f && C.G < Red.G + 0.15f; }), 0.05);
+	// The highlighted tab's underline is the accent; the others draw none.
+	ASSERT_GE(Bar->TabUnderlines.Num(), 2);
+	EXPECT_GT(Fraction(Where(Bar->TabUnderlines[Bar->ActiveTabIndex]), IsAccent), 0.5);
+	EXPECT_LT(Fraction(Where(Bar->TabUnderlines[1 - Bar->ActiveTabIndex]), IsAccent), 0.05);
+	// Signed out (the demo data) the sign-in pill ends the row; signed in, the account chip's disc.
+	EXPECT_GT(Fraction(Where(Bar->SignInButtonWidget), IsAccent), 0.4);
+	Bar->SetSignedIn(true);
+	Bar->SetAccount(TEXT("ada"), TEXT("Acme"));
+	Draw(Root, FIntPoint(1920, 1080));
+	Keep(TEXT("portal-top-bar-signed-in-1920"));
+	EXPECT_FALSE(Bar->SignInButtonWidget->IsVisible());
+	EXPECT_GT(Fraction(Where(Bar->AvatarInitialText->GetParent()), IsAccent), 0.2) << "the avatar disc";
 }

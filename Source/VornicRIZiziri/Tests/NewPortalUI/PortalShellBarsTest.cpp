@@ -368,6 +368,31 @@ TEST_F(ShellBars, TopBarTabsFollowOrganisationsCourseModeAndClicks)
 	EXPECT_EQ(Plain->GetTabTexts(), TArray<FString>({TEXT("Owned"), TEXT("Obtained"), TEXT("Acme")}));
 }
 
+TEST_F(ShellBars, TopBarTabsThatDoNotFitScrollWithoutABarTakingTheirHeight)
+{
+	FTopBar* Bar = MakeTopBar();
+	ASSERT_NE(Bar, nullptr);
+	TArray<FVornicNewPortalOrgTab> Many;
+	for (int32 Index = 0; Index < 30; ++Index)
+	{
+		Many.Add({FString::Printf(TEXT("org-%d"), Index), FString::Printf(TEXT("Organisation number %d"), Index)});
+	}
+	Bar->SetOrganizationTabs(Many);
+	ASSERT_TRUE(Bar->AddToViewport());
+	TickSlate();
+	TickSlate();
+	ASSERT_GT(Bar->TabsBox->GetChildrenCount(), 0);
+	const float Lane = Bar->TabsScroll->GetCachedGeometry().GetLocalSize().Y;
+	const float Tab = Bar->TabsBox->GetChildAt(0)->GetCachedGeometry().GetLocalSize().Y;
+	EXPECT_GT(Lane, 0.f);
+	EXPECT_FLOAT_EQ(Tab, Lane) << "the tabs keep the whole height of their row";
+	EXPECT_GT(Bar->TabsScroll->GetScrollOffsetOfEnd(), 0.f);
+	// The last organisation, clicked into view.
+	Bar->ClickTab(Bar->TabKeys.Num() - 1);
+	TickSlate();
+	EXPECT_EQ(Bar->ActiveTabIndex, Bar->TabKeys.Num() - 1);
+}
+
 TEST_F(ShellBars, TopBarAccountLogoBadgeAndSignedInState)
 {
 	FTopBar* Bar = MakeTopBar();

@@ -83,6 +83,8 @@ void UVornicNewPortalDesktopTopBar::BuildLayout()
 	if (TabsScroll && TabsBox)
 	{
 		TabsScroll->SetOrientation(Orient_Horizontal);
+		// Tabs that do not fit scroll under the wheel; a bar would take their underline's room.
+		TabsScroll->SetScrollBarVisibility(ESlateVisibility::Collapsed);
 		TabsScroll->AddChild(TabsBox);
 		FVornicTourAnchors::Register(TEXT("Portal.Tabs"), TabsBox);
 		AddTo(Row, TabsScroll, HAlign_Left, VAlign_Fill, FMargin(0.f), 1.f);
