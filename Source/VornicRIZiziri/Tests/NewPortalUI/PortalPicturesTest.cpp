@@ -19,6 +19,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalInputCard.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapePeople.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
@@ -704,4 +705,28 @@ TEST_F(PortalPictures, TheTopBarCarriesTheLogoServerBadgeTabsAndAccountChipOnIts
 	Keep(TEXT("portal-top-bar-signed-in-1920"));
 	EXPECT_FALSE(Bar->SignInButtonWidget->IsVisible());
 	EXPECT_GT(Fraction(Where(Bar->AvatarInitialText->GetParent()), IsAccent), 0.2) << "the avatar disc";
+}
+
+TEST_F(PortalPictures, TheCompactShellHasItsRailWithTheActiveAreaAndTheAddButtonInTheCorner)
+{
+	UVornicNewPortalLandscapeRoot* Root = CreateWidget<UVornicNewPortalLandscapeRoot>(World(), UVornicNewPortalLandscapeRoot::StaticClass());
+	ASSERT_NE(Root, nullptr);
+	Root->FillDemoData();
+	Root->EnsureLayoutBuilt();
+	Root->SetSignedIn(true);
+	Root->SetAccount(TEXT("ada"), TEXT("Acme"));
+	Draw(Root, FIntPoint(1000, 510));
+	Keep(TEXT("compact-shell-1000"));
+	const FSlateRect Rail = Where(Root->RailBackground);
+	EXPECT_NEAR(Rail.GetSize().X, 64.f, 1.f);
+	// The library's rail button is the active one (in the accent), the people one is not.
+	auto Tinted = [](const FLinearColor& C) { return C.R > C.B + 0.02f && C.G > C.B; };
+	EXPECT_GT(Fraction(Where(Root->RailLibraryBtn), Tinted), 0.3);
+	EXPECT_LT(Fraction(Where(Root->RailPeopleBtn), Tinted), 0.1);
+	// The add button: an accent disc at the bottom right, left of the inspector.
+	const FSlateRect Fab = Where(Root->Fab);
+	EXPECT_GT(Fraction(Fab, IsAccent), 0.4);
+	EXPECT_GT(Fab.Left, 1000.f - 266.f - 60.f);
+	EXPECT_NEAR(Fab.Bottom, 510.f - 18.f, 2.f);
+	EXPECT_GT(Fraction(Where(Root->RailInitialText->GetParent()), IsAccent), 0.2) << "the avatar";
 }

@@ -69,42 +69,17 @@ namespace VornicNewPortalLandscapeRootImpl
 
 using namespace VornicNewPortalLandscapeRootImpl;
 
-UButton* UVornicNewPortalLandscapeRoot::MakeRailButton(const TCHAR* Name, const FName& Icon, const FString& Tooltip, TFunction<void()> OnClick)
+UVornicNewPortalIconButton* UVornicNewPortalLandscapeRoot::MakeRailButton(const TCHAR* Name, const FName& Icon, const FString& Tooltip,
+	TFunction<void()> OnClick)
 {
-	UButton* Button = NewWidget<UButton>(Name);
+	UVornicNewPortalIconButton* Button = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), Name);
 	if (!Button)
 	{
 		return nullptr;
 	}
-	Button->SetStyle(FStyle::GhostButtonStyle(12.f));
-	Button->SetToolTipText(FText::FromString(Tooltip));
-	USizeBox* Box = NewWidget<USizeBox>();
-	if (Box)
-	{
-		Box->SetWidthOverride(42.f);
-		Box->SetHeightOverride(42.f);
-		if (UVornicNewPortalGlyphIcon* Glyph = NewIcon(Icon, 20.f, FStyle::Text4()))
-		{
-			AddTo(Box, Glyph, HAlign_Center, VAlign_Center);
-		}
-		Button->AddChild(Box);
-	}
-	UVornicNewPortalClickProxy::Bind(this, Button, MoveTemp(OnClick));
+	Button->Configure(Icon, EVornicNewPortalIconButtonVariant::Ghost, 42.f, 20.f, Tooltip);
+	Button->OnClicked.AddWeakLambda(this, MoveTemp(OnClick));
 	return Button;
-}
-
-void UVornicNewPortalLandscapeRoot::SetRailActive(UButton* Button, bool bActive)
-{
-	if (!Button)
-	{
-		return;
-	}
-	FButtonStyle Style = FStyle::GhostButtonStyle(12.f);
-	if (bActive)
-	{
-		Style.SetNormal(FStyle::RoundedBox(FStyle::AccentA(0.16f), 12.f));
-	}
-	Button->SetStyle(Style);
 }
 
 float UVornicNewPortalLandscapeRoot::RailInsetFor(float LeftMargin, float Scale)
@@ -193,13 +168,21 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 		});
 		RailBellBtn = MakeRailButton(TEXT("CompactRailBell"), TEXT("bell"), VornicNewPortalLoc(TEXT("Notifications"), TEXT("Notifications")), [WeakThis]()
 		{
-			if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
+			UVornicNewPortalLandscapeRoot* Self = WeakThis.Get();
+			if (!Self)
 			{
-				Self->ShowArea(EArea::Notifications);
+				return;
 			}
+			// The bell always opens on every notification.
+			UVornicNewPortalLandscapeNotifications* Notifications = Self->MobileNotifications;
+			if (Notifications && Notifications->RowsBox && Notifications->ActiveFilter != 0)
+			{
+				Notifications->SetFilter(0);
+			}
+			Self->ShowArea(EArea::Notifications);
 		});
 		int32 Index = 0;
-		for (UButton* Button : {RailLibraryBtn, RailPeopleBtn, RailBellBtn})
+		for (UVornicNewPortalIconButton* Button : {RailLibraryBtn, RailPeopleBtn, RailBellBtn})
 		{
 			if (Button)
 			{
@@ -207,7 +190,10 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 			}
 			++Index;
 		}
-		SetRailActive(RailLibraryBtn, true);
+		if (RailLibraryBtn)
+		{
+			RailLibraryBtn->SetActive(true);
+		}
 		AddTo(Rail, NewWidget<USpacer>(), HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
 
 		// The signed-in avatar: the initial on the accent, the photo over it; a press opens the drawer.
@@ -635,9 +621,14 @@ void UVornicNewPortalLandscapeRoot::ShowArea(EArea Area)
 	{
 		MainSwitcher->SetActiveWidgetIndex(int32(Area));
 	}
-	SetRailActive(RailLibraryBtn, Area == EArea::Library);
-	SetRailActive(RailPeopleBtn, Area == EArea::People);
-	SetRailActive(RailBellBtn, Area == EArea::Notifications);
+	const TPair<UVornicNewPortalIconButton*, EArea> AreaButtons[] = {{RailLibraryBtn, EArea::Library}, {RailPeopleBtn, EArea::People}, {RailBellBtn, EArea::Notifications}};
+	for (const TPair<UVornicNewPortalIconButton*, EArea>& Entry : AreaButtons)
+	{
+		if (Entry.Key)
+		{
+			Entry.Key->SetActive(Entry.Value == Area);
+		}
+	}
 	SetShown(InspectorSwitcher, Area == EArea::Library, ESlateVisibility::SelfHitTestInvisible);
 	SetShown(InspectorRule, Area == EArea::Library, ESlateVisibility::SelfHitTestInvisible);
 	CloseFabMenu();
