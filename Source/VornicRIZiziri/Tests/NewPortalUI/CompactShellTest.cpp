@@ -194,3 +194,21 @@ TEST_F(CompactShell, TheBellShowsEveryNotificationAndTheAddButtonSlidesBesideThe
 	ASSERT_NE(FabSlot, nullptr);
 	EXPECT_EQ(FabSlot->Padding, FMargin(0.f, 0.f, 18.f, 18.f));
 }
+
+TEST_F(CompactShell, ANotificationRowShowsTheLibraryBeforeItIsHandled)
+{
+	FLandscape* Root = MakeCompact();
+	ASSERT_NE(Root, nullptr);
+	Root->SetSignedIn(true);
+	FVornicNewPortalNotification Row;
+	Row.Id = TEXT("n1");
+	Row.bUnread = true;
+	Root->SetNotifications({Row});
+	Root->ShowArea(FLandscape::EArea::Notifications);
+	TArray<TPair<FString, FLandscape::EArea>> Handled;
+	Root->OnNotificationClicked.AddLambda([&Handled, Root](const FString& Id) { Handled.Emplace(Id, Root->GetArea()); });
+	Root->MobileNotifications->ClickNotification(TEXT("n1"));
+	ASSERT_EQ(Handled.Num(), 1);
+	EXPECT_EQ(Handled[0].Key, TEXT("n1"));
+	EXPECT_EQ(Handled[0].Value, FLandscape::EArea::Library);
+}
