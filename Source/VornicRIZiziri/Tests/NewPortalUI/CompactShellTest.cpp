@@ -212,3 +212,21 @@ TEST_F(CompactShell, ANotificationRowShowsTheLibraryBeforeItIsHandled)
 	EXPECT_EQ(Handled[0].Key, TEXT("n1"));
 	EXPECT_EQ(Handled[0].Value, FLandscape::EArea::Library);
 }
+
+TEST_F(CompactShell, ThePanelKeepsTheDrawerOpenAndThePressOnTheDimmedShellClosesIt)
+{
+	FLandscape* Root = MakeCompact();
+	ASSERT_NE(Root, nullptr);
+	Show(Root);
+	Root->SetSignedIn(true);
+	Root->ToggleAccountDrawer();
+	TickSlate();
+	ASSERT_TRUE(Shown(Root->AcctDrawer));
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("AccountDrawerPanel")));
+	TickSlate();
+	EXPECT_TRUE(Shown(Root->AcctDrawer)) << "a press on the panel keeps it open";
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("AccountDrawerScrim")));
+	TickSlate();
+	EXPECT_FALSE(Shown(Root->AcctDrawer));
+	EXPECT_FALSE(Root->IsFabMenuOpen());
+}

@@ -18,6 +18,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalInputCard.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeAccountDrawer.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapePeople.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
@@ -107,6 +108,20 @@ namespace
 			Picture.Size = FIntPoint(Target->SizeX, Target->SizeY);
 			Picture.Pixels = Target->GetPixels();
 			RendererTest::Dump(Picture, Name);
+		}
+
+		// A compact root with the demo library, signed in as "ada" of the organisation given.
+		UVornicNewPortalLandscapeRoot* MakeSignedInCompact(const TCHAR* Organisation) const
+		{
+			UVornicNewPortalLandscapeRoot* Root = CreateWidget<UVornicNewPortalLandscapeRoot>(World(), UVornicNewPortalLandscapeRoot::StaticClass());
+			if (Root)
+			{
+				Root->FillDemoData();
+				Root->EnsureLayoutBuilt();
+				Root->SetSignedIn(true);
+				Root->SetAccount(TEXT("ada"), Organisation);
+			}
+			return Root;
 		}
 
 		// The settings window of a new desktop root, open on one page.
@@ -709,12 +724,8 @@ TEST_F(PortalPictures, TheTopBarCarriesTheLogoServerBadgeTabsAndAccountChipOnIts
 
 TEST_F(PortalPictures, TheCompactShellHasItsRailWithTheActiveAreaAndTheAddButtonInTheCorner)
 {
-	UVornicNewPortalLandscapeRoot* Root = CreateWidget<UVornicNewPortalLandscapeRoot>(World(), UVornicNewPortalLandscapeRoot::StaticClass());
+	UVornicNewPortalLandscapeRoot* Root = MakeSignedInCompact(TEXT("Acme"));
 	ASSERT_NE(Root, nullptr);
-	Root->FillDemoData();
-	Root->EnsureLayoutBuilt();
-	Root->SetSignedIn(true);
-	Root->SetAccount(TEXT("ada"), TEXT("Acme"));
 	Draw(Root, FIntPoint(1000, 510));
 	Keep(TEXT("compact-shell-1000"));
 	const FSlateRect Rail = Where(Root->RailBackground);
@@ -729,4 +740,34 @@ TEST_F(PortalPictures, TheCompactShellHasItsRailWithTheActiveAreaAndTheAddButton
 	EXPECT_GT(Fab.Left, 1000.f - 266.f - 60.f);
 	EXPECT_NEAR(Fab.Bottom, 510.f - 18.f, 2.f);
 	EXPECT_GT(Fraction(Where(Root->RailInitialText->GetParent()), IsAccent), 0.2) << "the avatar";
+}
+
+TEST_F(PortalPictures, TheAccountDrawerDimsTheShellAndHoldsItsHeaderAndTwoEqualButtons)
+{
+	UVornicNewPortalLandscapeRoot* Root = MakeSignedInCompact(TEXT("Acme Engineering and Industrial Design Consultants International"));
+	ASSERT_NE(Root, nullptr);
+	Root->ToggleAccountDrawer();
+	UVornicNewPortalLandscapeAccountDrawer* Drawer = Root->AcctDrawer;
+	ASSERT_TRUE(Drawer && Drawer->IsVisible());
+	Draw(Root, FIntPoint(1000, 510));
+	Keep(TEXT("compact-account-drawer-1000"));
+	const FSlateRect Panel = Where(Drawer->PanelFrame);
+	EXPECT_NEAR(Panel.GetSize().X, 320.f, 1.f);
+	EXPECT_NEAR(Panel.Right, 1000.f, 1.f);
+	// The header's buttons are 36 square; the two action buttons share the row equally.
+	for (const UWidget* Button : {static_cast<UWidget*>(Drawer->AvatarButton), static_cast<UWidget*>(Drawer->EditProfileButton)})
+	{
+		const FVector2D Size = Where(Button).GetSize();
+		EXPECT_NEAR(Size.X, 36.f, 0.5f);
+		EXPECT_NEAR(Size.Y, 36.f, 0.5f);
+	}
+	const FSlateRect Settings = Where(Drawer->SettingsButton);
+	const FSlateRect LogOut = Where(Drawer->LogOutButton);
+	EXPECT_NEAR(Settings.GetSize().X, LogOut.GetSize().X, 1.f);
+	EXPECT_NEAR(Settings.GetSize().X, (320.f - 40.f - 8.f) / 2.f, 1.f);
+	EXPECT_GE(Settings.GetSize().Y, 17.f + 24.f - 0.5f) << "the glyph with its 12 above and below";
+	// The long organisation line stays inside the panel.
+	EXPECT_LE(Where(Drawer->PlanText).Right, Panel.Right - 20.f + 0.5f);
+	// The shell behind is dimmed.
+	EXPECT_GT(Fraction(FSlateRect(Panel.Left - 200.f, 100.f, Panel.Left - 20.f, 400.f), [](const FLinearColor& C) { return C.R < 0.02f && C.G < 0.02f; }), 0.8);
 }
