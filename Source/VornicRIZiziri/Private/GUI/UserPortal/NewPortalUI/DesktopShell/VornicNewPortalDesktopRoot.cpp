@@ -538,7 +538,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 		});
 		UrlLauncher->OnScanQrRequested.AddWeakLambda(this, [this]()
 		{
-			bQrScanForConnect = false;
+			QrScanRequester = 0;
 			OnScanQrRequested.Broadcast();
 		});
 	}
@@ -554,7 +554,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 		});
 		ConnectModal->OnScanQr.AddWeakLambda(this, [this]()
 		{
-			bQrScanForConnect = true;
+			QrScanRequester = 1;
 			OnScanQrRequested.Broadcast();
 		});
 		ConnectModal->OnPin.AddWeakLambda(this, [this](const FString& Pin) { OnLocalPackagePin.Broadcast(Pin); });
