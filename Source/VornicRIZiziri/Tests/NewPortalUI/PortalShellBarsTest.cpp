@@ -260,6 +260,12 @@ TEST_F(ShellBars, TheSortDropdownAppliesOnlyANewChoice)
 	TArray<UVornicNewPortalGlyphIcon*> Checks;
 	CollectAll(Toolbar->HandleGetSortMenu(), Checks);
 	EXPECT_EQ(Checks.Num(), 2);
+	// In the narrowest stage the sort button keeps its empty label whatever is picked.
+	Toolbar->UpdateDensityForWidth(700.f);
+	ASSERT_EQ(Toolbar->DensityStage, 2);
+	RowsOf(Toolbar->HandleGetSortMenu()).Buttons[1]->OnClicked.Broadcast();
+	EXPECT_EQ(Sorts.Last(), 1);
+	EXPECT_TRUE(Toolbar->GetSortButtonLabel().IsEmpty());
 }
 
 TEST_F(ShellBars, TheCompactToolbarSearchesInAPopupThatKeepsItsQuery)
