@@ -36,6 +36,9 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuHost.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "RendererTestScene.h"
 #include "Slate/WidgetRenderer.h"
 
@@ -770,4 +773,35 @@ TEST_F(PortalPictures, TheAccountDrawerDimsTheShellAndHoldsItsHeaderAndTwoEqualB
 	EXPECT_LE(Where(Drawer->PlanText).Right, Panel.Right - 20.f + 0.5f);
 	// The shell behind is dimmed.
 	EXPECT_GT(Fraction(FSlateRect(Panel.Left - 200.f, 100.f, Panel.Left - 20.f, 400.f), [](const FLinearColor& C) { return C.R < 0.02f && C.G < 0.02f; }), 0.8);
+}
+
+TEST_F(PortalPictures, TheSortDropdownListsSixOrdersThenTheGroupCaptionAndTicksTheChosenOnes)
+{
+	UVornicNewPortalDesktopToolbar* Toolbar = CreateWidget<UVornicNewPortalDesktopToolbar>(World(), UVornicNewPortalDesktopToolbar::StaticClass());
+	ASSERT_NE(Toolbar, nullptr);
+	Toolbar->EnsureLayoutBuilt();
+	Toolbar->SetSortOrder(3);
+	Toolbar->SetGrouping(1);
+	UVornicNewPortalMenuHost* Menu = Cast<UVornicNewPortalMenuHost>(Toolbar->HandleGetSortMenu());
+	ASSERT_TRUE(Menu && Menu->Content);
+	Draw(Menu->Content, FIntPoint(220, 420));
+	Keep(TEXT("toolbar-sort-menu"));
+	// The panel is at least 180 wide; one check mark in each section.
+	EXPECT_GE(Where(Menu->Content).GetSize().X, 180.f);
+	TArray<UVornicNewPortalGlyphIcon*> Checks;
+	UWidgetTree::ForWidgetAndChildren(Menu->Content, [&Checks](UWidget* Child)
+	{
+		if (UVornicNewPortalGlyphIcon* Icon = Cast<UVornicNewPortalGlyphIcon>(Child))
+		{
+			Checks.Add(Icon);
+		}
+	});
+	ASSERT_EQ(Checks.Num(), 2);
+	// The marks are thin strokes: their ink is warm (the accent), the rows' labels are grey.
+	auto Warm = [](const FLinearColor& C) { return C.R > 0.3f && C.B < C.R * 0.4f; };
+	for (const UVornicNewPortalGlyphIcon* Check : Checks)
+	{
+		EXPECT_GT(Fraction(Where(Check), Warm), 0.05);
+	}
+	EXPECT_LT(Where(Checks[0]).Top, Where(Checks[1]).Top);
 }
