@@ -383,28 +383,11 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 			MenuSlot->SetPadding(FMargin(0.f, 0.f, FabRightOffset, 80.f));
 		}
 	}
-	Fab = NewWidget<UButton>(TEXT("CompactFab"));
-	USizeBox* FabBox = NewWidget<USizeBox>();
-	if (Fab && FabBox)
+	Fab = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("CompactFab"));
+	if (Fab)
 	{
-		Fab->SetStyle(FStyle::PrimaryButtonStyle(999.f));
-		Fab->SetToolTipText(FText::FromString(VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model"))));
-		FabBox->SetWidthOverride(52.f);
-		FabBox->SetHeightOverride(52.f);
-		FabIcon = NewIcon(TEXT("plus"), 22.f, FStyle::OnAccent());
-		if (FabIcon)
-		{
-			AddTo(FabBox, FabIcon, HAlign_Center, VAlign_Center);
-		}
-		Fab->AddChild(FabBox);
-		TWeakObjectPtr<UVornicNewPortalLandscapeRoot> WeakThis(this);
-		UVornicNewPortalClickProxy::Bind(this, Fab, [WeakThis]()
-		{
-			if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
-			{
-				Self->HandleFabClicked();
-			}
-		});
+		Fab->Configure(TEXT("plus"), EVornicNewPortalIconButtonVariant::Primary, 52.f, 22.f, VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model")));
+		Fab->OnClicked.AddWeakLambda(this, [this]() { HandleFabClicked(); });
 		if (UOverlaySlot* FabSlot = Cast<UOverlaySlot>(RootOverlay->AddChild(Fab)))
 		{
 			FabSlot->SetHorizontalAlignment(HAlign_Right);
@@ -663,12 +646,10 @@ void UVornicNewPortalLandscapeRoot::RefreshFabForContext()
 		return;
 	}
 	Fab->SetVisibility(ESlateVisibility::Visible);
-	if (FabIcon)
-	{
-		FabIcon->SetGlyph(!bPeople ? FName(TEXT("plus")) : MobilePeople ? MobilePeople->AddIconForActiveTab() : FName(TEXT("user-plus")), 22.f);
-	}
-	Fab->SetToolTipText(FText::FromString(!bPeople ? VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model"))
-		: MobilePeople ? MobilePeople->AddLabelForActiveTab() : VornicNewPortalLoc(TEXT("AddContact"), TEXT("Add Contact"))));
+	const FName Glyph = !bPeople ? FName(TEXT("plus")) : MobilePeople ? MobilePeople->AddIconForActiveTab() : FName(TEXT("user-plus"));
+	const FString Label = !bPeople ? VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model"))
+		: MobilePeople ? MobilePeople->AddLabelForActiveTab() : VornicNewPortalLoc(TEXT("AddContact"), TEXT("Add Contact"));
+	Fab->Configure(Glyph, EVornicNewPortalIconButtonVariant::Primary, 52.f, 22.f, Label);
 }
 
 void UVornicNewPortalLandscapeRoot::HandleFabClicked()
@@ -741,10 +722,10 @@ void UVornicNewPortalLandscapeRoot::NativeTick(const FGeometry& MyGeometry, floa
 		UpdateRailSafeInset();
 	}
 	const float TargetAngle = bFabMenuOpen ? 45.f : 0.f;
-	if (Fab && FabIcon && FMath::Abs(FabIconAngle - TargetAngle) > 0.05f)
+	if (Fab && FMath::Abs(FabIconAngle - TargetAngle) > 0.05f)
 	{
 		FabIconAngle = Approach(FabIconAngle, TargetAngle, 14.f * InDeltaTime, 0.05f);
-		FabIcon->SetRenderTransformAngle(FabIconAngle);
+		Fab->SetIconAngle(FabIconAngle);
 	}
 	float TargetOffset = 18.f;
 	if (CurrentArea == EArea::Library && InspectorSwitcher)

@@ -113,9 +113,7 @@ public:
 	UPROPERTY(Transient)
 	UWidget* FabMenu = nullptr;
 	UPROPERTY(Transient)
-	UButton* Fab = nullptr;
-	UPROPERTY(Transient)
-	UVornicNewPortalGlyphIcon* FabIcon = nullptr;
+	UVornicNewPortalIconButton* Fab = nullptr;
 	UPROPERTY(Transient)
 	UButton* FabScrim = nullptr;
 
