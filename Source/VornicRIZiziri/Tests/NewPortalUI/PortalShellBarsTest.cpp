@@ -367,6 +367,16 @@ TEST_F(ShellBars, TopBarTabsFollowOrganisationsCourseModeAndClicks)
 	Bar->ClickTab(1);
 	EXPECT_EQ(Orgs.Last(), TEXT("org-a"));
 
+	// A press on a tab's click target (the toolkit's ghost button under the label) picks it.
+	Bar->SetCourseMode(false);
+	const UPanelWidget* Obtained = Cast<UPanelWidget>(Bar->TabsBox->GetChildAt(1));
+	ASSERT_NE(Obtained, nullptr);
+	UVornicNewPortalTextButton* Target = Cast<UVornicNewPortalTextButton>(Obtained->GetChildAt(0));
+	ASSERT_NE(Target, nullptr);
+	Target->OnClicked.Broadcast();
+	EXPECT_EQ(Tabs.Last(), EVornicNewPortalTab::SharedWithMe);
+	EXPECT_EQ(Bar->ActiveTabIndex, 1);
+
 	// Without the vendor tab the first organisation is tab 2.
 	FVornicNewPortalStyle::SetFeatureSwitches(true, true, false);
 	FTopBar* Plain = MakeTopBar();
