@@ -11,8 +11,10 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeAccountDrawer.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeNotifications.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "PortalScreenFixture.h"
 
@@ -207,4 +209,84 @@ TEST_F(CompactShell, AnchoredPopupsOpenBelowOrAboveTheirAnchorAndOneAtATime)
 	EXPECT_EQ(Root->PopupCanvas->GetChildrenCount(), 0);
 	EXPECT_EQ(Lower->GetRootPopupClosedCount(), 1);
 	Root->RemoveFromParent();
+TEST_F(CompactShell, TheBellShowsEveryNotificationAndTheAddButtonSlidesBesideTheInspector)
+{
+	FLandscape* Root = MakeCompact();
+	ASSERT_NE(Root, nullptr);
+	Show(Root);
+	Root->SetSignedIn(true);
+	// The rail's areas are the toolkit's icon buttons; the shown area's is the active one.
+	UVornicNewPortalIconButton* Bell = Cast<UVornicNewPortalIconButton>(Root->RailBellBtn);
+	UVornicNewPortalIconButton* Library = Cast<UVornicNewPortalIconButton>(Root->RailLibraryBtn);
+	ASSERT_NE(Bell, nullptr);
+	ASSERT_NE(Library, nullptr);
+	EXPECT_TRUE(Library->IsActive());
+
+	// A filter left on "Unread" goes back to "All" when the bell is pressed.
+	Root->MobileNotifications->SetFilter(1);
+	Bell->OnClicked.Broadcast();
+	EXPECT_EQ(Root->GetArea(), FLandscape::EArea::Notifications);
+	EXPECT_EQ(Root->MobileNotifications->ActiveFilter, 0);
+	EXPECT_TRUE(Bell->IsActive());
+	EXPECT_FALSE(Library->IsActive());
+
+	// The add button keeps clear of the inspector, then of its rail, and takes the corner elsewhere.
+	auto Settle = [this]()
+	{
+		for (int32 Frame = 0; Frame < 90; ++Frame)
+		{
+			TickSlate();
+		}
+	};
+	Library->OnClicked.Broadcast();
+	Root->SetInspectorCollapsed(false);
+	Settle();
+	EXPECT_EQ(Root->FabRightOffset, 266.f);
+	Root->SetInspectorCollapsed(true);
+	TickSlate();
+	EXPECT_GT(Root->FabRightOffset, 78.f) << "it slides, it does not jump";
+	Settle();
+	EXPECT_EQ(Root->FabRightOffset, 78.f);
+	Root->ShowArea(FLandscape::EArea::People);
+	Settle();
+	EXPECT_EQ(Root->FabRightOffset, 18.f);
+	const UOverlaySlot* FabSlot = Cast<UOverlaySlot>(Root->Fab->Slot);
+	ASSERT_NE(FabSlot, nullptr);
+	EXPECT_EQ(FabSlot->Padding, FMargin(0.f, 0.f, 18.f, 18.f));
+}
+
+TEST_F(CompactShell, ANotificationRowShowsTheLibraryBeforeItIsHandled)
+{
+	FLandscape* Root = MakeCompact();
+	ASSERT_NE(Root, nullptr);
+	Root->SetSignedIn(true);
+	FVornicNewPortalNotification Row;
+	Row.Id = TEXT("n1");
+	Row.bUnread = true;
+	Root->SetNotifications({Row});
+	Root->ShowArea(FLandscape::EArea::Notifications);
+	TArray<TPair<FString, FLandscape::EArea>> Handled;
+	Root->OnNotificationClicked.AddLambda([&Handled, Root](const FString& Id) { Handled.Emplace(Id, Root->GetArea()); });
+	Root->MobileNotifications->ClickNotification(TEXT("n1"));
+	ASSERT_EQ(Handled.Num(), 1);
+	EXPECT_EQ(Handled[0].Key, TEXT("n1"));
+	EXPECT_EQ(Handled[0].Value, FLandscape::EArea::Library);
+}
+
+TEST_F(CompactShell, ThePanelKeepsTheDrawerOpenAndThePressOnTheDimmedShellClosesIt)
+{
+	FLandscape* Root = MakeCompact();
+	ASSERT_NE(Root, nullptr);
+	Show(Root);
+	Root->SetSignedIn(true);
+	Root->ToggleAccountDrawer();
+	TickSlate();
+	ASSERT_TRUE(Shown(Root->AcctDrawer));
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("AccountDrawerPanel")));
+	TickSlate();
+	EXPECT_TRUE(Shown(Root->AcctDrawer)) << "a press on the panel keeps it open";
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("AccountDrawerScrim")));
+	TickSlate();
+	EXPECT_FALSE(Shown(Root->AcctDrawer));
+	EXPECT_FALSE(Root->IsFabMenuOpen());
 }

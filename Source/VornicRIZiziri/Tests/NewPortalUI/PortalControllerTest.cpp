@@ -4,6 +4,12 @@
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalPreview.h"
+#include "Engine/Texture2D.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
+#include "Managers/VornicVRBranding.h"
+#include "HAL/PlatformMisc.h"
+#include "System/VornicGameInstance.h"
+#include "Managers/VornicDatabaseManager.h"
 #include "HAL/IConsoleManager.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/DateTime.h"
@@ -282,4 +288,98 @@ TEST_F(PortalController, PreviewCommandsToggleTheirRoots)
 	NewPortal->Set(0);
 	EXPECT_FALSE(UVornicNewPortalController::IsNewPortalEnabled());
 	NewPortal->Set(1);
+}
+
+TEST_F(PortalController, EveryShowPushesTheFeaturesInOrderAndADatabaseProblemStopsTheUpdateCheck)
+{
+	// One recorder in every slot: its call list is the order of the whole show.
+	UPortalRecordingSubController* All = Record(Controller->AuthController);
+	for (UVornicNewPortalSubController** Slot : {&Controller->LibraryController, &Controller->LaunchController, &Controller->PeopleController,
+			 &Controller->CollabController, &Controller->SettingsController, &Controller->AccountController, &Controller->UpdatesController,
+			 &Controller->TourController})
+	{
+		*Slot = All;
+	}
+	// The test world has no settings database: the first show tells the user so.
+	ASSERT_FALSE(FVornicDatabaseManager::Get() && FVornicDatabaseManager::Get()->IsDBInitialized());
+	const TArray<FString> Show = {TEXT("EnsureSubscribed"), TEXT("ApplySessionToRoot"), TEXT("ApplyContactsToRoot"), TEXT("ApplyNotificationsToRoot"),
+		TEXT("ApplyGeneralSettingsToRoot"), TEXT("ApplyEnterpriseKeysToRoot"), TEXT("ApplyDeviceAttributesToRoot"), TEXT("ApplyOpenAIKeyToRoot"),
+		TEXT("ApplyPairedDevicesToRoot"), TEXT("RefreshConversations"), TEXT("PushOrgTabsToRoot"), TEXT("RefreshLibrary"), TEXT("PushDataToRoot"),
+		TEXT("OpenCollabLobbyForCurrentParty")};
+	for (int32 Round = 0; Round < 2; ++Round)
+	{
+		All->Calls.Reset();
+		Controller->ShowPortal();
+		All->Calls.RemoveAll([](const FString& Call) { return Call == TEXT("BindRoot"); });
+		EXPECT_EQ(All->Calls, Show) << TCHAR_TO_UTF8(*FString::Join(All->Calls, TEXT(",")));
+	}
+	ASSERT_NE(Controller->RootWidget, nullptr);
+	EXPECT_EQ(Controller->RootWidget->ConfirmModal->GetTitleText(), UVornicNewPortalController::LocalizedMessage(TEXT("Error")));
+	EXPECT_FALSE(Controller->bCheckForUpdatesOnShow);
+
+	// Without a problem every show asks for updates last.
+	Controller->bCheckForUpdatesOnShow = true;
+	All->Calls.Reset();
+	Controller->ShowPortal();
+	ASSERT_FALSE(All->Calls.IsEmpty());
+	EXPECT_EQ(All->Calls.Last(), TEXT("CheckForUpdates"));
+}
+
+TEST_F(PortalController, ARestyleRebuildsTheShownRootOnItsSettingsPageAndClosingWithoutAUIManagerExits)
+{
+	Controller->ShowPortal();
+	UVornicNewPortalDesktopRoot* Old = Controller->RootWidget;
+	ASSERT_NE(Old, nullptr);
+	Old->OnUIRestyle.Broadcast();
+	ASSERT_NE(Controller->RootWidget, nullptr);
+	EXPECT_NE(Controller->RootWidget, Old);
+	EXPECT_FALSE(Old->IsInViewport());
+	EXPECT_TRUE(Controller->RootWidget->IsInViewport());
+	EXPECT_TRUE(Controller->RootWidget->IsSettingsOpen());
+
+	// The fixture's plain game instance has no UI manager to ask: the window closes at once.
+	ASSERT_EQ(Cast<UVornicGameInstance>(Test->GetGameInstance()), nullptr);
+	ResetEngineExitRequest();
+	Controller->RootWidget->OnWindowCloseRequested.Broadcast();
+	EXPECT_TRUE(IsEngineExitRequested());
+	ResetEngineExitRequest();
+}
+
+TEST_F(PortalController, BrandingTexturesReachTheShownRootAndAppliedBrandingRebuildsItOnTheGeneralSettings)
+{
+	UVornicVRBranding* Branding = Test->GetGameInstance()->GetSubsystem<UVornicVRBranding>();
+	ASSERT_NE(Branding, nullptr);
+	UTexture2D* First = NewObject<UTexture2D>(Test->GetGameInstance());
+	UTexture2D* Second = NewObject<UTexture2D>(Test->GetGameInstance());
+	Branding->BRANDED_Logo = First;
+	Branding->BRANDED_LoadingIcon = nullptr;
+	Controller->ShowPortal();
+	UVornicNewPortalDesktopRoot* Root = Controller->RootWidget;
+	ASSERT_NE(Root, nullptr);
+	EXPECT_EQ(Root->BrandingLogo, First);
+	EXPECT_EQ(Controller->BrandingLoadingIconTex, FVornicNewPortalStyle::DefaultLogo());
+
+	// New textures: the same root gets them, nothing is rebuilt.
+	Branding->BRANDED_Logo = Second;
+	Branding->OnBrandingTexturesLoaded.Broadcast();
+	EXPECT_EQ(Controller->RootWidget, Root);
+	EXPECT_EQ(Root->BrandingLogo, Second);
+	Branding->BRANDED_Logo = nullptr;
+	Branding->OnBrandingTexturesLoaded.Broadcast();
+	EXPECT_EQ(Root->BrandingLogo, FVornicNewPortalStyle::DefaultLogo());
+
+	// New colours: a fresh root, and open settings come back on General.
+	Root->OpenSettingsUserInterface();
+	ASSERT_TRUE(Root->IsSettingsOpen());
+	Branding->OnBrandingApplied.Broadcast();
+	ASSERT_NE(Controller->RootWidget, nullptr);
+	EXPECT_NE(Controller->RootWidget, Root);
+	ASSERT_TRUE(Controller->RootWidget->IsSettingsOpen());
+	EXPECT_EQ(Controller->RootWidget->SettingsOverlay->CurrentCategory, EVornicNewPortalSettingsCategory::General);
+	// Closed settings stay closed after the rebuild.
+	UVornicNewPortalDesktopRoot* Rebuilt = Controller->RootWidget;
+	Rebuilt->SettingsOverlay->CloseNow();
+	Branding->OnBrandingApplied.Broadcast();
+	EXPECT_NE(Controller->RootWidget, Rebuilt);
+	EXPECT_FALSE(Controller->RootWidget->IsSettingsOpen());
 }

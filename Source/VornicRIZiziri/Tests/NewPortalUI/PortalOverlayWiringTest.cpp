@@ -2,10 +2,16 @@
 // groups and the rows it changes, the launch-mode picker's two channels, the guest join, and the
 // preview-only answers (the updates download box).
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAddContactModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopJoinCollabModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchModePicker.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLoadingOverlay.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "PortalScreenFixture.h"
@@ -130,4 +136,69 @@ TEST_F(OverlayWiring, EditingAGroupListsItsMembersFirstAndKeepsRowsInPlaceWhenTi
 	// Adding keeps the offered order.
 	Modal->OpenForAdd(Offered);
 	EXPECT_EQ(Modal->ShownRows, (TArray<int32>{0, 1, 2, 3}));
+}
+
+TEST_F(OverlayWiring, ThePreviewUploadRunsItsRingForAboutThreeAndAHalfSecondsAndReportsOnce)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	ASSERT_NE(Root, nullptr);
+	FVornicNewPortalItemData Item;
+	Item.Guid = TEXT("item");
+	Item.Name = TEXT("Pump");
+	Root->HandleItemAction(Item, EVornicNewPortalItemAction::Upload);
+	ASSERT_NE(Root->LoadingOverlay, nullptr);
+	EXPECT_TRUE(Root->LoadingOverlay->IsVisible());
+	TickFor(3.3f);
+	EXPECT_TRUE(Root->LoadingOverlay->IsVisible());
+	EXPECT_FALSE(Root->ConfirmModal->IsOpen());
+	TickFor(0.6f);
+	EXPECT_FALSE(Root->LoadingOverlay->IsVisible());
+	ASSERT_TRUE(Root->ConfirmModal->IsOpen());
+	EXPECT_EQ(Root->ConfirmModal->GetTitleText(), TEXT("Upload complete"));
+	// Read and closed, the box stays closed: the upload's timer has stopped.
+	Root->ConfirmModal->Close();
+	TickFor(1.f);
+	EXPECT_FALSE(Root->ConfirmModal->IsOpen());
+}
+
+TEST_F(OverlayWiring, ScansRememberTheirModalAndAShareMessageOpensTheChat)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(false);
+	ASSERT_NE(Root, nullptr);
+	FLog Log(Root);
+	int32 Scans = 0;
+	Root->OnScanQrRequested.AddLambda([&Scans]() { ++Scans; });
+	Root->ConnectModal->OnScanQr.Broadcast();
+	EXPECT_EQ(Root->QrScanRequester, 1);
+	Root->UrlLauncher->OnScanQrRequested.Broadcast();
+	EXPECT_EQ(Root->QrScanRequester, 0);
+	EXPECT_EQ(Scans, 2);
+
+	// A message from the share dialog: the chat with that person, then the people channel is told.
+	Root->ShareModal->OnMessage.Broadcast(TEXT("ignored"), TEXT("u:7"));
+	EXPECT_EQ(Log.People, TArray<FString>({TEXT("Messages.NewWith=u:7")}));
+
+	// The top bar's sign-in opens the sign-in modal.
+	ASSERT_FALSE(Root->AuthModal->IsOpen());
+	Root->TopBar->OnSignInClicked.Broadcast();
+	EXPECT_TRUE(Root->AuthModal->IsOpen());
+}
+
+TEST_F(OverlayWiring, ALookChangeIsToldAtOnceAndTheRestyleFollowsOnTheNextFrame)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(false);
+	ASSERT_NE(Root, nullptr);
+	TArray<FString> Order;
+	Root->OnSettingChanged.AddLambda([&Order](const FString& Name, const FString& Value) { Order.Add(Name + TEXT("=") + Value); });
+	Root->OnUIRestyle.AddLambda([&Order]() { Order.Add(TEXT("restyle")); });
+	Root->HandleSettingChanged(TEXT("UI.LightMode"), TEXT("1"));
+	EXPECT_TRUE(FVornicNewPortalStyle::IsLightMode());
+	EXPECT_EQ(Order, TArray<FString>({TEXT("UI.LightMode=1")})) << "the restyle waits for the next frame";
+	TickFor(0.05f);
+	EXPECT_EQ(Order, TArray<FString>({TEXT("UI.LightMode=1"), TEXT("restyle")}));
+	// Other interface settings are only told.
+	Root->HandleSettingChanged(TEXT("UI.ViewMode"), TEXT("1"));
+	TickFor(0.1f);
+	EXPECT_EQ(Order.Last(), TEXT("UI.ViewMode=1"));
+	FVornicNewPortalStyle::SetLightMode(false);
 }

@@ -18,7 +18,9 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalInputCard.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeAccountDrawer.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapePeople.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
@@ -40,11 +42,15 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLoadingOverlay.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
 #include "GUI/UserPortal/VornicPortalQRDetected.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuHost.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "RendererTestScene.h"
 #include "Slate/WidgetRenderer.h"
 
@@ -117,6 +123,20 @@ namespace
 			Picture.Size = FIntPoint(Target->SizeX, Target->SizeY);
 			Picture.Pixels = Target->GetPixels();
 			RendererTest::Dump(Picture, Name);
+		}
+
+		// A compact root with the demo library, signed in as "ada" of the organisation given.
+		UVornicNewPortalLandscapeRoot* MakeSignedInCompact(const TCHAR* Organisation) const
+		{
+			UVornicNewPortalLandscapeRoot* Root = CreateWidget<UVornicNewPortalLandscapeRoot>(World(), UVornicNewPortalLandscapeRoot::StaticClass());
+			if (Root)
+			{
+				Root->FillDemoData();
+				Root->EnsureLayoutBuilt();
+				Root->SetSignedIn(true);
+				Root->SetAccount(TEXT("ada"), Organisation);
+			}
+			return Root;
 		}
 
 		// The settings window of a new desktop root, open on one page.
@@ -952,4 +972,112 @@ TEST_F(PortalPictures, TheProfileDialogsPhotoRowHasAnAccentDiscAndItsTwoButtonsB
 	EXPECT_NEAR(Remove.Left - Upload.Right, 8.f, 1.5f);
 	EXPECT_LT(Upload.Top, (Disc.Top + Disc.Bottom) * 0.5f);
 	EXPECT_GT(Upload.Bottom, Disc.Top);
+TEST_F(PortalPictures, TheTopBarCarriesTheLogoServerBadgeTabsAndAccountChipOnItsChromeStrip)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	ASSERT_NE(Root, nullptr);
+	Root->SetServerName(TEXT("EU1"));
+	Root->SetLogo(FVornicNewPortalStyle::DefaultLogo());
+	Draw(Root, FIntPoint(1920, 1080));
+	Keep(TEXT("portal-top-bar-1920"));
+	UVornicNewPortalDesktopTopBar* Bar = Root->TopBar;
+	ASSERT_NE(Bar, nullptr);
+	const FSlateRect Strip = Where(Bar);
+	EXPECT_NEAR(Strip.GetSize().Y, 64.f, 0.5f);
+	EXPECT_GT(Fraction(Where(Bar->LogoIcon), [](const FLinearColor& C) { return C.A > 0.f && C.R + C.G + C.B > 0.3f; }), 0.05) << "the logo is drawn";
+	const FLinearColor Red = FVornicNewPortalStyle::Red();
+	EXPECT_GT(Fraction(Where(Bar->ServerBadgeText), [&Red](const FLinearColor& C) { return C.R > 0.3f && C.G < Red.G + 0.15f; }), 0.05);
+	// The highlighted tab's underline is the accent; the others draw none.
+	ASSERT_GE(Bar->TabUnderlines.Num(), 2);
+	EXPECT_GT(Fraction(Where(Bar->TabUnderlines[Bar->ActiveTabIndex]), IsAccent), 0.5);
+	EXPECT_LT(Fraction(Where(Bar->TabUnderlines[1 - Bar->ActiveTabIndex]), IsAccent), 0.05);
+	// Signed out (the demo data) the sign-in pill ends the row; signed in, the account chip's disc.
+	EXPECT_GT(Fraction(Where(Bar->SignInButtonWidget), IsAccent), 0.4);
+	Bar->SetSignedIn(true);
+	Bar->SetAccount(TEXT("ada"), TEXT("Acme"));
+	Draw(Root, FIntPoint(1920, 1080));
+	Keep(TEXT("portal-top-bar-signed-in-1920"));
+	EXPECT_FALSE(Bar->SignInButtonWidget->IsVisible());
+	EXPECT_GT(Fraction(Where(Bar->AvatarInitialText->GetParent()), IsAccent), 0.2) << "the avatar disc";
+}
+
+TEST_F(PortalPictures, TheCompactShellHasItsRailWithTheActiveAreaAndTheAddButtonInTheCorner)
+{
+	UVornicNewPortalLandscapeRoot* Root = MakeSignedInCompact(TEXT("Acme"));
+	ASSERT_NE(Root, nullptr);
+	Draw(Root, FIntPoint(1000, 510));
+	Keep(TEXT("compact-shell-1000"));
+	const FSlateRect Rail = Where(Root->RailBackground);
+	EXPECT_NEAR(Rail.GetSize().X, 64.f, 1.f);
+	// The library's rail button is the active one (in the accent), the people one is not.
+	auto Tinted = [](const FLinearColor& C) { return C.R > C.B + 0.02f && C.G > C.B; };
+	EXPECT_GT(Fraction(Where(Root->RailLibraryBtn), Tinted), 0.3);
+	EXPECT_LT(Fraction(Where(Root->RailPeopleBtn), Tinted), 0.1);
+	// The add button: an accent disc at the bottom right, left of the inspector.
+	const FSlateRect Fab = Where(Root->Fab);
+	EXPECT_GT(Fraction(Fab, IsAccent), 0.4);
+	EXPECT_GT(Fab.Left, 1000.f - 266.f - 60.f);
+	EXPECT_NEAR(Fab.Bottom, 510.f - 18.f, 2.f);
+	EXPECT_GT(Fraction(Where(Root->RailInitialText->GetParent()), IsAccent), 0.2) << "the avatar";
+}
+
+TEST_F(PortalPictures, TheAccountDrawerDimsTheShellAndHoldsItsHeaderAndTwoEqualButtons)
+{
+	UVornicNewPortalLandscapeRoot* Root = MakeSignedInCompact(TEXT("Acme Engineering and Industrial Design Consultants International"));
+	ASSERT_NE(Root, nullptr);
+	Root->ToggleAccountDrawer();
+	UVornicNewPortalLandscapeAccountDrawer* Drawer = Root->AcctDrawer;
+	ASSERT_TRUE(Drawer && Drawer->IsVisible());
+	Draw(Root, FIntPoint(1000, 510));
+	Keep(TEXT("compact-account-drawer-1000"));
+	const FSlateRect Panel = Where(Drawer->PanelFrame);
+	EXPECT_NEAR(Panel.GetSize().X, 320.f, 1.f);
+	EXPECT_NEAR(Panel.Right, 1000.f, 1.f);
+	// The header's buttons are 36 square; the two action buttons share the row equally.
+	for (const UWidget* Button : {static_cast<UWidget*>(Drawer->AvatarButton), static_cast<UWidget*>(Drawer->EditProfileButton)})
+	{
+		const FVector2D Size = Where(Button).GetSize();
+		EXPECT_NEAR(Size.X, 36.f, 0.5f);
+		EXPECT_NEAR(Size.Y, 36.f, 0.5f);
+	}
+	const FSlateRect Settings = Where(Drawer->SettingsButton);
+	const FSlateRect LogOut = Where(Drawer->LogOutButton);
+	EXPECT_NEAR(Settings.GetSize().X, LogOut.GetSize().X, 1.f);
+	EXPECT_NEAR(Settings.GetSize().X, (320.f - 40.f - 8.f) / 2.f, 1.f);
+	EXPECT_GE(Settings.GetSize().Y, 17.f + 24.f - 0.5f) << "the glyph with its 12 above and below";
+	// The long organisation line stays inside the panel.
+	EXPECT_LE(Where(Drawer->PlanText).Right, Panel.Right - 20.f + 0.5f);
+	// The shell behind is dimmed.
+	EXPECT_GT(Fraction(FSlateRect(Panel.Left - 200.f, 100.f, Panel.Left - 20.f, 400.f), [](const FLinearColor& C) { return C.R < 0.02f && C.G < 0.02f; }), 0.8);
+}
+
+TEST_F(PortalPictures, TheSortDropdownListsSixOrdersThenTheGroupCaptionAndTicksTheChosenOnes)
+{
+	UVornicNewPortalDesktopToolbar* Toolbar = CreateWidget<UVornicNewPortalDesktopToolbar>(World(), UVornicNewPortalDesktopToolbar::StaticClass());
+	ASSERT_NE(Toolbar, nullptr);
+	Toolbar->EnsureLayoutBuilt();
+	Toolbar->SetSortOrder(3);
+	Toolbar->SetGrouping(1);
+	UVornicNewPortalMenuHost* Menu = Cast<UVornicNewPortalMenuHost>(Toolbar->HandleGetSortMenu());
+	ASSERT_TRUE(Menu && Menu->Content);
+	Draw(Menu->Content, FIntPoint(220, 420));
+	Keep(TEXT("toolbar-sort-menu"));
+	// The panel is at least 180 wide; one check mark in each section.
+	EXPECT_GE(Where(Menu->Content).GetSize().X, 180.f);
+	TArray<UVornicNewPortalGlyphIcon*> Checks;
+	UWidgetTree::ForWidgetAndChildren(Menu->Content, [&Checks](UWidget* Child)
+	{
+		if (UVornicNewPortalGlyphIcon* Icon = Cast<UVornicNewPortalGlyphIcon>(Child))
+		{
+			Checks.Add(Icon);
+		}
+	});
+	ASSERT_EQ(Checks.Num(), 2);
+	// The marks are thin strokes: their ink is warm (the accent), the rows' labels are grey.
+	auto Warm = [](const FLinearColor& C) { return C.R > 0.3f && C.B < C.R * 0.4f; };
+	for (const UVornicNewPortalGlyphIcon* Check : Checks)
+	{
+		EXPECT_GT(Fraction(Where(Check), Warm), 0.05);
+	}
+	EXPECT_LT(Where(Checks[0]).Top, Where(Checks[1]).Top);
 }

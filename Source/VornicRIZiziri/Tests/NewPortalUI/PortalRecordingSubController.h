@@ -19,7 +19,20 @@ public:
 	}
 	void BindRoot(UVornicNewPortalDesktopRoot* Root) override { (void)Root; Calls.Add(TEXT("BindRoot")); }
 	void ApplySessionToRoot() override { Calls.Add(TEXT("ApplySessionToRoot")); }
+	void ApplyContactsToRoot() override { Calls.Add(TEXT("ApplyContactsToRoot")); }
+	void ApplyNotificationsToRoot() override { Calls.Add(TEXT("ApplyNotificationsToRoot")); }
+	void ApplyGeneralSettingsToRoot() override { Calls.Add(TEXT("ApplyGeneralSettingsToRoot")); }
+	void ApplyEnterpriseKeysToRoot() override { Calls.Add(TEXT("ApplyEnterpriseKeysToRoot")); }
+	void ApplyDeviceAttributesToRoot() override { Calls.Add(TEXT("ApplyDeviceAttributesToRoot")); }
+	void ApplyOpenAIKeyToRoot() override { Calls.Add(TEXT("ApplyOpenAIKeyToRoot")); }
+	void ApplyPairedDevicesToRoot() override { Calls.Add(TEXT("ApplyPairedDevicesToRoot")); }
+	void RefreshConversations() override { Calls.Add(TEXT("RefreshConversations")); }
+	void PushOrgTabsToRoot() override { Calls.Add(TEXT("PushOrgTabsToRoot")); }
 	void RefreshLibrary() override { Calls.Add(TEXT("RefreshLibrary")); }
+	void PushDataToRoot() override { Calls.Add(TEXT("PushDataToRoot")); }
+	void EnsureSubscribed() override { Calls.Add(TEXT("EnsureSubscribed")); }
+	void OpenCollabLobbyForCurrentParty() override { Calls.Add(TEXT("OpenCollabLobbyForCurrentParty")); }
+	void CheckForUpdates() override { Calls.Add(TEXT("CheckForUpdates")); }
 	void ImportDroppedFiles(const TArray<FString>& Paths) override { Calls.Add(TEXT("Import:") + FString::Join(Paths, TEXT(","))); }
 	TSharedPtr<FVRPackageMetaData> FindPackage(const FString& Guid) override
 	{

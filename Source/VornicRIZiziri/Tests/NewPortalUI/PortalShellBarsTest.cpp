@@ -262,6 +262,12 @@ TEST_F(ShellBars, TheSortDropdownAppliesOnlyANewChoice)
 	TArray<UVornicNewPortalGlyphIcon*> Checks;
 	CollectAll(Toolbar->HandleGetSortMenu(), Checks);
 	EXPECT_EQ(Checks.Num(), 2);
+	// In the narrowest stage the sort button keeps its empty label whatever is picked.
+	Toolbar->UpdateDensityForWidth(700.f);
+	ASSERT_EQ(Toolbar->DensityStage, 2);
+	RowsOf(Toolbar->HandleGetSortMenu()).Buttons[1]->OnClicked.Broadcast();
+	EXPECT_EQ(Sorts.Last(), 1);
+	EXPECT_TRUE(Toolbar->GetSortButtonLabel().IsEmpty());
 }
 
 TEST_F(ShellBars, TheCompactToolbarSearchesInAPopupThatKeepsItsQuery)
@@ -363,11 +369,46 @@ TEST_F(ShellBars, TopBarTabsFollowOrganisationsCourseModeAndClicks)
 	Bar->ClickTab(1);
 	EXPECT_EQ(Orgs.Last(), TEXT("org-a"));
 
+	// A press on a tab's click target (the toolkit's ghost button under the label) picks it.
+	Bar->SetCourseMode(false);
+	const UPanelWidget* Obtained = Cast<UPanelWidget>(Bar->TabsBox->GetChildAt(1));
+	ASSERT_NE(Obtained, nullptr);
+	UVornicNewPortalTextButton* Target = Cast<UVornicNewPortalTextButton>(Obtained->GetChildAt(0));
+	ASSERT_NE(Target, nullptr);
+	Target->OnClicked.Broadcast();
+	EXPECT_EQ(Tabs.Last(), EVornicNewPortalTab::SharedWithMe);
+	EXPECT_EQ(Bar->ActiveTabIndex, 1);
+
 	// Without the vendor tab the first organisation is tab 2.
 	FVornicNewPortalStyle::SetFeatureSwitches(true, true, false);
 	FTopBar* Plain = MakeTopBar();
 	Plain->SetOrganizationTabs({{TEXT("org-a"), TEXT("Acme")}});
 	EXPECT_EQ(Plain->GetTabTexts(), TArray<FString>({TEXT("Owned"), TEXT("Obtained"), TEXT("Acme")}));
+}
+
+TEST_F(ShellBars, TopBarTabsThatDoNotFitScrollWithoutABarTakingTheirHeight)
+{
+	FTopBar* Bar = MakeTopBar();
+	ASSERT_NE(Bar, nullptr);
+	TArray<FVornicNewPortalOrgTab> Many;
+	for (int32 Index = 0; Index < 30; ++Index)
+	{
+		Many.Add({FString::Printf(TEXT("org-%d"), Index), FString::Printf(TEXT("Organisation number %d"), Index)});
+	}
+	Bar->SetOrganizationTabs(Many);
+	ASSERT_TRUE(Bar->AddToViewport());
+	TickSlate();
+	TickSlate();
+	ASSERT_GT(Bar->TabsBox->GetChildrenCount(), 0);
+	const float Lane = Bar->TabsScroll->GetCachedGeometry().GetLocalSize().Y;
+	const float Tab = Bar->TabsBox->GetChildAt(0)->GetCachedGeometry().GetLocalSize().Y;
+	EXPECT_GT(Lane, 0.f);
+	EXPECT_FLOAT_EQ(Tab, Lane) << "the tabs keep the whole height of their row";
+	EXPECT_GT(Bar->TabsScroll->GetScrollOffsetOfEnd(), 0.f);
+	// The last organisation, clicked into view.
+	Bar->ClickTab(Bar->TabKeys.Num() - 1);
+	TickSlate();
+	EXPECT_EQ(Bar->ActiveTabIndex, Bar->TabKeys.Num() - 1);
 }
 
 TEST_F(ShellBars, TopBarAccountLogoBadgeAndSignedInState)

@@ -6,6 +6,7 @@
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
+#include "StereoRendering.h"
 #include "Styling/SlateTypes.h"
 #include "System/VornicRIZiziriGlobals.h"
 #include "Templates/Casts.h"
@@ -28,8 +29,8 @@ namespace
 	class PortalStyle : public ::testing::Test
 	{
 	protected:
-		// The fonts are content assets: the registry is scanned before any test asks the style for
-		// one (the style keeps what it found, a missing font included, for the process).
+		// The fonts and flags are content assets; a font path that once failed to load stays absent
+		// for the process, so every test sees the same scanned content.
 		static void SetUpTestSuite()
 		{
 			if (!FContentRegistry::Get().IsScanned())
@@ -47,6 +48,17 @@ namespace
 			MAIN_COLOR = SavedMain;
 		}
 		FLinearColor SavedMain = MAIN_COLOR;
+	};
+
+	// A head-mounted display drawing in stereo.
+	struct FPortalStyleStereo : IStereoRendering
+	{
+		bool IsStereoEnabled() const override { return bOn; }
+		bool EnableStereo(bool bStereo) override { return bOn = bStereo; }
+		void AdjustViewRect(int32, int32&, int32&, uint32&, uint32&) const override {}
+		void CalculateStereoViewOffset(const int32, FRotator&, const float, FVector&) override {}
+		FMatrix GetStereoProjectionMatrix(const int32) const override { return FMatrix::Identity; }
+		bool bOn = true;
 	};
 
 	// Bytes of a texture's first mip, BGRA.
@@ -210,7 +222,36 @@ TEST_F(PortalStyle, FontSizesScriptsAndLineMetrics)
 	FStyle::SetVRShell(true);
 	EXPECT_TRUE(FStyle::HeadingUsesBodyFont(16.f));
 	EXPECT_EQ(FStyle::HeadingFont(16.f).TypefaceFontName, FName(TEXT("Regular")));
+	EXPECT_EQ(FStyle::HeadingFont(16.f).FontObject, FStyle::Font(16.f).FontObject);
 	EXPECT_EQ(FStyle::HeadingFont(20.f).TypefaceFontName, FName(TEXT("Bold")));
+	EXPECT_NE(FStyle::HeadingFont(20.f).FontObject, FStyle::Font(20.f).FontObject);
+	FStyle::SetVRShell(false);
+	EXPECT_EQ(FStyle::Font(14.f, TEXT("Bold")).TypefaceFontName, FName(TEXT("Bold")));
+	// A display drawing in stereo is the headset too, outside the VR shell; one that is off is not.
+	const TSharedRef<FPortalStyleStereo, ESPMode::ThreadSafe> Stereo = MakeShared<FPortalStyleStereo, ESPMode::ThreadSafe>();
+	GetEngineStereoRenderingDevice() = Stereo;
+	const bool bStereoHeading = FStyle::HeadingUsesBodyFont(16.f);
+	const FName StereoFace = FStyle::Font(14.f, TEXT("Bold")).TypefaceFontName;
+	Stereo->bOn = false;
+	const bool bMonoHeading = FStyle::HeadingUsesBodyFont(16.f);
+	GetEngineStereoRenderingDevice().Reset();
+	EXPECT_TRUE(bStereoHeading);
+	EXPECT_EQ(StereoFace, FName(TEXT("Regular")));
+	EXPECT_FALSE(bMonoHeading);
+
+	// A text in another script than the interface's takes that script's font, at its own size.
+	FStyle::SetUIFontSuffix(FString());
+	const FSlateFontInfo Latin = FStyle::Font(14.f, TEXT("Bold"));
+	FSlateFontInfo Adjusted = Latin;
+	EXPECT_FALSE(FStyle::AdjustFontForText(Adjusted, TEXT("Hello")));
+	ASSERT_TRUE(FStyle::AdjustFontForText(Adjusted, TEXT("\u041F\u0440\u0438\u0432\u0435\u0442")));
+	EXPECT_NE(Adjusted.FontObject, Latin.FontObject);
+	EXPECT_EQ(Adjusted.FontObject, FStyle::FontForText(TEXT("\u041F"), 14.f).FontObject);
+	EXPECT_EQ(Adjusted.Size, Latin.Size);
+	// Under the Cyrillic interface the same text needs no change.
+	FStyle::SetUIFontSuffix(TEXT("Cyrillic"));
+	FSlateFontInfo Native = FStyle::Font(14.f, TEXT("Bold"));
+	EXPECT_FALSE(FStyle::AdjustFontForText(Native, TEXT("\u041F")));
 }
 
 // Each weight the portal names is a face of its own: "Black" (primary buttons, initials, captions)
@@ -249,4 +290,39 @@ TEST_F(PortalStyle, EveryNamedWeightIsARealFaceOfThatWeight)
 		FT_Done_Face(Loaded);
 	}
 	FT_Done_FreeType(Library);
+}
+
+TEST_F(PortalStyle, TheGlowAndTheBottomFadeAreSharedFalloffTexturesAndFlagsLoadByLowerCaseId)
+{
+	const FSlateBrush Glow = FStyle::Glow(FLinearColor::Red);
+	UTexture2D* GlowTexture = Cast<UTexture2D>(Glow.GetResourceObject());
+	ASSERT_NE(GlowTexture, nullptr);
+	EXPECT_EQ(FStyle::Glow(FLinearColor::Blue).GetResourceObject(), GlowTexture);
+	EXPECT_EQ(Glow.DrawAs, ESlateBrushDrawType::Box);
+	EXPECT_EQ(Glow.ImageSize, FVector2D(64, 64));
+	const TArray<FColor> GlowPixels = Pixels(GlowTexture);
+	ASSERT_EQ(GlowPixels.Num(), 64 * 64);
+	// Square falloff: near 1 at the centre, a quarter half way out, nothing in the corner.
+	EXPECT_GE(GlowPixels[32 * 64 + 32].A, 240);
+	EXPECT_NEAR(GlowPixels[32 * 64 + 48].A, 255.f * 0.25f, 8.f);
+	EXPECT_EQ(GlowPixels[0].A, 0);
+
+	const FSlateBrush Fade = FStyle::BottomFade(0.4f);
+	UTexture2D* FadeTexture = Cast<UTexture2D>(Fade.GetResourceObject());
+	ASSERT_NE(FadeTexture, nullptr);
+	EXPECT_EQ(FStyle::BottomFade(0.9f).GetResourceObject(), FadeTexture);
+	EXPECT_EQ(Fade.TintColor.GetSpecifiedColor(), FLinearColor(0.f, 0.f, 0.f, 0.4f));
+	const TArray<FColor> FadePixels = Pixels(FadeTexture);
+	ASSERT_EQ(FadePixels.Num(), 64);
+	EXPECT_EQ(FadePixels[0].A, 0);
+	EXPECT_EQ(FadePixels[63].A, 255);
+	EXPECT_EQ(FadePixels[32].A, FMath::RoundToInt(std::pow(32.f / 63.f, 1.35f) * 255.f));
+
+	const FSlateBrush Flag = FStyle::LocaleFlagBrush(TEXT("DE"));
+	EXPECT_NE(Flag.GetResourceObject(), nullptr);
+	EXPECT_EQ(Flag.ImageSize, FVector2D(24, 16));
+	for (const TCHAR* None : {TEXT(""), TEXT("xx-nowhere")})
+	{
+		EXPECT_EQ(FStyle::LocaleFlagBrush(None).GetResourceObject(), nullptr) << TCHAR_TO_UTF8(None);
+	}
 }

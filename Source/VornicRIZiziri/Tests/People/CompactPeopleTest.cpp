@@ -234,7 +234,7 @@ TEST_F(CompactPeople, TheRootsDialogConfirmsAndTheAddButtonFollowsTheSegment)
 	{
 		Screen->SelectSegment(Case.Tab);
 		EXPECT_EQ(Screen->PageSwitcher->GetActiveWidgetIndex(), Case.Tab);
-		EXPECT_EQ(Root->Fab->ToolTipText.ToString(), Case.Tooltip);
+		EXPECT_EQ(Root->Fab->GetTooltip(), Case.Tooltip);
 		Events.Reset();
 		Root->HandleFabClicked();
 		EXPECT_EQ(Events, TArray<FString>({Case.Event}));

@@ -5,6 +5,7 @@
 #include "PortalTestWorld.h"
 
 #include "Framework/Application/SlateApplication.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalSettingsController.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
@@ -363,4 +364,18 @@ TEST_F(SettingsController, EnterpriseKeysFollowTheListAndNeverReachTheLog)
 	{
 		EXPECT_FALSE(Log.Contains(Secret)) << TCHAR_TO_UTF8(Secret);
 	}
+}
+
+TEST_F(SettingsController, AnotherInterfaceLanguageRebuildsThePortalInThatScriptsFonts)
+{
+	FVornicNewPortalStyle::SetUIFontSuffix(FString());
+	FVornicNewPortalGeneralSettings Applied;
+	Applied.UILanguage = TEXT("ru");
+	Root->OnGeneralSettingsApplied.Broadcast(Applied);
+	EXPECT_NE(Portal->RootWidget, Root);
+	EXPECT_EQ(FVornicNewPortalStyle::GetUIFontSuffix(), TEXT("Cyrillic"));
+
+	Applied.UILanguage = TEXT("en");
+	Portal->RootWidget->OnGeneralSettingsApplied.Broadcast(Applied);
+	EXPECT_EQ(FVornicNewPortalStyle::GetUIFontSuffix(), TEXT(""));
 }

@@ -17,6 +17,7 @@
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
 #include "GUI/SceneUI/VornicSceneUIVRRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalPreview.h"
@@ -162,6 +163,28 @@ TEST(SceneUIPreview, ThePortalPreviewOpensOnTheUpdatesUnlessAskedForTheLibrary)
 		ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(Case.Command, Out, Play.GetWorld()));
 		EXPECT_EQ(VornicNewPortalPreview::GetNewPortalPreview(), nullptr);
 	}
+}
+
+TEST(SceneUIPreview, ALookChangeInThePortalPreviewRebuildsItOnItsInterfaceSettings)
+{
+	VornicPlayTests::FPlayWorld Play;
+	FOutputDeviceMemory Out;
+	ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(TEXT("Vornic.NewPortalUI"), Out, Play.GetWorld()));
+	UVornicNewPortalDesktopRoot* First = VornicNewPortalPreview::GetNewPortalPreview();
+	ASSERT_NE(First, nullptr);
+	EXPECT_FALSE(First->IsSettingsOpen());
+	First->OnUIRestyle.Broadcast();
+	UVornicNewPortalDesktopRoot* Rebuilt = VornicNewPortalPreview::GetNewPortalPreview();
+	ASSERT_NE(Rebuilt, nullptr);
+	EXPECT_NE(Rebuilt, First);
+	EXPECT_FALSE(First->IsInViewport());
+	EXPECT_TRUE(Rebuilt->IsInViewport());
+	EXPECT_TRUE(Rebuilt->IsSettingsOpen());
+	EXPECT_EQ(Rebuilt->SettingsOverlay->CurrentCategory, EVornicNewPortalSettingsCategory::UserInterface);
+	// The preview is its own: the served portal's controller never got a root from it.
+	EXPECT_EQ(Play.GetGameInstance()->GetSubsystem<UVornicNewPortalController>()->RootWidget, nullptr);
+	ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(TEXT("Vornic.NewPortalUI"), Out, Play.GetWorld()));
+	EXPECT_EQ(VornicNewPortalPreview::GetNewPortalPreview(), nullptr);
 }
 
 // Each tool panel of the desktop preview, drawn: the panel covers its side of the screen beside the

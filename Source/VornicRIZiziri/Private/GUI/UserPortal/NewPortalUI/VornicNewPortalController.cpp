@@ -9,6 +9,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalFileDropTarget.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalAccountController.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalAuthController.h"
@@ -49,7 +50,6 @@
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
 #include "UnrealClient.h"
-#include "Widgets/SWindow.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,24 +70,6 @@ namespace VornicNewPortalControllerImpl
 			return GameInstance->GetWorldContext()->GameViewport;
 		}
 		return GEngine ? GEngine->GameViewport : nullptr;
-	}
-
-	// The portal's scale for a viewport: its shorter side over 1080 (at least 1), half of the window's
-	// extra DPI on top.
-	float DesiredPortalScale(const UGameViewportClient* Viewport, const FVector2D& Size)
-	{
-		const double Shorter = FMath::Min(Size.X, Size.Y);
-		if (Shorter <= 0.0)
-		{
-			return 1.f;
-		}
-		float Scale = FMath::Max(float(Shorter / 1080.0), 1.f);
-		const TSharedPtr<SWindow> Window = Viewport ? Viewport->GetWindow() : nullptr;
-		if (Window.IsValid() && Window->GetDPIScaleFactor() > 0.0001f)
-		{
-			Scale *= 1.f + (Window->GetDPIScaleFactor() - 1.f) * 0.5f;
-		}
-		return Scale;
 	}
 
 	void WriteBool(const TCHAR* Key, bool bValue)
@@ -227,7 +209,7 @@ bool UVornicNewPortalController::ComputeCompact() const
 	}
 	FVector2D Size;
 	Viewport->GetViewportSize(Size);
-	const float Scale = DesiredPortalScale(Viewport, Size);
+	const float Scale = UVornicNewPortalWidget::DesiredPortalScale(Size);
 	if (Size.X <= 0.0 || Size.Y <= 0.0 || Scale <= 0.f)
 	{
 		return false;

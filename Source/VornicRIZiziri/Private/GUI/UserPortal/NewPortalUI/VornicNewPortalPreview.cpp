@@ -13,8 +13,8 @@ namespace VornicNewPortalPreviewImpl
 {
 	TWeakObjectPtr<UVornicNewPortalDesktopRoot> GNewPortalPreviewWidget;
 
-	FAutoConsoleCommandWithWorldAndArgs GNewPortalUICommand(TEXT("Vornic.NewPortalUI"),
-		TEXT("Toggle the new desktop portal UI (preview with demo data); \"Vornic.NewPortalUI library\" leaves the updates and news closed."),
+	// "Vornic.NewPortalUI library" leaves the updates and news closed, to look at the library itself.
+	FAutoConsoleCommandWithWorldAndArgs GNewPortalUICommand(TEXT("Vornic.NewPortalUI"), TEXT("Toggle the new desktop portal UI (preview with demo data)."),
 		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
 			VornicNewPortalPreview::ToggleNewPortalPreview(World, VornicNewPortalPreview::WantsUpdatesShown(Args));
 		}));

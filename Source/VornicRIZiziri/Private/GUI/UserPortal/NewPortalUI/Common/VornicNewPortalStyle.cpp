@@ -1,7 +1,9 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 
+#include "Engine/ContentRegistry.h"
 #include "Engine/Font.h"
 #include "Engine/Texture2D.h"
+#include "StereoRendering.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
 #include "Styling/CoreStyle.h"
@@ -58,9 +60,15 @@ namespace VornicNewPortalStyleImpl
 		return C;
 	}
 
-	bool InHeadset() { return GVRShell; }
+	// The VR shell, or a head-mounted display drawing in stereo.
+	bool InHeadset()
+	{
+		const TSharedPtr<IStereoRendering, ESPMode::ThreadSafe>& Stereo = GetEngineStereoRenderingDevice();
+		return GVRShell || (Stereo.IsValid() && Stereo->IsStereoEnabled());
+	}
 
-	// Loaded portal font assets by path (letter case aside); a failed path is remembered as absent.
+	// Loaded portal font assets by path (letter case aside); a path that failed to load from the
+	// scanned content is remembered as absent.
 	UObject* LoadFontAsset(const FString& Name)
 	{
 		static TMap<FString, UObject*> Cache;
@@ -70,12 +78,18 @@ namespace VornicNewPortalStyleImpl
 		{
 			return *Found;
 		}
-		UObject* Asset = LoadObject<UFont>(nullptr, *Path);
+		// A miss counts (and is reported) only once the content is known; asked before that, the
+		// font is asked again next time.
+		const bool bContentKnown = FContentRegistry::Get().IsScanned();
+		UObject* Asset = LoadObject<UFont>(nullptr, *Path, nullptr, bContentKnown ? LOAD_None : LOAD_NoWarn);
 		if (Asset)
 		{
 			Asset->AddToRoot();
 		}
-		Cache.Add(Key, Asset);
+		if (Asset || bContentKnown)
+		{
+			Cache.Add(Key, Asset);
+		}
 		return Asset;
 	}
 

@@ -1,7 +1,6 @@
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeAccountDrawer.h"
 
 #include "Components/Border.h"
-#include "Components/Button.h"
 #include "Components/HorizontalBox.h"
 #include "Components/Image.h"
 #include "Components/Overlay.h"
@@ -10,10 +9,11 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "Styling/SlateTypes.h"
 
 FString UVornicNewPortalLandscapeAccountDrawer::InitialOf(const FString& Name)
@@ -67,31 +67,39 @@ void UVornicNewPortalLandscapeAccountDrawer::SetUserPhoto(UTexture2D* Photo)
 	}
 }
 
-UButton* UVornicNewPortalLandscapeAccountDrawer::MakeIconButton(const TCHAR* Name, const FName& Glyph, float Size, float GlyphSize, const FLinearColor& Color,
-	const FString& Tooltip, FSimpleMulticastDelegate& Event)
+void UVornicNewPortalLandscapeAccountDrawer::CloseAndRaise(FSimpleMulticastDelegate& Event)
 {
-	UButton* Button = NewWidget<UButton>(Name);
+	Close();
+	Event.Broadcast();
+}
+
+UVornicNewPortalIconButton* UVornicNewPortalLandscapeAccountDrawer::MakeHeaderButton(const TCHAR* Name, const FName& Glyph, const FString& Tooltip,
+	FSimpleMulticastDelegate& Event)
+{
+	UVornicNewPortalIconButton* Button = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), Name);
 	if (!Button)
 	{
 		return nullptr;
 	}
-	Button->SetStyle(FVornicNewPortalStyle::OutlinedButtonStyle(12.f));
-	Button->SetToolTipText(FText::FromString(Tooltip));
-	if (UVornicNewPortalGlyphIcon* Icon = NewIcon(Glyph, GlyphSize, Color))
-	{
-		Button->AddChild(Icon);
-	}
-	(void)Size;
-	TWeakObjectPtr<UVornicNewPortalLandscapeAccountDrawer> WeakThis(this);
+	Button->Configure(Glyph, EVornicNewPortalIconButtonVariant::Outlined, 36.f, 17.f, Tooltip);
 	FSimpleMulticastDelegate* Target = &Event;
-	UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Target]()
+	Button->OnClicked.AddWeakLambda(this, [this, Target]() { CloseAndRaise(*Target); });
+	return Button;
+}
+
+UVornicNewPortalTextButton* UVornicNewPortalLandscapeAccountDrawer::MakeActionButton(const TCHAR* Name, const FName& Glyph, const FString& Tooltip,
+	FSimpleMulticastDelegate& Event)
+{
+	UVornicNewPortalTextButton* Button = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), Name);
+	if (!Button)
 	{
-		if (UVornicNewPortalLandscapeAccountDrawer* Self = WeakThis.Get())
-		{
-			Self->Close();
-			Target->Broadcast();
-		}
-	});
+		return nullptr;
+	}
+	Button->Configure(FString(), EVornicNewPortalTextButtonVariant::Outlined, Glyph, 17.f, 12, FMargin(8.f, 12.f, 8.f, 12.f), 0.f, HAlign_Center, NAME_None);
+	Button->CornerRadiusOverride = 12.f;
+	Button->SetToolTipText(FText::FromString(Tooltip));
+	FSimpleMulticastDelegate* Target = &Event;
+	Button->OnClicked.AddWeakLambda(this, [this, Target]() { CloseAndRaise(*Target); });
 	return Button;
 }
 
@@ -150,6 +158,15 @@ void UVornicNewPortalLandscapeAccountDrawer::BuildLayout()
 	{
 		NameText = NewHeading(DisplayName, 17.f, FStyle::Text(), TEXT("AccountDrawerName"));
 		PlanText = NewText(OrganizationLine, 12.f, FStyle::Text6(), TEXT("Regular"), TEXT("AccountDrawerOrg"));
+		for (UTextBlock* Line : {NameText, PlanText})
+		{
+			if (Line)
+			{
+				// Long names end in an ellipsis inside the panel.
+				Line->SetTextOverflowPolicy(ETextOverflowPolicy::Ellipsis);
+				Line->SetClipping(EWidgetClipping::OnDemand);
+			}
+		}
 		if (NameText)
 		{
 			AddTo(Names, NameText, HAlign_Fill, VAlign_Top);
@@ -160,11 +177,10 @@ void UVornicNewPortalLandscapeAccountDrawer::BuildLayout()
 		}
 		AddTo(Header, Names, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 	}
-	AvatarButton = MakeIconButton(TEXT("AccountDrawerAvatarButton"), TEXT("user-cog"), 36.f, 17.f, FStyle::Text(),
-		VornicNewPortalLoc(TEXT("Avatar"), TEXT("Avatar")), OnAvatarClicked);
-	EditProfileButton = MakeIconButton(TEXT("AccountDrawerEditProfile"), TEXT("pen-line"), 36.f, 17.f, FStyle::Text(),
-		VornicNewPortalLoc(TEXT("EditProfile"), TEXT("Edit profile")), OnEditProfileClicked);
-	for (UButton* Button : {AvatarButton, EditProfileButton})
+	AvatarButton = MakeHeaderButton(TEXT("AccountDrawerAvatarButton"), TEXT("user-cog"), VornicNewPortalLoc(TEXT("Avatar"), TEXT("Avatar")), OnAvatarClicked);
+	EditProfileButton =
+		MakeHeaderButton(TEXT("AccountDrawerEditProfile"), TEXT("pen-line"), VornicNewPortalLoc(TEXT("EditProfile"), TEXT("Edit profile")), OnEditProfileClicked);
+	for (UVornicNewPortalIconButton* Button : {AvatarButton, EditProfileButton})
 	{
 		if (Button)
 		{
@@ -173,10 +189,13 @@ void UVornicNewPortalLandscapeAccountDrawer::BuildLayout()
 	}
 
 	AddTo(Column, Actions, HAlign_Fill, VAlign_Top, FMargin(20.f, 20.f, 20.f, 20.f));
-	SettingsButton = MakeIconButton(TEXT("AccountDrawerSettings"), TEXT("settings"), 0.f, 17.f, FStyle::Text(),
-		VornicNewPortalLoc(TEXT("Settings"), TEXT("Settings")), OnSettingsClicked);
-	LogOutButton = MakeIconButton(TEXT("AccountDrawerLogOut"), TEXT("log-out"), 0.f, 17.f, FStyle::Red(), VornicNewPortalLoc(TEXT("LogOut"), TEXT("Log out")),
-		OnLogOutClicked);
+	SettingsButton = MakeActionButton(TEXT("AccountDrawerSettings"), TEXT("settings"), VornicNewPortalLoc(TEXT("Settings"), TEXT("Settings")), OnSettingsClicked);
+	LogOutButton = MakeActionButton(TEXT("AccountDrawerLogOut"), TEXT("log-out"), VornicNewPortalLoc(TEXT("LogOut"), TEXT("Log out")), OnLogOutClicked);
+	if (LogOutButton)
+	{
+		LogOutButton->IconColorOverride = FStyle::Red();
+		LogOutButton->LabelColorOverride = FStyle::Red();
+	}
 	if (SettingsButton)
 	{
 		AddTo(Actions, SettingsButton, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 4.f, 0.f), 1.f);

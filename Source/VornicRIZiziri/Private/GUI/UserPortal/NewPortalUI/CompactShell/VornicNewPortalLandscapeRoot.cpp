@@ -69,42 +69,17 @@ namespace VornicNewPortalLandscapeRootImpl
 
 using namespace VornicNewPortalLandscapeRootImpl;
 
-UButton* UVornicNewPortalLandscapeRoot::MakeRailButton(const TCHAR* Name, const FName& Icon, const FString& Tooltip, TFunction<void()> OnClick)
+UVornicNewPortalIconButton* UVornicNewPortalLandscapeRoot::MakeRailButton(const TCHAR* Name, const FName& Icon, const FString& Tooltip,
+	TFunction<void()> OnClick)
 {
-	UButton* Button = NewWidget<UButton>(Name);
+	UVornicNewPortalIconButton* Button = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), Name);
 	if (!Button)
 	{
 		return nullptr;
 	}
-	Button->SetStyle(FStyle::GhostButtonStyle(12.f));
-	Button->SetToolTipText(FText::FromString(Tooltip));
-	USizeBox* Box = NewWidget<USizeBox>();
-	if (Box)
-	{
-		Box->SetWidthOverride(42.f);
-		Box->SetHeightOverride(42.f);
-		if (UVornicNewPortalGlyphIcon* Glyph = NewIcon(Icon, 20.f, FStyle::Text4()))
-		{
-			AddTo(Box, Glyph, HAlign_Center, VAlign_Center);
-		}
-		Button->AddChild(Box);
-	}
-	UVornicNewPortalClickProxy::Bind(this, Button, MoveTemp(OnClick));
+	Button->Configure(Icon, EVornicNewPortalIconButtonVariant::Ghost, 42.f, 20.f, Tooltip);
+	Button->OnClicked.AddWeakLambda(this, MoveTemp(OnClick));
 	return Button;
-}
-
-void UVornicNewPortalLandscapeRoot::SetRailActive(UButton* Button, bool bActive)
-{
-	if (!Button)
-	{
-		return;
-	}
-	FButtonStyle Style = FStyle::GhostButtonStyle(12.f);
-	if (bActive)
-	{
-		Style.SetNormal(FStyle::RoundedBox(FStyle::AccentA(0.16f), 12.f));
-	}
-	Button->SetStyle(Style);
 }
 
 float UVornicNewPortalLandscapeRoot::RailInsetFor(float LeftMargin, float Scale)
@@ -193,13 +168,21 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 		});
 		RailBellBtn = MakeRailButton(TEXT("CompactRailBell"), TEXT("bell"), VornicNewPortalLoc(TEXT("Notifications"), TEXT("Notifications")), [WeakThis]()
 		{
-			if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
+			UVornicNewPortalLandscapeRoot* Self = WeakThis.Get();
+			if (!Self)
 			{
-				Self->ShowArea(EArea::Notifications);
+				return;
 			}
+			// The bell always opens on every notification.
+			UVornicNewPortalLandscapeNotifications* Notifications = Self->MobileNotifications;
+			if (Notifications && Notifications->RowsBox && Notifications->ActiveFilter != 0)
+			{
+				Notifications->SetFilter(0);
+			}
+			Self->ShowArea(EArea::Notifications);
 		});
 		int32 Index = 0;
-		for (UButton* Button : {RailLibraryBtn, RailPeopleBtn, RailBellBtn})
+		for (UVornicNewPortalIconButton* Button : {RailLibraryBtn, RailPeopleBtn, RailBellBtn})
 		{
 			if (Button)
 			{
@@ -207,7 +190,10 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 			}
 			++Index;
 		}
-		SetRailActive(RailLibraryBtn, true);
+		if (RailLibraryBtn)
+		{
+			RailLibraryBtn->SetActive(true);
+		}
 		AddTo(Rail, NewWidget<USpacer>(), HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
 
 		// The signed-in avatar: the initial on the accent, the photo over it; a press opens the drawer.
@@ -397,28 +383,11 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 			MenuSlot->SetPadding(FMargin(0.f, 0.f, FabRightOffset, 80.f));
 		}
 	}
-	Fab = NewWidget<UButton>(TEXT("CompactFab"));
-	USizeBox* FabBox = NewWidget<USizeBox>();
-	if (Fab && FabBox)
+	Fab = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("CompactFab"));
+	if (Fab)
 	{
-		Fab->SetStyle(FStyle::PrimaryButtonStyle(999.f));
-		Fab->SetToolTipText(FText::FromString(VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model"))));
-		FabBox->SetWidthOverride(52.f);
-		FabBox->SetHeightOverride(52.f);
-		FabIcon = NewIcon(TEXT("plus"), 22.f, FStyle::OnAccent());
-		if (FabIcon)
-		{
-			AddTo(FabBox, FabIcon, HAlign_Center, VAlign_Center);
-		}
-		Fab->AddChild(FabBox);
-		TWeakObjectPtr<UVornicNewPortalLandscapeRoot> WeakThis(this);
-		UVornicNewPortalClickProxy::Bind(this, Fab, [WeakThis]()
-		{
-			if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
-			{
-				Self->HandleFabClicked();
-			}
-		});
+		Fab->Configure(TEXT("plus"), EVornicNewPortalIconButtonVariant::Primary, 52.f, 22.f, VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model")));
+		Fab->OnClicked.AddWeakLambda(this, [this]() { HandleFabClicked(); });
 		if (UOverlaySlot* FabSlot = Cast<UOverlaySlot>(RootOverlay->AddChild(Fab)))
 		{
 			FabSlot->SetHorizontalAlignment(HAlign_Right);
@@ -635,9 +604,14 @@ void UVornicNewPortalLandscapeRoot::ShowArea(EArea Area)
 	{
 		MainSwitcher->SetActiveWidgetIndex(int32(Area));
 	}
-	SetRailActive(RailLibraryBtn, Area == EArea::Library);
-	SetRailActive(RailPeopleBtn, Area == EArea::People);
-	SetRailActive(RailBellBtn, Area == EArea::Notifications);
+	const TPair<UVornicNewPortalIconButton*, EArea> AreaButtons[] = {{RailLibraryBtn, EArea::Library}, {RailPeopleBtn, EArea::People}, {RailBellBtn, EArea::Notifications}};
+	for (const TPair<UVornicNewPortalIconButton*, EArea>& Entry : AreaButtons)
+	{
+		if (Entry.Key)
+		{
+			Entry.Key->SetActive(Entry.Value == Area);
+		}
+	}
 	SetShown(InspectorSwitcher, Area == EArea::Library, ESlateVisibility::SelfHitTestInvisible);
 	SetShown(InspectorRule, Area == EArea::Library, ESlateVisibility::SelfHitTestInvisible);
 	CloseFabMenu();
@@ -672,12 +646,10 @@ void UVornicNewPortalLandscapeRoot::RefreshFabForContext()
 		return;
 	}
 	Fab->SetVisibility(ESlateVisibility::Visible);
-	if (FabIcon)
-	{
-		FabIcon->SetGlyph(!bPeople ? FName(TEXT("plus")) : MobilePeople ? MobilePeople->AddIconForActiveTab() : FName(TEXT("user-plus")), 22.f);
-	}
-	Fab->SetToolTipText(FText::FromString(!bPeople ? VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model"))
-		: MobilePeople ? MobilePeople->AddLabelForActiveTab() : VornicNewPortalLoc(TEXT("AddContact"), TEXT("Add Contact"))));
+	const FName Glyph = !bPeople ? FName(TEXT("plus")) : MobilePeople ? MobilePeople->AddIconForActiveTab() : FName(TEXT("user-plus"));
+	const FString Label = !bPeople ? VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model"))
+		: MobilePeople ? MobilePeople->AddLabelForActiveTab() : VornicNewPortalLoc(TEXT("AddContact"), TEXT("Add Contact"));
+	Fab->Configure(Glyph, EVornicNewPortalIconButtonVariant::Primary, 52.f, 22.f, Label);
 }
 
 void UVornicNewPortalLandscapeRoot::HandleFabClicked()
@@ -750,10 +722,10 @@ void UVornicNewPortalLandscapeRoot::NativeTick(const FGeometry& MyGeometry, floa
 		UpdateRailSafeInset();
 	}
 	const float TargetAngle = bFabMenuOpen ? 45.f : 0.f;
-	if (Fab && FabIcon && FMath::Abs(FabIconAngle - TargetAngle) > 0.05f)
+	if (Fab && FMath::Abs(FabIconAngle - TargetAngle) > 0.05f)
 	{
 		FabIconAngle = Approach(FabIconAngle, TargetAngle, 14.f * InDeltaTime, 0.05f);
-		FabIcon->SetRenderTransformAngle(FabIconAngle);
+		Fab->SetIconAngle(FabIconAngle);
 	}
 	float TargetOffset = 18.f;
 	if (CurrentArea == EArea::Library && InspectorSwitcher)

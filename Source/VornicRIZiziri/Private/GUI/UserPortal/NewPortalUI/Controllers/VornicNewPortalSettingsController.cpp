@@ -388,6 +388,8 @@ void UVornicNewPortalSettingsController::HandleGeneralSettingsApplied(const FVor
 	{
 		const FString Previous = CurrentCultureName();
 		FInternationalization::Get().SetCurrentCulture(Settings.UILanguage);
+		// The rebuilt portal draws in the new script's fonts and line metrics.
+		FVornicNewPortalStyle::SetUILanguage(Settings.UILanguage);
 		if (GConfig)
 		{
 			GConfig->SetString(TEXT("Internationalization"), TEXT("Culture"), *Settings.UILanguage, GGameUserSettingsIni);

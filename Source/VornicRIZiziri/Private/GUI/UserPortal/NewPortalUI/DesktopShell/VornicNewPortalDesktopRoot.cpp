@@ -538,7 +538,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 		});
 		UrlLauncher->OnScanQrRequested.AddWeakLambda(this, [this]()
 		{
-			bQrScanForConnect = false;
+			QrScanRequester = 0;
 			OnScanQrRequested.Broadcast();
 		});
 	}
@@ -554,7 +554,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 		});
 		ConnectModal->OnScanQrRequested.AddWeakLambda(this, [this]()
 		{
-			bQrScanForConnect = true;
+			QrScanRequester = 1;
 			OnScanQrRequested.Broadcast();
 		});
 		ConnectModal->OnPinSubmitted.AddWeakLambda(this, [this](const FString& Pin) { OnLocalPackagePin.Broadcast(Pin); });

@@ -12,7 +12,6 @@
 #include "Components/VerticalBox.h"
 #include "Engine/Texture2D.h"
 #include "GUI/Tour/VornicTourAnchors.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
@@ -83,6 +82,8 @@ void UVornicNewPortalDesktopTopBar::BuildLayout()
 	if (TabsScroll && TabsBox)
 	{
 		TabsScroll->SetOrientation(Orient_Horizontal);
+		// Tabs that do not fit scroll under the wheel; a bar would take their underline's room.
+		TabsScroll->SetScrollBarVisibility(ESlateVisibility::Collapsed);
 		TabsScroll->AddChild(TabsBox);
 		FVornicTourAnchors::Register(VornicTourAnchor::Tabs, TabsBox);
 		AddTo(Row, TabsScroll, HAlign_Left, VAlign_Fill, FMargin(0.f), 1.f);
@@ -301,7 +302,7 @@ void UVornicNewPortalDesktopTopBar::BuildTab(const FString& Text, int32 Index)
 {
 	using FStyle = FVornicNewPortalStyle;
 	UOverlay* Tab = NewWidget<UOverlay>();
-	UButton* Target = NewWidget<UButton>();
+	UVornicNewPortalTextButton* Target = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass());
 	UTextBlock* Label = NewText(Text, 13.f, FStyle::Text6(), TEXT("Bold"));
 	UBorder* Underline = NewRoundedBorder(FStyle::Accent(), 1.5f, FLinearColor::Transparent, 0.f, FMargin(0.f));
 	USizeBox* UnderlineHeight = NewWidget<USizeBox>();
@@ -309,15 +310,9 @@ void UVornicNewPortalDesktopTopBar::BuildTab(const FString& Text, int32 Index)
 	{
 		return;
 	}
-	Target->SetStyle(FStyle::GhostButtonStyle(FStyle::ControlRadius));
-	TWeakObjectPtr<UVornicNewPortalDesktopTopBar> WeakThis(this);
-	UVornicNewPortalClickProxy::Bind(this, Target, [WeakThis, Index]()
-	{
-		if (UVornicNewPortalDesktopTopBar* Self = WeakThis.Get())
-		{
-			Self->ClickTab(Index);
-		}
-	});
+	// The click target: the toolkit's ghost button without a label, under the tab's own label.
+	Target->Configure(FString(), EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 0.f, 1, FMargin(0.f), 0.f, HAlign_Center, NAME_None);
+	Target->OnClicked.AddWeakLambda(this, [this, Index]() { ClickTab(Index); });
 	AddTo(Tab, Target);
 	Label->SetVisibility(ESlateVisibility::HitTestInvisible);
 	AddTo(Tab, Label, HAlign_Center, VAlign_Center, FMargin(16.f, 0.f, 16.f, 0.f));

@@ -11,6 +11,8 @@ class UBorder;
 class UImage;
 class UTextBlock;
 class UTexture2D;
+class UVornicNewPortalIconButton;
+class UVornicNewPortalTextButton;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNewPortalLandscapeAccountDrawer : public UVornicNewPortalWidget
@@ -44,19 +46,23 @@ public:
 	UPROPERTY(Transient)
 	UImage* AvatarImage = nullptr;
 	UPROPERTY(Transient)
-	class UButton* AvatarButton = nullptr;
+	UVornicNewPortalIconButton* AvatarButton = nullptr;
 	UPROPERTY(Transient)
-	class UButton* EditProfileButton = nullptr;
+	UVornicNewPortalIconButton* EditProfileButton = nullptr;
 	UPROPERTY(Transient)
-	class UButton* SettingsButton = nullptr;
+	UVornicNewPortalTextButton* SettingsButton = nullptr;
 	UPROPERTY(Transient)
-	class UButton* LogOutButton = nullptr;
+	UVornicNewPortalTextButton* LogOutButton = nullptr;
 
 protected:
 	void BuildLayout() override;
 	FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
 
 private:
-	class UButton* MakeIconButton(const TCHAR* Name, const FName& Glyph, float Size, float GlyphSize, const FLinearColor& Color, const FString& Tooltip,
-		FSimpleMulticastDelegate& Event);
+	// A header button: the toolkit's outlined icon button, 36 square.
+	UVornicNewPortalIconButton* MakeHeaderButton(const TCHAR* Name, const FName& Glyph, const FString& Tooltip, FSimpleMulticastDelegate& Event);
+	// An action button: the toolkit's outlined text button with only its glyph.
+	UVornicNewPortalTextButton* MakeActionButton(const TCHAR* Name, const FName& Glyph, const FString& Tooltip, FSimpleMulticastDelegate& Event);
+	// The drawer closes, then the event is raised.
+	void CloseAndRaise(FSimpleMulticastDelegate& Event);
 };

@@ -89,11 +89,11 @@ public:
 	UPROPERTY(Transient)
 	UImage* RailLogoImage = nullptr;
 	UPROPERTY(Transient)
-	UButton* RailLibraryBtn = nullptr;
+	UVornicNewPortalIconButton* RailLibraryBtn = nullptr;
 	UPROPERTY(Transient)
-	UButton* RailPeopleBtn = nullptr;
+	UVornicNewPortalIconButton* RailPeopleBtn = nullptr;
 	UPROPERTY(Transient)
-	UButton* RailBellBtn = nullptr;
+	UVornicNewPortalIconButton* RailBellBtn = nullptr;
 	// The signed-out pair: the toolkit's outlined and primary icon buttons.
 	UPROPERTY(Transient)
 	UVornicNewPortalIconButton* RailSettingsBtn = nullptr;
@@ -113,9 +113,7 @@ public:
 	UPROPERTY(Transient)
 	UWidget* FabMenu = nullptr;
 	UPROPERTY(Transient)
-	UButton* Fab = nullptr;
-	UPROPERTY(Transient)
-	UVornicNewPortalGlyphIcon* FabIcon = nullptr;
+	UVornicNewPortalIconButton* Fab = nullptr;
 	UPROPERTY(Transient)
 	UButton* FabScrim = nullptr;
 
@@ -138,8 +136,7 @@ private:
 	// What each pill does, in pill order (null for the courses pill).
 	TArray<TFunction<void()>> PillActions;
 	int32 SelectedPill = -1;
-	UButton* MakeRailButton(const TCHAR* Name, const FName& Icon, const FString& Tooltip, TFunction<void()> OnClick);
-	void SetRailActive(UButton* Button, bool bActive);
+	UVornicNewPortalIconButton* MakeRailButton(const TCHAR* Name, const FName& Icon, const FString& Tooltip, TFunction<void()> OnClick);
 	void CloseFabMenu();
 	void ConfirmCompactLogOut();
 	void ApplyFabPaddings();

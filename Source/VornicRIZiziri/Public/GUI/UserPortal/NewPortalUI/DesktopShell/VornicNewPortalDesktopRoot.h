@@ -391,7 +391,8 @@ public:
 	void ShowPreviewOnly();
 	bool bPreviewData = false;
 	bool bQrScanAvailable = false;
-	bool bQrScanForConnect = false;
+	// Which modal asked for the last QR scan: 0 the link launcher, 1 the connect-to-computer modal.
+	uint8 QrScanRequester = 0;
 	bool bCollabActive = false;
 	TFunction<UTexture2D*(const FString&)> ResolveItemImage;
 	FVornicNewPortalLaunchLanguagesByItem LaunchLanguagesByItem;
