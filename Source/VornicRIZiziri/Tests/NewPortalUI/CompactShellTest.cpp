@@ -209,6 +209,8 @@ TEST_F(CompactShell, AnchoredPopupsOpenBelowOrAboveTheirAnchorAndOneAtATime)
 	EXPECT_EQ(Root->PopupCanvas->GetChildrenCount(), 0);
 	EXPECT_EQ(Lower->GetRootPopupClosedCount(), 1);
 	Root->RemoveFromParent();
+}
+
 TEST_F(CompactShell, TheBellShowsEveryNotificationAndTheAddButtonSlidesBesideTheInspector)
 {
 	FLandscape* Root = MakeCompact();

@@ -168,7 +168,7 @@ TEST_F(OverlayWiring, ScansRememberTheirModalAndAShareMessageOpensTheChat)
 	FLog Log(Root);
 	int32 Scans = 0;
 	Root->OnScanQrRequested.AddLambda([&Scans]() { ++Scans; });
-	Root->ConnectModal->OnScanQr.Broadcast();
+	Root->ConnectModal->OnScanQrRequested.Broadcast();
 	EXPECT_EQ(Root->QrScanRequester, 1);
 	Root->UrlLauncher->OnScanQrRequested.Broadcast();
 	EXPECT_EQ(Root->QrScanRequester, 0);

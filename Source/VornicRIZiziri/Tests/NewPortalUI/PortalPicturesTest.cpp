@@ -37,7 +37,6 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopProfileModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalProfilePanel.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLoadingOverlay.h"
@@ -45,10 +44,8 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
-#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
 #include "GUI/UserPortal/VornicPortalQRDetected.h"
-#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuHost.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "RendererTestScene.h"
@@ -972,6 +969,8 @@ TEST_F(PortalPictures, TheProfileDialogsPhotoRowHasAnAccentDiscAndItsTwoButtonsB
 	EXPECT_NEAR(Remove.Left - Upload.Right, 8.f, 1.5f);
 	EXPECT_LT(Upload.Top, (Disc.Top + Disc.Bottom) * 0.5f);
 	EXPECT_GT(Upload.Bottom, Disc.Top);
+}
+
 TEST_F(PortalPictures, TheTopBarCarriesTheLogoServerBadgeTabsAndAccountChipOnItsChromeStrip)
 {
 	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
