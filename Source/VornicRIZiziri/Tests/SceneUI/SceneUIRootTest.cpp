@@ -9,10 +9,14 @@
 #include "Components/SizeBox.h"
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
+#include "Engine/Engine.h"
 #include "GUI/SceneUI/VornicSceneUIModeDock.h"
 #include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
 #include "GUI/SceneUI/VornicSceneUINoticePill.h"
 #include "GUI/SceneUI/VornicSceneUIToolRail.h"
+#include "GUI/SceneUI/VornicSceneUITopBar.h"
+#include "GUI/SceneUI/VornicSceneUICollabBar.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
 #include "GUI/SceneUI/VornicSceneUIToolRegistry.h"
 #include "GUI/SceneUI/VornicSceneUIVRRoot.h"
@@ -252,6 +256,101 @@ TEST_F(SceneUIRootTest, PanelBodiesAreClampedToTheWindowHeight)
 	EXPECT_EQ(UVornicSceneUIRootBase::ToolPageIndex(EVornicSceneUITool::None), 0);
 	EXPECT_EQ(UVornicSceneUIRootBase::ToolPageIndex(EVornicSceneUITool::Catalog), 0);
 	EXPECT_EQ(UVornicSceneUIRootBase::ToolPageIndex(EVornicSceneUITool::Search), 4);
+}
+
+TEST_F(SceneUIRootTest, ThePanelClampFollowsTheCanvasAndWithoutOneTheViewportInLayoutUnits)
+{
+	TArray<UVornicSceneUIPanelBase*> Panels;
+	Root->GetToolPanels(Panels);
+	ASSERT_FALSE(Panels.IsEmpty());
+	Root->UpdatePanelMaxHeight();
+	for (UVornicSceneUIPanelBase* Panel : Panels)
+	{
+		ASSERT_NE(Panel->BodyClamp, nullptr);
+		EXPECT_FLOAT_EQ(Panel->BodyClamp->MaxDesiredHeight, UVornicSceneUIRoot::PanelMaxHeightFor(float(CanvasSize().Y)));
+	}
+
+	// Not laid out yet: the viewport's height in pixels divided by the portal's scale (2 on this
+	// 2160-pixel screen).
+	UGameViewportClient* const Saved = GEngine->GameViewport;
+	GEngine->GameViewport = Viewport;
+	Viewport->SetViewportSize(FVector2D(3840, 2160));
+	const float NetScale = UVornicNewPortalWidget::PortalNetUIScale();
+	UVornicSceneUIRoot* Unshown = CreateWidget<UVornicSceneUIRoot>(World(), UVornicSceneUIRoot::StaticClass());
+	ASSERT_TRUE(Unshown->EnsureLayoutBuilt());
+	Unshown->UpdatePanelMaxHeight();
+	GEngine->GameViewport = Saved;
+	EXPECT_FLOAT_EQ(NetScale, 2.f);
+	const float Expected = UVornicSceneUIRoot::PanelMaxHeightFor(2160.f / 2.f);
+	Unshown->GetToolPanels(Panels);
+	ASSERT_FALSE(Panels.IsEmpty());
+	for (UVornicSceneUIPanelBase* Panel : Panels)
+	{
+		EXPECT_FLOAT_EQ(Panel->BodyClamp->MaxDesiredHeight, Expected);
+	}
+}
+
+TEST_F(SceneUIRootTest, OnlyTheTopBarsEmptyStretchDragsTheWindow)
+{
+	UVornicSceneUITopBar* Bar = Root->TopBar;
+	ASSERT_NE(Bar, nullptr);
+	auto Centre = [](const UWidget* Widget)
+	{
+		const FGeometry& Geometry = Widget->GetCachedGeometry();
+		return Geometry.LocalToAbsolute(Geometry.GetLocalSize() * 0.5);
+	};
+	auto PointerAt = [](const FVector2D& Screen) { return FPointerEvent(0, Screen, EKeys::LeftMouseButton); };
+	ASSERT_NE(Bar->DragRegion, nullptr);
+	EXPECT_GT(Bar->DragRegion->GetCachedGeometry().GetLocalSize().X, 100.0);
+	EXPECT_TRUE(Bar->IsInDragRegion(PointerAt(Centre(Bar->DragRegion))));
+	EXPECT_FALSE(Bar->IsInDragRegion(PointerAt(Centre(Bar->HideButton))));
+	EXPECT_FALSE(Bar->IsInDragRegion(PointerAt(Centre(Bar->NavModesPlate))));
+	if (Bar->LogoWidget)
+	{
+		EXPECT_FALSE(Bar->IsInDragRegion(PointerAt(Centre(Bar->LogoWidget))));
+	}
+	// The desktop bar has no mode menu and no collaboration group.
+	EXPECT_EQ(Bar->ModeMenuButton, nullptr);
+	EXPECT_EQ(Bar->GetCollabBar(), nullptr);
+}
+
+TEST_F(SceneUIRootTest, TheTouchBarsModeMenuButtonShowsThePickedModeAndKeepsItsPlaceWhenNavigationHides)
+{
+	UVornicSceneUITopBar* Bar = CreateWidget<UVornicSceneUITopBar>(World(), UVornicSceneUITopBar::StaticClass());
+	Bar->bShowModeMenu = true;
+	Bar->bShowCollab = true;
+	ASSERT_TRUE(Bar->EnsureLayoutBuilt());
+	ASSERT_NE(Bar->ModeMenuButton, nullptr);
+	EXPECT_EQ(Bar->ModeMenuButton->GetGlyph(), UVornicSceneUIModeDock::ModeIcon(EVornicSceneUIInteractionMode::Select));
+	int32 MenuClicks = 0;
+	Bar->OnModeMenuClicked.AddLambda([&MenuClicks]() { ++MenuClicks; });
+	Bar->ModeMenuButton->OnClicked.Broadcast();
+	EXPECT_EQ(MenuClicks, 1);
+
+	Bar->SetActiveInteractionMode(EVornicSceneUIInteractionMode::Measurement);
+	EXPECT_EQ(Bar->ModeMenuButton->GetGlyph(), UVornicSceneUIModeDock::ModeIcon(EVornicSceneUIInteractionMode::Measurement));
+	EXPECT_EQ(Bar->ModeMenuButton->GetTooltip(), UVornicSceneUIModeDock::ModeLabel(EVornicSceneUIInteractionMode::Measurement));
+	// The same mode again does not configure the button again.
+	Bar->ModeMenuButton->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Ghost, 34.f, 18.f, TEXT("x"));
+	Bar->SetActiveInteractionMode(EVornicSceneUIInteractionMode::Measurement);
+	EXPECT_EQ(Bar->ModeMenuButton->GetGlyph(), FName(TEXT("x")));
+
+	Bar->SetNavModesVisible(false);
+	ASSERT_NE(Bar->ModeMenuDivider, nullptr);
+	EXPECT_EQ(Bar->ModeMenuDivider->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Bar->NavModesPlate->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_NE(Bar->ModeMenuButton->GetVisibility(), ESlateVisibility::Collapsed);
+
+	// The collaboration group starts collapsed until the actions controller shows it.
+	ASSERT_NE(Bar->GetCollabBar(), nullptr);
+	ASSERT_NE(Bar->GetCollabBar()->Group, nullptr);
+	EXPECT_EQ(Bar->GetCollabBar()->Group->GetVisibility(), ESlateVisibility::Collapsed);
+
+	// A bar without the button only remembers the mode.
+	UVornicSceneUITopBar* Plain = CreateWidget<UVornicSceneUITopBar>(World(), UVornicSceneUITopBar::StaticClass());
+	ASSERT_TRUE(Plain->EnsureLayoutBuilt());
+	Plain->SetActiveInteractionMode(EVornicSceneUIInteractionMode::Drawing);
+	EXPECT_EQ(Plain->GetActiveInteractionMode(), EVornicSceneUIInteractionMode::Drawing);
 }
 
 TEST_F(SceneUIRootTest, RegisteredPanelsAreWiredToTheRootsCloseAndHelp)

@@ -56,7 +56,7 @@ void UVornicSceneUIRoot::BuildLayout()
 	ToolRail = CreateWidget<UVornicSceneUIToolRail>(this, UVornicSceneUIToolRail::StaticClass(), TEXT("SceneUIToolRailWidget"));
 	if (ToolRail)
 	{
-		FVornicTourAnchors::Register(TEXT("Scene.Tools"), ToolRail);
+		FVornicTourAnchors::Register(VornicTourAnchor::SceneTools, ToolRail);
 		ToolRail->OnToolClicked.AddWeakLambda(this, [WeakThis](EVornicSceneUITool Tool)
 		{
 			if (UVornicSceneUIRoot* Self = WeakThis.Get())
@@ -75,7 +75,7 @@ void UVornicSceneUIRoot::BuildLayout()
 	ActionStack = CreateWidget<UVornicSceneUIActionStack>(this, UVornicSceneUIActionStack::StaticClass(), TEXT("SceneUIActionStackWidget"));
 	if (ActionStack)
 	{
-		FVornicTourAnchors::Register(TEXT("Scene.Actions"), ActionStack);
+		FVornicTourAnchors::Register(VornicTourAnchor::SceneActions, ActionStack);
 		if (UCanvasPanelSlot* Slot = Canvas->AddChildToCanvas(ActionStack))
 		{
 			Slot->SetAnchors(FAnchors(1.f, 0.f));
@@ -111,7 +111,7 @@ void UVornicSceneUIRoot::BuildLayout()
 	ModeDock = CreateWidget<UVornicSceneUIModeDock>(this, UVornicSceneUIModeDock::StaticClass(), TEXT("SceneUIModeDockWidget"));
 	if (ModeDock)
 	{
-		FVornicTourAnchors::Register(TEXT("Scene.Modes"), ModeDock);
+		FVornicTourAnchors::Register(VornicTourAnchor::SceneModes, ModeDock);
 		ModeDock->OnModeSelected.AddWeakLambda(this, [WeakThis](EVornicSceneUIInteractionMode Mode)
 		{
 			if (UVornicSceneUIRoot* Self = WeakThis.Get())
@@ -336,14 +336,13 @@ void UVornicSceneUIRoot::UpdatePanelMaxHeight()
 	}
 	if (Height <= 0.f)
 	{
-		// Viewport pixels in layout units.
+		// Viewport pixels in the portal's layout units.
 		FVector2D ViewportSize(0.0, 0.0);
-		float Scale = 0.f;
 		if (const UGameViewportClient* Viewport = World->GetGameViewport())
 		{
 			Viewport->GetViewportSize(ViewportSize);
-			Scale = Viewport->GetDPIScale();
 		}
+		const float Scale = PortalNetUIScale();
 		if (ViewportSize.Y <= 0.0 || Scale <= 0.f)
 		{
 			return;

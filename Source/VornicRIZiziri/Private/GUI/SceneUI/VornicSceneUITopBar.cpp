@@ -34,12 +34,7 @@ void UVornicSceneUITopBar::BuildLayout()
 	Fill->SetPadding(FMargin(14.f, 0.f, 14.f, 1.f));
 	AddTo(Layers, Fill, HAlign_Fill, VAlign_Fill);
 	// The bar's bottom hairline.
-	if (UBorder* Hairline = NewWidget<UBorder>(nullptr))
-	{
-		Hairline->SetBrush(FVornicNewPortalStyle::Plain(FVornicNewPortalStyle::Border(0.08f)));
-		Hairline->SetPadding(FMargin(0.f, 0.5f));
-		AddTo(Layers, Hairline, HAlign_Fill, VAlign_Bottom);
-	}
+	AddTo(Layers, NewHorizontalRule(0.08f), HAlign_Fill, VAlign_Bottom);
 	Fill->AddChild(Row);
 
 	auto MakeButton = [this](const TCHAR* Name, const TCHAR* Glyph, float Size, const FString& Tooltip)
@@ -102,7 +97,7 @@ void UVornicSceneUITopBar::BuildLayout()
 		{
 			const FString Label = UVornicSceneUIModeDock::ModeLabel(ActiveInteractionMode);
 			ModeMenuButton->Configure(UVornicSceneUIModeDock::ModeIcon(ActiveInteractionMode), EVornicNewPortalIconButtonVariant::Outlined, 34.f, 18.f, Label);
-			FVornicTourAnchors::Register(TEXT("Scene.Modes"), ModeMenuButton);
+			FVornicTourAnchors::Register(VornicTourAnchor::SceneModes, ModeMenuButton);
 			ModeMenuButton->OnClicked.AddWeakLambda(this, [WeakThis]()
 			{
 				if (UVornicSceneUITopBar* Self = WeakThis.Get())
@@ -133,7 +128,7 @@ void UVornicSceneUITopBar::BuildLayout()
 		SliderBox->AddChild(SpeedSlider);
 		AddTo(Speed, SliderBox, HAlign_Fill, VAlign_Center);
 		AddTo(Speed, NewIcon(TEXT("rabbit"), 16.f, FVornicNewPortalStyle::Text5()), HAlign_Fill, VAlign_Center, FMargin(7.f, 0.f, 0.f, 0.f));
-		FVornicTourAnchors::Register(TEXT("Scene.Speed"), Speed);
+		FVornicTourAnchors::Register(VornicTourAnchor::SceneSpeed, Speed);
 		AddTo(Right, Speed, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
 		SpeedGroup = Speed;
 	}
@@ -179,7 +174,7 @@ void UVornicSceneUITopBar::BuildLayout()
 			AddTo(Modes, Button, HAlign_Fill, VAlign_Center,
 				Mode == EVornicSceneUINavMode::Mechanical ? FMargin(0.f) : FMargin(0.f, 0.f, 3.f, 0.f));
 		}
-		FVornicTourAnchors::Register(TEXT("Scene.NavModes"), Plate);
+		FVornicTourAnchors::Register(VornicTourAnchor::SceneNavModes, Plate);
 		AddTo(Right, Plate, HAlign_Fill, VAlign_Center);
 		NavModesPlate = Plate;
 	}
