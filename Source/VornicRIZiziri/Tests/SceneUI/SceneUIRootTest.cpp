@@ -10,6 +10,7 @@
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
 #include "Engine/Engine.h"
+#include "GUI/SceneUI/VornicSceneUIActionStack.h"
 #include "GUI/SceneUI/VornicSceneUIModeDock.h"
 #include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
 #include "GUI/SceneUI/VornicSceneUINoticePill.h"
@@ -206,6 +207,48 @@ TEST_F(SceneUIRootTest, APressOnTheScrimClosesThePopup)
 	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("SceneUIPopupScrim")));
 	EXPECT_EQ(Root->GetActiveAnchoredPopup(), nullptr);
 	EXPECT_EQ(Anchor->GetRootPopupClosedCount(), 1);
+}
+
+TEST_F(SceneUIRootTest, ClosingSlidesEachPieceOfChromeToItsSideAndOpeningBringsItBack)
+{
+	struct FChrome
+	{
+		UWidget* Widget;
+		FVector2D Hidden;
+		float Seconds;
+	};
+	const FChrome Chrome[] = {{Root->TopBar, UVornicSceneUIRoot::SceneUITopBarHidden, 0.28f},
+		{Root->ToolRail, UVornicSceneUIRoot::SceneUIRailHidden, 0.30f}, {Root->ActionStack, UVornicSceneUIRoot::SceneUIStackHidden, 0.30f},
+		{Root->ModeDock, UVornicSceneUIRoot::SceneUIDockHidden, 0.30f}};
+	TArray<bool> Shown;
+	Root->OnUIVisibilityChanged.AddLambda([&Shown](bool bShown) { Shown.Add(bShown); });
+	Root->SetUIVisible(false, true);
+	for (const FChrome& Piece : Chrome)
+	{
+		ASSERT_NE(Piece.Widget, nullptr);
+		EXPECT_TRUE(Root->IsTweening(Piece.Widget)) << TCHAR_TO_UTF8(*Piece.Widget->GetName());
+	}
+	Root->AdvanceShell(0.29f);
+	EXPECT_EQ(Root->TopBar->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_TRUE(Root->IsTweening(Root->ToolRail));
+	Root->AdvanceShell(0.02f);
+	for (const FChrome& Piece : Chrome)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Piece.Widget->GetName()));
+		EXPECT_EQ(Piece.Widget->GetVisibility(), ESlateVisibility::Collapsed);
+		EXPECT_EQ(Piece.Widget->RenderTransform.Translation, Piece.Hidden);
+		EXPECT_FLOAT_EQ(Piece.Widget->GetRenderOpacity(), 0.f);
+	}
+	Root->SetUIVisible(false, true);
+	Root->SetUIVisible(true, false);
+	for (const FChrome& Piece : Chrome)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Piece.Widget->GetName()));
+		EXPECT_EQ(Piece.Widget->GetVisibility(), ESlateVisibility::Visible);
+		EXPECT_EQ(Piece.Widget->RenderTransform.Translation, FVector2D::ZeroVector);
+		EXPECT_FLOAT_EQ(Piece.Widget->GetRenderOpacity(), 1.f);
+	}
+	EXPECT_EQ(Shown, (TArray<bool>{false, true}));
 }
 
 TEST_F(SceneUIRootTest, TheDesktopRootOpensEachPanelOnceAndKeepsItAcrossClosing)
