@@ -17,6 +17,8 @@
 #include "GUI/SceneUI/VornicSceneUITouchControls.h"
 #include "GUI/SceneUI/VornicSceneUIVirtualJoystick.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicTouchCharacter.h"
 #include "GUI/VornicHUD.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +149,37 @@ TEST(SceneUIMobileRoot, TheHudPassesTheTouchCharactersButtonSliderAndSticksToThe
 		Hud->SetTouchJoysticksVisible(true);
 		EXPECT_EQ(Root->LeftJoystick->GetVisibility(), ESlateVisibility::Visible);
 		EXPECT_TRUE(Hud->AreTouchJoysticksVisible());
+	}
+	SceneUIUseDevice(TEXT("DesktopComputer"));
+}
+
+TEST(SceneUIMobileRoot, TheJumpButtonAndTheHeldGrabSliderReachTheTouchCharacterUntilTheShellLetsGo)
+{
+	SceneUIUseDevice(TEXT("TouchScreen"));
+	{
+		FPlayWorld Play;
+		Play.LocalController->SetNavigationType(ENavigationMode::eMobile, FVector(0, 0, 92), FQuat::Identity);
+		AVornicTouchCharacter* Touch = Cast<AVornicTouchCharacter>(Play.LocalController->GetPawn());
+		ASSERT_NE(Touch, nullptr);
+		AVornicHUD* Hud = Play.LocalController->GetHUD<AVornicHUD>();
+		UVornicSceneUIMobileRoot* Root = Cast<UVornicSceneUIMobileRoot>(Hud->GetOrCreateSceneUI());
+		ASSERT_NE(Root, nullptr);
+		ASSERT_TRUE(Root->EnsureLayoutBuilt());
+		UVornicSceneUITouchControls* Controls = Root->GetTouchControls();
+		ASSERT_NE(Controls, nullptr);
+		ASSERT_TRUE(Controls->EnsureLayoutBuilt());
+
+		Root->OnJumpPressed.Broadcast();
+		EXPECT_TRUE(Touch->bPressedJump);
+		Controls->HandleSliderGrabbed();
+		EXPECT_TRUE(Touch->bGrabSliderHeld);
+		Controls->HandleSliderReleased();
+		EXPECT_FALSE(Touch->bGrabSliderHeld);
+
+		// Unbound from the root, the shell's controls reach the character no more.
+		Hud->DetachSceneUIController(Root);
+		Controls->HandleSliderGrabbed();
+		EXPECT_FALSE(Touch->bGrabSliderHeld);
 	}
 	SceneUIUseDevice(TEXT("DesktopComputer"));
 }
