@@ -14,7 +14,16 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
+#include "GUI/SceneUI/VornicSceneUIModeDock.h"
+#include "GUI/SceneUI/VornicSceneUIToolRail.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/VornicHUD.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicCharacterInterface.h"
+#include "Managers/VornicDatabaseManager.h"
+#include "Package/VRPackageMetaData.h"
+#include "System/VornicViewerGameMode.h"
+#include "VornicVoiceManager.h"
 #include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicVRPackageGameManager.h"
@@ -240,4 +249,80 @@ TEST_F(SceneUIActionsTest, OutsideARoomTheBarStaysHiddenAndTheStackFollowsThePer
 	Actions->HandleCollabToggled(TEXT("Interaction"), false);
 	Actions->HandleCollabToggled(TEXT("Volume"), false);
 	EXPECT_TRUE(Root->GetCollabBar()->FindToggle(TEXT("Interaction"))->bOn);
+}
+
+TEST_F(SceneUIActionsTest, TheLibraryRowOfTheOpenPackageDecidesSaveAndShareBack)
+{
+	UVornicFeatureManager* Features = Controller->GetFeatureManager();
+	ASSERT_NE(Features, nullptr);
+	ASSERT_TRUE(Features->IsSavingEnabled());
+	ASSERT_NE(Play->GameMode->RunData, nullptr);
+	struct FCase
+	{
+		const TCHAR* Guid;
+		EModelCategory Category;
+		bool bHasPermission;
+		bool bSave;
+		bool bShareBackAllowed;
+	};
+	const FCase Cases[] = {
+		{TEXT("actions-own"), EModelCategory::eUSER, false, true, true},
+		{TEXT("actions-shared-writable"), EModelCategory::eSHARED, true, false, true},
+		{TEXT("actions-shared"), EModelCategory::eSHARED, false, false, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Guid));
+		TSharedPtr<FVRPackageMetaData> Record = MakeShared<FVRPackageMetaData>();
+		Record->Guid = Case.Guid;
+		Record->Title = Case.Guid;
+		Record->Category = Case.Category;
+		Record->bHasPermission = Case.bHasPermission;
+		ASSERT_TRUE(FVornicDatabaseManager::Get()->AddVRItem(Record, false));
+		Play->GameMode->RunData->ContentGuid = Case.Guid;
+		Actions->ApplyPermissions();
+		EXPECT_EQ(Root->ActionStack->ActionButtons.FindRef(TEXT("Save"))->GetIsEnabled(), Case.bSave);
+		EXPECT_EQ(Actions->IsShareBackAllowedForCurrentModel(), Case.bShareBackAllowed);
+		FVornicDatabaseManager::Get()->DeleteVRPackage(Case.Guid, Case.Category);
+	}
+	// A package with no row: Save as the features allow, no Share Back.
+	Play->GameMode->RunData->ContentGuid = TEXT("actions-no-row");
+	Actions->ApplyPermissions();
+	EXPECT_TRUE(Root->ActionStack->ActionButtons.FindRef(TEXT("Save"))->GetIsEnabled());
+	EXPECT_FALSE(Actions->IsShareBackAllowedForCurrentModel());
+}
+
+TEST_F(SceneUIActionsTest, TheOwnMicrophoneAndHearingTogglesMuteWhatTheyTurnOff)
+{
+	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
+	const bool bInput = Voice.bInputMuted;
+	const bool bOutput = Voice.bOutputMuted;
+	Actions->HandleCollabToggled(TEXT("MyMic"), true);
+	EXPECT_FALSE(Voice.bInputMuted);
+	Actions->HandleCollabToggled(TEXT("MyMic"), false);
+	EXPECT_TRUE(Voice.bInputMuted);
+	Actions->HandleCollabToggled(TEXT("Hearing"), false);
+	EXPECT_TRUE(Voice.bOutputMuted);
+	Actions->HandleCollabToggled(TEXT("Hearing"), true);
+	EXPECT_FALSE(Voice.bOutputMuted);
+	Voice.ToggleMuteSelfInput(bInput);
+	Voice.ToggleMuteSelfOutput(bOutput);
+}
+
+TEST_F(SceneUIActionsTest, MechanicalNavigationDimsTheCatalogAndEveryModeButTheList)
+{
+	Play->LocalController->SetNavigationType(ENavigationMode::eMechanical, FVector(0, 0, 92), FQuat::Identity);
+	ASSERT_EQ(Play->LocalController->GetViewerMode(), ENavigationMode::eMechanical);
+	Root->ShowPanel(EVornicSceneUITool::Catalog, false);
+	Actions->ApplyPermissions();
+	EXPECT_EQ(Root->GetCurrentTool(), EVornicSceneUITool::None);
+	EXPECT_FALSE(Root->ToolRail->GetButton(EVornicSceneUITool::Catalog)->GetIsEnabled());
+	UVornicFeatureManager* Features = Controller->GetFeatureManager();
+	for (EVornicSceneUIInteractionMode Mode : {EVornicSceneUIInteractionMode::SceneBuilding, EVornicSceneUIInteractionMode::LargeNavigation,
+			 EVornicSceneUIInteractionMode::Measurement, EVornicSceneUIInteractionMode::Drawing})
+	{
+		EXPECT_FLOAT_EQ(Root->ModeDock->Buttons[int32(Mode)]->GetRenderOpacity(), 0.4f) << int32(Mode);
+	}
+	ASSERT_TRUE(Features->IsInteractionModeEnabled(uint8(EInteractionMode::List)));
+	EXPECT_FLOAT_EQ(Root->ModeDock->Buttons[int32(EVornicSceneUIInteractionMode::List)]->GetRenderOpacity(), 1.f);
 }
