@@ -9,6 +9,7 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "GUI/SceneUI/VornicSceneUIActionStack.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIMobileRoot.h"
 #include "GUI/SceneUI/VornicSceneUIModeDock.h"
 #include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
@@ -180,6 +181,33 @@ TEST(SceneUIMobileRoot, TheJumpButtonAndTheHeldGrabSliderReachTheTouchCharacterU
 		Hud->DetachSceneUIController(Root);
 		Controls->HandleSliderGrabbed();
 		EXPECT_FALSE(Touch->bGrabSliderHeld);
+	}
+	SceneUIUseDevice(TEXT("DesktopComputer"));
+}
+
+TEST(SceneUIMobileRoot, TheNavigationRefreshTellsTheClosedTouchShellWhichControlsTheModeAllows)
+{
+	SceneUIUseDevice(TEXT("TouchScreen"));
+	{
+		FPlayWorld Play;
+		AVornicHUD* Hud = Play.LocalController->GetHUD<AVornicHUD>();
+		Play.LocalController->SetNavigationType(ENavigationMode::eMobile, FVector(0, 0, 92), FQuat::Identity);
+		UVornicSceneUIMobileRoot* Root = Cast<UVornicSceneUIMobileRoot>(Hud->GetOrCreateSceneUI());
+		ASSERT_NE(Root, nullptr);
+		ASSERT_TRUE(Root->EnsureLayoutBuilt());
+		Root->SetUIVisible(false, false);
+		ASSERT_NE(Hud->SceneUIController, nullptr);
+		Hud->SceneUIController->RefreshAll();
+		EXPECT_EQ(Root->JumpButtonCard->GetVisibility(), ESlateVisibility::Visible);
+
+		// Mechanical navigation: the refresh takes the jump and the touch interaction away.
+		Play.LocalController->SetNavigationType(ENavigationMode::eMechanical, FVector(0, 0, 92), FQuat::Identity);
+		Root = Cast<UVornicSceneUIMobileRoot>(Hud->GetOrCreateSceneUI());
+		ASSERT_NE(Root, nullptr);
+		Root->SetUIVisible(false, false);
+		Hud->SceneUIController->RefreshAll();
+		EXPECT_EQ(Root->JumpButtonCard->GetVisibility(), ESlateVisibility::Collapsed);
+		EXPECT_EQ(Root->TouchControls->GetVisibility(), ESlateVisibility::Collapsed);
 	}
 	SceneUIUseDevice(TEXT("DesktopComputer"));
 }
