@@ -5,6 +5,9 @@
 #include "SceneUITestTools.h"
 
 #include "Components/Border.h"
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "GUI/SceneUI/VornicSceneUIPanelBase.h"
 #include "Components/CanvasPanelSlot.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
@@ -210,4 +213,26 @@ TEST(SceneUIMobileRoot, TheNavigationRefreshTellsTheClosedTouchShellWhichControl
 		EXPECT_EQ(Root->TouchControls->GetVisibility(), ESlateVisibility::Collapsed);
 	}
 	SceneUIUseDevice(TEXT("DesktopComputer"));
+}
+
+TEST(SceneUIMobileRoot, BeforeItsFirstPaintThePanelClampReadsTheViewportInLayoutUnits)
+{
+	FPlayWorld Play;
+	UGameViewportClient* const Saved = GEngine->GameViewport;
+	GEngine->GameViewport = Play.Viewport;
+	Play.Viewport->SetViewportSize(FVector2D(3840, 2160));
+	const float NetScale = UVornicNewPortalWidget::PortalNetUIScale();
+	UVornicSceneUIMobileRoot* Root = CreateWidget<UVornicSceneUIMobileRoot>(Play.LocalController);
+	ASSERT_TRUE(Root->EnsureLayoutBuilt());
+	Root->UpdatePanelMaxHeight();
+	GEngine->GameViewport = Saved;
+	EXPECT_FLOAT_EQ(NetScale, 2.f);
+	TArray<UVornicSceneUIPanelBase*> Panels;
+	Root->GetToolPanels(Panels);
+	ASSERT_FALSE(Panels.IsEmpty());
+	for (UVornicSceneUIPanelBase* Panel : Panels)
+	{
+		ASSERT_NE(Panel->BodyClamp, nullptr);
+		EXPECT_FLOAT_EQ(Panel->BodyClamp->MaxDesiredHeight, UVornicSceneUIMobileRoot::PanelMaxHeightFor(1080.f));
+	}
 }

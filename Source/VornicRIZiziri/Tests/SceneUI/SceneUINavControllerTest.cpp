@@ -63,6 +63,11 @@ TEST(SceneUINavController, FlyingIsAppliedAtOnceAndAgainLaterClosesTheShellAndSh
 	UVornicSceneUINavController* Nav = Shell.Hud->SceneUIController->NavController;
 	EXPECT_TRUE(Nav->bPendingFly);
 	EXPECT_FALSE(Nav->bPendingExplore);
+	// Half a second later the choice is applied again (a navigation switch in between may undo it).
+	Shell.Player->SetFlyMode(false);
+	ASSERT_FALSE(Shell.Desktop()->IsFlying());
+	Shell.Play.TickFor(0.6f);
+	EXPECT_TRUE(Shell.Desktop()->IsFlying());
 
 	// The bar is told the real mode by the refresh after 0.7 s.
 	Shell.Bar()->SetNavMode(EVornicSceneUINavMode::Walking);

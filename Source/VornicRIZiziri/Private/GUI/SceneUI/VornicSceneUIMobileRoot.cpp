@@ -107,7 +107,7 @@ void UVornicSceneUIMobileRoot::BuildLayout()
 	ToolRail = CreateWidget<UVornicSceneUIToolRail>(this, UVornicSceneUIToolRail::StaticClass(), TEXT("SceneUIMobileToolRail"));
 	if (ToolRail)
 	{
-		FVornicTourAnchors::Register(TEXT("Scene.Tools"), ToolRail);
+		FVornicTourAnchors::Register(VornicTourAnchor::SceneTools, ToolRail);
 		ToolRail->OnToolClicked.AddWeakLambda(this, [WeakThis](EVornicSceneUITool Tool)
 		{
 			if (UVornicSceneUIMobileRoot* Self = WeakThis.Get())
@@ -121,7 +121,7 @@ void UVornicSceneUIMobileRoot::BuildLayout()
 	ActionStack = CreateWidget<UVornicSceneUIActionStack>(this, UVornicSceneUIActionStack::StaticClass(), TEXT("SceneUIMobileActionStack"));
 	if (ActionStack)
 	{
-		FVornicTourAnchors::Register(TEXT("Scene.Actions"), ActionStack);
+		FVornicTourAnchors::Register(VornicTourAnchor::SceneActions, ActionStack);
 		// The top bar carries the collaboration bar here.
 		ActionStack->bShowCollab = false;
 		Place(Canvas, ActionStack, FVector2D(1.0, 0.0), FVector2D(1.0, 0.0), FVector2D(-16.0, 72.0));
@@ -165,7 +165,7 @@ void UVornicSceneUIMobileRoot::BuildLayout()
 	TouchControls = CreateWidget<UVornicSceneUITouchControls>(this, UVornicSceneUITouchControls::StaticClass(), TEXT("SceneUITouchControls"));
 	if (TouchControls)
 	{
-		FVornicTourAnchors::Register(TEXT("Scene.TouchAction"), TouchControls);
+		FVornicTourAnchors::Register(VornicTourAnchor::SceneTouchAction, TouchControls);
 		Place(Canvas, TouchControls, FVector2D(1.0, 1.0), FVector2D(1.0, 1.0), FVector2D(-166.0, -16.0));
 		Collapse(TouchControls);
 	}
@@ -174,7 +174,7 @@ void UVornicSceneUIMobileRoot::BuildLayout()
 		OnSelf([](UVornicSceneUIMobileRoot& Self) { Self.OnJumpPressed.Broadcast(); }));
 	if (JumpButtonCard)
 	{
-		FVornicTourAnchors::Register(TEXT("Scene.Jump"), JumpButtonCard);
+		FVornicTourAnchors::Register(VornicTourAnchor::SceneJump, JumpButtonCard);
 		Place(Canvas, JumpButtonCard, FVector2D(1.0, 1.0), FVector2D(1.0, 1.0), FVector2D(-16.0, -136.0));
 		Collapse(JumpButtonCard);
 	}
@@ -188,7 +188,7 @@ void UVornicSceneUIMobileRoot::BuildLayout()
 			continue;
 		}
 		Stick->bLeftStick = bLeft;
-		FVornicTourAnchors::Register(bLeft ? TEXT("Scene.MoveStick") : TEXT("Scene.LookStick"), Stick);
+		FVornicTourAnchors::Register(bLeft ? VornicTourAnchor::SceneMoveStick : VornicTourAnchor::SceneLookStick, Stick);
 		Place(Canvas, Stick, FVector2D(bLeft ? 0.0 : 1.0, 1.0), FVector2D(bLeft ? 0.0 : 1.0, 1.0), FVector2D(bLeft ? 16.0 : -16.0, -16.0));
 		Collapse(Stick);
 		(bLeft ? LeftJoystick : RightJoystick) = Stick;
@@ -198,7 +198,7 @@ void UVornicSceneUIMobileRoot::BuildLayout()
 		OnSelf([](UVornicSceneUIMobileRoot& Self) { Self.SetUIVisible(true, true); }));
 	if (MenuButtonCard)
 	{
-		FVornicTourAnchors::Register(TEXT("Scene.MenuButton"), MenuButtonCard);
+		FVornicTourAnchors::Register(VornicTourAnchor::SceneMenuButton, MenuButtonCard);
 		Place(Canvas, MenuButtonCard, FVector2D(0.0, 0.0), FVector2D(0.0, 0.0), FVector2D(16.0, 16.0));
 		Collapse(MenuButtonCard);
 	}
@@ -469,37 +469,8 @@ void UVornicSceneUIMobileRoot::NativeTick(const FGeometry& MyGeometry, float InD
 
 void UVornicSceneUIMobileRoot::UpdatePanelMaxHeight()
 {
-	UWorld* World = GetWorld();
-	if (!World)
-	{
-		return;
-	}
-	float Height = WidgetTree && WidgetTree->RootWidget ? float(WidgetTree->RootWidget->GetCachedGeometry().GetLocalSize().Y) : 0.f;
-	if (Height <= 0.f)
-	{
-		FVector2D ViewportSize(0.0, 0.0);
-		float Scale = 0.f;
-		if (const UGameViewportClient* Viewport = World->GetGameViewport())
-		{
-			Viewport->GetViewportSize(ViewportSize);
-			Scale = Viewport->GetDPIScale();
-		}
-		if (ViewportSize.Y <= 0.0 || Scale <= 0.f)
-		{
-			return;
-		}
-		Height = float(ViewportSize.Y) / Scale;
-	}
-	const float MaxHeight = PanelMaxHeightFor(Height);
-	TArray<UVornicSceneUIPanelBase*> Panels;
-	GetToolPanels(Panels);
-	for (UVornicSceneUIPanelBase* Panel : Panels)
-	{
-		if (!Panel->bVRLayout && Panel->BodyClamp)
-		{
-			Panel->BodyClamp->SetMaxDesiredHeight(MaxHeight);
-		}
-	}
+	const UWidget* Measured = WidgetTree ? WidgetTree->RootWidget : nullptr;
+	ClampToolPanelBodies(Measured ? float(Measured->GetCachedGeometry().GetLocalSize().Y) : 0.f, &PanelMaxHeightFor);
 }
 
 void UVornicSceneUIMobileRoot::UpdateSafeInsets()
