@@ -11,6 +11,7 @@
 #include "Components/WidgetSwitcher.h"
 #include "Engine/Engine.h"
 #include "GUI/SceneUI/VornicSceneUIActionStack.h"
+#include "GUI/SceneUI/VornicSceneUIMobileRoot.h"
 #include "GUI/SceneUI/VornicSceneUIModeDock.h"
 #include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
 #include "GUI/SceneUI/VornicSceneUINoticePill.h"
@@ -394,6 +395,45 @@ TEST_F(SceneUIRootTest, TheTouchBarsModeMenuButtonShowsThePickedModeAndKeepsItsP
 	ASSERT_TRUE(Plain->EnsureLayoutBuilt());
 	Plain->SetActiveInteractionMode(EVornicSceneUIInteractionMode::Drawing);
 	EXPECT_EQ(Plain->GetActiveInteractionMode(), EVornicSceneUIInteractionMode::Drawing);
+}
+
+TEST_F(SceneUIRootTest, TheTouchShellsModeMenuHangsUnderItsButtonAndAPickedModeClosesIt)
+{
+	UVornicSceneUIMobileRoot* Touch = CreateWidget<UVornicSceneUIMobileRoot>(World(), UVornicSceneUIMobileRoot::StaticClass());
+	ASSERT_TRUE(Touch->AddToViewport(30));
+	Touch->SetUIVisible(true, false);
+	TickSlate();
+	ASSERT_NE(Touch->TopBar, nullptr);
+	UWidget* Button = Touch->TopBar->GetModeMenuButtonWidget();
+	ASSERT_NE(Button, nullptr);
+	ASSERT_NE(Touch->ModeDock, nullptr);
+	EXPECT_EQ(Touch->ModeDock->GetVisibility(), ESlateVisibility::Collapsed);
+	TArray<EVornicSceneUIInteractionMode> Picked;
+	Touch->OnInteractionModeSelected.AddLambda([&Picked](EVornicSceneUIInteractionMode Mode) { Picked.Add(Mode); });
+
+	Touch->TopBar->OnModeMenuClicked.Broadcast();
+	EXPECT_TRUE(Touch->bModeMenuOpen);
+	EXPECT_EQ(Touch->ModeDock->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
+	// Right-aligned under the button, 8 units below it.
+	const FGeometry& ButtonGeometry = Button->GetCachedGeometry();
+	const FVector2D Corner =
+		Touch->ModeDock->GetParent()->GetCachedGeometry().AbsoluteToLocal(ButtonGeometry.LocalToAbsolute(ButtonGeometry.GetLocalSize()));
+	const FVector2D Position = Cast<UCanvasPanelSlot>(Touch->ModeDock->Slot)->GetPosition();
+	EXPECT_NEAR(Position.X, Corner.X, 0.01);
+	EXPECT_NEAR(Position.Y, Corner.Y + 8.0, 0.01);
+	EXPECT_GT(Position.Y, 8.0);
+
+	Touch->ModeDock->Buttons[int32(EVornicSceneUIInteractionMode::Measurement)]->OnClicked.Broadcast();
+	EXPECT_EQ(Picked, (TArray<EVornicSceneUIInteractionMode>{EVornicSceneUIInteractionMode::Measurement}));
+	EXPECT_FALSE(Touch->bModeMenuOpen);
+	EXPECT_EQ(Touch->ModeDock->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Touch->TopBar->GetActiveInteractionMode(), EVornicSceneUIInteractionMode::Measurement);
+
+	// Opened again, closing the shell takes the menu with it.
+	Touch->TopBar->OnModeMenuClicked.Broadcast();
+	Touch->SetUIVisible(false, false);
+	EXPECT_FALSE(Touch->bModeMenuOpen);
+	EXPECT_EQ(Touch->ModeDock->GetVisibility(), ESlateVisibility::Collapsed);
 }
 
 TEST_F(SceneUIRootTest, RegisteredPanelsAreWiredToTheRootsCloseAndHelp)
