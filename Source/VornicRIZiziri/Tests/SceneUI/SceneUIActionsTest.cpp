@@ -11,6 +11,8 @@
 #include "GUI/SceneUI/VornicSceneUICollabBar.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/SceneUI/VornicSceneUIVRRoot.h"
+#include "Managers/VornicHardwareManager.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
@@ -325,4 +327,42 @@ TEST_F(SceneUIActionsTest, MechanicalNavigationDimsTheCatalogAndEveryModeButTheL
 	}
 	ASSERT_TRUE(Features->IsInteractionModeEnabled(uint8(EInteractionMode::List)));
 	EXPECT_FLOAT_EQ(Root->ModeDock->Buttons[int32(EVornicSceneUIInteractionMode::List)]->GetRenderOpacity(), 1.f);
+}
+
+TEST_F(SceneUIActionsTest, InTheHeadsetShellTheWalkToggleShowsTheStoredSettingAndAStandaloneHeadsetDimsDesktop)
+{
+	FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
+	ASSERT_NE(Database, nullptr);
+	const bool bStoredWalk = Database->GetVRWalkEnabled();
+	SceneUIUseDevice(TEXT("StandaloneHMD"));
+	Play->LocalController->DeviceData.DeviceCategory = EDeviceCategory::eStandaloneHMD;
+	ASSERT_TRUE(Controller->IsVRShell());
+	UVornicSceneUIVRRoot* Headset = CreateWidget<UVornicSceneUIVRRoot>(Play->LocalController);
+	ASSERT_TRUE(Headset->EnsureLayoutBuilt());
+	ASSERT_NE(Headset->ActionStack, nullptr);
+	ASSERT_TRUE(Headset->ActionStack->EnsureLayoutBuilt());
+	Controller->Shutdown();
+	Controller->Init(Hud, Headset);
+	UVornicSceneUIActionStack* Stack = Headset->ActionStack;
+	ASSERT_NE(Stack->WalkButton, nullptr);
+
+	Database->UpdateVRWalk(false);
+	Actions->ApplyPermissions();
+	EXPECT_FALSE(Stack->ActionButtons.FindRef(TEXT("ExitVR"))->GetIsEnabled()) << "a standalone headset has no desktop to go to";
+	EXPECT_TRUE(Stack->ActionButtons.FindRef(TEXT("Walking"))->GetIsEnabled());
+	EXPECT_FALSE(Stack->bWalkingActive);
+	EXPECT_FALSE(Stack->WalkButton->IsActive());
+
+	// The toggle stores the setting; the next pass shows it.
+	Actions->HandleWalkingToggled(true);
+	EXPECT_TRUE(Database->GetVRWalkEnabled());
+	Actions->ApplyPermissions();
+	EXPECT_TRUE(Stack->bWalkingActive);
+	EXPECT_TRUE(Stack->WalkButton->IsActive());
+
+	// A headset on a computer may go back to the desktop.
+	SceneUIUseDevice(TEXT("DesktopComputer"));
+	Actions->ApplyPermissions();
+	EXPECT_TRUE(Stack->ActionButtons.FindRef(TEXT("ExitVR"))->GetIsEnabled());
+	Database->UpdateVRWalk(bStoredWalk);
 }

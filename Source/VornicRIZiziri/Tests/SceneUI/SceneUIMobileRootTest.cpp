@@ -157,7 +157,7 @@ TEST(SceneUIMobileRoot, TheHudPassesTheTouchCharactersButtonSliderAndSticksToThe
 	SceneUIUseDevice(TEXT("DesktopComputer"));
 }
 
-TEST(SceneUIMobileRoot, TheJumpButtonAndTheHeldGrabSliderReachTheTouchCharacterUntilTheShellLetsGo)
+TEST(SceneUIMobileRoot, TheJumpButtonContextButtonAndHeldGrabSliderReachTheTouchCharacterUntilTheShellLetsGo)
 {
 	SceneUIUseDevice(TEXT("TouchScreen"));
 	{
@@ -179,6 +179,12 @@ TEST(SceneUIMobileRoot, TheJumpButtonAndTheHeldGrabSliderReachTheTouchCharacterU
 		EXPECT_TRUE(Touch->bGrabSliderHeld);
 		Controls->HandleSliderReleased();
 		EXPECT_FALSE(Touch->bGrabSliderHeld);
+
+		// Without a touch grab the context button toggles grabbing and re-centres the slider.
+		ASSERT_FALSE(Touch->IsTouchGrabActive());
+		Controls->LastSliderValue = 0.8f;
+		Controls->OnInteractionPressed.Broadcast();
+		EXPECT_FLOAT_EQ(Controls->LastSliderValue, 0.5f);
 
 		// Unbound from the root, the shell's controls reach the character no more.
 		Hud->DetachSceneUIController(Root);
