@@ -360,6 +360,11 @@ TEST_F(SceneUIActionsTest, InTheHeadsetShellTheWalkToggleShowsTheStoredSettingAn
 	EXPECT_TRUE(Stack->bWalkingActive);
 	EXPECT_TRUE(Stack->WalkButton->IsActive());
 
+	// The headset shell closes itself rather than through the HUD's menu.
+	Headset->SetUIVisible(true, false);
+	Controller->HideShell();
+	EXPECT_FALSE(Headset->IsUIVisible());
+
 	// A headset on a computer may go back to the desktop.
 	SceneUIUseDevice(TEXT("DesktopComputer"));
 	Actions->ApplyPermissions();
