@@ -12,6 +12,8 @@
 #include "Engine/Engine.h"
 #include "GUI/SceneUI/VornicSceneUIActionStack.h"
 #include "GUI/SceneUI/VornicSceneUIMobileRoot.h"
+#include "GUI/SceneUI/VornicSceneUITouchControls.h"
+#include "GUI/SceneUI/VornicSceneUIVirtualJoystick.h"
 #include "GUI/SceneUI/VornicSceneUIModeDock.h"
 #include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
 #include "GUI/SceneUI/VornicSceneUINoticePill.h"
@@ -434,6 +436,25 @@ TEST_F(SceneUIRootTest, TheTouchShellsModeMenuHangsUnderItsButtonAndAPickedModeC
 	Touch->SetUIVisible(false, false);
 	EXPECT_FALSE(Touch->bModeMenuOpen);
 	EXPECT_EQ(Touch->ModeDock->GetVisibility(), ESlateVisibility::Collapsed);
+}
+
+TEST_F(SceneUIRootTest, EachRootListsTheChromeThatScreenOverlaysKeepClearOf)
+{
+	UVornicSceneUIMobileRoot* Touch = CreateWidget<UVornicSceneUIMobileRoot>(World(), UVornicSceneUIMobileRoot::StaticClass());
+	ASSERT_TRUE(Touch->EnsureLayoutBuilt());
+	UWidget* const Earlier = Root->TopBar;
+	const TArray<UWidget*> Desktop = {Earlier, Root->TopBar, Root->ToolRail, Root->ActionStack, Root->ModeDock, Root->ModeIndicator, Root->PanelHost};
+	const TArray<UWidget*> Mobile = {Earlier, Touch->TopBar, Touch->ToolRail, Touch->ActionStack, Touch->ModeDock, Touch->ModeIndicator, Touch->PanelHost,
+		Touch->MenuButtonCard, Touch->TouchControls, Touch->JumpButtonCard, Touch->LeftJoystick, Touch->RightJoystick};
+	const TPair<UVornicSceneUIRootBase*, const TArray<UWidget*>*> Cases[] = {{Root, &Desktop}, {Touch, &Mobile}};
+	for (const auto& Case : Cases)
+	{
+		// The list is appended to what the caller already has.
+		TArray<UWidget*> Chrome = {Earlier};
+		Case.Key->GetHudChrome(Chrome);
+		EXPECT_EQ(Chrome, *Case.Value) << TCHAR_TO_UTF8(*Case.Key->GetName());
+		EXPECT_FALSE(Chrome.Contains(nullptr));
+	}
 }
 
 TEST_F(SceneUIRootTest, RegisteredPanelsAreWiredToTheRootsCloseAndHelp)
