@@ -3,6 +3,7 @@
 // while a save runs and shutting down mid-save says so; the questions' looks; the permission pass
 // over the action stack and the collaboration bar outside a room.
 #include "../Play/PlayTestWorld.h"
+#include "../Stereo/StereoTestHeadset.h"
 #include "SceneUITestTools.h"
 
 #include "Components/Button.h"
@@ -370,4 +371,20 @@ TEST_F(SceneUIActionsTest, InTheHeadsetShellTheWalkToggleShowsTheStoredSettingAn
 	Actions->ApplyPermissions();
 	EXPECT_TRUE(Stack->ActionButtons.FindRef(TEXT("ExitVR"))->GetIsEnabled());
 	Database->UpdateVRWalk(bStoredWalk);
+}
+
+TEST_F(SceneUIActionsTest, InAHeadsetSaveAsksFirstAndSavesToTheDefaultPlace)
+{
+	TSharedPtr<IStereoRendering, ESPMode::ThreadSafe>& Stereo = GetEngineStereoRenderingDevice();
+	Stereo = MakeShared<FStereoTestHeadset, ESPMode::ThreadSafe>();
+	Actions->HandleSaveClicked();
+	EXPECT_EQ(Dialog->Asked, 0) << "no save dialog in the headset";
+	ASSERT_TRUE(ModalOpen());
+	EXPECT_EQ(Controller->ConfirmModal->GetTitleText(), TEXT("Save Scene?"));
+	EXPECT_EQ(Controller->ConfirmModal->GetTone(), EVornicNewPortalConfirmTone::Primary);
+	Controller->ConfirmModal->GetConfirmButton()->OnClicked.Broadcast();
+	Stereo.Reset();
+	EXPECT_TRUE(Actions->IsOwnSavePending() || UI->NumMessageBoxes() == 1) << "the save started (or already ended with its result)";
+	ASSERT_TRUE(VornicTests::PumpUntil([this] { return !Actions->IsOwnSavePending(); }, 30.0));
+	EXPECT_EQ(UI->NumMessageBoxes(), 1);
 }
