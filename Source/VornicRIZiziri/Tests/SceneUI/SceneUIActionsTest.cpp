@@ -179,7 +179,10 @@ TEST_F(SceneUIActionsTest, OnlyTheSavesAndShareBacksThisShellStartedAreReported)
 	EXPECT_NE(LastMessage()->GetMessageText(), FVornicVRPackageGameManager::ShareBackRunningKey);
 	UI->DismissMessage(UI->GetMessageBoxGuids().Last());
 
-	// An own share back: its first end is reported once with the service's text, later ends not.
+	// An own share back: its first end is reported once with the text it failed with (here the
+	// manager's own refusal of a scene outside the library, or the service's), later ends not.
+	FString Reason;
+	const FDelegateHandle Heard = Packages.OnShareBackVersionFailed.AddLambda([&Reason](const FString& Text) { Reason = Text; });
 	Actions->HandleShareBackClicked();
 	Controller->ConfirmModal->GetConfirmButton()->OnClicked.Broadcast();
 	if (Actions->IsOwnShareBackPending())
@@ -187,7 +190,10 @@ TEST_F(SceneUIActionsTest, OnlyTheSavesAndShareBacksThisShellStartedAreReported)
 		EXPECT_EQ(UI->NumLoadings(), 1);
 		Packages.OnShareBackVersionFailed.Broadcast(TEXT("The version was refused"));
 	}
+	Packages.OnShareBackVersionFailed.Remove(Heard);
 	ASSERT_EQ(UI->NumMessageBoxes(), 1);
+	ASSERT_FALSE(Reason.IsEmpty());
+	EXPECT_EQ(LastMessage()->GetMessageText(), UVornicNewPortalController::LocalizedMessage(Reason));
 	EXPECT_EQ(UI->NumLoadings(), 0);
 	EXPECT_FALSE(Actions->ShareBackSavedHandle.IsValid());
 	ASSERT_TRUE(WaitForSaves());
