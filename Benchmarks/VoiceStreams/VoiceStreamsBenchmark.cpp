@@ -1,12 +1,14 @@
 // Ten remote voices in one room: each stream's decoded 10 ms frame arrives as a serialised library
-// event, and the voice binding dispatches it to the room, which finds the stream's participant and
-// queues the samples into that participant's speaker. The room is real (the voice manager joined the
+// event naming a frame buffer the library holds, and the voice binding dispatches it to the room,
+// which finds the stream's participant and queues the buffer into that participant's speaker (read
+// in place, released once played). The room is real (the voice manager joined the
 // local voice room server through the library's stand-in, ten peers publish their microphones), so
 // the streams, their speakers and their waves are the ones a call uses. Measured against parsing the
 // same event bytes alone with the binding's event parser (the one reused message the dispatch itself
 // parses into), in every iteration; "ratio" is dispatching over parsing (the goal: within 1.3).
-// Every round checks that each speaker received exactly its own stream's frames, and that the parser
-// alone found every stream's handle.
+// Every round checks that each speaker received exactly its own stream's frames, that every frame
+// buffer was released once when the speakers dropped them, and that the parser alone found every
+// stream's handle.
 #include "Engine/Engine.h"
 #include "HAL/PlatformProcess.h"
 #include "LiveKitFfi.h"
@@ -205,7 +207,7 @@ namespace VoiceStreamsBench
 			return true;
 		}
 
-		// One frame event per stream, each pointing at that stream's own samples.
+		// One frame event per stream, each naming the stream and carrying that stream's own samples.
 		void BuildEvents(const std::vector<uint64>& StreamHandles)
 		{
 			Samples.assign(StreamHandles.size(), std::vector<int16>(SamplesPerFrame));
@@ -218,17 +220,43 @@ namespace VoiceStreamsBench
 				livekit::proto::FfiEvent Event;
 				livekit::proto::AudioStreamEvent* Audio = Event.mutable_audio_stream_event();
 				Audio->set_stream_handle(StreamHandles[Stream]);
-				livekit::proto::OwnedAudioFrameBuffer* Frame = Audio->mutable_frame_received()->mutable_frame();
-				// Frame buffers owned by the benchmark itself: handle 0 is released by nobody.
-				Frame->mutable_handle()->set_id(0);
-				livekit::proto::AudioFrameBufferInfo* Info = Frame->mutable_info();
-				Info->set_data_ptr(reinterpret_cast<uint64>(Samples[Stream].data()));
+				livekit::proto::AudioFrameBufferInfo* Info = Audio->mutable_frame_received()->mutable_frame()->mutable_info();
 				Info->set_num_channels(1);
 				Info->set_sample_rate(48000);
 				Info->set_samples_per_channel(SamplesPerFrame);
-				Events.push_back(Event.SerializeAsString());
+				Templates.push_back(Event);
 			}
+			Lend = reinterpret_cast<uint64 (*)(const uint8*, size_t, const uint8**)>(dlsym(Library, "vornic_ffi_double_lend"));
+			OpenHandles = reinterpret_cast<int (*)()>(dlsym(Library, "vornic_ffi_double_open_handles"));
+			UnknownDrops = reinterpret_cast<int (*)()>(dlsym(Library, "vornic_ffi_double_unknown_drops"));
+			Events.assign(FramesPerRound, std::vector<std::string>(StreamHandles.size()));
 		}
+
+		// A round's events, each frame in a buffer of its own the library lends (as decoded frames come).
+		bool LendRound()
+		{
+			if (!Lend || !OpenHandles || !UnknownDrops)
+			{
+				return false;
+			}
+			HandlesBefore = OpenHandles();
+			for (int Round = 0; Round < FramesPerRound; ++Round)
+			{
+				for (size_t Stream = 0; Stream < Templates.size(); ++Stream)
+				{
+					const uint8* Kept = nullptr;
+					const uint64 Buffer = Lend(reinterpret_cast<const uint8*>(Samples[Stream].data()), SamplesPerFrame * sizeof(int16), &Kept);
+					livekit::proto::OwnedAudioFrameBuffer* Frame = Templates[Stream].mutable_audio_stream_event()->mutable_frame_received()->mutable_frame();
+					Frame->mutable_handle()->set_id(Buffer);
+					Frame->mutable_info()->set_data_ptr(reinterpret_cast<uint64>(Kept));
+					Templates[Stream].SerializeToString(&Events[Round][Stream]);
+				}
+			}
+			return true;
+		}
+
+		// Every buffer of the round was released, each once.
+		bool RoundReleased() const { return OpenHandles() == HandlesBefore && UnknownDrops() == 0; }
 
 		void ResetWaves()
 		{
@@ -279,7 +307,13 @@ namespace VoiceStreamsBench
 		std::vector<std::unique_ptr<VornicTest::FVoiceRoomPeer>> Peers;
 		FStreamWatch Watch;
 		std::vector<std::vector<int16>> Samples;
-		std::vector<std::string> Events;
+		std::vector<livekit::proto::FfiEvent> Templates;
+		// By round, then stream.
+		std::vector<std::vector<std::string>> Events;
+		uint64 (*Lend)(const uint8*, size_t, const uint8**) = nullptr;
+		int (*OpenHandles)() = nullptr;
+		int (*UnknownDrops)() = nullptr;
+		int HandlesBefore = 0;
 	};
 
 }
@@ -299,20 +333,26 @@ static void BM_VoiceStreamDispatchAgainstParsing(benchmark::State& State)
 	FLiveKitFfiEventParser Parser;
 	double DispatchSeconds = 0.0;
 	double ParserSeconds = 0.0;
-	livekit::proto::FfiEvent Reference;
 	uint64 ExpectedHandles = 0;
-	for (const std::string& Bytes : Room.Events)
+	for (const livekit::proto::FfiEvent& Template : Room.Templates)
 	{
-		Reference.ParseFromString(Bytes);
-		ExpectedHandles += uint64(FramesPerRound) * Reference.audio_stream_event().stream_handle();
+		ExpectedHandles += uint64(FramesPerRound) * Template.audio_stream_event().stream_handle();
 	}
 	int64 Frames = 0;
 	for (auto _ : State)
 	{
-		const double DispatchStart = ThreadSeconds();
-		for (int Round = 0; Round < FramesPerRound; ++Round)
+		State.PauseTiming();
+		const bool bLent = Room.LendRound();
+		State.ResumeTiming();
+		if (!bLent)
 		{
-			for (const std::string& Bytes : Room.Events)
+			State.SkipWithError("the library's stand-in lends no frame buffers");
+			return;
+		}
+		const double DispatchStart = ThreadSeconds();
+		for (const std::vector<std::string>& Round : Room.Events)
+		{
+			for (const std::string& Bytes : Round)
 			{
 				Ffi.DispatchEvent(reinterpret_cast<const uint8*>(Bytes.data()), Bytes.size());
 			}
@@ -322,9 +362,9 @@ static void BM_VoiceStreamDispatchAgainstParsing(benchmark::State& State)
 		// The same bytes through the parser the dispatch uses, which keeps one message for all events.
 		const double ParserStart = ThreadSeconds();
 		uint64 Handles = 0;
-		for (int Round = 0; Round < FramesPerRound; ++Round)
+		for (const std::vector<std::string>& Round : Room.Events)
 		{
-			for (const std::string& Bytes : Room.Events)
+			for (const std::string& Bytes : Round)
 			{
 				const livekit::proto::FfiEvent* Event = Parser.Parse(reinterpret_cast<const uint8*>(Bytes.data()), Bytes.size());
 				Handles += Event && Event->has_audio_stream_event() ? Event->audio_stream_event().stream_handle() : 0;
@@ -337,20 +377,26 @@ static void BM_VoiceStreamDispatchAgainstParsing(benchmark::State& State)
 			State.SkipWithError("the parser did not give back every event's stream handle");
 			return;
 		}
-		Frames += int64(FramesPerRound) * int64(Room.Events.size());
+		Frames += int64(FramesPerRound) * int64(Room.Templates.size());
 
 		State.PauseTiming();
 		const bool bQueued = Room.CheckAndResetWaves();
+		const bool bReleased = Room.RoundReleased();
 		State.ResumeTiming();
 		if (!bQueued)
 		{
 			State.SkipWithError("a speaker did not receive exactly its stream's frames");
 			return;
 		}
+		if (!bReleased)
+		{
+			State.SkipWithError("a frame buffer was not released, or released twice");
+			return;
+		}
 	}
 	State.counters["dispatch_ns_per_frame"] = Frames > 0 ? DispatchSeconds / Frames * 1e9 : 0.0;
 	State.counters["parser_ns_per_frame"] = Frames > 0 ? ParserSeconds / Frames * 1e9 : 0.0;
 	State.counters["ratio"] = ParserSeconds > 0.0 ? DispatchSeconds / ParserSeconds : 0.0;
-	State.counters["streams"] = double(Room.Events.size());
+	State.counters["streams"] = double(Room.Templates.size());
 }
 BENCHMARK(BM_VoiceStreamDispatchAgainstParsing)->Unit(benchmark::kMicrosecond)->Iterations(10000);

@@ -257,6 +257,44 @@ USoundWaveProcedural::USoundWaveProcedural()
 	SampleRate = 48000;
 }
 
+USoundWaveProcedural::~USoundWaveProcedural()
+{
+	ResetAudio();
+}
+
+void USoundWaveProcedural::BeginDestroy()
+{
+	ResetAudio();
+	Super::BeginDestroy();
+}
+
+bool USoundWaveProcedural::HasRoomFor(int64 NumBytes, int64 MaxWaitingBytes) const
+{
+	return Waiting <= MaxWaitingBytes && Waiting + NumBytes <= MaxQueuedBytes;
+}
+
+void USoundWaveProcedural::AppendCopy(const uint8* AudioData, int32 BufferSize)
+{
+	// Copied bytes join the newest block when it is a copy too and no one reads it yet, up to 64 KiB,
+	// so small pushes share blocks and a block is let go once read.
+	constexpr int32 MaxMergedBytes = 64 * 1024;
+	if (Blocks.Num() - 1 > Head && !Blocks.Last().Release && Blocks.Last().Owned.Num() + int64(BufferSize) <= MaxMergedBytes)
+	{
+		FQueuedBlock& Last = Blocks.Last();
+		Last.Owned.Append(AudioData, BufferSize);
+		Last.Data = Last.Owned.GetData();
+		Last.NumBytes = Last.Owned.Num();
+	}
+	else
+	{
+		FQueuedBlock& Block = Blocks.AddDefaulted_GetRef();
+		Block.Owned.Append(AudioData, BufferSize);
+		Block.Data = Block.Owned.GetData();
+		Block.NumBytes = BufferSize;
+	}
+	Waiting += BufferSize;
+}
+
 void USoundWaveProcedural::QueueAudio(const uint8* AudioData, const int32 BufferSize)
 {
 	if (AudioData == nullptr || BufferSize <= 0)
@@ -264,11 +302,10 @@ void USoundWaveProcedural::QueueAudio(const uint8* AudioData, const int32 Buffer
 		return;
 	}
 	FScopeLock Lock(&QueueLock);
-	if (Queue.Num() + int64(BufferSize) > MaxQueuedBytes)
+	if (HasRoomFor(BufferSize, MaxQueuedBytes))
 	{
-		return;
+		AppendCopy(AudioData, BufferSize);
 	}
-	Queue.Append(AudioData, BufferSize);
 }
 
 bool USoundWaveProcedural::QueueAudioUnlessWaiting(const uint8* AudioData, const int32 BufferSize, const int32 MaxWaitingBytes)
@@ -278,37 +315,121 @@ bool USoundWaveProcedural::QueueAudioUnlessWaiting(const uint8* AudioData, const
 		return false;
 	}
 	FScopeLock Lock(&QueueLock);
-	if (Queue.Num() > MaxWaitingBytes || Queue.Num() + int64(BufferSize) > MaxQueuedBytes)
+	if (!HasRoomFor(BufferSize, MaxWaitingBytes))
 	{
 		return false;
 	}
-	Queue.Append(AudioData, BufferSize);
+	AppendCopy(AudioData, BufferSize);
 	return true;
+}
+
+bool USoundWaveProcedural::QueueLentAudioUnlessWaiting(const FProceduralAudioLoan& Loan, const int32 MaxWaitingBytes)
+{
+	bool bQueued = false;
+	if (Loan.Data != nullptr && Loan.NumBytes > 0)
+	{
+		FScopeLock Lock(&QueueLock);
+		if (HasRoomFor(Loan.NumBytes, MaxWaitingBytes))
+		{
+			FQueuedBlock& Block = Blocks.AddDefaulted_GetRef();
+			Block.Data = Loan.Data;
+			Block.NumBytes = Loan.NumBytes;
+			Block.Release = Loan.Release;
+			Block.Token = Loan.Token;
+			Waiting += Loan.NumBytes;
+			bQueued = true;
+		}
+	}
+	if (!bQueued && Loan.Release)
+	{
+		Loan.Release(Loan.Token);
+	}
+	return bQueued;
 }
 
 int32 USoundWaveProcedural::GeneratePCMData(TArray<uint8>& OutBytes, int32 NumBytes)
 {
-	FScopeLock Lock(&QueueLock);
-	const int32 N = FMath::Clamp(NumBytes, 0, Queue.Num());
-	if (N > 0)
+	int32 Taken = 0;
+	// Loans handed back once the lock is let go, a few at a time.
+	constexpr int32 MaxReleases = 16;
+	struct FRelease
 	{
-		OutBytes.Append(Queue.GetData(), N);
-		Queue.RemoveAt(0, N);
-		Consumed += N;
+		void (*Release)(uint64 Token);
+		uint64 Token;
+	};
+	FRelease Releases[MaxReleases];
+	bool bMore = true;
+	while (bMore)
+	{
+		int32 NumReleases = 0;
+		{
+			FScopeLock Lock(&QueueLock);
+			while (Taken < NumBytes && Head < Blocks.Num() && NumReleases < MaxReleases)
+			{
+				FQueuedBlock& Block = Blocks[Head];
+				const int32 N = FMath::Min(NumBytes - Taken, Block.NumBytes - Block.ReadAt);
+				OutBytes.Append(Block.Data + Block.ReadAt, N);
+				Block.ReadAt += N;
+				Taken += N;
+				Waiting -= N;
+				Consumed += N;
+				if (Block.ReadAt < Block.NumBytes)
+				{
+					break;
+				}
+				if (Block.Release)
+				{
+					Releases[NumReleases++] = {Block.Release, Block.Token};
+				}
+				Block = FQueuedBlock();
+				++Head;
+			}
+			if (Head == Blocks.Num())
+			{
+				Blocks.Reset();
+				Head = 0;
+			}
+			else if (Head >= 64 && Head * 2 >= Blocks.Num())
+			{
+				Blocks.RemoveAt(0, Head);
+				Head = 0;
+			}
+			bMore = NumReleases == MaxReleases && Taken < NumBytes;
+		}
+		for (int32 I = 0; I < NumReleases; ++I)
+		{
+			Releases[I].Release(Releases[I].Token);
+		}
 	}
-	return N;
+	return Taken;
 }
 
 int32 USoundWaveProcedural::GetAvailableAudioByteCount() const
 {
 	FScopeLock Lock(&QueueLock);
-	return Queue.Num();
+	return static_cast<int32>(Waiting);
 }
 
 void USoundWaveProcedural::ResetAudio()
 {
-	FScopeLock Lock(&QueueLock);
-	Queue.Reset();
+	TArray<FQueuedBlock> Dropped;
+	{
+		FScopeLock Lock(&QueueLock);
+		for (int32 Index = Head; Index < Blocks.Num(); ++Index)
+		{
+			if (Blocks[Index].Release)
+			{
+				Dropped.Add(MoveTemp(Blocks[Index]));
+			}
+		}
+		Blocks.Reset();
+		Head = 0;
+		Waiting = 0;
+	}
+	for (const FQueuedBlock& Block : Dropped)
+	{
+		Block.Release(Block.Token);
+	}
 }
 
 int64 USoundWaveProcedural::GetConsumedByteCount() const

@@ -265,3 +265,65 @@ TEST_F(AudioPlayback, ProceduralWaveIsConsumedAtItsRate)
 	Voice->ResetAudio();
 	EXPECT_EQ(Voice->GetAvailableAudioByteCount(), 0);
 }
+
+namespace
+{
+	// Lent blocks of a test: their bytes, and the tokens released in order. A release scribbles over
+	// the block, as an owner freeing it would, so a read after the release shows.
+	std::vector<std::vector<uint8>> LentBlocks;
+	std::vector<uint64> LentReleases;
+	void ReleaseLentBlock(uint64 Token)
+	{
+		LentReleases.push_back(Token);
+		std::fill(LentBlocks[Token].begin(), LentBlocks[Token].end(), uint8(0xEE));
+	}
+	FProceduralAudioLoan LendBlock(uint64 Token) { return {LentBlocks[Token].data(), int32(LentBlocks[Token].size()), &ReleaseLentBlock, Token}; }
+}
+
+TEST_F(AudioPlayback, LentBlocksAreReadInPlaceAndReleasedOnceEachAfterTheirLastByte)
+{
+	LentBlocks.assign(5, std::vector<uint8>(960));
+	LentReleases.clear();
+	for (size_t Block = 0; Block < LentBlocks.size(); ++Block)
+	{
+		for (size_t I = 0; I < 960; ++I)
+		{
+			LentBlocks[Block][I] = uint8(Block * 40 + I % 37);
+		}
+	}
+	const std::vector<std::vector<uint8>> Original = LentBlocks;
+	USoundWaveProcedural* Voice = NewObject<USoundWaveProcedural>(GetTransientPackage());
+	ASSERT_TRUE(Voice->QueueLentAudioUnlessWaiting(LendBlock(0), 48000));
+	const uint8 Copied[4] = {1, 2, 3, 4};
+	Voice->QueueAudio(Copied, 4);
+	ASSERT_TRUE(Voice->QueueLentAudioUnlessWaiting(LendBlock(1), 48000));
+	ASSERT_TRUE(Voice->QueueLentAudioUnlessWaiting(LendBlock(2), 48000));
+	EXPECT_EQ(Voice->GetAvailableAudioByteCount(), 3 * 960 + 4);
+	// Refused past the waiting limit, or without bytes: released at once.
+	EXPECT_FALSE(Voice->QueueLentAudioUnlessWaiting(LendBlock(3), 960));
+	EXPECT_FALSE(Voice->QueueLentAudioUnlessWaiting({nullptr, 960, &ReleaseLentBlock, 4}, 48000));
+	EXPECT_EQ(LentReleases, (std::vector<uint64>{3, 4}));
+	EXPECT_EQ(Voice->GetAvailableAudioByteCount(), 3 * 960 + 4);
+
+	// Half of the first block: nothing is released; then the rest of it, the copy and the second.
+	TArray<uint8> Played;
+	EXPECT_EQ(Voice->GeneratePCMData(Played, 480), 480);
+	EXPECT_EQ(LentReleases.size(), 2u);
+	EXPECT_EQ(Voice->GeneratePCMData(Played, 480 + 4 + 960), 480 + 4 + 960);
+	EXPECT_EQ(LentReleases, (std::vector<uint64>{3, 4, 0, 1}));
+	std::vector<uint8> Expected(Original[0]);
+	Expected.insert(Expected.end(), Copied, Copied + 4);
+	Expected.insert(Expected.end(), Original[1].begin(), Original[1].end());
+	EXPECT_EQ(std::vector<uint8>(Played.GetData(), Played.GetData() + Played.Num()), Expected);
+	EXPECT_EQ(Voice->GetConsumedByteCount(), 480 + 480 + 4 + 960);
+
+	// Dropping the queue releases what waits; a wave that is destroyed releases its loans too.
+	Voice->ResetAudio();
+	EXPECT_EQ(LentReleases, (std::vector<uint64>{3, 4, 0, 1, 2}));
+	EXPECT_EQ(Voice->GetAvailableAudioByteCount(), 0);
+	LentBlocks[2] = Original[2];
+	ASSERT_TRUE(Voice->QueueLentAudioUnlessWaiting(LendBlock(2), 48000));
+	Voice->MarkAsGarbage();
+	CollectGarbage();
+	EXPECT_EQ(LentReleases, (std::vector<uint64>{3, 4, 0, 1, 2, 2}));
+}

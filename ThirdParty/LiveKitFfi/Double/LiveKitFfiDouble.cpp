@@ -303,6 +303,15 @@ extern "C"
 		}
 		return static_cast<int>(ReverseSizes.size());
 	}
+	// A frame buffer holding a copy of Size bytes, as the library hands decoded audio out: returns
+	// its handle and points OutData at the kept bytes, which live until the handle is dropped.
+	__attribute__((visibility("default"))) uint64_t vornic_ffi_double_lend(const uint8_t* Data, size_t Size, const uint8_t** OutData)
+	{
+		std::lock_guard<std::mutex> Lock(Mutex);
+		const uint64_t Handle = NewHandle(std::string(reinterpret_cast<const char*>(Data), Size));
+		*OutData = reinterpret_cast<const uint8_t*>(Handles[Handle].data());
+		return Handle;
+	}
 	// Sends serialised event bytes through the registered callback; false without one.
 	__attribute__((visibility("default"))) bool vornic_ffi_double_emit(const uint8_t* Data, size_t Size)
 	{

@@ -9,6 +9,7 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/reflection.h>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -134,6 +135,8 @@ namespace
 	std::map<uint64_t, uint64_t> TrackSources;
 	std::map<uint64_t, std::pair<std::shared_ptr<FConnection>, std::string>> RemoteTracks;
 	uint64_t NextAsyncId = 1000;
+	// The latest room request of each kind, as it was sent.
+	std::map<int, std::string> LastRequests;
 	// Threads that tell a request's later callbacks; never destroyed, so none is left joinable at exit.
 	std::vector<std::thread>* Emitters = new std::vector<std::thread>();
 
@@ -461,6 +464,10 @@ namespace LiveKitFfiDouble
 		{
 			return 0;
 		}
+		{
+			std::lock_guard<std::mutex> Lock(StateMutex());
+			LastRequests[Request.message_case()].assign(reinterpret_cast<const char*>(Data), Size);
+		}
 		lk::FfiResponse Response;
 		std::vector<lk::FfiEvent> Events;
 		std::shared_ptr<FConnection> Closing;
@@ -517,6 +524,11 @@ namespace LiveKitFfiDouble
 		{
 		case lk::FfiRequest::kConnect:
 		{
+			// A connect without a signal address is refused outright.
+			if (Request.connect().url().empty())
+			{
+				return 0;
+			}
 			auto Connection = std::make_shared<FConnection>();
 			Connection->Url = Request.connect().url();
 			Connection->Token = Request.connect().token();
@@ -649,5 +661,23 @@ namespace LiveKitFfiDouble
 		{
 			CloseConnection(Connection);
 		}
+	}
+}
+
+extern "C"
+{
+	// The latest room request of the given kind (its request field number), copied to Out (at most
+	// Max bytes); returns its size, or -1 when none of that kind was sent.
+	__attribute__((visibility("default"))) int vornic_ffi_double_last_request(int Kind, uint8_t* Out, int Max)
+	{
+		std::lock_guard<std::mutex> Lock(LiveKitFfiDouble::StateMutex());
+		const auto Found = LastRequests.find(Kind);
+		if (Found == LastRequests.end())
+		{
+			return -1;
+		}
+		const int Size = static_cast<int>(Found->second.size());
+		std::memcpy(Out, Found->second.data(), static_cast<size_t>(std::min(Size, Max)));
+		return Size;
 	}
 }

@@ -1,10 +1,23 @@
 // USoundWaveProcedural: a wave fed with 16-bit PCM while it plays (QueueAudio from any thread); the
-// playing component takes the bytes at the wave's rate on the engine clock.
+// playing component takes the bytes at the wave's rate on the engine clock. Bytes are either copied
+// in or lent by their owner (QueueLentAudio), read in place and handed back once played or dropped.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Sound/SoundWave.h"
 #include "SoundWaveProcedural.generated.h"
+
+// A block of PCM its owner lends to a procedural wave: the wave reads Data in place and calls
+// Release(Token) exactly once, after its last byte was taken or when the block is dropped; the
+// owner keeps the bytes unchanged until then. Release runs on the thread that played or dropped
+// the block, never with the wave's lock held.
+struct FProceduralAudioLoan
+{
+	const uint8* Data = nullptr;
+	int32 NumBytes = 0;
+	void (*Release)(uint64 Token) = nullptr;
+	uint64 Token = 0;
+};
 
 UCLASS()
 class AUDIO_API USoundWaveProcedural : public USoundWave
@@ -12,6 +25,8 @@ class AUDIO_API USoundWaveProcedural : public USoundWave
 	GENERATED_BODY()
 public:
 	USoundWaveProcedural();
+	~USoundWaveProcedural() override;
+	void BeginDestroy() override;
 
 	// Caps the queue (bytes); audio beyond it is dropped.
 	static constexpr int32 MaxQueuedBytes = 64 * 1024 * 1024;
@@ -20,10 +35,13 @@ public:
 	// Appends only while at most MaxWaitingBytes wait already (checked and appended under one lock);
 	// whether the bytes were queued.
 	bool QueueAudioUnlessWaiting(const uint8* AudioData, const int32 BufferSize, const int32 MaxWaitingBytes);
+	// The same for a lent block, which the wave takes in every case: a refused block (or one without
+	// bytes) is released before this returns. Whether it was queued.
+	bool QueueLentAudioUnlessWaiting(const FProceduralAudioLoan& Loan, const int32 MaxWaitingBytes);
 	// Takes up to NumBytes from the queue into OutBytes (appended); returns the bytes taken.
 	int32 GeneratePCMData(TArray<uint8>& OutBytes, int32 NumBytes);
 	int32 GetAvailableAudioByteCount() const;
-	// Drops what is queued.
+	// Drops what is queued (lent blocks are released).
 	void ResetAudio();
 	bool IsPlayable() const override { return true; }
 
@@ -31,7 +49,24 @@ public:
 	int64 GetConsumedByteCount() const;
 
 private:
+	// One queued block: copied bytes the wave owns, or a loan. ReadAt bytes of it were taken.
+	struct FQueuedBlock
+	{
+		const uint8* Data = nullptr;
+		int32 NumBytes = 0;
+		int32 ReadAt = 0;
+		void (*Release)(uint64 Token) = nullptr;
+		uint64 Token = 0;
+		TArray<uint8> Owned;
+	};
+	// Under QueueLock: whether NumBytes more may wait.
+	bool HasRoomFor(int64 NumBytes, int64 MaxWaitingBytes) const;
+	void AppendCopy(const uint8* AudioData, int32 BufferSize);
+
 	mutable FCriticalSection QueueLock;
-	TArray<uint8> Queue;
+	// Blocks from Head on wait, oldest first; the taken ones before Head are removed now and then.
+	TArray<FQueuedBlock> Blocks;
+	int32 Head = 0;
+	int64 Waiting = 0;
 	int64 Consumed = 0;
 };

@@ -2,10 +2,14 @@
 // icons that would leave the resources folder, nesting caps, styles and colours, the open-row
 // stack and the click rules (events on the node, navigation by id).
 #include "InteractionTestWorld.h"
+#include "../Play/PanelPointerHit.h"
 
 #include "Components/Button.h"
 #include "Components/VerticalBox.h"
 #include "Components/WidgetComponent.h"
+#include "Components/WidgetInteractionComponent.h"
+#include "Characters/VornicCharacterInterface.h"
+#include "Layout/WidgetPath.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/DynamicMenu/VornicDynamicMenuGUIActor.h"
 #include "GUI/DynamicMenu/VornicDynamicMenuWidgets.h"
@@ -221,4 +225,68 @@ TEST_F(DynamicMenuTest, HidingKeepsTheOpenRowsAndThePanelFacesTheViewer)
 	Actor->GetOwningCharacter()->GetView(View, ViewRotation);
 	const FVector Towards = (View - Actor->GetDynamicMenuWidgetComponent()->GetComponentLocation()).GetSafeNormal();
 	EXPECT_GT(FVector::DotProduct(Actor->GetDynamicMenuWidgetComponent()->GetForwardVector(), Towards), 0.999);
+}
+
+TEST_F(DynamicMenuTest, APointerTakesTheMenuOnlyOverAButtonAndItsPressClicksThere)
+{
+	AVornicDynamicMenuGUIActor* Actor = Menu(TEXT(R"JSON({"children":[{"id":"a","children":[{"id":"a1"}]},{"id":"b"}]})JSON"));
+	ASSERT_NE(Actor, nullptr);
+	Play->Tick();
+	FSlateApplication::Get().Tick(0.05f);
+	UWidgetComponent* Panel = Actor->GetDynamicMenuWidgetComponent();
+	FVector View;
+	FRotator ViewRotation;
+	Actor->GetOwningCharacter()->GetView(View, ViewRotation);
+	// A point over the first item's button and one over the panel beside every button, found by tracing.
+	UButton* First = Actor->FindItemByID(TEXT("a"))->Button;
+	UButton* Second = Actor->FindItemByID(TEXT("b"))->Button;
+	ASSERT_NE(First, nullptr);
+	ASSERT_NE(Second, nullptr);
+	TOptional<FHitResult> OnFirst;
+	TOptional<FHitResult> OffButtons;
+	for (double Y = 10.0; Y < 1080.0 && !(OnFirst && OffButtons); Y += 20.0)
+	{
+		for (double X = 10.0; X < 1920.0; X += 20.0)
+		{
+			const FHitResult Hit = VornicPlayTests::PanelPointerHit(Panel, FVector2D(X, Y), View);
+			FWidgetPath Path;
+			AVornicGUIActor::TraceWidgetPath(Hit, Panel, Path);
+			if (!Actor->IsValidHitOnWidget(Path))
+			{
+				continue;
+			}
+			const bool bOnAnItem = Path.ContainsWidget(First->GetCachedWidget().Get()) || Path.ContainsWidget(Second->GetCachedWidget().Get());
+			if (!bOnAnItem)
+			{
+				OffButtons.Emplace(Hit);
+			}
+			else if (!OnFirst && Path.ContainsWidget(First->GetCachedWidget().Get()))
+			{
+				OnFirst.Emplace(Hit);
+			}
+		}
+	}
+	ASSERT_TRUE(OnFirst.IsSet());
+	ASSERT_TRUE(OffButtons.IsSet());
+
+	// Beside the buttons nothing is taken and a press does nothing.
+	constexpr int32 Hand = 0;
+	EXPECT_FALSE(Actor->OnGUIHit(*OffButtons, Hand));
+	Actor->OnPress(Hand);
+	Actor->OnRelease(Hand);
+	EXPECT_TRUE(Clicks.IsEmpty());
+
+	// Over a button the press and release click the item: its events run and its row opens.
+	UWidgetInteractionComponent* Pointer = Actor->GetOwningCharacter()->GetWidgetInteraction(Hand);
+	ASSERT_NE(Pointer, nullptr);
+	ASSERT_TRUE(Actor->OnGUIHit(*OnFirst, Hand));
+	Pointer->SimulatePointerMovement();
+	Actor->OnPress(Hand);
+	Actor->OnRelease(Hand);
+	EXPECT_EQ(Clicks, TArray<FString>{TEXT("a")});
+	EXPECT_EQ(Open(Actor), TEXT("a b|a1"));
+	Actor->EndGUIHit(Hand);
+	Actor->OnPress(Hand);
+	Actor->OnRelease(Hand);
+	EXPECT_EQ(Clicks.Num(), 1) << "the pointer that left presses nothing";
 }

@@ -20,6 +20,7 @@
 #include "GUI/SceneUI/VornicSceneUILoadingScreen.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchLangModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
 #include "Managers/VornicViewerSceneManager.h"
@@ -512,6 +513,30 @@ TEST_F(LoadingFlow, LanguagesThenModeAreAskedBeforeTheFlowStarts)
 		}
 		EXPECT_EQ(Languages->GetVoiceDownloadProgress(TEXT("Deutsch")), -1.0f);
 		EXPECT_NE(Languages->GetVoiceDownloadButton(TEXT("Deutsch")), nullptr);
+	}
+	{
+		// A voice language whose recognition cannot be switched to: the error dialog, and the
+		// languages are not taken.
+		FPlayWorld World;
+		World.LocalController->Standalone_StartViewerLoading(F(Folder.Path / "room.vrsim"), ENavigationMode::eDesktop, false, false,
+			EVornicLMSError::e_NONE, FString());
+		AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
+		ASSERT_NE(Pawn, nullptr);
+		UVornicLoadingController* Dialogs = Pawn->GetLoadingController();
+		ASSERT_NE(Dialogs, nullptr);
+		ASSERT_TRUE(Dialogs->IsLanguageSelectionShown());
+		Dialogs->OnNewLanguagesStart(TEXT("french"), TEXT("DEUTSCH"));
+		EXPECT_FALSE(Dialogs->IsLanguageSelectionShown());
+		ASSERT_NE(Dialogs->GetErrorModal(), nullptr);
+		EXPECT_TRUE(Dialogs->GetErrorModal()->IsOpen());
+		EXPECT_EQ(Dialogs->GetErrorModal()->GetMessageText(), TEXT("The voice commands of this language cannot be loaded."));
+		EXPECT_TRUE(Dialogs->GetRoot()->IsErrorShown());
+		for (int32 Frame = 0; Frame < 10; ++Frame)
+		{
+			World.Tick();
+		}
+		EXPECT_TRUE(World.GameState->GetSelectedWrittenLanguageTag().IsEmpty()) << "no language event was raised";
+		EXPECT_NE(World.LocalController->GetLoadingPawn(), nullptr) << "the load does not start";
 	}
 }
 

@@ -6,6 +6,7 @@
 
 #include "Dom/JsonObject.h"
 #include "Engine/Texture2D.h"
+#include "Materials/Material.h"
 #include "HAL/FileManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Materials/VornicBasicMaterial.h"
@@ -131,6 +132,129 @@ TEST_F(MaterialModelTest, EveryTypeChoosesItsMasterByOpacityAndMask)
 	EXPECT_EQ(FVornicMaterialUtils::GetMaterialTypeFromName(TEXT("Chrome")), EType::eVornicDefault);
 	EXPECT_EQ(FVornicMaterialUtils::GetMaterialTypeFromName(TEXT("")), EType::eVornicDefault);
 	EXPECT_EQ(FVornicMaterialUtils::GetMaterialTypeName(EType(99)), TEXT(""));
+}
+
+// A light-mapped material always ends on an opaque, non-glass master, whatever it is moved onto,
+// and its name is read ignoring case; a material without a light map takes the master as given.
+TEST_F(MaterialModelTest, ALightMappedMaterialOnlyMovesOntoOpaqueMasters)
+{
+	struct FCase
+	{
+		const TCHAR* Onto;
+		const TCHAR* Parent;
+		const TCHAR* Name;
+	};
+	const FCase Cases[] = {
+		{TEXT("DefaultTranslucent"), TEXT("Default"), TEXT("Default")},
+		{TEXT("M_NewMetallicTranslucent"), TEXT("M_NewMetallicPaint"), TEXT("M_NewMetallicPaint")},
+		{TEXT("GeneralMaterialTranslucent"), TEXT("GeneralMaterial"), TEXT("GeneralMaterial")},
+		{TEXT("M_Water_Master"), TEXT("GeneralMaterial"), TEXT("GeneralMaterial")},
+		{TEXT("Glass"), TEXT("Default"), TEXT("Default")},
+	};
+	UTexture2D* LightMap = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Onto));
+		UVornicBasicMaterial* Material = Make(EType::eVornicDefault, TEXT("Default"));
+		Material->SetTextureParameterValue(TEXT("LightMap"), LightMap);
+		Material->SetMaterialParent(Data->GetUnrealMaterial(Case.Onto));
+		EXPECT_EQ(Parent(Material), Case.Parent);
+		EXPECT_EQ(Material->ParentMaterialName, Case.Name);
+	}
+
+	// A remembered light map counts as well, and a master's name is compared ignoring case.
+	UVornicBasicMaterial* Remembered = Make(EType::eVornicDefault, TEXT("Default"));
+	Remembered->LightMapTexture = LightMap;
+	UMaterial* LowerCase = NewObject<UMaterial>(World->GameState, TEXT("defaulttranslucent"));
+	Remembered->SetMaterialParent(LowerCase);
+	EXPECT_EQ(Parent(Remembered), TEXT("Default"));
+	EXPECT_EQ(Remembered->ParentMaterialName, TEXT("default"));
+
+	UVornicBasicMaterial* Plain = Make(EType::eVornicDefault, TEXT("Default"));
+	Plain->SetMaterialParent(Data->GetUnrealMaterial(TEXT("GeneralMaterialTranslucent")));
+	EXPECT_EQ(Parent(Plain), TEXT("GeneralMaterialTranslucent"));
+	EXPECT_EQ(Plain->ParentMaterialName, TEXT("Default"));
+	Plain->SetMaterialParent(nullptr);
+	EXPECT_EQ(Parent(Plain), TEXT("GeneralMaterialTranslucent"));
+}
+
+// A copy takes the source's look and extra values but keeps the instance's own light map; a bake
+// material follows its reference onto the translucent light-map master and keeps its light map.
+TEST_F(MaterialModelTest, ACopyKeepsTheInstancesOwnLightMap)
+{
+	UTexture2D* Own = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
+	UTexture2D* Theirs = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
+	UVornicBasicMaterial* Source = Make(EType::eVornicDefault, TEXT("Default"));
+	Source->SetVectorParameterValue(TEXT("BaseColor"), FLinearColor(0.2f, 0.4f, 0.6f, 1.f));
+	Source->SetTextureParameterValue(TEXT("LightMap"), Theirs);
+	Source->SetExtraParam(TEXT("EtaOutside"), FVariant(1.25f));
+
+	UVornicBasicMaterial* Mapped = Make(EType::eVornicDefault, TEXT("Default"));
+	Mapped->SetVectorParameterValue(TEXT("BaseColor"), FLinearColor(1.f, 0.f, 0.f, 1.f));
+	Mapped->SetTextureParameterValue(TEXT("LightMap"), Own);
+	Mapped->CopyBasicMaterial(Source);
+	FLinearColor Colour;
+	ASSERT_TRUE(Mapped->GetVectorOverride(TEXT("BaseColor"), Colour));
+	ExpectColor(Colour, FLinearColor(0.2f, 0.4f, 0.6f, 1.f));
+	EXPECT_EQ(Mapped->GetTextureOverride(TEXT("LightMap")), Own);
+	EXPECT_EQ(Mapped->LightMapTexture, Own);
+	EXPECT_FLOAT_EQ(ExtraFloat(Mapped, TEXT("etaoutside")), 1.25f) << "extra names are found ignoring case";
+
+	UVornicBasicMaterial* Unmapped = Make(EType::eVornicDefault, TEXT("Default"));
+	Unmapped->CopyBasicMaterial(Source);
+	EXPECT_EQ(Unmapped->GetTextureOverride(TEXT("LightMap")), Theirs);
+	EXPECT_EQ(Unmapped->LightMapTexture, nullptr);
+	FVariant Untouched(7.f);
+	EXPECT_FALSE(Unmapped->GetExtraParam(TEXT("Missing"), Untouched));
+	EXPECT_FLOAT_EQ(Untouched.GetValue<float>(), 7.f);
+
+	UVornicBakeBasicMaterial* Bake = NewObject<UVornicBakeBasicMaterial>(World->GameState);
+	Bake->WorldContextActor = World->GameState;
+	UVornicBasicMaterial* Opaque = Make(EType::eVornicDefault, TEXT("Default"));
+	UVornicBasicMaterial* Translucent = Make(EType::eVornicDefault, TEXT("DefaultTranslucent"));
+	Bake->CopyBasicMaterial(Opaque);
+	EXPECT_EQ(Parent(Bake), TEXT("LightMapMaterial"));
+	Bake->SetTextureParameterValue(TEXT("LightMap"), Own);
+	Bake->CopyBasicMaterial(Translucent);
+	EXPECT_EQ(Parent(Bake), TEXT("LightMapMaterialTranslucent"));
+	EXPECT_EQ(Bake->ParentMaterialName, TEXT("LightMapMaterialTranslucent"));
+	EXPECT_EQ(Bake->GetLightMap(), Own);
+	EXPECT_EQ(Bake->RefBasicMaterial, Translucent);
+}
+
+// A shader variant names its master by the part of the name before its first underscore.
+TEST(MaterialShaderVariants, AVariantNamesItsMasterByTheNamesFirstPart)
+{
+	EXPECT_EQ(AVornicMaterial::MapNewShaderToMaterial(TEXT("GeneralMaterialTranslucent"), EVornicShaderType::eClipping), TEXT("GeneralMaterialTranslucent_Clipping"));
+	EXPECT_EQ(AVornicMaterial::MapNewShaderToMaterial(TEXT("Default_Clipping"), EVornicShaderType::ePlain), TEXT("Default"));
+	EXPECT_EQ(AVornicMaterial::MapNewShaderToMaterial(TEXT("M_NewMetallicPaint"), EVornicShaderType::eClipping), TEXT("M_Clipping"));
+}
+
+// A basic material is listed by one material actor at a time, once.
+TEST_F(MaterialModelTest, ABasicMaterialIsAttachedToOneActorOnce)
+{
+	AVornicMaterial* A = Actor(EType::eVornicDefault);
+	AVornicMaterial* B = Actor(EType::eVornicDefault);
+	UVornicBasicMaterial* Node = Make(EType::eVornicDefault, TEXT("Default"));
+	const auto Count = [Node](const AVornicMaterial* Owner)
+	{
+		int32 N = 0;
+		for (const TWeakObjectPtr<UVornicBasicMaterial>& Entry : Owner->AttachedBasicMaterials)
+		{
+			N += Entry.Get() == Node;
+		}
+		return N;
+	};
+	Node->AttachTo(A);
+	Node->AttachTo(A);
+	EXPECT_EQ(Count(A), 1);
+	Node->AttachTo(B);
+	EXPECT_EQ(Count(A), 0);
+	EXPECT_EQ(Count(B), 1);
+	EXPECT_EQ(Node->GetAttachedParent(), B);
+	Node->AttachTo(nullptr);
+	EXPECT_FALSE(Node->IsAttached());
+	EXPECT_EQ(Count(B), 0);
 }
 
 TEST_F(MaterialModelTest, JsonRoundTripsKeepEachTypesParameters)

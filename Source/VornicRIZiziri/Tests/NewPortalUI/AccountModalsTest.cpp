@@ -6,6 +6,8 @@
 #include "Components/Button.h"
 #include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
+#include "Components/Image.h"
+#include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
@@ -13,6 +15,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAccountPopover.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopOrgSelectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopProfileModal.h"
@@ -123,6 +126,50 @@ TEST_F(AccountModals, TheProfileDialogShowsItsModeAndSavesOnce)
 	EXPECT_EQ(Events.size(), 3u);
 }
 
+TEST_F(AccountModals, ThePanelsTilesCropTheirThumbnailsAndAnEmptyRowHoldsOnlyTheCustomTile)
+{
+	UVornicNewPortalProfilePanel* Panel = CreateWidget<UVornicNewPortalProfilePanel>(Root, UVornicNewPortalProfilePanel::StaticClass());
+	ASSERT_NE(Panel, nullptr);
+	FVornicNewPortalAvatarOption Square;
+	Square.Id = TEXT("square");
+	Square.Thumbnail = UTexture2D::CreateTransient(8, 8);
+	// The default choice: no id and no picture.
+	Panel->SetAvatars({FVornicNewPortalAvatarOption(), Square});
+	Panel->SetSections(false, true);
+	ASSERT_TRUE(Panel->EnsureLayoutBuilt());
+	// Photo and name hide together whatever bShowPhotoSection says; only the avatar section shows.
+	EXPECT_TRUE(Panel->bShowPhotoSection);
+	EXPECT_EQ(Panel->PhotoSection->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Panel->NameSection->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Panel->AvatarSection->GetVisibility(), ESlateVisibility::Visible);
+
+	const TArray<UVornicNewPortalTextButton*>* Tiles = Panel->TileButtons(TEXT("Avatar"));
+	ASSERT_TRUE(Tiles && Tiles->Num() == 3);
+	// The square picture covers the 84 x 112 tile from its middle three quarters.
+	const UPanelWidget* Layers = (*Tiles)[1]->GetParent();
+	ASSERT_TRUE(Layers && Layers->GetChildrenCount() == 2);
+	const UImage* Picture = Cast<UImage>(Layers->GetChildAt(1));
+	ASSERT_NE(Picture, nullptr);
+	EXPECT_EQ(Picture->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	EXPECT_NEAR(Picture->GetBrush().GetUVRegion().Min.X, 0.125, 1e-6);
+	EXPECT_NEAR(Picture->GetBrush().GetUVRegion().Max.X, 0.875, 1e-6);
+	// Without a picture of its own or a default one, the default choice draws the person glyph.
+	const UPanelWidget* DefaultLayers = (*Tiles)[0]->GetParent();
+	ASSERT_TRUE(DefaultLayers && DefaultLayers->GetChildrenCount() == 2);
+	EXPECT_NE(DefaultLayers->GetChildAt(1), nullptr);
+	EXPECT_EQ(DefaultLayers->GetChildAt(1)->GetVisibility(), ESlateVisibility::HitTestInvisible);
+
+	std::vector<std::pair<FString, FString>> Seen;
+	Panel->OnProfileEvent.AddLambda([&Seen](const FString& Name, const FString& Payload) { Seen.emplace_back(Name, Payload); });
+	(*Tiles)[0]->OnClicked.Broadcast();
+	// A row with no choices holds only its Custom tile.
+	Panel->SetRightHands({});
+	EXPECT_EQ(Panel->RightHandBox->GetChildrenCount(), 1);
+	(*Panel->TileButtons(TEXT("HandsRight")))[0]->OnClicked.Broadcast();
+	const std::vector<std::pair<FString, FString>> Want = {{TEXT("Avatar"), TEXT("")}, {TEXT("HandsRight.AddCustom"), TEXT("")}};
+	EXPECT_EQ(Seen, Want);
+}
+
 TEST(ProfilePanelPicture, ThumbnailsAreCroppedToCoverTheirTile)
 {
 	struct FCase
@@ -181,6 +228,24 @@ TEST_F(AccountModals, TheUpdatesDialogFiltersRowsAndOpensTheRelease)
 	EXPECT_EQ(Raised[0].Value, TEXT("Training at scale"));
 	EXPECT_EQ(Raised[1].Key, TEXT("Updates.Download"));
 	EXPECT_EQ(Raised[1].Value, TEXT("4.12.0"));
+}
+
+TEST_F(AccountModals, TheUpdatesDialogFollowsTheWindowsHeightExceptOnTheCompactShell)
+{
+	UVornicNewPortalDesktopUpdatesModal* Modal = Root->UpdatesModal;
+	Modal->Open(true);
+	TickSlate();
+	TickSlate();
+	// The modal fills the 1000 tall window: its dialog is 72 % of it, 760 wide.
+	const float Height = float(Modal->GetCachedGeometry().GetLocalSize().Y);
+	ASSERT_GT(Height, 1.f);
+	EXPECT_NEAR(Modal->DialogSizeBox->HeightOverride, 0.72f * Height, 0.5f);
+	EXPECT_FLOAT_EQ(Modal->DialogSizeBox->WidthOverride, 760.f);
+	FVornicNewPortalStyle::SetCompactShell(true);
+	Modal->DialogSizeBox->SetHeightOverride(300.f);
+	TickSlate();
+	FVornicNewPortalStyle::SetCompactShell(false);
+	EXPECT_FLOAT_EQ(Modal->DialogSizeBox->HeightOverride, 300.f);
 }
 
 TEST_F(AccountModals, OnlyTheSignInFieldsSubmitOnEnterAndNoEventHoldsAPassword)
@@ -357,4 +422,37 @@ TEST_F(AccountModals, TheAccountPopoverShowsWhoIsSignedInAndOffersAvatarProfileA
 	// A name without letters shows no initial.
 	Root->SetAccount(FString(), FString());
 	EXPECT_TRUE(Popover->AvatarInitialText->GetText().IsEmpty());
+}
+
+TEST_F(AccountModals, LoggingOutFromTheAccountPopoverAsksFirstAndThenSignsOut)
+{
+	TArray<FString> AuthEvents;
+	Root->OnAuthEvent.AddLambda([&AuthEvents](const FString& Name, const FString&) { AuthEvents.Add(Name); });
+	Root->SetSignedIn(true);
+	// The edit-profile button opens the profile page; the log-out button asks before anything happens.
+	Root->AccountPopover->Toggle();
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("AccountEditProfile")));
+	TickSlate();
+	EXPECT_FALSE(Root->AccountPopover->IsVisible());
+	ASSERT_TRUE(Root->ProfileModal->IsOpen());
+	EXPECT_EQ(Root->ProfileModal->GetMode(), EVornicNewPortalProfileModalMode::EditProfile);
+	Root->ProfileModal->SetVisibility(ESlateVisibility::Collapsed);
+
+	Root->AccountPopover->Toggle();
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("AccountLogOut")));
+	TickSlate();
+	EXPECT_FALSE(Root->AccountPopover->IsVisible());
+	ASSERT_TRUE(Root->ConfirmModal->IsOpen());
+	EXPECT_EQ(Root->ConfirmModal->GetTitleText(), TEXT("Log out?"));
+	EXPECT_EQ(Root->ConfirmModal->GetMessageText(), TEXT("You'll need to sign in again to access your library."));
+	EXPECT_EQ(Root->ConfirmModal->GetConfirmLabel(), TEXT("Log out"));
+	EXPECT_EQ(Root->ConfirmModal->GetIcon(), FName(TEXT("log-out")));
+	EXPECT_TRUE(AuthEvents.IsEmpty());
+	EXPECT_TRUE(Root->bSignedIn);
+	Root->ConfirmModal->GetConfirmButton()->OnClicked.Broadcast();
+	EXPECT_FALSE(Root->bSignedIn);
+	EXPECT_FALSE(Root->TopBar->IsSignedIn());
+	EXPECT_EQ(AuthEvents, TArray<FString>({TEXT("Auth.Logout")}));
 }

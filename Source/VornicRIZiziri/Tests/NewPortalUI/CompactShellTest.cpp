@@ -2,6 +2,12 @@
 // its menu in every context, the rail's safe-zone inset, and the account drawer's texts, buttons and
 // log-out confirmation.
 #include "Components/Button.h"
+#include "Components/CanvasPanel.h"
+#include "Components/CanvasPanelSlot.h"
+#include "Components/Overlay.h"
+#include "Components/OverlaySlot.h"
+#include "GUI/SceneUI/VornicSceneUINoticePill.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
@@ -144,4 +150,61 @@ TEST_F(CompactShell, TheDrawerShowsTheAccountClosesBeforeItsEventsAndLogsOutAfte
 	Root->ConfirmModal->GetConfirmButton()->OnClicked.Broadcast();
 	EXPECT_EQ(AuthEvents, TArray<FString>({TEXT("Auth.Logout")}));
 	EXPECT_FALSE(Root->bSignedIn);
+}
+
+TEST_F(CompactShell, AnchoredPopupsOpenBelowOrAboveTheirAnchorAndOneAtATime)
+{
+	FLandscape* Root = MakeCompact();
+	ASSERT_TRUE(Root && Root->PopupCanvas && Root->TourLayer);
+	Show(Root);
+	// Anchors on a canvas of their own above the shell (the popup canvas holds only the popup).
+	UCanvasPanel* Canvas = Root->WidgetTree->ConstructWidget<UCanvasPanel>();
+	Root->TourLayer->AddChild(Canvas);
+	if (UOverlaySlot* Slot = Cast<UOverlaySlot>(Canvas->Slot))
+	{
+		Slot->SetHorizontalAlignment(HAlign_Fill);
+		Slot->SetVerticalAlignment(VAlign_Fill);
+	}
+	auto PlaceAnchor = [Root, Canvas](double Y)
+	{
+		UVornicNewPortalMenuAnchor* Anchor = Root->WidgetTree->ConstructWidget<UVornicNewPortalMenuAnchor>();
+		UCanvasPanelSlot* Slot = Canvas->AddChildToCanvas(Anchor);
+		Slot->SetAutoSize(false);
+		Slot->SetPosition(FVector2D(300.0, Y));
+		Slot->SetSize(FVector2D(100.0, 30.0));
+		TickSlate();
+		return Anchor;
+	};
+	auto PopupAt = [](UUserWidget* Popup) { return Cast<UCanvasPanelSlot>(Popup->Slot)->GetPosition(); };
+	const double CanvasHeight = Root->PopupCanvas->GetCachedGeometry().GetLocalSize().Y;
+	ASSERT_GT(CanvasHeight, 200.0);
+
+	// Room below: 4 units under the anchor, left edges lined up.
+	UVornicNewPortalMenuAnchor* Upper = PlaceAnchor(100.0);
+	UVornicSceneUINoticePill* First = CreateWidget<UVornicSceneUINoticePill>(Root);
+	First->SetText(TEXT("A popup of some width"));
+	Root->ShowAnchoredPopup(Upper, First);
+	EXPECT_EQ(Root->ActivePopupContent, First);
+	EXPECT_TRUE(Upper->IsRootPopupOpen());
+	EXPECT_NEAR(PopupAt(First).X, 300.0, 0.5);
+	EXPECT_NEAR(PopupAt(First).Y, 134.0, 0.5);
+	EXPECT_TRUE(Root->IsAnyOverlayOpen()) << "an anchored popup counts as open";
+
+	// No room below the anchor: above it; the first popup's anchor is told it closed.
+	UVornicNewPortalMenuAnchor* Lower = PlaceAnchor(CanvasHeight - 40.0);
+	UVornicSceneUINoticePill* Second = CreateWidget<UVornicSceneUINoticePill>(Root);
+	Second->SetText(TEXT("Another popup"));
+	Root->ShowAnchoredPopup(Lower, Second);
+	const double Height = Second->TakeWidget()->GetDesiredSize().Y;
+	EXPECT_NEAR(PopupAt(Second).Y, CanvasHeight - 40.0 - Height - 4.0, 0.5);
+	EXPECT_EQ(Upper->GetRootPopupClosedCount(), 1);
+	EXPECT_EQ(First->GetParent(), nullptr);
+
+	// A press on the scrim closes the popup and tells its anchor.
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("PortalPopupScrim")));
+	EXPECT_EQ(Root->ActivePopupContent, nullptr);
+	EXPECT_EQ(Root->PopupCanvas->GetChildrenCount(), 0);
+	EXPECT_EQ(Lower->GetRootPopupClosedCount(), 1);
+	Root->RemoveFromParent();
 }

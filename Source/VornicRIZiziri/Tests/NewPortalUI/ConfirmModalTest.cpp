@@ -132,3 +132,45 @@ TEST_F(ConfirmModal, TheDontShowAgainRowTicksItsBoxAndReportsItOnEveryWayOfClosi
 	EXPECT_EQ(Reports, TArray<bool>({true, false}));
 	EXPECT_EQ(Closings, 2);
 }
+
+TEST_F(ConfirmModal, AConfirmThatOpensAgainKeepsTheNewDialogAndAHeldEnterOrAClearBackdropBehave)
+{
+	UVornicNewPortalDesktopConfirmModal* Modal = ShowModal();
+	ASSERT_NE(Modal, nullptr);
+	// The action runs after the dialog closed, so it may open the next one.
+	int32 Closings = 0;
+	Modal->OnClosed.AddLambda([&Closings]() { ++Closings; });
+	Modal->Open(TEXT("Save?"), TEXT("Keep it."), TEXT("Save"), [Modal]()
+	{
+		Modal->OpenInfo(TEXT("Saved"), TEXT("Done."), TEXT("OK"), NAME_None, EVornicNewPortalConfirmTone::Success, nullptr);
+	}, NAME_None, EVornicNewPortalConfirmTone::Primary, FString(), nullptr);
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("ConfirmButton")));
+	TickSlate();
+	EXPECT_TRUE(Modal->IsOpen());
+	EXPECT_EQ(Modal->GetTitleText(), TEXT("Saved"));
+	EXPECT_EQ(Closings, 1);
+
+	// A held Enter (an auto-repeat) does not confirm; a fresh press does.
+	int32 Confirmed = 0;
+	Modal->Open(TEXT("Launch?"), TEXT("Start it."), TEXT("Launch"), [&Confirmed]() { ++Confirmed; }, NAME_None, EVornicNewPortalConfirmTone::Primary,
+		FString(), nullptr);
+	TickSlate();
+	FSlateApplication::Get().SetKeyboardFocus(Modal->TakeWidget());
+	FSlateApplication::Get().ProcessKeyDownEvent(FKeyEvent(EKeys::Enter, FModifierKeysState(), 0, true));
+	EXPECT_TRUE(Modal->IsOpen());
+	FSlateApplication::Get().ProcessKeyDownEvent(FKeyEvent(EKeys::Enter, FModifierKeysState(), 0, false));
+	EXPECT_FALSE(Modal->IsOpen());
+	EXPECT_EQ(Confirmed, 1);
+
+	// Without the dimming a press outside the card still closes the dialog, running nothing.
+	Modal->SetBackdropVisible(false);
+	Modal->Open(TEXT("Launch?"), TEXT("Start it."), TEXT("Launch"), [&Confirmed]() { ++Confirmed; }, NAME_None, EVornicNewPortalConfirmTone::Primary,
+		FString(), nullptr);
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("TopBarLogo")));
+	TickSlate();
+	EXPECT_FALSE(Modal->IsOpen());
+	EXPECT_EQ(Confirmed, 1);
+	Modal->SetBackdropVisible(true);
+}

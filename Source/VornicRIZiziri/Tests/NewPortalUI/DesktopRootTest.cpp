@@ -12,14 +12,31 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuHost.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalVersionDropdown.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAccountPopover.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAddContactModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Components/WidgetSwitcher.h"
+#include "Engine/Texture2D.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopChangePasswordModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLoadingOverlay.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopJoinCollabModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchModePicker.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopProfileModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopEditModelModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifPopover.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchLangModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
@@ -100,6 +117,16 @@ TEST_F(DesktopRoot, TheShellIsOneChildUnderTheOverlaysAndOnlyOpenLayersCount)
 	EXPECT_EQ(Overlay->GetChildIndex(Root->AccountPopover), 1);
 	EXPECT_EQ(Overlay->GetChildIndex(Root->ToastHost), 24);
 	EXPECT_EQ(Overlay->GetChildIndex(Root->ExternalPopupLayer), 26);
+	// Bottom to top: the confirmation covers the dialogs made before it, the guest, sign-in and
+	// organisation dialogs cover it, and the loading overlay covers every dialog.
+	const UWidget* const Layers[] = {Root->AccountPopover, Root->SettingsOverlay, Root->ProfileModal, Root->PeopleDrawer, Root->NotifPopover,
+		Root->NotifModal, Root->DetailModal, Root->UrlLauncher, Root->ConnectModal, Root->LaunchModePicker, Root->AddContactModal, Root->GroupModal,
+		Root->ChangePasswordModal, Root->EditModal, Root->CollabLobby, Root->ShareModal, Root->UpdatesModal, Root->LaunchLangModal, Root->ConfirmModal,
+		Root->JoinCollabModal, Root->AuthModal, Root->OrgSelectModal, Root->LoadingOverlay, Root->ToastHost, Root->TourLayer, Root->ExternalPopupLayer};
+	for (int32 Index = 0; Index < int32(UE_ARRAY_COUNT(Layers)); ++Index)
+	{
+		EXPECT_EQ(Overlay->GetChildIndex(Layers[Index]), Index + 1) << Index;
+	}
 
 	// The inspector starts as its rail.
 	ASSERT_NE(Root->InspectorSwitcher, nullptr);
@@ -520,4 +547,436 @@ TEST_F(DesktopRoot, UnderArabicTheRootLaysOutRightToLeft)
 		Root->RemoveFromParent();
 	}
 	FInternationalization::Get().SetCurrentCulture(Saved);
+}
+
+TEST_F(DesktopRoot, TheShellSizesItsColumnsAndWiresTheBarsAndInspectorToTheChannels)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	ASSERT_TRUE(Root->TourLayer && Root->ExternalPopupLayer && Root->TopBar && Root->Toolbar && Root->Inspector && Root->InspectorRail);
+	EXPECT_EQ(Root->TourLayer->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
+	EXPECT_EQ(Root->ExternalPopupLayer->GetVisibility(), ESlateVisibility::Collapsed);
+	Show(Root);
+	TickSlate();
+	// The rail first (the inspector starts collapsed), then the expanded inspector; the library
+	// column takes the rest of the 1600 units less the rule, with 28 units each side.
+	for (const bool bCollapsed : {true, false})
+	{
+		Root->SetInspectorCollapsed(bCollapsed);
+		TickSlate();
+		TickSlate();
+		const UWidget* Column = bCollapsed ? static_cast<const UWidget*>(Root->InspectorRail) : Root->Inspector;
+		const float Width = bCollapsed ? 72.f : 344.f;
+		EXPECT_NEAR(Column->GetCachedGeometry().GetLocalSize().X, Width, 0.5f) << bCollapsed;
+		EXPECT_NEAR(Root->Toolbar->GetCachedGeometry().GetLocalSize().X, 1600.f - Width - 1.5f - 2 * 28.f, 1.f) << bCollapsed;
+	}
+
+	int32 Closes = 0;
+	int32 Connects = 0;
+	int32 Launchers = 0;
+	TArray<FString> Unshares;
+	Root->OnWindowCloseRequested.AddLambda([&Closes]() { ++Closes; });
+	Root->OnConnectComputerRequested.AddLambda([&Connects]() { ++Connects; });
+	Root->OnUrlLauncherOpened.AddLambda([&Launchers]() { ++Launchers; });
+	Root->OnUnshareRequested.AddLambda([&Unshares](const FString& A, const FString& B, const FString& C, bool bFlag)
+	{
+		Unshares.Add(FString::Printf(TEXT("%s|%s|%s|%d"), *A, *B, *C, bFlag ? 1 : 0));
+	});
+	Root->TopBar->OnCloseClicked.Broadcast();
+	Root->Toolbar->OnConnectClicked.Broadcast();
+	Root->Toolbar->OnLaunchLinkClicked.Broadcast();
+	Root->Inspector->OnUnshareRequested.Broadcast(TEXT("item"), TEXT("person"), TEXT("Ada"), true);
+	EXPECT_EQ(Closes, 1);
+	EXPECT_EQ(Connects, 1);
+	EXPECT_EQ(Launchers, 1);
+	ASSERT_NE(Root->UrlLauncher, nullptr);
+	EXPECT_NE(Root->UrlLauncher->GetVisibility(), ESlateVisibility::Collapsed) << "the launch link opens the link dialog";
+	EXPECT_EQ(Unshares, TArray<FString>({TEXT("item|person|Ada|1")}));
+
+	// A tour's overlay goes into the tour layer, which counts as no open overlay.
+	UUserWidget* TourOverlay = CreateWidget<UVornicNewPortalMenuHost>(World(), UVornicNewPortalMenuHost::StaticClass());
+	Root->UrlLauncher->SetVisibility(ESlateVisibility::Collapsed);
+	Root->HostTourOverlay(TourOverlay);
+	EXPECT_EQ(TourOverlay->GetParent(), Root->TourLayer);
+	EXPECT_FALSE(Root->IsAnyOverlayOpen());
+	Root->RemoveFromParent();
+}
+
+TEST_F(DesktopRoot, SettingsChangesRestyleOnTheNextTickAndSigningOutForgetsTheSelection)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	FChannelLog Log(Root);
+	int32 Restyles = 0;
+	Root->OnUIRestyle.AddLambda([&Restyles]() { ++Restyles; });
+
+	// An empty text size reads as 0, which the style raises to its floor; the action still leaves.
+	Root->HandleSettingChanged(TEXT("UI.FontScale"), FString());
+	EXPECT_FLOAT_EQ(FVornicNewPortalStyle::GetUserFontScale(), 0.6f);
+	FVornicNewPortalStyle::SetUserFontScale(1.f);
+	Root->HandleSettingChanged(TEXT("Audio.Volume"), TEXT("7"));
+	Root->HandleSettingChanged(TEXT("User.ChangePassword"), FString());
+	EXPECT_EQ(Log.Settings, TArray<FString>({TEXT("UI.FontScale="), TEXT("Audio.Volume=7"), TEXT("User.ChangePassword=")}));
+	ASSERT_NE(Root->ChangePasswordModal, nullptr);
+	EXPECT_NE(Root->ChangePasswordModal->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Restyles, 0) << "the restyle waits for the next tick";
+	TickFor(0.1f);
+	EXPECT_EQ(Restyles, 1) << "only the text size restyles";
+
+	// Course mode set to what it is changes nothing; the titles follow tab, organisation and mode.
+	Root->HandleTabChanged(EVornicNewPortalTab::SharedWithMe);
+	Root->SetCourseMode(false);
+	EXPECT_EQ(Root->ActiveTab, EVornicNewPortalTab::SharedWithMe);
+	EXPECT_EQ(Root->LibraryRootTitle(), TEXT("Obtained"));
+	Root->OrgTabs = {FVornicNewPortalOrgTab()};
+	Root->OrgTabs[0].OrganizationGuid = TEXT("ORG-A");
+	Root->OrgTabs[0].OrganizationName = TEXT("Acme");
+	Root->ActiveOrgTabId = TEXT("org-a");
+	EXPECT_EQ(Root->LibraryRootTitle(), TEXT("Acme"));
+	Root->ActiveOrgTabId = TEXT("org-b");
+	Root->SetCourseMode(true);
+	EXPECT_TRUE(Root->ActiveOrgTabId.IsEmpty());
+	EXPECT_EQ(Root->LibraryRootTitle(), TEXT("My Courses"));
+	Root->SetCourseMode(false);
+
+	// Signing in keeps the version choices and the open detail; signing out drops both.
+	ASSERT_FALSE(Root->GetShownItems().IsEmpty());
+	const FVornicNewPortalItemData Item = Root->GetShownItems()[0];
+	Root->SetSignedIn(true);
+	Root->VersionSelections.Add(Item.Guid, 2);
+	Root->ShowItemDetails(Item);
+	ASSERT_NE(Root->DetailModal, nullptr);
+	Root->SetSignedIn(true);
+	EXPECT_EQ(Root->VersionSelections.Num(), 1);
+	EXPECT_NE(Root->DetailModal->GetVisibility(), ESlateVisibility::Collapsed);
+	Root->SetSignedIn(false);
+	EXPECT_TRUE(Root->VersionSelections.IsEmpty());
+	EXPECT_EQ(Root->DetailModal->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_FALSE(Root->bHasSelection);
+}
+
+TEST_F(DesktopRoot, StoredFavouritesSkipEmptyPiecesAndAreReadOncePerRoot)
+{
+	ASSERT_NE(GConfig, nullptr);
+	const struct
+	{
+		const TCHAR* Stored;
+		TArray<FString> Expected;
+	} Cases[] = {
+		{TEXT(""), {}},
+		{TEXT(",a,,b,"), {TEXT("a"), TEXT("b")}},
+		{TEXT("c"), {TEXT("c")}},
+	};
+	for (const auto& Case : Cases)
+	{
+		GConfig->SetString(TEXT("VornicNewPortal"), TEXT("Favorites"), Case.Stored, GGameUserSettingsIni);
+		UVornicNewPortalDesktopRoot* Root = CreateWidget<UVornicNewPortalDesktopRoot>(World(), UVornicNewPortalDesktopRoot::StaticClass());
+		Root->EnsureFavoritesLoaded();
+		TArray<FString> Loaded = Root->FavoriteGuids.Array();
+		Loaded.Sort();
+		EXPECT_EQ(Loaded, Case.Expected) << TCHAR_TO_UTF8(Case.Stored);
+		GConfig->SetString(TEXT("VornicNewPortal"), TEXT("Favorites"), TEXT("late"), GGameUserSettingsIni);
+		Root->EnsureFavoritesLoaded();
+		EXPECT_FALSE(Root->FavoriteGuids.Contains(TEXT("late"))) << "read once";
+	}
+}
+
+TEST_F(DesktopRoot, DataPushedBeforeTheLayoutShowsOnceTheOverlaysAreBuilt)
+{
+	UVornicNewPortalDesktopRoot* Root = CreateWidget<UVornicNewPortalDesktopRoot>(World(), UVornicNewPortalDesktopRoot::StaticClass());
+	ASSERT_NE(Root, nullptr);
+	FVornicNewPortalNotification Unread;
+	Unread.Id = TEXT("n1");
+	Unread.Text = TEXT("Shared with you");
+	Unread.bUnread = true;
+	// Only stored: nothing is built yet.
+	Root->SetAccount(TEXT("Ada"), TEXT("Acme"));
+	Root->SetServerName(TEXT("staging"));
+	Root->SetNotifications({Unread});
+	Root->SetMicDevices({TEXT("Desk mic")}, TEXT("Desk mic"));
+	Root->SetInspectorCollapsed(false);
+	Root->SetSortOrder(3);
+	EXPECT_EQ(Root->TopBar, nullptr);
+	Root->EnsureLayoutBuilt();
+
+	ASSERT_TRUE(Root->TopBar && Root->AccountPopover && Root->NotifPopover && Root->SettingsOverlay && Root->Toolbar);
+	EXPECT_EQ(Root->TopBar->AccountNameText->GetText().ToString(), TEXT("Ada"));
+	EXPECT_EQ(Root->TopBar->GetAccountOrg(), TEXT("Acme"));
+	EXPECT_EQ(Root->AccountPopover->AccountName, TEXT("Ada"));
+	EXPECT_EQ(Root->TopBar->ServerBadgeText->GetText().ToString(), TEXT("staging"));
+	EXPECT_NE(Root->TopBar->UnreadDot->GetVisibility(), ESlateVisibility::Collapsed);
+	ASSERT_EQ(Root->NotifPopover->Notifications.Num(), 1);
+	EXPECT_EQ(Root->SettingsOverlay->MicDevices, TArray<FString>({TEXT("Desk mic")}));
+	EXPECT_EQ(Root->InspectorSwitcher->GetActiveWidgetIndex(), 0);
+	EXPECT_EQ(Root->Toolbar->GetSortOrder(), 3);
+
+	// Either notification widget's "mark all read" clears every flag and the dot, and says so once.
+	int32 MarkAll = 0;
+	Root->OnSettingChanged.AddLambda([&MarkAll](const FString& Name, const FString&) { MarkAll += Name == TEXT("Notifications.MarkAllRead"); });
+	Root->NotifModal->OnMarkAllRead.Broadcast();
+	EXPECT_EQ(MarkAll, 1);
+	EXPECT_FALSE(Root->Notifications[0].bUnread);
+	EXPECT_EQ(Root->TopBar->UnreadDot->GetVisibility(), ESlateVisibility::Collapsed);
+}
+
+TEST_F(DesktopRoot, PushedCollaborationAndChatDataReachTheirWidgets)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	ASSERT_FALSE(Root->GetShownItems().IsEmpty());
+	Root->SetInspectorCollapsed(true);
+	Root->HandleSelectionChanged(Root->GetShownItems()[0]);
+	ASSERT_TRUE(Root->InspectorRail && Root->InspectorRail->CollabLaunchButton && Root->Inspector && Root->Inspector->CollabButton);
+	ASSERT_FALSE(Root->InspectorRail->LaunchButtons.IsEmpty());
+
+	// An unreachable server with no session: only the collaboration buttons wait.
+	Root->SetCollabReachable(false);
+	EXPECT_FALSE(Root->InspectorRail->CollabLaunchButton->GetIsEnabled());
+	EXPECT_FALSE(Root->Inspector->CollabButton->GetIsEnabled());
+	EXPECT_TRUE(Root->Inspector->DesktopButton->GetIsEnabled());
+	for (const UWidget* Button : Root->InspectorRail->LaunchButtons)
+	{
+		EXPECT_EQ(Button->GetIsEnabled(), Button != Root->InspectorRail->CollabLaunchButton);
+	}
+	Root->SetCollabReachable(true);
+	EXPECT_TRUE(Root->InspectorRail->CollabLaunchButton->GetIsEnabled());
+
+	// An empty invitation link keeps the lobby's shown link while participants change.
+	ASSERT_NE(Root->CollabLobby, nullptr);
+	FVornicNewPortalCollabParticipant Ann;
+	Ann.Name = TEXT("Ann");
+	Ann.Id = TEXT("u:1");
+	Root->SetCollaborationData({Ann}, {}, TEXT("https://join.example/abc"));
+	Root->SetCollaborationData({Ann, Ann}, {}, FString());
+	EXPECT_EQ(Root->CollabLobby->InviteLink, TEXT("https://join.example/abc"));
+	EXPECT_EQ(Root->CollabLobby->Participants.Num(), 2);
+
+	// A closed drawer opens for a chat; history for another conversation only fills the map, for the
+	// open one (whatever the case of its key) the chat is rebuilt.
+	ASSERT_NE(Root->PeopleDrawer, nullptr);
+	Root->PeopleDrawer->SetVisibility(ESlateVisibility::Collapsed);
+	Root->OpenChatWith(TEXT("u:1"));
+	EXPECT_EQ(Root->PeopleDrawer->GetVisibility(), ESlateVisibility::Visible);
+	FVornicNewPortalChatMessage Hello;
+	Hello.Text = TEXT("hello");
+	Hello.TimeText = TEXT("now");
+	Root->PeopleDrawer->BuiltChatLines.Reset();
+	Root->SetChatHistory(TEXT("u:2"), {Hello});
+	EXPECT_TRUE(Root->PeopleDrawer->ChatHistory.Contains(TEXT("u:2")));
+	EXPECT_TRUE(Root->PeopleDrawer->BuiltChatLines.IsEmpty());
+	Root->SetChatHistory(TEXT("U:1"), {Hello});
+	EXPECT_TRUE(Root->PeopleDrawer->BuiltChatLines.Contains(TEXT("msg:hello")));
+}
+
+namespace
+{
+	FVornicNewPortalItemData LibraryItem(const TCHAR* Guid, const TCHAR* Name, EVornicNewPortalItemKind Kind = EVornicNewPortalItemKind::Model)
+	{
+		FVornicNewPortalItemData Item;
+		Item.Guid = Guid;
+		Item.Name = Name;
+		Item.Kind = Kind;
+		return Item;
+	}
+}
+
+TEST_F(DesktopRoot, TheLibraryListsSearchesAndFeedsThePickersFromItsCaches)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	Root->SetSignedIn(true);
+	FVornicNewPortalItemData Capitals = LibraryItem(TEXT("m-caps"), TEXT("Big ABC Hall"));
+	FVornicNewPortalItemData Tagged = LibraryItem(TEXT("m-tag"), TEXT("Tagged"));
+	Tagged.Tags = {TEXT("abcd")};
+	FVornicNewPortalItemData ByAuthor = LibraryItem(TEXT("m-author"), TEXT("Bridge"));
+	ByAuthor.Author = TEXT("abc");
+	FVornicNewPortalItemData Sphere = LibraryItem(TEXT("m-360"), TEXT("abc sphere"));
+	Sphere.bIs360 = true;
+	FVornicNewPortalItemData Local = LibraryItem(TEXT("m-local"), TEXT("Local"));
+	Local.SyncState = EVornicNewPortalSyncState::LocalOnly;
+	const FVornicNewPortalItemData Catalog = LibraryItem(TEXT("c-1"), TEXT("Catalog"), EVornicNewPortalItemKind::Catalog);
+	Root->SetTabItems(EVornicNewPortalTab::MyModels, {Capitals, Tagged, ByAuthor, Sphere, Local, Catalog});
+	// The catalog holds a model again and one of its own; the same guid is listed once.
+	Root->SetCatalogItems(TEXT("C-1"), {Tagged, LibraryItem(TEXT("m-inner"), TEXT("Inner abc"))});
+
+	// Name and tags match without regard to case, the author does not; loaded catalogs are searched.
+	Root->HandleSearchChanged(TEXT("abc"));
+	TArray<FString> Found = Guids(Root->GetShownItems());
+	Found.Sort();
+	EXPECT_EQ(Found, TArray<FString>({TEXT("m-360"), TEXT("m-caps"), TEXT("m-inner"), TEXT("m-tag")}));
+	Root->HandleSearchChanged(TEXT("   "));
+	EXPECT_EQ(Root->GetShownItems().Num(), 6) << "blanks are no search";
+
+	// The lobby picks models only (no catalog, 360 item or local-only one), each once; the
+	// edit dialog offers the catalogs.
+	ASSERT_TRUE(Root->CollabLobby && Root->EditModal);
+	TArray<FString> Picker = Guids(Root->CollabLobby->PickerModels);
+	Picker.Sort();
+	EXPECT_EQ(Picker, TArray<FString>({TEXT("m-author"), TEXT("m-caps"), TEXT("m-inner"), TEXT("m-tag")}));
+	EXPECT_EQ(Guids(Root->EditModal->CatalogItems), TArray<FString>({TEXT("c-1")}));
+
+	// Equal dates fall back to the guid, so "newest first" is the same every time.
+	Root->HandleSortOrderChosen(3);
+	EXPECT_EQ(Guids(Root->GetShownItems()), TArray<FString>({TEXT("c-1"), TEXT("m-360"), TEXT("m-author"), TEXT("m-caps"), TEXT("m-local"), TEXT("m-tag")}));
+
+	// A thumbnail reaches the cached item; after the caches are cleared the search no longer
+	// reaches into the catalog and the pickers are empty.
+	Capitals.ImageID = TEXT("img-1");
+	Root->SetTabItems(EVornicNewPortalTab::MyModels, {Capitals, Catalog});
+	UTexture2D* Picture = UTexture2D::CreateTransient(4, 4);
+	Root->UpdateThumbnailForImage(TEXT("IMG-1"), Picture);
+	EXPECT_EQ(Root->TabItems[EVornicNewPortalTab::MyModels][0].Thumbnail, Picture);
+	Root->ClearLibraryCaches();
+	Root->SetTabItems(EVornicNewPortalTab::MyModels, {Catalog});
+	Root->HandleSearchChanged(TEXT("inner"));
+	EXPECT_TRUE(Root->GetShownItems().IsEmpty());
+	EXPECT_TRUE(Root->CollabLobby->PickerModels.IsEmpty());
+}
+
+TEST_F(DesktopRoot, AnEmptyLibraryExplainsItselfByTabModeAndSignIn)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	const struct
+	{
+		const TCHAR* What;
+		TFunction<void(UVornicNewPortalDesktopRoot*)> Arrange;
+		const TCHAR* Title;
+		const TCHAR* Body;
+	} Cases[] = {
+		{TEXT("owned, signed out"), [](UVornicNewPortalDesktopRoot*) {}, TEXT("Your models live here"),
+			TEXT("Sign in to view your models, or add one with the Add Model button.")},
+		{TEXT("owned, signed in"), [](UVornicNewPortalDesktopRoot* R) { R->SetSignedIn(true); R->RefreshGrid(); }, TEXT("No models yet"),
+			TEXT("Add your first model with the Add Model button.")},
+		{TEXT("shared, signed in"), [](UVornicNewPortalDesktopRoot* R) { R->HandleTabChanged(EVornicNewPortalTab::SharedWithMe); }, TEXT("Nothing shared yet"),
+			TEXT("Models others share with you will appear here.")},
+		{TEXT("shared, signed out"), [](UVornicNewPortalDesktopRoot* R) { R->SetSignedIn(false); R->RefreshGrid(); }, TEXT("Nothing shared yet"),
+			TEXT("Sign in to view models others have shared with you.")},
+		{TEXT("the product's models"), [](UVornicNewPortalDesktopRoot* R) { R->HandleTabChanged(EVornicNewPortalTab::VornicModels); },
+			TEXT("No Vornic models yet"), TEXT("Vornic models will appear here.")},
+		{TEXT("course mode"), [](UVornicNewPortalDesktopRoot* R) { R->SetCourseMode(true); }, TEXT("No courses yet"),
+			TEXT("Your organization's courses will appear here.")},
+		{TEXT("organisation tab"), [](UVornicNewPortalDesktopRoot* R) { R->HandleOrgTabChanged(TEXT("org-1")); }, TEXT("Nothing here yet"),
+			TEXT("Content from your organization will appear here.")},
+		{TEXT("search"), [](UVornicNewPortalDesktopRoot* R) { R->HandleSearchChanged(TEXT("zzz")); }, TEXT("No matches found"), TEXT("Try a different search.")},
+	};
+	for (const auto& Case : Cases)
+	{
+		Case.Arrange(Root);
+		EXPECT_EQ(Root->Grid->GetEmptyTitle(), Case.Title) << TCHAR_TO_UTF8(Case.What) << ": " << TCHAR_TO_UTF8(*Root->Grid->GetEmptyTitle());
+		EXPECT_EQ(Root->Grid->GetEmptyBody(), Case.Body) << TCHAR_TO_UTF8(Case.What) << ": " << TCHAR_TO_UTF8(*Root->Grid->GetEmptyBody());
+	}
+	EXPECT_EQ(Root->Toolbar->GetCountLabel(), TEXT("0 items"));
+	// Nothing is added in course mode.
+	ASSERT_NE(Root->Toolbar->AddModelButton, nullptr);
+	EXPECT_FALSE(Root->Toolbar->AddModelButton->GetIsEnabled());
+	Root->SetCourseMode(false);
+	EXPECT_TRUE(Root->Toolbar->AddModelButton->GetIsEnabled());
+}
+
+TEST_F(DesktopRoot, DeletesAskFirstAndRemovedItemsLeaveTheSelectionVersionsAndCatalogs)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	FChannelLog Log(Root);
+	FVornicNewPortalItemData Turbine = LibraryItem(TEXT("m-1"), TEXT("Turbine"));
+	Turbine.bHasVersions = true;
+	Turbine.VersionNames = {TEXT("v1"), TEXT("v2"), TEXT("v3")};
+	Turbine.VersionGuids = {TEXT("m-1"), TEXT("m-1b"), TEXT("m-1c")};
+	const FVornicNewPortalItemData Catalog = LibraryItem(TEXT("c-1"), TEXT("Drills"), EVornicNewPortalItemKind::Catalog);
+	Root->SetTabItems(EVornicNewPortalTab::MyModels, {Turbine, Catalog});
+	Root->SetCatalogItems(TEXT("c-1"), {LibraryItem(TEXT("m-2"), TEXT("Hose"))});
+
+	// The confirmation names the model; closing it raises nothing, confirming raises the delete once.
+	Root->HandleItemAction(Turbine, EVornicNewPortalItemAction::Delete);
+	ASSERT_TRUE(Root->ConfirmModal->IsOpen());
+	EXPECT_EQ(Root->ConfirmModal->GetTitleText(), TEXT("Delete model?"));
+	EXPECT_EQ(Root->ConfirmModal->GetMessageText(), TEXT("This will permanently remove \"Turbine\" from your library. This action can't be undone."));
+	Root->ConfirmModal->Close();
+	EXPECT_TRUE(Log.Actions.IsEmpty());
+	Root->HandleItemAction(Catalog, EVornicNewPortalItemAction::Delete);
+	EXPECT_EQ(Root->ConfirmModal->GetTitleText(), TEXT("Delete catalog?"));
+	Root->ConfirmModal->Close();
+	Root->HandleItemAction(Turbine, EVornicNewPortalItemAction::Delete);
+	Root->ConfirmModal->GetConfirmButton()->OnClicked.Broadcast();
+	EXPECT_EQ(Log.Actions, TArray<FString>({TEXT("m-1:8")}));
+
+	// A version learnt from the service shows in the inspector; 0 forgets it.
+	Root->HandleSelectionChanged(Turbine);
+	ASSERT_NE(Root->Inspector->VersionDropdown, nullptr);
+	Root->SetItemVersionSelection(TEXT("M-1"), 2);
+	EXPECT_EQ(Root->VersionSelections.FindRef(TEXT("M-1")), 2);
+	EXPECT_EQ(Root->Inspector->VersionDropdown->GetSelectedIndex(), 2);
+	Root->SetItemVersionSelection(TEXT("M-1"), 0);
+	EXPECT_TRUE(Root->VersionSelections.IsEmpty());
+	EXPECT_EQ(Root->Inspector->VersionDropdown->GetSelectedIndex(), 0);
+	Root->VersionSelections.Add(TEXT("m-1"), 1);
+	Root->HandleItemRemoved(TEXT("m-1"));
+	EXPECT_FALSE(Root->bHasSelection);
+	EXPECT_TRUE(Root->VersionSelections.IsEmpty());
+
+	// An item removed from the open catalog leaves the grid at once.
+	Root->HandleItemAction(Catalog, EVornicNewPortalItemAction::Open);
+	ASSERT_EQ(Guids(Root->GetShownItems()), TArray<FString>({TEXT("m-2")}));
+	Root->HandleItemRemoved(TEXT("M-2"));
+	EXPECT_TRUE(Root->GetShownItems().IsEmpty());
+	EXPECT_EQ(Root->Grid->GetEmptyTitle(), TEXT("This catalog is empty"));
+
+	// A shared catalog from a notification opens inside the shared tab.
+	Root->SetTabItems(EVornicNewPortalTab::SharedWithMe, {Catalog});
+	Root->OpenSharedItem(Catalog);
+	EXPECT_EQ(Root->ActiveTab, EVornicNewPortalTab::SharedWithMe);
+	ASSERT_EQ(Root->CatalogStack.Num(), 1);
+	EXPECT_EQ(Root->CatalogStack[0].Guid, TEXT("c-1"));
+
+	// The tour's selection on a tab of catalogs only takes the first catalog and opens the inspector.
+	Root->HandleTabChanged(EVornicNewPortalTab::SharedWithMe);
+	Root->SetInspectorCollapsed(true);
+	EXPECT_TRUE(Root->EnsureTourSelection());
+	EXPECT_EQ(Root->SelectedItem.Guid, TEXT("c-1"));
+	EXPECT_FALSE(Root->bInspectorCollapsed);
+	EXPECT_EQ(Root->InspectorSwitcher->GetActiveWidgetIndex(), 0);
+	EXPECT_FALSE(Log.Settings.Contains(TEXT("UI.InspectorCollapsed=0"))) << "the tour writes no preference";
+}
+
+TEST_F(DesktopRoot, ThePreviewFillsEveryScreenWithItsSampleAndStartsSignedOut)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	EXPECT_TRUE(Root->bPreviewData);
+	EXPECT_FALSE(Root->bSignedIn);
+	EXPECT_FALSE(Root->TopBar->IsSignedIn());
+	EXPECT_EQ(Root->Organizations.Num(), 3);
+	ASSERT_EQ(Root->PairedDevices.Num(), 1);
+	EXPECT_EQ(Root->PairedDevices[0].KindLabel, TEXT("VR Headset"));
+
+	// Notifications: five, the first two unread.
+	TArray<bool> Unread;
+	for (const FVornicNewPortalNotification& Entry : Root->Notifications)
+	{
+		Unread.Add(Entry.bUnread);
+	}
+	EXPECT_EQ(Unread, TArray<bool>({true, true, false, false, false}));
+	// Five contacts (the last one blocked), two groups of 6 and 3, three conversations.
+	ASSERT_EQ(Root->Contacts.Num(), 5);
+	EXPECT_TRUE(Root->Contacts.Last().bBlocked);
+	EXPECT_EQ(Root->Contacts.FilterByPredicate([](const FVornicNewPortalContact& C) { return C.bBlocked; }).Num(), 1);
+	ASSERT_EQ(Root->Groups.Num(), 2);
+	EXPECT_EQ(Root->Groups[0].MemberCount, 6);
+	EXPECT_EQ(Root->Groups[1].MemberCount, 3);
+	EXPECT_EQ(Root->Conversations.Num(), 3);
+	// The lobby: four people with the host first in the accent colour, three messages, one mine.
+	ASSERT_EQ(Root->CollabParticipants.Num(), 4);
+	EXPECT_EQ(Root->CollabParticipants[0].AvatarColor, FVornicNewPortalStyle::Accent());
+	EXPECT_EQ(Root->CollabChatMessages.FilterByPredicate([](const FVornicNewPortalChatMessage& M) { return M.bMine; }).Num(), 1);
+	EXPECT_FALSE(Root->CollabInviteLink.IsEmpty());
+	// Twelve feed entries: releases (R) and articles (A) in their order; the changelog's lines.
+	FString Kinds;
+	for (const FVornicNewPortalUpdateItem& Entry : Root->UpdatesFeed)
+	{
+		Kinds += Entry.bIsNews ? TEXT("A") : TEXT("R");
+	}
+	EXPECT_EQ(Kinds, TEXT("RRRARARARAAA"));
+	EXPECT_EQ(Root->UpdatesChangelog.BugFixes.Num(), 4);
+	EXPECT_EQ(Root->UpdatesChangelog.NewFeatures.Num(), 7);
+	// The sample tabs and the first model's three versions, the middle one only in the cloud.
+	EXPECT_EQ(Root->TabItems[EVornicNewPortalTab::VornicModels].Num(), 2);
+	EXPECT_EQ(Root->TabItems[EVornicNewPortalTab::SharedWithMe].Num(), 1);
+	const FVornicNewPortalItemData* Turbine = Find(Root, TEXT("demo-1"));
+	ASSERT_NE(Turbine, nullptr);
+	EXPECT_EQ(Turbine->VersionSyncStates, TArray<uint8>({0, static_cast<uint8>(EVornicNewPortalSyncState::CloudOnly), 0}));
+	EXPECT_EQ(Root->DefaultLaunchLanguages.VoiceLanguages.Num(), 30);
 }

@@ -3,11 +3,16 @@
 // downloads (progress in place, stale reports ignored, simulated downloads) and confirmation.
 #include "Components/Button.h"
 #include "Components/HorizontalBox.h"
+#include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchLangModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchModePicker.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
+#include "Blueprint/WidgetTree.h"
+#include "Internationalization/Culture.h"
+#include "Internationalization/Internationalization.h"
 #include "PortalScreenFixture.h"
 
 namespace
@@ -276,4 +281,65 @@ TEST_F(LaunchScreens, SimulatedDownloadsFinishOnTheTwelfthTick)
 	TickFor(0.2f);
 	EXPECT_EQ(Events.Last(), TEXT("Launch.VoiceDownloaded demo-2|French"));
 	EXPECT_TRUE(Modal->IsVoiceDownloaded(TEXT("French")));
+}
+
+TEST_F(LaunchScreens, APressOutsideTheCardDismissesTheLanguagesAndTheCardTakesFourFifthsOfTheHeight)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	FLangModal* Modal = Root->LaunchLangModal;
+	ASSERT_NE(Modal, nullptr);
+	Show(Root);
+	int32 Cancels = 0;
+	Modal->OnCancelled.AddLambda([&Cancels]() { ++Cancels; });
+	Root->OpenLaunchLanguages(ItemOf(TEXT("g1")), EVornicNewPortalItemAction::LaunchPrimary, Lists({TEXT("French")}, {}, {}));
+	TickSlate();
+	TickSlate();
+	// The window is 1000 high: the card follows it, not the 560 it was built with.
+	EXPECT_NEAR(Modal->DialogSizeBox->HeightOverride, 800.f, 0.5f);
+	// A press on the card stays with it; one outside it (over the top bar's logo) dismisses.
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("LaunchLangSubtitle")));
+	EXPECT_TRUE(Modal->IsOpen());
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("TopBarLogo")));
+	EXPECT_FALSE(Modal->IsOpen());
+	EXPECT_EQ(Cancels, 1);
+	Root->RemoveFromParent();
+}
+
+TEST_F(LaunchScreens, NamesLineUpLeftUnderALeftToRightInterfaceAndTakeTheirLocalesFont)
+{
+	FLangModal* Modal = Make<FLangModal>();
+	ASSERT_NE(Modal, nullptr);
+	auto NameText = [Modal](const FString& Name) {
+		UTextBlock* Found = nullptr;
+		Modal->WidgetTree->ForEachWidget([&Found, &Name](UWidget* Widget) {
+			UTextBlock* Text = Cast<UTextBlock>(Widget);
+			// Under a right-to-left interface a Latin name carries direction marks around it.
+			Found = !Found && Text && Text->GetText().ToString().Contains(Name) ? Text : Found;
+		});
+		return Found;
+	};
+	const FString Arabic = TEXT("\u0627\u0644\u0639\u0631\u0628\u064A\u0629");
+	FVornicNewPortalLaunchLanguages Languages = Lists({Arabic, TEXT("English")}, {}, {});
+	// Shorter than the names: the second row keeps the body font.
+	Languages.WrittenLocales = {TEXT("ar")};
+	const FString Saved = FInternationalization::Get().GetCurrentCulture()->GetName();
+	// Under a right-to-left interface the names keep the flow's justification of every text.
+	struct FCase
+	{
+		const TCHAR* Culture;
+		ETextJustify::Type Expected;
+	};
+	for (const FCase& Case : {FCase{TEXT("en"), ETextJustify::InvariantLeft}, FCase{TEXT("ar"), ETextJustify::InvariantRight}})
+	{
+		ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(Case.Culture));
+		Modal->Open(ItemOf(TEXT("g1")), EVornicNewPortalItemAction::LaunchPrimary, Languages);
+		UTextBlock* ArabicName = NameText(Arabic);
+		UTextBlock* EnglishName = NameText(TEXT("English"));
+		ASSERT_TRUE(ArabicName && EnglishName);
+		EXPECT_EQ(ArabicName->Justification, Case.Expected) << TCHAR_TO_UTF8(Case.Culture);
+		EXPECT_EQ(EnglishName->Justification, Case.Expected) << TCHAR_TO_UTF8(Case.Culture);
+		EXPECT_EQ(ArabicName->GetFont(), FVornicNewPortalStyle::FontForCulture(TEXT("ar"), 11.f, TEXT("Bold")));
+		EXPECT_EQ(EnglishName->GetFont(), FVornicNewPortalStyle::Font(11.f, TEXT("Bold")));
+	}
+	FInternationalization::Get().SetCurrentCulture(Saved);
 }

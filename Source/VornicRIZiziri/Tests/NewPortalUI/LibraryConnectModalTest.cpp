@@ -12,6 +12,8 @@
 
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "UObject/UObjectGlobals.h"
+#include "Widgets/Input/SEditableText.h"
+#include "Widgets/SWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -38,16 +40,14 @@ TEST(LibraryConnectModal, ThePinIsFourAsciiDigitsWhateverSurroundsThem)
 		EXPECT_EQ(Pin, Case.Pin) << TCHAR_TO_UTF8(Case.Text);
 	}
 
+	// Before the layout exists there is no field: nothing is raised, nothing breaks.
 	UVornicNewPortalDesktopConnectModal* Modal = NewObject<UVornicNewPortalDesktopConnectModal>();
-	TArray<FString> Sent;
-	Modal->OnPin.AddLambda([&Sent](const FString& Pin) { Sent.Add(Pin); });
-	Modal->PinFieldText = TEXT("123");
+	int32 Raised = 0;
+	Modal->OnPinSubmitted.AddLambda([&Raised](const FString&) { ++Raised; });
+	Modal->OnAddressSubmitted.AddLambda([&Raised](const FString&) { ++Raised; });
 	Modal->SubmitPin();
-	EXPECT_TRUE(Sent.IsEmpty());
-	EXPECT_EQ(Modal->PinError, TEXT("Enter the 4 digits of the PIN."));
-	Modal->PinFieldText = TEXT("1 2-3 4");
-	Modal->SubmitPin();
-	EXPECT_EQ(Sent, TArray<FString>({TEXT("1234")}));
+	Modal->SubmitAddress();
+	EXPECT_EQ(Raised, 0);
 }
 
 TEST(LibraryConnectModal, TheShortenedFieldIsCompletedWithTheNetworkPrefixOnce)
@@ -65,15 +65,6 @@ TEST(LibraryConnectModal, TheShortenedFieldIsCompletedWithTheNetworkPrefixOnce)
 	EXPECT_FALSE(UVornicNewPortalDesktopConnectModal::UsesPrefixMode(TEXT("10.0.0.7"), Prefix));
 	EXPECT_FALSE(UVornicNewPortalDesktopConnectModal::UsesPrefixMode(TEXT("192.168.0.1"), FString()));
 
-	UVornicNewPortalDesktopConnectModal* Modal = NewObject<UVornicNewPortalDesktopConnectModal>();
-	Modal->NetworkPrefix = Prefix;
-	Modal->SetAddress(TEXT("192.168.0.151:8080"));
-	EXPECT_TRUE(Modal->bPrefixMode);
-	EXPECT_EQ(Modal->AddressFieldText, TEXT("151:8080"));
-	FString Raised;
-	Modal->OnConnect.AddLambda([&Raised](const FString& Address) { Raised = Address; });
-	Modal->SubmitAddress();
-	EXPECT_EQ(Raised, TEXT("192.168.0.151:8080"));
 }
 
 namespace
@@ -164,7 +155,7 @@ TEST_F(LibraryConnectPages, ThePagesShowWhatTheyAreToldAndTheFieldsFollowTheNetw
 	using FModal = UVornicNewPortalDesktopConnectModal;
 	int32 Closed = 0;
 	Modal->OnClosed.AddLambda([&Closed]() { ++Closed; });
-	Modal->Open(FString(), TEXT("192.168.0."), FString());
+	Modal->Open(TEXT("192.168.0."), FString(), FString());
 	EXPECT_EQ(Modal->GetPage(), EVornicConnectPage::Connect);
 	EXPECT_TRUE(Modal->bPrefixMode);
 	EXPECT_EQ(Modal->AddressInput->GetText().ToString(), TEXT(""));
@@ -173,7 +164,7 @@ TEST_F(LibraryConnectPages, ThePagesShowWhatTheyAreToldAndTheFieldsFollowTheNetw
 		TEXT("We filled in the first part from your network. Type the rest, for example 151:8080, or the whole address."));
 	EXPECT_EQ(Modal->LastUsedChip->GetVisibility(), ESlateVisibility::Collapsed);
 	// Another network's address: the whole address, and the full example.
-	Modal->Open(TEXT("10.0.0.7:8080"), TEXT("192.168.0."), TEXT("10.0.0.7:8080"));
+	Modal->Open(TEXT("192.168.0."), TEXT("10.0.0.7:8080"), TEXT("10.0.0.7:8080"));
 	EXPECT_FALSE(Modal->bPrefixMode);
 	EXPECT_EQ(Modal->AddressInput->GetText().ToString(), TEXT("10.0.0.7:8080"));
 	EXPECT_EQ(FModal::TextOf(Modal->AddressHint), TEXT("Type the address Vornic Tessary shows, for example 192.168.0.151:8080."));
@@ -182,18 +173,35 @@ TEST_F(LibraryConnectPages, ThePagesShowWhatTheyAreToldAndTheFieldsFollowTheNetw
 	Modal->LastUsedChip->OnClicked.Broadcast();
 	EXPECT_EQ(Modal->AddressInput->GetText().ToString(), TEXT("10.0.0.7:8080"));
 	TArray<FString> Submitted;
-	Modal->OnConnect.AddLambda([&Submitted](const FString& Address) { Submitted.Add(Address); });
+	Modal->OnAddressSubmitted.AddLambda([&Submitted](const FString& Address) { Submitted.Add(Address); });
 	Modal->AddressInput->SetText(FText::FromString(TEXT("   ")));
 	Modal->HandleAddressCommitted(FText(), ETextCommit::OnEnter);
 	EXPECT_TRUE(Submitted.IsEmpty());
+	// The address of this network shows only its rest after the fixed prefix, and is completed on
+	// submit; the prefix is the field's fixed text only while the field is shortened.
+	Modal->SetAddress(TEXT("192.168.0.151:8080"));
+	EXPECT_EQ(Modal->AddressInput->GetText().ToString(), TEXT("151:8080"));
+	EXPECT_EQ(Modal->GetFieldFixedPrefix(Modal->AddressInput), TEXT("192.168.0."));
+	EXPECT_EQ(Modal->GetFieldFixedPrefix(Modal->PinInput), TEXT(""));
+	Modal->HandleAddressCommitted(FText(), ETextCommit::OnEnter);
+	EXPECT_EQ(Submitted, TArray<FString>({TEXT("192.168.0.151:8080")}));
+	Modal->HandleAddressCommitted(FText(), ETextCommit::OnUserMovedFocus);
+	EXPECT_EQ(Submitted.Num(), 1);
+	Modal->SetAddress(TEXT("10.0.0.7:8080"));
+	EXPECT_EQ(Modal->GetFieldFixedPrefix(Modal->AddressInput), TEXT(""));
+	Submitted.Reset();
 
 	// The PIN page empties its field every time; the error line shows only with a text.
 	Modal->ShowPin(TEXT("DESIGN-PC"), TEXT("Wrong PIN."));
 	EXPECT_EQ(Modal->GetPage(), EVornicConnectPage::Pin);
 	EXPECT_EQ(FModal::TextOf(Modal->PinBody), TEXT("Enter the 4-digit PIN shown in Vornic Tessary on DESIGN-PC."));
-	EXPECT_EQ(Modal->PinErrorText->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
+	EXPECT_EQ(Modal->PinError->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
 	TArray<FString> Pins;
-	Modal->OnPin.AddLambda([&Pins](const FString& Pin) { Pins.Add(Pin); });
+	Modal->OnPinSubmitted.AddLambda([&Pins](const FString& Pin) { Pins.Add(Pin); });
+	Modal->PinInput->SetText(FText::FromString(TEXT("123")));
+	Modal->SubmitPin();
+	EXPECT_TRUE(Pins.IsEmpty());
+	EXPECT_EQ(FModal::TextOf(Modal->PinError), TEXT("Enter the 4 digits of the PIN."));
 	Modal->PinInput->SetText(FText::FromString(TEXT("12-34")));
 	Modal->HandlePinCommitted(FText(), ETextCommit::OnUserMovedFocus);
 	EXPECT_TRUE(Pins.IsEmpty());
@@ -201,11 +209,15 @@ TEST_F(LibraryConnectPages, ThePagesShowWhatTheyAreToldAndTheFieldsFollowTheNetw
 	EXPECT_EQ(Pins, TArray<FString>({TEXT("1234")}));
 	Modal->ShowPin(TEXT("DESIGN-PC"), FString());
 	EXPECT_TRUE(Modal->PinInput->GetText().ToString().IsEmpty());
-	EXPECT_EQ(Modal->PinErrorText->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Modal->PinError->GetVisibility(), ESlateVisibility::Collapsed);
 
 	Modal->ShowFound(TEXT("DESIGN-PC"), FString(), FString(), TEXT("12.5"), false);
 	EXPECT_EQ(FModal::TextOf(Modal->FoundTitle), TEXT("Untitled experience"));
 	EXPECT_EQ(FModal::TextOf(Modal->FoundMeta), TEXT("\u2014 \u00B7 12.5 MB"));
+	// A name that holds a placeholder of its own is shown as it is.
+	Modal->ShowFound(TEXT("PC {1}"), TEXT("Tour"), TEXT("Studio {1}"), TEXT("3.0"), true);
+	EXPECT_EQ(FModal::TextOf(Modal->FoundMeta), TEXT("Studio {1} \u00B7 3.0 MB"));
+	EXPECT_EQ(FModal::TextOf(Modal->FoundFrom), TEXT("Shared from PC {1}"));
 	EXPECT_EQ(Modal->ThumbPlaceholder->GetVisibility(), ESlateVisibility::HitTestInvisible);
 	Modal->ShowStorage(FString(), 1200, 300);
 	EXPECT_EQ(FModal::TextOf(Modal->StorageBody),
@@ -230,4 +242,35 @@ TEST_F(LibraryConnectPages, ThePagesShowWhatTheyAreToldAndTheFieldsFollowTheNetw
 	Modal->Close();
 	Modal->Close();
 	EXPECT_EQ(Closed, 1);
+}
+
+TEST_F(LibraryConnectPages, LeavingAPageTakesTheKeyboardFromItsFieldsOnly)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopConnectModal* Modal = Root->ConnectModal;
+	ASSERT_NE(Modal, nullptr);
+	Show(Root);
+	Modal->Open(TEXT("192.168.0."), FString(), FString());
+	TickSlate();
+	const TSharedPtr<SWidget> Address = Modal->AddressInput->GetCachedWidget();
+	ASSERT_TRUE(Address.IsValid());
+	// A second, virtual user types into a field of its own elsewhere.
+	const TSharedRef<SEditableText> Other = SNew(SEditableText);
+	const TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(300, 100))[Other];
+	FSlateApplication::Get().AddWindow(Window);
+	const int32 Virtual = FSlateApplication::Get().RegisterVirtualUser();
+	ASSERT_TRUE(FSlateApplication::Get().SetUserFocus(0, Address));
+	ASSERT_TRUE(FSlateApplication::Get().SetUserFocus(Virtual, Other));
+	// The box hands the focus on to its text inside.
+	const TSharedPtr<SWidget> Typing = FSlateApplication::Get().GetUserFocusedWidget(0);
+	ASSERT_TRUE(Typing.IsValid());
+
+	// The same page again keeps the focus; another page takes it from the address field only.
+	Modal->SetPage(EVornicConnectPage::Connect);
+	EXPECT_EQ(FSlateApplication::Get().GetUserFocusedWidget(0), Typing);
+	Modal->ShowPin(TEXT("DESIGN-PC"), FString());
+	EXPECT_FALSE(FSlateApplication::Get().GetUserFocusedWidget(0).IsValid());
+	EXPECT_EQ(FSlateApplication::Get().GetUserFocusedWidget(Virtual), Other);
+	FSlateApplication::Get().DestroyWindowImmediately(Window);
+	Root->RemoveFromParent();
 }

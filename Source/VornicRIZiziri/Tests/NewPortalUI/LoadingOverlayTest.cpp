@@ -130,3 +130,35 @@ TEST_F(LoadingOverlay, TheBackdropTakesEveryPressSoNothingBelowIsClicked)
 	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("GridCard0")));
 	EXPECT_EQ(Selections, 1);
 }
+
+TEST_F(LoadingOverlay, WithoutProgressTheShimmerRestsAndAClearedIconStaysUntilTheNextBuild)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopLoadingOverlay* Overlay = Root->LoadingOverlay;
+	ASSERT_TRUE(Overlay && Overlay->ShimmerImage && Overlay->LogoImage);
+	Show(Root);
+	Root->ShowLoading(TEXT("Signing in"), false);
+	const FVector2D Resting = Overlay->ShimmerImage->RenderTransform.Translation;
+	FSlateApplication::Get().Tick(0.5f);
+	EXPECT_GT(Overlay->AnimTime, 0.f);
+	EXPECT_EQ(Overlay->ShimmerImage->RenderTransform.Translation, Resting) << "no track, no sweep";
+
+	// The root's progress is a fraction, kept within 0..1.
+	Root->ShowLoading(TEXT("Uploading"), true);
+	Root->SetLoadingProgress(1.7f);
+	EXPECT_EQ(Shown(Overlay->PercentText), TEXT("100%"));
+	Root->SetLoadingProgress(0.255f);
+	EXPECT_EQ(Shown(Overlay->PercentText), TEXT("26%"));
+
+	// The branding's icon replaces the logo; clearing it leaves the picture as it is.
+	UTexture2D* Icon = UTexture2D::CreateTransient(16, 16);
+	Root->SetLoadingIcon(Icon);
+	EXPECT_EQ(Overlay->LogoImage->GetBrush().GetResourceObject(), Icon);
+	EXPECT_EQ(Overlay->LogoImage->GetBrush().GetImageSize(), FVector2D(48.0, 48.0));
+	Root->SetLoadingIcon(nullptr);
+	EXPECT_EQ(Overlay->LogoImage->GetBrush().GetResourceObject(), Icon);
+	EXPECT_EQ(Root->BrandingLoadingIcon, nullptr);
+	Root->HideLoading();
+	EXPECT_FALSE(Overlay->IsShown());
+	Root->RemoveFromParent();
+}

@@ -23,16 +23,28 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDetailModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopEditModelModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchLangModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchModePicker.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifPopover.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUpdatesModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopProfileModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalProfilePanel.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLoadingOverlay.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
+#include "GUI/UserPortal/VornicPortalQRDetected.h"
 #include "RendererTestScene.h"
 #include "Slate/WidgetRenderer.h"
 
@@ -440,7 +452,7 @@ TEST_F(PortalPictures, TheConnectPagesOpenWithTheirIconTileAndEndWithTheirButton
 	UVornicNewPortalDesktopConnectModal* Modal =
 		CreateWidget<UVornicNewPortalDesktopConnectModal>(World(), UVornicNewPortalDesktopConnectModal::StaticClass());
 	Modal->SetQrScanAvailable(true);
-	Modal->Open(FString(), TEXT("192.168.1."), TEXT("192.168.1.20"));
+	Modal->Open(TEXT("192.168.1."), FString(), TEXT("192.168.1.20"));
 	Draw(Modal, FIntPoint(1920, 1080));
 	Keep(TEXT("connect-address-1920"));
 	const FSlateRect Card = Where(Modal->DialogFrame);
@@ -463,6 +475,61 @@ TEST_F(PortalPictures, TheConnectPagesOpenWithTheirIconTileAndEndWithTheirButton
 	Draw(Modal, FIntPoint(1920, 1080));
 	Keep(TEXT("connect-pin-1920"));
 	EXPECT_NEAR(Where(Modal->PinInput->GetParent()).GetSize().X, 260.f, 1.f);
+}
+
+TEST_F(PortalPictures, TheLanguageDialogShowsTwoColumnsOfRowsWithFlagsProgressAndAnAccentStart)
+{
+	UVornicNewPortalDesktopLaunchLangModal* Modal =
+		CreateWidget<UVornicNewPortalDesktopLaunchLangModal>(World(), UVornicNewPortalDesktopLaunchLangModal::StaticClass());
+	FVornicNewPortalItemData Item;
+	Item.Guid = TEXT("demo-2");
+	Item.Name = TEXT("Pump room");
+	FVornicNewPortalLaunchLanguages Languages;
+	Languages.WrittenLanguages = {TEXT("English (UK)"), TEXT("Deutsch"), TEXT("Fran\u00E7ais")};
+	Languages.WrittenLocales = {TEXT("en-GB"), TEXT("de"), TEXT("fr-FR")};
+	Languages.VoiceLanguages = {TEXT("English (US)"), TEXT("Deutsch"), TEXT("Fran\u00E7ais")};
+	Languages.VoiceLocales = {TEXT("en-US"), TEXT("de"), TEXT("fr-FR")};
+	Languages.DownloadedVoiceLanguages = {TEXT("English (US)")};
+	Modal->Open(Item, EVornicNewPortalItemAction::LaunchPrimary, Languages);
+	Modal->StartVoiceDownload(TEXT("Deutsch"));
+	Modal->SetVoiceDownloadProgress(TEXT("Deutsch"), 0.5f);
+	Draw(Modal, FIntPoint(1920, 1080));
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("launch-languages-1920"));
+	const FSlateRect Card = Where(Modal->DialogFrame);
+	EXPECT_NEAR(Card.GetSize().X, 680.f, 1.f);
+	EXPECT_NEAR(Card.GetSize().Y, 0.8f * 1080.f, 1.f);
+	EXPECT_GT(Fraction(Where(Modal->GetStartButton()), IsAccent), 0.4);
+	// The columns sit side by side with the rule between them.
+	EXPECT_LT(Where(Modal->WrittenColumn).Right, Where(Modal->ColumnSeparator).Left + 0.5f);
+	EXPECT_GT(Where(Modal->VoiceColumn).Left, Where(Modal->ColumnSeparator).Right - 0.5f);
+	EXPECT_NE(Modal->GetVoiceDownloadButton(TEXT("Fran\u00E7ais")), nullptr);
+	// Every row of both columns carries its flag.
+	int32 Flags = 0;
+	Modal->WidgetTree->ForEachWidget([&Flags](UWidget* Widget) {
+		const UImage* Image = Cast<UImage>(Widget);
+		Flags += Image && Image->GetBrush().HasUObject() ? 1 : 0;
+	});
+	EXPECT_EQ(Flags, 6);
+}
+
+TEST_F(PortalPictures, TheQRScreenTintsItsFrameAndOffersAcceptForARecognisedCode)
+{
+	UClass* Class = FContentRegistry::Get().ResolveClass(TEXT("/Game/VornicGUI/UserPortal/Mobile/PortalQRDetectedMob.PortalQRDetectedMob_C"));
+	ASSERT_NE(Class, nullptr);
+	UVornicPortalQRDetected* Screen = CreateWidget<UVornicPortalQRDetected>(World(), Class);
+	ASSERT_TRUE(Screen && Screen->CornersBoarder && Screen->QRText);
+	Draw(Screen, FIntPoint(1920, 1080));
+	Keep(TEXT("qr-searching-1920"));
+	EXPECT_FALSE(Screen->IsAcceptShown());
+	Screen->SetQRTextMessage(TEXT("vornicvr://packages.example.org/42"), true);
+	Screen->SetQRStyling(FLinearColor(0.f, 1.f, 0.f, 1.f));
+	Draw(Screen, FIntPoint(1920, 1080));
+	Keep(TEXT("qr-read-1920"));
+	EXPECT_TRUE(Screen->IsAcceptShown());
+	// The frame takes the read colour.
+	auto IsGreen = [](const FLinearColor& C) { return C.G > 0.6f && C.R < 0.3f && C.B < 0.3f; };
+	EXPECT_GT(Fraction(Where(Screen->CornersBoarder), IsGreen), 0.01);
 }
 
 TEST_F(PortalPictures, TheShareDialogIsACardOfTabsRowsOptionsAndAFooter)
@@ -674,4 +741,215 @@ TEST_F(PortalPictures, TheUserPageOpensWithARoundAccentInitialAndEndsWithARightA
 	EXPECT_GE(About.GetSize().Y, 110.f);
 	EXPECT_NEAR(Where(Settings->UserSaveButton).Right, About.Right, 1.5f);
 	EXPECT_GT(Where(Settings->UserSaveButton).Top, About.Bottom);
+}
+
+TEST_F(PortalPictures, TheDesktopShellIsTheTopBarOverTheLibraryAndTheInspectorColumn)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	ASSERT_NE(Root, nullptr);
+	Root->SetSignedIn(true);
+	Root->SetInspectorCollapsed(false);
+	ASSERT_FALSE(Root->GetShownItems().IsEmpty());
+	ASSERT_TRUE(Root->SelectItemByGuid(Root->GetShownItems()[0].Guid));
+	for (int32 Pass = 0; Pass < 3; ++Pass)
+	{
+		Draw(Root, FIntPoint(1920, 1080));
+	}
+	Keep(TEXT("PortalDesktopShell"));
+	// The bars span the window; the inspector is a 344 wide column at the right edge, its rule
+	// beside it, and the library column takes the rest.
+	const FSlateRect TopBar = Where(Root->TopBar);
+	const FSlateRect Inspector = Where(Root->Inspector);
+	const FSlateRect Toolbar = Where(Root->Toolbar);
+	EXPECT_NEAR(TopBar.GetSize().X, 1920.f, 0.5f);
+	EXPECT_NEAR(Inspector.GetSize().X, 344.f, 0.5f);
+	EXPECT_NEAR(Inspector.Right, 1920.f, 0.5f);
+	EXPECT_NEAR(Inspector.Top, TopBar.Bottom, 0.5f);
+	EXPECT_NEAR(Toolbar.Left, 28.f, 0.5f);
+	EXPECT_NEAR(Toolbar.Right, Inspector.Left - 1.5f - 28.f, 1.f);
+	// The window is painted: the background is the portal's own colour, not a hole.
+	const FLinearColor Bg = FVornicNewPortalStyle::Bg();
+	EXPECT_GT(Fraction(FSlateRect(10.f, 1040.f, 20.f, 1050.f), [&Bg](const FLinearColor& C)
+	{
+		return FMath::Abs(C.R - Bg.R) < 0.03f && FMath::Abs(C.G - Bg.G) < 0.03f && FMath::Abs(C.B - Bg.B) < 0.03f;
+	}), 0.9);
+}
+
+TEST_F(PortalPictures, TheDangerConfirmationIsA400WideCardWithARedBadgeOverTheDimmedPortal)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	ASSERT_NE(Root, nullptr);
+	Root->HandleItemAction(Root->GetShownItems()[0], EVornicNewPortalItemAction::Delete);
+	for (int32 Pass = 0; Pass < 3; ++Pass)
+	{
+		Draw(Root, FIntPoint(1920, 1080));
+	}
+	Keep(TEXT("PortalConfirmDanger"));
+	const UWidget* Card = Root->ConfirmModal->WidgetTree->FindWidget(TEXT("ConfirmCard"));
+	const UWidget* Badge = Root->ConfirmModal->WidgetTree->FindWidget(TEXT("ConfirmBadge"));
+	ASSERT_TRUE(Card && Badge);
+	const FSlateRect CardRect = Where(Card);
+	EXPECT_NEAR(CardRect.GetSize().X, 400.f, 0.5f);
+	EXPECT_NEAR((CardRect.Left + CardRect.Right) * 0.5f, 960.f, 1.f);
+	EXPECT_NEAR(Where(Badge).GetSize().X, 58.f, 0.5f);
+	// The badge's glyph is drawn in the red tone; the portal around the card is darkened.
+	const FLinearColor Red = FVornicNewPortalStyle::Red();
+	EXPECT_GT(Fraction(Where(Badge), [&Red](const FLinearColor& C)
+	{
+		return FMath::Abs(C.R - Red.R) < 0.15f && FMath::Abs(C.G - Red.G) < 0.15f && FMath::Abs(C.B - Red.B) < 0.15f;
+	}), 0.015);
+	EXPECT_LT(Fraction(Where(Root->Toolbar), IsAccent), 0.002) << "the add button's accent is dimmed under the backdrop";
+}
+
+TEST_F(PortalPictures, TheLoadingOverlayCentresItsCardWithTheAccentRingAndTheTrack)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	ASSERT_NE(Root, nullptr);
+	Root->ShowLoading(TEXT("Uploading model"), true);
+	Root->SetLoadingProgress(0.5f);
+	for (int32 Pass = 0; Pass < 3; ++Pass)
+	{
+		Draw(Root, FIntPoint(1920, 1080));
+	}
+	Keep(TEXT("PortalLoadingOverlay"));
+	UVornicNewPortalDesktopLoadingOverlay* Overlay = Root->LoadingOverlay;
+	const FSlateRect Ring = Where(Overlay->RingImage);
+	EXPECT_NEAR(Ring.GetSize().X, 136.f, 0.5f);
+	EXPECT_NEAR((Ring.Left + Ring.Right) * 0.5f, 960.f, 1.f);
+	EXPECT_GT(Fraction(Ring, IsAccent), 0.02) << "the ring is drawn in the accent";
+	// Half of the 460 wide track is filled with the accent.
+	const FSlateRect Track = Where(Overlay->ProgressSection);
+	EXPECT_NEAR(Track.GetSize().X, 460.f, 0.5f);
+	const FSlateRect FilledHalf(Track.Left + 20.f, Track.Top, Track.Left + 200.f, Track.Bottom);
+	const FSlateRect EmptyHalf(Track.Left + 260.f, Track.Top, Track.Right - 20.f, Track.Bottom);
+	EXPECT_GT(Fraction(FilledHalf, IsAccent), Fraction(EmptyHalf, IsAccent) + 0.3);
+	// The backdrop darkens the portal below to 15 percent of its own colour.
+	ASSERT_NE(Root->Toolbar->AddModelButton, nullptr);
+	const FSlateRect Add = Where(Root->Toolbar->AddModelButton);
+	const FLinearColor Dimmed = Target->GetPixels()[int32((Add.Top + Add.Bottom) * 0.5f) * 1920 + int32(Add.Left + 6.f)];
+	const FLinearColor Accent = FVornicNewPortalStyle::Accent();
+	EXPECT_LT(Dimmed.R, Accent.R * 0.3f) << Dimmed.R << " " << Dimmed.G << " " << Dimmed.B;
+}
+
+TEST_F(PortalPictures, PairedDevicesAreCardsWithAnIconTileAndAttributeRowsHaveTheirFieldWells)
+{
+	UVornicNewPortalDesktopSettings* Settings = OpenSettings(EVornicNewPortalSettingsCategory::Pairing, true);
+	ASSERT_NE(Settings, nullptr);
+	const FVornicNewPortalPairedDevice Headset{TEXT("Workshop headset with a rather long name that has to stop somewhere before the buttons"), TEXT("d-1"),
+		TEXT("Paired device"), true};
+	const FVornicNewPortalPairedDevice Phone{TEXT("Phone"), TEXT("d-2"), TEXT("Paired device"), false};
+	Settings->SetPairedDevices({Headset, Phone});
+	Settings->BeginRename(1);
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-paired-1920"));
+	ASSERT_EQ(Settings->PairedListBox->GetChildrenCount(), 2);
+	// A row is a card padded 11 above and below a 40 tall icon tile; the rows stand 8 apart.
+	const FSlateRect First = Where(Settings->PairedListBox->GetChildAt(0));
+	const FSlateRect Second = Where(Settings->PairedListBox->GetChildAt(1));
+	EXPECT_NEAR(First.GetSize().Y, 62.f, 2.f);
+	EXPECT_NEAR(Second.Top - First.Bottom, 8.f, 1.f);
+	// The icon tile is tinted with the (warm) accent; the rename field stops short of the buttons.
+	EXPECT_GT(Fraction(FSlateRect(First.Left + 14.f, First.Top + 13.f, First.Left + 50.f, First.Bottom - 13.f),
+				  [](const FLinearColor& C) { return C.R > C.B + 0.03f; }),
+		0.3);
+	ASSERT_NE(Settings->PairRenameInput, nullptr);
+	EXPECT_LT(Where(Settings->PairRenameInput).Right, Second.Right - 70.f);
+
+	Settings->SetDeviceAttributes({{0, TEXT("floor"), TEXT("3")}, {0, TEXT("room"), TEXT("B-12")}});
+	Settings->Open(EVornicNewPortalSettingsCategory::DeviceAttributes);
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-attributes-1920"));
+	ASSERT_EQ(Settings->AttrNameInputs.Num(), 2);
+	// The name field is 150 wide; both fields are drawn in a well lighter than the row's frame.
+	const FSlateRect Name = Where(Settings->AttrNameInputs[0]);
+	EXPECT_NEAR(Name.GetSize().X, 150.f, 1.f);
+	EXPECT_GT(Where(Settings->AttrValueInputs[0]).Left, Name.Right);
+}
+
+TEST_F(PortalPictures, TheReleaseDetailsEndWithADownloadButtonInTheBottomRightCorner)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	ASSERT_NE(Root, nullptr);
+	UVornicNewPortalDesktopUpdatesModal* Modal = Root->UpdatesModal;
+	ASSERT_NE(Modal, nullptr);
+	Root->SetUpdatesData({}, FVornicNewPortalUpdateChangelog{TEXT("4.12.0"), TEXT("4.11.3"), TEXT("Thu, 09 Apr 2026"), {TEXT("Share links keep their catalog")},
+								 {TEXT("Catalogs"), TEXT("Offline packages")}});
+	Modal->Open(true);
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("updates-detail-1920"));
+	// The dialog is 760 wide and 72 % of the height; Download stands 22 in from its right edge and 18 above its foot.
+	const FSlateRect Frame = Where(Modal->DialogFrame);
+	EXPECT_NEAR(Frame.GetSize().X, 760.f, 1.f);
+	const FSlateRect Download = Where(Modal->DownloadButton);
+	EXPECT_NEAR(Frame.Right - Download.Right, 23.f, 2.f);
+	EXPECT_NEAR(Frame.Bottom - Download.Bottom, 19.f, 2.f);
+	// The button is filled with the accent.
+	EXPECT_GT(Fraction(FSlateRect(Download.Left + 4.f, Download.Top + 4.f, Download.Left + 14.f, Download.Bottom - 4.f), IsAccent), 0.8);
+}
+
+TEST_F(PortalPictures, TheAvatarPageRowsHoldTallHeadTilesAndWideHandTilesEachEndingInCustom)
+{
+	UVornicNewPortalDesktopSettings* Settings = OpenSettings(EVornicNewPortalSettingsCategory::Avatar, true);
+	ASSERT_NE(Settings, nullptr);
+	FVornicNewPortalAvatarOption Chosen;
+	Chosen.Id = TEXT("robot");
+	Chosen.bSelected = true;
+	Settings->SetAvatars({FVornicNewPortalAvatarOption(), Chosen});
+	Settings->SetLeftHands({FVornicNewPortalAvatarOption()});
+	Settings->SetRightHands({FVornicNewPortalAvatarOption(), FVornicNewPortalAvatarOption()});
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-avatar-1920"));
+	UVornicNewPortalProfilePanel* Panel = Settings->AvatarPanel;
+	ASSERT_NE(Panel, nullptr);
+	struct FRowCase
+	{
+		const TCHAR* Section;
+		int32 Tiles;
+		FVector2D Size;
+	};
+	const FRowCase Rows[] = {{TEXT("Avatar"), 3, FVector2D(84.f, 112.f)}, {TEXT("HandsLeft"), 2, FVector2D(88.f, 74.f)}, {TEXT("HandsRight"), 3, FVector2D(88.f, 74.f)}};
+	float Above = 0.f;
+	for (const FRowCase& Row : Rows)
+	{
+		const TArray<UVornicNewPortalTextButton*>* Tiles = Panel->TileButtons(Row.Section);
+		ASSERT_TRUE(Tiles && Tiles->Num() == Row.Tiles) << TCHAR_TO_UTF8(Row.Section);
+		const FSlateRect First = Where((*Tiles)[0]);
+		const FSlateRect Second = Where((*Tiles)[1]);
+		// The button fills the tile inside its frame; tiles stand 10 apart; the rows run top to bottom.
+		EXPECT_NEAR(First.GetSize().X, Row.Size.X, 2.f) << TCHAR_TO_UTF8(Row.Section);
+		EXPECT_NEAR(First.GetSize().Y, Row.Size.Y, 2.f) << TCHAR_TO_UTF8(Row.Section);
+		EXPECT_NEAR(Second.Left - First.Left, Row.Size.X + 10.f, 1.f) << TCHAR_TO_UTF8(Row.Section);
+		EXPECT_GT(First.Top, Above) << TCHAR_TO_UTF8(Row.Section);
+		Above = First.Bottom;
+	}
+	// The chosen head carries the accent outline.
+	const FSlateRect ChosenTile = Where((*Panel->TileButtons(TEXT("Avatar")))[1]->GetParent()->GetParent());
+	const FSlateRect Plain = Where((*Panel->TileButtons(TEXT("Avatar")))[0]->GetParent()->GetParent());
+	auto LeftEdge = [](const FSlateRect& Tile) { return FSlateRect(Tile.Left, Tile.Top + 20.f, Tile.Left + 2.f, Tile.Bottom - 20.f); };
+	EXPECT_GT(Fraction(LeftEdge(ChosenTile), IsAccent), 0.4);
+	EXPECT_LT(Fraction(LeftEdge(Plain), IsAccent), 0.1);
+}
+
+TEST_F(PortalPictures, TheProfileDialogsPhotoRowHasAnAccentDiscAndItsTwoButtonsBesideIt)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	ASSERT_NE(Root, nullptr);
+	Root->SetAccount(TEXT("nova"), FString());
+	UVornicNewPortalDesktopProfileModal* Modal = Root->ProfileModal;
+	ASSERT_NE(Modal, nullptr);
+	Modal->Open(EVornicNewPortalProfileModalMode::EditProfile);
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("profile-edit-1920"));
+	UVornicNewPortalProfilePanel* Panel = Modal->Panel;
+	ASSERT_NE(Panel, nullptr);
+	// The 84 wide disc, then Upload 18 to its right and Remove 8 after Upload, both centred on the disc.
+	const FSlateRect Disc = Where(Panel->PhotoInitialText->GetParent());
+	EXPECT_NEAR(Disc.GetSize().X, 84.f, 1.f);
+	EXPECT_GT(Fraction(FSlateRect(Disc.Left + 10.f, Disc.Top + 36.f, Disc.Left + 20.f, Disc.Bottom - 36.f), IsAccent), 0.8);
+	const FSlateRect Upload = Where(Panel->UploadButton);
+	const FSlateRect Remove = Where(Panel->RemoveButton);
+	EXPECT_NEAR(Upload.Left - Disc.Right, 18.f, 1.5f);
+	EXPECT_NEAR(Remove.Left - Upload.Right, 8.f, 1.5f);
+	EXPECT_LT(Upload.Top, (Disc.Top + Disc.Bottom) * 0.5f);
+	EXPECT_GT(Upload.Bottom, Disc.Top);
 }

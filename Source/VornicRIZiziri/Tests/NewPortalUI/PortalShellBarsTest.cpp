@@ -26,6 +26,8 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopEditModelModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopJoinCollabModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifPopover.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
@@ -45,7 +47,7 @@ namespace
 			FToolbar* Toolbar = CreateWidget<FToolbar>(World(), FToolbar::StaticClass());
 			if (Toolbar)
 			{
-				Toolbar->bCompactShell = bCompact;
+				Toolbar->bCompactLayout = bCompact;
 				Toolbar->EnsureLayoutBuilt();
 			}
 			return Toolbar;
@@ -569,7 +571,7 @@ TEST_F(ShellBars, CompactPillsAndBreadcrumbsDriveTheBaseLibrary)
 	Root->FillDemoData();
 	Root->EnsureLayoutBuilt();
 	ASSERT_NE(Root->Toolbar, nullptr);
-	EXPECT_TRUE(Root->Toolbar->bCompactShell);
+	EXPECT_TRUE(Root->Toolbar->bCompactLayout);
 
 	Root->SetOrganizationTabs({{TEXT("org-a"), TEXT("A")}, {TEXT("org-b"), TEXT("B")}});
 	const TArray<FString> Pills = Root->GetTabPillTexts();
@@ -611,4 +613,47 @@ TEST_F(ShellBars, CompactPillsAndBreadcrumbsDriveTheBaseLibrary)
 	Root->Toolbar->OnGroupingChanged.Broadcast(3);
 	Root->Toolbar->OnViewModeChanged.Broadcast(EVornicNewPortalViewMode::List);
 	EXPECT_EQ(Settings, TArray<FString>({TEXT("Library.SortOrder=5"), TEXT("Library.Grouping=2"), TEXT("UI.ViewMode=1")}));
+}
+
+TEST_F(ShellBars, FreshBarsShowTheSignedInLayoutAndMyModelsAndEachControlRaisesItsOwnEvent)
+{
+	FTopBar* FreshBar = MakeTopBar();
+	FToolbar* FreshToolbar = MakeToolbar(false);
+	ASSERT_TRUE(FreshBar && FreshToolbar);
+	EXPECT_TRUE(Shown(FreshBar->AccountChipWidget));
+	EXPECT_FALSE(Shown(FreshBar->SignInButtonWidget));
+	EXPECT_EQ(FreshToolbar->TitleText->GetText().ToString(), TEXT("My Models"));
+
+	UVornicNewPortalDesktopRoot* Root = CreateWidget<UVornicNewPortalDesktopRoot>(World(), UVornicNewPortalDesktopRoot::StaticClass());
+	ASSERT_NE(Root, nullptr);
+	Root->SetSignedIn(true);
+	Show(Root);
+	TickSlate();
+	TMap<FString, int32> Raised;
+	auto Count = [&Raised](const TCHAR* Name) { return [&Raised, Name]() { ++Raised.FindOrAdd(Name); }; };
+	Root->TopBar->OnPeopleClicked.AddLambda(Count(TEXT("PeopleAction")));
+	Root->TopBar->OnNotificationsClicked.AddLambda(Count(TEXT("NotificationsAction")));
+	Root->TopBar->OnSettingsClicked.AddLambda(Count(TEXT("SettingsAction")));
+	Root->TopBar->OnHelpClicked.AddLambda(Count(TEXT("HelpAction")));
+	Root->Toolbar->OnLaunchLinkClicked.AddLambda(Count(TEXT("ToolbarLaunchUrl")));
+	Root->Toolbar->OnConnectClicked.AddLambda(Count(TEXT("ToolbarConnect")));
+	Root->Toolbar->OnNewCatalogClicked.AddLambda(Count(TEXT("ToolbarNewCatalog")));
+	Root->Toolbar->OnAddModelClicked.AddLambda(Count(TEXT("ToolbarAddModel")));
+	for (const TCHAR* Name : {TEXT("PeopleAction"), TEXT("NotificationsAction"), TEXT("SettingsAction"), TEXT("HelpAction"), TEXT("ToolbarLaunchUrl"),
+			 TEXT("ToolbarConnect"), TEXT("ToolbarNewCatalog"), TEXT("ToolbarAddModel")})
+	{
+		// Whatever the previous click opened is closed again, so the next control is reachable.
+		for (UWidget* Layer : {static_cast<UWidget*>(Root->PeopleDrawer), static_cast<UWidget*>(Root->NotifPopover),
+				 static_cast<UWidget*>(Root->SettingsOverlay), static_cast<UWidget*>(Root->UrlLauncher), static_cast<UWidget*>(Root->ConnectModal),
+				 static_cast<UWidget*>(Root->EditModal)})
+		{
+			Layer->SetVisibility(ESlateVisibility::Collapsed);
+		}
+		TickSlate();
+		ASSERT_TRUE(FWidgetAutomation::Click(Name)) << TCHAR_TO_UTF8(Name);
+		TickSlate();
+		EXPECT_EQ(Raised.FindRef(Name), 1) << TCHAR_TO_UTF8(Name);
+	}
+	EXPECT_EQ(Raised.Num(), 8) << "no control raised another's event";
+	Root->RemoveFromParent();
 }

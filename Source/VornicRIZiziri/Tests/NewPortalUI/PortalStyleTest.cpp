@@ -28,6 +28,16 @@ namespace
 	class PortalStyle : public ::testing::Test
 	{
 	protected:
+		// The fonts are content assets: the registry is scanned before any test asks the style for
+		// one (the style keeps what it found, a missing font included, for the process).
+		static void SetUpTestSuite()
+		{
+			if (!FContentRegistry::Get().IsScanned())
+			{
+				FContentRegistry::Get().Scan();
+				FContentRegistry::Get().InstallAssetLoader();
+			}
+		}
 		void TearDown() override
 		{
 			FStyle::SetLightMode(false);
@@ -207,12 +217,6 @@ TEST_F(PortalStyle, FontSizesScriptsAndLineMetrics)
 // is heavier than "Bold", in the body font and in the Cyrillic interface font alike.
 TEST_F(PortalStyle, EveryNamedWeightIsARealFaceOfThatWeight)
 {
-	// The fonts are content assets.
-	if (!FContentRegistry::Get().IsScanned())
-	{
-		FContentRegistry::Get().Scan();
-		FContentRegistry::Get().InstallAssetLoader();
-	}
 	FT_Library Library = nullptr;
 	ASSERT_EQ(FT_Init_FreeType(&Library), 0);
 	struct FCase

@@ -3,10 +3,13 @@
 // the change-password dialog's checks.
 #include "PortalScreenFixture.h"
 
+#include "Components/Border.h"
 #include "Components/Button.h"
 #include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
 #include "Engine/Texture2D.h"
+#include "Components/Overlay.h"
+#include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
@@ -14,6 +17,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopChangePasswordModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalProfilePanel.h"
 #include "Internationalization/Culture.h"
 #include "Internationalization/Internationalization.h"
 #include "Misc/ConfigCacheIni.h"
@@ -49,9 +53,26 @@ namespace
 		void TearDown() override
 		{
 			FVornicNewPortalStyle::SetVRShell(false);
+			FVornicNewPortalStyle::SetCompactShell(false);
 			FPortalScreenTest::TearDown();
 		}
 		static void Type(UEditableTextBox* Field, const TCHAR* Text) { Field->SetText(FText::FromString(Text)); }
+		// The remove button of a key or attribute row: the icon button inside the row's frame.
+		UVornicNewPortalIconButton* RemoveIn(const UWidget* Row) const
+		{
+			TArray<UWidget*> Found;
+			Settings->WidgetTree->GetAllWidgets(Found);
+			UVornicNewPortalIconButton* Remove = nullptr;
+			for (UWidget* Widget : Found)
+			{
+				UVornicNewPortalIconButton* Button = Cast<UVornicNewPortalIconButton>(Widget);
+				for (const UWidget* Up = Widget; Button && Up; Up = Up->GetParent())
+				{
+					Remove = Up == Row ? Button : Remove;
+				}
+			}
+			return Remove;
+		}
 
 		UVornicNewPortalDesktopRoot* Root = nullptr;
 		UVornicNewPortalDesktopSettings* Settings = nullptr;
@@ -102,13 +123,18 @@ TEST_F(SettingsWindow, PairingDigitsAndThePairButton)
 	Settings->HandlePairClicked();
 	EXPECT_TRUE(Events.empty());
 
-	for (int32 Index = 1; Index < 4; ++Index)
+	for (int32 Index = 1; Index < 3; ++Index)
 	{
 		const FString Digit = FString::FromInt(Index);
 		Type(Settings->PinInputs[Index], *Digit);
 		Settings->HandlePinChanged(Index, Digit);
 	}
+	// The button takes the primary look and its ink turns from muted to on-accent once the code is whole.
+	EXPECT_EQ(Settings->PairButtonLabel->ColorAndOpacity.GetSpecifiedColor(), FVornicNewPortalStyle::Text7());
+	Type(Settings->PinInputs[3], TEXT("3"));
+	Settings->HandlePinChanged(3, TEXT("3"));
 	EXPECT_TRUE(Settings->IsPairReady());
+	EXPECT_EQ(Settings->PairButtonLabel->ColorAndOpacity.GetSpecifiedColor(), FVornicNewPortalStyle::OnAccent());
 	EXPECT_EQ(Settings->PinPlaceholders[2]->GetText().ToString(), TEXT("2"));
 	Settings->HandlePairClicked();
 	ASSERT_EQ(Events.size(), 1u);
@@ -125,8 +151,13 @@ TEST_F(SettingsWindow, PairingDigitsAndThePairButton)
 	{
 		EXPECT_TRUE(Box->GetText().IsEmpty());
 	}
-	EXPECT_EQ(Settings->PairSuccessRow->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Settings->PairSuccessRow->GetVisibility(), ESlateVisibility::HitTestInvisible);
 	EXPECT_EQ(Settings->PinPlaceholders[0]->GetText().ToString(), TEXT("0"));
+	EXPECT_FALSE(Settings->IsPairReady());
+	// The next digit hides the notice again.
+	Type(Settings->PinInputs[0], TEXT("9"));
+	Settings->HandlePinChanged(0, TEXT("9"));
+	EXPECT_EQ(Settings->PairSuccessRow->GetVisibility(), ESlateVisibility::Collapsed);
 }
 
 TEST_F(SettingsWindow, PairedDevicesRenameAndRemove)
@@ -136,7 +167,12 @@ TEST_F(SettingsWindow, PairedDevicesRenameAndRemove)
 	Quest.Id = TEXT("g-1");
 	Quest.KindLabel = TEXT("Paired device");
 	Quest.bIsHeadset = true;
+	// No device: only the empty-state card.
+	Settings->SetPairedDevices({});
+	ASSERT_EQ(Settings->PairedListBox->GetChildrenCount(), 1);
+	EXPECT_EQ(Settings->PairedListBox->GetChildAt(0)->GetFName(), FName(TEXT("SettingsPairedEmpty")));
 	Settings->SetPairedDevices({Quest});
+	EXPECT_NE(Settings->PairedListBox->GetChildAt(0)->GetFName(), FName(TEXT("SettingsPairedEmpty")));
 	Settings->BeginRename(0);
 	ASSERT_NE(Settings->PairRenameInput, nullptr);
 	// Commit kinds other than Enter and focus loss leave the rename open.
@@ -152,6 +188,9 @@ TEST_F(SettingsWindow, PairedDevicesRenameAndRemove)
 	EXPECT_EQ(Events[0], std::make_pair(FString(TEXT("Pairing.Rename")), FString(TEXT("g-1|Lab headset"))));
 	EXPECT_EQ(Events[1], std::make_pair(FString(TEXT("Pairing.Remove")), FString(TEXT("g-1"))));
 	EXPECT_TRUE(Settings->PairedDevices.IsEmpty());
+	// Removing the only device shows the empty state at once.
+	ASSERT_EQ(Settings->PairedListBox->GetChildrenCount(), 1);
+	EXPECT_EQ(Settings->PairedListBox->GetChildAt(0)->GetFName(), FName(TEXT("SettingsPairedEmpty")));
 }
 
 TEST_F(SettingsWindow, TypedKeysWaitForBothFieldsAndSurviveARefresh)
@@ -183,6 +222,15 @@ TEST_F(SettingsWindow, TypedKeysWaitForBothFieldsAndSurviveARefresh)
 	Settings->AddEnterpriseKeyRow(FVornicNewPortalKeyValue());
 	Settings->ApplyEnterpriseKeys();
 	EXPECT_EQ(KeyLists.Last().Num(), 3);
+
+	// Removing stored key 5 sends the others at once, without asking.
+	UVornicNewPortalIconButton* RemoveFive = RemoveIn(Settings->KeyRowFrames[1]);
+	ASSERT_NE(RemoveFive, nullptr);
+	RemoveFive->OnClicked.Broadcast();
+	ASSERT_EQ(KeyLists.Last().Num(), 2);
+	EXPECT_EQ(KeyLists.Last()[0].Id, 3);
+	EXPECT_EQ(KeyLists.Last()[1].Id, 6);
+	EXPECT_EQ(Settings->KeyRowIds, (TArray<int32>{3, 6, 0}));
 }
 
 TEST_F(SettingsWindow, AttributeRowsStartEmptyAndSampleRowsAreThePreviews)
@@ -190,8 +238,10 @@ TEST_F(SettingsWindow, AttributeRowsStartEmptyAndSampleRowsAreThePreviews)
 	// The stored lists start empty; the preview's placeholder rows raise the row kind's remove.
 	EXPECT_EQ(Settings->AttributesRowsBox->GetChildrenCount(), 0);
 	EXPECT_EQ(Settings->KeysRowsBox->GetChildrenCount(), 0);
-	Settings->AddSampleAttributeRows();
+	Settings->AddSampleRows();
+	Settings->AddSampleRows();
 	ASSERT_EQ(Settings->AttributesRowsBox->GetChildrenCount(), 2);
+	EXPECT_EQ(Settings->KeysRowsBox->GetChildrenCount(), 1);
 	Settings->SetDeviceAttributes({{0, TEXT("floor"), TEXT("3")}});
 	EXPECT_EQ(Settings->AttributesRowsBox->GetChildrenCount(), 1);
 
@@ -210,29 +260,20 @@ TEST_F(SettingsWindow, AttributeRowsStartEmptyAndSampleRowsAreThePreviews)
 
 TEST_F(SettingsWindow, ARemovedSampleRowRaisesItsKindsRemove)
 {
-	Settings->AddSampleAttributeRows();
-	TArray<UWidget*> Found;
-	Settings->WidgetTree->GetAllWidgets(Found);
-	// The first remove button of the attribute rows: the last button inside the first row frame.
-	UWidget* FirstRow = Settings->AttributesRowsBox->GetChildAt(0);
-	ASSERT_NE(FirstRow, nullptr);
-	UVornicNewPortalIconButton* Remove = nullptr;
-	for (UWidget* Widget : Found)
-	{
-		UVornicNewPortalIconButton* Button = Cast<UVornicNewPortalIconButton>(Widget);
-		for (UWidget* Up = Widget; Button && Up; Up = Up->GetParent())
-		{
-			if (Up == FirstRow)
-			{
-				Remove = Button;
-			}
-		}
-	}
-	ASSERT_NE(Remove, nullptr);
-	Remove->OnClicked.Broadcast();
-	ASSERT_EQ(Events.size(), 1u);
-	EXPECT_EQ(Events[0], std::make_pair(FString(TEXT("DeviceAttribute.Remove")), FString()));
+	Settings->AddSampleRows();
+	ASSERT_EQ(Settings->KeysRowsBox->GetChildrenCount(), 1);
+	UVornicNewPortalIconButton* RemoveAttribute = RemoveIn(Settings->AttributesRowsBox->GetChildAt(0));
+	UVornicNewPortalIconButton* RemoveKey = RemoveIn(Settings->KeysRowsBox->GetChildAt(0));
+	ASSERT_TRUE(RemoveAttribute && RemoveKey);
+	RemoveAttribute->OnClicked.Broadcast();
+	RemoveKey->OnClicked.Broadcast();
+	const std::vector<std::pair<FString, FString>> Want = {{TEXT("DeviceAttribute.Remove"), TEXT("")}, {TEXT("EnterpriseKey.Remove"), TEXT("")}};
+	EXPECT_EQ(Events, Want);
 	EXPECT_EQ(Settings->AttributesRowsBox->GetChildrenCount(), 1);
+	EXPECT_EQ(Settings->KeysRowsBox->GetChildrenCount(), 0);
+	// Nothing else changed: no list was sent.
+	EXPECT_TRUE(KeyLists.IsEmpty());
+	EXPECT_TRUE(AttributeLists.IsEmpty());
 }
 
 TEST_F(SettingsWindow, ClearForgetsTheKeyWithoutSendingIt)
@@ -408,6 +449,13 @@ TEST_F(SettingsWindow, GraphicsSegmentsOfferAutoOnlyWithDeviceGraphics)
 	ASSERT_EQ(Records.Num(), 3);
 	EXPECT_FALSE(Records[2].bGraphicsAutomatic);
 	EXPECT_EQ(Records[2].GraphicsLevel, 1);
+	// Restart now asks the controller to restart, with nothing else.
+	const USizeBox* RestartBox = Cast<USizeBox>(Settings->DeviceGraphicsRestartButton);
+	UVornicNewPortalTextButton* Restart = RestartBox ? Cast<UVornicNewPortalTextButton>(RestartBox->GetContent()) : nullptr;
+	ASSERT_NE(Restart, nullptr);
+	Restart->OnClicked.Broadcast();
+	EXPECT_EQ(Events, (std::vector<std::pair<FString, FString>>{{TEXT("App.Restart"), TEXT("")}}));
+	EXPECT_EQ(Records.Num(), 3);
 }
 
 TEST_F(SettingsWindow, TheAntiAliasingNoteShowsWhenTheSamplesChange)
@@ -454,6 +502,38 @@ TEST_F(SettingsWindow, StereoscopicGroupsFollowAvailabilityAndTheSwitch)
 	Settings->ClickSegment(Settings->StereoscopicMirrorSegments, 1);
 	ASSERT_EQ(Records.Num(), 2);
 	EXPECT_TRUE(Records[1].bStereoMirrorDoneByViewer);
+}
+
+TEST_F(SettingsWindow, EverySegmentRowRaisesOnlyForANewValueAndSendsIt)
+{
+	Settings->SetGeneralSettings(
+		{.SplatQuality = 1, .MobileShadow = 2, .bMobileShadowAvailable = true, .bStereoscopicAvailable = true, .StereoscopicOutput = 0, .StereoMirroredPanel = 1});
+	struct FCase
+	{
+		UHorizontalBox* Row;
+		int32 Current;
+		int32 Other;
+		TFunction<int32(const FVornicNewPortalGeneralSettings&)> Read;
+	};
+	const FCase Cases[] = {
+		{Settings->SplatSegments, 1, 0, [](const FVornicNewPortalGeneralSettings& R) { return R.SplatQuality; }},
+		{Settings->StereoscopicOutputSegments, 0, 1, [](const FVornicNewPortalGeneralSettings& R) { return R.StereoscopicOutput; }},
+		{Settings->StereoscopicMirrorSegments, 0, 1, [](const FVornicNewPortalGeneralSettings& R) { return R.bStereoMirrorDoneByViewer ? 1 : 0; }},
+		{Settings->StereoscopicPanelSegments, 1, 0, [](const FVornicNewPortalGeneralSettings& R) { return R.StereoMirroredPanel; }},
+		{Settings->MobileShadowSegments, 2, 1, [](const FVornicNewPortalGeneralSettings& R) { return R.MobileShadow; }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		ASSERT_NE(Case.Row, nullptr);
+		Records.Reset();
+		Settings->ClickSegment(Case.Row, Case.Current);
+		EXPECT_TRUE(Records.IsEmpty()) << TCHAR_TO_UTF8(*Case.Row->GetName());
+		Settings->ClickSegment(Case.Row, Case.Other);
+		ASSERT_EQ(Records.Num(), 1) << TCHAR_TO_UTF8(*Case.Row->GetName());
+		EXPECT_EQ(Case.Read(Records[0]), Case.Other) << TCHAR_TO_UTF8(*Case.Row->GetName());
+		// The row is rebuilt with the new value drawn selected.
+		EXPECT_EQ(Settings->SelectedSegmentIndex(Case.Row), Case.Other) << TCHAR_TO_UTF8(*Case.Row->GetName());
+	}
 }
 
 TEST_F(SettingsWindow, ShowStatsShowsTheCornerSelect)
@@ -637,8 +717,15 @@ TEST_F(SettingsWindow, UserAndAvatarPagesShowPushedDataAndForwardPanelEvents)
 	EXPECT_EQ(Settings->ProfilePanel->PhotoSection->GetVisibility(), ESlateVisibility::Collapsed);
 	EXPECT_EQ(Settings->ProfilePanel->AvatarBox->GetChildrenCount(), 1);
 	ASSERT_EQ(Settings->AvatarPanel->AvatarBox->GetChildrenCount(), 3);
-	const TArray<UButton*>* Tiles = Settings->AvatarPanel->TileButtons(TEXT("Avatar"));
+	const TArray<UVornicNewPortalTextButton*>* Tiles = Settings->AvatarPanel->TileButtons(TEXT("Avatar"));
 	ASSERT_TRUE(Tiles && Tiles->Num() == 3);
+	// A real press on the shown page lands on the tile's button, through the glyph drawn over it.
+	Settings->Open(ECategory::Avatar);
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click((*Tiles)[1]->Button->GetName()));
+	ASSERT_EQ(Events.size(), 1u);
+	EXPECT_EQ(Events[0], std::make_pair(FString(TEXT("Avatar")), FString(TEXT("m-7"))));
+	Events.clear();
 	(*Tiles)[0]->OnClicked.Broadcast();
 	(*Tiles)[1]->OnClicked.Broadcast();
 	(*Tiles)[2]->OnClicked.Broadcast();
@@ -646,9 +733,69 @@ TEST_F(SettingsWindow, UserAndAvatarPagesShowPushedDataAndForwardPanelEvents)
 	Settings->HandleAboutMeCommitted(FText::FromString(TEXT("Cleared")), ETextCommit::OnCleared);
 	Settings->ChangePasswordButton->OnClicked.Broadcast();
 	Settings->UserSaveButton->OnClicked.Broadcast();
+	Settings->PhotoUploadButton->OnClicked.Broadcast();
+	Settings->PhotoRemoveButton->OnClicked.Broadcast();
+	Settings->ProfilePanel->HandleNameCommitted(FText::FromString(TEXT("Nova")), ETextCommit::OnEnter);
 	const std::vector<std::pair<FString, FString>> Want = {{TEXT("Avatar"), TEXT("")}, {TEXT("Avatar"), TEXT("m-7")}, {TEXT("Avatar.AddCustom"), TEXT("")},
-		{TEXT("User.AboutMe"), TEXT("Same text")}, {TEXT("User.ChangePassword"), TEXT("")}, {TEXT("User.Save"), TEXT("")}};
+		{TEXT("User.AboutMe"), TEXT("Same text")}, {TEXT("User.ChangePassword"), TEXT("")}, {TEXT("User.Save"), TEXT("")},
+		{TEXT("Profile.Photo.Upload"), TEXT("")}, {TEXT("Profile.Photo.Remove"), TEXT("")}, {TEXT("Profile.DisplayName"), TEXT("Nova")}};
 	EXPECT_EQ(Events, Want);
+}
+
+TEST_F(SettingsWindow, TheAvatarPageShowsListsPushedBeforeItWasBuiltAndOnlyItsChoices)
+{
+	// A fresh window gets its lists before its pages exist.
+	UVornicNewPortalDesktopSettings* Fresh = CreateWidget<UVornicNewPortalDesktopSettings>(Root, UVornicNewPortalDesktopSettings::StaticClass());
+	ASSERT_NE(Fresh, nullptr);
+	FVornicNewPortalAvatarOption Glove;
+	Glove.Id = TEXT("glove-l");
+	FVornicNewPortalAvatarOption Mitten;
+	Mitten.Id = TEXT("mitten-l");
+	Mitten.bSelected = true;
+	FVornicNewPortalAvatarOption Claw;
+	Claw.Id = TEXT("claw-r");
+	Fresh->SetAvatars({FVornicNewPortalAvatarOption()});
+	Fresh->SetLeftHands({Glove, Mitten});
+	Fresh->SetRightHands({Claw});
+	Fresh->SetAccount(TEXT("ola"));
+	ASSERT_TRUE(Fresh->EnsureLayoutBuilt());
+	std::vector<std::pair<FString, FString>> Seen;
+	Fresh->OnSettingChanged.AddLambda([&Seen](const FString& Name, const FString& Value) { Seen.emplace_back(Name, Value); });
+
+	UVornicNewPortalProfilePanel* Panel = Fresh->AvatarPanel;
+	ASSERT_NE(Panel, nullptr);
+	EXPECT_EQ(Panel->PhotoSection->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Panel->NameSection->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Panel->AvatarSection->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Fresh->ProfilePanel->NameSection->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Fresh->ProfilePanel->NameInput->GetText().ToString(), TEXT("ola"));
+	EXPECT_EQ(Fresh->UserPhotoInitial->GetText().ToString(), TEXT("O"));
+	// Each row holds its choices and the Custom tile; the user page's panel shows none of them.
+	EXPECT_EQ(Panel->AvatarBox->GetChildrenCount(), 2);
+	EXPECT_EQ(Panel->LeftHandBox->GetChildrenCount(), 3);
+	EXPECT_EQ(Panel->RightHandBox->GetChildrenCount(), 2);
+	EXPECT_EQ(Fresh->ProfilePanel->LeftHandBox->GetChildrenCount(), 1);
+
+	// The selected glove is outlined in the accent; a click only reports, the outline stays put.
+	const TArray<UVornicNewPortalTextButton*>* Left = Panel->TileButtons(TEXT("HandsLeft"));
+	ASSERT_TRUE(Left && Left->Num() == 3);
+	auto OutlineOf = [](UWidget* Tile)
+	{
+		const UBorder* Frame = Tile && Tile->GetParent() ? Cast<UBorder>(Tile->GetParent()->GetParent()) : nullptr;
+		return Frame ? Frame->Background.OutlineSettings.Width : -1.f;
+	};
+	EXPECT_FLOAT_EQ(OutlineOf((*Left)[0]), 1.f);
+	EXPECT_FLOAT_EQ(OutlineOf((*Left)[1]), 2.f);
+	(*Left)[0]->OnClicked.Broadcast();
+	EXPECT_FLOAT_EQ(OutlineOf((*Left)[1]), 2.f);
+	(*Left)[2]->OnClicked.Broadcast();
+	const TArray<UVornicNewPortalTextButton*>* Right = Panel->TileButtons(TEXT("HandsRight"));
+	ASSERT_TRUE(Right && Right->Num() == 2);
+	(*Right)[0]->OnClicked.Broadcast();
+	(*Right)[1]->OnClicked.Broadcast();
+	const std::vector<std::pair<FString, FString>> Want = {{TEXT("HandsLeft"), TEXT("glove-l")}, {TEXT("HandsLeft.AddCustom"), TEXT("")},
+		{TEXT("HandsRight"), TEXT("claw-r")}, {TEXT("HandsRight.AddCustom"), TEXT("")}};
+	EXPECT_EQ(Seen, Want);
 }
 
 TEST_F(SettingsWindow, ReplayClosesWithoutTheGuardBeforeAskingForTheTour)
@@ -719,6 +866,27 @@ TEST_F(SettingsWindow, TheCompactLayoutFillsTheScreenAndItsBackButtonSkipsTheGua
 	EXPECT_FALSE(bGuardAsked);
 	EXPECT_FALSE(Compact->IsOpen());
 	EXPECT_EQ(Closed, 1);
+}
+
+TEST_F(SettingsWindow, OnTheCompactShellTheNameAndAboutFieldsLieUnderATouchGuard)
+{
+	FVornicNewPortalStyle::SetCompactShell(true);
+	UVornicNewPortalDesktopSettings* Compact = CreateWidget<UVornicNewPortalDesktopSettings>(Root, UVornicNewPortalDesktopSettings::StaticClass());
+	Compact->bCompactLayout = true;
+	ASSERT_TRUE(Compact->EnsureLayoutBuilt());
+	// A drag that starts on the field scrolls the page: the field shares an overlay with its guard.
+	// A second window builds its own four digit boxes, none of the first window's.
+	ASSERT_EQ(Compact->PinInputs.Num(), 4);
+	EXPECT_FALSE(Settings->PinInputs.Contains(Compact->PinInputs[0]));
+	Compact->AddDeviceAttributeRow(FVornicNewPortalKeyValue());
+	ASSERT_EQ(Compact->AttrNameInputs.Num(), 1);
+	const UWidget* Fields[] = {Compact->ProfilePanel->NameInput, Compact->AboutMeInput, Compact->AttrNameInputs[0]};
+	for (const UWidget* Field : Fields)
+	{
+		const UOverlay* Holder = Cast<UOverlay>(Field->GetParent());
+		ASSERT_NE(Holder, nullptr) << TCHAR_TO_UTF8(*Field->GetName());
+		EXPECT_EQ(Holder->GetChildrenCount(), 2);
+	}
 }
 
 TEST_F(SettingsWindow, TypedPinDigitsAndBackspaceThroughTheKeyboard)

@@ -19,6 +19,7 @@
 #include "Managers/VornicImageTransfareManager.h"
 #include "Managers/VornicVRCatalogManager.h"
 #include "Package/VornicCatalogItem.h"
+#include "Characters/Vornic360Character.h"
 #include "Characters/VornicDesktopCharacter.h"
 #include "EngineUtils.h"
 #include "Readers/VornicPlacementActor.h"
@@ -162,6 +163,24 @@ namespace
 			}
 			return Done();
 		}
+		// A model item at the root, shown in the panel.
+		UVornicCatalogItem* ShownModel(const FString& Name, const FString& Url)
+		{
+			UVornicCatalogItem* Item = Unloaded(Name, Url);
+			Item->bIsItem = true;
+			Tool->RefreshCurrent();
+			return Item;
+		}
+		// The placement actor the last click spawned.
+		AVornicPlacementActor* LastPlacement() const
+		{
+			AVornicPlacementActor* Placed = nullptr;
+			for (TActorIterator<AVornicPlacementActor> It(World->GetWorld()); It; ++It)
+			{
+				Placed = *It;
+			}
+			return Placed;
+		}
 		UVornicCatalogItem* Unloaded(const FString& Name, const FString& Url)
 		{
 			UVornicCatalogItem* Item = NewObject<UVornicCatalogItem>(Root);
@@ -238,31 +257,38 @@ TEST_F(CatalogTool, ANetworkCatalogLoadsOnClickSharesItsThumbnailAndNeverReadsLo
 	EXPECT_EQ(Tool->CurrentCatalogNode, Root);
 }
 
-TEST_F(CatalogTool, OnTheDesktopAModelIsPlacedAheadOfTheViewForSceneBuilding)
+TEST_F(CatalogTool, AModelIsPlacedAheadOfTheViewForSceneBuildingOrFurtherWithoutAMovePointer)
 {
 	World->LocalController->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
 	AVornicDesktopCharacter* Desktop = Cast<AVornicDesktopCharacter>(World->LocalController->GetPawn());
 	ASSERT_NE(Desktop, nullptr);
-	UVornicCatalogItem* Chair = Unloaded(TEXT("Chair"), TEXT("http://127.0.0.1:9/chair.glb"));
-	Chair->bIsItem = true;
-	Shell->Root->SetUIVisible(true, false);
-	Tool->RefreshCurrent();
+	AVornic360Character* Viewer = World->GetWorld()->SpawnActor<AVornic360Character>();
+	ASSERT_NE(Viewer, nullptr);
+	UVornicCatalogItem* Chair = ShownModel(TEXT("Chair"), TEXT("http://127.0.0.1:9/chair.glb"));
 	ASSERT_EQ(Panel->Items.Num(), 1);
-	FVector Eyes;
-	FRotator View;
-	Desktop->GetView(Eyes, View);
-
-	Panel->OnCatalogItemClicked.Broadcast(0);
-	AVornicPlacementActor* Placed = nullptr;
-	for (TActorIterator<AVornicPlacementActor> It(World->GetWorld()); It; ++It)
+	// The desktop pawn has a move pointer: the placement becomes its scene-building target at 250.
+	const struct
 	{
-		Placed = *It;
+		APawn* Pawn;
+		double Ahead;
+		float RequestedDistance;
+	} Cases[] = {{Desktop, 250.0, 250.f}, {Viewer, 400.0, 0.f}};
+	for (const auto& Case : Cases)
+	{
+		World->LocalController->Possess(Case.Pawn);
+		Shell->Root->SetUIVisible(true, false);
+		FVector Eyes;
+		FRotator View;
+		Cast<IVornicCharacterInterface>(Case.Pawn)->GetView(Eyes, View);
+		Panel->OnCatalogItemClicked.Broadcast(0);
+		AVornicPlacementActor* Placed = LastPlacement();
+		ASSERT_NE(Placed, nullptr);
+		EXPECT_EQ(Placed->SourcePath, Chair->Url);
+		EXPECT_NEAR(FVector::Dist(Placed->GetActorLocation(), Eyes + Case.Ahead * View.Vector()), 0.0, 1e-3) << Case.Ahead << " ahead of the view";
+		EXPECT_FLOAT_EQ(Placed->RequestedDistance, Case.RequestedDistance);
+		EXPECT_FALSE(Shell->Root->IsUIVisible()) << "the shell hides";
+		Placed->Destroy();
 	}
-	ASSERT_NE(Placed, nullptr);
-	EXPECT_EQ(Placed->SourcePath, Chair->Url);
-	EXPECT_NEAR(FVector::Dist(Placed->GetActorLocation(), Eyes + 250.0 * View.Vector()), 0.0, 1e-3) << "250 ahead of the view";
-	EXPECT_FLOAT_EQ(Placed->RequestedDistance, 250.f);
-	EXPECT_FALSE(Shell->Root->IsUIVisible()) << "the shell hides";
 }
 
 namespace
@@ -321,4 +347,101 @@ TEST_F(CatalogPanel, TheGridKeepsFourColumnsFiltersByIndexAndSwapsThumbnailsInPl
 	Panel->SetItems(WithThumbs);
 	EXPECT_EQ(Panel->GridBuilds, Builds + 1);
 	EXPECT_FALSE(Panel->bLoading);
+}
+
+TEST_F(CatalogTool, SearchWalksEveryDepthAndAResultFolderOpensWithItsBack)
+{
+	auto Add = [](UVornicCatalogItem* Parent, const TCHAR* Name, bool bItem) {
+		UVornicCatalogItem* Node = NewObject<UVornicCatalogItem>(Parent);
+		Node->Name = Name;
+		Node->bIsItem = bItem;
+		Node->bLoaded = true;
+		Node->Parent = Parent;
+		Parent->Children.Add(Node);
+		return Node;
+	};
+	UVornicCatalogItem* Lamps = Add(Root, TEXT("Lamps"), false);
+	Add(Lamps, TEXT("Desk lamp"), true);
+	UVornicCatalogItem* Outdoor = Add(Lamps, TEXT("Outdoor"), false);
+	Add(Outdoor, TEXT("garden LAMP"), true);
+	UVornicCatalogItem* Tables = Add(Root, TEXT("Tables"), false);
+	Add(Tables, TEXT("Lamp table"), true);
+	UVornicCatalogItem* Nameless = Add(Root, TEXT(""), false);
+	Add(Nameless, TEXT("Stool"), true);
+
+	Tool->RefreshCurrent();
+	ASSERT_EQ(Tool->CatalogChildren.Num(), 3);
+	Tool->HandleCatalogItemClicked(Tool->CatalogChildren.Find(Nameless));
+	EXPECT_EQ(Tool->CurrentCatalogNode, Nameless);
+	EXPECT_EQ(Panel->BackButton->GetVisibility(), ESlateVisibility::Collapsed) << "a folder without a name has no back button";
+	Panel->OnCatalogBack.Broadcast();
+	EXPECT_EQ(Tool->CurrentCatalogNode, Root);
+
+	// One letter searches every depth, folders too, sorted by name ignoring case.
+	Panel->HandleSearchTextChanged(FText::FromString(TEXT("l")));
+	TArray<FString> Found;
+	for (const UVornicCatalogItem* Node : Tool->CatalogChildren)
+	{
+		Found.Add(Node->Name);
+	}
+	EXPECT_EQ(Found, (TArray<FString>{TEXT("Desk lamp"), TEXT("garden LAMP"), TEXT("Lamp table"), TEXT("Lamps"), TEXT("Stool"), TEXT("Tables")}));
+	Panel->HandleSearchTextChanged(FText::FromString(TEXT("lamp")));
+	ASSERT_EQ(Tool->CatalogChildren.Num(), 4);
+	EXPECT_EQ(Panel->BackButton->GetVisibility(), ESlateVisibility::Collapsed);
+
+	// A folder among the results opens; cleared, the search shows it, and Back goes to its parent.
+	Tool->HandleCatalogItemClicked(Tool->CatalogChildren.Find(Lamps));
+	Panel->HandleSearchTextChanged(FText::GetEmpty());
+	EXPECT_EQ(Tool->CurrentCatalogNode, Lamps);
+	ASSERT_EQ(Tool->CatalogChildren.Num(), 2);
+	EXPECT_EQ(Panel->BackButton->LabelText, TEXT("Lamps"));
+	Tool->HandleCatalogItemClicked(Tool->CatalogChildren.Find(Outdoor));
+	EXPECT_EQ(Panel->BackButton->LabelText, TEXT("Outdoor"));
+	Panel->OnCatalogBack.Broadcast();
+	EXPECT_EQ(Tool->CurrentCatalogNode, Lamps);
+	Panel->OnCatalogBack.Broadcast();
+	EXPECT_EQ(Tool->CurrentCatalogNode, Root);
+	EXPECT_EQ(Panel->BackButton->GetVisibility(), ESlateVisibility::Collapsed);
+}
+
+TEST_F(CatalogTool, BackDuringALoadShowsTheListingAgainAndTheLateCatalogStillOpens)
+{
+	Write("lights.json", R"({"name": "Lights", "type": "category", "nodes": [
+		{"name": "Spot", "type": "model", "URL": "spot.glb"}, {"name": "Bulb", "type": "model", "URL": "bulb.glb"}]})");
+	Unloaded(TEXT("Shop lights"), UTF8_TO_TCHAR((Site + "/lights.json").c_str()));
+	Tool->RefreshCurrent();
+	ASSERT_EQ(Panel->Items.Num(), 1);
+
+	Panel->OnCatalogItemClicked.Broadcast(0);
+	EXPECT_TRUE(Panel->bLoading);
+	EXPECT_EQ(Panel->BackButton->LabelText, TEXT("Shop lights"));
+	EXPECT_EQ(Tool->CurrentCatalogNode, Root) << "the current node changes only when the catalog arrives";
+	Panel->OnCatalogBack.Broadcast();
+	EXPECT_FALSE(Tool->bLoadingCatalog);
+	EXPECT_FALSE(Panel->bLoading);
+	EXPECT_EQ(Panel->Items.Num(), 1);
+	EXPECT_EQ(Panel->BackButton->GetVisibility(), ESlateVisibility::Collapsed);
+
+	ASSERT_TRUE(Until([this] { return Tool->CurrentCatalogNode && Tool->CurrentCatalogNode != Root; }));
+	UVornicCatalogItem* Opened = Tool->CurrentCatalogNode;
+	EXPECT_EQ(Opened->Name, TEXT("Shop lights")) << "the loaded catalog keeps the entry's name";
+	EXPECT_EQ(Root->Children[0], Opened) << "and takes the entry's place";
+	EXPECT_EQ(Opened->Parent.Get(), Root);
+	ASSERT_EQ(Panel->Items.Num(), 2);
+	EXPECT_EQ(Panel->Items[0].Name, TEXT("Bulb"));
+}
+
+TEST_F(CatalogTool, SearchAsksForAtMostTwoHundredCatalogsAndNoneTwice)
+{
+	for (int32 Index = 0; Index < 230; ++Index)
+	{
+		Unloaded(FString::Printf(TEXT("Catalog %d"), Index), UTF8_TO_TCHAR((Site + "/absent-" + std::to_string(Index) + ".json").c_str()));
+	}
+	Panel->HandleSearchTextChanged(FText::FromString(TEXT("c")));
+	EXPECT_EQ(Tool->RequestedSearchUrls.Num(), UVornicSceneUICatalogController::MaxSearchCatalogs);
+	Panel->HandleSearchTextChanged(FText::FromString(TEXT("ca")));
+	EXPECT_EQ(Tool->RequestedSearchUrls.Num(), UVornicSceneUICatalogController::MaxSearchCatalogs);
+	EXPECT_TRUE(Tool->RequestedSearchUrls.Contains(FString(UTF8_TO_TCHAR((Site + "/absent-0.json").c_str())).ToLower()));
+	EXPECT_FALSE(Tool->RequestedSearchUrls.Contains(FString(UTF8_TO_TCHAR((Site + "/absent-200.json").c_str())).ToLower()));
+	EXPECT_FALSE(Panel->bLoading) << "search loads show no loading row";
 }

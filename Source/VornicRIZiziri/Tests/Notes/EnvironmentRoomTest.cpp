@@ -102,4 +102,14 @@ TEST_F(EnvironmentRoom, AnEditAppliesOnTheOtherViewerWithoutEchoAndTwoQuickEdits
 	EXPECT_TRUE(OnGuest.bFogEnabled);
 	const TArray<TSharedPtr<FJsonObject>> Sent = Relay.Of(TEXT("env"));
 	EXPECT_EQ(Sent.Num() - Before, 4) << "one event per edit, none echoed back";
+
+	// A key the tool does not know is still told to the room, and changes nothing here.
+	const FVornicRenderInfo Unchanged = OnHost;
+	HostTool.Env->HandleEnvValue(TEXT("Env.Unknown"), 42.f);
+	HostTool.Env->HandleEnvToggle(TEXT("Env.Unknown"), true);
+	Frames(12);
+	EXPECT_EQ(Relay.Of(TEXT("env")).Num() - Sent.Num(), 2);
+	EXPECT_EQ(OnHost.ExposureOffset, Unchanged.ExposureOffset);
+	EXPECT_NEAR(OnHost.FogDensity, Unchanged.FogDensity, 1e-9);
+	EXPECT_FALSE(HostTool.Env->bHasPendingRenderInfo);
 }

@@ -188,3 +188,23 @@ TEST_F(EnvironmentTool, OpeningThePanelShowsTheScenesCurrentSettings)
 	EXPECT_NEAR(Panel->GetSliderValue(TEXT("Env.FogDensity")), 75.f, 1e-3);
 	EXPECT_NEAR(Panel->GetSliderValue(TEXT("Env.Exposure")), 75.f, 1e-3);
 }
+
+TEST_F(EnvironmentTool, ADragOfTwentyEventsWithinOneTenthOfASecondMakesOneFurtherSend)
+{
+	Panel->UserSlide(TEXT("Env.Exposure"), 0.f);
+	const double FirstSend = Env->LastSendTime;
+	for (int32 Event = 1; Event <= 20; ++Event)
+	{
+		World.Tick(0.004f);
+		Panel->UserSlide(TEXT("Env.Exposure"), float(Event * 5));
+		EXPECT_EQ(Env->LastSendTime, FirstSend) << "event " << Event << " waits for the timer";
+	}
+	EXPECT_TRUE(World.GetWorld()->GetTimerManager().IsTimerActive(Env->SendTimer));
+	World.TickFor(0.05f);
+	const double SecondSend = Env->LastSendTime;
+	EXPECT_GT(SecondSend, FirstSend);
+	EXPECT_NEAR(SecondSend - FirstSend, 0.1, 0.02) << "the newest state leaves 0.1 s after the first";
+	EXPECT_EQ(Scene().ExposureOffset, 2.f) << "and carries the last value of the drag";
+	World.TickFor(0.3f);
+	EXPECT_EQ(Env->LastSendTime, SecondSend) << "nothing is left to send";
+}

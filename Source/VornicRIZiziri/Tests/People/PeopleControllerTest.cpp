@@ -18,6 +18,8 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
+#include "Components/TextBlock.h"
+#include "HAL/PlatformApplicationMisc.h"
 #include "HAL/PlatformTime.h"
 #include "Managers/VornicNotificationManager.h"
 #include "Rest/VornicRestCommands.h"
@@ -178,6 +180,15 @@ TEST_F(PeopleController, UnblockAndAddAndGroupSaveResolveByKey)
 	EXPECT_NE(Body.find("c-john"), std::string::npos) << Body;
 	EXPECT_EQ(Body.find("c-ann1"), std::string::npos) << Body;
 	EXPECT_NE(Body.find("g-team"), std::string::npos) << Body;
+	// No members left: the known group is updated to none.
+	Web.ClearRequests();
+	Save.Keys.Reset();
+	Root->OnPeopleAction.Broadcast(Save);
+	ASSERT_TRUE(PumpUntil([&] { return !To("POST", "/group/modify").empty(); }));
+	const std::string Emptied = To("POST", "/group/modify")[0].Body;
+	EXPECT_NE(Emptied.find("g-team"), std::string::npos) << Emptied;
+	EXPECT_EQ(Emptied.find("c-ann2"), std::string::npos) << Emptied;
+	EXPECT_TRUE(To("POST", "/group/create").empty());
 	// An unknown group key makes a new group.
 	Save.GroupKey = TEXT("g:gone");
 	Root->OnPeopleAction.Broadcast(Save);
@@ -481,4 +492,32 @@ TEST_F(PeopleController, TheModalsHandOverKeysSoSameNamedGroupsStayApart)
 	EXPECT_NE(Body.find("Night, shift|B"), std::string::npos) << Body;
 	EXPECT_NE(Body.find("c-ann2"), std::string::npos) << Body;
 	EXPECT_EQ(Body.find("c-ann1"), std::string::npos) << Body;
+}
+
+TEST_F(PeopleController, APersonOnBothListsIsListedTwiceAndACopyGoesToTheClipboardWithAToast)
+{
+	Show({
+		{TEXT("u-eve"), TEXT("c-eve"), TEXT("Eve"), TEXT("eve@x.com")},
+		{TEXT("u-eve"), TEXT("c-eve"), TEXT("Eve"), TEXT("eve@x.com"), TEXT(""), TEXT(""), true},
+	});
+	// The lists are not merged: one contact row and one blocked row, each with a key of its own.
+	ASSERT_EQ(Root->Contacts.Num(), 2);
+	const FVornicNewPortalContact* Contact = Row(TEXT("eve@x.com"));
+	const FVornicNewPortalContact* Blocked = Row(TEXT("eve@x.com"), true);
+	ASSERT_TRUE(Contact && Blocked);
+	EXPECT_FALSE(Contact->bBlocked);
+	EXPECT_TRUE(Blocked->bBlocked);
+	EXPECT_NE(Contact->Key, Blocked->Key);
+
+	FPlatformApplicationMisc::ClipboardCopy(TEXT("before"));
+	Root->OnPeopleEvent.Broadcast(TEXT("Chat.Copy"), TEXT("See you at 9, Eve|Bob"));
+	FString Pasted;
+	FPlatformApplicationMisc::ClipboardPaste(Pasted);
+	EXPECT_EQ(Pasted, TEXT("See you at 9, Eve|Bob"));
+	EXPECT_EQ(Root->ToastText->GetText().ToString(), UVornicNewPortalController::LocalizedMessage(TEXT("MessageCopied")));
+	// Other text events name people and are not taken from this channel.
+	Web.ClearRequests();
+	Root->OnPeopleEvent.Broadcast(TEXT("Contacts.Delete"), TEXT("Eve"));
+	Settle();
+	EXPECT_TRUE(To("PATCH", "/group/contact/remove/").empty());
 }

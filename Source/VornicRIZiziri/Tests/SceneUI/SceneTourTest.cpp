@@ -6,8 +6,10 @@
 #include "WidgetPicture.h"
 
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicMechanicalCharacter.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentPanel.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIMaterialPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
 #include "GUI/SceneUI/VornicSceneUIARRoot.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
@@ -343,6 +345,35 @@ TEST_F(SceneTourWorldTest, APanelTourStartsAfterItsPanelStaysOpenAndClosingThePa
 	OpenPanel(EVornicSceneUITool::Catalog);
 	Frames(1.f);
 	EXPECT_FALSE(Runner()->IsRunning()) << "an aborted panel tour is not offered again";
+}
+
+TEST_F(SceneTourWorldTest, TheMaterialTourWaitsForTheTypeRowOnScreen)
+{
+	SkipSceneTour();
+	OpenPanel(EVornicSceneUITool::Material);
+	UVornicSceneUIMaterialPanel* Panel = Cast<UVornicSceneUIMaterialPanel>(Root->MaterialPanel);
+	ASSERT_NE(Panel, nullptr);
+	Panel->SetHasSelection(false);
+	Frames(1.f);
+	EXPECT_FALSE(Runner() && Runner()->IsRunning()) << "without a picked material the type row is hidden";
+	EXPECT_FALSE(FVornicTourStore::IsDone(TEXT("Panel.Material")));
+	Panel->SetHasSelection(true);
+	Frames(0.1f);
+	EXPECT_TRUE(Running(TEXT("Panel.Material")));
+}
+
+TEST_F(SceneTourWorldTest, WithTheMechanicalPawnNoSceneTourStartsButPanelToursDo)
+{
+	AVornicMechanicalCharacter* Mechanical = Play->GetWorld()->SpawnActor<AVornicMechanicalCharacter>();
+	ASSERT_NE(Mechanical, nullptr);
+	Player->Possess(Mechanical);
+	ASSERT_EQ(Player->GetNavigationMode(), ENavigationMode::eDesktop);
+	Frames(3.f);
+	EXPECT_FALSE(Runner() && Runner()->IsRunning());
+	EXPECT_FALSE(FVornicTourStore::IsDone(FVornicTourStore::SceneDesktop)) << "the scene tour waits for another pawn";
+	OpenPanel(EVornicSceneUITool::Search);
+	Frames(0.7f);
+	EXPECT_TRUE(Running(TEXT("Panel.Search")));
 }
 
 TEST_F(SceneTourWorldTest, TheHelpButtonReplaysADoneTourAndAbortsAnotherFirst)

@@ -5,6 +5,8 @@
 #include "QRReportListener.h"
 
 #include "AndroidCamera2BlueprintLibrary.h"
+#include "Components/Border.h"
+#include "Components/Image.h"
 #include "AndroidCamera2Subsystem.h"
 #include "Engine/Engine.h"
 #include "Engine/TextureRenderTarget2D.h"
@@ -348,4 +350,32 @@ TEST_F(QRDetectionTest, LocalPackageOnlyModeOpensOnlyLinksToADesktopNearby)
 	Screen->SetQRTextMessage(TEXT("http://192.168.1.20:8080/"), true);
 	EXPECT_TRUE(Screen->IsAcceptShown());
 	EXPECT_TRUE(Screen->GetStatusText().Contains(TEXT("192.168.1.20:8080")));
+}
+
+TEST_F(QRDetectionTest, TheCameraPictureHidesTheFrameAndAnUnknownActionFailsInABox)
+{
+	UVornicQRDetectionComponent* Scanner = UVornicQRDetectionComponent::GetInstance(World->GetWorld());
+	ASSERT_NE(Scanner, nullptr);
+	Scanner->ShowUI(false);
+	UVornicPortalQRDetected* Screen = Scanner->GetQRPanel();
+	ASSERT_TRUE(Screen && Screen->StreamingText && Screen->CornersBoarder);
+	// The designer frame shows only while there is no picture.
+	for (const ESlateVisibility Shown : {ESlateVisibility::Visible, ESlateVisibility::Collapsed, ESlateVisibility::Hidden})
+	{
+		Screen->SetStreamingVisibility(Shown);
+		EXPECT_EQ(Screen->StreamingText->GetVisibility(), Shown);
+		EXPECT_EQ(Screen->CornersBoarder->GetVisibility(), Shown == ESlateVisibility::Visible ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
+	}
+
+	// Every vornic link is supported, but one with an action nobody handles fails: a box, and the
+	// screen stays and searches again once the box is answered.
+	UVornicUIManager* UI = World->GetWorld()->GetGameInstance()->GetSubsystem<UVornicUIManager>();
+	ASSERT_NE(UI, nullptr);
+	Screen->SetQRTextMessage(TEXT("vornic://nothing.known?x=1"), true);
+	EXPECT_EQ(Screen->GetStatusText(), PortalText(TEXT("QRUnrecognized")));
+	EXPECT_TRUE(Screen->IsAcceptShown());
+	const int32 Boxes = UI->NumMessageBoxes();
+	Screen->OnAcceptPressed();
+	EXPECT_EQ(UI->NumMessageBoxes(), Boxes + 1);
+	EXPECT_TRUE(Screen->IsInViewport());
 }

@@ -1,6 +1,7 @@
 // A headset user places a catalog item from the hub menu: the click on the item's card, delivered by
 // the right hand's beam, places the item where that beam meets the menu, held at the beam's length.
 #include "VRSessionFixture.h"
+#include "../Play/PanelPointerHit.h"
 
 #include "Components/Image.h"
 #include "Components/WidgetComponent.h"
@@ -98,12 +99,7 @@ TEST_F(VRCatalogPlacementTest, TheCardsClickPlacesTheItemWhereTheClickingBeamMee
 	FVector Eyes;
 	FRotator View;
 	Character->GetView(Eyes, View);
-	FHitResult Hit;
-	Hit.Component = Panel;
-	Hit.ImpactPoint = Hit.Location = Panel->GetWorldLocationOfLocalPoint(Pixel);
-	Hit.TraceStart = Eyes;
-	Hit.TraceEnd = Eyes + 2.0 * (Hit.Location - Eyes);
-	Hit.bBlockingHit = true;
+	const FHitResult Hit = VornicPlayTests::PanelPointerHit(Panel, Pixel, Eyes);
 	ASSERT_TRUE(Hub->OnGUIHit(Hit, Right)) << Pixel.X << "," << Pixel.Y << " draw " << Panel->GetCurrentDrawSize().X << "x" << Panel->GetCurrentDrawSize().Y << " shown " << Hub->SceneUIRoot->IsPanelShown(EVornicSceneUITool::Catalog) << " vis " << Hub->SceneUIRoot->IsUIVisible()  << " size " << Card->GetCachedGeometry().GetLocalSize().X;
 	ASSERT_FALSE(Hub->IsDragCandidate(Right)) << "the card is a button";
 	FCharacterMoveTransformInfo Move;

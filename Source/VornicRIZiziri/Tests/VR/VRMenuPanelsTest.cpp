@@ -3,14 +3,19 @@
 // The hub menu: where it opens with and without the shell, the delayed hide, the disabled menu and
 // the drag by one hand.
 #include "VRSessionFixture.h"
+#include "../Play/PanelPointerHit.h"
 
 #include "Blueprint/UserWidget.h"
+#include "Blueprint/WidgetTree.h"
+#include "Components/Button.h"
 #include "Components/StaticMeshComponent.h"
 #include "Components/WidgetComponent.h"
+#include "Components/WidgetInteractionComponent.h"
 #include "Engine/StaticMesh.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Layout/WidgetPath.h"
 #include "GUI/SceneUI/VornicSceneUIScrim.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 #include "GUI/SceneUI/VornicSceneUIVRRoot.h"
 #include "GUI/Vornic360GUIActor.h"
 #include "GUI/VornicFreeInteractionGUIActor.h"
@@ -282,6 +287,37 @@ TEST_F(VRMenuPanelsTest, OnlyAShownPopupTakesLaserHitsAndTheScrimNeedsNoWidget)
 	EXPECT_FALSE(Popup->OnGUIHit(OnScrim, Right));
 }
 
+TEST_F(VRMenuPanelsTest, TheLaserPressesAButtonOfThePopupButNotThroughTheScrim)
+{
+	UVornicNewPortalWidget* Page = CreateWidget<UVornicNewPortalWidget>(Player, UVornicNewPortalWidget::StaticClass());
+	ASSERT_NE(Page, nullptr);
+	Page->Initialize();
+	UButton* Ok = Page->WidgetTree->ConstructWidget<UButton>(UButton::StaticClass());
+	Page->WidgetTree->RootWidget = Ok;
+	Popup->ShowPopup(Page, false);
+	RunFor(0.2);
+	UWidgetComponent* Panel = Popup->PopupWidgetComponent;
+	const FHitResult OnOk = VornicPlayTests::PanelPointerHit(Panel, FVector2D(640.0, 360.0), View);
+	UWidgetInteractionComponent* Pointer = Character->GetWidgetInteraction(Right);
+	ASSERT_NE(Pointer, nullptr);
+	ASSERT_TRUE(Popup->OnGUIHit(OnOk, Right));
+	// The hand's pointer moves onto the hit, as its tick does.
+	Pointer->SimulatePointerMovement();
+	Popup->OnPress(Right);
+	EXPECT_TRUE(Ok->IsPressed()) << "the press reaches the button under the laser";
+	Popup->OnRelease(Right);
+	EXPECT_FALSE(Ok->IsPressed());
+
+	// The same hand moved onto the scrim: its press goes nowhere.
+	ASSERT_TRUE(Popup->OnGUIHit(VornicPlayTests::PointerHitAt(Popup->ScrimWidgetComponent, Popup->ScrimWidgetComponent->GetComponentLocation(), View), Right));
+	Pointer->SimulatePointerMovement();
+	Popup->OnPress(Right);
+	EXPECT_FALSE(Ok->IsPressed());
+	Popup->OnRelease(Right);
+	Popup->EndGUIHit(Right);
+	Popup->HidePopup();
+}
+
 TEST_F(VRMenuPanelsTest, TheHubMenuOpensBelowTheViewWithTheShellOrOffToTheLeftWithout)
 {
 	AVornicHubMenuGUIActor* Hub = SpawnHub(ENavigationMode::eVR);
@@ -401,12 +437,7 @@ TEST_F(VRMenuPanelsTest, APressOnTheShellsBackgroundDragsTheHubMenuAndOneOnAButt
 	{
 		for (double X = 5.0; X < 400.0; X += 10.0)
 		{
-			FHitResult Hit;
-			Hit.Component = Panel;
-			Hit.ImpactPoint = Hit.Location = Panel->GetWorldLocationOfLocalPoint(FVector2D(X, Y));
-			Hit.TraceStart = View;
-			Hit.TraceEnd = View + 2.0 * (Hit.Location - View);
-			Hit.bBlockingHit = true;
+			const FHitResult Hit = VornicPlayTests::PanelPointerHit(Panel, FVector2D(X, Y), View);
 			FWidgetPath Path;
 			AVornicGUIActor::TraceWidgetPath(Hit, Panel, Path);
 			if (Hub->IsValidHitOnWidget(Path))

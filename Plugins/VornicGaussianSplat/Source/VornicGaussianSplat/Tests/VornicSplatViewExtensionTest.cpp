@@ -699,3 +699,62 @@ TEST(SplatPerfSweep, StepsRunFromTheValuesBeforeTheSweepAndPutThemBack)
 	EXPECT_EQ(MaxFPS->GetInt(), 60);
 	EXPECT_TRUE(GResults.IsEmpty() || GResults.Num() == 1);
 }
+
+TEST_F(SplatPicture, TwoViewsOfOneSceneColourShareOneAccumulationTargetAndEachIsComposited)
+{
+	FFileSplat S = {{0.f, 0.f, 0.f}, {8.f, 8.f, 8.f}, {255, 255, 255, 255}, {255, 128, 128, 128}};
+	ASSERT_TRUE(Load({S}));
+	// Side by side, each half looking at the splat from its own centre.
+	const FIntPoint Half(PictureW / 2, PictureH);
+	FSceneView Left = FSceneView::Make(FVector::ZeroVector, FRotator::ZeroRotator, 60.f, Half);
+	FSceneView Right = Left;
+	Right.ViewRect = FIntRect(FIntPoint(PictureW / 2, 0), FIntPoint(PictureW, PictureH));
+	Left.UpdateViewMatrices();
+	Right.UpdateViewMatrices();
+	FSceneViewFamily Family = RendererTest::MakeFamily(TestWorld->GetWorld(), Left, FIntPoint(PictureW, PictureH));
+	Family.Views.Add(Right);
+	FRenderedImage Image;
+	ASSERT_TRUE(GetSceneRenderer()->RenderToImage(Family, Image));
+
+	const TArray<FVornicSplatViewExtension::FPendingComposite>& Pending = GVornicSplatViewExtension->GetPendingComposites();
+	ASSERT_EQ(Pending.Num(), 2);
+	EXPECT_EQ(Pending[0].AccumTexture, Pending[1].AccumTexture) << "one target for one scene colour";
+	EXPECT_EQ(Pending[0].SceneColor, Pending[1].SceneColor);
+	EXPECT_EQ(Pending[1].ViewRect, Right.ViewRect);
+	const TArray<FColor> Bytes = Image.ToColors(true);
+	for (const int32 CentreX : {PictureW / 4, 3 * PictureW / 4})
+	{
+		EXPECT_GT(Bytes[(PictureH / 2) * PictureW + CentreX].R, 200) << "the splat in the half centred at " << CentreX;
+	}
+	EXPECT_LT(Bytes[(PictureH / 2) * PictureW + PictureW / 2].R, 60) << "between the halves lies the edge of each splat's view";
+}
+
+TEST(SplatSceneRegistry, KeepsEachCloudOnceInRegistrationOrder)
+{
+	FVornicSplatSceneRegistry& Registry = FVornicSplatSceneRegistry::Get();
+	const FVornicSplatRenderDataRef A = MakeShared<FVornicSplatRenderData, ESPMode::ThreadSafe>();
+	const FVornicSplatRenderDataRef B = MakeShared<FVornicSplatRenderData, ESPMode::ThreadSafe>();
+	const FVornicSplatRenderDataRef C = MakeShared<FVornicSplatRenderData, ESPMode::ThreadSafe>();
+	const auto Mine = [&] {
+		TArray<const FVornicSplatRenderData*> Out;
+		for (const FVornicSplatRenderDataRef& Cloud : Registry.GetClouds_RenderThread())
+		{
+			if (&Cloud.Get() == &A.Get() || &Cloud.Get() == &B.Get() || &Cloud.Get() == &C.Get())
+			{
+				Out.Add(&Cloud.Get());
+			}
+		}
+		return Out;
+	};
+	Registry.Register_RenderThread(A);
+	Registry.Register_RenderThread(B);
+	Registry.Register_RenderThread(A);
+	Registry.Register_RenderThread(C);
+	EXPECT_EQ(Mine(), (TArray<const FVornicSplatRenderData*>{&A.Get(), &B.Get(), &C.Get()}));
+	Registry.Unregister_RenderThread(B);
+	EXPECT_EQ(Mine(), (TArray<const FVornicSplatRenderData*>{&A.Get(), &C.Get()})) << "the rest keep their order";
+	Registry.Unregister_RenderThread(A);
+	Registry.Unregister_RenderThread(C);
+	Registry.Unregister_RenderThread(C);
+	EXPECT_TRUE(Mine().IsEmpty());
+}

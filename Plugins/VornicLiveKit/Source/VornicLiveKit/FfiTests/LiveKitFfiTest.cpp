@@ -5,6 +5,7 @@
 // every event as a fresh parse would, whatever event came before it.
 #include "HAL/PlatformProcess.h"
 #include "LiveKitFfi.h"
+#include "Misc/ConfigCacheIni.h"
 #include "livekit_ffi.pb.h"
 
 #include <google/protobuf/stubs/logging.h>
@@ -227,12 +228,20 @@ TEST(LiveKitFfi, TheLibraryIsInitialisedOnceUntilShutDownAndAnswersRequests)
 	Ffi.DropHandle(0);
 	EXPECT_EQ(Hook<int (*)()>(TEXT("vornic_ffi_double_unknown_drops"))(), 0);
 
-	// Shut down: disposed, and the next start initialises again without reloading.
+	// Shut down: disposed, and the next start initialises again without reloading, this time asking
+	// for the library's own log records as the configuration says.
 	Ffi.Shutdown();
 	EXPECT_FALSE(Ffi.IsInitialized());
 	EXPECT_EQ(Hook<int (*)()>(TEXT("vornic_ffi_double_disposals"))(), 1);
+	if (GEngineIni.IsEmpty())
+	{
+		FConfigCacheIni::LoadGlobalIniFile(GEngineIni, TEXT("Engine"));
+	}
+	GConfig->SetBool(TEXT("/Script/VornicLiveKit.Voice"), TEXT("bLibraryLogs"), true, GEngineIni);
 	ASSERT_TRUE(Ffi.Initialize());
+	GConfig->EmptySection(TEXT("/Script/VornicLiveKit.Voice"), GEngineIni);
 	EXPECT_EQ(Initialisations(), 2);
+	EXPECT_TRUE(Hook<bool (*)()>(TEXT("vornic_ffi_double_capture_logs"))());
 	Ffi.Shutdown();
 }
 

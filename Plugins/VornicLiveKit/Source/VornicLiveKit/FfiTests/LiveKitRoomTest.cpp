@@ -1,7 +1,7 @@
 // The voice room connection on the voice library's stand-in and the local voice room server: what
 // it tells its observer and in which order, the events it ignores (stale ids, other rooms' handles,
-// closed streams), the handles it lets go (video tracks, replaced streams, frames), and a room
-// destroyed with work for it still queued.
+// closed streams), the handles it lets go (video tracks, replaced streams, frames), a room
+// destroyed with work for it still queued, and the fields of every request it sends.
 #include "Async/TaskGraphInterfaces.h"
 #include "HAL/PlatformProcess.h"
 #include "LiveKitFfi.h"
@@ -12,6 +12,8 @@
 #include "livekit_ffi.pb.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +48,20 @@ namespace LiveKitRoomTests
 
 	using VoiceTestSupport::UnknownDrops;
 
+	// One decoded frame of a stream, as the library announces it.
+	lk::FfiEvent FrameEvent(uint64 Stream, uint64 Buffer, const int16* Samples, uint32 NumSamples)
+	{
+		lk::FfiEvent Event;
+		Event.mutable_audio_stream_event()->set_stream_handle(Stream);
+		lk::OwnedAudioFrameBuffer* Frame = Event.mutable_audio_stream_event()->mutable_frame_received()->mutable_frame();
+		Frame->mutable_handle()->set_id(Buffer);
+		Frame->mutable_info()->set_data_ptr(reinterpret_cast<uint64>(Samples));
+		Frame->mutable_info()->set_num_channels(1);
+		Frame->mutable_info()->set_sample_rate(48000);
+		Frame->mutable_info()->set_samples_per_channel(NumSamples);
+		return Event;
+	}
+
 	struct FRoomObserverRecorder : ILiveKitRoomObserver
 	{
 		void OnRoomConnected() override { Calls.push_back("connected"); }
@@ -73,10 +89,18 @@ namespace LiveKitRoomTests
 			}
 			Calls.push_back(Line);
 		}
-		void OnAudioFrame(uint64, const FString&, const uint8*, int32 NumBytes) override { Frames += NumBytes > 0 ? 1 : 0; }
+		bool OnAudioFrame(uint64 StreamHandle, const FString&, const uint8*, int32 NumBytes, uint64) override
+		{
+			LastStream = StreamHandle;
+			++Frames;
+			EmptyFrames += NumBytes <= 0 ? 1 : 0;
+			return false;
+		}
 		bool Has(const std::string& Call) const { return std::find(Calls.begin(), Calls.end(), Call) != Calls.end(); }
 		std::vector<std::string> Calls;
 		std::atomic<int> Frames{0};
+		std::atomic<uint64> LastStream{0};
+		std::atomic<int> EmptyFrames{0};
 	};
 
 	class LiveKitRoom : public ::testing::Test
@@ -90,6 +114,7 @@ namespace LiveKitRoomTests
 			Server.Grant("tok-cy", "cy", "Cy");
 		}
 		void TearDown() override { FLiveKitFfi::Get().Shutdown(); }
+		bool ConnectWith(FLiveKitRoom& Room, const TCHAR* Token) { return Room.Connect(UTF8_TO_TCHAR(Server.Url().c_str()), Token, TEXT("ada")); }
 		VornicTest::FVoiceRoomStandIn Server;
 	};
 }
@@ -107,8 +132,8 @@ TEST_F(LiveKitRoom, ConnectsOnceTellsThosePresentAfterItselfAndIgnoresStaleEvent
 
 	FRoomObserverRecorder Observer;
 	FLiveKitRoom Room(&Observer);
-	ASSERT_TRUE(Room.Connect(UTF8_TO_TCHAR(Server.Url().c_str()), TEXT("tok-ada"), TEXT("ada")));
-	EXPECT_FALSE(Room.Connect(UTF8_TO_TCHAR(Server.Url().c_str()), TEXT("tok-ada"), TEXT("ada"))) << "a connect is under way";
+	ASSERT_TRUE(ConnectWith(Room, TEXT("tok-ada")));
+	EXPECT_FALSE(ConnectWith(Room, TEXT("tok-ada"))) << "a connect is under way";
 	// A connect callback for another request changes nothing.
 	lk::FfiEvent Stale;
 	Stale.mutable_connect()->set_async_id(Room.PendingConnectAsyncId + 1000);
@@ -120,7 +145,7 @@ TEST_F(LiveKitRoom, ConnectsOnceTellsThosePresentAfterItselfAndIgnoresStaleEvent
 	EXPECT_EQ(Observer.Calls[0], "connected");
 	EXPECT_EQ(Observer.Calls[1], "joined:bob/Bob");
 	EXPECT_EQ(Observer.Calls[2], "joined:cy/Cy");
-	EXPECT_FALSE(Room.Connect(UTF8_TO_TCHAR(Server.Url().c_str()), TEXT("tok-ada"), TEXT("ada"))) << "connected already";
+	EXPECT_FALSE(ConnectWith(Room, TEXT("tok-ada"))) << "connected already";
 	EXPECT_EQ(Room.GetRemoteAudioIdentities(), TArray<FString>{TEXT("bob")});
 
 	// Bob's voice arrives as 10 ms frames on the library's thread.
@@ -142,16 +167,8 @@ TEST_F(LiveKitRoom, ConnectsOnceTellsThosePresentAfterItselfAndIgnoresStaleEvent
 	Elsewhere.mutable_room_event()->mutable_reconnecting();
 	EmitRoomEvent(Elsewhere);
 	const int FramesBefore = Observer.Frames.load();
-	lk::FfiEvent Orphan;
-	Orphan.mutable_audio_stream_event()->set_stream_handle(900002);
-	lk::OwnedAudioFrameBuffer* Frame = Orphan.mutable_audio_stream_event()->mutable_frame_received()->mutable_frame();
-	Frame->mutable_handle()->set_id(900003);
 	static const int16 Silence[480] = {};
-	Frame->mutable_info()->set_data_ptr(reinterpret_cast<uint64>(Silence));
-	Frame->mutable_info()->set_num_channels(1);
-	Frame->mutable_info()->set_sample_rate(48000);
-	Frame->mutable_info()->set_samples_per_channel(480);
-	EmitRoomEvent(Orphan);
+	EmitRoomEvent(FrameEvent(900002, 900003, Silence, 480));
 	VornicTests::PumpUntil([] { return false; }, 0.2);
 	EXPECT_EQ(UnknownDrops(), DropsBefore + 2) << "the video track and the orphan frame";
 	EXPECT_FALSE(Observer.Has("audio:cy"));
@@ -190,7 +207,7 @@ TEST_F(LiveKitRoom, ADisconnectWhileConnectingAndADestroyedRoomLeaveLateWorkIner
 	{
 		FRoomObserverRecorder Observer;
 		FLiveKitRoom Room(&Observer);
-		ASSERT_TRUE(Room.Connect(UTF8_TO_TCHAR(Server.Url().c_str()), TEXT("tok-ada"), TEXT("ada")));
+		ASSERT_TRUE(ConnectWith(Room, TEXT("tok-ada")));
 		Room.Disconnect();
 		EXPECT_EQ(Room.PendingConnectAsyncId, 0u);
 		VornicTests::PumpUntil([] { return false; }, 0.3);
@@ -207,7 +224,7 @@ TEST_F(LiveKitRoom, ADisconnectWhileConnectingAndADestroyedRoomLeaveLateWorkIner
 	{
 		FRoomObserverRecorder Observer;
 		FLiveKitRoom Room(&Observer);
-		ASSERT_TRUE(Room.Connect(UTF8_TO_TCHAR(Server.Url().c_str()), TEXT("tok-nobody"), TEXT("x")));
+		ASSERT_TRUE(ConnectWith(Room, TEXT("tok-nobody")));
 		ASSERT_TRUE(VornicTests::PumpUntil([&] { return !Observer.Calls.empty(); }, 5.0));
 		EXPECT_EQ(Observer.Calls, std::vector<std::string>{"failed:the room refused the token"});
 		EXPECT_EQ(Room.RoomHandle, 0u);
@@ -215,7 +232,7 @@ TEST_F(LiveKitRoom, ADisconnectWhileConnectingAndADestroyedRoomLeaveLateWorkIner
 	// Destroyed with an event for it still queued on the game thread: the work runs and does nothing.
 	FRoomObserverRecorder Observer;
 	auto Room = MakeUnique<FLiveKitRoom>(&Observer);
-	ASSERT_TRUE(Room->Connect(UTF8_TO_TCHAR(Server.Url().c_str()), TEXT("tok-ada"), TEXT("ada")));
+	ASSERT_TRUE(ConnectWith(*Room, TEXT("tok-ada")));
 	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Observer.Has("connected"); }, 5.0));
 	lk::FfiEvent Late;
 	Late.mutable_room_event()->set_room_handle(Room->RoomHandle);
@@ -225,4 +242,180 @@ TEST_F(LiveKitRoom, ADisconnectWhileConnectingAndADestroyedRoomLeaveLateWorkIner
 	Room.Reset();
 	FGameThreadQueue::Drain();
 	EXPECT_FALSE(Observer.Has("reconnected"));
+}
+
+namespace LiveKitRoomTests
+{
+	// The latest request of one kind the library was sent, read back as a request.
+	lk::FfiRequest LastRequest(lk::FfiRequest::MessageCase Kind)
+	{
+		std::vector<uint8> Bytes(1 << 16);
+		const int Size = DoubleHook<int (*)(int, uint8*, int)>(TEXT("vornic_ffi_double_last_request"))(int(Kind), Bytes.data(), int(Bytes.size()));
+		lk::FfiRequest Request;
+		if (Size >= 0 && Size <= int(Bytes.size()))
+		{
+			Request.ParseFromArray(Bytes.data(), Size);
+		}
+		return Request;
+	}
+
+	lk::FfiEvent ConnectedRoomEvent(const FLiveKitRoom& Room)
+	{
+		lk::FfiEvent Event;
+		Event.mutable_room_event()->set_room_handle(Room.RoomHandle);
+		return Event;
+	}
+}
+
+TEST_F(LiveKitRoom, EveryRequestCarriesItsFieldsAndTheCaptureRingKeepsEachBlockFor64More)
+{
+	VornicTest::FVoiceRoomPeer Bob;
+	ASSERT_TRUE(Bob.Join(Server.Url(), "tok-bob"));
+	Bob.Publish();
+	FRoomObserverRecorder Observer;
+	FLiveKitRoom Room(&Observer);
+	ASSERT_TRUE(ConnectWith(Room, TEXT("tok-ada")));
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Observer.Has("audio:bob"); }, 10.0));
+	ASSERT_TRUE(Room.PublishMicrophone());
+	ASSERT_NE(Room.MicrophoneTrackHandle, 0u);
+	EXPECT_TRUE(Room.PublishMicrophone()) << "published already: no new requests";
+	Room.SetMicrophoneTrackMuted(true);
+
+	const lk::ConnectRequest Connect = LastRequest(lk::FfiRequest::kConnect).connect();
+	EXPECT_EQ(Connect.url(), Server.Url());
+	EXPECT_EQ(Connect.token(), "tok-ada");
+	EXPECT_TRUE(Connect.options().auto_subscribe());
+	EXPECT_FALSE(Connect.options().adaptive_stream());
+	EXPECT_FALSE(Connect.options().dynacast());
+	EXPECT_EQ(LastRequest(lk::FfiRequest::kReadyForRoomEvent).ready_for_room_event().room_handle(), Room.RoomHandle);
+	const lk::NewAudioStreamRequest Stream = LastRequest(lk::FfiRequest::kNewAudioStream).new_audio_stream();
+	EXPECT_EQ(Stream.type(), lk::AUDIO_STREAM_NATIVE);
+	EXPECT_EQ(Stream.sample_rate(), 48000u);
+	EXPECT_EQ(Stream.num_channels(), 1u);
+	EXPECT_EQ(Stream.frame_size_ms(), 10u);
+	const lk::NewAudioSourceRequest Source = LastRequest(lk::FfiRequest::kNewAudioSource).new_audio_source();
+	EXPECT_EQ(Source.type(), lk::AUDIO_SOURCE_NATIVE);
+	EXPECT_FALSE(Source.options().echo_cancellation()) << "the program cancels echo itself";
+	EXPECT_TRUE(Source.options().noise_suppression());
+	EXPECT_TRUE(Source.options().auto_gain_control());
+	EXPECT_EQ(Source.sample_rate(), 48000u);
+	EXPECT_EQ(Source.num_channels(), 1u);
+	EXPECT_EQ(Source.queue_size_ms(), 0u);
+	const lk::CreateAudioTrackRequest Track = LastRequest(lk::FfiRequest::kCreateAudioTrack).create_audio_track();
+	EXPECT_EQ(Track.name(), "microphone");
+	EXPECT_EQ(Track.source_handle(), Room.AudioSourceHandle);
+	const lk::PublishTrackRequest Publish = LastRequest(lk::FfiRequest::kPublishTrack).publish_track();
+	EXPECT_EQ(Publish.local_participant_handle(), Room.LocalParticipantHandle);
+	EXPECT_EQ(Publish.track_handle(), Room.MicrophoneTrackHandle);
+	EXPECT_TRUE(Publish.options().dtx());
+	EXPECT_TRUE(Publish.options().red());
+	EXPECT_EQ(Publish.options().source(), lk::SOURCE_MICROPHONE);
+	const lk::LocalTrackMuteRequest Mute = LastRequest(lk::FfiRequest::kLocalTrackMute).local_track_mute();
+	EXPECT_EQ(Mute.track_handle(), Room.MicrophoneTrackHandle);
+	EXPECT_TRUE(Mute.mute());
+
+	// Each captured block points at a ring slot holding its samples, untouched until the 65th block
+	// reuses the first slot. Empty or missing blocks send nothing.
+	const auto CapturedAt = [] { return LastRequest(lk::FfiRequest::kCaptureAudioFrame).capture_audio_frame(); };
+	std::vector<int16> First(480);
+	for (int I = 0; I < 480; ++I)
+	{
+		First[I] = int16(I * 7);
+	}
+	Room.CaptureMicrophoneFrame(First.data(), 480);
+	const lk::CaptureAudioFrameRequest Captured = CapturedAt();
+	EXPECT_EQ(Captured.source_handle(), Room.AudioSourceHandle);
+	EXPECT_EQ(Captured.buffer().num_channels(), 1u);
+	EXPECT_EQ(Captured.buffer().sample_rate(), 48000u);
+	EXPECT_EQ(Captured.buffer().samples_per_channel(), 480u);
+	const uint64 FirstSlot = Captured.buffer().data_ptr();
+	ASSERT_NE(FirstSlot, reinterpret_cast<uint64>(First.data())) << "the block is copied, not lent";
+	std::vector<int16> Other(960, 5);
+	std::set<uint64> Slots{FirstSlot};
+	for (int Block = 2; Block <= 64; ++Block)
+	{
+		Room.CaptureMicrophoneFrame(Other.data(), Block == 64 ? 960 : 480);
+		Slots.insert(CapturedAt().buffer().data_ptr());
+	}
+	EXPECT_EQ(Slots.size(), 64u);
+	EXPECT_EQ(std::memcmp(reinterpret_cast<const int16*>(FirstSlot), First.data(), 480 * sizeof(int16)), 0);
+	EXPECT_EQ(CapturedAt().buffer().samples_per_channel(), 960u);
+	Room.CaptureMicrophoneFrame(Other.data(), 480);
+	EXPECT_EQ(CapturedAt().buffer().data_ptr(), FirstSlot) << "the 65th block reuses the first slot";
+	Room.CaptureMicrophoneFrame(Other.data(), 0);
+	Room.CaptureMicrophoneFrame(nullptr, 480);
+	Room.CaptureMicrophoneFrame(Other.data(), 960);
+	EXPECT_EQ(CapturedAt().buffer().samples_per_channel(), 960u) << "only the last real block was sent";
+
+	const uint64 RoomHandle = Room.RoomHandle;
+	Room.Disconnect();
+	EXPECT_EQ(LastRequest(lk::FfiRequest::kDisconnect).disconnect().room_handle(), RoomHandle);
+	EXPECT_EQ(Room.MicrophoneTrackHandle, 0u);
+	EXPECT_EQ(Room.AudioSourceHandle, 0u);
+}
+
+TEST_F(LiveKitRoom, RoomEventsOfTheConnectedRoomReachTheObserverAndAnEmptyFrameIsOnlyLetGo)
+{
+	VornicTest::FVoiceRoomPeer Bob;
+	ASSERT_TRUE(Bob.Join(Server.Url(), "tok-bob"));
+	Bob.Publish();
+	FRoomObserverRecorder Observer;
+	FLiveKitRoom Room(&Observer);
+	ASSERT_TRUE(ConnectWith(Room, TEXT("tok-ada")));
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Observer.Has("audio:bob"); }, 10.0));
+	// A frame of no samples on Bob's open stream is not handed on; its buffer is still let go.
+	Bob.SendTone(440.0, 0.02, 0.5f);
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Observer.Frames.load() >= 1; }, 10.0));
+	const int DropsBefore = UnknownDrops();
+	static const int16 Nothing[1] = {};
+	EmitRoomEvent(FrameEvent(Observer.LastStream.load(), 900010, Nothing, 0));
+	EXPECT_EQ(Observer.EmptyFrames.load(), 0);
+	EXPECT_EQ(UnknownDrops(), DropsBefore + 1) << "the empty frame's buffer";
+
+	Observer.Calls.clear();
+	for (const auto Set : {+[](lk::RoomEvent& E) { E.mutable_reconnecting(); }, +[](lk::RoomEvent& E) { E.mutable_reconnected(); },
+			 +[](lk::RoomEvent& E) { E.mutable_track_unmuted()->set_participant_identity("bob"); E.mutable_track_unmuted()->set_track_sid("TR_bob"); },
+			 +[](lk::RoomEvent& E) { E.mutable_active_speakers_changed()->add_participant_identities("bob"); E.mutable_active_speakers_changed()->add_participant_identities("ada"); },
+			 +[](lk::RoomEvent& E) { E.mutable_disconnected()->set_reason(lk::SERVER_SHUTDOWN); }})
+	{
+		lk::FfiEvent Event = ConnectedRoomEvent(Room);
+		Set(*Event.mutable_room_event());
+		EmitRoomEvent(Event);
+	}
+	EXPECT_EQ(Observer.Calls, (std::vector<std::string>{"reconnecting", "reconnected", "mute:bob:0", "speakers:bob,ada,", "disconnected"}));
+	// A lost room closes its streams but keeps its own handles until it is left.
+	EXPECT_TRUE(Room.GetRemoteAudioIdentities().IsEmpty());
+	EXPECT_NE(Room.RoomHandle, 0u);
+	EXPECT_FALSE(ConnectWith(Room, TEXT("tok-ada")));
+	Room.Disconnect();
+	EXPECT_EQ(Room.RoomHandle, 0u);
+}
+
+TEST_F(LiveKitRoom, AConnectAnsweredWithNeitherRoomNorErrorOrRefusedFailsAndOnlyAnInitialisedBindingConnects)
+{
+	FRoomObserverRecorder Observer;
+	FLiveKitRoom Room(&Observer);
+	ASSERT_TRUE(ConnectWith(Room, TEXT("tok-nobody")));
+	// Told on this (the game) thread at once, before the library's own answer arrives.
+	lk::FfiEvent Neither;
+	Neither.mutable_connect()->set_async_id(Room.PendingConnectAsyncId);
+	EmitRoomEvent(Neither);
+	EXPECT_EQ(Observer.Calls, std::vector<std::string>{"failed:the voice library answered with neither a room nor an error"});
+	EXPECT_EQ(Room.PendingConnectAsyncId, 0u);
+	// The library's own (refusing) answer comes for a request the room no longer waits for.
+	VornicTests::PumpUntil([] { return false; }, 0.3);
+	EXPECT_EQ(Observer.Calls.size(), 1u);
+
+	// A connect the library refuses is told at once, and nothing waits for it.
+	Observer.Calls.clear();
+	EXPECT_FALSE(Room.Connect(TEXT(""), TEXT("tok-ada"), TEXT("ada")));
+	EXPECT_EQ(Observer.Calls, std::vector<std::string>{"failed:the voice library refused the connect request"});
+	EXPECT_EQ(Room.PendingConnectAsyncId, 0u);
+
+	// Without an initialised binding nothing is sent and nothing is told.
+	FLiveKitFfi::Get().Shutdown();
+	Observer.Calls.clear();
+	EXPECT_FALSE(ConnectWith(Room, TEXT("tok-ada")));
+	EXPECT_TRUE(Observer.Calls.empty());
+	EXPECT_EQ(Room.PendingConnectAsyncId, 0u);
 }

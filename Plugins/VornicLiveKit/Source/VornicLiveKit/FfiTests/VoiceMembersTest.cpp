@@ -300,6 +300,22 @@ TEST_F(VoiceMembers, OneProcessesSpeechReachesTheOtherWithItsLoudnessContour)
 	EXPECT_EQ(Ada.WaitForExit(20.0), 0) << Ada.Output();
 }
 
+// The installed layout: a project folder with its configuration, the voice member program under
+// Binaries/Linux; gives the program's folder and the plug-in's library folder.
+static std::pair<std::filesystem::path, std::filesystem::path> InstalledLayout(VornicTests::FScratchFolder& Scratch)
+{
+	namespace fs = std::filesystem;
+	const fs::path Project = Scratch.Path("Installed");
+	const fs::path Programs = Project / "Binaries" / "Linux";
+	const fs::path PluginLibraries = Project / "Plugins" / "VornicLiveKit" / "Binaries" / "ThirdParty" / "LiveKitFfi" / "Linux";
+	fs::create_directories(Project / "Config");
+	fs::create_directories(Programs);
+	fs::create_directories(PluginLibraries);
+	std::ofstream(Project / "Config" / "DefaultEngine.ini") << "[Voice]\n";
+	fs::copy_file(VORNIC_VOICE_MEMBER_EXE, Programs / "VornicVoiceMember");
+	return {Programs, PluginLibraries};
+}
+
 // An installed program looks for the voice library in its plug-in folder, then beside the executable,
 // then by bare name on the loader's path (here: the build's stand-in); the first place that has it wins.
 TEST(VoiceMembersInstalled, TheLibraryIsOpenedFromThePluginFolderThenTheExecutablesThenTheLoadersPath)
@@ -316,15 +332,7 @@ TEST(VoiceMembersInstalled, TheLibraryIsOpenedFromThePluginFolderThenTheExecutab
 		SCOPED_TRACE(Case.Opened);
 		VornicTests::FScratchFolder Scratch("vornic-voice-installed");
 		ASSERT_TRUE(Scratch.IsValid());
-		// The installed layout: a project folder with its configuration, its program under Binaries/Linux.
-		const fs::path Project = Scratch.Path("Installed");
-		const fs::path Programs = Project / "Binaries" / "Linux";
-		const fs::path PluginLibraries = Project / "Plugins" / "VornicLiveKit" / "Binaries" / "ThirdParty" / "LiveKitFfi" / "Linux";
-		fs::create_directories(Project / "Config");
-		fs::create_directories(Programs);
-		fs::create_directories(PluginLibraries);
-		std::ofstream(Project / "Config" / "DefaultEngine.ini") << "[Voice]\n";
-		fs::copy_file(VORNIC_VOICE_MEMBER_EXE, Programs / "VornicVoiceMember");
+		const auto [Programs, PluginLibraries] = InstalledLayout(Scratch);
 		if (Case.bInPluginFolder)
 		{
 			fs::copy_file(VORNIC_LIVEKIT_DOUBLE_PATH, PluginLibraries / "liblivekit_ffi.so");
@@ -347,4 +355,17 @@ TEST(VoiceMembersInstalled, TheLibraryIsOpenedFromThePluginFolderThenTheExecutab
 		ASSERT_EQ(Line.rfind("library ", 0), 0u) << Member.Output();
 		EXPECT_EQ(fs::weakly_canonical(Line.substr(8)), fs::weakly_canonical(Expected.at(Case.Opened))) << Line;
 	}
+
+	// A library that opens but lacks the entry points (here the protocol's own library under the
+	// voice library's name) fails voice with the text for a wrong build; the places after it are not tried.
+	VornicTests::FScratchFolder Scratch("vornic-voice-truncated");
+	ASSERT_TRUE(Scratch.IsValid());
+	const auto [Programs, PluginLibraries] = InstalledLayout(Scratch);
+	fs::copy_file(VORNIC_LIVEKIT_PROTO_PATH, PluginLibraries / "liblivekit_ffi.so");
+	fs::copy_file(VORNIC_LIVEKIT_DOUBLE_PATH, Programs / "liblivekit_ffi.so");
+	VornicTest::FVoiceMemberProcess Member((Programs / "VornicVoiceMember").string(), {"--library"});
+	ASSERT_TRUE(Member.IsStarted());
+	const std::string Line = Member.WaitForLine("failed", 30.0);
+	EXPECT_EQ(Member.WaitForExit(20.0), 1) << Member.Output();
+	EXPECT_EQ(Line, "failed the LiveKit library is missing its entry points -- wrong or truncated build") << Member.Output();
 }

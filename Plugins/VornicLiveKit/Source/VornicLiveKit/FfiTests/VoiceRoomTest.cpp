@@ -1,7 +1,8 @@
 // Voice chat between two clients of the local voice room server: the viewer (the voice manager, its
 // room and the voice library's stand-in) and a peer. A tone the peer sends is heard on the viewer's
 // main output at its frequency and level; the viewer's microphone sends nothing while muted and its
-// tone once unmuted; speaking, leaving and the joins' edge cases are told as the records say.
+// tone once unmuted; the peer's decoded frames are played from the library's buffers, each held until
+// played; speaking, leaving and the joins' edge cases are told as the records say.
 #include "AudioDevice.h"
 #include "AudioDeviceManager.h"
 #include "HAL/PlatformProcess.h"
@@ -116,10 +117,15 @@ TEST_F(VoiceRoom, ATonePassesBothWaysAndAMutedMicrophoneSendsNothing)
 	// Bob's 440 Hz tone: queued whole, then heard on the main output at its frequency and level.
 	UVornicVoiceSpeaker* Speaker = Voice.FindSpeaker(TEXT("bob"));
 	ASSERT_NE(Speaker, nullptr);
+	const int HandlesBeforeTone = OpenHandles();
 	Bob.SendTone(440.0, 0.45, 0.5f);
 	ASSERT_TRUE(WaitUntil([&] { return Speaker->GetWave()->GetAvailableAudioByteCount() >= 40 * 960; }))
 		<< Speaker->GetWave()->GetAvailableAudioByteCount();
+	// Each waiting 10 ms block is the library's own frame buffer, held until it has been played.
+	const int WaitingBlocks = Speaker->GetWave()->GetAvailableAudioByteCount() / 960;
+	EXPECT_GE(OpenHandles() - HandlesBeforeTone, WaitingBlocks);
 	Engine.TickFor(0.35f, 0.01f);
+	EXPECT_LE(OpenHandles() - HandlesBeforeTone, 45 - 34) << "the played blocks' buffers are released";
 	const std::vector<float> Heard = RecentOutput(0.2);
 	ASSERT_GT(Heard.size(), 4800u);
 	EXPECT_NEAR(VornicTest::ToneFrequency(Heard), 440.0, 2.0);

@@ -234,16 +234,21 @@ void FLiveKitRoom::HandleAudioStreamEvent(const lk::FfiEvent& Event)
 	const lk::OwnedAudioFrameBuffer& Frame = Stream.frame_received().frame();
 	const lk::AudioFrameBufferInfo& Info = Frame.info();
 	const uint64 Bytes = static_cast<uint64>(Info.samples_per_channel()) * Info.num_channels() * 2;
+	const uint64 Buffer = Frame.handle().id();
+	bool bTaken = false;
 	{
 		// The identity is used in place: the stream cannot close while its frame is handed on.
 		FScopeLock Lock(&RemoteAudioLock);
 		const FString* Identity = StreamToIdentity.Find(Stream.stream_handle());
 		if (Identity && Observer && Info.data_ptr() != 0 && Bytes > 0 && Bytes <= static_cast<uint64>(MAX_int32))
 		{
-			Observer->OnAudioFrame(Stream.stream_handle(), *Identity, reinterpret_cast<const uint8*>(Info.data_ptr()), static_cast<int32>(Bytes));
+			bTaken = Observer->OnAudioFrame(Stream.stream_handle(), *Identity, reinterpret_cast<const uint8*>(Info.data_ptr()), static_cast<int32>(Bytes), Buffer);
 		}
 	}
-	FLiveKitFfi::Get().DropHandle(Frame.handle().id());
+	if (!bTaken)
+	{
+		FLiveKitFfi::Get().DropHandle(Buffer);
+	}
 }
 
 void FLiveKitRoom::ReleaseAbandoned(const lk::FfiEvent& Event)

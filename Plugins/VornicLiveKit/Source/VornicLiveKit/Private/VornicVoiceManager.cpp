@@ -17,6 +17,7 @@
 #include "Misc/Guid.h"
 #include "Misc/ScopeLock.h"
 #include "Sound/SoundAttenuation.h"
+#include "Sound/SoundWaveProcedural.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 #include "VornicVoiceDeviceProbe.h"
@@ -42,9 +43,9 @@ public:
 	void OnParticipantAudioLost(const FString& Identity) override { Manager->RemoveSpeaker(Identity); }
 	void OnParticipantMuteChanged(const FString& Identity, bool bMuted) override { Manager->HandleParticipantMuteChanged(Identity, bMuted); }
 	void OnActiveSpeakersChanged(const TArray<FString>& Identities) override { Manager->HandleActiveSpeakers(Identities); }
-	void OnAudioFrame(uint64 StreamHandle, const FString& Identity, const uint8* Data, int32 NumBytes) override
+	bool OnAudioFrame(uint64 StreamHandle, const FString& Identity, const uint8* Data, int32 NumBytes, uint64 BufferHandle) override
 	{
-		Manager->HandleAudioFrame(StreamHandle, Identity, Data, NumBytes);
+		return Manager->HandleAudioFrame(StreamHandle, Identity, Data, NumBytes, BufferHandle);
 	}
 
 private:
@@ -567,7 +568,7 @@ void FVornicVoiceManager::RemoveAllSpeakers()
 	}
 }
 
-void FVornicVoiceManager::HandleAudioFrame(uint64 StreamHandle, const FString& Identity, const uint8* Data, int32 NumBytes)
+bool FVornicVoiceManager::HandleAudioFrame(uint64 StreamHandle, const FString& Identity, const uint8* Data, int32 NumBytes, uint64 BufferHandle)
 {
 	FScopeLock Lock(&SpeakersLock);
 	// A stream's speaker is looked up by identity once: again only when the handle now carries
@@ -588,10 +589,19 @@ void FVornicVoiceManager::HandleAudioFrame(uint64 StreamHandle, const FString& I
 		}
 		StreamSpeakers.Add(StreamHandle, FStreamSpeaker{Identity, Speaker});
 	}
-	if (Speaker)
+	if (!Speaker)
 	{
-		Speaker->QueueAudio(Data, NumBytes);
+		return false;
 	}
+	if (BufferHandle == 0)
+	{
+		// No buffer to hold: the bytes live only for this call.
+		Speaker->QueueAudio(Data, NumBytes);
+		return false;
+	}
+	// The speaker's wave reads the library's buffer in place and lets it go once played or dropped.
+	Speaker->QueueLentAudio({Data, NumBytes, [](uint64 Buffer) { FLiveKitFfi::Get().DropHandle(Buffer); }, BufferHandle});
+	return true;
 }
 
 UVornicVoiceSpeaker* FVornicVoiceManager::FindSpeaker(const FString& Identity) const

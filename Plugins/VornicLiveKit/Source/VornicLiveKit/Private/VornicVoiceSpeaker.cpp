@@ -90,22 +90,39 @@ void UVornicVoiceSpeaker::RebuildComponent()
 	Component->Play(0.0f);
 }
 
+int32 UVornicVoiceSpeaker::MaxWaitingBytes() const
+{
+	if (SampleRate <= 0 || NumChannels <= 0)
+	{
+		return USoundWaveProcedural::MaxQueuedBytes;
+	}
+	// Dropped when the waiting bytes, in whole milliseconds, pass MaxQueuedMs: the most that may wait
+	// is the largest count whose milliseconds (rounded down) are MaxQueuedMs.
+	const int64 BytesPerSecond = static_cast<int64>(SampleRate) * NumChannels * 2;
+	const int64 MaxWaiting = ((MaxQueuedMs + 1) * BytesPerSecond - 1) / 1000;
+	return static_cast<int32>(FMath::Min<int64>(MaxWaiting, MAX_int32));
+}
+
 void UVornicVoiceSpeaker::QueueAudio(const uint8* Data, int32 NumBytes)
 {
 	if (NumBytes <= 0 || !Data || !Wave)
 	{
 		return;
 	}
-	if (SampleRate <= 0 || NumChannels <= 0)
+	Wave->QueueAudioUnlessWaiting(Data, NumBytes, MaxWaitingBytes());
+}
+
+void UVornicVoiceSpeaker::QueueLentAudio(const FProceduralAudioLoan& Loan)
+{
+	if (!Wave)
 	{
-		Wave->QueueAudio(Data, NumBytes);
+		if (Loan.Release)
+		{
+			Loan.Release(Loan.Token);
+		}
 		return;
 	}
-	// Dropped when the waiting bytes, in whole milliseconds, pass MaxQueuedMs: the most that may wait
-	// is the largest count whose milliseconds (rounded down) are MaxQueuedMs.
-	const int64 BytesPerSecond = static_cast<int64>(SampleRate) * NumChannels * 2;
-	const int64 MaxWaiting = ((MaxQueuedMs + 1) * BytesPerSecond - 1) / 1000;
-	Wave->QueueAudioUnlessWaiting(Data, NumBytes, static_cast<int32>(FMath::Min<int64>(MaxWaiting, MAX_int32)));
+	Wave->QueueLentAudioUnlessWaiting(Loan, MaxWaitingBytes());
 }
 
 AActor* UVornicVoiceSpeaker::GetSpeakerActor() const { return SpeakerActor.Get(); }

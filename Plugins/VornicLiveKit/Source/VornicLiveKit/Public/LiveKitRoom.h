@@ -25,9 +25,12 @@ public:
 	virtual void OnParticipantAudioLost(const FString& Identity) = 0;
 	virtual void OnParticipantMuteChanged(const FString& Identity, bool bMuted) = 0;
 	virtual void OnActiveSpeakersChanged(const TArray<FString>& Identities) = 0;
-	// The library's thread: the bytes live only for the call. The stream's handle lets an observer
-	// keep what it resolved for the stream; a handle may carry another identity once its stream closed.
-	virtual void OnAudioFrame(uint64 StreamHandle, const FString& Identity, const uint8* Data, int32 NumBytes) = 0;
+	// The library's thread. The stream's handle lets an observer keep what it resolved for the
+	// stream; a handle may carry another identity once its stream closed. The bytes belong to the
+	// library's frame buffer BufferHandle: an observer that returns true took that handle and
+	// releases it (FLiveKitFfi::DropHandle) once it no longer reads the bytes; otherwise the bytes
+	// live only for the call and the room releases the buffer.
+	virtual bool OnAudioFrame(uint64 StreamHandle, const FString& Identity, const uint8* Data, int32 NumBytes, uint64 BufferHandle) = 0;
 };
 
 class VORNICLIVEKIT_API FLiveKitRoom : public ILiveKitFfiListener

@@ -102,8 +102,10 @@ public:
 	UVornicVoiceSpeaker* FindSpeaker(const FString& Identity) const;
 
 	// The library's thread: a remote participant's decoded PCM from one of its streams, queued into
-	// its speaker.
-	void HandleAudioFrame(uint64 StreamHandle, const FString& Identity, const uint8* Data, int32 NumBytes);
+	// its speaker. With the library's frame buffer handle, the speaker reads the bytes in place and
+	// releases the buffer once they are played or dropped (true: the handle was taken); without
+	// one (0), or without a speaker (false), the bytes are copied or dropped at once.
+	bool HandleAudioFrame(uint64 StreamHandle, const FString& Identity, const uint8* Data, int32 NumBytes, uint64 BufferHandle = 0);
 
 	// Participant records by identity (letter case ignored). UpdateParticipant replaces a record and
 	// tells it; RemoveParticipant removes one and tells it with its speaking and audio flags cleared.

@@ -14,6 +14,7 @@ class AActor;
 class UAudioComponent;
 class USoundAttenuation;
 class USoundWaveProcedural;
+struct FProceduralAudioLoan;
 class UWorld;
 
 UCLASS()
@@ -27,6 +28,9 @@ public:
 	void Initialize(const FString& InIdentity, int32 InSampleRate, int32 InNumChannels, USoundAttenuation* InAttenuation);
 	// Any thread: appends PCM unless more than half a second waits already (late audio is dropped).
 	void QueueAudio(const uint8* Data, int32 NumBytes);
+	// The same for bytes their owner lends until the wave releases them; the loan is taken (and
+	// released at once when dropped or without a wave).
+	void QueueLentAudio(const FProceduralAudioLoan& Loan);
 	void SetSpeakerActor(AActor* Actor);
 	AActor* GetSpeakerActor() const;
 	void SetPositional(bool bInPositional);
@@ -49,6 +53,8 @@ public:
 
 private:
 	void RebuildComponent();
+	// The most bytes that may wait before more are dropped.
+	int32 MaxWaitingBytes() const;
 	void DropComponent();
 	void ApplyVolume();
 

@@ -19,6 +19,7 @@
 #include "HAL/FileManager.h"
 #include "HAL/IConsoleManager.h"
 #include "Misc/CoreDelegates.h"
+#include "Misc/OutputDevice.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "RendererTestScene.h"
@@ -482,4 +483,46 @@ TEST_F(TrueColorPicture, DebugModesPaintTheQuadsOrTheWholeView)
 		EXPECT_TRUE(Near(At(Image, OffPanel), Magenta, 1));
 		EXPECT_TRUE(Near(At(Image, FIntPoint(PictureSize.X - 3, PictureSize.Y - 3)), Magenta, 1));
 	}
+}
+
+namespace
+{
+	// The log lines written while it lives that contain a text.
+	class FTrueColorLogLines : public FOutputDevice
+	{
+	public:
+		FTrueColorLogLines() { GLog->AddOutputDevice(this); }
+		~FTrueColorLogLines() override { GLog->RemoveOutputDevice(this); }
+		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override { Lines.Add(Message); }
+		int32 Count(const TCHAR* Text) const
+		{
+			return int32(Lines.FilterByPredicate([Text](const FString& Line) { return Line.Contains(Text, ESearchCase::CaseSensitive); }).Num());
+		}
+		TArray<FString> Lines;
+	};
+}
+
+TEST_F(TrueColorPicture, EachReasonIsLoggedOnceAndTheCornerDiagnosticStopsAfterEightLines)
+{
+	FTrueColorLogLines Log;
+	const FHDRTarget HDR;
+	for (int32 Frame = 0; Frame < 3; ++Frame)
+	{
+		Render(&HDR);
+	}
+	EXPECT_LE(Log.Count(TEXT("Pass skipped: output is not SDR")), 1) << "however many frames follow";
+	GVornicTrueColorViewExtension->LogOnce_RenderThread(TEXT("A reason seen for the first time."));
+	GVornicTrueColorViewExtension->LogOnce_RenderThread(TEXT("A REASON SEEN FOR THE FIRST TIME."));
+	EXPECT_EQ(Log.Count(TEXT("A reason seen for the first time.")), 1);
+	EXPECT_EQ(Log.Count(TEXT("A REASON")), 0) << "letter case does not make another message";
+
+	// Any debug value from 1 on logs the first quad's corners, at most eight times in a run.
+	FScopedCVar Debug(TEXT("r.Vornic.TrueColorUI.Debug"), 1);
+	for (int32 Frame = 0; Frame < 12; ++Frame)
+	{
+		Render();
+	}
+	const int32 Corners = Log.Count(TEXT("corners"));
+	EXPECT_GE(Corners, 1);
+	EXPECT_LE(Corners, 8);
 }

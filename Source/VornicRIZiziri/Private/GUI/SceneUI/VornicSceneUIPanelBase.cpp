@@ -57,7 +57,7 @@ void UVornicSceneUIPanelBase::BuildLayout()
 	HelpButton = NewHeaderButton(TEXT("PanelHelpButton"), TEXT("circle-help"), VornicNewPortalLoc(TEXT("PanelTourHelp"), TEXT("How this panel works")),
 		OnHelpRequested);
 	AddTo(HeaderRow, HelpButton, HAlign_Fill, VAlign_Center);
-	FVornicTourAnchors::Register(TEXT("Panel.Help"), HelpButton);
+	FVornicTourAnchors::Register(VornicTourAnchor::PanelHelp, HelpButton);
 	CloseButton = bVRLayout ? NewHeaderButton(TEXT("PanelCloseButton"), TEXT("chevron-up"), VornicNewPortalLoc(TEXT("Collapse"), TEXT("Collapse")),
 								  OnCloseRequested)
 							: NewHeaderButton(TEXT("PanelCloseButton"), TEXT("x"), VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), OnCloseRequested);

@@ -128,9 +128,11 @@ void UVornicPortalQRDetected::NativeDestruct()
 	{
 		Scanner->StopCapturing(false);
 	}
-	if (!UVornicQRDetectionComponent::IsPhoneScanner() && VornicPortalQRDetectedImpl::MenuActorOf(*this))
+	AVornicVRMainMenuGUIActor* Menu = UVornicQRDetectionComponent::IsPhoneScanner() ? nullptr : VornicPortalQRDetectedImpl::MenuActorOf(*this);
+	if (Menu)
 	{
 		ResetQRDetectionGUI(false);
+		Menu->ResetHoveredGUITransform();
 	}
 	Super::NativeDestruct();
 }

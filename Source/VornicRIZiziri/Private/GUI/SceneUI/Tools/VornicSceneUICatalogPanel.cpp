@@ -44,7 +44,7 @@ void UVornicSceneUICatalogPanel::BuildPanelContent(UVerticalBox* Box)
 	{
 		SearchField->OnTextChanged.AddDynamic(this, &UVornicSceneUICatalogPanel::HandleSearchTextChanged);
 		AddRow(Body, SearchField, 0.f);
-		FVornicTourAnchors::Register(TEXT("Catalog.Search"), SearchField);
+		FVornicTourAnchors::Register(VornicTourAnchor::CatalogSearch, SearchField);
 	}
 
 	// A ghost button with the open catalog's name after a chevron, labelled by the controller.
@@ -57,7 +57,7 @@ void UVornicSceneUICatalogPanel::BuildPanelContent(UVerticalBox* Box)
 	Grid = NewWidget<UUniformGridPanel>();
 	Grid->SetSlotPadding(FMargin(4.f, 6.f, 4.f, 6.f));
 	AddRow(Body, Grid, 13.f);
-	FVornicTourAnchors::Register(TEXT("Catalog.Grid"), Grid);
+	FVornicTourAnchors::Register(VornicTourAnchor::CatalogGrid, Grid);
 
 	UHorizontalBox* Loading = NewWidget<UHorizontalBox>();
 	UCircularThrobber* Throbber = NewWidget<UCircularThrobber>();

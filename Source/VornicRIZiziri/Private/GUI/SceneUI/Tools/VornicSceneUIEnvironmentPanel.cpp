@@ -96,7 +96,7 @@ void UVornicSceneUIEnvironmentPanel::BuildPanelContent(UVerticalBox* Box)
 	AddTo(TabColumn, TabBar);
 	AddTo(TabColumn, NewHorizontalRule(0.08f));
 	AddTo(Box, TabColumn, HAlign_Fill, VAlign_Fill, FMargin(8.f, 0.f, 8.f, 0.f));
-	FVornicTourAnchors::Register(TEXT("Env.Tabs"), TabBar);
+	FVornicTourAnchors::Register(VornicTourAnchor::EnvTabs, TabBar);
 
 	UVerticalBox* Body = NewPanelScrollBody(Box);
 	Pages = NewWidget<UWidgetSwitcher>();
@@ -105,7 +105,7 @@ void UVornicSceneUIEnvironmentPanel::BuildPanelContent(UVerticalBox* Box)
 		return;
 	}
 	AddTo(Body, Pages);
-	FVornicTourAnchors::Register(TEXT("Env.Page"), Pages);
+	FVornicTourAnchors::Register(VornicTourAnchor::EnvPage, Pages);
 
 	auto Toggle = [this](UVerticalBox* Page, const TCHAR* LabelKey, const TCHAR* English, const TCHAR* Key, bool bInitial, float Gap) {
 		UVornicNewPortalToggle* Made = nullptr;

@@ -208,7 +208,7 @@ void UVornicSceneUIMaterialPanel::BuildPanelContent(UVerticalBox* Body)
 		AddTo(TabRow, Item, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, Index + 1 < int32(UE_ARRAY_COUNT(Tabs)) ? 4.f : 0.f, 0.f), 1.f);
 	}
 	AddRow(ContentBox, TabRow, 0.f);
-	FVornicTourAnchors::Register(TEXT("Material.Types"), TabRow);
+	FVornicTourAnchors::Register(VornicTourAnchor::MaterialTypes, TabRow);
 
 	MetalSubTabRow = NewSubTabRow(MetalSubTabPlates, MetalSubTabLabels, VornicNewPortalLoc(TEXT("MaterialMetallic"), TEXT("Metallic")),
 		VornicNewPortalLoc(TEXT("MaterialMetallicPaint"), TEXT("Metallic Paint")), OnMaterialMetalSubTab, &UVornicSceneUIMaterialPanel::MetalSubTab);
@@ -242,7 +242,7 @@ void UVornicSceneUIMaterialPanel::BuildPanelContent(UVerticalBox* Body)
 		AddTo(ColorRow, ColorWheel, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 	}
 	AddRow(ContentBox, ColorRow, 13.f);
-	FVornicTourAnchors::Register(TEXT("Material.Color"), ColorRow);
+	FVornicTourAnchors::Register(VornicTourAnchor::MaterialColor, ColorRow);
 
 	// Parameter sliders.
 	for (const FSliderDef& Def : Sliders)
@@ -289,12 +289,12 @@ void UVornicSceneUIMaterialPanel::BuildPanelContent(UVerticalBox* Body)
 			CapturedToolButtons.Add(Tool, Button);
 			if (Tool == FName(TEXT("Pick")))
 			{
-				FVornicTourAnchors::Register(TEXT("Material.Pick"), Button);
+				FVornicTourAnchors::Register(VornicTourAnchor::MaterialPick, Button);
 			}
 		}
 	}
 	AddRow(Scroll, Header, 13.f);
-	FVornicTourAnchors::Register(TEXT("Material.Captured"), Header);
+	FVornicTourAnchors::Register(VornicTourAnchor::MaterialCaptured, Header);
 
 	CapturedGrid = NewWidget<UWrapBox>();
 	CapturedGrid->SetInnerSlotPadding(FVector2D(10.0, 10.0));

@@ -173,7 +173,7 @@ void UVornicSceneUINotesPanel::BuildComposeSurface(const FVornicSceneUINote& Not
 									   TEXT("The panel clears and the next click takes the shot. Anything drawn in the scene is in the picture.")));
 		Snapshot->OnClicked.AddWeakLambda(this, [this, NoteId]() { OnTakeSnapshot.Broadcast(NoteId); });
 		AddRow(Box, Snapshot, 10.f);
-		FVornicTourAnchors::Register(TEXT("Notes.Snapshot"), Snapshot);
+		FVornicTourAnchors::Register(VornicTourAnchor::NotesSnapshot, Snapshot);
 	}
 	if (!Note.Snapshots.IsEmpty())
 	{
@@ -204,7 +204,7 @@ void UVornicSceneUINotesPanel::BuildComposeSurface(const FVornicSceneUINote& Not
 				HAlign_Fill, VAlign_Center, FMargin(10.f, 0.f, 0.f, 0.f));
 		}
 		AddRow(Box, DrawRow, 10.f);
-		FVornicTourAnchors::Register(TEXT("Notes.Draw"), DrawRow);
+		FVornicTourAnchors::Register(VornicTourAnchor::NotesDraw, DrawRow);
 	}
 
 	AddRow(Box, NewText(VornicNewPortalLoc(TEXT("VoiceRecordings"), TEXT("Voice Recordings")), 12.f, FVornicNewPortalStyle::Text5(), TEXT("Bold")), 13.f);
@@ -246,7 +246,7 @@ void UVornicSceneUINotesPanel::BuildComposeSurface(const FVornicSceneUINote& Not
 		AddTo(RecordRow, Square, HAlign_Fill, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
 	}
 	AddRow(Box, RecordRow, 8.f);
-	FVornicTourAnchors::Register(TEXT("Notes.Record"), RecordRow);
+	FVornicTourAnchors::Register(VornicTourAnchor::NotesRecord, RecordRow);
 	for (const FVornicSceneUINoteRecording& Recording : Note.Recordings)
 	{
 		AddRow(Box, BuildRecordingRow(NoteId, Recording, true), 6.f);

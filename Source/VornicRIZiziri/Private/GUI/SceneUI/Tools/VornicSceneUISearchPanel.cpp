@@ -139,7 +139,7 @@ void UVornicSceneUISearchPanel::BuildPanelContent(UVerticalBox* Body)
 		AddTo(SearchRow, Go, HAlign_Fill, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
 	}
 	AddRow(Column, SearchRow, 0.f);
-	FVornicTourAnchors::Register(TEXT("Search.Row"), SearchRow);
+	FVornicTourAnchors::Register(VornicTourAnchor::SearchRow, SearchRow);
 
 	// The tree.
 	UScrollBox* Scroll = NewWidget<UScrollBox>();
@@ -156,7 +156,7 @@ void UVornicSceneUISearchPanel::BuildPanelContent(UVerticalBox* Body)
 	{
 		TreeSlot->SetSize(FSlateChildSize(ESlateSizeRule::Fill));
 	}
-	FVornicTourAnchors::Register(TEXT("Search.Tree"), Scroll);
+	FVornicTourAnchors::Register(VornicTourAnchor::SearchTree, Scroll);
 
 	// Footer: count, Show, Clear.
 	UVerticalBox* Footer = NewWidget<UVerticalBox>();
@@ -172,7 +172,7 @@ void UVornicSceneUISearchPanel::BuildPanelContent(UVerticalBox* Body)
 	AddTo(FooterRow, NewFooterButton(VornicNewPortalLoc(TEXT("Clear"), TEXT("Clear")), [this]() { ClearSelection(); }), HAlign_Fill, VAlign_Center);
 	AddRow(Footer, FooterRow, 10.f);
 	AddRow(Column, Footer, 12.f);
-	FVornicTourAnchors::Register(TEXT("Search.Footer"), Footer);
+	FVornicTourAnchors::Register(VornicTourAnchor::SearchFooter, Footer);
 
 	// The five actions.
 	UHorizontalBox* ActionRow = NewWidget<UHorizontalBox>();
@@ -194,7 +194,7 @@ void UVornicSceneUISearchPanel::BuildPanelContent(UVerticalBox* Body)
 		AddTo(ActionRow, Button, HAlign_Fill, VAlign_Center, FMargin(Index > 0 ? 8.f : 0.f, 0.f, 0.f, 0.f), 1.f);
 	}
 	AddRow(Column, ActionRow, 10.f);
-	FVornicTourAnchors::Register(TEXT("Search.Actions"), ActionRow);
+	FVornicTourAnchors::Register(VornicTourAnchor::SearchActions, ActionRow);
 
 	RebuildTree();
 	UpdateFooter();

@@ -254,7 +254,7 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 				FillSlot(DiscStack->AddChild(RailAvatarImage));
 			}
 			AddTo(Rail, AccountStack, HAlign_Center, VAlign_Bottom);
-			FVornicTourAnchors::Register(TEXT("Portal.Account"), AccountStack);
+			FVornicTourAnchors::Register(VornicTourAnchor::Account, AccountStack);
 		}
 		UVerticalBox* SignedOut = NewWidget<UVerticalBox>(TEXT("CompactRailSignedOut"));
 		if (SignedOut)
@@ -293,21 +293,21 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 			});
 			if (RailSettingsBtn)
 			{
-				FVornicTourAnchors::Register(TEXT("Portal.Settings"), RailSettingsBtn);
+				FVornicTourAnchors::Register(VornicTourAnchor::Settings, RailSettingsBtn);
 			}
 			if (RailSignInBtn)
 			{
-				FVornicTourAnchors::Register(TEXT("Portal.SignIn"), RailSignInBtn);
+				FVornicTourAnchors::Register(VornicTourAnchor::SignIn, RailSignInBtn);
 			}
 			AddTo(Rail, SignedOut, HAlign_Center, VAlign_Bottom, FMargin(0.f, 10.f, 0.f, 0.f));
 		}
 		if (RailPeopleBtn)
 		{
-			FVornicTourAnchors::Register(TEXT("Portal.People"), RailPeopleBtn);
+			FVornicTourAnchors::Register(VornicTourAnchor::People, RailPeopleBtn);
 		}
 		if (RailBellBtn)
 		{
-			FVornicTourAnchors::Register(TEXT("Portal.Notifications"), RailBellBtn);
+			FVornicTourAnchors::Register(VornicTourAnchor::Notifications, RailBellBtn);
 		}
 	}
 
@@ -425,7 +425,7 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 			FabSlot->SetVerticalAlignment(VAlign_Bottom);
 			FabSlot->SetPadding(FMargin(0.f, 0.f, FabRightOffset, 18.f));
 		}
-		FVornicTourAnchors::Register(TEXT("Portal.AddModel"), Fab);
+		FVornicTourAnchors::Register(VornicTourAnchor::AddModel, Fab);
 	}
 
 	AcctDrawer = CreateWidget<UVornicNewPortalLandscapeAccountDrawer>(this, UVornicNewPortalLandscapeAccountDrawer::StaticClass());
@@ -782,7 +782,7 @@ UVerticalBox* UVornicNewPortalLandscapeRoot::BuildCompactLibraryColumn()
 	AddTo(Library, Header, HAlign_Fill, VAlign_Fill, FMargin(16.f, 12.f, 16.f, 6.f));
 	PillsScroll->SetOrientation(Orient_Horizontal);
 	PillsScroll->AddChild(TabPillsBox);
-	FVornicTourAnchors::Register(TEXT("Portal.Tabs"), TabPillsBox);
+	FVornicTourAnchors::Register(VornicTourAnchor::Tabs, TabPillsBox);
 	AddTo(Header, PillsScroll, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f), 1.f);
 	if (Toolbar)
 	{

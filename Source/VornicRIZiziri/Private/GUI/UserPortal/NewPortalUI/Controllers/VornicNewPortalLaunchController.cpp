@@ -238,7 +238,7 @@ void UVornicNewPortalLaunchController::ShowLocalPackage(const FString& Address, 
 	}
 	++ConnectGeneration;
 	Root->SetQrScanAvailable(IsQrScanSupported());
-	Root->ConnectModal->Open(Address, VornicLocalPackage::NetworkPrefix(), VornicLocalPackage::LoadLastAddress());
+	Root->ConnectModal->Open(VornicLocalPackage::NetworkPrefix(), Address, VornicLocalPackage::LoadLastAddress());
 	if (bConnectNow && !Address.IsEmpty())
 	{
 		ConnectLocalPackage(Address);

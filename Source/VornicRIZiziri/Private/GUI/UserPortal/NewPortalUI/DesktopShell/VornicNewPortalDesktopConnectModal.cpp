@@ -13,6 +13,7 @@
 #include "Components/VerticalBox.h"
 #include "Engine/Texture2D.h"
 #include "Framework/Application/SlateApplication.h"
+#include "Misc/StringFormatArg.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
@@ -82,12 +83,15 @@ namespace VornicNewPortalConnectModal
 	// The unreachable and storage pages' warning colour (F2B445).
 	FLinearColor Amber() { return FLinearColor(FColor(242, 180, 69, 255)); }
 
+	// Fills {0}, {1}, {2} in one pass, so an argument that itself holds "{1}" (a publisher's name)
+	// stays as it is.
 	FString Fill(const FString& Pattern, const FString& A, const FString& B = FString(), const FString& C = FString())
 	{
-		return Pattern.Replace(TEXT("{0}"), *A).Replace(TEXT("{1}"), *B).Replace(TEXT("{2}"), *C);
+		return FString::Format(*Pattern, FStringFormatOrderedArguments({FStringFormatArg(A), FStringFormatArg(B), FStringFormatArg(C)}));
 	}
 
-	// A field on a page that is left must not keep the keyboard.
+	// A field on a page that is left must not keep the keyboard: every user (virtual ones included)
+	// whose focus path holds the field loses its focus; other users keep theirs.
 	void ReleaseFocus(UWidget* Widget)
 	{
 		if (!Widget || !FSlateApplication::IsInitialized())
@@ -95,9 +99,22 @@ namespace VornicNewPortalConnectModal
 			return;
 		}
 		const TSharedPtr<SWidget> Slate = Widget->GetCachedWidget();
-		if (Slate.IsValid() && Slate->HasAnyUserFocusOrFocusedDescendants())
+		if (!Slate.IsValid())
 		{
-			FSlateApplication::Get().ClearAllUserFocus(EFocusCause::Cleared);
+			return;
+		}
+		TArray<int32> Holders;
+		FSlateApplication::Get().ForEachUser(
+			[&Holders, &Slate](FSlateUser& User) {
+				if (User.GetWeakFocusPath().ContainsWidget(Slate.Get()))
+				{
+					Holders.Add(User.GetUserIndex());
+				}
+			},
+			true);
+		for (const int32 UserIndex : Holders)
+		{
+			FSlateApplication::Get().ClearUserFocus(UserIndex, EFocusCause::Cleared);
 		}
 	}
 }
@@ -348,13 +365,13 @@ void UVornicNewPortalDesktopConnectModal::BuildContent()
 		PinWidth->AddChild(PinBox);
 		AddTo(Pin, PinWidth, HAlign_Center, VAlign_Top);
 	}
-	PinErrorText = NewText(FString(), 13.f, FConnectStyle::Red(), TEXT("Regular"), TEXT("ConnectPinError"));
-	if (PinErrorText)
+	PinError = NewText(FString(), 13.f, FConnectStyle::Red(), TEXT("Regular"), TEXT("ConnectPinError"));
+	if (PinError)
 	{
-		PinErrorText->SetJustification(ETextJustify::Center);
-		PinErrorText->SetAutoWrapText(true);
-		PinErrorText->SetVisibility(ESlateVisibility::Collapsed);
-		AddTo(Pin, PinErrorText, HAlign_Fill, VAlign_Top, FMargin(0.f, 12.f, 0.f, 0.f));
+		PinError->SetJustification(ETextJustify::Center);
+		PinError->SetAutoWrapText(true);
+		PinError->SetVisibility(ESlateVisibility::Collapsed);
+		AddTo(Pin, PinError, HAlign_Fill, VAlign_Top, FMargin(0.f, 12.f, 0.f, 0.f));
 	}
 	AddButtons(Pin, TEXT("ConnectPage3"), Cancel, Closer, VornicNewPortalLoc(TEXT("Continue"), TEXT("Continue")),
 		[WeakThis]() { if (WeakThis.IsValid()) { WeakThis->SubmitPin(); } });
@@ -417,14 +434,14 @@ void UVornicNewPortalDesktopConnectModal::BuildContent()
 	}
 	Pages[int32(EVornicConnectPage::Found)] = Found;
 	AddButtons(Found, TEXT("ConnectPage5"), Cancel, Closer, VornicNewPortalLoc(TEXT("Open"), TEXT("Open")),
-		[WeakThis]() { if (WeakThis.IsValid()) { WeakThis->OnKeepCopy.Broadcast(); } });
+		[WeakThis]() { if (WeakThis.IsValid()) { WeakThis->OnOpenRequested.Broadcast(); } });
 
 	// Storage.
 	UVerticalBox* Storage = NewPage(EVornicConnectPage::Storage, TEXT("triangle-alert"), Amber(), StorageTitle,
 		VornicNewPortalLoc(TEXT("ConnectStorageTitle"), TEXT("Not enough storage")));
 	StorageBody = Body(Storage, FString(), TEXT("ConnectStorageBody"), 0.f);
 	AddButtons(Storage, TEXT("ConnectPage6"), Cancel, Closer, VornicNewPortalLoc(TEXT("ConnectOpenWithoutSaving"), TEXT("Open Without Saving")),
-		[WeakThis]() { if (WeakThis.IsValid()) { WeakThis->OnNoCopy.Broadcast(); } });
+		[WeakThis]() { if (WeakThis.IsValid()) { WeakThis->OnOpenWithoutSavingRequested.Broadcast(); } });
 
 	// Error.
 	UVerticalBox* Error = NewPage(EVornicConnectPage::Error, TEXT("triangle-alert"), FConnectStyle::Red(), ErrorTitle, FString());
@@ -442,9 +459,8 @@ void UVornicNewPortalDesktopConnectModal::BuildContent()
 	SetPage(EVornicConnectPage::Connect);
 }
 
-void UVornicNewPortalDesktopConnectModal::Open(const FString& InAddress, const FString& InNetworkPrefix, const FString& InLastAddress)
+void UVornicNewPortalDesktopConnectModal::Open(const FString& InNetworkPrefix, const FString& InAddress, const FString& InLastAddress)
 {
-	Address = InAddress;
 	NetworkPrefix = InNetworkPrefix;
 	LastAddress = InLastAddress;
 	OpenDialog();
@@ -490,7 +506,7 @@ void UVornicNewPortalDesktopConnectModal::Close()
 void UVornicNewPortalDesktopConnectModal::RequestScan()
 {
 	SetVisibility(ESlateVisibility::Collapsed);
-	OnScanQr.Broadcast();
+	OnScanQrRequested.Broadcast();
 }
 
 void UVornicNewPortalDesktopConnectModal::ShowConnect(const FString& InAddress, const FString& Error)
@@ -526,13 +542,11 @@ void UVornicNewPortalDesktopConnectModal::ShowUnreachable(const FString& InAddre
 void UVornicNewPortalDesktopConnectModal::ShowPin(const FString& ComputerName, const FString& Error)
 {
 	SetShownText(PinBody, Fill(VornicNewPortalLoc(TEXT("ConnectPinBody"), TEXT("Enter the 4-digit PIN shown in Vornic Tessary on {0}.")), ComputerName));
-	PinFieldText.Reset();
 	if (PinInput)
 	{
 		PinInput->SetText(FText::GetEmpty());
 	}
-	PinError = Error;
-	SetShownText(PinErrorText, Error, true);
+	SetShownText(PinError, Error, true);
 	SetPage(EVornicConnectPage::Pin);
 }
 
@@ -596,7 +610,7 @@ void UVornicNewPortalDesktopConnectModal::ShowError(const FString& Title, const 
 void UVornicNewPortalDesktopConnectModal::SetAddress(const FString& InAddress)
 {
 	bPrefixMode = UsesPrefixMode(InAddress, NetworkPrefix);
-	AddressFieldText = bPrefixMode && !InAddress.IsEmpty() ? InAddress.Mid(NetworkPrefix.Len()) : InAddress;
+	const FString FieldText = bPrefixMode && !InAddress.IsEmpty() ? InAddress.Mid(NetworkPrefix.Len()) : InAddress;
 	const FString Short = TEXT("151:8080");
 	const FString Full = (NetworkPrefix.IsEmpty() ? FString(TEXT("192.168.0.")) : NetworkPrefix) + Short;
 	if (AddressPrefix)
@@ -606,7 +620,7 @@ void UVornicNewPortalDesktopConnectModal::SetAddress(const FString& InAddress)
 	}
 	if (AddressInput)
 	{
-		AddressInput->SetText(FText::FromString(AddressFieldText));
+		AddressInput->SetText(FText::FromString(FieldText));
 		AddressInput->SetHintText(FText::FromString(bPrefixMode ? Short : Full));
 	}
 	SetShownText(AddressHint, bPrefixMode
@@ -616,31 +630,32 @@ void UVornicNewPortalDesktopConnectModal::SetAddress(const FString& InAddress)
 
 void UVornicNewPortalDesktopConnectModal::SubmitAddress()
 {
-	if (AddressInput)
-	{
-		AddressFieldText = AddressInput->GetText().ToString();
-	}
-	if (AddressFieldText.TrimStartAndEnd().IsEmpty())
+	if (!AddressInput)
 	{
 		return;
 	}
-	OnConnect.Broadcast(CompleteAddress(AddressFieldText, NetworkPrefix, bPrefixMode));
+	const FString FieldText = AddressInput->GetText().ToString();
+	if (FieldText.TrimStartAndEnd().IsEmpty())
+	{
+		return;
+	}
+	OnAddressSubmitted.Broadcast(CompleteAddress(FieldText, NetworkPrefix, bPrefixMode));
 }
 
 void UVornicNewPortalDesktopConnectModal::SubmitPin()
 {
-	if (PinInput)
-	{
-		PinFieldText = PinInput->GetText().ToString();
-	}
 	FString Pin;
-	if (ExtractPin(PinFieldText, Pin))
+	if (PinInput && ExtractPin(PinInput->GetText().ToString(), Pin))
 	{
-		OnPin.Broadcast(Pin);
+		OnPinSubmitted.Broadcast(Pin);
 		return;
 	}
-	PinError = VornicNewPortalLoc(TEXT("ConnectPinFourDigits"), TEXT("Enter the 4 digits of the PIN."));
-	SetShownText(PinErrorText, PinError, true);
+	SetShownText(PinError, VornicNewPortalLoc(TEXT("ConnectPinFourDigits"), TEXT("Enter the 4 digits of the PIN.")), true);
+}
+
+FString UVornicNewPortalDesktopConnectModal::GetFieldFixedPrefix(const UWidget* Field) const
+{
+	return Field && Field == AddressInput && bPrefixMode ? NetworkPrefix : FString();
 }
 
 void UVornicNewPortalDesktopConnectModal::HandleAddressCommitted(const FText& Text, ETextCommit::Type Method)

@@ -2,7 +2,6 @@
 
 #include "Components/Border.h"
 #include "Components/Button.h"
-#include "Components/ButtonSlot.h"
 #include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
 #include "Components/Image.h"
@@ -16,11 +15,12 @@
 #include "Internationalization/Culture.h"
 #include "Internationalization/Internationalization.h"
 #include "TimerManager.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPress.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 
 namespace VornicNewPortalLaunchLangModalImpl
 {
@@ -32,38 +32,15 @@ namespace VornicNewPortalLaunchLangModalImpl
 		return FMath::Max(Progress * ProgressTrackWidth, 4.f);
 	}
 
-	// A button holding a label (and an optional leading glyph) in the given look.
-	UButton* MakeLabelButton(UWidgetTree* Tree, const FButtonStyle& Style, const FLinearColor& Ink, const FString& Label, const FName& Glyph, float GlyphSize,
-		float FontSize, const FMargin& Padding)
+	// A toolkit text button of the dialog; Height 0 keeps its natural height.
+	UVornicNewPortalTextButton* NewLangTextButton(UVornicNewPortalWidget* Owner, const FName& Name, EVornicNewPortalTextButtonVariant Variant,
+		const FString& Label, const FName& Glyph, float GlyphSize, int32 FontSize, const FMargin& Padding)
 	{
-		UButton* Button = Tree->ConstructWidget<UButton>(UButton::StaticClass(), NAME_None);
-		UHorizontalBox* Row = Tree->ConstructWidget<UHorizontalBox>(UHorizontalBox::StaticClass(), NAME_None);
-		UTextBlock* Text = Tree->ConstructWidget<UTextBlock>(UTextBlock::StaticClass(), NAME_None);
-		if (!Button || !Row || !Text)
+		UVornicNewPortalTextButton* Button = CreateWidget<UVornicNewPortalTextButton>(Owner, UVornicNewPortalTextButton::StaticClass(), Name);
+		if (Button)
 		{
-			return Button;
+			Button->Configure(Label, Variant, Glyph, GlyphSize, FontSize, Padding, 0.f, HAlign_Center, NAME_None);
 		}
-		Button->SetStyle(Style);
-		Button->AddChild(Row);
-		if (UButtonSlot* Slot = Cast<UButtonSlot>(Row->Slot))
-		{
-			Slot->SetPadding(Padding);
-			Slot->SetHorizontalAlignment(HAlign_Center);
-			Slot->SetVerticalAlignment(VAlign_Center);
-		}
-		if (!Glyph.IsNone())
-		{
-			if (UVornicNewPortalGlyphIcon* Icon = Tree->ConstructWidget<UVornicNewPortalGlyphIcon>(UVornicNewPortalGlyphIcon::StaticClass(), NAME_None))
-			{
-				Icon->SetGlyph(Glyph, GlyphSize);
-				Icon->SetColorAndOpacity(FSlateColor(Ink));
-				UVornicNewPortalWidget::AddTo(Row, Icon, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 7.f, 0.f));
-			}
-		}
-		Text->SetText(FText::FromString(Label));
-		Text->SetFont(FStyle::Font(FontSize, TEXT("Bold")));
-		Text->SetColorAndOpacity(FSlateColor(Ink));
-		UVornicNewPortalWidget::AddTo(Row, Text, HAlign_Fill, VAlign_Center);
 		return Button;
 	}
 
@@ -173,18 +150,18 @@ void UVornicNewPortalDesktopLaunchLangModal::BuildLayout()
 	{
 		AddTo(Content, Footer, HAlign_Fill, VAlign_Fill, FMargin(20.f, 14.f, 20.f, 18.f));
 		AddTo(Footer, NewWidget<USpacer>(), HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
-		CancelButton = MakeLabelButton(WidgetTree, FStyle::OutlinedButtonStyle(FStyle::ControlRadius), FStyle::Text2(),
-			VornicNewPortalLoc(TEXT("Cancel"), TEXT("Cancel")), NAME_None, 0.f, 12.f, FMargin(20.f, 12.f, 20.f, 12.f));
-		StartButton = MakeLabelButton(WidgetTree, FStyle::PrimaryButtonStyle(FStyle::ControlRadius), FStyle::OnAccent(),
-			VornicNewPortalLoc(TEXT("Start"), TEXT("Start")), TEXT("play"), 15.f, 13.f, FMargin(26.f, 12.f, 26.f, 12.f));
+		CancelButton = NewLangTextButton(this, FName(TEXT("LaunchLangCancel")), EVornicNewPortalTextButtonVariant::Outlined, VornicNewPortalLoc(TEXT("Cancel"), TEXT("Cancel")),
+			NAME_None, 0.f, 12, FMargin(20.f, 12.f, 20.f, 12.f));
+		StartButton = NewLangTextButton(this, FName(TEXT("LaunchLangStart")), EVornicNewPortalTextButtonVariant::Primary, VornicNewPortalLoc(TEXT("Start"), TEXT("Start")),
+			TEXT("play"), 15.f, 13, FMargin(26.f, 12.f, 26.f, 12.f));
 		if (CancelButton)
 		{
-			CancelButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopLaunchLangModal::HandleCancelClicked);
+			CancelButton->OnClicked.AddUObject(this, &UVornicNewPortalDesktopLaunchLangModal::HandleCancelClicked);
 			AddTo(Footer, CancelButton, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, 10.f, 0.f));
 		}
 		if (StartButton)
 		{
-			StartButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopLaunchLangModal::HandleStartClicked);
+			StartButton->OnClicked.AddUObject(this, &UVornicNewPortalDesktopLaunchLangModal::HandleStartClicked);
 			AddTo(Footer, StartButton);
 		}
 	}
@@ -211,7 +188,8 @@ UWidget* UVornicNewPortalDesktopLaunchLangModal::BuildColumn(const FString& Titl
 	return Column;
 }
 
-UWidget* UVornicNewPortalDesktopLaunchLangModal::WrapRow(UWidget* Content, bool bSelected, bool bClickable, TFunction<void()> OnClick, UButton*& OutButton)
+UWidget* UVornicNewPortalDesktopLaunchLangModal::WrapRow(UWidget* Content, bool bSelected, bool bClickable, TFunction<void()> OnClick,
+	UVornicNewPortalTextButton*& OutButton)
 {
 	using FStyle = FVornicNewPortalStyle;
 	OutButton = nullptr;
@@ -227,15 +205,16 @@ UWidget* UVornicNewPortalDesktopLaunchLangModal::WrapRow(UWidget* Content, bool 
 		return Card;
 	}
 	UOverlay* Layers = NewWidget<UOverlay>();
-	UButton* Target = NewWidget<UButton>();
+	UVornicNewPortalTextButton* Target = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass());
 	if (!Layers || !Target)
 	{
 		return Card;
 	}
 	// The whole card is one button; the card on top lets the presses through.
 	Card->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
-	Target->SetStyle(FStyle::GhostButtonStyle(10.f));
-	UVornicNewPortalClickProxy::Bind(this, Target, MoveTemp(OnClick));
+	Target->CornerRadiusOverride = 10.f;
+	Target->Configure(FString(), EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 0.f, 1, FMargin(0.f), 0.f, HAlign_Center, NAME_None);
+	Target->OnClicked.AddLambda(MoveTemp(OnClick));
 	AddTo(Layers, Target);
 	AddTo(Layers, Card);
 	OutButton = Target;
@@ -272,12 +251,16 @@ UWidget* UVornicNewPortalDesktopLaunchLangModal::MakeNameText(const FString& Nam
 	{
 		Text->SetFont(FVornicNewPortalStyle::FontForCulture(Locales[Index], 11.f, TEXT("Bold")));
 	}
-	// Under a left-to-right interface, names in right-to-left scripts still line up on the left.
-	if (!FInternationalization::Get().GetCurrentCulture()->IsRightToLeft())
+	PinLanguageNameToFlow(Text);
+	return Text;
+}
+
+void UVornicNewPortalDesktopLaunchLangModal::PinLanguageNameToFlow(UTextBlock* Text)
+{
+	if (Text && !FInternationalization::Get().GetCurrentCulture()->IsRightToLeft())
 	{
 		Text->SetJustification(ETextJustify::InvariantLeft);
 	}
-	return Text;
 }
 
 bool UVornicNewPortalDesktopLaunchLangModal::PassesSearch(const FString& Name) const
@@ -393,7 +376,7 @@ void UVornicNewPortalDesktopLaunchLangModal::RebuildWrittenRows()
 		{
 			AddTo(Row, NewIcon(TEXT("check"), 14.f, FStyle::Accent()), HAlign_Fill, VAlign_Center);
 		}
-		UButton* Button = nullptr;
+		UVornicNewPortalTextButton* Button = nullptr;
 		UWidget* Wrapped = WrapRow(Row, bSelected, true, [WeakThis, Name]()
 		{
 			if (UVornicNewPortalDesktopLaunchLangModal* Self = WeakThis.Get())
@@ -438,7 +421,7 @@ void UVornicNewPortalDesktopLaunchLangModal::RebuildVoiceRows()
 		AddFlag(Row, Languages.VoiceLocales, Index, bDownloaded ? 1.f : 0.55f);
 		AddTo(Row, MakeNameText(Name, Languages.VoiceLocales, Index, bDownloaded ? FStyle::Text1() : FStyle::Text5()), HAlign_Fill, VAlign_Center,
 			FMargin(0.f), 1.f);
-		UButton* DownloadButton = nullptr;
+		UVornicNewPortalTextButton* DownloadButton = nullptr;
 		if (bSelected)
 		{
 			AddTo(Row, NewIcon(TEXT("check"), 14.f, FStyle::Accent()), HAlign_Fill, VAlign_Center);
@@ -469,12 +452,11 @@ void UVornicNewPortalDesktopLaunchLangModal::RebuildVoiceRows()
 		}
 		else if (!bDownloaded)
 		{
-			DownloadButton = MakeLabelButton(WidgetTree, FStyle::ButtonStyle(FLinearColor::Transparent, FStyle::AccentA(0.08f), FStyle::AccentA(0.14f),
-															 FStyle::ControlRadius, FStyle::AccentA(0.5f), FStyle::Accent(), 1.f),
-				FStyle::Accent(), VornicNewPortalLoc(TEXT("Download"), TEXT("Download")), TEXT("download"), 12.f, 10.f, FMargin(12.f, 6.f, 12.f, 6.f));
+			DownloadButton = NewLangTextButton(this, NAME_None, EVornicNewPortalTextButtonVariant::AccentOutline, VornicNewPortalLoc(TEXT("Download"), TEXT("Download")),
+				TEXT("download"), 12.f, 10, FMargin(12.f, 6.f, 12.f, 6.f));
 			if (DownloadButton)
 			{
-				UVornicNewPortalClickProxy::Bind(this, DownloadButton, [WeakThis, Name]()
+				DownloadButton->OnClicked.AddLambda([WeakThis, Name]()
 				{
 					if (UVornicNewPortalDesktopLaunchLangModal* Self = WeakThis.Get())
 					{
@@ -484,7 +466,7 @@ void UVornicNewPortalDesktopLaunchLangModal::RebuildVoiceRows()
 				AddTo(Row, DownloadButton, HAlign_Fill, VAlign_Center);
 			}
 		}
-		UButton* Button = nullptr;
+		UVornicNewPortalTextButton* Button = nullptr;
 		UWidget* Wrapped = WrapRow(Row, bSelected, bDownloaded, [WeakThis, Name]()
 		{
 			if (UVornicNewPortalDesktopLaunchLangModal* Self = WeakThis.Get())
@@ -622,15 +604,9 @@ void UVornicNewPortalDesktopLaunchLangModal::HandleCancelClicked()
 FReply UVornicNewPortalDesktopLaunchLangModal::NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
 {
 	(void)InGeometry;
-	if (DialogFrame)
+	if (DialogFrame && VornicNewPortalPress::IsOutside(*DialogFrame, InMouseEvent))
 	{
-		const FGeometry& Card = DialogFrame->GetCachedGeometry();
-		const FVector2D Local = Card.AbsoluteToLocal(InMouseEvent.GetScreenSpacePosition());
-		const FVector2D Size = Card.GetLocalSize();
-		if (Local.X < 0.0 || Local.Y < 0.0 || Local.X > Size.X || Local.Y > Size.Y)
-		{
-			Dismiss();
-		}
+		Dismiss();
 	}
 	// Every press that reaches the modal is its own, inside the card or not.
 	return FReply::Handled();
@@ -677,10 +653,10 @@ TArray<FString> UVornicNewPortalDesktopLaunchLangModal::GetVoiceRowNames() const
 
 namespace VornicNewPortalLaunchLangModalImpl
 {
-	bool ClickShownRow(const TArray<FString>& Names, const TArray<TWeakObjectPtr<UButton>>& Buttons, const FString& Name)
+	bool ClickShownRow(const TArray<FString>& Names, const TArray<TWeakObjectPtr<UVornicNewPortalTextButton>>& Buttons, const FString& Name)
 	{
 		const int32 Index = Names.IndexOfByPredicate([&Name](const FString& Shown) { return Shown.Equals(Name, ESearchCase::IgnoreCase); });
-		UButton* Button = Buttons.IsValidIndex(Index) ? Buttons[Index].Get() : nullptr;
+		UVornicNewPortalTextButton* Button = Buttons.IsValidIndex(Index) ? Buttons[Index].Get() : nullptr;
 		if (!Button)
 		{
 			return false;
@@ -692,7 +668,7 @@ namespace VornicNewPortalLaunchLangModalImpl
 
 bool UVornicNewPortalDesktopLaunchLangModal::ClickWrittenRow(const FString& Name)
 {
-	TArray<TWeakObjectPtr<UButton>> Buttons;
+	TArray<TWeakObjectPtr<UVornicNewPortalTextButton>> Buttons;
 	for (const FShownRow& Row : WrittenRows)
 	{
 		Buttons.Add(Row.Button);
@@ -702,7 +678,7 @@ bool UVornicNewPortalDesktopLaunchLangModal::ClickWrittenRow(const FString& Name
 
 bool UVornicNewPortalDesktopLaunchLangModal::ClickVoiceRow(const FString& Name)
 {
-	TArray<TWeakObjectPtr<UButton>> Buttons;
+	TArray<TWeakObjectPtr<UVornicNewPortalTextButton>> Buttons;
 	for (const FShownRow& Row : VoiceRows)
 	{
 		Buttons.Add(Row.Button);
@@ -710,7 +686,7 @@ bool UVornicNewPortalDesktopLaunchLangModal::ClickVoiceRow(const FString& Name)
 	return VornicNewPortalLaunchLangModalImpl::ClickShownRow(GetVoiceRowNames(), Buttons, Name);
 }
 
-UButton* UVornicNewPortalDesktopLaunchLangModal::GetVoiceDownloadButton(const FString& Name) const
+UVornicNewPortalTextButton* UVornicNewPortalDesktopLaunchLangModal::GetVoiceDownloadButton(const FString& Name) const
 {
 	const FShownRow* Row = VoiceRows.FindByPredicate([&Name](const FShownRow& Shown) { return Shown.Name.Equals(Name, ESearchCase::IgnoreCase); });
 	return Row ? Row->DownloadButton.Get() : nullptr;

@@ -153,7 +153,7 @@ void UVornicNewPortalDesktopRoot::BuildShell(UOverlay* RootOverlay)
 	{
 		TopBar->OnTabChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleTabChanged);
 		TopBar->OnOrgTabChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleOrgTabChanged);
-		TopBar->OnCloseWindowClicked.AddWeakLambda(this, [this]() { OnWindowCloseRequested.Broadcast(); });
+		TopBar->OnCloseClicked.AddWeakLambda(this, [this]() { OnWindowCloseRequested.Broadcast(); });
 		TopBar->SetOrganizationTabs(OrgTabs);
 		AddTo(Column, TopBar, HAlign_Fill, VAlign_Top);
 	}
@@ -197,12 +197,12 @@ void UVornicNewPortalDesktopRoot::CreateLibraryWidgets(bool bCompactToolbar)
 	Toolbar = CreateWidget<UVornicNewPortalDesktopToolbar>(this, UVornicNewPortalDesktopToolbar::StaticClass());
 	if (Toolbar)
 	{
-		Toolbar->bCompactShell = bCompactToolbar;
+		Toolbar->bCompactLayout = bCompactToolbar;
 		Toolbar->OnSearchChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleSearchChanged);
 		Toolbar->OnBreadcrumbClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleBreadcrumbClicked);
 		Toolbar->OnViewModeChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleViewModeChosen);
 		Toolbar->OnAddModelClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::RequestAddModel);
-		Toolbar->OnLaunchUrlClicked.AddWeakLambda(this, [this]()
+		Toolbar->OnLaunchLinkClicked.AddWeakLambda(this, [this]()
 		{
 			if (UrlLauncher)
 			{
@@ -210,12 +210,12 @@ void UVornicNewPortalDesktopRoot::CreateLibraryWidgets(bool bCompactToolbar)
 			}
 			OnUrlLauncherOpened.Broadcast();
 		});
-		Toolbar->OnConnectComputerClicked.AddWeakLambda(this, [this]()
+		Toolbar->OnConnectClicked.AddWeakLambda(this, [this]()
 		{
 			// The offline sample walks through the dialog with a sample computer.
 			if (bPreviewData && ConnectModal)
 			{
-				ConnectModal->Open(FString(), TEXT("192.168.0."), TEXT("192.168.0.151:8080"));
+				ConnectModal->Open(TEXT("192.168.0."), FString(), TEXT("192.168.0.151:8080"));
 			}
 			OnConnectComputerRequested.Broadcast();
 		});
@@ -227,7 +227,7 @@ void UVornicNewPortalDesktopRoot::CreateLibraryWidgets(bool bCompactToolbar)
 	Grid = CreateWidget<UVornicNewPortalDesktopModelGrid>(this, UVornicNewPortalDesktopModelGrid::StaticClass());
 	if (Grid)
 	{
-		FVornicTourAnchors::Register(TEXT("Portal.Library"), Grid);
+		FVornicTourAnchors::Register(VornicTourAnchor::Library, Grid);
 		if (Toolbar)
 		{
 			Toolbar->SetViewMode(ViewMode);
@@ -544,7 +544,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (ConnectModal)
 	{
-		ConnectModal->OnConnect.AddWeakLambda(this, [this](const FString& Address)
+		ConnectModal->OnAddressSubmitted.AddWeakLambda(this, [this](const FString& Address)
 		{
 			if (bPreviewData)
 			{
@@ -552,14 +552,14 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 			}
 			OnConnectLocalPackage.Broadcast(Address);
 		});
-		ConnectModal->OnScanQr.AddWeakLambda(this, [this]()
+		ConnectModal->OnScanQrRequested.AddWeakLambda(this, [this]()
 		{
 			bQrScanForConnect = true;
 			OnScanQrRequested.Broadcast();
 		});
-		ConnectModal->OnPin.AddWeakLambda(this, [this](const FString& Pin) { OnLocalPackagePin.Broadcast(Pin); });
-		ConnectModal->OnKeepCopy.AddWeakLambda(this, [this]() { OnOpenLocalPackageWithCopy.Broadcast(); });
-		ConnectModal->OnNoCopy.AddWeakLambda(this, [this]() { OnOpenLocalPackageWithoutCopy.Broadcast(); });
+		ConnectModal->OnPinSubmitted.AddWeakLambda(this, [this](const FString& Pin) { OnLocalPackagePin.Broadcast(Pin); });
+		ConnectModal->OnOpenRequested.AddWeakLambda(this, [this]() { OnOpenLocalPackageWithCopy.Broadcast(); });
+		ConnectModal->OnOpenWithoutSavingRequested.AddWeakLambda(this, [this]() { OnOpenLocalPackageWithoutCopy.Broadcast(); });
 		ConnectModal->OnClosed.AddWeakLambda(this, [this]() { OnConnectClosed.Broadcast(); });
 	}
 	if (LaunchModePicker)

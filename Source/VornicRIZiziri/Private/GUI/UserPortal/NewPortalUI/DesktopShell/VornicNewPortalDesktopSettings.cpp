@@ -125,9 +125,9 @@ namespace VornicNewPortalDesktopSettingsFrame
 		{
 			Root->UpdatesModal->SetVisibility(ESlateVisibility::Collapsed);
 		}
-		if (Root->bPreviewData && Window->DeviceAttributeList.IsEmpty() && Window->AttrRowFrames.IsEmpty())
+		if (Root->bPreviewData)
 		{
-			Window->AddSampleAttributeRows();
+			Window->AddSampleRows();
 		}
 		// "signed": the preview's window offers the pages that need a sign-in.
 		if (Root->bPreviewData && Args.Num() > 1 && Args[1].Equals(TEXT("signed"), ESearchCase::IgnoreCase))
@@ -591,10 +591,18 @@ void UVornicNewPortalDesktopSettings::BuildContentColumn(UHorizontalBox* Body)
 	}
 }
 
-void UVornicNewPortalDesktopSettings::AddSampleAttributeRows()
+void UVornicNewPortalDesktopSettings::AddSampleRows()
 {
-	AddKeyValueRow(AttributesRowsBox, TEXT("DeviceAttribute"), TEXT("Station"), TEXT("Assembly-04"));
-	AddKeyValueRow(AttributesRowsBox, TEXT("DeviceAttribute"), TEXT("Region"), TEXT("EU"));
+	// Only into a list that shows nothing yet, so opening the preview again adds no second set.
+	if (KeysRowsBox && KeysRowsBox->GetChildrenCount() == 0)
+	{
+		AddKeyValueRow(KeysRowsBox, TEXT("EnterpriseKey"), TEXT("Showroom"), TEXT("sample-key"));
+	}
+	if (AttributesRowsBox && AttributesRowsBox->GetChildrenCount() == 0)
+	{
+		AddKeyValueRow(AttributesRowsBox, TEXT("DeviceAttribute"), TEXT("Station"), TEXT("Assembly-04"));
+		AddKeyValueRow(AttributesRowsBox, TEXT("DeviceAttribute"), TEXT("Region"), TEXT("EU"));
+	}
 }
 
 // ---- User interface page ----
@@ -869,7 +877,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildUserPage()
 		AboutMeInput->SetTextStyle(AboutLook.TextStyle);
 		AboutMeInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleAboutMeCommitted);
 		AboutSize->SetMinDesiredHeight(110.f);
-		AboutSize->SetContent(AboutMeInput);
+		AboutSize->SetContent(WrapFieldForTouchScroll(AboutMeInput));
 		AboutFrame->SetContent(AboutSize);
 		AddTo(Page, AboutFrame, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));
 	}

@@ -34,12 +34,12 @@ UWidget* UVornicNewPortalDesktopSettings::NewRowFrame(UHorizontalBox*& OutRow)
 	return Frame;
 }
 
-void UVornicNewPortalDesktopSettings::NewRemoveButton(UHorizontalBox* Row, TFunction<void()> OnRemove, const FName& Glyph)
+void UVornicNewPortalDesktopSettings::NewRemoveButton(UHorizontalBox* Row, TFunction<void()> OnRemove, const FName& Glyph, float GlyphSize)
 {
 	UVornicNewPortalIconButton* Remove = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), FName(*UniqueName()));
 	if (Remove)
 	{
-		Remove->Configure(Glyph, EVornicNewPortalIconButtonVariant::Danger, 32.f, 13.f, VornicNewPortalLoc(TEXT("Remove"), TEXT("Remove")));
+		Remove->Configure(Glyph, EVornicNewPortalIconButtonVariant::Danger, 32.f, GlyphSize, VornicNewPortalLoc(TEXT("Remove"), TEXT("Remove")));
 		Remove->OnClicked.AddWeakLambda(this, MoveTemp(OnRemove));
 		AddTo(Row, Remove, HAlign_Left, VAlign_Center);
 	}
@@ -59,10 +59,10 @@ void UVornicNewPortalDesktopSettings::AddKeyValueRow(UVerticalBox* Box, const FS
 	UEditableTextBox* ValueField = NewField(FString(), Value);
 	if (NameBox && NameField && ValueField)
 	{
-		NameField->SetWidgetStyle(FVornicNewPortalStyle::FieldStyle(12.f, FVornicNewPortalStyle::Text1(), FVornicNewPortalStyle::Text1()));
-		ValueField->SetWidgetStyle(FVornicNewPortalStyle::FieldStyle(12.f, FVornicNewPortalStyle::Text3(), FVornicNewPortalStyle::Text3()));
+		NameField->SetWidgetStyle(RowFieldStyle(FVornicNewPortalStyle::Text1()));
+		ValueField->SetWidgetStyle(RowFieldStyle(FVornicNewPortalStyle::Text3()));
 		NameBox->SetWidthOverride(130.f);
-		NameBox->SetContent(NameField);
+		NameBox->SetContent(WrapFieldForTouchScroll(NameField));
 		AddTo(Row, NameBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
 		AddTo(Row, ValueField, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f), 1.f);
 	}
@@ -92,8 +92,10 @@ void UVornicNewPortalDesktopSettings::AddEnterpriseKeyRow(const FVornicNewPortal
 		return;
 	}
 	SecretField->SetIsPassword(true);
+	NameField->SetWidgetStyle(RowFieldStyle(FVornicNewPortalStyle::Text1()));
+	SecretField->SetWidgetStyle(RowFieldStyle(FVornicNewPortalStyle::Text3()));
 	NameBox->SetWidthOverride(150.f);
-	NameBox->SetContent(NameField);
+	NameBox->SetContent(WrapFieldForTouchScroll(NameField));
 	AddTo(Row, NameBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
 	AddTo(Row, SecretField, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f), 1.f);
 	NameField->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleEnterpriseKeyCommitted);
@@ -223,8 +225,10 @@ void UVornicNewPortalDesktopSettings::AddDeviceAttributeRow(const FVornicNewPort
 	{
 		return;
 	}
+	NameField->SetWidgetStyle(RowFieldStyle(FVornicNewPortalStyle::Text1()));
+	ValueField->SetWidgetStyle(RowFieldStyle(FVornicNewPortalStyle::Text3()));
 	NameBox->SetWidthOverride(150.f);
-	NameBox->SetContent(NameField);
+	NameBox->SetContent(WrapFieldForTouchScroll(NameField));
 	AddTo(Row, NameBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
 	AddTo(Row, ValueField, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f), 1.f);
 	NameField->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleDeviceAttributeCommitted);
@@ -294,38 +298,50 @@ void UVornicNewPortalDesktopSettings::ApplyDeviceAttributes()
 	OnDeviceAttributesApplied.Broadcast(Rows);
 }
 
+// A page section: a header row (a title or a note, then its Add button) above the box of rows.
+UVerticalBox* UVornicNewPortalDesktopSettings::AddRowsSection(UVerticalBox* Page, const FString& Title, bool bNote, const TCHAR* BoxName, const FString& AddText,
+	TFunction<void()> OnAdd)
+{
+	UHorizontalBox* Header = Page ? NewWidget<UHorizontalBox>() : nullptr;
+	if (!Header)
+	{
+		return nullptr;
+	}
+	UTextBlock* Caption = bNote ? NewText(Title, 11.f, FVornicNewPortalStyle::Text6()) : NewText(Title, 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"));
+	AddTo(Header, Caption, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	if (UVornicNewPortalTextButton* Add = NewLookButton(AddText, EVornicNewPortalTextButtonVariant::AccentOutline, 12, FMargin(14.f, 7.f), MoveTemp(OnAdd), TEXT("plus")))
+	{
+		AddTo(Header, Add, HAlign_Right, VAlign_Center);
+	}
+	AddTo(Page, Header, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
+	UVerticalBox* Box = NewWidget<UVerticalBox>(BoxName);
+	AddTo(Page, Box, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 18.f));
+	return Box;
+}
+
+UWidget* UVornicNewPortalDesktopSettings::BuildEnterpriseKeysPage()
+{
+	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("SettingsEnterpriseKeysPage"));
+	KeysRowsBox = AddRowsSection(Page, VornicNewPortalLoc(TEXT("EnterpriseKeys"), TEXT("Enterprise keys")), false, TEXT("SettingsKeysRows"),
+		VornicNewPortalLoc(TEXT("AddKey"), TEXT("Add key")), [this]() { AddEnterpriseKeyRow(FVornicNewPortalKeyValue()); });
+	SetEnterpriseKeys(EnterpriseKeys);
+	return Page;
+}
+
 UWidget* UVornicNewPortalDesktopSettings::BuildDeviceAttributesPage()
 {
-	using namespace VornicSettingsWindowShared;
 	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("SettingsDeviceAttributesPage"));
 	if (!Page)
 	{
 		return nullptr;
 	}
-	// A section: a header row (title or note, then its Add button) and the box of rows.
-	auto Section = [this, Page](const FString& Title, bool bNote, const TCHAR* BoxName, const FString& AddText, TFunction<void()> OnAdd) -> UVerticalBox*
-	{
-		UHorizontalBox* Header = NewWidget<UHorizontalBox>();
-		UTextBlock* Caption = bNote ? NewText(Title, 11.f, FVornicNewPortalStyle::Text6()) : NewText(Title, 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"));
-		AddTo(Header, Caption, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-		if (UVornicNewPortalTextButton* Add = NewLookButton(AddText, EVornicNewPortalTextButtonVariant::AccentOutline, 12, FMargin(14.f, 7.f), MoveTemp(OnAdd),
-				TEXT("plus")))
-		{
-			AddTo(Header, Add, HAlign_Right, VAlign_Center);
-		}
-		AddTo(Page, Header, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
-		UVerticalBox* Box = NewWidget<UVerticalBox>(BoxName);
-		AddTo(Page, Box, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 18.f));
-		return Box;
-	};
-	AttributesRowsBox = Section(VornicNewPortalLoc(TEXT("CustomAttributesReportedByThisDevice"), TEXT("Custom attributes reported by this device")), true,
+	AttributesRowsBox = AddRowsSection(Page, VornicNewPortalLoc(TEXT("CustomAttributesReportedByThisDevice"), TEXT("Custom attributes reported by this device")), true,
 		TEXT("SettingsAttributeRows"), VornicNewPortalLoc(TEXT("AddAttribute"), TEXT("Add attribute")),
 		[this]() { AddDeviceAttributeRow(FVornicNewPortalKeyValue()); });
-	KeysRowsBox = Section(VornicNewPortalLoc(TEXT("EnterpriseKeys"), TEXT("Enterprise keys")), false, TEXT("SettingsKeysRows"),
-		VornicNewPortalLoc(TEXT("AddKey"), TEXT("Add key")), [this]() { AddEnterpriseKeyRow(FVornicNewPortalKeyValue()); });
-	// The stored lists (both start empty; the preview adds sample rows of its own).
+	// The stored list (it starts empty; the preview adds sample rows of its own).
 	SetDeviceAttributes(DeviceAttributeList);
-	SetEnterpriseKeys(EnterpriseKeys);
+	// The window has no category of its own for the enterprise keys: they follow the attributes.
+	AddTo(Page, BuildEnterpriseKeysPage(), HAlign_Fill, VAlign_Top);
 	return Page;
 }
 
@@ -489,7 +505,7 @@ void UVornicNewPortalDesktopSettings::NotifyPairSucceeded()
 	}
 	if (PairSuccessRow)
 	{
-		PairSuccessRow->SetVisibility(ESlateVisibility::Visible);
+		PairSuccessRow->SetVisibility(ESlateVisibility::HitTestInvisible);
 	}
 	ApplyPinPlaceholders();
 	UpdatePairButton();
@@ -554,43 +570,73 @@ void UVornicNewPortalDesktopSettings::RebuildPairedList()
 	PairRenameInput = nullptr;
 	if (PairedDevices.IsEmpty())
 	{
-		AddTo(PairedListBox, NewText(VornicNewPortalLoc(TEXT("NoPairedDevicesYet"), TEXT("No paired devices yet")), 12.f, FVornicNewPortalStyle::Text4()));
+		// The empty state: a faint outlined card with a phone and one line.
+		UBorder* Card = NewRoundedBorder(FLinearColor::Transparent, 12.f, FVornicNewPortalStyle::Border(0.1f), 1.f, FMargin(20.f, 34.f), TEXT("SettingsPairedEmpty"));
+		UVerticalBox* Column = NewWidget<UVerticalBox>();
+		if (Card && Column)
+		{
+			AddTo(Column, NewIcon(TEXT("smartphone"), 26.f, FVornicNewPortalStyle::Text7()), HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
+			AddTo(Column, NewText(VornicNewPortalLoc(TEXT("NoPairedDevicesYet"), TEXT("No paired devices yet")), 11.f, FVornicNewPortalStyle::Text6(), TEXT("Bold")),
+				HAlign_Center, VAlign_Top);
+			Card->SetContent(Column);
+			AddTo(PairedListBox, Card, HAlign_Fill, VAlign_Top);
+		}
 		return;
 	}
 	for (int32 Index = 0; Index < PairedDevices.Num(); ++Index)
 	{
 		const FVornicNewPortalPairedDevice& Device = PairedDevices[Index];
+		UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 12.f, FVornicNewPortalStyle::Border(0.07f), 1.f, FMargin(12.f, 11.f));
 		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
-		if (!Row)
+		USizeBox* TileBox = NewWidget<USizeBox>();
+		UBorder* Tile = NewRoundedBorder(FVornicNewPortalStyle::AccentA(0.12f), 11.f, FVornicNewPortalStyle::AccentA(0.28f), 1.f, FMargin(0.f));
+		if (!Frame || !Row || !TileBox || !Tile)
 		{
 			continue;
 		}
-		AddTo(Row, NewIcon(Device.bIsHeadset ? FName(TEXT("rectangle-goggles")) : FName(TEXT("smartphone")), 18.f, FVornicNewPortalStyle::Accent()), HAlign_Left, VAlign_Center,
-			FMargin(0.f, 0.f, 12.f, 0.f));
+		Frame->SetContent(Row);
+		TileBox->SetWidthOverride(40.f);
+		TileBox->SetHeightOverride(40.f);
+		TileBox->SetContent(Tile);
+		Tile->SetContent(NewIcon(Device.bIsHeadset ? FName(TEXT("rectangle-goggles")) : FName(TEXT("smartphone")), 18.f, FVornicNewPortalStyle::Accent()));
+		Tile->SetHorizontalAlignment(HAlign_Center);
+		Tile->SetVerticalAlignment(VAlign_Center);
+		AddTo(Row, TileBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
 		if (Index == RenamingIndex)
 		{
-			PairRenameInput = NewField(FString(), Device.Name);
+			UBorder* Well = NewRoundedBorder(FVornicNewPortalStyle::Surface3(), 8.f, FVornicNewPortalStyle::AccentA(0.4f), 1.f, FMargin(9.f, 6.f));
+			PairRenameInput = Well ? NewField(FString(), Device.Name, TEXT("SettingsPairRename")) : nullptr;
 			if (PairRenameInput)
 			{
+				PairRenameInput->SetWidgetStyle(FVornicNewPortalStyle::FieldStyle(12.f, FVornicNewPortalStyle::Text1(), FVornicNewPortalStyle::Text1()));
+				PairRenameInput->SetText(FText::FromString(Device.Name));
 				PairRenameInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandlePairRenameCommitted);
-				AddTo(Row, PairRenameInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+				Well->SetContent(PairRenameInput);
+				AddTo(Row, Well, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 			}
 		}
 		else if (UVerticalBox* Text = NewWidget<UVerticalBox>())
 		{
-			AddTo(Text, NewText(Device.Name, 12.f, FVornicNewPortalStyle::Text1(), TEXT("Bold")));
+			UTextBlock* Name = NewText(Device.Name, 12.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"));
+			if (Name)
+			{
+				Name->SetTextOverflowPolicy(ETextOverflowPolicy::Ellipsis);
+			}
+			AddTo(Text, Name, HAlign_Fill, VAlign_Top);
 			AddTo(Text, NewText(VornicNewPortalLoc(TEXT("SignedInStatus"), TEXT("{0} \u00B7 Signed in")).Replace(TEXT("{0}"), *Device.KindLabel), 10.f,
-				FVornicNewPortalStyle::Text5()));
+				FVornicNewPortalStyle::Text7()));
 			AddTo(Row, Text, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		}
 		if (UVornicNewPortalIconButton* Rename = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), FName(*UniqueName())))
 		{
-			Rename->Configure(TEXT("pen-line"), EVornicNewPortalIconButtonVariant::Outlined, 32.f, 13.f, VornicNewPortalLoc(TEXT("Rename"), TEXT("Rename")));
+			Rename->Configure(TEXT("pen-line"), EVornicNewPortalIconButtonVariant::Outlined, 32.f, 14.f, VornicNewPortalLoc(TEXT("Rename"), TEXT("Rename")));
 			Rename->OnClicked.AddWeakLambda(this, [this, Index]() { BeginRename(Index); });
-			AddTo(Row, Rename, HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 8.f, 0.f));
+			AddTo(Row, Rename, HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
 		}
-		NewRemoveButton(Row, [this, Index]() { RemovePairedDevice(Index); }, TEXT("trash-2"));
-		AddTo(PairedListBox, Row, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
+		UHorizontalBox* RemoveSlot = NewWidget<UHorizontalBox>();
+		NewRemoveButton(RemoveSlot, [this, Index]() { RemovePairedDevice(Index); }, TEXT("trash-2"), 14.f);
+		AddTo(Row, RemoveSlot, HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
+		AddTo(PairedListBox, Frame, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
 	}
 }
 

@@ -86,7 +86,7 @@ FString UVornicNewPortalDesktopToolbar::GroupingLabel(int32 InGrouping)
 
 void UVornicNewPortalDesktopToolbar::BuildLayout()
 {
-	if (bCompactShell)
+	if (bCompactLayout)
 	{
 		BuildCompact();
 	}
@@ -143,7 +143,7 @@ void UVornicNewPortalDesktopToolbar::BuildNormal()
 	{
 		SearchFrameSize->SetWidthOverride(250.f);
 		SearchFrameSize->SetHeightOverride(42.f);
-		FVornicTourAnchors::Register(TEXT("Portal.Search"), SearchFrameSize);
+		FVornicTourAnchors::Register(VornicTourAnchor::Search, SearchFrameSize);
 		SearchFrameSize->AddChild(SearchFrame);
 		SearchFrame->SetVerticalAlignment(VAlign_Center);
 		SearchFrame->AddChild(SearchRow);
@@ -163,7 +163,7 @@ void UVornicNewPortalDesktopToolbar::BuildNormal()
 		SortMenuAnchor->SetPlacement(MenuPlacement_ComboBox);
 		SortMenuAnchor->OnGetMenuContentEvent.BindUFunction(this, TEXT("HandleGetSortMenu"));
 		SortMenuAnchor->AddChild(SortButton);
-		FVornicTourAnchors::Register(TEXT("Portal.Sort"), SortButton);
+		FVornicTourAnchors::Register(VornicTourAnchor::Sort, SortButton);
 		TWeakObjectPtr<UVornicNewPortalMenuAnchor> WeakAnchor(SortMenuAnchor);
 		SortButton->OnClicked.AddWeakLambda(this, [WeakAnchor]()
 		{
@@ -194,15 +194,15 @@ void UVornicNewPortalDesktopToolbar::BuildNormal()
 	LaunchUrlButton = MakeIconAction(TEXT("ToolbarLaunchUrl"), TEXT("link"), 42.f, 19.f, VornicNewPortalLoc(TEXT("LaunchURL"), TEXT("Launch URL")));
 	if (LaunchUrlButton)
 	{
-		FVornicTourAnchors::Register(TEXT("Portal.LaunchLink"), LaunchUrlButton);
-		LaunchUrlButton->OnClicked.AddWeakLambda(this, [this]() { OnLaunchUrlClicked.Broadcast(); });
+		FVornicTourAnchors::Register(VornicTourAnchor::LaunchLink, LaunchUrlButton);
+		LaunchUrlButton->OnClicked.AddWeakLambda(this, [this]() { OnLaunchLinkClicked.Broadcast(); });
 		AddTo(Row, LaunchUrlButton, HAlign_Fill, VAlign_Center);
 	}
 	ConnectButton = MakeIconAction(TEXT("ToolbarConnect"), TEXT("monitor"), 42.f, 19.f,
 		VornicNewPortalLoc(TEXT("ConnectToComputer"), TEXT("Connect to Computer")));
 	if (ConnectButton)
 	{
-		ConnectButton->OnClicked.AddWeakLambda(this, [this]() { OnConnectComputerClicked.Broadcast(); });
+		ConnectButton->OnClicked.AddWeakLambda(this, [this]() { OnConnectClicked.Broadcast(); });
 		AddTo(Row, ConnectButton, HAlign_Fill, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
 	}
 	if (FStyle::CatalogsEnabled())
@@ -219,7 +219,7 @@ void UVornicNewPortalDesktopToolbar::BuildNormal()
 	{
 		AddModelButton->Configure(VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model")), EVornicNewPortalTextButtonVariant::Primary, TEXT("plus"), 18.f, 13,
 			FMargin(20.f, 0.f, 20.f, 0.f), 42.f, HAlign_Center, NAME_None);
-		FVornicTourAnchors::Register(TEXT("Portal.AddModel"), AddModelButton);
+		FVornicTourAnchors::Register(VornicTourAnchor::AddModel, AddModelButton);
 		AddModelButton->OnClicked.AddWeakLambda(this, [this]() { OnAddModelClicked.Broadcast(); });
 		AddTo(Row, AddModelButton, HAlign_Fill, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
 	}
@@ -238,7 +238,7 @@ void UVornicNewPortalDesktopToolbar::BuildCompact()
 	if (SearchMenuAnchor && SearchToggleButton)
 	{
 		SearchToggleButton->Configure(TEXT("search"), EVornicNewPortalIconButtonVariant::Outlined, 36.f, 17.f, VornicNewPortalLoc(TEXT("Search"), TEXT("Search")));
-		FVornicTourAnchors::Register(TEXT("Portal.Search"), SearchToggleButton);
+		FVornicTourAnchors::Register(VornicTourAnchor::Search, SearchToggleButton);
 		SearchMenuAnchor->SetPlacement(MenuPlacement_BelowRightAnchor);
 		SearchMenuAnchor->OnGetMenuContentEvent.BindUFunction(this, TEXT("HandleGetSearchMenu"));
 		SearchMenuAnchor->OnMenuOpenChanged.AddDynamic(this, &UVornicNewPortalDesktopToolbar::HandleSearchMenuOpenChanged);
@@ -261,8 +261,8 @@ void UVornicNewPortalDesktopToolbar::BuildCompact()
 	if (LaunchUrlButton)
 	{
 		LaunchUrlButton->Configure(TEXT("link"), EVornicNewPortalIconButtonVariant::Outlined, 38.f, 17.f, VornicNewPortalLoc(TEXT("LaunchURL"), TEXT("Launch URL")));
-		FVornicTourAnchors::Register(TEXT("Portal.LaunchLink"), LaunchUrlButton);
-		LaunchUrlButton->OnClicked.AddWeakLambda(this, [this]() { OnLaunchUrlClicked.Broadcast(); });
+		FVornicTourAnchors::Register(VornicTourAnchor::LaunchLink, LaunchUrlButton);
+		LaunchUrlButton->OnClicked.AddWeakLambda(this, [this]() { OnLaunchLinkClicked.Broadcast(); });
 		AddTo(Row, LaunchUrlButton, HAlign_Fill, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
 	}
 	ConnectButton = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("ToolbarConnect"));
@@ -270,7 +270,7 @@ void UVornicNewPortalDesktopToolbar::BuildCompact()
 	{
 		ConnectButton->Configure(TEXT("monitor"), EVornicNewPortalIconButtonVariant::Outlined, 38.f, 17.f,
 			VornicNewPortalLoc(TEXT("ConnectToComputer"), TEXT("Connect to Computer")));
-		ConnectButton->OnClicked.AddWeakLambda(this, [this]() { OnConnectComputerClicked.Broadcast(); });
+		ConnectButton->OnClicked.AddWeakLambda(this, [this]() { OnConnectClicked.Broadcast(); });
 		AddTo(Row, ConnectButton, HAlign_Fill, VAlign_Center, FMargin(9.f, 0.f, 0.f, 0.f));
 	}
 }
@@ -282,18 +282,18 @@ UWidget* UVornicNewPortalDesktopToolbar::BuildViewToggle()
 	UHorizontalBox* Segments = NewWidget<UHorizontalBox>();
 	GridButton = NewWidget<UButton>(TEXT("ToolbarGridView"));
 	ListButton = NewWidget<UButton>(TEXT("ToolbarListView"));
-	const float GlyphSize = bCompactShell ? 15.f : 17.f;
+	const float GlyphSize = bCompactLayout ? 15.f : 17.f;
 	GridButtonIcon = NewIcon(TEXT("layout-grid"), GlyphSize, FVornicNewPortalStyle::Text6(), TEXT("ToolbarGridViewIcon"));
 	ListButtonIcon = NewIcon(TEXT("list"), GlyphSize, FVornicNewPortalStyle::Text6(), TEXT("ToolbarListViewIcon"));
 	if (!Box || !Frame || !Segments || !GridButton || !ListButton || !GridButtonIcon || !ListButtonIcon)
 	{
 		return Box;
 	}
-	Box->SetHeightOverride(bCompactShell ? 36.f : 42.f);
-	FVornicTourAnchors::Register(TEXT("Portal.ViewMode"), Box);
+	Box->SetHeightOverride(bCompactLayout ? 36.f : 42.f);
+	FVornicTourAnchors::Register(VornicTourAnchor::ViewMode, Box);
 	Box->AddChild(Frame);
 	Frame->AddChild(Segments);
-	const FMargin Padding = bCompactShell ? FMargin(9.f, 6.f, 9.f, 6.f) : FMargin(11.f, 8.f, 11.f, 8.f);
+	const FMargin Padding = bCompactLayout ? FMargin(9.f, 6.f, 9.f, 6.f) : FMargin(11.f, 8.f, 11.f, 8.f);
 	auto AddSegment = [&](UButton* Button, UVornicNewPortalGlyphIcon* Icon, const FString& Tip)
 	{
 		Button->SetStyle(FVornicNewPortalStyle::GhostButtonStyle(8.f));
@@ -470,7 +470,7 @@ void UVornicNewPortalDesktopToolbar::SetGrouping(int32 InGrouping)
 
 void UVornicNewPortalDesktopToolbar::ClearSearch()
 {
-	SearchQuery.Reset();
+	SearchText.Reset();
 	if (SearchBox)
 	{
 		TGuardValue<bool> Guard(bWritingSearch, true);
@@ -505,9 +505,9 @@ void UVornicNewPortalDesktopToolbar::HandleSearchTextChanged(const FText& Text)
 	{
 		return;
 	}
-	if (bCompactShell)
+	if (bCompactLayout)
 	{
-		SearchQuery = Text.ToString();
+		SearchText = Text.ToString();
 	}
 	OnSearchChanged.Broadcast(Text.ToString());
 }
@@ -535,7 +535,7 @@ void UVornicNewPortalDesktopToolbar::HandleSearchMenuOpenChanged(bool bOpen)
 void UVornicNewPortalDesktopToolbar::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
-	if (bCompactShell)
+	if (bCompactLayout)
 	{
 		return;
 	}
@@ -548,7 +548,7 @@ void UVornicNewPortalDesktopToolbar::NativeTick(const FGeometry& MyGeometry, flo
 
 void UVornicNewPortalDesktopToolbar::UpdateTitleStacking(float InlineWidth, float TitleDesiredWidth)
 {
-	if (bCompactShell || !TitleBox || !TitleHostInline || InlineWidth <= 0.f || TitleDesiredWidth <= 0.f)
+	if (bCompactLayout || !TitleBox || !TitleHostInline || InlineWidth <= 0.f || TitleDesiredWidth <= 0.f)
 	{
 		return;
 	}
@@ -597,7 +597,7 @@ int32 UVornicNewPortalDesktopToolbar::DensityStageFor(float Width, int32 Current
 
 void UVornicNewPortalDesktopToolbar::UpdateDensityForWidth(float Width)
 {
-	if (bCompactShell || Width <= 0.f || FMath::Abs(Width - LastLayoutWidth) <= 0.5f)
+	if (bCompactLayout || Width <= 0.f || FMath::Abs(Width - LastLayoutWidth) <= 0.5f)
 	{
 		return;
 	}
@@ -773,7 +773,7 @@ UWidget* UVornicNewPortalDesktopToolbar::HandleGetSearchMenu()
 	AddTo(Column, Section);
 
 	// The last query comes back without raising a change: the text is set before the binding.
-	Field->SetText(FText::FromString(SearchQuery));
+	Field->SetText(FText::FromString(SearchText));
 	Field->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopToolbar::HandleSearchTextChanged);
 	SearchBox = Field;
 

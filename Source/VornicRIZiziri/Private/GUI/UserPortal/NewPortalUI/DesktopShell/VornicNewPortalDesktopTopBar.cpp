@@ -84,7 +84,7 @@ void UVornicNewPortalDesktopTopBar::BuildLayout()
 	{
 		TabsScroll->SetOrientation(Orient_Horizontal);
 		TabsScroll->AddChild(TabsBox);
-		FVornicTourAnchors::Register(TEXT("Portal.Tabs"), TabsBox);
+		FVornicTourAnchors::Register(VornicTourAnchor::Tabs, TabsBox);
 		AddTo(Row, TabsScroll, HAlign_Left, VAlign_Fill, FMargin(0.f), 1.f);
 	}
 
@@ -93,28 +93,28 @@ void UVornicNewPortalDesktopTopBar::BuildLayout()
 	{
 		AddTo(Row, Actions, HAlign_Fill, VAlign_Center);
 		PeopleActionWidget = BuildActionWithDot(TEXT("users"), VornicNewPortalLoc(TEXT("People"), TEXT("People")), TEXT("PeopleAction"), PeopleUnreadDot, OnPeopleClicked);
-		FVornicTourAnchors::Register(TEXT("Portal.People"), PeopleActionWidget);
+		FVornicTourAnchors::Register(VornicTourAnchor::People, PeopleActionWidget);
 		AddTo(Actions, PeopleActionWidget, HAlign_Fill, VAlign_Center);
 		NotifActionWidget =
 			BuildActionWithDot(TEXT("bell"), VornicNewPortalLoc(TEXT("Notifications"), TEXT("Notifications")), TEXT("NotificationsAction"), UnreadDot,
 				OnNotificationsClicked);
-		FVornicTourAnchors::Register(TEXT("Portal.Notifications"), NotifActionWidget);
+		FVornicTourAnchors::Register(VornicTourAnchor::Notifications, NotifActionWidget);
 		AddTo(Actions, NotifActionWidget, HAlign_Fill, VAlign_Center);
 		if (UVornicNewPortalIconButton* Settings = BuildActionIcon(TEXT("settings"), VornicNewPortalLoc(TEXT("Settings"), TEXT("Settings")), TEXT("SettingsAction")))
 		{
-			FVornicTourAnchors::Register(TEXT("Portal.Settings"), Settings);
+			FVornicTourAnchors::Register(VornicTourAnchor::Settings, Settings);
 			Settings->OnClicked.AddWeakLambda(this, [this]() { OnSettingsClicked.Broadcast(); });
 			AddTo(Actions, Settings, HAlign_Fill, VAlign_Center);
 		}
 		if (UVornicNewPortalIconButton* Help = BuildActionIcon(TEXT("circle-help"), VornicNewPortalLoc(TEXT("Help"), TEXT("Help")), TEXT("HelpAction")))
 		{
-			FVornicTourAnchors::Register(TEXT("Portal.Help"), Help);
+			FVornicTourAnchors::Register(VornicTourAnchor::Help, Help);
 			Help->OnClicked.AddWeakLambda(this, [this]() { OnHelpClicked.Broadcast(); });
 			AddTo(Actions, Help, HAlign_Fill, VAlign_Center);
 		}
 		AddTo(Actions, MakeDivider(WidgetTree, 1.f, 30.f, 0.07f), HAlign_Fill, VAlign_Center, FMargin(6.f, 0.f, 6.f, 0.f));
 		AccountChipWidget = BuildAccountChip();
-		FVornicTourAnchors::Register(TEXT("Portal.Account"), AccountChipWidget);
+		FVornicTourAnchors::Register(VornicTourAnchor::Account, AccountChipWidget);
 		AddTo(Actions, AccountChipWidget);
 
 		UVornicNewPortalTextButton* SignIn =
@@ -126,7 +126,7 @@ void UVornicNewPortalDesktopTopBar::BuildLayout()
 			SignIn->CornerRadiusOverride = 999.f;
 			SignIn->OnClicked.AddWeakLambda(this, [this]() { OnSignInClicked.Broadcast(); });
 			SignInButtonWidget = SignIn;
-			FVornicTourAnchors::Register(TEXT("Portal.SignIn"), SignIn);
+			FVornicTourAnchors::Register(VornicTourAnchor::SignIn, SignIn);
 			AddTo(Actions, SignIn, HAlign_Fill, VAlign_Center);
 		}
 		// The window's own close control exists only where the system title bar is not used.
@@ -135,7 +135,7 @@ void UVornicNewPortalDesktopTopBar::BuildLayout()
 			AddTo(Actions, MakeDivider(WidgetTree, 1.f, 22.f, 0.07f), HAlign_Fill, VAlign_Center, FMargin(8.f, 0.f, 6.f, 0.f));
 			if (UVornicNewPortalIconButton* Close = BuildActionIcon(TEXT("x"), VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), TEXT("WindowClose")))
 			{
-				Close->OnClicked.AddWeakLambda(this, [this]() { OnCloseWindowClicked.Broadcast(); });
+				Close->OnClicked.AddWeakLambda(this, [this]() { OnCloseClicked.Broadcast(); });
 				AddTo(Actions, Close, HAlign_Fill, VAlign_Center);
 			}
 		}

@@ -15,6 +15,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPress.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "Input/Events.h"
 #include "VornicNewPortalButtonLooks.h"
 
@@ -129,7 +130,8 @@ void UVornicNewPortalDesktopUpdatesModal::Download()
 void UVornicNewPortalDesktopUpdatesModal::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
-	if (GetVisibility() == ESlateVisibility::Collapsed || !DialogSizeBox || FVornicNewPortalStyle::IsMobilePlatform())
+	// The compact shell sizes the dialog itself (the clamp of the build).
+	if (GetVisibility() == ESlateVisibility::Collapsed || !DialogSizeBox || FVornicNewPortalStyle::IsCompactShell())
 	{
 		return;
 	}
@@ -181,17 +183,6 @@ UWidget* UVornicNewPortalDesktopUpdatesModal::NewHeaderButton(const FName& Glyph
 	return Button;
 }
 
-UWidget* UVornicNewPortalDesktopUpdatesModal::NewRule()
-{
-	USizeBox* Rule = NewWidget<USizeBox>();
-	if (Rule)
-	{
-		Rule->SetHeightOverride(1.f);
-		Rule->SetContent(NewRoundedBorder(FVornicNewPortalStyle::Border(0.06f), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
-	}
-	return Rule;
-}
-
 UWidget* UVornicNewPortalDesktopUpdatesModal::BuildFilterCheck(const FString& Label, bool bUpdatesFilter)
 {
 	UOverlay* Layers = NewWidget<UOverlay>(bUpdatesFilter ? TEXT("UpdatesFilterUpdates") : TEXT("UpdatesFilterNews"));
@@ -238,7 +229,7 @@ UWidget* UVornicNewPortalDesktopUpdatesModal::BuildListPage()
 	AddTo(Header, NewHeaderButton(TEXT("x"), 32.f, 15.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), [this]() { Close(); }, false, TEXT("UpdatesListClose")), HAlign_Right,
 		VAlign_Center, FMargin(12.f, 0.f, 0.f, 0.f));
 	AddTo(Page, Header, HAlign_Fill, VAlign_Top, FMargin(22.f, 18.f, 22.f, 14.f));
-	AddTo(Page, NewRule(), HAlign_Fill, VAlign_Top);
+	AddTo(Page, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
 	AddTo(Scroll, FeedBox);
 	AddTo(Page, Scroll, HAlign_Fill, VAlign_Fill, FMargin(14.f, 10.f, 14.f, 14.f), 1.f);
 	return Page;
@@ -283,15 +274,18 @@ UWidget* UVornicNewPortalDesktopUpdatesModal::BuildDetailPage()
 	AddTo(Header, NewHeaderButton(TEXT("x"), 32.f, 15.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), [this]() { Close(); }, false, TEXT("UpdatesDetailClose")), HAlign_Right,
 		VAlign_Center, FMargin(12.f, 0.f, 0.f, 0.f));
 	AddTo(Page, Header, HAlign_Fill, VAlign_Top, FMargin(22.f, 16.f, 22.f, 14.f));
-	AddTo(Page, NewRule(), HAlign_Fill, VAlign_Top);
+	AddTo(Page, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
 	AddTo(Scroll, ChangelogBox);
 	AddTo(Page, Scroll, HAlign_Fill, VAlign_Fill, FMargin(22.f, 16.f), 1.f);
-	AddTo(Page, NewRule(), HAlign_Fill, VAlign_Top);
-	UTextBlock* Label = nullptr;
-	DownloadButton = MakeTextButton(TEXT("UpdatesDownload"), VornicNewPortalLoc(TEXT("DownloadUpdate"), TEXT("Download Update")), Label);
-	VornicNewPortalButtonLooks::Apply(DownloadButton, Label, TEXT("Primary"), 13.f, FMargin(26.f, 12.f));
-	UVornicNewPortalClickProxy::Bind(this, DownloadButton, [this]() { Download(); });
-	AddTo(Page, DownloadButton, HAlign_Right, VAlign_Top, FMargin(22.f, 14.f, 22.f, 18.f));
+	AddTo(Page, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Top);
+	DownloadButton = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("UpdatesDownload"));
+	if (DownloadButton)
+	{
+		DownloadButton->Configure(VornicNewPortalLoc(TEXT("DownloadUpdate"), TEXT("Download Update")), EVornicNewPortalTextButtonVariant::Primary, TEXT("download"), 16.f,
+			13, FMargin(26.f, 12.f), 0.f, HAlign_Center, NAME_None);
+		DownloadButton->OnClicked.AddWeakLambda(this, [this]() { Download(); });
+		AddTo(Page, DownloadButton, HAlign_Right, VAlign_Top, FMargin(22.f, 14.f, 22.f, 18.f));
+	}
 	return Page;
 }
 

@@ -8,11 +8,10 @@
 #include "Components/SizeBox.h"
 #include "Engine/Texture2D.h"
 #include "UObject/UObjectGlobals.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
-#include "VornicNewPortalButtonLooks.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 
 namespace VornicNewPortalProfilePanelImpl
 {
@@ -155,16 +154,19 @@ FBox2D UVornicNewPortalProfilePanel::CoverRegion(float TileAspect, float Texture
 	return FBox2D(FVector2D(0.f, 0.f), FVector2D(1.f, 1.f));
 }
 
-const TArray<UButton*>* UVornicNewPortalProfilePanel::TileButtons(const FName& Section) const
+const TArray<UVornicNewPortalTextButton*>* UVornicNewPortalProfilePanel::TileButtons(const FName& Section) const
 {
 	return Tiles.Find(Section);
 }
 
-UButton* UVornicNewPortalProfilePanel::NewGhostTarget()
+UVornicNewPortalTextButton* UVornicNewPortalProfilePanel::NewGhostTarget()
 {
-	UTextBlock* Label = nullptr;
-	UButton* Button = MakeTextButton(*FString::Printf(TEXT("ProfileTile%d"), ++Serial), FString(), Label);
-	VornicNewPortalButtonLooks::Apply(Button, Label, TEXT("Ghost"), 1.f, FMargin(0.f), 13.f);
+	UVornicNewPortalTextButton* Button =
+		CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), FName(*FString::Printf(TEXT("ProfileTile%d"), ++Serial)));
+	if (Button)
+	{
+		Button->Configure(FString(), EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 0.f, 1, FMargin(0.f), 0.f, HAlign_Center, NAME_None);
+	}
 	return Button;
 }
 
@@ -177,7 +179,7 @@ void UVornicNewPortalProfilePanel::RebuildTileBox(UHorizontalBox* Box, const TAr
 		return;
 	}
 	Box->ClearChildren();
-	TArray<UButton*>& Buttons = Tiles.FindOrAdd(Section);
+	TArray<UVornicNewPortalTextButton*>& Buttons = Tiles.FindOrAdd(Section);
 	Buttons.Reset();
 	const float TileAspect = TileHeight > 0.f ? TileWidth / TileHeight : 1.f;
 	const FString SectionName = Section.ToString();
@@ -187,7 +189,7 @@ void UVornicNewPortalProfilePanel::RebuildTileBox(UHorizontalBox* Box, const TAr
 		UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::CardInset(), 13.f, Option.bSelected ? FVornicNewPortalStyle::Accent() : FVornicNewPortalStyle::Border(0.07f), Option.bSelected ? 2.f : 1.f,
 			FMargin(0.f));
 		UOverlay* Layers = NewWidget<UOverlay>();
-		UButton* Target = NewGhostTarget();
+		UVornicNewPortalTextButton* Target = NewGhostTarget();
 		if (!Size || !Frame || !Layers || !Target)
 		{
 			continue;
@@ -198,7 +200,7 @@ void UVornicNewPortalProfilePanel::RebuildTileBox(UHorizontalBox* Box, const TAr
 		Frame->SetContent(Layers);
 		AddTo(Layers, Target, HAlign_Fill, VAlign_Fill);
 		const FString Id = Option.Id;
-		UVornicNewPortalClickProxy::Bind(this, Target, [this, SectionName, Id]() { OnProfileEvent.Broadcast(SectionName, Id); });
+		Target->OnClicked.AddWeakLambda(this, [this, SectionName, Id]() { OnProfileEvent.Broadcast(SectionName, Id); });
 		Buttons.Add(Target);
 		UTexture2D* Picture = Option.Thumbnail ? Option.Thumbnail : DefaultIconForSection(Section);
 		if (Picture)
@@ -226,13 +228,13 @@ void UVornicNewPortalProfilePanel::RebuildTileBox(UHorizontalBox* Box, const TAr
 	AddTo(Box, BuildCustomTile(TileWidth, TileHeight, SectionName + TEXT(".AddCustom"), Buttons), HAlign_Left, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
 }
 
-UWidget* UVornicNewPortalProfilePanel::BuildCustomTile(float TileWidth, float TileHeight, const FString& EventName, TArray<UButton*>& OutButtons)
+UWidget* UVornicNewPortalProfilePanel::BuildCustomTile(float TileWidth, float TileHeight, const FString& EventName, TArray<UVornicNewPortalTextButton*>& OutButtons)
 {
 	using namespace VornicNewPortalProfilePanelImpl;
 	USizeBox* Size = NewWidget<USizeBox>();
 	UBorder* Frame = NewRoundedBorder(FLinearColor::Transparent, 13.f, FVornicNewPortalStyle::AccentA(0.35f), 1.5f, FMargin(0.f));
 	UOverlay* Layers = NewWidget<UOverlay>();
-	UButton* Target = NewGhostTarget();
+	UVornicNewPortalTextButton* Target = NewGhostTarget();
 	UVerticalBox* Caption = NewWidget<UVerticalBox>();
 	if (!Size || !Frame || !Layers || !Target || !Caption)
 	{
@@ -243,7 +245,7 @@ UWidget* UVornicNewPortalProfilePanel::BuildCustomTile(float TileWidth, float Ti
 	Size->SetContent(Frame);
 	Frame->SetContent(Layers);
 	AddTo(Layers, Target, HAlign_Fill, VAlign_Fill);
-	UVornicNewPortalClickProxy::Bind(this, Target, [this, EventName]() { OnProfileEvent.Broadcast(EventName, FString()); });
+	Target->OnClicked.AddWeakLambda(this, [this, EventName]() { OnProfileEvent.Broadcast(EventName, FString()); });
 	OutButtons.Add(Target);
 	AddTo(Caption, NewIcon(TEXT("plus"), 20.f, FVornicNewPortalStyle::AccentA(0.8f)), HAlign_Center, VAlign_Top);
 	AddTo(Caption, NewText(VornicNewPortalLoc(TEXT("Custom"), TEXT("Custom")), 10.f, FVornicNewPortalStyle::Text6(), TEXT("Bold")), HAlign_Center, VAlign_Top,
@@ -283,19 +285,27 @@ UWidget* UVornicNewPortalProfilePanel::BuildPhotoSection()
 	AddTo(Row, Badge, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 18.f, 0.f));
 	AddTo(Column, NewText(VornicNewPortalLoc(TEXT("ProfilePhoto"), TEXT("Profile photo")), 12.f, FVornicNewPortalStyle::Text4(), TEXT("Bold")), HAlign_Left, VAlign_Top,
 		FMargin(0.f, 0.f, 0.f, 8.f));
-	UTextBlock* UploadLabel = nullptr;
-	UploadButton = MakeTextButton(TEXT("ProfilePhotoUpload"), VornicNewPortalLoc(TEXT("Upload"), TEXT("Upload")), UploadLabel);
-	VornicNewPortalButtonLooks::Apply(UploadButton, UploadLabel, TEXT("Outlined"), 11.f, FMargin(14.f, 8.f));
-	UVornicNewPortalClickProxy::Bind(this, UploadButton, [this]() { OnProfileEvent.Broadcast(TEXT("Profile.Photo.Upload"), FString()); });
-	AddTo(Buttons, UploadButton, HAlign_Left, VAlign_Center);
-	UTextBlock* RemoveLabel = nullptr;
-	RemoveButton = MakeTextButton(TEXT("ProfilePhotoRemove"), VornicNewPortalLoc(TEXT("Remove"), TEXT("Remove")), RemoveLabel);
-	VornicNewPortalButtonLooks::Apply(RemoveButton, RemoveLabel, TEXT("Ghost"), 11.f, FMargin(14.f, 8.f));
-	if (RemoveLabel)
+	// The two photo buttons, both without an icon.
+	auto PhotoButton = [this](const TCHAR* Name, const FString& Label, EVornicNewPortalTextButtonVariant Variant, const TCHAR* Action)
 	{
-		RemoveLabel->SetColorAndOpacity(FSlateColor(FVornicNewPortalStyle::Red()));
+		UVornicNewPortalTextButton* Button = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), Name);
+		if (Button)
+		{
+			Button->Configure(Label, Variant, NAME_None, 0.f, 11, FMargin(14.f, 8.f), 0.f, HAlign_Center, NAME_None);
+			const FString Event = Action;
+			Button->OnClicked.AddWeakLambda(this, [this, Event]() { OnProfileEvent.Broadcast(Event, FString()); });
+		}
+		return Button;
+	};
+	UploadButton = PhotoButton(TEXT("ProfilePhotoUpload"), VornicNewPortalLoc(TEXT("Upload"), TEXT("Upload")), EVornicNewPortalTextButtonVariant::Outlined,
+		TEXT("Profile.Photo.Upload"));
+	AddTo(Buttons, UploadButton, HAlign_Left, VAlign_Center);
+	RemoveButton = PhotoButton(TEXT("ProfilePhotoRemove"), VornicNewPortalLoc(TEXT("Remove"), TEXT("Remove")), EVornicNewPortalTextButtonVariant::Ghost,
+		TEXT("Profile.Photo.Remove"));
+	if (RemoveButton)
+	{
+		RemoveButton->SetLabelColor(FVornicNewPortalStyle::Red());
 	}
-	UVornicNewPortalClickProxy::Bind(this, RemoveButton, [this]() { OnProfileEvent.Broadcast(TEXT("Profile.Photo.Remove"), FString()); });
 	AddTo(Buttons, RemoveButton, HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
 	AddTo(Column, Buttons, HAlign_Left, VAlign_Top);
 	AddTo(Row, Column, HAlign_Left, VAlign_Center);
@@ -326,7 +336,7 @@ void UVornicNewPortalProfilePanel::BuildLayout()
 			NameInput->SetText(FText::FromString(AccountName));
 			NameInput->SetWidgetStyle(FVornicNewPortalStyle::FieldStyle(13.f, FVornicNewPortalStyle::Text(), FVornicNewPortalStyle::Text()));
 			NameInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalProfilePanel::HandleNameCommitted);
-			Frame->SetContent(NameInput);
+			Frame->SetContent(WrapFieldForTouchScroll(NameInput));
 			AddTo(NameSection, Frame, HAlign_Fill, VAlign_Top);
 		}
 		AddTo(Column, NameSection, HAlign_Fill, VAlign_Top);

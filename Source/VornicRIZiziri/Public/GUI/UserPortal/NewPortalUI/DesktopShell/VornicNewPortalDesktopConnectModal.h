@@ -42,7 +42,7 @@ public:
 	static constexpr int32 NumPages = 8;
 
 	// Shows the address page pre-filled with Address (empty for none).
-	void Open(const FString& Address, const FString& NetworkPrefix, const FString& LastAddress);
+	void Open(const FString& InNetworkPrefix, const FString& InAddress, const FString& InLastAddress);
 	void SetQrScanAvailable(bool bAvailable);
 
 	// Pages the launch controller shows.
@@ -70,15 +70,15 @@ public:
 	static bool ExtractPin(const FString& Text, FString& OutPin);
 	// Fills the address page: prefix mode, the field, its hint and the hint line.
 	void SetAddress(const FString& InAddress);
-	// The Connect button or Enter in the address field: raises OnConnect with the completed address
-	// (nothing for a blank field).
+	// The Connect button or Enter in the address field: raises OnAddressSubmitted with the completed
+	// address (nothing for a blank field or without the field).
 	void SubmitAddress();
-	// The Continue button or Enter in the PIN field: raises OnPin with four digits, else shows the
-	// four-digit error.
+	// The Continue button or Enter in the PIN field: raises OnPinSubmitted with four digits, else shows
+	// the four-digit error.
 	void SubmitPin();
 	// Buttons inside the modal.
 	void EditAddress() { ShowConnect(CurrentAddress, FString()); }
-	void TryAgain() { OnConnect.Broadcast(CurrentAddress); }
+	void TryAgain() { OnAddressSubmitted.Broadcast(CurrentAddress); }
 	void UseLastAddress() { SetAddress(LastAddress); }
 	void RequestScan();
 	UFUNCTION()
@@ -88,23 +88,21 @@ public:
 	// The text a widget shows (empty without it), for the tests and the pictures.
 	static FString TextOf(const UTextBlock* Block);
 
-	bool bPrefixMode = false;
-	// What the address and PIN fields hold (kept with the fields).
-	FString AddressFieldText;
-	FString PinFieldText;
-	// The PIN page's error line; empty when none is shown.
-	FString PinError;
-	FVornicConnectText OnConnect;
-	FVornicDialogEvent OnScanQr;
-	FVornicConnectText OnPin;
-	FVornicDialogEvent OnKeepCopy;
-	FVornicDialogEvent OnNoCopy;
-	bool bQrScanAvailable = false;
-	FString Address;
-	FString CurrentAddress;
-	FString NetworkPrefix;
-	FString LastAddress;
+	// The network prefix before the address field while the field holds only the rest.
+	FString GetFieldFixedPrefix(const UWidget* Field) const override;
+
+	// OnClosed (the dialog's) is raised when the modal closes while open.
+	FVornicConnectText OnAddressSubmitted;
+	FVornicDialogEvent OnScanQrRequested;
+	FVornicConnectText OnPinSubmitted;
+	FVornicDialogEvent OnOpenRequested;
+	FVornicDialogEvent OnOpenWithoutSavingRequested;
 	EVornicConnectPage CurrentPage = EVornicConnectPage::Connect;
+	bool bQrScanAvailable = false;
+	FString CurrentAddress;
+	FString LastAddress;
+	FString NetworkPrefix;
+	bool bPrefixMode = false;
 
 	UPROPERTY(Transient)
 	UTextBlock* ConnectTitle = nullptr;
@@ -135,7 +133,7 @@ public:
 	UPROPERTY(Transient)
 	UEditableTextBox* PinInput = nullptr;
 	UPROPERTY(Transient)
-	UTextBlock* PinErrorText = nullptr;
+	UTextBlock* PinError = nullptr;
 	UPROPERTY(Transient)
 	UTextBlock* BlockedTitle = nullptr;
 	UPROPERTY(Transient)

@@ -16,6 +16,7 @@ class UEditableTextBox;
 class USizeBox;
 class UTextBlock;
 class UVerticalBox;
+class UVornicNewPortalTextButton;
 
 // The languages a package offers, by display name; the locales run parallel to the names and may
 // be shorter (later rows get no flag and keep the body font).
@@ -66,9 +67,7 @@ public:
 
 	UFUNCTION()
 	void HandleSearchChanged(const FText& Text);
-	UFUNCTION()
 	void HandleStartClicked();
-	UFUNCTION()
 	void HandleCancelClicked();
 
 	// The rows shown now, by name, and a click on one (what its button does).
@@ -77,7 +76,7 @@ public:
 	bool ClickWrittenRow(const FString& Name);
 	bool ClickVoiceRow(const FString& Name);
 	// The Download button and the percentage text of a shown voice row (null when it has none).
-	UButton* GetVoiceDownloadButton(const FString& Name) const;
+	UVornicNewPortalTextButton* GetVoiceDownloadButton(const FString& Name) const;
 	FString GetVoiceProgressText(const FString& Name) const;
 	float GetVoiceProgressFillWidth(const FString& Name) const;
 
@@ -87,8 +86,8 @@ public:
 	const FString& GetSelectedWritten() const { return SelectedWritten; }
 	const FString& GetSelectedVoice() const { return SelectedVoice; }
 	FString GetSubtitle() const;
-	UButton* GetStartButton() const { return StartButton; }
-	UButton* GetCancelButton() const { return CancelButton; }
+	UVornicNewPortalTextButton* GetStartButton() const { return StartButton; }
+	UVornicNewPortalTextButton* GetCancelButton() const { return CancelButton; }
 
 	UPROPERTY(Transient)
 	UBorder* DialogFrame = nullptr;
@@ -116,8 +115,11 @@ protected:
 
 private:
 	UWidget* BuildColumn(const FString& Title, const FName& Glyph, UVerticalBox*& OutRows);
-	UWidget* WrapRow(UWidget* Content, bool bSelected, bool bClickable, TFunction<void()> OnClick, UButton*& OutButton);
+	UWidget* WrapRow(UWidget* Content, bool bSelected, bool bClickable, TFunction<void()> OnClick, UVornicNewPortalTextButton*& OutButton);
 	UWidget* MakeNameText(const FString& Name, const TArray<FString>& Locales, int32 Index, const FLinearColor& Color);
+	// Under a left-to-right interface a name lines up on the left whatever its script; under a
+	// right-to-left one its justification is left alone.
+	static void PinLanguageNameToFlow(UTextBlock* Text);
 	void AddFlag(class UHorizontalBox* Row, const TArray<FString>& Locales, int32 Index, float Alpha);
 	bool PassesSearch(const FString& Name) const;
 	void ApplyColumnVisibility();
@@ -129,8 +131,8 @@ private:
 	struct FShownRow
 	{
 		FString Name;
-		TWeakObjectPtr<UButton> Button;
-		TWeakObjectPtr<UButton> DownloadButton;
+		TWeakObjectPtr<UVornicNewPortalTextButton> Button;
+		TWeakObjectPtr<UVornicNewPortalTextButton> DownloadButton;
 	};
 	// Case-blind keys: lower-cased before they are stored or looked up.
 	static FString KeyOf(const FString& Key) { return Key.ToLower(); }
@@ -149,7 +151,7 @@ private:
 	TArray<FShownRow> WrittenRows;
 	TArray<FShownRow> VoiceRows;
 	UPROPERTY(Transient)
-	UButton* StartButton = nullptr;
+	UVornicNewPortalTextButton* StartButton = nullptr;
 	UPROPERTY(Transient)
-	UButton* CancelButton = nullptr;
+	UVornicNewPortalTextButton* CancelButton = nullptr;
 };

@@ -87,8 +87,8 @@ public:
 	UVerticalBox* BuildSettingRow(const FString& Label, const FString& Subtitle, UWidget* Control, bool bNoDivider, UTextBlock** OutSubtitle = nullptr);
 	// A sample row (no commit handler, in no row array); its remove raises "<Kind>.Remove".
 	void AddKeyValueRow(UVerticalBox* Box, const FString& Kind, const FString& Key, const FString& Value);
-	// The preview's placeholder attribute rows (the real list starts empty).
-	void AddSampleAttributeRows();
+	// The preview's placeholder rows: one key row and two attribute rows (the real lists start empty).
+	void AddSampleRows();
 
 	// ---- General page ----
 	void SetGeneralSettings(const FVornicNewPortalGeneralSettings& Settings);
@@ -474,7 +474,9 @@ private:
 	// The frame of a name/value row: a rounded border around a horizontal box; the box is returned too.
 	UWidget* NewRowFrame(UHorizontalBox*& OutRow);
 	// The Danger-look icon button of a row ("x" for a key/value row, "trash-2" for a paired device).
-	void NewRemoveButton(UHorizontalBox* Row, TFunction<void()> OnRemove, const FName& Glyph = TEXT("x"));
+	void NewRemoveButton(UHorizontalBox* Row, TFunction<void()> OnRemove, const FName& Glyph = TEXT("x"), float GlyphSize = 13.f);
+	// A header row (title or note, then an Add button) and the box of rows under it; the box.
+	UVerticalBox* AddRowsSection(UVerticalBox* Page, const FString& Title, bool bNote, const TCHAR* BoxName, const FString& AddText, TFunction<void()> OnAdd);
 	void BuildSidebar(UHorizontalBox* Body);
 	void BuildContentColumn(UHorizontalBox* Body);
 	UWidget* BuildGeneralPage();
@@ -485,6 +487,7 @@ private:
 	UWidget* BuildAvatarPage();
 	UWidget* BuildUserInterfacePage();
 	UWidget* BuildOpenAIPage();
+	UWidget* BuildEnterpriseKeysPage();
 	UWidget* BuildDeviceAttributesPage();
 	UWidget* BuildPairingPage();
 	UWidget* BuildAboutPage();

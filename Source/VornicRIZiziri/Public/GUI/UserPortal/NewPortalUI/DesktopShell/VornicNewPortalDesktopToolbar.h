@@ -2,7 +2,7 @@
 // dropdown, the grid/list toggle, and the launch-from-link, connect-to-computer, new-catalog and
 // add-model actions. It holds no library data: the owner pushes title, count, path and choices in
 // through the setters, and every user choice comes out as one of the events. The compact shell's
-// variant (bCompactShell set before the first build) is a short row whose search lives in a popup.
+// variant (bCompactLayout set before the first build) is a short row whose search lives in a popup.
 // The toolbar narrows in three density stages as its width shrinks, and stacks its title above
 // the row when the title no longer fits beside the controls.
 #pragma once
@@ -39,8 +39,8 @@ public:
 	FVornicToolbarIndexEvent OnSortOrderChanged;
 	FVornicToolbarIndexEvent OnGroupingChanged;
 	FVornicToolbarViewModeEvent OnViewModeChanged;
-	FVornicToolbarAction OnLaunchUrlClicked;
-	FVornicToolbarAction OnConnectComputerClicked;
+	FVornicToolbarAction OnLaunchLinkClicked;
+	FVornicToolbarAction OnConnectClicked;
 	FVornicToolbarAction OnNewCatalogClicked;
 	FVornicToolbarAction OnAddModelClicked;
 
@@ -90,7 +90,7 @@ public:
 	int32 GetGrouping() const { return Grouping; }
 	const FString& GetTitle() const { return Title; }
 	const FString& GetCountLabel() const { return CountLabel; }
-	const FString& GetSearchQuery() const { return SearchQuery; }
+	const FString& GetSearchText() const { return SearchText; }
 	const TArray<FString>& GetBreadcrumb() const { return Breadcrumb; }
 	// The sort button's current label (empty at density stage 2).
 	FString GetSortButtonLabel() const;
@@ -142,7 +142,7 @@ public:
 	float LastLayoutWidth = 0.f;
 	bool bTitleStacked = false;
 	// Build the compact shell's variant; set by the owner before the first build.
-	bool bCompactShell = false;
+	bool bCompactLayout = false;
 
 protected:
 	void BuildLayout() override;
@@ -172,7 +172,7 @@ private:
 
 
 	int32 Grouping = 0;
-	FString SearchQuery;
+	FString SearchText;
 	EVornicNewPortalViewMode ViewMode = EVornicNewPortalViewMode::Grid;
 	int32 SortOrder = 0;
 	FString Title = TEXT("My Models");

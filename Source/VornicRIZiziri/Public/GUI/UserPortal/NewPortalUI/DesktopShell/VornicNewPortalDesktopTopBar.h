@@ -35,7 +35,7 @@ public:
 	FVornicTopBarAction OnSignInClicked;
 	// Declared for the root's subscription; no control of the bar raises it.
 	FVornicTopBarAction OnLoadPackageRequested;
-	FVornicTopBarAction OnCloseWindowClicked;
+	FVornicTopBarAction OnCloseClicked;
 
 	// Setters of the desktop root; each skips widgets not built yet (the build applies the stored
 	// values), and none raises an event except a tab rebuild that loses the highlighted tab.
@@ -66,7 +66,9 @@ public:
 	UHorizontalBox* TabsBox = nullptr;
 	UPROPERTY(Transient)
 	UScrollBox* TabsScroll = nullptr;
+	UPROPERTY(Transient)
 	TArray<UTextBlock*> TabLabels;
+	UPROPERTY(Transient)
 	TArray<UBorder*> TabUnderlines;
 	// Empty for a built-in tab, the organisation's id for an organisation tab; in tab order.
 	TArray<FString> TabKeys;

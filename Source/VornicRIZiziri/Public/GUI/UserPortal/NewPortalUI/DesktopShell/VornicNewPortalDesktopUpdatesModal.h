@@ -78,7 +78,7 @@ public:
 	UPROPERTY(Transient)
 	UVerticalBox* ChangelogBox = nullptr;
 	UPROPERTY(Transient)
-	UButton* DownloadButton = nullptr;
+	class UVornicNewPortalTextButton* DownloadButton = nullptr;
 
 protected:
 	void BuildLayout() override;
@@ -94,6 +94,5 @@ private:
 	UButton* NewGhostTarget(float Radius);
 	UWidget* NewHeaderButton(const FName& Glyph, float Size, float GlyphSize, const FString& Tooltip, TFunction<void()> OnClick, bool bAccentGlyph,
 		const TCHAR* Name = nullptr);
-	UWidget* NewRule();
 	int32 Serial = 0;
 };

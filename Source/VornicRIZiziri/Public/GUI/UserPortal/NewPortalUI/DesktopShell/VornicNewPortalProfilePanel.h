@@ -16,8 +16,8 @@
 #include "Types/SlateEnums.h"
 #include "VornicNewPortalProfilePanel.generated.h"
 
-class UButton;
 class UTexture2D;
+class UVornicNewPortalTextButton;
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicProfilePanelEvent, const FString&, const FString&);
 
@@ -42,7 +42,7 @@ public:
 	// The part of a texture of the given aspect that covers a tile of the given aspect, centred.
 	static FBox2D CoverRegion(float TileAspect, float TextureAspect);
 	// The tile buttons of a row, options first and the Custom tile last.
-	const TArray<UButton*>* TileButtons(const FName& Section) const;
+	const TArray<UVornicNewPortalTextButton*>* TileButtons(const FName& Section) const;
 
 	FVornicProfilePanelEvent OnProfileEvent;
 	FString AccountName = TEXT("User");
@@ -77,9 +77,9 @@ public:
 	UPROPERTY(Transient)
 	UTexture2D* DefaultRightHandIcon = nullptr;
 	UPROPERTY(Transient)
-	UButton* UploadButton = nullptr;
+	UVornicNewPortalTextButton* UploadButton = nullptr;
 	UPROPERTY(Transient)
-	UButton* RemoveButton = nullptr;
+	UVornicNewPortalTextButton* RemoveButton = nullptr;
 	TArray<FVornicNewPortalAvatarOption> AvatarOptions;
 	TArray<FVornicNewPortalAvatarOption> LeftHandOptions;
 	TArray<FVornicNewPortalAvatarOption> RightHandOptions;
@@ -90,11 +90,12 @@ protected:
 private:
 	void RebuildTileBox(UHorizontalBox* Box, const TArray<FVornicNewPortalAvatarOption>& Options, const FName& Section, float TileWidth, float TileHeight,
 		bool bAvatarTiles);
-	UWidget* BuildCustomTile(float TileWidth, float TileHeight, const FString& EventName, TArray<UButton*>& OutButtons);
+	UWidget* BuildCustomTile(float TileWidth, float TileHeight, const FString& EventName, TArray<UVornicNewPortalTextButton*>& OutButtons);
 	UWidget* BuildPhotoSection();
 	void ApplySectionVisibility();
-	UButton* NewGhostTarget();
+	// The invisible click target of a tile: a Ghost text button without a label.
+	UVornicNewPortalTextButton* NewGhostTarget();
 
-	TMap<FName, TArray<UButton*>> Tiles;
+	TMap<FName, TArray<UVornicNewPortalTextButton*>> Tiles;
 	int32 Serial = 0;
 };
