@@ -235,7 +235,7 @@ void AVornicTouchCharacter::DisableDragGrab()
 void AVornicTouchCharacter::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
-	if (bDragGrabActive && bTouchGrabActive && IsLocallyControlled())
+	if (bDragGrabActive && bTouchGrabActive && !bGrabSliderHeld && IsLocallyControlled())
 	{
 		MoveHandComponent();
 	}

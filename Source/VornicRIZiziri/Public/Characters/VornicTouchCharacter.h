@@ -63,6 +63,10 @@ public:
 	void SetInteractionButtonToggled(bool bToggled) { bInteractionButtonToggled = bToggled; }
 	bool IsInteractionButtonToggled() const { return bInteractionButtonToggled; }
 
+	// Set by the touch shell while its grab-distance slider is held: the finger on the slider does
+	// not drag the hand.
+	bool bGrabSliderHeld = false;
+
 	UPROPERTY()
 	UInputAction* IAReleaseTouchGrab = nullptr;
 	// A touch closer than this to the previous accepted one begins nothing.

@@ -177,6 +177,18 @@ TEST_F(EnvironmentTool, SunAndHdrTogglesChooseTheBackgroundType)
 	EXPECT_EQ(Scene().BackplateType, 3);
 }
 
+TEST_F(EnvironmentTool, OpeningThePanelShowsTheScenesCurrentSettings)
+{
+	FVornicRenderInfo Changed = Scene();
+	Changed.FogDensity = 1.05;
+	Changed.ExposureOffset = 1.f;
+	World.GameState->SceneRenderInfo = Changed;
+	ASSERT_NE(Panel->GetSliderValue(TEXT("Env.FogDensity")), 75.f);
+	Shell->HandleToolSelected(EVornicSceneUITool::Environment);
+	EXPECT_NEAR(Panel->GetSliderValue(TEXT("Env.FogDensity")), 75.f, 1e-3);
+	EXPECT_NEAR(Panel->GetSliderValue(TEXT("Env.Exposure")), 75.f, 1e-3);
+}
+
 TEST_F(EnvironmentTool, ADragOfTwentyEventsWithinOneTenthOfASecondMakesOneFurtherSend)
 {
 	Panel->UserSlide(TEXT("Env.Exposure"), 0.f);

@@ -186,6 +186,25 @@ TEST_F(NotePlaces, DrawingMovesBetweenNotesAndAnyStrokeChangeNeedsASave)
 	EXPECT_TRUE(Notes->DrawingKey.IsEmpty());
 }
 
+TEST_F(NotePlaces, PickingFreeDrawingLeavesTheNoteMarkedForASaveAndHidesItsStrokes)
+{
+	UVornicNote* A = Saved(FVector::ZeroVector);
+	A->SyncState = EVornicNoteReport::Sent;
+	Notes->RefreshNotes();
+	Panel->OnNoteDrawToggled.Broadcast(A->Key());
+	ASSERT_EQ(Notes->DrawingKey, A->Key());
+	AVornicDrawingActor* Drawing = Notes->GetDrawingActor();
+	ASSERT_NE(Drawing, nullptr);
+	++A->StrokeChanges;
+
+	Notes->DetachNoteDrawing();
+	EXPECT_TRUE(Notes->DrawingKey.IsEmpty());
+	EXPECT_TRUE(A->bStrokesDirty) << "the note's new strokes are not lost";
+	EXPECT_EQ(A->SyncState, EVornicNoteReport::Local);
+	EXPECT_EQ(Drawing->GetCurrentNote(), nullptr);
+	EXPECT_EQ(Character()->GetInteractionModeType(), EInteractionMode::Drawing) << "the user goes on drawing freely";
+}
+
 TEST_F(NotePlaces, ANotesStrokesAreShownWhileItIsOpenAndHiddenWhenItCloses)
 {
 	// Two notes, each with one stroke across the view: A's on the left, B's on the right.

@@ -4,6 +4,7 @@
 // while one runs fails for its own request; saves without a place go to this run's dated folder,
 // numbered; a standalone headset saves without a thumbnail; no dialog while a headset shows stereo.
 #include "ResourcesTestWorld.h"
+#include "../Stereo/StereoTestHeadset.h"
 
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicDesktopCharacter.h"
@@ -51,17 +52,6 @@ namespace
 		}
 		FString File;
 		TArray<FVornicFileDialogRequest> Asked;
-	};
-
-	// A headset that shows the scene in stereo.
-	class FHeadset : public IStereoRendering
-	{
-	public:
-		bool IsStereoEnabled() const override { return true; }
-		bool EnableStereo(bool) override { return true; }
-		void AdjustViewRect(int32, int32&, int32&, uint32&, uint32&) const override {}
-		void CalculateStereoViewOffset(const int32, FRotator&, const float, FVector&) override {}
-		FMatrix GetStereoProjectionMatrix(const int32) const override { return FMatrix::Identity; }
 	};
 
 	struct FSavedNode
@@ -315,7 +305,7 @@ TEST_F(SceneSaveLocation, AStandaloneHeadsetSavesWithoutThumbnailAndNoDialogIsAs
 	EXPECT_FALSE(fs::exists(Resource("Headset_Temp")));
 
 	TSharedPtr<IStereoRendering, ESPMode::ThreadSafe>& Stereo = GetEngineStereoRenderingDevice();
-	Stereo = MakeShared<FHeadset, ESPMode::ThreadSafe>();
+	Stereo = MakeShared<FStereoTestHeadset, ESPMode::ThreadSafe>();
 	EXPECT_FALSE(FVornicVRPackageGameManager::CanAskSaveLocation());
 	Stereo.Reset();
 	EXPECT_TRUE(FVornicVRPackageGameManager::CanAskSaveLocation());

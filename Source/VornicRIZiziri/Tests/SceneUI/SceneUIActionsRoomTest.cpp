@@ -1,6 +1,6 @@
 // The shell's collaboration controls with a host and a guest in one room on the in-process relay:
-// the bar shows on both, the guest's room toggles are dimmed and do nothing, and the host taking the
-// guests' interaction away dims the guest's tool rail.
+// the bar shows on both, the guest's room toggles are dimmed and do nothing, the host taking the
+// guests' interaction away dims the guest's tool rail, and Home leaves or ends the room.
 #include "../RoomClock/RoomMachines.h"
 
 #include "Characters/VornicController.h"
@@ -14,7 +14,11 @@
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
 #include "GUI/SceneUI/VornicSceneUIToolRail.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "GUI/VornicHUD.h"
+#include "Managers/VornicUIManager.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "SceneNodes/VornicTransformNode.h"
 
@@ -143,4 +147,39 @@ TEST_F(SceneUIActionsRoom, APeersGlowOnASelectedNodeLightsTheSearchPanelsGlowAct
 	Host.Session->NotifyGlow(Lamp, true);
 	Relay.Deliver();
 	EXPECT_TRUE(Panel->ActionButtons[TEXT("Glow")]->IsActive());
+}
+
+TEST_F(SceneUIActionsRoom, HomeAsksTheGuestToLeaveAloneAndTheHostToEndTheRoomForEverybody)
+{
+	FSceneUIShell HostShell(Host);
+	FSceneUIShell GuestShell(Guest);
+	Frames(6);
+	UVornicUIManager* UI = GuestShell.Shell->GetUIManager();
+	ASSERT_NE(UI, nullptr);
+	const auto AskedLast = [UI]() -> UVornicNewPortalDesktopConfirmModal* {
+		const TArray<FGuid> Boxes = UI->GetMessageBoxGuids();
+		return Boxes.IsEmpty() ? nullptr : UI->GetMessageModal(Boxes.Last());
+	};
+
+	GuestShell.Shell->ActionsController->HandleHomeClicked();
+	UVornicNewPortalDesktopConfirmModal* Question = AskedLast();
+	ASSERT_NE(Question, nullptr);
+	EXPECT_EQ(Question->GetTitleText(), UVornicNewPortalController::LocalizedMessage(TEXT("ExitSession")));
+	EXPECT_EQ(Question->GetMessageText(), UVornicNewPortalController::LocalizedMessage(TEXT("ClientLeaveModelConfirm")));
+	const int32 EndsBefore = Relay.Of(TEXT("end")).Num();
+	Question->GetConfirmButton()->OnClicked.Broadcast();
+	Frames(6);
+	EXPECT_TRUE(Guest.Session->IsLeft());
+	EXPECT_FALSE(Host.Session->IsLeft()) << "the room goes on without the guest";
+	EXPECT_EQ(Relay.Of(TEXT("end")).Num(), EndsBefore);
+
+	HostShell.Shell->ActionsController->HandleHomeClicked();
+	Question = AskedLast();
+	ASSERT_NE(Question, nullptr);
+	EXPECT_EQ(Question->GetTitleText(), UVornicNewPortalController::LocalizedMessage(TEXT("LeaveModel")));
+	EXPECT_EQ(Question->GetMessageText(), UVornicNewPortalController::LocalizedMessage(TEXT("HostLeaveModelConfirm")));
+	Question->GetConfirmButton()->OnClicked.Broadcast();
+	Frames(6);
+	EXPECT_TRUE(Host.Session->IsLeft());
+	EXPECT_EQ(Relay.Of(TEXT("end")).Num(), EndsBefore + 1) << "the room is ended for everybody";
 }

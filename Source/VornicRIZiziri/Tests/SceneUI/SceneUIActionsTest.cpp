@@ -3,6 +3,7 @@
 // while a save runs and shutting down mid-save says so; the questions' looks; the permission pass
 // over the action stack and the collaboration bar outside a room.
 #include "../Play/PlayTestWorld.h"
+#include "../Stereo/StereoTestHeadset.h"
 #include "SceneUITestTools.h"
 
 #include "Components/Button.h"
@@ -11,10 +12,21 @@
 #include "GUI/SceneUI/VornicSceneUICollabBar.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/SceneUI/VornicSceneUIVRRoot.h"
+#include "Managers/VornicHardwareManager.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
+#include "GUI/SceneUI/VornicSceneUIModeDock.h"
+#include "GUI/SceneUI/VornicSceneUIToolRail.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/VornicHUD.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicCharacterInterface.h"
+#include "Managers/VornicDatabaseManager.h"
+#include "Package/VRPackageMetaData.h"
+#include "System/VornicViewerGameMode.h"
+#include "VornicVoiceManager.h"
 #include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicVRPackageGameManager.h"
@@ -167,7 +179,10 @@ TEST_F(SceneUIActionsTest, OnlyTheSavesAndShareBacksThisShellStartedAreReported)
 	EXPECT_NE(LastMessage()->GetMessageText(), FVornicVRPackageGameManager::ShareBackRunningKey);
 	UI->DismissMessage(UI->GetMessageBoxGuids().Last());
 
-	// An own share back: its first end is reported once with the service's text, later ends not.
+	// An own share back: its first end is reported once with the text it failed with (here the
+	// manager's own refusal of a scene outside the library, or the service's), later ends not.
+	FString Reason;
+	const FDelegateHandle Heard = Packages.OnShareBackVersionFailed.AddLambda([&Reason](const FString& Text) { Reason = Text; });
 	Actions->HandleShareBackClicked();
 	Controller->ConfirmModal->GetConfirmButton()->OnClicked.Broadcast();
 	if (Actions->IsOwnShareBackPending())
@@ -175,7 +190,10 @@ TEST_F(SceneUIActionsTest, OnlyTheSavesAndShareBacksThisShellStartedAreReported)
 		EXPECT_EQ(UI->NumLoadings(), 1);
 		Packages.OnShareBackVersionFailed.Broadcast(TEXT("The version was refused"));
 	}
+	Packages.OnShareBackVersionFailed.Remove(Heard);
 	ASSERT_EQ(UI->NumMessageBoxes(), 1);
+	ASSERT_FALSE(Reason.IsEmpty());
+	EXPECT_EQ(LastMessage()->GetMessageText(), UVornicNewPortalController::LocalizedMessage(Reason));
 	EXPECT_EQ(UI->NumLoadings(), 0);
 	EXPECT_FALSE(Actions->ShareBackSavedHandle.IsValid());
 	ASSERT_TRUE(WaitForSaves());
@@ -240,4 +258,139 @@ TEST_F(SceneUIActionsTest, OutsideARoomTheBarStaysHiddenAndTheStackFollowsThePer
 	Actions->HandleCollabToggled(TEXT("Interaction"), false);
 	Actions->HandleCollabToggled(TEXT("Volume"), false);
 	EXPECT_TRUE(Root->GetCollabBar()->FindToggle(TEXT("Interaction"))->bOn);
+}
+
+TEST_F(SceneUIActionsTest, TheLibraryRowOfTheOpenPackageDecidesSaveAndShareBack)
+{
+	UVornicFeatureManager* Features = Controller->GetFeatureManager();
+	ASSERT_NE(Features, nullptr);
+	ASSERT_TRUE(Features->IsSavingEnabled());
+	ASSERT_NE(Play->GameMode->RunData, nullptr);
+	struct FCase
+	{
+		const TCHAR* Guid;
+		EModelCategory Category;
+		bool bHasPermission;
+		bool bSave;
+		bool bShareBackAllowed;
+	};
+	const FCase Cases[] = {
+		{TEXT("actions-own"), EModelCategory::eUSER, false, true, true},
+		{TEXT("actions-shared-writable"), EModelCategory::eSHARED, true, false, true},
+		{TEXT("actions-shared"), EModelCategory::eSHARED, false, false, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Guid));
+		TSharedPtr<FVRPackageMetaData> Record = MakeShared<FVRPackageMetaData>();
+		Record->Guid = Case.Guid;
+		Record->Title = Case.Guid;
+		Record->Category = Case.Category;
+		Record->bHasPermission = Case.bHasPermission;
+		ASSERT_TRUE(FVornicDatabaseManager::Get()->AddVRItem(Record, false));
+		Play->GameMode->RunData->ContentGuid = Case.Guid;
+		Actions->ApplyPermissions();
+		EXPECT_EQ(Root->ActionStack->ActionButtons.FindRef(TEXT("Save"))->GetIsEnabled(), Case.bSave);
+		EXPECT_EQ(Actions->IsShareBackAllowedForCurrentModel(), Case.bShareBackAllowed);
+		FVornicDatabaseManager::Get()->DeleteVRPackage(Case.Guid, Case.Category);
+	}
+	// A package with no row: Save as the features allow, no Share Back.
+	Play->GameMode->RunData->ContentGuid = TEXT("actions-no-row");
+	Actions->ApplyPermissions();
+	EXPECT_TRUE(Root->ActionStack->ActionButtons.FindRef(TEXT("Save"))->GetIsEnabled());
+	EXPECT_FALSE(Actions->IsShareBackAllowedForCurrentModel());
+}
+
+TEST_F(SceneUIActionsTest, TheOwnMicrophoneAndHearingTogglesMuteWhatTheyTurnOff)
+{
+	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
+	const bool bInput = Voice.bInputMuted;
+	const bool bOutput = Voice.bOutputMuted;
+	Actions->HandleCollabToggled(TEXT("MyMic"), true);
+	EXPECT_FALSE(Voice.bInputMuted);
+	Actions->HandleCollabToggled(TEXT("MyMic"), false);
+	EXPECT_TRUE(Voice.bInputMuted);
+	Actions->HandleCollabToggled(TEXT("Hearing"), false);
+	EXPECT_TRUE(Voice.bOutputMuted);
+	Actions->HandleCollabToggled(TEXT("Hearing"), true);
+	EXPECT_FALSE(Voice.bOutputMuted);
+	Voice.ToggleMuteSelfInput(bInput);
+	Voice.ToggleMuteSelfOutput(bOutput);
+}
+
+TEST_F(SceneUIActionsTest, MechanicalNavigationDimsTheCatalogAndEveryModeButTheList)
+{
+	Play->LocalController->SetNavigationType(ENavigationMode::eMechanical, FVector(0, 0, 92), FQuat::Identity);
+	ASSERT_EQ(Play->LocalController->GetViewerMode(), ENavigationMode::eMechanical);
+	Root->ShowPanel(EVornicSceneUITool::Catalog, false);
+	Actions->ApplyPermissions();
+	EXPECT_EQ(Root->GetCurrentTool(), EVornicSceneUITool::None);
+	EXPECT_FALSE(Root->ToolRail->GetButton(EVornicSceneUITool::Catalog)->GetIsEnabled());
+	UVornicFeatureManager* Features = Controller->GetFeatureManager();
+	for (EVornicSceneUIInteractionMode Mode : {EVornicSceneUIInteractionMode::SceneBuilding, EVornicSceneUIInteractionMode::LargeNavigation,
+			 EVornicSceneUIInteractionMode::Measurement, EVornicSceneUIInteractionMode::Drawing})
+	{
+		EXPECT_FLOAT_EQ(Root->ModeDock->Buttons[int32(Mode)]->GetRenderOpacity(), 0.4f) << int32(Mode);
+	}
+	ASSERT_TRUE(Features->IsInteractionModeEnabled(uint8(EInteractionMode::List)));
+	EXPECT_FLOAT_EQ(Root->ModeDock->Buttons[int32(EVornicSceneUIInteractionMode::List)]->GetRenderOpacity(), 1.f);
+}
+
+TEST_F(SceneUIActionsTest, InTheHeadsetShellTheWalkToggleShowsTheStoredSettingAndAStandaloneHeadsetDimsDesktop)
+{
+	FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
+	ASSERT_NE(Database, nullptr);
+	const bool bStoredWalk = Database->GetVRWalkEnabled();
+	SceneUIUseDevice(TEXT("StandaloneHMD"));
+	Play->LocalController->DeviceData.DeviceCategory = EDeviceCategory::eStandaloneHMD;
+	ASSERT_TRUE(Controller->IsVRShell());
+	UVornicSceneUIVRRoot* Headset = CreateWidget<UVornicSceneUIVRRoot>(Play->LocalController);
+	ASSERT_TRUE(Headset->EnsureLayoutBuilt());
+	ASSERT_NE(Headset->ActionStack, nullptr);
+	ASSERT_TRUE(Headset->ActionStack->EnsureLayoutBuilt());
+	Controller->Shutdown();
+	Controller->Init(Hud, Headset);
+	UVornicSceneUIActionStack* Stack = Headset->ActionStack;
+	ASSERT_NE(Stack->WalkButton, nullptr);
+
+	Database->UpdateVRWalk(false);
+	Actions->ApplyPermissions();
+	EXPECT_FALSE(Stack->ActionButtons.FindRef(TEXT("ExitVR"))->GetIsEnabled()) << "a standalone headset has no desktop to go to";
+	EXPECT_TRUE(Stack->ActionButtons.FindRef(TEXT("Walking"))->GetIsEnabled());
+	EXPECT_FALSE(Stack->bWalkingActive);
+	EXPECT_FALSE(Stack->WalkButton->IsActive());
+
+	// The toggle stores the setting; the next pass shows it.
+	Actions->HandleWalkingToggled(true);
+	EXPECT_TRUE(Database->GetVRWalkEnabled());
+	Actions->ApplyPermissions();
+	EXPECT_TRUE(Stack->bWalkingActive);
+	EXPECT_TRUE(Stack->WalkButton->IsActive());
+
+	// The headset shell closes itself rather than through the HUD's menu.
+	Headset->SetUIVisible(true, false);
+	Controller->HideShell();
+	EXPECT_FALSE(Headset->IsUIVisible());
+
+	// A headset on a computer may go back to the desktop.
+	SceneUIUseDevice(TEXT("DesktopComputer"));
+	Actions->ApplyPermissions();
+	EXPECT_TRUE(Stack->ActionButtons.FindRef(TEXT("ExitVR"))->GetIsEnabled());
+	Database->UpdateVRWalk(bStoredWalk);
+}
+
+TEST_F(SceneUIActionsTest, InAHeadsetSaveAsksFirstAndSavesToTheDefaultPlace)
+{
+	TSharedPtr<IStereoRendering, ESPMode::ThreadSafe>& Stereo = GetEngineStereoRenderingDevice();
+	Stereo = MakeShared<FStereoTestHeadset, ESPMode::ThreadSafe>();
+	Actions->HandleSaveClicked();
+	EXPECT_EQ(Dialog->Asked, 0) << "no save dialog in the headset";
+	ASSERT_TRUE(ModalOpen());
+	EXPECT_EQ(Controller->ConfirmModal->GetTitleText(), TEXT("Save Scene?"));
+	EXPECT_EQ(Controller->ConfirmModal->GetTone(), EVornicNewPortalConfirmTone::Primary);
+	Controller->ConfirmModal->GetConfirmButton()->OnClicked.Broadcast();
+	Stereo.Reset();
+	EXPECT_TRUE(Actions->IsOwnSavePending() || UI->NumMessageBoxes() == 1) << "the save started (or already ended with its result)";
+	ASSERT_TRUE(VornicTests::PumpUntil([this] { return !Actions->IsOwnSavePending(); }, 30.0));
+	EXPECT_EQ(UI->NumMessageBoxes(), 1);
 }

@@ -10,6 +10,7 @@
 #include "GUI/SceneUI/VornicSceneUIToolRegistry.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/VornicHUD.h"
+#include "Managers/VornicUIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -209,4 +210,42 @@ TEST(SceneUIControllerInit, ANullRootMakesTheSubControllersAndBindsNothing)
 	EXPECT_EQ(Controller->ActionsController->GetPermissionPasses(), 0);
 	Controller->HandlePermissionChanged();
 	EXPECT_EQ(Controller->ActionsController->GetPermissionPasses(), 0);
+}
+
+TEST_F(SceneUIControllerTest, ANoticeRaisedBeforeTheRootExistedShowsOnItAtInit)
+{
+	UVornicUIManager* UIManager = Controller->GetUIManager();
+	ASSERT_NE(UIManager, nullptr);
+	UIManager->SetConnectionNotice(TEXT("Reconnecting..."));
+	UVornicSceneUIRoot* Later = CreateWidget<UVornicSceneUIRoot>(Play->LocalController);
+	ASSERT_NE(Later, nullptr);
+	EXPECT_TRUE(Later->GetConnectionNotice().IsEmpty());
+	Controller->Shutdown();
+	Controller->Init(Hud, Later);
+	EXPECT_EQ(Later->GetConnectionNotice(), TEXT("Reconnecting..."));
+	UIManager->ClearConnectionNotice();
+}
+
+TEST_F(SceneUIControllerTest, TheHudAttachingTheBoundRootAgainLeavesTheControllerAsItIs)
+{
+	UVornicSceneUIController* First = Hud->AttachSceneUIController(Root);
+	ASSERT_NE(First, nullptr);
+	TakeLog();
+	EXPECT_EQ(Hud->AttachSceneUIController(Root), First);
+	EXPECT_TRUE(TakeLog().IsEmpty());
+
+	// Another root: the same controller object is shut down and bound to it.
+	UVornicSceneUIRoot* Other = CreateWidget<UVornicSceneUIRoot>(Play->LocalController);
+	ASSERT_NE(Other, nullptr);
+	EXPECT_EQ(Hud->AttachSceneUIController(Other), First);
+	EXPECT_TRUE(First->IsBoundTo(Other));
+	// (The HUD's own controller made unlabelled tools.)
+	const TArray<FString> Log = TakeLog();
+	const int32 Down = Log.IndexOfByKey(FString(TEXT(".Shutdown")));
+	ASSERT_NE(Down, INDEX_NONE);
+	EXPECT_LT(Down, Log.IndexOfByKey(FString(TEXT(".Bind"))));
+	Hud->DetachSceneUIController(Root);
+	EXPECT_TRUE(First->IsBoundTo(Other));
+	Hud->DetachSceneUIController(Other);
+	EXPECT_EQ(First->Root, nullptr);
 }

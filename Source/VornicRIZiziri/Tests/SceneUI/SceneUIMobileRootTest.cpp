@@ -5,10 +5,14 @@
 #include "SceneUITestTools.h"
 
 #include "Components/Border.h"
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "GUI/SceneUI/VornicSceneUIPanelBase.h"
 #include "Components/CanvasPanelSlot.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "GUI/SceneUI/VornicSceneUIActionStack.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIMobileRoot.h"
 #include "GUI/SceneUI/VornicSceneUIModeDock.h"
 #include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
@@ -17,6 +21,8 @@
 #include "GUI/SceneUI/VornicSceneUITouchControls.h"
 #include "GUI/SceneUI/VornicSceneUIVirtualJoystick.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicTouchCharacter.h"
 #include "GUI/VornicHUD.h"
 
 #include <gtest/gtest.h>
@@ -149,4 +155,90 @@ TEST(SceneUIMobileRoot, TheHudPassesTheTouchCharactersButtonSliderAndSticksToThe
 		EXPECT_TRUE(Hud->AreTouchJoysticksVisible());
 	}
 	SceneUIUseDevice(TEXT("DesktopComputer"));
+}
+
+TEST(SceneUIMobileRoot, TheJumpButtonContextButtonAndHeldGrabSliderReachTheTouchCharacterUntilTheShellLetsGo)
+{
+	SceneUIUseDevice(TEXT("TouchScreen"));
+	{
+		FPlayWorld Play;
+		Play.LocalController->SetNavigationType(ENavigationMode::eMobile, FVector(0, 0, 92), FQuat::Identity);
+		AVornicTouchCharacter* Touch = Cast<AVornicTouchCharacter>(Play.LocalController->GetPawn());
+		ASSERT_NE(Touch, nullptr);
+		AVornicHUD* Hud = Play.LocalController->GetHUD<AVornicHUD>();
+		UVornicSceneUIMobileRoot* Root = Cast<UVornicSceneUIMobileRoot>(Hud->GetOrCreateSceneUI());
+		ASSERT_NE(Root, nullptr);
+		ASSERT_TRUE(Root->EnsureLayoutBuilt());
+		UVornicSceneUITouchControls* Controls = Root->GetTouchControls();
+		ASSERT_NE(Controls, nullptr);
+		ASSERT_TRUE(Controls->EnsureLayoutBuilt());
+
+		Root->OnJumpPressed.Broadcast();
+		EXPECT_TRUE(Touch->bPressedJump);
+		Controls->HandleSliderGrabbed();
+		EXPECT_TRUE(Touch->bGrabSliderHeld);
+		Controls->HandleSliderReleased();
+		EXPECT_FALSE(Touch->bGrabSliderHeld);
+
+		// Without a touch grab the context button toggles grabbing and re-centres the slider.
+		ASSERT_FALSE(Touch->IsTouchGrabActive());
+		Controls->LastSliderValue = 0.8f;
+		Controls->OnInteractionPressed.Broadcast();
+		EXPECT_FLOAT_EQ(Controls->LastSliderValue, 0.5f);
+
+		// Unbound from the root, the shell's controls reach the character no more.
+		Hud->DetachSceneUIController(Root);
+		Controls->HandleSliderGrabbed();
+		EXPECT_FALSE(Touch->bGrabSliderHeld);
+	}
+	SceneUIUseDevice(TEXT("DesktopComputer"));
+}
+
+TEST(SceneUIMobileRoot, TheNavigationRefreshTellsTheClosedTouchShellWhichControlsTheModeAllows)
+{
+	SceneUIUseDevice(TEXT("TouchScreen"));
+	{
+		FPlayWorld Play;
+		AVornicHUD* Hud = Play.LocalController->GetHUD<AVornicHUD>();
+		Play.LocalController->SetNavigationType(ENavigationMode::eMobile, FVector(0, 0, 92), FQuat::Identity);
+		UVornicSceneUIMobileRoot* Root = Cast<UVornicSceneUIMobileRoot>(Hud->GetOrCreateSceneUI());
+		ASSERT_NE(Root, nullptr);
+		ASSERT_TRUE(Root->EnsureLayoutBuilt());
+		Root->SetUIVisible(false, false);
+		ASSERT_NE(Hud->SceneUIController, nullptr);
+		Hud->SceneUIController->RefreshAll();
+		EXPECT_EQ(Root->JumpButtonCard->GetVisibility(), ESlateVisibility::Visible);
+
+		// Mechanical navigation: the refresh takes the jump and the touch interaction away.
+		Play.LocalController->SetNavigationType(ENavigationMode::eMechanical, FVector(0, 0, 92), FQuat::Identity);
+		Root = Cast<UVornicSceneUIMobileRoot>(Hud->GetOrCreateSceneUI());
+		ASSERT_NE(Root, nullptr);
+		Root->SetUIVisible(false, false);
+		Hud->SceneUIController->RefreshAll();
+		EXPECT_EQ(Root->JumpButtonCard->GetVisibility(), ESlateVisibility::Collapsed);
+		EXPECT_EQ(Root->TouchControls->GetVisibility(), ESlateVisibility::Collapsed);
+	}
+	SceneUIUseDevice(TEXT("DesktopComputer"));
+}
+
+TEST(SceneUIMobileRoot, BeforeItsFirstPaintThePanelClampReadsTheViewportInLayoutUnits)
+{
+	FPlayWorld Play;
+	UGameViewportClient* const Saved = GEngine->GameViewport;
+	GEngine->GameViewport = Play.Viewport;
+	Play.Viewport->SetViewportSize(FVector2D(3840, 2160));
+	const float NetScale = UVornicNewPortalWidget::PortalNetUIScale();
+	UVornicSceneUIMobileRoot* Root = CreateWidget<UVornicSceneUIMobileRoot>(Play.LocalController);
+	ASSERT_TRUE(Root->EnsureLayoutBuilt());
+	Root->UpdatePanelMaxHeight();
+	GEngine->GameViewport = Saved;
+	EXPECT_FLOAT_EQ(NetScale, 2.f);
+	TArray<UVornicSceneUIPanelBase*> Panels;
+	Root->GetToolPanels(Panels);
+	ASSERT_FALSE(Panels.IsEmpty());
+	for (UVornicSceneUIPanelBase* Panel : Panels)
+	{
+		ASSERT_NE(Panel->BodyClamp, nullptr);
+		EXPECT_FLOAT_EQ(Panel->BodyClamp->MaxDesiredHeight, UVornicSceneUIMobileRoot::PanelMaxHeightFor(1080.f));
+	}
 }

@@ -4,6 +4,7 @@
 
 #include "Characters/VornicDesktopCharacter.h"
 #include "GUI/SceneUI/Controllers/VornicSceneUINavController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIModeDock.h"
 #include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
@@ -63,6 +64,11 @@ TEST(SceneUINavController, FlyingIsAppliedAtOnceAndAgainLaterClosesTheShellAndSh
 	UVornicSceneUINavController* Nav = Shell.Hud->SceneUIController->NavController;
 	EXPECT_TRUE(Nav->bPendingFly);
 	EXPECT_FALSE(Nav->bPendingExplore);
+	// Half a second later the choice is applied again (a navigation switch in between may undo it).
+	Shell.Player->SetFlyMode(false);
+	ASSERT_FALSE(Shell.Desktop()->IsFlying());
+	Shell.Play.TickFor(0.6f);
+	EXPECT_TRUE(Shell.Desktop()->IsFlying());
 
 	// The bar is told the real mode by the refresh after 0.7 s.
 	Shell.Bar()->SetNavMode(EVornicSceneUINavMode::Walking);
@@ -117,8 +123,13 @@ TEST(SceneUINavController, DockModesReachTheCharacterAndTheCharactersModeShowsBa
 	Shell.Root->OnInteractionModeSelected.Broadcast(EVornicSceneUIInteractionMode::Capture);
 	EXPECT_EQ(Shell.Desktop()->GetInteractionModeType(), EInteractionMode::Capture);
 	EXPECT_TRUE(Shell.Root->IsUIVisible());
+	// Drawing leaves the note that was drawn on and closes the shell.
+	UVornicSceneUINotesController* Notes = Cast<UVornicSceneUINotesController>(Shell.Hud->SceneUIController->NotesController);
+	ASSERT_NE(Notes, nullptr);
+	Notes->DrawingKey = TEXT("note-1");
 	Shell.Root->OnInteractionModeSelected.Broadcast(EVornicSceneUIInteractionMode::Drawing);
 	EXPECT_EQ(Shell.Desktop()->GetInteractionModeType(), EInteractionMode::Drawing);
+	EXPECT_TRUE(Notes->DrawingKey.IsEmpty());
 	EXPECT_FALSE(Shell.Root->IsUIVisible());
 
 	// The character's mode shows in the dock and, with the shell closed, in the indicator.

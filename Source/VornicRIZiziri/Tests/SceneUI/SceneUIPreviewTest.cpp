@@ -283,5 +283,19 @@ TEST(SceneUIPreview, TheTouchAndHeadsetShellsAreDrawnWithAPanelOpen)
 		const FRenderedImage Card = VornicWidgetPicture::Draw(Headset, FVector2D(400.0, 700.0), 2, 1.f / 60.f);
 		RendererTest::Dump(Card, TEXT("scene_ui_headset_environment"));
 		EXPECT_GT(Drawn(Card), 0.3f);
+
+		// The AR controls ready to place: the bar across the top and the two side cards cover
+		// their edges, the camera image shows through the middle around the reticle.
+		VornicSceneUIPreview::ToggleARPreview(Play.GetWorld());
+		UVornicSceneUIARRoot* AR = VornicSceneUIPreview::GetARPreview();
+		ASSERT_NE(AR, nullptr);
+		const FRenderedImage Camera = VornicWidgetPicture::Draw(AR, FVector2D(1280.0, 720.0), 2, 1.f / 60.f);
+		RendererTest::Dump(Camera, TEXT("scene_ui_ar"));
+		const auto Covered = [](const FLinearColor& C) { return C.A > 0.5f; };
+		EXPECT_GT(RendererTest::Fraction(Camera, 0.f, 0.f, 1.f, 0.07f, Covered), 0.9f) << "the top bar";
+		EXPECT_GT(RendererTest::Fraction(Camera, 0.015f, 0.15f, 0.05f, 0.3f, Covered), 0.9f) << "the tool rail";
+		EXPECT_GT(RendererTest::Fraction(Camera, 0.95f, 0.15f, 0.985f, 0.3f, Covered), 0.9f) << "the button stack";
+		EXPECT_LT(RendererTest::Fraction(Camera, 0.15f, 0.3f, 0.4f, 0.9f, Covered), 0.05f) << "the camera image";
+		VornicSceneUIPreview::ToggleARPreview(Play.GetWorld());
 	}
 }

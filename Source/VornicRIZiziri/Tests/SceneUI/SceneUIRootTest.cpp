@@ -9,10 +9,18 @@
 #include "Components/SizeBox.h"
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
+#include "Engine/Engine.h"
+#include "GUI/SceneUI/VornicSceneUIActionStack.h"
+#include "GUI/SceneUI/VornicSceneUIMobileRoot.h"
+#include "GUI/SceneUI/VornicSceneUITouchControls.h"
+#include "GUI/SceneUI/VornicSceneUIVirtualJoystick.h"
 #include "GUI/SceneUI/VornicSceneUIModeDock.h"
 #include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
 #include "GUI/SceneUI/VornicSceneUINoticePill.h"
 #include "GUI/SceneUI/VornicSceneUIToolRail.h"
+#include "GUI/SceneUI/VornicSceneUITopBar.h"
+#include "GUI/SceneUI/VornicSceneUICollabBar.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
 #include "GUI/SceneUI/VornicSceneUIToolRegistry.h"
 #include "GUI/SceneUI/VornicSceneUIVRRoot.h"
@@ -204,6 +212,48 @@ TEST_F(SceneUIRootTest, APressOnTheScrimClosesThePopup)
 	EXPECT_EQ(Anchor->GetRootPopupClosedCount(), 1);
 }
 
+TEST_F(SceneUIRootTest, ClosingSlidesEachPieceOfChromeToItsSideAndOpeningBringsItBack)
+{
+	struct FChrome
+	{
+		UWidget* Widget;
+		FVector2D Hidden;
+		float Seconds;
+	};
+	const FChrome Chrome[] = {{Root->TopBar, UVornicSceneUIRoot::SceneUITopBarHidden, 0.28f},
+		{Root->ToolRail, UVornicSceneUIRoot::SceneUIRailHidden, 0.30f}, {Root->ActionStack, UVornicSceneUIRoot::SceneUIStackHidden, 0.30f},
+		{Root->ModeDock, UVornicSceneUIRoot::SceneUIDockHidden, 0.30f}};
+	TArray<bool> Shown;
+	Root->OnUIVisibilityChanged.AddLambda([&Shown](bool bShown) { Shown.Add(bShown); });
+	Root->SetUIVisible(false, true);
+	for (const FChrome& Piece : Chrome)
+	{
+		ASSERT_NE(Piece.Widget, nullptr);
+		EXPECT_TRUE(Root->IsTweening(Piece.Widget)) << TCHAR_TO_UTF8(*Piece.Widget->GetName());
+	}
+	Root->AdvanceShell(0.29f);
+	EXPECT_EQ(Root->TopBar->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_TRUE(Root->IsTweening(Root->ToolRail));
+	Root->AdvanceShell(0.02f);
+	for (const FChrome& Piece : Chrome)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Piece.Widget->GetName()));
+		EXPECT_EQ(Piece.Widget->GetVisibility(), ESlateVisibility::Collapsed);
+		EXPECT_EQ(Piece.Widget->RenderTransform.Translation, Piece.Hidden);
+		EXPECT_FLOAT_EQ(Piece.Widget->GetRenderOpacity(), 0.f);
+	}
+	Root->SetUIVisible(false, true);
+	Root->SetUIVisible(true, false);
+	for (const FChrome& Piece : Chrome)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Piece.Widget->GetName()));
+		EXPECT_EQ(Piece.Widget->GetVisibility(), ESlateVisibility::Visible);
+		EXPECT_EQ(Piece.Widget->RenderTransform.Translation, FVector2D::ZeroVector);
+		EXPECT_FLOAT_EQ(Piece.Widget->GetRenderOpacity(), 1.f);
+	}
+	EXPECT_EQ(Shown, (TArray<bool>{false, true}));
+}
+
 TEST_F(SceneUIRootTest, TheDesktopRootOpensEachPanelOnceAndKeepsItAcrossClosing)
 {
 	TArray<EVornicSceneUITool> Selected;
@@ -252,6 +302,159 @@ TEST_F(SceneUIRootTest, PanelBodiesAreClampedToTheWindowHeight)
 	EXPECT_EQ(UVornicSceneUIRootBase::ToolPageIndex(EVornicSceneUITool::None), 0);
 	EXPECT_EQ(UVornicSceneUIRootBase::ToolPageIndex(EVornicSceneUITool::Catalog), 0);
 	EXPECT_EQ(UVornicSceneUIRootBase::ToolPageIndex(EVornicSceneUITool::Search), 4);
+}
+
+TEST_F(SceneUIRootTest, ThePanelClampFollowsTheCanvasAndWithoutOneTheViewportInLayoutUnits)
+{
+	TArray<UVornicSceneUIPanelBase*> Panels;
+	Root->GetToolPanels(Panels);
+	ASSERT_FALSE(Panels.IsEmpty());
+	Root->UpdatePanelMaxHeight();
+	for (UVornicSceneUIPanelBase* Panel : Panels)
+	{
+		ASSERT_NE(Panel->BodyClamp, nullptr);
+		EXPECT_FLOAT_EQ(Panel->BodyClamp->MaxDesiredHeight, UVornicSceneUIRoot::PanelMaxHeightFor(float(CanvasSize().Y)));
+	}
+
+	// Not laid out yet: the viewport's height in pixels divided by the portal's scale (2 on this
+	// 2160-pixel screen).
+	UGameViewportClient* const Saved = GEngine->GameViewport;
+	GEngine->GameViewport = Viewport;
+	Viewport->SetViewportSize(FVector2D(3840, 2160));
+	const float NetScale = UVornicNewPortalWidget::PortalNetUIScale();
+	UVornicSceneUIRoot* Unshown = CreateWidget<UVornicSceneUIRoot>(World(), UVornicSceneUIRoot::StaticClass());
+	ASSERT_TRUE(Unshown->EnsureLayoutBuilt());
+	Unshown->UpdatePanelMaxHeight();
+	GEngine->GameViewport = Saved;
+	EXPECT_FLOAT_EQ(NetScale, 2.f);
+	const float Expected = UVornicSceneUIRoot::PanelMaxHeightFor(2160.f / 2.f);
+	Unshown->GetToolPanels(Panels);
+	ASSERT_FALSE(Panels.IsEmpty());
+	for (UVornicSceneUIPanelBase* Panel : Panels)
+	{
+		EXPECT_FLOAT_EQ(Panel->BodyClamp->MaxDesiredHeight, Expected);
+	}
+}
+
+TEST_F(SceneUIRootTest, OnlyTheTopBarsEmptyStretchDragsTheWindow)
+{
+	UVornicSceneUITopBar* Bar = Root->TopBar;
+	ASSERT_NE(Bar, nullptr);
+	auto Centre = [](const UWidget* Widget)
+	{
+		const FGeometry& Geometry = Widget->GetCachedGeometry();
+		return Geometry.LocalToAbsolute(Geometry.GetLocalSize() * 0.5);
+	};
+	auto PointerAt = [](const FVector2D& Screen) { return FPointerEvent(0, Screen, EKeys::LeftMouseButton); };
+	ASSERT_NE(Bar->DragRegion, nullptr);
+	EXPECT_GT(Bar->DragRegion->GetCachedGeometry().GetLocalSize().X, 100.0);
+	EXPECT_TRUE(Bar->IsInDragRegion(PointerAt(Centre(Bar->DragRegion))));
+	EXPECT_FALSE(Bar->IsInDragRegion(PointerAt(Centre(Bar->HideButton))));
+	EXPECT_FALSE(Bar->IsInDragRegion(PointerAt(Centre(Bar->NavModesPlate))));
+	if (Bar->LogoWidget)
+	{
+		EXPECT_FALSE(Bar->IsInDragRegion(PointerAt(Centre(Bar->LogoWidget))));
+	}
+	// The desktop bar has no mode menu and no collaboration group.
+	EXPECT_EQ(Bar->ModeMenuButton, nullptr);
+	EXPECT_EQ(Bar->GetCollabBar(), nullptr);
+}
+
+TEST_F(SceneUIRootTest, TheTouchBarsModeMenuButtonShowsThePickedModeAndKeepsItsPlaceWhenNavigationHides)
+{
+	UVornicSceneUITopBar* Bar = CreateWidget<UVornicSceneUITopBar>(World(), UVornicSceneUITopBar::StaticClass());
+	Bar->bShowModeMenu = true;
+	Bar->bShowCollab = true;
+	ASSERT_TRUE(Bar->EnsureLayoutBuilt());
+	ASSERT_NE(Bar->ModeMenuButton, nullptr);
+	EXPECT_EQ(Bar->ModeMenuButton->GetGlyph(), UVornicSceneUIModeDock::ModeIcon(EVornicSceneUIInteractionMode::Select));
+	int32 MenuClicks = 0;
+	Bar->OnModeMenuClicked.AddLambda([&MenuClicks]() { ++MenuClicks; });
+	Bar->ModeMenuButton->OnClicked.Broadcast();
+	EXPECT_EQ(MenuClicks, 1);
+
+	Bar->SetActiveInteractionMode(EVornicSceneUIInteractionMode::Measurement);
+	EXPECT_EQ(Bar->ModeMenuButton->GetGlyph(), UVornicSceneUIModeDock::ModeIcon(EVornicSceneUIInteractionMode::Measurement));
+	EXPECT_EQ(Bar->ModeMenuButton->GetTooltip(), UVornicSceneUIModeDock::ModeLabel(EVornicSceneUIInteractionMode::Measurement));
+	// The same mode again does not configure the button again.
+	Bar->ModeMenuButton->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Ghost, 34.f, 18.f, TEXT("x"));
+	Bar->SetActiveInteractionMode(EVornicSceneUIInteractionMode::Measurement);
+	EXPECT_EQ(Bar->ModeMenuButton->GetGlyph(), FName(TEXT("x")));
+
+	Bar->SetNavModesVisible(false);
+	ASSERT_NE(Bar->ModeMenuDivider, nullptr);
+	EXPECT_EQ(Bar->ModeMenuDivider->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Bar->NavModesPlate->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_NE(Bar->ModeMenuButton->GetVisibility(), ESlateVisibility::Collapsed);
+
+	// The collaboration group starts collapsed until the actions controller shows it.
+	ASSERT_NE(Bar->GetCollabBar(), nullptr);
+	ASSERT_NE(Bar->GetCollabBar()->Group, nullptr);
+	EXPECT_EQ(Bar->GetCollabBar()->Group->GetVisibility(), ESlateVisibility::Collapsed);
+
+	// A bar without the button only remembers the mode.
+	UVornicSceneUITopBar* Plain = CreateWidget<UVornicSceneUITopBar>(World(), UVornicSceneUITopBar::StaticClass());
+	ASSERT_TRUE(Plain->EnsureLayoutBuilt());
+	Plain->SetActiveInteractionMode(EVornicSceneUIInteractionMode::Drawing);
+	EXPECT_EQ(Plain->GetActiveInteractionMode(), EVornicSceneUIInteractionMode::Drawing);
+}
+
+TEST_F(SceneUIRootTest, TheTouchShellsModeMenuHangsUnderItsButtonAndAPickedModeClosesIt)
+{
+	UVornicSceneUIMobileRoot* Touch = CreateWidget<UVornicSceneUIMobileRoot>(World(), UVornicSceneUIMobileRoot::StaticClass());
+	ASSERT_TRUE(Touch->AddToViewport(30));
+	Touch->SetUIVisible(true, false);
+	TickSlate();
+	ASSERT_NE(Touch->TopBar, nullptr);
+	UWidget* Button = Touch->TopBar->GetModeMenuButtonWidget();
+	ASSERT_NE(Button, nullptr);
+	ASSERT_NE(Touch->ModeDock, nullptr);
+	EXPECT_EQ(Touch->ModeDock->GetVisibility(), ESlateVisibility::Collapsed);
+	TArray<EVornicSceneUIInteractionMode> Picked;
+	Touch->OnInteractionModeSelected.AddLambda([&Picked](EVornicSceneUIInteractionMode Mode) { Picked.Add(Mode); });
+
+	Touch->TopBar->OnModeMenuClicked.Broadcast();
+	EXPECT_TRUE(Touch->bModeMenuOpen);
+	EXPECT_EQ(Touch->ModeDock->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
+	// Right-aligned under the button, 8 units below it.
+	const FGeometry& ButtonGeometry = Button->GetCachedGeometry();
+	const FVector2D Corner =
+		Touch->ModeDock->GetParent()->GetCachedGeometry().AbsoluteToLocal(ButtonGeometry.LocalToAbsolute(ButtonGeometry.GetLocalSize()));
+	const FVector2D Position = Cast<UCanvasPanelSlot>(Touch->ModeDock->Slot)->GetPosition();
+	EXPECT_NEAR(Position.X, Corner.X, 0.01);
+	EXPECT_NEAR(Position.Y, Corner.Y + 8.0, 0.01);
+	EXPECT_GT(Position.Y, 8.0);
+
+	Touch->ModeDock->Buttons[int32(EVornicSceneUIInteractionMode::Measurement)]->OnClicked.Broadcast();
+	EXPECT_EQ(Picked, (TArray<EVornicSceneUIInteractionMode>{EVornicSceneUIInteractionMode::Measurement}));
+	EXPECT_FALSE(Touch->bModeMenuOpen);
+	EXPECT_EQ(Touch->ModeDock->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Touch->TopBar->GetActiveInteractionMode(), EVornicSceneUIInteractionMode::Measurement);
+
+	// Opened again, closing the shell takes the menu with it.
+	Touch->TopBar->OnModeMenuClicked.Broadcast();
+	Touch->SetUIVisible(false, false);
+	EXPECT_FALSE(Touch->bModeMenuOpen);
+	EXPECT_EQ(Touch->ModeDock->GetVisibility(), ESlateVisibility::Collapsed);
+}
+
+TEST_F(SceneUIRootTest, EachRootListsTheChromeThatScreenOverlaysKeepClearOf)
+{
+	UVornicSceneUIMobileRoot* Touch = CreateWidget<UVornicSceneUIMobileRoot>(World(), UVornicSceneUIMobileRoot::StaticClass());
+	ASSERT_TRUE(Touch->EnsureLayoutBuilt());
+	UWidget* const Earlier = Root->TopBar;
+	const TArray<UWidget*> Desktop = {Earlier, Root->TopBar, Root->ToolRail, Root->ActionStack, Root->ModeDock, Root->ModeIndicator, Root->PanelHost};
+	const TArray<UWidget*> Mobile = {Earlier, Touch->TopBar, Touch->ToolRail, Touch->ActionStack, Touch->ModeDock, Touch->ModeIndicator, Touch->PanelHost,
+		Touch->MenuButtonCard, Touch->TouchControls, Touch->JumpButtonCard, Touch->LeftJoystick, Touch->RightJoystick};
+	const TPair<UVornicSceneUIRootBase*, const TArray<UWidget*>*> Cases[] = {{Root, &Desktop}, {Touch, &Mobile}};
+	for (const auto& Case : Cases)
+	{
+		// The list is appended to what the caller already has.
+		TArray<UWidget*> Chrome = {Earlier};
+		Case.Key->GetHudChrome(Chrome);
+		EXPECT_EQ(Chrome, *Case.Value) << TCHAR_TO_UTF8(*Case.Key->GetName());
+		EXPECT_FALSE(Chrome.Contains(nullptr));
+	}
 }
 
 TEST_F(SceneUIRootTest, RegisteredPanelsAreWiredToTheRootsCloseAndHelp)

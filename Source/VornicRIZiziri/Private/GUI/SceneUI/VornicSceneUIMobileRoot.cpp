@@ -469,37 +469,8 @@ void UVornicSceneUIMobileRoot::NativeTick(const FGeometry& MyGeometry, float InD
 
 void UVornicSceneUIMobileRoot::UpdatePanelMaxHeight()
 {
-	UWorld* World = GetWorld();
-	if (!World)
-	{
-		return;
-	}
-	float Height = WidgetTree && WidgetTree->RootWidget ? float(WidgetTree->RootWidget->GetCachedGeometry().GetLocalSize().Y) : 0.f;
-	if (Height <= 0.f)
-	{
-		FVector2D ViewportSize(0.0, 0.0);
-		float Scale = 0.f;
-		if (const UGameViewportClient* Viewport = World->GetGameViewport())
-		{
-			Viewport->GetViewportSize(ViewportSize);
-			Scale = Viewport->GetDPIScale();
-		}
-		if (ViewportSize.Y <= 0.0 || Scale <= 0.f)
-		{
-			return;
-		}
-		Height = float(ViewportSize.Y) / Scale;
-	}
-	const float MaxHeight = PanelMaxHeightFor(Height);
-	TArray<UVornicSceneUIPanelBase*> Panels;
-	GetToolPanels(Panels);
-	for (UVornicSceneUIPanelBase* Panel : Panels)
-	{
-		if (!Panel->bVRLayout && Panel->BodyClamp)
-		{
-			Panel->BodyClamp->SetMaxDesiredHeight(MaxHeight);
-		}
-	}
+	const UWidget* Measured = WidgetTree ? WidgetTree->RootWidget : nullptr;
+	ClampToolPanelBodies(Measured ? float(Measured->GetCachedGeometry().GetLocalSize().Y) : 0.f, &PanelMaxHeightFor);
 }
 
 void UVornicSceneUIMobileRoot::UpdateSafeInsets()

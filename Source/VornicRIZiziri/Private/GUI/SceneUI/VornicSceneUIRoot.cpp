@@ -324,42 +324,8 @@ void UVornicSceneUIRoot::ShowPanel(EVornicSceneUITool Tool, bool bAnimate)
 
 void UVornicSceneUIRoot::UpdatePanelMaxHeight()
 {
-	UWorld* World = GetWorld();
-	if (!World)
-	{
-		return;
-	}
-	float Height = 0.f;
-	if (const UCanvasPanel* Canvas = GetRootCanvas())
-	{
-		Height = float(Canvas->GetCachedGeometry().GetLocalSize().Y);
-	}
-	if (Height <= 0.f)
-	{
-		// Viewport pixels in layout units.
-		FVector2D ViewportSize(0.0, 0.0);
-		float Scale = 0.f;
-		if (const UGameViewportClient* Viewport = World->GetGameViewport())
-		{
-			Viewport->GetViewportSize(ViewportSize);
-			Scale = Viewport->GetDPIScale();
-		}
-		if (ViewportSize.Y <= 0.0 || Scale <= 0.f)
-		{
-			return;
-		}
-		Height = float(ViewportSize.Y) / Scale;
-	}
-	const float MaxHeight = PanelMaxHeightFor(Height);
-	TArray<UVornicSceneUIPanelBase*> Panels;
-	GetToolPanels(Panels);
-	for (UVornicSceneUIPanelBase* Panel : Panels)
-	{
-		if (!Panel->bVRLayout && Panel->BodyClamp)
-		{
-			Panel->BodyClamp->SetMaxDesiredHeight(MaxHeight);
-		}
-	}
+	const UCanvasPanel* Canvas = GetRootCanvas();
+	ClampToolPanelBodies(Canvas ? float(Canvas->GetCachedGeometry().GetLocalSize().Y) : 0.f, &PanelMaxHeightFor);
 }
 
 FVornicSceneUIMiddleMouseToggle::FVornicSceneUIMiddleMouseToggle(UVornicSceneUIRoot* InRoot) : Root(InRoot) {}

@@ -7,6 +7,9 @@
 #include "Components/CanvasPanelSlot.h"
 #include "Components/Overlay.h"
 #include "Components/OverlaySlot.h"
+#include "Components/SizeBox.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/World.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "GUI/SceneUI/VornicSceneUIActionStack.h"
@@ -167,6 +170,41 @@ UVornicNewPortalWidget* UVornicSceneUIRootBase::GetToolPanel(EVornicSceneUITool 
 		return SearchPanel;
 	default:
 		return nullptr;
+	}
+}
+
+void UVornicSceneUIRootBase::ClampToolPanelBodies(float LaidOutHeight, float (*MaxFor)(float))
+{
+	UWorld* World = GetWorld();
+	if (!World || !MaxFor)
+	{
+		return;
+	}
+	float Height = LaidOutHeight;
+	if (Height <= 0.f)
+	{
+		// Viewport pixels in the portal's layout units.
+		FVector2D ViewportSize(0.0, 0.0);
+		if (const UGameViewportClient* Viewport = World->GetGameViewport())
+		{
+			Viewport->GetViewportSize(ViewportSize);
+		}
+		const float Scale = PortalNetUIScale();
+		if (ViewportSize.Y <= 0.0 || Scale <= 0.f)
+		{
+			return;
+		}
+		Height = float(ViewportSize.Y) / Scale;
+	}
+	const float MaxHeight = MaxFor(Height);
+	TArray<UVornicSceneUIPanelBase*> Panels;
+	GetToolPanels(Panels);
+	for (UVornicSceneUIPanelBase* Panel : Panels)
+	{
+		if (!Panel->bVRLayout && Panel->BodyClamp)
+		{
+			Panel->BodyClamp->SetMaxDesiredHeight(MaxHeight);
+		}
 	}
 }
 

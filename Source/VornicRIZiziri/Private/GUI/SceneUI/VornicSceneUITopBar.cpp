@@ -34,12 +34,7 @@ void UVornicSceneUITopBar::BuildLayout()
 	Fill->SetPadding(FMargin(14.f, 0.f, 14.f, 1.f));
 	AddTo(Layers, Fill, HAlign_Fill, VAlign_Fill);
 	// The bar's bottom hairline.
-	if (UBorder* Hairline = NewWidget<UBorder>(nullptr))
-	{
-		Hairline->SetBrush(FVornicNewPortalStyle::Plain(FVornicNewPortalStyle::Border(0.08f)));
-		Hairline->SetPadding(FMargin(0.f, 0.5f));
-		AddTo(Layers, Hairline, HAlign_Fill, VAlign_Bottom);
-	}
+	AddTo(Layers, NewHorizontalRule(0.08f), HAlign_Fill, VAlign_Bottom);
 	Fill->AddChild(Row);
 
 	auto MakeButton = [this](const TCHAR* Name, const TCHAR* Glyph, float Size, const FString& Tooltip)

@@ -104,6 +104,11 @@ public:
 	UUserWidget* GetActiveAnchoredPopup() const { return ActiveAnchoredPopup; }
 	UCanvasPanel* GetAnchoredPopupCanvas() const { return AnchoredPopupCanvas; }
 
+	// Sets the bodies of the tool panels built for the screen to MaxFor(height): the laid-out height
+	// when it is positive, else the viewport's height in the portal's layout units; nothing without
+	// either.
+	void ClampToolPanelBodies(float LaidOutHeight, float (*MaxFor)(float));
+
 	// Sample content for the preview commands, in whichever tool panels the root has.
 	virtual void FillDemoData();
 

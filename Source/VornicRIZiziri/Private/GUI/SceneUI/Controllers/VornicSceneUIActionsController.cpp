@@ -128,6 +128,15 @@ void UVornicSceneUIActionsController::BindRoot(UVornicSceneUIRootBase* Root)
 					Self->HandleTouchInteractionPressed();
 				}
 			});
+			Controls->OnGrabSliderHeld.AddWeakLambda(this, [WeakThis](bool bHeld)
+			{
+				UVornicSceneUIActionsController* Self = WeakThis.Get();
+				AVornicController* Player = Self && Self->Owner ? Self->Owner->GetSimController() : nullptr;
+				if (AVornicTouchCharacter* Character = Player ? Cast<AVornicTouchCharacter>(Player->GetPawn()) : nullptr)
+				{
+					Character->bGrabSliderHeld = bHeld;
+				}
+			});
 		}
 	}
 }
@@ -162,6 +171,7 @@ void UVornicSceneUIActionsController::UnbindRoot(UVornicSceneUIRootBase* Root)
 		{
 			Controls->OnGrabDistanceStep.RemoveAll(this);
 			Controls->OnInteractionPressed.RemoveAll(this);
+			Controls->OnGrabSliderHeld.RemoveAll(this);
 		}
 	}
 }

@@ -5,6 +5,7 @@
 #include "Characters/VornicDesktopCharacter.h"
 #include "Engine/World.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
+#include "GUI/SceneUI/VornicSceneUIMobileRoot.h"
 #include "GUI/SceneUI/VornicSceneUIModeDock.h"
 #include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
@@ -190,6 +191,11 @@ void UVornicSceneUINavController::RefreshNavState()
 			: Desktop->IsExploreMode()		 ? EVornicSceneUINavMode::Explore
 											 : EVornicSceneUINavMode::Walking);
 		Bar->SetNavSpeed(int32(Desktop->GetSpeedMode()));
+	}
+	// The closed touch shell shows the jump and touch controls only where the mode allows them.
+	if (UVornicSceneUIMobileRoot* Touch = Cast<UVornicSceneUIMobileRoot>(Owner->Root))
+	{
+		Touch->SetNavMode(Bar->GetNavMode());
 	}
 }
 

@@ -976,6 +976,12 @@ void UVornicSceneUINotesController::HandleNoteDrawToggled(const FString& Key)
 	}
 }
 
+void UVornicSceneUINotesController::DetachNoteDrawing()
+{
+	StopNoteDrawing(false);
+	HideNoteStrokes();
+}
+
 void UVornicSceneUINotesController::StopNoteDrawing(bool bRestoreMode)
 {
 	if (DrawingKey.IsEmpty())

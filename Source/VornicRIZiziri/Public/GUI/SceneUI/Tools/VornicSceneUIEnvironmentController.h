@@ -34,6 +34,8 @@ public:
 	void ApplyRenderInfo(FVornicRenderInfo& Info);
 	void SendPendingRenderInfo();
 	void RefreshEnvironment();
+	// The panel was opened: it shows the scene's current settings.
+	void RefreshOpenedPanel() override { RefreshEnvironment(); }
 	// The render info the next edit builds on: the pending edit, else the last one sent until its
 	// apply comes back, else the scene's.
 	FVornicRenderInfo EditBase() const;

@@ -100,6 +100,9 @@ public:
 
 	// Modal states this tool ends when it closes.
 	void StopNoteDrawing(bool bRestoreMode);
+	// Free drawing was picked in the shell: the drawing leaves its note (whose changed strokes still
+	// need a save) and the note's strokes go from view; the character keeps the drawing mode.
+	void DetachNoteDrawing() override;
 	void LeaveCaptureMode(bool bRestoreShell);
 
 	// Photos and capture mode.
