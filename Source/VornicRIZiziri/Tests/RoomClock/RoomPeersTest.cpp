@@ -11,6 +11,7 @@
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
 #include "Engine/GameInstance.h"
+#include "EventsSystems/VornicRoomClock.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Data/VornicPackage.h"
 #include "SceneNodes/VornicAnimationSequence.h"
@@ -256,6 +257,71 @@ TEST_F(RoomPeers, ResultKeysCarryTheirInputAndAGoneSpeakersTranscriptIsAnswered)
 		Ada.Frame();
 	}
 	EXPECT_EQ(AdaHeard, (TArray<FString>{TEXT("")}));
+}
+
+// An input the room clock has put in order runs once, as its sender's: never for this machine's own
+// input (which ran when it was made) and never without a sender.
+TEST_F(RoomPeers, AnInputTheClockOrderedRunsAsItsSendersAndNeverAsThisMachinesOwn)
+{
+	Relay.Deliver();
+	UVornicRoomClock* Clock = Ada.Machine.Clock;
+	ASSERT_TRUE(Clock && Clock->OnInput);
+	TArray<AVornicController*> Pressed;
+	const FDelegateHandle Watch = AVornicController::OnKeyPressed.AddLambda([&Pressed](const FString&, AVornicController* User) { Pressed.Add(User); });
+	const auto Deliver = [Clock](const FString& Sender) {
+		Clock->OnInput(Json(FString::Printf(TEXT(R"({"k":"key","key":"a","on":true,"n":5,"ran":1%s})"), *Sender)));
+	};
+	Deliver(FString::Printf(TEXT(",\"f\":%d"), Ada.PeerId));
+	Deliver(FString());
+	Deliver(TEXT(",\"f\":-1"));
+	EXPECT_TRUE(Pressed.IsEmpty());
+	Deliver(FString::Printf(TEXT(",\"f\":%d"), Bob.PeerId));
+	AVornicController::OnKeyPressed.Remove(Watch);
+	ASSERT_EQ(Pressed.Num(), 1);
+	EXPECT_EQ(Pressed[0], Ada.PeerUser(Bob.PeerId));
+}
+
+// A result owed by a peer that left is answered by the host with the failure of its kind; keys of
+// other shapes, of kinds the host does not answer for, or of peers still here are left waiting.
+TEST_F(RoomPeers, TheHostAnswersAGoneOwnersResultsWithTheFailureOfTheirKind)
+{
+	Relay.Deliver();
+	Relay.Leave(Bob.PeerId);
+	struct FCase
+	{
+		const TCHAR* Key;
+		const TCHAR* Answer;
+	};
+	const FCase Cases[] = {
+		{TEXT("shot|3#1"), TEXT(R"({"ok":false})")},
+		{TEXT("rec|3@3.14#2"), TEXT(R"({"ok":false})")},
+		{TEXT("DASH|3#1"), TEXT(R"({"ok":false})")},
+		{TEXT("recstop|3#1"), TEXT(R"({"file":""})")},
+		{TEXT("upload|3#1"), TEXT(R"({"ok":false,"code":0,"body":""})")},
+		{TEXT("shot|2#1"), nullptr},
+		{TEXT("shot3#1"), nullptr},
+		{TEXT("shot|3"), nullptr},
+		{TEXT("shot|x3#1"), nullptr},
+		{TEXT("shot|@3#1"), nullptr},
+		{TEXT("http|3#1"), nullptr},
+	};
+	for (const FCase& Case : Cases)
+	{
+		TOptional<FString> Answer;
+		Host.Session->AwaitResult(Case.Key, [&Answer](const TSharedRef<FJsonObject>& Result) {
+			TSharedRef<FJsonObject> Fields = MakeShared<FJsonObject>(*Result);
+			Fields->RemoveField(TEXT("key"));
+			Answer = VornicCollab::ToJson(Fields);
+		});
+		if (Case.Answer)
+		{
+			EXPECT_EQ(Answer.Get(FString()), Case.Answer) << TCHAR_TO_UTF8(Case.Key);
+		}
+		else
+		{
+			EXPECT_FALSE(Answer.IsSet()) << TCHAR_TO_UTF8(Case.Key);
+		}
+	}
 }
 
 // Ordered events that the own input causes leave after that input's own events; what the host
