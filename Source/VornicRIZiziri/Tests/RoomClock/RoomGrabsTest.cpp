@@ -14,6 +14,7 @@
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
 #include "Engine/World.h"
+#include "EventsSystems/VornicRoomClock.h"
 #include "HAL/PlatformTime.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
@@ -427,4 +428,103 @@ TEST_F(RoomLogicReleases, OnlyTheNodeLogicReleasesWaitsForTheChainAnotherRelease
 	Guest.Frame();
 	Relay.Deliver();
 	EXPECT_EQ(ReleasesOf(Relay, LeverKey), 1);
+}
+
+// A logic release waits while its chain goes on queuing steps for the clock's next tick and leaves on
+// the first tick the chain is over; a chain that never ends holds it back for eight tick generations
+// at most. A node gone before the release leaves is still let go, without a pose.
+TEST_F(RoomLogicReleases, ALogicReleaseLeavesOnceTheChainIsOverOrAfterEightTickGenerations)
+{
+	UVornicRoomClock* Clock = Guest.Machine.Clock;
+	ASSERT_NE(Clock, nullptr);
+	AVornicTransformNode* Lever = Guest.Node(1);
+	const FString LeverKey = Guest.Session->NodeGuid(Lever);
+	for (const int32 ChainSteps : {3, 1000})
+	{
+		Guest.Session->NotifyGrab(Lever, true);
+		Relay.Deliver();
+		Relay.Seen.Reset();
+		int32 Left = ChainSteps;
+		TFunction<void()> Step;
+		const auto Queue = [this, &Step] { UVornicRoomClock::NextTick(Guest.Session, TDelegate<void()>::CreateLambda([&Step] { Step(); })); };
+		// The chain's last step still moves the lever: the release carries where it left it.
+		Step = [&Left, &Queue, Lever] {
+			if (--Left > 0)
+			{
+				Queue();
+				return;
+			}
+			Lever->SetNodeGlobalLocation(FVector(1.5, 2.0, 3.0));
+		};
+		Queue();
+		const uint64 Begun = Clock->TickGen;
+		Guest.Session->ReleaseByLogic(Lever, [&] { Guest.Session->NotifyGrab(Lever, false); });
+		for (int32 Frame = 0; Frame < 600 && ReleasesOf(Relay, LeverKey) == 0; ++Frame)
+		{
+			FPlatformTime::AdvanceManualClock(1.0 / 60.0);
+			Host.Frame();
+			Guest.Frame();
+			Relay.Deliver();
+		}
+		ASSERT_EQ(ReleasesOf(Relay, LeverKey), 1) << ChainSteps;
+		const uint64 Waited = Clock->TickGen - Begun;
+		if (ChainSteps == 3)
+		{
+			EXPECT_EQ(Left, 0);
+			EXPECT_EQ(Waited, 3u) << "sent on the first tick after the chain";
+			FJsonObject Moved;
+			Guest.Session->CaptureXf(Lever, Moved);
+			const TArray<TSharedPtr<FJsonObject>> Grabs = Relay.Of(TEXT("grab"));
+			ASSERT_EQ(Grabs.Num(), 1);
+			const auto Position = [](const FJsonObject& Of) {
+				TArray<double> P;
+				const TArray<TSharedPtr<FJsonValue>>* Values = nullptr;
+				if (Of.TryGetArrayField(TEXT("p"), Values))
+				{
+					for (const TSharedPtr<FJsonValue>& Value : *Values)
+					{
+						P.Add(Value->AsNumber());
+					}
+				}
+				return P;
+			};
+			EXPECT_EQ(Position(*Grabs[0]), Position(Moved));
+			EXPECT_EQ(Position(Moved).Num(), 3);
+		}
+		else
+		{
+			EXPECT_GT(Left, 0) << "the chain still goes on";
+			EXPECT_GE(Waited, 8u);
+			EXPECT_LE(Waited, 16u);
+		}
+		// The endless chain ends; its last step runs before the closure goes.
+		Left = 0;
+		for (int32 Frame = 0; Frame < 60 && !Clock->NextTickQueue.IsEmpty(); ++Frame)
+		{
+			FPlatformTime::AdvanceManualClock(1.0 / 60.0);
+			Host.Frame();
+			Guest.Frame();
+			Relay.Deliver();
+		}
+	}
+
+	AVornicTransformNode* Cup = Guest.Node(2);
+	const FString CupKey = Guest.Session->NodeGuid(Cup);
+	Guest.Session->NotifyGrab(Cup, true);
+	Relay.Deliver();
+	Relay.Seen.Reset();
+	Guest.Session->ReleaseByLogic(Cup, [&] { Guest.Session->NotifyGrab(Cup, false); });
+	Cup->Destroy();
+	for (int32 Frame = 0; Frame < 10 && ReleasesOf(Relay, CupKey) == 0; ++Frame)
+	{
+		FPlatformTime::AdvanceManualClock(1.0 / 60.0);
+		Host.Frame();
+		Guest.Frame();
+		Relay.Deliver();
+	}
+	const TArray<TSharedPtr<FJsonObject>> Grabs = Relay.Of(TEXT("grab"));
+	ASSERT_EQ(Grabs.Num(), 1);
+	EXPECT_EQ(Grabs[0]->GetStringField(TEXT("guid")), CupKey);
+	EXPECT_FALSE(Grabs[0]->GetBoolField(TEXT("on")));
+	EXPECT_FALSE(Grabs[0]->HasField(TEXT("p"))) << "no pose of a node that is gone";
 }
