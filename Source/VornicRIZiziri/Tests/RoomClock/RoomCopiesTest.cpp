@@ -5,6 +5,7 @@
 // while only the host may interact a guest's edits are dropped; catalog model parts share their GUIDs.
 #include "RoomMachines.h"
 
+#include "Behaviours/VornicBehaviourComponent.h"
 #include "Collab/VornicCollab.h"
 #include "Data/VornicAttributes.h"
 #include "Data/VornicData.h"
@@ -208,6 +209,61 @@ TEST_F(RoomCopies, ALogicCopyReachesALateJoinerUnderTheGuidsItsPartsGotWithTheAt
 	ASSERT_EQ(Late.Session->MadeNodes.Num(), 1);
 	EXPECT_TRUE(Late.Session->MadeNodes[0].bLogic);
 	EXPECT_EQ(Late.Session->NumQueuedMade(), 0);
+}
+
+// A logic copy still on a global move carries where the move goes and the seconds its timeline has
+// left; the joiner's copy makes the rest of the move in that time. A move that ended, or one relative
+// to the parent, is not carried.
+TEST_F(RoomCopies, ALogicCopyOnItsWayCarriesTheRestOfItsMoveAndTheJoinersCopyFinishesIt)
+{
+	AVornicTransformNode* Copy = nullptr;
+	{
+		TGuardValue<int32> Applying(Host.Session->RemoteApplyDepth, 1);
+		Copy = HostScene.Table->MakeChainCopy(false);
+	}
+	ASSERT_TRUE(CopiesTestLives(Copy));
+	ASSERT_EQ(Host.Session->MadeNodes.Num(), 1);
+	const FString CopyId = Host.Session->NodeGuid(Copy);
+	const auto Move = [this]() -> TSharedPtr<FJsonObject> {
+		const TSharedPtr<FJsonObject> Row = Host.Session->MadeRow(Host.Session->MadeNodes[0]);
+		const TSharedPtr<FJsonObject>* Mv = nullptr;
+		return Row.IsValid() && Row->TryGetObjectField(TEXT("mv"), Mv) && Mv ? *Mv : nullptr;
+	};
+	// (These worlds do not play: settling brings the moves to a moment.)
+	const auto Settle = [](FViewerMachine& M, const UVornicBehaviourComponent* Behaviour, double Seconds) {
+		UVornicBehaviourComponent::SettleAll(M.Machine.World, Behaviour->GetStartTime() + Seconds);
+	};
+	Copy->AnimatedSetNodeGlobalLocation(FVector(6.0, 0.0, 0.0), 4.0f);
+	const auto* Going = Cast<UVornicBehaviourAnimateLocation>(Copy->FindNodeComponentByName(TEXT("AnimateGlobalLocation")));
+	ASSERT_NE(Going, nullptr);
+	// A second and a half along: two and a half seconds are left.
+	Settle(Host, Going, 1.5);
+	const TSharedPtr<FJsonObject> Mv = Move();
+	ASSERT_TRUE(Mv.IsValid());
+	const TArray<TSharedPtr<FJsonValue>>& To = Mv->GetArrayField(TEXT("to"));
+	ASSERT_EQ(To.Num(), 3);
+	EXPECT_EQ(To[0]->AsNumber(), 6.0);
+	EXPECT_EQ(To[1]->AsNumber(), 0.0);
+	EXPECT_NEAR(Mv->GetNumberField(TEXT("left")), 2.5, 1e-4);
+
+	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
+	FCopiesScene LateScene(Late);
+	JoinLateMachine(Late);
+	AVornicTransformNode* Built = Late.Session->FindNode(CopyId);
+	ASSERT_TRUE(CopiesTestLives(Built));
+	const auto* Rest = Cast<UVornicBehaviourAnimateLocation>(Built->FindNodeComponentByName(TEXT("AnimateGlobalLocation")));
+	ASSERT_NE(Rest, nullptr);
+	EXPECT_NEAR(Rest->PlayDurationSeconds, 2.5, 1e-4);
+	EXPECT_TRUE(Rest->EndLocation.Equals(FVector(6.0, 0.0, 0.0)));
+	Settle(Late, Rest, 2.5);
+	EXPECT_NEAR(Built->GetNodeGlobalLocation().X, 6.0, 1e-6);
+	EXPECT_EQ(Built->FindNodeComponentByName(TEXT("AnimateGlobalLocation")), nullptr);
+
+	Settle(Host, Going, 4.0);
+	EXPECT_EQ(Copy->FindNodeComponentByName(TEXT("AnimateGlobalLocation")), nullptr);
+	EXPECT_FALSE(Move().IsValid()) << "the move has ended";
+	Copy->AnimatedSetNodeLocalLocation(FVector(1.0, 0.0, 0.0), 4.0f);
+	EXPECT_FALSE(Move().IsValid()) << "a move relative to the parent";
 }
 
 TEST_F(RoomCopies, ADeletionReachesThePeerAndALateJoinerAndADeletedCopyLeavesNoTrace)
