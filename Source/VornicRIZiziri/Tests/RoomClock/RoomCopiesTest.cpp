@@ -6,6 +6,8 @@
 #include "RoomMachines.h"
 
 #include "Behaviours/VornicBehaviourComponent.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicDesktopCharacter.h"
 #include "Collab/VornicCollab.h"
 #include "Data/VornicAttributes.h"
 #include "Data/VornicData.h"
@@ -306,6 +308,82 @@ TEST_F(RoomCopies, ADeletionReachesThePeerAndALateJoinerAndADeletedCopyLeavesNoT
 	const FString Unknown = TEXT("20000000-0000-0000-0000-000000000002");
 	Late.Session->ApplyDelete(VornicCollab::FromJson(FString::Printf(TEXT("{\"guid\":\"%s\"}"), *Unknown)).ToSharedRef());
 	EXPECT_TRUE(Late.Session->RemovedNodes.Contains(Unknown));
+}
+
+// Logic copies of one batch are all built before they are placed: a copy whose room parent is a copy
+// built after it still ends up under that one where the rows are built.
+TEST_F(RoomCopies, ALogicCopyUnderACopyMadeAfterItEndsUpUnderThatCopyWhereTheRowsAreBuilt)
+{
+	AVornicTransformNode* LampCopy = nullptr;
+	AVornicTransformNode* TableCopy = nullptr;
+	{
+		TGuardValue<int32> Applying(Host.Session->RemoteApplyDepth, 1);
+		LampCopy = HostScene.Lamp->MakeChainCopy(false);
+		TableCopy = HostScene.Table->MakeChainCopy(false);
+	}
+	ASSERT_TRUE(CopiesTestLives(LampCopy) && CopiesTestLives(TableCopy));
+	LampCopy->SetParent_Internal(TableCopy, FAttachmentTransformRules::KeepWorldTransform);
+	const FString LampCopyId = Host.Session->NodeGuid(LampCopy);
+	const FString TableCopyId = Host.Session->NodeGuid(TableCopy);
+
+	// The rows as a snapshot or a forward carries them, built on the guest whose logic did not run.
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	for (const UVornicCollabSceneSession::FMadeNode& Made : Host.Session->MadeNodes)
+	{
+		Rows.Add(MakeShared<FJsonValueObject>(Host.Session->MadeRow(Made)));
+	}
+	ASSERT_EQ(Rows.Num(), 2);
+	EXPECT_EQ(Rows[0]->AsObject()->GetStringField(TEXT("guid")), LampCopyId) << "the lamp's copy comes first";
+	Guest.Session->ApplyLogicCopies(Rows);
+	AVornicTransformNode* BuiltLamp = Guest.Session->FindNode(LampCopyId);
+	AVornicTransformNode* BuiltTable = Guest.Session->FindNode(TableCopyId);
+	ASSERT_TRUE(CopiesTestLives(BuiltLamp) && CopiesTestLives(BuiltTable));
+	EXPECT_EQ(BuiltLamp->GetParentNode(), BuiltTable);
+}
+
+// Deleting a node lets the local scene-building gizmo go of it, or of the part of it the gizmo was
+// moving, before the node goes; a gizmo on another node keeps it.
+TEST_F(RoomCopies, ADeletionFromTheRoomLetsTheGizmoGoOfTheNodeOrOfItsPart)
+{
+	AVornicTransformNode* Leg = Guest.Node(3);
+	Leg->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	Leg->SetParent_Internal(GuestScene.Table, FAttachmentTransformRules::KeepWorldTransform);
+	AVornicDesktopCharacter* Walker = Guest.Machine.World->SpawnActor<AVornicDesktopCharacter>();
+	Guest.Local->Possess(Walker);
+	const auto Holds = [Walker](AVornicTransformNode* Node) {
+		FVornicSetTargetInfo Info;
+		Info.InteractionID = 0;
+		Walker->SetSceneBuildTarget(Node, Info);
+	};
+	const auto Delete = [this](const AVornicTransformNode* Node) {
+		Guest.Session->ApplyDelete(VornicCollab::FromJson(FString::Printf(TEXT("{\"guid\":\"%s\"}"), *Guest.Session->NodeGuid(Node))).ToSharedRef());
+	};
+	Holds(Leg);
+	Delete(GuestScene.Lamp);
+	EXPECT_EQ(Walker->GetSceneBuildTarget(), Leg);
+	EXPECT_EQ(Walker->GetSceneBuildTargetInfo().InteractionID, 0);
+	Delete(GuestScene.Table);
+	EXPECT_FALSE(CopiesTestLives(Leg));
+	EXPECT_EQ(Walker->GetSceneBuildTargetInfo().InteractionID, -1) << "let go of the leg before the table went";
+	EXPECT_TRUE(Walker->GetSceneBuildTargetInfo().bSwapTarget);
+	EXPECT_FALSE(Walker->GetSceneBuildTargetInfo().bEnableSceneBuild);
+}
+
+// A snapshot's made row of a node its "gone" rows name is dropped before the queue is built.
+TEST_F(RoomCopies, AQueuedMadeRowOfANodeTheSnapshotListsAsGoneIsNeverBuilt)
+{
+	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
+	FCopiesScene LateScene(Late);
+	const FString Gone = TEXT("30000000-0000-0000-0000-000000000003");
+	const FString Kept = TEXT("30000000-0000-0000-0000-000000000004");
+	const FString Table = Late.Session->NodeGuid(LateScene.Table);
+	Late.Session->ApplySnapshot(VornicCollab::FromJson(FString::Printf(
+		TEXT(R"({"made":[{"k":"copy","guid":"%s","src":"%s","xf":{}},{"k":"copy","guid":"%s","src":"%s","xf":{}}],"gone":["%s"]})"), *Gone, *Table,
+		*Kept, *Table, *Gone.ToUpper())));
+	EXPECT_EQ(Late.Session->FindNode(Gone), nullptr);
+	EXPECT_TRUE(CopiesTestLives(Late.Session->FindNode(Kept)));
+	EXPECT_TRUE(Late.Session->RemovedNodes.Contains(Gone));
+	EXPECT_FALSE(Late.Session->RemovedNodes.Contains(Kept));
 }
 
 TEST_F(RoomCopies, WhileOnlyTheHostMayInteractAGuestsCopiesAndDeletionsAreDropped)
