@@ -174,8 +174,11 @@ TEST(RoomHostPerson, AReconnectionFindsTheHostAgainOrWaitsThirtySecondsForIt)
 	EXPECT_FALSE(S->bWaitingForHost);
 	EXPECT_EQ(Asks(), 1);
 
-	// Not there, and no announcement: after 30 s this machine goes on with what it has.
+	// Not there, and no announcement: after 30 s this machine goes on with what it has, and what it
+	// queued meanwhile is dropped (it was made against a state nobody confirmed).
 	S->HandleClosed(true, TEXT("lost"));
+	S->SendEv(TEXT("vis"), Json(TEXT(R"({"guid":"v","on":false})")));
+	ASSERT_EQ(S->NumOutboxEvents(), 1);
 	S->HandleMessage(Json(TEXT(R"({"t":"welcome","id":9,"peers":[{"id":4,"uid":7}],"syncFrom":4})")));
 	ASSERT_TRUE(S->bWaitingForHost);
 	for (int32 Frame = 0; Frame < 29 * 60; ++Frame)
@@ -190,6 +193,28 @@ TEST(RoomHostPerson, AReconnectionFindsTheHostAgainOrWaitsThirtySecondsForIt)
 	EXPECT_TRUE(S->bCaughtUp);
 	EXPECT_FALSE(S->bWaitingForHost);
 	EXPECT_FALSE(S->bHoldInbound);
+	EXPECT_EQ(S->NumOutboxEvents(), 0);
+	EXPECT_FALSE(S->IsOutboxActive());
+
+	// A snapshot that came meanwhile from a machine that is not the host is kept aside, and taken
+	// when the 30 s are over.
+	AVornicTransformNode* Lamp = Ada.Node(8);
+	ASSERT_TRUE(Lamp->IsVisible(true));
+	S->HandleMessage(Json(TEXT(R"({"t":"join","peer":{"id":11,"uid":42}})")));
+	S->HandleMessage(Json(TEXT(R"({"t":"ev","k":"host","from":11})")));
+	ASSERT_EQ(S->HostPeerId, 11);
+	S->HandleClosed(true, TEXT("lost"));
+	S->HandleMessage(Json(TEXT(R"({"t":"welcome","id":12,"peers":[{"id":4,"uid":7}],"syncFrom":4})")));
+	ASSERT_TRUE(S->bWaitingForHost);
+	S->HandleMessage(Json(FString::Printf(TEXT(R"({"t":"sync","from":4,"state":{"hostId":0,"vis":[["%s",0]]}})"), *S->NodeGuid(Lamp))));
+	EXPECT_FALSE(S->bCaughtUp);
+	EXPECT_TRUE(Lamp->IsVisible(true)) << "not taken while a host may still come";
+	for (int32 Frame = 0; Frame < 31 * 60; ++Frame)
+	{
+		Ada.Frame();
+	}
+	EXPECT_TRUE(S->bCaughtUp);
+	EXPECT_FALSE(Lamp->IsVisible(true)) << "the kept snapshot was taken";
 }
 
 // A session whose launch a newer launch replaced: the old host's leave, its end and a refusal mark
