@@ -7,6 +7,8 @@
 #include "RoomMachines.h"
 #include "../Play/GeometryFixture.h"
 
+#include "Characters/VornicController.h"
+#include "Characters/VornicDesktopCharacter.h"
 #include "Collab/VornicCollab.h"
 #include "Actions/VornicActionDisassemblyComponent.h"
 #include "Actions/VornicActionGrabComponent.h"
@@ -527,4 +529,42 @@ TEST_F(RoomLogicReleases, ALogicReleaseLeavesOnceTheChainIsOverOrAfterEightTickG
 	EXPECT_EQ(Grabs[0]->GetStringField(TEXT("guid")), CupKey);
 	EXPECT_FALSE(Grabs[0]->GetBoolField(TEXT("on")));
 	EXPECT_FALSE(Grabs[0]->HasField(TEXT("p"))) << "no pose of a node that is gone";
+}
+
+// A scene state that takes the room model the local user moves with the scene-building tool sends the
+// model's last move and clears the tool's target, also from inside a room apply; a state that does
+// not take the model leaves the tool on it.
+TEST_F(RoomLogicReleases, ASceneStateTakingTheModelTheGizmoMovesSendsItsLastMoveAndClearsTheGizmo)
+{
+	AVornicTransformNode* Model = Guest.Node(4);
+	const FString ModelKey = Guest.Session->NodeGuid(Model);
+	UVornicCollabSceneSession::FMadeNode Made;
+	Made.Guid = ModelKey;
+	Made.bCatalog = true;
+	Guest.Session->MadeNodes.Add(Made);
+	AVornicDesktopCharacter* Walker = Guest.Machine.World->SpawnActor<AVornicDesktopCharacter>();
+	Guest.Local->Possess(Walker);
+	FVornicSetTargetInfo Info;
+	Info.InteractionID = 0;
+	Walker->SetSceneBuildTarget(Model, Info);
+	Relay.Deliver();
+	Relay.Seen.Reset();
+	const auto LastMoves = [this, &ModelKey] {
+		return Relay.Of(TEXT("xf")).FilterByPredicate([&ModelKey](const TSharedPtr<FJsonObject>& Ev) {
+			return Ev->GetStringField(TEXT("guid")) == ModelKey && VornicCollab::JsonNumber(Ev, TEXT("fin"), 0) == 1;
+		}).Num();
+	};
+
+	Guest.Session->ReleaseRoomModels([](AVornicTransformNode*) { return false; });
+	Relay.Deliver();
+	EXPECT_EQ(Walker->GetSceneBuildTarget(), Model);
+	EXPECT_EQ(LastMoves(), 0);
+	{
+		TGuardValue<int32> Applying(Guest.Session->RemoteApplyDepth, 1);
+		Guest.Session->ReleaseRoomModels([Model](AVornicTransformNode* Taken) { return Taken == Model; });
+	}
+	Relay.Deliver();
+	EXPECT_EQ(LastMoves(), 1);
+	EXPECT_EQ(Walker->GetSceneBuildTarget(), nullptr);
+	EXPECT_EQ(Walker->GetSceneBuildTargetInfo().InteractionID, -1);
 }

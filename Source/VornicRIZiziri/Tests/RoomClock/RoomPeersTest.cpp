@@ -387,6 +387,18 @@ TEST_F(RoomPeers, EventsFollowTheOwnInputAndTheHostStretchAndOnlyInputsCarryTheT
 	ASSERT_EQ(Grabs.Num(), 2);
 	EXPECT_TRUE(Grabs[0]->HasField(TEXT("tg")));
 	EXPECT_FALSE(Grabs[1]->HasField(TEXT("tg")));
+
+	// A stretch that ends inside a room apply still lets what it kept back go.
+	Relay.Seen.Reset();
+	{
+		TGuardValue<int32> Applying(Host.Session->RemoteApplyDepth, 1);
+		Clock->RunStretch(MakeShared<FJsonObject>(), [&] {
+			TGuardValue<int32> Own(Host.Session->RemoteApplyDepth, 0);
+			Host.Session->SendEv(TEXT("tap"), Json(TEXT(R"({"guid":"u","chain":[]})")));
+		});
+	}
+	Relay.Deliver();
+	EXPECT_EQ(KindsSent(Relay), (TArray<FString>{TEXT("clk"), TEXT("tap")}));
 }
 
 // A late joiner learns who holds what from the snapshot: the peers' grabs and hand holds and the
