@@ -152,6 +152,27 @@ TEST_F(RoomCopies, ACopyIsMadeOnThePeerAndOnALateJoinerUnderTheCopiersGuid)
 	AVornicTransformNode* OnLate = Late.Session->FindNode(Guid);
 	ASSERT_TRUE(CopiesTestLives(OnLate)) << "the joiner built the copy from the snapshot";
 	EXPECT_NE(OnLate, LateScene.Table);
+
+	// The copier's own snapshot carries where it put its copy.
+	bool bCarried = false;
+	const TSharedRef<FJsonObject> GuestSnapshot = Guest.Session->BuildSnapshot();
+	for (const TSharedPtr<FJsonValue>& Row : GuestSnapshot->GetArrayField(TEXT("xf")))
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+		bCarried |= Row->TryGetArray(Cells) && Cells && !Cells->IsEmpty() && (*Cells)[0]->AsString() == Guid;
+	}
+	EXPECT_TRUE(bCarried);
+	// A copy of that copy names it by its room GUID: every machine finds the source.
+	AVornicTransformNode* Second = UserCopy(Host, OnHost, FVector(0.0, 90.0, 0.0));
+	ASSERT_TRUE(CopiesTestLives(Second));
+	const FString SecondGuid = Host.Session->NodeGuid(Second);
+	Relay.Deliver();
+	const TArray<TSharedPtr<FJsonObject>> Copies = Relay.Of(TEXT("sbcopy"));
+	ASSERT_FALSE(Copies.IsEmpty());
+	EXPECT_EQ(Copies.Last()->GetStringField(TEXT("src")), Guid);
+	AVornicTransformNode* SecondOnGuest = Guest.Session->FindNode(SecondGuid);
+	ASSERT_TRUE(CopiesTestLives(SecondOnGuest));
+	EXPECT_NE(SecondOnGuest, Copy);
 	EXPECT_TRUE(OnLate->GetActorLocation().Equals(Place, 1e-3)) << TCHAR_TO_UTF8(*OnLate->GetActorLocation().ToString());
 }
 
@@ -179,6 +200,12 @@ TEST_F(RoomCopies, ALogicCopyReachesALateJoinerUnderTheGuidsItsPartsGotWithTheAt
 	Parts[0]->LoadAttributes(Tag);
 	const FString CopyId = Host.Session->NodeGuid(Copy);
 	const FString LegCopyId = Host.Session->NodeGuid(Parts[0]);
+	// Where each part was born: the copy under no room parent (the document), its leg under the copy.
+	ASSERT_EQ(Host.Session->MadeNodes.Num(), 1);
+	const TMap<FString, FString>& Born = Host.Session->MadeNodes[0].BornParents;
+	EXPECT_EQ(Born.Num(), 2);
+	EXPECT_EQ(Born.FindRef(CopyId), FString());
+	EXPECT_EQ(Born.FindRef(LegCopyId), CopyId);
 
 	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
 	FCopiesScene LateScene(Late);
