@@ -361,10 +361,15 @@ TEST_F(RoomCopies, ALogicCopyUnderACopyMadeAfterItEndsUpUnderThatCopyWhereTheRow
 	}
 	ASSERT_EQ(Rows.Num(), 2);
 	EXPECT_EQ(Rows[0]->AsObject()->GetStringField(TEXT("guid")), LampCopyId) << "the lamp's copy comes first";
+	// Scene logic hears of each built copy once it is placed.
+	TArray<AVornicTransformNode*> Announced;
+	const FDelegateHandle Hears = AVornicTransformNode::OnNodeAttributesChanged.AddLambda([&Announced](AVornicTransformNode* Node) { Announced.Add(Node); });
 	Guest.Session->ApplyLogicCopies(Rows);
+	AVornicTransformNode::OnNodeAttributesChanged.Remove(Hears);
 	AVornicTransformNode* BuiltLamp = Guest.Session->FindNode(LampCopyId);
 	AVornicTransformNode* BuiltTable = Guest.Session->FindNode(TableCopyId);
 	ASSERT_TRUE(CopiesTestLives(BuiltLamp) && CopiesTestLives(BuiltTable));
+	EXPECT_TRUE(Announced.Contains(BuiltLamp) && Announced.Contains(BuiltTable));
 	EXPECT_EQ(BuiltLamp->GetParentNode(), BuiltTable);
 }
 
