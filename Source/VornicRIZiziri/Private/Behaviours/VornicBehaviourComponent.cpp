@@ -5,6 +5,7 @@
 
 #include "CollisionQueryParams.h"
 #include "Components/PrimitiveComponent.h"
+#include "Curves/CurveFloat.h"
 #include "Engine/World.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "Managers/VornicCollabSceneSession.h"
@@ -151,17 +152,53 @@ void UVornicBehaviourComponent::Finish()
 
 // Animations --------------------------------------------------------------------------------------
 
+void UVornicBehaviourComponent::SettleTimeline(FTimeline& Timeline, float Duration, double Time) const
+{
+	const double Elapsed = Time - StartTime;
+	const double Position = Timeline.GetPlaybackPosition();
+	if (!Timeline.IsPlaying())
+	{
+		return;
+	}
+	const double Target = FMath::Min(double(Duration), Elapsed);
+	if (Target > Position)
+	{
+		Timeline.TickTimeline(float(Target - Position));
+	}
+}
+
+UVornicBehaviourAnimate::UVornicBehaviourAnimate()
+{
+	CurveFloat = CreateDefaultSubobject<UCurveFloat>(TEXT("CurveFloat"));
+	FOnTimelineFloat Progress;
+	Progress.BindUFunction(this, TEXT("HandleAnimatedProgress"));
+	AnimationTimeLine.AddInterpFloat(CurveFloat, Progress);
+	AnimationTimeLine.SetLooping(false);
+	FOnTimelineEvent Finished;
+	Finished.BindUFunction(this, TEXT("OnTimeLineFinished"));
+	AnimationTimeLine.SetTimelineFinishedFunc(Finished);
+	AnimationTimeLine.SetPlayRate(1.f);
+}
+
 void UVornicBehaviourAnimate::Start()
 {
-	Elapsed = 0.f;
 	if (!(PlayDurationSeconds > 0.f))
 	{
 		HandleAnimatedProgress(1.f);
 		OnTimeLineFinished();
 		return;
 	}
+	if (!IsValid(CurveFloat))
+	{
+		Finish();
+		return;
+	}
+	// Progress is the time played divided by the duration.
+	CurveFloat->FloatCurve.Reset();
+	CurveFloat->FloatCurve.AddKey(0.f, 0.f);
+	CurveFloat->FloatCurve.AddKey(PlayDurationSeconds, 1.f);
 	// The node stands at the start value at once.
-	HandleAnimatedProgress(0.f);
+	AnimationTimeLine.PlayFromStart();
 	RunOverTime();
 }
 
@@ -171,22 +208,12 @@ void UVornicBehaviourAnimate::SettleTo(double Time)
 	{
 		return;
 	}
-	const double Target = FMath::Min(double(PlayDurationSeconds), Time - StartTime);
-	if (Target > double(Elapsed))
-	{
-		Step(float(Target - double(Elapsed)));
-	}
+	SettleTimeline(AnimationTimeLine, PlayDurationSeconds, Time);
 }
 
 void UVornicBehaviourAnimate::Step(float DeltaSeconds)
 {
-	Elapsed += FMath::Max(0.f, DeltaSeconds);
-	const float Alpha = static_cast<float>(FMath::Clamp(double(Elapsed) / double(PlayDurationSeconds), 0.0, 1.0));
-	HandleAnimatedProgress(Alpha);
-	if (Alpha >= 1.f)
-	{
-		OnTimeLineFinished();
-	}
+	AnimationTimeLine.TickTimeline(FMath::Max(0.f, DeltaSeconds));
 }
 
 int32 UVornicBehaviourAnimateTransform::FinishAllRunning(const UWorld* World)

@@ -702,6 +702,10 @@ void UVornicCollabSceneSession::FlushRestPoses()
 		Batch->SetNumberField(TEXT("e"), 0);
 		Batch->SetNumberField(TEXT("r"), 1);
 		Batch->SetObjectField(TEXT("x"), X);
+		if (VornicCollab::IsTracing())
+		{
+			VornicCollab::Trace(FString::Printf(TEXT("fx rest sent: xf:%d"), Rows.Num()));
+		}
 		TGuardValue<int32> Depth(RemoteApplyDepth, 0);
 		SendEv(TEXT("fx"), Batch);
 	}

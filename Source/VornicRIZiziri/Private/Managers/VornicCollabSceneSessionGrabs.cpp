@@ -118,6 +118,11 @@ void UVornicCollabSceneSession::NotifyGrab(AVornicTransformNode* Node, bool bOn)
 				if (AVornicTransformNode* Live = WeakNode.Get())
 				{
 					Self->CaptureRelease(Live, Ev);
+					if (VornicCollab::IsTracing())
+					{
+						VornicCollab::Trace(FString::Printf(TEXT("grab %s off sent after the chain, par '%s'"), *VornicCollab::TraceText(Live->GetName()),
+							*VornicCollab::TraceText(VornicCollab::JsonString(Ev, TEXT("par"), FString()))));
+					}
 				}
 				TGuardValue<int32> Depth(Self->RemoteApplyDepth, 0);
 				Self->SendEv(TEXT("grab"), Ev);

@@ -540,6 +540,10 @@ void UVornicCollabSceneSession::ReleaseRoomModels(TFunctionRef<bool(AVornicTrans
 			AVornicTransformNode* Model = RoomModelOf(Held);
 			if (Model && Takes(Model))
 			{
+				if (VornicCollab::IsTracing())
+				{
+					VornicCollab::Trace(FString::Printf(TEXT("grab %s let go by a scene state"), *VornicCollab::TraceText(Held->GetName())));
+				}
 				ReleaseByLogic(Held, [Character, Held] { Character->EndGrabInteraction(Held); });
 			}
 		}
@@ -549,6 +553,10 @@ void UVornicCollabSceneSession::ReleaseRoomModels(TFunctionRef<bool(AVornicTrans
 	AVornicTransformNode* Model = RoomModelOf(Target);
 	if (Model && Takes(Model))
 	{
+		if (VornicCollab::IsTracing())
+		{
+			VornicCollab::Trace(FString::Printf(TEXT("sbtarget %s let go by a scene state"), *VornicCollab::TraceText(Target->GetName())));
+		}
 		TGuardValue<int32> Depth(RemoteApplyDepth, 0);
 		NotifySceneBuildMove(Target, true);
 		FVornicSetTargetInfo Info;

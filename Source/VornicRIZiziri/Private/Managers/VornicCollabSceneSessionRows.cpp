@@ -403,7 +403,7 @@ void UVornicCollabSceneSession::AddLogicCopyFields(const FMadeNode& Made, const 
 		{
 			continue;
 		}
-		const double Left = FMath::Max(0.0, double(Move->PlayDurationSeconds) - double(Move->GetElapsed()));
+		const double Left = FMath::Max(0.0, double(Move->PlayDurationSeconds) - double(Move->GetAnimationTimeLine().GetPlaybackPosition()));
 		if (Left > 0.0)
 		{
 			const TSharedRef<FJsonObject> Mv = MakeShared<FJsonObject>();

@@ -5,10 +5,12 @@
 
 #include "CoreMinimal.h"
 #include "Components/ActorComponent.h"
+#include "Components/TimelineComponent.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "VornicBehaviourComponent.generated.h"
 
 class AVornicSocketNode;
+class UCurveFloat;
 
 UCLASS(Abstract)
 class VORNICRIZIZIRI_API UVornicBehaviourComponent : public UActorComponent
@@ -29,6 +31,10 @@ public:
 
 	// Brings the behaviour to where it would be at Time (seconds of world time).
 	virtual void SettleTo(double Time) { (void)Time; }
+	// Advances a timeline of this behaviour to the position it would have at Time: the smaller of
+	// Duration and the time since the start, when that is ahead of it; nothing for a timeline that
+	// is not playing. The advance is one step, as a frame's would be.
+	void SettleTimeline(FTimeline& Timeline, float Duration, double Time) const;
 	// Does the behaviour's deferred one-time work now.
 	virtual void RunPendingOneShot() {}
 	// The behaviour's deferred one-time work has not run yet (it is about to move its node).
@@ -76,34 +82,44 @@ private:
 	bool bFinished = false;
 };
 
-// The base of the animations: a timeline of PlayDurationSeconds from the start to the end value,
-// in document space, relative to the parent or global.
+// The base of the animations: a timeline of PlayDurationSeconds plays a curve from 0 to 1, and each
+// of its steps applies the value at that progress, in document space, relative to the parent or
+// global. The timeline's end destroys the behaviour.
 UCLASS(Abstract)
 class VORNICRIZIZIRI_API UVornicBehaviourAnimate : public UVornicBehaviourComponent
 {
 	GENERATED_BODY()
 
 public:
+	UVornicBehaviourAnimate();
+
 	UPROPERTY()
 	bool bIsRelativeAnimated = false;
 	UPROPERTY()
 	float PlayDurationSeconds = 0.f;
 
-	// Advances the animation to Time, never backwards.
+	// Advances the timeline to where it would be at Time, never backwards.
 	void SettleTo(double Time) override;
 	// Applies the value at the progress Alpha (0 at the start, 1 at the end) to the node; a room
-	// snapshot calls it with 1 to jump a running animation to its end.
+	// snapshot calls it with 1 to jump a running animation to its end. The timeline calls it by name.
+	UFUNCTION()
 	virtual void HandleAnimatedProgress(float Alpha) { (void)Alpha; }
 	// The end of the animation: the behaviour destroys itself.
+	UFUNCTION()
 	void OnTimeLineFinished() { Finish(); }
-	// Seconds of the timeline played so far.
-	float GetElapsed() const { return Elapsed; }
+	// The timeline that plays the animation: the room reads how far a running one has come.
+	const FTimeline& GetAnimationTimeLine() const { return AnimationTimeLine; }
 
 protected:
 	void Start() override;
 	void Step(float DeltaSeconds) override;
 
-	float Elapsed = 0.f;
+	// The progress curve (keys at 0 and at PlayDurationSeconds, added when the animation starts) and
+	// the timeline that plays it.
+	UPROPERTY()
+	UCurveFloat* CurveFloat = nullptr;
+	UPROPERTY()
+	FTimeline AnimationTimeLine;
 };
 
 UCLASS()

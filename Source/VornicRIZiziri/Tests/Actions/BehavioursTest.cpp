@@ -27,6 +27,7 @@ TEST_F(Behaviours, SettlingBringsAnAnimationToAMomentButNeverBack)
 
 	UVornicBehaviourComponent::SettleAll(World->GetWorld(), Move->GetStartTime() + 1.0);
 	EXPECT_NEAR(Cart->GetNodeGlobalLocation().X, 2.0, 1e-6);
+	EXPECT_FLOAT_EQ(Move->GetAnimationTimeLine().GetPlaybackPosition(), 1.f) << "the timeline stands where it was settled";
 	UVornicBehaviourComponent::SettleAll(World->GetWorld(), Move->GetStartTime() + 0.5);
 	EXPECT_NEAR(Cart->GetNodeGlobalLocation().X, 2.0, 1e-6);
 	// Another world's settling leaves it alone.

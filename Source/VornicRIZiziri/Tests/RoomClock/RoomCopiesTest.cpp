@@ -5,6 +5,9 @@
 // while only the host may interact a guest's edits are dropped; catalog model parts share their GUIDs.
 #include "RoomMachines.h"
 
+#include "Behaviours/VornicBehaviourComponent.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicDesktopCharacter.h"
 #include "Collab/VornicCollab.h"
 #include "Data/VornicAttributes.h"
 #include "Data/VornicData.h"
@@ -149,6 +152,27 @@ TEST_F(RoomCopies, ACopyIsMadeOnThePeerAndOnALateJoinerUnderTheCopiersGuid)
 	AVornicTransformNode* OnLate = Late.Session->FindNode(Guid);
 	ASSERT_TRUE(CopiesTestLives(OnLate)) << "the joiner built the copy from the snapshot";
 	EXPECT_NE(OnLate, LateScene.Table);
+
+	// The copier's own snapshot carries where it put its copy.
+	bool bCarried = false;
+	const TSharedRef<FJsonObject> GuestSnapshot = Guest.Session->BuildSnapshot();
+	for (const TSharedPtr<FJsonValue>& Row : GuestSnapshot->GetArrayField(TEXT("xf")))
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+		bCarried |= Row->TryGetArray(Cells) && Cells && !Cells->IsEmpty() && (*Cells)[0]->AsString() == Guid;
+	}
+	EXPECT_TRUE(bCarried);
+	// A copy of that copy names it by its room GUID: every machine finds the source.
+	AVornicTransformNode* Second = UserCopy(Host, OnHost, FVector(0.0, 90.0, 0.0));
+	ASSERT_TRUE(CopiesTestLives(Second));
+	const FString SecondGuid = Host.Session->NodeGuid(Second);
+	Relay.Deliver();
+	const TArray<TSharedPtr<FJsonObject>> Copies = Relay.Of(TEXT("sbcopy"));
+	ASSERT_FALSE(Copies.IsEmpty());
+	EXPECT_EQ(Copies.Last()->GetStringField(TEXT("src")), Guid);
+	AVornicTransformNode* SecondOnGuest = Guest.Session->FindNode(SecondGuid);
+	ASSERT_TRUE(CopiesTestLives(SecondOnGuest));
+	EXPECT_NE(SecondOnGuest, Copy);
 	EXPECT_TRUE(OnLate->GetActorLocation().Equals(Place, 1e-3)) << TCHAR_TO_UTF8(*OnLate->GetActorLocation().ToString());
 }
 
@@ -176,6 +200,12 @@ TEST_F(RoomCopies, ALogicCopyReachesALateJoinerUnderTheGuidsItsPartsGotWithTheAt
 	Parts[0]->LoadAttributes(Tag);
 	const FString CopyId = Host.Session->NodeGuid(Copy);
 	const FString LegCopyId = Host.Session->NodeGuid(Parts[0]);
+	// Where each part was born: the copy under no room parent (the document), its leg under the copy.
+	ASSERT_EQ(Host.Session->MadeNodes.Num(), 1);
+	const TMap<FString, FString>& Born = Host.Session->MadeNodes[0].BornParents;
+	EXPECT_EQ(Born.Num(), 2);
+	EXPECT_EQ(Born.FindRef(CopyId), FString());
+	EXPECT_EQ(Born.FindRef(LegCopyId), CopyId);
 
 	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
 	FCopiesScene LateScene(Late);
@@ -208,6 +238,61 @@ TEST_F(RoomCopies, ALogicCopyReachesALateJoinerUnderTheGuidsItsPartsGotWithTheAt
 	ASSERT_EQ(Late.Session->MadeNodes.Num(), 1);
 	EXPECT_TRUE(Late.Session->MadeNodes[0].bLogic);
 	EXPECT_EQ(Late.Session->NumQueuedMade(), 0);
+}
+
+// A logic copy still on a global move carries where the move goes and the seconds its timeline has
+// left; the joiner's copy makes the rest of the move in that time. A move that ended, or one relative
+// to the parent, is not carried.
+TEST_F(RoomCopies, ALogicCopyOnItsWayCarriesTheRestOfItsMoveAndTheJoinersCopyFinishesIt)
+{
+	AVornicTransformNode* Copy = nullptr;
+	{
+		TGuardValue<int32> Applying(Host.Session->RemoteApplyDepth, 1);
+		Copy = HostScene.Table->MakeChainCopy(false);
+	}
+	ASSERT_TRUE(CopiesTestLives(Copy));
+	ASSERT_EQ(Host.Session->MadeNodes.Num(), 1);
+	const FString CopyId = Host.Session->NodeGuid(Copy);
+	const auto Move = [this]() -> TSharedPtr<FJsonObject> {
+		const TSharedPtr<FJsonObject> Row = Host.Session->MadeRow(Host.Session->MadeNodes[0]);
+		const TSharedPtr<FJsonObject>* Mv = nullptr;
+		return Row.IsValid() && Row->TryGetObjectField(TEXT("mv"), Mv) && Mv ? *Mv : nullptr;
+	};
+	// (These worlds do not play: settling brings the moves to a moment.)
+	const auto Settle = [](FViewerMachine& M, const UVornicBehaviourComponent* Behaviour, double Seconds) {
+		UVornicBehaviourComponent::SettleAll(M.Machine.World, Behaviour->GetStartTime() + Seconds);
+	};
+	Copy->AnimatedSetNodeGlobalLocation(FVector(6.0, 0.0, 0.0), 4.0f);
+	const auto* Going = Cast<UVornicBehaviourAnimateLocation>(Copy->FindNodeComponentByName(TEXT("AnimateGlobalLocation")));
+	ASSERT_NE(Going, nullptr);
+	// A second and a half along: two and a half seconds are left.
+	Settle(Host, Going, 1.5);
+	const TSharedPtr<FJsonObject> Mv = Move();
+	ASSERT_TRUE(Mv.IsValid());
+	const TArray<TSharedPtr<FJsonValue>>& To = Mv->GetArrayField(TEXT("to"));
+	ASSERT_EQ(To.Num(), 3);
+	EXPECT_EQ(To[0]->AsNumber(), 6.0);
+	EXPECT_EQ(To[1]->AsNumber(), 0.0);
+	EXPECT_NEAR(Mv->GetNumberField(TEXT("left")), 2.5, 1e-4);
+
+	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
+	FCopiesScene LateScene(Late);
+	JoinLateMachine(Late);
+	AVornicTransformNode* Built = Late.Session->FindNode(CopyId);
+	ASSERT_TRUE(CopiesTestLives(Built));
+	const auto* Rest = Cast<UVornicBehaviourAnimateLocation>(Built->FindNodeComponentByName(TEXT("AnimateGlobalLocation")));
+	ASSERT_NE(Rest, nullptr);
+	EXPECT_NEAR(Rest->PlayDurationSeconds, 2.5, 1e-4);
+	EXPECT_TRUE(Rest->EndLocation.Equals(FVector(6.0, 0.0, 0.0)));
+	Settle(Late, Rest, 2.5);
+	EXPECT_NEAR(Built->GetNodeGlobalLocation().X, 6.0, 1e-6);
+	EXPECT_EQ(Built->FindNodeComponentByName(TEXT("AnimateGlobalLocation")), nullptr);
+
+	Settle(Host, Going, 4.0);
+	EXPECT_EQ(Copy->FindNodeComponentByName(TEXT("AnimateGlobalLocation")), nullptr);
+	EXPECT_FALSE(Move().IsValid()) << "the move has ended";
+	Copy->AnimatedSetNodeLocalLocation(FVector(1.0, 0.0, 0.0), 4.0f);
+	EXPECT_FALSE(Move().IsValid()) << "a move relative to the parent";
 }
 
 TEST_F(RoomCopies, ADeletionReachesThePeerAndALateJoinerAndADeletedCopyLeavesNoTrace)
@@ -250,6 +335,87 @@ TEST_F(RoomCopies, ADeletionReachesThePeerAndALateJoinerAndADeletedCopyLeavesNoT
 	const FString Unknown = TEXT("20000000-0000-0000-0000-000000000002");
 	Late.Session->ApplyDelete(VornicCollab::FromJson(FString::Printf(TEXT("{\"guid\":\"%s\"}"), *Unknown)).ToSharedRef());
 	EXPECT_TRUE(Late.Session->RemovedNodes.Contains(Unknown));
+}
+
+// Logic copies of one batch are all built before they are placed: a copy whose room parent is a copy
+// built after it still ends up under that one where the rows are built.
+TEST_F(RoomCopies, ALogicCopyUnderACopyMadeAfterItEndsUpUnderThatCopyWhereTheRowsAreBuilt)
+{
+	AVornicTransformNode* LampCopy = nullptr;
+	AVornicTransformNode* TableCopy = nullptr;
+	{
+		TGuardValue<int32> Applying(Host.Session->RemoteApplyDepth, 1);
+		LampCopy = HostScene.Lamp->MakeChainCopy(false);
+		TableCopy = HostScene.Table->MakeChainCopy(false);
+	}
+	ASSERT_TRUE(CopiesTestLives(LampCopy) && CopiesTestLives(TableCopy));
+	LampCopy->SetParent_Internal(TableCopy, FAttachmentTransformRules::KeepWorldTransform);
+	const FString LampCopyId = Host.Session->NodeGuid(LampCopy);
+	const FString TableCopyId = Host.Session->NodeGuid(TableCopy);
+
+	// The rows as a snapshot or a forward carries them, built on the guest whose logic did not run.
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	for (const UVornicCollabSceneSession::FMadeNode& Made : Host.Session->MadeNodes)
+	{
+		Rows.Add(MakeShared<FJsonValueObject>(Host.Session->MadeRow(Made)));
+	}
+	ASSERT_EQ(Rows.Num(), 2);
+	EXPECT_EQ(Rows[0]->AsObject()->GetStringField(TEXT("guid")), LampCopyId) << "the lamp's copy comes first";
+	// Scene logic hears of each built copy once it is placed.
+	TArray<AVornicTransformNode*> Announced;
+	const FDelegateHandle Hears = AVornicTransformNode::OnNodeAttributesChanged.AddLambda([&Announced](AVornicTransformNode* Node) { Announced.Add(Node); });
+	Guest.Session->ApplyLogicCopies(Rows);
+	AVornicTransformNode::OnNodeAttributesChanged.Remove(Hears);
+	AVornicTransformNode* BuiltLamp = Guest.Session->FindNode(LampCopyId);
+	AVornicTransformNode* BuiltTable = Guest.Session->FindNode(TableCopyId);
+	ASSERT_TRUE(CopiesTestLives(BuiltLamp) && CopiesTestLives(BuiltTable));
+	EXPECT_TRUE(Announced.Contains(BuiltLamp) && Announced.Contains(BuiltTable));
+	EXPECT_EQ(BuiltLamp->GetParentNode(), BuiltTable);
+}
+
+// Deleting a node lets the local scene-building gizmo go of it, or of the part of it the gizmo was
+// moving, before the node goes; a gizmo on another node keeps it.
+TEST_F(RoomCopies, ADeletionFromTheRoomLetsTheGizmoGoOfTheNodeOrOfItsPart)
+{
+	AVornicTransformNode* Leg = Guest.Node(3);
+	Leg->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	Leg->SetParent_Internal(GuestScene.Table, FAttachmentTransformRules::KeepWorldTransform);
+	AVornicDesktopCharacter* Walker = Guest.Machine.World->SpawnActor<AVornicDesktopCharacter>();
+	Guest.Local->Possess(Walker);
+	const auto Holds = [Walker](AVornicTransformNode* Node) {
+		FVornicSetTargetInfo Info;
+		Info.InteractionID = 0;
+		Walker->SetSceneBuildTarget(Node, Info);
+	};
+	const auto Delete = [this](const AVornicTransformNode* Node) {
+		Guest.Session->ApplyDelete(VornicCollab::FromJson(FString::Printf(TEXT("{\"guid\":\"%s\"}"), *Guest.Session->NodeGuid(Node))).ToSharedRef());
+	};
+	Holds(Leg);
+	Delete(GuestScene.Lamp);
+	EXPECT_EQ(Walker->GetSceneBuildTarget(), Leg);
+	EXPECT_EQ(Walker->GetSceneBuildTargetInfo().InteractionID, 0);
+	Delete(GuestScene.Table);
+	EXPECT_FALSE(CopiesTestLives(Leg));
+	EXPECT_EQ(Walker->GetSceneBuildTargetInfo().InteractionID, -1) << "let go of the leg before the table went";
+	EXPECT_TRUE(Walker->GetSceneBuildTargetInfo().bSwapTarget);
+	EXPECT_FALSE(Walker->GetSceneBuildTargetInfo().bEnableSceneBuild);
+}
+
+// A snapshot's made row of a node its "gone" rows name is dropped before the queue is built.
+TEST_F(RoomCopies, AQueuedMadeRowOfANodeTheSnapshotListsAsGoneIsNeverBuilt)
+{
+	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
+	FCopiesScene LateScene(Late);
+	const FString Gone = TEXT("30000000-0000-0000-0000-000000000003");
+	const FString Kept = TEXT("30000000-0000-0000-0000-000000000004");
+	const FString Table = Late.Session->NodeGuid(LateScene.Table);
+	Late.Session->ApplySnapshot(VornicCollab::FromJson(FString::Printf(
+		TEXT(R"({"made":[{"k":"copy","guid":"%s","src":"%s","xf":{}},{"k":"copy","guid":"%s","src":"%s","xf":{}}],"gone":["%s"]})"), *Gone, *Table,
+		*Kept, *Table, *Gone.ToUpper())));
+	EXPECT_EQ(Late.Session->FindNode(Gone), nullptr);
+	EXPECT_TRUE(CopiesTestLives(Late.Session->FindNode(Kept)));
+	EXPECT_TRUE(Late.Session->RemovedNodes.Contains(Gone));
+	EXPECT_FALSE(Late.Session->RemovedNodes.Contains(Kept));
 }
 
 TEST_F(RoomCopies, WhileOnlyTheHostMayInteractAGuestsCopiesAndDeletionsAreDropped)

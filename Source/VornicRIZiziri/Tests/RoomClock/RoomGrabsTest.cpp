@@ -7,6 +7,8 @@
 #include "RoomMachines.h"
 #include "../Play/GeometryFixture.h"
 
+#include "Characters/VornicController.h"
+#include "Characters/VornicDesktopCharacter.h"
 #include "Collab/VornicCollab.h"
 #include "Actions/VornicActionDisassemblyComponent.h"
 #include "Actions/VornicActionGrabComponent.h"
@@ -14,6 +16,7 @@
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
 #include "Engine/World.h"
+#include "EventsSystems/VornicRoomClock.h"
 #include "HAL/PlatformTime.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
@@ -427,4 +430,141 @@ TEST_F(RoomLogicReleases, OnlyTheNodeLogicReleasesWaitsForTheChainAnotherRelease
 	Guest.Frame();
 	Relay.Deliver();
 	EXPECT_EQ(ReleasesOf(Relay, LeverKey), 1);
+}
+
+// A logic release waits while its chain goes on queuing steps for the clock's next tick and leaves on
+// the first tick the chain is over; a chain that never ends holds it back for eight tick generations
+// at most. A node gone before the release leaves is still let go, without a pose.
+TEST_F(RoomLogicReleases, ALogicReleaseLeavesOnceTheChainIsOverOrAfterEightTickGenerations)
+{
+	UVornicRoomClock* Clock = Guest.Machine.Clock;
+	ASSERT_NE(Clock, nullptr);
+	AVornicTransformNode* Lever = Guest.Node(1);
+	const FString LeverKey = Guest.Session->NodeGuid(Lever);
+	for (const int32 ChainSteps : {3, 1000})
+	{
+		Guest.Session->NotifyGrab(Lever, true);
+		Relay.Deliver();
+		Relay.Seen.Reset();
+		int32 Left = ChainSteps;
+		TFunction<void()> Step;
+		const auto Queue = [this, &Step] { UVornicRoomClock::NextTick(Guest.Session, TDelegate<void()>::CreateLambda([&Step] { Step(); })); };
+		// The chain's last step still moves the lever: the release carries where it left it.
+		Step = [&Left, &Queue, Lever] {
+			if (--Left > 0)
+			{
+				Queue();
+				return;
+			}
+			Lever->SetNodeGlobalLocation(FVector(1.5, 2.0, 3.0));
+		};
+		Queue();
+		const uint64 Begun = Clock->TickGen;
+		Guest.Session->ReleaseByLogic(Lever, [&] { Guest.Session->NotifyGrab(Lever, false); });
+		for (int32 Frame = 0; Frame < 600 && ReleasesOf(Relay, LeverKey) == 0; ++Frame)
+		{
+			FPlatformTime::AdvanceManualClock(1.0 / 60.0);
+			Host.Frame();
+			Guest.Frame();
+			Relay.Deliver();
+		}
+		ASSERT_EQ(ReleasesOf(Relay, LeverKey), 1) << ChainSteps;
+		const uint64 Waited = Clock->TickGen - Begun;
+		if (ChainSteps == 3)
+		{
+			EXPECT_EQ(Left, 0);
+			EXPECT_EQ(Waited, 3u) << "sent on the first tick after the chain";
+			FJsonObject Moved;
+			Guest.Session->CaptureXf(Lever, Moved);
+			const TArray<TSharedPtr<FJsonObject>> Grabs = Relay.Of(TEXT("grab"));
+			ASSERT_EQ(Grabs.Num(), 1);
+			const auto Position = [](const FJsonObject& Of) {
+				TArray<double> P;
+				const TArray<TSharedPtr<FJsonValue>>* Values = nullptr;
+				if (Of.TryGetArrayField(TEXT("p"), Values))
+				{
+					for (const TSharedPtr<FJsonValue>& Value : *Values)
+					{
+						P.Add(Value->AsNumber());
+					}
+				}
+				return P;
+			};
+			EXPECT_EQ(Position(*Grabs[0]), Position(Moved));
+			EXPECT_EQ(Position(Moved).Num(), 3);
+		}
+		else
+		{
+			EXPECT_GT(Left, 0) << "the chain still goes on";
+			EXPECT_GE(Waited, 8u);
+			EXPECT_LE(Waited, 16u);
+		}
+		// The endless chain ends; its last step runs before the closure goes.
+		Left = 0;
+		for (int32 Frame = 0; Frame < 60 && !Clock->NextTickQueue.IsEmpty(); ++Frame)
+		{
+			FPlatformTime::AdvanceManualClock(1.0 / 60.0);
+			Host.Frame();
+			Guest.Frame();
+			Relay.Deliver();
+		}
+	}
+
+	AVornicTransformNode* Cup = Guest.Node(2);
+	const FString CupKey = Guest.Session->NodeGuid(Cup);
+	Guest.Session->NotifyGrab(Cup, true);
+	Relay.Deliver();
+	Relay.Seen.Reset();
+	Guest.Session->ReleaseByLogic(Cup, [&] { Guest.Session->NotifyGrab(Cup, false); });
+	Cup->Destroy();
+	for (int32 Frame = 0; Frame < 10 && ReleasesOf(Relay, CupKey) == 0; ++Frame)
+	{
+		FPlatformTime::AdvanceManualClock(1.0 / 60.0);
+		Host.Frame();
+		Guest.Frame();
+		Relay.Deliver();
+	}
+	const TArray<TSharedPtr<FJsonObject>> Grabs = Relay.Of(TEXT("grab"));
+	ASSERT_EQ(Grabs.Num(), 1);
+	EXPECT_EQ(Grabs[0]->GetStringField(TEXT("guid")), CupKey);
+	EXPECT_FALSE(Grabs[0]->GetBoolField(TEXT("on")));
+	EXPECT_FALSE(Grabs[0]->HasField(TEXT("p"))) << "no pose of a node that is gone";
+}
+
+// A scene state that takes the room model the local user moves with the scene-building tool sends the
+// model's last move and clears the tool's target, also from inside a room apply; a state that does
+// not take the model leaves the tool on it.
+TEST_F(RoomLogicReleases, ASceneStateTakingTheModelTheGizmoMovesSendsItsLastMoveAndClearsTheGizmo)
+{
+	AVornicTransformNode* Model = Guest.Node(4);
+	const FString ModelKey = Guest.Session->NodeGuid(Model);
+	UVornicCollabSceneSession::FMadeNode Made;
+	Made.Guid = ModelKey;
+	Made.bCatalog = true;
+	Guest.Session->MadeNodes.Add(Made);
+	AVornicDesktopCharacter* Walker = Guest.Machine.World->SpawnActor<AVornicDesktopCharacter>();
+	Guest.Local->Possess(Walker);
+	FVornicSetTargetInfo Info;
+	Info.InteractionID = 0;
+	Walker->SetSceneBuildTarget(Model, Info);
+	Relay.Deliver();
+	Relay.Seen.Reset();
+	const auto LastMoves = [this, &ModelKey] {
+		return Relay.Of(TEXT("xf")).FilterByPredicate([&ModelKey](const TSharedPtr<FJsonObject>& Ev) {
+			return Ev->GetStringField(TEXT("guid")) == ModelKey && VornicCollab::JsonNumber(Ev, TEXT("fin"), 0) == 1;
+		}).Num();
+	};
+
+	Guest.Session->ReleaseRoomModels([](AVornicTransformNode*) { return false; });
+	Relay.Deliver();
+	EXPECT_EQ(Walker->GetSceneBuildTarget(), Model);
+	EXPECT_EQ(LastMoves(), 0);
+	{
+		TGuardValue<int32> Applying(Guest.Session->RemoteApplyDepth, 1);
+		Guest.Session->ReleaseRoomModels([Model](AVornicTransformNode* Taken) { return Taken == Model; });
+	}
+	Relay.Deliver();
+	EXPECT_EQ(LastMoves(), 1);
+	EXPECT_EQ(Walker->GetSceneBuildTarget(), nullptr);
+	EXPECT_EQ(Walker->GetSceneBuildTargetInfo().InteractionID, -1);
 }

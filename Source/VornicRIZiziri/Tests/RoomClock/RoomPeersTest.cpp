@@ -11,6 +11,7 @@
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
 #include "Engine/GameInstance.h"
+#include "EventsSystems/VornicRoomClock.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Data/VornicPackage.h"
 #include "SceneNodes/VornicAnimationSequence.h"
@@ -173,8 +174,11 @@ TEST(RoomHostPerson, AReconnectionFindsTheHostAgainOrWaitsThirtySecondsForIt)
 	EXPECT_FALSE(S->bWaitingForHost);
 	EXPECT_EQ(Asks(), 1);
 
-	// Not there, and no announcement: after 30 s this machine goes on with what it has.
+	// Not there, and no announcement: after 30 s this machine goes on with what it has, and what it
+	// queued meanwhile is dropped (it was made against a state nobody confirmed).
 	S->HandleClosed(true, TEXT("lost"));
+	S->SendEv(TEXT("vis"), Json(TEXT(R"({"guid":"v","on":false})")));
+	ASSERT_EQ(S->NumOutboxEvents(), 1);
 	S->HandleMessage(Json(TEXT(R"({"t":"welcome","id":9,"peers":[{"id":4,"uid":7}],"syncFrom":4})")));
 	ASSERT_TRUE(S->bWaitingForHost);
 	for (int32 Frame = 0; Frame < 29 * 60; ++Frame)
@@ -189,6 +193,28 @@ TEST(RoomHostPerson, AReconnectionFindsTheHostAgainOrWaitsThirtySecondsForIt)
 	EXPECT_TRUE(S->bCaughtUp);
 	EXPECT_FALSE(S->bWaitingForHost);
 	EXPECT_FALSE(S->bHoldInbound);
+	EXPECT_EQ(S->NumOutboxEvents(), 0);
+	EXPECT_FALSE(S->IsOutboxActive());
+
+	// A snapshot that came meanwhile from a machine that is not the host is kept aside, and taken
+	// when the 30 s are over.
+	AVornicTransformNode* Lamp = Ada.Node(8);
+	ASSERT_TRUE(Lamp->IsVisible(true));
+	S->HandleMessage(Json(TEXT(R"({"t":"join","peer":{"id":11,"uid":42}})")));
+	S->HandleMessage(Json(TEXT(R"({"t":"ev","k":"host","from":11})")));
+	ASSERT_EQ(S->HostPeerId, 11);
+	S->HandleClosed(true, TEXT("lost"));
+	S->HandleMessage(Json(TEXT(R"({"t":"welcome","id":12,"peers":[{"id":4,"uid":7}],"syncFrom":4})")));
+	ASSERT_TRUE(S->bWaitingForHost);
+	S->HandleMessage(Json(FString::Printf(TEXT(R"({"t":"sync","from":4,"state":{"hostId":0,"vis":[["%s",0]]}})"), *S->NodeGuid(Lamp))));
+	EXPECT_FALSE(S->bCaughtUp);
+	EXPECT_TRUE(Lamp->IsVisible(true)) << "not taken while a host may still come";
+	for (int32 Frame = 0; Frame < 31 * 60; ++Frame)
+	{
+		Ada.Frame();
+	}
+	EXPECT_TRUE(S->bCaughtUp);
+	EXPECT_FALSE(Lamp->IsVisible(true)) << "the kept snapshot was taken";
 }
 
 // A session whose launch a newer launch replaced: the old host's leave, its end and a refusal mark
@@ -258,6 +284,71 @@ TEST_F(RoomPeers, ResultKeysCarryTheirInputAndAGoneSpeakersTranscriptIsAnswered)
 	EXPECT_EQ(AdaHeard, (TArray<FString>{TEXT("")}));
 }
 
+// An input the room clock has put in order runs once, as its sender's: never for this machine's own
+// input (which ran when it was made) and never without a sender.
+TEST_F(RoomPeers, AnInputTheClockOrderedRunsAsItsSendersAndNeverAsThisMachinesOwn)
+{
+	Relay.Deliver();
+	UVornicRoomClock* Clock = Ada.Machine.Clock;
+	ASSERT_TRUE(Clock && Clock->OnInput);
+	TArray<AVornicController*> Pressed;
+	const FDelegateHandle Watch = AVornicController::OnKeyPressed.AddLambda([&Pressed](const FString&, AVornicController* User) { Pressed.Add(User); });
+	const auto Deliver = [Clock](const FString& Sender) {
+		Clock->OnInput(Json(FString::Printf(TEXT(R"({"k":"key","key":"a","on":true,"n":5,"ran":1%s})"), *Sender)));
+	};
+	Deliver(FString::Printf(TEXT(",\"f\":%d"), Ada.PeerId));
+	Deliver(FString());
+	Deliver(TEXT(",\"f\":-1"));
+	EXPECT_TRUE(Pressed.IsEmpty());
+	Deliver(FString::Printf(TEXT(",\"f\":%d"), Bob.PeerId));
+	AVornicController::OnKeyPressed.Remove(Watch);
+	ASSERT_EQ(Pressed.Num(), 1);
+	EXPECT_EQ(Pressed[0], Ada.PeerUser(Bob.PeerId));
+}
+
+// A result owed by a peer that left is answered by the host with the failure of its kind; keys of
+// other shapes, of kinds the host does not answer for, or of peers still here are left waiting.
+TEST_F(RoomPeers, TheHostAnswersAGoneOwnersResultsWithTheFailureOfTheirKind)
+{
+	Relay.Deliver();
+	Relay.Leave(Bob.PeerId);
+	struct FCase
+	{
+		const TCHAR* Key;
+		const TCHAR* Answer;
+	};
+	const FCase Cases[] = {
+		{TEXT("shot|3#1"), TEXT(R"({"ok":false})")},
+		{TEXT("rec|3@3.14#2"), TEXT(R"({"ok":false})")},
+		{TEXT("DASH|3#1"), TEXT(R"({"ok":false})")},
+		{TEXT("recstop|3#1"), TEXT(R"({"file":""})")},
+		{TEXT("upload|3#1"), TEXT(R"({"ok":false,"code":0,"body":""})")},
+		{TEXT("shot|2#1"), nullptr},
+		{TEXT("shot3#1"), nullptr},
+		{TEXT("shot|3"), nullptr},
+		{TEXT("shot|x3#1"), nullptr},
+		{TEXT("shot|@3#1"), nullptr},
+		{TEXT("http|3#1"), nullptr},
+	};
+	for (const FCase& Case : Cases)
+	{
+		TOptional<FString> Answer;
+		Host.Session->AwaitResult(Case.Key, [&Answer](const TSharedRef<FJsonObject>& Result) {
+			TSharedRef<FJsonObject> Fields = MakeShared<FJsonObject>(*Result);
+			Fields->RemoveField(TEXT("key"));
+			Answer = VornicCollab::ToJson(Fields);
+		});
+		if (Case.Answer)
+		{
+			EXPECT_EQ(Answer.Get(FString()), Case.Answer) << TCHAR_TO_UTF8(Case.Key);
+		}
+		else
+		{
+			EXPECT_FALSE(Answer.IsSet()) << TCHAR_TO_UTF8(Case.Key);
+		}
+	}
+}
+
 // Ordered events that the own input causes leave after that input's own events; what the host
 // raises during a stretch of its clock leaves after the stretch's frames, carrying the tick it was
 // raised in; only inputs and grabs that are not a hand's carry the host's tick.
@@ -296,6 +387,18 @@ TEST_F(RoomPeers, EventsFollowTheOwnInputAndTheHostStretchAndOnlyInputsCarryTheT
 	ASSERT_EQ(Grabs.Num(), 2);
 	EXPECT_TRUE(Grabs[0]->HasField(TEXT("tg")));
 	EXPECT_FALSE(Grabs[1]->HasField(TEXT("tg")));
+
+	// A stretch that ends inside a room apply still lets what it kept back go.
+	Relay.Seen.Reset();
+	{
+		TGuardValue<int32> Applying(Host.Session->RemoteApplyDepth, 1);
+		Clock->RunStretch(MakeShared<FJsonObject>(), [&] {
+			TGuardValue<int32> Own(Host.Session->RemoteApplyDepth, 0);
+			Host.Session->SendEv(TEXT("tap"), Json(TEXT(R"({"guid":"u","chain":[]})")));
+		});
+	}
+	Relay.Deliver();
+	EXPECT_EQ(KindsSent(Relay), (TArray<FString>{TEXT("clk"), TEXT("tap")}));
 }
 
 // A late joiner learns who holds what from the snapshot: the peers' grabs and hand holds and the
