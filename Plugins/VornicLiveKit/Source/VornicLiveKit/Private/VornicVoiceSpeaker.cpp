@@ -1,5 +1,6 @@
 #include "VornicVoiceSpeaker.h"
 
+#include "LiveKitFfi.h"
 #include "VoiceWorlds.h"
 
 #include "Components/AudioComponent.h"
@@ -123,6 +124,23 @@ void UVornicVoiceSpeaker::QueueLentAudio(const FProceduralAudioLoan& Loan)
 		return;
 	}
 	Wave->QueueLentAudioUnlessWaiting(Loan, MaxWaitingBytes());
+}
+
+bool UVornicVoiceSpeaker::QueueLibraryFrame(const uint8* Data, int32 NumBytes, uint64 BufferHandle)
+{
+	if (BufferHandle == 0)
+	{
+		// No buffer to hold: the bytes live only for this call.
+		QueueAudio(Data, NumBytes);
+		return false;
+	}
+	QueueLentAudio({Data, NumBytes, [](uint64 Buffer) { FLiveKitFfi::Get().DropHandle(Buffer); }, BufferHandle});
+	return true;
+}
+
+bool FVornicVoiceSpeakerSink::OnStreamAudio(const uint8* Data, int32 NumBytes, uint64 BufferHandle)
+{
+	return Speaker->QueueLibraryFrame(Data, NumBytes, BufferHandle);
 }
 
 AActor* UVornicVoiceSpeaker::GetSpeakerActor() const { return SpeakerActor.Get(); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "LiveKitRoom.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtr.h"
@@ -16,6 +17,15 @@ class USoundAttenuation;
 class USoundWaveProcedural;
 struct FProceduralAudioLoan;
 class UWorld;
+class UVornicVoiceSpeaker;
+
+// Hands a stream's frames to the speaker that holds it.
+struct FVornicVoiceSpeakerSink : ILiveKitAudioSink
+{
+	explicit FVornicVoiceSpeakerSink(UVornicVoiceSpeaker* InSpeaker) : Speaker(InSpeaker) {}
+	bool OnStreamAudio(const uint8* Data, int32 NumBytes, uint64 BufferHandle) override;
+	UVornicVoiceSpeaker* Speaker = nullptr;
+};
 
 UCLASS()
 class VORNICLIVEKIT_API UVornicVoiceSpeaker : public UObject
@@ -31,6 +41,11 @@ public:
 	// The same for bytes their owner lends until the wave releases them; the loan is taken (and
 	// released at once when dropped or without a wave).
 	void QueueLentAudio(const FProceduralAudioLoan& Loan);
+	// A frame in the voice library's buffer BufferHandle: read in place and the buffer released once
+	// played or dropped (true: the handle was taken); without a handle (0) the bytes are copied.
+	bool QueueLibraryFrame(const uint8* Data, int32 NumBytes, uint64 BufferHandle);
+	// Where the voice room hands this speaker's stream (valid while the speaker lives).
+	ILiveKitAudioSink* GetAudioSink() { return &Sink; }
 	void SetSpeakerActor(AActor* Actor);
 	AActor* GetSpeakerActor() const;
 	void SetPositional(bool bInPositional);
@@ -59,6 +74,7 @@ private:
 	void ApplyVolume();
 
 	FDelegateHandle WorldCleanupHandle;
+	FVornicVoiceSpeakerSink Sink{this};
 	UPROPERTY()
 	TObjectPtr<USoundWaveProcedural> Wave = nullptr;
 	UPROPERTY()
