@@ -29,6 +29,7 @@ void UVornicVoiceSpeaker::Initialize(const FString& InIdentity, int32 InSampleRa
 	Identity = InIdentity;
 	SampleRate = InSampleRate;
 	NumChannels = InNumChannels;
+	MaxWaiting = MaxWaitingBytes();
 	Attenuation = InAttenuation;
 	Wave = NewObject<USoundWaveProcedural>(this);
 	Wave->SampleRate = SampleRate;
@@ -110,7 +111,7 @@ void UVornicVoiceSpeaker::QueueAudio(const uint8* Data, int32 NumBytes)
 	{
 		return;
 	}
-	Wave->QueueAudioUnlessWaiting(Data, NumBytes, MaxWaitingBytes());
+	Wave->QueueAudioUnlessWaiting(Data, NumBytes, MaxWaiting);
 }
 
 void UVornicVoiceSpeaker::QueueLentAudio(const FProceduralAudioLoan& Loan)
@@ -123,10 +124,10 @@ void UVornicVoiceSpeaker::QueueLentAudio(const FProceduralAudioLoan& Loan)
 		}
 		return;
 	}
-	Wave->QueueLentAudioUnlessWaiting(Loan, MaxWaitingBytes());
+	Wave->QueueLentAudioUnlessWaiting(Loan, MaxWaiting);
 }
 
-bool UVornicVoiceSpeaker::QueueLibraryFrame(const uint8* Data, int32 NumBytes, uint64 BufferHandle)
+bool UVornicVoiceSpeaker::QueueFrame(const uint8* Data, int32 NumBytes, uint64 BufferHandle, bool bOneProducer)
 {
 	if (BufferHandle == 0)
 	{
@@ -134,13 +135,31 @@ bool UVornicVoiceSpeaker::QueueLibraryFrame(const uint8* Data, int32 NumBytes, u
 		QueueAudio(Data, NumBytes);
 		return false;
 	}
-	QueueLentAudio({Data, NumBytes, [](uint64 Buffer) { FLiveKitFfi::Get().DropHandle(Buffer); }, BufferHandle});
+	const FProceduralAudioLoan Loan{Data, NumBytes, [](uint64 Buffer) { FLiveKitFfi::Get().DropHandle(Buffer); }, BufferHandle};
+	if (bOneProducer && Wave)
+	{
+		Wave->QueueLentAudioFromOneProducer(Loan, MaxWaiting);
+	}
+	else
+	{
+		QueueLentAudio(Loan);
+	}
 	return true;
+}
+
+bool UVornicVoiceSpeaker::QueueLibraryFrame(const uint8* Data, int32 NumBytes, uint64 BufferHandle)
+{
+	return QueueFrame(Data, NumBytes, BufferHandle, false);
+}
+
+bool UVornicVoiceSpeaker::QueueStreamFrame(const uint8* Data, int32 NumBytes, uint64 BufferHandle)
+{
+	return QueueFrame(Data, NumBytes, BufferHandle, true);
 }
 
 bool FVornicVoiceSpeakerSink::OnStreamAudio(const uint8* Data, int32 NumBytes, uint64 BufferHandle)
 {
-	return Speaker->QueueLibraryFrame(Data, NumBytes, BufferHandle);
+	return Speaker->QueueStreamFrame(Data, NumBytes, BufferHandle);
 }
 
 AActor* UVornicVoiceSpeaker::GetSpeakerActor() const { return SpeakerActor.Get(); }

@@ -12,6 +12,7 @@
 
 // Where one remote participant's decoded frames go, called on the library's thread with the same
 // bytes and buffer handle as ILiveKitRoomObserver::OnAudioFrame (true: the sink took the handle).
+// The room calls it under the binding's delivery lock: never twice at once.
 class VORNICLIVEKIT_API ILiveKitAudioSink
 {
 public:

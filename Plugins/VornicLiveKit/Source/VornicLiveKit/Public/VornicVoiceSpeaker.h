@@ -44,6 +44,9 @@ public:
 	// A frame in the voice library's buffer BufferHandle: read in place and the buffer released once
 	// played or dropped (true: the handle was taken); without a handle (0) the bytes are copied.
 	bool QueueLibraryFrame(const uint8* Data, int32 NumBytes, uint64 BufferHandle);
+	// The same for the room's frames through the sink, which never come two at once: a lent buffer
+	// joins the wave without its lock.
+	bool QueueStreamFrame(const uint8* Data, int32 NumBytes, uint64 BufferHandle);
 	// Where the voice room hands this speaker's stream (valid while the speaker lives).
 	ILiveKitAudioSink* GetAudioSink() { return &Sink; }
 	void SetSpeakerActor(AActor* Actor);
@@ -70,6 +73,7 @@ private:
 	void RebuildComponent();
 	// The most bytes that may wait before more are dropped.
 	int32 MaxWaitingBytes() const;
+	bool QueueFrame(const uint8* Data, int32 NumBytes, uint64 BufferHandle, bool bOneProducer);
 	void DropComponent();
 	void ApplyVolume();
 
@@ -85,6 +89,8 @@ private:
 	FString Identity;
 	int32 SampleRate = 48000;
 	int32 NumChannels = 1;
+	// MaxWaitingBytes for the format, worked out when initialised.
+	int32 MaxWaiting = 0;
 	bool bPositional = true;
 	bool bHearing = true;
 	float Volume = 1.0f;
