@@ -270,7 +270,74 @@ void USoundWaveProcedural::BeginDestroy()
 
 bool USoundWaveProcedural::HasRoomFor(int64 NumBytes, int64 MaxWaitingBytes) const
 {
-	return Waiting <= MaxWaitingBytes && Waiting + NumBytes <= MaxQueuedBytes;
+	const int64 Now = Waiting.load(std::memory_order_relaxed);
+	return Now <= MaxWaitingBytes && Now + NumBytes <= MaxQueuedBytes;
+}
+
+void USoundWaveProcedural::AppendLoan(const FProceduralAudioLoan& Loan)
+{
+	FQueuedBlock& Block = Blocks.AddDefaulted_GetRef();
+	Block.Data = Loan.Data;
+	Block.NumBytes = Loan.NumBytes;
+	Block.Release = Loan.Release;
+	Block.Token = Loan.Token;
+}
+
+void USoundWaveProcedural::TakeLentRing()
+{
+	const uint32 Tail = RingTail.load(std::memory_order_acquire);
+	uint32 At = RingHead.load(std::memory_order_relaxed);
+	if (At == Tail)
+	{
+		return;
+	}
+	int64 Moved = 0;
+	for (; At != Tail; ++At)
+	{
+		const FProceduralAudioLoan& Slot = LentRing[At % LentRingSize];
+		AppendLoan(Slot);
+		Moved += Slot.NumBytes;
+	}
+	// The queue counts the bytes before the ring lets them go, so that the producer, seeing the ring's
+	// count drop, sees them in the queue's.
+	Waiting.store(Waiting.load(std::memory_order_relaxed) + Moved, std::memory_order_release);
+	RingOut.store(RingOut.load(std::memory_order_relaxed) + Moved, std::memory_order_release);
+	RingHead.store(Tail, std::memory_order_release);
+}
+
+bool USoundWaveProcedural::QueueLentAudioFromOneProducer(const FProceduralAudioLoan& Loan, const int32 MaxWaitingBytes)
+{
+	if (Loan.Data == nullptr || Loan.NumBytes <= 0)
+	{
+		if (Loan.Release)
+		{
+			Loan.Release(Loan.Token);
+		}
+		return false;
+	}
+	const uint32 Tail = RingTail.load(std::memory_order_relaxed);
+	if (Tail - RingHead.load(std::memory_order_acquire) >= LentRingSize)
+	{
+		// Nobody read for a while: the block joins the queue (and the ring empties into it).
+		return QueueLentAudioUnlessWaiting(Loan, MaxWaitingBytes);
+	}
+	// What waits: the ring's bytes not taken yet and the queue's, read after the ring's count so that
+	// bytes moving between the two are counted once or twice, never missed.
+	const int64 In = RingIn.load(std::memory_order_relaxed);
+	const int64 Out = RingOut.load(std::memory_order_acquire);
+	const int64 Now = Waiting.load(std::memory_order_acquire) + (In - Out);
+	if (Now > MaxWaitingBytes || Now + Loan.NumBytes > MaxQueuedBytes)
+	{
+		if (Loan.Release)
+		{
+			Loan.Release(Loan.Token);
+		}
+		return false;
+	}
+	LentRing[Tail % LentRingSize] = Loan;
+	RingIn.store(In + Loan.NumBytes, std::memory_order_relaxed);
+	RingTail.store(Tail + 1, std::memory_order_release);
+	return true;
 }
 
 void USoundWaveProcedural::AppendCopy(const uint8* AudioData, int32 BufferSize)
@@ -302,6 +369,7 @@ void USoundWaveProcedural::QueueAudio(const uint8* AudioData, const int32 Buffer
 		return;
 	}
 	FScopeLock Lock(&QueueLock);
+	TakeLentRing();
 	if (HasRoomFor(BufferSize, MaxQueuedBytes))
 	{
 		AppendCopy(AudioData, BufferSize);
@@ -315,6 +383,7 @@ bool USoundWaveProcedural::QueueAudioUnlessWaiting(const uint8* AudioData, const
 		return false;
 	}
 	FScopeLock Lock(&QueueLock);
+	TakeLentRing();
 	if (!HasRoomFor(BufferSize, MaxWaitingBytes))
 	{
 		return false;
@@ -329,13 +398,10 @@ bool USoundWaveProcedural::QueueLentAudioUnlessWaiting(const FProceduralAudioLoa
 	if (Loan.Data != nullptr && Loan.NumBytes > 0)
 	{
 		FScopeLock Lock(&QueueLock);
+		TakeLentRing();
 		if (HasRoomFor(Loan.NumBytes, MaxWaitingBytes))
 		{
-			FQueuedBlock& Block = Blocks.AddDefaulted_GetRef();
-			Block.Data = Loan.Data;
-			Block.NumBytes = Loan.NumBytes;
-			Block.Release = Loan.Release;
-			Block.Token = Loan.Token;
+			AppendLoan(Loan);
 			Waiting += Loan.NumBytes;
 			bQueued = true;
 		}
@@ -364,6 +430,7 @@ int32 USoundWaveProcedural::GeneratePCMData(TArray<uint8>& OutBytes, int32 NumBy
 		int32 NumReleases = 0;
 		{
 			FScopeLock Lock(&QueueLock);
+			TakeLentRing();
 			while (Taken < NumBytes && Head < Blocks.Num() && NumReleases < MaxReleases)
 			{
 				FQueuedBlock& Block = Blocks[Head];
@@ -407,7 +474,9 @@ int32 USoundWaveProcedural::GeneratePCMData(TArray<uint8>& OutBytes, int32 NumBy
 int32 USoundWaveProcedural::GetAvailableAudioByteCount() const
 {
 	FScopeLock Lock(&QueueLock);
-	return static_cast<int32>(Waiting);
+	// The ring's blocks not taken yet wait too (its count is changed before its tail moves).
+	const int64 InRing = RingIn.load(std::memory_order_acquire) - RingOut.load(std::memory_order_relaxed);
+	return static_cast<int32>(Waiting.load(std::memory_order_relaxed) + InRing);
 }
 
 void USoundWaveProcedural::ResetAudio()
@@ -415,6 +484,7 @@ void USoundWaveProcedural::ResetAudio()
 	TArray<FQueuedBlock> Dropped;
 	{
 		FScopeLock Lock(&QueueLock);
+		TakeLentRing();
 		for (int32 Index = Head; Index < Blocks.Num(); ++Index)
 		{
 			if (Blocks[Index].Release)

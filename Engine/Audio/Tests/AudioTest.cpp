@@ -15,6 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
 namespace
 {
 	FString ToFString(const std::string& S) { return FString(UTF8_TO_TCHAR(S.c_str())); }
@@ -326,4 +333,111 @@ TEST_F(AudioPlayback, LentBlocksAreReadInPlaceAndReleasedOnceEachAfterTheirLastB
 	Voice->MarkAsGarbage();
 	CollectGarbage();
 	EXPECT_EQ(LentReleases, (std::vector<uint64>{3, 4, 0, 1, 2, 2}));
+}
+
+TEST_F(AudioPlayback, BlocksLentByOneProducerKeepTheirOrderWithCopiesAndAFullRingAndAreReleasedOnce)
+{
+	constexpr int32 NumBlocks = int32(USoundWaveProcedural::LentRingSize) + 36;
+	LentBlocks.assign(NumBlocks + 2, std::vector<uint8>(8));
+	LentReleases.clear();
+	for (int32 Block = 0; Block < NumBlocks + 2; ++Block)
+	{
+		std::fill(LentBlocks[Block].begin(), LentBlocks[Block].end(), uint8(Block));
+	}
+	USoundWaveProcedural* Voice = NewObject<USoundWaveProcedural>(GetTransientPackage());
+	// A copy between the ring's blocks keeps its place; the ring overflows into the queue in order.
+	const uint8 Copied[2] = {0xC0, 0xC1};
+	ASSERT_TRUE(Voice->QueueLentAudioFromOneProducer(LendBlock(0), 1 << 20));
+	Voice->QueueAudio(Copied, 2);
+	for (int32 Block = 1; Block < NumBlocks; ++Block)
+	{
+		ASSERT_TRUE(Voice->QueueLentAudioFromOneProducer(LendBlock(Block), 1 << 20)) << Block;
+	}
+	EXPECT_EQ(Voice->GetAvailableAudioByteCount(), NumBlocks * 8 + 2);
+	// Past the waiting limit, or without bytes: released at once.
+	EXPECT_FALSE(Voice->QueueLentAudioFromOneProducer(LendBlock(NumBlocks), 8));
+	EXPECT_FALSE(Voice->QueueLentAudioFromOneProducer({nullptr, 8, &ReleaseLentBlock, uint64(NumBlocks + 1)}, 1 << 20));
+	EXPECT_EQ(LentReleases, (std::vector<uint64>{uint64(NumBlocks), uint64(NumBlocks + 1)}));
+
+	TArray<uint8> Played;
+	ASSERT_EQ(Voice->GeneratePCMData(Played, 8 + 2 + 8 * (NumBlocks - 2)), 8 + 2 + 8 * (NumBlocks - 2));
+	std::vector<uint8> Expected(8, uint8(0));
+	Expected.insert(Expected.end(), Copied, Copied + 2);
+	for (int32 Block = 1; Block < NumBlocks - 1; ++Block)
+	{
+		Expected.insert(Expected.end(), 8, uint8(Block));
+	}
+	EXPECT_EQ(std::vector<uint8>(Played.GetData(), Played.GetData() + Played.Num()), Expected);
+	EXPECT_EQ(LentReleases.size(), size_t(2 + NumBlocks - 1));
+	// The last block waits until the queue is dropped; one lent after it, until the wave goes.
+	LentReleases.clear();
+	Voice->ResetAudio();
+	EXPECT_EQ(LentReleases, (std::vector<uint64>{uint64(NumBlocks - 1)}));
+	EXPECT_EQ(Voice->GetAvailableAudioByteCount(), 0);
+	ASSERT_TRUE(Voice->QueueLentAudioFromOneProducer(LendBlock(0), 1 << 20));
+	Voice->MarkAsGarbage();
+	CollectGarbage();
+	EXPECT_EQ(LentReleases, (std::vector<uint64>{uint64(NumBlocks - 1), 0}));
+}
+
+namespace
+{
+	// Blocks lent from one thread while another plays them: each block's bytes are its number.
+	std::vector<uint32> StreamedBlocks;
+	std::unique_ptr<std::atomic<int>[]> StreamedReleases;
+	void ReleaseStreamedBlock(uint64 Token) { StreamedReleases[Token].fetch_add(1); }
+}
+
+TEST_F(AudioPlayback, BlocksLentByOneProducerWhileAnotherThreadPlaysArriveInOrderAndAreEachReleasedOnce)
+{
+	constexpr uint32 NumBlocks = 200000;
+	StreamedBlocks.resize(NumBlocks);
+	StreamedReleases = std::make_unique<std::atomic<int>[]>(NumBlocks);
+	for (uint32 Block = 0; Block < NumBlocks; ++Block)
+	{
+		StreamedBlocks[Block] = Block;
+	}
+	USoundWaveProcedural* Voice = NewObject<USoundWaveProcedural>(GetTransientPackage());
+	std::atomic<bool> bDone{false};
+	std::atomic<uint32> Refused{0};
+	std::thread Producer([&] {
+		for (uint32 Block = 0; Block < NumBlocks; ++Block)
+		{
+			// A small limit, so that some blocks are refused while the player is behind.
+			const FProceduralAudioLoan Loan{reinterpret_cast<const uint8*>(&StreamedBlocks[Block]), 4, &ReleaseStreamedBlock, Block};
+			Refused += Voice->QueueLentAudioFromOneProducer(Loan, 4 * 256) ? 0 : 1;
+		}
+		bDone = true;
+	});
+	// The player reads whole blocks; the waiting count stays within what was lent.
+	std::vector<uint32> Heard;
+	bool bCountsHeld = true;
+	for (bool bLast = false; !bLast;)
+	{
+		// After the producer ended, until nothing waits.
+		bLast = bDone.load() && Voice->GetAvailableAudioByteCount() == 0;
+		TArray<uint8> Bytes;
+		Voice->GeneratePCMData(Bytes, 4 * 64);
+		for (int32 At = 0; At + 4 <= Bytes.Num(); At += 4)
+		{
+			uint32 Block = 0;
+			std::memcpy(&Block, Bytes.GetData() + At, 4);
+			Heard.push_back(Block);
+		}
+		const int32 Available = Voice->GetAvailableAudioByteCount();
+		bCountsHeld = bCountsHeld && Available >= 0 && Available % 4 == 0 && Available <= 4 * 257;
+	}
+	Producer.join();
+	EXPECT_TRUE(bCountsHeld);
+	EXPECT_EQ(Voice->GetAvailableAudioByteCount(), 0);
+	EXPECT_EQ(Heard.size() + Refused.load(), size_t(NumBlocks));
+	EXPECT_TRUE(std::is_sorted(Heard.begin(), Heard.end()) && std::adjacent_find(Heard.begin(), Heard.end()) == Heard.end()) << "played out of order or twice";
+	int Misreleased = 0;
+	for (uint32 Block = 0; Block < NumBlocks; ++Block)
+	{
+		Misreleased += StreamedReleases[Block].load() == 1 ? 0 : 1;
+	}
+	EXPECT_EQ(Misreleased, 0);
+	Voice->MarkAsGarbage();
+	CollectGarbage();
 }

@@ -7,6 +7,8 @@
 #include "Sound/SoundWave.h"
 #include "SoundWaveProcedural.generated.h"
 
+#include <atomic>
+
 // A block of PCM its owner lends to a procedural wave: the wave reads Data in place and calls
 // Release(Token) exactly once, after its last byte was taken or when the block is dropped; the
 // owner keeps the bytes unchanged until then. Release runs on the thread that played or dropped
@@ -38,6 +40,12 @@ public:
 	// The same for a lent block, which the wave takes in every case: a refused block (or one without
 	// bytes) is released before this returns. Whether it was queued.
 	bool QueueLentAudioUnlessWaiting(const FProceduralAudioLoan& Loan, const int32 MaxWaitingBytes);
+	// The same without taking the wave's lock on the way in, for a caller that never makes two of
+	// these calls at once (it serialises them itself, e.g. under a lock of its own); any other call
+	// may overlap them. The block waits in a ring of LentRingSize that the readers empty into the
+	// queue; with the ring full it joins the queue under the lock. The waiting bytes it is checked
+	// against may be counted high while a reader takes blocks at the same moment, never low.
+	bool QueueLentAudioFromOneProducer(const FProceduralAudioLoan& Loan, const int32 MaxWaitingBytes);
 	// Takes up to NumBytes from the queue into OutBytes (appended); returns the bytes taken.
 	int32 GeneratePCMData(TArray<uint8>& OutBytes, int32 NumBytes);
 	int32 GetAvailableAudioByteCount() const;
@@ -62,11 +70,30 @@ private:
 	// Under QueueLock: whether NumBytes more may wait.
 	bool HasRoomFor(int64 NumBytes, int64 MaxWaitingBytes) const;
 	void AppendCopy(const uint8* AudioData, int32 BufferSize);
+	// Under QueueLock: the loan as the newest block (the waiting count is the caller's).
+	void AppendLoan(const FProceduralAudioLoan& Loan);
+
+	// Under QueueLock: moves the blocks of the lent ring into the queue, oldest first.
+	void TakeLentRing();
 
 	mutable FCriticalSection QueueLock;
 	// Blocks from Head on wait, oldest first; the taken ones before Head are removed now and then.
 	TArray<FQueuedBlock> Blocks;
 	int32 Head = 0;
-	int64 Waiting = 0;
+	// The bytes of Blocks that wait: changed under QueueLock only, read by the ring's producer.
+	std::atomic<int64> Waiting{0};
 	int64 Consumed = 0;
+
+public:
+	static constexpr uint32 LentRingSize = 64;
+
+private:
+	// Lent blocks from QueueLentAudioFromOneProducer: the producer fills slots from RingTail on and
+	// publishes them by advancing it; readers, under QueueLock, take them from RingHead on. RingIn
+	// counts the bytes ever put into the ring (producer only), RingOut those taken out (readers only).
+	FProceduralAudioLoan LentRing[LentRingSize] = {};
+	alignas(64) std::atomic<uint32> RingTail{0};
+	std::atomic<int64> RingIn{0};
+	alignas(64) std::atomic<uint32> RingHead{0};
+	std::atomic<int64> RingOut{0};
 };

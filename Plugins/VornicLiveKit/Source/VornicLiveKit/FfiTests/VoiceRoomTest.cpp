@@ -19,11 +19,14 @@
 #include "VornicVoiceManager.h"
 #include "VornicVoiceSpeaker.h"
 #include "WebServiceStandIn.h"
+#include "livekit_ffi.pb.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <regex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -263,4 +266,122 @@ TEST_F(VoiceRoom, CaptureStopsInTheBackgroundAndResumesASecondAfterComingBack)
 	Engine.TickFor(1.1f, 0.01f);
 	EXPECT_TRUE(Mic->IsCapturing());
 	EXPECT_EQ(Voice.GetState(), EVornicVoiceState::Connected) << "the room stays connected throughout";
+}
+
+namespace VoiceRoomTests
+{
+	// The stream handle of the latest decoded frame the library delivered, and how many came.
+	struct FFrameWatch : ILiveKitFfiListener
+	{
+		void OnFfiEvent(const livekit::proto::FfiEvent& Event) override
+		{
+			if (Event.has_audio_stream_event() && Event.audio_stream_event().has_frame_received())
+			{
+				Stream = Event.audio_stream_event().stream_handle();
+				++Frames;
+			}
+		}
+		std::atomic<uint64> Stream{0};
+		std::atomic<int> Frames{0};
+	};
+
+	// A library thread of its own: one stream's 10 ms frames, each in a buffer the library lends,
+	// delivered one after another until stopped.
+	class FFrameSource
+	{
+	public:
+		explicit FFrameSource(uint64 Stream)
+		{
+			void* Library = FPlatformProcess::GetDllHandle(FLiveKitFfi::LibraryFileName);
+			const auto Lend = reinterpret_cast<uint64 (*)(const uint8*, size_t, const uint8**)>(FPlatformProcess::GetDllExport(Library, TEXT("vornic_ffi_double_lend")));
+			const auto Emit = reinterpret_cast<bool (*)(const uint8*, size_t)>(FPlatformProcess::GetDllExport(Library, TEXT("vornic_ffi_double_emit")));
+			Thread = std::thread([this, Stream, Lend, Emit] {
+				const std::vector<int16> Samples(480, 1000);
+				livekit::proto::FfiEvent Event;
+				Event.mutable_audio_stream_event()->set_stream_handle(Stream);
+				livekit::proto::AudioFrameBufferInfo* Info = Event.mutable_audio_stream_event()->mutable_frame_received()->mutable_frame()->mutable_info();
+				Info->set_num_channels(1);
+				Info->set_sample_rate(48000);
+				Info->set_samples_per_channel(480);
+				std::string Bytes;
+				while (!bStop.load())
+				{
+					const uint8* Kept = nullptr;
+					const uint64 Buffer = Lend(reinterpret_cast<const uint8*>(Samples.data()), Samples.size() * sizeof(int16), &Kept);
+					Event.mutable_audio_stream_event()->mutable_frame_received()->mutable_frame()->mutable_handle()->set_id(Buffer);
+					Info->set_data_ptr(reinterpret_cast<uint64>(Kept));
+					Event.SerializeToString(&Bytes);
+					Emit(reinterpret_cast<const uint8*>(Bytes.data()), Bytes.size());
+					++Sent;
+					std::this_thread::yield();
+				}
+			});
+		}
+		~FFrameSource() { Stop(); }
+		void Stop()
+		{
+			bStop = true;
+			if (Thread.joinable())
+			{
+				Thread.join();
+			}
+		}
+		// Until Count more frames were delivered.
+		bool WaitFrames(int Count) const
+		{
+			const int64 Target = Sent.load() + Count;
+			return WaitUntil([&] { return Sent.load() >= Target; });
+		}
+
+	private:
+		std::atomic<bool> bStop{false};
+		std::atomic<int64> Sent{0};
+		std::thread Thread;
+	};
+}
+
+TEST_F(VoiceRoom, FramesArrivingWhileSpeakersGoAndStreamsCloseNeverReachARemovedSpeakerAndEachBufferIsReleasedOnce)
+{
+	VornicTest::FVoiceRoomPeer Bob;
+	ASSERT_TRUE(Bob.Join(Server.Url(), "tok-bob"));
+	Bob.Publish();
+	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
+	ASSERT_TRUE(Voice.LoginVoice(TEXT("ada")));
+	ASSERT_TRUE(Voice.JoinVoiceRoom(TEXT("Studio"), TEXT("Ada"), 0));
+	ASSERT_TRUE(TickUntil(Engine, [&] { return Voice.GetState() == EVornicVoiceState::Connected && Voice.FindSpeaker(TEXT("bob")); }));
+	// A short tone from Bob names his stream's handle.
+	FFrameWatch Watch;
+	FLiveKitFfi::Get().AddListener(&Watch);
+	Bob.SendTone(440.0, 0.05, 0.3f);
+	ASSERT_TRUE(WaitUntil([&] { return Watch.Frames.load() >= 5; }));
+	FLiveKitFfi::Get().RemoveListener(&Watch);
+
+	FFrameSource Source(Watch.Stream.load());
+	constexpr int32 Frame = 960;
+	for (int Round = 0; Round < 5; ++Round)
+	{
+		// The speaker goes while its stream stays open: the frames after it reach no speaker.
+		UVornicVoiceSpeaker* Removed = Voice.FindSpeaker(TEXT("bob"));
+		ASSERT_NE(Removed, nullptr);
+		Voice.RemoveSpeaker(TEXT("bob"));
+		ASSERT_TRUE(Source.WaitFrames(20));
+		EXPECT_EQ(Removed->GetWave()->GetAvailableAudioByteCount(), 0) << "round " << Round;
+		// A speaker made again receives the stream's next frames (more than the tone had).
+		UVornicVoiceSpeaker* Again = Voice.EnsureSpeaker(TEXT("bob"));
+		ASSERT_NE(Again, Removed);
+		EXPECT_TRUE(WaitUntil([&] { return Again->GetWave()->GetAvailableAudioByteCount() >= 20 * Frame; })) << "round " << Round;
+		EXPECT_EQ(Removed->GetWave()->GetAvailableAudioByteCount(), 0) << "round " << Round;
+	}
+	// Bob leaves: his stream closes and his speaker goes while frames still arrive for the handle.
+	UVornicVoiceSpeaker* Last = Voice.FindSpeaker(TEXT("bob"));
+	Bob.Leave();
+	ASSERT_TRUE(TickUntil(Engine, [&] { return Voice.FindSpeaker(TEXT("bob")) == nullptr; }));
+	ASSERT_TRUE(Source.WaitFrames(20));
+	EXPECT_EQ(Last->GetWave()->GetAvailableAudioByteCount(), 0);
+	Source.Stop();
+
+	Voice.LeaveVoiceChannels();
+	EXPECT_TRUE(WaitUntil([&] { return Server.ParticipantCount() == 0; }));
+	EXPECT_EQ(OpenHandles(), 0) << "a frame buffer kept";
+	EXPECT_EQ(UnknownDrops(), 0) << "a frame buffer released twice";
 }

@@ -219,9 +219,13 @@ void FLiveKitFfi::DispatchEvent(const uint8* Data, size_t Size)
 	// Each library thread parses into an event of its own, kept between events. A listener may cause
 	// an event on its own thread while it is called: that one is parsed apart, so the event being
 	// delivered stays as it is.
-	thread_local FLiveKitFfiEventParser ThreadParser;
-	thread_local bool bThreadParserInUse = false;
-	if (bThreadParserInUse)
+	struct FThreadParser
+	{
+		FLiveKitFfiEventParser Parser;
+		bool bInUse = false;
+	};
+	thread_local FThreadParser Thread;
+	if (Thread.bInUse)
 	{
 		FLiveKitFfiEventParser NestedParser;
 		if (const livekit::proto::FfiEvent* Event = NestedParser.Parse(Data, Size))
@@ -230,8 +234,8 @@ void FLiveKitFfi::DispatchEvent(const uint8* Data, size_t Size)
 		}
 		return;
 	}
-	TGuardValue<bool> InUse(bThreadParserInUse, true);
-	if (const livekit::proto::FfiEvent* Event = ThreadParser.Parse(Data, Size))
+	TGuardValue<bool> InUse(Thread.bInUse, true);
+	if (const livekit::proto::FfiEvent* Event = Thread.Parser.Parse(Data, Size))
 	{
 		DeliverEvent(*Event);
 	}

@@ -33,7 +33,10 @@ FLiveKitRoom::~FLiveKitRoom()
 	{
 		FScopeLock Lock(&RemoteAudioLock);
 		RemoteAudio.Empty();
-		StreamToIdentity.Empty();
+	}
+	{
+		FScopeLock Lock(&FLiveKitFfi::Get().GetDeliveryLock());
+		StreamRoutes.Empty();
 	}
 	CaptureBuffers.Empty();
 	AliveToken.Reset();
@@ -237,12 +240,21 @@ void FLiveKitRoom::HandleAudioStreamEvent(const lk::FfiEvent& Event)
 	const uint64 Buffer = Frame.handle().id();
 	bool bTaken = false;
 	{
-		// The identity is used in place: the stream cannot close while its frame is handed on.
-		FScopeLock Lock(&RemoteAudioLock);
-		const FString* Identity = StreamToIdentity.Find(Stream.stream_handle());
-		if (Identity && Observer && Info.data_ptr() != 0 && Bytes > 0 && Bytes <= static_cast<uint64>(MAX_int32))
+		// Already held by the delivery (taken again for a caller outside it): the route cannot change
+		// while its frame is handed on.
+		FScopeLock Lock(&FLiveKitFfi::Get().GetDeliveryLock());
+		const FStreamRoute* Route = StreamRoutes.Find(Stream.stream_handle());
+		if (Route && Info.data_ptr() != 0 && Bytes > 0 && Bytes <= static_cast<uint64>(MAX_int32))
 		{
-			bTaken = Observer->OnAudioFrame(Stream.stream_handle(), *Identity, reinterpret_cast<const uint8*>(Info.data_ptr()), static_cast<int32>(Bytes), Buffer);
+			const uint8* Data = reinterpret_cast<const uint8*>(Info.data_ptr());
+			if (Route->Sink)
+			{
+				bTaken = Route->Sink->OnStreamAudio(Data, static_cast<int32>(Bytes), Buffer);
+			}
+			else if (Observer)
+			{
+				bTaken = Observer->OnAudioFrame(Stream.stream_handle(), Route->Identity, Data, static_cast<int32>(Bytes), Buffer);
+			}
 		}
 	}
 	if (!bTaken)
@@ -489,9 +501,25 @@ void FLiveKitRoom::OpenAudioStream(const FString& Identity, uint64 TrackHandle)
 		return;
 	}
 	const uint64 StreamHandle = Response.new_audio_stream().stream().handle().id();
-	FScopeLock Lock(&RemoteAudioLock);
-	RemoteAudio.Add(Identity, FRemoteAudio{TrackHandle, StreamHandle});
-	StreamToIdentity.Add(StreamHandle, Identity);
+	{
+		FScopeLock Lock(&RemoteAudioLock);
+		RemoteAudio.Add(Identity, FRemoteAudio{TrackHandle, StreamHandle});
+	}
+	ILiveKitAudioSink* Sink = Observer ? Observer->FindAudioSink(Identity) : nullptr;
+	FScopeLock Lock(&FLiveKitFfi::Get().GetDeliveryLock());
+	StreamRoutes.Add(StreamHandle, FStreamRoute{Identity, Sink});
+}
+
+void FLiveKitRoom::SetAudioSink(const FString& Identity, ILiveKitAudioSink* Sink)
+{
+	FScopeLock Lock(&FLiveKitFfi::Get().GetDeliveryLock());
+	for (TPair<uint64, FStreamRoute>& Route : StreamRoutes)
+	{
+		if (Route.Value.Identity == Identity)
+		{
+			Route.Value.Sink = Sink;
+		}
+	}
 }
 
 void FLiveKitRoom::CloseAudioStream(const FString& Identity)
@@ -503,7 +531,10 @@ void FLiveKitRoom::CloseAudioStream(const FString& Identity)
 		{
 			return;
 		}
-		StreamToIdentity.Remove(Closed.StreamHandle);
+	}
+	{
+		FScopeLock Lock(&FLiveKitFfi::Get().GetDeliveryLock());
+		StreamRoutes.Remove(Closed.StreamHandle);
 	}
 	FLiveKitFfi::Get().DropHandle(Closed.StreamHandle);
 	FLiveKitFfi::Get().DropHandle(Closed.TrackHandle);

@@ -47,6 +47,11 @@ public:
 	{
 		return Manager->HandleAudioFrame(StreamHandle, Identity, Data, NumBytes, BufferHandle);
 	}
+	ILiveKitAudioSink* FindAudioSink(const FString& Identity) override
+	{
+		UVornicVoiceSpeaker* Speaker = Manager->FindSpeaker(Identity);
+		return Speaker ? Speaker->GetAudioSink() : nullptr;
+	}
 
 private:
 	FVornicVoiceManager* Manager;
@@ -523,6 +528,10 @@ UVornicVoiceSpeaker* FVornicVoiceManager::EnsureSpeaker(const FString& Identity)
 		Speakers.Add(Identity, Speaker);
 		StreamSpeakers.Empty();
 	}
+	if (Room)
+	{
+		Room->SetAudioSink(Identity, Speaker->GetAudioSink());
+	}
 	TellParticipant(Identity, [](FVornicVoiceParticipant& Entry) { Entry.bHasAudio = true; });
 	return Speaker;
 }
@@ -538,6 +547,11 @@ void FVornicVoiceManager::RemoveSpeaker(const FString& Identity)
 	if (!Speaker)
 	{
 		return;
+	}
+	// The room's frames stop reaching the speaker before its queue is dropped.
+	if (Room)
+	{
+		Room->SetAudioSink(Identity, nullptr);
 	}
 	Speaker->Stop();
 	Speaker->RemoveFromRoot();
@@ -562,6 +576,10 @@ void FVornicVoiceManager::RemoveAllSpeakers()
 	}
 	for (UVornicVoiceSpeaker* Speaker : All)
 	{
+		if (Room)
+		{
+			Room->SetAudioSink(Speaker->GetIdentity(), nullptr);
+		}
 		Speaker->Stop();
 		Speaker->RemoveFromRoot();
 		Speaker->MarkAsGarbage();
@@ -589,19 +607,7 @@ bool FVornicVoiceManager::HandleAudioFrame(uint64 StreamHandle, const FString& I
 		}
 		StreamSpeakers.Add(StreamHandle, FStreamSpeaker{Identity, Speaker});
 	}
-	if (!Speaker)
-	{
-		return false;
-	}
-	if (BufferHandle == 0)
-	{
-		// No buffer to hold: the bytes live only for this call.
-		Speaker->QueueAudio(Data, NumBytes);
-		return false;
-	}
-	// The speaker's wave reads the library's buffer in place and lets it go once played or dropped.
-	Speaker->QueueLentAudio({Data, NumBytes, [](uint64 Buffer) { FLiveKitFfi::Get().DropHandle(Buffer); }, BufferHandle});
-	return true;
+	return Speaker && Speaker->QueueLibraryFrame(Data, NumBytes, BufferHandle);
 }
 
 UVornicVoiceSpeaker* FVornicVoiceManager::FindSpeaker(const FString& Identity) const

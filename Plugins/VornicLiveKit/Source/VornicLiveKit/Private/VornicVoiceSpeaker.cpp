@@ -1,5 +1,6 @@
 #include "VornicVoiceSpeaker.h"
 
+#include "LiveKitFfi.h"
 #include "VoiceWorlds.h"
 
 #include "Components/AudioComponent.h"
@@ -28,6 +29,7 @@ void UVornicVoiceSpeaker::Initialize(const FString& InIdentity, int32 InSampleRa
 	Identity = InIdentity;
 	SampleRate = InSampleRate;
 	NumChannels = InNumChannels;
+	MaxWaiting = MaxWaitingBytes();
 	Attenuation = InAttenuation;
 	Wave = NewObject<USoundWaveProcedural>(this);
 	Wave->SampleRate = SampleRate;
@@ -109,7 +111,7 @@ void UVornicVoiceSpeaker::QueueAudio(const uint8* Data, int32 NumBytes)
 	{
 		return;
 	}
-	Wave->QueueAudioUnlessWaiting(Data, NumBytes, MaxWaitingBytes());
+	Wave->QueueAudioUnlessWaiting(Data, NumBytes, MaxWaiting);
 }
 
 void UVornicVoiceSpeaker::QueueLentAudio(const FProceduralAudioLoan& Loan)
@@ -122,7 +124,42 @@ void UVornicVoiceSpeaker::QueueLentAudio(const FProceduralAudioLoan& Loan)
 		}
 		return;
 	}
-	Wave->QueueLentAudioUnlessWaiting(Loan, MaxWaitingBytes());
+	Wave->QueueLentAudioUnlessWaiting(Loan, MaxWaiting);
+}
+
+bool UVornicVoiceSpeaker::QueueFrame(const uint8* Data, int32 NumBytes, uint64 BufferHandle, bool bOneProducer)
+{
+	if (BufferHandle == 0)
+	{
+		// No buffer to hold: the bytes live only for this call.
+		QueueAudio(Data, NumBytes);
+		return false;
+	}
+	const FProceduralAudioLoan Loan{Data, NumBytes, [](uint64 Buffer) { FLiveKitFfi::Get().DropHandle(Buffer); }, BufferHandle};
+	if (bOneProducer && Wave)
+	{
+		Wave->QueueLentAudioFromOneProducer(Loan, MaxWaiting);
+	}
+	else
+	{
+		QueueLentAudio(Loan);
+	}
+	return true;
+}
+
+bool UVornicVoiceSpeaker::QueueLibraryFrame(const uint8* Data, int32 NumBytes, uint64 BufferHandle)
+{
+	return QueueFrame(Data, NumBytes, BufferHandle, false);
+}
+
+bool UVornicVoiceSpeaker::QueueStreamFrame(const uint8* Data, int32 NumBytes, uint64 BufferHandle)
+{
+	return QueueFrame(Data, NumBytes, BufferHandle, true);
+}
+
+bool FVornicVoiceSpeakerSink::OnStreamAudio(const uint8* Data, int32 NumBytes, uint64 BufferHandle)
+{
+	return Speaker->QueueStreamFrame(Data, NumBytes, BufferHandle);
 }
 
 AActor* UVornicVoiceSpeaker::GetSpeakerActor() const { return SpeakerActor.Get(); }

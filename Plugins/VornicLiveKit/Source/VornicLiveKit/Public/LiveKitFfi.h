@@ -72,6 +72,10 @@ public:
 	// One serialised event from the library: logs go to the log, panics are dropped, the rest go to
 	// every listener in order.
 	void DispatchEvent(const uint8* Data, size_t Size);
+	// Held while an event is delivered to the listeners (recursive: a listener may take it again). A
+	// listener changes what its deliveries read under it: once the change is made, no delivery sees
+	// what was there before.
+	FCriticalSection& GetDeliveryLock() { return ListenersLock; }
 
 private:
 	FLiveKitFfi() = default;

@@ -10,6 +10,16 @@
 #include "Templates/Function.h"
 #include "Templates/SharedPointer.h"
 
+// Where one remote participant's decoded frames go, called on the library's thread with the same
+// bytes and buffer handle as ILiveKitRoomObserver::OnAudioFrame (true: the sink took the handle).
+// The room calls it under the binding's delivery lock: never twice at once.
+class VORNICLIVEKIT_API ILiveKitAudioSink
+{
+public:
+	virtual ~ILiveKitAudioSink() = default;
+	virtual bool OnStreamAudio(const uint8* Data, int32 NumBytes, uint64 BufferHandle) = 0;
+};
+
 class VORNICLIVEKIT_API ILiveKitRoomObserver
 {
 public:
@@ -31,6 +41,9 @@ public:
 	// releases it (FLiveKitFfi::DropHandle) once it no longer reads the bytes; otherwise the bytes
 	// live only for the call and the room releases the buffer.
 	virtual bool OnAudioFrame(uint64 StreamHandle, const FString& Identity, const uint8* Data, int32 NumBytes, uint64 BufferHandle) = 0;
+	// Game thread, when a participant's stream opens: the sink its frames go to from then on, or null
+	// for OnAudioFrame. FLiveKitRoom::SetAudioSink changes it later.
+	virtual ILiveKitAudioSink* FindAudioSink(const FString& /*Identity*/) { return nullptr; }
 };
 
 class VORNICLIVEKIT_API FLiveKitRoom : public ILiveKitFfiListener
@@ -64,6 +77,11 @@ public:
 	uint64 PendingConnectAsyncId = 0;
 	uint64 PendingPublishAsyncId = 0;
 
+	// Game thread: where the frames of the participant's open stream go from now on (letter case
+	// ignored; null: to the observer's OnAudioFrame). Once this returns, no frame reaches the sink it
+	// replaced.
+	void SetAudioSink(const FString& Identity, ILiveKitAudioSink* Sink);
+
 	// The participants whose audio is open now (for status lines and tests).
 	TArray<FString> GetRemoteAudioIdentities() const;
 
@@ -84,9 +102,17 @@ private:
 
 	TSharedPtr<uint8, ESPMode::ThreadSafe> AliveToken;
 	ILiveKitRoomObserver* Observer = nullptr;
+	// What a stream's frames are handed to: resolved when the stream opens or its sink changes, so
+	// that a frame costs one look-up under the binding's delivery lock, which guards this table.
+	struct FStreamRoute
+	{
+		FString Identity;
+		ILiveKitAudioSink* Sink = nullptr;
+	};
+
 	TMap<FString, FRemoteAudio> RemoteAudio;
-	TMap<uint64, FString> StreamToIdentity;
 	mutable FCriticalSection RemoteAudioLock;
+	TMap<uint64, FStreamRoute> StreamRoutes;
 	TArray<TArray<int16>> CaptureBuffers;
 	int32 CaptureBufferIndex = 0;
 	// Connect and publish requests left by Disconnect before their callback came: the callback tells

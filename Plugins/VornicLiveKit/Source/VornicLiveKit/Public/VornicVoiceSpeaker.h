@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "LiveKitRoom.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtr.h"
@@ -16,6 +17,15 @@ class USoundAttenuation;
 class USoundWaveProcedural;
 struct FProceduralAudioLoan;
 class UWorld;
+class UVornicVoiceSpeaker;
+
+// Hands a stream's frames to the speaker that holds it.
+struct FVornicVoiceSpeakerSink : ILiveKitAudioSink
+{
+	explicit FVornicVoiceSpeakerSink(UVornicVoiceSpeaker* InSpeaker) : Speaker(InSpeaker) {}
+	bool OnStreamAudio(const uint8* Data, int32 NumBytes, uint64 BufferHandle) override;
+	UVornicVoiceSpeaker* Speaker = nullptr;
+};
 
 UCLASS()
 class VORNICLIVEKIT_API UVornicVoiceSpeaker : public UObject
@@ -31,6 +41,14 @@ public:
 	// The same for bytes their owner lends until the wave releases them; the loan is taken (and
 	// released at once when dropped or without a wave).
 	void QueueLentAudio(const FProceduralAudioLoan& Loan);
+	// A frame in the voice library's buffer BufferHandle: read in place and the buffer released once
+	// played or dropped (true: the handle was taken); without a handle (0) the bytes are copied.
+	bool QueueLibraryFrame(const uint8* Data, int32 NumBytes, uint64 BufferHandle);
+	// The same for the room's frames through the sink, which never come two at once: a lent buffer
+	// joins the wave without its lock.
+	bool QueueStreamFrame(const uint8* Data, int32 NumBytes, uint64 BufferHandle);
+	// Where the voice room hands this speaker's stream (valid while the speaker lives).
+	ILiveKitAudioSink* GetAudioSink() { return &Sink; }
 	void SetSpeakerActor(AActor* Actor);
 	AActor* GetSpeakerActor() const;
 	void SetPositional(bool bInPositional);
@@ -55,10 +73,12 @@ private:
 	void RebuildComponent();
 	// The most bytes that may wait before more are dropped.
 	int32 MaxWaitingBytes() const;
+	bool QueueFrame(const uint8* Data, int32 NumBytes, uint64 BufferHandle, bool bOneProducer);
 	void DropComponent();
 	void ApplyVolume();
 
 	FDelegateHandle WorldCleanupHandle;
+	FVornicVoiceSpeakerSink Sink{this};
 	UPROPERTY()
 	TObjectPtr<USoundWaveProcedural> Wave = nullptr;
 	UPROPERTY()
@@ -69,6 +89,8 @@ private:
 	FString Identity;
 	int32 SampleRate = 48000;
 	int32 NumChannels = 1;
+	// MaxWaitingBytes for the format, worked out when initialised.
+	int32 MaxWaiting = 0;
 	bool bPositional = true;
 	bool bHearing = true;
 	float Volume = 1.0f;
