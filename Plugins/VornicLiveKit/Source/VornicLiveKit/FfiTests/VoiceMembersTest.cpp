@@ -356,12 +356,12 @@ TEST(VoiceMembersInstalled, TheLibraryIsOpenedFromThePluginFolderThenTheExecutab
 		EXPECT_EQ(fs::weakly_canonical(Line.substr(8)), fs::weakly_canonical(Expected.at(Case.Opened))) << Line;
 	}
 
-	// A library that opens but lacks the entry points (here the protocol's own library under the
-	// voice library's name) fails voice with the text for a wrong build; the places after it are not tried.
+	// A library that opens but lacks the entry points, under the voice library's name, fails voice with
+	// the text for a wrong build; the places after it are not tried.
 	VornicTests::FScratchFolder Scratch("vornic-voice-truncated");
 	ASSERT_TRUE(Scratch.IsValid());
 	const auto [Programs, PluginLibraries] = InstalledLayout(Scratch);
-	fs::copy_file(VORNIC_LIVEKIT_PROTO_PATH, PluginLibraries / "liblivekit_ffi.so");
+	fs::copy_file(VORNIC_VOICE_LIBRARY_WITHOUT_ENTRY_POINTS, PluginLibraries / "liblivekit_ffi.so");
 	fs::copy_file(VORNIC_LIVEKIT_DOUBLE_PATH, Programs / "liblivekit_ffi.so");
 	VornicTest::FVoiceMemberProcess Member((Programs / "VornicVoiceMember").string(), {"--library"});
 	ASSERT_TRUE(Member.IsStarted());

@@ -373,11 +373,14 @@ TEST_F(VoiceRoom, FramesArrivingWhileSpeakersGoAndStreamsCloseNeverReachARemoved
 		EXPECT_EQ(Removed->GetWave()->GetAvailableAudioByteCount(), 0) << "round " << Round;
 	}
 	// Bob leaves: his stream closes and his speaker goes while frames still arrive for the handle.
-	UVornicVoiceSpeaker* Last = Voice.FindSpeaker(TEXT("bob"));
+	// The ticks below collect the gone speaker; its wave is held so that it can still be read.
+	USoundWaveProcedural* LastWave = Voice.FindSpeaker(TEXT("bob"))->GetWave();
+	LastWave->AddToRoot();
 	Bob.Leave();
 	ASSERT_TRUE(TickUntil(Engine, [&] { return Voice.FindSpeaker(TEXT("bob")) == nullptr; }));
 	ASSERT_TRUE(Source.WaitFrames(20));
-	EXPECT_EQ(Last->GetWave()->GetAvailableAudioByteCount(), 0);
+	EXPECT_EQ(LastWave->GetAvailableAudioByteCount(), 0);
+	LastWave->RemoveFromRoot();
 	Source.Stop();
 
 	Voice.LeaveVoiceChannels();
