@@ -2,6 +2,8 @@
 #include "HAL/PlatformMisc.h"
 #include "HeadMountedDisplayFunctionLibrary.h"
 #include "Misc/CommandLine.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/Paths.h"
 #include "ScriptedXRSystem.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicPathsManager.h"
@@ -13,6 +15,10 @@
 #include "VornicCoreTestUtils.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 TEST(VornicCoreUtils, CipherBlocksRoundTripAndFailures)
 {
@@ -58,6 +64,49 @@ TEST(VornicPathsManager, LinuxDataDirectoryFromHomeAndDefaults)
 	EXPECT_FALSE(Fallback.StartsWith(TEXT("/.local")));
 	FPlatformMisc::SetEnvironmentVar(TEXT("HOME"), *SavedHome);
 	EXPECT_EQ(FVornicPathsManager::Get(), FVornicPathsManager::Get());
+}
+
+// The branding ini in the project's configuration folder names the company and application folders.
+TEST(VornicPathsManager, BrandingNamesFormTheDataDirectory)
+{
+	FTestFolder Folder;
+	const FString SavedHome = FPlatformMisc::GetEnvironmentVariable(TEXT("HOME"));
+	const FString SavedProject = FPaths::ProjectDir();
+	FPlatformMisc::SetEnvironmentVar(TEXT("HOME"), TEXT("/home/u"));
+	if (!GConfig)
+	{
+		FConfigCacheIni::InitializeConfigSystem();
+	}
+	ASSERT_NE(GConfig, nullptr);
+	struct FCase
+	{
+		const char* Ini;
+		const TCHAR* Expected;
+	};
+	const FCase Cases[] = {
+		{"", TEXT("/home/u/.local/share/Vornic/Vornic VR Viewer/data/")},
+		{"BRANDED_CompanyName=Acme\n", TEXT("/home/u/.local/share/Acme/Vornic VR Viewer/data/")},
+		{"BRANDED_ApplicationName=My Viewer 2\nBRANDED_CompanyName=Acme Ltd.\n", TEXT("/home/u/.local/share/Acme Ltd./My Viewer 2/data/")},
+		// A name that would add or leave a folder level keeps the default.
+		{"BRANDED_ApplicationName=a/b\nBRANDED_CompanyName=..\n", TEXT("/home/u/.local/share/Vornic/Vornic VR Viewer/data/")},
+	};
+	int32 Index = 0;
+	for (const FCase& Case : Cases)
+	{
+		// A project folder of its own per case: the config cache keeps each file it has read.
+		const std::string Project = Folder.Std() + "/project" + std::to_string(Index++);
+		std::filesystem::create_directories(Project + "/Config");
+		if (*Case.Ini)
+		{
+			std::ofstream(Project + "/Config/Branding.ini") << "[/Script/VornicRIZiziri.VornicVRBranding]\n" << Case.Ini;
+		}
+		FPaths::SetProjectDir(UTF8_TO_TCHAR(Project.c_str()));
+		FVornicPathsManager Paths;
+		Paths.Init();
+		EXPECT_EQ(Paths.GetDataDirectory(), Case.Expected) << Case.Ini;
+	}
+	FPaths::SetProjectDir(SavedProject);
+	FPlatformMisc::SetEnvironmentVar(TEXT("HOME"), *SavedHome);
 }
 
 TEST(VornicHardwareManager, DesktopLinuxDescriptionAndDeviceId)
