@@ -180,6 +180,20 @@ TEST(SettingsDatabaseSchema, KeysAndDefaultsBehaveAsDeclared)
 	Manager.Shutdown();
 }
 
+TEST(SettingsDatabaseSchema, ExistingTableIsKeptWhateverItsColumns)
+{
+	FTestFolder Folder;
+	FVornicDatabaseManager Manager;
+	ASSERT_TRUE(Manager.InitDb(Folder.Dir()));
+	ASSERT_TRUE(Manager.Execute(TEXT("DROP TABLE content; CREATE TABLE content (x TEXT)")));
+	ASSERT_TRUE(Manager.SetDBVersion(0));
+	EXPECT_TRUE(Manager.InitDBTabales(TEXT("main")));
+	Manager.Shutdown();
+	const FString File = Folder.Dir() + TEXT("showroom.db");
+	EXPECT_EQ(QueryInt(File, TEXT("SELECT COUNT(*) FROM pragma_table_info('content')")), 1);
+	EXPECT_EQ(QueryInt(File, TEXT("PRAGMA user_version")), 33);
+}
+
 TEST(SettingsDatabaseUpgrade, OldestVersionMigratesEveryRowToTheCurrentLayout)
 {
 	FTestFolder Folder;
