@@ -54,6 +54,17 @@ protected:
 		return Titles;
 	}
 
+	int64 Count(const TCHAR* Sql)
+	{
+		int64 Value = -1;
+		Db.Execute(Sql, [&Value](const FSQLitePreparedStatement& Row)
+		{
+			Row.GetColumnValueByIndex(0, Value);
+			return ESQLitePreparedStatementExecuteRowResult::Stop;
+		});
+		return Value;
+	}
+
 	FTestFolder Folder;
 	FVornicDatabaseManager Db;
 };
@@ -217,6 +228,91 @@ TEST_F(SettingsDatabaseTables, AddVRItemKeepsOfflineFlagDatesThumbsAndKind)
 	ASSERT_TRUE(Db.GetAllCloudItemGuids(Cloud, EModelCategory::eUSER));
 	EXPECT_EQ(Cloud, TArray<FString>({TEXT("c1")}));
 	EXPECT_FALSE(Db.GetAllCloudItemGuids(Cloud, EModelCategory::eSHARED));
+}
+
+TEST_F(SettingsDatabaseTables, PermissionFollowsTheCategory)
+{
+	SignIn(TEXT("u1"));
+	struct FCase
+	{
+		const TCHAR* Guid;
+		EModelCategory Category;
+		bool bRecordPermission;
+		int64 Stored;
+	};
+	const FCase Cases[] = {
+		{TEXT("own"), EModelCategory::eUSER, false, 1},
+		{TEXT("granted"), EModelCategory::eSHARED, true, 1},
+		{TEXT("refused"), EModelCategory::eSHARED, false, 0},
+		{TEXT("store"), EModelCategory::eSTORE, true, 0},
+		{TEXT("bought"), EModelCategory::ePURCHASED, true, 0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		auto Record = Package(Case.Guid, Case.Guid, Case.Category);
+		Record->bHasPermission = Case.bRecordPermission;
+		ASSERT_TRUE(Db.AddVRItem(Record, false));
+		EXPECT_EQ(Count(*FString::Printf(TEXT("SELECT has_permission FROM content WHERE guid = '%s'"), Case.Guid)), Case.Stored) << TCHAR_TO_UTF8(Case.Guid);
+	}
+}
+
+TEST_F(SettingsDatabaseTables, DeletionAndPurgeKeepOtherOwnersRows)
+{
+	SignIn(TEXT("u1"));
+	// One package under the public owner, the signed-in user (two categories) and another user.
+	ASSERT_TRUE(Db.Execute(TEXT("INSERT INTO content (guid, title, category, ref_user, type, lesson_guid) VALUES ")
+		TEXT("('p', 'P', 'Vornic', '-1', 2, ''), ('p', 'P', 'User', 'u1', 2, ''), ('p', 'P', 'Shared', 'u1', 2, 'L'), ('p', 'P', 'User', 'u2', 2, '')")));
+	EXPECT_TRUE(Db.DeleteVRPackage(TEXT("p"), EModelCategory::eNONE));
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM content WHERE guid = 'p'")), 1);
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM content WHERE guid = 'p' AND ref_user = 'u2'")), 1);
+
+	// Purchases: a past end removes every row but the public one; a future end keeps the rows; a
+	// purchase stored without an end counts as expired.
+	const FString Past = (FDateTime::UtcNow() - FTimespan::FromHours(1)).ToString();
+	const FString Future = (FDateTime::UtcNow() + FTimespan::FromDays(30)).ToString();
+	ASSERT_TRUE(Db.Execute(*FString::Printf(TEXT("INSERT INTO content (guid, title, category, ref_user, type, expiration_date) VALUES ")
+		TEXT("('old', 'Old', 'Purchased', 'u1', 2, '%s'), ('old', 'Old', 'Purchased', 'u2', 2, '%s'), ('old', 'Old', 'Purchased', '-1', 2, '%s'), ")
+		TEXT("('new', 'New', 'Purchased', 'u1', 2, '%s')"), *Past, *Past, *Past, *Future)));
+	ASSERT_TRUE(Db.AddVRItem(Package(TEXT("never"), TEXT("Never"), EModelCategory::ePURCHASED), false));
+	TArray<TSharedPtr<FVRPackageMetaData>> Expired;
+	EXPECT_TRUE(Db.DeleteExpiredPackages(Expired));
+	TArray<FString> Ids;
+	for (const auto& Record : Expired)
+	{
+		Ids.Add(Record->Guid);
+	}
+	Ids.Sort();
+	EXPECT_EQ(Ids, TArray<FString>({TEXT("never"), TEXT("old")}));
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM content WHERE guid = 'old'")), 1);
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM content WHERE guid = 'old' AND ref_user = '-1'")), 1);
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM content WHERE guid = 'new'")), 1);
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM content WHERE guid = 'never'")), 0);
+}
+
+TEST_F(SettingsDatabaseTables, ListingOrdersPackagesFirstAndFallsBackOnUnknownValues)
+{
+	ASSERT_TRUE(Db.Execute(TEXT("INSERT INTO content (guid, title, category, type, created_date) VALUES ")
+		TEXT("('b', 'beta', 'Vornic', 2, '2024.02'), ('A', 'Alpha', 'Vornic', 2, '2024.03'), ('c', 'Gamma', 'Vornic', 1, '2024.01'), ")
+		TEXT("('l', 'Lesson', 'Vornic', 4, '2023.01')")));
+	struct FCase
+	{
+		EOrderType Order;
+		ESearchType Type;
+		TArray<FString> Titles;
+	};
+	const FCase Cases[] = {
+		{EOrderType::eTitleAscending, ESearchType::eAll, {TEXT("Alpha"), TEXT("beta"), TEXT("Gamma"), TEXT("Lesson")}},
+		{EOrderType::eTitleDescending, ESearchType::eAll, {TEXT("beta"), TEXT("Alpha"), TEXT("Lesson"), TEXT("Gamma")}},
+		{EOrderType::eDateAscending, ESearchType::eAll, {TEXT("beta"), TEXT("Alpha"), TEXT("Lesson"), TEXT("Gamma")}},
+		{EOrderType::eDateDescending, ESearchType::eAll, {TEXT("Alpha"), TEXT("beta"), TEXT("Gamma"), TEXT("Lesson")}},
+		{static_cast<EOrderType>(7), static_cast<ESearchType>(9), {TEXT("Alpha"), TEXT("beta"), TEXT("Gamma"), TEXT("Lesson")}},
+		{EOrderType::eTitleAscending, ESearchType::eLesson, {TEXT("Lesson")}},
+		{EOrderType::eTitleAscending, ESearchType::eExactPackage, {TEXT("Alpha"), TEXT("beta")}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(ListTitles(FString(), Case.Type, Case.Order), Case.Titles) << static_cast<int32>(Case.Order) << " " << static_cast<int32>(Case.Type);
+	}
 }
 
 TEST_F(SettingsDatabaseTables, CatalogsTagsThumbsAndCatalogDeletion)
