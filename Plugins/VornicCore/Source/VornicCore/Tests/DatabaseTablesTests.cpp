@@ -379,6 +379,50 @@ TEST_F(SettingsDatabaseTables, CatalogsTagsThumbsAndCatalogDeletion)
 	EXPECT_FALSE(Db.GetItemTags(TEXT("other"), Tags));
 }
 
+TEST_F(SettingsDatabaseTables, CatalogContentsFollowOwnersCategoriesAndLessons)
+{
+	ASSERT_TRUE(Db.Execute(TEXT("INSERT INTO content (guid, title, category, ref_user, type) VALUES ")
+		TEXT("('pub', 'Public', 'Vornic', '-1', 2), ('mine', 'Mine', 'User', 'u1', 2), ('les', 'Lesson', 'Vornic', '-1', 4)")));
+	ASSERT_TRUE(Db.AddCatalogItems(TEXT("K"), {{TEXT("pub"), TEXT("")}, {TEXT("mine"), TEXT("")}}));
+	// Links the catalog holds stay; the same link again changes nothing; one item for two lessons.
+	ASSERT_TRUE(Db.AddCatalogItems(TEXT("K"), {{TEXT("pub"), TEXT("")}, {TEXT("les"), TEXT("L1")}}));
+	ASSERT_TRUE(Db.AddCatalogItems(TEXT("K"), {{TEXT("les"), TEXT("L2")}}));
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM catalog_items WHERE catalog_guid = 'K'")), 4);
+
+	auto Listed = [this](EModelCategory Category)
+	{
+		TMap<FString, FString> Items;
+		Db.GetCatalogItems(TEXT("K"), Items, EOrderType::eTitleAscending, FString(), Category);
+		TArray<FString> Keys;
+		Items.GetKeys(Keys);
+		Keys.Sort();
+		return Keys;
+	};
+	// Nobody signed in: only items with a public row.
+	EXPECT_EQ(Listed(EModelCategory::eNONE), TArray<FString>({TEXT("les"), TEXT("pub")}));
+	SignIn(TEXT("u1"));
+	EXPECT_EQ(Listed(EModelCategory::eNONE), TArray<FString>({TEXT("les"), TEXT("mine"), TEXT("pub")}));
+	EXPECT_EQ(Listed(EModelCategory::eUSER), TArray<FString>({TEXT("mine")}));
+	TArray<FString> Catalogs;
+	ASSERT_TRUE(Db.GetItemCatalogs(TEXT("les"), Catalogs));
+	EXPECT_EQ(Catalogs, TArray<FString>({TEXT("K"), TEXT("K")}));
+
+	// Replacing an item's catalogs leaves exactly the new ones, without lessons.
+	ASSERT_TRUE(Db.AddItemCatalogs(TEXT("les"), {TEXT("X"), TEXT("Y")}));
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM catalog_items WHERE item_guid = 'les'")), 2);
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM catalog_items WHERE item_guid = 'les' AND lesson_guid = '' AND catalog_guid IN ('X', 'Y')")), 2);
+
+	// A thumb recorded again without a size loses the size it had.
+	ASSERT_TRUE(Db.AddThumb(TEXT("http://host/t/img.png"), TEXT("http://host/t/img.png"), 42));
+	ASSERT_TRUE(Db.AddThumb(TEXT("img.png"), FString(), -1));
+	FString Type, Url(TEXT("?"));
+	int32 Size = 7;
+	ASSERT_TRUE(Db.GetThumb(TEXT("img"), Type, Url, Size));
+	EXPECT_EQ(Type, TEXT("png"));
+	EXPECT_TRUE(Url.IsEmpty());
+	EXPECT_EQ(Size, 0);
+}
+
 TEST_F(SettingsDatabaseTables, SettingsRowIsCreatedLazilyAndResetByAll)
 {
 	FRunSettings Settings;
