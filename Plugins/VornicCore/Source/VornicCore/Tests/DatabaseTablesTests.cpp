@@ -479,6 +479,33 @@ TEST_F(SettingsDatabaseTables, SettingsRowIsCreatedLazilyAndResetByAll)
 	EXPECT_EQ(Rows, 1);
 }
 
+TEST_F(SettingsDatabaseTables, SettingsWritesMakeOneRowAndReachEveryRow)
+{
+	// A named column written to an empty table makes the one row.
+	ASSERT_TRUE(Db.UpdateSettings(TEXT("de"), TEXT("ui_language")));
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM settings")), 1);
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM settings WHERE ui_language = 'de' AND first_run = 1")), 1);
+
+	// The reset puts its value into the seven portal columns.
+	ASSERT_TRUE(Db.UpdateSettings(TEXT("5"), TEXT("ALL")));
+	FRunSettings Settings;
+	ASSERT_TRUE(Db.Get_Settings(Settings));
+	const int32 Portal[] = {Settings.add_model, Settings.contacts, Settings.recent, Settings.shared, Settings.public_models,
+		Settings.selected_item, Settings.import_models};
+	for (int32 Value : Portal)
+	{
+		EXPECT_EQ(Value, 5);
+	}
+	EXPECT_EQ(Settings.first_run, 1);
+	EXPECT_TRUE(Settings.ui_language.IsEmpty());
+
+	// Writers change every row, typed and named alike.
+	ASSERT_TRUE(Db.Execute(TEXT("INSERT INTO settings (recent) VALUES (9)")));
+	ASSERT_TRUE(Db.UpdateGraphicsSettings(3));
+	ASSERT_TRUE(Db.UpdateSettings(TEXT("2"), TEXT("sort_order")));
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM settings WHERE quality_level = 3 AND sort_order = 2")), 2);
+}
+
 TEST_F(SettingsDatabaseTables, UsersAndShutdownRule)
 {
 	FString Guid(TEXT("keep"));
