@@ -552,6 +552,39 @@ TEST_F(SettingsDatabaseTables, UsersAndShutdownRule)
 	EXPECT_FALSE(Db.GetLoggedInUser(Guid));
 }
 
+TEST_F(SettingsDatabaseTables, StoredAccountReplacesTheOldOneAndOfflineMarksEveryRow)
+{
+	SignIn(TEXT("first"));
+	TSharedPtr<FUserInfo> Info = MakeShared<FUserInfo>();
+	Info->Guid = TEXT("second");
+	Info->Name = TEXT("N");
+	Info->Email = TEXT("e@x");
+	Info->About = TEXT("about");
+	Info->ThumbGuid = TEXT("th");
+	Info->IsPaired = 1;
+	Info->DeviceId = TEXT("DEV");
+	ASSERT_TRUE(Db.AddUser(Info));
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM user")), 1);
+	TSharedPtr<FUserInfo> Read = MakeShared<FUserInfo>();
+	ASSERT_TRUE(Db.GetUserInfo(TEXT("second"), Read));
+	EXPECT_EQ(Read->Email + Read->About + Read->ThumbGuid + Read->DeviceId, TEXT("e@xaboutthDEV"));
+	EXPECT_EQ(Read->IsPaired, 1);
+	EXPECT_EQ(Read->IsActive, 0);
+	ASSERT_TRUE(Db.ToggleActiveUser(TEXT("second"), false));
+	FString Guid;
+	EXPECT_FALSE(Db.GetLoggedInUser(Guid));
+	ASSERT_TRUE(Db.ToggleActiveUser(TEXT("second"), true));
+	ASSERT_TRUE(Db.GetLoggedInUser(Guid));
+	EXPECT_EQ(Guid, TEXT("second"));
+
+	ASSERT_TRUE(Db.Execute(TEXT("INSERT INTO content (guid, title, category, ref_user, lesson_guid) VALUES ")
+		TEXT("('p', 'P', 'User', 'second', ''), ('p', 'P', 'Shared', 'other', 'L'), ('q', 'Q', 'User', 'second', '')")));
+	ASSERT_TRUE(Db.SetIsOfflineEnabled(TEXT("p"), true));
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM content WHERE is_offline = 1")), 2);
+	EXPECT_EQ(Count(TEXT("SELECT is_offline FROM content WHERE guid = 'q'")), 0);
+	EXPECT_TRUE(Db.SetIsOfflineEnabled(TEXT("none"), true));
+}
+
 TEST_F(SettingsDatabaseTables, VersionsAreUpsertedListedInOrderAndDeletedWithTheirFolder)
 {
 	auto Version = [](const TCHAR* Guid, const TCHAR* Item, const TCHAR* Url)
