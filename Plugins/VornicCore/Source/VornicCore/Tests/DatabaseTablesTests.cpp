@@ -636,6 +636,31 @@ TEST_F(SettingsDatabaseTables, VersionsAreUpsertedListedInOrderAndDeletedWithThe
 	EXPECT_FALSE(Db.GetItemVersions(TEXT("item"), Listed));
 }
 
+TEST_F(SettingsDatabaseTables, VersionsOfTheStoredAccountsItems)
+{
+	SignIn(TEXT("acc"));
+	// The stored account counts even when signed out and not remembered.
+	ASSERT_TRUE(Db.ToggleActiveUser(FString(), false));
+	ASSERT_TRUE(Db.Execute(TEXT("INSERT INTO content (guid, title, category, ref_user, lesson_guid) VALUES ")
+		TEXT("('mine', 'M', 'User', 'acc', ''), ('mine', 'M', 'Shared', 'acc', 'L'), ('theirs', 'T', 'User', 'other', '')")));
+	ASSERT_TRUE(Db.Execute(TEXT("INSERT INTO item_version (guid, editor_name, ref_item_guid, url) VALUES ")
+		TEXT("('v-mine', 'e', 'mine', 'u'), ('v-theirs', 'e', 'theirs', 'u'), ('v-lost', 'e', 'gone', 'u')")));
+	TArray<FString> Guids;
+	ASSERT_TRUE(Db.GetAllVersionGuids(Guids));
+	// Once per content row of the account's item.
+	EXPECT_EQ(Guids, TArray<FString>({TEXT("v-mine"), TEXT("v-mine")}));
+
+	TArray<TSharedPtr<FVersionInfo>> Listed;
+	ASSERT_TRUE(Db.GetItemVersions(TEXT("mine"), Listed));
+	ASSERT_TRUE(Db.GetItemVersions(TEXT("mine"), Listed));
+	EXPECT_EQ(Listed.Num(), 2);
+	// A version without a folder still loses its row.
+	EXPECT_TRUE(Db.DeleteVersion(TEXT("v-mine")));
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM item_version WHERE guid = 'v-mine'")), 0);
+	Guids.Reset();
+	EXPECT_FALSE(Db.GetAllVersionGuids(Guids));
+}
+
 TEST_F(SettingsDatabaseTables, LessonsBrandingAnchorsKeysAndAttributes)
 {
 	int32 Remaining = -1;
