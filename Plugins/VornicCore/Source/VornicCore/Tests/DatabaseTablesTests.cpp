@@ -672,6 +672,7 @@ TEST_F(SettingsDatabaseTables, LessonsBrandingAnchorsKeysAndAttributes)
 	ASSERT_TRUE(Db.AddLessonAttempts(TEXT("L"), 2));
 	ASSERT_TRUE(Db.GetLessonRemainingAttempts(TEXT("L"), Remaining));
 	EXPECT_EQ(Remaining, 2);
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM lesson_attempts WHERE content_guid = 'L'")), 1);
 	SignIn(TEXT("B"));
 	Remaining = -1;
 	EXPECT_FALSE(Db.GetLessonRemainingAttempts(TEXT("L"), Remaining));
