@@ -145,12 +145,15 @@ TEST(VornicHardwareManager, LaunchOptionsAndTheXRSystemChooseTheDevice)
 		EOSPlatform Platform;
 		bool bHasHMD;
 		uint32 Controllers;
+		const TCHAR* System = TEXT("OpenXR");
 	};
 	const FCase Cases[] = {
 		// A desktop with a headset runtime: two controllers.
 		{TEXT(""), true, EXRSystemFlags::IsHeadMounted, EDeviceCategory::eDesktopComputer, EOSPlatform::eLinux, true, 2u},
 		// One OpenXR headset whose system flags are zero is no usable headset.
 		{TEXT(""), true, 0, EDeviceCategory::eDesktopComputer, EOSPlatform::eLinux, false, 0u},
+		// Only OpenXR is asked for its system flags; another runtime's headset counts.
+		{TEXT(""), true, 0, EDeviceCategory::eDesktopComputer, EOSPlatform::eLinux, true, 2u, TEXT("OtherXR")},
 		{TEXT("-Device=TouchScreen -DevicePlatform=eAndroid"), false, 0, EDeviceCategory::eTouchScreen, EOSPlatform::eAndroid, false, 0u},
 		{TEXT("-Device=touchscreen"), true, EXRSystemFlags::IsHeadMounted, EDeviceCategory::eTouchScreen, EOSPlatform::eLinux, true, 0u},
 		// A stand-alone headset always has its display; unknown words keep the defaults.
@@ -165,6 +168,7 @@ TEST(VornicHardwareManager, LaunchOptionsAndTheXRSystemChooseTheDevice)
 		{
 			FXRScript Script;
 			Script.SystemFlags = Case.Flags;
+			Script.SystemName = FName(Case.System);
 			Script.bEnabled = false;
 			XR = FScriptedXRSystem::Install(Script);
 		}
@@ -176,7 +180,7 @@ TEST(VornicHardwareManager, LaunchOptionsAndTheXRSystemChooseTheDevice)
 		EXPECT_EQ(Data.bHasHMD, Case.bHasHMD) << TCHAR_TO_UTF8(Case.CommandLine);
 		EXPECT_EQ(Data.MaxSupportedMotionControllers, Case.Controllers) << TCHAR_TO_UTF8(Case.CommandLine);
 		// The name the engine reports with the display enabled (start-up enables it).
-		EXPECT_EQ(Data.VRDeviceName, Case.bHeadset ? TEXT("OpenXR") : TEXT(""));
+		EXPECT_EQ(Data.VRDeviceName, Case.bHeadset ? Case.System : TEXT(""));
 		EXPECT_EQ(UHeadMountedDisplayFunctionLibrary::IsHeadMountedDisplayEnabled(), Case.bHeadset);
 		if (XR.IsValid())
 		{
