@@ -2,6 +2,8 @@
 #include "HAL/PlatformMisc.h"
 #include "HeadMountedDisplayFunctionLibrary.h"
 #include "Misc/CommandLine.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/Paths.h"
 #include "ScriptedXRSystem.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicPathsManager.h"
@@ -13,6 +15,10 @@
 #include "VornicCoreTestUtils.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 TEST(VornicCoreUtils, CipherBlocksRoundTripAndFailures)
 {
@@ -60,6 +66,49 @@ TEST(VornicPathsManager, LinuxDataDirectoryFromHomeAndDefaults)
 	EXPECT_EQ(FVornicPathsManager::Get(), FVornicPathsManager::Get());
 }
 
+// The branding ini in the project's configuration folder names the company and application folders.
+TEST(VornicPathsManager, BrandingNamesFormTheDataDirectory)
+{
+	FTestFolder Folder;
+	const FString SavedHome = FPlatformMisc::GetEnvironmentVariable(TEXT("HOME"));
+	const FString SavedProject = FPaths::ProjectDir();
+	FPlatformMisc::SetEnvironmentVar(TEXT("HOME"), TEXT("/home/u"));
+	if (!GConfig)
+	{
+		FConfigCacheIni::InitializeConfigSystem();
+	}
+	ASSERT_NE(GConfig, nullptr);
+	struct FCase
+	{
+		const char* Ini;
+		const TCHAR* Expected;
+	};
+	const FCase Cases[] = {
+		{"", TEXT("/home/u/.local/share/Vornic/Vornic VR Viewer/data/")},
+		{"BRANDED_CompanyName=Acme\n", TEXT("/home/u/.local/share/Acme/Vornic VR Viewer/data/")},
+		{"BRANDED_ApplicationName=My Viewer 2\nBRANDED_CompanyName=Acme Ltd.\n", TEXT("/home/u/.local/share/Acme Ltd./My Viewer 2/data/")},
+		// A name that would add or leave a folder level keeps the default.
+		{"BRANDED_ApplicationName=a/b\nBRANDED_CompanyName=..\n", TEXT("/home/u/.local/share/Vornic/Vornic VR Viewer/data/")},
+	};
+	int32 Index = 0;
+	for (const FCase& Case : Cases)
+	{
+		// A project folder of its own per case: the config cache keeps each file it has read.
+		const std::string Project = Folder.Std() + "/project" + std::to_string(Index++);
+		std::filesystem::create_directories(Project + "/Config");
+		if (*Case.Ini)
+		{
+			std::ofstream(Project + "/Config/Branding.ini") << "[/Script/VornicRIZiziri.VornicVRBranding]\n" << Case.Ini;
+		}
+		FPaths::SetProjectDir(UTF8_TO_TCHAR(Project.c_str()));
+		FVornicPathsManager Paths;
+		Paths.Init();
+		EXPECT_EQ(Paths.GetDataDirectory(), Case.Expected) << Case.Ini;
+	}
+	FPaths::SetProjectDir(SavedProject);
+	FPlatformMisc::SetEnvironmentVar(TEXT("HOME"), *SavedHome);
+}
+
 TEST(VornicHardwareManager, DesktopLinuxDescriptionAndDeviceId)
 {
 	FVornicHardwareManager Hardware;
@@ -96,12 +145,15 @@ TEST(VornicHardwareManager, LaunchOptionsAndTheXRSystemChooseTheDevice)
 		EOSPlatform Platform;
 		bool bHasHMD;
 		uint32 Controllers;
+		const TCHAR* System = TEXT("OpenXR");
 	};
 	const FCase Cases[] = {
 		// A desktop with a headset runtime: two controllers.
 		{TEXT(""), true, EXRSystemFlags::IsHeadMounted, EDeviceCategory::eDesktopComputer, EOSPlatform::eLinux, true, 2u},
 		// One OpenXR headset whose system flags are zero is no usable headset.
 		{TEXT(""), true, 0, EDeviceCategory::eDesktopComputer, EOSPlatform::eLinux, false, 0u},
+		// Only OpenXR is asked for its system flags; another runtime's headset counts.
+		{TEXT(""), true, 0, EDeviceCategory::eDesktopComputer, EOSPlatform::eLinux, true, 2u, TEXT("OtherXR")},
 		{TEXT("-Device=TouchScreen -DevicePlatform=eAndroid"), false, 0, EDeviceCategory::eTouchScreen, EOSPlatform::eAndroid, false, 0u},
 		{TEXT("-Device=touchscreen"), true, EXRSystemFlags::IsHeadMounted, EDeviceCategory::eTouchScreen, EOSPlatform::eLinux, true, 0u},
 		// A stand-alone headset always has its display; unknown words keep the defaults.
@@ -116,6 +168,7 @@ TEST(VornicHardwareManager, LaunchOptionsAndTheXRSystemChooseTheDevice)
 		{
 			FXRScript Script;
 			Script.SystemFlags = Case.Flags;
+			Script.SystemName = FName(Case.System);
 			Script.bEnabled = false;
 			XR = FScriptedXRSystem::Install(Script);
 		}
@@ -127,7 +180,7 @@ TEST(VornicHardwareManager, LaunchOptionsAndTheXRSystemChooseTheDevice)
 		EXPECT_EQ(Data.bHasHMD, Case.bHasHMD) << TCHAR_TO_UTF8(Case.CommandLine);
 		EXPECT_EQ(Data.MaxSupportedMotionControllers, Case.Controllers) << TCHAR_TO_UTF8(Case.CommandLine);
 		// The name the engine reports with the display enabled (start-up enables it).
-		EXPECT_EQ(Data.VRDeviceName, Case.bHeadset ? TEXT("OpenXR") : TEXT(""));
+		EXPECT_EQ(Data.VRDeviceName, Case.bHeadset ? Case.System : TEXT(""));
 		EXPECT_EQ(UHeadMountedDisplayFunctionLibrary::IsHeadMountedDisplayEnabled(), Case.bHeadset);
 		if (XR.IsValid())
 		{

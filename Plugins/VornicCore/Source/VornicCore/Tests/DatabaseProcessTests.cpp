@@ -42,6 +42,11 @@ int RefuseUserInserts(void*, int Action, const char* Table, const char*, const c
 	return bUserInsert ? SQLITE_DENY : SQLITE_OK;
 }
 
+int RefuseThumbTable(void*, int Action, const char* Table, const char*, const char*, const char*)
+{
+	return Action == SQLITE_CREATE_TABLE && Table && std::strcmp(Table, "thumb") == 0 ? SQLITE_DENY : SQLITE_OK;
+}
+
 template <int (*Authorizer)(void*, int, const char*, const char*, const char*, const char*)>
 int InstallAuthorizer(sqlite3* Db, char**, const sqlite3_api_routines*)
 {
@@ -235,4 +240,23 @@ TEST(SettingsDatabaseProcess, AFailedMigrationRestoresTheOldFile)
 	Manager.Close();
 	EXPECT_EQ(QueryInt(File, TEXT("PRAGMA user_version")), 33);
 	EXPECT_EQ(QueryInt(File, TEXT("SELECT count(*) FROM content")), 2);
+}
+
+TEST(SettingsDatabaseProcess, ATableThatCannotBeMadeLeavesANewFileEmpty)
+{
+	FTestFolder Folder;
+	{
+		FOnEveryConnection<&RefuseThumbTable> Refuse;
+		FVornicDatabaseManager Manager;
+		EXPECT_FALSE(Manager.InitDb(Folder.Dir()));
+		Manager.Close();
+	}
+	// No table of the schema remains and the version is not written, so the next start builds it whole.
+	const FString File = Folder.Dir() + TEXT("showroom.db");
+	EXPECT_EQ(QueryInt(File, TEXT("PRAGMA user_version")), 0);
+	EXPECT_EQ(QueryInt(File, TEXT("SELECT count(*) FROM sqlite_master WHERE type = 'table'")), 0);
+	FVornicDatabaseManager Manager;
+	EXPECT_TRUE(Manager.InitDb(Folder.Dir()));
+	Manager.Close();
+	EXPECT_EQ(QueryInt(File, TEXT("PRAGMA user_version")), 33);
 }

@@ -180,6 +180,20 @@ TEST(SettingsDatabaseSchema, KeysAndDefaultsBehaveAsDeclared)
 	Manager.Shutdown();
 }
 
+TEST(SettingsDatabaseSchema, ExistingTableIsKeptWhateverItsColumns)
+{
+	FTestFolder Folder;
+	FVornicDatabaseManager Manager;
+	ASSERT_TRUE(Manager.InitDb(Folder.Dir()));
+	ASSERT_TRUE(Manager.Execute(TEXT("DROP TABLE content; CREATE TABLE content (x TEXT)")));
+	ASSERT_TRUE(Manager.SetDBVersion(0));
+	EXPECT_TRUE(Manager.InitDBTabales(TEXT("main")));
+	Manager.Shutdown();
+	const FString File = Folder.Dir() + TEXT("showroom.db");
+	EXPECT_EQ(QueryInt(File, TEXT("SELECT COUNT(*) FROM pragma_table_info('content')")), 1);
+	EXPECT_EQ(QueryInt(File, TEXT("PRAGMA user_version")), 33);
+}
+
 TEST(SettingsDatabaseUpgrade, OldestVersionMigratesEveryRowToTheCurrentLayout)
 {
 	FTestFolder Folder;
@@ -212,6 +226,44 @@ TEST(SettingsDatabaseUpgrade, OldestVersionMigratesEveryRowToTheCurrentLayout)
 	});
 	EXPECT_EQ(DeviceId, FVornicHardwareManager::GetDeviceUniqueId());
 	Db.Close();
+}
+
+TEST(SettingsDatabaseUpgrade, OldCategoryTextsMapToCategoryAndStatus)
+{
+	struct FCase
+	{
+		const TCHAR* Old;
+		const TCHAR* Category;
+		int32 Status;
+	};
+	const FCase Cases[] = {
+		{TEXT("Saved"), TEXT("User"), 1}, {TEXT("cloud"), TEXT("User"), 2}, {TEXT("SAVED_AND_CLOUD"), TEXT("User"), 3},
+		{TEXT("Shared"), TEXT("Shared"), 2}, {TEXT("Shared_and_Saved"), TEXT("Shared"), 3}, {TEXT("Vornic"), TEXT("Vornic"), 2},
+		{TEXT("Saved_and_Vornic"), TEXT("Vornic"), 3}, {TEXT("Demo"), TEXT("Demo"), 2}, {TEXT("Saved_Demo"), TEXT("Vornic"), 3},
+		{TEXT("Store"), TEXT(""), 0},
+	};
+	FTestFolder Folder;
+	const FString File = Folder.Dir() + TEXT("showroom.db");
+	MakeFixtureFile(File, "v1.sql");
+	{
+		FSQLiteDatabase Db;
+		ASSERT_TRUE(Db.Open(*File, ESQLiteDatabaseOpenMode::ReadWrite));
+		for (const FCase& Case : Cases)
+		{
+			ASSERT_TRUE(Db.Execute(*FString::Printf(TEXT("INSERT INTO model_users VALUES ('m-%s', 'mapped', '%s', NULL, NULL, 0)"), Case.Old, Case.Old)));
+		}
+		Db.Close();
+	}
+	{
+		FVornicDatabaseManager Manager;
+		ASSERT_TRUE(Manager.InitDb(Folder.Dir()));
+		Manager.Close();
+	}
+	for (const FCase& Case : Cases)
+	{
+		const FString Where = FString::Printf(TEXT("FROM model_users WHERE item_guid = 'm-%s' AND category = '%s'"), Case.Old, Case.Category);
+		EXPECT_EQ(QueryInt(File, *(TEXT("SELECT status ") + Where)), Case.Status) << TCHAR_TO_UTF8(Case.Old);
+	}
 }
 
 TEST(SettingsDatabaseUpgrade, MiddleAndLateVersionsKeepRowsAndReachVersion33)

@@ -54,6 +54,17 @@ protected:
 		return Titles;
 	}
 
+	int64 Count(const TCHAR* Sql)
+	{
+		int64 Value = -1;
+		Db.Execute(Sql, [&Value](const FSQLitePreparedStatement& Row)
+		{
+			Row.GetColumnValueByIndex(0, Value);
+			return ESQLitePreparedStatementExecuteRowResult::Stop;
+		});
+		return Value;
+	}
+
 	FTestFolder Folder;
 	FVornicDatabaseManager Db;
 };
@@ -219,6 +230,91 @@ TEST_F(SettingsDatabaseTables, AddVRItemKeepsOfflineFlagDatesThumbsAndKind)
 	EXPECT_FALSE(Db.GetAllCloudItemGuids(Cloud, EModelCategory::eSHARED));
 }
 
+TEST_F(SettingsDatabaseTables, PermissionFollowsTheCategory)
+{
+	SignIn(TEXT("u1"));
+	struct FCase
+	{
+		const TCHAR* Guid;
+		EModelCategory Category;
+		bool bRecordPermission;
+		int64 Stored;
+	};
+	const FCase Cases[] = {
+		{TEXT("own"), EModelCategory::eUSER, false, 1},
+		{TEXT("granted"), EModelCategory::eSHARED, true, 1},
+		{TEXT("refused"), EModelCategory::eSHARED, false, 0},
+		{TEXT("store"), EModelCategory::eSTORE, true, 0},
+		{TEXT("bought"), EModelCategory::ePURCHASED, true, 0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		auto Record = Package(Case.Guid, Case.Guid, Case.Category);
+		Record->bHasPermission = Case.bRecordPermission;
+		ASSERT_TRUE(Db.AddVRItem(Record, false));
+		EXPECT_EQ(Count(*FString::Printf(TEXT("SELECT has_permission FROM content WHERE guid = '%s'"), Case.Guid)), Case.Stored) << TCHAR_TO_UTF8(Case.Guid);
+	}
+}
+
+TEST_F(SettingsDatabaseTables, DeletionAndPurgeKeepOtherOwnersRows)
+{
+	SignIn(TEXT("u1"));
+	// One package under the public owner, the signed-in user (two categories) and another user.
+	ASSERT_TRUE(Db.Execute(TEXT("INSERT INTO content (guid, title, category, ref_user, type, lesson_guid) VALUES ")
+		TEXT("('p', 'P', 'Vornic', '-1', 2, ''), ('p', 'P', 'User', 'u1', 2, ''), ('p', 'P', 'Shared', 'u1', 2, 'L'), ('p', 'P', 'User', 'u2', 2, '')")));
+	EXPECT_TRUE(Db.DeleteVRPackage(TEXT("p"), EModelCategory::eNONE));
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM content WHERE guid = 'p'")), 1);
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM content WHERE guid = 'p' AND ref_user = 'u2'")), 1);
+
+	// Purchases: a past end removes every row but the public one; a future end keeps the rows; a
+	// purchase stored without an end counts as expired.
+	const FString Past = (FDateTime::UtcNow() - FTimespan::FromHours(1)).ToString();
+	const FString Future = (FDateTime::UtcNow() + FTimespan::FromDays(30)).ToString();
+	ASSERT_TRUE(Db.Execute(*FString::Printf(TEXT("INSERT INTO content (guid, title, category, ref_user, type, expiration_date) VALUES ")
+		TEXT("('old', 'Old', 'Purchased', 'u1', 2, '%s'), ('old', 'Old', 'Purchased', 'u2', 2, '%s'), ('old', 'Old', 'Purchased', '-1', 2, '%s'), ")
+		TEXT("('new', 'New', 'Purchased', 'u1', 2, '%s')"), *Past, *Past, *Past, *Future)));
+	ASSERT_TRUE(Db.AddVRItem(Package(TEXT("never"), TEXT("Never"), EModelCategory::ePURCHASED), false));
+	TArray<TSharedPtr<FVRPackageMetaData>> Expired;
+	EXPECT_TRUE(Db.DeleteExpiredPackages(Expired));
+	TArray<FString> Ids;
+	for (const auto& Record : Expired)
+	{
+		Ids.Add(Record->Guid);
+	}
+	Ids.Sort();
+	EXPECT_EQ(Ids, TArray<FString>({TEXT("never"), TEXT("old")}));
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM content WHERE guid = 'old'")), 1);
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM content WHERE guid = 'old' AND ref_user = '-1'")), 1);
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM content WHERE guid = 'new'")), 1);
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM content WHERE guid = 'never'")), 0);
+}
+
+TEST_F(SettingsDatabaseTables, ListingOrdersPackagesFirstAndFallsBackOnUnknownValues)
+{
+	ASSERT_TRUE(Db.Execute(TEXT("INSERT INTO content (guid, title, category, type, created_date) VALUES ")
+		TEXT("('b', 'beta', 'Vornic', 2, '2024.02'), ('A', 'Alpha', 'Vornic', 2, '2024.03'), ('c', 'Gamma', 'Vornic', 1, '2024.01'), ")
+		TEXT("('l', 'Lesson', 'Vornic', 4, '2023.01')")));
+	struct FCase
+	{
+		EOrderType Order;
+		ESearchType Type;
+		TArray<FString> Titles;
+	};
+	const FCase Cases[] = {
+		{EOrderType::eTitleAscending, ESearchType::eAll, {TEXT("Alpha"), TEXT("beta"), TEXT("Gamma"), TEXT("Lesson")}},
+		{EOrderType::eTitleDescending, ESearchType::eAll, {TEXT("beta"), TEXT("Alpha"), TEXT("Lesson"), TEXT("Gamma")}},
+		{EOrderType::eDateAscending, ESearchType::eAll, {TEXT("beta"), TEXT("Alpha"), TEXT("Lesson"), TEXT("Gamma")}},
+		{EOrderType::eDateDescending, ESearchType::eAll, {TEXT("Alpha"), TEXT("beta"), TEXT("Gamma"), TEXT("Lesson")}},
+		{static_cast<EOrderType>(7), static_cast<ESearchType>(9), {TEXT("Alpha"), TEXT("beta"), TEXT("Gamma"), TEXT("Lesson")}},
+		{EOrderType::eTitleAscending, ESearchType::eLesson, {TEXT("Lesson")}},
+		{EOrderType::eTitleAscending, ESearchType::eExactPackage, {TEXT("Alpha"), TEXT("beta")}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(ListTitles(FString(), Case.Type, Case.Order), Case.Titles) << static_cast<int32>(Case.Order) << " " << static_cast<int32>(Case.Type);
+	}
+}
+
 TEST_F(SettingsDatabaseTables, CatalogsTagsThumbsAndCatalogDeletion)
 {
 	ASSERT_TRUE(Db.AddVRItem(Package(TEXT("A"), TEXT("Catalog A"), EModelCategory::eVORNIC_MODELS, 1), false));
@@ -283,6 +379,50 @@ TEST_F(SettingsDatabaseTables, CatalogsTagsThumbsAndCatalogDeletion)
 	EXPECT_FALSE(Db.GetItemTags(TEXT("other"), Tags));
 }
 
+TEST_F(SettingsDatabaseTables, CatalogContentsFollowOwnersCategoriesAndLessons)
+{
+	ASSERT_TRUE(Db.Execute(TEXT("INSERT INTO content (guid, title, category, ref_user, type) VALUES ")
+		TEXT("('pub', 'Public', 'Vornic', '-1', 2), ('mine', 'Mine', 'User', 'u1', 2), ('les', 'Lesson', 'Vornic', '-1', 4)")));
+	ASSERT_TRUE(Db.AddCatalogItems(TEXT("K"), {{TEXT("pub"), TEXT("")}, {TEXT("mine"), TEXT("")}}));
+	// Links the catalog holds stay; the same link again changes nothing; one item for two lessons.
+	ASSERT_TRUE(Db.AddCatalogItems(TEXT("K"), {{TEXT("pub"), TEXT("")}, {TEXT("les"), TEXT("L1")}}));
+	ASSERT_TRUE(Db.AddCatalogItems(TEXT("K"), {{TEXT("les"), TEXT("L2")}}));
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM catalog_items WHERE catalog_guid = 'K'")), 4);
+
+	auto Listed = [this](EModelCategory Category)
+	{
+		TMap<FString, FString> Items;
+		Db.GetCatalogItems(TEXT("K"), Items, EOrderType::eTitleAscending, FString(), Category);
+		TArray<FString> Keys;
+		Items.GetKeys(Keys);
+		Keys.Sort();
+		return Keys;
+	};
+	// Nobody signed in: only items with a public row.
+	EXPECT_EQ(Listed(EModelCategory::eNONE), TArray<FString>({TEXT("les"), TEXT("pub")}));
+	SignIn(TEXT("u1"));
+	EXPECT_EQ(Listed(EModelCategory::eNONE), TArray<FString>({TEXT("les"), TEXT("mine"), TEXT("pub")}));
+	EXPECT_EQ(Listed(EModelCategory::eUSER), TArray<FString>({TEXT("mine")}));
+	TArray<FString> Catalogs;
+	ASSERT_TRUE(Db.GetItemCatalogs(TEXT("les"), Catalogs));
+	EXPECT_EQ(Catalogs, TArray<FString>({TEXT("K"), TEXT("K")}));
+
+	// Replacing an item's catalogs leaves exactly the new ones, without lessons.
+	ASSERT_TRUE(Db.AddItemCatalogs(TEXT("les"), {TEXT("X"), TEXT("Y")}));
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM catalog_items WHERE item_guid = 'les'")), 2);
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM catalog_items WHERE item_guid = 'les' AND lesson_guid = '' AND catalog_guid IN ('X', 'Y')")), 2);
+
+	// A thumb recorded again without a size loses the size it had.
+	ASSERT_TRUE(Db.AddThumb(TEXT("http://host/t/img.png"), TEXT("http://host/t/img.png"), 42));
+	ASSERT_TRUE(Db.AddThumb(TEXT("img.png"), FString(), -1));
+	FString Type, Url(TEXT("?"));
+	int32 Size = 7;
+	ASSERT_TRUE(Db.GetThumb(TEXT("img"), Type, Url, Size));
+	EXPECT_EQ(Type, TEXT("png"));
+	EXPECT_TRUE(Url.IsEmpty());
+	EXPECT_EQ(Size, 0);
+}
+
 TEST_F(SettingsDatabaseTables, SettingsRowIsCreatedLazilyAndResetByAll)
 {
 	FRunSettings Settings;
@@ -339,6 +479,33 @@ TEST_F(SettingsDatabaseTables, SettingsRowIsCreatedLazilyAndResetByAll)
 	EXPECT_EQ(Rows, 1);
 }
 
+TEST_F(SettingsDatabaseTables, SettingsWritesMakeOneRowAndReachEveryRow)
+{
+	// A named column written to an empty table makes the one row.
+	ASSERT_TRUE(Db.UpdateSettings(TEXT("de"), TEXT("ui_language")));
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM settings")), 1);
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM settings WHERE ui_language = 'de' AND first_run = 1")), 1);
+
+	// The reset puts its value into the seven portal columns.
+	ASSERT_TRUE(Db.UpdateSettings(TEXT("5"), TEXT("ALL")));
+	FRunSettings Settings;
+	ASSERT_TRUE(Db.Get_Settings(Settings));
+	const int32 Portal[] = {Settings.add_model, Settings.contacts, Settings.recent, Settings.shared, Settings.public_models,
+		Settings.selected_item, Settings.import_models};
+	for (int32 Value : Portal)
+	{
+		EXPECT_EQ(Value, 5);
+	}
+	EXPECT_EQ(Settings.first_run, 1);
+	EXPECT_TRUE(Settings.ui_language.IsEmpty());
+
+	// Writers change every row, typed and named alike.
+	ASSERT_TRUE(Db.Execute(TEXT("INSERT INTO settings (recent) VALUES (9)")));
+	ASSERT_TRUE(Db.UpdateGraphicsSettings(3));
+	ASSERT_TRUE(Db.UpdateSettings(TEXT("2"), TEXT("sort_order")));
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM settings WHERE quality_level = 3 AND sort_order = 2")), 2);
+}
+
 TEST_F(SettingsDatabaseTables, UsersAndShutdownRule)
 {
 	FString Guid(TEXT("keep"));
@@ -383,6 +550,39 @@ TEST_F(SettingsDatabaseTables, UsersAndShutdownRule)
 	Db.InitWithDirectory(Folder.Dir());
 	EXPECT_TRUE(Db.GetActiveUser(Guid, true));
 	EXPECT_FALSE(Db.GetLoggedInUser(Guid));
+}
+
+TEST_F(SettingsDatabaseTables, StoredAccountReplacesTheOldOneAndOfflineMarksEveryRow)
+{
+	SignIn(TEXT("first"));
+	TSharedPtr<FUserInfo> Info = MakeShared<FUserInfo>();
+	Info->Guid = TEXT("second");
+	Info->Name = TEXT("N");
+	Info->Email = TEXT("e@x");
+	Info->About = TEXT("about");
+	Info->ThumbGuid = TEXT("th");
+	Info->IsPaired = 1;
+	Info->DeviceId = TEXT("DEV");
+	ASSERT_TRUE(Db.AddUser(Info));
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM user")), 1);
+	TSharedPtr<FUserInfo> Read = MakeShared<FUserInfo>();
+	ASSERT_TRUE(Db.GetUserInfo(TEXT("second"), Read));
+	EXPECT_EQ(Read->Email + Read->About + Read->ThumbGuid + Read->DeviceId, TEXT("e@xaboutthDEV"));
+	EXPECT_EQ(Read->IsPaired, 1);
+	EXPECT_EQ(Read->IsActive, 0);
+	ASSERT_TRUE(Db.ToggleActiveUser(TEXT("second"), false));
+	FString Guid;
+	EXPECT_FALSE(Db.GetLoggedInUser(Guid));
+	ASSERT_TRUE(Db.ToggleActiveUser(TEXT("second"), true));
+	ASSERT_TRUE(Db.GetLoggedInUser(Guid));
+	EXPECT_EQ(Guid, TEXT("second"));
+
+	ASSERT_TRUE(Db.Execute(TEXT("INSERT INTO content (guid, title, category, ref_user, lesson_guid) VALUES ")
+		TEXT("('p', 'P', 'User', 'second', ''), ('p', 'P', 'Shared', 'other', 'L'), ('q', 'Q', 'User', 'second', '')")));
+	ASSERT_TRUE(Db.SetIsOfflineEnabled(TEXT("p"), true));
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM content WHERE is_offline = 1")), 2);
+	EXPECT_EQ(Count(TEXT("SELECT is_offline FROM content WHERE guid = 'q'")), 0);
+	EXPECT_TRUE(Db.SetIsOfflineEnabled(TEXT("none"), true));
 }
 
 TEST_F(SettingsDatabaseTables, VersionsAreUpsertedListedInOrderAndDeletedWithTheirFolder)
@@ -436,6 +636,31 @@ TEST_F(SettingsDatabaseTables, VersionsAreUpsertedListedInOrderAndDeletedWithThe
 	EXPECT_FALSE(Db.GetItemVersions(TEXT("item"), Listed));
 }
 
+TEST_F(SettingsDatabaseTables, VersionsOfTheStoredAccountsItems)
+{
+	SignIn(TEXT("acc"));
+	// The stored account counts even when signed out and not remembered.
+	ASSERT_TRUE(Db.ToggleActiveUser(FString(), false));
+	ASSERT_TRUE(Db.Execute(TEXT("INSERT INTO content (guid, title, category, ref_user, lesson_guid) VALUES ")
+		TEXT("('mine', 'M', 'User', 'acc', ''), ('mine', 'M', 'Shared', 'acc', 'L'), ('theirs', 'T', 'User', 'other', '')")));
+	ASSERT_TRUE(Db.Execute(TEXT("INSERT INTO item_version (guid, editor_name, ref_item_guid, url) VALUES ")
+		TEXT("('v-mine', 'e', 'mine', 'u'), ('v-theirs', 'e', 'theirs', 'u'), ('v-lost', 'e', 'gone', 'u')")));
+	TArray<FString> Guids;
+	ASSERT_TRUE(Db.GetAllVersionGuids(Guids));
+	// Once per content row of the account's item.
+	EXPECT_EQ(Guids, TArray<FString>({TEXT("v-mine"), TEXT("v-mine")}));
+
+	TArray<TSharedPtr<FVersionInfo>> Listed;
+	ASSERT_TRUE(Db.GetItemVersions(TEXT("mine"), Listed));
+	ASSERT_TRUE(Db.GetItemVersions(TEXT("mine"), Listed));
+	EXPECT_EQ(Listed.Num(), 2);
+	// A version without a folder still loses its row.
+	EXPECT_TRUE(Db.DeleteVersion(TEXT("v-mine")));
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM item_version WHERE guid = 'v-mine'")), 0);
+	Guids.Reset();
+	EXPECT_FALSE(Db.GetAllVersionGuids(Guids));
+}
+
 TEST_F(SettingsDatabaseTables, LessonsBrandingAnchorsKeysAndAttributes)
 {
 	int32 Remaining = -1;
@@ -447,6 +672,7 @@ TEST_F(SettingsDatabaseTables, LessonsBrandingAnchorsKeysAndAttributes)
 	ASSERT_TRUE(Db.AddLessonAttempts(TEXT("L"), 2));
 	ASSERT_TRUE(Db.GetLessonRemainingAttempts(TEXT("L"), Remaining));
 	EXPECT_EQ(Remaining, 2);
+	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM lesson_attempts WHERE content_guid = 'L'")), 1);
 	SignIn(TEXT("B"));
 	Remaining = -1;
 	EXPECT_FALSE(Db.GetLessonRemainingAttempts(TEXT("L"), Remaining));

@@ -287,3 +287,18 @@ TEST_F(EngineMessages, DatabaseShowsItsVersionAndEachAnchorDelete)
 	EXPECT_FALSE(Db.DeleteAnchor(TEXT("door")));
 	EXPECT_TRUE(Containing(TEXT("door")).IsEmpty()) << "a closed database shows nothing";
 }
+
+TEST_F(EngineMessages, LegacyMigrationShowsEachMoveOfTheOldFile)
+{
+	FTestFolder Folder;
+	MakeFixtureFile(Folder.Dir() + TEXT("showroom.db"), "v1.sql");
+	GEngine->ClearOnScreenDebugMessages();
+	FVornicDatabaseManager Db;
+	ASSERT_TRUE(Db.InitDb(Folder.Dir()));
+	Db.Shutdown();
+	// Steps 7, 8, 9 and 19 each move the old file aside once.
+	const TArray<FScreenMessageString> Moves = Containing(TEXT("MoveOld One to new"));
+	ASSERT_EQ(Moves.Num(), 4);
+	EXPECT_EQ(Moves[0].DisplayColor, FColor::Red);
+	EXPECT_FLOAT_EQ(Moves[0].TimeToDisplay, 10.0f);
+}

@@ -1,4 +1,5 @@
 // The schema of showroom.db, its version and the upgrade of every earlier version.
+#include "Engine/Engine.h"
 #include "HAL/FileManager.h"
 #include "Logging/LogMacros.h"
 #include "Managers/VornicDatabaseManager.h"
@@ -545,6 +546,10 @@ bool FVornicDatabaseManager::MigrateOlderDB(int32 Target)
 	{
 		Reopen();
 		return false;
+	}
+	if (GEngine)
+	{
+		GEngine->AddOnScreenDebugMessage(-1, 10.0f, FColor::Red, TEXT("MoveOld One to new"));
 	}
 	auto Restore = [&]()
 	{
