@@ -18,6 +18,7 @@
 #include "SceneNodes/Vornic3DSkeletalObjectNodeGltf.h"
 #include "SceneNodes/Vornic3DSkeletalObjectNodeProto.h"
 #include "SceneNodes/VornicDocumentNode.h"
+#include "Readers/VornicReadDocumentTask.h"
 
 using namespace VornicLoadingTests;
 
@@ -294,6 +295,14 @@ TEST(ReaderActor, MeshesAreBuiltOneAtATimeAndANodeDestroyedWhileWaitingStillLets
 		}
 	};
 	FReadReport Report;
+	// Percent, finished and requested of each build report.
+	TArray<FIntVector> MeshReports;
+	Report.OnProgress = [&](const FVornicReadOperation& Operation) {
+		if (Operation.ProgressSection == TEXT("InitializingScene"))
+		{
+			MeshReports.Add(FIntVector(Operation.ProgressPercent, Operation.ProgressDone, Operation.ProgressTotal));
+		}
+	};
 	TWeakObjectPtr<AVornicReaderActor> Reader = StartRead(World, Report);
 	ASSERT_TRUE(FLoadingWorld::WaitForReader(Reader.Get()));
 	World.Play->Tick();
@@ -329,6 +338,14 @@ TEST(ReaderActor, MeshesAreBuiltOneAtATimeAndANodeDestroyedWhileWaitingStillLets
 	EXPECT_TRUE(Node(Keys[2])->IsMeshBuilt());
 	// Mesh progress runs from 79 by the finished share and never falls; the end reports 98.
 	EXPECT_TRUE(Report.Percents.Contains(79));
+	// Each build report is 79 plus the finished share of 20, with the counts it was made from.
+	ASSERT_FALSE(MeshReports.IsEmpty());
+	for (const FIntVector& Mesh : MeshReports)
+	{
+		EXPECT_EQ(Mesh.Z, 3);
+		EXPECT_EQ(Mesh.X, 79 + Mesh.Y * 20 / 3) << Mesh.Y << " of 3 built";
+	}
+	EXPECT_TRUE(MeshReports.ContainsByPredicate([](const FIntVector& Mesh) { return Mesh.Y > 0; }));
 	for (int32 Index = 1; Index < Report.Percents.Num(); ++Index)
 	{
 		EXPECT_GE(Report.Percents[Index], Report.Percents[Index - 1]);
@@ -547,4 +564,46 @@ TEST(ReaderActor, GrassKeepsCompletePresetsOnKnownSurfacesAndVoiceCommandsSplitT
 	EXPECT_EQ(Door.CommandName, TEXT("Door"));
 	EXPECT_EQ(Door.GetLocalizedCommand(TEXT("en")), (TArray<FString>{TEXT("open door"), TEXT("close")}));
 	EXPECT_EQ(Door.GetLocalizedCommand(TEXT("DE")), TArray<FString>{TEXT("auf")});
+}
+
+TEST(ReaderActor, TheDocumentTaskEndsWithItsReaderActorAndFailsAtOnceWithNothingToRead)
+{
+	// A destroyed node or an empty path: done and unsuccessful at once, and no read delegate fires.
+	for (const bool bDestroyNode : {true, false})
+	{
+		FLoadingWorld World;
+		FReadReport Report;
+		AVornicDocumentNode* Node = AVornicDocumentNode::SpawnNewDocumentNode(World.GetWorld(), TEXT("/nowhere/model.vrpackage"), false);
+		ASSERT_NE(Node, nullptr);
+		if (bDestroyNode)
+		{
+			Node->Destroy();
+		}
+		FVornicReadDocumentTask Task(Node, bDestroyNode ? FString(TEXT("/nowhere/model.vrsim")) : FString(), false, Report.Delegates());
+		Task.Initialize();
+		EXPECT_TRUE(Task.IsDone()) << bDestroyNode;
+		EXPECT_FALSE(Task.WasSuccessful()) << bDestroyNode;
+		EXPECT_EQ(Task.ToString(), TEXT("FVornicReadDocumentTask: bWasSuccessful=false"));
+		World.Play->TickFor(0.5f);
+		EXPECT_FALSE(Report.Ended()) << bDestroyNode;
+		EXPECT_TRUE(Report.Percents.IsEmpty()) << bDestroyNode;
+	}
+
+	// A read that fails still ends the task successfully once the reader actor is gone; the failure
+	// is reported through Failed only.
+	FLoadingWorld World;
+	FReadReport Report;
+	FVornicReadDocumentTask Task(World.Document, TEXT("/nowhere/missing.vrsim"), false, Report.Delegates());
+	Task.Initialize();
+	ASSERT_TRUE(Task.ReaderActor.IsValid());
+	Task.Tick();
+	EXPECT_FALSE(Task.IsDone()) << "busy while its reader actor lives";
+	FLoadingWorld::WaitForReader(Task.ReaderActor.Get());
+	World.TickUntilEnded(Report, Task.ReaderActor);
+	EXPECT_EQ(Report.NumFailed, 1);
+	EXPECT_EQ(Report.NumFinished, 0);
+	Task.Tick();
+	EXPECT_TRUE(Task.IsDone());
+	EXPECT_TRUE(Task.WasSuccessful());
+	EXPECT_EQ(Task.ToString(), TEXT("FVornicReadDocumentTask: bWasSuccessful=true"));
 }
