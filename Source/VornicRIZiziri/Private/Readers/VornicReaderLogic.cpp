@@ -652,6 +652,10 @@ void AVornicReaderActor::FinishLoadVREventData(FVornicLoadedData* Record)
 				Made->TypeName = Variable->TypeName;
 				Made->ParseFromString(Variable->InitialValue);
 				Events->AddVariable(Made);
+				if (bIsImportOperation && Events->GetVariableByGUID(Made->VariableGUID) == Made)
+				{
+					ImportedVariables.Add(Made);
+				}
 			}
 		}
 	}
