@@ -334,18 +334,6 @@ TEST(LegacyLogicLoad, ResponseRecordsReadKeysFlagsNumbersAndChoicesByTheirUse)
 
 namespace
 {
-	// Reads the script's records into the world's document and runs frames until the read ended.
-	FReadReport ReadScripted(FLoadingWorld& World, bool bImport, std::function<void(FVornicReaderPackageManager&)> Script)
-	{
-		FScriptedReader::Script = MoveTemp(Script);
-		FReadReport Report;
-		TWeakObjectPtr<AVornicReaderActor> Reader = World.Document->GetReaderActor();
-		Reader->ReadAsync<FScriptedReader>(TEXT("logic.vrsim"), World.Document, bImport, Report.Delegates());
-		EXPECT_TRUE(FLoadingWorld::WaitForReader(Reader.Get()));
-		World.TickUntilEnded(Report, Reader);
-		return Report;
-	}
-
 	TUniquePtr<FVornicLoadedVariable> Variable(const FVornicGUID& Key, const TCHAR* Name)
 	{
 		TUniquePtr<FVornicLoadedVariable> Made = MakeUnique<FVornicLoadedVariable>();
@@ -364,7 +352,7 @@ TEST(LegacyLogicLoad, AnImportRenamesItsVariablesButNotGlobalOnesAndSystemsTakeT
 	const int32 PackageID = World.Document->GetPackageID();
 	auto Guid = [&](uint32 N) { return FVornicGUID(PackageID, FGuid(7, 0, 0, N)); };
 	auto ReadLogic = [&](bool bImport, std::function<void(FVornicReaderPackageManager&)> Script) {
-		return ReadScripted(World, bImport, MoveTemp(Script)).NumFinished;
+		return World.ReadScripted(MoveTemp(Script), bImport).NumFinished;
 	};
 	// The open scene has Speed and a global score.
 	ASSERT_EQ(ReadLogic(false, [&](FVornicReaderPackageManager& Manager) {
@@ -448,7 +436,7 @@ TEST(LegacyLogicLoad, AFailedImportLeavesNoActorOrVariableButAFailedSceneKeepsWh
 	auto Guid = [&](uint32 N) { return FVornicGUID(PackageID, FGuid(8, 0, 0, N)); };
 	auto Read = [&](bool bImport, bool bSucceeds, std::function<void(FVornicReaderPackageManager&)> Script) {
 		FScriptedReader::bReadSucceeds = bSucceeds;
-		return ReadScripted(World, bImport, MoveTemp(Script)).NumFailed;
+		return World.ReadScripted(MoveTemp(Script), bImport).NumFailed;
 	};
 	auto Nodes = [&](FVornicReaderPackageManager& Manager, uint32 First) {
 		TSharedPtr<FVornicLoadedNodeData> Parent = Manager.CreateActorData<FVornicLoadedNodeData>(Guid(First));

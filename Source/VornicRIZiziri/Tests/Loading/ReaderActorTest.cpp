@@ -607,3 +607,37 @@ TEST(ReaderActor, TheDocumentTaskEndsWithItsReaderActorAndFailsAtOnceWithNothing
 	EXPECT_TRUE(Task.WasSuccessful());
 	EXPECT_EQ(Task.ToString(), TEXT("FVornicReadDocumentTask: bWasSuccessful=true"));
 }
+
+TEST(ReaderActor, BuiltNodesGoOutFirstForTheMainDocumentAndOnceTheSceneHasStarted)
+{
+	FLoadingWorld World;
+	AVornicDocumentNode* Imported = AVornicDocumentNode::SpawnNewDocumentNode(World.GetWorld(), TEXT("/scenes/part.vrsim"), false);
+	ASSERT_NE(Imported, nullptr);
+	// The imported document has a package of its own.
+	UVornicPackage* ImportPackage = Imported->GetPackage();
+	ASSERT_NE(ImportPackage, nullptr);
+	ASSERT_NE(Imported->GetPackageID(), World.Document->GetPackageID());
+
+	struct FCase
+	{
+		bool bMain;
+		bool bSceneStarted;
+		float Priority;
+	};
+	const FCase Cases[] = {{true, false, 1.0f}, {false, false, 0.0f}, {false, true, 1.0f}};
+	uint32 Next = 1;
+	for (const FCase& Case : Cases)
+	{
+		AVornicDocumentNode* Document = Case.bMain ? World.Document : Imported;
+		const FVornicGUID Key(Document->GetPackageID(), FGuid(6, 0, 0, Next++));
+		World.GameState()->bIsSceneStarted = Case.bSceneStarted;
+		const FReadReport Report = World.ReadScripted(
+			[&](FVornicReaderPackageManager& Manager) { Manager.FinishLoad(Manager.CreateActorData<FVornicLoadedNodeData>(Key)); },
+			!Case.bMain, Document);
+		ASSERT_EQ(Report.NumFinished, 1);
+		const FVornicEntityRef* Ref = Document->GetPackage()->GetEntityRef(Key);
+		const AActor* Node = Ref ? Cast<AActor>(Ref->GetUObject()) : nullptr;
+		ASSERT_NE(Node, nullptr);
+		EXPECT_EQ(Node->NetPriority, Case.Priority) << Case.bMain << Case.bSceneStarted;
+	}
+}
