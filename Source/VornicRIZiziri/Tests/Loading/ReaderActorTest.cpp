@@ -641,3 +641,54 @@ TEST(ReaderActor, BuiltNodesGoOutFirstForTheMainDocumentAndOnceTheSceneHasStarte
 		EXPECT_EQ(Node->NetPriority, Case.Priority) << Case.bMain << Case.bSceneStarted;
 	}
 }
+
+TEST(ReaderActor, NodesPassSearchAndPhysicsFlagsToTheirChildrenAndMarkersMarkTheViewerStart)
+{
+	FLoadingWorld World;
+	const int32 PackageID = World.Document->GetPackageID();
+	auto Key = [&](uint32 N) { return FVornicGUID(PackageID, FGuid(5, 0, 0, N)); };
+	TSharedPtr<FVornicLoadedNodeData> Records[4];
+	const FReadReport Report = World.ReadScripted([&](FVornicReaderPackageManager& Manager) {
+		// A searchable physics group, its child and grandchild, and a reference plane named in other letter case.
+		Records[0] = Manager.CreateActorData<FVornicLoadedNodeData>(Key(1));
+		Records[0]->bViewerSearchable = true;
+		Records[0]->Attributes.SetValueInCategory(TEXT(""), TEXT("SimulatePhysics"), TEXT(""));
+		Records[1] = Manager.CreateActorData<FVornicLoadedNodeData>(Key(2));
+		Records[1]->Parent = Records[0];
+		Records[2] = Manager.CreateActorData<FVornicLoadedNodeData>(Key(3));
+		Records[2]->Parent = Records[1];
+		Records[3] = Manager.CreateActorData<FVornicLoadedNodeData>(Key(4));
+		Records[3]->Name = TEXT("referencePLANE");
+		for (const TSharedPtr<FVornicLoadedNodeData>& Record : Records)
+		{
+			Manager.FinishLoad(Record);
+		}
+	});
+	ASSERT_EQ(Report.NumFinished, 1);
+	auto Node = [&](uint32 N) {
+		const FVornicEntityRef* Ref = World.Package()->GetEntityRef(Key(N));
+		return Ref ? Cast<AVornicTransformNode>(Ref->GetUObject()) : nullptr;
+	};
+	ASSERT_TRUE(Node(1) && Node(2) && Node(3) && Node(4));
+	UVornicData* Data = World.GameState()->GetVornicData();
+	EXPECT_TRUE(Data->SearchableNodes.Contains(Node(1)));
+	EXPECT_FALSE(Data->SearchableNodes.Contains(Node(2)));
+	EXPECT_FALSE(Node(1)->GetIsSearchableChild());
+	EXPECT_TRUE(Node(2)->GetIsSearchableChild());
+	EXPECT_TRUE(Node(3)->GetIsSearchableChild()) << "the flag passes down the whole tree";
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		EXPECT_TRUE(Records[Index]->bSimulatesPhysics) << Index;
+	}
+	EXPECT_FALSE(Records[3]->bSimulatesPhysics);
+	EXPECT_EQ(Data->GetViewerStartReferencePlane(), Node(4));
+	EXPECT_TRUE(Node(4)->IsViewerStartNode());
+	// Nodes without a transform reference each get a shared transform of their own in the package.
+	const TSharedPtr<FVornicTransform> Own = Node(2)->GetVornicTransform();
+	ASSERT_NE(Own, nullptr);
+	EXPECT_NE(Own, Node(3)->GetVornicTransform());
+	EXPECT_EQ(Own->GetEntityGuid().PackageID, PackageID);
+	const FVornicEntityRef* Registered = World.Package()->GetEntityRef(Own->GetEntityGuid());
+	ASSERT_NE(Registered, nullptr);
+	EXPECT_EQ(Registered->GetVornicObject(), Own);
+}
