@@ -19,6 +19,11 @@
 #include "SceneNodes/Vornic3DSkeletalObjectNodeProto.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "Readers/VornicReadDocumentTask.h"
+#include "Readers/VornicLoadedMaterials.h"
+#include "Readers/VornicTexMemStats.h"
+#include "Engine/Texture2D.h"
+#include "Engine/TextureCube.h"
+#include "Materials/VornicVideoMaterial.h"
 
 using namespace VornicLoadingTests;
 
@@ -691,4 +696,80 @@ TEST(ReaderActor, NodesPassSearchAndPhysicsFlagsToTheirChildrenAndMarkersMarkThe
 	const FVornicEntityRef* Registered = World.Package()->GetEntityRef(Own->GetEntityGuid());
 	ASSERT_NE(Registered, nullptr);
 	EXPECT_EQ(Registered->GetVornicObject(), Own);
+}
+
+TEST(ReaderActor, TexturesTakeTheirRecordsMipsAndVideoMaterialsHearByTheirSoundType)
+{
+	FLoadingWorld World;
+	UVornicData* Data = World.GameState()->GetVornicData();
+	UTexture2D* Known = NewObject<UTexture2D>(World.GameState());
+	Data->AddTexture(TEXT("/t/known.png"), Known);
+	const int32 PackageID = World.Document->GetPackageID();
+	const FVornicGUID Flat(PackageID, FGuid(4, 4, 0, 1));
+	const FVornicGUID Spatial(PackageID, FGuid(4, 4, 0, 2));
+	TMap<FString, TSharedPtr<FVornicLoadedTexture>> Textures;
+	int64 PendingAdded = 0;
+	const int64 PendingBefore = FVornicTexMemStats::PendingBytes.load();
+	const FReadReport Report = World.ReadScripted([&](FVornicReaderPackageManager& Manager) {
+		// Name, kind, reused, number of mips (each 2 x 2 texels).
+		const std::tuple<const TCHAR*, int32, bool, int32> Rows[] = {{TEXT("/t/known.png"), 0, true, 0}, {TEXT("/t/flat.png"), 0, false, 2},
+			{TEXT("/t/cube.png"), 1, false, 3}, {TEXT("/t/odd.png"), 7, false, 1}};
+		for (const auto& [Path, Kind, bReused, NumMips] : Rows)
+		{
+			TSharedPtr<FVornicLoadedTexture> Texture = Manager.CreateObjectData<FVornicLoadedTexture>(FVornicGUID::InvalidGUID);
+			Texture->FilePath = Path;
+			Texture->TextureKind = Kind;
+			Texture->bFromSceneData = bReused;
+			for (int32 Mip = 0; Mip < NumMips; ++Mip)
+			{
+				FTexture2DMipMap& Level = Texture->Mips.AddDefaulted_GetRef();
+				Level.SizeX = 2;
+				Level.SizeY = 2;
+				Level.BulkData.GetMutableData().Init(200, 16);
+				FVornicTexMemStats::PendingBytes.fetch_add(16);
+				PendingAdded += 16;
+			}
+			Textures.Add(Path, Texture);
+			Manager.FinishLoad(Texture);
+		}
+		for (const auto& [Key, SoundType] : {std::make_pair(Flat, 1), std::make_pair(Spatial, 0)})
+		{
+			TSharedPtr<FVornicLoadedVideoMaterial> Video = Manager.CreateActorData<FVornicLoadedVideoMaterial>(Key);
+			Video->VideoPath = TEXT("clip.mp4");
+			Video->SoundType = SoundType;
+			Manager.FinishLoad(Video);
+		}
+	});
+	ASSERT_EQ(Report.NumFinished, 1);
+
+	EXPECT_EQ(Textures[TEXT("/t/known.png")]->Object.Get(), Known) << "a reused texture is the one known under its path";
+	UTexture2D* Flat2D = Cast<UTexture2D>(Textures[TEXT("/t/flat.png")]->Object.Get());
+	ASSERT_NE(Flat2D, nullptr);
+	EXPECT_EQ(Flat2D->GetPlatformData()->Mips.Num(), 2);
+	EXPECT_EQ(Flat2D->GetPlatformData()->PixelFormat, PF_B8G8R8A8);
+	EXPECT_TRUE(Flat2D->SRGB);
+	UTextureCube* Cube = Cast<UTextureCube>(Textures[TEXT("/t/cube.png")]->Object.Get());
+	ASSERT_NE(Cube, nullptr);
+	EXPECT_EQ(Cube->GetNumMips(), 1) << "a cube keeps only its first mip";
+	for (const TCHAR* Path : {TEXT("/t/flat.png"), TEXT("/t/cube.png")})
+	{
+		EXPECT_TRUE(Textures[Path]->Mips.IsEmpty()) << TCHAR_TO_UTF8(Path);
+		EXPECT_EQ(Data->GetTextureByPath(Path), Textures[Path]->Object.Get()) << TCHAR_TO_UTF8(Path);
+	}
+	EXPECT_EQ(Textures[TEXT("/t/odd.png")]->Object.Get(), nullptr) << "an unknown kind makes no texture";
+	// The bytes of every made texture left the pending count, also those of dropped cube mips.
+	EXPECT_EQ(FVornicTexMemStats::PendingBytes.load() - PendingBefore, PendingAdded - 2 * 16 - 3 * 16);
+
+	auto Video = [&](const FVornicGUID& Key) {
+		const FVornicEntityRef* Ref = World.Package()->GetEntityRef(Key);
+		return Ref ? Cast<AVornicVideoMaterial>(Ref->GetUObject()) : nullptr;
+	};
+	ASSERT_TRUE(Video(Flat) && Video(Spatial));
+	EXPECT_FALSE(Video(Flat)->SoundAttenuation.IsSet()) << "a 2D sound has no attenuation";
+	ASSERT_TRUE(Video(Spatial)->SoundAttenuation.IsSet());
+	// Range 0 at world scale 1: 50 cm inside, falling off over 50 cm.
+	const FSoundAttenuationSettings& Heard = Video(Spatial)->SoundAttenuation.GetValue();
+	EXPECT_FLOAT_EQ(Heard.AttenuationShapeExtents.X, 50.0);
+	EXPECT_FLOAT_EQ(Heard.NonSpatializedRadiusStart, 50.0f);
+	EXPECT_FLOAT_EQ(Heard.FalloffDistance, 50.0f);
 }
