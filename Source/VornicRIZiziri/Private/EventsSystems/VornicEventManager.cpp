@@ -68,6 +68,37 @@ void AVornicEventManager::AddVariable(UEventsVariable* Variable)
 	Variable->Register_ExprTk();
 }
 
+void AVornicEventManager::RemoveVariable(UEventsVariable* Variable)
+{
+	if (!Variable || !Variables.Contains(Variable))
+	{
+		return;
+	}
+	Variables.Remove(Variable);
+	if (UEventsVariable* const* ByGuid = VariablesByGuid.Find(Variable->VariableGUID); ByGuid && *ByGuid == Variable)
+	{
+		VariablesByGuid.Remove(Variable->VariableGUID);
+	}
+	const FString Key = LowerKey(Variable->Name);
+	if (UEventsVariable* const* ByName = VariablesByName.Find(Key); ByName && *ByName == Variable)
+	{
+		VariablesByName.Remove(Key);
+		// A variable of the same name that stays takes the name and its script value back.
+		UEventsVariable* const* Other = Variables.FindByPredicate([&Key](const UEventsVariable* Each) { return Each && LowerKey(Each->Name) == Key; });
+		if (Other)
+		{
+			VariablesByName.Add(Key, *Other);
+			(*Other)->Register_Lua();
+		}
+		else
+		{
+			ClearLuaGlobal(Variable->Name);
+		}
+	}
+	Variable->EventManager.Reset();
+	Variable->MarkAsGarbage();
+}
+
 void AVornicEventManager::AddSystem(UVornicEventResponseSystem* System)
 {
 	if (!IsValid(System))

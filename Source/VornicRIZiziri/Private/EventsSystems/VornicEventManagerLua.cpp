@@ -51,6 +51,17 @@ lua_State* AVornicEventManager::GetLuaState() const
 	return GetLuaEnv().GetMainState();
 }
 
+void AVornicEventManager::ClearLuaGlobal(const FString& Name)
+{
+	lua_State* L = GetLuaState();
+	if (!L || Name.IsEmpty())
+	{
+		return;
+	}
+	lua_pushnil(L);
+	lua_setglobal(L, TCHAR_TO_UTF8(*Name));
+}
+
 void AVornicEventManager::InitScript()
 {
 	lua_State* L = GetLuaState();

@@ -24,6 +24,7 @@ void FVornicReadDocumentTask::Initialize()
 		Complete(false, TEXT("Nothing to read"));
 		return;
 	}
+	ReaderActor = Reader;
 	ReaderAlive = Reader->GetAliveFlag();
 	Reader->ReadAsync<FVornicProtoSimReader>(FilePath, Live, bIsImportOperation, Delegates);
 }

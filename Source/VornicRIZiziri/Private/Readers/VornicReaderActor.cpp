@@ -638,6 +638,7 @@ void AVornicReaderActor::ResetReadActor()
 	BasicEntities.Empty();
 	bIsImportOperation = false;
 	RiggedNodes.Empty();
+	ImportedVariables.Empty();
 	MeshUpdatesPending = 0;
 	SkeletalMeshUpdatesPending = 0;
 	MeshUpdatesRequested = 0;

@@ -5,6 +5,7 @@
 #include "Data/VornicPackage.h"
 #include "EventsSystems/Dynamic/VornicDynamicConnection.h"
 #include "EventsSystems/Dynamic/VornicDynamicNode.h"
+#include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicQueryManager.h"
@@ -41,6 +42,10 @@ void AVornicReaderActor::FinalizeRead()
 	if (!Reader || !bStarted || !Reader->Success())
 	{
 		Operation->ErrorCode = Reader ? Reader->ErrorCode : 0;
+		if (bIsImportOperation)
+		{
+			RemoveFailedImport(Operation->Package, Operation->DocumentNode);
+		}
 		Operation->Delegates.Failed.ExecuteIfBound(Operation.Get());
 		return;
 	}
@@ -166,6 +171,59 @@ void AVornicReaderActor::FinalizeRead()
 		GameState->SetHasLearningData(bHasLearningData);
 	}
 	Operation->Delegates.Finished.ExecuteIfBound(Result);
+}
+
+void AVornicReaderActor::RemoveFailedImport(UVornicPackage* Package, AVornicDocumentNode* Document)
+{
+	int32 NumActors = 0;
+	TSet<const UObject*> Removed;
+	for (UObject* Object : RefUnrealObj)
+	{
+		AActor* Actor = Cast<AActor>(Object);
+		// A client's replicated actors are the server's to remove.
+		if (!IsLive(Actor) || Actor == Document || (NetMode == NM_Client && Actor->GetIsReplicated()))
+		{
+			continue;
+		}
+		Removed.Add(Actor);
+		Actor->Destroy();
+		++NumActors;
+	}
+	if (IsValid(Package))
+	{
+		TArray<FVornicGUID> Keys;
+		for (const TPair<FVornicGUID, FVornicEntityRef>& Entry : Package->GetEntities())
+		{
+			if (Removed.Contains(Entry.Value.GetUObject()))
+			{
+				Keys.Add(Entry.Key);
+			}
+		}
+		for (const TSharedPtr<IVornicObject>& Entity : BasicEntities)
+		{
+			if (Entity)
+			{
+				Keys.Add(Entity->GetEntityGuid());
+			}
+		}
+		for (const FVornicGUID& Key : Keys)
+		{
+			Package->RemoveVornicEntity(Key);
+		}
+	}
+	int32 NumVariables = 0;
+	AVornicEventManager* Events = GameState ? GameState->EventManagerActor : nullptr;
+	for (const TWeakObjectPtr<UEventsVariable>& Variable : ImportedVariables)
+	{
+		if (IsValid(Events) && Variable.IsValid())
+		{
+			Events->RemoveVariable(Variable.Get());
+			++NumVariables;
+		}
+	}
+	ImportedVariables.Empty();
+	UE_LOG(LogTemp, Warning, TEXT("The import of %s failed: its %d built actors and %d variables were removed"),
+		CurrentOperation ? *CurrentOperation->FilePath : TEXT(""), NumActors, NumVariables);
 }
 
 void AVornicReaderActor::FinalizeLoadedData()

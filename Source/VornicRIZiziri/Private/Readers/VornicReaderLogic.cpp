@@ -652,6 +652,10 @@ void AVornicReaderActor::FinishLoadVREventData(FVornicLoadedData* Record)
 				Made->TypeName = Variable->TypeName;
 				Made->ParseFromString(Variable->InitialValue);
 				Events->AddVariable(Made);
+				if (bIsImportOperation && Events->GetVariableByGUID(Made->VariableGUID) == Made)
+				{
+					ImportedVariables.Add(Made);
+				}
 			}
 		}
 	}
@@ -1111,12 +1115,12 @@ UClass* AVornicReaderActor::GetDynamicNodeClass(EDynamicNodeKind Category, const
 void AVornicReaderActor::FinishLoadDynamicNode(FVornicLoadedData* Record)
 {
 	FVornicLoadedDynamicNode& Loaded = static_cast<FVornicLoadedDynamicNode&>(*Record);
-	UClass* Class = GetDynamicNodeClass(Loaded.NodeKind, Loaded.NodeName);
+	UClass* Class = GetDynamicNodeClass(Loaded.NodeCategory, Loaded.NodeName);
 	if (!Class)
 	{
 		return;
 	}
-	if (Loaded.NodeKind == EDynamicNodeKind::Response
+	if (Loaded.NodeCategory == EDynamicNodeKind::Response
 		&& (Loaded.NodeName.Equals(TEXT("Report Completed"), ESearchCase::IgnoreCase) || Loaded.NodeName.Equals(TEXT("Report Score"), ESearchCase::IgnoreCase)))
 	{
 		bHasLearningData = true;
@@ -1127,14 +1131,16 @@ void AVornicReaderActor::FinishLoadDynamicNode(FVornicLoadedData* Record)
 	{
 		return;
 	}
-	Node->NodeKind = Loaded.NodeKind;
-	Node->NodeGUID = Loaded.NodeGuid;
+	Node->NodeCategory = Loaded.NodeCategory;
+	Node->NodeGUID = Loaded.NodeGUID;
 	Node->NodeName = Loaded.NodeName;
 	Node->Script = Loaded.Script;
 	Node->ScriptFunctionName = Loaded.ScriptFunctionName;
 	Node->bScriptControlExecution = Loaded.bScriptControlExecution;
 	Node->InputPorts = MoveTemp(Loaded.InputPorts);
 	Loaded.InputPorts.Empty();
+	// One empty entry per input port, for the connection that will feed it.
+	Node->InputConnections.AddZeroed(Node->InputPorts.Num());
 	Node->OutputPorts = MoveTemp(Loaded.OutputPorts);
 	Loaded.OutputPorts.Empty();
 	if (IsValid(Events))

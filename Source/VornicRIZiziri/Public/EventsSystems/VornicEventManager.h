@@ -53,6 +53,8 @@ public:
 	void SetRoomRandomState(double State);
 	// The scene's own Lua state (made on first use; null only when Lua could not make one).
 	lua_State* GetLuaState() const;
+	// Sets the Lua global of that name to nil.
+	void ClearLuaGlobal(const FString& Name);
 	// One draw of the scene's math.random() (the room generator in a lobby); 0 on an error.
 	double RoomRandom();
 	// With a Lua error value on top of L's stack: shows it, broadcasts the report on OnScriptError and
@@ -75,6 +77,10 @@ public:
 	// Adopts the variable unless its key is taken: the manager's maps, then its Lua global and its
 	// expression symbol.
 	void AddVariable(UEventsVariable* Variable);
+	// Forgets an adopted variable (a failed import's): its keys go, and its Lua global too unless
+	// another variable keeps that name. Its expression symbol stays, as compiled expressions may
+	// hold it.
+	void RemoveVariable(UEventsVariable* Variable);
 	// Keeps the system by its key (when valid) and its group key; template systems stay apart.
 	void AddSystem(UVornicEventResponseSystem* System);
 	// Keeps the group under its key; a group with an invalid key is dropped.

@@ -21,6 +21,7 @@
 #include "VornicReaderActor.generated.h"
 
 class AVornic3DBillboardNode;
+class UEventsVariable;
 class AVornic3DObjectNode;
 class AVornic3DSkeletalObjectNode;
 class AVornic3DSoundNode;
@@ -206,6 +207,8 @@ public:
 	TArray<TSharedPtr<IVornicObject>> BasicEntities;
 	TQueue<FVornicLoadedDataPtr, EQueueMode::Spsc> PendingFinalization;
 	TMap<FString, FString> VariableRenames;
+	// Scene variables this import adopted; forgotten again when the import fails.
+	TArray<TWeakObjectPtr<UEventsVariable>> ImportedVariables;
 	TQueue<FVornicReadOperationPtr, EQueueMode::Spsc> Operations;
 	FVornicReadOperationPtr CurrentOperation;
 	TQueue<TWeakObjectPtr<AVornic3DObjectNode>> MeshUpdateQueue;
@@ -224,6 +227,8 @@ private:
 	void HandOverCurrentReader();
 	void ReportMeshProgress();
 	void Register(FVornicLoadedData* Record);
+	// A failed import leaves nothing behind: the actors it built and the variables it adopted go.
+	void RemoveFailedImport(UVornicPackage* Package, AVornicDocumentNode* Document);
 	// Starts the build of the node (weakly bound completion); false when the node is gone, in which
 	// case its outstanding count is settled at once.
 	bool StartMeshBuild(const TWeakObjectPtr<AVornic3DObjectNode>& Node);

@@ -6,6 +6,9 @@
 #include "../Readers/ReaderTestKit.h"
 #include "Data/VornicData.h"
 #include "EventsSystems/Dynamic/VornicDynamicEvents.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsSnap.h"
+#include "EventsSystems/Dynamic/VornicDynamicStateOverlapLegacy.h"
+#include "Readers/VornicLoadedSceneLogic.h"
 #include "EventsSystems/Dynamic/VornicDynamicOperators.h"
 #include "EventsSystems/Dynamic/VornicDynamicResponses.h"
 #include "EventsSystems/VornicEventManager.h"
@@ -107,4 +110,76 @@ TEST(GraphDocument, ADiagramBecomesTheGraphAndItsBadPartsRunNothing)
 	EXPECT_EQ(GoodRuns, 1);
 	EXPECT_EQ(BadRuns, 0);
 	EXPECT_FALSE(B->GetOutputPortDynamicData(0, MakeShared<FVornicExecutionContext, ESPMode::ThreadSafe>()));
+}
+
+TEST(GraphDocument, ANodesCategoryAndNameChooseItsClassAndItTakesItsRecordsPorts)
+{
+	struct FCase
+	{
+		EDynamicNodeKind Category;
+		const TCHAR* Name;
+		UClass* Expected;
+	};
+	// Names match whole and ignoring case; a name that matches none takes its category's fallback.
+	const FCase Cases[] = {
+		{EDynamicNodeKind::Source, TEXT("Anything"), UVornicSourceDynamicNode::StaticClass()},
+		{EDynamicNodeKind::Operator, TEXT("add"), UVornicDynamicOperatorAdd::StaticClass()},
+		{EDynamicNodeKind::Operator, TEXT("Subtract"), UVornicDynamicNode::StaticClass()},
+		{EDynamicNodeKind::Event, TEXT("node ready TO SNAP"), UVornicDynamicEventNodeCanSnap::StaticClass()},
+		{EDynamicNodeKind::Event, TEXT("Node Ready to Snap "), UVornicDynamicEvent::StaticClass()},
+		{EDynamicNodeKind::Event, TEXT("Report Completed"), UVornicDynamicEvent::StaticClass()},
+		{EDynamicNodeKind::Response, TEXT("My Script"), UVornicDynamicResponseScript::StaticClass()},
+		{EDynamicNodeKind::Response, TEXT("Report Score"), UVornicDynamicResponseReportScore::StaticClass()},
+		{EDynamicNodeKind::State, TEXT("Nodes Overlap (Legacy)"), UVornicDynamicStateOverlapLegacy::StaticClass()},
+		{EDynamicNodeKind::State, TEXT("Nodes Overlap(Legacy)"), UVornicDynamicNode::StaticClass()},
+		{EDynamicNodeKind::Invalid, TEXT("Add"), nullptr},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(AVornicReaderActor::GetDynamicNodeClass(Case.Category, Case.Name), Case.Expected) << TCHAR_TO_UTF8(Case.Name);
+	}
+
+	// A record becomes its node under the event manager: fields, ports moved out of the record, one
+	// feed entry per input, and "Report Score" marks the scene as having learning data.
+	FLoadingWorld World;
+	const FVornicGUID Key(World.Document->GetPackageID(), FGuid(9, 0, 0, 1));
+	TSharedPtr<FVornicLoadedDynamicNode> Record = MakeShared<FVornicLoadedDynamicNode>();
+	TSharedPtr<FVornicLoadedDynamicNode> Outside = MakeShared<FVornicLoadedDynamicNode>();
+	const FReadReport Report = World.ReadScripted([&](FVornicReaderPackageManager& Manager) {
+		Record->GUID = Key;
+		Record->NodeGUID = Key;
+		Record->NodeCategory = EDynamicNodeKind::Response;
+		Record->NodeName = TEXT("Report Score");
+		Record->Script = TEXT("return 1");
+		Record->ScriptFunctionName = TEXT("Score");
+		Record->bScriptControlExecution = true;
+		for (int32 Index = 0; Index < 3; ++Index)
+		{
+			Record->InputPorts.Add(MakeShared<FVornicDynamicInputPort, ESPMode::ThreadSafe>());
+		}
+		Record->OutputPorts.Add(MakeShared<FVornicDynamicOutputPort, ESPMode::ThreadSafe>());
+		Manager.FinishLoad(Record);
+		Outside->NodeCategory = EDynamicNodeKind::Invalid;
+		Manager.FinishLoad(Outside);
+	});
+	ASSERT_EQ(Report.NumFinished, 1);
+
+	AVornicEventManager* Events = World.GameState()->EventManagerActor;
+	UVornicDynamicResponseReportScore* Node = Cast<UVornicDynamicResponseReportScore>(Events->GetDynamicNode(Key));
+	ASSERT_NE(Node, nullptr);
+	EXPECT_EQ(Node->GetOuter(), Events);
+	EXPECT_EQ(Record->Object.Get(), Node);
+	EXPECT_EQ(Record->Entity, nullptr) << "graph nodes are no package entities";
+	EXPECT_EQ(Node->NodeCategory, EDynamicNodeKind::Response);
+	EXPECT_EQ(Node->NodeName, TEXT("Report Score"));
+	EXPECT_EQ(Node->Script, TEXT("return 1"));
+	EXPECT_EQ(Node->ScriptFunctionName, TEXT("Score"));
+	EXPECT_TRUE(Node->bScriptControlExecution);
+	EXPECT_EQ(Node->InputPorts.Num(), 3);
+	EXPECT_EQ(Node->OutputPorts.Num(), 1);
+	EXPECT_EQ(Node->InputConnections.Num(), 3);
+	EXPECT_TRUE(Record->InputPorts.IsEmpty());
+	EXPECT_TRUE(Record->OutputPorts.IsEmpty());
+	EXPECT_EQ(Outside->Object.Get(), nullptr) << "a category outside 0 to 4 makes no node";
+	EXPECT_TRUE(World.GameState()->bHasLearningData);
 }

@@ -2,6 +2,7 @@
 // kinds with their parameters, variables adopted by the scene's event manager, and records that name
 // unknown kinds or miss their keys load, set up and run nothing.
 #include "LoadingTestWorld.h"
+#include "Data/VornicTransform.h"
 
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEvent.h"
@@ -351,13 +352,7 @@ TEST(LegacyLogicLoad, AnImportRenamesItsVariablesButNotGlobalOnesAndSystemsTakeT
 	const int32 PackageID = World.Document->GetPackageID();
 	auto Guid = [&](uint32 N) { return FVornicGUID(PackageID, FGuid(7, 0, 0, N)); };
 	auto ReadLogic = [&](bool bImport, std::function<void(FVornicReaderPackageManager&)> Script) {
-		FScriptedReader::Script = MoveTemp(Script);
-		FReadReport Report;
-		TWeakObjectPtr<AVornicReaderActor> Reader = World.Document->GetReaderActor();
-		Reader->ReadAsync<FScriptedReader>(TEXT("logic.vrsim"), World.Document, bImport, Report.Delegates());
-		EXPECT_TRUE(FLoadingWorld::WaitForReader(Reader.Get()));
-		World.TickUntilEnded(Report, Reader);
-		return Report.NumFinished;
+		return World.ReadScripted(MoveTemp(Script), bImport).NumFinished;
 	};
 	// The open scene has Speed and a global score.
 	ASSERT_EQ(ReadLogic(false, [&](FVornicReaderPackageManager& Manager) {
@@ -432,4 +427,68 @@ TEST(LegacyLogicLoad, AnImportRenamesItsVariablesButNotGlobalOnesAndSystemsTakeT
 	ASSERT_TRUE(Watcher && Unwatched);
 	EXPECT_EQ(Watcher->SequenceGUID, FVornicGUID::PlayerGUID);
 	EXPECT_FALSE(Unwatched->SequenceGUID.IsValid());
+}
+
+TEST(LegacyLogicLoad, AFailedImportLeavesNoActorOrVariableButAFailedSceneKeepsWhatItBuilt)
+{
+	FLoadingWorld World;
+	const int32 PackageID = World.Document->GetPackageID();
+	auto Guid = [&](uint32 N) { return FVornicGUID(PackageID, FGuid(8, 0, 0, N)); };
+	auto Read = [&](bool bImport, bool bSucceeds, std::function<void(FVornicReaderPackageManager&)> Script) {
+		FScriptedReader::bReadSucceeds = bSucceeds;
+		return World.ReadScripted(MoveTemp(Script), bImport).NumFailed;
+	};
+	auto Nodes = [&](FVornicReaderPackageManager& Manager, uint32 First) {
+		TSharedPtr<FVornicLoadedNodeData> Parent = Manager.CreateActorData<FVornicLoadedNodeData>(Guid(First));
+		Parent->Name = TEXT("Parent");
+		Manager.FinishLoad(Parent);
+		TSharedPtr<FVornicLoadedNodeData> Child = Manager.CreateActorData<FVornicLoadedNodeData>(Guid(First + 1));
+		Child->Name = TEXT("Child");
+		Child->Parent = Parent;
+		Manager.FinishLoad(Child);
+	};
+	auto Node = [&](uint32 N) {
+		const FVornicEntityRef* Ref = World.Package()->GetEntityRef(Guid(N));
+		return Ref ? Cast<AVornicTransformNode>(Ref->GetUObject()) : nullptr;
+	};
+	ASSERT_EQ(Read(false, true, [&](FVornicReaderPackageManager& Manager) {
+		TSharedPtr<FVornicLoadedVREventData> Data = MakeShared<FVornicLoadedVREventData>();
+		Data->Variables.Add(Variable(Guid(1), TEXT("Speed")));
+		Manager.FinishLoad(Data);
+		Nodes(Manager, 10);
+	}), 0);
+	AVornicEventManager* Events = World.GameState()->EventManagerActor;
+	ASSERT_NE(Events, nullptr);
+
+	// The import fails after building two nodes, a transform and two variables (one renamed).
+	ASSERT_EQ(Read(true, false, [&](FVornicReaderPackageManager& Manager) {
+		TSharedPtr<FVornicLoadedVREventData> Data = MakeShared<FVornicLoadedVREventData>();
+		Data->Variables.Add(Variable(Guid(3), TEXT("Speed")));
+		Data->Variables.Add(Variable(Guid(4), TEXT("Fresh")));
+		Manager.FinishLoad(Data);
+		TSharedPtr<FVornicLoadedData> TransformRecord;
+		Manager.CreateVornicObject<FVornicTransform, FVornicLoadedData>(Guid(5), TransformRecord);
+		Manager.FinishLoad(TransformRecord);
+		Nodes(Manager, 20);
+	}), 1);
+	World.Play->Tick();
+	EXPECT_EQ(Node(20), nullptr);
+	EXPECT_EQ(Node(21), nullptr);
+	EXPECT_EQ(World.Package()->GetEntityRef(Guid(5)), nullptr);
+	EXPECT_EQ(Events->GetVariableByGUID(Guid(3)), nullptr);
+	EXPECT_EQ(Events->GetVariableByGUID(Guid(4)), nullptr);
+	EXPECT_EQ(Events->GetVariableByName(TEXT("Fresh")), nullptr);
+	EXPECT_EQ(Events->EvaluateCondition_Lua(TEXT("Fresh == nil")), TOptional<bool>(true));
+	EXPECT_EQ(Events->GetUniVarName(TEXT("Speed")), TEXT("Speed1")) << "the import's name is free again";
+	// The open scene is as it was.
+	ASSERT_NE(Events->GetVariableByGUID(Guid(1)), nullptr);
+	EXPECT_EQ(Events->GetVariableByName(TEXT("Speed")), Events->GetVariableByGUID(Guid(1)));
+	EXPECT_NE(Node(10), nullptr);
+	EXPECT_NE(Node(11), nullptr);
+
+	// A scene of its own that fails keeps what it built.
+	ASSERT_EQ(Read(false, false, [&](FVornicReaderPackageManager& Manager) { Nodes(Manager, 30); }), 1);
+	World.Play->Tick();
+	EXPECT_NE(Node(30), nullptr);
+	EXPECT_NE(Node(31), nullptr);
 }

@@ -165,6 +165,20 @@ namespace VornicLoadingTests
 			return Frames;
 		}
 
+		// Reads the scripted reader's records into the document (the main one unless given) and runs
+		// frames until the read ended.
+		FReadReport ReadScripted(std::function<void(FVornicReaderPackageManager&)> Script, bool bImport = false, AVornicDocumentNode* Into = nullptr)
+		{
+			FScriptedReader::Script = MoveTemp(Script);
+			AVornicDocumentNode* Target = Into ? Into : Document;
+			FReadReport Report;
+			TWeakObjectPtr<AVornicReaderActor> Reader = Target->GetReaderActor();
+			Reader->ReadAsync<FScriptedReader>(TEXT("scripted.vrsim"), Target, bImport, Report.Delegates());
+			EXPECT_TRUE(WaitForReader(Reader.Get()));
+			TickUntilEnded(Report, Reader);
+			return Report;
+		}
+
 		// Reads the document into the world through its document node's reader actor, as the viewer
 		// opens a scene, and runs frames until the read and the mesh builds have ended (at most
 		// MaxFrames); false when the read did not end in time.

@@ -18,6 +18,12 @@
 #include "SceneNodes/Vornic3DSkeletalObjectNodeGltf.h"
 #include "SceneNodes/Vornic3DSkeletalObjectNodeProto.h"
 #include "SceneNodes/VornicDocumentNode.h"
+#include "Readers/VornicReadDocumentTask.h"
+#include "Readers/VornicLoadedMaterials.h"
+#include "Readers/VornicTexMemStats.h"
+#include "Engine/Texture2D.h"
+#include "Engine/TextureCube.h"
+#include "Materials/VornicVideoMaterial.h"
 
 using namespace VornicLoadingTests;
 
@@ -294,6 +300,14 @@ TEST(ReaderActor, MeshesAreBuiltOneAtATimeAndANodeDestroyedWhileWaitingStillLets
 		}
 	};
 	FReadReport Report;
+	// Percent, finished and requested of each build report.
+	TArray<FIntVector> MeshReports;
+	Report.OnProgress = [&](const FVornicReadOperation& Operation) {
+		if (Operation.ProgressSection == TEXT("InitializingScene"))
+		{
+			MeshReports.Add(FIntVector(Operation.ProgressPercent, Operation.ProgressDone, Operation.ProgressTotal));
+		}
+	};
 	TWeakObjectPtr<AVornicReaderActor> Reader = StartRead(World, Report);
 	ASSERT_TRUE(FLoadingWorld::WaitForReader(Reader.Get()));
 	World.Play->Tick();
@@ -329,6 +343,14 @@ TEST(ReaderActor, MeshesAreBuiltOneAtATimeAndANodeDestroyedWhileWaitingStillLets
 	EXPECT_TRUE(Node(Keys[2])->IsMeshBuilt());
 	// Mesh progress runs from 79 by the finished share and never falls; the end reports 98.
 	EXPECT_TRUE(Report.Percents.Contains(79));
+	// Each build report is 79 plus the finished share of 20, with the counts it was made from.
+	ASSERT_FALSE(MeshReports.IsEmpty());
+	for (const FIntVector& Mesh : MeshReports)
+	{
+		EXPECT_EQ(Mesh.Z, 3);
+		EXPECT_EQ(Mesh.X, 79 + Mesh.Y * 20 / 3) << Mesh.Y << " of 3 built";
+	}
+	EXPECT_TRUE(MeshReports.ContainsByPredicate([](const FIntVector& Mesh) { return Mesh.Y > 0; }));
 	for (int32 Index = 1; Index < Report.Percents.Num(); ++Index)
 	{
 		EXPECT_GE(Report.Percents[Index], Report.Percents[Index - 1]);
@@ -547,4 +569,207 @@ TEST(ReaderActor, GrassKeepsCompletePresetsOnKnownSurfacesAndVoiceCommandsSplitT
 	EXPECT_EQ(Door.CommandName, TEXT("Door"));
 	EXPECT_EQ(Door.GetLocalizedCommand(TEXT("en")), (TArray<FString>{TEXT("open door"), TEXT("close")}));
 	EXPECT_EQ(Door.GetLocalizedCommand(TEXT("DE")), TArray<FString>{TEXT("auf")});
+}
+
+TEST(ReaderActor, TheDocumentTaskEndsWithItsReaderActorAndFailsAtOnceWithNothingToRead)
+{
+	// A destroyed node or an empty path: done and unsuccessful at once, and no read delegate fires.
+	for (const bool bDestroyNode : {true, false})
+	{
+		FLoadingWorld World;
+		FReadReport Report;
+		AVornicDocumentNode* Node = AVornicDocumentNode::SpawnNewDocumentNode(World.GetWorld(), TEXT("/nowhere/model.vrpackage"), false);
+		ASSERT_NE(Node, nullptr);
+		if (bDestroyNode)
+		{
+			Node->Destroy();
+		}
+		FVornicReadDocumentTask Task(Node, bDestroyNode ? FString(TEXT("/nowhere/model.vrsim")) : FString(), false, Report.Delegates());
+		Task.Initialize();
+		EXPECT_TRUE(Task.IsDone()) << bDestroyNode;
+		EXPECT_FALSE(Task.WasSuccessful()) << bDestroyNode;
+		EXPECT_EQ(Task.ToString(), TEXT("FVornicReadDocumentTask: bWasSuccessful=false"));
+		World.Play->TickFor(0.5f);
+		EXPECT_FALSE(Report.Ended()) << bDestroyNode;
+		EXPECT_TRUE(Report.Percents.IsEmpty()) << bDestroyNode;
+	}
+
+	// A read that fails still ends the task successfully once the reader actor is gone; the failure
+	// is reported through Failed only.
+	FLoadingWorld World;
+	FReadReport Report;
+	FVornicReadDocumentTask Task(World.Document, TEXT("/nowhere/missing.vrsim"), false, Report.Delegates());
+	Task.Initialize();
+	ASSERT_TRUE(Task.ReaderActor.IsValid());
+	Task.Tick();
+	EXPECT_FALSE(Task.IsDone()) << "busy while its reader actor lives";
+	FLoadingWorld::WaitForReader(Task.ReaderActor.Get());
+	World.TickUntilEnded(Report, Task.ReaderActor);
+	EXPECT_EQ(Report.NumFailed, 1);
+	EXPECT_EQ(Report.NumFinished, 0);
+	Task.Tick();
+	EXPECT_TRUE(Task.IsDone());
+	EXPECT_TRUE(Task.WasSuccessful());
+	EXPECT_EQ(Task.ToString(), TEXT("FVornicReadDocumentTask: bWasSuccessful=true"));
+}
+
+TEST(ReaderActor, BuiltNodesGoOutFirstForTheMainDocumentAndOnceTheSceneHasStarted)
+{
+	FLoadingWorld World;
+	AVornicDocumentNode* Imported = AVornicDocumentNode::SpawnNewDocumentNode(World.GetWorld(), TEXT("/scenes/part.vrsim"), false);
+	ASSERT_NE(Imported, nullptr);
+	// The imported document has a package of its own.
+	UVornicPackage* ImportPackage = Imported->GetPackage();
+	ASSERT_NE(ImportPackage, nullptr);
+	ASSERT_NE(Imported->GetPackageID(), World.Document->GetPackageID());
+
+	struct FCase
+	{
+		bool bMain;
+		bool bSceneStarted;
+		float Priority;
+	};
+	const FCase Cases[] = {{true, false, 1.0f}, {false, false, 0.0f}, {false, true, 1.0f}};
+	uint32 Next = 1;
+	for (const FCase& Case : Cases)
+	{
+		AVornicDocumentNode* Document = Case.bMain ? World.Document : Imported;
+		const FVornicGUID Key(Document->GetPackageID(), FGuid(6, 0, 0, Next++));
+		World.GameState()->bIsSceneStarted = Case.bSceneStarted;
+		const FReadReport Report = World.ReadScripted(
+			[&](FVornicReaderPackageManager& Manager) { Manager.FinishLoad(Manager.CreateActorData<FVornicLoadedNodeData>(Key)); },
+			!Case.bMain, Document);
+		ASSERT_EQ(Report.NumFinished, 1);
+		const FVornicEntityRef* Ref = Document->GetPackage()->GetEntityRef(Key);
+		const AActor* Node = Ref ? Cast<AActor>(Ref->GetUObject()) : nullptr;
+		ASSERT_NE(Node, nullptr);
+		EXPECT_EQ(Node->NetPriority, Case.Priority) << Case.bMain << Case.bSceneStarted;
+	}
+}
+
+TEST(ReaderActor, NodesPassSearchAndPhysicsFlagsToTheirChildrenAndMarkersMarkTheViewerStart)
+{
+	FLoadingWorld World;
+	const int32 PackageID = World.Document->GetPackageID();
+	auto Key = [&](uint32 N) { return FVornicGUID(PackageID, FGuid(5, 0, 0, N)); };
+	TSharedPtr<FVornicLoadedNodeData> Records[4];
+	const FReadReport Report = World.ReadScripted([&](FVornicReaderPackageManager& Manager) {
+		// A searchable physics group, its child and grandchild, and a reference plane named in other letter case.
+		Records[0] = Manager.CreateActorData<FVornicLoadedNodeData>(Key(1));
+		Records[0]->bViewerSearchable = true;
+		Records[0]->Attributes.SetValueInCategory(TEXT(""), TEXT("SimulatePhysics"), TEXT(""));
+		Records[1] = Manager.CreateActorData<FVornicLoadedNodeData>(Key(2));
+		Records[1]->Parent = Records[0];
+		Records[2] = Manager.CreateActorData<FVornicLoadedNodeData>(Key(3));
+		Records[2]->Parent = Records[1];
+		Records[3] = Manager.CreateActorData<FVornicLoadedNodeData>(Key(4));
+		Records[3]->Name = TEXT("referencePLANE");
+		for (const TSharedPtr<FVornicLoadedNodeData>& Record : Records)
+		{
+			Manager.FinishLoad(Record);
+		}
+	});
+	ASSERT_EQ(Report.NumFinished, 1);
+	auto Node = [&](uint32 N) {
+		const FVornicEntityRef* Ref = World.Package()->GetEntityRef(Key(N));
+		return Ref ? Cast<AVornicTransformNode>(Ref->GetUObject()) : nullptr;
+	};
+	ASSERT_TRUE(Node(1) && Node(2) && Node(3) && Node(4));
+	UVornicData* Data = World.GameState()->GetVornicData();
+	EXPECT_TRUE(Data->SearchableNodes.Contains(Node(1)));
+	EXPECT_FALSE(Data->SearchableNodes.Contains(Node(2)));
+	EXPECT_FALSE(Node(1)->GetIsSearchableChild());
+	EXPECT_TRUE(Node(2)->GetIsSearchableChild());
+	EXPECT_TRUE(Node(3)->GetIsSearchableChild()) << "the flag passes down the whole tree";
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		EXPECT_TRUE(Records[Index]->bSimulatesPhysics) << Index;
+	}
+	EXPECT_FALSE(Records[3]->bSimulatesPhysics);
+	EXPECT_EQ(Data->GetViewerStartReferencePlane(), Node(4));
+	EXPECT_TRUE(Node(4)->IsViewerStartNode());
+	// Nodes without a transform reference each get a shared transform of their own in the package.
+	const TSharedPtr<FVornicTransform> Own = Node(2)->GetVornicTransform();
+	ASSERT_NE(Own, nullptr);
+	EXPECT_NE(Own, Node(3)->GetVornicTransform());
+	EXPECT_EQ(Own->GetEntityGuid().PackageID, PackageID);
+	const FVornicEntityRef* Registered = World.Package()->GetEntityRef(Own->GetEntityGuid());
+	ASSERT_NE(Registered, nullptr);
+	EXPECT_EQ(Registered->GetVornicObject(), Own);
+}
+
+TEST(ReaderActor, TexturesTakeTheirRecordsMipsAndVideoMaterialsHearByTheirSoundType)
+{
+	FLoadingWorld World;
+	UVornicData* Data = World.GameState()->GetVornicData();
+	UTexture2D* Known = NewObject<UTexture2D>(World.GameState());
+	Data->AddTexture(TEXT("/t/known.png"), Known);
+	const int32 PackageID = World.Document->GetPackageID();
+	const FVornicGUID Flat(PackageID, FGuid(4, 4, 0, 1));
+	const FVornicGUID Spatial(PackageID, FGuid(4, 4, 0, 2));
+	TMap<FString, TSharedPtr<FVornicLoadedTexture>> Textures;
+	int64 PendingAdded = 0;
+	const int64 PendingBefore = FVornicTexMemStats::PendingBytes.load();
+	const FReadReport Report = World.ReadScripted([&](FVornicReaderPackageManager& Manager) {
+		// Name, kind, reused, number of mips (each 2 x 2 texels).
+		const std::tuple<const TCHAR*, int32, bool, int32> Rows[] = {{TEXT("/t/known.png"), 0, true, 0}, {TEXT("/t/flat.png"), 0, false, 2},
+			{TEXT("/t/cube.png"), 1, false, 3}, {TEXT("/t/odd.png"), 7, false, 1}};
+		for (const auto& [Path, Kind, bReused, NumMips] : Rows)
+		{
+			TSharedPtr<FVornicLoadedTexture> Texture = Manager.CreateObjectData<FVornicLoadedTexture>(FVornicGUID::InvalidGUID);
+			Texture->FilePath = Path;
+			Texture->TextureKind = Kind;
+			Texture->bFromSceneData = bReused;
+			for (int32 Mip = 0; Mip < NumMips; ++Mip)
+			{
+				FTexture2DMipMap& Level = Texture->Mips.AddDefaulted_GetRef();
+				Level.SizeX = 2;
+				Level.SizeY = 2;
+				Level.BulkData.GetMutableData().Init(200, 16);
+				FVornicTexMemStats::PendingBytes.fetch_add(16);
+				PendingAdded += 16;
+			}
+			Textures.Add(Path, Texture);
+			Manager.FinishLoad(Texture);
+		}
+		for (const auto& [Key, SoundType] : {std::make_pair(Flat, 1), std::make_pair(Spatial, 0)})
+		{
+			TSharedPtr<FVornicLoadedVideoMaterial> Video = Manager.CreateActorData<FVornicLoadedVideoMaterial>(Key);
+			Video->VideoPath = TEXT("clip.mp4");
+			Video->SoundType = SoundType;
+			Manager.FinishLoad(Video);
+		}
+	});
+	ASSERT_EQ(Report.NumFinished, 1);
+
+	EXPECT_EQ(Textures[TEXT("/t/known.png")]->Object.Get(), Known) << "a reused texture is the one known under its path";
+	UTexture2D* Flat2D = Cast<UTexture2D>(Textures[TEXT("/t/flat.png")]->Object.Get());
+	ASSERT_NE(Flat2D, nullptr);
+	EXPECT_EQ(Flat2D->GetPlatformData()->Mips.Num(), 2);
+	EXPECT_EQ(Flat2D->GetPlatformData()->PixelFormat, PF_B8G8R8A8);
+	EXPECT_TRUE(Flat2D->SRGB);
+	UTextureCube* Cube = Cast<UTextureCube>(Textures[TEXT("/t/cube.png")]->Object.Get());
+	ASSERT_NE(Cube, nullptr);
+	EXPECT_EQ(Cube->GetNumMips(), 1) << "a cube keeps only its first mip";
+	for (const TCHAR* Path : {TEXT("/t/flat.png"), TEXT("/t/cube.png")})
+	{
+		EXPECT_TRUE(Textures[Path]->Mips.IsEmpty()) << TCHAR_TO_UTF8(Path);
+		EXPECT_EQ(Data->GetTextureByPath(Path), Textures[Path]->Object.Get()) << TCHAR_TO_UTF8(Path);
+	}
+	EXPECT_EQ(Textures[TEXT("/t/odd.png")]->Object.Get(), nullptr) << "an unknown kind makes no texture";
+	// The bytes of every made texture left the pending count, also those of dropped cube mips.
+	EXPECT_EQ(FVornicTexMemStats::PendingBytes.load() - PendingBefore, PendingAdded - 2 * 16 - 3 * 16);
+
+	auto Video = [&](const FVornicGUID& Key) {
+		const FVornicEntityRef* Ref = World.Package()->GetEntityRef(Key);
+		return Ref ? Cast<AVornicVideoMaterial>(Ref->GetUObject()) : nullptr;
+	};
+	ASSERT_TRUE(Video(Flat) && Video(Spatial));
+	EXPECT_FALSE(Video(Flat)->SoundAttenuation.IsSet()) << "a 2D sound has no attenuation";
+	ASSERT_TRUE(Video(Spatial)->SoundAttenuation.IsSet());
+	// Range 0 at world scale 1: 50 cm inside, falling off over 50 cm.
+	const FSoundAttenuationSettings& Heard = Video(Spatial)->SoundAttenuation.GetValue();
+	EXPECT_FLOAT_EQ(Heard.AttenuationShapeExtents.X, 50.0);
+	EXPECT_FLOAT_EQ(Heard.NonSpatializedRadiusStart, 50.0f);
+	EXPECT_FLOAT_EQ(Heard.FalloffDistance, 50.0f);
 }

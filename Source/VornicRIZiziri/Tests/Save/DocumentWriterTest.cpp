@@ -8,6 +8,9 @@
 #include "Actions/VornicActionMessageComponents.h"
 #include "Actions/VornicActionMultiActionComponent.h"
 #include "Actions/VornicActionSceneLoading.h"
+#include "Characters/VornicController.h"
+#include "Camera/CameraComponent.h"
+#include "Readers/VornicLoadingPawn.h"
 #include "Actions/VornicActionSceneStateComponent.h"
 #include "Components/PointLightComponent.h"
 #include "Components/RectLightComponent.h"
@@ -701,6 +704,33 @@ TEST_F(DocumentWriter, SceneWideFieldsComeFromTheGameStateAndTheSceneManager)
 	EXPECT_EQ(Graph.scenetype(), VornicProtoBuf::Scene3D);
 	ASSERT_TRUE(Graph.has_startingposition() && Graph.has_startingdirection());
 	EXPECT_EQ(Graph.startingdirection().y(), 1.0);
+}
+
+TEST_F(DocumentWriter, TheSceneStartsWhereTheSavingUserStandsFacingLevel)
+{
+	Root->SetNodeMobility(EComponentMobility::Movable);
+	Root->GetRootComponent()->SetWorldScale3D(FVector(100.0));
+	World->LocalController->Standalone_StartViewerLoading(FString(), ENavigationMode::eDesktop, false, true, EVornicLMSError::e_NONE, FString());
+	AVornicLoadingPawn* Pawn = World->LocalController->GetLoadingPawn();
+	ASSERT_NE(Pawn, nullptr);
+	// The view 170 cm up, looking up at 30 degrees towards +Y.
+	Pawn->SetActorLocationAndRotation(FVector(30.0, 40.0, -10.0), FRotator(0.0, 90.0, 0.0));
+	Pawn->PawnCamera->SetRelativeRotation(FRotator(30.0, 0.0, 0.0));
+	FVector View;
+	FRotator Look;
+	Pawn->GetView(View, Look);
+	ASSERT_TRUE(View.Equals(FVector(30.0, 40.0, 170.0), 1e-6)) << TCHAR_TO_UTF8(*View.ToString());
+	ASSERT_NEAR(Look.Pitch, 30.0, 1e-6);
+
+	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Write(TEXT("stand.vrsim")));
+	// Metres in the unscaled root, 84.96 cm below the eyes, X mirrored.
+	EXPECT_NEAR(Graph.startingposition().x(), -0.30, 1e-6);
+	EXPECT_NEAR(Graph.startingposition().y(), 0.40, 1e-6);
+	EXPECT_NEAR(Graph.startingposition().z(), 0.8504, 1e-6);
+	EXPECT_NEAR(Graph.startingdirection().x(), 0.0, 1e-9);
+	EXPECT_NEAR(Graph.startingdirection().y(), 1.0, 1e-9);
+	EXPECT_NEAR(Graph.startingdirection().z(), 0.0, 1e-9) << "the start direction is level";
+	EXPECT_EQ(Graph.worldscalefactor(), 1.0);
 }
 
 TEST_F(DocumentWriter, MaterialsAreWrittenOnceByTypeWithTheirSlotsAndPhysicalValues)
