@@ -309,6 +309,16 @@ TEST_F(NodeState, OnlyTaggedNodesSimulateAndTheyRememberTheStateTheyLeft)
 	World->GameState->PreSceneStartDelegate.Broadcast();
 	EXPECT_TRUE(Crate->IsNodeSimulatingPhysics());
 	EXPECT_FALSE(Ball->IsNodeSimulatingPhysics());
+
+	// Hiding and showing the body, or a part below it, suspends its simulation only for the change.
+	AVornicTransformNode* Lid = Spawn(TEXT("Lid"), Crate);
+	for (AVornicTransformNode* Hidden : {Crate, Lid})
+	{
+		Hidden->SetVisibility(false, true);
+		EXPECT_TRUE(Crate->IsNodeSimulatingPhysics());
+		Hidden->SetVisibility(true, true);
+		EXPECT_TRUE(Crate->IsNodeSimulatingPhysics());
+	}
 }
 
 TEST_F(NodeState, AnimatedMovesRunAsNamedBehavioursAndZeroDurationsActAtOnce)
