@@ -161,17 +161,14 @@ void AVornicTransformNode::OnNetEntityAdded(UVornicPackage* Package)
 	{
 		return;
 	}
+	// An action added at run time has no document id to be found by: it is skipped, and the
+	// document's actions after it are still registered.
 	for (UVornicActionComponent* Action : ActionComponents)
 	{
-		if (!IsValid(Action))
+		if (IsValid(Action) && Action->LoadedActionID != -1)
 		{
-			continue;
+			Package->AddVornicAction(Action);
 		}
-		if (Action->LoadedActionID == -1)
-		{
-			break;
-		}
-		Package->AddVornicAction(Action);
 	}
 }
 

@@ -4,6 +4,7 @@
 #include "../SceneNodes/NodeTestWorld.h"
 
 #include "Actions/VornicActionAttachSequenceComponent.h"
+#include "Actions/VornicActionGrabComponent.h"
 #include "Actions/VornicActionGrabSequenceComponent.h"
 #include "Components/SceneComponent.h"
 #include "Components/SplineComponent.h"
@@ -339,4 +340,54 @@ TEST_F(AttachSequence, AnAnimatedGrandparentCarriesTheRailFromItsOwnParent)
 	Tick(Action);
 	EXPECT_TRUE(Action->GetCurvePoints()[0].Equals(FVector(10, 5, 0), 1e-6));
 	EXPECT_NEAR(Swing->GetCurrentFrame(), 5.0f, 0.02);
+}
+
+TEST_F(SequenceRail, BindingARailKeepsTheNodesAttributesAndTheAttributesFindTheRailAgain)
+{
+	AVornicTransformNode* Slider = Node(TEXT("Slider"), FVector::ZeroVector);
+	AVornicAnimationSequence* Track = Slide(Slider, FVector::ZeroVector, FVector(100, 0, 0));
+	Track->SequenceName = TEXT("Drawer slide");
+	UVornicActionGrabComponent* Grab = NewObject<UVornicActionGrabComponent>(Slider);
+	Slider->SetInteractionComponent(Grab, TriggerChannel::Channel0);
+
+	// Without attributes the key goes into the default category and no name is added; the rail
+	// takes the place of the grab action.
+	Slider->SetGrabbableSequence(Track);
+	UVornicActionGrabSequenceComponent* Rail = Slider->GetGrabSequenceComponent();
+	ASSERT_NE(Rail, nullptr);
+	EXPECT_EQ(Slider->GetInteractionComponent(TriggerChannel::Channel0), Rail);
+	EXPECT_EQ(Rail->GetSequence(), Track);
+	const FString KeyText = Slider->GetNodeAttributeFromCategory(FString(), TEXT("GrabableSequenceGuid"));
+	EXPECT_FALSE(KeyText.IsEmpty());
+	EXPECT_FALSE(Slider->NodeHasAttribute(TEXT("GrabableSequence")));
+
+	// A name attribute in another letter case is refreshed where it is, not added again.
+	Slider->SetNodeAttributeInCategory(TEXT("Logic"), TEXT("grabablesequence"), TEXT("old"));
+	Slider->SetGrabbableSequence(Track);
+	EXPECT_EQ(Slider->GetNodeAttributeCategoryNames(TEXT("Logic")).Num(), 1);
+	EXPECT_EQ(Slider->GetNodeAttributeFromCategory(TEXT("Logic"), TEXT("GrabableSequence")), Track->GetSequenceName());
+
+	// Unbinding empties both attributes and keeps the component.
+	Slider->SetGrabbableSequence(nullptr);
+	EXPECT_EQ(Slider->GetGrabSequenceComponent(), Rail);
+	EXPECT_EQ(Rail->GetSequence(), nullptr);
+	EXPECT_TRUE(Slider->GetNodeAttributeFromCategory(FString(), TEXT("GrabableSequenceGuid")).IsEmpty());
+	EXPECT_TRUE(Slider->GetNodeAttributeFromCategory(TEXT("Logic"), TEXT("GrabableSequence")).IsEmpty());
+
+	// The key attribute binds the rail again; an unknown key leaves it; an empty key unbinds it.
+	Slider->SetNodeAttribute(TEXT("GrabableSequenceGuid"), KeyText);
+	Slider->RebindGrabSequenceToAttributes();
+	EXPECT_EQ(Rail->GetSequence(), Track);
+	Slider->SetNodeAttribute(TEXT("GrabableSequenceGuid"), FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphensLower));
+	Slider->RebindGrabSequenceToAttributes();
+	EXPECT_EQ(Rail->GetSequence(), Track);
+	Slider->SetNodeAttribute(TEXT("GrabableSequenceGuid"), FString());
+	Slider->RebindGrabSequenceToAttributes();
+	EXPECT_EQ(Rail->GetSequence(), nullptr);
+
+	// A node without a rail component and an empty key gets none.
+	AVornicTransformNode* Plain = Node(TEXT("Plain"), FVector::ZeroVector);
+	Plain->SetNodeAttribute(TEXT("GrabableSequenceGuid"), FString());
+	Plain->RebindGrabSequenceToAttributes();
+	EXPECT_EQ(Plain->GetGrabSequenceComponent(), nullptr);
 }

@@ -1,5 +1,5 @@
 // Copies of nodes with derived keys and their source, chain copies of subtrees (also during a
-// catch-up replay), and deletion of subtrees.
+// catch-up replay), copies completed on arrival from another machine, and deletion of subtrees.
 #include "NodeTestWorld.h"
 
 #include "Actions/VornicActionMessageComponents.h"
@@ -101,6 +101,32 @@ TEST_F(NodeCopies, ChainCopyReportsItsPairsAndACatchUpReplayAdoptsTheExistingCop
 	EXPECT_EQ(Table->MakeNodeCopy(), Copy);
 	EXPECT_EQ(Package->GetNumEntities(), Entities);
 	--Clock->ReplayDepth;
+}
+
+TEST_F(NodeCopies, AReplicatedCopyLoadsItsCopiedParentFirstAndAnUnknownSourceOnlyFinalises)
+{
+	AVornicTransformNode* Table = Spawn(TEXT("Table"));
+	AVornicTransformNode* Lamp = Spawn(TEXT("Lamp"));
+	// Copies as they arrive by replication: keys, copy sources and the record's parent, nothing loaded.
+	AVornicTransformNode* TableCopy = Spawn(TEXT(""));
+	TableCopy->SetCopySourceGUID(Table->GetEntityGuid());
+	AVornicTransformNode* LampCopy = Spawn(TEXT(""));
+	LampCopy->SetCopySourceGUID(Lamp->GetEntityGuid());
+	LampCopy->RepProperties.RepParentGUID = TableCopy->GetEntityGuid();
+
+	LampCopy->LoadCopyFromSource();
+	EXPECT_TRUE(TableCopy->IsLoadFinalized());
+	EXPECT_EQ(TableCopy->GetNodeName(), FString(TEXT("Table_Copy")));
+	EXPECT_TRUE(Table->GetCopiesOfThisNode().Contains(TableCopy));
+	EXPECT_TRUE(LampCopy->IsLoadFinalized());
+	EXPECT_EQ(LampCopy->GetNodeName(), FString(TEXT("Lamp_Copy")));
+	EXPECT_TRUE(Lamp->GetCopiesOfThisNode().Contains(LampCopy));
+
+	AVornicTransformNode* Orphan = Spawn(TEXT("Orphan"));
+	Orphan->SetCopySourceGUID(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Orphan->LoadCopyFromSource();
+	EXPECT_TRUE(Orphan->IsLoadFinalized());
+	EXPECT_EQ(Orphan->GetNodeName(), FString(TEXT("Orphan")));
 }
 
 TEST_F(NodeCopies, DeletingANodeRaisesTheEventOnEveryNodeChildrenFirst)

@@ -71,6 +71,36 @@ TEST_F(NodeRecord, ARecordBeforeLoadFinalisationWaitsForIt)
 	EXPECT_FALSE(Node->IsNodeVisible());
 }
 
+TEST_F(NodeRecord, TheRecordsParentKeyResolvesThroughTheScenePackages)
+{
+	AVornicTransformNode* Table = Spawn(TEXT("Table"));
+	AVornicTransformNode* Cup = StaticNode();
+	struct FCase
+	{
+		const char* Name;
+		FVornicGUID Key;
+		AVornicTransformNode* Expected;
+	};
+	const FCase Cases[] = {
+		{"a key no package holds", FVornicGUID::Generate(UVornicData::MainPackageID), nullptr},
+		{"a package out of range", FVornicGUID::Generate(9999), nullptr},
+		{"no parent", FVornicGUID(), nullptr},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		// Each case starts from a record naming the table, so the record has something to change.
+		Cup->RepProperties.RepParentGUID = Table->GetEntityGuid();
+		Cup->ApplyReplicatedNodeProperties();
+		Cup->RepProperties.RepParentGUID = Case.Key;
+		Cup->ApplyReplicatedNodeProperties();
+		EXPECT_EQ(Cup->GetParentNode(), Case.Expected);
+	}
+	Cup->RepProperties.RepParentGUID = Table->GetEntityGuid();
+	Cup->ApplyReplicatedNodeProperties();
+	EXPECT_EQ(Cup->GetParentNode(), Table);
+}
+
 // A room -----------------------------------------------------------------------------------------------
 
 namespace

@@ -33,6 +33,33 @@ TEST_F(NodeState, NewNodeDefaultsAndSaveRecord)
 	EXPECT_TRUE(Node->IsNetCopy());
 }
 
+TEST_F(NodeState, LoadFinalisesEachActionAndRegistersOnlyTheDocumentsActions)
+{
+	AVornicTransformNode* Node = Spawn(TEXT("Switch"));
+	// A run-time action (no document id) sits between two actions read from the document: the
+	// package learns both document actions and skips the run-time one.
+	UVornicActionGrabComponent* First = NewObject<UVornicActionGrabComponent>(Node);
+	UVornicActionGrabComponent* RunTime = NewObject<UVornicActionGrabComponent>(Node);
+	UVornicActionGrabComponent* Last = NewObject<UVornicActionGrabComponent>(Node);
+	First->LoadedActionID = 41;
+	Last->LoadedActionID = 43;
+	for (UVornicActionComponent* Action : {First, RunTime, Last})
+	{
+		Node->AddInteractionComp(Action);
+	}
+	Node->OnNetEntityAdded(Package);
+	EXPECT_EQ(Package->GetVornicAction(41), First);
+	EXPECT_EQ(Package->GetVornicAction(43), Last);
+	EXPECT_EQ(Package->GetVornicAction(-1), nullptr);
+
+	Node->FinalizeLoad();
+	EXPECT_TRUE(Node->IsLoadFinalized());
+	for (UVornicActionComponent* Action : {First, RunTime, Last})
+	{
+		EXPECT_TRUE(Action->IsLoadFinalized());
+	}
+}
+
 TEST_F(NodeState, AttributeNotificationsFireOncePerRealChange)
 {
 	AVornicTransformNode* Node = Spawn(TEXT("Lamp"));
@@ -282,6 +309,16 @@ TEST_F(NodeState, OnlyTaggedNodesSimulateAndTheyRememberTheStateTheyLeft)
 	World->GameState->PreSceneStartDelegate.Broadcast();
 	EXPECT_TRUE(Crate->IsNodeSimulatingPhysics());
 	EXPECT_FALSE(Ball->IsNodeSimulatingPhysics());
+
+	// Hiding and showing the body, or a part below it, suspends its simulation only for the change.
+	AVornicTransformNode* Lid = Spawn(TEXT("Lid"), Crate);
+	for (AVornicTransformNode* Hidden : {Crate, Lid})
+	{
+		Hidden->SetVisibility(false, true);
+		EXPECT_TRUE(Crate->IsNodeSimulatingPhysics());
+		Hidden->SetVisibility(true, true);
+		EXPECT_TRUE(Crate->IsNodeSimulatingPhysics());
+	}
 }
 
 TEST_F(NodeState, AnimatedMovesRunAsNamedBehavioursAndZeroDurationsActAtOnce)

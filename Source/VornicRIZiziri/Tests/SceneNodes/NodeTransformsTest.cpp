@@ -3,6 +3,7 @@
 #include "NodeTestWorld.h"
 
 #include "Components/SceneComponent.h"
+#include "SceneNodes/Vornic3DPhysicsNode.h"
 
 using namespace VornicNodeTests;
 
@@ -167,4 +168,35 @@ TEST_F(NodeTransforms, HeldPoseUnderItsLogicalParentKeepsTheRecordAndIsCountedOn
 	EXPECT_TRUE(Held->GetSceneWorldMatrix().GetOrigin().Equals((Local * FTransform(FVector(100, 0, 0))).GetLocation(), 1e-6));
 	Held->Destroy();
 	EXPECT_EQ(AVornicTransformNode::HeldNodeCount, Count);
+}
+
+TEST_F(NodeTransforms, MovingABodyInsideASimulatingGroupPausesTheGroupForTheMoveOnly)
+{
+	AVornicTransformNode* Cart = Spawn(TEXT("Cart"));
+	Cart->Tags.Add(TEXT("SimulatePhysics"));
+	Cart->SetNodeAttributeInCategory(TEXT("Physics"), TEXT("SimulatePhysics"), TEXT("1"));
+	AVornicTransformNode* Axle = Spawn(TEXT("Axle"), Cart);
+	Spawn<AVornic3DPhysicsNode>(TEXT("Wheel"), Axle);
+	AVornicTransformNode* Flag = Spawn(TEXT("Flag"), Cart);
+	Cart->SetNodeSimulatePhysics(true);
+	ASSERT_TRUE(Cart->IsNodeSimulatingPhysics());
+
+	// The group's state as each moved node's component moves.
+	TArray<bool> SimulatingDuringMove;
+	for (AVornicTransformNode* Moved : {Axle, Flag})
+	{
+		Moved->GetBaseComponent()->TransformUpdated.AddLambda(
+			[&](USceneComponent*, EUpdateTransformFlags, ETeleportType) { SimulatingDuringMove.Add(Cart->IsNodeSimulatingPhysics()); });
+	}
+	Axle->SetNodeGlobalTransform(FTransform(FVector(1, 0, 0)));
+	ASSERT_FALSE(SimulatingDuringMove.IsEmpty());
+	EXPECT_FALSE(SimulatingDuringMove.Contains(true)) << "a part holding a body moves with the group's simulation off";
+	EXPECT_TRUE(Cart->IsNodeSimulatingPhysics());
+
+	// A part without a body moves with the group simulating.
+	SimulatingDuringMove.Reset();
+	Flag->SetNodeGlobalTransform(FTransform(FVector(0, 1, 0)));
+	ASSERT_FALSE(SimulatingDuringMove.IsEmpty());
+	EXPECT_FALSE(SimulatingDuringMove.Contains(false));
+	EXPECT_TRUE(Cart->IsNodeSimulatingPhysics());
 }

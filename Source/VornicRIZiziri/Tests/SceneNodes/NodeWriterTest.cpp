@@ -195,6 +195,13 @@ TEST_F(NodeWriter, ThePanelLiesOnTheNodeAndSpansItsScale)
 	EXPECT_NEAR(PanelWorld.GetScale3D().Z * 500.0, 1000.0, 1e-6);
 	// The panel's X axis lies along the node's Z axis.
 	EXPECT_TRUE(PanelWorld.GetUnitAxis(EAxis::X).Equals(FVector(0, 0, 1), 1e-9));
+
+	// Placing the panel leaves a static node static.
+	AVornicVariableWriterNode* Still = Writer();
+	ASSERT_EQ(Still->GetNodeMobility(), EComponentMobility::Static);
+	Still->SetVisibility(true, false);
+	ASSERT_NE(Still->VariableWriterGUIActor, nullptr);
+	EXPECT_EQ(Still->GetNodeMobility(), EComponentMobility::Static);
 }
 
 // A room: clients format what the server's record says.

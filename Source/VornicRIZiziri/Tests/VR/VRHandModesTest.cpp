@@ -1,6 +1,7 @@
 // A headset user laying a controller aside and picking it up again: the hand switches to the tracked
 // hand and back (shown meshes, the controller's flag, the pointer origin), and the tracked fingers'
-// capsules touch a scene node, which reaches the scene logic's hand events.
+// capsules touch a scene node, which reaches the scene logic's hand events; a node attached to a hand
+// by a socket name takes the hand that name belongs to.
 #include "VRSessionFixture.h"
 
 #include "Characters/VornicFingerCollisionOpenXR.h"
@@ -184,4 +185,36 @@ TEST_F(FVRSessionTest, FingersOfBothHandsReportBothIdsAndContactsWithTheHandItse
 	Right->OnOpenXRHandOverlapBegin(RightTip, Ground.Get(), Ground->GetRootComponent() ? Cast<UPrimitiveComponent>(Ground->GetRootComponent()) : nullptr, 0, false, None);
 	EXPECT_EQ(Fingers, 1);
 	EXPECT_EQ(Hands.Num(), 1);
+}
+
+TEST_F(FVRSessionTest, ANodeAttachedToAHandByItsSocketTakesTheHandTheSocketNames)
+{
+	AVornicVRCharacter* Character = Start(StandingScript());
+	ASSERT_NE(Character, nullptr);
+	RunTo(0.2);
+	AVornicTransformNode* Cup = GrabbableNodeAt(FVector(40.0, 0.0, 120.0));
+	const USceneComponent* Left = Character->LeftHandController->GetOpenXRHandComponent();
+	const USceneComponent* Right = Character->RightHandController->GetOpenXRHandComponent();
+	ASSERT_TRUE(Left && Right);
+
+	// With hand tracking off nothing is attached.
+	Player->SetHandTrackingEnabled(false);
+	Cup->AttachNodeToHand(Player, TEXT("l_index"));
+	EXPECT_EQ(Cup->GetBaseComponent()->GetAttachParent(), nullptr);
+
+	Player->SetHandTrackingEnabled(true);
+	struct FCase
+	{
+		const TCHAR* Socket;
+		const USceneComponent* Hand;
+	};
+	for (const FCase& Case : {FCase{TEXT("l_index"), Left}, FCase{TEXT("L_Thumb"), Left}, FCase{TEXT("r_index"), Right}, FCase{TEXT("wrist_l"), Right}})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Socket));
+		Cup->AttachNodeToHand(Player, FName(Case.Socket));
+		EXPECT_EQ(Cup->GetBaseComponent()->GetAttachParent(), Case.Hand);
+		EXPECT_EQ(Cup->GetBaseComponent()->GetAttachSocketName(), FName(Case.Socket));
+		Cup->DetachNodeFromHand();
+		EXPECT_EQ(Cup->GetBaseComponent()->GetAttachParent(), nullptr);
+	}
 }
