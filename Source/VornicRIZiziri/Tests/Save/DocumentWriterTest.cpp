@@ -31,6 +31,7 @@
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/Vornic3DLiquidNode.h"
 #include "SceneNodes/Vornic3DObjectNodeKinds.h"
+#include "SceneNodes/Vornic3DSkeletalObjectNode.h"
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "Managers/VornicQueryManager.h"
 #include "Managers/VornicAssemblySystemsManager.h"
@@ -318,6 +319,56 @@ TEST_F(DocumentWriter, SharedTablesAreWrittenOnceWithTheDocumentConversions)
 	const std::string Decoded = DecodeWithProtoc(Utf8(SaveDir / FString(TEXT("tables.vrsim"))));
 	EXPECT_NE(Decoded.find("name: \"SceneGraph\""), std::string::npos);
 	EXPECT_NE(Decoded.find("Name: \"Second\""), std::string::npos);
+}
+
+TEST_F(DocumentWriter, SkinnedMeshesCarryTheirRigAndMorphTablesAndPlainMeshesDoNot)
+{
+	const TSharedPtr<FVornicGeometry> Geometry = MakeGrid(3, 2);
+	const FVornicGUID Joint = FVornicGUID::Generate(UVornicData::MainPackageID);
+	auto Rig = MakeShared<FVornicRigGeometryTable>();
+	Rig->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Rig->AddWeightsForVertex(2, TMap<FVornicGUID, double>{{Joint, 0.75}});
+	Geometry->RigGeometryTable = Rig;
+	// Target 0 moves nothing and is left out; target 1 keeps its own index as its key.
+	auto Morph = MakeShared<FVornicMorphingTable>();
+	Morph->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	for (uint32 Index = 0; Index < 2; ++Index)
+	{
+		auto Target = MakeShared<FVornicMorphingTarget>();
+		Target->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+		TArray<FVornicMorphDelta> Deltas;
+		if (Index == 1)
+		{
+			Deltas.Add(FVornicMorphDelta{FVector3f(1.0f, 2.0f, 3.0f), FVector3f::ZeroVector, 4});
+		}
+		Target->SetMorphingTargetData(Index, 0.5, MoveTemp(Deltas));
+		Morph->AddMorphTarget(Index, Target);
+	}
+	Geometry->MorphingTable = Morph;
+	Node<AVornic3DSkeletalObjectNode>(TEXT("Skinned"))->SetGeometryWithoutUpdate(0, Geometry);
+	Node<AVornic3DObjectNode>(TEXT("Plain"))->SetGeometryWithoutUpdate(0, Geometry);
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("skinned.vrsim"));
+	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Doc);
+	const VornicProtoBuf::Node3DObjectPacked& Skinned = Find(Graph, "Skinned")->node3dobjectpacked();
+	EXPECT_EQ(Skinned.riggingtable(), Text(Rig->GetEntityGuid()));
+	EXPECT_EQ(Skinned.morphingtable(), Text(Morph->GetEntityGuid()));
+	const VornicProtoBuf::Node3DObjectPacked& Plain = Find(Graph, "Plain")->node3dobjectpacked();
+	EXPECT_TRUE(Plain.riggingtable().empty());
+	EXPECT_TRUE(Plain.morphingtable().empty());
+
+	ASSERT_EQ(Graph.rigs_size(), 1);
+	ASSERT_EQ(Graph.rigs(0).rigs_size(), 1);
+	ASSERT_TRUE(Graph.rigs(0).rigs().contains(2));
+	EXPECT_EQ(Graph.rigs(0).rigs().at(2).jw().at(Text(Joint)), 0.75);
+	ASSERT_EQ(Graph.morphs_size(), 1);
+	ASSERT_EQ(Graph.morphs(0).morphtarget_size(), 1);
+	ASSERT_TRUE(Graph.morphs(0).morphtarget().contains(1));
+	const VornicProtoBuf::MorphTargetTable& Moved = Graph.morphs(0).morphtarget().at(1);
+	ASSERT_EQ(Moved.positionsdelta_size(), 3);
+	EXPECT_EQ(Moved.positionsdelta(0), -1.0);
+	EXPECT_EQ(Moved.positionsdelta(1), 2.0);
+	EXPECT_EQ(Moved.positionsdelta(2), 3.0);
 }
 
 TEST_F(DocumentWriter, MeshesFromTheThresholdOnGoToDracoFilesThatDracoDecodes)
