@@ -15,6 +15,7 @@
 #include "Components/SpotLightComponent.h"
 #include "AnimationsAndSceneStates.pb.h"
 #include "Data/VornicGeometry.h"
+#include "Data/VornicPhysicsCollisionTable.h"
 #include "Data/VornicPackage.h"
 #include "Data/VornicTransform.h"
 #include "Document.pb.h"
@@ -369,6 +370,39 @@ TEST_F(DocumentWriter, SkinnedMeshesCarryTheirRigAndMorphTablesAndPlainMeshesDoN
 	EXPECT_EQ(Moved.positionsdelta(0), -1.0);
 	EXPECT_EQ(Moved.positionsdelta(1), 2.0);
 	EXPECT_EQ(Moved.positionsdelta(2), 3.0);
+}
+
+TEST_F(DocumentWriter, ACollisionTableIsWrittenOnceWithItsSpheresAndCapsules)
+{
+	const TSharedPtr<FVornicGeometry> Geometry = MakeGrid(3, 2);
+	auto Physics = MakeShared<FVornicPhysicsCollisionTable>();
+	Physics->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Physics->AddSphereCollision(0, FVector(10.0, 20.0, 30.0), 5.0f);
+	Physics->AddSphereCollision(1, FVector::ZeroVector, 2.0f);
+	Physics->AddCapsuleCollision(0, FTransform(FVector(1.0, 2.0, 3.0)).ToMatrixWithScale(), 4.0f, 12.0f);
+	Geometry->PhysicsCollisionTable = Physics;
+	AVornic3DObjectNode* First = Node<AVornic3DObjectNode>(TEXT("First"));
+	First->SetGeometryWithoutUpdate(0, Geometry);
+	Node<AVornic3DObjectNode>(TEXT("Second"), First)->SetGeometryWithoutUpdate(0, Geometry);
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("collision.vrsim"));
+	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Doc);
+	ASSERT_EQ(Graph.collisiontables_size(), 1);
+	const VornicProtoBuf::PhysicsCollisionTable& Table = Graph.collisiontables(0);
+	EXPECT_EQ(Table.guid(), Text(Physics->GetEntityGuid()));
+	for (const char* Name : {"First", "Second"})
+	{
+		EXPECT_EQ(Find(Graph, Name)->node3dobjectpacked().physicscollisiontable(), Table.guid()) << Name;
+	}
+	ASSERT_EQ(Table.sphereelements_size(), 2);
+	EXPECT_EQ(Table.sphereelements(0).center().x(), -10.0);
+	EXPECT_EQ(Table.sphereelements(0).center().y(), 20.0);
+	EXPECT_EQ(Table.sphereelements(0).radius(), 5.0);
+	ASSERT_EQ(Table.capsuleelements_size(), 1);
+	EXPECT_EQ(Table.capsuleelements(0).radius(), 4.0);
+	EXPECT_EQ(Table.capsuleelements(0).length(), 12.0);
+	EXPECT_TRUE(Table.capsuleelements(0).has_transformmatrix());
+	EXPECT_EQ(Table.boxelements_size(), 0);
 }
 
 TEST_F(DocumentWriter, MeshesFromTheThresholdOnGoToDracoFilesThatDracoDecodes)
