@@ -18,6 +18,7 @@
 #include "Components/SpotLightComponent.h"
 #include "AnimationsAndSceneStates.pb.h"
 #include "Data/VornicGeometry.h"
+#include "Data/VornicPhysicsCollisionTable.h"
 #include "Data/VornicPackage.h"
 #include "Data/VornicTransform.h"
 #include "Document.pb.h"
@@ -34,6 +35,7 @@
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/Vornic3DLiquidNode.h"
 #include "SceneNodes/Vornic3DObjectNodeKinds.h"
+#include "SceneNodes/Vornic3DSkeletalObjectNode.h"
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "Managers/VornicQueryManager.h"
 #include "Managers/VornicAssemblySystemsManager.h"
@@ -321,6 +323,89 @@ TEST_F(DocumentWriter, SharedTablesAreWrittenOnceWithTheDocumentConversions)
 	const std::string Decoded = DecodeWithProtoc(Utf8(SaveDir / FString(TEXT("tables.vrsim"))));
 	EXPECT_NE(Decoded.find("name: \"SceneGraph\""), std::string::npos);
 	EXPECT_NE(Decoded.find("Name: \"Second\""), std::string::npos);
+}
+
+TEST_F(DocumentWriter, SkinnedMeshesCarryTheirRigAndMorphTablesAndPlainMeshesDoNot)
+{
+	const TSharedPtr<FVornicGeometry> Geometry = MakeGrid(3, 2);
+	const FVornicGUID Joint = FVornicGUID::Generate(UVornicData::MainPackageID);
+	auto Rig = MakeShared<FVornicRigGeometryTable>();
+	Rig->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Rig->AddWeightsForVertex(2, TMap<FVornicGUID, double>{{Joint, 0.75}});
+	Geometry->RigGeometryTable = Rig;
+	// Target 0 moves nothing and is left out; target 1 keeps its own index as its key.
+	auto Morph = MakeShared<FVornicMorphingTable>();
+	Morph->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	for (uint32 Index = 0; Index < 2; ++Index)
+	{
+		auto Target = MakeShared<FVornicMorphingTarget>();
+		Target->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+		TArray<FVornicMorphDelta> Deltas;
+		if (Index == 1)
+		{
+			Deltas.Add(FVornicMorphDelta{FVector3f(1.0f, 2.0f, 3.0f), FVector3f::ZeroVector, 4});
+		}
+		Target->SetMorphingTargetData(Index, 0.5, MoveTemp(Deltas));
+		Morph->AddMorphTarget(Index, Target);
+	}
+	Geometry->MorphingTable = Morph;
+	Node<AVornic3DSkeletalObjectNode>(TEXT("Skinned"))->SetGeometryWithoutUpdate(0, Geometry);
+	Node<AVornic3DObjectNode>(TEXT("Plain"))->SetGeometryWithoutUpdate(0, Geometry);
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("skinned.vrsim"));
+	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Doc);
+	const VornicProtoBuf::Node3DObjectPacked& Skinned = Find(Graph, "Skinned")->node3dobjectpacked();
+	EXPECT_EQ(Skinned.riggingtable(), Text(Rig->GetEntityGuid()));
+	EXPECT_EQ(Skinned.morphingtable(), Text(Morph->GetEntityGuid()));
+	const VornicProtoBuf::Node3DObjectPacked& Plain = Find(Graph, "Plain")->node3dobjectpacked();
+	EXPECT_TRUE(Plain.riggingtable().empty());
+	EXPECT_TRUE(Plain.morphingtable().empty());
+
+	ASSERT_EQ(Graph.rigs_size(), 1);
+	ASSERT_EQ(Graph.rigs(0).rigs_size(), 1);
+	ASSERT_TRUE(Graph.rigs(0).rigs().contains(2));
+	EXPECT_EQ(Graph.rigs(0).rigs().at(2).jw().at(Text(Joint)), 0.75);
+	ASSERT_EQ(Graph.morphs_size(), 1);
+	ASSERT_EQ(Graph.morphs(0).morphtarget_size(), 1);
+	ASSERT_TRUE(Graph.morphs(0).morphtarget().contains(1));
+	const VornicProtoBuf::MorphTargetTable& Moved = Graph.morphs(0).morphtarget().at(1);
+	ASSERT_EQ(Moved.positionsdelta_size(), 3);
+	EXPECT_EQ(Moved.positionsdelta(0), -1.0);
+	EXPECT_EQ(Moved.positionsdelta(1), 2.0);
+	EXPECT_EQ(Moved.positionsdelta(2), 3.0);
+}
+
+TEST_F(DocumentWriter, ACollisionTableIsWrittenOnceWithItsSpheresAndCapsules)
+{
+	const TSharedPtr<FVornicGeometry> Geometry = MakeGrid(3, 2);
+	auto Physics = MakeShared<FVornicPhysicsCollisionTable>();
+	Physics->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Physics->AddSphereCollision(0, FVector(10.0, 20.0, 30.0), 5.0f);
+	Physics->AddSphereCollision(1, FVector::ZeroVector, 2.0f);
+	Physics->AddCapsuleCollision(0, FTransform(FVector(1.0, 2.0, 3.0)).ToMatrixWithScale(), 4.0f, 12.0f);
+	Geometry->PhysicsCollisionTable = Physics;
+	AVornic3DObjectNode* First = Node<AVornic3DObjectNode>(TEXT("First"));
+	First->SetGeometryWithoutUpdate(0, Geometry);
+	Node<AVornic3DObjectNode>(TEXT("Second"), First)->SetGeometryWithoutUpdate(0, Geometry);
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("collision.vrsim"));
+	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Doc);
+	ASSERT_EQ(Graph.collisiontables_size(), 1);
+	const VornicProtoBuf::PhysicsCollisionTable& Table = Graph.collisiontables(0);
+	EXPECT_EQ(Table.guid(), Text(Physics->GetEntityGuid()));
+	for (const char* Name : {"First", "Second"})
+	{
+		EXPECT_EQ(Find(Graph, Name)->node3dobjectpacked().physicscollisiontable(), Table.guid()) << Name;
+	}
+	ASSERT_EQ(Table.sphereelements_size(), 2);
+	EXPECT_EQ(Table.sphereelements(0).center().x(), -10.0);
+	EXPECT_EQ(Table.sphereelements(0).center().y(), 20.0);
+	EXPECT_EQ(Table.sphereelements(0).radius(), 5.0);
+	ASSERT_EQ(Table.capsuleelements_size(), 1);
+	EXPECT_EQ(Table.capsuleelements(0).radius(), 4.0);
+	EXPECT_EQ(Table.capsuleelements(0).length(), 12.0);
+	EXPECT_TRUE(Table.capsuleelements(0).has_transformmatrix());
+	EXPECT_EQ(Table.boxelements_size(), 0);
 }
 
 TEST_F(DocumentWriter, MeshesFromTheThresholdOnGoToDracoFilesThatDracoDecodes)

@@ -531,6 +531,51 @@ TEST_F(DocumentWriterVRData, EveryEventKindReadsBackAsTheSameEventWithItsFields)
 	}
 }
 
+TEST_F(DocumentWriterVRData, VibrationsAreWrittenAsWordsFromTheirThresholds)
+{
+	// Per vibration: its hand, strength and frequency, and the three words written for them.
+	struct FCase
+	{
+		uint8 Hand;
+		float Strength;
+		float Frequency;
+		const char* HandWord;
+		const char* StrengthWord;
+		const char* FrequencyWord;
+	};
+	const FCase Cases[] = {
+		{0, 1.0f, 1.0f, "Left", "High", "High"},
+		{1, 0.75f, 0.5f, "Right", "Medium", "Medium"},
+		{2, 0.7499f, 0.4999f, "Both", "Low", "Low"},
+		{5, 0.9999f, 0.9999f, "Both", "Medium", "Medium"},
+	};
+	auto* System = NewObject<UVornicEventResponseSystem>(Events);
+	System->Name = TEXT("Shakes");
+	for (const FCase& Case : Cases)
+	{
+		System->SystemResponses.Add(Make<UVornicResponseVibrateController>(System, [&](auto& X) {
+			X.bVibrate = true;
+			X.Hand = EControllerHand(Case.Hand);
+			X.Strength = Case.Strength;
+			X.Frequency = Case.Frequency;
+		}));
+		System->SystemResponses.Last()->ResponseGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+	}
+	Events->AddSystem(System);
+
+	const VornicProtoBuf::VRSection& Section = Write(TEXT("shakes.vrsim"));
+	ASSERT_EQ(Section.eventresponsesystems_size(), 1);
+	const VornicProtoBuf::VREventResponseSystem& Written = Section.eventresponsesystems(0);
+	ASSERT_EQ(Written.responsesdata_size(), int(std::size(Cases)));
+	for (int I = 0; I < int(std::size(Cases)); ++I)
+	{
+		const VornicProtoBuf::VREventResponseVibrateController& Out = Written.responsesdata(I).vibratecontroller();
+		EXPECT_EQ(Out.controllerhand(), Cases[I].HandWord) << I;
+		EXPECT_EQ(Out.strength(), Cases[I].StrengthWord) << I;
+		EXPECT_EQ(Out.frequency(), Cases[I].FrequencyWord) << I;
+	}
+}
+
 TEST_F(DocumentWriterVRData, ResponsesKeepTheirOrderKeysAndTranslatedValues)
 {
 	const FVornicGUID N = FVornicGUID::Generate(UVornicData::MainPackageID);

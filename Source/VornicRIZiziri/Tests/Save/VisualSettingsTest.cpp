@@ -5,6 +5,7 @@
 #include "Dom/JsonObject.h"
 #include "Managers/VornicEnviromentManager.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Managers/VornicViewerSceneManager.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "Misc/FileHelper.h"
@@ -74,6 +75,37 @@ TEST(VisualSettings, EnvironmentAndMaterialsAreWrittenWithTheirConversions)
 	EXPECT_EQ(Second->GetStringField(TEXT("GUID")), Skin->GetEntityGuid().Guid.ToString(EGuidFormats::DigitsWithHyphens).ToLower());
 	EXPECT_EQ(Second->Values.Num(), 3) << "a subsurface material has only its key, type and colour";
 	EXPECT_EQ(Second->GetObjectField(TEXT("Color"))->GetNumberField(TEXT("G")), 255.0);
+}
+
+TEST(VisualSettings, SunAndNightFlagsFollowTheBackgroundAndTheIgnoredNightModeAndLightPowerIsHalved)
+{
+	FPlayWorld World;
+	FVornicRenderInfo& RI = World.GameState->SceneRenderInfo;
+	// Per background, night mode and ignored night mode: the written sun and night flags.
+	struct FCase
+	{
+		int32 Background;
+		bool bNight;
+		bool bIgnoreNight;
+		bool bSun;
+		bool bNightWritten;
+	};
+	for (const FCase Case : {FCase{1, false, false, true, false}, FCase{3, false, false, true, false}, FCase{2, false, false, false, false},
+			 FCase{1, true, false, false, true}, FCase{1, true, true, false, false}})
+	{
+		RI.BackgroundType = Case.Background;
+		RI.bNightMode = Case.bNight;
+		RI.bIgnoreNighteMode = Case.bIgnoreNight;
+		const TSharedPtr<FJsonObject> Root = Parse(UVornicEnviromentManager::VisualSettingsJson(*World.GameState));
+		ASSERT_TRUE(Root.IsValid());
+		const TSharedPtr<FJsonObject> Sun = Root->GetObjectField(TEXT("VornicRenderInfo"))->GetObjectField(TEXT("SunAndSky"));
+		EXPECT_EQ(Sun->GetBoolField(TEXT("bSunAndSky")), Case.bSun) << Case.Background << Case.bNight << Case.bIgnoreNight;
+		EXPECT_EQ(Sun->GetBoolField(TEXT("bNightMode")), Case.bNightWritten) << Case.Background << Case.bNight << Case.bIgnoreNight;
+	}
+	World.GameState->GetSceneManager()->SceneLightsPowerFactor = 1.5f;
+	const TSharedPtr<FJsonObject> Root = Parse(UVornicEnviromentManager::VisualSettingsJson(*World.GameState));
+	ASSERT_TRUE(Root.IsValid());
+	EXPECT_EQ(Root->GetObjectField(TEXT("VornicRenderInfo"))->GetObjectField(TEXT("Advanced"))->GetNumberField(TEXT("LightPower")), 0.75);
 }
 
 TEST(VisualSettings, TheFileGoesIntoTheResourcesFolderUnderAPlainJsonName)

@@ -213,6 +213,39 @@ TEST_F(NodeSockets, ASocketWithAPartSeatedOnItOrGlidingIntoItIsTaken)
 	EXPECT_FALSE(bCan);
 }
 
+TEST_F(NodeSockets, ASeatedPartTakesASocketOnlyWithinOneUnitFacingItAndWhileEnabled)
+{
+	AVornic3DObjectNode* Wall = Object(TEXT("Wall"), FVector(25, 0, 0));
+	Socket(Wall, TEXT("Jack"), TEXT("-"), FVector::ZeroVector, Back);
+	TArray<FSnapSocket> Sockets;
+	for (UActorComponent* Component : Wall->GetComponents())
+	{
+		UMSSRBPLibrary::GetAllSockets(Sockets, Component);
+	}
+	ASSERT_EQ(Sockets.Num(), 1);
+
+	// Per seated part: its sideways offset from the wall's socket, its socket's turn away from
+	// facing the wall's (75 degrees allowed), whether its socket is enabled, and the answer.
+	struct FCase
+	{
+		double Offset;
+		double Yaw;
+		bool bEnabled;
+		bool bTaken;
+	};
+	for (const FCase Case : {FCase{0.0, 0.0, true, true}, FCase{1.0, 0.0, true, true}, FCase{1.0001, 0.0, true, false},
+			 FCase{0.0, 70.0, true, true}, FCase{0.0, 80.0, true, false}, FCase{0.0, 0.0, false, false}})
+	{
+		AVornic3DObjectNode* Seated = Object(TEXT("Seated"), FVector(35, Case.Offset, 0), false);
+		AVornicSocketNode* Plug = Socket(Seated, TEXT("Jack"), TEXT("+"), FVector(-10, 0, 0), FRotator(0.0, Case.Yaw, 0.0));
+		Plug->SetSocketEnabled(Case.bEnabled);
+		EXPECT_EQ(Snap()->IsSocketTaken(Sockets[0], {}), Case.bTaken) << Case.Offset << " " << Case.Yaw << " " << Case.bEnabled;
+		Plug->Destroy();
+		Seated->Destroy();
+		World->Tick();
+	}
+}
+
 TEST_F(NodeSockets, OnlyOpenSocketsOfTheListedComponentClassesPair)
 {
 	AVornic3DObjectNode* Plug = Object(TEXT("Plug"), FVector::ZeroVector);

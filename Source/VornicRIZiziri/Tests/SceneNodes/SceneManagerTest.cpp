@@ -8,6 +8,7 @@
 #include "Managers/VornicViewerSceneManager.h"
 #include "SceneNodes/VornicLight.h"
 #include "SceneNodes/VornicLightSourceNode.h"
+#include "SceneNodes/VornicVRCamera.h"
 
 using namespace VornicNodeTests;
 
@@ -113,4 +114,30 @@ TEST_F(SceneManager, PanelsCountTheirActivationsOnceAndTakeThemBackWhenTheyEnd)
 	EXPECT_FALSE(Manager->HasActiveGUIActor());
 	Menu->ActivateGUI();
 	EXPECT_TRUE(Manager->HasActiveGUIActor());
+}
+
+TEST_F(SceneManager, TheRootsChildrenAreAppendedAndEveryViewpointMovesByTheSameWorldDelta)
+{
+	AVornicTransformNode* First = Spawn(TEXT("First"), Root);
+	AVornicTransformNode* Second = Spawn(TEXT("Second"), Root);
+	Spawn(TEXT("Grandchild"), First);
+	// The list is appended to, not replaced, and holds only the root's direct children.
+	TArray<TWeakObjectPtr<AVornicTransformNode>> Listed{TWeakObjectPtr<AVornicTransformNode>(Root)};
+	Manager->ListSceneChildren(Listed);
+	ASSERT_EQ(Listed.Num(), 3);
+	EXPECT_EQ(Listed[0].Get(), Root);
+	EXPECT_EQ(Listed[1].Get(), First);
+	EXPECT_EQ(Listed[2].Get(), Second);
+
+	// The rotation turns each camera in world space, the translation is added unrotated and the
+	// scales multiply per axis.
+	AVornicVRCamera* Lens = Spawn<AVornicVRCamera>(TEXT("Lens"));
+	Lens->SetNodeMobility(EComponentMobility::Movable);
+	Lens->SetActorTransform(FTransform(FRotator(0.0, 30.0, 0.0), FVector(100.0, 0.0, 0.0), FVector(2.0, 1.0, 1.0)));
+	ASSERT_TRUE(Manager->GetVRCameras().Contains(Lens));
+	Manager->TransformVRCameras(FTransform(FRotator(0.0, 90.0, 0.0), FVector(0.0, 10.0, 5.0), FVector(1.0, 3.0, 1.0)));
+	const FTransform Moved = Lens->GetActorTransform();
+	EXPECT_TRUE(Moved.GetLocation().Equals(FVector(100.0, 10.0, 5.0), 1e-3)) << TCHAR_TO_UTF8(*Moved.GetLocation().ToString());
+	EXPECT_NEAR(Moved.Rotator().Yaw, 120.0, 1e-3);
+	EXPECT_TRUE(Moved.GetScale3D().Equals(FVector(2.0, 3.0, 1.0), 1e-4)) << TCHAR_TO_UTF8(*Moved.GetScale3D().ToString());
 }

@@ -10,7 +10,9 @@
 #include "Managers/VornicViewerSceneManager.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/VornicLight.h"
+#include "SceneNodes/VornicLightSourceNode.h"
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "System/VornicViewerGameState.h"
 
@@ -120,6 +122,45 @@ TEST_F(SceneStates, SetUpKeepsOnlyKeysOfTheCoveredSubtreesAndAStateCoveringNothi
 		EXPECT_EQ(X(Outside), Case.bCanApply ? 3.0 : 40.0);
 		Outside->GetVornicTransform()->SetTransform(At(40.0), true, false, false);
 	}
+}
+
+TEST_F(SceneStates, SetUpKeepsTheLightsAndSlotZeroMaterialsOfTheCoveredSubtreeOnly)
+{
+	AActor* Holder = World->GetWorld()->SpawnActor<AActor>();
+	// A lamp and a mesh below the covered group, and the same beside it under the root.
+	const auto Furnish = [&](AVornicTransformNode* Parent, FVornicGUID& OutLight, FVornicGUID& OutMaterial) {
+		auto Record = MakeShared<FVornicLight>();
+		Record->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+		Package->AddBasicEntity(Record);
+		Record->SetLight(NewObject<UPointLightComponent>(Holder));
+		AVornicLightSourceNode* Lamp = Spawn<AVornicLightSourceNode>(TEXT("Lamp"));
+		Lamp->SetNodeMobility(EComponentMobility::Movable);
+		Lamp->SetParentNode(Parent, TEXT("KeepRelative"));
+		Lamp->SetLight(Record);
+		AVornicMaterial* Material = World->GetWorld()->SpawnActor<AVornicMaterial>();
+		Material->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+		Package->AddEntity(FVornicEntityRef(Material));
+		AVornic3DObjectNode* Mesh = Spawn<AVornic3DObjectNode>(TEXT("Mesh"));
+		Mesh->SetNodeMobility(EComponentMobility::Movable);
+		Mesh->SetParentNode(Parent, TEXT("KeepRelative"));
+		Mesh->SetMaterial(Material);
+		OutLight = Record->GetEntityGuid();
+		OutMaterial = Material->GetEntityGuid();
+	};
+	FVornicGUID LightIn, MaterialIn, LightOut, MaterialOut;
+	Furnish(Box, LightIn, MaterialIn);
+	Furnish(Outside, LightOut, MaterialOut);
+
+	AVornicSceneState* Covering = State(false);
+	Covering->ConsideredRoots.Add(Group->GetEntityGuid());
+	Covering->LightGuids = {LightIn, LightOut};
+	Covering->MaterialGuids = {MaterialIn, MaterialOut};
+	Covering->SetupSceneState();
+	EXPECT_TRUE(Covering->bCanApply);
+	EXPECT_EQ(Covering->LightGuids.Num(), 1);
+	EXPECT_TRUE(Covering->LightGuids.Contains(LightIn));
+	EXPECT_EQ(Covering->MaterialGuids.Num(), 1);
+	EXPECT_TRUE(Covering->MaterialGuids.Contains(MaterialIn));
 }
 
 TEST_F(SceneStates, ApplyingPutsBackTheInitialValuesUnderItsRootsThenSetsItsOwnAndItsVisibility)

@@ -164,3 +164,37 @@ TEST_F(SubtreeOperations, AReplacementTakesTheHeadingTheCentreAndTheFloorOfTheOl
 	EXPECT_TRUE(New->GetActorLocation().Equals(FVector(100, 0, 5), 1e-3)) << TCHAR_TO_UTF8(*New->GetActorLocation().ToString());
 	EXPECT_TRUE(Old->GetActorLocation().Equals(FVector(100, 0, 0), 1e-9)) << "the old object stays for the caller";
 }
+
+TEST_F(SubtreeOperations, AFloorRestsTheReplacementOnlyWhenItLiesWithinTenUnitsOfTheOldFace)
+{
+	// Per gap between the old object's bottom and the floor: where the replacement's centre ends.
+	struct FCase
+	{
+		double Gap;
+		double CentreZ;
+	};
+	for (const FCase Case : {FCase{9.0, 5.0}, FCase{10.0, 20.0}})
+	{
+		AVornic3DObjectNode* Floor = Box(TEXT("Floor"), FVector(-500, -500, -10 - Case.Gap), FVector(500, 500, -Case.Gap), FTransform::Identity);
+		Floor->Setup3DNodeCollision();
+		AVornic3DObjectNode* Old = Box(TEXT("Old"), FVector(-50, -20, 0), FVector(50, 20, 40), FTransform(FVector(100, 0, 0)));
+		AVornic3DObjectNode* New = Box(TEXT("New"), FVector(-30, -10, -5), FVector(30, 10, 5), FTransform(FVector(0, 300, 200)));
+		Old->Setup3DNodeCollision();
+		New->Setup3DNodeCollision();
+		// The new object ignored the world-static channel before; afterwards both block it.
+		New->SetCollisionResponse(ECC_WorldStatic, ECR_Ignore);
+
+		Scenes->ReplaceNode(Old, New, FCollisionQueryParams());
+		EXPECT_TRUE(New->GetActorLocation().Equals(FVector(100, 0, Case.CentreZ), 1e-3))
+			<< Case.Gap << " " << TCHAR_TO_UTF8(*New->GetActorLocation().ToString());
+		for (const AVornic3DObjectNode* Each : {Old, New})
+		{
+			EXPECT_EQ(Each->GetMeshComponent()->GetCollisionResponseToChannel(ECC_WorldStatic), ECR_Block) << Case.Gap;
+		}
+		for (AVornic3DObjectNode* Each : {Floor, Old, New})
+		{
+			Each->Destroy();
+		}
+		World->Tick();
+	}
+}
