@@ -241,11 +241,11 @@ namespace
 			M().GetVornicContent(MakeItems<FGetVornicContentCommand>(K)); }, "v-1/t2/c3/m1/i:/d:/u1:0/360:0/sf:-1"});
 		L.push_back({C::GetStoreContent, "/store/vrpackage/display/all", "-", [](FCapture& K) {
 			auto Cmd = Make<FGetStoreContentCommand>(K);
-			Cmd->OnSuccess.BindLambda([&K](const TArray<TSharedPtr<FModelsRetrievedItem>>& L) { K.Ok(Items(L) + "|" + T(L[0]->MetaData->VideoUrl) + "|" + T(L[0]->MetaData->StoreUrl) + "|" + T(L[0]->MetaData->PlatformType)); });
+			Cmd->OnSuccess.BindLambda([&K](const TArray<TSharedPtr<FModelsRetrievedItem>>& L) { K.Ok(L.IsEmpty() ? std::string() : Items(L) + "|" + T(L[0]->MetaData->VideoUrl) + "|" + T(L[0]->MetaData->StoreUrl) + "|" + T(L[0]->MetaData->PlatformType)); });
 			M().GetStoreContent(Cmd); }, "st-1/t2/c5/m1/i:/d:/u1:0/360:0/sf:-1|https://v|https://w|3"});
 		L.push_back({C::GetPurchasedModels, "/store/purchased_vrpackages/display", "-", [](FCapture& K) {
 			auto Cmd = Make<FGetPurchasedPackagesCommand>(K);
-			Cmd->OnSuccess.BindLambda([&K](const TArray<TSharedPtr<FModelsRetrievedItem>>& L) { K.Ok(Items(L) + "|" + T(L[0]->MetaData->ExpirationDate)); });
+			Cmd->OnSuccess.BindLambda([&K](const TArray<TSharedPtr<FModelsRetrievedItem>>& L) { K.Ok(L.IsEmpty() ? std::string() : Items(L) + "|" + T(L[0]->MetaData->ExpirationDate)); });
 			M().GetPurchasedModels(Cmd); }, "pu-1/t2/c6/m1/i:/d:cc/u1:0/360:0/sf:-1|2025-01-31 23:59:59"});
 		auto Guids = [](bool bUser) {
 			return [bUser](FCapture& K) {
@@ -601,6 +601,28 @@ TEST_F(RestCommands, EveryCommandDeliversOneFailureForEachCommonFault)
 			const FString Described = FVornicRestManager::DescribeFailure(ToF(Capture.Failure));
 			EXPECT_FALSE(Described.IsEmpty());
 			EXPECT_TRUE(Capture.Failure.empty() ? Described.Contains(TEXT("VORNIC_REST_API_HOST")) : Described == ToF(Capture.Failure));
+		}
+	}
+}
+
+TEST_F(RestCommands, EveryCommandReadsBareAndOddAnswersLeniently)
+{
+	// A success without any payload key still ends the command once (with empty results or the
+	// command's own check); a failure without "status" and with a numeric code passes the code's text.
+	for (const bool bBareSuccess : {true, false})
+	{
+		Service.ClearAnswers();
+		Service.SetAnswerForAll(200, bBareSuccess ? R"({"status":true})" : R"({"status_code":12,"message":"m"})");
+		for (const FCommandCase& Case : Cases())
+		{
+			SCOPED_TRACE(ToStd(FVornicRestManager::GetWireFact(Case.Id).Name) + (bBareSuccess ? " bare success" : " numeric code"));
+			const FCapture Capture = Run(Case);
+			EXPECT_EQ(Capture.Successes + Capture.Failures, 1);
+			if (!bBareSuccess)
+			{
+				EXPECT_EQ(Capture.Successes, 0);
+				EXPECT_EQ(Capture.Failure, Replace(Case.Refusal, "E_TEST", "12"));
+			}
 		}
 	}
 }
