@@ -626,3 +626,39 @@ TEST_F(RestCommands, EveryCommandReadsBareAndOddAnswersLeniently)
 		}
 	}
 }
+
+TEST_F(RestCommands, SignOutIsResentOnceWithoutTheDeviceIdentifierWhenRefusedForIt)
+{
+	ASSERT_FALSE(FVornicHardwareManager::GetDeviceUniqueId().IsEmpty());
+	struct FCase
+	{
+		std::string Answer;
+		size_t Requests;
+		std::string Failure;
+	};
+	const FCase Cases[] = {
+		{R"({"status":false,"status_code":"e_001003"})", 2, "e_001003"},
+		{R"({"message":"no status"})", 2, ""},
+		{R"({"status":false})", 1, ""},
+		{R"({"status":false,"status_code":"E_001004"})", 1, "E_001004"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Answer);
+		Service.ClearRequests();
+		Service.SetAnswer("POST", "/user/logout", 200, Case.Answer);
+		FCapture Capture;
+		M().LogoutUser(MakeVoid<FUserLogoutCommand>(Capture));
+		ASSERT_TRUE(PumpUntil([&] { return Capture.Failures > 0; }));
+		PumpFor(0.05);
+		EXPECT_EQ(Capture.Failures, 1);
+		EXPECT_EQ(Capture.Failure, Case.Failure);
+		const std::vector<VornicTest::FWebServiceRequest> Requests = Service.Requests();
+		ASSERT_EQ(Requests.size(), Case.Requests);
+		EXPECT_NE(Requests[0].Body.find("\"identifier\""), std::string::npos);
+		if (Case.Requests == 2)
+		{
+			EXPECT_EQ(Requests[1].Body, "{}");
+		}
+	}
+}
