@@ -662,3 +662,40 @@ TEST_F(RestCommands, SignOutIsResentOnceWithoutTheDeviceIdentifierWhenRefusedFor
 		}
 	}
 }
+
+TEST_F(RestCommands, BrandingReadsItsOrganisationCodeAndHexColours)
+{
+	struct FCase
+	{
+		const TCHAR* OrgCode;
+		std::string SentBody;
+		// The answer's "branding_data"; empty: the answer has none.
+		std::string Branding;
+		// Background and panels colours with their presence flags, then the three tabs.
+		std::string Expected;
+	};
+	const FCase Cases[] = {
+		{TEXT("abc"), R"({"org_code":0})", R"({"background_color":"1E90FF80","panels_color":"#f80","Vornic_models_tab":true})", "30,144,255,128+;255,136,0,255+|001"},
+		{TEXT(" -7x"), R"({"org_code":-7})", R"({"background_color":"12345","panels_color":"","catalogs_tab":true})", "0,0,0,0+;0,0,0,0+|010"},
+		{TEXT(""), R"({"org_code":0})", R"({"background_color":"#1234567","collaboration_tab":true})", "0,0,0,0+;0,0,0,0-|100"},
+		{TEXT("12"), R"({"org_code":12})", "", "0,0,0,0-;0,0,0,0-|000"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.SentBody + " " + Case.Branding);
+		Service.ClearRequests();
+		Service.SetAnswer("POST", "/branding/display", 200, Case.Branding.empty() ? std::string(R"({"status":true})") : R"({"status":true,"branding_data":)" + Case.Branding + "}");
+		FCapture Capture;
+		auto Cmd = Make<FGetBrandingData>(Capture);
+		Cmd->org_code = Case.OrgCode;
+		Cmd->OnSuccess.BindLambda([&Capture](bool bCollab, bool bCatalogs, bool bModels, const FString&, const FString&, FBrandingColors C, const FString& Logo) {
+			auto One = [](const FColor& Color, bool bHas) { return std::to_string(Color.R) + "," + std::to_string(Color.G) + "," + std::to_string(Color.B) + "," + std::to_string(Color.A) + (bHas ? "+" : "-"); };
+			Capture.Ok(One(C.BackgroundColor, C.bHasBackgroundColor) + ";" + One(C.PanelsColor, C.bHasPanelsColor) + "|" + T(bCollab) + T(bCatalogs) + T(bModels) + T(Logo));
+		});
+		M().GetBrandingData(Cmd);
+		ASSERT_TRUE(PumpUntil([&] { return Capture.Successes + Capture.Failures > 0; }));
+		EXPECT_EQ(Capture.Output, Case.Expected);
+		ASSERT_EQ(Service.Requests().size(), 1u);
+		EXPECT_EQ(Service.Requests()[0].Body, Case.SentBody);
+	}
+}
