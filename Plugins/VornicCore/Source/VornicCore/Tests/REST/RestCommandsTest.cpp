@@ -206,6 +206,10 @@ namespace
 		L.push_back({C::RegisterUser, "/user/v1/register", R"({"name":"N","email":"e@x","password":"p","confirm_password":"p","about":"","application_name":"Vornic VR Viewer","source":"RIZiziri","version":14})", [](FCapture& K) {
 			auto Cmd = MakeString<FRegisterUserCommand>(K); Cmd->Name = TEXT("N"); Cmd->Email = TEXT("e@x"); Cmd->Password = Cmd->ConfirmPassword = TEXT("p"); Cmd->SourceId = TEXT("sid"); M().RegisterUser(Cmd); },
 			"S_REG"});
+		L.push_back({C::RegisterUser, "/user/v1/register", R"({"name":"N","email":"e@x","password":"p","confirm_password":"p","about":"","application_name":"Vornic VR Viewer","source":"ScheduledSession","version":14})", [](FCapture& K) {
+			auto Cmd = MakeString<FRegisterUserCommand>(K); Cmd->Name = TEXT("N"); Cmd->Email = TEXT("e@x"); Cmd->Password = Cmd->ConfirmPassword = TEXT("p");
+			Cmd->Source = TEXT("ScheduledSession"); Cmd->SourceId = TEXT("ses-1"); M().RegisterUser(Cmd); },
+			"S_REG"});
 		L.push_back({C::ChangePassword, "/user/update/password", R"({"current_password":"a","new_password":"b","confirm_password":"b"})", [](FCapture& K) {
 			auto Cmd = MakeString<FChangePasswordCommand>(K); Cmd->CurrentPassword = TEXT("a"); Cmd->NewPassword = Cmd->ConfirmPassword = TEXT("b"); M().ChangePassword(Cmd); }, "S_PWD"});
 		L.push_back({C::ResetPassword, "/user/reset/password", R"({"email":"e@x"})", [](FCapture& K) {
