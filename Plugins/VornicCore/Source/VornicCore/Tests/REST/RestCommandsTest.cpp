@@ -286,6 +286,16 @@ namespace
 		L.push_back({C::CanUploadModel, "/content/upload/download", R"({"file_size":3000000000,"filename":"pk-2.vrpackage","file_type":"avatar","upload":true,"content_guid":"pk-2","avatar_type":"head"})", [Grant](FCapture& K) {
 			auto Cmd = Make<FCanProcessModelCommand>(K); Cmd->MetaData = Meta(TEXT("pk-2"), 2, EModelCategory::eUSER); Cmd->bAvatar = true; Cmd->AvatarType = TEXT("head"); Cmd->FileSize = 3000000000LL;
 			Grant(K, Cmd); M().CanUploadModel(Cmd); }, "AK|SK|eu|bk|users/u1/avatar/pk-2.vrpackage|pk-2"});
+		// Public catalogue items and lessons are shared: their object key is the shared path, whole.
+		L.push_back({C::CanDownloadModel, "/content/upload/download", R"({"upload":false,"content_guid":"pk-3","shared":1})", [Grant](FCapture& K) {
+			auto Cmd = Make<FCanProcessModelCommand>(K); Cmd->MetaData = Meta(TEXT("pk-3"), 2, EModelCategory::eVORNIC_MODELS); Grant(K, Cmd); M().CanDownloadModel(Cmd); },
+			"AK|SK|eu|bk|shared/f.vrpackage|pk-3"});
+		L.push_back({C::CanDownloadModel, "/content/upload/download", R"({"upload":false,"version_guid":"v-1","version":true,"shared":1})", [Grant](FCapture& K) {
+			auto Cmd = Make<FCanProcessModelCommand>(K); Cmd->MetaData = Meta(TEXT("pk-4"), 6, EModelCategory::eUSER); Cmd->bVersion = true; Cmd->VersionGuid = TEXT("v-1");
+			Grant(K, Cmd); M().CanDownloadModel(Cmd); }, "AK|SK|eu|bk|shared/f.vrpackage|pk-4"});
+		L.push_back({C::CanUploadModel, "/content/upload/download", R"({"file_size":5,"filename":"v-2.vrpackage","file_type":"vrpackage","upload":true,"content_guid":"pk-5","version":true})", [Grant](FCapture& K) {
+			auto Cmd = Make<FCanProcessModelCommand>(K); Cmd->MetaData = Meta(TEXT("pk-5"), 2, EModelCategory::eUSER); Cmd->bVersion = true; Cmd->VersionGuid = TEXT("v-2"); Cmd->FileSize = 5;
+			Grant(K, Cmd); M().CanUploadModel(Cmd); }, "AK|SK|eu|bk|users/u1/vrpackage/v-2.vrpackage|pk-5"});
 		L.push_back({C::CanUploadThumbnail, "/content/upload/download", R"({"file_size":10,"file_type":"thumbnail","upload":true})", [](FCapture& K) {
 			auto Cmd = Make<FCanUploadThumbnailCommand>(K); Cmd->FileSize = 10; Cmd->ThumbnailName = TEXT("th");
 			Cmd->OnSuccess.BindLambda([&K](const FString& A, const FString& B, const FString& C2, const FString& D, const FString& E) { K.Ok(Join(A, B, C2, D, E)); });
