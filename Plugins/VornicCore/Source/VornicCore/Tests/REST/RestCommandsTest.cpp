@@ -713,3 +713,41 @@ TEST_F(RestCommands, BrandingReadsItsOrganisationCodeAndHexColours)
 		EXPECT_EQ(Service.Requests()[0].Body, Case.SentBody);
 	}
 }
+
+TEST_F(RestCommands, LobbyAnswersNeedTheLobbyAndCreationItsTimestamp)
+{
+	struct FCase
+	{
+		bool bCreate;
+		std::string Answer;
+		// Success output, or "!" and the failure code.
+		std::string Expected;
+	};
+	const FCase Cases[] = {
+		{true, R"({"status":true,"lobby":{"guid":"x"}})", "!E_000002"},
+		{false, R"({"status":true,"lobby":{"guid":"x"}})", "x|0001-01-01 00:00:00"},
+		{true, R"({"status":true,"status_code":"S_OK","lobby":5,"timestamp":"2024-05-01T10:00:00Z"})", "!E_000001"},
+		{false, R"({"status":true,"status_code":"S_OK"})", "!E_000001"},
+		{true, R"({"status":true,"lobby":{"guid":"y"},"timestamp":"01.05.2024 10:00"})", "y|0001-01-01 00:00:00"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Answer + (Case.bCreate ? " to create" : " to join"));
+		Service.SetAnswer("POST", Case.bCreate ? "/lobby/create" : "/lobby/join", 200, Case.Answer);
+		FCapture Capture;
+		if (Case.bCreate)
+		{
+			auto Cmd = MakeLobby<FCreateLobbyCommand>(Capture);
+			Cmd->name = TEXT("L");
+			M().CreateLobby(Cmd);
+		}
+		else
+		{
+			auto Cmd = MakeLobby<FJoinLobbyCommand>(Capture);
+			Cmd->lobby_guid = TEXT("x");
+			M().JoinLobby(Cmd);
+		}
+		ASSERT_TRUE(PumpUntil([&] { return Capture.Successes + Capture.Failures > 0; }));
+		EXPECT_EQ(Capture.Successes ? Capture.Output : "!" + Capture.Failure, Case.Expected);
+	}
+}
