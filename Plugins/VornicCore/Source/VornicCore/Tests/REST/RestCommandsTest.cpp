@@ -3,6 +3,7 @@
 #include "RestTestUtil.h"
 
 #include "Misc/DateTime.h"
+#include "../../Private/Rest/VornicRestInternal.h"
 
 #include <set>
 #include <sstream>
@@ -749,5 +750,34 @@ TEST_F(RestCommands, LobbyAnswersNeedTheLobbyAndCreationItsTimestamp)
 		}
 		ASSERT_TRUE(PumpUntil([&] { return Capture.Successes + Capture.Failures > 0; }));
 		EXPECT_EQ(Capture.Successes ? Capture.Output : "!" + Capture.Failure, Case.Expected);
+	}
+}
+
+TEST(RestDates, IsoFirstThenSixOrSevenNumbersWithinTheirRanges)
+{
+	struct FCase
+	{
+		const TCHAR* Text;
+		// UTC as written by the test, or empty when the text does not read.
+		std::string Expected;
+	};
+	const FCase Cases[] = {
+		{TEXT("2025-06-02T09:30:00Z"), "2025-06-02 09:30:00"},
+		{TEXT("2024-05-01T10:00:00+02:00"), "2024-05-01 08:00:00"},
+		{TEXT("2025-06-02"), "2025-06-02 00:00:00"},
+		{TEXT("2025-06-02 09:30:00"), "2025-06-02 09:30:00"},
+		{TEXT("2025.06.02 09:30:00.999"), "2025-06-02 09:30:00"},
+		{TEXT("2025-13-02 09:30:00"), ""},
+		{TEXT("2025-13-02T09:30:00Z"), ""},
+		{TEXT("2025-06-02 09:30:00.1000"), ""},
+		{TEXT("2025-06-02 09:30"), ""},
+		{TEXT(""), ""},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(ToStd(Case.Text));
+		FDateTime Date(0);
+		const bool bRead = VornicRest::ParseIso(Case.Text, Date) || VornicRest::ParseNumbers(Case.Text, Date);
+		EXPECT_EQ(bRead ? T(Date) : std::string(), Case.Expected);
 	}
 }
