@@ -781,3 +781,34 @@ TEST(RestDates, IsoFirstThenSixOrSevenNumbersWithinTheirRanges)
 		EXPECT_EQ(bRead ? T(Date) : std::string(), Case.Expected);
 	}
 }
+
+TEST_F(RestCommands, AttributeRecordsWithoutTheirUserOrAnyScopeFailBeforeSending)
+{
+	struct FCase
+	{
+		const TCHAR* ContentGuid;
+		bool bUserRequired;
+		std::string Failure;
+	};
+	const FCase Cases[] = {{TEXT("cg"), true, "No User Found"}, {TEXT(""), true, "No User Found"}, {TEXT(""), false, "E_000002"}};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(ToStd(Case.ContentGuid) + (Case.bUserRequired ? " user required" : ""));
+		Service.ClearRequests();
+		FCapture Set, Get;
+		auto SetCmd = MakeVoid<FSetAttributeCommand>(Set);
+		SetCmd->ContentGuid = Case.ContentGuid;
+		SetCmd->bUserRequired = Case.bUserRequired;
+		M().SetAttribute(SetCmd);
+		auto GetCmd = MakeString<FGetAttributeCommand>(Get);
+		GetCmd->ContentGuid = Case.ContentGuid;
+		GetCmd->bUserRequired = Case.bUserRequired;
+		M().GetAttribute(GetCmd);
+		// Delivered before the builder returned.
+		EXPECT_EQ(Set.Failure, Case.Failure);
+		EXPECT_EQ(Get.Failure, Case.Failure);
+		PumpFor(0.05);
+		EXPECT_EQ(Set.Failures + Set.Successes + Get.Failures + Get.Successes, 2);
+		EXPECT_TRUE(Service.Requests().empty());
+	}
+}
