@@ -812,3 +812,23 @@ TEST_F(RestCommands, AttributeRecordsWithoutTheirUserOrAnyScopeFailBeforeSending
 		EXPECT_TRUE(Service.Requests().empty());
 	}
 }
+
+TEST_F(RestCommands, InvitationsOlderThanADayAreLeftOutOfTheNotifications)
+{
+	auto HoursAgo = [](double Hours) { return ToStd((FDateTime::UtcNow() - FTimespan::FromHours(Hours)).ToIso8601()); };
+	const std::string Answer = R"({"status":true,"notifications":[)"
+		R"({"notification_guid":"inv-23","queue_type":"lobby_invitation","created_date":")" + HoursAgo(23) + R"("},)"
+		R"({"notification_guid":"inv-25","queue_type":"lobby_invitation","created_date":")" + HoursAgo(25) + R"("},)"
+		R"({"notification_guid":"web-bad","queue_type":"web_collab_invitation","created_date":"soon"},)"
+		R"({"notification_guid":"web-1","queue_type":"web_collab_invitation","created_date":")" + HoursAgo(1) + R"("},)"
+		R"({"notification_guid":"msg-old","queue_type":"message","created_date":")" + HoursAgo(24 * 365) + R"("}]})";
+	Service.SetAnswer("GET", "/notification/display", 200, Answer);
+	FCapture Capture;
+	auto Cmd = Make<FGetNotificationsCommand>(Capture);
+	Cmd->OnSuccess.BindLambda([&Capture](const TArray<TSharedPtr<FNotificationItem>>& A) {
+		Capture.Ok(List(A, [](const TSharedPtr<FNotificationItem>& N) { return T(N->notification_guid) + ":" + std::to_string(int(N->Kind)); }));
+	});
+	M().GetNotifications(Cmd);
+	ASSERT_TRUE(PumpUntil([&] { return Capture.Successes + Capture.Failures > 0; }));
+	EXPECT_EQ(Capture.Output, "inv-23:3,web-1:5,msg-old:0");
+}
