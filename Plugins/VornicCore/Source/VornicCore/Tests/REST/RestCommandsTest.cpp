@@ -2,9 +2,12 @@
 // success answer delivers, and the common failures.
 #include "RestTestUtil.h"
 
+#include "Managers/VornicDatabaseManager.h"
 #include "Misc/DateTime.h"
+#include "Rest/UserInfo.h"
 #include "../../Private/Rest/VornicRestInternal.h"
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -831,4 +834,80 @@ TEST_F(RestCommands, InvitationsOlderThanADayAreLeftOutOfTheNotifications)
 	M().GetNotifications(Cmd);
 	ASSERT_TRUE(PumpUntil([&] { return Capture.Successes + Capture.Failures > 0; }));
 	EXPECT_EQ(Capture.Output, "inv-23:3,web-1:5,msg-old:0");
+}
+
+TEST_F(RestCommands, ItemsAreCreatedAfterTheirOwnCatalogsThatAreNotYetInTheCloud)
+{
+	namespace fs = std::filesystem;
+	const fs::path Folder = fs::temp_directory_path() / ("rest-parents-" + std::to_string(::getpid()));
+	fs::create_directories(Folder);
+	FVornicDatabaseManager* Db = FVornicDatabaseManager::Get();
+	Db->InitWithDirectory(ToF(Folder.string()));
+	ASSERT_TRUE(Db->IsDBInitialized());
+	TSharedPtr<FUserInfo> User = MakeShared<FUserInfo>();
+	User->Guid = TEXT("u1");
+	User->Name = TEXT("U");
+	ASSERT_TRUE(Db->AddUser(User));
+	auto Add = [Db](const TCHAR* Guid, EModelCategory Category, int32 Type, int32 Status) {
+		TSharedPtr<FVRPackageMetaData> Record = Meta(Guid, Type, Category);
+		Record->Title = Guid;
+		Record->Status = Status;
+		Record->bIsDonated = true;
+		EXPECT_TRUE(Db->AddVRItem(Record, false));
+		return Record;
+	};
+	const int32 Cloud = int32(EModelStatus::eCLOUD);
+	TSharedPtr<FVRPackageMetaData> Item = Add(TEXT("it-1"), EModelCategory::eUSER, 2, 0);
+	Add(TEXT("cat-new"), EModelCategory::eUSER, 1, 0);
+	Add(TEXT("cat-cloud"), EModelCategory::eUSER, 1, Cloud);
+	Add(TEXT("cat-shared"), EModelCategory::eSHARED, 1, 0);
+	ASSERT_TRUE(Db->AddItemCatalogs(TEXT("it-1"), {TEXT("cat-cloud"), TEXT("cat-new"), TEXT("cat-shared")}));
+	// A loop in the local links: the new catalog lies inside the item.
+	ASSERT_TRUE(Db->AddItemCatalogs(TEXT("cat-new"), {TEXT("it-1")}));
+	ASSERT_TRUE(Db->Update_Item_Has_360sim(TEXT("it-1"), TEXT("SM")));
+
+	FCapture Created;
+	auto Create = Make<FAddContentCommand>(Created);
+	Create->MetaData = Item;
+	Create->OnSuccess.BindLambda([&Created](TSharedPtr<FVRPackageMetaData> R) { Created.Ok(T(R->Guid)); });
+	M().AddContent(Create);
+	ASSERT_TRUE(PumpUntil([&] { return Created.Successes + Created.Failures > 0 && Service.Requests().size() >= 2; }));
+	PumpFor(0.05);
+	// The two requests may reach the service in either order: each is found by the guid it names.
+	auto BodyOf = [this](const std::string& Target, const std::string& Guid) {
+		for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
+		{
+			if (Request.Target == Target && Request.Body.find("\"guid\":\"" + Guid + "\"") != std::string::npos)
+			{
+				return Request.Body;
+			}
+		}
+		return std::string("(none)");
+	};
+	EXPECT_EQ(Service.Requests().size(), 2u);
+	// Only the user's own catalog that is not in the cloud is created, and not as donated.
+	const std::string Parent = BodyOf("/content/create", "cat-new");
+	EXPECT_NE(Parent.find(R"("content_type":"catalog","donate":false)"), std::string::npos) << Parent;
+	EXPECT_NE(Parent.find(R"("catalogs_guids":["it-1"])"), std::string::npos) << Parent;
+	const std::string Own = BodyOf("/content/create", "it-1");
+	EXPECT_NE(Own.find(R"("catalogs_guids":["cat-cloud","cat-new","cat-shared"])"), std::string::npos) << Own;
+	EXPECT_NE(Own.find(R"("has_360":true,"has_vr":true)"), std::string::npos) << Own;
+
+	// A change of membership creates every named catalog not yet in the cloud, shared ones too.
+	Service.ClearRequests();
+	FCapture Modified;
+	auto Modify = Make<FModifyContentCommand>(Modified);
+	Modify->MetaData = Item;
+	Modify->CatalogGuids = {TEXT("cat-shared"), TEXT("cat-cloud")};
+	Modify->OnSuccess.BindLambda([&Modified](TSharedPtr<FVRPackageMetaData> R) { Modified.Ok(T(R->Guid)); });
+	M().ModifyContent(Modify);
+	ASSERT_TRUE(PumpUntil([&] { return Modified.Successes + Modified.Failures > 0 && Service.Requests().size() >= 2; }));
+	PumpFor(0.05);
+	EXPECT_EQ(Service.Requests().size(), 2u);
+	const std::string Shared = BodyOf("/content/create", "cat-shared");
+	EXPECT_NE(Shared.find(R"("donate":true)"), std::string::npos) << Shared;
+
+	Db->Shutdown();
+	std::error_code Ignored;
+	fs::remove_all(Folder, Ignored);
 }
