@@ -911,3 +911,24 @@ TEST_F(RestCommands, ItemsAreCreatedAfterTheirOwnCatalogsThatAreNotYetInTheCloud
 	std::error_code Ignored;
 	fs::remove_all(Folder, Ignored);
 }
+
+TEST_F(RestCommands, AiKeyReadFailsWithItsOwnCodeWhenNoKeyIsStored)
+{
+	const std::pair<std::string, std::string> Cases[] = {
+		{R"({"status":true,"user_api_keys":[]})", "!E_000002"},
+		{R"({"status":true,"user_api_keys":"k"})", "!E_000002"},
+		{R"({"status":true})", "!E_000002"},
+		{R"({"status":true,"user_api_keys":[{"api_key":"k-9"}]})", "k-9||"},
+	};
+	for (const auto& [Answer, Expected] : Cases)
+	{
+		SCOPED_TRACE(Answer);
+		Service.SetAnswer("GET", "/api/key/display", 200, Answer);
+		FCapture Capture;
+		auto Cmd = Make<FGetAiApiKeyCommand>(Capture);
+		Cmd->OnSuccess.BindLambda([&Capture](const FString& A, const FString& B, const FString& C2) { Capture.Ok(Join(A, B, C2)); });
+		M().GetAiApiKey(Cmd);
+		ASSERT_TRUE(PumpUntil([&] { return Capture.Successes + Capture.Failures > 0; }));
+		EXPECT_EQ(Capture.Successes ? Capture.Output : "!" + Capture.Failure, Expected);
+	}
+}
