@@ -86,3 +86,56 @@ TEST(ContentItemReader, EntriesThatAreNotObjectsReadAsEmptyItemsOrAreLeftOut)
 	ASSERT_EQ(Objects.Num(), 1);
 	EXPECT_EQ(Objects[0]->MetaData->Guid, TEXT("g-2"));
 }
+
+TEST(ContentItemReader, FlagsDatesKindsAndSharingOfOneItem)
+{
+	struct FCase
+	{
+		const char* Item;
+		EModelCategory Category;
+		const TCHAR* Parent;
+		// main, permission, 360 flags, then update date, created date, image id, shared-from name.
+		std::string Expected;
+	};
+	const FCase Cases[] = {
+		{R"({"is_main":0})", EModelCategory::eUSER, TEXT(""), "100|||||-1"},
+		{R"({"is_main":0})", EModelCategory::eUSER, TEXT("cat"), "000|||||-1"},
+		{R"({"is_main":true,"has_permission":2})", EModelCategory::eUSER, TEXT("cat"), "100|||||-1"},
+		{R"({"is_main":1.7,"has_permission":1.2})", EModelCategory::eUSER, TEXT("cat"), "110|||||-1"},
+		{R"({"created_date":"c","resource_updated_date":"Empty"})", EModelCategory::eUSER, TEXT("cat"), "000|c|c|||-1"},
+		{R"({"created_date":"c","resource_updated_date":"None"})", EModelCategory::eUSER, TEXT("cat"), "000|c|c|||-1"},
+		{R"({"created_date":"c","resource_updated_date":""})", EModelCategory::eUSER, TEXT("cat"), "000|c|c|||-1"},
+		{R"({"created_date":"c","resource_updated_date":"empty"})", EModelCategory::eUSER, TEXT("cat"), "000|empty|c|||-1"},
+		{R"({"created_date":"c","content_created_date":"cc"})", EModelCategory::ePURCHASED, TEXT("cat"), "000|cc|cc|||-1"},
+		{R"({"created_date":"c","content_created_date":"cc"})", EModelCategory::eSTORE, TEXT("cat"), "000|c|c|||-1"},
+		{R"({"content_type":"LeSSoN","has_360":true})", EModelCategory::eUSER, TEXT("cat"), "001|||||-1"},
+		{R"({"content_type":"course","has_360":true})", EModelCategory::eUSER, TEXT("cat"), "000|||||-1"},
+		{R"({"content_type":"catalog","has_360":true})", EModelCategory::eVORNIC_MODELS, TEXT("cat"), "001|||||-1"},
+		{R"({"thumbnail":"a/b/DEFAULT_package.PNG"})", EModelCategory::eUSER, TEXT("cat"), "000|||||-1"},
+		{R"({"thumbnail":"x/abc.png"})", EModelCategory::eUSER, TEXT("cat"), "000|||abc|png|-1"},
+		{R"({"contact_guid":"c1"})", EModelCategory::eSHARED, TEXT("cat"), "000|||||"},
+	};
+	SetGameThread();
+	FVornicHardwareManager::Get()->Init();
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(std::string(Case.Item) + " in category " + std::to_string(int(Case.Category)));
+		TSharedPtr<FJsonObject> Object;
+		ASSERT_TRUE(FVornicRestAPI::StringToJSON(RestTest::ToF(Case.Item), Object));
+		const TSharedPtr<FModelsRetrievedItem> Item = FVornicRestManager::Get().ProcessContentItem(Object, Case.Parent, Case.Category);
+		const FVRPackageMetaData& Meta = *Item->MetaData;
+		FString Resources;
+		for (const auto& Pair : Meta.Resources)
+		{
+			Resources += Pair.Key;
+		}
+		const std::string Got = std::string(Meta.bShowMain ? "1" : "0") + (Meta.bHasPermission ? "1" : "0") + (Item->bHas360 ? "1" : "0") + "|"
+			+ RestTest::ToStd(Meta.ResourceUpdatedDate) + "|" + RestTest::ToStd(Meta.Date) + "|" + RestTest::ToStd(Meta.ImageID) + "|" + RestTest::ToStd(Resources) + "|"
+			+ RestTest::ToStd(Meta.SharedFromName);
+		EXPECT_EQ(Got, Case.Expected);
+		if (Case.Category == EModelCategory::eVORNIC_MODELS)
+		{
+			EXPECT_EQ(Meta.ModelType, int32(EVRModelTypes::e_Package));
+		}
+	}
+}

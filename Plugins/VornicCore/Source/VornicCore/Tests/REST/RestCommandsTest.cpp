@@ -2,10 +2,15 @@
 // success answer delivers, and the common failures.
 #include "RestTestUtil.h"
 
+#include "Managers/VornicDatabaseManager.h"
 #include "Misc/DateTime.h"
+#include "Rest/UserInfo.h"
+#include "../../Private/Rest/VornicRestInternal.h"
 
+#include <filesystem>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 using namespace RestTest;
 
@@ -206,6 +211,10 @@ namespace
 		L.push_back({C::RegisterUser, "/user/v1/register", R"({"name":"N","email":"e@x","password":"p","confirm_password":"p","about":"","application_name":"Vornic VR Viewer","source":"RIZiziri","version":14})", [](FCapture& K) {
 			auto Cmd = MakeString<FRegisterUserCommand>(K); Cmd->Name = TEXT("N"); Cmd->Email = TEXT("e@x"); Cmd->Password = Cmd->ConfirmPassword = TEXT("p"); Cmd->SourceId = TEXT("sid"); M().RegisterUser(Cmd); },
 			"S_REG"});
+		L.push_back({C::RegisterUser, "/user/v1/register", R"({"name":"N","email":"e@x","password":"p","confirm_password":"p","about":"","application_name":"Vornic VR Viewer","source":"ScheduledSession","version":14})", [](FCapture& K) {
+			auto Cmd = MakeString<FRegisterUserCommand>(K); Cmd->Name = TEXT("N"); Cmd->Email = TEXT("e@x"); Cmd->Password = Cmd->ConfirmPassword = TEXT("p");
+			Cmd->Source = TEXT("ScheduledSession"); Cmd->SourceId = TEXT("ses-1"); M().RegisterUser(Cmd); },
+			"S_REG"});
 		L.push_back({C::ChangePassword, "/user/update/password", R"({"current_password":"a","new_password":"b","confirm_password":"b"})", [](FCapture& K) {
 			auto Cmd = MakeString<FChangePasswordCommand>(K); Cmd->CurrentPassword = TEXT("a"); Cmd->NewPassword = Cmd->ConfirmPassword = TEXT("b"); M().ChangePassword(Cmd); }, "S_PWD"});
 		L.push_back({C::ResetPassword, "/user/reset/password", R"({"email":"e@x"})", [](FCapture& K) {
@@ -241,11 +250,11 @@ namespace
 			M().GetVornicContent(MakeItems<FGetVornicContentCommand>(K)); }, "v-1/t2/c3/m1/i:/d:/u1:0/360:0/sf:-1"});
 		L.push_back({C::GetStoreContent, "/store/vrpackage/display/all", "-", [](FCapture& K) {
 			auto Cmd = Make<FGetStoreContentCommand>(K);
-			Cmd->OnSuccess.BindLambda([&K](const TArray<TSharedPtr<FModelsRetrievedItem>>& L) { K.Ok(Items(L) + "|" + T(L[0]->MetaData->VideoUrl) + "|" + T(L[0]->MetaData->StoreUrl) + "|" + T(L[0]->MetaData->PlatformType)); });
+			Cmd->OnSuccess.BindLambda([&K](const TArray<TSharedPtr<FModelsRetrievedItem>>& L) { K.Ok(L.IsEmpty() ? std::string() : Items(L) + "|" + T(L[0]->MetaData->VideoUrl) + "|" + T(L[0]->MetaData->StoreUrl) + "|" + T(L[0]->MetaData->PlatformType)); });
 			M().GetStoreContent(Cmd); }, "st-1/t2/c5/m1/i:/d:/u1:0/360:0/sf:-1|https://v|https://w|3"});
 		L.push_back({C::GetPurchasedModels, "/store/purchased_vrpackages/display", "-", [](FCapture& K) {
 			auto Cmd = Make<FGetPurchasedPackagesCommand>(K);
-			Cmd->OnSuccess.BindLambda([&K](const TArray<TSharedPtr<FModelsRetrievedItem>>& L) { K.Ok(Items(L) + "|" + T(L[0]->MetaData->ExpirationDate)); });
+			Cmd->OnSuccess.BindLambda([&K](const TArray<TSharedPtr<FModelsRetrievedItem>>& L) { K.Ok(L.IsEmpty() ? std::string() : Items(L) + "|" + T(L[0]->MetaData->ExpirationDate)); });
 			M().GetPurchasedModels(Cmd); }, "pu-1/t2/c6/m1/i:/d:cc/u1:0/360:0/sf:-1|2025-01-31 23:59:59"});
 		auto Guids = [](bool bUser) {
 			return [bUser](FCapture& K) {
@@ -282,6 +291,16 @@ namespace
 		L.push_back({C::CanUploadModel, "/content/upload/download", R"({"file_size":3000000000,"filename":"pk-2.vrpackage","file_type":"avatar","upload":true,"content_guid":"pk-2","avatar_type":"head"})", [Grant](FCapture& K) {
 			auto Cmd = Make<FCanProcessModelCommand>(K); Cmd->MetaData = Meta(TEXT("pk-2"), 2, EModelCategory::eUSER); Cmd->bAvatar = true; Cmd->AvatarType = TEXT("head"); Cmd->FileSize = 3000000000LL;
 			Grant(K, Cmd); M().CanUploadModel(Cmd); }, "AK|SK|eu|bk|users/u1/avatar/pk-2.vrpackage|pk-2"});
+		// Public catalogue items and lessons are shared: their object key is the shared path, whole.
+		L.push_back({C::CanDownloadModel, "/content/upload/download", R"({"upload":false,"content_guid":"pk-3","shared":1})", [Grant](FCapture& K) {
+			auto Cmd = Make<FCanProcessModelCommand>(K); Cmd->MetaData = Meta(TEXT("pk-3"), 2, EModelCategory::eVORNIC_MODELS); Grant(K, Cmd); M().CanDownloadModel(Cmd); },
+			"AK|SK|eu|bk|shared/f.vrpackage|pk-3"});
+		L.push_back({C::CanDownloadModel, "/content/upload/download", R"({"upload":false,"version_guid":"v-1","version":true,"shared":1})", [Grant](FCapture& K) {
+			auto Cmd = Make<FCanProcessModelCommand>(K); Cmd->MetaData = Meta(TEXT("pk-4"), 6, EModelCategory::eUSER); Cmd->bVersion = true; Cmd->VersionGuid = TEXT("v-1");
+			Grant(K, Cmd); M().CanDownloadModel(Cmd); }, "AK|SK|eu|bk|shared/f.vrpackage|pk-4"});
+		L.push_back({C::CanUploadModel, "/content/upload/download", R"({"file_size":5,"filename":"v-2.vrpackage","file_type":"vrpackage","upload":true,"content_guid":"pk-5","version":true})", [Grant](FCapture& K) {
+			auto Cmd = Make<FCanProcessModelCommand>(K); Cmd->MetaData = Meta(TEXT("pk-5"), 2, EModelCategory::eUSER); Cmd->bVersion = true; Cmd->VersionGuid = TEXT("v-2"); Cmd->FileSize = 5;
+			Grant(K, Cmd); M().CanUploadModel(Cmd); }, "AK|SK|eu|bk|users/u1/vrpackage/v-2.vrpackage|pk-5"});
 		L.push_back({C::CanUploadThumbnail, "/content/upload/download", R"({"file_size":10,"file_type":"thumbnail","upload":true})", [](FCapture& K) {
 			auto Cmd = Make<FCanUploadThumbnailCommand>(K); Cmd->FileSize = 10; Cmd->ThumbnailName = TEXT("th");
 			Cmd->OnSuccess.BindLambda([&K](const FString& A, const FString& B, const FString& C2, const FString& D, const FString& E) { K.Ok(Join(A, B, C2, D, E)); });
@@ -602,5 +621,315 @@ TEST_F(RestCommands, EveryCommandDeliversOneFailureForEachCommonFault)
 			EXPECT_FALSE(Described.IsEmpty());
 			EXPECT_TRUE(Capture.Failure.empty() ? Described.Contains(TEXT("VORNIC_REST_API_HOST")) : Described == ToF(Capture.Failure));
 		}
+	}
+}
+
+TEST_F(RestCommands, EveryCommandReadsBareAndOddAnswersLeniently)
+{
+	// A success without any payload key still ends the command once (with empty results or the
+	// command's own check); a failure without "status" and with a numeric code passes the code's text.
+	for (const bool bBareSuccess : {true, false})
+	{
+		Service.ClearAnswers();
+		Service.SetAnswerForAll(200, bBareSuccess ? R"({"status":true})" : R"({"status_code":12,"message":"m"})");
+		for (const FCommandCase& Case : Cases())
+		{
+			SCOPED_TRACE(ToStd(FVornicRestManager::GetWireFact(Case.Id).Name) + (bBareSuccess ? " bare success" : " numeric code"));
+			const FCapture Capture = Run(Case);
+			EXPECT_EQ(Capture.Successes + Capture.Failures, 1);
+			if (!bBareSuccess)
+			{
+				EXPECT_EQ(Capture.Successes, 0);
+				EXPECT_EQ(Capture.Failure, Replace(Case.Refusal, "E_TEST", "12"));
+			}
+		}
+	}
+}
+
+TEST_F(RestCommands, SignOutIsResentOnceWithoutTheDeviceIdentifierWhenRefusedForIt)
+{
+	ASSERT_FALSE(FVornicHardwareManager::GetDeviceUniqueId().IsEmpty());
+	struct FCase
+	{
+		std::string Answer;
+		size_t Requests;
+		std::string Failure;
+	};
+	const FCase Cases[] = {
+		{R"({"status":false,"status_code":"e_001003"})", 2, "e_001003"},
+		{R"({"message":"no status"})", 2, ""},
+		{R"({"status":false})", 1, ""},
+		{R"({"status":false,"status_code":"E_001004"})", 1, "E_001004"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Answer);
+		Service.ClearRequests();
+		Service.SetAnswer("POST", "/user/logout", 200, Case.Answer);
+		FCapture Capture;
+		M().LogoutUser(MakeVoid<FUserLogoutCommand>(Capture));
+		ASSERT_TRUE(PumpUntil([&] { return Capture.Failures > 0; }));
+		PumpFor(0.05);
+		EXPECT_EQ(Capture.Failures, 1);
+		EXPECT_EQ(Capture.Failure, Case.Failure);
+		const std::vector<VornicTest::FWebServiceRequest> Requests = Service.Requests();
+		ASSERT_EQ(Requests.size(), Case.Requests);
+		EXPECT_NE(Requests[0].Body.find("\"identifier\""), std::string::npos);
+		if (Case.Requests == 2)
+		{
+			EXPECT_EQ(Requests[1].Body, "{}");
+		}
+	}
+}
+
+TEST_F(RestCommands, BrandingReadsItsOrganisationCodeAndHexColours)
+{
+	struct FCase
+	{
+		const TCHAR* OrgCode;
+		std::string SentBody;
+		// The answer's "branding_data"; empty: the answer has none.
+		std::string Branding;
+		// Background and panels colours with their presence flags, then the three tabs.
+		std::string Expected;
+	};
+	const FCase Cases[] = {
+		{TEXT("abc"), R"({"org_code":0})", R"({"background_color":"1E90FF80","panels_color":"#f80","Vornic_models_tab":true})", "30,144,255,128+;255,136,0,255+|001"},
+		{TEXT(" -7x"), R"({"org_code":-7})", R"({"background_color":"12345","panels_color":"","catalogs_tab":true})", "0,0,0,0+;0,0,0,0+|010"},
+		{TEXT(""), R"({"org_code":0})", R"({"background_color":"#1234567","collaboration_tab":true})", "0,0,0,0+;0,0,0,0-|100"},
+		{TEXT("12"), R"({"org_code":12})", "", "0,0,0,0-;0,0,0,0-|000"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.SentBody + " " + Case.Branding);
+		Service.ClearRequests();
+		Service.SetAnswer("POST", "/branding/display", 200, Case.Branding.empty() ? std::string(R"({"status":true})") : R"({"status":true,"branding_data":)" + Case.Branding + "}");
+		FCapture Capture;
+		auto Cmd = Make<FGetBrandingData>(Capture);
+		Cmd->org_code = Case.OrgCode;
+		Cmd->OnSuccess.BindLambda([&Capture](bool bCollab, bool bCatalogs, bool bModels, const FString&, const FString&, FBrandingColors C, const FString& Logo) {
+			auto One = [](const FColor& Color, bool bHas) { return std::to_string(Color.R) + "," + std::to_string(Color.G) + "," + std::to_string(Color.B) + "," + std::to_string(Color.A) + (bHas ? "+" : "-"); };
+			Capture.Ok(One(C.BackgroundColor, C.bHasBackgroundColor) + ";" + One(C.PanelsColor, C.bHasPanelsColor) + "|" + T(bCollab) + T(bCatalogs) + T(bModels) + T(Logo));
+		});
+		M().GetBrandingData(Cmd);
+		ASSERT_TRUE(PumpUntil([&] { return Capture.Successes + Capture.Failures > 0; }));
+		EXPECT_EQ(Capture.Output, Case.Expected);
+		ASSERT_EQ(Service.Requests().size(), 1u);
+		EXPECT_EQ(Service.Requests()[0].Body, Case.SentBody);
+	}
+}
+
+TEST_F(RestCommands, LobbyAnswersNeedTheLobbyAndCreationItsTimestamp)
+{
+	struct FCase
+	{
+		bool bCreate;
+		std::string Answer;
+		// Success output, or "!" and the failure code.
+		std::string Expected;
+	};
+	const FCase Cases[] = {
+		{true, R"({"status":true,"lobby":{"guid":"x"}})", "!E_000002"},
+		{false, R"({"status":true,"lobby":{"guid":"x"}})", "x|0001-01-01 00:00:00"},
+		{true, R"({"status":true,"status_code":"S_OK","lobby":5,"timestamp":"2024-05-01T10:00:00Z"})", "!E_000001"},
+		{false, R"({"status":true,"status_code":"S_OK"})", "!E_000001"},
+		{true, R"({"status":true,"lobby":{"guid":"y"},"timestamp":"01.05.2024 10:00"})", "y|0001-01-01 00:00:00"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Answer + (Case.bCreate ? " to create" : " to join"));
+		Service.SetAnswer("POST", Case.bCreate ? "/lobby/create" : "/lobby/join", 200, Case.Answer);
+		FCapture Capture;
+		if (Case.bCreate)
+		{
+			auto Cmd = MakeLobby<FCreateLobbyCommand>(Capture);
+			Cmd->name = TEXT("L");
+			M().CreateLobby(Cmd);
+		}
+		else
+		{
+			auto Cmd = MakeLobby<FJoinLobbyCommand>(Capture);
+			Cmd->lobby_guid = TEXT("x");
+			M().JoinLobby(Cmd);
+		}
+		ASSERT_TRUE(PumpUntil([&] { return Capture.Successes + Capture.Failures > 0; }));
+		EXPECT_EQ(Capture.Successes ? Capture.Output : "!" + Capture.Failure, Case.Expected);
+	}
+}
+
+TEST(RestDates, IsoFirstThenSixOrSevenNumbersWithinTheirRanges)
+{
+	struct FCase
+	{
+		const TCHAR* Text;
+		// UTC as written by the test, or empty when the text does not read.
+		std::string Expected;
+	};
+	const FCase Cases[] = {
+		{TEXT("2025-06-02T09:30:00Z"), "2025-06-02 09:30:00"},
+		{TEXT("2024-05-01T10:00:00+02:00"), "2024-05-01 08:00:00"},
+		{TEXT("2025-06-02"), "2025-06-02 00:00:00"},
+		{TEXT("2025-06-02 09:30:00"), "2025-06-02 09:30:00"},
+		{TEXT("2025.06.02 09:30:00.999"), "2025-06-02 09:30:00"},
+		{TEXT("2025-13-02 09:30:00"), ""},
+		{TEXT("2025-13-02T09:30:00Z"), ""},
+		{TEXT("2025-06-02 09:30:00.1000"), ""},
+		{TEXT("2025-06-02 09:30"), ""},
+		{TEXT(""), ""},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(ToStd(Case.Text));
+		FDateTime Date(0);
+		const bool bRead = VornicRest::ParseIso(Case.Text, Date) || VornicRest::ParseNumbers(Case.Text, Date);
+		EXPECT_EQ(bRead ? T(Date) : std::string(), Case.Expected);
+	}
+}
+
+TEST_F(RestCommands, AttributeRecordsWithoutTheirUserOrAnyScopeFailBeforeSending)
+{
+	struct FCase
+	{
+		const TCHAR* ContentGuid;
+		bool bUserRequired;
+		std::string Failure;
+	};
+	const FCase Cases[] = {{TEXT("cg"), true, "No User Found"}, {TEXT(""), true, "No User Found"}, {TEXT(""), false, "E_000002"}};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(ToStd(Case.ContentGuid) + (Case.bUserRequired ? " user required" : ""));
+		Service.ClearRequests();
+		FCapture Set, Get;
+		auto SetCmd = MakeVoid<FSetAttributeCommand>(Set);
+		SetCmd->ContentGuid = Case.ContentGuid;
+		SetCmd->bUserRequired = Case.bUserRequired;
+		M().SetAttribute(SetCmd);
+		auto GetCmd = MakeString<FGetAttributeCommand>(Get);
+		GetCmd->ContentGuid = Case.ContentGuid;
+		GetCmd->bUserRequired = Case.bUserRequired;
+		M().GetAttribute(GetCmd);
+		// Delivered before the builder returned.
+		EXPECT_EQ(Set.Failure, Case.Failure);
+		EXPECT_EQ(Get.Failure, Case.Failure);
+		PumpFor(0.05);
+		EXPECT_EQ(Set.Failures + Set.Successes + Get.Failures + Get.Successes, 2);
+		EXPECT_TRUE(Service.Requests().empty());
+	}
+}
+
+TEST_F(RestCommands, InvitationsOlderThanADayAreLeftOutOfTheNotifications)
+{
+	auto HoursAgo = [](double Hours) { return ToStd((FDateTime::UtcNow() - FTimespan::FromHours(Hours)).ToIso8601()); };
+	const std::string Answer = R"({"status":true,"notifications":[)"
+		R"({"notification_guid":"inv-23","queue_type":"lobby_invitation","created_date":")" + HoursAgo(23) + R"("},)"
+		R"({"notification_guid":"inv-25","queue_type":"lobby_invitation","created_date":")" + HoursAgo(25) + R"("},)"
+		R"({"notification_guid":"web-bad","queue_type":"web_collab_invitation","created_date":"soon"},)"
+		R"({"notification_guid":"web-1","queue_type":"web_collab_invitation","created_date":")" + HoursAgo(1) + R"("},)"
+		R"({"notification_guid":"msg-old","queue_type":"message","created_date":")" + HoursAgo(24 * 365) + R"("}]})";
+	Service.SetAnswer("GET", "/notification/display", 200, Answer);
+	FCapture Capture;
+	auto Cmd = Make<FGetNotificationsCommand>(Capture);
+	Cmd->OnSuccess.BindLambda([&Capture](const TArray<TSharedPtr<FNotificationItem>>& A) {
+		Capture.Ok(List(A, [](const TSharedPtr<FNotificationItem>& N) { return T(N->notification_guid) + ":" + std::to_string(int(N->Kind)); }));
+	});
+	M().GetNotifications(Cmd);
+	ASSERT_TRUE(PumpUntil([&] { return Capture.Successes + Capture.Failures > 0; }));
+	EXPECT_EQ(Capture.Output, "inv-23:3,web-1:5,msg-old:0");
+}
+
+TEST_F(RestCommands, ItemsAreCreatedAfterTheirOwnCatalogsThatAreNotYetInTheCloud)
+{
+	namespace fs = std::filesystem;
+	const fs::path Folder = fs::temp_directory_path() / ("rest-parents-" + std::to_string(::getpid()));
+	fs::create_directories(Folder);
+	FVornicDatabaseManager* Db = FVornicDatabaseManager::Get();
+	Db->InitWithDirectory(ToF(Folder.string()));
+	ASSERT_TRUE(Db->IsDBInitialized());
+	TSharedPtr<FUserInfo> User = MakeShared<FUserInfo>();
+	User->Guid = TEXT("u1");
+	User->Name = TEXT("U");
+	ASSERT_TRUE(Db->AddUser(User));
+	auto Add = [Db](const TCHAR* Guid, EModelCategory Category, int32 Type, int32 Status) {
+		TSharedPtr<FVRPackageMetaData> Record = Meta(Guid, Type, Category);
+		Record->Title = Guid;
+		Record->Status = Status;
+		Record->bIsDonated = true;
+		EXPECT_TRUE(Db->AddVRItem(Record, false));
+		return Record;
+	};
+	const int32 Cloud = int32(EModelStatus::eCLOUD);
+	TSharedPtr<FVRPackageMetaData> Item = Add(TEXT("it-1"), EModelCategory::eUSER, 2, 0);
+	Add(TEXT("cat-new"), EModelCategory::eUSER, 1, 0);
+	Add(TEXT("cat-cloud"), EModelCategory::eUSER, 1, Cloud);
+	Add(TEXT("cat-shared"), EModelCategory::eSHARED, 1, 0);
+	ASSERT_TRUE(Db->AddItemCatalogs(TEXT("it-1"), {TEXT("cat-cloud"), TEXT("cat-new"), TEXT("cat-shared")}));
+	// A loop in the local links: the new catalog lies inside the item.
+	ASSERT_TRUE(Db->AddItemCatalogs(TEXT("cat-new"), {TEXT("it-1")}));
+	ASSERT_TRUE(Db->Update_Item_Has_360sim(TEXT("it-1"), TEXT("SM")));
+
+	FCapture Created;
+	auto Create = Make<FAddContentCommand>(Created);
+	Create->MetaData = Item;
+	Create->OnSuccess.BindLambda([&Created](TSharedPtr<FVRPackageMetaData> R) { Created.Ok(T(R->Guid)); });
+	M().AddContent(Create);
+	ASSERT_TRUE(PumpUntil([&] { return Created.Successes + Created.Failures > 0 && Service.Requests().size() >= 2; }));
+	PumpFor(0.05);
+	// The two requests may reach the service in either order: each is found by the guid it names.
+	auto BodyOf = [this](const std::string& Target, const std::string& Guid) {
+		for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
+		{
+			if (Request.Target == Target && Request.Body.find("\"guid\":\"" + Guid + "\"") != std::string::npos)
+			{
+				return Request.Body;
+			}
+		}
+		return std::string("(none)");
+	};
+	EXPECT_EQ(Service.Requests().size(), 2u);
+	// Only the user's own catalog that is not in the cloud is created, and not as donated.
+	const std::string Parent = BodyOf("/content/create", "cat-new");
+	EXPECT_NE(Parent.find(R"("content_type":"catalog","donate":false)"), std::string::npos) << Parent;
+	EXPECT_NE(Parent.find(R"("catalogs_guids":["it-1"])"), std::string::npos) << Parent;
+	const std::string Own = BodyOf("/content/create", "it-1");
+	EXPECT_NE(Own.find(R"("catalogs_guids":["cat-cloud","cat-new","cat-shared"])"), std::string::npos) << Own;
+	EXPECT_NE(Own.find(R"("has_360":true,"has_vr":true)"), std::string::npos) << Own;
+
+	// A change of membership creates every named catalog not yet in the cloud, shared ones too.
+	Service.ClearRequests();
+	FCapture Modified;
+	auto Modify = Make<FModifyContentCommand>(Modified);
+	Modify->MetaData = Item;
+	Modify->CatalogGuids = {TEXT("cat-shared"), TEXT("cat-cloud")};
+	Modify->OnSuccess.BindLambda([&Modified](TSharedPtr<FVRPackageMetaData> R) { Modified.Ok(T(R->Guid)); });
+	M().ModifyContent(Modify);
+	ASSERT_TRUE(PumpUntil([&] { return Modified.Successes + Modified.Failures > 0 && Service.Requests().size() >= 2; }));
+	PumpFor(0.05);
+	EXPECT_EQ(Service.Requests().size(), 2u);
+	const std::string Shared = BodyOf("/content/create", "cat-shared");
+	EXPECT_NE(Shared.find(R"("donate":true)"), std::string::npos) << Shared;
+
+	Db->Shutdown();
+	std::error_code Ignored;
+	fs::remove_all(Folder, Ignored);
+}
+
+TEST_F(RestCommands, AiKeyReadFailsWithItsOwnCodeWhenNoKeyIsStored)
+{
+	const std::pair<std::string, std::string> Cases[] = {
+		{R"({"status":true,"user_api_keys":[]})", "!E_000002"},
+		{R"({"status":true,"user_api_keys":"k"})", "!E_000002"},
+		{R"({"status":true})", "!E_000002"},
+		{R"({"status":true,"user_api_keys":[{"api_key":"k-9"}]})", "k-9||"},
+	};
+	for (const auto& [Answer, Expected] : Cases)
+	{
+		SCOPED_TRACE(Answer);
+		Service.SetAnswer("GET", "/api/key/display", 200, Answer);
+		FCapture Capture;
+		auto Cmd = Make<FGetAiApiKeyCommand>(Capture);
+		Cmd->OnSuccess.BindLambda([&Capture](const FString& A, const FString& B, const FString& C2) { Capture.Ok(Join(A, B, C2)); });
+		M().GetAiApiKey(Cmd);
+		ASSERT_TRUE(PumpUntil([&] { return Capture.Successes + Capture.Failures > 0; }));
+		EXPECT_EQ(Capture.Successes ? Capture.Output : "!" + Capture.Failure, Expected);
 	}
 }

@@ -296,6 +296,16 @@ TEST_F(RestPipeline, LearningSignInShowsItsAnswerWithoutCredentials)
 	}
 	EXPECT_EQ(Shown[0].DisplayColor, FColor::Red);
 	EXPECT_FLOAT_EQ(Shown[0].TimeToDisplay, 20.0f);
+
+	// The answer's keys are read in any letter case, so they are left out of the copy in any case.
+	Service.SetAnswer("POST", "/lms/user/login", 200, R"({"status":true,"Client_Key":"key-x","CLIENT_SECRET_KEY":"secret-x","endpoint":"https://lrs"})");
+	Send(TEXT("{\"mbox\":\"m\"}"));
+	ASSERT_TRUE(PumpUntil([&] { return Successes > 1; }));
+	const FString Mixed = Screen.Messages()[0].ScreenMessage;
+	for (const TCHAR* Hidden : {TEXT("client_key"), TEXT("client_secret_key"), TEXT("key-x"), TEXT("secret-x")})
+	{
+		EXPECT_EQ(Mixed.Find(Hidden), INDEX_NONE) << ToStd(Hidden) << " in " << ToStd(Mixed);
+	}
 }
 
 TEST(RestLogRedaction, TextAndSizeLimits)
