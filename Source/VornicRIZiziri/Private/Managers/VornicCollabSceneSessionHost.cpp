@@ -187,7 +187,7 @@ void UVornicCollabSceneSession::NotifyUserJoined(AVornicController* Controller)
 	if (AVornicViewerGameMode* GameMode = World ? World->GetAuthGameMode<AVornicViewerGameMode>() : nullptr)
 	{
 		TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-		GameMode->UserLateJoined.Broadcast(Controller);
+		GameMode->OnUserJoinedScene.Broadcast(Controller);
 	}
 }
 

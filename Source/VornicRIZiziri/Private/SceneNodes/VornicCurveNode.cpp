@@ -68,7 +68,7 @@ void AVornicCurveNode::BeginPlay()
 	AVornicViewerGameMode* GameMode = HasAuthority() && GetWorld() ? GetWorld()->GetAuthGameMode<AVornicViewerGameMode>() : nullptr;
 	if (GameMode)
 	{
-		GameMode->UserLateJoined.AddUObject(this, &AVornicCurveNode::OnLateJoinedHandler);
+		GameMode->OnUserJoinedScene.AddUObject(this, &AVornicCurveNode::OnLateJoinedHandler);
 	}
 }
 

@@ -49,7 +49,7 @@ FVornicGameInstanceLinks& FVornicGameInstanceLinks::Get()
 		// The chat manager is started lazily by the online services and stopped at shutdown.
 		Defaults.ShutdownChat = [] { FVornicXMPPManager::Get()->Shutdown(); };
 		// Voice chat: its device watch, the microphone choice, a re-plugged microphone (told by its
-		// identifier) and the neutral listener.
+		// identifier) and the listener back at the origin, looking forward.
 		Defaults.InitVoice = [](bool bDedicatedServer) { FVornicVoiceManager::Get().Init(bDedicatedServer); };
 		Defaults.ShutdownVoice = [] { FVornicVoiceManager::Get().Shutdown(); };
 		Defaults.SetAudioInputDevice = [](const FString& Device) { FVornicVoiceManager::Get().SetAudioInputDevice(Device); };
@@ -62,7 +62,7 @@ FVornicGameInstanceLinks& FVornicGameInstanceLinks::Get()
 				}
 			});
 		};
-		Defaults.ResetPositionalVoice = [] { FVornicVoiceManager::Get().Set3DPositionalLocation(FVector::ZeroVector, FVector::ZeroVector, FVector::ZeroVector, FVector::ZeroVector); };
+		Defaults.ResetPositionalVoice = [] { FVornicVoiceManager::Get().Set3DPositionalLocation(FVector::ZeroVector, FVector::ZeroVector, FVector::ForwardVector, FVector::UpVector); };
 		return Defaults;
 	}();
 	return Links;

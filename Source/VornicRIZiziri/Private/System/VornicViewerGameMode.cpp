@@ -543,7 +543,7 @@ void AVornicViewerGameMode::OnUserLateJoinedReady(APawn* /*OldPawn*/, APawn* New
 	{
 		return;
 	}
-	UserLateJoined.Broadcast(Controller);
+	OnUserJoinedScene.Broadcast(Controller);
 	Controller->OnPossessedPawnChanged.RemoveDynamic(this, &AVornicViewerGameMode::OnUserLateJoinedReady);
 }
 

@@ -32,7 +32,7 @@ struct VORNICRIZIZIRI_API FVornicGameInstanceLinks
 	// Binds Handler (weakly, through Owner) to the microphone-added event; the handler gets the
 	// new device's identifier.
 	TFunction<void(UObject* Owner, TFunction<void(const FString& DisplayName)> Handler)> BindMicAdded;
-	// Positional voice with every vector at its neutral value (positional playback off).
+	// The listener back at the origin, facing forward and upright (positional playback off).
 	TFunction<void()> ResetPositionalVoice;
 
 	// Chat (XMPP) manager.

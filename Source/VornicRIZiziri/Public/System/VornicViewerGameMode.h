@@ -26,7 +26,7 @@ struct FLaunchData;
 struct FVornicReaderEventData;
 struct FVornicLMSLaunch;
 
-DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnUserLateJoined, AVornicController*);
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnUserJoinedScene, AVornicController*);
 
 // Labels of the game-server description.
 struct FServerLabelsData
@@ -161,7 +161,7 @@ public:
 	// The start-up steps ProcessServerJson or a package-only launch queues, in order.
 	const TArray<FVornicServerStartupTask>& GetQueuedServerTasks() const { return QueuedServerTasks; }
 
-	FVornicOnUserLateJoined UserLateJoined;
+	FVornicOnUserJoinedScene OnUserJoinedScene;
 
 	UPROPERTY()
 	AVornicDocumentNode* MainDocNode = nullptr;

@@ -66,8 +66,8 @@ TEST(UserEvents, AUserJoiningLateFiresWhereTheGameModeRuns)
 	Room.Event<UVornicDynamicEventUserJoined>("joined", {}, {EType::eUser});
 	Room.Start();
 	AVornicViewerGameMode* Mode = Room.G.World.GameMode;
-	Mode->UserLateJoined.Broadcast(Room.G.World.LocalController);
-	Mode->UserLateJoined.Broadcast(nullptr);
+	Mode->OnUserJoinedScene.Broadcast(Room.G.World.LocalController);
+	Mode->OnUserJoinedScene.Broadcast(nullptr);
 	EXPECT_EQ(Room.Log, FLog({"joined type 13"}));
 }
 

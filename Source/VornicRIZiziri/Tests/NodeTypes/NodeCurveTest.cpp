@@ -124,7 +124,7 @@ TEST_F(NodeCurveRoom, ALateJoinFinishesLoadingTheLineOnEveryPeer)
 	AVornicCurveNode* OnAda = nullptr;
 	ASSERT_TRUE(Session->TickUntil([&] { return (OnAda = CopyOn(1, Curve)) != nullptr; }));
 	EXPECT_FALSE(OnAda->IsLoadFinalized());
-	GameMode->UserLateJoined.Broadcast(HostPlayer);
+	GameMode->OnUserJoinedScene.Broadcast(HostPlayer);
 	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->IsLoadFinalized() && Curve->IsLoadFinalized(); }));
 	EXPECT_NE(OnAda->GetVornicTransform(), nullptr);
 	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->GetSegments().Num() == 1; }));

@@ -253,7 +253,7 @@ TEST_F(ServerPlayersTest, LateJoinerGetsTheRoomSwitchesAndIsAnnounced)
 
 	int32 Announced = 0;
 	AVornicController* AnnouncedController = nullptr;
-	GameMode->UserLateJoined.AddLambda([&](AVornicController* Controller) { ++Announced; AnnouncedController = Controller; });
+	GameMode->OnUserJoinedScene.AddLambda([&](AVornicController* Controller) { ++Announced; AnnouncedController = Controller; });
 
 	AVornicController* Late = World->AddRemotePlayer(TEXT(""));
 	EXPECT_FALSE(Late->IsJoinFinished());

@@ -81,7 +81,7 @@ TEST_F(RoomPeers, OnlyTheHostsStandInIsMarkedHostAndANewcomerRunsTheUserJoinedLo
 	AVornicViewerGameMode* Mode = Ada.Machine.World->SpawnActor<AVornicViewerGameMode>();
 	Ada.Machine.World->SetAuthGameMode(Mode);
 	TArray<AVornicController*> Joined;
-	Mode->UserLateJoined.AddLambda([&Joined](AVornicController* User) { Joined.Add(User); });
+	Mode->OnUserJoinedScene.AddLambda([&Joined](AVornicController* User) { Joined.Add(User); });
 	Ada.Session->HandleMessage(Json(TEXT(R"({"t":"join","peer":{"id":9,"name":"Cyd"}})")));
 	ASSERT_EQ(Joined.Num(), 1);
 	EXPECT_EQ(Joined[0], Ada.PeerUser(9));

@@ -113,7 +113,7 @@ TEST_F(Services, RoomLanguagesVoiceAndJoinsReachTheGameStateAndMode)
 	EXPECT_EQ(Sentences, TArray<FVornicGUID>{Command});
 
 	TArray<AVornicController*> Joined;
-	World.GameMode->UserLateJoined.AddLambda([&](AVornicController* C) { Joined.Add(C); });
+	World.GameMode->OnUserJoinedScene.AddLambda([&](AVornicController* C) { Joined.Add(C); });
 	Session->NotifyUserJoined(World.LocalController);
 	Session->NotifyUserJoined(nullptr);
 	EXPECT_EQ(Joined, TArray<AVornicController*>{World.LocalController});
@@ -220,12 +220,12 @@ TEST_F(Services, DynamicEventNodesListenOnlyWhileEnabled)
 	Joined->OutputPorts.Add(MakeShared<FVornicDynamicOutputPort, ESPMode::ThreadSafe>());
 	int32 NumJoined = 0;
 	Joined->OutputPorts[0]->ExecuteDelegate.AddLambda([&](const FVornicExecutionContextPtr&) { ++NumJoined; });
-	World.GameMode->UserLateJoined.Broadcast(World.LocalController);
+	World.GameMode->OnUserJoinedScene.Broadcast(World.LocalController);
 	Joined->Enable(true);
 	Joined->Enable(true);
-	World.GameMode->UserLateJoined.Broadcast(World.LocalController);
+	World.GameMode->OnUserJoinedScene.Broadcast(World.LocalController);
 	Joined->Enable(false);
-	World.GameMode->UserLateJoined.Broadcast(World.LocalController);
+	World.GameMode->OnUserJoinedScene.Broadcast(World.LocalController);
 	EXPECT_EQ(NumJoined, 1);
 }
 

@@ -113,10 +113,10 @@ void UVornicDynamicEventUserJoined::Enable(bool bEnable)
 	{
 		return;
 	}
-	GameMode->UserLateJoined.RemoveAll(this);
+	GameMode->OnUserJoinedScene.RemoveAll(this);
 	if (bEnable)
 	{
-		GameMode->UserLateJoined.AddUObject(this, &UVornicDynamicEventUserJoined::OnUserLateJoined);
+		GameMode->OnUserJoinedScene.AddUObject(this, &UVornicDynamicEventUserJoined::OnUserLateJoined);
 	}
 }
 
