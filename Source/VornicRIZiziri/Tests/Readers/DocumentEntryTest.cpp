@@ -280,6 +280,29 @@ TEST(ReaderPackage, KeysNamesAndActionIds)
 	}
 }
 
+TEST(ReaderPackage, AFreshPackageHoldsTheSceneDefaultsAndASceneTypeIsQueuedFinished)
+{
+	FVornicReaderPackageManager Manager;
+	const FVornicReaderPackage& P = *Manager.Package;
+	EXPECT_EQ(P.WorldScaleFactor, 1.0f);
+	EXPECT_EQ(P.SceneLightsPowerFactor, 1.0f);
+	EXPECT_EQ(P.UnitsLabel, 0);
+	EXPECT_TRUE(P.bNoGroundNode);
+	EXPECT_FALSE(P.bHasStartingView || P.bEnableVRFlying || P.bDisableVRFlyingCollision || P.bAccuratePhysics);
+	EXPECT_FALSE(P.bUseOldStandaloneLighting || P.bMultipleLightsOnStandaloneDevices);
+	EXPECT_EQ(P.PlayerCameraFOV, 0.0f);
+	EXPECT_EQ(P.NavigationMode, -1);
+	EXPECT_FALSE(P.bViewerOnly || P.bReadOnly);
+	EXPECT_FALSE(P.PackageGUID.IsValid());
+
+	Manager.ApplySceneType(1);
+	EXPECT_EQ(P.UnfinishedRecords.Num(), 0);
+	FVornicLoadedDataPtr Out;
+	ASSERT_TRUE(Manager.Package->RecordQueue.Dequeue(Out));
+	ASSERT_EQ(Out->GetType(), EVornicLoadedKind::SceneType);
+	EXPECT_EQ(StaticCastSharedPtr<FVornicLoadedSceneType>(Out)->SceneType, 1);
+}
+
 TEST(ReaderPackage, RecordsUnderOneKeyAndTheQueue)
 {
 	FVornicReaderPackageManager Manager;
