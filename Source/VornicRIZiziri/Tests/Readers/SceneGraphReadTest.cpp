@@ -633,3 +633,34 @@ TEST(SkeletonTreeRead, TheTableKeepsItsTreeAfterTheReadAndReleasesItWithTheTable
 	Table.Reset();
 	EXPECT_FALSE(Leaf.IsValid());
 }
+
+TEST(SceneGraphSetup, HalfAStartingViewNoLightFactorAndTablesUnderOneKey)
+{
+	FTempDir Folder;
+	// Only one of position and direction: no starting view at all.
+	for (const char* Half : {"startingPosition { x: 1 y: 2 z: 3 }", "startingDirection { x: 1 }"})
+	{
+		const FRead Read = ReadText(Folder, std::string("Version: 160005 Sections { Scenegraph { ") + Half + " } }");
+		ASSERT_TRUE(Read.Success()) << Half;
+		EXPECT_FALSE(Read.Package().bHasStartingView) << Half;
+		EXPECT_EQ(Read.Package().StartingPosition, FVector::ZeroVector) << Half;
+		EXPECT_EQ(Read.Package().StartingDirection, FVector::ZeroVector) << Half;
+	}
+	// A light factor of exactly zero keeps 1; two vertex tables under one key are both queued and
+	// the later one is the one found.
+	const FRead Read = ReadText(Folder,
+		"Version: 160005 Sections { Scenegraph { SceneLightsPowerFactor: 0 "
+		"vertices { GUID: \"10000000-0000-0000-0000-000000000001\" Vectors: [1, 2, 3] } "
+		"vertices { GUID: \"10000000-0000-0000-0000-000000000001\" Vectors: [4, 5, 6, 7, 8, 9] } } }");
+	ASSERT_TRUE(Read.Success());
+	EXPECT_EQ(Read.Package().SceneLightsPowerFactor, 1.0f);
+	int32 Queued = 0;
+	for (const FVornicLoadedDataPtr& Record : Read.OfKind(EVornicLoadedKind::Plain))
+	{
+		Queued += Record->Reference && Record->Reference->RawObject->GetEntityType() == 30 ? 1 : 0;
+	}
+	EXPECT_EQ(Queued, 2);
+	const FVornicReadReferencePtr Found = Read.Manager->MapReferenceEntity<FVornicPositionTable>(Key("10000000-0000-0000-0000-000000000001"));
+	ASSERT_TRUE(Found && Found->Get<FVornicPositionTable>());
+	EXPECT_EQ(Found->Get<FVornicPositionTable>()->GetNumVertices(), 2u);
+}
