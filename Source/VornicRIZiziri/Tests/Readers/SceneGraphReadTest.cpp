@@ -664,3 +664,69 @@ TEST(SceneGraphSetup, HalfAStartingViewNoLightFactorAndTablesUnderOneKey)
 	ASSERT_TRUE(Found && Found->Get<FVornicPositionTable>());
 	EXPECT_EQ(Found->Get<FVornicPositionTable>()->GetNumVertices(), 2u);
 }
+
+TEST(PackedUVsRead, TablesByKeyPairZerosWhenNoneAndSkeletonsThroughGroups)
+{
+	FTempDir Folder;
+	auto Packed = [](const char* Name, const char* Guid, const std::string& Extra) {
+		return std::string("scenenodes { GUID: \"") + Guid + "\" Name: \"" + Name + "\" node3DObjectPacked { VerticesTable: \"10000000-0000-0000-0000-000000000001\" " + Extra + " } } ";
+	};
+	auto Channel = [](const char* Key, const char* Guid) { return std::string("TextureCoordinateTables { key: \"") + Key + "\" value: \"" + Guid + "\" } "; };
+	const char* const Diffuse = "30000000-0000-0000-0000-000000000001";
+	const std::string Text = std::string("Version: 160005 Sections { Scenegraph { ") +
+		"vertices { GUID: \"10000000-0000-0000-0000-000000000001\" Vectors: [0, 0, 0, 1, 0, 0, 0, 1, 0] } "
+		"texturecoordinates { GUID: \"" + Diffuse + "\" UVs: [0.1, 0.2, 0.3, 0.4, 0.5] } "
+		"texturecoordinates { GUID: \"30000000-0000-0000-0000-000000000002\" UVs: [0.5, 0.25] } "
+		"texturecoordinates { GUID: \"30000000-0000-0000-0000-000000000003\" UVs: [0.75, 0.5] } " +
+		Packed("Plain1", "c0000000-0000-0000-0000-000000000001", "") + Packed("Plain2", "c0000000-0000-0000-0000-000000000002", "") +
+		Packed("Dangling", "c0000000-0000-0000-0000-000000000003", Channel("Diffuse", "30000000-0000-0000-0000-000000000009")) +
+		Packed("First", "c0000000-0000-0000-0000-000000000004", Channel("Diffuse", Diffuse) + Channel("Bake", "30000000-0000-0000-0000-000000000002")) +
+		Packed("Second", "c0000000-0000-0000-0000-000000000005", Channel("Diffuse", Diffuse) + Channel("Bake", "30000000-0000-0000-0000-000000000003")) +
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000006\" Name: \"Joint\" nodeSkeletalJoint { } } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000007\" Name: \"Holder\" ParentGUID: \"c0000000-0000-0000-0000-000000000006\" } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000008\" Name: \"Deep\" ParentGUID: \"c0000000-0000-0000-0000-000000000007\" "
+		"node3DObjectPacked { VerticesTable: \"10000000-0000-0000-0000-000000000001\" RiggingTable: \"50000000-0000-0000-0000-000000000001\" } } " +
+		Packed("Loose", "c0000000-0000-0000-0000-000000000009", "RiggingTable: \"50000000-0000-0000-0000-000000000001\"") + "} }";
+	const FRead Read = ReadText(Folder, Text);
+	ASSERT_TRUE(Read.Success());
+	auto UVs = [&](const TCHAR* Name) -> FVornicUVsTable* {
+		const TSharedPtr<FVornicLoaded3DNodeData> Node = Read.Node<FVornicLoaded3DNodeData>(Name);
+		return Node && Node->UVsTable ? Node->UVsTable->Get<FVornicUVsTable>() : nullptr;
+	};
+	// Without a table (none named, or a key naming none): one channel of zeros per vertex, per node.
+	for (const TCHAR* Name : {TEXT("Plain1"), TEXT("Plain2"), TEXT("Dangling")})
+	{
+		FVornicUVsTable* Table = UVs(Name);
+		ASSERT_TRUE(Table) << TCHAR_TO_UTF8(Name);
+		EXPECT_EQ(Table->GetNumChannels(), 1u) << TCHAR_TO_UTF8(Name);
+		EXPECT_EQ(Table->GetNumVertices(), 3u) << TCHAR_TO_UTF8(Name);
+		EXPECT_EQ(Table->GetUV(0, 2), FVector2f(0, 0)) << TCHAR_TO_UTF8(Name);
+		EXPECT_EQ(Table->GetChannelInfo(0).Name, TEXT("Diffuse"));
+	}
+	EXPECT_NE(UVs(TEXT("Plain1")), UVs(TEXT("Plain2")));
+	// Five values are two pairs, V flipped; the same diffuse table with another bake table is a
+	// second table whose diffuse channel gets a key of its own.
+	FVornicUVsTable* First = UVs(TEXT("First"));
+	FVornicUVsTable* Second = UVs(TEXT("Second"));
+	ASSERT_TRUE(First && Second);
+	EXPECT_NE(First, Second);
+	ASSERT_EQ(First->GetNumVertices(), 2u);
+	EXPECT_EQ(First->GetUV(0, 1), FVector2f(0.3f, 0.6f));
+	EXPECT_EQ(First->GetUV(1, 0), FVector2f(0.5f, 0.75f));
+	EXPECT_EQ(Second->GetUV(1, 0), FVector2f(0.75f, 0.5f));
+	EXPECT_EQ(First->GetChannelInfo(0).Guid, Key(Diffuse));
+	EXPECT_TRUE(Second->GetChannelInfo(0).Guid.IsValid());
+	EXPECT_NE(Second->GetChannelInfo(0).Guid, Key(Diffuse));
+	EXPECT_EQ(Read.Manager->MapReferenceEntity<FVornicUVsTable>(Key(Diffuse))->Get<FVornicUVsTable>(), Second);
+
+	// A rigged mesh under a group under a joint takes the joint's skeleton; without a joint it has none
+	// but still knows where its rig files are.
+	const TSharedPtr<FVornicLoadedSkeletonJointData> Joint = Read.Node<FVornicLoadedSkeletonJointData>(TEXT("Joint"));
+	const TSharedPtr<FVornicLoaded3DNodeData> Deep = Read.Node<FVornicLoaded3DNodeData>(TEXT("Deep"));
+	const TSharedPtr<FVornicLoaded3DNodeData> Loose = Read.Node<FVornicLoaded3DNodeData>(TEXT("Loose"));
+	ASSERT_TRUE(Joint && Deep && Loose);
+	ASSERT_TRUE(Deep->SkeletonTable);
+	EXPECT_EQ(Deep->SkeletonTable, Read.Manager->MapReferenceEntity<FVornicSkeletonTable>(Joint->SkeletonGUID));
+	EXPECT_FALSE(Loose->SkeletonTable);
+	EXPECT_EQ(Loose->RigDirectory, Folder.Str() + TEXT("/scene"));
+}
