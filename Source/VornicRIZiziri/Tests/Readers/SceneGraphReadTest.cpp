@@ -730,3 +730,57 @@ TEST(PackedUVsRead, TablesByKeyPairZerosWhenNoneAndSkeletonsThroughGroups)
 	EXPECT_FALSE(Loose->SkeletonTable);
 	EXPECT_EQ(Loose->RigDirectory, Folder.Str() + TEXT("/scene"));
 }
+
+TEST(RigAndMorphTablesRead, WeightSumsNearOneOrZeroStayAndMorphKeysFollowTheVersion)
+{
+	FTempDir Folder;
+	struct FCase
+	{
+		const char* Weights;
+		double First;
+		double Second;
+	};
+	// A sum within 0.0001 of 1 or of 0 is kept as read; any other is normalised. Largest first.
+	const FCase Cases[] = {
+		{"0.6, 0.40005", 0.6, 0.40005},
+		{"0.6, 0.4002", 0.6 / 1.0002, 0.4002 / 1.0002},
+		{"0.00003, 0.00004", 0.00004, 0.00003},
+		{"0.2, 0.8", 0.8, 0.2},
+	};
+	for (const FCase& Case : Cases)
+	{
+		std::string Values(Case.Weights);
+		const size_t Comma = Values.find(',');
+		const std::string Text = std::string("Version: 160005 Sections { Scenegraph { rigs { GUID: \"50000000-0000-0000-0000-000000000001\" Rigs { key: 4 value { ") +
+			"JW { key: \"a0000000-0000-0000-0000-000000000001\" value: " + Values.substr(0, Comma) + " } " +
+			"JW { key: \"a0000000-0000-0000-0000-000000000002\" value: " + Values.substr(Comma + 1) + " } } } } } }";
+		const FRead Read = ReadText(Folder, Text);
+		ASSERT_TRUE(Read.Success()) << Case.Weights;
+		const FVornicReadReferencePtr Rig = Read.Manager->MapReferenceEntity<FVornicRigGeometryTable>(Key("50000000-0000-0000-0000-000000000001"));
+		ASSERT_TRUE(Rig) << Case.Weights;
+		const TMap<FVornicGUID, double>* Weights = Rig->Get<FVornicRigGeometryTable>()->GetWeightsForVertex(4);
+		ASSERT_TRUE(Weights && Weights->Num() == 2) << Case.Weights;
+		TArray<double> InOrder;
+		for (const auto& Pair : *Weights)
+		{
+			InOrder.Add(Pair.Value);
+		}
+		EXPECT_DOUBLE_EQ(InOrder[0], Case.First) << Case.Weights;
+		EXPECT_DOUBLE_EQ(InOrder[1], Case.Second) << Case.Weights;
+	}
+	// Below 10315 a morph target's stored GUID is not used: it gets a fresh key.
+	for (const int32 Version : {10314, 10315})
+	{
+		const FRead Read = ReadText(Folder, "Version: " + std::to_string(Version) +
+			" Sections { Scenegraph { morphs { GUID: \"60000000-0000-0000-0000-000000000001\" "
+			"MorphTarget { key: 3 value { GUID: \"61000000-0000-0000-0000-000000000001\" PositionsDelta: [1, 2, 3] } } } } }");
+		ASSERT_TRUE(Read.Success()) << Version;
+		const FVornicLoadedDataPtr Record = Read.Manager->MapEntity(Key("60000000-0000-0000-0000-000000000001"));
+		ASSERT_TRUE(Record) << Version;
+		const FVornicLoadedMorphingTable& Morphs = static_cast<const FVornicLoadedMorphingTable&>(*Record);
+		const FVornicGUID TargetKey = Morphs.TargetKeys.FindRef(3);
+		EXPECT_TRUE(TargetKey.IsValid()) << Version;
+		EXPECT_EQ(TargetKey == Key("61000000-0000-0000-0000-000000000001"), Version >= 10315) << Version;
+		EXPECT_TRUE(Morphs.TargetReferences.FindRef(3)) << Version;
+	}
+}
