@@ -784,3 +784,52 @@ TEST(RigAndMorphTablesRead, WeightSumsNearOneOrZeroStayAndMorphKeysFollowTheVers
 		EXPECT_TRUE(Morphs.TargetReferences.FindRef(3)) << Version;
 	}
 }
+
+TEST(TransformsAndLightsRead, RotationsAreMirroredAndEachLightKindGetsItsTypeRotationAndRadius)
+{
+	FTempDir Folder;
+	// A quarter turn about Z (x' = -y, y' = x in the document) turns the other way once X is mirrored.
+	const FRead Read = ReadText(Folder,
+		"Version: 160005 Sections { Scenegraph { "
+		"transforms { GUID: \"90000000-0000-0000-0000-000000000001\" TransformMatrix { m01: -1 m10: 1 m22: 1 m33: 1 m03: 1 } } "
+		"lights { guid: \"b0000000-0000-0000-0000-000000000001\" basiclight { LightPower: 2 pointlight { } LightColor { r: 1 g: 0.5 b: 0.25 a: 1 } } } "
+		"lights { guid: \"b0000000-0000-0000-0000-000000000002\" basiclight { LightPower: 2 directionallight { } } } "
+		"lights { guid: \"b0000000-0000-0000-0000-000000000003\" basiclight { LightPower: 2 arealight { } } } "
+		"lights { guid: \"b0000000-0000-0000-0000-000000000004\" basiclight { LightPower: 2 } LightPower: 7 pointlight { } } } }");
+	ASSERT_TRUE(Read.Success());
+	const FVornicReadReferencePtr Transform = Read.Manager->MapReferenceEntity<FVornicTransform>(Key("90000000-0000-0000-0000-000000000001"));
+	ASSERT_TRUE(Transform);
+	const FMatrix M = Transform->Get<FVornicTransform>()->GetTransform().ToMatrixWithScale();
+	EXPECT_NEAR(M.M[0][1], -1.0, 1e-9);
+	EXPECT_NEAR(M.M[1][0], 1.0, 1e-9);
+	EXPECT_NEAR(M.M[0][0], 0.0, 1e-9);
+	EXPECT_NEAR(M.M[3][0], -1.0, 1e-9);
+
+	struct FCase
+	{
+		const char* Guid;
+		int32 Type;
+		double Pitch;
+		float Radius;
+	};
+	const FCase Cases[] = {
+		{"b0000000-0000-0000-0000-000000000001", FVornicLoadedBasicLight::Point, -90.0, 20.0f},
+		{"b0000000-0000-0000-0000-000000000002", 2, -90.0, 0.0f},
+		{"b0000000-0000-0000-0000-000000000003", 1, 90.0, 0.0f},
+		// The light's own kind and power outside its basic light count for nothing.
+		{"b0000000-0000-0000-0000-000000000004", 0, -90.0, 0.0f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FVornicLoadedDataPtr Record = Read.Manager->MapEntity(Key(Case.Guid));
+		ASSERT_TRUE(Record) << Case.Guid;
+		const TSharedPtr<FVornicLoadedBasicLight> Basic = StaticCastSharedPtr<FVornicLoadedLight>(Record)->BasicLight;
+		ASSERT_TRUE(Basic) << Case.Guid;
+		EXPECT_EQ(Basic->LightType, Case.Type) << Case.Guid;
+		EXPECT_NEAR(Basic->Rotation.Rotator().Pitch, Case.Pitch, 1e-6) << Case.Guid;
+		EXPECT_FLOAT_EQ(Basic->AttenuationRadius, Case.Radius) << Case.Guid;
+		EXPECT_EQ(Basic->Intensity, 2.0f) << Case.Guid;
+	}
+	const TSharedPtr<FVornicLoadedBasicLight> Point = StaticCastSharedPtr<FVornicLoadedLight>(Read.Manager->MapEntity(Key(Cases[0].Guid)))->BasicLight;
+	EXPECT_EQ(Point->LightColor, FLinearColor(1, 0.5f, 0.25f, 1));
+}
