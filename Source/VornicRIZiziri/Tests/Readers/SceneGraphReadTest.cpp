@@ -833,3 +833,42 @@ TEST(TransformsAndLightsRead, RotationsAreMirroredAndEachLightKindGetsItsTypeRot
 	const TSharedPtr<FVornicLoadedBasicLight> Point = StaticCastSharedPtr<FVornicLoadedLight>(Read.Manager->MapEntity(Key(Cases[0].Guid)))->BasicLight;
 	EXPECT_EQ(Point->LightColor, FLinearColor(1, 0.5f, 0.25f, 1));
 }
+
+TEST(NodePassRead, ParentsOrderZeroKeysRepeatedKeysPivotsAndTheDocumentName)
+{
+	FTempDir Folder;
+	const std::string Nodes =
+		"transforms { GUID: \"90000000-0000-0000-0000-000000000001\" TransformMatrix { m00: 1 m11: 1 m22: 1 m33: 1 m03: 1 m13: 2 m23: 3 } } "
+		// Listed before its parent: no parent record and its own matrix as its world.
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000002\" Name: \"Early\" ParentGUID: \"c0000000-0000-0000-0000-000000000001\" TransformGUID: \"90000000-0000-0000-0000-000000000001\" } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000001\" Name: \"Parent\" TransformGUID: \"90000000-0000-0000-0000-000000000001\" } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000003\" Name: \"Late\" ParentGUID: \"c0000000-0000-0000-0000-000000000001\" TransformGUID: \"90000000-0000-0000-0000-000000000001\" } "
+		// An all-zero parent is the document; a default pivot ignores the stored pivot.
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000004\" Name: \"Zero\" ParentGUID: \"00000000-0000-0000-0000-000000000000\" DefaultPivot: true PivotMatrix { m00: 1 m11: 1 m22: 1 m33: 1 m03: 5 } } "
+		// The same key twice: the later node is the one found, both are queued.
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000005\" Name: \"TwinA\" } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000005\" Name: \"TwinB\" } ";
+	for (const int32 Version : {10331, 10332})
+	{
+		FReadOptions Other;
+		Other.PackageID = 3;
+		const FRead Read = ReadText(Folder, "Version: " + std::to_string(Version) + " Sections { Scenegraph { " + Nodes + "} }", Other);
+		ASSERT_TRUE(Read.Success()) << Version;
+		auto Node = [&](const TCHAR* Name) { return Read.Node(Name); };
+		ASSERT_TRUE(Node(TEXT("Early")) && Node(TEXT("Parent")) && Node(TEXT("Late")) && Node(TEXT("Zero"))) << Version;
+		EXPECT_FALSE(Node(TEXT("Early"))->Parent);
+		EXPECT_TRUE(Node(TEXT("Early"))->GlobalTransform.GetTranslation().Equals(FVector(-1, 2, 3)));
+		EXPECT_EQ(Node(TEXT("Late"))->Parent, Node(TEXT("Parent")));
+		EXPECT_TRUE(Node(TEXT("Parent"))->GlobalTransform.GetTranslation().Equals(FVector(-100, 200, 300)));
+		EXPECT_TRUE(Node(TEXT("Late"))->GlobalTransform.GetTranslation().Equals(FVector(-200, 400, 600)));
+		ASSERT_TRUE(Node(TEXT("Zero"))->Parent);
+		EXPECT_EQ(Node(TEXT("Zero"))->Parent->GetLoadedActorType(), EVornicLoadedActorKind::DocumentNode);
+		EXPECT_TRUE(Node(TEXT("Zero"))->PivotTransform.GetTranslation().IsZero());
+		EXPECT_EQ(Read.Manager->MapEntity(Key("c0000000-0000-0000-0000-000000000005", 3)), Node(TEXT("TwinB")));
+		EXPECT_TRUE(Node(TEXT("TwinA")));
+		EXPECT_EQ(Node(TEXT("Parent"))->bAttachViewerStartAllowed, Version >= 10332) << Version;
+		const TArray<TSharedPtr<FVornicLoadedDocumentNode>> Documents = Read.Actors<FVornicLoadedDocumentNode>(EVornicLoadedActorKind::DocumentNode);
+		ASSERT_EQ(Documents.Num(), 1);
+		EXPECT_EQ(Documents[0]->Name, TEXT("Scene_3"));
+	}
+}
