@@ -872,3 +872,46 @@ TEST(NodePassRead, ParentsOrderZeroKeysRepeatedKeysPivotsAndTheDocumentName)
 		EXPECT_EQ(Documents[0]->Name, TEXT("Scene_3"));
 	}
 }
+
+TEST(EffectNodesRead, SparkAndShowerStrengthsLegacyShowersSoundKindsAndShortDimensions)
+{
+	FTempDir Folder;
+	auto Emitter = [](const char* Name, int32 Index, const std::string& Body) {
+		return "scenenodes { GUID: \"c0000000-0000-0000-0000-00000000000" + std::to_string(Index) + "\" Name: \"" + Name + "\" nodeEmitter { " + Body + " } } ";
+	};
+	const std::string Nodes = Emitter("S150", 1, "Spark { Strength: 150 }") + Emitter("S151", 2, "Spark { Strength: 151 }") +
+		Emitter("S2000", 3, "Spark { Strength: 2000 }") + Emitter("Shower350", 4, "Shower { Strength: 350 Angle: -1 }") +
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000005\" Name: \"Sound\" node3DSound { type: 7 } } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000006\" Name: \"Short\" nodeAnnotation { Type: LinearDimension DefintionPoints { x: 1 } DefintionPoints { x: 2 } } } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000007\" Name: \"Undefined\" nodeAnnotation { DefintionPoints { x: 1 } DefintionPoints { x: 2 } DefintionPoints { x: 3 } DefintionPoints { x: 4 } } } ";
+	for (const int32 Version : {10315, 10316})
+	{
+		const FRead Read = ReadText(Folder, "Version: " + std::to_string(Version) + " Sections { Scenegraph { " + Nodes + "} }");
+		ASSERT_TRUE(Read.Success()) << Version;
+		// Up to 150 the strength is used directly; above it 0 ... 1000 maps to 0 ... 150.
+		const std::pair<const TCHAR*, double> Sparks[] = {{TEXT("S150"), 150.0}, {TEXT("S151"), 22.65}, {TEXT("S2000"), 150.0}};
+		for (const auto& [Name, Center] : Sparks)
+		{
+			const TSharedPtr<FVornicLoadedEmitterNodeData> Spark = Read.Node<FVornicLoadedEmitterNodeData>(Name);
+			ASSERT_TRUE(Spark && Spark->VectorParameters.Num() == 1) << TCHAR_TO_UTF8(Name);
+			EXPECT_EQ(Spark->VectorParameters[0].Key, FName(TEXT("CenterStrength")));
+			EXPECT_NEAR(Spark->VectorParameters[0].Value.Z, Center, 1e-9) << TCHAR_TO_UTF8(Name);
+		}
+		const TSharedPtr<FVornicLoadedEmitterNodeData> Shower = Read.Node<FVornicLoadedEmitterNodeData>(TEXT("Shower350"));
+		ASSERT_TRUE(Shower && Shower->FloatParameters.Num() >= 4);
+		EXPECT_EQ(Shower->FloatParameters[2].Key, FName(TEXT("MinStrength")));
+		EXPECT_EQ(Shower->FloatParameters[2].Value, 150.0f);
+		EXPECT_EQ(Shower->FloatParameters[3].Value, 0.0f);
+		EXPECT_EQ(Shower->bLegacyShower, Version < 10316) << Version;
+		// A sound kind outside the list is a 3D sound.
+		EXPECT_EQ(Read.Node<FVornicLoaded3DSoundData>(TEXT("Sound"))->SoundType, 0);
+		// Fewer than four points, or a type that is not a dimension: two zero points.
+		for (const TCHAR* Name : {TEXT("Short"), TEXT("Undefined")})
+		{
+			const TSharedPtr<FVornicLoadedAnnotationData> Annotation = Read.Node<FVornicLoadedAnnotationData>(Name);
+			ASSERT_TRUE(Annotation) << TCHAR_TO_UTF8(Name);
+			EXPECT_EQ(Annotation->StartPoint, FVector::ZeroVector) << TCHAR_TO_UTF8(Name);
+			EXPECT_EQ(Annotation->EndPoint, FVector::ZeroVector) << TCHAR_TO_UTF8(Name);
+		}
+	}
+}
