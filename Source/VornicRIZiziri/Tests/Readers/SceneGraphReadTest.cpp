@@ -915,3 +915,40 @@ TEST(EffectNodesRead, SparkAndShowerStrengthsLegacyShowersSoundKindsAndShortDime
 		}
 	}
 }
+
+TEST(PanelAndCameraNodesRead, VersionRulesOfBrowsersWritersAndCamerasAndOddEnumerations)
+{
+	FTempDir Folder;
+	const char* const Variable = "d0000000-0000-0000-0000-000000000001";
+	const std::string Nodes = std::string(
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000001\" Name: \"Web\" nodeWebBrowser { width: 800 height: 600 } } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000002\" Name: \"Panel\" nodeInteractivePanel { width: 800 height: 600 } } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000003\" Name: \"Writer\" nodeVariableWriter { Variable: \"") + Variable + "\" Editable: true AdvancedWrapping: false } } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000004\" Name: \"Cam\" nodeVRCam { FOV: 60 } } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000005\" Name: \"Hands\" nodeVRHands { handSide: 5 } } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000006\" Name: \"Socket\" nodeSnappingSocket { polarity: None } } ";
+	for (const int32 Version : {10223, 10224, 10310, 10311, 10328, 10329, 10330, 10331, 140100, 140101, 160002, 160003, 160004, 160005})
+	{
+		const FRead Read = ReadText(Folder, "Version: " + std::to_string(Version) + " Sections { Scenegraph { " + Nodes + "} }");
+		ASSERT_TRUE(Read.Success()) << Version;
+		const TSharedPtr<FVornicLoadedWebBrowserData> Web = Read.Node<FVornicLoadedWebBrowserData>(TEXT("Web"));
+		const TSharedPtr<FVornicLoadedInteractivePanelData> Panel = Read.Node<FVornicLoadedInteractivePanelData>(TEXT("Panel"));
+		const TSharedPtr<FVornicLoadedVariableWriterData> Writer = Read.Node<FVornicLoadedVariableWriterData>(TEXT("Writer"));
+		const TSharedPtr<FVornicLoadedVRCamNodeData> Cam = Read.Node<FVornicLoadedVRCamNodeData>(TEXT("Cam"));
+		ASSERT_TRUE(Web && Panel && Writer && Cam) << Version;
+		// Browsers of older documents have width and height exchanged; panels never.
+		EXPECT_EQ(Web->Width, Version >= 160005 ? 800.0 : 600.0) << Version;
+		EXPECT_EQ(Web->Height, Version >= 160005 ? 600.0 : 800.0) << Version;
+		EXPECT_EQ(Panel->Width, 800.0) << Version;
+		EXPECT_EQ(Writer->bIsEditable, Version >= 10329) << Version;
+		EXPECT_EQ(Writer->bIsOldVarWriter, Version < 10311) << Version;
+		EXPECT_EQ(Writer->VariableName, Version <= 10223 ? FString(Variable) : FString()) << Version;
+		EXPECT_EQ(Writer->VariableGUID, Version <= 10223 ? FVornicGUID::InvalidGUID : Key(Variable)) << Version;
+		EXPECT_EQ(Writer->bHasGroups, Version < 10331) << Version;
+		EXPECT_EQ(Writer->bAdvancedWrapping, Version < 140101) << Version;
+		EXPECT_EQ(Cam->FOV, Version >= 160003 ? 60.0f : 90.0f) << Version;
+		// A hand side outside the list is the right hand; a socket without polarity stores no sign.
+		EXPECT_EQ(Read.Node<FVornicLoadedVRHandsData>(TEXT("Hands"))->HandSide, 0);
+		EXPECT_TRUE(Read.Node<FVornicLoadedSocketNodeData>(TEXT("Socket"))->Polarity.IsEmpty());
+	}
+}
