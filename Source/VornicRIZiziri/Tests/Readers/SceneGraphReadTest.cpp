@@ -952,3 +952,44 @@ TEST(PanelAndCameraNodesRead, VersionRulesOfBrowsersWritersAndCamerasAndOddEnume
 		EXPECT_TRUE(Read.Node<FVornicLoadedSocketNodeData>(TEXT("Socket"))->Polarity.IsEmpty());
 	}
 }
+
+TEST(MaterialsRead, AlphaOfOneOrMoreIsOpaqueReflectionAloneAddsNoTextureAndFilesAreShared)
+{
+	FTempDir Folder;
+	fs::create_directories(Folder.Path / "tex");
+	ASSERT_TRUE(ReaderTest::Run(ImageMagick() + " -size 2x2 xc:red PNG32:'" + (Folder.Path / "tex/red.png").string() + "'"));
+	const FRead Read = ReadText(Folder,
+		"Version: 160005 Sections { Scenegraph { "
+		"materials { GUID: \"80000000-0000-0000-0000-000000000001\" Data { GeneralData { Alpha: 0.5 } } } "
+		"materials { GUID: \"80000000-0000-0000-0000-000000000002\" Data { GeneralData { Alpha: 1 } } } "
+		"materials { GUID: \"80000000-0000-0000-0000-000000000003\" Data { GeneralData { Alpha: 1.5 } Textures { ReflectionTexture { File: \"tex/red.png\" } } } } "
+		"materials { GUID: \"80000000-0000-0000-0000-000000000004\" Data { GeneralData { Alpha: 1 } Textures { DiffuseTexture { File: \"tex/red.png\" } } } } "
+		"materials { GUID: \"80000000-0000-0000-0000-000000000005\" Data { GeneralData { Alpha: 1 } Textures { DiffuseTexture { File: \"TEX/Red.png\" } } } } } }");
+	ASSERT_TRUE(Read.Success());
+	auto Basic = [&](const char* Guid) -> const FVornicLoadedBasicMaterial& {
+		return *StaticCastSharedPtr<FVornicLoadedMaterial>(Read.Manager->MapEntity(Key(Guid)))->BasicMaterial;
+	};
+	auto Alpha = [](const FVornicLoadedBasicMaterial& M) { return ScalarParam(M, TEXT("Alpha")); };
+	const FVornicLoadedBasicMaterial& Translucent = Basic("80000000-0000-0000-0000-000000000001");
+	const FVornicLoadedBasicMaterial& One = Basic("80000000-0000-0000-0000-000000000002");
+	const FVornicLoadedBasicMaterial& More = Basic("80000000-0000-0000-0000-000000000003");
+	EXPECT_EQ(Translucent.ParentMaterialName, TEXT("DefaultTranslucent"));
+	EXPECT_FLOAT_EQ(Alpha(Translucent), 0.5f);
+	EXPECT_NE(One.ParentMaterialName, Translucent.ParentMaterialName);
+	EXPECT_EQ(More.ParentMaterialName, One.ParentMaterialName);
+	EXPECT_EQ(Alpha(One), 1.0f);
+	EXPECT_EQ(Alpha(More), 1.0f);
+	EXPECT_EQ(More.TextureParams.Num(), 0);
+	// Without physics data: density 1, restitution 0.4, friction 0.5.
+	const TSharedPtr<FVornicLoadedMaterial> Plain = StaticCastSharedPtr<FVornicLoadedMaterial>(Read.Manager->MapEntity(Key("80000000-0000-0000-0000-000000000002")));
+	EXPECT_EQ(Plain->Density, 1.0f);
+	EXPECT_EQ(Plain->Restitution, 0.4f);
+	EXPECT_EQ(Plain->Friction, 0.5f);
+	// One file named twice (in another letter case) is one texture record.
+	const FVornicLoadedBasicMaterial& First = Basic("80000000-0000-0000-0000-000000000004");
+	const FVornicLoadedBasicMaterial& Second = Basic("80000000-0000-0000-0000-000000000005");
+	ASSERT_EQ(First.TextureParams.Num(), 1);
+	ASSERT_EQ(Second.TextureParams.Num(), 1);
+	EXPECT_TRUE(First.TextureParams[0].Value);
+	EXPECT_EQ(First.TextureParams[0].Value, Second.TextureParams[0].Value);
+}
