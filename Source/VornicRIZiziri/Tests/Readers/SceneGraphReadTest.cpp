@@ -993,3 +993,42 @@ TEST(MaterialsRead, AlphaOfOneOrMoreIsOpaqueReflectionAloneAddsNoTextureAndFiles
 	EXPECT_TRUE(First.TextureParams[0].Value);
 	EXPECT_EQ(First.TextureParams[0].Value, Second.TextureParams[0].Value);
 }
+
+TEST(NodeActionsRead, VideoTimesAndKindsSequenceNamesSoundPathsAndEmptyActions)
+{
+	FTempDir Folder;
+	const FRead Read = ReadText(Folder,
+		"Version: 160005 Sections { Scenegraph { scenenodes { GUID: \"c0000000-0000-0000-0000-000000000001\" Name: \"N\" action { basicaction { multi { "
+		"actions { basicaction { video { time: 2.9 type: 9 } } } "
+		"actions { basicaction { video { time: -2.9 type: SEEK } } } "
+		"actions { } "
+		"actions { basicaction { } } "
+		"actions { basicaction { sequence { SequenceGUID: \"e0000000-0000-0000-0000-000000000001\" } } } "
+		"actions { basicaction { sound { filename: \"snd\\\\a.wav\" } } } "
+		"actions { basicaction { messagebox { title: \"T\" text: \"X\" } } } } } } } } }");
+	ASSERT_TRUE(Read.Success());
+	const TSharedPtr<FVornicLoadedNodeData> Node = Read.Node(TEXT("N"));
+	ASSERT_TRUE(Node && Node->Actions.Num() == 1);
+	const FVornicLoadedMultiAction& Multi = static_cast<const FVornicLoadedMultiAction&>(*Node->Actions[0]);
+	// The two actions without a kind make no record.
+	ASSERT_EQ(Multi.SubActions.Num(), 5);
+	const TArray<int32> Kinds = {EVornicLoadedActionKind::Video, EVornicLoadedActionKind::Video, EVornicLoadedActionKind::PlaySeq,
+		EVornicLoadedActionKind::Sound, EVornicLoadedActionKind::MsgBox};
+	for (int32 Index = 0; Index < Kinds.Num(); ++Index)
+	{
+		EXPECT_EQ(Multi.SubActions[Index]->GetActionType(), Kinds[Index]) << Index;
+	}
+	// Times are cut towards zero; a kind outside the list is NONE.
+	const auto& Forward = static_cast<const FVornicLoadedVideoAction&>(*Multi.SubActions[0]);
+	const auto& Backward = static_cast<const FVornicLoadedVideoAction&>(*Multi.SubActions[1]);
+	EXPECT_EQ(Forward.Time, 2);
+	EXPECT_EQ(Forward.VideoType, 0);
+	EXPECT_EQ(Backward.Time, -2);
+	EXPECT_EQ(Backward.VideoType, 4);
+	// A sequence without a name is named by its GUID text.
+	EXPECT_EQ(static_cast<const FVornicLoadedPlaySeqAction&>(*Multi.SubActions[2]).SequenceName, TEXT("e0000000-0000-0000-0000-000000000001"));
+	EXPECT_EQ(static_cast<const FVornicLoadedSoundAction&>(*Multi.SubActions[3]).FileName, Folder.Str() + TEXT("/snd/a.wav"));
+	const auto& Box = static_cast<const FVornicLoadedMsgBoxAction&>(*Multi.SubActions[4]);
+	EXPECT_EQ(Box.Text, TEXT("X"));
+	EXPECT_EQ(Box.Title, TEXT("T"));
+}
