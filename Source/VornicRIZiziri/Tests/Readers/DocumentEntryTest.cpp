@@ -1,6 +1,7 @@
 // The reader's entry and its framework: opening, version gates, sections in stored order, progress,
 // and the package manager's keys, names, records and queue.
 #include "Data/VornicTransform.h"
+#include "Managers/VornicVRPackageManager.h"
 #include "ReaderTestKit.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,69 @@ TEST(DocumentEntry, VersionGatesOfDocumentAndSceneGraph)
 		// A scale below 0.0001 is 1.
 		EXPECT_EQ(P.WorldScaleFactor, 1.0f);
 	}
+}
+
+TEST(DocumentEntry, EachDisabledSettingClearsItsOwnPermissionOnly)
+{
+	FTempDir Folder;
+	using FFlag = bool FVornicPermissionGUISettingData::*;
+	const std::pair<const char*, FFlag> Flags[] = {
+		{"isVRCatalogDisabled", &FVornicPermissionGUISettingData::bVRCatalogEnabled},
+		{"isVRMaterialDisabled", &FVornicPermissionGUISettingData::bVRMaterialEnabled},
+		{"isVREnvironmentDisabled", &FVornicPermissionGUISettingData::bVREnvironmentEnabled},
+		{"isVRNavigationDisabled", &FVornicPermissionGUISettingData::bVRNavigationEnabled},
+		{"isVRNotesDisabled", &FVornicPermissionGUISettingData::bVRNotesEnabled},
+		{"isVRHelpDisabled", &FVornicPermissionGUISettingData::bVRHelpEnabled},
+		{"isVRSearchableDisabled", &FVornicPermissionGUISettingData::bVRSearchableEnabled},
+		{"isVRMeasurementsDisabled", &FVornicPermissionGUISettingData::bVRMeasurementsEnabled},
+		{"isVRSceneBuildingDisabled", &FVornicPermissionGUISettingData::bVRSceneBuildingEnabled},
+		{"isVRVisualOptionsDisabled", &FVornicPermissionGUISettingData::bVRVisualOptionsEnabled},
+		{"isVRCamerasDisabled", &FVornicPermissionGUISettingData::bVRCamerasEnabled},
+		{"isVRPortalDisabled", &FVornicPermissionGUISettingData::bVRPortalEnabled},
+		{"isVRSavingDisabled", &FVornicPermissionGUISettingData::bVRSavingEnabled},
+		{"isVRMenuDisabled", &FVornicPermissionGUISettingData::bVRMenuEnabled},
+		{"isTeleportGestureDisabled", &FVornicPermissionGUISettingData::bTeleportGestureEnabled},
+		{"isTriggerGestureDisabled", &FVornicPermissionGUISettingData::bTriggerGestureEnabled},
+		{"DisableVRWalking", &FVornicPermissionGUISettingData::bVRWalkingEnabled},
+		{"DisableVRStrafe", &FVornicPermissionGUISettingData::bVRStrafeEnabled},
+		{"DisableVRTurning", &FVornicPermissionGUISettingData::bVRTurningEnabled},
+		{"DisableVRTeleportation", &FVornicPermissionGUISettingData::bVRTeleportationEnabled},
+	};
+	// Without settings the record keeps the structure's defaults (some of them off).
+	const FRead Plain = ReadText(Folder, "Version: 160005");
+	ASSERT_TRUE(Plain.Success() && Plain.Package().PermissionGUISettings);
+	const FVornicPermissionGUISettingData Defaults;
+	for (const auto& [Field, Flag] : Flags)
+	{
+		EXPECT_EQ(Plain.Package().PermissionGUISettings->Settings.*Flag, Defaults.*Flag) << Field;
+	}
+	// With settings present, every flag is the negation of its own field.
+	for (const auto& [Field, Flag] : Flags)
+	{
+		const FRead Read = ReadText(Folder, std::string("Version: 160005 documentSettings { ") + Field + ": true }");
+		ASSERT_TRUE(Read.Success() && Read.Package().PermissionGUISettings) << Field;
+		const FVornicPermissionGUISettingData& Settings = Read.Package().PermissionGUISettings->Settings;
+		for (const auto& [Other, OtherFlag] : Flags)
+		{
+			EXPECT_EQ(Settings.*OtherFlag, Other != Field) << Field << " / " << Other;
+		}
+	}
+}
+
+TEST(DocumentEntry, OnlyAMainReadBecomesTheOpenDocument)
+{
+	FTempDir Folder;
+	ASSERT_TRUE(EncodeFixture("scene.txtpb", Folder.Path / "main.vrsim"));
+	FString& MainPath = FVornicVRPackageManager::Get().MainDocumentPath;
+	const FString Before = MainPath;
+	MainPath = TEXT("/open/scene.vrsim");
+	FReadOptions Import;
+	Import.bImport = true;
+	EXPECT_TRUE(ReadDocument(Folder.File("main.vrsim"), Import).Success());
+	EXPECT_EQ(MainPath, TEXT("/open/scene.vrsim"));
+	EXPECT_TRUE(ReadDocument(Folder.File("main.vrsim")).Success());
+	EXPECT_EQ(MainPath, Folder.File("main.vrsim"));
+	MainPath = Before;
 }
 
 TEST(DocumentEntry, SectionsAreReadInStoredOrderAndImportsSkipTheEnvironment)
@@ -214,6 +278,29 @@ TEST(ReaderPackage, KeysNamesAndActionIds)
 	{
 		EXPECT_FALSE(FVornicReaderPackageManager::IsGlobalVar(Local)) << TCHAR_TO_UTF8(Local);
 	}
+}
+
+TEST(ReaderPackage, AFreshPackageHoldsTheSceneDefaultsAndASceneTypeIsQueuedFinished)
+{
+	FVornicReaderPackageManager Manager;
+	const FVornicReaderPackage& P = *Manager.Package;
+	EXPECT_EQ(P.WorldScaleFactor, 1.0f);
+	EXPECT_EQ(P.SceneLightsPowerFactor, 1.0f);
+	EXPECT_EQ(P.UnitsLabel, 0);
+	EXPECT_TRUE(P.bNoGroundNode);
+	EXPECT_FALSE(P.bHasStartingView || P.bEnableVRFlying || P.bDisableVRFlyingCollision || P.bAccuratePhysics);
+	EXPECT_FALSE(P.bUseOldStandaloneLighting || P.bMultipleLightsOnStandaloneDevices);
+	EXPECT_EQ(P.PlayerCameraFOV, 0.0f);
+	EXPECT_EQ(P.NavigationMode, -1);
+	EXPECT_FALSE(P.bViewerOnly || P.bReadOnly);
+	EXPECT_FALSE(P.PackageGUID.IsValid());
+
+	Manager.ApplySceneType(1);
+	EXPECT_EQ(P.UnfinishedRecords.Num(), 0);
+	FVornicLoadedDataPtr Out;
+	ASSERT_TRUE(Manager.Package->RecordQueue.Dequeue(Out));
+	ASSERT_EQ(Out->GetType(), EVornicLoadedKind::SceneType);
+	EXPECT_EQ(StaticCastSharedPtr<FVornicLoadedSceneType>(Out)->SceneType, 1);
 }
 
 TEST(ReaderPackage, RecordsUnderOneKeyAndTheQueue)

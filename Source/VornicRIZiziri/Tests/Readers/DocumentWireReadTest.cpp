@@ -159,3 +159,30 @@ TEST(DocumentWireRead, PackedIndicesOfTenBytesAreReadAndLongerOrCutOnesFailAtAny
 		EXPECT_FALSE(Read(Lead + TenBytes + Tail + '\x81').Success()) << Before;
 	}
 }
+
+TEST(DocumentWireRead, FieldsTheSchemaDoesNotKnowAreSkippedAtEveryLevel)
+{
+	FTempDir Folder;
+	// One unknown field of each wire type (varint, fixed64, length, fixed32) under numbers the
+	// document, the section, the scene graph and the tables leave unused.
+	auto Unknown = [](uint32 Number) {
+		return Tag(Number, 0) + Varint(300) + Fixed64(Number + 1, 2.5) + Len(Number + 2, "x") + Tag(Number + 3, 5) + std::string(4, '\x01');
+	};
+	const std::string Vertices = Unknown(40) + Len(1, TableGuid) + Unknown(3) + Len(2, Doubles({1, 2, 3}));
+	const std::string Polygons = Len(1, PolygonGuid) + Unknown(7) + Len(2, Varint(0) + Varint(1) + Varint(2));
+	const std::string Node = Len(1, "c0000000-0000-0000-0000-000000000001") + Len(2, "N") + Unknown(90);
+	const std::string Graph = Unknown(12) + Len(4, Vertices) + Len(1, Node) + Len(7, Polygons) + Unknown(40);
+	const std::string Section = Unknown(20) + Len(1, "graph") + Len(2, Graph) + Unknown(30);
+	WriteBytes(Folder.Path / "unknown.vrsim", Unknown(50) + Tag(5, 0) + Varint(160005) + Len(4, Section) + Unknown(60));
+	const FRead Read = ReadDocument(Folder.File("unknown.vrsim"));
+	ASSERT_TRUE(Read.Success());
+	EXPECT_TRUE(Read.Node(TEXT("N")));
+	EXPECT_FALSE(Read.Package().bViewerOnly);
+	const FVornicPositionTable* Table = Positions(Read, TableGuid);
+	ASSERT_TRUE(Table);
+	ASSERT_EQ(Table->GetNumVertices(), 1u);
+	EXPECT_EQ((*Table)[0], FVector3f(-1, 2, 3));
+	const FVornicLoadedDataPtr Record = Read.Manager->MapEntity(Key(PolygonGuid));
+	ASSERT_TRUE(Record && Record->Reference);
+	EXPECT_EQ(Record->Reference->Get<FVornicIndexTable>()->GetNumIndices(), 3u);
+}

@@ -256,3 +256,59 @@ TEST(ImagesRead, IESProfiles)
 		EXPECT_EQ(Reader.getTexture(), nullptr) << Bad;
 	}
 }
+
+TEST(ImagesRead, ExtensionsCacheMipCountsAndAlphaVariation)
+{
+	FTempDir Folder;
+	const fs::path Tex = Folder.Path / "tex";
+	fs::create_directories(Tex);
+	auto Make = [&](const std::string& Spec, const std::string& Format, const std::string& Name) {
+		return ReaderTest::Run(ImageMagick() + " " + Spec + " " + Format + ":'" + (Tex / Name).string() + "'");
+	};
+	ASSERT_TRUE(Make("-size 4x4 xc:red", "PNG32", "Floor.PNG"));
+	ASSERT_TRUE(Make("-size 4x4 xc:red", "TGA", "floor.tga"));
+	ASSERT_TRUE(Make("-size 4x4 xc:red", "PNG32", "noext"));
+	ASSERT_TRUE(Make("-size 1x7 xc:red", "PNG32", "line.png"));
+	ASSERT_TRUE(Make("-size 3x3 xc:red", "PNG32", "three.png"));
+	ASSERT_TRUE(Make("-size 300x300 xc:red", "PNG32", "big.png"));
+	// Two texels whose alpha spans 7 and two whose alpha spans 8.
+	for (const auto& [Name, High] : {std::pair<std::string, char>{"seven.png", 7}, {"eight.png", 8}})
+	{
+		WriteBytes(Folder.Path / "alpha.rgba", std::string("\xff\x00\x00\x00", 4) + std::string("\xff\x00\x00", 3) + High);
+		ASSERT_TRUE(Make("-size 2x1 -depth 8 'rgba:" + (Folder.Path / "alpha.rgba").string() + "'", "PNG32", Name));
+	}
+	FVornicReaderPackageManager Manager;
+	const FString Base = Folder.Str();
+	// The extension is compared in lower case; only the supported kinds are read.
+	const FVornicLoadedTexturePtr Floor = Manager.LoadOrGetTexture(Base, TEXT("tex/Floor.PNG"), false, false, false);
+	ASSERT_TRUE(Floor);
+	EXPECT_FALSE(Manager.LoadOrGetTexture(Base, TEXT("tex/floor.tga"), false, false, false));
+	EXPECT_FALSE(Manager.LoadOrGetTexture(Base, TEXT("tex/noext"), false, false, false));
+	// One cache entry whatever the letter case or separators; the first request's flags stay.
+	const FVornicLoadedTexturePtr Again = Manager.LoadOrGetTexture(Base, TEXT("tex\\floor.png"), true, true, true);
+	EXPECT_EQ(Again, Floor);
+	EXPECT_FALSE(Again->bLinear);
+	EXPECT_EQ(Again->Mips.Num(), 1);
+
+	// A side of 1 has one level; 3 x 3 one more of 1 x 1; 300 x 300 nine, the last 1 x 1.
+	const std::pair<const TCHAR*, int32> Levels[] = {{TEXT("tex/line.png"), 1}, {TEXT("tex/three.png"), 2}, {TEXT("tex/big.png"), 9}};
+	for (const auto& [Name, Count] : Levels)
+	{
+		const FVornicLoadedTexturePtr Texture = Manager.LoadOrGetTexture(Base, Name, false, true, false);
+		ASSERT_TRUE(Texture) << TCHAR_TO_UTF8(Name);
+		ASSERT_EQ(Texture->Mips.Num(), Count) << TCHAR_TO_UTF8(Name);
+		EXPECT_EQ(Texture->Mips.Last().SizeX, 1) << TCHAR_TO_UTF8(Name);
+		EXPECT_EQ(Texture->Mips.Last().SizeY, Count == 1 ? 7 : 1) << TCHAR_TO_UTF8(Name);
+	}
+	EXPECT_FALSE(Floor->bHasAlphaVariation);
+	EXPECT_FALSE(Manager.LoadOrGetTexture(Base, TEXT("tex/seven.png"), false, false, true)->bHasAlphaVariation);
+	EXPECT_TRUE(Manager.LoadOrGetTexture(Base, TEXT("tex/eight.png"), false, false, true)->bHasAlphaVariation);
+	// A cube needs six faces (of a picture the cache does not hold yet).
+	ASSERT_TRUE(Make("-size 4x4 xc:blue", "PNG32", "face.png"));
+	TArray<FString> Five;
+	for (int32 Face = 0; Face < 5; ++Face)
+	{
+		Five.Add(Base + TEXT("/tex/face.png"));
+	}
+	EXPECT_FALSE(Manager.LoadOrGetTextureCube(Five, false));
+}

@@ -633,3 +633,402 @@ TEST(SkeletonTreeRead, TheTableKeepsItsTreeAfterTheReadAndReleasesItWithTheTable
 	Table.Reset();
 	EXPECT_FALSE(Leaf.IsValid());
 }
+
+TEST(SceneGraphSetup, HalfAStartingViewNoLightFactorAndTablesUnderOneKey)
+{
+	FTempDir Folder;
+	// Only one of position and direction: no starting view at all.
+	for (const char* Half : {"startingPosition { x: 1 y: 2 z: 3 }", "startingDirection { x: 1 }"})
+	{
+		const FRead Read = ReadText(Folder, std::string("Version: 160005 Sections { Scenegraph { ") + Half + " } }");
+		ASSERT_TRUE(Read.Success()) << Half;
+		EXPECT_FALSE(Read.Package().bHasStartingView) << Half;
+		EXPECT_EQ(Read.Package().StartingPosition, FVector::ZeroVector) << Half;
+		EXPECT_EQ(Read.Package().StartingDirection, FVector::ZeroVector) << Half;
+	}
+	// A light factor of exactly zero keeps 1; two vertex tables under one key are both queued and
+	// the later one is the one found.
+	const FRead Read = ReadText(Folder,
+		"Version: 160005 Sections { Scenegraph { SceneLightsPowerFactor: 0 "
+		"vertices { GUID: \"10000000-0000-0000-0000-000000000001\" Vectors: [1, 2, 3] } "
+		"vertices { GUID: \"10000000-0000-0000-0000-000000000001\" Vectors: [4, 5, 6, 7, 8, 9] } } }");
+	ASSERT_TRUE(Read.Success());
+	EXPECT_EQ(Read.Package().SceneLightsPowerFactor, 1.0f);
+	int32 Queued = 0;
+	for (const FVornicLoadedDataPtr& Record : Read.OfKind(EVornicLoadedKind::Plain))
+	{
+		Queued += Record->Reference && Record->Reference->RawObject->GetEntityType() == 30 ? 1 : 0;
+	}
+	EXPECT_EQ(Queued, 2);
+	const FVornicReadReferencePtr Found = Read.Manager->MapReferenceEntity<FVornicPositionTable>(Key("10000000-0000-0000-0000-000000000001"));
+	ASSERT_TRUE(Found && Found->Get<FVornicPositionTable>());
+	EXPECT_EQ(Found->Get<FVornicPositionTable>()->GetNumVertices(), 2u);
+}
+
+TEST(PackedUVsRead, TablesByKeyPairZerosWhenNoneAndSkeletonsThroughGroups)
+{
+	FTempDir Folder;
+	auto Packed = [](const char* Name, const char* Guid, const std::string& Extra) {
+		return std::string("scenenodes { GUID: \"") + Guid + "\" Name: \"" + Name + "\" node3DObjectPacked { VerticesTable: \"10000000-0000-0000-0000-000000000001\" " + Extra + " } } ";
+	};
+	auto Channel = [](const char* Key, const char* Guid) { return std::string("TextureCoordinateTables { key: \"") + Key + "\" value: \"" + Guid + "\" } "; };
+	const char* const Diffuse = "30000000-0000-0000-0000-000000000001";
+	const std::string Text = std::string("Version: 160005 Sections { Scenegraph { ") +
+		"vertices { GUID: \"10000000-0000-0000-0000-000000000001\" Vectors: [0, 0, 0, 1, 0, 0, 0, 1, 0] } "
+		"texturecoordinates { GUID: \"" + Diffuse + "\" UVs: [0.1, 0.2, 0.3, 0.4, 0.5] } "
+		"texturecoordinates { GUID: \"30000000-0000-0000-0000-000000000002\" UVs: [0.5, 0.25] } "
+		"texturecoordinates { GUID: \"30000000-0000-0000-0000-000000000003\" UVs: [0.75, 0.5] } " +
+		Packed("Plain1", "c0000000-0000-0000-0000-000000000001", "") + Packed("Plain2", "c0000000-0000-0000-0000-000000000002", "") +
+		Packed("Dangling", "c0000000-0000-0000-0000-000000000003", Channel("Diffuse", "30000000-0000-0000-0000-000000000009")) +
+		Packed("First", "c0000000-0000-0000-0000-000000000004", Channel("Diffuse", Diffuse) + Channel("Bake", "30000000-0000-0000-0000-000000000002")) +
+		Packed("Second", "c0000000-0000-0000-0000-000000000005", Channel("Diffuse", Diffuse) + Channel("Bake", "30000000-0000-0000-0000-000000000003")) +
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000006\" Name: \"Joint\" nodeSkeletalJoint { } } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000007\" Name: \"Holder\" ParentGUID: \"c0000000-0000-0000-0000-000000000006\" } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000008\" Name: \"Deep\" ParentGUID: \"c0000000-0000-0000-0000-000000000007\" "
+		"node3DObjectPacked { VerticesTable: \"10000000-0000-0000-0000-000000000001\" RiggingTable: \"50000000-0000-0000-0000-000000000001\" } } " +
+		Packed("Loose", "c0000000-0000-0000-0000-000000000009", "RiggingTable: \"50000000-0000-0000-0000-000000000001\"") + "} }";
+	const FRead Read = ReadText(Folder, Text);
+	ASSERT_TRUE(Read.Success());
+	auto UVs = [&](const TCHAR* Name) -> FVornicUVsTable* {
+		const TSharedPtr<FVornicLoaded3DNodeData> Node = Read.Node<FVornicLoaded3DNodeData>(Name);
+		return Node && Node->UVsTable ? Node->UVsTable->Get<FVornicUVsTable>() : nullptr;
+	};
+	// Without a table (none named, or a key naming none): one channel of zeros per vertex, per node.
+	for (const TCHAR* Name : {TEXT("Plain1"), TEXT("Plain2"), TEXT("Dangling")})
+	{
+		FVornicUVsTable* Table = UVs(Name);
+		ASSERT_TRUE(Table) << TCHAR_TO_UTF8(Name);
+		EXPECT_EQ(Table->GetNumChannels(), 1u) << TCHAR_TO_UTF8(Name);
+		EXPECT_EQ(Table->GetNumVertices(), 3u) << TCHAR_TO_UTF8(Name);
+		EXPECT_EQ(Table->GetUV(0, 2), FVector2f(0, 0)) << TCHAR_TO_UTF8(Name);
+		EXPECT_EQ(Table->GetChannelInfo(0).Name, TEXT("Diffuse"));
+	}
+	EXPECT_NE(UVs(TEXT("Plain1")), UVs(TEXT("Plain2")));
+	// Five values are two pairs, V flipped; the same diffuse table with another bake table is a
+	// second table whose diffuse channel gets a key of its own.
+	FVornicUVsTable* First = UVs(TEXT("First"));
+	FVornicUVsTable* Second = UVs(TEXT("Second"));
+	ASSERT_TRUE(First && Second);
+	EXPECT_NE(First, Second);
+	ASSERT_EQ(First->GetNumVertices(), 2u);
+	EXPECT_EQ(First->GetUV(0, 1), FVector2f(0.3f, 0.6f));
+	EXPECT_EQ(First->GetUV(1, 0), FVector2f(0.5f, 0.75f));
+	EXPECT_EQ(Second->GetUV(1, 0), FVector2f(0.75f, 0.5f));
+	EXPECT_EQ(First->GetChannelInfo(0).Guid, Key(Diffuse));
+	EXPECT_TRUE(Second->GetChannelInfo(0).Guid.IsValid());
+	EXPECT_NE(Second->GetChannelInfo(0).Guid, Key(Diffuse));
+	EXPECT_EQ(Read.Manager->MapReferenceEntity<FVornicUVsTable>(Key(Diffuse))->Get<FVornicUVsTable>(), Second);
+
+	// A rigged mesh under a group under a joint takes the joint's skeleton; without a joint it has none
+	// but still knows where its rig files are.
+	const TSharedPtr<FVornicLoadedSkeletonJointData> Joint = Read.Node<FVornicLoadedSkeletonJointData>(TEXT("Joint"));
+	const TSharedPtr<FVornicLoaded3DNodeData> Deep = Read.Node<FVornicLoaded3DNodeData>(TEXT("Deep"));
+	const TSharedPtr<FVornicLoaded3DNodeData> Loose = Read.Node<FVornicLoaded3DNodeData>(TEXT("Loose"));
+	ASSERT_TRUE(Joint && Deep && Loose);
+	ASSERT_TRUE(Deep->SkeletonTable);
+	EXPECT_EQ(Deep->SkeletonTable, Read.Manager->MapReferenceEntity<FVornicSkeletonTable>(Joint->SkeletonGUID));
+	EXPECT_FALSE(Loose->SkeletonTable);
+	EXPECT_EQ(Loose->RigDirectory, Folder.Str() + TEXT("/scene"));
+}
+
+TEST(RigAndMorphTablesRead, WeightSumsNearOneOrZeroStayAndMorphKeysFollowTheVersion)
+{
+	FTempDir Folder;
+	struct FCase
+	{
+		const char* Weights;
+		double First;
+		double Second;
+	};
+	// A sum within 0.0001 of 1 or of 0 is kept as read; any other is normalised. Largest first.
+	const FCase Cases[] = {
+		{"0.6, 0.40005", 0.6, 0.40005},
+		{"0.6, 0.4002", 0.6 / 1.0002, 0.4002 / 1.0002},
+		{"0.00003, 0.00004", 0.00004, 0.00003},
+		{"0.2, 0.8", 0.8, 0.2},
+	};
+	for (const FCase& Case : Cases)
+	{
+		std::string Values(Case.Weights);
+		const size_t Comma = Values.find(',');
+		const std::string Text = std::string("Version: 160005 Sections { Scenegraph { rigs { GUID: \"50000000-0000-0000-0000-000000000001\" Rigs { key: 4 value { ") +
+			"JW { key: \"a0000000-0000-0000-0000-000000000001\" value: " + Values.substr(0, Comma) + " } " +
+			"JW { key: \"a0000000-0000-0000-0000-000000000002\" value: " + Values.substr(Comma + 1) + " } } } } } }";
+		const FRead Read = ReadText(Folder, Text);
+		ASSERT_TRUE(Read.Success()) << Case.Weights;
+		const FVornicReadReferencePtr Rig = Read.Manager->MapReferenceEntity<FVornicRigGeometryTable>(Key("50000000-0000-0000-0000-000000000001"));
+		ASSERT_TRUE(Rig) << Case.Weights;
+		const TMap<FVornicGUID, double>* Weights = Rig->Get<FVornicRigGeometryTable>()->GetWeightsForVertex(4);
+		ASSERT_TRUE(Weights && Weights->Num() == 2) << Case.Weights;
+		TArray<double> InOrder;
+		for (const auto& Pair : *Weights)
+		{
+			InOrder.Add(Pair.Value);
+		}
+		EXPECT_DOUBLE_EQ(InOrder[0], Case.First) << Case.Weights;
+		EXPECT_DOUBLE_EQ(InOrder[1], Case.Second) << Case.Weights;
+	}
+	// Below 10315 a morph target's stored GUID is not used: it gets a fresh key.
+	for (const int32 Version : {10314, 10315})
+	{
+		const FRead Read = ReadText(Folder, "Version: " + std::to_string(Version) +
+			" Sections { Scenegraph { morphs { GUID: \"60000000-0000-0000-0000-000000000001\" "
+			"MorphTarget { key: 3 value { GUID: \"61000000-0000-0000-0000-000000000001\" PositionsDelta: [1, 2, 3] } } } } }");
+		ASSERT_TRUE(Read.Success()) << Version;
+		const FVornicLoadedDataPtr Record = Read.Manager->MapEntity(Key("60000000-0000-0000-0000-000000000001"));
+		ASSERT_TRUE(Record) << Version;
+		const FVornicLoadedMorphingTable& Morphs = static_cast<const FVornicLoadedMorphingTable&>(*Record);
+		const FVornicGUID TargetKey = Morphs.TargetKeys.FindRef(3);
+		EXPECT_TRUE(TargetKey.IsValid()) << Version;
+		EXPECT_EQ(TargetKey == Key("61000000-0000-0000-0000-000000000001"), Version >= 10315) << Version;
+		EXPECT_TRUE(Morphs.TargetReferences.FindRef(3)) << Version;
+	}
+}
+
+TEST(TransformsAndLightsRead, RotationsAreMirroredAndEachLightKindGetsItsTypeRotationAndRadius)
+{
+	FTempDir Folder;
+	// A quarter turn about Z (x' = -y, y' = x in the document) turns the other way once X is mirrored.
+	const FRead Read = ReadText(Folder,
+		"Version: 160005 Sections { Scenegraph { "
+		"transforms { GUID: \"90000000-0000-0000-0000-000000000001\" TransformMatrix { m01: -1 m10: 1 m22: 1 m33: 1 m03: 1 } } "
+		"lights { guid: \"b0000000-0000-0000-0000-000000000001\" basiclight { LightPower: 2 pointlight { } LightColor { r: 1 g: 0.5 b: 0.25 a: 1 } } } "
+		"lights { guid: \"b0000000-0000-0000-0000-000000000002\" basiclight { LightPower: 2 directionallight { } } } "
+		"lights { guid: \"b0000000-0000-0000-0000-000000000003\" basiclight { LightPower: 2 arealight { } } } "
+		"lights { guid: \"b0000000-0000-0000-0000-000000000004\" basiclight { LightPower: 2 } LightPower: 7 pointlight { } } } }");
+	ASSERT_TRUE(Read.Success());
+	const FVornicReadReferencePtr Transform = Read.Manager->MapReferenceEntity<FVornicTransform>(Key("90000000-0000-0000-0000-000000000001"));
+	ASSERT_TRUE(Transform);
+	const FMatrix M = Transform->Get<FVornicTransform>()->GetTransform().ToMatrixWithScale();
+	EXPECT_NEAR(M.M[0][1], -1.0, 1e-9);
+	EXPECT_NEAR(M.M[1][0], 1.0, 1e-9);
+	EXPECT_NEAR(M.M[0][0], 0.0, 1e-9);
+	EXPECT_NEAR(M.M[3][0], -1.0, 1e-9);
+
+	struct FCase
+	{
+		const char* Guid;
+		int32 Type;
+		double Pitch;
+		float Radius;
+	};
+	const FCase Cases[] = {
+		{"b0000000-0000-0000-0000-000000000001", FVornicLoadedBasicLight::Point, -90.0, 20.0f},
+		{"b0000000-0000-0000-0000-000000000002", 2, -90.0, 0.0f},
+		{"b0000000-0000-0000-0000-000000000003", 1, 90.0, 0.0f},
+		// The light's own kind and power outside its basic light count for nothing.
+		{"b0000000-0000-0000-0000-000000000004", 0, -90.0, 0.0f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FVornicLoadedDataPtr Record = Read.Manager->MapEntity(Key(Case.Guid));
+		ASSERT_TRUE(Record) << Case.Guid;
+		const TSharedPtr<FVornicLoadedBasicLight> Basic = StaticCastSharedPtr<FVornicLoadedLight>(Record)->BasicLight;
+		ASSERT_TRUE(Basic) << Case.Guid;
+		EXPECT_EQ(Basic->LightType, Case.Type) << Case.Guid;
+		EXPECT_NEAR(Basic->Rotation.Rotator().Pitch, Case.Pitch, 1e-6) << Case.Guid;
+		EXPECT_FLOAT_EQ(Basic->AttenuationRadius, Case.Radius) << Case.Guid;
+		EXPECT_EQ(Basic->Intensity, 2.0f) << Case.Guid;
+	}
+	const TSharedPtr<FVornicLoadedBasicLight> Point = StaticCastSharedPtr<FVornicLoadedLight>(Read.Manager->MapEntity(Key(Cases[0].Guid)))->BasicLight;
+	EXPECT_EQ(Point->LightColor, FLinearColor(1, 0.5f, 0.25f, 1));
+}
+
+TEST(NodePassRead, ParentsOrderZeroKeysRepeatedKeysPivotsAndTheDocumentName)
+{
+	FTempDir Folder;
+	const std::string Nodes =
+		"transforms { GUID: \"90000000-0000-0000-0000-000000000001\" TransformMatrix { m00: 1 m11: 1 m22: 1 m33: 1 m03: 1 m13: 2 m23: 3 } } "
+		// Listed before its parent: no parent record and its own matrix as its world.
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000002\" Name: \"Early\" ParentGUID: \"c0000000-0000-0000-0000-000000000001\" TransformGUID: \"90000000-0000-0000-0000-000000000001\" } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000001\" Name: \"Parent\" TransformGUID: \"90000000-0000-0000-0000-000000000001\" } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000003\" Name: \"Late\" ParentGUID: \"c0000000-0000-0000-0000-000000000001\" TransformGUID: \"90000000-0000-0000-0000-000000000001\" } "
+		// An all-zero parent is the document; a default pivot ignores the stored pivot.
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000004\" Name: \"Zero\" ParentGUID: \"00000000-0000-0000-0000-000000000000\" DefaultPivot: true PivotMatrix { m00: 1 m11: 1 m22: 1 m33: 1 m03: 5 } } "
+		// The same key twice: the later node is the one found, both are queued.
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000005\" Name: \"TwinA\" } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000005\" Name: \"TwinB\" } ";
+	for (const int32 Version : {10331, 10332})
+	{
+		FReadOptions Other;
+		Other.PackageID = 3;
+		const FRead Read = ReadText(Folder, "Version: " + std::to_string(Version) + " Sections { Scenegraph { " + Nodes + "} }", Other);
+		ASSERT_TRUE(Read.Success()) << Version;
+		auto Node = [&](const TCHAR* Name) { return Read.Node(Name); };
+		ASSERT_TRUE(Node(TEXT("Early")) && Node(TEXT("Parent")) && Node(TEXT("Late")) && Node(TEXT("Zero"))) << Version;
+		EXPECT_FALSE(Node(TEXT("Early"))->Parent);
+		EXPECT_TRUE(Node(TEXT("Early"))->GlobalTransform.GetTranslation().Equals(FVector(-1, 2, 3)));
+		EXPECT_EQ(Node(TEXT("Late"))->Parent, Node(TEXT("Parent")));
+		EXPECT_TRUE(Node(TEXT("Parent"))->GlobalTransform.GetTranslation().Equals(FVector(-100, 200, 300)));
+		EXPECT_TRUE(Node(TEXT("Late"))->GlobalTransform.GetTranslation().Equals(FVector(-200, 400, 600)));
+		ASSERT_TRUE(Node(TEXT("Zero"))->Parent);
+		EXPECT_EQ(Node(TEXT("Zero"))->Parent->GetLoadedActorType(), EVornicLoadedActorKind::DocumentNode);
+		EXPECT_TRUE(Node(TEXT("Zero"))->PivotTransform.GetTranslation().IsZero());
+		EXPECT_EQ(Read.Manager->MapEntity(Key("c0000000-0000-0000-0000-000000000005", 3)), Node(TEXT("TwinB")));
+		EXPECT_TRUE(Node(TEXT("TwinA")));
+		EXPECT_EQ(Node(TEXT("Parent"))->bAttachViewerStartAllowed, Version >= 10332) << Version;
+		const TArray<TSharedPtr<FVornicLoadedDocumentNode>> Documents = Read.Actors<FVornicLoadedDocumentNode>(EVornicLoadedActorKind::DocumentNode);
+		ASSERT_EQ(Documents.Num(), 1);
+		EXPECT_EQ(Documents[0]->Name, TEXT("Scene_3"));
+	}
+}
+
+TEST(EffectNodesRead, SparkAndShowerStrengthsLegacyShowersSoundKindsAndShortDimensions)
+{
+	FTempDir Folder;
+	auto Emitter = [](const char* Name, int32 Index, const std::string& Body) {
+		return "scenenodes { GUID: \"c0000000-0000-0000-0000-00000000000" + std::to_string(Index) + "\" Name: \"" + Name + "\" nodeEmitter { " + Body + " } } ";
+	};
+	const std::string Nodes = Emitter("S150", 1, "Spark { Strength: 150 }") + Emitter("S151", 2, "Spark { Strength: 151 }") +
+		Emitter("S2000", 3, "Spark { Strength: 2000 }") + Emitter("Shower350", 4, "Shower { Strength: 350 Angle: -1 }") +
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000005\" Name: \"Sound\" node3DSound { type: 7 } } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000006\" Name: \"Short\" nodeAnnotation { Type: LinearDimension DefintionPoints { x: 1 } DefintionPoints { x: 2 } } } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000007\" Name: \"Undefined\" nodeAnnotation { DefintionPoints { x: 1 } DefintionPoints { x: 2 } DefintionPoints { x: 3 } DefintionPoints { x: 4 } } } ";
+	for (const int32 Version : {10315, 10316})
+	{
+		const FRead Read = ReadText(Folder, "Version: " + std::to_string(Version) + " Sections { Scenegraph { " + Nodes + "} }");
+		ASSERT_TRUE(Read.Success()) << Version;
+		// Up to 150 the strength is used directly; above it 0 ... 1000 maps to 0 ... 150.
+		const std::pair<const TCHAR*, double> Sparks[] = {{TEXT("S150"), 150.0}, {TEXT("S151"), 22.65}, {TEXT("S2000"), 150.0}};
+		for (const auto& [Name, Center] : Sparks)
+		{
+			const TSharedPtr<FVornicLoadedEmitterNodeData> Spark = Read.Node<FVornicLoadedEmitterNodeData>(Name);
+			ASSERT_TRUE(Spark && Spark->VectorParameters.Num() == 1) << TCHAR_TO_UTF8(Name);
+			EXPECT_EQ(Spark->VectorParameters[0].Key, FName(TEXT("CenterStrength")));
+			EXPECT_NEAR(Spark->VectorParameters[0].Value.Z, Center, 1e-9) << TCHAR_TO_UTF8(Name);
+		}
+		const TSharedPtr<FVornicLoadedEmitterNodeData> Shower = Read.Node<FVornicLoadedEmitterNodeData>(TEXT("Shower350"));
+		ASSERT_TRUE(Shower && Shower->FloatParameters.Num() >= 4);
+		EXPECT_EQ(Shower->FloatParameters[2].Key, FName(TEXT("MinStrength")));
+		EXPECT_EQ(Shower->FloatParameters[2].Value, 150.0f);
+		EXPECT_EQ(Shower->FloatParameters[3].Value, 0.0f);
+		EXPECT_EQ(Shower->bLegacyShower, Version < 10316) << Version;
+		// A sound kind outside the list is a 3D sound.
+		EXPECT_EQ(Read.Node<FVornicLoaded3DSoundData>(TEXT("Sound"))->SoundType, 0);
+		// Fewer than four points, or a type that is not a dimension: two zero points.
+		for (const TCHAR* Name : {TEXT("Short"), TEXT("Undefined")})
+		{
+			const TSharedPtr<FVornicLoadedAnnotationData> Annotation = Read.Node<FVornicLoadedAnnotationData>(Name);
+			ASSERT_TRUE(Annotation) << TCHAR_TO_UTF8(Name);
+			EXPECT_EQ(Annotation->StartPoint, FVector::ZeroVector) << TCHAR_TO_UTF8(Name);
+			EXPECT_EQ(Annotation->EndPoint, FVector::ZeroVector) << TCHAR_TO_UTF8(Name);
+		}
+	}
+}
+
+TEST(PanelAndCameraNodesRead, VersionRulesOfBrowsersWritersAndCamerasAndOddEnumerations)
+{
+	FTempDir Folder;
+	const char* const Variable = "d0000000-0000-0000-0000-000000000001";
+	const std::string Nodes = std::string(
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000001\" Name: \"Web\" nodeWebBrowser { width: 800 height: 600 } } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000002\" Name: \"Panel\" nodeInteractivePanel { width: 800 height: 600 } } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000003\" Name: \"Writer\" nodeVariableWriter { Variable: \"") + Variable + "\" Editable: true AdvancedWrapping: false } } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000004\" Name: \"Cam\" nodeVRCam { FOV: 60 } } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000005\" Name: \"Hands\" nodeVRHands { handSide: 5 } } "
+		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000006\" Name: \"Socket\" nodeSnappingSocket { polarity: None } } ";
+	for (const int32 Version : {10223, 10224, 10310, 10311, 10328, 10329, 10330, 10331, 140100, 140101, 160002, 160003, 160004, 160005})
+	{
+		const FRead Read = ReadText(Folder, "Version: " + std::to_string(Version) + " Sections { Scenegraph { " + Nodes + "} }");
+		ASSERT_TRUE(Read.Success()) << Version;
+		const TSharedPtr<FVornicLoadedWebBrowserData> Web = Read.Node<FVornicLoadedWebBrowserData>(TEXT("Web"));
+		const TSharedPtr<FVornicLoadedInteractivePanelData> Panel = Read.Node<FVornicLoadedInteractivePanelData>(TEXT("Panel"));
+		const TSharedPtr<FVornicLoadedVariableWriterData> Writer = Read.Node<FVornicLoadedVariableWriterData>(TEXT("Writer"));
+		const TSharedPtr<FVornicLoadedVRCamNodeData> Cam = Read.Node<FVornicLoadedVRCamNodeData>(TEXT("Cam"));
+		ASSERT_TRUE(Web && Panel && Writer && Cam) << Version;
+		// Browsers of older documents have width and height exchanged; panels never.
+		EXPECT_EQ(Web->Width, Version >= 160005 ? 800.0 : 600.0) << Version;
+		EXPECT_EQ(Web->Height, Version >= 160005 ? 600.0 : 800.0) << Version;
+		EXPECT_EQ(Panel->Width, 800.0) << Version;
+		EXPECT_EQ(Writer->bIsEditable, Version >= 10329) << Version;
+		EXPECT_EQ(Writer->bIsOldVarWriter, Version < 10311) << Version;
+		EXPECT_EQ(Writer->VariableName, Version <= 10223 ? FString(Variable) : FString()) << Version;
+		EXPECT_EQ(Writer->VariableGUID, Version <= 10223 ? FVornicGUID::InvalidGUID : Key(Variable)) << Version;
+		EXPECT_EQ(Writer->bHasGroups, Version < 10331) << Version;
+		EXPECT_EQ(Writer->bAdvancedWrapping, Version < 140101) << Version;
+		EXPECT_EQ(Cam->FOV, Version >= 160003 ? 60.0f : 90.0f) << Version;
+		// A hand side outside the list is the right hand; a socket without polarity stores no sign.
+		EXPECT_EQ(Read.Node<FVornicLoadedVRHandsData>(TEXT("Hands"))->HandSide, 0);
+		EXPECT_TRUE(Read.Node<FVornicLoadedSocketNodeData>(TEXT("Socket"))->Polarity.IsEmpty());
+	}
+}
+
+TEST(MaterialsRead, AlphaOfOneOrMoreIsOpaqueReflectionAloneAddsNoTextureAndFilesAreShared)
+{
+	FTempDir Folder;
+	fs::create_directories(Folder.Path / "tex");
+	ASSERT_TRUE(ReaderTest::Run(ImageMagick() + " -size 2x2 xc:red PNG32:'" + (Folder.Path / "tex/red.png").string() + "'"));
+	const FRead Read = ReadText(Folder,
+		"Version: 160005 Sections { Scenegraph { "
+		"materials { GUID: \"80000000-0000-0000-0000-000000000001\" Data { GeneralData { Alpha: 0.5 } } } "
+		"materials { GUID: \"80000000-0000-0000-0000-000000000002\" Data { GeneralData { Alpha: 1 } } } "
+		"materials { GUID: \"80000000-0000-0000-0000-000000000003\" Data { GeneralData { Alpha: 1.5 } Textures { ReflectionTexture { File: \"tex/red.png\" } } } } "
+		"materials { GUID: \"80000000-0000-0000-0000-000000000004\" Data { GeneralData { Alpha: 1 } Textures { DiffuseTexture { File: \"tex/red.png\" } } } } "
+		"materials { GUID: \"80000000-0000-0000-0000-000000000005\" Data { GeneralData { Alpha: 1 } Textures { DiffuseTexture { File: \"TEX/Red.png\" } } } } } }");
+	ASSERT_TRUE(Read.Success());
+	auto Basic = [&](const char* Guid) -> const FVornicLoadedBasicMaterial& {
+		return *StaticCastSharedPtr<FVornicLoadedMaterial>(Read.Manager->MapEntity(Key(Guid)))->BasicMaterial;
+	};
+	auto Alpha = [](const FVornicLoadedBasicMaterial& M) { return ScalarParam(M, TEXT("Alpha")); };
+	const FVornicLoadedBasicMaterial& Translucent = Basic("80000000-0000-0000-0000-000000000001");
+	const FVornicLoadedBasicMaterial& One = Basic("80000000-0000-0000-0000-000000000002");
+	const FVornicLoadedBasicMaterial& More = Basic("80000000-0000-0000-0000-000000000003");
+	EXPECT_EQ(Translucent.ParentMaterialName, TEXT("DefaultTranslucent"));
+	EXPECT_FLOAT_EQ(Alpha(Translucent), 0.5f);
+	EXPECT_NE(One.ParentMaterialName, Translucent.ParentMaterialName);
+	EXPECT_EQ(More.ParentMaterialName, One.ParentMaterialName);
+	EXPECT_EQ(Alpha(One), 1.0f);
+	EXPECT_EQ(Alpha(More), 1.0f);
+	EXPECT_EQ(More.TextureParams.Num(), 0);
+	// Without physics data: density 1, restitution 0.4, friction 0.5.
+	const TSharedPtr<FVornicLoadedMaterial> Plain = StaticCastSharedPtr<FVornicLoadedMaterial>(Read.Manager->MapEntity(Key("80000000-0000-0000-0000-000000000002")));
+	EXPECT_EQ(Plain->Density, 1.0f);
+	EXPECT_EQ(Plain->Restitution, 0.4f);
+	EXPECT_EQ(Plain->Friction, 0.5f);
+	// One file named twice (in another letter case) is one texture record.
+	const FVornicLoadedBasicMaterial& First = Basic("80000000-0000-0000-0000-000000000004");
+	const FVornicLoadedBasicMaterial& Second = Basic("80000000-0000-0000-0000-000000000005");
+	ASSERT_EQ(First.TextureParams.Num(), 1);
+	ASSERT_EQ(Second.TextureParams.Num(), 1);
+	EXPECT_TRUE(First.TextureParams[0].Value);
+	EXPECT_EQ(First.TextureParams[0].Value, Second.TextureParams[0].Value);
+}
+
+TEST(NodeActionsRead, VideoTimesAndKindsSequenceNamesSoundPathsAndEmptyActions)
+{
+	FTempDir Folder;
+	const FRead Read = ReadText(Folder,
+		"Version: 160005 Sections { Scenegraph { scenenodes { GUID: \"c0000000-0000-0000-0000-000000000001\" Name: \"N\" action { basicaction { multi { "
+		"actions { basicaction { video { time: 2.9 type: 9 } } } "
+		"actions { basicaction { video { time: -2.9 type: SEEK } } } "
+		"actions { } "
+		"actions { basicaction { } } "
+		"actions { basicaction { sequence { SequenceGUID: \"e0000000-0000-0000-0000-000000000001\" } } } "
+		"actions { basicaction { sound { filename: \"snd\\\\a.wav\" } } } "
+		"actions { basicaction { messagebox { title: \"T\" text: \"X\" } } } } } } } } }");
+	ASSERT_TRUE(Read.Success());
+	const TSharedPtr<FVornicLoadedNodeData> Node = Read.Node(TEXT("N"));
+	ASSERT_TRUE(Node && Node->Actions.Num() == 1);
+	const FVornicLoadedMultiAction& Multi = static_cast<const FVornicLoadedMultiAction&>(*Node->Actions[0]);
+	// The two actions without a kind make no record.
+	ASSERT_EQ(Multi.SubActions.Num(), 5);
+	const TArray<int32> Kinds = {EVornicLoadedActionKind::Video, EVornicLoadedActionKind::Video, EVornicLoadedActionKind::PlaySeq,
+		EVornicLoadedActionKind::Sound, EVornicLoadedActionKind::MsgBox};
+	for (int32 Index = 0; Index < Kinds.Num(); ++Index)
+	{
+		EXPECT_EQ(Multi.SubActions[Index]->GetActionType(), Kinds[Index]) << Index;
+	}
+	// Times are cut towards zero; a kind outside the list is NONE.
+	const auto& Forward = static_cast<const FVornicLoadedVideoAction&>(*Multi.SubActions[0]);
+	const auto& Backward = static_cast<const FVornicLoadedVideoAction&>(*Multi.SubActions[1]);
+	EXPECT_EQ(Forward.Time, 2);
+	EXPECT_EQ(Forward.VideoType, 0);
+	EXPECT_EQ(Backward.Time, -2);
+	EXPECT_EQ(Backward.VideoType, 4);
+	// A sequence without a name is named by its GUID text.
+	EXPECT_EQ(static_cast<const FVornicLoadedPlaySeqAction&>(*Multi.SubActions[2]).SequenceName, TEXT("e0000000-0000-0000-0000-000000000001"));
+	EXPECT_EQ(static_cast<const FVornicLoadedSoundAction&>(*Multi.SubActions[3]).FileName, Folder.Str() + TEXT("/snd/a.wav"));
+	const auto& Box = static_cast<const FVornicLoadedMsgBoxAction&>(*Multi.SubActions[4]);
+	EXPECT_EQ(Box.Text, TEXT("X"));
+	EXPECT_EQ(Box.Title, TEXT("T"));
+}
