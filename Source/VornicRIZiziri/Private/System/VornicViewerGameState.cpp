@@ -8,6 +8,7 @@
 #include "Components/ExponentialHeightFogComponent.h"
 #include "Components/SkyLightComponent.h"
 #include "Components/SceneComponent.h"
+#include "Curves/CurveFloat.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
 #include "Engine/DirectionalLight.h"
@@ -33,6 +34,7 @@
 #include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicFontManager.h"
 #include "Managers/VornicHardwareManager.h"
+#include "Managers/VornicLanguageManager.h"
 #include "Managers/VornicQueryManager.h"
 #include "Managers/VornicSnapManager.h"
 #include "Managers/VornicUserQueryManager.h"
@@ -62,6 +64,7 @@ namespace
 	const TCHAR* const GeneralMatParamsPath = TEXT("/Game/Material/GeneralMatParams.GeneralMatParams");
 	const TCHAR* const MobileMatParamsPath = TEXT("/Game/Material/Mobile/MobileParam.MobileParam");
 	const TCHAR* const PostProcessMatParamsPath = TEXT("/Game/Material/PostProcessMatParams.PostProcessMatParams");
+	const TCHAR* const AndroidExposureCurvePath = TEXT("/Game/AndroidExposureCurve.AndroidExposureCurve");
 	const TCHAR* const OutlineMaterialPath = TEXT("/Game/Material/Highlight/OutlinePostProcess_Inst.OutlinePostProcessing_Inst");
 	// The XR system type names of the Oculus PC runtime and of the Magic Leap runtime.
 	const TCHAR* const OculusHMDSystemName = TEXT("OculusXRHMD");
@@ -84,6 +87,7 @@ AVornicViewerGameState::AVornicViewerGameState()
 	VornicUserQueryManagerInstance = CreateDefaultSubobject<UVornicUserQueryManager>(TEXT("UserQueryManager"));
 	VornicAssemblySystemsManagerInstance = CreateDefaultSubobject<UVornicAssemblySystemsManager>(TEXT("AssemblySystemsManager"));
 	VornicSnapManagerInstance = CreateDefaultSubobject<UVornicSnapManager>(TEXT("VornicSnapManager"));
+	LanguageManagerInstance = CreateDefaultSubobject<UVornicLanguageManager>(TEXT("VornicLanguageManager"));
 	VornicFeatureManagerInstance = CreateDefaultSubobject<UVornicFeatureManager>(TEXT("FeatureManager"));
 	ActionsManagerInstance = CreateDefaultSubobject<UVornicActionsManager>(TEXT("ActionsManager"));
 	DockingManagerInstance = CreateDefaultSubobject<UVornicDockingManager>(TEXT("DockingManager"));
@@ -95,6 +99,7 @@ AVornicViewerGameState::AVornicViewerGameState()
 		PostProcessMatParams = LoadObject<UMaterialParameterCollection>(nullptr, PostProcessMatParamsPath, nullptr, LOAD_NoWarn);
 		MobileMatParams = LoadObject<UMaterialParameterCollection>(nullptr, MobileMatParamsPath, nullptr, LOAD_NoWarn);
 		OutlineMaterial = LoadObject<UMaterialInstanceConstant>(nullptr, OutlineMaterialPath, nullptr, LOAD_NoWarn);
+		AndroidExposureCurve = LoadObject<UCurveFloat>(nullptr, AndroidExposureCurvePath, nullptr, LOAD_NoWarn);
 	}
 	PortalFPSLimit = 120;
 }

@@ -27,6 +27,7 @@ class FVornicWebSocket;
 class UDirectionalLightComponent;
 class USkyLightComponent;
 class UMaterialInstanceConstant;
+class UCurveFloat;
 class UMaterialInstanceDynamic;
 class UMaterialInterface;
 class UMaterialParameterCollection;
@@ -205,7 +206,7 @@ public:
 	UPROPERTY(Replicated)
 	TArray<FSupportedLanguage> WrittenLanguages;
 	TMultiMap<FVornicGUID, FString> ActiveVoiceCommands;
-	// The written-language translator (made when a written language is first chosen).
+	// The written-language translator, one of the game state's managers.
 	UPROPERTY()
 	UVornicLanguageManager* LanguageManagerInstance = nullptr;
 	FOnSentenceRecognized OnSentenceRecognized;
@@ -317,6 +318,9 @@ public:
 	bool bEnableStatFPS = false;
 	UPROPERTY(Config, VisibleAnywhere)
 	int32 PortalFPSLimit = 120;
+	// The exposure curve of Android devices; null when the asset is missing.
+	UPROPERTY()
+	UCurveFloat* AndroidExposureCurve = nullptr;
 
 	UPROPERTY(Replicated)
 	UVornicViewerSceneManager* SceneManagerInstance = nullptr;

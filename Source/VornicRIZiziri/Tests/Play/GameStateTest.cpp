@@ -11,14 +11,23 @@
 #include "HAL/IConsoleManager.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Managers/VornicActionsManager.h"
 #include "Managers/VornicAnimationManager.h"
+#include "Managers/VornicAssemblySystemsManager.h"
+#include "Managers/VornicDockingManager.h"
+#include "Managers/VornicEnviromentManager.h"
+#include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicFontManager.h"
+#include "Managers/VornicLanguageManager.h"
+#include "Managers/VornicQueryManager.h"
+#include "Managers/VornicSnapManager.h"
 #include "Managers/VornicUserQueryManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "PlayTestWorld.h"
 #include "SceneNodes/Components/VornicHighlightOutline.h"
 #include "SceneNodes/VornicHighlightCanvas.h"
 #include "StereoRendering.h"
+#include "Tools/VornicFeedbackCards.h"
 #include "Tools/VornicResourcesUtils.h"
 
 using namespace VornicPlayTests;
@@ -35,8 +44,26 @@ TEST(GameState, ManagersAreOwnedSubobjectsAndServerActorsAreSpawned)
 	EXPECT_EQ(State->GetVornicData()->GetName(), TEXT("VornicData"));
 	ASSERT_NE(State->DashboardSession, nullptr);
 	EXPECT_EQ(State->DashboardSession->GetGameState(), State);
-	EXPECT_NE(State->DockingManagerInstance, nullptr);
-	EXPECT_NE(State->EnviromentManagerInstance, nullptr);
+	// Every manager exists from the start (a translator before any language is chosen too).
+	const TPair<const UObject*, const TCHAR*> Managers[] = {
+		{State->DashboardSession, TEXT("DashboardSession")},
+		{State->FeedbackCards, TEXT("FeedbackCards")},
+		{State->VornicQueryManagerInstance, TEXT("QueryManager")},
+		{State->VornicUserQueryManagerInstance, TEXT("UserQueryManager")},
+		{State->VornicAssemblySystemsManagerInstance, TEXT("AssemblySystemsManager")},
+		{State->VornicSnapManagerInstance, TEXT("VornicSnapManager")},
+		{State->LanguageManagerInstance, TEXT("VornicLanguageManager")},
+		{State->VornicFeatureManagerInstance, TEXT("FeatureManager")},
+		{State->ActionsManagerInstance, TEXT("ActionsManager")},
+		{State->DockingManagerInstance, TEXT("DockingManager")},
+		{State->EnviromentManagerInstance, TEXT("EnviromentManager")},
+	};
+	for (size_t Index = 0; Index < UE_ARRAY_COUNT(Managers); ++Index)
+	{
+		ASSERT_NE(Managers[Index].Key, nullptr) << "manager " << Index;
+		EXPECT_EQ(Managers[Index].Key->GetName(), Managers[Index].Value);
+		EXPECT_EQ(Managers[Index].Key->GetOuter(), State) << "manager " << Index;
+	}
 	EXPECT_EQ(State->PortalFPSLimit, 120);
 	EXPECT_TRUE(State->IsGameStateLoaded());
 	EXPECT_NE(State->GetDrawingManager(), nullptr);

@@ -39,6 +39,25 @@ namespace
 		AVornicViewerGameState* State = World.GameState;
 
 		AVornicAiAgent* SpawnAgent() { return World.GetWorld()->SpawnActor<AVornicAiAgent>(); }
+
+		// Sockets connect and answer on the socket layer's own threads; wait in real time.
+		bool WaitInRealTime(TFunctionRef<bool()> Done)
+		{
+			for (int32 Step = 0; Step < 500 && !Done(); ++Step)
+			{
+				FPlatformProcess::Sleep(0.01f);
+				World.Tick(0.01f);
+			}
+			return Done();
+		}
+
+		bool WaitUntilSocketsListen()
+		{
+			return WaitInRealTime([this] {
+				return State->WebSockets.FindByPredicate([](const TSharedPtr<FVornicWebSocket>& Socket) { return !Socket->MessageDelegate.IsBound(); })
+					== nullptr;
+			});
+		}
 	};
 }
 
@@ -264,26 +283,35 @@ TEST_F(AiAgents, TextEchoedOnAFlaggedSocketRunsAndOnAPlainSocketReachesTheListen
 	State->CreateWebSocket(LuaUrl, true);
 	State->CreateWebSocket(PlainUrl, false);
 	ASSERT_EQ(State->WebSockets.Num(), 2);
-	// The sockets connect and answer on the socket layer's own threads; wait in real time.
-	auto WaitFor = [this](TFunction<bool()> Done) {
-		for (int32 Step = 0; Step < 500 && !Done(); ++Step)
-		{
-			FPlatformProcess::Sleep(0.01f);
-			World.Tick(0.01f);
-		}
-		return Done();
-	};
-	ASSERT_TRUE(WaitFor([this] { return State->WebSockets[0]->MessageDelegate.IsBound() && State->WebSockets[1]->MessageDelegate.IsBound(); }));
+	ASSERT_TRUE(WaitUntilSocketsListen());
 
 	State->SendWebSocketMessage(LuaUrl, TEXT("echoed = 'from the socket'"));
-	ASSERT_TRUE(WaitFor([this] { return !LuaGlobal(State, "echoed").IsEmpty(); }));
+	ASSERT_TRUE(WaitInRealTime([this] { return !LuaGlobal(State, "echoed").IsEmpty(); }));
 	EXPECT_EQ(LuaGlobal(State, "echoed"), TEXT("from the socket"));
 	EXPECT_TRUE(State->AIKey.IsEmpty());
 
 	State->SendWebSocketMessage(PlainUrl, TEXT("echoed = 'plain'"));
-	ASSERT_TRUE(WaitFor([this] { return !State->AIKey.IsEmpty(); }));
+	ASSERT_TRUE(WaitInRealTime([this] { return !State->AIKey.IsEmpty(); }));
 	EXPECT_EQ(State->AIKey, TEXT("echoed = 'plain'"));
 	EXPECT_EQ(LuaGlobal(State, "echoed"), TEXT("from the socket"));
+	for (const TSharedPtr<FVornicWebSocket>& Socket : State->WebSockets)
+	{
+		Socket->CloseConnection();
+	}
+}
+
+TEST_F(AiAgents, EverySocketOpenedToAUrlSendsWhatIsSentToIt)
+{
+	FLuaRunning Lua;
+	VornicTest::FWebSocketEchoServer Server;
+	const FString Url = UTF8_TO_TCHAR(Server.Url("/twice").c_str());
+	State->CreateWebSocket(Url, true);
+	State->CreateWebSocket(Url, true);
+	ASSERT_TRUE(WaitUntilSocketsListen());
+
+	// Each socket sends the text once and runs the echo it gets back.
+	State->SendWebSocketMessage(Url, TEXT("echoes = (echoes or 0) + 1"));
+	ASSERT_TRUE(WaitInRealTime([this] { return LuaGlobal(State, "echoes") == TEXT("2"); }));
 	for (const TSharedPtr<FVornicWebSocket>& Socket : State->WebSockets)
 	{
 		Socket->CloseConnection();

@@ -148,12 +148,21 @@ TEST_F(SceneOpening, RenderInfoAfterSceneStartChangesOnlyTheTextures)
 	FVornicReaderEventData Second;
 	FVornicRenderInfo SecondInfo;
 	SecondInfo.CornerShadingLevel = 2;
+	SecondInfo.Contrast = 0.5f;
 	SecondInfo.HDRTextureCube = CubeB;
+	SecondInfo.IrradianceMap = NewObject<UTexture>();
+	SecondInfo.BackgroundTexture = NewObject<UTexture>();
+	SecondInfo.SphericalTexture = NewObject<UTexture>();
 	Second.RenderSettings = &SecondInfo;
 	State->OnSceneOpen(Second);
 	EXPECT_EQ(State->SceneRenderInfo.CornerShadingLevel, 1);
+	EXPECT_EQ(State->SceneRenderInfo.Contrast, 1.0f);
 	EXPECT_EQ(State->SceneRenderInfo.HDRTextureCube, CubeB);
+	EXPECT_EQ(State->SceneRenderInfo.IrradianceMap, SecondInfo.IrradianceMap);
+	EXPECT_EQ(State->SceneRenderInfo.BackgroundTexture, SecondInfo.BackgroundTexture);
+	EXPECT_EQ(State->SceneRenderInfo.SphericalTexture, SecondInfo.SphericalTexture);
 	EXPECT_EQ(State->DocumentRenderInfo.CornerShadingLevel, 2);
+	EXPECT_EQ(State->DocumentRenderInfo.Contrast, 0.5f);
 
 	// A read without render information leaves both as they are.
 	State->OnSceneOpen(FVornicReaderEventData());

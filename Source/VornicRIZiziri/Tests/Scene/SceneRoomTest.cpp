@@ -52,8 +52,8 @@ TEST_F(SceneRoomTest, WrittenLanguageReachesTheClientsTranslator)
 {
 	AVornicViewerGameState* Client = GuestState();
 	GameState->SetSelectedWrittenLanguageTag(TEXT("de"));
-	ASSERT_TRUE(Session->TickUntil([&] { return Client->LanguageManagerInstance != nullptr; }));
-	EXPECT_EQ(Client->LanguageManagerInstance->GetSelectedLanguageTag(), TEXT("de"));
+	ASSERT_NE(Client->LanguageManagerInstance, nullptr);
+	ASSERT_TRUE(Session->TickUntil([&] { return Client->LanguageManagerInstance->GetSelectedLanguageTag() == TEXT("de"); }));
 	EXPECT_EQ(Client->GetSelectedWrittenLanguageTag(), TEXT("de"));
 }
 
