@@ -171,7 +171,8 @@ TEST_F(LibraryViewer, OnTheCompactShellTheSignedInUsersModelOffersOfflineUseAndI
 	ASSERT_NE(Tree.find("Turbine Assembly"), std::string::npos) << Viewer->Output();
 	ASSERT_TRUE(Click(*Viewer, "GridCard1")) << Viewer->Output();
 	DismissTour(*Viewer);
-	Tree = Dump(*Viewer, File);
+	// The inspector opens beside the grid once the selection is laid out (a click's answer comes first).
+	Tree = DumpShowing(*Viewer, File, "InspectorName", "Turbine Assembly");
 	if (DumpedText(Tree, "InspectorName") == "Turbine Assembly")
 	{
 		EXPECT_EQ(DumpedText(Tree, "InspectorOfflineState"), "Cloud Only");

@@ -807,7 +807,8 @@ TEST_F(DocumentWriter, TheSceneStartsWhereTheSavingUserStandsFacingLevel)
 	ASSERT_TRUE(View.Equals(FVector(30.0, 40.0, 170.0), 1e-6)) << TCHAR_TO_UTF8(*View.ToString());
 	ASSERT_NEAR(Look.Pitch, 30.0, 1e-6);
 
-	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Write(TEXT("stand.vrsim")));
+	const VornicProtoBuf::Document Doc = Write(TEXT("stand.vrsim"));
+	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Doc);
 	// Metres in the unscaled root, 84.96 cm below the eyes, X mirrored.
 	EXPECT_NEAR(Graph.startingposition().x(), -0.30, 1e-6);
 	EXPECT_NEAR(Graph.startingposition().y(), 0.40, 1e-6);
