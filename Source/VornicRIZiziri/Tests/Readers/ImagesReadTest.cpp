@@ -262,8 +262,8 @@ TEST(ImagesRead, ExtensionsCacheMipCountsAndAlphaVariation)
 	FTempDir Folder;
 	const fs::path Tex = Folder.Path / "tex";
 	fs::create_directories(Tex);
-	auto Make = [&](const std::string& Spec, const std::string& Format, const std::string& Name) {
-		return ReaderTest::Run(ImageMagick() + " " + Spec + " " + Format + ":'" + (Tex / Name).string() + "'");
+	auto Make = [&](const std::string& Source, const std::string& Format, const std::string& Name) {
+		return ReaderTest::Run(ImageMagick() + " " + Source + " " + Format + ":'" + (Tex / Name).string() + "'");
 	};
 	ASSERT_TRUE(Make("-size 4x4 xc:red", "PNG32", "Floor.PNG"));
 	ASSERT_TRUE(Make("-size 4x4 xc:red", "TGA", "floor.tga"));
