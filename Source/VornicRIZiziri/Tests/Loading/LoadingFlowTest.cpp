@@ -102,6 +102,14 @@ Sections {
 			FVornicVRPackageManager::Get().SetSceneUrl(FString());
 		}
 
+		// Starts the desktop loading of the room scene in the folder; its loading pawn (null when none).
+		AVornicLoadingPawn* StartRoomLoading(FPlayWorld& World)
+		{
+			World.LocalController->Standalone_StartViewerLoading(F(Folder.Path / "room.vrsim"), ENavigationMode::eDesktop, false, false,
+				EVornicLMSError::e_NONE, FString());
+			return World.LocalController->GetLoadingPawn();
+		}
+
 		// Frames (with the work of other threads delivered) until the pawn is gone or has failed.
 		// OnFrame runs on every frame with the pawn.
 		FFlowResult Follow(FPlayWorld& World, const std::function<void(AVornicLoadingPawn&)>& OnFrame = nullptr)
@@ -416,9 +424,7 @@ TEST_F(LoadingFlow, LanguagesThenModeAreAskedBeforeTheFlowStarts)
 	{
 		// The scene's folder offers languages and none came with the launch: they are asked first.
 		FPlayWorld World;
-		World.LocalController->Standalone_StartViewerLoading(F(Folder.Path / "room.vrsim"), ENavigationMode::eDesktop, false, false,
-			EVornicLMSError::e_NONE, FString());
-		AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
+		AVornicLoadingPawn* Pawn = StartRoomLoading(World);
 		ASSERT_NE(Pawn, nullptr);
 		UVornicLoadingController* Dialogs = Pawn->GetLoadingController();
 		ASSERT_NE(Dialogs, nullptr);
@@ -486,9 +492,7 @@ TEST_F(LoadingFlow, LanguagesThenModeAreAskedBeforeTheFlowStarts)
 		// A voice language's model is downloaded from the dialog: a request for a name it did not
 		// offer, or another event, starts nothing; a download that fails clears its row.
 		FPlayWorld World;
-		World.LocalController->Standalone_StartViewerLoading(F(Folder.Path / "room.vrsim"), ENavigationMode::eDesktop, false, false,
-			EVornicLMSError::e_NONE, FString());
-		AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
+		AVornicLoadingPawn* Pawn = StartRoomLoading(World);
 		ASSERT_NE(Pawn, nullptr);
 		UVornicLoadingController* Dialogs = Pawn->GetLoadingController();
 		UVornicNewPortalDesktopLaunchLangModal* Languages = Dialogs ? Dialogs->GetLanguageModal() : nullptr;
@@ -518,9 +522,7 @@ TEST_F(LoadingFlow, LanguagesThenModeAreAskedBeforeTheFlowStarts)
 		// A voice language whose recognition cannot be switched to: the error dialog, and the
 		// languages are not taken.
 		FPlayWorld World;
-		World.LocalController->Standalone_StartViewerLoading(F(Folder.Path / "room.vrsim"), ENavigationMode::eDesktop, false, false,
-			EVornicLMSError::e_NONE, FString());
-		AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
+		AVornicLoadingPawn* Pawn = StartRoomLoading(World);
 		ASSERT_NE(Pawn, nullptr);
 		UVornicLoadingController* Dialogs = Pawn->GetLoadingController();
 		ASSERT_NE(Dialogs, nullptr);
