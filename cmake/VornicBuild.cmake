@@ -18,6 +18,22 @@ endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-gz=zlib)
   add_link_options(LINKER:--compress-debug-sections=zlib)
+  # The compiler hands its assembly to the assembler through a pipe, not a temporary file: with
+  # debug information the assembly of one unity batch runs to hundreds of megabytes of text, and a
+  # parallel build writes many of them to /tmp at once.
+  add_compile_options(-pipe)
+endif()
+
+# VORNIC_DEBUG_INFO=lines keeps line tables only (-g1, after the build type's -g so it wins): the
+# sanitizers' stack traces and crash reports still name function, file and line, and the build tree
+# takes about half the disk. The full test run (scripts/test) builds this way; a developer's own
+# configuration keeps the build type's full debug information.
+set(VORNIC_DEBUG_INFO "full" CACHE STRING "Debug information: full (as the build type says) or lines")
+set_property(CACHE VORNIC_DEBUG_INFO PROPERTY STRINGS full lines)
+if(VORNIC_DEBUG_INFO STREQUAL "lines")
+  add_compile_options(-g1)
+elseif(NOT VORNIC_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "VORNIC_DEBUG_INFO must be full or lines, not '${VORNIC_DEBUG_INFO}'")
 endif()
 
 # Flags for our own code: warnings on, exact IEEE floating point, no host tuning.
