@@ -305,3 +305,158 @@ TEST(SceneLogicRead, SystemsByVersionAndResponseForms)
 		EXPECT_EQ(Param(*S.Responses[4], TEXT("FileName"))->GetValue<FString>(), Folder.File("sounds/ding.wav"));
 	}
 }
+
+TEST(SceneLogicRead, NotesAndDrawingsInTheDocumentsResourceFolder)
+{
+	FTempDir Folder;
+	fs::create_directories(Folder.Path / "scene");
+	ASSERT_TRUE(ReaderTest::Run(ImageMagick() + " -size 2x2 xc:white PNG32:'" + (Folder.Path / "scene/img.png").string() + "'"));
+	const std::string Absolute = (Folder.Path / "scene/img.png").string();
+	const FRead Read = ReadText(Folder,
+		"Version: 160005 Sections { VRData { "
+		"Notes { Text: \"Valve\" Location { x: 1 y: 2 z: 3 } Rotation { x: 1 } CaptureImagePath: \"img.png\" "
+		"VoiceRecordings: [\"rec1.wav\", \"/x.wav\", \"../out.wav\", \"sub/rec2.wav\"] "
+		"Strokes { StrokePoints { x: 1 y: 2 z: 3 } StrokePoints { x: 4 } } Strokes { } } "
+		"Notes { Rotation { x: 1 z: 1 } CaptureImagePath: \"" + Absolute + "\" } "
+		"Drawings { StrokePoints { x: 1 } StrokePoints { y: 5 z: -2 } } Drawings { } } }");
+	ASSERT_TRUE(Read.Success());
+	const TArray<TSharedPtr<FVornicLoadedNote>> Notes = All<FVornicLoadedNote>(Read, EVornicLoadedKind::Note);
+	ASSERT_EQ(Notes.Num(), 2);
+	const FVornicLoadedNote& First = *Notes[0];
+	EXPECT_FALSE(First.GUID.IsValid());
+	EXPECT_EQ(First.Text.ToString(), TEXT("Valve"));
+	EXPECT_EQ(First.Location, FVector(-1, 2, 3));
+	// The stored direction (1, 0, 0) faces the engine's -X.
+	EXPECT_NEAR(First.Rotation.Yaw, 180.0, 1e-9);
+	EXPECT_EQ(First.Rotation.Pitch, 0.0);
+	EXPECT_EQ(First.Rotation.Roll, 0.0);
+	ASSERT_TRUE(First.CaptureImage);
+	EXPECT_EQ(First.CaptureImage->FilePath, Folder.File("scene/img.png"));
+	EXPECT_FALSE(First.CaptureImage->bLinear || First.CaptureImage->bOpacity);
+	EXPECT_EQ(First.CaptureImage->Mips.Num(), 2);
+	// Recordings lie in the resource folder, a leading "/" too; one that leaves it is dropped.
+	EXPECT_EQ(First.VoiceRecordings,
+		TArray<FString>({Folder.File("scene/rec1.wav"), Folder.File("scene/x.wav"), Folder.File("scene/sub/rec2.wav")}));
+	ASSERT_EQ(First.Strokes.Num(), 2);
+	EXPECT_EQ(First.Strokes[0], TArray<FVector>({FVector(-1, 2, 3), FVector(-4, 0, 0)}));
+	EXPECT_TRUE(First.Strokes[1].IsEmpty());
+
+	const FVornicLoadedNote& Second = *Notes[1];
+	EXPECT_NEAR(Second.Rotation.Yaw, 180.0, 1e-9);
+	EXPECT_NEAR(Second.Rotation.Pitch, 45.0, 1e-9);
+	// A picture named by an absolute path is not read.
+	EXPECT_FALSE(Second.CaptureImage);
+	EXPECT_TRUE(Second.VoiceRecordings.IsEmpty() && Second.Strokes.IsEmpty());
+
+	const TArray<TSharedPtr<FVornicLoadedDrawing>> Drawings = All<FVornicLoadedDrawing>(Read, EVornicLoadedKind::Drawing);
+	ASSERT_EQ(Drawings.Num(), 2);
+	EXPECT_EQ(Drawings[0]->Points, TArray<FVector>({FVector(-1, 0, 0), FVector(0, 5, -2)}));
+	EXPECT_TRUE(Drawings[1]->Points.IsEmpty());
+}
+
+TEST(SceneLogicRead, VRSectionOrderStepsDockedNodesAndWatchesWithoutSequence)
+{
+	FTempDir Folder;
+	// Every list holds two elements, written interleaved with the others: the reader takes one list
+	// whole before the next, in its own order.
+	const std::string Twice[] = {"AIAgents { Name: \"A\" } ", "TranslationLanguages { } ", "VoiceCommands { CommandName: \"V\" } ",
+		"GrassGenerators { name: \"G\" } ", "Drawings { } ", "Notes { } ", "eventdiagrams { } ",
+		"eventresponsesystems { eventData { sceneStart { } } responsesData { Delay { duration: 1 } } } ", "WatchVariables { } ",
+		"dockinginformation { } ", "processes { } "};
+	std::string Lists;
+	for (int32 Round = 0; Round < 2; ++Round)
+	{
+		for (const std::string& Element : Twice)
+		{
+			Lists += Element;
+		}
+	}
+	const FRead Read = ReadText(Folder,
+		"Version: 10332 Sections { Scenegraph { scenenodes { GUID: \"c0000000-0000-0000-0000-000000000001\" Name: \"Arm\" } } } "
+		"Sections { VRData { snappingSocketSettings { maxAngle: 30 } " + Lists +
+			"processes { stepsInThisProcess { guid: \"a3000000-0000-0000-0000-000000000002\" previosstepguid: \"a3000000-0000-0000-0000-000000000001\" "
+			"scenenodeguid: \"c0000000-0000-0000-0000-000000000001\" } stepsInThisProcess { } } "
+			"dockinginformation { dockguid: \"c0000000-0000-0000-0000-000000000001\" targetguid: \"c0000000-0000-0000-0000-000000000009\" } "
+			"dockinginformation { dockguid: \"c0000000-0000-0000-0000-000000000009\" } "
+			"WatchVariables { variableUUID: \"d0000000-0000-0000-0000-000000000001\" } "
+			"eventsvariables { Name: \"First\" } EventResponseSystemGroups { name: \"Group\" } } }");
+	ASSERT_TRUE(Read.Success());
+	auto Label = [](const FVornicLoadedData& Record) -> const char*
+	{
+		switch (Record.GetType())
+		{
+		case EVornicLoadedKind::Actor:
+			return static_cast<const FVornicLoadedActorData&>(Record).GetLoadedActorType() == EVornicLoadedActorKind::Disassembly ? "disassembly" : nullptr;
+		case EVornicLoadedKind::Docking: return "docking";
+		case EVornicLoadedKind::VREventData: return "variables";
+		case EVornicLoadedKind::WatchVariable: return "watch";
+		case EVornicLoadedKind::EventResponseSystem: return "system";
+		case EVornicLoadedKind::EventDiagram: return "diagram";
+		case EVornicLoadedKind::Note: return "note";
+		case EVornicLoadedKind::Drawing: return "drawing";
+		case EVornicLoadedKind::Grass: return "grass";
+		case EVornicLoadedKind::VoiceCommand: return "voice";
+		case EVornicLoadedKind::WrittenLanguage: return "language";
+		case EVornicLoadedKind::AIAgent: return "agent";
+		case EVornicLoadedKind::SnapSettings: return "snap";
+		default: return nullptr;
+		}
+	};
+	// Each kind once, as runs of equal labels collapse.
+	std::string Order;
+	std::string Last;
+	for (const FVornicLoadedDataPtr& Record : Read.Records)
+	{
+		const char* Kind = Label(*Record);
+		if (Kind && Last != Kind)
+		{
+			Order += (Order.empty() ? "" : " ") + std::string(Kind);
+			Last = Kind;
+		}
+	}
+	EXPECT_EQ(Order, "disassembly docking variables watch system diagram note drawing grass voice language agent snap");
+
+	const TArray<TSharedPtr<FVornicLoadedDisassembly>> Processes = Read.Actors<FVornicLoadedDisassembly>(EVornicLoadedActorKind::Disassembly);
+	ASSERT_EQ(Processes.Num(), 3);
+	ASSERT_EQ(Processes[2]->Steps.Num(), 2);
+	const FVornicLoadedDisassemblyStep& Step = Processes[2]->Steps[0];
+	EXPECT_EQ(Step.StepGUID, Key("a3000000-0000-0000-0000-000000000002"));
+	EXPECT_EQ(Step.SceneNodeGUID, Key("c0000000-0000-0000-0000-000000000001"));
+	EXPECT_EQ(Step.PreviousStepGUID, Key("a3000000-0000-0000-0000-000000000001"));
+	EXPECT_FALSE(Processes[2]->Steps[1].StepGUID.IsValid() || Processes[2]->Steps[1].SceneNodeGUID.IsValid());
+
+	// The docked node read by the earlier section is found; one that no section read is not.
+	const TArray<TSharedPtr<FVornicLoadedDocking>> Dockings = All<FVornicLoadedDocking>(Read, EVornicLoadedKind::Docking);
+	ASSERT_EQ(Dockings.Num(), 4);
+	EXPECT_EQ(Dockings[2]->DockedData, FVornicLoadedDataPtr(Read.Node(TEXT("Arm"))));
+	EXPECT_TRUE(Dockings[2]->DockedData);
+	EXPECT_EQ(Dockings[2]->TargetGUID, Key("c0000000-0000-0000-0000-000000000009"));
+	EXPECT_FALSE(Dockings[3]->DockedData);
+	EXPECT_FALSE(Dockings[3]->TargetGUID.IsValid());
+
+	// A watch without its sequence is still queued, with nothing read.
+	const TArray<TSharedPtr<FVornicWatchVariableLoadedData>> Watches = All<FVornicWatchVariableLoadedData>(Read, EVornicLoadedKind::WatchVariable);
+	ASSERT_EQ(Watches.Num(), 3);
+	EXPECT_FALSE(Watches[2]->VariableGUID.IsValid());
+	EXPECT_EQ(Watches[2]->WatchKind, 0);
+	EXPECT_TRUE(Watches[2]->Params.IsEmpty());
+
+	const TArray<TSharedPtr<FVornicLoadedSnapSettings>> Snap = All<FVornicLoadedSnapSettings>(Read, EVornicLoadedKind::SnapSettings);
+	ASSERT_EQ(Snap.Num(), 1);
+	EXPECT_EQ(Snap[0]->MaxAngle, 30.0);
+	const TArray<TSharedPtr<FVornicLoadedVREventData>> Data = All<FVornicLoadedVREventData>(Read, EVornicLoadedKind::VREventData);
+	ASSERT_EQ(Data.Num(), 1);
+	ASSERT_EQ(Data[0]->Groups.Num(), 1);
+	EXPECT_FALSE(Data[0]->Groups[0]->bIsTemplate || Data[0]->Groups[0]->QueryGUID.IsValid() || Data[0]->Groups[0]->GroupGUID.IsValid());
+}
+
+TEST(SceneLogicRead, GlobalVariablesByTheirFirstPart)
+{
+	const std::pair<const TCHAR*, bool> Cases[] = {{TEXT("global_Lang"), true}, {TEXT("GLOBAL_x"), true}, {TEXT("GlObAl_"), true},
+		{TEXT("global_a_b"), true}, {TEXT("global"), false}, {TEXT("_global"), false}, {TEXT("globals_x"), false}, {TEXT("glob_x"), false},
+		{TEXT("x_global_y"), false}, {TEXT(""), false}};
+	for (const auto& [Name, bGlobal] : Cases)
+	{
+		EXPECT_EQ(FVornicReaderPackageManager::IsGlobalVar(Name), bGlobal) << TCHAR_TO_UTF8(Name);
+	}
+}
