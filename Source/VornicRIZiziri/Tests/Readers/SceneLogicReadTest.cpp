@@ -385,6 +385,8 @@ TEST(SceneLogicRead, VRSectionOrderStepsDockedNodesAndWatchesWithoutSequence)
 	{
 		switch (Record.GetType())
 		{
+		case EVornicLoadedKind::Progress:
+			return static_cast<const FVornicLoadedProgress&>(Record).Percent == 97 ? "events step" : nullptr;
 		case EVornicLoadedKind::Actor:
 			return static_cast<const FVornicLoadedActorData&>(Record).GetLoadedActorType() == EVornicLoadedActorKind::Disassembly ? "disassembly" : nullptr;
 		case EVornicLoadedKind::Docking: return "docking";
@@ -414,7 +416,7 @@ TEST(SceneLogicRead, VRSectionOrderStepsDockedNodesAndWatchesWithoutSequence)
 			Last = Kind;
 		}
 	}
-	EXPECT_EQ(Order, "disassembly docking variables watch system diagram note drawing grass voice language agent snap");
+	EXPECT_EQ(Order, "events step disassembly docking variables watch system diagram note drawing grass voice language agent snap");
 
 	const TArray<TSharedPtr<FVornicLoadedDisassembly>> Processes = Read.Actors<FVornicLoadedDisassembly>(EVornicLoadedActorKind::Disassembly);
 	ASSERT_EQ(Processes.Num(), 3);
