@@ -379,5 +379,6 @@ TEST(DiagramsRead, ClauseTreesOfInlineAndStoredQueries)
 	EXPECT_EQ(Leaf.QueryType, EQueryClauseQueryType::None);
 	ASSERT_EQ(Leaf.ClauseData.Num(), 2);
 	EXPECT_EQ(Leaf.ClauseData[TEXT("Verb")].GetValue<uint8>(), 2);
+	ASSERT_EQ(Leaf.ClauseData[TEXT("Value")].GetType(), EVariantTypes::String);
 	EXPECT_EQ(Leaf.ClauseData[TEXT("Value")].GetValue<FString>(), TEXT("3.5"));
 }
