@@ -199,6 +199,14 @@ TEST_F(NodeDocumentRigTest, TheRigBuildsFromTheTablesAndMovingAJointRePosesItAnd
 	Node->OnJointTransformChanged(Node->GetEntityGuid());
 	EXPECT_TRUE(BoneLocation(Mesh, TEXT("Knee")).Equals(FVector(50, 0, 100), 1e-3));
 	EXPECT_TRUE(Mesh->GetBoneTransformByName(TEXT("Elbow"), EBoneSpaces::WorldSpace).Equals(FTransform::Identity));
+	// A follower reads its bones from its leader; a leader without animation answers the identity.
+	UVornicSkeletalMeshComponent* Follower = NewObject<UVornicSkeletalMeshComponent>(Node);
+	Follower->SetLeaderPoseComponent(Mesh);
+	EXPECT_TRUE(BoneLocation(Follower, TEXT("Knee")).Equals(FVector(50, 0, 100), 1e-3));
+	USkeletalMeshComponent* Plain = NewObject<USkeletalMeshComponent>(Node);
+	Plain->SetSkeletalMesh(Mesh->GetSkeletalMeshAsset());
+	Follower->SetLeaderPoseComponent(Plain);
+	EXPECT_TRUE(Follower->GetBoneTransformByName(TEXT("Knee"), EBoneSpaces::WorldSpace).Equals(FTransform::Identity));
 
 	// The collision box wraps the geometry; the skinned mesh itself is not the node's collision.
 	Node->Setup3DNodeCollision();
@@ -475,7 +483,7 @@ TEST_F(NodeDocumentRigTest, TablesThatAreMissingOrOddStillBuildASoundMesh)
 
 TEST_F(NodeDocumentRigTest, MorphTargetsGetNamesThatNeverRepeatAndFollowTheTableWeights)
 {
-	auto WithMorph = [this]()
+	auto WithMorph = [this](double Weight)
 	{
 		TSharedPtr<FVornicGeometry> G = Strip(nullptr, 2);
 		G->MorphingTable = MakeShared<FVornicMorphingTable>();
@@ -490,12 +498,14 @@ TEST_F(NodeDocumentRigTest, MorphTargetsGetNamesThatNeverRepeatAndFollowTheTable
 		// A delta for a vertex the mesh does not have is left out.
 		FVornicMorphDelta& Stray = Deltas.AddDefaulted_GetRef();
 		Stray.SourceIdx = 77;
-		Target->SetMorphingTargetData(0, 0.0, MoveTemp(Deltas));
+		Target->SetMorphingTargetData(0, Weight, MoveTemp(Deltas));
 		G->MorphingTable->AddMorphTarget(0, Target);
 		return Build(G);
 	};
-	AVornic3DSkeletalObjectNodeProto* First = WithMorph();
-	AVornic3DSkeletalObjectNodeProto* Second = WithMorph();
+	AVornic3DSkeletalObjectNodeProto* First = WithMorph(0.0);
+	// The table's weight at build time is the mesh's first weight.
+	AVornic3DSkeletalObjectNodeProto* Second = WithMorph(0.25);
+	EXPECT_NEAR(Second->GetMorphing().FindRef(0), 0.25, 1e-6);
 	const FName A = First->SkeletalMeshComponent->MorphTargetNames.FindRef(0);
 	const FName B = Second->SkeletalMeshComponent->MorphTargetNames.FindRef(0);
 	EXPECT_TRUE(A.ToString().StartsWith(TEXT("MorphTarget_")));

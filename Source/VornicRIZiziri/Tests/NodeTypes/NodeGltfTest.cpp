@@ -241,6 +241,26 @@ TEST_F(NodeGltfTest, SimpleSkinBuildsASkinnedNodeThatRePosesWhenAJointMoves)
 	EXPECT_EQ(Node->CreateNodeType()->GetClass(), AVornic3DSkeletalObjectNodeGltf::StaticClass());
 }
 
+// The synchronous road installs the mesh before it returns and runs no completion.
+TEST_F(NodeGltfTest, TheSynchronousLoadInstallsAtOnceWithoutCompletion)
+{
+	AVornicSkeletalJointNode* Hip = Spawn<AVornicSkeletalJointNode>(TEXT("Hip"));
+	AVornicSkeletalJointNode* Knee = Spawn<AVornicSkeletalJointNode>(TEXT("Knee"), Hip);
+	const FVornicGUID NodeGuid = FVornicGUID::Generate(UVornicData::MainPackageID);
+	WriteSimpleSkin(Hip->GetEntityGuid(), NodeGuid);
+	AVornic3DSkeletalObjectNodeGltf* Node = World->GetWorld()->SpawnActor<AVornic3DSkeletalObjectNodeGltf>();
+	Node->SetEntityGuid(NodeGuid);
+	Node->SetGeometryWithoutUpdate(0, Geometry(MakeTable({Hip, Knee})));
+	Node->DocumentFolder = Folder;
+	int32 Done = 0;
+	Node->SkeletalMeshComponent->OnMeshUpdated = FSimpleDelegate::CreateLambda([&Done] { ++Done; });
+	Node->UpdateVornicMesh();
+	ASSERT_NE(Node->SkeletalMeshComponent->GetSkeletalMeshAsset(), nullptr);
+	EXPECT_NE(Node->SkeletalMeshComponent->GetSkeletalMeshAsset()->GetRefSkeleton().FindBoneIndex(TEXT("Knee")), INDEX_NONE);
+	World->Tick();
+	EXPECT_EQ(Done, 0);
+}
+
 TEST_F(NodeGltfTest, AnimatedMorphCubeSetsItsMorphTargetsByTableIndex)
 {
 	const FString Dir = Models / TEXT("glTF-Sample-Models/AnimatedMorphCube-glTF");
