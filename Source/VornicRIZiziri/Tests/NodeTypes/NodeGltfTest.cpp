@@ -19,6 +19,7 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
+#include "Rendering/SkeletalMeshRenderData.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "SceneNodes/Components/VornicGltfSkeletalMeshComponent.h"
@@ -471,6 +472,16 @@ TEST_F(NodeGltfTest, ARigWithoutJointsCollidesThroughOneBoxAroundTheDocumentGeom
 	Node->ApplyNodeCollisionEnabled(true);
 	EXPECT_EQ(Box->GetCollisionEnabled(), ECollisionEnabled::QueryAndPhysics);
 	// Without a mesh the node's box is the transform node's.
+	EXPECT_FALSE(Node->GetSkeletalMeshBoundingBox().IsValid);
+	// A mesh whose level has no vertices has no skinned box either.
+	USkeletalMesh* NoVertices = NewObject<USkeletalMesh>();
+	{
+		FReferenceSkeletonModifier Modifier(NoVertices->GetRefSkeleton(), nullptr);
+		Modifier.Add(FMeshBoneInfo(TEXT("root"), TEXT("root"), INDEX_NONE), FTransform::Identity);
+	}
+	NoVertices->AllocateResourceForRendering();
+	NoVertices->GetResourceForRendering()->LODRenderData.Add(new FSkeletalMeshLODRenderData());
+	Node->SkeletalMeshComponent->SetSkeletalMesh(NoVertices, true);
 	EXPECT_FALSE(Node->GetSkeletalMeshBoundingBox().IsValid);
 }
 
