@@ -546,4 +546,9 @@ TEST_F(NodeDocumentRigTest, TheSkinnedBaseOwnsNoMeshAndTakesTheMeshCallbackItsel
 	EXPECT_EQ(Box->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
 	static_cast<AVornic3DObjectNode*>(Node)->OnVornicMeshVisibilityChanged(Node->GetIVornicMeshComponent(), true);
 	EXPECT_NE(Box->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+	// The skinned mesh's own visibility event reaches the node the same way.
+	Node->SkeletalMeshComponent->SetVisibility(false);
+	EXPECT_EQ(Box->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+	Node->SkeletalMeshComponent->SetVisibility(true);
+	EXPECT_NE(Box->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
 }
