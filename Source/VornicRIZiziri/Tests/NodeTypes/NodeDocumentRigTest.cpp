@@ -330,6 +330,20 @@ TEST_F(NodeDocumentRigTest, BuildRequestsCompleteOnceOnALaterTick)
 	EXPECT_EQ(Done, 1);
 }
 
+// Once the scene starts, the physics pose is refreshed a fifth of a second later.
+TEST_F(NodeDocumentRigTest, TheSceneStartRefreshesThePhysicsPoseAFifthOfASecondLater)
+{
+	// The play world's scene has started before the node began play.
+	UVornicSkeletalMeshComponent* Mesh = Build(Strip(nullptr))->SkeletalMeshComponent;
+	EXPECT_TRUE(Mesh->bSceneStarted);
+	Mesh->bPhysicsPoseDirty = false;
+	Mesh->OnSceneStarted();
+	World->TickFor(0.15f);
+	EXPECT_FALSE(Mesh->bPhysicsPoseDirty);
+	World->TickFor(0.1f);
+	EXPECT_TRUE(Mesh->bPhysicsPoseDirty);
+}
+
 // Unregistering waits for a running background build; the build then only reports that it ended.
 TEST_F(NodeDocumentRigTest, UnregisteringDuringABuildWaitsForTheWorker)
 {
