@@ -91,8 +91,10 @@ namespace
 		TEXT("})();</script>");
 
 	// Removes the opening tags of elements whose quoted Attribute names a local file: the panel's page
-	// cannot reach the document's files. Web addresses, data and protocol-relative links stay.
-	void RemoveLocalElements(FString& Html, const TCHAR* Tag, const TCHAR* Attribute)
+	// cannot reach the document's files. Web addresses, data and protocol-relative links stay, except
+	// with bSecureOnly, where only https and data addresses stay (a protocol-relative one would be
+	// fetched over plain http from the page's local address).
+	void RemoveLocalElements(FString& Html, const TCHAR* Tag, const TCHAR* Attribute, bool bSecureOnly)
 	{
 		const int32 AttributeLen = FCString::Strlen(Attribute);
 		int32 From = 0;
@@ -125,8 +127,9 @@ namespace
 					if (Close != INDEX_NONE && Close > I + 1)
 					{
 						const FString Value = Element.Mid(I + 1, Close - I - 1);
-						bLocal = !Value.StartsWith(TEXT("http:"), ESearchCase::IgnoreCase) && !Value.StartsWith(TEXT("https:"), ESearchCase::IgnoreCase) &&
-								 !Value.StartsWith(TEXT("data:"), ESearchCase::IgnoreCase) && !Value.StartsWith(TEXT("//"));
+						const bool bPlainWeb = Value.StartsWith(TEXT("http:"), ESearchCase::IgnoreCase) || Value.StartsWith(TEXT("//"));
+						bLocal = !Value.StartsWith(TEXT("https:"), ESearchCase::IgnoreCase) && !Value.StartsWith(TEXT("data:"), ESearchCase::IgnoreCase) &&
+								 (bSecureOnly || !bPlainWeb);
 					}
 				}
 			}
@@ -311,8 +314,9 @@ AVornicTransformNode* AVornicInteractivePanelNode::CreateNodeType()
 FString AVornicInteractivePanelNode::BuildFinalHtml() const
 {
 	FString Page = Html;
-	RemoveLocalElements(Page, TEXT("<link"), TEXT("href="));
-	RemoveLocalElements(Page, TEXT("<script"), TEXT("src="));
+	RemoveLocalElements(Page, TEXT("<link"), TEXT("href="), false);
+	// Scripts from the web load over https only.
+	RemoveLocalElements(Page, TEXT("<script"), TEXT("src="), true);
 	const FString Injection = UVornicWebPageBridgeComponent::ShimHtml() + TransparentStyle + TEXT("\n") + HitMapScript + TEXT("\n") + VideoScript;
 	UVornicWebPageBridgeComponent::InjectIntoHead(Page, Injection);
 	return Page;

@@ -75,9 +75,12 @@ TEST_F(NodePanelTest, ThePageLosesItsLocalFilesAndGetsThePanelScriptsInItsHead)
 		// Local style sheets and the opening tags of local scripts go; web addresses stay.
 		{TEXT("<link rel=\"stylesheet\" href=\"style.css\"><link href='https://cdn.example/a.css'><script src=\"app.js\"></script><p>x</p>"),
 			TEXT("<link href='https://cdn.example/a.css'></script><p>x</p>")},
-		// Unquoted or empty values, data and protocol-relative addresses stay.
-		{TEXT("<link href=style.css><link href=\"\"><script src=\"data:text/javascript,1\"></script><script src=\"//cdn/x.js\"></script>"),
-			TEXT("<link href=style.css><link href=\"\"><script src=\"data:text/javascript,1\"></script><script src=\"//cdn/x.js\"></script>")},
+		// Unquoted or empty values, data and protocol-relative style sheets stay.
+		{TEXT("<link href=style.css><link href=\"\"><link href=\"//cdn/x.css\"><script src=\"data:text/javascript,1\"></script><script src=x.js></script>"),
+			TEXT("<link href=style.css><link href=\"\"><link href=\"//cdn/x.css\"><script src=\"data:text/javascript,1\"></script><script src=x.js></script>")},
+		// Scripts from the web load over https only: plain http and protocol-relative ones go.
+		{TEXT("<script src=\"http://cdn/a.js\"></script><script src='//cdn/b.js'></script><script src=\"HTTPS://cdn/c.js\"></script><link href=\"http://cdn/d.css\">"),
+			TEXT("</script></script><script src=\"HTTPS://cdn/c.js\"></script><link href=\"http://cdn/d.css\">")},
 		{TEXT("<LINK HREF='theme.css'><SCRIPT SRC='lib/a.js'>"), TEXT("")},
 		// An element that never closes ends the search.
 		{TEXT("<p>a</p><link href=\"x.css\""), TEXT("<p>a</p><link href=\"x.css\"")},
