@@ -149,10 +149,18 @@ TEST_F(NodePanelTest, ThePanelLoadsTheFinalPageOnceAndTheBridgeSpeaksThroughIt)
 	PageObject->video(TEXT("p2"), TEXT("page"), TEXT(""));
 	EXPECT_TRUE(Node->PanelGUIActor->Videos.IsEmpty()) << "a new document drops the old one's videos";
 
-	// Copies take the page; the panel goes with its node.
+	// The panel shows as its node does.
+	Node->SetVisibility(false, true);
+	EXPECT_FALSE(Node->PanelGUIActor->GetRootComponent()->IsVisible());
+	Node->SetVisibility(true, true);
+	EXPECT_TRUE(Node->PanelGUIActor->GetRootComponent()->IsVisible());
+
+	// Copies take the page and its authored size; the panel goes with its node.
+	Node->PanelSize = FVector2D(3.0, 2.0);
 	AVornicInteractivePanelNode* Copy = Cast<AVornicInteractivePanelNode>(Node->CopyNode(false));
 	ASSERT_NE(Copy, nullptr);
 	EXPECT_EQ(Copy->Html, Node->Html);
+	EXPECT_EQ(Copy->PanelSize, FVector2D(3.0, 2.0));
 	AVornicInteractivePanelGUIActor* Shown = Node->PanelGUIActor;
 	Node->HideGUIActor();
 	EXPECT_TRUE(Shown->IsHidden());
