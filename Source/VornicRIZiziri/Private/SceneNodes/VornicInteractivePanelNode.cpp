@@ -85,7 +85,7 @@ namespace
 		TEXT("if(e.pb){e.pb.innerHTML=icon(s[0]?P.pause:P.play);}if(e.mb){e.mb.innerHTML=icon(s[3]?P.mute:P.sound);}")
 		TEXT("if(e.sl&&!e.drag&&s[2]>0){e.sl.value=Math.round(1000*s[1]/s[2]);}if(e.lb){e.lb.textContent=time(s[1])+' / '+time(s[2]);}});};")
 		TEXT("send(page,'page','');frames();takeFailed();")
-		TEXT("document.addEventListener('error',function(ev){var t=ev.target;if(t&&t.tagName==='VIDEO'){take(t);}else if(t&&t.tagName==='SOURCE'&&t.parentNode&&t.parentNode.tagName==='VIDEO'){take(t.parentNode);}},true);")
+		TEXT("document.addEventListener('error',function(ev){var t=ev.target;if(t&&t.tagName==='VIDEO'){if(failed(t)){take(t);}}else if(t&&t.tagName==='SOURCE'&&t.parentNode&&t.parentNode.tagName==='VIDEO'){take(t.parentNode);}},true);")
 		TEXT("new MutationObserver(function(){frames();schedule();}).observe(document.documentElement,{subtree:true,childList:true,attributes:true,attributeFilter:['style','class','src','hidden']});")
 		TEXT("window.addEventListener('resize',schedule);setInterval(report,500);")
 		TEXT("})();</script>");
