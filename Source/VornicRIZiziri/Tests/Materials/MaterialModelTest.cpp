@@ -9,6 +9,7 @@
 #include "Materials/Material.h"
 #include "HAL/FileManager.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
@@ -311,6 +312,21 @@ TEST_F(MaterialModelTest, CopiesAreNewEntitiesOfThePackageAndLooksCarryTheirMast
 
 	Plain->SetEntityGuid(FVornicGUID(7, FGuid(0x01234567, 0x89ABCDEF, 0x01234567, 0x89ABCDEF)));
 	EXPECT_EQ(Plain->Save(), TEXT("{\"type\":\"Material\",\"package_id\":7,\"guid\":\"01234567-89ab-cdef-0123-456789abcdef\"}"));
+}
+
+// A late joiner's material state is built only for a material the server marked edited.
+TEST_F(MaterialModelTest, ALateJoinersStateIsBuiltOnlyForAnEditedMaterial)
+{
+	AVornicMaterial* Material = Actor(EType::eVornicDefault);
+	UVornicBasicMaterial* Loaded = Material->BasicMaterial;
+	const AVornicMaterial* Edited = Actor(EType::eVornicPlastic);
+	Material->PendingMaterialJson = FVornicMaterialUtils::ToJsonObject(Edited->BasicMaterial);
+	Material->FinalizeLoad();
+	EXPECT_EQ(Material->BasicMaterial, Loaded);
+	Material->bChanged = true;
+	Material->FinalizeLoad();
+	ASSERT_NE(Material->BasicMaterial, Loaded);
+	EXPECT_EQ(Material->GetMaterialType(), Edited->GetMaterialType());
 }
 
 // A basic material is listed by one material actor at a time, once.
@@ -651,6 +667,44 @@ TEST_F(MaterialTextureFilesTest, SavedTexturesAreValidImagesInsideTheResourcesFo
 	}
 	EXPECT_FALSE(Exists("escape.png"));
 	EXPECT_FALSE(std::filesystem::exists("/tmp/escape.png"));
+}
+
+// A loaded image becomes the diffuse and opacity texture; one with alpha moves the material onto the
+// mask master, keeping its type and values. A texture a script sets is noted for the room.
+TEST_F(MaterialTextureFilesTest, ALoadedImageWithAlphaMovesTheMaterialOntoTheMaskMaster)
+{
+	UVornicBasicMaterial* Before = Material->BasicMaterial;
+	Before->SetScalarParameterValue(TEXT("Roughness"), 0.25f);
+	UTexture2D* Image = UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8);
+	FExternalImagesData Opaque;
+	Opaque.Name = TEXT("image");
+	Opaque.Texture = Image;
+	Material->AssignTextureToObject(Opaque);
+	EXPECT_EQ(Material->BasicMaterial, Before);
+	EXPECT_EQ(Before->GetTextureOverride(TEXT("DiffuseTexture")), Image);
+	EXPECT_EQ(Before->GetTextureOverride(TEXT("OpacityTexture")), Image);
+	EXPECT_FLOAT_EQ(Scalar(Before, TEXT("HasAlphaChannel")), 0.f);
+	EXPECT_TRUE(Material->bChanged);
+
+	FExternalImagesData WithAlpha = Opaque;
+	WithAlpha.HasAlpha = true;
+	Material->AssignTextureToObject(WithAlpha);
+	UVornicBasicMaterial* Masked = Material->BasicMaterial;
+	ASSERT_NE(Masked, Before);
+	EXPECT_EQ(Parent(Masked), TEXT("MaskMaterial"));
+	EXPECT_EQ(Masked->MaterialType, Before->MaterialType);
+	EXPECT_FLOAT_EQ(Scalar(Masked, TEXT("HasAlphaChannel")), 1.f);
+	EXPECT_EQ(Masked->GetTextureOverride(TEXT("DiffuseTexture")), Image);
+	EXPECT_EQ(Masked->GetTextureOverride(TEXT("OpacityTexture")), Image);
+	EXPECT_FLOAT_EQ(Scalar(Masked, TEXT("Roughness")), 0.25f);
+
+	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(World->GameState);
+	Room->bActive = true;
+	Material->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Material->SetMaterialTexture(TEXT("inside.png"));
+	ASSERT_FALSE(Room->GetLogicNotes().IsEmpty());
+	EXPECT_EQ(Room->GetLogicNotes().Last().Kind, TEXT("tex"));
+	EXPECT_EQ(Room->GetLogicNotes().Last().Text, TEXT("inside.png"));
 }
 
 TEST_F(MaterialTextureFilesTest, TextureReferencesNamingAPathAreRefused)
