@@ -18,6 +18,9 @@
 #include "Sound/ImportedSoundWave.h"
 #include "Tests/ScratchFolder.h"
 
+#include <string>
+#include <vector>
+
 using namespace VornicNodeTests;
 
 namespace
@@ -249,9 +252,9 @@ TEST_F(NodeSoundTest, PlaybackReachesTheRoomAsCuesAndTheRoomsCuesRunOnTheNode)
 	Room->bActive = true;
 	AVornic3DSoundNode* Node = LoadedNode();
 	const FString Key = UVornicRoomClock::Key(Node->GetEntityGuid());
-	// The cues noted since From, as kind and value.
+	// The cues noted since From, as "kind:value".
 	auto CuesSince = [&](int32 From) {
-		TArray<FVector2D> Cues;
+		std::vector<std::string> Cues;
 		const TArray<FVornicCollabLogicNote>& Notes = Room->GetLogicNotes();
 		for (int32 Index = From; Index < Notes.Num(); ++Index)
 		{
@@ -259,7 +262,7 @@ TEST_F(NodeSoundTest, PlaybackReachesTheRoomAsCuesAndTheRoomsCuesRunOnTheNode)
 			{
 				EXPECT_EQ(Notes[Index].Text, TEXT("sound"));
 				EXPECT_TRUE(Notes[Index].Key.Equals(Key, ESearchCase::IgnoreCase)) << TCHAR_TO_UTF8(*Notes[Index].Key);
-				Cues.Add(FVector2D(Notes[Index].CueKind, Notes[Index].Value));
+				Cues.push_back(std::to_string(Notes[Index].CueKind) + ":" + std::to_string(Notes[Index].Value));
 			}
 		}
 		return Cues;
@@ -268,16 +271,16 @@ TEST_F(NodeSoundTest, PlaybackReachesTheRoomAsCuesAndTheRoomsCuesRunOnTheNode)
 	{
 		const char* Name;
 		TFunction<void()> Run;
-		TArray<FVector2D> Cues;
+		std::vector<std::string> Cues;
 	};
 	const FStep Steps[] = {
-		{"play", [&] { Node->Play(); }, {FVector2D(2, 0)}},
+		{"play", [&] { Node->Play(); }, {"2:0.000000"}},
 		// A toggle forwards its own cue, then the stop's or the play's.
-		{"toggle while playing", [&] { Node->ToggleState(); }, {FVector2D(1, 0), FVector2D(3, 0)}},
-		{"toggle while paused", [&] { Node->ToggleState(); }, {FVector2D(1, 0), FVector2D(2, 0)}},
-		{"seek", [&] { Node->Seek(1.5); }, {FVector2D(4, 1.5)}},
-		{"timed play", [&] { Node->PlayDuration(2.0); }, {FVector2D(5, 2.0)}},
-		{"stop", [&] { Node->Stop(); }, {FVector2D(3, 0)}},
+		{"toggle while playing", [&] { Node->ToggleState(); }, {"1:0.000000", "3:0.000000"}},
+		{"toggle while paused", [&] { Node->ToggleState(); }, {"1:0.000000", "2:0.000000"}},
+		{"seek", [&] { Node->Seek(1.5); }, {"4:1.500000"}},
+		{"timed play", [&] { Node->PlayDuration(2.0); }, {"5:2.000000"}},
+		{"stop", [&] { Node->Stop(); }, {"3:0.000000"}},
 	};
 	for (const FStep& Step : Steps)
 	{
@@ -292,7 +295,7 @@ TEST_F(NodeSoundTest, PlaybackReachesTheRoomAsCuesAndTheRoomsCuesRunOnTheNode)
 	Empty->Play();
 	Empty->ToggleState();
 	Empty->PlayDuration(1.0);
-	EXPECT_TRUE(CuesSince(Before).IsEmpty());
+	EXPECT_TRUE(CuesSince(Before).empty());
 
 	// The room's cues find the node by its key: a play, then a seek that leaves it paused there.
 	auto Apply = [&](const FString& Rows) {

@@ -189,7 +189,13 @@ TEST_F(NodePanelTest, ThePageSizeFollowsTheNodesScaleButNotItsMoves)
 	EXPECT_EQ(Node->Raster.LastAppliedTime, AppliedAt) << "a move does not refit the page";
 	EXPECT_TRUE(PanelRoot->GetComponentLocation().Equals(FVector(50, 0, 10), 1e-6));
 
+	// A hidden panel is refitted once its node shows again.
+	Node->SetVisibility(false, true);
 	Node->SetActorScale3D(FVector(1, 4, 1));
+	World->Tick();
+	EXPECT_EQ(Node->Raster.BaseSize, FVector2D(1000, 500)) << "a hidden panel is not refitted";
+	Node->SetVisibility(true, true);
+	EXPECT_EQ(Node->Raster.BaseSize, FVector2D(250, 1000));
 	World->Tick();
 	EXPECT_EQ(Node->Raster.BaseSize, FVector2D(250, 1000));
 	EXPECT_EQ(Widget->GetDrawSize(), FVector2D(250, 1000));
