@@ -166,6 +166,12 @@ TEST_F(NodePanelTest, ThePanelLoadsTheFinalPageOnceAndTheBridgeSpeaksThroughIt)
 	EXPECT_TRUE(Shown->IsHidden());
 	Node->Destroy();
 	EXPECT_FALSE(IsValid(Shown));
+
+	// A dedicated server shows no panel.
+	World->GetWorld()->SetNetMode(NM_DedicatedServer);
+	const AVornicInteractivePanelNode* OnServer = Panel(TEXT("<p>server</p>"));
+	World->GetWorld()->SetNetMode(NM_Standalone);
+	EXPECT_EQ(OnServer->PanelGUIActor, nullptr);
 }
 
 TEST_F(NodePanelTest, ThePageSizeFollowsTheNodesScaleButNotItsMoves)
