@@ -1462,13 +1462,13 @@ TEST_F(DocumentWriter, AnimationTimelinesStatesAndSequencesAreWrittenPerEntity)
 	State->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
 	State->CameraLocation = FVector(250.0, -40.0, 170.0);
 	State->CameraDirection = FVector(0.0, 1.0, 0.0);
-	// The apply flags alternate, so that a flag written into a neighbour's field shows.
+	// The apply flags differ from their likely neighbours, so that a flag written into another's field shows.
 	State->bApplyCamera = false;
 	State->bApplyLights = true;
 	State->bApplyHiddenAttributes = true;
 	State->bApplyMaterials = false;
-	State->bApplyRenderingInfo = true;
-	State->bApplyTransforms = false;
+	State->bApplyRenderingInfo = false;
+	State->bApplyTransforms = true;
 	State->bApplyTransformAnimation = true;
 	State->ConsideredRoots.Add(Moved->GetEntityGuid());
 	Main->AddSceneState(State);
@@ -1520,8 +1520,8 @@ TEST_F(DocumentWriter, AnimationTimelinesStatesAndSequencesAreWrittenPerEntity)
 	EXPECT_TRUE(Out.applylights());
 	EXPECT_TRUE(Out.applyhiddenattributes());
 	EXPECT_FALSE(Out.applymaterials());
-	EXPECT_TRUE(Out.applyrenderinginfo());
-	EXPECT_FALSE(Out.applytransforms());
+	EXPECT_FALSE(Out.applyrenderinginfo());
+	EXPECT_TRUE(Out.applytransforms());
 	EXPECT_TRUE(Out.applytransformanimation());
 	EXPECT_TRUE(Out.has_renderinginfo());
 	ASSERT_EQ(Out.consideredroots_size(), 1);
