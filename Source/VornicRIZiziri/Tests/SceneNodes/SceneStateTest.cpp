@@ -381,6 +381,17 @@ TEST_F(SceneStates, AnAnimatedStateMovesOverASecondWhileItsCaughtUpFormPlacesAtO
 	EXPECT_GT(X(Box), 25.0) << "the move starts where the node stands";
 	World->TickFor(1.2f);
 	EXPECT_NEAR(X(Box), 25.0, 1e-3);
+
+	// A copy without authority (a client's) does not start an application; the caught-up form,
+	// which a late joiner runs on its own copy, does.
+	Tour->SetRole(ROLE_SimulatedProxy);
+	const int32 Applied = Tour->GetNumApplied();
+	Box->GetVornicTransform()->SetTransform(At(99.0), true, false, false);
+	Tour->Apply();
+	EXPECT_EQ(Tour->GetNumApplied(), Applied);
+	EXPECT_EQ(X(Box), 99.0);
+	Tour->ApplyCaughtUp();
+	EXPECT_EQ(X(Box), 25.0);
 }
 
 TEST_F(SceneStates, KeysOfTheWrongKindAndViewerStartNodesAreSkippedAndNoGameStateStopsAfterTheReset)
