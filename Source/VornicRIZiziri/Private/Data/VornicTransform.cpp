@@ -55,7 +55,8 @@ void FVornicTransform::ApplyToNode(AVornicTransformNode* Node, bool bMakeMovable
 	}
 	if (bAnimate)
 	{
-		Node->AnimatedSetNodeLocalTransform(Transform, 1.0f);
+		// The record holds the engine's local pose; the animated move takes the document's.
+		Node->AnimatedSetNodeLocalTransform(AVornicTransformNode::UEtoVornic(Transform, true), 1.0f);
 	}
 	else
 	{

@@ -20,6 +20,7 @@
 #include "SceneNodes/VornicLight.h"
 #include "SceneNodes/VornicLightSourceNode.h"
 #include "SceneNodes/VornicLightUtils.h"
+#include "Tests/GameThreadPump.h"
 
 #include "WebServiceStandIn.h"
 
@@ -176,6 +177,60 @@ TEST(DocumentNode, PlayerTableAndFailedRequestsAndReads)
 		AVornicDocumentNode* ByGuid = AVornicDocumentNode::SpawnMainDocumentNodeFromGUID(World.GetWorld(), Guid);
 		ByGuid->LoadDocumentFromGUID();
 		EXPECT_EQ(ByGuid->GetServerDocState(), EVornicDocumentNodeState::ePending) << TCHAR_TO_UTF8(Guid);
+	}
+}
+
+TEST(DocumentNode, ADownloadedFileThatFailsIsFetchedOnceMoreAndTheNextFailureIsFinal)
+{
+	FPlayWorld World(FPlayOptions{NM_ListenServer});
+	const fs::path TempRoot = fs::path(TCHAR_TO_UTF8(*FVornicVRPackageManager::Get().GetTempPackagesDir())) / "read-retry";
+	fs::create_directories(TempRoot);
+	const fs::path File = TempRoot / "model.vrsim";
+	ReaderTest::WriteBytes(File, "not a scene");
+	AVornicDocumentNode* Node = AVornicDocumentNode::SpawnNewDocumentNode(World.GetWorld(), F(File), false);
+	ASSERT_NE(Node, nullptr);
+	int Failures = 0;
+	TArray<int32> Progress;
+	Node->OnDocumentReadFailed.BindLambda([&](const FVornicReadOperation*) { ++Failures; });
+	Node->OnReadingProgressChanged.AddLambda([&](int32 Percent) { Progress.Add(Percent); });
+
+	// The first failure deletes the file and acquires the package again.
+	FVornicReadOperation Operation;
+	Operation.FilePath = F(File);
+	Node->OnReadProgress(&Operation, true);
+	EXPECT_FALSE(fs::exists(File));
+	EXPECT_EQ(Failures, 0);
+	EXPECT_TRUE(Progress.IsEmpty());
+	EXPECT_EQ(Node->GetServerDocState(), EVornicDocumentNodeState::eAcquiring);
+
+	// The file is there again and fails again: the second failure is final and deletes nothing.
+	ReaderTest::WriteBytes(File, "not a scene");
+	Node->OnReadProgress(&Operation, true);
+	EXPECT_EQ(Failures, 1);
+	EXPECT_EQ(Progress, TArray<int32>({-1}));
+	EXPECT_EQ(Node->GetServerDocState(), EVornicDocumentNodeState::eInvalid);
+	EXPECT_TRUE(fs::exists(File));
+	std::error_code Error;
+	fs::remove_all(TempRoot, Error);
+}
+
+TEST(DocumentNode, AReadSuccessReleasesClientsOnlyOnAServer)
+{
+	for (const ENetMode Mode : {NM_Standalone, NM_ListenServer})
+	{
+		SCOPED_TRACE(int(Mode));
+		FPlayWorld World(FPlayOptions{Mode});
+		AVornicDocumentNode* Node = AVornicDocumentNode::SpawnNewDocumentNode(World.GetWorld(), TEXT("/nowhere/model.vrsim"), false);
+		ASSERT_NE(Node, nullptr);
+		int Finished = 0;
+		TArray<int32> Progress;
+		Node->OnDocumentReadFinished.BindLambda([&](const FVornicReaderEventData&) { ++Finished; });
+		Node->OnReadingProgressChanged.AddLambda([&](int32 Percent) { Progress.Add(Percent); });
+		Node->OnReadSuccess(FVornicReaderEventData());
+		EXPECT_EQ(Node->IsLoadedOnServer(), Mode == NM_ListenServer);
+		EXPECT_EQ(Node->GetServerDocState(), EVornicDocumentNodeState::eLoaded);
+		EXPECT_EQ(Finished, 1);
+		EXPECT_EQ(Progress, TArray<int32>({100}));
 	}
 }
 

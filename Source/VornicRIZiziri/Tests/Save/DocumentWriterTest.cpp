@@ -24,6 +24,7 @@
 #include "Document.pb.h"
 #include "DocumentWriter/VornicProtobufWriter.h"
 #include "Engine/Texture2D.h"
+#include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
@@ -506,6 +507,77 @@ TEST_F(DocumentWriter, ResourceFilesGetFreeNamesAndTheOpenedPackagesFilesTravelA
 	EXPECT_EQ(Writer.GetRenamedFile(FString(UTF8_TO_TCHAR((Other / "diffuse.PNG").c_str()))), FString(TEXT("out/diffuse_0.PNG")));
 	EXPECT_EQ(Writer.GetRenamedFile(TEXT("/elsewhere/Diffuse.png")), FString(TEXT("out/Diffuse_1.png")));
 	EXPECT_EQ(Writer.GetRenamedFile(FString()), FString());
+}
+
+TEST_F(DocumentWriter, DocumentSettingsAreTheNegatedPermissionsAndTheScenesFlags)
+{
+	using FFlag = bool FVornicPermissionGUISettingData::*;
+	using FField = bool (VornicProtoBuf::DocumentSettings::*)() const;
+	using VornicProtoBuf::DocumentSettings;
+	const TPair<FFlag, FField> Fields[] = {
+		{&FVornicPermissionGUISettingData::bVRCatalogEnabled, &DocumentSettings::isvrcatalogdisabled},
+		{&FVornicPermissionGUISettingData::bVRMaterialEnabled, &DocumentSettings::isvrmaterialdisabled},
+		{&FVornicPermissionGUISettingData::bVREnvironmentEnabled, &DocumentSettings::isvrenvironmentdisabled},
+		{&FVornicPermissionGUISettingData::bVRNavigationEnabled, &DocumentSettings::isvrnavigationdisabled},
+		{&FVornicPermissionGUISettingData::bVRNotesEnabled, &DocumentSettings::isvrnotesdisabled},
+		{&FVornicPermissionGUISettingData::bVRHelpEnabled, &DocumentSettings::isvrhelpdisabled},
+		{&FVornicPermissionGUISettingData::bVRMeasurementsEnabled, &DocumentSettings::isvrmeasurementsdisabled},
+		{&FVornicPermissionGUISettingData::bVRSceneBuildingEnabled, &DocumentSettings::isvrscenebuildingdisabled},
+		{&FVornicPermissionGUISettingData::bVRVisualOptionsEnabled, &DocumentSettings::isvrvisualoptionsdisabled},
+		{&FVornicPermissionGUISettingData::bVRCamerasEnabled, &DocumentSettings::isvrcamerasdisabled},
+		{&FVornicPermissionGUISettingData::bVRPortalEnabled, &DocumentSettings::isvrportaldisabled},
+		{&FVornicPermissionGUISettingData::bVRSavingEnabled, &DocumentSettings::isvrsavingdisabled},
+		{&FVornicPermissionGUISettingData::bVRMenuEnabled, &DocumentSettings::isvrmenudisabled},
+		{&FVornicPermissionGUISettingData::bVRSearchableEnabled, &DocumentSettings::isvrsearchabledisabled},
+		{&FVornicPermissionGUISettingData::bTriggerGestureEnabled, &DocumentSettings::istriggergesturedisabled},
+		{&FVornicPermissionGUISettingData::bTeleportGestureEnabled, &DocumentSettings::isteleportgesturedisabled},
+		{&FVornicPermissionGUISettingData::bVRWalkingEnabled, &DocumentSettings::disablevrwalking},
+		{&FVornicPermissionGUISettingData::bVRStrafeEnabled, &DocumentSettings::disablevrstrafe},
+		{&FVornicPermissionGUISettingData::bVRTurningEnabled, &DocumentSettings::disablevrturning},
+		{&FVornicPermissionGUISettingData::bVRTeleportationEnabled, &DocumentSettings::disablevrteleportation},
+	};
+	UVornicFeatureManager* Features = World->GameState->VornicFeatureManagerInstance;
+	ASSERT_NE(Features, nullptr);
+	// Every other permission off, then the opposite pattern: a swapped or unnegated field shows.
+	for (const bool bEvenOn : {true, false})
+	{
+		FVornicPermissionGUISettingData Settings;
+		for (int32 Index = 0; Index < int32(UE_ARRAY_COUNT(Fields)); ++Index)
+		{
+			Settings.*Fields[Index].Key = (Index % 2 == 0) == bEvenOn;
+		}
+		Settings.VRHandOpacity = bEvenOn ? 0.25f : 0.75f;
+		Features->SetPermGUISettings(Settings);
+		World->GameState->GetVornicData()->SetViewerOnly(bEvenOn);
+		World->GameState->GetVornicData()->SetVornicReadOnly(!bEvenOn);
+		const VornicProtoBuf::Document Doc = Write(bEvenOn ? TEXT("even.vrsim") : TEXT("odd.vrsim"));
+		ASSERT_TRUE(Doc.has_documentsettings());
+		for (int32 Index = 0; Index < int32(UE_ARRAY_COUNT(Fields)); ++Index)
+		{
+			EXPECT_EQ((Doc.documentsettings().*Fields[Index].Value)(), !(Settings.*Fields[Index].Key)) << Index << bEvenOn;
+		}
+		EXPECT_EQ(Doc.documentsettings().vrhandopacity(), double(Settings.VRHandOpacity));
+		EXPECT_EQ(Doc.vieweronly(), bEvenOn);
+		EXPECT_EQ(Doc.readonly(), !bEvenOn);
+	}
+}
+
+TEST_F(DocumentWriter, ASceneWithoutARootStillWritesEverySectionAndTheOpenedPackagesFiles)
+{
+	const fs::path Opened = fs::path(Utf8(SaveDir)) / "opened";
+	fs::create_directories(Opened / "scene");
+	std::ofstream(Opened / "scene" / "Sky.hdr") << "hdr";
+	FVornicVRPackageManager::Get().MainDocumentPath = FString(UTF8_TO_TCHAR((Opened / "scene.vrsim").c_str()));
+	Node(TEXT("Unreached"));
+	World->GameState->GetSceneManager()->SetTheScene(nullptr);
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("rootless.vrsim"));
+	ASSERT_EQ(Doc.sections_size(), 5);
+	EXPECT_EQ(Doc.sections(1).name(), "SceneGraph");
+	EXPECT_EQ(GraphOf(Doc).scenenodes_size(), 0);
+	EXPECT_FALSE(GraphOf(Doc).has_startingposition());
+	EXPECT_TRUE(Doc.sections(4).has_vrdata());
+	EXPECT_EQ(ReadBytes(fs::path(Utf8(SaveDir)) / "rootless" / "Sky.hdr"), "hdr");
 }
 
 TEST_F(DocumentWriter, SharedLightsAreWrittenOnceWithTheirKindAndConversions)
@@ -1390,8 +1462,14 @@ TEST_F(DocumentWriter, AnimationTimelinesStatesAndSequencesAreWrittenPerEntity)
 	State->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
 	State->CameraLocation = FVector(250.0, -40.0, 170.0);
 	State->CameraDirection = FVector(0.0, 1.0, 0.0);
+	// The apply flags differ from their likely neighbours, so that a flag written into another's field shows.
 	State->bApplyCamera = false;
 	State->bApplyLights = true;
+	State->bApplyHiddenAttributes = true;
+	State->bApplyMaterials = false;
+	State->bApplyRenderingInfo = false;
+	State->bApplyTransforms = true;
+	State->bApplyTransformAnimation = true;
 	State->ConsideredRoots.Add(Moved->GetEntityGuid());
 	Main->AddSceneState(State);
 
@@ -1440,6 +1518,11 @@ TEST_F(DocumentWriter, AnimationTimelinesStatesAndSequencesAreWrittenPerEntity)
 	EXPECT_EQ(Out.guid(), Text(State->GetEntityGuid()));
 	EXPECT_FALSE(Out.applycamera());
 	EXPECT_TRUE(Out.applylights());
+	EXPECT_TRUE(Out.applyhiddenattributes());
+	EXPECT_FALSE(Out.applymaterials());
+	EXPECT_FALSE(Out.applyrenderinginfo());
+	EXPECT_TRUE(Out.applytransforms());
+	EXPECT_TRUE(Out.applytransformanimation());
 	EXPECT_TRUE(Out.has_renderinginfo());
 	ASSERT_EQ(Out.consideredroots_size(), 1);
 	EXPECT_EQ(Out.consideredroots(0), Text(Moved->GetEntityGuid()));

@@ -353,3 +353,103 @@ TEST_F(SceneStates, TheJsonReferenceNamesTheKindThePackageAndTheLowerCaseKey)
 	Made->SetEntityGuid(FVornicGUID(3, FGuid(0xABCDEF01, 0x23456789, 0xABCDEF01, 0x23456789)));
 	EXPECT_EQ(Made->Save(), TEXT("{\"type\":\"SceneState\",\"package_id\":3,\"guid\":\"abcdef01-2345-6789-abcd-ef0123456789\"}"));
 }
+
+TEST_F(SceneStates, AnAnimatedStateMovesOverASecondWhileItsCaughtUpFormPlacesAtOnceAndKeepsThePlayer)
+{
+	AVornicDesktopCharacter* Walker = World->GetWorld()->SpawnActor<AVornicDesktopCharacter>();
+	World->LocalController->Possess(Walker);
+	AVornicSceneState* Tour = State(false);
+	Tour->bRootsRecorded = false;
+	Key(Tour, Box, 25.0);
+	Tour->bApplyTransforms = true;
+	Tour->bApplyTransformAnimation = true;
+	Tour->bApplyCamera = true;
+	Tour->CameraLocation = FVector(0.0, 800.0, 0.0);
+	Tour->SetupSceneState();
+	const FVector Standing = Walker->GetActorLocation();
+
+	Box->GetVornicTransform()->SetTransform(At(99.0), true, false, false);
+	Tour->ApplyCaughtUp();
+	EXPECT_EQ(X(Box), 25.0);
+	EXPECT_TRUE(Walker->GetActorLocation().Equals(Standing)) << "a late joiner is not moved";
+	EXPECT_TRUE(Tour->bApplyTransformAnimation);
+	EXPECT_TRUE(Tour->bApplyCamera);
+
+	Box->GetVornicTransform()->SetTransform(At(99.0), true, false, false);
+	Tour->Apply();
+	EXPECT_FALSE(Walker->GetActorLocation().Equals(Standing, 100.0));
+	EXPECT_GT(X(Box), 25.0) << "the move starts where the node stands";
+	World->TickFor(1.2f);
+	EXPECT_NEAR(X(Box), 25.0, 1e-3);
+
+	// A copy without authority (a client's) does not start an application; the caught-up form,
+	// which a late joiner runs on its own copy, does.
+	Tour->SetRole(ROLE_SimulatedProxy);
+	const int32 Applied = Tour->GetNumApplied();
+	Box->GetVornicTransform()->SetTransform(At(99.0), true, false, false);
+	Tour->Apply();
+	EXPECT_EQ(Tour->GetNumApplied(), Applied);
+	EXPECT_EQ(X(Box), 99.0);
+	Tour->ApplyCaughtUp();
+	EXPECT_EQ(X(Box), 25.0);
+}
+
+TEST_F(SceneStates, KeysOfTheWrongKindAndViewerStartNodesAreSkippedAndNoGameStateStopsAfterTheReset)
+{
+	AVornicMaterial* Material = World->GetWorld()->SpawnActor<AVornicMaterial>();
+	Material->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Package->AddEntity(FVornicEntityRef(Material));
+	UVornicBasicMaterial* Evening = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicDefault, nullptr, World->GameState);
+
+	// A node's key among the materials and among the transforms is passed over; the rest is set.
+	AVornicSceneState* Mixed = State(false);
+	Mixed->bRootsRecorded = false;
+	Mixed->bApplyMaterials = true;
+	Mixed->bApplyTransforms = true;
+	for (const FVornicGUID& Each : {Box->GetEntityGuid(), Material->GetEntityGuid()})
+	{
+		Mixed->MaterialGuids.Add(Each);
+		Mixed->MaterialKeyFrames.Add(Each, {{0, Evening}});
+	}
+	Mixed->TransformGuids.Add(Lamp->GetEntityGuid());
+	Mixed->TransformKeyFrames.Add(Lamp->GetEntityGuid(), {FVornicTransformKeyFrame{0, At(5.0), FVector::ZeroVector}});
+	Key(Mixed, Outside, 45.0);
+	Mixed->SetupSceneState();
+	Mixed->Apply();
+	EXPECT_EQ(Material->BasicMaterial, Evening);
+	EXPECT_EQ(X(Lamp), 30.0);
+	EXPECT_EQ(X(Outside), 45.0);
+
+	// A listed viewer-start node is left hidden; another listed node is shown.
+	Data->SetViewerStartComponent(Lamp);
+	Data->SetupViewerStartGUIDs();
+	Lamp->SetVisibility(false, false);
+	Box->SetVisibility(false, false);
+	AVornicSceneState* Focus = State(false);
+	Focus->bRootsRecorded = false;
+	Focus->bApplyHiddenAttributes = true;
+	Focus->IdsOfNodesShownAtCreationTime = {Lamp->GetEntityGuid(), Box->GetEntityGuid()};
+	Focus->SetupSceneState();
+	Focus->Apply();
+	EXPECT_FALSE(Lamp->IsVisible(false));
+	EXPECT_TRUE(Box->IsVisible(false));
+
+	// Without a game state the initial values are still put back, but the state sets nothing of its
+	// own, notes nothing in the room and raises no event.
+	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(World->GameState);
+	Room->bActive = true;
+	AVornicSceneState* Orphan = State(false);
+	Orphan->ConsideredRoots.Add(Group->GetEntityGuid());
+	Key(Orphan, Box, 21.0);
+	Orphan->bApplyTransforms = true;
+	Orphan->GameState = nullptr;
+	int32 Events = 0;
+	Orphan->OnSceneStateApplied.AddLambda([&Events]() { ++Events; });
+	Lamp->GetVornicTransform()->SetTransform(At(99.0), true, false, false);
+	Orphan->Apply();
+	EXPECT_EQ(Orphan->GetNumApplied(), 1);
+	EXPECT_EQ(X(Lamp), 30.0);
+	EXPECT_EQ(X(Box), 20.0);
+	EXPECT_EQ(Events, 0);
+	EXPECT_TRUE(Room->AppliedStates.IsEmpty());
+}
