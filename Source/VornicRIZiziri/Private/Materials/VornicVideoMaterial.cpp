@@ -118,6 +118,26 @@ void AVornicVideoMaterial::Clients_Initialize_Implementation()
 	Initialize();
 }
 
+void AVornicVideoMaterial::SetFilename(const FString& InFilename)
+{
+	FVideoMaterialReplicatedProperties& Props = VideoMaterialReplicatedProperties;
+	if (!InFilename.Equals(Props.Filename, ESearchCase::IgnoreCase))
+	{
+		Props.bIsStream = IsHttp(InFilename);
+		Props.Filename = InFilename;
+	}
+}
+
+void AVornicVideoMaterial::SetSoundAttenuationSettings(const FSoundAttenuationSettings* Settings)
+{
+	SoundAttenuation.Reset();
+	if (Settings)
+	{
+		SoundAttenuation = *Settings;
+		SoundAttenuation->bSpatialize = true;
+	}
+}
+
 void AVornicVideoMaterial::SetBasicVideoMaterial(UVornicBasicMaterial* Material)
 {
 	BasicVideoMaterial = Material;
