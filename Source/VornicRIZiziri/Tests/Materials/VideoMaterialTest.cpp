@@ -301,3 +301,38 @@ TEST_F(VideoMaterialTest, ADedicatedServerCarriesOutNoMediaCommand)
 	}
 	EXPECT_FALSE(Video->GetMediaPlayer()->IsPlaying());
 }
+
+TEST_F(VideoMaterialTest, AVideoNotYetOpenedPlaysOnStartAndFollowsSyncAndToggle)
+{
+	// Started with the scene before its media is open: it plays once the media opened.
+	MakeVideo("scene/clip.mp4");
+	Video->SetPlayOnStart(true);
+	Video->OnSceneStarted();
+	EXPECT_FALSE(Video->bWantsToPlay);
+	Video->Clients_SwitchToVideoMaterial();
+	Video->ExecuteCommandQue();
+	ASSERT_TRUE(StepUntil([&] { return Video->GetMediaPlayer()->IsPlaying(); }));
+	EXPECT_TRUE(Video->bWantsToPlay);
+
+	// Toggling pauses a playing video where it is and plays a paused one.
+	Video->ToggleState();
+	ASSERT_TRUE(StepUntil([&] { return Settled() && !Video->GetMediaPlayer()->IsPlaying(); }));
+	EXPECT_FALSE(Video->bWantsToPlay);
+	Video->ToggleState();
+	ASSERT_TRUE(StepUntil([&] { return Video->GetMediaPlayer()->IsPlaying(); }));
+	EXPECT_TRUE(Video->bWantsToPlay);
+	Video->GetMediaPlayer()->Close();
+
+	// A sync that should play opens and plays; one that should not seeks to the target and stays paused.
+	MakeVideo("scene/clip.mp4");
+	Video->SyncTo(true, 0.0, 0.4);
+	ASSERT_TRUE(StepUntil([&] { return Video->GetMediaPlayer()->IsPlaying(); }));
+	Video->GetMediaPlayer()->Close();
+	MakeVideo("scene/clip.mp4");
+	Video->SyncTo(false, 2.0, 0.4);
+	EXPECT_DOUBLE_EQ(Video->GetPlaybackSeconds(), 2.0);
+	ASSERT_TRUE(StepUntil([&] { return Settled() && Video->PendingSeekCount == 0; }));
+	EXPECT_FALSE(Video->GetMediaPlayer()->IsPlaying());
+	EXPECT_GE(Shown(), 2.0 - 0.041);
+	EXPECT_LE(Shown(), 2.2);
+}
