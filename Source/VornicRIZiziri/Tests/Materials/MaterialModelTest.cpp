@@ -148,6 +148,32 @@ TEST_F(MaterialModelTest, EveryTypeChoosesItsMasterByOpacityAndMask)
 	EXPECT_EQ(FVornicMaterialUtils::GetMaterialTypeName(EType(99)), TEXT(""));
 }
 
+// The registry holds the 21 plain masters and 16 clipping variants; the translucent and masked
+// variants and every clipping asset are instances.
+TEST_F(MaterialModelTest, TheRegistryHoldsEveryMasterOfItsKind)
+{
+	const TSet<FString> Instances = {TEXT("DefaultTranslucent"), TEXT("GeneralMaterialTranslucent"), TEXT("MirrorTranslucent"),
+		TEXT("MirrorLegacyTranslucent"), TEXT("EmitterMask"), TEXT("LightMapMaterialTranslucent"), TEXT("M_NewMetallicPaintMasked"),
+		TEXT("M_NewMetallicTranslucent"), TEXT("M_OpenWater_Master_Inst")};
+	const TArray<FString>& Names = FVornicMaterialUtils::GetMasterMaterialNames();
+	EXPECT_EQ(Names.Num(), 37);
+	int32 Clipping = 0;
+	for (const FString& Name : Names)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Name));
+		const bool bClipping = Name.EndsWith(TEXT("_Clipping"));
+		Clipping += bClipping;
+		UMaterialInterface* Master = Data->GetUnrealMaterial(Name);
+		ASSERT_NE(Master, nullptr);
+		EXPECT_EQ(Master->IsA<UMaterialInstance>(), bClipping || Instances.Contains(Name));
+	}
+	EXPECT_EQ(Clipping, 16);
+	EXPECT_TRUE(Names.Contains(TEXT("Water_Clipping")));
+	EXPECT_FALSE(Names.Contains(TEXT("VideoMaterial_Clipping")));
+	EXPECT_EQ(FVornicMaterialUtils::GetMasterMaterialPath(TEXT("Default")), TEXT("/Game/Material/Default.Default"));
+	EXPECT_EQ(FVornicMaterialUtils::GetMasterMaterialPath(TEXT("Default_Clipping")), TEXT("/Game/Material/ClippingMaterials/Default_Clipping.Default_Clipping"));
+}
+
 // A light-mapped material always ends on an opaque, non-glass master, whatever it is moved onto,
 // and its name is read ignoring case; a material without a light map takes the master as given.
 TEST_F(MaterialModelTest, ALightMappedMaterialOnlyMovesOntoOpaqueMasters)
