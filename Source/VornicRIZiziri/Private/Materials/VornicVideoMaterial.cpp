@@ -622,6 +622,8 @@ void AVornicVideoMaterial::SetVideoFile_Implementation(const FString& InFilename
 	FVideoMaterialReplicatedProperties& Props = VideoMaterialReplicatedProperties;
 	if (!MediaPlayer || InFilename.Equals(Props.Filename, ESearchCase::IgnoreCase))
 	{
+		// Nothing to change: the asking script still learns that no change was made.
+		ReportToContext(false, InContextID);
 		return;
 	}
 	const bool bStream = IsHttp(InFilename);
@@ -662,11 +664,7 @@ void AVornicVideoMaterial::SetVideoFile_Implementation(const FString& InFilename
 void AVornicVideoMaterial::SetVideoURL_Implementation(const FString& InVideoURL, int64 InContextID)
 {
 	FVideoMaterialReplicatedProperties& Props = VideoMaterialReplicatedProperties;
-	if (!MediaPlayer || InVideoURL.Equals(Props.Filename, ESearchCase::IgnoreCase) || !IsHttp(InVideoURL))
-	{
-		return;
-	}
-	if (!IsWebAddress(InVideoURL))
+	if (!MediaPlayer || InVideoURL.Equals(Props.Filename, ESearchCase::IgnoreCase) || !IsWebAddress(InVideoURL))
 	{
 		ReportToContext(false, InContextID);
 		return;

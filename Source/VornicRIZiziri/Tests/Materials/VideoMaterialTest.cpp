@@ -5,6 +5,8 @@
 #include "../Play/GeometryFixture.h"
 #include "../Play/PlayTestWorld.h"
 
+#include "EventsSystems/VornicEventManager.h"
+#include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicVideoMaterial.h"
@@ -209,6 +211,24 @@ TEST_F(VideoMaterialTest, MissingFilesShowTheErrorMaterialAndNamesStayInTheResou
 	EXPECT_TRUE(Video->GetFilename().EndsWith(TEXT("scene/clip.mp4")));
 	Video->Play();
 	ASSERT_TRUE(StepUntil([&] { return Video->GetMediaPlayer()->IsPlaying(); }));
+	// A name inside the folder that does not open fails.
+	Video->SetVideoFile(TEXT("gone.mp4"), 4);
+
+	// The current file again changes nothing.
+	Video->SetVideoFile(Video->GetFilename(), 5);
+
+	// The script that asked learns of each change's end on the machine with authority, also of
+	// requests that changed nothing.
+	UVornicLuaExecutionManager* Book = UVornicLuaExecutionManager::Get(World->GameState->EventManagerActor);
+	ASSERT_NE(Book, nullptr);
+	ASSERT_TRUE(StepUntil([&] { return Book->FindFinished(3) && Book->FindFinished(4); }));
+	EXPECT_TRUE(Book->FindFinished(3)->bSuccess);
+	for (const int64 Refused : {1, 2, 4, 5})
+	{
+		const FVornicFinishedExecution* Report = Book->FindFinished(Refused);
+		ASSERT_NE(Report, nullptr) << Refused;
+		EXPECT_FALSE(Report->bSuccess) << Refused;
+	}
 }
 
 TEST_F(VideoMaterialTest, APlayerThatStallsWhilePlayingIsWantedIsToldToPlayAfterTwoChecks)
