@@ -310,13 +310,13 @@ void FVornicProtoSimReader::ProcessDynamicDiagram(const FString& Json)
 			continue;
 		}
 		TSharedPtr<FVornicLoadedDynamicNode> Record = Manager.CreateObjectData<FVornicLoadedDynamicNode>(FVornicGUID::InvalidGUID);
-		Record->NodeGUID = Manager.CreateGuid(Id);
+		Record->NodeGuid = Manager.CreateGuid(Id);
 		Record->NodeName = StringField(Internal, TEXT("node_name"));
 		Record->Script = StringField(Internal, TEXT("script"));
 		Record->ScriptFunctionName = StringField(Internal, TEXT("script_function_name"));
 		const TSharedPtr<FJsonValue> Control = Field(Internal, TEXT("script_control_execution"));
 		Record->bScriptControlExecution = Control && Control->Type == EJson::Boolean && BoolOf(Control);
-		Record->NodeCategory = ParseNodeType(StringField(Internal, TEXT("type")));
+		Record->NodeKind = ParseNodeType(StringField(Internal, TEXT("type")));
 		for (const TSharedPtr<FJsonValue>& PortValue : ArrayField(Internal, TEXT("output_ports")))
 		{
 			const TSharedPtr<FJsonObject> PortObject = ObjectOf(PortValue);
@@ -343,15 +343,15 @@ void FVornicProtoSimReader::ProcessDynamicDiagram(const FString& Json)
 				{
 					Port->Dynamicity = EPortDynamicity::Undetermined;
 				}
-				else if (Port->DataSource == EPortDataSource::Script || Record->NodeCategory == EDynamicNodeKind::Event)
+				else if (Port->DataSource == EPortDataSource::Script || Record->NodeKind == EDynamicNodeKind::Event)
 				{
 					Port->Dynamicity = EPortDynamicity::Dynamic;
 				}
-				else if (Record->NodeCategory == EDynamicNodeKind::Operator)
+				else if (Record->NodeKind == EDynamicNodeKind::Operator)
 				{
 					Port->Dynamicity = EPortDynamicity::Undetermined;
 				}
-				else if (Record->NodeCategory == EDynamicNodeKind::State)
+				else if (Record->NodeKind == EDynamicNodeKind::State)
 				{
 					Port->Dynamicity = EPortDynamicity::Live;
 				}

@@ -48,6 +48,12 @@ bool HasOpacityTexture(const VornicProtoBuf::MaterialData& Data)
 	return Data.has_textures() && Data.textures().has_opacitytexture();
 }
 
+// A kind reader reads only a record that holds its kind.
+bool HoldsKind(const VornicProtoBuf::MaterialData& Data, VornicProtoBuf::MaterialData::SpecializedMaterialCase Kind)
+{
+	return Data.SpecializedMaterial_case() == Kind;
+}
+
 // The common head of a kind reader: alpha, type and master material.
 void SetKind(FVornicLoadedBasicMaterial* Material, EVornicMaterialType Type, float InAlpha, bool bOpacity, bool& bTranslucent, float& Alpha,
 	bool bLegacyMirror = false)
@@ -249,6 +255,10 @@ float SpecularOfEta(double Eta)
 
 bool FVornicProtoSimReader::ProcessMetalMaterial(FVornicLoadedBasicMaterial* Material, const VornicProtoBuf::MaterialData& Data, bool& bTranslucent, float& Alpha)
 {
+	if (!HoldsKind(Data, VornicProtoBuf::MaterialData::kMetal))
+	{
+		return false;
+	}
 	const VornicProtoBuf::MetalMaterial& M = Data.metal();
 	SetKind(Material, EVornicMaterialType::eVornicMetal, float(M.alpha()), HasOpacityTexture(Data), bTranslucent, Alpha);
 	AddVector(Material, TEXT("Color"), M.reflectance());
@@ -262,6 +272,10 @@ bool FVornicProtoSimReader::ProcessMetalMaterial(FVornicLoadedBasicMaterial* Mat
 
 bool FVornicProtoSimReader::ProcessPlasticMaterial(FVornicLoadedBasicMaterial* Material, const VornicProtoBuf::MaterialData& Data, bool& bTranslucent, float& Alpha)
 {
+	if (!HoldsKind(Data, VornicProtoBuf::MaterialData::kPlastic))
+	{
+		return false;
+	}
 	const VornicProtoBuf::PlasticMaterial& P = Data.plastic();
 	SetKind(Material, EVornicMaterialType::eVornicPlastic, float(P.alpha()), HasOpacityTexture(Data), bTranslucent, Alpha);
 	AddVector(Material, TEXT("Color"), P.pigmentcolor());
@@ -277,6 +291,10 @@ bool FVornicProtoSimReader::ProcessPlasticMaterial(FVornicLoadedBasicMaterial* M
 
 bool FVornicProtoSimReader::ProcessMatteMaterial(FVornicLoadedBasicMaterial* Material, const VornicProtoBuf::MaterialData& Data, bool& bTranslucent, float& Alpha)
 {
+	if (!HoldsKind(Data, VornicProtoBuf::MaterialData::kMatte))
+	{
+		return false;
+	}
 	const VornicProtoBuf::MatteMaterial& M = Data.matte();
 	SetKind(Material, EVornicMaterialType::eVornicMatte, float(M.alpha()), HasOpacityTexture(Data), bTranslucent, Alpha);
 	AddVector(Material, TEXT("Color"), M.reflectance());
@@ -289,6 +307,10 @@ bool FVornicProtoSimReader::ProcessMatteMaterial(FVornicLoadedBasicMaterial* Mat
 
 bool FVornicProtoSimReader::ProcessMetallicPaintMaterial(FVornicLoadedBasicMaterial* Material, const VornicProtoBuf::MaterialData& Data, bool& bTranslucent, float& Alpha)
 {
+	if (!HoldsKind(Data, VornicProtoBuf::MaterialData::kMetallicPaint))
+	{
+		return false;
+	}
 	const VornicProtoBuf::MetallicPaintMaterial& M = Data.metallicpaint();
 	SetKind(Material, EVornicMaterialType::eVornicMetallicPaint, float(M.alpha()), HasOpacityTexture(Data), bTranslucent, Alpha);
 	AddVector(Material, TEXT("Color"), M.basecolor());
@@ -307,6 +329,10 @@ bool FVornicProtoSimReader::ProcessMetallicPaintMaterial(FVornicLoadedBasicMater
 
 bool FVornicProtoSimReader::ProcessShinyMetalMaterial(FVornicLoadedBasicMaterial* Material, const VornicProtoBuf::MaterialData& Data, bool& bTranslucent, float& Alpha)
 {
+	if (!HoldsKind(Data, VornicProtoBuf::MaterialData::kShinyMetal))
+	{
+		return false;
+	}
 	const VornicProtoBuf::ShinyMetalMaterial& M = Data.shinymetal();
 	SetKind(Material, EVornicMaterialType::eVornicShinyMetal, float(M.alpha()), HasOpacityTexture(Data), bTranslucent, Alpha);
 	AddVector(Material, TEXT("Color"), M.shadecolor());
@@ -321,6 +347,10 @@ bool FVornicProtoSimReader::ProcessShinyMetalMaterial(FVornicLoadedBasicMaterial
 
 bool FVornicProtoSimReader::ProcessMirrorMaterial(FVornicLoadedBasicMaterial* Material, const VornicProtoBuf::MaterialData& Data, bool& bTranslucent, float& Alpha)
 {
+	if (!HoldsKind(Data, VornicProtoBuf::MaterialData::kMirror))
+	{
+		return false;
+	}
 	const VornicProtoBuf::MirrorMaterial& M = Data.mirror();
 	SetKind(Material, EVornicMaterialType::eVornicMirror, float(M.alpha()), HasOpacityTexture(Data), bTranslucent, Alpha, Version < 160005);
 	AddVector(Material, TEXT("Color"), M.reflectance());
@@ -359,6 +389,10 @@ bool FVornicProtoSimReader::ProcessGlassMaterials(FVornicLoadedBasicMaterial* Ma
 
 bool FVornicProtoSimReader::ProcessThinSSSMaterial(FVornicLoadedBasicMaterial* Material, const VornicProtoBuf::MaterialData& Data, bool& bTranslucent, float& Alpha)
 {
+	if (!HoldsKind(Data, VornicProtoBuf::MaterialData::kThinSSS))
+	{
+		return false;
+	}
 	const VornicProtoBuf::ThinSSSMaterial& S = Data.thinsss();
 	SetKind(Material, EVornicMaterialType::eVornicThinSSS, float(S.alpha()), false, bTranslucent, Alpha);
 	AddVector(Material, TEXT("BaseColor"), S.reflectance());
@@ -373,6 +407,10 @@ bool FVornicProtoSimReader::ProcessThinSSSMaterial(FVornicLoadedBasicMaterial* M
 
 bool FVornicProtoSimReader::ProcessEmitterMaterial(FVornicLoadedBasicMaterial* Material, const VornicProtoBuf::MaterialData& Data, bool& bTranslucent, float& Alpha)
 {
+	if (!HoldsKind(Data, VornicProtoBuf::MaterialData::kEmitter))
+	{
+		return false;
+	}
 	const VornicProtoBuf::EmitterMaterial& E = Data.emitter();
 	SetKind(Material, EVornicMaterialType::eVornicEmitter, 1.0f, HasOpacityTexture(Data), bTranslucent, Alpha);
 	AddVector(Material, TEXT("Color"), E.emissioncolor());
@@ -384,6 +422,10 @@ bool FVornicProtoSimReader::ProcessEmitterMaterial(FVornicLoadedBasicMaterial* M
 
 bool FVornicProtoSimReader::ProcessVelvetMaterial(FVornicLoadedBasicMaterial* Material, const VornicProtoBuf::MaterialData& Data, bool& bTranslucent, float& Alpha)
 {
+	if (!HoldsKind(Data, VornicProtoBuf::MaterialData::kVelvet))
+	{
+		return false;
+	}
 	if (!ProcessDefaultMaterial(Material, Data, bTranslucent, Alpha))
 	{
 		return false;
@@ -400,6 +442,10 @@ bool FVornicProtoSimReader::ProcessVelvetMaterial(FVornicLoadedBasicMaterial* Ma
 
 bool FVornicProtoSimReader::ProcessWaterMaterial(FVornicLoadedBasicMaterial* Material, const VornicProtoBuf::MaterialData& Data, bool& bTranslucent, float& Alpha)
 {
+	if (!HoldsKind(Data, VornicProtoBuf::MaterialData::kWater))
+	{
+		return false;
+	}
 	const VornicProtoBuf::WaterMaterial& W = Data.water();
 	const EVornicMaterialType Type = W.waterpreset() == "OpenWater" ? EVornicMaterialType::eVornicOpenWater : EVornicMaterialType::eVornicWater;
 	SetKind(Material, Type, 1.0f, false, bTranslucent, Alpha);

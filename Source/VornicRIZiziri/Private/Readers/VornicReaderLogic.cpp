@@ -1115,12 +1115,12 @@ UClass* AVornicReaderActor::GetDynamicNodeClass(EDynamicNodeKind Category, const
 void AVornicReaderActor::FinishLoadDynamicNode(FVornicLoadedData* Record)
 {
 	FVornicLoadedDynamicNode& Loaded = static_cast<FVornicLoadedDynamicNode&>(*Record);
-	UClass* Class = GetDynamicNodeClass(Loaded.NodeCategory, Loaded.NodeName);
+	UClass* Class = GetDynamicNodeClass(Loaded.NodeKind, Loaded.NodeName);
 	if (!Class)
 	{
 		return;
 	}
-	if (Loaded.NodeCategory == EDynamicNodeKind::Response
+	if (Loaded.NodeKind == EDynamicNodeKind::Response
 		&& (Loaded.NodeName.Equals(TEXT("Report Completed"), ESearchCase::IgnoreCase) || Loaded.NodeName.Equals(TEXT("Report Score"), ESearchCase::IgnoreCase)))
 	{
 		bHasLearningData = true;
@@ -1131,8 +1131,8 @@ void AVornicReaderActor::FinishLoadDynamicNode(FVornicLoadedData* Record)
 	{
 		return;
 	}
-	Node->NodeCategory = Loaded.NodeCategory;
-	Node->NodeGUID = Loaded.NodeGUID;
+	Node->NodeCategory = Loaded.NodeKind;
+	Node->NodeGUID = Loaded.NodeGuid;
 	Node->NodeName = Loaded.NodeName;
 	Node->Script = Loaded.Script;
 	Node->ScriptFunctionName = Loaded.ScriptFunctionName;

@@ -223,9 +223,9 @@ FBox AVornic3DSkeletalObjectNode::GetSkeletalMeshBoundingBox()
 	const FSkeletalMeshLODRenderData& LOD = RenderData->LODRenderData[0];
 	if (LOD.GetNumVertices() == 0)
 	{
-		// No skinned positions: an empty mesh answers with the component's own bounds.
-		const FBoxSphereBounds& B = Component->Bounds;
-		return FBox(B.Origin - B.BoxExtent, B.Origin + B.BoxExtent);
+		// No skinned positions: an empty mesh has no box (the node's overall box then comes from
+		// the transform node alone).
+		return FBox(ForceInit);
 	}
 	const FTransform ComponentToWorld = Component->GetComponentTransform();
 	const TArray<FTransform>& Bones = Component->GetComponentSpaceTransforms();

@@ -119,9 +119,6 @@ TMap<uint32, double> AVornic3DSkeletalObjectNodeProto::GetMorphing()
 
 // Material ------------------------------------------------------------------------------------------
 
-
-
-
 void AVornic3DSkeletalObjectNodeProto::MakeClippableForPlane(int32 PlaneIndex)
 {
 	SetShaderType(EVornicShaderType::eClipping);

@@ -92,6 +92,8 @@ UVornicSoundComponent* AVornic3DSoundNode::EnsureSoundComponent()
 		SoundComponent->AttachToComponent(Root, FAttachmentTransformRules(EAttachmentRule::KeepRelative, true));
 	}
 	SoundComponent->SetRelativeTransform(FTransform::Identity);
+	// A loop flag set before the file reaches the component made for it.
+	SoundComponent->SetLoop(bLoop);
 	SoundComponent->RegisterComponent();
 	return SoundComponent;
 }
@@ -357,8 +359,8 @@ void AVornic3DSoundNode::SeekTo(double Seconds)
 			return;
 		}
 		Self->FinishSeek(Seconds);
-		// Every listener of the event goes, this one included.
-		const_cast<UAudioComponent*>(Component)->OnAudioPlayStateChangedNative.Clear();
+		// Only this listener goes: others that watch the component's state stay.
+		const_cast<UAudioComponent*>(Component)->OnAudioPlayStateChangedNative.Remove(Self->SeekListener);
 		Self->SeekListener.Reset();
 	});
 	SoundComponent->SetPaused(true);

@@ -85,14 +85,16 @@ namespace
 		TEXT("if(e.pb){e.pb.innerHTML=icon(s[0]?P.pause:P.play);}if(e.mb){e.mb.innerHTML=icon(s[3]?P.mute:P.sound);}")
 		TEXT("if(e.sl&&!e.drag&&s[2]>0){e.sl.value=Math.round(1000*s[1]/s[2]);}if(e.lb){e.lb.textContent=time(s[1])+' / '+time(s[2]);}});};")
 		TEXT("send(page,'page','');frames();takeFailed();")
-		TEXT("document.addEventListener('error',function(ev){var t=ev.target;if(t&&t.tagName==='VIDEO'){take(t);}else if(t&&t.tagName==='SOURCE'&&t.parentNode&&t.parentNode.tagName==='VIDEO'){take(t.parentNode);}},true);")
+		TEXT("document.addEventListener('error',function(ev){var t=ev.target;if(t&&t.tagName==='VIDEO'){if(failed(t)){take(t);}}else if(t&&t.tagName==='SOURCE'&&t.parentNode&&t.parentNode.tagName==='VIDEO'){take(t.parentNode);}},true);")
 		TEXT("new MutationObserver(function(){frames();schedule();}).observe(document.documentElement,{subtree:true,childList:true,attributes:true,attributeFilter:['style','class','src','hidden']});")
 		TEXT("window.addEventListener('resize',schedule);setInterval(report,500);")
 		TEXT("})();</script>");
 
 	// Removes the opening tags of elements whose quoted Attribute names a local file: the panel's page
-	// cannot reach the document's files. Web addresses, data and protocol-relative links stay.
-	void RemoveLocalElements(FString& Html, const TCHAR* Tag, const TCHAR* Attribute)
+	// cannot reach the document's files. Web addresses, data and protocol-relative links stay, except
+	// with bSecureOnly, where only https and data addresses stay (a protocol-relative one would be
+	// fetched over plain http from the page's local address).
+	void RemoveLocalElements(FString& Html, const TCHAR* Tag, const TCHAR* Attribute, bool bSecureOnly)
 	{
 		const int32 AttributeLen = FCString::Strlen(Attribute);
 		int32 From = 0;
@@ -125,8 +127,9 @@ namespace
 					if (Close != INDEX_NONE && Close > I + 1)
 					{
 						const FString Value = Element.Mid(I + 1, Close - I - 1);
-						bLocal = !Value.StartsWith(TEXT("http:"), ESearchCase::IgnoreCase) && !Value.StartsWith(TEXT("https:"), ESearchCase::IgnoreCase) &&
-								 !Value.StartsWith(TEXT("data:"), ESearchCase::IgnoreCase) && !Value.StartsWith(TEXT("//"));
+						const bool bPlainWeb = Value.StartsWith(TEXT("http:"), ESearchCase::IgnoreCase) || Value.StartsWith(TEXT("//"));
+						bLocal = !Value.StartsWith(TEXT("https:"), ESearchCase::IgnoreCase) && !Value.StartsWith(TEXT("data:"), ESearchCase::IgnoreCase) &&
+								 (bSecureOnly || !bPlainWeb);
 					}
 				}
 			}
@@ -311,8 +314,9 @@ AVornicTransformNode* AVornicInteractivePanelNode::CreateNodeType()
 FString AVornicInteractivePanelNode::BuildFinalHtml() const
 {
 	FString Page = Html;
-	RemoveLocalElements(Page, TEXT("<link"), TEXT("href="));
-	RemoveLocalElements(Page, TEXT("<script"), TEXT("src="));
+	RemoveLocalElements(Page, TEXT("<link"), TEXT("href="), false);
+	// Scripts from the web load over https only.
+	RemoveLocalElements(Page, TEXT("<script"), TEXT("src="), true);
 	const FString Injection = UVornicWebPageBridgeComponent::ShimHtml() + TransparentStyle + TEXT("\n") + HitMapScript + TEXT("\n") + VideoScript;
 	UVornicWebPageBridgeComponent::InjectIntoHead(Page, Injection);
 	return Page;

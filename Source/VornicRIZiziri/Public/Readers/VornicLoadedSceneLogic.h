@@ -118,8 +118,8 @@ struct VORNICRIZIZIRI_API FVornicLoadedDynamicNode : FVornicLoadedData
 {
 	int32 GetType() const override { return EVornicLoadedKind::DynamicNode; }
 	bool NeedFinalization() const override { return true; }
-	FVornicGUID NodeGUID;
-	EDynamicNodeKind NodeCategory = EDynamicNodeKind::Source;
+	FVornicGUID NodeGuid;
+	EDynamicNodeKind NodeKind = EDynamicNodeKind::Source;
 	FString NodeName;
 	FString Script;
 	FString ScriptFunctionName;

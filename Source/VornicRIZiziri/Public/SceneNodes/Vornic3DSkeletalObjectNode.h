@@ -45,8 +45,8 @@ public:
 	virtual void UpdateBoxExtent() {}
 	// Collision mode of the skinned mesh and of the node's collision component.
 	virtual void SetCollisionEnabled(ECollisionEnabled::Type Mode);
-	// World box of the skinned vertices in the current pose (invalid without a mesh), recomputed
-	// only when the mesh, its placement or its pose changed.
+	// World box of the skinned vertices in the current pose (invalid without a mesh or without
+	// vertices), recomputed only when the mesh, its placement or its pose changed.
 	virtual FBox GetSkeletalMeshBoundingBox();
 	// The highlight of the skinned mesh: stencil K joins the outline (68 is the glow); 0 clears it,
 	// or shows the glow while the node glows. With highlighting off for the scene only 0 and 68 apply.

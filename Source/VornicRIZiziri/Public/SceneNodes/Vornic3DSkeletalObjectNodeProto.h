@@ -39,8 +39,8 @@ public:
 	TMap<uint32, double> GetMorphing() override;
 
 	// Material ------------------------------------------------------------------------------------
-	// The node's material actor, else (unless bOwnOnly) the actor of the slot's basic material.
-	// Section materials draw on the skinned mesh.
+	// The 3D node's material operations (material actor, basic material, shader type) work on
+	// GetMeshComponent, so they reach the skinned mesh's slots unchanged.
 	// "EnableClip<plane>" = 1 on the skinned mesh's materials.
 	void MakeClippableForPlane(int32 PlaneIndex) override;
 

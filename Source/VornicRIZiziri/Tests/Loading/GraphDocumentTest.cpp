@@ -147,8 +147,8 @@ TEST(GraphDocument, ANodesCategoryAndNameChooseItsClassAndItTakesItsRecordsPorts
 	TSharedPtr<FVornicLoadedDynamicNode> Outside = MakeShared<FVornicLoadedDynamicNode>();
 	const FReadReport Report = World.ReadScripted([&](FVornicReaderPackageManager& Manager) {
 		Record->GUID = Key;
-		Record->NodeGUID = Key;
-		Record->NodeCategory = EDynamicNodeKind::Response;
+		Record->NodeGuid = Key;
+		Record->NodeKind = EDynamicNodeKind::Response;
 		Record->NodeName = TEXT("Report Score");
 		Record->Script = TEXT("return 1");
 		Record->ScriptFunctionName = TEXT("Score");
@@ -159,7 +159,7 @@ TEST(GraphDocument, ANodesCategoryAndNameChooseItsClassAndItTakesItsRecordsPorts
 		}
 		Record->OutputPorts.Add(MakeShared<FVornicDynamicOutputPort, ESPMode::ThreadSafe>());
 		Manager.FinishLoad(Record);
-		Outside->NodeCategory = EDynamicNodeKind::Invalid;
+		Outside->NodeKind = EDynamicNodeKind::Invalid;
 		Manager.FinishLoad(Outside);
 	});
 	ASSERT_EQ(Report.NumFinished, 1);

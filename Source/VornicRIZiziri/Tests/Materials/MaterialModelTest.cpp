@@ -9,11 +9,14 @@
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "HAL/FileManager.h"
+#include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "Materials/VornicMaterialUtils.h"
 #include "Misc/Paths.h"
+#include "PhysicalMaterials/PhysicalMaterial.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -268,6 +271,102 @@ TEST(MaterialShaderVariants, AVariantNamesItsMasterByTheNamesFirstPart)
 	EXPECT_EQ(AVornicMaterial::MapNewShaderToMaterial(TEXT("GeneralMaterialTranslucent"), EVornicShaderType::eClipping), TEXT("GeneralMaterialTranslucent_Clipping"));
 	EXPECT_EQ(AVornicMaterial::MapNewShaderToMaterial(TEXT("Default_Clipping"), EVornicShaderType::ePlain), TEXT("Default"));
 	EXPECT_EQ(AVornicMaterial::MapNewShaderToMaterial(TEXT("M_NewMetallicPaint"), EVornicShaderType::eClipping), TEXT("M_Clipping"));
+}
+
+// The render states' materials: X-ray at 0, ghost at 2, nothing for "nothing drawn" and the states
+// outside the table.
+TEST_F(MaterialModelTest, OnlyTheXRayAndGhostStatesHaveAMaterial)
+{
+	AVornicMaterial::InitializeRenderStateMaterials(World->GameState);
+	const UMaterialInterface* XRay = AVornicMaterial::GetRenderStateMaterial(EVornicSceneRenderState::XRay);
+	const UMaterialInterface* Ghost = AVornicMaterial::GetRenderStateMaterial(EVornicSceneRenderState::GhostMaterial);
+	ASSERT_TRUE(XRay && Ghost);
+	EXPECT_EQ(XRay->GetName(), TEXT("XRayMaterial"));
+	EXPECT_EQ(Ghost->GetName(), TEXT("GhostMaterial"));
+	EXPECT_TRUE(Data->UnrealMaterials.Contains(XRay) && Data->UnrealMaterials.Contains(Ghost)) << "the scene keeps them referenced";
+	for (const EVornicSceneRenderState None : {EVornicSceneRenderState::Normal, EVornicSceneRenderState::Ghost, static_cast<EVornicSceneRenderState>(3)})
+	{
+		EXPECT_EQ(AVornicMaterial::GetRenderStateMaterial(None), nullptr) << int32(None);
+	}
+}
+
+// Each basic material set on the actor gets a physical material of its own; a fresh one starts at the
+// engine's values, and density, friction and restitution carry over to the next one.
+TEST_F(MaterialModelTest, PhysicalValuesStartAtTheEnginesAndCarryOverToANewBasicMaterial)
+{
+	AVornicMaterial* Material = Actor(EType::eVornicDefault);
+	EXPECT_FLOAT_EQ(Material->GetDensity(), 1.0f);
+	EXPECT_FLOAT_EQ(Material->GetFriction(), 0.7f);
+	EXPECT_FLOAT_EQ(Material->GetRestitution(), 0.3f);
+	Material->SetDensity(5.f);
+	Material->SetFriction(0.2f);
+	Material->SetRestitution(0.9f);
+	const UPhysicalMaterial* First = Material->BasicMaterial->PhysMaterial.Get();
+
+	// A type change sets a new basic material.
+	bool bTranslucent = false;
+	UVornicBasicMaterial* Plastic = Make(EType::eVornicPlastic, *FVornicMaterialUtils::GetMaterialParent(EType::eVornicPlastic, 1.f, false, bTranslucent, false));
+	Material->SetBasicMaterial(Plastic, true);
+	ASSERT_NE(Plastic->PhysMaterial.Get(), nullptr);
+	EXPECT_NE(Plastic->PhysMaterial.Get(), First);
+	EXPECT_FLOAT_EQ(Material->GetDensity(), 5.f);
+	EXPECT_FLOAT_EQ(Material->GetFriction(), 0.2f);
+	EXPECT_FLOAT_EQ(Material->GetRestitution(), 0.9f);
+	// Setting density acts on the new physical material only.
+	Material->SetDensity(2.f);
+	EXPECT_FLOAT_EQ(Material->GetDensity(), 2.f);
+	EXPECT_FLOAT_EQ(First->Density, 5.f);
+}
+
+// A run-time copy is a new entity of its source's package with a basic material of its own; taking
+// another material's look takes its master, type and values; saving names the material's key.
+TEST_F(MaterialModelTest, CopiesAreNewEntitiesOfThePackageAndLooksCarryTheirMaster)
+{
+	World->MakeMainDocument();
+	AVornicMaterial* Source = Actor(EType::eVornicPlastic);
+	Source->SetMaterialName(TEXT("Paint"));
+	Source->BasicMaterial->SetScalarParameterValue(TEXT("Roughness"), 0.25f);
+	AVornicMaterial* Copy = Source->CopyMaterial();
+	ASSERT_NE(Copy, nullptr);
+	EXPECT_EQ(Copy->CopySourceGUID, Source->GetEntityGuid());
+	EXPECT_TRUE(Copy->IsNetCopy());
+	EXPECT_EQ(Copy->GetEntityGuid().PackageID, UVornicData::MainPackageID);
+	EXPECT_NE(Copy->GetEntityGuid().Guid, Source->GetEntityGuid().Guid);
+	const FVornicEntityRef* Ref = Data->GetPackage(UVornicData::MainPackageID)->GetEntityRef(Copy->GetEntityGuid());
+	ASSERT_NE(Ref, nullptr);
+	EXPECT_EQ(Ref->GetUObject(), Copy);
+	EXPECT_EQ(Copy->GetMaterialName(), TEXT("Paint"));
+	ASSERT_NE(Copy->BasicMaterial, nullptr);
+	EXPECT_NE(Copy->BasicMaterial, Source->BasicMaterial);
+	EXPECT_FLOAT_EQ(Scalar(Copy, TEXT("Roughness")), 0.25f);
+	EXPECT_TRUE(Copy->bChanged);
+	EXPECT_TRUE(Copy->GetIsReplicated());
+
+	AVornicMaterial* Plain = Actor(EType::eVornicDefault);
+	ASSERT_NE(Parent(Plain->BasicMaterial), Parent(Source->BasicMaterial));
+	Plain->CopyMaterialProperties(Source);
+	EXPECT_EQ(Plain->GetMaterialType(), Source->GetMaterialType());
+	EXPECT_EQ(Parent(Plain->BasicMaterial), Parent(Source->BasicMaterial));
+	EXPECT_FLOAT_EQ(Scalar(Plain, TEXT("Roughness")), 0.25f);
+	EXPECT_TRUE(Plain->bChanged);
+
+	Plain->SetEntityGuid(FVornicGUID(7, FGuid(0x01234567, 0x89ABCDEF, 0x01234567, 0x89ABCDEF)));
+	EXPECT_EQ(Plain->Save(), TEXT("{\"type\":\"Material\",\"package_id\":7,\"guid\":\"01234567-89ab-cdef-0123-456789abcdef\"}"));
+}
+
+// A late joiner's material state is built only for a material the server marked edited.
+TEST_F(MaterialModelTest, ALateJoinersStateIsBuiltOnlyForAnEditedMaterial)
+{
+	AVornicMaterial* Material = Actor(EType::eVornicDefault);
+	UVornicBasicMaterial* Loaded = Material->BasicMaterial;
+	const AVornicMaterial* Edited = Actor(EType::eVornicPlastic);
+	Material->PendingMaterialJson = FVornicMaterialUtils::ToJsonObject(Edited->BasicMaterial);
+	Material->FinalizeLoad();
+	EXPECT_EQ(Material->BasicMaterial, Loaded);
+	Material->bChanged = true;
+	Material->FinalizeLoad();
+	ASSERT_NE(Material->BasicMaterial, Loaded);
+	EXPECT_EQ(Material->GetMaterialType(), Edited->GetMaterialType());
 }
 
 // A basic material is listed by one material actor at a time, once.
@@ -941,23 +1040,79 @@ namespace
 
 TEST_F(MaterialTextureFilesTest, SavedTexturesAreValidImagesInsideTheResourcesFolder)
 {
+	// The asking script hears, one tick later, the file name written and whether it was.
+	const UVornicLuaExecutionManager* Book = UVornicLuaExecutionManager::Get(World->GameState->EventManagerActor);
+	ASSERT_NE(Book, nullptr);
+	auto ExpectReport = [&](int64 Context, const TCHAR* Name, bool bSaved) {
+		EXPECT_EQ(Book->FindFinished(Context), nullptr) << "reported on the next tick";
+		World->Tick();
+		const FVornicFinishedExecution* Report = Book->FindFinished(Context);
+		ASSERT_NE(Report, nullptr) << Context;
+		EXPECT_TRUE(Report->bSuccess);
+		ASSERT_EQ(Report->Outputs.Num(), 3);
+		ASSERT_EQ(Report->Outputs[1]->GetType(), EDynamicPortDataType::eString);
+		EXPECT_EQ(static_cast<const FStringData&>(*Report->Outputs[1]).Value, Name) << Context;
+		ASSERT_EQ(Report->Outputs[2]->GetType(), EDynamicPortDataType::eBoolean);
+		EXPECT_EQ(static_cast<const FBooleanData&>(*Report->Outputs[2]).Value, bSaved) << Context;
+	};
 	Material->Clients_SaveTexture_Implementation(TEXT("wood"), 7);
 	ASSERT_TRUE(Exists("scene/wood.png"));
 	const std::string Check = "pngcheck -q '" + (Root / "scene/wood.png").string() + "' >/dev/null 2>&1";
 	EXPECT_EQ(std::system(Check.c_str()), 0) << "pngcheck accepts the saved texture";
+	ExpectReport(7, TEXT("wood.png"), true);
 
 	Material->Clients_SaveTexture_Implementation(TEXT("wood.jpg"), 8);
 	EXPECT_TRUE(Exists("scene/wood.jpg"));
+	ExpectReport(8, TEXT("wood.jpg"), true);
 
 	// Only png and jpeg are written; names leaving the folder are refused.
 	Material->Clients_SaveTexture_Implementation(TEXT("wood.bmp"), 9);
 	EXPECT_FALSE(Exists("scene/wood.bmp"));
+	ExpectReport(9, TEXT(""), false);
 	for (const TCHAR* Escape : {TEXT("../escape"), TEXT("sub/../../escape.png"), TEXT("/tmp/escape.png")})
 	{
 		Material->Clients_SaveTexture_Implementation(Escape, 10);
 	}
 	EXPECT_FALSE(Exists("escape.png"));
 	EXPECT_FALSE(std::filesystem::exists("/tmp/escape.png"));
+}
+
+// A loaded image becomes the diffuse and opacity texture; one with alpha moves the material onto the
+// mask master, keeping its type and values. A texture a script sets is noted for the room.
+TEST_F(MaterialTextureFilesTest, ALoadedImageWithAlphaMovesTheMaterialOntoTheMaskMaster)
+{
+	UVornicBasicMaterial* Before = Material->BasicMaterial;
+	Before->SetScalarParameterValue(TEXT("Roughness"), 0.25f);
+	UTexture2D* Image = UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8);
+	FExternalImagesData Opaque;
+	Opaque.Name = TEXT("image");
+	Opaque.Texture = Image;
+	Material->AssignTextureToObject(Opaque);
+	EXPECT_EQ(Material->BasicMaterial, Before);
+	EXPECT_EQ(Before->GetTextureOverride(TEXT("DiffuseTexture")), Image);
+	EXPECT_EQ(Before->GetTextureOverride(TEXT("OpacityTexture")), Image);
+	EXPECT_FLOAT_EQ(Scalar(Before, TEXT("HasAlphaChannel")), 0.f);
+	EXPECT_TRUE(Material->bChanged);
+
+	FExternalImagesData WithAlpha = Opaque;
+	WithAlpha.HasAlpha = true;
+	Material->AssignTextureToObject(WithAlpha);
+	UVornicBasicMaterial* Masked = Material->BasicMaterial;
+	ASSERT_NE(Masked, Before);
+	EXPECT_EQ(Parent(Masked), TEXT("MaskMaterial"));
+	EXPECT_EQ(Masked->MaterialType, Before->MaterialType);
+	EXPECT_FLOAT_EQ(Scalar(Masked, TEXT("HasAlphaChannel")), 1.f);
+	EXPECT_EQ(Masked->GetTextureOverride(TEXT("DiffuseTexture")), Image);
+	EXPECT_EQ(Masked->GetTextureOverride(TEXT("OpacityTexture")), Image);
+	EXPECT_FLOAT_EQ(Scalar(Masked, TEXT("Roughness")), 0.25f);
+
+	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(World->GameState);
+	Room->bActive = true;
+	Material->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Material->SetMaterialTexture(TEXT("inside.png"));
+	ASSERT_FALSE(Room->GetLogicNotes().IsEmpty());
+	EXPECT_EQ(Room->GetLogicNotes().Last().Kind, TEXT("tex"));
+	EXPECT_EQ(Room->GetLogicNotes().Last().Text, TEXT("inside.png"));
 }
 
 TEST_F(MaterialTextureFilesTest, TextureReferencesNamingAPathAreRefused)

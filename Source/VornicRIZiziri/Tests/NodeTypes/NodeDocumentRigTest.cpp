@@ -12,6 +12,9 @@
 #include "Data/VornicSkeletonTable.h"
 #include "Engine/SkeletalMesh.h"
 #include "Rendering/SkeletalMeshRenderData.h"
+#include "Materials/Material.h"
+#include "Materials/VornicMaterial.h"
+#include "SceneNodes/Components/VornicGltfSkeletalMeshComponent.h"
 #include "SceneNodes/Components/VornicSkeletalMeshComponent.h"
 #include "SceneNodes/Vornic3DSkeletalObjectNodeProto.h"
 #include "SceneNodes/VornicSkeletalJointNode.h"
@@ -25,9 +28,10 @@ namespace
 	class NodeDocumentRigTest : public FNodeTest
 	{
 	protected:
-		// A vertical strip of Rows rows of two vertices, 100 apart; with a table, rows below the
-		// middle are bound to its first joint and the others to its second.
-		static TSharedPtr<FVornicGeometry> Strip(const TSharedPtr<FVornicSkeletonTable>& Table, int32 Rows = 3, float Width = 10.f)
+		// A vertical strip of Rows rows of two vertices, 100 apart (the second of each row Depth
+		// behind the first); with a table, rows below the middle are bound to its first joint and the
+		// others to its second.
+		static TSharedPtr<FVornicGeometry> Strip(const TSharedPtr<FVornicSkeletonTable>& Table, int32 Rows = 3, float Width = 10.f, float Depth = 0.f)
 		{
 			TSharedPtr<FVornicGeometry> G = MakeShared<FVornicGeometry>();
 			const uint32 NumVertices = uint32(Rows * 2);
@@ -35,7 +39,7 @@ namespace
 			G->PositionTable->Init(NumVertices);
 			for (uint32 v = 0; v < NumVertices; ++v)
 			{
-				(*G->PositionTable)[v] = FVector3f((v % 2) * Width, 0.f, float(v / 2) * 100.f);
+				(*G->PositionTable)[v] = FVector3f((v % 2) * Width, (v % 2) * Depth, float(v / 2) * 100.f);
 			}
 			G->PositionTable->UpdateBounds();
 			G->LocalBox = FBox(G->PositionTable->BoundsMin, G->PositionTable->BoundsMax);
@@ -158,7 +162,8 @@ TEST_F(NodeDocumentRigTest, TheRigBuildsFromTheTablesAndMovingAJointRePosesItAnd
 		Joint->FinalizeLoad();
 	}
 
-	AVornic3DSkeletalObjectNodeProto* Node = Build(Strip(Table, 4));
+	// Not flat: the mesh gets a physics body, which the box refit waits for.
+	AVornic3DSkeletalObjectNodeProto* Node = Build(Strip(Table, 4, 10.f, 10.f));
 	UVornicSkeletalMeshComponent* Mesh = Node->SkeletalMeshComponent;
 	ASSERT_NE(Mesh->GetSkeletalMeshAsset(), nullptr);
 	EXPECT_TRUE(Mesh->bMeshBuilt);
@@ -193,6 +198,15 @@ TEST_F(NodeDocumentRigTest, TheRigBuildsFromTheTablesAndMovingAJointRePosesItAnd
 	Node->OnJointTransformChanged(Stray->GetEntityGuid());
 	Node->OnJointTransformChanged(Node->GetEntityGuid());
 	EXPECT_TRUE(BoneLocation(Mesh, TEXT("Knee")).Equals(FVector(50, 0, 100), 1e-3));
+	EXPECT_TRUE(Mesh->GetBoneTransformByName(TEXT("Elbow"), EBoneSpaces::WorldSpace).Equals(FTransform::Identity));
+	// A follower reads its bones from its leader; a leader without animation answers the identity.
+	UVornicSkeletalMeshComponent* Follower = NewObject<UVornicSkeletalMeshComponent>(Node);
+	Follower->SetLeaderPoseComponent(Mesh);
+	EXPECT_TRUE(BoneLocation(Follower, TEXT("Knee")).Equals(FVector(50, 0, 100), 1e-3));
+	USkeletalMeshComponent* Plain = NewObject<USkeletalMeshComponent>(Node);
+	Plain->SetSkeletalMesh(Mesh->GetSkeletalMeshAsset());
+	Follower->SetLeaderPoseComponent(Plain);
+	EXPECT_TRUE(Follower->GetBoneTransformByName(TEXT("Knee"), EBoneSpaces::WorldSpace).Equals(FTransform::Identity));
 
 	// The collision box wraps the geometry; the skinned mesh itself is not the node's collision.
 	Node->Setup3DNodeCollision();
@@ -202,6 +216,245 @@ TEST_F(NodeDocumentRigTest, TheRigBuildsFromTheTablesAndMovingAJointRePosesItAnd
 	Node->Setup3DNodeCollision();
 	EXPECT_EQ(Node->GetCollisionComponent(), Box);
 	EXPECT_EQ(Node->CopyNode(true), nullptr);
+
+	// Within ten frames of a pose change the box is refitted around the posed mesh.
+	Knee->GetRootComponent()->SetWorldLocation(FVector(-80, 0, 100));
+	Knee->OnNodeTransformChanged();
+	for (int32 i = 0; i < 10; ++i)
+	{
+		World->Tick();
+	}
+	const FBox Posed = Node->GetOverallBoundingBox();
+	EXPECT_TRUE(Box->GetComponentLocation().Equals(Posed.GetCenter(), 1e-2));
+	EXPECT_TRUE(Box->GetScaledBoxExtent().Equals(Posed.GetExtent(), 1e-2));
+
+	// A reset bone takes its reference pose (the identity here: the knee on the hip); the ankle
+	// keeps its place relative to the knee.
+	Mesh->ResetBoneTransformByName(TEXT("Knee"));
+	EXPECT_TRUE(BoneLocation(Mesh, TEXT("Knee")).Equals(FVector::ZeroVector, 1e-3));
+	EXPECT_TRUE(BoneLocation(Mesh, TEXT("Ankle")).Equals(FVector(0, 0, 100), 1e-3));
+}
+
+// A joint change sent by the authority is applied on a client only, and only once the node has
+// finished loading.
+TEST_F(NodeDocumentRigTest, JointChangesFromTheAuthorityApplyOnLoadedClientsOnly)
+{
+	AVornicSkeletalJointNode* Hip = Spawn<AVornicSkeletalJointNode>(TEXT("Hip"));
+	AVornicSkeletalJointNode* Knee = Spawn<AVornicSkeletalJointNode>(TEXT("Knee"), Hip);
+	TSharedPtr<FVornicSkeletonTable> Table = MakeJointTable(Package, {Hip, Knee});
+	AVornic3DSkeletalObjectNodeProto* Node = Build(Strip(Table, 4));
+	struct FCase
+	{
+		const char* What;
+		ENetRole Role;
+		bool bLoaded;
+		bool bApplied;
+	};
+	const FCase Cases[] = {
+		{"on the authority", ROLE_Authority, true, false},
+		{"on a client still loading", ROLE_SimulatedProxy, false, false},
+		{"on a loaded client", ROLE_SimulatedProxy, true, true},
+	};
+	double X = 0.0;
+	for (const FCase& Case : Cases)
+	{
+		const FVector Before = BoneLocation(Node->SkeletalMeshComponent, TEXT("Knee"));
+		X += 25.0;
+		// Moved without its change event: only the message re-poses the bone.
+		Knee->GetRootComponent()->SetWorldLocation(FVector(X, 0, 0));
+		Node->SetRole(Case.Role);
+		Node->SetLoadFinalized(Case.bLoaded);
+		Node->Clients_OnJointTransformChanged_Implementation(Knee->GetEntityGuid());
+		const FVector After = BoneLocation(Node->SkeletalMeshComponent, TEXT("Knee"));
+		EXPECT_TRUE(After.Equals(Case.bApplied ? FVector(X, 0, 0) : Before, 1e-3)) << Case.What;
+	}
+	Node->SetRole(ROLE_Authority);
+}
+
+// With highlighting off for the scene only the glow (68) and clearing (0) reach the skinned mesh.
+TEST_F(NodeDocumentRigTest, HighlightingOffForTheSceneKeepsOnlyGlowAndClear)
+{
+	AVornic3DSkeletalObjectNodeProto* Node = Build(Strip(nullptr));
+	UVornicSkeletalMeshComponent* Mesh = Node->SkeletalMeshComponent;
+	struct FCase
+	{
+		bool bSceneHighlight;
+		int32 Kind;
+		bool bDepth;
+		int32 Stencil;
+	};
+	const FCase Cases[] = {
+		{false, 5, false, 0},
+		{false, 68, true, 68},
+		{false, 7, true, 68},
+		{false, 0, false, 0},
+		{true, 5, true, 5},
+	};
+	for (const FCase& Case : Cases)
+	{
+		World->GameState->SceneRenderInfo.bEnableHighlight = Case.bSceneHighlight;
+		Node->SetNodeHighlight(Case.Kind, false, false);
+		EXPECT_EQ(bool(Mesh->bRenderCustomDepth), Case.bDepth) << Case.Kind;
+		EXPECT_EQ(Mesh->CustomDepthStencilValue, Case.Stencil) << Case.Kind;
+	}
+}
+
+// A build request completes once and on a later tick, whether or not there is anything to build;
+// a geometry without rig has its one-joint table before the background build starts.
+TEST_F(NodeDocumentRigTest, BuildRequestsCompleteOnceOnALaterTick)
+{
+	AVornic3DSkeletalObjectNodeProto* Empty = Spawn<AVornic3DSkeletalObjectNodeProto>(TEXT("Empty"));
+	int32 Done = 0;
+	Empty->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&Done] { ++Done; }));
+	EXPECT_EQ(Done, 0);
+	World->Tick();
+	EXPECT_EQ(Done, 1);
+	World->Tick();
+	EXPECT_EQ(Done, 1);
+
+	TSharedPtr<FVornicGeometry> Bare = Strip(nullptr, 2000);
+	AVornic3DSkeletalObjectNodeProto* Node = Spawn<AVornic3DSkeletalObjectNodeProto>(TEXT("Bare"));
+	Node->SetGeometryWithoutUpdate(0, Bare);
+	Done = 0;
+	Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&Done] { ++Done; }));
+	ASSERT_TRUE(Bare->SkeletonTable.IsValid());
+	ASSERT_EQ(Bare->SkeletonTable->Nodes.Num(), 1);
+	EXPECT_EQ(Bare->SkeletonTable->Nodes[0]->Name, TEXT("root"));
+	EXPECT_EQ(Bare->SkeletonTable->ParentIndices, TArray<int32>({-1}));
+	EXPECT_EQ(Done, 0);
+	EXPECT_TRUE(VornicTests::PumpUntil([&] {
+		World->Tick();
+		return Done > 0;
+	}, 60.0));
+	World->Tick();
+	EXPECT_EQ(Done, 1);
+}
+
+// Once the scene starts, the physics pose is refreshed a fifth of a second later.
+TEST_F(NodeDocumentRigTest, TheSceneStartRefreshesThePhysicsPoseAFifthOfASecondLater)
+{
+	// The play world's scene has started before the node began play.
+	UVornicSkeletalMeshComponent* Mesh = Build(Strip(nullptr))->SkeletalMeshComponent;
+	EXPECT_TRUE(Mesh->bSceneStarted);
+	Mesh->bPhysicsPoseDirty = false;
+	Mesh->OnSceneStarted();
+	World->TickFor(0.15f);
+	EXPECT_FALSE(Mesh->bPhysicsPoseDirty);
+	World->TickFor(0.1f);
+	EXPECT_TRUE(Mesh->bPhysicsPoseDirty);
+}
+
+// Unregistering waits for a running background build; the build then only reports that it ended.
+TEST_F(NodeDocumentRigTest, UnregisteringDuringABuildWaitsForTheWorker)
+{
+	AVornic3DSkeletalObjectNodeProto* Node = Spawn<AVornic3DSkeletalObjectNodeProto>(TEXT("Big"));
+	Node->SetGeometryWithoutUpdate(0, Strip(nullptr, 40000));
+	int32 Done = 0;
+	UVornicSkeletalMeshComponent* Mesh = Node->SkeletalMeshComponent;
+	Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&Done] { ++Done; }));
+	Mesh->UnregisterComponent();
+	EXPECT_EQ(Mesh->BuildsInFlight.load(), 0);
+	EXPECT_TRUE(VornicTests::PumpUntil([&] {
+		World->Tick();
+		return Done > 0;
+	}, 60.0));
+	EXPECT_EQ(Done, 1);
+	EXPECT_EQ(Mesh->GetSkeletalMeshAsset(), nullptr);
+}
+
+// The level carries the document's positions, tangent frames and texture coordinates, and collision
+// cooking gets the reference-pose triangles.
+TEST_F(NodeDocumentRigTest, TheBuiltLevelCarriesTangentsUVsAndCollisionTriangles)
+{
+	TSharedPtr<FVornicGeometry> G = Strip(nullptr, 2);
+	G->TangentsTable = MakeShared<FVornicTangentsTable>();
+	G->TangentsTable->Init(4);
+	G->UVsTable = MakeShared<FVornicUVsTable>();
+	ASSERT_TRUE(G->UVsTable->Init(4, 1));
+	for (uint32 v = 0; v < 4; ++v)
+	{
+		FVornicPackedNormal Z, X;
+		Z.Y = -127;
+		// Odd vertices have a mirrored frame.
+		Z.W = v % 2 ? -127 : 127;
+		X.X = 127;
+		G->TangentsTable->SetTangent(v, Z, X);
+		G->UVsTable->SetUV(0, v, FVector2f(0.25f * float(v), 1.f - 0.25f * float(v)));
+	}
+	AVornic3DSkeletalObjectNodeProto* Node = Build(G);
+	UVornicSkeletalMesh* Mesh = Node->SkeletalMeshComponent->VornicSkeletalMesh;
+	ASSERT_NE(Mesh, nullptr);
+	const FSkeletalMeshLODRenderData& LOD = Mesh->GetResourceForRendering()->LODRenderData[0];
+	const FStaticMeshVertexBuffer& Frames = LOD.StaticVertexBuffers.StaticMeshVertexBuffer;
+	for (uint32 v = 0; v < 4; ++v)
+	{
+		EXPECT_TRUE(FVector3f(Frames.VertexTangentX(v)).Equals(FVector3f(1, 0, 0), 1e-4)) << v;
+		EXPECT_TRUE(FVector3f(Frames.VertexTangentZ(v)).Equals(FVector3f(0, -1, 0), 1e-4)) << v;
+		EXPECT_EQ(Frames.VertexTangentZ(v).W, v % 2 ? -1.f : 1.f) << v;
+		EXPECT_EQ(Frames.GetVertexUV(v, 0), FVector2f(0.25f * float(v), 1.f - 0.25f * float(v))) << v;
+		EXPECT_EQ(LOD.StaticVertexBuffers.PositionVertexBuffer.VertexPosition(v), (*G->PositionTable)[v]) << v;
+	}
+
+	FTriMeshCollisionData Triangles;
+	ASSERT_TRUE(Node->SkeletalMeshComponent->GetPhysicsTriMeshData(&Triangles, true));
+	EXPECT_EQ(Triangles.Vertices.Num(), 4);
+	ASSERT_EQ(Triangles.Indices.Num(), 2);
+	EXPECT_EQ(Triangles.Indices[1].v0, 1);
+	EXPECT_EQ(Triangles.Indices[1].v2, 3);
+	EXPECT_TRUE(Triangles.bFlipNormals);
+	EXPECT_TRUE(Triangles.bDeformableMesh);
+}
+
+// Both skinned kinds keep their own materials while a render-state material shows: a material set
+// meanwhile appears when the state ends, and showing the state twice saves the own ones once.
+TEST_F(NodeDocumentRigTest, RenderStateMaterialsKeepTheOwnOnesForLater)
+{
+	AVornicMaterial::InitializeRenderStateMaterials(World->GameState);
+	UMaterialInterface* Ghost = AVornicMaterial::GetRenderStateMaterial(EVornicSceneRenderState::GhostMaterial);
+	ASSERT_NE(Ghost, nullptr);
+	auto Check = [&](auto* Mesh, const char* Kind)
+	{
+		UMaterial* Own = NewObject<UMaterial>();
+		UMaterial* Later = NewObject<UMaterial>();
+		Mesh->SetMaterial(0, Own);
+		Mesh->SetRenderState(EVornicSceneRenderState::GhostMaterial);
+		Mesh->SetRenderState(EVornicSceneRenderState::GhostMaterial);
+		EXPECT_EQ(Mesh->GetMaterial(0), Ghost) << Kind;
+		Mesh->SetMaterial(1, Later);
+		EXPECT_NE(Mesh->GetMaterial(1), Later) << Kind;
+		Mesh->SetRenderState(EVornicSceneRenderState::Normal);
+		EXPECT_EQ(Mesh->GetMaterial(0), Own) << Kind;
+		ASSERT_GE(Mesh->OverrideMaterials.Num(), 2) << Kind;
+		EXPECT_EQ(Mesh->OverrideMaterials[1], Later) << Kind;
+		EXPECT_FALSE(Mesh->bRenderStateMaterialsSaved) << Kind;
+		EXPECT_TRUE(Mesh->RenderStateSavedMaterials.IsEmpty()) << Kind;
+	};
+	AVornic3DSkeletalObjectNodeProto* Node = Build(Strip(nullptr));
+	Check(Node->SkeletalMeshComponent, "document rig");
+	// The document rig's mesh follows its component's first material.
+	EXPECT_EQ(Node->SkeletalMeshComponent->VornicSkeletalMesh->GetMaterials()[0].MaterialInterface, Node->SkeletalMeshComponent->GetMaterial(0));
+	UVornicGltfSkeletalMeshComponent* Gltf = NewObject<UVornicGltfSkeletalMeshComponent>(Spawn<AVornicTransformNode>(TEXT("Holder")));
+	Gltf->RegisterComponent();
+	USkeletalMesh* OneSlot = NewObject<USkeletalMesh>();
+	{
+		FReferenceSkeletonModifier Modifier(OneSlot->GetRefSkeleton(), nullptr);
+		Modifier.Add(FMeshBoneInfo(TEXT("root"), TEXT("root"), INDEX_NONE), FTransform::Identity);
+	}
+	OneSlot->GetMaterials().AddDefaulted();
+	Gltf->SetSkeletalMesh(OneSlot, true);
+	Check(Gltf, "glTF");
+
+	// A viewer-invisible node shows as a ghost while the gizmo asks for it, and hides again after.
+	UVornicSkeletalMeshComponent* Mesh = Node->SkeletalMeshComponent;
+	UMaterialInterface* Own = Mesh->GetMaterial(0);
+	Node->SetViewerVisibility(false, false, true);
+	EXPECT_FALSE(Mesh->IsVisible());
+	Node->ShowViewerInvisible(true);
+	EXPECT_TRUE(Mesh->IsVisible());
+	EXPECT_EQ(Mesh->GetMaterial(0), Ghost);
+	Node->ShowViewerInvisible(false);
+	EXPECT_FALSE(Mesh->IsVisible());
+	EXPECT_EQ(Mesh->GetMaterial(0), Own);
 }
 
 TEST_F(NodeDocumentRigTest, TablesThatAreMissingOrOddStillBuildASoundMesh)
@@ -244,7 +497,7 @@ TEST_F(NodeDocumentRigTest, TablesThatAreMissingOrOddStillBuildASoundMesh)
 
 TEST_F(NodeDocumentRigTest, MorphTargetsGetNamesThatNeverRepeatAndFollowTheTableWeights)
 {
-	auto WithMorph = [this]()
+	auto WithMorph = [this](double Weight)
 	{
 		TSharedPtr<FVornicGeometry> G = Strip(nullptr, 2);
 		G->MorphingTable = MakeShared<FVornicMorphingTable>();
@@ -259,12 +512,14 @@ TEST_F(NodeDocumentRigTest, MorphTargetsGetNamesThatNeverRepeatAndFollowTheTable
 		// A delta for a vertex the mesh does not have is left out.
 		FVornicMorphDelta& Stray = Deltas.AddDefaulted_GetRef();
 		Stray.SourceIdx = 77;
-		Target->SetMorphingTargetData(0, 0.0, MoveTemp(Deltas));
+		Target->SetMorphingTargetData(0, Weight, MoveTemp(Deltas));
 		G->MorphingTable->AddMorphTarget(0, Target);
 		return Build(G);
 	};
-	AVornic3DSkeletalObjectNodeProto* First = WithMorph();
-	AVornic3DSkeletalObjectNodeProto* Second = WithMorph();
+	AVornic3DSkeletalObjectNodeProto* First = WithMorph(0.0);
+	// The table's weight at build time is the mesh's first weight.
+	AVornic3DSkeletalObjectNodeProto* Second = WithMorph(0.25);
+	EXPECT_NEAR(Second->GetMorphing().FindRef(0), 0.25, 1e-6);
 	const FName A = First->SkeletalMeshComponent->MorphTargetNames.FindRef(0);
 	const FName B = Second->SkeletalMeshComponent->MorphTargetNames.FindRef(0);
 	EXPECT_TRUE(A.ToString().StartsWith(TEXT("MorphTarget_")));
@@ -304,5 +559,10 @@ TEST_F(NodeDocumentRigTest, TheSkinnedBaseOwnsNoMeshAndTakesTheMeshCallbackItsel
 	static_cast<AVornic3DObjectNode*>(Node)->OnVornicMeshVisibilityChanged(Node->GetIVornicMeshComponent(), false);
 	EXPECT_EQ(Box->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
 	static_cast<AVornic3DObjectNode*>(Node)->OnVornicMeshVisibilityChanged(Node->GetIVornicMeshComponent(), true);
+	EXPECT_NE(Box->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+	// The skinned mesh's own visibility event reaches the node the same way.
+	Node->SkeletalMeshComponent->SetVisibility(false);
+	EXPECT_EQ(Box->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+	Node->SkeletalMeshComponent->SetVisibility(true);
 	EXPECT_NE(Box->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
 }

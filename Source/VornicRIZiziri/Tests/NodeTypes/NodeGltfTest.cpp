@@ -19,6 +19,7 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
+#include "Rendering/SkeletalMeshRenderData.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "SceneNodes/Components/VornicGltfSkeletalMeshComponent.h"
@@ -241,6 +242,26 @@ TEST_F(NodeGltfTest, SimpleSkinBuildsASkinnedNodeThatRePosesWhenAJointMoves)
 	EXPECT_EQ(Node->CreateNodeType()->GetClass(), AVornic3DSkeletalObjectNodeGltf::StaticClass());
 }
 
+// The synchronous road installs the mesh before it returns and runs no completion.
+TEST_F(NodeGltfTest, TheSynchronousLoadInstallsAtOnceWithoutCompletion)
+{
+	AVornicSkeletalJointNode* Hip = Spawn<AVornicSkeletalJointNode>(TEXT("Hip"));
+	AVornicSkeletalJointNode* Knee = Spawn<AVornicSkeletalJointNode>(TEXT("Knee"), Hip);
+	const FVornicGUID NodeGuid = FVornicGUID::Generate(UVornicData::MainPackageID);
+	WriteSimpleSkin(Hip->GetEntityGuid(), NodeGuid);
+	AVornic3DSkeletalObjectNodeGltf* Node = World->GetWorld()->SpawnActor<AVornic3DSkeletalObjectNodeGltf>();
+	Node->SetEntityGuid(NodeGuid);
+	Node->SetGeometryWithoutUpdate(0, Geometry(MakeTable({Hip, Knee})));
+	Node->DocumentFolder = Folder;
+	int32 Done = 0;
+	Node->SkeletalMeshComponent->OnMeshUpdated = FSimpleDelegate::CreateLambda([&Done] { ++Done; });
+	Node->UpdateVornicMesh();
+	ASSERT_NE(Node->SkeletalMeshComponent->GetSkeletalMeshAsset(), nullptr);
+	EXPECT_NE(Node->SkeletalMeshComponent->GetSkeletalMeshAsset()->GetRefSkeleton().FindBoneIndex(TEXT("Knee")), INDEX_NONE);
+	World->Tick();
+	EXPECT_EQ(Done, 0);
+}
+
 TEST_F(NodeGltfTest, AnimatedMorphCubeSetsItsMorphTargetsByTableIndex)
 {
 	const FString Dir = Models / TEXT("glTF-Sample-Models/AnimatedMorphCube-glTF");
@@ -324,6 +345,55 @@ TEST_F(NodeGltfTest, BrokenForeignOrMissingFilesCompleteWithoutAMesh)
 	SetExtras(NodeObject(Root, 0), TEXT("Vornic_Node_GUID"), TEXT("{") + NodeGuid.Guid.ToString(EGuidFormats::DigitsWithHyphensLower) + TEXT("}"));
 	ASSERT_TRUE(FFileHelper::SaveArrayToFile(MakeGlb(Root, {}), *RigFile(Hip->GetEntityGuid())));
 	EXPECT_EQ(LoadNode(NodeGuid, Geometry(Table))->SkeletalMeshComponent->GetSkeletalMeshAsset(), nullptr);
+
+	// The key on a node whose mesh has neither skin nor morph targets: that node is never loaded.
+	Root = ReadJson(Models / TEXT("simple_skin/simple_skin.gltf"));
+	TSharedPtr<FJsonObject> Plain = MakeShared<FJsonObject>();
+	Plain->SetNumberField(TEXT("mesh"), 0);
+	SetExtras(Plain, TEXT("Vornic_Node_GUID"), NodeGuid.Guid.ToString(EGuidFormats::DigitsWithHyphensLower));
+	TArray<TSharedPtr<FJsonValue>> Nodes = Root->GetArrayField(TEXT("nodes"));
+	Nodes.Add(MakeShared<FJsonValueObject>(Plain));
+	Root->SetArrayField(TEXT("nodes"), Nodes);
+	ASSERT_TRUE(FFileHelper::SaveArrayToFile(MakeGlb(Root, {}), *RigFile(Hip->GetEntityGuid())));
+	EXPECT_EQ(LoadNode(NodeGuid, Geometry(Table))->SkeletalMeshComponent->GetSkeletalMeshAsset(), nullptr);
+}
+
+// Two skinned nodes of the file carry the key: both are loaded, and the request completes once,
+// after the last of them.
+TEST_F(NodeGltfTest, ARequestCompletesOnceWhenSeveralFileNodesCarryTheKey)
+{
+	AVornicSkeletalJointNode* Hip = Spawn<AVornicSkeletalJointNode>(TEXT("Hip"));
+	AVornicSkeletalJointNode* Knee = Spawn<AVornicSkeletalJointNode>(TEXT("Knee"), Hip);
+	const FVornicGUID NodeGuid = FVornicGUID::Generate(UVornicData::MainPackageID);
+	TSharedPtr<FJsonObject> Root = ReadJson(Models / TEXT("simple_skin/simple_skin.gltf"));
+	ASSERT_TRUE(Root.IsValid());
+	const FString Key = NodeGuid.Guid.ToString(EGuidFormats::DigitsWithHyphensLower);
+	SetExtras(NodeObject(Root, 0), TEXT("Vornic_Node_GUID"), Key);
+	TSharedPtr<FJsonObject> Second = MakeShared<FJsonObject>();
+	Second->SetNumberField(TEXT("mesh"), 0);
+	Second->SetNumberField(TEXT("skin"), 0);
+	SetExtras(Second, TEXT("Vornic_Node_GUID"), Key);
+	TArray<TSharedPtr<FJsonValue>> Nodes = Root->GetArrayField(TEXT("nodes"));
+	Nodes.Add(MakeShared<FJsonValueObject>(Second));
+	Root->SetArrayField(TEXT("nodes"), Nodes);
+	ASSERT_TRUE(FFileHelper::SaveArrayToFile(MakeGlb(Root, {}), *RigFile(Hip->GetEntityGuid())));
+
+	AVornic3DSkeletalObjectNodeGltf* Node = World->GetWorld()->SpawnActor<AVornic3DSkeletalObjectNodeGltf>();
+	Node->SetEntityGuid(NodeGuid);
+	Package->AddEntity(FVornicEntityRef(Node));
+	Node->SetGeometryWithoutUpdate(0, Geometry(MakeTable({Hip, Knee})));
+	Node->DocumentFolder = Folder;
+	UVornicGltfSkeletalMeshComponent* Mesh = Node->SkeletalMeshComponent;
+	int32 Done = 0;
+	Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&Done] { ++Done; }));
+	EXPECT_EQ(Mesh->LoadsPending, 2);
+	EXPECT_TRUE(VornicTests::PumpUntil([&] {
+		World->Tick();
+		return Mesh->LoadsPending == 0;
+	}, 60.0));
+	World->Tick();
+	EXPECT_EQ(Done, 1);
+	EXPECT_NE(Mesh->GetSkeletalMeshAsset(), nullptr);
 }
 
 TEST_F(NodeGltfTest, RepeatedJointNamesMapToTheBonesTheLoaderMadeUnique)
@@ -402,6 +472,16 @@ TEST_F(NodeGltfTest, ARigWithoutJointsCollidesThroughOneBoxAroundTheDocumentGeom
 	Node->ApplyNodeCollisionEnabled(true);
 	EXPECT_EQ(Box->GetCollisionEnabled(), ECollisionEnabled::QueryAndPhysics);
 	// Without a mesh the node's box is the transform node's.
+	EXPECT_FALSE(Node->GetSkeletalMeshBoundingBox().IsValid);
+	// A mesh whose level has no vertices has no skinned box either.
+	USkeletalMesh* NoVertices = NewObject<USkeletalMesh>();
+	{
+		FReferenceSkeletonModifier Modifier(NoVertices->GetRefSkeleton(), nullptr);
+		Modifier.Add(FMeshBoneInfo(TEXT("root"), TEXT("root"), INDEX_NONE), FTransform::Identity);
+	}
+	NoVertices->AllocateResourceForRendering();
+	NoVertices->GetResourceForRendering()->LODRenderData.Add(new FSkeletalMeshLODRenderData());
+	Node->SkeletalMeshComponent->SetSkeletalMesh(NoVertices, true);
 	EXPECT_FALSE(Node->GetSkeletalMeshBoundingBox().IsValid);
 }
 

@@ -7,12 +7,19 @@
 #include "../SceneNodes/NodeTestWorld.h"
 
 #include "Async/TaskGraphInterfaces.h"
+#include "EventsSystems/VornicRoomClock.h"
 #include "HAL/FileManager.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "MediaPlayer.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
 #include "SceneNodes/Components/VornicSoundComponent.h"
 #include "SceneNodes/Vornic3DSoundNode.h"
 #include "Sound/ImportedSoundWave.h"
 #include "Tests/ScratchFolder.h"
+
+#include <string>
+#include <vector>
 
 using namespace VornicNodeTests;
 
@@ -175,10 +182,19 @@ TEST_F(NodeSoundTest, SeeksLeaveTheSoundPausedAndTimedPlaysPauseAfterTheLastCall
 	World->Tick(Dt);
 	EXPECT_TRUE(Node->GetSoundComponent()->IsPlaying());
 	EXPECT_NEAR(Node->GetSoundComponent()->GetPlaybackTime(), 2.0, 0.1);
-	// A seek while playing waits for the pause, then sets the position.
+	// A seek while playing waits for the pause, then sets the position; its listener goes, others
+	// that watch the component stay.
+	int32 Heard = 0;
+	const FDelegateHandle Watch = Node->GetSoundComponent()->OnAudioPlayStateChangedNative.AddLambda(
+		[&Heard](const UAudioComponent*, EAudioComponentPlayState) { ++Heard; });
 	Node->Seek(0.5);
 	EXPECT_TRUE(Node->GetSoundComponent()->GetPaused());
 	EXPECT_NEAR(Position(Node), 0.5, 1e-6);
+	const int32 HeardAtSeek = Heard;
+	Node->Play();
+	World->Tick(Dt);
+	EXPECT_GT(Heard, HeardAtSeek);
+	Node->GetSoundComponent()->OnAudioPlayStateChangedNative.Remove(Watch);
 
 	// Timed play: a second call two seconds later moves the pause to five seconds after it.
 	AVornic3DSoundNode* Timed = LoadedNode(true);
@@ -215,6 +231,106 @@ TEST_F(NodeSoundTest, OperationsWithoutALoadedSoundAreDroppedAndCopiesKeepTheirS
 	EXPECT_FALSE(Copy->GetIsSpatialSound());
 	EXPECT_EQ(Copy->GetEntityType(), 17);
 	EXPECT_EQ(Copy->GetNodeTypeInfo(), TEXT("SceneNode/Sound"));
+	EXPECT_EQ(Copy->GetRootComponent()->Mobility, EComponentMobility::Movable);
+
+	// A copy of a spatialised sound takes the attenuation its source applies.
+	FSoundAttenuationSettings Settings;
+	Settings.FalloffDistance = 1234.f;
+	AVornic3DSoundNode* Spatial = LoadedNode();
+	Spatial->SetSoundAttenuationSettings(&Settings);
+	AVornic3DSoundNode* SpatialCopy = Cast<AVornic3DSoundNode>(Spatial->CopyNode(false));
+	ASSERT_NE(SpatialCopy, nullptr);
+	const FSoundAttenuationSettings* Copied = SpatialCopy->GetSoundComponent()->GetAttenuationSettingsToApply();
+	ASSERT_NE(Copied, nullptr);
+	EXPECT_FLOAT_EQ(Copied->FalloffDistance, 1234.f);
+	EXPECT_TRUE(SpatialCopy->GetIsSpatialSound());
+}
+
+TEST_F(NodeSoundTest, PlaybackReachesTheRoomAsCuesAndTheRoomsCuesRunOnTheNode)
+{
+	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(World->GameState);
+	Room->bActive = true;
+	AVornic3DSoundNode* Node = LoadedNode();
+	const FString Key = UVornicRoomClock::Key(Node->GetEntityGuid());
+	// The cues noted since From, as "kind:value".
+	auto CuesSince = [&](int32 From) {
+		std::vector<std::string> Cues;
+		const TArray<FVornicCollabLogicNote>& Notes = Room->GetLogicNotes();
+		for (int32 Index = From; Index < Notes.Num(); ++Index)
+		{
+			if (Notes[Index].Kind == TEXT("cue"))
+			{
+				EXPECT_EQ(Notes[Index].Text, TEXT("sound"));
+				EXPECT_TRUE(Notes[Index].Key.Equals(Key, ESearchCase::IgnoreCase)) << TCHAR_TO_UTF8(*Notes[Index].Key);
+				Cues.push_back(std::to_string(Notes[Index].CueKind) + ":" + std::to_string(Notes[Index].Value));
+			}
+		}
+		return Cues;
+	};
+	struct FStep
+	{
+		const char* Name;
+		TFunction<void()> Run;
+		std::vector<std::string> Cues;
+	};
+	const FStep Steps[] = {
+		{"play", [&] { Node->Play(); }, {"2:0.000000"}},
+		// A toggle forwards its own cue, then the stop's or the play's.
+		{"toggle while playing", [&] { Node->ToggleState(); }, {"1:0.000000", "3:0.000000"}},
+		{"toggle while paused", [&] { Node->ToggleState(); }, {"1:0.000000", "2:0.000000"}},
+		{"seek", [&] { Node->Seek(1.5); }, {"4:1.500000"}},
+		{"timed play", [&] { Node->PlayDuration(2.0); }, {"5:2.000000"}},
+		{"stop", [&] { Node->Stop(); }, {"3:0.000000"}},
+	};
+	for (const FStep& Step : Steps)
+	{
+		const int32 From = Room->GetLogicNotes().Num();
+		Step.Run();
+		World->Tick(Dt);
+		EXPECT_EQ(CuesSince(From), Step.Cues) << Step.Name;
+	}
+	// A node without a loaded sound forwards nothing.
+	AVornic3DSoundNode* Empty = Spawn<AVornic3DSoundNode>(TEXT("Silent"));
+	const int32 Before = Room->GetLogicNotes().Num();
+	Empty->Play();
+	Empty->ToggleState();
+	Empty->PlayDuration(1.0);
+	EXPECT_TRUE(CuesSince(Before).empty());
+
+	// The room's cues find the node by its key: a play, then a seek that leaves it paused there.
+	auto Apply = [&](const FString& Rows) {
+		TArray<TSharedPtr<FJsonValue>> Parsed;
+		ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Rows), Parsed)) << TCHAR_TO_UTF8(*Rows);
+		Room->ApplyCueRows(Parsed);
+	};
+	Apply(FString::Printf(TEXT("[[\"media\",[\"sound\",\"%s\",2,0]]]"), *Key));
+	World->Tick(Dt);
+	EXPECT_TRUE(Node->GetSoundComponent()->IsPlaying());
+	Apply(FString::Printf(TEXT("[[\"media\",[\"sound\",\"%s\",4,0.75]]]"), *Key));
+	EXPECT_TRUE(Node->GetSoundComponent()->GetPaused());
+	EXPECT_NEAR(Position(Node), 0.75, 1e-6);
+}
+
+TEST_F(NodeSoundTest, ASoundPlaysWhenTheSceneStartsOnlyWhenAskedAndALoopSetBeforeItsFileLoops)
+{
+	AVornic3DSoundNode* Starter = LoadedNode();
+	Starter->SetPlayOnStart(true);
+	AVornic3DSoundNode* Quiet = LoadedNode();
+	World->GameState->SceneStartDelegate.Broadcast();
+	// The play waits for the next tick.
+	EXPECT_FALSE(Starter->GetSoundComponent()->IsPlayingOrStarting());
+	World->Tick(Dt);
+	World->Tick(Dt);
+	EXPECT_TRUE(Starter->GetSoundComponent()->IsPlaying());
+	EXPECT_FALSE(Quiet->GetSoundComponent()->IsPlayingOrStarting());
+
+	AVornic3DSoundNode* Looping = Spawn<AVornic3DSoundNode>(TEXT("Looping"));
+	Looping->SetLoop(true);
+	Looping->SetFileName(PathOf("tone.wav"));
+	TickUntil([Looping] { return Looping->GetSoundComponent()->IsLoaded(); });
+	ASSERT_NE(Looping->GetSoundComponent()->GetSoundWave(), nullptr);
+	EXPECT_TRUE(Looping->GetLoop());
+	EXPECT_TRUE(Looping->GetSoundComponent()->GetSoundWave()->bLooping);
 }
 
 TEST_F(NodeSoundTest, TheVideoSoundHolderOpensBeforeItPlaysAndAFailureEmptiesItsQueue)

@@ -92,6 +92,7 @@ TEST_F(ObjectNodeMaterialTest, AShaderVariantIsTheNodesOwnCopyAndFollowsMaterial
 	EXPECT_TRUE(FVornicMaterialUtils::GetBaseColor(Variant).Equals(FLinearColor::Red));
 	Material->SetBasicMaterial(Basic(), false);
 	EXPECT_EQ(Slot0(Cube), Variant);
+	EXPECT_EQ(Slot0(Other), Material->BasicMaterial) << "a plain user shows the new basic material";
 	EXPECT_EQ(Variant->GetParent(), Data->GetUnrealMaterial(TEXT("Default_Clipping")));
 
 	// Back to plain: the actor's basic material again, the variant let go.

@@ -242,3 +242,34 @@ TEST(AnimationRead, SceneStateSettingsCameraAndFormat)
 		}
 	}
 }
+
+TEST(AnimationRead, SceneStateImageKeyFramesAndTheOtherFlags)
+{
+	FTempDir Folder;
+	fs::create_directories(Folder.Path / "looks");
+	ASSERT_TRUE(ReaderTest::Run(ImageMagick() + " -size 4x4 xc:green PNG32:'" + (Folder.Path / "looks/front.png").string() + "'"));
+	const std::string State = "name: \"Front\" FirstFrameNumber: 3 LastFrameNumber: 12 " + Timeline(NodeGuid, At(6, "HideShow { AnimatedHide: true }")) +
+		" sceneState { applyMaterials: true applyRenderingInfo: true applyTransforms: true applyTransformAnimation: true "
+		"image { File: \"looks/front.png\" } }";
+	const FRead Read = ReadText(Folder, "Version: 160005 Sections { Animation { theSceneStatesContainer { sceneStates { " + State +
+			" } sceneStates { sceneState { image { File: \"looks/missing.png\" } } } } } }");
+	ASSERT_TRUE(Read.Success());
+	const TArray<TSharedPtr<FVornicLoadedSceneState>> States = Records<FVornicLoadedSceneState>(Read, EVornicLoadedActorKind::SceneState);
+	ASSERT_EQ(States.Num(), 2);
+	const FVornicLoadedSceneState& Front = *States[0];
+	EXPECT_FALSE(Front.bApplyHiddenAttributes || Front.bApplyLights || Front.bApplyCamera);
+	EXPECT_TRUE(Front.bApplyMaterials && Front.bApplyRenderingInfo && Front.bApplyTransforms && Front.bApplyTransformAnimation);
+	// The preview image lies beside the document: colour, with mips, no opacity.
+	ASSERT_TRUE(Front.Image);
+	EXPECT_EQ(Front.Image->FilePath, Folder.File("looks/front.png"));
+	EXPECT_FALSE(Front.Image->bLinear || Front.Image->bOpacity);
+	EXPECT_EQ(Front.Image->Mips.Num(), 3);
+	EXPECT_FALSE(States[1]->Image);
+	// The state's own key frames, names and range.
+	EXPECT_EQ(Front.Name, TEXT("Front"));
+	EXPECT_EQ(Front.FirstFrameNumber, 3);
+	EXPECT_EQ(Front.LastFrameNumber, 12);
+	ASSERT_EQ(Front.HideShowKeys.Num(), 1);
+	EXPECT_EQ(Front.HideShowKeys[0].Frame, 6);
+	EXPECT_TRUE(States[1]->HideShowKeys.IsEmpty());
+}

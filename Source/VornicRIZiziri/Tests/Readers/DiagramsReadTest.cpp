@@ -116,8 +116,8 @@ TEST(DiagramsRead, NodesPortsAndConnections)
 	const TArray<FVornicLoadedDataPtr> Nodes = Read.OfKind(EVornicLoadedKind::DynamicNode);
 	ASSERT_EQ(Nodes.Num(), 6);
 	const FVornicLoadedDynamicNode& Event = *As<FVornicLoadedDynamicNode>(Nodes[0]);
-	EXPECT_EQ(Event.NodeGUID, Key(NodeA));
-	EXPECT_EQ(Event.NodeCategory, EDynamicNodeKind::Event);
+	EXPECT_EQ(Event.NodeGuid, Key(NodeA));
+	EXPECT_EQ(Event.NodeKind, EDynamicNodeKind::Event);
 	EXPECT_EQ(Event.NodeName, TEXT("Node Triggered"));
 	EXPECT_EQ(Event.Script, TEXT("return 1"));
 	EXPECT_EQ(Event.ScriptFunctionName, TEXT("Run"));
@@ -192,8 +192,8 @@ TEST(DiagramsRead, NodesPortsAndConnections)
 	for (int32 Index = 0; Index < 5; ++Index)
 	{
 		const FVornicLoadedDynamicNode& Node = *As<FVornicLoadedDynamicNode>(Nodes[Index + 1]);
-		EXPECT_EQ(Node.NodeCategory, Kinds[Index]) << Index;
-		EXPECT_FALSE(Node.NodeGUID.IsValid()) << Index;
+		EXPECT_EQ(Node.NodeKind, Kinds[Index]) << Index;
+		EXPECT_FALSE(Node.NodeGuid.IsValid()) << Index;
 		ASSERT_EQ(Node.OutputPorts.Num(), 1);
 		EXPECT_EQ(Node.OutputPorts[0]->Dynamicity, Dynamicities[Index]) << Index;
 		EXPECT_EQ(Node.OutputPorts[0]->DataSource, EPortDataSource::None) << Index;
@@ -379,5 +379,6 @@ TEST(DiagramsRead, ClauseTreesOfInlineAndStoredQueries)
 	EXPECT_EQ(Leaf.QueryType, EQueryClauseQueryType::None);
 	ASSERT_EQ(Leaf.ClauseData.Num(), 2);
 	EXPECT_EQ(Leaf.ClauseData[TEXT("Verb")].GetValue<uint8>(), 2);
+	ASSERT_EQ(Leaf.ClauseData[TEXT("Value")].GetType(), EVariantTypes::String);
 	EXPECT_EQ(Leaf.ClauseData[TEXT("Value")].GetValue<FString>(), TEXT("3.5"));
 }

@@ -154,6 +154,11 @@ TEST_F(RelayMaterialsTest, ALateJoinersMaterialAndLightAskForTheServersState)
 	Basic->SetScalarParameterValue(TEXT("Roughness"), 0.25f);
 	Basic->SetVectorParameterValue(TEXT("Color"), FLinearColor(0.f, 1.f, 0.f, 1.f));
 	Paint->SetBasicMaterial(Basic, true);
+	// A material as loaded: nothing to ask for.
+	AVornicMaterial* Plain = Host->SpawnActor<AVornicMaterial>();
+	Plain->SetReplicates(true);
+	Plain->SetEntityGuid(FVornicGUID::Generate(Package ? Package->GetPackageID() : 1));
+	Plain->SetBasicMaterial(UVornicBasicMaterial::Create(EVornicMaterialType::eVornicPlastic, Paint->GetSceneData()->GetUnrealMaterial(TEXT("GeneralMaterial")), Plain), false);
 	AVornicLightSourceNode* Lamp = Host->SpawnActor<AVornicLightSourceNode>();
 	USpotLightComponent* Spot = NewObject<USpotLightComponent>(Lamp);
 	Spot->Intensity = 42.f;
@@ -165,12 +170,15 @@ TEST_F(RelayMaterialsTest, ALateJoinersMaterialAndLightAskForTheServersState)
 	// Their copies ask after their network initialisation and keep what the server answers; the
 	// material is rebuilt from it at once.
 	AVornicMaterial* Copy = nullptr;
+	AVornicMaterial* PlainCopy = nullptr;
 	AVornicLightSourceNode* LampCopy = nullptr;
 	ASSERT_TRUE(Session->TickUntil([&] {
 		Copy = CopyOnAda(Paint);
+		PlainCopy = CopyOnAda(Plain);
 		LampCopy = CopyOnAda(Lamp);
-		return Copy && Copy->PendingMaterialJson.IsValid() && LampCopy && LampCopy->LightJson.IsValid();
+		return Copy && Copy->PendingMaterialJson.IsValid() && PlainCopy && LampCopy && LampCopy->LightJson.IsValid();
 	}));
+
 	EXPECT_EQ(Copy->PendingMaterialJson->GetStringField(TEXT("MaterialType")), TEXT("Plastic"));
 	EXPECT_DOUBLE_EQ(Copy->PendingMaterialJson->GetNumberField(TEXT("Alpha")), 0.5);
 	EXPECT_EQ(LampCopy->LightJson->GetStringField(TEXT("LightType")), TEXT("Spot"));
@@ -198,6 +206,13 @@ TEST_F(RelayMaterialsTest, ALateJoinersMaterialAndLightAskForTheServersState)
 	ASSERT_TRUE(Session->TickUntil([&] { return LampCopy->LightJson != KeptLight; }));
 	EXPECT_EQ(Copy->PendingMaterialJson, KeptMaterial);
 	EXPECT_DOUBLE_EQ(LampCopy->LightJson->GetNumberField(TEXT("LightPower")), 7.0);
+
+	// The unedited material's copy asked for nothing: a later question and its answer travel behind
+	// any it had asked, and it still holds no state.
+	AdaRelay->Server_UpdateMaterialForLateUser(Copy, AdaPlayer());
+	ASSERT_TRUE(Session->TickUntil([&] { return Copy->PendingMaterialJson != KeptMaterial; }));
+	EXPECT_FALSE(PlainCopy->bChanged);
+	EXPECT_FALSE(PlainCopy->PendingMaterialJson.IsValid()) << "an unedited material is not asked for";
 }
 
 TEST_F(RelayMaterialsTest, TextFieldsSetSceneVariablesAndTellTheRoom)

@@ -75,9 +75,12 @@ TEST_F(NodePanelTest, ThePageLosesItsLocalFilesAndGetsThePanelScriptsInItsHead)
 		// Local style sheets and the opening tags of local scripts go; web addresses stay.
 		{TEXT("<link rel=\"stylesheet\" href=\"style.css\"><link href='https://cdn.example/a.css'><script src=\"app.js\"></script><p>x</p>"),
 			TEXT("<link href='https://cdn.example/a.css'></script><p>x</p>")},
-		// Unquoted or empty values, data and protocol-relative addresses stay.
-		{TEXT("<link href=style.css><link href=\"\"><script src=\"data:text/javascript,1\"></script><script src=\"//cdn/x.js\"></script>"),
-			TEXT("<link href=style.css><link href=\"\"><script src=\"data:text/javascript,1\"></script><script src=\"//cdn/x.js\"></script>")},
+		// Unquoted or empty values, data and protocol-relative style sheets stay.
+		{TEXT("<link href=style.css><link href=\"\"><link href=\"//cdn/x.css\"><script src=\"data:text/javascript,1\"></script><script src=x.js></script>"),
+			TEXT("<link href=style.css><link href=\"\"><link href=\"//cdn/x.css\"><script src=\"data:text/javascript,1\"></script><script src=x.js></script>")},
+		// Scripts from the web load over https only: plain http and protocol-relative ones go.
+		{TEXT("<script src=\"http://cdn/a.js\"></script><script src='//cdn/b.js'></script><script src=\"HTTPS://cdn/c.js\"></script><link href=\"http://cdn/d.css\">"),
+			TEXT("</script></script><script src=\"HTTPS://cdn/c.js\"></script><link href=\"http://cdn/d.css\">")},
 		{TEXT("<LINK HREF='theme.css'><SCRIPT SRC='lib/a.js'>"), TEXT("")},
 		// An element that never closes ends the search.
 		{TEXT("<p>a</p><link href=\"x.css\""), TEXT("<p>a</p><link href=\"x.css\"")},
@@ -146,15 +149,29 @@ TEST_F(NodePanelTest, ThePanelLoadsTheFinalPageOnceAndTheBridgeSpeaksThroughIt)
 	PageObject->video(TEXT("p2"), TEXT("page"), TEXT(""));
 	EXPECT_TRUE(Node->PanelGUIActor->Videos.IsEmpty()) << "a new document drops the old one's videos";
 
-	// Copies take the page; the panel goes with its node.
+	// The panel shows as its node does.
+	Node->SetVisibility(false, true);
+	EXPECT_FALSE(Node->PanelGUIActor->GetRootComponent()->IsVisible());
+	Node->SetVisibility(true, true);
+	EXPECT_TRUE(Node->PanelGUIActor->GetRootComponent()->IsVisible());
+
+	// Copies take the page and its authored size; the panel goes with its node.
+	Node->PanelSize = FVector2D(3.0, 2.0);
 	AVornicInteractivePanelNode* Copy = Cast<AVornicInteractivePanelNode>(Node->CopyNode(false));
 	ASSERT_NE(Copy, nullptr);
 	EXPECT_EQ(Copy->Html, Node->Html);
+	EXPECT_EQ(Copy->PanelSize, FVector2D(3.0, 2.0));
 	AVornicInteractivePanelGUIActor* Shown = Node->PanelGUIActor;
 	Node->HideGUIActor();
 	EXPECT_TRUE(Shown->IsHidden());
 	Node->Destroy();
 	EXPECT_FALSE(IsValid(Shown));
+
+	// A dedicated server shows no panel.
+	World->GetWorld()->SetNetMode(NM_DedicatedServer);
+	const AVornicInteractivePanelNode* OnServer = Panel(TEXT("<p>server</p>"));
+	World->GetWorld()->SetNetMode(NM_Standalone);
+	EXPECT_EQ(OnServer->PanelGUIActor, nullptr);
 }
 
 TEST_F(NodePanelTest, ThePageSizeFollowsTheNodesScaleButNotItsMoves)
@@ -178,7 +195,13 @@ TEST_F(NodePanelTest, ThePageSizeFollowsTheNodesScaleButNotItsMoves)
 	EXPECT_EQ(Node->Raster.LastAppliedTime, AppliedAt) << "a move does not refit the page";
 	EXPECT_TRUE(PanelRoot->GetComponentLocation().Equals(FVector(50, 0, 10), 1e-6));
 
+	// A hidden panel is refitted once its node shows again.
+	Node->SetVisibility(false, true);
 	Node->SetActorScale3D(FVector(1, 4, 1));
+	World->Tick();
+	EXPECT_EQ(Node->Raster.BaseSize, FVector2D(1000, 500)) << "a hidden panel is not refitted";
+	Node->SetVisibility(true, true);
+	EXPECT_EQ(Node->Raster.BaseSize, FVector2D(250, 1000));
 	World->Tick();
 	EXPECT_EQ(Node->Raster.BaseSize, FVector2D(250, 1000));
 	EXPECT_EQ(Widget->GetDrawSize(), FVector2D(250, 1000));

@@ -136,15 +136,16 @@ void UVornicGltfSkeletalMeshComponent::UpdateMeshCompAsync(FSimpleDelegate OnDon
 		MeshUpdateFinished();
 		return;
 	}
-	bool bStarted = false;
-	for (const FglTFRuntimeNode& Node : MatchingNodes(Asset))
+	const TArray<FglTFRuntimeNode> Matching = MatchingNodes(Asset);
+	// The request completes once, after its last load, however many nodes carry the key.
+	LoadsPending = Matching.Num();
+	for (const FglTFRuntimeNode& Node : Matching)
 	{
 		OnGltfMeshLoaded.BindUFunction(this, TEXT("OnLoadGltfSkeletalMesh"));
 		ReadGltfJoints(Asset, Node.SkinIndex);
 		Asset->LoadSkeletalMeshAsync(Node.MeshIndex, Node.SkinIndex, OnGltfMeshLoaded, MeshConfig());
-		bStarted = true;
 	}
-	if (!bStarted)
+	if (Matching.Num() == 0)
 	{
 		MeshUpdateFinished();
 	}
@@ -153,13 +154,21 @@ void UVornicGltfSkeletalMeshComponent::UpdateMeshCompAsync(FSimpleDelegate OnDon
 void UVornicGltfSkeletalMeshComponent::OnLoadGltfSkeletalMesh(USkeletalMesh* Mesh)
 {
 	InstallMesh(Mesh);
+	const bool bLast = LoadsPending <= 1;
+	LoadsPending = FMath::Max(0, LoadsPending - 1);
 	if (!GetSectionGeometry(0))
 	{
-		MeshUpdateFinished();
+		if (bLast)
+		{
+			MeshUpdateFinished();
+		}
 		return;
 	}
 	SetupMorphs();
-	OnMeshUpdated.ExecuteIfBound();
+	if (bLast)
+	{
+		OnMeshUpdated.ExecuteIfBound();
+	}
 }
 
 void UVornicGltfSkeletalMeshComponent::MeshUpdateFinished()

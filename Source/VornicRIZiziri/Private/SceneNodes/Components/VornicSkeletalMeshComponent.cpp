@@ -737,7 +737,7 @@ void UVornicSkeletalMeshComponent::RegisterMorphTargets(const FVornicGeometry& G
 
 void UVornicSkeletalMeshComponent::RunBuildSteps(FVornicGeometry& Geometry)
 {
-	ConstructSkeletonData(Geometry);
+	// The skeleton table is already there (BeginBuild attaches it on the game thread).
 	ConstructRefSkeleton(*VornicSkeletalMesh, Geometry);
 	PrepareForLoadingMesh(*VornicSkeletalMesh, Geometry);
 	LoadStaticMeshData(Geometry);
@@ -753,6 +753,9 @@ bool UVornicSkeletalMeshComponent::BeginBuild(const TSharedPtr<FVornicGeometry>&
 	{
 		return false;
 	}
+	// A geometry without rig gets its one-joint table here, before any worker reads it, so that the
+	// game thread never sees the table appear half-made.
+	ConstructSkeletonData(*Geometry);
 	VornicSkeletalMesh = NewObject<UVornicSkeletalMesh>(this, TEXT("VornicSkeletalMesh"), RF_Transient);
 	VornicSkeletalMesh->bEnablePerPolyCollision = true;
 	VornicSkeletalMesh->bHasVertexColors = false;
@@ -799,9 +802,9 @@ void UVornicSkeletalMeshComponent::InitAsync()
 	const TSharedPtr<FVornicGeometry> Geometry = GetSectionGeometry(0);
 	if (!Geometry || !Geometry->IsValidGeometry())
 	{
-		// Nothing to build; the caller still hears that the build is over, so that a read waiting
-		// for its builds in flight ends.
-		OnMeshUpdated.ExecuteIfBound();
+		// Nothing to build; the caller still hears once, on the next tick as after a real build,
+		// that the build is over, so that a read waiting for its builds in flight ends.
+		FinishWithoutBuild();
 		return;
 	}
 	bMeshBuilt = false;
@@ -859,6 +862,20 @@ void UVornicSkeletalMeshComponent::InitAsync()
 			}
 		});
 	});
+}
+
+void UVornicSkeletalMeshComponent::FinishWithoutBuild()
+{
+	FSimpleDelegate Done = MoveTemp(OnMeshUpdated);
+	OnMeshUpdated.Unbind();
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		// Outside a world there is no tick to wait for.
+		Done.ExecuteIfBound();
+		return;
+	}
+	World->GetTimerManager().SetTimerForNextTick([Done]() { Done.ExecuteIfBound(); });
 }
 
 void UVornicSkeletalMeshComponent::InstallMesh(const TSharedPtr<FVornicGeometry>& Geometry)

@@ -18,6 +18,7 @@ class AVornicTransformNode;
 class UBodySetup;
 class UglTFRuntimeAsset;
 class USkeletalMesh;
+class UVornicSkeletalMesh;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicGltfSkeletalMeshComponent : public USkeletalMeshComponent, public IVornicMeshComponent
@@ -70,7 +71,7 @@ public:
 	FString GetGltfFilePath() const;
 
 	UPROPERTY()
-	UObject* VornicSkeletalMesh = nullptr;
+	UVornicSkeletalMesh* VornicSkeletalMesh = nullptr;
 	UPROPERTY()
 	UBodySetup* VornicMeshBodySetup = nullptr;
 	UPROPERTY()
@@ -84,6 +85,8 @@ public:
 	TMap<FString, TPair<FString, int32>> JointPaths;
 	TMap<FString, FName> JointBoneNames;
 	bool bRenderStateMaterialsSaved = false;
+	// Loads of the last asynchronous request that have not answered yet.
+	int32 LoadsPending = 0;
 
 private:
 	UglTFRuntimeAsset* LoadAsset() const;

@@ -149,6 +149,8 @@ private:
 	// A new mesh, its level-of-detail info and morph objects (game thread, before the steps).
 	bool BeginBuild(const TSharedPtr<FVornicGeometry>& Geometry);
 	void InstallMesh(const TSharedPtr<FVornicGeometry>& Geometry);
+	// Completes a request that had nothing to build, once, on the next tick.
+	void FinishWithoutBuild();
 	void RunBuildSteps(FVornicGeometry& Geometry);
 
 	// Callers that asked for a build while one was running: a new build starts when it ends.
