@@ -118,6 +118,26 @@ void AVornicVideoMaterial::Clients_Initialize_Implementation()
 	Initialize();
 }
 
+void AVornicVideoMaterial::SetFilename(const FString& InFilename)
+{
+	FVideoMaterialReplicatedProperties& Props = VideoMaterialReplicatedProperties;
+	if (!InFilename.Equals(Props.Filename, ESearchCase::IgnoreCase))
+	{
+		Props.bIsStream = IsHttp(InFilename);
+		Props.Filename = InFilename;
+	}
+}
+
+void AVornicVideoMaterial::SetSoundAttenuationSettings(const FSoundAttenuationSettings* Settings)
+{
+	SoundAttenuation.Reset();
+	if (Settings)
+	{
+		SoundAttenuation = *Settings;
+		SoundAttenuation->bSpatialize = true;
+	}
+}
+
 void AVornicVideoMaterial::SetBasicVideoMaterial(UVornicBasicMaterial* Material)
 {
 	BasicVideoMaterial = Material;
@@ -602,6 +622,8 @@ void AVornicVideoMaterial::SetVideoFile_Implementation(const FString& InFilename
 	FVideoMaterialReplicatedProperties& Props = VideoMaterialReplicatedProperties;
 	if (!MediaPlayer || InFilename.Equals(Props.Filename, ESearchCase::IgnoreCase))
 	{
+		// Nothing to change: the asking script still learns that no change was made.
+		ReportToContext(false, InContextID);
 		return;
 	}
 	const bool bStream = IsHttp(InFilename);
@@ -642,11 +664,7 @@ void AVornicVideoMaterial::SetVideoFile_Implementation(const FString& InFilename
 void AVornicVideoMaterial::SetVideoURL_Implementation(const FString& InVideoURL, int64 InContextID)
 {
 	FVideoMaterialReplicatedProperties& Props = VideoMaterialReplicatedProperties;
-	if (!MediaPlayer || InVideoURL.Equals(Props.Filename, ESearchCase::IgnoreCase) || !IsHttp(InVideoURL))
-	{
-		return;
-	}
-	if (!IsWebAddress(InVideoURL))
+	if (!MediaPlayer || InVideoURL.Equals(Props.Filename, ESearchCase::IgnoreCase) || !IsWebAddress(InVideoURL))
 	{
 		ReportToContext(false, InContextID);
 		return;

@@ -276,6 +276,11 @@ void AVornic3DObjectNode::InitializeVideo()
 		{
 			VideoSoundAttenuation->Attenuation = Video->SoundAttenuation.GetValue();
 		}
+		else
+		{
+			// A video without attenuation plays its sound unspatialised.
+			VideoSoundAttenuation->Attenuation.bSpatialize = false;
+		}
 		MediaSoundComponent = NewObject<UMediaSoundComponent>(this, TEXT("MediaSoundComponent"));
 		MediaSoundComponent->SetMediaPlayer(Video->GetMediaPlayer());
 		MediaSoundComponent->SetMobility(EComponentMobility::Movable);

@@ -87,7 +87,8 @@ public:
 	// replaced material's look.
 	void Initialize();
 	void SetBasicVideoMaterial(UVornicBasicMaterial* Material);
-	void SetFilename(const FString& InFilename) { VideoMaterialReplicatedProperties.Filename = InFilename; }
+	// A new name (compared ignoring case) is a stream when it starts with "http", in any case.
+	void SetFilename(const FString& InFilename);
 	FString GetFilename() const { return VideoMaterialReplicatedProperties.Filename; }
 	void SetMute(bool b) { VideoMaterialReplicatedProperties.bMute = b; }
 	bool IsMute() const { return VideoMaterialReplicatedProperties.bMute; }
@@ -100,11 +101,9 @@ public:
 	void SetOriginalMaterialGUID(const FVornicGUID& Guid) { VideoMaterialReplicatedProperties.OriginalMaterialGUID = Guid; }
 	FVornicGUID GetOriginalMaterialGUID() const { return VideoMaterialReplicatedProperties.OriginalMaterialGUID; }
 	void SetEnableOcclusion(bool b) { VideoMaterialReplicatedProperties.bEnableOcclusion = b; }
-	// The sound's attenuation: none (a 2D sound) for null, else a copy of the settings.
-	void SetSoundAttenuationSettings(const FSoundAttenuationSettings* Settings)
-	{
-		SoundAttenuation = Settings ? TOptional<FSoundAttenuationSettings>(*Settings) : TOptional<FSoundAttenuationSettings>();
-	}
+	// The sound's attenuation: none (a 2D sound, not spatialised) for null, else a spatialised copy
+	// of the settings.
+	void SetSoundAttenuationSettings(const FSoundAttenuationSettings* Settings);
 	UMediaPlayer* GetMediaPlayer() const { return MediaPlayer; }
 	// The seek target while a seek is pending, else the shown picture's time; 0 without a player.
 	double GetPlaybackSeconds() const;

@@ -7,6 +7,7 @@
 #include "Dom/JsonObject.h"
 #include "Engine/Texture2D.h"
 #include "Materials/Material.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "HAL/FileManager.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "Managers/VornicCollabSceneSession.h"
@@ -19,6 +20,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 using namespace VornicPlayTests;
 
@@ -57,6 +59,18 @@ namespace
 		{
 			FVariant Value;
 			return Material && Material->GetExtraParam(Name, Value) ? Value.GetValue<float>() : -1.f;
+		}
+		static FLinearColor Vector(const UVornicBasicMaterial* Material, const TCHAR* Name)
+		{
+			FLinearColor Value(-1, -1, -1, -1);
+			Material->GetVectorOverride(Name, Value);
+			return Value;
+		}
+		static FLinearColor ExtraColor(const UVornicBasicMaterial* Material, const TCHAR* Name)
+		{
+			FVariant Value;
+			return Material && Material->GetExtraParam(Name, Value) && Value.GetType() == EVariantTypes::LinearColor ? Value.GetValue<FLinearColor>()
+																												  : FLinearColor(-1, -1, -1, -1);
 		}
 		// A material actor holding a basic material of Type on its usual opaque master.
 		AVornicMaterial* Actor(EType Type)
@@ -135,6 +149,32 @@ TEST_F(MaterialModelTest, EveryTypeChoosesItsMasterByOpacityAndMask)
 	EXPECT_EQ(FVornicMaterialUtils::GetMaterialTypeFromName(TEXT("Chrome")), EType::eVornicDefault);
 	EXPECT_EQ(FVornicMaterialUtils::GetMaterialTypeFromName(TEXT("")), EType::eVornicDefault);
 	EXPECT_EQ(FVornicMaterialUtils::GetMaterialTypeName(EType(99)), TEXT(""));
+}
+
+// The registry holds the 21 plain masters and 16 clipping variants; the translucent and masked
+// variants and every clipping asset are instances.
+TEST_F(MaterialModelTest, TheRegistryHoldsEveryMasterOfItsKind)
+{
+	const TSet<FString> Instances = {TEXT("DefaultTranslucent"), TEXT("GeneralMaterialTranslucent"), TEXT("MirrorTranslucent"),
+		TEXT("MirrorLegacyTranslucent"), TEXT("EmitterMask"), TEXT("LightMapMaterialTranslucent"), TEXT("M_NewMetallicPaintMasked"),
+		TEXT("M_NewMetallicTranslucent"), TEXT("M_OpenWater_Master_Inst")};
+	const TArray<FString>& Names = FVornicMaterialUtils::GetMasterMaterialNames();
+	EXPECT_EQ(Names.Num(), 37);
+	int32 Clipping = 0;
+	for (const FString& Name : Names)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Name));
+		const bool bClipping = Name.EndsWith(TEXT("_Clipping"));
+		Clipping += bClipping;
+		UMaterialInterface* Master = Data->GetUnrealMaterial(Name);
+		ASSERT_NE(Master, nullptr);
+		EXPECT_EQ(Master->IsA<UMaterialInstance>(), bClipping || Instances.Contains(Name));
+	}
+	EXPECT_EQ(Clipping, 16);
+	EXPECT_TRUE(Names.Contains(TEXT("Water_Clipping")));
+	EXPECT_FALSE(Names.Contains(TEXT("VideoMaterial_Clipping")));
+	EXPECT_EQ(FVornicMaterialUtils::GetMasterMaterialPath(TEXT("Default")), TEXT("/Game/Material/Default.Default"));
+	EXPECT_EQ(FVornicMaterialUtils::GetMasterMaterialPath(TEXT("Default_Clipping")), TEXT("/Game/Material/ClippingMaterials/Default_Clipping.Default_Clipping"));
 }
 
 // A light-mapped material always ends on an opaque, non-glass master, whatever it is moved onto,
@@ -356,6 +396,167 @@ TEST_F(MaterialModelTest, ABasicMaterialIsAttachedToOneActorOnce)
 	EXPECT_EQ(Count(B), 0);
 }
 
+// Getters and setters follow each type's own parameters; an absent or dead material gives the defaults.
+TEST_F(MaterialModelTest, SharedParametersAreReadAndWrittenByType)
+{
+	using Utils = FVornicMaterialUtils;
+	float Out = -7.f;
+	// A getter for a value the material lacks answers false and leaves the caller's default.
+	const auto Lacks = [](bool (*Getter)(const UVornicBasicMaterial*, float&), const UVornicBasicMaterial* Material)
+	{
+		float Value = -7.f;
+		return !Getter(Material, Value) && Value == -7.f;
+	};
+
+	// Specular and IOR setters: Plastic's specular also sets its eta, Glass's IOR its two etas; Matte
+	// has no specular, ThinGlass no etas.
+	struct FSetCase
+	{
+		EType Type;
+		const TCHAR* Master;
+		void (*Set)(UVornicBasicMaterial*, float);
+		float Value;
+		const TCHAR* Param;
+		float ParamValue;
+		const TCHAR* Extra;
+		float ExtraValue;
+	};
+	const FSetCase SetCases[] = {
+		{EType::eVornicPlastic, TEXT("GeneralMaterial"), &Utils::SetSpecular, 0.5f, TEXT("Specular"), 0.5f, TEXT("Eta"), 1.5f},
+		{EType::eVornicMatte, TEXT("GeneralMaterial"), &Utils::SetSpecular, 0.5f, TEXT("Specular"), -1.f, TEXT("Eta"), -1.f},
+		{EType::eVornicThinGlass, TEXT("Glass"), &Utils::SetIOR, 1.5f, TEXT("IOR"), 1.5f, TEXT("EtaOutside"), -1.f},
+		{EType::eVornicGlass, TEXT("Glass"), &Utils::SetIOR, 1.5f, TEXT("IOR"), 1.5f, TEXT("EtaOutside"), 1.5f},
+	};
+	for (const FSetCase& Case : SetCases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*FVornicMaterialUtils::GetMaterialTypeName(Case.Type)));
+		UVornicBasicMaterial* Material = Make(Case.Type, Case.Master);
+		Case.Set(Material, Case.Value);
+		EXPECT_FLOAT_EQ(Scalar(Material, Case.Param), Case.ParamValue);
+		EXPECT_FLOAT_EQ(ExtraFloat(Material, Case.Extra), Case.ExtraValue);
+	}
+	UVornicBasicMaterial* Plastic = Make(EType::eVornicPlastic, TEXT("GeneralMaterial"));
+	Utils::SetSpecular(Plastic, 0.5f);
+	EXPECT_TRUE(Utils::GetSpecular(Plastic, Out));
+	EXPECT_FLOAT_EQ(Out, 0.5f);
+	UVornicBasicMaterial* Matte = Make(EType::eVornicMatte, TEXT("GeneralMaterial"));
+	EXPECT_TRUE(Lacks(&Utils::GetSpecular, Matte));
+	UVornicBasicMaterial* Plain = Make(EType::eVornicDefault, TEXT("Default"));
+	Utils::SetSpecular(Plain, 0.25f);
+	ExpectColor(Vector(Plain, TEXT("Specular")), FLinearColor(0.25f, 0.25f, 0.25f, 1.f));
+	EXPECT_TRUE(Utils::GetSpecular(Plain, Out));
+	EXPECT_FLOAT_EQ(Out, 0.25f);
+	UVornicBasicMaterial* Glass = Make(EType::eVornicGlass, TEXT("Glass"));
+	Utils::SetIOR(Glass, 1.5f);
+	EXPECT_FLOAT_EQ(ExtraFloat(Glass, TEXT("EtaInside")), 1.f);
+	EXPECT_TRUE(Utils::GetIOR(Glass, Out));
+	EXPECT_FLOAT_EQ(Out, 1.5f);
+	EXPECT_TRUE(Lacks(&Utils::GetIOR, Plain));
+
+	// Base colour by each type's parameter, with alpha 1; Default also stores its ambient, Velvet
+	// takes nothing.
+	UVornicBasicMaterial* Water = Make(EType::eVornicWater, TEXT("M_Water_Master"));
+	Water->SetVectorParameterValue(TEXT("ColorA"), FLinearColor(0.1f, 0.2f, 0.3f, 0.2f));
+	ExpectColor(Utils::GetBaseColor(Water), FLinearColor(0.1f, 0.2f, 0.3f, 1.f));
+	Utils::SetBaseColor(Plain, FLinearColor(0.5f, 1.f, 0.f, 1.f));
+	ExpectColor(Vector(Plain, TEXT("Color")), FLinearColor(0.5f, 1.f, 0.f, 1.f));
+	ExpectColor(ExtraColor(Plain, TEXT("Ambient")), FLinearColor(0.15f, 0.3f, 0.f, 0.3f));
+	UVornicBasicMaterial* Skin = Make(EType::eVornicThinSSS, TEXT("Subsurface"));
+	Utils::SetBaseColor(Skin, FLinearColor(0.4f, 0.f, 0.f, 1.f));
+	ExpectColor(Utils::GetBaseColor(Skin), FLinearColor(0.4f, 0.f, 0.f, 1.f));
+	EXPECT_EQ(Vector(Skin, TEXT("Color")), FLinearColor(-1, -1, -1, -1));
+	UVornicBasicMaterial* Velvet = Make(EType::eVornicVelvet, TEXT("Default"));
+	Utils::SetBaseColor(Velvet, FLinearColor(0.4f, 0.f, 0.f, 1.f));
+	EXPECT_EQ(Vector(Velvet, TEXT("Color")), FLinearColor(-1, -1, -1, -1));
+
+	// Roughness: Default's is one minus its reflectivity; Matte has none. Emission: Default's and
+	// the emitter's colour only.
+	Plain->SetScalarParameterValue(TEXT("Reflectivity"), 0.3f);
+	EXPECT_TRUE(Utils::GetRoughness(Plain, Out));
+	EXPECT_FLOAT_EQ(Out, 0.7f);
+	EXPECT_TRUE(Lacks(&Utils::GetRoughness, Matte));
+	UVornicBasicMaterial* Emitter = Make(EType::eVornicEmitter, TEXT("Emitter"));
+	Emitter->SetVectorParameterValue(TEXT("Color"), FLinearColor(1.f, 0.5f, 0.f, 1.f));
+	FLinearColor Emission = FLinearColor::Black;
+	EXPECT_TRUE(Utils::GetEmission(Emitter, Emission));
+	ExpectColor(Emission, FLinearColor(1.f, 0.5f, 0.f, 1.f));
+	EXPECT_FALSE(Utils::GetEmission(Plastic, Emission));
+
+	// Alpha may be edited by the type's column; a value outside the table runs on Default and may be
+	// edited.
+	EXPECT_TRUE(Utils::CanEditAlpha(Plain));
+	EXPECT_FALSE(Utils::CanEditAlpha(Glass));
+	EXPECT_FALSE(Utils::CanEditAlpha(Velvet));
+	EXPECT_TRUE(Utils::CanEditAlpha(Make(EType(99), TEXT("Default"))));
+	bool bTranslucent = false;
+	EXPECT_EQ(Utils::GetMaterialParent(EType(99), 0.5f, true, bTranslucent, false), TEXT("Default"));
+	EXPECT_TRUE(bTranslucent);
+	EXPECT_EQ(Utils::GetMaterialParent(EType::eVornicDefault, std::numeric_limits<float>::quiet_NaN(), false, bTranslucent, false), TEXT("Default"));
+	EXPECT_FALSE(bTranslucent) << "a not-a-number alpha is opaque";
+
+	// Absent and dead materials.
+	UVornicBasicMaterial* Dead = Make(EType::eVornicGlass, TEXT("Glass"));
+	Dead->MarkAsGarbage();
+	for (UVornicBasicMaterial* Absent : {static_cast<UVornicBasicMaterial*>(nullptr), Dead})
+	{
+		EXPECT_EQ(Utils::GetBaseColor(Absent), FLinearColor(0, 0, 0, 1));
+		EXPECT_EQ(Utils::GetAlpha(Absent), 1.f);
+		EXPECT_FALSE(Utils::CanEditAlpha(Absent));
+		EXPECT_TRUE(Lacks(&Utils::GetIOR, Absent));
+		EXPECT_TRUE(Lacks(&Utils::GetSpecular, Absent));
+		EXPECT_FALSE(Utils::ReloadMaterialParent(Absent, Data));
+		EXPECT_EQ(Utils::DuplicateMaterial(Absent, World->GameState), nullptr);
+	}
+}
+
+// A legacy mirror is known by its root material's name; re-parenting follows the alpha and the mask
+// and leaves a material whose master already matches alone.
+TEST_F(MaterialModelTest, LegacyMirrorsAreKnownByTheirRootAndReparentingFollowsOpacity)
+{
+	using Utils = FVornicMaterialUtils;
+	UMaterial* LegacyRoot = NewObject<UMaterial>(World->GameState, TEXT("mirrorLEGACY"));
+	UMaterial* OtherRoot = NewObject<UMaterial>(World->GameState, TEXT("Mirror"));
+	// Three instances up to the root; the one next to it may carry any name.
+	const auto Chain = [this](UMaterialInterface* Root, FName MiddleName = NAME_None)
+	{
+		UMaterialInstanceDynamic* Middle = UMaterialInstanceDynamic::Create(Root, World->GameState, MiddleName);
+		return UVornicBasicMaterial::Create(EType::eVornicMirror, UVornicBasicMaterial::Create(EType::eVornicMirror, Middle, World->GameState), World->GameState);
+	};
+	EXPECT_TRUE(Utils::IsLegacyMirror(Chain(LegacyRoot)));
+	EXPECT_TRUE(Utils::IsLegacyMirror(LegacyRoot));
+	EXPECT_FALSE(Utils::IsLegacyMirror(Chain(OtherRoot, TEXT("MirrorLegacy"))));
+	EXPECT_FALSE(Utils::IsLegacyMirror(Chain(nullptr))) << "an instance without a root";
+	EXPECT_FALSE(Utils::IsLegacyMirror(nullptr));
+
+	// A legacy mirror made translucent moves onto the legacy translucent master and back.
+	UVornicBasicMaterial* Mirror = Make(EType::eVornicMirror, TEXT("MirrorLegacy"));
+	Mirror->SetScalarParameterValue(TEXT("Alpha"), 0.5f);
+	EXPECT_TRUE(Utils::ReloadMaterialParent(Mirror, Data));
+	EXPECT_EQ(Parent(Mirror), TEXT("MirrorLegacyTranslucent"));
+	EXPECT_EQ(Mirror->ParentMaterialName, TEXT("MirrorLegacyTranslucent"));
+	Mirror->ParentMaterialName = TEXT("Kept");
+	EXPECT_FALSE(Utils::ReloadMaterialParent(Mirror, Data));
+	EXPECT_EQ(Mirror->ParentMaterialName, TEXT("Kept")) << "a matching master is not touched";
+	Mirror->SetScalarParameterValue(TEXT("Alpha"), 1.f);
+	EXPECT_TRUE(Utils::ReloadMaterialParent(Mirror, Data));
+	EXPECT_EQ(Parent(Mirror), TEXT("MirrorLegacy"));
+
+	// An opacity texture asks for the mask master; a registry without it changes nothing.
+	UVornicBasicMaterial* Masked = Make(EType::eVornicDefault, TEXT("Default"));
+	Masked->SetTextureParameterValue(TEXT("OpacityTexture"), UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8));
+	EXPECT_FALSE(Utils::ReloadMaterialParent(Masked, NewObject<UVornicData>(World->GameState)));
+	EXPECT_EQ(Parent(Masked), TEXT("Default"));
+	EXPECT_TRUE(Utils::ReloadMaterialParent(Masked, Data));
+	EXPECT_EQ(Parent(Masked), TEXT("MaskMaterial"));
+	EXPECT_EQ(Masked->ParentMaterialName, TEXT("MaskMaterial"));
+
+	// A copy takes the source's master and type.
+	UVornicBasicMaterial* Copy = Make(EType::eVornicDefault, TEXT("Default"));
+	Utils::CopyMaterialParams(Mirror, Copy);
+	EXPECT_EQ(Parent(Copy), TEXT("MirrorLegacy"));
+	EXPECT_EQ(Copy->MaterialType, EType::eVornicMirror);
+}
+
 TEST_F(MaterialModelTest, JsonRoundTripsKeepEachTypesParameters)
 {
 	// Glass always travels with alpha 0.65 and its IOR is rebuilt from the two etas.
@@ -429,6 +630,65 @@ TEST_F(MaterialModelTest, JsonRoundTripsKeepEachTypesParameters)
 	EXPECT_EQ(Parent(SeaBack), TEXT("M_OpenWater_Master_Inst"));
 }
 
+TEST_F(MaterialModelTest, JsonKeepsLegacyMirrorsAndRoughnessMapsAndRefusesTypesWithoutASection)
+{
+	// A legacy mirror comes back on the legacy master its alpha and mask ask for.
+	struct FMirrorCase
+	{
+		float Alpha;
+		bool bMask;
+		const TCHAR* Master;
+	};
+	const FMirrorCase Mirrors[] = {{1.f, false, TEXT("MirrorLegacy")}, {0.5f, false, TEXT("MirrorLegacyTranslucent")}, {1.f, true, TEXT("MirrorLegacyTranslucent")}};
+	for (const FMirrorCase& Case : Mirrors)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Master));
+		UVornicBasicMaterial* Mirror = Make(EType::eVornicMirror, TEXT("MirrorLegacyTranslucent"));
+		Mirror->SetScalarParameterValue(TEXT("Alpha"), Case.Alpha);
+		Mirror->SetVectorParameterValue(TEXT("Color"), FLinearColor(0.5f, 0.5f, 0.25f, 1.f));
+		const TSharedPtr<FJsonObject> Json = FVornicMaterialUtils::ToJsonObject(Mirror);
+		ASSERT_TRUE(Json->HasField(TEXT("Mirror")));
+		Json->SetBoolField(TEXT("HasOpacityTexture"), Case.bMask);
+		UVornicBasicMaterial* Back = FVornicMaterialUtils::FromJsonObject(Json, Data, World->GameState);
+		ASSERT_NE(Back, nullptr);
+		EXPECT_EQ(Parent(Back), Case.Master);
+		EXPECT_EQ(Back->ParentMaterialName, Case.Master);
+		ExpectColor(Vector(Back, TEXT("Color")), FLinearColor(0.5f, 0.5f, 0.25f, 1.f));
+	}
+
+	// A metal with a roughness texture comes back with it and roughness 1; without one, with its value.
+	UTexture2D* Rough = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
+	Data->AddTexture(TEXT("/textures/brushed"), Rough);
+	for (const bool bMapped : {true, false})
+	{
+		SCOPED_TRACE(bMapped ? "with a roughness map" : "without");
+		UVornicBasicMaterial* Metal = Make(EType::eVornicMetal, TEXT("GeneralMaterial"));
+		Metal->SetScalarParameterValue(TEXT("Alpha"), 1.f);
+		Metal->SetScalarParameterValue(TEXT("Roughness"), 0.35f);
+		if (bMapped)
+		{
+			Metal->SetTextureParameterValue(TEXT("RoughnessTexture"), Rough);
+		}
+		const TSharedPtr<FJsonObject> Json = FVornicMaterialUtils::ToJsonObject(Metal);
+		EXPECT_EQ(Json->GetObjectField(TEXT("Metal"))->HasField(TEXT("RoughnessMap")), bMapped);
+		UVornicBasicMaterial* Back = FVornicMaterialUtils::FromJsonObject(Json, Data, World->GameState);
+		ASSERT_NE(Back, nullptr);
+		EXPECT_EQ(Back->GetTextureOverride(TEXT("RoughnessTexture")), bMapped ? Rough : nullptr);
+		EXPECT_FLOAT_EQ(Scalar(Back, TEXT("Roughness")), bMapped ? 1.f : 0.35f);
+		EXPECT_FLOAT_EQ(Scalar(Back, TEXT("Metalic")), 1.f);
+	}
+
+	// Light-baked and video materials have no section: they are never rebuilt from JSON.
+	for (const auto& [Type, Master] : {std::pair{EType::eVornicLightBake, TEXT("Default")}, std::pair{EType::eVornicVideo, TEXT("VideoMaterial")}})
+	{
+		UVornicBasicMaterial* Material = Make(Type, Master);
+		const TSharedPtr<FJsonObject> Json = FVornicMaterialUtils::ToJsonObject(Material);
+		ASSERT_TRUE(Json.IsValid());
+		EXPECT_FALSE(Json->HasField(TEXT("DefaultMaterial")));
+		EXPECT_EQ(FVornicMaterialUtils::FromJsonObject(Json, Data, World->GameState), nullptr) << TCHAR_TO_UTF8(*Json->GetStringField(TEXT("MaterialType")));
+	}
+}
+
 TEST_F(MaterialModelTest, JsonThatIsIncompleteGivesTheFallbacks)
 {
 	// A missing alpha reads as 0 and so chooses a translucent master.
@@ -497,6 +757,154 @@ TEST_F(MaterialModelTest, ConversionCarriesOverWhatTheTypesShare)
 	FVornicMaterialUtils::ConvertTo(Kept, Empty, EType::eVornicGlass);
 	EXPECT_EQ(Kept->MaterialType, EType::eVornicDefault);
 	EXPECT_EQ(Parent(Kept), TEXT("Default"));
+}
+
+TEST_F(MaterialModelTest, ConversionKeepsTexturesAndLightMapAndStartsEachTargetAtItsOwnValues)
+{
+	UTexture2D* Wood = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
+	UTexture2D* Rough = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
+	UTexture2D* LightMap = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
+
+	// Textures with their tiling and the light map stay; a red colour is lost on targets that set none.
+	for (const EType Target : {EType::eVornicMirror, EType::eVornicMatte, EType::eVornicShinyMetal})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*FVornicMaterialUtils::GetMaterialTypeName(Target)));
+		UVornicBasicMaterial* Red = Make(EType::eVornicDefault, TEXT("Default"));
+		Red->SetScalarParameterValue(TEXT("Alpha"), 1.f);
+		Red->SetVectorParameterValue(TEXT("Color"), FLinearColor(1.f, 0.f, 0.f, 1.f));
+		Red->SetTextureParameterValue(TEXT("DiffuseTexture"), Wood);
+		Red->SetScalarParameterValue(TEXT("DiffuseScaleU"), 2.f);
+		Red->LightMapTexture = LightMap;
+		FVornicMaterialUtils::ConvertTo(Red, Data, Target);
+		EXPECT_EQ(Red->MaterialType, Target);
+		EXPECT_EQ(Vector(Red, TEXT("Color")), FLinearColor(-1, -1, -1, -1));
+		EXPECT_EQ(Red->GetTextureOverride(TEXT("DiffuseTexture")), Wood);
+		EXPECT_FLOAT_EQ(Scalar(Red, TEXT("DiffuseScaleU")), 2.f);
+		EXPECT_EQ(Red->GetTextureOverride(TEXT("LightMap")), LightMap);
+		EXPECT_FLOAT_EQ(Scalar(Red, TEXT("Alpha")), 1.f);
+	}
+
+	// A roughness texture: Plastic keeps it with roughness 1, Metal gets 0.2; without one the value carries.
+	struct FRoughCase
+	{
+		EType Target;
+		bool bTexture;
+		float Roughness;
+	};
+	const FRoughCase RoughCases[] = {
+		{EType::eVornicPlastic, true, 1.f}, {EType::eVornicMetal, true, 0.2f}, {EType::eVornicPlastic, false, 0.35f}, {EType::eVornicMetal, false, 0.35f}};
+	for (const FRoughCase& Case : RoughCases)
+	{
+		SCOPED_TRACE(testing::Message() << int32(Case.Target) << (Case.bTexture ? " with a roughness texture" : " without"));
+		UVornicBasicMaterial* Metal = Make(EType::eVornicMetal, TEXT("GeneralMaterial"));
+		Metal->SetScalarParameterValue(TEXT("Alpha"), 1.f);
+		Metal->SetScalarParameterValue(TEXT("Roughness"), 0.35f);
+		if (Case.bTexture)
+		{
+			Metal->SetTextureParameterValue(TEXT("RoughnessTexture"), Rough);
+		}
+		FVornicMaterialUtils::ConvertTo(Metal, Data, Case.Target);
+		EXPECT_EQ(Metal->GetTextureOverride(TEXT("RoughnessTexture")), Case.bTexture ? Rough : nullptr);
+		EXPECT_FLOAT_EQ(Scalar(Metal, TEXT("Roughness")), Case.Roughness);
+	}
+
+	// Opacity: a translucent material becomes glass at 0.65; with an opacity texture Default is masked.
+	struct FOpacityCase
+	{
+		EType Target;
+		bool bMask;
+		const TCHAR* Master;
+		float Alpha;
+	};
+	for (const FOpacityCase& Case : {FOpacityCase{EType::eVornicGlass, false, TEXT("Glass"), 0.65f}, FOpacityCase{EType::eVornicDefault, true, TEXT("MaskMaterial"), 0.4f}})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Master));
+		UVornicBasicMaterial* Faded = Make(EType::eVornicPlastic, TEXT("GeneralMaterialTranslucent"));
+		Faded->SetScalarParameterValue(TEXT("Alpha"), 0.4f);
+		Faded->SetTextureParameterValue(TEXT("OpacityTexture"), Case.bMask ? Wood : nullptr);
+		FVornicMaterialUtils::ConvertTo(Faded, Data, Case.Target);
+		EXPECT_EQ(Parent(Faded), Case.Master);
+		EXPECT_EQ(Faded->ParentMaterialName, Case.Master);
+		EXPECT_FLOAT_EQ(Scalar(Faded, TEXT("Alpha")), Case.Alpha);
+	}
+
+	// Glass to ThinGlass keeps no IOR or roughness of its own: the master's show.
+	UVornicBasicMaterial* Pane = Make(EType::eVornicGlass, TEXT("Glass"));
+	Pane->SetScalarParameterValue(TEXT("IOR"), 1.7f);
+	Pane->SetScalarParameterValue(TEXT("Roughness"), 0.3f);
+	FVornicMaterialUtils::ConvertTo(Pane, Data, EType::eVornicThinGlass);
+	EXPECT_EQ(Scalar(Pane, TEXT("IOR")), -1.f);
+	EXPECT_EQ(Scalar(Pane, TEXT("Roughness")), -1.f);
+
+	// An emitter's colour is both colours of a Default; a Default's emission is the emitter's colour.
+	UVornicBasicMaterial* Lamp = Make(EType::eVornicEmitter, TEXT("Emitter"));
+	Lamp->SetVectorParameterValue(TEXT("Color"), FLinearColor(1.f, 0.5f, 0.f, 1.f));
+	FVornicMaterialUtils::ConvertTo(Lamp, Data, EType::eVornicDefault);
+	ExpectColor(Vector(Lamp, TEXT("Color")), FLinearColor(1.f, 0.5f, 0.f, 1.f));
+	ExpectColor(Vector(Lamp, TEXT("Emission")), FLinearColor(1.f, 0.5f, 0.f, 1.f));
+	EXPECT_FLOAT_EQ(Scalar(Lamp, TEXT("Reflectivity")), 0.2f) << "an emitter has no roughness";
+	Lamp->SetVectorParameterValue(TEXT("Color"), FLinearColor(0.2f, 0.2f, 0.2f, 1.f));
+	Lamp->SetVectorParameterValue(TEXT("Emission"), FLinearColor(0.f, 0.f, 1.f, 1.f));
+	FVornicMaterialUtils::ConvertTo(Lamp, Data, EType::eVornicEmitter);
+	ExpectColor(Vector(Lamp, TEXT("Color")), FLinearColor(0.f, 0.f, 1.f, 1.f));
+	EXPECT_FLOAT_EQ(Scalar(Lamp, TEXT("Strength")), 2.f);
+
+	// Velvet runs on Default and takes the master's own colour for its extra colours, since the
+	// instance's colour was cleared first.
+	UVornicBasicMaterial* Cloth = Make(EType::eVornicDefault, TEXT("Default"));
+	Cloth->SetVectorParameterValue(TEXT("Color"), FLinearColor(1.f, 0.f, 0.f, 1.f));
+	FVornicMaterialUtils::ConvertTo(Cloth, Data, EType::eVornicVelvet);
+	EXPECT_EQ(Parent(Cloth), TEXT("Default"));
+	FLinearColor MasterColor(-1, -1, -1, -1);
+	ASSERT_TRUE(Data->GetUnrealMaterial(TEXT("Default"))->GetVectorParameterValue(FMaterialParameterInfo(TEXT("Color")), MasterColor));
+	ExpectColor(ExtraColor(Cloth, TEXT("Reflectance")), MasterColor);
+	ExpectColor(ExtraColor(Cloth, TEXT("HorizonScatteringColor")), MasterColor);
+	EXPECT_FLOAT_EQ(ExtraFloat(Cloth, TEXT("BackScattering")), 0.6f);
+}
+
+// Each type's extra values at their defaults, and nothing else.
+TEST_F(MaterialModelTest, ResettingExtraValuesStoresTheTypesDefaults)
+{
+	struct FCase
+	{
+		EType Type;
+		const TCHAR* Master;
+		TArray<TPair<FString, FVariant>> Extras;
+	};
+	const FVariant NoCap(false);
+	const FCase Cases[] = {
+		{EType::eVornicGlass, TEXT("Glass"),
+			{{TEXT("EtaOutside"), FVariant(1.f)}, {TEXT("EtaInside"), FVariant(1.4f)}, {TEXT("StrengthDispersion"), FVariant(0.f)},
+				{TEXT("EnableDispersion"), FVariant(false)}, {TEXT("EnableLightDepthCap"), NoCap}}},
+		{EType::eVornicThinGlass, TEXT("Glass"), {{TEXT("EnableLightDepthCap"), NoCap}}},
+		{EType::eVornicMetal, TEXT("GeneralMaterial"),
+			{{TEXT("Eta"), FVariant(FLinearColor(1.77f, 1.02f, 0.72f, 1.f))}, {TEXT("K"), FVariant(FLinearColor(7.98f, 6.63f, 5.76f, 1.f))},
+				{TEXT("EnableLightDepthCap"), NoCap}}},
+		{EType::eVornicPlastic, TEXT("GeneralMaterial"),
+			{{TEXT("ReflectionColor"), FVariant(FLinearColor(0.84f, 0.84f, 0.84f, 1.f))}, {TEXT("EnableFresnel"), FVariant(true)},
+				{TEXT("Eta"), FVariant(1.45f)}, {TEXT("EnableLightDepthCap"), NoCap}}},
+		{EType::eVornicDefault, TEXT("Default"), {{TEXT("Ambient"), FVariant(FLinearColor(0.3f, 0.15f, 0.f, 0.3f))}, {TEXT("EnableLightDepthCap"), NoCap}}},
+		{EType::eVornicMirror, TEXT("Mirror"), {}},
+		{EType::eVornicEmitter, TEXT("Emitter"), {}},
+		{EType::eVornicVideo, TEXT("VideoMaterial"), {}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*FVornicMaterialUtils::GetMaterialTypeName(Case.Type)));
+		UVornicBasicMaterial* Material = Make(Case.Type, Case.Master);
+		Material->SetVectorParameterValue(TEXT("Color"), FLinearColor(1.f, 0.5f, 0.f, 1.f));
+		Material->SetExtraParam(TEXT("Stale"), FVariant(5.f));
+		FVornicMaterialUtils::ResetExraParams(Material);
+		const TMap<FString, FVariant>& Extras = Material->GetExtraParams();
+		EXPECT_EQ(Extras.Num(), Case.Extras.Num());
+		for (const TPair<FString, FVariant>& Expected : Case.Extras)
+		{
+			const FVariant* Found = Extras.Find(Expected.Key);
+			ASSERT_NE(Found, nullptr) << TCHAR_TO_UTF8(*Expected.Key);
+			EXPECT_EQ(Found->GetType(), Expected.Value.GetType()) << TCHAR_TO_UTF8(*Expected.Key);
+			EXPECT_TRUE(*Found == Expected.Value) << TCHAR_TO_UTF8(*Expected.Key);
+		}
+	}
 }
 
 // The material actor's parameter events on one machine ---------------------------------------------

@@ -1,13 +1,17 @@
 // The video material on a short clip that ffmpeg makes: the command queue's seek, play-for-a-time
 // and restart, the synchronisation targets of looping and plain clips, the picture against ffmpeg's
-// own decode, and the error material and refused names.
+// own decode, the restart of a stalled player, the error material and refused names, stream names
+// and the video's sound, and a dedicated server that plays nothing.
 #include "../Play/GeometryFixture.h"
 #include "../Play/PlayTestWorld.h"
 
+#include "EventsSystems/VornicEventManager.h"
+#include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicVideoMaterial.h"
 #include "MediaPlayer.h"
+#include "MediaSoundComponent.h"
 #include "MediaTexture.h"
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
@@ -207,4 +211,148 @@ TEST_F(VideoMaterialTest, MissingFilesShowTheErrorMaterialAndNamesStayInTheResou
 	EXPECT_TRUE(Video->GetFilename().EndsWith(TEXT("scene/clip.mp4")));
 	Video->Play();
 	ASSERT_TRUE(StepUntil([&] { return Video->GetMediaPlayer()->IsPlaying(); }));
+	// A name inside the folder that does not open fails.
+	Video->SetVideoFile(TEXT("gone.mp4"), 4);
+
+	// The current file again changes nothing.
+	Video->SetVideoFile(Video->GetFilename(), 5);
+
+	// The script that asked learns of each change's end on the machine with authority, also of
+	// requests that changed nothing.
+	UVornicLuaExecutionManager* Book = UVornicLuaExecutionManager::Get(World->GameState->EventManagerActor);
+	ASSERT_NE(Book, nullptr);
+	ASSERT_TRUE(StepUntil([&] { return Book->FindFinished(3) && Book->FindFinished(4); }));
+	EXPECT_TRUE(Book->FindFinished(3)->bSuccess);
+	for (const int64 Refused : {1, 2, 4, 5})
+	{
+		const FVornicFinishedExecution* Report = Book->FindFinished(Refused);
+		ASSERT_NE(Report, nullptr) << Refused;
+		EXPECT_FALSE(Report->bSuccess) << Refused;
+	}
+}
+
+TEST_F(VideoMaterialTest, APlayerThatStallsWhilePlayingIsWantedIsToldToPlayAfterTwoChecks)
+{
+	MakeVideo("scene/clip.mp4", true);
+	Video->Play();
+	ASSERT_TRUE(StepUntil([&] { return Settled() && Video->GetMediaPlayer()->IsPlaying(); }));
+	UMediaPlayer* Player = Video->GetMediaPlayer();
+	// The player stops on its own; the video still wants to play.
+	Player->Pause();
+	const double Paused = World->GetWorld()->GetTimeSeconds();
+	ASSERT_TRUE(StepUntil([&] { return Video->StallCount == 1; }));
+	EXPECT_FALSE(Player->IsPlaying()) << "one idle check is not yet a stall";
+	ASSERT_TRUE(StepUntil([&] { return Player->IsPlaying(); }));
+	EXPECT_EQ(Video->StallCount, 0);
+	EXPECT_TRUE(Video->bWantsToPlay);
+	// Two checks 0.25 s apart, seen through 40 ms frames.
+	const double Elapsed = World->GetWorld()->TimeSince(Paused);
+	EXPECT_GT(Elapsed, 0.24);
+	EXPECT_LE(Elapsed, 0.58);
+
+	// A pause that was asked for is no stall.
+	Video->Stop();
+	ASSERT_TRUE(StepUntil([&] { return Settled() && !Player->IsPlaying(); }));
+	for (int32 Frame = 0; Frame < 25; ++Frame)
+	{
+		World->Tick(0.04f);
+	}
+	EXPECT_FALSE(Player->IsPlaying());
+	EXPECT_EQ(Video->StallCount, 0);
+}
+
+TEST_F(VideoMaterialTest, NamesStartingWithHttpInAnyCaseAreStreamsAndAVideoWithoutAttenuationIsHeardFlat)
+{
+	MakeVideo("scene/clip.mp4");
+	EXPECT_FALSE(Video->VideoMaterialReplicatedProperties.bIsStream);
+	struct FCase
+	{
+		const TCHAR* Name;
+		bool bStream;
+	};
+	const FCase Cases[] = {
+		{TEXT("HTTP://example.com/v.mp4"), true},
+		{TEXT("https://example.com/w.mp4"), true},
+		{TEXT("/videos/httpclip.mp4"), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Video->SetFilename(Case.Name);
+		EXPECT_EQ(Video->GetFilename(), Case.Name);
+		EXPECT_EQ(Video->VideoMaterialReplicatedProperties.bIsStream, Case.bStream) << TCHAR_TO_UTF8(Case.Name);
+	}
+	// The same name in other letters changes nothing.
+	Video->SetFilename(TEXT("HTTPS://EXAMPLE.COM/V.MP4"));
+	Video->SetFilename(TEXT("/VIDEOS/HTTPCLIP.MP4"));
+	EXPECT_EQ(Video->GetFilename(), TEXT("/videos/httpclip.mp4"));
+
+	// The reader gives a 2D video no attenuation: its sound is not spatialised; settings given are.
+	ASSERT_NE(Screen->MediaSoundComponent, nullptr);
+	EXPECT_FALSE(Screen->MediaSoundComponent->bAllowSpatialization);
+	FSoundAttenuationSettings Settings;
+	Settings.bSpatialize = false;
+	Settings.FalloffDistance = 900.f;
+	Video->SetSoundAttenuationSettings(&Settings);
+	ASSERT_TRUE(Video->SoundAttenuation.IsSet());
+	EXPECT_TRUE(Video->SoundAttenuation->bSpatialize);
+	EXPECT_EQ(Video->SoundAttenuation->FalloffDistance, 900.f);
+	Video->SetSoundAttenuationSettings(nullptr);
+	EXPECT_FALSE(Video->SoundAttenuation.IsSet());
+}
+
+TEST_F(VideoMaterialTest, ADedicatedServerCarriesOutNoMediaCommand)
+{
+	World.reset();
+	FPlayOptions Options;
+	Options.NetMode = NM_DedicatedServer;
+	World = std::make_unique<FPlayWorld>(Options);
+	Screen = World->GetWorld()->SpawnActor<AVornic3DObjectNode>();
+	Screen->SetGeometryWithoutUpdate(0, MakeBoxGeometry(FVector(-1), FVector(1)));
+	MakeVideo("scene/clip.mp4");
+	ASSERT_NE(Video->GetMediaPlayer(), nullptr);
+	Video->Play();
+	Video->Seek(1.0);
+	EXPECT_TRUE(Video->CommandQueue.IsEmpty());
+	EXPECT_EQ(Video->PendingSeekCount, 0);
+	EXPECT_FALSE(Video->bIsFileLoaded) << "nothing was opened";
+	for (int32 Frame = 0; Frame < 10; ++Frame)
+	{
+		World->Tick(0.04f);
+	}
+	EXPECT_FALSE(Video->GetMediaPlayer()->IsPlaying());
+}
+
+TEST_F(VideoMaterialTest, AVideoNotYetOpenedPlaysOnStartAndFollowsSyncAndToggle)
+{
+	// Started with the scene before its media is open: it plays once the media opened.
+	MakeVideo("scene/clip.mp4");
+	Video->SetPlayOnStart(true);
+	Video->OnSceneStarted();
+	EXPECT_FALSE(Video->bWantsToPlay);
+	Video->Clients_SwitchToVideoMaterial();
+	Video->ExecuteCommandQue();
+	ASSERT_TRUE(StepUntil([&] { return Video->GetMediaPlayer()->IsPlaying(); }));
+	EXPECT_TRUE(Video->bWantsToPlay);
+
+	// Toggling pauses a playing video where it is and plays a paused one.
+	Video->ToggleState();
+	ASSERT_TRUE(StepUntil([&] { return Settled() && !Video->GetMediaPlayer()->IsPlaying(); }));
+	EXPECT_FALSE(Video->bWantsToPlay);
+	Video->ToggleState();
+	ASSERT_TRUE(StepUntil([&] { return Video->GetMediaPlayer()->IsPlaying(); }));
+	EXPECT_TRUE(Video->bWantsToPlay);
+	Video->GetMediaPlayer()->Close();
+
+	// A sync that should play opens and plays; one that should not seeks to the target and stays paused.
+	MakeVideo("scene/clip.mp4");
+	Video->SyncTo(true, 0.0, 0.4);
+	ASSERT_TRUE(StepUntil([&] { return Video->GetMediaPlayer()->IsPlaying(); }));
+	Video->GetMediaPlayer()->Close();
+	MakeVideo("scene/clip.mp4");
+	Video->SyncTo(false, 2.0, 0.4);
+	EXPECT_DOUBLE_EQ(Video->GetPlaybackSeconds(), 2.0);
+	ASSERT_TRUE(StepUntil([&] { return Settled() && Video->PendingSeekCount == 0; }));
+	EXPECT_FALSE(Video->GetMediaPlayer()->IsPlaying());
+	EXPECT_GE(Shown(), 2.0 - 0.041);
+	EXPECT_LE(Shown(), 2.2);
 }
