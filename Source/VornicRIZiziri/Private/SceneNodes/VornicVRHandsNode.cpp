@@ -299,9 +299,28 @@ void AVornicVRHandsNode::PrepareObjectForSaving()
 
 void AVornicVRHandsNode::AfterSavingAction()
 {
-	CreationLocation = SaveRelativeLocation;
-	CreationRotation = SaveRelativeRotation;
-	AttachNodeTo(HandComponent, FAttachmentTransformRules::KeepWorldTransform);
+	// Back where it is worn: an avatar's controller or the wearer's motion controller. A gadget
+	// nobody wears stays under its initial parent (the motion controller of a former wearer is
+	// still remembered then and is no place for it).
+	USceneComponent* WornOn = nullptr;
+	if (const AVornicCollabPeerAvatar* Peer = GetEquippedPeer())
+	{
+		WornOn = Peer->GetControllerComponent(HandSide == Left);
+	}
+	else if (IsEquipped())
+	{
+		WornOn = HandComponent;
+	}
+	if (WornOn)
+	{
+		// The saved pose is relative to the hand: the document keeps its creation pose.
+		AttachNodeTo(WornOn, FAttachmentTransformRules::KeepWorldTransform);
+	}
+	else
+	{
+		CreationLocation = SaveRelativeLocation;
+		CreationRotation = SaveRelativeRotation;
+	}
 	SetActorRelativeLocation(SaveRelativeLocation);
 	SetActorRelativeRotation(SaveRelativeRotation);
 }
