@@ -14,6 +14,9 @@
 #include "Components/CapsuleComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Collab/VornicCollabManager.h"
+#include "Characters/VornicGlobalRpcCaller.h"
+#include "Interaction/VornicInteractionData.h"
+#include "Interaction/VornicInteractionHandler.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/VornicGadgetOwner.h"
 #include "SceneNodes/VornicVRAdjacentObjectNode.h"
@@ -376,6 +379,22 @@ protected:
 		Node->FinalizeLoad();
 		return Node;
 	}
+	// A grabbable node that the mesh part starts to overlap.
+	AVornicTransformNode* TouchPart()
+	{
+		AVornicTransformNode* Cup = Gadget<AVornicTransformNode>(TEXT("Cup"), FVector(0, 0, 100));
+		UVornicGlobalRpcCaller::SetNodeGrabbable(Cup, true);
+		UPrimitiveComponent* Collision = Part->GetCollisionComponent();
+		const FHitResult None;
+		Collision->OnComponentBeginOverlap.Broadcast(Collision, Cup, nullptr, 0, false, None);
+		return Cup;
+	}
+	// Whether the character's hand of that id may grab the node.
+	static bool CanGrab(const AVornicVRCharacter* Player, int32 Id, AVornicTransformNode* Node)
+	{
+		const FVornicOverlapData* Record = Player->InteractionHandler->GetOverlapData(Id);
+		return Record && Record->GripNodes.Contains(TWeakObjectPtr<AVornicTransformNode>(Node));
+	}
 	AVornic3DObjectNode* Part = nullptr;
 };
 
@@ -405,13 +424,12 @@ TEST_F(NodeHands, ALeftHandsGadgetSitsOnTheLeftHandWithTheLeftHandChannel)
 	EXPECT_EQ(Collision->GetCollisionResponseToChannel(ECC_GameTraceChannel3), ECR_Overlap);
 	EXPECT_TRUE(Player->LeftHandController->GetIgnoredActors().Contains(TWeakObjectPtr<AActor>(Part)));
 
-	// An overlap of the part reaches the left-hand handler of the character.
-	FHitResult None;
-	const int32 LeftBefore = Player->NumHandOverlaps[1];
-	const int32 RightBefore = Player->NumHandOverlaps[0];
-	Collision->OnComponentBeginOverlap.Broadcast(Collision, nullptr, nullptr, 0, false, None);
-	EXPECT_EQ(Player->NumHandOverlaps[1], LeftBefore + 1);
-	EXPECT_EQ(Player->NumHandOverlaps[0], RightBefore);
+	// The part touches for the left hand: a grabbable node it overlaps is the left hand's to grab.
+	AVornicTransformNode* Cup = TouchPart();
+	EXPECT_TRUE(CanGrab(Player, AVornicVRCharacter::LeftHandId, Cup));
+	EXPECT_FALSE(CanGrab(Player, AVornicVRCharacter::RightHandId, Cup));
+	Collision->OnComponentEndOverlap.Broadcast(Collision, Cup, nullptr, 0);
+	EXPECT_FALSE(CanGrab(Player, AVornicVRCharacter::LeftHandId, Cup));
 
 	// Taking it off: back at the initial parent, hidden, the controller mesh shown again and the
 	// overlap no longer forwarded.
@@ -419,9 +437,8 @@ TEST_F(NodeHands, ALeftHandsGadgetSitsOnTheLeftHandWithTheLeftHandChannel)
 	EXPECT_FALSE(Glove->IsNodeVisible());
 	EXPECT_TRUE(Player->LeftHandController->IsControllerMeshShown());
 	EXPECT_FALSE(Collision->OnComponentBeginOverlap.IsAlreadyBound(Glove, &AVornicVRHandsNode::OnHandOverlapBegin));
-	const int32 LeftAfter = Player->NumHandOverlaps[1];
-	Collision->OnComponentBeginOverlap.Broadcast(Collision, nullptr, nullptr, 0, false, None);
-	EXPECT_EQ(Player->NumHandOverlaps[1], LeftAfter);
+	Cup = TouchPart();
+	EXPECT_FALSE(CanGrab(Player, AVornicVRCharacter::LeftHandId, Cup));
 }
 
 TEST_F(NodeHands, ARightHandsGadgetUsesTheRightHandChannel)
@@ -433,6 +450,9 @@ TEST_F(NodeHands, ARightHandsGadgetUsesTheRightHandChannel)
 	EXPECT_EQ(Glove->GetEquippedActor(), Player->RightHandController);
 	EXPECT_EQ(int32(Part->GetCollisionComponent()->GetCollisionObjectType()), 16);
 	EXPECT_EQ(Part->GetCollisionComponent()->GetCollisionResponseToChannel(ECC_GameTraceChannel5), ECR_Overlap);
+	AVornicTransformNode* Cup = TouchPart();
+	EXPECT_TRUE(CanGrab(Player, AVornicVRCharacter::RightHandId, Cup));
+	EXPECT_FALSE(CanGrab(Player, AVornicVRCharacter::LeftHandId, Cup));
 }
 
 TEST_F(NodeHands, WithoutAMotionControllerTheGadgetStaysHiddenAndUnattached)
