@@ -406,6 +406,10 @@ TEST_F(SceneRelayTest, CatalogItemsBecomePlacementsOfTheSendersDocument)
 	const FDelegateHandle Counting = Host->AddOnActorSpawnedHandler(UWorld::FOnActorSpawned::FDelegate::CreateLambda([&Spawned](AActor* Actor) {
 		Spawned += Actor->IsA<AVornicPlacementActor>() ? 1 : 0;
 	}));
+	// The sender's character takes the item as its scene-build target with the panel's values.
+	ARelayTestCharacter* Character = Host->SpawnActor<ARelayTestCharacter>();
+	ASSERT_NE(Character, nullptr);
+	AdaOnHost->Possess(Character);
 	Relay->Server_SpawnCatalogItem(nullptr, Url, Where, Info);
 	ASSERT_TRUE(Session->TickUntil([&] { return !Placements().IsEmpty(); }));
 	Session->TickFrames(2);
@@ -419,6 +423,9 @@ TEST_F(SceneRelayTest, CatalogItemsBecomePlacementsOfTheSendersDocument)
 	EXPECT_FALSE(Placement->TheDocument->bIsAvatar);
 	EXPECT_TRUE(Placement->TheDocument->IsReadStarted());
 	EXPECT_TRUE(Cast<UVornicActionGrabComponent>(Placement->GetInteractionComponent(TriggerChannel::Channel0)));
+	EXPECT_EQ(Character->Target.Get(), Placement);
+	EXPECT_TRUE(Character->TargetInfo.bEnableSceneBuild);
+	EXPECT_EQ(Character->TargetInfo.InteractionID, 7);
 	// Ada sees the placement with its document.
 	EXPECT_TRUE(Session->TickUntil([&] { return CopyOn(Placement) && CopyOn(Placement)->TheDocument && CopyOn(Placement)->TheDocument == CopyOn(Placement->TheDocument); }));
 
