@@ -1116,24 +1116,6 @@ void AVornicVRCharacter::OnOverlap2End(UPrimitiveComponent* OverlappedComp, AAct
 	}
 }
 
-void AVornicVRCharacter::OnRightHandOverlapBegin(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)
-{
-	++NumHandOverlaps[0];
-}
-
-void AVornicVRCharacter::OnLeftHandOverlapBegin(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)
-{
-	++NumHandOverlaps[1];
-}
-
-void AVornicVRCharacter::OnRightHandOverlapEnd(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)
-{
-}
-
-void AVornicVRCharacter::OnLeftHandOverlapEnd(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)
-{
-}
-
 // Throwing -----------------------------------------------------------------------------------------------
 
 bool AVornicVRCharacter::Server_SendHandVelocity_Validate(FVector NewVelocity, int32 /*InteractionID*/)

@@ -216,7 +216,9 @@ void AVornicVRHandsNode::RemoveObjectsCollision()
 	ApplyHandCollision(false);
 }
 
-void AVornicVRHandsNode::OnHandOverlapBegin(UPrimitiveComponent* Overlapped, AActor* Other, UPrimitiveComponent* OtherComponent, int32 OtherBodyIndex, bool /*bFromSweep*/, const FHitResult& /*Sweep*/)
+// The gadget's meshes touch for the hand they replace: their overlaps go to the character's own
+// hand-overlap handlers of that side, as the hand's controller mesh would.
+void AVornicVRHandsNode::OnHandOverlapBegin(UPrimitiveComponent* Overlapped, AActor* Other, UPrimitiveComponent* OtherComponent, int32 OtherBodyIndex, bool bFromSweep, const FHitResult& Sweep)
 {
 	if (!IsValid(EquippedCharacter))
 	{
@@ -224,11 +226,11 @@ void AVornicVRHandsNode::OnHandOverlapBegin(UPrimitiveComponent* Overlapped, AAc
 	}
 	if (HandSide == Left)
 	{
-		EquippedCharacter->OnLeftHandOverlapBegin(Overlapped, Other, OtherComponent, OtherBodyIndex);
+		EquippedCharacter->OnOverlap2Begin(Overlapped, Other, OtherComponent, OtherBodyIndex, bFromSweep, Sweep);
 	}
 	else
 	{
-		EquippedCharacter->OnRightHandOverlapBegin(Overlapped, Other, OtherComponent, OtherBodyIndex);
+		EquippedCharacter->OnOverlap1Begin(Overlapped, Other, OtherComponent, OtherBodyIndex, bFromSweep, Sweep);
 	}
 }
 
@@ -240,11 +242,11 @@ void AVornicVRHandsNode::OnHandOverlapEnd(UPrimitiveComponent* Overlapped, AActo
 	}
 	if (HandSide == Left)
 	{
-		EquippedCharacter->OnLeftHandOverlapEnd(Overlapped, Other, OtherComponent, OtherBodyIndex);
+		EquippedCharacter->OnOverlap2End(Overlapped, Other, OtherComponent, OtherBodyIndex);
 	}
 	else
 	{
-		EquippedCharacter->OnRightHandOverlapEnd(Overlapped, Other, OtherComponent, OtherBodyIndex);
+		EquippedCharacter->OnOverlap1End(Overlapped, Other, OtherComponent, OtherBodyIndex);
 	}
 }
 
@@ -299,9 +301,28 @@ void AVornicVRHandsNode::PrepareObjectForSaving()
 
 void AVornicVRHandsNode::AfterSavingAction()
 {
-	CreationLocation = SaveRelativeLocation;
-	CreationRotation = SaveRelativeRotation;
-	AttachNodeTo(HandComponent, FAttachmentTransformRules::KeepWorldTransform);
+	// Back where it is worn: an avatar's controller or the wearer's motion controller. A gadget
+	// nobody wears stays under its initial parent (the motion controller of a former wearer is
+	// still remembered then and is no place for it).
+	USceneComponent* WornOn = nullptr;
+	if (const AVornicCollabPeerAvatar* Peer = GetEquippedPeer())
+	{
+		WornOn = Peer->GetControllerComponent(HandSide == Left);
+	}
+	else if (IsEquipped())
+	{
+		WornOn = HandComponent;
+	}
+	if (WornOn)
+	{
+		// The saved pose is relative to the hand: the document keeps its creation pose.
+		AttachNodeTo(WornOn, FAttachmentTransformRules::KeepWorldTransform);
+	}
+	else
+	{
+		CreationLocation = SaveRelativeLocation;
+		CreationRotation = SaveRelativeRotation;
+	}
 	SetActorRelativeLocation(SaveRelativeLocation);
 	SetActorRelativeRotation(SaveRelativeRotation);
 }

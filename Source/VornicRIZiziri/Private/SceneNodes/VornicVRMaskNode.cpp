@@ -230,6 +230,7 @@ AVornicTransformNode* AVornicVRMaskNode::CopyNode(bool bCopyActions)
 	Mask->CharacterRelativeRotation = CharacterRelativeRotation;
 	Mask->CharacterRelativeLocation = CharacterRelativeLocation;
 	Mask->AppliedFovScale = AppliedFovScale;
+	Mask->CharacterRelativeFov = CharacterRelativeFov;
 	Mask->bHideFromOtherPlayers = bHideFromOtherPlayers;
 	Mask->HiddenFromOtherPlayersOwnerId = HiddenFromOtherPlayersOwnerId;
 	if (bEquipOnSceneStart)
@@ -252,27 +253,34 @@ void AVornicVRMaskNode::PrepareObjectForSaving()
 
 void AVornicVRMaskNode::AfterSavingAction()
 {
-	RelativeLocation = SaveRelativeLocation;
-	RelativeRotation = SaveRelativeRotation;
-	if (!IsEquipped())
-	{
-		return;
-	}
-	const APawn* Pawn = GetEquippedUser()->GetPawn();
 	USceneComponent* Camera = nullptr;
-	if (const AVornicMechanicalCharacter* Mechanical = Cast<const AVornicMechanicalCharacter>(Pawn))
+	if (const AVornicCollabPeerAvatar* Peer = GetEquippedPeer())
 	{
-		Camera = Mechanical->GetMechanicalCamera();
+		Camera = Peer->HeadPivot;
 	}
-	else if (const AVornicCommonCharacter* Character = Cast<const AVornicCommonCharacter>(Pawn); Character && IsDesktopOrVR(Character))
+	else if (IsEquipped())
 	{
-		Camera = Character->CameraComponent;
+		const APawn* Pawn = GetEquippedUser()->GetPawn();
+		if (const AVornicMechanicalCharacter* Mechanical = Cast<const AVornicMechanicalCharacter>(Pawn))
+		{
+			Camera = Mechanical->GetMechanicalCamera();
+		}
+		else if (const AVornicCommonCharacter* Character = Cast<const AVornicCommonCharacter>(Pawn); Character && IsDesktopOrVR(Character))
+		{
+			Camera = Character->CameraComponent;
+		}
 	}
-	if (!Camera)
+	if (Camera)
 	{
-		return;
+		// The saved pose is relative to the eyes: the document keeps the authored pose.
+		AttachNodeTo(Camera, FAttachmentTransformRules::KeepWorldTransform);
 	}
-	AttachNodeTo(Camera, FAttachmentTransformRules::KeepWorldTransform);
+	else
+	{
+		RelativeLocation = SaveRelativeLocation;
+		RelativeRotation = SaveRelativeRotation;
+	}
+	// Back where it stood before the save, before the eyes or under its parent.
 	SetActorRelativeLocation(SaveRelativeLocation);
 	SetActorRelativeRotation(SaveRelativeRotation);
 }

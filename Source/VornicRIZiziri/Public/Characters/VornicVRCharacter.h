@@ -415,7 +415,8 @@ public:
 	virtual void OnGesturePressed(const FString& Gesture, int32 InteractionId);
 	virtual void OnGestureReleased(const FString& Gesture, int32 InteractionId);
 
-	// Overlaps of the hands' controller meshes (right 1, left 2) reach the interaction handler.
+	// Overlaps of the hands' controller meshes, or of a hands gadget worn in their place (right 1,
+	// left 2), reach the interaction handler.
 	UFUNCTION()
 	void OnOverlap1Begin(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex, bool bFromSweep, const FHitResult& SweepResult);
 	UFUNCTION()
@@ -424,14 +425,6 @@ public:
 	void OnOverlap2Begin(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex, bool bFromSweep, const FHitResult& SweepResult);
 	UFUNCTION()
 	void OnOverlap2End(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex);
-
-	// The hand-overlap handlers a hands gadget forwards its meshes' overlaps to: right hand first.
-	void OnRightHandOverlapBegin(UPrimitiveComponent* Overlapped, AActor* Other, UPrimitiveComponent* OtherComponent, int32 OtherBodyIndex);
-	void OnLeftHandOverlapBegin(UPrimitiveComponent* Overlapped, AActor* Other, UPrimitiveComponent* OtherComponent, int32 OtherBodyIndex);
-	void OnRightHandOverlapEnd(UPrimitiveComponent* Overlapped, AActor* Other, UPrimitiveComponent* OtherComponent, int32 OtherBodyIndex);
-	void OnLeftHandOverlapEnd(UPrimitiveComponent* Overlapped, AActor* Other, UPrimitiveComponent* OtherComponent, int32 OtherBodyIndex);
-	// How many overlaps the handlers received, by hand (right, left).
-	int32 NumHandOverlaps[2] = {0, 0};
 
 	// Keyboard and mouse of a VR user at the desk switch the pawn to eWalk.
 	void Turn(float Value) override;

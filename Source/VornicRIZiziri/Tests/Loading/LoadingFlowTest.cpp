@@ -13,6 +13,7 @@
 #include "Components/BoxComponent.h"
 #include "Components/Button.h"
 #include "Components/WidgetInteractionComponent.h"
+#include "EnhancedInputComponent.h"
 #include "Engine/CollisionProfile.h"
 #include "Components/CanvasPanel.h"
 #include "Components/Overlay.h"
@@ -23,7 +24,9 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchLangModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
+#include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicViewerSceneManager.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Readers/VornicLoadingPawn.h"
 #include "Readers/VornicReaderActor.h"
@@ -617,6 +620,48 @@ TEST_F(LoadingFlow, OnADesktopThePawnViewsThroughItsCameraAndCleansUpItsScreen)
 	World.Tick();
 	EXPECT_FALSE(Pawn.IsValid());
 	EXPECT_FALSE(Root->IsInViewport());
+}
+
+TEST_F(LoadingFlow, TheTriggersAreBoundToTheHandsExceptOnATouchScreen)
+{
+	FPlayWorld World;
+	World.LocalController->Standalone_StartViewerLoading(FString(), ENavigationMode::eDesktop, false, true, EVornicLMSError::e_NONE, FString());
+	AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
+	ASSERT_NE(Pawn, nullptr);
+	ASSERT_NE(Pawn->IAInteract2, nullptr);
+	ASSERT_NE(Pawn->IAInteract3, nullptr);
+	const FString Pressed2 = FString::Printf(TEXT("%p/%d"), Pawn->IAInteract2, int32(ETriggerEvent::Started));
+	const FString Released2 = FString::Printf(TEXT("%p/%d"), Pawn->IAInteract2, int32(ETriggerEvent::Completed));
+	const FString Pressed3 = FString::Printf(TEXT("%p/%d"), Pawn->IAInteract3, int32(ETriggerEvent::Started));
+	const FString Released3 = FString::Printf(TEXT("%p/%d"), Pawn->IAInteract3, int32(ETriggerEvent::Completed));
+	struct FCase
+	{
+		const TCHAR* Device;
+		TArray<FString> Bindings;
+	};
+	const FCase Cases[] = {
+		{TEXT("DesktopComputer"), {Pressed2, Released2, Pressed3, Released3}},
+		{TEXT("StandaloneHMD"), {Pressed2, Released2, Pressed3, Released3}},
+		{TEXT("TouchScreen"), {}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Device));
+		// The device as the game's settings name it.
+		GConfig->SetString(TEXT("/Script/VornicCore.VornicHardwareManager"), TEXT("DeviceCategory"), Case.Device, GGameIni);
+		*FVornicHardwareManager::Get() = FVornicHardwareManager();
+		FVornicHardwareManager::Get()->Init();
+		UEnhancedInputComponent* Input = NewObject<UEnhancedInputComponent>(Pawn);
+		Pawn->SetupPlayerInputComponent(Input);
+		TArray<FString> Bound;
+		for (const FEnhancedInputActionEventBinding& Binding : Input->GetActionEventBindings())
+		{
+			Bound.Add(FString::Printf(TEXT("%p/%d"), Binding.GetAction(), int32(Binding.GetTriggerEvent())));
+		}
+		EXPECT_EQ(Bound, Case.Bindings);
+	}
+	GConfig->SetString(TEXT("/Script/VornicCore.VornicHardwareManager"), TEXT("DeviceCategory"), TEXT(""), GGameIni);
+	*FVornicHardwareManager::Get() = FVornicHardwareManager();
 }
 
 TEST_F(LoadingFlow, TheLoadingScreenShowsReportsAndPlacesItselfByThePortalRule)

@@ -392,6 +392,14 @@ TEST(RelayScene, LightsFactorAndAgentMessagesReachTheGameState)
 	EXPECT_FLOAT_EQ(Scene->ReplicatedSceneLightsPowerFactor, 0.25f);
 	EXPECT_FLOAT_EQ(Scene->SceneLightsPowerFactor, 0.25f);
 
+	// The environment panel's render values become the scene's.
+	FVornicRenderInfo Evening = World.GameState->SceneRenderInfo;
+	Evening.SolarElevation = 7.5f;
+	Evening.bFogEnabled = true;
+	Relay->Server_SetRenderInfo(Evening);
+	EXPECT_FLOAT_EQ(World.GameState->SceneRenderInfo.SolarElevation, 7.5f);
+	EXPECT_TRUE(World.GameState->SceneRenderInfo.bFogEnabled);
+
 	const VornicAiTests::FAiServiceAddress Service;
 	AVornicAiAgent* Guide = World.GetWorld()->SpawnActor<AVornicAiAgent>();
 	World.GameState->AddAiAgent(TEXT("Guide"), Guide);

@@ -214,24 +214,36 @@ TEST_F(SceneRelayTest, AnchorsSetAndResetTheOwnersData)
 	ASSERT_TRUE(Session->TickUntil([&] { return Node->RepProperties.bRepAnchored; }));
 	EXPECT_FALSE(Proxy->RepProperties.bRepAnchored);
 
-	// Both deletions reset the data; loading an anchor changes nothing.
+	// Both deletions reset the data; loading an anchor changes nothing. Only the anchor's deletion
+	// asks the settings database to delete the stored anchor the node names.
+	const auto StoredDeletes = [] {
+		int32 Count = 0;
+		for (const FScreenMessageString& Message : GEngine->GetOnScreenDebugMessages())
+		{
+			Count += Message.ScreenMessage.Contains(TEXT("anchor_name = \"table-anchor\"")) ? 1 : 0;
+		}
+		return Count;
+	};
 	const struct
 	{
 		const char* Name;
 		TFunction<void()> Delete;
+		int32 StoredDeletes;
 	} Deletions[] = {
-		{"node anchor deleted", [&] { Relay->Server_OnNodeAnchorDeleted(CopyOn(Node)); }},
-		{"anchor deleted with its stored rows", [&] { Relay->Server_OnDeleteAnchor(CopyOn(Node)); }},
+		{"node anchor deleted", [&] { Relay->Server_OnNodeAnchorDeleted(CopyOn(Node)); }, 0},
+		{"anchor deleted with its stored rows", [&] { Relay->Server_OnDeleteAnchor(CopyOn(Node)); }, 1},
 	};
 	for (const auto& Case : Deletions)
 	{
 		SCOPED_TRACE(Case.Name);
 		Relay->Server_OnCreateAnchor(CopyOn(Node), Pin);
 		ASSERT_TRUE(Session->TickUntil([&] { return Node->RepProperties.bRepAnchored; }));
+		GEngine->ClearOnScreenDebugMessages();
 		Case.Delete();
 		Relay->Server_OnLoadAnchor(CopyOn(Node), Pin);
 		ASSERT_TRUE(Session->TickUntil([&] { return !Node->RepProperties.bRepAnchored; }));
 		EXPECT_TRUE(Node->RepProperties.AnchorTransform.Equals(FTransform::Identity));
+		EXPECT_EQ(StoredDeletes(), Case.StoredDeletes);
 	}
 }
 
@@ -394,6 +406,10 @@ TEST_F(SceneRelayTest, CatalogItemsBecomePlacementsOfTheSendersDocument)
 	const FDelegateHandle Counting = Host->AddOnActorSpawnedHandler(UWorld::FOnActorSpawned::FDelegate::CreateLambda([&Spawned](AActor* Actor) {
 		Spawned += Actor->IsA<AVornicPlacementActor>() ? 1 : 0;
 	}));
+	// The sender's character takes the item as its scene-build target with the panel's values.
+	ARelayTestCharacter* Character = Host->SpawnActor<ARelayTestCharacter>();
+	ASSERT_NE(Character, nullptr);
+	AdaOnHost->Possess(Character);
 	Relay->Server_SpawnCatalogItem(nullptr, Url, Where, Info);
 	ASSERT_TRUE(Session->TickUntil([&] { return !Placements().IsEmpty(); }));
 	Session->TickFrames(2);
@@ -407,6 +423,9 @@ TEST_F(SceneRelayTest, CatalogItemsBecomePlacementsOfTheSendersDocument)
 	EXPECT_FALSE(Placement->TheDocument->bIsAvatar);
 	EXPECT_TRUE(Placement->TheDocument->IsReadStarted());
 	EXPECT_TRUE(Cast<UVornicActionGrabComponent>(Placement->GetInteractionComponent(TriggerChannel::Channel0)));
+	EXPECT_EQ(Character->Target.Get(), Placement);
+	EXPECT_TRUE(Character->TargetInfo.bEnableSceneBuild);
+	EXPECT_EQ(Character->TargetInfo.InteractionID, 7);
 	// Ada sees the placement with its document.
 	EXPECT_TRUE(Session->TickUntil([&] { return CopyOn(Placement) && CopyOn(Placement)->TheDocument && CopyOn(Placement)->TheDocument == CopyOn(Placement->TheDocument); }));
 

@@ -142,6 +142,48 @@ TEST_F(RelayMaterialsTest, AClientsMaterialChangesReachEveryMachine)
 	EXPECT_EQ(Copy->BasicMaterial->ParentMaterialName, TEXT("Glass"));
 }
 
+TEST_F(RelayMaterialsTest, AClientsRoughnessSpecularAndEmissionReachEveryMachine)
+{
+	AVornicMaterial* Plastic = Host->SpawnActor<AVornicMaterial>();
+	Plastic->SetReplicates(true);
+	AVornicMaterial* Copy = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] { return (Copy = CopyOnAda(Plastic)) != nullptr; }));
+	const FLinearColor Orange(0.5f, 0.25f, 0.f, 1.f);
+	for (AVornicMaterial* Machine : {Plastic, Copy})
+	{
+		UMaterialInterface* Master = Machine->GetSceneData()->GetUnrealMaterial(TEXT("GeneralMaterial"));
+		ASSERT_NE(Master, nullptr);
+		UVornicBasicMaterial* Basic = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicPlastic, Master, Machine);
+		Basic->SetVectorParameterValue(TEXT("Color"), Orange);
+		Machine->SetBasicMaterial(Basic, false);
+	}
+
+	AdaRelay->Server_ChangeMaterialRoughness(Copy, 0.4f);
+	AdaRelay->Server_ChangeMaterialRoughness(nullptr, 0.9f);
+	AdaRelay->Server_ChangeMaterialSpecular(Copy, 0.6f);
+	ASSERT_TRUE(Session->TickUntil([&] { return ScalarOf(Copy, TEXT("Specular")) == 0.6f; }));
+	for (const AVornicMaterial* Machine : {Plastic, Copy})
+	{
+		SCOPED_TRACE(Machine == Plastic ? "host" : "client");
+		EXPECT_FLOAT_EQ(ScalarOf(Machine, TEXT("Roughness")), 0.4f);
+		EXPECT_FLOAT_EQ(ScalarOf(Machine, TEXT("Specular")), 0.6f);
+	}
+
+	// Emission makes the plastic a default material glowing in its own colour.
+	AdaRelay->Server_ChangeMaterialEmission(Copy, 2.f);
+	ASSERT_TRUE(Session->TickUntil([&] { return Copy->BasicMaterial->MaterialType == EVornicMaterialType::eVornicDefault; }));
+	for (const AVornicMaterial* Machine : {Plastic, Copy})
+	{
+		SCOPED_TRACE(Machine == Plastic ? "host" : "client");
+		EXPECT_EQ(Machine->BasicMaterial->MaterialType, EVornicMaterialType::eVornicDefault);
+		FLinearColor Glow;
+		ASSERT_TRUE(Machine->BasicMaterial->GetVectorOverride(TEXT("Emission"), Glow));
+		EXPECT_FLOAT_EQ(Glow.R, 1.f);
+		EXPECT_FLOAT_EQ(Glow.G, 0.5f);
+		EXPECT_FLOAT_EQ(Glow.B, 0.f);
+	}
+}
+
 TEST_F(RelayMaterialsTest, ALateJoinersMaterialAndLightAskForTheServersState)
 {
 	// The host's material was edited before Ada's copy exists.

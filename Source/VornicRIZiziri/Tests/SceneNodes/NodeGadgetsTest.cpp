@@ -14,6 +14,9 @@
 #include "Components/CapsuleComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Collab/VornicCollabManager.h"
+#include "Characters/VornicGlobalRpcCaller.h"
+#include "Interaction/VornicInteractionData.h"
+#include "Interaction/VornicInteractionHandler.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/VornicGadgetOwner.h"
 #include "SceneNodes/VornicVRAdjacentObjectNode.h"
@@ -88,6 +91,23 @@ protected:
 	}
 
 	AVornicController* User() { return World->LocalController; }
+
+	// Two saves of a worn gadget: each writes it at its place under its document parent and then
+	// puts it back where it was worn.
+	void ExpectSavesWriteTheDocumentPlace(AVornicTransformNode* Node, AVornicTransformNode* DocumentParent, const FVector& Place, USceneComponent* WornOn)
+	{
+		const FTransform Worn = Node->GetBaseComponent()->GetComponentTransform();
+		for (int32 Round = 0; Round < 2; ++Round)
+		{
+			SCOPED_TRACE(Round);
+			Data->PrepareGadgetsSaving(User());
+			EXPECT_EQ(Node->GetBaseComponent()->GetAttachParent(), DocumentParent->GetBaseComponent());
+			EXPECT_TRUE(Near(Node->GetBaseComponent()->GetRelativeLocation(), Place, 1e-4));
+			Data->FinishSavingGadgets();
+			EXPECT_EQ(Node->GetBaseComponent()->GetAttachParent(), WornOn);
+			EXPECT_TRUE(Node->GetBaseComponent()->GetComponentTransform().Equals(Worn, 1e-4));
+		}
+	}
 
 	// The scene's start point and facing.
 	void SetStart(const FVector& Location, const FVector& Direction)
@@ -359,6 +379,22 @@ protected:
 		Node->FinalizeLoad();
 		return Node;
 	}
+	// A grabbable node that the mesh part starts to overlap.
+	AVornicTransformNode* TouchPart()
+	{
+		AVornicTransformNode* Cup = Gadget<AVornicTransformNode>(TEXT("Cup"), FVector(0, 0, 100));
+		UVornicGlobalRpcCaller::SetNodeGrabbable(Cup, true);
+		UPrimitiveComponent* Collision = Part->GetCollisionComponent();
+		const FHitResult None;
+		Collision->OnComponentBeginOverlap.Broadcast(Collision, Cup, nullptr, 0, false, None);
+		return Cup;
+	}
+	// Whether the character's hand of that id may grab the node.
+	static bool CanGrab(const AVornicVRCharacter* Player, int32 Id, AVornicTransformNode* Node)
+	{
+		const FVornicOverlapData* Record = Player->InteractionHandler->GetOverlapData(Id);
+		return Record && Record->GripNodes.Contains(TWeakObjectPtr<AVornicTransformNode>(Node));
+	}
 	AVornic3DObjectNode* Part = nullptr;
 };
 
@@ -388,13 +424,12 @@ TEST_F(NodeHands, ALeftHandsGadgetSitsOnTheLeftHandWithTheLeftHandChannel)
 	EXPECT_EQ(Collision->GetCollisionResponseToChannel(ECC_GameTraceChannel3), ECR_Overlap);
 	EXPECT_TRUE(Player->LeftHandController->GetIgnoredActors().Contains(TWeakObjectPtr<AActor>(Part)));
 
-	// An overlap of the part reaches the left-hand handler of the character.
-	FHitResult None;
-	const int32 LeftBefore = Player->NumHandOverlaps[1];
-	const int32 RightBefore = Player->NumHandOverlaps[0];
-	Collision->OnComponentBeginOverlap.Broadcast(Collision, nullptr, nullptr, 0, false, None);
-	EXPECT_EQ(Player->NumHandOverlaps[1], LeftBefore + 1);
-	EXPECT_EQ(Player->NumHandOverlaps[0], RightBefore);
+	// The part touches for the left hand: a grabbable node it overlaps is the left hand's to grab.
+	AVornicTransformNode* Cup = TouchPart();
+	EXPECT_TRUE(CanGrab(Player, AVornicVRCharacter::LeftHandId, Cup));
+	EXPECT_FALSE(CanGrab(Player, AVornicVRCharacter::RightHandId, Cup));
+	Collision->OnComponentEndOverlap.Broadcast(Collision, Cup, nullptr, 0);
+	EXPECT_FALSE(CanGrab(Player, AVornicVRCharacter::LeftHandId, Cup));
 
 	// Taking it off: back at the initial parent, hidden, the controller mesh shown again and the
 	// overlap no longer forwarded.
@@ -402,9 +437,8 @@ TEST_F(NodeHands, ALeftHandsGadgetSitsOnTheLeftHandWithTheLeftHandChannel)
 	EXPECT_FALSE(Glove->IsNodeVisible());
 	EXPECT_TRUE(Player->LeftHandController->IsControllerMeshShown());
 	EXPECT_FALSE(Collision->OnComponentBeginOverlap.IsAlreadyBound(Glove, &AVornicVRHandsNode::OnHandOverlapBegin));
-	const int32 LeftAfter = Player->NumHandOverlaps[1];
-	Collision->OnComponentBeginOverlap.Broadcast(Collision, nullptr, nullptr, 0, false, None);
-	EXPECT_EQ(Player->NumHandOverlaps[1], LeftAfter);
+	Cup = TouchPart();
+	EXPECT_FALSE(CanGrab(Player, AVornicVRCharacter::LeftHandId, Cup));
 }
 
 TEST_F(NodeHands, ARightHandsGadgetUsesTheRightHandChannel)
@@ -416,6 +450,9 @@ TEST_F(NodeHands, ARightHandsGadgetUsesTheRightHandChannel)
 	EXPECT_EQ(Glove->GetEquippedActor(), Player->RightHandController);
 	EXPECT_EQ(int32(Part->GetCollisionComponent()->GetCollisionObjectType()), 16);
 	EXPECT_EQ(Part->GetCollisionComponent()->GetCollisionResponseToChannel(ECC_GameTraceChannel5), ECR_Overlap);
+	AVornicTransformNode* Cup = TouchPart();
+	EXPECT_TRUE(CanGrab(Player, AVornicVRCharacter::RightHandId, Cup));
+	EXPECT_FALSE(CanGrab(Player, AVornicVRCharacter::LeftHandId, Cup));
 }
 
 TEST_F(NodeHands, WithoutAMotionControllerTheGadgetStaysHiddenAndUnattached)
@@ -486,6 +523,61 @@ TEST_F(NodeHands, SceneStartEquipsAfterOneSecond)
 	World->TickFor(0.2f);
 	EXPECT_TRUE(Glove->IsEquipped());
 	EXPECT_TRUE(Glove->IsNodeVisible());
+}
+
+TEST_F(NodeHands, TheReferenceHandIsTurnedOntoThePointingDirection)
+{
+	AVornicVRHandsNode* Glove = Hands(AVornicVRHandsNode::Right);
+	Glove->SetActorLocation(FVector(10, 0, 100));
+	// The reference faces +Y; its palm puts the centre of its bounds 20 above its own origin.
+	AVornicTransformNode* Reference = Data->GetViewerStartRightHand();
+	Reference->SetActorRotation(FRotator(0, 90, 0));
+	AVornic3DObjectNode* Palm = Gadget<AVornic3DObjectNode>(TEXT("Palm"), FVector(0, 0, 120), Reference);
+	MakeSolidBox(Palm);
+	ASSERT_TRUE(Near(Reference->GetVisualCentre(), FVector(0, 0, 120), 1e-3));
+	AVornicVRCharacter* Player = VRCharacter(User(), FVector(0, 0, 0));
+	Glove->EquipToUser(User(), true, false);
+
+	// The pivot stands at (0, 0, 120) facing -Y: the glove is 10 to its left and 20 below it,
+	// turned 90 degrees from it. Snapped to the pointing direction, that pose is kept there.
+	const UArrowComponent* Arc = Player->RightHandController->ArcDirection;
+	const FTransform OnArc = Glove->GetBaseComponent()->GetComponentTransform().GetRelativeTransform(
+		FTransform(Arc->GetComponentQuat(), Arc->GetComponentLocation()));
+	EXPECT_TRUE(Near(OnArc.GetLocation(), FVector(0, 10, -20), 1e-4));
+	EXPECT_TRUE(OnArc.Rotator().Equals(FRotator(0, 90, 0), 1e-3)) << TCHAR_TO_UTF8(*OnArc.Rotator().ToString());
+	EXPECT_EQ(Glove->GetBaseComponent()->GetAttachParent(), Player->RightHandController->GetRootComponent());
+	EXPECT_TRUE(Near(Glove->VRActorRelativeLocation, Glove->GetBaseComponent()->GetRelativeLocation()));
+}
+
+TEST_F(NodeHands, AroundASaveTheHandsGoToTheirDocumentPlaceAndBackOnlyWhenWorn)
+{
+	AVornicVRHandsNode* Glove = Hands(AVornicVRHandsNode::Right);
+	// A parent away from the origin shows a gadget that loses it.
+	AVornicTransformNode* Shelf = Gadget<AVornicTransformNode>(TEXT("Shelf"), FVector(500, 0, 0));
+	Glove->SetParent_Internal(Shelf, FAttachmentTransformRules::KeepRelativeTransform);
+	Glove->SetInitialParent(Shelf);
+	Data->AddHandNode(Glove);
+	Glove->Server_OnGameStarted();
+	auto Save = [&] {
+		Data->PrepareGadgetsSaving(User());
+		Data->FinishSavingGadgets();
+	};
+
+	Save();
+	EXPECT_EQ(Glove->GetBaseComponent()->GetAttachParent(), Shelf->GetBaseComponent());
+	EXPECT_TRUE(Near(Glove->GetActorLocation(), FVector(500, 0, 100), 1e-4));
+
+	// Worn, every save writes the creation pose and puts the gadget back on the hand.
+	AVornicVRCharacter* Player = VRCharacter(User(), FVector(0, 0, 0));
+	Glove->EquipToUser(User(), true, false);
+	ExpectSavesWriteTheDocumentPlace(Glove, Shelf, FVector(0, 0, 100), Player->RightHandController->GetRootComponent());
+
+	// Taken off, a save leaves it at its initial parent, not on the former wearer's controller.
+	Glove->UnEquip();
+	const FVector Off = Glove->GetActorLocation();
+	Save();
+	EXPECT_EQ(Glove->GetBaseComponent()->GetAttachParent(), Shelf->GetBaseComponent());
+	EXPECT_TRUE(Near(Glove->GetActorLocation(), Off, 1e-4));
 }
 
 // The mask ------------------------------------------------------------------------------------------------
@@ -594,6 +686,70 @@ TEST_F(NodeMask, AnUnsuitablePawnLeavesTheMaskHiddenAndUnequippingPutsItBack)
 	Character<AVornicDesktopCharacter>(User(), FVector(0, 0, 0));
 	EXPECT_FALSE(Visor->IsNodeVisible());
 	EXPECT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Root->GetBaseComponent());
+}
+
+TEST_F(NodeMask, ACopyOfAWornMaskTakesOverItsPoseAndSitsBeforeTheSameEyes)
+{
+	AVornicVRMaskNode* Visor = Mask();
+	AVornicDesktopCharacter* Walker = Character<AVornicDesktopCharacter>(User(), FVector(0, 0, 0));
+	Walker->CameraComponent->SetFieldOfView(60.0f);
+	Visor->EquipToUser(User(), true, true);
+
+	AVornicVRMaskNode* Copy = Cast<AVornicVRMaskNode>(Visor->CopyNode(false));
+	ASSERT_NE(Copy, nullptr);
+	EXPECT_FALSE(Copy->IsEquipped());
+	EXPECT_TRUE(Copy->IsNodeVisible());
+	EXPECT_EQ(Copy->GetBaseComponent()->GetAttachParent(), Walker->CameraComponent);
+	EXPECT_TRUE(Near(Copy->GetBaseComponent()->GetRelativeLocation(), FVector(100, 10, 5), 1e-4));
+	EXPECT_TRUE(Copy->bRelativeFromEyeReady);
+	EXPECT_TRUE(Copy->bHideFromOtherPlayers);
+	EXPECT_EQ(Copy->HiddenFromOtherPlayersOwnerId, Visor->HiddenFromOtherPlayersOwnerId);
+
+	// On an orbit camera the copy is compensated as the original is.
+	AVornicMechanicalCharacter* Orbit = Character<AVornicMechanicalCharacter>(nullptr, FVector(0, 0, 0));
+	Orbit->GetMechanicalCamera()->SetFieldOfView(90.0f);
+	Visor->EquipToMechanical(Orbit);
+	Copy->EquipToMechanical(Orbit);
+	EXPECT_TRUE(Near(Copy->GetBaseComponent()->GetRelativeLocation(), Visor->GetBaseComponent()->GetRelativeLocation(), 1e-4));
+	EXPECT_FLOAT_EQ(Copy->AppliedFovScale, Visor->AppliedFovScale);
+}
+
+TEST_F(NodeMask, AnAvatarWearsTheMaskOnItsHeadAtThePoseFromTheStartEye)
+{
+	AVornicVRMaskNode* Visor = Mask();
+	AVornicController* Proxy = World->GetWorld()->SpawnActor<AVornicController>();
+	Proxy->SetIsCollabProxy(true);
+	AVornicCollabPeerAvatar* Avatar = World->GetWorld()->SpawnActor<AVornicCollabPeerAvatar>();
+	Avatar->SetActorLocation(FVector(0, 300, 0));
+	Proxy->Possess(Avatar);
+	Visor->EquipToUser(Proxy, true, false);
+	EXPECT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Avatar->HeadPivot);
+	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetRelativeLocation(), FVector(100, 10, 5), 1e-4));
+	EXPECT_FLOAT_EQ(Visor->CharacterRelativeFov, 0.0f);
+	EXPECT_EQ(Avatar->GetGadgetSlot(Visor).Get(99), -1);
+	EXPECT_TRUE(Visor->IsNodeVisible());
+	Visor->UnEquip();
+	EXPECT_FALSE(Avatar->GetGadgetSlot(Visor).IsSet());
+	EXPECT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Root->GetBaseComponent());
+}
+
+TEST_F(NodeMask, AroundASaveAWornMaskGoesToItsAuthoredPlaceAndBackBeforeTheEyes)
+{
+	AVornicVRMaskNode* Visor = Mask();
+	Visor->RelativeLocation = FVector(100, 10, 165);
+	Data->AddHudNode(Visor);
+	AVornicDesktopCharacter* Walker = Character<AVornicDesktopCharacter>(User(), FVector(300, 0, 0), 90.0);
+	Visor->EquipToUser(User(), true, false);
+	// Every save writes the authored pose, not the one before the eyes.
+	ExpectSavesWriteTheDocumentPlace(Visor, Root, FVector(100, 10, 165), Walker->CameraComponent);
+
+	// Not worn, it stays where it stands.
+	Visor->UnEquip();
+	Visor->SetActorLocation(FVector(7, 8, 9));
+	Data->PrepareGadgetsSaving(User());
+	Data->FinishSavingGadgets();
+	EXPECT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Root->GetBaseComponent());
+	EXPECT_TRUE(Near(Visor->GetActorLocation(), FVector(7, 8, 9), 1e-4));
 }
 
 // In a room -----------------------------------------------------------------------------------------------

@@ -170,6 +170,57 @@ TEST_F(NodeTransforms, HeldPoseUnderItsLogicalParentKeepsTheRecordAndIsCountedOn
 	EXPECT_EQ(AVornicTransformNode::HeldNodeCount, Count);
 }
 
+TEST_F(NodeTransforms, AHeldNodeAttachedAwayFromItsLogicalParentKeepsItsPoseOnWhatCarriesIt)
+{
+	const auto MovableNode = [this](const TCHAR* Name, AVornicTransformNode* Parent, const FTransform& Pose) {
+		AVornicTransformNode* Node = Spawn(Name);
+		Node->SetNodeMobility(EComponentMobility::Movable);
+		Node->SetParent_Internal(Parent, FAttachmentTransformRules::KeepRelativeTransform);
+		Node->SetActorTransform(Pose);
+		return Node;
+	};
+	const auto Held = [](AVornicTransformNode* Node) {
+		TSharedPtr<FVornicTransform> Record = MakeShared<FVornicTransform>();
+		Node->SetVornicTransform(Record);
+		Node->FinalizeLoad();
+		return Record;
+	};
+	AVornicTransformNode* Shelf = MovableNode(TEXT("Shelf"), nullptr, FTransform(FVector(100, 0, 0)));
+	AVornicTransformNode* Hand = MovableNode(TEXT("Hand"), nullptr, FTransform(FRotator(0, 90, 0).Quaternion(), FVector(0, 500, 40)));
+	AVornicTransformNode* Worn = MovableNode(TEXT("Worn"), Shelf, FTransform::Identity);
+	const TSharedPtr<FVornicTransform> WornRecord = Held(Worn);
+	// The engine carries the worn node on the hand; its logical parent stays the shelf.
+	Worn->GetBaseComponent()->AttachToComponent(Hand->GetBaseComponent(), FAttachmentTransformRules::KeepWorldTransform);
+	ASSERT_EQ(Worn->GetParentNode(), Shelf);
+	AVornicTransformNode* Tip = MovableNode(TEXT("Tip"), Worn, FTransform::Identity);
+	const TSharedPtr<FVornicTransform> TipRecord = Held(Tip);
+
+	const FTransform WornLocal(FRotator(0, 30, 0).Quaternion(), FVector(10, 0, 0));
+	const FTransform TipLocal(FRotator(10, 0, 0).Quaternion(), FVector(0, 5, 2), FVector(1, 2, 1));
+	Worn->HoldSceneLocal(WornLocal.ToMatrixWithScale());
+	Tip->HoldSceneLocal(TipLocal.ToMatrixWithScale());
+	const auto Expect = [&](const FTransform& HandPose) {
+		EXPECT_TRUE(Worn->GetBaseComponent()->GetRelativeTransform().Equals(WornLocal, 1e-9));
+		EXPECT_TRUE(Worn->GetBaseComponent()->GetComponentTransform().Equals(WornLocal * HandPose, 1e-6));
+		EXPECT_TRUE(Tip->GetBaseComponent()->GetComponentTransform().Equals(TipLocal * WornLocal * HandPose, 1e-6));
+		EXPECT_TRUE(FTransform(Tip->GetSceneWorldMatrix()).Equals(TipLocal * WornLocal * HandPose, 1e-6));
+		EXPECT_TRUE(WornRecord->GetTransform().Equals(WornLocal, 1e-9));
+		EXPECT_TRUE(TipRecord->GetTransform().Equals(TipLocal, 1e-9));
+	};
+	Expect(Hand->GetActorTransform());
+
+	// Moving the shelf refits its held child, which stays on the hand.
+	Shelf->SetNodeTransform_Internal(FTransform(FRotator(0, -45, 0).Quaternion(), FVector(-200, 30, 0)), false, false);
+	Expect(Hand->GetActorTransform());
+	// The hand moves the worn node and the scene pose below it; a refit changes nothing.
+	const FTransform Moved(FRotator(0, 180, 0).Quaternion(), FVector(7, -3, 90));
+	Hand->GetBaseComponent()->SetWorldTransform(Moved);
+	Worn->FitHeldPoses();
+	Expect(Moved);
+	Tip->Destroy();
+	Worn->Destroy();
+}
+
 TEST_F(NodeTransforms, MovingABodyInsideASimulatingGroupPausesTheGroupForTheMoveOnly)
 {
 	AVornicTransformNode* Cart = Spawn(TEXT("Cart"));
