@@ -223,6 +223,37 @@ TEST_F(ObjectNodeMaterialTest, AVideoSurfaceGetsItsSoundAndActionAndCopiesGetThe
 	EXPECT_EQ(Plain->GetInteractionComponent(TriggerChannel::Channel2), nullptr);
 }
 
+TEST_F(ObjectNodeMaterialTest, ALoadedCopyTakesTheSourcesMeshAndSharesItsMaterial)
+{
+	AVornicMaterial* Material = MaterialActor();
+	AVornic3DObjectNode* Source = Node();
+	Source->SetMaterial(Material);
+	Source->SetShaderType(EVornicShaderType::eClipping);
+	AVornic3DObjectNode* Target = World->GetWorld()->SpawnActor<AVornic3DObjectNode>();
+	Target->LoadNodeCopyFrom(Source);
+	EXPECT_EQ(Target->GetGeometry(0), Source->GetGeometry(0));
+	EXPECT_EQ(Target->GetStaticMeshComponent()->VornicMeshBodySetup, Source->GetStaticMeshComponent()->VornicMeshBodySetup);
+	EXPECT_EQ(Target->GetMaterial(), Material);
+	EXPECT_EQ(Target->GetShaderType(), EVornicShaderType::eClipping);
+	EXPECT_NE(Slot0(Target), Slot0(Source)) << "each node clips on its own copy";
+	EXPECT_TRUE(Target->GetOverallBoundingBox().Equals(FBox(FVector(-1), FVector(1)), 1e-6));
+
+	// Without an own material actor the node answers the actor its slot's material belongs to.
+	AVornic3DObjectNode* Borrower = Node();
+	Borrower->SetBasicMaterial(0, Slot0(Target));
+	EXPECT_EQ(Borrower->GetMaterial(), Material);
+	EXPECT_EQ(Borrower->GetMaterial_Internal(0, true), nullptr);
+
+	// Only a static node makes both mesh components static.
+	for (UVornicStaticMeshComponent* Mesh : {Target->GetStaticMeshComponent(), Target->GetTranslucentMeshComponent()})
+	{
+		Mesh->SetMobility(EComponentMobility::Movable);
+	}
+	Target->ApplyNodeMobility(EComponentMobility::Static);
+	EXPECT_EQ(Target->GetStaticMeshComponent()->Mobility, EComponentMobility::Static);
+	EXPECT_EQ(Target->GetTranslucentMeshComponent()->Mobility, EComponentMobility::Static);
+}
+
 namespace
 {
 	constexpr int32 Ada = 1;
