@@ -229,8 +229,10 @@ TEST_F(ObjectNodeMaterialTest, ALoadedCopyTakesTheSourcesMeshAndSharesItsMateria
 	AVornic3DObjectNode* Source = Node();
 	Source->SetMaterial(Material);
 	Source->SetShaderType(EVornicShaderType::eClipping);
+	Source->GetStaticMeshComponent()->SetCollisionResponseToChannel(ECC_Camera, ECR_Overlap);
 	AVornic3DObjectNode* Target = World->GetWorld()->SpawnActor<AVornic3DObjectNode>();
 	Target->LoadNodeCopyFrom(Source);
+	EXPECT_EQ(Target->GetStaticMeshComponent()->GetCollisionResponseToChannel(ECC_Camera), ECR_Overlap);
 	EXPECT_EQ(Target->GetGeometry(0), Source->GetGeometry(0));
 	EXPECT_EQ(Target->GetStaticMeshComponent()->VornicMeshBodySetup, Source->GetStaticMeshComponent()->VornicMeshBodySetup);
 	EXPECT_EQ(Target->GetMaterial(), Material);

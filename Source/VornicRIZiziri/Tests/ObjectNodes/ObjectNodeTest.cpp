@@ -102,6 +102,17 @@ TEST_F(ObjectNodeTest, TheCollisionBoxWrapsSectionZeroAndFollowsTheMeshsVisibili
 	Floor->GetStaticMeshComponent()->SetVisibility(true);
 	EXPECT_EQ(Box->GetCollisionEnabled(), ECollisionEnabled::QueryOnly);
 	EXPECT_EQ(Floor->GetStaticMeshComponent()->GetCollisionEnabled(), ECollisionEnabled::QueryOnly);
+
+	// Boxes of touching nodes overlap; hiding one mesh ends its box's overlaps.
+	AVornic3DObjectNode* Left = Node(TEXT("Left"));
+	AVornic3DObjectNode* Right = Node(TEXT("Right"), FVector(0), FVector(2));
+	Left->Setup3DNodeCollision();
+	Right->Setup3DNodeCollision();
+	UPrimitiveComponent* LeftBox = Left->GetCollisionComponent();
+	LeftBox->UpdateOverlaps();
+	ASSERT_TRUE(LeftBox->IsOverlappingComponent(Right->GetCollisionComponent()));
+	Left->GetStaticMeshComponent()->SetVisibility(false);
+	EXPECT_FALSE(LeftBox->IsOverlappingComponent(Right->GetCollisionComponent()));
 }
 
 TEST_F(ObjectNodeTest, HighlightsOutlineBothMeshesAndCopiesCopyOrShareTheMaterial)

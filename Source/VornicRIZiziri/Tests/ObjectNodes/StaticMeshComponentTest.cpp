@@ -107,6 +107,12 @@ TEST_F(StaticMeshComponentTest, BoundsCoverEverySectionAndQueriesHitTheCookedTri
 	EXPECT_TRUE(World->GetWorld()->LineTraceSingleByChannel(Hit, FVector(1030, 0, 500), FVector(1030, 0, -500), ECC_Visibility, Params));
 	EXPECT_NEAR(Hit.ImpactPoint.Z, 5.0, 1e-3);
 	EXPECT_FALSE(World->GetWorld()->LineTraceSingleByChannel(Hit, FVector(1015, 0, 500), FVector(1015, 0, -500), ECC_Visibility, Params));
+
+	// The immediate rebuild collides at once.
+	AVornic3DObjectNode* Now = SpawnNode<AVornic3DObjectNode>(FVector(-1000, 0, 0));
+	ASSERT_TRUE(Now->SetGeometry(0, MakeBoxGeometry(FVector(-10), FVector(10)), true));
+	EXPECT_TRUE(World->GetWorld()->LineTraceSingleByChannel(Hit, FVector(-1000, 0, 500), FVector(-1000, 0, -500), ECC_Visibility, Params));
+	EXPECT_NEAR(Hit.ImpactPoint.Z, 10.0, 1e-3);
 }
 
 TEST_F(StaticMeshComponentTest, SectionsGrowAreReplacedAndCopiedKeepingTheirLevelsOfDetail)
@@ -148,6 +154,7 @@ TEST_F(StaticMeshComponentTest, SectionsGrowAreReplacedAndCopiedKeepingTheirLeve
 	EXPECT_EQ(Mesh->GetSectionGeometry(0), Small);
 	EXPECT_FALSE(Mesh->GetMeshSection(0)->bSectionVisible);
 	EXPECT_TRUE(Mesh->GetMeshSection(0)->bHasLOD);
+	EXPECT_EQ(Mesh->LocalBounds.Origin, FVector(1)) << "hidden sections count in the bounds";
 
 	// A copy shares the geometry and flags but not the level of detail.
 	const FVornicMeshSection Source = *Mesh->GetMeshSection(0);
