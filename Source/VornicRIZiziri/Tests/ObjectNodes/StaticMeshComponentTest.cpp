@@ -394,6 +394,14 @@ TEST_F(StaticMeshComponentTest, RenderStatesAndDetailCullingChooseWhatIsDrawn)
 	EXPECT_EQ(MaterialsDrawn(FVector(5000, 0, 0), true).Num(), 1);
 	Mesh->SetRenderDepthAndSetncil(true, 5);
 	EXPECT_EQ(MaterialsDrawn(FVector(5000, 0, 0)).Num(), 1);
+
+	// A section with nothing to draw ends the drawing: the sections after it are not drawn.
+	UVornicStaticMeshComponent* Gapped = SpawnNode<AVornic3DObjectNode>()->GetStaticMeshComponent();
+	Gapped->CreateMeshSectionWithoutUpate(0, MakeBoxGeometry(FVector(-1), FVector(1)));
+	Gapped->CreateMeshSectionWithoutUpate(2, MakeBoxGeometry(FVector(2), FVector(3)));
+	Gapped->UpdateMeshComp();
+	std::unique_ptr<FPrimitiveSceneProxy> GappedProxy(Gapped->CreateSceneProxy());
+	EXPECT_EQ(Draw(*GappedProxy, FVector(100, 0, 0)).Num(), 1);
 }
 
 TEST_F(StaticMeshComponentTest, HasLodNodesTakeTheirLevelsFromTheSceneAttributesAndCopyNodes)
