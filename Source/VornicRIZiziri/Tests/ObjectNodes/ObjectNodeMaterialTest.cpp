@@ -17,6 +17,7 @@
 #include "MediaSoundComponent.h"
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/VornicDocumentNode.h"
 
 using namespace VornicPlayTests;
 
@@ -183,6 +184,14 @@ TEST_F(ObjectNodeMaterialTest, ViewerHiddenNodesAreListedAndShownAsGhosts)
 	Hidden->SetViewerVisibility(false, false, true);
 	Hidden->ShowViewerInvisible(true);
 	EXPECT_EQ(Hidden->GetStaticMeshComponent()->RenderStateOverride, -1);
+
+	// An avatar's nodes are never listed.
+	AVornicDocumentNode* Document = Data->GetPackage(UVornicData::MainPackageID)->GetDocumentNode();
+	ASSERT_NE(Document, nullptr);
+	Document->bIsAvatar = true;
+	AVornic3DObjectNode* Part = Node();
+	Part->SetViewerVisibility(false, false, true);
+	EXPECT_FALSE(Manager->GetViewerInvisibleNodes().Contains(Part));
 }
 
 TEST_F(ObjectNodeMaterialTest, AVideoSurfaceGetsItsSoundAndActionAndCopiesGetTheirOwn)
@@ -245,6 +254,15 @@ TEST_F(ObjectNodeMaterialTest, ALoadedCopyTakesTheSourcesMeshAndSharesItsMateria
 	Borrower->SetBasicMaterial(0, Slot0(Target));
 	EXPECT_EQ(Borrower->GetMaterial(), Material);
 	EXPECT_EQ(Borrower->GetMaterial_Internal(0, true), nullptr);
+
+	// A highlighted node outlines a translucent material as soon as its slot takes it.
+	ASSERT_TRUE(Target->SetGeometry(1, MakeBoxGeometry(FVector(2), FVector(3)), true));
+	Target->SetNodeHighlight(5, false, false);
+	EXPECT_EQ(Target->GetTranslucentMeshComponent()->GetNumMeshSections(), 0);
+	UVornicBasicMaterial* Glass = Basic(TEXT("DefaultTranslucent"));
+	ASSERT_TRUE(Glass->IsTranslucent());
+	Target->SetBasicMaterial(1, Glass);
+	EXPECT_EQ(Target->GetTranslucentMeshComponent()->GetNumMeshSections(), 1);
 
 	// Only a static node makes both mesh components static.
 	for (UVornicStaticMeshComponent* Mesh : {Target->GetStaticMeshComponent(), Target->GetTranslucentMeshComponent()})
