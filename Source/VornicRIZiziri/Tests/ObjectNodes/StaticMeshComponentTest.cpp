@@ -11,6 +11,7 @@
 #include "Materials/Material.h"
 #include "Materials/VornicMaterial.h"
 #include "PhysicsEngine/BodySetup.h"
+#include "PhysicsEngine/PhysicsSettings.h"
 #include "SceneNodes/Components/VornicHighlightOutline.h"
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/Components/VornicStaticMeshSceneProxy.h"
@@ -237,6 +238,33 @@ TEST_F(StaticMeshComponentTest, ThePhysicsBodyIsADocumentShapeABoxOrTheTriangles
 	FTriMeshCollisionData Data;
 	EXPECT_FALSE(ShapedMesh->GetPhysicsTriMeshData(&Data, true));
 	EXPECT_FALSE(ShapedMesh->ContainsPhysicsTriMeshData(true));
+}
+
+TEST_F(StaticMeshComponentTest, CollisionTrianglesFollowTheSectionsAndCarryTextureCoordinatesWhenAsked)
+{
+	UVornicStaticMeshComponent* Mesh = SpawnNode<AVornic3DObjectNode>()->GetStaticMeshComponent();
+	TSharedPtr<FVornicGeometry> Bare = MakeBoxGeometry(FVector(2), FVector(3));
+	Bare->UVsTable.Reset();
+	Mesh->CreateMeshSectionWithoutUpate(0, MakeBoxGeometry(FVector(-1), FVector(1)));
+	Mesh->CreateMeshSectionWithoutUpate(1, Bare);
+	Mesh->CreateMeshSectionWithoutUpate(2, MakeBoxGeometry(FVector(5), FVector(6)));
+	Mesh->GetMeshSection(2)->bEnableCollision = false;
+	FTriMeshCollisionData Plain;
+	ASSERT_TRUE(Mesh->GetPhysicsTriMeshData(&Plain, true));
+	ASSERT_EQ(Plain.Vertices.Num(), 48) << "a section without collision adds nothing";
+	ASSERT_EQ(Plain.Indices.Num(), 24);
+	EXPECT_EQ(Plain.Indices[12].v0, 24) << "the second section's indices follow the first one's vertices";
+	EXPECT_EQ(Plain.MaterialIndices[12], 1);
+	EXPECT_TRUE(Plain.UVs.IsEmpty());
+
+	UPhysicsSettings::Get()->bSupportUVFromHitResults = true;
+	FTriMeshCollisionData WithUVs;
+	Mesh->GetPhysicsTriMeshData(&WithUVs, true);
+	UPhysicsSettings::Get()->bSupportUVFromHitResults = false;
+	ASSERT_EQ(WithUVs.UVs.Num(), 1);
+	ASSERT_EQ(WithUVs.UVs[0].Num(), 48) << "one per vertex, also for a geometry without coordinates";
+	EXPECT_EQ(WithUVs.UVs[0][1], FVector2D(1, 0));
+	EXPECT_EQ(WithUVs.UVs[0][30], FVector2D(0, 0));
 }
 
 TEST_F(StaticMeshComponentTest, HighlightAndVisibilityReachTheOutlineAndTheCollision)
