@@ -274,8 +274,14 @@ void AVornicReaderActor::FinalizeLoadedData()
 			{
 				// The level-of-detail settings the node applies to its mesh levels.
 				const FVornicRenderInfo& Info = RenderRecord->RenderInfo;
-				Mesh->SetLODSettings(Info.LOD1Distance, Info.LOD2Distance, Info.LOD3Distance, Info.LOD1ScreenSize, Info.LOD2ScreenSize,
-					Info.LOD3ScreenSize, Info.bLOD3Disabled);
+				Mesh->DefaultLOD1Distance = Info.LOD1Distance;
+				Mesh->DefaultLOD2Distance = Info.LOD2Distance;
+				Mesh->DefaultHideLODDistance = Info.LOD3Distance;
+				Mesh->DefaultLOD1ScreenSize = Info.LOD1ScreenSize;
+				Mesh->DefaultLOD2ScreenSize = Info.LOD2ScreenSize;
+				Mesh->DefaultHideLODScreenSize = Info.LOD3ScreenSize;
+				// A scene whose last level is switched off lets each node's "lodhide" decide hiding.
+				Mesh->bLODHideFromAttribute = Info.bLOD3Disabled;
 			}
 			Node->FinalizeLoad();
 			break;

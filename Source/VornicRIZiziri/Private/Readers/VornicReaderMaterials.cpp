@@ -193,7 +193,7 @@ void AVornicReaderActor::ApplyNode3DData(AVornic3DObjectNode* Node, FVornicLoade
 
 	if (Node->NodeHasAttribute(TEXT("lodcopy")))
 	{
-		Node->LODCopyGeometry = Geometry;
+		Node->Geometry = Geometry;
 	}
 	else
 	{

@@ -61,7 +61,7 @@ AVornic3DLiquidNode::AVornic3DLiquidNode()
 {
 	PrimaryActorTick.bCanEverTick = true;
 	PouringLiquidSystem = CreateDefaultSubobject<UNiagaraComponent>(TEXT("NiagaraComponent"));
-	PouringLiquidSystem->SetupAttachment(MeshComponent);
+	PouringLiquidSystem->SetupAttachment(StaticMeshComponent);
 	PouringLiquidSystem->bAutoActivate = true;
 }
 
@@ -116,17 +116,17 @@ void AVornic3DLiquidNode::FinalizeLoad()
 	{
 		GameState->OnApplyRenderInfo.AddUniqueDynamic(this, &AVornic3DLiquidNode::OnApplyRenderInfo);
 	}
-	if (!MeshComponent)
+	if (!StaticMeshComponent)
 	{
 		return;
 	}
 	// Without the material the mesh keeps its own and the level is not shown.
-	if (UMaterialInterface* Fluid = LoadObject<UMaterialInterface>(nullptr, FluidMaterialPath); Fluid && MeshComponent->GetNumMaterials() > 0)
+	if (UMaterialInterface* Fluid = LoadObject<UMaterialInterface>(nullptr, FluidMaterialPath); Fluid && StaticMeshComponent->GetNumMaterials() > 0)
 	{
-		MeshComponent->SetMaterial(0, Fluid);
-		FluidMaterial = MeshComponent->CreateAndSetMaterialInstanceDynamic(0);
+		StaticMeshComponent->SetMaterial(0, Fluid);
+		FluidMaterial = StaticMeshComponent->CreateAndSetMaterialInstanceDynamic(0);
 	}
-	const FBoxSphereBounds& MeshBounds = MeshComponent->Bounds;
+	const FBoxSphereBounds& MeshBounds = StaticMeshComponent->Bounds;
 	if (FluidMaterial)
 	{
 		FluidMaterial->SetVectorParameterValue(TEXT("WaterPlaneRadius"), FLinearColor(float(MeshBounds.SphereRadius), 10.0f, 0.0f, 1.0f));
@@ -134,7 +134,7 @@ void AVornic3DLiquidNode::FinalizeLoad()
 	}
 
 	// The stream starts at the top centre of the container and is as wide as an eighth of it.
-	UPrimitiveComponent* Box = GetCollisionComponent() ? GetCollisionComponent() : MeshComponent;
+	UPrimitiveComponent* Box = GetCollisionComponent() ? GetCollisionComponent() : StaticMeshComponent;
 	const FBoxSphereBounds& BoxBounds = Box->Bounds;
 	const FVector Centre = Box->GetComponentLocation();
 	PourOrigin = FVector(Centre.X, Centre.Y, BoxBounds.Origin.Z + BoxBounds.BoxExtent.Z + 1.0);
@@ -177,7 +177,7 @@ void AVornic3DLiquidNode::UpdateFluid(float FillAmount)
 void AVornic3DLiquidNode::ShowLevel()
 {
 	ShownFill = FluidFill;
-	if (!FluidMaterial || !MeshComponent)
+	if (!FluidMaterial || !StaticMeshComponent)
 	{
 		return;
 	}
@@ -185,7 +185,7 @@ void AVornic3DLiquidNode::ShowLevel()
 	float Offset = HiddenOffset;
 	if (FluidFill > 0.0f)
 	{
-		const float Height = float(MeshComponent->Bounds.BoxExtent.Z);
+		const float Height = float(StaticMeshComponent->Bounds.BoxExtent.Z);
 		Offset = -1.25f * Height + 2.5f * Height * FluidFill;
 	}
 	FluidMaterial->SetVectorParameterValue(TEXT("WaterCenterOffset"), FLinearColor(0.0f, 0.0f, Offset, 1.0f));
@@ -193,7 +193,7 @@ void AVornic3DLiquidNode::ShowLevel()
 
 void AVornic3DLiquidNode::OnApplyRenderInfo(AVornicViewerGameState* /*GameState*/, const FVornicRenderInfo& RenderInfo)
 {
-	UMaterialInstanceDynamic* Material = MeshComponent ? MeshComponent->CreateAndSetMaterialInstanceDynamic(0) : nullptr;
+	UMaterialInstanceDynamic* Material = StaticMeshComponent ? StaticMeshComponent->CreateAndSetMaterialInstanceDynamic(0) : nullptr;
 	if (Material)
 	{
 		Material->SetTextureParameterValue(TEXT("EnvCubeMap"), RenderInfo.HDRTextureCube);
@@ -223,11 +223,11 @@ void AVornic3DLiquidNode::Tick(float DeltaSeconds)
 		ShowLevel();
 	}
 	UWorld* World = GetWorld();
-	if (!MeshComponent || !PouringLiquidSystem || !World)
+	if (!StaticMeshComponent || !PouringLiquidSystem || !World)
 	{
 		return;
 	}
-	const double Cosine = FMath::Clamp(FVector::DotProduct(MeshComponent->GetUpVector(), FVector(0.0, 0.0, 1.0)), -1.0, 1.0);
+	const double Cosine = FMath::Clamp(FVector::DotProduct(StaticMeshComponent->GetUpVector(), FVector(0.0, 0.0, 1.0)), -1.0, 1.0);
 	const float Tilt = float(FMath::Acos(Cosine) * DegreesPerRadian);
 	if (Tilt > 10.0f)
 	{

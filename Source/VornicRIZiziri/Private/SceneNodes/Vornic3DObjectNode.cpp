@@ -36,12 +36,12 @@ namespace
 
 AVornic3DObjectNode::AVornic3DObjectNode()
 {
-	MeshComponent = CreateDefaultSubobject<UVornicStaticMeshComponent>(TEXT("MeshComponent"));
-	MeshComponent->SetMobility(EComponentMobility::Static);
-	MeshComponent->SetupAttachment(GetBaseComponent());
-	MeshComponent->SetCollisionResponseToChannel(ECC_GameTraceChannel2, ECR_Block);
+	StaticMeshComponent = CreateDefaultSubobject<UVornicStaticMeshComponent>(TEXT("VornicStaticMeshComponent"));
+	StaticMeshComponent->SetMobility(EComponentMobility::Static);
+	StaticMeshComponent->SetupAttachment(GetBaseComponent());
+	StaticMeshComponent->SetCollisionResponseToChannel(ECC_GameTraceChannel2, ECR_Block);
 	TWeakObjectPtr<AVornic3DObjectNode> Weak(this);
-	MeshComponent->OnMeshVisibilityChanged.AddLambda([Weak](IVornicMeshComponent* Mesh, bool bVisible)
+	StaticMeshComponent->OnMeshVisibilityChanged.AddLambda([Weak](IVornicMeshComponent* Mesh, bool bVisible)
 	{
 		if (AVornic3DObjectNode* Self = Weak.Get())
 		{
@@ -51,7 +51,7 @@ AVornic3DObjectNode::AVornic3DObjectNode()
 	TranslucentMeshComponent = CreateDefaultSubobject<UVornicStaticMeshComponent>(TEXT("TranslucentMeshComponent"));
 	TranslucentMeshComponent->bCollisionDisabled = true;
 	TranslucentMeshComponent->SetCollisionEnabled(ECollisionEnabled::NoCollision);
-	TranslucentMeshComponent->SetupAttachment(MeshComponent);
+	TranslucentMeshComponent->SetupAttachment(StaticMeshComponent);
 	TranslucentMeshComponent->SetRenderInMainPass(false);
 	TranslucentMeshComponent->bRenderInDepthPass = false;
 	TranslucentMeshComponent->SetCastShadow(false);
@@ -114,24 +114,24 @@ AVornicMaterial* AVornic3DObjectNode::GetMaterial_Internal(int32 Slot, bool bOwn
 
 TSharedPtr<FVornicGeometry> AVornic3DObjectNode::GetGeometry(int32 Section) const
 {
-	return MeshComponent ? MeshComponent->GetSectionGeometry(Section) : nullptr;
+	return StaticMeshComponent ? StaticMeshComponent->GetSectionGeometry(Section) : nullptr;
 }
 
 bool AVornic3DObjectNode::SetGeometry(int32 Index, TSharedPtr<FVornicGeometry> Geometry, bool bEnableCollision)
 {
-	return MeshComponent && Index >= 0 && MeshComponent->CreateMeshSection(Index, Geometry, bEnableCollision);
+	return StaticMeshComponent && Index >= 0 && StaticMeshComponent->CreateMeshSection(Index, Geometry, bEnableCollision);
 }
 
 bool AVornic3DObjectNode::SetGeometryWithoutUpdate(int32 Index, TSharedPtr<FVornicGeometry> Geometry)
 {
-	return MeshComponent && Index >= 0 && MeshComponent->CreateMeshSectionWithoutUpate(Index, Geometry);
+	return StaticMeshComponent && Index >= 0 && StaticMeshComponent->CreateMeshSectionWithoutUpate(Index, Geometry);
 }
 
 void AVornic3DObjectNode::UpdateVornicMesh()
 {
-	if (MeshComponent)
+	if (StaticMeshComponent)
 	{
-		MeshComponent->UpdateMeshComp();
+		StaticMeshComponent->UpdateMeshComp();
 	}
 }
 
@@ -186,9 +186,9 @@ void AVornic3DObjectNode::SetBasicMaterial(int32 Slot, UVornicBasicMaterial* New
 	}
 	UVornicBasicMaterial* Old = GetBasicMaterial(0);
 	Mesh->SetMaterial(Slot, NewBasic);
-	if (Mesh == MeshComponent && GetNodeHighlight() != 0 && TranslucentMeshComponent)
+	if (Mesh == StaticMeshComponent && GetNodeHighlight() != 0 && TranslucentMeshComponent)
 	{
-		TranslucentMeshComponent->SetTranslucentSections(MeshComponent);
+		TranslucentMeshComponent->SetTranslucentSections(StaticMeshComponent);
 	}
 	if (Old && ShaderType != EVornicShaderType::ePlain)
 	{
@@ -287,7 +287,7 @@ void AVornic3DObjectNode::InitializeVideo()
 		MediaSoundComponent->bOverrideAttenuation = false;
 		MediaSoundComponent->bAllowSpatialization = VideoSoundAttenuation->Attenuation.bSpatialize;
 		MediaSoundComponent->AttenuationSettings = VideoSoundAttenuation;
-		MediaSoundComponent->AttachToComponent(MeshComponent, FAttachmentTransformRules::SnapToTargetNotIncludingScale);
+		MediaSoundComponent->AttachToComponent(StaticMeshComponent, FAttachmentTransformRules::SnapToTargetNotIncludingScale);
 		MediaSoundComponent->RegisterComponent();
 	}
 }
@@ -335,7 +335,7 @@ void AVornic3DObjectNode::SetViewerVisibility(bool bVisible, bool bPropagate, bo
 
 void AVornic3DObjectNode::ShowViewerInvisible(bool bShow)
 {
-	if (!MeshComponent)
+	if (!StaticMeshComponent)
 	{
 		return;
 	}
@@ -343,14 +343,14 @@ void AVornic3DObjectNode::ShowViewerInvisible(bool bShow)
 	{
 		if (IsVisible(false) && !IsViewerVisible())
 		{
-			MeshComponent->RenderStateOverride = 2;
-			MeshComponent->MarkRenderStateDirty();
-			MeshComponent->SetVisibility(true, false);
+			StaticMeshComponent->RenderStateOverride = 2;
+			StaticMeshComponent->MarkRenderStateDirty();
+			StaticMeshComponent->SetVisibility(true, false);
 		}
 		return;
 	}
-	MeshComponent->RenderStateOverride = -1;
-	MeshComponent->MarkRenderStateDirty();
+	StaticMeshComponent->RenderStateOverride = -1;
+	StaticMeshComponent->MarkRenderStateDirty();
 	ApplyVisibility(GetRootComponent(), IsVisible(true));
 }
 
@@ -391,7 +391,7 @@ void AVornic3DObjectNode::ApplyNodeMobility(EComponentMobility::Type Mobility)
 	}
 	if (Mobility == EComponentMobility::Static)
 	{
-		for (UVornicStaticMeshComponent* Mesh : {MeshComponent, TranslucentMeshComponent})
+		for (UVornicStaticMeshComponent* Mesh : {StaticMeshComponent, TranslucentMeshComponent})
 		{
 			if (Mesh)
 			{
@@ -403,33 +403,33 @@ void AVornic3DObjectNode::ApplyNodeMobility(EComponentMobility::Type Mobility)
 
 UPrimitiveComponent* AVornic3DObjectNode::GetMeshComponent() const
 {
-	return MeshComponent;
+	return StaticMeshComponent;
 }
 
 IVornicMeshComponent* AVornic3DObjectNode::GetIVornicMeshComponent() const
 {
-	return MeshComponent;
+	return StaticMeshComponent;
 }
 
 UPrimitiveComponent* AVornic3DObjectNode::GetCollisionComponent() const
 {
-	return CollisionComponent;
+	return BoxComponent;
 }
 
 bool AVornic3DObjectNode::Is3DNodeCollisionSetup() const
 {
-	return IsValid(CollisionComponent);
+	return IsValid(BoxComponent);
 }
 
 void AVornic3DObjectNode::Setup3DNodeCollision()
 {
-	if (!MeshComponent || MeshComponent->GetNumMeshSections() == 0 || IsValid(CollisionComponent))
+	if (!StaticMeshComponent || StaticMeshComponent->GetNumMeshSections() == 0 || IsValid(BoxComponent))
 	{
 		return;
 	}
-	CollisionComponent = NewObject<UVornicEnterLeaveBoxComponent>(this, FName(*(GetNodeName() + TEXT("_CollisionBox"))));
-	MeshComponent->SetGenerateOverlapEvents(false);
-	const TSharedPtr<FVornicGeometry> Geometry = MeshComponent->GetSectionGeometry(0);
+	BoxComponent = NewObject<UVornicEnterLeaveBoxComponent>(this, FName(*(GetNodeName() + TEXT("_CollisionBox"))));
+	StaticMeshComponent->SetGenerateOverlapEvents(false);
+	const TSharedPtr<FVornicGeometry> Geometry = StaticMeshComponent->GetSectionGeometry(0);
 	const FBox Local = Geometry && Geometry->LocalBox.IsValid ? Geometry->LocalBox : FBox(FVector::ZeroVector, FVector::ZeroVector);
 	FVector Half = Local.GetExtent();
 	for (int32 Axis = 0; Axis < 3; ++Axis)
@@ -440,29 +440,29 @@ void AVornic3DObjectNode::Setup3DNodeCollision()
 			Half[Axis] = 0.001;
 		}
 	}
-	CollisionComponent->SetBoxExtent(Half, true);
-	CollisionComponent->SetupAttachment(GetRootComponent());
-	CollisionComponent->SetRelativeTransform(FTransform::Identity);
-	CollisionComponent->SetRelativeLocation(Local.GetCenter());
-	CollisionComponent->SetGenerateOverlapEvents(true);
-	CollisionComponent->bMultiBodyOverlap = true;
-	CollisionComponent->SetVisibility(true, false);
-	CollisionComponent->SetHiddenInGame(true, false);
-	CollisionComponent->SetCollisionEnabled(MeshComponent->GetCollisionEnabled());
-	CollisionComponent->SetCollisionObjectType(ECC_WorldDynamic);
-	CollisionComponent->SetCollisionResponseToAllChannels(ECR_Block);
+	BoxComponent->SetBoxExtent(Half, true);
+	BoxComponent->SetupAttachment(GetRootComponent());
+	BoxComponent->SetRelativeTransform(FTransform::Identity);
+	BoxComponent->SetRelativeLocation(Local.GetCenter());
+	BoxComponent->SetGenerateOverlapEvents(true);
+	BoxComponent->bMultiBodyOverlap = true;
+	BoxComponent->SetVisibility(true, false);
+	BoxComponent->SetHiddenInGame(true, false);
+	BoxComponent->SetCollisionEnabled(StaticMeshComponent->GetCollisionEnabled());
+	BoxComponent->SetCollisionObjectType(ECC_WorldDynamic);
+	BoxComponent->SetCollisionResponseToAllChannels(ECR_Block);
 	for (ECollisionChannel Channel : {ECC_WorldStatic, ECC_WorldDynamic, ECC_PhysicsBody, ECC_GameTraceChannel2})
 	{
-		CollisionComponent->SetCollisionResponseToChannel(Channel, ECR_Overlap);
+		BoxComponent->SetCollisionResponseToChannel(Channel, ECR_Overlap);
 	}
 	for (ECollisionChannel Channel : {ECC_Pawn, ECC_Visibility, ECC_GameTraceChannel4, ECC_GameTraceChannel1, ECC_GameTraceChannel6})
 	{
-		CollisionComponent->SetCollisionResponseToChannel(Channel, ECR_Ignore);
+		BoxComponent->SetCollisionResponseToChannel(Channel, ECR_Ignore);
 	}
-	CollisionComponent->SetLineThickness(0.1f);
-	MeshComponent->SetCollisionResponseToChannel(ECC_PhysicsBody, ECR_Block);
-	AddInstanceComponent(CollisionComponent);
-	CollisionComponent->RegisterComponent();
+	BoxComponent->SetLineThickness(0.1f);
+	StaticMeshComponent->SetCollisionResponseToChannel(ECC_PhysicsBody, ECR_Block);
+	AddInstanceComponent(BoxComponent);
+	BoxComponent->RegisterComponent();
 }
 
 ECollisionResponse AVornic3DObjectNode::GetBoxCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response)
@@ -485,12 +485,12 @@ ECollisionResponse AVornic3DObjectNode::GetBoxCollisionResponse(ECollisionChanne
 
 void AVornic3DObjectNode::SetNodeCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response)
 {
-	if (!IsValid(CollisionComponent))
+	if (!IsValid(BoxComponent))
 	{
 		return;
 	}
-	CollisionComponent->SetCollisionResponseToChannel(Channel, GetBoxCollisionResponse(Channel, Response));
-	CollisionComponent->RecreatePhysicsState();
+	BoxComponent->SetCollisionResponseToChannel(Channel, GetBoxCollisionResponse(Channel, Response));
+	BoxComponent->RecreatePhysicsState();
 }
 
 void AVornic3DObjectNode::SetCollisionEnabled_Internal(ECollisionEnabled::Type Mode, bool bRemember)
@@ -499,30 +499,30 @@ void AVornic3DObjectNode::SetCollisionEnabled_Internal(ECollisionEnabled::Type M
 	{
 		NodeCollisionEnabled = Mode;
 	}
-	if (MeshComponent)
+	if (StaticMeshComponent)
 	{
-		MeshComponent->SetCollisionEnabled(Mode);
+		StaticMeshComponent->SetCollisionEnabled(Mode);
 	}
-	if (IsValid(CollisionComponent))
+	if (IsValid(BoxComponent))
 	{
-		CollisionComponent->SetCollisionEnabled(Mode);
+		BoxComponent->SetCollisionEnabled(Mode);
 	}
 }
 
 void AVornic3DObjectNode::OnVornicMeshVisibilityChanged(IVornicMeshComponent* /*Component*/, bool bVisible)
 {
 	const ECollisionEnabled::Type Mode = bVisible ? NodeCollisionEnabled : ECollisionEnabled::NoCollision;
-	if (IsValid(CollisionComponent))
+	if (IsValid(BoxComponent))
 	{
-		CollisionComponent->SetCollisionEnabled(Mode);
+		BoxComponent->SetCollisionEnabled(Mode);
 		if (Mode == ECollisionEnabled::NoCollision)
 		{
-			CollisionComponent->ClearComponentOverlaps(true);
+			BoxComponent->ClearComponentOverlaps(true);
 		}
 	}
-	if (MeshComponent)
+	if (StaticMeshComponent)
 	{
-		MeshComponent->SetCollisionEnabled(Mode);
+		StaticMeshComponent->SetCollisionEnabled(Mode);
 	}
 }
 
@@ -531,14 +531,14 @@ FBox AVornic3DObjectNode::GetOverallBoundingBox()
 	FBox Box = Super::GetOverallBoundingBox();
 	if (GetValidBoundComponent())
 	{
-		Box += MeshComponent->Bounds.GetBox();
+		Box += StaticMeshComponent->Bounds.GetBox();
 	}
 	return Box;
 }
 
 UPrimitiveComponent* AVornic3DObjectNode::GetValidBoundComponent()
 {
-	return MeshComponent && MeshComponent->GetNumMeshSections() > 0 ? MeshComponent : nullptr;
+	return StaticMeshComponent && StaticMeshComponent->GetNumMeshSections() > 0 ? StaticMeshComponent : nullptr;
 }
 
 void AVornic3DObjectNode::SetCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response)
@@ -548,9 +548,9 @@ void AVornic3DObjectNode::SetCollisionResponse(ECollisionChannel Channel, EColli
 		return;
 	}
 	Super::SetCollisionResponse(Channel, Response);
-	if (MeshComponent)
+	if (StaticMeshComponent)
 	{
-		MeshComponent->SetCollisionResponseToChannel(Channel, Response);
+		StaticMeshComponent->SetCollisionResponseToChannel(Channel, Response);
 	}
 	SetNodeCollisionResponse(Channel, Response);
 }
@@ -574,7 +574,7 @@ void AVornic3DObjectNode::SetNodeHighlight(ENodeHighlight Code, bool bPropagate,
 	}
 	if (Code != 0 && Previous == 0)
 	{
-		TranslucentMeshComponent->SetTranslucentSections(MeshComponent);
+		TranslucentMeshComponent->SetTranslucentSections(StaticMeshComponent);
 	}
 	else if (Code == 0 && Previous != 0 && TranslucentMeshComponent->GetNumMeshSections() > 0)
 	{
@@ -593,7 +593,7 @@ void AVornic3DObjectNode::UpdateHighlightState()
 	}
 	if (Kind == 0)
 	{
-		for (UVornicStaticMeshComponent* Mesh : {MeshComponent, TranslucentMeshComponent})
+		for (UVornicStaticMeshComponent* Mesh : {StaticMeshComponent, TranslucentMeshComponent})
 		{
 			if (Mesh)
 			{
@@ -607,7 +607,7 @@ void AVornic3DObjectNode::UpdateHighlightState()
 		}
 		Kind = 68;
 	}
-	for (UVornicStaticMeshComponent* Mesh : {TranslucentMeshComponent, MeshComponent})
+	for (UVornicStaticMeshComponent* Mesh : {TranslucentMeshComponent, StaticMeshComponent})
 	{
 		if (Mesh)
 		{
@@ -621,7 +621,7 @@ void AVornic3DObjectNode::MakeClippableForPlane(int32 PlaneIndex)
 	Super::MakeClippableForPlane(PlaneIndex);
 	SetShaderType(EVornicShaderType::eClipping);
 	const FName Parameter(*FString::Printf(TEXT("EnableClip%d"), PlaneIndex));
-	for (UVornicStaticMeshComponent* Mesh : {MeshComponent, TranslucentMeshComponent})
+	for (UVornicStaticMeshComponent* Mesh : {StaticMeshComponent, TranslucentMeshComponent})
 	{
 		if (Mesh)
 		{
@@ -639,9 +639,9 @@ AVornic3DObjectNode* AVornic3DObjectNode::MakeCopy(bool bCopyActions, bool bShar
 	{
 		return nullptr;
 	}
-	if (Copy->MeshComponent && MeshComponent)
+	if (Copy->StaticMeshComponent && StaticMeshComponent)
 	{
-		Copy->MeshComponent->CopyMeshFrom(MeshComponent);
+		Copy->StaticMeshComponent->CopyMeshFrom(StaticMeshComponent);
 	}
 	if (IsValid(Material))
 	{
@@ -676,9 +676,9 @@ void AVornic3DObjectNode::LoadNodeCopyFrom(AVornicTransformNode* Source)
 	{
 		return;
 	}
-	if (MeshComponent && Object->MeshComponent)
+	if (StaticMeshComponent && Object->StaticMeshComponent)
 	{
-		MeshComponent->CopyMeshFrom(Object->MeshComponent);
+		StaticMeshComponent->CopyMeshFrom(Object->StaticMeshComponent);
 	}
 	if (IsNodeVisible() != Object->IsNodeVisible())
 	{
@@ -696,43 +696,30 @@ void AVornic3DObjectNode::LoadNodeCopyFrom(AVornicTransformNode* Source)
 
 int32 AVornic3DObjectNode::GetNumGeometries() const
 {
-	return MeshComponent ? MeshComponent->GetNumMeshSections() : 0;
+	return StaticMeshComponent ? StaticMeshComponent->GetNumMeshSections() : 0;
 }
 
 void AVornic3DObjectNode::UpdateVornicMeshAsync(FSimpleDelegate OnDone)
 {
-	if (!MeshComponent || MeshComponent->GetNumMeshSections() == 0)
+	if (!StaticMeshComponent || StaticMeshComponent->GetNumMeshSections() == 0)
 	{
 		OnDone.ExecuteIfBound();
 		return;
 	}
 	TWeakObjectPtr<AVornic3DObjectNode> WeakThis(this);
-	MeshComponent->UpdateMeshCompAsync(FSimpleDelegate::CreateLambda([WeakThis, OnDone = MoveTemp(OnDone)]() {
+	StaticMeshComponent->UpdateMeshCompAsync(FSimpleDelegate::CreateLambda([WeakThis, OnDone = MoveTemp(OnDone)]() {
 		if (AVornic3DObjectNode* Node = WeakThis.Get())
 		{
-			Node->bMeshBuilt = Node->MeshComponent && Node->MeshComponent->GetSectionGeometry(0).IsValid();
+			Node->bMeshBuilt = Node->StaticMeshComponent && Node->StaticMeshComponent->GetSectionGeometry(0).IsValid();
 		}
 		OnDone.ExecuteIfBound();
 	}));
 }
 
-void AVornic3DObjectNode::SetLODSettings(float Distance1, float Distance2, float Distance3, float ScreenSize1, float ScreenSize2,
-	float ScreenSize3, bool bLOD3Disabled)
-{
-	LODSettings.Distance[0] = Distance1;
-	LODSettings.Distance[1] = Distance2;
-	LODSettings.Distance[2] = Distance3;
-	LODSettings.ScreenSize[0] = ScreenSize1;
-	LODSettings.ScreenSize[1] = ScreenSize2;
-	LODSettings.ScreenSize[2] = ScreenSize3;
-	LODSettings.bLOD3Disabled = bLOD3Disabled;
-	LODSettings.bSet = true;
-}
-
 namespace
 {
 	// The geometry a level-of-detail attribute names: {"type": "SceneNode/...", "package_id": n,
-	// "guid": "..."} of a loaded 3D object node; null when it does not resolve.
+	// "guid": "..."} of a loaded level-of-detail copy node; null when it does not resolve.
 	TSharedPtr<FVornicGeometry> ResolveLODReference(const AVornic3DObjectNode* Node, const FString& Value)
 	{
 		TSharedPtr<FJsonObject> Json;
@@ -761,26 +748,25 @@ namespace
 		{
 			return nullptr;
 		}
-		return Copy->LODCopyGeometry ? Copy->LODCopyGeometry : Copy->GetGeometry(0);
+		return Copy->Geometry;
 	}
 }
 
 void AVornic3DObjectNode::ApplyLevelsOfDetail()
 {
-	FVornicMeshSection* First = MeshComponent ? MeshComponent->GetMeshSection(0) : nullptr;
+	FVornicMeshSection* First = StaticMeshComponent ? StaticMeshComponent->GetMeshSection(0) : nullptr;
 	if (!First)
 	{
 		return;
 	}
 	First->bHasLOD = true;
-	// A scene whose last level is switched off lets each node's "lodhide" decide hiding.
-	First->bLODHide = LODSettings.bLOD3Disabled ? NodeHasAttribute(TEXT("lodhide")) : true;
-	First->LOD1Distance = LODSettings.Distance[0];
-	First->LOD2Distance = LODSettings.Distance[1];
-	First->HideLODDistance = LODSettings.Distance[2];
-	First->LOD1ScreenSize = LODSettings.ScreenSize[0];
-	First->LOD2ScreenSize = LODSettings.ScreenSize[1];
-	First->HideLODScreenSize = LODSettings.ScreenSize[2];
+	First->bLODHide = bLODHideFromAttribute ? NodeHasAttribute(TEXT("lodhide")) : true;
+	First->LOD1Distance = DefaultLOD1Distance;
+	First->LOD2Distance = DefaultLOD2Distance;
+	First->HideLODDistance = DefaultHideLODDistance;
+	First->LOD1ScreenSize = DefaultLOD1ScreenSize;
+	First->LOD2ScreenSize = DefaultLOD2ScreenSize;
+	First->HideLODScreenSize = DefaultHideLODScreenSize;
 	struct FOverride
 	{
 		const TCHAR* Key;
@@ -811,15 +797,15 @@ void AVornic3DObjectNode::ApplyLevelsOfDetail()
 	for (int32 Level = 0; Level < 2; ++Level)
 	{
 		const TSharedPtr<FVornicGeometry> Geometry = ResolveLODReference(this, GetNodeAttribute(Keys[Level]));
-		if (Geometry && MeshComponent->CreateMeshSection(Next, Geometry, false))
+		if (Geometry && StaticMeshComponent->CreateMeshSection(Next, Geometry, false))
 		{
 			bLevel1 = bLevel1 || Level == 0;
 			++Next;
 		}
 	}
 	// The list may have grown: section 0 is looked up again.
-	MeshComponent->GetMeshSection(0)->LOD1SectionIndex = bLevel1 ? 1 : 0;
-	MeshComponent->MarkRenderStateDirty();
+	StaticMeshComponent->GetMeshSection(0)->LOD1SectionIndex = bLevel1 ? 1 : 0;
+	StaticMeshComponent->MarkRenderStateDirty();
 }
 
 void AVornic3DObjectNode::FinalizeLoad()

@@ -22,7 +22,7 @@ namespace
 
 AVornic3DPhysicsNode::AVornic3DPhysicsNode()
 {
-	for (USceneComponent* Component : {static_cast<USceneComponent*>(MeshComponent), GetBaseComponent(), GetRootComponent()})
+	for (USceneComponent* Component : {static_cast<USceneComponent*>(StaticMeshComponent), GetBaseComponent(), GetRootComponent()})
 	{
 		if (Component)
 		{
@@ -88,21 +88,21 @@ void AVornic3DPhysicsNode::Multicast_SetSimulatePhysicsToSingleNode_Implementati
 void AVornic3DPhysicsNode::UpdateHeirarchy(bool bPhysics)
 {
 	USceneComponent* Base = GetBaseComponent();
-	if (!MeshComponent || !Base)
+	if (!StaticMeshComponent || !Base)
 	{
 		return;
 	}
 	if (bPhysics)
 	{
-		if (GetRootComponent() == MeshComponent)
+		if (GetRootComponent() == StaticMeshComponent)
 		{
 			return;
 		}
 		SavedBaseComponent = Base;
-		SetRootComponent(MeshComponent);
+		SetRootComponent(StaticMeshComponent);
 		Base->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
-		MeshComponent->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
-		Base->AttachToComponent(MeshComponent, FAttachmentTransformRules::KeepWorldTransform);
+		StaticMeshComponent->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
+		Base->AttachToComponent(StaticMeshComponent, FAttachmentTransformRules::KeepWorldTransform);
 		return;
 	}
 	if (!SavedBaseComponent)
@@ -110,17 +110,17 @@ void AVornic3DPhysicsNode::UpdateHeirarchy(bool bPhysics)
 		return;
 	}
 	SetRootComponent(SavedBaseComponent);
-	MeshComponent->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
+	StaticMeshComponent->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
 	SavedBaseComponent->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
-	MeshComponent->AttachToComponent(SavedBaseComponent, FAttachmentTransformRules::KeepWorldTransform);
+	StaticMeshComponent->AttachToComponent(SavedBaseComponent, FAttachmentTransformRules::KeepWorldTransform);
 	SavedBaseComponent = nullptr;
 }
 
 void AVornic3DPhysicsNode::SyncPhysicsTransform()
 {
-	if (GetWorld() && GetWorld()->GetNetMode() == NM_Client && MeshComponent)
+	if (GetWorld() && GetWorld()->GetNetMode() == NM_Client && StaticMeshComponent)
 	{
-		MeshComponent->SetWorldTransform(Rep3DPhysicsProperties.RepStaticMeshTransform, false, nullptr, ETeleportType::None);
+		StaticMeshComponent->SetWorldTransform(Rep3DPhysicsProperties.RepStaticMeshTransform, false, nullptr, ETeleportType::None);
 	}
 }
 
@@ -129,11 +129,11 @@ void AVornic3DPhysicsNode::FinalizeLoad()
 	Super::FinalizeLoad();
 	const AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
 	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
-	if (Data && MeshComponent)
+	if (Data && StaticMeshComponent)
 	{
 		// A body that is only its bounds box tunnels through thin floors at speed without
 		// continuous collision, as does any body in a scene that asks for accurate physics.
-		MeshComponent->SetUseCCD(Data->GetAccuratePhysics() || MeshComponent->UsesBoundsBoxCollision());
+		StaticMeshComponent->SetUseCCD(Data->GetAccuratePhysics() || StaticMeshComponent->UsesBoundsBoxCollision());
 	}
 }
 
@@ -146,7 +146,7 @@ void AVornic3DPhysicsNode::Setup3DNodeCollision()
 	}
 	Collision->SetGenerateOverlapEvents(true);
 	Collision->bMultiBodyOverlap = true;
-	Collision->SetCollisionEnabled(MeshComponent->GetCollisionEnabled());
+	Collision->SetCollisionEnabled(StaticMeshComponent->GetCollisionEnabled());
 	Collision->SetCollisionObjectType(ECC_PhysicsBody);
 	Collision->SetCollisionResponseToAllChannels(ECR_Block);
 	Collision->SetCollisionResponseToChannel(ECC_WorldDynamic, ECR_Overlap);
@@ -159,7 +159,7 @@ void AVornic3DPhysicsNode::Setup3DNodeCollision()
 
 UPrimitiveComponent* AVornic3DPhysicsNode::GetCollisionComponent() const
 {
-	return MeshComponent;
+	return StaticMeshComponent;
 }
 
 void AVornic3DPhysicsNode::ApplyNodeCollisionEnabled(bool bEnable)
@@ -170,22 +170,22 @@ void AVornic3DPhysicsNode::ApplyNodeCollisionEnabled(bool bEnable)
 	{
 		Collision->SetCollisionEnabled(Mode);
 	}
-	if (MeshComponent)
+	if (StaticMeshComponent)
 	{
-		MeshComponent->SetCollisionEnabled(Mode);
+		StaticMeshComponent->SetCollisionEnabled(Mode);
 	}
 }
 
 void AVornic3DPhysicsNode::OnVornicMeshVisibilityChanged(IVornicMeshComponent* /*Mesh*/, bool bVisible)
 {
-	if (!bCollisionSetup || !MeshComponent)
+	if (!bCollisionSetup || !StaticMeshComponent)
 	{
 		return;
 	}
-	MeshComponent->SetCollisionEnabled(bVisible ? ECollisionEnabled::QueryAndPhysics : ECollisionEnabled::NoCollision);
+	StaticMeshComponent->SetCollisionEnabled(bVisible ? ECollisionEnabled::QueryAndPhysics : ECollisionEnabled::NoCollision);
 	if (!bVisible)
 	{
-		MeshComponent->ClearComponentOverlaps(true);
+		StaticMeshComponent->ClearComponentOverlaps(true);
 	}
 }
 
@@ -194,12 +194,12 @@ bool AVornic3DPhysicsNode::MakeMoveableIfNeeded()
 	USceneComponent* Base = GetBaseComponent();
 	AVornicTransformNode* Parent = GetParentNode();
 	USceneComponent* ParentBase = IsValid(Parent) ? Parent->GetBaseComponent() : nullptr;
-	const bool bOwnMovable = (!Base || Base->Mobility == EComponentMobility::Movable) && (!MeshComponent || MeshComponent->Mobility == EComponentMobility::Movable);
+	const bool bOwnMovable = (!Base || Base->Mobility == EComponentMobility::Movable) && (!StaticMeshComponent || StaticMeshComponent->Mobility == EComponentMobility::Movable);
 	if (bOwnMovable && (!ParentBase || ParentBase->Mobility == EComponentMobility::Movable))
 	{
 		return false;
 	}
-	for (USceneComponent* Component : {ParentBase, Base, static_cast<USceneComponent*>(MeshComponent)})
+	for (USceneComponent* Component : {ParentBase, Base, static_cast<USceneComponent*>(StaticMeshComponent)})
 	{
 		if (Component)
 		{
@@ -228,18 +228,18 @@ void AVornic3DPhysicsNode::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
 	UWorld* World = GetWorld();
-	if (!Rep3DPhysicsProperties.bIsPsuedoParent || !World || World->GetNetMode() == NM_Standalone || !MeshComponent)
+	if (!Rep3DPhysicsProperties.bIsPsuedoParent || !World || World->GetNetMode() == NM_Standalone || !StaticMeshComponent)
 	{
 		return;
 	}
-	const FTransform Current = MeshComponent->GetComponentTransform();
+	const FTransform Current = StaticMeshComponent->GetComponentTransform();
 	if (HasAuthority())
 	{
 		if (Differs(Current, Rep3DPhysicsProperties.RepStaticMeshTransform))
 		{
 			Rep3DPhysicsProperties.RepStaticMeshTransform = Current;
 		}
-		const bool bSimulating = MeshComponent->IsSimulatingPhysics();
+		const bool bSimulating = StaticMeshComponent->IsSimulatingPhysics();
 		if (Rep3DPhysicsProperties.bIsEnabledPhysics != bSimulating)
 		{
 			Rep3DPhysicsProperties.bIsEnabledPhysics = bSimulating;
@@ -249,7 +249,7 @@ void AVornic3DPhysicsNode::Tick(float DeltaSeconds)
 	if (Rep3DPhysicsProperties.bIsEnabledPhysics && Differs(Current, Rep3DPhysicsProperties.RepStaticMeshTransform))
 	{
 		MakeMoveableIfNeeded();
-		MeshComponent->SetWorldTransform(UKismetMathLibrary::TLerp(Current, Rep3DPhysicsProperties.RepStaticMeshTransform, TransformLerpAlpha, ELerpInterpolationMode::QuatInterp),
+		StaticMeshComponent->SetWorldTransform(UKismetMathLibrary::TLerp(Current, Rep3DPhysicsProperties.RepStaticMeshTransform, TransformLerpAlpha, ELerpInterpolationMode::QuatInterp),
 			false, nullptr, ETeleportType::None);
 	}
 }

@@ -28,16 +28,6 @@ struct VORNICRIZIZIRI_API FRep3DObjectProperties
 	FVornicGUID MaterialGUID;
 };
 
-// The level-of-detail settings of the document: the distances and screen sizes of levels 1 to 3 and
-// whether level 3 is off.
-struct FVornic3DObjectLODSettings
-{
-	float Distance[3] = {0.0f, 0.0f, 0.0f};
-	float ScreenSize[3] = {0.0f, 0.0f, 0.0f};
-	bool bLOD3Disabled = false;
-	bool bSet = false;
-};
-
 UCLASS()
 class VORNICRIZIZIRI_API AVornic3DObjectNode : public AVornicTransformNode
 {
@@ -97,7 +87,7 @@ public:
 	virtual bool SetGeometryWithoutUpdate(int32 Index, TSharedPtr<FVornicGeometry> Geometry);
 	virtual void UpdateVornicMesh();
 
-	UVornicStaticMeshComponent* GetStaticMeshComponent() const { return MeshComponent; }
+	UVornicStaticMeshComponent* GetStaticMeshComponent() const { return StaticMeshComponent; }
 	// The component whose material slots show the node's material.
 	virtual UPrimitiveComponent* GetMeshComponent() const;
 	virtual IVornicMeshComponent* GetIVornicMeshComponent() const;
@@ -149,8 +139,20 @@ public:
 	// thread), then calls OnDone on the game thread (also when there is nothing to build).
 	virtual void UpdateVornicMeshAsync(FSimpleDelegate OnDone);
 	bool IsMeshBuilt() const { return bMeshBuilt; }
-	// The geometry of a node that only serves as a level-of-detail copy ("lodcopy").
-	TSharedPtr<FVornicGeometry> LODCopyGeometry;
+	// The geometry of a node that only serves as a level-of-detail copy ("lodcopy"), drawn by the
+	// node whose "lod1" or "lod2" names it.
+	TSharedPtr<FVornicGeometry> Geometry;
+	// The scene's level-of-detail values (distances in engine units), copied in by the reader before
+	// FinalizeLoad; a node's own attributes override them.
+	float DefaultLOD1Distance = 0.f;
+	float DefaultLOD2Distance = 0.f;
+	float DefaultHideLODDistance = 0.f;
+	float DefaultLOD1ScreenSize = 0.f;
+	float DefaultLOD2ScreenSize = 0.f;
+	float DefaultHideLODScreenSize = 0.f;
+	// The node's "lodhide" attribute decides whether its mesh may hide when small; when false every
+	// level-of-detail mesh may.
+	bool bLODHideFromAttribute = false;
 
 	// The basic material in a slot of the mesh, or null.
 	UVornicBasicMaterial* GetBasicMaterial(int32 Slot) const;
@@ -159,17 +161,13 @@ public:
 	UPROPERTY(ReplicatedUsing = OnRep_3DObjectProperties)
 	FRep3DObjectProperties Rep3DObjectProperties;
 
-	// The document's level-of-detail settings, applied to the mesh levels by FinalizeLoad.
-	void SetLODSettings(float Distance1, float Distance2, float Distance3, float ScreenSize1, float ScreenSize2, float ScreenSize3,
-		bool bLOD3Disabled);
-	const FVornic3DObjectLODSettings& GetLODSettings() const { return LODSettings; }
 	// "haslod" nodes draw their sections as levels of detail (section 0 with the scene's values and
 	// the node's attributes, levels 1 and 2 from the copy nodes "lod1" and "lod2" name); "lodcopy"
 	// nodes go when the scene starts.
 	void FinalizeLoad() override;
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 	UPROPERTY()
-	UVornicStaticMeshComponent* MeshComponent = nullptr;
+	UVornicStaticMeshComponent* StaticMeshComponent = nullptr;
 	// Not drawn in the main or depth pass: holds the translucent sections while highlighted.
 	UPROPERTY()
 	UVornicStaticMeshComponent* TranslucentMeshComponent = nullptr;
@@ -179,9 +177,8 @@ private:
 	AVornic3DObjectNode* MakeCopy(bool bCopyActions, bool bShareMaterial);
 
 	UPROPERTY()
-	UVornicEnterLeaveBoxComponent* CollisionComponent = nullptr;
+	UVornicEnterLeaveBoxComponent* BoxComponent = nullptr;
 	ECollisionEnabled::Type NodeCollisionEnabled = ECollisionEnabled::QueryAndPhysics;
 	EVornicShaderType ShaderType = EVornicShaderType::ePlain;
-	FVornic3DObjectLODSettings LODSettings;
 	bool bMeshBuilt = false;
 };

@@ -34,7 +34,7 @@ namespace
 			Node->SetNodeMobility(EComponentMobility::Movable);
 			Node->SetActorLocation(At);
 			Node->SetGeometryWithoutUpdate(0, VornicPlayTests::MakeBoxGeometry(FVector(-Half), FVector(Half)));
-			Node->MeshComponent->SetCollisionProfileName(TEXT("BlockAll"), false);
+			Node->StaticMeshComponent->SetCollisionProfileName(TEXT("BlockAll"), false);
 			bool bBuilt = false;
 			Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&bBuilt] { bBuilt = true; }));
 			// The mesh is built off the game thread: frames run until it is there, however loaded the
@@ -97,8 +97,8 @@ TEST_F(NodeLiquidTest, LoadingSizesTheContainerAndShowsItsLevelInTheMaterialAndT
 	// The fluid material on the mesh: surface radius, colour and a full level 1.25 heights up.
 	UMaterialInstanceDynamic* Fluid = Jug->GetFluidMaterial();
 	ASSERT_NE(Fluid, nullptr);
-	EXPECT_EQ(Jug->MeshComponent->GetMaterial(0), Fluid);
-	EXPECT_NEAR(Fluid->K2_GetVectorParameterValue(TEXT("WaterPlaneRadius")).R, Jug->MeshComponent->Bounds.SphereRadius, 1e-3);
+	EXPECT_EQ(Jug->StaticMeshComponent->GetMaterial(0), Fluid);
+	EXPECT_NEAR(Fluid->K2_GetVectorParameterValue(TEXT("WaterPlaneRadius")).R, Jug->StaticMeshComponent->Bounds.SphereRadius, 1e-3);
 	EXPECT_EQ(Fluid->K2_GetVectorParameterValue(TEXT("WaterPlaneRadius")).G, 10.0f);
 	EXPECT_EQ(Fluid->K2_GetVectorParameterValue(TEXT("WaterColor")), Jug->FluidColor);
 	EXPECT_NEAR(SurfaceOffset(Jug), 12.5f, 1e-4);

@@ -43,7 +43,7 @@ namespace
 	void MakeBody(AVornic3DPhysicsNode* Node, double Height, TFunctionRef<void()> Step)
 	{
 		Node->SetGeometryWithoutUpdate(0, VornicPlayTests::MakeBoxGeometry(FVector(-20.0), FVector(20.0)));
-		Node->MeshComponent->SetCollisionProfileName(TEXT("PhysicsActor"), false);
+		Node->StaticMeshComponent->SetCollisionProfileName(TEXT("PhysicsActor"), false);
 		Node->SetActorLocation(Spot + FVector(0, 0, Height));
 		bool bBuilt = false;
 		Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&bBuilt] { bBuilt = true; }));
@@ -79,28 +79,28 @@ TEST_F(NodePhysicsTest, ASwitchedOnNodeFallsAndRestsOnTheFloorAndSwitchesBack)
 	AVornic3DPhysicsNode* Node = Spawn<AVornic3DPhysicsNode>(TEXT("Crate"));
 	MakeBody(Node, 150.0, [this] { World->Tick(); });
 	EXPECT_TRUE(Node->Is3DNodeCollisionSetup());
-	EXPECT_EQ(Node->GetCollisionComponent(), Node->MeshComponent);
-	EXPECT_EQ(Node->MeshComponent->GetCollisionObjectType(), ECC_PhysicsBody);
-	EXPECT_EQ(Node->MeshComponent->GetCollisionResponseToChannel(ECC_WorldDynamic), ECR_Overlap);
-	EXPECT_EQ(Node->MeshComponent->GetCollisionResponseToChannel(ECC_GameTraceChannel6), ECR_Ignore);
+	EXPECT_EQ(Node->GetCollisionComponent(), Node->StaticMeshComponent);
+	EXPECT_EQ(Node->StaticMeshComponent->GetCollisionObjectType(), ECC_PhysicsBody);
+	EXPECT_EQ(Node->StaticMeshComponent->GetCollisionResponseToChannel(ECC_WorldDynamic), ECR_Overlap);
+	EXPECT_EQ(Node->StaticMeshComponent->GetCollisionResponseToChannel(ECC_GameTraceChannel6), ECR_Ignore);
 
 	Node->SetNodeSimulatePhysics(true);
 	EXPECT_TRUE(Node->IsNodeSimulatingPhysics());
-	EXPECT_EQ(Node->GetRootComponent(), Node->MeshComponent);
-	EXPECT_EQ(Node->GetBaseComponent()->GetAttachParent(), Node->MeshComponent);
+	EXPECT_EQ(Node->GetRootComponent(), Node->StaticMeshComponent);
+	EXPECT_EQ(Node->GetBaseComponent()->GetAttachParent(), Node->StaticMeshComponent);
 	EXPECT_TRUE(Node->Rep3DPhysicsProperties.bIsPsuedoParent);
-	EXPECT_TRUE(Node->MeshComponent->IsSimulatingPhysics());
+	EXPECT_TRUE(Node->StaticMeshComponent->IsSimulatingPhysics());
 	World->TickFor(4.f);
 	// The 40 cm cube rests on the floor's top (z = 0): its centre at 20 cm.
-	EXPECT_NEAR(Node->MeshComponent->GetComponentLocation().Z, 20.0, 1.0);
-	EXPECT_FALSE(Node->MeshComponent->RigidBodyIsAwake());
+	EXPECT_NEAR(Node->StaticMeshComponent->GetComponentLocation().Z, 20.0, 1.0);
+	EXPECT_FALSE(Node->StaticMeshComponent->RigidBodyIsAwake());
 
 	Node->SetNodeSimulatePhysics(false);
 	EXPECT_TRUE(Node->WasSimulatingPhysics());
-	EXPECT_FALSE(Node->MeshComponent->IsSimulatingPhysics());
+	EXPECT_FALSE(Node->StaticMeshComponent->IsSimulatingPhysics());
 	EXPECT_EQ(Node->GetRootComponent(), Node->GetBaseComponent());
-	EXPECT_EQ(Node->MeshComponent->GetAttachParent(), Node->GetBaseComponent());
-	EXPECT_NEAR(Node->MeshComponent->GetComponentLocation().Z, 20.0, 1.0);
+	EXPECT_EQ(Node->StaticMeshComponent->GetAttachParent(), Node->GetBaseComponent());
+	EXPECT_NEAR(Node->StaticMeshComponent->GetComponentLocation().Z, 20.0, 1.0);
 	// Standalone publishes nothing.
 	EXPECT_TRUE(Node->Rep3DPhysicsProperties.RepStaticMeshTransform.Equals(FTransform::Identity));
 }
@@ -136,14 +136,14 @@ TEST_F(NodePhysicsTest, AGroupRidesOnItsFirstPartsBodyAndLandsWithItsOwnCollisio
 	// On: every part simulates, the second and third ride welded on the first's body, and so does
 	// the cart's base; the lamp keeps its queries but no longer collides physically.
 	Cart->SetNodeSimulatePhysics(true);
-	UPrimitiveComponent* Leader = Parts[0]->MeshComponent;
+	UPrimitiveComponent* Leader = Parts[0]->StaticMeshComponent;
 	for (AVornic3DPhysicsNode* Part : Parts)
 	{
-		EXPECT_TRUE(Part->MeshComponent->IsSimulatingPhysics());
+		EXPECT_TRUE(Part->StaticMeshComponent->IsSimulatingPhysics());
 	}
 	EXPECT_TRUE(Parts[0]->Rep3DPhysicsProperties.bIsPsuedoParent);
-	EXPECT_EQ(Parts[1]->MeshComponent->GetAttachParent(), Leader);
-	EXPECT_EQ(Parts[2]->MeshComponent->GetAttachParent(), Leader);
+	EXPECT_EQ(Parts[1]->StaticMeshComponent->GetAttachParent(), Leader);
+	EXPECT_EQ(Parts[2]->StaticMeshComponent->GetAttachParent(), Leader);
 	EXPECT_EQ(Cart->GetBaseComponent()->GetAttachParent(), Leader);
 	EXPECT_EQ(Shade->GetCollisionEnabled(), ECollisionEnabled::QueryOnly);
 	EXPECT_EQ(Cord->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
@@ -158,7 +158,7 @@ TEST_F(NodePhysicsTest, AGroupRidesOnItsFirstPartsBodyAndLandsWithItsOwnCollisio
 	Cart->SetNodeSimulatePhysics(false);
 	for (AVornic3DPhysicsNode* Part : Parts)
 	{
-		EXPECT_FALSE(Part->MeshComponent->IsSimulatingPhysics());
+		EXPECT_FALSE(Part->StaticMeshComponent->IsSimulatingPhysics());
 		EXPECT_EQ(Part->GetRootComponent(), Part->GetBaseComponent());
 		EXPECT_EQ(Part->GetBaseComponent()->GetAttachParent(), Cart->GetBaseComponent());
 	}
@@ -186,9 +186,9 @@ TEST_F(NodePhysicsTest, ParentsHearTheSwitchUnlessTheyArePhysicsNodesAndHiddenMe
 	EXPECT_FALSE(PhysicsGroup->WasSimulatingPhysics());
 
 	A->OnVornicMeshVisibilityChanged(nullptr, false);
-	EXPECT_EQ(A->MeshComponent->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+	EXPECT_EQ(A->StaticMeshComponent->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
 	A->OnVornicMeshVisibilityChanged(nullptr, true);
-	EXPECT_EQ(A->MeshComponent->GetCollisionEnabled(), ECollisionEnabled::QueryAndPhysics);
+	EXPECT_EQ(A->StaticMeshComponent->GetCollisionEnabled(), ECollisionEnabled::QueryAndPhysics);
 	// Copies are physics nodes with the same flags and the same initial parent.
 	A->SetInitialParent(Group);
 	AVornic3DPhysicsNode* Copy = Cast<AVornic3DPhysicsNode>(A->CopyNode(false));
@@ -202,16 +202,16 @@ TEST_F(NodePhysicsTest, ContinuousCollisionIsOnForBoundsBoxBodiesOrWhenTheSceneA
 	AVornic3DPhysicsNode* Box = Spawn<AVornic3DPhysicsNode>(TEXT("Box"));
 	AVornic3DPhysicsNode* Empty = Spawn<AVornic3DPhysicsNode>(TEXT("Empty"));
 	MakeBody(Box, 500.0, [this] { World->Tick(); });
-	ASSERT_TRUE(Box->MeshComponent->UsesBoundsBoxCollision());
-	ASSERT_FALSE(Empty->MeshComponent->UsesBoundsBoxCollision());
+	ASSERT_TRUE(Box->StaticMeshComponent->UsesBoundsBoxCollision());
+	ASSERT_FALSE(Empty->StaticMeshComponent->UsesBoundsBoxCollision());
 	Data->SetAccuratePhysics(false);
 	Box->FinalizeLoad();
 	Empty->FinalizeLoad();
-	EXPECT_TRUE(Box->MeshComponent->BodyInstance.bUseCCD);
-	EXPECT_FALSE(Empty->MeshComponent->BodyInstance.bUseCCD);
+	EXPECT_TRUE(Box->StaticMeshComponent->BodyInstance.bUseCCD);
+	EXPECT_FALSE(Empty->StaticMeshComponent->BodyInstance.bUseCCD);
 	Data->SetAccuratePhysics(true);
 	Empty->FinalizeLoad();
-	EXPECT_TRUE(Empty->MeshComponent->BodyInstance.bUseCCD);
+	EXPECT_TRUE(Empty->StaticMeshComponent->BodyInstance.bUseCCD);
 }
 
 namespace
@@ -248,18 +248,18 @@ TEST_F(NodePhysicsRoom, AClientEasesTowardsTheHostsBodyAndRestsWhereItRests)
 	{
 		Session->Tick();
 	}
-	const FVector Rest = Node->MeshComponent->GetComponentLocation();
+	const FVector Rest = Node->StaticMeshComponent->GetComponentLocation();
 	EXPECT_NEAR(Rest.Z, 20.0, 1.0);
-	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->MeshComponent->GetComponentLocation().Equals(Rest, 0.01); }));
+	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->StaticMeshComponent->GetComponentLocation().Equals(Rest, 0.01); }));
 
 	// With a fixed target the client covers 40 % of what is left each frame: 40 %, then 64 %.
 	FTransform Target = OnAda->Rep3DPhysicsProperties.RepStaticMeshTransform;
-	const FVector Start = OnAda->MeshComponent->GetComponentLocation();
+	const FVector Start = OnAda->StaticMeshComponent->GetComponentLocation();
 	Target.SetLocation(Start + FVector(0, 0, 100));
 	OnAda->Rep3DPhysicsProperties.RepStaticMeshTransform = Target;
 	Node->SetActorTickEnabled(false);
 	OnAda->Tick(1.f / 60.f);
-	EXPECT_NEAR(OnAda->MeshComponent->GetComponentLocation().Z - Start.Z, 40.0, 1e-3);
+	EXPECT_NEAR(OnAda->StaticMeshComponent->GetComponentLocation().Z - Start.Z, 40.0, 1e-3);
 	OnAda->Tick(1.f / 60.f);
-	EXPECT_NEAR(OnAda->MeshComponent->GetComponentLocation().Z - Start.Z, 64.0, 1e-3);
+	EXPECT_NEAR(OnAda->StaticMeshComponent->GetComponentLocation().Z - Start.Z, 64.0, 1e-3);
 }

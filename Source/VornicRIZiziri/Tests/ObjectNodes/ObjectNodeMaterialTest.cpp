@@ -17,6 +17,7 @@
 #include "MediaSoundComponent.h"
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/VornicDocumentNode.h"
 
 using namespace VornicPlayTests;
 
@@ -184,6 +185,14 @@ TEST_F(ObjectNodeMaterialTest, ViewerHiddenNodesAreListedAndShownAsGhosts)
 	Hidden->SetViewerVisibility(false, false, true);
 	Hidden->ShowViewerInvisible(true);
 	EXPECT_EQ(Hidden->GetStaticMeshComponent()->RenderStateOverride, -1);
+
+	// An avatar's nodes are never listed.
+	AVornicDocumentNode* Document = Data->GetPackage(UVornicData::MainPackageID)->GetDocumentNode();
+	ASSERT_NE(Document, nullptr);
+	Document->bIsAvatar = true;
+	AVornic3DObjectNode* Part = Node();
+	Part->SetViewerVisibility(false, false, true);
+	EXPECT_FALSE(Manager->GetViewerInvisibleNodes().Contains(Part));
 }
 
 TEST_F(ObjectNodeMaterialTest, AVideoSurfaceGetsItsSoundAndActionAndCopiesGetTheirOwn)
@@ -222,6 +231,48 @@ TEST_F(ObjectNodeMaterialTest, AVideoSurfaceGetsItsSoundAndActionAndCopiesGetThe
 	Plain->SetMaterial(Quiet);
 	EXPECT_EQ(Plain->MediaSoundComponent, nullptr);
 	EXPECT_EQ(Plain->GetInteractionComponent(TriggerChannel::Channel2), nullptr);
+}
+
+TEST_F(ObjectNodeMaterialTest, ALoadedCopyTakesTheSourcesMeshAndSharesItsMaterial)
+{
+	AVornicMaterial* Material = MaterialActor();
+	AVornic3DObjectNode* Source = Node();
+	Source->SetMaterial(Material);
+	Source->SetShaderType(EVornicShaderType::eClipping);
+	Source->GetStaticMeshComponent()->SetCollisionResponseToChannel(ECC_Camera, ECR_Overlap);
+	AVornic3DObjectNode* Target = World->GetWorld()->SpawnActor<AVornic3DObjectNode>();
+	Target->LoadNodeCopyFrom(Source);
+	EXPECT_EQ(Target->GetStaticMeshComponent()->GetCollisionResponseToChannel(ECC_Camera), ECR_Overlap);
+	EXPECT_EQ(Target->GetGeometry(0), Source->GetGeometry(0));
+	EXPECT_EQ(Target->GetStaticMeshComponent()->VornicMeshBodySetup, Source->GetStaticMeshComponent()->VornicMeshBodySetup);
+	EXPECT_EQ(Target->GetMaterial(), Material);
+	EXPECT_EQ(Target->GetShaderType(), EVornicShaderType::eClipping);
+	EXPECT_NE(Slot0(Target), Slot0(Source)) << "each node clips on its own copy";
+	EXPECT_TRUE(Target->GetOverallBoundingBox().Equals(FBox(FVector(-1), FVector(1)), 1e-6));
+
+	// Without an own material actor the node answers the actor its slot's material belongs to.
+	AVornic3DObjectNode* Borrower = Node();
+	Borrower->SetBasicMaterial(0, Slot0(Target));
+	EXPECT_EQ(Borrower->GetMaterial(), Material);
+	EXPECT_EQ(Borrower->GetMaterial_Internal(0, true), nullptr);
+
+	// A highlighted node outlines a translucent material as soon as its slot takes it.
+	ASSERT_TRUE(Target->SetGeometry(1, MakeBoxGeometry(FVector(2), FVector(3)), true));
+	Target->SetNodeHighlight(5, false, false);
+	EXPECT_EQ(Target->GetTranslucentMeshComponent()->GetNumMeshSections(), 0);
+	UVornicBasicMaterial* Glass = Basic(TEXT("DefaultTranslucent"));
+	ASSERT_TRUE(Glass->IsTranslucent());
+	Target->SetBasicMaterial(1, Glass);
+	EXPECT_EQ(Target->GetTranslucentMeshComponent()->GetNumMeshSections(), 1);
+
+	// Only a static node makes both mesh components static.
+	for (UVornicStaticMeshComponent* Mesh : {Target->GetStaticMeshComponent(), Target->GetTranslucentMeshComponent()})
+	{
+		Mesh->SetMobility(EComponentMobility::Movable);
+	}
+	Target->ApplyNodeMobility(EComponentMobility::Static);
+	EXPECT_EQ(Target->GetStaticMeshComponent()->Mobility, EComponentMobility::Static);
+	EXPECT_EQ(Target->GetTranslucentMeshComponent()->Mobility, EComponentMobility::Static);
 }
 
 namespace

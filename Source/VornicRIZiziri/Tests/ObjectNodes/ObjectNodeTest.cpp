@@ -10,6 +10,7 @@
 #include "SceneNodes/Components/VornicEnterLeaveBoxComponent.h"
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "System/VornicViewerGameState.h"
 
 using namespace VornicPlayTests;
 
@@ -101,6 +102,17 @@ TEST_F(ObjectNodeTest, TheCollisionBoxWrapsSectionZeroAndFollowsTheMeshsVisibili
 	Floor->GetStaticMeshComponent()->SetVisibility(true);
 	EXPECT_EQ(Box->GetCollisionEnabled(), ECollisionEnabled::QueryOnly);
 	EXPECT_EQ(Floor->GetStaticMeshComponent()->GetCollisionEnabled(), ECollisionEnabled::QueryOnly);
+
+	// Boxes of touching nodes overlap; hiding one mesh ends its box's overlaps.
+	AVornic3DObjectNode* Left = Node(TEXT("Left"));
+	AVornic3DObjectNode* Right = Node(TEXT("Right"), FVector(0), FVector(2));
+	Left->Setup3DNodeCollision();
+	Right->Setup3DNodeCollision();
+	UPrimitiveComponent* LeftBox = Left->GetCollisionComponent();
+	LeftBox->UpdateOverlaps();
+	ASSERT_TRUE(LeftBox->IsOverlappingComponent(Right->GetCollisionComponent()));
+	Left->GetStaticMeshComponent()->SetVisibility(false);
+	EXPECT_FALSE(LeftBox->IsOverlappingComponent(Right->GetCollisionComponent()));
 }
 
 TEST_F(ObjectNodeTest, HighlightsOutlineBothMeshesAndCopiesCopyOrShareTheMaterial)
@@ -134,4 +146,36 @@ TEST_F(ObjectNodeTest, HighlightsOutlineBothMeshesAndCopiesCopyOrShareTheMateria
 	// A node that ends leaves its material's users.
 	Instance->Destroy();
 	EXPECT_EQ(Instance->GetMaterial(), nullptr);
+}
+
+TEST_F(ObjectNodeTest, TranslucentSectionsJoinAHighlightThatTheSceneCanSwitchOff)
+{
+	AVornic3DObjectNode* Glass = Node(TEXT("Glass"));
+	UVornicStaticMeshComponent* Mesh = Glass->GetStaticMeshComponent();
+	UVornicStaticMeshComponent* Outline = Glass->GetTranslucentMeshComponent();
+	ASSERT_TRUE(Glass->SetGeometry(1, MakeBoxGeometry(FVector(2), FVector(3)), true));
+	UMaterial* Translucent = NewObject<UMaterial>();
+	Translucent->BlendMode = BLEND_Translucent;
+	Mesh->SetMaterial(1, Translucent);
+
+	// Only the translucent section is outlined, and it never collides.
+	Glass->SetNodeHighlight(5, false, false);
+	ASSERT_EQ(Outline->GetNumMeshSections(), 1);
+	EXPECT_EQ(Outline->GetSectionGeometry(0), Glass->GetGeometry(1));
+	EXPECT_FALSE(Outline->GetMeshSection(0)->bEnableCollision);
+	Glass->SetNodeHighlight(0, false, false);
+	EXPECT_EQ(Outline->GetNumMeshSections(), 0);
+
+	// With highlighting off for the scene a highlight shows nowhere; the glow still does.
+	World->GameState->SceneRenderInfo.bEnableHighlight = false;
+	Glass->SetNodeHighlight(5, false, false);
+	EXPECT_FALSE(Mesh->bRenderCustomDepth);
+	EXPECT_FALSE(Outline->bRenderCustomDepth);
+	Glass->SetNodeHighlight(0, false, false);
+	Glass->SetGlowing_Internal(true);
+	for (const UVornicStaticMeshComponent* Component : {Mesh, Outline})
+	{
+		EXPECT_TRUE(Component->bRenderCustomDepth) << TCHAR_TO_UTF8(*Component->GetName());
+		EXPECT_EQ(Component->CustomDepthStencilValue, 68) << TCHAR_TO_UTF8(*Component->GetName());
+	}
 }

@@ -8,8 +8,10 @@
 #include "CollisionQueryParams.h"
 #include "Data/VornicPhysicsCollisionTable.h"
 #include "HAL/IConsoleManager.h"
+#include "Materials/Material.h"
 #include "Materials/VornicMaterial.h"
 #include "PhysicsEngine/BodySetup.h"
+#include "PhysicsEngine/PhysicsSettings.h"
 #include "SceneNodes/Components/VornicHighlightOutline.h"
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/Components/VornicStaticMeshSceneProxy.h"
@@ -106,6 +108,91 @@ TEST_F(StaticMeshComponentTest, BoundsCoverEverySectionAndQueriesHitTheCookedTri
 	EXPECT_TRUE(World->GetWorld()->LineTraceSingleByChannel(Hit, FVector(1030, 0, 500), FVector(1030, 0, -500), ECC_Visibility, Params));
 	EXPECT_NEAR(Hit.ImpactPoint.Z, 5.0, 1e-3);
 	EXPECT_FALSE(World->GetWorld()->LineTraceSingleByChannel(Hit, FVector(1015, 0, 500), FVector(1015, 0, -500), ECC_Visibility, Params));
+
+	// The immediate rebuild collides at once.
+	AVornic3DObjectNode* Now = SpawnNode<AVornic3DObjectNode>(FVector(-1000, 0, 0));
+	ASSERT_TRUE(Now->SetGeometry(0, MakeBoxGeometry(FVector(-10), FVector(10)), true));
+	EXPECT_TRUE(World->GetWorld()->LineTraceSingleByChannel(Hit, FVector(-1000, 0, 500), FVector(-1000, 0, -500), ECC_Visibility, Params));
+	EXPECT_NEAR(Hit.ImpactPoint.Z, 10.0, 1e-3);
+}
+
+TEST_F(StaticMeshComponentTest, SectionsGrowAreReplacedAndCopiedKeepingTheirLevelsOfDetail)
+{
+	UVornicStaticMeshComponent* Mesh = SpawnNode<AVornic3DObjectNode>()->GetStaticMeshComponent();
+	const TSharedPtr<FVornicGeometry> Small = MakeBoxGeometry(FVector(-1), FVector(1));
+	const TSharedPtr<FVornicGeometry> Far = MakeBoxGeometry(FVector(2), FVector(3));
+	ASSERT_TRUE(Mesh->CreateMeshSection(0, Small, true));
+	// A number past the end grows the list with empty sections, visible and without collision; the
+	// component rebuilds its bounds at once.
+	ASSERT_TRUE(Mesh->CreateMeshSection(3, Far, false));
+	ASSERT_EQ(Mesh->GetNumMeshSections(), 4);
+	for (int32 Index : {1, 2})
+	{
+		const FVornicMeshSection& Gap = *Mesh->GetMeshSection(Index);
+		EXPECT_FALSE(Gap.Geometry.IsValid()) << Index;
+		EXPECT_TRUE(Gap.bSectionVisible) << Index;
+		EXPECT_FALSE(Gap.bEnableCollision) << Index;
+	}
+	EXPECT_EQ(Mesh->GetSectionGeometry(3), Far);
+	EXPECT_FALSE(Mesh->GetMeshSection(3)->bEnableCollision);
+	EXPECT_EQ(Mesh->LocalBounds.Origin, FVector(1));
+
+	// Creating a section again replaces its geometry and flags and keeps its level-of-detail values.
+	FVornicMeshSection& First = *Mesh->GetMeshSection(0);
+	First.bHasLOD = true;
+	First.LOD1Distance = 700.f;
+	First.bSectionVisible = false;
+	First.bEnableCollision = false;
+	ASSERT_TRUE(Mesh->CreateMeshSectionWithoutUpate(0, Far));
+	EXPECT_EQ(First.Geometry, Far);
+	EXPECT_TRUE(First.bSectionVisible);
+	EXPECT_TRUE(First.bEnableCollision) << "the reader's road always collides";
+	EXPECT_TRUE(First.bHasLOD);
+	EXPECT_FLOAT_EQ(First.LOD1Distance, 700.f);
+	// Updating keeps flags and levels of detail too.
+	First.bSectionVisible = false;
+	ASSERT_TRUE(Mesh->UpdateMeshSection(0, Small));
+	EXPECT_EQ(Mesh->GetSectionGeometry(0), Small);
+	EXPECT_FALSE(Mesh->GetMeshSection(0)->bSectionVisible);
+	EXPECT_TRUE(Mesh->GetMeshSection(0)->bHasLOD);
+	EXPECT_EQ(Mesh->LocalBounds.Origin, FVector(1)) << "hidden sections count in the bounds";
+
+	// A copy shares the geometry and flags but not the level of detail.
+	const FVornicMeshSection Source = *Mesh->GetMeshSection(0);
+	ASSERT_TRUE(Mesh->CopyMeshSection(Source));
+	const FVornicMeshSection& Copy = *Mesh->GetMeshSection(4);
+	EXPECT_EQ(Copy.Geometry, Small);
+	EXPECT_FALSE(Copy.bSectionVisible);
+	EXPECT_TRUE(Copy.bEnableCollision);
+	EXPECT_FALSE(Copy.bHasLOD);
+	EXPECT_FLOAT_EQ(Copy.LOD1Distance, 0.f);
+
+	// Refusals leave the list as it is.
+	TSharedPtr<FVornicGeometry> NoIndices = MakeBoxGeometry(FVector(-1), FVector(1));
+	NoIndices->IndexTable = MakeShared<FVornicIndexTable>();
+	FVornicMeshSection Empty;
+	Empty.Geometry = NoIndices;
+	const struct
+	{
+		const char* What;
+		bool bResult;
+	} Refusals[] = {
+		{"create with an empty index table", Mesh->CreateMeshSection(5, NoIndices, true)},
+		{"create without a geometry", Mesh->CreateMeshSectionWithoutUpate(5, nullptr)},
+		{"create at a negative number", Mesh->CreateMeshSection(-1, Small, true)},
+		{"update at the section count", Mesh->UpdateMeshSection(5, Small)},
+		{"update at a negative number", Mesh->UpdateMeshSection(-1, Small)},
+		{"update with an empty index table", Mesh->UpdateMeshSection(0, NoIndices)},
+		{"copy an empty geometry", Mesh->CopyMeshSection(Empty)},
+	};
+	for (const auto& Refusal : Refusals)
+	{
+		EXPECT_FALSE(Refusal.bResult) << Refusal.What;
+	}
+	EXPECT_EQ(Mesh->GetNumMeshSections(), 5);
+	EXPECT_EQ(Mesh->GetSectionGeometry(0), Small);
+	EXPECT_EQ(Mesh->GetMeshSection(5), nullptr);
+	EXPECT_EQ(Mesh->GetMeshSection(-1), nullptr);
 }
 
 TEST_F(StaticMeshComponentTest, ThePhysicsBodyIsADocumentShapeABoxOrTheTriangles)
@@ -151,6 +238,33 @@ TEST_F(StaticMeshComponentTest, ThePhysicsBodyIsADocumentShapeABoxOrTheTriangles
 	FTriMeshCollisionData Data;
 	EXPECT_FALSE(ShapedMesh->GetPhysicsTriMeshData(&Data, true));
 	EXPECT_FALSE(ShapedMesh->ContainsPhysicsTriMeshData(true));
+}
+
+TEST_F(StaticMeshComponentTest, CollisionTrianglesFollowTheSectionsAndCarryTextureCoordinatesWhenAsked)
+{
+	UVornicStaticMeshComponent* Mesh = SpawnNode<AVornic3DObjectNode>()->GetStaticMeshComponent();
+	TSharedPtr<FVornicGeometry> Bare = MakeBoxGeometry(FVector(2), FVector(3));
+	Bare->UVsTable.Reset();
+	Mesh->CreateMeshSectionWithoutUpate(0, MakeBoxGeometry(FVector(-1), FVector(1)));
+	Mesh->CreateMeshSectionWithoutUpate(1, Bare);
+	Mesh->CreateMeshSectionWithoutUpate(2, MakeBoxGeometry(FVector(5), FVector(6)));
+	Mesh->GetMeshSection(2)->bEnableCollision = false;
+	FTriMeshCollisionData Plain;
+	ASSERT_TRUE(Mesh->GetPhysicsTriMeshData(&Plain, true));
+	ASSERT_EQ(Plain.Vertices.Num(), 48) << "a section without collision adds nothing";
+	ASSERT_EQ(Plain.Indices.Num(), 24);
+	EXPECT_EQ(Plain.Indices[12].v0, 24) << "the second section's indices follow the first one's vertices";
+	EXPECT_EQ(Plain.MaterialIndices[12], 1);
+	EXPECT_TRUE(Plain.UVs.IsEmpty());
+
+	UPhysicsSettings::Get()->bSupportUVFromHitResults = true;
+	FTriMeshCollisionData WithUVs;
+	Mesh->GetPhysicsTriMeshData(&WithUVs, true);
+	UPhysicsSettings::Get()->bSupportUVFromHitResults = false;
+	ASSERT_EQ(WithUVs.UVs.Num(), 1);
+	ASSERT_EQ(WithUVs.UVs[0].Num(), 48) << "one per vertex, also for a geometry without coordinates";
+	EXPECT_EQ(WithUVs.UVs[0][1], FVector2D(1, 0));
+	EXPECT_EQ(WithUVs.UVs[0][30], FVector2D(0, 0));
 }
 
 TEST_F(StaticMeshComponentTest, HighlightAndVisibilityReachTheOutlineAndTheCollision)
@@ -239,6 +353,20 @@ TEST_F(StaticMeshComponentTest, LevelsOfDetailAreChosenByScreenSizeAndDistance)
 	EXPECT_EQ(DrawnAt(3.0, true), Near);
 	SetVariable(TEXT("vornic.DetailCulling.LODScale"), TEXT("0.05"));
 	EXPECT_EQ(DrawnAt(50.0), Middle) << "a scale below 0.1 counts as 0.1";
+
+	// A mesh too small to draw for a far view is still drawn for a near view of the same frame.
+	SetVariable(TEXT("vornic.DetailCulling.LODScale"), TEXT("1"));
+	Mesh->GetMeshSection(0)->bLODHide = true;
+	Mesh->GetMeshSection(0)->HideLODScreenSize = 0.05f;
+	std::unique_ptr<FPrimitiveSceneProxy> Hiding(Mesh->CreateSceneProxy());
+	FSceneView FarView, NearView;
+	FarView.ViewLocation = FVector(1000, 0, 0);
+	NearView.ViewLocation = FVector(3, 0, 0);
+	FSceneViewFamily Family;
+	FMeshElementCollector Collector(2);
+	Hiding->GetDynamicMeshElements({&FarView, &NearView}, Family, 3u, Collector);
+	EXPECT_TRUE(Collector.GetBatches(0).IsEmpty());
+	EXPECT_EQ(Collector.GetBatches(1).Num(), 1);
 }
 
 TEST_F(StaticMeshComponentTest, RenderStatesAndDetailCullingChooseWhatIsDrawn)
@@ -275,6 +403,17 @@ TEST_F(StaticMeshComponentTest, RenderStatesAndDetailCullingChooseWhatIsDrawn)
 	EXPECT_EQ(MaterialsDrawn(), (TArray<UMaterialInterface*>{Ghost}));
 	Mesh->RenderStateOverride = -1;
 
+	// The materials a component may draw with: its sections', both render-state looks and the mirror
+	// material, each once.
+	UMaterialInterface* Mirror = NewObject<UMaterial>();
+	Mesh->SetMaterial(1, Normal[0]);
+	Mesh->SetMirrorOverride(Mirror);
+	TArray<UMaterialInterface*> Used;
+	Mesh->GetUsedMaterials(Used);
+	EXPECT_EQ(Used, (TArray<UMaterialInterface*>{Normal[0], XRay, Ghost, Mirror}));
+	EXPECT_EQ(MaterialsDrawn(), (TArray<UMaterialInterface*>{Mirror}));
+	Mesh->SetMirrorOverride(nullptr);
+
 	// Detail culling: the bounds' radius (about 3.5) seen from 5000 is below 0.0015 in the main view
 	// only, and never while highlighted.
 	SetVariable(TEXT("vornic.DetailCulling.ScreenSize"), TEXT("0.0015"));
@@ -283,6 +422,14 @@ TEST_F(StaticMeshComponentTest, RenderStatesAndDetailCullingChooseWhatIsDrawn)
 	EXPECT_EQ(MaterialsDrawn(FVector(5000, 0, 0), true).Num(), 1);
 	Mesh->SetRenderDepthAndSetncil(true, 5);
 	EXPECT_EQ(MaterialsDrawn(FVector(5000, 0, 0)).Num(), 1);
+
+	// A section with nothing to draw ends the drawing: the sections after it are not drawn.
+	UVornicStaticMeshComponent* Gapped = SpawnNode<AVornic3DObjectNode>()->GetStaticMeshComponent();
+	Gapped->CreateMeshSectionWithoutUpate(0, MakeBoxGeometry(FVector(-1), FVector(1)));
+	Gapped->CreateMeshSectionWithoutUpate(2, MakeBoxGeometry(FVector(2), FVector(3)));
+	Gapped->UpdateMeshComp();
+	std::unique_ptr<FPrimitiveSceneProxy> GappedProxy(Gapped->CreateSceneProxy());
+	EXPECT_EQ(Draw(*GappedProxy, FVector(100, 0, 0)).Num(), 1);
 }
 
 TEST_F(StaticMeshComponentTest, HasLodNodesTakeTheirLevelsFromTheSceneAttributesAndCopyNodes)
@@ -294,14 +441,19 @@ TEST_F(StaticMeshComponentTest, HasLodNodesTakeTheirLevelsFromTheSceneAttributes
 	AVornic3DObjectNode* Copy = SpawnNode<AVornic3DObjectNode>();
 	Copy->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
 	Copy->SetNodeAttribute(TEXT("lodcopy"), TEXT("1"));
-	Copy->LODCopyGeometry = MakeBoxGeometry(FVector(-1), FVector(1));
+	Copy->Geometry = MakeBoxGeometry(FVector(-1), FVector(1));
 	Package->AddEntity(FVornicEntityRef(Copy));
 	const FString Reference = FString::Printf(TEXT("{\"type\": \"SceneNode/3DObject\", \"package_id\": %d, \"guid\": \"%s\"}"),
 		UVornicData::MainPackageID, *Copy->GetEntityGuid().Guid.ToString(EGuidFormats::DigitsWithHyphens));
 
 	AVornic3DObjectNode* Node = SpawnNode<AVornic3DObjectNode>();
 	Node->SetGeometryWithoutUpdate(0, MakeBoxGeometry(FVector(-2), FVector(2)));
-	Node->SetLODSettings(10.f, 20.f, 30.f, 0.5f, 0.2f, 0.05f, false);
+	Node->DefaultLOD1Distance = 10.f;
+	Node->DefaultLOD2Distance = 20.f;
+	Node->DefaultHideLODDistance = 30.f;
+	Node->DefaultLOD1ScreenSize = 0.5f;
+	Node->DefaultLOD2ScreenSize = 0.2f;
+	Node->DefaultHideLODScreenSize = 0.05f;
 	Node->SetNodeAttribute(TEXT("haslod"), TEXT("1"));
 	Node->SetNodeAttribute(TEXT("lod1distance"), TEXT("12.5"));
 	Node->SetNodeAttribute(TEXT("lod2"), Reference);
@@ -316,8 +468,28 @@ TEST_F(StaticMeshComponentTest, HasLodNodesTakeTheirLevelsFromTheSceneAttributes
 	EXPECT_FLOAT_EQ(First.LOD2Distance, 20.f) << "the scene's value without an attribute";
 	EXPECT_FLOAT_EQ(First.HideLODScreenSize, 0.05f);
 	EXPECT_EQ(First.LOD1SectionIndex, 0);
-	EXPECT_EQ(Mesh->GetSectionGeometry(1), Copy->LODCopyGeometry);
+	EXPECT_EQ(Mesh->GetSectionGeometry(1), Copy->Geometry);
 	EXPECT_FALSE(Mesh->GetMeshSection(1)->bEnableCollision);
+
+	// Only a copy node's kept geometry serves as a level: a node that draws its own mesh does not.
+	AVornic3DObjectNode* Plain = SpawnNode<AVornic3DObjectNode>();
+	Plain->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Plain->SetGeometryWithoutUpdate(0, MakeBoxGeometry(FVector(-1), FVector(1)));
+	Package->AddEntity(FVornicEntityRef(Plain));
+	AVornic3DObjectNode* Borrower = SpawnNode<AVornic3DObjectNode>();
+	Borrower->SetGeometryWithoutUpdate(0, MakeBoxGeometry(FVector(-2), FVector(2)));
+	Borrower->SetNodeAttribute(TEXT("haslod"), TEXT("1"));
+	Borrower->SetNodeAttribute(TEXT("lod1"), FString::Printf(TEXT("{\"type\": \"SceneNode/3DObject\", \"package_id\": %d, \"guid\": \"%s\"}"),
+		UVornicData::MainPackageID, *Plain->GetEntityGuid().Guid.ToString(EGuidFormats::DigitsWithHyphens)));
+	Borrower->FinalizeLoad();
+	EXPECT_EQ(Borrower->GetStaticMeshComponent()->GetNumMeshSections(), 1);
+
+	// The copy node goes when the scene starts; its geometry lives on in the owner's section.
+	Copy->FinalizeLoad();
+	World->GameState->SceneStartDelegate.Broadcast();
+	EXPECT_TRUE(!IsValid(Copy) || Copy->IsActorBeingDestroyed());
+	EXPECT_TRUE(IsValid(Node) && !Node->IsActorBeingDestroyed());
+	EXPECT_TRUE(Mesh->GetSectionGeometry(1).IsValid());
 
 	// "haslod" without a mesh finishes loading all the same.
 	AVornic3DObjectNode* Empty = SpawnNode<AVornic3DObjectNode>();

@@ -266,7 +266,7 @@ namespace
 		Body->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0xC0, 0, 0, Seed)));
 		M.Package->AddEntity(FVornicEntityRef(Body));
 		Body->SetGeometryWithoutUpdate(0, VornicPlayTests::MakeBoxGeometry(FVector(-20.0), FVector(20.0)));
-		Body->MeshComponent->SetCollisionProfileName(TEXT("PhysicsActor"), false);
+		Body->StaticMeshComponent->SetCollisionProfileName(TEXT("PhysicsActor"), false);
 		Body->SetActorLocation(FVector(0, 0, 300));
 		bool bBuilt = false;
 		Body->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&bBuilt] { bBuilt = true; }));
@@ -293,7 +293,7 @@ TEST(RoomGrabs, AThrownBodyIsStillWhileHeldAndFliesOnWithTheThrowersVelocities)
 	for (AVornic3DPhysicsNode* Body : {Ball, BallThere})
 	{
 		Body->SetNodeSimulatePhysics(true);
-		ASSERT_TRUE(Body->MeshComponent->IsSimulatingPhysics());
+		ASSERT_TRUE(Body->StaticMeshComponent->IsSimulatingPhysics());
 	}
 	const FString Guid = Room.Host.Session->NodeGuid(Ball);
 	Room.Guest.Session->NotifyGrab(BallThere, true);
@@ -304,15 +304,15 @@ TEST(RoomGrabs, AThrownBodyIsStillWhileHeldAndFliesOnWithTheThrowersVelocities)
 	// Let go while moving: the release carries the body's velocities.
 	const FVector Linear(150, -40, 220);
 	const FVector AngularDeg(0, 90, 45);
-	BallThere->MeshComponent->SetPhysicsLinearVelocity(Linear);
-	BallThere->MeshComponent->SetPhysicsAngularVelocityInDegrees(AngularDeg);
+	BallThere->StaticMeshComponent->SetPhysicsLinearVelocity(Linear);
+	BallThere->StaticMeshComponent->SetPhysicsAngularVelocityInDegrees(AngularDeg);
 	Room.Guest.Session->NotifyGrab(BallThere, false);
 	Room.Relay.Deliver();
 	EXPECT_TRUE(Ball->IsNodeSimulatingPhysics());
 	EXPECT_FALSE(Room.Host.Session->RemoteSuspended.Contains(Guid));
-	EXPECT_TRUE(Ball->MeshComponent->GetPhysicsLinearVelocity().Equals(Linear, 0.01)) << TCHAR_TO_UTF8(*Ball->MeshComponent->GetPhysicsLinearVelocity().ToString());
-	EXPECT_TRUE(Ball->MeshComponent->GetPhysicsAngularVelocityInDegrees().Equals(AngularDeg, 0.01))
-		<< TCHAR_TO_UTF8(*Ball->MeshComponent->GetPhysicsAngularVelocityInDegrees().ToString());
+	EXPECT_TRUE(Ball->StaticMeshComponent->GetPhysicsLinearVelocity().Equals(Linear, 0.01)) << TCHAR_TO_UTF8(*Ball->StaticMeshComponent->GetPhysicsLinearVelocity().ToString());
+	EXPECT_TRUE(Ball->StaticMeshComponent->GetPhysicsAngularVelocityInDegrees().Equals(AngularDeg, 0.01))
+		<< TCHAR_TO_UTF8(*Ball->StaticMeshComponent->GetPhysicsAngularVelocityInDegrees().ToString());
 	EXPECT_GT(Room.Host.Session->KnockClaimsBlockedUntil, FPlatformTime::Seconds() + 10.0) << "what it knocks is not claimed here for a while";
 }
 
@@ -372,7 +372,7 @@ TEST(RoomGrabs, AFinalTransformOfASimulatingBodyPutsTheBodyThereAtRest)
 	AVornic3DPhysicsNode* Ball = RoomBody(Room.Host, 32, Step);
 	AVornic3DPhysicsNode* BallThere = RoomBody(Room.Guest, 32, Step);
 	Ball->SetNodeSimulatePhysics(true);
-	UPrimitiveComponent* Body = Ball->MeshComponent;
+	UPrimitiveComponent* Body = Ball->StaticMeshComponent;
 	ASSERT_EQ(Ball->GetBaseComponent()->GetAttachParent(), Body) << "a simulating body carries its node";
 	Body->SetPhysicsLinearVelocity(FVector(100, 0, 300));
 	Body->SetPhysicsAngularVelocityInDegrees(FVector(0, 0, 90));

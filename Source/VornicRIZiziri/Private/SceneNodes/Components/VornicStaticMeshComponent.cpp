@@ -6,6 +6,7 @@
 #include "Materials/MaterialInterface.h"
 #include "Materials/VornicMaterial.h"
 #include "PhysicsEngine/BodySetup.h"
+#include "PhysicsEngine/PhysicsSettings.h"
 #include "SceneNodes/Components/VornicHighlightOutline.h"
 #include "SceneNodes/Components/VornicStaticMeshSceneProxy.h"
 #include "SceneNodes/Vornic3DPhysicsNode.h"
@@ -176,6 +177,10 @@ bool UVornicStaticMeshComponent::GetPhysicsTriMeshData(FTriMeshCollisionData* Co
 	{
 		return false;
 	}
+	// Hits can report texture coordinates when the project asks for them: one channel, one entry per
+	// vertex ((0, 0) for a geometry without coordinates, so that later sections stay aligned).
+	const UPhysicsSettings* Physics = UPhysicsSettings::Get();
+	TArray<FVector2D>* HitUVs = Physics && Physics->bSupportUVFromHitResults ? &CollisionData->UVs.AddDefaulted_GetRef() : nullptr;
 	uint32 VertexBase = 0;
 	for (int32 SectionIndex = 0; SectionIndex < MeshSections.Num(); ++SectionIndex)
 	{
@@ -186,9 +191,14 @@ bool UVornicStaticMeshComponent::GetPhysicsTriMeshData(FTriMeshCollisionData* Co
 			continue;
 		}
 		const uint32 NumVertices = Geometry->GetNumVertices();
+		const FVornicUVsTable* UVs = Geometry->UVsTable.Get();
 		for (uint32 Vertex = 0; Vertex < NumVertices; ++Vertex)
 		{
 			CollisionData->Vertices.Add((*Geometry->PositionTable)[Vertex]);
+			if (HitUVs)
+			{
+				HitUVs->Add(UVs && UVs->GetNumChannels() > 0 ? FVector2D(UVs->GetUV(0, Vertex)) : FVector2D::ZeroVector);
+			}
 		}
 		const FVornicIndexTable& Indices = *Geometry->IndexTable;
 		for (uint32 First = 0; First + 2 < Geometry->GetNumIndices(); First += 3)

@@ -220,13 +220,13 @@ void FVornicStaticMeshSceneProxy::GetDynamicMeshElements(const TArray<const FSce
 			{
 				ScreenSize /= LODScale;
 			}
+			// Hidden as too small, or a level without renderable data: only this view goes without
+			// the mesh (other views may be nearer).
 			const int32 Section = ChooseLODSection(First, SectionCount, ScreenSize, float(Distance));
-			if (Section < 0)
+			if (Section >= 0)
 			{
-				return;
+				Draw(ViewIndex, Section);
 			}
-			// A level without renderable data leaves only this view without the mesh.
-			Draw(ViewIndex, Section);
 		}
 		return;
 	}
