@@ -1131,7 +1131,7 @@ void AVornicReaderActor::FinishLoadDynamicNode(FVornicLoadedData* Record)
 	{
 		return;
 	}
-	Node->NodeCategory = Loaded.NodeKind;
+	Node->NodeKind = Loaded.NodeKind;
 	Node->NodeGUID = Loaded.NodeGuid;
 	Node->NodeName = Loaded.NodeName;
 	Node->Script = Loaded.Script;

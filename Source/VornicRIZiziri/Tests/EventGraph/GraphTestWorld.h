@@ -85,7 +85,7 @@ namespace VornicGraphTests
 		T* Node(EDynamicNodeKind Kind, TArray<FIn> Inputs, TArray<FOut> Outputs, const TCHAR* Name = TEXT(""))
 		{
 			T* Made = NewObject<T>(Events);
-			Made->NodeCategory = Kind;
+			Made->NodeKind = Kind;
 			Made->NodeGUID = FVornicGUID(0, FGuid(0x6A, 0, 0, ++NumNodes));
 			Made->NodeName = Name;
 			for (const FIn& In : Inputs)

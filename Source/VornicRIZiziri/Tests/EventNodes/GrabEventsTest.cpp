@@ -39,7 +39,7 @@ namespace
 		T* Event(const TCHAR* Tag, AVornicTransformNode* Watched, bool bEnabled, uint32 Seed)
 		{
 			T* Made = NewObject<T>(M.Events);
-			Made->NodeCategory = EDynamicNodeKind::Event;
+			Made->NodeKind = EDynamicNodeKind::Event;
 			Made->NodeGUID = FVornicGUID(UVornicData::MainPackageID, StableGuid(Seed));
 			auto In = [&](EDynamicPortDataType Type, const FVornicDynamicDataPtr& Value) {
 				FVornicDynamicInputPortPtr Port = MakeShared<FVornicDynamicInputPort, ESPMode::ThreadSafe>();

@@ -170,7 +170,7 @@ TEST(GraphDocument, ANodesCategoryAndNameChooseItsClassAndItTakesItsRecordsPorts
 	EXPECT_EQ(Node->GetOuter(), Events);
 	EXPECT_EQ(Record->Object.Get(), Node);
 	EXPECT_EQ(Record->Entity, nullptr) << "graph nodes are no package entities";
-	EXPECT_EQ(Node->NodeCategory, EDynamicNodeKind::Response);
+	EXPECT_EQ(Node->NodeKind, EDynamicNodeKind::Response);
 	EXPECT_EQ(Node->NodeName, TEXT("Report Score"));
 	EXPECT_EQ(Node->Script, TEXT("return 1"));
 	EXPECT_EQ(Node->ScriptFunctionName, TEXT("Score"));

@@ -69,7 +69,7 @@ public:
 	// Per input port the connection that feeds it, or none (not owning).
 	TArray<UVornicDynamicConnection*> InputConnections;
 
-	EDynamicNodeKind NodeCategory = EDynamicNodeKind::Invalid;
+	EDynamicNodeKind NodeKind = EDynamicNodeKind::Invalid;
 	UPROPERTY()
 	FVornicGUID NodeGUID;
 	UPROPERTY()
