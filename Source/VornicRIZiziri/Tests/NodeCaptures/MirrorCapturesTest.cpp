@@ -9,10 +9,13 @@
 #include "Engine/StaticMeshActor.h"
 #include "Data/VornicGeometry.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "GameFramework/GameUserSettings.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "GameFramework/Actor.h"
 #include "HAL/IConsoleManager.h"
 #include "Materials/Material.h"
 #include "Materials/VornicBasicMaterial.h"
+#include "Math/RotationMatrix.h"
 #include "RendererTestScene.h"
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "StereoRendering.h"
@@ -46,6 +49,15 @@ namespace
 		const double W = Width / 2.0;
 		const double H = Height / 2.0;
 		return MakeGeometry({Centre + FVector(0, -W, -H), Centre + FVector(0, W, -H), Centre + FVector(0, W, H), Centre + FVector(0, -W, H)}, {0, 2, 1, 0, 3, 2});
+	}
+
+	// Three 1 m² faces meeting at a corner near Centre: one mesh spanning three planes equally.
+	TSharedPtr<FVornicGeometry> MakeCorner(const FVector& C)
+	{
+		return MakeGeometry({C + FVector(0, -50, -50), C + FVector(0, 50, -50), C + FVector(0, 50, 50), C + FVector(0, -50, 50),
+								C + FVector(-100, -50, -50), C + FVector(0, -50, -50), C + FVector(0, -50, 50), C + FVector(-100, -50, 50),
+								C + FVector(-100, -50, -50), C + FVector(0, -50, -50), C + FVector(0, 50, -50), C + FVector(-100, 50, -50)},
+			{0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 8, 10, 9, 8, 11, 10});
 	}
 
 	// A mirror: a viewer mesh component of the mirror material on an actor of its own.
@@ -142,6 +154,43 @@ TEST_F(MirrorPanesTest, SideBySideMirrorsShareAPaneAndABoxIsCubeMapped)
 	EXPECT_EQ(Cubes[0], Box);
 }
 
+TEST_F(MirrorPanesTest, AMaterialGetsAtMostSixPanesAndOnlyItsFirstMayBeSmall)
+{
+	// Seven separate 1 m² mirrors of one material: six panes.
+	TArray<UVornicStaticMeshComponent*> Seven;
+	for (int32 Index = 0; Index < 7; ++Index)
+	{
+		Seven.Add(MakeMirror(World->GetWorld(), MakeQuad(FVector(300 + 20 * Index, 0, 150), 100, 100)));
+		Seven.Last()->SetMaterial(0, Seven[0]->GetMaterial(0));
+	}
+	Collect();
+	EXPECT_EQ(Panes.Num(), 6);
+	EXPECT_TRUE(Cubes.IsEmpty());
+	for (UVornicStaticMeshComponent* Mesh : Seven)
+	{
+		Mesh->GetOwner()->Destroy();
+	}
+
+	// A 0.3 m² mirror second to a larger one of its material: no pane, and no cube either.
+	UVornicStaticMeshComponent* Large = MakeMirror(World->GetWorld(), MakeQuad(FVector(300, 0, 150), 100, 200));
+	UVornicStaticMeshComponent* Small = MakeMirror(World->GetWorld(), MakeQuad(FVector(350, 500, 150), 50, 60));
+	Small->SetMaterial(0, Large->GetMaterial(0));
+	Collect();
+	ASSERT_EQ(Panes.Num(), 1);
+	ASSERT_EQ(Panes[0].Meshes.Num(), 1);
+	EXPECT_EQ(Panes[0].Meshes[0].Get(), Large);
+	EXPECT_TRUE(Cubes.IsEmpty());
+	Large->GetOwner()->Destroy();
+	Small->GetOwner()->Destroy();
+
+	// A mesh over three planes whose material shows a single pane: its best third is too little, so a cube.
+	UVornicStaticMeshComponent* Corner = MakeMirror(World->GetWorld(), MakeCorner(FVector(400, 0, 150)));
+	Collect();
+	EXPECT_TRUE(Panes.IsEmpty());
+	ASSERT_EQ(Cubes.Num(), 1);
+	EXPECT_EQ(Cubes[0], Corner);
+}
+
 TEST_F(MirrorPanesTest, TargetsFollowTheViewportAndCapturesStopWhenTurnedOff)
 {
 	struct FCase
@@ -198,6 +247,58 @@ TEST_F(MirrorPanesTest, TargetsFollowTheViewportAndCapturesStopWhenTurnedOff)
 	EXPECT_EQ(Mirrors->GetPanes().Num(), 1);
 }
 
+TEST_F(MirrorPanesTest, TheCaptureStandsAtTheCamerasImageOnTheSideItLooksFrom)
+{
+	MakeMirror(World->GetWorld(), MakeQuad(FVector(300, 0, 150), 100, 200));
+	Mirrors->Rebuild();
+	ASSERT_EQ(Mirrors->GetPanes().Num(), 1);
+	auto View = [](const FVector& Location, const FVector& Forward)
+	{
+		FViewSample Sample;
+		const FRotationMatrix Axes(Forward.Rotation());
+		Sample.Location = Location;
+		Sample.Forward = Axes.GetScaledAxis(EAxis::X);
+		Sample.Right = Axes.GetScaledAxis(EAxis::Y);
+		Sample.Up = Axes.GetScaledAxis(EAxis::Z);
+		Sample.TanHalfFov = FVector2D(1.15, 1.15);
+		return Sample;
+	};
+	struct FCase
+	{
+		const char* Name;
+		FVector Location;
+		FVector Forward;
+		int32 Side;
+		double CaptureX;
+	};
+	// The pane lies on X = 300 with its canonical normal along +X.
+	const FCase Cases[] = {
+		{"in front, from the -X side", FVector(0, 0, 150), FVector(1, 0, 0), -1, 600.0},
+		{"0.4 cm before the +X face: 1 cm behind the plane", FVector(300.4, -40, 150), FVector(-0.1, 1, 0), 1, 299.0},
+		{"on the mid plane counts as the +X side", FVector(300, -40, 150), FVector(-0.1, 1, 0), 1, 299.0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FMirrorPane Pane = Mirrors->GetPanes()[0];
+		const FViewSample Sample = View(Case.Location, Case.Forward);
+		ASSERT_TRUE(Mirrors->PlaceCapture(Pane, Sample, false)) << Case.Name;
+		EXPECT_GT(Pane.Score, 0.0) << Case.Name;
+		ASSERT_TRUE(Mirrors->PlaceCapture(Pane, Sample, true)) << Case.Name;
+		EXPECT_EQ(Pane.Side, Case.Side) << Case.Name;
+		EXPECT_NEAR(Pane.Capture->GetComponentLocation().X, Case.CaptureX, 1e-6) << Case.Name;
+		EXPECT_NEAR(Pane.MirrorPlane.W, Case.Side * 300.0, 1e-3) << Case.Name;
+	}
+	// Behind the camera: both modes fail and the score is left alone.
+	FMirrorPane Pane = Mirrors->GetPanes()[0];
+	Pane.Score = 0.77;
+	Pane.Side = 5;
+	const FViewSample Away = View(FVector(0, 0, 150), FVector(-1, 0, 0));
+	EXPECT_FALSE(Mirrors->PlaceCapture(Pane, Away, false));
+	EXPECT_FALSE(Mirrors->PlaceCapture(Pane, Away, true));
+	EXPECT_EQ(Pane.Score, 0.77);
+	EXPECT_EQ(Pane.Side, 5);
+}
+
 // The picture ------------------------------------------------------------------------------------------
 
 TEST(MirrorPicture, APanesCaptureShowsWhatStandsInFrontOfIt)
@@ -249,4 +350,131 @@ TEST(MirrorPicture, APanesCaptureShowsWhatStandsInFrontOfIt)
 	// Without the cube in front of the mirror its picture has no red.
 	Scene.Cube->SetActorHiddenInGame(true);
 	EXPECT_LT(RedShare(Pane), 0.001);
+}
+
+// Materials ---------------------------------------------------------------------------------------------
+
+namespace
+{
+	// A master that takes live reflections: the scalar the captures look for, and the pane count.
+	UMaterial* MakeCaptureMaster()
+	{
+		UMaterial* Master = NewObject<UMaterial>();
+		Master->SetScalarParameterDefault(TEXT("MirrorCaptureAmount"), 0.f);
+		Master->SetScalarParameterDefault(TEXT("MirrorPaneCount"), 0.f);
+		for (int32 Slot = 0; Slot < 4; ++Slot)
+		{
+			Master->SetTextureParameterDefault(Slot == 0 ? FName(TEXT("MirrorTexture")) : FName(*FString::Printf(TEXT("MirrorTexture%d"), Slot)), nullptr);
+			Master->SetVectorParameterDefault(FName(*FString::Printf(TEXT("MirrorPlane%d"), Slot)), FLinearColor::Black);
+		}
+		return Master;
+	}
+
+	UMaterialInstanceDynamic* WornDynamic(const UVornicStaticMeshComponent* Mesh)
+	{
+		return Cast<UMaterialInstanceDynamic>(Mesh->GetMirrorOverride());
+	}
+}
+
+TEST_F(MirrorPanesTest, MeshesOfOneMaterialShareADynamicMaterialWithASlotPerPane)
+{
+	UMaterial* Master = MakeCaptureMaster();
+	// Two meshes with one material on one pane.
+	UVornicStaticMeshComponent* Left = MakeMirror(World->GetWorld(), MakeQuad(FVector(300, -100, 150), 100, 100), Master);
+	UVornicStaticMeshComponent* Right = MakeMirror(World->GetWorld(), MakeQuad(FVector(300, 100, 150), 100, 100), Master);
+	Right->SetMaterial(0, Left->GetMaterial(0));
+	Mirrors->Rebuild();
+	ASSERT_EQ(Mirrors->GetPanes().Num(), 1);
+	ASSERT_EQ(Mirrors->GetWearers().Num(), 2);
+	const FMirrorWearer& First = Mirrors->GetWearers()[0];
+	const FMirrorWearer& Second = Mirrors->GetWearers()[1];
+	EXPECT_TRUE(First.Dynamic.IsValid());
+	EXPECT_EQ(First.SourceMaterial.Get(), Left->GetMaterial(0));
+	EXPECT_EQ(First.PaneCount, 1);
+	EXPECT_TRUE(Second.Mesh.IsValid());
+	EXPECT_FALSE(Second.Dynamic.IsValid()) << "a later wearer carries only its mesh";
+	EXPECT_FALSE(Second.SourceMaterial.IsValid());
+	ASSERT_NE(WornDynamic(Left), nullptr);
+	EXPECT_EQ(WornDynamic(Left), WornDynamic(Right));
+	EXPECT_EQ(Mirrors->GetPanes()[0].Slots.Num(), 1);
+
+	// Turned off: every mesh wears its own material again.
+	IConsoleVariable* Switch = IConsoleManager::Get().FindConsoleVariable(TEXT("r.Vornic.MirrorCaptures"));
+	ASSERT_NE(Switch, nullptr);
+	Switch->Set(0);
+	Mirrors->Rebuild();
+	Switch->Set(1);
+	EXPECT_EQ(Left->GetMirrorOverride(), nullptr);
+	EXPECT_EQ(Right->GetMirrorOverride(), nullptr);
+	EXPECT_TRUE(Mirrors->GetWearers().IsEmpty());
+	Left->GetOwner()->Destroy();
+	Right->GetOwner()->Destroy();
+
+	// One mesh showing three panes (three faces of a corner): one dynamic material, slots 0, 1, 2.
+	UVornicStaticMeshComponent* Corner = MakeMirror(World->GetWorld(), MakeCorner(FVector(400, 0, 150)), Master);
+	Mirrors->Rebuild();
+	ASSERT_EQ(Mirrors->GetPanes().Num(), 3);
+	ASSERT_EQ(Mirrors->GetWearers().Num(), 1);
+	EXPECT_EQ(Mirrors->GetWearers()[0].PaneCount, 3);
+	UMaterialInstanceDynamic* Dynamic = WornDynamic(Corner);
+	ASSERT_NE(Dynamic, nullptr);
+	float Count = 0.f;
+	EXPECT_TRUE(Dynamic->GetScalarParameterValue(FMaterialParameterInfo(TEXT("MirrorPaneCount")), Count));
+	EXPECT_EQ(Count, 3.f);
+	const TCHAR* Textures[] = {TEXT("MirrorTexture"), TEXT("MirrorTexture1"), TEXT("MirrorTexture2")};
+	for (int32 Slot = 0; Slot < 3; ++Slot)
+	{
+		const FMirrorPane& Pane = Mirrors->GetPanes()[Slot];
+		ASSERT_EQ(Pane.Slots.Num(), 1) << Slot;
+		EXPECT_EQ(Pane.Slots[0].Slot, Slot);
+		UTexture* Texture = nullptr;
+		EXPECT_TRUE(Dynamic->GetTextureParameterValue(FMaterialParameterInfo(Textures[Slot]), Texture)) << Slot;
+		EXPECT_EQ(Texture, Pane.Target.Get()) << Slot;
+		FLinearColor Plane;
+		EXPECT_TRUE(Dynamic->GetVectorParameterValue(FMaterialParameterInfo(*FString::Printf(TEXT("MirrorPlane%d"), Slot)), Plane, true)) << Slot;
+	}
+	// A fourth slot's parameters are not written.
+	FLinearColor Unused;
+	EXPECT_FALSE(Dynamic->GetVectorParameterValue(FMaterialParameterInfo(TEXT("MirrorPlane3")), Unused, true));
+
+	// A material without the capture scalar keeps its own material and no slot.
+	Corner->GetOwner()->Destroy();
+	UVornicStaticMeshComponent* Plain = MakeMirror(World->GetWorld(), MakeQuad(FVector(300, 0, 150), 100, 200));
+	Mirrors->Rebuild();
+	ASSERT_EQ(Mirrors->GetPanes().Num(), 1);
+	EXPECT_EQ(Plain->GetMirrorOverride(), nullptr);
+	EXPECT_TRUE(Mirrors->GetPanes()[0].Slots.IsEmpty());
+}
+
+TEST_F(MirrorPanesTest, PaneTargetsFollowAreaAndReflectionQuality)
+{
+	UGameUserSettings* Settings = UGameUserSettings::GetGameUserSettings();
+	ASSERT_NE(Settings, nullptr);
+	const int32 Saved = Settings->GetReflectionQuality();
+	UGameViewportClient* SavedViewport = GEngine->GameViewport;
+	GEngine->GameViewport = World->Viewport;
+	World->Viewport->SetViewportSize(FVector2D(1920, 1080));
+	// A 2 m² pane and one of 1 m² (below 20000 cm²).
+	UVornicStaticMeshComponent* Large = MakeMirror(World->GetWorld(), MakeQuad(FVector(300, 0, 150), 100, 200));
+	struct FCase
+	{
+		int32 Quality;
+		int32 LargeSide;
+		int32 SmallSide;
+	};
+	const FCase Cases[] = {{0, 512, 256}, {1, 1024, 512}, {3, 1536, 768}, {7, 1536, 768}};
+	for (const FCase& Case : Cases)
+	{
+		Settings->SetReflectionQuality(Case.Quality);
+		Large->SetWorldScale3D(FVector(1.0));
+		Mirrors->Rebuild();
+		ASSERT_EQ(Mirrors->GetPanes().Num(), 1);
+		EXPECT_EQ(Mirrors->GetPanes()[0].Target->SizeX, Case.LargeSide) << Case.Quality;
+		Large->SetWorldScale3D(FVector(1.0, 1.0, 0.5));
+		Mirrors->Rebuild();
+		ASSERT_EQ(Mirrors->GetPanes().Num(), 1);
+		EXPECT_EQ(Mirrors->GetPanes()[0].Target->SizeX, Case.SmallSide) << Case.Quality;
+	}
+	Settings->SetReflectionQuality(Saved);
+	GEngine->GameViewport = SavedViewport;
 }
