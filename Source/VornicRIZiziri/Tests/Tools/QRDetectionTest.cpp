@@ -17,6 +17,7 @@
 #include "Managers/VornicUIManager.h"
 #include "System/VornicLocalPackage.h"
 #include "Tests/ScratchFolder.h"
+#include "Misc/CoreDelegates.h"
 #include "Tools/VornicQRDetectionComponent.h"
 #include "UObject/UObjectGlobals.h"
 #include "VirtualCameraDevices.h"
@@ -104,6 +105,31 @@ TEST_F(QRDetectionTest, ACodeInViewIsReportedOnceAndAgainAfterAStop)
 	Scanner->InitializeCamera();
 	World->TickFor(0.5f);
 	EXPECT_EQ(Listener->Texts.Num(), 2);
+}
+
+TEST_F(QRDetectionTest, GoingToTheBackgroundStopsTheCameraAndComingBackStartsItAgain)
+{
+	AddCodeCamera(TEXT("desk"), "https://example.org/package/7");
+	UQRReportListener* Listener = nullptr;
+	UVornicQRDetectionComponent* Scanner = StartScanner(Listener);
+	ASSERT_NE(Scanner, nullptr);
+	World->TickFor(0.5f);
+	ASSERT_EQ(UAndroidCamera2BlueprintLibrary::GetCameraState(World->GetWorld()), EAndroidCamera2State::INITIALIZED);
+	ASSERT_EQ(Listener->Texts.Num(), 1);
+
+	FCoreDelegates::ApplicationWillEnterBackgroundDelegate.Broadcast();
+	EXPECT_EQ(UAndroidCamera2BlueprintLibrary::GetCameraState(World->GetWorld()), EAndroidCamera2State::OFF);
+	FCoreDelegates::ApplicationHasEnteredForegroundDelegate.Broadcast();
+	World->TickFor(0.5f);
+	EXPECT_EQ(UAndroidCamera2BlueprintLibrary::GetCameraState(World->GetWorld()), EAndroidCamera2State::INITIALIZED);
+	// The code still in view was reported before the pause: it is not reported again.
+	EXPECT_EQ(Listener->Texts.Num(), 1);
+
+	// A camera stopped by the user is not restarted by coming back to the foreground.
+	Scanner->StopCapturing(false);
+	FCoreDelegates::ApplicationWillEnterBackgroundDelegate.Broadcast();
+	FCoreDelegates::ApplicationHasEnteredForegroundDelegate.Broadcast();
+	EXPECT_EQ(UAndroidCamera2BlueprintLibrary::GetCameraState(World->GetWorld()), EAndroidCamera2State::OFF);
 }
 
 TEST_F(QRDetectionTest, CameraStatesWithoutACameraOrFrames)
