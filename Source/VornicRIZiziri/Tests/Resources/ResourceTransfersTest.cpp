@@ -181,6 +181,16 @@ TEST_F(ResourceTransfers, DeletingAResourceReportsWhetherItWasThere)
 	EXPECT_EQ(Utils->GetResourceSize(TEXT("old.txt")), -1);
 	EXPECT_FALSE(Utils->DeleteResource(TEXT("../outside.txt")));
 	EXPECT_TRUE(fs::exists(Folder.Path("outside.txt")));
+
+	// Sizes: an empty file is 0, a name in a sub-folder is found there, a way out finds nothing.
+	ASSERT_TRUE(Folder.Write("scene/empty.txt", ""));
+	fs::create_directories(Folder.Path("scene/sub"));
+	ASSERT_TRUE(Folder.Write("scene/sub/three.txt", "abc"));
+	EXPECT_EQ(Utils->GetResourceSize(TEXT("empty.txt")), 0);
+	EXPECT_EQ(Utils->GetResourceSize(TEXT("sub/three.txt")), 3);
+	EXPECT_EQ(Utils->GetResourceSize(TEXT("../outside.txt")), -1);
+	EXPECT_EQ(Utils->GetResourceSize(ToF(Folder.Path("outside.txt"))), -1);
+	EXPECT_TRUE(AVornicResourcesUtils::GetResourcePath(TEXT("../outside.txt")).IsEmpty());
 }
 
 TEST_F(ResourceTransfers, ARoomWideUploadFromAUserAloneSendsTheFormOrTheRawFile)
