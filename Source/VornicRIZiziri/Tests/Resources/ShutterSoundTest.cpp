@@ -46,6 +46,15 @@ TEST(ShutterSound, TheClickIsTwoSeparateBurstsAndTheSameOnEveryRun)
 		Loud += FMath::Abs(int32(SampleAt(Click, I))) > 1000 ? 1 : 0;
 	}
 	EXPECT_GT(Loud, 50) << "the bursts are audible";
+
+	// Samples of the click worked out apart from the program (seed 5904359, both bursts' filters and
+	// envelopes in single precision): a changed seed, coefficient or envelope moves them.
+	const TPair<int32, int32> Known[] = {{1, -20}, {3, -26}, {50, 2091}, {95, -3680}, {96, -496}, {97, 4949}, {200, -121},
+		{1000, 7}, {3361, 17}, {3400, -1774}, {4000, -324}};
+	for (const TPair<int32, int32>& Sample : Known)
+	{
+		EXPECT_NEAR(SampleAt(Click, Sample.Key), Sample.Value, 1) << Sample.Key;
+	}
 }
 
 TEST(ShutterSound, SamplesAreClampedToPlusMinus32767)
