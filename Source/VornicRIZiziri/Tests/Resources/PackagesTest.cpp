@@ -63,6 +63,26 @@ TEST_F(Packages, EnterpriseRequestsThatCannotBeServedAnswerWhy)
 	EXPECT_EQ(Finished(-1), nullptr);
 }
 
+TEST_F(Packages, AnEnterprisePackageOpenedWithItsKeyAnswersSuccess)
+{
+	ASSERT_TRUE(Folder.Write("keyname.txt", "Acme keys\n"));
+	ASSERT_TRUE(Folder.Write("proof.txt", "proof"));
+	ASSERT_TRUE(Folder.Write("inner.vrpackage", "inner bytes"));
+	TArray<FVornicZipSource> Entries;
+	Entries.Add({TEXT("keyname"), ToF(Folder.Path("keyname.txt")), FString()});
+	Entries.Add({TEXT("proof"), ToF(Folder.Path("proof.txt")), TEXT("k-2")});
+	Entries.Add({TEXT("vrpackage"), ToF(Folder.Path("inner.vrpackage")), TEXT("k-2")});
+	ASSERT_TRUE(FVornicZipInside::CreateZip(Entries, ToF(Folder.Path("tour.evrpackage"))));
+
+	Utils->DecryptEnterprisePackage(ToF(Folder.Path("tour.evrpackage")), TEXT("k-2"), 12);
+	ASSERT_TRUE(WaitFor([&] { return Finished(12) != nullptr; }));
+	ExpectAnswer(Finished(12), true, TEXT(""));
+	// The wrong key of the same key name fails.
+	Utils->DecryptEnterprisePackage(ToF(Folder.Path("tour.evrpackage")), TEXT("k-1"), 13);
+	ASSERT_TRUE(WaitFor([&] { return Finished(13) != nullptr; }));
+	ExpectAnswer(Finished(13), false, TEXT("Decryption failed"));
+}
+
 TEST_F(Packages, ADownloadAnswersOnceAtItsEnd)
 {
 	for (int32 Progress : {0, 37, 100})
