@@ -446,6 +446,31 @@ TEST_F(MirrorPanesTest, MeshesOfOneMaterialShareADynamicMaterialWithASlotPerPane
 	EXPECT_TRUE(Mirrors->GetPanes()[0].Slots.IsEmpty());
 }
 
+TEST_F(MirrorPanesTest, AnEditedMaterialReachesTheMirrorAndAMovedMirrorIsRebuilt)
+{
+	UMaterial* Master = MakeCaptureMaster();
+	Master->SetScalarParameterDefault(TEXT("Roughness"), 0.f);
+	UVornicStaticMeshComponent* Glass = MakeMirror(World->GetWorld(), MakeQuad(FVector(300, 0, 150), 100, 200), Master);
+	World->TickFor(0.1f);
+	UMaterialInstanceDynamic* Worn = WornDynamic(Glass);
+	ASSERT_NE(Worn, nullptr) << "the first tick builds the mirrors";
+
+	// A parameter edit of the scene's material: the same dynamic material takes it within a second.
+	Cast<UMaterialInstanceDynamic>(Glass->GetMaterial(0))->SetScalarParameterValue(TEXT("Roughness"), 0.3f);
+	World->TickFor(1.1f);
+	EXPECT_EQ(WornDynamic(Glass), Worn) << "an edit alone does not rebuild";
+	float Roughness = 0.f;
+	EXPECT_TRUE(Worn->GetScalarParameterValue(FMaterialParameterInfo(TEXT("Roughness")), Roughness));
+	EXPECT_FLOAT_EQ(Roughness, 0.3f);
+
+	// Moving the mirror rebuilds it where it now stands.
+	Glass->SetWorldLocation(FVector(0, 0, 40));
+	World->TickFor(1.1f);
+	ASSERT_EQ(Mirrors->GetPanes().Num(), 1);
+	EXPECT_NE(WornDynamic(Glass), Worn);
+	EXPECT_NEAR(FVector::DotProduct(Mirrors->GetPanes()[0].Center, Mirrors->GetPanes()[0].Up), 190.0, 1e-6);
+}
+
 TEST_F(MirrorPanesTest, PaneTargetsFollowAreaAndReflectionQuality)
 {
 	UGameUserSettings* Settings = UGameUserSettings::GetGameUserSettings();
