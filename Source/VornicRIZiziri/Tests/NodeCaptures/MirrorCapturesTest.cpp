@@ -10,6 +10,8 @@
 #include "Data/VornicGeometry.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "GameFramework/GameUserSettings.h"
+#include "GameFramework/PlayerController.h"
+#include "Camera/PlayerCameraManager.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "GameFramework/Actor.h"
 #include "HAL/IConsoleManager.h"
@@ -469,6 +471,46 @@ TEST_F(MirrorPanesTest, AnEditedMaterialReachesTheMirrorAndAMovedMirrorIsRebuilt
 	ASSERT_EQ(Mirrors->GetPanes().Num(), 1);
 	EXPECT_NE(WornDynamic(Glass), Worn);
 	EXPECT_NEAR(FVector::DotProduct(Mirrors->GetPanes()[0].Center, Mirrors->GetPanes()[0].Up), 190.0, 1e-6);
+}
+
+TEST_F(MirrorPanesTest, TheFirstRankedPaneKeepsItsPlaceUntilAnotherIsClearlyLarger)
+{
+	// Two 1 m² panes side by side, 10 cm apart in depth, both seen from a camera 3 m before them.
+	UVornicStaticMeshComponent* A = MakeMirror(World->GetWorld(), MakeQuad(FVector(300, -100, 150), 100, 100));
+	UVornicStaticMeshComponent* B = MakeMirror(World->GetWorld(), MakeQuad(FVector(310, 100, 150), 100, 100));
+	APlayerController* Player = World->GetWorld()->GetFirstPlayerController();
+	ASSERT_TRUE(Player && Player->PlayerCameraManager);
+	AActor* Eye = World->GetWorld()->SpawnActor<AActor>();
+	Eye->SetRootComponent(NewObject<USceneComponent>(Eye));
+	Eye->GetRootComponent()->RegisterComponent();
+	Player->PlayerCameraManager->SetViewTarget(Eye);
+	auto RankedFrom = [&](const FVector& Location)
+	{
+		Eye->SetActorLocation(Location);
+		for (int32 Frame = 0; Frame < 3; ++Frame)
+		{
+			// Both meshes count as drawn this frame.
+			A->SetLastRenderTime(static_cast<float>(World->GetWorld()->GetTimeSeconds()), true);
+			B->SetLastRenderTime(static_cast<float>(World->GetWorld()->GetTimeSeconds()), true);
+			World->Tick();
+		}
+		const int32 Active = Mirrors->GetActivePane();
+		return Mirrors->GetPanes().IsValidIndex(Active) ? Mirrors->GetPanes()[Active].Meshes[0].Get() : nullptr;
+	};
+	ASSERT_EQ(RankedFrom(FVector(0, -100, 150)), A) << "straight before A";
+	ASSERT_EQ(Mirrors->GetPanes().Num(), 2);
+	const FMirrorPane& Second = Mirrors->GetPanes()[Mirrors->GetPanes()[0].Meshes[0].Get() == A ? 1 : 0];
+	EXPECT_EQ(Second.Capture->LODDistanceFactor, 2.f) << "the other visible pane draws at twice the detail distance";
+
+	// B a little larger: A keeps the first place.
+	EXPECT_EQ(RankedFrom(FVector(0, 40, 150)), A);
+	const FMirrorPane& PaneA = Mirrors->GetPanes()[Mirrors->GetPanes()[0].Meshes[0].Get() == A ? 0 : 1];
+	EXPECT_GT(Second.Score, PaneA.Score);
+	EXPECT_LT(Second.Score, PaneA.Score * 1.3);
+	EXPECT_EQ(PaneA.Capture->LODDistanceFactor, 1.f);
+	// B clearly larger: it takes the first place.
+	EXPECT_EQ(RankedFrom(FVector(150, 100, 150)), B);
+	EXPECT_EQ(Second.Capture->LODDistanceFactor, 1.f);
 }
 
 TEST_F(MirrorPanesTest, PaneTargetsFollowAreaAndReflectionQuality)
