@@ -109,7 +109,11 @@ void CPUSkinning::SkinLOD(const FSkeletalMeshLODRenderData& LOD, const FSkinWeig
 	if (OutPositions)
 	{
 		OutPositions->SetNumUninitialized(NumVerts);
-		std::memcpy(OutPositions->GetData(), SrcPositions, sizeof(FVector3f) * NumVerts);
+		// An empty detail level has no position buffer at all: nothing to copy.
+		if (NumVerts > 0)
+		{
+			std::memcpy(OutPositions->GetData(), SrcPositions, sizeof(FVector3f) * NumVerts);
+		}
 	}
 	if (OutNormals)
 	{
