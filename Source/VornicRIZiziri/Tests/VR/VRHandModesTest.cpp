@@ -1,12 +1,12 @@
 // A headset user laying a controller aside and picking it up again: the hand switches to the tracked
 // hand and back (shown meshes, the controller's flag, the pointer origin, a grab let go on each
-// switch), and the tracked fingers'
-// capsules touch a scene node, which reaches the scene logic's hand events; a node attached to a hand
-// by a socket name takes the hand that name belongs to.
+// switch), and the tracked fingers' capsules touch a scene node, which reaches the scene logic's hand
+// events; a node attached to a hand by a socket name takes the hand that name belongs to.
 #include "VRSessionFixture.h"
 
 #include "Characters/VornicFingerCollisionOpenXR.h"
 #include "Characters/VornicOpenXRHandComponent.h"
+#include "Interaction/VornicInteractionHandler.h"
 #include "XRScript.h"
 
 using namespace VornicVRTests;
