@@ -200,6 +200,9 @@ void AVornicVRActor::BeginPlay()
 {
 	Super::BeginPlay();
 	DeactivateTeleporter();
+	ClearArc();
+	// Until the first arc trace the projected destination is where the hand is.
+	ProjectedTeleportLocation = GetRootComponent() ? GetRootComponent()->GetComponentLocation() : FVector::ZeroVector;
 	// The beam's colourable instance, shared by the beam and its end sphere.
 	if (!BeamMaterial && IsLive(BeamSpline) && BeamSpline->GetMaterial(0))
 	{
