@@ -200,6 +200,9 @@ void AVornicVRActor::BeginPlay()
 {
 	Super::BeginPlay();
 	DeactivateTeleporter();
+	ClearArc();
+	// Until the first arc trace the projected destination is where the hand is.
+	ProjectedTeleportLocation = GetRootComponent() ? GetRootComponent()->GetComponentLocation() : FVector::ZeroVector;
 	// The beam's colourable instance, shared by the beam and its end sphere.
 	if (!BeamMaterial && IsLive(BeamSpline) && BeamSpline->GetMaterial(0))
 	{
@@ -301,7 +304,9 @@ void AVornicVRActor::SetupForHMD(const FDeviceData& InDeviceData, FName InHandSi
 	ResetControllersOffset();
 	// Blue trim on the right controller, green on the left.
 	SetTrimColor(IsRightHandSource() ? FLinearColor(0.0f, 0.35f, 1.0f, 1.0f) : FLinearColor(0.0f, 1.0f, 0.25f, 1.0f));
-	if (AVornicVRCharacter* Character = GetVRCharacter())
+	// Only a left or right hand is one of the owner's hands: any other side name leaves them alone.
+	AVornicVRCharacter* Character = GetVRCharacter();
+	if (Character && (IsLeftHand() || IsRightHandSource()))
 	{
 		Character->OnControllerSetupCompleted(this, HandSide);
 	}
@@ -391,7 +396,9 @@ void AVornicVRActor::InitOpenXRHandComponent()
 		// The mode check runs for the hand's whole life.
 		World->GetTimerManager().SetTimer(HandRepTimer, FTimerDelegate::CreateUObject(this, &AVornicVRActor::StartHandRep), 1.0f, true, 1.0f);
 	}
-	if (AVornicVRCharacter* Character = GetVRCharacter())
+	// The owner binds the gestures of its hand of this side; a hand of no side has none to bind.
+	AVornicVRCharacter* Character = GetVRCharacter();
+	if (Character && (IsLeftHand() || IsRightHandSource()))
 	{
 		Character->FinishSetupHandComponent(HandSide);
 	}

@@ -45,6 +45,13 @@ namespace
 		UTexture* Texture = nullptr;
 		return Material && Material->GetTextureParameterValue(FMaterialParameterInfo(FName(TEXT("Image360"))), Texture, true) ? Texture : nullptr;
 	}
+
+	// The opacity of the rings of the viewpoints not stood on (-1 without the parameter).
+	float RingAlpha(const UMaterialInstanceDynamic* Material)
+	{
+		float Alpha = -1.0f;
+		return Material && Material->GetScalarParameterValue(FMaterialParameterInfo(FName(TEXT("Alpha"))), Alpha, true) ? Alpha : -1.0f;
+	}
 }
 
 class Character360 : public ::testing::Test
@@ -67,6 +74,8 @@ protected:
 		}
 		Scenes = Play->GameState->GetSceneManager();
 		Scenes->SetSceneType(EVornicSceneType::eScene360);
+		// The ring materials, as opening a 360 scene makes them.
+		Scenes->SetupSceneManagerFor360();
 		AVornicDocumentNode* Root = Play->GetWorld()->SpawnActor<AVornicDocumentNode>();
 		Root->SetNodeMobility(EComponentMobility::Movable);
 		Scenes->SetTheScene(Root);
@@ -318,8 +327,17 @@ TEST_F(Character360, ATransitionCarriesTheUserToTheTargetWhoseStreamedPanoramaTa
 	EXPECT_TRUE(B->GetActorLocation().Equals(FVector::ZeroVector, 1e-3));
 	EXPECT_EQ(Scenes->GetActiveVRCamera(), B.Get());
 	EXPECT_TRUE(Pawn->bPlayFade) << "the rings fade back in";
-	Play->TickFor(0.6f, 0.05f);
+	ASSERT_NE(Scenes->MaterialVRCam360, nullptr);
+	ASSERT_NE(Scenes->MaterialVRCam360NoCulling, nullptr);
+	EXPECT_LT(RingAlpha(Scenes->MaterialVRCam360), 0.45f);
+	Play->TickFor(0.2f, 0.05f);
+	const float Halfway = RingAlpha(Scenes->MaterialVRCam360);
+	EXPECT_GT(Halfway, 0.0f);
+	EXPECT_LT(Halfway, 0.45f);
+	Play->TickFor(0.4f, 0.05f);
 	EXPECT_FALSE(Pawn->bPlayFade);
+	EXPECT_FLOAT_EQ(RingAlpha(Scenes->MaterialVRCam360), 0.45f);
+	EXPECT_FLOAT_EQ(RingAlpha(Scenes->MaterialVRCam360NoCulling), 0.45f);
 	// However long the decode took, once it is in the panorama is the sky's.
 	WaitFor(B->ImageData);
 	ASSERT_NE(B->GetTexture360(), nullptr);
@@ -329,8 +347,11 @@ TEST_F(Character360, ATransitionCarriesTheUserToTheTargetWhoseStreamedPanoramaTa
 
 TEST_F(Character360, ATeleportMovesAtOnce)
 {
+	const float AlphaBefore = RingAlpha(Scenes->MaterialVRCam360);
 	Pawn->TeleportToVRCam(B.Get());
 	EXPECT_FALSE(Pawn->bPlayTransition);
+	EXPECT_FALSE(Pawn->bPlayFade);
+	EXPECT_EQ(RingAlpha(Scenes->MaterialVRCam360), AlphaBefore) << "a teleport leaves the rings as they were";
 	EXPECT_TRUE(B->GetActorLocation().Equals(FVector::ZeroVector, 1e-6));
 	EXPECT_TRUE(A->GetActorLocation().Equals(FVector(800, -200, 0), 1e-6));
 	EXPECT_EQ(Scenes->GetActiveVRCamera(), B.Get());

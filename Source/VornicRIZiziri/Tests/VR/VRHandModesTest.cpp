@@ -1,11 +1,12 @@
 // A headset user laying a controller aside and picking it up again: the hand switches to the tracked
-// hand and back (shown meshes, the controller's flag, the pointer origin), and the tracked fingers'
-// capsules touch a scene node, which reaches the scene logic's hand events; a node attached to a hand
-// by a socket name takes the hand that name belongs to.
+// hand and back (shown meshes, the controller's flag, the pointer origin, a grab let go on each
+// switch), and the tracked fingers' capsules touch a scene node, which reaches the scene logic's hand
+// events; a node attached to a hand by a socket name takes the hand that name belongs to.
 #include "VRSessionFixture.h"
 
 #include "Characters/VornicFingerCollisionOpenXR.h"
 #include "Characters/VornicOpenXRHandComponent.h"
+#include "Interaction/VornicInteractionHandler.h"
 #include "XRScript.h"
 
 using namespace VornicVRTests;
@@ -216,5 +217,32 @@ TEST_F(FVRSessionTest, ANodeAttachedToAHandByItsSocketTakesTheHandTheSocketNames
 		EXPECT_EQ(Cup->GetBaseComponent()->GetAttachSocketName(), FName(Case.Socket));
 		Cup->DetachNodeFromHand();
 		EXPECT_EQ(Cup->GetBaseComponent()->GetAttachParent(), nullptr);
+	}
+}
+
+TEST_F(FVRSessionTest, AHandThatSwitchesModeWhileItGrabsLetsGoFirst)
+{
+	AVornicVRCharacter* Character = Start(ControllerHandControllerScript());
+	ASSERT_NE(Character, nullptr);
+	AVornicVRActor* Hand = Character->RightHandController;
+	ASSERT_NE(Hand, nullptr);
+	UVornicInteractionHandler* Handler = Character->InteractionHandler;
+	// Held by the controller, then by the tracked hand: each switch drops what the hand holds.
+	const struct
+	{
+		double GrabAt;
+		double SwitchedBy;
+	} Holds[] = {{0.6, 1.9}, {2.2, 4.1}};
+	for (const auto& Hold : Holds)
+	{
+		SCOPED_TRACE(Hold.GrabAt);
+		RunTo(Hold.GrabAt);
+		const bool bTrackedBefore = Hand->bHandTrackingEnabled;
+		AVornicTransformNode* Node = GrabbableNodeAt(Hand->GetActorLocation());
+		ASSERT_TRUE(Handler->ScriptBeginGrab(Right, Node));
+		ASSERT_TRUE(Handler->IsGrabbing(Right));
+		RunTo(Hold.SwitchedBy);
+		EXPECT_NE(Hand->bHandTrackingEnabled, bTrackedBefore);
+		EXPECT_FALSE(Handler->IsGrabbing(Right));
 	}
 }
