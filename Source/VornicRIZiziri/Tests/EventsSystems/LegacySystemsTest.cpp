@@ -144,12 +144,7 @@ TEST_F(LegacySystems, NodeTriggeredEventsHoldThePlaceholderActionWhileEnabled)
 // already holds, then only after it was false in between. Its clone reads the instance's variables.
 TEST_F(LegacySystems, VariableConditionsFireWhenTheyBecomeTrue)
 {
-	UEventsVariable* Score = NewObject<UEventsVariable>(Events);
-	Score->Name = TEXT("Score");
-	Score->VariableType = EVariableType::INTEGER;
-	Score->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
-	Score->ParseFromString(TEXT("9"));
-	Events->AddVariable(Score);
+	UEventsVariable* Score = Variable(TEXT("Score"), EVariableType::INTEGER, TEXT("9"));
 	UVornicEventVarConditionChanged* Reached = Event<UVornicEventVarConditionChanged>();
 	Reached->Condition = TEXT("Score > 5");
 	System(Reached, {Append(TEXT("c"))});
@@ -173,19 +168,10 @@ TEST_F(LegacySystems, VariableConditionsFireWhenTheyBecomeTrue)
 // write is visible; attribute reads convert the text by the variable's type.
 TEST_F(LegacySystems, VariableResponsesWriteOnTheNextTickAndThenComplete)
 {
-	auto MakeVariable = [this](const TCHAR* Name, EVariableType Type, const TCHAR* Initial) {
-		UEventsVariable* Made = NewObject<UEventsVariable>(Events);
-		Made->Name = Name;
-		Made->VariableType = Type;
-		Made->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
-		Made->ParseFromString(Initial);
-		Events->AddVariable(Made);
-		return Made;
-	};
 	AVornicTransformNode* Box = Spawn(TEXT("Box"));
 	Box->SetNodeAttribute(TEXT("Weight"), TEXT("12.5"));
 
-	UEventsVariable* Count = MakeVariable(TEXT("Steps"), EVariableType::INTEGER, TEXT("4"));
+	UEventsVariable* Count = Variable(TEXT("Steps"), EVariableType::INTEGER, TEXT("4"));
 	UVornicResponseChangeVariable* Change = Response<UVornicResponseChangeVariable>();
 	Change->VariableGUID = Count->VariableGUID;
 	Change->Value = TEXT("Steps + 1");
@@ -212,7 +198,7 @@ TEST_F(LegacySystems, VariableResponsesWriteOnTheNextTickAndThenComplete)
 	int32 Completed = 0;
 	for (const FRead& Read : Reads)
 	{
-		UEventsVariable* Target = MakeVariable(*FString::Printf(TEXT("Read%d"), Targets.Num()), Read.Type, Read.Initial);
+		UEventsVariable* Target = Variable(*FString::Printf(TEXT("Read%d"), Targets.Num()), Read.Type, Read.Initial);
 		UVornicResponseAccessAttributeValue* Get = Response<UVornicResponseAccessAttributeValue>();
 		Get->NodeGUID = Box->GetEntityGuid();
 		Get->AttributeName = Read.Attribute;
@@ -222,7 +208,7 @@ TEST_F(LegacySystems, VariableResponsesWriteOnTheNextTickAndThenComplete)
 		Targets.Add(Target);
 	}
 	// A write of a NUMBER variable's text into an attribute happens at once.
-	UEventsVariable* Speed = MakeVariable(TEXT("Speed"), EVariableType::NUMBER, TEXT("1.5"));
+	UEventsVariable* Speed = Variable(TEXT("Speed"), EVariableType::NUMBER, TEXT("1.5"));
 	UVornicResponseAccessAttributeValue* Set = Response<UVornicResponseAccessAttributeValue>();
 	Set->Operation = 1;
 	Set->NodeGUID = Box->GetEntityGuid();

@@ -19,21 +19,6 @@ namespace
 {
 	class SceneVariables : public FLogicTest
 	{
-	protected:
-		UEventsVariable* Variable(const TCHAR* Name, EVariableType Type, const TCHAR* Initial = TEXT(""), bool bAdopt = true)
-		{
-			UEventsVariable* Made = NewObject<UEventsVariable>(Events);
-			Made->Name = Name;
-			Made->VariableType = Type;
-			Made->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
-			Made->ParseFromString(Initial);
-			if (bAdopt)
-			{
-				Events->AddVariable(Made);
-			}
-			return Made;
-		}
-
 	};
 
 	// Counts the two signals a write can give.
