@@ -238,6 +238,43 @@ TEST_F(LegacySystems, VariableResponsesWriteOnTheNextTickAndThenComplete)
 	}
 }
 
+// Positions in variables are metres with the X axis turned round; engine positions are centimetres.
+TEST_F(LegacySystems, SetPositionReadsAndMovesTheVisualCentreInMetres)
+{
+	AVornicTransformNode* Box = Spawn(TEXT("Box"));
+	UEventsVariable* X = Variable(TEXT("X"), EVariableType::NUMBER, TEXT("0"));
+	UEventsVariable* Y = Variable(TEXT("Y"), EVariableType::NUMBER, TEXT("0"));
+	UEventsVariable* Z = Variable(TEXT("Z"), EVariableType::NUMBER, TEXT("0"));
+	UVornicResponseSetPosition* Get = Response<UVornicResponseSetPosition>();
+	Get->Direction = 1;
+	Get->NodeGUID = Box->GetEntityGuid();
+	Get->XVariableGUID = X->VariableGUID;
+	Get->YVariableGUID = Y->VariableGUID;
+	Get->ZVariableGUID = Z->VariableGUID;
+	int32 Read = 0;
+	Get->OnResponseFinished.AddLambda([&Read] { ++Read; });
+	UVornicEventResponseSystem* Reading = System(nullptr, {Get});
+	// Only Z is given: X and Y of the node stay.
+	UVornicResponseSetPosition* Lift = Response<UVornicResponseSetPosition>();
+	Lift->NodeGUID = Box->GetEntityGuid();
+	Lift->ZVariableGUID = Z->VariableGUID;
+	UVornicEventResponseSystem* Lifting = System(nullptr, {Lift});
+	Events->SetUpEventResponseSystems();
+
+	// The set-up of a set response made the node movable.
+	Box->SetNodeTransform_Internal(FTransform(FVector(250.0, -100.0, 50.0)), false, false);
+	Reading->TriggerSystem();
+	World->TickFor(0.1f);
+	EXPECT_EQ(Read, 1);
+	EXPECT_DOUBLE_EQ(X->GetNumberValue(), -2.5);
+	EXPECT_DOUBLE_EQ(Y->GetNumberValue(), -1.0);
+	EXPECT_DOUBLE_EQ(Z->GetNumberValue(), 0.5);
+
+	Z->SetNumberValue(3.0);
+	Lifting->TriggerSystem();
+	EXPECT_TRUE(Box->GetActorLocation().Equals(FVector(250.0, -100.0, 300.0), 1e-3)) << TCHAR_TO_UTF8(*Box->GetActorLocation().ToString());
+}
+
 TEST_F(LegacySystems, GripEventsChooseTheirNotificationByHandAndState)
 {
 	struct FCase
