@@ -14,6 +14,7 @@
 #include "EventsSystems/VornicRoomClock.h"
 #include "EventsSystems/VornicWatchVariable.h"
 #include "GameFramework/PlayerController.h"
+#include "GUI/VornicWebPageBridgeComponent.h"
 #include "HAL/IConsoleManager.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicHardwareManager.h"
@@ -666,6 +667,14 @@ void AVornicEventManager::RePrimeVariableWatchers()
 		if (It->GetWorld() == World)
 		{
 			It->OnVariableValueChanged();
+		}
+	}
+	// Web pages hold a copy of the variables: values written silently reach them only here.
+	for (TObjectIterator<UVornicWebPageBridgeComponent> It; It; ++It)
+	{
+		if (It->GetWorld() == World)
+		{
+			It->RefreshVariables();
 		}
 	}
 }

@@ -4,11 +4,13 @@
 #include "LogicTestWorld.h"
 
 #include "EventsSystems/EventsVariable.h"
+#include "EventsSystems/VornicEventVoiceCommand.h"
 #include "EventsSystems/VornicEvent.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicEventResponseSystem.h"
 #include "EventsSystems/VornicLogicContext.h"
 #include "EventsSystems/VornicResponse.h"
+#include "EventsSystems/VornicResponseReport.h"
 #include "EventsSystems/VornicTemplateDublicationContext.h"
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "Managers/VornicQueryManager.h"
@@ -29,6 +31,15 @@ namespace
 			FLogicTest::SetUp();
 			RunLua(TEXT("log = ''"));
 		}
+	};
+
+	// The class that declares a key field, from a pointer to that field.
+	template <typename T>
+	struct TLegacyKeyOwner;
+	template <typename C>
+	struct TLegacyKeyOwner<FVornicGUID C::*>
+	{
+		using Type = C;
 	};
 }
 
@@ -97,6 +108,171 @@ TEST_F(LegacySystems, TriggersDoNotReenterAndDisabledSystemsIgnoreTheirEvents)
 	EXPECT_FALSE(Grab->IsEnabled());
 	AVornicEventManager::BroadcastGrab(Box, nullptr, true);
 	EXPECT_EQ(Log(), TEXT("xo"));
+}
+
+// A node-triggered event keeps the node triggerable only while it is enabled, with one placeholder
+// action made on its first enabling, and fires on the node's own end of interaction.
+TEST_F(LegacySystems, NodeTriggeredEventsHoldThePlaceholderActionWhileEnabled)
+{
+	AVornicTransformNode* Box = Spawn(TEXT("Box"));
+	UVornicEventNodeTriggered* Triggered = Event<UVornicEventNodeTriggered>();
+	Triggered->NodeGUID = Box->GetEntityGuid();
+	System(Triggered, {Append(TEXT("t"))});
+	Events->SetUpEventResponseSystems();
+	ASSERT_TRUE(Triggered->IsEnabled());
+	EXPECT_NE(Box->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
+	UVornicActionSceneStateComponent* const Placeholder = Triggered->TriggerActionComponent;
+	ASSERT_NE(Placeholder, nullptr);
+
+	const FInteractionPropagationParamaters Params{};
+	Box->OnNodeInteractionEnded.Broadcast(Box, Params);
+	EXPECT_EQ(Log(), TEXT("t"));
+
+	Triggered->SetEnabled(false);
+	EXPECT_EQ(Box->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
+	Box->OnNodeInteractionEnded.Broadcast(Box, Params);
+	EXPECT_EQ(Log(), TEXT("t"));
+
+	Triggered->SetEnabled(true);
+	EXPECT_EQ(Triggered->TriggerActionComponent, Placeholder);
+	EXPECT_NE(Box->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
+	Box->OnNodeInteractionEnded.Broadcast(Box, Params);
+	EXPECT_EQ(Log(), TEXT("tt"));
+}
+
+// A variable condition fires on each change from false to true: once from the set-up when it
+// already holds, then only after it was false in between. Its clone reads the instance's variables.
+TEST_F(LegacySystems, VariableConditionsFireWhenTheyBecomeTrue)
+{
+	UEventsVariable* Score = Variable(TEXT("Score"), EVariableType::INTEGER, TEXT("9"));
+	UVornicEventVarConditionChanged* Reached = Event<UVornicEventVarConditionChanged>();
+	Reached->Condition = TEXT("Score > 5");
+	System(Reached, {Append(TEXT("c"))});
+	Events->SetUpEventResponseSystems();
+	EXPECT_EQ(Log(), TEXT("c"));
+
+	for (const int32 Value : {10, 1, 3, 7, 8})
+	{
+		Score->SetIntegerValue(Value);
+	}
+	EXPECT_EQ(Log(), TEXT("cc"));
+
+	FVornicTemplateDublicationContext Context;
+	Context.NameMap.Add(TEXT("Score"), TEXT("Score_4"));
+	const UVornicEventVarConditionChanged* Copy = Cast<UVornicEventVarConditionChanged>(Reached->Clone(Context));
+	ASSERT_NE(Copy, nullptr);
+	EXPECT_EQ(Copy->Condition, TEXT("Score_4 > 5"));
+}
+
+// Variable writes by responses land on the next tick, and a response completes only once its
+// write is visible; attribute reads convert the text by the variable's type.
+TEST_F(LegacySystems, VariableResponsesWriteOnTheNextTickAndThenComplete)
+{
+	AVornicTransformNode* Box = Spawn(TEXT("Box"));
+	Box->SetNodeAttribute(TEXT("Weight"), TEXT("12.5"));
+
+	UEventsVariable* Count = Variable(TEXT("Steps"), EVariableType::INTEGER, TEXT("4"));
+	UVornicResponseChangeVariable* Change = Response<UVornicResponseChangeVariable>();
+	Change->VariableGUID = Count->VariableGUID;
+	Change->Value = TEXT("Steps + 1");
+	int32 SeenAtCompletion = -1;
+	Change->OnResponseFinished.AddLambda([&] { SeenAtCompletion = Count->GetIntegerValue(); });
+
+	struct FRead
+	{
+		EVariableType Type;
+		const TCHAR* Initial;
+		const TCHAR* Attribute;
+		const TCHAR* Expected;
+	};
+	const FRead Reads[] = {
+		{EVariableType::NUMBER, TEXT("1"), TEXT("Weight"), TEXT("12.5")},
+		{EVariableType::INTEGER, TEXT("1"), TEXT("Weight"), TEXT("12")},
+		{EVariableType::STRING, TEXT("x"), TEXT("Weight"), TEXT("12.5")},
+		{EVariableType::BOOL, TEXT("true"), TEXT("Weight"), TEXT("true")},
+		{EVariableType::TIME, TEXT("7"), TEXT("Weight"), nullptr},  // keeps the set-up stamp
+		{EVariableType::NUMBER, TEXT("3"), TEXT("Missing"), TEXT("0.0")},
+	};
+	TArray<UVornicResponse*> Responses{Change};
+	TArray<UEventsVariable*> Targets;
+	int32 Completed = 0;
+	for (const FRead& Read : Reads)
+	{
+		UEventsVariable* Target = Variable(*FString::Printf(TEXT("Read%d"), Targets.Num()), Read.Type, Read.Initial);
+		UVornicResponseAccessAttributeValue* Get = Response<UVornicResponseAccessAttributeValue>();
+		Get->NodeGUID = Box->GetEntityGuid();
+		Get->AttributeName = Read.Attribute;
+		Get->VariableGUID = Target->VariableGUID;
+		Get->OnResponseFinished.AddLambda([&Completed] { ++Completed; });
+		Responses.Add(Get);
+		Targets.Add(Target);
+	}
+	// A write of a NUMBER variable's text into an attribute happens at once.
+	UEventsVariable* Speed = Variable(TEXT("Speed"), EVariableType::NUMBER, TEXT("1.5"));
+	UVornicResponseAccessAttributeValue* Set = Response<UVornicResponseAccessAttributeValue>();
+	Set->Operation = 1;
+	Set->NodeGUID = Box->GetEntityGuid();
+	Set->AttributeName = TEXT("Speed");
+	Set->VariableGUID = Speed->VariableGUID;
+	Responses.Add(Set);
+	UVornicEventResponseSystem* Writes = System(nullptr, Responses);
+	Events->SetUpEventResponseSystems();
+
+	TArray<FString> Before;
+	for (const UEventsVariable* Target : Targets)
+	{
+		Before.Add(Target->ValueToString());
+	}
+	Writes->TriggerSystem();
+	EXPECT_EQ(Box->GetNodeAttribute(TEXT("Speed")), TEXT("1.5"));
+	EXPECT_EQ(Count->GetIntegerValue(), 4);
+	EXPECT_EQ(SeenAtCompletion, -1);
+	EXPECT_EQ(Completed, 0);
+	World->Tick();
+	EXPECT_EQ(Count->GetIntegerValue(), 5);
+	EXPECT_EQ(SeenAtCompletion, 5);
+	EXPECT_EQ(Completed, UE_ARRAY_COUNT(Reads));
+	for (int32 Index = 0; Index < Targets.Num(); ++Index)
+	{
+		EXPECT_EQ(Targets[Index]->ValueToString(), Reads[Index].Expected ? FString(Reads[Index].Expected) : Before[Index]) << Index;
+	}
+}
+
+// Positions in variables are metres with the X axis turned round; engine positions are centimetres.
+TEST_F(LegacySystems, SetPositionReadsAndMovesTheVisualCentreInMetres)
+{
+	AVornicTransformNode* Box = Spawn(TEXT("Box"));
+	UEventsVariable* X = Variable(TEXT("X"), EVariableType::NUMBER, TEXT("0"));
+	UEventsVariable* Y = Variable(TEXT("Y"), EVariableType::NUMBER, TEXT("0"));
+	UEventsVariable* Z = Variable(TEXT("Z"), EVariableType::NUMBER, TEXT("0"));
+	UVornicResponseSetPosition* Get = Response<UVornicResponseSetPosition>();
+	Get->Direction = 1;
+	Get->NodeGUID = Box->GetEntityGuid();
+	Get->XVariableGUID = X->VariableGUID;
+	Get->YVariableGUID = Y->VariableGUID;
+	Get->ZVariableGUID = Z->VariableGUID;
+	int32 Read = 0;
+	Get->OnResponseFinished.AddLambda([&Read] { ++Read; });
+	UVornicEventResponseSystem* Reading = System(nullptr, {Get});
+	// Only Z is given: X and Y of the node stay.
+	UVornicResponseSetPosition* Lift = Response<UVornicResponseSetPosition>();
+	Lift->NodeGUID = Box->GetEntityGuid();
+	Lift->ZVariableGUID = Z->VariableGUID;
+	UVornicEventResponseSystem* Lifting = System(nullptr, {Lift});
+	Events->SetUpEventResponseSystems();
+
+	// The set-up of a set response made the node movable.
+	Box->SetNodeTransform_Internal(FTransform(FVector(250.0, -100.0, 50.0)), false, false);
+	Reading->TriggerSystem();
+	World->TickFor(0.1f);
+	EXPECT_EQ(Read, 1);
+	EXPECT_DOUBLE_EQ(X->GetNumberValue(), -2.5);
+	EXPECT_DOUBLE_EQ(Y->GetNumberValue(), -1.0);
+	EXPECT_DOUBLE_EQ(Z->GetNumberValue(), 0.5);
+
+	Z->SetNumberValue(3.0);
+	Lifting->TriggerSystem();
+	EXPECT_TRUE(Box->GetActorLocation().Equals(FVector(250.0, -100.0, 300.0), 1e-3)) << TCHAR_TO_UTF8(*Box->GetActorLocation().ToString());
 }
 
 TEST_F(LegacySystems, GripEventsChooseTheirNotificationByHandAndState)
@@ -225,8 +401,12 @@ TEST_F(LegacySystems, TemplateGroupsAreInstancedOncePerQueryResult)
 	UVornicResponseShowHide* Hide = Response<UVornicResponseShowHide>();
 	Hide->NodeGUID = Query->GetEntityGuid();
 	UVornicResponseQuiz* Quiz = Response<UVornicResponseQuiz>();
-	UVornicEventResponseSystem* First = System(Grab, {Hide, Quiz}, true, Group->GroupGUID);
+	// The first system switches off the second, which is cloned after it.
+	UVornicResponseChangeSystemState* Switch = Response<UVornicResponseChangeSystemState>();
+	Switch->bEnable = false;
+	UVornicEventResponseSystem* First = System(Grab, {Hide, Quiz, Switch}, true, Group->GroupGUID);
 	UVornicEventResponseSystem* Second = System(After(Hide), {Append(TEXT("!"))}, true, Group->GroupGUID);
+	Switch->SystemGUID = Second->SystemGuid;
 	ASSERT_TRUE(First->bIsTemplate && Second->bIsTemplate);
 
 	const int32 Counter = FVornicTemplateDublicationContext::Counter;
@@ -256,6 +436,16 @@ TEST_F(LegacySystems, TemplateGroupsAreInstancedOncePerQueryResult)
 	EXPECT_FALSE(Lamps[1]->IsVisible(false));
 	EXPECT_TRUE(Lamps[0]->IsVisible(false));
 	EXPECT_EQ(Log(), TEXT("!"));
+	// The switch turned off the copy of its own instance, not the template nor the other copies.
+	for (int32 Index = 2; Index < Events->EventSystems.Num(); ++Index)
+	{
+		const UVornicEventResponseSystem* Clone = Events->EventSystems[Index];
+		if (Clone->TemplateSystemGuid == Second->SystemGuid)
+		{
+			EXPECT_EQ(Clone->bEnabled, Clone->InstanceKey != Lamps[1]->GetEntityGuid()) << Index;
+		}
+	}
+	EXPECT_TRUE(Second->bEnabled);
 
 	// Every result is instanced already: nothing more is made.
 	Events->SetUpTemplateEventResponseSystems();
@@ -371,4 +561,146 @@ TEST_F(LegacySystems, AreaOverlapsAreCountedPairByPair)
 	// An end with no begin before it fires nothing.
 	End(WallMesh, Cart);
 	EXPECT_EQ(Log(), TEXT("elel"));
+}
+
+// A template instance's event is a new object of the same kind: disabled, with no keys of its own
+// yet, and every entity key it names passed through the instance's key map.
+TEST_F(LegacySystems, EveryEventKindClonesAsAFreshDisabledCopyWithItsKeysMapped)
+{
+	const FVornicGUID Old = FVornicGUID::Generate(UVornicData::MainPackageID);
+	const FVornicGUID New = FVornicGUID::Generate(UVornicData::MainPackageID);
+	FVornicTemplateDublicationContext Context;
+	Context.GuidMap.Add(Old, New);
+
+	struct FKind
+	{
+		UVornicEvent* Source;
+		TFunction<FVornicGUID(const UVornicEvent*)> Key;  // empty for kinds that name no entity
+	};
+	auto Plain = [this](UClass* Class) { return FKind{NewObject<UVornicEvent>(World->GameState, Class), nullptr}; };
+	auto Keyed = [this, &Old](auto Member) {
+		using FOwner = typename TLegacyKeyOwner<decltype(Member)>::Type;
+		return [this, &Old, Member](UClass* Class) {
+			UVornicEvent* Made = NewObject<UVornicEvent>(World->GameState, Class);
+			static_cast<FOwner*>(Made)->*Member = Old;
+			return FKind{Made, [Member](const UVornicEvent* Copy) { return static_cast<const FOwner*>(Copy)->*Member; }};
+		};
+	};
+	const auto Moving = Keyed(&UVornicEventAreaBase::MovingNodeGUID);
+	const auto Area = Keyed(&UVornicEventAreaBase::AreaNodeGUID);
+	const TPair<UClass*, TFunction<FKind(UClass*)>> Kinds[] = {
+		{UVornicEventEnter::StaticClass(), Moving},
+		{UVornicEventLeave::StaticClass(), Area},
+		{UVornicEventHandEnteredObject::StaticClass(), Keyed(&UVornicEventHandEnteredObject::AreaNodeGUID)},
+		{UVornicEventHandEnteredHand::StaticClass(), Plain},
+		{UVornicEventGrabStart::StaticClass(), Keyed(&UVornicEventGrabBase::NodeGUID)},
+		{UVornicEventGrabEnd::StaticClass(), Keyed(&UVornicEventGrabBase::NodeGUID)},
+		{UVornicEventGripPressed::StaticClass(), Plain},
+		{UVornicEventNodeTriggered::StaticClass(), Keyed(&UVornicEventNodeTriggered::NodeGUID)},
+		{UVornicEventSceneStart::StaticClass(), Plain},
+		{UVornicEventSceneStateApplied::StaticClass(), Keyed(&UVornicEventSceneStateApplied::SceneStateGUID)},
+		{UVornicEventSequenceEnded::StaticClass(), Keyed(&UVornicEventSequenceEnded::SequenceGUID)},
+		{UVornicEventResponseExecuted::StaticClass(), Keyed(&UVornicEventResponseExecuted::ResponseGUID)},
+		{UVornicEventVarConditionChanged::StaticClass(), Plain},
+		{UVornicEventOnAnyVoice::StaticClass(), Keyed(&UVornicEventOnAnyVoice::VariableGUID)},
+		{UVornicEventVoiceCommand::StaticClass(), Keyed(&UVornicEventVoiceCommand::CommandGUID)},
+		{UVornicEventPreQuestion::StaticClass(), Keyed(&UVornicEventQuestionBase::QuizNodeGUID)},
+		{UVornicEventPostQuestion::StaticClass(), Keyed(&UVornicEventQuestionBase::QuizNodeGUID)},
+		{UVornicEventQuizSubmitted::StaticClass(), Keyed(&UVornicEventQuizSubmitted::QuizNodeGUID)},
+	};
+	for (const TPair<UClass*, TFunction<FKind(UClass*)>>& Kind : Kinds)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Kind.Key->GetName()));
+		const FKind Made = Kind.Value(Kind.Key);
+		Made.Source->SystemKey = TEXT("template");
+		Made.Source->InstanceKey = TEXT("instance");
+		Made.Source->bEnabled = true;
+		const UVornicEvent* Copy = Made.Source->Clone(Context);
+		ASSERT_NE(Copy, nullptr);
+		ASSERT_EQ(Copy->GetClass(), Kind.Key);
+		EXPECT_NE(Copy, Made.Source);
+		EXPECT_FALSE(Copy->bEnabled);
+		EXPECT_TRUE(Copy->SystemKey.IsEmpty());
+		EXPECT_TRUE(Copy->InstanceKey.IsEmpty());
+		EXPECT_FALSE(Copy->OnEventTriggered.IsBound());
+		if (Made.Key)
+		{
+			EXPECT_EQ(Made.Key(Copy), New);
+		}
+	}
+}
+
+// Every response kind but the quiz and the report clones into a fresh response of its own kind under a new key of
+// the main package, which the instance's key map records; node keys pass through that map.
+TEST_F(LegacySystems, EveryResponseKindClonesUnderAFreshKeyTheInstanceMapRecords)
+{
+	const FVornicGUID OldNode = FVornicGUID::Generate(UVornicData::MainPackageID);
+	const FVornicGUID NewNode = FVornicGUID::Generate(UVornicData::MainPackageID);
+	UClass* const Kinds[] = {
+		UVornicResponseShowHide::StaticClass(),
+		UVornicResponseGlowObject::StaticClass(),
+		UVornicResponseUnglowObject::StaticClass(),
+		UVornicResponsePointToObject::StaticClass(),
+		UVornicResponseRemPointToObject::StaticClass(),
+		UVornicResponseSetPosition::StaticClass(),
+		UVornicResponseResetOrientation::StaticClass(),
+		UVornicResponseSetParent::StaticClass(),
+		UVornicResponseResetParent::StaticClass(),
+		UVornicResponseTeleportToCamera::StaticClass(),
+		UVornicResponseEnablePhysics::StaticClass(),
+		UVornicResponseFallDown::StaticClass(),
+		UVornicResponseChangeVariable::StaticClass(),
+		UVornicResponseAccessAttributeValue::StaticClass(),
+		UVornicResponseCheckExpression::StaticClass(),
+		UVornicResponseDelay::StaticClass(),
+		UVornicResponseRunScript::StaticClass(),
+		UVornicResponseApplySceneState::StaticClass(),
+		UVornicResponseChangeSystemState::StaticClass(),
+		UVornicResponseChangeAction::StaticClass(),
+		UVornicResponseChangeGrabState::StaticClass(),
+		UVornicResponseChangeGrabbableSequence::StaticClass(),
+		UVornicResponseChangeEquipmentStt::StaticClass(),
+		UVornicResponsePlaySound::StaticClass(),
+		UVornicResponseVideo::StaticClass(),
+		UVornicResponseSound::StaticClass(),
+		UVornicResponsePlaySequence::StaticClass(),
+		UVornicResponseStopSequence::StaticClass(),
+		UVornicResponseMessageBox::StaticClass(),
+		UVornicResponseVibrateController::StaticClass(),
+	};
+	for (UClass* Kind : Kinds)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Kind->GetName()));
+		FVornicTemplateDublicationContext Context;
+		Context.GuidMap.Add(OldNode, NewNode);
+		UVornicResponse* Source = NewObject<UVornicResponse>(World->GameState, Kind);
+		Source->ResponseGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+		Source->bSetUp = true;
+		UVornicNodeResponse* NodeSource = Cast<UVornicNodeResponse>(Source);
+		if (NodeSource)
+		{
+			NodeSource->NodeGUID = OldNode;
+		}
+		const UVornicResponse* Copy = Source->Clone(Context);
+		ASSERT_NE(Copy, nullptr);
+		ASSERT_EQ(Copy->GetClass(), Kind);
+		EXPECT_EQ(Copy->ResponseGUID.PackageID, 0);
+		EXPECT_TRUE(Copy->ResponseGUID.IsValid());
+		EXPECT_NE(Copy->ResponseGUID, Source->ResponseGUID);
+		EXPECT_EQ(Context.ReplaceGUID(Source->ResponseGUID), Copy->ResponseGUID);
+		// Only the glows and the played sound have a half that runs on every machine.
+		const bool bClientHalf = Kind == UVornicResponseGlowObject::StaticClass() || Kind == UVornicResponseUnglowObject::StaticClass()
+			|| Kind == UVornicResponsePlaySound::StaticClass();
+		EXPECT_EQ(Source->bPerformOnClients, bClientHalf);
+		EXPECT_EQ(Copy->bPerformOnClients, bClientHalf);
+		EXPECT_FALSE(Copy->bSetUp);
+		EXPECT_FALSE(Copy->OnResponseFinished.IsBound());
+		if (NodeSource)
+		{
+			EXPECT_EQ(CastChecked<const UVornicNodeResponse>(Copy)->NodeGUID, NewNode);
+		}
+	}
+	FVornicTemplateDublicationContext Context;
+	EXPECT_EQ(NewObject<UVornicResponseQuiz>(World->GameState)->Clone(Context), nullptr);
+	EXPECT_EQ(NewObject<UVornicResponseReport>(World->GameState)->Clone(Context), nullptr);
 }

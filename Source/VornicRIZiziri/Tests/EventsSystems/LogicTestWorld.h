@@ -4,6 +4,7 @@
 
 #include "../SceneNodes/NodeTestWorld.h"
 
+#include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEvent.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicEventResponseSystem.h"
@@ -48,6 +49,21 @@ namespace VornicLogicTests
 
 		// The Lua log that Append responses write to (set to '' by the tests that use it).
 		FString Log() const { return LuaGlobal("log"); }
+
+		// A scene variable of the main package with its initial value, adopted by the manager unless told.
+		UEventsVariable* Variable(const TCHAR* Name, EVariableType Type, const TCHAR* Initial = TEXT(""), bool bAdopt = true)
+		{
+			UEventsVariable* Made = NewObject<UEventsVariable>(Events);
+			Made->Name = Name;
+			Made->VariableType = Type;
+			Made->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+			Made->ParseFromString(Initial);
+			if (bAdopt)
+			{
+				Events->AddVariable(Made);
+			}
+			return Made;
+		}
 
 		template <typename T>
 		T* Response()

@@ -1,12 +1,13 @@
 // Scene variables as scene logic uses them: their text forms, which writes tell the listeners, the
 // Lua globals that follow them, their reference record, the listener list's order and re-entrancy,
-// the event manager's adoption and names, and the sequence watcher.
+// the event manager's adoption and names, its platform answers, and the sequence watcher.
 #include "LogicTestWorld.h"
 
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicVariableListeners.h"
 #include "EventsSystems/VornicWatchVariable.h"
+#include "GUI/VornicWebPageBridgeComponent.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 
 #include <cstring>
@@ -18,21 +19,6 @@ namespace
 {
 	class SceneVariables : public FLogicTest
 	{
-	protected:
-		UEventsVariable* Variable(const TCHAR* Name, EVariableType Type, const TCHAR* Initial = TEXT(""), bool bAdopt = true)
-		{
-			UEventsVariable* Made = NewObject<UEventsVariable>(Events);
-			Made->Name = Name;
-			Made->VariableType = Type;
-			Made->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
-			Made->ParseFromString(Initial);
-			if (bAdopt)
-			{
-				Events->AddVariable(Made);
-			}
-			return Made;
-		}
-
 	};
 
 	// Counts the two signals a write can give.
@@ -239,6 +225,58 @@ TEST_F(SceneVariables, TheManagerAdoptsOneVariablePerKeyAndFindsFreeNames)
 	UEventsVariable* Stamp = Variable(TEXT("Started"), EVariableType::TIME, TEXT("0"));
 	Events->SetUpEventResponseSystems();
 	EXPECT_GT(Stamp->GetNumberValue(), 1.7e9);
+}
+
+// A room snapshot writes values silently; re-priming brings every cached reading up to date
+// without firing anything.
+TEST_F(SceneVariables, RePrimingRefreshesConditionsAndPagesAfterSilentWrites)
+{
+	UEventsVariable* Score = Variable(TEXT("Score"), EVariableType::INTEGER, TEXT("1"));
+	UVornicEventVarConditionChanged* Reached = Event<UVornicEventVarConditionChanged>();
+	Reached->Condition = TEXT("Score > 5");
+	Reached->bLastResult = false;
+	AVornicTransformNode* Panel = Spawn(TEXT("Panel"));
+	UVornicWebPageBridgeComponent* Bridge = NewObject<UVornicWebPageBridgeComponent>(Panel);
+	Bridge->RegisterComponent();
+	Bridge->FinalizeLoad();
+	const auto PageValue = [Bridge, Score] {
+		const FVornicPageVariableEntry* Entry = Bridge->RepVariables.FindByPredicate([Score](const FVornicPageVariableEntry& Each) { return Each.Name == Score->Name; });
+		return Entry ? Entry->Value : FString(TEXT("<missing>"));
+	};
+	ASSERT_EQ(PageValue(), TEXT("1"));
+
+	ASSERT_TRUE(Score->SetValueSilently(TEXT("9")));
+	EXPECT_EQ(PageValue(), TEXT("1"));
+	Events->RePrimeVariableWatchers();
+	EXPECT_TRUE(Reached->bLastResult);
+	EXPECT_EQ(PageValue(), TEXT("9"));
+}
+
+// Standalone, the platform answers come from the first local player's device.
+TEST_F(SceneVariables, PlatformAnswersFollowTheLocalPlayersDevice)
+{
+	AVornicController* Player = World->LocalController;
+	ASSERT_NE(Player, nullptr);
+	ASSERT_EQ(Events->GetDefaultPlayerController(), Player);
+	struct FCase
+	{
+		EDeviceCategory Category;
+		const TCHAR* Device;
+		const TCHAR* Mode;
+	};
+	const FCase Cases[] = {
+		{EDeviceCategory::eDesktopComputer, TEXT("Desktop Computer"), TEXT("Desktop")},
+		{EDeviceCategory::eTouchScreen, TEXT("Standalone"), TEXT("Touchscreen")},
+		{EDeviceCategory::eStandaloneHMD, TEXT("Standalone"), TEXT("VR")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Player->DeviceData.DeviceCategory = Case.Category;
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Device));
+		EXPECT_EQ(Events->GetDeviceCategory(), Case.Device);
+		EXPECT_EQ(Events->GetActiveMode(), Case.Mode);
+	}
+	EXPECT_FALSE(Events->InCollaboration());
 }
 
 TEST_F(SceneVariables, SequenceWatcherCopiesFramesAtSinglePrecision)

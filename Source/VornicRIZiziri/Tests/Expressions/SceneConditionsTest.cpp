@@ -19,17 +19,6 @@ namespace
 	class SceneConditions : public FLogicTest
 	{
 	protected:
-		UEventsVariable* Variable(const TCHAR* Name, EVariableType Type, const TCHAR* Initial)
-		{
-			UEventsVariable* Made = NewObject<UEventsVariable>(Events);
-			Made->Name = Name;
-			Made->VariableType = Type;
-			Made->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
-			Made->ParseFromString(Initial);
-			Events->AddVariable(Made);
-			return Made;
-		}
-
 		// The newest on-screen debug message, empty when there is none.
 		static FString NewestDebugMessage(FColor* OutColour = nullptr)
 		{
