@@ -6,6 +6,7 @@
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicPlayerState.h"
+#include "Components/InputComponent.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicUIManager.h"
 #include "GUI/VornicCharacterWidget.h"
@@ -212,6 +213,30 @@ TEST(ControllerLifecycle, SaveAndExitWritesBesideTheLastPackageOrIntoAFolderName
 	EXPECT_EQ(AVornicController::GetSaveAndExitFolder(Name, bAsExe), TEXT("/saves/tour"));
 	EXPECT_TRUE(bAsExe);
 	Packages.LastSavedPackage = Saved;
+}
+
+TEST(ControllerLifecycle, SaveAndExitLeavesOnlyAfterTheSaveSucceeded)
+{
+	FPlayWorld Play;
+	AVornicController* Player = Play.LocalController;
+	ASSERT_NE(Player, nullptr);
+	AVornicHUD* Hud = Player->GetHUD<AVornicHUD>();
+	UVornicUIManager* UI = Play.GetGameInstance()->GetUIManager();
+	ASSERT_NE(Hud, nullptr);
+	ASSERT_NE(UI, nullptr);
+	ASSERT_NE(Player->InputComponent, nullptr);
+
+	// A failed save keeps the user in the scene, says so and gives the controls back.
+	Player->InputComponent->bBlockInput = true;
+	Player->OnSaveAndExitFinished(false, FString());
+	EXPECT_FALSE(Player->IsQuitRequested());
+	EXPECT_FALSE(Player->InputComponent->bBlockInput);
+	const UVornicNewPortalDesktopConfirmModal* Shown = UI->GetMessageModal(Hud->InfoBoxGuid);
+	ASSERT_NE(Shown, nullptr);
+	EXPECT_EQ(Shown->GetMessageText(), TEXT("The scene could not be saved."));
+
+	Player->OnSaveAndExitFinished(true, TEXT("/saves/tour/ExitSave.vrpackage"));
+	EXPECT_TRUE(Player->IsQuitRequested());
 }
 
 TEST(ControllerLifecycle, AStandaloneUserIsNamedAfterWhoeverSignsInAndARoomUserIsNot)
