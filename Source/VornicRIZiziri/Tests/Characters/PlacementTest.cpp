@@ -156,6 +156,21 @@ TEST(Placement, TheMechanicalPawnKeepsItsOrbitDistance)
 	EXPECT_NEAR(FVector::Dist(Pawn->OrbitTarget, Pawn->GetActorLocation()), Before, 1e-2);
 }
 
+TEST(Placement, AWalkingUsersSavedPreviewIsTheirView)
+{
+	FDesktopUser User;
+	ASSERT_TRUE(User.Pawn.IsValid());
+	User.Player->SetPawnPositionAndDirection(FVector(100, 200, 250), FRotator(-10, 30, 0));
+	FVector Location;
+	FRotator Rotation;
+	User.Pawn->GetView(Location, Rotation);
+	const FTransform Preview = User.Player->GetCharacterPreviewTransform();
+	EXPECT_TRUE(Preview.GetLocation().Equals(Location, 1e-3));
+	EXPECT_TRUE(Preview.Rotator().Equals(Rotation, 1e-3));
+	EXPECT_TRUE(Preview.GetScale3D().Equals(FVector::OneVector));
+	EXPECT_GT(Preview.GetLocation().Size(), 1.0);
+}
+
 TEST(Placement, The360PawnIgnoresPlacementRequests)
 {
 	FPlayWorld Play;
