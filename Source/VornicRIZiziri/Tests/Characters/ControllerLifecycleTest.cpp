@@ -1,5 +1,6 @@
 // The controller's own values and its way out: the player-state setters, hand tracking, the stand-in
-// of a room peer, quitting and where save-and-exit writes.
+// of a room peer, quitting, save-and-exit (where it writes, leaving only after a successful save) and
+// the learning login's one loading pawn.
 #include "../GUI/UIManagerProbe.h"
 #include "../Play/PlayTestWorld.h"
 #include "../VR/VRSessionFixture.h"
@@ -7,6 +8,7 @@
 #include "Characters/VornicController.h"
 #include "Characters/VornicPlayerState.h"
 #include "Components/InputComponent.h"
+#include "EngineUtils.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicUIManager.h"
 #include "GUI/VornicCharacterWidget.h"
@@ -72,6 +74,30 @@ TEST(ControllerLifecycle, QuittingWithoutThePromptQuitsAndNeverDuringASave)
 	Loading->bAllowQuit = true;
 	Player->QuitViewer(false);
 	EXPECT_TRUE(Player->IsQuitRequested());
+}
+
+TEST(ControllerLifecycle, TheLearningLoginKeepsOneLoadingPawnUntilItEnds)
+{
+	FPlayWorld Play;
+	AVornicController* Player = Play.LocalController;
+	const auto LivePawns = [&] {
+		int32 Count = 0;
+		for (TActorIterator<AVornicLoadingPawn> It(Play.GetWorld()); It; ++It)
+		{
+			Count += IsValid(*It) && !It->IsActorBeingDestroyed() ? 1 : 0;
+		}
+		return Count;
+	};
+	Player->Standalone_RequestAuth();
+	const TWeakObjectPtr<AVornicLoadingPawn> First = Player->GetLoadingPawn();
+	Player->Standalone_RequestAuth();
+	EXPECT_EQ(LivePawns(), 1);
+	EXPECT_EQ(Player->GetLoadingPawn(), First.Get());
+	EXPECT_EQ(Player->GetPawn(), First.Get());
+	EXPECT_EQ(First->GetOwner(), Player);
+	Player->Standalone_FinishAuth();
+	EXPECT_EQ(LivePawns(), 0);
+	EXPECT_EQ(Player->GetLoadingPawn(), nullptr);
 }
 
 TEST(ControllerLifecycle, ALateJoinerWhoIsNoHostStartsMutedAndAWithdrawnMicrophoneMutesThisUserOnly)
