@@ -1,6 +1,7 @@
 // The controller's own keys pressed on a desktop: Escape goes back once per press (its release is
 // not a second back step), other keys of the back action go back on release, Escape first hides an
-// open menu, nothing happens while a package is saved, and F2 toggles full screen.
+// open menu, nothing happens while a package is saved, F2 toggles full screen, and removing a key
+// drops every mapping on it.
 #include "../GUI/UIManagerProbe.h"
 #include "../Play/PlayTestWorld.h"
 
@@ -141,4 +142,23 @@ TEST_F(ControllerKeys, WhileAPackageIsSavedEscapeAndF2OfThatFrameDoNothing)
 	Key(EKeys::F2, IE_Pressed);
 	Key(EKeys::F2, IE_Released);
 	EXPECT_EQ(FWindowMode::Get(), EWindowMode::Windowed);
+}
+
+TEST_F(ControllerKeys, RemovingAKeyDropsEveryActionAndAxisOnItAndNothingElse)
+{
+	UPlayerInput* Input = Player->PlayerInput;
+	ASSERT_NE(Input, nullptr);
+	Input->ActionMappings.Reset();
+	Input->AxisMappings.Reset();
+	Input->AddActionMapping(FInputActionKeyMapping(TEXT("Jump"), EKeys::SpaceBar));
+	Input->AddActionMapping(FInputActionKeyMapping(TEXT("Fire"), EKeys::LeftMouseButton));
+	Input->AddActionMapping(FInputActionKeyMapping(TEXT("Climb"), EKeys::SpaceBar, true));
+	Input->AddAxisMapping(FInputAxisKeyMapping(TEXT("MoveUp"), EKeys::SpaceBar));
+	Input->AddAxisMapping(FInputAxisKeyMapping(TEXT("MoveForward"), EKeys::W));
+
+	Player->RemoveKeyMapping(EKeys::SpaceBar);
+	ASSERT_EQ(Input->ActionMappings.Num(), 1);
+	EXPECT_EQ(Input->ActionMappings[0].ActionName, FName(TEXT("Fire")));
+	ASSERT_EQ(Input->AxisMappings.Num(), 1);
+	EXPECT_EQ(Input->AxisMappings[0].AxisName, FName(TEXT("MoveForward")));
 }

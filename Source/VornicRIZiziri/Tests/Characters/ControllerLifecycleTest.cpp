@@ -1,11 +1,14 @@
 // The controller's own values and its way out: the player-state setters, hand tracking, the stand-in
-// of a room peer, quitting and where save-and-exit writes.
+// of a room peer, quitting, save-and-exit (where it writes, leaving only after a successful save) and
+// the learning login's one loading pawn.
 #include "../GUI/UIManagerProbe.h"
 #include "../Play/PlayTestWorld.h"
 #include "../VR/VRSessionFixture.h"
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicPlayerState.h"
+#include "Components/InputComponent.h"
+#include "EngineUtils.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicUIManager.h"
 #include "GUI/VornicCharacterWidget.h"
@@ -71,6 +74,30 @@ TEST(ControllerLifecycle, QuittingWithoutThePromptQuitsAndNeverDuringASave)
 	Loading->bAllowQuit = true;
 	Player->QuitViewer(false);
 	EXPECT_TRUE(Player->IsQuitRequested());
+}
+
+TEST(ControllerLifecycle, TheLearningLoginKeepsOneLoadingPawnUntilItEnds)
+{
+	FPlayWorld Play;
+	AVornicController* Player = Play.LocalController;
+	const auto LivePawns = [&] {
+		int32 Count = 0;
+		for (TActorIterator<AVornicLoadingPawn> It(Play.GetWorld()); It; ++It)
+		{
+			Count += IsValid(*It) && !It->IsActorBeingDestroyed() ? 1 : 0;
+		}
+		return Count;
+	};
+	Player->Standalone_RequestAuth();
+	const TWeakObjectPtr<AVornicLoadingPawn> First = Player->GetLoadingPawn();
+	Player->Standalone_RequestAuth();
+	EXPECT_EQ(LivePawns(), 1);
+	EXPECT_EQ(Player->GetLoadingPawn(), First.Get());
+	EXPECT_EQ(Player->GetPawn(), First.Get());
+	EXPECT_EQ(First->GetOwner(), Player);
+	Player->Standalone_FinishAuth();
+	EXPECT_EQ(LivePawns(), 0);
+	EXPECT_EQ(Player->GetLoadingPawn(), nullptr);
 }
 
 TEST(ControllerLifecycle, ALateJoinerWhoIsNoHostStartsMutedAndAWithdrawnMicrophoneMutesThisUserOnly)
@@ -212,6 +239,30 @@ TEST(ControllerLifecycle, SaveAndExitWritesBesideTheLastPackageOrIntoAFolderName
 	EXPECT_EQ(AVornicController::GetSaveAndExitFolder(Name, bAsExe), TEXT("/saves/tour"));
 	EXPECT_TRUE(bAsExe);
 	Packages.LastSavedPackage = Saved;
+}
+
+TEST(ControllerLifecycle, SaveAndExitLeavesOnlyAfterTheSaveSucceeded)
+{
+	FPlayWorld Play;
+	AVornicController* Player = Play.LocalController;
+	ASSERT_NE(Player, nullptr);
+	AVornicHUD* Hud = Player->GetHUD<AVornicHUD>();
+	UVornicUIManager* UI = Play.GetGameInstance()->GetUIManager();
+	ASSERT_NE(Hud, nullptr);
+	ASSERT_NE(UI, nullptr);
+	ASSERT_NE(Player->InputComponent, nullptr);
+
+	// A failed save keeps the user in the scene, says so and gives the controls back.
+	Player->InputComponent->bBlockInput = true;
+	Player->OnSaveAndExitFinished(false, FString());
+	EXPECT_FALSE(Player->IsQuitRequested());
+	EXPECT_FALSE(Player->InputComponent->bBlockInput);
+	const UVornicNewPortalDesktopConfirmModal* Shown = UI->GetMessageModal(Hud->InfoBoxGuid);
+	ASSERT_NE(Shown, nullptr);
+	EXPECT_EQ(Shown->GetMessageText(), TEXT("The scene could not be saved."));
+
+	Player->OnSaveAndExitFinished(true, TEXT("/saves/tour/ExitSave.vrpackage"));
+	EXPECT_TRUE(Player->IsQuitRequested());
 }
 
 TEST(ControllerLifecycle, AStandaloneUserIsNamedAfterWhoeverSignsInAndARoomUserIsNot)

@@ -242,17 +242,22 @@ TEST(NavigationModes, AHeadsetThatCannotRunTheStandalonePawnWalksAsADesktopUser)
 		const TCHAR* AndroidType;
 		ENavigationMode Expected;
 		UClass* Pawn;
+		bool bMechanicalScene = false;
 	};
 	const FCase Cases[] = {
 		{TEXT("StandaloneHMD"), TEXT("OculusQuest"), ENavigationMode::eVROculusMobile, AVornicVROculusMobileCharacter::StaticClass()},
+		// An orbit scene's start view is low: the headset stands 180 cm higher than in a walking scene.
+		{TEXT("StandaloneHMD"), TEXT("OculusQuest"), ENavigationMode::eVROculusMobile, AVornicVROculusMobileCharacter::StaticClass(), true},
 		{TEXT("StandaloneHMD"), TEXT(""), ENavigationMode::eDesktop, AVornicDesktopCharacter::StaticClass()},
 		{TEXT("DesktopComputer"), TEXT(""), ENavigationMode::eDesktop, AVornicDesktopCharacter::StaticClass()},
 	};
 	const TCHAR* const Section = TEXT("/Script/VornicCore.VornicHardwareManager");
 	const FVector Start(300, -200, 92);
+	double WalkingSceneHeadsetZ = 0.0;
 	for (const FCase& Case : Cases)
 	{
-		SCOPED_TRACE(testing::Message() << TCHAR_TO_UTF8(Case.Category) << " " << TCHAR_TO_UTF8(Case.AndroidType));
+		SCOPED_TRACE(testing::Message() << TCHAR_TO_UTF8(Case.Category) << " " << TCHAR_TO_UTF8(Case.AndroidType)
+					 << (Case.bMechanicalScene ? " orbit scene" : ""));
 		FPlayOptions Options;
 		Options.BeforePlay = [&](AVornicViewerGameMode&) {
 			GConfig->SetString(Section, TEXT("DeviceCategory"), Case.Category, GGameIni);
@@ -264,12 +269,22 @@ TEST(NavigationModes, AHeadsetThatCannotRunTheStandalonePawnWalksAsADesktopUser)
 			AVornicController* Player = Play.LocalController;
 			ASSERT_NE(Player, nullptr);
 			Play.GameState->StartData.bHasStartView = true;
+			Play.GameState->StartData.DocumentNavigationMode = Case.bMechanicalScene ? ENavigationMode::eMechanical : ENavigationMode::eDesktop;
 			TArray<ENavigationMode> Announced;
 			Player->NavigationModeChangedEvent.AddLambda([&](ENavigationMode Mode) { Announced.Add(Mode); });
 
 			Player->SetNavigationType(ENavigationMode::eVROculusMobile, Start, FRotator(0, 90, 0).Quaternion());
 			ASSERT_NE(Player->GetPawn(), nullptr);
 			EXPECT_EQ(Player->GetPawn()->GetClass(), Case.Pawn);
+			if (Case.Expected == ENavigationMode::eVROculusMobile)
+			{
+				const double Z = Player->GetPawn()->GetActorLocation().Z;
+				if (Case.bMechanicalScene)
+				{
+					EXPECT_NEAR(Z - WalkingSceneHeadsetZ, 180.0, 1.0);
+				}
+				WalkingSceneHeadsetZ = Z;
+			}
 			EXPECT_EQ(Player->GetViewerMode(), Case.Expected);
 			EXPECT_EQ(Announced, TArray<ENavigationMode>{Case.Expected});
 			EXPECT_EQ(Player->GetHUD<AVornicHUD>()->CurrentNavigationMode, Case.Expected);

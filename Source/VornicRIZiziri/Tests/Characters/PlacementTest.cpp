@@ -69,6 +69,18 @@ TEST(ScreenHits, TheViewCentreHitsTheBoxInFrontUnlessAHudBoxCoversIt)
 	EXPECT_EQ(Hit.GetActor(), Box.Get());
 	// No finger is down: nothing is asked.
 	EXPECT_FALSE(User.Player->GetHitAtScreenPos(Hit, true));
+	// With the touch joysticks on a desktop the cursor decides, whatever position is passed: the
+	// corner misses the box, the cursor at the centre does not.
+	const FVector2D Corner(1.0, 1.0);
+	User.Player->SetShowMouseCursor(true);
+	User.Player->GetLocalPlayer()->ViewportClient->SetMousePosition(Centre);
+	Hit = FHitResult();
+	User.Player->GetHitAtScreenPos(Hit, Corner);
+	EXPECT_NE(Hit.GetActor(), Box.Get());
+	User.Player->SetbTouchInterfaceToggled(true);
+	EXPECT_TRUE(User.Player->GetHitAtScreenPos(Hit, Corner));
+	EXPECT_EQ(Hit.GetActor(), Box.Get());
+	User.Player->SetbTouchInterfaceToggled(false);
 
 	AHUD* Hud = User.Player->GetHUD();
 	ASSERT_NE(Hud, nullptr);
@@ -142,6 +154,34 @@ TEST(Placement, TheMechanicalPawnKeepsItsOrbitDistance)
 	EXPECT_NEAR(Pawn->OrbitTarget.X, 500.0, 1e-3);
 	EXPECT_NEAR(Pawn->OrbitTarget.Z, 100.0, 1e-3);
 	EXPECT_NEAR(FVector::Dist(Pawn->OrbitTarget, Pawn->GetActorLocation()), Before, 1e-2);
+}
+
+TEST(Placement, AWalkingUsersSavedPreviewIsTheirView)
+{
+	FDesktopUser User;
+	ASSERT_TRUE(User.Pawn.IsValid());
+	User.Player->SetPawnPositionAndDirection(FVector(100, 200, 250), FRotator(-10, 30, 0));
+	FVector Location;
+	FRotator Rotation;
+	User.Pawn->GetView(Location, Rotation);
+	const FTransform Preview = User.Player->GetCharacterPreviewTransform();
+	EXPECT_TRUE(Preview.GetLocation().Equals(Location, 1e-3));
+	EXPECT_TRUE(Preview.Rotator().Equals(Rotation, 1e-3));
+	EXPECT_TRUE(Preview.GetScale3D().Equals(FVector::OneVector));
+	EXPECT_GT(Preview.GetLocation().Size(), 1.0);
+}
+
+TEST(Placement, The360PawnIgnoresPlacementRequests)
+{
+	FPlayWorld Play;
+	AVornicController* Player = Play.LocalController;
+	Player->SetNavigationType(ENavigationMode::e360, FVector::ZeroVector, FQuat::Identity);
+	APawn* Pawn = Player->GetPawn();
+	ASSERT_NE(Pawn, nullptr);
+	const FTransform Before = Pawn->GetActorTransform();
+	Player->SetPawnPositionAndDirection(FVector(500, 500, 300), FRotator(0, 45, 0));
+	Player->TeleportToLocationUE(FVector(-300, 0, 200));
+	EXPECT_TRUE(Pawn->GetActorTransform().Equals(Before, 1e-3));
 }
 
 TEST(Placement, ACharacterFallingOutOfTheSceneFliesFromTheStartAndFadesIn)

@@ -84,6 +84,16 @@ TEST_F(ViewCommands, SpeedAndNavigationWordsIgnoreCaseAndUnknownWordsChangeNothi
 	EXPECT_FALSE(Desktop->IsExploreMode());
 	Player->SetUserNavigationMode(TEXT("anything"));
 	EXPECT_FALSE(Desktop->IsFlying());
+
+	// Interaction words ignore case too; any other word leaves no mode.
+	const std::pair<const TCHAR*, EInteractionMode> Modes[] = {{TEXT("drawing"), EInteractionMode::Drawing},
+		{TEXT("SCENE BUILDING"), EInteractionMode::SceneBuilding}, {TEXT("Measurement"), EInteractionMode::Measurement},
+		{TEXT("Capture"), EInteractionMode::None}};
+	for (const auto& [Word, Expected] : Modes)
+	{
+		Player->SetInteractionMode(Word);
+		EXPECT_EQ(Desktop->GetInteractionModeType(), Expected) << TCHAR_TO_UTF8(Word);
+	}
 }
 
 TEST_F(ViewCommands, AnAttachedUserRidesTheNodeAndFliesAgainAfterDetaching)
