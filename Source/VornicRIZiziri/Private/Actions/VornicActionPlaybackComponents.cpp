@@ -57,7 +57,8 @@ AVornicAnimationSequence* UVornicActionPlaySequenceComponent::GetAnimationSequen
 	}
 	for (AVornicAnimationSequence* Sequence : Package->Sequences)
 	{
-		if (IsValid(Sequence) && Sequence->GetSequenceName().Equals(SequenceName, ESearchCase::IgnoreCase))
+		// The action holds the name as the read mapped it, which is the sequence's unique name.
+		if (IsValid(Sequence) && Sequence->UniqueName.Equals(SequenceName, ESearchCase::IgnoreCase))
 		{
 			return Sequence;
 		}

@@ -9,6 +9,7 @@
 #include "Characters/VornicController.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
+#include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
@@ -155,8 +156,15 @@ void UVornicActionTeleportComponent::Teleport(AVornicController* Controller)
 	{
 		return;
 	}
-	const FRotator Direction = Camera->IsApplyOrientation() ? Camera->GetTeleportRotationUE() : Controller->GetControlRotation();
-	Controller->SetPawnPositionAndDirection(Camera->GetTeleportLocationUE(), Direction);
+	if (Camera->IsApplyOrientation())
+	{
+		Controller->SetPawnPositionAndDirection(Camera->GetTeleportLocationUE(), Camera->GetTeleportRotationUE());
+	}
+	else
+	{
+		// The user keeps looking where they look now.
+		Controller->SetPawnPosition(Camera->GetTeleportLocationUE());
+	}
 	if (APlayerCameraManager* CameraManager = Controller->PlayerCameraManager)
 	{
 		CameraManager->StartCameraFade(1.0f, 0.0f, 0.2f, FLinearColor::Black, false, false);
@@ -182,7 +190,8 @@ void UVornicActionTeleportComponent::ShowPreview(AVornicViewerGameState* GameSta
 {
 	UWorld* World = GetWorld();
 	const APlayerController* Local = World ? World->GetFirstPlayerController() : nullptr;
-	if (!Local || !dynamic_cast<IVornicCharacterInterface*>(Local->GetPawn()) || !GameState)
+	IVornicCharacterInterface* Character = Local ? dynamic_cast<IVornicCharacterInterface*>(Local->GetPawn()) : nullptr;
+	if (!Character || !GameState)
 	{
 		return;
 	}
@@ -199,6 +208,8 @@ void UVornicActionTeleportComponent::ShowPreview(AVornicViewerGameState* GameSta
 	Scene->ShowVRCameras(false, true);
 	Scene->CaputreSceneFromView(FTransform(View.Quaternion(), Position, FVector::OneVector), -1, 0);
 	Scene->ShowVRCameras(true, true);
+	Character->ShowPreviewTexture(Position, Scene->GetCapturedSceneRenderTarget());
+	Scene->PreviewedVRCamera = Cast<AVornicVRCamera>(GetOwner());
 }
 
 // Scene states ------------------------------------------------------------------------------------------

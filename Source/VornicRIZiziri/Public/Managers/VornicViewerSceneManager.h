@@ -179,6 +179,8 @@ public:
 	// shows and releases the previous one and hides and highlights the new one.
 	AVornicVRCamera* GetActiveVRCamera() const;
 	void SetActiveVRCamera(AVornicVRCamera* Camera);
+	// The camera node whose view was previewed last (a teleport hover).
+	TWeakObjectPtr<AVornicVRCamera> PreviewedVRCamera;
 	// The active camera's mask and yaw go to the four ring materials.
 	void ReloadActiveCamera();
 	// Moves every registered camera by the transform (rotation, offset and scale; it accumulates).

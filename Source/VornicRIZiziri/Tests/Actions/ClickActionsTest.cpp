@@ -1,6 +1,7 @@
 // The click and scene actions: the message panel toggles, web panels open only web addresses, the
-// hover action only clears highlights, scene loads refuse addresses that could add launch options,
-// scene states are found by index, key or name, and the list action ignores unknown senders.
+// hover action only clears highlights, typed video actions drive their video, scene loads refuse
+// addresses that could add launch options, scene states are found by index, key or name, and the
+// list action ignores unknown senders.
 #include "../SceneNodes/NodeTestWorld.h"
 
 #include "Actions/VornicActionHoverComponent.h"
@@ -10,6 +11,7 @@
 #include "Actions/VornicActionSceneStateComponent.h"
 #include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
 #include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
+#include "Materials/VornicVideoMaterial.h"
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "UObject/Package.h"
 
@@ -130,6 +132,34 @@ TEST_F(ClickActions, AVideoActionOfNoTypeOnAPlainNodeOnlyHighlights)
 	Video->SetType(EMediaActionType::ePlay);
 	Video->SetVideoMaterialGUID(FVornicGUID::Generate(UVornicData::MainPackageID));
 	EXPECT_TRUE(Click(Screen).bHandled);
+}
+
+TEST_F(ClickActions, ATypedVideoActionDrivesTheVideoItsKeyNames)
+{
+	AVornicVideoMaterial* Video = World->GetWorld()->SpawnActor<AVornicVideoMaterial>();
+	ASSERT_NE(Video, nullptr);
+	Video->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Package->AddEntity(FVornicEntityRef(Video));
+	Video->Initialize();
+	AVornicTransformNode* Remote = Spawn(TEXT("Remote"));
+	auto* Action = ActionOn<UVornicActionVideoComponent>(Remote);
+	Action->SetVideoMaterialGUID(Video->GetEntityGuid());
+	Action->SetTime(12);
+
+	Action->SetType(EMediaActionType::ePlay);
+	EXPECT_TRUE(Click(Remote).bHandled);
+	EXPECT_TRUE(Video->bWantsToPlay);
+	Action->SetType(EMediaActionType::ePause);
+	Click(Remote);
+	EXPECT_FALSE(Video->bWantsToPlay);
+	Action->SetType(EMediaActionType::eToggle);
+	Click(Remote);
+	EXPECT_TRUE(Video->bWantsToPlay);
+	// A seek shows the frame at the stored whole seconds and stays paused.
+	Action->SetType(EMediaActionType::eSeek);
+	Click(Remote);
+	EXPECT_EQ(Video->PendingSeekTime, 12.0);
+	EXPECT_FALSE(Video->bWantsToPlay);
 }
 
 TEST_F(ClickActions, SceneLoadsRefuseAddressesThatCouldAddLaunchOptions)

@@ -1,5 +1,5 @@
 // The multi-action's walks over its sub-actions, its cursor restored from a room, its copies, and the
-// playback actions' toggling of a named sequence.
+// playback actions: toggling a named sequence, playing and stopping the package's main animation.
 #include "../SceneNodes/NodeTestWorld.h"
 
 #include "Actions/VornicActionMediaComponents.h"
@@ -201,4 +201,62 @@ TEST_F(MultiAction, APlaySequenceActionTogglesItsSequence)
 	ASSERT_NE(Copy, nullptr);
 	EXPECT_FALSE(Copy->bStartActive);
 	EXPECT_EQ(Copy->SequenceGUID, Sequence->GetEntityGuid());
+}
+
+TEST_F(MultiAction, ASequenceNamedInAnImportedPackageIsFoundByItsUniqueName)
+{
+	// An imported package renames its sequences; the action keeps the renamed (unique) name.
+	AVornicAnimationSequence* Sequence = World->GetWorld()->SpawnActor<AVornicAnimationSequence>();
+	ASSERT_NE(Sequence, nullptr);
+	Sequence->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Sequence->SequenceName = TEXT("Opening");
+	Sequence->UniqueName = TEXT("b3c1-opening");
+	Sequence->SetFullRange(0, 50);
+	Package->AddSequence(Sequence);
+	AVornicTransformNode* Button = Spawn(TEXT("Button"));
+	auto* Play = NewObject<UVornicActionPlaySequenceComponent>(Button);
+	Play->SequencePackageID = UVornicData::MainPackageID;
+	Play->SequenceName = TEXT("B3C1-OPENING");
+	EXPECT_EQ(Play->GetAnimationSequence(World->GameState), Sequence);
+	Play->SequenceName = TEXT("Opening");
+	EXPECT_EQ(Play->GetAnimationSequence(World->GameState), nullptr);
+}
+
+TEST_F(MultiAction, TheMainAnimationPlaysLoopingOverItsStoredOrFullRangeAndStops)
+{
+	AVornicAnimationSequence* Main = World->GetWorld()->SpawnActor<AVornicAnimationSequence>();
+	ASSERT_NE(Main, nullptr);
+	Main->SetFullRange(0, 100);
+	Main->SetPlayRate(3.0f);
+	Package->SetMainAnimation(Main);
+	AVornicTransformNode* Lever = Spawn(TEXT("Lever"));
+	auto* Play = NewObject<UVornicActionPlayAnimationComponent>(Lever);
+	Play->AnimationPackageID = UVornicData::MainPackageID;
+	Play->StartFrame = 20;
+	Play->EndFrame = 60;
+	auto* Stop = NewObject<UVornicActionStopAnimationComponent>(Lever);
+	Stop->AnimationPackageID = UVornicData::MainPackageID;
+
+	const FInteractionPropagationResponse Answer = Play->PropagateEndInteraction({}, TriggerChannel::Channel1);
+	EXPECT_TRUE(Answer.bHandled);
+	EXPECT_EQ(Answer.Action, Play);
+	EXPECT_EQ(Lever->GetNodeHighlight(), 4);
+	EXPECT_TRUE(Main->IsPlaying());
+	EXPECT_TRUE(Main->IsLooping());
+	EXPECT_EQ(Main->GetPlayRate(), 1.0f);
+	EXPECT_EQ(Main->GetPlayRangeStartFrame(), 20.0f);
+	EXPECT_EQ(Main->GetPlayRangeEndFrame(), 60.0f);
+
+	Stop->PropagateEndInteraction({}, TriggerChannel::Channel1);
+	EXPECT_FALSE(Main->IsPlaying());
+
+	Play->bFullAnimation = true;
+	Play->PropagateEndInteraction({}, TriggerChannel::Channel1);
+	EXPECT_EQ(Main->GetPlayRangeStartFrame(), 0.0f);
+	EXPECT_EQ(Main->GetPlayRangeEndFrame(), 100.0f);
+
+	// Without a main animation the actions only answer.
+	Package->SetMainAnimation(nullptr);
+	EXPECT_TRUE(Stop->PropagateEndInteraction({}, TriggerChannel::Channel1).bHandled);
+	EXPECT_TRUE(Main->IsPlaying());
 }

@@ -1254,6 +1254,8 @@ TEST_F(DocumentWriter, StateAndSequenceActionsWithoutAKeyAreSavedWithTheKeyOfWha
 	AVornicAnimationSequence* Spin = World->GetWorld()->SpawnActor<AVornicAnimationSequence>();
 	Spin->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
 	Spin->SequenceName = TEXT("Spin");
+	// Outside an import the read gives a sequence its own name as its unique name.
+	Spin->UniqueName = TEXT("Spin");
 	Main->AddSequence(Spin);
 	const FVornicGUID Stored = FVornicGUID::Generate(UVornicData::MainPackageID);
 

@@ -1,7 +1,9 @@
 // The VR camera node: the marker shown only away from the viewer, the marker's highlight colours,
-// the 360 ring's scale and placement, the teleport pose, and hits against the camera's mask.
+// the 360 ring's scale and placement, the teleport pose and action, and hits against the camera's
+// mask.
 #include "NodeTestWorld.h"
 
+#include "Actions/VornicActionTeleportComponent.h"
 #include "Characters/VornicDesktopCharacter.h"
 #include "Components/ShapeComponent.h"
 #include "Components/StaticMeshComponent.h"
@@ -174,4 +176,39 @@ TEST_F(NodeVRCamera360, TheRingScaleFollowsTheCamerasScaleOverTheScenes)
 	UMaterialInterface* Before = Lens->StaticMeshComponent->GetMaterial(0);
 	Lens->SetNodeHighlight(ENodeHighlight(3), false, false);
 	EXPECT_EQ(Lens->StaticMeshComponent->GetMaterial(0), Before);
+}
+
+TEST_F(NodeVRCamera, ItsTeleportActionPreviewsOnHoverAndMovesTheUserOnRelease)
+{
+	AVornicDesktopCharacter* Walker = World->GetWorld()->SpawnActor<AVornicDesktopCharacter>();
+	Walker->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	World->LocalController->Possess(Walker);
+	AVornicVRCamera* Lens = Camera(FVector(600, 0, 0));
+	Lens->GetBaseComponent()->SetWorldRotation(FRotator(0, 90, 0));
+	auto* Teleport = NewObject<UVornicActionTeleportComponent>(Lens);
+	Teleport->SetChannel(TriggerChannel::Channel3);
+	Lens->SetInteractionComponent(Teleport, TriggerChannel::Channel3);
+	FInteractionPropagationParamaters Params;
+	Params.Character = Walker;
+
+	EXPECT_TRUE(Teleport->PropagateBeginHover(Params, TriggerChannel::Channel1).IsEmpty());
+	EXPECT_EQ(Manager()->PreviewedVRCamera.Get(), nullptr);
+	EXPECT_TRUE(Teleport->PropagateBeginHover(Params, TriggerChannel::Channel3).bHandled);
+	EXPECT_EQ(Manager()->PreviewedVRCamera.Get(), Lens);
+	ASSERT_NE(Walker->PreviewPlane, nullptr);
+	EXPECT_TRUE(Walker->PreviewPlane->IsVisible());
+
+	// Without the orientation attribute the user keeps the direction they look in.
+	World->LocalController->SetControlRotation(FRotator(0, 33, 0));
+	World->Tick();
+	FVector Eye;
+	FRotator View;
+	Walker->GetView(Eye, View);
+	EXPECT_TRUE(Teleport->PropagateEndInteraction(Params, TriggerChannel::Channel3).bHandled);
+	EXPECT_NEAR(FRotator::NormalizeAxis(World->LocalController->GetControlRotation().Yaw), FRotator::NormalizeAxis(View.Yaw), 1e-3);
+	EXPECT_NEAR(Walker->GetActorLocation().X, Lens->GetTeleportLocationUE().X, 1.0);
+	Lens->SetNodeAttribute(TEXT("ApplyOrientation"), TEXT("1"));
+	Teleport->PropagateEndInteraction(Params, TriggerChannel::Channel3);
+	EXPECT_NEAR(FRotator::NormalizeAxis(World->LocalController->GetControlRotation().Yaw),
+		FRotator::NormalizeAxis(Lens->GetTeleportRotationUE().Yaw), 1e-3);
 }

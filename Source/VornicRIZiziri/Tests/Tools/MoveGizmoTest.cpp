@@ -1,6 +1,7 @@
 // The move gizmo in a standalone world: it takes only free movable nodes, fits its box to the node,
-// slides the node along a wall without entering it, and ignores shapes that are not plausible; a
-// touch-screen user holds what a finger touches, carries it in front of the camera and drags it.
+// slides the node along a wall without entering it, ignores shapes that are not plausible and hides
+// the side handles beyond the box from the camera; a touch-screen user holds what a finger touches,
+// carries it in front of the camera and drags it.
 #include "../Play/GeometryFixture.h"
 #include "../Play/PlayTestWorld.h"
 #include "ToolWorld.h"
@@ -490,4 +491,24 @@ TEST_F(MoveGizmoTouchTest, ADraggingFingerPullsTheNodeAlongItsRayAndALiftedFinge
 	Frames(5);
 	EXPECT_TRUE(Node->GetActorLocation().Equals(Left, 0.5));
 	Gizmo->EndInteraction(0);
+}
+
+TEST_F(MoveGizmoTest, SideHandlesOnTheFarSideFromTheCameraAreHiddenAndNotHittable)
+{
+	// The player's camera stands at the origin, on the box's -Y side.
+	AVornicTransformNode* Node = MovableNode(Site);
+	ASSERT_TRUE(Select(Node));
+	World->Tick();
+	ASSERT_EQ(Gizmo->RotateHelpers.Num(), 4);
+	const FVector Centre = Gizmo->GetMovementShape()->GetComponentLocation();
+	for (int32 Index = 0; Index < Gizmo->RotateHelpers.Num(); ++Index)
+	{
+		SCOPED_TRACE(Index);
+		USceneComponent* Handle = Gizmo->RotateHelpers[Index];
+		const bool bNearSide = Handle->GetComponentLocation().Y < Centre.Y;
+		EXPECT_EQ(Handle->IsVisible(), bNearSide);
+		const UPrimitiveComponent* Body = Cast<UPrimitiveComponent>(Handle);
+		ASSERT_NE(Body, nullptr);
+		EXPECT_EQ(Body->GetCollisionEnabled() != ECollisionEnabled::NoCollision, bNearSide);
+	}
 }
