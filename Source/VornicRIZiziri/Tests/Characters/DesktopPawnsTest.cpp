@@ -175,6 +175,7 @@ TEST_F(DesktopPawns, FlyingShrinksTheCapsuleAtTheEyeAndLookingUpClimbs)
 	EXPECT_FALSE(Desktop->IsFlying());
 	EXPECT_FLOAT_EQ(Desktop->GetCapsuleComponent()->GetUnscaledCapsuleHalfHeight(), 90.f);
 	EXPECT_NEAR(Desktop->GetActorLocation().Z, FlyingEye.Z - 84.96, 1e-3);
+	EXPECT_NEAR(Desktop->CameraComponent->GetComponentLocation().Z, FlyingEye.Z, 1e-3);
 	// The mechanical mode has no fly mode.
 	Switch<AVornicMechanicalCharacter>(ENavigationMode::eMechanical);
 	Player->bFlyMode = false;
@@ -236,6 +237,10 @@ TEST_F(DesktopPawns, TheHandGrabsTheNodeAtTheHitAndReturnsToRestOnRelease)
 	Desktop->SetActorLocation(Desktop->GetActorLocation() + FVector(0, 100, 0));
 	Hold(Desktop->IAInteract0, 1.0f);
 	EXPECT_NEAR(Node->GetActorLocation().Y, 100.0, 1.0);
+	// While it holds, the hand's velocity is kept for the throw.
+	Desktop->MeshHand->SetPhysicsLinearVelocity(FVector(250, 0, 40));
+	Hold(Desktop->IAInteract0, 1.0f);
+	EXPECT_TRUE(Desktop->GetPhysicsHandInfo(0).HandVelocity.Equals(FVector(250, 0, 40), 1e-6));
 
 	Release();
 	EXPECT_FALSE(Desktop->isGrabbing);
