@@ -405,7 +405,7 @@ TEST_F(DesktopPawns, ATargetThatAsksForSceneBuildingSwitchesItOnWithTheNodeAsThe
 	EXPECT_EQ(Desktop->GetSceneBuildTarget(Id), Node);
 }
 
-TEST_F(DesktopPawns, TheHUDDrawsTheCrosshairForTheDotTheHandAndExploreLookAndTheWidgetTheScissors)
+TEST_F(DesktopPawns, TheHUDDrawsTheCrosshairForTheDotTheHandExploreLookAndThePointersKindAndTheWidgetTheScissors)
 {
 	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
 	ASSERT_NE(Desktop, nullptr);
@@ -468,6 +468,48 @@ TEST_F(DesktopPawns, TheHUDDrawsTheCrosshairForTheDotTheHandAndExploreLookAndThe
 	EXPECT_TRUE(Desktop->IsScissorsCursorShown());
 	Desktop->ShowScissorsCursor(false);
 	EXPECT_FALSE(Widget->IsScissorsShown());
+
+	// The pointer indicator picks a white or red dot or the scissors by its kind (the handler's
+	// record of the pointer set as its tracing would).
+	FInteractionData* Record = const_cast<FInteractionData*>(Desktop->InteractionHandler->GetInteractionData(0));
+	ASSERT_NE(Record, nullptr);
+	struct FCase
+	{
+		bool bIndicator;
+		EVornicIndicator Kind;
+		bool bShown;
+		bool bDot;
+		FColor Colour;
+		bool bScissors;
+	};
+	const FCase Cases[] = {
+		{true, 0, true, true, FColor::White, false},
+		{true, 1, true, true, FColor(255, 0, 0, 255), false},
+		{true, 4, true, false, FColor::White, true},
+		{true, 6, true, true, FColor::White, false},
+		{true, 7, false, false, FColor::White, false},
+		{false, 2, false, false, FColor::White, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Record->bShowIndicator = Case.bIndicator;
+		Record->Indicator = Case.Kind;
+		EXPECT_EQ(Desktop->UpdateIndicator(0), Case.bShown) << "kind " << Case.Kind;
+		Hud->PostRender();
+		EXPECT_EQ(Hud->GetCrosshair().bDrawn, Case.bDot) << "kind " << Case.Kind;
+		if (Case.bDot)
+		{
+			EXPECT_EQ(Hud->GetCrosshair().Color, Case.Colour) << "kind " << Case.Kind;
+		}
+		EXPECT_EQ(Widget->IsScissorsShown(), Case.bScissors) << "kind " << Case.Kind;
+	}
+	// With the mouse cursor shown there is no indicator.
+	Record->bShowIndicator = true;
+	Record->Indicator = 0;
+	Desktop->ToggleMouse(true);
+	EXPECT_FALSE(Desktop->UpdateIndicator(0));
+	Hud->PostRender();
+	EXPECT_FALSE(Hud->GetCrosshair().bDrawn);
 }
 
 TEST_F(DesktopPawns, TheTouchGrabOutlivesTheFingerUntilReleased)
