@@ -151,6 +151,27 @@ TEST_F(DesktopPawns, WalkingFollowsTheViewWithItsDeadZones)
 	EXPECT_GT(FMath::Abs(Player->GetControlRotation().Yaw), 1.0);
 }
 
+TEST_F(DesktopPawns, ATeleportLeavesTheUserWeightlessAtRestUntilTheNextStep)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	UCharacterMovementComponent* Movement = Desktop->GetCharacterMovement();
+	Play->TickFor(0.5f);
+	const double Yaw = Desktop->GetActorRotation().Yaw;
+	Desktop->TeleportToLocation(FTransform(FRotator(0, Yaw + 90.0, 0), FVector(500, 0, 400)));
+	EXPECT_TRUE(Desktop->GetActorLocation().Equals(FVector(500, 0, 400), 1e-3));
+	EXPECT_NEAR(Desktop->GetActorRotation().Yaw, Yaw, 1e-3) << "the rotation is not used";
+	EXPECT_EQ(Movement->GravityScale, 0.0f);
+	EXPECT_TRUE(Movement->Velocity.IsZero());
+	Play->TickFor(0.5f);
+	EXPECT_NEAR(Desktop->GetActorLocation().Z, 400.0, 1.0);
+	// The first step ends the weightless state and the user falls to the floor.
+	Hold(Desktop->IAMoveForward, 1.0f);
+	EXPECT_EQ(Movement->GravityScale, 1.0f);
+	Play->TickFor(1.0f);
+	EXPECT_LT(Desktop->GetActorLocation().Z, 200.0);
+}
+
 TEST_F(DesktopPawns, FlyingShrinksTheCapsuleAtTheEyeAndLookingUpClimbs)
 {
 	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
