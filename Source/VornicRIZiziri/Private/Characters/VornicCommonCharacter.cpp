@@ -51,7 +51,12 @@ namespace
 	// Camera height above the capsule centre of a walking character.
 	constexpr float WalkingEyeHeight = 84.96f;
 	constexpr float WalkingHalfHeight = 90.0f;
+	// The name tag floats over a flying user's eye and stands over a walking one's capsule.
+	constexpr double FlyingNameTagHeight = 15.0;
+	constexpr double WalkingNameTagHeight = 100.0;
 	constexpr float SceneBuildingZoomPerInput = -0.075f;
+	// A released node never leaves faster than this (cm/s), whatever the hand reported.
+	constexpr double MaxHandSpeed = 100000.0;
 
 	float DeadZone(float Value, float Zone) { return FMath::Abs(Value) < Zone ? 0.0f : Value; }
 }
@@ -437,12 +442,20 @@ void AVornicCommonCharacter::SetFlyMode(bool bFly)
 		const float Radius = Capsule->GetUnscaledCapsuleRadius();
 		if (bFly)
 		{
-			// A flying user is a small sphere at the eye.
+			// A flying user is a small sphere at the eye, without a body.
+			if (CharacterBody)
+			{
+				CharacterBody->SetVisibility(false, false);
+			}
 			Movement->bCheatFlying = true;
 			Movement->SetMovementMode(MOVE_Flying);
 			Capsule->SetCapsuleSize(Radius, 0.0f);
 			SetActorLocation(Eye, false, nullptr, ETeleportType::TeleportPhysics);
 			CameraComponent->SetWorldLocation(Eye);
+			if (PlayerNameText)
+			{
+				PlayerNameText->SetWorldLocation(Eye + FVector(0.0, 0.0, FlyingNameTagHeight));
+			}
 			Capsule->SetCollisionProfileName(UCollisionProfile::Pawn_ProfileName);
 			if (bFlyThrough)
 			{
@@ -454,10 +467,18 @@ void AVornicCommonCharacter::SetFlyMode(bool bFly)
 		}
 		else
 		{
+			if (CharacterBody)
+			{
+				CharacterBody->SetVisibility(true, false);
+			}
 			Movement->bCheatFlying = false;
 			Movement->SetMovementMode(MOVE_Walking);
 			Capsule->SetCapsuleSize(Radius, WalkingHalfHeight);
 			SetActorLocation(Eye - FVector(0.0, 0.0, WalkingEyeHeight), false, nullptr, ETeleportType::TeleportPhysics);
+			if (PlayerNameText)
+			{
+				PlayerNameText->SetRelativeLocation(FVector(0.0, 0.0, WalkingNameTagHeight));
+			}
 			Capsule->SetCollisionProfileName(UCollisionProfile::Pawn_ProfileName);
 			CameraComponent->SetWorldLocation(Eye);
 		}
@@ -743,6 +764,21 @@ bool AVornicCommonCharacter::Server_SetSpeedMode_Validate(ECharacterSpeedMode Mo
 void AVornicCommonCharacter::Server_SetSpeedMode_Implementation(ECharacterSpeedMode Mode)
 {
 	SetSpeedMode(Mode);
+}
+
+bool AVornicCommonCharacter::Server_SendHandVelocity_Validate(FVector NewVelocity, int32 /*InteractionID*/)
+{
+	return !NewVelocity.ContainsNaN();
+}
+
+void AVornicCommonCharacter::Server_SendHandVelocity_Implementation(FVector NewVelocity, int32 InteractionID)
+{
+	FPhysicsHandInfo* Record = PhysicsHands.Find(InteractionID);
+	if (!Record || NewVelocity.ContainsNaN())
+	{
+		return;
+	}
+	Record->HandVelocity = NewVelocity.GetClampedToMaxSize(MaxHandSpeed);
 }
 
 void AVornicCommonCharacter::OnJumpStart()

@@ -13,6 +13,7 @@
 #include "Engine/StaticMesh.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "PhysicsEngine/PhysicsConstraintComponent.h"
+#include "PhysicsEngine/BodyInstance.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicPlayerState.h"
 #include "CollisionQueryParams.h"
@@ -155,10 +156,10 @@ namespace
 		{
 			return;
 		}
-		if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(&Character))
+		UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(&Character);
+		if (Session)
 		{
 			Session->OpenLocalInput();
-			Session->NotifyKey(Key, bPressed);
 		}
 		if (bPressed)
 		{
@@ -167,6 +168,11 @@ namespace
 		else
 		{
 			Relay->Server_OnAnyKeyReleased(Key, Controller);
+		}
+		// The room hears of the key after the server's scene logic had it.
+		if (Session)
+		{
+			Session->NotifyKey(Key, bPressed);
 		}
 	}
 }
@@ -284,6 +290,26 @@ void AVornicDesktopCharacter::MoveGrabComponent()
 		InteractionHandler->SetPreferredGrabNode(0, nullptr);
 	}
 	GrabComponent->SetWorldLocation(MeshHand->GetComponentLocation());
+}
+
+void AVornicDesktopCharacter::UpdateHandPhysicsCalculations(int32 HandId)
+{
+	FPhysicsHandInfo* Record = PhysicsHands.Find(HandId);
+	if (!MeshHand || !Record)
+	{
+		return;
+	}
+	if (FBodyInstance* Body = MeshHand->GetBodyInstance(); Body && !Body->bUpdateKinematicFromSimulation)
+	{
+		Body->SetUpdateKinematicFromSimulation(true);
+	}
+	const FVector Velocity = MeshHand->GetPhysicsLinearVelocity();
+	if (Velocity.ContainsNaN() || Velocity.Equals(Record->HandVelocity, 0.0001))
+	{
+		return;
+	}
+	Record->HandVelocity = Velocity;
+	Server_SendHandVelocity(Velocity, HandId);
 }
 
 void AVornicDesktopCharacter::BeginCommonInteraction(int32 InteractionId)
@@ -533,7 +559,11 @@ void AVornicDesktopCharacter::TickLocalHand()
 		UpdateExploreHover();
 	}
 	const bool bGrabbing = InteractionHandler->IsGrabbing(0);
-	if (HandShown() && !bGrabbing)
+	if (HandShown() && bGrabbing)
+	{
+		UpdateHandPhysicsCalculations(0);
+	}
+	else if (HandShown())
 	{
 		MoveGrabComponent();
 	}

@@ -39,8 +39,6 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicVR, Log, All);
 namespace
 {
 	constexpr float MaxThrowStrength = 10.0f;
-	// A released node never leaves faster than this (cm/s), whatever the hand reported.
-	constexpr double MaxHandSpeed = 100000.0;
 	// Mouse look in the orbit-pitch mode moves the orbit accumulator instead of the view.
 	constexpr float OrbitPitchPerInput = -0.075f;
 
@@ -1117,21 +1115,6 @@ void AVornicVRCharacter::OnOverlap2End(UPrimitiveComponent* OverlappedComp, AAct
 }
 
 // Throwing -----------------------------------------------------------------------------------------------
-
-bool AVornicVRCharacter::Server_SendHandVelocity_Validate(FVector NewVelocity, int32 /*InteractionID*/)
-{
-	return !NewVelocity.ContainsNaN();
-}
-
-void AVornicVRCharacter::Server_SendHandVelocity_Implementation(FVector NewVelocity, int32 InteractionID)
-{
-	FPhysicsHandInfo* Record = PhysicsHands.Find(InteractionID);
-	if (!Record || NewVelocity.ContainsNaN())
-	{
-		return;
-	}
-	Record->HandVelocity = NewVelocity.GetClampedToMaxSize(MaxHandSpeed);
-}
 
 void AVornicVRCharacter::UpdateHandPhysicsCalculations(int32 HandId)
 {

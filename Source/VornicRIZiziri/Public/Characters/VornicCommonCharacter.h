@@ -117,6 +117,12 @@ public:
 	}
 	// The hands' records by id, made and updated by the characters that have hands.
 	TMap<int32, FPhysicsHandInfo> PhysicsHands;
+	// The server's copy of a hand's velocity, for the throw when the hand lets go: only a hand with
+	// a record takes it.
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SendHandVelocity(FVector NewVelocity, int32 InteractionID);
+	// Called every frame while a hand holds a node; the characters with hands measure them here.
+	virtual void UpdateHandPhysicsCalculations(int32 HandId) { (void)HandId; }
 
 	UPROPERTY()
 	UInputMappingContext* InputMappingContext = nullptr;

@@ -61,6 +61,8 @@ public:
 	virtual void OnInteractionPermissionChanged();
 	// Moves the grab sphere to the first hit along the view (or back to the hand).
 	virtual void MoveGrabComponent();
+	// While the hand holds a node: the hand's velocity (hand id 0) reaches the server for the throw.
+	void UpdateHandPhysicsCalculations(int32 HandId) override;
 	void SetInteractionMode(EInteractionMode Mode) override;
 	UFUNCTION(Server, Reliable)
 	void Server_SendHandVisible(bool bVisible);

@@ -168,11 +168,9 @@ public:
 	float GetPhysicsThrowStrength() const { return PhysicsThrowStrength; }
 	float PhysicsThrowStrength = 1.0f;
 	static float ReadThrowStrength(const char* Text);
-	UFUNCTION(Server, Reliable, WithValidation)
-	void Server_SendHandVelocity(FVector NewVelocity, int32 InteractionID);
 	// Every frame while a hand holds a node that simulated physics: the hand's velocity reaches the
 	// server, and a forward swing between 500 and 900 cm/s lets go.
-	virtual void UpdateHandPhysicsCalculations(int32 HandId);
+	void UpdateHandPhysicsCalculations(int32 HandId) override;
 
 	// Navigation modes.
 	EVornicVRNavigationMode GetVRNavigationMode() const { return VRNavigationMode; }

@@ -151,6 +151,27 @@ TEST_F(DesktopPawns, WalkingFollowsTheViewWithItsDeadZones)
 	EXPECT_GT(FMath::Abs(Player->GetControlRotation().Yaw), 1.0);
 }
 
+TEST_F(DesktopPawns, ATeleportLeavesTheUserWeightlessAtRestUntilTheNextStep)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	UCharacterMovementComponent* Movement = Desktop->GetCharacterMovement();
+	Play->TickFor(0.5f);
+	const double Yaw = Desktop->GetActorRotation().Yaw;
+	Desktop->TeleportToLocation(FTransform(FRotator(0, Yaw + 90.0, 0), FVector(500, 0, 400)));
+	EXPECT_TRUE(Desktop->GetActorLocation().Equals(FVector(500, 0, 400), 1e-3));
+	EXPECT_NEAR(Desktop->GetActorRotation().Yaw, Yaw, 1e-3) << "the rotation is not used";
+	EXPECT_EQ(Movement->GravityScale, 0.0f);
+	EXPECT_TRUE(Movement->Velocity.IsZero());
+	Play->TickFor(0.5f);
+	EXPECT_NEAR(Desktop->GetActorLocation().Z, 400.0, 1.0);
+	// The first step ends the weightless state and the user falls to the floor.
+	Hold(Desktop->IAMoveForward, 1.0f);
+	EXPECT_EQ(Movement->GravityScale, 1.0f);
+	Play->TickFor(1.0f);
+	EXPECT_LT(Desktop->GetActorLocation().Z, 200.0);
+}
+
 TEST_F(DesktopPawns, FlyingShrinksTheCapsuleAtTheEyeAndLookingUpClimbs)
 {
 	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
@@ -175,6 +196,7 @@ TEST_F(DesktopPawns, FlyingShrinksTheCapsuleAtTheEyeAndLookingUpClimbs)
 	EXPECT_FALSE(Desktop->IsFlying());
 	EXPECT_FLOAT_EQ(Desktop->GetCapsuleComponent()->GetUnscaledCapsuleHalfHeight(), 90.f);
 	EXPECT_NEAR(Desktop->GetActorLocation().Z, FlyingEye.Z - 84.96, 1e-3);
+	EXPECT_NEAR(Desktop->CameraComponent->GetComponentLocation().Z, FlyingEye.Z, 1e-3);
 	// The mechanical mode has no fly mode.
 	Switch<AVornicMechanicalCharacter>(ENavigationMode::eMechanical);
 	Player->bFlyMode = false;
@@ -236,6 +258,10 @@ TEST_F(DesktopPawns, TheHandGrabsTheNodeAtTheHitAndReturnsToRestOnRelease)
 	Desktop->SetActorLocation(Desktop->GetActorLocation() + FVector(0, 100, 0));
 	Hold(Desktop->IAInteract0, 1.0f);
 	EXPECT_NEAR(Node->GetActorLocation().Y, 100.0, 1.0);
+	// While it holds, the hand's velocity is kept for the throw.
+	Desktop->MeshHand->SetPhysicsLinearVelocity(FVector(250, 0, 40));
+	Hold(Desktop->IAInteract0, 1.0f);
+	EXPECT_TRUE(Desktop->GetPhysicsHandInfo(0).HandVelocity.Equals(FVector(250, 0, 40), 1e-6));
 
 	Release();
 	EXPECT_FALSE(Desktop->isGrabbing);
@@ -400,7 +426,7 @@ TEST_F(DesktopPawns, ATargetThatAsksForSceneBuildingSwitchesItOnWithTheNodeAsThe
 	EXPECT_EQ(Desktop->GetSceneBuildTarget(Id), Node);
 }
 
-TEST_F(DesktopPawns, TheHUDDrawsTheCrosshairForTheDotTheHandAndExploreLookAndTheWidgetTheScissors)
+TEST_F(DesktopPawns, TheHUDDrawsTheCrosshairForTheDotTheHandExploreLookAndThePointersKindAndTheWidgetTheScissors)
 {
 	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
 	ASSERT_NE(Desktop, nullptr);
@@ -463,6 +489,48 @@ TEST_F(DesktopPawns, TheHUDDrawsTheCrosshairForTheDotTheHandAndExploreLookAndThe
 	EXPECT_TRUE(Desktop->IsScissorsCursorShown());
 	Desktop->ShowScissorsCursor(false);
 	EXPECT_FALSE(Widget->IsScissorsShown());
+
+	// The pointer indicator picks a white or red dot or the scissors by its kind (the handler's
+	// record of the pointer set as its tracing would).
+	FInteractionData* Record = const_cast<FInteractionData*>(Desktop->InteractionHandler->GetInteractionData(0));
+	ASSERT_NE(Record, nullptr);
+	struct FCase
+	{
+		bool bIndicator;
+		EVornicIndicator Kind;
+		bool bShown;
+		bool bDot;
+		FColor Colour;
+		bool bScissors;
+	};
+	const FCase Cases[] = {
+		{true, 0, true, true, FColor::White, false},
+		{true, 1, true, true, FColor(255, 0, 0, 255), false},
+		{true, 4, true, false, FColor::White, true},
+		{true, 6, true, true, FColor::White, false},
+		{true, 7, false, false, FColor::White, false},
+		{false, 2, false, false, FColor::White, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Record->bShowIndicator = Case.bIndicator;
+		Record->Indicator = Case.Kind;
+		EXPECT_EQ(Desktop->UpdateIndicator(0), Case.bShown) << "kind " << Case.Kind;
+		Hud->PostRender();
+		EXPECT_EQ(Hud->GetCrosshair().bDrawn, Case.bDot) << "kind " << Case.Kind;
+		if (Case.bDot)
+		{
+			EXPECT_EQ(Hud->GetCrosshair().Color, Case.Colour) << "kind " << Case.Kind;
+		}
+		EXPECT_EQ(Widget->IsScissorsShown(), Case.bScissors) << "kind " << Case.Kind;
+	}
+	// With the mouse cursor shown there is no indicator.
+	Record->bShowIndicator = true;
+	Record->Indicator = 0;
+	Desktop->ToggleMouse(true);
+	EXPECT_FALSE(Desktop->UpdateIndicator(0));
+	Hud->PostRender();
+	EXPECT_FALSE(Hud->GetCrosshair().bDrawn);
 }
 
 TEST_F(DesktopPawns, TheTouchGrabOutlivesTheFingerUntilReleased)

@@ -285,6 +285,35 @@ TEST_F(UserAvatarsRoom, AJoiningUsersHeadBodyAndNameTagReachTheOthersAndLeaveWit
 	EXPECT_TRUE(Session->TickUntil([&] { return GoneOn(AdaPawnOnHost) && GoneOn(AdaPawnOnBob); }));
 }
 
+TEST_F(UserAvatarsRoom, AFlyingUserShowsNoBodyAndItsNameTagFloatsOverTheEyeOnEveryMachine)
+{
+	ASSERT_TRUE(Session->ConnectClient(Bob, TEXT("?Name=Bob")));
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+	AVornicController* AdaOnHost = ServerPlayer(Ada);
+	ASSERT_NE(AdaOnHost, nullptr);
+	AdaOnHost->Server_SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+	AVornicCommonCharacter* AdaPawn = Cast<AVornicCommonCharacter>(AdaOnHost->GetPawn());
+	ASSERT_NE(AdaPawn, nullptr);
+	ASSERT_NE(AdaPawn->CharacterBody, nullptr);
+	ASSERT_NE(AdaPawn->PlayerNameText, nullptr);
+	AVornicCommonCharacter* AdaOnBob = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] { return (AdaOnBob = CopyOn(Bob, AdaPawn)) != nullptr && AdaOnBob->CharacterBody; }));
+	ASSERT_TRUE(AdaOnBob->CharacterBody->IsVisible());
+
+	const FVector Eye = AdaPawn->CameraComponent->GetComponentLocation();
+	AdaPawn->Server_SetFlyMode(true);
+	// The body goes without its children; the tag floats 15 cm over the eye.
+	EXPECT_FALSE(AdaPawn->CharacterBody->IsVisible());
+	EXPECT_TRUE(AdaPawn->PlayerNameText->IsVisible());
+	EXPECT_NEAR((AdaPawn->PlayerNameText->GetComponentLocation() - (Eye + FVector(0, 0, 15))).Size(), 0.0, 1e-3);
+	EXPECT_TRUE(Session->TickUntil([&] { return AdaOnBob->IsFlying() && !AdaOnBob->CharacterBody->IsVisible(); }));
+
+	AdaPawn->Server_SetFlyMode(false);
+	EXPECT_TRUE(AdaPawn->CharacterBody->IsVisible());
+	EXPECT_NEAR((AdaPawn->PlayerNameText->GetRelativeLocation() - FVector(0, 0, 100)).Size(), 0.0, 1e-3);
+	EXPECT_TRUE(Session->TickUntil([&] { return !AdaOnBob->IsFlying() && AdaOnBob->CharacterBody->IsVisible(); }));
+}
+
 TEST_F(UserAvatarsRoom, TheOwnersCameraReachesTheOthersButNeverComesBackToTheOwner)
 {
 	ASSERT_TRUE(Session->ConnectClient(Bob, TEXT("?Name=Bob")));

@@ -323,3 +323,28 @@ TEST_F(FVRSessionTest, PosesThatAreNotNumbersAreRefused)
 	EXPECT_FALSE(Character->GetPhysicsHandInfo(AVornicVRCharacter::RightHandId).HandVelocity.ContainsNaN());
 	EXPECT_EQ(Character->GetThumbValue(AVornicVRCharacter::RightHandId).X, 0.0);
 }
+
+TEST_F(FVRSessionTest, TheGrabButtonLightsTheGrabbablesOrSwitchesTheMoveablesCollisionInSceneBuilding)
+{
+	AVornicVROculusCharacter* Character = Start(StandingScript());
+	ASSERT_NE(Character, nullptr);
+	UVornicInteractionHandler* Handler = Character->InteractionHandler;
+	ASSERT_NE(Handler, nullptr);
+	RunTo(0.2);
+	Character->ToggleGrab(AVornicVRCharacter::RightHandId);
+	EXPECT_TRUE(Handler->IsForceGrabHighlightOn());
+	Handler->StopForceGrabHighlight();
+
+	Handler->SetSceneBuildingActive(true);
+	const bool bCollision = Handler->IsMoveablesCollisionEnabled();
+	Character->ToggleGrab(AVornicVRCharacter::LeftHandId);
+	EXPECT_NE(Handler->IsMoveablesCollisionEnabled(), bCollision);
+	EXPECT_FALSE(Handler->IsForceGrabHighlightOn());
+	// A user who may not interact changes neither.
+	Player->Server_SetEnableInteract(false);
+	Character->ToggleGrab(AVornicVRCharacter::RightHandId);
+	EXPECT_NE(Handler->IsMoveablesCollisionEnabled(), bCollision);
+	Handler->SetSceneBuildingActive(false);
+	Character->ToggleGrab(AVornicVRCharacter::RightHandId);
+	EXPECT_FALSE(Handler->IsForceGrabHighlightOn());
+}
