@@ -156,6 +156,24 @@ TEST_F(InteractionHandlerTest, TheModeChannelAndTheWritingModeDecideWhatAPressRu
 	EXPECT_EQ(Handler->GetInteractionModeType(), EInteractionMode::None);
 }
 
+TEST_F(InteractionHandlerTest, AModeResetsOnlyTheRecordsRunningOnItsChannel)
+{
+	ASSERT_FALSE(Handler->GetModes().IsEmpty());
+	UVornicInteractionMode* Mode = Handler->GetModes()[0];
+	Handler->BeginInteraction(0, -1, TriggerChannel::Channel1);
+	Handler->BeginInteraction(2, -1, TriggerChannel::Channel3);
+	ASSERT_TRUE(Handler->GetInteractionData(2)->bIsInteracting);
+	Mode->ResetHandlerInteractions(TriggerChannel::Channel3);
+	const FInteractionData* Reset = Handler->GetInteractionData(2);
+	EXPECT_FALSE(Reset->bIsInteracting);
+	EXPECT_EQ(Reset->Channel, TriggerChannel::Channel_Null);
+	// The id and flags stay.
+	EXPECT_EQ(Reset->InteractionID, 2);
+	EXPECT_EQ(Reset->Flags, 0);
+	EXPECT_TRUE(Handler->GetInteractionData(0)->bIsInteracting);
+	EXPECT_EQ(Handler->GetInteractionData(0)->Channel, TriggerChannel::Channel1);
+}
+
 TEST_F(InteractionHandlerTest, ModeSwitchesCallTheHooksOnceAndRefuseUnknownModes)
 {
 	Handler->SetMeasurementActive(true, {2});
@@ -184,6 +202,7 @@ TEST_F(InteractionHandlerTest, ModeSwitchesCallTheHooksOnceAndRefuseUnknownModes
 	Handler->Server_SetInteractionMode(9);
 	EXPECT_EQ(Handler->GetInteractionModeType(), EInteractionMode::Capture);
 	EXPECT_EQ(Handler->GetModes().Num(), NumModes + 1);
+	EXPECT_TRUE(HUD->IsTouchInteractionButtonHidden());
 }
 
 TEST_F(InteractionHandlerTest, HoverEndsOnceWhenTheLastIdLeavesTheAction)
@@ -201,6 +220,100 @@ TEST_F(InteractionHandlerTest, HoverEndsOnceWhenTheLastIdLeavesTheAction)
 	Play->Tick();
 	EXPECT_EQ(Action->HoverEnds, 1);
 	EXPECT_EQ(Handler->GetInteractionData(0)->HoveredAction.Get(), nullptr);
+}
+
+TEST_F(InteractionHandlerTest, RemovingIdsEndsEveryHoverAndPossessionDecidesLocalControl)
+{
+	UCountingAction* Action = nullptr;
+	MakeNode(Eye + FVector(300, 0, 0), TriggerChannel::Channel1, &Action);
+	Play->Tick();
+	ASSERT_EQ(Action->HoverBegins, 1);
+	// Removing id 2 ends the hover of id 0 as well; id 0 keeps its record.
+	Handler->RemoveInteractions({2});
+	EXPECT_EQ(Action->HoverEnds, 1);
+	EXPECT_EQ(Handler->GetInteractionData(0)->HoveredAction.Get(), nullptr);
+	EXPECT_TRUE(Handler->IsInteractionEnabled(0));
+	EXPECT_FALSE(Handler->IsInteractionEnabled(2));
+	// Local control follows the pawn's possession after play began: no hover without a local player.
+	Player->UnPossess();
+	EXPECT_FALSE(Handler->IsLocallyControlledHandler());
+	Play->Tick();
+	EXPECT_EQ(Action->HoverBegins, 1);
+	Player->Possess(Pawn);
+	EXPECT_TRUE(Handler->IsLocallyControlledHandler());
+	Play->Tick();
+	EXPECT_EQ(Action->HoverBegins, 2);
+}
+
+TEST_F(InteractionHandlerTest, PanelsTakeThePointerOverHoverAndAPressedPanelKeepsIt)
+{
+	const FVector Away(0, 3000, 0);
+	UCountingAction* Action = nullptr;
+	MakeNode(Eye + FVector(300, 0, 0), TriggerChannel::Channel1, &Action);
+	ACountingPanel* First = MakePanel(Eye + FVector(200, 0, 0));
+	ACountingPanel* Second = MakePanel(Eye + FVector(200, 0, 0));
+	Second->AddActorWorldOffset(Away);
+	First->AddActorWorldOffset(Away);
+	// Only the primary pointer, so that the hover counts are its own.
+	Handler->RemoveInteractions({2});
+	Play->Tick();
+	ASSERT_EQ(Action->HoverBegins, 1);
+	EVornicIndicator Kind = -1;
+	// With panels in the scene an idle pointer off them shows nothing.
+	EXPECT_FALSE(Handler->GetInteractionIndicator(0, Kind));
+
+	// Moving onto a panel ends the node's hover; the pointer shows the plain dot.
+	First->AddActorWorldOffset(-Away);
+	Play->Tick();
+	EXPECT_EQ(Handler->GetInteractionData(0)->GUITarget.Get(), First);
+	EXPECT_EQ(Action->HoverEnds, 1);
+	EXPECT_TRUE(Handler->GetInteractionIndicator(0, Kind));
+	EXPECT_EQ(Kind, 0);
+
+	// Straight from one panel to another: the old one is left first, the new one taken next update.
+	First->AddActorWorldOffset(Away);
+	Second->AddActorWorldOffset(-Away);
+	Play->Tick();
+	EXPECT_EQ(First->HitEnds, 1);
+	EXPECT_EQ(Handler->GetInteractionData(0)->GUITarget.Get(), nullptr);
+	Play->Tick();
+	EXPECT_EQ(Handler->GetInteractionData(0)->GUITarget.Get(), Second);
+
+	// A pressed panel keeps the pointer after it slid off, and hover stays put.
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	EXPECT_EQ(Second->Presses, 1);
+	const int32 HitsBefore = Second->Hits;
+	Second->AddActorWorldOffset(Away);
+	Play->Tick();
+	EXPECT_GT(Second->Hits, HitsBefore);
+	EXPECT_EQ(Second->HitEnds, 0);
+	EXPECT_EQ(Handler->GetInteractionData(0)->GUITarget.Get(), Second);
+	EXPECT_EQ(Action->HoverBegins, 1);
+	EXPECT_EQ(Handler->EndInteraction(0), nullptr);
+	EXPECT_EQ(Second->Releases, 1);
+	EXPECT_EQ(Action->Begins, 0);
+
+	// Back on the node, its hover begins again.
+	Play->Tick();
+	EXPECT_EQ(Handler->GetInteractionData(0)->GUITarget.Get(), nullptr);
+	EXPECT_EQ(Action->HoverBegins, 2);
+}
+
+TEST_F(InteractionHandlerTest, TheServerTraceOnTheGUIChannelPassesThroughPanelsThatDoNotClaimTheHit)
+{
+	ACountingPanel* Glass = MakePanel(Eye + FVector(100, 0, 0));
+	AVornicTransformNode* Behind = MakeNode(Eye + FVector(300, 0, 0));
+	const FVector End = Eye + FVector(1000, 0, 0);
+	FHitResult Hit;
+	ASSERT_TRUE(Handler->LineTraceTarget(Hit, TriggerChannel::Channel3, Eye, End));
+	EXPECT_EQ(Hit.GetActor(), Glass);
+	Glass->bClaims = false;
+	ASSERT_TRUE(Handler->LineTraceTarget(Hit, TriggerChannel::Channel3, Eye, End));
+	EXPECT_EQ(Hit.GetActor(), Behind);
+	// Other channels trace world objects only.
+	ASSERT_TRUE(Handler->LineTraceTarget(Hit, TriggerChannel::Channel1, Eye, End));
+	EXPECT_NE(Hit.GetActor(), nullptr);
+	EXPECT_FALSE(Handler->LineTraceTarget(Hit, TriggerChannel::Channel1, Eye + FVector(0, 3000, 0), End + FVector(0, 3000, 0)));
 }
 
 TEST_F(InteractionHandlerTest, TheNewestTouchWinsAndATouchEndsWithTheLastVolume)
@@ -240,6 +353,47 @@ TEST_F(InteractionHandlerTest, TheNewestTouchWinsAndATouchEndsWithTheLastVolume)
 	EXPECT_FALSE(Handler->IsOverlapping(0, bCanGrab));
 	Handler->BeginOverlap(0, nullptr, A, nullptr, 0, false, NoHit);
 	EXPECT_EQ(Handler->GetOverlapData(0)->GripNodes.Num(), 1);
+}
+
+TEST_F(InteractionHandlerTest, ATouchedActionOnThePressChannelRunsFromPressToRelease)
+{
+	const FVector Far = Eye + FVector(0, 3000, 0);
+	UCountingAction* Button = nullptr;
+	UCountingAction* Other = nullptr;
+	UCountingAction* Sound = nullptr;
+	AVornicTransformNode* A = MakeNode(Far, TriggerChannel::Channel1, &Button);
+	AVornicTransformNode* B = MakeNode(Far + FVector(0, 100, 0), TriggerChannel::Channel1, &Other);
+	AVornicTransformNode* C = MakeNode(Far + FVector(0, 200, 0), TriggerChannel::Channel2, &Sound);
+	const FHitResult NoHit;
+	Handler->BeginOverlap(0, nullptr, A, nullptr, 0, false, NoHit);
+	ASSERT_EQ(Handler->GetOverlapData(0)->TouchAction.Get(), Button);
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	EXPECT_EQ(Button->Begins, 1);
+	EXPECT_EQ(Handler->GetOverlapData(0)->TriggeredTouchAction.Get(), Button);
+	EXPECT_FALSE(Handler->GetInteractionData(0)->bHighlightChannel);
+	EXPECT_EQ(Handler->EndInteraction(0), Button);
+	EXPECT_EQ(Button->Ends, 1);
+	EXPECT_EQ(Handler->GetOverlapData(0)->TriggeredTouchAction.Get(), nullptr);
+
+	// The touch moving to another node before the release ends nothing; the newest touch is chosen again.
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	EXPECT_EQ(Button->Begins, 2);
+	Handler->BeginOverlap(0, nullptr, B, nullptr, 0, false, NoHit);
+	EXPECT_EQ(Handler->EndInteraction(0), nullptr);
+	EXPECT_EQ(Button->Ends, 1);
+	EXPECT_EQ(Other->Ends, 0);
+	EXPECT_EQ(Handler->GetOverlapData(0)->TouchAction.Get(), Other);
+
+	// A touch action on another channel makes the press a tap, which here hits nothing.
+	Handler->EndOverlap(0, nullptr, B, nullptr, 0);
+	Handler->EndOverlap(0, nullptr, A, nullptr, 0);
+	Handler->BeginOverlap(0, nullptr, C, nullptr, 0, false, NoHit);
+	ASSERT_EQ(Handler->GetOverlapData(0)->TouchAction.Get(), Sound);
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	EXPECT_EQ(Handler->GetInteractionData(0)->InteractingAction.Get(), nullptr);
+	EXPECT_EQ(Handler->EndInteraction(0), nullptr);
+	EXPECT_EQ(Sound->Begins, 0);
+	EXPECT_EQ(Sound->Ends, 0);
 }
 
 TEST_F(InteractionHandlerTest, APinnedNodeKeepsTheGripActionUntilReleased)
