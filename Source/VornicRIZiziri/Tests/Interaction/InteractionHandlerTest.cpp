@@ -396,6 +396,47 @@ TEST_F(InteractionHandlerTest, ATouchedActionOnThePressChannelRunsFromPressToRel
 	EXPECT_EQ(Sound->Ends, 0);
 }
 
+TEST_F(InteractionHandlerTest, TouchesWhileHoldingOrDrivingAnActionEndAtOnce)
+{
+	// Within reach of the hands, beside the view.
+	const FVector Near = Eye + FVector(0, 100, 0);
+	const FHitResult NoHit;
+	AVornicTransformNode* Held = GrabbableNode(Near);
+	AVornicTransformNode* Other = GrabbableNode(Near + FVector(0, 50, 0));
+	UVornicActionComponent* HeldGrab = Held->GetInteractionComponent(TriggerChannel::Channel0);
+	Handler->BeginOverlap(0, nullptr, Held, nullptr, 0, false, NoHit);
+	ASSERT_TRUE(Handler->BeginGrab(0));
+	// Holding, a new touch is listed but the held node stays last and keeps the grip action.
+	Handler->BeginOverlap(0, nullptr, Other, nullptr, 0, false, NoHit);
+	ASSERT_EQ(Handler->GetOverlapData(0)->GripNodes.Num(), 2);
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripNodes.Last().Get(), Held);
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripAction.Get(), HeldGrab);
+	Handler->Server_EndGrab(0, FTransform::Identity);
+
+	// A node someone else holds is listed without taking the grip action away.
+	Handler->SetInteractions({3});
+	Handler->BeginOverlap(3, nullptr, Other, nullptr, 0, false, NoHit);
+	ASSERT_TRUE(Handler->BeginGrab(3));
+	Handler->BeginOverlap(0, nullptr, Other, nullptr, 0, false, NoHit);
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripNodes.Num(), 3);
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripAction.Get(), HeldGrab);
+	Handler->Server_EndGrab(3, FTransform::Identity);
+
+	// While the trigger drives a touched action, a node answering with another action is let go at once.
+	UCountingAction* Button = nullptr;
+	UCountingAction* Lamp = nullptr;
+	AVornicTransformNode* ButtonNode = MakeNode(Near - FVector(0, 200, 0), TriggerChannel::Channel1, &Button);
+	AVornicTransformNode* LampNode = MakeNode(Near - FVector(0, 250, 0), TriggerChannel::Channel1, &Lamp);
+	Handler->SetInteractions({2});
+	Handler->BeginOverlap(2, nullptr, ButtonNode, nullptr, 0, false, NoHit);
+	Handler->BeginInteraction(2, 2, TriggerChannel::Channel_Null);
+	ASSERT_EQ(Handler->GetOverlapData(2)->TriggeredTouchAction.Get(), Button);
+	Handler->BeginOverlap(2, nullptr, LampNode, nullptr, 0, false, NoHit);
+	EXPECT_EQ(Lamp->OverlapEnds, 1);
+	EXPECT_EQ(Handler->GetOverlapData(2)->TouchAction.Get(), nullptr);
+	EXPECT_EQ(Handler->GetOverlapData(2)->TouchNodes.Num(), 2);
+}
+
 TEST_F(InteractionHandlerTest, APinnedNodeKeepsTheGripActionUntilReleased)
 {
 	const FVector Far = Eye + FVector(0, 3000, 0);
