@@ -582,6 +582,22 @@ TEST_F(InteractionHandlerTest, ScriptedGrabsRestoreThePinAndScriptedTapsRunTheAc
 	EXPECT_FALSE(Handler->GetOverlapData(0)->bHasPreferredGrabNode);
 	EXPECT_FALSE(Handler->ScriptEndGrab(0));
 
+	// A second scripted grab ends the faked touch of the first; a pin of the pawn's own is set again
+	// after the release.
+	AVornicTransformNode* Crate = GrabbableNode(Eye + FVector(0, -100, 0));
+	Handler->SetPreferredGrabNode(0, Crate);
+	ASSERT_TRUE(Handler->GetOverlapData(0)->bHasPreferredGrabNode);
+	EXPECT_TRUE(Handler->ScriptBeginGrab(0, Box));
+	EXPECT_TRUE(Handler->ScriptEndGrab(0));
+	EXPECT_TRUE(Handler->GetOverlapData(0)->bHasPreferredGrabNode);
+	EXPECT_TRUE(Handler->ScriptBeginGrab(0, Box));
+	Handler->EndGrab(0);
+	EXPECT_TRUE(Handler->ScriptBeginGrab(0, Crate));
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripNodes.Num(), 1);
+	EXPECT_EQ(Handler->GetGrabbed(0), Crate);
+	EXPECT_TRUE(Handler->ScriptEndGrab(0));
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripNodes.Num(), 0);
+
 	// Scripted taps trace from the view through the node; none while the hand is mid-click.
 	UCountingAction* Action = nullptr;
 	AVornicTransformNode* Button = MakeNode(Eye + FVector(400, 0, 0), TriggerChannel::Channel1, &Action);
