@@ -670,8 +670,19 @@ TEST_F(InteractionHandlerTest, ToolModesDriveTheirPlayersActorAndShowTheEraserIn
 	UCountingAction* Action = nullptr;
 	MakeNode(Eye + FVector(300, 0, 0), TriggerChannel::Channel1, &Action);
 	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	// While id 0 draws, the player's other ids show no indicator.
+	ASSERT_TRUE(Drawing->IsInteracting());
+	Play->Tick();
+	EVornicIndicator During = -1;
+	EXPECT_TRUE(Handler->GetInteractionIndicator(0, During));
+	EXPECT_FALSE(Handler->GetInteractionIndicator(2, During));
 	Handler->EndInteraction(0);
 	EXPECT_EQ(Action->Begins, 0);
+	// The end of play takes the actor with it.
+	TWeakObjectPtr<AActor> Pen = Drawing->GetDrawingActor();
+	Drawing->EndPlay();
+	EXPECT_EQ(Drawing->GetDrawingActor(), nullptr);
+	EXPECT_TRUE(!Pen.IsValid() || Pen->IsActorBeingDestroyed());
 	// The measurement mode has its own actor and shows kind 3.
 	Handler->SetMeasurementActive(true, {-1});
 	UVornicMeasurementMode* Measure = Handler->GetActiveModeAs<UVornicMeasurementMode>();
