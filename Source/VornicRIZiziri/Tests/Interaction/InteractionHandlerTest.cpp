@@ -13,6 +13,7 @@
 #include "GUI/VornicHUD.h"
 #include "Components/WidgetComponent.h"
 #include "Data/VornicData.h"
+#include "SceneNodes/VornicDocumentNode.h"
 #include "GUI/VornicMoveablesGUIActor.h"
 #include "Interaction/VornicDrawingMode.h"
 #include "Interaction/VornicEditMaterialMode.h"
@@ -753,6 +754,17 @@ TEST_F(InteractionHandlerTest, TheMaterialPickerAnnouncesTheLastMaterialPointedA
 	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
 	Point(Painted.Get());
 	Point(nullptr);
+	EXPECT_EQ(Painted->GetNodeHighlight(), 0);
+	Handler->EndInteraction(0);
+	EXPECT_EQ(Picks.Num(), 1);
+
+	// A node of a user's avatar is never picked.
+	AVornicDocumentNode* Document = Play->MakeMainDocument();
+	ASSERT_NE(Document, nullptr);
+	Document->bIsAvatar = true;
+	Painted->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	Point(Painted.Get());
 	EXPECT_EQ(Painted->GetNodeHighlight(), 0);
 	Handler->EndInteraction(0);
 	EXPECT_EQ(Picks.Num(), 1);
