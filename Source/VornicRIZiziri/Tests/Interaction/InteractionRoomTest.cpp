@@ -265,6 +265,13 @@ TEST_F(InteractionRoomTest, ModesSwitchOnBothSidesAndUnknownModesAreRefused)
 	ClientHandler->Server_SetInteractionMode(-3);
 	Session->TickFrames(4);
 	EXPECT_EQ(ServerHandler->GetInteractionModeType(), EInteractionMode::Writing);
+
+	// A mode the client chose before its object existed there is enabled once the object arrives.
+	ClientHandler->SetInteractionMode(EInteractionMode::Capture);
+	EXPECT_EQ(ClientHandler->GetInteractionModeType(), EInteractionMode::None);
+	ASSERT_TRUE(Session->TickUntil([&] { return ClientHandler->GetInteractionModeType() == EInteractionMode::Capture; }));
+	EXPECT_TRUE(ClientHandler->GetInteractionMode()->bEnabled);
+	EXPECT_EQ(ServerHandler->GetInteractionModeType(), EInteractionMode::Capture);
 }
 
 TEST_F(InteractionRoomTest, SceneBuildingChangesAreSeenOnBothMachines)
