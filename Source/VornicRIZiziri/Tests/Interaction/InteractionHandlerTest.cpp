@@ -300,6 +300,22 @@ TEST_F(InteractionHandlerTest, PanelsTakeThePointerOverHoverAndAPressedPanelKeep
 	EXPECT_EQ(Action->HoverBegins, 2);
 }
 
+TEST_F(InteractionHandlerTest, NoPanelIsTargetedWhileTheModeIsInteracting)
+{
+	const FVector Away(0, 3000, 0);
+	ACountingPanel* Panel = MakePanel(Eye + FVector(200, 0, 0) + Away);
+	Handler->SetDrawingActive(true, TSet<int32>());
+	Play->Tick();
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	ASSERT_TRUE(Handler->GetInteractionMode()->IsInteracting());
+	Panel->AddActorWorldOffset(-Away);
+	Play->Tick();
+	EXPECT_FALSE(Handler->IsTargetingGUI(0));
+	Handler->EndInteraction(0);
+	Play->Tick();
+	EXPECT_TRUE(Handler->IsTargetingGUI(0));
+}
+
 TEST_F(InteractionHandlerTest, TheServerTraceOnTheGUIChannelPassesThroughPanelsThatDoNotClaimTheHit)
 {
 	ACountingPanel* Glass = MakePanel(Eye + FVector(100, 0, 0));
