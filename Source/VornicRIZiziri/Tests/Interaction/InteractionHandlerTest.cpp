@@ -316,6 +316,19 @@ TEST_F(InteractionHandlerTest, NoPanelIsTargetedWhileTheModeIsInteracting)
 	EXPECT_TRUE(Handler->IsTargetingGUI(0));
 }
 
+TEST_F(InteractionHandlerTest, ThePawnsEndOfPlaySwitchesTheActiveModeOffAndEndsEveryMode)
+{
+	Handler->SetDrawingActive(true, TSet<int32>());
+	UVornicDrawingMode* Drawing = Handler->GetActiveModeAs<UVornicDrawingMode>();
+	ASSERT_NE(Drawing, nullptr);
+	const TWeakObjectPtr<AActor> Pen = Drawing->GetDrawingActor();
+	ASSERT_TRUE(Pen.IsValid());
+	Pawn->Destroy();
+	EXPECT_TRUE(Handler->HasEndedPlay());
+	EXPECT_FALSE(Drawing->bEnabled);
+	EXPECT_TRUE(!Pen.IsValid() || Pen->IsActorBeingDestroyed());
+}
+
 TEST_F(InteractionHandlerTest, TheServerTraceOnTheGUIChannelPassesThroughPanelsThatDoNotClaimTheHit)
 {
 	ACountingPanel* Glass = MakePanel(Eye + FVector(100, 0, 0));
