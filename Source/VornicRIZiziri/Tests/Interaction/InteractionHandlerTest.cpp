@@ -13,6 +13,7 @@
 #include "GUI/VornicHUD.h"
 #include "Components/WidgetComponent.h"
 #include "Data/VornicData.h"
+#include "SceneNodes/VornicDocumentNode.h"
 #include "GUI/VornicMoveablesGUIActor.h"
 #include "Interaction/VornicDrawingMode.h"
 #include "Interaction/VornicEditMaterialMode.h"
@@ -156,6 +157,24 @@ TEST_F(InteractionHandlerTest, TheModeChannelAndTheWritingModeDecideWhatAPressRu
 	EXPECT_EQ(Handler->GetInteractionModeType(), EInteractionMode::None);
 }
 
+TEST_F(InteractionHandlerTest, AModeResetsOnlyTheRecordsRunningOnItsChannel)
+{
+	ASSERT_FALSE(Handler->GetModes().IsEmpty());
+	UVornicInteractionMode* Mode = Handler->GetModes()[0];
+	Handler->BeginInteraction(0, -1, TriggerChannel::Channel1);
+	Handler->BeginInteraction(2, -1, TriggerChannel::Channel3);
+	ASSERT_TRUE(Handler->GetInteractionData(2)->bIsInteracting);
+	Mode->ResetHandlerInteractions(TriggerChannel::Channel3);
+	const FInteractionData* Reset = Handler->GetInteractionData(2);
+	EXPECT_FALSE(Reset->bIsInteracting);
+	EXPECT_EQ(Reset->Channel, TriggerChannel::Channel_Null);
+	// The id and flags stay.
+	EXPECT_EQ(Reset->InteractionID, 2);
+	EXPECT_EQ(Reset->Flags, 0);
+	EXPECT_TRUE(Handler->GetInteractionData(0)->bIsInteracting);
+	EXPECT_EQ(Handler->GetInteractionData(0)->Channel, TriggerChannel::Channel1);
+}
+
 TEST_F(InteractionHandlerTest, ModeSwitchesCallTheHooksOnceAndRefuseUnknownModes)
 {
 	Handler->SetMeasurementActive(true, {2});
@@ -184,6 +203,7 @@ TEST_F(InteractionHandlerTest, ModeSwitchesCallTheHooksOnceAndRefuseUnknownModes
 	Handler->Server_SetInteractionMode(9);
 	EXPECT_EQ(Handler->GetInteractionModeType(), EInteractionMode::Capture);
 	EXPECT_EQ(Handler->GetModes().Num(), NumModes + 1);
+	EXPECT_TRUE(HUD->IsTouchInteractionButtonHidden());
 }
 
 TEST_F(InteractionHandlerTest, HoverEndsOnceWhenTheLastIdLeavesTheAction)
@@ -201,6 +221,129 @@ TEST_F(InteractionHandlerTest, HoverEndsOnceWhenTheLastIdLeavesTheAction)
 	Play->Tick();
 	EXPECT_EQ(Action->HoverEnds, 1);
 	EXPECT_EQ(Handler->GetInteractionData(0)->HoveredAction.Get(), nullptr);
+}
+
+TEST_F(InteractionHandlerTest, RemovingIdsEndsEveryHoverAndPossessionDecidesLocalControl)
+{
+	UCountingAction* Action = nullptr;
+	MakeNode(Eye + FVector(300, 0, 0), TriggerChannel::Channel1, &Action);
+	Play->Tick();
+	ASSERT_EQ(Action->HoverBegins, 1);
+	// Removing id 2 ends the hover of id 0 as well; id 0 keeps its record.
+	Handler->RemoveInteractions({2});
+	EXPECT_EQ(Action->HoverEnds, 1);
+	EXPECT_EQ(Handler->GetInteractionData(0)->HoveredAction.Get(), nullptr);
+	EXPECT_TRUE(Handler->IsInteractionEnabled(0));
+	EXPECT_FALSE(Handler->IsInteractionEnabled(2));
+	// Local control follows the pawn's possession after play began: no hover without a local player.
+	Player->UnPossess();
+	EXPECT_FALSE(Handler->IsLocallyControlledHandler());
+	Play->Tick();
+	EXPECT_EQ(Action->HoverBegins, 1);
+	Player->Possess(Pawn);
+	EXPECT_TRUE(Handler->IsLocallyControlledHandler());
+	Play->Tick();
+	EXPECT_EQ(Action->HoverBegins, 2);
+}
+
+TEST_F(InteractionHandlerTest, PanelsTakeThePointerOverHoverAndAPressedPanelKeepsIt)
+{
+	const FVector Away(0, 3000, 0);
+	UCountingAction* Action = nullptr;
+	MakeNode(Eye + FVector(300, 0, 0), TriggerChannel::Channel1, &Action);
+	ACountingPanel* First = MakePanel(Eye + FVector(200, 0, 0));
+	ACountingPanel* Second = MakePanel(Eye + FVector(200, 0, 0));
+	Second->AddActorWorldOffset(Away);
+	First->AddActorWorldOffset(Away);
+	// Only the primary pointer, so that the hover counts are its own.
+	Handler->RemoveInteractions({2});
+	Play->Tick();
+	ASSERT_EQ(Action->HoverBegins, 1);
+	EVornicIndicator Kind = -1;
+	// With panels in the scene an idle pointer off them shows nothing.
+	EXPECT_FALSE(Handler->GetInteractionIndicator(0, Kind));
+
+	// Moving onto a panel ends the node's hover; the pointer shows the plain dot.
+	First->AddActorWorldOffset(-Away);
+	Play->Tick();
+	EXPECT_EQ(Handler->GetInteractionData(0)->GUITarget.Get(), First);
+	EXPECT_EQ(Action->HoverEnds, 1);
+	EXPECT_TRUE(Handler->GetInteractionIndicator(0, Kind));
+	EXPECT_EQ(Kind, 0);
+
+	// Straight from one panel to another: the old one is left first, the new one taken next update.
+	First->AddActorWorldOffset(Away);
+	Second->AddActorWorldOffset(-Away);
+	Play->Tick();
+	EXPECT_EQ(First->HitEnds, 1);
+	EXPECT_EQ(Handler->GetInteractionData(0)->GUITarget.Get(), nullptr);
+	Play->Tick();
+	EXPECT_EQ(Handler->GetInteractionData(0)->GUITarget.Get(), Second);
+
+	// A pressed panel keeps the pointer after it slid off, and hover stays put.
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	EXPECT_EQ(Second->Presses, 1);
+	const int32 HitsBefore = Second->Hits;
+	Second->AddActorWorldOffset(Away);
+	Play->Tick();
+	EXPECT_GT(Second->Hits, HitsBefore);
+	EXPECT_EQ(Second->HitEnds, 0);
+	EXPECT_EQ(Handler->GetInteractionData(0)->GUITarget.Get(), Second);
+	EXPECT_EQ(Action->HoverBegins, 1);
+	EXPECT_EQ(Handler->EndInteraction(0), nullptr);
+	EXPECT_EQ(Second->Releases, 1);
+	EXPECT_EQ(Action->Begins, 0);
+
+	// Back on the node, its hover begins again.
+	Play->Tick();
+	EXPECT_EQ(Handler->GetInteractionData(0)->GUITarget.Get(), nullptr);
+	EXPECT_EQ(Action->HoverBegins, 2);
+}
+
+TEST_F(InteractionHandlerTest, NoPanelIsTargetedWhileTheModeIsInteracting)
+{
+	const FVector Away(0, 3000, 0);
+	ACountingPanel* Panel = MakePanel(Eye + FVector(200, 0, 0) + Away);
+	Handler->SetDrawingActive(true, TSet<int32>());
+	Play->Tick();
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	ASSERT_TRUE(Handler->GetInteractionMode()->IsInteracting());
+	Panel->AddActorWorldOffset(-Away);
+	Play->Tick();
+	EXPECT_FALSE(Handler->IsTargetingGUI(0));
+	Handler->EndInteraction(0);
+	Play->Tick();
+	EXPECT_TRUE(Handler->IsTargetingGUI(0));
+}
+
+TEST_F(InteractionHandlerTest, ThePawnsEndOfPlaySwitchesTheActiveModeOffAndEndsEveryMode)
+{
+	Handler->SetDrawingActive(true, TSet<int32>());
+	UVornicDrawingMode* Drawing = Handler->GetActiveModeAs<UVornicDrawingMode>();
+	ASSERT_NE(Drawing, nullptr);
+	const TWeakObjectPtr<AActor> Pen = Drawing->GetDrawingActor();
+	ASSERT_TRUE(Pen.IsValid());
+	Pawn->Destroy();
+	EXPECT_TRUE(Handler->HasEndedPlay());
+	EXPECT_FALSE(Drawing->bEnabled);
+	EXPECT_TRUE(!Pen.IsValid() || Pen->IsActorBeingDestroyed());
+}
+
+TEST_F(InteractionHandlerTest, TheServerTraceOnTheGUIChannelPassesThroughPanelsThatDoNotClaimTheHit)
+{
+	ACountingPanel* Glass = MakePanel(Eye + FVector(100, 0, 0));
+	AVornicTransformNode* Behind = MakeNode(Eye + FVector(300, 0, 0));
+	const FVector End = Eye + FVector(1000, 0, 0);
+	FHitResult Hit;
+	ASSERT_TRUE(Handler->LineTraceTarget(Hit, TriggerChannel::Channel3, Eye, End));
+	EXPECT_EQ(Hit.GetActor(), Glass);
+	Glass->bClaims = false;
+	ASSERT_TRUE(Handler->LineTraceTarget(Hit, TriggerChannel::Channel3, Eye, End));
+	EXPECT_EQ(Hit.GetActor(), Behind);
+	// Other channels trace world objects only.
+	ASSERT_TRUE(Handler->LineTraceTarget(Hit, TriggerChannel::Channel1, Eye, End));
+	EXPECT_NE(Hit.GetActor(), nullptr);
+	EXPECT_FALSE(Handler->LineTraceTarget(Hit, TriggerChannel::Channel1, Eye + FVector(0, 3000, 0), End + FVector(0, 3000, 0)));
 }
 
 TEST_F(InteractionHandlerTest, TheNewestTouchWinsAndATouchEndsWithTheLastVolume)
@@ -240,6 +383,88 @@ TEST_F(InteractionHandlerTest, TheNewestTouchWinsAndATouchEndsWithTheLastVolume)
 	EXPECT_FALSE(Handler->IsOverlapping(0, bCanGrab));
 	Handler->BeginOverlap(0, nullptr, A, nullptr, 0, false, NoHit);
 	EXPECT_EQ(Handler->GetOverlapData(0)->GripNodes.Num(), 1);
+}
+
+TEST_F(InteractionHandlerTest, ATouchedActionOnThePressChannelRunsFromPressToRelease)
+{
+	const FVector Far = Eye + FVector(0, 3000, 0);
+	UCountingAction* Button = nullptr;
+	UCountingAction* Other = nullptr;
+	UCountingAction* Sound = nullptr;
+	AVornicTransformNode* A = MakeNode(Far, TriggerChannel::Channel1, &Button);
+	AVornicTransformNode* B = MakeNode(Far + FVector(0, 100, 0), TriggerChannel::Channel1, &Other);
+	AVornicTransformNode* C = MakeNode(Far + FVector(0, 200, 0), TriggerChannel::Channel2, &Sound);
+	const FHitResult NoHit;
+	Handler->BeginOverlap(0, nullptr, A, nullptr, 0, false, NoHit);
+	ASSERT_EQ(Handler->GetOverlapData(0)->TouchAction.Get(), Button);
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	EXPECT_EQ(Button->Begins, 1);
+	EXPECT_EQ(Handler->GetOverlapData(0)->TriggeredTouchAction.Get(), Button);
+	EXPECT_FALSE(Handler->GetInteractionData(0)->bHighlightChannel);
+	EXPECT_EQ(Handler->EndInteraction(0), Button);
+	EXPECT_EQ(Button->Ends, 1);
+	EXPECT_EQ(Handler->GetOverlapData(0)->TriggeredTouchAction.Get(), nullptr);
+
+	// The touch moving to another node before the release ends nothing; the newest touch is chosen again.
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	EXPECT_EQ(Button->Begins, 2);
+	Handler->BeginOverlap(0, nullptr, B, nullptr, 0, false, NoHit);
+	EXPECT_EQ(Handler->EndInteraction(0), nullptr);
+	EXPECT_EQ(Button->Ends, 1);
+	EXPECT_EQ(Other->Ends, 0);
+	EXPECT_EQ(Handler->GetOverlapData(0)->TouchAction.Get(), Other);
+
+	// A touch action on another channel makes the press a tap, which here hits nothing.
+	Handler->EndOverlap(0, nullptr, B, nullptr, 0);
+	Handler->EndOverlap(0, nullptr, A, nullptr, 0);
+	Handler->BeginOverlap(0, nullptr, C, nullptr, 0, false, NoHit);
+	ASSERT_EQ(Handler->GetOverlapData(0)->TouchAction.Get(), Sound);
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	EXPECT_EQ(Handler->GetInteractionData(0)->InteractingAction.Get(), nullptr);
+	EXPECT_EQ(Handler->EndInteraction(0), nullptr);
+	EXPECT_EQ(Sound->Begins, 0);
+	EXPECT_EQ(Sound->Ends, 0);
+}
+
+TEST_F(InteractionHandlerTest, TouchesWhileHoldingOrDrivingAnActionEndAtOnce)
+{
+	// Within reach of the hands, beside the view.
+	const FVector Near = Eye + FVector(0, 100, 0);
+	const FHitResult NoHit;
+	AVornicTransformNode* Held = GrabbableNode(Near);
+	AVornicTransformNode* Other = GrabbableNode(Near + FVector(0, 50, 0));
+	UVornicActionComponent* HeldGrab = Held->GetInteractionComponent(TriggerChannel::Channel0);
+	Handler->BeginOverlap(0, nullptr, Held, nullptr, 0, false, NoHit);
+	ASSERT_TRUE(Handler->BeginGrab(0));
+	// Holding, a new touch is listed but the held node stays last and keeps the grip action.
+	Handler->BeginOverlap(0, nullptr, Other, nullptr, 0, false, NoHit);
+	ASSERT_EQ(Handler->GetOverlapData(0)->GripNodes.Num(), 2);
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripNodes.Last().Get(), Held);
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripAction.Get(), HeldGrab);
+	Handler->Server_EndGrab(0, FTransform::Identity);
+
+	// A node someone else holds is listed without taking the grip action away.
+	Handler->SetInteractions({3});
+	Handler->BeginOverlap(3, nullptr, Other, nullptr, 0, false, NoHit);
+	ASSERT_TRUE(Handler->BeginGrab(3));
+	Handler->BeginOverlap(0, nullptr, Other, nullptr, 0, false, NoHit);
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripNodes.Num(), 3);
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripAction.Get(), HeldGrab);
+	Handler->Server_EndGrab(3, FTransform::Identity);
+
+	// While the trigger drives a touched action, a node answering with another action is let go at once.
+	UCountingAction* Button = nullptr;
+	UCountingAction* Lamp = nullptr;
+	AVornicTransformNode* ButtonNode = MakeNode(Near - FVector(0, 200, 0), TriggerChannel::Channel1, &Button);
+	AVornicTransformNode* LampNode = MakeNode(Near - FVector(0, 250, 0), TriggerChannel::Channel1, &Lamp);
+	Handler->SetInteractions({2});
+	Handler->BeginOverlap(2, nullptr, ButtonNode, nullptr, 0, false, NoHit);
+	Handler->BeginInteraction(2, 2, TriggerChannel::Channel_Null);
+	ASSERT_EQ(Handler->GetOverlapData(2)->TriggeredTouchAction.Get(), Button);
+	Handler->BeginOverlap(2, nullptr, LampNode, nullptr, 0, false, NoHit);
+	EXPECT_EQ(Lamp->OverlapEnds, 1);
+	EXPECT_EQ(Handler->GetOverlapData(2)->TouchAction.Get(), nullptr);
+	EXPECT_EQ(Handler->GetOverlapData(2)->TouchNodes.Num(), 2);
 }
 
 TEST_F(InteractionHandlerTest, APinnedNodeKeepsTheGripActionUntilReleased)
@@ -387,6 +612,22 @@ TEST_F(InteractionHandlerTest, ScriptedGrabsRestoreThePinAndScriptedTapsRunTheAc
 	EXPECT_FALSE(Handler->GetOverlapData(0)->bHasPreferredGrabNode);
 	EXPECT_FALSE(Handler->ScriptEndGrab(0));
 
+	// A second scripted grab ends the faked touch of the first; a pin of the pawn's own is set again
+	// after the release.
+	AVornicTransformNode* Crate = GrabbableNode(Eye + FVector(0, -100, 0));
+	Handler->SetPreferredGrabNode(0, Crate);
+	ASSERT_TRUE(Handler->GetOverlapData(0)->bHasPreferredGrabNode);
+	EXPECT_TRUE(Handler->ScriptBeginGrab(0, Box));
+	EXPECT_TRUE(Handler->ScriptEndGrab(0));
+	EXPECT_TRUE(Handler->GetOverlapData(0)->bHasPreferredGrabNode);
+	EXPECT_TRUE(Handler->ScriptBeginGrab(0, Box));
+	Handler->EndGrab(0);
+	EXPECT_TRUE(Handler->ScriptBeginGrab(0, Crate));
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripNodes.Num(), 1);
+	EXPECT_EQ(Handler->GetGrabbed(0), Crate);
+	EXPECT_TRUE(Handler->ScriptEndGrab(0));
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripNodes.Num(), 0);
+
 	// Scripted taps trace from the view through the node; none while the hand is mid-click.
 	UCountingAction* Action = nullptr;
 	AVornicTransformNode* Button = MakeNode(Eye + FVector(400, 0, 0), TriggerChannel::Channel1, &Action);
@@ -459,8 +700,19 @@ TEST_F(InteractionHandlerTest, ToolModesDriveTheirPlayersActorAndShowTheEraserIn
 	UCountingAction* Action = nullptr;
 	MakeNode(Eye + FVector(300, 0, 0), TriggerChannel::Channel1, &Action);
 	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	// While id 0 draws, the player's other ids show no indicator.
+	ASSERT_TRUE(Drawing->IsInteracting());
+	Play->Tick();
+	EVornicIndicator During = -1;
+	EXPECT_TRUE(Handler->GetInteractionIndicator(0, During));
+	EXPECT_FALSE(Handler->GetInteractionIndicator(2, During));
 	Handler->EndInteraction(0);
 	EXPECT_EQ(Action->Begins, 0);
+	// The end of play takes the actor with it.
+	TWeakObjectPtr<AActor> Pen = Drawing->GetDrawingActor();
+	Drawing->EndPlay();
+	EXPECT_EQ(Drawing->GetDrawingActor(), nullptr);
+	EXPECT_TRUE(!Pen.IsValid() || Pen->IsActorBeingDestroyed());
 	// The measurement mode has its own actor and shows kind 3.
 	Handler->SetMeasurementActive(true, {-1});
 	UVornicMeasurementMode* Measure = Handler->GetActiveModeAs<UVornicMeasurementMode>();
@@ -531,6 +783,17 @@ TEST_F(InteractionHandlerTest, TheMaterialPickerAnnouncesTheLastMaterialPointedA
 	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
 	Point(Painted.Get());
 	Point(nullptr);
+	EXPECT_EQ(Painted->GetNodeHighlight(), 0);
+	Handler->EndInteraction(0);
+	EXPECT_EQ(Picks.Num(), 1);
+
+	// A node of a user's avatar is never picked.
+	AVornicDocumentNode* Document = Play->MakeMainDocument();
+	ASSERT_NE(Document, nullptr);
+	Document->bIsAvatar = true;
+	Painted->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	Point(Painted.Get());
 	EXPECT_EQ(Painted->GetNodeHighlight(), 0);
 	Handler->EndInteraction(0);
 	EXPECT_EQ(Picks.Num(), 1);

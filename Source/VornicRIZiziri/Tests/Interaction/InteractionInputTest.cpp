@@ -60,10 +60,13 @@ TEST_F(InteractionInputTest, AReleaseNearItsPressIsAClickAndQuickClicksAreReport
 		EXPECT_EQ(Reports.Num(), Case.bClick ? 1 : 0) << Case.Distance;
 		EXPECT_FALSE(Input->GetValidClick(At));
 	}
-	// A drag moves and keeps its last movement after the release.
+	// A drag moves (any movement at all) and keeps its last movement after the release.
 	Finger(FVector2D(0, 0), true);
 	Input->BeginClick(0);
 	Play->Tick();
+	Finger(FVector2D(0.5, 0), true);
+	Play->Tick();
+	EXPECT_EQ(Input->GetInputData()[0].State, 3);
 	Finger(FVector2D(10, 0), true);
 	Play->Tick();
 	EXPECT_EQ(Input->GetInputData()[0].State, 3);

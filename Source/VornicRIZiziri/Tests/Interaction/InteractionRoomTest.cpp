@@ -189,6 +189,31 @@ TEST_F(InteractionRoomTest, AGrabNeedsTheServersOwnTouchAndRollsBackWithout)
 	}
 }
 
+TEST_F(InteractionRoomTest, AGrabRequestNamesThePinnedNodeOverTheOldestTouch)
+{
+	AVornicTransformNode* BoxCopy = nullptr;
+	AVornicTransformNode* CrateCopy = nullptr;
+	AVornicTransformNode* Box = SharedNode(TEXT("Box"), Eye + FVector(200, 0, 0), BoxCopy);
+	AVornicTransformNode* Crate = SharedNode(TEXT("Crate"), Eye + FVector(200, 100, 0), CrateCopy);
+	ASSERT_NE(BoxCopy, nullptr);
+	ASSERT_NE(CrateCopy, nullptr);
+	for (AVornicTransformNode* Node : {Box, BoxCopy, Crate, CrateCopy})
+	{
+		Node->MakeNodeGrabbable(true);
+	}
+	// The server saw the hand touch the box only; the server refuses a grab naming another node.
+	ServerHandler->BeginOverlap(0, nullptr, Box, nullptr, 0, false, FHitResult());
+
+	// The client touched the crate first, then pinned the box: the request names the box.
+	ClientHandler->BeginOverlap(0, nullptr, CrateCopy, nullptr, 0, false, FHitResult());
+	ClientHandler->SetPreferredGrabNode(0, BoxCopy);
+	EXPECT_TRUE(ClientHandler->BeginGrab(0));
+	ASSERT_TRUE(Session->TickUntil([&] { return ServerHandler->IsGrabbing(0); }));
+	EXPECT_EQ(ServerHandler->GetGrabbed(0), Box);
+	ClientHandler->EndGrab(0);
+	ASSERT_TRUE(Session->TickUntil([&] { return !ServerHandler->IsGrabbing(0) && !ClientHandler->IsGrabbing(0); }));
+}
+
 TEST_F(InteractionRoomTest, AClimbNeedsTheServersOwnTouchAndItsReleaseAlwaysFreesTheHand)
 {
 	AVornicTransformNode* Copy = nullptr;
@@ -240,6 +265,13 @@ TEST_F(InteractionRoomTest, ModesSwitchOnBothSidesAndUnknownModesAreRefused)
 	ClientHandler->Server_SetInteractionMode(-3);
 	Session->TickFrames(4);
 	EXPECT_EQ(ServerHandler->GetInteractionModeType(), EInteractionMode::Writing);
+
+	// A mode the client chose before its object existed there is enabled once the object arrives.
+	ClientHandler->SetInteractionMode(EInteractionMode::Capture);
+	EXPECT_EQ(ClientHandler->GetInteractionModeType(), EInteractionMode::None);
+	ASSERT_TRUE(Session->TickUntil([&] { return ClientHandler->GetInteractionModeType() == EInteractionMode::Capture; }));
+	EXPECT_TRUE(ClientHandler->GetInteractionMode()->bEnabled);
+	EXPECT_EQ(ServerHandler->GetInteractionModeType(), EInteractionMode::Capture);
 }
 
 TEST_F(InteractionRoomTest, SceneBuildingChangesAreSeenOnBothMachines)

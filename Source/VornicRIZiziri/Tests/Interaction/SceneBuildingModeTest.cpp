@@ -166,6 +166,15 @@ TEST_F(SceneBuildingModeTest, APlacedReplacementIsMovedAndPutDownThenConfirmedOr
 	ASSERT_NE(Mode, nullptr);
 	Mode->SetSceneBuildingTarget(Chair.Get(), FVornicSetTargetInfo());
 
+	// A cancel before any candidate was chosen only shows and selects the chair again.
+	Mode->BeginReplaceOperation();
+	ASSERT_EQ(Mode->SceneBuildState, 1);
+	Mode->CancelReplace();
+	EXPECT_EQ(Mode->SceneBuildState, 0);
+	EXPECT_TRUE(Chair->IsViewerVisible());
+	EXPECT_EQ(Mode->GetSceneBuildingTarget(), Chair.Get());
+	EXPECT_TRUE(Table->GetActorTransform().Equals(TableStart, 1e-3));
+
 	// Leaving the mode while a replacement waits cancels it: the table goes back, the chair shows.
 	PlaceReplacement(Mode, Table);
 	EXPECT_FALSE(Chair->IsViewerVisible());
