@@ -107,6 +107,35 @@ TEST_F(RoomClock, RoomGenerationsArePacedAndALongStallDropsTheLostTime)
 	}
 }
 
+TEST_F(RoomClock, PacingStartsAtATwentiethOfASecondAndOnlyInARoom)
+{
+	FRoomMachine& M = MakeRoom({1.0 / 60.0}).Host();
+	EXPECT_FALSE(M.Clock->Paces(0.049));
+	EXPECT_TRUE(M.Clock->Paces(0.05));
+	M.Clock->Mode = UVornicRoomClock::Solo;
+	EXPECT_FALSE(M.Clock->Paces(0.049));
+	EXPECT_FALSE(M.Clock->Paces(0.05));
+}
+
+TEST_F(RoomClock, AFollowersFrameCarriesTheHostsWallClockRoundedToTheMillisecond)
+{
+	FRoomMachine& M = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	ASSERT_EQ(M.Clock->Mode, UVornicRoomClock::Follower);
+	struct FCase
+	{
+		double Wall;
+		double Expected;
+	};
+	for (const FCase Case : {FCase{1000.0006, 1000001.0}, FCase{1000.0004, 1000000.0}})
+	{
+		M.Clock->HostWall = Case.Wall;
+		M.Clock->HostWallAt = FPlatformTime::Seconds();
+		const TSharedRef<FJsonObject> Built = MakeShared<FJsonObject>();
+		M.Clock->BuildFrame(Built, false);
+		EXPECT_EQ(Built->GetNumberField(TEXT("hw")), Case.Expected) << Case.Wall;
+	}
+}
+
 TEST_F(RoomClock, HostWaitsUnderOneKeyAreNumberedAndReleasedInOrderAtTheirDueTime)
 {
 	FRoom& R = MakeRoom({1.0 / 60.0});
