@@ -365,6 +365,31 @@ TEST_F(RoomClock, FollowerInboxTakesOneStepAtATimeAndAtMostEightPerFrame)
 	EXPECT_EQ(F.Clock->Clock, 20);
 }
 
+TEST_F(RoomClock, AFollowerBehindTheHostsGenerationsHoldsAFrameForAtMostASecond)
+{
+	FRoomMachine& F = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	// The last frame came at host generation 10; this follower has run none since and has work
+	// queued for its next generation.
+	F.Clock->HostTickGen = 10;
+	F.Clock->TickGenAtFrame = F.Clock->TickGen;
+	F.Clock->NextTickQueue.Add(TDelegate<void()>::CreateLambda([] {}));
+	F.Clock->Receive(Frame(TEXT("{\"c\":1,\"tg\":13}")));
+	EXPECT_EQ(F.Clock->Inbox.Num(), 1);
+	FPlatformTime::AdvanceManualClock(0.9);
+	F.Clock->Drain();
+	EXPECT_EQ(F.Clock->Inbox.Num(), 1);
+	FPlatformTime::AdvanceManualClock(0.2);
+	F.Clock->Drain();
+	EXPECT_EQ(F.Clock->Inbox.Num(), 0);
+
+	// Without queued work the same lead does not hold the frame.
+	FRoomMachine& Idle = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	Idle.Clock->HostTickGen = 10;
+	Idle.Clock->TickGenAtFrame = Idle.Clock->TickGen;
+	Idle.Clock->Receive(Frame(TEXT("{\"c\":1,\"tg\":13}")));
+	EXPECT_EQ(Idle.Clock->Inbox.Num(), 0);
+}
+
 TEST_F(RoomClock, FrameWithoutCounterUnknownKeysAndMalformedRowsAreIgnored)
 {
 	FRoomMachine& F = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
