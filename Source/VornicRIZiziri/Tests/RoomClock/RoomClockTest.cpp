@@ -646,9 +646,13 @@ TEST_F(RoomClock, JoiningAdoptsTheHostsRowAndCatchesUpOnThePriorState)
 			V->ValueFromString(TEXT("4"));
 		}));
 	}
+	// A key this machine has numbered further than the host keeps its own count.
+	F.Clock->Counters.Add(TEXT("u"), 7);
 	// The snapshot set the variable from 3 to 5.
 	EXPECT_TRUE(F.Clock->Adopt(Row, {FVornicPriorValue{V, TEXT("3"), TEXT("5")}}, {}));
 	EXPECT_EQ(F.Clock->Clock, 40);
+	EXPECT_EQ(F.Clock->Counters.FindRef(TEXT("t")), 5);
+	EXPECT_EQ(F.Clock->Counters.FindRef(TEXT("u")), 7);
 	EXPECT_TRUE(F.Clock->ReplayWaiting.Contains(TEXT("t#3")));
 	for (const TCHAR* Key : {TEXT("t#3"), TEXT("t#4"), TEXT("t#5")})
 	{
