@@ -3,6 +3,7 @@
 
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicPlayerState.h"
 #include "Engine/HitResult.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsZone.h"
 
@@ -58,4 +59,66 @@ TEST(UserZoneEvents, AUsersOverlapsWithAZoneFireOnceInAndOnceOut)
 	Touch(0, false);
 	Touch(0, true);
 	EXPECT_EQ(Room.Log.size(), 2u);
+}
+
+TEST(UserZoneEvents, EachUserHasPairsOfItsOwnAndAnUnrecordedEndStillLeaves)
+{
+	FRoomGraph Room;
+	AVornic3DObjectNode* Zone = Room.Box(1, FVector::ZeroVector);
+	UVornicDynamicEventUserEnter* Enter = Room.Event<UVornicDynamicEventUserEnter>("in", {{EType::eSceneNode, FRoomGraph::Key(Zone)}}, {EType::eSceneNode, EType::eUser});
+	UVornicDynamicEventUserLeave* Leave = Room.Event<UVornicDynamicEventUserLeave>("out", {{EType::eSceneNode, FRoomGraph::Key(Zone)}}, {EType::eSceneNode, EType::eUser});
+	// Who each run reported on output 2, in run order.
+	TArray<AVornicController*> Users;
+	for (UVornicDynamicEvent* Event : {static_cast<UVornicDynamicEvent*>(Enter), static_cast<UVornicDynamicEvent*>(Leave)})
+	{
+		Event->OutputPorts[0]->ExecuteDelegate.AddLambda([&Users, Event](const FVornicExecutionContextPtr& Context) {
+			const FPlayerControllerData* User = DynamicDataAs<FPlayerControllerData>(Context->NodeData.FindRef(Event->NodeGUID)[2], EType::eUser);
+			Users.Add(User ? Cast<AVornicController>(User->Controller.Get()) : nullptr);
+		});
+	}
+	Room.Start();
+
+	UWorld* World = Room.G.World.GetWorld();
+	AVornicController* First = Room.G.World.LocalController;
+	AVornicController* Second = World->SpawnActor<AVornicController>();
+	Second->PlayerState = World->SpawnActor<AVornicPlayerState>();
+	First->PlayerState->SetPlayerId(4);
+	Second->PlayerState->SetPlayerId(9);
+	TArray<AVornicCommonCharacter*> Bodies;
+	for (AVornicController* User : {First, Second})
+	{
+		AVornicCommonCharacter* Body = World->SpawnActor<AVornicCommonCharacter>(FVector(0, 5000 + 500 * Bodies.Num(), 0), FRotator::ZeroRotator);
+		User->Possess(Body);
+		User->ToggleAllInteractions(true);
+		ASSERT_NE(Body->GetVornicPlayerState(), nullptr);
+		Bodies.Add(Body);
+	}
+	UPrimitiveComponent* Part = Zone->GetCollisionComponents()[0];
+	auto Touch = [&](int32 User, bool bBegin) {
+		AVornicCommonCharacter* Body = Bodies[User];
+		UPrimitiveComponent* BodyComponent = Cast<UPrimitiveComponent>(Body->GetRootComponent());
+		if (bBegin)
+		{
+			Part->OnComponentBeginOverlap.Broadcast(Part, Body, BodyComponent, 0, false, FHitResult());
+		}
+		else
+		{
+			Part->OnComponentEndOverlap.Broadcast(Part, Body, BodyComponent, 0);
+		}
+	};
+
+	// The second user walks in while the first is inside: a trip of its own, with its controller.
+	Touch(0, true);
+	Touch(1, true);
+	Touch(0, false);
+	Touch(1, false);
+	EXPECT_EQ(Room.Log, std::vector<std::string>({"in n1 type 13", "in n1 type 13", "out n1 type 13", "out n1 type 13"}));
+	EXPECT_EQ(Users, TArray<AVornicController*>({First, Second, First, Second}));
+
+	// An end whose begin was never recorded leaves the zone empty, so it trips the leave event.
+	Room.Log.clear();
+	Users.Reset();
+	Touch(1, false);
+	EXPECT_EQ(Room.Log, std::vector<std::string>({"out n1 type 13"}));
+	EXPECT_EQ(Users, TArray<AVornicController*>({Second}));
 }

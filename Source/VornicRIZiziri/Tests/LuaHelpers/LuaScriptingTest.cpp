@@ -152,6 +152,24 @@ TEST_F(LuaScripting, ScriptReachesTheSceneThroughTheUtilityObject)
 	EXPECT_EQ(Second->GetNodeAttribute(TEXT("seen")), TEXT("yes"));
 	// Objects handed out to the script stay with the scene.
 	EXPECT_GE(Events->LuaObjects.Num(), 2);
+
+	// A scene state spelled exactly as asked wins over the others; a reference that is no scene
+	// node's, or names a package there is not, loads nothing.
+	AVornicSceneState* Exact = World.GetWorld()->SpawnActor<AVornicSceneState>();
+	Exact->SequenceName = TEXT("Start");
+	Package->SceneStates.Add(Exact);
+	EXPECT_EQ(Utils->FindSceneStatesByName(TEXT("Start")), TArray<AVornicSceneState*>({Exact}));
+	EXPECT_EQ(Utils->FindSceneStatesByName(TEXT("sTART")).Num(), 3);
+	First->SetEntityGuid(FVornicGUID(0, FGuid::NewGuid()));
+	Package->AddEntity(FVornicEntityRef(First));
+	const FVornicGUID Key = First->GetEntityGuid();
+	const auto Reference = [&Key](const TCHAR* Type, int32 PackageID) {
+		return FString::Printf(TEXT("{\"type\":\"%s\",\"package_id\":%d,\"guid\":\"%s\"}"), Type, PackageID, *Key.Guid.ToString());
+	};
+	EXPECT_EQ(Utils->LoadNode(Reference(TEXT("SceneNode"), Key.PackageID)), First);
+	EXPECT_EQ(Utils->LoadNode(Reference(TEXT("my scenenode kind"), Key.PackageID)), First);
+	EXPECT_EQ(Utils->LoadNode(Reference(TEXT("Scene"), Key.PackageID)), nullptr);
+	EXPECT_EQ(Utils->LoadNode(Reference(TEXT("SceneNode"), -1)), nullptr);
 }
 
 TEST_F(LuaScripting, ScriptThatNeverEndsIsStoppedAndTheSceneGoesOn)

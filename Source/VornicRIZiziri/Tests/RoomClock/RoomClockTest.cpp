@@ -107,6 +107,35 @@ TEST_F(RoomClock, RoomGenerationsArePacedAndALongStallDropsTheLostTime)
 	}
 }
 
+TEST_F(RoomClock, PacingStartsAtATwentiethOfASecondAndOnlyInARoom)
+{
+	FRoomMachine& M = MakeRoom({1.0 / 60.0}).Host();
+	EXPECT_FALSE(M.Clock->Paces(0.049));
+	EXPECT_TRUE(M.Clock->Paces(0.05));
+	M.Clock->Mode = UVornicRoomClock::Solo;
+	EXPECT_FALSE(M.Clock->Paces(0.049));
+	EXPECT_FALSE(M.Clock->Paces(0.05));
+}
+
+TEST_F(RoomClock, AFollowersFrameCarriesTheHostsWallClockRoundedToTheMillisecond)
+{
+	FRoomMachine& M = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	ASSERT_EQ(M.Clock->Mode, UVornicRoomClock::Follower);
+	struct FCase
+	{
+		double Wall;
+		double Expected;
+	};
+	for (const FCase Case : {FCase{1000.0006, 1000001.0}, FCase{1000.0004, 1000000.0}})
+	{
+		M.Clock->HostWall = Case.Wall;
+		M.Clock->HostWallAt = FPlatformTime::Seconds();
+		const TSharedRef<FJsonObject> Built = MakeShared<FJsonObject>();
+		M.Clock->BuildFrame(Built, false);
+		EXPECT_EQ(Built->GetNumberField(TEXT("hw")), Case.Expected) << Case.Wall;
+	}
+}
+
 TEST_F(RoomClock, HostWaitsUnderOneKeyAreNumberedAndReleasedInOrderAtTheirDueTime)
 {
 	FRoom& R = MakeRoom({1.0 / 60.0});
@@ -334,6 +363,31 @@ TEST_F(RoomClock, FollowerInboxTakesOneStepAtATimeAndAtMostEightPerFrame)
 	EXPECT_EQ(Order[10], TEXT("action"));
 	EXPECT_EQ(Order[9], TEXT("10"));
 	EXPECT_EQ(F.Clock->Clock, 20);
+}
+
+TEST_F(RoomClock, AFollowerBehindTheHostsGenerationsHoldsAFrameForAtMostASecond)
+{
+	FRoomMachine& F = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	// The last frame came at host generation 10; this follower has run none since and has work
+	// queued for its next generation.
+	F.Clock->HostTickGen = 10;
+	F.Clock->TickGenAtFrame = F.Clock->TickGen;
+	F.Clock->NextTickQueue.Add(TDelegate<void()>::CreateLambda([] {}));
+	F.Clock->Receive(Frame(TEXT("{\"c\":1,\"tg\":13}")));
+	EXPECT_EQ(F.Clock->Inbox.Num(), 1);
+	FPlatformTime::AdvanceManualClock(0.9);
+	F.Clock->Drain();
+	EXPECT_EQ(F.Clock->Inbox.Num(), 1);
+	FPlatformTime::AdvanceManualClock(0.2);
+	F.Clock->Drain();
+	EXPECT_EQ(F.Clock->Inbox.Num(), 0);
+
+	// Without queued work the same lead does not hold the frame.
+	FRoomMachine& Idle = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	Idle.Clock->HostTickGen = 10;
+	Idle.Clock->TickGenAtFrame = Idle.Clock->TickGen;
+	Idle.Clock->Receive(Frame(TEXT("{\"c\":1,\"tg\":13}")));
+	EXPECT_EQ(Idle.Clock->Inbox.Num(), 0);
 }
 
 TEST_F(RoomClock, FrameWithoutCounterUnknownKeysAndMalformedRowsAreIgnored)
@@ -592,9 +646,13 @@ TEST_F(RoomClock, JoiningAdoptsTheHostsRowAndCatchesUpOnThePriorState)
 			V->ValueFromString(TEXT("4"));
 		}));
 	}
+	// A key this machine has numbered further than the host keeps its own count.
+	F.Clock->Counters.Add(TEXT("u"), 7);
 	// The snapshot set the variable from 3 to 5.
 	EXPECT_TRUE(F.Clock->Adopt(Row, {FVornicPriorValue{V, TEXT("3"), TEXT("5")}}, {}));
 	EXPECT_EQ(F.Clock->Clock, 40);
+	EXPECT_EQ(F.Clock->Counters.FindRef(TEXT("t")), 5);
+	EXPECT_EQ(F.Clock->Counters.FindRef(TEXT("u")), 7);
 	EXPECT_TRUE(F.Clock->ReplayWaiting.Contains(TEXT("t#3")));
 	for (const TCHAR* Key : {TEXT("t#3"), TEXT("t#4"), TEXT("t#5")})
 	{

@@ -100,6 +100,22 @@ TEST(BooleanExpressionState, ResultsThatAreNoBooleanLeaveTheOutputAlone)
 	EXPECT_FALSE(Graph.State->bValue);
 }
 
+TEST(BooleanExpressionState, ANumberAfterATrueResultKeepsTheTrueOutput)
+{
+	FConditionGraph Shown(TEXT("count == 3 or (count == 4 and 5) or false"));
+	Shown.Set(TEXT("3"));
+	Shown.G.World.Tick();
+	EXPECT_EQ(Shown.Output(Shown.Current), "true");
+	Shown.Published.clear();
+	Shown.Set(TEXT("4"));
+	Shown.G.World.Tick();
+	EXPECT_TRUE(Shown.Published.empty());
+	EXPECT_EQ(Shown.Output(Shown.Current), "true");
+	Shown.Set(TEXT("0"));
+	Shown.G.World.Tick();
+	EXPECT_EQ(Shown.Output(Shown.Current), "false");
+}
+
 TEST(BooleanExpressionState, AConditionThatDoesNotCompilePublishesNothing)
 {
 	FConditionGraph Broken(TEXT("count >"));

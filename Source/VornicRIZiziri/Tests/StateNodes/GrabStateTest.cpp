@@ -4,6 +4,8 @@
 #include "Data/VornicPackage.h"
 #include "EventsSystems/Dynamic/VornicDynamicStateGrab.h"
 #include "EventsSystems/Dynamic/VornicDynamicStateGrabLegacy.h"
+#include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
+#include "Managers/VornicQueryManager.h"
 #include "SceneNodes/VornicTransformNode.h"
 
 using namespace VornicGraphTests;
@@ -98,4 +100,34 @@ TEST(GrabState, AnInputThatNamesNoNodeWatchesNothing)
 	EXPECT_EQ(Describe(State->OutputPorts[0]->Data), "false");
 	State->OnGrabStart(nullptr, nullptr);
 	EXPECT_TRUE(State->GrabbedNodes.IsEmpty());
+}
+
+TEST(GrabState, TheHoldEndsWithTheLastOfSeveralWatchedNodes)
+{
+	FGrabGraph Graph;
+	// A query that matches both nodes through an attribute name.
+	const TSharedPtr<FVornicSceneNodeQuery> Query = MakeShared<FVornicSceneNodeQuery>();
+	Query->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Query->RootClause = MakeShared<FSceneNodeQueryClause>();
+	Query->RootClause->QueryType = EQueryClauseQueryType::AttributeName;
+	Query->RootClause->ClauseData.Add(TEXT("Verb"), FVariant(FString(TEXT("is"))));
+	Query->RootClause->ClauseData.Add(TEXT("Value"), FVariant(FString(TEXT("held"))));
+	Graph.G.World.GameState->VornicQueryManagerInstance->AddQuery(Query);
+	Graph.Node->SetNodeAttribute(TEXT("held"), TEXT("1"));
+	Graph.Other->SetNodeAttribute(TEXT("held"), TEXT("1"));
+	ASSERT_EQ(Query->GetMembers().Num(), 2);
+	UVornicDynamicStateGrab* Both = Graph.G.Node<UVornicDynamicStateGrab>(EDynamicNodeKind::State,
+		{{EType::eSceneNodeQuery, MakeDynamicData<FSceneNodeQueryData>(Query->GetEntityGuid())}}, {{EType::eBoolean}});
+	Graph.G.SetUp();
+	ASSERT_EQ(Both->WatchedNodes.Num(), 2);
+	std::vector<std::string> Shown;
+	Both->OutputPorts[Both->StateOutputIndex]->PreDataChangedDelegate.AddLambda([&Shown](const FVornicDynamicDataPtr& Value) { Shown.push_back(Describe(Value)); });
+
+	AVornicController* User = Graph.G.World.LocalController;
+	FGrabGraph::Grab(Graph.Node, User);
+	FGrabGraph::Grab(Graph.Other, User);
+	FGrabGraph::Release(Graph.Node, User);
+	EXPECT_EQ(Shown, (std::vector<std::string>{"true"}));
+	FGrabGraph::Release(Graph.Other, User);
+	EXPECT_EQ(Shown, (std::vector<std::string>{"true", "false"}));
 }
