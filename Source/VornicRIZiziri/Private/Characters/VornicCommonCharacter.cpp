@@ -766,6 +766,31 @@ void AVornicCommonCharacter::Server_SetSpeedMode_Implementation(ECharacterSpeedM
 	SetSpeedMode(Mode);
 }
 
+bool AVornicCommonCharacter::MeasureHandBodyVelocity(UPrimitiveComponent* Body, FVector& OutVelocity)
+{
+	if (!Body)
+	{
+		return false;
+	}
+	if (FBodyInstance* Instance = Body->GetBodyInstance(); Instance && !Instance->bUpdateKinematicFromSimulation)
+	{
+		Instance->SetUpdateKinematicFromSimulation(true);
+	}
+	OutVelocity = Body->GetPhysicsLinearVelocity();
+	return !OutVelocity.ContainsNaN();
+}
+
+bool AVornicCommonCharacter::SendHandVelocityIfChanged(FPhysicsHandInfo& Record, const FVector& Velocity, int32 HandId)
+{
+	if (Velocity.Equals(Record.HandVelocity, 0.0001))
+	{
+		return false;
+	}
+	Record.HandVelocity = Velocity;
+	Server_SendHandVelocity(Velocity, HandId);
+	return true;
+}
+
 bool AVornicCommonCharacter::Server_SendHandVelocity_Validate(FVector NewVelocity, int32 /*InteractionID*/)
 {
 	return !NewVelocity.ContainsNaN();

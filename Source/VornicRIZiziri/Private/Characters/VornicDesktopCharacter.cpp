@@ -295,21 +295,11 @@ void AVornicDesktopCharacter::MoveGrabComponent()
 void AVornicDesktopCharacter::UpdateHandPhysicsCalculations(int32 HandId)
 {
 	FPhysicsHandInfo* Record = PhysicsHands.Find(HandId);
-	if (!MeshHand || !Record)
+	FVector Velocity;
+	if (Record && MeasureHandBodyVelocity(MeshHand, Velocity))
 	{
-		return;
+		SendHandVelocityIfChanged(*Record, Velocity, HandId);
 	}
-	if (FBodyInstance* Body = MeshHand->GetBodyInstance(); Body && !Body->bUpdateKinematicFromSimulation)
-	{
-		Body->SetUpdateKinematicFromSimulation(true);
-	}
-	const FVector Velocity = MeshHand->GetPhysicsLinearVelocity();
-	if (Velocity.ContainsNaN() || Velocity.Equals(Record->HandVelocity, 0.0001))
-	{
-		return;
-	}
-	Record->HandVelocity = Velocity;
-	Server_SendHandVelocity(Velocity, HandId);
 }
 
 void AVornicDesktopCharacter::BeginCommonInteraction(int32 InteractionId)

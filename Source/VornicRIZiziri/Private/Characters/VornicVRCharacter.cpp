@@ -1119,29 +1119,18 @@ void AVornicVRCharacter::OnOverlap2End(UPrimitiveComponent* OverlappedComp, AAct
 void AVornicVRCharacter::UpdateHandPhysicsCalculations(int32 HandId)
 {
 	AVornicVRActor* Hand = GetVRActor(HandId);
-	UStaticMeshComponent* Body = Hand ? Hand->ControllerMesh : nullptr;
-	if (!Body)
-	{
-		return;
-	}
 	// The controller mesh is moved with the controller; its body's velocity is that motion, as the
 	// physics scene measures it between steps.
-	if (FBodyInstance* Instance = Body->GetBodyInstance(); Instance && Instance->IsValidBodyInstance() && !Instance->bUpdateKinematicFromSimulation)
-	{
-		Instance->SetUpdateKinematicFromSimulation(true);
-	}
-	const FVector Velocity = Body->GetPhysicsLinearVelocity();
-	if (Velocity.ContainsNaN())
+	FVector Velocity;
+	if (!MeasureHandBodyVelocity(Hand ? Hand->ControllerMesh : nullptr, Velocity))
 	{
 		return;
 	}
 	FPhysicsHandInfo& Record = PhysicsHands.FindOrAdd(HandId);
-	if (Velocity.Equals(Record.HandVelocity, 0.0001))
+	if (!SendHandVelocityIfChanged(Record, Velocity, HandId))
 	{
 		return;
 	}
-	Record.HandVelocity = Velocity;
-	Server_SendHandVelocity(Velocity, HandId);
 	const double Speed = Velocity.Size();
 	const FVector Direction = Velocity.SizeSquared() < 1e-8 ? FVector::ZeroVector : Velocity / Speed;
 	const FVector Forward = CameraComponent->GetForwardVector();

@@ -123,6 +123,11 @@ public:
 	void Server_SendHandVelocity(FVector NewVelocity, int32 InteractionID);
 	// Called every frame while a hand holds a node; the characters with hands measure them here.
 	virtual void UpdateHandPhysicsCalculations(int32 HandId) { (void)HandId; }
+	// A hand body's velocity as the physics scene measures it (its kinematic body set to follow the
+	// simulation); false without a body or when the velocity is not a number.
+	static bool MeasureHandBodyVelocity(UPrimitiveComponent* Body, FVector& OutVelocity);
+	// Keeps a changed hand velocity in its record and sends it to the server; false when unchanged.
+	bool SendHandVelocityIfChanged(FPhysicsHandInfo& Record, const FVector& Velocity, int32 HandId);
 
 	UPROPERTY()
 	UInputMappingContext* InputMappingContext = nullptr;
