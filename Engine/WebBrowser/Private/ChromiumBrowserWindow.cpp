@@ -618,6 +618,8 @@ void FChromiumBrowserWindow::HandleEvent(const FString& Method, const TSharedPtr
 			(*Frame)->TryGetStringField(TEXT("urlFragment"), Fragment);
 			CurrentUrl = Url + Fragment;
 			UrlChangedEvent.Broadcast(CurrentUrl);
+			bAwaitingFirstFrame = true;
+			FirstFrameDeadline = FPlatformTime::Seconds() + Timings.FirstFrameWait;
 		}
 	}
 	else if (Method == TEXT("Page.frameStartedLoading"))
@@ -648,6 +650,11 @@ void FChromiumBrowserWindow::HandleEvent(const FString& Method, const TSharedPtr
 		TSharedPtr<FJsonObject> Ack = Obj();
 		Ack->SetNumberField(TEXT("sessionId"), CastSession);
 		Send(TEXT("Page.screencastFrameAck"), Ack);
+		if (bAwaitingFirstFrame)
+		{
+			bAwaitingFirstFrame = false;
+			ReleaseHeldInput();
+		}
 		if (!bPictureInFlight)
 		{
 			RequestPicture();
@@ -812,6 +819,7 @@ void FChromiumBrowserWindow::HandleCrash()
 	bSettingUp = false;
 	ScreenshotsPending = 0;
 	HeldInput.Reset();
+	bAwaitingFirstFrame = false;
 	InputInFlight = 0;
 	bPictureInFlight = false;
 	bCheckingPicture = false;
@@ -948,6 +956,11 @@ void FChromiumBrowserWindow::Tick(double Now)
 		StopLoad();
 		FailLoad(FString::Printf(TEXT("\"%s\" did not finish loading within %g s"), *(PendingNavigation.IsSet() ? PendingNavigation.GetValue() : CurrentUrl).Left(200), Timings.LoadTimeout));
 	}
+	if (bAwaitingFirstFrame && Now > FirstFrameDeadline)
+	{
+		bAwaitingFirstFrame = false;
+		ReleaseHeldInput();
+	}
 	if (State == EState::Attached && bPictureWanted && !bPictureInFlight && InputInFlight == 0 && ScreenshotsPending == 0 && DocumentState != EWebBrowserDocumentState::Loading
 		&& Now - LastPictureTime >= Timings.FrameInterval)
 	{
@@ -957,13 +970,28 @@ void FChromiumBrowserWindow::Tick(double Now)
 
 void FChromiumBrowserWindow::SendInput(const FString& Method, const TSharedPtr<FJsonObject>& Params, TFunction<void(const FDevToolsReply&)> OnReply)
 {
-	// Chromium places input wrongly while it takes a picture: it waits for the picture.
-	if (ScreenshotsPending > 0)
+	// Chromium places input wrongly while it takes a picture, and drops what a new document gets
+	// before its first frame: input waits for both.
+	if (ScreenshotsPending > 0 || bAwaitingFirstFrame)
 	{
 		HeldInput.Add(FHeldCommand{Method, Params, MoveTemp(OnReply)});
 		return;
 	}
 	SendInputNow(Method, Params, MoveTemp(OnReply));
+}
+
+void FChromiumBrowserWindow::ReleaseHeldInput()
+{
+	if (ScreenshotsPending > 0 || bAwaitingFirstFrame)
+	{
+		return;
+	}
+	TArray<FHeldCommand> Held = MoveTemp(HeldInput);
+	HeldInput.Reset();
+	for (FHeldCommand& Command : Held)
+	{
+		SendInputNow(Command.Method, Command.Params, MoveTemp(Command.OnReply));
+	}
 }
 
 void FChromiumBrowserWindow::SendInputNow(const FString& Method, const TSharedPtr<FJsonObject>& Params, TFunction<void(const FDevToolsReply&)> OnReply)
@@ -1008,15 +1036,9 @@ void FChromiumBrowserWindow::SendScreenshot(const TSharedPtr<FJsonObject>& Param
 				NextFrame->SetBoolField(TEXT("awaitPromise"), true);
 				Me->Send(TEXT("Runtime.evaluate"), NextFrame, [Weak, Generation](const FDevToolsReply&) {
 					TSharedPtr<FChromiumBrowserWindow> Ready = Weak.Pin();
-					if (!Ready || Ready->SetUpGeneration != Generation || --Ready->ScreenshotsPending > 0)
+					if (Ready && Ready->SetUpGeneration == Generation && --Ready->ScreenshotsPending == 0)
 					{
-						return;
-					}
-					TArray<FHeldCommand> Held = MoveTemp(Ready->HeldInput);
-					Ready->HeldInput.Reset();
-					for (FHeldCommand& Command : Held)
-					{
-						Ready->SendInputNow(Command.Method, Command.Params, MoveTemp(Command.OnReply));
+						Ready->ReleaseHeldInput();
 					}
 				});
 			});

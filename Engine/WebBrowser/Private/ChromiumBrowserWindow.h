@@ -17,6 +17,8 @@ struct FWebBrowserTimings
 	double FrameInterval = 0.05;
 	// Pictures larger than this many pixels are taken in bands (each a message of its own).
 	int64 MaxPicturePixels = int64(1) << 21;
+	// Longest wait of input for a new document's first frame.
+	double FirstFrameWait = 1.0;
 };
 
 class FChromiumBrowserWindow : public IWebBrowserWindow, public TSharedFromThis<FChromiumBrowserWindow>
@@ -170,4 +172,9 @@ private:
 	int32 ScreenshotsPending = 0;
 	int32 InputInFlight = 0;
 	TArray<FHeldCommand> HeldInput;
+	// A new document takes no input before its first frame (chromium drops it): input waits for
+	// that frame, or FirstFrameWait at most.
+	bool bAwaitingFirstFrame = false;
+	double FirstFrameDeadline = 0.0;
+	void ReleaseHeldInput();
 };

@@ -796,6 +796,7 @@ TEST_F(WebPanelBrowserTest, ABrowserPanelsPageIsClickedByAPointerAndItsFieldsTak
 	Node->SetHTML(TEXT("<html><head></head><body style='margin:0'>"
 					   "<button id='b' style='position:absolute;left:0;top:0;width:300px;height:150px' onclick=\"window.ue.probe.pressed('click')\">b</button>"
 					   "<input id='f' style='position:absolute;left:0;top:300px;width:300px;height:60px'>"
+					   "<script>addEventListener('mousedown',e=>window.ue.probe.pressed('down:'+e.clientX+','+e.clientY+','+innerWidth+','+innerHeight),true)</script>"
 					   "</body></html>"));
 	UVornicWebBrowser* Browser = Panel->GetBrowser();
 	Browser->BindUObject(TEXT("probe"), Probe);
