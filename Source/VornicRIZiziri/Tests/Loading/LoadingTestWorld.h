@@ -148,19 +148,18 @@ namespace VornicLoadingTests
 		{
 			return VornicTests::PumpUntil([Reader] { return !Reader->ReadThread || !Reader->ReadThread->IsJobRunning(); }, 20.0);
 		}
-		// Frames until the read ended or the reader actor is gone (at most MaxFrames).
-		int32 TickUntilEnded(const FReadReport& Report, TWeakObjectPtr<AVornicReaderActor> Reader, int32 MaxFrames = 2000)
+		// Frames until the read ended or the reader actor is gone (at most Seconds of real time: the
+		// read runs on its own thread, so under load it may need many more frames than when quiet).
+		int32 TickUntilEnded(const FReadReport& Report, TWeakObjectPtr<AVornicReaderActor> Reader, double Seconds = 30.0)
 		{
 			int32 Frames = 0;
-			while (Frames < MaxFrames && (Reader.IsValid() || !Report.Ended()))
+			const double Deadline = FPlatformTime::Seconds() + Seconds;
+			while ((Reader.IsValid() || !Report.Ended()) && FPlatformTime::Seconds() < Deadline)
 			{
+				FGameThreadQueue::WaitForWork(0.001);
 				FGameThreadQueue::Drain();
 				Play->Tick();
 				++Frames;
-				if (!Reader.IsValid() && Report.Ended())
-				{
-					break;
-				}
 			}
 			return Frames;
 		}

@@ -51,7 +51,7 @@ TEST(SampleScreenshot, AScreenshotOfTheSampleSceneIsAPngThatShowsIt)
 		FReadReport Report;
 		TWeakObjectPtr<AVornicReaderActor> Reader = Scene.Document->GetReaderActor();
 		Reader->ReadAsync<FVornicProtoSimReader>(DocumentPath, Scene.Document, false, Report.Delegates());
-		Scene.TickUntilEnded(Report, Reader, 20000);
+		Scene.TickUntilEnded(Report, Reader);
 		ASSERT_EQ(Report.NumFinished, 1);
 
 		// The user looks through the scene's own camera.

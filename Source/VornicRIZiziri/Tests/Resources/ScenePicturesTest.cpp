@@ -79,7 +79,7 @@ namespace
 			Scene = std::make_unique<FLoadingWorld>();
 			TWeakObjectPtr<AVornicReaderActor> Reader = Scene->Document->GetReaderActor();
 			Reader->ReadAsync<FVornicProtoSimReader>(Folder.File("scene.vrsim"), Scene->Document, false, Report.Delegates());
-			Scene->TickUntilEnded(Report, Reader, 3000);
+			Scene->TickUntilEnded(Report, Reader);
 			ASSERT_EQ(Report.NumFinished, 1);
 			const TArray<AVornicTransformNode*> Found = Scene->Package()->GetNodesByName(TEXT("Spider"));
 			ASSERT_EQ(Found.Num(), 1);
