@@ -44,7 +44,7 @@ TEST(UserEvents, GripsFollowTheChosenHandsNotification)
 TEST(UserEvents, KeysMatchOneCharacterIgnoringCaseAndReportTheTextAsSent)
 {
 	FRoomGraph Room;
-	Room.Event<UVornicDynamicEventOnKeyPressed>("a", {{EType::eString, Text(TEXT("a"))}}, {EType::eString, EType::eUser});
+	UVornicDynamicEventOnKeyPressed* KeyA = Room.Event<UVornicDynamicEventOnKeyPressed>("a", {{EType::eString, Text(TEXT("a"))}}, {EType::eString, EType::eUser});
 	Room.Event<UVornicDynamicEventOnKeyReleased>("a up", {{EType::eString, Text(TEXT("a"))}}, {EType::eString, EType::eUser});
 	Room.Event<UVornicDynamicEventOnKeyPressed>("space", {{EType::eString, Text(TEXT(" "))}}, {EType::eString, EType::eUser});
 	UVornicDynamicEventOnKeyPressed* Enter = Room.Event<UVornicDynamicEventOnKeyPressed>("enter", {{EType::eString, Text(TEXT("Enter"))}}, {EType::eString, EType::eUser});
@@ -58,17 +58,24 @@ TEST(UserEvents, KeysMatchOneCharacterIgnoringCaseAndReportTheTextAsSent)
 	}
 	AVornicController::OnKeyReleased.Broadcast(TEXT("a"), User);
 	EXPECT_EQ(Room.Log, FLog({"a 'A' type 13", "space 'Space' type 13", "a up 'a' type 13"}));
+	// Disabled, a key event no longer listens.
+	FRoomGraph::SetEnabled(KeyA, false);
+	AVornicController::OnKeyPressed.Broadcast(TEXT("A"), User);
+	EXPECT_EQ(Room.Log.size(), 3u);
 }
 
 TEST(UserEvents, AUserJoiningLateFiresWhereTheGameModeRuns)
 {
 	FRoomGraph Room;
-	Room.Event<UVornicDynamicEventUserJoined>("joined", {}, {EType::eUser});
+	UVornicDynamicEventUserJoined* Joined = Room.Event<UVornicDynamicEventUserJoined>("joined", {}, {EType::eUser});
 	Room.Start();
 	AVornicViewerGameMode* Mode = Room.G.World.GameMode;
 	Mode->OnUserJoinedScene.Broadcast(Room.G.World.LocalController);
 	Mode->OnUserJoinedScene.Broadcast(nullptr);
 	EXPECT_EQ(Room.Log, FLog({"joined type 13"}));
+	FRoomGraph::SetEnabled(Joined, false);
+	Mode->OnUserJoinedScene.Broadcast(Room.G.World.LocalController);
+	EXPECT_EQ(Room.Log.size(), 1u);
 }
 
 TEST(HandEvents, HandPairsFireOnTheFirstMatchingBeginAndWhenNoneIsLeft)
