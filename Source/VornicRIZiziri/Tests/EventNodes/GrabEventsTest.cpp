@@ -5,6 +5,7 @@
 
 #include "Data/VornicPackage.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsGrab.h"
+#include "Managers/VornicCollabSceneSession.h"
 
 using namespace VornicRoomTests;
 using namespace VornicEventNodeTests;
@@ -38,6 +39,14 @@ namespace
 		template <typename T>
 		T* Event(const TCHAR* Tag, AVornicTransformNode* Watched, bool bEnabled, uint32 Seed)
 		{
+			return Event<T>(Tag, EDynamicPortDataType::eSceneNode, MakeDynamicData<FSceneNodeData>(Watched->GetEntityGuid()), bEnabled, Seed);
+		}
+
+		// The same with any value on input 1 (a query, or a value of a kind the event does not watch).
+		// Each run's user (output 2) is noted in Users.
+		template <typename T>
+		T* Event(const TCHAR* Tag, EDynamicPortDataType WatchType, const FVornicDynamicDataPtr& Watched, bool bEnabled, uint32 Seed)
+		{
 			T* Made = NewObject<T>(M.Events);
 			Made->NodeKind = EDynamicNodeKind::Event;
 			Made->NodeGUID = FVornicGUID(UVornicData::MainPackageID, StableGuid(Seed));
@@ -49,7 +58,7 @@ namespace
 				Made->InputPorts.Add(Port);
 			};
 			In(EDynamicPortDataType::eBoolean, MakeDynamicData<FBooleanData>(bEnabled));
-			In(EDynamicPortDataType::eSceneNode, MakeDynamicData<FSceneNodeData>(Watched->GetEntityGuid()));
+			In(WatchType, Watched);
 			for (EDynamicPortDataType Type : {EDynamicPortDataType::eExecution, EDynamicPortDataType::eSceneNode, EDynamicPortDataType::eUser})
 			{
 				FVornicDynamicOutputPortPtr Port = MakeShared<FVornicDynamicOutputPort, ESPMode::ThreadSafe>();
@@ -65,6 +74,8 @@ namespace
 				const FSceneNodeData* Key = DynamicDataAs<FSceneNodeData>(Reported(Run, Made, 1), EDynamicPortDataType::eSceneNode);
 				const AVornicTransformNode* Found = Key ? M.GameState->GetVornicData()->GetUObjectEntity<AVornicTransformNode>(Key->GetGUID()) : nullptr;
 				M.Log.Add(Name + TEXT(":") + (Found ? Found->GetNodeName() : FString(TEXT("?"))));
+				const FPlayerControllerData* User = DynamicDataAs<FPlayerControllerData>(Reported(Run, Made, 2), EDynamicPortDataType::eUser);
+				Users.Add(User ? Cast<AVornicController>(User->Controller.Get()) : nullptr);
 			});
 			Events.Add(Made);
 			return Made;
@@ -84,6 +95,7 @@ namespace
 		UVornicPackage* Package = nullptr;
 		TArray<AVornicTransformNode*> Nodes;
 		TArray<UVornicDynamicNode*> Events;
+		TArray<TWeakObjectPtr<AVornicController>> Users;
 	};
 
 	class GrabEvents : public ::testing::Test
@@ -120,6 +132,61 @@ namespace
 				S.Boot();
 			}
 			Room->Welcome();
+		}
+
+		// A scene alone (one machine) or a room whose machines each watch the query "has Lit" with
+		// start and end events, and a start event on a text value; A and B start and stop matching
+		// in turn, grabbed on the first machine.
+		void RunQueryScene(int32 Machines)
+		{
+			Room = std::make_unique<FRoom>(Machines == 1 ? TArray<double>{1.0 / 60.0} : TArray<double>{1.0 / 60.0, 1.0 / 53.0});
+			if (Machines == 1)
+			{
+				Room->Host().Clock->Mode = UVornicRoomClock::Solo;
+			}
+			for (int32 Index = 0; Index < Machines; ++Index)
+			{
+				Scenes.push_back(std::make_unique<FGrabScene>(Room->Machine(Index)));
+				FGrabScene& S = *Scenes.back();
+				S.Node(TEXT("A"), 1);
+				S.Node(TEXT("B"), 2);
+				auto Lit = MakeShared<FVornicSceneNodeQuery>();
+				Lit->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, StableGuid(30)));
+				Lit->RootClause = Leaf(EQueryClauseQueryType::AttributeName, TEXT("is"), Str(TEXT("Lit")));
+				S.M.GameState->VornicQueryManagerInstance->AddQuery(Lit);
+				const FVornicDynamicDataPtr Matching = MakeDynamicData<FSceneNodeQueryData>(Lit->GetEntityGuid());
+				S.Event<UVornicDynamicEventNodeGrabStart>(TEXT("grab"), EDynamicPortDataType::eSceneNodeQuery, Matching, true, 11);
+				S.Event<UVornicDynamicEventNodeGrabEnd>(TEXT("release"), EDynamicPortDataType::eSceneNodeQuery, Matching, true, 12);
+				S.Event<UVornicDynamicEventNodeGrabStart>(TEXT("text"), EDynamicPortDataType::eString, MakeDynamicData<FStringData>(TEXT("A")), true, 13);
+				S.Boot();
+			}
+			if (Machines > 1)
+			{
+				Room->Welcome();
+			}
+			const auto SetLit = [&](int32 Node, bool bLit) {
+				for (int32 Index = 0; Index < Machines; ++Index)
+				{
+					bLit ? NodeOn(Index, Node)->SetNodeAttribute(TEXT("Lit"), TEXT("1")) : NodeOn(Index, Node)->RemoveNodeAttribute(TEXT("Lit"));
+				}
+			};
+			const auto GrabAndRelease = [&](int32 Node) {
+				AVornicEventManager::BroadcastGrab(NodeOn(0, Node), nullptr, true);
+				AVornicEventManager::BroadcastGrab(NodeOn(0, Node), nullptr, false);
+				Room->RunFor(0.5);
+			};
+			GrabAndRelease(0);
+			SetLit(0, true);
+			GrabAndRelease(0);
+			SetLit(1, true);
+			SetLit(0, false);
+			GrabAndRelease(0);
+			GrabAndRelease(1);
+			const TArray<FString> Expected{TEXT("grab:A"), TEXT("release:A"), TEXT("grab:B"), TEXT("release:B")};
+			for (int32 Index = 0; Index < Machines; ++Index)
+			{
+				EXPECT_EQ(Room->Machine(Index).Log, Expected) << Machines << " machines, machine " << Index;
+			}
 		}
 
 		AVornicTransformNode* NodeOn(int32 Machine, int32 Index) { return Scenes[Machine]->Nodes[Index]; }
@@ -205,4 +272,50 @@ TEST_F(GrabEvents, ASoloSceneFiresAtOnceAndOnlyWhileEnabled)
 	AVornicEventManager::BroadcastGrab(A, nullptr, true);
 	AVornicEventManager::BroadcastGrab(A, nullptr, false);
 	EXPECT_EQ(Room->Host().Log, TArray<FString>({TEXT("grab:A")}));
+}
+
+// A query on input 1 watches the nodes while they match it, alone and in a room: a node that starts
+// matching fires on its next grab, one that stopped fires no more (the host drops it at its tick).
+// A value of another kind on input 1 watches nothing.
+TEST_F(GrabEvents, AQueryWatchesItsMatchingNodesAlone)
+{
+	RunQueryScene(1);
+}
+
+TEST_F(GrabEvents, AQueryWatchesItsMatchingNodesInARoom)
+{
+	RunQueryScene(2);
+}
+
+// Output 2 is the holder: the host's own user there, the user of the holder's peer id on a follower.
+// A holder who left before the host's tick is no user there; the event still fires.
+TEST_F(GrabEvents, EachMachineReportsTheHolderAsItsOwnUser)
+{
+	MakeRoom(2);
+	UVornicCollabSceneSession* HostSession = NewObject<UVornicCollabSceneSession>(Room->Host().GameState);
+	HostSession->bActive = true;
+	HostSession->MyPeerId = 4;
+	UVornicCollabSceneSession* FollowerSession = NewObject<UVornicCollabSceneSession>(Room->Machine(1).GameState);
+	FollowerSession->bActive = true;
+	FollowerSession->MyPeerId = 5;
+	AVornicController* Holder = Room->Host().World->SpawnActor<AVornicController>();
+	AVornicController* HolderThere = Room->Machine(1).World->SpawnActor<AVornicController>();
+	HolderThere->SetIsCollabProxy(true);
+	FollowerSession->SetPeerUser(4, HolderThere);
+
+	AVornicEventManager::BroadcastGrab(NodeOn(0, 0), Holder, true);
+	Room->RunFor(0.5);
+	ASSERT_EQ(Scenes[0]->Users.Num(), 1);
+	EXPECT_EQ(Scenes[0]->Users[0].Get(), Holder);
+	AVornicEventManager::BroadcastGrab(NodeOn(0, 1), Holder, true);
+	Holder->Destroy();
+	Room->RunFor(0.5);
+	const TArray<FString> Expected{TEXT("grab:A"), TEXT("grab:B")};
+	EXPECT_EQ(Room->Host().Log, Expected);
+	EXPECT_EQ(Room->Machine(1).Log, Expected);
+	ASSERT_EQ(Scenes[0]->Users.Num(), 2);
+	ASSERT_EQ(Scenes[1]->Users.Num(), 2);
+	EXPECT_EQ(Scenes[0]->Users[1].Get(), nullptr);
+	EXPECT_EQ(Scenes[1]->Users[0].Get(), HolderThere);
+	EXPECT_EQ(Scenes[1]->Users[1].Get(), HolderThere);
 }

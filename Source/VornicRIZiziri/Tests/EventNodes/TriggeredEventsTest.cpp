@@ -4,6 +4,8 @@
 #include "EventNodesWorld.h"
 
 #include "Actions/VornicActionComponent.h"
+#include "Characters/VornicCommonCharacter.h"
+#include "Characters/VornicController.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsTriggered.h"
 
 #include <cmath>
@@ -36,11 +38,20 @@ TEST_F(FEventNodesTest, ATriggerOnADescendantFiresForTheWatchedAncestorWithItsHi
 		true, {{EType::eSceneNode, NodeValue(Lamp)}}, {EType::eSceneNode, EType::eUser, EType::eNumber, EType::eNumber, EType::eNumber});
 	FFirings Runs(Located, 0);
 	Boot();
+	// The user is the controller of the interacting character.
+	AVornicController* User = Graph->World.LocalController;
+	AVornicCommonCharacter* Body = Graph->World.GetWorld()->SpawnActor<AVornicCommonCharacter>();
+	ASSERT_NE(User, nullptr);
+	User->Possess(Body);
+	FInteractionPropagationParamaters Params = Hit(FVector(250.0, -40.0, 10.0));
+	Params.Character = Body;
 
-	Shade->PropagateEndInteraction(Hit(FVector(250.0, -40.0, 10.0)), TriggerChannel::Channel1);
+	Shade->PropagateEndInteraction(Params, TriggerChannel::Channel1);
 	ASSERT_EQ(Runs.Num(), 1);
 	EXPECT_EQ(ReportedGuid(Runs.Contexts[0], Located), Lamp->GetEntityGuid());
-	EXPECT_NE(DynamicDataAs<FPlayerControllerData>(Reported(Runs.Contexts[0], Located, 2), EType::eUser), nullptr);
+	const FPlayerControllerData* Who = DynamicDataAs<FPlayerControllerData>(Reported(Runs.Contexts[0], Located, 2), EType::eUser);
+	ASSERT_NE(Who, nullptr);
+	EXPECT_EQ(Who->Controller.Get(), User);
 	EXPECT_DOUBLE_EQ(Number(Reported(Runs.Contexts[0], Located, 3)), -2.5);
 	EXPECT_DOUBLE_EQ(Number(Reported(Runs.Contexts[0], Located, 4)), -0.4);
 	EXPECT_DOUBLE_EQ(Number(Reported(Runs.Contexts[0], Located, 5)), 0.1);
@@ -79,7 +90,7 @@ TEST_F(FEventNodesTest, DisablingReleasesThePlaceholderAndEnablingBindsOnce)
 	EXPECT_EQ(Lamp->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
 }
 
-TEST_F(FEventNodesTest, QueryNodesThatMatchWhileDisabledAreSetUpAtTheNextEnable)
+TEST_F(FEventNodesTest, QueryNodesAreSetUpAtTheNextEnableOrAtOnceWhileEnabled)
 {
 	AVornicTransformNode* Lamp = Spawn(TEXT("Lamp"));
 	const TSharedPtr<FVornicSceneNodeQuery> Lit = Query(Leaf(EQueryClauseQueryType::AttributeName, TEXT("is"), Str(TEXT("Lit"))));
@@ -97,4 +108,10 @@ TEST_F(FEventNodesTest, QueryNodesThatMatchWhileDisabledAreSetUpAtTheNextEnable)
 	Lamp->PropagateEndInteraction(FInteractionPropagationParamaters(), TriggerChannel::Channel1);
 	EXPECT_EQ(Runs.Num(), 1);
 	EXPECT_EQ(Lamp->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
+	// While enabled, a node that starts matching is set up at once.
+	AVornicTransformNode* Lantern = Spawn(TEXT("Lantern"));
+	Lantern->SetNodeAttribute(TEXT("Lit"), TEXT("1"));
+	Lantern->PropagateEndInteraction(FInteractionPropagationParamaters(), TriggerChannel::Channel1);
+	ASSERT_EQ(Runs.Num(), 2);
+	EXPECT_EQ(ReportedGuid(Runs.Contexts[1], Triggered), Lantern->GetEntityGuid());
 }

@@ -1,4 +1,5 @@
 // Users joining late, grips, keys and tracked hands as event runs.
+#include "EventNodesWorld.h"
 #include "RoomEventGraph.h"
 
 #include "Characters/VornicController.h"
@@ -44,7 +45,7 @@ TEST(UserEvents, GripsFollowTheChosenHandsNotification)
 TEST(UserEvents, KeysMatchOneCharacterIgnoringCaseAndReportTheTextAsSent)
 {
 	FRoomGraph Room;
-	Room.Event<UVornicDynamicEventOnKeyPressed>("a", {{EType::eString, Text(TEXT("a"))}}, {EType::eString, EType::eUser});
+	UVornicDynamicEventOnKeyPressed* KeyA = Room.Event<UVornicDynamicEventOnKeyPressed>("a", {{EType::eString, Text(TEXT("a"))}}, {EType::eString, EType::eUser});
 	Room.Event<UVornicDynamicEventOnKeyReleased>("a up", {{EType::eString, Text(TEXT("a"))}}, {EType::eString, EType::eUser});
 	Room.Event<UVornicDynamicEventOnKeyPressed>("space", {{EType::eString, Text(TEXT(" "))}}, {EType::eString, EType::eUser});
 	UVornicDynamicEventOnKeyPressed* Enter = Room.Event<UVornicDynamicEventOnKeyPressed>("enter", {{EType::eString, Text(TEXT("Enter"))}}, {EType::eString, EType::eUser});
@@ -58,17 +59,24 @@ TEST(UserEvents, KeysMatchOneCharacterIgnoringCaseAndReportTheTextAsSent)
 	}
 	AVornicController::OnKeyReleased.Broadcast(TEXT("a"), User);
 	EXPECT_EQ(Room.Log, FLog({"a 'A' type 13", "space 'Space' type 13", "a up 'a' type 13"}));
+	// Disabled, a key event no longer listens.
+	FRoomGraph::SetEnabled(KeyA, false);
+	AVornicController::OnKeyPressed.Broadcast(TEXT("A"), User);
+	EXPECT_EQ(Room.Log.size(), 3u);
 }
 
 TEST(UserEvents, AUserJoiningLateFiresWhereTheGameModeRuns)
 {
 	FRoomGraph Room;
-	Room.Event<UVornicDynamicEventUserJoined>("joined", {}, {EType::eUser});
+	UVornicDynamicEventUserJoined* Joined = Room.Event<UVornicDynamicEventUserJoined>("joined", {}, {EType::eUser});
 	Room.Start();
 	AVornicViewerGameMode* Mode = Room.G.World.GameMode;
 	Mode->OnUserJoinedScene.Broadcast(Room.G.World.LocalController);
 	Mode->OnUserJoinedScene.Broadcast(nullptr);
 	EXPECT_EQ(Room.Log, FLog({"joined type 13"}));
+	FRoomGraph::SetEnabled(Joined, false);
+	Mode->OnUserJoinedScene.Broadcast(Room.G.World.LocalController);
+	EXPECT_EQ(Room.Log.size(), 1u);
 }
 
 TEST(HandEvents, HandPairsFireOnTheFirstMatchingBeginAndWhenNoneIsLeft)
@@ -137,4 +145,41 @@ TEST(HandEvents, HandsOnNodesCountPerWatchedNodeAndADisableForgetsTheContacts)
 	State->OnHandNodeOverlapBegin.Broadcast(Palm, Table, User);
 	EXPECT_EQ(Room.Log.size(), 5u);
 	EXPECT_EQ(Room.Log.back(), "enter n1");
+}
+
+// A query's nodes are watched while they match; a touch of a child counts for the watched node.
+// Contacts carry no user: the first of two users letting go of the same part ends the contact, and
+// an end never recorded fires the exit kind again while nothing else touches.
+TEST(HandEvents, AQuerysNodesAreWatchedWhileTheyMatchAndContactsCarryNoUser)
+{
+	constexpr uint64 Palm = 1ull;
+	constexpr uint64 RightPalm = 1ull << 16;
+	FRoomGraph Room;
+	AVornic3DObjectNode* Lamp = Room.Box(1, FVector::ZeroVector);
+	AVornic3DObjectNode* Bulb = Room.Box(2, FVector(0, 0, 30), Lamp);
+	auto Lit = MakeShared<FVornicSceneNodeQuery>();
+	Lit->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0xC0, 0, 0, 1)));
+	Lit->RootClause = Leaf(EQueryClauseQueryType::AttributeName, TEXT("is"), Str(TEXT("Lit")));
+	Room.G.World.GameState->VornicQueryManagerInstance->AddQuery(Lit);
+	const TArray<FIn> Inputs{{EType::eHand, Hand(Palm | RightPalm)}, {EType::eSceneNodeQuery, MakeDynamicData<FSceneNodeQueryData>(Lit->GetEntityGuid())}};
+	Room.Event<UVornicDynamicEventHandEnterNodeWithUser>("enter+", Inputs, {EType::eHand, EType::eSceneNode, EType::eUser});
+	Room.Event<UVornicDynamicEventHandExitNode>("exit", Inputs, {EType::eSceneNode});
+	Room.Start();
+	AVornicViewerGameState* State = Room.G.World.GameState;
+	AVornicController* First = Room.G.World.LocalController;
+	AVornicController* Second = Room.G.World.GetWorld()->SpawnActor<AVornicController>();
+
+	State->OnHandNodeOverlapBegin.Broadcast(Palm, Bulb, First);
+	EXPECT_TRUE(Room.Log.empty());
+	Lamp->SetNodeAttribute(TEXT("Lit"), TEXT("1"));
+	State->OnHandNodeOverlapBegin.Broadcast(Palm, Bulb, First);
+	State->OnHandNodeOverlapBegin.Broadcast(Palm, Bulb, Second);
+	State->OnHandNodeOverlapEnd.Broadcast(Palm, Bulb, First);
+	State->OnHandNodeOverlapEnd.Broadcast(RightPalm, Bulb, Second);
+	EXPECT_EQ(Room.Log, FLog({"enter+ type 17 n1 type 13", "exit n1", "exit n1"}));
+
+	Lamp->RemoveNodeAttribute(TEXT("Lit"));
+	State->OnHandNodeOverlapBegin.Broadcast(Palm, Bulb, First);
+	State->OnHandNodeOverlapEnd.Broadcast(Palm, Bulb, First);
+	EXPECT_EQ(Room.Log.size(), 3u);
 }

@@ -44,7 +44,10 @@ TEST_F(FEventNodesTest, UserLeavesReadTheValueInTheirVerbsType)
 {
 	AVornicController* User = Graph->World.LocalController;
 	ASSERT_NE(User, nullptr);
+	ASSERT_NE(User->PlayerState, nullptr);
+	User->PlayerState->SetPlayerName(TEXT("Ada Lovelace"));
 	User->SetUserAttributeInCategory(TEXT("Level"), TEXT("12"), TEXT("Game"));
+	User->SetUserAttributeInCategory(TEXT("Level"), TEXT("3"), TEXT("School"));
 	User->SetUserAttribute(TEXT("Role"), TEXT("Teacher"));
 	struct FCase
 	{
@@ -55,6 +58,9 @@ TEST_F(FEventNodesTest, UserLeavesReadTheValueInTheirVerbsType)
 	const FCase Cases[] = {
 		{"a numeric verb reads a text value as a number", UserLeaf(EQueryClauseQueryType::AttributeValue, TEXT(">"), Str(TEXT("9")), TEXT("Level")), true},
 		{"a text verb", UserLeaf(EQueryClauseQueryType::AttributeValue, TEXT("is"), Str(TEXT("teacher")), TEXT("Role")), true},
+		{"a category whose value fails the verb moves on to the next (12)", UserLeaf(EQueryClauseQueryType::AttributeValue, TEXT(">"), FVariant(9.0f), TEXT("Level")), true},
+		{"... either way round (3)", UserLeaf(EQueryClauseQueryType::AttributeValue, TEXT("<"), FVariant(5.0f), TEXT("Level")), true},
+		{"the user's name", UserLeaf(EQueryClauseQueryType::Name, TEXT("begins with"), Str(TEXT("ada "))), true},
 		{"attribute names in any category", UserLeaf(EQueryClauseQueryType::AttributeName, TEXT("begins with"), Str(TEXT("lev"))), true},
 		{"an attribute the user lacks", UserLeaf(EQueryClauseQueryType::AttributeValue, TEXT("is"), Str(TEXT("x")), TEXT("Team")), false},
 		{"a leaf without a query type", UserLeaf(EQueryClauseQueryType::None, TEXT("is"), Str(TEXT("x"))), false},

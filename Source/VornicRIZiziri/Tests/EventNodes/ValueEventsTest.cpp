@@ -85,6 +85,10 @@ TEST_F(FEdges, ReprimingMovesTheRememberedValueSilently)
 	Make(false);
 	{
 		const VornicWatchRePrime::FScope RePrime;
+		{
+			const VornicWatchRePrime::FScope Nested;
+		}
+		// Scopes nest: the outer one still holds after the inner one ended.
 		Push(true);
 	}
 	EXPECT_EQ(Take(), "");

@@ -8,6 +8,8 @@
 #include "EventsSystems/Dynamic/VornicDynamicEventsVoice.h"
 #include "System/VornicViewerGameState.h"
 
+#include <algorithm>
+
 using namespace VornicEventNodeTests;
 
 namespace
@@ -28,7 +30,7 @@ TEST(VoiceEvents, CommandsFireForTheirKeyAndADisableTakesBackOnlyItsOwnActivatio
 	const FIn Input{EType::eVoiceCommand, MakeDynamicData<FVoiceCommandData>(Command)};
 	UVornicDynamicEventVoiceCommandRecognized* First = Room.Event<UVornicDynamicEventVoiceCommandRecognized>("first", {Input}, {EType::eUser});
 	Room.Event<UVornicDynamicEventVoiceCommandRecognized>("second", {Input}, {EType::eUser});
-	Room.Event<UVornicDynamicEventVoiceCommandTest>("heard", {}, {EType::eString, EType::eUser});
+	UVornicDynamicEventVoiceCommandTest* Heard = Room.Event<UVornicDynamicEventVoiceCommandTest>("heard", {}, {EType::eString, EType::eUser});
 	Room.Start();
 	AVornicViewerGameState* State = Room.G.World.GameState;
 	AVornicController* User = Room.G.World.LocalController;
@@ -46,6 +48,17 @@ TEST(VoiceEvents, CommandsFireForTheirKeyAndADisableTakesBackOnlyItsOwnActivatio
 	Room.Log.clear();
 	State->OnSentenceRecognized.Broadcast(Command, User);
 	EXPECT_EQ(Room.Log, FLog({"second type 13"}));
+
+	// Enabled again, it activates the command again and listens once more; the utterance event,
+	// disabled, hears nothing.
+	FRoomGraph::SetEnabled(First, true);
+	FRoomGraph::SetEnabled(Heard, false);
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 2);
+	Room.Log.clear();
+	State->OnSentenceRecognized.Broadcast(Command, User);
+	State->OnAnyVoiceRecognized.Broadcast(TEXT("open door"), User);
+	std::sort(Room.Log.begin(), Room.Log.end());
+	EXPECT_EQ(Room.Log, FLog({"first type 13", "second type 13"}));
 }
 
 TEST(AgentEvents, TalkFiresWithTheConfiguredNameAndTheHostDecides)

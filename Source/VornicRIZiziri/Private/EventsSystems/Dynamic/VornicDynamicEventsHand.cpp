@@ -91,8 +91,10 @@ namespace VornicHandEvents
 		Event.TriggerWithValues({MakeDynamicData<FHandData>(static_cast<int64>(First)), MakeDynamicData<FHandData>(static_cast<int64>(Second)), MakeDynamicData<FPlayerControllerData>(User)});
 	}
 
+	// Registers the collision components of the node and its 3D descendants under the node's key;
+	// the entering kinds note each one in the verbose log.
 	template <typename TEvent>
-	void SetupNode(TEvent& Event, AVornicTransformNode* Node)
+	void SetupNode(TEvent& Event, AVornicTransformNode* Node, bool bDiagnose)
 	{
 		TArray<UPrimitiveComponent*> Components;
 		AVornicEventManager::SetupNodeCollisionForEvents(Node, Components, true);
@@ -101,6 +103,7 @@ namespace VornicHandEvents
 			if (Component)
 			{
 				Event.ComponentNodes.Add(Component->GetUniqueID(), Node->GetEntityGuid());
+				UE_CLOG(bDiagnose, LogVornicHandEvents, Verbose, TEXT("%s: SetupNode"), *Event.GetName());
 			}
 		}
 	}
@@ -321,7 +324,7 @@ void UVornicDynamicEventHandEnterNode::OnHandOverlapEnd(uint64 InFlags, AVornicT
 
 void UVornicDynamicEventHandEnterNode::SetupNode(AVornicTransformNode* Node)
 {
-	VornicHandEvents::SetupNode(*this, Node);
+	VornicHandEvents::SetupNode(*this, Node, true);
 }
 
 void UVornicDynamicEventHandEnterNode::UnSetupNode(AVornicTransformNode* Node)
@@ -381,7 +384,7 @@ void UVornicDynamicEventHandExitNode::OnHandOverlapEnd(uint64 InFlags, AVornicTr
 
 void UVornicDynamicEventHandExitNode::SetupNode(AVornicTransformNode* Node)
 {
-	VornicHandEvents::SetupNode(*this, Node);
+	VornicHandEvents::SetupNode(*this, Node, false);
 }
 
 void UVornicDynamicEventHandExitNode::UnSetupNode(AVornicTransformNode* Node)

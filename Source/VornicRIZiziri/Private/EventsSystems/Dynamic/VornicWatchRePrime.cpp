@@ -4,21 +4,21 @@ namespace VornicWatchRePrime
 {
 	namespace
 	{
-		int32 Depth = 0;
+		int32 RePrimeDepth = 0;
 	}
 
 	bool IsActive()
 	{
-		return Depth > 0;
+		return RePrimeDepth > 0;
 	}
 
 	FScope::FScope()
 	{
-		++Depth;
+		++RePrimeDepth;
 	}
 
 	FScope::~FScope()
 	{
-		--Depth;
+		--RePrimeDepth;
 	}
 }
