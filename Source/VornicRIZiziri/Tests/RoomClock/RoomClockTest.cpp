@@ -1,6 +1,6 @@
-// The room clock: tick generations and their pacing, waits under numbered keys, firings, the
-// follower's inbox and frame application, room variables, joining and catching up, and rooms of
-// several machines on jittered links.
+// The room clock: tick generations and their pacing, the logic context, waits under numbered keys,
+// reads, firings, the follower's inbox and frame application, room variables, joining and catching
+// up, and rooms of several machines on jittered links.
 #include "RoomHarness.h"
 
 #include "SceneNodes/VornicTransformNode.h"
@@ -829,4 +829,99 @@ TEST_F(RoomClock, ThreeMachinesOnJitteredLinksEndInTheSameStateAndRepeatTheirFra
 	ASSERT_EQ(Runs.Num(), 2);
 	EXPECT_GT(Runs[0].Num(), 8);
 	EXPECT_EQ(Runs[0], Runs[1]);
+}
+
+// A wrapper with nothing to carry hands the delegate back, so it runs in whatever context is in force
+// when it runs; what a wrapper carries it sets around the work and puts back afterwards.
+TEST_F(RoomClock, LogicContextWrappersCarryOnlyWhatIsSet)
+{
+	FRoom& R = MakeRoom({1.0 / 60.0, 1.0 / 60.0});
+	UVornicRoomClock* H = R.Host().Clock;
+	UVornicRoomClock* F = R.Machine(1).Clock;
+	using FWrap = TDelegate<void()> (*)(const UObject*, TDelegate<void()>);
+	struct FCase
+	{
+		const char* Name;
+		UVornicRoomClock* Clock;
+		FWrap Wrap;
+		int32 UVornicRoomClock::*Field;
+		int32 AtWrap;
+		int32 AtRun;
+		int32 Seen;
+	};
+	const FCase Cases[] = {
+		{"follower in the scene-start lineage", F, &UVornicRoomClock::Bind, &UVornicRoomClock::Lineage, 0, -1, -1},
+		{"host without a lineage", H, &UVornicRoomClock::Bind, &UVornicRoomClock::Lineage, -1, 5, 5},
+		{"host in lineage 4", H, &UVornicRoomClock::Bind, &UVornicRoomClock::Lineage, 4, 5, 4},
+		{"follower with chain peer 5", F, &UVornicRoomClock::KeepChainPeer, &UVornicRoomClock::ChainPeer, 5, -1, 5},
+		{"host without a chain peer", H, &UVornicRoomClock::KeepChainPeer, &UVornicRoomClock::ChainPeer, -1, 3, 3},
+	};
+	for (const FCase& Case : Cases)
+	{
+		int32 Seen = -2;
+		UVornicRoomClock* Clock = Case.Clock;
+		int32 UVornicRoomClock::*Field = Case.Field;
+		Clock->*Field = Case.AtWrap;
+		const TDelegate<void()> Wrapped = Case.Wrap(Clock, TDelegate<void()>::CreateLambda([&Seen, Clock, Field] { Seen = Clock->*Field; }));
+		Clock->*Field = Case.AtRun;
+		Wrapped.Execute();
+		EXPECT_EQ(Seen, Case.Seen) << Case.Name;
+		EXPECT_EQ(Clock->*Field, Case.AtRun) << Case.Name;
+	}
+	// A reset scope starts the scene-start lineage without a chain peer in every mode, and puts both back.
+	for (UVornicRoomClock* Clock : {H, F})
+	{
+		Clock->Lineage = 3;
+		Clock->ChainPeer = 6;
+		{
+			const UVornicRoomClock::FLineageScope Reset(Clock, true, false);
+			EXPECT_EQ(Clock->Lineage, 0);
+			EXPECT_EQ(Clock->ChainPeer, -1);
+		}
+		EXPECT_EQ(Clock->Lineage, 3);
+		EXPECT_EQ(Clock->ChainPeer, 6);
+	}
+}
+
+// Work carried out of the catch-up replay runs as replayed logic and holds the window open until it
+// has run; outside a replay, or once the window has closed, work runs plainly.
+TEST_F(RoomClock, CarriedReplayWorkHoldsTheCatchUpWindowUntilItRuns)
+{
+	FRoomMachine& F = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	UVornicRoomClock* C = F.Clock;
+	TArray<int32> Depths;
+	const TDelegate<void()> Probe = TDelegate<void()>::CreateLambda([&Depths, C] { Depths.Add(C->ReplayDepth); });
+	int32 CaughtUp = 0;
+	C->OnCaughtUp.BindLambda([&CaughtUp] { ++CaughtUp; });
+	C->OpenWindow();
+	UVornicRoomClock::Carry(C, Probe).Execute();
+	ASSERT_TRUE(C->Window.IsSet());
+	EXPECT_EQ(C->Window->Pending, 0);
+	++C->ReplayDepth;
+	const TDelegate<void()> First = UVornicRoomClock::Carry(C, Probe);
+	const TDelegate<void()> Second = UVornicRoomClock::Carry(C, Probe);
+	// A local read made by replayed logic is carried too.
+	C->Read(TEXT("r"), false, nullptr, Probe);
+	--C->ReplayDepth;
+	ASSERT_TRUE(C->Window.IsSet());
+	EXPECT_EQ(C->Window->Pending, 3);
+	First.Execute();
+	Step(F);
+	EXPECT_EQ(Depths.Num(), 3);
+	ASSERT_TRUE(C->Window.IsSet());
+	EXPECT_EQ(C->Window->Pending, 1);
+	Second.Execute();
+	EXPECT_FALSE(C->Window.IsSet());
+	EXPECT_EQ(CaughtUp, 1);
+
+	C->OpenWindow();
+	++C->ReplayDepth;
+	const TDelegate<void()> Late = UVornicRoomClock::Carry(C, Probe);
+	--C->ReplayDepth;
+	C->Window->Pending = 0;
+	C->CloseWindowIfSettled();
+	ASSERT_FALSE(C->Window.IsSet());
+	Late.Execute();
+	EXPECT_EQ(Depths, (TArray<int32>{0, 1, 1, 1, 0}));
+	EXPECT_EQ(CaughtUp, 2);
 }
