@@ -925,3 +925,82 @@ TEST_F(RoomClock, CarriedReplayWorkHoldsTheCatchUpWindowUntilItRuns)
 	EXPECT_EQ(Depths, (TArray<int32>{0, 1, 1, 1, 0}));
 	EXPECT_EQ(CaughtUp, 2);
 }
+
+// A local wait in a room numbers nothing and ends on each machine's own timer; a wait of no time, or
+// of a negative time, on the host is numbered and released in the next tick generation.
+TEST_F(RoomClock, LocalAndZeroLengthRoomWaits)
+{
+	FRoom& R = MakeRoom({1.0 / 60.0, 1.0 / 60.0});
+	R.Welcome();
+	FRoomMachine& H = R.Host();
+	TArray<FString> Order;
+	auto Note = [&Order](const FString& Text) { return TDelegate<void()>::CreateLambda([&Order, Text] { Order.Add(Text); }); };
+	for (int32 Index : {0, 1})
+	{
+		R.Machine(Index).Clock->After(TEXT("k"), 0.5, true, Note(FString::Printf(TEXT("local%d"), Index)));
+	}
+	H.Clock->After(TEXT("z"), 0.0, false, Note(TEXT("zero")));
+	H.Clock->After(TEXT("z"), -1.0, false, Note(TEXT("negative")));
+	EXPECT_FALSE(H.Clock->Counters.Contains(TEXT("k")));
+	EXPECT_FALSE(R.Machine(1).Clock->Counters.Contains(TEXT("k")));
+	EXPECT_TRUE(R.Machine(1).Clock->Waiting.IsEmpty());
+	Step(H);
+	EXPECT_EQ(FString::Join(Order, TEXT(",")), TEXT("zero,negative"));
+	ASSERT_EQ(R.HostFrames.Num(), 2);
+	EXPECT_TRUE(R.HostFrames[0].Contains(TEXT("\"w\":\"z#1\"")));
+	EXPECT_TRUE(R.HostFrames[1].Contains(TEXT("\"w\":\"z#2\"")));
+	R.RunFor(0.6);
+	Order.Sort();
+	EXPECT_EQ(FString::Join(Order, TEXT(",")), TEXT("local0,local1,negative,zero"));
+	EXPECT_EQ(R.HostFrames.Num(), 2);
+}
+
+// During the catch-up replay waits are numbered against the replay counters: those the host had
+// released before the join run at once, the next waits for its release, or runs at once (its reveal
+// list left aside) when the release is already here. Live numbering continues above them.
+TEST_F(RoomClock, ReplayedWaitsRunAtOnceUpToThePreJoinCountAndThenWaitForTheirRelease)
+{
+	for (const bool bArrived : {false, true})
+	{
+		UVornicRoomClock* C = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1).Clock;
+		C->PreJoinCounts.Add(TEXT("k"), 2);
+		C->ReplayCounters.Add(TEXT("K"), 0);
+		if (bArrived)
+		{
+			C->Arrived.Add(TEXT("k#3"), 1);
+			C->HeldStretches.FindOrAdd(TEXT("k#3")).Emplace(TEXT("zone"), TArray<FString>{TEXT("n")});
+		}
+		TArray<int32> Ran;
+		++C->ReplayDepth;
+		for (int32 Index = 1; Index <= 3; ++Index)
+		{
+			C->After(TEXT("k"), 1.0, false, TDelegate<void()>::CreateLambda([&Ran, Index] { Ran.Add(Index); }));
+		}
+		--C->ReplayDepth;
+		EXPECT_EQ(Ran, bArrived ? (TArray<int32>{1, 2, 3}) : (TArray<int32>{1, 2})) << bArrived;
+		EXPECT_EQ(C->Waiting.Contains(TEXT("k#3")), !bArrived);
+		EXPECT_EQ(C->ReplayWaiting.Contains(TEXT("k#3")), !bArrived);
+		EXPECT_TRUE(C->Arrived.IsEmpty());
+		EXPECT_TRUE(C->HeldStretches.IsEmpty());
+		EXPECT_EQ(C->ReplayCounters.FindRef(TEXT("k")), 3);
+		EXPECT_EQ(C->Counters.FindRef(TEXT("k")), 3);
+	}
+}
+
+// A released wait follows the reveal list of the host's stretch: at once when its work is parked, and
+// kept with an early release for the work that comes later.
+TEST_F(RoomClock, ReleasedWaitsFollowTheRevealsOfTheirStretch)
+{
+	FRoomMachine& F = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	F.Clock->bHostReveals = true;
+	TArray<FString> Ran;
+	F.Clock->RevealSources.Add(TEXT("shown"), [&Ran](const TArray<TSharedPtr<FJsonValue>>&) { Ran.Add(TEXT("shown")); });
+	auto Work = [&Ran](const TCHAR* Name) { return TDelegate<void()>::CreateLambda([&Ran, Name] { Ran.Add(Name); }); };
+	F.Clock->After(TEXT("p"), 1.0, false, Work(TEXT("parked")));
+	F.Clock->Receive(Frame(TEXT("{\"c\":1,\"w\":\"p#1\",\"rv\":[[\"zone\",[\"shown\"]]]}")));
+	Step(F);
+	F.Clock->Receive(Frame(TEXT("{\"c\":2,\"w\":\"e#1\",\"rv\":[[\"zone\",[\"shown\"]]]}")));
+	Step(F);
+	F.Clock->After(TEXT("e"), 1.0, false, Work(TEXT("early")));
+	EXPECT_EQ(FString::Join(Ran, TEXT(",")), TEXT("parked,shown,early,shown"));
+}
