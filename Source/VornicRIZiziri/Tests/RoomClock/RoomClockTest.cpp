@@ -1004,3 +1004,90 @@ TEST_F(RoomClock, ReleasedWaitsFollowTheRevealsOfTheirStretch)
 	F.Clock->After(TEXT("e"), 1.0, false, Work(TEXT("early")));
 	EXPECT_EQ(FString::Join(Ran, TEXT(",")), TEXT("parked,shown,early,shown"));
 }
+
+// A follower reads locally until the host has announced that it drives reads; then a read waits for
+// the host's release and applies its values first. The host's release carries only room variables.
+TEST_F(RoomClock, RoomReadsTakeTheRoadTheHostAnnounced)
+{
+	FRoom& R = MakeRoom({1.0 / 60.0, 1.0 / 60.0});
+	R.Welcome();
+	FRoomMachine& H = R.Host();
+	FRoomMachine& F = R.Machine(1);
+	UEventsVariable* Shared = H.AddVariable(TEXT("v"), EVariableType::INTEGER, 1, TEXT("7"));
+	UEventsVariable* Own = H.AddVariable(TEXT("own"), EVariableType::INTEGER, 2, TEXT("1"));
+	Own->VariableGUID.PackageID = UVornicData::MainPackageID + 1;
+	UEventsVariable* Mirror = F.AddVariable(TEXT("v"), EVariableType::INTEGER, 1, TEXT("0"));
+	H.Clock->BindVariables(H.Variables());
+	F.Clock->BindVariables(F.Variables());
+	H.Clock->Read(TEXT("k"), false, [Shared, Own] { return TArray<UEventsVariable*>{Shared, Own}; }, TDelegate<void()>());
+	Step(H);
+	const FString* Release = R.HostFrames.FindByPredicate([](const FString& Text) { return Text.Contains(TEXT("\"w\":\"k#1\"")); });
+	ASSERT_NE(Release, nullptr);
+	EXPECT_TRUE(Release->Contains(UVornicRoomClock::Key(Shared->VariableGUID))) << TCHAR_TO_UTF8(**Release);
+	EXPECT_FALSE(Release->Contains(UVornicRoomClock::Key(Own->VariableGUID))) << TCHAR_TO_UTF8(**Release);
+
+	int32 Asked = 0;
+	TArray<FString> Seen;
+	auto Read = [&] {
+		F.Clock->Read(TEXT("k"), false, [&Asked, Mirror] { ++Asked; return TArray<UEventsVariable*>{Mirror}; },
+			TDelegate<void()>::CreateLambda([&Seen, Mirror] { Seen.Add(Mirror->ValueToString()); }));
+	};
+	Read();
+	Step(F);
+	EXPECT_EQ(FString::Join(Seen, TEXT(",")), TEXT("0"));
+	EXPECT_EQ(Asked, 1);
+	EXPECT_FALSE(F.Clock->Counters.Contains(TEXT("k")));
+	F.Clock->bHostReads = true;
+	Read();
+	EXPECT_TRUE(F.Clock->Waiting.Contains(TEXT("k#1")));
+	F.Clock->Receive(Frame(*Release));
+	Step(F);
+	EXPECT_EQ(FString::Join(Seen, TEXT(",")), TEXT("0,7"));
+	EXPECT_EQ(Asked, 1);
+}
+
+// Crossings and template ends run at once on a follower only until the host has announced that it
+// drives them; the host fires a template end with its text as the argument, in a lineage of its own.
+TEST_F(RoomClock, CrossingsAndTemplateEndsFallBackOnFollowersUntilTheHostDrivesThem)
+{
+	FRoom& R = MakeRoom({1.0 / 60.0, 1.0 / 60.0});
+	R.Welcome();
+	UVornicRoomClock* F = R.Machine(1).Clock;
+	struct FCase
+	{
+		const char* Name;
+		bool bHostCrossings;
+		bool bHostTemplateEnds;
+		bool bRunHereWithoutHost;
+		const TCHAR* Ran;
+	};
+	const FCase Cases[] = {
+		{"nothing announced", false, false, true, TEXT("cross,end")},
+		{"crossing not asked to run here", false, false, false, TEXT("end")},
+		{"host drives crossings", true, false, true, TEXT("end")},
+		{"host drives template ends", false, true, true, TEXT("cross")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		F->bHostCrossings = Case.bHostCrossings;
+		F->bHostTemplateEnds = Case.bHostTemplateEnds;
+		TArray<FString> Ran;
+		F->Crossing(TEXT("x"), {}, [&Ran] { Ran.Add(TEXT("cross")); }, nullptr, Case.bRunHereWithoutHost);
+		F->TemplateEnd(TEXT("y"), TEXT("done"), [&Ran] { Ran.Add(TEXT("end")); }, nullptr);
+		EXPECT_EQ(FString::Join(Ran, TEXT(",")), Case.Ran) << Case.Name;
+	}
+	EXPECT_TRUE(F->NextTickQueue.IsEmpty());
+
+	FRoomMachine& H = R.Host();
+	H.Clock->LineageCounter = 4;
+	int32 Lineage = -2;
+	{
+		const UVornicRoomClock::FLineageScope Caller(H.Clock, false, false);
+		ASSERT_EQ(H.Clock->Lineage, 5);
+		H.Clock->TemplateEnd(TEXT("seq"), TEXT("done"), [&] { Lineage = H.Clock->Lineage; }, nullptr);
+	}
+	Step(H);
+	EXPECT_EQ(Lineage, 6);
+	ASSERT_EQ(R.HostFrames.Num(), 1);
+	EXPECT_TRUE(R.HostFrames[0].Contains(TEXT("\"s\":\"seq\",\"a\":[\"done\"]"))) << TCHAR_TO_UTF8(*R.HostFrames[0]);
+}
