@@ -3,6 +3,7 @@
 // up, and rooms of several machines on jittered links.
 #include "RoomHarness.h"
 
+#include "EventsSystems/VornicEvent.h"
 #include "SceneNodes/VornicTransformNode.h"
 
 #include <gtest/gtest.h>
@@ -1090,4 +1091,82 @@ TEST_F(RoomClock, CrossingsAndTemplateEndsFallBackOnFollowersUntilTheHostDrivesT
 	EXPECT_EQ(Lineage, 6);
 	ASSERT_EQ(R.HostFrames.Num(), 1);
 	EXPECT_TRUE(R.HostFrames[0].Contains(TEXT("\"s\":\"seq\",\"a\":[\"done\"]"))) << TCHAR_TO_UTF8(*R.HostFrames[0]);
+}
+
+// Opening the window puts the snapshot's changes back (a variable that has moved on since keeps its
+// value) and undoes the other rewinds; closing it imposes the snapshot again and redoes them in order.
+TEST_F(RoomClock, CatchUpWindowRewindsTheSnapshotAndImposesItAgain)
+{
+	FRoomMachine& F = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	UEventsVariable* Changed = F.AddVariable(TEXT("changed"), EVariableType::INTEGER, 1, TEXT("5"));
+	UEventsVariable* MovedOn = F.AddVariable(TEXT("moved"), EVariableType::INTEGER, 2, TEXT("9"));
+	UEventsVariable* Left = F.AddVariable(TEXT("left"), EVariableType::INTEGER, 3, TEXT("5"));
+	F.Clock->BindVariables(F.Variables());
+	auto Values = [&] { return FString::Printf(TEXT("%lld,%lld,%lld"), static_cast<long long>(Changed->GetIntegerValue()), static_cast<long long>(MovedOn->GetIntegerValue()), static_cast<long long>(Left->GetIntegerValue())); };
+	TArray<FString> Log;
+	auto Note = [&Log](const TCHAR* Text) { return [&Log, Text] { Log.Add(Text); }; };
+	F.Clock->PriorValues = {FVornicPriorValue{Changed, TEXT("3"), TEXT("5")}, FVornicPriorValue{MovedOn, TEXT("1"), TEXT("2")}, FVornicPriorValue{Left, TEXT("3"), TEXT("5")}};
+	F.Clock->Rewinds = {FVornicRewind{Note(TEXT("undo1")), Note(TEXT("redo1"))}, FVornicRewind{Note(TEXT("undo2")), Note(TEXT("redo2"))}};
+	// The variable watchers are brought up to the silently written values both times.
+	UVornicEventVarConditionChanged* Watch = NewObject<UVornicEventVarConditionChanged>(F.Events);
+	Watch->Condition = TEXT("changed == 3");
+	F.Clock->OpenWindow();
+	EXPECT_EQ(Values(), TEXT("3,9,3"));
+	EXPECT_TRUE(Watch->bLastResult);
+	EXPECT_TRUE(F.Clock->PriorValues.IsEmpty());
+	EXPECT_TRUE(F.Clock->Rewinds.IsEmpty());
+	// The replayed logic changes one variable and leaves another at its prior value.
+	Changed->ValueFromString(TEXT("4"));
+	int32 Heard = 0;
+	for (UEventsVariable* V : {Changed, MovedOn, Left})
+	{
+		V->Listeners.Add(FSimpleDelegate::CreateLambda([&Heard] { ++Heard; }));
+	}
+	F.Clock->CloseWindowIfSettled();
+	EXPECT_FALSE(F.Clock->Window.IsSet());
+	EXPECT_EQ(Values(), TEXT("5,9,5"));
+	EXPECT_FALSE(Watch->bLastResult);
+	EXPECT_EQ(Heard, 0);
+	EXPECT_EQ(FString::Join(Log, TEXT(",")), TEXT("undo1,undo2,redo1,redo2"));
+}
+
+// The key hold ends once the wait for its key is parked, the next-tick queue is empty, more than seven
+// tick generations have run since it began, or its deadline has come.
+TEST_F(RoomClock, KeyHoldEndsOnTheFirstOfItsFourConditions)
+{
+	UVornicRoomClock* C = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1).Clock;
+	struct FCase
+	{
+		const char* Name;
+		bool bParked;
+		bool bQueued;
+		uint64 Generations;
+		double DeadlineIn;
+		bool bDone;
+	};
+	const FCase Cases[] = {
+		{"wait parked", true, true, 0, 0.5, true},
+		{"nothing queued", false, false, 0, 0.5, true},
+		{"seven generations", false, true, 7, 0.5, false},
+		{"eight generations", false, true, 8, 0.5, true},
+		{"deadline reached", false, true, 0, 0.0, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		C->Waiting.Reset();
+		C->NextTickQueue.Reset();
+		if (Case.bParked)
+		{
+			C->Waiting.Add(TEXT("k#1"), TDelegate<void()>());
+		}
+		if (Case.bQueued)
+		{
+			C->NextTickQueue.Add(TDelegate<void()>::CreateLambda([] {}));
+		}
+		C->TickGen = 100 + Case.Generations;
+		C->KeyHold = UVornicRoomClock::FKeyHold{TEXT("K#1"), 100, FPlatformTime::Seconds() + Case.DeadlineIn};
+		EXPECT_EQ(C->HoldDone(), Case.bDone) << Case.Name;
+	}
+	C->KeyHold.Reset();
+	C->NextTickQueue.Reset();
 }
