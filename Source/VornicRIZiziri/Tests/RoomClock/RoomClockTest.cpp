@@ -1170,3 +1170,92 @@ TEST_F(RoomClock, KeyHoldEndsOnTheFirstOfItsFourConditions)
 	C->KeyHold.Reset();
 	C->NextTickQueue.Reset();
 }
+
+// How a follower takes a host frame apart: repeated frames change nothing; the frame's host tick maps
+// to a local one only going forward; early releases age by counted frames (reveal notices left out),
+// except keys open at the join; a per-entity firing runs only that entity's handler; a firing
+// nobody handles here delivers the frame's input; a reveal notice runs nothing.
+TEST_F(RoomClock, FollowerAppliesHostFramesPartByPart)
+{
+	FRoomMachine& F = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	UVornicRoomClock* C = F.Clock;
+	UEventsVariable* V = F.AddVariable(TEXT("v"), EVariableType::INTEGER, 1, TEXT("1"));
+	C->BindVariables(F.Variables());
+	const FString Guid = UVornicRoomClock::Key(V->VariableGUID);
+	int64 Counter = 0;
+	auto Apply = [&](const FString& Fields) {
+		const TFunction<void()> Step = C->ApplyState(Frame(FString::Printf(TEXT("{\"c\":%lld%s}"), static_cast<long long>(++Counter), *Fields)));
+		if (Step)
+		{
+			Step();
+		}
+		return static_cast<bool>(Step);
+	};
+
+	Apply(TEXT(""));
+	const int32 Frames = C->FrameCount;
+	EXPECT_FALSE(C->ApplyState(Frame(FString::Printf(TEXT("{\"c\":%lld,\"w\":\"r#1\"}"), static_cast<long long>(Counter)))));
+	EXPECT_EQ(C->FrameCount, Frames);
+	EXPECT_TRUE(C->Arrived.IsEmpty());
+
+	// An own write at local generation 10 keeps back a row the host sent before it.
+	struct FTickCase
+	{
+		const char* Name;
+		int64 HostTickGen;
+		int64 FrameTick;
+		const TCHAR* Value;
+	};
+	const FTickCase Ticks[] = {
+		{"host tick 103 is local 9", 100, 103, TEXT("2")},
+		{"host tick 104 is local 10", 100, 104, TEXT("1")},
+		{"host tick going backwards", 100, 99, TEXT("1")},
+	};
+	for (const FTickCase& Case : Ticks)
+	{
+		C->TickGen = 10;
+		V->ValueFromString(TEXT("2"));
+		C->HostTickGen = Case.HostTickGen;
+		C->TickGenAtFrame = 6;
+		Apply(FString::Printf(TEXT(",\"tg\":%lld,\"v\":[[\"%s\",\"1\"]]"), static_cast<long long>(Case.FrameTick), *Guid));
+		EXPECT_EQ(V->ValueToString(), Case.Value) << Case.Name;
+		EXPECT_TRUE(C->OwnWrites.IsEmpty()) << Case.Name;
+		EXPECT_EQ(C->HostTickGen.Get(-1), Case.FrameTick) << Case.Name;
+		EXPECT_EQ(C->TickGenAtFrame, 10u) << Case.Name;
+	}
+	Apply(TEXT(""));
+	EXPECT_FALSE(C->HostTickGen.IsSet());
+	// Settled rows are written silently and re-prime the variable watchers.
+	UVornicEventVarConditionChanged* Watch = NewObject<UVornicEventVarConditionChanged>(F.Events);
+	Watch->Condition = TEXT("v == 8");
+	Apply(FString::Printf(TEXT(",\"sv\":[[\"%s\",\"8\"]]"), *Guid));
+	EXPECT_TRUE(Watch->bLastResult);
+
+	C->bHostReveals = true;
+	Apply(TEXT(",\"rn\":1"));
+	Apply(TEXT(",\"w\":\"k#2\""));
+	C->OpenAtJoin.Add(TEXT("j#1"));
+	Apply(TEXT(",\"w\":\"j#1\""));
+	Apply(TEXT(",\"rn\":1"));
+	// One counted frame since the release: kept; the next counted frame is its second.
+	EXPECT_TRUE(C->Arrived.Contains(TEXT("k#2")));
+	Apply(TEXT(""));
+	EXPECT_FALSE(C->Arrived.Contains(TEXT("k#2")));
+	EXPECT_GE(C->Counters.FindRef(TEXT("k")), 2);
+	Apply(TEXT(""));
+	Apply(TEXT(""));
+	EXPECT_TRUE(C->Arrived.Contains(TEXT("j#1")));
+
+	TArray<FString> Ran;
+	const FString Door = UVornicRoomClock::Key(FVornicGUID(UVornicData::MainPackageID, StableGuid(7)));
+	C->EntitySources.FindOrAdd(TEXT("enter")).Add(Door, [&Ran](const TArray<TSharedPtr<FJsonValue>>&) { Ran.Add(TEXT("door")); });
+	C->Sources.Add(TEXT("enter"), [&Ran](const TArray<TSharedPtr<FJsonValue>>&) { Ran.Add(TEXT("general")); });
+	C->Sources.Add(TEXT("tick"), [&Ran](const TArray<TSharedPtr<FJsonValue>>&) { Ran.Add(TEXT("tick")); });
+	C->OnInput = [&Ran](const TSharedRef<FJsonObject>& Input) { Ran.Add(Input->GetStringField(TEXT("k"))); };
+	EXPECT_TRUE(Apply(FString::Printf(TEXT(",\"s\":\"enter\",\"a\":[\"{%s}\"]"), *Door.ToUpper())));
+	EXPECT_FALSE(Apply(TEXT(",\"s\":\"enter\",\"a\":[\"00000000-0000-0000-0000-000000000009\"]")));
+	EXPECT_TRUE(Apply(TEXT(",\"s\":\"nobody\",\"i\":{\"k\":\"press\"}")));
+	EXPECT_FALSE(Apply(TEXT(",\"s\":\"tick\",\"a\":[],\"rn\":1")));
+	EXPECT_TRUE(Apply(TEXT(",\"s\":\"tick\",\"a\":[]")));
+	EXPECT_EQ(FString::Join(Ran, TEXT(",")), TEXT("door,press,tick"));
+}
