@@ -1,8 +1,9 @@
-// The room clock: tick generations and their pacing, waits under numbered keys, firings, the
-// follower's inbox and frame application, room variables, joining and catching up, and rooms of
-// several machines on jittered links.
+// The room clock: tick generations and their pacing, the logic context, waits under numbered keys,
+// reads, firings, the follower's inbox and frame application, room variables, joining and catching
+// up, and rooms of several machines on jittered links.
 #include "RoomHarness.h"
 
+#include "EventsSystems/VornicEvent.h"
 #include "SceneNodes/VornicTransformNode.h"
 
 #include <gtest/gtest.h>
@@ -829,4 +830,432 @@ TEST_F(RoomClock, ThreeMachinesOnJitteredLinksEndInTheSameStateAndRepeatTheirFra
 	ASSERT_EQ(Runs.Num(), 2);
 	EXPECT_GT(Runs[0].Num(), 8);
 	EXPECT_EQ(Runs[0], Runs[1]);
+}
+
+// A wrapper with nothing to carry hands the delegate back, so it runs in whatever context is in force
+// when it runs; what a wrapper carries it sets around the work and puts back afterwards.
+TEST_F(RoomClock, LogicContextWrappersCarryOnlyWhatIsSet)
+{
+	FRoom& R = MakeRoom({1.0 / 60.0, 1.0 / 60.0});
+	UVornicRoomClock* H = R.Host().Clock;
+	UVornicRoomClock* F = R.Machine(1).Clock;
+	using FWrap = TDelegate<void()> (*)(const UObject*, TDelegate<void()>);
+	struct FCase
+	{
+		const char* Name;
+		UVornicRoomClock* Clock;
+		FWrap Wrap;
+		int32 UVornicRoomClock::*Field;
+		int32 AtWrap;
+		int32 AtRun;
+		int32 Seen;
+	};
+	const FCase Cases[] = {
+		{"follower in the scene-start lineage", F, &UVornicRoomClock::Bind, &UVornicRoomClock::Lineage, 0, -1, -1},
+		{"host without a lineage", H, &UVornicRoomClock::Bind, &UVornicRoomClock::Lineage, -1, 5, 5},
+		{"host in lineage 4", H, &UVornicRoomClock::Bind, &UVornicRoomClock::Lineage, 4, 5, 4},
+		{"follower with chain peer 5", F, &UVornicRoomClock::KeepChainPeer, &UVornicRoomClock::ChainPeer, 5, -1, 5},
+		{"host without a chain peer", H, &UVornicRoomClock::KeepChainPeer, &UVornicRoomClock::ChainPeer, -1, 3, 3},
+	};
+	for (const FCase& Case : Cases)
+	{
+		int32 Seen = -2;
+		UVornicRoomClock* Clock = Case.Clock;
+		int32 UVornicRoomClock::*Field = Case.Field;
+		Clock->*Field = Case.AtWrap;
+		const TDelegate<void()> Wrapped = Case.Wrap(Clock, TDelegate<void()>::CreateLambda([&Seen, Clock, Field] { Seen = Clock->*Field; }));
+		Clock->*Field = Case.AtRun;
+		Wrapped.Execute();
+		EXPECT_EQ(Seen, Case.Seen) << Case.Name;
+		EXPECT_EQ(Clock->*Field, Case.AtRun) << Case.Name;
+	}
+	// A reset scope starts the scene-start lineage without a chain peer in every mode, and puts both back.
+	for (UVornicRoomClock* Clock : {H, F})
+	{
+		Clock->Lineage = 3;
+		Clock->ChainPeer = 6;
+		{
+			const UVornicRoomClock::FLineageScope Reset(Clock, true, false);
+			EXPECT_EQ(Clock->Lineage, 0);
+			EXPECT_EQ(Clock->ChainPeer, -1);
+		}
+		EXPECT_EQ(Clock->Lineage, 3);
+		EXPECT_EQ(Clock->ChainPeer, 6);
+	}
+}
+
+// Work carried out of the catch-up replay runs as replayed logic and holds the window open until it
+// has run; outside a replay, or once the window has closed, work runs plainly.
+TEST_F(RoomClock, CarriedReplayWorkHoldsTheCatchUpWindowUntilItRuns)
+{
+	FRoomMachine& F = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	UVornicRoomClock* C = F.Clock;
+	TArray<int32> Depths;
+	const TDelegate<void()> Probe = TDelegate<void()>::CreateLambda([&Depths, C] { Depths.Add(C->ReplayDepth); });
+	int32 CaughtUp = 0;
+	C->OnCaughtUp.BindLambda([&CaughtUp] { ++CaughtUp; });
+	C->OpenWindow();
+	UVornicRoomClock::Carry(C, Probe).Execute();
+	ASSERT_TRUE(C->Window.IsSet());
+	EXPECT_EQ(C->Window->Pending, 0);
+	++C->ReplayDepth;
+	const TDelegate<void()> First = UVornicRoomClock::Carry(C, Probe);
+	const TDelegate<void()> Second = UVornicRoomClock::Carry(C, Probe);
+	// A local read made by replayed logic is carried too.
+	C->Read(TEXT("r"), false, nullptr, Probe);
+	--C->ReplayDepth;
+	ASSERT_TRUE(C->Window.IsSet());
+	EXPECT_EQ(C->Window->Pending, 3);
+	First.Execute();
+	Step(F);
+	EXPECT_EQ(Depths.Num(), 3);
+	ASSERT_TRUE(C->Window.IsSet());
+	EXPECT_EQ(C->Window->Pending, 1);
+	Second.Execute();
+	EXPECT_FALSE(C->Window.IsSet());
+	EXPECT_EQ(CaughtUp, 1);
+
+	C->OpenWindow();
+	++C->ReplayDepth;
+	const TDelegate<void()> Late = UVornicRoomClock::Carry(C, Probe);
+	--C->ReplayDepth;
+	C->Window->Pending = 0;
+	C->CloseWindowIfSettled();
+	ASSERT_FALSE(C->Window.IsSet());
+	Late.Execute();
+	EXPECT_EQ(Depths, (TArray<int32>{0, 1, 1, 1, 0}));
+	EXPECT_EQ(CaughtUp, 2);
+}
+
+// A local wait in a room numbers nothing and ends on each machine's own timer; a wait of no time, or
+// of a negative time, on the host is numbered and released in the next tick generation.
+TEST_F(RoomClock, LocalAndZeroLengthRoomWaits)
+{
+	FRoom& R = MakeRoom({1.0 / 60.0, 1.0 / 60.0});
+	R.Welcome();
+	FRoomMachine& H = R.Host();
+	TArray<FString> Order;
+	auto Note = [&Order](const FString& Text) { return TDelegate<void()>::CreateLambda([&Order, Text] { Order.Add(Text); }); };
+	for (int32 Index : {0, 1})
+	{
+		R.Machine(Index).Clock->After(TEXT("k"), 0.5, true, Note(FString::Printf(TEXT("local%d"), Index)));
+	}
+	H.Clock->After(TEXT("z"), 0.0, false, Note(TEXT("zero")));
+	H.Clock->After(TEXT("z"), -1.0, false, Note(TEXT("negative")));
+	EXPECT_FALSE(H.Clock->Counters.Contains(TEXT("k")));
+	EXPECT_FALSE(R.Machine(1).Clock->Counters.Contains(TEXT("k")));
+	EXPECT_TRUE(R.Machine(1).Clock->Waiting.IsEmpty());
+	Step(H);
+	EXPECT_EQ(FString::Join(Order, TEXT(",")), TEXT("zero,negative"));
+	ASSERT_EQ(R.HostFrames.Num(), 2);
+	EXPECT_TRUE(R.HostFrames[0].Contains(TEXT("\"w\":\"z#1\"")));
+	EXPECT_TRUE(R.HostFrames[1].Contains(TEXT("\"w\":\"z#2\"")));
+	R.RunFor(0.6);
+	Order.Sort();
+	EXPECT_EQ(FString::Join(Order, TEXT(",")), TEXT("local0,local1,negative,zero"));
+	EXPECT_EQ(R.HostFrames.Num(), 2);
+}
+
+// During the catch-up replay waits are numbered against the replay counters: those the host had
+// released before the join run at once, the next waits for its release, or runs at once (its reveal
+// list left aside) when the release is already here. Live numbering continues above them.
+TEST_F(RoomClock, ReplayedWaitsRunAtOnceUpToThePreJoinCountAndThenWaitForTheirRelease)
+{
+	for (const bool bArrived : {false, true})
+	{
+		UVornicRoomClock* C = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1).Clock;
+		C->PreJoinCounts.Add(TEXT("k"), 2);
+		C->ReplayCounters.Add(TEXT("K"), 0);
+		if (bArrived)
+		{
+			C->Arrived.Add(TEXT("k#3"), 1);
+			C->HeldStretches.FindOrAdd(TEXT("k#3")).Emplace(TEXT("zone"), TArray<FString>{TEXT("n")});
+		}
+		TArray<int32> Ran;
+		++C->ReplayDepth;
+		for (int32 Index = 1; Index <= 3; ++Index)
+		{
+			C->After(TEXT("k"), 1.0, false, TDelegate<void()>::CreateLambda([&Ran, Index] { Ran.Add(Index); }));
+		}
+		--C->ReplayDepth;
+		EXPECT_EQ(Ran, bArrived ? (TArray<int32>{1, 2, 3}) : (TArray<int32>{1, 2})) << bArrived;
+		EXPECT_EQ(C->Waiting.Contains(TEXT("k#3")), !bArrived);
+		EXPECT_EQ(C->ReplayWaiting.Contains(TEXT("k#3")), !bArrived);
+		EXPECT_TRUE(C->Arrived.IsEmpty());
+		EXPECT_TRUE(C->HeldStretches.IsEmpty());
+		EXPECT_EQ(C->ReplayCounters.FindRef(TEXT("k")), 3);
+		EXPECT_EQ(C->Counters.FindRef(TEXT("k")), 3);
+	}
+}
+
+// A released wait follows the reveal list of the host's stretch: at once when its work is parked, and
+// kept with an early release for the work that comes later.
+TEST_F(RoomClock, ReleasedWaitsFollowTheRevealsOfTheirStretch)
+{
+	FRoomMachine& F = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	F.Clock->bHostReveals = true;
+	TArray<FString> Ran;
+	F.Clock->RevealSources.Add(TEXT("shown"), [&Ran](const TArray<TSharedPtr<FJsonValue>>&) { Ran.Add(TEXT("shown")); });
+	auto Work = [&Ran](const TCHAR* Name) { return TDelegate<void()>::CreateLambda([&Ran, Name] { Ran.Add(Name); }); };
+	F.Clock->After(TEXT("p"), 1.0, false, Work(TEXT("parked")));
+	F.Clock->Receive(Frame(TEXT("{\"c\":1,\"w\":\"p#1\",\"rv\":[[\"zone\",[\"shown\"]]]}")));
+	Step(F);
+	F.Clock->Receive(Frame(TEXT("{\"c\":2,\"w\":\"e#1\",\"rv\":[[\"zone\",[\"shown\"]]]}")));
+	Step(F);
+	F.Clock->After(TEXT("e"), 1.0, false, Work(TEXT("early")));
+	EXPECT_EQ(FString::Join(Ran, TEXT(",")), TEXT("parked,shown,early,shown"));
+}
+
+// A follower reads locally until the host has announced that it drives reads; then a read waits for
+// the host's release and applies its values first. The host's release carries only room variables.
+TEST_F(RoomClock, RoomReadsTakeTheRoadTheHostAnnounced)
+{
+	FRoom& R = MakeRoom({1.0 / 60.0, 1.0 / 60.0});
+	R.Welcome();
+	FRoomMachine& H = R.Host();
+	FRoomMachine& F = R.Machine(1);
+	UEventsVariable* Shared = H.AddVariable(TEXT("v"), EVariableType::INTEGER, 1, TEXT("7"));
+	UEventsVariable* Own = H.AddVariable(TEXT("own"), EVariableType::INTEGER, 2, TEXT("1"));
+	Own->VariableGUID.PackageID = UVornicData::MainPackageID + 1;
+	UEventsVariable* Mirror = F.AddVariable(TEXT("v"), EVariableType::INTEGER, 1, TEXT("0"));
+	H.Clock->BindVariables(H.Variables());
+	F.Clock->BindVariables(F.Variables());
+	H.Clock->Read(TEXT("k"), false, [Shared, Own] { return TArray<UEventsVariable*>{Shared, Own}; }, TDelegate<void()>());
+	Step(H);
+	const FString* Release = R.HostFrames.FindByPredicate([](const FString& Text) { return Text.Contains(TEXT("\"w\":\"k#1\"")); });
+	ASSERT_NE(Release, nullptr);
+	EXPECT_TRUE(Release->Contains(UVornicRoomClock::Key(Shared->VariableGUID))) << TCHAR_TO_UTF8(**Release);
+	EXPECT_FALSE(Release->Contains(UVornicRoomClock::Key(Own->VariableGUID))) << TCHAR_TO_UTF8(**Release);
+
+	int32 Asked = 0;
+	TArray<FString> Seen;
+	auto Read = [&] {
+		F.Clock->Read(TEXT("k"), false, [&Asked, Mirror] { ++Asked; return TArray<UEventsVariable*>{Mirror}; },
+			TDelegate<void()>::CreateLambda([&Seen, Mirror] { Seen.Add(Mirror->ValueToString()); }));
+	};
+	Read();
+	Step(F);
+	EXPECT_EQ(FString::Join(Seen, TEXT(",")), TEXT("0"));
+	EXPECT_EQ(Asked, 1);
+	EXPECT_FALSE(F.Clock->Counters.Contains(TEXT("k")));
+	F.Clock->bHostReads = true;
+	Read();
+	EXPECT_TRUE(F.Clock->Waiting.Contains(TEXT("k#1")));
+	F.Clock->Receive(Frame(*Release));
+	Step(F);
+	EXPECT_EQ(FString::Join(Seen, TEXT(",")), TEXT("0,7"));
+	EXPECT_EQ(Asked, 1);
+}
+
+// Crossings and template ends run at once on a follower only until the host has announced that it
+// drives them; the host fires a template end with its text as the argument, in a lineage of its own.
+TEST_F(RoomClock, CrossingsAndTemplateEndsFallBackOnFollowersUntilTheHostDrivesThem)
+{
+	FRoom& R = MakeRoom({1.0 / 60.0, 1.0 / 60.0});
+	R.Welcome();
+	UVornicRoomClock* F = R.Machine(1).Clock;
+	struct FCase
+	{
+		const char* Name;
+		bool bHostCrossings;
+		bool bHostTemplateEnds;
+		bool bRunHereWithoutHost;
+		const TCHAR* Ran;
+	};
+	const FCase Cases[] = {
+		{"nothing announced", false, false, true, TEXT("cross,end")},
+		{"crossing not asked to run here", false, false, false, TEXT("end")},
+		{"host drives crossings", true, false, true, TEXT("end")},
+		{"host drives template ends", false, true, true, TEXT("cross")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		F->bHostCrossings = Case.bHostCrossings;
+		F->bHostTemplateEnds = Case.bHostTemplateEnds;
+		TArray<FString> Ran;
+		F->Crossing(TEXT("x"), {}, [&Ran] { Ran.Add(TEXT("cross")); }, nullptr, Case.bRunHereWithoutHost);
+		F->TemplateEnd(TEXT("y"), TEXT("done"), [&Ran] { Ran.Add(TEXT("end")); }, nullptr);
+		EXPECT_EQ(FString::Join(Ran, TEXT(",")), Case.Ran) << Case.Name;
+	}
+	EXPECT_TRUE(F->NextTickQueue.IsEmpty());
+
+	FRoomMachine& H = R.Host();
+	H.Clock->LineageCounter = 4;
+	int32 Lineage = -2;
+	{
+		const UVornicRoomClock::FLineageScope Caller(H.Clock, false, false);
+		ASSERT_EQ(H.Clock->Lineage, 5);
+		H.Clock->TemplateEnd(TEXT("seq"), TEXT("done"), [&] { Lineage = H.Clock->Lineage; }, nullptr);
+	}
+	Step(H);
+	EXPECT_EQ(Lineage, 6);
+	ASSERT_EQ(R.HostFrames.Num(), 1);
+	EXPECT_TRUE(R.HostFrames[0].Contains(TEXT("\"s\":\"seq\",\"a\":[\"done\"]"))) << TCHAR_TO_UTF8(*R.HostFrames[0]);
+}
+
+// Opening the window puts the snapshot's changes back (a variable that has moved on since keeps its
+// value) and undoes the other rewinds; closing it imposes the snapshot again and redoes them in order.
+TEST_F(RoomClock, CatchUpWindowRewindsTheSnapshotAndImposesItAgain)
+{
+	FRoomMachine& F = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	UEventsVariable* Changed = F.AddVariable(TEXT("changed"), EVariableType::INTEGER, 1, TEXT("5"));
+	UEventsVariable* MovedOn = F.AddVariable(TEXT("moved"), EVariableType::INTEGER, 2, TEXT("9"));
+	UEventsVariable* Left = F.AddVariable(TEXT("left"), EVariableType::INTEGER, 3, TEXT("5"));
+	F.Clock->BindVariables(F.Variables());
+	auto Values = [&] { return FString::Printf(TEXT("%lld,%lld,%lld"), static_cast<long long>(Changed->GetIntegerValue()), static_cast<long long>(MovedOn->GetIntegerValue()), static_cast<long long>(Left->GetIntegerValue())); };
+	TArray<FString> Log;
+	auto Note = [&Log](const TCHAR* Text) { return [&Log, Text] { Log.Add(Text); }; };
+	F.Clock->PriorValues = {FVornicPriorValue{Changed, TEXT("3"), TEXT("5")}, FVornicPriorValue{MovedOn, TEXT("1"), TEXT("2")}, FVornicPriorValue{Left, TEXT("3"), TEXT("5")}};
+	F.Clock->Rewinds = {FVornicRewind{Note(TEXT("undo1")), Note(TEXT("redo1"))}, FVornicRewind{Note(TEXT("undo2")), Note(TEXT("redo2"))}};
+	// The variable watchers are brought up to the silently written values both times.
+	UVornicEventVarConditionChanged* Watch = NewObject<UVornicEventVarConditionChanged>(F.Events);
+	Watch->Condition = TEXT("changed == 3");
+	F.Clock->OpenWindow();
+	EXPECT_EQ(Values(), TEXT("3,9,3"));
+	EXPECT_TRUE(Watch->bLastResult);
+	EXPECT_TRUE(F.Clock->PriorValues.IsEmpty());
+	EXPECT_TRUE(F.Clock->Rewinds.IsEmpty());
+	// The replayed logic changes one variable and leaves another at its prior value.
+	Changed->ValueFromString(TEXT("4"));
+	int32 Heard = 0;
+	for (UEventsVariable* V : {Changed, MovedOn, Left})
+	{
+		V->Listeners.Add(FSimpleDelegate::CreateLambda([&Heard] { ++Heard; }));
+	}
+	F.Clock->CloseWindowIfSettled();
+	EXPECT_FALSE(F.Clock->Window.IsSet());
+	EXPECT_EQ(Values(), TEXT("5,9,5"));
+	EXPECT_FALSE(Watch->bLastResult);
+	EXPECT_EQ(Heard, 0);
+	EXPECT_EQ(FString::Join(Log, TEXT(",")), TEXT("undo1,undo2,redo1,redo2"));
+}
+
+// The key hold ends once the wait for its key is parked, the next-tick queue is empty, more than seven
+// tick generations have run since it began, or its deadline has come.
+TEST_F(RoomClock, KeyHoldEndsOnTheFirstOfItsFourConditions)
+{
+	UVornicRoomClock* C = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1).Clock;
+	struct FCase
+	{
+		const char* Name;
+		bool bParked;
+		bool bQueued;
+		uint64 Generations;
+		double DeadlineIn;
+		bool bDone;
+	};
+	const FCase Cases[] = {
+		{"wait parked", true, true, 0, 0.5, true},
+		{"nothing queued", false, false, 0, 0.5, true},
+		{"seven generations", false, true, 7, 0.5, false},
+		{"eight generations", false, true, 8, 0.5, true},
+		{"deadline reached", false, true, 0, 0.0, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		C->Waiting.Reset();
+		C->NextTickQueue.Reset();
+		if (Case.bParked)
+		{
+			C->Waiting.Add(TEXT("k#1"), TDelegate<void()>());
+		}
+		if (Case.bQueued)
+		{
+			C->NextTickQueue.Add(TDelegate<void()>::CreateLambda([] {}));
+		}
+		C->TickGen = 100 + Case.Generations;
+		C->KeyHold = UVornicRoomClock::FKeyHold{TEXT("K#1"), 100, FPlatformTime::Seconds() + Case.DeadlineIn};
+		EXPECT_EQ(C->HoldDone(), Case.bDone) << Case.Name;
+	}
+	C->KeyHold.Reset();
+	C->NextTickQueue.Reset();
+}
+
+// How a follower takes a host frame apart: repeated frames change nothing; the frame's host tick maps
+// to a local one only going forward; early releases age by counted frames (reveal notices left out),
+// except keys open at the join; a per-entity firing runs only that entity's handler; a firing
+// nobody handles here delivers the frame's input; a reveal notice runs nothing.
+TEST_F(RoomClock, FollowerAppliesHostFramesPartByPart)
+{
+	FRoomMachine& F = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	UVornicRoomClock* C = F.Clock;
+	UEventsVariable* V = F.AddVariable(TEXT("v"), EVariableType::INTEGER, 1, TEXT("1"));
+	C->BindVariables(F.Variables());
+	const FString Guid = UVornicRoomClock::Key(V->VariableGUID);
+	int64 Counter = 0;
+	auto Apply = [&](const FString& Fields) {
+		const TFunction<void()> Step = C->ApplyState(Frame(FString::Printf(TEXT("{\"c\":%lld%s}"), static_cast<long long>(++Counter), *Fields)));
+		if (Step)
+		{
+			Step();
+		}
+		return static_cast<bool>(Step);
+	};
+
+	Apply(TEXT(""));
+	const int32 Frames = C->FrameCount;
+	EXPECT_FALSE(C->ApplyState(Frame(FString::Printf(TEXT("{\"c\":%lld,\"w\":\"r#1\"}"), static_cast<long long>(Counter)))));
+	EXPECT_EQ(C->FrameCount, Frames);
+	EXPECT_TRUE(C->Arrived.IsEmpty());
+
+	// An own write at local generation 10 keeps back a row the host sent before it.
+	struct FTickCase
+	{
+		const char* Name;
+		int64 HostTickGen;
+		int64 FrameTick;
+		const TCHAR* Value;
+	};
+	const FTickCase Ticks[] = {
+		{"host tick 103 is local 9", 100, 103, TEXT("2")},
+		{"host tick 104 is local 10", 100, 104, TEXT("1")},
+		{"host tick going backwards", 100, 99, TEXT("1")},
+	};
+	for (const FTickCase& Case : Ticks)
+	{
+		C->TickGen = 10;
+		V->ValueFromString(TEXT("2"));
+		C->HostTickGen = Case.HostTickGen;
+		C->TickGenAtFrame = 6;
+		Apply(FString::Printf(TEXT(",\"tg\":%lld,\"v\":[[\"%s\",\"1\"]]"), static_cast<long long>(Case.FrameTick), *Guid));
+		EXPECT_EQ(V->ValueToString(), Case.Value) << Case.Name;
+		EXPECT_TRUE(C->OwnWrites.IsEmpty()) << Case.Name;
+		EXPECT_EQ(C->HostTickGen.Get(-1), Case.FrameTick) << Case.Name;
+		EXPECT_EQ(C->TickGenAtFrame, 10u) << Case.Name;
+	}
+	Apply(TEXT(""));
+	EXPECT_FALSE(C->HostTickGen.IsSet());
+	// Settled rows are written silently and re-prime the variable watchers.
+	UVornicEventVarConditionChanged* Watch = NewObject<UVornicEventVarConditionChanged>(F.Events);
+	Watch->Condition = TEXT("v == 8");
+	Apply(FString::Printf(TEXT(",\"sv\":[[\"%s\",\"8\"]]"), *Guid));
+	EXPECT_TRUE(Watch->bLastResult);
+
+	C->bHostReveals = true;
+	Apply(TEXT(",\"rn\":1"));
+	Apply(TEXT(",\"w\":\"k#2\""));
+	C->OpenAtJoin.Add(TEXT("j#1"));
+	Apply(TEXT(",\"w\":\"j#1\""));
+	Apply(TEXT(",\"rn\":1"));
+	// One counted frame since the release: kept; the next counted frame is its second.
+	EXPECT_TRUE(C->Arrived.Contains(TEXT("k#2")));
+	Apply(TEXT(""));
+	EXPECT_FALSE(C->Arrived.Contains(TEXT("k#2")));
+	EXPECT_GE(C->Counters.FindRef(TEXT("k")), 2);
+	Apply(TEXT(""));
+	Apply(TEXT(""));
+	EXPECT_TRUE(C->Arrived.Contains(TEXT("j#1")));
+
+	TArray<FString> Ran;
+	const FString Door = UVornicRoomClock::Key(FVornicGUID(UVornicData::MainPackageID, StableGuid(7)));
+	C->EntitySources.FindOrAdd(TEXT("enter")).Add(Door, [&Ran](const TArray<TSharedPtr<FJsonValue>>&) { Ran.Add(TEXT("door")); });
+	C->Sources.Add(TEXT("enter"), [&Ran](const TArray<TSharedPtr<FJsonValue>>&) { Ran.Add(TEXT("general")); });
+	C->Sources.Add(TEXT("tick"), [&Ran](const TArray<TSharedPtr<FJsonValue>>&) { Ran.Add(TEXT("tick")); });
+	C->OnInput = [&Ran](const TSharedRef<FJsonObject>& Input) { Ran.Add(Input->GetStringField(TEXT("k"))); };
+	EXPECT_TRUE(Apply(FString::Printf(TEXT(",\"s\":\"enter\",\"a\":[\"{%s}\"]"), *Door.ToUpper())));
+	EXPECT_FALSE(Apply(TEXT(",\"s\":\"enter\",\"a\":[\"00000000-0000-0000-0000-000000000009\"]")));
+	EXPECT_TRUE(Apply(TEXT(",\"s\":\"nobody\",\"i\":{\"k\":\"press\"}")));
+	EXPECT_FALSE(Apply(TEXT(",\"s\":\"tick\",\"a\":[],\"rn\":1")));
+	EXPECT_TRUE(Apply(TEXT(",\"s\":\"tick\",\"a\":[]")));
+	EXPECT_EQ(FString::Join(Ran, TEXT(",")), TEXT("door,press,tick"));
 }
