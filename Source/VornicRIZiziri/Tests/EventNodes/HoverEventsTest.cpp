@@ -38,6 +38,17 @@ TEST(HoverEvents, WatchedNodesAnswerHoversWhileTheEventIsEnabled)
 	EXPECT_NE(Lamp->GetInteractionComponent(TriggerChannel::Channel1), nullptr) << "the end event still holds it";
 	FRoomGraph::SetEnabled(Cast<UVornicDynamicEvent>(Room.G.Nodes[1]), false);
 	EXPECT_EQ(Lamp->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
+
+	// A node that joins the watched query while enabled answers at once; one that leaves is let go.
+	FRoomGraph::SetEnabled(Start, true);
+	Start->OnNodeAdded(Chair);
+	Chair->OnNodeHoverBegin.Broadcast(Chair, User);
+	EXPECT_EQ(Room.Log.size(), 4u);
+	EXPECT_EQ(Room.Log.back(), "start n2 type 13");
+	Start->OnNodeRemoved(Chair);
+	Chair->OnNodeHoverBegin.Broadcast(Chair, User);
+	EXPECT_EQ(Room.Log.size(), 4u);
+	EXPECT_EQ(Chair->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
 }
 
 TEST(HoverEvents, APeersSharedHoverFiresWithThatPeerAndBadMessagesRaiseNothing)
