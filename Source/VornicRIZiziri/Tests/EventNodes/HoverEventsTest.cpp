@@ -49,6 +49,12 @@ TEST(HoverEvents, WatchedNodesAnswerHoversWhileTheEventIsEnabled)
 	Chair->OnNodeHoverBegin.Broadcast(Chair, User);
 	EXPECT_EQ(Room.Log.size(), 4u);
 	EXPECT_EQ(Chair->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
+
+	// A hover over a part without an action of its own is answered by the watched node.
+	AVornic3DObjectNode* Shade = Room.Box(3, FVector(0, 0, 50), Lamp);
+	Shade->PropagateBeginHover(FInteractionPropagationParamaters(), TriggerChannel::Channel1);
+	EXPECT_EQ(Room.Log.size(), 5u);
+	EXPECT_EQ(Room.Log.back(), "start n1 type 13");
 }
 
 TEST(HoverEvents, APeersSharedHoverFiresWithThatPeerAndBadMessagesRaiseNothing)
