@@ -55,6 +55,11 @@ TEST(HoverEvents, WatchedNodesAnswerHoversWhileTheEventIsEnabled)
 	Shade->PropagateBeginHover(FInteractionPropagationParamaters(), TriggerChannel::Channel1);
 	EXPECT_EQ(Room.Log.size(), 5u);
 	EXPECT_EQ(Room.Log.back(), "start n1 type 13");
+
+	// An event that goes away lets go of its placeholders.
+	ASSERT_NE(Lamp->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
+	Start->ConditionalBeginDestroy();
+	EXPECT_EQ(Lamp->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
 }
 
 TEST(HoverEvents, APeersSharedHoverFiresWithThatPeerAndBadMessagesRaiseNothing)
