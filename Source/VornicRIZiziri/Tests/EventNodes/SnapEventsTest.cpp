@@ -101,6 +101,14 @@ TEST(SnapEvents, ReadyToSnapFiresOnComingIntoReachAndStopsWithTheEvent)
 	EXPECT_TRUE(Ready->TrackingTasks.IsEmpty());
 	OutOfReachAndBack();
 	EXPECT_EQ(Scene.Room.Log.size(), 3u);
+
+	// An event that goes away stops its trackers.
+	Ready->OnNodeAdded(Scene.Plug);
+	const TSharedPtr<VornicTrackSnapAsyncTask, ESPMode::ThreadSafe> Tracker = Ready->TrackingTasks.FindRef(Scene.Plug);
+	ASSERT_TRUE(Tracker.IsValid());
+	Ready->ConditionalBeginDestroy();
+	EXPECT_TRUE(Tracker->IsStopped());
+	EXPECT_TRUE(Ready->TrackingTasks.IsEmpty());
 }
 
 TEST(SnapEvents, NodeSnappedReportsTheSocketItSnappedOnto)
