@@ -6,8 +6,11 @@
 #include "../Play/GeometryFixture.h"
 #include "../Play/PlayTestWorld.h"
 
+#include "Characters/AR/VornicARPawn.h"
+#include "Characters/VornicController.h"
 #include "Components/BoxComponent.h"
 #include "Engine/CollisionProfile.h"
+#include "Interaction/VornicInputHandler.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "Tests/GameThreadPump.h"
 
@@ -41,5 +44,24 @@ namespace VornicARTests
 		}, 120.0));
 		EXPECT_TRUE(Root->GetOverallBoundingBox().IsValid);
 		return Root;
+	}
+
+	// Finger Id touching down, moving or lifting, as the input actions and the pawn's input handler
+	// see it.
+	inline void TouchFinger(AVornicController* Player, AVornicARPawn* Pawn, int32 Id, ETouchType::Type Type, const FVector2D& At)
+	{
+		Player->InputTouch(uint32(Id), Type, At, 1.0f, 0);
+		if (Type == ETouchType::Began)
+		{
+			Pawn->InputHandler->BeginClick(Id);
+		}
+		else if (Type == ETouchType::Ended)
+		{
+			Pawn->InputHandler->EndClick(Id);
+		}
+		else
+		{
+			Pawn->InputHandler->UpdateInput(0.0f, Id);
+		}
 	}
 }

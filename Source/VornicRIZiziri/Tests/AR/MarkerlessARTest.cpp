@@ -30,6 +30,7 @@
 #include "Materials/MaterialInstanceDynamic.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "ScriptedARSystem.h"
+#include "System/VornicViewerGameState.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -112,22 +113,7 @@ protected:
 	}
 
 	// Touch the finger down, move it, lift it, as the input actions and the input handler see it.
-	void Finger(int32 Id, ETouchType::Type Type, const FVector2D& At)
-	{
-		Player->InputTouch(uint32(Id), Type, At, 1.0f, 0);
-		if (Type == ETouchType::Began)
-		{
-			P()->InputHandler->BeginClick(Id);
-		}
-		else if (Type == ETouchType::Ended)
-		{
-			P()->InputHandler->EndClick(Id);
-		}
-		else
-		{
-			P()->InputHandler->UpdateInput(0.0f, Id);
-		}
-	}
+	void Finger(int32 Id, ETouchType::Type Type, const FVector2D& At) { VornicARTests::TouchFinger(Player, P(), Id, Type, At); }
 
 	// One frame of finger 0 as the pawn sees it.
 	void Frame(ETouchType::Type Type, const FVector2D& At)
@@ -162,6 +148,7 @@ TEST_F(MarkerlessAR, ScriptedPlaneBecomesACandidateAfterScanningAndATapPlacesThe
 {
 	EXPECT_FALSE(FPlatformApplicationMisc::IsScreensaverEnabled()) << "the screen stays awake in AR";
 	EXPECT_FALSE(P()->IsScanningDone());
+	EXPECT_EQ(AVornicViewerGameState::GetRenderState(), EVornicSceneRenderState::Ghost) << "the scene is ghosted until it is placed";
 	Play->TickFor(1.9f, 0.05f);
 	EXPECT_FALSE(P()->IsScanningDone()) << "two seconds of scanning first";
 	EXPECT_FALSE(P()->PlaneCandidate.IsValid());
@@ -189,6 +176,7 @@ TEST_F(MarkerlessAR, ScriptedPlaneBecomesACandidateAfterScanningAndATapPlacesThe
 	EXPECT_NEAR(Placed.X, 150.0 / FMath::Tan(FMath::DegreesToRadians(30.0)), 1.0);
 	EXPECT_NEAR(Placed.Y, 0.0, 0.5);
 	EXPECT_TRUE(Scene->IsAttachedTo(P()->PlacedModelActor.Get()));
+	EXPECT_EQ(AVornicViewerGameState::GetRenderState(), EVornicSceneRenderState::Normal);
 	EXPECT_FALSE(P()->bInteractionEnabled) << "the placing tap reaches no node";
 	Tap(0, ScreenCentre);
 	EXPECT_TRUE(P()->bInteractionEnabled);
@@ -215,6 +203,40 @@ TEST_F(MarkerlessAR, ScriptedPlaneBecomesACandidateAfterScanningAndATapPlacesThe
 	Tap(0, ScreenOf(FVector(200, 80, 0)));
 	EXPECT_TRUE(P()->bModelPlaced) << "a new tap places again";
 	EXPECT_NEAR(Scene->GetActorLocation().Y, 80.0, 1.0);
+}
+
+TEST_F(MarkerlessAR, EndingThePawnRemovesWhatItPlacedStopsTheSessionAndRestoresTheScene)
+{
+	const FVector FirstScale = Scene->GetActorScale3D();
+	PlaceOnFloor();
+	const TWeakObjectPtr<AVornicARModelActor> Carrier = P()->PlacedModelActor;
+	const TWeakObjectPtr<AVornicARPlaneActor> Plane = P()->SelectedPlane;
+	Scene->SetActorRotation(FRotator(0, 40, 0));
+	Scene->SetActorScale3D(FirstScale * 3.0);
+	P()->Destroy();
+	Play->Tick();
+	EXPECT_FALSE(Carrier.IsValid());
+	EXPECT_FALSE(Plane.IsValid());
+	ASSERT_TRUE(Scene.IsValid());
+	EXPECT_FALSE(Scene->GetAttachParentActor()) << "the scene outlives its carrier";
+	EXPECT_TRUE(Scene->GetActorRotation().IsNearlyZero(1e-6));
+	EXPECT_TRUE(Scene->GetActorScale3D().Equals(FirstScale, 1e-9));
+	EXPECT_EQ(UARBlueprintLibrary::GetARSessionStatus().Status, EARSessionStatus::NotStarted);
+}
+
+TEST_F(MarkerlessAR, TheCarrierTakesTheSceneOntoItsOriginKeepingItsScaleAndHidesItsArrow)
+{
+	Scene->SetActorScale3D(FVector(2, 2, 2));
+	Scene->SetActorRotation(FRotator(0, 30, 0));
+	AVornicARModelActor* Carrier = Play->GetWorld()->SpawnActor<AVornicARModelActor>(FVector(100, 50, 0), FRotator::ZeroRotator);
+	ASSERT_NE(Carrier, nullptr);
+	EXPECT_EQ(Carrier->VornicModel, Scene.Get());
+	EXPECT_TRUE(Scene->IsAttachedTo(Carrier));
+	EXPECT_TRUE(Scene->GetActorLocation().Equals(FVector(100, 50, 0), 1e-6));
+	EXPECT_TRUE(Scene->GetActorRotation().IsNearlyZero(1e-6));
+	EXPECT_TRUE(Scene->GetActorScale3D().Equals(FVector(2, 2, 2), 1e-9));
+	EXPECT_FALSE(Carrier->M_ArrowHead->IsVisible());
+	EXPECT_FALSE(Carrier->M_ArrowSpline->IsVisible());
 }
 
 TEST_F(MarkerlessAR, DraggingSlidesTheSceneOverItsPlaneOnlyAndKeepsItsHeight)

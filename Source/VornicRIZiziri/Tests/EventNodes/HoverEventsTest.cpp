@@ -38,6 +38,28 @@ TEST(HoverEvents, WatchedNodesAnswerHoversWhileTheEventIsEnabled)
 	EXPECT_NE(Lamp->GetInteractionComponent(TriggerChannel::Channel1), nullptr) << "the end event still holds it";
 	FRoomGraph::SetEnabled(Cast<UVornicDynamicEvent>(Room.G.Nodes[1]), false);
 	EXPECT_EQ(Lamp->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
+
+	// A node that joins the watched query while enabled answers at once; one that leaves is let go.
+	FRoomGraph::SetEnabled(Start, true);
+	Start->OnNodeAdded(Chair);
+	Chair->OnNodeHoverBegin.Broadcast(Chair, User);
+	EXPECT_EQ(Room.Log.size(), 4u);
+	EXPECT_EQ(Room.Log.back(), "start n2 type 13");
+	Start->OnNodeRemoved(Chair);
+	Chair->OnNodeHoverBegin.Broadcast(Chair, User);
+	EXPECT_EQ(Room.Log.size(), 4u);
+	EXPECT_EQ(Chair->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
+
+	// A hover over a part without an action of its own is answered by the watched node.
+	AVornic3DObjectNode* Shade = Room.Box(3, FVector(0, 0, 50), Lamp);
+	Shade->PropagateBeginHover(FInteractionPropagationParamaters(), TriggerChannel::Channel1);
+	EXPECT_EQ(Room.Log.size(), 5u);
+	EXPECT_EQ(Room.Log.back(), "start n1 type 13");
+
+	// An event that goes away lets go of its placeholders.
+	ASSERT_NE(Lamp->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
+	Start->ConditionalBeginDestroy();
+	EXPECT_EQ(Lamp->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
 }
 
 TEST(HoverEvents, APeersSharedHoverFiresWithThatPeerAndBadMessagesRaiseNothing)

@@ -76,6 +76,12 @@ TEST_F(FEventNodesTest, AppliedStatesAndEndedSequencesFireWithTheirKey)
 	const FSceneStateData* Key = DynamicDataAs<FSceneStateData>(Reported(AppliedRuns.Contexts[0], Applied, 1), EType::eSceneState);
 	ASSERT_NE(Key, nullptr);
 	EXPECT_EQ(Key->GetGUID(), State->GetEntityGuid());
+	// Disabled: unbound; enabled again: bound once.
+	Set(Applied, 0, Bool(false));
+	State->OnSceneStateApplied.Broadcast();
+	Set(Applied, 0, Bool(true));
+	State->OnSceneStateApplied.Broadcast();
+	EXPECT_EQ(AppliedRuns.Num(), 3);
 
 	Sequence->OnSequenceEnded.Broadcast();
 	EXPECT_EQ(EndedRuns.Num(), 0);

@@ -77,21 +77,58 @@ TEST(SnapEvents, ReadyToSnapFiresOnComingIntoReachAndStopsWithTheEvent)
 	Scene.Period();
 	EXPECT_EQ(Scene.Room.Log.size(), 2u);
 
+	const auto OutOfReachAndBack = [&Scene] {
+		Scene.Plug->SetNodeTransform_Internal(FTransform(FVector(500, 0, 0)), false, false);
+		Scene.Period();
+		Scene.Plug->SetNodeTransform_Internal(FTransform(FVector::ZeroVector), false, false);
+		Scene.Period();
+	};
 	// Disabled: the tracker stops, nothing more is reported.
 	FRoomGraph::SetEnabled(Ready, false);
 	EXPECT_TRUE(Ready->TrackingTasks.IsEmpty());
-	Scene.Plug->SetNodeTransform_Internal(FTransform(FVector(500, 0, 0)), false, false);
-	Scene.Period();
-	Scene.Plug->SetNodeTransform_Internal(FTransform(FVector::ZeroVector), false, false);
-	Scene.Period();
+	OutOfReachAndBack();
 	EXPECT_EQ(Scene.Room.Log.size(), 2u);
+
+	// Enabled again: a fresh tracker reports the reach it finds; a second set-up starts no other; a
+	// node that leaves the targets is no longer tracked.
+	FRoomGraph::SetEnabled(Ready, true);
+	ASSERT_EQ(Ready->TrackingTasks.Num(), 1);
+	Ready->SetupNode(Scene.Plug);
+	EXPECT_EQ(Ready->TrackingTasks.Num(), 1);
+	Scene.Period();
+	EXPECT_EQ(Scene.Room.Log.size(), 3u);
+	Ready->OnNodeRemoved(Scene.Plug);
+	EXPECT_TRUE(Ready->TrackingTasks.IsEmpty());
+	OutOfReachAndBack();
+	EXPECT_EQ(Scene.Room.Log.size(), 3u);
+
+	// An event that goes away stops its trackers.
+	Ready->OnNodeAdded(Scene.Plug);
+	const TSharedPtr<VornicTrackSnapAsyncTask, ESPMode::ThreadSafe> Tracker = Ready->TrackingTasks.FindRef(Scene.Plug);
+	ASSERT_TRUE(Tracker.IsValid());
+	Ready->ConditionalBeginDestroy();
+	EXPECT_TRUE(Tracker->IsStopped());
+	EXPECT_TRUE(Ready->TrackingTasks.IsEmpty());
 }
 
 TEST(SnapEvents, NodeSnappedReportsTheSocketItSnappedOnto)
 {
 	FSnapScene Scene;
-	Scene.Room.Event<UVornicDynamicEventNodeSnapped>("snapped", {{EType::eSceneNode, FRoomGraph::Key(Scene.Plug)}}, {EType::eSceneNode, EType::eSceneNode});
+	UVornicDynamicEventNodeSnapped* Snapped =
+		Scene.Room.Event<UVornicDynamicEventNodeSnapped>("snapped", {{EType::eSceneNode, FRoomGraph::Key(Scene.Plug)}}, {EType::eSceneNode, EType::eSceneNode});
 	Scene.Room.Start();
 	Scene.Plug->Snap();
 	EXPECT_EQ(Scene.Room.Log, FLog({"snapped n1 s3"}));
+
+	// A node that leaves the watched query is no longer watched; one that joins while enabled is, at once.
+	const auto SnapAgain = [&] {
+		Scene.Plug->SetNodeTransform_Internal(FTransform(FVector::ZeroVector), false, false);
+		Scene.Plug->Snap();
+	};
+	Snapped->OnNodeRemoved(Scene.Plug);
+	SnapAgain();
+	EXPECT_EQ(Scene.Room.Log.size(), 1u);
+	Snapped->OnNodeAdded(Scene.Plug);
+	SnapAgain();
+	EXPECT_EQ(Scene.Room.Log, FLog({"snapped n1 s3", "snapped n1 s3"}));
 }

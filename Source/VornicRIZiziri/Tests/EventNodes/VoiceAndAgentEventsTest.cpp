@@ -92,8 +92,31 @@ TEST(AgentEvents, TalkFiresWithTheConfiguredNameAndTheHostDecides)
 	Follower.Event<UVornicDynamicEventAiAgentTalkStart>("start", {{EType::eString, Text(TEXT("GUIDE"))}}, {EType::eString});
 	Follower.Event<UVornicDynamicEventAiAgentTalkEnd>("end", {{EType::eString, Text(TEXT("guide"))}}, {EType::eString});
 	Follower.Start();
+	// The follower's own agent fires nothing there; only the host's firings do.
+	AVornicAiAgent* Local = Follower.G.World.GetWorld()->SpawnActor<AVornicAiAgent>();
+	Local->SetAiName(TEXT("Guide"));
+	Follower.G.World.GameState->AddAiAgent(TEXT("Guide"), Local);
+	Local->AgentTalkStart();
+	Follower.G.World.Tick();
+	EXPECT_TRUE(Follower.Log.empty());
 	Follower.Receive(Frames);
 	EXPECT_EQ(Follower.Log, FLog({"start 'GUIDE'", "end 'guide'"}));
+}
+
+TEST(AgentEvents, ADisableUnsubscribesAndEnablingAgainSubscribesOnce)
+{
+	FRoomGraph Room;
+	AVornicAiAgent* Agent = Room.G.World.GetWorld()->SpawnActor<AVornicAiAgent>();
+	Agent->SetAiName(TEXT("Guide"));
+	Room.G.World.GameState->AddAiAgent(TEXT("Guide"), Agent);
+	UVornicDynamicEventAiAgentTalkStart* Start = Room.Event<UVornicDynamicEventAiAgentTalkStart>("start", {{EType::eString, Text(TEXT("guide"))}}, {EType::eString});
+	Room.Start();
+	FRoomGraph::SetEnabled(Start, false);
+	Agent->AgentTalkStart();
+	EXPECT_TRUE(Room.Log.empty()) << "a solo scene fires at once, so only the subscription decides";
+	FRoomGraph::SetEnabled(Start, true);
+	Agent->AgentTalkStart();
+	EXPECT_EQ(Room.Log, FLog({"start 'guide'"}));
 }
 
 TEST(AgentEvents, TheAgentTalksWhileItsSpeechPlayerPlaysTheAnswer)
