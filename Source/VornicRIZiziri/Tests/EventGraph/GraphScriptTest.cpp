@@ -315,6 +315,52 @@ TEST_F(EventGraphScript, AParkedRunResumesWhenTheServerReports)
 	EXPECT_EQ(Runs.Num(), 2);
 }
 
+TEST_F(EventGraphScript, AResumedCallNamedAsTheNodesFunctionInAnyCaseIsValidatedAndTakesDeclaredTypes)
+{
+	UVornicLuaExecutionManager* Manager = UVornicLuaExecutionManager::Get(Graph.Events);
+	UVornicDynamicResponseScript* Node = ScriptNode("function Begin(Exec, Name)\n"
+													"  Exec.bContinueExecution = false\n"
+													"  Exec.FunctionNameOverride = Next\n"
+													"  Parked = Exec.ExecutionContextID\n"
+													"end\n"
+													"local function Resume(Exec, V) Exec.bContinueExecution = true Seen = type(V) .. ':' .. tostring(V) end\n"
+													"BEGIN = Resume\n"
+													"Other = Resume",
+		"Begin", {{EType::eString}}, {{EType::eString, EPortDataSource::Input, 1}, {EType::eString, EPortDataSource::Input, 4}}, true);
+	Graph.SetUp();
+	FFirings Runs(Node, 0);
+	struct FCase
+	{
+		const char* Next;
+		FVornicDynamicDataPtr Reported;
+		bool bRequired;
+		const char* Seen; // "" when the call is dropped
+	};
+	const FCase Cases[] = {
+		{"BEGIN", Int(3), false, "string:3"},
+		{"Other", Int(3), false, "number:3"},
+		{"BEGIN", nullptr, true, ""},
+		{"Other", nullptr, true, "nil:nil"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(std::string(Case.Next) + (Case.bRequired ? " required" : ""));
+		Run((std::string("Seen = '' Next = '") + Case.Next + "'").c_str());
+		Node->InputPorts[1]->bRequired = Case.bRequired;
+		const int32 Before = Runs.Num();
+		Start->TriggerWithValues({Text(TEXT("first"))});
+		ASSERT_EQ(Runs.Num(), Before);
+		Manager->ServerFinishedExecutionContext(true, {MakeDynamicData<FExecutionData>(), Case.Reported}, std::stoll(Global("Parked")));
+		EXPECT_EQ(Global("Seen"), Case.Seen);
+		ASSERT_EQ(Runs.Num(), Before + (*Case.Seen ? 1 : 0));
+		if (*Case.Seen)
+		{
+			// The input output passes the first call's value on; one beyond the arguments has none.
+			EXPECT_EQ(Describe(Runs.Contexts.Last()->NodeData.FindRef(Node->NodeGUID)), "[exec, 'first', none]");
+		}
+	}
+}
+
 TEST_F(EventGraphScript, UsersAndVariablesCrossAsEngineObjects)
 {
 	UEventsVariable* Words = Variable(EVariableType::STRING, TEXT("hi"));
