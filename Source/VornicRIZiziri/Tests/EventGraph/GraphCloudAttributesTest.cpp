@@ -139,6 +139,38 @@ TEST(EventGraphCloud, RunsAskWithTheContentItemOrTheirUsers)
 	EXPECT_TRUE(Cloud.Run({Users(TEXT("Host")), Bool(false), nullptr, Text(TEXT("v"))}, 0, 0).empty());
 }
 
+TEST(EventGraphCloud, EveryUserHasItsOwnRequestAndOutcomeAndAUserInTheContentAsksForBoth)
+{
+	FCloud Cloud;
+	for (const int32 Id : {6, 7})
+	{
+		AVornicController* Guest = Cloud.Graph.World.AddRemotePlayer(TEXT(""), FString::Printf(TEXT("guest-%d"), Id));
+		ASSERT_NE(Guest, nullptr);
+		AVornicPlayerState* State = Guest->GetPlayerState<AVornicPlayerState>();
+		ASSERT_NE(State, nullptr);
+		State->PublicID = Id;
+	}
+	auto Reads = [](const std::vector<VornicTest::FWebServiceRequest>& Requests) {
+		std::vector<std::string> Out;
+		for (const VornicTest::FWebServiceRequest& Each : Requests)
+		{
+			if (Each.Method == "GET")
+			{
+				Out.push_back(Each.Target);
+			}
+		}
+		std::sort(Out.begin(), Out.end());
+		return Out;
+	};
+	const auto Everyone = Cloud.Run({Users(TEXT("All")), Bool(false), Text(TEXT("display")), Text(TEXT("v"))}, 3, 3);
+	EXPECT_EQ(Everyone.size(), 6u);
+	EXPECT_EQ(Reads(Everyone), (std::vector<std::string>{"/user/attributes/display?user_id=5&key=display", "/user/attributes/display?user_id=6&key=display",
+								  "/user/attributes/display?user_id=7&key=display"}));
+	EXPECT_EQ(Reads(Cloud.Run({Users(TEXT("host")), Bool(true), Text(TEXT("display")), Text(TEXT("v"))}, 1, 1)),
+		(std::vector<std::string>{"/user/content/attributes/display?content_guid=pkg-1&user_id=5&key=display"}));
+	EXPECT_EQ(Cloud.LastGet(), "[exec, 'v-uc']");
+}
+
 TEST(EventGraphCloud, VariablesGiveTheNameAndValueAndThePartysPackageStandsInForTheRunningOne)
 {
 	FCloud Cloud;
