@@ -101,6 +101,24 @@ void UVornicLuaExecutionManager::ClientFinishedExecutionContext(AVornicControlle
 	Finish(MoveTemp(Record));
 }
 
+namespace
+{
+	// Stores one report in the run it belongs to.
+	void NoteReport(FVornicExecutionContext& Context, const FVornicFinishedExecution& Record)
+	{
+		if (Record.bByClient)
+		{
+			Context.ClientResults.Add(Record.Controller, Record.bSuccess);
+		}
+		else
+		{
+			Context.ServerOutputData = Record.Outputs;
+			Context.bServerFinished = true;
+			Context.bServerSucceeded = Record.bSuccess;
+		}
+	}
+}
+
 void UVornicLuaExecutionManager::ServerFinishedExecutionContext(bool bSuccess, TArray<FVornicDynamicDataPtr> Outputs, int64 InContextID)
 {
 	FVornicFinishedExecution Record;
@@ -116,16 +134,7 @@ void UVornicLuaExecutionManager::Finish(FVornicFinishedExecution Record)
 	Finished.Add(ContextID, Record);
 	if (const FVornicExecutionContextPtr Context = GetExecutionContext(ContextID))
 	{
-		if (Record.bByClient)
-		{
-			Context->ClientResults.Add(Record.Controller, Record.bSuccess);
-		}
-		else
-		{
-			Context->ServerOutputData = Record.Outputs;
-			Context->bServerFinished = true;
-			Context->bServerSucceeded = Record.bSuccess;
-		}
+		NoteReport(*Context, Record);
 	}
 	OnExecutionFinished.Broadcast(Record);
 	if (const FVornicExecutionContextPtr Context = GetExecutionContext(ContextID))
@@ -136,9 +145,17 @@ void UVornicLuaExecutionManager::Finish(FVornicFinishedExecution Record)
 
 void UVornicLuaExecutionManager::AddExecutionContext(const FVornicExecutionContextPtr& Context)
 {
-	if (Context)
+	if (!Context)
 	{
-		ExecutionContexts.Add(Context->ExecutionContextID, Context);
+		return;
+	}
+	ExecutionContexts.Add(Context->ExecutionContextID, Context);
+	// An operation that answered at once did so while the script was still running, before its run
+	// waited here: that answer counts now, or the run would wait for ever.
+	if (const FVornicFinishedExecution* Early = Finished.Find(Context->ExecutionContextID))
+	{
+		NoteReport(*Context, *Early);
+		HandleSomeoneFinishedExecutionContext(Context);
 	}
 }
 
@@ -231,21 +248,18 @@ void UVornicLuaExecutionManager::HandleSomeoneFinishedExecutionContext(const FVo
 	{
 		return;
 	}
-	const bool bWaits = WaitsForClients(Context);
 	RemoveExecutionContext(Context->ExecutionContextID);
 	if (!IsValid(Owner))
 	{
 		return;
 	}
-	const bool bSucceeded = IsSuccessfulExecution(Context);
 	TArray<FVornicDynamicDataPtr> Arguments = Context->ServerOutputData;
-	if (!bSucceeded)
+	// Only a run that waits for every participant takes its failure road; any other run's script
+	// reads the outcome from the reported data.
+	if (Context->bWaitForClients && !IsSuccessfulExecution(Context))
 	{
 		Context->FunctionNameOverride = Context->FailureFunctionNameOverride;
-		if (bWaits)
-		{
-			Arguments = {MakeDynamicData<FExecutionData>(), MakeDynamicData<FStringData>(TEXT("Error message"))};
-		}
+		Arguments = {MakeDynamicData<FExecutionData>(), MakeDynamicData<FStringData>(TEXT("Error message"))};
 	}
 	Owner->CallScript(Context, MoveTemp(Arguments), false);
 }

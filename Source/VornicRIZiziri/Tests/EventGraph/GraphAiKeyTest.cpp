@@ -54,6 +54,15 @@ TEST(EventGraphAiKey, TheKeyIsValidExactlyWhenTheProviderAnswers200)
 	EXPECT_EQ(Sent[0].Header("Authorization"), "Bearer sk-good");
 	// "Bearer " with no key; the wire drops the trailing blank.
 	EXPECT_EQ(Sent[1].Header("Authorization"), "Bearer");
+
+	// Another success status is no proof of a working key.
+	Server.SetAnswer("GET", "/v1/models", 204, "");
+	const VornicAiTests::FAiServiceAddress Address(UTF8_TO_TCHAR(Server.Host().c_str()), UTF8_TO_TCHAR(Server.CaFile().c_str()));
+	Keys->OpenAIKey = TEXT("sk-good");
+	const int32 Before = Runs.Num();
+	Start->TriggerWithValues({});
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Runs.Num() > Before; }, 20.0));
+	EXPECT_EQ(Describe(Runs.Contexts.Last()->NodeData.FindRef(Check->NodeGUID)), "[exec, false]");
 }
 
 TEST(EventGraphAiKey, KeysAreKeptPerServiceAndAValidatedKeyOnlyWhenTheServiceTakesIt)

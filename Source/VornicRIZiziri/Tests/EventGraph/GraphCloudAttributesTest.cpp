@@ -9,6 +9,7 @@
 #include "HAL/PlatformMisc.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicContentManager.h"
+#include "Managers/VornicPartyManager.h"
 #include "Tests/GameThreadPump.h"
 #include "WebServiceStandIn.h"
 
@@ -124,6 +125,7 @@ TEST(EventGraphCloud, RunsAskWithTheContentItemOrTheirUsers)
 		{{Users(TEXT("Host")), Bool(false), MakeDynamicData<FVariableData>(Integer->VariableGUID), Text(TEXT("v"))}},
 		{{Int(3), Bool(true), Text(TEXT("display")), Text(TEXT("v"))}},
 		{{Users(TEXT("Host")), Bool(false), Text(TEXT("")), Text(TEXT("v"))}},
+		{{MakeDynamicData<FUserQueryData>(FVornicGUID(0, FGuid(0xD0, 0, 0, 9))), Bool(true), Text(TEXT("display")), Text(TEXT("v"))}},
 	};
 	for (const FCase& Case : Failures)
 	{
@@ -135,6 +137,67 @@ TEST(EventGraphCloud, RunsAskWithTheContentItemOrTheirUsers)
 	EXPECT_EQ(Cloud.LastSet(), "[exec, false]");
 	// A name input without a value ends both runs without an outcome.
 	EXPECT_TRUE(Cloud.Run({Users(TEXT("Host")), Bool(false), nullptr, Text(TEXT("v"))}, 0, 0).empty());
+}
+
+TEST(EventGraphCloud, EveryUserHasItsOwnRequestAndOutcomeAndAUserInTheContentAsksForBoth)
+{
+	FCloud Cloud;
+	for (const int32 Id : {6, 7})
+	{
+		AVornicController* Guest = Cloud.Graph.World.AddRemotePlayer(TEXT(""), FString::Printf(TEXT("guest-%d"), Id));
+		ASSERT_NE(Guest, nullptr);
+		AVornicPlayerState* State = Guest->GetPlayerState<AVornicPlayerState>();
+		ASSERT_NE(State, nullptr);
+		State->PublicID = Id;
+	}
+	auto Reads = [](const std::vector<VornicTest::FWebServiceRequest>& Requests) {
+		std::vector<std::string> Out;
+		for (const VornicTest::FWebServiceRequest& Each : Requests)
+		{
+			if (Each.Method == "GET")
+			{
+				Out.push_back(Each.Target);
+			}
+		}
+		std::sort(Out.begin(), Out.end());
+		return Out;
+	};
+	const auto Everyone = Cloud.Run({Users(TEXT("All")), Bool(false), Text(TEXT("display")), Text(TEXT("v"))}, 3, 3);
+	EXPECT_EQ(Everyone.size(), 6u);
+	EXPECT_EQ(Reads(Everyone), (std::vector<std::string>{"/user/attributes/display?user_id=5&key=display", "/user/attributes/display?user_id=6&key=display",
+								  "/user/attributes/display?user_id=7&key=display"}));
+	EXPECT_EQ(Reads(Cloud.Run({Users(TEXT("host")), Bool(true), Text(TEXT("display")), Text(TEXT("v"))}, 1, 1)),
+		(std::vector<std::string>{"/user/content/attributes/display?content_guid=pkg-1&user_id=5&key=display"}));
+	EXPECT_EQ(Cloud.LastGet(), "[exec, 'v-uc']");
+}
+
+TEST(EventGraphCloud, VariablesGiveTheNameAndValueAndThePartysPackageStandsInForTheRunningOne)
+{
+	FCloud Cloud;
+	UVornicPartyManager* Party = Cloud.Graph.World.GetGameInstance()->GetPartyManager();
+	ASSERT_NE(Party, nullptr);
+	Cloud.Graph.World.GetGameInstance()->GetContentManager()->RunningPackageGUID.Empty();
+	Party->CurrentVRPackageGUID = TEXT("pkg-2");
+	auto Variable = [&](EVariableType Type, const TCHAR* Value, uint32 Id) {
+		UEventsVariable* Made = NewObject<UEventsVariable>(Cloud.Graph.Events);
+		Made->VariableType = Type;
+		Made->VariableGUID = FVornicGUID(0, FGuid(0xD1, 0, 0, Id));
+		Made->ParseFromString(Value);
+		Cloud.Graph.Events->AddVariable(Made);
+		return MakeDynamicData<FVariableData>(Made->VariableGUID);
+	};
+	const auto Requests = Cloud.Run({Users(TEXT("None")), Bool(true), Variable(EVariableType::STRING, TEXT("display"), 1), Variable(EVariableType::NUMBER, TEXT("3"), 2)}, 1, 1);
+	ASSERT_EQ(Requests.size(), 2u);
+	const auto Read = std::find_if(Requests.begin(), Requests.end(), [](const VornicTest::FWebServiceRequest& Each) { return Each.Method == "GET"; });
+	const auto Write = std::find_if(Requests.begin(), Requests.end(), [](const VornicTest::FWebServiceRequest& Each) { return Each.Method == "POST"; });
+	ASSERT_TRUE(Read != Requests.end() && Write != Requests.end());
+	EXPECT_NE(Read->Target.find("/content/attributes/display?content_guid=pkg-2&key=display"), std::string::npos) << Read->Target;
+	EXPECT_EQ(Write->Body, R"({"content_guid":"pkg-2","key":"display","value":"3"})");
+	// An empty value text is written as it is.
+	const auto Empty = Cloud.Run({Users(TEXT("None")), Bool(true), Text(TEXT("display")), Text(TEXT(""))}, 1, 1);
+	const auto EmptyWrite = std::find_if(Empty.begin(), Empty.end(), [](const VornicTest::FWebServiceRequest& Each) { return Each.Method == "POST"; });
+	ASSERT_NE(EmptyWrite, Empty.end());
+	EXPECT_EQ(EmptyWrite->Body, R"({"content_guid":"pkg-2","key":"display","value":""})");
 }
 
 TEST(EventGraphCloud, AGuestOfARoomWritesNothingAndGoesOnAsDone)

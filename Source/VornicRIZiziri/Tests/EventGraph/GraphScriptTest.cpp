@@ -16,6 +16,7 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
 #include "Modules/ModuleManager.h"
+#include "Tests/GameThreadPump.h"
 #include "UnLua.h"
 
 #include <lua.hpp>
@@ -179,6 +180,65 @@ TEST_F(EventGraphScript, NodesWithoutSourceTakeTheBuiltInScriptOfTheirType)
 	EXPECT_EQ(UVornicDynamicResponseScript::InternalScripts().Num(), 5);
 }
 
+TEST_F(EventGraphScript, TheBuiltInDeviceAttributeScriptsWriteReadAndRemoveTheAttribute)
+{
+	ASSERT_NE(Global("VornicUtils"), "nil") << "the scene's scripting interface";
+	const FVornicDynamicDataPtr Name = Text(TEXT("graph-built-in-seat"));
+	// A node of the type without its own source, fired by an event of its own.
+	auto BuiltIn = [&](const TCHAR* Type, const TCHAR* Function, TArray<FIn> Values, TArray<FOut> Outputs) {
+		TArray<FIn> Inputs{{EType::eExecution}};
+		Inputs.Append(Values);
+		TArray<FOut> AllOutputs{{EType::eExecution}};
+		AllOutputs.Append(Outputs);
+		UVornicDynamicResponseScript* Node = Graph.Node<UVornicDynamicResponseScript>(EDynamicNodeKind::Response, Inputs, AllOutputs, Type);
+		Node->ScriptFunctionName = Function;
+		UVornicDynamicEvent* Trigger = Graph.Event();
+		Graph.Connect(Trigger, 0, Node, 0);
+		return TPair<UVornicDynamicResponseScript*, UVornicDynamicEvent*>(Node, Trigger);
+	};
+	const auto Set = BuiltIn(TEXT("Set Device Attribute (String)"), TEXT("Response_Device_Attribute_String_Set"), {{EType::eString, Name}, {EType::eNumber, Num(2.5)}}, {});
+	const auto Has = BuiltIn(TEXT("Device Has Attribute"), TEXT("Response_Device_Attribute_Has"), {{EType::eString, Name}}, {{EType::eBoolean, EPortDataSource::Script, 0}});
+	const auto Get = BuiltIn(TEXT("Get Device Attribute (String)"), TEXT("Response_Device_Attribute_String_Get"), {{EType::eString, Name}}, {{EType::eString, EPortDataSource::Script, 0}});
+	const auto Remove = BuiltIn(TEXT("Remove Device Attribute"), TEXT("Response_Device_Attribute_Remove"), {{EType::eString, Name}}, {});
+	Graph.SetUp();
+	FFirings HasRuns(Has.Key, 0);
+	FFirings GetRuns(Get.Key, 0);
+	FFirings SetRuns(Set.Key, 0);
+	auto Ask = [&](const TPair<UVornicDynamicResponseScript*, UVornicDynamicEvent*>& Node, FFirings& Runs) {
+		const int32 Before = Runs.Num();
+		Node.Value->TriggerWithValues({});
+		return Runs.Num() == Before + 1 ? Describe(Runs.Contexts.Last()->NodeData.FindRef(Node.Key->NodeGUID)) : std::string("no run");
+	};
+
+	Remove.Value->TriggerWithValues({});
+	EXPECT_EQ(Ask(Has, HasRuns), "[exec, false]");
+	// The value is stored as its text.
+	EXPECT_EQ(Ask(Set, SetRuns), "[exec]");
+	EXPECT_EQ(Ask(Has, HasRuns), "[exec, true]");
+	EXPECT_EQ(Ask(Get, GetRuns), "[exec, '2.5']");
+	Remove.Value->TriggerWithValues({});
+	EXPECT_EQ(Ask(Has, HasRuns), "[exec, false]");
+}
+
+TEST_F(EventGraphScript, TheBuiltInPackageScriptParksTheRunUntilTheViewerAnswers)
+{
+	UVornicDynamicResponseScript* Node = Graph.Node<UVornicDynamicResponseScript>(EDynamicNodeKind::Response,
+		{{EType::eExecution}, {EType::eString, Text(TEXT("https://example.test/tour.vrpackage"))}}, {{EType::eExecution}, {EType::eBoolean, EPortDataSource::Script, 0}},
+		TEXT("Add Enterprise VR Package To Viewer"));
+	Node->ScriptFunctionName = TEXT("Response_EnterpriseVRPackage_AddToViewer");
+	Node->bScriptControlExecution = true;
+	UVornicDynamicEvent* Trigger = Graph.Event();
+	Graph.Connect(Trigger, 0, Node, 0);
+	Graph.SetUp();
+	FFirings Runs(Node, 0);
+	Trigger->TriggerWithValues({});
+	// A link that is no enterprise package is refused, and the resumed run passes the refusal on.
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Runs.Num() > 0; }, 20.0));
+	EXPECT_EQ(Describe(Runs.Contexts.Last()->NodeData.FindRef(Node->NodeGUID)), "[exec, false]");
+	VornicTests::PumpUntil([] { return false; }, 0.1);
+	EXPECT_EQ(Runs.Num(), 1);
+}
+
 TEST_F(EventGraphScript, SlicedInputsGiveOneCallPerCombinationFirstInputFastest)
 {
 	UVornicDynamicResponseScript* Node = ScriptNode("Calls = Calls or ''\nfunction Record(A, B) Calls = Calls .. tostring(A) .. tostring(B) .. ' ' end", "Record",
@@ -285,6 +345,7 @@ TEST_F(EventGraphScript, AParkedRunResumesWhenTheServerReports)
 													"  Exec.bContinueExecution = false\n"
 													"  Exec.FunctionNameOverride = 'Done'\n"
 													"  Exec.FailureFunctionNameOverride = 'Failed'\n"
+													"  Exec.bWaitForClients = Wait\n"
 													"  Parked = Exec.ExecutionContextID\n"
 													"end\n"
 													"function Done(Exec, bOk, Text) Exec.bContinueExecution = true return 'done:' .. tostring(bOk) .. tostring(Text) end\n"
@@ -296,23 +357,85 @@ TEST_F(EventGraphScript, AParkedRunResumesWhenTheServerReports)
 	ASSERT_NE(Graph.Events->LuaManager, nullptr);
 	EXPECT_EQ(Node->LuaManager, Graph.Events->LuaManager);
 	FFirings Runs(Node, 0);
-	for (const bool bSuccess : {true, false})
+	struct FCase
 	{
+		bool bWait;
+		bool bSuccess;
+		const char* Out;
+	};
+	// Without waiting for clients the override runs either way and reads the outcome from the
+	// reported values; a run that waits takes its failure function, told only "Error message".
+	const FCase Cases[] = {
+		{false, true, "[exec, 'done:true!', 'first']"},
+		{false, false, "[exec, 'done:false!', 'first']"},
+		{true, true, "[exec, 'done:true!', 'first']"},
+		{true, false, "[exec, 'failed:Error message', 'first']"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Out);
+		Run(Case.bWait ? "Wait = true" : "Wait = false");
+		const int32 Before = Runs.Num();
 		Start->TriggerWithValues({Text(TEXT("first"))});
-		EXPECT_EQ(Runs.Num(), bSuccess ? 0 : 1) << "parked: nothing fires yet";
+		EXPECT_EQ(Runs.Num(), Before) << "parked: nothing fires yet";
 		const int64 Parked = std::stoll(Global("Parked"));
 		ASSERT_TRUE(Manager->GetExecutionContext(Parked));
 		// The first reported value stands in the context's place.
-		Manager->ServerFinishedExecutionContext(bSuccess, {MakeDynamicData<FExecutionData>(), Bool(bSuccess), Text(TEXT("!"))}, Parked);
+		Manager->ServerFinishedExecutionContext(Case.bSuccess, {MakeDynamicData<FExecutionData>(), Bool(Case.bSuccess), Text(TEXT("!"))}, Parked);
 		EXPECT_FALSE(Manager->GetExecutionContext(Parked));
-		ASSERT_EQ(Runs.Num(), bSuccess ? 1 : 2);
-		const TArray<FVornicDynamicDataPtr> Out = Runs.Contexts.Last()->NodeData.FindRef(Node->NodeGUID);
-		// Without waiting for clients the failure function gets the reported values too.
-		EXPECT_EQ(Describe(Out), bSuccess ? "[exec, 'done:true!', 'first']" : "[exec, 'failed:false', 'first']");
+		ASSERT_EQ(Runs.Num(), Before + 1);
+		EXPECT_EQ(Describe(Runs.Contexts.Last()->NodeData.FindRef(Node->NodeGUID)), Case.Out);
 	}
 	// A report for a number nobody keeps is ignored.
+	const int32 Fired = Runs.Num();
 	Manager->ServerFinishedExecutionContext(true, {}, 123456789);
-	EXPECT_EQ(Runs.Num(), 2);
+	EXPECT_EQ(Runs.Num(), Fired);
+}
+
+TEST_F(EventGraphScript, AResumedCallNamedAsTheNodesFunctionInAnyCaseIsValidatedAndTakesDeclaredTypes)
+{
+	UVornicLuaExecutionManager* Manager = UVornicLuaExecutionManager::Get(Graph.Events);
+	UVornicDynamicResponseScript* Node = ScriptNode("function Begin(Exec, Name)\n"
+													"  Exec.bContinueExecution = false\n"
+													"  Exec.FunctionNameOverride = Next\n"
+													"  Parked = Exec.ExecutionContextID\n"
+													"end\n"
+													"local function Resume(Exec, V) Exec.bContinueExecution = true Seen = type(V) .. ':' .. tostring(V) end\n"
+													"BEGIN = Resume\n"
+													"Other = Resume",
+		"Begin", {{EType::eString}}, {{EType::eString, EPortDataSource::Input, 1}, {EType::eString, EPortDataSource::Input, 4}}, true);
+	Graph.SetUp();
+	FFirings Runs(Node, 0);
+	struct FCase
+	{
+		const char* Next;
+		FVornicDynamicDataPtr Reported;
+		bool bRequired;
+		const char* Seen; // "" when the call is dropped
+	};
+	const FCase Cases[] = {
+		{"BEGIN", Int(3), false, "string:3"},
+		{"Other", Int(3), false, "number:3"},
+		{"BEGIN", nullptr, true, ""},
+		{"Other", nullptr, true, "nil:nil"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(std::string(Case.Next) + (Case.bRequired ? " required" : ""));
+		Run((std::string("Seen = '' Next = '") + Case.Next + "'").c_str());
+		Node->InputPorts[1]->bRequired = Case.bRequired;
+		const int32 Before = Runs.Num();
+		Start->TriggerWithValues({Text(TEXT("first"))});
+		ASSERT_EQ(Runs.Num(), Before);
+		Manager->ServerFinishedExecutionContext(true, {MakeDynamicData<FExecutionData>(), Case.Reported}, std::stoll(Global("Parked")));
+		EXPECT_EQ(Global("Seen"), Case.Seen);
+		ASSERT_EQ(Runs.Num(), Before + (*Case.Seen ? 1 : 0));
+		if (*Case.Seen)
+		{
+			// The input output passes the first call's value on; one beyond the arguments has none.
+			EXPECT_EQ(Describe(Runs.Contexts.Last()->NodeData.FindRef(Node->NodeGUID)), "[exec, 'first', none]");
+		}
+	}
 }
 
 TEST_F(EventGraphScript, UsersAndVariablesCrossAsEngineObjects)

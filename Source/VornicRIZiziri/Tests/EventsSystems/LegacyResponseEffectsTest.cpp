@@ -308,6 +308,74 @@ TEST_F(LegacyResponseEffects, TeleportsWithoutTheCamerasOrientationKeepTheWayThe
 	EXPECT_TRUE(User->GetPawn()->GetActorRotation().Equals(Facing, 1e-6));
 }
 
+TEST_F(LegacyResponseEffects, TeleportsWithTheCamerasOrientationTurnThePlayerAsTheCameraLooks)
+{
+	AVornicController* User = World->LocalController;
+	ASSERT_NE(User, nullptr);
+	if (!User->GetPawn())
+	{
+		User->Possess(World->GetWorld()->SpawnActor<APawn>());
+	}
+	User->SetControlRotation(FRotator(0.0, 30.0, 0.0));
+	AVornicVRCamera* Camera = Spawn<AVornicVRCamera>(TEXT("Camera"));
+	Camera->SetNodeMobility(EComponentMobility::Movable);
+	Camera->SetActorLocationAndRotation(FVector(300.0, -200.0, 50.0), FRotator(0.0, 75.0, 0.0));
+	Camera->SetNodeAttribute(TEXT("ApplyOrientation"), TEXT("1"));
+	UVornicResponseTeleportToCamera* Teleport = Response<UVornicResponseTeleportToCamera>();
+	Teleport->CameraGUID = Camera->GetEntityGuid();
+	Teleport->Setup();
+	ASSERT_TRUE(Camera->IsApplyOrientation());
+	ASSERT_GT(FMath::Abs(FRotator::NormalizeAxis(Camera->GetTeleportRotationUE().Yaw) - 30.0), 1.0);
+	Teleport->PerformResponse();
+	EXPECT_NEAR(FRotator::NormalizeAxis(User->GetControlRotation().Yaw), FRotator::NormalizeAxis(Camera->GetTeleportRotationUE().Yaw), 1e-3);
+	EXPECT_NEAR(User->GetPawn()->GetActorLocation().X, Camera->GetTeleportLocationUE().X, 1e-3);
+	EXPECT_NEAR(User->GetPawn()->GetActorLocation().Y, Camera->GetTeleportLocationUE().Y, 1e-3);
+}
+
+TEST_F(LegacyResponseEffects, NodeResponsesTurnSimulateAndDropTheNodeTheirKeyNames)
+{
+	AVornicTransformNode* Crate = Spawn<AVornicTransformNode>(TEXT("Crate"));
+	Crate->SetNodeMobility(EComponentMobility::Movable);
+	Crate->Tags.Add(TEXT("SimulatePhysics"));
+	auto Aimed = [&](auto* Made) {
+		Made->NodeGUID = Crate->GetEntityGuid();
+		Made->Setup();
+		EXPECT_EQ(Made->Node.Get(), Crate);
+		return Made;
+	};
+
+	// Up resets pitch and roll and keeps the heading; All resets every axis.
+	Crate->SetNodeGlobalRotation(FRotator(20, 40, 10));
+	UVornicResponseResetOrientation* Up = Aimed(Response<UVornicResponseResetOrientation>());
+	Up->OrientationType = EOrientationType::eUP;
+	Up->PerformResponse();
+	World->Tick();
+	EXPECT_NEAR(Crate->GetNodeGlobalRotation().Pitch, 0.0, 1e-6);
+	EXPECT_NEAR(Crate->GetNodeGlobalRotation().Yaw, 40.0, 1e-6);
+	UVornicResponseResetOrientation* All = Aimed(Response<UVornicResponseResetOrientation>());
+	All->PerformResponse();
+	World->Tick();
+	EXPECT_TRUE(Crate->GetNodeGlobalRotation().Equals(FRotator::ZeroRotator, 1e-6));
+
+	UVornicResponseEnablePhysics* On = Aimed(Response<UVornicResponseEnablePhysics>());
+	On->bEnable = true;
+	On->PerformResponse();
+	EXPECT_TRUE(Crate->IsNodeSimulatingPhysics());
+	UVornicResponseEnablePhysics* Off = Aimed(Response<UVornicResponseEnablePhysics>());
+	Off->PerformResponse();
+	EXPECT_FALSE(Crate->IsNodeSimulatingPhysics());
+
+	Aimed(Response<UVornicResponseFallDown>())->PerformResponse();
+	EXPECT_NE(Crate->FindNodeComponentByName(TEXT("BehaviourFallDown")), nullptr);
+
+	// A key that names no node leaves every response without a node, and running it does nothing.
+	UVornicResponseFallDown* Lost = Response<UVornicResponseFallDown>();
+	Lost->NodeGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+	Lost->Setup();
+	EXPECT_FALSE(Lost->Node.IsValid());
+	Lost->PerformResponse();
+}
+
 TEST_F(LegacyResponseEffects, InARoomEquipmentGoesToTheUserWhoseInputStartedTheChain)
 {
 	AVornicController* Local = World->LocalController;

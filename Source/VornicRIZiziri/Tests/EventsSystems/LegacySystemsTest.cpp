@@ -700,6 +700,23 @@ TEST_F(LegacySystems, EveryResponseKindClonesUnderAFreshKeyTheInstanceMapRecords
 			EXPECT_EQ(CastChecked<const UVornicNodeResponse>(Copy)->NodeGUID, NewNode);
 		}
 	}
+	// The placement kinds map their other keys and copy their choices.
+	{
+		FVornicTemplateDublicationContext Context;
+		Context.GuidMap.Add(OldNode, NewNode);
+		UVornicResponseSetParent* Move = NewObject<UVornicResponseSetParent>(World->GameState);
+		Move->ParentGUID = OldNode;
+		EXPECT_EQ(CastChecked<UVornicResponseSetParent>(Move->Clone(Context))->ParentGUID, NewNode);
+		UVornicResponseTeleportToCamera* Teleport = NewObject<UVornicResponseTeleportToCamera>(World->GameState);
+		Teleport->CameraGUID = OldNode;
+		EXPECT_EQ(CastChecked<UVornicResponseTeleportToCamera>(Teleport->Clone(Context))->CameraGUID, NewNode);
+		UVornicResponseResetOrientation* Up = NewObject<UVornicResponseResetOrientation>(World->GameState);
+		Up->OrientationType = EOrientationType::eUP;
+		EXPECT_EQ(CastChecked<UVornicResponseResetOrientation>(Up->Clone(Context))->OrientationType, EOrientationType::eUP);
+		UVornicResponseEnablePhysics* On = NewObject<UVornicResponseEnablePhysics>(World->GameState);
+		On->bEnable = true;
+		EXPECT_TRUE(CastChecked<UVornicResponseEnablePhysics>(On->Clone(Context))->bEnable);
+	}
 	FVornicTemplateDublicationContext Context;
 	EXPECT_EQ(NewObject<UVornicResponseQuiz>(World->GameState)->Clone(Context), nullptr);
 	EXPECT_EQ(NewObject<UVornicResponseReport>(World->GameState)->Clone(Context), nullptr);

@@ -13,6 +13,7 @@
 #include "GUI/VornicHUD.h"
 #include "Components/WidgetComponent.h"
 #include "Data/VornicData.h"
+#include "EventsSystems/VornicResponse.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "GUI/VornicMoveablesGUIActor.h"
 #include "Interaction/VornicDrawingMode.h"
@@ -563,6 +564,39 @@ TEST_F(InteractionHandlerTest, GrabsHoldUntilReleasedAndTwoHandsCannotHoldOneAct
 	EXPECT_FALSE(PartGrab->IsGrabbingActive());
 	EXPECT_FALSE(Part->IsNodeGrabbed());
 	EXPECT_TRUE(Handler->IsGrabbing(0));
+}
+
+TEST_F(InteractionHandlerTest, ParentResponsesEndAGrabInProgressBeforeTheyMoveTheNode)
+{
+	AVornicTransformNode* Shelf = MakeNode(Eye + FVector(300, 0, -100));
+	AVornicTransformNode* Book = GrabbableNode(Eye + FVector(0, 100, 0));
+	const FTransform Placed = Book->GetRootComponent()->GetComponentTransform();
+	Shelf->SetInitialGlobalTransform_Internal(Shelf->GetRootComponent()->GetComponentTransform());
+	Book->SetInitialGlobalTransform_Internal(Placed);
+	Book->SetInitialParent(Shelf);
+	Book->SetParentNode(Shelf, TEXT("KeepWorld"));
+	ASSERT_EQ(Book->GetParentNode(), Shelf);
+	// Each response ends a grab in progress before it moves the node.
+	auto RunDuringGrab = [&](UVornicNodeResponse* Response) {
+		Handler->BeginOverlap(0, nullptr, Book, nullptr, 0, false, FHitResult());
+		ASSERT_TRUE(Handler->BeginGrab(0) && Book->IsNodeGrabbed());
+		Response->Node = Book;
+		Response->PerformResponse();
+		EXPECT_FALSE(Handler->IsGrabbing(0));
+		EXPECT_FALSE(Book->IsNodeGrabbed());
+	};
+
+	// A parent key that names no node still takes the node off its parent.
+	RunDuringGrab(NewObject<UVornicResponseSetParent>(Play->GameState));
+	EXPECT_NE(Book->GetParentNode(), Shelf);
+
+	// Resetting twice in a row leaves the node under its initial parent as placed.
+	Book->SetNodeTransform_Internal(FTransform(FRotator(0, 45, 0), Eye + FVector(0, 140, 30)), false, false);
+	UVornicResponseResetParent* Back = NewObject<UVornicResponseResetParent>(Play->GameState);
+	RunDuringGrab(Back);
+	Back->PerformResponse();
+	EXPECT_EQ(Book->GetParentNode(), Shelf);
+	EXPECT_TRUE(Book->GetRootComponent()->GetComponentTransform().Equals(Placed, 1e-6));
 }
 
 TEST_F(InteractionHandlerTest, ClimbsNeedAClimbActionAndTheirReleaseIsAlwaysConfirmed)

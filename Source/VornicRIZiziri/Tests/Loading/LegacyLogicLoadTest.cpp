@@ -259,6 +259,7 @@ TEST(LegacyLogicLoad, ResponseRecordsReadKeysFlagsNumbersAndChoicesByTheirUse)
 		{31, {{TEXT("isVibrate"), Text(TEXT("True"))}, {TEXT("ControllerHand"), Text(TEXT("Both"))}, {TEXT("Strength"), FVariant(0.1)}}},
 		{31, {{TEXT("ControllerHand"), Text(TEXT("left"))}}},
 		{32, {}},
+		{17, {{TEXT("Type"), Text(TEXT("Sideways"))}}},
 	};
 	TArray<TSharedPtr<FVornicLoadedResponse>> Records;
 	for (int32 Index = 0; Index < Cases.Num(); ++Index)
@@ -330,6 +331,10 @@ TEST(LegacyLogicLoad, ResponseRecordsReadKeysFlagsNumbersAndChoicesByTheirUse)
 	EXPECT_EQ(Left->Hand, EControllerHand::Left);
 	EXPECT_FALSE(Left->bVibrate);
 	EXPECT_EQ(Made(12), nullptr);
+	// A turn type other than Up resets every axis.
+	const UVornicResponseResetOrientation* Other = Cast<UVornicResponseResetOrientation>(Made(13));
+	ASSERT_NE(Other, nullptr);
+	EXPECT_EQ(Other->OrientationType, EOrientationType::eALL);
 }
 
 namespace

@@ -1,5 +1,4 @@
 #include "Characters/VornicController.h"
-#include "Characters/VornicPlayerState.h"
 #include "Engine/World.h"
 #include "EventsSystems/Dynamic/VornicDynamicResponses.h"
 #include "EventsSystems/EventsVariable.h"
@@ -17,12 +16,6 @@ namespace
 	bool IsLiveObject(const UObject* Object)
 	{
 		return IsValid(Object) && !Object->IsBeingDestroyed();
-	}
-
-	int32 UserIdOf(const AVornicController* Controller)
-	{
-		const AVornicPlayerState* State = Controller ? Controller->GetPlayerState<AVornicPlayerState>() : nullptr;
-		return State ? State->PublicID : -1;
 	}
 
 	// What a run asks for: the users, the content item and the attribute (and value), or why it
@@ -188,7 +181,7 @@ namespace
 		}
 		for (const AVornicController* User : Request.Users)
 		{
-			Send(UserIdOf(User), true);
+			Send(User->GetUserId(), true);
 		}
 	}
 }
