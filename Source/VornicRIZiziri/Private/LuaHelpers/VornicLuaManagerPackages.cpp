@@ -15,6 +15,7 @@
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicFontManager.h"
+#include "Managers/VornicPartyManager.h"
 #include "Managers/VornicVRPackageGameManager.h"
 #include "Misc/App.h"
 #include "Misc/DateTime.h"
@@ -173,7 +174,13 @@ FString UVornicLuaManager::GetRunningSceneGUID()
 {
 	UVornicGameInstance* GameInstance = GameInstanceOf(this);
 	const UVornicContentManager* Content = GameInstance ? GameInstance->GetContentManager() : nullptr;
-	return Content ? Content->RunningPackageGUID : FString();
+	if (Content && !Content->RunningPackageGUID.IsEmpty())
+	{
+		return Content->RunningPackageGUID;
+	}
+	// In a party the package comes from the party's data.
+	const UVornicPartyManager* Party = GameInstance ? GameInstance->GetPartyManager() : nullptr;
+	return IsValid(Party) ? Party->CurrentVRPackageGUID : FString();
 }
 
 FString UVornicLuaManager::GetAppVersion()
