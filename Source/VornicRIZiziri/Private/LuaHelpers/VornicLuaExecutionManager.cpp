@@ -231,21 +231,18 @@ void UVornicLuaExecutionManager::HandleSomeoneFinishedExecutionContext(const FVo
 	{
 		return;
 	}
-	const bool bWaits = WaitsForClients(Context);
 	RemoveExecutionContext(Context->ExecutionContextID);
 	if (!IsValid(Owner))
 	{
 		return;
 	}
-	const bool bSucceeded = IsSuccessfulExecution(Context);
+	// A run that does not wait for clients resumes with the server's data whatever its outcome (the
+	// script reads the outcome there); a run that waits resumes a failure through its failure function.
 	TArray<FVornicDynamicDataPtr> Arguments = Context->ServerOutputData;
-	if (!bSucceeded)
+	if (Context->bWaitForClients && !IsSuccessfulExecution(Context))
 	{
 		Context->FunctionNameOverride = Context->FailureFunctionNameOverride;
-		if (bWaits)
-		{
-			Arguments = {MakeDynamicData<FExecutionData>(), MakeDynamicData<FStringData>(TEXT("Error message"))};
-		}
+		Arguments = {MakeDynamicData<FExecutionData>(), MakeDynamicData<FStringData>(TEXT("Error message"))};
 	}
 	Owner->CallScript(Context, MoveTemp(Arguments), false);
 }

@@ -285,6 +285,7 @@ TEST_F(EventGraphScript, AParkedRunResumesWhenTheServerReports)
 													"  Exec.bContinueExecution = false\n"
 													"  Exec.FunctionNameOverride = 'Done'\n"
 													"  Exec.FailureFunctionNameOverride = 'Failed'\n"
+													"  Exec.bWaitForClients = WaitForClients\n"
 													"  Parked = Exec.ExecutionContextID\n"
 													"end\n"
 													"function Done(Exec, bOk, Text) Exec.bContinueExecution = true return 'done:' .. tostring(bOk) .. tostring(Text) end\n"
@@ -296,23 +297,40 @@ TEST_F(EventGraphScript, AParkedRunResumesWhenTheServerReports)
 	ASSERT_NE(Graph.Events->LuaManager, nullptr);
 	EXPECT_EQ(Node->LuaManager, Graph.Events->LuaManager);
 	FFirings Runs(Node, 0);
-	for (const bool bSuccess : {true, false})
+	// In a standalone scene waiting for clients waits for nobody: only the failure road differs.
+	struct FCase
 	{
+		bool bWaitForClients;
+		bool bSuccess;
+		const char* Expected;
+	};
+	const FCase Cases[] = {
+		{false, true, "[exec, 'done:true!', 'first']"},
+		// Without waiting for clients a failure resumes the same function with the reported values.
+		{false, false, "[exec, 'done:false!', 'first']"},
+		{true, true, "[exec, 'done:true!', 'first']"},
+		// Waiting for clients, a failure resumes the failure function with the error text alone.
+		{true, false, "[exec, 'failed:Error message', 'first']"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		lua_pushboolean(L, Case.bWaitForClients);
+		lua_setglobal(L, "WaitForClients");
+		const int32 Before = Runs.Num();
 		Start->TriggerWithValues({Text(TEXT("first"))});
-		EXPECT_EQ(Runs.Num(), bSuccess ? 0 : 1) << "parked: nothing fires yet";
+		EXPECT_EQ(Runs.Num(), Before) << "parked: nothing fires yet";
 		const int64 Parked = std::stoll(Global("Parked"));
 		ASSERT_TRUE(Manager->GetExecutionContext(Parked));
 		// The first reported value stands in the context's place.
-		Manager->ServerFinishedExecutionContext(bSuccess, {MakeDynamicData<FExecutionData>(), Bool(bSuccess), Text(TEXT("!"))}, Parked);
+		Manager->ServerFinishedExecutionContext(Case.bSuccess, {MakeDynamicData<FExecutionData>(), Bool(Case.bSuccess), Text(TEXT("!"))}, Parked);
 		EXPECT_FALSE(Manager->GetExecutionContext(Parked));
-		ASSERT_EQ(Runs.Num(), bSuccess ? 1 : 2);
+		ASSERT_EQ(Runs.Num(), Before + 1);
 		const TArray<FVornicDynamicDataPtr> Out = Runs.Contexts.Last()->NodeData.FindRef(Node->NodeGUID);
-		// Without waiting for clients the failure function gets the reported values too.
-		EXPECT_EQ(Describe(Out), bSuccess ? "[exec, 'done:true!', 'first']" : "[exec, 'failed:false', 'first']");
+		EXPECT_EQ(Describe(Out), Case.Expected) << Case.bWaitForClients << Case.bSuccess;
 	}
 	// A report for a number nobody keeps is ignored.
 	Manager->ServerFinishedExecutionContext(true, {}, 123456789);
-	EXPECT_EQ(Runs.Num(), 2);
+	EXPECT_EQ(Runs.Num(), 4);
 }
 
 TEST_F(EventGraphScript, UsersAndVariablesCrossAsEngineObjects)
