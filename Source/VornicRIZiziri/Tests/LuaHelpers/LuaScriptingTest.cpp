@@ -8,6 +8,11 @@
 
 #include "Data/VornicData.h"
 #include "EventsSystems/EventsVariable.h"
+#include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
+#include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/VornicHUD.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "Engine/Engine.h"
 #include "EngineGlobals.h"
@@ -687,6 +692,28 @@ TEST_F(LuaScripting, DashboardRefusalsResumeTheRunOnTheNextTickWithFailure)
 	ASSERT_TRUE(Run(TEXT("VornicDashboard:ShowCard('Welcome')")));
 	EXPECT_TRUE(ScreenShows(TEXT("Display Card: there is no notes panel in this run to open \"Welcome\" in")));
 
+	// With the first player's notes panel, the card opens there as a new draft and nothing is shown.
+	AVornicHUD* Hud = World.LocalController->GetHUD<AVornicHUD>();
+	ASSERT_NE(Hud, nullptr);
+	UVornicSceneUIController* SceneUI = NewObject<UVornicSceneUIController>(Hud);
+	SceneUI->Hud = Hud;
+	SceneUI->Root = CreateWidget<UVornicSceneUIRoot>(World.LocalController);
+	ASSERT_NE(SceneUI->Root, nullptr);
+	UVornicSceneUINotesPanel* Panel = NewObject<UVornicSceneUINotesPanel>(SceneUI->Root);
+	SceneUI->Root->NotesPanel = Panel;
+	SceneUI->NotesController = NewObject<UVornicSceneUINotesController>(SceneUI);
+	SceneUI->NotesController->Owner = SceneUI;
+	SceneUI->NotesController->BindRoot(SceneUI->Root);
+	Hud->SceneUIController = SceneUI;
+	UVornicData* Data = State->GetVornicData();
+	Data->SetDashboardProject(TEXT("project-1"), TEXT("Welding"), TEXT("write-key"), TEXT(""), TEXT(""), TEXT(""), true);
+	const int32 Notes = Data->GetAllNotes().Num();
+	GEngine->ClearOnScreenDebugMessages();
+	ASSERT_TRUE(Run(TEXT("VornicDashboard:ShowCard('Valve')")));
+	EXPECT_EQ(Data->GetAllNotes().Num(), Notes + 1);
+	EXPECT_FALSE(Panel->OpenNoteId.IsEmpty());
+	EXPECT_TRUE(GEngine->GetOnScreenDebugMessages().IsEmpty());
+	Hud->SceneUIController = nullptr;
 }
 
 TEST_F(LuaScripting, PrintULogShowsTheTextOnScreen)
