@@ -478,6 +478,11 @@ TEST_F(LuaScripting, FrameRateRecordAppendsRowsInsideThePackageFolderOnly)
 		EXPECT_FALSE(bOk) << TCHAR_TO_UTF8(Outside);
 	}
 	EXPECT_FALSE(FPaths::FileExists(TEXT("/tmp/vornic-fps-outside.csv")));
+
+	// A folder that cannot be made (a file stands in its place): the path comes back, not written.
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("x"), *FString(Folder.Path("blocked").c_str())));
+	EXPECT_EQ(Utils->RecordFPSToCSV(TEXT("blocked/fps.csv"), 4.f, bOk), FString(Folder.Path("blocked/fps.csv").c_str()));
+	EXPECT_FALSE(bOk);
 }
 
 TEST_F(LuaScripting, OpeningAPackageChangesOnlyTheSceneOfTheRunDescription)
