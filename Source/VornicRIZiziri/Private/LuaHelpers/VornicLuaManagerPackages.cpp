@@ -129,16 +129,16 @@ void UVornicLuaManager::ShareBackScene(int64 InContextID)
 		return;
 	}
 	// Sharing back is not possible here: the waiting script is told so. A client tells the server
-	// through its relay; a machine with authority finishes the context itself, also when it has no
-	// player (nothing would ever finish it otherwise).
+	// through its relay; a machine with authority, or a client without a relay, finishes the context
+	// itself (nothing would ever finish it otherwise).
 	if (World && World->GetNetMode() == NM_Client)
 	{
 		AVornicController* Controller = World->GetFirstPlayerController<AVornicController>();
 		if (UVornicGlobalRpcCaller* Relay = Controller ? Controller->GetGlobalRpcCaller() : nullptr)
 		{
 			Relay->Server_ShareBackExecution(false, InContextID);
+			return;
 		}
-		return;
 	}
 	AVornicEventManager* Events = EventManager.Get();
 	if (UVornicLuaExecutionManager* Manager = InContextID >= 0 && Events ? UVornicLuaExecutionManager::Get(Events) : nullptr)

@@ -565,6 +565,18 @@ TEST_F(LuaScripting, ShareBackThatCannotHappenFinishesTheContextWithFailure)
 	ASSERT_EQ(Finished.Num(), 1);
 	EXPECT_EQ(Finished[0].ContextID, 21);
 	EXPECT_FALSE(Finished[0].bSuccess);
+
+	// A client whose player has no relay to the server finishes it here as well.
+	UVornicGlobalRpcCaller* Relay = World.LocalController->GlobalRpcCaller;
+	World.LocalController->GlobalRpcCaller = nullptr;
+	World.GetWorld()->SetNetMode(NM_Client);
+	Utils->ShareBackScene(22);
+	World.GetWorld()->SetNetMode(NM_Standalone);
+	World.LocalController->GlobalRpcCaller = Relay;
+	World.Tick();
+	ASSERT_EQ(Finished.Num(), 2);
+	EXPECT_EQ(Finished[1].ContextID, 22);
+	EXPECT_FALSE(Finished[1].bSuccess);
 }
 
 TEST_F(LuaScripting, CloudCredentialsAndTheServiceAddressOnlyWhileSignedIn)
