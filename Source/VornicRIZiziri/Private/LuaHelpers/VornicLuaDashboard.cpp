@@ -2,6 +2,9 @@
 
 #include "Engine/Engine.h"
 #include "Engine/World.h"
+#include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
+#include "GUI/VornicHUD.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "Managers/VornicDashboardSession.h"
@@ -134,7 +137,16 @@ void UVornicLuaDashboard::ShowCard(const FString& CardName)
 	{
 		return;
 	}
-	// The scene UI keeps no notes panel in this viewer yet: the script is told so on screen.
+	// The card opens in the notes panel of the first player's scene interface.
+	const UWorld* World = Events->GetWorld();
+	const APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	const AVornicHUD* Hud = Player ? Cast<AVornicHUD>(Player->GetHUD()) : nullptr;
+	const UVornicSceneUIController* SceneUI = IsValid(Hud) ? Hud->SceneUIController : nullptr;
+	if (UVornicSceneUINotesController* Notes = SceneUI ? SceneUI->NotesController : nullptr)
+	{
+		Notes->ShowCard(CardName);
+		return;
+	}
 	if (Events->LuaManager)
 	{
 		ShowYellow(FString::Printf(TEXT("Display Card: there is no notes panel in this run to open \"%s\" in"), *CardName));

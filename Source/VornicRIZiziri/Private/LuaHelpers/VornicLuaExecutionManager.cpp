@@ -253,9 +253,9 @@ void UVornicLuaExecutionManager::HandleSomeoneFinishedExecutionContext(const FVo
 	{
 		return;
 	}
+	// A run that does not wait for clients resumes with the server's data whatever its outcome (the
+	// script reads the outcome there); a run that waits resumes a failure through its failure function.
 	TArray<FVornicDynamicDataPtr> Arguments = Context->ServerOutputData;
-	// Only a run that waits for every participant takes its failure road; any other run's script
-	// reads the outcome from the reported data.
 	if (Context->bWaitForClients && !IsSuccessfulExecution(Context))
 	{
 		Context->FunctionNameOverride = Context->FailureFunctionNameOverride;

@@ -15,6 +15,7 @@
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicFontManager.h"
+#include "Managers/VornicPartyManager.h"
 #include "Managers/VornicVRPackageGameManager.h"
 #include "Misc/App.h"
 #include "Misc/DateTime.h"
@@ -128,16 +129,16 @@ void UVornicLuaManager::ShareBackScene(int64 InContextID)
 		return;
 	}
 	// Sharing back is not possible here: the waiting script is told so. A client tells the server
-	// through its relay; a machine with authority finishes the context itself, also when it has no
-	// player (nothing would ever finish it otherwise).
+	// through its relay; a machine with authority, or a client without a relay, finishes the context
+	// itself (nothing would ever finish it otherwise).
 	if (World && World->GetNetMode() == NM_Client)
 	{
 		AVornicController* Controller = World->GetFirstPlayerController<AVornicController>();
 		if (UVornicGlobalRpcCaller* Relay = Controller ? Controller->GetGlobalRpcCaller() : nullptr)
 		{
 			Relay->Server_ShareBackExecution(false, InContextID);
+			return;
 		}
-		return;
 	}
 	AVornicEventManager* Events = EventManager.Get();
 	if (UVornicLuaExecutionManager* Manager = InContextID >= 0 && Events ? UVornicLuaExecutionManager::Get(Events) : nullptr)
@@ -173,7 +174,13 @@ FString UVornicLuaManager::GetRunningSceneGUID()
 {
 	UVornicGameInstance* GameInstance = GameInstanceOf(this);
 	const UVornicContentManager* Content = GameInstance ? GameInstance->GetContentManager() : nullptr;
-	return Content ? Content->RunningPackageGUID : FString();
+	if (Content && !Content->RunningPackageGUID.IsEmpty())
+	{
+		return Content->RunningPackageGUID;
+	}
+	// In a party the package comes from the party's data.
+	const UVornicPartyManager* Party = GameInstance ? GameInstance->GetPartyManager() : nullptr;
+	return IsValid(Party) ? Party->CurrentVRPackageGUID : FString();
 }
 
 FString UVornicLuaManager::GetAppVersion()

@@ -145,3 +145,17 @@ TEST_F(ScriptedTestDriver, RefusedGrabsLeaveTheHandAsItWasAndLockedInteractionRe
 	EXPECT_EQ(Driver->Grab(TEXT("Nothing")), TEXT("!no node named Nothing"));
 	(void)Plain;
 }
+
+TEST_F(ScriptedTestDriver, HeldNamesEveryNodeTheUserHoldsOneALine)
+{
+	Named(GrabbableNode(Eye + FVector(0, 100, 0)), TEXT("Crate"), 0xD1);
+	AVornicTransformNode* Box = Named(GrabbableNode(Eye + FVector(0, -100, 0)), TEXT("Box"), 0xD2);
+	ASSERT_EQ(Driver->Grab(TEXT("Crate")), TEXT(""));
+	// The other hand holds the box; the test hand is still the one that holds the crate.
+	ASSERT_TRUE(Handler->ScriptBeginGrab(2, Box));
+	EXPECT_EQ(Driver->Held(), TEXT("Crate\nBox"));
+	EXPECT_EQ(Driver->Grab(TEXT("Box")), TEXT("!the test hand already holds something"));
+	EXPECT_EQ(Driver->LetGo(), TEXT(""));
+	EXPECT_EQ(Driver->Held(), TEXT("Box"));
+	Handler->ScriptEndGrab(2);
+}

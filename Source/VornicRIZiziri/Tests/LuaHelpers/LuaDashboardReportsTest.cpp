@@ -71,9 +71,11 @@ TEST_F(LuaDashboardReports, AValueOfAnOpenRunIsWrittenAsOneRow)
 {
 	Open();
 	Service.SetAnswer("POST", "/attribute/set", 200, "{\"status_code\":\"S_012003\"}");
+	GEngine->ClearOnScreenDebugMessages();
 	const FVornicFinishedExecution* Done = Report(TEXT("score"), TEXT("7 \"of\" 10\n"), 1);
 	ASSERT_NE(Done, nullptr);
 	EXPECT_TRUE(Done->bSuccess);
+	EXPECT_TRUE(GEngine->GetOnScreenDebugMessages().IsEmpty()) << "a success shows nothing";
 	const std::vector<VornicTest::FWebServiceRequest> Requests = Service.Requests();
 	ASSERT_EQ(Requests.size(), 1u);
 	EXPECT_EQ(Requests[0].Method, "POST");

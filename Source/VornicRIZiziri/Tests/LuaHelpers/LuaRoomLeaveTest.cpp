@@ -230,10 +230,15 @@ TEST(LuaRoomLeave, TheTestDriverReadsAndSteersTheRoom)
 	EXPECT_EQ(HostDriver->Peers(), TEXT("1\t\thost\n3\tBo\tclient\n7\tCy\tclient"));
 	EXPECT_EQ(FollowerDriver->Peers(), TEXT("2\t\tclient"));
 
+	// Switching interaction keeps the microphone permission as it is.
+	Room.Host.Session->SetPermission(true, true);
+	Room.Relay.Deliver();
+	ASSERT_TRUE(Room.Follower.Session->bPermMic);
 	EXPECT_EQ(FollowerDriver->ClientsInteraction(false), TEXT("!only the room host can switch Clients interaction"));
 	EXPECT_EQ(HostDriver->ClientsInteraction(false), TEXT(""));
 	Room.Relay.Deliver();
 	EXPECT_FALSE(Room.Follower.Session->bPermInteract);
+	EXPECT_TRUE(Room.Follower.Session->bPermMic);
 
 	// Home on the host ends the room for everybody.
 	EXPECT_EQ(HostDriver->Home(), TEXT(""));

@@ -100,6 +100,27 @@ TEST(LuaRoomResults, OnlyTheHostSendsARequestAndEveryMachineGetsItsOutcome)
 	EXPECT_EQ(Server.Requests().size(), 3u);
 }
 
+TEST(LuaRoomResults, AFollowerTakesTheHostsBodyTextAsUtf8Bytes)
+{
+	FScriptMachine Follower(2, false);
+	UVornicLuaHttpRequest* Request = Follower.Request("https://service.example/words");
+	Request->ProcessRequest(1);
+	EXPECT_EQ(Follower.Find(1), nullptr);
+	const FString Body = UTF8_TO_TCHAR("gr\xC3\xBC\xC3\x9F \xE2\x9C\x93");
+	const TSharedRef<FJsonObject> Result = MakeShared<FJsonObject>();
+	Result->SetStringField(TEXT("key"), TEXT("http|GET|https://service.example/words#1"));
+	Result->SetBoolField(TEXT("ok"), true);
+	Result->SetNumberField(TEXT("code"), 201);
+	Result->SetStringField(TEXT("body"), Body);
+	Follower.Session->ApplyResult(Result);
+	ASSERT_NE(Follower.Find(1), nullptr);
+	EXPECT_TRUE(Follower.Find(1)->bSuccess);
+	EXPECT_EQ(Request->GetResponseCode(), 201);
+	EXPECT_EQ(Request->GetResponseContentAsString(), Body);
+	const char Expected[] = "gr\xC3\xBC\xC3\x9F \xE2\x9C\x93";
+	EXPECT_EQ(Request->RequestData.ResponseContent, TArray<uint8>(reinterpret_cast<const uint8*>(Expected), sizeof(Expected) - 1));
+}
+
 TEST(LuaRoomResults, TheHostResolvesAKeyForTheRoomAndKeepsTheSecret)
 {
 	FTestWorld Engine;

@@ -2,10 +2,17 @@
 // its JSON wrappers, vector and transform texts and HTTP requests, driven by script files that the
 // stock Lua compiler accepts too.
 #include "Rest/VornicWebSocket.h"
+#include "../GUI/UIManagerProbe.h"
 #include "../Play/PlayTestWorld.h"
 #include "LuaScriptFiles.h"
 
+#include "Data/VornicData.h"
 #include "EventsSystems/EventsVariable.h"
+#include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
+#include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/VornicHUD.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "Engine/Engine.h"
 #include "EngineGlobals.h"
@@ -16,12 +23,18 @@
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 #include "LuaHelpers/VornicLuaJsonObject.h"
 #include "LuaHelpers/VornicLuaManager.h"
+#include "Managers/VornicContentManager.h"
+#include "Managers/VornicLoginManager.h"
+#include "Managers/VornicPartyManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "Rest/VornicRestAPI.h"
 #include "Modules/ModuleManager.h"
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "SceneNodes/VornicVRMaskNode.h"
+#include "System/VornicGameInstance.h"
+#include "System/VornicGameInstanceLinks.h"
 #include "TestServers.h"
 #include "Tests/GameThreadPump.h"
 #include "UnLua.h"
@@ -344,6 +357,8 @@ TEST_F(LuaScripting, HttpOutcomesByStatusVerbAndAddress)
 		bool bSuccess;
 		int32 Code;
 		const char* SentMethod;
+		const TCHAR* ScriptType = nullptr;
+		bool bEmptyWrapper = false;
 	};
 	const FCase Cases[] = {
 		{"206 is a success", UTF8_TO_TCHAR(Server.Url("/status/206").c_str()), TEXT("GET"), false, true, 206, "GET"},
@@ -352,6 +367,10 @@ TEST_F(LuaScripting, HttpOutcomesByStatusVerbAndAddress)
 		{"a GET carries no body", UTF8_TO_TCHAR(Server.Url("/echo").c_str()), TEXT("get"), true, true, 200, "GET"},
 		{"an unknown verb is a GET", UTF8_TO_TCHAR(Server.Url("/echo").c_str()), TEXT("FETCH"), true, true, 200, "GET"},
 		{"REQUEST is sent as it is", UTF8_TO_TCHAR(Server.Url("/echo").c_str()), TEXT("Request"), true, true, 200, "REQUEST"},
+		{"a script's type replaces the automatic one", UTF8_TO_TCHAR(Server.Url("/echo").c_str()), TEXT("post"), true, true, 200, "POST",
+			TEXT("text/plain")},
+		{"a wrapper without an object: the type, no body", UTF8_TO_TCHAR(Server.Url("/echo").c_str()), TEXT("post"), true, true, 200, "POST",
+			nullptr, true},
 		{"a file address is refused", TEXT("file:///etc/passwd"), TEXT("GET"), false, false, -1, nullptr},
 		{"a closed port does not connect", TEXT("http://127.0.0.1:1/none"), TEXT("GET"), false, false, -1, nullptr},
 	};
@@ -364,7 +383,11 @@ TEST_F(LuaScripting, HttpOutcomesByStatusVerbAndAddress)
 		{
 			UVornicLuaJsonObject* Body = Utils->NewJsonObject();
 			Body->SetStringField(TEXT("k"), TEXT("v"));
-			Request->SetRequestBody(Body);
+			Request->SetRequestBody(Case.bEmptyWrapper ? Body->GetObjectField(TEXT("missing")) : Body);
+		}
+		if (Case.ScriptType)
+		{
+			Request->AddHeader(TEXT("Content-Type"), Case.ScriptType);
 		}
 		Finished.Reset();
 		const size_t Before = Server.Requests().size();
@@ -384,13 +407,17 @@ TEST_F(LuaScripting, HttpOutcomesByStatusVerbAndAddress)
 		if (Case.SentMethod == nullptr)
 		{
 			EXPECT_EQ(Seen.size(), Before) << Case.Name;
+			// Not connected (a refused start counts as such): one line naming the reason.
+			const FString Shown = VornicUITests::LatestScreenMessage(World.GetGameInstance()->GetUIManager());
+			EXPECT_TRUE(Shown.StartsWith(TEXT("Http Failure Reason: "))) << Case.Name << " " << TCHAR_TO_UTF8(*Shown);
 			continue;
 		}
 		ASSERT_EQ(Seen.size(), Before + 1) << Case.Name;
 		EXPECT_EQ(Seen.back().Method, Case.SentMethod) << Case.Name;
-		const bool bBodySent = Case.bBody && Case.SentMethod != std::string("GET");
-		EXPECT_EQ(!Seen.back().Body.empty(), bBodySent) << Case.Name;
-		EXPECT_EQ(!Seen.back().Header("Content-Type").empty(), bBodySent) << Case.Name;
+		const bool bTyped = Case.bBody && Case.SentMethod != std::string("GET");
+		EXPECT_EQ(!Seen.back().Body.empty(), bTyped && !Case.bEmptyWrapper) << Case.Name;
+		const std::string Type = Case.ScriptType ? TCHAR_TO_UTF8(Case.ScriptType) : bTyped ? "application/json" : "";
+		EXPECT_EQ(Seen.back().Header("Content-Type"), Type) << Case.Name;
 	}
 }
 
@@ -451,6 +478,56 @@ TEST_F(LuaScripting, FrameRateRecordAppendsRowsInsideThePackageFolderOnly)
 		EXPECT_FALSE(bOk) << TCHAR_TO_UTF8(Outside);
 	}
 	EXPECT_FALSE(FPaths::FileExists(TEXT("/tmp/vornic-fps-outside.csv")));
+
+	// A folder that cannot be made (a file stands in its place): the path comes back, not written.
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("x"), *FString(Folder.Path("blocked").c_str())));
+	EXPECT_EQ(Utils->RecordFPSToCSV(TEXT("blocked/fps.csv"), 4.f, bOk), FString(Folder.Path("blocked/fps.csv").c_str()));
+	EXPECT_FALSE(bOk);
+}
+
+TEST_F(LuaScripting, OpeningAPackageChangesOnlyTheSceneOfTheRunDescription)
+{
+	UVornicGameInstance* GameInstance = World.GetGameInstance();
+	GameInstance->RunData = MakeShared<FLaunchData>(FString(TEXT("-scene=/p/first.vrpackage -Desktop")));
+	GameInstance->RunData->SceneGuid = TEXT("G-7");
+	GameInstance->RunData->WrittenLocale = TEXT("de");
+	const TSharedPtr<FLaunchData> Run = GameInstance->GetRunData();
+	const ENavigationMode Mode = Run->NavigationMode;
+	ASSERT_NE(Mode, ENavigationMode::eNone);
+
+	// The scene level is not opened here: the stereo hand-off sees what the load was given.
+	FVornicGameInstanceLinks& Links = FVornicGameInstanceLinks::Get();
+	const auto SavedLink = Links.LaunchSceneOnStereoScreen;
+	TArray<FString> Loaded;
+	Links.LaunchSceneOnStereoScreen = [&Loaded](const FString& Scene) { Loaded.Add(Scene); return true; };
+	Utils->OpenVRPackage(TEXT("/p/second.vrpackage"));
+	GameInstance->GetContentManager()->HomeScenePath = TEXT("/p/home.vrpackage");
+	Utils->GoToHomeScene();
+	GameInstance->GetContentManager()->HomeScenePath.Reset();
+	Utils->GoToHomeScene();
+	Links.LaunchSceneOnStereoScreen = SavedLink;
+
+	EXPECT_EQ(Loaded, (TArray<FString>{TEXT("/p/second.vrpackage"), TEXT("/p/home.vrpackage"), TEXT("")}));
+	EXPECT_EQ(GameInstance->RunData, Run);
+	EXPECT_TRUE(Run->SceneGuid.IsEmpty());
+	EXPECT_EQ(Run->NavigationMode, Mode);
+	EXPECT_EQ(Run->WrittenLocale, TEXT("de"));
+}
+
+TEST_F(LuaScripting, TheModelNameFallsBackToTheRunningThenThePartysPackage)
+{
+	UVornicGameInstance* GameInstance = World.GetGameInstance();
+	GameInstance->RunData = MakeShared<FLaunchData>();
+	UVornicPartyManager* Party = GameInstance->GetPartyManager();
+	ASSERT_NE(Party, nullptr);
+	Party->CurrentVRPackageGUID = TEXT("party-pkg");
+	EXPECT_EQ(Utils->GetModelName(), TEXT("party-pkg"));
+	GameInstance->GetContentManager()->RunningPackageGUID = TEXT("running-pkg");
+	EXPECT_EQ(Utils->GetModelName(), TEXT("running-pkg"));
+	GameInstance->RunData->Scene = TEXT("/p/Pump House.vrsim");
+	EXPECT_EQ(Utils->GetModelName(), TEXT("Pump House"));
+	GameInstance->GetContentManager()->RunningPackageGUID.Reset();
+	Party->CurrentVRPackageGUID.Reset();
 }
 
 TEST_F(LuaScripting, OutParametersFollowTheResultAndDeviceAttributesPersist)
@@ -488,6 +565,45 @@ TEST_F(LuaScripting, ShareBackThatCannotHappenFinishesTheContextWithFailure)
 	ASSERT_EQ(Finished.Num(), 1);
 	EXPECT_EQ(Finished[0].ContextID, 21);
 	EXPECT_FALSE(Finished[0].bSuccess);
+
+	// A client whose player has no relay to the server finishes it here as well.
+	UVornicGlobalRpcCaller* Relay = World.LocalController->GlobalRpcCaller;
+	World.LocalController->GlobalRpcCaller = nullptr;
+	World.GetWorld()->SetNetMode(NM_Client);
+	Utils->ShareBackScene(22);
+	World.GetWorld()->SetNetMode(NM_Standalone);
+	World.LocalController->GlobalRpcCaller = Relay;
+	World.Tick();
+	ASSERT_EQ(Finished.Num(), 2);
+	EXPECT_EQ(Finished[1].ContextID, 22);
+	EXPECT_FALSE(Finished[1].bSuccess);
+}
+
+TEST_F(LuaScripting, CloudCredentialsAndTheServiceAddressOnlyWhileSignedIn)
+{
+	UVornicLoginManager* Login = World.GetGameInstance()->GetLoginManager();
+	ASSERT_NE(Login, nullptr);
+	Login->DynamicAttributesServerURL = TEXT("https://attributes.example/");
+	Login->DynamicAttributesToken = TEXT("user-token");
+	const FString SavedHost = FVornicRestAPI::Get().GetHostURL();
+	FVornicRestAPI::Get().SetServerHostURL(TEXT("https://service.example"));
+	const FString Host = FVornicRestAPI::Get().GetHostURL();
+	State->GetVornicData()->SetDashboardProject(TEXT("p"), TEXT("P"), TEXT("w"), TEXT("u"), TEXT("f"), TEXT("attr-key"), false);
+	const auto Read = [this] {
+		return Utils->GetDynamicCloudAttributesURL() + TEXT("|") + Utils->GetDynamicCloudAttributesToken() + TEXT("|") + Utils->GetTalvaneURL() +
+			TEXT("|") + Utils->GetDynamicCloudAttributesKey();
+	};
+	Login->SetSignedInUser(true, TEXT("ada@example.org"), TEXT("Ada"), {}, TEXT("user-42"));
+	const FString SignedIn = Read();
+	Login->SetSignedInUser(false, FString(), FString(), {});
+	const FString SignedOut = Read();
+	FVornicRestAPI::Get().SetServerHostURL(SavedHost);
+	Login->DynamicAttributesServerURL.Empty();
+	Login->DynamicAttributesToken.Empty();
+	EXPECT_EQ(SignedIn, TEXT("https://attributes.example/|user-token|") + Host + TEXT("|attr-key"));
+	EXPECT_TRUE(Host.StartsWith(TEXT("https://service.example"))) << TCHAR_TO_UTF8(*Host);
+	// Signed out: no credentials; the scene's own key stays.
+	EXPECT_EQ(SignedOut, TEXT("|||attr-key"));
 }
 
 TEST_F(LuaScripting, ResolvedKeyResumesTheContextOnTheNextTick)
@@ -592,6 +708,29 @@ TEST_F(LuaScripting, DashboardRefusalsResumeTheRunOnTheNextTickWithFailure)
 	GEngine->ClearOnScreenDebugMessages();
 	ASSERT_TRUE(Run(TEXT("VornicDashboard:ShowCard('Welcome')")));
 	EXPECT_TRUE(ScreenShows(TEXT("Display Card: there is no notes panel in this run to open \"Welcome\" in")));
+
+	// With the first player's notes panel, the card opens there as a new draft and nothing is shown.
+	AVornicHUD* Hud = World.LocalController->GetHUD<AVornicHUD>();
+	ASSERT_NE(Hud, nullptr);
+	UVornicSceneUIController* SceneUI = NewObject<UVornicSceneUIController>(Hud);
+	SceneUI->Hud = Hud;
+	SceneUI->Root = CreateWidget<UVornicSceneUIRoot>(World.LocalController);
+	ASSERT_NE(SceneUI->Root, nullptr);
+	UVornicSceneUINotesPanel* Panel = NewObject<UVornicSceneUINotesPanel>(SceneUI->Root);
+	SceneUI->Root->NotesPanel = Panel;
+	SceneUI->NotesController = NewObject<UVornicSceneUINotesController>(SceneUI);
+	SceneUI->NotesController->Owner = SceneUI;
+	SceneUI->NotesController->BindRoot(SceneUI->Root);
+	Hud->SceneUIController = SceneUI;
+	UVornicData* Data = State->GetVornicData();
+	Data->SetDashboardProject(TEXT("project-1"), TEXT("Welding"), TEXT("write-key"), TEXT(""), TEXT(""), TEXT(""), true);
+	const int32 Notes = Data->GetAllNotes().Num();
+	GEngine->ClearOnScreenDebugMessages();
+	ASSERT_TRUE(Run(TEXT("VornicDashboard:ShowCard('Valve')")));
+	EXPECT_EQ(Data->GetAllNotes().Num(), Notes + 1);
+	EXPECT_FALSE(Panel->OpenNoteId.IsEmpty());
+	EXPECT_TRUE(GEngine->GetOnScreenDebugMessages().IsEmpty());
+	Hud->SceneUIController = nullptr;
 }
 
 TEST_F(LuaScripting, PrintULogShowsTheTextOnScreen)

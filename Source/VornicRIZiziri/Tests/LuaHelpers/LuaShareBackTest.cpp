@@ -4,6 +4,7 @@
 // removed whatever happened.
 #include "../Play/PlayTestWorld.h"
 
+#include "Collab/VornicCollabManager.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "HAL/PlatformProcess.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
@@ -156,6 +157,24 @@ TEST_F(LuaShareBack, TheSceneBecomesANewVersionOfTheOpenItemAndTheRunResumesWith
 	EXPECT_EQ(Version->GetStringField(TEXT("version_guid")), Guid);
 	EXPECT_EQ(Version->GetStringField(TEXT("resource_file")), Guid + TEXT(".vrpackage"));
 	EXPECT_EQ(Version->GetStringField(TEXT("resource_type")), TEXT("vrpackage"));
+}
+
+TEST_F(LuaShareBack, NoShareBackInANetworkedGameOrARelayRoomWhateverTheFeaturesSay)
+{
+	ASSERT_TRUE(Utils->CanShareBackScene());
+	UWorld* Scene = World.GetWorld();
+	for (const ENetMode Mode : {NM_ListenServer, NM_Client, NM_DedicatedServer})
+	{
+		Scene->SetNetMode(Mode);
+		EXPECT_FALSE(Utils->CanShareBackScene()) << int(Mode);
+	}
+	Scene->SetNetMode(NM_Standalone);
+	UVornicCollabManager* Collab = UVornicCollabManager::Get(World.GameState);
+	ASSERT_NE(Collab, nullptr);
+	Collab->LobbyGuid = TEXT("11111111-2222-3333-4444-555555555555");
+	EXPECT_FALSE(Utils->CanShareBackScene());
+	Collab->LobbyGuid.Empty();
+	EXPECT_TRUE(Utils->CanShareBackScene());
 }
 
 TEST_F(LuaShareBack, AFailedUploadOrRegistrationResumesTheRunWithFailureAndLeavesNoPackage)

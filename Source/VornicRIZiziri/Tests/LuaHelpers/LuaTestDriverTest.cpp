@@ -12,6 +12,7 @@
 #include "Misc/CommandLine.h"
 #include "Modules/ModuleManager.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "SceneNodes/VornicVariableWriterNode.h"
 #include "lua.hpp"
 
 using namespace VornicPlayTests;
@@ -96,6 +97,14 @@ TEST_F(LuaTestDriver, NamesWithAGuidPrefixPickTheirNode)
 	EXPECT_EQ(Driver->Locate(TEXT("Lever#77ee")).Len() - Driver->Locate(TEXT("Lever#77ee")).Replace(TEXT("\t"), TEXT("")).Len(), 2);
 	EXPECT_EQ(Driver->Grabbable(TEXT("Lever")), TEXT("0"));
 	EXPECT_EQ(Driver->Facts(TEXT("Lever"), TEXT("wood.png")), TEXT("sim=0\tcol=1\ttex=0\twrc=-"));
+
+	// A variable writer reports its colour with two decimals.
+	AVornicVariableWriterNode* Writer = World.GetWorld()->SpawnActor<AVornicVariableWriterNode>();
+	Writer->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0x12, 1, 2, 3)));
+	Writer->SetNodeName(TEXT("Pen"));
+	World.GameState->GetVornicData()->GetPackage(UVornicData::MainPackageID)->AddEntity(FVornicEntityRef(Writer));
+	Writer->SetColor(FLinearColor(1.f, 0.5f, 0.25f, 1.f));
+	EXPECT_EQ(Driver->Facts(TEXT("Pen"), TEXT("")), TEXT("sim=0\tcol=1\ttex=0\twrc=1.00,0.50,0.25"));
 }
 
 TEST_F(LuaTestDriver, KeysAndRepliesAnswerWithTexts)
@@ -133,10 +142,25 @@ TEST_F(LuaTestDriver, ChainsRunLaterInTheirOwnLineageOnlyOnAHostOrSoloViewer)
 	EXPECT_FALSE(bSeen);
 	EXPECT_EQ(Later, 1.0);
 
+	// No delay, or a negative one, still waits for the timer (0.01 s), never runs inside the call.
+	for (const double Delay : {0.0, -3.0})
+	{
+		Driver->ChainAfter(Delay, TEXT("chained = chained + 1"));
+		Events->RunLuaScript(TEXT("VornicTestSeen = chained"));
+		World.TickFor(0.05f);
+		Events->RunLuaScript(TEXT("VornicTestLater = chained"));
+		lua_State* L = Events->GetLuaState();
+		lua_getglobal(L, "VornicTestSeen");
+		lua_getglobal(L, "VornicTestLater");
+		EXPECT_EQ(lua_tonumber(L, -1), lua_tonumber(L, -2) + 1.0) << Delay;
+		lua_pop(L, 2);
+	}
+
 	Clock->Mode = UVornicRoomClock::Host;
 	const int32 Before = Clock->LineageCounter;
 	EXPECT_EQ(Driver->ClockMode(), TEXT("host"));
 	EXPECT_EQ(Driver->ChainAfter(1.0, TEXT("")), FString::FromInt(Before + 1));
+	EXPECT_EQ(Driver->ChainAfter(1.0, TEXT("")), FString::FromInt(Before + 2));
 	EXPECT_EQ(Clock->Lineage, -1);
 	Clock->Mode = UVornicRoomClock::Follower;
 	EXPECT_EQ(Driver->ClockMode(), TEXT("follower"));
