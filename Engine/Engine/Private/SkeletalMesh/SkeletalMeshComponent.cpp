@@ -123,8 +123,23 @@ void USkeletalMeshComponent::InitAnim(bool bForceReinit)
 	RefreshBoneTransforms();
 }
 
+void USkeletalMeshComponent::Play(bool bInLooping)
+{
+	bAnimLooping = bInLooping;
+	bAnimPlaying = true;
+}
+
+void USkeletalMeshComponent::SetPosition(float InPos, bool /*bFireNotifies*/)
+{
+	AnimPosition = FMath::IsFinite(InPos) ? InPos : 0.f;
+}
+
 void USkeletalMeshComponent::TickAnimation(float DeltaTime, bool bNeedsValidRootMotion)
 {
+	if (bAnimPlaying)
+	{
+		AnimPosition += DeltaTime;
+	}
 	if (AnimScriptInstance)
 	{
 		AnimScriptInstance->UpdateAnimation(DeltaTime, bNeedsValidRootMotion);

@@ -59,8 +59,18 @@ public:
 	// skeleton (one log line).
 	void InitAnim(bool bForceReinit);
 	void ClearAnimScriptInstance();
-	// One frame of animation update.
+	// One frame of animation update; a playing component's position moves on by DeltaTime.
 	void TickAnimation(float DeltaTime, bool bNeedsValidRootMotion = false);
+	// Playback position of the component's animation, in seconds. Play starts (or resumes) moving
+	// it on with each animation update, Stop holds it where it is. Clips here have no length, so
+	// a looping play never wraps. SetPosition places it; the clips carry no notifies, so none fire
+	// whatever bFireNotifies asks.
+	void Play(bool bLooping);
+	void Stop() { bAnimPlaying = false; }
+	bool IsPlaying() const { return bAnimPlaying; }
+	bool IsLooping() const { return bAnimLooping; }
+	void SetPosition(float InPos, bool bFireNotifies = true);
+	float GetPosition() const { return AnimPosition; }
 	void TickPose(float DeltaTime, bool bNeedsValidRootMotion) { TickAnimation(DeltaTime, bNeedsValidRootMotion); }
 
 	// The local (parent-relative) pose.
@@ -101,4 +111,7 @@ protected:
 	TArray<FTransform> BoneSpaceTransforms;
 	// The last evaluation ran an instance (the next tick evaluates again).
 	bool bNeedsEvaluation = false;
+	bool bAnimPlaying = false;
+	bool bAnimLooping = false;
+	float AnimPosition = 0.f;
 };

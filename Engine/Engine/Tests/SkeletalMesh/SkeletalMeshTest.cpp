@@ -310,3 +310,24 @@ TEST_F(FSkeletalMeshTest, TheDrawnGeometryFollowsThePose)
 	EXPECT_NEAR(FMath::Abs(Posed->GetMeshData()->Normals[7].Z), 1.f, 1e-3f);
 	EXPECT_TRUE(Posed->GetLocalBounds().Min.Equals(FVector(0, -200, 0), 1e-2));
 }
+
+TEST_F(FSkeletalMeshTest, PlaybackMovesThePositionOnUntilStoppedAndSetPositionPlacesIt)
+{
+	USkeletalMeshComponent* Mesh = Spawn<USkeletalMeshComponent>(SkeletalTestMeshes::MakeStrip());
+	Mesh->TickAnimation(0.25f);
+	EXPECT_FLOAT_EQ(Mesh->GetPosition(), 0.f) << "nothing plays before Play";
+	Mesh->Play(true);
+	EXPECT_TRUE(Mesh->IsPlaying());
+	EXPECT_TRUE(Mesh->IsLooping());
+	Mesh->TickAnimation(0.25f);
+	Mesh->TickAnimation(0.25f);
+	EXPECT_FLOAT_EQ(Mesh->GetPosition(), 0.5f);
+	Mesh->Stop();
+	Mesh->TickAnimation(0.25f);
+	EXPECT_FALSE(Mesh->IsPlaying());
+	EXPECT_FLOAT_EQ(Mesh->GetPosition(), 0.5f);
+	Mesh->SetPosition(0.f, true);
+	EXPECT_FLOAT_EQ(Mesh->GetPosition(), 0.f);
+	Mesh->SetPosition(std::numeric_limits<float>::quiet_NaN());
+	EXPECT_FLOAT_EQ(Mesh->GetPosition(), 0.f);
+}

@@ -404,6 +404,9 @@ void AVornicDesktopCharacter::EndInteraction(int32 InteractionId)
 	{
 		return;
 	}
+	// A release starts the hand's animation over from its first frame.
+	MeshHand->Stop();
+	MeshHand->SetPosition(0.f, true);
 	if (InteractionHandler && InteractionHandler->IsGrabbing(InteractionId))
 	{
 		InteractionHandler->EndGrab(InteractionId);

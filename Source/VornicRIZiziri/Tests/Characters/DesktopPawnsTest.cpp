@@ -236,10 +236,14 @@ TEST_F(DesktopPawns, TheHandGrabsTheNodeAtTheHitAndReturnsToRestOnRelease)
 	AVornicTransformNode* Node = GrabbableNode(Eye + FVector(300, 0, 0));
 	UVornicActionGrabComponent* Action = Node->FindComponentByClass<UVornicActionGrabComponent>();
 
-	// Without the hand a press grabs nothing.
+	// Without the hand a press grabs nothing, and its release leaves the hidden hand's animation be.
+	Desktop->MeshHand->Play(false);
+	Desktop->MeshHand->SetPosition(0.4f);
 	Press(Desktop->IAInteract0);
 	Release();
 	EXPECT_FALSE(Desktop->isGrabbing);
+	EXPECT_TRUE(Desktop->MeshHand->IsPlaying());
+	EXPECT_GT(Desktop->MeshHand->GetPosition(), 0.4f);
 
 	Desktop->ToggleHandShown();
 	ASSERT_TRUE(Desktop->HandShown());
@@ -263,11 +267,15 @@ TEST_F(DesktopPawns, TheHandGrabsTheNodeAtTheHitAndReturnsToRestOnRelease)
 	Hold(Desktop->IAInteract0, 1.0f);
 	EXPECT_TRUE(Desktop->GetPhysicsHandInfo(0).HandVelocity.Equals(FVector(250, 0, 40), 1e-6));
 
+	Desktop->MeshHand->SetPosition(0.4f);
 	Release();
 	EXPECT_FALSE(Desktop->isGrabbing);
 	EXPECT_FALSE(Action->IsGrabbingActive());
 	EXPECT_TRUE(Desktop->MeshHand->GetRelativeLocation().Equals(AVornicDesktopCharacter::HandRestLocation, 1e-6));
 	EXPECT_NEAR(Node->GetActorLocation().Y, 100.0, 1.0);
+	// The release stops the shown hand's animation at its first frame.
+	EXPECT_FALSE(Desktop->MeshHand->IsPlaying());
+	EXPECT_FLOAT_EQ(Desktop->MeshHand->GetPosition(), 0.f);
 
 	// Beyond the hand's reach nothing is grabbed and the hand stays at rest.
 	Node->SetActorLocation(Eye + FVector(3000, 100, 0));

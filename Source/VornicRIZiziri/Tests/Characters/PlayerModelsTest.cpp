@@ -3,13 +3,85 @@
 #include "../Play/ViewerRoomFixture.h"
 
 #include "Characters/VornicPlayerState.h"
+#include "Data/VornicPackage.h"
+#include "Data/VornicReaderTypes.h"
 #include "GameFramework/GameMode.h"
 #include "GameFramework/GameStateBase.h"
+#include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicDocumentNode.h"
 
 #include <gtest/gtest.h>
 
 using namespace VornicPlayTests;
+
+TEST(PlayerModels, AHandModelsGrabAndTriggerSequencesAreFoundByNameOnItsOwnSideIgnoringCase)
+{
+	FPlayWorld World;
+	AVornicPlayerState* State = World.LocalController->GetPlayerState<AVornicPlayerState>();
+	ASSERT_NE(State, nullptr);
+	int32 SetUps = 0;
+	State->LeftHandSetupFinished.BindLambda([&] { ++SetUps; });
+	State->RightHandSetupFinished.BindLambda([&] { ++SetUps; });
+	// An address alone loads nothing until the hand is asked for.
+	State->SetLeftHandURL(TEXT("https://avatars.example.com/l.vrsim"));
+	State->SetRightHandURL(TEXT("https://avatars.example.com/r.vrsim"));
+	EXPECT_EQ(State->GetLeftHandDocument(), nullptr);
+	State->LoadLeftHand();
+	State->LoadRightHand();
+	AVornicDocumentNode* Hands[] = {State->GetLeftHandDocument(), State->GetRightHandDocument()};
+	TMap<FString, FVornicGUID> Named;
+	auto Add = [&](AVornicDocumentNode* Hand, const TCHAR* Name, const TCHAR* Tag) {
+		AVornicAnimationSequence* Sequence = World.GetWorld()->SpawnActor<AVornicAnimationSequence>();
+		Sequence->SetEntityGuid(FVornicGUID::Generate(Hand->GetPackageID()));
+		Sequence->SequenceName = Name;
+		Hand->GetPackage()->AddSequence(Sequence);
+		Named.Add(Tag, Sequence->GetEntityGuid());
+	};
+	for (AVornicDocumentNode* Hand : Hands)
+	{
+		ASSERT_NE(Hand, nullptr);
+		ASSERT_NE(Hand->GetPackage(), nullptr);
+	}
+	// The left model: its grab twice (the later wins), its trigger in other letters, the right hand's
+	// grab and a name that only begins like a reverse.
+	Add(Hands[0], TEXT("l_grab"), TEXT("left grab, first"));
+	Add(Hands[0], TEXT("l_TRIGGER"), TEXT("left trigger"));
+	Add(Hands[0], TEXT("L_GRAB"), TEXT("left grab"));
+	Add(Hands[0], TEXT("R_Grab"), TEXT("right grab in the left model"));
+	Add(Hands[0], TEXT("L_Grab_Reverse_Old"), TEXT("no reverse"));
+	// The right model: all four in mixed case.
+	Add(Hands[1], TEXT("r_grab"), TEXT("right grab"));
+	Add(Hands[1], TEXT("R_GRAB_REVERSE"), TEXT("right grab reverse"));
+	Add(Hands[1], TEXT("r_Trigger"), TEXT("right trigger"));
+	Add(Hands[1], TEXT("r_trigger_reverse"), TEXT("right trigger reverse"));
+
+	State->OnLeftHandReadFinished(FVornicReaderEventData());
+	State->OnRightHandReadFinished(FVornicReaderEventData());
+	const struct
+	{
+		const char* What;
+		const FVornicGUID& Found;
+		FVornicGUID Expected;
+	} Cases[] = {
+		{"left grab", State->LeftHandGrabSequence, Named[TEXT("left grab")]},
+		{"left trigger", State->LeftHandTriggerSequence, Named[TEXT("left trigger")]},
+		{"left grab reverse", State->ReverseLeftHandGrabSequence, FVornicGUID()},
+		{"left trigger reverse", State->ReverseLeftHandTriggerSequence, FVornicGUID()},
+		{"right grab", State->RightHandGrabSequence, Named[TEXT("right grab")]},
+		{"right grab reverse", State->ReverseRightHandGrabSequence, Named[TEXT("right grab reverse")]},
+		{"right trigger", State->RightHandTriggerSequence, Named[TEXT("right trigger")]},
+		{"right trigger reverse", State->ReverseRightHandTriggerSequence, Named[TEXT("right trigger reverse")]},
+	};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(Case.Found, Case.Expected) << Case.What;
+	}
+	EXPECT_EQ(State->AvatarLeftHand, Hands[0]);
+	EXPECT_EQ(State->AvatarRightHand, Hands[1]);
+	EXPECT_TRUE(Hands[0]->GetRootComponent()->IsMovable());
+	// Without a server the set-up follows each read.
+	EXPECT_EQ(SetUps, 2);
+}
 
 TEST(PlayerModels, AddressesAreHttpAndOnAServerNeverOfItsOwnNetwork)
 {

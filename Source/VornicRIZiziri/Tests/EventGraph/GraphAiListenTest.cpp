@@ -8,6 +8,8 @@
 #include "Characters/VornicController.h"
 #include "Dom/JsonObject.h"
 #include "EventsSystems/Dynamic/VornicDynamicResponses.h"
+#include "EventsSystems/Dynamic/VornicUserQuery.h"
+#include "Managers/VornicUserQueryManager.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "AI/VornicApiKeyManager.h"
 #include "AI/VornicOpenAiSttHttpRequest.h"
@@ -242,4 +244,56 @@ TEST_F(EventGraphAiListen, TheUsersRecordingIsTranscribedForTheRunThatStoppedIt)
 	ASSERT_NE(Wav, std::string::npos);
 	EXPECT_EQ(Body.substr(Wav + 27, 4), "RIFF");
 	EXPECT_GT(Body.size(), Wav + 27 + 44 + 8000u) << "about half a second of 16 kHz audio";
+}
+
+TEST_F(EventGraphAiListen, WithTheSpeakerElsewhereTheRunTakesTheRoomsTextOrContinuesEmpty)
+{
+	// A user query holding only a user of another machine: nobody here to stop.
+	AVornicController* Peer = Graph->World.AddRemotePlayer(TEXT("?Name=Peer"));
+	ASSERT_NE(Peer, nullptr);
+	const TSharedRef<FVornicUserQuery> Elsewhere = MakeShared<FVornicUserQuery>();
+	Elsewhere->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Graph->World.GameState->VornicUserQueryManagerInstance->AddQuery(Elsewhere);
+	Elsewhere->MatchSet = {Peer};
+	const FVornicDynamicDataPtr ThePeer = MakeDynamicData<FUserQueryData>(Elsewhere->GetEntityGuid());
+	auto RunFor = [&](const FVornicDynamicDataPtr& Users) {
+		Listen->InputPorts[1]->Data = Text(TEXT("Guide"));
+		Listen->InputPorts[2]->Data = Users;
+		return Start->TriggerWithValues({});
+	};
+
+	// Without a room no one will transcribe: the run continues at once with no words.
+	ASSERT_TRUE(RunFor(ThePeer));
+	ASSERT_EQ(Runs->Num(), 1);
+	EXPECT_EQ(LastText(), "''");
+
+	// A guest of a room waits for the speaker's result under the speaker's name; one without a
+	// "text" field reads as no words, and a non-text value as its text.
+	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(Graph->World.GameState);
+	Room->bActive = true;
+	Room->MyPeerId = 7;
+	int32 Turn = 0;
+	for (const auto& [Text, Expected] : {TPair<TSharedPtr<FJsonValue>, std::string>(nullptr, "''"),
+			 TPair<TSharedPtr<FJsonValue>, std::string>(MakeShared<FJsonValueNumber>(12), "'12'")})
+	{
+		const int32 Before = Runs->Num();
+		ASSERT_TRUE(RunFor(ThePeer));
+		EXPECT_EQ(Room->NumAwaitedResults(), 1);
+		EXPECT_EQ(Runs->Num(), Before) << "the run waits for the room";
+		// A result under another key is not this run's.
+		const TSharedRef<FJsonObject> Other = MakeShared<FJsonObject>();
+		Other->SetStringField(TEXT("key"), TEXT("aistt#9"));
+		Room->ApplyResult(Other);
+		EXPECT_EQ(Runs->Num(), Before);
+		const TSharedRef<FJsonObject> Result = MakeShared<FJsonObject>();
+		Result->SetStringField(TEXT("key"), FString::Printf(TEXT("aistt|7#%d"), ++Turn));
+		if (Text)
+		{
+			Result->SetField(TEXT("text"), Text);
+		}
+		Room->ApplyResult(Result);
+		ASSERT_EQ(Runs->Num(), Before + 1);
+		EXPECT_EQ(LastText(), Expected);
+	}
+	EXPECT_TRUE(Room->GetUnsentResults().IsEmpty()) << "a guest whose user did not speak publishes nothing";
 }

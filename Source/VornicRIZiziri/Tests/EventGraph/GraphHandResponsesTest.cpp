@@ -3,6 +3,7 @@
 // anyone was targeted. Hand-point masks name their marker sockets.
 #include "GraphTestWorld.h"
 
+#include "Actions/VornicActionAttachSequenceComponent.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicHandComponentReplica.h"
 #include "Characters/VornicVRCharacter.h"
@@ -11,6 +12,7 @@
 #include "Data/VornicPackage.h"
 #include "EventsSystems/Dynamic/VornicDynamicResponses.h"
 #include "GameFramework/Pawn.h"
+#include "SceneNodes/VornicAnimationSequence.h"
 
 using namespace VornicGraphTests;
 
@@ -62,41 +64,64 @@ namespace
 			Box = World->SpawnActor<AVornicTransformNode>();
 			Box->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
 			Package->AddEntity(FVornicEntityRef(Box));
+			Pull = World->SpawnActor<AVornicAnimationSequence>();
+			Pull->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+			Pull->GameState = Graph->World.GameState;
+			Package->AddSequence(Pull);
 			Start = Graph->Event();
 			Attach = Graph->Node<UVornicDynamicResponseAttachToHand>(EDynamicNodeKind::Response,
 				{{EType::eExecution}, {EType::eUserReference}, {EType::eHand}, {EType::eSceneNode}},
 				{{EType::eExecution}, {EType::eUserReference}, {EType::eHand}, {EType::eSceneNode}, {EType::eBoolean}});
 			Graph->Connect(Start, 0, Attach, 0);
+			StartBind = Graph->Event();
+			Bind = Graph->Node<UVornicDynamicResponseAttachSequenceToHand>(EDynamicNodeKind::Response,
+				{{EType::eExecution}, {EType::eUserReference}, {EType::eHand}, {EType::eSceneNode}, {EType::eSequence}},
+				{{EType::eExecution}, {EType::eUserReference}, {EType::eHand}, {EType::eSceneNode}, {EType::eSequence}, {EType::eBoolean}});
+			Graph->Connect(StartBind, 0, Bind, 0);
 			Graph->SetUp();
 			Runs = std::make_unique<FFirings>(Attach, 0);
+			BindRuns = std::make_unique<FFirings>(Bind, 0);
 		}
 
-		// One run with these inputs; the result it continued with.
-		std::string Run(const TCHAR* Users, uint64 Mask)
+		static FVornicDynamicDataPtr Users(const TCHAR* Reference) { return MakeDynamicData<FUserReferenceData>(FString(Reference)); }
+		static FVornicDynamicDataPtr Hand(uint64 Mask) { return MakeDynamicData<FHandData>(int64(Mask)); }
+		FVornicDynamicDataPtr TheBox() const { return MakeDynamicData<FSceneNodeData>(Box->GetEntityGuid()); }
+
+		// One run of the node (from its own event) with these inputs, the sequence input last; the
+		// result it continued with.
+		static std::string RunNode(UVornicDynamicNode& Node, UVornicDynamicEvent& From, const FFirings& Fired, std::initializer_list<FVornicDynamicDataPtr> Inputs)
 		{
-			Attach->InputPorts[1]->Data = MakeDynamicData<FUserReferenceData>(FString(Users));
-			Attach->InputPorts[2]->Data = MakeDynamicData<FHandData>(int64(Mask));
-			Attach->InputPorts[3]->Data = MakeDynamicData<FSceneNodeData>(Box->GetEntityGuid());
-			const int32 Before = Runs->Num();
-			Start->TriggerWithValues({});
-			if (Runs->Num() != Before + 1)
+			int32 Port = 1;
+			for (const FVornicDynamicDataPtr& Value : Inputs)
+			{
+				Node.InputPorts[Port++]->Data = Value;
+			}
+			const int32 Before = Fired.Num();
+			From.TriggerWithValues({});
+			if (Fired.Num() != Before + 1)
 			{
 				return "no run";
 			}
-			const TArray<FVornicDynamicDataPtr> Out = Runs->Contexts.Last()->NodeData.FindRef(Attach->NodeGUID);
-			return Out.IsEmpty() ? "nothing" : Describe(Out.Last());
+			const TArray<FVornicDynamicDataPtr> Out = Fired.Contexts.Last()->NodeData.FindRef(Node.NodeGUID);
+			return Out.Num() != Node.InputPorts.Num() + 1 ? "nothing" : Describe(Out.Last());
 		}
+
+		std::string Run(const TCHAR* Reference, uint64 Mask) { return RunNode(*Attach, *Start, *Runs, {Users(Reference), Hand(Mask), TheBox()}); }
 
 		const USceneComponent* Holder() const { return Box->GetRootComponent()->GetAttachParent(); }
 		FName HeldAt() const { return Box->GetRootComponent()->GetAttachSocketName(); }
 
 		std::unique_ptr<FGraphWorld> Graph;
 		std::unique_ptr<FFirings> Runs;
+		std::unique_ptr<FFirings> BindRuns;
 		AVornicController* User = nullptr;
 		AVornicVRCharacter* Character = nullptr;
 		AVornicTransformNode* Box = nullptr;
 		UVornicDynamicEvent* Start = nullptr;
 		UVornicDynamicResponseAttachToHand* Attach = nullptr;
+		AVornicAnimationSequence* Pull = nullptr;
+		UVornicDynamicEvent* StartBind = nullptr;
+		UVornicDynamicResponseAttachSequenceToHand* Bind = nullptr;
 	};
 }
 
@@ -134,4 +159,61 @@ TEST_F(EventGraphHandAttach, APawnThatIsNoVRCharacterAttachesNothing)
 	User->SetHandTrackingEnabled(true);
 	EXPECT_EQ(Run(TEXT("All"), 1), "false");
 	EXPECT_EQ(Holder() == Character->LeftHandController->HandComponentReplica, false);
+}
+
+TEST_F(EventGraphHandAttach, MissingOrUnusableInputsStillAttachForTheLocalUserButAnswerFalse)
+{
+	User->SetHandTrackingEnabled(true);
+	const USceneComponent* Left = Character->LeftHandController->HandComponentReplica;
+	const struct
+	{
+		const char* What;
+		FVornicDynamicDataPtr Users;
+		FVornicDynamicDataPtr Hand;
+		FVornicDynamicDataPtr Nodes;
+		const char* Result;
+		// The left-hand socket the box is held at; null when it is not held there.
+		const TCHAR* Socket;
+	} Cases[] = {
+		{"no hand: mask 0, the left hand without a socket", Users(TEXT("All")), nullptr, TheBox(), "false", TEXT("")},
+		{"no nodes: nothing to attach", Users(TEXT("All")), Hand(1), nullptr, "false", nullptr},
+		{"a node query without results attaches nothing and succeeds", Users(TEXT("All")), Hand(1),
+			MakeDynamicData<FSceneNodeQueryData>(FVornicGUID::Generate(UVornicData::MainPackageID)), "true", nullptr},
+		{"a user value names its controller", MakeDynamicData<FPlayerControllerData>(User), Hand(1), TheBox(), "true", TEXT("l_ring_palm_collider_base1_marker")},
+		{"a user value without a controller targets no one", MakeDynamicData<FPlayerControllerData>(nullptr), Hand(1), TheBox(), "false", nullptr},
+		{"a user input of another kind", Bool(true), Hand(1), TheBox(), "false", nullptr},
+	};
+	for (const auto& Case : Cases)
+	{
+		Box->DetachNodeFromHand();
+		EXPECT_EQ(RunNode(*Attach, *Start, *Runs, {Case.Users, Case.Hand, Case.Nodes}), Case.Result) << Case.What;
+		EXPECT_EQ(Holder() == Left, Case.Socket != nullptr) << Case.What;
+		if (Case.Socket)
+		{
+			EXPECT_EQ(HeldAt(), FName(Case.Socket)) << Case.What;
+		}
+	}
+}
+
+TEST_F(EventGraphHandAttach, TheSequenceResponseBindsAtTheHighestPointOfTheMask)
+{
+	User->SetHandTrackingEnabled(true);
+	// Bits 0 and 17: the right hand at point 17, the highest.
+	EXPECT_EQ(RunNode(*Bind, *StartBind, *BindRuns, {Users(TEXT("All")), Hand(1ull | (1ull << 17)), TheBox(), MakeDynamicData<FSequenceData>(Pull->GetEntityGuid())}),
+		"true");
+	const UVornicActionAttachSequenceComponent* Bound = Box->GetAttachSequenceComponent();
+	ASSERT_NE(Bound, nullptr);
+	EXPECT_EQ(Bound->GetSequence(), Pull);
+	EXPECT_EQ(Bound->RepProperties.BoneIndex, 17);
+	EXPECT_EQ(Bound->RepProperties.VRActor.Get(), Character->RightHandController);
+	EXPECT_TRUE(Box->GetRootComponent()->IsMovable());
+	// No local user targeted: nothing is bound here.
+	EXPECT_EQ(RunNode(*Bind, *StartBind, *BindRuns, {Users(TEXT("None")), Hand(1), TheBox(), MakeDynamicData<FSequenceData>(Pull->GetEntityGuid())}), "false");
+	EXPECT_EQ(Bound->RepProperties.BoneIndex, 17);
+
+	// A key naming no sequence binds none and still succeeds; no sequence input at all answers false.
+	EXPECT_EQ(RunNode(*Bind, *StartBind, *BindRuns, {Users(TEXT("All")), Hand(1), TheBox(), MakeDynamicData<FSequenceData>(FVornicGUID::Generate(UVornicData::MainPackageID))}),
+		"true");
+	EXPECT_EQ(Box->GetAttachSequenceComponent()->GetSequence(), nullptr);
+	EXPECT_EQ(RunNode(*Bind, *StartBind, *BindRuns, {Users(TEXT("All")), Hand(1), TheBox(), nullptr}), "false");
 }

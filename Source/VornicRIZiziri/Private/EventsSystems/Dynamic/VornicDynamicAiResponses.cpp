@@ -3,6 +3,7 @@
 #include "AI/VornicApiKeyManager.h"
 #include "AI/VornicOpenAiSttHttpRequest.h"
 #include "Characters/VornicController.h"
+#include "Collab/VornicCollab.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "EventsSystems/Dynamic/VornicDynamicResponses.h"
 #include "HttpModule.h"
@@ -96,11 +97,9 @@ void UVornicDynamicResponseAiAgentStopListenWithText::Execute(const FVornicExecu
 			Agent->StopListen(Targets.Controller, RequestId);
 		}
 		Room->AwaitResult(Key, [Weak, RequestId, Context](const TSharedRef<FJsonObject>& Result) {
-			FString Text;
-			Result->TryGetStringField(TEXT("text"), Text);
 			if (Weak.IsValid())
 			{
-				Weak->OnSTTResponseReceived(Text, RequestId, Context);
+				Weak->OnSTTResponseReceived(VornicCollab::JsonString(Result, TEXT("text"), FString()), RequestId, Context);
 			}
 		});
 		return;
