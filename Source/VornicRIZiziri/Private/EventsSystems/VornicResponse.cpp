@@ -926,7 +926,11 @@ void UVornicResponsePlaySound::Clients_PerformResponse()
 
 FString UVornicResponsePlaySound::PackageFile() const
 {
-	FString Folder = FPaths::GetPath(FVornicVRPackageManager::Get().CurrentPackagePath) + TEXT("/");
+	// Relative to the open package's folder (the main document's when no package path is set), so
+	// that the other machines, whose copies lie elsewhere, find their own file.
+	const FVornicVRPackageManager& Packages = FVornicVRPackageManager::Get();
+	const FString& Open = Packages.CurrentPackagePath.IsEmpty() ? Packages.MainDocumentPath : Packages.CurrentPackagePath;
+	FString Folder = FPaths::GetPath(Open) + TEXT("/");
 	FString Relative = FileName;
 	FPaths::MakePathRelativeTo(Relative, *Folder);
 	return Relative;

@@ -65,7 +65,8 @@ TEST(RoomCues, SoundCuesOfChainsAJoinerMissedPlayOnTheJoiner)
 	ASSERT_TRUE(Folder.IsValid());
 	ASSERT_TRUE(Folder.Run("sox -n -r 8000 -c 1 tone.wav synth 3 sine 440")) << "sox is needed (scripts/install-deps)";
 	const FString Tone = UTF8_TO_TCHAR(Folder.Path("tone.wav").c_str());
-	FVornicVRPackageManager::Get().CurrentPackagePath = UTF8_TO_TCHAR(Folder.Path("scene.vrsim").c_str());
+	// The viewer knows the open scene by its main document's path.
+	FVornicVRPackageManager::Get().MainDocumentPath = UTF8_TO_TCHAR(Folder.Path("scene.vrsim").c_str());
 
 	FCueMachine Host(1, true);
 	FCueMachine Joiner(2, false);
@@ -98,7 +99,10 @@ TEST(RoomCues, SoundCuesOfChainsAJoinerMissedPlayOnTheJoiner)
 	const TArray<TSharedPtr<FJsonObject>> Batches = Relay.Of(TEXT("fx"));
 	ASSERT_EQ(Batches.Num(), 1);
 	EXPECT_EQ(Batches[0]->GetNumberField(TEXT("e")), 1.0);
-	EXPECT_EQ(Batches[0]->GetArrayField(TEXT("q")).Num(), 1);
+	const TArray<TSharedPtr<FJsonValue>> Cues = Batches[0]->GetArrayField(TEXT("q"));
+	ASSERT_EQ(Cues.Num(), 1);
+	// The cue names the file as it lies in the scene's folder, not where this machine keeps it.
+	EXPECT_EQ(std::string(TCHAR_TO_UTF8(*Cues[0]->AsArray()[1]->AsArray()[1]->AsString())), "tone.wav");
 	Joiner.Tick();
 	EXPECT_TRUE(JoinerSound->SoundComp->IsPlayingOrStarting());
 
@@ -113,5 +117,5 @@ TEST(RoomCues, SoundCuesOfChainsAJoinerMissedPlayOnTheJoiner)
 	Joiner.Session->HandleMessage(Broken.ToSharedRef());
 	Joiner.Tick();
 	EXPECT_FALSE(JoinerSound->SoundComp->IsPlayingOrStarting());
-	FVornicVRPackageManager::Get().CurrentPackagePath.Empty();
+	FVornicVRPackageManager::Get().MainDocumentPath.Empty();
 }
