@@ -128,6 +128,24 @@ protected:
 		return Camera;
 	}
 
+	// Looks at a viewpoint's ring and taps it once; false when the ring is off the screen.
+	bool TapRingOf(AVornicVRCamera* Camera)
+	{
+		const FVector Ring = Camera->Get360RingLocation();
+		Pawn->Pawn360Camera->SetWorldRotation((Ring - Pawn->Pawn360Camera->GetComponentLocation()).Rotation());
+		Play->Tick();
+		FVector2D Screen;
+		if (!Player->ProjectWorldLocationToScreen(Ring, Screen))
+		{
+			return false;
+		}
+		Player->InputTouch(0, ETouchType::Began, Screen, 1.0f, 0);
+		Pawn->InputHandler->BeginClick(0);
+		Player->InputTouch(0, ETouchType::Ended, Screen, 1.0f, 0);
+		Pawn->InputHandler->EndClick(0);
+		return true;
+	}
+
 	// Ticks until the stream has nothing pending for the record.
 	void WaitFor(UVornic360ImageData* Record)
 	{
@@ -361,17 +379,7 @@ TEST_F(Character360, ATeleportMovesAtOnce)
 
 TEST_F(Character360, AClickOnAViewpointsRingStartsTheMoveThere)
 {
-	// Look at B's ring and click it.
-	const FVector Ring = B->Get360RingLocation();
-	const FVector Eye = Pawn->Pawn360Camera->GetComponentLocation();
-	Pawn->Pawn360Camera->SetWorldRotation((Ring - Eye).Rotation());
-	Play->Tick();
-	FVector2D Screen;
-	ASSERT_TRUE(Player->ProjectWorldLocationToScreen(Ring, Screen));
-	Player->InputTouch(0, ETouchType::Began, Screen, 1.0f, 0);
-	Pawn->InputHandler->BeginClick(0);
-	Player->InputTouch(0, ETouchType::Ended, Screen, 1.0f, 0);
-	Pawn->InputHandler->EndClick(0);
+	ASSERT_TRUE(TapRingOf(B.Get()));
 	Pawn->OnClick(0);
 	EXPECT_TRUE(Pawn->bPlayTransition);
 	EXPECT_EQ(Pawn->TargetVRCamera.Get(), B.Get());
@@ -379,6 +387,44 @@ TEST_F(Character360, AClickOnAViewpointsRingStartsTheMoveThere)
 	Pawn->Interact();
 	EXPECT_EQ(Pawn->TargetVRCamera.Get(), B.Get());
 }
+
+// A click on B's ring while the active viewpoint's mask is all white or all black: a masked ring
+// is picked only where the mask is white; a mask-ignoring one is always picked, and teleported to
+// where the mask does not allow a transition.
+struct FCharacter360MaskCase
+{
+	bool bMaskWhite;
+	bool bIgnoreMask;
+	bool bTransition;
+	bool bTeleport;
+};
+
+class Character360Mask : public Character360, public ::testing::WithParamInterface<FCharacter360MaskCase>
+{
+};
+
+TEST_P(Character360Mask, AClickedRingMovesThereAsTheMaskAllows)
+{
+	const FCharacter360MaskCase Case = GetParam();
+	TArray<uint8> Mask;
+	for (int32 Texel = 0; Texel < 4; ++Texel)
+	{
+		const uint8 Level = Case.bMaskWhite ? 255 : 0;
+		Mask.Append({Level, Level, Level, 255});
+	}
+	ASSERT_NE(A->ImageData->LoadTextureFromBuffer(1, &Mask, 2, 2), nullptr);
+	B->SetIgnoreMask(Case.bIgnoreMask);
+	ASSERT_TRUE(TapRingOf(B.Get()));
+	Pawn->OnClick(0);
+	EXPECT_EQ(Pawn->bPlayTransition, Case.bTransition);
+	EXPECT_EQ(Pawn->TargetVRCamera.Get() == B.Get(), Case.bTransition);
+	EXPECT_EQ(Scenes->GetActiveVRCamera() == B.Get(), Case.bTeleport);
+	EXPECT_TRUE(B->GetActorLocation().Equals(Case.bTeleport ? FVector::ZeroVector : FVector(-800, 200, 0), 1e-6));
+}
+
+INSTANTIATE_TEST_SUITE_P(WhiteOrBlack, Character360Mask,
+	::testing::Values(FCharacter360MaskCase{true, false, true, false}, FCharacter360MaskCase{true, true, true, false},
+		FCharacter360MaskCase{false, true, false, true}, FCharacter360MaskCase{false, false, false, false}));
 
 TEST_F(Character360, HoveringAMaskIgnoringViewpointPreviewsItUntilThePointerLeaves)
 {
@@ -392,9 +438,13 @@ TEST_F(Character360, HoveringAMaskIgnoringViewpointPreviewsItUntilThePointerLeav
 	Play->Tick();
 	EXPECT_EQ(Pawn->HoveredVRCamera.Get(), B.Get());
 	EXPECT_TRUE(Pawn->PreviewPlane->IsVisible());
-	// The preview's panorama is streamed and made while the viewpoint stays hovered.
+	const UMaterialInstanceDynamic* Preview = Cast<UMaterialInstanceDynamic>(Pawn->PreviewPlane->GetMaterial(0));
+	ASSERT_NE(Preview, nullptr);
+	EXPECT_EQ(SkyImage(Preview), nullptr) << "no panorama while it is decoded";
+	// The preview's panorama is streamed, made and shown while the viewpoint stays hovered.
 	WaitFor(B->ImageData);
 	ASSERT_NE(B->GetTexture360(), nullptr);
+	EXPECT_EQ(SkyImage(Preview), B->GetTexture360());
 	// The pointer leaves: the preview goes and its panorama is released.
 	Player->InputTouch(0, ETouchType::Ended, Screen, 1.0f, 0);
 	Play->Tick();
