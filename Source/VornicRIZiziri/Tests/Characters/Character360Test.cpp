@@ -6,6 +6,7 @@
 #include "../VR/VRSessionFixture.h"
 
 #include "Camera/CameraComponent.h"
+#include "Camera/PlayerCameraManager.h"
 #include "Components/StaticMeshComponent.h"
 #include "Characters/Vornic360Character.h"
 #include "Data/Vornic360ImageData.h"
@@ -373,8 +374,54 @@ TEST_F(Character360, ATeleportMovesAtOnce)
 	EXPECT_TRUE(B->GetActorLocation().Equals(FVector::ZeroVector, 1e-6));
 	EXPECT_TRUE(A->GetActorLocation().Equals(FVector(800, -200, 0), 1e-6));
 	EXPECT_EQ(Scenes->GetActiveVRCamera(), B.Get());
+	// The view fades in from black over half a second.
+	const APlayerCameraManager* Manager = Player->PlayerCameraManager;
+	ASSERT_NE(Manager, nullptr);
+	EXPECT_TRUE(Manager->bEnableFading);
+	EXPECT_EQ(Manager->FadeAlpha, FVector2D(1.0, 0.0));
+	EXPECT_FLOAT_EQ(Manager->FadeTime, 0.5f);
+	EXPECT_EQ(Manager->FadeColor, FLinearColor::Black);
 	WaitFor(B->ImageData);
 	EXPECT_EQ(SkyImage(Pawn->Sky360Mat), B->GetTexture360()) << "its panorama reaches the sky once decoded";
+}
+
+TEST_F(Character360, ATransitionToALoadedPanoramaSpeedsUpFromATenthToFullSpeed)
+{
+	B->ImageData->LoadTextures();
+	Pawn->TransitionToVRCam(B.Get());
+	// The start binds the panorama at a tenth of the speed; each later step adds 2 a second, and
+	// half a second of clock (0.03 + 0.05 + 0.07 + 0.09 + 0.1 + 0.1 + 0.1) ends it.
+	EXPECT_FLOAT_EQ(Pawn->TimeFactor, 0.1f);
+	const float Expected[] = {0.3f, 0.5f, 0.7f, 0.9f, 1.0f, 1.0f, 1.0f};
+	for (const float Factor : Expected)
+	{
+		ASSERT_TRUE(Pawn->bPlayTransition);
+		Pawn->PlayTransition(0.1f, false);
+		EXPECT_NEAR(Pawn->TimeFactor, Factor, 1e-5);
+	}
+	EXPECT_FALSE(Pawn->bPlayTransition);
+	EXPECT_TRUE(B->GetActorLocation().Equals(FVector::ZeroVector, 1e-6));
+	EXPECT_EQ(SkyImage(Pawn->Sky360Mat), B->GetTexture360());
+}
+
+TEST_F(Character360, ATransitionWhosePanoramaNeverArrivesCreepsSlowerForAWideOutgoingOneAndEndsWithout)
+{
+	// The outgoing panorama is twice the 2048 pixels: the clock runs at a twentieth of the speed.
+	TArray<uint8> Wide;
+	Wide.SetNumZeroed(4096 * 2 * 4);
+	ASSERT_NE(A->ImageData->LoadTextureFromBuffer(0, &Wide, 4096, 2), nullptr);
+	AVornicVRCamera* Missing = Viewpoint(B->GetActorLocation(), 0.0, TEXT("/nonexistent/panorama.jpg")).Get();
+	Pawn->TransitionToVRCam(Missing);
+	int32 Steps = 0;
+	for (; Steps < 1000 && Pawn->bPlayTransition; ++Steps)
+	{
+		Pawn->PlayTransition(0.1f, false);
+		EXPECT_NEAR(Pawn->TimeFactor, 0.05f, 1e-6);
+	}
+	EXPECT_NEAR(Steps, 100, 2) << "0.5 s of clock at a twentieth of real time";
+	EXPECT_TRUE(Missing->GetActorLocation().Equals(FVector::ZeroVector, 1e-6));
+	EXPECT_EQ(Scenes->GetActiveVRCamera(), Missing);
+	EXPECT_EQ(SkyImage(Pawn->Sky360Mat), nullptr);
 }
 
 TEST_F(Character360, AClickOnAViewpointsRingStartsTheMoveThere)
@@ -413,6 +460,7 @@ TEST_P(Character360Mask, AClickedRingMovesThereAsTheMaskAllows)
 		Mask.Append({Level, Level, Level, 255});
 	}
 	ASSERT_NE(A->ImageData->LoadTextureFromBuffer(1, &Mask, 2, 2), nullptr);
+	Scenes->ReloadActiveCamera();
 	B->SetIgnoreMask(Case.bIgnoreMask);
 	ASSERT_TRUE(TapRingOf(B.Get()));
 	Pawn->OnClick(0);
@@ -420,6 +468,10 @@ TEST_P(Character360Mask, AClickedRingMovesThereAsTheMaskAllows)
 	EXPECT_EQ(Pawn->TargetVRCamera.Get() == B.Get(), Case.bTransition);
 	EXPECT_EQ(Scenes->GetActiveVRCamera() == B.Get(), Case.bTeleport);
 	EXPECT_TRUE(B->GetActorLocation().Equals(Case.bTeleport ? FVector::ZeroVector : FVector(-800, 200, 0), 1e-6));
+	// The rings lose the mask while they travel; B, stood on after a teleport, has none.
+	UTexture* RingMask = nullptr;
+	ASSERT_TRUE(Scenes->MaterialVRCam360->GetTextureParameterValue(FMaterialParameterInfo(FName(TEXT("Image360Mask"))), RingMask, true));
+	EXPECT_EQ(RingMask, Case.bTransition || Case.bTeleport ? nullptr : A->ImageData->TextureMask);
 }
 
 INSTANTIATE_TEST_SUITE_P(WhiteOrBlack, Character360Mask,
@@ -499,6 +551,7 @@ TEST_F(Character360, WithoutAHeadsetTheHeadsetSwitchChangesNothing)
 	ASSERT_TRUE(Pawn->BackMenuActor.IsValid());
 	EXPECT_TRUE(Pawn->BackMenuActor->IsMenuShown());
 	EXPECT_FALSE(Pawn->BackMenuActor->IsVR());
+	EXPECT_TRUE(Pawn->BackMenuActor->GetRootComponent()->GetRelativeScale3D().Equals(FVector(100.0)));
 	Pawn->ShowBackMenu();
 	EXPECT_FALSE(Pawn->BackMenuActor->IsMenuShown());
 }
@@ -619,6 +672,39 @@ TEST_F(Character360DesktopHeadset, TheLastPressedHandPointsUntilItsOwnRelease)
 	EXPECT_FALSE(Pawn->Pawn360Camera->bLockToHmd);
 }
 
+TEST_F(Character360DesktopHeadset, ScreenClicksDoNothingAndEveryPointerServesTheUserAndTheViewIsTheHeads)
+{
+	Pawn->SetVR360(true);
+	ASSERT_TRUE(Pawn->bVR360);
+	AVornicVRActor* Right = Pawn->RightHandController.Get();
+	AVornicVRActor* Left = Pawn->LeftHandController.Get();
+	ASSERT_TRUE(Right && Left);
+	for (const bool bActive : {true, false})
+	{
+		Pawn->SetWidgetInteractionActive(bActive, 5);
+		for (const UWidgetInteractionComponent* Pointer : {Pawn->WidgetInteraction, Right->WidgetInteraction, Left->WidgetInteraction})
+		{
+			EXPECT_EQ(Pointer->IsActive(), bActive);
+			EXPECT_EQ(Pointer->VirtualUserIndex, 5);
+		}
+		EXPECT_EQ(Pawn->VirtualUserIndex, bActive ? 5 : -1);
+	}
+	// The head looks straight ahead of the rig, which turned with the pawn.
+	FVector Location;
+	FRotator View;
+	Pawn->GetView(Location, View);
+	EXPECT_NEAR(FRotator::NormalizeAxis(View.Yaw - Pawn->GetActorRotation().Yaw), 0.0, 1e-3);
+	// A hand points at B's ring, yet a click on the screen selects nothing.
+	Pawn->BeginVRInteraction(3);
+	const FVector From = Right->ArcDirection->GetComponentLocation();
+	Right->ArcDirection->SetWorldRotation((B->Get360RingLocation() - From).Rotation());
+	Pawn->InputHandler->BeginClick(0);
+	Pawn->InputHandler->EndClick(0);
+	ASSERT_EQ(Pawn->InputHandler->GetInputData()[0].ClickCount, 1);
+	Pawn->OnClick(0);
+	EXPECT_FALSE(Pawn->bPlayTransition);
+}
+
 // A phone in a viewer: the centre of the view points, dwelling selects.
 class Character360PhoneHeadset : public Character360
 {
@@ -647,9 +733,13 @@ TEST_F(Character360PhoneHeadset, HeadTurnsAddToTheScreenView)
 
 TEST_F(Character360PhoneHeadset, DwellingTwoSecondsOnAViewpointSelectsIt)
 {
+	Pawn->ShowBackMenu();
+	TWeakObjectPtr<AVornic360GUIActor> ScreenMenu = Pawn->BackMenuActor;
+	ASSERT_TRUE(ScreenMenu.IsValid());
 	Pawn->SetVR360(true);
 	ASSERT_TRUE(Pawn->bVR360);
 	ASSERT_TRUE(Pawn->BackMenuActor.IsValid()) << "phones get the menu panel in headset form";
+	EXPECT_EQ(Pawn->BackMenuActor.Get(), ScreenMenu.Get()) << "the panel is reused";
 	EXPECT_TRUE(Pawn->BackMenuActor->IsVR());
 	TWeakObjectPtr<AVornic360GUIActor> Menu = Pawn->BackMenuActor;
 	Pawn->SetVR360(false);
