@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -314,9 +315,9 @@ TEST_F(AprilTagPlacement, ReSightingsBlendAndALostTagHidesTheModel)
 	// A later sighting elsewhere is followed smoothly, not jumped to.
 	Acquire(2, FTransform(FVector(140, 0, 0)));
 	Play->Tick(0.05f);
+	// Smoothed with a time constant of 0.12 s.
 	const double Between = Scene->GetActorLocation().X;
-	EXPECT_GT(Between, 100.0);
-	EXPECT_LT(Between, 140.0);
+	EXPECT_NEAR(Between, 100.0 + 40.0 * (1.0 - std::exp(-0.05 / 0.12)), 1e-6);
 	Play->TickFor(2.0f, 0.05f);
 	EXPECT_NEAR(Scene->GetActorLocation().X, 140.0, 0.01);
 
@@ -524,4 +525,181 @@ TEST_F(AprilTagPlacement, AfterPlacementAClickOnAnyNodeOfTheModelHandsTheWholeMo
 	EXPECT_EQ(Handler->GetSceneBuildingTarget(), nullptr);
 	Leaf->OnNodeInteractionEnded.Broadcast(Leaf, FInteractionPropagationParamaters());
 	EXPECT_EQ(Handler->GetSceneBuildingTarget(), Scene.Get());
+}
+
+namespace
+{
+	bool SameRotation(const FQuat& A, const FQuat& B)
+	{
+		return std::abs(A | B) > 1.0 - 1e-9;
+	}
+
+	void SetConsoleAngle(const TCHAR* Name, float Value)
+	{
+		IConsoleManager::Get().FindConsoleVariable(Name)->Set(*FString::SanitizeFloat(Value));
+	}
+}
+
+// Without a modelled tag: the surface's rotation offset (or the console's overrides below 999), the
+// orientation mode, the kept target scale and the anchor of the bounds (the scene's box spans z 0 to
+// 100 above its origin).
+TEST_F(AprilTagPlacement, WithoutAModelledTagTheRuleOfSurfaceOrientationScaleAndAnchorPlaces)
+{
+	using EO = EVornicAprilTagOrientation;
+	using ES = EVornicAprilTagSurface;
+	using EA = EVornicAprilTagAnchor;
+	// A tag whose face looks along yaw 30 (its normal is horizontal), and one lying flat.
+	const FTransform Standing(FRotator(-90, 30, 0), FVector(100, 0, 0));
+	const FTransform Flat(FRotator(0, 30, 0), FVector(100, 0, 0));
+	struct FCase
+	{
+		const char* Name;
+		EO Orientation;
+		ES Surface;
+		EA Anchor;
+		FTransform Tag;
+		float Pitch;
+		float Yaw;
+		double TargetYaw;
+		double TargetScale;
+		bool bPreserveScale;
+		FQuat Rotation;
+		FVector Translation;
+		double Scale;
+	};
+	const FQuat StandingPitchedDown = Standing.GetRotation() * FRotator(-90, 0, 0).Quaternion();
+	const FCase Cases[] = {
+		{"floor, heading", EO::Yaw, ES::FloorOrTable, EA::Origin, Standing, 999, 999, 0, 1, true, FRotator(0, 30, 0).Quaternion(), {100, 0, 0}, 1},
+		{"wall adds 180", EO::Yaw, ES::Wall, EA::Origin, Standing, 999, 999, 0, 1, true, FRotator(0, 210, 0).Quaternion(), {100, 0, 0}, 1},
+		{"custom yaw", EO::Yaw, ES::Custom, EA::Origin, Standing, 999, 999, 0, 1, true, FRotator(0, 75, 0).Quaternion(), {100, 0, 0}, 1},
+		{"999.5 overrides nothing", EO::Yaw, ES::Custom, EA::Origin, Standing, 999.5f, 999.5f, 0, 1, true, FRotator(0, 75, 0).Quaternion(), {100, 0, 0}, 1},
+		{"yaw override", EO::Yaw, ES::Custom, EA::Origin, Standing, 999, -20, 0, 1, true, FRotator(0, 10, 0).Quaternion(), {100, 0, 0}, 1},
+		{"flat tag keeps the rotation", EO::Yaw, ES::FloorOrTable, EA::Origin, Flat, 999, 999, 15, 1, true, FRotator(0, 15, 0).Quaternion(), {100, 0, 0}, 1},
+		{"full with a pitch override", EO::Full, ES::FloorOrTable, EA::Origin, Standing, -90, 999, 0, 1, true, StandingPitchedDown, {100, 0, 0}, 1},
+		{"scale kept", EO::Keep, ES::FloorOrTable, EA::Origin, Standing, 999, 999, 0, 2, true, FQuat::Identity, {100, 0, 0}, 2},
+		{"scale of the tag", EO::Keep, ES::FloorOrTable, EA::Origin, Standing, 999, 999, 0, 2, false, FQuat::Identity, {100, 0, 0}, 1},
+		{"bottom", EO::Keep, ES::FloorOrTable, EA::Bottom, Flat, 999, 999, 0, 1, true, FQuat::Identity, {100, 0, 0}, 1},
+		{"centre", EO::Keep, ES::FloorOrTable, EA::Centre, Flat, 999, 999, 0, 1, true, FQuat::Identity, {100, 0, -50}, 1},
+		{"top", EO::Keep, ES::FloorOrTable, EA::Top, Flat, 999, 999, 0, 1, true, FQuat::Identity, {100, 0, -100}, 1},
+		{"ground without a headset is the bottom", EO::Keep, ES::FloorOrTable, EA::Ground, Flat, 999, 999, 0, 1, true, FQuat::Identity, {100, 0, 0}, 1},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Placement->Orientation = Case.Orientation;
+		Placement->Surface = Case.Surface;
+		Placement->PlacementRotationOffset = FRotator(0, 45, 0);
+		Placement->Anchor = Case.Anchor;
+		Placement->bPreserveTargetScale = Case.bPreserveScale;
+		SetConsoleAngle(TEXT("apriltag.demo.Pitch"), Case.Pitch);
+		SetConsoleAngle(TEXT("apriltag.demo.Yaw"), Case.Yaw);
+		Scene->SetActorTransform(FTransform(FRotator(0, Case.TargetYaw, 0), FVector::ZeroVector, FVector(Case.TargetScale)));
+		const FTransform Placed = Placement->ComputePlacement(Scene.Get(), Case.Tag);
+		EXPECT_TRUE(SameRotation(Placed.GetRotation(), Case.Rotation)) << Case.Name << ": " << TCHAR_TO_UTF8(*Placed.Rotator().ToString());
+		EXPECT_TRUE(Placed.GetTranslation().Equals(Case.Translation, 1e-6)) << Case.Name << ": " << TCHAR_TO_UTF8(*Placed.GetTranslation().ToString());
+		EXPECT_TRUE(Placed.GetScale3D().Equals(FVector(Case.Scale))) << Case.Name;
+	}
+	SetConsoleAngle(TEXT("apriltag.demo.Pitch"), 999);
+	SetConsoleAngle(TEXT("apriltag.demo.Yaw"), 999);
+}
+
+// A modelled tag's frame is turned by its rotation offset before it is matched; the console's angle
+// overrides do not reach it.
+TEST_F(AprilTagPlacement, AModelledTagIsTurnedByItsOffsetAndIgnoresTheConsolesAngles)
+{
+	AVornicTransformNode* TagNode = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	TagNode->SetNodeMobility(EComponentMobility::Movable);
+	TagNode->AttachToActor(Scene.Get(), FAttachmentTransformRules::KeepRelativeTransform);
+	TagNode->SetActorRelativeLocation(FVector(30, 0, 80));
+	TagNode->SetNodeName(TEXT("AprilTag"));
+	Placement->ModelTagRotationOffset = FRotator(0, 90, 0);
+	SetConsoleAngle(TEXT("apriltag.demo.Pitch"), -90);
+	const FTransform Tag(FRotator(0, 40, 0), FVector(100, 50, 75));
+	const FTransform Placed = Placement->ComputePlacement(Scene.Get(), Tag);
+	SetConsoleAngle(TEXT("apriltag.demo.Pitch"), 999);
+	// The tag's frame in the model is (30, 0, 80) unturned; turned by 90 it must meet yaw 40.
+	EXPECT_TRUE(SameRotation(Placed.GetRotation(), FRotator(0, -50, 0).Quaternion())) << TCHAR_TO_UTF8(*Placed.Rotator().ToString());
+	EXPECT_TRUE((Placed.GetTranslation() + Placed.GetRotation().RotateVector(FVector(30, 0, 80))).Equals(Tag.GetTranslation(), 1e-6));
+}
+
+// Which sightings still count once a tag was placed: not while locked without continuous following,
+// and not after a move by hand while the tag yields to it.
+TEST_F(AprilTagPlacement, LaterSightingsAreFollowedUnlessLockedOrYieldingToAMoveByHand)
+{
+	struct FCase
+	{
+		const char* Name;
+		bool bFollowContinuously;
+		bool bMovedByHand;
+		bool bYields;
+		bool bFollows;
+	};
+	const FCase Cases[] = {
+		{"following", true, false, true, true},
+		{"locked", false, false, true, false},
+		{"moved by hand", true, true, true, false},
+		{"moved by hand, not yielding", true, true, false, true},
+	};
+	ASSERT_TRUE(Placement->Arm());
+	for (const FCase& Case : Cases)
+	{
+		Placement->ResetPlacement();
+		Placement->bFollowContinuously = Case.bFollowContinuously;
+		Placement->bTagYieldsToManualMove = Case.bYields;
+		Acquire(2, FTransform(FVector(100, 0, 0)));
+		ASSERT_TRUE(Placement->bPlacedOnce) << Case.Name;
+		if (Case.bMovedByHand)
+		{
+			Placement->NotifyMovedManually();
+		}
+		Acquire(2, FTransform(FVector(140, 0, 0)));
+		EXPECT_EQ(Placement->bFollowing, Case.bFollows) << Case.Name;
+		Play->TickFor(1.0f, 0.05f);
+		EXPECT_NEAR(Scene->GetActorLocation().X, Case.bFollows ? 140.0 : 100.0, 0.5) << Case.Name;
+	}
+}
+
+// A later commit blends to its place over 0.2 s along a smoothstep; the local pawn standing on the
+// target stops the blend where it is.
+TEST_F(AprilTagPlacement, ARecommitBlendsAlongASmoothstepAndStopsUnderTheLocalPawn)
+{
+	ASSERT_TRUE(Placement->Arm());
+	Acquire(2, FTransform(FVector(100, 0, 0)));
+	ASSERT_TRUE(Scene->GetActorLocation().Equals(FVector(100, 0, 0), 1e-6));
+	Placement->CommitLock(Scene.Get(), FTransform(FVector(200, 0, 0)), 0.1, TEXT(""));
+	EXPECT_TRUE(Placement->bBlending);
+	EXPECT_TRUE(Scene->GetActorLocation().Equals(FVector(100, 0, 0), 1e-6)) << "the tick moves it";
+	Play->Tick(0.05f);
+	// A quarter of the blend: 0.25^2 x (3 - 0.5) = 0.15625 of the way.
+	EXPECT_NEAR(Scene->GetActorLocation().X, 115.625, 1e-3);
+	Play->TickFor(0.3f, 0.05f);
+	EXPECT_TRUE(Scene->GetActorLocation().Equals(FVector(200, 0, 0), 1e-6));
+	EXPECT_FALSE(Placement->bBlending);
+	EXPECT_FALSE(Placement->IsActorTickEnabled());
+
+	APawn* Pawn = Play->LocalController->GetPawn();
+	ASSERT_NE(Pawn, nullptr);
+	Pawn->AttachToActor(Scene.Get(), FAttachmentTransformRules::KeepWorldTransform);
+	Placement->CommitLock(Scene.Get(), FTransform(FVector(300, 0, 0)), 0.1, TEXT(""));
+	Play->Tick(0.05f);
+	EXPECT_FALSE(Placement->bBlending);
+	EXPECT_TRUE(Scene->GetActorLocation().Equals(FVector(200, 0, 0), 1e-6));
+}
+
+// Leaving the arming shows the target again, whether disarmed or ended; a chosen actor that is not
+// there is no target, and the scene is not taken in its place.
+TEST_F(AprilTagPlacement, LeavingTheArmingShowsTheTargetAndAMissingChosenActorIsNoTarget)
+{
+	ASSERT_TRUE(Placement->Arm());
+	ASSERT_TRUE(Scene->GetRootComponent()->bHiddenInGame);
+	Placement->Disarm();
+	EXPECT_FALSE(Placement->IsArmed());
+	EXPECT_FALSE(Scene->GetRootComponent()->bHiddenInGame);
+	ASSERT_TRUE(Placement->Arm());
+	ASSERT_TRUE(Scene->GetRootComponent()->bHiddenInGame);
+	Placement->Destroy();
+	EXPECT_FALSE(Scene->GetRootComponent()->bHiddenInGame);
+
+	AVornicAprilTagPlacementActor* Chosen = Play->GetWorld()->SpawnActor<AVornicAprilTagPlacementActor>();
+	Chosen->PlacementTarget = EVornicAprilTagPlacementTarget::SpecificActor;
+	EXPECT_FALSE(Chosen->Arm());
 }
