@@ -444,8 +444,8 @@ TEST(AprilTagFloor, TheFloorLiesUnderAHeadsetTrackedFromAFloorOrigin)
 			EHMDTrackingOrigin Origin;
 			bool bMeasured;
 		};
-		for (const FCase& Case : {FCase{EHMDTrackingOrigin::View, false}, FCase{EHMDTrackingOrigin::LocalFloor, true},
-				 FCase{EHMDTrackingOrigin::Stage, true}})
+		for (const FCase& Case : {FCase{EHMDTrackingOrigin::View, false}, FCase{EHMDTrackingOrigin::Local, false},
+				 FCase{EHMDTrackingOrigin::LocalFloor, true}, FCase{EHMDTrackingOrigin::Stage, true}})
 		{
 			UHeadMountedDisplayFunctionLibrary::SetTrackingOrigin(Case.Origin);
 			FVornicAprilTagFloorTerms Terms;
