@@ -6,6 +6,7 @@
 #include "../Play/PlayTestWorld.h"
 
 #include "AprilTag/VornicAprilTagDebugVisualizer.h"
+#include "Behaviours/VornicBehaviourComponent.h"
 #include "AprilTag/VornicAprilTagPlacementActor.h"
 #include "AprilTag/VornicAprilTagPlacementSubsystem.h"
 #include "AprilTagDetector.h"
@@ -72,13 +73,7 @@ protected:
 		Scene = Root;
 		Play->GameState->GetSceneManager()->SetTheScene(Root);
 
-		AVornicAprilTagPlacementActor* NewActor = Play->GetWorld()->SpawnActor<AVornicAprilTagPlacementActor>();
-		NewActor->bDiagnosticsOnly = false;
-		NewActor->bRequireMRMode = false;
-		NewActor->Anchor = EVornicAprilTagAnchor::Origin;
-		NewActor->Orientation = EVornicAprilTagOrientation::Full;
-		NewActor->Surface = EVornicAprilTagSurface::Custom;
-		NewActor->PlacementRotationOffset = FRotator::ZeroRotator;
+		AVornicAprilTagPlacementActor* NewActor = SpawnPlacement();
 		// The tracker only gives the tag size here; the tests call the detector's handlers by name.
 		Tracker = NewObject<UAprilTagTrackerComponent>(NewActor);
 		Tracker->RegisterComponent();
@@ -87,12 +82,26 @@ protected:
 		Placement = NewActor;
 	}
 
+	// An actor that places at once, whatever the mode, exactly on the tag's pose.
+	AVornicAprilTagPlacementActor* SpawnPlacement()
+	{
+		AVornicAprilTagPlacementActor* NewActor = Play->GetWorld()->SpawnActor<AVornicAprilTagPlacementActor>();
+		NewActor->bDiagnosticsOnly = false;
+		NewActor->bRequireMRMode = false;
+		NewActor->Anchor = EVornicAprilTagAnchor::Origin;
+		NewActor->Orientation = EVornicAprilTagOrientation::Full;
+		NewActor->Surface = EVornicAprilTagSurface::Custom;
+		NewActor->PlacementRotationOffset = FRotator::ZeroRotator;
+		return NewActor;
+	}
+
 	void TearDown() override { Play.reset(); }
 
 	// The detector's calls, by name, as a tracker makes them.
-	void CallByName(const TCHAR* Name, int32 TagId, const FTransform* Pose)
+	void CallByName(const TCHAR* Name, int32 TagId, const FTransform* Pose, AVornicAprilTagPlacementActor* On = nullptr)
 	{
-		UFunction* Function = Placement->FindFunction(FName(Name));
+		AVornicAprilTagPlacementActor* Actor = On ? On : Placement.Get();
+		UFunction* Function = Actor->FindFunction(FName(Name));
 		ASSERT_NE(Function, nullptr);
 		TArray<uint8> Parms;
 		Parms.SetNumZeroed(FMath::Max<int32>(Function->ParmsSize, 1));
@@ -102,10 +111,13 @@ protected:
 		{
 			*Function->GetOwnProperties()[1]->ContainerPtrToValuePtr<FTransform>(Parms.GetData()) = *Pose;
 		}
-		Placement->ProcessEvent(Function, Parms.GetData());
+		Actor->ProcessEvent(Function, Parms.GetData());
 		Function->DestroyParms(Parms.GetData());
 	}
-	void Acquire(int32 TagId, const FTransform& Pose) { CallByName(TEXT("HandleTagAcquired"), TagId, &Pose); }
+	void Acquire(int32 TagId, const FTransform& Pose, AVornicAprilTagPlacementActor* On = nullptr)
+	{
+		CallByName(TEXT("HandleTagAcquired"), TagId, &Pose, On);
+	}
 	void Lose(int32 TagId) { CallByName(TEXT("HandleTagLost"), TagId, nullptr); }
 
 	std::unique_ptr<VornicPlayTests::FPlayWorld> Play;
@@ -702,4 +714,110 @@ TEST_F(AprilTagPlacement, LeavingTheArmingShowsTheTargetAndAMissingChosenActorIs
 	AVornicAprilTagPlacementActor* Chosen = Play->GetWorld()->SpawnActor<AVornicAprilTagPlacementActor>();
 	Chosen->PlacementTarget = EVornicAprilTagPlacementTarget::SpecificActor;
 	EXPECT_FALSE(Chosen->Arm());
+}
+
+// The first placement switches the node's and its components' physics off and makes it movable; the
+// declared marker stays hidden while the model is shown; a plain actor is only moved, keeping its
+// physics.
+TEST_F(AprilTagPlacement, TheFirstPlacementStopsPhysicsAndHidesTheMarkerAndAPlainActorIsOnlyMoved)
+{
+	UBoxComponent* Box = Scene->FindComponentByClass<UBoxComponent>();
+	ASSERT_NE(Box, nullptr);
+	Scene->Tags.Add(FName(TEXT("SimulatePhysics")));
+	Scene->SetNodeAttribute(TEXT("SimulatePhysics"), TEXT("1"));
+	Scene->SetNodeSimulatePhysics(true);
+	Box->SetSimulatePhysics(true);
+	ASSERT_TRUE(Scene->IsNodeSimulatingPhysics());
+	ASSERT_TRUE(Box->IsSimulatingPhysics());
+	AVornicTransformNode* Marker = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	Marker->SetNodeMobility(EComponentMobility::Movable);
+	Marker->SetParentNode(Scene.Get(), TEXT("KeepWorld"));
+	Marker->SetNodeAttribute(TEXT("AprilTag"), TEXT("3"));
+	Scene->SetNodeMobility(EComponentMobility::Static);
+	ASSERT_TRUE(Placement->Arm());
+	Acquire(3, FTransform(FVector(200, 0, 0)));
+	ASSERT_TRUE(Placement->bLocked);
+	EXPECT_FALSE(Scene->IsNodeSimulatingPhysics());
+	EXPECT_FALSE(Box->IsSimulatingPhysics());
+	EXPECT_EQ(Scene->GetRootComponent()->Mobility, EComponentMobility::Movable);
+	EXPECT_TRUE(Scene->GetActorLocation().Equals(FVector(200, 0, 0), 1e-6));
+	EXPECT_FALSE(Scene->GetRootComponent()->bHiddenInGame);
+	EXPECT_TRUE(Marker->GetRootComponent()->bHiddenInGame) << "the printed marker's model stays hidden";
+
+	AActor* Plain = Play->GetWorld()->SpawnActor<AActor>();
+	UBoxComponent* Root = NewObject<UBoxComponent>(Plain);
+	Plain->SetRootComponent(Root);
+	Root->SetBoxExtent(FVector(10.0));
+	Root->RegisterComponent();
+	Root->SetSimulatePhysics(true);
+	Marker->Destroy();
+	AVornicAprilTagPlacementActor* Other = SpawnPlacement();
+	Other->PlacementTarget = EVornicAprilTagPlacementTarget::SpecificActor;
+	Other->ActorToPlace = Plain;
+	Other->TrackerComponent = Tracker;
+	ASSERT_TRUE(Other->Arm());
+	Acquire(3, FTransform(FVector(0, 300, 0)), Other);
+	ASSERT_TRUE(Other->bLocked);
+	EXPECT_TRUE(Plain->GetActorLocation().Equals(FVector(0, 300, 0), 1e-6));
+	EXPECT_TRUE(Root->IsSimulatingPhysics()) << "only scene nodes lose their physics";
+}
+
+// A running behaviour of the target is paused by a commit, recorded once however often, and resumed
+// when the arming ends.
+TEST_F(AprilTagPlacement, TheTargetsRunningBehavioursPauseUntilTheArmingEnds)
+{
+	UVornicBehaviourFallDown* Behaviour = NewObject<UVornicBehaviourFallDown>(Scene.Get());
+	Behaviour->RegisterComponent();
+	Behaviour->SetComponentTickEnabled(true);
+	ASSERT_TRUE(Placement->Arm());
+	Acquire(2, FTransform(FVector(100, 0, 0)));
+	ASSERT_TRUE(Placement->bLocked);
+	EXPECT_FALSE(Behaviour->IsComponentTickEnabled());
+	Placement->SuspendTargetBehaviours(Scene.Get());
+	EXPECT_EQ(Placement->SuspendedBehaviours.Num(), 1);
+	Placement->Disarm();
+	EXPECT_TRUE(Behaviour->IsComponentTickEnabled());
+	EXPECT_EQ(Placement->SuspendedBehaviours.Num(), 0);
+}
+
+// The gizmo is offered only when the console allows it and takes nothing from another node it holds;
+// once offered, the query finds this actor for the model the gizmo targets, and unbound nodes select
+// nothing.
+TEST_F(AprilTagPlacement, TheGizmoIsOfferedOnlyWhenAllowedAndFreeAndTheQueryFindsItsActor)
+{
+	AVornicController* Player = Play->LocalController;
+	Player->SetNavigationType(ENavigationMode::eDesktop, FVector(-500, 0, 92), FQuat::Identity);
+	UVornicInteractionHandler* Handler = Player->GetPawn()->FindComponentByClass<UVornicInteractionHandler>();
+	ASSERT_NE(Handler, nullptr);
+	Placement->bAllowManualMoveAfterPlacement = true;
+	ASSERT_TRUE(Placement->Arm());
+	IConsoleVariable* Allow = IConsoleManager::Get().FindConsoleVariable(TEXT("apriltag.demo.AllowManualMove"));
+	Allow->Set(TEXT("0"));
+	Acquire(3, FTransform(FVector(200, 0, 0)));
+	Allow->Set(TEXT("1"));
+	ASSERT_TRUE(Placement->bLocked);
+	EXPECT_FALSE(Placement->bManualMoveEnabled);
+	EXPECT_FALSE(Handler->IsSceneBuildingActive());
+
+	// The gizmo holds another node: nothing now, and the next commit tries again.
+	AVornicTransformNode* Elsewhere = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	Elsewhere->SetNodeMobility(EComponentMobility::Movable);
+	Handler->SetSceneBuildingActive(true);
+	FVornicSetTargetInfo Info;
+	Info.bEnableSceneBuild = true;
+	Info.InteractionID = -1;
+	Handler->SetSceneBuildingTarget(Elsewhere, Info);
+	ASSERT_EQ(Handler->GetSceneBuildingTarget(), Elsewhere);
+	Placement->CommitLock(Scene.Get(), FTransform(FVector(210, 0, 0)), 0.1, TEXT(""));
+	EXPECT_FALSE(Placement->bManualMoveEnabled);
+	EXPECT_EQ(AVornicAprilTagPlacementActor::FindForCurrentSceneTarget(Player), nullptr);
+	Handler->SetSceneBuildingTarget(Scene.Get(), Info);
+	Placement->CommitLock(Scene.Get(), FTransform(FVector(220, 0, 0)), 0.1, TEXT(""));
+	EXPECT_TRUE(Placement->bManualMoveEnabled);
+	EXPECT_EQ(AVornicAprilTagPlacementActor::FindForCurrentSceneTarget(Player), Placement.Get());
+
+	Handler->SetSceneBuildingTarget(Elsewhere, Info);
+	Placement->UnbindClickToSelect();
+	Scene->OnNodeInteractionEnded.Broadcast(Scene.Get(), FInteractionPropagationParamaters());
+	EXPECT_EQ(Handler->GetSceneBuildingTarget(), Elsewhere) << "no longer bound";
 }
