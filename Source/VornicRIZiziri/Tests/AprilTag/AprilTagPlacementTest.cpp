@@ -495,10 +495,15 @@ TEST(AprilTagDebugVisualizer, StaleVisualsHideAndThePanelHangsBeforeTheCamera)
 	};
 	AddVisual(1, 1.0);
 	AddVisual(2, 1.01);
+	// What hangs under a label hides with it.
+	UTextRenderComponent* Under = NewObject<UTextRenderComponent>(Visualizer);
+	Under->SetupAttachment(Visualizer->Visuals[2].Label);
+	Under->RegisterComponent();
 	Visualizer->bShowStatusPanel = false;
 	Visualizer->Tick(0.25f);
 	EXPECT_TRUE(Visualizer->Visuals[1].Label->IsVisible()) << "held for VisualHoldSeconds";
 	EXPECT_FALSE(Visualizer->Visuals[2].Label->IsVisible());
+	EXPECT_FALSE(Under->IsVisible());
 	EXPECT_EQ(Visualizer->Visuals[2].SampleCount, 0);
 	EXPECT_EQ(Visualizer->Visuals.Num(), 2) << "entries stay";
 	EXPECT_EQ(Visualizer->StatusPanel, nullptr) << "no panel when it is not wanted";
@@ -508,6 +513,11 @@ TEST(AprilTagDebugVisualizer, StaleVisualsHideAndThePanelHangsBeforeTheCamera)
 	ASSERT_NE(Visualizer->StatusPanel, nullptr);
 	EXPECT_EQ(Visualizer->StatusPanel->GetAttachParent(), Camera);
 	EXPECT_TRUE(Visualizer->StatusPanel->GetRelativeLocation().Equals(FVector(120, -42, 22)));
+	EXPECT_TRUE(Visualizer->StatusPanel->GetRelativeRotation().Equals(FRotator(0, 180, 0))) << "facing the camera";
+	EXPECT_EQ(Visualizer->StatusPanel->HorizontalAlignment, EHTA_Left);
+	EXPECT_FLOAT_EQ(Visualizer->StatusPanel->WorldSize, 2.2f);
+	EXPECT_EQ(Visualizer->StatusPanel->TextRenderColor, FColor(255, 235, 140, 255));
+	EXPECT_EQ(Visualizer->StatusPanel->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
 	UTextRenderComponent* Panel = Visualizer->StatusPanel;
 	Visualizer->Tick(0.25f);
 	EXPECT_EQ(Visualizer->StatusPanel, Panel) << "made once";
