@@ -4,6 +4,7 @@
 // normalised, and tag sizes outside (0, 10] m are refused; a lost tag can hide the model; once
 // placed, a click on any node of the model can hand the whole model to the scene-building gizmo.
 #include "../Play/PlayTestWorld.h"
+#include "AprilTagEventListener.h"
 
 #include "AprilTag/VornicAprilTagDebugVisualizer.h"
 #include "Behaviours/VornicBehaviourComponent.h"
@@ -830,4 +831,29 @@ TEST_F(AprilTagPlacement, TheGizmoIsOfferedOnlyWhenAllowedAndFreeAndTheQueryFind
 	Placement->UnbindClickToSelect();
 	Scene->OnNodeInteractionEnded.Broadcast(Scene.Get(), FInteractionPropagationParamaters());
 	EXPECT_EQ(Handler->GetSceneBuildingTarget(), Elsewhere) << "no longer bound";
+}
+
+// Every commit announces the tag of the actor and the placement; a lost tag that hides the model
+// announces the lost tag; offering the gizmo announces the node it moves.
+TEST_F(AprilTagPlacement, CommitsLossesAndTheGizmoAreAnnounced)
+{
+	UAprilTagEventListener* Listener = NewObject<UAprilTagEventListener>();
+	Listener->AddToRoot();
+	Placement->OnObjectPlaced.AddDynamic(Listener, &UAprilTagEventListener::OnPlaced);
+	Placement->OnObjectHidden.AddDynamic(Listener, &UAprilTagEventListener::OnHidden);
+	Placement->OnReadyForManualMove.AddDynamic(Listener, &UAprilTagEventListener::OnReady);
+	Play->LocalController->SetNavigationType(ENavigationMode::eDesktop, FVector(-500, 0, 92), FQuat::Identity);
+	Placement->TargetTagId = 9;
+	Placement->bAllowManualMoveAfterPlacement = true;
+	Placement->TrackingLoss = EVornicAprilTagTrackingLoss::HideModel;
+	ASSERT_TRUE(Placement->Arm());
+	Acquire(4, FTransform(FVector(100, 0, 0)));
+	Lose(4);
+	const FString Expected[] = {FString(TEXT("ready 9 ")) + Scene->GetName(), TEXT("placed 9 at X=100.000 Y=0.000 Z=0.000"), TEXT("hidden 4")};
+	ASSERT_EQ(Listener->Events.Num(), 3);
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		EXPECT_EQ(Listener->Events[Index], Expected[Index]);
+	}
+	Listener->RemoveFromRoot();
 }
