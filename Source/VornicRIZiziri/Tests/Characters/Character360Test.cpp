@@ -179,11 +179,21 @@ TEST_F(Character360, SetUpPutsTheActiveViewpointAtTheOriginWithItsPanoramaOnTheS
 	EXPECT_TRUE(A->GetActorLocation().Equals(FVector::ZeroVector, 1e-6));
 	EXPECT_TRUE(B->GetActorLocation().Equals(FVector(-800, 200, 0), 1e-6)) << "every viewpoint moves with the active one";
 	EXPECT_TRUE(Scene->GetActorScale3D().Equals(FVector(10000.0)));
+	EXPECT_FLOAT_EQ(Player->TraceDistance, 10000000.0f) << "clicks reach the far rings";
 	ASSERT_NE(A->GetTexture360(), nullptr);
 	EXPECT_EQ(A->GetTexture360()->GetSizeX(), 2048);
 	EXPECT_EQ(SkyImage(Pawn->Sky360Mat), A->GetTexture360());
 	EXPECT_NEAR(Pawn->GetActorRotation().Yaw, 120.0, 1e-6);
 	EXPECT_EQ(B->GetTexture360(), nullptr) << "only the active panorama is decoded at set-up";
+}
+
+TEST_F(Character360, TheScenesFieldOfViewIsTheCamerasOnceSet)
+{
+	Play->GameState->StartData.FieldOfView = 40.0f;
+	AVornic360Character* Second = Play->GetWorld()->SpawnActor<AVornic360Character>();
+	ASSERT_NE(Second, nullptr);
+	EXPECT_FLOAT_EQ(Second->GetCameraFOV(), 40.0f);
+	Second->Destroy();
 }
 
 TEST_F(Character360, StreamedPanoramasReachTexturesOnlyWhenStillWanted)
@@ -747,6 +757,14 @@ TEST_F(Character360PhoneHeadset, DwellingTwoSecondsOnAViewpointSelectsIt)
 	EXPECT_FALSE(Menu.IsValid()) << "leaving headset mode took the panel away";
 	EXPECT_FALSE(Pawn->RightHandController.IsValid()) << "phones have no hand actors";
 
+	// 1.5 s on a third viewpoint's ring, then B's: the count starts again.
+	AVornicVRCamera* C = Viewpoint(FVector(300, 900, 0), 0.0, Night).Get();
+	Scenes->SetVRCamerasScale(FVector(AVornic360Character::VRCameraScale));
+	Scenes->PlaceVRCameraRings(float(AVornic360Character::CameraHeight));
+	LookAt(C->Get360RingLocation());
+	Play->Tick();
+	ASSERT_EQ(Pawn->HoveredVRCamera.Get(), C);
+	Play->TickFor(1.5f, 0.1f);
 	LookAt(B->Get360RingLocation());
 	Play->Tick();
 	ASSERT_EQ(Pawn->HoveredVRCamera.Get(), B.Get());
