@@ -442,6 +442,41 @@ bool AVornic360Character::IsValidMaskHit(FVector Direction) const
 	return AVornicVRCamera::IsValidHit(Active, Direction.GetSafeNormal());
 }
 
+bool AVornic360Character::IsValidMaskHit(FVector2D ScreenPosition) const
+{
+	const AVornicController* Controller = GetSimController();
+	FVector Origin;
+	FVector Direction;
+	return Controller && Controller->GetScreenRay(ScreenPosition, Origin, Direction) && IsValidMaskHit(Direction);
+}
+
+bool AVornic360Character::IsValidMaskHit() const
+{
+	FVector2D Pointer;
+	return GetPointerPosition(Pointer) && IsValidMaskHit(Pointer);
+}
+
+bool AVornic360Character::GetPointerPosition(FVector2D& OutScreen) const
+{
+	const AVornicController* Controller = GetSimController();
+	if (!Controller)
+	{
+		return false;
+	}
+	if (Controller->DeviceData.DeviceCategory == EDeviceCategory::eTouchScreen)
+	{
+		return Controller->GetTouchPosition(OutScreen, 0);
+	}
+	float X = 0.0f;
+	float Y = 0.0f;
+	if (!Controller->GetMousePosition(X, Y))
+	{
+		return false;
+	}
+	OutScreen = FVector2D(X, Y);
+	return true;
+}
+
 bool AVornic360Character::TraceScreen(const FVector2D& Screen, FHitResult& OutHit, FVector& OutDirection) const
 {
 	const AVornicController* Controller = GetSimController();
@@ -483,21 +518,8 @@ void AVornic360Character::UpdateHoverVRCameras()
 	}
 	else if (bTrace)
 	{
-		const AVornicController* Controller = GetSimController();
 		FVector2D Pointer;
-		bool bPointer = false;
-		if (Controller)
-		{
-			float X = 0.0f;
-			float Y = 0.0f;
-			const bool bTouch = Controller->DeviceData.DeviceCategory == EDeviceCategory::eTouchScreen;
-			bPointer = bTouch ? Controller->GetTouchPosition(Pointer, 0) : Controller->GetMousePosition(X, Y);
-			if (!bTouch)
-			{
-				Pointer = FVector2D(X, Y);
-			}
-		}
-		bHit = bPointer && TraceScreen(Pointer, Hit, LastHoverDirection);
+		bHit = GetPointerPosition(Pointer) && TraceScreen(Pointer, Hit, LastHoverDirection);
 	}
 	if (bHit)
 	{
@@ -526,7 +548,9 @@ void AVornic360Character::HoverVRCameras(const FHitResult* Hit)
 	{
 		return;
 	}
-	const bool bValid = IsValidMaskHit(LastHoverDirection);
+	// On a screen the current pointer's ray; in headset mode what points (the view centre on phones,
+	// else the pointing hand).
+	const bool bValid = bVR360 ? IsValidMaskHit(LastHoverDirection) : IsValidMaskHit();
 	AVornicVRCamera* Camera = Cast<AVornicVRCamera>(Hit->GetActor());
 	if (!Camera || !(bValid || Camera->IgnoreMask()))
 	{
@@ -606,7 +630,7 @@ void AVornic360Character::Interact()
 	{
 		return;
 	}
-	const bool bValid = IsValidMaskHit(Direction);
+	const bool bValid = bVR360 ? IsValidMaskHit(Direction) : IsValidMaskHit(Click);
 	if (!Target->IgnoreMask() && !bValid)
 	{
 		return;
@@ -667,6 +691,7 @@ void AVornic360Character::UpdateTextureStream()
 			if (Owns(HoveredVRCamera.Get()))
 			{
 				MakeTextures();
+				ShowPreviewOnVRCam(HoveredVRCamera.Get());
 			}
 		}
 		else if (Owns(TargetVRCamera.Get()))

@@ -112,8 +112,13 @@ public:
 	// A click on a viewpoint's ring moves there: blended, or at once for a mask-ignoring ring picked in
 	// a direction the active panorama's mask does not allow.
 	void Interact();
-	// The active viewpoint's mask allows the view direction (true without a mask).
+	// The active viewpoint's mask allows the view direction (true without a mask); false without the
+	// viewer's game state or an active viewpoint.
 	bool IsValidMaskHit(FVector Direction) const;
+	// The same along the screen ray through a position, or through the current pointer (false when
+	// there is no ray or no pointer).
+	bool IsValidMaskHit(FVector2D ScreenPosition) const;
+	bool IsValidMaskHit() const;
 	// How far clicks trace (engine units).
 	static constexpr double ClickReach = 10000000.0;
 	// Moving to a viewpoint: at once (with a fade from black), or blended over half a second of
@@ -215,6 +220,9 @@ private:
 	// Traces the screen point through the controller's view; the ray's direction is kept for the
 	// mask test.
 	bool TraceScreen(const FVector2D& Screen, FHitResult& OutHit, FVector& OutDirection) const;
+	// The pointer on the screen: the first finger on a touch screen, else the mouse (the viewport
+	// centre while the cursor is hidden).
+	bool GetPointerPosition(FVector2D& OutScreen) const;
 	// Leaves the hovered viewpoint: highlight off, default cursor, preview hidden.
 	void ReleaseHover();
 	FVector LastHoverDirection = FVector::ZeroVector;

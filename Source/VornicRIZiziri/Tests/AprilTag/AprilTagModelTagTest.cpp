@@ -171,3 +171,57 @@ TEST_F(AprilTagModelTag, TheModelIsFittedToThePrintedTagOnlyWithASizeAndAFootpri
 	EXPECT_TRUE(Scene->GetActorScale3D().Equals(FVector(0.25), 1e-6)) << TCHAR_TO_UTF8(*Scene->GetActorScale3D().ToString());
 	EXPECT_TRUE(Placement->bMovedManually);
 }
+
+TEST_F(AprilTagModelTag, TheModelledTagIsANodeUnderTheTargetNamedLikeTheTagInAnyCase)
+{
+	// The target itself never is the tag, however it is named.
+	Scene->SetNodeName(TEXT("AprilTag scene"));
+	AVornicAprilTagPlacementActor* Placement = NewPlacement();
+	FTransform Frame;
+	FString Name;
+	EXPECT_FALSE(Placement->FindModelTagTransform(Scene, Frame, Name));
+
+	struct FCase
+	{
+		const TCHAR* DisplayName;
+		const TCHAR* ObjectName;
+		const TCHAR* Found;
+	};
+	const FCase Cases[] = {
+		{TEXT("the aprilTAG plate"), TEXT("PlateA"), TEXT("the aprilTAG plate")},
+		{TEXT(""), TEXT("Plate_APRILTAG_B"), TEXT("Plate_APRILTAG_B")},
+		{TEXT("a plate"), TEXT("PlateC"), nullptr},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FActorSpawnParameters Params;
+		Params.Name = FName(Case.ObjectName);
+		AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>(AVornicTransformNode::StaticClass(), FTransform::Identity, Params);
+		Node->SetNodeMobility(EComponentMobility::Movable);
+		Node->AttachToActor(Scene, FAttachmentTransformRules::KeepRelativeTransform);
+		Node->SetNodeName(Case.DisplayName);
+		AVornicAprilTagPlacementActor* Fresh = NewPlacement();
+		EXPECT_EQ(Fresh->FindModelTagTransform(Scene, Frame, Name), Case.Found != nullptr) << TCHAR_TO_UTF8(Case.ObjectName);
+		if (Case.Found)
+		{
+			EXPECT_EQ(Name, Case.Found);
+		}
+		Fresh->Destroy();
+		Node->Destroy();
+	}
+}
+
+TEST_F(AprilTagModelTag, BoundsLeaveOutPointLikeComponents)
+{
+	UBoxComponent* Body = AddBox(Scene, FVector(10, 20, 30));
+	Body->SetRelativeLocation(FVector(0, 0, 30));
+	UBoxComponent* Point = AddBox(Scene, FVector::ZeroVector);
+	Point->SetRelativeLocation(FVector(500, 0, 0));
+	AVornicAprilTagPlacementActor* Placement = NewPlacement();
+	FBox Bounds;
+	ASSERT_TRUE(Placement->MeasureWorldBounds(Scene, Bounds));
+	EXPECT_TRUE(Bounds.Min.Equals(FVector(-10, -20, 0), 1e-6)) << TCHAR_TO_UTF8(*Bounds.ToString());
+	EXPECT_TRUE(Bounds.Max.Equals(FVector(10, 20, 60), 1e-6)) << TCHAR_TO_UTF8(*Bounds.ToString());
+	Body->DestroyComponent();
+	EXPECT_FALSE(Placement->MeasureWorldBounds(Scene, Bounds)) << "a point alone is nothing to measure";
+}

@@ -4,8 +4,10 @@
 // normalised, and tag sizes outside (0, 10] m are refused; a lost tag can hide the model; once
 // placed, a click on any node of the model can hand the whole model to the scene-building gizmo.
 #include "../Play/PlayTestWorld.h"
+#include "AprilTagEventListener.h"
 
 #include "AprilTag/VornicAprilTagDebugVisualizer.h"
+#include "Behaviours/VornicBehaviourComponent.h"
 #include "AprilTag/VornicAprilTagPlacementActor.h"
 #include "AprilTag/VornicAprilTagPlacementSubsystem.h"
 #include "AprilTagDetector.h"
@@ -32,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,13 +74,7 @@ protected:
 		Scene = Root;
 		Play->GameState->GetSceneManager()->SetTheScene(Root);
 
-		AVornicAprilTagPlacementActor* NewActor = Play->GetWorld()->SpawnActor<AVornicAprilTagPlacementActor>();
-		NewActor->bDiagnosticsOnly = false;
-		NewActor->bRequireMRMode = false;
-		NewActor->Anchor = EVornicAprilTagAnchor::Origin;
-		NewActor->Orientation = EVornicAprilTagOrientation::Full;
-		NewActor->Surface = EVornicAprilTagSurface::Custom;
-		NewActor->PlacementRotationOffset = FRotator::ZeroRotator;
+		AVornicAprilTagPlacementActor* NewActor = SpawnPlacement();
 		// The tracker only gives the tag size here; the tests call the detector's handlers by name.
 		Tracker = NewObject<UAprilTagTrackerComponent>(NewActor);
 		Tracker->RegisterComponent();
@@ -86,12 +83,26 @@ protected:
 		Placement = NewActor;
 	}
 
+	// An actor that places at once, whatever the mode, exactly on the tag's pose.
+	AVornicAprilTagPlacementActor* SpawnPlacement()
+	{
+		AVornicAprilTagPlacementActor* NewActor = Play->GetWorld()->SpawnActor<AVornicAprilTagPlacementActor>();
+		NewActor->bDiagnosticsOnly = false;
+		NewActor->bRequireMRMode = false;
+		NewActor->Anchor = EVornicAprilTagAnchor::Origin;
+		NewActor->Orientation = EVornicAprilTagOrientation::Full;
+		NewActor->Surface = EVornicAprilTagSurface::Custom;
+		NewActor->PlacementRotationOffset = FRotator::ZeroRotator;
+		return NewActor;
+	}
+
 	void TearDown() override { Play.reset(); }
 
 	// The detector's calls, by name, as a tracker makes them.
-	void CallByName(const TCHAR* Name, int32 TagId, const FTransform* Pose)
+	void CallByName(const TCHAR* Name, int32 TagId, const FTransform* Pose, AVornicAprilTagPlacementActor* On = nullptr)
 	{
-		UFunction* Function = Placement->FindFunction(FName(Name));
+		AVornicAprilTagPlacementActor* Actor = On ? On : Placement.Get();
+		UFunction* Function = Actor->FindFunction(FName(Name));
 		ASSERT_NE(Function, nullptr);
 		TArray<uint8> Parms;
 		Parms.SetNumZeroed(FMath::Max<int32>(Function->ParmsSize, 1));
@@ -101,10 +112,13 @@ protected:
 		{
 			*Function->GetOwnProperties()[1]->ContainerPtrToValuePtr<FTransform>(Parms.GetData()) = *Pose;
 		}
-		Placement->ProcessEvent(Function, Parms.GetData());
+		Actor->ProcessEvent(Function, Parms.GetData());
 		Function->DestroyParms(Parms.GetData());
 	}
-	void Acquire(int32 TagId, const FTransform& Pose) { CallByName(TEXT("HandleTagAcquired"), TagId, &Pose); }
+	void Acquire(int32 TagId, const FTransform& Pose, AVornicAprilTagPlacementActor* On = nullptr)
+	{
+		CallByName(TEXT("HandleTagAcquired"), TagId, &Pose, On);
+	}
 	void Lose(int32 TagId) { CallByName(TEXT("HandleTagLost"), TagId, nullptr); }
 
 	std::unique_ptr<VornicPlayTests::FPlayWorld> Play;
@@ -314,9 +328,9 @@ TEST_F(AprilTagPlacement, ReSightingsBlendAndALostTagHidesTheModel)
 	// A later sighting elsewhere is followed smoothly, not jumped to.
 	Acquire(2, FTransform(FVector(140, 0, 0)));
 	Play->Tick(0.05f);
+	// Smoothed with a time constant of 0.12 s.
 	const double Between = Scene->GetActorLocation().X;
-	EXPECT_GT(Between, 100.0);
-	EXPECT_LT(Between, 140.0);
+	EXPECT_NEAR(Between, 100.0 + 40.0 * (1.0 - std::exp(-0.05 / 0.12)), 1e-6);
 	Play->TickFor(2.0f, 0.05f);
 	EXPECT_NEAR(Scene->GetActorLocation().X, 140.0, 0.01);
 
@@ -443,8 +457,8 @@ TEST(AprilTagFloor, TheFloorLiesUnderAHeadsetTrackedFromAFloorOrigin)
 			EHMDTrackingOrigin Origin;
 			bool bMeasured;
 		};
-		for (const FCase& Case : {FCase{EHMDTrackingOrigin::View, false}, FCase{EHMDTrackingOrigin::LocalFloor, true},
-				 FCase{EHMDTrackingOrigin::Stage, true}})
+		for (const FCase& Case : {FCase{EHMDTrackingOrigin::View, false}, FCase{EHMDTrackingOrigin::Local, false},
+				 FCase{EHMDTrackingOrigin::LocalFloor, true}, FCase{EHMDTrackingOrigin::Stage, true}})
 		{
 			UHeadMountedDisplayFunctionLibrary::SetTrackingOrigin(Case.Origin);
 			FVornicAprilTagFloorTerms Terms;
@@ -482,10 +496,15 @@ TEST(AprilTagDebugVisualizer, StaleVisualsHideAndThePanelHangsBeforeTheCamera)
 	};
 	AddVisual(1, 1.0);
 	AddVisual(2, 1.01);
+	// What hangs under a label hides with it.
+	UTextRenderComponent* Under = NewObject<UTextRenderComponent>(Visualizer);
+	Under->SetupAttachment(Visualizer->Visuals[2].Label);
+	Under->RegisterComponent();
 	Visualizer->bShowStatusPanel = false;
 	Visualizer->Tick(0.25f);
 	EXPECT_TRUE(Visualizer->Visuals[1].Label->IsVisible()) << "held for VisualHoldSeconds";
 	EXPECT_FALSE(Visualizer->Visuals[2].Label->IsVisible());
+	EXPECT_FALSE(Under->IsVisible());
 	EXPECT_EQ(Visualizer->Visuals[2].SampleCount, 0);
 	EXPECT_EQ(Visualizer->Visuals.Num(), 2) << "entries stay";
 	EXPECT_EQ(Visualizer->StatusPanel, nullptr) << "no panel when it is not wanted";
@@ -495,6 +514,11 @@ TEST(AprilTagDebugVisualizer, StaleVisualsHideAndThePanelHangsBeforeTheCamera)
 	ASSERT_NE(Visualizer->StatusPanel, nullptr);
 	EXPECT_EQ(Visualizer->StatusPanel->GetAttachParent(), Camera);
 	EXPECT_TRUE(Visualizer->StatusPanel->GetRelativeLocation().Equals(FVector(120, -42, 22)));
+	EXPECT_TRUE(Visualizer->StatusPanel->GetRelativeRotation().Equals(FRotator(0, 180, 0))) << "facing the camera";
+	EXPECT_EQ(Visualizer->StatusPanel->HorizontalAlignment, EHTA_Left);
+	EXPECT_FLOAT_EQ(Visualizer->StatusPanel->WorldSize, 2.2f);
+	EXPECT_EQ(Visualizer->StatusPanel->TextRenderColor, FColor(255, 235, 140, 255));
+	EXPECT_EQ(Visualizer->StatusPanel->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
 	UTextRenderComponent* Panel = Visualizer->StatusPanel;
 	Visualizer->Tick(0.25f);
 	EXPECT_EQ(Visualizer->StatusPanel, Panel) << "made once";
@@ -524,4 +548,312 @@ TEST_F(AprilTagPlacement, AfterPlacementAClickOnAnyNodeOfTheModelHandsTheWholeMo
 	EXPECT_EQ(Handler->GetSceneBuildingTarget(), nullptr);
 	Leaf->OnNodeInteractionEnded.Broadcast(Leaf, FInteractionPropagationParamaters());
 	EXPECT_EQ(Handler->GetSceneBuildingTarget(), Scene.Get());
+}
+
+namespace
+{
+	bool SameRotation(const FQuat& A, const FQuat& B)
+	{
+		return std::abs(A | B) > 1.0 - 1e-9;
+	}
+
+	void SetConsoleAngle(const TCHAR* Name, float Value)
+	{
+		IConsoleManager::Get().FindConsoleVariable(Name)->Set(*FString::SanitizeFloat(Value));
+	}
+}
+
+// Without a modelled tag: the surface's rotation offset (or the console's overrides below 999), the
+// orientation mode, the kept target scale and the anchor of the bounds (the scene's box spans z 0 to
+// 100 above its origin).
+TEST_F(AprilTagPlacement, WithoutAModelledTagTheRuleOfSurfaceOrientationScaleAndAnchorPlaces)
+{
+	using EO = EVornicAprilTagOrientation;
+	using ES = EVornicAprilTagSurface;
+	using EA = EVornicAprilTagAnchor;
+	// A tag whose face looks along yaw 30 (its normal is horizontal), and one lying flat.
+	const FTransform Standing(FRotator(-90, 30, 0), FVector(100, 0, 0));
+	const FTransform Flat(FRotator(0, 30, 0), FVector(100, 0, 0));
+	struct FCase
+	{
+		const char* Name;
+		EO Orientation;
+		ES Surface;
+		EA Anchor;
+		FTransform Tag;
+		float Pitch;
+		float Yaw;
+		double TargetYaw;
+		double TargetScale;
+		bool bPreserveScale;
+		FQuat Rotation;
+		FVector Translation;
+		double Scale;
+	};
+	const FQuat StandingPitchedDown = Standing.GetRotation() * FRotator(-90, 0, 0).Quaternion();
+	const FCase Cases[] = {
+		{"floor, heading", EO::Yaw, ES::FloorOrTable, EA::Origin, Standing, 999, 999, 0, 1, true, FRotator(0, 30, 0).Quaternion(), {100, 0, 0}, 1},
+		{"wall adds 180", EO::Yaw, ES::Wall, EA::Origin, Standing, 999, 999, 0, 1, true, FRotator(0, 210, 0).Quaternion(), {100, 0, 0}, 1},
+		{"custom yaw", EO::Yaw, ES::Custom, EA::Origin, Standing, 999, 999, 0, 1, true, FRotator(0, 75, 0).Quaternion(), {100, 0, 0}, 1},
+		{"999.5 overrides nothing", EO::Yaw, ES::Custom, EA::Origin, Standing, 999.5f, 999.5f, 0, 1, true, FRotator(0, 75, 0).Quaternion(), {100, 0, 0}, 1},
+		{"yaw override", EO::Yaw, ES::Custom, EA::Origin, Standing, 999, -20, 0, 1, true, FRotator(0, 10, 0).Quaternion(), {100, 0, 0}, 1},
+		{"flat tag keeps the rotation", EO::Yaw, ES::FloorOrTable, EA::Origin, Flat, 999, 999, 15, 1, true, FRotator(0, 15, 0).Quaternion(), {100, 0, 0}, 1},
+		{"full with a pitch override", EO::Full, ES::FloorOrTable, EA::Origin, Standing, -90, 999, 0, 1, true, StandingPitchedDown, {100, 0, 0}, 1},
+		{"scale kept", EO::Keep, ES::FloorOrTable, EA::Origin, Standing, 999, 999, 0, 2, true, FQuat::Identity, {100, 0, 0}, 2},
+		{"scale of the tag", EO::Keep, ES::FloorOrTable, EA::Origin, Standing, 999, 999, 0, 2, false, FQuat::Identity, {100, 0, 0}, 1},
+		{"bottom", EO::Keep, ES::FloorOrTable, EA::Bottom, Flat, 999, 999, 0, 1, true, FQuat::Identity, {100, 0, 0}, 1},
+		{"centre", EO::Keep, ES::FloorOrTable, EA::Centre, Flat, 999, 999, 0, 1, true, FQuat::Identity, {100, 0, -50}, 1},
+		{"top", EO::Keep, ES::FloorOrTable, EA::Top, Flat, 999, 999, 0, 1, true, FQuat::Identity, {100, 0, -100}, 1},
+		{"ground without a headset is the bottom", EO::Keep, ES::FloorOrTable, EA::Ground, Flat, 999, 999, 0, 1, true, FQuat::Identity, {100, 0, 0}, 1},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Placement->Orientation = Case.Orientation;
+		Placement->Surface = Case.Surface;
+		Placement->PlacementRotationOffset = FRotator(0, 45, 0);
+		Placement->Anchor = Case.Anchor;
+		Placement->bPreserveTargetScale = Case.bPreserveScale;
+		SetConsoleAngle(TEXT("apriltag.demo.Pitch"), Case.Pitch);
+		SetConsoleAngle(TEXT("apriltag.demo.Yaw"), Case.Yaw);
+		Scene->SetActorTransform(FTransform(FRotator(0, Case.TargetYaw, 0), FVector::ZeroVector, FVector(Case.TargetScale)));
+		const FTransform Placed = Placement->ComputePlacement(Scene.Get(), Case.Tag);
+		EXPECT_TRUE(SameRotation(Placed.GetRotation(), Case.Rotation)) << Case.Name << ": " << TCHAR_TO_UTF8(*Placed.Rotator().ToString());
+		EXPECT_TRUE(Placed.GetTranslation().Equals(Case.Translation, 1e-6)) << Case.Name << ": " << TCHAR_TO_UTF8(*Placed.GetTranslation().ToString());
+		EXPECT_TRUE(Placed.GetScale3D().Equals(FVector(Case.Scale))) << Case.Name;
+	}
+	SetConsoleAngle(TEXT("apriltag.demo.Pitch"), 999);
+	SetConsoleAngle(TEXT("apriltag.demo.Yaw"), 999);
+}
+
+// A modelled tag's frame is turned by its rotation offset before it is matched; the console's angle
+// overrides do not reach it.
+TEST_F(AprilTagPlacement, AModelledTagIsTurnedByItsOffsetAndIgnoresTheConsolesAngles)
+{
+	AVornicTransformNode* TagNode = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	TagNode->SetNodeMobility(EComponentMobility::Movable);
+	TagNode->AttachToActor(Scene.Get(), FAttachmentTransformRules::KeepRelativeTransform);
+	TagNode->SetActorRelativeLocation(FVector(30, 0, 80));
+	TagNode->SetNodeName(TEXT("AprilTag"));
+	Placement->ModelTagRotationOffset = FRotator(0, 90, 0);
+	SetConsoleAngle(TEXT("apriltag.demo.Pitch"), -90);
+	const FTransform Tag(FRotator(0, 40, 0), FVector(100, 50, 75));
+	const FTransform Placed = Placement->ComputePlacement(Scene.Get(), Tag);
+	SetConsoleAngle(TEXT("apriltag.demo.Pitch"), 999);
+	// The tag's frame in the model is (30, 0, 80) unturned; turned by 90 it must meet yaw 40.
+	EXPECT_TRUE(SameRotation(Placed.GetRotation(), FRotator(0, -50, 0).Quaternion())) << TCHAR_TO_UTF8(*Placed.Rotator().ToString());
+	EXPECT_TRUE((Placed.GetTranslation() + Placed.GetRotation().RotateVector(FVector(30, 0, 80))).Equals(Tag.GetTranslation(), 1e-6));
+}
+
+// Which sightings still count once a tag was placed: not while locked without continuous following,
+// and not after a move by hand while the tag yields to it.
+TEST_F(AprilTagPlacement, LaterSightingsAreFollowedUnlessLockedOrYieldingToAMoveByHand)
+{
+	struct FCase
+	{
+		const char* Name;
+		bool bFollowContinuously;
+		bool bMovedByHand;
+		bool bYields;
+		bool bFollows;
+	};
+	const FCase Cases[] = {
+		{"following", true, false, true, true},
+		{"locked", false, false, true, false},
+		{"moved by hand", true, true, true, false},
+		{"moved by hand, not yielding", true, true, false, true},
+	};
+	ASSERT_TRUE(Placement->Arm());
+	for (const FCase& Case : Cases)
+	{
+		Placement->ResetPlacement();
+		Placement->bFollowContinuously = Case.bFollowContinuously;
+		Placement->bTagYieldsToManualMove = Case.bYields;
+		Acquire(2, FTransform(FVector(100, 0, 0)));
+		ASSERT_TRUE(Placement->bPlacedOnce) << Case.Name;
+		if (Case.bMovedByHand)
+		{
+			Placement->NotifyMovedManually();
+		}
+		Acquire(2, FTransform(FVector(140, 0, 0)));
+		EXPECT_EQ(Placement->bFollowing, Case.bFollows) << Case.Name;
+		Play->TickFor(1.0f, 0.05f);
+		EXPECT_NEAR(Scene->GetActorLocation().X, Case.bFollows ? 140.0 : 100.0, 0.5) << Case.Name;
+	}
+}
+
+// A later commit blends to its place over 0.2 s along a smoothstep; the local pawn standing on the
+// target stops the blend where it is.
+TEST_F(AprilTagPlacement, ARecommitBlendsAlongASmoothstepAndStopsUnderTheLocalPawn)
+{
+	ASSERT_TRUE(Placement->Arm());
+	Acquire(2, FTransform(FVector(100, 0, 0)));
+	ASSERT_TRUE(Scene->GetActorLocation().Equals(FVector(100, 0, 0), 1e-6));
+	Placement->CommitLock(Scene.Get(), FTransform(FVector(200, 0, 0)), 0.1, TEXT(""));
+	EXPECT_TRUE(Placement->bBlending);
+	EXPECT_TRUE(Scene->GetActorLocation().Equals(FVector(100, 0, 0), 1e-6)) << "the tick moves it";
+	Play->Tick(0.05f);
+	// A quarter of the blend: 0.25^2 x (3 - 0.5) = 0.15625 of the way.
+	EXPECT_NEAR(Scene->GetActorLocation().X, 115.625, 1e-3);
+	Play->TickFor(0.3f, 0.05f);
+	EXPECT_TRUE(Scene->GetActorLocation().Equals(FVector(200, 0, 0), 1e-6));
+	EXPECT_FALSE(Placement->bBlending);
+	EXPECT_FALSE(Placement->IsActorTickEnabled());
+
+	APawn* Pawn = Play->LocalController->GetPawn();
+	ASSERT_NE(Pawn, nullptr);
+	Pawn->AttachToActor(Scene.Get(), FAttachmentTransformRules::KeepWorldTransform);
+	Placement->CommitLock(Scene.Get(), FTransform(FVector(300, 0, 0)), 0.1, TEXT(""));
+	Play->Tick(0.05f);
+	EXPECT_FALSE(Placement->bBlending);
+	EXPECT_TRUE(Scene->GetActorLocation().Equals(FVector(200, 0, 0), 1e-6));
+}
+
+// Leaving the arming shows the target again, whether disarmed or ended; a chosen actor that is not
+// there is no target, and the scene is not taken in its place.
+TEST_F(AprilTagPlacement, LeavingTheArmingShowsTheTargetAndAMissingChosenActorIsNoTarget)
+{
+	ASSERT_TRUE(Placement->Arm());
+	ASSERT_TRUE(Scene->GetRootComponent()->bHiddenInGame);
+	Placement->Disarm();
+	EXPECT_FALSE(Placement->IsArmed());
+	EXPECT_FALSE(Scene->GetRootComponent()->bHiddenInGame);
+	ASSERT_TRUE(Placement->Arm());
+	ASSERT_TRUE(Scene->GetRootComponent()->bHiddenInGame);
+	Placement->Destroy();
+	EXPECT_FALSE(Scene->GetRootComponent()->bHiddenInGame);
+
+	AVornicAprilTagPlacementActor* Chosen = Play->GetWorld()->SpawnActor<AVornicAprilTagPlacementActor>();
+	Chosen->PlacementTarget = EVornicAprilTagPlacementTarget::SpecificActor;
+	EXPECT_FALSE(Chosen->Arm());
+}
+
+// The first placement switches the node's and its components' physics off and makes it movable; the
+// declared marker stays hidden while the model is shown; a plain actor is only moved, keeping its
+// physics.
+TEST_F(AprilTagPlacement, TheFirstPlacementStopsPhysicsAndHidesTheMarkerAndAPlainActorIsOnlyMoved)
+{
+	UBoxComponent* Box = Scene->FindComponentByClass<UBoxComponent>();
+	ASSERT_NE(Box, nullptr);
+	Scene->Tags.Add(FName(TEXT("SimulatePhysics")));
+	Scene->SetNodeAttribute(TEXT("SimulatePhysics"), TEXT("1"));
+	Scene->SetNodeSimulatePhysics(true);
+	Box->SetSimulatePhysics(true);
+	ASSERT_TRUE(Scene->IsNodeSimulatingPhysics());
+	ASSERT_TRUE(Box->IsSimulatingPhysics());
+	AVornicTransformNode* Marker = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	Marker->SetNodeMobility(EComponentMobility::Movable);
+	Marker->SetParentNode(Scene.Get(), TEXT("KeepWorld"));
+	Marker->SetNodeAttribute(TEXT("AprilTag"), TEXT("3"));
+	Scene->SetNodeMobility(EComponentMobility::Static);
+	ASSERT_TRUE(Placement->Arm());
+	Acquire(3, FTransform(FVector(200, 0, 0)));
+	ASSERT_TRUE(Placement->bLocked);
+	EXPECT_FALSE(Scene->IsNodeSimulatingPhysics());
+	EXPECT_FALSE(Box->IsSimulatingPhysics());
+	EXPECT_EQ(Scene->GetRootComponent()->Mobility, EComponentMobility::Movable);
+	EXPECT_TRUE(Scene->GetActorLocation().Equals(FVector(200, 0, 0), 1e-6));
+	EXPECT_FALSE(Scene->GetRootComponent()->bHiddenInGame);
+	EXPECT_TRUE(Marker->GetRootComponent()->bHiddenInGame) << "the printed marker's model stays hidden";
+
+	AActor* Plain = Play->GetWorld()->SpawnActor<AActor>();
+	UBoxComponent* Root = NewObject<UBoxComponent>(Plain);
+	Plain->SetRootComponent(Root);
+	Root->SetBoxExtent(FVector(10.0));
+	Root->RegisterComponent();
+	Root->SetSimulatePhysics(true);
+	Marker->Destroy();
+	AVornicAprilTagPlacementActor* Other = SpawnPlacement();
+	Other->PlacementTarget = EVornicAprilTagPlacementTarget::SpecificActor;
+	Other->ActorToPlace = Plain;
+	Other->TrackerComponent = Tracker;
+	ASSERT_TRUE(Other->Arm());
+	Acquire(3, FTransform(FVector(0, 300, 0)), Other);
+	ASSERT_TRUE(Other->bLocked);
+	EXPECT_TRUE(Plain->GetActorLocation().Equals(FVector(0, 300, 0), 1e-6));
+	EXPECT_TRUE(Root->IsSimulatingPhysics()) << "only scene nodes lose their physics";
+}
+
+// A running behaviour of the target is paused by a commit, recorded once however often, and resumed
+// when the arming ends.
+TEST_F(AprilTagPlacement, TheTargetsRunningBehavioursPauseUntilTheArmingEnds)
+{
+	UVornicBehaviourFallDown* Behaviour = NewObject<UVornicBehaviourFallDown>(Scene.Get());
+	Behaviour->RegisterComponent();
+	Behaviour->SetComponentTickEnabled(true);
+	ASSERT_TRUE(Placement->Arm());
+	Acquire(2, FTransform(FVector(100, 0, 0)));
+	ASSERT_TRUE(Placement->bLocked);
+	EXPECT_FALSE(Behaviour->IsComponentTickEnabled());
+	Placement->SuspendTargetBehaviours(Scene.Get());
+	EXPECT_EQ(Placement->SuspendedBehaviours.Num(), 1);
+	Placement->Disarm();
+	EXPECT_TRUE(Behaviour->IsComponentTickEnabled());
+	EXPECT_EQ(Placement->SuspendedBehaviours.Num(), 0);
+}
+
+// The gizmo is offered only when the console allows it and takes nothing from another node it holds;
+// once offered, the query finds this actor for the model the gizmo targets, and unbound nodes select
+// nothing.
+TEST_F(AprilTagPlacement, TheGizmoIsOfferedOnlyWhenAllowedAndFreeAndTheQueryFindsItsActor)
+{
+	AVornicController* Player = Play->LocalController;
+	Player->SetNavigationType(ENavigationMode::eDesktop, FVector(-500, 0, 92), FQuat::Identity);
+	UVornicInteractionHandler* Handler = Player->GetPawn()->FindComponentByClass<UVornicInteractionHandler>();
+	ASSERT_NE(Handler, nullptr);
+	Placement->bAllowManualMoveAfterPlacement = true;
+	ASSERT_TRUE(Placement->Arm());
+	IConsoleVariable* Allow = IConsoleManager::Get().FindConsoleVariable(TEXT("apriltag.demo.AllowManualMove"));
+	Allow->Set(TEXT("0"));
+	Acquire(3, FTransform(FVector(200, 0, 0)));
+	Allow->Set(TEXT("1"));
+	ASSERT_TRUE(Placement->bLocked);
+	EXPECT_FALSE(Placement->bManualMoveEnabled);
+	EXPECT_FALSE(Handler->IsSceneBuildingActive());
+
+	// The gizmo holds another node: nothing now, and the next commit tries again.
+	AVornicTransformNode* Elsewhere = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	Elsewhere->SetNodeMobility(EComponentMobility::Movable);
+	Handler->SetSceneBuildingActive(true);
+	FVornicSetTargetInfo Info;
+	Info.bEnableSceneBuild = true;
+	Info.InteractionID = -1;
+	Handler->SetSceneBuildingTarget(Elsewhere, Info);
+	ASSERT_EQ(Handler->GetSceneBuildingTarget(), Elsewhere);
+	Placement->CommitLock(Scene.Get(), FTransform(FVector(210, 0, 0)), 0.1, TEXT(""));
+	EXPECT_FALSE(Placement->bManualMoveEnabled);
+	EXPECT_EQ(AVornicAprilTagPlacementActor::FindForCurrentSceneTarget(Player), nullptr);
+	Handler->SetSceneBuildingTarget(Scene.Get(), Info);
+	Placement->CommitLock(Scene.Get(), FTransform(FVector(220, 0, 0)), 0.1, TEXT(""));
+	EXPECT_TRUE(Placement->bManualMoveEnabled);
+	EXPECT_EQ(AVornicAprilTagPlacementActor::FindForCurrentSceneTarget(Player), Placement.Get());
+
+	Handler->SetSceneBuildingTarget(Elsewhere, Info);
+	Placement->UnbindClickToSelect();
+	Scene->OnNodeInteractionEnded.Broadcast(Scene.Get(), FInteractionPropagationParamaters());
+	EXPECT_EQ(Handler->GetSceneBuildingTarget(), Elsewhere) << "no longer bound";
+}
+
+// Every commit announces the tag of the actor and the placement; a lost tag that hides the model
+// announces the lost tag; offering the gizmo announces the node it moves.
+TEST_F(AprilTagPlacement, CommitsLossesAndTheGizmoAreAnnounced)
+{
+	UAprilTagEventListener* Listener = NewObject<UAprilTagEventListener>();
+	Listener->AddToRoot();
+	Placement->OnObjectPlaced.AddDynamic(Listener, &UAprilTagEventListener::OnPlaced);
+	Placement->OnObjectHidden.AddDynamic(Listener, &UAprilTagEventListener::OnHidden);
+	Placement->OnReadyForManualMove.AddDynamic(Listener, &UAprilTagEventListener::OnReady);
+	Play->LocalController->SetNavigationType(ENavigationMode::eDesktop, FVector(-500, 0, 92), FQuat::Identity);
+	Placement->TargetTagId = 9;
+	Placement->bAllowManualMoveAfterPlacement = true;
+	Placement->TrackingLoss = EVornicAprilTagTrackingLoss::HideModel;
+	ASSERT_TRUE(Placement->Arm());
+	Acquire(4, FTransform(FVector(100, 0, 0)));
+	Lose(4);
+	const FString Expected[] = {FString(TEXT("ready 9 ")) + Scene->GetName(), TEXT("placed 9 at X=100.000 Y=0.000 Z=0.000"), TEXT("hidden 4")};
+	ASSERT_EQ(Listener->Events.Num(), 3);
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		EXPECT_EQ(Listener->Events[Index], Expected[Index]);
+	}
+	Listener->RemoveFromRoot();
 }

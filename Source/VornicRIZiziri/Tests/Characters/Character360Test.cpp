@@ -6,6 +6,7 @@
 #include "../VR/VRSessionFixture.h"
 
 #include "Camera/CameraComponent.h"
+#include "Camera/PlayerCameraManager.h"
 #include "Components/StaticMeshComponent.h"
 #include "Characters/Vornic360Character.h"
 #include "Data/Vornic360ImageData.h"
@@ -128,6 +129,24 @@ protected:
 		return Camera;
 	}
 
+	// Looks at a viewpoint's ring and taps it once; false when the ring is off the screen.
+	bool TapRingOf(AVornicVRCamera* Camera)
+	{
+		const FVector Ring = Camera->Get360RingLocation();
+		Pawn->Pawn360Camera->SetWorldRotation((Ring - Pawn->Pawn360Camera->GetComponentLocation()).Rotation());
+		Play->Tick();
+		FVector2D Screen;
+		if (!Player->ProjectWorldLocationToScreen(Ring, Screen))
+		{
+			return false;
+		}
+		Player->InputTouch(0, ETouchType::Began, Screen, 1.0f, 0);
+		Pawn->InputHandler->BeginClick(0);
+		Player->InputTouch(0, ETouchType::Ended, Screen, 1.0f, 0);
+		Pawn->InputHandler->EndClick(0);
+		return true;
+	}
+
 	// Ticks until the stream has nothing pending for the record.
 	void WaitFor(UVornic360ImageData* Record)
 	{
@@ -160,11 +179,21 @@ TEST_F(Character360, SetUpPutsTheActiveViewpointAtTheOriginWithItsPanoramaOnTheS
 	EXPECT_TRUE(A->GetActorLocation().Equals(FVector::ZeroVector, 1e-6));
 	EXPECT_TRUE(B->GetActorLocation().Equals(FVector(-800, 200, 0), 1e-6)) << "every viewpoint moves with the active one";
 	EXPECT_TRUE(Scene->GetActorScale3D().Equals(FVector(10000.0)));
+	EXPECT_FLOAT_EQ(Player->TraceDistance, 10000000.0f) << "clicks reach the far rings";
 	ASSERT_NE(A->GetTexture360(), nullptr);
 	EXPECT_EQ(A->GetTexture360()->GetSizeX(), 2048);
 	EXPECT_EQ(SkyImage(Pawn->Sky360Mat), A->GetTexture360());
 	EXPECT_NEAR(Pawn->GetActorRotation().Yaw, 120.0, 1e-6);
 	EXPECT_EQ(B->GetTexture360(), nullptr) << "only the active panorama is decoded at set-up";
+}
+
+TEST_F(Character360, TheScenesFieldOfViewIsTheCamerasOnceSet)
+{
+	Play->GameState->StartData.FieldOfView = 40.0f;
+	AVornic360Character* Second = Play->GetWorld()->SpawnActor<AVornic360Character>();
+	ASSERT_NE(Second, nullptr);
+	EXPECT_FLOAT_EQ(Second->GetCameraFOV(), 40.0f);
+	Second->Destroy();
 }
 
 TEST_F(Character360, StreamedPanoramasReachTexturesOnlyWhenStillWanted)
@@ -355,23 +384,59 @@ TEST_F(Character360, ATeleportMovesAtOnce)
 	EXPECT_TRUE(B->GetActorLocation().Equals(FVector::ZeroVector, 1e-6));
 	EXPECT_TRUE(A->GetActorLocation().Equals(FVector(800, -200, 0), 1e-6));
 	EXPECT_EQ(Scenes->GetActiveVRCamera(), B.Get());
+	// The view fades in from black over half a second.
+	const APlayerCameraManager* Manager = Player->PlayerCameraManager;
+	ASSERT_NE(Manager, nullptr);
+	EXPECT_TRUE(Manager->bEnableFading);
+	EXPECT_EQ(Manager->FadeAlpha, FVector2D(1.0, 0.0));
+	EXPECT_FLOAT_EQ(Manager->FadeTime, 0.5f);
+	EXPECT_EQ(Manager->FadeColor, FLinearColor::Black);
 	WaitFor(B->ImageData);
 	EXPECT_EQ(SkyImage(Pawn->Sky360Mat), B->GetTexture360()) << "its panorama reaches the sky once decoded";
 }
 
+TEST_F(Character360, ATransitionToALoadedPanoramaSpeedsUpFromATenthToFullSpeed)
+{
+	B->ImageData->LoadTextures();
+	Pawn->TransitionToVRCam(B.Get());
+	// The start binds the panorama at a tenth of the speed; each later step adds 2 a second, and
+	// half a second of clock (0.03 + 0.05 + 0.07 + 0.09 + 0.1 + 0.1 + 0.1) ends it.
+	EXPECT_FLOAT_EQ(Pawn->TimeFactor, 0.1f);
+	const float Expected[] = {0.3f, 0.5f, 0.7f, 0.9f, 1.0f, 1.0f, 1.0f};
+	for (const float Factor : Expected)
+	{
+		ASSERT_TRUE(Pawn->bPlayTransition);
+		Pawn->PlayTransition(0.1f, false);
+		EXPECT_NEAR(Pawn->TimeFactor, Factor, 1e-5);
+	}
+	EXPECT_FALSE(Pawn->bPlayTransition);
+	EXPECT_TRUE(B->GetActorLocation().Equals(FVector::ZeroVector, 1e-6));
+	EXPECT_EQ(SkyImage(Pawn->Sky360Mat), B->GetTexture360());
+}
+
+TEST_F(Character360, ATransitionWhosePanoramaNeverArrivesCreepsSlowerForAWideOutgoingOneAndEndsWithout)
+{
+	// The outgoing panorama is twice the 2048 pixels: the clock runs at a twentieth of the speed.
+	TArray<uint8> Wide;
+	Wide.SetNumZeroed(4096 * 2 * 4);
+	ASSERT_NE(A->ImageData->LoadTextureFromBuffer(0, &Wide, 4096, 2), nullptr);
+	AVornicVRCamera* Missing = Viewpoint(B->GetActorLocation(), 0.0, TEXT("/nonexistent/panorama.jpg")).Get();
+	Pawn->TransitionToVRCam(Missing);
+	int32 Steps = 0;
+	for (; Steps < 1000 && Pawn->bPlayTransition; ++Steps)
+	{
+		Pawn->PlayTransition(0.1f, false);
+		EXPECT_NEAR(Pawn->TimeFactor, 0.05f, 1e-6);
+	}
+	EXPECT_NEAR(Steps, 100, 2) << "0.5 s of clock at a twentieth of real time";
+	EXPECT_TRUE(Missing->GetActorLocation().Equals(FVector::ZeroVector, 1e-6));
+	EXPECT_EQ(Scenes->GetActiveVRCamera(), Missing);
+	EXPECT_EQ(SkyImage(Pawn->Sky360Mat), nullptr);
+}
+
 TEST_F(Character360, AClickOnAViewpointsRingStartsTheMoveThere)
 {
-	// Look at B's ring and click it.
-	const FVector Ring = B->Get360RingLocation();
-	const FVector Eye = Pawn->Pawn360Camera->GetComponentLocation();
-	Pawn->Pawn360Camera->SetWorldRotation((Ring - Eye).Rotation());
-	Play->Tick();
-	FVector2D Screen;
-	ASSERT_TRUE(Player->ProjectWorldLocationToScreen(Ring, Screen));
-	Player->InputTouch(0, ETouchType::Began, Screen, 1.0f, 0);
-	Pawn->InputHandler->BeginClick(0);
-	Player->InputTouch(0, ETouchType::Ended, Screen, 1.0f, 0);
-	Pawn->InputHandler->EndClick(0);
+	ASSERT_TRUE(TapRingOf(B.Get()));
 	Pawn->OnClick(0);
 	EXPECT_TRUE(Pawn->bPlayTransition);
 	EXPECT_EQ(Pawn->TargetVRCamera.Get(), B.Get());
@@ -379,6 +444,49 @@ TEST_F(Character360, AClickOnAViewpointsRingStartsTheMoveThere)
 	Pawn->Interact();
 	EXPECT_EQ(Pawn->TargetVRCamera.Get(), B.Get());
 }
+
+// A click on B's ring while the active viewpoint's mask is all white or all black: a masked ring
+// is picked only where the mask is white; a mask-ignoring one is always picked, and teleported to
+// where the mask does not allow a transition.
+struct FCharacter360MaskCase
+{
+	bool bMaskWhite;
+	bool bIgnoreMask;
+	bool bTransition;
+	bool bTeleport;
+};
+
+class Character360Mask : public Character360, public ::testing::WithParamInterface<FCharacter360MaskCase>
+{
+};
+
+TEST_P(Character360Mask, AClickedRingMovesThereAsTheMaskAllows)
+{
+	const FCharacter360MaskCase Case = GetParam();
+	TArray<uint8> Mask;
+	for (int32 Texel = 0; Texel < 4; ++Texel)
+	{
+		const uint8 Level = Case.bMaskWhite ? 255 : 0;
+		Mask.Append({Level, Level, Level, 255});
+	}
+	ASSERT_NE(A->ImageData->LoadTextureFromBuffer(1, &Mask, 2, 2), nullptr);
+	Scenes->ReloadActiveCamera();
+	B->SetIgnoreMask(Case.bIgnoreMask);
+	ASSERT_TRUE(TapRingOf(B.Get()));
+	Pawn->OnClick(0);
+	EXPECT_EQ(Pawn->bPlayTransition, Case.bTransition);
+	EXPECT_EQ(Pawn->TargetVRCamera.Get() == B.Get(), Case.bTransition);
+	EXPECT_EQ(Scenes->GetActiveVRCamera() == B.Get(), Case.bTeleport);
+	EXPECT_TRUE(B->GetActorLocation().Equals(Case.bTeleport ? FVector::ZeroVector : FVector(-800, 200, 0), 1e-6));
+	// The rings lose the mask while they travel; B, stood on after a teleport, has none.
+	UTexture* RingMask = nullptr;
+	ASSERT_TRUE(Scenes->MaterialVRCam360->GetTextureParameterValue(FMaterialParameterInfo(FName(TEXT("Image360Mask"))), RingMask, true));
+	EXPECT_EQ(RingMask, Case.bTransition || Case.bTeleport ? nullptr : A->ImageData->TextureMask);
+}
+
+INSTANTIATE_TEST_SUITE_P(WhiteOrBlack, Character360Mask,
+	::testing::Values(FCharacter360MaskCase{true, false, true, false}, FCharacter360MaskCase{true, true, true, false},
+		FCharacter360MaskCase{false, true, false, true}, FCharacter360MaskCase{false, false, false, false}));
 
 TEST_F(Character360, HoveringAMaskIgnoringViewpointPreviewsItUntilThePointerLeaves)
 {
@@ -392,9 +500,13 @@ TEST_F(Character360, HoveringAMaskIgnoringViewpointPreviewsItUntilThePointerLeav
 	Play->Tick();
 	EXPECT_EQ(Pawn->HoveredVRCamera.Get(), B.Get());
 	EXPECT_TRUE(Pawn->PreviewPlane->IsVisible());
-	// The preview's panorama is streamed and made while the viewpoint stays hovered.
+	const UMaterialInstanceDynamic* Preview = Cast<UMaterialInstanceDynamic>(Pawn->PreviewPlane->GetMaterial(0));
+	ASSERT_NE(Preview, nullptr);
+	EXPECT_EQ(SkyImage(Preview), nullptr) << "no panorama while it is decoded";
+	// The preview's panorama is streamed, made and shown while the viewpoint stays hovered.
 	WaitFor(B->ImageData);
 	ASSERT_NE(B->GetTexture360(), nullptr);
+	EXPECT_EQ(SkyImage(Preview), B->GetTexture360());
 	// The pointer leaves: the preview goes and its panorama is released.
 	Player->InputTouch(0, ETouchType::Ended, Screen, 1.0f, 0);
 	Play->Tick();
@@ -449,6 +561,7 @@ TEST_F(Character360, WithoutAHeadsetTheHeadsetSwitchChangesNothing)
 	ASSERT_TRUE(Pawn->BackMenuActor.IsValid());
 	EXPECT_TRUE(Pawn->BackMenuActor->IsMenuShown());
 	EXPECT_FALSE(Pawn->BackMenuActor->IsVR());
+	EXPECT_TRUE(Pawn->BackMenuActor->GetRootComponent()->GetRelativeScale3D().Equals(FVector(100.0)));
 	Pawn->ShowBackMenu();
 	EXPECT_FALSE(Pawn->BackMenuActor->IsMenuShown());
 }
@@ -569,6 +682,39 @@ TEST_F(Character360DesktopHeadset, TheLastPressedHandPointsUntilItsOwnRelease)
 	EXPECT_FALSE(Pawn->Pawn360Camera->bLockToHmd);
 }
 
+TEST_F(Character360DesktopHeadset, ScreenClicksDoNothingAndEveryPointerServesTheUserAndTheViewIsTheHeads)
+{
+	Pawn->SetVR360(true);
+	ASSERT_TRUE(Pawn->bVR360);
+	AVornicVRActor* Right = Pawn->RightHandController.Get();
+	AVornicVRActor* Left = Pawn->LeftHandController.Get();
+	ASSERT_TRUE(Right && Left);
+	for (const bool bActive : {true, false})
+	{
+		Pawn->SetWidgetInteractionActive(bActive, 5);
+		for (const UWidgetInteractionComponent* Pointer : {Pawn->WidgetInteraction, Right->WidgetInteraction, Left->WidgetInteraction})
+		{
+			EXPECT_EQ(Pointer->IsActive(), bActive);
+			EXPECT_EQ(Pointer->VirtualUserIndex, 5);
+		}
+		EXPECT_EQ(Pawn->VirtualUserIndex, bActive ? 5 : -1);
+	}
+	// The head looks straight ahead of the rig, which turned with the pawn.
+	FVector Location;
+	FRotator View;
+	Pawn->GetView(Location, View);
+	EXPECT_NEAR(FRotator::NormalizeAxis(View.Yaw - Pawn->GetActorRotation().Yaw), 0.0, 1e-3);
+	// A hand points at B's ring, yet a click on the screen selects nothing.
+	Pawn->BeginVRInteraction(3);
+	const FVector From = Right->ArcDirection->GetComponentLocation();
+	Right->ArcDirection->SetWorldRotation((B->Get360RingLocation() - From).Rotation());
+	Pawn->InputHandler->BeginClick(0);
+	Pawn->InputHandler->EndClick(0);
+	ASSERT_EQ(Pawn->InputHandler->GetInputData()[0].ClickCount, 1);
+	Pawn->OnClick(0);
+	EXPECT_FALSE(Pawn->bPlayTransition);
+}
+
 // A phone in a viewer: the centre of the view points, dwelling selects.
 class Character360PhoneHeadset : public Character360
 {
@@ -597,9 +743,13 @@ TEST_F(Character360PhoneHeadset, HeadTurnsAddToTheScreenView)
 
 TEST_F(Character360PhoneHeadset, DwellingTwoSecondsOnAViewpointSelectsIt)
 {
+	Pawn->ShowBackMenu();
+	TWeakObjectPtr<AVornic360GUIActor> ScreenMenu = Pawn->BackMenuActor;
+	ASSERT_TRUE(ScreenMenu.IsValid());
 	Pawn->SetVR360(true);
 	ASSERT_TRUE(Pawn->bVR360);
 	ASSERT_TRUE(Pawn->BackMenuActor.IsValid()) << "phones get the menu panel in headset form";
+	EXPECT_EQ(Pawn->BackMenuActor.Get(), ScreenMenu.Get()) << "the panel is reused";
 	EXPECT_TRUE(Pawn->BackMenuActor->IsVR());
 	TWeakObjectPtr<AVornic360GUIActor> Menu = Pawn->BackMenuActor;
 	Pawn->SetVR360(false);
@@ -607,6 +757,14 @@ TEST_F(Character360PhoneHeadset, DwellingTwoSecondsOnAViewpointSelectsIt)
 	EXPECT_FALSE(Menu.IsValid()) << "leaving headset mode took the panel away";
 	EXPECT_FALSE(Pawn->RightHandController.IsValid()) << "phones have no hand actors";
 
+	// 1.5 s on a third viewpoint's ring, then B's: the count starts again.
+	AVornicVRCamera* C = Viewpoint(FVector(300, 900, 0), 0.0, Night).Get();
+	Scenes->SetVRCamerasScale(FVector(AVornic360Character::VRCameraScale));
+	Scenes->PlaceVRCameraRings(float(AVornic360Character::CameraHeight));
+	LookAt(C->Get360RingLocation());
+	Play->Tick();
+	ASSERT_EQ(Pawn->HoveredVRCamera.Get(), C);
+	Play->TickFor(1.5f, 0.1f);
 	LookAt(B->Get360RingLocation());
 	Play->Tick();
 	ASSERT_EQ(Pawn->HoveredVRCamera.Get(), B.Get());
