@@ -2,6 +2,8 @@
 // records the tests script, and a recorder of what a read's delegates report.
 #pragma once
 
+#include <chrono>
+
 #include "../Play/PlayTestWorld.h"
 #include "Data/VornicGeometry.h"
 #include "Managers/VornicVRPackageManager.h"
@@ -152,9 +154,10 @@ namespace VornicLoadingTests
 		// read runs on its own thread, so under load it may need many more frames than when quiet).
 		int32 TickUntilEnded(const FReadReport& Report, TWeakObjectPtr<AVornicReaderActor> Reader, double Seconds = 30.0)
 		{
+			// The steady clock: the test world's own clock only moves with its frames.
 			int32 Frames = 0;
-			const double Deadline = FPlatformTime::Seconds() + Seconds;
-			while ((Reader.IsValid() || !Report.Ended()) && FPlatformTime::Seconds() < Deadline)
+			const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+			while ((Reader.IsValid() || !Report.Ended()) && std::chrono::steady_clock::now() < Deadline)
 			{
 				FGameThreadQueue::WaitForWork(0.001);
 				FGameThreadQueue::Drain();
