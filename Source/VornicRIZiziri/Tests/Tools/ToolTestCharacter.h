@@ -65,6 +65,7 @@ public:
 		OutLocation = Eye;
 		OutRotation = ViewRotation;
 	}
+	AVornicController* GetSimController() const override { return SimController; }
 	void SetInteractionMode(EInteractionMode InMode) override { (void)InMode; }
 	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override
 	{
@@ -74,6 +75,8 @@ public:
 
 	// Reports its pointer as a hand's, whose motion along the ray pushes or pulls what it holds.
 	bool bHandMotion = false;
+	// The controller whose device the tools read (none: this machine's).
+	AVornicController* SimController = nullptr;
 	// How much of the pointer beam, from its far end, a move draws (0: none).
 	float BeamDrawPercent = 0.f;
 	FVector Eye = FVector(0.0, 0.0, 300.0);
