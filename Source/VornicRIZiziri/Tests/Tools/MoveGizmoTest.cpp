@@ -2,9 +2,10 @@
 // slides the node along a wall without entering it, ignores shapes that are not plausible and hides
 // the side handles beyond the box from the camera, lets a move that starts inside something out of
 // it, draws its beam and highlights the held handle; a touch-screen user holds what a finger touches,
-// carries it in front of the camera and drags it.
+// carries it in front of the camera and drags it; a listen host follows a client's move.
 #include "../Play/GeometryFixture.h"
 #include "../Play/PlayTestWorld.h"
+#include "../Play/ViewerRoomFixture.h"
 #include "ToolWorld.h"
 
 #include "Actions/VornicActionGrabComponent.h"
@@ -713,4 +714,49 @@ TEST_F(MoveGizmoTest, TheBeamDrawsItsFarPartInFifteenSegmentsThinningWhenShort)
 	Gizmo->EndInteraction(0);
 	Gizmo->SetEnabled(false, {});
 	EXPECT_TRUE(Gizmo->BeamSplineMeshes.IsEmpty());
+}
+
+// A listen host and one client.
+using MoveGizmoRoomTest = FViewerRoomTest;
+
+TEST_F(MoveGizmoRoomTest, TheHostFollowsAClientsMoveAndHoldsTheNodesGrabUntilItsEnd)
+{
+	OpenRoom(2);
+	constexpr int32 Client = 1;
+	ASSERT_TRUE(Session->ConnectClient(Client, TEXT("?Name=P1")));
+	AVornicController* OnHost = ServerPlayer(Client);
+	ASSERT_NE(OnHost, nullptr);
+	// The node and the client's gizmo live on the host; each machine makes its copy of the node movable.
+	AVornicTransformNode* Node = SpawnMovableNode(Host, Site);
+	Node->SetReplicates(true);
+	AVornicMoveTransformActor* HostGizmo = Host->SpawnActor<AVornicMoveTransformActor>();
+	HostGizmo->SetOwner(OnHost);
+	HostGizmo->SetReplicates(true);
+	FActorSpawnParameters Remote;
+	Remote.Owner = OnHost;
+	HostGizmo->SetInteractionOwners(nullptr, Host->SpawnActor<AToolTestCharacter>(AToolTestCharacter::StaticClass(), Remote));
+	HostGizmo->SetEnabled(true, {0});
+	AVornicTransformNode* NodeThere = nullptr;
+	AVornicMoveTransformActor* Gizmo = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] { return (NodeThere = CopyOn(Client, Node)) && (Gizmo = CopyOn(Client, HostGizmo)); }));
+	MakeNodeMovable(NodeThere, Site);
+	AToolTestCharacter* User = SpawnCharacter(Session->GetClientWorld(Client), ClientPlayer(Client));
+	Gizmo->SetInteractionOwners(nullptr, User);
+	Gizmo->SetEnabled(true, {0});
+
+	ASSERT_TRUE(Gizmo->ApplyHoverTargetNode(0, true, FHitResult(NodeThere, nullptr, Site, FVector::UpVector)));
+	User->Eye = Site - FVector(300, 0, 0);
+	User->PointAt(0, Site);
+	Gizmo->BeginInteraction(0);
+	ASSERT_TRUE(Gizmo->IsMoving());
+	UVornicActionGrabComponent* Grab = Node->FindComponentByClass<UVornicActionGrabComponent>();
+	EXPECT_TRUE(Session->TickUntil([&] { return HostGizmo->IsMoving() && HostGizmo->GetTarget() == Node && Grab->IsGrabbingActive(); }));
+	// Carried a metre aside on the client, the host's node follows the box it is sent.
+	User->Eye += FVector(0, 100, 0);
+	User->PointAt(0, Site + FVector(0, 100, 0));
+	EXPECT_TRUE(Session->TickUntil([&] { return Node->GetActorLocation().Y > Site.Y + 95.0; }, 600));
+	Gizmo->EndInteraction(0);
+	EXPECT_TRUE(Session->TickUntil([&] { return !HostGizmo->IsMoving() && !Grab->IsGrabbingActive(); }));
+	EXPECT_TRUE(Node->GetActorLocation().Equals(NodeThere->GetActorLocation(), 0.01)) << "the host keeps the client's final place";
+	EXPECT_EQ(HostGizmo->GetTarget(), Node);
 }
