@@ -9,6 +9,7 @@
 #include "EngineUtils.h"
 #include "GUI/VornicGUIActor.h"
 #include "Interaction/VornicInteractionHandler.h"
+#include "Managers/VornicActionsManager.h"
 #include "Tools/VornicMeasurementActor.h"
 #include "Tools/VornicVRAnnotationConnector.h"
 #include "Tools/VornicVRAnnotationIndicator.h"
@@ -221,11 +222,21 @@ TEST_F(MeasureToolTest, DragOnTheTableLaysOneMeasureAndUnitsToggle)
 	EXPECT_EQ(CountLive<AVornicVRAnnotationConnector>(World->GetWorld()), 1);
 	EXPECT_EQ(CountLive<AVornicVRAnnotationIndicator>(World->GetWorld()), 2);
 
-	// A disabled tool hides every measure; enabling shows them again.
-	Tool->SetEnabled(false, {});
-	EXPECT_TRUE(Line->IsHidden());
-	Tool->SetEnabled(true, {0, -1});
-	EXPECT_FALSE(Line->IsHidden());
+	// A disabled tool hides every measure; enabling shows them again. Either clears action highlights.
+	AVornicTransformNode* Crate = SpawnMovableNode(World->GetWorld(), FVector(0, 300, 20));
+	UVornicActionGrabComponent* Grab = Crate->FindComponentByClass<UVornicActionGrabComponent>();
+	Grab->SetChannel(TriggerChannel::Channel0);
+	Grab->SetHighlightModes(1, 2);
+	UVornicActionsManager* Actions = World->GameState->ActionsManagerInstance;
+	Actions->RegisterAction(Grab);
+	for (const bool bEnable : {false, true})
+	{
+		Actions->HighlightActions(TriggerChannel::Channel0);
+		ASSERT_NE(Crate->GetNodeHighlight(), 0);
+		Tool->SetEnabled(bEnable, {0, -1});
+		EXPECT_EQ(Line->IsHidden(), !bEnable);
+		EXPECT_EQ(Crate->GetNodeHighlight(), 0);
+	}
 }
 
 TEST_F(MeasureToolTest, EndsJoinOtherMeasuresButNotTheirOwnAndCuttingKeepsSharedEnds)
