@@ -1262,11 +1262,13 @@ void AVornicMoveTransformActor::Server_BeginInteraction_Implementation(int32 Id,
 
 void AVornicMoveTransformActor::Clients_BeginInteraction_Implementation(int32 Id, AVornicTransformNode* Node, FTransform Transform)
 {
-	if (bIsLocallyControlled || HasAuthority() || !IsPlausibleTransform(Transform))
+	IVornicCharacterInterface* Character = GetCharacterOwner();
+	if (bIsLocallyControlled || HasAuthority() || !Character || !IsPlausibleTransform(Transform))
 	{
 		return;
 	}
 	MovingInteractionId = Id;
+	Character->GetMoveTransformInfo(PreviousMoveInfo, Id);
 	SetTargetNode(Node);
 	ServerMovmentShapeTransform = Transform;
 	MovementShapeComponent->SetWorldTransform(Transform);

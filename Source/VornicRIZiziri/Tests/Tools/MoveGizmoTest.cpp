@@ -2,7 +2,8 @@
 // slides the node along a wall without entering it, ignores shapes that are not plausible and hides
 // the side handles beyond the box from the camera, lets a move that starts inside something out of
 // it, draws its beam and highlights the held handle; a touch-screen user holds what a finger touches,
-// carries it in front of the camera and drags it; a listen host follows a client's move.
+// carries it in front of the camera and drags it; a listen host and another client follow a client's
+// move.
 #include "../Play/GeometryFixture.h"
 #include "../Play/PlayTestWorld.h"
 #include "../Play/ViewerRoomFixture.h"
@@ -716,14 +717,16 @@ TEST_F(MoveGizmoTest, TheBeamDrawsItsFarPartInFifteenSegmentsThinningWhenShort)
 	EXPECT_TRUE(Gizmo->BeamSplineMeshes.IsEmpty());
 }
 
-// A listen host and one client.
+// A listen host and two clients.
 using MoveGizmoRoomTest = FViewerRoomTest;
 
-TEST_F(MoveGizmoRoomTest, TheHostFollowsAClientsMoveAndHoldsTheNodesGrabUntilItsEnd)
+TEST_F(MoveGizmoRoomTest, TheHostAndAnotherClientFollowAClientsMoveAndTheHostHoldsTheGrabUntilItsEnd)
 {
-	OpenRoom(2);
+	OpenRoom(3);
 	constexpr int32 Client = 1;
+	constexpr int32 Watcher = 2;
 	ASSERT_TRUE(Session->ConnectClient(Client, TEXT("?Name=P1")));
+	ASSERT_TRUE(Session->ConnectClient(Watcher, TEXT("?Name=P2")));
 	AVornicController* OnHost = ServerPlayer(Client);
 	ASSERT_NE(OnHost, nullptr);
 	// The node and the client's gizmo live on the host; each machine makes its copy of the node movable.
@@ -743,6 +746,13 @@ TEST_F(MoveGizmoRoomTest, TheHostFollowsAClientsMoveAndHoldsTheNodesGrabUntilIts
 	AToolTestCharacter* User = SpawnCharacter(Session->GetClientWorld(Client), ClientPlayer(Client));
 	Gizmo->SetInteractionOwners(nullptr, User);
 	Gizmo->SetEnabled(true, {0});
+	// The other client's copies, driven by its copy of the mover's character.
+	AVornicTransformNode* NodeSeen = nullptr;
+	AVornicMoveTransformActor* GizmoSeen = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] { return (NodeSeen = CopyOn(Watcher, Node)) && (GizmoSeen = CopyOn(Watcher, HostGizmo)); }));
+	MakeNodeMovable(NodeSeen, Site);
+	GizmoSeen->SetInteractionOwners(nullptr, Session->GetClientWorld(Watcher)->SpawnActor<AToolTestCharacter>());
+	GizmoSeen->SetEnabled(true, {0});
 
 	ASSERT_TRUE(Gizmo->ApplyHoverTargetNode(0, true, FHitResult(NodeThere, nullptr, Site, FVector::UpVector)));
 	User->Eye = Site - FVector(300, 0, 0);
@@ -754,9 +764,11 @@ TEST_F(MoveGizmoRoomTest, TheHostFollowsAClientsMoveAndHoldsTheNodesGrabUntilIts
 	// Carried a metre aside on the client, the host's node follows the box it is sent.
 	User->Eye += FVector(0, 100, 0);
 	User->PointAt(0, Site + FVector(0, 100, 0));
-	EXPECT_TRUE(Session->TickUntil([&] { return Node->GetActorLocation().Y > Site.Y + 95.0; }, 600));
+	EXPECT_TRUE(Session->TickUntil([&] { return Node->GetActorLocation().Y > Site.Y + 95.0 && NodeSeen->GetActorLocation().Y > Site.Y + 95.0; }, 600));
+	EXPECT_TRUE(GizmoSeen->IsMoving());
 	Gizmo->EndInteraction(0);
-	EXPECT_TRUE(Session->TickUntil([&] { return !HostGizmo->IsMoving() && !Grab->IsGrabbingActive(); }));
+	EXPECT_TRUE(Session->TickUntil([&] { return !HostGizmo->IsMoving() && !Grab->IsGrabbingActive() && !GizmoSeen->IsMoving(); }));
 	EXPECT_TRUE(Node->GetActorLocation().Equals(NodeThere->GetActorLocation(), 0.01)) << "the host keeps the client's final place";
+	EXPECT_TRUE(NodeSeen->GetActorLocation().Equals(NodeThere->GetActorLocation(), 0.01)) << "and so does the other client";
 	EXPECT_EQ(HostGizmo->GetTarget(), Node);
 }
