@@ -1,12 +1,14 @@
 // Drawn strokes: the stroke record and the drawing manager, the drawing tool's sampling, notes and
-// erasing in a standalone world, pointers on panels and joining users, and strokes drawn by one
-// client reaching another.
+// erasing in a standalone world, pointers on panels or the on-screen interface and joining users,
+// and strokes drawn by one client reaching another.
 #include "../Play/PlayTestWorld.h"
 #include "../Play/ViewerRoomFixture.h"
 #include "ToolWorld.h"
 
 #include "Characters/VornicJoiningPawn.h"
+#include "Characters/VornicController.h"
 #include "Components/StaticMeshComponent.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GUI/VornicGUIActor.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "Tools/VornicNote.h"
@@ -14,6 +16,7 @@
 #include "Tools/VornicDrawingActor.h"
 #include "Tools/VornicDrawingManager.h"
 #include "Tools/VornicNewStroke.h"
+#include "Widgets/Layout/SBorder.h"
 
 using namespace VornicPlayTests;
 using namespace VornicToolTests;
@@ -350,6 +353,37 @@ TEST_F(DrawingToolTest, APointerOnAPanelDrawsNothingAndAJoiningUsersToolStaysEmp
 	Point(0, FVector(30, 0, 0));
 	EXPECT_EQ(Stroke->GetSegments().Num(), 1);
 	Tool->EndInteraction(0);
+
+	// A click with the shown cursor over the on-screen interface is the interface's.
+	const bool bOwnSlate = !FSlateApplication::IsInitialized();
+	if (bOwnSlate)
+	{
+		FSlateApplication::Create();
+	}
+	AVornicController* Player = Cast<AVornicController>(World->LocalController);
+	ASSERT_NE(Player, nullptr);
+	User->SimController = Player;
+	Player->bShowMouseCursor = true;
+	const TSharedRef<SBorder> Overlay = SNew(SBorder);
+	World->Viewport->AddViewportWidgetContent(Overlay);
+	World->Viewport->SetMousePosition(FVector2D(640, 360));
+	FSlateApplication::Get().Tick();
+	FVector2D Mouse;
+	ASSERT_TRUE(Player->GetMousePosition(Mouse));
+	ASSERT_TRUE(Player->IsScreenPositionOverUI(Mouse));
+	Point(0, FVector(0, 100, 0));
+	Tool->BeginInteraction(0);
+	EXPECT_EQ(Manager->StrokesByGuid.Num(), 1) << "no new stroke";
+	Tool->EndInteraction(0);
+	World->Viewport->RemoveViewportWidgetContent(Overlay);
+	FSlateApplication::Get().Tick();
+	Tool->BeginInteraction(0);
+	EXPECT_EQ(Manager->StrokesByGuid.Num(), 2) << "off the interface the click draws";
+	Tool->EndInteraction(0);
+	if (bOwnSlate)
+	{
+		FSlateApplication::Shutdown();
+	}
 
 	// A user still joining gets a tool that neither shows the strokes there are nor starts any.
 	AVornicJoiningPawn* Joining = World->GetWorld()->SpawnActor<AVornicJoiningPawn>();
