@@ -1,8 +1,10 @@
 #include "Tools/VornicDrawingActor.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicJoiningPawn.h"
 #include "Characters/VornicPlayerState.h"
 #include "Characters/VornicTouchCharacter.h"
+#include "Characters/VornicVRCharacter.h"
 #include "Components/SceneComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Tools/VornicNote.h"
@@ -87,6 +89,11 @@ void AVornicDrawingActor::SetEnabled(bool bEnable, const TArray<int32>& IDs)
 
 void AVornicDrawingActor::VornicInitialize()
 {
+	// A user still joining has nothing to draw with or see yet.
+	if (Cast<AVornicJoiningPawn>(CharacterActor.Get()))
+	{
+		return;
+	}
 	PreLoadNewStroke();
 	ShowGlobalDrawings();
 	if (AVornicDrawingManager* Manager = AVornicDrawingManager::Get(this); Manager && !bBoundToRemoval)
@@ -161,15 +168,30 @@ void AVornicDrawingActor::EndAllEnteraction()
 	}
 }
 
+bool AVornicDrawingActor::IsMouseOverUI() const
+{
+	if (Cast<AVornicVRCharacter>(CharacterActor.Get()))
+	{
+		return false;
+	}
+	const IVornicCharacterInterface* Character = GetCharacter();
+	const AVornicController* Controller = Character ? Character->GetSimController() : nullptr;
+	FVector2D Mouse;
+	return Controller && Controller->ShouldShowMouseCursor() && !Controller->GetbTouchInterfaceToggled() && Controller->GetLocalPlayer() &&
+		Controller->GetMousePosition(Mouse) && Controller->IsScreenPositionOverUI(Mouse);
+}
+
 void AVornicDrawingActor::BeginLeftInteraction(int32 ID)
 {
-	if (bIsDeleting)
+	// A click on the on-screen interface is the interface's.
+	if (IsMouseOverUI() || bIsDeleting)
 	{
 		return;
 	}
 	bIsDrawing = true;
 	FDrawingInteractionData* Data = InteractionData.Find(ID);
-	if (!Data || !Data->CurrentFrameHitResult.IsValidBlockingHit())
+	const UVornicInteractionHandler* Handler = InteractionHandler.Get();
+	if (!Data || (Handler && Handler->IsTargetingGUI(ID)) || !Data->CurrentFrameHitResult.IsValidBlockingHit())
 	{
 		return;
 	}
@@ -349,6 +371,12 @@ void AVornicDrawingActor::Tick(float DeltaSeconds)
 			continue;
 		}
 		FDrawingInteractionData& Data = Entry.Value;
+		// A pointer on a panel draws and erases nothing.
+		if (Handler && Handler->IsTargetingGUI(Entry.Key))
+		{
+			Data.bHit = false;
+			continue;
+		}
 		const ECollisionChannel Channel = DeleteInteractionIDs.Contains(Entry.Key) ? ECC_GameTraceChannel4 : ECC_Visibility;
 		Data.bHit = Character->GetHitTargetByChannel(Data.CurrentFrameHitResult, Channel, Entry.Key);
 		Character->GetMoveTransformInfo(Data.MoveInfo, Entry.Key);

@@ -1,6 +1,8 @@
 #include "Tools/VornicMeasurementActor.h"
 
 #include "Characters/VornicCharacterInterface.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicTouchCharacter.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/World.h"
@@ -9,6 +11,7 @@
 #include "Interaction/VornicInteractionHandler.h"
 #include "Managers/VornicActionsManager.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicHardwareManager.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -96,6 +99,7 @@ void AVornicMeasurementActor::SetEnabled(bool bEnable, const TArray<int32>& IDs)
 			InteractionData.Add(ID, Entry);
 		}
 		ShowAllMeasures(true);
+		UpdateHighlight();
 		return;
 	}
 	if (bIsInteracting)
@@ -104,6 +108,7 @@ void AVornicMeasurementActor::SetEnabled(bool bEnable, const TArray<int32>& IDs)
 	}
 	ShowAllMeasures(false);
 	InteractionData.Reset();
+	UpdateHighlight();
 }
 
 void AVornicMeasurementActor::ShowAllMeasures(bool bShow) const
@@ -201,6 +206,12 @@ void AVornicMeasurementActor::UpdateInteraction(ECollisionChannel Channel)
 			continue;
 		}
 		FMeasurementInteractionData& Data = Entry.Value;
+		// A pointer on a panel measures and cuts nothing.
+		if (Handler && Handler->IsTargetingGUI(Entry.Key))
+		{
+			Data.bHit = false;
+			continue;
+		}
 		Data.bHit = Character && Character->GetHitTargetByChannel(Data.CurrentFrameHitResult, Channel, Entry.Key);
 	}
 	UpdateHover();
@@ -294,7 +305,37 @@ void AVornicMeasurementActor::BeginInteraction(int32 ID)
 	{
 		return;
 	}
-	Server_BeginInteraction(*Data, DeleteInteractionIDs.Contains(ID), GetOwner());
+	const FDeviceData Device = CurrentDevice();
+	if (Device.DeviceCategory == EDeviceCategory::eTouchScreen)
+	{
+		// A touch has no hover before it: trace where the finger lands, and an end there is grabbed.
+		if (IVornicCharacterInterface* Character = CharacterOf(CharacterActor))
+		{
+			Data->bHit = Character->GetHitTargetByChannel(Data->CurrentFrameHitResult, ECC_Visibility, 0);
+			Data->LastFrameHitResult = Data->CurrentFrameHitResult;
+			if (AVornicVRAnnotationIndicator* Touched = Cast<AVornicVRAnnotationIndicator>(Data->CurrentFrameHitResult.GetActor()))
+			{
+				Data->bHit = false;
+				Data->HitIndicator = Touched;
+			}
+		}
+	}
+	const FMeasurementInteractionData Entry = *Data;
+	Server_BeginInteraction(Entry, DeleteInteractionIDs.Contains(ID), GetOwner());
+	if (Device.AndroidVRType == EAndroidVRDeviceType::eOculusGo)
+	{
+		Server_BeginInteraction(Entry, false, GetOwner());
+	}
+}
+
+FDeviceData AVornicMeasurementActor::CurrentDevice() const
+{
+	const IVornicCharacterInterface* Character = CharacterOf(CharacterActor);
+	if (const AVornicController* Controller = Character ? Character->GetSimController() : nullptr)
+	{
+		return Controller->DeviceData;
+	}
+	return FVornicHardwareManager::Get()->GetDeviceData();
 }
 
 void AVornicMeasurementActor::Server_BeginInteraction_Implementation(FMeasurementInteractionData Data, bool bDelete, AActor* /*Actor*/)
@@ -482,6 +523,10 @@ void AVornicMeasurementActor::EndInteraction(int32 ID)
 	{
 		EndLeftInteraction(*Data);
 	}
+	if (Data && CurrentDevice().AndroidVRType == EAndroidVRDeviceType::eOculusGo)
+	{
+		EndLeftInteraction(*Data);
+	}
 	Circle->SetVisibility(false);
 }
 
@@ -517,6 +562,12 @@ void AVornicMeasurementActor::EndLeftInteraction(FMeasurementInteractionData& Da
 			return;
 		}
 		bIsCreating = false;
+	}
+	// A lifted finger is where the touch ended.
+	if (AVornicTouchCharacter* Touch = Cast<AVornicTouchCharacter>(CharacterActor.Get()))
+	{
+		Data.bHit = Touch->GetHitTargetByChannel(Data.CurrentFrameHitResult, ECC_WorldStatic, 0);
+		Data.LastFrameHitResult = Data.CurrentFrameHitResult;
 	}
 	ServerActiveIDs.Remove(Data.InteractionID);
 	AActor* Released = Data.bHit ? Data.CurrentFrameHitResult.GetActor() : nullptr;

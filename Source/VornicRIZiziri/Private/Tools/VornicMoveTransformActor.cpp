@@ -16,7 +16,6 @@
 #include "Data/VornicTransform.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/World.h"
-#include "EngineUtils.h"
 #include "GameFramework/PlayerController.h"
 #include "Kismet/GameplayStatics.h"
 #include "Interaction/VornicInteractionHandler.h"
@@ -1263,11 +1262,13 @@ void AVornicMoveTransformActor::Server_BeginInteraction_Implementation(int32 Id,
 
 void AVornicMoveTransformActor::Clients_BeginInteraction_Implementation(int32 Id, AVornicTransformNode* Node, FTransform Transform)
 {
-	if (bIsLocallyControlled || HasAuthority() || !IsPlausibleTransform(Transform))
+	IVornicCharacterInterface* Character = GetCharacterOwner();
+	if (bIsLocallyControlled || HasAuthority() || !Character || !IsPlausibleTransform(Transform))
 	{
 		return;
 	}
 	MovingInteractionId = Id;
+	Character->GetMoveTransformInfo(PreviousMoveInfo, Id);
 	SetTargetNode(Node);
 	ServerMovmentShapeTransform = Transform;
 	MovementShapeComponent->SetWorldTransform(Transform);
@@ -1816,16 +1817,15 @@ int32 AVornicMoveTransformActor::TestMovementShapeOverlap(bool bClassify, EColli
 
 void AVornicMoveTransformActor::UpdateMoveablesCollisionState(bool bEnable)
 {
-	UWorld* World = GetWorld();
-	if (!World)
+	// The movable nodes are the owners of the scene's channel-0 grab actions.
+	if (UVornicActionsManager* Actions = GetActionsManager())
 	{
-		return;
-	}
-	for (TActorIterator<AVornicTransformNode> It(World); It; ++It)
-	{
-		if (IsValid(*It) && Cast<UVornicActionGrabComponent>(It->GetPossibleResponder(TriggerChannel::Channel0)))
+		for (const TWeakObjectPtr<UVornicActionGrabComponent>& Grab : Actions->GetAllMoveables())
 		{
-			It->SetCollisionResponse(GizmoChannel, bEnable ? ECR_Block : ECR_Ignore);
+			if (AVornicTransformNode* Node = Grab.IsValid() ? Cast<AVornicTransformNode>(Grab->GetOwner()) : nullptr; IsValid(Node))
+			{
+				Node->SetCollisionResponse(GizmoChannel, bEnable ? ECR_Block : ECR_Ignore);
+			}
 		}
 	}
 	if (MovingInteractionId != -1)

@@ -108,6 +108,8 @@ protected:
 
 private:
 	void BeginLeftInteraction(int32 ID);
+	// A desktop user's shown mouse cursor is over the on-screen interface.
+	bool IsMouseOverUI() const;
 	void CreateNewStroke(const FVector& Start);
 	void PreLoadNewStroke();
 	void HandleCreate(FDrawingInteractionData& Data);

@@ -9,6 +9,8 @@
 #include "UObject/WeakObjectPtr.h"
 #include "VornicMeasurementActor.generated.h"
 
+struct FDeviceData;
+
 class AVornicTransformNode;
 class AVornicVRAnnotationConnector;
 class AVornicVRAnnotationIndicator;
@@ -132,6 +134,8 @@ private:
 	void UpdateTextRotation();
 	void InterpolateFrames();
 	void BeginLeftInteraction(FMeasurementInteractionData& Data, AActor* Actor);
+	// The device the user presses with: the controller's, else this machine's.
+	FDeviceData CurrentDevice() const;
 	void EndLeftInteraction(FMeasurementInteractionData& Data);
 	// Puts a hovered or grabbed end or line back to its normal look.
 	static void Restore(FMeasurementInteractionData& Data);

@@ -1,15 +1,22 @@
 // Drawn strokes: the stroke record and the drawing manager, the drawing tool's sampling, notes and
-// erasing in a standalone world, and strokes drawn by one client reaching another.
+// erasing in a standalone world, pointers on panels or the on-screen interface and joining users,
+// and strokes drawn by one client reaching another.
 #include "../Play/PlayTestWorld.h"
 #include "../Play/ViewerRoomFixture.h"
 #include "ToolWorld.h"
 
+#include "Characters/VornicJoiningPawn.h"
+#include "Characters/VornicController.h"
 #include "Components/StaticMeshComponent.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GUI/VornicGUIActor.h"
+#include "Interaction/VornicInteractionHandler.h"
 #include "Tools/VornicNote.h"
 #include "EngineUtils.h"
 #include "Tools/VornicDrawingActor.h"
 #include "Tools/VornicDrawingManager.h"
 #include "Tools/VornicNewStroke.h"
+#include "Widgets/Layout/SBorder.h"
 
 using namespace VornicPlayTests;
 using namespace VornicToolTests;
@@ -316,4 +323,73 @@ TEST_F(DrawingRoomTest, AClientsStrokeReachesAnotherClientWhoCannotEraseIt)
 	AdaTool->EndInteraction(-1);
 	EXPECT_TRUE(Session->TickUntil([&] { return HostManager->GetStrokeByGUID(Key) == nullptr && BobTool->GetStrokeMeshes(Key).IsEmpty(); }));
 	EXPECT_EQ(BobManager->GetStrokeByGUID(Key), nullptr);
+}
+
+TEST_F(DrawingToolTest, APointerOnAPanelDrawsNothingAndAJoiningUsersToolStaysEmpty)
+{
+	UVornicInteractionHandler* Handler = NewObject<UVornicInteractionHandler>();
+	Handler->SetInteractions({0, -1});
+	Tool->SetInteractionOwners(Handler, User);
+	AVornicGUIActor* Panel = World->GetWorld()->SpawnActor<AVornicGUIActor>();
+	const auto OnPanel = [&](bool bOn) { Handler->FindInteractionData(0)->GUITarget = bOn ? Panel : nullptr; };
+	// The pointer had the table under it, then moved onto a panel: a press there starts no stroke,
+	// though the press is held until its release.
+	Point(0, FVector(0, 0, 0));
+	OnPanel(true);
+	Tool->BeginInteraction(0);
+	EXPECT_EQ(OnlyStroke(), nullptr);
+	EXPECT_TRUE(Tool->IsInteractingID(0));
+	Tool->EndInteraction(0);
+	// Off the panel the press draws; the pointer passing over a panel adds nothing.
+	OnPanel(false);
+	Point(0, FVector(0, 0, 0));
+	Tool->BeginInteraction(0);
+	AVornicNewStroke* Stroke = OnlyStroke();
+	ASSERT_NE(Stroke, nullptr);
+	OnPanel(true);
+	Point(0, FVector(30, 0, 0));
+	EXPECT_EQ(Stroke->GetSegments().Num(), 0);
+	OnPanel(false);
+	Point(0, FVector(30, 0, 0));
+	EXPECT_EQ(Stroke->GetSegments().Num(), 1);
+	Tool->EndInteraction(0);
+
+	// A click with the shown cursor over the on-screen interface is the interface's.
+	const bool bOwnSlate = !FSlateApplication::IsInitialized();
+	if (bOwnSlate)
+	{
+		FSlateApplication::Create();
+	}
+	AVornicController* Player = Cast<AVornicController>(World->LocalController);
+	ASSERT_NE(Player, nullptr);
+	User->SimController = Player;
+	Player->bShowMouseCursor = true;
+	const TSharedRef<SBorder> Overlay = SNew(SBorder);
+	World->Viewport->AddViewportWidgetContent(Overlay);
+	World->Viewport->SetMousePosition(FVector2D(640, 360));
+	FSlateApplication::Get().Tick();
+	FVector2D Mouse;
+	ASSERT_TRUE(Player->GetMousePosition(Mouse));
+	ASSERT_TRUE(Player->IsScreenPositionOverUI(Mouse));
+	Point(0, FVector(0, 100, 0));
+	Tool->BeginInteraction(0);
+	EXPECT_EQ(Manager->StrokesByGuid.Num(), 1) << "no new stroke";
+	Tool->EndInteraction(0);
+	World->Viewport->RemoveViewportWidgetContent(Overlay);
+	FSlateApplication::Get().Tick();
+	Tool->BeginInteraction(0);
+	EXPECT_EQ(Manager->StrokesByGuid.Num(), 2) << "off the interface the click draws";
+	Tool->EndInteraction(0);
+	if (bOwnSlate)
+	{
+		FSlateApplication::Shutdown();
+	}
+
+	// A user still joining gets a tool that neither shows the strokes there are nor starts any.
+	AVornicJoiningPawn* Joining = World->GetWorld()->SpawnActor<AVornicJoiningPawn>();
+	AVornicDrawingActor* Theirs = World->GetWorld()->SpawnActor<AVornicDrawingActor>();
+	Theirs->SetInteractionOwners(nullptr, Joining);
+	Theirs->VornicInitialize();
+	EXPECT_TRUE(Theirs->GetStrokeMeshes(Stroke->StrokeGUID).IsEmpty());
+	EXPECT_EQ(Tool->GetStrokeMeshes(Stroke->StrokeGUID).Num(), 1);
 }

@@ -1,10 +1,15 @@
 // Distance measures: their labels in both units, the measuring tool laying, joining and cutting them
-// in a standalone world, and measures made by a client reaching the host and a late joiner.
+// in a standalone world (by pointer, finger or not at all on a panel), and measures made by a client
+// reaching the host and a late joiner.
 #include "../Play/PlayTestWorld.h"
 #include "../Play/ViewerRoomFixture.h"
 #include "ToolWorld.h"
 
+#include "Characters/VornicController.h"
 #include "EngineUtils.h"
+#include "GUI/VornicGUIActor.h"
+#include "Interaction/VornicInteractionHandler.h"
+#include "Managers/VornicActionsManager.h"
 #include "Tools/VornicMeasurementActor.h"
 #include "Tools/VornicVRAnnotationConnector.h"
 #include "Tools/VornicVRAnnotationIndicator.h"
@@ -217,11 +222,21 @@ TEST_F(MeasureToolTest, DragOnTheTableLaysOneMeasureAndUnitsToggle)
 	EXPECT_EQ(CountLive<AVornicVRAnnotationConnector>(World->GetWorld()), 1);
 	EXPECT_EQ(CountLive<AVornicVRAnnotationIndicator>(World->GetWorld()), 2);
 
-	// A disabled tool hides every measure; enabling shows them again.
-	Tool->SetEnabled(false, {});
-	EXPECT_TRUE(Line->IsHidden());
-	Tool->SetEnabled(true, {0, -1});
-	EXPECT_FALSE(Line->IsHidden());
+	// A disabled tool hides every measure; enabling shows them again. Either clears action highlights.
+	AVornicTransformNode* Crate = SpawnMovableNode(World->GetWorld(), FVector(0, 300, 20));
+	UVornicActionGrabComponent* Grab = Crate->FindComponentByClass<UVornicActionGrabComponent>();
+	Grab->SetChannel(TriggerChannel::Channel0);
+	Grab->SetHighlightModes(1, 2);
+	UVornicActionsManager* Actions = World->GameState->ActionsManagerInstance;
+	Actions->RegisterAction(Grab);
+	for (const bool bEnable : {false, true})
+	{
+		Actions->HighlightActions(TriggerChannel::Channel0);
+		ASSERT_NE(Crate->GetNodeHighlight(), 0);
+		Tool->SetEnabled(bEnable, {0, -1});
+		EXPECT_EQ(Line->IsHidden(), !bEnable);
+		EXPECT_EQ(Crate->GetNodeHighlight(), 0);
+	}
 }
 
 TEST_F(MeasureToolTest, EndsJoinOtherMeasuresButNotTheirOwnAndCuttingKeepsSharedEnds)
@@ -274,6 +289,63 @@ TEST_F(MeasureToolTest, MovingAnEndRelabelsAndMovingOntoItsPartnerDoesNotMerge)
 	Drag(End->Location, Line->FirstIndicator->Location);
 	EXPECT_EQ(CountLive<AVornicVRAnnotationIndicator>(World->GetWorld()), 2);
 	EXPECT_EQ(CountLive<AVornicVRAnnotationConnector>(World->GetWorld()), 1);
+}
+
+TEST_F(MeasureToolTest, AFingerGrabsTheEndItLandsOnAndAPressOnAPanelLaysNothing)
+{
+	Drag(FVector(0, 0, 0), FVector(100, 0, 0));
+	AVornicVRAnnotationConnector* Line = OnlyLine();
+	ASSERT_NE(Line, nullptr);
+	// On a touch screen there is no hover before a press: the finger lands on the far end at once.
+	AVornicController* Player = Cast<AVornicController>(World->LocalController);
+	ASSERT_NE(Player, nullptr);
+	User->SimController = Player;
+	Player->DeviceData.DeviceCategory = EDeviceCategory::eTouchScreen;
+	Point(0, FVector(300, 0, 0));
+	User->PointAt(0, FVector(100, 0, 0));
+	Tool->BeginInteraction(0);
+	Point(0, FVector(100, 50, 0));
+	Point(0, FVector(100, 100, 0));
+	Tool->EndInteraction(0);
+	World->Tick();
+	EXPECT_EQ(CountLive<AVornicVRAnnotationConnector>(World->GetWorld()), 1) << "the end moved, no measure was laid";
+	EXPECT_NEAR(Line->SecondIndicator->Location.Y, 100.0, 1e-3);
+	EXPECT_EQ(Line->GetLabel(), TEXT("1.41m"));
+
+	// A pointer on a panel lays nothing.
+	Player->DeviceData.DeviceCategory = EDeviceCategory::eDesktopComputer;
+	UVornicInteractionHandler* Handler = NewObject<UVornicInteractionHandler>();
+	Handler->SetInteractions({0, -1});
+	Tool->SetInteractionOwners(Handler, User);
+	Handler->FindInteractionData(0)->GUITarget = World->GetWorld()->SpawnActor<AVornicGUIActor>();
+	Drag(FVector(0, 200, 0), FVector(100, 200, 0));
+	EXPECT_EQ(CountLive<AVornicVRAnnotationConnector>(World->GetWorld()), 1);
+	EXPECT_EQ(CountLive<AVornicVRAnnotationIndicator>(World->GetWorld()), 2);
+}
+
+TEST_F(MeasureToolTest, TheEraserOnASharedEndCutsEveryLineOfItAndAnImperialSceneRelabels)
+{
+	Drag(FVector(0, 0, 0), FVector(100, 0, 0));
+	Drag(FVector(0, 100, 0), FVector(100, 0, 0));
+	ASSERT_EQ(CountLive<AVornicVRAnnotationConnector>(World->GetWorld()), 2);
+	ASSERT_EQ(CountLive<AVornicVRAnnotationIndicator>(World->GetWorld()), 3);
+	AVornicVRAnnotationConnector* Kept = MakeMeasure(World->GetWorld(), FVector(0, -200, 0), FVector(100, -200, 0));
+	World->Tick();
+	// A tool started in a scene measured in feet and inches relabels every measure there is.
+	World->GameState->UnitsFlag = 1;
+	AVornicMeasurementActor* Imperial = World->GetWorld()->SpawnActor<AVornicMeasurementActor>();
+	ASSERT_NE(Imperial, nullptr);
+	EXPECT_EQ(Kept->GetLabel(), TEXT("3'3\""));
+
+	// Straight down onto the shared end.
+	User->Eye = FVector(100, 0, 300);
+	Point(-1, FVector(100, 0, 0));
+	Tool->BeginInteraction(-1);
+	World->Tick();
+	Tool->EndInteraction(-1);
+	World->Tick();
+	EXPECT_EQ(CountLive<AVornicVRAnnotationConnector>(World->GetWorld()), 1) << "both lines of the shared end are cut";
+	EXPECT_EQ(CountLive<AVornicVRAnnotationIndicator>(World->GetWorld()), 2);
 }
 
 TEST_F(MeasureToolTest, SweepingTheEraserCutsLinesInFrontOnly)

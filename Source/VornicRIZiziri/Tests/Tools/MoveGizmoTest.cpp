@@ -1,12 +1,16 @@
 // The move gizmo in a standalone world: it takes only free movable nodes, fits its box to the node,
 // slides the node along a wall without entering it, ignores shapes that are not plausible and hides
-// the side handles beyond the box from the camera; a touch-screen user holds what a finger touches,
-// carries it in front of the camera and drags it.
+// the side handles beyond the box from the camera, lets a move that starts inside something out of
+// it, draws its beam and highlights the held handle; a touch-screen user holds what a finger touches,
+// carries it in front of the camera and drags it; a listen host and another client follow a client's
+// move.
 #include "../Play/GeometryFixture.h"
 #include "../Play/PlayTestWorld.h"
+#include "../Play/ViewerRoomFixture.h"
 #include "ToolWorld.h"
 
 #include "Actions/VornicActionGrabComponent.h"
+#include "Async/TaskGraphInterfaces.h"
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicTouchCharacter.h"
@@ -16,6 +20,7 @@
 #include "Engine/CollisionProfile.h"
 #include "Managers/VornicActionsManager.h"
 #include "Managers/VornicViewerSceneManager.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "Tools/VornicMoveTransformActor.h"
@@ -511,4 +516,259 @@ TEST_F(MoveGizmoTest, SideHandlesOnTheFarSideFromTheCameraAreHiddenAndNotHittabl
 		ASSERT_NE(Body, nullptr);
 		EXPECT_EQ(Body->GetCollisionEnabled() != ECollisionEnabled::NoCollision, bNearSide);
 	}
+}
+
+TEST_F(MoveGizmoTest, AHoveredHandleTakesTheHighlightAndGetsItsOwnIdleLookBack)
+{
+	ASSERT_TRUE(Select(MovableNode(Site)));
+	struct FHandleCase
+	{
+		USceneComponent* Handle;
+		int32 Type;
+		UMaterialInterface* Idle;
+	};
+	const FHandleCase Cases[] = {
+		{Gizmo->ScaleHelpers[4], 2, Gizmo->ScaleHelperMaterialNormal},
+		{Gizmo->RotateHelpers[1], 3, Gizmo->RotateHelperMaterialNormal},
+	};
+	for (const FHandleCase& Case : Cases)
+	{
+		// A corner handle shows through its sphere mesh, a side handle is its own mesh.
+		UPrimitiveComponent* Look = Cast<UPrimitiveComponent>(Case.Type == 2 ? Case.Handle->GetChildComponent(0) : Case.Handle);
+		ASSERT_NE(Look, nullptr);
+		const FVector At = Case.Handle->GetComponentLocation();
+		ASSERT_TRUE(Gizmo->ApplyHoverTargetHelper(0, true, FHitResult(Gizmo, Cast<UPrimitiveComponent>(Case.Handle), At, FVector::UpVector)));
+		const FMoveInteractionData Record = Gizmo->GetMoveInfo(0);
+		EXPECT_EQ(Record.Type, Case.Type);
+		EXPECT_EQ(Record.Node.Get(), Gizmo->GetTarget());
+		Gizmo->HighlightTargetHelpers(true);
+		EXPECT_EQ(Look->GetMaterial(0), static_cast<UMaterialInterface*>(Gizmo->HelperMaterialHighlight));
+		if (Case.Type == 2)
+		{
+			EXPECT_TRUE(Look->GetRelativeScale3D().Equals(FVector(1.5)));
+		}
+		Gizmo->HighlightHelper(false, Record);
+		EXPECT_EQ(Look->GetMaterial(0), Case.Idle) << "handle type " << Case.Type;
+		EXPECT_TRUE(Look->GetRelativeScale3D().Equals(FVector::OneVector) || Case.Type == 3);
+		// The hover ending forgets the handle.
+		EXPECT_FALSE(Gizmo->ApplyHoverTargetHelper(0, false, FHitResult()));
+		EXPECT_EQ(Gizmo->GetMoveInfo(0).Helper, nullptr);
+	}
+}
+
+TEST_F(MoveGizmoTest, AMoveOnANewNodeSettlesForAQuarterSecondAndAReGrabFollowsAtOnce)
+{
+	AVornicTransformNode* First = MovableNode(Site);
+	AVornicTransformNode* Second = MovableNode(Site + FVector(0, 200, 0));
+	ASSERT_TRUE(Select(First));
+	// Pointing 10 cm beside the node just taken: a small pull waits for the pointer to settle.
+	const auto PointBeside = [&](AVornicTransformNode* Node) {
+		const FVector At = Node->GetActorLocation();
+		User->Eye = At - FVector(300, 0, 0);
+		User->PointAt(0, At + FVector(0, 10, 0));
+		return At;
+	};
+	ASSERT_TRUE(Hover(Second));
+	FVector At = PointBeside(Second);
+	Gizmo->BeginInteraction(0);
+	World->TickFor(0.2f);
+	EXPECT_TRUE(Second->GetActorLocation().Equals(At, 1e-6)) << "still settling";
+	World->TickFor(0.2f);
+	EXPECT_GT(Second->GetActorLocation().Y, At.Y + 2.0) << "then it follows";
+	Gizmo->EndInteraction(0);
+
+	ASSERT_TRUE(Hover(Second));
+	At = PointBeside(Second);
+	Gizmo->BeginInteraction(0);
+	World->TickFor(0.1f);
+	EXPECT_GT(Second->GetActorLocation().Y, At.Y + 2.0) << "the same node again follows from the first frame";
+	Gizmo->EndInteraction(0);
+}
+
+namespace
+{
+	// A movable mesh node, a 40 cm box meeting the gizmo as scene meshes do, with a registered grab.
+	AVornic3DObjectNode* SpawnGizmoMeshNode(FPlayWorld& World, const FVector& Centre)
+	{
+		AVornic3DObjectNode* Node = World.GetWorld()->SpawnActor<AVornic3DObjectNode>();
+		Node->SetGeometryWithoutUpdate(0, MakeBoxGeometry(FVector(-20), FVector(20)));
+		// Its triangles collide once they are cooked, on another thread.
+		bool bCooked = false;
+		Node->GetStaticMeshComponent()->UpdateMeshCompAsync(FSimpleDelegate::CreateLambda([&bCooked] { bCooked = true; }));
+		for (int32 Frame = 0; Frame < 600 && !bCooked; ++Frame)
+		{
+			FGameThreadQueue::WaitForWork(0.01);
+			World.Tick();
+		}
+		EXPECT_TRUE(bCooked);
+		Node->SetNodeMobility(EComponentMobility::Movable);
+		Node->SetActorLocation(Centre);
+		UVornicActionGrabComponent* Grab = NewObject<UVornicActionGrabComponent>(Node);
+		Node->AddInstanceComponent(Grab);
+		Grab->RegisterComponent();
+		Grab->SetChannel(TriggerChannel::Channel0);
+		Node->SetInteractionComponent(Grab, TriggerChannel::Channel0);
+		World.GameState->ActionsManagerInstance->RegisterAction(Grab);
+		return Node;
+	}
+
+	// Two seconds of pointing at To from 3 m behind it along X: what the gizmo holds is carried there.
+	void GizmoDragTo(FPlayWorld& World, AToolTestCharacter* User, const FVector& To)
+	{
+		User->Eye = To - FVector(300, 0, 0);
+		User->PointAt(0, To);
+		World.TickFor(2.f);
+	}
+}
+
+TEST_F(MoveGizmoTest, AMoveStartedInsideAFixedBoxLeavesItFreelyAndThenCollidesWithIt)
+{
+	// A crate 1 m wide around the node's place.
+	SpawnBox(World->GetWorld(), Site, FVector(100.0));
+	AVornic3DObjectNode* Node = SpawnGizmoMeshNode(*World, Site);
+	ASSERT_TRUE(Hover(Node));
+	User->Eye = Site - FVector(300, 0, 0);
+	User->PointAt(0, Site);
+	Gizmo->BeginInteraction(0);
+	ASSERT_TRUE(Gizmo->IsMoving());
+	EXPECT_EQ(Gizmo->GetOverlapState(), 1);
+	// Out through the crate's side without sweeping; once free it collides again.
+	GizmoDragTo(*World, User, Site + FVector(0, 200, 0));
+	EXPECT_NEAR(Node->GetActorLocation().Y, Site.Y + 200.0, 1.0);
+	EXPECT_EQ(Gizmo->GetOverlapState(), 0);
+	GizmoDragTo(*World, User, Site);
+	EXPECT_NEAR(Node->GetActorLocation().Y, Site.Y + 70.0, 1.0) << "stopped at the crate's face";
+	Gizmo->EndInteraction(0);
+}
+
+TEST_F(MoveGizmoTest, MovableNodesCollideWithTheMovedOneOnlyWhileMoveablesCollisionIsOn)
+{
+	AVornic3DObjectNode* Node = SpawnGizmoMeshNode(*World, Site);
+	AVornic3DObjectNode* Neighbour = SpawnGizmoMeshNode(*World, Site + FVector(0, 30, 0));
+	const auto Blocks = [&] {
+		return Neighbour->GetStaticMeshComponent()->GetCollisionResponseToChannel(AVornicMoveTransformActor::GizmoChannel) == ECR_Block;
+	};
+	const auto Begin = [&] {
+		ASSERT_TRUE(Hover(Node));
+		User->Eye = Node->GetActorLocation() - FVector(300, 0, 0);
+		User->PointAt(0, Node->GetActorLocation());
+		Gizmo->BeginInteraction(0);
+		ASSERT_TRUE(Gizmo->IsMoving());
+	};
+	ASSERT_TRUE(Blocks());
+	// Started inside the neighbour: moveables collision is off for the move, and back at its end.
+	Begin();
+	EXPECT_EQ(Gizmo->GetOverlapState(), 2);
+	EXPECT_FALSE(Blocks());
+	Gizmo->EndInteraction(0);
+	EXPECT_TRUE(Blocks());
+	// Or once the box is free of it; then the way back stops at the neighbour.
+	Begin();
+	GizmoDragTo(*World, User, Site - FVector(0, 100, 0));
+	EXPECT_EQ(Gizmo->GetOverlapState(), 0);
+	EXPECT_TRUE(Blocks());
+	GizmoDragTo(*World, User, Site + FVector(0, 30, 0));
+	EXPECT_NEAR(Node->GetActorLocation().Y, Site.Y - 10.0, 1.0);
+
+	// Switched off, the node passes into its neighbour and the sticks turn green.
+	Gizmo->SetMoveablesCollisionEnabled(false);
+	EXPECT_FALSE(Blocks());
+	GizmoDragTo(*World, User, Site + FVector(0, 20, 0));
+	EXPECT_NEAR(Node->GetActorLocation().Y, Site.Y + 20.0, 1.0);
+	// Switching it on inside the neighbour is refused; out of it, it takes.
+	Gizmo->SetMoveablesCollisionEnabled(true);
+	EXPECT_FALSE(Blocks());
+	GizmoDragTo(*World, User, Site + FVector(0, 100, 0));
+	const FLinearColor Green = Gizmo->BoxStickMaterial->K2_GetVectorParameterValue(FName(TEXT("Color")));
+	EXPECT_TRUE(Green.Equals(FLinearColor(0.f, 1.f, 0.f, 1.f), 1e-4));
+	Gizmo->SetMoveablesCollisionEnabled(true);
+	EXPECT_TRUE(Blocks());
+	Gizmo->EndInteraction(0);
+	EXPECT_TRUE(Blocks());
+}
+
+TEST_F(MoveGizmoTest, TheBeamDrawsItsFarPartInFifteenSegmentsThinningWhenShort)
+{
+	AVornicTransformNode* Node = MovableNode(Site);
+	User->BeamDrawPercent = 0.4f;
+	ASSERT_TRUE(Hover(Node));
+	User->Eye = Site - FVector(100, 0, 0);
+	User->PointAt(0, Site);
+	Gizmo->BeginInteraction(0);
+	World->Tick();
+	ASSERT_EQ(Gizmo->BeamSplineMeshes.Num(), 15);
+	// A 1 m beam draws its last 40 cm, up to the grab point, thinning to half its width there.
+	const USplineMeshComponent* First = Gizmo->BeamSplineMeshes[0];
+	const USplineMeshComponent* Last = Gizmo->BeamSplineMeshes[14];
+	EXPECT_TRUE(First->GetStartPosition().Equals(Site - FVector(40, 0, 0), 0.5)) << TCHAR_TO_UTF8(*First->GetStartPosition().ToString());
+	EXPECT_TRUE(Last->GetEndPosition().Equals(Site, 0.5)) << TCHAR_TO_UTF8(*Last->GetEndPosition().ToString());
+	EXPECT_NEAR(First->GetStartScale().X, 1.0, 1e-4);
+	EXPECT_NEAR(Last->GetEndScale().X, 1.0 - 0.5 * 14.0 / 15.0, 1e-3);
+	EXPECT_TRUE(Last->IsVisible());
+	// Without a beam asked for, none shows; switching the gizmo off destroys the segments.
+	User->BeamDrawPercent = 0.f;
+	World->Tick();
+	for (const USplineMeshComponent* Segment : Gizmo->BeamSplineMeshes)
+	{
+		EXPECT_FALSE(Segment->IsVisible());
+	}
+	Gizmo->EndInteraction(0);
+	Gizmo->SetEnabled(false, {});
+	EXPECT_TRUE(Gizmo->BeamSplineMeshes.IsEmpty());
+}
+
+// A listen host and two clients.
+using MoveGizmoRoomTest = FViewerRoomTest;
+
+TEST_F(MoveGizmoRoomTest, TheHostAndAnotherClientFollowAClientsMoveAndTheHostHoldsTheGrabUntilItsEnd)
+{
+	OpenRoom(3);
+	constexpr int32 Client = 1;
+	constexpr int32 Watcher = 2;
+	ASSERT_TRUE(Session->ConnectClient(Client, TEXT("?Name=P1")));
+	ASSERT_TRUE(Session->ConnectClient(Watcher, TEXT("?Name=P2")));
+	AVornicController* OnHost = ServerPlayer(Client);
+	ASSERT_NE(OnHost, nullptr);
+	// The node and the client's gizmo live on the host; each machine makes its copy of the node movable.
+	AVornicTransformNode* Node = SpawnMovableNode(Host, Site);
+	Node->SetReplicates(true);
+	AVornicMoveTransformActor* HostGizmo = Host->SpawnActor<AVornicMoveTransformActor>();
+	HostGizmo->SetOwner(OnHost);
+	HostGizmo->SetReplicates(true);
+	FActorSpawnParameters Remote;
+	Remote.Owner = OnHost;
+	HostGizmo->SetInteractionOwners(nullptr, Host->SpawnActor<AToolTestCharacter>(AToolTestCharacter::StaticClass(), Remote));
+	HostGizmo->SetEnabled(true, {0});
+	AVornicTransformNode* NodeThere = nullptr;
+	AVornicMoveTransformActor* Gizmo = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] { return (NodeThere = CopyOn(Client, Node)) && (Gizmo = CopyOn(Client, HostGizmo)); }));
+	MakeNodeMovable(NodeThere, Site);
+	AToolTestCharacter* User = SpawnCharacter(Session->GetClientWorld(Client), ClientPlayer(Client));
+	Gizmo->SetInteractionOwners(nullptr, User);
+	Gizmo->SetEnabled(true, {0});
+	// The other client's copies, driven by its copy of the mover's character.
+	AVornicTransformNode* NodeSeen = nullptr;
+	AVornicMoveTransformActor* GizmoSeen = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] { return (NodeSeen = CopyOn(Watcher, Node)) && (GizmoSeen = CopyOn(Watcher, HostGizmo)); }));
+	MakeNodeMovable(NodeSeen, Site);
+	GizmoSeen->SetInteractionOwners(nullptr, Session->GetClientWorld(Watcher)->SpawnActor<AToolTestCharacter>());
+	GizmoSeen->SetEnabled(true, {0});
+
+	ASSERT_TRUE(Gizmo->ApplyHoverTargetNode(0, true, FHitResult(NodeThere, nullptr, Site, FVector::UpVector)));
+	User->Eye = Site - FVector(300, 0, 0);
+	User->PointAt(0, Site);
+	Gizmo->BeginInteraction(0);
+	ASSERT_TRUE(Gizmo->IsMoving());
+	UVornicActionGrabComponent* Grab = Node->FindComponentByClass<UVornicActionGrabComponent>();
+	EXPECT_TRUE(Session->TickUntil([&] { return HostGizmo->IsMoving() && HostGizmo->GetTarget() == Node && Grab->IsGrabbingActive(); }));
+	// Carried a metre aside on the client, the host's node follows the box it is sent.
+	User->Eye += FVector(0, 100, 0);
+	User->PointAt(0, Site + FVector(0, 100, 0));
+	EXPECT_TRUE(Session->TickUntil([&] { return Node->GetActorLocation().Y > Site.Y + 95.0 && NodeSeen->GetActorLocation().Y > Site.Y + 95.0; }, 600));
+	EXPECT_TRUE(GizmoSeen->IsMoving());
+	Gizmo->EndInteraction(0);
+	EXPECT_TRUE(Session->TickUntil([&] { return !HostGizmo->IsMoving() && !Grab->IsGrabbingActive() && !GizmoSeen->IsMoving(); }));
+	EXPECT_TRUE(Node->GetActorLocation().Equals(NodeThere->GetActorLocation(), 0.01)) << "the host keeps the client's final place";
+	EXPECT_TRUE(NodeSeen->GetActorLocation().Equals(NodeThere->GetActorLocation(), 0.01)) << "and so does the other client";
+	EXPECT_EQ(HostGizmo->GetTarget(), Node);
 }

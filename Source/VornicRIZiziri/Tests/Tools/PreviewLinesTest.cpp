@@ -34,6 +34,16 @@ TEST(PreviewLinesTest, LinesEndMirroredOnTheTargetAndWaitWhileHidden)
 	EXPECT_TRUE(End1.Equals(FVector(100 - 5, 17, 50), 1e-6)) << TCHAR_TO_UTF8(*End1.ToString());
 	EXPECT_TRUE(End2.Equals(FVector(100 - 5, -17, 50), 1e-6)) << TCHAR_TO_UTF8(*End2.ToString());
 	EXPECT_TRUE(Lines->Line1->GetStartPosition().Equals(FVector(0, 0, 10), 1e-6));
+	// Unit tangents from each end back towards the start keep both lines straight.
+	for (const USplineMeshComponent* Line : {Lines->Line1, Lines->Line2})
+	{
+		const FVector Along = (Line->GetStartPosition() - Line->GetEndPosition()).GetSafeNormal();
+		EXPECT_TRUE(Line->GetStartTangent().Equals(Along, 1e-6)) << TCHAR_TO_UTF8(*Line->GetStartTangent().ToString());
+		EXPECT_TRUE(Line->GetEndTangent().Equals(Along, 1e-6));
+	}
+	Lines->SetLinesScale(FVector2D(0.5, 2.0));
+	EXPECT_EQ(Lines->Line1->GetEndScale(), FVector2D(0.5, 2.0));
+	EXPECT_EQ(Lines->Line2->GetEndScale(), FVector2D(0.5, 2.0));
 
 	// A negative scale flips an axis, its size does not count.
 	Frame->SetWorldScale3D(FVector(-3, 1, 1));

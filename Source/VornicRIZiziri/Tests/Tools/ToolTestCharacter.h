@@ -57,6 +57,7 @@ public:
 		OutInfo.MovePosition = Ray->Start;
 		OutInfo.MoveDirection = (Ray->End - Ray->Start).GetSafeNormal();
 		OutInfo.bUseMoveMotion = bHandMotion;
+		OutInfo.BeamDrawPercent = BeamDrawPercent;
 		return true;
 	}
 	void GetView(FVector& OutLocation, FRotator& OutRotation) const override
@@ -64,6 +65,7 @@ public:
 		OutLocation = Eye;
 		OutRotation = ViewRotation;
 	}
+	AVornicController* GetSimController() const override { return SimController; }
 	void SetInteractionMode(EInteractionMode InMode) override { (void)InMode; }
 	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override
 	{
@@ -73,6 +75,10 @@ public:
 
 	// Reports its pointer as a hand's, whose motion along the ray pushes or pulls what it holds.
 	bool bHandMotion = false;
+	// The controller whose device the tools read (none: this machine's).
+	AVornicController* SimController = nullptr;
+	// How much of the pointer beam, from its far end, a move draws (0: none).
+	float BeamDrawPercent = 0.f;
 	FVector Eye = FVector(0.0, 0.0, 300.0);
 	FRotator ViewRotation = FRotator(-90.0, 0.0, 0.0);
 	TMap<int32, FRay> Rays;

@@ -38,10 +38,10 @@ namespace VornicToolTests
 		return World->SpawnActor<AToolTestCharacter>(AToolTestCharacter::StaticClass(), Params);
 	}
 
-	// A node the move gizmo can take: movable at Centre, with a 40 cm blocking box and a grab action.
-	inline AVornicTransformNode* SpawnMovableNode(UWorld* World, const FVector& Centre)
+	// Makes the node one the move gizmo can take: movable at Centre, with a 40 cm blocking box and a
+	// grab action (each machine gives its own copy of a node these).
+	inline AVornicTransformNode* MakeNodeMovable(AVornicTransformNode* Node, const FVector& Centre)
 	{
-		AVornicTransformNode* Node = World->SpawnActor<AVornicTransformNode>();
 		Node->SetNodeMobility(EComponentMobility::Movable);
 		Node->SetActorLocation(Centre);
 		UBoxComponent* Box = NewObject<UBoxComponent>(Node);
@@ -55,5 +55,10 @@ namespace VornicToolTests
 		Grab->RegisterComponent();
 		Node->SetInteractionComponent(Grab, TriggerChannel::Channel0);
 		return Node;
+	}
+	// A new node the move gizmo can take.
+	inline AVornicTransformNode* SpawnMovableNode(UWorld* World, const FVector& Centre)
+	{
+		return MakeNodeMovable(World->SpawnActor<AVornicTransformNode>(), Centre);
 	}
 }
