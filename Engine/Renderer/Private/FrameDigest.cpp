@@ -45,6 +45,14 @@ namespace
 		{
 			AddTextureInput(Digest, *Input);
 		}
+		Digest.Add(M.NumMirrorPanes, M.MirrorCaptureAmount, M.MirrorCubeAmount);
+		for (int32 Slot = 0; Slot < M.NumMirrorPanes; ++Slot)
+		{
+			const FResolvedMirrorPane& Pane = M.MirrorPanes[Slot];
+			Digest.AddTexture(Pane.Texture);
+			Digest.Add(Pane.Right, Pane.Up, Pane.Size, Pane.Plane);
+		}
+		Digest.AddTexture(M.MirrorCube);
 	}
 }
 

@@ -204,11 +204,20 @@ bool FGLSceneRenderer::Initialise(FString& OutError)
 	// Front faces wind clockwise on screen (the side (B - A) ^ (C - A) points to faces the viewer).
 	glFrontFace(GL_CW);
 
+	GLint TextureUnits = 0;
+	glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &TextureUnits);
+	bMirrorUnits = TextureUnits > MirrorCubeUnit;
+	if (!bMirrorUnits)
+	{
+		UE_LOG(LogRenderer, Warning, TEXT("Mirrors show no live reflections: the driver offers %d texture units, they need %d"), int32(TextureUnits),
+			int32(MirrorCubeUnit + 1));
+	}
+
 	// The lit programs with everything a scene can ask of them, so that a broken source shows now.
 	for (const bool bDecal : {false, true})
 	{
 		const uint32 Everything = (LightingBits | FogBit | BaseTextureBit | NormalTextureBit | RoughnessTextureBit | OpacityTextureBit | EmissiveTextureBit
-			| MaskedBit | TranslucentBit | (bDecal ? 0u : (InstancedBit | VertexColorsBit)));
+			| MaskedBit | TranslucentBit | (bDecal ? 0u : (InstancedBit | VertexColorsBit)) | (bMirrorUnits ? (MirrorCaptureBit | MirrorCubeBit) : 0u));
 		if (UseLitVariant(Everything, bDecal) == nullptr)
 		{
 			OutError = TEXT("the lit shader programs do not build");
@@ -774,6 +783,13 @@ FGLSceneRenderer::FLitVariant* FGLSceneRenderer::UseLitVariant(uint32 Variant, b
 			glUniform1i(P.Uniform("uSceneDepth"), SceneDepthUnit);
 			const GLint Profiles[MaxProfiles] = {FirstProfileUnit, FirstProfileUnit + 1, FirstProfileUnit + 2, FirstProfileUnit + 3};
 			glUniform1iv(P.Uniform("uLightProfiles"), MaxProfiles, Profiles);
+			if (bMirrorUnits)
+			{
+				const GLint Mirrors[MaxMirrorSlots] = {
+					FirstMirrorUnit, FirstMirrorUnit + 1, FirstMirrorUnit + 2, FirstMirrorUnit + 3, FirstMirrorUnit + 4, FirstMirrorUnit + 5};
+				glUniform1iv(P.Uniform("uMirrorTextures"), MaxMirrorSlots, Mirrors);
+				glUniform1i(P.Uniform("uMirrorCube"), MirrorCubeUnit);
+			}
 		}
 		Found = &Entry;
 	}
@@ -1145,19 +1161,25 @@ void FGLSceneRenderer::DrawMesh(const FGLMesh& Mesh, const FDrawItem& Item)
 uint32 FGLSceneRenderer::MaterialVariant(const FResolvedMaterial& M, const FRenderFlags& Flags, bool bTranslucent)
 {
 	using namespace GLShaderSource;
-	auto Has = [this](const FResolvedTexture& Input) {
-		const FGLTexture* Texture = Input.Texture ? Resources->GetTexture(Input.Texture) : nullptr;
+	auto Has = [this](UTexture* Input) {
+		const FGLTexture* Texture = Input ? Resources->GetTexture(Input) : nullptr;
 		return Texture != nullptr && Texture->Target == GL_TEXTURE_2D;
 	};
 	uint32 Bits = 0;
-	Bits |= Has(M.BaseColorTexture) ? BaseTextureBit : 0u;
-	Bits |= Has(M.NormalTexture) ? NormalTextureBit : 0u;
-	Bits |= Has(M.RoughnessTexture) ? RoughnessTextureBit : 0u;
-	Bits |= Has(M.OpacityTexture) ? OpacityTextureBit : 0u;
-	Bits |= Has(M.EmissiveTexture) ? EmissiveTextureBit : 0u;
+	Bits |= Has(M.BaseColorTexture.Texture) ? BaseTextureBit : 0u;
+	Bits |= Has(M.NormalTexture.Texture) ? NormalTextureBit : 0u;
+	Bits |= Has(M.RoughnessTexture.Texture) ? RoughnessTextureBit : 0u;
+	Bits |= Has(M.OpacityTexture.Texture) ? OpacityTextureBit : 0u;
+	Bits |= Has(M.EmissiveTexture.Texture) ? EmissiveTextureBit : 0u;
 	Bits |= M.bOpacityFromAlpha ? OpacityFromAlphaBit : 0u;
 	Bits |= M.bUnlit ? UnlitBit : 0u;
 	Bits |= M.bFaceCameraHalo ? FaceCameraHaloBit : 0u;
+	if (bMirrorUnits)
+	{
+		Bits |= M.NumMirrorPanes > 0 && M.MirrorCaptureAmount > 0.f && Has(M.MirrorPanes[0].Texture) ? MirrorCaptureBit : 0u;
+		const FGLTexture* Cube = M.MirrorCube ? Resources->GetTexture(M.MirrorCube) : nullptr;
+		Bits |= M.MirrorCubeAmount > 0.f && Cube != nullptr && Cube->Target == GL_TEXTURE_CUBE_MAP ? MirrorCubeBit : 0u;
+	}
 	Bits |= M.BlendMode == BLEND_Masked ? MaskedBit : 0u;
 	Bits |= bTranslucent ? TranslucentBit : 0u;
 	Bits |= !Flags.Lighting ? NoLightingBit : 0u;
@@ -1196,6 +1218,36 @@ void FGLSceneRenderer::SetMaterialUniforms(FGLProgram& P, const FResolvedMateria
 	glUniform1f(P.Uniform("uMaskClip"), M.OpacityMaskClipValue);
 	glUniform1f(P.Uniform("uNormalStrength"), M.NormalStrength);
 	glUniform3f(P.Uniform("uEmissive"), M.Emissive.R, M.Emissive.G, M.Emissive.B);
+	if (M.NumMirrorPanes > 0 && P.Uniform("uMirrorPaneCount") != -1)
+	{
+		FVector4f Right[MaxMirrorSlots];
+		FVector4f Up[MaxMirrorSlots];
+		FVector4f Size[MaxMirrorSlots];
+		FVector4f Plane[MaxMirrorSlots];
+		for (int32 Slot = 0; Slot < MaxMirrorSlots; ++Slot)
+		{
+			const FResolvedMirrorPane& Pane = M.MirrorPanes[Slot];
+			const FGLTexture* Texture = Slot < M.NumMirrorPanes && Pane.Texture ? Resources->GetTexture(Pane.Texture) : nullptr;
+			glBindTextureUnit(GLuint(FirstMirrorUnit + Slot),
+				Texture != nullptr && Texture->Target == GL_TEXTURE_2D ? Texture->Handle : Resources->GetSolidTexture(FColor::Black));
+			Right[Slot] = Pane.Right;
+			Up[Slot] = Pane.Up;
+			Size[Slot] = Pane.Size;
+			Plane[Slot] = Pane.Plane;
+		}
+		glUniform4fv(P.Uniform("uMirrorRight"), MaxMirrorSlots, &Right[0].X);
+		glUniform4fv(P.Uniform("uMirrorUp"), MaxMirrorSlots, &Up[0].X);
+		glUniform4fv(P.Uniform("uMirrorSize"), MaxMirrorSlots, &Size[0].X);
+		glUniform4fv(P.Uniform("uMirrorPlane"), MaxMirrorSlots, &Plane[0].X);
+		glUniform1i(P.Uniform("uMirrorPaneCount"), M.NumMirrorPanes);
+		glUniform1f(P.Uniform("uMirrorCaptureAmount"), M.MirrorCaptureAmount);
+	}
+	if (M.MirrorCube != nullptr && P.Uniform("uMirrorCubeAmount") != -1)
+	{
+		const FGLTexture* Cube = Resources->GetTexture(M.MirrorCube);
+		glBindTextureUnit(MirrorCubeUnit, Cube != nullptr && Cube->Target == GL_TEXTURE_CUBE_MAP ? Cube->Handle : Resources->GetSolidCube());
+		glUniform1f(P.Uniform("uMirrorCubeAmount"), M.MirrorCubeAmount);
+	}
 }
 
 void FGLSceneRenderer::DrawDecals()

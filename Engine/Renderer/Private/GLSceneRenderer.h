@@ -205,6 +205,8 @@ private:
 	FTarget ShadowTarget;
 	FSkyCapture SkyCapture;
 	bool bCapturingSky = false;
+	// The context has the texture units that mirror materials take (through MirrorCubeUnit).
+	bool bMirrorUnits = false;
 	int64 LastTriangles = 0;
 	// Made on the context at the first timed frame; goes before the device does.
 	TUniquePtr<FGLFrameTimer> FrameTimer;

@@ -409,6 +409,51 @@ uniform sampler2D uEmissiveTexture;
 
 vec2 Placed(vec2 UV, vec4 T) { return UV * T.zw + T.xy; }
 
+#if MIRROR_CAPTURE
+// The panes' captures. A point of the mirror lies in its pane's capture at
+// u = (P . Right.xyz - Right.w) / Size.x, v = (Up.w - P . Up.xyz) / Size.y.
+uniform sampler2D uMirrorTextures[6];
+uniform vec4 uMirrorRight[6];
+uniform vec4 uMirrorUp[6];
+uniform vec4 uMirrorSize[6];
+uniform vec4 uMirrorPlane[6];
+uniform int uMirrorPaneCount;
+uniform float uMirrorCaptureAmount;
+
+// The colour with the reflection of the pane whose plane lies nearest to the point.
+vec3 MirrorCapture(vec3 P, vec3 Color)
+{
+	int Best = 0;
+	float BestDistance = 3.4e38;
+	for (int i = 0; i < 6; ++i)
+	{
+		float Distance = abs(dot(P, uMirrorPlane[i].xyz) - uMirrorPlane[i].w);
+		if (i < uMirrorPaneCount && Distance < BestDistance)
+		{
+			Best = i;
+			BestDistance = Distance;
+		}
+	}
+	vec2 UV = vec2((dot(P, uMirrorRight[Best].xyz) - uMirrorRight[Best].w) / max(uMirrorSize[Best].x, 1e-4),
+		(uMirrorUp[Best].w - dot(P, uMirrorUp[Best].xyz)) / max(uMirrorSize[Best].y, 1e-4));
+	UV = clamp(UV, 0.0, 1.0);
+	vec3 Reflection = Color;
+	// Samplers are indexed with the loop's own index only.
+	for (int i = 0; i < 6; ++i)
+	{
+		if (i == Best)
+		{
+			Reflection = textureLod(uMirrorTextures[i], UV, 0.0).rgb;
+		}
+	}
+	return mix(Color, Reflection, uMirrorCaptureAmount);
+}
+#endif
+#if MIRROR_CUBE
+uniform samplerCube uMirrorCube;
+uniform float uMirrorCubeAmount;
+#endif
+
 // The material at a texture coordinate: base colour (with vertex colour), opacity, emission, roughness.
 void ReadMaterial(vec2 UV, vec4 VertexColor, out vec4 Base, out float Opacity, out vec3 Emissive, out float Roughness)
 {
@@ -525,6 +570,13 @@ void main()
 	N = normalize(T * TN.x + B * TN.y + N * max(TN.z, 1e-3));
 #endif
 	Color = ShadeSurface(Base.rgb, uMetallic, Roughness, uSpecular, N, vWorldPosition) + Emissive;
+#if MIRROR_CUBE
+	// A curved mirror shows its cube capture in the direction of the reflected view.
+	Color = mix(Color, textureLod(uMirrorCube, reflect(normalize(vWorldPosition - uCameraPosition), N), 0.0).rgb, uMirrorCubeAmount);
+#endif
+#endif
+#if MIRROR_CAPTURE
+	Color = MirrorCapture(vWorldPosition, Color);
 #endif
 #if FOG
 	Color = mix(Color, uFogColor.rgb, FogAmount(uCameraPosition, vWorldPosition));
@@ -737,7 +789,8 @@ void main() {}
 	{
 		static const char* const Names[] = {"HAS_BASE_TEXTURE", "HAS_NORMAL_TEXTURE", "HAS_ROUGHNESS_TEXTURE", "HAS_OPACITY_TEXTURE", "OPACITY_FROM_ALPHA",
 			"HAS_EMISSIVE_TEXTURE", "UNLIT", "MASKED", "TRANSLUCENT", "NO_LIGHTING", "WIREFRAME", "DIRECTIONAL_LIGHTS", "POINT_LIGHTS", "SPOT_LIGHTS",
-			"RECT_LIGHTS", "LIGHT_PROFILES", "SUN_SHADOW", "SKY_CUBE", "SKY_LOWER_HEMISPHERE", "FOG", "INSTANCED", "FACE_NORMALS", "VERTEX_COLORS", "FACE_CAMERA_HALO"};
+			"RECT_LIGHTS", "LIGHT_PROFILES", "SUN_SHADOW", "SKY_CUBE", "SKY_LOWER_HEMISPHERE", "FOG", "INSTANCED", "FACE_NORMALS", "VERTEX_COLORS", "FACE_CAMERA_HALO",
+			"MIRROR_CAPTURE", "MIRROR_CUBE"};
 		static_assert(sizeof(Names) / sizeof(Names[0]) == VariantBits, "one name per variant bit");
 		FString Defines;
 		for (int32 Bit = 0; Bit < VariantBits; ++Bit)

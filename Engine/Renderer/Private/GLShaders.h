@@ -56,7 +56,11 @@ namespace GLShaderSource
 		SceneDepthUnit = 11,
 		// Light profiles take the units from here on.
 		FirstProfileUnit = 7,
+		// A mirror material's pane captures (one unit per slot, MaxMirrorSlots of them) and its cube.
+		FirstMirrorUnit = 12,
+		MirrorCubeUnit = 18,
 	};
+	constexpr int32 MaxMirrorSlots = 6;
 	constexpr int32 MaxLights = 16;
 
 	// What a variant of the surface (and decal) program compiles in: the material's inputs, then
@@ -89,11 +93,14 @@ namespace GLShaderSource
 		VertexColorsBit = 1 << 22,
 		// The material turns each instance's plane to the camera and draws a halo ring on it.
 		FaceCameraHaloBit = 1 << 23,
+		// The material shows live reflections: its panes' captures, its cube capture.
+		MirrorCaptureBit = 1 << 24,
+		MirrorCubeBit = 1 << 25,
 		// The bits that only matter to lit surfaces.
 		LightingBits = DirectionalLightsBit | PointLightsBit | SpotLightsBit | RectLightsBit | LightProfilesBit | SunShadowBit | SkyCubeBit
 			| SkyLowerHemisphereBit,
 	};
-	constexpr int32 VariantBits = 24;
+	constexpr int32 VariantBits = 26;
 	// One "#define NAME 0|1" line per variant bit.
 	FString SurfaceVariantDefines(uint32 Variant);
 	constexpr int32 MaxProfiles = 4;

@@ -142,6 +142,60 @@ namespace
 		}
 		return Result;
 	}
+
+	FVector4f AsVector4(const FLinearColor& C)
+	{
+		return FVector4f(C.R, C.G, C.B, C.A);
+	}
+
+	// The panes' captures by slot: "MirrorTexture", "MirrorRight", "MirrorUp", "MirrorSize" with
+	// no suffix for slot 0 and the slot number after, the plane always numbered ("MirrorPlane0").
+	void ResolveMirrors(const UMaterialInterface* M, FResolvedMaterial& R)
+	{
+		float Amount = 0.f;
+		if (FindScalar(M, TEXT("MirrorCaptureAmount"), Amount) && Amount > 0.f)
+		{
+			float PaneCount = 0.f;
+			FindScalar(M, TEXT("MirrorPaneCount"), PaneCount);
+			const int32 Limit = PaneCount >= 1.f ? FMath::Min(FMath::RoundToInt(PaneCount), MaxMirrorPanes) : MaxMirrorPanes;
+			for (int32 Slot = 0; Slot < Limit; ++Slot)
+			{
+				const FString Suffix = Slot == 0 ? FString() : FString::Printf(TEXT("%d"), Slot);
+				FResolvedMirrorPane& Pane = R.MirrorPanes[Slot];
+				if (!FindTexture(M, *(TEXT("MirrorTexture") + Suffix), Pane.Texture))
+				{
+					break;
+				}
+				FLinearColor Value;
+				if (FindVector(M, *(TEXT("MirrorRight") + Suffix), Value))
+				{
+					Pane.Right = AsVector4(Value);
+				}
+				if (FindVector(M, *(TEXT("MirrorUp") + Suffix), Value))
+				{
+					Pane.Up = AsVector4(Value);
+				}
+				if (FindVector(M, *(TEXT("MirrorSize") + Suffix), Value))
+				{
+					Pane.Size = AsVector4(Value);
+				}
+				if (FindVector(M, *FString::Printf(TEXT("MirrorPlane%d"), Slot), Value))
+				{
+					Pane.Plane = AsVector4(Value);
+				}
+				R.NumMirrorPanes = Slot + 1;
+			}
+			R.MirrorCaptureAmount = R.NumMirrorPanes > 0 ? FMath::Min(Amount, 1.f) : 0.f;
+		}
+		if (FindScalar(M, TEXT("MirrorCubeAmount"), Amount) && Amount > 0.f && FindTexture(M, TEXT("MirrorCube"), R.MirrorCube))
+		{
+			R.MirrorCubeAmount = FMath::Min(Amount, 1.f);
+		}
+		else
+		{
+			R.MirrorCube = nullptr;
+		}
+	}
 }
 
 FResolvedMaterial ResolveMaterial(const UMaterialInterface* Material)
@@ -191,6 +245,7 @@ FResolvedMaterial ResolveMaterial(const UMaterialInterface* Material)
 	FirstScalar(Material, NormalStrengthNames, R.NormalStrength);
 	float HasAlpha = 0.f;
 	R.bOpacityFromAlpha = FindScalar(Material, TEXT("HasAlphaChannel"), HasAlpha) && HasAlpha > 0.5f;
+	ResolveMirrors(Material, R);
 
 	R.Metallic = FMath::Clamp(R.Metallic, 0.f, 1.f);
 	R.Roughness = FMath::Clamp(R.Roughness, 0.02f, 1.f);

@@ -17,6 +17,21 @@ struct FResolvedTexture
 	FVector4f Transform = FVector4f(0.f, 0.f, 1.f, 1.f);
 };
 
+// The most mirror panes one material shows (its slots 0 to 5).
+constexpr int32 MaxMirrorPanes = 6;
+
+// One pane's live reflection: the capture and where a point of the mirror lies in it,
+// u = (P . Right.xyz - Right.w) / Size.x and v = (Up.w - P . Up.xyz) / Size.y, on the plane
+// P . Plane.xyz = Plane.w.
+struct FResolvedMirrorPane
+{
+	UTexture* Texture = nullptr;
+	FVector4f Right = FVector4f(0.f, 0.f, 0.f, 0.f);
+	FVector4f Up = FVector4f(0.f, 0.f, 0.f, 0.f);
+	FVector4f Size = FVector4f(1.f, 1.f, 0.f, 0.f);
+	FVector4f Plane = FVector4f(0.f, 0.f, 0.f, 0.f);
+};
+
 struct FResolvedMaterial
 {
 	FLinearColor BaseColor = FLinearColor(1.f, 1.f, 1.f, 1.f);
@@ -41,6 +56,14 @@ struct FResolvedMaterial
 	bool bSurface = true;
 	// The master's camera-facing halo quads (UMaterial::bFaceCameraHalo).
 	bool bFaceCameraHalo = false;
+	// Live reflections: the panes' captures ("MirrorTexture" and its slots) blended over the
+	// surface by "MirrorCaptureAmount", and a cube capture ("MirrorCube") by "MirrorCubeAmount".
+	// Only the slots up to the first without a capture count; an amount of 0 shows none.
+	FResolvedMirrorPane MirrorPanes[MaxMirrorPanes];
+	int32 NumMirrorPanes = 0;
+	float MirrorCaptureAmount = 0.f;
+	UTexture* MirrorCube = nullptr;
+	float MirrorCubeAmount = 0.f;
 
 	bool IsTranslucent() const { return BlendMode != BLEND_Opaque && BlendMode != BLEND_Masked; }
 };

@@ -75,6 +75,13 @@ namespace
 		return Mesh;
 	}
 
+	// A master with none of the live-reflection parameters (the content's mirror masters have them
+	// all): a mesh of it shows a single pane at most, and gets no dynamic material.
+	UMaterial* MakePlainMaster()
+	{
+		return NewObject<UMaterial>();
+	}
+
 	class MirrorPanesTest : public testing::Test
 	{
 	protected:
@@ -149,7 +156,7 @@ TEST_F(MirrorPanesTest, SideBySideMirrorsShareAPaneAndABoxIsCubeMapped)
 	Right->GetOwner()->Destroy();
 
 	// No plane of a box holds 60 % of its mirror: it gets a cube capture instead.
-	UVornicStaticMeshComponent* Box = MakeMirror(World->GetWorld(), VornicPlayTests::MakeBoxGeometry(FVector(-50.0), FVector(50.0)));
+	UVornicStaticMeshComponent* Box = MakeMirror(World->GetWorld(), VornicPlayTests::MakeBoxGeometry(FVector(-50.0), FVector(50.0)), MakePlainMaster());
 	Collect();
 	EXPECT_TRUE(Panes.IsEmpty());
 	ASSERT_EQ(Cubes.Num(), 1);
@@ -186,7 +193,7 @@ TEST_F(MirrorPanesTest, AMaterialGetsAtMostSixPanesAndOnlyItsFirstMayBeSmall)
 	Small->GetOwner()->Destroy();
 
 	// A mesh over three planes whose material shows a single pane: its best third is too little, so a cube.
-	UVornicStaticMeshComponent* Corner = MakeMirror(World->GetWorld(), MakeCorner(FVector(400, 0, 150)));
+	UVornicStaticMeshComponent* Corner = MakeMirror(World->GetWorld(), MakeCorner(FVector(400, 0, 150)), MakePlainMaster());
 	Collect();
 	EXPECT_TRUE(Panes.IsEmpty());
 	ASSERT_EQ(Cubes.Num(), 1);
@@ -378,6 +385,50 @@ namespace
 	}
 }
 
+TEST(MirrorPicture, TheViewShowsAPanesReflectionWhereTheMirrorIsAndNotAtAmountZero)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	TUniquePtr<FTestWorld> Test = RendererTest::MakePlayableWorld();
+	UWorld* World = Test->GetWorld();
+	RendererTest::BuildCubeScene(World);
+	const FIntPoint Size(320, 180);
+	const FSceneView View = RendererTest::CubeSceneView(Size);
+	ASSERT_NE(RendererTest::AddViewportPlayer(*Test, View, 70.f), nullptr);
+	Test->Tick(1.f / 60.f);
+	// A green box behind the camera (never in its view) and, 3 m before the camera, a mirror of
+	// the content's mirror material facing it: only the reflection can bring green into the view.
+	RendererTest::Place(World, RendererTest::MakeCube(200.f), RendererTest::MakeMaterial(FLinearColor(0.02f, 0.8f, 0.02f)), FVector(-800, 150, 150));
+	UVornicStaticMeshComponent* Glass = MakeMirror(World, MakeQuad(FVector(300, 0, 150), 400, 300));
+	AVornicMirrorCaptures* Mirrors = World->SpawnActor<AVornicMirrorCaptures>();
+	Mirrors->Rebuild();
+	ASSERT_EQ(Mirrors->GetPanes().Num(), 1);
+	ASSERT_NE(WornDynamic(Glass), nullptr) << "the mirror master takes live reflections";
+	Mirrors->GetPanes()[0].Capture->CaptureScene();
+
+	auto Green = [](const FLinearColor& C) { return C.G > 0.02f && C.G > 2.f * C.R && C.G > 2.f * C.B; };
+	auto Render = [&](const TCHAR* Name)
+	{
+		FRenderedImage Image;
+		EXPECT_TRUE(GetSceneRenderer()->RenderToImage(RendererTest::MakeFamily(World, View, Size), Image));
+		RendererTest::Dump(Image, Name);
+		return Image;
+	};
+	// The box's mirror image stands 22 m out, 1.5 m right of the camera's horizontal: just right of
+	// the middle, about 15 % down the picture (the camera looks down 15 degrees). As far left (where
+	// a picture flipped sideways would put it) and lower down the mirror shows floor and sky.
+	const FRenderedImage Shown = Render(TEXT("MirrorReflection"));
+	EXPECT_GT(RendererTest::Fraction(Shown, 0.54f, 0.12f, 0.58f, 0.18f, Green), 0.5f);
+	EXPECT_LT(RendererTest::Fraction(Shown, 0.42f, 0.08f, 0.46f, 0.22f, Green), 0.01f);
+	EXPECT_LT(RendererTest::Fraction(Shown, 0.f, 0.3f, 1.f, 1.f, Green), 0.01f);
+
+	WornDynamic(Glass)->SetScalarParameterValue(TEXT("MirrorCaptureAmount"), 0.f);
+	const FRenderedImage Plain = Render(TEXT("MirrorNoReflection"));
+	EXPECT_LT(RendererTest::Fraction(Plain, 0.f, 0.f, 1.f, 1.f, Green), 0.001f);
+}
+
 TEST_F(MirrorPanesTest, MeshesOfOneMaterialShareADynamicMaterialWithASlotPerPane)
 {
 	UMaterial* Master = MakeCaptureMaster();
@@ -441,7 +492,7 @@ TEST_F(MirrorPanesTest, MeshesOfOneMaterialShareADynamicMaterialWithASlotPerPane
 
 	// A material without the capture scalar keeps its own material and no slot.
 	Corner->GetOwner()->Destroy();
-	UVornicStaticMeshComponent* Plain = MakeMirror(World->GetWorld(), MakeQuad(FVector(300, 0, 150), 100, 200));
+	UVornicStaticMeshComponent* Plain = MakeMirror(World->GetWorld(), MakeQuad(FVector(300, 0, 150), 100, 200), MakePlainMaster());
 	Mirrors->Rebuild();
 	ASSERT_EQ(Mirrors->GetPanes().Num(), 1);
 	EXPECT_EQ(Plain->GetMirrorOverride(), nullptr);
