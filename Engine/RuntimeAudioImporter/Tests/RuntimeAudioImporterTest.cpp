@@ -8,6 +8,7 @@
 #include "HAL/PlatformTLS.h"
 #include "Misc/FileHelper.h"
 #include "Sound/ImportedSoundWave.h"
+#include "Tests/GameThreadPump.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,11 +59,7 @@ namespace
 				Answer.Status = Status;
 			});
 			Start();
-			for (int32 i = 0; i < 200 && Answer.Calls == 0; ++i)
-			{
-				FGameThreadQueue::WaitForWork(0.05);
-				FGameThreadQueue::Drain();
-			}
+			VornicTests::PumpUntil([&Answer] { return Answer.Calls != 0; }, 30.0);
 			FGameThreadQueue::Drain();
 			return Answer;
 		}

@@ -21,6 +21,7 @@
 #include "Misc/Paths.h"
 #include "Rendering/SkeletalMeshRenderData.h"
 #include "UObject/UObjectGlobals.h"
+#include "Tests/GameThreadPump.h"
 
 #include <gtest/gtest.h>
 
@@ -498,11 +499,7 @@ TEST(FglTFRuntimeTest, AsynchronousLoadsAnswerOnTheGameThread)
 	BadCallback.BindUFunction(Bad, FName(TEXT("OnMesh")));
 	Asset->LoadSkeletalMeshAsync(0, 0, GoodCallback, FglTFRuntimeSkeletalMeshConfig());
 	Asset->LoadSkeletalMeshAsync(7, 0, BadCallback, FglTFRuntimeSkeletalMeshConfig());
-	for (int32 Round = 0; Round < 200 && (Good->Calls == 0 || Bad->Calls == 0); ++Round)
-	{
-		FGameThreadQueue::WaitForWork(0.05);
-		FGameThreadQueue::Drain();
-	}
+	VornicTests::PumpUntil([&] { return Good->Calls != 0 && Bad->Calls != 0; }, 30.0);
 	EXPECT_EQ(Good->Calls, 1);
 	EXPECT_TRUE(Good->bGameThread);
 	ASSERT_NE(Good->Mesh, nullptr);

@@ -24,4 +24,22 @@ namespace VornicTests
 		}
 		return true;
 	}
+
+	// For loops that run frames while work finishes on other threads (a reader, a decoder, a
+	// socket): runs Frame, which does the loop's own frame and its wait for that work, until Done
+	// holds or Seconds of real time pass. A count of frames is no bound here: a loaded machine runs
+	// through any fixed count before the other thread has done its part. False when time ran out.
+	inline bool RunFramesUntil(const std::function<bool()>& Done, const std::function<void()>& Frame, double Seconds = 30.0)
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+		while (!Done())
+		{
+			if (std::chrono::steady_clock::now() > Deadline)
+			{
+				return false;
+			}
+			Frame();
+		}
+		return true;
+	}
 }

@@ -17,6 +17,7 @@
 #include "UObject/Package.h"
 #include "UObject/SoftObjectPath.h"
 #include "UObject/UObjectGlobals.h"
+#include "Tests/GameThreadPump.h"
 
 #include <gtest/gtest.h>
 
@@ -293,11 +294,7 @@ TEST(FBodySetupTest, MeshBodiesCookTheirTrianglesAndHulls)
 			bLastSuccess = bSuccess;
 		}));
 	}
-	for (int32 Round = 0; Round < 200 && Calls < 2; ++Round)
-	{
-		FGameThreadQueue::WaitForWork(0.05);
-		FGameThreadQueue::Drain();
-	}
+	VornicTests::PumpUntil([&Calls] { return Calls >= 2; }, 30.0);
 	EXPECT_EQ(Calls, 2);
 	EXPECT_TRUE(bLastSuccess);
 	EXPECT_FALSE(Body->IsCooking());

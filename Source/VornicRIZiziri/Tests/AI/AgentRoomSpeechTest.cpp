@@ -22,6 +22,7 @@
 #include "VirtualCaptureDevices.h"
 #include "VirtualMicrophones.h"
 #include "VornicVoiceManager.h"
+#include "Tests/GameThreadPump.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -98,8 +99,7 @@ namespace
 		// service answers on its own threads).
 		bool RunUntil(TFunctionRef<bool()> Done)
 		{
-			for (int32 Frame = 0; Frame < 1500 && !Done(); ++Frame)
-			{
+			return VornicTests::RunFramesUntil([&] { return Done(); }, [&] {
 				FGameThreadQueue::WaitForWork(0.01);
 				FGameThreadQueue::Drain();
 				Relay.Deliver();
@@ -108,8 +108,7 @@ namespace
 					M->Frame();
 				}
 				Relay.Deliver();
-			}
-			return Done();
+			});
 		}
 
 		FTestWorld Engine;

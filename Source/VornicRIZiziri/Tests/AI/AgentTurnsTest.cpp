@@ -25,6 +25,7 @@
 #include "Serialization/JsonSerializer.h"
 #include "Tools/VornicWaveManager.h"
 #include "OpenAiStandIn.h"
+#include "Tests/GameThreadPump.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -103,12 +104,10 @@ namespace
 		// Frames until the condition holds, waiting for the stand-in's answers in between (bounded).
 		bool TickUntil(TFunctionRef<bool()> Done)
 		{
-			for (int32 Frame = 0; Frame < 1500 && !Done(); ++Frame)
-			{
+			return VornicTests::RunFramesUntil([&] { return Done(); }, [&] {
 				FGameThreadQueue::WaitForWork(0.01);
 				World.Tick(0.01f);
-			}
-			return Done();
+			});
 		}
 
 		UVornicAiConnection* Connection() const { return Agent->Connection; }

@@ -32,6 +32,7 @@
 #include "Managers/VornicHardwareManager.h"
 #include "MotionControllerComponent.h"
 #include "ScriptedXRSystem.h"
+#include "Tests/GameThreadPump.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -150,12 +151,11 @@ protected:
 	// Ticks until the stream has nothing pending for the record.
 	void WaitFor(UVornic360ImageData* Record)
 	{
-		for (int32 Frame = 0; Frame < 100000 && Pawn->TextureStream->Exist(Record); ++Frame)
-		{
+		// The stream decodes on its own thread.
+		ASSERT_TRUE(VornicTests::RunFramesUntil([&] { return !Pawn->TextureStream->Exist(Record); }, [&] {
 			Play->Tick();
 			FPlatformProcess::YieldThread();
-		}
-		ASSERT_FALSE(Pawn->TextureStream->Exist(Record));
+		}));
 	}
 
 	bool bWithHeadset = false;
@@ -219,11 +219,10 @@ TEST_F(Character360, StreamedPanoramasReachTexturesOnlyWhenStillWanted)
 	Pawn->RequestPanorama(B.Get(), EVornic360Request::Enter);
 	UVornic360ImageData* Record = B->ImageData;
 	B->Destroy();
-	for (int32 Frame = 0; Frame < 100000 && Pawn->TextureStream->PendingImages.Num() > 0; ++Frame)
-	{
+	VornicTests::RunFramesUntil([&] { return Pawn->TextureStream->PendingImages.Num() == 0; }, [&] {
 		Play->Tick();
 		FPlatformProcess::YieldThread();
-	}
+	});
 	EXPECT_EQ(Pawn->TextureStream->PendingImages.Num(), 0);
 	(void)Record;
 }

@@ -16,6 +16,7 @@
 #include "System/VornicViewerGameState.h"
 #include "Tests/EngineTestFixture.h"
 #include "UObject/UObjectGlobals.h"
+#include "Tests/GameThreadPump.h"
 
 #include <gtest/gtest.h>
 
@@ -708,13 +709,11 @@ TEST_F(TextureFilesTest, ImagesDecodeInTheBackgroundAndArriveOnTheGameThread)
 	OnLoaded.AddLambda([&](FExternalImagesData Result) { Results.Add(Result); });
 	Data->LoadImageFromFile(PathOf("image.png"), OnLoaded);
 	Data->LoadImageFromFile(PathOf("missing.png"), OnLoaded);
-	for (int32 Frame = 0; Frame < 600 && Results.Num() < 2; ++Frame)
-	{
-		// Work done on other threads answers through the game-thread queue.
+	// Work done on other threads answers through the game-thread queue.
+	VornicTests::RunFramesUntil([&] { return Results.Num() >= 2; }, [&] {
 		FGameThreadQueue::WaitForWork(0.01);
 		Test.Tick();
-		usleep(1000);
-	}
+	});
 	ASSERT_EQ(Results.Num(), 2);
 	int32 WithTexture = 0;
 	for (const FExternalImagesData& Result : Results)

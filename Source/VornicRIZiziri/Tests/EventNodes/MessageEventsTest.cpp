@@ -8,6 +8,7 @@
 #include "Rest/VornicWebSocket.h"
 #include "System/VornicViewerGameState.h"
 #include "TestServers.h"
+#include "Tests/GameThreadPump.h"
 
 using namespace VornicEventNodeTests;
 
@@ -72,12 +73,10 @@ TEST(MessageEvents, AHelloFromALocalSocketServerFiresTheMessageKind)
 	ASSERT_EQ(State->WebSockets.Num(), 1);
 	// The socket connects and answers on the socket layer's own threads: wait in real time.
 	auto WaitFor = [&Room](TFunction<bool()> Done) {
-		for (int32 Step = 0; Step < 500 && !Done(); ++Step)
-		{
+		return VornicTests::RunFramesUntil([&] { return Done(); }, [&] {
 			FPlatformProcess::Sleep(0.01f);
 			Room.G.World.Tick(0.01f);
-		}
-		return Done();
+		});
 	};
 	ASSERT_TRUE(WaitFor([State] { return State->WebSockets[0]->MessageDelegate.IsBound(); }));
 	State->SendWebSocketMessage(Url, TEXT("hello"));

@@ -17,6 +17,7 @@
 #include "Tests/ScratchFolder.h"
 #include "TimerManager.h"
 #include "Tools/VornicDirectionArrowActor.h"
+#include "Tests/GameThreadPump.h"
 
 using namespace VornicLogicTests;
 
@@ -39,13 +40,13 @@ namespace
 
 		static FString PathOf(const char* Name) { return UTF8_TO_TCHAR(Folder->Path(Name).c_str()); }
 
+		// Sounds are imported on other threads.
 		void TickUntil(TFunctionRef<bool()> Done)
 		{
-			for (int32 i = 0; i < 200 && !Done(); ++i)
-			{
+			VornicTests::RunFramesUntil([&] { return Done(); }, [&] {
 				FGameThreadQueue::WaitForWork(0.02);
 				World->Tick(0.05f);
-			}
+			});
 		}
 
 		// The last room note of that kind, or null.

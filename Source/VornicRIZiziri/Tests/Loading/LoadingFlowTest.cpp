@@ -33,6 +33,7 @@
 #include "System/VornicLocalPackage.h"
 #include "VornicZipInside.h"
 #include "WebServiceStandIn.h"
+#include "Tests/GameThreadPump.h"
 
 #include <functional>
 
@@ -119,8 +120,7 @@ Sections {
 		{
 			FFlowResult Result;
 			TWeakObjectPtr<AVornicLoadingPawn> Pawn = World.LocalController->GetLoadingPawn();
-			for (int32 Frame = 0; Frame < 4000 && Pawn.IsValid() && !Pawn->HasFailed(); ++Frame)
-			{
+			VornicTests::RunFramesUntil([&] { return !Pawn.IsValid() || Pawn->HasFailed(); }, [&] {
 				const UVornicLoadingRoot* Root = Pawn->GetLoadingController() ? Pawn->GetLoadingController()->GetRoot() : nullptr;
 				if (Root)
 				{
@@ -140,7 +140,7 @@ Sections {
 				}
 				FGameThreadQueue::WaitForWork(0.002);
 				World.Tick();
-			}
+			});
 			Result.bPawnGone = !Pawn.IsValid();
 			if (Pawn.IsValid())
 			{
@@ -513,11 +513,10 @@ TEST_F(LoadingFlow, LanguagesThenModeAreAskedBeforeTheFlowStarts)
 		EXPECT_EQ(Languages->GetVoiceDownloadProgress(TEXT("Deutsch")), -1.0f);
 		// No model store is set up here: the download the row starts fails, and the row offers it again.
 		Languages->GetVoiceDownloadButton(TEXT("Deutsch"))->OnClicked.Broadcast();
-		for (int32 Frame = 0; Frame < 200 && Languages->GetVoiceDownloadProgress(TEXT("Deutsch")) >= 0.0f; ++Frame)
-		{
+		VornicTests::RunFramesUntil([&] { return Languages->GetVoiceDownloadProgress(TEXT("Deutsch")) < 0.0f; }, [&] {
 			FGameThreadQueue::WaitForWork(0.002);
 			World.Tick();
-		}
+		});
 		EXPECT_EQ(Languages->GetVoiceDownloadProgress(TEXT("Deutsch")), -1.0f);
 		EXPECT_NE(Languages->GetVoiceDownloadButton(TEXT("Deutsch")), nullptr);
 	}

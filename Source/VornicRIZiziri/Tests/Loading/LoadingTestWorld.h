@@ -183,8 +183,8 @@ namespace VornicLoadingTests
 
 		// Reads the document into the world through its document node's reader actor, as the viewer
 		// opens a scene, and runs frames until the read and the mesh builds have ended (at most
-		// MaxFrames); false when the read did not end in time.
-		bool ReadScene(const FString& Path, FReadReport& Report, int32 MaxFrames = 20000)
+		// Seconds of real time); false when the read did not end in time.
+		bool ReadScene(const FString& Path, FReadReport& Report, double Seconds = 30.0)
 		{
 			FVornicVRPackageManager::Get().MainDocumentPath = Path;
 			TWeakObjectPtr<AVornicReaderActor> Reader = Document->GetReaderActor();
@@ -193,12 +193,10 @@ namespace VornicLoadingTests
 				return false;
 			}
 			Reader->ReadAsync<FVornicProtoSimReader>(Path, Document, false, Report.Delegates());
-			for (int32 Frame = 0; Frame < MaxFrames && (Reader.IsValid() || !Report.Ended()); ++Frame)
-			{
+			return VornicTests::RunFramesUntil([&] { return !Reader.IsValid() && Report.Ended(); }, [this] {
 				FGameThreadQueue::WaitForWork(0.001);
 				Play->Tick();
-			}
-			return !Reader.IsValid() && Report.Ended();
+			}, Seconds);
 		}
 
 		std::unique_ptr<FPlayWorld> Play;

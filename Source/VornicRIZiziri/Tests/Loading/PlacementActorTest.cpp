@@ -76,17 +76,11 @@ Sections {
 		// Frames until the condition holds, giving the read thread time between them.
 		bool Until(const TFunction<bool()>& Condition)
 		{
-			for (int32 Frame = 0; Frame < 4000; ++Frame)
-			{
-				if (Condition())
-				{
-					return true;
-				}
+			return VornicTests::RunFramesUntil([&] { return Condition(); }, [&] {
 				FGameThreadQueue::WaitForWork(0.002);
 				FGameThreadQueue::Drain();
 				World.Tick();
-			}
-			return Condition();
+			});
 		}
 
 		static FLinearColor CornerColour(const AVornicPlacementActor& Actor)

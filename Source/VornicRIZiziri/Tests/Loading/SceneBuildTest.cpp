@@ -65,11 +65,10 @@ namespace
 			PendingBefore = FVornicTexMemStats::PendingBytes.load();
 			TWeakObjectPtr<AVornicReaderActor> Reader = World.Document->GetReaderActor();
 			Reader->ReadAsync<FVornicProtoSimReader>(FString((Scene / "scene.vrsim").string().c_str()), World.Document, false, Report.Delegates());
-			for (int32 Frame = 0; Frame < 3000 && (Reader.IsValid() || !Report.Ended()); ++Frame)
-			{
+			VornicTests::RunFramesUntil([&] { return !Reader.IsValid() && Report.Ended(); }, [this] {
 				FGameThreadQueue::WaitForWork(0.001);
 				World.Play->Tick();
-			}
+			});
 		}
 
 		template <typename T = AVornicTransformNode>

@@ -17,6 +17,7 @@
 #include "Materials/VornicMaterialUtils.h"
 #include "Misc/Paths.h"
 #include "PhysicalMaterials/PhysicalMaterial.h"
+#include "Tests/GameThreadPump.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -1132,12 +1133,11 @@ TEST_F(MaterialTextureFilesTest, TextureReferencesNamingAPathAreRefused)
 	ASSERT_TRUE(UVornicData::SaveTextureToFile(Outside, UTF8_TO_TCHAR((Root / "scene/inside.png").string().c_str())));
 	Material->SetMatByTexture(TEXT("inside.png"));
 	UTexture* Loaded = nullptr;
-	for (int32 Frame = 0; Frame < 600 && (Loaded = Material->BasicMaterial->GetTextureOverride(TEXT("DiffuseTexture"))) == Texture; ++Frame)
-	{
-		// Work done on other threads answers through the game-thread queue.
+	// Work done on other threads answers through the game-thread queue.
+	VornicTests::RunFramesUntil([&] { return (Loaded = Material->BasicMaterial->GetTextureOverride(TEXT("DiffuseTexture"))) != Texture; }, [&] {
 		FGameThreadQueue::WaitForWork(0.01);
 		World->Tick();
-	}
+	});
 	EXPECT_NE(Loaded, Texture);
 	EXPECT_EQ(Basic->GetTextureOverride(TEXT("RoughnessTexture")), nullptr);
 }
@@ -1180,11 +1180,10 @@ TEST_F(MaterialTextureFilesTest, SlotsAreListedInTheirOrderAndReferencesFindThei
 		EXPECT_EQ(Scalar(Target, TEXT("RoughnessOffsetU")), 0.25f);
 		EXPECT_EQ(Scalar(Target, TEXT("RoughnessOffsetV")), 0.5f);
 		UTexture2D* Loaded = nullptr;
-		for (int32 Frame = 0; Frame < 600 && !(Loaded = Cast<UTexture2D>(Target->GetTextureOverride(TEXT("RoughnessTexture")))); ++Frame)
-		{
+		VornicTests::RunFramesUntil([&] { return (Loaded = Cast<UTexture2D>(Target->GetTextureOverride(TEXT("RoughnessTexture")))) != nullptr; }, [&] {
 			FGameThreadQueue::WaitForWork(0.01);
 			World->Tick();
-		}
+		});
 		ASSERT_NE(Loaded, nullptr);
 		EXPECT_EQ(Loaded->GetSizeX(), Case.Value);
 	}

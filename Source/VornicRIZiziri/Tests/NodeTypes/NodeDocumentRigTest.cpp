@@ -18,6 +18,7 @@
 #include "SceneNodes/Components/VornicSkeletalMeshComponent.h"
 #include "SceneNodes/Vornic3DSkeletalObjectNodeProto.h"
 #include "SceneNodes/VornicSkeletalJointNode.h"
+#include "Tests/GameThreadPump.h"
 
 using namespace VornicNodeTests;
 
@@ -74,11 +75,10 @@ namespace
 			EXPECT_TRUE(Node->SetGeometryWithoutUpdate(0, Geometry));
 			int32 Done = 0;
 			Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&Done] { ++Done; }));
-			for (int32 i = 0; i < 400 && Done == 0; ++i)
-			{
+			VornicTests::RunFramesUntil([&Done] { return Done != 0; }, [&] {
 				FGameThreadQueue::WaitForWork(0.05);
 				World->Tick();
-			}
+			});
 			EXPECT_EQ(Done, 1);
 			Node->FinalizeLoad();
 			World->Tick();

@@ -31,6 +31,7 @@
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
 #include "glTFRuntimeAsset.h"
+#include "Tests/GameThreadPump.h"
 
 #include <filesystem>
 
@@ -143,11 +144,10 @@ namespace
 			int32 Done = 0;
 			Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&Done] { ++Done; }));
 			// The mesh is built on the thread pool: wait for its answer to reach the game thread.
-			for (int32 i = 0; i < 400 && Done == 0; ++i)
-			{
+			VornicTests::RunFramesUntil([&Done] { return Done != 0; }, [&] {
 				FGameThreadQueue::WaitForWork(0.05);
 				World->Tick();
-			}
+			});
 			EXPECT_EQ(Done, 1);
 			World->Tick();
 			EXPECT_EQ(Done, 1);

@@ -10,6 +10,7 @@
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/VornicGrassGenerator.h"
+#include "Tests/GameThreadPump.h"
 
 using namespace VornicNodeTests;
 
@@ -31,12 +32,11 @@ namespace
 			EXPECT_TRUE(Mesh->CreateMeshSectionWithoutUpate(0, MakeBoxGeometry(Min, Max)));
 			bool bDone = false;
 			Mesh->UpdateMeshCompAsync(FSimpleDelegate::CreateLambda([&bDone] { bDone = true; }));
-			for (int32 Frame = 0; Frame < 600 && !bDone; ++Frame)
-			{
-				// Work done on other threads answers through the game-thread queue.
+			// Work done on other threads answers through the game-thread queue.
+			VornicTests::RunFramesUntil([&bDone] { return bDone; }, [&] {
 				FGameThreadQueue::WaitForWork(0.01);
 				World->Tick();
-			}
+			});
 			EXPECT_TRUE(bDone);
 			return Node;
 		}

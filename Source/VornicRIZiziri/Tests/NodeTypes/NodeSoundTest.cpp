@@ -17,6 +17,7 @@
 #include "SceneNodes/Vornic3DSoundNode.h"
 #include "Sound/ImportedSoundWave.h"
 #include "Tests/ScratchFolder.h"
+#include "Tests/GameThreadPump.h"
 
 #include <string>
 #include <vector>
@@ -47,13 +48,13 @@ namespace
 
 		static FString PathOf(const char* Name) { return UTF8_TO_TCHAR(Folder->Path(Name).c_str()); }
 
+		// Sounds are imported and media opened on other threads.
 		void TickUntil(TFunctionRef<bool()> Done)
 		{
-			for (int32 i = 0; i < 200 && !Done(); ++i)
-			{
+			VornicTests::RunFramesUntil([&] { return Done(); }, [&] {
 				FGameThreadQueue::WaitForWork(0.02);
 				World->Tick(Dt);
-			}
+			});
 		}
 
 		AVornic3DSoundNode* LoadedNode(bool bLoop = false)

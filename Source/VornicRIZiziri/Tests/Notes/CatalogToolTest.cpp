@@ -25,6 +25,7 @@
 #include "Readers/VornicPlacementActor.h"
 #include "Tests/LoopbackPort.h"
 #include "Tests/ScratchFolder.h"
+#include "Tests/GameThreadPump.h"
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -149,19 +150,13 @@ namespace
 			UTexture2D* Texture = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
 			ASSERT_TRUE(UVornicData::SaveTextureToFile(Texture, UTF8_TO_TCHAR((Site + "/" + Name).c_str())));
 		}
-		// Frames on the real clock until the condition holds or five seconds pass.
+		// Frames on the real clock until the condition holds or 30 seconds pass.
 		bool Until(TFunctionRef<bool()> Done)
 		{
-			for (int Frame = 0; Frame < 500; ++Frame)
-			{
-				if (Done())
-				{
-					return true;
-				}
+			return VornicTests::RunFramesUntil([&] { return Done(); }, [&] {
 				World->Tick(0.01f);
 				FPlatformProcess::Sleep(0.01f);
-			}
-			return Done();
+			});
 		}
 		// A model item at the root, shown in the panel.
 		UVornicCatalogItem* ShownModel(const FString& Name, const FString& Url)

@@ -20,6 +20,7 @@
 #include "SceneNodes/Vornic3DObjectNodeKinds.h"
 #include "SceneNodes/Vornic3DPhysicsNode.h"
 #include "SceneRendering.h"
+#include "Tests/GameThreadPump.h"
 
 using namespace VornicPlayTests;
 
@@ -54,12 +55,11 @@ namespace
 		{
 			bool bDone = false;
 			Mesh->UpdateMeshCompAsync(FSimpleDelegate::CreateLambda([&bDone] { bDone = true; }));
-			for (int32 Frame = 0; Frame < 600 && !bDone; ++Frame)
-			{
-				// Work done on other threads answers through the game-thread queue.
+			// Work done on other threads answers through the game-thread queue.
+			VornicTests::RunFramesUntil([&bDone] { return bDone; }, [&] {
 				FGameThreadQueue::WaitForWork(0.01);
 				World->Tick();
-			}
+			});
 			return bDone;
 		}
 		static TArray<FMeshBatch> Draw(FPrimitiveSceneProxy& Proxy, const FVector& ViewLocation, bool bCapture = false)

@@ -10,6 +10,7 @@
 #include "Managers/VornicVRPackageManager.h"
 #include "SceneNodes/Components/VornicSoundComponent.h"
 #include "Tests/ScratchFolder.h"
+#include "Tests/GameThreadPump.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +37,12 @@ namespace
 			System->SystemResponses.Add(Made);
 			Machine.Events->EventSystems.Add(System);
 			// The file is imported off the game thread; its answer comes back through the game-thread
-			// queue (bounded guard only).
-			for (int32 Frame = 0; Frame < 1000 && !Made->SoundComp->IsLoaded(); ++Frame)
-			{
+			// queue (within 30 s of real time).
+			VornicTests::RunFramesUntil([&] { return Made->SoundComp->IsLoaded(); }, [&] {
 				FGameThreadQueue::WaitForWork(0.02);
 				FGameThreadQueue::Drain();
 				Machine.Frame(1.0f / 60.0f);
-			}
+			});
 			return Made;
 		}
 

@@ -41,6 +41,7 @@
 #include "Section.pb.h"
 #include "System/VornicViewerGameState.h"
 #include "VRData.pb.h"
+#include "Tests/GameThreadPump.h"
 
 #include <filesystem>
 #include <fstream>
@@ -906,12 +907,10 @@ TEST_F(DocumentWriterVRData, NotesWriteTheirFilesAndTheWriteCompletesAfterTheLas
 
 	// The first writer completes once, after both of its recordings are on disk.
 	EXPECT_EQ(Completed, 0);
-	for (int Frame = 0; Frame < 2000 && !Writer->bRecordingsFinished; ++Frame)
-	{
+	EXPECT_TRUE(VornicTests::RunFramesUntil([&] { return Writer->bRecordingsFinished; }, [&] {
 		FGameThreadQueue::WaitForWork(0.002);
 		World->Tick();
-	}
-	EXPECT_TRUE(Writer->bRecordingsFinished);
+	}));
 	EXPECT_EQ(Completed, 1);
 	const fs::path Resources = fs::path(Utf8(SaveDir)) / "notes";
 	EXPECT_TRUE(fs::exists(Resources / Picture));

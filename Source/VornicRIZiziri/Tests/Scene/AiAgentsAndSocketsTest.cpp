@@ -20,6 +20,7 @@
 #include "TestServers.h"
 #include "UnLua.h"
 #include "lua.hpp"
+#include "Tests/GameThreadPump.h"
 
 using namespace VornicPlayTests;
 using namespace VornicSceneTests;
@@ -43,12 +44,10 @@ namespace
 		// Sockets connect and answer on the socket layer's own threads; wait in real time.
 		bool WaitInRealTime(TFunctionRef<bool()> Done)
 		{
-			for (int32 Step = 0; Step < 500 && !Done(); ++Step)
-			{
+			return VornicTests::RunFramesUntil([&] { return Done(); }, [&] {
 				FPlatformProcess::Sleep(0.01f);
 				World.Tick(0.01f);
-			}
-			return Done();
+			});
 		}
 
 		bool WaitUntilSocketsListen()
@@ -160,11 +159,7 @@ TEST_F(AiAgents, FailedConnectionIsReportedAsAScriptError)
 	State->CreateWebSocket(TEXT("ws://127.0.0.1:9/lua"), true);
 	ASSERT_EQ(State->WebSockets.Num(), 1);
 	// The connection is made on the socket layer's own thread; wait for it in real time.
-	for (int32 Step = 0; Step < 500 && Errors.IsEmpty(); ++Step)
-	{
-		FPlatformProcess::Sleep(0.01f);
-		World.Tick(0.01f);
-	}
+	WaitInRealTime([&Errors] { return !Errors.IsEmpty(); });
 	ASSERT_EQ(Errors.Num(), 1);
 	EXPECT_TRUE(Errors[0].StartsWith(TEXT("Error Connecting to Socket: ws://127.0.0.1:9/lua, Error: "))) << TCHAR_TO_UTF8(*Errors[0]);
 	// The socket stays listed until the game state ends play.

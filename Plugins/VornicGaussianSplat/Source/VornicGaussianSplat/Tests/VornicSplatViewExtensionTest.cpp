@@ -20,6 +20,7 @@
 #include "Tests/EngineTestFixture.h"
 #include "Tests/ScratchFolder.h"
 #include "UObject/UObjectGlobals.h"
+#include "Tests/GameThreadPump.h"
 
 #include <cmath>
 #include <cstring>
@@ -343,22 +344,23 @@ namespace VornicSplatViewTests
 			return Image;
 		}
 
-		// Renders until the worker's per-splat order is in use (at most a few seconds).
+		// Renders until the worker's per-splat order is in use (at most 30 s of real time).
 		FRenderedImage RenderSorted()
 		{
 			FRenderedImage Image = Render();
-			for (int32 Attempt = 0; Attempt < 200; ++Attempt)
-			{
+			const bool bSorted = VornicTests::RunFramesUntil([&] {
 				const FVornicSplatRenderDataPtr Data = Component->RenderData;
-				if (Data.IsValid() && Data->OrderBuffer.IsValid() && !Data->bSortInFlight.load() && !Data->bSortResultReady.load())
-				{
-					return Render();
-				}
+				return Data.IsValid() && Data->OrderBuffer.IsValid() && !Data->bSortInFlight.load() && !Data->bSortResultReady.load();
+			}, [&] {
 				FPlatformProcess::Sleep(0.02f);
 				Image = Render();
+			});
+			if (!bSorted)
+			{
+				ADD_FAILURE() << "the per-splat order never arrived";
+				return Image;
 			}
-			ADD_FAILURE() << "the per-splat order never arrived";
-			return Image;
+			return Render();
 		}
 
 		FReferencePicture Reference(double Cutoff = 2.8284271, double Dilation = 0.3)
