@@ -168,23 +168,27 @@ function(vornic_tests target)
     endforeach()
     list(REMOVE_DUPLICATES server_suites)
   endif()
+  # Listing a sanitizer build's tests on a busy machine can take longer than the default 5 s.
   if(server_suites)
     list(JOIN server_suites ":" server_filter)
     set(server_props ${props})
     list(TRANSFORM server_props REPLACE "^unit$" "integration")
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
       TEST_FILTER "${server_filter}"
       PROPERTIES ${server_props})
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
       TEST_FILTER "-${server_filter}"
       PROPERTIES ${props})
   else()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
       PROPERTIES ${props})
   endif()
