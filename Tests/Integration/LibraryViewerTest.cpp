@@ -177,6 +177,8 @@ TEST_F(LibraryViewer, OnTheCompactShellTheSignedInUsersModelOffersOfflineUseAndI
 	{
 		EXPECT_EQ(DumpedText(Tree, "InspectorOfflineState"), "Cloud Only");
 		Pictures(*Viewer, "library-signed-in-compact", {"1000x510"});
+		// A tour that began meanwhile keeps the inspector open for its steps: it ends first.
+		DismissTour(*Viewer);
 		ASSERT_TRUE(Click(*Viewer, "InspectorCollapse"));
 	}
 	ASSERT_TRUE(Click(*Viewer, "InspectorRailInfo")) << Viewer->Output();
