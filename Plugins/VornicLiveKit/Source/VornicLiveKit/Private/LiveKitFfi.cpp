@@ -126,7 +126,7 @@ void FLiveKitFfi::Shutdown()
 	}
 	bInitialized = false;
 	{
-		FScopeLock Lock(&ListenersLock);
+		UE::TScopeLock<FLiveKitDeliveryLock> Lock(ListenersLock);
 		Listeners.Empty();
 	}
 	if (FfiDisposeFn)
@@ -170,13 +170,13 @@ void FLiveKitFfi::DropHandle(uint64 Handle)
 
 void FLiveKitFfi::AddListener(ILiveKitFfiListener* Listener)
 {
-	FScopeLock Lock(&ListenersLock);
+	UE::TScopeLock<FLiveKitDeliveryLock> Lock(ListenersLock);
 	Listeners.AddUnique(Listener);
 }
 
 void FLiveKitFfi::RemoveListener(ILiveKitFfiListener* Listener)
 {
-	FScopeLock Lock(&ListenersLock);
+	UE::TScopeLock<FLiveKitDeliveryLock> Lock(ListenersLock);
 	Listeners.Remove(Listener);
 }
 
@@ -216,16 +216,12 @@ const livekit::proto::FfiEvent* FLiveKitFfiEventParser::Parse(const uint8* Data,
 
 void FLiveKitFfi::DispatchEvent(const uint8* Data, size_t Size)
 {
-	// Each library thread parses into an event of its own, kept between events. A listener may cause
-	// an event on its own thread while it is called: that one is parsed apart, so the event being
-	// delivered stays as it is.
-	struct FThreadParser
-	{
-		FLiveKitFfiEventParser Parser;
-		bool bInUse = false;
-	};
-	thread_local FThreadParser Thread;
-	if (Thread.bInUse)
+	// Events are parsed and delivered one at a time under the delivery lock, so one kept parser
+	// serves every library thread. A listener may cause an event on its own thread while it is called
+	// (the lock is then held already): that one is parsed apart, so the event being delivered stays as
+	// it is.
+	UE::TScopeLock<FLiveKitDeliveryLock> Lock(ListenersLock);
+	if (ListenersLock.IsNested())
 	{
 		FLiveKitFfiEventParser NestedParser;
 		if (const livekit::proto::FfiEvent* Event = NestedParser.Parse(Data, Size))
@@ -234,8 +230,7 @@ void FLiveKitFfi::DispatchEvent(const uint8* Data, size_t Size)
 		}
 		return;
 	}
-	TGuardValue<bool> InUse(Thread.bInUse, true);
-	if (const livekit::proto::FfiEvent* Event = Thread.Parser.Parse(Data, Size))
+	if (const livekit::proto::FfiEvent* Event = Parser.Parse(Data, Size))
 	{
 		DeliverEvent(*Event);
 	}
@@ -255,7 +250,6 @@ void FLiveKitFfi::DeliverEvent(const livekit::proto::FfiEvent& Event)
 		}
 		return;
 	}
-	FScopeLock Lock(&ListenersLock);
 	for (ILiveKitFfiListener* Listener : Listeners)
 	{
 		Listener->OnFfiEvent(Event);

@@ -35,7 +35,7 @@ FLiveKitRoom::~FLiveKitRoom()
 		RemoteAudio.Empty();
 	}
 	{
-		FScopeLock Lock(&FLiveKitFfi::Get().GetDeliveryLock());
+		UE::TScopeLock<FLiveKitDeliveryLock> Lock(FLiveKitFfi::Get().GetDeliveryLock());
 		StreamRoutes.Empty();
 	}
 	CaptureBuffers.Empty();
@@ -239,22 +239,19 @@ void FLiveKitRoom::HandleAudioStreamEvent(const lk::FfiEvent& Event)
 	const uint64 Bytes = static_cast<uint64>(Info.samples_per_channel()) * Info.num_channels() * 2;
 	const uint64 Buffer = Frame.handle().id();
 	bool bTaken = false;
+	// The delivery holds the binding's delivery lock: the route cannot change while its frame is
+	// handed on.
+	const FStreamRoute* Route = StreamRoutes.Find(Stream.stream_handle());
+	if (Route && Info.data_ptr() != 0 && Bytes > 0 && Bytes <= static_cast<uint64>(MAX_int32))
 	{
-		// Already held by the delivery (taken again for a caller outside it): the route cannot change
-		// while its frame is handed on.
-		FScopeLock Lock(&FLiveKitFfi::Get().GetDeliveryLock());
-		const FStreamRoute* Route = StreamRoutes.Find(Stream.stream_handle());
-		if (Route && Info.data_ptr() != 0 && Bytes > 0 && Bytes <= static_cast<uint64>(MAX_int32))
+		const uint8* Data = reinterpret_cast<const uint8*>(Info.data_ptr());
+		if (Route->Sink)
 		{
-			const uint8* Data = reinterpret_cast<const uint8*>(Info.data_ptr());
-			if (Route->Sink)
-			{
-				bTaken = Route->Sink->OnStreamAudio(Data, static_cast<int32>(Bytes), Buffer);
-			}
-			else if (Observer)
-			{
-				bTaken = Observer->OnAudioFrame(Stream.stream_handle(), Route->Identity, Data, static_cast<int32>(Bytes), Buffer);
-			}
+			bTaken = Route->Sink->OnStreamAudio(Data, static_cast<int32>(Bytes), Buffer);
+		}
+		else if (Observer)
+		{
+			bTaken = Observer->OnAudioFrame(Stream.stream_handle(), Route->Identity, Data, static_cast<int32>(Bytes), Buffer);
 		}
 	}
 	if (!bTaken)
@@ -506,13 +503,13 @@ void FLiveKitRoom::OpenAudioStream(const FString& Identity, uint64 TrackHandle)
 		RemoteAudio.Add(Identity, FRemoteAudio{TrackHandle, StreamHandle});
 	}
 	ILiveKitAudioSink* Sink = Observer ? Observer->FindAudioSink(Identity) : nullptr;
-	FScopeLock Lock(&FLiveKitFfi::Get().GetDeliveryLock());
+	UE::TScopeLock<FLiveKitDeliveryLock> Lock(FLiveKitFfi::Get().GetDeliveryLock());
 	StreamRoutes.Add(StreamHandle, FStreamRoute{Identity, Sink});
 }
 
 void FLiveKitRoom::SetAudioSink(const FString& Identity, ILiveKitAudioSink* Sink)
 {
-	FScopeLock Lock(&FLiveKitFfi::Get().GetDeliveryLock());
+	UE::TScopeLock<FLiveKitDeliveryLock> Lock(FLiveKitFfi::Get().GetDeliveryLock());
 	for (TPair<uint64, FStreamRoute>& Route : StreamRoutes)
 	{
 		if (Route.Value.Identity == Identity)
@@ -533,7 +530,7 @@ void FLiveKitRoom::CloseAudioStream(const FString& Identity)
 		}
 	}
 	{
-		FScopeLock Lock(&FLiveKitFfi::Get().GetDeliveryLock());
+		UE::TScopeLock<FLiveKitDeliveryLock> Lock(FLiveKitFfi::Get().GetDeliveryLock());
 		StreamRoutes.Remove(Closed.StreamHandle);
 	}
 	FLiveKitFfi::Get().DropHandle(Closed.StreamHandle);

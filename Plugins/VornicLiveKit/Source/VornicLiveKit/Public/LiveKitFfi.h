@@ -7,7 +7,10 @@
 #include "CoreMinimal.h"
 #include "HAL/CriticalSection.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace livekit::proto
 {
@@ -16,7 +19,8 @@ namespace livekit::proto
 	class FfiEvent;
 }
 
-// Receives the library's events on the library's threads; the event lives only for the call.
+// Receives the library's events on the library's threads, one at a time under the binding's delivery
+// lock; the event lives only for the call.
 class VORNICLIVEKIT_API ILiveKitFfiListener
 {
 public:
@@ -41,6 +45,46 @@ public:
 
 private:
 	std::unique_ptr<livekit::proto::FfiEvent> Event;
+};
+
+// The lock held while an event is parsed and delivered, hundreds of times a second for each remote
+// voice. Recursive: the thread that holds it takes it again with one comparison; a first taking is
+// one plain mutex, cheaper than a recursive mutex's.
+class FLiveKitDeliveryLock
+{
+public:
+	FLiveKitDeliveryLock() = default;
+	FLiveKitDeliveryLock(const FLiveKitDeliveryLock&) = delete;
+	FLiveKitDeliveryLock& operator=(const FLiveKitDeliveryLock&) = delete;
+
+	void Lock()
+	{
+		const std::thread::id Self = std::this_thread::get_id();
+		// Only this thread ever stores its own id, so a relaxed read that sees it is this thread's hold.
+		if (Owner.load(std::memory_order_relaxed) == Self)
+		{
+			++Depth;
+			return;
+		}
+		Mutex.lock();
+		Owner.store(Self, std::memory_order_relaxed);
+		Depth = 1;
+	}
+	// Under the lock: whether this thread held it already when it took it last.
+	bool IsNested() const { return Depth > 1; }
+	void Unlock()
+	{
+		if (--Depth == 0)
+		{
+			Owner.store(std::thread::id(), std::memory_order_relaxed);
+			Mutex.unlock();
+		}
+	}
+
+private:
+	std::mutex Mutex;
+	std::atomic<std::thread::id> Owner{};
+	int32 Depth = 0;
 };
 
 class VORNICLIVEKIT_API FLiveKitFfi
@@ -70,22 +114,25 @@ public:
 	void AddListener(ILiveKitFfiListener* Listener);
 	void RemoveListener(ILiveKitFfiListener* Listener);
 	// One serialised event from the library: logs go to the log, panics are dropped, the rest go to
-	// every listener in order.
+	// every listener in order, all under the delivery lock.
 	void DispatchEvent(const uint8* Data, size_t Size);
-	// Held while an event is delivered to the listeners (recursive: a listener may take it again). A
+	// Held while an event is parsed and delivered to the listeners (recursive: a listener may take it again). A
 	// listener changes what its deliveries read under it: once the change is made, no delivery sees
 	// what was there before.
-	FCriticalSection& GetDeliveryLock() { return ListenersLock; }
+	FLiveKitDeliveryLock& GetDeliveryLock() { return ListenersLock; }
 
 private:
 	FLiveKitFfi() = default;
 	bool LoadLibrary();
+	// Under the delivery lock.
 	void DeliverEvent(const livekit::proto::FfiEvent& Event);
 
 	bool bInitialized = false;
 	void* LibraryHandle = nullptr;
 	FString LastError;
 	FCriticalSection RequestLock;
-	FCriticalSection ListenersLock;
+	FLiveKitDeliveryLock ListenersLock;
 	TArray<ILiveKitFfiListener*> Listeners;
+	// Under the delivery lock: the events' parser, kept between events.
+	FLiveKitFfiEventParser Parser;
 };
