@@ -33,52 +33,59 @@ namespace
 
 	// Pixels of the list map to clip space; Flip puts the list's first row at the framebuffer's top
 	// (frames drawn upwards) or bottom (pictures read top row first). Colours come out
-	// premultiplied so that blending over premultiplied colour composes correctly.
+	// premultiplied so that blending over premultiplied colour composes correctly. Built twice: with
+	// SHAPED for batches holding rounded boxes, and without it for the rest (solid, picture and glyph
+	// quads), whose fewer inputs and plainer fragment stage cost far less on a software driver.
 	const char* const UIVertex = R"GLSL(#version 450 core
 layout(location = 0) in vec2 InPosition;
-layout(location = 1) in vec2 InUV;
 layout(location = 2) in vec4 InColor;
 layout(location = 3) in vec2 InModeOutline;
-layout(location = 4) in vec2 InLocalSize;
-layout(location = 5) in vec4 InRadii;
-layout(location = 6) in vec4 InOutlineColor;
 layout(location = 7) in vec2 InTexUV;
 uniform vec2 TargetSize;
 uniform float Flip;
-out vec2 UV;
 out vec2 TexUV;
 out vec4 Tint;
 flat out int Mode;
+#ifdef SHAPED
+layout(location = 1) in vec2 InUV;
+layout(location = 4) in vec2 InLocalSize;
+layout(location = 5) in vec4 InRadii;
+layout(location = 6) in vec4 InOutlineColor;
+out vec2 UV;
 flat out float OutlineWidth;
 flat out vec2 LocalSize;
 flat out vec4 Radii;
 flat out vec4 OutlineColor;
+#endif
 void main()
 {
-	UV = InUV;
 	TexUV = InTexUV;
 	Tint = InColor;
 	Mode = int(InModeOutline.x + 0.5);
+#ifdef SHAPED
+	UV = InUV;
 	OutlineWidth = InModeOutline.y;
 	LocalSize = InLocalSize;
 	Radii = InRadii;
 	OutlineColor = InOutlineColor;
+#endif
 	vec2 P = InPosition / TargetSize * 2.0 - 1.0;
 	gl_Position = vec4(P.x, P.y * Flip, 0.0, 1.0);
 }
 )GLSL";
 
 	const char* const UIFragment = R"GLSL(#version 450 core
-in vec2 UV;
 in vec2 TexUV;
 in vec4 Tint;
 flat in int Mode;
+uniform sampler2D Image;
+out vec4 Color;
+#ifdef SHAPED
+in vec2 UV;
 flat in float OutlineWidth;
 flat in vec2 LocalSize;
 flat in vec4 Radii;
 flat in vec4 OutlineColor;
-uniform sampler2D Image;
-out vec4 Color;
 // Signed distance to a box of half size H with corner radii R (top-left, top-right, bottom-right,
 // bottom-left), P from the centre.
 float RoundedBoxDistance(vec2 P, vec2 H, vec4 R)
@@ -87,6 +94,7 @@ float RoundedBoxDistance(vec2 P, vec2 H, vec4 R)
 	vec2 Q = abs(P) - H + Radius;
 	return min(max(Q.x, Q.y), 0.0) + length(max(Q, 0.0)) - Radius;
 }
+#endif
 void main()
 {
 	vec4 C = Tint;
@@ -98,6 +106,7 @@ void main()
 	{
 		C.a *= texture(Image, TexUV).r;
 	}
+#ifdef SHAPED
 	else if (Mode == 3 || Mode == 4)
 	{
 		// A rounded picture: the picture's pixels, shaped (and outlined) as a rounded box.
@@ -113,9 +122,12 @@ void main()
 		C = mix(Outline, C, OutlineWidth > 0.0 ? Fill : 1.0);
 		C.a *= Inside;
 	}
+#endif
 	Color = vec4(C.rgb * C.a, C.a);
 }
 )GLSL";
+
+	bool IsShaped(float Mode) { return Mode == float(ModeRounded) || Mode == float(ModeRoundedImage); }
 
 	struct FAttribute
 	{
@@ -129,7 +141,7 @@ TUniquePtr<FGLSlateRenderer> FGLSlateRenderer::Create(FGLDevice& InDevice, FGLRe
 {
 	TUniquePtr<FGLSlateRenderer> Renderer(new FGLSlateRenderer(InDevice, InResources));
 	InDevice.MakeCurrent();
-	if (!Renderer->Program.Build(UIVertex, {UIFragment}, OutError))
+	if (!Renderer->Program.Build(UIVertex, {UIFragment}, OutError) || !Renderer->ShapedProgram.Build(UIVertex, {UIFragment}, OutError, "#define SHAPED 1\n"))
 	{
 		return nullptr;
 	}
@@ -278,6 +290,7 @@ FGLSlateRenderer::FVertex* FGLSlateRenderer::AddQuad(FQuadList& List, GLuint Tex
 		Batch->Texture = Texture;
 		Batch->TextureKey = TextureKey;
 	}
+	Batch->bShaped |= IsShaped(Mode);
 	++Batch->NumQuads;
 	const int32 First = Vertices.Num();
 	Vertices.AddUninitialized(4);
@@ -518,15 +531,24 @@ void FGLSlateRenderer::Draw(const FQuadList& List, FIntPoint Size, bool bTopRowL
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 	glEnable(GL_SCISSOR_TEST);
-	Program.Use();
-	glUniform2f(Program.Uniform("TargetSize"), float(Size.X), float(Size.Y));
-	// The list's rows run downwards; a frame's upwards.
-	glUniform1f(Program.Uniform("Flip"), bTopRowLast ? -1.f : 1.f);
-	glUniform1i(Program.Uniform("Image"), 0);
+	for (FGLProgram* Each : {&ShapedProgram, &Program})
+	{
+		Each->Use();
+		glUniform2f(Each->Uniform("TargetSize"), float(Size.X), float(Size.Y));
+		// The list's rows run downwards; a frame's upwards.
+		glUniform1f(Each->Uniform("Flip"), bTopRowLast ? -1.f : 1.f);
+		glUniform1i(Each->Uniform("Image"), 0);
+	}
+	bool bShapedInUse = false;
 	glBindVertexArray(VertexArray);
 	GLuint Bound = ~0u;
 	for (const FBatch& Batch : List.Batches)
 	{
+		if (Batch.bShaped != bShapedInUse)
+		{
+			(Batch.bShaped ? ShapedProgram : Program).Use();
+			bShapedInUse = Batch.bShaped;
+		}
 		const FIntRect& S = Batch.Scissor;
 		const int32 Y = bTopRowLast ? Size.Y - S.Max.Y : S.Min.Y;
 		glScissor(S.Min.X, Y, S.Max.X - S.Min.X, S.Max.Y - S.Min.Y);

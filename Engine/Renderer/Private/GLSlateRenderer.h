@@ -66,6 +66,8 @@ private:
 		FIntRect Scissor;
 		int32 FirstQuad = 0;
 		int32 NumQuads = 0;
+		// Holds rounded boxes: drawn with the shaping program, the rest with the plain one.
+		bool bShaped = false;
 	};
 	// An element list as quads: one vertex stream and its batches.
 	struct FQuadList
@@ -100,7 +102,9 @@ private:
 
 	FGLDevice& Device;
 	FGLResourceCache& Resources;
+	// Solid, picture and glyph quads; ShapedProgram also draws rounded boxes.
 	FGLProgram Program;
+	FGLProgram ShapedProgram;
 	GLuint VertexArray = 0;
 	GLuint VertexBuffer = 0;
 	GLuint IndexBuffer = 0;
