@@ -120,9 +120,17 @@ namespace
 		}
 	}
 
+	// A format and a calendar of its own to format with: the format's plain formatting by date clones
+	// its calendar for every call, a kept calendar is only set to the date.
+	struct FCachedFormat
+	{
+		std::unique_ptr<icu::DateFormat> Format;
+		std::unique_ptr<icu::Calendar> Calendar;
+	};
+
 	struct FFormatCache
 	{
-		std::unordered_map<std::u16string, std::unique_ptr<icu::DateFormat>> Formats;
+		std::unordered_map<std::u16string, FCachedFormat> Formats;
 		FZoneCache Zones;
 		// The format used last and what it was asked for (most calls repeat the previous one).
 		struct FLast
@@ -134,6 +142,7 @@ namespace
 			uint64 ZoneGeneration = 0;
 			FString Pattern;
 			icu::DateFormat* Format = nullptr;
+			icu::Calendar* Calendar = nullptr;
 		} Last;
 	};
 
@@ -271,7 +280,13 @@ namespace UE::Core::Private
 				{
 					Cache.Formats.clear();
 				}
-				Found = Cache.Formats.emplace(std::move(Key), MakeFormat(DateStyle, TimeStyle, Pattern, CustomPattern, Zone, Impl)).first;
+				FCachedFormat Made;
+				Made.Format = MakeFormat(DateStyle, TimeStyle, Pattern, CustomPattern, Zone, Impl);
+				if (Made.Format && Made.Format->getCalendar())
+				{
+					Made.Calendar.reset(Made.Format->getCalendar()->clone());
+				}
+				Found = Cache.Formats.emplace(std::move(Key), std::move(Made)).first;
 			}
 			Last.Culture = &Impl;
 			Last.DateStyle = DateStyle;
@@ -279,17 +294,25 @@ namespace UE::Core::Private
 			Last.Zone = &Zone;
 			Last.ZoneGeneration = Cache.Zones.Generation;
 			Last.Pattern = Pattern;
-			Last.Format = Found->second.get();
+			Last.Format = Found->second.Format.get();
+			Last.Calendar = Found->second.Calendar.get();
 		}
-		if (!Last.Format)
+		if (!Last.Format || !Last.Calendar)
 		{
 			return FString();
 		}
 		// Whole milliseconds, rounded down (a double of fractional ones could round into the next day).
 		const int64 Since = DateTime.GetTicks() - UnixEpochTicks;
 		const UDate Millis = double(Since / 10000 - (Since % 10000 < 0 ? 1 : 0));
+		UErrorCode Status = U_ZERO_ERROR;
+		Last.Calendar->setTime(Millis, Status);
+		if (U_FAILURE(Status))
+		{
+			return FString();
+		}
 		icu::UnicodeString Text;
-		Last.Format->format(Millis, Text);
+		icu::FieldPosition Position(icu::FieldPosition::DONT_CARE);
+		Last.Format->format(*Last.Calendar, Text, Position);
 		return ToFString(Text);
 	}
 }
