@@ -10,7 +10,11 @@
 
 #include <google/protobuf/stubs/logging.h>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -193,6 +197,70 @@ TEST(LiveKitFfi, AnEventAListenerCausesOnItsOwnThreadLeavesTheEventBeingDelivere
 	EXPECT_EQ(Listener.Frames[2].After, 8u);
 	EXPECT_EQ(Listener.Frames[3].After, 10u);
 	EXPECT_EQ(Listener.Cases, (std::vector<int>{livekit::proto::FfiEvent::kDispose}));
+}
+
+// Frames announced on several library threads at once reach a listener one at a time, each as it was
+// sent while the listener reads it (the dispatch parses every event into one kept message).
+TEST(LiveKitFfi, EventsFromManyLibraryThreadsAreDeliveredOneAtATimeAndIntact)
+{
+	struct FOverlapListener : ILiveKitFfiListener
+	{
+		void OnFfiEvent(const livekit::proto::FfiEvent& Event) override
+		{
+			if (Inside.fetch_add(1) != 0)
+			{
+				Overlaps.fetch_add(1);
+			}
+			const uint64 Stream = Event.audio_stream_event().stream_handle();
+			const uint32 Samples = Event.audio_stream_event().frame_received().frame().info().samples_per_channel();
+			for (int Spin = 0; Spin < 20; ++Spin)
+			{
+				std::this_thread::yield();
+			}
+			const bool bIntact = Event.audio_stream_event().stream_handle() == Stream &&
+				Event.audio_stream_event().frame_received().frame().info().samples_per_channel() == Samples && Samples == Stream % 1000 + 1;
+			{
+				std::lock_guard<std::mutex> Lock(Mutex);
+				Changed += bIntact ? 0 : 1;
+				Seen.insert(Stream);
+			}
+			Inside.fetch_sub(1);
+		}
+		std::atomic<int> Inside{0};
+		std::atomic<int> Overlaps{0};
+		std::mutex Mutex;
+		int Changed = 0;
+		std::set<uint64> Seen;
+	};
+	FLiveKitFfi& Ffi = FLiveKitFfi::Get();
+	ASSERT_TRUE(Ffi.Initialize());
+	FOverlapListener Listener;
+	Ffi.AddListener(&Listener);
+	constexpr int Threads = 4;
+	constexpr int FramesEach = 300;
+	std::atomic<int> Failed{0};
+	std::vector<std::thread> Senders;
+	for (int T = 0; T < Threads; ++T)
+	{
+		Senders.emplace_back([T, &Failed] {
+			for (int I = 0; I < FramesEach; ++I)
+			{
+				const uint64 Stream = uint64(T + 1) * 1000 + uint64(I);
+				Failed += Emit(ParserTestFrame(Stream, 0, 0x1000, uint32(I + 1))) ? 0 : 1;
+			}
+		});
+	}
+	for (std::thread& Sender : Senders)
+	{
+		Sender.join();
+	}
+	Ffi.RemoveListener(&Listener);
+	Ffi.Shutdown();
+
+	EXPECT_EQ(Failed.load(), 0);
+	EXPECT_EQ(Listener.Overlaps.load(), 0);
+	EXPECT_EQ(Listener.Changed, 0);
+	EXPECT_EQ(Listener.Seen.size(), size_t(Threads * FramesEach));
 }
 
 TEST(LiveKitFfi, TheLibraryIsInitialisedOnceUntilShutDownAndAnswersRequests)

@@ -48,8 +48,8 @@ private:
 };
 
 // The lock held while an event is parsed and delivered, hundreds of times a second for each remote
-// voice. Recursive: the thread that holds it takes it again with one comparison; a first taking is
-// one plain mutex, cheaper than a recursive mutex's.
+// voice. Recursive: the thread that holds it takes it again with one comparison, and can tell that it
+// did (IsNested), which is how a dispatch knows it runs inside another's delivery.
 class FLiveKitDeliveryLock
 {
 public:
