@@ -171,7 +171,10 @@ void FPlatformTime::EnableManualClockTicks(double StartSeconds, int64 StartUtcTi
 
 void FPlatformTime::EnableManualClock()
 {
-	EnableManualClockTicks(RealSeconds(), RealUtcTicks());
+	const double Real = RealSeconds();
+	const int64 Utc = RealUtcTicks();
+	const double Start = std::ceil(Real);
+	EnableManualClockTicks(Start, Utc + int64(std::llround((Start - Real) * double(TicksPerSecond))));
 }
 
 void FPlatformTime::AdvanceManualClock(double DeltaSeconds)

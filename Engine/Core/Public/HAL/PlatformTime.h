@@ -43,7 +43,9 @@ struct CORE_API FPlatformTime
 	// clock is advanced. Calling it again restarts the manual clock from the new values.
 	static void EnableManualClock(double StartSeconds, const FDateTime& StartUtc);
 	static void EnableManualClockTicks(double StartSeconds, int64 StartUtcTicks);
-	// Starts the manual clock at the current real readings.
+	// Starts the manual clock at the current real readings, the seconds rounded up to a whole second (UTC
+	// moved by the same): whole-second steps then add and subtract exactly, so a test that steps to a
+	// limit of whole seconds meets it exactly whatever the real reading was.
 	static void EnableManualClock();
 	// Moves the manual clock forward (or back, for a negative delta) by DeltaSeconds; UTC moves by the same.
 	static void AdvanceManualClock(double DeltaSeconds);

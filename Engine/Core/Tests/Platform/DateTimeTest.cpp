@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -350,4 +351,26 @@ TEST_F(ManualClockTest, RealClockIsMonotonicAndReturnsAfterDisable)
 	FPlatformTime::EnableManualClock(0.0, FDateTime(2025, 1, 2, 3, 4, 5));
 	FPlatformTime::StrTimestamp(Buffer, UE_ARRAY_COUNT(Buffer));
 	EXPECT_EQ(FString(Buffer).Len(), 17); // "MM/DD/YY HH:MM:SS"
+}
+
+TEST_F(ManualClockTest, StartedAtTheRealReadingWholeSecondStepsMeetTheirLimitsExactly)
+{
+	const double Real = FPlatformTime::Seconds();
+	const FDateTime RealUtc = FDateTime::UtcNow();
+	FPlatformTime::EnableManualClock();
+	const double Start = FPlatformTime::Seconds();
+	EXPECT_EQ(Start, std::ceil(Start));
+	EXPECT_GE(Start, Real);
+	EXPECT_LT(Start - Real, 1.5);
+	// UTC is moved forward by the same rounding, so the two readings stay in step.
+	const FTimespan UtcAhead = FDateTime::UtcNow() - RealUtc;
+	EXPECT_GE(UtcAhead.GetTotalSeconds(), Start - Real - 0.5);
+	EXPECT_LT(UtcAhead.GetTotalSeconds(), 1.5);
+
+	// A limit of a minute, stepped to from a point two minutes on, is met exactly: from a start of
+	// 3968.9 the difference of the two sums would be 59.999999999999545.
+	FPlatformTime::AdvanceManualClock(120.0);
+	const double When = FPlatformTime::Seconds();
+	FPlatformTime::AdvanceManualClock(60.0);
+	EXPECT_EQ(FPlatformTime::Seconds() - When, 60.0);
 }
