@@ -479,7 +479,9 @@ TEST_F(OnlineServicesTest, ChatReconnectionWaitsLongerAfterEachFailureAndFiveSec
 		FPlatformTime::AdvanceManualClock(Waits[Attempt] - 0.2);
 		Frames(0.2);
 		EXPECT_EQ(FVornicXMPPManager::Get()->GetLoginStatus(), Attempt == 0 ? TEXT("") : TEXT("ProcessingLogin")) << Attempt;
-		FPlatformTime::AdvanceManualClock(0.2);
+		// Past the wait's end by a tenth of a second: a step to the end itself can fall short of it by a
+		// rounding of the clock's sums (59.8 s and 0.2 s on top of the clock's reading).
+		FPlatformTime::AdvanceManualClock(0.3);
 		ASSERT_TRUE(LoginStarted()) << Attempt;
 		FPlatformTime::AdvanceManualClock(29.8);
 		Frames(0.2);
