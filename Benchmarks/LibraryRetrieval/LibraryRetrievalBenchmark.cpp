@@ -1,8 +1,9 @@
 // A listing answer of 10,000 items taken into the settings database the way the library retrieval
 // task does it (the web-service client reads each item, the task stores its row, tags, thumbnail row
 // and scene kind), beside parsing the same answer with the JSON reader and writing the same rows
-// with plain sqlite3, one transaction per item. Goal: the task at most 1.5 times the plain path.
-// Both fail when the database does not end with every item.
+// with plain sqlite3, one transaction per item. Goal: the task at most 1.5 times the plain path
+// ("task_over_plain", the two paired in every iteration). All fail when the database does not end
+// with every item.
 #include "Managers/Tasks/VornicLibraryRetrievalTasks.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Package/VRPackageMetaData.h"
@@ -263,8 +264,35 @@ void JsonAndSqliteAlone(benchmark::State& State)
 	}
 	State.SetItemsProcessed(State.iterations() * ItemCount);
 }
+
+// The task and the plain path one after the other in every iteration, so that the machine's other
+// load weighs on both alike: "task_over_plain" is the ratio of their summed thread times.
+void TaskOverPlain(benchmark::State& State)
+{
+	double TaskSeconds = 0.0;
+	double PlainSeconds = 0.0;
+	for (auto _ : State)
+	{
+		State.PauseTiming();
+		const double Task = TaskPass([] {}, [] {});
+		const double Plain = PlainPass([] {}, [] {});
+		State.ResumeTiming();
+		if (Task < 0.0 || Plain < 0.0)
+		{
+			State.SkipWithError("the database does not hold every item");
+			return;
+		}
+		TaskSeconds += Task;
+		PlainSeconds += Plain;
+	}
+	const double Runs = static_cast<double>(State.iterations());
+	State.counters["task_ms"] = TaskSeconds / Runs * 1e3;
+	State.counters["plain_ms"] = PlainSeconds / Runs * 1e3;
+	State.counters["task_over_plain"] = PlainSeconds > 0.0 ? TaskSeconds / PlainSeconds : 0.0;
+}
 }
 
 BENCHMARK(RetrievedItemsIntoRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(JsonAndSqliteAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TaskOverPlain)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK_MAIN();
