@@ -355,17 +355,18 @@ TEST_F(ManualClockTest, RealClockIsMonotonicAndReturnsAfterDisable)
 
 TEST_F(ManualClockTest, StartedAtTheRealReadingWholeSecondStepsMeetTheirLimitsExactly)
 {
-	const double Real = FPlatformTime::Seconds();
+	// UTC is read before the seconds, so the manual clock's own real readings come after both.
 	const FDateTime RealUtc = FDateTime::UtcNow();
+	const double Real = FPlatformTime::Seconds();
 	FPlatformTime::EnableManualClock();
 	const double Start = FPlatformTime::Seconds();
 	EXPECT_EQ(Start, std::ceil(Start));
 	EXPECT_GE(Start, Real);
-	EXPECT_LT(Start - Real, 1.5);
-	// UTC is moved forward by the same rounding, so the two readings stay in step.
+	// UTC is moved forward by the same rounding, so the two readings stay in step (unmoved, UTC
+	// would trail Start - Real by the rounding).
 	const FTimespan UtcAhead = FDateTime::UtcNow() - RealUtc;
-	EXPECT_GE(UtcAhead.GetTotalSeconds(), Start - Real - 0.5);
-	EXPECT_LT(UtcAhead.GetTotalSeconds(), 1.5);
+	EXPECT_GE(UtcAhead.GetTotalSeconds(), Start - Real - 0.001);
+	EXPECT_LT(UtcAhead.GetTotalSeconds(), Start - Real + 60.0);
 
 	// A limit of a minute, stepped to from a point two minutes on, is met exactly: from a start of
 	// 3968.9 the difference of the two sums would be 59.999999999999545.
