@@ -1,6 +1,6 @@
-// A late joiner's snapshot of 10,000 moved nodes: the room session parses the host's text and
-// applies it (every node goes to the host's place), against parsing the same text with the
-// engine's JSON reader alone. Two snapshots with different places alternate, so each run really
+// A late joiner's snapshot of 10,000 moved nodes: the host's sync frame read as the relay socket
+// reads a frame and its state applied by the room session (every node goes to the host's place),
+// against reading the same frame with the engine's JSON reader alone. Two snapshots with different places alternate, so each run really
 // moves every node; a run checks nodes across the scene before it counts. The paired run reports
 // both per snapshot and their ratio (the goal: within 1.5), and how many such nodes a snapshot can
 // carry before it passes the 8 MiB that a host sends at most.
@@ -56,15 +56,20 @@ namespace
 					const FVector P = RoomPlace(Index, Variant);
 					Rows += FString::Printf(TEXT("%s[\"%s\",[%.4f,%.4f,%.4f],[0,0,0,1],1,\"\",[1,1,1]]"), Index ? TEXT(",") : TEXT(""), *Ids[Index], P.X, P.Y, P.Z);
 				}
-				Texts[Variant] = FString::Printf(TEXT("{\"lin\":0,\"xf\":[%s]}"), *Rows);
+				Texts[Variant] = FString::Printf(TEXT("{\"t\":\"sync\",\"for\":2,\"state\":{\"lin\":0,\"xf\":[%s]},\"from\":1}"), *Rows);
 			}
 		}
 
-		// Parses and applies snapshot Variant; true when nodes across the scene stand where it says.
+		// Reads and applies snapshot Variant; true when nodes across the scene stand where it says.
 		bool Apply(int32 Variant)
 		{
-			const TSharedPtr<FJsonObject> State = VornicCollab::FromJson(Texts[Variant]);
-			Machine.Session->ApplySnapshot(State);
+			const TSharedPtr<FJsonObject> Frame = VornicCollab::FromRelayText(Texts[Variant]);
+			const TSharedPtr<FJsonObject>* State = nullptr;
+			if (!Frame.IsValid() || !Frame->TryGetObjectField(TEXT("state"), State) || !State)
+			{
+				return false;
+			}
+			Machine.Session->ApplySnapshot(*State);
 			for (int32 Index = 0; Index < NumNodes; Index += 997)
 			{
 				if (Nodes[Index]->GetActorLocation().Equals(Before[Index], 1e-3))

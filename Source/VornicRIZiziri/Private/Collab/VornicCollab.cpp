@@ -14,67 +14,6 @@ namespace VornicCollab
 {
 	namespace
 	{
-		// The member names of a JSON text that parsed: each string that a colon follows.
-		int32 CountRelayTextNames(const FString& Text)
-		{
-			const TCHAR* Char = *Text;
-			const TCHAR* const End = Char + Text.Len();
-			int32 Names = 0;
-			while (Char < End)
-			{
-				if (*Char++ != TEXT('"'))
-				{
-					continue;
-				}
-				while (Char < End && *Char != TEXT('"'))
-				{
-					// An escaped character, a quote among them, is part of the string.
-					if (*Char++ == TEXT('\\') && Char < End)
-					{
-						++Char;
-					}
-				}
-				if (Char < End)
-				{
-					++Char;
-				}
-				while (Char < End && (*Char == TEXT(' ') || *Char == TEXT('\t') || *Char == TEXT('\n') || *Char == TEXT('\r')))
-				{
-					++Char;
-				}
-				Names += Char < End && *Char == TEXT(':') ? 1 : 0;
-			}
-			return Names;
-		}
-
-		// The members of the object and of every object within it, as read (a name given twice is one).
-		int32 CountRelayValueFields(const FJsonValue& Value);
-		int32 CountRelayObjectFields(const FJsonObject& Object)
-		{
-			int32 Fields = Object.Values.Num();
-			for (const TPair<FString, TSharedPtr<FJsonValue>>& Member : Object.Values)
-			{
-				Fields += Member.Value.IsValid() ? CountRelayValueFields(*Member.Value) : 0;
-			}
-			return Fields;
-		}
-		int32 CountRelayValueFields(const FJsonValue& Value)
-		{
-			int32 Fields = 0;
-			if (Value.Type == EJson::Object && Value.AsObject().IsValid())
-			{
-				Fields += CountRelayObjectFields(*Value.AsObject());
-			}
-			else if (Value.Type == EJson::Array)
-			{
-				for (const TSharedPtr<FJsonValue>& Element : Value.AsArray())
-				{
-					Fields += Element.IsValid() ? CountRelayValueFields(*Element) : 0;
-				}
-			}
-			return Fields;
-		}
-
 		TSharedPtr<FJsonValue> Field(const TSharedPtr<FJsonObject>& Object, const FString& Key)
 		{
 			return Object.IsValid() ? Object->TryGetField(Key) : nullptr;
@@ -135,14 +74,6 @@ namespace VornicCollab
 			}
 		}
 		return false;
-	}
-
-	TSharedPtr<FJsonObject> FromRelayText(const FString& Text)
-	{
-		// A name given twice in one object leaves the object one member short of the names in the
-		// text: counting both finds it without reading the text a second time.
-		TSharedPtr<FJsonObject> Object = FromJson(Text);
-		return Object.IsValid() && CountRelayObjectFields(*Object) == CountRelayTextNames(Text) ? Object : nullptr;
 	}
 
 	FString JsonText(const TSharedPtr<FJsonValue>& Value, const FString& Default)

@@ -589,11 +589,10 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 			}
 		}
 	}
-	// Moved nodes take the room's transforms at once.
-	const TArray<TSharedPtr<FJsonValue>>* Xf = nullptr;
-	if (State->TryGetArrayField(TEXT("xf"), Xf) && Xf)
+	// Moved nodes take the room's transforms at once (straight from the rows a relay frame read).
+	if (const TSharedPtr<FJsonValue>* Xf = State->Values.Find(TEXT("xf")); Xf && Xf->IsValid())
 	{
-		ApplyXfRows(*Xf);
+		ApplyXfRows(**Xf);
 	}
 	for (const TCHAR* Kind : {TEXT("phys"), TEXT("col"), TEXT("sock")})
 	{

@@ -662,70 +662,95 @@ void UVornicCollabSceneSession::KeepRoomGlows(const TArray<TSharedPtr<FJsonValue
 
 void UVornicCollabSceneSession::ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>& XfRows, const TSet<FString>* Skip)
 {
-	static const TCHAR* const Fields[] = {TEXT("guid"), TEXT("p"), TEXT("r"), TEXT("rq"), TEXT("par"), TEXT("s")};
 	for (const TSharedPtr<FJsonValue>& Value : XfRows)
 	{
-		const TArray<TSharedPtr<FJsonValue>>* C = nullptr;
-		if (!Value.IsValid() || !Value->TryGetArray(C) || !C || C->Num() < 2)
-		{
-			continue;
-		}
-		FString Id;
-		if (!(*C)[0].IsValid() || !(*C)[0]->TryGetString(Id))
-		{
-			continue;
-		}
-		// A worn mask follows its wearer; a node moved live since the snapshot keeps that move.
-		const FString Normalised = VornicCollab::IsNormalGuidText(Id) ? FString() : VornicCollab::NormGuid(Id);
-		const FString& Guid = Normalised.IsEmpty() ? Id : Normalised;
-		if (Skip && Skip->Contains(Guid))
-		{
-			continue;
-		}
-		AVornicTransformNode* Node = FindNode(Guid);
-		if (Node && Node->IsA<AVornicVRMaskNode>())
-		{
-			continue;
-		}
-		const auto MakeRecord = [C]() {
-			const TSharedRef<FJsonObject> Record = MakeShared<FJsonObject>();
-			for (int32 Index = 0; Index < C->Num() && Index < static_cast<int32>(UE_ARRAY_COUNT(Fields)); ++Index)
-			{
-				if ((*C)[Index].IsValid())
-				{
-					Record->SetField(Fields[Index], (*C)[Index]);
-				}
-			}
-			return Record;
-		};
-		// A node that is here takes the row's cells as they stand (as ApplyRoomXf would a record of
-		// them); a record is made only for a model still being read or a parent still to be built.
-		if (IsValid(Node) && !Node->IsActorBeingDestroyed() && Node->GetBaseComponent())
-		{
-			const auto Cell = [C](int32 Index) { return Index < C->Num() ? (*C)[Index].Get() : nullptr; };
-			FXfFields Fields;
-			Fields.P = Cell(1);
-			Fields.R = Cell(2);
-			Fields.Rq = Cell(3);
-			Fields.Par = Cell(4);
-			Fields.S = Cell(5);
-			TGuardValue<int32> Depth(RoomXfDepth, RoomXfDepth + 1);
-			if (ReparentForRoomXf(Node, Guid, Fields.Par) == 2)
-			{
-				const TSharedRef<FJsonObject> Record = MakeRecord();
-				Record->SetStringField(TEXT("guid"), Guid);
-				ParkedXf.Add(Guid, Record);
-				continue;
-			}
-			if (!ParkedXf.IsEmpty())
-			{
-				ParkedXf.Remove(Guid);
-			}
-			ApplyXfFields(Node, Guid, Fields, true);
-			continue;
-		}
-		ApplyXfTo(Node, Guid, MakeRecord(), true);
+		ApplyXfValue(Value, Skip);
 	}
+}
+
+void UVornicCollabSceneSession::ApplyXfValue(const TSharedPtr<FJsonValue>& Value, const TSet<FString>* Skip)
+{
+	// A row is an array of at least two cells, the first its id.
+	const TArray<TSharedPtr<FJsonValue>>* C = nullptr;
+	FString Id;
+	if (!Value.IsValid() || !Value->TryGetArray(C) || !C || C->Num() < 2 || !(*C)[0].IsValid() || !(*C)[0]->TryGetString(Id))
+	{
+		return;
+	}
+	const auto Cell = [C](int32 Index) { return Index < C->Num() ? (*C)[Index].Get() : nullptr; };
+	ApplyXfRow(Id, FXfFields::FromValues(Cell(1), Cell(2), Cell(3), Cell(4), Cell(5)), [C]() { return *C; }, Skip);
+}
+
+void UVornicCollabSceneSession::ApplyXfRows(const FJsonValue& XfRows, const TSet<FString>* Skip)
+{
+	const TArray<FVornicXfRow>* Read = FVornicXfRowsValue::RowsOf(XfRows);
+	const TArray<TSharedPtr<FJsonValue>>* Rows = nullptr;
+	if (!Read)
+	{
+		if (XfRows.TryGetArray(Rows) && Rows)
+		{
+			ApplyXfRows(*Rows, Skip);
+		}
+		return;
+	}
+	for (const FVornicXfRow& Row : *Read)
+	{
+		if (Row.Generic.IsValid())
+		{
+			ApplyXfValue(Row.Generic, Skip);
+			continue;
+		}
+		ApplyXfRow(Row.Id, Row.Fields, [&Row]() { return Row.CellValues(); }, Skip);
+	}
+}
+
+void UVornicCollabSceneSession::ApplyXfRow(const FString& Id, const FVornicXfFields& Fields, TFunctionRef<TArray<TSharedPtr<FJsonValue>>()> CellValues, const TSet<FString>* Skip)
+{
+	// A worn mask follows its wearer; a node moved live since the snapshot keeps that move.
+	const FString Normalised = VornicCollab::IsNormalGuidText(Id) ? FString() : VornicCollab::NormGuid(Id);
+	const FString& Guid = Normalised.IsEmpty() ? Id : Normalised;
+	if (Skip && Skip->Contains(Guid))
+	{
+		return;
+	}
+	AVornicTransformNode* Node = FindNode(Guid);
+	if (Node && Node->IsA<AVornicVRMaskNode>())
+	{
+		return;
+	}
+	static const TCHAR* const Names[] = {TEXT("guid"), TEXT("p"), TEXT("r"), TEXT("rq"), TEXT("par"), TEXT("s")};
+	const auto MakeRecord = [&CellValues]() {
+		const TArray<TSharedPtr<FJsonValue>> C = CellValues();
+		const TSharedRef<FJsonObject> Record = MakeShared<FJsonObject>();
+		for (int32 Index = 0; Index < C.Num() && Index < static_cast<int32>(UE_ARRAY_COUNT(Names)); ++Index)
+		{
+			if (C[Index].IsValid())
+			{
+				Record->SetField(Names[Index], C[Index]);
+			}
+		}
+		return Record;
+	};
+	// A node that is here takes the row's fields as they stand (as ApplyRoomXf would a record of
+	// them); a record is made only for a model still being read or a parent still to be built.
+	if (IsValid(Node) && !Node->IsActorBeingDestroyed() && Node->GetBaseComponent())
+	{
+		TGuardValue<int32> Depth(RoomXfDepth, RoomXfDepth + 1);
+		if (ReparentForRoomXf(Node, Guid, Fields) == 2)
+		{
+			const TSharedRef<FJsonObject> Record = MakeRecord();
+			Record->SetStringField(TEXT("guid"), Guid);
+			ParkedXf.Add(Guid, Record);
+			return;
+		}
+		if (!ParkedXf.IsEmpty())
+		{
+			ParkedXf.Remove(Guid);
+		}
+		ApplyXfFields(Node, Guid, Fields, true);
+		return;
+	}
+	ApplyXfTo(Node, Guid, MakeRecord(), true);
 }
 
 bool UVornicCollabSceneSession::IsGadgetHiddenFromOthers(const AVornicTransformNode* Node)

@@ -181,48 +181,12 @@ UVornicCollabSceneSession::FXfFields UVornicCollabSceneSession::XfFieldsOf(const
 		const TSharedPtr<FJsonValue>* Found = Xf.Values.Find(Name);
 		return Found && Found->IsValid() ? Found->Get() : nullptr;
 	};
-	FXfFields Out;
-	Out.P = Field(TEXT("p"));
-	Out.R = Field(TEXT("r"));
-	Out.Rq = Field(TEXT("rq"));
-	Out.Par = Field(TEXT("par"));
-	Out.S = Field(TEXT("s"));
-	return Out;
+	return FXfFields::FromValues(Field(TEXT("p")), Field(TEXT("r")), Field(TEXT("rq")), Field(TEXT("par")), Field(TEXT("s")));
 }
 
 bool UVornicCollabSceneSession::ResolveXf(const FJsonObject& Xf, const AVornicTransformNode* Node, FTransform& OutWorld, TOptional<FTransform>* OutLocal) const
 {
 	return ResolveXfFields(XfFieldsOf(Xf), Node, OutWorld, OutLocal);
-}
-
-namespace
-{
-	// The first Count numbers of an array value; false when it has fewer, or one is not a finite
-	// number of a sane size.
-	bool XfNumbers(const FJsonValue* Value, int32 Count, double* Out)
-	{
-		const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
-		if (!Value || !Value->TryGetArray(Array) || !Array || Array->Num() < Count)
-		{
-			return false;
-		}
-		for (int32 I = 0; I < Count; ++I)
-		{
-			double V = 0.0;
-			if (!(*Array)[I].IsValid() || !(*Array)[I]->TryGetNumber(V) || !FMath::IsFinite(V) || FMath::Abs(V) > 1.0e7)
-			{
-				return false;
-			}
-			Out[I] = V;
-		}
-		return true;
-	}
-
-	int32 XfArrayNum(const FJsonValue* Value)
-	{
-		const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
-		return Value && Value->TryGetArray(Array) && Array ? Array->Num() : 0;
-	}
 }
 
 bool UVornicCollabSceneSession::ResolveXfFields(const FXfFields& Xf, const AVornicTransformNode* Node, FTransform& OutWorld, TOptional<FTransform>* OutLocal) const
@@ -231,48 +195,38 @@ bool UVornicCollabSceneSession::ResolveXfFields(const FXfFields& Xf, const AVorn
 	{
 		return false;
 	}
-	double P[3];
-	if (!XfNumbers(Xf.P, 3, P))
+	// "p" is needed, each a finite number of a sane size.
+	if (!Xf.P.Has(3))
 	{
 		return false;
 	}
 	// "r" and "s" are optional, but present and broken they make the record unusable.
-	const int32 RNum = XfArrayNum(Xf.R);
-	const bool bHasR = RNum >= 3;
-	const bool bHasS = XfArrayNum(Xf.S) >= 3;
+	const bool bHasR = Xf.R.Num >= 3;
+	const bool bHasS = Xf.S.Num >= 3;
 	FQuat Q = FQuat::Identity;
 	if (bHasR)
 	{
-		double RotationIsQuat = 0.0;
-		if (Xf.Rq)
-		{
-			Xf.Rq->TryGetNumber(RotationIsQuat);
-		}
-		const bool bQuat = RotationIsQuat != 0.0 && RNum >= 4;
-		double R[4];
-		if (!XfNumbers(Xf.R, bQuat ? 4 : 3, R))
+		const bool bQuat = Xf.Rq != 0.0 && Xf.R.Num >= 4;
+		if (!Xf.R.Has(bQuat ? 4 : 3))
 		{
 			return false;
 		}
+		const double* R = Xf.R.V;
 		Q = bQuat ? FQuat(R[0], R[1], R[2], R[3]) : BabylonEulerToQuat(R[0], R[1], R[2]);
 	}
 	FVector S(1.0);
 	if (bHasS)
 	{
-		double Read[3];
-		if (!XfNumbers(Xf.S, 3, Read) || !UsableScale(FVector(Read[0], Read[1], Read[2])))
+		const FVector Read(Xf.S.V[0], Xf.S.V[1], Xf.S.V[2]);
+		if (!Xf.S.Has(3) || !UsableScale(Read))
 		{
 			return false;
 		}
-		S = FVector(Read[0], Read[1], Read[2]);
+		S = Read;
 	}
-	const FVector Position(P[0], P[1], P[2]);
+	const FVector Position(Xf.P.V[0], Xf.P.V[1], Xf.P.V[2]);
 	const FTransform Current = Node->GetBaseComponent()->GetComponentTransform();
-	FString Par;
-	if (Xf.Par)
-	{
-		Xf.Par->TryGetString(Par);
-	}
+	const FString& Par = Xf.Par;
 	if (Par.Equals(TEXT("scene"), ESearchCase::IgnoreCase))
 	{
 		OutWorld = DocumentWorldToUE(Position, Q, S);
@@ -412,13 +366,13 @@ void UVornicCollabSceneSession::ApplyXfFields(AVornicTransformNode* Node, const 
 	}
 }
 
-uint8 UVornicCollabSceneSession::ReparentForRoomXf(AVornicTransformNode* Node, const FString& Guid, const FJsonValue* ParValue)
+uint8 UVornicCollabSceneSession::ReparentForRoomXf(AVornicTransformNode* Node, const FString& Guid, const FXfFields& Xf)
 {
-	FString Raw;
-	if (!IsLive(Node) || !ParValue || ParValue->Type != EJson::String || !ParValue->TryGetString(Raw))
+	if (!IsLive(Node) || !Xf.bParIsString)
 	{
 		return 0;
 	}
+	const FString& Raw = Xf.Par;
 	const FString Par = VornicCollab::IsNormalGuidText(Raw) ? Raw : VornicCollab::NormGuid(Raw);
 	if (Par.Equals(TEXT("scene"), ESearchCase::IgnoreCase))
 	{
@@ -474,7 +428,7 @@ uint8 UVornicCollabSceneSession::ApplyRoomXf(const TSharedRef<FJsonObject>& Xf)
 	const FString Guid = VornicCollab::NormGuid(VornicCollab::JsonString(Xf, TEXT("guid"), FString()));
 	AVornicTransformNode* Node = FindNode(Guid);
 	TGuardValue<int32> Depth(RoomXfDepth, RoomXfDepth + 1);
-	const uint8 Result = ReparentForRoomXf(Node, Guid, XfFieldsOf(*Xf).Par);
+	const uint8 Result = ReparentForRoomXf(Node, Guid, XfFieldsOf(*Xf));
 	if (Result == 2)
 	{
 		ParkedXf.Add(Guid, Xf);

@@ -17,7 +17,7 @@ namespace VornicCollab
 	VORNICRIZIZIRI_API bool HasDuplicateNames(const FString& Text);
 	// The JSON object of a relay frame: null for anything FromJson refuses and for a text that names
 	// a member twice, so that no field of a message means one thing to one reader and another to the
-	// next.
+	// next. The transform rows of its "state" are read straight into numbers (FVornicXfRowsValue).
 	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromRelayText(const FString& Text);
 	// A JSON value as text: strings as they are, numbers through NumberText, booleans as "true" or
 	// "false", Default for anything else.

@@ -7,6 +7,7 @@
 #include "Dom/JsonObject.h"
 #include "Collab/VornicCollabManager.h"
 #include "Collab/VornicRelayKinds.h"
+#include "Collab/VornicRelayRows.h"
 #include "Managers/VornicCollabWaitCube.h"
 #include "Managers/VornicRelayLink.h"
 #include "Managers/VornicRoomResults.h"
@@ -243,6 +244,12 @@ public:
 	// Row appliers shared by the snapshot and forwarded batches: transforms, visibility ([id, shown]
 	// or [id, shown, 0, own, viewer]), grabbable switches and logic glows.
 	void ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>& XfRows, const TSet<FString>* Skip = nullptr);
+	// The rows of a value: read rows straight (a relay frame's snapshot keeps them so), others as an array.
+	void ApplyXfRows(const FJsonValue& XfRows, const TSet<FString>* Skip = nullptr);
+	// One row given as a JSON value (skipped unless an array of two cells or more, the first its id).
+	void ApplyXfValue(const TSharedPtr<FJsonValue>& Value, const TSet<FString>* Skip);
+	// One transform row: its id, its fields and, made only when needed, its cells as JSON values.
+	void ApplyXfRow(const FString& Id, const FVornicXfFields& Fields, TFunctionRef<TArray<TSharedPtr<FJsonValue>>()> CellValues, const TSet<FString>* Skip);
 	// Visibility in two passes: without bGadgets every node outside mask and hands gadgets, with it
 	// the parts inside a worn gadget (after the gear is on); a gadget itself is never changed.
 	void ApplyVisRows(const TArray<TSharedPtr<FJsonValue>>& VisRows, bool bGadgets);
@@ -1063,21 +1070,14 @@ private:
 	int32 RoomXfDepth = 0;
 	// ApplyXf once the record's node (null when not here) and its normalised room GUID are known.
 	void ApplyXfTo(AVornicTransformNode* Node, const FString& Guid, const TSharedPtr<FJsonObject>& Xf, bool bFinal);
-	// The transform fields of a record ("p", "r", "rq", "par", "s"), read from a record object or
-	// straight from a row's cells; null where a field is absent.
-	struct FXfFields
-	{
-		const FJsonValue* P = nullptr;
-		const FJsonValue* R = nullptr;
-		const FJsonValue* Rq = nullptr;
-		const FJsonValue* Par = nullptr;
-		const FJsonValue* S = nullptr;
-	};
+	// The transform fields of a record ("p", "r", "rq", "par", "s"), read from a record object, a
+	// row's cells or a frame's text.
+	using FXfFields = FVornicXfFields;
 	static FXfFields XfFieldsOf(const FJsonObject& Xf);
 	bool ResolveXfFields(const FXfFields& Xf, const AVornicTransformNode* Node, FTransform& OutWorld, TOptional<FTransform>* OutLocal = nullptr) const;
 	// The parent change a room transform asks of its live node: 0 none, 1 done, 2 the parent is still
 	// to be built (nothing changed).
-	uint8 ReparentForRoomXf(AVornicTransformNode* Node, const FString& Guid, const FJsonValue* Par);
+	uint8 ReparentForRoomXf(AVornicTransformNode* Node, const FString& Guid, const FXfFields& Xf);
 	// True when this machine moves the node itself (anchored here, held by this user, or moved by its
 	// scene building): the room's transforms leave it alone.
 	bool MovesItselfHere(const AVornicTransformNode* Node, const FString& Guid) const;

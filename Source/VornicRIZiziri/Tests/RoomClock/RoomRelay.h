@@ -5,6 +5,7 @@
 
 #include "RoomHarness.h"
 
+#include "Collab/VornicCollab.h"
 #include "Managers/VornicCollabSceneSession.h"
 
 #include <utility>
@@ -87,7 +88,8 @@ namespace VornicRoomTests
 				Seen.Add(Next.second);
 				for (const std::pair<int32, UVornicCollabSceneSession*>& To : Sessions)
 				{
-					const TSharedPtr<FJsonObject> Message = FromText(Next.second);
+					// Read as the relay socket reads a frame.
+					const TSharedPtr<FJsonObject> Message = VornicCollab::FromRelayText(Next.second);
 					if (To.first != Next.first && Message.IsValid())
 					{
 						Message->SetNumberField(TEXT("from"), Next.first);

@@ -462,15 +462,21 @@ TEST_F(RoomTransforms, ARoomTransformHangsItsNodeUnderTheRecordsParentOrWaitsFor
 	HasCatalog(Late);
 	FShelfScene LateScene(Late, FTransform(FVector(-200.0, 0.0, 0.0)));
 	const FString Stool = TEXT("0000000a-0000-0000-0000-0000000000d1");
-	Late.Session->ApplySnapshot(VornicCollab::FromJson(FString::Printf(
-		TEXT("{\"made\":[{\"k\":\"cat\",\"guid\":\"%s\",\"url\":\"%s\",\"name\":\"Stool\",\"xf\":{\"p\":[300,0,0]},\"on\":1}],")
-		TEXT("\"xf\":[[\"%s\",[1,0,0],[0,0,0,1],1,\"%s\",[1,1,1]],[\"%s\",[2,0,0],[0,0,0,1],1,\"%s\",[1,1,1]]]}"),
-		*Stool, *StoolUrl, *Box, *Stool, *Shelf, *Stool)));
+	// The snapshot comes in a frame read as the relay socket reads it, its rows read straight.
+	const TSharedPtr<FJsonObject> Sync = VornicCollab::FromRelayText(FString::Printf(
+		TEXT("{\"t\":\"sync\",\"state\":{\"made\":[{\"k\":\"cat\",\"guid\":\"%s\",\"url\":\"%s\",\"name\":\"Stool\",\"xf\":{\"p\":[300,0,0]},\"on\":1}],")
+		TEXT("\"xf\":[[\"%s\",[1,0,0],[0,0,0,1],1,\"%s\",[1,1,1]],[\"%s\",[2,0,0],[0,0,0,1],1,\"%s\",[1,1,1]]]}}"),
+		*Stool, *StoolUrl, *Box, *Stool, *Shelf, *Stool));
+	ASSERT_TRUE(Sync.IsValid());
+	Late.Session->ApplySnapshot(Sync->GetObjectField(TEXT("state")));
 	ASSERT_TRUE(Late.Session->IsImporting(Stool));
 	const FTransform BoxBefore = LateScene.Box->GetActorTransform();
 	EXPECT_EQ(ParentOf(LateScene.Box), LateScene.Shelf);
 	EXPECT_TRUE(Same(LateScene.Box->GetActorTransform(), BoxBefore, 1e-9)) << "nothing changes while the parent is missing";
-	EXPECT_TRUE(Late.Session->ParkedXf.Contains(Box));
+	ASSERT_TRUE(Late.Session->ParkedXf.Contains(Box));
+	EXPECT_EQ(VornicCollab::ToJson(Late.Session->ParkedXf[Box].ToSharedRef()),
+		FString::Printf(TEXT("{\"guid\":\"%s\",\"p\":[1,0,0],\"r\":[0,0,0,1],\"rq\":1,\"par\":\"%s\",\"s\":[1,1,1]}"), *Box, *Stool))
+		<< "the row waits as it came";
 	EXPECT_TRUE(Late.Session->ParkedXf.Contains(Shelf));
 	EXPECT_EQ(Late.Session->ApplyRoomXf(Record(Box, Stool, 7.0)), 2);
 	EXPECT_EQ(Late.Session->ApplyRoomXf(Record(Shelf, FString(), 3.0)), 0);

@@ -1,0 +1,446 @@
+#include "Collab/VornicRelayRows.h"
+
+#include "Collab/VornicCollab.h"
+#include "Dom/JsonObject.h"
+#include "Serialization/JsonReader.h"
+
+#include <cmath>
+
+// The fields ---------------------------------------------------------------------------------------
+
+namespace
+{
+	bool UsableNumber(double V) { return std::isfinite(V) && std::fabs(V) <= 1.0e7; }
+
+	void ReadNumbers(const FJsonValue* Value, FVornicXfFields::FNumbers& Out)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
+		if (!Value || !Value->TryGetArray(Array) || !Array)
+		{
+			return;
+		}
+		Out.Num = Array->Num();
+		for (int32 Index = 0; Index < FMath::Min(Out.Num, 4); ++Index)
+		{
+			double V = 0.0;
+			if (!(*Array)[Index].IsValid() || !(*Array)[Index]->TryGetNumber(V) || !UsableNumber(V))
+			{
+				return;
+			}
+			Out.V[Index] = V;
+			++Out.Usable;
+		}
+	}
+
+	TSharedPtr<FJsonValue> NumbersValue(const FVornicXfFields::FNumbers& Numbers)
+	{
+		TArray<TSharedPtr<FJsonValue>> Values;
+		Values.Reserve(Numbers.Num);
+		for (int32 Index = 0; Index < Numbers.Num; ++Index)
+		{
+			Values.Add(MakeShared<FJsonValueNumber>(Numbers.V[Index]));
+		}
+		return MakeShared<FJsonValueArray>(MoveTemp(Values));
+	}
+}
+
+FVornicXfFields FVornicXfFields::FromValues(const FJsonValue* P, const FJsonValue* R, const FJsonValue* Rq, const FJsonValue* Par, const FJsonValue* S)
+{
+	FVornicXfFields Out;
+	ReadNumbers(P, Out.P);
+	ReadNumbers(R, Out.R);
+	ReadNumbers(S, Out.S);
+	if (Rq)
+	{
+		Out.bHasRq = true;
+		Rq->TryGetNumber(Out.Rq);
+	}
+	if (Par)
+	{
+		Out.bHasPar = true;
+		Out.bParIsString = Par->Type == EJson::String;
+		Par->TryGetString(Out.Par);
+	}
+	return Out;
+}
+
+void FVornicXfFields::CountUsable(FNumbers& Numbers)
+{
+	Numbers.Usable = 0;
+	while (Numbers.Usable < FMath::Min(Numbers.Num, 4) && UsableNumber(Numbers.V[Numbers.Usable]))
+	{
+		++Numbers.Usable;
+	}
+}
+
+// A row --------------------------------------------------------------------------------------------
+
+TArray<TSharedPtr<FJsonValue>> FVornicXfRow::CellValues() const
+{
+	TArray<TSharedPtr<FJsonValue>> Values;
+	Values.Reserve(Cells);
+	for (int32 Cell = 0; Cell < Cells; ++Cell)
+	{
+		switch (Cell)
+		{
+		case 0:
+			Values.Add(MakeShared<FJsonValueString>(Id));
+			break;
+		case 1:
+			Values.Add(NumbersValue(Fields.P));
+			break;
+		case 2:
+			Values.Add(NumbersValue(Fields.R));
+			break;
+		case 3:
+			Values.Add(MakeShared<FJsonValueNumber>(Fields.Rq));
+			break;
+		case 4:
+			Values.Add(MakeShared<FJsonValueString>(Fields.Par));
+			break;
+		default:
+			Values.Add(NumbersValue(Fields.S));
+			break;
+		}
+	}
+	return Values;
+}
+
+TSharedPtr<FJsonValue> FVornicXfRow::ToJson() const
+{
+	return Generic.IsValid() ? Generic : MakeShared<FJsonValueArray>(CellValues());
+}
+
+// The rows as a JSON array --------------------------------------------------------------------------
+
+const TArray<FVornicXfRow>* FVornicXfRowsValue::RowsOf(const FJsonValue& Value)
+{
+	const FVornicXfRowsValue* Rows = Value.Type == EJson::Array ? dynamic_cast<const FVornicXfRowsValue*>(&Value) : nullptr;
+	return Rows && !Rows->bRowsGiven ? &Rows->Rows : nullptr;
+}
+
+void FVornicXfRowsValue::MakeElements() const
+{
+	if (bElementsMade)
+	{
+		return;
+	}
+	bElementsMade = true;
+	Elements.Reserve(Rows.Num());
+	for (const FVornicXfRow& Row : Rows)
+	{
+		Elements.Add(Row.ToJson());
+	}
+}
+
+bool FVornicXfRowsValue::TryGetArray(const TArray<TSharedPtr<FJsonValue>>*& OutArray) const
+{
+	MakeElements();
+	OutArray = &Elements;
+	return true;
+}
+
+bool FVornicXfRowsValue::TryGetArray(TArray<TSharedPtr<FJsonValue>>*& OutArray)
+{
+	// The elements may change from here on: only they say what the array holds.
+	MakeElements();
+	bRowsGiven = true;
+	Rows.Empty();
+	OutArray = &Elements;
+	return true;
+}
+
+// Reading a relay frame -----------------------------------------------------------------------------
+
+namespace
+{
+	// One notation as the reader gave it.
+	struct FNotation
+	{
+		EJsonNotation Notation = EJsonNotation::Null;
+		FString Identifier;
+		FString String;
+		double Number = 0.0;
+		bool bBool = false;
+	};
+
+	// Builds the document model from notations given one at a time, as the JSON serializer reads a
+	// document, but refuses an object that names a member twice (names compared as the object
+	// compares them).
+	class FModelBuilder
+	{
+	public:
+		// False for a notation that cannot come here or a name given twice.
+		bool Take(const FNotation& In)
+		{
+			switch (In.Notation)
+			{
+			case EJsonNotation::ObjectStart:
+			case EJsonNotation::ArrayStart:
+			{
+				FOpen& Container = Open.Emplace_GetRef();
+				if (In.Notation == EJsonNotation::ObjectStart)
+				{
+					Container.Object = MakeShared<FJsonObject>();
+				}
+				Container.Identifier = In.Identifier;
+				return true;
+			}
+			case EJsonNotation::ObjectEnd:
+			case EJsonNotation::ArrayEnd:
+			{
+				if (Open.IsEmpty() || Open.Last().Object.IsValid() != (In.Notation == EJsonNotation::ObjectEnd))
+				{
+					return false;
+				}
+				FOpen Container = MoveTemp(Open.Last());
+				Open.Pop();
+				const TSharedPtr<FJsonValue> Value = Container.Object.IsValid() ? TSharedPtr<FJsonValue>(MakeShared<FJsonValueObject>(MoveTemp(Container.Object)))
+																				: TSharedPtr<FJsonValue>(MakeShared<FJsonValueArray>(MoveTemp(Container.Array)));
+				return Place(Container.Identifier, Value);
+			}
+			case EJsonNotation::String:
+				return Place(In.Identifier, MakeShared<FJsonValueString>(In.String));
+			case EJsonNotation::Number:
+				return Place(In.Identifier, MakeShared<FJsonValueNumber>(In.Number));
+			case EJsonNotation::Boolean:
+				return Place(In.Identifier, MakeShared<FJsonValueBoolean>(In.bBool));
+			case EJsonNotation::Null:
+				return Place(In.Identifier, MakeShared<FJsonValueNull>());
+			default:
+				return false;
+			}
+		}
+
+		// Puts a whole value where the next one goes.
+		bool Place(const FString& Identifier, const TSharedPtr<FJsonValue>& Value)
+		{
+			if (Open.IsEmpty())
+			{
+				if (Root.IsValid())
+				{
+					return false;
+				}
+				Root = Value;
+				return true;
+			}
+			if (const TSharedPtr<FJsonObject>& Object = Open.Last().Object; Object.IsValid())
+			{
+				TSharedPtr<FJsonValue>& Slot = Object->Values.FindOrAdd(Identifier);
+				if (Slot.IsValid())
+				{
+					return false;
+				}
+				Slot = Value;
+				return true;
+			}
+			Open.Last().Array.Add(Value);
+			return true;
+		}
+
+		bool IsDone() const { return Root.IsValid(); }
+
+		// The next value goes into the object "state" of the top-level object.
+		bool InTopLevelState() const
+		{
+			return Open.Num() == 2 && Open[0].Object.IsValid() && Open[1].Object.IsValid() && Open[1].Identifier.Equals(TEXT("state"), ESearchCase::IgnoreCase);
+		}
+
+		TSharedPtr<FJsonValue> Root;
+
+	private:
+		struct FOpen
+		{
+			TSharedPtr<FJsonObject> Object; // set for an object
+			TArray<TSharedPtr<FJsonValue>> Array;
+			FString Identifier; // the container's own name in its parent object
+		};
+		TArray<FOpen> Open;
+	};
+
+	void Note(const TJsonReader<TCHAR>& Reader, EJsonNotation Notation, FNotation& Out)
+	{
+		Out.Notation = Notation;
+		Out.Identifier = Reader.GetIdentifier();
+		switch (Notation)
+		{
+		case EJsonNotation::String:
+			Out.String = Reader.GetValueAsString();
+			break;
+		case EJsonNotation::Number:
+			Out.Number = Reader.GetValueAsNumber();
+			break;
+		case EJsonNotation::Boolean:
+			Out.bBool = Reader.GetValueAsBoolean();
+			break;
+		default:
+			break;
+		}
+	}
+
+	// Reads Count notations of one row (from its start to its end) into Row when they have the shape
+	// the snapshot writes: two to six cells, the id a string, "p", "r" and "s" arrays of up to four
+	// numbers, "rq" a number and "par" a string.
+	bool ReadShapedRow(const TArray<FNotation>& Notes, int32 Count, FVornicXfRow& Row)
+	{
+		if (Count < 2 || Notes[0].Notation != EJsonNotation::ArrayStart || Notes[Count - 1].Notation != EJsonNotation::ArrayEnd)
+		{
+			return false;
+		}
+		int32 Cell = 0;
+		int32 At = 1;
+		while (At < Count - 1)
+		{
+			const FNotation& Note = Notes[At];
+			if (Cell == 0 || Cell == 4)
+			{
+				if (Note.Notation != EJsonNotation::String)
+				{
+					return false;
+				}
+				if (Cell == 0)
+				{
+					Row.Id = Note.String;
+				}
+				else
+				{
+					Row.Fields.bHasPar = true;
+					Row.Fields.bParIsString = true;
+					Row.Fields.Par = Note.String;
+				}
+				++At;
+			}
+			else if (Cell == 3)
+			{
+				if (Note.Notation != EJsonNotation::Number)
+				{
+					return false;
+				}
+				Row.Fields.bHasRq = true;
+				Row.Fields.Rq = Note.Number;
+				++At;
+			}
+			else if (Cell <= 5)
+			{
+				if (Note.Notation != EJsonNotation::ArrayStart)
+				{
+					return false;
+				}
+				FVornicXfFields::FNumbers& Numbers = Cell == 1 ? Row.Fields.P : (Cell == 2 ? Row.Fields.R : Row.Fields.S);
+				++At;
+				while (At < Count - 1 && Notes[At].Notation == EJsonNotation::Number)
+				{
+					if (Numbers.Num == 4)
+					{
+						return false;
+					}
+					Numbers.V[Numbers.Num++] = Notes[At++].Number;
+				}
+				if (At >= Count - 1 || Notes[At].Notation != EJsonNotation::ArrayEnd)
+				{
+					return false;
+				}
+				FVornicXfFields::CountUsable(Numbers);
+				++At;
+			}
+			else
+			{
+				return false;
+			}
+			++Cell;
+		}
+		Row.Cells = Cell;
+		return Cell >= 2;
+	}
+
+	// Reads the elements of a transform rows array whose start was just read, to its end.
+	TSharedPtr<FVornicXfRowsValue> ReadXfRows(TJsonReader<TCHAR>& Reader)
+	{
+		TArray<FVornicXfRow> Rows;
+		TArray<FNotation> Notes;
+		EJsonNotation Notation;
+		while (true)
+		{
+			if (!Reader.ReadNext(Notation))
+			{
+				return nullptr;
+			}
+			if (Notation == EJsonNotation::ArrayEnd)
+			{
+				return MakeShared<FVornicXfRowsValue>(MoveTemp(Rows));
+			}
+			// One element's notations, kept in Notes (reused from row to row).
+			int32 Count = 0;
+			int32 Depth = 0;
+			do
+			{
+				if (Count > 0 && !Reader.ReadNext(Notation))
+				{
+					return nullptr;
+				}
+				if (Count == Notes.Num())
+				{
+					Notes.AddDefaulted();
+				}
+				Note(Reader, Notation, Notes[Count++]);
+				Depth += Notation == EJsonNotation::ObjectStart || Notation == EJsonNotation::ArrayStart ? 1 : 0;
+				Depth -= Notation == EJsonNotation::ObjectEnd || Notation == EJsonNotation::ArrayEnd ? 1 : 0;
+			} while (Depth > 0);
+			FVornicXfRow& Row = Rows.Emplace_GetRef();
+			if (!ReadShapedRow(Notes, Count, Row))
+			{
+				// Any other element is kept as the JSON value it is.
+				Row = FVornicXfRow();
+				FModelBuilder Element;
+				for (int32 Index = 0; Index < Count; ++Index)
+				{
+					if (!Element.Take(Notes[Index]))
+					{
+						return nullptr;
+					}
+				}
+				Row.Generic = Element.Root;
+			}
+		}
+	}
+}
+
+namespace VornicCollab
+{
+	TSharedPtr<FJsonObject> FromRelayText(const FString& Text)
+	{
+		TJsonReader<TCHAR> Reader(Text);
+		FModelBuilder Builder;
+		FNotation Current;
+		EJsonNotation Notation;
+		while (!Builder.IsDone())
+		{
+			if (!Reader.ReadNext(Notation))
+			{
+				return nullptr;
+			}
+			if (Notation == EJsonNotation::ArrayStart && Builder.InTopLevelState() && Reader.GetIdentifier().Equals(TEXT("xf"), ESearchCase::IgnoreCase))
+			{
+				const FString Identifier = Reader.GetIdentifier();
+				const TSharedPtr<FVornicXfRowsValue> Rows = ReadXfRows(Reader);
+				if (!Rows.IsValid() || !Builder.Place(Identifier, Rows))
+				{
+					return nullptr;
+				}
+				continue;
+			}
+			Note(Reader, Notation, Current);
+			if (!Builder.Take(Current))
+			{
+				return nullptr;
+			}
+		}
+		// Nothing but white space may follow the document.
+		const TSharedPtr<FJsonObject>* Object = nullptr;
+		if (Reader.ReadNext(Notation) || !Reader.IsAtEnd() || !Builder.Root->TryGetObject(Object) || !Object)
+		{
+			return nullptr;
+		}
+		return *Object;
+	}
+}

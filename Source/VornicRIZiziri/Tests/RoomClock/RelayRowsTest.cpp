@@ -1,0 +1,152 @@
+// Relay frames read with their snapshot's transform rows kept as numbers: every reader still sees
+// the document the JSON reader would give, a frame that names a field twice is refused as before,
+// and the rows read straight say what the same rows read as JSON say.
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicRelayRows.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	const FJsonValue* XfOf(const TSharedPtr<FJsonObject>& Frame, const TCHAR* StateKey = TEXT("state"), const TCHAR* RowsKey = TEXT("xf"))
+	{
+		const TSharedPtr<FJsonObject>* State = nullptr;
+		if (!Frame.IsValid() || !Frame->TryGetObjectField(StateKey, State) || !State)
+		{
+			return nullptr;
+		}
+		const TSharedPtr<FJsonValue>* Rows = (*State)->Values.Find(RowsKey);
+		return Rows && Rows->IsValid() ? Rows->Get() : nullptr;
+	}
+
+	void ExpectSameNumbers(const FVornicXfFields::FNumbers& Read, const FVornicXfFields::FNumbers& Json, const std::string& What)
+	{
+		EXPECT_EQ(Read.Num, Json.Num) << What;
+		EXPECT_EQ(Read.Usable, Json.Usable) << What;
+		for (int32 Index = 0; Index < Json.Usable; ++Index)
+		{
+			EXPECT_EQ(Read.V[Index], Json.V[Index]) << What << " value " << Index;
+		}
+	}
+}
+
+TEST(RelayRows, AFramesRowsReadStraightGiveTheDocumentTheJsonReaderGives)
+{
+	const FString Id = TEXT("0000000a-0000-0000-0000-0000000000b1");
+	struct FCase
+	{
+		const char* What;
+		FString Rows;
+		// How many rows are read into numbers and text (the rest are kept as JSON values).
+		int32 Read;
+	};
+	const FCase Cases[] = {
+		{"rows as the snapshot writes them", FString::Printf(TEXT("[\"%s\",[1.5,-2,3e-3],[0,0,0.7071067811865476,0.7071067811865476],1,\"\",[1,1,1]],[\"%s\",[4,5,6],[0,90,0],0,\"scene\",[2,2,2]]"), *Id, *Id.ToUpper()), 2},
+		{"fewer cells", FString::Printf(TEXT("[\"%s\",[1,2,3]],[\"{%s}\",[1,2,3],[0,0,0,1],1]"), *Id, *Id), 2},
+		{"short and long number lists", FString::Printf(TEXT("[\"%s\",[1,2],[],1,\"p\",[1,2,3,4]]"), *Id), 1},
+		{"numbers out of range", FString::Printf(TEXT("[\"%s\",[1,2e8,3],[0,0,0,1],1,\"\",[1e7,-1e7,1e-300]]"), *Id), 1},
+		{"an escaped id and parent", FString::Printf(TEXT("[\"\\u0030%s\",[1,2,3],[0,0,0,1],1,\"a\\\"b\\\\c\",[1,1,1]]"), *Id.RightChop(1)), 1},
+		{"numbers given as text", FString::Printf(TEXT("[\"%s\",[\"1\",\"2\",\"3\"],[0,0,0,1],1,\"\",[1,1,1]]"), *Id), 0},
+		{"five numbers", FString::Printf(TEXT("[\"%s\",[1,2,3,4,5],[0,0,0,1],1,\"\",[1,1,1]]"), *Id), 0},
+		{"other kinds of cells", FString::Printf(TEXT("[\"%s\",null,[0,0,0,1],true,7,[1,1,1]],[\"%s\",[1,2,3],[0,0,0,1],\"1\",\"\",[1,1,1]],[5,[1,2,3]]"), *Id, *Id), 0},
+		{"a seventh cell", FString::Printf(TEXT("[\"%s\",[1,2,3],[0,0,0,1],1,\"\",[1,1,1],0]"), *Id), 0},
+		{"nested values", FString::Printf(TEXT("[\"%s\",[[1],2,3]],[\"%s\",{\"x\":1,\"y\":[2]}],{\"guid\":\"%s\"},\"%s\",3,null,[],[\"%s\"]"), *Id, *Id, *Id, *Id, *Id), 0},
+		{"no rows", FString(), 0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FString Text = FString::Printf(TEXT("{\"t\":\"sync\",\"for\":2,\"state\":{\"lin\":3,\"xf\":[%s],\"vis\":[]},\"from\":1}"), *Case.Rows);
+		const TSharedPtr<FJsonObject> Frame = VornicCollab::FromRelayText(Text);
+		const TSharedPtr<FJsonObject> Json = VornicCollab::FromJson(Text);
+		ASSERT_TRUE(Frame.IsValid()) << Case.What;
+		ASSERT_TRUE(Json.IsValid()) << Case.What;
+		const FJsonValue* Xf = XfOf(Frame);
+		ASSERT_NE(Xf, nullptr) << Case.What;
+		const TArray<FVornicXfRow>* Rows = FVornicXfRowsValue::RowsOf(*Xf);
+		ASSERT_NE(Rows, nullptr) << Case.What;
+		int32 Read = 0;
+		for (const FVornicXfRow& Row : *Rows)
+		{
+			Read += Row.Generic.IsValid() ? 0 : 1;
+		}
+		EXPECT_EQ(Read, Case.Read) << Case.What;
+
+		// The fields of each row read straight are those its JSON cells give.
+		const TArray<TSharedPtr<FJsonValue>>& JsonRows = XfOf(Json)->AsArray();
+		ASSERT_EQ(Rows->Num(), JsonRows.Num()) << Case.What;
+		for (int32 Index = 0; Index < Rows->Num(); ++Index)
+		{
+			const FVornicXfRow& Row = (*Rows)[Index];
+			if (Row.Generic.IsValid())
+			{
+				continue;
+			}
+			const TArray<TSharedPtr<FJsonValue>>& Cells = JsonRows[Index]->AsArray();
+			const auto Cell = [&Cells](int32 At) { return At < Cells.Num() ? Cells[At].Get() : nullptr; };
+			const FVornicXfFields Fields = FVornicXfFields::FromValues(Cell(1), Cell(2), Cell(3), Cell(4), Cell(5));
+			const std::string What = std::string(Case.What) + " row " + std::to_string(Index);
+			EXPECT_EQ(Row.Id, Cells[0]->AsString()) << What;
+			EXPECT_EQ(Row.Cells, Cells.Num()) << What;
+			ExpectSameNumbers(Row.Fields.P, Fields.P, What + " p");
+			ExpectSameNumbers(Row.Fields.R, Fields.R, What + " r");
+			ExpectSameNumbers(Row.Fields.S, Fields.S, What + " s");
+			EXPECT_EQ(Row.Fields.bHasRq, Fields.bHasRq) << What;
+			EXPECT_EQ(Row.Fields.Rq, Fields.Rq) << What;
+			EXPECT_EQ(Row.Fields.bHasPar, Fields.bHasPar) << What;
+			EXPECT_EQ(Row.Fields.bParIsString, Fields.bParIsString) << What;
+			EXPECT_TRUE(Row.Fields.Par.Equals(Fields.Par, ESearchCase::CaseSensitive)) << What;
+		}
+
+		// Every other reader sees the same document, in the same order, as the rows stay read.
+		EXPECT_TRUE(FJsonValue::CompareEqual(FJsonValueObject(Frame), FJsonValueObject(Json))) << Case.What;
+		EXPECT_EQ(VornicCollab::ToJson(Frame.ToSharedRef()), VornicCollab::ToJson(Json.ToSharedRef())) << Case.What;
+		EXPECT_NE(FVornicXfRowsValue::RowsOf(*Xf), nullptr) << Case.What;
+	}
+}
+
+TEST(RelayRows, OnlyTheStatesRowsAreReadStraightAndAFrameNamingAFieldTwiceIsRefused)
+{
+	const FString Row = TEXT("[\"0000000a-0000-0000-0000-0000000000b1\",[1,2,3],[0,0,0,1],1,\"\",[1,1,1]]");
+	// Rows elsewhere are a plain array; the names are found as an object finds them, in any case.
+	const TSharedPtr<FJsonObject> Upper = VornicCollab::FromRelayText(FString::Printf(TEXT("{\"State\":{\"XF\":[%s]}}"), *Row));
+	ASSERT_NE(XfOf(Upper), nullptr);
+	EXPECT_NE(FVornicXfRowsValue::RowsOf(*XfOf(Upper)), nullptr);
+	const TSharedPtr<FJsonObject> Top = VornicCollab::FromRelayText(FString::Printf(TEXT("{\"xf\":[%s],\"x\":{\"xf\":[%s]},\"state\":{\"s\":{\"xf\":[%s]}}}"), *Row, *Row, *Row));
+	ASSERT_TRUE(Top.IsValid());
+	EXPECT_EQ(FVornicXfRowsValue::RowsOf(*Top->Values[TEXT("xf")]), nullptr);
+	EXPECT_EQ(FVornicXfRowsValue::RowsOf(*XfOf(Top, TEXT("x"))), nullptr);
+	EXPECT_EQ(XfOf(Top, TEXT("state"), TEXT("s"))->Type, EJson::Object);
+
+	struct FCase
+	{
+		const char* What;
+		FString Text;
+	};
+	const FCase Refused[] = {
+		{"the rows twice", FString::Printf(TEXT("{\"state\":{\"xf\":[%s],\"XF\":[]}}"), *Row)},
+		{"the rows after another field of their name", FString::Printf(TEXT("{\"state\":{\"xf\":1,\"xf\":[%s]}}"), *Row)},
+		{"a name twice in an odd row", TEXT("{\"state\":{\"xf\":[[\"a\",{\"p\":1,\"P\":2}]]}}")},
+		{"the state twice", FString::Printf(TEXT("{\"state\":{\"xf\":[%s]},\"state\":{}}"), *Row)},
+		{"a row cut short", TEXT("{\"state\":{\"xf\":[[\"a\",[1,2,3]]")},
+		{"rows cut short", FString::Printf(TEXT("{\"state\":{\"xf\":[%s"), *Row)},
+		{"text after the frame", FString::Printf(TEXT("{\"state\":{\"xf\":[%s]}} x"), *Row)},
+		{"a frame that is an array", FString::Printf(TEXT("[{\"state\":{\"xf\":[%s]}}]"), *Row)},
+	};
+	for (const FCase& Case : Refused)
+	{
+		EXPECT_FALSE(VornicCollab::FromRelayText(Case.Text).IsValid()) << Case.What;
+	}
+}
+
+TEST(RelayRows, RowsAskedForToChangeAreOnlyTheirJsonFromThen)
+{
+	const TSharedPtr<FJsonObject> Frame = VornicCollab::FromRelayText(TEXT("{\"state\":{\"xf\":[[\"a\",[1,2,3]],[\"b\",[4,5,6]]]}}"));
+	const TSharedPtr<FJsonValue>* Xf = Frame->GetObjectField(TEXT("state"))->Values.Find(TEXT("xf"));
+	ASSERT_NE(FVornicXfRowsValue::RowsOf(**Xf), nullptr);
+	TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
+	ASSERT_TRUE((*Xf)->TryGetArray(Elements));
+	ASSERT_EQ(Elements->Num(), 2);
+	Elements->RemoveAt(0);
+	EXPECT_EQ(FVornicXfRowsValue::RowsOf(**Xf), nullptr) << "the read rows no longer say what the array holds";
+	EXPECT_EQ(VornicCollab::ToJson(Frame.ToSharedRef()), TEXT("{\"state\":{\"xf\":[[\"b\",[4,5,6]]]}}"));
+}
