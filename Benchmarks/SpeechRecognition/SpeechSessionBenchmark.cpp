@@ -1,7 +1,12 @@
 // On-device recognition: a session fed 60 s of 48 kHz stereo speech in capture blocks (conversion to
 // one channel at 16 kHz, the recogniser, the answers parsed into results on the session thread)
-// paired in every iteration with pocketsphinx decoding the same speech at 16 kHz alone. Goal: at
-// most 1.15 times the decoder's time. It fails when a side did not take every sample.
+// paired in every iteration with a recogniser alone decoding the very samples the session's
+// conversion gives its recogniser, block for block (converted once, before timing, by the same
+// conversion call). Both sides decode identical audio, so the ratio is what the session adds: its
+// conversion, its thread and queues, and the answer it asks for and parses after every block.
+// Goal: at most 1.15 times the decoder's time. It fails when the session did not take every block
+// or recognised nothing, or the decoder missed samples.
+#include "VavuveRoVedeFunctionLibrary.h"
 #include "VavuveRoVedeModule.h"
 #include "VavuveRoVedeSession.h"
 #include "VavuveRoVedeVosk.h"
@@ -10,9 +15,11 @@
 #include <benchmark/benchmark.h>
 #include "../Common/PairedTimes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,13 +32,28 @@ namespace
 	namespace fs = std::filesystem;
 	const char* const ModelRoot = "/usr/share/pocketsphinx/model/en-us";
 	constexpr int Seconds = 60;
+	// One capture block: 1024 frames of two channels.
+	constexpr size_t CaptureBlock = 1024 * 2;
+	constexpr float RecognizerRate = 16000.0f;
+
+	// The capture block of the stereo minute that starts at Start, as the session is fed it.
+	FSessionAudioBuffer CaptureChunk(const std::vector<float>& Stereo48k, size_t Start)
+	{
+		FSessionAudioBuffer Chunk;
+		Chunk.Samples.Append(Stereo48k.data() + Start, static_cast<int32>(std::min(CaptureBlock, Stereo48k.size() - Start)));
+		Chunk.SampleRate = 48000;
+		Chunk.NumChannels = 2;
+		return Chunk;
+	}
 
 	struct FMaterial
 	{
 		std::string Folder;
 		std::string ModelPath;
 		std::vector<float> Stereo48k;
+		// What the session's conversion makes of each capture block, end to end, and each block's length.
 		std::vector<float> Mono16k;
+		std::vector<int> BlockLengths;
 		bool bReady = false;
 
 		FMaterial()
@@ -47,21 +69,24 @@ namespace
 			fs::create_directory_symlink(fs::path(ModelRoot) / "en-us", ModelPath + "/acoustic");
 			fs::create_symlink(fs::path(ModelRoot) / "cmudict-en-us.dict", ModelPath + "/words.dict");
 			fs::create_symlink(fs::path(ModelRoot) / "en-us.lm.bin", ModelPath + "/general.lm.bin");
-			// Sentences made by espeak-ng, repeated to a minute, at both rates by sox.
+			// Sentences made by espeak-ng, repeated to a minute, at 48 kHz stereo by sox.
 			const std::string Text = "open the door and turn on the lights. the pump is running. close the valve now please.";
 			const std::string Wav = Folder + "/speech.wav";
 			const std::string Make = "espeak-ng -v en-us --stdout '" + Text + "' 2>/dev/null | sox -q -t wav - " + Wav + " pad 0 0.5 repeat 200 trim 0 " + std::to_string(Seconds);
 			if (std::system(Make.c_str()) != 0
-				|| std::system(("sox -q " + Wav + " -t raw -e floating-point -b 32 -r 48000 -c 2 " + Folder + "/s48.f32").c_str()) != 0
-				|| std::system(("sox -q " + Wav + " -t raw -e floating-point -b 32 -r 16000 -c 1 " + Folder + "/m16.f32").c_str()) != 0)
+				|| std::system(("sox -q " + Wav + " -t raw -e floating-point -b 32 -r 48000 -c 2 " + Folder + "/s48.f32").c_str()) != 0)
 			{
 				return;
 			}
 			Stereo48k = Read(Folder + "/s48.f32");
-			Mono16k = Read(Folder + "/m16.f32");
-			for (float& Sample : Mono16k)
+			TArray<float> MonoScratch;
+			TArray<float> ResampleScratch;
+			for (size_t Start = 0; Start < Stereo48k.size(); Start += CaptureBlock)
 			{
-				Sample *= 32767.0f;
+				FSessionAudioBuffer Chunk = CaptureChunk(Stereo48k, Start);
+				const TArrayView<float> Samples = UVavuveRoVedeFunctionLibrary::ConvertAudioBufferToVoiceAPIRequirement(Chunk, MonoScratch, ResampleScratch, RecognizerRate);
+				Mono16k.insert(Mono16k.end(), Samples.GetData(), Samples.GetData() + Samples.Num());
+				BlockLengths.push_back(Samples.Num());
 			}
 			bReady = Stereo48k.size() >= size_t(Seconds - 1) * 96000 && Mono16k.size() >= size_t(Seconds - 1) * 16000;
 		}
@@ -93,19 +118,14 @@ namespace
 	// false unless it took every block and recognised something.
 	bool RunSession(const FMaterial& M, const FString& ModelPath)
 	{
-		const size_t Block = 1024 * 2;
-		const int64 Chunks = static_cast<int64>((M.Stereo48k.size() + Block - 1) / Block);
+		const int64 Chunks = static_cast<int64>(M.BlockLengths.size());
 		TUniquePtr<FVavuveRoVedeSession> Session = FVavuveRoVedeModule::Get().GetRecognizer(TEXT("Vosk"))->CreateSession(TEXT("bench"), ModelPath);
 		FVavuveRoVedeVoskSession* Vosk = static_cast<FVavuveRoVedeVoskSession*>(Session.Get());
 		Session->StartSession();
 		Session->SetListening(true);
-		for (size_t Start = 0; Start < M.Stereo48k.size(); Start += Block)
+		for (size_t Start = 0; Start < M.Stereo48k.size(); Start += CaptureBlock)
 		{
-			FSessionAudioBuffer Chunk;
-			Chunk.Samples.Append(M.Stereo48k.data() + Start, static_cast<int32>(std::min(Block, M.Stereo48k.size() - Start)));
-			Chunk.SampleRate = 48000;
-			Chunk.NumChannels = 2;
-			Session->EnqueueAudio(MoveTemp(Chunk));
+			Session->EnqueueAudio(CaptureChunk(M.Stereo48k, Start));
 		}
 		while (Vosk->GetProcessedChunks() < Chunks)
 		{
@@ -117,17 +137,20 @@ namespace
 		return Vosk->GetProcessedChunks() == Chunks && !Results.IsEmpty();
 	}
 
-	// The decoder alone on the 16 kHz mono speech with a fresh recogniser (the model loaded once, as
-	// the session's cache does); false unless it was fed every sample.
+	// The decoder alone with a fresh recogniser (the model loaded once, as the session's cache does),
+	// fed the session's converted blocks in the session's block sizes; false unless it took every sample.
 	bool RunDecoder(const FMaterial& M, VoskModel* Model)
 	{
-		VoskRecognizer* Recognizer = vosk_recognizer_new(Model, 16000.0f);
+		VoskRecognizer* Recognizer = vosk_recognizer_new(Model, RecognizerRate);
+		size_t Offset = 0;
 		size_t Fed = 0;
-		for (size_t Start = 0; Start < M.Mono16k.size(); Start += 341)
+		for (const int Length : M.BlockLengths)
 		{
-			const int Length = static_cast<int>(std::min<size_t>(341, M.Mono16k.size() - Start));
-			vosk_recognizer_accept_waveform_f(Recognizer, M.Mono16k.data() + Start, Length);
-			Fed += static_cast<size_t>(Length);
+			if (vosk_recognizer_accept_waveform_f(Recognizer, M.Mono16k.data() + Offset, Length) >= 0)
+			{
+				Fed += static_cast<size_t>(Length);
+			}
+			Offset += static_cast<size_t>(Length);
 		}
 		benchmark::DoNotOptimize(vosk_recognizer_final_result(Recognizer));
 		vosk_recognizer_free(Recognizer);
