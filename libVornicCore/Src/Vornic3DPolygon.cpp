@@ -53,27 +53,27 @@ CVornicPolygonIndices::~CVornicPolygonIndices()
 		delete[] m_heap;
 }
 
-void CVornicPolygonIndices::assign(const unsigned int* first, const unsigned int* last)
+// The new indices are in place before the old block goes, so a source inside it stays readable
+// and a failed allocation leaves the list as it was.
+void CVornicPolygonIndices::AssignBlock(const unsigned int* first, size_t n)
 {
-	const size_t n = static_cast<size_t>(last - first);
-	resize(0, 0);
+	unsigned int* old = m_size > kInPlace ? m_heap : nullptr;
 	if (n <= kInPlace)
-		std::copy(first, last, m_inline);
+		std::copy(first, first + n, m_inline);
 	else
 	{
-		m_heap = new unsigned int[BlockSize(n)];
-		std::copy(first, last, m_heap);
+		auto* block = new unsigned int[BlockSize(n)];
+		std::copy(first, first + n, block);
+		m_heap = block;
 	}
 	m_size = static_cast<uint32_t>(n);
+	delete[] old;
 }
 
 void CVornicPolygonIndices::assign(const int* first, const int* last)
 {
-	const size_t n = static_cast<size_t>(last - first);
-	resize(n, 0);
-	unsigned int* out = data();
-	for (size_t i = 0; i < n; ++i)
-		out[i] = static_cast<unsigned int>(first[i]);
+	// An int and an unsigned int share their bits (and may alias).
+	assign(reinterpret_cast<const unsigned int*>(first), reinterpret_cast<const unsigned int*>(last));
 }
 
 void CVornicPolygonIndices::resize(size_t n, unsigned int value)
@@ -145,27 +145,36 @@ std::vector<std::unique_ptr<FaceSlot[]>>& Blocks()
 }
 
 thread_local FaceCarver t_carver;
-} // namespace
 
-void* CVornic3DPolygon::operator new(size_t size)
+// A new block is made out of line: the common case stays a few instructions.
+[[gnu::noinline]] void NewBlock(FaceCarver& carver)
 {
-	if (size != sizeof(CVornic3DPolygon))
-		return ::operator new(size);
-	FaceCarver& carver = t_carver;
+	std::unique_ptr<FaceSlot[]> block(new FaceSlot[kFacesPerBlock]);
+	carver.block = block.get();
+	carver.used = 0;
+	const std::lock_guard<std::mutex> hold(BlocksLock());
+	Blocks().push_back(std::move(block));
+}
+
+// Storage for one face: the last freed one, else the next slot of the current block.
+inline void* TakeFace(FaceCarver& carver)
+{
 	if (FreeFace* face = carver.free)
 	{
 		carver.free = face->next;
 		return face;
 	}
 	if (carver.used == kFacesPerBlock)
-	{
-		std::unique_ptr<FaceSlot[]> block(new FaceSlot[kFacesPerBlock]);
-		carver.block = block.get();
-		carver.used = 0;
-		const std::lock_guard<std::mutex> hold(BlocksLock());
-		Blocks().push_back(std::move(block));
-	}
+		NewBlock(carver);
 	return &carver.block[carver.used++];
+}
+} // namespace
+
+void* CVornic3DPolygon::operator new(size_t size)
+{
+	if (size != sizeof(CVornic3DPolygon))
+		return ::operator new(size);
+	return TakeFace(t_carver);
 }
 
 void CVornic3DPolygon::operator delete(void* pointer, size_t size) noexcept
@@ -180,6 +189,32 @@ void CVornic3DPolygon::operator delete(void* pointer, size_t size) noexcept
 	auto* face = static_cast<FreeFace*>(pointer);
 	face->next = t_carver.free;
 	t_carver.free = face;
+}
+
+CVornic3DPolygon::CRun::CRun()
+	: m_carver(&t_carver)
+{
+}
+
+CVornic3DPolygon* CVornic3DPolygon::CRun::Make(const unsigned int* indices, unsigned int n)
+{
+	void* slot = TakeFace(*static_cast<FaceCarver*>(m_carver));
+	try
+	{
+		return ::new (slot) CVornic3DPolygon(FromRun{}, indices, n);
+	}
+	catch (...)
+	{
+		CVornic3DPolygon::operator delete(slot, sizeof(CVornic3DPolygon));
+		throw;
+	}
+}
+
+CVornic3DPolygon::CVornic3DPolygon(FromRun, const unsigned int* indices, unsigned int n)
+	: m_count(n)
+{
+	if (n >= 3)
+		m_indices.assign(indices, indices + n);
 }
 
 CVornic3DPolygon::CVornic3DPolygon()

@@ -38,7 +38,16 @@ public:
 	unsigned int& operator[](size_t i) { return data()[i]; }
 	unsigned int operator[](size_t i) const { return data()[i]; }
 
-	void assign(const unsigned int* first, const unsigned int* last);
+	void assign(const unsigned int* first, const unsigned int* last)
+	{
+		// In place over in place (most faces): no call.
+		const size_t n = static_cast<size_t>(last - first);
+		if (m_size > kInPlace || n > kInPlace)
+			return AssignBlock(first, n);
+		for (size_t i = 0; i < n; ++i)
+			m_inline[i] = first[i];
+		m_size = static_cast<uint32_t>(n);
+	}
 	void assign(const int* first, const int* last);
 	void resize(size_t n, unsigned int value);
 	void push_back(unsigned int value) { resize(m_size + 1, value); }
@@ -46,6 +55,8 @@ public:
 
 private:
 	static constexpr uint32_t kInPlace = 4;
+
+	void AssignBlock(const unsigned int* first, size_t n);
 
 	union
 	{
@@ -66,6 +77,20 @@ public:
 	static void* operator new(size_t size);
 	static void operator delete(void* pointer, size_t size) noexcept;
 
+	// Makes a run of faces on the calling thread (a table read from a file makes a million) with
+	// one look-up of that thread's free list instead of one per face. Each face is the one
+	// CVornic3DPolygon(indices, n) makes and is freed with delete like any other. A run is used
+	// only on the thread that made it.
+	class CRun
+	{
+	public:
+		CRun();
+		CVornic3DPolygon* Make(const unsigned int* indices, unsigned int n);
+
+	private:
+		void* m_carver;
+	};
+
 	CVornic3DPolygon();
 	CVornic3DPolygon(int a, int b, int c);
 	CVornic3DPolygon(int* indices, int n);
@@ -85,6 +110,11 @@ public:
 	bool ReadFromArchive(CVornicArchiveBase* archive);
 
 private:
+	struct FromRun
+	{
+	};
+	CVornic3DPolygon(FromRun, const unsigned int* indices, unsigned int n);
+
 	CVornicPolygonIndices m_indices;
 	unsigned int m_count = 0;
 };

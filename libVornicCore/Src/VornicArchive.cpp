@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
-#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,21 +23,22 @@ CVornicON_BinaryFile::~CVornicON_BinaryFile() = default;
 class CVornicArchive::CFileBytes : public ON_BinaryArchive
 {
 public:
-	explicit CFileBytes(std::vector<unsigned char> bytes)
+	CFileBytes(std::unique_ptr<unsigned char[]> bytes, size_t size)
 		: ON_BinaryArchive(ON_ArchiveMode::read)
 		, m_bytes(std::move(bytes))
+		, m_size(size)
 	{
 	}
 
 	uint64_t CurrentPosition() const override { return m_position; }
 	const unsigned char* Peek(size_t& available) const
 	{
-		available = m_bytes.size() - m_position;
-		return m_bytes.data() + m_position;
+		available = m_size - m_position;
+		return m_bytes.get() + m_position;
 	}
 	bool Skip(size_t size)
 	{
-		if (size > m_bytes.size() - m_position)
+		if (size > m_size - m_position)
 			return false;
 		m_position += size;
 		return true;
@@ -47,16 +48,17 @@ protected:
 	bool WriteBytes(const void*, size_t) override { return false; }
 	bool ReadBytes(void* data, size_t size) override
 	{
-		const size_t taken = std::min(size, m_bytes.size() - m_position);
-		if (taken > 0) // an empty file has no buffer to copy from
-			std::memcpy(data, m_bytes.data() + m_position, taken);
+		const size_t taken = std::min(size, m_size - m_position);
+		if (taken > 0)
+			std::memcpy(data, m_bytes.get() + m_position, taken);
 		m_position += taken;
 		return taken == size;
 	}
-	uint64_t RemainingBytes() const override { return m_bytes.size() - m_position; }
+	uint64_t RemainingBytes() const override { return m_size - m_position; }
 
 private:
-	std::vector<unsigned char> m_bytes;
+	std::unique_ptr<unsigned char[]> m_bytes;
+	size_t m_size;
 	size_t m_position = 0;
 };
 
@@ -85,18 +87,20 @@ void CVornicArchive::OpenFile(CVornicString path, bool read, bool binary)
 		long end = -1;
 		if (std::fseek(file, 0, SEEK_END) == 0)
 			end = std::ftell(file);
-		std::vector<unsigned char> bytes;
+		// Filled by the read: not cleared first.
+		std::unique_ptr<unsigned char[]> bytes;
+		const size_t size = end >= 0 ? static_cast<size_t>(end) : 0;
 		bool ok = end >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
 		if (ok)
 		{
-			bytes.resize(static_cast<size_t>(end));
-			ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+			bytes.reset(new unsigned char[size]);
+			ok = std::fread(bytes.get(), 1, size, file) == size;
 		}
 		std::fclose(file);
 		if (!ok)
 			return;
 		m_length = end;
-		m_bytes = new CFileBytes(std::move(bytes));
+		m_bytes = new CFileBytes(std::move(bytes), size);
 		m_binaryFile = m_bytes;
 		return;
 	}

@@ -7,6 +7,9 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -38,6 +41,20 @@ uint32_t GetWord(const unsigned char* p)
 	return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8) | p[3];
 }
 
+uint32_t GetLittleEndianWord(const unsigned char* p)
+{
+	return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// A big-endian word as read from memory into a host word.
+uint32_t FromBigEndian(uint32_t word)
+{
+	if constexpr (std::endian::native == std::endian::little)
+		return __builtin_bswap32(word);
+	else
+		return word;
+}
+
 // IEEE 754 single precision, bit for bit.
 float GetFloat(const unsigned char* p)
 {
@@ -60,6 +77,79 @@ bool Inflate(const unsigned char* in, size_t inSize, unsigned char* out, size_t 
 	libdeflate_free_decompressor(decompressor);
 	return result == LIBDEFLATE_SUCCESS;
 }
+
+// A zlib stream inflated into one buffer piece by piece, so that the reader can use each piece
+// while it is still in cache (libdeflate decodes whole buffers only). zlib inflates the deflate
+// data; the header and the Adler-32 of the output are checked here, the sum with libdeflate's
+// vectorised one on each piece as it comes. Succeeded() once the stream has ended at exactly the
+// buffer's size with a matching sum.
+class FPiecewiseInflate
+{
+public:
+	static constexpr size_t kPiece = 128 * 1024;
+
+	FPiecewiseInflate(const unsigned char* in, size_t inSize, unsigned char* out, size_t size)
+		: m_out(out)
+		, m_size(size)
+	{
+		// Deflate with a window of at most 32 KiB, no preset dictionary, and the header's check bits.
+		const bool header = inSize >= 2 && inSize <= UINT_MAX && (in[0] & 0x0F) == 8 && (in[0] >> 4) <= 7 && (in[1] & 0x20) == 0 &&
+			((static_cast<unsigned int>(in[0]) << 8) | in[1]) % 31 == 0;
+		m_open = header && inflateInit2(&m_stream, -15) == Z_OK;
+		m_state = m_open ? Z_OK : Z_DATA_ERROR;
+		if (m_open)
+		{
+			m_stream.next_in = const_cast<unsigned char*>(in + 2);
+			m_stream.avail_in = static_cast<uInt>(inSize - 2);
+		}
+	}
+	~FPiecewiseInflate()
+	{
+		if (m_open)
+			inflateEnd(&m_stream);
+	}
+	FPiecewiseInflate(const FPiecewiseInflate&) = delete;
+	FPiecewiseInflate& operator=(const FPiecewiseInflate&) = delete;
+
+	// Inflates the next piece; false once the stream has ended or failed.
+	bool Next()
+	{
+		if (m_state != Z_OK)
+			return false;
+		// Past the buffer's end one spare byte shows whether the stream holds more than it.
+		const size_t room = std::min(kPiece, m_size - m_produced);
+		unsigned char spare = 0;
+		m_stream.next_out = room > 0 ? m_out + m_produced : &spare;
+		m_stream.avail_out = room > 0 ? static_cast<uInt>(room) : 1;
+		const uInt before = m_stream.avail_out;
+		m_state = inflate(&m_stream, Z_NO_FLUSH);
+		const size_t written = before - m_stream.avail_out;
+		if ((m_state != Z_OK && m_state != Z_STREAM_END) || (room == 0 && written > 0))
+		{
+			m_state = Z_DATA_ERROR;
+			return false;
+		}
+		m_sum = static_cast<uint32_t>(libdeflate_adler32(m_sum, m_out + m_produced, written));
+		m_produced += written;
+		if (m_state == Z_STREAM_END && (m_stream.avail_in < 4 || GetWord(m_stream.next_in) != m_sum))
+		{
+			m_state = Z_DATA_ERROR;
+			return false;
+		}
+		return true;
+	}
+	size_t Produced() const { return m_produced; }
+	bool Succeeded() const { return m_state == Z_STREAM_END && m_produced == m_size; }
+
+private:
+	z_stream m_stream{};
+	unsigned char* m_out;
+	size_t m_size;
+	size_t m_produced = 0;
+	uint32_t m_sum = 1;
+	bool m_open = false;
+	int m_state;
+};
 
 // Deflate cannot expand data by more than about 1032 to 1; a larger raw size is a damaged block.
 bool PlausibleSizes(uint64_t compressed, uint64_t raw)
@@ -95,27 +185,52 @@ bool CVornicZLIBArchiver::WriteBlock(const CVornicBlockBytes& raw)
 	return m_archive->ReadWrite(c) && m_archive->ReadWrite(r) && m_archive->PerformReadWriteBytes(compressed.get(), compressedSize);
 }
 
-bool CVornicZLIBArchiver::ReadCompressed(std::vector<unsigned char>& compressed, unsigned int& r)
+bool CVornicZLIBArchiver::ReadSizes(unsigned int& c, unsigned int& r)
 {
-	unsigned int c = 0;
+	c = 0;
 	r = 0;
 	if (!m_archive->ReadWrite(c) || !m_archive->ReadWrite(r))
 		return false;
-	if (c > m_archive->RemainingBytes() || !PlausibleSizes(c, r))
+	return c <= m_archive->RemainingBytes() && PlausibleSizes(c, r);
+}
+
+bool CVornicZLIBArchiver::ReadCompressed(std::vector<unsigned char>& compressed, unsigned int& r)
+{
+	unsigned int c = 0;
+	if (!ReadSizes(c, r))
 		return false;
 	compressed.resize(c);
 	return m_archive->PerformReadWriteBytes(compressed.data(), c);
 }
 
+bool CVornicZLIBArchiver::ReadCompressedInPlace(const unsigned char*& in, unsigned int& c, unsigned int& r, std::vector<unsigned char>& held)
+{
+	in = nullptr;
+	if (!ReadSizes(c, r))
+		return false;
+	size_t available = 0;
+	const unsigned char* bytes = m_archive->PeekBytes(available);
+	if (bytes != nullptr && available >= c)
+	{
+		in = bytes;
+		return m_archive->SkipBytes(c);
+	}
+	held.resize(c);
+	in = held.data();
+	return m_archive->PerformReadWriteBytes(held.data(), c);
+}
+
 bool CVornicZLIBArchiver::ReadBlock(CVornicBlockBytes& raw, bool& ok)
 {
 	ok = false;
-	std::vector<unsigned char> compressed;
+	std::vector<unsigned char> held;
+	const unsigned char* compressed = nullptr;
+	unsigned int c = 0;
 	unsigned int r = 0;
-	if (!ReadCompressed(compressed, r))
+	if (!ReadCompressedInPlace(compressed, c, r, held))
 		return false;
 	raw.resize(r);
-	ok = Inflate(compressed.data(), compressed.size(), raw.data(), r);
+	ok = Inflate(compressed, c, raw.data(), r);
 	if (!ok)
 		raw.clear();
 	return true;
@@ -260,56 +375,64 @@ bool CVornicZLIBArchiver::ReadTextureCoordinatesFromArchive(CVornicBasicTextureC
 // A corner count of 0, or one that reaches beyond the decoded indices, fails the read.
 bool CVornicZLIBArchiver::ReadPolygonsFromArchive(std::vector<CVornic3DPolygon*>& polygons)
 {
-	CVornicBlockBytes raw;
-	bool ok = false;
-	if (!ReadBlock(raw, ok))
+	std::vector<unsigned char> held;
+	const unsigned char* compressed = nullptr;
+	unsigned int c = 0;
+	unsigned int r = 0;
+	if (!ReadCompressedInPlace(compressed, c, r, held))
 		return false;
-	if (!ok)
+	const size_t total = r / 4;
+	std::vector<unsigned int, CVornicUninitializedAllocator<unsigned int>> words((static_cast<size_t>(r) + 3) / 4);
+	const size_t start = polygons.size();
+	polygons.reserve(start + total / 3);
+	CVornic3DPolygon::CRun run;
+	size_t taken = 0;
+	// A face's corners become host order as it is made.
+	const auto addFace = [&](unsigned int n) {
+		if (n == 0 || n > total - taken)
+			return false;
+		unsigned int* corners = words.data() + taken;
+		for (unsigned int i = 0; i < n; ++i)
+			corners[i] = FromBigEndian(corners[i]);
+		polygons.push_back(run.Make(corners, n));
+		taken += n;
 		return true;
-	// The big-endian words become host ints in place.
-	const size_t total = raw.size() / 4;
-	int* indices = reinterpret_cast<int*>(raw.data());
-	for (size_t i = 0; i < total; ++i)
-	{
-		const int index = static_cast<int>(GetWord(raw.data() + 4 * i));
-		std::memcpy(indices + i, &index, 4);
-	}
-	polygons.reserve(polygons.size() + total / 3);
-	// The corner counts follow: parsed straight from an archive that holds its bytes in memory,
-	// else read one by one.
+	};
+	// The corner counts follow the block. From an archive that holds its bytes in memory they are
+	// parsed in place, and each face is made as soon as its corners are inflated, from words still
+	// in cache; else (and for a last count of fewer than four bytes, whose read then fails) they
+	// are read one by one once the block is whole.
+	bool counted = true;
 	size_t available = 0;
 	const unsigned char* counts = m_archive->PeekBytes(available);
 	size_t used = 0;
-	const auto nextCount = [&](unsigned int& n) {
-		if (counts != nullptr && available - used >= 4)
-		{
-			n = static_cast<unsigned int>(counts[used]) | (static_cast<unsigned int>(counts[used + 1]) << 8) |
-				(static_cast<unsigned int>(counts[used + 2]) << 16) | (static_cast<unsigned int>(counts[used + 3]) << 24);
-			used += 4;
-			return true;
-		}
-		// Fewer than four bytes left: the archive's own read takes them and fails.
-		if (counts != nullptr && !m_archive->SkipBytes(used))
-			return false;
-		counts = nullptr;
-		used = 0;
-		return m_archive->ReadWrite(n);
-	};
-	bool counted = true;
-	size_t taken = 0;
-	while (counted && taken < total)
+	FPiecewiseInflate block(compressed, c, reinterpret_cast<unsigned char*>(words.data()), r);
+	while (block.Next())
 	{
-		unsigned int n = 0;
-		if (!nextCount(n) || n == 0 || n > total - taken)
-			counted = false;
-		else
+		const size_t ready = block.Produced() / 4;
+		for (; counted && counts != nullptr && taken < total && available - used >= 4; used += 4)
 		{
-			polygons.push_back(new CVornic3DPolygon(indices + taken, static_cast<int>(n)));
-			taken += n;
+			const unsigned int n = GetLittleEndianWord(counts + used);
+			if (n <= total - taken && n > ready - taken)
+				break; // its corners are still to come
+			counted = addFace(n);
 		}
+	}
+	if (!block.Succeeded())
+	{
+		// A block that does not inflate leaves the table as it was, its counts unread.
+		for (size_t i = start; i < polygons.size(); ++i)
+			delete polygons[i];
+		polygons.resize(start);
+		return true;
 	}
 	if (counts != nullptr && !m_archive->SkipBytes(used))
 		return false;
+	while (counted && taken < total)
+	{
+		unsigned int n = 0;
+		counted = m_archive->ReadWrite(n) && addFace(n);
+	}
 	return counted;
 }
 

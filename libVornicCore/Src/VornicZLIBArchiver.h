@@ -79,8 +79,13 @@ private:
 	// Reads C, R and the stream; false when the sizes or the bytes cannot be read. ok tells
 	// whether the stream decompressed to exactly R bytes.
 	bool ReadBlock(CVornicBlockBytes& raw, bool& ok);
+	// Reads C and R; false when they cannot be read or cannot be right for what remains.
+	bool ReadSizes(unsigned int& c, unsigned int& r);
 	// Reads C, R and the C compressed bytes; false when they cannot be read or cannot be right.
 	bool ReadCompressed(std::vector<unsigned char>& compressed, unsigned int& r);
+	// The same, pointing in at the compressed bytes where the archive holds them in memory (it
+	// moves past them; they stay valid while the archive lives), else at a copy read into held.
+	bool ReadCompressedInPlace(const unsigned char*& in, unsigned int& c, unsigned int& r, std::vector<unsigned char>& held);
 
 	CVornicArchiveBase* m_archive;
 };

@@ -15,14 +15,28 @@ namespace VornicTest
 class MemoryArchive : public Vornic::CVornicArchiveBase
 {
 public:
-	explicit MemoryArchive(bool reader, std::vector<uint8_t> bytes = {})
+	// A reader made inPlace also hands out its bytes in place, as the reader of a whole file does.
+	explicit MemoryArchive(bool reader, std::vector<uint8_t> bytes = {}, bool inPlace = false)
 		: CVornicArchiveBase(reader)
 		, m_bytes(std::move(bytes))
+		, m_inPlace(inPlace && reader)
 	{
 	}
 
 	const std::vector<uint8_t>& Bytes() const { return m_bytes; }
 	uint64_t RemainingBytes() override { return IsReaderArchive() ? m_bytes.size() - m_position : UINT64_MAX; }
+	const unsigned char* PeekBytes(size_t& available) override
+	{
+		available = m_inPlace ? m_bytes.size() - m_position : 0;
+		return m_inPlace ? m_bytes.data() + m_position : nullptr;
+	}
+	bool SkipBytes(size_t size) override
+	{
+		if (!m_inPlace || size > m_bytes.size() - m_position)
+			return size == 0;
+		m_position += size;
+		return true;
+	}
 
 	bool PerformReadWriteInt(unsigned int& value) override { return Raw(&value, 4); }
 	bool PerformReadWriteBool(bool& value) override
@@ -114,6 +128,7 @@ private:
 
 	std::vector<uint8_t> m_bytes;
 	size_t m_position = 0;
+	bool m_inPlace = false;
 };
 
 } // namespace VornicTest

@@ -233,6 +233,103 @@ TEST_F(DocumentFixture, PolygonBlockCarriesCornerCounts)
 		delete p;
 }
 
+// A table of faces of 3 to 12 corners, enough that its block inflates in many pieces with faces
+// across the pieces' ends, written as a polygon block followed by a marker word.
+std::vector<uint8_t> MixedFacesBlock(CVornicPolygonsTable* table, unsigned int marker)
+{
+	const int sizes[] = {3, 4, 7, 3, 3, 12, 4, 5};
+	for (int i = 0; i < 60000; ++i)
+	{
+		int corners[12];
+		for (int k = 0; k < sizes[i % 8]; ++k)
+			corners[k] = static_cast<int>((static_cast<unsigned int>(i) * 7919u + static_cast<unsigned int>(k) * 104729u) & 0x7FFFFFFFu);
+		table->AddPolygon(corners, sizes[i % 8]);
+	}
+	MemoryArchive out(false);
+	EXPECT_TRUE(CVornicZLIBArchiver(&out).WritePolygonsTable(table));
+	EXPECT_TRUE(out.ReadWrite(marker));
+	return out.Bytes();
+}
+
+std::vector<unsigned int> Corners(const std::vector<CVornic3DPolygon*>& faces)
+{
+	std::vector<unsigned int> corners;
+	for (const CVornic3DPolygon* face : faces)
+	{
+		corners.push_back(face->NumberOfCorners());
+		for (unsigned int k = 0; k < face->NumberOfCorners(); ++k)
+			corners.push_back(face->VertexIndex(k));
+	}
+	return corners;
+}
+
+TEST_F(DocumentFixture, LargePolygonBlocksComeBackFaceForFace)
+{
+	// Counts parsed in place (faces made as their corners inflate) and counts read one by one give
+	// the same faces, and the stream goes on right after the counts.
+	CVornicPolygonsTable* table = CVornicPolygonsTable::Create(m_doc);
+	const std::vector<uint8_t> bytes = MixedFacesBlock(table, 0xC0FFEEu);
+	const std::vector<unsigned int> expected = Corners(table->Polygons());
+	for (bool inPlace : {false, true})
+	{
+		MemoryArchive in(true, bytes, inPlace);
+		std::vector<CVornic3DPolygon*> back;
+		ASSERT_TRUE(CVornicZLIBArchiver(&in).ReadPolygonsFromArchive(back)) << inPlace;
+		EXPECT_EQ(back.size(), table->Size()) << inPlace;
+		EXPECT_TRUE(Corners(back) == expected) << inPlace;
+		unsigned int marker = 0;
+		EXPECT_TRUE(in.ReadWrite(marker));
+		EXPECT_EQ(marker, 0xC0FFEEu) << inPlace;
+		for (CVornic3DPolygon* p : back)
+			delete p;
+	}
+}
+
+TEST_F(DocumentFixture, DamagedPolygonBlocksLeaveTheTableAsItWas)
+{
+	// A block that does not inflate to exactly its stated size with a matching sum adds no face
+	// (those made from its first pieces are taken back) and leaves its counts unread; a corner
+	// count of 0 fails the read.
+	CVornicPolygonsTable* table = CVornicPolygonsTable::Create(m_doc);
+	const std::vector<uint8_t> bytes = MixedFacesBlock(table, 0);
+	uint32_t c = 0;
+	uint32_t r = 0;
+	std::memcpy(&c, bytes.data(), 4);
+	std::memcpy(&r, bytes.data() + 4, 4);
+	struct Case
+	{
+		const char* what;
+		size_t at;
+		uint32_t word; // replaces the four bytes at at
+		bool ok;
+	};
+	uint32_t sum = 0;
+	std::memcpy(&sum, bytes.data() + 4 + c, 4);
+	uint32_t middle = 0;
+	std::memcpy(&middle, bytes.data() + 8 + c / 2, 4);
+	const Case cases[] = {{"wrong sum", 4 + c, sum ^ 0x01000000u, true}, {"middle bytes changed", 8 + c / 2, ~middle, true},
+		{"header", 8, 0x0000DA77u, true}, {"size too large", 4, r + 4, true}, {"size too small", 4, r - 4, true},
+		{"a count of 0", 8 + c + 4 * 1000, 0, false}};
+	for (const Case& k : cases)
+		for (bool inPlace : {false, true})
+		{
+			std::vector<uint8_t> damaged = bytes;
+			std::memcpy(damaged.data() + k.at, &k.word, 4);
+			MemoryArchive in(true, damaged, inPlace);
+			std::vector<CVornic3DPolygon*> back = {new CVornic3DPolygon(1, 2, 3)};
+			EXPECT_EQ(CVornicZLIBArchiver(&in).ReadPolygonsFromArchive(back), k.ok) << k.what << inPlace;
+			if (k.ok)
+			{
+				EXPECT_EQ(back.size(), 1u) << k.what << inPlace;
+				unsigned int first = 0;
+				EXPECT_TRUE(in.ReadWrite(first));
+				EXPECT_EQ(first, 3u) << k.what << inPlace;
+			}
+			for (CVornic3DPolygon* p : back)
+				delete p;
+		}
+}
+
 TEST(CompressedBlock, DamagedBlocksFailOrStayEmpty)
 {
 	// Sizes beyond the stream fail before any allocation; a stream that does not inflate
