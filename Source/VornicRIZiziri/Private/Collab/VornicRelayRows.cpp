@@ -154,7 +154,7 @@ bool FVornicXfRowsValue::TryGetArray(TArray<TSharedPtr<FJsonValue>>*& OutArray)
 
 namespace
 {
-	// One notation as the reader gave it.
+	// One notation as the reader gave it, kept.
 	struct FNotation
 	{
 		EJsonNotation Notation = EJsonNotation::Null;
@@ -162,6 +162,11 @@ namespace
 		FString String;
 		double Number = 0.0;
 		bool bBool = false;
+
+		const FString& GetIdentifier() const { return Identifier; }
+		const FString& GetValueAsString() const { return String; }
+		double GetValueAsNumber() const { return Number; }
+		bool GetValueAsBoolean() const { return bBool; }
 	};
 
 	// Builds the document model from notations given one at a time, as the JSON serializer reads a
@@ -170,26 +175,28 @@ namespace
 	class FModelBuilder
 	{
 	public:
-		// False for a notation that cannot come here or a name given twice.
-		bool Take(const FNotation& In)
+		// False for a notation that cannot come here or a name given twice. In is the reader that
+		// just gave the notation, or a kept notation.
+		template <typename SourceType>
+		bool Take(EJsonNotation Notation, const SourceType& In)
 		{
-			switch (In.Notation)
+			switch (Notation)
 			{
 			case EJsonNotation::ObjectStart:
 			case EJsonNotation::ArrayStart:
 			{
 				FOpen& Container = Open.Emplace_GetRef();
-				if (In.Notation == EJsonNotation::ObjectStart)
+				if (Notation == EJsonNotation::ObjectStart)
 				{
 					Container.Object = MakeShared<FJsonObject>();
 				}
-				Container.Identifier = In.Identifier;
+				Container.Identifier = In.GetIdentifier();
 				return true;
 			}
 			case EJsonNotation::ObjectEnd:
 			case EJsonNotation::ArrayEnd:
 			{
-				if (Open.IsEmpty() || Open.Last().Object.IsValid() != (In.Notation == EJsonNotation::ObjectEnd))
+				if (Open.IsEmpty() || Open.Last().Object.IsValid() != (Notation == EJsonNotation::ObjectEnd))
 				{
 					return false;
 				}
@@ -200,13 +207,13 @@ namespace
 				return Place(Container.Identifier, Value);
 			}
 			case EJsonNotation::String:
-				return Place(In.Identifier, MakeShared<FJsonValueString>(In.String));
+				return Place(In.GetIdentifier(), MakeShared<FJsonValueString>(In.GetValueAsString()));
 			case EJsonNotation::Number:
-				return Place(In.Identifier, MakeShared<FJsonValueNumber>(In.Number));
+				return Place(In.GetIdentifier(), MakeShared<FJsonValueNumber>(In.GetValueAsNumber()));
 			case EJsonNotation::Boolean:
-				return Place(In.Identifier, MakeShared<FJsonValueBoolean>(In.bBool));
+				return Place(In.GetIdentifier(), MakeShared<FJsonValueBoolean>(In.GetValueAsBoolean()));
 			case EJsonNotation::Null:
-				return Place(In.Identifier, MakeShared<FJsonValueNull>());
+				return Place(In.GetIdentifier(), MakeShared<FJsonValueNull>());
 			default:
 				return false;
 			}
@@ -394,7 +401,7 @@ namespace
 				FModelBuilder Element;
 				for (int32 Index = 0; Index < Count; ++Index)
 				{
-					if (!Element.Take(Notes[Index]))
+					if (!Element.Take(Notes[Index].Notation, Notes[Index]))
 					{
 						return nullptr;
 					}
@@ -411,7 +418,6 @@ namespace VornicCollab
 	{
 		TJsonReader<TCHAR> Reader(Text);
 		FModelBuilder Builder;
-		FNotation Current;
 		EJsonNotation Notation;
 		while (!Builder.IsDone())
 		{
@@ -429,8 +435,7 @@ namespace VornicCollab
 				}
 				continue;
 			}
-			Note(Reader, Notation, Current);
-			if (!Builder.Take(Current))
+			if (!Builder.Take(Notation, Reader))
 			{
 				return nullptr;
 			}
