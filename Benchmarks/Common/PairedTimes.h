@@ -1,6 +1,7 @@
 // Two sides of a benchmark's comparison timed back to back in every iteration, so that the
-// machine's other load weighs on both alike, and reported as one ratio counter beside each side's
-// mean time per iteration.
+// machine's other load weighs on both alike, taking turns going first, so that neither always
+// meets the caches as the other leaves them; reported as one ratio counter beside each side's mean
+// time per iteration.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -35,17 +36,34 @@ namespace BenchPairs
 	public:
 		explicit FPairedTimes(EPairClock InClock) : Clock(InClock) {}
 
-		// Runs the measured side, then its baseline; each answers whether it did its work.
+		// Runs both sides, the measured one first in even rounds; each answers whether it did its work.
 		template <typename FMeasured, typename FBaseline>
 		bool Time(FMeasured&& Measured, FBaseline&& Baseline)
 		{
+			const bool bMeasuredFirst = Rounds % 2 == 0;
+			bool bMeasured = false;
+			bool bBaseline = false;
 			const double Start = PairClockSeconds(Clock);
-			const bool bMeasured = Measured();
+			if (bMeasuredFirst)
+			{
+				bMeasured = Measured();
+			}
+			else
+			{
+				bBaseline = Baseline();
+			}
 			const double Middle = PairClockSeconds(Clock);
-			const bool bBaseline = Baseline();
+			if (bMeasuredFirst)
+			{
+				bBaseline = Baseline();
+			}
+			else
+			{
+				bMeasured = Measured();
+			}
 			const double End = PairClockSeconds(Clock);
-			MeasuredSeconds += Middle - Start;
-			BaselineSeconds += End - Middle;
+			MeasuredSeconds += bMeasuredFirst ? Middle - Start : End - Middle;
+			BaselineSeconds += bMeasuredFirst ? End - Middle : Middle - Start;
 			++Rounds;
 			return bMeasured && bBaseline;
 		}

@@ -280,8 +280,12 @@ void ManagerOverPlain(benchmark::State& State)
 	int64 Rounds = 0;
 	for (auto _ : State)
 	{
-		const double Manager = ManagerPass([] {}, [] {});
-		const double Plain = PlainPass([] {}, [] {});
+		// The sides take turns going first, so that neither always follows the other's file work.
+		const bool bManagerFirst = Rounds % 2 == 0;
+		const double First = bManagerFirst ? ManagerPass([] {}, [] {}) : PlainPass([] {}, [] {});
+		const double Second = bManagerFirst ? PlainPass([] {}, [] {}) : ManagerPass([] {}, [] {});
+		const double Manager = bManagerFirst ? First : Second;
+		const double Plain = bManagerFirst ? Second : First;
 		if (Manager < 0.0 || Plain <= 0.0)
 		{
 			State.SkipWithError("the listing does not hold every added row");

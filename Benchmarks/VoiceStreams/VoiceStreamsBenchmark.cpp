@@ -5,7 +5,8 @@
 // local voice room server through the library's stand-in, ten peers publish their microphones), so
 // the streams, their speakers and their waves are the ones a call uses. Measured against parsing the
 // same event bytes alone with the binding's event parser (the one reused message the dispatch itself
-// parses into), in every iteration; "ratio" is dispatching over parsing (the goal: within 1.3).
+// parses into), in every iteration, the two taking turns going first; "ratio" is dispatching over
+// parsing (the goal: within 1.3).
 // Every round checks that each speaker received exactly its own stream's frames, that every frame
 // buffer was released once when the speakers dropped them, and that the parser alone found every
 // stream's handle.
@@ -339,6 +340,7 @@ static void BM_VoiceStreamDispatchAgainstParsing(benchmark::State& State)
 		ExpectedHandles += uint64(FramesPerRound) * Template.audio_stream_event().stream_handle();
 	}
 	int64 Frames = 0;
+	int64 Turns = 0;
 	for (auto _ : State)
 	{
 		State.PauseTiming();
@@ -349,28 +351,43 @@ static void BM_VoiceStreamDispatchAgainstParsing(benchmark::State& State)
 			State.SkipWithError("the library's stand-in lends no frame buffers");
 			return;
 		}
-		const double DispatchStart = ThreadSeconds();
-		for (const std::vector<std::string>& Round : Room.Events)
-		{
-			for (const std::string& Bytes : Round)
+		const auto Dispatch = [&]() {
+			const double DispatchStart = ThreadSeconds();
+			for (const std::vector<std::string>& Round : Room.Events)
 			{
-				Ffi.DispatchEvent(reinterpret_cast<const uint8*>(Bytes.data()), Bytes.size());
+				for (const std::string& Bytes : Round)
+				{
+					Ffi.DispatchEvent(reinterpret_cast<const uint8*>(Bytes.data()), Bytes.size());
+				}
 			}
-		}
-		DispatchSeconds += ThreadSeconds() - DispatchStart;
-
+			DispatchSeconds += ThreadSeconds() - DispatchStart;
+		};
 		// The same bytes through the parser the dispatch uses, which keeps one message for all events.
-		const double ParserStart = ThreadSeconds();
 		uint64 Handles = 0;
-		for (const std::vector<std::string>& Round : Room.Events)
-		{
-			for (const std::string& Bytes : Round)
+		const auto ParseAlone = [&]() {
+			const double ParserStart = ThreadSeconds();
+			for (const std::vector<std::string>& Round : Room.Events)
 			{
-				const livekit::proto::FfiEvent* Event = Parser.Parse(reinterpret_cast<const uint8*>(Bytes.data()), Bytes.size());
-				Handles += Event && Event->has_audio_stream_event() ? Event->audio_stream_event().stream_handle() : 0;
+				for (const std::string& Bytes : Round)
+				{
+					const livekit::proto::FfiEvent* Event = Parser.Parse(reinterpret_cast<const uint8*>(Bytes.data()), Bytes.size());
+					Handles += Event && Event->has_audio_stream_event() ? Event->audio_stream_event().stream_handle() : 0;
+				}
 			}
+			ParserSeconds += ThreadSeconds() - ParserStart;
+		};
+		// The sides take turns going first, so that neither always finds the event bytes as the
+		// other left them in the caches.
+		if (Turns++ % 2 == 0)
+		{
+			Dispatch();
+			ParseAlone();
 		}
-		ParserSeconds += ThreadSeconds() - ParserStart;
+		else
+		{
+			ParseAlone();
+			Dispatch();
+		}
 		benchmark::DoNotOptimize(Handles);
 		if (Handles != ExpectedHandles)
 		{
