@@ -10,7 +10,15 @@
 
 namespace
 {
-	bool UsableNumber(double V) { return std::isfinite(V) && std::fabs(V) <= 1.0e7; }
+	// Counts the leading usable values among the first Held of Numbers' values (at most four).
+	void CountUsable(FVornicXfFields::FNumbers& Numbers, int32 Held)
+	{
+		Numbers.Usable = 0;
+		while (Numbers.Usable < FMath::Min(Held, 4) && std::isfinite(Numbers.V[Numbers.Usable]) && std::fabs(Numbers.V[Numbers.Usable]) <= 1.0e7)
+		{
+			++Numbers.Usable;
+		}
+	}
 
 	void ReadNumbers(const FJsonValue* Value, FVornicXfFields::FNumbers& Out)
 	{
@@ -20,16 +28,13 @@ namespace
 			return;
 		}
 		Out.Num = Array->Num();
-		for (int32 Index = 0; Index < FMath::Min(Out.Num, 4); ++Index)
+		// The values up to the first that does not read as a number.
+		int32 Held = 0;
+		while (Held < FMath::Min(Out.Num, 4) && (*Array)[Held].IsValid() && (*Array)[Held]->TryGetNumber(Out.V[Held]))
 		{
-			double V = 0.0;
-			if (!(*Array)[Index].IsValid() || !(*Array)[Index]->TryGetNumber(V) || !UsableNumber(V))
-			{
-				return;
-			}
-			Out.V[Index] = V;
-			++Out.Usable;
+			++Held;
 		}
+		CountUsable(Out, Held);
 	}
 
 	TSharedPtr<FJsonValue> NumbersValue(const FVornicXfFields::FNumbers& Numbers)
@@ -62,15 +67,6 @@ FVornicXfFields FVornicXfFields::FromValues(const FJsonValue* P, const FJsonValu
 		Par->TryGetString(Out.Par);
 	}
 	return Out;
-}
-
-void FVornicXfFields::CountUsable(FNumbers& Numbers)
-{
-	Numbers.Usable = 0;
-	while (Numbers.Usable < FMath::Min(Numbers.Num, 4) && UsableNumber(Numbers.V[Numbers.Usable]))
-	{
-		++Numbers.Usable;
-	}
 }
 
 // A row --------------------------------------------------------------------------------------------
@@ -347,7 +343,7 @@ namespace
 				{
 					return false;
 				}
-				FVornicXfFields::CountUsable(Numbers);
+				CountUsable(Numbers, Numbers.Num);
 				++At;
 			}
 			else

@@ -37,8 +37,6 @@ struct VORNICRIZIZIRI_API FVornicXfFields
 
 	// The fields of a record's values; null for an absent field.
 	static FVornicXfFields FromValues(const FJsonValue* P, const FJsonValue* R, const FJsonValue* Rq, const FJsonValue* Par, const FJsonValue* S);
-	// Counts Usable from the values read so far.
-	static void CountUsable(FNumbers& Numbers);
 };
 
 // One row of a frame's transform rows: read into Id and Fields when its cells have the shape the
