@@ -46,18 +46,6 @@ namespace VornicIntegration
 		return Json + "]";
 	}
 
-	// The line of a Members, Room or Node report holding Wanted in the text, empty when none does.
-	inline std::string LineWith(const std::string& Text, const std::string& Wanted)
-	{
-		const size_t At = Text.rfind(Wanted);
-		if (At == std::string::npos)
-		{
-			return std::string();
-		}
-		const size_t Start = Text.rfind('\n', At);
-		const size_t End = Text.find('\n', At);
-		return Text.substr(Start == std::string::npos ? 0 : Start + 1, End == std::string::npos ? std::string::npos : End - Start - 1);
-	}
 
 	class FLobbyProcessesTest : public ::testing::Test
 	{
@@ -121,7 +109,7 @@ namespace VornicIntegration
 		// identity tells: the chat sign-in may still run).
 		std::unique_ptr<FViewerProcess> SignedIn(const FLobbyUser& User, const std::vector<std::string>& Extra = {}, int ChatPort = 0)
 		{
-			std::vector<std::string> Arguments{"-ConsoleStdin", "-Unattended", "-nullrhi"};
+			std::vector<std::string> Arguments{"-ConsoleStdin", "-Unattended", bDrawViews ? "-headless" : "-nullrhi"};
 			Arguments.insert(Arguments.end(), Extra.begin(), Extra.end());
 			auto Viewer = std::make_unique<FViewerProcess>(Folder.Path / User.Name, Arguments, Options(ChatPort));
 			EXPECT_TRUE(Viewer->WaitFor("Engine is initialized.", 60)) << Viewer->Output();
@@ -143,6 +131,9 @@ namespace VornicIntegration
 			}
 		}
 
+		// Viewers draw their views off screen (for pictures of what their users see) instead of
+		// drawing nothing.
+		bool bDrawViews = false;
 		FTestFolder Folder{"vornic-lobby"};
 		VornicTest::FWebServiceStandIn Web;
 		VornicTest::FWebSocketRelayServer Relay;

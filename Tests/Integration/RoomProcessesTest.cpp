@@ -2,6 +2,7 @@
 // package that the web service's stand-in serves, both download it and open its scene, and changes
 // made to the scene on one machine reach the other through the room's relay.
 #include "LobbyProcessesFixture.h"
+#include "ViewPictures.h"
 #include "Tests/WebBrowserTestSupport.h"
 
 #include <cctype>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 using VornicIntegration::FViewerProcess;
 using VornicIntegration::LobbyId;
@@ -714,4 +716,50 @@ TEST_F(RoomProcesses, JoinsRunTheUserJoinedLogicOnTheOthersALateJoinerSeesHoldsA
 	EXPECT_EQ(Ask(*Cyd, "vornic.Collab.AwaitTranscript " + BobId, "Awaiting transcript"), "Awaiting transcript " + Key);
 	EXPECT_EQ(Ask(*Ann, "vornic.Collab.AwaitTranscript " + BobId, "Transcript aistt"), "Transcript " + Key + " = \"\"");
 	EXPECT_TRUE(Cyd->WaitFor("Transcript " + Key + " = \"\"", 60, "Awaiting transcript " + Key)) << Cyd->Output();
+}
+
+// Two viewers in one room, face to face three metres apart: each sees the other's avatar ahead in
+// its own view, where the same view without the other (moved far to the side) shows the empty room.
+TEST_F(RoomProcesses, EachViewerSeesTheOthersAvatarAheadInItsView)
+{
+	bDrawViews = true;
+	ASSERT_NO_FATAL_FAILURE(OpenRoom());
+	for (FViewerProcess* Viewer : {Ann.get(), Bob.get()})
+	{
+		ASSERT_FALSE(WaitUntilStill(*Viewer, 60).empty());
+		// The first start's tour over the middle of the view ends.
+		EXPECT_NE(Viewer->PollFor("UI.Click TourSkip", "UI.Click TourSkip: done", 60), "") << Viewer->Output();
+	}
+	// With VORNIC_PICTURES_DIR set, the pictures are left there.
+	const fs::path Pictures = std::getenv("VORNIC_PICTURES_DIR") ? fs::path(std::getenv("VORNIC_PICTURES_DIR")) : Folder.Path / "pictures";
+	auto Place = [this](FViewerProcess& Viewer, FViewerProcess& Other, const std::string& Name, const std::string& Where) {
+		const std::string Viewed = Ask(Viewer, "vornic.Collab.View " + Where, "View at ");
+		ASSERT_FALSE(Viewed.empty());
+		// The other machine shows the avatar there once the pose has travelled and the avatar glided.
+		const std::string At = Viewed.substr(5, Viewed.find(" yaw=") - 5);
+		EXPECT_NE(Other.PollFor("vornic.Collab.Avatar " + Name, "Avatar " + Name + " posed=1 " + At + " ", 60), "") << Viewed << "\n" << Other.Output();
+	};
+	auto Picture = [&](FViewerProcess& Viewer, const std::string& Name) {
+		const fs::path File = Pictures / (Name + ".png");
+		EXPECT_NE(Ask(Viewer, "HighResShot 640x360 filename=" + File.string(), "Screenshot written: " + File.string()), "") << Viewer.Output();
+		return VornicIntegration::FPicture::Load(File);
+	};
+	Place(*Ann, *Bob, "Ann", "0 0 170 0");
+	Place(*Bob, *Ann, "Bob", "0 6000 170 180");
+	const VornicIntegration::FPicture AnnAlone = Picture(*Ann, "ann-alone");
+	Place(*Bob, *Ann, "Bob", "300 0 170 180");
+	const VornicIntegration::FPicture AnnWithBob = Picture(*Ann, "ann-with-bob");
+	const VornicIntegration::FPicture BobWithAnn = Picture(*Bob, "bob-with-ann");
+	Place(*Ann, *Bob, "Ann", "0 6000 170 0");
+	const VornicIntegration::FPicture BobAlone = Picture(*Bob, "bob-alone");
+
+	// The middle of the view, where a user standing ahead at eye height shows (a fifth of its width
+	// and a quarter of its height around its centre), and the rest.
+	const VornicIntegration::FPictureRect Middle{256.0, 135.0, 128.0, 90.0};
+	for (const auto& [With, Alone, Who] : {std::tuple(AnnWithBob, AnnAlone, "Ann"), std::tuple(BobWithAnn, BobAlone, "Bob")})
+	{
+		ASSERT_TRUE(With.IsValid() && Alone.IsValid()) << Who;
+		EXPECT_GT(VornicIntegration::ChangedShare(With, Alone, Middle, 0.05), 0.01) << Who << " sees no one ahead";
+		EXPECT_LT(VornicIntegration::ChangedShare(With, Alone, Middle, 0.05, true), 0.002) << Who << "'s view changed away from the other";
+	}
 }

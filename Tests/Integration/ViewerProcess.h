@@ -263,4 +263,17 @@ namespace VornicIntegration
 		}
 		return Found;
 	}
+
+	// The line of a report (a Members, Room, Node or View line) holding Wanted in the text, empty when none does.
+	inline std::string LineWith(const std::string& Text, const std::string& Wanted)
+	{
+		const size_t At = Text.rfind(Wanted);
+		if (At == std::string::npos)
+		{
+			return std::string();
+		}
+		const size_t Start = Text.rfind('\n', At);
+		const size_t End = Text.find('\n', At);
+		return Text.substr(Start == std::string::npos ? 0 : Start + 1, End == std::string::npos ? std::string::npos : End - Start - 1);
+	}
 }

@@ -17,8 +17,10 @@ namespace VornicTests
 	class FVirtualDisplay
 	{
 	public:
-		bool Start(FString& OutError)
+		// A screen of 1024 x 768 unless another size is asked for.
+		bool Start(FString& OutError, int Width = 1024, int Height = 768)
 		{
+			const std::string Screen = std::to_string(Width) + "x" + std::to_string(Height) + "x24";
 			int Pipe[2];
 			if (pipe(Pipe) != 0)
 			{
@@ -30,7 +32,7 @@ namespace VornicTests
 			{
 				close(Pipe[0]);
 				const std::string Fd = std::to_string(Pipe[1]);
-				execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", nullptr);
+				execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", Screen.c_str(), "-nolisten", "tcp", "-noreset", nullptr);
 				_exit(127);
 			}
 			close(Pipe[1]);

@@ -252,7 +252,8 @@ TEST(HUDShell, AFailedVRStartShowsItsInfoBoxOnScreen)
 	ASSERT_TRUE(Before.IsValid() && WithBox.IsValid());
 	ASSERT_EQ(Before.Size, WithBox.Size);
 
-	// The box covers the middle of the screen: most of its pixels changed.
+	// The box covers the middle of the screen: its dark face over the dark sky changes little, its
+	// outline, icon, texts and button change a good part of the middle.
 	const auto Changed = [&Before](const FRenderedImage& WithBox, float X0, float Y0, float X1, float Y1) {
 		int32 Count = 0;
 		int32 Differ = 0;
@@ -268,10 +269,10 @@ TEST(HUDShell, AFailedVRStartShowsItsInfoBoxOnScreen)
 		}
 		return Count > 0 ? float(Differ) / float(Count) : 0.f;
 	};
-	EXPECT_GT(Changed(WithBox, 0.4f, 0.4f, 0.6f, 0.6f), 0.8f) << "the box is in the middle";
+	EXPECT_GT(Changed(WithBox, 0.3f, 0.27f, 0.7f, 0.73f), 0.2f) << "the box is in the middle";
 
 	Hud->HideInfoBox();
 	const FRenderedImage After = Shot(TEXT("hud_after_info_box"));
 	ASSERT_TRUE(After.IsValid());
-	EXPECT_LT(Changed(After, 0.4f, 0.4f, 0.6f, 0.6f), 0.1f) << "the box is gone";
+	EXPECT_LT(Changed(After, 0.3f, 0.27f, 0.7f, 0.73f), 0.02f) << "the box is gone";
 }
