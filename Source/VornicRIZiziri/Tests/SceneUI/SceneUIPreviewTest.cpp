@@ -24,6 +24,8 @@
 #include "HAL/IConsoleManager.h"
 #include "Misc/OutputDeviceMemory.h"
 
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+
 #include <gtest/gtest.h>
 
 TEST(SceneUIPreview, TheDesktopPreviewTogglesAndFillsItsPanelsWithDemoContent)
@@ -244,6 +246,27 @@ TEST(SceneUIPreview, EachToolPanelIsDrawnBesideTheRail)
 				});
 				ASSERT_NE(Wide, nullptr);
 				EXPECT_EQ(Wide->GetNumLines(), 2);
+			}
+			if (Panel.Key == EVornicSceneUITool::Notes)
+			{
+				// A required note's tag stays clear of its card's thread toggle.
+				const UWidget* Tag = nullptr;
+				const UWidget* Toggle = nullptr;
+				Root->NotesPanel->WidgetTree->ForEachWidget([&](UWidget* Widget) {
+					const UTextBlock* Text = Cast<UTextBlock>(Widget);
+					if (!Tag && Text && Text->GetText().ToString() == TEXT("Required"))
+					{
+						Tag = Text->GetParent();
+					}
+					const UVornicNewPortalIconButton* Button = Cast<UVornicNewPortalIconButton>(Widget);
+					if (!Toggle && Button && Button->GetGlyph() == FName(TEXT("chevron-down")))
+					{
+						Toggle = Button;
+					}
+				});
+				ASSERT_NE(Tag, nullptr);
+				ASSERT_NE(Toggle, nullptr);
+				EXPECT_LE(Tag->GetCachedGeometry().GetLayoutBoundingRect().Right, Toggle->GetCachedGeometry().GetLayoutBoundingRect().Left + 0.5);
 			}
 			Root->ShowPanel(EVornicSceneUITool::None, false);
 		}
