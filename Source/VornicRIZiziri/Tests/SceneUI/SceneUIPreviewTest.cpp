@@ -8,6 +8,7 @@
 #include "GUI/SceneUI/Tools/VornicSceneUICatalogPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUISearchPanel.h"
+#include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/VornicSceneUIARRoot.h"
@@ -246,6 +247,16 @@ TEST(SceneUIPreview, EachToolPanelIsDrawnBesideTheRail)
 				});
 				ASSERT_NE(Wide, nullptr);
 				EXPECT_EQ(Wide->GetNumLines(), 2);
+			}
+			if (Panel.Key == EVornicSceneUITool::Search)
+			{
+				// The footer's divider between Show and Clear is drawn 16 long.
+				bool bDivider = false;
+				Root->SearchPanel->WidgetTree->ForEachWidget([&bDivider](UWidget* Widget) {
+					const FVector2D Drawn = Widget->GetCachedGeometry().GetLocalSize();
+					bDivider |= Widget->IsA<USizeBox>() && Drawn.X > 0.0 && Drawn.X <= 1.5 && FMath::IsNearlyEqual(Drawn.Y, 16.0, 0.5);
+				});
+				EXPECT_TRUE(bDivider);
 			}
 			if (Panel.Key == EVornicSceneUITool::Notes)
 			{
