@@ -2,8 +2,11 @@
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicTouchCharacter.h"
 #include "Components/Widget.h"
 #include "Engine/World.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
+#include "GUI/VornicHUD.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicUIManager.h"
@@ -62,27 +65,60 @@ void UVornicCharacterWidget::ShowScissors(bool bShow)
 
 namespace VornicCharacterWidgetNav
 {
-	void SwitchKeepingView(AVornicController* Controller, ENavigationMode Mode, bool bResetView)
+	// The live viewer game state of the widget's world.
+	AVornicViewerGameState* LiveGameState(const UWorld* World)
 	{
-		if (!Controller)
-		{
-			return;
-		}
-		const APawn* Pawn = Controller->GetPawn();
-		const FVector Location = Pawn ? Pawn->GetActorLocation() : FVector::ZeroVector;
-		const FQuat Rotation = bResetView ? FQuat::Identity : Controller->GetControlRotation().Quaternion();
-		Controller->SetNavigationType(Mode, Location, Rotation);
+		AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+		return IsValid(State) ? State : nullptr;
+	}
+
+	// Every switch starts the user where the opened scene starts, looking its start way.
+	void SwitchAtSceneStart(AVornicController& Controller, const AVornicViewerGameState& State, ENavigationMode Mode)
+	{
+		Controller.SetNavigationType(Mode, State.SceneStartLocation, State.SceneStartDirection.ToOrientationQuat());
+	}
+
+	// Mobile navigation everywhere but on a desktop computer.
+	ENavigationMode DesktopModeFor(EDeviceCategory Category)
+	{
+		return Category != EDeviceCategory::eDesktopComputer ? ENavigationMode::eMobile : ENavigationMode::eDesktop;
 	}
 }
 
-void UVornicCharacterWidget::SwitchToDesktopNav(bool bResetView)
+void UVornicCharacterWidget::SwitchToDesktopNav(bool bFly)
 {
 	RefreshNavMode();
 	if (NavMode == ENavigationMode::eDesktop || NavMode == ENavigationMode::eMobile)
 	{
 		return;
 	}
-	VornicCharacterWidgetNav::SwitchKeepingView(GetOwningController(), ENavigationMode::eDesktop, bResetView);
+	UWorld* World = GetWorld();
+	const AVornicViewerGameState* State = VornicCharacterWidgetNav::LiveGameState(World);
+	if (!State)
+	{
+		return;
+	}
+	AVornicController* Controller = GetOwningController();
+	// The touch character already is the desktop pawn of a touch screen: only the mode is recorded.
+	const APlayerController* First = World->GetFirstPlayerController();
+	if (First && Cast<AVornicTouchCharacter>(First->GetPawn()))
+	{
+		const AVornicController* Device = Controller ? Controller : Cast<const AVornicController>(First);
+		NavMode = VornicCharacterWidgetNav::DesktopModeFor(Device ? Device->GetDeviceDataCategory() : EDeviceCategory::eUnitialized);
+		return;
+	}
+	if (!Controller)
+	{
+		return;
+	}
+	VornicCharacterWidgetNav::SwitchAtSceneStart(*Controller, *State, VornicCharacterWidgetNav::DesktopModeFor(Controller->GetDeviceDataCategory()));
+	if (bFly)
+	{
+		if (AVornicDesktopCharacter* Desktop = Cast<AVornicDesktopCharacter>(Controller->GetPawn()); IsValid(Desktop))
+		{
+			Desktop->Server_SetFlyMode(true);
+		}
+	}
 }
 
 void UVornicCharacterWidget::SwitchToMechanicalNav()
@@ -92,7 +128,12 @@ void UVornicCharacterWidget::SwitchToMechanicalNav()
 	{
 		return;
 	}
-	VornicCharacterWidgetNav::SwitchKeepingView(GetOwningController(), ENavigationMode::eMechanical, false);
+	const AVornicViewerGameState* State = VornicCharacterWidgetNav::LiveGameState(GetWorld());
+	AVornicController* Controller = GetOwningController();
+	if (State && Controller)
+	{
+		VornicCharacterWidgetNav::SwitchAtSceneStart(*Controller, *State, ENavigationMode::eMechanical);
+	}
 }
 
 AVornicDesktopCharacter* UVornicCharacterWidget::GetDesktopCharacter()
@@ -103,24 +144,33 @@ AVornicDesktopCharacter* UVornicCharacterWidget::GetDesktopCharacter()
 		return nullptr;
 	}
 	const AVornicController* Controller = GetOwningController();
-	return Controller ? Cast<AVornicDesktopCharacter>(Controller->GetPawn()) : nullptr;
+	AVornicDesktopCharacter* Desktop = Controller ? Cast<AVornicDesktopCharacter>(Controller->GetPawn()) : nullptr;
+	return IsValid(Desktop) ? Desktop : nullptr;
 }
 
 void UVornicCharacterWidget::EnableFlyMode(bool bFly)
 {
-	AVornicController* Controller = GetOwningController();
-	if (Controller && Cast<AVornicDesktopCharacter>(Controller->GetPawn()))
+	if (AVornicDesktopCharacter* Desktop = GetDesktopCharacter())
 	{
-		Controller->SetFlyMode(bFly);
+		Desktop->Server_SetFlyMode(bFly);
 	}
 }
 
 void UVornicCharacterWidget::EnableExploreMode(bool bExplore)
 {
-	AVornicController* Controller = GetOwningController();
-	if (Controller && Cast<AVornicDesktopCharacter>(Controller->GetPawn()))
+	if (AVornicDesktopCharacter* Desktop = GetDesktopCharacter())
 	{
-		Controller->SetExploreMode(bExplore);
+		Desktop->SetExploreMode(bExplore);
+	}
+}
+
+void UVornicCharacterWidget::ReloadCurrentMode()
+{
+	const AVornicController* Controller = GetOwningController();
+	const AVornicHUD* HUD = Controller ? Controller->GetHUD<AVornicHUD>() : nullptr;
+	if (HUD && HUD->SceneUIController)
+	{
+		HUD->SceneUIController->NotifyInteractionModeChanged();
 	}
 }
 

@@ -1,5 +1,7 @@
 #include "GUI/VornicHUD.h"
 
+#include "Engine/UserInterfaceSettings.h"
+
 #include "Blueprint/UserWidget.h"
 
 #include "Characters/Vornic360Character.h"
@@ -124,9 +126,9 @@ void AVornicHUD::DrawHUD()
 void AVornicHUD::DrawCrosshair()
 {
 	Crosshair = FCrosshair();
+	const AVornicDesktopCharacter* Desktop = Cast<AVornicDesktopCharacter>(GetOwningPawn());
 	const AVornicController* Owner = Cast<AVornicController>(GetOwningPlayerController());
-	const AVornicDesktopCharacter* Desktop = Owner ? Cast<AVornicDesktopCharacter>(GetOwningPawn()) : nullptr;
-	if (!Desktop || Owner->bTouchInterfaceToggled)
+	if (!Canvas || !IsValid(Desktop) || (IsValid(Owner) && Owner->bTouchInterfaceToggled))
 	{
 		return;
 	}
@@ -134,17 +136,11 @@ void AVornicHUD::DrawCrosshair()
 	{
 		return;
 	}
-	const ULocalPlayer* Local = Owner->GetLocalPlayer();
-	const UGameViewportClient* Viewport = Local ? Local->ViewportClient : nullptr;
-	FVector2D Size = FVector2D::ZeroVector;
-	if (Viewport)
-	{
-		Viewport->GetViewportSize(Size);
-	}
-	const TSharedPtr<SWindow> Window = Viewport ? Viewport->GetWindow() : nullptr;
+	// The UI's own scale for this canvas, so the crosshair grows with the rest of the interface.
+	const UUserInterfaceSettings* Settings = GetDefault<UUserInterfaceSettings>();
 	Crosshair.bDrawn = true;
-	Crosshair.Centre = Size * 0.5;
-	Crosshair.Scale = Window.IsValid() ? Window->GetDPIScaleFactor() : 1.0f;
+	Crosshair.Centre = FVector2D(Canvas->SizeX * 0.5, Canvas->SizeY * 0.5);
+	Crosshair.Scale = Settings ? Settings->GetDPIScaleBasedOnSize(FIntPoint(Canvas->SizeX, Canvas->SizeY)) : 1.0f;
 	Crosshair.Color = Desktop->bDotCursorShown ? Desktop->DotCursorColor : FColor::White;
 	DrawCrosshairLines(Desktop->IsExploreLookHeld(), Desktop->bDotCursorShown);
 }

@@ -30,9 +30,10 @@ public:
 	bool IsExitMsgBoxOpen() const;
 	const FGuid& GetExitMsgGuid() const { return ExitMsgGuid; }
 
-	// Back to desktop navigation, or on to mechanical navigation, where the pawn stands (the view
-	// direction kept unless bResetView); nothing when the controller is in that mode already.
-	void SwitchToDesktopNav(bool bResetView);
+	// Back to desktop navigation (mobile navigation off desktop computers), flying when bFly, or on to
+	// mechanical navigation, both from the scene's start place and view; nothing when the controller
+	// is in that mode already or the world has no viewer game state.
+	void SwitchToDesktopNav(bool bFly);
 	void SwitchToMechanicalNav();
 	// Fly and explore mode of the desktop character; nothing without one.
 	void EnableFlyMode(bool bFly);
@@ -43,9 +44,8 @@ public:
 	// The mode buttons refuse switching while blocked (a mode that must be left through its own UI).
 	void SetBlockModeButtons(bool bBlock) { bModeButtonsBlocked = bBlock; }
 	bool IsModeButtonBlocked() const { return bModeButtonsBlocked; }
-	// The mode buttons show the character's current mode again.
-	void ReloadCurrentMode() { OnReloadCurrentMode.Broadcast(); }
-	FSimpleMulticastDelegate OnReloadCurrentMode;
+	// The scene-UI shell shows the character's current interaction mode again.
+	void ReloadCurrentMode();
 
 	// The widget's own cursor images: the dot and the scissors (cutting); the layout's images
 	// "DotCursor" and "ScissorsCursor" follow.

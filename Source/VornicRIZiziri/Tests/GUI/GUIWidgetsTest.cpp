@@ -10,6 +10,7 @@
 #include "Components/TextBlock.h"
 #include "Components/WidgetComponent.h"
 #include "Engine/HitResult.h"
+#include "Engine/UserInterfaceSettings.h"
 #include "GUI/SceneUI/VornicInteractivePanelGUIActor.h"
 #include "GUI/SceneUI/VornicSceneStateListerGUIActor.h"
 #include "GUI/SceneUI/VornicSurveillanceCameraGUIActor.h"
@@ -198,31 +199,39 @@ TEST(HUDCanvas, TheCrosshairIsFourArmsOverABlackOutline)
 	ASSERT_NE(HUD, nullptr);
 	Play.Viewport->SetViewportSize(FVector2D(1920, 1080));
 	Desktop->ShowDotCursor(true, FColor::Red);
-	HUD->PostRender();
-	ASSERT_TRUE(HUD->GetCrosshair().bDrawn);
-	ASSERT_EQ(HUD->GetCrosshair().Scale, 1.f);
-	const TArray<FHUDCanvas::FLine>& Lines = HUD->GetLastCanvas().Lines;
-	ASSERT_EQ(Lines.Num(), 8);
-	for (int32 I = 0; I < 8; ++I)
+	// The crosshair follows the interface's own scale for the canvas, not the window's.
+	UUserInterfaceSettings* Settings = GetMutableDefault<UUserInterfaceSettings>();
+	const float KeptScale = Settings->ApplicationScale;
+	for (const float S : {1.f, 2.f})
 	{
-		const FHUDCanvas::FLine& Line = Lines[I];
-		const double Near = FVector2D::Distance(Line.Start, FVector2D(960, 540));
-		const double Far = FVector2D::Distance(Line.End, FVector2D(960, 540));
-		EXPECT_NEAR(Near, 4.0, 1e-6) << I;
-		EXPECT_NEAR(Far, 11.0, 1e-6) << I;
-		const bool bOutline = I < 4;
-		EXPECT_FLOAT_EQ(Line.Thickness, bOutline ? 4.f : 2.f) << I;
-		EXPECT_FLOAT_EQ(Line.Color.A, bOutline ? 0.6f : 0.8f) << I;
-		if (bOutline)
+		Settings->ApplicationScale = S;
+		HUD->PostRender();
+		ASSERT_TRUE(HUD->GetCrosshair().bDrawn);
+		ASSERT_EQ(HUD->GetCrosshair().Scale, S);
+		const TArray<FHUDCanvas::FLine>& Lines = HUD->GetLastCanvas().Lines;
+		ASSERT_EQ(Lines.Num(), 8);
+		for (int32 I = 0; I < 8; ++I)
 		{
-			EXPECT_EQ(Line.Color.R + Line.Color.G + Line.Color.B, 0.f) << I;
-		}
-		else
-		{
-			EXPECT_EQ(Line.Color.R, 1.f) << "the dot's colour";
-			EXPECT_EQ(Line.Color.G, 0.f);
+			const FHUDCanvas::FLine& Line = Lines[I];
+			const double Near = FVector2D::Distance(Line.Start, FVector2D(960, 540));
+			const double Far = FVector2D::Distance(Line.End, FVector2D(960, 540));
+			EXPECT_NEAR(Near, 4.0 * S, 1e-6) << I;
+			EXPECT_NEAR(Far, 11.0 * S, 1e-6) << I;
+			const bool bOutline = I < 4;
+			EXPECT_FLOAT_EQ(Line.Thickness, (bOutline ? 4.f : 2.f) * S) << I;
+			EXPECT_FLOAT_EQ(Line.Color.A, bOutline ? 0.6f : 0.8f) << I;
+			if (bOutline)
+			{
+				EXPECT_EQ(Line.Color.R + Line.Color.G + Line.Color.B, 0.f) << I;
+			}
+			else
+			{
+				EXPECT_EQ(Line.Color.R, 1.f) << "the dot's colour";
+				EXPECT_EQ(Line.Color.G, 0.f);
+			}
 		}
 	}
+	Settings->ApplicationScale = KeptScale;
 	// Without the dot (and no explore look) nothing is drawn, and the last lines go.
 	Desktop->ShowDotCursor(false, FColor::White);
 	HUD->PostRender();

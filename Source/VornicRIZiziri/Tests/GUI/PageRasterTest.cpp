@@ -30,6 +30,9 @@ TEST(PageRaster, ScalesStepByQuartersAndShrinkOnlyBelowEightyPercent)
 	EXPECT_DOUBLE_EQ(Raster.NeedFromCorners(Some), 4.0) << "a panel crossing the camera plane";
 	const FVector2D* None[4] = {nullptr, nullptr, nullptr, nullptr};
 	EXPECT_LT(Raster.NeedFromCorners(None), 0.0);
+	// A page of no size stays at scale 1.
+	const FVornicPageRaster Empty;
+	EXPECT_FLOAT_EQ(FVornicPageRaster::ScaleForNeed(Empty.NeedFromCorners(All), 0.f), 1.f);
 }
 
 TEST(PageRaster, AppliedScalesAreHeldUnseenPanelsFallBackAndHiddenWidgetsRecordTheRequest)
@@ -46,6 +49,9 @@ TEST(PageRaster, AppliedScalesAreHeldUnseenPanelsFallBackAndHiddenWidgetsRecordT
 	EXPECT_FLOAT_EQ(Raster.Next(*Component, Component->GetComponentTransform(), FVector2D(1000, 1000)), 3.f) << "held for 0.3 s";
 	World.TickFor(0.5f);
 	EXPECT_FLOAT_EQ(Raster.Next(*Component, Component->GetComponentTransform(), FVector2D(1000, 1000)), 1.f) << "never rendered on screen";
+	FVornicPageRaster Empty;
+	Empty.Applied(3.f, World.GetWorld()->GetRealTimeSeconds());
+	EXPECT_FLOAT_EQ(Empty.Next(*Component, Component->GetComponentTransform(), FVector2D(1000, 1000)), 1.f) << "no base size";
 
 	Component->SetVisibility(false);
 	EXPECT_EQ(Raster.ScaleFor(*Component, FVector2D(1250, 704)), FVector2D(1250, 704));

@@ -16,6 +16,7 @@
 #include "Components/WidgetInteractionComponent.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Engine/HitResult.h"
+#include "Engine/TextureRenderTarget2D.h"
 #include "GUI/SceneUI/VornicInteractivePanelGUIActor.h"
 #include "GUI/SceneUI/VornicPanelVideo.h"
 #include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
@@ -286,6 +287,34 @@ TEST_F(WebPanelTest, ThePageShapeGivesTheDrawSizeAndScale)
 		Panel->UpdateAspectRatio(Case.Height, Case.Width);
 		EXPECT_TRUE(Panel->WebBrowserWidgetComponent->GetDrawSize().Equals(Case.Draw, 1e-3)) << Case.Height << "x" << Case.Width;
 		EXPECT_TRUE(Panel->GetActorRelativeScale3D().Equals(Case.Scale, 1e-9)) << Case.Height << "x" << Case.Width;
+	}
+}
+
+TEST_F(WebPanelTest, EveryPanelsPageGetsANewRenderTargetForANewSizeAndKeepsItOtherwise)
+{
+	AVornicInteractivePanelGUIActor* Interactive = InitPanel(TEXT(""));
+	AVornicWebBrowserGUIActor* Browser = World->GetWorld()->SpawnActor<AVornicWebBrowserGUIActor>();
+	ASSERT_NE(Interactive, nullptr);
+	ASSERT_NE(Browser, nullptr);
+	for (UWidgetComponent* Component : {Interactive->GetWidgetComponent(), Browser->WebBrowserWidgetComponent, Browser->NativeWebBrowserLayoutComponent})
+	{
+		ASSERT_NE(Component, nullptr);
+		const FString Name = Component->GetName();
+		Component->UpdateRenderTarget(FIntPoint(100, 50));
+		UTextureRenderTarget2D* First = Component->GetRenderTarget();
+		ASSERT_NE(First, nullptr) << TCHAR_TO_UTF8(*Name);
+		for (const FIntPoint Same : {FIntPoint(100, 50), FIntPoint(0, 50), FIntPoint(100, 0)})
+		{
+			Component->UpdateRenderTarget(Same);
+			EXPECT_EQ(Component->GetRenderTarget(), First) << TCHAR_TO_UTF8(*Name) << " " << Same.X << "x" << Same.Y;
+		}
+		Component->UpdateRenderTarget(FIntPoint(200, 120));
+		UTextureRenderTarget2D* Second = Component->GetRenderTarget();
+		ASSERT_NE(Second, nullptr) << TCHAR_TO_UTF8(*Name);
+		EXPECT_NE(Second, First) << TCHAR_TO_UTF8(*Name) << ": a new target, not a resized one";
+		EXPECT_EQ(Second->SizeX, 200) << TCHAR_TO_UTF8(*Name);
+		EXPECT_EQ(Second->SizeY, 120) << TCHAR_TO_UTF8(*Name);
+		EXPECT_EQ(First->SizeX, 100) << TCHAR_TO_UTF8(*Name) << ": the old target is left as it was";
 	}
 }
 

@@ -3,6 +3,7 @@
 // (photos as PNG, clips as WAV, the strokes file), where a failed save keeps what was stored.
 #include "../Play/PlayTestWorld.h"
 
+#include "Characters/VornicDesktopCharacter.h"
 #include "Engine/Texture2D.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
@@ -16,6 +17,7 @@
 #include "SceneNodes/Components/VornicSoundComponent.h"
 #include "Tests/GameThreadPump.h"
 #include "Tests/ScratchFolder.h"
+#include "Tools/VornicDrawingActor.h"
 #include "Tools/VornicFeedbackCards.h"
 #include "Tools/VornicNote.h"
 #include "WebServiceStandIn.h"
@@ -516,6 +518,84 @@ TEST_F(NotesController, MediaOverTheirCapsLeaveTheirSlotsEmpty)
 		return Pooled->PendingMedia == 0;
 	}));
 	EXPECT_TRUE(Pooled->Strokes.IsEmpty());
+}
+
+TEST_F(NotesController, DownloadsFillTheirSlotsAndTheOpenNotesLateStrokesAreShown)
+{
+	OpenRun();
+	// A desktop user with the drawing tool made once.
+	World.LocalController->DeviceData.DeviceCategory = EDeviceCategory::eDesktopComputer;
+	World.LocalController->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+	AVornicDesktopCharacter* Desktop = Cast<AVornicDesktopCharacter>(World.LocalController->GetPawn());
+	ASSERT_NE(Desktop, nullptr);
+	Desktop->SetInteractionMode(EInteractionMode::Drawing);
+	Desktop->SetInteractionMode(EInteractionMode::None);
+	AVornicDrawingActor* Drawing = Notes->GetDrawingActor();
+	ASSERT_NE(Drawing, nullptr);
+
+	Service.SetAnswer("GET", "/cloud_files/file/download", 200, "{\"url\":\"" + Service.Origin() + "/storage/file\"}");
+	const auto Serve = [&](const TArray<uint8>& Bytes) {
+		Service.SetAnswer("GET", "/storage/file", 200, std::string(reinterpret_cast<const char*>(Bytes.GetData()), size_t(Bytes.Num())));
+	};
+	const auto Landed = [&](const UVornicNote* Note) {
+		return PumpUntil([&] {
+			World.Tick();
+			return Note->PendingMedia == 0;
+		});
+	};
+	UVornicNote* Theirs = NewObject<UVornicNote>(Notes);
+	Theirs->Id = TEXT("e-late");
+	Theirs->bOthers = true;
+	Notes->PoolNotes.Add(Theirs);
+
+	// A photo: an 8 x 4 PNG fills its slot and becomes the cover.
+	VornicTests::FScratchFolder Folder("vornic-note-downloads");
+	const FString PngPath = UTF8_TO_TCHAR(Folder.Path("photo.png").c_str());
+	ASSERT_TRUE(UVornicData::SaveTextureToFile(UTexture2D::CreateTransient(8, 4, PF_B8G8R8A8), PngPath));
+	TArray<uint8> Png;
+	ASSERT_TRUE(FFileHelper::LoadFileToArray(Png, *PngPath));
+	Serve(Png);
+	Theirs->SnapshotRefs = {TEXT("vornic-project-file:project-1/photo")};
+	Notes->LoadMedia(Theirs);
+	ASSERT_TRUE(Landed(Theirs));
+	ASSERT_EQ(Theirs->Snapshots.Num(), 1);
+	ASSERT_NE(Theirs->Snapshots[0], nullptr);
+	EXPECT_EQ(Theirs->Snapshots[0]->GetSizeX(), 8);
+	EXPECT_EQ(Theirs->Snapshots[0]->GetSizeY(), 4);
+	EXPECT_EQ(Theirs->CaptureTexture, Theirs->Snapshots[0]);
+
+	// A voice clip: the WAV is kept whole, numbered by its slot.
+	TArray64<uint8> Pcm;
+	for (int32 I = 0; I < 3200; ++I)
+	{
+		Pcm.Add(uint8(I * 7));
+	}
+	const TArray<uint8> Wav = UVornicSceneUINotesController::WavFromPcm(Pcm);
+	Serve(Wav);
+	Theirs->VoiceRefs = {TEXT("vornic-project-file:project-1/clip")};
+	Notes->LoadMedia(Theirs);
+	EXPECT_EQ(Theirs->PendingMedia, 1) << "the photo is not fetched again";
+	ASSERT_TRUE(Landed(Theirs));
+	ASSERT_EQ(Theirs->VoiceRecordings.Num(), 1);
+	ASSERT_NE(Theirs->VoiceRecordings[0], nullptr);
+	EXPECT_EQ(Theirs->VoiceRecordings[0]->SoundBytes, TArray64<uint8>(Wav));
+	EXPECT_EQ(Theirs->VoiceRecordings[0]->Number, 1);
+	EXPECT_EQ(Theirs->LastRecordingNumber, 1);
+
+	// Strokes: opened before its strokes file lands, the note shows them once it does.
+	const std::string Strokes = "{\"v\":1,\"strokes\":[{\"points\":[[-150,0,60],[-150,0,200]]}]}";
+	Serve(TArray<uint8>(reinterpret_cast<const uint8*>(Strokes.data()), int32(Strokes.size())));
+	Theirs->StrokesRef = TEXT("vornic-project-file:project-1/strokes");
+	// Everyone's notes shared and listed, the pool note opened.
+	Data->SetDashboardNotesVisibility(TEXT("all"), TEXT(""));
+	Panel->Scope = EVornicSceneUINoteScope::Everyone;
+	Notes->RefreshNotes();
+	Panel->OnNoteOpened.Broadcast(Theirs->Key());
+	EXPECT_EQ(Theirs->PendingMedia, 1);
+	EXPECT_TRUE(Theirs->Strokes.IsEmpty());
+	ASSERT_TRUE(Landed(Theirs));
+	ASSERT_EQ(Theirs->Strokes.Num(), 1);
+	EXPECT_EQ(Drawing->GetNoteStrokeMeshes(Theirs->Strokes[0]).Num(), 1) << "the open note's strokes are shown when they land";
 }
 
 TEST_F(NotesController, EditsCardsAndThePoolStateFollowTheirOwners)

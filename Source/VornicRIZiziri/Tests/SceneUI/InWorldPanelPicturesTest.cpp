@@ -2,7 +2,8 @@
 // (VORNIC_RENDER_TEST_OUTPUT): a message box with its title and text, the scene-state lister's
 // page and a variable writer's text. Each shows its own texts. The 360 back menu's home prompt is
 // drawn in the portal's style, the 360 menu button as the rail's plate, and the frame-rate pill in
-// its corner; the touch controls while an object is held; the panels' colour wheel.
+// its corner; the touch controls while an object is held; the panels' colour wheel; the headset
+// card with the edition's logo and a panel rolling down inside its frame.
 #include "../Play/PlayTestWorld.h"
 #include "WidgetPicture.h"
 
@@ -14,7 +15,12 @@
 #include "GUI/SceneUI/VornicSceneUIFpsCounter.h"
 #include "GUI/SceneUI/VornicSceneUIHomePrompt.h"
 #include "GUI/SceneUI/VornicSceneUITouchControls.h"
+#include "GUI/SceneUI/VornicSceneUIVRRoot.h"
 #include "GUI/SceneUI/VornicVariableWriterGUIActor.h"
+#include "Components/SizeBox.h"
+#include "Components/Border.h"
+#include "Engine/Texture2D.h"
+#include "Managers/VornicVRBranding.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
@@ -196,4 +202,79 @@ TEST_F(InWorldPanelPictures, TheColourWheelShowsTheHueOnItsBarsAndRedAtTheTopOfI
 	EXPECT_TRUE(Black(Picture.At(184, 130))) << "and its bottom black";
 	EXPECT_TRUE(RendererTest::IsRed(Picture.At(96, 8))) << "hue 0 at the top of the disc";
 	EXPECT_LT(Picture.At(21, 70).A, 0.1f) << "10 units between the saturation bar and the disc";
+}
+
+// The headset card: the edition's logo heads the card, and a panel rolling down from the rail stays
+// inside its frame, so the header and the rail above it look as they do with the panel fully open.
+TEST_F(InWorldPanelPictures, TheHeadsetCardHasTheLogoAndARollingPanelStaysInItsFrame)
+{
+	// A logo of a colour nothing else in the card has: 48 x 24 magenta.
+	UTexture2D* Logo = UTexture2D::CreateTransient(48, 24, PF_B8G8R8A8);
+	ASSERT_NE(Logo, nullptr);
+	FColor* Texels = static_cast<FColor*>(Logo->GetPlatformData()->Mips[0].BulkData.Lock(LOCK_READ_WRITE));
+	for (int32 I = 0; I < 48 * 24; ++I)
+	{
+		Texels[I] = FColor(255, 0, 255, 255);
+	}
+	Logo->GetPlatformData()->Mips[0].BulkData.Unlock();
+	UVornicVRBranding* Branding = Play->GetWorld()->GetGameInstance()->GetSubsystem<UVornicVRBranding>();
+	ASSERT_NE(Branding, nullptr);
+	Branding->BRANDED_Logo = Logo;
+
+	UVornicSceneUIVRRoot* Root = CreateWidget<UVornicSceneUIVRRoot>(Play->LocalController);
+	ASSERT_TRUE(Root->EnsureLayoutBuilt());
+	// The hub menu's draw size.
+	const FVector2D Size(400.0, 700.0);
+	const auto IsLogo = [](const FLinearColor& C) { return C.R > 0.8f && C.B > 0.8f && C.G < 0.2f; };
+
+	const FRenderedImage Closed = VornicWidgetPicture::Draw(Root, Size);
+	RendererTest::Dump(Closed, TEXT("vr_shell_root"));
+	ASSERT_TRUE(Closed.IsValid());
+	const FSlateRect CardBox = Root->Card->GetCachedGeometry().GetLayoutBoundingRect();
+	ASSERT_GT(CardBox.Bottom - CardBox.Top, 100.0);
+	// The logo sits at the header's left: 24 high, 48 wide.
+	const float CardTop = float(CardBox.Top / Size.Y);
+	const float HeaderBottom = float((CardBox.Top + 60.0) / Size.Y);
+	const float LogoShare = RendererTest::Fraction(Closed, float(CardBox.Left / Size.X), CardTop, 0.5f, HeaderBottom, IsLogo);
+	const float WholeCard = float((0.5 - CardBox.Left / Size.X) * (HeaderBottom - CardTop) * Size.X * Size.Y);
+	EXPECT_NEAR(LogoShare * WholeCard, 48.0 * 24.0, 48.0 * 24.0 * 0.25) << "the logo's pixels in the header's left half";
+	EXPECT_EQ(RendererTest::Fraction(Closed, 0.5f, 0.f, 1.f, 1.f, IsLogo), 0.f) << "nothing else is the logo's colour";
+
+	// Part way through the roll from the rail (0.34 s), still 60 to 140 units above its place, and
+	// then fully open.
+	Root->ShowPanel(EVornicSceneUITool::Catalog, true);
+	while (Root->IsTweening(Root->PanelSlide) && Root->PanelSlide->RenderTransform.Translation.Y < -140.0)
+	{
+		Root->AdvanceShell(0.01f);
+	}
+	ASSERT_TRUE(Root->IsTweening(Root->PanelSlide));
+	ASSERT_LT(Root->PanelSlide->RenderTransform.Translation.Y, -60.0) << "still well above its place";
+	const FRenderedImage Rolling = VornicWidgetPicture::Draw(Root, Size);
+	RendererTest::Dump(Rolling, TEXT("vr_shell_root_panel_rolling"));
+	const FSlateRect Frame = Root->PanelHost->GetCachedGeometry().GetLayoutBoundingRect();
+	const FSlateRect OpenCard = Root->Card->GetCachedGeometry().GetLayoutBoundingRect();
+	Root->AdvanceShell(0.4f);
+	ASSERT_FALSE(Root->IsTweening(Root->PanelSlide));
+	const FRenderedImage Open = VornicWidgetPicture::Draw(Root, Size);
+	RendererTest::Dump(Open, TEXT("vr_shell_root_panel_open"));
+	ASSERT_TRUE(Rolling.IsValid() && Open.IsValid());
+	ASSERT_GT(Frame.Top, OpenCard.Top + 60.0);
+
+	// Above the frame, from the card's top: the header and the rail, the same in both pictures.
+	double Difference = 0.0;
+	int32 Count = 0;
+	for (int32 Y = int32(OpenCard.Top); Y < int32(Frame.Top) - 1; ++Y)
+	{
+		for (int32 X = int32(OpenCard.Left); X < int32(OpenCard.Right); ++X)
+		{
+			const FLinearColor A = Rolling.At(X, Y);
+			const FLinearColor B = Open.At(X, Y);
+			Difference += FMath::Abs(A.R - B.R) + FMath::Abs(A.G - B.G) + FMath::Abs(A.B - B.B);
+			++Count;
+		}
+	}
+	ASSERT_GT(Count, 0);
+	EXPECT_LT(Difference / Count, 0.002) << "the rolling panel draws over the header or the rail";
+	EXPECT_GT(RendererTest::Fraction(Rolling, float(OpenCard.Left / Size.X), float(OpenCard.Top / Size.Y), 0.5f, float((OpenCard.Top + 60.0) / Size.Y), IsLogo), 0.f)
+		<< "the logo stays in view";
 }

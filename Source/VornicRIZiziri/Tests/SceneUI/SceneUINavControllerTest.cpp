@@ -3,6 +3,10 @@
 #include "../Play/PlayTestWorld.h"
 
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicTouchCharacter.h"
+#include "GUI/VornicCharacterWidget.h"
+#include "Interaction/VornicInteractionHandler.h"
+#include "System/VornicViewerGameState.h"
 #include "GUI/SceneUI/Controllers/VornicSceneUINavController.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
@@ -142,6 +146,85 @@ TEST(SceneUINavController, DockModesReachTheCharacterAndTheCharactersModeShowsBa
 	Shell.Hud->SceneUIController->NotifyInteractionModeChanged();
 	EXPECT_EQ(Shell.Root->ModeDock->GetActiveMode(), EVornicSceneUIInteractionMode::Select);
 	EXPECT_EQ(Shell.Root->ModeIndicator->GetVisibility(), ESlateVisibility::Collapsed);
+}
+
+TEST(CharacterWidgetNav, BothSwitchesStartAtTheScenesStartAndAskForTheDevicesDesktopMode)
+{
+	struct FCase
+	{
+		const char* Name;
+		EDeviceCategory Device;
+		ENavigationMode DesktopMode;
+	};
+	for (const FCase& Case : {FCase{"desktop computer", EDeviceCategory::eDesktopComputer, ENavigationMode::eDesktop},
+			 FCase{"touch screen", EDeviceCategory::eTouchScreen, ENavigationMode::eMobile}})
+	{
+		FDesktopShell Shell;
+		AVornicController* Player = Shell.Player;
+		Player->DeviceData.DeviceCategory = Case.Device;
+		UVornicCharacterWidget* Widget = Shell.Hud->DesktopCharacterWidget;
+		ASSERT_NE(Widget, nullptr) << Case.Name;
+		AVornicViewerGameState* State = Shell.Play.GameState;
+		const FVector Start(300, -200, 92);
+		State->SceneStartLocation = Start;
+		State->SceneStartDirection = FVector(0, 1, 0);
+		const FQuat StartRotation = State->SceneStartDirection.ToOrientationQuat();
+		// The user walked away and turned: the switches still start at the scene's start.
+		ASSERT_NE(Shell.Desktop(), nullptr) << Case.Name;
+		Shell.Desktop()->SetActorLocation(FVector(-800, 600, 92));
+		Player->SetControlRotation(FRotator(0, -45, 0));
+
+		Widget->SwitchToMechanicalNav();
+		EXPECT_EQ(Player->GetViewerMode(), ENavigationMode::eMechanical) << Case.Name;
+		EXPECT_EQ(Player->NavigationStartPosition, Start) << Case.Name;
+		EXPECT_TRUE(Player->NavigationStartRotation.Equals(StartRotation, 1e-6)) << Case.Name;
+		// Once there, asking again requests nothing.
+		State->SceneStartLocation = FVector(1, 2, 3);
+		Widget->SwitchToMechanicalNav();
+		EXPECT_EQ(Player->NavigationStartPosition, Start) << Case.Name;
+		// No desktop character in mechanical mode: fly mode has nothing to switch.
+		Widget->EnableFlyMode(true);
+		EXPECT_EQ(Widget->GetDesktopCharacter(), nullptr) << Case.Name;
+		State->SceneStartLocation = Start;
+
+		Widget->SwitchToDesktopNav(true);
+		EXPECT_EQ(Player->GetViewerMode(), Case.DesktopMode) << Case.Name;
+		EXPECT_EQ(Player->NavigationStartPosition, Start) << Case.Name;
+		EXPECT_TRUE(Player->NavigationStartRotation.Equals(StartRotation, 1e-6)) << Case.Name;
+		AVornicDesktopCharacter* Desktop = Shell.Desktop();
+		ASSERT_NE(Desktop, nullptr) << Case.Name;
+		EXPECT_EQ(Desktop->IsA<AVornicTouchCharacter>(), Case.Device == EDeviceCategory::eTouchScreen) << Case.Name;
+		EXPECT_TRUE(Desktop->IsFlying()) << Case.Name << ": the switch asked for flying";
+		EXPECT_NEAR(FVector::Dist2D(Desktop->GetActorLocation(), Start), 0.0, 1.0) << Case.Name;
+		EXPECT_NEAR(FRotator::NormalizeAxis(Desktop->GetActorRotation().Yaw), 90.0, 1e-3) << Case.Name;
+		EXPECT_EQ(Widget->GetDesktopCharacter(), Desktop) << Case.Name;
+
+		// In a desktop mode already: nothing, whatever the argument.
+		State->SceneStartLocation = FVector(1, 2, 3);
+		Widget->SwitchToDesktopNav(false);
+		EXPECT_EQ(Shell.Desktop(), Desktop) << Case.Name;
+		EXPECT_TRUE(Desktop->IsFlying()) << Case.Name;
+		State->SceneStartLocation = Start;
+		// Without the fly switch the user walks.
+		Widget->SwitchToMechanicalNav();
+		Widget->SwitchToDesktopNav(false);
+		ASSERT_NE(Shell.Desktop(), nullptr) << Case.Name;
+		EXPECT_FALSE(Shell.Desktop()->IsFlying()) << Case.Name;
+	}
+}
+
+TEST(CharacterWidgetNav, ReloadingTheCurrentModeShowsTheCharactersModeInTheShell)
+{
+	FDesktopShell Shell;
+	ASSERT_NE(Shell.Root, nullptr);
+	AVornicDesktopCharacter* Desktop = Shell.Desktop();
+	ASSERT_NE(Desktop, nullptr);
+	// The character measures without telling the shell; the widget's reload brings the dock up to date.
+	Desktop->InteractionHandler->SetMeasurementActive(true, {});
+	ASSERT_EQ(Desktop->GetInteractionModeType(), EInteractionMode::Measurement);
+	ASSERT_EQ(Shell.Root->ModeDock->GetActiveMode(), EVornicSceneUIInteractionMode::Select);
+	Shell.Hud->DesktopCharacterWidget->ReloadCurrentMode();
+	EXPECT_EQ(Shell.Root->ModeDock->GetActiveMode(), EVornicSceneUIInteractionMode::Measurement);
 }
 
 TEST(SceneUIActionsController, ThePermissionPassHidesToolsDimsTheRailAndModesAndSetsChromeOnly)

@@ -8,6 +8,7 @@
 #include "GUI/SceneUI/Tools/VornicSceneUICatalogPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUISearchPanel.h"
+#include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/VornicSceneUIARRoot.h"
@@ -23,6 +24,8 @@
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalPreview.h"
 #include "HAL/IConsoleManager.h"
 #include "Misc/OutputDeviceMemory.h"
+
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +247,37 @@ TEST(SceneUIPreview, EachToolPanelIsDrawnBesideTheRail)
 				});
 				ASSERT_NE(Wide, nullptr);
 				EXPECT_EQ(Wide->GetNumLines(), 2);
+			}
+			if (Panel.Key == EVornicSceneUITool::Search)
+			{
+				// The footer's divider between Show and Clear is drawn 16 long.
+				bool bDivider = false;
+				Root->SearchPanel->WidgetTree->ForEachWidget([&bDivider](UWidget* Widget) {
+					const FVector2D Drawn = Widget->GetCachedGeometry().GetLocalSize();
+					bDivider |= Widget->IsA<USizeBox>() && Drawn.X > 0.0 && Drawn.X <= 1.5 && FMath::IsNearlyEqual(Drawn.Y, 16.0, 0.5);
+				});
+				EXPECT_TRUE(bDivider);
+			}
+			if (Panel.Key == EVornicSceneUITool::Notes)
+			{
+				// A required note's tag stays clear of its card's thread toggle.
+				const UWidget* Tag = nullptr;
+				const UWidget* Toggle = nullptr;
+				Root->NotesPanel->WidgetTree->ForEachWidget([&](UWidget* Widget) {
+					const UTextBlock* Text = Cast<UTextBlock>(Widget);
+					if (!Tag && Text && Text->GetText().ToString() == TEXT("Required"))
+					{
+						Tag = Text->GetParent();
+					}
+					const UVornicNewPortalIconButton* Button = Cast<UVornicNewPortalIconButton>(Widget);
+					if (!Toggle && Button && Button->GetGlyph() == FName(TEXT("chevron-down")))
+					{
+						Toggle = Button;
+					}
+				});
+				ASSERT_NE(Tag, nullptr);
+				ASSERT_NE(Toggle, nullptr);
+				EXPECT_LE(Tag->GetCachedGeometry().GetLayoutBoundingRect().Right, Toggle->GetCachedGeometry().GetLayoutBoundingRect().Left + 0.5);
 			}
 			Root->ShowPanel(EVornicSceneUITool::None, false);
 		}

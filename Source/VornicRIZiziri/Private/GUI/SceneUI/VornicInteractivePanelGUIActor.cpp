@@ -5,6 +5,7 @@
 #include "Components/CanvasPanelSlot.h"
 #include "Components/Image.h"
 #include "Components/WidgetComponent.h"
+#include "GUI/Web/VornicPageRaster.h"
 #include "Components/WidgetInteractionComponent.h"
 #include "Engine/GameInstance.h"
 #include "Engine/HitResult.h"
@@ -204,7 +205,7 @@ AVornicInteractivePanelGUIActor::AVornicInteractivePanelGUIActor()
 	GetRootComponent()->SetMobility(EComponentMobility::Movable);
 	// The page is drawn on a see-through quad in the world at its layout size; the node places the
 	// panel's root and sizes the page.
-	PanelWidgetComponent = CreateDefaultSubobject<UWidgetComponent>(TEXT("InteractivePanelWidget"));
+	PanelWidgetComponent = CreateDefaultSubobject<UVornicPageWidgetComponent>(TEXT("InteractivePanelWidget"));
 	PanelWidgetComponent->SetupAttachment(GetRootComponent());
 	PanelWidgetComponent->SetMobility(EComponentMobility::Movable);
 	PanelWidgetComponent->SetWidgetSpace(EWidgetSpace::World);

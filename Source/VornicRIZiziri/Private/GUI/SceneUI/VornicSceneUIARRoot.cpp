@@ -156,17 +156,9 @@ UWidget* UVornicSceneUIARRoot::BuildTopBar()
 		AddTo(Row, Hide, HAlign_Fill, VAlign_Center);
 	}
 
-	if (UTexture2D* Logo = FVornicNewPortalIcons::BrandedLogo(GetWorld()))
+	if (UImage* Image = NewBrandedLogo(30.f, TEXT("SceneUIARLogo")))
 	{
-		if (UImage* Image = NewWidget<UImage>(TEXT("SceneUIARLogo")))
-		{
-			const float TexHeight = float(Logo->GetSizeY());
-			const float Width = TexHeight > 0.f ? 30.f * float(Logo->GetSizeX()) / TexHeight : 30.f;
-			Image->SetBrushFromTexture(Logo);
-			Image->SetDesiredSizeOverride(FVector2D(Width, 30.0));
-			Image->SetVisibility(ESlateVisibility::HitTestInvisible);
-			AddTo(Row, Image, HAlign_Fill, VAlign_Center, FMargin(8.f, 0.f, 8.f, 0.f));
-		}
+		AddTo(Row, Image, HAlign_Fill, VAlign_Center, FMargin(8.f, 0.f, 8.f, 0.f));
 	}
 
 	AddTo(Row, NewWidget<USpacer>(nullptr), HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);

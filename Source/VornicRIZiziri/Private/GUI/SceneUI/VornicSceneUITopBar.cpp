@@ -62,22 +62,10 @@ void UVornicSceneUITopBar::BuildLayout()
 		AddTo(Row, HideButton, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f));
 	}
 	// The edition's logo, 30 high at its own proportions.
-	if (UTexture2D* Logo = FVornicNewPortalIcons::BrandedLogo(GetWorld()))
+	if (UImage* LogoImage = NewBrandedLogo(30.f, TEXT("SceneUITopBarLogo")))
 	{
-		if (UImage* LogoImage = NewWidget<UImage>(TEXT("SceneUITopBarLogo")))
-		{
-			const float Height = float(Logo->GetSizeY());
-			const FVector2D Size(Height > 0.f ? 30.f * float(Logo->GetSizeX()) / Height : 30.f, 30.f);
-			FSlateBrush Brush;
-			Brush.SetResourceObject(Logo);
-			Brush.DrawAs = ESlateBrushDrawType::Image;
-			Brush.ImageSize = Size;
-			LogoImage->SetBrush(Brush);
-			LogoImage->SetDesiredSizeOverride(Size);
-			LogoImage->SetVisibility(ESlateVisibility::HitTestInvisible);
-			AddTo(Row, LogoImage, HAlign_Fill, VAlign_Center);
-			LogoWidget = LogoImage;
-		}
+		AddTo(Row, LogoImage, HAlign_Fill, VAlign_Center);
+		LogoWidget = LogoImage;
 	}
 
 	// The drag stretch.

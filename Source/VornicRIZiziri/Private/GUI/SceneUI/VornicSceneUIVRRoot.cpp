@@ -2,6 +2,7 @@
 
 #include "Components/Border.h"
 #include "Components/HorizontalBox.h"
+#include "Components/Image.h"
 #include "Components/Overlay.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
@@ -51,9 +52,13 @@ void UVornicSceneUIVRRoot::BuildLayout()
 	Card->AddChild(Body);
 	TWeakObjectPtr<UVornicSceneUIVRRoot> WeakThis(this);
 
-	// Header: a filler and the close button.
+	// Header: the edition's logo, a filler and the close button.
 	if (UHorizontalBox* Header = NewWidget<UHorizontalBox>(nullptr))
 	{
+		if (UImage* Logo = NewBrandedLogo(24.f, TEXT("SceneUIVRLogo")))
+		{
+			AddTo(Header, Logo, HAlign_Fill, VAlign_Center);
+		}
 		if (UBorder* Filler = NewRoundedBorder(FLinearColor::Transparent, 8.f, FLinearColor::Transparent, 0.f, FMargin(0.f)))
 		{
 			Filler->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
@@ -105,6 +110,8 @@ void UVornicSceneUIVRRoot::BuildLayout()
 	if (PanelHost && PanelSlide && PanelSwitcher)
 	{
 		PanelHost->SetHeightOverride(470.f);
+		// A panel rolling in or out stays inside the frame, off the header and the rail.
+		PanelHost->SetClipping(EWidgetClipping::ClipToBounds);
 		PanelHost->AddChild(PanelSlide);
 		AddTo(PanelSlide, NewHorizontalRule(0.08f), HAlign_Fill, VAlign_Fill);
 		AddTo(PanelSlide, PanelSwitcher, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);

@@ -8,6 +8,7 @@
 #include "Components/Button.h"
 #include "Components/ScaleBox.h"
 #include "Components/WidgetComponent.h"
+#include "GUI/Web/VornicPageRaster.h"
 #include "Components/WidgetInteractionComponent.h"
 #include "Engine/HitResult.h"
 #include "Engine/World.h"
@@ -50,11 +51,11 @@ AVornicWebBrowserGUIActor::AVornicWebBrowserGUIActor()
 	PrimaryActorTick.bCanEverTick = true;
 	bReplicates = true;
 	bOwnedByLocalPlayer = true;
-	WebBrowserWidgetComponent = CreateDefaultSubobject<UWidgetComponent>(TEXT("WebBrowserWidget"));
+	WebBrowserWidgetComponent = CreateDefaultSubobject<UVornicPageWidgetComponent>(TEXT("WebBrowserWidget"));
 	SetRootComponent(WebBrowserWidgetComponent);
 	SetUpBrowserComponent(*WebBrowserWidgetComponent);
 	WebBrowserWidgetComponent->SetPivot(FVector2D(0.5, 0.5));
-	NativeWebBrowserLayoutComponent = CreateDefaultSubobject<UWidgetComponent>(TEXT("NativeWebWidget"));
+	NativeWebBrowserLayoutComponent = CreateDefaultSubobject<UVornicPageWidgetComponent>(TEXT("NativeWebWidget"));
 	SetUpBrowserComponent(*NativeWebBrowserLayoutComponent);
 	NativeWebBrowserLayoutComponent->SetCollisionResponseToChannel(ECC_Visibility, ECR_Block);
 	NativeWebBrowserLayoutComponent->SetupAttachment(WebBrowserWidgetComponent);

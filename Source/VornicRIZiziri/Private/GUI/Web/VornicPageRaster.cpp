@@ -37,7 +37,12 @@ double FVornicPageRaster::NeedFromCorners(const FVector2D* const Corners[4]) con
 	{
 		return -1.0;
 	}
-	if (Projected < 4 || BaseSize.X <= 0.0 || BaseSize.Y <= 0.0)
+	if (BaseSize.X <= 0.0 || BaseSize.Y <= 0.0)
+	{
+		// A page of no size has nothing to sharpen.
+		return 0.0;
+	}
+	if (Projected < 4)
 	{
 		// The panel crosses the edge of the view or the camera plane.
 		return 4.0;
@@ -54,7 +59,7 @@ double FVornicPageRaster::NeedFromCorners(const FVector2D* const Corners[4]) con
 float FVornicPageRaster::Next(const UWidgetComponent& Component, const FTransform& ComponentToWorld, const FVector2D& Size) const
 {
 	UWorld* World = Component.GetWorld();
-	if (World == nullptr)
+	if (World == nullptr || BaseSize.X <= 0.0 || BaseSize.Y <= 0.0)
 	{
 		return 1.f;
 	}

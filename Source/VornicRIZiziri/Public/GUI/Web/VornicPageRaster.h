@@ -23,12 +23,13 @@ struct VORNICRIZIZIRI_API FVornicPageRaster
 	static constexpr double UnseenSeconds = 5.0;
 
 	// The scale the panel should have now; Size is its extent (width, height) in the component's units.
+	// A page without a base size stays at 1.
 	float Next(const UWidgetComponent& Component, const FTransform& ComponentToWorld, const FVector2D& Size) const;
 	// The scale for a need (screen pixels per page pixel) against the last scale: quarter steps in
 	// [1, 4], shrinking only once the need fell below 80 % of the last scale.
 	static float ScaleForNeed(double Need, float LastScale);
 	// The need of a panel from its four projected corners (p0..p3; null where a corner did not project):
-	// 4 when only some projected, negative when none did.
+	// 4 when only some projected, negative when none did, 0 without a base size.
 	double NeedFromCorners(const FVector2D* const Corners[4]) const;
 	// PixelWidth over the base width, clamped to [1, 4].
 	float Fitted(double PixelWidth) const;

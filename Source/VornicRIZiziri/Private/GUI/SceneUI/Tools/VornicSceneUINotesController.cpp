@@ -1956,6 +1956,12 @@ void UVornicSceneUINotesController::LoadMedia(UVornicNote* Note)
 			if (UVornicSceneUINotesController* This = WeakThis.Get())
 			{
 				This->RefreshNotes();
+				// The open note's strokes may just have arrived: shown unless a note is being drawn on.
+				AVornicDrawingActor* Drawing = This->DrawingKey.IsEmpty() && This->OpenKey == Live->Key() ? This->GetDrawingActor() : nullptr;
+				if (Drawing)
+				{
+					Drawing->ShowNote(Live);
+				}
 			}
 		}
 	};

@@ -59,6 +59,17 @@ UWidget* UVornicSceneUINotesPanel::BuildRequiredTag(int32 FontSize)
 	return Tag;
 }
 
+UHorizontalBox* UVornicSceneUINotesPanel::BuildTaggedLine(UTextBlock* Text, bool bRequired, int32 TagFontSize, float Gap)
+{
+	UHorizontalBox* Line = NewWidget<UHorizontalBox>();
+	AddTo(Line, Text, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	if (bRequired)
+	{
+		AddTo(Line, BuildRequiredTag(TagFontSize), HAlign_Fill, VAlign_Center, FMargin(Gap, 0.f, 0.f, 0.f));
+	}
+	return Line;
+}
+
 UWidget* UVornicSceneUINotesPanel::BuildNoteRow(const FVornicSceneUINote& Note)
 {
 	using namespace VornicSceneUINotesPanelRows;
@@ -112,15 +123,8 @@ UWidget* UVornicSceneUINotesPanel::BuildNoteRow(const FVornicSceneUINote& Note)
 	// Title and meta lines.
 	UVerticalBox* Texts = NewWidget<UVerticalBox>();
 	Texts->SetVisibility(ESlateVisibility::HitTestInvisible);
-	UHorizontalBox* TitleLine = NewWidget<UHorizontalBox>();
-	AddTo(TitleLine, NewText(Note.Label.IsEmpty() ? VornicNewPortalLoc(TEXT("Note"), TEXT("Note")) : Note.Label, 12.f, FVornicNewPortalStyle::Text1(),
-						 TEXT("Bold")),
-		HAlign_Fill, VAlign_Center);
-	if (Note.bMandatory)
-	{
-		AddTo(TitleLine, BuildRequiredTag(9), HAlign_Fill, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
-	}
-	AddTo(Texts, TitleLine);
+	UTextBlock* Title = NewText(Note.Label.IsEmpty() ? VornicNewPortalLoc(TEXT("Note"), TEXT("Note")) : Note.Label, 12.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"));
+	AddTo(Texts, BuildTaggedLine(Title, Note.bMandatory, 9, 6.f), HAlign_Left, VAlign_Fill);
 	UHorizontalBox* MetaLine = NewWidget<UHorizontalBox>();
 	const FString Glyphs = GlyphsOf(Note);
 	if (!Glyphs.IsEmpty())

@@ -63,13 +63,8 @@ UWidget* UVornicSceneUINotesPanel::BuildPromptPlate(const FVornicSceneUINote& No
 	UBorder* Plate = NewRoundedBorder(FVornicNewPortalStyle::AccentA(0.08f), 10.f, FVornicNewPortalStyle::AccentA(0.28f), 1.f, FMargin(11.f, 9.f));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	Plate->SetContent(Column);
-	UHorizontalBox* Top = NewWidget<UHorizontalBox>();
-	AddTo(Top, NewText(Note.CardTitle.ToUpper(), 10.f, FVornicNewPortalStyle::Accent(), TEXT("Bold")), HAlign_Fill, VAlign_Center);
-	if (Note.bMandatory)
-	{
-		AddTo(Top, BuildRequiredTag(9), HAlign_Fill, VAlign_Center, FMargin(7.f, 0.f, 0.f, 0.f));
-	}
-	AddTo(Column, Top);
+	AddTo(Column, BuildTaggedLine(NewText(Note.CardTitle.ToUpper(), 10.f, FVornicNewPortalStyle::Accent(), TEXT("Bold")), Note.bMandatory, 9, 7.f), HAlign_Left,
+		VAlign_Fill);
 	if (!Note.Prompt.IsEmpty())
 	{
 		UTextBlock* Prompt = NewText(Note.Prompt, 12.f, FVornicNewPortalStyle::Text1(), TEXT("Regular"));

@@ -168,7 +168,7 @@ void UVornicSceneUISearchPanel::BuildPanelContent(UVerticalBox* Body)
 	SelectedCountText = NewText(FString(), 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"));
 	AddTo(FooterRow, SelectedCountText, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 	AddTo(FooterRow, NewFooterButton(VornicNewPortalLoc(TEXT("Show"), TEXT("Show")), [this]() { OnShowSelected.Broadcast(); }), HAlign_Fill, VAlign_Center);
-	AddTo(FooterRow, NewVerticalRule(0.16f), HAlign_Fill, VAlign_Center, FMargin(6.f, 0.f, 6.f, 0.f));
+	AddTo(FooterRow, NewDivider(1.f, 16.f, 0.16f), HAlign_Fill, VAlign_Center, FMargin(6.f, 0.f, 6.f, 0.f));
 	AddTo(FooterRow, NewFooterButton(VornicNewPortalLoc(TEXT("Clear"), TEXT("Clear")), [this]() { ClearSelection(); }), HAlign_Fill, VAlign_Center);
 	AddRow(Footer, FooterRow, 10.f);
 	AddRow(Column, Footer, 12.f);

@@ -93,6 +93,10 @@ public:
 		TFunction<void(const FString&)> OnPick, const FString& DisabledKey, const FString& DisabledTooltip);
 	UWidget* BuildNoteRow(const FVornicSceneUINote& Note);
 	UWidget* BuildRequiredTag(int32 FontSize);
+	// Text followed, for a required note, by the Required tag Gap after it. Placed at the start of its
+	// line (HAlign_Left) the pair stays inside the line: the text gives way (shrinking, then an
+	// ellipsis) rather than the tag running over what follows the line.
+	UHorizontalBox* BuildTaggedLine(UTextBlock* Text, bool bRequired, int32 TagFontSize, float Gap);
 	void BuildThread(const FVornicSceneUINote& Note, UVerticalBox* Box);
 	UWidget* BuildRecordingRow(const FString& NoteId, const FVornicSceneUINoteRecording& Recording, bool bDeletable);
 	UWidget* BuildPhotoStrip(const FString& NoteId, const TArray<UTexture2D*>& Photos, bool bRemovable, float TileWidth, float TileHeight);

@@ -1026,6 +1026,26 @@ UImage* UVornicNewPortalWidget::NewTextureIcon(UTexture2D* Texture, float Size, 
 	return Image;
 }
 
+UImage* UVornicNewPortalWidget::NewBrandedLogo(float Height, const TCHAR* Name)
+{
+	UTexture2D* Logo = FVornicNewPortalIcons::BrandedLogo(GetWorld());
+	UImage* Image = Logo ? MakeWidget<UImage>(Name) : nullptr;
+	if (!Image)
+	{
+		return nullptr;
+	}
+	const float TextureHeight = float(Logo->GetSizeY());
+	const FVector2D Size(TextureHeight > 0.f ? Height * float(Logo->GetSizeX()) / TextureHeight : Height, Height);
+	FSlateBrush Brush;
+	Brush.SetResourceObject(Logo);
+	Brush.DrawAs = ESlateBrushDrawType::Image;
+	Brush.ImageSize = Size;
+	Image->SetBrush(Brush);
+	Image->SetDesiredSizeOverride(Size);
+	Image->SetVisibility(ESlateVisibility::HitTestInvisible);
+	return Image;
+}
+
 USpacer* UVornicNewPortalWidget::NewSpacer(float Width, float Height)
 {
 	USpacer* Spacer = MakeWidget<USpacer>(nullptr);

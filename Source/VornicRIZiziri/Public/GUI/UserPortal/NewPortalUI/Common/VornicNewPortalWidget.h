@@ -175,6 +175,9 @@ protected:
 	UVornicNewPortalGlyphIcon* NewIcon(const FName& Glyph, float Size, const FLinearColor& Color, const TCHAR* Name = nullptr);
 	// A picture Size by Size, tinted; collapsed without a texture.
 	UImage* NewTextureIcon(UTexture2D* Texture, float Size, const FLinearColor& Tint, const TCHAR* Name = nullptr);
+	// The edition's logo for this world, Height high at its own proportions (Height wide when the
+	// texture has no height), hit-test invisible; none when the world has no logo.
+	UImage* NewBrandedLogo(float Height, const TCHAR* Name = nullptr);
 	USpacer* NewSpacer(float Width, float Height);
 	// A row of texts from a pattern of words and numbered placeholders ("{0} of {1}"): each argument
 	// and each run of literal text is one MakeText(text, bIsArgument) item, vertically centred; Gap
