@@ -49,9 +49,37 @@ int MapError(QNetworkReply::NetworkError code)
 		return CVornicNetworkError::eNetworkErrorType_OPERATION_NOT_PERMITTED;
 	case QNetworkReply::ContentAccessDenied:
 		return CVornicNetworkError::eNetworkErrorType_ACCESS_DENIED;
+	case QNetworkReply::ProtocolUnknownError:
+		return CVornicNetworkError::eNetworkErrorType_UNSUPPORTED_PROTOCOL;
 	default:
 		return CVornicNetworkError::eNetworkErrorType_OTHER;
 	}
+}
+
+// The network layer's error text, which repeats the address with its user name and password,
+// with every form of them taken out.
+QString WithoutCredentials(QString text, const QUrl& address)
+{
+	if (address.userInfo().isEmpty())
+		return text;
+	for (const QUrl::ComponentFormattingOptions form : {QUrl::FullyEncoded, QUrl::PrettyDecoded, QUrl::FullyDecoded})
+	{
+		text.replace(address.toString(QUrl::FormattingOptions(form)), address.toString(QUrl::FormattingOptions(form) | QUrl::RemoveUserInfo));
+		text.replace(address.userInfo(form) + "@", QString());
+	}
+	// Whatever form the text gave it, the password itself never stays.
+	for (const QUrl::ComponentFormattingOptions form : {QUrl::FullyEncoded, QUrl::FullyDecoded})
+		if (!address.password(form).isEmpty())
+			text.replace(address.password(form), "***");
+	return text;
+}
+
+// The text of a report: a protocol the network layer lacks (ftp among them) is named as such.
+QString ErrorText(QNetworkReply* reply, QNetworkReply::NetworkError code)
+{
+	if (code == QNetworkReply::ProtocolUnknownError)
+		return QString("Unsupported protocol: %1").arg(reply->url().scheme());
+	return WithoutCredentials(reply->errorString(), reply->url());
 }
 
 // Characters outside Latin-1 become "?".
@@ -368,7 +396,7 @@ void CVornicNetworkClientManager::Error(QNetworkReply::NetworkError code)
 			fileName = m_downloads.take(reply);
 		else if (m_uploads.contains(reply))
 			fileName = m_uploads.value(reply).second;
-		ReportError(MapError(code), reply->errorString(), fileName);
+		ReportError(MapError(code), ErrorText(reply, code), fileName);
 	}
 	m_timer.stop();
 }
