@@ -385,6 +385,16 @@ TEST_F(SceneGraph, DecalReferenceObject)
 	EXPECT_EQ(decal->ReferenceObject().Entity(), second);
 	EXPECT_EQ(decal->ReferenceMatrix().M(1, 3), 2);
 
+	// An object's first decal brings its own decal transform and coordinates; a later decal keeps them.
+	CVornic3DObject* dressed = CVornic3DObject::Create(m_doc);
+	dressed->SetDecal(decal);
+	CVornicTransform* placement = dressed->DecalTransform(decal);
+	ASSERT_NE(placement, nullptr);
+	ASSERT_NE(dressed->DecalTextureCoordinatesTable(decal), nullptr);
+	EXPECT_EQ(placement->Document(), m_doc);
+	dressed->SetDecal(CVornicDecal::Create(m_doc));
+	EXPECT_EQ(dressed->DecalTransform(nullptr), placement);
+
 	// A copy keeps the image and placement, not the users.
 	decal->SetTexture(CVornicTexture(CVornicString(L"logo.png")));
 	CVornicDecal* copy = decal->CreateCopy(m_doc);
