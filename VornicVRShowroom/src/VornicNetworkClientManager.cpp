@@ -10,6 +10,7 @@
 #include "VornicMessage.h"
 #include "VornicMessageManager.h"
 #include "VornicNetworkError.h"
+#include "VornicNetworkErrorText.h"
 
 namespace Vornic
 {
@@ -56,30 +57,12 @@ int MapError(QNetworkReply::NetworkError code)
 	}
 }
 
-// The network layer's error text, which repeats the address with its user name and password,
-// with every form of them taken out.
-QString WithoutCredentials(QString text, const QUrl& address)
-{
-	if (address.userInfo().isEmpty())
-		return text;
-	for (const QUrl::ComponentFormattingOptions form : {QUrl::FullyEncoded, QUrl::PrettyDecoded, QUrl::FullyDecoded})
-	{
-		text.replace(address.toString(QUrl::FormattingOptions(form)), address.toString(QUrl::FormattingOptions(form) | QUrl::RemoveUserInfo));
-		text.replace(address.userInfo(form) + "@", QString());
-	}
-	// Whatever form the text gave it, the password itself never stays.
-	for (const QUrl::ComponentFormattingOptions form : {QUrl::FullyEncoded, QUrl::FullyDecoded})
-		if (!address.password(form).isEmpty())
-			text.replace(address.password(form), "***");
-	return text;
-}
-
 // The text of a report: a protocol the network layer lacks (ftp among them) is named as such.
 QString ErrorText(QNetworkReply* reply, QNetworkReply::NetworkError code)
 {
 	if (code == QNetworkReply::ProtocolUnknownError)
 		return QString("Unsupported protocol: %1").arg(reply->url().scheme());
-	return WithoutCredentials(reply->errorString(), reply->url());
+	return ReplyErrorText(reply);
 }
 
 // Characters outside Latin-1 become "?".
