@@ -1,4 +1,5 @@
 #include "VornicDownloadJob.h"
+#include "VornicNetworkErrorText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,7 +80,7 @@ void CVornicDownloadJob::on_ReplyDataRecieved()
 		return;
 	if (m_reply->error() != QNetworkReply::NoError)
 	{
-		End(false, m_reply->errorString());
+		End(false, ReplyErrorText(m_reply));
 		return;
 	}
 	if (!m_part.isOpen())
@@ -116,7 +117,7 @@ void CVornicDownloadJob::on_downloadProgress(qlonglong bytesReceived, qlonglong 
 void CVornicDownloadJob::on_Error(QNetworkReply::NetworkError)
 {
 	if (m_reply)
-		End(false, m_reply->errorString());
+		End(false, ReplyErrorText(m_reply));
 }
 
 void CVornicDownloadJob::on_ReplyFinished()
@@ -124,7 +125,7 @@ void CVornicDownloadJob::on_ReplyFinished()
 	if (!m_reply)
 		return;
 	if (m_reply->error() != QNetworkReply::NoError)
-		End(false, m_reply->errorString());
+		End(false, ReplyErrorText(m_reply));
 	else
 	{
 		on_ReplyDataRecieved();

@@ -10,6 +10,7 @@
 #include "VornicMessage.h"
 #include "VornicMessageManager.h"
 #include "VornicNetworkError.h"
+#include "VornicNetworkErrorText.h"
 
 namespace Vornic
 {
@@ -49,9 +50,19 @@ int MapError(QNetworkReply::NetworkError code)
 		return CVornicNetworkError::eNetworkErrorType_OPERATION_NOT_PERMITTED;
 	case QNetworkReply::ContentAccessDenied:
 		return CVornicNetworkError::eNetworkErrorType_ACCESS_DENIED;
+	case QNetworkReply::ProtocolUnknownError:
+		return CVornicNetworkError::eNetworkErrorType_UNSUPPORTED_PROTOCOL;
 	default:
 		return CVornicNetworkError::eNetworkErrorType_OTHER;
 	}
+}
+
+// The text of a report: a protocol the network layer lacks (ftp among them) is named as such.
+QString ErrorText(QNetworkReply* reply, QNetworkReply::NetworkError code)
+{
+	if (code == QNetworkReply::ProtocolUnknownError)
+		return QString("Unsupported protocol: %1").arg(reply->url().scheme());
+	return ReplyErrorText(reply);
 }
 
 // Characters outside Latin-1 become "?".
@@ -368,7 +379,7 @@ void CVornicNetworkClientManager::Error(QNetworkReply::NetworkError code)
 			fileName = m_downloads.take(reply);
 		else if (m_uploads.contains(reply))
 			fileName = m_uploads.value(reply).second;
-		ReportError(MapError(code), reply->errorString(), fileName);
+		ReportError(MapError(code), ErrorText(reply, code), fileName);
 	}
 	m_timer.stop();
 }

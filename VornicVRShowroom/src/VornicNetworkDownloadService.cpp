@@ -1,4 +1,5 @@
 #include "VornicNetworkDownloadService.h"
+#include "VornicNetworkErrorText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -171,7 +172,7 @@ void CVornicNetworkDownloadService::on_ReplyDataRecieved()
 	if (found == m_running.end())
 		return;
 	if (reply->error() != QNetworkReply::NoError)
-		EndEntry(reply, false, reply->errorString(), true);
+		EndEntry(reply, false, ReplyErrorText(reply), true);
 	else if (!WriteAvailable(reply, found.value()))
 		EndEntry(reply, false, tr("Could not write to file!"), true);
 }
@@ -180,7 +181,7 @@ void CVornicNetworkDownloadService::on_Error(QNetworkReply::NetworkError)
 {
 	auto* reply = qobject_cast<QNetworkReply*>(sender());
 	if (reply)
-		EndEntry(reply, false, reply->errorString(), false);
+		EndEntry(reply, false, ReplyErrorText(reply), false);
 }
 
 void CVornicNetworkDownloadService::on_ReplyFinished()
@@ -190,7 +191,7 @@ void CVornicNetworkDownloadService::on_ReplyFinished()
 	if (found == m_running.end())
 		return;
 	if (reply->error() != QNetworkReply::NoError)
-		EndEntry(reply, false, reply->errorString(), false);
+		EndEntry(reply, false, ReplyErrorText(reply), false);
 	else if (!WriteAvailable(reply, found.value()))
 		EndEntry(reply, false, tr("Could not write to file!"), false);
 	else if (EndedEarly(reply, found.value()))

@@ -16,6 +16,7 @@
 
 #include "VornicAwsSignatureV4.h"
 #include "VornicBranding.h"
+#include "VornicNetworkErrorText.h"
 
 namespace Vornic
 {
@@ -104,7 +105,7 @@ CVornicS3Client::Reply CVornicS3Client::Send(const QByteArray& method, const QBy
 	else
 	{
 		const QByteArray body = network->readAll();
-		reply.error = network->errorString();
+		reply.error = Vornic::ReplyErrorText(network);
 		// The store's own error code, without the rest of its answer.
 		const qsizetype code = body.indexOf("<Code>");
 		if (code >= 0)

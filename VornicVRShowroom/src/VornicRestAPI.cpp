@@ -1,4 +1,5 @@
 #include "VornicRestAPI.h"
+#include "VornicNetworkErrorText.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -566,7 +567,7 @@ void CVornicRestAPI::ReceiveCanDownloadResponse()
 void CVornicRestAPI::OnNetworkError(QNetworkReply::NetworkError networkError)
 {
 	auto* reply = qobject_cast<QNetworkReply*>(sender());
-	const QString text = reply ? reply->errorString() : QStringLiteral("Network error");
+	const QString text = reply ? Vornic::ReplyErrorText(reply) : QStringLiteral("Network error");
 	const QString address = reply ? reply->url().toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery) : QString();
 	qDebug() << address << text << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(networkError);
 	CVornicRestUtils::WriteLog("Network Error URL: " + address + "\n", true);

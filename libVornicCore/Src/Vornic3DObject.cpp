@@ -17,6 +17,8 @@
 #include "VornicVerticiesNormalsTable.h"
 #include "VornicVerticiesTable.h"
 
+#include <map>
+
 namespace Vornic
 {
 
@@ -180,8 +182,15 @@ void CVornic3DObject::SetDecal(CVornicDecal* decal)
 		old->Remove3DObjectFromObjectsReferencingThisDecal(this);
 	m_decal = decal != nullptr ? decal->ID() : CVornicID();
 	m_decal.MarkAsDeleted(false, true);
-	if (decal != nullptr)
-		decal->Add3DObjectToObjectsReferencingThisTable(this);
+	if (decal == nullptr)
+		return;
+	decal->Add3DObjectToObjectsReferencingThisTable(this);
+	// The object's first decal gets its own placement and coordinates.
+	if (m_decalTransform.IsDefault())
+	{
+		SetDecalTransform(CVornicTransform::Create(Document()), 0);
+		SetDecalTextureCoordinatesTable(CVornicTextureCoordinatesTable::Create(Document(), true), 0);
+	}
 }
 
 void CVornic3DObject::SetBakingTextureCoordinatesTable(CVornicTextureCoordinatesTable* table)
@@ -314,6 +323,43 @@ CVornic3DObject* CVornic3DObject::CreateDirectCopy(CVornicDocument* document, bo
 	CVornic3DObject* copy = Create(document);
 	copy->SynchronizeWith(this);
 	return copy;
+}
+
+namespace
+{
+// The copy of source made earlier in this copy operation, or a new one recorded for the rest.
+template <typename T, typename MakeCopy>
+T* CopyOnce(std::map<T*, T*>& copies, T* source, MakeCopy make)
+{
+	auto found = copies.find(source);
+	if (found == copies.end())
+		found = copies.emplace(source, make(source)).first;
+	return found->second;
+}
+} // namespace
+
+void CVornic3DObject::CreateDirectResourcesCopy(CVornicDocument* document, unsigned int typeMask)
+{
+	if ((typeMask & eEntityType_MATERIAL) != 0)
+		if (CVornicMaterial* material = Material())
+			SetMaterial(CopyOnce(materialsMap, material, [document](CVornicMaterial* m) { return m->CreateCopy(document); }));
+	if ((typeMask & eEntityType_GEOMETRY) != 0)
+		if (CVornicGeometry* geometry = Geometry())
+			SetGeometry(CopyOnce(geometriesMap, geometry, [document](CVornicGeometry* g) { return g->CreateCopy(document, false); }));
+	if ((typeMask & eEntityType_DECAL) != 0)
+		if (CVornicDecal* decal = Decal(0))
+		{
+			CVornicDecal* copy = CopyOnce(decalsMap, decal, [document](CVornicDecal* d) { return d->CreateCopy(document); });
+			CVornicTransform* placement = DecalTransform(decal);
+			CVornicTextureCoordinatesTable* coordinates = DecalTextureCoordinatesTable(decal);
+			decal->Remove3DObjectFromObjectsReferencingThisDecal(this);
+			m_decal = CVornicID();
+			SetDecal(copy);
+			if (placement != nullptr)
+				SetDecalTransform(placement->CreateCopy(document), 0);
+			if (coordinates != nullptr)
+				SetDecalTextureCoordinatesTable(coordinates->CreateCopy(document), 0);
+		}
 }
 
 void CVornic3DObject::SynchronizeWith(const CVornic3DObject* source)

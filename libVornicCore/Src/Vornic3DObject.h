@@ -48,6 +48,10 @@ public:
 	void MarkAsDeleted(bool deleted) override;
 	void ListBoundingBoxes(std::vector<CVornicBoundingBox>& out, int mode) override;
 	CVornic3DObject* CreateDirectCopy(CVornicDocument* document, bool unused) const override;
+	// Private copies in the document of the material (0x4), the geometry (0x8) and the decal
+	// (0x1000) named by the mask, one per source entity for a whole copy operation (the scene
+	// node's copy tables); the decal placement and coordinates are copied for each object.
+	void CreateDirectResourcesCopy(CVornicDocument* document, unsigned int typeMask) override;
 	virtual void SynchronizeWith(const CVornic3DObject* source);
 
 	void SetGeometry(const CVornicGeometry* geometry);

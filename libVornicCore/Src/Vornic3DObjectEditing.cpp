@@ -399,6 +399,8 @@ bool CVornic3DObject::Break(std::vector<CVornic3DObject*>& pieces, int mode, int
 			piece->Hide();
 		else
 			piece->UnHide();
+		// The decal, on a new placement of the piece's own.
+		piece->SetDecal(Decal(0));
 		pieces.push_back(piece);
 	}
 	return true;

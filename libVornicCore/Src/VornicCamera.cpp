@@ -68,6 +68,17 @@ CVornicCamera* CVornicCamera::CreateDirectCopy(CVornicDocument* document, bool) 
 	copy->m_dofFieldStop = m_dofFieldStop;
 	copy->m_vrCamera = m_vrCamera;
 	copy->SetName(Name());
+	// The viewer's camera settings go over into the copy's unnamed group.
+	const CVornicString unnamed;
+	const CVornicString orientation(L"ApplyOrientation");
+	if (MetaData().IsName(orientation, unnamed))
+		copy->MetaData().SetValue(CVornicString(), orientation, unnamed, CVornicString());
+	for (const wchar_t* name : {L"VisibleBehindWalls", L"VRTeleportCamera"})
+	{
+		CVornicString value;
+		if (MetaData().GetValueFromAll(value, CVornicString(name)))
+			copy->MetaData().SetValue(value, CVornicString(name), unnamed, CVornicString());
+	}
 	return copy;
 }
 

@@ -42,6 +42,7 @@
 #include "VornicZLIBArchiver.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace Vornic
@@ -406,6 +407,27 @@ bool CVornicDocument::WriteIntoArchive(CVornicArchiveBase* archive)
 	return true;
 }
 
+namespace
+{
+// Every corner that a geometry's polygons name must be a vertex of its vertex table; a file whose
+// faces point past their vertices is damaged.
+bool CornersNameVertices(CVornicDocument* document)
+{
+	for (unsigned int i = 1; i < document->TableSize(eEntityType_GEOMETRY); ++i)
+	{
+		auto* geometry = dynamic_cast<CVornicGeometry*>(document->EntityAt(eEntityType_GEOMETRY, i));
+		CVornicPolygonsTable* polygons = geometry != nullptr ? geometry->PolygonsTable() : nullptr;
+		CVornicVerticiesTable* vertices = geometry != nullptr ? geometry->VerticiesTable() : nullptr;
+		if (polygons != nullptr && vertices != nullptr && polygons->CornerSpanRead() > vertices->Size())
+		{
+			std::fprintf(stderr, "Vornic archive: polygons name corners past their %lu vertices, read refused\n", vertices->Size());
+			return false;
+		}
+	}
+	return true;
+}
+} // namespace
+
 bool CVornicDocument::ReadFromArchive(CVornicArchiveBase* archive)
 {
 	const unsigned int version = archive->Version();
@@ -432,6 +454,8 @@ bool CVornicDocument::ReadFromArchive(CVornicArchiveBase* archive)
 		if (row.type == eEntityType_TEXTURE_COORDINATES_TABLE)
 			archive->WaitBeside();
 	}
+	if (!CornersNameVertices(this))
+		return false;
 	m_activeCamera = camera;
 	m_activeImage = image;
 	for (int i = 0; i < m_reservedIntegers; ++i)

@@ -379,11 +379,11 @@ void CVornicDocument::ListReachableDocuments(std::vector<CVornicDocument*>& docu
 	TraverseDocumentWith(visitor, const_cast<CVornicDocument*>(this));
 	for (CVornicSceneNode* node : nodes)
 		AddDocument(documents, node->Document());
-	// The documents that own the geometries the scene shows.
-	for (CVornicSceneNode* node : nodes)
-		if (auto* object = dynamic_cast<CVornic3DObject*>(node))
-			if (CVornicGeometry* geometry = object->Geometry())
-				AddDocument(documents, geometry->Document());
+	// The documents that own the geometries the scene references.
+	std::vector<CVornicEntity*> geometries;
+	ListAllReferencedEntities(geometries, eEntityType_GEOMETRY);
+	for (CVornicEntity* geometry : geometries)
+		AddDocument(documents, geometry->Document());
 	std::vector<CVornicMaterial*> materials;
 	ListAllReferencedMaterials(materials, true, true);
 	for (CVornicMaterial* material : materials)

@@ -22,14 +22,15 @@ public:
 
 	// A copy of one of the document's entity lists (geometries, vertex, normal, polygon,
 	// texture-coordinate and polyline tables, 2D geometries) of the given type in which the
-	// entries that nothing live refers to, and that are not on the excluded list, are null. The
-	// entry at index 0 stays as it is; lists of other types are returned unchanged.
+	// entries that nothing live refers to, and that are not on the excluded list, are null; index
+	// 0 is cleaned like the others (the writer never stores it). Lists of other types are
+	// returned unchanged.
 	template <typename T>
 	std::vector<T*> CleanNotReferencedEntities(std::vector<T*> entities, enumEntityType type) const
 	{
 		if (!IsCleanedType(type))
 			return entities;
-		for (size_t i = 1; i < entities.size(); ++i)
+		for (size_t i = 0; i < entities.size(); ++i)
 			if (entities[i] != nullptr && !IsReferenced(entities[i]))
 				entities[i] = nullptr;
 		return entities;

@@ -5,6 +5,8 @@
 #include "VornicDocumentsContainer.h"
 #include "VornicPolyLinesTable.h"
 #include "VornicPolygonsTable.h"
+#include "VornicRigGeometryTable.h"
+#include "VornicSkeletonJoint.h"
 #include "VornicTablesCreator.h"
 #include "VornicVerticiesNormalsTable.h"
 #include "VornicVerticiesTable.h"
@@ -173,6 +175,19 @@ void CVornicGeometry::ApplyCreateCopy(CVornicGeometry* target, CVornicDocument* 
 	CVornicVerticiesNormalsTable* normals = VerticiesNormalsTable();
 	CVornicPolygonsTable* polygons = PolygonsTable();
 	CVornicPolyLinesTable* lines = PolyLinesTable();
+	if (CVornicRigGeometryTable* rig = RigGeometryTable())
+	{
+		// The copy gets a skin of its own over the bind pose: the posed tables are what the rig
+		// computes from it.
+		CVornicRigGeometryTable* copy = CVornicRigGeometryTable::Create(document);
+		for (CVornicSkeletonJoint* joint : rig->GetSkeletonJoints())
+			copy->SetSkeletonJointData(joint, rig->GetVertexInfluences(joint));
+		if (CVornicVerticiesTable* bindPose = rig->GetNonBakedVerticesTable())
+			vertices = bindPose;
+		if (CVornicVerticiesNormalsTable* bindNormals = rig->GetNonBakedVerticesNormalsTable())
+			normals = bindNormals;
+		target->SetRigGeometryTable(copy);
+	}
 	target->SetVerticiesTable(vertices);
 	target->SetVerticiesNormalsTable(normals);
 	target->SetPolygonsTable(polygons);

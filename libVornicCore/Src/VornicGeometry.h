@@ -100,7 +100,8 @@ public:
 	// (tables shared with other geometries are first made private to this one). The split map,
 	// when given, receives source vertex -> copy (the last copy when there were several), and the
 	// other tables that follow this geometry's vertices are kept in step
-	// (FixTextureCoordsForGeneration). Without a vertex, normal or polygon table nothing changes.
+	// (FixTextureCoordsForGeneration). Without a vertex, normal or polygon table the texture table
+	// is emptied and nothing else changes.
 	void CreateTextureCoordinatesPlane(CVornicTextureCoordinatesTable* table, CVornicBoundingBox& box, CVornicMatrix* matrix, CVornic3DVertex normal,
 		CVornic3DVertex axis);
 	// Planar mapping on the plane through origin with x along xAxis and y along normal x xAxis;
@@ -134,7 +135,7 @@ public:
 
 private:
 	// The common steps of the projections: the table takes one coordinate per vertex. False (and
-	// the table untouched) without the vertex, normal and polygon tables.
+	// the table emptied) without the vertex, normal and polygon tables.
 	bool MapTextureCoordinates(CVornicTextureCoordinatesTable* table, const CVornicONTextureMapping& mapping, const CVornicMatrix* matrix,
 		CVornicONArray* sides);
 	// The transform from the geometry's points into the mapping's frame.

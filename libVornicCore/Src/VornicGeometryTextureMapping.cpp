@@ -106,9 +106,14 @@ bool CVornicGeometry::MapTextureCoordinates(CVornicTextureCoordinatesTable* tabl
 	CVornicVerticiesTable* vertices = VerticiesTable();
 	CVornicVerticiesNormalsTable* normals = VerticiesNormalsTable();
 	CVornicPolygonsTable* polygons = PolygonsTable();
-	// Without the three tables there is nothing to project; the table keeps what it holds.
-	if (table == nullptr || vertices == nullptr || normals == nullptr || polygons == nullptr)
+	if (table == nullptr)
 		return false;
+	// Without the three tables the mesh is empty, and so is its projection.
+	if (vertices == nullptr || normals == nullptr || polygons == nullptr)
+	{
+		ResizeCoorTable(table, 0);
+		return false;
+	}
 	ON_Mesh mesh;
 	FillIntoONMesh(mesh, vertices, normals, polygons, nullptr);
 	std::vector<ON_2fPoint> T;

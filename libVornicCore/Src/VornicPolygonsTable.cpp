@@ -185,8 +185,12 @@ bool CVornicPolygonsTable::ReadFromArchive(CVornicArchiveBase* archive)
 	if (archive->Version() > 12524)
 	{
 		CVornicZLIBArchiver zlib(archive);
-		if (!zlib.ReadPolygonsFromArchive(m_polygons))
+		const size_t before = m_polygons.size();
+		unsigned int largest = 0;
+		if (!zlib.ReadPolygonsFromArchive(m_polygons, &largest))
 			return false;
+		if (m_polygons.size() > before)
+			m_cornerSpanRead = std::max<uint64_t>(m_cornerSpanRead, uint64_t {largest} + 1);
 	}
 	else
 	{
@@ -201,6 +205,8 @@ bool CVornicPolygonsTable::ReadFromArchive(CVornicArchiveBase* archive)
 				delete polygon;
 				return false;
 			}
+			for (unsigned int c = 0; c < polygon->NumberOfCorners(); ++c)
+				m_cornerSpanRead = std::max<uint64_t>(m_cornerSpanRead, uint64_t {polygon->VertexIndex(c)} + 1);
 			m_polygons.push_back(polygon);
 		}
 	}

@@ -57,11 +57,15 @@ public:
 	unsigned int NumberOfGeometriesReferencingThisTable() const { return static_cast<unsigned int>(m_geometries.size()); }
 	void AddGeometryToGeometriesReferencingThisTable(CVornicGeometry* geometry);
 	void RemoveGeometryFromGeometriesReferencingThisTable(CVornicGeometry* geometry);
+	// One past the largest corner index of the polygons last read from an archive (0 when none
+	// were read): the document reader checks it against the vertex tables once all are read.
+	uint64_t CornerSpanRead() const { return m_cornerSpanRead; }
 
 private:
 	std::vector<CVornic3DPolygon*> m_polygons;
 	std::set<CVornicID> m_geometries;
 	bool m_flag = false;
+	uint64_t m_cornerSpanRead = 0;
 };
 
 } // namespace Vornic

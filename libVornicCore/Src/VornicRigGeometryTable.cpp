@@ -233,8 +233,12 @@ void CVornicGeometry::SetRigGeometryTable(CVornicRigGeometryTable* table)
 	if (CVornicRigGeometryTable* previous = RigGeometryTable())
 		previous->RemoveGeometryFromGeometriesReferencingThisTable(this);
 	m_rig = table != nullptr ? table->ID() : CVornicGeneralID();
-	if (table != nullptr)
-		table->AddGeometryToGeometriesReferencingThisTable(this);
+	if (table == nullptr)
+		return;
+	// A table left deleted when its last user went is live again once it is linked.
+	if (table->IsDeleted())
+		table->MarkAsDeleted(false);
+	table->AddGeometryToGeometriesReferencingThisTable(this);
 }
 
 } // namespace Vornic

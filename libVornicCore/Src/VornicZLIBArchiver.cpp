@@ -78,19 +78,18 @@ bool Inflate(const unsigned char* in, size_t inSize, unsigned char* out, size_t 
 	return result == LIBDEFLATE_SUCCESS;
 }
 
-// A zlib stream inflated into one buffer piece by piece, so that the reader can use each piece
-// while it is still in cache (libdeflate decodes whole buffers only). zlib inflates the deflate
-// data; the header and the Adler-32 of the output are checked here, the sum with libdeflate's
-// vectorised one on each piece as it comes. Succeeded() once the stream has ended at exactly the
-// buffer's size with a matching sum.
+// A zlib stream inflated piece by piece into buffers the caller hands it, so that the reader can
+// use each piece while it is still in cache (libdeflate decodes whole buffers only). zlib inflates
+// the deflate data; the header and the Adler-32 of the output are checked here, the sum with
+// libdeflate's vectorised one on each piece as it comes. Succeeded() once the stream has ended at
+// exactly the stated size with a matching sum; EndedShort() when it ended well before it.
 class FPiecewiseInflate
 {
 public:
 	static constexpr size_t kPiece = 128 * 1024;
 
-	FPiecewiseInflate(const unsigned char* in, size_t inSize, unsigned char* out, size_t size)
-		: m_out(out)
-		, m_size(size)
+	FPiecewiseInflate(const unsigned char* in, size_t inSize, size_t size)
+		: m_size(size)
 	{
 		// Deflate with a window of at most 32 KiB, no preset dictionary, and the header's check bits.
 		const bool header = inSize >= 2 && inSize <= UINT_MAX && (in[0] & 0x0F) == 8 && (in[0] >> 4) <= 7 && (in[1] & 0x20) == 0 &&
@@ -111,15 +110,17 @@ public:
 	FPiecewiseInflate(const FPiecewiseInflate&) = delete;
 	FPiecewiseInflate& operator=(const FPiecewiseInflate&) = delete;
 
-	// Inflates the next piece; false once the stream has ended or failed.
-	bool Next()
+	// The bytes the next piece may take: up to a piece, never past the stated size.
+	size_t Room() const { return std::min(kPiece, m_size - m_produced); }
+	// Inflates the next piece into out (Room() bytes); false once the stream has ended or failed.
+	bool Next(unsigned char* out)
 	{
 		if (m_state != Z_OK)
 			return false;
-		// Past the buffer's end one spare byte shows whether the stream holds more than it.
-		const size_t room = std::min(kPiece, m_size - m_produced);
+		// Past the stated size one spare byte shows whether the stream holds more than it.
+		const size_t room = Room();
 		unsigned char spare = 0;
-		m_stream.next_out = room > 0 ? m_out + m_produced : &spare;
+		m_stream.next_out = room > 0 ? out : &spare;
 		m_stream.avail_out = room > 0 ? static_cast<uInt>(room) : 1;
 		const uInt before = m_stream.avail_out;
 		m_state = inflate(&m_stream, Z_NO_FLUSH);
@@ -129,7 +130,7 @@ public:
 			m_state = Z_DATA_ERROR;
 			return false;
 		}
-		m_sum = static_cast<uint32_t>(libdeflate_adler32(m_sum, m_out + m_produced, written));
+		m_sum = static_cast<uint32_t>(libdeflate_adler32(m_sum, out, written));
 		m_produced += written;
 		if (m_state == Z_STREAM_END && (m_stream.avail_in < 4 || GetWord(m_stream.next_in) != m_sum))
 		{
@@ -140,15 +141,59 @@ public:
 	}
 	size_t Produced() const { return m_produced; }
 	bool Succeeded() const { return m_state == Z_STREAM_END && m_produced == m_size; }
+	// A sound stream that holds fewer bytes than stated.
+	bool EndedShort() const { return m_state == Z_STREAM_END && m_produced < m_size; }
 
 private:
 	z_stream m_stream{};
-	unsigned char* m_out;
 	size_t m_size;
 	size_t m_produced = 0;
 	uint32_t m_sum = 1;
 	bool m_open = false;
 	int m_state;
+};
+
+// The inflated corner words of a polygon block from the first one still needed: it grows with the
+// bytes actually inflated, never with the size the block states, and words before the first one
+// still needed are dropped when room is made, so that a block whose faces are made as it inflates
+// needs about two pieces of memory.
+class FCornerWindow
+{
+public:
+	// Room for bytes more after the filled ones; words before first are no longer needed, and at
+	// most still more bytes can come.
+	unsigned char* MakeRoom(size_t bytes, size_t first, size_t still)
+	{
+		const size_t dead = (first - m_base) * 4;
+		if (m_filled + bytes > m_capacity)
+		{
+			const size_t live = m_filled - dead;
+			if (dead >= m_capacity / 2 && live + bytes <= m_capacity)
+				std::memmove(m_data.get(), m_data.get() + dead / 4, live);
+			else
+			{
+				const size_t capacity = std::max(live + bytes, std::min(2 * m_capacity, live + still));
+				std::unique_ptr<unsigned int[]> grown(new unsigned int[(capacity + 3) / 4]);
+				std::memcpy(grown.get(), m_data.get() + dead / 4, live);
+				m_data = std::move(grown);
+				m_capacity = capacity;
+			}
+			m_base = first;
+			m_filled = live;
+		}
+		return reinterpret_cast<unsigned char*>(m_data.get()) + m_filled;
+	}
+	void Filled(size_t bytes) { m_filled += bytes; }
+	// The word of the block's corner index i (not dropped, inflated).
+	unsigned int* Word(size_t i) { return m_data.get() + (i - m_base); }
+	// Whole words inflated so far, counted from the block's start.
+	size_t Words() const { return m_base + m_filled / 4; }
+
+private:
+	std::unique_ptr<unsigned int[]> m_data;
+	size_t m_capacity = 0;
+	size_t m_filled = 0;
+	size_t m_base = 0;
 };
 
 // Deflate cannot expand data by more than about 1032 to 1; a larger raw size is a damaged block.
@@ -372,28 +417,34 @@ bool CVornicZLIBArchiver::ReadTextureCoordinatesFromArchive(CVornicBasicTextureC
 	return true;
 }
 
-// A corner count of 0, or one that reaches beyond the decoded indices, fails the read.
-bool CVornicZLIBArchiver::ReadPolygonsFromArchive(std::vector<CVornic3DPolygon*>& polygons)
+// A corner count of 0, or one that reaches beyond the decoded indices, fails the read, as does a
+// block that inflates to fewer bytes than it states.
+bool CVornicZLIBArchiver::ReadPolygonsFromArchive(std::vector<CVornic3DPolygon*>& polygons, unsigned int* largestCorner)
 {
 	std::vector<unsigned char> held;
 	const unsigned char* compressed = nullptr;
 	unsigned int c = 0;
 	unsigned int r = 0;
+	if (largestCorner != nullptr)
+		*largestCorner = 0;
 	if (!ReadCompressedInPlace(compressed, c, r, held))
 		return false;
 	const size_t total = r / 4;
-	std::vector<unsigned int, CVornicUninitializedAllocator<unsigned int>> words((static_cast<size_t>(r) + 3) / 4);
 	const size_t start = polygons.size();
-	polygons.reserve(start + total / 3);
 	CVornic3DPolygon::CRun run;
+	FCornerWindow words;
 	size_t taken = 0;
+	unsigned int largest = 0;
 	// A face's corners become host order as it is made.
 	const auto addFace = [&](unsigned int n) {
-		if (n == 0 || n > total - taken)
+		if (n == 0 || n > total - taken || n > words.Words() - taken)
 			return false;
-		unsigned int* corners = words.data() + taken;
+		unsigned int* corners = words.Word(taken);
 		for (unsigned int i = 0; i < n; ++i)
+		{
 			corners[i] = FromBigEndian(corners[i]);
+			largest = std::max(largest, corners[i]);
+		}
 		polygons.push_back(run.Make(corners, n));
 		taken += n;
 		return true;
@@ -406,10 +457,16 @@ bool CVornicZLIBArchiver::ReadPolygonsFromArchive(std::vector<CVornic3DPolygon*>
 	size_t available = 0;
 	const unsigned char* counts = m_archive->PeekBytes(available);
 	size_t used = 0;
-	FPiecewiseInflate block(compressed, c, reinterpret_cast<unsigned char*>(words.data()), r);
-	while (block.Next())
+	FPiecewiseInflate block(compressed, c, r);
+	for (;;)
 	{
-		const size_t ready = block.Produced() / 4;
+		const size_t room = block.Room();
+		const size_t before = block.Produced();
+		unsigned char* out = words.MakeRoom(room, taken, r - before);
+		if (!block.Next(out))
+			break;
+		words.Filled(block.Produced() - before);
+		const size_t ready = words.Words();
 		for (; counted && counts != nullptr && taken < total && available - used >= 4; used += 4)
 		{
 			const unsigned int n = GetLittleEndianWord(counts + used);
@@ -420,11 +477,12 @@ bool CVornicZLIBArchiver::ReadPolygonsFromArchive(std::vector<CVornic3DPolygon*>
 	}
 	if (!block.Succeeded())
 	{
-		// A block that does not inflate leaves the table as it was, its counts unread.
+		// A block that does not inflate leaves the table as it was, its counts unread; one whose
+		// stream ends before its stated size cannot have the corners its counts claim.
 		for (size_t i = start; i < polygons.size(); ++i)
 			delete polygons[i];
 		polygons.resize(start);
-		return true;
+		return !block.EndedShort();
 	}
 	if (counts != nullptr && !m_archive->SkipBytes(used))
 		return false;
@@ -433,6 +491,8 @@ bool CVornicZLIBArchiver::ReadPolygonsFromArchive(std::vector<CVornic3DPolygon*>
 		unsigned int n = 0;
 		counted = m_archive->ReadWrite(n) && addFace(n);
 	}
+	if (largestCorner != nullptr)
+		*largestCorner = largest;
 	return counted;
 }
 

@@ -65,7 +65,8 @@ public:
 
 	bool ReadVerticesFromArchive(CVornicBasicVerticesTable* table);
 	bool ReadTextureCoordinatesFromArchive(CVornicBasicTextureCoordinatesTable* table);
-	bool ReadPolygonsFromArchive(std::vector<CVornic3DPolygon*>& polygons);
+	// The largest corner index read goes to largestCorner when one is given (0 without corners).
+	bool ReadPolygonsFromArchive(std::vector<CVornic3DPolygon*>& polygons, unsigned int* largestCorner = nullptr);
 	bool ReadByteBuffer(std::vector<unsigned char>& out);
 
 	// 1 + (bits & 0x7FFFFF) / 2^23.

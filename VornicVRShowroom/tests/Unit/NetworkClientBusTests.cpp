@@ -180,6 +180,36 @@ TEST(ShowroomNetworkClientBus, DownloadsWithCredentialsAndPort)
 		QStringList {QString("error %1 %2").arg(CVornicNetworkError::eNetworkErrorType_CONTENT_NOT_FOUND).arg(target)});
 }
 
+// An error report names the transfer's address without its user name and password; an ftp
+// address is an unsupported protocol.
+TEST(ShowroomNetworkClientBus, ErrorReportsCarryNoCredentials)
+{
+	App();
+	LocalHttpServer server([](const LocalRequest&) { return LocalHttpServer::Response(404, "gone"); });
+	const QString target = NewFolder("buscreds") + "/file.bin";
+	ReportListener listener;
+	Send("download", {{"Url", server.url("/missing")}, {"Port", -1}, {"DownloadFilePath", target}, {"UserName", "ann.user"},
+						 {"Password", "s3cret p@ss"}});
+	WaitFor(listener, {"error"});
+	ASSERT_EQ(listener.lines.filter("error"),
+		QStringList {QString("error %1 %2").arg(CVornicNetworkError::eNetworkErrorType_CONTENT_NOT_FOUND).arg(target)});
+	ASSERT_EQ(listener.errorTexts.size(), 1);
+	const QString text = listener.errorTexts[0];
+	EXPECT_TRUE(text.contains("/missing")) << text.toStdString();
+	for (const QString secret : {"s3cret", "p@ss", "p%40ss", "ann.user"})
+		EXPECT_FALSE(text.contains(secret)) << text.toStdString();
+
+	listener.lines.clear();
+	listener.errorTexts.clear();
+	Send("download", {{"Url", "ftp://127.0.0.1:1/file.bin"}, {"Port", -1}, {"DownloadFilePath", target}, {"UserName", "ann.user"},
+						 {"Password", "s3cret"}});
+	WaitFor(listener, {"error"});
+	EXPECT_EQ(listener.lines,
+		QStringList {QString("error %1 %2").arg(CVornicNetworkError::eNetworkErrorType_UNSUPPORTED_PROTOCOL).arg(target)});
+	ASSERT_EQ(listener.errorTexts.size(), 1);
+	EXPECT_FALSE(listener.errorTexts[0].contains("s3cret"));
+}
+
 TEST(ShowroomNetworkClientBus, UploadsReportTheirEndAfterAnError)
 {
 	App();

@@ -90,6 +90,16 @@ TEST(ShowroomDownload, FailuresLeaveNoPartialFile)
 		EXPECT_FALSE(QFileInfo::exists(target)) << path;
 		EXPECT_FALSE(QFileInfo::exists(target + ".part")) << path;
 	}
+	// The failure text names the address without the credentials it carried.
+	QUrl withCredentials(server.url("/missing"));
+	withCredentials.setUserName("ann.user");
+	withCredentials.setPassword("s3cret");
+	const Ending denied = RunJob(Vornic::CVornicNetworkDownloadService::getInstance()->download(
+		V(NewFolder("dlcreds") + "/file.bin"), V(withCredentials.toString()), nullptr, nullptr));
+	EXPECT_FALSE(denied.success);
+	EXPECT_TRUE(denied.message.contains("/missing")) << denied.message.toStdString();
+	EXPECT_FALSE(denied.message.contains("s3cret") || denied.message.contains("ann.user")) << denied.message.toStdString();
+
 	const QString target = NewFolder("dlftp") + "/file.bin";
 	const Ending ftp = RunJob(Vornic::CVornicNetworkDownloadService::getInstance()->download(
 		V(target), V("ftp://127.0.0.1/file.bin"), nullptr, nullptr));

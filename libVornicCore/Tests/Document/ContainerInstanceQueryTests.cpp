@@ -276,6 +276,26 @@ TEST_F(Scene, SceneNodesRootsAndBoxesThroughInstances)
 	EXPECT_EQ(reachable, (std::vector<CVornicDocument*>{d, placed}));
 }
 
+// The documents of the geometries the scene references count, those of deleted objects too; a
+// portal shows no geometry.
+TEST_F(Scene, ReachableDocumentsFollowTheReferencedGeometries)
+{
+	CVornicDocument* d = Make();
+	CVornicDocument* ofDeleted = Make();
+	CVornicDocument* ofPortal = Make();
+	CVornicTransformNode* group = CVornicTransformNode::Create(d);
+	Box(d, group);
+	CVornic3DObject* deleted = Box(d, group);
+	deleted->SetGeometry(CVornicGeometry::CreateBox(ofDeleted));
+	deleted->MarkAsDeleted(true);
+	CVornic3DObject* portal = Box(d, group);
+	portal->SetGeometry(CVornicGeometry::CreateBox(ofPortal));
+	portal->SetIsPortal(true);
+	std::vector<CVornicDocument*> reachable;
+	d->ListReachableDocuments(reachable);
+	EXPECT_EQ(reachable, (std::vector<CVornicDocument*>{d, ofDeleted}));
+}
+
 TEST_F(Scene, ReferencedMaterialsCamerasAndSharedDefinitions)
 {
 	CVornicDocument* d = Make();

@@ -319,6 +319,10 @@ TEST_F(DocumentTest, CleanerDropsEntriesWithoutLiveUsers)
 	const std::vector<CVornicGeometry*> table = {nullptr, shared, ofDeleted, unused, excluded};
 	EXPECT_EQ(cleaner->CleanNotReferencedEntities(table, eEntityType_GEOMETRY),
 		(std::vector<CVornicGeometry*>{nullptr, shared, nullptr, nullptr, excluded}));
+	// Index 0 is cleaned like every other.
+	EXPECT_EQ(cleaner->CleanNotReferencedEntities(std::vector<CVornicGeometry*>{unused, shared}, eEntityType_GEOMETRY),
+		(std::vector<CVornicGeometry*>{nullptr, shared}));
+	EXPECT_EQ(cleaner->CleanNotReferencedEntities(std::vector<CVornicGeometry*>{shared}, eEntityType_GEOMETRY), std::vector<CVornicGeometry*>{shared});
 	EXPECT_EQ(cleaner->CleanNotReferencedEntities(table, eEntityType_OBJECT), table);
 	// The vertex table's only user is a geometry the same save leaves out: it is still stored.
 	const std::vector<CVornicVerticiesTable*> tables = {nullptr, vertices};

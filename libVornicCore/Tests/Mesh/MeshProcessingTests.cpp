@@ -3,6 +3,7 @@
 #include "Vornic3DObject.h"
 #include "VornicBasicShapeObject.h"
 #include "VornicCreator.h"
+#include "VornicDecal.h"
 #include "VornicDocument.h"
 #include "VornicDocumentsContainer.h"
 #include "VornicEdge.h"
@@ -63,14 +64,25 @@ TEST_F(Mesh, ConnectedFacesOfTwoCubesTouchingAtACorner)
 	pair->ComputeConnectedFaces(chunks, 0, 10, 0);
 	EXPECT_EQ(chunks.size(), 3u);
 
-	// Breaking along edges gives two pieces, each a cube of twelve triangles.
+	// Breaking along edges gives two pieces, each a cube of twelve triangles, each with the
+	// object's decal on a placement of its own.
 	CVornic3DObject* object = CVornic3DObject::Create(m_doc);
 	object->SetGeometry(pair);
+	CVornicDecal* decal = CVornicDecal::Create(m_doc);
+	object->SetDecal(decal);
 	std::vector<CVornic3DObject*> pieces;
 	ASSERT_TRUE(object->Break(pieces, 5, 0, 0, m_doc));
 	ASSERT_EQ(pieces.size(), 2u);
 	EXPECT_EQ(pieces[1]->Geometry()->PolygonsTable()->Size(), 12u);
 	EXPECT_EQ(pieces[1]->Geometry()->VerticiesTable(), pair->VerticiesTable());
+	for (CVornic3DObject* piece : pieces)
+	{
+		EXPECT_EQ(piece->Decal(0), decal);
+		ASSERT_NE(piece->DecalTransform(decal), nullptr);
+		EXPECT_NE(piece->DecalTransform(decal), object->DecalTransform(decal));
+		ASSERT_NE(piece->DecalTextureCoordinatesTable(decal), nullptr);
+		EXPECT_EQ(piece->DecalTextureCoordinatesTable(decal)->Size(), 0u);
+	}
 	std::vector<CVornic3DObject*> none;
 	CVornic3DObject* single = CVornic3DObject::Create(m_doc);
 	single->SetGeometry(first);

@@ -9,6 +9,7 @@
 #include "VornicTextureCoordinatesTable.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -61,6 +62,41 @@ TEST_F(Mesh, BoxProjectionGivesEveryFaceOfABoxTheWholeSquare)
 	}
 	// The +Z face (vertices 16-19) reads x to the right: (0.5, 0.5, 0.5) maps to (1, 1).
 	EXPECT_EQ(UV(uv, 16), std::make_pair(1.0, 1.0));
+}
+
+// A geometry that lacks one of its vertex, normal and polygon tables projects an empty mesh: every
+// projection leaves the texture table empty.
+TEST_F(Mesh, ProjectionsWithoutAllThreeTablesEmptyTheTextureTable)
+{
+	const CVornicBoundingBox box({-0.5, -0.5, -0.5}, {0.5, 0.5, 0.5});
+	const std::function<void(CVornicGeometry*, CVornicTextureCoordinatesTable*)> projections[] = {
+		[&](CVornicGeometry* g, CVornicTextureCoordinatesTable* uv) { BoxProjection(g, uv, box); },
+		[&](CVornicGeometry* g, CVornicTextureCoordinatesTable* uv) {
+			CVornicBoundingBox b = box;
+			g->CreateTextureCoordinatesPlane(uv, b, nullptr, kUp, kAlongX);
+		},
+		[&](CVornicGeometry* g, CVornicTextureCoordinatesTable* uv) { g->CreateTextureCoordinatesPlane(uv, nullptr, 1, 1, {0, 0, 0}, kUp, kAlongX); },
+		[&](CVornicGeometry* g, CVornicTextureCoordinatesTable* uv) { g->CreateTextureCoordinatesSphere(uv, {0, 0, 0}, 1, nullptr, nullptr, kAlongX, {0, 1, 0}); },
+		[&](CVornicGeometry* g, CVornicTextureCoordinatesTable* uv) {
+			g->CreateTextureCoordinatesCylinder(uv, {0, 0, 0}, 1, 1, true, nullptr, nullptr, kAlongX, {0, 1, 0});
+		},
+	};
+	for (int missing = 0; missing < 3; ++missing)
+		for (size_t p = 0; p < std::size(projections); ++p)
+		{
+			CVornicGeometry* cube = CVornicGeometry::CreateBox(m_doc);
+			if (missing == 0)
+				cube->SetVerticiesTable(nullptr);
+			else if (missing == 1)
+				cube->SetVerticiesNormalsTable(nullptr);
+			else
+				cube->SetPolygonsTable(nullptr);
+			CVornicTextureCoordinatesTable* uv = CVornicTextureCoordinatesTable::Create(m_doc, false);
+			for (int i = 0; i < 5; ++i)
+				uv->PushBack(new CVornicTextureCoordinate(0.25, 0.75));
+			projections[p](cube, uv);
+			EXPECT_EQ(uv->Size(), 0u) << "missing table " << missing << ", projection " << p;
+		}
 }
 
 TEST_F(Mesh, BoxRepairMapsAPolygonOnTheSideOfItsLowestCorner)

@@ -2,12 +2,15 @@
 #include "../VornicTestPrinting.h"
 #include "RigTestHelpers.h"
 
+#include "Vornic3DObject.h"
 #include "VornicDocument.h"
 #include "VornicDocumentsContainer.h"
 #include "VornicGeometry.h"
 #include "VornicRigGeometryTable.h"
 #include "VornicSkeletonJoint.h"
 #include "VornicTransform.h"
+#include "VornicVerticiesNormalsTable.h"
+#include "VornicVerticiesTable.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +227,70 @@ TEST_F(Skinning, GeometriesTrackTheirTable)
 	EXPECT_TRUE(other->ListGeometriesReferencingThisTable().empty());
 	m_table->AddGeometryToGeometriesReferencingThisTable(nullptr);
 	EXPECT_TRUE(m_table->ListGeometriesReferencingThisTable().empty());
+}
+
+// A copy of a skinned geometry is skinned: its own rig table with the same joint weights, and the
+// bind-pose tables in place of the posed ones; the deep copy owns copies of them.
+TEST_F(Skinning, CopiesOfARiggedGeometryStaySkinned)
+{
+	CVornicGeometry* g = CVornicGeometry::CreateBox(m_doc);
+	CVornicVerticiesTable* bindPose = CVornicVerticiesTable::Create(m_doc, true);
+	CVornicVerticiesNormalsTable* bindNormals = CVornicVerticiesNormalsTable::Create(m_doc, true);
+	for (unsigned long i = 0; i < g->VerticiesTable()->Size(); ++i)
+	{
+		bindPose->PushBack(static_cast<double>(i), 2.0, 3.0);
+		bindNormals->PushBack(0.0, 0.0, 1.0);
+	}
+	m_table->SetSkeletonJointData(m_a, {{0, 0.25}, {5, 1.0}});
+	m_table->SetSkeletonJointData(m_b, {{0, 0.75}});
+	m_table->SetNonBakedVerticesTable(bindPose);
+	m_table->SetNonBakedVerticesNormalsTable(bindNormals);
+	g->SetRigGeometryTable(m_table);
+	CVornic3DObject* object = CVornic3DObject::Create(m_doc);
+	object->SetGeometry(g);
+	CVornic3DObject* twin = CVornic3DObject::Create(m_doc);
+	twin->SetGeometry(g);
+
+	for (bool deep : {false, true})
+	{
+		CVornicGeometry* copy = g->CreateCopy(m_doc, deep);
+		CVornicRigGeometryTable* rig = copy->RigGeometryTable();
+		ASSERT_NE(rig, nullptr) << deep;
+		EXPECT_NE(rig, m_table) << deep;
+		EXPECT_EQ(ByIndex(rig->WeightsByJoint()), ByIndex(m_table->WeightsByJoint())) << deep;
+		EXPECT_EQ(rig->WeightsByVertex().at(0).size(), 2u) << deep;
+		EXPECT_EQ(rig->ListGeometriesReferencingThisTable(), (std::vector<CVornicGeometry*>{copy})) << deep;
+		EXPECT_EQ(copy->PolygonsTable() == g->PolygonsTable(), !deep) << deep;
+		if (!deep)
+		{
+			EXPECT_EQ(copy->VerticiesTable(), bindPose);
+			EXPECT_EQ(copy->VerticiesNormalsTable(), bindNormals);
+			continue;
+		}
+		ASSERT_NE(copy->VerticiesTable(), nullptr);
+		EXPECT_NE(copy->VerticiesTable(), bindPose);
+		EXPECT_NE(copy->VerticiesTable(), g->VerticiesTable());
+		ASSERT_EQ(copy->VerticiesTable()->Size(), bindPose->Size());
+		EXPECT_EQ(copy->VerticiesTable()->At(7)->X(), 7.0);
+		EXPECT_NE(copy->VerticiesNormalsTable(), bindNormals);
+		EXPECT_EQ(copy->VerticiesNormalsTable()->At(7)->Z(), 1.0);
+	}
+
+	// An object made private keeps its skin.
+	CVornicGeometry* own = object->PrivateGeometry(true);
+	ASSERT_NE(own, g);
+	ASSERT_NE(own->RigGeometryTable(), nullptr);
+	EXPECT_EQ(ByIndex(own->RigGeometryTable()->WeightsByJoint()), ByIndex(m_table->WeightsByJoint()));
+}
+
+// Linking a rig table that was marked deleted brings it back.
+TEST_F(Skinning, LinkingADeletedRigTableRevivesIt)
+{
+	CVornicGeometry* g = CVornicGeometry::Create(m_doc);
+	m_table->MarkAsDeleted(true);
+	g->SetRigGeometryTable(m_table);
+	EXPECT_FALSE(m_table->IsDeleted());
+	EXPECT_EQ(g->RigGeometryTable(), m_table);
 }
 
 TEST_F(Skinning, TableRecordRoundTripAndVersionGate)

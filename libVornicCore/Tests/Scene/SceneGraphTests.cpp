@@ -315,6 +315,30 @@ TEST_F(SceneGraph, CameraNodeFollowsItsPlacement)
 	EXPECT_EQ(name.toStdString(), "DOF field stop");
 }
 
+// A camera's copy carries the viewer's three camera settings over into its unnamed metadata group:
+// the orientation switch (with an empty value) and the two values, from whatever group holds them.
+TEST_F(SceneGraph, CameraCopiesTakeTheViewerSettingsOfTheMetadata)
+{
+	CVornicCamera* camera = CVornicCamera::Create(m_doc);
+	camera->SetName(CVornicString(L"Door"));
+	camera->MetaData().SetValue(CVornicString(L"yes"), CVornicString(L"ApplyOrientation"), CVornicString(L""), CVornicString(L""));
+	camera->MetaData().SetValue(CVornicString(L"1"), CVornicString(L"VisibleBehindWalls"), CVornicString(L"Viewer"), CVornicString(L""));
+	camera->MetaData().SetValue(CVornicString(L"2"), CVornicString(L"VRTeleportCamera"), CVornicString(L"Other"), CVornicString(L""));
+	camera->MetaData().SetValue(CVornicString(L"x"), CVornicString(L"Unrelated"), CVornicString(L""), CVornicString(L""));
+	CVornicCamera* copy = camera->CreateDirectCopy(m_doc, false);
+	EXPECT_EQ(copy->Name(), CVornicString(L"Door"));
+	CVornicString value;
+	ASSERT_TRUE(copy->MetaData().GetValue(value, CVornicString(L"ApplyOrientation"), CVornicString(L"")));
+	EXPECT_TRUE(value.IsEmpty());
+	ASSERT_TRUE(copy->MetaData().GetValue(value, CVornicString(L"VisibleBehindWalls"), CVornicString(L"")));
+	EXPECT_EQ(value, CVornicString(L"1"));
+	ASSERT_TRUE(copy->MetaData().GetValue(value, CVornicString(L"VRTeleportCamera"), CVornicString(L"")));
+	EXPECT_EQ(value, CVornicString(L"2"));
+	EXPECT_FALSE(copy->MetaData().IsName(CVornicString(L"Unrelated"), CVornicString(L"")));
+	// Without the settings the copy's metadata stays empty.
+	EXPECT_TRUE(CVornicCamera::Create(m_doc)->CreateDirectCopy(m_doc, false)->MetaData().IsEmpty());
+}
+
 TEST_F(SceneGraph, SceneStatesOfCamerasAndTransforms)
 {
 	CVornicBasicSceneState fresh;
@@ -384,6 +408,16 @@ TEST_F(SceneGraph, DecalReferenceObject)
 	decal->Remove3DObjectFromObjectsReferencingThisDecal(first);
 	EXPECT_EQ(decal->ReferenceObject().Entity(), second);
 	EXPECT_EQ(decal->ReferenceMatrix().M(1, 3), 2);
+
+	// An object's first decal brings its own decal transform and coordinates; a later decal keeps them.
+	CVornic3DObject* dressed = CVornic3DObject::Create(m_doc);
+	dressed->SetDecal(decal);
+	CVornicTransform* placement = dressed->DecalTransform(decal);
+	ASSERT_NE(placement, nullptr);
+	ASSERT_NE(dressed->DecalTextureCoordinatesTable(decal), nullptr);
+	EXPECT_EQ(placement->Document(), m_doc);
+	dressed->SetDecal(CVornicDecal::Create(m_doc));
+	EXPECT_EQ(dressed->DecalTransform(nullptr), placement);
 
 	// A copy keeps the image and placement, not the users.
 	decal->SetTexture(CVornicTexture(CVornicString(L"logo.png")));

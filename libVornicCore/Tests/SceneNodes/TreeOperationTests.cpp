@@ -1,6 +1,7 @@
 #include "SceneNodeFixture.h"
 
 #include "VornicBasicPathLineSegment.h"
+#include "VornicDecal.h"
 #include "VornicHelper.h"
 #include "VornicLinePath.h"
 #include "VornicMaterial.h"
@@ -109,6 +110,49 @@ TEST_F(SceneNodes, ResourceCopiesKeepSharingBetweenCopies)
 	CVornicSceneNode::GetLastCopyData(nullptr, &transforms, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 	EXPECT_EQ(transforms.size(), 2u);
 	EXPECT_EQ(transforms[shared], copies[0]->LocalTransform());
+}
+
+// A resources copy gives the objects of a tree private copies of their materials, geometries and
+// decals, one copy per source within one operation, and each object its own decal placement.
+TEST_F(SceneNodes, ResourceCopiesGiveObjectsTheirOwnMaterialsGeometriesAndDecals)
+{
+	CVornicTransformNode* root = Group();
+	CVornic3DObject* a = Triangle(root);
+	CVornic3DObject* b = Triangle(root);
+	CVornicGeometry* geometry = a->Geometry();
+	b->SetGeometry(geometry);
+	CVornicMaterial* material = CVornicMaterial::Create(m_doc);
+	CVornicDecal* decal = CVornicDecal::Create(m_doc);
+	for (CVornic3DObject* object : {a, b})
+	{
+		object->SetMaterial(material);
+		object->SetDecal(decal);
+	}
+	CVornicTransform* placement = a->DecalTransform(nullptr);
+	CVornicTextureCoordinatesTable* coordinates = a->DecalTextureCoordinatesTable(nullptr);
+	ASSERT_NE(placement, nullptr);
+	placement->LoadMatrix(Translation(0, 0, 5));
+
+	ASSERT_TRUE(root->CreateReferencedResourcesCopy(nullptr, eEntityType_MATERIAL | eEntityType_GEOMETRY | eEntityType_DECAL, true));
+	ASSERT_NE(a->Material(), nullptr);
+	EXPECT_NE(a->Material(), material);
+	EXPECT_EQ(a->Material(), b->Material());
+	ASSERT_NE(a->Geometry(), nullptr);
+	EXPECT_NE(a->Geometry(), geometry);
+	EXPECT_EQ(a->Geometry(), b->Geometry());
+	ASSERT_NE(a->Decal(0), nullptr);
+	EXPECT_NE(a->Decal(0), decal);
+	EXPECT_EQ(a->Decal(0), b->Decal(0));
+	std::vector<CVornic3DObject*> users;
+	decal->List3DObjectsReferencingThisDecal(users);
+	EXPECT_TRUE(users.empty());
+	// Decal placements are copied per object, not shared.
+	ASSERT_NE(a->DecalTransform(nullptr), nullptr);
+	EXPECT_NE(a->DecalTransform(nullptr), placement);
+	EXPECT_NE(a->DecalTransform(nullptr), b->DecalTransform(nullptr));
+	EXPECT_TRUE(SameMatrix(a->DecalTransform(nullptr)->Matrix(), Translation(0, 0, 5)));
+	EXPECT_NE(a->DecalTextureCoordinatesTable(nullptr), coordinates);
+	EXPECT_NE(a->DecalTextureCoordinatesTable(nullptr), nullptr);
 }
 
 TEST_F(SceneNodes, CopiesTakeSavedHelpersAndInstancesTheirOwnTransform)

@@ -24,10 +24,15 @@
 #include "VornicVerticiesTable.h"
 #include "VornicWriteArchive.h"
 
+#include "LargestAllocation.h"
+
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -620,6 +625,86 @@ TEST_F(SimArchive, DamagedFilesFailWithoutSideEffects)
 			m_documents.push_back(container->ActiveDocument());
 	}
 	EXPECT_EQ(container->VersionOfLastSimFileReadFromArchive(), 13066u);
+}
+
+// A document of one object on a geometry with the given vertices and triangles.
+CVornicDocument* MeshDocument(int vertexCount, const std::vector<int>& corners)
+{
+	CVornicDocument* d = CVornicDocument::Create(true);
+	CVornicGeometry* geometry = CVornicGeometry::Create(d);
+	CVornicVerticiesTable* vertices = CVornicVerticiesTable::Create(d, true);
+	CVornicVerticiesNormalsTable* normals = CVornicVerticiesNormalsTable::Create(d, true);
+	CVornicPolygonsTable* polygons = CVornicPolygonsTable::Create(d);
+	for (int i = 0; i < vertexCount; ++i)
+	{
+		vertices->PushBack(i, i * 2.0, 0);
+		normals->PushBack(0, 0, 1);
+	}
+	for (size_t i = 0; i + 2 < corners.size(); i += 3)
+		polygons->AddPolygon(corners[i], corners[i + 1], corners[i + 2]);
+	geometry->SetVerticiesTable(vertices);
+	geometry->SetVerticiesNormalsTable(normals);
+	geometry->SetPolygonsTable(polygons);
+	CVornic3DObject::Create(d)->SetGeometry(geometry);
+	return d;
+}
+
+// Where the polygon block of the given raw size starts (its C): the sizes are followed by a zlib
+// header of level 1.
+size_t PolygonBlockAt(const std::vector<char>& bytes, uint32_t raw)
+{
+	for (size_t at = 0; at + 10 <= bytes.size(); ++at)
+		if (std::memcmp(bytes.data() + at + 4, &raw, 4) == 0 && static_cast<unsigned char>(bytes[at + 8]) == 0x78 &&
+			static_cast<unsigned char>(bytes[at + 9]) == 0x01)
+			return at;
+	return bytes.size();
+}
+
+TEST_F(SimArchive, PolygonsNamingNoVertexOrClaimingMoreCornersThanTheyHoldFailTheRead)
+{
+	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+	CVornicDocument* sound = MeshDocument(4, {0, 1, 2, 2, 1, 3});
+	m_documents.push_back(sound);
+	ASSERT_TRUE(Save(sound, Path("sound.sim")));
+	ASSERT_NE(Load(Path("sound.sim")), nullptr);
+
+	// A corner one past the vertex table.
+	CVornicDocument* stray = MeshDocument(4, {0, 1, 2, 2, 1, 4});
+	m_documents.push_back(stray);
+	ASSERT_TRUE(Save(stray, Path("stray.sim")));
+
+	// The polygon block claims 536,870,911 corners in one face, in a stream that inflates to a
+	// few megabytes: sizes a block of that many compressed bytes could hold, so only the
+	// inflated bytes show the lie.
+	std::vector<char> bytes = Bytes(Path("sound.sim"));
+	const size_t at = PolygonBlockAt(bytes, 24);
+	ASSERT_LT(at, bytes.size());
+	uint32_t c = 0;
+	std::memcpy(&c, bytes.data() + at, 4);
+	std::vector<unsigned char> corners(600000 * 4);
+	std::mt19937 random(7);
+	for (unsigned char& b : corners)
+		b = static_cast<unsigned char>(random());
+	uLongf lyingC = compressBound(static_cast<uLong>(corners.size()));
+	std::vector<unsigned char> stream(lyingC);
+	ASSERT_EQ(compress2(stream.data(), &lyingC, corners.data(), static_cast<uLong>(corners.size()), 1), Z_OK);
+	const uint32_t header[3] = {static_cast<uint32_t>(lyingC), 0x7FFFFFFCu, 0x1FFFFFFFu};
+	std::vector<char> lying(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+	lying.insert(lying.end(), reinterpret_cast<const char*>(header), reinterpret_cast<const char*>(header) + 8);
+	lying.insert(lying.end(), stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(lyingC));
+	lying.insert(lying.end(), reinterpret_cast<const char*>(header + 2), reinterpret_cast<const char*>(header + 3));
+	// The two counts of the sound file are replaced by the lying one.
+	lying.insert(lying.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + 8 + c + 8), bytes.end());
+	std::ofstream(Path("lying.sim"), std::ios::binary).write(lying.data(), static_cast<std::streamsize>(lying.size()));
+
+	for (const char* name : {"stray.sim", "lying.sim"})
+	{
+		container->SetActiveDocument(sound);
+		VornicTest::ResetLargestAllocation();
+		EXPECT_EQ(Load(Path(name)), nullptr) << name;
+		EXPECT_LT(VornicTest::LargestAllocation(), size_t {64} << 20) << name;
+		EXPECT_EQ(container->ActiveDocument(), sound) << name;
+	}
 }
 
 TEST_F(SimArchive, FailedSaveKeepsTheOldFile)

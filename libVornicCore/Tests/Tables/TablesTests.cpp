@@ -288,8 +288,8 @@ TEST_F(DocumentFixture, LargePolygonBlocksComeBackFaceForFace)
 TEST_F(DocumentFixture, DamagedPolygonBlocksLeaveTheTableAsItWas)
 {
 	// A block that does not inflate to exactly its stated size with a matching sum adds no face
-	// (those made from its first pieces are taken back) and leaves its counts unread; a corner
-	// count of 0 fails the read.
+	// (those made from its first pieces are taken back) and leaves its counts unread; one whose
+	// stream ends short of its stated size, and a corner count of 0, fail the read.
 	CVornicPolygonsTable* table = CVornicPolygonsTable::Create(m_doc);
 	const std::vector<uint8_t> bytes = MixedFacesBlock(table, 0);
 	uint32_t c = 0;
@@ -308,7 +308,7 @@ TEST_F(DocumentFixture, DamagedPolygonBlocksLeaveTheTableAsItWas)
 	uint32_t middle = 0;
 	std::memcpy(&middle, bytes.data() + 8 + c / 2, 4);
 	const Case cases[] = {{"wrong sum", 4 + c, sum ^ 0x01000000u, true}, {"middle bytes changed", 8 + c / 2, ~middle, true},
-		{"header", 8, 0x0000DA77u, true}, {"size too large", 4, r + 4, true}, {"size too small", 4, r - 4, true},
+		{"header", 8, 0x0000DA77u, true}, {"size too large", 4, r + 4, false}, {"size too small", 4, r - 4, true},
 		{"a count of 0", 8 + c + 4 * 1000, 0, false}};
 	for (const Case& k : cases)
 		for (bool inPlace : {false, true})

@@ -1,0 +1,69 @@
+// Replaces the global allocation functions of this test program (the library's calls reach them
+// too) to record the largest request.
+
+#include "LargestAllocation.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+std::atomic<size_t> g_largest {0};
+
+void* Allocate(size_t size)
+{
+	size_t seen = g_largest.load(std::memory_order_relaxed);
+	while (size > seen && !g_largest.compare_exchange_weak(seen, size, std::memory_order_relaxed))
+	{
+	}
+	if (void* p = std::malloc(size == 0 ? 1 : size))
+		return p;
+	throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(size_t size)
+{
+	return Allocate(size);
+}
+
+void* operator new[](size_t size)
+{
+	return Allocate(size);
+}
+
+void operator delete(void* p) noexcept
+{
+	std::free(p);
+}
+
+void operator delete[](void* p) noexcept
+{
+	std::free(p);
+}
+
+void operator delete(void* p, size_t) noexcept
+{
+	std::free(p);
+}
+
+void operator delete[](void* p, size_t) noexcept
+{
+	std::free(p);
+}
+
+namespace VornicTest
+{
+
+void ResetLargestAllocation()
+{
+	g_largest.store(0);
+}
+
+size_t LargestAllocation()
+{
+	return g_largest.load();
+}
+
+} // namespace VornicTest
