@@ -26,8 +26,8 @@ endif()
 
 # VORNIC_DEBUG_INFO=lines keeps line tables only (-g1, after the build type's -g so it wins): the
 # sanitizers' stack traces and crash reports still name function, file and line, and the build tree
-# takes about half the disk. The full test run (scripts/test) builds this way; a developer's own
-# configuration keeps the build type's full debug information.
+# takes about half the disk. scripts/run and scripts/test build this way (scripts/lib/configure); a
+# developer's own configuration keeps the build type's full debug information.
 set(VORNIC_DEBUG_INFO "full" CACHE STRING "Debug information: full (as the build type says) or lines")
 set_property(CACHE VORNIC_DEBUG_INFO PROPERTY STRINGS full lines)
 if(VORNIC_DEBUG_INFO STREQUAL "lines")

@@ -696,8 +696,10 @@ int main(int Argc, char** Argv)
 	{
 		return Status;
 	}
-	const std::string Meta = std::string("{\"Package\":{\"GUID\":\"") + PackageGuid + "\",\"Title\":\"Sample scene\"},\"Resources\":["
-		+ "{\"GUID\":\"scene\",\"Link\":\"" + SceneName + ".vrsim\",\"Version\":\"1\",\"Type\":\"vrsim\"}]}";
+	// The package names its scene among its resources, with the document version the writer wrote, as
+	// the viewer's own package save does: the showroom's -p reads it from there.
+	const std::string Meta = std::string("{\"Package\":{\"GUID\":\"") + PackageGuid + "\",\"Title\":\"Sample scene\",\"ResourcesID\":[\"scene\"]},"
+		+ "\"Resources\":[{\"GUID\":\"scene\",\"Link\":\"" + SceneName + ".vrsim\",\"Version\":\"160005\",\"Type\":\"vrsim\"}]}";
 	if (!WriteText(Staging / (std::string(PackageGuid) + ".json"), Meta)
 		|| !FVornicZipInside::CreateZipFromFolder(F(Staging.string()), F(Output.string()), TEXT("json")))
 	{

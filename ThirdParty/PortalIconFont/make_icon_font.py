@@ -8,11 +8,16 @@ older release still draws from that one.
 TABLE_SOURCE is the C++ file holding the table ({TEXT("name"), 0xE151} entries); every code point of
 it must end up in the output, or the build fails.
 """
+import logging
 import re
 import sys
 
 from fontTools import subset
 from fontTools.ttLib import TTFont
+
+# Both releases of the icon font end their glyph-name table with two padding bytes; fontTools reads
+# the names right and reports the padding on every build ("2 extra bytes in post.stringData array").
+logging.getLogger("fontTools.ttLib.tables._p_o_s_t").setLevel(logging.ERROR)
 
 ENTRY = re.compile(r'\{TEXT\("([a-z0-9-]+)"\),\s*0x([0-9A-Fa-f]{4,6})\}')
 

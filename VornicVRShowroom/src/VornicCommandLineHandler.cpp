@@ -368,6 +368,10 @@ void CVornicCommandLineHandler::handleArguments()
 		}
 		const int version = readPackageVersion(package);
 		qDebug() << version;
+		if (version <= 0)
+			std::fprintf(stderr, "%s records no package version: it is no package archive, or its JSON record names no "
+								 "version of its scene resource.\n",
+				QFileInfo(package).absoluteFilePath().toLocal8Bit().constData());
 		EndProcess(version > 0 ? 0 : 1);
 	}
 	if (command == "-c" || command == "-create-config")
@@ -587,7 +591,12 @@ void CVornicCommandLineHandler::OnNetworkingError(QString message)
 {
 	disconnect(m_canDownloadConnection);
 	disconnect(m_networkErrorConnection);
-	const auto answer = ShowroomMessages::Show(QMessageBox::Critical, "Network Error", message + ", try again ?",
+	// The check goes to the web service, not to the package's address: the text says which of the
+	// two could not be reached (the link without its query, which may carry keys).
+	const QString link = QUrl(m_downloadUrl, QUrl::TolerantMode).toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+	const QString text = "The web service at " + CVornicRestUtils::m_hostAddress + ", which checks that " + link +
+		" may be downloaded, could not be reached (" + message + ")";
+	const auto answer = ShowroomMessages::Show(QMessageBox::Critical, "Network Error", text + ", try again ?",
 		QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
 	if (answer != QMessageBox::Yes)
 	{

@@ -11,6 +11,8 @@
 #include <QStyleFactory>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cstdio>
+#include <cstdlib>
 #include <list>
 
 #include "VornicBranding.h"
@@ -22,6 +24,45 @@
 using Vornic::CVornicBranding;
 using Vornic::CVornicConvert;
 using Vornic::CVornicFile;
+
+namespace
+{
+
+// Qt ends the program with an abort (status 134) when no window system can be reached. While the
+// application is being made that end becomes one line saying what is missing, and status 1.
+QtMessageHandler g_handlerBeforeStart = nullptr;
+
+QString NoDisplayLine()
+{
+	const QByteArray x11 = qgetenv("DISPLAY");
+	const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+	QString reason;
+	if (x11.isEmpty() && wayland.isEmpty())
+		reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+	else if (!x11.isEmpty())
+		reason = "the display DISPLAY=" + QString::fromLocal8Bit(x11) + " cannot be opened";
+	else
+		reason = "the display WAYLAND_DISPLAY=" + QString::fromLocal8Bit(wayland) + " cannot be opened";
+	return "The showroom needs a display to open packages, links and the viewer: " + reason +
+		" (tool commands such as -v and -p run without one)";
+}
+
+void MessageWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+	if (type != QtFatalMsg)
+	{
+		if (g_handlerBeforeStart)
+			g_handlerBeforeStart(type, context, message);
+		else
+			std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+		return;
+	}
+	std::fprintf(stderr, "%s\n", NoDisplayLine().toLocal8Bit().constData());
+	std::fflush(stderr);
+	std::_Exit(1);
+}
+
+} // namespace
 
 namespace Vornic
 {
@@ -105,7 +146,9 @@ int RunShowroom(int argc, char** argv)
 		return 1;
 	}
 
+	g_handlerBeforeStart = qInstallMessageHandler(MessageWhileStarting);
 	CVornicVRShowroomApplication application(argc, argv);
+	qInstallMessageHandler(g_handlerBeforeStart);
 	QApplication::setStyle(QStyleFactory::create("Fusion"));
 	QFile style(":/VornicCustomizedUI/Resources/VornicMainStyle.qss");
 	QString sheet;

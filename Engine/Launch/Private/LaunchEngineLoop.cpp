@@ -136,7 +136,8 @@ namespace
 	}
 
 	// --help prints the options; an option that misspells a known one stops the start, since the run
-	// would not do what was asked. Returns the exit code, or -1 to go on.
+	// would not do what was asked, with one line that names the option meant (the usage would bury
+	// it). Returns the exit code, or -1 to go on.
 	int32 CheckOptionsBeforeStart(const FString& Program, const TCHAR* CommandLine)
 	{
 		if (FCommandLineOptions::AsksForHelp(CommandLine))
@@ -150,8 +151,8 @@ namespace
 			const FString Meant = FCommandLineOptions::FindClosest(Name);
 			if (!Meant.IsEmpty())
 			{
-				const FString Line = FString::Printf(TEXT("Unknown option -%s (did you mean -%s?)\n\n"), *Name, *Meant);
-				std::fputs(TCHAR_TO_UTF8(*(Line + FCommandLineOptions::Usage(Program))), stderr);
+				const FString Line = FString::Printf(TEXT("Unknown option -%s (did you mean -%s?); %s --help lists the options\n"), *Name, *Meant, *Program);
+				std::fputs(TCHAR_TO_UTF8(*Line), stderr);
 				std::fflush(stderr);
 				return 2;
 			}
@@ -326,8 +327,14 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 	UE_LOG(LogInit, Log, TEXT("Modules started: %s"), *Started);
 	WarnAboutUnknownOptions(Cmd);
 	// Pictures: a window, an off-screen device, or none (-nullrhi, servers); a device that cannot
-	// be opened leaves the null renderer.
-	FRendererModule::Start(FRendererModule::ChooseOptions(Cmd));
+	// be opened leaves the null renderer. A window on a display that does not answer ends the start:
+	// nobody would see what is drawn.
+	const FRendererStartOptions Pictures = FRendererModule::ChooseOptions(Cmd);
+	if (!FRendererModule::Start(Pictures) && !Pictures.bFallBackOffScreen)
+	{
+		FPlatformMisc::RequestExitWithStatus(false, 1, TEXT("FRendererModule"));
+		return 1;
+	}
 	FApp::SetCanEverRender(FRendererModule::IsRunning());
 	// The UI application: its windows (the game viewport's among them) take the window's input
 	// first and are painted every frame. A dedicated server has no UI.
@@ -466,6 +473,8 @@ int32 GuardedMain(int32 ArgC, char* ArgV[])
 	FEngineLoop Loop;
 	if (Loop.PreInit(ArgC, ArgV) != 0)
 	{
+		// What started (the modules) is stopped again.
+		Loop.Exit();
 		return 1;
 	}
 	if (Loop.Init() != 0)

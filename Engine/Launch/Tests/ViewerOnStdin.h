@@ -36,6 +36,11 @@ namespace LaunchTests
 
 		// Starts the viewer with -ConsoleStdin -Unattended, the arguments and its log; LogName
 		// names the log file. bLeakCheck false turns the address sanitizer's leak check off in it.
+		// GCC 12 warns falsely (-Warray-bounds, -Wstringop-overflow) about the strings joined here once their
+		// copies are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 		bool Start(const std::string& LogName, const std::vector<std::string>& Args, bool bLeakCheck = true)
 		{
 			LogPath = std::string(VORNIC_BINARY_DIR) + "/" + LogName + "-" + std::to_string(getpid()) + ".log";
@@ -87,6 +92,7 @@ namespace LaunchTests
 			Input = Pipe[1];
 			return true;
 		}
+#pragma GCC diagnostic pop
 
 		std::string Log() const { return ReadWholeFile(LogPath); }
 

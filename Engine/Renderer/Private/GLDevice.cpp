@@ -12,6 +12,7 @@
 #include <link.h>
 #include <malloc.h>
 
+#include <cstdlib>
 #include <cstring>
 
 DEFINE_LOG_CATEGORY_STATIC(LogGLDevice, Log, All);
@@ -197,12 +198,39 @@ TUniquePtr<FGLDevice> FGLDevice::CreateHeadless(FString& OutError)
 	return nullptr;
 }
 
+namespace
+{
+	// The display the environment names, as the user wrote it ("DISPLAY=:1").
+	FString NamedDisplay()
+	{
+		const char* X11 = std::getenv("DISPLAY");
+		if (X11 != nullptr && X11[0] != '\0')
+		{
+			return FString(TEXT("DISPLAY=")) + UTF8_TO_TCHAR(X11);
+		}
+		const char* Wayland = std::getenv("WAYLAND_DISPLAY");
+		return FString(TEXT("WAYLAND_DISPLAY=")) + UTF8_TO_TCHAR(Wayland ? Wayland : "");
+	}
+}
+
 TUniquePtr<FGLDevice> FGLDevice::CreateWindowed(const FRendererStartOptions& Options, FString& OutError)
 {
 	const bool bVideoWasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
 	if (!bVideoWasUp && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
 	{
-		OutError = FString::Printf(TEXT("SDL video: %s"), UTF8_TO_TCHAR(SDL_GetError()));
+		OutError = FString::Printf(TEXT("the display %s does not answer (SDL video: %s)"), *NamedDisplay(), UTF8_TO_TCHAR(SDL_GetError()));
+		return nullptr;
+	}
+	// When no display answers, SDL settles for a driver that shows nothing: its window would be
+	// drawn where nobody sees it.
+	const char* Driver = SDL_GetCurrentVideoDriver();
+	if (Driver == nullptr || std::strcmp(Driver, "offscreen") == 0 || std::strcmp(Driver, "dummy") == 0)
+	{
+		OutError = FString::Printf(TEXT("the display %s does not answer"), *NamedDisplay());
+		if (!bVideoWasUp)
+		{
+			SDL_QuitSubSystem(SDL_INIT_VIDEO);
+		}
 		return nullptr;
 	}
 	SDL_GL_ResetAttributes();

@@ -63,6 +63,7 @@ FRendererStartOptions FRendererModule::ChooseOptions(const TCHAR* CommandLine)
 		return Options;
 	}
 	Options.Mode = (FParse::Param(Cmd, TEXT("headless")) || !HasDisplay()) ? ERendererMode::Headless : ERendererMode::Window;
+	Options.bFallBackOffScreen = Options.Mode != ERendererMode::Window;
 	int32 ResX = 0;
 	int32 ResY = 0;
 	if (FParse::Value(Cmd, TEXT("-ResX="), ResX) && ResX > 0 && ResX <= 16384)
@@ -90,6 +91,11 @@ bool FRendererModule::Start(const FRendererStartOptions& Options)
 	if (Mode == ERendererMode::Window)
 	{
 		Device = FGLDevice::CreateWindowed(Options, Error);
+		if (!Device && !Options.bFallBackOffScreen)
+		{
+			UE_LOG(LogRendererModule, Error, TEXT("No window could be opened (%s); -headless draws off screen without one"), *Error);
+			return false;
+		}
 		if (!Device)
 		{
 			UE_LOG(LogRendererModule, Warning, TEXT("No window (%s); drawing off screen instead"), *Error);

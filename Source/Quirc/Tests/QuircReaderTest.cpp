@@ -43,6 +43,11 @@ protected:
 
 	// Draws Payload (raw bytes, written to a file so that any byte survives) as a QR code with
 	// qrencode, applies the ImageMagick options and reads the result as an 8-bit grey frame.
+	// GCC 12 warns falsely (-Warray-bounds, -Wstringop-overflow) about the strings joined here once their
+	// copies are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 	FGreyFrame MakeCode(const std::string& Payload, const std::string& ConvertOptions = "", const std::string& Name = "code")
 	{
 		const std::string Data = Dir + "/" + Name + ".bin";
@@ -56,6 +61,7 @@ protected:
 		EXPECT_EQ(std::system(Convert.c_str()), 0) << Convert;
 		return ReadPgm(Pgm);
 	}
+#pragma GCC diagnostic pop
 
 	static FGreyFrame ReadPgm(const std::string& Path)
 	{

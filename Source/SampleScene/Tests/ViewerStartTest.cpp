@@ -1,7 +1,8 @@
 // The viewer started as a user starts it, one case per row: scene paths given relative to the working
-// folder or absolute, scenes that are missing or damaged with the summary and with the director camera,
-// frames that cannot be written, options the director camera refuses, an interrupted render, the help
-// and a misspelt option. Every row checks the exit status and the one line that says what happened.
+// folder or absolute, scenes that are missing or damaged with the summary, without it and with the
+// director camera, a display that does not answer, frames that cannot be written, options the director
+// camera refuses, an interrupted render, the help and a misspelt option. Every row checks the exit
+// status and the one line that says what happened, which a failure prints last.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,14 +80,15 @@ namespace
 		}
 	};
 
-	// Runs the viewer in Folder. A viewer still running after the time limit is killed (status 137);
-	// with an interrupt time it gets SIGINT then (as from Ctrl+C) and its own status counts.
-	FRun RunViewer(const FHome& Home, const fs::path& Folder, const std::string& Args, int InterruptAfterSeconds = 0)
+	// Runs the viewer in Folder, with Env's assignments added to its environment. A viewer still running
+	// after the time limit is killed (status 137); with an interrupt time it gets SIGINT then (as from
+	// Ctrl+C) and its own status counts.
+	FRun RunViewer(const FHome& Home, const fs::path& Folder, const std::string& Args, int InterruptAfterSeconds = 0, const std::string& Env = "")
 	{
 		const std::string Limit = InterruptAfterSeconds > 0
 			? "timeout --preserve-status -k 120 -s INT " + std::to_string(InterruptAfterSeconds) + " "
 			: std::string("timeout -s KILL 180 ");
-		const std::string Command = "cd '" + Folder.string() + "' && HOME='" + Home.Path.string() + "' TMPDIR='" + Home.Path.string() + "' " + Limit + "'"
+		const std::string Command = "cd '" + Folder.string() + "' && HOME='" + Home.Path.string() + "' TMPDIR='" + Home.Path.string() + "' " + Env + " " + Limit + "'"
 			+ VORNIC_VIEWER_EXE + "' " + Args + " >'" + (Home.Path / "out.txt").string() + "' 2>'" + (Home.Path / "err.txt").string() + "'";
 		FRun Run;
 		const int Status = std::system(Command.c_str());
@@ -109,11 +111,26 @@ namespace
 		// standard output (empty: no error line at all).
 		std::string Line;
 		int InterruptAfterSeconds = 0;
+		// Assignments for the viewer's environment; {display} is replaced.
+		std::string Env;
 	};
+
+	// An X display number with no server: no socket and no lock file of one.
+	std::string AbsentDisplay()
+	{
+		int Number = 90;
+		while (fs::exists("/tmp/.X11-unix/X" + std::to_string(Number)) || fs::exists("/tmp/.X" + std::to_string(Number) + "-lock"))
+		{
+			++Number;
+		}
+		return ":" + std::to_string(Number);
+	}
 
 	std::string Expand(std::string Text, const FHome& Home, const fs::path& Damaged)
 	{
-		const std::pair<std::string, std::string> Names[] = {{"{home}", Home.Path.string()}, {"{package}", Package.string()}, {"{damaged}", Damaged.string()}};
+		static const std::string Display = AbsentDisplay();
+		const std::pair<std::string, std::string> Names[] = {{"{home}", Home.Path.string()}, {"{package}", Package.string()}, {"{damaged}", Damaged.string()},
+			{"{display}", Display}};
 		for (const auto& [Name, Value] : Names)
 		{
 			for (size_t At = Text.find(Name); At != std::string::npos; At = Text.find(Name))
@@ -137,7 +154,14 @@ TEST(ViewerStart, EachStartUpCaseEndsWithItsStatusAndOneLine)
 			"The scene {home}/missing.vrpackage did not open: The scene file was not found."},
 		{"missing, absolute", "home", "-scene={home}/gone/missing.vrpackage -SceneSummary", 1,
 			"The scene {home}/gone/missing.vrpackage did not open: The scene file was not found."},
-		{"damaged", "home", "-scene={damaged} -SceneSummary", 1, "The scene {damaged} did not open: "},
+		{"damaged", "home", "-scene={damaged} -SceneSummary", 1, "The scene {damaged} did not open: The scene could not be opened. (The package cannot "},
+		{"not a zip archive", "home", "-scene={home}/Notes.vrpackage -SceneSummary", 1,
+			"The scene {home}/Notes.vrpackage did not open: The scene could not be opened. (The package cannot be opened: it is no zip archive, or a damaged one)"},
+		{"a folder", "home", "-scene={home} -SceneSummary", 1, "The scene {home} did not open: The scene is a folder, not a package or a scene file."},
+		{"missing, headless, no summary", "home", "-headless -scene=./missing.vrpackage", 1,
+			"The scene {home}/missing.vrpackage did not open: The scene file was not found."},
+		{"display that does not answer", "home", "-scene=\"{package}\"", 1,
+			"No window could be opened (the display DISPLAY={display} does not answer", 0, "DISPLAY={display} WAYLAND_DISPLAY="},
 		{"director camera, relative output", "home", "-scene=\"{package}\" -OutputFolder=frames -endframe=0" + Director, 0, ""},
 		{"director camera, missing scene", "home", "-scene={home}/missing.vrpackage -OutputFolder=frames" + Director, 1,
 			"The scene {home}/missing.vrpackage did not open: The scene file was not found."},
@@ -145,7 +169,8 @@ TEST(ViewerStart, EachStartUpCaseEndsWithItsStatusAndOneLine)
 		{"director camera, unwritable output", "home", "-scene=\"{package}\" -OutputFolder={home}/out.txt/frames" + Director, 1,
 			"The director camera cannot write frames into {home}/out.txt/frames: "},
 		{"director camera, size it cannot draw", "home", "-scene=\"{package}\" -OutputFolder=frames -DirectorCamera -RenderWidth=100000 -RenderHeight=36", 2,
-			"-RenderWidth=100000 -RenderHeight=36 is not a frame size the director camera can draw"},
+			"-RenderWidth=100000 is not a frame width the director camera can draw"},
+		{"director camera, width alone", "home", "-scene=\"{package}\" -OutputFolder=frames -endframe=0 -DirectorCamera -RenderWidth=64", 0, ""},
 		{"director camera, reversed frames", "home", "-scene=\"{package}\" -OutputFolder=frames -startframe=5 -endframe=2" + Director, 2,
 			"-startframe=5 comes after -endframe=2"},
 		{"director camera, frames a still scene ignores", "home", "-scene=\"{package}\" -OutputFolder=frames -startframe=3 -endframe=4" + Director, 2,
@@ -158,7 +183,8 @@ TEST(ViewerStart, EachStartUpCaseEndsWithItsStatusAndOneLine)
 			"The director camera was stopped ", 12},
 		{"--help", "home", "--help", 0, "Usage: VornicRIZiziri "},
 		{"-help", "home", "-help", 0, "Usage: VornicRIZiziri "},
-		{"misspelt option", "home", "-scene=\"{package}\" -SceneSumary", 2, "Unknown option -SceneSumary (did you mean -SceneSummary?)"},
+		{"misspelt option", "home", "-scene=\"{package}\" -SceneSumary", 2,
+			"Unknown option -SceneSumary (did you mean -SceneSummary?); VornicRIZiziri --help lists the options"},
 		{"unknown option", "home", "-scene=\"{package}\" -SceneSummary -Frobnicate", 0, "Scene:     SampleScene.vrpackage"},
 	};
 
@@ -172,22 +198,21 @@ TEST(ViewerStart, EachStartUpCaseEndsWithItsStatusAndOneLine)
 		{
 			const std::string Bytes = ReadFile(Package);
 			std::ofstream(Damaged, std::ios::binary) << Bytes.substr(0, Bytes.size() / 2);
+			std::ofstream(Home.Path / "Notes.vrpackage") << "notes, not a package";
 			std::ofstream(Home.Path / "out.txt") << "";
 		}
 		const std::string Folder = Case.Folder;
 		const fs::path Where = Folder == "build" ? Package.parent_path().parent_path() : Folder == "samples" ? Package.parent_path() : Home.Path;
-		const FRun Run = RunViewer(Home, Where, Expand(Case.Args, Home, Damaged), Case.InterruptAfterSeconds);
+		const FRun Run = RunViewer(Home, Where, Expand(Case.Args, Home, Damaged), Case.InterruptAfterSeconds, Expand(Case.Env, Home, Damaged));
 		const std::string Expected = Expand(Case.Line, Home, Damaged);
 		const std::vector<std::string> Errors = LogLines(Run.Err, "Error");
 
 		std::string Shown;
 		if (Case.Status == 2 && Expected.rfind("Unknown option", 0) == 0)
 		{
-			// Found before the engine starts: the first line of the error output, then the usage.
-			const std::vector<std::string> ErrLines = Lines(Run.Err);
-			Shown = ErrLines.empty() ? std::string() : ErrLines.front();
-			EXPECT_EQ(Shown, Expected) << Run.Err;
-			EXPECT_NE(Run.Err.find("Usage: VornicRIZiziri "), std::string::npos) << Run.Err;
+			// Found before the engine starts: the error output is that line alone.
+			EXPECT_EQ(Run.Err, Expected + "\n");
+			Shown = Expected;
 		}
 		else if (Case.Status == 0)
 		{
@@ -204,6 +229,10 @@ TEST(ViewerStart, EachStartUpCaseEndsWithItsStatusAndOneLine)
 			ASSERT_EQ(Errors.size(), 1u) << Run.Err;
 			Shown = Errors.front();
 			EXPECT_NE(Shown.find(Expected), std::string::npos) << Shown;
+			// The reason is the last thing the run prints.
+			const std::vector<std::string> ErrLines = Lines(Run.Err);
+			ASSERT_FALSE(ErrLines.empty());
+			EXPECT_NE(ErrLines.back().find(Shown), std::string::npos) << Run.Err;
 		}
 		EXPECT_EQ(Run.Status, Case.Status) << Run.Err;
 		std::printf("%-46s %-6d %s\n", Case.Name, Run.Status, Shown.c_str());
@@ -214,6 +243,21 @@ TEST(ViewerStart, EachStartUpCaseEndsWithItsStatusAndOneLine)
 		if (std::string(Case.Name) == "director camera, relative output")
 		{
 			EXPECT_TRUE(fs::exists(Home.Path / "frames" / "Vornic000000.png"));
+		}
+		if (std::string(Case.Name) == "director camera, width alone")
+		{
+			// The width asked for, the view's height.
+			const std::string Png = ReadFile(Home.Path / "frames" / "Vornic000000.png");
+			ASSERT_GE(Png.size(), 24u);
+			const auto Side = [&Png](size_t At) { return (uint32_t(uint8_t(Png[At])) << 24) | (uint32_t(uint8_t(Png[At + 1])) << 16) | (uint32_t(uint8_t(Png[At + 2])) << 8) | uint8_t(Png[At + 3]); };
+			EXPECT_EQ(Side(16), 64u);
+			EXPECT_GT(Side(20), 0u);
+		}
+		// A run that writes no frame leaves no folder it made for them (a stopped render may have
+		// written some).
+		if (Case.Status != 0 && Case.InterruptAfterSeconds == 0 && Case.Args.find("-OutputFolder=frames") != std::string::npos)
+		{
+			EXPECT_FALSE(fs::exists(Home.Path / "frames")) << Case.Name;
 		}
 		if (std::string(Case.Name) == "unknown option")
 		{

@@ -221,6 +221,43 @@ TEST_F(ShowroomProgram, WithoutAViewerItSaysSoAndFails)
 	}
 }
 
+TEST_F(ShowroomProgram, WithoutADisplayItSaysWhatIsMissingAndEnds)
+{
+	environment.remove("QT_QPA_PLATFORM");
+	environment.remove("WAYLAND_DISPLAY");
+	// A display number with no server: no socket and no lock file of an X server.
+	int number = 90;
+	while (QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(number)) || QFileInfo::exists(QString("/tmp/.X%1-lock").arg(number)))
+		++number;
+	const QString absent = QString(":%1").arg(number);
+	struct Case
+	{
+		QString display;
+		QStringList arguments;
+		QByteArray reason;
+	};
+	const Case cases[] = {
+		{QString(), {}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+		{QString(), {"-l", "missing.vrpackage"}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+		{absent, {"-l", "missing.vrpackage"}, "the display DISPLAY=" + absent.toUtf8() + " cannot be opened"},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE((c.display + " " + c.arguments.join(' ')).toStdString());
+		if (c.display.isEmpty())
+			environment.remove("DISPLAY");
+		else
+			environment.insert("DISPLAY", c.display);
+		const Result result = Run(c.arguments);
+		EXPECT_EQ(result.code, 1) << result.err.toStdString();
+		const QList<QByteArray> lines = result.err.trimmed().split('\n');
+		EXPECT_TRUE(lines.last().startsWith("The showroom needs a display")) << result.err.toStdString();
+		EXPECT_TRUE(lines.last().contains(c.reason)) << result.err.toStdString();
+	}
+	// Tool commands need none.
+	EXPECT_EQ(Run({"-v"}).code, 0);
+}
+
 TEST_F(ShowroomProgram, RelativePackagePathsAreTakenFromTheCallersFolder)
 {
 	const QString record = InstallViewer();
@@ -266,7 +303,18 @@ TEST_F(ShowroomProgram, PackageVersionCommand)
 	EXPECT_EQ(usage.code, 1);
 	EXPECT_EQ(usage.out, "Must specify Package file to get package version\n");
 	WriteFile(root + "/junk.vrpackage", "not a zip");
-	EXPECT_EQ(Run({"-p", root + "/junk.vrpackage"}).code, 1);
+	const Result junk = Run({"-p", root + "/junk.vrpackage"});
+	EXPECT_EQ(junk.code, 1);
+	EXPECT_TRUE(junk.err.trimmed().endsWith(".vrpackage records no package version: it is no package archive, or its JSON record names no "
+											"version of its scene resource."))
+		<< junk.err.toStdString();
+	// The project's own sample records the version of the document it holds.
+	if (QFileInfo::exists(VORNIC_SAMPLE_SCENE))
+	{
+		const Result sample = Run({"-p", VORNIC_SAMPLE_SCENE});
+		EXPECT_EQ(sample.code, 0) << sample.err.toStdString();
+		EXPECT_EQ(sample.out, "Package version: 160005\n");
+	}
 }
 
 TEST_F(ShowroomProgram, ConfigurationAndUsageErrors)
@@ -405,6 +453,16 @@ TEST_F(ShowroomProgram, FailedOrRefusedDownloadsLeaveNothing)
 	Result usage = Run({"-dl"});
 	EXPECT_EQ(usage.code, 1);
 	EXPECT_EQ(usage.out, "Must specify Package file to load\n");
+
+	// A web service that cannot be reached is named as such, beside the link the user gave.
+	environment.insert("VORNIC_REST_API_HOST", "http://127.0.0.1:1");
+	Result unreachable = Run({"-dl", "http://packages.invalid/pkg.vrpackage?key=secret"});
+	EXPECT_EQ(unreachable.code, 1);
+	EXPECT_TRUE(unreachable.err.contains("Network Error: The web service at http://127.0.0.1:1, which checks that "
+										 "http://packages.invalid/pkg.vrpackage may be downloaded, could not be reached ("))
+		<< unreachable.err.toStdString();
+	EXPECT_TRUE(unreachable.err.contains("), try again ?")) << unreachable.err.toStdString();
+	EXPECT_FALSE(unreachable.err.contains("secret")) << unreachable.err.toStdString();
 }
 
 TEST_F(ShowroomProgram, InvitationLinksStartTheViewer)

@@ -1,6 +1,7 @@
 #include "Misc/ConfigCacheIni.h"
 
 #include "Internationalization/Text.h"
+#include "Misc/App.h"
 #include "Misc/CString.h"
 #include "Misc/Paths.h"
 
@@ -514,6 +515,12 @@ namespace
 		auto File = std::make_unique<FConfigFile>();
 		File->Name = BaseName;
 		File->UserFilename = FConfigCacheIni::GetDestIniFilename(*BaseName);
+		// Below every file, the build's own value: the system's one version, which the files do not
+		// repeat.
+		if (BaseName == TEXT("Game"))
+		{
+			File->ProcessInputFileContents(FString(TEXT("[/Script/EngineSettings.GeneralProjectSettings]\nProjectVersion=")) + FApp::GetBuildVersion() + TEXT("\n"));
+		}
 		const FString Layers[] = {
 			FPaths::EngineConfigDir() + TEXT("Base") + BaseName + TEXT(".ini"),
 			FPaths::ProjectConfigDir() + TEXT("Default") + BaseName + TEXT(".ini"),

@@ -1,5 +1,8 @@
 #include "HAL/PlatformProcess.h"
 
+#include "Async/TaskGraphInterfaces.h"
+#include "Templates/Function.h"
+
 #include "HAL/PlatformStringUtil.h"
 #include "HAL/ProcessSpawn.h"
 
@@ -9,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -665,6 +670,42 @@ bool FPlatformProcess::CanLaunchURL(const TCHAR* URL)
 	return URL != nullptr && IsHttpUrl(ToUtf8(URL)) && !FindInPath("xdg-open").empty();
 }
 
+namespace
+{
+	// Starts the desktop's handler for Url; OnExit (when set) gets its exit code from the thread that
+	// reaps it. False with the reason when it cannot start.
+	bool StartUrlOpener(const std::string& Url, FString& OutError, std::function<void(int32)> OnExit);
+}
+
+void FPlatformProcess::LaunchURL(const TCHAR* URL, TUniqueFunction<void(const FString&)> OnFailed)
+{
+	std::shared_ptr<TUniqueFunction<void(const FString&)>> Report = std::make_shared<TUniqueFunction<void(const FString&)>>(MoveTemp(OnFailed));
+	const auto Fail = [Report](const FString& Reason) {
+		FGameThreadQueue::Enqueue([Report, Reason] {
+			if (*Report)
+			{
+				(*Report)(Reason);
+			}
+		});
+	};
+	const std::string Url = ToUtf8(URL);
+	FString Error;
+	if (!IsHttpUrl(Url))
+	{
+		Fail(TEXT("Only http and https URLs can be opened"));
+		return;
+	}
+	if (!StartUrlOpener(Url, Error, [Fail](int32 Code) {
+			if (Code != 0)
+			{
+				Fail(FString::Printf(TEXT("the desktop's handler for web addresses (xdg-open) found no browser to open it (status %d)"), Code));
+			}
+		}))
+	{
+		Fail(Error);
+	}
+}
+
 void FPlatformProcess::LaunchURL(const TCHAR* URL, const TCHAR* Parms, FString* Error)
 {
 	std::string Url = ToUtf8(URL);
@@ -680,6 +721,18 @@ void FPlatformProcess::LaunchURL(const TCHAR* URL, const TCHAR* Parms, FString* 
 		}
 		return;
 	}
+	FString Failed;
+	const bool bStarted = StartUrlOpener(Url, Failed, nullptr);
+	if (Error)
+	{
+		*Error = bStarted ? FString() : Failed;
+	}
+}
+
+namespace
+{
+bool StartUrlOpener(const std::string& Url, FString& OutError, std::function<void(int32)> OnExit)
+{
 	FSpawnOptions Options;
 	Options.Program = "xdg-open";
 	Options.Arguments = {Url};
@@ -689,23 +742,23 @@ void FPlatformProcess::LaunchURL(const TCHAR* URL, const TCHAR* Parms, FString* 
 	const int Pid = SpawnProcess(Options, SpawnError);
 	if (Pid <= 0)
 	{
-		if (Error)
-		{
-			*Error = FString(TEXT("No handler for URLs (xdg-open) could be started"));
-		}
-		return;
+		OutError = FString(TEXT("No handler for URLs (xdg-open) could be started"));
+		return false;
 	}
-	// The opener ends quickly; reap it in the background so that no zombie is left.
-	std::thread([Pid]
+	// The opener ends quickly (or when the browser it started ends); reap it in the background so
+	// that no zombie is left.
+	std::thread([Pid, OnExit = MoveTemp(OnExit)]
 	{
 		int32 Code = 0;
 		PollChild(Pid, true, Code);
 		ForgetChild(Pid);
+		if (OnExit)
+		{
+			OnExit(Code);
+		}
 	}).detach();
-	if (Error)
-	{
-		*Error = FString();
-	}
+	return true;
+}
 }
 
 void* FPlatformProcess::GetDllHandle(const TCHAR* Filename)

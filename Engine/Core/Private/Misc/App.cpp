@@ -70,7 +70,8 @@ void FApp::SetProjectName(const TCHAR* InProjectName)
 
 const TCHAR* FApp::GetBuildVersion()
 {
-	return TEXT("1.0.0");
+	// The project's version, given by the build (the one place it is written).
+	return VORNIC_VERSION;
 }
 
 EBuildConfiguration FApp::GetBuildConfiguration()

@@ -1,6 +1,7 @@
 #include "Misc/OutputDeviceRedirector.h"
 
 #include "Containers/StringConv.h"
+#include "HAL/PlatformMisc.h"
 #include "Misc/OutputDeviceFile.h"
 
 #include <algorithm>
@@ -11,12 +12,19 @@
 
 namespace
 {
-	// Standard error: one formatted line per message.
+	// Standard error: one formatted line per message. Once the run has failed (an exit with a failure
+	// status was asked for), the routine lines of the shutdown stay off the terminal, so that the line
+	// saying why is the last one there; warnings and errors still show, and log files keep everything.
 	class FOutputDeviceStdErr final : public FOutputDevice
 	{
 	public:
 		void Serialize(const TCHAR* Message, ELogVerbosity::Type Verbosity, const FName& Category) override
 		{
+			const bool bRoutine = (Verbosity & ELogVerbosity::VerbosityMask) > ELogVerbosity::Warning;
+			if (bRoutine && FPlatformMisc::GetRequestedExitCode() != 0)
+			{
+				return;
+			}
 			const FString Line = FormatLogLine(Verbosity, Category, Message, true);
 			FTCHARToUTF8 Utf8(*Line, Line.Len());
 			std::fwrite(Utf8.Get(), 1, static_cast<size_t>(Utf8.Length()), stderr);

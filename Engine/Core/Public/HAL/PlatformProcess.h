@@ -6,6 +6,8 @@
 #include "Containers/UnrealString.h"
 #include "HAL/EventPool.h"
 
+template <typename FuncType> class TUniqueFunction;
+
 // A child process started by FPlatformProcess::CreateProc. Copies refer to the same process.
 struct FProcHandle
 {
@@ -93,6 +95,10 @@ struct CORE_API FPlatformProcess
 
 	// Opens an http or https URL with the desktop's handler (xdg-open); other schemes are refused.
 	static void LaunchURL(const TCHAR* URL, const TCHAR* Parms, FString* Error);
+	// The same, telling when the URL was not opened: OnFailed runs once on the game thread with the
+	// reason, when the URL is refused, no handler starts, or the handler ends with a failure (no
+	// browser took the URL). Nothing runs when the handler opened it.
+	static void LaunchURL(const TCHAR* URL, TUniqueFunction<void(const FString&)> OnFailed);
 	static bool CanLaunchURL(const TCHAR* URL);
 
 	static void* GetDllHandle(const TCHAR* Filename);

@@ -20,9 +20,15 @@ namespace
 	{
 	public:
 		static const char* Name();
+		// GCC 12 warns falsely (-Warray-bounds, -Wstringop-overflow) about the strings joined here once their
+		// copies are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 		void StartupModule() override { Events().push_back(std::string("start ") + Name()); }
 		void PreUnloadCallback() override { Events().push_back(std::string("preunload ") + Name()); }
 		void ShutdownModule() override { Events().push_back(std::string("stop ") + Name()); }
+#pragma GCC diagnostic pop
 	};
 
 	using FBaseModule = TLoggingModule<0>;

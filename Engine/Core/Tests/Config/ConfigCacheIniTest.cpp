@@ -1,4 +1,5 @@
 #include "HAL/FileManager.h"
+#include "Misc/App.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/FileHelper.h"
 #include "Math/Color.h"
@@ -86,6 +87,22 @@ TEST_F(ConfigTest, IniSyntaxArraysQuotesAndComments)
 	File.GetSectionNames(Names);
 	ASSERT_EQ(Names.Num(), 2);
 	EXPECT_EQ(Names[0], FString(TEXT("Section")));
+}
+
+TEST_F(ConfigTest, TheProjectVersionIsTheBuildsUnlessAFileSetsOne)
+{
+	EXPECT_EQ(FString(FApp::GetBuildVersion()), FString(TEXT(VORNIC_PROJECT_VERSION)));
+	FString Value;
+	{
+		FConfigCacheIni Cache;
+		ASSERT_TRUE(Cache.GetString(TEXT("/Script/EngineSettings.GeneralProjectSettings"), TEXT("ProjectVersion"), Value, TEXT("Game")));
+		EXPECT_EQ(Value, FString(TEXT(VORNIC_PROJECT_VERSION)));
+		EXPECT_FALSE(Cache.GetString(TEXT("/Script/EngineSettings.GeneralProjectSettings"), TEXT("ProjectVersion"), Value, TEXT("Engine")));
+	}
+	WriteDefault(TEXT("DefaultGame.ini"), TEXT("[/Script/EngineSettings.GeneralProjectSettings]\nProjectVersion=7.7\n"));
+	FConfigCacheIni Cache;
+	ASSERT_TRUE(Cache.GetString(TEXT("/Script/EngineSettings.GeneralProjectSettings"), TEXT("ProjectVersion"), Value, TEXT("Game")));
+	EXPECT_EQ(Value, FString(TEXT("7.7")));
 }
 
 TEST_F(ConfigTest, HierarchyDefaultThenUserAndFlushWritesUserLayerOnly)

@@ -191,7 +191,8 @@ FString AVornicDirectorCameraCharacter::CheckAgainstScene(const FVornicDirectorC
 	}
 	if (!Sequence && Settings.StartFrame != 0)
 	{
-		return FString::Printf(TEXT("-startframe=%d does not apply: the scene has no main animation, so -endframe=%d + 1 frames of the still view are written"),
+		return FString::Printf(TEXT("-startframe=%d does not apply: the scene has no main animation (a still scene's frames are numbered from 0; "
+									"without -startframe= it gives frames 0 to %d)"),
 			Settings.StartFrame, Settings.EndFrame);
 	}
 	if (Sequence && Settings.StartFrame > Sequence->GetFullRangeEndFrame())
@@ -253,7 +254,8 @@ void AVornicDirectorCameraCharacter::RequestExit()
 		return;
 	}
 	bExitRequested = true;
-	UE_LOG(LogVornicDirectorCamera, Log, TEXT("Director camera finished after frame index %d"), FrameIndex);
+	// FrameIndex is the next frame (or camera): the last one done is the one before it.
+	UE_LOG(LogVornicDirectorCamera, Log, TEXT("Director camera finished after frame %d"), FrameIndex - 1);
 	FPlatformMisc::RequestExit(false, TEXT("DirectorCamera"));
 }
 
@@ -271,7 +273,19 @@ void AVornicDirectorCameraCharacter::TakeFrameImage(int32 Frame)
 {
 	const FString Path = GetFramePath(OutputFolder, Frame);
 	RequestedFrames.Add(Path);
-	if (RenderWidth <= 0 || RenderHeight <= 0)
+	// A side not given is the view's.
+	FIntPoint Size(RenderWidth, RenderHeight);
+	if ((Size.X > 0) != (Size.Y > 0))
+	{
+		int32 ViewX = 0;
+		int32 ViewY = 0;
+		if (const APlayerController* First = GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr)
+		{
+			First->GetViewportSize(ViewX, ViewY);
+		}
+		Size = FIntPoint(Size.X > 0 ? Size.X : ViewX, Size.Y > 0 ? Size.Y : ViewY);
+	}
+	if (Size.X <= 0 || Size.Y <= 0)
 	{
 		// No size given: the picture of the view as it is drawn.
 		FScreenshotRequest::RequestScreenshot(Path, false, false);
@@ -279,8 +293,8 @@ void AVornicDirectorCameraCharacter::TakeFrameImage(int32 Frame)
 	}
 	FHighResScreenshotConfig& Config = GetHighResScreenshotConfig();
 	Config.FilenameOverride = Path;
-	GScreenshotResolutionX = uint32(RenderWidth);
-	GScreenshotResolutionY = uint32(RenderHeight);
+	GScreenshotResolutionX = uint32(Size.X);
+	GScreenshotResolutionY = uint32(Size.Y);
 	GIsHighResScreenshot = true;
 }
 

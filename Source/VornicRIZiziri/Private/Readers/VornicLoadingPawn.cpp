@@ -904,8 +904,8 @@ void AVornicLoadingPawn::Standalone_Start()
 
 	if (bNetUrl && !Unresolved.StartsWith(TEXT("http"), ESearchCase::IgnoreCase) && !FPaths::IsRelative(Unresolved))
 	{
-		// An absolute path that is not there.
-		OnOperationFailed(TEXT("FileNotFoundError"));
+		// An absolute path that is not there, or that names a folder (no scene file either).
+		OnOperationFailed(IFileManager::Get().DirectoryExists(*Unresolved) ? TEXT("SceneIsAFolder") : TEXT("FileNotFoundError"));
 		return;
 	}
 	if (bIsLocalFile)
@@ -968,7 +968,9 @@ void AVornicLoadingPawn::Standalone_OnReqeustUpdate(TSharedPtr<FVRPackageCache> 
 	FVornicVRPackageManager& Packages = FVornicVRPackageManager::Get();
 	if (!Cache)
 	{
-		const FString Error = bIsLocalFile ? FString() : Packages.TakeRequestError(Url);
+		// A local package's error says why it did not open (not a zip archive, a damaged one) as a
+		// link's does.
+		const FString Error = Packages.TakeRequestError(Url);
 		if (!Error.IsEmpty())
 		{
 			OnOperationFailed(Error);

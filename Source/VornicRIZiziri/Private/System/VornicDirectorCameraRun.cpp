@@ -11,12 +11,15 @@
 #include "System/VornicSceneSummary.h"
 
 #include <charconv>
+#include <filesystem>
 #include <string>
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicDirectorCameraRun, Log, All);
 
 namespace
 {
+	namespace fs = std::filesystem;
+
 	// The whole text as one number (an optional sign, then digits), in the C locale whatever the user's.
 	template <typename T>
 	bool ParseWholeText(const FString& Text, T& Out)
@@ -72,18 +75,17 @@ FString FVornicDirectorCameraRun::CheckOptions(const FLaunchData& Launch)
 			(long long)Frames[1]);
 	}
 
-	// The frame size: both sides or neither (the view's own size).
-	const FString Width = Given(Launch, TEXT("RenderWidth"));
-	const FString Height = Given(Launch, TEXT("RenderHeight"));
-	if (!Width.IsEmpty() || !Height.IsEmpty())
+	// The frame size: each side given is drawn; a side not given is the view's.
+	const TCHAR* const SideKeys[] = {TEXT("RenderWidth"), TEXT("RenderHeight")};
+	const TCHAR* const SideNames[] = {TEXT("width"), TEXT("height")};
+	for (int32 Index = 0; Index < 2; ++Index)
 	{
-		int64 W = 0;
-		int64 H = 0;
-		const bool bDrawable = ParseWhole(Width, W) && ParseWhole(Height, H) && W >= 1 && H >= 1 && W <= MaxFrameSide && H <= MaxFrameSide;
-		if (!bDrawable)
+		const FString Text = Given(Launch, SideKeys[Index]);
+		int64 Side = 0;
+		if (!Text.IsEmpty() && (!ParseWhole(Text, Side) || Side < 1 || Side > MaxFrameSide))
 		{
-			return FString::Printf(TEXT("-RenderWidth=%s -RenderHeight=%s is not a frame size the director camera can draw (give both, 1 to %d pixels a side)"),
-				*Width, *Height, MaxFrameSide);
+			return FString::Printf(TEXT("-%s=%s is not a frame %s the director camera can draw (1 to %d pixels)"), SideKeys[Index], *Text,
+				SideNames[Index], MaxFrameSide);
 		}
 	}
 
@@ -96,14 +98,27 @@ FString FVornicDirectorCameraRun::CheckOptions(const FLaunchData& Launch)
 	return FString();
 }
 
-bool FVornicDirectorCameraRun::PrepareOutputFolder(const FString& Folder, FString& OutReason, FDateTime& OutStamp)
+bool FVornicDirectorCameraRun::PrepareOutputFolder(const FString& Folder, FString& OutReason, FDateTime& OutStamp, FString* OutMade)
 {
 	const FString Where = Folder.IsEmpty() ? FString(TEXT(".")) : Folder;
 	IFileManager& Files = IFileManager::Get();
-	if (!Files.DirectoryExists(*Where) && !Files.MakeDirectory(*Where, true))
+	if (!Files.DirectoryExists(*Where))
 	{
-		OutReason = TEXT("the folder cannot be made");
-		return false;
+		// The outermost folder that is missing is the one this call makes.
+		FString Outermost = FPaths::ConvertRelativePathToFull(Where);
+		for (FString Parent = FPaths::GetPath(Outermost); !Parent.IsEmpty() && !Files.DirectoryExists(*Parent); Parent = FPaths::GetPath(Parent))
+		{
+			Outermost = Parent;
+		}
+		if (!Files.MakeDirectory(*Where, true))
+		{
+			OutReason = TEXT("the folder cannot be made");
+			return false;
+		}
+		if (OutMade)
+		{
+			*OutMade = Outermost;
+		}
 	}
 	// The proof file is this run's own, so removing it touches nothing of the user's.
 	const FString Proof = FPaths::Combine(Where, FString::Printf(TEXT(".vornic-frames-%u"), FPlatformProcess::GetCurrentProcessId()));
@@ -131,18 +146,19 @@ TSharedPtr<FVornicDirectorCameraRun> FVornicDirectorCameraRun::StartIfAsked(UGam
 	}
 	FString Reason;
 	FDateTime Stamp;
-	if (!PrepareOutputFolder(Launch.DirectorCameraData.OutputFolder, Reason, Stamp))
+	FString Made;
+	if (!PrepareOutputFolder(Launch.DirectorCameraData.OutputFolder, Reason, Stamp, &Made))
 	{
 		UE_LOG(LogVornicDirectorCameraRun, Error, TEXT("The director camera cannot write frames into %s: %s"),
 			Launch.DirectorCameraData.OutputFolder.IsEmpty() ? TEXT("the working folder") : *Launch.DirectorCameraData.OutputFolder, *Reason);
 		FPlatformMisc::RequestExitWithStatus(false, FailedStatus, TEXT("FVornicDirectorCameraRun"));
 		return nullptr;
 	}
-	return MakeShared<FVornicDirectorCameraRun>(InGameInstance, Launch.Scene);
+	return MakeShared<FVornicDirectorCameraRun>(InGameInstance, Launch.Scene, Made);
 }
 
-FVornicDirectorCameraRun::FVornicDirectorCameraRun(UGameInstance* InGameInstance, const FString& InScene)
-	: GameInstance(InGameInstance), Scene(InScene), StartSeconds(FPlatformTime::Seconds())
+FVornicDirectorCameraRun::FVornicDirectorCameraRun(UGameInstance* InGameInstance, const FString& InScene, const FString& InMadeFolder)
+	: GameInstance(InGameInstance), Scene(InScene), MadeFolder(InMadeFolder), StartSeconds(FPlatformTime::Seconds())
 {
 	TickHandle = FTSTicker::GetCoreTicker().AddTicker(TEXT("DirectorCameraRun"), 0.0f, [this](float DeltaSeconds) { return Tick(DeltaSeconds); });
 }
@@ -154,6 +170,22 @@ FVornicDirectorCameraRun::~FVornicDirectorCameraRun()
 	{
 		UE_LOG(LogVornicDirectorCameraRun, Error, TEXT("The director camera was stopped before the scene %s opened: no frame was written"), *Scene);
 		FPlatformMisc::RequestExitWithStatus(false, FailedStatus, TEXT("FVornicDirectorCameraRun"));
+	}
+	// A folder made for frames that never came would be left behind empty. Only folders are
+	// removed, and only when no file at all lies inside.
+	if (!MadeFolder.IsEmpty())
+	{
+		std::error_code Error;
+		const fs::path Made(TCHAR_TO_UTF8(*MadeFolder));
+		bool bEmpty = fs::is_directory(Made, Error);
+		for (fs::recursive_directory_iterator It(Made, Error), End; bEmpty && !Error && It != End; It.increment(Error))
+		{
+			bEmpty = It->is_directory(Error) && !It->is_symlink(Error);
+		}
+		if (bEmpty && !Error)
+		{
+			fs::remove_all(Made, Error);
+		}
 	}
 }
 

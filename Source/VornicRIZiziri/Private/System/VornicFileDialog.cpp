@@ -169,9 +169,12 @@ FString FVornicZenityFileDialog::BuildArguments(const FVornicFileDialogRequest& 
 		Args += TEXT(" --multiple --separator=\"|\"");
 	}
 	Args += TEXT(" --title=") + Quoted(Request.Title);
-	if (!Request.DefaultPath.IsEmpty() || !Request.DefaultFile.IsEmpty())
+	// A start folder this system cannot use (callers pass a drive-root placeholder, "|:/") opens the
+	// dialog in the user's home folder; given as it is, the dialog would open on its recent files.
+	const FString StartFolder = Request.DefaultPath.StartsWith(TEXT("/")) ? Request.DefaultPath : FString(FPlatformProcess::UserHomeDir());
+	if (!StartFolder.IsEmpty() || !Request.DefaultFile.IsEmpty())
 	{
-		FString Start = Request.DefaultPath.IsEmpty() ? FString() : Request.DefaultPath;
+		FString Start = StartFolder;
 		if (!Start.IsEmpty() && !Start.EndsWith(TEXT("/")))
 		{
 			Start += TEXT("/");

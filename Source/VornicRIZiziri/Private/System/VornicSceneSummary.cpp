@@ -9,10 +9,12 @@
 #include "HAL/PlatformTime.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
+#include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Readers/VornicLoadingPawn.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "SceneRendering.h"
 #include "System/VornicRIZiziriTypes.h"
 #include "System/VornicViewerGameState.h"
 
@@ -130,7 +132,15 @@ TSharedPtr<FVornicSceneSummary> FVornicSceneSummary::StartIfAsked(UGameInstance*
 	const FLaunchData Launch(CommandLine);
 	if (!Launch.HasSwitch(TEXT("SceneSummary")))
 	{
-		return nullptr;
+		// The director camera watches its own scene; a dedicated server has no loading screen.
+		const bool bDirector = Launch.NavigationMode == ENavigationMode::eDirectorCamera || Launch.NavigationMode == ENavigationMode::eDirectorCamera360;
+		const ISceneRenderer* Renderer = GetSceneRenderer();
+		const bool bSomeoneSees = (Renderer && Renderer->HasWindow()) || FParse::Param(*CommandLine, TEXT("ConsoleStdin"));
+		if (Launch.Scene.IsEmpty() || bDirector || bSomeoneSees || !GameInstance || GameInstance->IsDedicatedServerInstance())
+		{
+			return nullptr;
+		}
+		return MakeShared<FVornicSceneSummary>(GameInstance, FLaunchData::ResolveCommandLineScene(Launch.Scene), 0.0, false);
 	}
 	double Timeout = 300.0;
 	const FString Given = Launch.GetArgValue(TEXT("SceneSummaryTimeout"), FString());
@@ -141,8 +151,8 @@ TSharedPtr<FVornicSceneSummary> FVornicSceneSummary::StartIfAsked(UGameInstance*
 	return MakeShared<FVornicSceneSummary>(GameInstance, FLaunchData::ResolveCommandLineScene(Launch.Scene), Timeout);
 }
 
-FVornicSceneSummary::FVornicSceneSummary(UGameInstance* InGameInstance, const FString& InScene, double InTimeoutSeconds)
-	: GameInstance(InGameInstance), Scene(InScene), StartSeconds(FPlatformTime::Seconds()), TimeoutSeconds(InTimeoutSeconds)
+FVornicSceneSummary::FVornicSceneSummary(UGameInstance* InGameInstance, const FString& InScene, double InTimeoutSeconds, bool bInSummarise)
+	: GameInstance(InGameInstance), Scene(InScene), StartSeconds(FPlatformTime::Seconds()), TimeoutSeconds(InTimeoutSeconds), bSummarise(bInSummarise)
 {
 	TickHandle = FTSTicker::GetCoreTicker().AddTicker(TEXT("SceneSummary"), 0.0f, [this](float DeltaSeconds) { return Tick(DeltaSeconds); });
 }
@@ -150,7 +160,7 @@ FVornicSceneSummary::FVornicSceneSummary(UGameInstance* InGameInstance, const FS
 FVornicSceneSummary::~FVornicSceneSummary()
 {
 	FTSTicker::RemoveTicker(TickHandle);
-	if (!bDone)
+	if (!bDone && bSummarise)
 	{
 		// Stopped (a signal, a quit command) before the summary was printed.
 		UE_LOG(LogVornicSceneSummary, Error, TEXT("The scene summary was stopped before the scene %s opened"), *Scene);
@@ -175,6 +185,11 @@ bool FVornicSceneSummary::Tick(float /*DeltaSeconds*/)
 	}
 	FString Reason;
 	const EVornicSceneOpening Opening = GetOpening(World, Reason);
+	if (Opening == EVornicSceneOpening::Started && !bSummarise)
+	{
+		bDone = true;
+		return false;
+	}
 	if (Opening == EVornicSceneOpening::Started)
 	{
 		for (const FString& Line : Format(Scene, Count(World), Elapsed))
@@ -192,7 +207,7 @@ bool FVornicSceneSummary::Tick(float /*DeltaSeconds*/)
 		Finish(1);
 		return false;
 	}
-	if (Elapsed > TimeoutSeconds)
+	if (bSummarise && Elapsed > TimeoutSeconds)
 	{
 		UE_LOG(LogVornicSceneSummary, Error, TEXT("The scene %s did not open within %.0f s"), *Scene, TimeoutSeconds);
 		Finish(1);

@@ -2,7 +2,8 @@
 // before anything loads, ends the run when the scene does not open (instead of leaving the error
 // dialog waiting for a click nobody gives), and reports a run stopped before its pawn took over. From
 // its start the director camera pawn reports its own end. Each refusal or failure is one error line
-// and a non-zero exit status: 2 for options, 1 for a run that could not do its work.
+// and a non-zero exit status: 2 for options, 1 for a run that could not do its work. An output
+// folder the run made and wrote no frame into is removed again when the run ends.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -32,10 +33,10 @@ public:
 	static FString CheckOptions(const FLaunchData& Launch);
 	// Makes the output folder when it is missing and proves that a file can be written there; false
 	// with the reason otherwise. OutStamp is the proof file's time, the earliest a frame of this run
-	// can carry.
-	static bool PrepareOutputFolder(const FString& Folder, FString& OutReason, FDateTime& OutStamp);
+	// can carry. OutMade (when given) receives the outermost folder this call made, or empty.
+	static bool PrepareOutputFolder(const FString& Folder, FString& OutReason, FDateTime& OutStamp, FString* OutMade = nullptr);
 
-	FVornicDirectorCameraRun(UGameInstance* GameInstance, const FString& Scene);
+	FVornicDirectorCameraRun(UGameInstance* GameInstance, const FString& Scene, const FString& MadeFolder = FString());
 	~FVornicDirectorCameraRun();
 	FVornicDirectorCameraRun(const FVornicDirectorCameraRun&) = delete;
 	FVornicDirectorCameraRun& operator=(const FVornicDirectorCameraRun&) = delete;
@@ -49,6 +50,8 @@ private:
 
 	TWeakObjectPtr<UGameInstance> GameInstance;
 	FString Scene;
+	// The outermost folder of the output folder that this run made; empty when it was there.
+	FString MadeFolder;
 	double StartSeconds = 0.0;
 	bool bPawnStarted = false;
 	bool bFailed = false;

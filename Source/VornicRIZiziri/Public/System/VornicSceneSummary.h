@@ -2,6 +2,9 @@
 // With -SceneSummary on the command line the viewer prints it once the scene has started and exits
 // (status 0), or exits with status 1 when loading fails or does not finish in time
 // (-SceneSummaryTimeout=<seconds>, 300 by default).
+// Without it, a scene given on the command line is still watched when nobody can see the loading
+// screen's error or answer it (no window, no console on standard input): a scene that does not open
+// then ends the run with its reason and status 1, instead of leaving it idle for ever.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -42,10 +45,13 @@ public:
 	// The line that reports a scene that did not open: its path and what went wrong, in words.
 	static FString DidNotOpenLine(const FString& Scene, const FString& Reason);
 
-	// A watcher when the command line asks for the summary; null otherwise.
+	// A watcher when the command line asks for the summary, or names a scene that nobody would see
+	// fail; null otherwise.
 	static TSharedPtr<FVornicSceneSummary> StartIfAsked(UGameInstance* GameInstance, const FString& CommandLine);
 
-	FVornicSceneSummary(UGameInstance* GameInstance, const FString& Scene, double TimeoutSeconds);
+	// bSummarise: print the summary and exit once the scene has started, and give up after
+	// TimeoutSeconds; otherwise only a failure ends the run.
+	FVornicSceneSummary(UGameInstance* GameInstance, const FString& Scene, double TimeoutSeconds, bool bSummarise = true);
 	~FVornicSceneSummary();
 	FVornicSceneSummary(const FVornicSceneSummary&) = delete;
 	FVornicSceneSummary& operator=(const FVornicSceneSummary&) = delete;
@@ -58,6 +64,7 @@ private:
 	FString Scene;
 	double StartSeconds = 0.0;
 	double TimeoutSeconds = 300.0;
+	bool bSummarise = true;
 	bool bDone = false;
 	FTSTicker::FDelegateHandle TickHandle;
 };

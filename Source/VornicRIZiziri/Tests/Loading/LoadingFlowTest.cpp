@@ -354,6 +354,7 @@ TEST_F(LoadingFlow, BadInputIsReportedWithItsKeyAndNothingOutsideThePackageIsRea
 {
 	ASSERT_TRUE(ReaderTest::EncodeDocument(RoomDocument(999999), Folder.Path / "newer.vrsim"));
 	ReaderTest::WriteBytes(Folder.Path / "notes.txt", "not a scene");
+	ReaderTest::WriteBytes(Folder.Path / "notes.vrpackage", "not a zip archive");
 	// A package whose metadata names a scene outside its folder; the file is there, and is a scene.
 	MakePackage(Folder.Path, Folder.Path / "escape.vrpackage", std::string(),
 		R"({"GUID":"scene","Link":"../escape/victim.vrsim","Version":"1","Type":"vrsim"},{"GUID":"img","Link":"a.png","Type":"img"})");
@@ -374,6 +375,9 @@ TEST_F(LoadingFlow, BadInputIsReportedWithItsKeyAndNothingOutsideThePackageIsRea
 	};
 	const FCase Cases[] = {
 		{TEXT("/no/such/folder/room.vrsim"), TEXT("FileNotFoundError")},
+		{F(Folder.Path), TEXT("SceneIsAFolder")},
+		// A local package says why it did not open, in the package manager's words.
+		{F(Folder.Path / "notes.vrpackage"), TEXT("The package cannot be opened: it is no zip archive, or a damaged one")},
 		{F(Folder.Path / "notes.txt"), TEXT("ReadingFailed")},
 		{F(Folder.Path / "newer.vrsim"), TEXT("OutdatedViewer")},
 		{F(Folder.Path / "escape.vrpackage"), TEXT("SceneResourceMissing")},

@@ -14,6 +14,14 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/DateTime.h"
 #include "Misc/FileHelper.h"
+#include "Async/TaskGraphInterfaces.h"
+#include "HAL/FileManager.h"
+#include "Misc/Paths.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
 #include "PortalRecordingSubController.h"
 #include "PortalScreenFixture.h"
 
@@ -220,6 +228,38 @@ TEST_F(PortalController, TheGeneralChannelGoesToFeatureControllersFirstAndPrefer
 		NewObject<UVornicNewPortalController>(Test->GetGameInstance())->EnsureUIPrefsLoaded();
 		EXPECT_FLOAT_EQ(FVornicNewPortalStyle::GetUserFontScale(), 1.f) << TCHAR_TO_UTF8(Stored);
 	}
+}
+
+TEST_F(PortalController, HelpSaysSoWhenNoBrowserOpensTheGuide)
+{
+	Controller->ShowPortal();
+	UVornicNewPortalDesktopRoot* Root = Controller->RootWidget;
+	ASSERT_NE(Root, nullptr);
+	// A folder whose desktop handler finds no browser, and one without any handler.
+	char Template[] = "/tmp/vornic-help-XXXXXX";
+	ASSERT_NE(mkdtemp(Template), nullptr);
+	const FString Folder = UTF8_TO_TCHAR(Template);
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("#!/bin/sh\nexit 3\n"), *(Folder / TEXT("with/xdg-open"))));
+	::chmod(TCHAR_TO_UTF8(*(Folder / TEXT("with/xdg-open"))), 0700);
+	const FString Path = FPlatformMisc::GetEnvironmentVariable(TEXT("PATH"));
+	for (const TCHAR* Sub : {TEXT("with"), TEXT("without")})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Sub));
+		IFileManager::Get().MakeDirectory(*(Folder / Sub), true);
+		FPlatformMisc::SetEnvironmentVar(TEXT("PATH"), *(Folder / Sub));
+		Root->ConfirmModal->Close();
+		Root->OnSettingChanged.Broadcast(TEXT("Help.Open"), FString());
+		for (int32 Wait = 0; Wait < 200 && !Root->ConfirmModal->IsOpen(); ++Wait)
+		{
+			FGameThreadQueue::WaitForWork(0.05);
+			FGameThreadQueue::Drain();
+		}
+		ASSERT_TRUE(Root->ConfirmModal->IsOpen());
+		EXPECT_EQ(Root->ConfirmModal->GetTitleText(), TEXT("Help"));
+		EXPECT_EQ(Root->ConfirmModal->GetMessageText(), TEXT("No web browser could be opened. The help guide is at https://help.vornic.com/books/vornic-vr-viewer-for-creators"));
+	}
+	FPlatformMisc::SetEnvironmentVar(TEXT("PATH"), *Path);
+	IFileManager::Get().DeleteDirectory(*Folder, false, true);
 }
 
 TEST_F(PortalController, DroppedFilesReachTheLibraryOnlyWhileTheOwnTabCanShow)

@@ -437,7 +437,12 @@ TEST_F(ShellBars, TopBarAccountLogoBadgeAndSignedInState)
 	EXPECT_FALSE(Shown(Bar->LogoIcon));
 
 	Bar->SetServerName(TEXT("staging"));
-	EXPECT_EQ(Bar->ServerBadge->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
+	// Hit-testable: its tooltip names the web service, and says when it cannot be reached.
+	EXPECT_EQ(Bar->ServerBadge->GetVisibility(), ESlateVisibility::Visible);
+	Bar->SetServerReachable(true, TEXT("https://staging.vornic.example"));
+	EXPECT_EQ(Bar->ServerBadge->ToolTipText.ToString(), TEXT("The web service at https://staging.vornic.example"));
+	Bar->SetServerReachable(false, TEXT("https://staging.vornic.example"));
+	EXPECT_EQ(Bar->ServerBadge->ToolTipText.ToString(), TEXT("The web service at https://staging.vornic.example cannot be reached: check the network connection"));
 	Bar->SetServerName(FString());
 	EXPECT_FALSE(Shown(Bar->ServerBadge));
 

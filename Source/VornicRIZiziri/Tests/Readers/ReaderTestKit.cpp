@@ -61,13 +61,24 @@ void WriteBytes(const fs::path& File, const std::string& Bytes)
 	std::ofstream(File, std::ios::binary) << Bytes;
 }
 
+// GCC 12 warns falsely (-Warray-bounds, -Wstringop-overflow) about the strings joined here once their
+// copies are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 bool ZipPackage(const fs::path& Folder, const fs::path& Zip, const std::string& Resources)
 {
 	WriteBytes(Folder / (std::string(PackageGuid) + ".json"),
 		std::string("{\"Package\":{\"GUID\":\"") + PackageGuid + "\",\"Title\":\"Room\"},\"Resources\":[" + Resources + "]}");
 	return FVornicZipInside::CreateZipFromFolder(FString(Folder.string().c_str()), FString(Zip.string().c_str()), TEXT("json"));
 }
+#pragma GCC diagnostic pop
 
+// GCC 12 warns falsely (-Warray-bounds, -Wstringop-overflow) about the strings joined here once their
+// copies are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 bool EncodeDocument(const std::string& TextFormat, const fs::path& OutFile)
 {
 	const fs::path Text = OutFile.string() + ".txtpb";
@@ -78,6 +89,7 @@ bool EncodeDocument(const std::string& TextFormat, const fs::path& OutFile)
 	fs::remove(Text);
 	return bOk;
 }
+#pragma GCC diagnostic pop
 
 bool EncodeFixture(const char* FixtureName, const fs::path& OutFile)
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HAL/FileManager.h"
+#include "HAL/PlatformProcess.h"
 #include "Misc/Paths.h"
 #include "System/VornicFileDialog.h"
 
@@ -168,5 +169,23 @@ namespace
 		EXPECT_GE(B, 0);
 		EXPECT_GT(A, B);
 		EXPECT_EQ(Request.Filter.PairForFile(TEXT("/x/y.C")), 1);
+	}
+
+	TEST(ZenityFileDialog, AStartFolderThisSystemCannotUseOpensTheHomeFolder)
+	{
+		FString Home = FPlatformProcess::UserHomeDir();
+		if (!Home.EndsWith(TEXT("/")))
+		{
+			Home += TEXT("/");
+		}
+		for (const TCHAR* Unusable : {TEXT("|:/"), TEXT("C:/"), TEXT(""), TEXT("relative/folder")})
+		{
+			FVornicFileDialogRequest Request;
+			Request.DefaultPath = Unusable;
+			Request.DefaultFile = TEXT("a.vrpackage");
+			const FString Args = FVornicZenityFileDialog::BuildArguments(Request);
+			EXPECT_TRUE(Args.Contains(TEXT("--filename=\"") + Home + TEXT("a.vrpackage\""))) << TCHAR_TO_UTF8(*Args);
+			EXPECT_FALSE(Args.Contains(TEXT("|:"))) << TCHAR_TO_UTF8(*Args);
+		}
 	}
 }

@@ -20,6 +20,7 @@
 #include "Managers/VornicURLProtocolsManager.h"
 #include "Managers/VornicVRBranding.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/OutputDevice.h"
 #include "Tests/GameThreadPump.h"
@@ -200,7 +201,8 @@ namespace
 		EXPECT_EQ(GameInstance->GetContentManager()->SeamlessSceneGUID, TEXT("S1"));
 		EXPECT_EQ(GameInstance->GetRunData(), GameInstance->GetLaunchData());
 		EXPECT_EQ(GameInstance->GetLaunchData()->NavigationMode, ENavigationMode::eDesktop);
-		EXPECT_EQ(GameInstance->GetCurrentVersion(), TEXT("1.0.0"));
+		// The game settings carry the build's version: the one the showroom and the engine give too.
+		EXPECT_EQ(GameInstance->GetCurrentVersion(), FApp::GetBuildVersion());
 	}
 
 	TEST_F(GameInstanceTest, LoadLevelKeepsTheFirstSceneAsHomeAndReturnToMainMenuClearsIt)

@@ -27,6 +27,11 @@ using VornicTests::PumpUntil;
 class ObjectStoreTransferTest : public ::testing::Test
 {
 protected:
+	// GCC 12 warns falsely (-Warray-bounds, -Wstringop-overflow) about the strings joined here once their
+	// copies are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 	void SetUp() override
 	{
 		char Template[] = "/tmp/vornic-aws-XXXXXX";
@@ -55,6 +60,7 @@ protected:
 		FVornicAWS_S3Client::Get()->SetEndpoint(F("http://127.0.0.1:" + Port));
 		FVornicAWS_S3Client::Get()->Internal_InitS3ClientSDK(TEXT("AKGRANT"), TEXT("granted-secret"), TEXT("eu-test-1"));
 	}
+#pragma GCC diagnostic pop
 	void TearDown() override
 	{
 		if (ServerPid > 0)

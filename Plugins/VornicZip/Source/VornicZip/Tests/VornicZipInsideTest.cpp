@@ -198,6 +198,11 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
 	}
 }
 
+// GCC 12 warns falsely (-Warray-bounds, -Wstringop-overflow) about the strings joined here once their
+// copies are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 TEST_F(ZipTest, PasswordProtectedEntriesNeedTheirPassword)
 {
 	const fs::path Inner = Root / "inner.vrpackage";
@@ -237,6 +242,7 @@ print(len(z.read('vrpackage', pwd=b's3cret')))
 	const std::string Tested = RunCommand("unzip -P s3cret -tq " + Zip.string() + " 2>&1", Status);
 	EXPECT_EQ(Status, 0) << Tested;
 }
+#pragma GCC diagnostic pop
 
 TEST_F(ZipTest, DamagedOrOversizedArchivesFailCleanly)
 {

@@ -463,7 +463,7 @@ bool FVornicVRPackageManager::ReadPackageFile(const FString& PackagePath, FVRPac
 	TArray<FString> Names;
 	if (!FVornicZipInside::ListEntries(PackagePath, Names))
 	{
-		OutError = TEXT("The package cannot be opened");
+		OutError = TEXT("The package cannot be opened: it is no zip archive, or a damaged one");
 		return false;
 	}
 	if (!ExtractMetaDataFromPackage(PackagePath, Meta, &Cache.Json))

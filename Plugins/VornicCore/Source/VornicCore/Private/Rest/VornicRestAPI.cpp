@@ -503,6 +503,7 @@ void FVornicRestAPI::OnRequestComplete(FHttpRequestPtr Request, FHttpResponsePtr
 		return;
 	}
 	const EHttpRequestStatus::Type Status = Request->GetStatus();
+	NoteServiceAnswer(Pending->Url, bConnectedSuccessfully && Status == EHttpRequestStatus::Succeeded && Response.IsValid());
 	if (bConnectedSuccessfully && Status == EHttpRequestStatus::Succeeded && Response.IsValid() && IsOkCode(Response->GetResponseCode()))
 	{
 		ProcessThreadedRequest(Request, Pending);
@@ -519,6 +520,24 @@ void FVornicRestAPI::OnRequestComplete(FHttpRequestPtr Request, FHttpResponsePtr
 	// Failed, never connected, or ended in any other state: every request still gets its answer.
 	DeliverFailure(Pending, ConnectionErrorRecord(Response), true);
 	WriteFailureLog(Pending->Url, Response, TEXT("Connection Error"));
+}
+
+void FVornicRestAPI::NoteServiceAnswer(const FString& Url, bool bAnswered)
+{
+	// Only the service's own host tells whether the service is there.
+	if (!IsOwnHost(Url) || bServiceReachable.exchange(bAnswered) == bAnswered)
+	{
+		return;
+	}
+	if (bAnswered)
+	{
+		UE_LOG(LogVornicRest, Log, TEXT("The web service at %s answers again"), *GetHostURL());
+	}
+	else
+	{
+		UE_LOG(LogVornicRest, Warning, TEXT("The web service at %s cannot be reached"), *GetHostURL());
+	}
+	OnServiceReachabilityChanged.Broadcast(bAnswered);
 }
 
 void FVornicRestAPI::ProcessThreadedRequest(FHttpRequestPtr Request, TSharedPtr<FRestRequest> Pending)

@@ -52,6 +52,12 @@ public:
 	FString GetAccessToken() const;
 	bool HasAccessToken() const;
 
+	// Whether the web service answered: false once a request to its host could not reach it, true
+	// again at its next answer (any answer, an error code included). The event fires on each change,
+	// on the game thread.
+	bool IsServiceReachable() const { return bServiceReachable.load(); }
+	TMulticastDelegate<void(bool)> OnServiceReachabilityChanged;
+
 	// Cleared at game-instance shutdown: answers and session signals are then dropped.
 	void SetCallbacksEnabled(bool bEnabled) { bCallbacksEnabled.store(bEnabled); }
 	bool AreCallbacksEnabled() const { return bCallbacksEnabled.load(); }
@@ -91,11 +97,14 @@ private:
 	// Whether a request to Url may go out, and whether it may carry the bearer token.
 	bool IsAllowedUrl(const FString& Url) const;
 	bool IsOwnHost(const FString& Url) const;
+	// Notes how a request to Url ended (game thread).
+	void NoteServiceAnswer(const FString& Url, bool bAnswered);
 
 	mutable FCriticalSection Lock;
 	FString AccessToken;
 	FString ServerHostURL;
 	std::atomic<bool> bCallbacksEnabled{true};
+	std::atomic<bool> bServiceReachable{true};
 
 	// Parsed answers are handed over in the order their requests completed (game thread only).
 	uint64 NextCompletion = 0;

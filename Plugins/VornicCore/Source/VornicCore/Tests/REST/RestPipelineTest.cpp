@@ -90,6 +90,37 @@ TEST_F(RestPipeline, PlainHttpToAnOutsideHostIsRefusedWithOneConnectionError)
 	EXPECT_EQ(ToStd(Answers.Received[0]->GetStringField(TEXT("message"))), "Connection Error");
 }
 
+TEST_F(RestPipeline, TheServiceIsUnreachableWhenItsHostDoesNotAnswerAndReachableAtItsNextAnswer)
+{
+	FVornicRestAPI& Api = FVornicRestAPI::Get();
+	TArray<bool> Changes;
+	const FDelegateHandle Watch = Api.OnServiceReachabilityChanged.AddLambda([&Changes](bool bReachable) { Changes.Add(bReachable); });
+	// Another host that does not answer says nothing about the service.
+	FAnswers Elsewhere;
+	Get("/user/display", Elsewhere, true, "http://127.0.0.1:1");
+	ASSERT_TRUE(PumpUntil([&] { return Elsewhere.Received.Num() > 0; }));
+	EXPECT_TRUE(Api.IsServiceReachable());
+	EXPECT_TRUE(Changes.IsEmpty());
+
+	// The service's own host, on a port where nothing listens.
+	FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_REST_API_HOST"), TEXT("http://127.0.0.1:1"));
+	FAnswers Refused;
+	Get("/user/display", Refused, false, "http://127.0.0.1:1");
+	ASSERT_TRUE(PumpUntil([&] { return Refused.Received.Num() > 0; }));
+	EXPECT_FALSE(Api.IsServiceReachable());
+	EXPECT_EQ(Changes, TArray<bool>({false}));
+
+	// Any answer of the service, an error code too, makes it reachable again.
+	FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_REST_API_HOST"), *ToF(Service.Origin()));
+	Service.SetAnswer("GET", "/probe", 404, "nope");
+	FAnswers Answered;
+	Get("/probe", Answered);
+	ASSERT_TRUE(PumpUntil([&] { return Answered.Received.Num() > 0; }));
+	EXPECT_TRUE(Api.IsServiceReachable());
+	EXPECT_EQ(Changes, TArray<bool>({false, true}));
+	Api.OnServiceReachabilityChanged.Remove(Watch);
+}
+
 TEST_F(RestPipeline, StatusCodesAndFailureRecords)
 {
 	struct FCase

@@ -175,6 +175,8 @@ void UVornicNewPortalController::Deinitialize()
 		}
 		GameInstance->GetTimerManager().ClearTimer(ShellBreakpointTimer);
 	}
+	FVornicRestAPI::Get().OnServiceReachabilityChanged.RemoveAll(this);
+	bServiceReachabilityBound = false;
 	ShellBreakpointTimer.Invalidate();
 	if (RootWidget)
 	{
@@ -338,6 +340,12 @@ void UVornicNewPortalController::ShowPortal()
 	Root->SetLogo(GetBrandingLogo());
 	Root->SetLoadingIcon(GetBrandingLoadingIcon());
 	Root->SetServerName(ServerNameFromHost(FVornicRestAPI::Get().GetHostURL()));
+	if (!bServiceReachabilityBound)
+	{
+		FVornicRestAPI::Get().OnServiceReachabilityChanged.AddUObject(this, &UVornicNewPortalController::HandleServiceReachability);
+		bServiceReachabilityBound = true;
+	}
+	Root->SetServiceReachable(FVornicRestAPI::Get().IsServiceReachable(), FVornicRestAPI::Get().GetHostURL());
 	if (Branding)
 	{
 		Root->SetEditModalDefaultThumbnails(Branding->BRANDED_VRPackageThumb, Branding->BRANDED_VRCatalogThumb);
@@ -559,13 +567,7 @@ void UVornicNewPortalController::HandleRootSettingChanged(const FString& Name, c
 	}
 	else if (Action == FName(TEXT("Help.Open")))
 	{
-		FString HelpSite;
-		if (GConfig && GConfig->GetString(PrefsSection, TEXT("HelpSiteUrl"), HelpSite, GGameIni)
-			&& (HelpSite.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase) || HelpSite.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase)))
-		{
-			HelpSite.RemoveFromEnd(TEXT("/"));
-			FPlatformProcess::LaunchURL(*(HelpSite + TEXT("/books/vornic-vr-viewer-for-creators")), nullptr, nullptr);
-		}
+		OpenHelpGuide();
 	}
 	else if (Action == FName(TEXT("Tessary.LoadPackage")))
 	{
@@ -822,6 +824,46 @@ void UVornicNewPortalController::HandleBrandingTexturesLoaded()
 	{
 		RootWidget->SetLogo(GetBrandingLogo());
 		RootWidget->SetLoadingIcon(GetBrandingLoadingIcon());
+	}
+}
+
+void UVornicNewPortalController::OpenHelpGuide()
+{
+	FString HelpSite;
+	if (!GConfig || !GConfig->GetString(PrefsSection, TEXT("HelpSiteUrl"), HelpSite, GGameIni)
+		|| !(HelpSite.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase) || HelpSite.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase)))
+	{
+		ShowHelpNotOpened(VornicNewPortalLoc(TEXT("NoHelpSiteIsSet"), TEXT("No help site is set (HelpSiteUrl of the game settings).")));
+		return;
+	}
+	HelpSite.RemoveFromEnd(TEXT("/"));
+	const FString Guide = HelpSite + TEXT("/books/vornic-vr-viewer-for-creators");
+	// Without a browser nothing would happen at all: the user is told, with the address to open.
+	TWeakObjectPtr<UVornicNewPortalController> WeakThis(this);
+	FPlatformProcess::LaunchURL(*Guide, [WeakThis, Guide](const FString& Reason) {
+		if (UVornicNewPortalController* Self = WeakThis.Get())
+		{
+			UE_LOG(LogTemp, Warning, TEXT("The help guide %s was not opened: %s"), *Guide, *Reason);
+			Self->ShowHelpNotOpened(VornicNewPortalLoc(TEXT("NoBrowserOpenedTheHelpGuide"), TEXT("No web browser could be opened. The help guide is at {0}"))
+										.Replace(TEXT("{0}"), *Guide));
+		}
+	});
+}
+
+void UVornicNewPortalController::ShowHelpNotOpened(const FString& Message)
+{
+	if (RootWidget)
+	{
+		RootWidget->ShowInfo(VornicNewPortalLoc(TEXT("Help"), TEXT("Help")), Message, VornicNewPortalLoc(TEXT("OK"), TEXT("OK")),
+			EVornicNewPortalConfirmTone::Primary, nullptr, NAME_None);
+	}
+}
+
+void UVornicNewPortalController::HandleServiceReachability(bool bReachable)
+{
+	if (RootWidget)
+	{
+		RootWidget->SetServiceReachable(bReachable, FVornicRestAPI::Get().GetHostURL());
 	}
 }
 

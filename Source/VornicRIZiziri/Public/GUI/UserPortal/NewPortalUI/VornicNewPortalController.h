@@ -113,6 +113,11 @@ public:
 	void HandleBrandingApplied();
 	void HandleBrandingTexturesLoaded();
 	void HandleBrandingFetchFailed(const FString& Message);
+	// The web service stopped or started answering: the shell says so.
+	void HandleServiceReachability(bool bReachable);
+	// "Help.Open": the help guide in the browser, or a message that says why it did not open.
+	void OpenHelpGuide();
+	void ShowHelpNotOpened(const FString& Message);
 
 	// --- Requests of the services, forwarded to the feature controllers ---
 	void ShowSignIn();
@@ -162,6 +167,7 @@ public:
 	UPROPERTY(Transient)
 	UTexture2D* BrandingLoadingIconTex = nullptr;
 	bool bBrandingBound = false;
+	bool bServiceReachabilityBound = false;
 	bool bDatabaseChecked = false;
 	bool bCheckForUpdatesOnShow = true;
 	// The root is on the VR main menu's panel.

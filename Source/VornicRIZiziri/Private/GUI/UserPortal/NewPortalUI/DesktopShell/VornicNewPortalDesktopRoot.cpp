@@ -757,6 +757,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	{
 		TopBar->SetLogo(BrandingLogo);
 		TopBar->SetServerName(ServerName);
+		TopBar->SetServerReachable(!bServiceUnreachable, ServiceAddress);
 	}
 	SetLoadingIcon(BrandingLoadingIcon);
 	SetUserAbout(UserAbout);
@@ -842,6 +843,21 @@ void UVornicNewPortalDesktopRoot::SetServerName(const FString& Name)
 	if (TopBar)
 	{
 		TopBar->SetServerName(ServerName);
+	}
+}
+
+void UVornicNewPortalDesktopRoot::SetServiceReachable(bool bReachable, const FString& Address)
+{
+	const bool bChanged = bServiceUnreachable == bReachable || ServiceAddress != Address;
+	bServiceUnreachable = !bReachable;
+	ServiceAddress = Address;
+	if (TopBar)
+	{
+		TopBar->SetServerReachable(bReachable, Address);
+	}
+	if (bChanged)
+	{
+		RefreshGrid();
 	}
 }
 

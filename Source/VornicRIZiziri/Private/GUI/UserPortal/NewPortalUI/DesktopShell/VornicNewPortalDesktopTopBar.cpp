@@ -497,8 +497,22 @@ void UVornicNewPortalDesktopTopBar::SetServerName(const FString& Name)
 	}
 	if (ServerBadge)
 	{
-		ServerBadge->SetVisibility(Name.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::SelfHitTestInvisible);
+		// Hit-testable, so that its tooltip shows under the pointer.
+		ServerBadge->SetVisibility(Name.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
 	}
+}
+
+void UVornicNewPortalDesktopTopBar::SetServerReachable(bool bReachable, const FString& Address)
+{
+	if (!ServerBadge || Address.IsEmpty())
+	{
+		return;
+	}
+	const FString Tip = bReachable
+		? VornicNewPortalLoc(TEXT("TheWebServiceAt"), TEXT("The web service at {0}")).Replace(TEXT("{0}"), *Address)
+		: VornicNewPortalLoc(TEXT("TheWebServiceAtCannotBeReached"), TEXT("The web service at {0} cannot be reached: check the network connection"))
+			  .Replace(TEXT("{0}"), *Address);
+	ServerBadge->SetToolTipText(FText::FromString(Tip));
 }
 
 void UVornicNewPortalDesktopTopBar::SetHasUnreadNotifications(bool bUnread)

@@ -99,6 +99,9 @@ public:
 	void HostTourOverlay(UUserWidget* Widget);
 	void SetLogo(UTexture2D* Texture);
 	void SetServerName(const FString& Name);
+	// Whether the web service at Address answers: the server badge's tooltip says so, and an empty
+	// library says that it cannot be reached rather than that there are no models.
+	void SetServiceReachable(bool bReachable, const FString& Address);
 	int32 GetShellChildCount() const { return ShellChildCount; }
 
 	// --- Overlays, popups and toasts ---
@@ -385,6 +388,8 @@ public:
 
 	// --- Other state ---
 	FString ServerName;
+	bool bServiceUnreachable = false;
+	FString ServiceAddress;
 	// Raises an item action for the sub-controllers; the preview, which has none, says that it
 	// cannot do it (ShowPreviewOnly).
 	void RaiseItemAction(const FVornicNewPortalItemData& Item, EVornicNewPortalItemAction Action);

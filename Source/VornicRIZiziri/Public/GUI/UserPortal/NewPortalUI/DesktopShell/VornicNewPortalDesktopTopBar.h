@@ -47,6 +47,9 @@ public:
 	void SetLogo(UTexture2D* Texture);
 	void SetSignedIn(bool bInSignedIn);
 	void SetServerName(const FString& Name);
+	// The badge's tooltip: the web service's address, and that it cannot be reached when it does not
+	// answer.
+	void SetServerReachable(bool bReachable, const FString& Address);
 	void SetHasUnreadNotifications(bool bUnread);
 	void SetHasUnreadMessages(bool bUnread);
 
