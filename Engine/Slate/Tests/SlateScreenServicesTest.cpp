@@ -232,3 +232,21 @@ TEST_F(FScreenServicesTest, TooltipShowsAfterTheDelayOverItsWidgetAndTakesNoHits
 	Tick(1.0);
 	EXPECT_EQ(App.GetToolTipOwner(), nullptr) << "the target has no tooltip";
 }
+
+TEST_F(FScreenServicesTest, ATooltipGoesWhenItsWidgetIsHiddenUnderThePointer)
+{
+	FSlateApplication& App = FSlateApplication::Get();
+	const FVector2D OnLabel = Label->GetPaintSpaceGeometry().GetAbsolutePositionAtCoordinates(FVector2D(0.5, 0.5));
+	App.ProcessMouseMoveEvent(FPointerEvent(0, OnLabel));
+	Tick();
+	Tick(App.GetToolTipDelay());
+	Tick();
+	ASSERT_EQ(App.GetToolTipOwner(), Label);
+	// Collapsed while the pointer rests where it was: nothing there shows a tooltip any more.
+	Label->SetVisibility(EVisibility::Collapsed);
+	Tick(1.0);
+	Tick();
+	EXPECT_EQ(App.GetToolTipOwner(), nullptr);
+	FVector2D At;
+	EXPECT_FALSE(App.GetToolTipForWindow(*Window, At).IsValid());
+}

@@ -700,7 +700,19 @@ void FSlateApplication::UpdateToolTip()
 	{
 		if (const FWeakWidgetPath* Hover = User->HoverPaths.Find(FPointerEvent::CursorPointerIndex))
 		{
-			for (int32 i = Hover->Widgets.Num() - 1; i >= 0 && !Candidate; --i)
+			// The hover path is the one of the last pointer move: a widget hidden since (or one under
+			// a hidden parent) is no longer under the pointer and shows no tooltip.
+			int32 Shown = 0;
+			while (Shown < Hover->Widgets.Num())
+			{
+				const TSharedPtr<SWidget> W = Hover->Widgets[Shown].Pin();
+				if (!W || !W->GetVisibility().IsVisible())
+				{
+					break;
+				}
+				++Shown;
+			}
+			for (int32 i = Shown - 1; i >= 0 && !Candidate; --i)
 			{
 				const TSharedPtr<SWidget> W = Hover->Widgets[i].Pin();
 				if (W && (W->GetToolTip().IsValid() || !W->GetToolTipText().IsEmpty()))
