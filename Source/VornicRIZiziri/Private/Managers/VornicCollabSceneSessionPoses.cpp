@@ -1041,9 +1041,14 @@ void UVornicCollabSceneSession::ApplyPeerUid(const TSharedRef<FJsonObject>& Ev, 
 		return;
 	}
 	FVornicRelayPeer* Peer = &Entry->Peer;
+	// The relay's word on a peer's account stands over the peer's own.
+	if (Peer->bVerified)
+	{
+		return;
+	}
 	const double Value = VornicCollab::JsonNumber(Ev, TEXT("uid"), -1.0);
 	Peer->Uid = FMath::IsFinite(Value) && Value >= 0.0 && Value < 9.0e15 ? static_cast<int64>(Value) : -1;
-	if (From == HostPeerId && Peer->Uid > 0)
+	if (From == HostPeerId && Peer->Uid > 0 && !bHostUidVerified)
 	{
 		HostUid = Peer->Uid;
 	}

@@ -850,6 +850,8 @@ public:
 	int64 HostUid = -1;
 	// The host person's voice identity, used when its account id is not known.
 	FString HostVoiceIdentity;
+	// HostUid came from a peer record the relay vouched for ("verified").
+	bool bHostUidVerified = false;
 	// Whether a peer is the host person: by account id when both are known, else by voice identity
 	// (ignoring case).
 	bool IsHostPerson(const FVornicRelayPeer& Peer) const;
@@ -962,9 +964,11 @@ public:
 	// Whether the peer is the room's host as far as this machine knows: the relay's sender of a
 	// host-only event must be this peer.
 	bool IsRoomHostPeer(int32 PeerId) const;
-	// Whether a "host" announcement from the peer is taken: from the known host again; else from
-	// the peer the relay lists under the ticket's host account; without a known host account, only
-	// the first claim while no host is known.
+	// Whether a "host" announcement from the peer is taken: from the known host again; never from a
+	// second peer while the known host is listed; else from the peer the relay vouches for
+	// ("verified") under the ticket's host account; without one, from the known host person (by
+	// the relay's word when it gave it); with no host person known, only the first claim while no
+	// host is known.
 	bool AcceptsHostClaim(int32 PeerId) const;
 	// Whether a room result may come from the peer: a peer's own results (the key names it after
 	// its kind) come from that peer, or from the host once that peer has gone; all others come from
@@ -1324,7 +1328,7 @@ public:
 	void ApplyCut(const TSharedRef<FJsonObject>& Ev, int32 From);
 	// Gives the strokes the scene came with the room ids d-0, d-1, ... (the same on every machine).
 	void NameSceneStrokes();
-	// The voice identity and account id a relay peer announced ("voice" and "uid" of its peer entry).
+	// The voice identity a relay peer announced ("voice" of its peer entry).
 	void NotePeerVoice(const TSharedPtr<FJsonObject>& Peer);
 	// Snapshot rows of strokes and rulers, and a late joiner's reading of them.
 	void AddToolRows(FJsonObject& State) const;
@@ -1350,7 +1354,6 @@ public:
 
 private:
 	TMap<int32, FString> PeerVoiceIds;
-	TMap<int32, int64> PeerUserIds;
 
 	// AI agent speech relay ---------------------------------------------------------------------------
 	// (Managers/VornicCollabSceneSessionAgents.cpp) The room's agents run on the host: a speaker's
