@@ -551,6 +551,11 @@ public:
 	void ApplyGoneRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
 	// Normalised room GUIDs of deleted nodes that were not made or registered at run time.
 	TSet<FString> RemovedNodes;
+	// A diagnostic: an event of a node kind whose ids ("guid", the texts of "chain") name no node
+	// here and no node removed in this session is said in a log line, once per id.
+	void WarnIfUnresolved(const FString& Kind, const FJsonObject& Ev);
+	TSet<FString> UnresolvedIds;
+	static constexpr int32 MaxUnresolvedIds = 256;
 	// The node moved with this user's scene-building gizmo goes to the room as an "xf" ("fin" 1 at
 	// the end of the move); moves under way at most every 0.05 s.
 	void NotifySceneBuildMove(AVornicTransformNode* Node, bool bFinished);
@@ -666,6 +671,9 @@ public:
 	void ApplyEnv(const TSharedRef<FJsonObject>& Ev);
 	// Keeps an edit as the latest of its op and key (compared without case), newest last.
 	void NoteEnv(const TSharedPtr<FJsonObject>& Edit);
+	// The environment notifications note and send while the session is active and no remote edit
+	// is being applied, whether or not the relay is there.
+	bool CanNoteEnv() const;
 	// The snapshot's "env" rows [op, key, v] and their reader.
 	TArray<TSharedPtr<FJsonValue>> EnvRows() const;
 	void ApplyEnvRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
@@ -923,8 +931,12 @@ public:
 	const TArray<FQueuedEv>& GetOutbox() const { return Outbox; }
 	bool HasOutboxOverflowed() const { return bOutboxOverflowed; }
 	bool IsOutboxActive() const { return bOutboxActive; }
-	// Empties the outbox and stops keeping events.
-	void DropOutbox();
+	// Empties the outbox and stops keeping events. With a reason (it overflowed, went stale, the
+	// connection was given up, the snapshot was refused), edits that are lost by it are counted in a
+	// log line and a notice tells the user.
+	void DropOutbox(const TCHAR* Why = nullptr);
+	// Edits lost with dropped outboxes so far.
+	int32 NumEditsLost = 0;
 	// Every message from the relay: "welcome", "ev" and "leave" (other types are ignored).
 	void HandleMessage(const TSharedRef<FJsonObject>& Message);
 	// "ev" and "pose" of another launch of this scene (or of another scene) are not this session's;
@@ -1177,6 +1189,8 @@ private:
 	// dropped whole at the next flush.
 	bool bOutboxActive = false;
 	bool bOutboxOverflowed = false;
+	// Events the full outbox refused since it was activated.
+	int32 NumOutboxRefused = 0;
 	bool bLeft = false;
 	FTimerHandle ForwardTimer;
 	// The current lineage when logic of this machine's chains is to be forwarded to late joiners.
