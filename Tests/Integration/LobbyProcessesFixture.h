@@ -65,9 +65,7 @@ namespace VornicIntegration
 				Web.SetAnswerWhenBodyHas("POST", "/user/v4/login", User.Email, 200,
 					R"({"status":true,"user_guid":")" + User.Guid + R"(","access_token":")" + User.Token + R"(","jabber_user":")" + User.Guid +
 						R"(@localhost","jabber_password":")" + User.Guid + R"(-pw"})");
-				Web.SetAnswerWhenHeaderHas("GET", "/user/display", "Authorization", User.Token, 200,
-					R"({"status":true,"data":{"guid":")" + User.Guid + R"(","name":")" + User.Name + R"(","email":")" + User.Email + R"(","user_id":)" +
-						std::to_string(User.UserId) + "}}");
+				Web.AddAccount(User.Token, User.Guid, User.Name, User.Email, User.UserId);
 			}
 			ASSERT_TRUE(bUp) << "the chat server did not start";
 			Web.SetAnswer("GET", "/lms/user/organizations/display", 200, R"({"status":true,"data":[]})");
@@ -136,7 +134,8 @@ namespace VornicIntegration
 		bool bDrawViews = false;
 		FTestFolder Folder{"vornic-lobby"};
 		VornicTest::FWebServiceStandIn Web;
-		VornicTest::FWebSocketRelayServer Relay;
+		// The relay checks a hello's token with the web service, as the real one does.
+		VornicTest::FWebSocketRelayServer Relay{VornicTest::FWebSocketRelayServer::FOptions{0, false, Web.Origin()}};
 		std::unique_ptr<VornicXmppTests::FXmppTestServer> Chat;
 	};
 }

@@ -3,6 +3,10 @@
 // process is driven by console commands on its standard input, as a script would.
 #include "LobbyProcessesFixture.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -16,6 +20,19 @@ namespace
 {
 	class LobbyProcesses : public VornicIntegration::FLobbyProcessesTest
 	{
+	protected:
+		// Ann creates the lobby and Bob joins it: each lists the other, Ann as host.
+		void AnnHostsAndBobJoins(std::unique_ptr<FViewerProcess>& Ann, std::unique_ptr<FViewerProcess>& Bob)
+		{
+			const std::string Lobby = "Lobby " + LobbyId;
+			Ann = SignedIn(LobbyUsers[0]);
+			Ann->Send("vornic.Collab.CreateLobby");
+			ASSERT_NE(Ann->PollFor("vornic.Collab.Members", Lobby + " host=1 peer=1: Ann#1[host]\n", 60), "") << Ann->Output();
+			Bob = SignedIn(LobbyUsers[1]);
+			Bob->Send("vornic.Collab.JoinLobby " + LobbyId);
+			ASSERT_NE(Bob->PollFor("vornic.Collab.Members", Lobby + " host=0 peer=2: Bob#2, Ann#1[host]\n", 60), "") << Bob->Output();
+			ASSERT_NE(Ann->PollFor("vornic.Collab.Members", "Ann#1[host], Bob#2\n", 60), "") << Ann->Output();
+		}
 	};
 
 	// A chat server that never answers: a loopback port that takes connections and says nothing,
@@ -52,14 +69,9 @@ namespace
 TEST_F(LobbyProcesses, MembersArriveAndADepartureReachesTheOthers)
 {
 	const std::string Lobby = "Lobby " + LobbyId;
-	std::unique_ptr<FViewerProcess> Ann = SignedIn(LobbyUsers[0]);
-	Ann->Send("vornic.Collab.CreateLobby");
-	ASSERT_NE(Ann->PollFor("vornic.Collab.Members", Lobby + " host=1 peer=1: Ann#1[host]\n", 60), "") << Ann->Output();
-
-	std::unique_ptr<FViewerProcess> Bob = SignedIn(LobbyUsers[1]);
-	Bob->Send("vornic.Collab.JoinLobby " + LobbyId);
-	EXPECT_NE(Bob->PollFor("vornic.Collab.Members", Lobby + " host=0 peer=2: Bob#2, Ann#1[host]\n", 60), "") << Bob->Output();
-	EXPECT_NE(Ann->PollFor("vornic.Collab.Members", "Ann#1[host], Bob#2\n", 60), "") << Ann->Output();
+	std::unique_ptr<FViewerProcess> Ann;
+	std::unique_ptr<FViewerProcess> Bob;
+	ASSERT_NO_FATAL_FAILURE(AnnHostsAndBobJoins(Ann, Bob));
 
 	std::unique_ptr<FViewerProcess> Cyd = SignedIn(LobbyUsers[2]);
 	Cyd->Send("vornic.Collab.JoinLobby " + LobbyId);
@@ -98,4 +110,89 @@ TEST_F(LobbyProcesses, AHostWhoseSignInCompletesAfterTheLobbyOpensIsKnownByNameA
 	Bob->Send("vornic.Collab.JoinLobby " + LobbyId);
 	EXPECT_NE(Bob->PollFor("vornic.Collab.Members", Lobby + " host=0 peer=2: Bob#2, Ann#1[host]\n", 60), "") << Bob->Output();
 	ExpectNoPasswords({Ann.get(), Bob.get()});
+}
+
+namespace
+{
+	// The text of a string field of a JSON text ("key":"value"), empty when it has none.
+	std::string StringOf(const std::string& Json, const std::string& Key)
+	{
+		const std::string Start = "\"" + Key + "\":\"";
+		const size_t At = Json.find(Start);
+		if (At == std::string::npos)
+		{
+			return std::string();
+		}
+		const size_t From = At + Start.size();
+		return Json.substr(From, Json.find('"', From) - From);
+	}
+
+	// How many frames the relay took from the member of that id in the room after the first Skip
+	// frames of its log, that hold every one of Parts.
+	size_t FramesFrom(const VornicTest::FWebSocketRelayServer& Relay, const std::string& Room, int Id, size_t Skip, const std::vector<std::string>& Parts)
+	{
+		const std::vector<std::string> Log = Relay.FrameLog();
+		const std::string Prefix = "from " + Room + "#" + std::to_string(Id) + " ";
+		size_t Count = 0;
+		for (size_t I = std::min(Skip, Log.size()); I < Log.size(); ++I)
+		{
+			bool bAll = Log[I].rfind(Prefix, 0) == 0;
+			for (const std::string& Part : Parts)
+			{
+				bAll = bAll && Log[I].find(Part) != std::string::npos;
+			}
+			Count += bAll ? 1 : 0;
+		}
+		return Count;
+	}
+}
+
+// Eve's own socket says hello to the lobby's relay room with Ann's account id, learns Ann's key
+// from the answers to her announcement and repeats it as the host's, then kicks Bob, names herself
+// host and closes the lobby; Bob stays, with Ann his host. Two thousand more announcements bring no
+// further answer from anyone.
+TEST_F(LobbyProcesses, AGuestSayingHelloWithTheHostsAccountChangesNothingAndItsAnnouncementsAreAnsweredOnce)
+{
+	const std::string Lobby = "Lobby " + LobbyId;
+	std::unique_ptr<FViewerProcess> Ann;
+	std::unique_ptr<FViewerProcess> Bob;
+	ASSERT_NO_FATAL_FAILURE(AnnHostsAndBobJoins(Ann, Bob));
+
+	VornicTest::FWebSocketTestClient Eve(Relay.Url());
+	ASSERT_TRUE(Eve.Connected());
+	Eve.Send(R"({"t":"hello","room":")" + LobbyId + R"(","name":"Eve","lobby":")" + LobbyId + R"(","uid":7})");
+	ASSERT_NE(Eve.WaitFor("\"welcome\"", 30), "");
+	EXPECT_NE(Bob->PollFor("vornic.Collab.Members", "#3", 60), "") << Bob->Output();
+	const size_t Start = Relay.FrameLog().size();
+	Eve.Send(R"({"t":"ev","kind":"collab:who","clientKey":"k-eve","isHost":false,"hostKey":"","versionOk":true})");
+	const std::string HostWho = Eve.WaitFor("\"isHost\":true", 30);
+	const std::string Key = StringOf(HostWho, "hostKey");
+	ASSERT_FALSE(Key.empty()) << HostWho;
+
+	Eve.Send(R"({"t":"ev","kind":"collab:who","clientKey":")" + Key + R"(","isHost":true,"hostKey":")" + Key + R"(","versionOk":true,"reply":true})");
+	Eve.Send(R"({"t":"ev","kind":"collab:kick","target":2})");
+	Eve.Send(R"({"t":"ev","kind":"collab:host","hostId":3})");
+	Eve.Send(R"({"t":"ev","kind":"collab:closed"})");
+	for (int I = 0; I < 2000; ++I)
+	{
+		Eve.Send(R"({"t":"ev","kind":"collab:who","clientKey":"k-eve","isHost":false,"hostKey":"","versionOk":true})");
+	}
+	// A newcomer after all of it: once each member has greeted him, it has read everything before.
+	VornicTest::FWebSocketTestClient Fay(Relay.Url());
+	ASSERT_TRUE(Fay.Connected());
+	Fay.Send(R"({"t":"hello","room":")" + LobbyId + R"(","name":"Fay","lobby":")" + LobbyId + R"("})");
+	ASSERT_NE(Fay.WaitFor("\"welcome\"", 30), "");
+	for (int Member : {1, 2})
+	{
+		const auto Deadline = VornicIntegration::Clock::now() + std::chrono::seconds(120);
+		while (FramesFrom(Relay, LobbyId, Member, Start, {"collab:audio"}) == 0 && VornicIntegration::Clock::now() < Deadline)
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		}
+		EXPECT_EQ(FramesFrom(Relay, LobbyId, Member, Start, {"collab:who", "\"reply\":true"}), 1u) << "member " << Member;
+	}
+	EXPECT_NE(Bob->PollFor("vornic.Collab.Members", Lobby + " host=0 peer=2: Bob#2, Ann#1[host]", 30), "") << Bob->Output();
+	EXPECT_NE(Ann->PollFor("vornic.Collab.Members", Lobby + " host=1 peer=1: Ann#1[host], Bob#2", 30), "") << Ann->Output();
+	const std::string BobMembers = Bob->PollFor("vornic.Collab.Members", Lobby, 30);
+	EXPECT_EQ(BobMembers.find("[host]"), BobMembers.rfind("[host]")) << BobMembers;
 }

@@ -260,6 +260,20 @@ Sections {
 			return std::string();
 		}
 
+		// Asks the viewer for its room until the answer no longer holds Gone (a peer that left): that
+		// answer, or the last one when the time ran out.
+		static std::string RoomWithout(FViewerProcess& Viewer, const std::string& Gone, int Seconds)
+		{
+			const auto Deadline = VornicIntegration::Clock::now() + std::chrono::seconds(Seconds);
+			std::string Line = Ask(Viewer, "vornic.Collab.Room", "Room ");
+			while (Line.find(Gone) != std::string::npos && VornicIntegration::Clock::now() < Deadline)
+			{
+				std::this_thread::sleep_for(std::chrono::milliseconds(500));
+				Line = Ask(Viewer, "vornic.Collab.Room", "Room ");
+			}
+			return Line;
+		}
+
 		// The numbers of a comma-separated list ("12,-3,40").
 		static std::vector<double> RoomNumbers(const std::string& Text)
 		{
@@ -702,13 +716,7 @@ TEST_F(RoomProcesses, JoinsRunTheUserJoinedLogicOnTheOthersALateJoinerSeesHoldsA
 	EXPECT_EQ(Bob->WaitForExit(60), 0) << Bob->Output();
 	for (FViewerProcess* Viewer : {Ann.get(), Cyd.get()})
 	{
-		const auto Deadline = VornicIntegration::Clock::now() + std::chrono::seconds(60);
-		std::string Line = Ask(*Viewer, "vornic.Collab.Room", "Room ");
-		while (Line.find("Bob#") != std::string::npos && VornicIntegration::Clock::now() < Deadline)
-		{
-			std::this_thread::sleep_for(std::chrono::milliseconds(500));
-			Line = Ask(*Viewer, "vornic.Collab.Room", "Room ");
-		}
+		const std::string Line = RoomWithout(*Viewer, "Bob#", 60);
 		ASSERT_EQ(Line.find("Bob#"), std::string::npos) << Line;
 	}
 	// Cyd waits first; the host's own wait is answered at once, and so is Cyd's by the host's answer.
@@ -762,4 +770,50 @@ TEST_F(RoomProcesses, EachViewerSeesTheOthersAvatarAheadInItsView)
 		EXPECT_GT(VornicIntegration::ChangedShare(With, Alone, Middle, 0.05), 0.01) << Who << " sees no one ahead";
 		EXPECT_LT(VornicIntegration::ChangedShare(With, Alone, Middle, 0.05, true), 0.002) << Who << "'s view changed away from the other";
 	}
+
+// Eve's own socket says hello to the room's relay room with Ann's account id, an avatar and hands on
+// this machine, and then claims to host, takes away interaction and ends the session. Nothing of it
+// counts anywhere: no viewer fetches her models, Bob stays in the room with Ann as his host and his
+// tap still runs the scene's logic everywhere.
+TEST_F(RoomProcesses, AGuestSayingHelloWithTheHostsAccountChangesNothingAndItsModelsAreFetchedByNoOne)
+{
+	ASSERT_NO_FATAL_FAILURE(OpenRoom());
+	std::string RoomId;
+	for (const std::string& Hello : Relay.Hellos())
+	{
+		const size_t At = Hello.find("\"room\":\"");
+		const std::string Room = At == std::string::npos ? std::string() : Hello.substr(At + 8, Hello.find('"', At + 8) - At - 8);
+		if (!Room.empty() && Room != LobbyId)
+		{
+			RoomId = Room;
+		}
+	}
+	ASSERT_FALSE(RoomId.empty());
+	VornicTest::FHttpTestServer Models;
+	const std::string Model = Models.Url("/bytes?n=1000000");
+	{
+		VornicTest::FWebSocketTestClient Eve(Relay.Url());
+		ASSERT_TRUE(Eve.Connected());
+		Eve.Send(R"({"t":"hello","room":")" + RoomId + R"(","name":"Eve","avatar":")" + Model + R"(","lhand":")" + Model + R"(","rhand":")" + Model +
+			R"(","voice":"","uid":7})");
+		ASSERT_NE(Eve.WaitFor("\"welcome\"", 30), "");
+		ASSERT_NE(Bob->PollFor("vornic.Collab.Room", "Eve#", 60), "") << Bob->Output();
+		Eve.Send(R"({"t":"ev","k":"host","on":1,"pin":1})");
+		Eve.Send(R"({"t":"ev","k":"perm","interact":0})");
+		Eve.Send(R"({"t":"ev","k":"end","why":"ended"})");
+	}
+	// Eve has gone: her leave comes after her frames, so once the others no longer list her they
+	// have read them all.
+	for (FViewerProcess* Viewer : {Ann.get(), Bob.get()})
+	{
+		const std::string Line = RoomWithout(*Viewer, "Eve#", 60);
+		EXPECT_EQ(Line.find("Eve#"), std::string::npos) << Line;
+		EXPECT_NE(Line.find("Room active=1 "), std::string::npos) << Line;
+	}
+	EXPECT_EQ(Ask(*Bob, "vornic.Collab.Tap Box", "Tapped: Box"), "Tapped: Box answered=1");
+	for (FViewerProcess* Viewer : {Ann.get(), Bob.get()})
+	{
+		EXPECT_NE(Viewer->PollFor("vornic.Collab.Node Lamp", "Node Lamp shown=0", 60), "") << Viewer->Output();
+	}
+	EXPECT_TRUE(Models.Requests().empty()) << "a model on this machine was fetched";
 }

@@ -871,6 +871,54 @@ namespace VornicTest
 		}
 	}
 
+	namespace
+	{
+		// The account a token belongs to, as the web service at Origin ("http://127.0.0.1:<port>")
+		// tells it: the "user_id" of its answer to GET /user/display with the token as bearer; -1
+		// when it answers otherwise or cannot be reached.
+		long long AccountOfToken(const std::string& Origin, const std::string& Token)
+		{
+			const std::string Prefix = "http://127.0.0.1:";
+			if (Origin.rfind(Prefix, 0) != 0 || Token.empty())
+			{
+				return -1;
+			}
+			try
+			{
+				net::io_context Ioc;
+				tcp::socket Socket(Ioc);
+				Socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(std::stoi(Origin.substr(Prefix.size())))));
+				http::request<http::empty_body> Request{http::verb::get, "/user/display", 11};
+				Request.set(http::field::host, "127.0.0.1");
+				Request.set(http::field::authorization, "Bearer " + Token);
+				http::write(Socket, Request);
+				beast::flat_buffer Buffer;
+				http::response<http::string_body> Response;
+				http::read(Socket, Buffer, Response);
+				const std::string& Body = Response.body();
+				const size_t Key = Body.find("\"user_id\"");
+				if (Response.result_int() != 200 || Key == std::string::npos)
+				{
+					return -1;
+				}
+				size_t At = Body.find(':', Key);
+				while (At != std::string::npos && At + 1 < Body.size() && (Body[At + 1] == ' ' || Body[At + 1] == '"'))
+				{
+					++At;
+				}
+				if (At == std::string::npos || At + 1 >= Body.size() || !std::isdigit(static_cast<unsigned char>(Body[At + 1])))
+				{
+					return -1;
+				}
+				return std::stoll(Body.substr(At + 1));
+			}
+			catch (const std::exception&)
+			{
+				return -1;
+			}
+		}
+	}
+
 	struct FWebSocketRelayServer::FImpl : FServerBase
 	{
 		explicit FImpl(const FOptions& InOptions) : Options(InOptions) {}
@@ -908,7 +956,7 @@ namespace VornicTest
 			{
 				{
 					std::lock_guard<std::mutex> Lock(Owner.Mutex);
-					Owner.Log.push_back("to " + Room + "#" + std::to_string(Id) + " " + Text.substr(0, 200));
+					Owner.Log.push_back("to " + Room + "#" + std::to_string(Id) + " " + Text.substr(0, 512));
 				}
 				Out.push_back(std::move(Text));
 				if (!bWriting)
@@ -979,7 +1027,7 @@ namespace VornicTest
 			const auto Fields = TopFields(Text);
 			{
 				std::lock_guard<std::mutex> Lock(Mutex);
-				Log.push_back("from " + Peer->Room + "#" + std::to_string(Peer->Id) + " " + Text.substr(0, 200));
+				Log.push_back("from " + Peer->Room + "#" + std::to_string(Peer->Id) + " " + Text.substr(0, 512));
 			}
 			if (!Fields)
 			{
@@ -1042,13 +1090,20 @@ namespace VornicTest
 			Peer->Id = ++LastIds[Peer->Room];
 			const std::string Id = std::to_string(Peer->Id);
 			Peer->Json = "{\"id\":" + Id + ",\"color\":" + Id;
+			// A hello with a token the web service knows is listed under that token's account, and
+			// says so; any other hello's "uid" is only what it said.
+			const long long Account = Options.TokenService.empty() ? -1 : AccountOfToken(Options.TokenService, StringField(Hello, "token"));
 			for (const char* Name : {"name", "avatar", "lhand", "rhand", "voice", "uid"})
 			{
-				const std::string Value = FieldText(Hello, Name);
+				const std::string Value = Account >= 0 && std::string(Name) == "uid" ? std::to_string(Account) : FieldText(Hello, Name);
 				if (!Value.empty())
 				{
 					Peer->Json += std::string(",\"") + Name + "\":" + Value;
 				}
+			}
+			if (Account >= 0)
+			{
+				Peer->Json += ",\"verified\":true";
 			}
 			Peer->Json += "}";
 			std::string Peers;
@@ -1155,5 +1210,140 @@ namespace VornicTest
 	{
 		std::lock_guard<std::mutex> Lock(Impl->Mutex);
 		return Impl->Log;
+	}
+
+	struct FWebSocketTestClient::FImpl
+	{
+		net::io_context Ioc;
+		websocket::stream<tcp::socket> Ws{Ioc};
+		beast::flat_buffer Buffer;
+		// Touched on the client's own thread only.
+		std::deque<std::string> Out;
+		bool bWriting = false;
+		std::thread Thread;
+		std::atomic<bool> bConnected{false};
+		mutable std::mutex Mutex;
+		std::vector<std::string> Texts;
+
+		void Read()
+		{
+			Ws.async_read(Buffer, [this](beast::error_code Error, size_t) {
+				if (Error)
+				{
+					return;
+				}
+				{
+					std::lock_guard<std::mutex> Lock(Mutex);
+					Texts.push_back(beast::buffers_to_string(Buffer.data()));
+				}
+				Buffer.clear();
+				Read();
+			});
+		}
+
+		void WriteNext()
+		{
+			if (Out.empty())
+			{
+				bWriting = false;
+				return;
+			}
+			bWriting = true;
+			Ws.text(true);
+			Ws.async_write(net::buffer(Out.front()), [this](beast::error_code Error, size_t) {
+				Out.pop_front();
+				if (Error)
+				{
+					Out.clear();
+				}
+				WriteNext();
+			});
+		}
+	};
+
+	FWebSocketTestClient::FWebSocketTestClient(const std::string& Url) : Impl(std::make_unique<FImpl>())
+	{
+		const std::string Prefix = "ws://127.0.0.1:";
+		if (Url.rfind(Prefix, 0) != 0)
+		{
+			return;
+		}
+		const size_t Slash = Url.find('/', Prefix.size());
+		const std::string Port = Url.substr(Prefix.size(), Slash == std::string::npos ? std::string::npos : Slash - Prefix.size());
+		try
+		{
+			Impl->Ws.next_layer().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(std::stoi(Port))));
+			Impl->Ws.read_message_max(64ull * 1024 * 1024);
+			Impl->Ws.handshake("127.0.0.1:" + Port, Slash == std::string::npos ? "/" : Url.substr(Slash));
+		}
+		catch (const std::exception&)
+		{
+			return;
+		}
+		Impl->bConnected = true;
+		Impl->Read();
+		Impl->Thread = std::thread([Impl = Impl.get()] { Impl->Ioc.run(); });
+	}
+
+	FWebSocketTestClient::~FWebSocketTestClient()
+	{
+		if (Impl->Thread.joinable())
+		{
+			net::post(Impl->Ioc, [Impl = Impl.get()] {
+				beast::error_code Error;
+				Impl->Ws.next_layer().shutdown(tcp::socket::shutdown_both, Error);
+				Impl->Ws.next_layer().close(Error);
+			});
+			Impl->Thread.join();
+		}
+	}
+
+	bool FWebSocketTestClient::Connected() const
+	{
+		return Impl->bConnected;
+	}
+
+	void FWebSocketTestClient::Send(const std::string& Text)
+	{
+		if (!Impl->bConnected)
+		{
+			return;
+		}
+		net::post(Impl->Ioc, [Impl = Impl.get(), Text] {
+			Impl->Out.push_back(Text);
+			if (!Impl->bWriting)
+			{
+				Impl->WriteNext();
+			}
+		});
+	}
+
+	std::vector<std::string> FWebSocketTestClient::Received() const
+	{
+		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		return Impl->Texts;
+	}
+
+	std::string FWebSocketTestClient::WaitFor(const std::string& Needle, double Seconds) const
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+		while (true)
+		{
+			{
+				std::lock_guard<std::mutex> Lock(Impl->Mutex);
+				for (const std::string& Text : Impl->Texts)
+				{
+					if (Text.find(Needle) != std::string::npos)
+					{
+						return Text;
+					}
+				}
+			}
+			if (std::chrono::steady_clock::now() > Deadline)
+			{
+				return std::string();
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		}
 	}
 }

@@ -82,6 +82,29 @@ namespace VornicTest
 		struct FImpl;
 		std::unique_ptr<FImpl> Impl;
 	};
+	// A WebSocket client of plain C++ for tests that stand for a hostile machine: it connects to a
+	// ws://127.0.0.1 address, sends any text as it is and keeps every text it receives (read on a
+	// thread of its own) until destroyed.
+	class FWebSocketTestClient
+	{
+	public:
+		// Connects at once; Connected says whether it succeeded.
+		explicit FWebSocketTestClient(const std::string& Url);
+		~FWebSocketTestClient();
+		FWebSocketTestClient(const FWebSocketTestClient&) = delete;
+		FWebSocketTestClient& operator=(const FWebSocketTestClient&) = delete;
+
+		bool Connected() const;
+		void Send(const std::string& Text);
+		std::vector<std::string> Received() const;
+		// The first text received that holds Needle, waiting up to Seconds for it; empty when none came.
+		std::string WaitFor(const std::string& Needle, double Seconds) const;
+
+	private:
+		struct FImpl;
+		std::unique_ptr<FImpl> Impl;
+	};
+
 	// A collaboration relay for tests. Machines meet in rooms named by their hello's "room" (rooms
 	// of different names, such as a lobby and its scene room, never see each other). A machine that
 	// sends a text frame {"t":"hello",...} is welcomed with its own peer id (1, 2, ... in order of
@@ -92,7 +115,9 @@ namespace VornicTest
 	// set to the sender's id (a "from" of the frame's own is replaced); a "sync" reaches only the
 	// machine its "for" names. Frames that are not JSON objects are dropped; a frame over 8 MiB
 	// closes its connection (1009). A machine that goes away is announced by "leave". Frames run
-	// through one thread, in order.
+	// through one thread, in order. With a token service, a hello's "token" is checked there as the
+	// real relay checks it: a token the service knows lists its machine under the token's account
+	// ("uid") with "verified": true, whatever the hello said; no other machine is "verified".
 	class FWebSocketRelayServer
 	{
 	public:
@@ -103,6 +128,10 @@ namespace VornicTest
 			// A newcomer to a room with machines in it makes the relay send the first of them
 			// {"t":"syncreq","for":<newcomer>}.
 			bool bSyncRequests = false;
+			// The web service ("http://127.0.0.1:<port>") that tokens are checked with: GET
+			// /user/display with the token as bearer, answered 200 with the account's "user_id".
+			// Empty: no token is checked.
+			std::string TokenService;
 		};
 		static constexpr size_t MaxFrameBytes = 8u * 1024 * 1024;
 
@@ -122,7 +151,7 @@ namespace VornicTest
 		// Sends the text as one text frame, as it is, to the machine of that id in the room.
 		void SendAsIs(const std::string& Room, int Id, const std::string& Text);
 		// Every frame in and out, "from <room>#<id> <text>" and "to <room>#<id> <text>" (texts cut
-		// to 200 bytes), in order.
+		// to 512 bytes), in order.
 		std::vector<std::string> FrameLog() const;
 
 	private:

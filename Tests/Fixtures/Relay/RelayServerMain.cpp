@@ -1,6 +1,6 @@
 // The test relay on its own, for viewers run by hand or by scripts: prints its address on the first
 // line and serves until its input ends or it is interrupted.
-//   VornicTestRelay [--capacity N] [--sync-requests]
+//   VornicTestRelay [--capacity N] [--sync-requests] [--token-service ORIGIN]
 #include "TestServers.h"
 
 #include <csignal>
@@ -29,9 +29,13 @@ int main(int Argc, char** Argv)
 		{
 			Options.bSyncRequests = true;
 		}
+		else if (std::strcmp(Argv[I], "--token-service") == 0 && I + 1 < Argc)
+		{
+			Options.TokenService = Argv[++I];
+		}
 		else
 		{
-			std::fprintf(stderr, "usage: %s [--capacity N] [--sync-requests]\n", Argv[0]);
+			std::fprintf(stderr, "usage: %s [--capacity N] [--sync-requests] [--token-service ORIGIN]\n", Argv[0]);
 			return 2;
 		}
 	}

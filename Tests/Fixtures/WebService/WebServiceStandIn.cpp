@@ -173,6 +173,8 @@ namespace VornicTest
 			std::string Header;
 		};
 		std::vector<FBodyAnswer> BodyAnswers;
+		// The signed-in users' records by their access token.
+		std::map<std::string, std::string> Accounts;
 		struct FServedPackage
 		{
 			std::string Guid;
@@ -229,6 +231,14 @@ namespace VornicTest
 					{
 						Status = ByBody->Status;
 						Body = ByBody->Body;
+					}
+					else if (Path == "/user/display" && !Accounts.empty())
+					{
+						// With accounts known, a user's record is given only for that user's token.
+						const std::string Authorization = Entry.Header("Authorization");
+						const auto Account = Authorization.rfind("Bearer ", 0) == 0 ? Accounts.find(Authorization.substr(7)) : Accounts.end();
+						Status = Account != Accounts.end() ? 200 : 401;
+						Body = Account != Accounts.end() ? Account->second : std::string(R"({"status":false,"status_code":"E_001001"})");
 					}
 					else if (Found != Answers.end())
 					{
@@ -462,6 +472,13 @@ namespace VornicTest
 	{
 		std::lock_guard<std::mutex> Lock(Impl->Mutex);
 		Impl->BodyAnswers.push_back({Method + " " + Path, Needle, Status, Body, Header});
+	}
+
+	void FWebServiceStandIn::AddAccount(const std::string& Token, const std::string& Guid, const std::string& Name, const std::string& Email, long long UserId)
+	{
+		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		Impl->Accounts[Token] = R"({"status":true,"data":{"guid":")" + Guid + R"(","name":")" + Name + R"(","email":")" + Email + R"(","user_id":)" +
+			std::to_string(UserId) + "}}";
 	}
 
 	void FWebServiceStandIn::SetAnswerForAll(int Status, const std::string& Body)

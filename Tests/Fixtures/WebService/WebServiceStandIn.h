@@ -49,6 +49,10 @@ namespace VornicTest
 		// The same, told apart by a request header instead (the users of one path by their token).
 		void SetAnswerWhenHeaderHas(const std::string& Method, const std::string& Path, const std::string& Header, const std::string& Needle, int Status,
 			const std::string& Body);
+		// A signed-in user: GET /user/display with "Authorization: Bearer <Token>" answers the user's
+		// record. Once any account is known, that request with another token (or none) answers 401,
+		// as the real service does (answers set with SetAnswerWhen* for the path come first).
+		void AddAccount(const std::string& Token, const std::string& Guid, const std::string& Name, const std::string& Email, long long UserId);
 		// One answer for every request (the failure cases); empty body = back to per-path answers.
 		void SetAnswerForAll(int Status, const std::string& Body);
 		void ClearAnswers();

@@ -270,9 +270,9 @@ void UVornicBehaviourAnimateLocation::HandleAnimatedProgress(float Alpha)
 		Node->SetNodeLocalLocation(Value);
 		return;
 	}
-	FTransform Global = Node->GetNodeGlobalTransform();
-	Global.SetTranslation(Value);
-	Node->SetNodeGlobalTransform(Global);
+	// Each step is a global location change like any other: a physics body is moved with its
+	// physics off, a physics group by its first mesh part.
+	Node->SetNodeGlobalLocation(Value);
 }
 
 void UVornicBehaviourAnimateRotation::HandleAnimatedProgress(float Alpha)

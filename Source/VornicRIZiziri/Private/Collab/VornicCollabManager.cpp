@@ -449,7 +449,7 @@ bool UVornicCollabManager::IsHostAccount(int32 PeerId) const
 {
 	const FVornicRelayPeer* Peer = FindPeer(Peers, PeerId);
 	const FVornicCollabMember* Host = HostUserGuid.IsEmpty() ? nullptr : FindMember(HostUserGuid);
-	return Peer && Host && Peer->Uid != -1 && Host->UserId != -1 && Host->UserId == Peer->Uid;
+	return Peer && Peer->bVerified && Host && Peer->Uid != -1 && Host->UserId != -1 && Host->UserId == Peer->Uid;
 }
 
 // ---- Shared reactions
@@ -557,6 +557,7 @@ void UVornicCollabManager::ResetLobbyState()
 	PeerClientKeys.Reset();
 	PeerAudio.Reset();
 	PeerVersionOk.Reset();
+	WhoAnswered.Reset();
 	bVersionsOk = true;
 	UserMicOn.Reset();
 	PeerAudioTime.Reset();

@@ -121,6 +121,7 @@ void UVornicCollabManager::HandleLobbyClosed(bool bWillRetry, const FString& Rea
 	(void)Reason;
 	bHelloWaitsForProfile = false;
 	Peers.Reset();
+	WhoAnswered.Reset();
 	MyPeerId = -1;
 	OnLobbyChanged.Broadcast();
 }
@@ -333,9 +334,22 @@ void UVornicCollabManager::HandleLobbyLeave(const TSharedRef<FJsonObject>& Messa
 	PeerAudio.Remove(Id);
 	PeerAudioTime.Remove(Id);
 	PeerVersionOk.Remove(Id);
-	if (Id == HostPeerId && !bIsHost && CurrentLaunchKey.IsEmpty())
+	WhoAnswered.Remove(Id);
+	if (Id == HostPeerId && !bIsHost)
 	{
-		BeginHostAway(-1.0f);
+		// The host's account may still be here on another connection that announced the host's key.
+		const FVornicRelayPeer* Other = Peers.FindByPredicate([this](const FVornicRelayPeer& Peer) {
+			const FString* Key = PeerClientKeys.Find(Peer.Id);
+			return Key && !HostKey.IsEmpty() && Key->Equals(HostKey, ESearchCase::IgnoreCase) && IsHostAccount(Peer.Id);
+		});
+		if (Other)
+		{
+			RecognisedHost(Other->Id);
+		}
+		else if (CurrentLaunchKey.IsEmpty())
+		{
+			BeginHostAway(-1.0f);
+		}
 	}
 	OnLobbyChanged.Broadcast();
 }
@@ -502,14 +516,29 @@ void UVornicCollabManager::ApplyLobbyWho(const TSharedRef<FJsonObject>& Message,
 		{
 			HostKey = Claimed;
 		}
-		if (!HostKey.IsEmpty() && HostKey.Equals(ClientKey, ESearchCase::IgnoreCase) && IsHostAccount(From))
+		// While the recognised host is still listed, a second peer of the host's account is not
+		// taken for it (the host's other connection is found when the first one leaves).
+		const bool bHostListed = From != HostPeerId && Peers.ContainsByPredicate([this](const FVornicRelayPeer& Peer) { return Peer.Id == HostPeerId; });
+		if (!HostKey.IsEmpty() && HostKey.Equals(ClientKey, ESearchCase::IgnoreCase) && IsHostAccount(From) && !bHostListed)
 		{
 			RecognisedHost(From);
 		}
 	}
+	// Each peer's announcement is answered once for every change of what the answer says: a peer
+	// that repeats its "collab:who" learns nothing new from a second answer, and every member would
+	// pay for each one.
 	if (!VornicCollab::JsonBool(Message, TEXT("reply"), false))
 	{
-		SendWho(true);
+		const FString Answer = VornicCollab::ToJson(MakeWho());
+		const FString* Answered = WhoAnswered.Find(From);
+		if (!Answered || *Answered != Answer)
+		{
+			if (Answered || WhoAnswered.Num() < MaxPeers)
+			{
+				WhoAnswered.Add(From, Answer);
+			}
+			SendWho(true);
+		}
 	}
 	OnLobbyChanged.Broadcast();
 }
@@ -578,7 +607,7 @@ void UVornicCollabManager::SendLobbyEv(const FString& Kind, TSharedRef<FJsonObje
 	}
 }
 
-void UVornicCollabManager::SendWho(bool bReply)
+TSharedRef<FJsonObject> UVornicCollabManager::MakeWho() const
 {
 	const TSharedRef<FJsonObject> Who = MakeShared<FJsonObject>();
 	Who->SetStringField(TEXT("clientKey"), GetMyClientKey());
@@ -586,6 +615,12 @@ void UVornicCollabManager::SendWho(bool bReply)
 	Who->SetStringField(TEXT("hostKey"), bIsHost ? HostKey : FString());
 	Who->SetNumberField(TEXT("netver"), VornicNetworkVersion);
 	Who->SetBoolField(TEXT("versionOk"), bVersionsOk);
+	return Who;
+}
+
+void UVornicCollabManager::SendWho(bool bReply)
+{
+	const TSharedRef<FJsonObject> Who = MakeWho();
 	if (bReply)
 	{
 		Who->SetBoolField(TEXT("reply"), true);

@@ -18,6 +18,7 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
+#include "Networking/VornicPeerModels.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Components/SkinnedMeshComponent.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
@@ -1085,7 +1086,7 @@ void AVornicCollabPeerAvatar::UpdateNameTagSize(float Distance)
 
 bool AVornicCollabPeerAvatar::IsPeerArtAddress(const FString& Address)
 {
-	return Address.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase) || Address.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase);
+	return VornicPeerModels::IsFetchable(Address);
 }
 
 void AVornicCollabPeerAvatar::LoadChosenAvatar()
@@ -1093,7 +1094,7 @@ void AVornicCollabPeerAvatar::LoadChosenAvatar()
 	DisposeChosenAvatar();
 	if (!IsPeerArtAddress(Peer.Avatar))
 	{
-		UE_LOG(LogVornicCollab, Warning, TEXT("Peer %d's avatar is not an http(s) address: the built-in head is shown"), Peer.Id);
+		UE_LOG(LogVornicCollab, Warning, TEXT("Peer %d's avatar is not a public http(s) address: the built-in head is shown"), Peer.Id);
 		return;
 	}
 	AvatarDocument = AVornicDocumentNode::SpawnNewDocumentNode(GetWorld(), Peer.Avatar, true);
@@ -1226,7 +1227,7 @@ void AVornicCollabPeerAvatar::LoadHandArt(bool bLeft)
 	const FString& Address = bLeft ? Peer.LeftHand : Peer.RightHand;
 	if (!IsPeerArtAddress(Address))
 	{
-		UE_LOG(LogVornicCollab, Warning, TEXT("Peer %d's hand art is not an http(s) address: the controller is shown"), Peer.Id);
+		UE_LOG(LogVornicCollab, Warning, TEXT("Peer %d's hand art is not a public http(s) address: the controller is shown"), Peer.Id);
 		return;
 	}
 	AVornicDocumentNode*& Art = bLeft ? LeftHandArt : RightHandArt;

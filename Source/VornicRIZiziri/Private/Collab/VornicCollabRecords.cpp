@@ -69,5 +69,6 @@ FVornicRelayPeer FVornicRelayPeer::FromJson(const TSharedPtr<FJsonObject>& Objec
 	Peer.RightHand = JsonString(Object, TEXT("rhand"), FString());
 	Peer.Voice = JsonString(Object, TEXT("voice"), FString());
 	Peer.Uid = VornicCollabUserId(JsonString(Object, TEXT("uid"), FString()));
+	Peer.bVerified = JsonBool(Object, TEXT("verified"), false);
 	return Peer;
 }

@@ -105,8 +105,10 @@ namespace
 			{
 				TailStart = DirOffset + DirSize - I;
 			}
+			// Every value came from the record: the directory is taken from the tail only when it lies
+			// wholly inside it, checked without a sum that could overflow.
 			const int64 Rel = DirOffset - TailStart;
-			if (Rel >= 0 && Rel + DirSize <= N)
+			if (DirSize >= 0 && Rel >= 0 && Rel <= N && DirSize <= N - Rel)
 			{
 				TArray<uint8> Directory(Tail.GetData() + Rel, int32(DirSize));
 				return OnDirectory(Directory);

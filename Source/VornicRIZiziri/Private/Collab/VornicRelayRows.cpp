@@ -2,6 +2,7 @@
 
 #include "Collab/VornicCollab.h"
 #include "Dom/JsonObject.h"
+#include "Misc/Parse.h"
 #include "Serialization/JsonReader.h"
 
 #include <cmath>
@@ -232,6 +233,7 @@ namespace
 				TSharedPtr<FJsonValue>& Slot = Object->Values.FindOrAdd(Identifier);
 				if (Slot.IsValid())
 				{
+					bNamedTwice = true;
 					return false;
 				}
 				Slot = Value;
@@ -250,6 +252,8 @@ namespace
 		}
 
 		TSharedPtr<FJsonValue> Root;
+		// The last refusal was for a name given twice.
+		bool bNamedTwice = false;
 
 	private:
 		struct FOpen
@@ -410,16 +414,23 @@ namespace
 
 namespace VornicCollab
 {
-	TSharedPtr<FJsonObject> FromRelayText(const FString& Text)
+	TSharedPtr<FJsonObject> FromRelayText(const FString& Text, bool* bOutNamedTwice)
 	{
 		TJsonReader<TCHAR> Reader(Text);
 		FModelBuilder Builder;
 		EJsonNotation Notation;
+		const auto Refused = [&Builder, bOutNamedTwice]() {
+			if (bOutNamedTwice)
+			{
+				*bOutNamedTwice = Builder.bNamedTwice;
+			}
+			return TSharedPtr<FJsonObject>();
+		};
 		while (!Builder.IsDone())
 		{
 			if (!Reader.ReadNext(Notation))
 			{
-				return nullptr;
+				return Refused();
 			}
 			if (Notation == EJsonNotation::ArrayStart && Builder.InTopLevelState() && Reader.GetIdentifier().Equals(TEXT("xf"), ESearchCase::IgnoreCase))
 			{
@@ -427,21 +438,209 @@ namespace VornicCollab
 				const TSharedPtr<FVornicXfRowsValue> Rows = ReadXfRows(Reader);
 				if (!Rows.IsValid() || !Builder.Place(Identifier, Rows))
 				{
-					return nullptr;
+					return Refused();
 				}
 				continue;
 			}
 			if (!Builder.Take(Notation, Reader))
 			{
-				return nullptr;
+				return Refused();
 			}
 		}
 		// Nothing but white space may follow the document.
 		const TSharedPtr<FJsonObject>* Object = nullptr;
 		if (Reader.ReadNext(Notation) || !Reader.IsAtEnd() || !Builder.Root->TryGetObject(Object) || !Object)
 		{
-			return nullptr;
+			return Refused();
 		}
 		return *Object;
+	}
+
+	namespace
+	{
+		// Walks a frame's top level by the JSON grammar: names are read (unescaped), values only
+		// stepped over, strings by their quotes and escapes, objects and arrays by their brackets.
+		struct FTopLevelScan
+		{
+			const TCHAR* P;
+			int32 N;
+			int32 I = 0;
+
+			static bool IsSpace(TCHAR C) { return C == TEXT(' ') || C == TEXT('\t') || C == TEXT('\n') || C == TEXT('\r'); }
+			void Space()
+			{
+				while (I < N && IsSpace(P[I]))
+				{
+					++I;
+				}
+			}
+			// Past the string that starts at I; Out (when given) gets its text.
+			bool String(FString* Out)
+			{
+				++I;
+				while (I < N)
+				{
+					const TCHAR C = P[I++];
+					if (C == TEXT('"'))
+					{
+						return true;
+					}
+					if (C != TEXT('\\'))
+					{
+						if (Out)
+						{
+							Out->AppendChar(C);
+						}
+						continue;
+					}
+					if (I >= N)
+					{
+						return false;
+					}
+					const TCHAR E = P[I++];
+					if (E == TEXT('u'))
+					{
+						uint32 Code = 0;
+						for (int32 Digit = 0; Digit < 4; ++Digit, ++I)
+						{
+							if (I >= N || !FChar::IsHexDigit(P[I]))
+							{
+								return false;
+							}
+							Code = Code * 16 + uint32(FParse::HexDigit(P[I]));
+						}
+						if (Out)
+						{
+							Out->AppendChar(TCHAR(Code));
+						}
+						continue;
+					}
+					const TCHAR* const Escapes = TEXT("\"\\/bfnrt");
+					const TCHAR* const Meant = TEXT("\"\\/\b\f\n\r\t");
+					const TCHAR* Found = FCString::Strchr(Escapes, E);
+					if (!Found || E == 0)
+					{
+						return false;
+					}
+					if (Out)
+					{
+						Out->AppendChar(Meant[Found - Escapes]);
+					}
+				}
+				return false;
+			}
+			// Past the value that starts at I.
+			bool Value()
+			{
+				if (I >= N)
+				{
+					return false;
+				}
+				if (P[I] == TEXT('"'))
+				{
+					return String(nullptr);
+				}
+				if (P[I] == TEXT('{') || P[I] == TEXT('['))
+				{
+					int32 Depth = 0;
+					while (I < N)
+					{
+						const TCHAR C = P[I];
+						if (C == TEXT('"'))
+						{
+							if (!String(nullptr))
+							{
+								return false;
+							}
+							continue;
+						}
+						++I;
+						if (C == TEXT('{') || C == TEXT('['))
+						{
+							++Depth;
+						}
+						else if ((C == TEXT('}') || C == TEXT(']')) && --Depth == 0)
+						{
+							return true;
+						}
+					}
+					return false;
+				}
+				const int32 Start = I;
+				while (I < N && P[I] != TEXT(',') && P[I] != TEXT('}') && P[I] != TEXT(']') && !IsSpace(P[I]))
+				{
+					++I;
+				}
+				return I > Start;
+			}
+		};
+	}
+
+	bool RelaySenderOf(const FString& Text, int32& OutFrom, bool* bOutNamedTwice)
+	{
+		OutFrom = -1;
+		FTopLevelScan Scan{*Text, Text.Len()};
+		bool bFrom = false;
+		Scan.Space();
+		if (Scan.I >= Scan.N || Scan.P[Scan.I] != TEXT('{'))
+		{
+			return false;
+		}
+		++Scan.I;
+		Scan.Space();
+		bool bEnd = Scan.I < Scan.N && Scan.P[Scan.I] == TEXT('}');
+		while (!bEnd)
+		{
+			FString Name;
+			if (Scan.I >= Scan.N || Scan.P[Scan.I] != TEXT('"') || !Scan.String(&Name))
+			{
+				return false;
+			}
+			Scan.Space();
+			if (Scan.I >= Scan.N || Scan.P[Scan.I] != TEXT(':'))
+			{
+				return false;
+			}
+			++Scan.I;
+			Scan.Space();
+			const int32 ValueAt = Scan.I;
+			if (!Scan.Value())
+			{
+				return false;
+			}
+			if (Name.Equals(TEXT("from"), ESearchCase::IgnoreCase))
+			{
+				if (bFrom)
+				{
+					if (bOutNamedTwice)
+					{
+						*bOutNamedTwice = true;
+					}
+					return false;
+				}
+				bFrom = true;
+				// A whole number, as the readers of the sender take it.
+				const FString Token(Scan.I - ValueAt, Scan.P + ValueAt);
+				const double Number = Token.IsEmpty() || !(FChar::IsDigit(Token[0]) || Token[0] == TEXT('-')) ? -1.0 : FCString::Atod(*Token);
+				OutFrom = FMath::IsFinite(Number) && Number >= 0.0 && Number <= double(MAX_int32) && Number == FMath::FloorToDouble(Number)
+					? static_cast<int32>(Number)
+					: -1;
+			}
+			Scan.Space();
+			if (Scan.I < Scan.N && Scan.P[Scan.I] == TEXT(','))
+			{
+				++Scan.I;
+				Scan.Space();
+				continue;
+			}
+			if (Scan.I >= Scan.N || Scan.P[Scan.I] != TEXT('}'))
+			{
+				return false;
+			}
+			bEnd = true;
+		}
+		++Scan.I;
+		Scan.Space();
+		return Scan.I == Scan.N;
 	}
 }

@@ -1,6 +1,7 @@
 #include "Collab/VornicRelaySocket.h"
 
 #include "Containers/Ticker.h"
+#include "HAL/PlatformTime.h"
 #include "IWebSocket.h"
 #include "Collab/VornicCollab.h"
 #include "Modules/ModuleManager.h"
@@ -177,23 +178,82 @@ void FVornicRelaySocket::HandleClosed(int32 StatusCode, const FString& Reason, b
 void FVornicRelaySocket::HandleMessage(const FString& Text)
 {
 	const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Keep = AsShared();
+	// The sender is known before anything of the frame is read: a frame its sender's budget cannot
+	// pay costs the scan for its "from" and nothing more.
+	int32 From = -1;
+	bool bNamedTwice = false;
+	if (!VornicCollab::RelaySenderOf(Text, From, &bNamedTwice))
+	{
+		if (bNamedTwice)
+		{
+			NoteNamedTwice();
+		}
+		return;
+	}
+	if (!PaySenderBudget(From, Text.Len()))
+	{
+		return;
+	}
 	if (OnRawText.IsBound() && OnRawText.Execute(Text))
 	{
 		return;
 	}
 	// A frame that names a field twice (a sender's own "from" beside the relay's, spelt alike or
 	// escaped) is dropped whole: its fields would mean one thing here and another to the next reader.
-	const TSharedPtr<FJsonObject> Message = VornicCollab::FromRelayText(Text);
+	const TSharedPtr<FJsonObject> Message = VornicCollab::FromRelayText(Text, &bNamedTwice);
 	if (!Message.IsValid())
 	{
-		if (VornicCollab::FromJson(Text).IsValid() && !bDuplicateLogged)
+		if (bNamedTwice)
 		{
-			bDuplicateLogged = true;
-			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": a message naming a field twice is dropped (and every such message after it)"), *Label);
+			NoteNamedTwice();
 		}
 		return;
 	}
 	OnMessage.ExecuteIfBound(Message.ToSharedRef());
+}
+
+void FVornicRelaySocket::NoteNamedTwice()
+{
+	if (!bDuplicateLogged)
+	{
+		bDuplicateLogged = true;
+		UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": a message naming a field twice is dropped (and every such message after it)"), *Label);
+	}
+}
+
+bool FVornicRelaySocket::PaySenderBudget(int32 From, int32 Length)
+{
+	if (From == -1)
+	{
+		return true;
+	}
+	const double Now = FPlatformTime::Seconds();
+	FSenderBudget* Budget = SenderBudgets.Find(From);
+	if (!Budget)
+	{
+		// Peer ids come from the relay; a long session's leavers are forgotten together.
+		if (SenderBudgets.Num() >= 4096)
+		{
+			SenderBudgets.Reset();
+			OverBudgetLogged.Reset();
+		}
+		Budget = &SenderBudgets.Add(From, FSenderBudget{SenderBurstBytes, Now});
+	}
+	Budget->Bytes = FMath::Min(SenderBurstBytes, Budget->Bytes + FMath::Max(0.0, Now - Budget->At) * SenderBytesPerSecond);
+	Budget->At = Now;
+	const double Cost = FMath::Max(MinFrameCost, double(Length));
+	if (Budget->Bytes < Cost)
+	{
+		++NumOverBudget;
+		if (!OverBudgetLogged.Contains(From))
+		{
+			OverBudgetLogged.Add(From);
+			UE_LOG(LogTemp, Warning, TEXT("Relay socket \"%s\": peer %d sends more than its share; frames beyond it are dropped (said once per peer)"), *Label, From);
+		}
+		return false;
+	}
+	Budget->Bytes -= Cost;
+	return true;
 }
 
 bool FVornicRelaySocket::HandleRetryTick(float /*DeltaTime*/)

@@ -105,7 +105,7 @@ void UVornicCollabSceneSession::GiveUpSnapshotAfter(float Seconds, bool bForHost
 			}
 			Self->bWaitingForHost = false;
 			// What waited for the snapshot is dropped: it was made against a state nobody confirmed.
-			Self->DropOutbox();
+			Self->DropOutbox(TEXT("the room's state never came"));
 			if (Self->SetAsideSync.IsValid())
 			{
 				Self->TakeSnapshot(Self->SetAsideSync.ToSharedRef());
@@ -351,7 +351,7 @@ void UVornicCollabSceneSession::TakeSnapshot(const TSharedRef<FJsonObject>& Mess
 		// The host's state is of another scene: what waited for it means nothing here.
 		bHoldInbound = false;
 		HeldInbound.Reset();
-		DropOutbox();
+		DropOutbox(TEXT("the host's state is of another scene"));
 		return;
 	}
 	ApplySnapshot(State);
@@ -622,6 +622,12 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	if (State->TryGetArrayField(TEXT("nattrs"), Attrs) && Attrs)
 	{
 		ApplyAttrRows(*Attrs);
+	}
+	// The snapshot replaced the variables whether or not it carried the clock's state: what watches
+	// them is brought up to their values without firing.
+	if (AVornicEventManager* Events = GetEventManager(); IsValid(Events))
+	{
+		Events->RePrimeVariableWatchers();
 	}
 	const TArray<TSharedPtr<FJsonValue>>* Env = nullptr;
 	if (State->TryGetArrayField(TEXT("env"), Env) && Env)

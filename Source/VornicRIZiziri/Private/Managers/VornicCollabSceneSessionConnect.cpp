@@ -246,7 +246,7 @@ void UVornicCollabSceneSession::HandleClosed(bool bWillRetry, const FString& Rea
 	if (!bWillRetry)
 	{
 		// The socket gave up: nothing kept for a connection that will not come back.
-		DropOutbox();
+		DropOutbox(TEXT("the connection was given up"));
 		return;
 	}
 	// A welcomed guest keeps its events for the connection coming back; the host keeps none.
@@ -255,6 +255,7 @@ void UVornicCollabSceneSession::HandleClosed(bool bWillRetry, const FString& Rea
 		Outbox.Reset();
 		bOutboxActive = true;
 		bOutboxOverflowed = false;
+		NumOutboxRefused = 0;
 	}
 	if (bActive && !bLeft)
 	{

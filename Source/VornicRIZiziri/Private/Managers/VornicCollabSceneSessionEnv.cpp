@@ -4,6 +4,7 @@
 #include "GUI/SceneUI/VornicSceneUIController.h"
 
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicRelaySpace.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentController.h"
@@ -11,9 +12,16 @@
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
 #include "GUI/VornicHUD.h"
 
+bool UVornicCollabSceneSession::CanNoteEnv() const
+{
+	// No check of the link: an edit made while it is away is noted for late joiners and waits in the
+	// outbox (or is dropped) by the send path's own rules.
+	return bActive && !bLeft && RemoteApplyDepth <= 0;
+}
+
 void UVornicCollabSceneSession::NotifyEnvToggle(FName Key, bool bOn)
 {
-	if (!CanSendNotice())
+	if (!CanNoteEnv())
 	{
 		return;
 	}
@@ -27,21 +35,21 @@ void UVornicCollabSceneSession::NotifyEnvToggle(FName Key, bool bOn)
 
 void UVornicCollabSceneSession::NotifyEnvValue(FName Key, float Value)
 {
-	if (!CanSendNotice())
+	if (!CanNoteEnv())
 	{
 		return;
 	}
 	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
 	Ev->SetStringField(TEXT("op"), TEXT("value"));
 	Ev->SetStringField(TEXT("key"), Key.ToString());
-	Ev->SetNumberField(TEXT("v"), Value);
+	Ev->SetNumberField(TEXT("v"), VornicRelaySpace::R4(double(Value)));
 	NoteEnv(Ev);
 	SendEv(TEXT("env"), Ev);
 }
 
 void UVornicCollabSceneSession::NotifyEnvBackground(int32 Chip)
 {
-	if (!CanSendNotice())
+	if (!CanNoteEnv())
 	{
 		return;
 	}
@@ -54,7 +62,7 @@ void UVornicCollabSceneSession::NotifyEnvBackground(int32 Chip)
 
 void UVornicCollabSceneSession::NotifyEnvColor(FName Key, const FLinearColor& Color)
 {
-	if (!CanSendNotice())
+	if (!CanNoteEnv())
 	{
 		return;
 	}
@@ -62,9 +70,9 @@ void UVornicCollabSceneSession::NotifyEnvColor(FName Key, const FLinearColor& Co
 	Ev->SetStringField(TEXT("op"), TEXT("color"));
 	Ev->SetStringField(TEXT("key"), Key.ToString());
 	const TSharedRef<FJsonObject> Rgb = MakeShared<FJsonObject>();
-	Rgb->SetNumberField(TEXT("r"), Color.R);
-	Rgb->SetNumberField(TEXT("g"), Color.G);
-	Rgb->SetNumberField(TEXT("b"), Color.B);
+	Rgb->SetNumberField(TEXT("r"), VornicRelaySpace::R4(double(Color.R)));
+	Rgb->SetNumberField(TEXT("g"), VornicRelaySpace::R4(double(Color.G)));
+	Rgb->SetNumberField(TEXT("b"), VornicRelaySpace::R4(double(Color.B)));
 	Ev->SetObjectField(TEXT("v"), Rgb);
 	NoteEnv(Ev);
 	SendEv(TEXT("env"), Ev);

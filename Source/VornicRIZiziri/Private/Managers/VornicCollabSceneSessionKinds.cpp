@@ -4,6 +4,8 @@
 // sender rules hold for every kind the table has.
 #include "Managers/VornicCollabSceneSession.h"
 
+#include "Algo/Find.h"
+
 #include "Characters/VornicController.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
@@ -229,6 +231,7 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 		HeldInbound.Add(Ev);
 		return;
 	}
+	WarnIfUnresolved(Kind, *Ev);
 	// A node a live event sets keeps that over the snapshot's kept rows.
 	if (Row->Has(NodeKeyed))
 	{
@@ -244,6 +247,43 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 		return;
 	}
 	ApplyInScope(*Row, Ev, From);
+}
+
+void UVornicCollabSceneSession::WarnIfUnresolved(const FString& Kind, const FJsonObject& Ev)
+{
+	static const TCHAR* const NodeKinds[] = {TEXT("tap"), TEXT("grab"), TEXT("xf"), TEXT("vis"), TEXT("glow"), TEXT("grabon"), TEXT("menu")};
+	if (!Algo::FindByPredicate(NodeKinds, [&Kind](const TCHAR* Name) { return Kind.Equals(Name, ESearchCase::IgnoreCase); }))
+	{
+		return;
+	}
+	TArray<FString> Ids;
+	FString Guid;
+	if (Ev.TryGetStringField(TEXT("guid"), Guid))
+	{
+		Ids.Add(Guid);
+	}
+	const TArray<TSharedPtr<FJsonValue>>* Chain = nullptr;
+	if (Ev.TryGetArrayField(TEXT("chain"), Chain) && Chain)
+	{
+		for (const TSharedPtr<FJsonValue>& Link : *Chain)
+		{
+			FString Text;
+			if (Link.IsValid() && Link->TryGetString(Text))
+			{
+				Ids.Add(Text);
+			}
+		}
+	}
+	for (const FString& Id : Ids)
+	{
+		const FString Normal = VornicCollab::NormGuid(Id);
+		if (Normal.IsEmpty() || UnresolvedIds.Contains(Normal) || UnresolvedIds.Num() >= MaxUnresolvedIds || FindNode(Normal) || RemovedNodes.Contains(Normal))
+		{
+			continue;
+		}
+		UnresolvedIds.Add(Normal);
+		UE_LOG(LogTemp, Log, TEXT("A room \"%s\" event names %s, which is no node here (said once per id)"), *Kind, *VornicCollab::TraceText(Id));
+	}
 }
 
 void UVornicCollabSceneSession::ApplyInScope(const FRelayKind& Row, const TSharedRef<FJsonObject>& Ev, int32 From)
@@ -327,6 +367,7 @@ void UVornicCollabSceneSession::ApplyHostClaim(const TSharedRef<FJsonObject>& Ev
 		if (Known->Peer.Uid > 0)
 		{
 			HostUid = Known->Peer.Uid;
+			bHostUidVerified = Known->Peer.bVerified;
 		}
 		if (!Known->Peer.Voice.IsEmpty())
 		{

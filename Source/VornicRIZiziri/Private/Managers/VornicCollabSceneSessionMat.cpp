@@ -7,6 +7,7 @@
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 #include "EventsSystems/VornicRoomClock.h"
+#include "Collab/VornicRelaySpace.h"
 #include "Materials/VornicMaterial.h"
 #include "Materials/VornicMaterialTypes.h"
 #include "Templates/UnrealTemplate.h"
@@ -14,10 +15,7 @@
 namespace VornicCollabSceneSessionMat
 {
 	// Four decimals, as every value of the room.
-	double Round4(double Value)
-	{
-		return FMath::FloorToDouble(Value * 10000.0 + 0.5) / 10000.0;
-	}
+	using VornicRelaySpace::R4;
 
 	FString RoomGuid(const AVornicMaterial* Material)
 	{
@@ -119,7 +117,7 @@ void UVornicCollabSceneSession::NotifyMaterialValue(AVornicMaterial* Material, F
 	}
 	const TSharedRef<FJsonObject> Ev = NewEdit(Material, TEXT("value"));
 	Ev->SetStringField(TEXT("key"), Key.ToString());
-	Ev->SetNumberField(TEXT("v"), Round4(double(Value)));
+	Ev->SetNumberField(TEXT("v"), R4(double(Value)));
 	NoteMat(Ev);
 	SendEv(TEXT("mat"), Ev);
 }
@@ -133,9 +131,9 @@ void UVornicCollabSceneSession::NotifyMaterialColor(AVornicMaterial* Material, c
 	}
 	const TSharedRef<FJsonObject> Ev = NewEdit(Material, TEXT("color"));
 	const TSharedRef<FJsonObject> C = MakeShared<FJsonObject>();
-	C->SetNumberField(TEXT("r"), Round4(double(Color.R)));
-	C->SetNumberField(TEXT("g"), Round4(double(Color.G)));
-	C->SetNumberField(TEXT("b"), Round4(double(Color.B)));
+	C->SetNumberField(TEXT("r"), R4(double(Color.R)));
+	C->SetNumberField(TEXT("g"), R4(double(Color.G)));
+	C->SetNumberField(TEXT("b"), R4(double(Color.B)));
 	Ev->SetObjectField(TEXT("c"), C);
 	Ev->SetNumberField(TEXT("slot"), Slot);
 	NoteMat(Ev);
@@ -324,9 +322,9 @@ void UVornicCollabSceneSession::NoteLogicMaterialColor(AVornicMaterial* Material
 	}
 	const TSharedRef<FJsonObject> Edit = NewEdit(Material, TEXT("rgb"));
 	const TSharedRef<FJsonObject> C = MakeShared<FJsonObject>();
-	C->SetNumberField(TEXT("r"), Round4(double(Color.R)));
-	C->SetNumberField(TEXT("g"), Round4(double(Color.G)));
-	C->SetNumberField(TEXT("b"), Round4(double(Color.B)));
+	C->SetNumberField(TEXT("r"), R4(double(Color.R)));
+	C->SetNumberField(TEXT("g"), R4(double(Color.G)));
+	C->SetNumberField(TEXT("b"), R4(double(Color.B)));
 	Edit->SetObjectField(TEXT("c"), C);
 	NoteMat(Edit);
 	NoteForward(TEXT("mats"), RoomGuid(Material));
@@ -346,7 +344,7 @@ void UVornicCollabSceneSession::NoteLogicMaterialAlpha(AVornicMaterial* Material
 		return;
 	}
 	const TSharedRef<FJsonObject> Edit = NewEdit(Material, TEXT("alpha"));
-	Edit->SetNumberField(TEXT("v"), Round4(double(Value)));
+	Edit->SetNumberField(TEXT("v"), R4(double(Value)));
 	NoteMat(Edit);
 	NoteForward(TEXT("mats"), RoomGuid(Material));
 }

@@ -563,12 +563,26 @@ FString UVornicCollabSceneSession::SequenceGuid(const AVornicAnimationSequence* 
 	{
 		return *Registered;
 	}
-	return UVornicRoomClock::Key(Sequence->GetEntityGuid());
+	// A sequence of another package that was never registered is unknown to the room.
+	const FVornicGUID Entity = Sequence->GetEntityGuid();
+	return Entity.PackageID == UVornicData::MainPackageID ? UVornicRoomClock::Key(Entity) : FString();
 }
 
 AVornicAnimationSequence* UVornicCollabSceneSession::GrabSequenceOf(const AVornicTransformNode* Node) const
 {
-	const UVornicActionGrabSequenceComponent* Component = IsValid(Node) ? Node->GetGrabSequenceComponent() : nullptr;
+	if (!IsValid(Node))
+	{
+		return nullptr;
+	}
+	const UVornicActionGrabSequenceComponent* Component = Node->GetGrabSequenceComponent();
+	// Without the node's own, the first registered grab-sequence component it has.
+	if (!IsValid(Component))
+	{
+		TArray<UVornicActionGrabSequenceComponent*> Components;
+		Node->GetComponents(Components);
+		UVornicActionGrabSequenceComponent* const* First = Components.FindByPredicate([](const UVornicActionGrabSequenceComponent* Each) { return IsValid(Each) && Each->IsRegistered(); });
+		Component = First ? *First : nullptr;
+	}
 	AVornicAnimationSequence* Sequence = IsValid(Component) ? Component->GetSequence() : nullptr;
 	return IsValid(Sequence) ? Sequence : nullptr;
 }
@@ -1041,9 +1055,14 @@ void UVornicCollabSceneSession::ApplyPeerUid(const TSharedRef<FJsonObject>& Ev, 
 		return;
 	}
 	FVornicRelayPeer* Peer = &Entry->Peer;
+	// The relay's word on a peer's account stands over the peer's own.
+	if (Peer->bVerified)
+	{
+		return;
+	}
 	const double Value = VornicCollab::JsonNumber(Ev, TEXT("uid"), -1.0);
 	Peer->Uid = FMath::IsFinite(Value) && Value >= 0.0 && Value < 9.0e15 ? static_cast<int64>(Value) : -1;
-	if (From == HostPeerId && Peer->Uid > 0)
+	if (From == HostPeerId && Peer->Uid > 0 && !bHostUidVerified)
 	{
 		HostUid = Peer->Uid;
 	}

@@ -25,6 +25,7 @@
 #include "SceneNodes/Vornic3DSoundNode.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicGameInstance.h"
+#include "System/VornicRIZiziriGlobals.h"
 #include "System/VornicViewerGameState.h"
 
 namespace
@@ -150,6 +151,7 @@ void UVornicCollabSceneSession::SendEv(const FString& Kind, const TSharedRef<FJs
 		if (Outbox.Num() >= MaxOutbox)
 		{
 			bOutboxOverflowed = true;
+			++NumOutboxRefused;
 			return;
 		}
 		Outbox.Add(FQueuedEv{Kind, Ev, FPlatformTime::Seconds()});
@@ -173,11 +175,20 @@ void UVornicCollabSceneSession::ReleaseStretchDeferredEvs()
 	}
 }
 
-void UVornicCollabSceneSession::DropOutbox()
+void UVornicCollabSceneSession::DropOutbox(const TCHAR* Why)
 {
+	const int32 Lost = Outbox.Num() + NumOutboxRefused;
 	Outbox.Reset();
 	bOutboxActive = false;
 	bOutboxOverflowed = false;
+	NumOutboxRefused = 0;
+	if (!Why || Lost == 0)
+	{
+		return;
+	}
+	NumEditsLost += Lost;
+	UE_LOG(LogTemp, Warning, TEXT("%d edits made while the room's connection was away are lost: %s"), Lost, Why);
+	ShowRoomToast(VornicNewPortalLoc(TEXT("CollabOfflineEditsLost"), TEXT("{0} of your changes could not be shared with the room")).Replace(TEXT("{0}"), *FString::FromInt(Lost)));
 }
 
 void UVornicCollabSceneSession::FlushOutbox()
@@ -190,7 +201,7 @@ void UVornicCollabSceneSession::FlushOutbox()
 	constexpr double StaleSeconds = 10.0;
 	if (bOutboxOverflowed || (Outbox.Num() > 0 && FPlatformTime::Seconds() - Outbox[0].QueuedAt > StaleSeconds))
 	{
-		DropOutbox();
+		DropOutbox(bOutboxOverflowed ? TEXT("more were kept than the outbox holds") : TEXT("they waited too long"));
 		return;
 	}
 	bOutboxActive = false;
@@ -650,7 +661,10 @@ FString UVornicCollabSceneSession::NodeGuid(const AVornicTransformNode* Node) co
 	{
 		return *Registered;
 	}
-	return UVornicRoomClock::Key(Node->GetEntityGuid());
+	// A node of another package that was never registered is unknown to the room: nothing is sent
+	// about it.
+	const FVornicGUID Entity = Node->GetEntityGuid();
+	return Entity.PackageID == UVornicData::MainPackageID ? UVornicRoomClock::Key(Entity) : FString();
 }
 
 void UVornicCollabSceneSession::ApplyCueRows(const TArray<TSharedPtr<FJsonValue>>& Rows)

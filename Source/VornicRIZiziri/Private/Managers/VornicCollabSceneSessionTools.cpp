@@ -132,27 +132,6 @@ void UVornicCollabSceneSession::NotePeerVoice(const TSharedPtr<FJsonObject>& Pee
 	{
 		PeerVoiceIds.Add(static_cast<int32>(Id), Voice);
 	}
-	// The account id: a whole number, or its decimal text.
-	int64 Uid = -1;
-	const TSharedPtr<FJsonValue> UidValue = Peer->TryGetField(TEXT("uid"));
-	if (UidValue.IsValid() && UidValue->Type == EJson::Number && FMath::IsFinite(UidValue->AsNumber()) && UidValue->AsNumber() >= 0
-		&& UidValue->AsNumber() < 9.0e15 && UidValue->AsNumber() == FMath::FloorToDouble(UidValue->AsNumber()))
-	{
-		Uid = static_cast<int64>(UidValue->AsNumber());
-	}
-	else if (UidValue.IsValid() && UidValue->Type == EJson::String && !UidValue->AsString().IsEmpty() && UidValue->AsString().Len() < 19
-		&& UidValue->AsString().IsNumeric() && !UidValue->AsString().Contains(TEXT(".")) && !UidValue->AsString().StartsWith(TEXT("-")))
-	{
-		LexFromString(Uid, *UidValue->AsString());
-	}
-	if (Uid >= 0)
-	{
-		PeerUserIds.Add(static_cast<int32>(Id), Uid);
-	}
-	else
-	{
-		PeerUserIds.Remove(static_cast<int32>(Id));
-	}
 }
 
 bool UVornicCollabSceneSession::IsRoomHostPeer(int32 PeerId) const
@@ -170,10 +149,26 @@ bool UVornicCollabSceneSession::AcceptsHostClaim(int32 PeerId) const
 	{
 		return true;
 	}
+	// While the recognised host is here, a second claimant is never taken for it.
+	if (HostPeerId != -1 && Peers.Contains(HostPeerId))
+	{
+		return false;
+	}
+	// A user id proves the host only when the relay checked it against the peer's token: a guest's
+	// hello may name any id.
+	const FPeer* Known = Peers.Find(PeerId);
 	if (Ticket.HostUserId > 0)
 	{
-		const int64* Uid = PeerUserIds.Find(PeerId);
-		return Uid && *Uid == Ticket.HostUserId;
+		return Known && Known->Peer.bVerified && Known->Peer.Uid == Ticket.HostUserId;
+	}
+	if (HostUid > 0 || !HostVoiceIdentity.IsEmpty())
+	{
+		// A host person the relay vouched for is found again only through the relay's word.
+		if (bHostUidVerified)
+		{
+			return Known && Known->Peer.bVerified && Known->Peer.Uid == HostUid;
+		}
+		return Known && IsHostPerson(Known->Peer);
 	}
 	return HostPeerId == -1;
 }

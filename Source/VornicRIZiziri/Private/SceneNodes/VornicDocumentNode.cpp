@@ -8,7 +8,7 @@
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "GameFramework/PlayerController.h"
-#include "Networking/VornicAddressFilter.h"
+#include "Networking/VornicPeerModels.h"
 #include "HAL/FileManager.h"
 #include "Managers/VornicAsyncTaskManager.h"
 #include "Managers/VornicPartyManager.h"
@@ -159,19 +159,18 @@ void AVornicDocumentNode::LoadDocument()
 		Packages.SetSceneUrl(Resolved);
 	}
 	const FOnVRPackageRequestUpdate Update = FOnVRPackageRequestUpdate::CreateUObject(this, &AVornicDocumentNode::OnVRPackageRequestUpdate);
-	if (bNetwork)
+	if (bNetwork && bIsAvatar)
 	{
-		// A user's avatar or hand model in a shared scene comes from an address another user chose:
-		// it is fetched from public addresses only, on the server and on every client alike.
-		const bool bPublicOnly = bIsAvatar && GetNetMode() != NM_Standalone;
-		if (bPublicOnly && !VornicAddressFilter::IsAcceptableUrl(Resolved))
+		// A user's avatar or hand model comes from an address another user chose (over the game's
+		// replication or a room's relay alike): the bounded download of other users' models.
+		if (!VornicPeerModels::Request(Resolved, Update))
 		{
-			UE_LOG(LogTemp, Warning, TEXT("A user model's address on this machine or its network is not fetched"));
 			OnReadProgress(nullptr, true);
-			return;
 		}
-		Packages.RequestFromUrl(Resolved, Update, FVRPackageKeepNewest(), TMap<FString, FString>(),
-			bPublicOnly ? VornicAddressFilter::PublicAddressesOnly() : TFunction<bool(const FString&)>());
+	}
+	else if (bNetwork)
+	{
+		Packages.RequestFromUrl(Resolved, Update, FVRPackageKeepNewest(), TMap<FString, FString>());
 	}
 	else if (FVornicVRPackageManager::IsVRPackage(Resolved))
 	{

@@ -18,7 +18,13 @@ namespace VornicCollab
 	// The JSON object of a relay frame: null for anything FromJson refuses and for a text that names
 	// a member twice, so that no field of a message means one thing to one reader and another to the
 	// next. The transform rows of its "state" are read straight into numbers (FVornicXfRowsValue).
-	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromRelayText(const FString& Text);
+	// bOutNamedTwice (when given) tells a refusal for a name given twice from any other.
+	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromRelayText(const FString& Text, bool* bOutNamedTwice = nullptr);
+	// The relay's sender of a frame, read from its top-level "from" without reading the rest into
+	// values: a whole number up to MAX_int32, else -1 (the relay's own frames carry none). False for
+	// a text that is no JSON object at its top level or that names "from" twice there (compared
+	// after unescaping, ignoring case, as bOutNamedTwice then says): FromRelayText refuses both.
+	VORNICRIZIZIRI_API bool RelaySenderOf(const FString& Text, int32& OutFrom, bool* bOutNamedTwice = nullptr);
 	// A JSON value as text: strings as they are, numbers through NumberText, booleans as "true" or
 	// "false", Default for anything else.
 	VORNICRIZIZIRI_API FString JsonText(const TSharedPtr<FJsonValue>& Value, const FString& Default);

@@ -74,7 +74,8 @@ public:
 	bool FillMemberNames(const TArray<TSharedPtr<FJsonValue>>& Users);
 	// False only when the peer's and the host member's user ids are both known and differ.
 	bool CouldBeHostAccount(int32 PeerId) const;
-	// True only when both user ids are known and equal: what a host claim by key needs.
+	// True only when the relay checked the peer's token (its user id is its account's, not what its
+	// hello said) and that id is the host member's: what a host claim by key needs.
 	bool IsHostAccount(int32 PeerId) const;
 	FVornicCollabMember* FindMember(const FString& UserGuid);
 	const FVornicCollabMember* FindMember(const FString& UserGuid) const;
@@ -139,6 +140,8 @@ public:
 	void ApplyLobbyKick(const TSharedRef<FJsonObject>& Message);
 	void SendLobbyEv(const FString& Kind, TSharedRef<FJsonObject> Payload);
 	void SendWho(bool bReply);
+	// The "collab:who" this client says now, without the "reply" mark.
+	TSharedRef<FJsonObject> MakeWho() const;
 	void ShareInvited();
 	TArray<TSharedPtr<FJsonValue>> InvitedList() const;
 	void ApplyInvited(const TArray<TSharedPtr<FJsonValue>>& List);
@@ -264,6 +267,9 @@ public:
 	TMap<int32, FString> PeerClientKeys;
 	bool bVersionsOk = true;
 	TMap<int32, bool> PeerVersionOk;
+	// What this client's "collab:who" said when it last answered each peer's: a peer is answered
+	// again only once the answer would tell it something new.
+	TMap<int32, FString> WhoAnswered;
 	TMap<int32, TPair<bool, bool>> PeerAudio;
 	TMap<FString, bool> UserMicOn;
 	TMap<int32, double> PeerAudioTime;

@@ -166,7 +166,8 @@ private:
 	void PlaceHandArt(bool bLeft);
 
 public:
-	// Whether a peer's art reference may be read here: an http(s) address only, never a local path.
+	// Whether a peer's art reference may be read here: a public http(s) address only, never a local
+	// path nor an address of this machine or its network (VornicPeerModels).
 	static bool IsPeerArtAddress(const FString& Address);
 	bool IsChosenAvatarShown() const { return bChosenAvatarShown; }
 	class AVornicDocumentNode* GetAvatarDocument() const { return AvatarDocument; }

@@ -75,6 +75,9 @@ struct VORNICRIZIZIRI_API FVornicRelayPeer
 	FString RightHand;
 	FString Voice;
 	int64 Uid = -1;
+	// "verified": the relay checked the token of the peer's hello with the web service, so Uid is the
+	// account that token belongs to. Any other peer's Uid is only what its own hello said.
+	bool bVerified = false;
 
 	static FVornicRelayPeer FromJson(const TSharedPtr<FJsonObject>& Object);
 };

@@ -551,6 +551,11 @@ public:
 	void ApplyGoneRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
 	// Normalised room GUIDs of deleted nodes that were not made or registered at run time.
 	TSet<FString> RemovedNodes;
+	// A diagnostic: an event of a node kind whose ids ("guid", the texts of "chain") name no node
+	// here and no node removed in this session is said in a log line, once per id.
+	void WarnIfUnresolved(const FString& Kind, const FJsonObject& Ev);
+	TSet<FString> UnresolvedIds;
+	static constexpr int32 MaxUnresolvedIds = 256;
 	// The node moved with this user's scene-building gizmo goes to the room as an "xf" ("fin" 1 at
 	// the end of the move); moves under way at most every 0.05 s.
 	void NotifySceneBuildMove(AVornicTransformNode* Node, bool bFinished);
@@ -666,6 +671,9 @@ public:
 	void ApplyEnv(const TSharedRef<FJsonObject>& Ev);
 	// Keeps an edit as the latest of its op and key (compared without case), newest last.
 	void NoteEnv(const TSharedPtr<FJsonObject>& Edit);
+	// The environment notifications note and send while the session is active and no remote edit
+	// is being applied, whether or not the relay is there.
+	bool CanNoteEnv() const;
 	// The snapshot's "env" rows [op, key, v] and their reader.
 	TArray<TSharedPtr<FJsonValue>> EnvRows() const;
 	void ApplyEnvRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
@@ -850,6 +858,8 @@ public:
 	int64 HostUid = -1;
 	// The host person's voice identity, used when its account id is not known.
 	FString HostVoiceIdentity;
+	// HostUid came from a peer record the relay vouched for ("verified").
+	bool bHostUidVerified = false;
 	// Whether a peer is the host person: by account id when both are known, else by voice identity
 	// (ignoring case).
 	bool IsHostPerson(const FVornicRelayPeer& Peer) const;
@@ -921,8 +931,12 @@ public:
 	const TArray<FQueuedEv>& GetOutbox() const { return Outbox; }
 	bool HasOutboxOverflowed() const { return bOutboxOverflowed; }
 	bool IsOutboxActive() const { return bOutboxActive; }
-	// Empties the outbox and stops keeping events.
-	void DropOutbox();
+	// Empties the outbox and stops keeping events. With a reason (it overflowed, went stale, the
+	// connection was given up, the snapshot was refused), edits that are lost by it are counted in a
+	// log line and a notice tells the user.
+	void DropOutbox(const TCHAR* Why = nullptr);
+	// Edits lost with dropped outboxes so far.
+	int32 NumEditsLost = 0;
 	// Every message from the relay: "welcome", "ev" and "leave" (other types are ignored).
 	void HandleMessage(const TSharedRef<FJsonObject>& Message);
 	// "ev" and "pose" of another launch of this scene (or of another scene) are not this session's;
@@ -962,9 +976,11 @@ public:
 	// Whether the peer is the room's host as far as this machine knows: the relay's sender of a
 	// host-only event must be this peer.
 	bool IsRoomHostPeer(int32 PeerId) const;
-	// Whether a "host" announcement from the peer is taken: from the known host again; else from
-	// the peer the relay lists under the ticket's host account; without a known host account, only
-	// the first claim while no host is known.
+	// Whether a "host" announcement from the peer is taken: from the known host again; never from a
+	// second peer while the known host is listed; else from the peer the relay vouches for
+	// ("verified") under the ticket's host account; without one, from the known host person (by
+	// the relay's word when it gave it); with no host person known, only the first claim while no
+	// host is known.
 	bool AcceptsHostClaim(int32 PeerId) const;
 	// Whether a room result may come from the peer: a peer's own results (the key names it after
 	// its kind) come from that peer, or from the host once that peer has gone; all others come from
@@ -1173,6 +1189,8 @@ private:
 	// dropped whole at the next flush.
 	bool bOutboxActive = false;
 	bool bOutboxOverflowed = false;
+	// Events the full outbox refused since it was activated.
+	int32 NumOutboxRefused = 0;
 	bool bLeft = false;
 	FTimerHandle ForwardTimer;
 	// The current lineage when logic of this machine's chains is to be forwarded to late joiners.
@@ -1324,7 +1342,7 @@ public:
 	void ApplyCut(const TSharedRef<FJsonObject>& Ev, int32 From);
 	// Gives the strokes the scene came with the room ids d-0, d-1, ... (the same on every machine).
 	void NameSceneStrokes();
-	// The voice identity and account id a relay peer announced ("voice" and "uid" of its peer entry).
+	// The voice identity a relay peer announced ("voice" of its peer entry).
 	void NotePeerVoice(const TSharedPtr<FJsonObject>& Peer);
 	// Snapshot rows of strokes and rulers, and a late joiner's reading of them.
 	void AddToolRows(FJsonObject& State) const;
@@ -1350,7 +1368,6 @@ public:
 
 private:
 	TMap<int32, FString> PeerVoiceIds;
-	TMap<int32, int64> PeerUserIds;
 
 	// AI agent speech relay ---------------------------------------------------------------------------
 	// (Managers/VornicCollabSceneSessionAgents.cpp) The room's agents run on the host: a speaker's

@@ -145,6 +145,25 @@ TEST_F(Behaviours, APhysicsGroupIsPlacedByItsFirstMeshPart)
 	EXPECT_TRUE(Empty->GetNodeGlobalLocation().Equals(FVector::ZeroVector, 1e-9));
 }
 
+// Each step of a global location animation of a "SimulatePhysics" group is placed as any global
+// location is: by the group's first mesh part.
+TEST_F(Behaviours, AGlobalLocationAnimationOfAPhysicsGroupPlacesEachStepByItsFirstMeshPart)
+{
+	AVornicTransformNode* Group = Spawn(TEXT("Group"));
+	Group->SetNodeAttribute(TEXT("SimulatePhysics"), TEXT("1"));
+	AVornic3DObjectNode* Part = Spawn<AVornic3DObjectNode>(TEXT("Part"), Group);
+	Part->SetNodeGlobalLocation(FVector(1, 0, 0));
+	World->Tick();
+	Group->AnimatedSetNodeGlobalLocation(FVector(6, 0, 0), 2.0f);
+	auto* Move = Cast<UVornicBehaviourAnimateLocation>(Group->FindNodeComponentByName(TEXT("AnimateGlobalLocation")));
+	ASSERT_NE(Move, nullptr);
+	UVornicBehaviourComponent::SettleAll(World->GetWorld(), Move->GetStartTime() + 1.0);
+	EXPECT_TRUE(Part->GetNodeGlobalLocation().Equals(FVector(3, 0, 0), 1e-6)) << TCHAR_TO_UTF8(*Part->GetNodeGlobalLocation().ToString());
+	EXPECT_TRUE(Group->GetNodeGlobalLocation().Equals(FVector(2, 0, 0), 1e-6)) << TCHAR_TO_UTF8(*Group->GetNodeGlobalLocation().ToString());
+	UVornicBehaviourComponent::SettleAll(World->GetWorld(), Move->GetStartTime() + 5.0);
+	EXPECT_TRUE(Part->GetNodeGlobalLocation().Equals(FVector(6, 0, 0), 1e-6)) << TCHAR_TO_UTF8(*Part->GetNodeGlobalLocation().ToString());
+}
+
 // A reset of a physics body turns the body itself about the centre of its mesh bounds, which stay.
 TEST_F(Behaviours, APhysicsBodyResetsItsRotationAboutItsMeshCentre)
 {

@@ -10,6 +10,7 @@
 
 #include "Algo/Count.h"
 #include "Containers/Ticker.h"
+#include "HAL/PlatformTime.h"
 #include "Engine/GameEngine.h"
 #include "Engine/GameInstance.h"
 #include "Managers/VornicLoginManager.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 using VornicTests::PumpUntil;
 
@@ -68,7 +70,7 @@ namespace
 
 	struct FLobbyOnTheRelay
 	{
-		FLobbyOnTheRelay() : Relay(Options())
+		FLobbyOnTheRelay() : Relay(Options(Service))
 		{
 			GConfig->GetString(VornicCollab::SettingsSection(), TEXT("RelayUrl"), SavedUrl, GEngineIni);
 			GConfig->SetString(VornicCollab::SettingsSection(), TEXT("RelayUrl"), UTF8_TO_TCHAR(Relay.Url().c_str()), GEngineIni);
@@ -87,10 +89,13 @@ namespace
 			GConfig->SetString(VornicCollab::SettingsSection(), TEXT("RelayUrl"), *SavedUrl, GEngineIni);
 			FVornicRestAPI::Get().SetAccessToken(SavedToken);
 		}
-		static VornicTest::FWebSocketRelayServer::FOptions Options()
+		// The relay checks the host's token with the web service: it is the host's (user 7).
+		static VornicTest::FWebSocketRelayServer::FOptions Options(VornicTest::FWebServiceStandIn& Web)
 		{
+			Web.AddAccount("host-secret", TCHAR_TO_UTF8(LobbyTests::HostGuid), "Hosting", "hosting@example.com", 7);
 			VornicTest::FWebSocketRelayServer::FOptions Made;
 			Made.bSyncRequests = true;
+			Made.TokenService = Web.Origin();
 			return Made;
 		}
 
@@ -272,6 +277,32 @@ namespace
 		return TCHAR_TO_UTF8(*FString::Printf(TEXT("me=%d host=%d peers=%s lobby=%d open=%d members=%d away=%d"), M->MyPeerId, M->HostPeerId, *Listed,
 			M->IsInLobby() ? 1 : 0, M->LobbySocket.IsValid() && M->LobbySocket->IsOpen() ? 1 : 0, M->Members.Num(), M->bHostAway ? 1 : 0));
 	}
+
+	// The host and Ada met on the relay, and Eve's own socket with them (a guest whose hello names
+	// the account EveUid), there before Ada or after her.
+	struct FHostAdaAndEve
+	{
+		explicit FHostAdaAndEve(int64 EveUid = 9, bool bEveFirst = false)
+			: Host(Room.Engine.GetEngine(), LobbyTests::HostGuid, 7, TEXT("Hosting"), Lobby),
+			  Ada(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"), 8, TEXT("Ada"), Lobby)
+		{
+			const auto EveArrives = [this, EveUid] {
+				Eve = std::make_unique<VornicRoomTests::FRelayGuest>(UTF8_TO_TCHAR(Room.Relay.Url().c_str()), Lobby, EveUid);
+				return Eve->bWelcomed;
+			};
+			Host.Manager->OpenLobbySocket();
+			bMet = PumpUntil([this] { return Host.Manager->MyPeerId == 1; }) && (!bEveFirst || EveArrives());
+			Ada.Manager->OpenLobbySocket();
+			bMet = bMet && PumpUntil([this] { return Ada.Manager->HostPeerId == 1; }) && (bEveFirst || EveArrives());
+			bMet = bMet && PumpUntil([this] { return Host.Manager->Peers.Num() == 2 && Ada.Manager->Peers.Num() == 2; });
+		}
+
+		FLobbyOnTheRelay Room;
+		FMember Host;
+		FMember Ada;
+		std::unique_ptr<VornicRoomTests::FRelayGuest> Eve;
+		bool bMet = false;
+	};
 }
 
 // A member forges what only the relay or the host may say in the lobby, and spells names so that a
@@ -279,16 +310,11 @@ namespace
 // refusal is logged once per kind and sender.
 TEST(LobbyRelay, ForgedRelayAndHostFramesFromAMemberChangeNothingAnywhere)
 {
-	FLobbyOnTheRelay Room;
-	FMember Host(Room.Engine.GetEngine(), LobbyTests::HostGuid, 7, TEXT("Hosting"), Lobby);
-	FMember Ada(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"), 8, TEXT("Ada"), Lobby);
-	Host.Manager->OpenLobbySocket();
-	ASSERT_TRUE(PumpUntil([&] { return Host.Manager->MyPeerId == 1; }));
-	Ada.Manager->OpenLobbySocket();
-	ASSERT_TRUE(PumpUntil([&] { return Ada.Manager->HostPeerId == 1; }));
-	VornicRoomTests::FRelayGuest Eve(UTF8_TO_TCHAR(Room.Relay.Url().c_str()), Lobby, 9);
-	ASSERT_TRUE(Eve.bWelcomed);
-	ASSERT_TRUE(PumpUntil([&] { return Host.Manager->Peers.Num() == 2 && Ada.Manager->Peers.Num() == 2; }));
+	FHostAdaAndEve Met;
+	ASSERT_TRUE(Met.bMet);
+	FMember& Host = Met.Host;
+	FMember& Ada = Met.Ada;
+	VornicRoomTests::FRelayGuest& Eve = *Met.Eve;
 	const std::string HostBefore = LobbyView(Host.Manager);
 	const std::string AdaBefore = LobbyView(Ada.Manager);
 
@@ -318,4 +344,117 @@ TEST(LobbyRelay, ForgedRelayAndHostFramesFromAMemberChangeNothingAnywhere)
 			EXPECT_EQ(LobbyView(Host.Manager), HostBefore) << TCHAR_TO_UTF8(Frame.What);
 			EXPECT_EQ(LobbyView(Ada.Manager), AdaBefore) << TCHAR_TO_UTF8(Frame.What);
 		});
+}
+
+// A guest whose hello names the host's account and who repeats the host's key (every "collab:who"
+// answer hands it out) is not the host anywhere: its kick leaves the member in the lobby, and the
+// relay lists it without its word ("verified") while the host has it.
+TEST(LobbyRelay, AGuestSayingHelloWithTheHostsAccountIsNeverTakenForTheHost)
+{
+	FHostAdaAndEve Met(7, true);
+	ASSERT_TRUE(Met.bMet);
+	FMember& Host = Met.Host;
+	FMember& Ada = Met.Ada;
+	VornicRoomTests::FRelayGuest& Eve = *Met.Eve;
+	const FVornicRelayPeer* HostPeer = Ada.Manager->Peers.FindByPredicate([](const FVornicRelayPeer& Peer) { return Peer.Id == 1; });
+	const FVornicRelayPeer* EvePeer = Ada.Manager->Peers.FindByPredicate([&Eve](const FVornicRelayPeer& Peer) { return Peer.Id == Eve.PeerId; });
+	ASSERT_TRUE(HostPeer && EvePeer);
+	EXPECT_TRUE(HostPeer->bVerified);
+	EXPECT_EQ(EvePeer->Uid, 7);
+	EXPECT_FALSE(EvePeer->bVerified);
+	const std::string HostBefore = LobbyView(Host.Manager);
+	const std::string AdaBefore = LobbyView(Ada.Manager);
+
+	const FString Key = Host.Manager->HostKey;
+	ASSERT_FALSE(Key.IsEmpty());
+	Eve.Send(FString::Printf(TEXT(R"({"t":"ev","kind":"collab:who","clientKey":"%s","isHost":true,"hostKey":"%s","reply":true})"), *Key, *Key));
+	Eve.Send(FString::Printf(TEXT(R"({"t":"ev","kind":"collab:kick","target":%d})"), Ada.Manager->MyPeerId));
+	Eve.Send(FString::Printf(TEXT(R"({"t":"ev","kind":"collab:host","hostId":%d})"), Eve.PeerId));
+	Eve.Send(TEXT(R"({"t":"chat","body":"after the claim"})"));
+	ASSERT_TRUE(PumpUntil([&] { return Host.Lines(TEXT("after the claim")) == 1 && Ada.Lines(TEXT("after the claim")) == 1; }));
+	EXPECT_EQ(LobbyView(Host.Manager), HostBefore);
+	EXPECT_EQ(LobbyView(Ada.Manager), AdaBefore);
+	EXPECT_EQ(Ada.Manager->HostPeerId, 1);
+}
+
+// Two thousand announcements from one guest: each member answers it once, and again only when its
+// answer would say something new.
+TEST(LobbyRelay, AFloodOfWhoBringsOneAnswerFromEachMember)
+{
+	FHostAdaAndEve Met;
+	ASSERT_TRUE(Met.bMet);
+	FLobbyOnTheRelay& Room = Met.Room;
+	FMember& Host = Met.Host;
+	FMember& Ada = Met.Ada;
+	VornicRoomTests::FRelayGuest& Eve = *Met.Eve;
+	const auto Answers = [&Room](int32 Member, size_t From) {
+		const std::vector<std::string> Log = Room.Relay.FrameLog();
+		const std::string Prefix = "from " + std::string(TCHAR_TO_UTF8(Lobby)) + "#" + std::to_string(Member) + " ";
+		return std::count_if(Log.begin() + std::min(From, Log.size()), Log.end(), [&Prefix](const std::string& Line) {
+			return Line.rfind(Prefix, 0) == 0 && Line.find("collab:who") != std::string::npos && Line.find("\"reply\":true") != std::string::npos;
+		});
+	};
+	const size_t Start = Room.Relay.FrameLog().size();
+	const FString Who = TEXT(R"({"t":"ev","kind":"collab:who","clientKey":"k-eve","versionOk":true})");
+	for (int32 I = 0; I < 2000; ++I)
+	{
+		Eve.Send(Who);
+	}
+	Eve.Send(TEXT(R"({"t":"chat","body":"after the flood"})"));
+	ASSERT_TRUE(PumpUntil([&] { return Host.Lines(TEXT("after the flood")) == 1 && Ada.Lines(TEXT("after the flood")) == 1; }, 60.0));
+	// The answers are on their way once the chat line is read; the relay has them once Eve has.
+	ASSERT_TRUE(PumpUntil([&] { return Answers(1, Start) >= 1 && Answers(2, Start) >= 1; }));
+	EXPECT_EQ(Answers(1, Start), 1);
+	EXPECT_EQ(Answers(2, Start), 1);
+
+	// What Ada would tell has changed: the next announcement is answered once more.
+	Ada.Manager->bVersionsOk = false;
+	const size_t Later = Room.Relay.FrameLog().size();
+	Eve.Send(Who);
+	Eve.Send(Who);
+	Eve.Send(TEXT(R"({"t":"chat","body":"after the change"})"));
+	ASSERT_TRUE(PumpUntil([&] { return Ada.Lines(TEXT("after the change")) == 1 && Host.Lines(TEXT("after the change")) == 1 && Answers(2, Later) >= 1; }));
+	EXPECT_EQ(Answers(1, Later), 0);
+	EXPECT_EQ(Answers(2, Later), 1);
+}
+
+// One guest's frames of 6 MB: a member reads as many as that guest's share pays for and drops the
+// rest unread (said once), while the others' frames keep coming; with time the share is back.
+TEST(LobbyRelay, OneGuestsLargeFramesCostTheOthersABoundedShare)
+{
+	// The shares refill only when the test moves the clock.
+	struct FStoppedClock
+	{
+		FStoppedClock() { FPlatformTime::EnableManualClock(); }
+		~FStoppedClock() { FPlatformTime::DisableManualClock(); }
+	} Clock;
+	FHostAdaAndEve Met;
+	ASSERT_TRUE(Met.bMet);
+	FMember& Host = Met.Host;
+	FMember& Ada = Met.Ada;
+	VornicRoomTests::FRelayGuest& Eve = *Met.Eve;
+
+	const FString Big = FString::ChrN(6 * 1024 * 1024, TEXT('x'));
+	const auto BigLines = [&Host, &Big]() {
+		return int32(Algo::CountIf(Host.Manager->ChatLines, [&Big](const FVornicCollabChatLine& Line) { return Line.Body.Len() == Big.Len(); }));
+	};
+	{
+		FScopedLogCapture Log;
+		for (int32 I = 0; I < 5; ++I)
+		{
+			Eve.Send(FString::Printf(TEXT(R"({"t":"chat","body":"%s"})"), *Big));
+		}
+		Eve.Send(TEXT(R"({"t":"chat","body":"small after"})"));
+		Ada.Manager->SendChat(TEXT("from Ada"));
+		ASSERT_TRUE(PumpUntil([&] { return Host.Lines(TEXT("small after")) == 1 && Host.Lines(TEXT("from Ada")) == 1; }, 60.0));
+		// Two frames of 6 MB fit the share, the third does not; what is left of it still pays for a
+		// small line.
+		EXPECT_EQ(BigLines(), 2);
+		EXPECT_EQ(Host.Manager->LobbySocket->NumOverBudget, 3);
+		EXPECT_EQ(Log.CountMatching(TEXT("sends more than its share")), 2) << "once on each member";
+	}
+	// Seconds later the share is back.
+	FPlatformTime::AdvanceManualClock(10.0);
+	Eve.Send(FString::Printf(TEXT(R"({"t":"chat","body":"%s"})"), *Big));
+	ASSERT_TRUE(PumpUntil([&] { return BigLines() == 3; }, 60.0));
 }

@@ -31,8 +31,8 @@ namespace
 		return Object.ToSharedRef();
 	}
 
-	// A guest's manager in a lobby whose host (user id 7) is relay peer 1 and whose other guest
-	// (user id 9) is peer 2; this machine is peer 3.
+	// A guest's manager in a lobby whose host (user id 7, vouched for by the relay) is relay peer 1
+	// and whose other guest (user id 9) is peer 2; this machine is peer 3.
 	class LobbyGuest : public ::testing::Test
 	{
 	protected:
@@ -51,7 +51,7 @@ namespace
 			Host.UserGuid = LobbyTests::HostGuid;
 			Host.UserId = 7;
 			Manager->Members.Add(LobbyTests::HostGuid, Host);
-			Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"welcome","id":3,"peers":[{"id":1,"uid":7,"name":"Host"},{"id":2,"uid":9,"name":"Eve"}]})")));
+			Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"welcome","id":3,"peers":[{"id":1,"uid":7,"verified":true,"name":"Host"},{"id":2,"uid":9,"name":"Eve"}]})")));
 		}
 
 		void TearDown() override
@@ -73,6 +73,12 @@ TEST_F(LobbyGuest, TheHostIsKnownByItsKeyOnlyFromTheHostsAccount)
 	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:who","from":2,"clientKey":"k-host","isHost":true,"hostKey":"k-host"})")));
 	EXPECT_EQ(Manager->HostPeerId, -1);
 	EXPECT_TRUE(Manager->HostKey.IsEmpty());
+	// A newcomer whose hello named the host's account, without the relay's word for it.
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"join","peer":{"id":4,"uid":7,"name":"Host"}})")));
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:who","from":4,"clientKey":"k-host","isHost":true,"hostKey":"k-host"})")));
+	EXPECT_EQ(Manager->HostPeerId, -1);
+	EXPECT_TRUE(Manager->HostKey.IsEmpty());
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"leave","id":4})")));
 	// The host's own round.
 	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:who","from":1,"clientKey":"k-host","isHost":true,"hostKey":"k-host"})")));
 	EXPECT_EQ(Manager->HostPeerId, 1);

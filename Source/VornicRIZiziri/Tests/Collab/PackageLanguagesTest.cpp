@@ -144,6 +144,43 @@ TEST_F(PackageZips, RefusesWholeAnswersOtherMethodsAndHugeDirectories)
 	}
 }
 
+// Zip64 end records whose values point anywhere (sizes and offsets at the largest a reader takes,
+// a record said to start before itself): each read ends, with no languages and without a request
+// for the impossible directory.
+TEST_F(PackageZips, CraftedZip64EndRecordsFailCleanly)
+{
+	struct FCase
+	{
+		const char* Name;
+		const char* Size;
+		const char* Offset;
+		const char* RecordAt;
+		bool bOk;
+	};
+	const FCase Cases[] = {
+		{"both-huge", "0x3FFFFFFFFFFFFFFF", "0x3FFFFFFFFFFFFFFF", "98", false},
+		{"huge-size", "0x3FFFFFFFFFFFFFFF", "0", "100", false},
+		{"huge-offset", "50", "0x3FFFFFFFFFFFFFFF", "100", false},
+		{"huge-record", "10", "20", "0x3FFFFFFFFFFFFFFF", true},
+		{"record-past-start", "0x3FFFFFFFFFFFFFFF", "0x3FFFFFFFFFFFFFFE", "0", false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FString Zip = FString(UTF8_TO_TCHAR(Case.Name)) + TEXT(".zip");
+		ASSERT_TRUE(Run(FString::Printf(TEXT("python3 -c \"import struct; open('%s','wb').write(b'\\0'*100 + "
+											 "struct.pack('<IQHHIIQQQQ', 0x06064b50, 44, 45, 45, 0, 0, 1, 1, %s, %s) + "
+											 "struct.pack('<IIQI', 0x07064b50, 0, %s, 1) + "
+											 "struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 0xFFFF, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0))\""),
+			*Zip, UTF8_TO_TCHAR(Case.Size), UTF8_TO_TCHAR(Case.Offset), UTF8_TO_TCHAR(Case.RecordAt))))
+			<< Case.Name;
+		FVornicPackageLanguages Languages;
+		int32 Requests = 0;
+		EXPECT_EQ(Read(FileUrl(Zip), Languages, Requests), Case.bOk) << Case.Name;
+		EXPECT_LE(Requests, 2) << Case.Name;
+		EXPECT_TRUE(Languages.Written.IsEmpty() && Languages.Voice.IsEmpty()) << Case.Name;
+	}
+}
+
 TEST(PackageLanguagesText, KeepsTaggedEntriesAndNamesUntitledOnesByTheirTag)
 {
 	struct FCase

@@ -21,8 +21,9 @@ TEST(PeerAvatarHead, AHeadOnASkeletalJointIsTheSkinnedMeshesItDrives)
 	FVornicRelayPeer Peer;
 	Peer.Id = 4;
 	Peer.Name = TEXT("Ann");
-	// Never read here: the test hands the document its nodes and tells it the read finished.
-	Peer.Avatar = TEXT("https://127.0.0.1:9/avatar.vrsim");
+	// Never read here (a name that resolves nowhere): the test hands the document its nodes and tells
+	// it the read finished.
+	Peer.Avatar = TEXT("https://avatars.invalid/avatar.vrsim");
 	Avatar->SetPeer(Peer, false);
 	AVornicDocumentNode* Document = Avatar->GetAvatarDocument();
 	ASSERT_NE(Document, nullptr);

@@ -6,8 +6,12 @@
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
+#include "Managers/VornicVRPackageManager.h"
 #include "Networking/VornicAddressFilter.h"
+#include "Networking/VornicPeerModels.h"
+#include "SceneNodes/VornicDocumentNode.h"
 #include "TestServers.h"
+#include "Tests/EngineTestFixture.h"
 #include "Tests/GameThreadPump.h"
 
 #include <gtest/gtest.h>
@@ -142,4 +146,40 @@ TEST(AddressFilter, AFilteredRequestIsRefusedAtTheConnectionUnderEveryName)
 	EXPECT_TRUE(Server.Requests().empty()) << "no filtered request reached the server";
 	EXPECT_TRUE(Fetch(Str(Server.Url("/echo")), false).bOk);
 	EXPECT_EQ(Server.Requests().size(), 1u);
+}
+
+// Another user's model named on this machine is fetched by nobody, in a world of its own as in a
+// shared one (a relay room runs standalone): the document fails at once and the server hears
+// nothing. A download with a cap stops at it and fails, saying why.
+TEST(PeerModels, ALocalAddressIsFetchedInNoNetModeAndADownloadStopsAtItsCap)
+{
+	FTestWorld Engine;
+	VornicTest::FHttpTestServer Server;
+	for (const std::string& Url : {Server.Url("/bytes?n=10"), "http://localhost:" + std::to_string(Server.Port()) + "/bytes?n=10"})
+	{
+		AVornicDocumentNode* Avatar = AVornicDocumentNode::SpawnNewDocumentNode(Engine.GetWorld(), Str(Url), true);
+		ASSERT_NE(Avatar, nullptr);
+		bool bFailed = false;
+		Avatar->OnDocumentReadFailed.BindLambda([&bFailed](const FVornicReadOperation*) { bFailed = true; });
+		Avatar->LoadDocument();
+		EXPECT_TRUE(VornicTests::PumpUntil([&] { return bFailed; })) << Url;
+	}
+	EXPECT_FALSE(VornicPeerModels::Request(Str(Server.Url("/bytes?n=10")), FOnVRPackageRequestUpdate()));
+	EXPECT_TRUE(Server.Requests().empty());
+
+	const FString Url = Str(Server.Url("/bytes?n=300000"));
+	bool bDone = false;
+	bool bGot = false;
+	ASSERT_TRUE(FVornicVRPackageManager::Get().RequestFromUrl(Url,
+		FOnVRPackageRequestUpdate::CreateLambda([&](TSharedPtr<FVRPackageCache> Cache, int32 Progress) {
+			if (Progress == -1)
+			{
+				bDone = true;
+				bGot = Cache.IsValid() && !Cache->PackagePath.IsEmpty();
+			}
+		}),
+		FVRPackageKeepNewest(), TMap<FString, FString>(), nullptr, 100000));
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return bDone; }));
+	EXPECT_FALSE(bGot);
+	EXPECT_TRUE(FVornicVRPackageManager::Get().TakeRequestError(Url).Contains(TEXT("larger than 100000 bytes")));
 }

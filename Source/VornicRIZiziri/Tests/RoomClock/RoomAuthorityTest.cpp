@@ -15,12 +15,12 @@ namespace
 {
 	struct FAuthorityMachine
 	{
-		FAuthorityMachine(int32 InPeerId, bool bHost, int64 InUserId)
-			: PeerId(InPeerId), UserId(InUserId), Machine(InPeerId, bHost ? UVornicRoomClock::Host : UVornicRoomClock::Follower, 1.0 / 60.0)
+		FAuthorityMachine(int32 InPeerId, bool bInHost, int64 InUserId)
+			: PeerId(InPeerId), UserId(InUserId), bHost(bInHost), Machine(InPeerId, bInHost ? UVornicRoomClock::Host : UVornicRoomClock::Follower, 1.0 / 60.0)
 		{
 			Session = NewObject<UVornicCollabSceneSession>(Machine.GameState);
 			Session->bActive = true;
-			Session->bIsRoomHost = bHost;
+			Session->bIsRoomHost = bInHost;
 			Session->Ticket.HostUserId = 42;
 			Score = Machine.AddVariable(TEXT("Score"), EVariableType::INTEGER, 1, TEXT("0"));
 			Machine.Clock->BindVariables(Machine.Variables());
@@ -31,11 +31,17 @@ namespace
 			const TSharedRef<FJsonObject> Peer = MakeShared<FJsonObject>();
 			Peer->SetNumberField(TEXT("id"), PeerId);
 			Peer->SetNumberField(TEXT("uid"), static_cast<double>(UserId));
+			// The relay checked the host's token: its account is vouched for.
+			if (bHost)
+			{
+				Peer->SetBoolField(TEXT("verified"), true);
+			}
 			return Peer;
 		}
 
 		int32 PeerId;
 		int64 UserId;
+		bool bHost;
 		FRoomMachine Machine;
 		UVornicCollabSceneSession* Session = nullptr;
 		UEventsVariable* Score = nullptr;
@@ -157,10 +163,65 @@ TEST(RoomAuthority, HostClaimsAndResultOwners)
 	EXPECT_FALSE(S->AcceptsHostClaim(3));
 	EXPECT_FALSE(S->AcceptsHostClaim(2));
 	EXPECT_FALSE(S->AcceptsHostClaim(-1));
-	// With the account on the ticket only the machine the relay lists under it may claim, even
+	// With the account on the ticket only the machine the relay vouches for under it may claim, even
 	// when another claimed first.
 	S->Ticket.HostUserId = 42;
 	EXPECT_FALSE(S->AcceptsHostClaim(4));
+
+	// Who may claim once the known host has gone, by what the relay listed: a peer's own word on its
+	// account never counts, the relay's does; a host person the relay vouched for is found only
+	// through the relay again.
+	S->HostPeerId = -1;
+	const auto Listed = [S](int32 Id, int64 Uid, bool bVerified, const TCHAR* Voice = TEXT("")) {
+		UVornicCollabSceneSession::FPeer Entry;
+		Entry.Peer.Id = Id;
+		Entry.Peer.Uid = Uid;
+		Entry.Peer.bVerified = bVerified;
+		Entry.Peer.Voice = Voice;
+		S->Peers.Add(Id, Entry);
+	};
+	struct FClaim
+	{
+		const char* What;
+		int64 TicketHost;
+		int64 HostUid;
+		const TCHAR* HostVoice;
+		bool bHostUidVerified;
+		int64 Uid;
+		bool bVerified;
+		const TCHAR* Voice;
+		bool bTaken;
+	};
+	const FClaim Claims[] = {
+		{"the ticket's account, said by the peer", 42, -1, TEXT(""), false, 42, false, TEXT(""), false},
+		{"the ticket's account, vouched for", 42, -1, TEXT(""), false, 42, true, TEXT(""), true},
+		{"another account, vouched for", 42, -1, TEXT(""), false, 9, true, TEXT(""), false},
+		{"the known person's account", -1, 42, TEXT(""), false, 42, false, TEXT(""), true},
+		{"another than the known person", -1, 42, TEXT(""), false, 9, false, TEXT(""), false},
+		{"the known person's voice", -1, -1, TEXT("v-host"), false, -1, false, TEXT("V-HOST"), true},
+		{"another voice than the known person's", -1, -1, TEXT("v-host"), false, -1, false, TEXT("v-eve"), false},
+		{"a vouched-for person, said by the peer", -1, 42, TEXT(""), true, 42, false, TEXT(""), false},
+		{"a vouched-for person's voice, said by the peer", -1, 42, TEXT("v-host"), true, -1, false, TEXT("v-host"), false},
+		{"a vouched-for person, vouched for again", -1, 42, TEXT(""), true, 42, true, TEXT(""), true},
+	};
+	for (const FClaim& Claim : Claims)
+	{
+		S->Ticket.HostUserId = Claim.TicketHost;
+		S->HostUid = Claim.HostUid;
+		S->HostVoiceIdentity = Claim.HostVoice;
+		S->bHostUidVerified = Claim.bHostUidVerified;
+		Listed(5, Claim.Uid, Claim.bVerified, Claim.Voice);
+		EXPECT_EQ(S->AcceptsHostClaim(5), Claim.bTaken) << Claim.What;
+	}
+	// While the known host is listed, a second claimant of its account is not taken.
+	S->Ticket.HostUserId = 42;
+	Listed(1, 42, true);
+	Listed(5, 42, true);
+	S->HostPeerId = 1;
+	EXPECT_FALSE(S->AcceptsHostClaim(5));
+	S->Peers.Remove(1);
+	EXPECT_TRUE(S->AcceptsHostClaim(5));
+	S->Peers.Reset();
 
 	struct FCase
 	{

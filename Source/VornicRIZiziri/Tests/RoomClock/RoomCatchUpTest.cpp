@@ -3,6 +3,8 @@
 // issued, which both sides keep so that chains started before the snapshot are forwarded later.
 #include "RoomRelay.h"
 
+#include "EventsSystems/VornicEvent.h"
+
 #include <gtest/gtest.h>
 
 using namespace VornicRoomTests;
@@ -86,4 +88,21 @@ TEST(RoomCatchUp, AJoinerTakesTheHostsSnapshotAndBothKeepItsLineage)
 	Host.Session->ProvideSnapshot(2);
 	Relay.Deliver();
 	EXPECT_EQ(Syncs(), 1);
+}
+
+// A snapshot without the room clock's row (a room that runs no clock) still brings what watches the
+// variables up to the values it wrote.
+TEST(RoomCatchUp, ASnapshotWithoutAClockRowStillPrimesTheVariableWatchers)
+{
+	FTestWorld Engine;
+	FCatchUpMachine Joiner(2, false);
+	UVornicEventVarConditionChanged* Watch = NewObject<UVornicEventVarConditionChanged>(Joiner.Machine.Events);
+	Watch->Condition = TEXT("Score == 7");
+	Watch->bLastResult = false;
+	const TSharedPtr<FJsonObject> State = VornicCollab::FromJson(
+		FString::Printf(TEXT(R"({"vars":[["%s","7"]]})"), *UVornicRoomClock::Key(Joiner.Score->VariableGUID)));
+	ASSERT_TRUE(State.IsValid());
+	Joiner.Session->ApplySnapshot(State);
+	EXPECT_EQ(Joiner.Score->GetIntegerValue(), 7);
+	EXPECT_TRUE(Watch->bLastResult);
 }

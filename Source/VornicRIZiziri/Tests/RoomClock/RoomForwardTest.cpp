@@ -520,14 +520,14 @@ TEST(RoomForward, OnlyTheHostsSnapshotCountsAndNoAnswerEndsTheWaitWithANotice)
 	for (const bool bHostAnswers : {true, false})
 	{
 		FViewerMachine Late(Engine.GetGameInstance(), bHostAnswers ? 3 : 4, false);
-		// The ticket names the host's account; the relay lists the host under it and the stray
-		// machine under another.
+		// The ticket names the host's account; the relay lists the host under it (vouched for by its
+		// token) and the stray machine under another.
 		Late.Session->Ticket.HostUserId = 42;
 		AVornicTransformNode* LampThere = Late.Node(8);
 		const FString Id = Late.Session->NodeGuid(LampThere);
 		Relay.Join(Late.Session, Late.PeerId);
 		Late.Session->HandleMessage(VornicCollab::FromJson(FString::Printf(
-			TEXT("{\"t\":\"welcome\",\"id\":%d,\"peers\":[{\"id\":1,\"uid\":42},{\"id\":5,\"uid\":9}],\"syncFrom\":1}"), Late.PeerId)).ToSharedRef());
+			TEXT("{\"t\":\"welcome\",\"id\":%d,\"peers\":[{\"id\":1,\"uid\":42,\"verified\":true},{\"id\":5,\"uid\":9}],\"syncFrom\":1}"), Late.PeerId)).ToSharedRef());
 		Relay.Queue.clear();
 		ASSERT_TRUE(Late.Session->bAwaitingSnapshot);
 		ASSERT_EQ(Late.Session->HostPeerId, -1) << "the host has not announced itself yet";

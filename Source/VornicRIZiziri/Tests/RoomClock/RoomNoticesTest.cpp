@@ -21,6 +21,8 @@
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicGameInstance.h"
+#include "HAL/PlatformTime.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "Tests/GameThreadPump.h"
 
 #include <gtest/gtest.h>
@@ -518,6 +520,100 @@ TEST_F(RoomNotices, TheOutboxKeepsTheLatestSequenceStateOfANodeLastEvenWhenFull)
 	EXPECT_EQ(Guest.Session->NumOutboxEvents(), 512);
 	EXPECT_TRUE(Guest.Session->HasOutboxOverflowed());
 	EXPECT_EQ(Queued().Last(), TEXT("seq B 4"));
+}
+
+// An outbox dropped for any reason says how many edits were lost: one that overflowed counts what it
+// held and what it refused, a stale one what it held, one whose connection was given up likewise.
+TEST_F(RoomNotices, ADroppedOutboxCountsTheEditsItLost)
+{
+	struct FStoppedClock
+	{
+		FStoppedClock() { FPlatformTime::EnableManualClock(); }
+		~FStoppedClock() { FPlatformTime::DisableManualClock(); }
+	} Clock;
+	struct FCase
+	{
+		const TCHAR* Why;
+		int32 Sent;
+		int32 Lost;
+	};
+	const FCase Cases[] = {{TEXT("more were kept than the outbox holds"), 514, 514}, {TEXT("they waited too long"), 3, 3},
+		{TEXT("the connection was given up"), 2, 2}};
+	Relay.Deliver();
+	for (const FCase& Case : Cases)
+	{
+		FScopedLogCapture Log;
+		Links[1]->bOpen = false;
+		Guest.Session->HandleClosed(true, TEXT("lost"));
+		ASSERT_TRUE(Guest.Session->IsOutboxActive());
+		for (int32 I = 0; I < Case.Sent; ++I)
+		{
+			Guest.Session->SendEv(TEXT("vis"), MakeShared<FJsonObject>());
+		}
+		const int32 Before = Guest.Session->NumEditsLost;
+		if (FCString::Strstr(Case.Why, TEXT("given up")))
+		{
+			Guest.Session->HandleClosed(false, TEXT("gave up"));
+		}
+		else
+		{
+			FPlatformTime::AdvanceManualClock(FCString::Strstr(Case.Why, TEXT("too long")) ? 11.0 : 1.0);
+			Guest.Session->FlushOutbox();
+		}
+		EXPECT_FALSE(Guest.Session->IsOutboxActive()) << TCHAR_TO_UTF8(Case.Why);
+		EXPECT_EQ(Guest.Session->NumEditsLost - Before, Case.Lost) << TCHAR_TO_UTF8(Case.Why);
+		EXPECT_EQ(Log.CountMatching(*FString::Printf(TEXT("%d edits made while the room's connection was away are lost: %s"), Case.Lost, Case.Why)), 1) << TCHAR_TO_UTF8(Case.Why);
+		if (!Guest.Session->IsLeft())
+		{
+			Links[1]->bOpen = true;
+			Relay.Rewelcome(Guest.Session, Guest.PeerId);
+		}
+	}
+}
+
+// An event of a node kind that names no node here is said once per id; a known node's is not.
+TEST_F(RoomNotices, AnEventNamingNoNodeHereIsSaidOncePerId)
+{
+	Relay.Deliver();
+	AVornicTransformNode* Lamp = Guest.Node(8);
+	const FString Known = Guest.Session->NodeGuid(Lamp);
+	FScopedLogCapture Log;
+	for (const FString& Text : {FString(TEXT(R"({"t":"ev","k":"vis","guid":"0f0f0f0f-0000-4000-8000-00000000abcd","on":false})")),
+			 FString(TEXT(R"({"t":"ev","k":"glow","guid":"{0F0F0F0F-0000-4000-8000-00000000ABCD}","on":true})")),
+			 FString::Printf(TEXT(R"({"t":"ev","k":"tap","chain":["%s","0f0f0f0f-0000-4000-8000-00000000beef"]})"), *Known),
+			 FString::Printf(TEXT(R"({"t":"ev","k":"vis","guid":"%s","on":true})"), *Known)})
+	{
+		Relay.Queue.push_back({Host.PeerId, Text});
+		Relay.Deliver();
+	}
+	EXPECT_EQ(Log.CountMatching(TEXT("which is no node here")), 2);
+	EXPECT_EQ(Log.CountMatching(TEXT("00000000abcd")), 1);
+	EXPECT_EQ(Log.CountMatching(*Known), 0);
+}
+
+// An environment edit made while the relay is away is noted for late joiners and waits in the
+// outbox; what it sends is rounded to four decimals.
+TEST_F(RoomNotices, AnEnvironmentEditWhileTheRelayIsAwayIsNotedQueuedAndRounded)
+{
+	Relay.Deliver();
+	Links[1]->bOpen = false;
+	Guest.Session->HandleClosed(true, TEXT("lost"));
+	Guest.Session->NotifyEnvValue(TEXT("Env.Exposure"), 1.234567f);
+	Guest.Session->NotifyEnvColor(TEXT("Env.FogColor"), FLinearColor(0.123456f, 0.5f, 0.99999f, 0.5f));
+	ASSERT_EQ(Guest.Session->EnvNotes.Num(), 2);
+	ASSERT_EQ(Guest.Session->NumOutboxEvents(), 2);
+	Relay.Seen.Reset();
+	Links[1]->bOpen = true;
+	Relay.Rewelcome(Guest.Session, Guest.PeerId);
+	Relay.Deliver();
+	const TArray<TSharedPtr<FJsonObject>> Sent = Relay.Of(TEXT("env"));
+	ASSERT_EQ(Sent.Num(), 2);
+	EXPECT_EQ(Sent[0]->GetNumberField(TEXT("v")), 1.2346);
+	const TSharedPtr<FJsonObject> Rgb = Sent[1]->GetObjectField(TEXT("v"));
+	EXPECT_EQ(Rgb->GetNumberField(TEXT("r")), 0.1235);
+	EXPECT_EQ(Rgb->GetNumberField(TEXT("g")), 0.5);
+	EXPECT_EQ(Rgb->GetNumberField(TEXT("b")), 1.0);
+	EXPECT_FALSE(Rgb->HasField(TEXT("a")));
 }
 
 TEST_F(RoomNotices, OnlyAWelcomedGuestKeepsItsEventsWhileTheRelayIsAwayAndNotForLong)

@@ -196,8 +196,8 @@ TEST(RoomHostPerson, AReconnectionFindsTheHostAgainOrWaitsThirtySecondsForIt)
 	EXPECT_EQ(S->NumOutboxEvents(), 0);
 	EXPECT_FALSE(S->IsOutboxActive());
 
-	// A snapshot that came meanwhile from a machine that is not the host is kept aside, and taken
-	// when the 30 s are over.
+	// A snapshot that comes meanwhile from a machine that is not the host person is refused, and
+	// when the 30 s are over this machine goes on with what it has.
 	AVornicTransformNode* Lamp = Ada.Node(8);
 	ASSERT_TRUE(Lamp->IsVisible(true));
 	S->HandleMessage(Json(TEXT(R"({"t":"join","peer":{"id":11,"uid":42}})")));
@@ -208,13 +208,13 @@ TEST(RoomHostPerson, AReconnectionFindsTheHostAgainOrWaitsThirtySecondsForIt)
 	ASSERT_TRUE(S->bWaitingForHost);
 	S->HandleMessage(Json(FString::Printf(TEXT(R"({"t":"sync","from":4,"state":{"hostId":0,"vis":[["%s",0]]}})"), *S->NodeGuid(Lamp))));
 	EXPECT_FALSE(S->bCaughtUp);
-	EXPECT_TRUE(Lamp->IsVisible(true)) << "not taken while a host may still come";
+	EXPECT_FALSE(S->SetAsideSync.IsValid());
 	for (int32 Frame = 0; Frame < 31 * 60; ++Frame)
 	{
 		Ada.Frame();
 	}
 	EXPECT_TRUE(S->bCaughtUp);
-	EXPECT_FALSE(Lamp->IsVisible(true)) << "the kept snapshot was taken";
+	EXPECT_TRUE(Lamp->IsVisible(true)) << "the stranger's snapshot was not taken";
 }
 
 // A session whose launch a newer launch replaced: the old host's leave, its end and a refusal mark

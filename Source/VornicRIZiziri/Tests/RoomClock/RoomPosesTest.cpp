@@ -538,13 +538,14 @@ TEST(RoomPosesRelay, ThreeMachinesSeeEachOthersAvatarsFollowTheirUsers)
 	EXPECT_TRUE(HostOnC->GetActorLocation().Equals(HostAt, 0.5)) << TCHAR_TO_UTF8(*HostOnC->GetActorLocation().ToString());
 }
 
-TEST_F(RoomPoses, APeersArtIsReadOnlyFromWebAddresses)
+TEST_F(RoomPoses, APeersArtIsReadOnlyFromPublicWebAddresses)
 {
-	for (const TCHAR* Address : {TEXT("https://cdn.example/a.vrsim"), TEXT("HTTP://h/b")})
+	for (const TCHAR* Address : {TEXT("https://cdn.example/a.vrsim"), TEXT("HTTP://cdn.example/b")})
 	{
 		EXPECT_TRUE(AVornicCollabPeerAvatar::IsPeerArtAddress(Address)) << TCHAR_TO_UTF8(Address);
 	}
-	for (const TCHAR* Address : {TEXT("/etc/passwd"), TEXT("file:///etc/passwd"), TEXT("../../x.vrsim"), TEXT("ftp://h/x"), TEXT("")})
+	for (const TCHAR* Address : {TEXT("/etc/passwd"), TEXT("file:///etc/passwd"), TEXT("../../x.vrsim"), TEXT("ftp://h/x"), TEXT(""),
+			 TEXT("http://127.0.0.1:8080/a.vrpackage"), TEXT("http://localhost/a.vrpackage"), TEXT("https://10.0.0.2/a.vrpackage"), TEXT("http://h/b")})
 	{
 		EXPECT_FALSE(AVornicCollabPeerAvatar::IsPeerArtAddress(Address)) << TCHAR_TO_UTF8(Address);
 	}

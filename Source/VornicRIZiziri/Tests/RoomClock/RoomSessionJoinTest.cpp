@@ -16,6 +16,7 @@
 #include "Managers/VornicCollabSceneSession.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "TestServers.h"
+#include "WebServiceStandIn.h"
 #include "Tests/GameThreadPump.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +47,20 @@ namespace
 		return Made;
 	}
 
+	// The relay checks the host's token with the web service: "host-token" is account 42's.
+	VornicTest::FWebSocketRelayServer::FOptions CheckingTokens(VornicTest::FWebServiceStandIn& Service)
+	{
+		Service.AddAccount("host-token", "u-42", "Host", "host@example.com", 42);
+		VornicTest::FWebSocketRelayServer::FOptions Options;
+		Options.TokenService = Service.Origin();
+		return Options;
+	}
+
 	struct FJoinedRoom
 	{
-		FJoinedRoom() : Setting(UTF8_TO_TCHAR(Relay.Url().c_str())), Host(Engine.GetEngine(), 0, Room7Ticket(true)), Guest(Engine.GetEngine(), 1, Room7Ticket(false))
+		FJoinedRoom()
+			: Relay(CheckingTokens(Service)), Setting(UTF8_TO_TCHAR(Relay.Url().c_str())), Host(Engine.GetEngine(), 0, Room7Ticket(true)),
+			  Guest(Engine.GetEngine(), 1, Room7Ticket(false))
 		{
 			for (FViewerMachine* M : {&Host, &Guest})
 			{
@@ -74,6 +86,7 @@ namespace
 		}
 
 		FTestWorld Engine;
+		VornicTest::FWebServiceStandIn Service;
 		VornicTest::FWebSocketRelayServer Relay;
 		FRelaySetting Setting;
 		FViewerMachine Host;
@@ -394,4 +407,44 @@ TEST(RoomSessionJoin, ForgedRelayAndHostFramesFromAGuestChangeNothingAnywhere)
 	EXPECT_EQ(Bob.Session->HostPeerId, H);
 	EXPECT_FALSE(Bob.Session->bSnapshotMissed);
 	EXPECT_FALSE(LampOnBob->IsVisible(true)) << "the host's snapshot, not Eve's, was taken";
+}
+
+// A guest whose hello names the host's account is not the host on any machine: its host claim, its
+// permissions and its end change nothing, and the relay lists it without its word ("verified").
+TEST(RoomSessionJoin, AGuestSayingHelloWithTheHostsAccountChangesNothingAnywhere)
+{
+	FJoinedRoom Room;
+	ASSERT_TRUE(Room.bJoined);
+	UVornicCollabSceneSession* Host = Room.Host.Session;
+	UVornicCollabSceneSession* Ada = Room.Guest.Session;
+	const UVornicCollabSceneSession::FPeer* HostOnAda = Ada->Peers.Find(Host->MyPeerId);
+	ASSERT_NE(HostOnAda, nullptr);
+	EXPECT_TRUE(HostOnAda->Peer.bVerified);
+	EXPECT_EQ(HostOnAda->Peer.Uid, 42);
+	FRelayGuest Eve(UTF8_TO_TCHAR(Room.Relay.Url().c_str()), TEXT("room-7"), 42);
+	ASSERT_TRUE(Eve.bWelcomed);
+	ASSERT_TRUE(Room.Run([&] { return Host->NumPeers() == 2 && Ada->NumPeers() == 2; }));
+	const UVornicCollabSceneSession::FPeer* EveOnAda = Ada->Peers.Find(Eve.PeerId);
+	ASSERT_NE(EveOnAda, nullptr);
+	EXPECT_EQ(EveOnAda->Peer.Uid, 42);
+	EXPECT_FALSE(EveOnAda->Peer.bVerified);
+	const FString HostBefore = RoomView(Host);
+	const FString AdaBefore = RoomView(Ada);
+
+	for (const TCHAR* Frame : {TEXT(R"({"t":"ev","k":"host","on":1,"pin":1})"), TEXT(R"({"t":"ev","k":"perm","interact":0})"),
+			 TEXT(R"({"t":"ev","k":"end","why":"ended"})")})
+	{
+		Eve.Send(Frame);
+	}
+	// Eve's account id, told late: both machines have read past her frames.
+	Eve.Send(TEXT(R"({"t":"ev","k":"uid","uid":1001})"));
+	ASSERT_TRUE(Room.Run([&] {
+		const UVornicCollabSceneSession::FPeer* OnHost = Host->Peers.Find(Eve.PeerId);
+		const UVornicCollabSceneSession::FPeer* OnAda = Ada->Peers.Find(Eve.PeerId);
+		return OnHost && OnAda && OnHost->Peer.Uid == 1001 && OnAda->Peer.Uid == 1001;
+	}));
+	EXPECT_EQ(std::string(TCHAR_TO_UTF8(*RoomView(Host))), std::string(TCHAR_TO_UTF8(*HostBefore)));
+	EXPECT_EQ(std::string(TCHAR_TO_UTF8(*RoomView(Ada))), std::string(TCHAR_TO_UTF8(*AdaBefore)));
+	EXPECT_EQ(Ada->HostPeerId, Host->MyPeerId);
+	EXPECT_TRUE(Ada->bPermInteract);
 }

@@ -6,12 +6,14 @@
 // that leaves in the middle of a move leaves its node where it last sent it.
 #include "RoomMachines.h"
 
+#include "Actions/VornicActionGrabSequenceComponent.h"
 #include "Behaviours/VornicBehaviourComponent.h"
 #include "Data/VornicPackage.h"
 #include "Data/VornicReaderTypes.h"
 #include "Data/VornicTransform.h"
 #include "HAL/PlatformTime.h"
 #include "Collab/VornicCollab.h"
+#include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicTransformNode.h"
 
@@ -531,4 +533,35 @@ TEST_F(RoomTransforms, AMirroredNodeArrivesWithItsOwnLocalTransform)
 		const FMatrix Expected = Local.ToMatrixWithScale() * GuestScene.Shelf->GetRootComponent()->GetComponentTransform().ToMatrixWithScale();
 		EXPECT_TRUE(Arrived->GetComponentTransform().ToMatrixWithScale().Equals(Expected, 1e-6)) << Case.What;
 	}
+}
+
+// A node or sequence of another package that the room never registered has no room identity, and
+// nothing about it is sent; once registered it is known by that name. A node whose own grab sequence
+// is not set rides the first registered grab-sequence component it has.
+TEST_F(RoomTransforms, AnUnregisteredNodeOfAnotherPackageIsUnknownToTheRoomAndAGrabRidesTheFirstRegisteredSequence)
+{
+	Relay.Deliver();
+	AVornicTransformNode* Other = Host.Node(40);
+	Other->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID + 7, FGuid(0xC0, 0, 0, 40)));
+	AVornicAnimationSequence* Rail = Host.Sequence(41);
+	Rail->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID + 7, FGuid(0x5A, 0, 0, 41)));
+	EXPECT_TRUE(Host.Session->NodeGuid(Other).IsEmpty());
+	EXPECT_TRUE(Host.Session->SequenceGuid(Rail).IsEmpty());
+	Host.Session->NotifyVisibility(Other, false);
+	Host.Session->NotifyGlow(Other, true);
+	Relay.Deliver();
+	EXPECT_TRUE(Relay.Of(TEXT("vis")).IsEmpty());
+	EXPECT_TRUE(Relay.Of(TEXT("glow")).IsEmpty());
+	Host.Session->RegisterRuntimeNode(Other, TEXT("{0F0F0F0F-0000-4000-8000-000000000040}"));
+	EXPECT_EQ(Host.Session->NodeGuid(Other), TEXT("0f0f0f0f-0000-4000-8000-000000000040"));
+
+	// Two grab-sequence components, the first not registered: the registered one's sequence.
+	AVornicAnimationSequence* Main = Host.Sequence(42);
+	UVornicActionGrabSequenceComponent* Unregistered = NewObject<UVornicActionGrabSequenceComponent>(HostScene.Box);
+	UVornicActionGrabSequenceComponent* Registered = NewObject<UVornicActionGrabSequenceComponent>(HostScene.Box);
+	Registered->RegisterComponent();
+	Unregistered->ChangeSequence(Rail);
+	Registered->ChangeSequence(Main);
+	ASSERT_EQ(HostScene.Box->GetGrabSequenceComponent(), nullptr);
+	EXPECT_EQ(Host.Session->GrabSequenceOf(HostScene.Box), Main);
 }

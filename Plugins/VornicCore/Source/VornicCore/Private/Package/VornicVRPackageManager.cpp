@@ -39,6 +39,7 @@ constexpr int64 MaxDownloadBytes = 16ll * 1024 * 1024 * 1024;
 // Settings of downloads and unpacking (Engine.ini) and their defaults.
 const TCHAR* const PackageSettingsSection = TEXT("VornicPackages");
 constexpr int64 DefaultStallSeconds = 60;
+constexpr int64 DefaultMaxPeerModelBytes = 64ll * 1024 * 1024;
 constexpr int64 DefaultMaxUnpackedBytes = 32ll * 1024 * 1024 * 1024;
 constexpr int64 DefaultMaxUnpackedEntries = 100000;
 
@@ -365,6 +366,11 @@ void FVornicVRPackageManager::CleanTempEntries(bool bThisRun)
 float FVornicVRPackageManager::GetDownloadStallTimeout()
 {
 	return static_cast<float>(PackageSetting(TEXT("DownloadStallTimeout"), DefaultStallSeconds));
+}
+
+int64 FVornicVRPackageManager::GetMaxPeerModelBytes()
+{
+	return PackageSetting(TEXT("MaxPeerModelBytes"), DefaultMaxPeerModelBytes);
 }
 
 bool FVornicVRPackageManager::UnpackArchive(const FString& Archive, const FString& Folder, FString& OutError)
@@ -697,6 +703,9 @@ struct FDownloadState
 	int File = -1;
 	std::atomic<int64> Received{0};
 	std::atomic<bool> bWriteFailed{false};
+	// The most the body may hold; a longer one stops the transfer.
+	int64 MaxBytes = MaxDownloadBytes;
+	std::atomic<bool> bOverCap{false};
 	// The length the current answer announces; a redirect's own length is forgotten at the next answer.
 	int64 Expected = -1;
 	int32 LastPercent = 0;
@@ -711,7 +720,8 @@ struct FDownloadState
 } // namespace
 
 bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FString, FString>& Headers, const FVRPackageKeepNewest& KeepNewest,
-	FOnVRPackageRequestUpdate OnUpdate, TFunction<void(TSharedPtr<FVRPackageCache>, bool)> OnDownloaded, TFunction<bool(const FString&)> ConnectFilter)
+	FOnVRPackageRequestUpdate OnUpdate, TFunction<void(TSharedPtr<FVRPackageCache>, bool)> OnDownloaded, TFunction<bool(const FString&)> ConnectFilter,
+	int64 MaxBytes)
 {
 	if (!bInitialized)
 	{
@@ -734,6 +744,7 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 		return false;
 	}
 	TSharedPtr<FDownloadState> State = MakeShared<FDownloadState>();
+	State->MaxBytes = MaxBytes > 0 ? FMath::Min(MaxBytes, MaxDownloadBytes) : MaxDownloadBytes;
 	State->Cache = MakeShared<FVRPackageCache>();
 	State->Cache->Url = Url;
 	State->Cache->PackagePath = Target;
@@ -786,7 +797,12 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 			return true;
 		}
 		const int64 Total = State->Received.load() + Size;
-		if (Total > MaxDownloadBytes || !WriteAll(State->File, static_cast<const uint8*>(Data), Size))
+		if (Total > State->MaxBytes)
+		{
+			State->bOverCap = true;
+			return false;
+		}
+		if (!WriteAll(State->File, static_cast<const uint8*>(Data), Size))
 		{
 			State->bWriteFailed = true;
 			return false;
@@ -831,7 +847,11 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 		const int64 Expected = Length.IsEmpty() ? -1 : FCString::Atoi64(*Length);
 		const int64 Received = State->Received.load();
 		FString Error;
-		if (!bConnected || !Response)
+		if (State->bOverCap.load())
+		{
+			Error = FString::Printf(TEXT("The package download stopped: it is larger than %lld bytes"), State->MaxBytes);
+		}
+		else if (!bConnected || !Response)
 		{
 			const EHttpFailureReason Reason = Finished ? Finished->GetFailureReason() : EHttpFailureReason::Other;
 			Error = Reason == EHttpFailureReason::TimedOut
@@ -870,11 +890,11 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 }
 
 bool FVornicVRPackageManager::RequestFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate, const FVRPackageKeepNewest& KeepNewest,
-	const TMap<FString, FString>& Headers, TFunction<bool(const FString&)> ConnectFilter)
+	const TMap<FString, FString>& Headers, TFunction<bool(const FString&)> ConnectFilter, int64 MaxBytes)
 {
 	return StartDownload(
 		Url, Headers, KeepNewest, OnUpdate, [this, OnUpdate](TSharedPtr<FVRPackageCache> Cache, bool) { StartUnpack(Cache, OnUpdate); },
-		MoveTemp(ConnectFilter));
+		MoveTemp(ConnectFilter), MaxBytes);
 }
 
 void FVornicVRPackageManager::RequestEnterprisePackageFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate)

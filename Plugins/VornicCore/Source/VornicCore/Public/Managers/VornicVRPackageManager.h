@@ -64,14 +64,18 @@ public:
 	// the request asks for a newer copy only and opens the local one when the server has none. False
 	// (with the failure still reported) when the request cannot be made. With a connect filter the
 	// download connects only to the addresses it accepts (IHttpRequest::SetConnectAddressFilter).
+	// With MaxBytes above 0 a body longer than that stops the transfer and the request fails.
 	bool RequestFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate, const FVRPackageKeepNewest& KeepNewest,
-		const TMap<FString, FString>& Headers, TFunction<bool(const FString&)> ConnectFilter = nullptr);
+		const TMap<FString, FString>& Headers, TFunction<bool(const FString&)> ConnectFilter = nullptr, int64 MaxBytes = 0);
 	// Downloads an enterprise package; the final entry's metadata is an FEnterpriseVRPackageMetaData
 	// with the file's path and the key found for it.
 	void RequestEnterprisePackageFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate);
 	// Seconds without a byte after which a package download fails (Engine.ini [VornicPackages]
 	// DownloadStallTimeout, 60 unless a positive whole number). A download never ends on its length.
 	static float GetDownloadStallTimeout();
+	// The largest model another user may make this machine download (an avatar or hand model):
+	// Engine.ini [VornicPackages] MaxPeerModelBytes, 64 MiB unless a positive whole number.
+	static int64 GetMaxPeerModelBytes();
 	// Returns and removes the error text of a finished request of that address.
 	FString TakeRequestError(const FString& Url);
 
@@ -151,7 +155,7 @@ private:
 	// after a complete download.
 	bool StartDownload(const FString& Url, const TMap<FString, FString>& Headers, const FVRPackageKeepNewest& KeepNewest,
 		FOnVRPackageRequestUpdate OnUpdate, TFunction<void(TSharedPtr<FVRPackageCache>, bool)> OnDownloaded,
-		TFunction<bool(const FString&)> ConnectFilter = nullptr);
+		TFunction<bool(const FString&)> ConnectFilter = nullptr, int64 MaxBytes = 0);
 
 	bool bInitialized = false;
 	FString TempRoot;

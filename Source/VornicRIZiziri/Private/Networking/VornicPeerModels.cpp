@@ -1,0 +1,22 @@
+#include "Networking/VornicPeerModels.h"
+
+#include "Networking/VornicAddressFilter.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicPeerModels, Log, All);
+
+bool VornicPeerModels::IsFetchable(const FString& Url, FString* OutReason)
+{
+	return VornicAddressFilter::IsAcceptableUrl(Url, OutReason);
+}
+
+bool VornicPeerModels::Request(const FString& Url, FOnVRPackageRequestUpdate OnUpdate)
+{
+	FString Reason;
+	if (!IsFetchable(Url, &Reason))
+	{
+		UE_LOG(LogVornicPeerModels, Warning, TEXT("Another user's model is not fetched: its address is %s"), *Reason);
+		return false;
+	}
+	return FVornicVRPackageManager::Get().RequestFromUrl(Url, OnUpdate, FVRPackageKeepNewest(), TMap<FString, FString>(), VornicAddressFilter::PublicAddressesOnly(),
+		FVornicVRPackageManager::GetMaxPeerModelBytes());
+}
