@@ -770,6 +770,7 @@ TEST_F(RoomProcesses, EachViewerSeesTheOthersAvatarAheadInItsView)
 		EXPECT_GT(VornicIntegration::ChangedShare(With, Alone, Middle, 0.05), 0.01) << Who << " sees no one ahead";
 		EXPECT_LT(VornicIntegration::ChangedShare(With, Alone, Middle, 0.05, true), 0.002) << Who << "'s view changed away from the other";
 	}
+}
 
 // Eve's own socket says hello to the room's relay room with Ann's account id, an avatar and hands on
 // this machine, and then claims to host, takes away interaction and ends the session. Nothing of it
