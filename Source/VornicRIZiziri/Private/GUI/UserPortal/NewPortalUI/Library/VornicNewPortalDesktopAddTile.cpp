@@ -29,12 +29,12 @@ float UVornicNewPortalDesktopAddTile::GetThumbHeight() const
 void UVornicNewPortalDesktopAddTile::BuildLayout()
 {
 	using FStyle = FVornicNewPortalStyle;
-	Frame = NewRoundedBorder(FLinearColor::Transparent, 15.f, FStyle::AccentA(0.35f), 1.5f, FMargin(0.f), TEXT("AddTileFrame"));
+	Frame = NewRoundedBorder(FLinearColor::Transparent, 15.f, FStyle::AccentA(0.35f), 1.5f, TEXT("AddTileFrame"));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	ThumbSizeBox = NewWidget<USizeBox>();
-	UBorder* Inset = NewRoundedBorder(FStyle::Well(), 13.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Inset = NewRoundedBorder(FStyle::Well(), 13.f, FLinearColor::Transparent, 0.f);
 	USizeBox* PlusBox = NewWidget<USizeBox>();
-	UBorder* Plus = NewRoundedBorder(FStyle::AccentA(0.14f), 14.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Plus = NewRoundedBorder(FStyle::AccentA(0.14f), 14.f, FLinearColor::Transparent, 0.f);
 	UVerticalBox* Caption = NewWidget<UVerticalBox>();
 	if (!Frame || !Column || !ThumbSizeBox || !Inset || !PlusBox || !Plus || !Caption)
 	{

@@ -48,7 +48,8 @@ void UVornicNewPortalCollabParticipantRow::PressRemove()
 
 void UVornicNewPortalCollabParticipantRow::BuildLayout()
 {
-	RowFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 11.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(10.f, 8.f), TEXT("ParticipantFrame"));
+	RowFrame = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface(), 11.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(10.f, 8.f),
+		TEXT("ParticipantFrame"));
 	WidgetTree->RootWidget = RowFrame;
 	ApplyFrame();
 	UHorizontalBox* Line = NewWidget<UHorizontalBox>();
@@ -66,7 +67,7 @@ void UVornicNewPortalCollabParticipantRow::BuildLayout()
 	DiscBox = NewWidget<USizeBox>();
 	DiscBox->SetWidthOverride(32.f);
 	DiscBox->SetHeightOverride(32.f);
-	UBorder* Disc = NewRoundedBorder(Participant.AvatarColor, 16.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Disc = NewRoundedBorder(Participant.AvatarColor, 16.f, FLinearColor::Transparent, 0.f);
 	Disc->SetHorizontalAlignment(HAlign_Center);
 	Disc->SetVerticalAlignment(VAlign_Center);
 	Disc->SetContent(NewText(Participant.Name.Left(1).ToUpper(), 12.f, FVornicNewPortalStyle::OnAccent(), TEXT("Black")));
