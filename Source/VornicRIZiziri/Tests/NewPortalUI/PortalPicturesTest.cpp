@@ -46,6 +46,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelListRow.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopAddTile.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
 #include "Components/TextBlock.h"
@@ -1268,4 +1269,24 @@ TEST_F(PortalPictures, TheGroupModalIsAFixedCardWithAnAccentTitle)
 		Root->RemoveFromParent();
 	}
 	FVornicNewPortalStyle::SetCompactShell(false);
+}
+
+TEST_F(PortalPictures, TheAddTilesPictureAreaRoundsOnlyItsTopCornersAndItsSubtitleIsTheFaintText)
+{
+	UVornicNewPortalDesktopAddTile* Tile = CreateWidget<UVornicNewPortalDesktopAddTile>(World(), UVornicNewPortalDesktopAddTile::StaticClass());
+	Tile->EnsureLayoutBuilt();
+	Tile->SetCellWidth(282.f);
+	Draw(Tile, FIntPoint(282, 210));
+	Keep(TEXT("add-tile"));
+	const FSlateRect Area = Where(Tile->ThumbSizeBox);
+	EXPECT_NEAR(Area.GetSize().Y, 141.f, 1.f);
+	const TArray<FLinearColor>& Pixels = Target->GetPixels();
+	auto At = [&](float X, float Y) { return Pixels[int32(Y) * Target->SizeX + int32(X)]; };
+	const FLinearColor Inset = FVornicNewPortalStyle::CardInset();
+	EXPECT_GT(Distance(At(Area.Left + 1.f, Area.Top + 1.f), Inset), 0.01f) << "the top corner is cut";
+	EXPECT_LT(Distance(At(Area.Left + 1.f, Area.Bottom - 1.f), Inset), 0.01f) << "the bottom corner is square";
+	EXPECT_LT(Distance(At((Area.Left + Area.Right) * 0.5f, Area.Top + 20.f), Inset), 0.01f);
+	const TArray<UTextBlock*> Texts = Tile->GetFitTexts();
+	ASSERT_EQ(Texts.Num(), 2);
+	EXPECT_EQ(Texts[1]->ColorAndOpacity.GetSpecifiedColor(), FVornicNewPortalStyle::Text7());
 }

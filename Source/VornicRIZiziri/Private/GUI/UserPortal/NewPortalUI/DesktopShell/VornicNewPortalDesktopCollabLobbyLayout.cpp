@@ -26,7 +26,6 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
 #include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalCollabParticipantRow.h"
-#include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalPaintEllipsis.h"
 #include "Widgets/Input/SEditableTextBox.h"
 
 namespace VornicCollabLobbyLayout
@@ -37,8 +36,8 @@ namespace VornicCollabLobbyLayout
 	bool SameShownParticipant(const FVornicNewPortalCollabParticipant& A, const FVornicNewPortalCollabParticipant& B)
 	{
 		return A.Name.Equals(B.Name, ESearchCase::IgnoreCase) && A.Id.Equals(B.Id, ESearchCase::IgnoreCase)
-			&& A.State.Equals(B.State, ESearchCase::IgnoreCase) && A.bIsHost == B.bIsHost && A.bMicOn == B.bMicOn
-			&& A.AvatarColor == B.AvatarColor && A.StateColor == B.StateColor;
+			&& A.StatusText.Equals(B.StatusText, ESearchCase::IgnoreCase) && A.bIsHost == B.bIsHost && A.bMicOn == B.bMicOn
+			&& A.AvatarColor == B.AvatarColor && A.StatusColor == B.StatusColor;
 	}
 
 	bool SameShownMessage(const FVornicNewPortalChatMessage& A, const FVornicNewPortalChatMessage& B)
@@ -300,8 +299,8 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildModelCard()
 	ModelMetaText = NewText(FString(), 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("CollabModelMeta"));
 	// Ellipses from the first frame: fitting alone needs a few layouts, and until then a long name
 	// would be drawn past the card.
-	VornicNewPortalPaintEllipsis::Apply(ModelNameText);
-	VornicNewPortalPaintEllipsis::Apply(ModelMetaText);
+	UVornicNewPortalWidget::ClipWithEllipsis(ModelNameText);
+	UVornicNewPortalWidget::ClipWithEllipsis(ModelMetaText);
 	AddTo(Texts, ModelNameText);
 	AddTo(Texts, ModelMetaText);
 	AddTo(Row, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
