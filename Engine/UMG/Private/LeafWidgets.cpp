@@ -234,6 +234,7 @@ TSharedRef<SWidget> UEditableTextBox::RebuildWidget()
 {
 	const TWeakObjectPtr<UEditableTextBox> Self(this);
 	MyEditableTextBlock = SNew(SEditableTextBox)
+		.VirtualKeyboardTrigger(VirtualKeyboardTrigger)
 		.OnTextChanged_Lambda([Self](const FText& InText) {
 			if (UEditableTextBox* Box = Self.Get())
 			{
@@ -263,6 +264,7 @@ void UEditableTextBox::SynchronizeProperties()
 		MyEditableTextBlock->SetIsReadOnly(IsReadOnly);
 		MyEditableTextBlock->SetIsPassword(IsPassword);
 		MyEditableTextBlock->SetJustification(Justification.GetValue());
+		MyEditableTextBlock->SetVirtualKeyboardTrigger(VirtualKeyboardTrigger);
 	}
 }
 

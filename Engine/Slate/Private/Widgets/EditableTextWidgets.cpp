@@ -55,6 +55,7 @@ void SEditableText::Construct(const FArguments& InArgs)
 	Justification = InArgs._Justification;
 	MinDesiredWidth = InArgs._MinDesiredWidth;
 	VirtualKeyboardType = InArgs._VirtualKeyboardType;
+	VirtualKeyboardTrigger = InArgs._VirtualKeyboardTrigger;
 	OnIsTypedCharValid = InArgs._OnIsTypedCharValid;
 	OnTextChanged = InArgs._OnTextChanged;
 	OnTextCommitted = InArgs._OnTextCommitted;
@@ -204,12 +205,17 @@ FReply SEditableText::OnFocusReceived(const FGeometry&, const FFocusEvent& InFoc
 	{
 		MoveCaret(EditedText.Len(), false);
 	}
+	if (!IsTextReadOnly() && FSlateVirtualKeyboard::ShowsOnFocus(VirtualKeyboardTrigger, InFocusEvent.GetCause()))
+	{
+		FSlateVirtualKeyboard::Show(true, InFocusEvent.GetUser(), AsShared());
+	}
 	return FReply::Handled();
 }
 
 void SEditableText::OnFocusLost(const FFocusEvent& InFocusEvent)
 {
 	bHasFocus = false;
+	FSlateVirtualKeyboard::Show(false, InFocusEvent.GetUser(), AsShared());
 	bSelectingWithMouse = false;
 	const bool bAlreadyCommitted = bCommittedWithEnter && EditedText == OriginalText;
 	bCommittedWithEnter = false;
@@ -652,6 +658,7 @@ void SEditableTextBox::Construct(const FArguments& InArgs)
 		.MinDesiredWidth(InArgs._MinDesiredWidth)
 		.SelectAllTextOnCommit(InArgs._SelectAllTextOnCommit)
 		.VirtualKeyboardType(InArgs._VirtualKeyboardType)
+		.VirtualKeyboardTrigger(InArgs._VirtualKeyboardTrigger)
 		.OnIsTypedCharValid(InArgs._OnIsTypedCharValid)
 		.OnTextChanged(InArgs._OnTextChanged)
 		.OnTextCommitted(InArgs._OnTextCommitted);

@@ -199,8 +199,11 @@ int32 SWidget::Paint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, 
 		const_cast<SWidget*>(this)->Tick(PaintGeometry, Args.GetCurrentTime(), Args.GetDeltaTime());
 	}
 
+	// On demand: only a widget that wants more room than it was given is cut at its bounds.
+	const bool bOverflows = Clipping == EWidgetClipping::OnDemand
+		&& (GetDesiredSize().X > PaintGeometry.GetLocalSize().X + 0.5 || GetDesiredSize().Y > PaintGeometry.GetLocalSize().Y + 0.5);
 	const bool bClip = Clipping == EWidgetClipping::ClipToBounds || Clipping == EWidgetClipping::ClipToBoundsAlways
-		|| Clipping == EWidgetClipping::ClipToBoundsWithoutIntersecting;
+		|| Clipping == EWidgetClipping::ClipToBoundsWithoutIntersecting || bOverflows;
 	FSlateRect Culling = MyCullingRect;
 	if (bClip)
 	{

@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "Components/Widget.h"
 #include "Delegates/Delegate.h"
+#include "Framework/Application/SlateVirtualKeyboard.h"
 #include "UObject/ScriptDelegates.h"
 #include "Styling/SlateTypes.h"
 #include "Types/SlateEnums.h"
@@ -48,6 +49,8 @@ public:
 	FEditableTextBoxStyle WidgetStyle;
 	UPROPERTY(EditAnywhere)
 	TEnumAsByte<ETextJustify::Type> Justification = ETextJustify::Left;
+	// Which focus events bring up the on-screen keyboard (set before the field is first shown).
+	EVirtualKeyboardTrigger VirtualKeyboardTrigger = EVirtualKeyboardTrigger::OnFocusByPointer;
 
 	UPROPERTY(BlueprintAssignable)
 	FOnEditableTextBoxChangedEvent OnTextChanged;

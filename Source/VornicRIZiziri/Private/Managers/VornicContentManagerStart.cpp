@@ -355,6 +355,7 @@ bool UVornicContentManager::ModelSupportsMultiUser(const FString& Guid, EModelCa
 	const bool bCategory = Record->Category != EModelCategory::eVORNIC_DEMO && Record->Category != EModelCategory::eSTORE;
 	const bool bCloud = (Record->Status & int32(EModelStatus::eCLOUD)) != 0;
 	FString Kind;
-	const bool bPanorama = Database->Has_360sim(Guid, Kind) && Kind == TEXT("360sim");
+	// Exactly "360sim": the value is compared with its letter case.
+	const bool bPanorama = Database->Has_360sim(Guid, Kind) && Kind.Equals(TEXT("360sim"), ESearchCase::CaseSensitive);
 	return bPackage && bCategory && bCloud && !bPanorama;
 }

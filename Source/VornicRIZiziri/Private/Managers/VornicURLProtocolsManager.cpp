@@ -1,5 +1,7 @@
 #include "Managers/VornicURLProtocolsManager.h"
 
+#include "Engine/EngineBaseTypes.h"
+
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 #include "Engine/World.h"
@@ -197,21 +199,12 @@ FHandleURLResult UVornicURLProtocolsManager::HandleBrowserVRProtocol(const FStri
 
 FString UVornicURLProtocolsManager::InviteDataOf(const FString& Link)
 {
+	// Every query parameter becomes an option of a travel address, which is read as the engine
+	// reads one: options from the first "?", a "#" ending them.
 	FString Text = Link.Replace(TEXT("vornicinvite://"), TEXT(""), ESearchCase::IgnoreCase).Replace(TEXT("&"), TEXT("?"));
 	Text = FGenericPlatformHttp::UrlDecode(Text);
-	TArray<FString> Parts;
-	Text.ParseIntoArray(Parts, TEXT("?"), true);
-	FString Value;
-	// The first part is the travel address itself; the options follow.
-	for (int32 Index = 1; Index < Parts.Num(); ++Index)
-	{
-		const FString& Option = Parts[Index];
-		if (Option.Equals(TEXT("invite"), ESearchCase::IgnoreCase) || Option.StartsWith(TEXT("invite="), ESearchCase::IgnoreCase))
-		{
-			Value = Option.Mid(6);
-			break;
-		}
-	}
+	const FURL Address(nullptr, *Text, TRAVEL_Absolute);
+	const FString Value = Address.GetOption(TEXT("invite"), TEXT(""));
 	return Value.Replace(TEXT("="), TEXT(""));
 }
 

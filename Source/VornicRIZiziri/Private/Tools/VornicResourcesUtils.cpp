@@ -517,17 +517,20 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 		OnHTTPResponsePostReceived(Request, false, Controller, InContextID);
 		return;
 	}
+	// The form as every multipart upload sends it: named as the script named the file, in a POST
+	// whatever verb the script chose. The request's record says so too, for the outcome sent on.
 	const FString Boundary = MakeBoundary();
-	TArray<uint8> Body = MakeMultipartBody(Boundary, FPaths::GetCleanFilename(Path), FileBytes);
+	TArray<uint8> Body = MakeMultipartBody(Boundary, FileName, FileBytes);
+	Request->AddHeader(TEXT("Content-Type"), TEXT("multipart/form-data; boundary=") + Boundary);
+	Request->SetVerb(TEXT("POST"));
 
 	FHttpRequestRef Http = FHttpModule::Get().CreateRequest();
-	Http->SetVerb(Request->RequestData.Verb.IsEmpty() ? FString(TEXT("POST")) : Request->RequestData.Verb.ToUpper());
+	Http->SetVerb(Request->RequestData.Verb);
 	Http->SetURL(Request->RequestData.Endpoint);
 	for (const FVornicHTTPHeader& Header : Request->RequestData.HeadersMap)
 	{
 		Http->SetHeader(Header.Key, Header.Value);
 	}
-	Http->SetHeader(TEXT("Content-Type"), TEXT("multipart/form-data; boundary=") + Boundary);
 	Http->SetContent(MoveTemp(Body));
 	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
 	Http->OnProcessRequestComplete().BindLambda([WeakThis, WeakRequest, WeakController, InContextID](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {

@@ -748,3 +748,38 @@ TEST_F(ContentLibrary, PlacingAnItemInNoCatalogTakesItOutOfEveryOneAndTellsThePo
 	EXPECT_TRUE(Catalogs.IsEmpty());
 	EXPECT_EQ(LocalChanges, 1);
 }
+
+TEST_F(ContentLibrary, OnlyTheUsersCloudPackagesWithoutAnExact360SceneAreForSeveralUsers)
+{
+	constexpr int32 Lesson = int32(EVRModelTypes::e_Package) | int32(EVRModelTypes::e_LESSON);
+	struct FCase
+	{
+		const TCHAR* Guid;
+		int32 Type;
+		int32 Status;
+		EModelCategory Category;
+		const TCHAR* Scene;
+		bool bMultiUser;
+	};
+	const FCase Cases[] = {
+		{TEXT("MU-PLAIN"), Item, Cloud | Saved, EModelCategory::eUSER, nullptr, true},
+		{TEXT("MU-SHARED"), Item, Cloud, EModelCategory::eSHARED, TEXT("vrsim"), true},
+		{TEXT("MU-LESSON"), Lesson, Cloud, EModelCategory::eUSER, nullptr, false},
+		{TEXT("MU-DEMO"), Item, Cloud, EModelCategory::eVORNIC_DEMO, nullptr, false},
+		{TEXT("MU-STORE"), Item, Cloud, EModelCategory::eSTORE, nullptr, false},
+		{TEXT("MU-LOCAL"), Item, Saved, EModelCategory::eUSER, nullptr, false},
+		{TEXT("MU-360"), Item, Cloud, EModelCategory::eUSER, TEXT("360sim"), false},
+		// Only the exact value marks a 360 scene.
+		{TEXT("MU-360-CAPS"), Item, Cloud, EModelCategory::eUSER, TEXT("360SIM"), true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Env->AddRow(Case.Guid, Case.Type, Case.Status, Case.Category);
+		if (Case.Scene)
+		{
+			Env->Database()->Update_Item_Has_360sim(Case.Guid, Case.Scene);
+		}
+		EXPECT_EQ(Env->Content()->ModelSupportsMultiUser(Case.Guid, EModelCategory::eNONE), Case.bMultiUser) << TCHAR_TO_UTF8(Case.Guid);
+	}
+	EXPECT_FALSE(Env->Content()->ModelSupportsMultiUser(TEXT("MU-MISSING"), EModelCategory::eNONE));
+}

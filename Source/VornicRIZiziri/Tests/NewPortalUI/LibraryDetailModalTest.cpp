@@ -66,6 +66,14 @@ TEST_F(LibraryDetailModal, TheHeroFollowsThePictureAndTheTextsFollowTheItem)
 	EXPECT_TRUE(Shown(Modal->HeroImage));
 
 	EXPECT_EQ(Modal->TitleText->GetText().ToString(), TEXT("Pump house"));
+	// The author line takes the meta line only: an empty one stays empty, the date is not put in.
+	Item.Author = TEXT("Ann");
+	Item.Modified = TEXT("May 1, 2024");
+	Modal->Show(Item);
+	EXPECT_EQ(Modal->AuthorMetaText->GetText().ToString(), TEXT("By Ann  \u00B7  "));
+	Item.MetaLine = TEXT("48 MB");
+	Modal->Show(Item);
+	EXPECT_EQ(Modal->AuthorMetaText->GetText().ToString(), TEXT("By Ann  \u00B7  48 MB"));
 	EXPECT_EQ(Modal->AttemptsValueText->GetText().ToString(), TEXT("Unlimited"));
 	EXPECT_EQ(Modal->DescriptionText->GetText().ToString(), TEXT("No description added."));
 	// Versions flagged but none named: the badge shows, the choice does not.

@@ -17,6 +17,7 @@ public:
 	using UVornicNewPortalWidget::NewChatHoldToCopy;
 	using UVornicNewPortalWidget::NewChatMessageText;
 	using UVornicNewPortalWidget::NewContactPill;
+	using UVornicNewPortalWidget::NewPaddedRoundedBorder;
 	using UVornicNewPortalWidget::NewPatternRow;
 	using UVornicNewPortalWidget::NewRoundedBorder;
 	using UVornicNewPortalWidget::NewText;

@@ -9,6 +9,7 @@
 #include "Components/TextBlock.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalFileDropTarget.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLongPress.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTooltip.h"
 #include "HAL/PlatformTime.h"
 #include "InputCoreTypes.h"
 
@@ -134,13 +135,16 @@ TEST_F(PortalInput, ALongNameShrinksToItsFloorThenEndsInAnEllipsisWithTheFullTex
 	{
 		TickSlate();
 	}
-	// 85 % of the base size is the floor; below it the text is cut with an ellipsis.
+	// 85 % of the base size is the floor; there the text keeps its words but is drawn cut with an
+	// ellipsis where its space ends, and the whole name is the portal tooltip.
 	EXPECT_EQ(static_cast<int32>(Block->GetFont().Size), FMath::Max(1, FMath::RoundToInt(Base * 0.85f)));
-	const FString Shown = Block->GetText().ToString();
-	EXPECT_TRUE(Shown.EndsWith(TEXT("\u2026"))) << TCHAR_TO_UTF8(*Shown);
-	EXPECT_LT(Shown.Len(), Name.Len());
-	EXPECT_EQ(Block->ToolTipText.ToString(), Name);
-	EXPECT_LE(Block->GetDesiredSize().X, Block->GetCachedGeometry().GetLocalSize().X + 0.5);
+	EXPECT_EQ(Block->GetText().ToString(), Name);
+	ASSERT_TRUE(Block->TextOverflowPolicy.IsSet());
+	EXPECT_EQ(Block->TextOverflowPolicy.GetValue(), ETextOverflowPolicy::Ellipsis);
+	EXPECT_EQ(Block->GetClipping(), EWidgetClipping::OnDemand);
+	const UVornicNewPortalTooltip* Tip = Cast<UVornicNewPortalTooltip>(Block->GetToolTip());
+	ASSERT_NE(Tip, nullptr);
+	EXPECT_EQ(Tip->GetTipText(), Name);
 }
 
 TEST_F(PortalInput, AHoldFiresOnceAtHalfASecondAndNotBefore)

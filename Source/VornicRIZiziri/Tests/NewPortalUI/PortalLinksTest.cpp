@@ -72,6 +72,11 @@ TEST(PortalLinks, InvitationAndSessionDataComeOutOfTheirLinks)
 {
 	EXPECT_EQ(UVornicURLProtocolsManager::InviteDataOf(TEXT("vornicinvite://join?x=1&invite=abc==")), TEXT("abc"));
 	EXPECT_EQ(UVornicURLProtocolsManager::InviteDataOf(TEXT("vornicinvite://join?other=2")), TEXT(""));
+	// Read as a travel address: options start at the first "?" even with nothing before it, and a
+	// "#" ends them.
+	EXPECT_EQ(UVornicURLProtocolsManager::InviteDataOf(TEXT("vornicinvite://?invite=abc==")), TEXT("abc"));
+	EXPECT_EQ(UVornicURLProtocolsManager::InviteDataOf(TEXT("VornicInvite://?INVITE=abc#frag")), TEXT("abc"));
+	EXPECT_EQ(UVornicURLProtocolsManager::InviteDataOf(TEXT("vornicinvite://join?invite=a%3Db%3D")), TEXT("ab"));
 	EXPECT_EQ(UVornicURLProtocolsManager::HttpInviteDataOf(TEXT("https://w/invite.html?invite=abc&utm=1")), TEXT("abc"));
 	EXPECT_EQ(UVornicURLProtocolsManager::HttpInviteDataOf(TEXT("https://w/invite.html?invite=abc#top")), TEXT("abc"));
 	EXPECT_EQ(UVornicURLProtocolsManager::HttpInviteDataOf(TEXT("https://w/Invite.html?invite=a%2Bb==")), TEXT("a+b=="));

@@ -45,6 +45,12 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelListRow.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopAddTile.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
+#include "Components/TextBlock.h"
+#include "Engine/Texture2D.h"
 #include "GUI/UserPortal/VornicPortalQRDetected.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuHost.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
@@ -720,7 +726,8 @@ TEST_F(PortalPictures, ThePairingPageCentresFourTallDigitBoxesJoinedByDashes)
 	TArray<FSlateRect> Boxes;
 	for (const UTextBlock* Placeholder : Settings->PinPlaceholders)
 	{
-		Boxes.Add(Where(Placeholder->GetParent()));
+		// The frame around the cell (the cell sits inside its 1.5 outline).
+		Boxes.Add(Where(Placeholder->GetParent()->GetParent()));
 	}
 	for (int32 Index = 0; Index < 4; ++Index)
 	{
@@ -1079,4 +1086,207 @@ TEST_F(PortalPictures, TheSortDropdownListsSixOrdersThenTheGroupCaptionAndTicksT
 		EXPECT_GT(Fraction(Where(Check), Warm), 0.05);
 	}
 	EXPECT_LT(Where(Checks[0]).Top, Where(Checks[1]).Top);
+}
+
+namespace
+{
+	// A Size x Size picture of one colour.
+	UTexture2D* PlainTexture(int32 Size, const FColor& Colour)
+	{
+		UTexture2D* Texture = UTexture2D::CreateTransient(Size, Size, PF_B8G8R8A8);
+		FByteBulkData& Bulk = Texture->GetPlatformData()->Mips[0].BulkData;
+		FColor* Texels = static_cast<FColor*>(Bulk.Lock(LOCK_READ_WRITE));
+		for (int32 Index = 0; Index < Size * Size; ++Index)
+		{
+			Texels[Index] = Colour;
+		}
+		Bulk.Unlock();
+		return Texture;
+	}
+
+	float Distance(const FLinearColor& A, const FLinearColor& B)
+	{
+		return FMath::Abs(A.R - B.R) + FMath::Abs(A.G - B.G) + FMath::Abs(A.B - B.B);
+	}
+
+	UVornicNewPortalIconButton* FindIconButton(UUserWidget* Owner, const TCHAR* Name)
+	{
+		UVornicNewPortalIconButton* Found = nullptr;
+		Owner->WidgetTree->ForEachWidget([&Found, Name](UWidget* Widget) {
+			if (Widget->GetFName() == FName(Name))
+			{
+				Found = Cast<UVornicNewPortalIconButton>(Widget);
+			}
+		});
+		return Found;
+	}
+}
+
+TEST_F(PortalPictures, ASelectedListRowIsACardWithARoundedThumbnailAndTheShellsOwnLaunchButtons)
+{
+	struct FShellCase
+	{
+		const TCHAR* Picture;
+		bool bCompact;
+		bool bVR;
+		const TCHAR* PrimaryGlyph;
+		const TCHAR* PrimaryTip;
+		const TCHAR* SecondaryGlyph;
+		const TCHAR* SecondaryTip;
+	};
+	const FShellCase Cases[] = {
+		{TEXT("list-row-selected-desktop"), false, false, TEXT("monitor"), TEXT("Launch Desktop"), TEXT("rectangle-goggles"), TEXT("Launch VR")},
+		{TEXT("list-row-selected-compact"), true, false, TEXT("monitor"), TEXT("Desktop"), TEXT("rectangle-goggles"), TEXT("VR")},
+		{TEXT("list-row-selected-vr"), true, true, TEXT("rectangle-goggles"), TEXT("VR"), TEXT("eye-dashed"), TEXT("MR")},
+	};
+	FVornicNewPortalItemData Item;
+	Item.Guid = TEXT("item");
+	Item.Name = TEXT("Turbine Assembly");
+	Item.MetaLine = TEXT("48 MB");
+	Item.Author = TEXT("Ann Lee");
+	Item.Modified = TEXT("May 1, 2024");
+	Item.Thumbnail = PlainTexture(16, FColor::White);
+	for (const FShellCase& Case : Cases)
+	{
+		FVornicNewPortalStyle::SetCompactShell(Case.bCompact);
+		FVornicNewPortalStyle::SetVRShell(Case.bVR);
+		UVornicNewPortalDesktopModelListRow* Row = CreateWidget<UVornicNewPortalDesktopModelListRow>(World(), UVornicNewPortalDesktopModelListRow::StaticClass());
+		Row->Item = Item;
+		Row->bSelected = true;
+		Row->bCompact = Case.bCompact;
+		Row->EnsureLayoutBuilt();
+		Draw(Row, FIntPoint(900, 56));
+		Keep(Case.Picture);
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Picture));
+		// Inside the accent outline the row is filled with the card tone.
+		const FSlateRect Frame = Where(Row->Frame);
+		const FLinearColor Inside = Target->GetPixels()[int32((Frame.Top + Frame.Bottom) * 0.5f) * Target->SizeX + int32(Frame.Left) + 5];
+		EXPECT_LT(Distance(Inside, FVornicNewPortalStyle::Card()), 0.02f) << Inside.R << " " << Inside.G << " " << Inside.B;
+		// The white picture's corners are cut (radius 7), its middle is white.
+		const FSlateRect Thumb = Where(Row->ThumbImage);
+		ASSERT_GT(Thumb.GetArea(), 100.f);
+		auto White = [](const FLinearColor& C) { return C.R > 0.9f && C.G > 0.9f && C.B > 0.9f; };
+		EXPECT_GT(Fraction(FSlateRect(Thumb.Left + 20.f, Thumb.Top + 12.f, Thumb.Right - 20.f, Thumb.Bottom - 12.f), White), 0.95);
+		EXPECT_LT(Fraction(FSlateRect(Thumb.Left, Thumb.Top, Thumb.Left + 2.f, Thumb.Top + 2.f), White), 0.5);
+		EXPECT_EQ(Row->MetaText->ColorAndOpacity.GetSpecifiedColor(), FVornicNewPortalStyle::Text7());
+		// The launch buttons are the toolkit's icon buttons, with the glyph and tooltip of the shell.
+		UVornicNewPortalIconButton* Primary = FindIconButton(Row, TEXT("RowLaunchPrimary"));
+		UVornicNewPortalIconButton* Secondary = FindIconButton(Row, TEXT("RowLaunchSecondary"));
+		ASSERT_TRUE(Primary && Secondary);
+		EXPECT_EQ(Primary->GetGlyph(), FName(Case.PrimaryGlyph));
+		EXPECT_EQ(Primary->GetTooltip(), Case.PrimaryTip);
+		EXPECT_EQ(Secondary->GetGlyph(), FName(Case.SecondaryGlyph));
+		EXPECT_EQ(Secondary->GetTooltip(), Case.SecondaryTip);
+		EXPECT_GT(Fraction(Where(Primary), IsAccent), 0.3) << "the primary launch is drawn in the accent";
+		Row->RemoveFromParent();
+	}
+	FVornicNewPortalStyle::SetVRShell(false);
+	FVornicNewPortalStyle::SetCompactShell(false);
+}
+
+TEST_F(PortalPictures, ThePeopleDrawersFooterAndBlockedRowShowTheirWholeButtonsBesideTheirTexts)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	ASSERT_NE(Root, nullptr);
+	UVornicNewPortalDesktopPeopleDrawer* Drawer = Root->PeopleDrawer;
+	ASSERT_NE(Drawer, nullptr);
+	Drawer->EnsureLayoutBuilt();
+	FVornicNewPortalContact Ann;
+	Ann.Key = TEXT("k-ann");
+	Ann.Name = TEXT("Ann Lee");
+	Ann.Subtitle = TEXT("ann@example.com");
+	Ann.bOnline = true;
+	FVornicNewPortalContact Ben = Ann;
+	Ben.Key = TEXT("k-ben");
+	Ben.Name = TEXT("Benedict Oyelaran-Castellanos");
+	Ben.bBlocked = true;
+	Drawer->SetData({Ann, Ben}, {}, {});
+	Drawer->OpenDialog();
+	Drawer->ToggleContactSelected(TEXT("k-ann"));
+	Draw(Drawer, FIntPoint(1920, 1080));
+	Draw(Drawer, FIntPoint(1920, 1080));
+	Keep(TEXT("people-drawer-contacts-footer"));
+	// The header: the 15 heading and the outlined close button of the drawer.
+	const FSlateRect Panel = Where(Drawer->DialogFrame);
+	EXPECT_NEAR(Panel.GetSize().X, 332.f, 1.f);
+	// The footer's label and its three buttons stand side by side inside the bar.
+	ASSERT_TRUE(Drawer->ContactsFooter->IsVisible());
+	const FSlateRect Footer = Where(Drawer->ContactsFooter);
+	const FSlateRect Label = Where(Drawer->ContactsFooterLabel);
+	float Left = Label.Left;
+	for (const TCHAR* Name : {TEXT("PeopleClearContacts"), TEXT("PeopleBlock"), TEXT("PeopleDeleteContacts")})
+	{
+		UWidget* Button = Drawer->WidgetTree->FindWidget(Name);
+		if (!Button)
+		{
+			Drawer->WidgetTree->ForEachWidget([&Button, Name](UWidget* Widget) { Button = Widget->GetFName() == FName(Name) ? Widget : Button; });
+		}
+		ASSERT_NE(Button, nullptr) << TCHAR_TO_UTF8(Name);
+		const FSlateRect Rect = Where(Button);
+		EXPECT_GE(Rect.Left, Left - 0.5f) << TCHAR_TO_UTF8(Name) << " stands after what is before it";
+		EXPECT_LE(Rect.Right, Footer.Right + 0.5f) << TCHAR_TO_UTF8(Name);
+		Left = Rect.Right;
+	}
+	EXPECT_EQ(Drawer->ContactsFooterLabel->GetText().ToString(), TEXT("1 selected"));
+	EXPECT_LE(Drawer->ContactsFooterLabel->GetDesiredSize().X, Label.GetSize().X + 0.5f) << "the label is not cut";
+
+	Drawer->SetShowBlocked(true);
+	Draw(Drawer, FIntPoint(1920, 1080));
+	Draw(Drawer, FIntPoint(1920, 1080));
+	Keep(TEXT("people-drawer-blocked-row"));
+	UVornicNewPortalTextButton* Unblock = nullptr;
+	Drawer->WidgetTree->ForEachWidget([&Unblock](UWidget* Widget) {
+		UVornicNewPortalTextButton* Button = Cast<UVornicNewPortalTextButton>(Widget);
+		Unblock = Button && Button->LabelText == TEXT("Unblock") ? Button : Unblock;
+	});
+	ASSERT_NE(Unblock, nullptr);
+	const FSlateRect UnblockRect = Where(Unblock);
+	EXPECT_LE(UnblockRect.Right, Panel.Right + 0.5f);
+	UTextBlock* UnblockLabel = Unblock->Label;
+	ASSERT_NE(UnblockLabel, nullptr);
+	EXPECT_EQ(UnblockLabel->GetText().ToString(), TEXT("Unblock"));
+	EXPECT_LE(UnblockLabel->GetDesiredSize().X, Where(UnblockLabel).GetSize().X + 0.5f) << "the whole word fits";
+}
+
+TEST_F(PortalPictures, TheGroupModalIsAFixedCardWithAnAccentTitle)
+{
+	for (const bool bCompact : {false, true})
+	{
+		UVornicNewPortalDesktopRoot* Root = bCompact ? MakeSignedInCompact(TEXT("Acme")) : MakeRoot();
+		ASSERT_NE(Root, nullptr);
+		ASSERT_EQ(FVornicNewPortalStyle::IsCompactShell(), bCompact);
+		UVornicNewPortalDesktopGroupModal* Modal = Root->GroupModal;
+		ASSERT_NE(Modal, nullptr);
+		Modal->OpenForAdd({TEXT("Ann Lee"), TEXT("Ben Ode"), TEXT("Cleo Park")});
+		Draw(Modal, FIntPoint(1920, 1080));
+		Keep(bCompact ? TEXT("group-modal-compact") : TEXT("group-modal-desktop"));
+		const FSlateRect Card = Where(Modal->DialogFrame);
+		EXPECT_NEAR(Card.GetSize().X, bCompact ? 840.f : 480.f, 1.f) << bCompact;
+		EXPECT_NEAR(Card.GetSize().Y, bCompact ? 470.f : 640.f, 1.f) << bCompact;
+		const UWidget* Title = Modal->WidgetTree->FindWidget(FName(*(Modal->GetClass()->GetName() + TEXT("Title"))));
+		ASSERT_NE(Title, nullptr);
+		EXPECT_GT(Fraction(Where(Title), IsAccent), 0.01) << "the title is written in the accent";
+		Root->RemoveFromParent();
+	}
+	FVornicNewPortalStyle::SetCompactShell(false);
+}
+
+TEST_F(PortalPictures, TheAddTilesPictureAreaRoundsOnlyItsTopCornersAndItsSubtitleIsTheFaintText)
+{
+	UVornicNewPortalDesktopAddTile* Tile = CreateWidget<UVornicNewPortalDesktopAddTile>(World(), UVornicNewPortalDesktopAddTile::StaticClass());
+	Tile->EnsureLayoutBuilt();
+	Tile->SetCellWidth(282.f);
+	Draw(Tile, FIntPoint(282, 210));
+	Keep(TEXT("add-tile"));
+	const FSlateRect Area = Where(Tile->ThumbSizeBox);
+	EXPECT_NEAR(Area.GetSize().Y, 141.f, 1.f);
+	const TArray<FLinearColor>& Pixels = Target->GetPixels();
+	auto At = [&](float X, float Y) { return Pixels[int32(Y) * Target->SizeX + int32(X)]; };
+	const FLinearColor Inset = FVornicNewPortalStyle::CardInset();
+	EXPECT_GT(Distance(At(Area.Left + 1.f, Area.Top + 1.f), Inset), 0.01f) << "the top corner is cut";
+	EXPECT_LT(Distance(At(Area.Left + 1.f, Area.Bottom - 1.f), Inset), 0.01f) << "the bottom corner is square";
+	EXPECT_LT(Distance(At((Area.Left + Area.Right) * 0.5f, Area.Top + 20.f), Inset), 0.01f);
+	const TArray<UTextBlock*> Texts = Tile->GetFitTexts();
+	ASSERT_EQ(Texts.Num(), 2);
+	EXPECT_EQ(Texts[1]->ColorAndOpacity.GetSpecifiedColor(), FVornicNewPortalStyle::Text7());
 }

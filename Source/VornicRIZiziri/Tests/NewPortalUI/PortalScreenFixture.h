@@ -38,11 +38,16 @@ namespace VornicNewPortalTests
 			Viewport->SetViewportSize(FVector2D(1600, 1000));
 			FVornicNewPortalStyle::SetFeatureSwitches(true, true, true);
 			FVornicNewPortalStyle::SetCollaborationReachable(true);
+			SavedFontScale = FVornicNewPortalStyle::GetUserFontScale();
+			bSavedLightMode = FVornicNewPortalStyle::IsLightMode();
 		}
 		void TearDown() override
 		{
 			Test.reset();
 			FSlateApplication::Shutdown();
+			// A setting applied by a test (the font scale, the theme) does not reach the next test.
+			FVornicNewPortalStyle::SetUserFontScale(SavedFontScale);
+			FVornicNewPortalStyle::SetLightMode(bSavedLightMode);
 		}
 
 		UWorld* World() const { return Test->GetWorld(); }
@@ -72,5 +77,7 @@ namespace VornicNewPortalTests
 
 		std::unique_ptr<FTestWorld> Test;
 		UGameViewportClient* Viewport = nullptr;
+		float SavedFontScale = 1.f;
+		bool bSavedLightMode = false;
 	};
 }

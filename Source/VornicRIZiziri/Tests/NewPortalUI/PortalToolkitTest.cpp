@@ -29,6 +29,8 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuHost.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalPinBox.h"
+#include "Framework/Application/SlateVirtualKeyboard.h"
+#include "Components/MultiLineEditableTextBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalRemovablePill.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalSelect.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
@@ -447,6 +449,30 @@ TEST_F(PortalToolkit, BackspaceInAnEmptyPinBoxStepsBackAndInAFilledOneDeletes)
 	ASSERT_TRUE(FWidgetAutomation::PressKey(TEXT("ToolkitPin"), EKeys::BackSpace));
 	TickSlate();
 	EXPECT_EQ(StepsBack, 1);
+
+	// Focus moved to the box by the program (as the row does from digit to digit) brings up the
+	// on-screen keyboard; a plain field asks for it only when the pointer focused it.
+	UVornicNewPortalMenuHost* PlainHolder = Make<UVornicNewPortalMenuHost>();
+	UEditableTextBox* Plain = PlainHolder->WidgetTree->ConstructWidget<UEditableTextBox>(UEditableTextBox::StaticClass(), TEXT("ToolkitPlainField"));
+	PlainHolder->Content = Plain;
+	ASSERT_TRUE(PlainHolder->AddToViewport());
+	TickSlate();
+	EXPECT_EQ(Pin->VirtualKeyboardTrigger, EVirtualKeyboardTrigger::OnAllFocusEvents);
+	FSlateApplication::Get().SetUserFocus(0, Plain->TakeWidget(), EFocusCause::Navigation);
+	TickSlate();
+	EXPECT_FALSE(FSlateVirtualKeyboard::GetEntry(0).IsValid());
+	FSlateApplication::Get().SetUserFocus(0, Pin->TakeWidget(), EFocusCause::Navigation);
+	TickSlate();
+	const TSharedPtr<SWidget> Entry = FSlateVirtualKeyboard::GetEntry(0);
+	ASSERT_TRUE(Entry.IsValid());
+	EXPECT_TRUE(Pin->GetCachedWidget() && FSlateApplication::Get().HasUserFocusedDescendants(Pin->GetCachedWidget().Get(), 0));
+	EXPECT_EQ(Entry->GetTypeAsString(), TEXT("SEditableText"));
+	FSlateApplication::Get().SetUserFocus(0, Plain->TakeWidget(), EFocusCause::Mouse);
+	TickSlate();
+	ASSERT_TRUE(FSlateVirtualKeyboard::GetEntry(0).IsValid());
+	EXPECT_NE(FSlateVirtualKeyboard::GetEntry(0), Entry) << "the pointer's focus asks for the plain field's keyboard";
+	FSlateApplication::Get().ClearUserFocus(0);
+	EXPECT_FALSE(FSlateVirtualKeyboard::GetEntry(0).IsValid());
 }
 
 TEST_F(PortalToolkit, SubmitCommitsTextFieldsWithEnterAndRefusesOtherWidgets)
@@ -871,13 +897,28 @@ TEST_F(PortalToolkit, UnderARightToLeftCultureWidgetsFollowItAndTextsAreJustifie
 	UTextBlock* Latin = Probe->NewText(TEXT("Model 3"), 12.f, FLinearColor::White);
 	EXPECT_EQ(Latin->GetText().ToString(), FString(TEXT("\u200F\u2066Model 3\u2069")));
 	EXPECT_EQ(Latin->Justification, ETextJustify::InvariantRight);
+	// Fields made by the factory are justified for the reading direction too.
+	EXPECT_EQ(Probe->NewWidget<UEditableTextBox>()->Justification, ETextJustify::InvariantRight);
+	EXPECT_EQ(Probe->NewWidget<UMultiLineEditableTextBox>()->Justification, ETextJustify::InvariantRight);
 	EXPECT_EQ(UVornicNewPortalWidget::FlowCorners(FVector4(1.f, 2.f, 3.f, 4.f)), FVector4(2.f, 1.f, 4.f, 3.f));
 	EXPECT_EQ(UVornicNewPortalWidget::FlowMargin(1.f, 2.f, 3.f, 4.f), FMargin(1.f, 2.f, 3.f, 4.f));
 	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("en")));
 	UTextBlock* Plain = Probe->NewText(TEXT("Model 3"), 12.f, FLinearColor::White);
 	EXPECT_EQ(Plain->GetText().ToString(), TEXT("Model 3"));
 	EXPECT_EQ(Plain->Justification, ETextJustify::Left);
+	EXPECT_EQ(Probe->NewWidget<UEditableTextBox>()->Justification, ETextJustify::Left);
 	EXPECT_EQ(UVornicNewPortalWidget::FlowCorners(FVector4(1.f, 2.f, 3.f, 4.f)), FVector4(1.f, 2.f, 3.f, 4.f));
+}
+
+TEST_F(PortalToolkit, ABuiltWidgetDrawsUnsnappedAndARoundedBorderKeepsItsContentOffItsOutline)
+{
+	UPortalFactoryProbe* Probe = MakeProbe(World());
+	ASSERT_TRUE(Probe->GetCachedWidget().IsValid());
+	EXPECT_EQ(Probe->GetCachedWidget()->GetPixelSnapping(), EWidgetPixelSnapping::Disabled);
+	// The padding is the outline's width; a screen's own padding replaces it.
+	EXPECT_EQ(Probe->NewRoundedBorder(FLinearColor::Black, 8.f, FLinearColor::White, 1.5f)->Padding, FMargin(1.5f));
+	EXPECT_EQ(Probe->NewRoundedBorder(FLinearColor::Black, 8.f, FLinearColor::Transparent, 0.f)->Padding, FMargin(0.f));
+	EXPECT_EQ(Probe->NewPaddedRoundedBorder(FLinearColor::Black, 8.f, FLinearColor::White, 1.f, FMargin(10.f, 8.f))->Padding, FMargin(10.f, 8.f));
 }
 
 TEST_F(PortalToolkit, TheCompactClampPadsAndCentresTheCardsSlotAndKeepsItsWidthInRange)
@@ -891,7 +932,7 @@ TEST_F(PortalToolkit, TheCompactClampPadsAndCentresTheCardsSlotAndKeepsItsWidthI
 	};
 	for (const FCase& Case : {FCase{300.f, 400.f}, FCase{900.f, 760.f}, FCase{500.f, 500.f}})
 	{
-		UBorder* Scrim = Probe->NewRoundedBorder(FLinearColor::Black, 0.f, FLinearColor::Transparent, 0.f, FMargin(24.f));
+		UBorder* Scrim = Probe->NewPaddedRoundedBorder(FLinearColor::Black, 0.f, FLinearColor::Transparent, 0.f, FMargin(24.f));
 		USizeBox* Box = Probe->NewWidget<USizeBox>();
 		Box->SetWidthOverride(Case.Width);
 		Scrim->SetContent(Box);

@@ -22,7 +22,7 @@ namespace
 		Row.Id = Id;
 		Row.Name = Name;
 		Row.bIsHost = bHost;
-		Row.State = TEXT("Ready");
+		Row.StatusText = TEXT("Ready");
 		return Row;
 	}
 

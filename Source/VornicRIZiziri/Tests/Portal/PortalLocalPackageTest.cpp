@@ -8,6 +8,7 @@
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLaunchController.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/PlatformMisc.h"
 #include "Managers/VornicURLProtocolsManager.h"
@@ -141,4 +142,15 @@ TEST_F(PortalLocalPackage, AComputerAddressLinkOpensTheDialogThroughTheControlle
 	ASSERT_TRUE(VornicTests::PumpUntil([this] { return Modal->GetPage() != EVornicConnectPage::Connecting; }, 10.0));
 	EXPECT_EQ(Modal->GetPage(), EVornicConnectPage::Found);
 	EXPECT_EQ(Launch->CurrentLocalPackage.Title, TEXT("Pump"));
+}
+
+TEST_F(PortalLocalPackage, OpeningTheLinkLauncherAsksAgainWhetherCodesCanBeScanned)
+{
+	// A stale answer (the scanner went away since): the link launcher's opening asks the controller.
+	Root->SetQrScanAvailable(true);
+	ASSERT_TRUE(Root->bQrScanAvailable);
+	ASSERT_NE(Root->Toolbar, nullptr);
+	Root->Toolbar->OnLaunchLinkClicked.Broadcast();
+	EXPECT_EQ(Root->bQrScanAvailable, UVornicNewPortalLaunchController::IsQrScanSupported());
+	EXPECT_FALSE(Root->bQrScanAvailable) << "this machine has no code scanner";
 }

@@ -1,7 +1,8 @@
 // The portal's settings controller against the settings database, the user settings ini, the console
 // and the web service's stand-in: what an apply writes (and what an identical apply leaves alone),
-// the frame-rate cap while the window is open, branding by its ID, pairing codes, and the device
-// attribute and enterprise key lists sent back by the window.
+// the frame-rate cap while the window is open, branding by its ID, pairing codes, the device
+// attribute and enterprise key lists sent back by the window, and lists pushed again when the store
+// changes under an open window.
 #include "PortalTestWorld.h"
 
 #include "Framework/Application/SlateApplication.h"
@@ -13,6 +14,10 @@
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformMisc.h"
 #include "Internationalization/Internationalization.h"
+#include "Components/EditableTextBox.h"
+#include "LuaHelpers/VornicLuaManager.h"
+#include "Managers/VornicURLProtocolsManager.h"
+#include "Misc/Base64.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/OutputDevice.h"
@@ -378,4 +383,46 @@ TEST_F(SettingsController, AnotherInterfaceLanguageRebuildsThePortalInThatScript
 	Applied.UILanguage = TEXT("en");
 	Portal->RootWidget->OnGeneralSettingsApplied.Broadcast(Applied);
 	EXPECT_EQ(FVornicNewPortalStyle::GetUIFontSuffix(), TEXT(""));
+}
+
+TEST_F(SettingsController, AKeyStoredByALinkAndAnAttributeSetByAScriptShowOnTheOpenSettingsPages)
+{
+	TArray<FVRPackageEnterpriseKey> Existing;
+	Database->ListEnterpriseKeys(Existing);
+	for (const FVRPackageEnterpriseKey& Key : Existing)
+	{
+		Database->DeleteEnterpriseKey(Key.Id);
+	}
+	for (const FDeviceAttribute& Attribute : StoredAttributes())
+	{
+		Database->RemoveDeviceAttributeValue(Attribute.Name);
+	}
+	UVornicNewPortalDesktopSettings* Window = Root->SettingsOverlay;
+	ASSERT_NE(Window, nullptr);
+	Window->EnsureLayoutBuilt();
+	Window->Open(EVornicNewPortalSettingsCategory::DeviceAttributes);
+	Settings->ApplyEnterpriseKeysToRoot();
+	Settings->ApplyDeviceAttributesToRoot();
+	ASSERT_EQ(Window->EnterpriseKeys.Num(), 0);
+
+	// The user accepted the link's prompt: the key is stored, and the open page lists it.
+	const FString Link = FString::Printf(TEXT("vornic://enterprise_key.add?name=%s&key_secret=%s"), *FBase64::Encode(TEXT("Plant A")), *FBase64::Encode(TEXT("s3cr3t")));
+	ASSERT_TRUE(UVornicURLProtocolsManager::ApplyEnterpriseKeyLink(Link).bSuccess);
+	auto Listed = [](const TArray<UEditableTextBox*>& Fields, const TCHAR* Text) {
+		return Fields.ContainsByPredicate([Text](const UEditableTextBox* Field) { return Field && Field->GetText().ToString() == Text; });
+	};
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Listed(Window->KeyNameInputs, TEXT("Plant A")); }, 5.0));
+	ASSERT_EQ(Window->EnterpriseKeys.Num(), 1);
+	const int32 Row = Window->KeyNameInputs.IndexOfByPredicate([](const UEditableTextBox* Field) { return Field->GetText().ToString() == TEXT("Plant A"); });
+	ASSERT_TRUE(Window->KeySecretInputs.IsValidIndex(Row));
+	EXPECT_TRUE(Window->KeySecretInputs[Row]->IsPassword) << "the secret is shown masked";
+
+	// A scene script sets an attribute; the page follows too.
+	UVornicLuaManager* Lua = NewObject<UVornicLuaManager>(World->GetGameInstance());
+	Lua->SetDeviceAttribute(TEXT("site"), TEXT("North"));
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Listed(Window->AttrNameInputs, TEXT("site")); }, 5.0));
+	EXPECT_TRUE(Listed(Window->AttrValueInputs, TEXT("North")));
+	// Removing the pushed row on the page deletes it: the page's list is the one last pushed.
+	Root->OnDeviceAttributesApplied.Broadcast({});
+	EXPECT_TRUE(StoredAttributes().IsEmpty());
 }

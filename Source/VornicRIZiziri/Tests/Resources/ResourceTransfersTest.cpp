@@ -247,20 +247,24 @@ TEST_F(ResourceTransfers, ARoomWideUploadFromAUserAloneSendsTheFormOrTheRawFile)
 TEST_F(ResourceTransfers, AnUploadAnswersOnlyThroughItsController)
 {
 	ASSERT_TRUE(Folder.Write("scene/clip.wav", "RIFF-bytes"));
+	fs::create_directories(Folder.Path("scene/takes"));
+	ASSERT_TRUE(Folder.Write("scene/takes/take.wav", "RIFF-take"));
 	UVornicLuaHttpRequest* Request = NewObject<UVornicLuaHttpRequest>(World->LocalController);
-	Request->RequestData.Verb = TEXT("post");
+	// Whatever verb the script chose, the form goes out in a POST.
+	Request->RequestData.Verb = TEXT("put");
 	Request->RequestData.Endpoint = ToF(Server.Url("/echo"));
 	Request->AddHeader(TEXT("X-Key"), TEXT("k"));
 	Book->ExpectClientResult(11, World->LocalController);
-	Utils->UserUploadResource(Request, TEXT("clip.wav"), 11, World->LocalController);
+	Utils->UserUploadResource(Request, TEXT("takes/take.wav"), 11, World->LocalController);
 	ASSERT_TRUE(WaitFor([&] { return Finished(11) != nullptr; }));
 	EXPECT_TRUE(Finished(11)->bSuccess);
 	const VornicTest::FRecordedHttpRequest Sent = Server.LastRequest("/echo");
 	EXPECT_EQ(Sent.Method, "POST");
 	EXPECT_EQ(Sent.Header("X-Key"), "k");
 	EXPECT_NE(Sent.Header("Content-Type").find("multipart/form-data; boundary="), std::string::npos);
-	EXPECT_NE(Sent.Body.find("filename=\"clip.wav\""), std::string::npos);
-	EXPECT_NE(Sent.Body.find("RIFF-bytes"), std::string::npos);
+	// The form names the file as the script named it.
+	EXPECT_NE(Sent.Body.find("filename=\"takes/take.wav\""), std::string::npos) << Sent.Body;
+	EXPECT_NE(Sent.Body.find("RIFF-take"), std::string::npos);
 
 	// A file that is not there is not sent; the answer says so.
 	const size_t RequestsBefore = Server.Requests().size();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Framework/Application/SlateVirtualKeyboard.h"
 #include "Framework/Text/TextLayout.h"
 #include "Styling/SlateTypes.h"
 #include "Widgets/DeclarativeSyntaxSupport.h"
@@ -31,6 +32,7 @@ public:
 		, _MinDesiredWidth(0.f)
 		, _SelectAllTextOnCommit(false)
 		, _VirtualKeyboardType(EVirtualKeyboardType::Default)
+		, _VirtualKeyboardTrigger(EVirtualKeyboardTrigger::OnFocusByPointer)
 	{
 	}
 		SLATE_ATTRIBUTE(FText, Text)
@@ -48,6 +50,8 @@ public:
 		SLATE_ATTRIBUTE(float, MinDesiredWidth)
 		SLATE_ATTRIBUTE(bool, SelectAllTextOnCommit)
 		SLATE_ATTRIBUTE(EVirtualKeyboardType::Type, VirtualKeyboardType)
+		// Which focus events bring up the on-screen keyboard.
+		SLATE_ARGUMENT(EVirtualKeyboardTrigger, VirtualKeyboardTrigger)
 		SLATE_EVENT(FOnIsTypedCharValid, OnIsTypedCharValid)
 		SLATE_EVENT(FOnTextChanged, OnTextChanged)
 		SLATE_EVENT(FOnTextCommitted, OnTextCommitted)
@@ -80,6 +84,8 @@ public:
 	void SetRevertTextOnEscape(const TAttribute<bool>& In) { bRevertTextOnEscape = In; }
 	void SetSelectAllTextOnCommit(const TAttribute<bool>& In) { bSelectAllTextOnCommit = In; }
 	void SetVirtualKeyboardType(EVirtualKeyboardType::Type In) { VirtualKeyboardType = In; }
+	void SetVirtualKeyboardTrigger(EVirtualKeyboardTrigger In) { VirtualKeyboardTrigger = In; }
+	EVirtualKeyboardTrigger GetVirtualKeyboardTrigger() const { return VirtualKeyboardTrigger; }
 	EVirtualKeyboardType::Type GetVirtualKeyboardType() const { return VirtualKeyboardType.Get(); }
 	void SetOnTextChanged(FOnTextChanged In) { OnTextChanged = In; }
 	void SetOnTextCommitted(FOnTextCommitted In) { OnTextCommitted = In; }
@@ -147,6 +153,7 @@ protected:
 	TAttribute<ETextJustify::Type> Justification;
 	TAttribute<float> MinDesiredWidth;
 	TAttribute<EVirtualKeyboardType::Type> VirtualKeyboardType;
+	EVirtualKeyboardTrigger VirtualKeyboardTrigger = EVirtualKeyboardTrigger::OnFocusByPointer;
 	FOnIsTypedCharValid OnIsTypedCharValid;
 	FOnTextChanged OnTextChanged;
 	FOnTextCommitted OnTextCommitted;

@@ -25,6 +25,7 @@ public:
 		, _MinDesiredWidth(0.f)
 		, _SelectAllTextOnCommit(false)
 		, _VirtualKeyboardType(EVirtualKeyboardType::Default)
+		, _VirtualKeyboardTrigger(EVirtualKeyboardTrigger::OnFocusByPointer)
 	{
 	}
 		SLATE_STYLE_ARGUMENT(FEditableTextBoxStyle, Style)
@@ -43,6 +44,7 @@ public:
 		SLATE_ATTRIBUTE(float, MinDesiredWidth)
 		SLATE_ATTRIBUTE(bool, SelectAllTextOnCommit)
 		SLATE_ATTRIBUTE(EVirtualKeyboardType::Type, VirtualKeyboardType)
+		SLATE_ARGUMENT(EVirtualKeyboardTrigger, VirtualKeyboardTrigger)
 		SLATE_EVENT(FOnIsTypedCharValid, OnIsTypedCharValid)
 		SLATE_EVENT(FOnTextChanged, OnTextChanged)
 		SLATE_EVENT(FOnTextCommitted, OnTextCommitted)
@@ -64,6 +66,7 @@ public:
 	void SetRevertTextOnEscape(const TAttribute<bool>& In) { EditableText->SetRevertTextOnEscape(In); }
 	void SetSelectAllTextOnCommit(const TAttribute<bool>& In) { EditableText->SetSelectAllTextOnCommit(In); }
 	void SetVirtualKeyboardType(EVirtualKeyboardType::Type In) { EditableText->SetVirtualKeyboardType(In); }
+	void SetVirtualKeyboardTrigger(EVirtualKeyboardTrigger In) { EditableText->SetVirtualKeyboardTrigger(In); }
 	void SetStyle(const FEditableTextBoxStyle* InStyle);
 	void SetTextBoxForegroundColor(const TAttribute<FSlateColor>& In) { ForegroundColorOverride = In; }
 	void SetTextBoxBackgroundColor(const TAttribute<FSlateColor>& In) { BackgroundColorOverride = In; }

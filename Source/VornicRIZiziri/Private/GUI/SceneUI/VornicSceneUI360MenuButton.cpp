@@ -13,7 +13,7 @@ void UVornicSceneUI360MenuButton::BuildLayout()
 	SetVisibility(ESlateVisibility::SelfHitTestInvisible);
 	UCanvasPanel* Canvas = NewWidget<UCanvasPanel>(TEXT("MenuButtonCanvas"));
 	// The rail's plate around one ghost button with the menu glyph.
-	UBorder* Card = NewRoundedBorder(FVornicSceneUIStyle::RailFill(), 18.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(8.f), TEXT("MenuButtonCard"));
+	UBorder* Card = NewPaddedRoundedBorder(FVornicSceneUIStyle::RailFill(), 18.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(8.f), TEXT("MenuButtonCard"));
 	MenuButton = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("MenuButton"));
 	if (!Canvas || !Card || !MenuButton)
 	{

@@ -56,7 +56,8 @@ void UVornicSceneUIARRoot::BuildLayout()
 	Banner = BuildBanner();
 	AddTo(Layers, Banner, HAlign_Center, VAlign_Top, FMargin(40.f, 68.f, 40.f, 0.f));
 
-	UBorder* Pill = NewRoundedBorder(FVornicSceneUIStyle::RailFill(), 18.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(8.f), TEXT("SceneUIARShowPill"));
+	UBorder* Pill = NewPaddedRoundedBorder(FVornicSceneUIStyle::RailFill(), 18.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(8.f),
+		TEXT("SceneUIARShowPill"));
 	UVornicNewPortalIconButton* Menu = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("SceneUIARMenu"));
 	if (Pill && Menu)
 	{
@@ -73,7 +74,7 @@ void UVornicSceneUIARRoot::BuildLayout()
 		AddTo(Layers, ShowPill, HAlign_Left, VAlign_Top, FMargin(16.f, 16.f, 0.f, 0.f));
 	}
 
-	Flash = NewRoundedBorder(FLinearColor::White, 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f), TEXT("SceneUIARFlash"));
+	Flash = NewRoundedBorder(FLinearColor::White, 0.f, FLinearColor::Transparent, 0.f, TEXT("SceneUIARFlash"));
 	if (Flash)
 	{
 		Flash->SetVisibility(ESlateVisibility::Collapsed);
@@ -88,14 +89,14 @@ void UVornicSceneUIARRoot::BuildLayout()
 
 UBorder* UVornicSceneUIARRoot::NewARCard()
 {
-	return NewRoundedBorder(VornicSceneUIARRootLook::WithAlpha(FVornicNewPortalStyle::Surface(), 0.86f), 18.f, FVornicNewPortalStyle::Border(0.1f), 1.f,
-		FMargin(8.f));
+	return NewPaddedRoundedBorder(VornicSceneUIARRootLook::WithAlpha(FVornicNewPortalStyle::Surface(), 0.86f), 18.f,
+		FVornicNewPortalStyle::Border(0.1f), 1.f, FMargin(8.f));
 }
 
 UWidget* UVornicSceneUIARRoot::NewARDivider()
 {
 	USizeBox* Box = NewWidget<USizeBox>(nullptr);
-	UBorder* Line = NewRoundedBorder(FVornicNewPortalStyle::Border(0.1f), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Line = NewRoundedBorder(FVornicNewPortalStyle::Border(0.1f), 0.f, FLinearColor::Transparent, 0.f);
 	if (!Box || !Line)
 	{
 		return nullptr;
@@ -130,8 +131,8 @@ UVornicNewPortalIconButton* UVornicSceneUIARRoot::NewARButton(const TCHAR* Name,
 UWidget* UVornicSceneUIARRoot::BuildTopBar()
 {
 	USizeBox* Box = NewWidget<USizeBox>(TEXT("SceneUIARTopBar"));
-	UBorder* Back = NewRoundedBorder(VornicSceneUIARRootLook::WithAlpha(FVornicNewPortalStyle::Chrome(), 0.82f), 0.f, FLinearColor::Transparent, 0.f,
-		FMargin(12.f, 0.f, 12.f, 0.f));
+	UBorder* Back = NewPaddedRoundedBorder(VornicSceneUIARRootLook::WithAlpha(FVornicNewPortalStyle::Chrome(), 0.82f), 0.f, FLinearColor::Transparent,
+		0.f, FMargin(12.f, 0.f, 12.f, 0.f));
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
 	if (!Box || !Back || !Row)
 	{
@@ -163,8 +164,8 @@ UWidget* UVornicSceneUIARRoot::BuildTopBar()
 
 	AddTo(Row, NewWidget<USpacer>(nullptr), HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
 
-	UBorder* Pill = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 11.f, FVornicNewPortalStyle::Border(0.1f), 1.f, FMargin(12.f, 6.f, 6.f, 6.f),
-		TEXT("SceneUIARDimensions"));
+	UBorder* Pill = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface2(), 11.f, FVornicNewPortalStyle::Border(0.1f), 1.f, FMargin(12.f, 6.f, 6.f,
+		6.f), TEXT("SceneUIARDimensions"));
 	UHorizontalBox* Values = NewWidget<UHorizontalBox>(nullptr);
 	if (Pill && Values)
 	{
@@ -176,14 +177,14 @@ UWidget* UVornicSceneUIARRoot::BuildTopBar()
 		{
 			Divider->SetWidthOverride(1.f);
 			Divider->SetHeightOverride(18.f);
-			Divider->AddChild(NewRoundedBorder(FVornicNewPortalStyle::Border(0.1f), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+			Divider->AddChild(NewRoundedBorder(FVornicNewPortalStyle::Border(0.1f), 0.f, FLinearColor::Transparent, 0.f));
 			AddTo(Values, Divider, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
 		}
 		const TCHAR* Letters[3] = {TEXT("W"), TEXT("H"), TEXT("D")};
 		UTextBlock** Targets[3] = {&WidthValueText, &HeightValueText, &DepthValueText};
 		for (int32 Index = 0; Index < 3; ++Index)
 		{
-			UBorder* Chip = NewRoundedBorder(FVornicNewPortalStyle::Border(0.05f), 8.f, FLinearColor::Transparent, 0.f, FMargin(9.f, 5.f, 9.f, 5.f));
+			UBorder* Chip = NewPaddedRoundedBorder(FVornicNewPortalStyle::Border(0.05f), 8.f, FLinearColor::Transparent, 0.f, FMargin(9.f, 5.f, 9.f, 5.f));
 			UHorizontalBox* ChipRow = NewWidget<UHorizontalBox>(nullptr);
 			if (!Chip || !ChipRow)
 			{
@@ -252,7 +253,7 @@ UWidget* UVornicSceneUIARRoot::BuildLeftRail()
 			}
 		});
 		AddTo(Cell, Hit, HAlign_Fill, VAlign_Fill);
-		if (UBorder* Plate = NewRoundedBorder(FLinearColor::Transparent, 13.f, FLinearColor::Transparent, 0.f, FMargin(0.f)))
+		if (UBorder* Plate = NewRoundedBorder(FLinearColor::Transparent, 13.f, FLinearColor::Transparent, 0.f))
 		{
 			Plate->SetVisibility(ESlateVisibility::HitTestInvisible);
 			ToolPlates.Add(Plate);
@@ -354,8 +355,7 @@ UWidget* UVornicSceneUIARRoot::BuildReticle()
 		AddTo(Layers, RingBox, HAlign_Center, VAlign_Center);
 	}
 	USizeBox* CoreBox = NewWidget<USizeBox>(nullptr);
-	ReticleCore = NewRoundedBorder(FVornicNewPortalStyle::AccentA(0.16f), 30.f, FVornicNewPortalStyle::AccentA(0.85f), 2.f, FMargin(0.f),
-		TEXT("SceneUIARReticleCore"));
+	ReticleCore = NewRoundedBorder(FVornicNewPortalStyle::AccentA(0.16f), 30.f, FVornicNewPortalStyle::AccentA(0.85f), 2.f, TEXT("SceneUIARReticleCore"));
 	if (CoreBox && ReticleCore)
 	{
 		CoreBox->SetWidthOverride(60.f);
@@ -370,8 +370,8 @@ UWidget* UVornicSceneUIARRoot::BuildReticle()
 
 UWidget* UVornicSceneUIARRoot::BuildBanner()
 {
-	UBorder* Card = NewRoundedBorder(VornicSceneUIARRootLook::WithAlpha(FVornicNewPortalStyle::Chrome(), 0.70f), 14.f, FVornicNewPortalStyle::Border(0.1f),
-		1.f, FMargin(18.f, 10.f, 18.f, 10.f), TEXT("SceneUIARBanner"));
+	UBorder* Card = NewPaddedRoundedBorder(VornicSceneUIARRootLook::WithAlpha(FVornicNewPortalStyle::Chrome(), 0.70f), 14.f,
+		FVornicNewPortalStyle::Border(0.1f), 1.f, FMargin(18.f, 10.f, 18.f, 10.f), TEXT("SceneUIARBanner"));
 	UVerticalBox* Lines = NewWidget<UVerticalBox>(nullptr);
 	if (!Card || !Lines)
 	{

@@ -122,7 +122,8 @@ void UVornicSceneUIActionStack::BuildLayout()
 	}
 	else
 	{
-		UBorder* Card = NewRoundedBorder(FVornicSceneUIStyle::RailFill(), 18.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(8.f), TEXT("SceneUIActionStack"));
+		UBorder* Card = NewPaddedRoundedBorder(FVornicSceneUIStyle::RailFill(), 18.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(8.f),
+			TEXT("SceneUIActionStack"));
 		UVerticalBox* Column = NewWidget<UVerticalBox>(TEXT("SceneUIActionColumn"));
 		if (!Card || !Column)
 		{

@@ -90,7 +90,7 @@ void UVornicSceneUICollabBar::BuildToggle(UPanelWidget* Panel, const FName& Id, 
 {
 	UOverlay* Layers = NewWidget<UOverlay>(nullptr);
 	UButton* Target = NewWidget<UButton>(*(FString(TEXT("SceneUICollab")) + Id.ToString()));
-	UBorder* Backdrop = NewRoundedBorder(FLinearColor::Transparent, 12.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Backdrop = NewRoundedBorder(FLinearColor::Transparent, 12.f, FLinearColor::Transparent, 0.f);
 	UVornicNewPortalGlyphIcon* Glyph = NewIcon(InIconOn, ButtonSize * 0.42f, FVornicNewPortalStyle::Text1());
 	USizeBox* Box = NewWidget<USizeBox>(nullptr);
 	if (!Panel || !Layers || !Target || !Backdrop || !Glyph || !Box)

@@ -29,7 +29,8 @@ namespace VornicFpsCounterLayout
 void UVornicSceneUIFpsCounter::BuildLayout()
 {
 	UOverlay* Root = NewWidget<UOverlay>(TEXT("FpsCounterRoot"));
-	UBorder* Border = NewRoundedBorder(FLinearColor(0.f, 0.f, 0.f, 0.45f), 8.f, FLinearColor::Transparent, 0.f, FMargin(10.f, 4.f, 10.f, 4.f), TEXT("FpsCounterPill"));
+	UBorder* Border = NewPaddedRoundedBorder(FLinearColor(0.f, 0.f, 0.f, 0.45f), 8.f, FLinearColor::Transparent, 0.f, FMargin(10.f, 4.f, 10.f, 4.f),
+		TEXT("FpsCounterPill"));
 	UVerticalBox* Column = NewWidget<UVerticalBox>(TEXT("FpsCounterBox"));
 	FpsText = NewMonoText(FString(), 15.f, FVornicNewPortalStyle::Accent(), TEXT("FpsCounterValue"));
 	DetailText = NewMonoText(FString(), 9.f, FLinearColor(0.85f, 0.85f, 0.85f, 1.f), TEXT("FpsCounterDetail"));

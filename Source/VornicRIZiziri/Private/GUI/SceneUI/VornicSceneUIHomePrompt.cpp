@@ -29,7 +29,7 @@ void UVornicSceneUIHomePrompt::BuildLayout()
 	Backdrop->SetBrush(FStyle::Plain(Dim));
 	AddTo(Root, Backdrop, HAlign_Fill, VAlign_Fill);
 
-	UBorder* Card = NewRoundedBorder(FStyle::Surface2(), 18.f, FLinearColor(1.f, 1.f, 1.f, 0.08f), 1.5f, FMargin(40.f, 32.f, 40.f, 34.f), TEXT("PromptCard"));
+	UBorder* Card = NewPaddedRoundedBorder(FStyle::Surface2(), 18.f, FLinearColor(1.f, 1.f, 1.f, 0.08f), 1.5f, FMargin(40.f, 32.f, 40.f, 34.f), TEXT("PromptCard"));
 	if (!Card)
 	{
 		return;

@@ -73,7 +73,7 @@ void UVornicSceneUIKeyboard::BuildLayout()
 		ActiveLayout = &FVornicKeyboardLayouts::ForCulture(LayoutCulture);
 	}
 	UpdateKeyMetrics();
-	Card = NewRoundedBorder(FVornicSceneUIStyle::PanelFill(), 16.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(12.f), TEXT("SceneUIKeyboardCard"));
+	Card = NewPaddedRoundedBorder(FVornicSceneUIStyle::PanelFill(), 16.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(12.f), TEXT("SceneUIKeyboardCard"));
 	UVerticalBox* Body = NewWidget<UVerticalBox>(nullptr);
 	if (!Card || !Body)
 	{
@@ -429,7 +429,7 @@ void UVornicSceneUIKeyboard::SetLayoutCulture(const FString& Culture)
 
 UWidget* UVornicSceneUIKeyboard::BuildPreview()
 {
-	UBorder* Field = NewRoundedBorder(FVornicNewPortalStyle::Well(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(14.f, 6.f, 14.f, 6.f));
+	UBorder* Field = NewPaddedRoundedBorder(FVornicNewPortalStyle::Well(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(14.f, 6.f, 14.f, 6.f));
 	PreviewText = NewText(FString(), 18.f, FVornicNewPortalStyle::Text6(), TEXT("Regular"), TEXT("SceneUIKeyboardPreview"));
 	PreviewScroll = NewScrollBox(Orient_Vertical);
 	PreviewCaret = NewWidget<UImage>(TEXT("SceneUIKeyboardCaret"));

@@ -245,12 +245,12 @@ UWidget* UVornicSceneUILoadingScreen::BuildProgress()
 	USizeBox* Block = MakeWidget<USizeBox>(TEXT("LoadingProgress"));
 	UVerticalBox* Column = MakeWidget<UVerticalBox>(TEXT("LoadingProgressColumn"));
 	USizeBox* TrackBox = MakeWidget<USizeBox>(TEXT("BarTrackBox"));
-	UBorder* Track = NewRoundedBorder(FVornicNewPortalStyle::Well(), 3.0f, FLinearColor::Transparent, 0.0f, FMargin(0.0f), TEXT("BarTrack"));
+	UBorder* Track = NewRoundedBorder(FVornicNewPortalStyle::Well(), 3.0f, FLinearColor::Transparent, 0.0f, TEXT("BarTrack"));
 	BarFill = MakeWidget<USizeBox>(TEXT("BarFill"));
-	UBorder* Fill = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 3.0f, FLinearColor::Transparent, 0.0f, FMargin(0.0f), TEXT("BarFillColor"));
+	UBorder* Fill = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 3.0f, FLinearColor::Transparent, 0.0f, TEXT("BarFillColor"));
 	UHorizontalBox* StatusRow = MakeWidget<UHorizontalBox>(TEXT("LoadingStatusRow"));
 	USizeBox* DotBox = MakeWidget<USizeBox>(TEXT("StatusDotBox"));
-	StatusDot = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 3.0f, FLinearColor::Transparent, 0.0f, FMargin(0.0f), TEXT("StatusDot"));
+	StatusDot = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 3.0f, FLinearColor::Transparent, 0.0f, TEXT("StatusDot"));
 	StatusLabel = NewMonoText(CurrentStatus(), 12.0f, FVornicNewPortalStyle::Text5(), TEXT("StatusLabel"));
 	PercentLabel = NewMonoText(TEXT("0%"), 12.0f, FVornicNewPortalStyle::Accent(), TEXT("PercentLabel"));
 	if (!Block || !Column || !TrackBox || !Track || !BarFill || !Fill || !StatusRow || !DotBox || !StatusDot || !StatusLabel || !PercentLabel)

@@ -55,7 +55,7 @@ namespace VornicSceneUIMobileRootSlots
 
 UBorder* UVornicSceneUIMobileRoot::NewCardButton(const TCHAR* Name, const TCHAR* Glyph, const FString& Tooltip, TFunction<void()> OnClick)
 {
-	UBorder* Card = NewRoundedBorder(FVornicSceneUIStyle::RailFill(), 18.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(8.f), Name);
+	UBorder* Card = NewPaddedRoundedBorder(FVornicSceneUIStyle::RailFill(), 18.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(8.f), Name);
 	UVornicNewPortalIconButton* Button = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), *(FString(Name) + TEXT("Button")));
 	if (!Card || !Button)
 	{

@@ -63,8 +63,8 @@ void UVornicSceneUIModeDock::BuildLayout()
 	{
 		WidgetTree->RootWidget = Row;
 	}
-	else if (UBorder* Card = NewRoundedBorder(FVornicSceneUIStyle::RailFill(), 16.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(8.f),
-				 TEXT("SceneUIModeDock")))
+	else if (UBorder* Card = NewPaddedRoundedBorder(FVornicSceneUIStyle::RailFill(), 16.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(8.f),
+		TEXT("SceneUIModeDock")))
 	{
 		Card->AddChild(Row);
 		WidgetTree->RootWidget = Card;
@@ -96,7 +96,7 @@ void UVornicSceneUIModeDock::BuildLayout()
 			continue;
 		}
 		UOverlay* Holder = NewWidget<UOverlay>(nullptr);
-		UBorder* Badge = NewRoundedBorder(FVornicNewPortalStyle::Chrome(), 8.f, FVornicNewPortalStyle::Accent(), 1.f, FMargin(0.f));
+		UBorder* Badge = NewRoundedBorder(FVornicNewPortalStyle::Chrome(), 8.f, FVornicNewPortalStyle::Accent(), 1.f);
 		USizeBox* BadgeBox = NewWidget<USizeBox>(nullptr);
 		UTextBlock* Number = NewText(FString::FromInt(Index + 1), 9.f, FVornicNewPortalStyle::Accent(), TEXT("Bold"));
 		if (!Holder)

@@ -32,7 +32,7 @@ void UVornicSceneUIModeIndicator::BuildLayout()
 	AddTo(Button, Row, HAlign_Fill, VAlign_Center, FMargin(12.f, 10.f, 14.f, 10.f));
 
 	USizeBox* Tile = NewWidget<USizeBox>(nullptr);
-	UBorder* TileFill = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 12.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* TileFill = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 12.f, FLinearColor::Transparent, 0.f);
 	Icon = NewIcon(UVornicSceneUIModeDock::ModeIcon(Mode), 20.f, FVornicNewPortalStyle::OnAccent());
 	if (Tile && TileFill && Icon)
 	{
@@ -51,7 +51,7 @@ void UVornicSceneUIModeIndicator::BuildLayout()
 		AddTo(Row, Names, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
 	}
 	USizeBox* BadgeBox = NewWidget<USizeBox>(nullptr);
-	UBorder* Badge = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 7.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(0.f));
+	UBorder* Badge = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 7.f, FVornicNewPortalStyle::Border(0.08f), 1.f);
 	NumberText = NewText(FString::FromInt(int32(Mode) + 1), 11.f, FVornicNewPortalStyle::Text5(), TEXT("Bold"));
 	if (BadgeBox && Badge && NumberText)
 	{

@@ -6,7 +6,7 @@
 
 void UVornicSceneUINoticePill::BuildLayout()
 {
-	UBorder* Pill = NewRoundedBorder(FLinearColor(0.f, 0.f, 0.f, 0.45f), 8.f, FLinearColor::Transparent, 0.f, FMargin(10.f, 4.f), TEXT("NoticePill"));
+	UBorder* Pill = NewPaddedRoundedBorder(FLinearColor(0.f, 0.f, 0.f, 0.45f), 8.f, FLinearColor::Transparent, 0.f, FMargin(10.f, 4.f), TEXT("NoticePill"));
 	Label = NewText(Text, 12.f, FVornicNewPortalStyle::Text2(), TEXT("Regular"), TEXT("NoticePillText"));
 	if (!Pill || !Label)
 	{

@@ -27,8 +27,7 @@ void UVornicSceneUIPanelBase::BuildLayout()
 	}
 	if (!bVRLayout)
 	{
-		UBorder* Card = NewRoundedBorder(FVornicSceneUIStyle::PanelFill(), 18.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(0.f),
-			TEXT("PanelCard"));
+		UBorder* Card = NewRoundedBorder(FVornicSceneUIStyle::PanelFill(), 18.f, FVornicNewPortalStyle::Border(0.08f), 1.f, TEXT("PanelCard"));
 		BodyClamp = NewWidget<USizeBox>(TEXT("PanelBodyClamp"));
 		if (!Card || !BodyClamp)
 		{

@@ -330,7 +330,7 @@ UVerticalBox* UVornicSceneUIRootBase::GetToastBox()
 
 UBorder* UVornicSceneUIRootBase::NewToastCard(const FString& Text)
 {
-	UBorder* Card = NewRoundedBorder(FVornicSceneUIStyle::RailFill(), 10.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(12.f, 7.f));
+	UBorder* Card = NewPaddedRoundedBorder(FVornicSceneUIStyle::RailFill(), 10.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(12.f, 7.f));
 	UTextBlock* Label = NewText(Text, 11.f, FVornicNewPortalStyle::Text2(), TEXT("Regular"));
 	if (Card && Label)
 	{

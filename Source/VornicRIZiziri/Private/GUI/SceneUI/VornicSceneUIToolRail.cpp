@@ -41,7 +41,7 @@ void UVornicSceneUIToolRail::BuildLayout()
 	{
 		FLinearColor Fill = FVornicNewPortalStyle::Surface();
 		Fill.A = 0.95f;
-		UBorder* Plate = NewRoundedBorder(Fill, 18.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(8.f), TEXT("SceneUIToolRail"));
+		UBorder* Plate = NewPaddedRoundedBorder(Fill, 18.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(8.f), TEXT("SceneUIToolRail"));
 		UVerticalBox* Column = NewWidget<UVerticalBox>(nullptr);
 		if (Plate && Column)
 		{

@@ -120,7 +120,7 @@ void UVornicSceneUITopBar::BuildLayout()
 		AddTo(Right, Speed, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
 		SpeedGroup = Speed;
 	}
-	UBorder* Plate = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 11.f, FLinearColor::Transparent, 0.f, FMargin(3.f), TEXT("SceneUINavModes"));
+	UBorder* Plate = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface2(), 11.f, FLinearColor::Transparent, 0.f, FMargin(3.f), TEXT("SceneUINavModes"));
 	UHorizontalBox* Modes = NewWidget<UHorizontalBox>(nullptr);
 	if (Right && Plate && Modes)
 	{

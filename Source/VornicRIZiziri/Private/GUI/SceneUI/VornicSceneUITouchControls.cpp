@@ -71,7 +71,7 @@ void UVornicSceneUITouchControls::BuildLayout()
 	Row->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
 	WidgetTree->RootWidget = Row;
 
-	SliderCard = NewRoundedBorder(CardFill(), 18.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(8.f), TEXT("SceneUIGrabSliderCard"));
+	SliderCard = NewPaddedRoundedBorder(CardFill(), 18.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(8.f), TEXT("SceneUIGrabSliderCard"));
 	UHorizontalBox* SliderRow = NewWidget<UHorizontalBox>(nullptr);
 	USizeBox* SliderBox = NewWidget<USizeBox>(nullptr);
 	GrabSlider = NewWidget<USlider>(TEXT("SceneUIGrabSlider"));
@@ -100,7 +100,7 @@ void UVornicSceneUITouchControls::BuildLayout()
 		SliderCard->SetVisibility(ESlateVisibility::Collapsed);
 	}
 
-	ButtonCard = NewRoundedBorder(CardFill(), 18.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(8.f), TEXT("SceneUITouchButtonCard"));
+	ButtonCard = NewPaddedRoundedBorder(CardFill(), 18.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(8.f), TEXT("SceneUITouchButtonCard"));
 	InteractionButton = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("SceneUITouchButton"));
 	if (ButtonCard && InteractionButton)
 	{

@@ -39,7 +39,7 @@ void UVornicSceneUIVRRoot::BuildLayout()
 	SetVisibility(ESlateVisibility::SelfHitTestInvisible);
 	UOverlay* Layers = NewWidget<UOverlay>(TEXT("SceneUIVRRoot"));
 	USizeBox* Width = NewWidget<USizeBox>(nullptr);
-	Card = NewRoundedBorder(VornicSceneUIVRRootLook::CardFill(), 22.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(0.f), TEXT("SceneUIVRCard"));
+	Card = NewRoundedBorder(VornicSceneUIVRRootLook::CardFill(), 22.f, FVornicNewPortalStyle::Border(0.12f), 1.f, TEXT("SceneUIVRCard"));
 	UVerticalBox* Body = NewWidget<UVerticalBox>(nullptr);
 	if (!Layers || !Width || !Card || !Body)
 	{
@@ -59,7 +59,7 @@ void UVornicSceneUIVRRoot::BuildLayout()
 		{
 			AddTo(Header, Logo, HAlign_Fill, VAlign_Center);
 		}
-		if (UBorder* Filler = NewRoundedBorder(FLinearColor::Transparent, 8.f, FLinearColor::Transparent, 0.f, FMargin(0.f)))
+		if (UBorder* Filler = NewRoundedBorder(FLinearColor::Transparent, 8.f, FLinearColor::Transparent, 0.f))
 		{
 			Filler->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
 			AddTo(Header, Filler, HAlign_Fill, VAlign_Fill, FMargin(6.f, 0.f, 6.f, 0.f), 1.f);

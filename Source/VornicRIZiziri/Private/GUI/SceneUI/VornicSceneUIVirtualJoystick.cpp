@@ -27,7 +27,7 @@ void UVornicSceneUIVirtualJoystick::BuildLayout()
 	BaseFill.A = 0.10f;
 	FLinearColor BaseLine = FVornicNewPortalStyle::Text();
 	BaseLine.A = 0.55f;
-	if (UBorder* Base = NewRoundedBorder(BaseFill, BaseSize * 0.5f, BaseLine, 2.f, FMargin(0.f), TEXT("SceneUIStickBase")))
+	if (UBorder* Base = NewRoundedBorder(BaseFill, BaseSize * 0.5f, BaseLine, 2.f, TEXT("SceneUIStickBase")))
 	{
 		Base->SetVisibility(ESlateVisibility::HitTestInvisible);
 		AddTo(Layers, Base, HAlign_Fill, VAlign_Fill);
@@ -35,7 +35,7 @@ void UVornicSceneUIVirtualJoystick::BuildLayout()
 	FLinearColor KnobLine = FVornicNewPortalStyle::Text();
 	KnobLine.A = 0.35f;
 	USizeBox* KnobBox = NewWidget<USizeBox>(nullptr);
-	Knob = NewRoundedBorder(FVornicNewPortalStyle::Bg(), KnobSize * 0.5f, KnobLine, 1.f, FMargin(0.f), TEXT("SceneUIStickKnob"));
+	Knob = NewRoundedBorder(FVornicNewPortalStyle::Bg(), KnobSize * 0.5f, KnobLine, 1.f, TEXT("SceneUIStickKnob"));
 	if (KnobBox && Knob)
 	{
 		KnobBox->SetWidthOverride(KnobSize);

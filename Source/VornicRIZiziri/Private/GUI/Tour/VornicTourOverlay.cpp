@@ -59,14 +59,14 @@ void UVornicTourOverlay::BuildLayout()
 		const TCHAR* DimNames[] = {TEXT("TourDimTop"), TEXT("TourDimBottom"), TEXT("TourDimLeft"), TEXT("TourDimRight")};
 		for (int32 Side = 0; Side < 4; ++Side)
 		{
-			UBorder* Dim = NewRoundedBorder(FLinearColor(0.f, 0.f, 0.f, 0.62f), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f), DimNames[Side]);
+			UBorder* Dim = NewRoundedBorder(FLinearColor(0.f, 0.f, 0.f, 0.62f), 0.f, FLinearColor::Transparent, 0.f, DimNames[Side]);
 			Dim->SetVisibility(ESlateVisibility::Visible);
 			UCanvasPanelSlot* Slot = Layer->AddChildToCanvas(Dim);
 			Slot->SetAnchors(FAnchors(0.f, 0.f));
 			Slot->SetAutoSize(false);
 			*DimFields[Side] = Dim;
 		}
-		Ring = NewRoundedBorder(FLinearColor::Transparent, 12.f, FTokens::Accent(), 2.f, FMargin(0.f), TEXT("TourRing"));
+		Ring = NewRoundedBorder(FLinearColor::Transparent, 12.f, FTokens::Accent(), 2.f, TEXT("TourRing"));
 		Ring->SetVisibility(ESlateVisibility::Collapsed);
 		UCanvasPanelSlot* RingSlot = Layer->AddChildToCanvas(Ring);
 		RingSlot->SetAnchors(FAnchors(0.f, 0.f));
@@ -95,7 +95,7 @@ UVornicNewPortalTextButton* UVornicTourOverlay::MakeCardButton(const TCHAR* Key,
 void UVornicTourOverlay::BuildCard()
 {
 	using namespace VornicTourOverlayLayout;
-	Card = NewRoundedBorder(FTokens::Surface2(), 16.f, FTokens::Border(0.35f), 1.f, FMargin(20.f, 18.f, 20.f, 18.f), TEXT("TourCard"));
+	Card = NewPaddedRoundedBorder(FTokens::Surface2(), 16.f, FTokens::Border(0.35f), 1.f, FMargin(20.f, 18.f, 20.f, 18.f), TEXT("TourCard"));
 	CardSize = NewWidget<USizeBox>(TEXT("TourCardSize"));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	CardBody = NewWidget<UVerticalBox>(TEXT("TourCardBody"));
@@ -174,7 +174,7 @@ void UVornicTourOverlay::RebuildCardContent()
 	CardBody->ClearChildren();
 	if (CurrentStep.Anchor.IsNone() && !CurrentStep.Icon.IsNone())
 	{
-		UBorder* Badge = NewRoundedBorder(FTokens::AccentA(0.14f), 14.f, FLinearColor::Transparent, 0.f, FMargin(10.f));
+		UBorder* Badge = NewPaddedRoundedBorder(FTokens::AccentA(0.14f), 14.f, FLinearColor::Transparent, 0.f, FMargin(10.f));
 		Badge->AddChild(NewIcon(CurrentStep.Icon, 24.f, FTokens::Accent()));
 		AddTo(CardBody, Badge, HAlign_Left, VAlign_Top, FMargin(0.f, 0.f, 0.f, 12.f));
 	}
@@ -198,7 +198,7 @@ void UVornicTourOverlay::RebuildCardContent()
 		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 		for (int32 KeyIndex = 0; KeyIndex < Control.Keys.Num(); ++KeyIndex)
 		{
-			UBorder* Cap = NewRoundedBorder(FTokens::Surface4(), 6.f, FTokens::Border(0.25f), 1.f, FMargin(7.f, 3.f, 7.f, 3.f));
+			UBorder* Cap = NewPaddedRoundedBorder(FTokens::Surface4(), 6.f, FTokens::Border(0.25f), 1.f, FMargin(7.f, 3.f, 7.f, 3.f));
 			Cap->AddChild(NewMonoText(Control.Keys[KeyIndex], 11.f, FTokens::Text()));
 			AddTo(Row, Cap, HAlign_Left, VAlign_Center, FMargin(KeyIndex > 0 ? 4.f : 0.f, 0.f, 0.f, 0.f));
 		}
@@ -218,7 +218,7 @@ void UVornicTourOverlay::RebuildCardContent()
 		USizeBox* Box = NewWidget<USizeBox>();
 		Box->SetWidthOverride(bCurrent ? D * 2.5f : D);
 		Box->SetHeightOverride(D);
-		Box->AddChild(NewRoundedBorder(bCurrent ? FTokens::Accent() : FTokens::Border(0.3f), D / 2.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+		Box->AddChild(NewRoundedBorder(bCurrent ? FTokens::Accent() : FTokens::Border(0.3f), D / 2.f, FLinearColor::Transparent, 0.f));
 		AddTo(Dots, Box, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, Dot + 1 < StepCount ? Gap : 0.f, 0.f));
 	}
 

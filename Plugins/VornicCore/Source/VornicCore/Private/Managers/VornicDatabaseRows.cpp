@@ -1,9 +1,12 @@
 // Settings row, users, item versions, lesson attempts, branding, anchors, enterprise keys and
 // device attributes of the settings database.
+#include "Async/Async.h"
+#include "HAL/GameThread.h"
 #include "Engine/Engine.h"
 #include "HAL/FileManager.h"
 #include "Logging/LogMacros.h"
 #include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicDatabaseEvents.h"
 #include "Package/VRPackageMetaData.h"
 #include "Rest/UserInfo.h"
 #include "SQLitePreparedStatement.h"
@@ -504,25 +507,40 @@ bool FVornicDatabaseManager::DeleteAnchor(FString AnchorName)
 	return DbExec(*this, TEXT("DELETE FROM anchors WHERE anchor_name = ?1"), {AnchorName});
 }
 
+namespace VornicDatabaseNotify
+{
+	// A write under the database's lock; when it changed something, its event follows once the
+	// lock is released.
+	template <typename WriteT>
+	bool WriteThenNotify(FCriticalSection& Lock, FSimpleMulticastDelegate& (*Event)(), WriteT&& Write)
+	{
+		bool bDone = false;
+		{
+			FScopeLock Guard(&Lock);
+			bDone = Write();
+		}
+		if (bDone)
+		{
+			FVornicDatabaseEvents::Notify(Event);
+		}
+		return bDone;
+	}
+}
+
 bool FVornicDatabaseManager::AddEnterpriseKey(const FString& Name, const FString& Secret)
 {
-	FScopeLock Guard(&Lock);
-	if (!bIsInitialized)
-	{
-		return false;
-	}
-	return DbExec(*this, TEXT("INSERT INTO enterprise_keys (name, secret) VALUES (?1, ?2)"), {Name, FVornicCoreUtils::Encrypt(Secret, PassPhrase)});
+	return VornicDatabaseNotify::WriteThenNotify(Lock, &FVornicDatabaseEvents::OnEnterpriseKeysChanged, [&]() {
+		return bIsInitialized
+			&& DbExec(*this, TEXT("INSERT INTO enterprise_keys (name, secret) VALUES (?1, ?2)"), {Name, FVornicCoreUtils::Encrypt(Secret, PassPhrase)});
+	});
 }
 
 bool FVornicDatabaseManager::UpdateEnterpriseKey(int32 Id, const FString& Name, const FString& Secret)
 {
-	FScopeLock Guard(&Lock);
-	if (!bIsInitialized)
-	{
-		return false;
-	}
-	return DbExec(*this, TEXT("UPDATE enterprise_keys SET name = ?1, secret = ?2 WHERE id = ?3"),
-		{Name, FVornicCoreUtils::Encrypt(Secret, PassPhrase), Id});
+	return VornicDatabaseNotify::WriteThenNotify(Lock, &FVornicDatabaseEvents::OnEnterpriseKeysChanged, [&]() {
+		return bIsInitialized
+			&& DbExec(*this, TEXT("UPDATE enterprise_keys SET name = ?1, secret = ?2 WHERE id = ?3"), {Name, FVornicCoreUtils::Encrypt(Secret, PassPhrase), Id});
+	});
 }
 
 bool FVornicDatabaseManager::ListEnterpriseKeys(TArray<FVRPackageEnterpriseKey>& OutKeys)
@@ -561,8 +579,9 @@ bool FVornicDatabaseManager::GetEnterpriseKeysWhere(const FString* Name, TArray<
 
 bool FVornicDatabaseManager::DeleteEnterpriseKey(int32 Id)
 {
-	FScopeLock Guard(&Lock);
-	return bIsInitialized && DbExec(*this, TEXT("DELETE FROM enterprise_keys WHERE id = ?1"), {Id});
+	return VornicDatabaseNotify::WriteThenNotify(Lock, &FVornicDatabaseEvents::OnEnterpriseKeysChanged, [&]() {
+		return bIsInitialized && DbExec(*this, TEXT("DELETE FROM enterprise_keys WHERE id = ?1"), {Id});
+	});
 }
 
 FString FVornicDatabaseManager::GetDeviceAttributeValue(const FString& Name)
@@ -579,15 +598,39 @@ FString FVornicDatabaseManager::GetDeviceAttributeValue(const FString& Name)
 
 bool FVornicDatabaseManager::SetDeviceAttributeValue(const FString& Name, const FString& Value)
 {
-	FScopeLock Guard(&Lock);
-	return bIsInitialized
-		&& DbExec(*this, TEXT("INSERT OR REPLACE INTO device_attributes (attribute_name, attribute_value) VALUES (?1, ?2)"), {Name, Value});
+	return VornicDatabaseNotify::WriteThenNotify(Lock, &FVornicDatabaseEvents::OnDeviceAttributesChanged, [&]() {
+		return bIsInitialized
+			&& DbExec(*this, TEXT("INSERT OR REPLACE INTO device_attributes (attribute_name, attribute_value) VALUES (?1, ?2)"), {Name, Value});
+	});
 }
 
 bool FVornicDatabaseManager::RemoveDeviceAttributeValue(const FString& Name)
 {
-	FScopeLock Guard(&Lock);
-	return bIsInitialized && DbExec(*this, TEXT("DELETE FROM device_attributes WHERE attribute_name = ?1"), {Name});
+	return VornicDatabaseNotify::WriteThenNotify(Lock, &FVornicDatabaseEvents::OnDeviceAttributesChanged, [&]() {
+		return bIsInitialized && DbExec(*this, TEXT("DELETE FROM device_attributes WHERE attribute_name = ?1"), {Name});
+	});
+}
+
+FSimpleMulticastDelegate& FVornicDatabaseEvents::OnEnterpriseKeysChanged()
+{
+	static FSimpleMulticastDelegate Event;
+	return Event;
+}
+
+FSimpleMulticastDelegate& FVornicDatabaseEvents::OnDeviceAttributesChanged()
+{
+	static FSimpleMulticastDelegate Event;
+	return Event;
+}
+
+void FVornicDatabaseEvents::Notify(FSimpleMulticastDelegate& (*Event)())
+{
+	if (IsInGameThread())
+	{
+		Event().Broadcast();
+		return;
+	}
+	AsyncTask(ENamedThreads::GameThread, [Event]() { Event().Broadcast(); });
 }
 
 bool FVornicDatabaseManager::HasDeviceAttributeName(FString Name)

@@ -181,7 +181,7 @@ UWidget* UVornicSceneUICatalogPanel::BuildCard(int32 Index)
 		}
 	});
 	AddTo(Layers, Click);
-	UBorder* Plate = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), CardRadius, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(0.f));
+	UBorder* Plate = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), CardRadius, FVornicNewPortalStyle::Border(0.08f), 1.f);
 	Plate->SetVisibility(ESlateVisibility::HitTestInvisible);
 	AddTo(Layers, Plate);
 	TWeakObjectPtr<UBorder> WeakPlate(Plate);

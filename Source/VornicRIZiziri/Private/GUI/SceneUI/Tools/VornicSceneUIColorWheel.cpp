@@ -47,7 +47,7 @@ UImage* UVornicSceneUIColorWheel::NewBar(UHorizontalBox* Row, UTexture2D* Textur
 	Image->SetBrush(FVornicNewPortalStyle::RoundedImage(Texture, FVector4(BarRadius, BarRadius, BarRadius, BarRadius)));
 	Image->SetVisibility(ESlateVisibility::HitTestInvisible);
 	AddTo(Overlay, Image);
-	OutIndicator = NewRoundedBorder(FLinearColor::White, 1.5f, FLinearColor(0.f, 0.f, 0.f, 0.35f), 1.f, FMargin(0.f));
+	OutIndicator = NewRoundedBorder(FLinearColor::White, 1.5f, FLinearColor(0.f, 0.f, 0.f, 0.35f), 1.f);
 	USizeBox* MarkerBox = NewWidget<USizeBox>();
 	MarkerBox->SetWidthOverride(BarWidth);
 	MarkerBox->SetHeightOverride(MarkerHeight);
@@ -90,7 +90,7 @@ void UVornicSceneUIColorWheel::BuildLayout()
 	WheelImage->SetDesiredSizeOverride(FVector2D(DiscSize, DiscSize));
 	WheelImage->SetVisibility(ESlateVisibility::HitTestInvisible);
 	AddTo(Disc, WheelImage);
-	Dot = NewRoundedBorder(FLinearColor::Transparent, 7.f, FLinearColor::White, 2.f, FMargin(0.f));
+	Dot = NewRoundedBorder(FLinearColor::Transparent, 7.f, FLinearColor::White, 2.f);
 	USizeBox* DotBox = NewWidget<USizeBox>();
 	DotBox->SetWidthOverride(DotSize);
 	DotBox->SetHeightOverride(DotSize);

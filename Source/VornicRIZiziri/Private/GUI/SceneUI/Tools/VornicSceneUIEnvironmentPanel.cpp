@@ -231,7 +231,7 @@ UWidget* UVornicSceneUIEnvironmentPanel::BuildTab(const FName& Glyph, const FStr
 	USizeBox* UnderlineBox = NewWidget<USizeBox>();
 	UnderlineBox->SetHeightOverride(2.f);
 	UnderlineBox->SetVisibility(ESlateVisibility::HitTestInvisible);
-	UBorder* Underline = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 1.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Underline = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 1.f, FLinearColor::Transparent, 0.f);
 	Underline->SetVisibility(ESlateVisibility::HitTestInvisible);
 	UnderlineBox->AddChild(Underline);
 	AddTo(Tab, UnderlineBox, HAlign_Fill, VAlign_Bottom);
@@ -270,7 +270,7 @@ UWidget* UVornicSceneUIEnvironmentPanel::BuildChip(const FString& Label, int32 I
 	UButton* Surface = NewWidget<UButton>(*FString::Printf(TEXT("EnvironmentChip%d"), Index));
 	StyleButton(Surface, FLinearColor::Transparent, EnvChipRadius);
 	AddTo(Chip, Surface);
-	UBorder* Plate = NewRoundedBorder(FLinearColor::Transparent, EnvChipRadius, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Plate = NewRoundedBorder(FLinearColor::Transparent, EnvChipRadius, FLinearColor::Transparent, 0.f);
 	Plate->SetVisibility(ESlateVisibility::HitTestInvisible);
 	AddTo(Chip, Plate);
 	UTextBlock* Text = NewText(Label, 13.f, FVornicNewPortalStyle::Text5(), TEXT("Bold"));

@@ -132,7 +132,7 @@ UWidget* UVornicSceneUIMaterialPanel::NewPlateItem(TArray<UBorder*>& Plates, TAr
 	UButton* Surface = NewWidget<UButton>();
 	StyleButton(Surface, FLinearColor::Transparent, Radius);
 	AddTo(Item, Surface);
-	UBorder* Plate = NewRoundedBorder(RestFill, Radius, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Plate = NewRoundedBorder(RestFill, Radius, FLinearColor::Transparent, 0.f);
 	Plate->SetVisibility(ESlateVisibility::HitTestInvisible);
 	AddTo(Item, Plate);
 	UTextBlock* Text = NewText(Label, LabelSize, FVornicNewPortalStyle::Text5(), Face);
@@ -262,7 +262,7 @@ void UVornicSceneUIMaterialPanel::BuildPanelContent(UVerticalBox* Body)
 	// Captured materials.
 	USizeBox* Rule = NewWidget<USizeBox>();
 	Rule->SetHeightOverride(1.f);
-	Rule->AddChild(NewRoundedBorder(FVornicNewPortalStyle::Border(0.08f), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+	Rule->AddChild(NewRoundedBorder(FVornicNewPortalStyle::Border(0.08f), 0.f, FLinearColor::Transparent, 0.f));
 	AddRow(Scroll, Rule, 13.f);
 
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
@@ -522,12 +522,12 @@ void UVornicSceneUIMaterialPanel::RebuildCapturedGrid()
 		}
 		else
 		{
-			Face = NewRoundedBorder(Swatch.Color, SwatchRadius, FLinearColor::Transparent, 0.f, FMargin(0.f));
+			Face = NewRoundedBorder(Swatch.Color, SwatchRadius, FLinearColor::Transparent, 0.f);
 		}
 		Face->SetVisibility(ESlateVisibility::HitTestInvisible);
 		AddTo(Layers, Face);
 		UBorder* Ring = NewRoundedBorder(FLinearColor::Transparent, SwatchRadius,
-			Index == SelectedCapturedIndex ? FVornicNewPortalStyle::Accent() : FVornicNewPortalStyle::Border(0.08f), 2.f, FMargin(0.f));
+			Index == SelectedCapturedIndex ? FVornicNewPortalStyle::Accent() : FVornicNewPortalStyle::Border(0.08f), 2.f);
 		Ring->SetVisibility(ESlateVisibility::HitTestInvisible);
 		AddTo(Layers, Ring);
 		CapturedRings.Add(Ring);

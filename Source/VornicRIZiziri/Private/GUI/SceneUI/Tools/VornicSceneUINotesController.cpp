@@ -1030,7 +1030,7 @@ UCanvasPanel* UVornicSceneUICaptureOverlay::NewBracket(bool bLeft, bool bTop)
 	const FVector2D Corner(bLeft ? 0.0 : 1.0, bTop ? 0.0 : 1.0);
 	for (const FVector2D& Size : {FVector2D(52.0, 3.0), FVector2D(3.0, 52.0)})
 	{
-		UBorder* Bar = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 1.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+		UBorder* Bar = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 1.f, FLinearColor::Transparent, 0.f);
 		Bar->SetVisibility(ESlateVisibility::HitTestInvisible);
 		if (UCanvasPanelSlot* BarSlot = Bracket->AddChildToCanvas(Bar))
 		{
@@ -1062,7 +1062,7 @@ void UVornicSceneUICaptureOverlay::BuildLayout()
 			BracketSlot->SetOffsets(FMargin(56.f));
 		}
 	}
-	UBorder* Card = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 10.f, FVornicNewPortalStyle::AccentA(0.3f), 1.f, FMargin(16.f, 9.f, 16.f, 9.f));
+	UBorder* Card = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface(), 10.f, FVornicNewPortalStyle::AccentA(0.3f), 1.f, FMargin(16.f, 9.f, 16.f, 9.f));
 	Card->SetVisibility(ESlateVisibility::HitTestInvisible);
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	Column->SetVisibility(ESlateVisibility::HitTestInvisible);

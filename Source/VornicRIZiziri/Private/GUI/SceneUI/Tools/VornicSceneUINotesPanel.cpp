@@ -321,7 +321,7 @@ FString UVornicSceneUINotesPanel::GlyphsOf(const FVornicSceneUINote& Note)
 UWidget* UVornicSceneUINotesPanel::BuildSegmentedGroup(const TArray<FString>& Keys, const TArray<FString>& Labels, const FString& CurrentKey,
 	TFunction<void(const FString&)> OnPick, const FString& DisabledKey, const FString& DisabledTooltip)
 {
-	UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::Bg(), 13.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(4.f));
+	UBorder* Frame = NewPaddedRoundedBorder(FVornicNewPortalStyle::Bg(), 13.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(4.f));
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 	Frame->SetContent(Row);
 	TSharedRef<TFunction<void(const FString&)>> Pick = MakeShared<TFunction<void(const FString&)>>(MoveTemp(OnPick));
@@ -356,7 +356,7 @@ UWidget* UVornicSceneUINotesPanel::BuildSegmentedGroup(const TArray<FString>& Ke
 UWidget* UVornicSceneUINotesPanel::BuildChipGroup(const FString& Title, const TArray<FString>& Keys, const TArray<FString>& Labels,
 	const FString& CurrentKey, TFunction<void(const FString&)> OnPick, const FString& DisabledKey, const FString& DisabledTooltip)
 {
-	UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 9.f, FVornicNewPortalStyle::Border(0.10f), 1.f, FMargin(3.f));
+	UBorder* Frame = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface2(), 9.f, FVornicNewPortalStyle::Border(0.10f), 1.f, FMargin(3.f));
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 	Frame->SetContent(Row);
 	AddTo(Row, NewText(Title, 10.f, FVornicNewPortalStyle::Text5(), TEXT("Regular")), HAlign_Fill, VAlign_Center, FMargin(6.f, 0.f, 5.f, 0.f));

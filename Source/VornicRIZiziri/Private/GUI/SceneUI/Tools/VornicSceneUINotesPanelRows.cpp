@@ -53,7 +53,7 @@ namespace VornicSceneUINotesPanelRows
 
 UWidget* UVornicSceneUINotesPanel::BuildRequiredTag(int32 FontSize)
 {
-	UBorder* Tag = NewRoundedBorder(FVornicNewPortalStyle::AccentA(0.12f), 5.f, FVornicNewPortalStyle::AccentA(0.5f), 1.f, FMargin(6.f, 1.f));
+	UBorder* Tag = NewPaddedRoundedBorder(FVornicNewPortalStyle::AccentA(0.12f), 5.f, FVornicNewPortalStyle::AccentA(0.5f), 1.f, FMargin(6.f, 1.f));
 	Tag->SetVisibility(ESlateVisibility::HitTestInvisible);
 	Tag->SetContent(NewText(VornicNewPortalLoc(TEXT("NoteRequired"), TEXT("Required")), float(FontSize), FVornicNewPortalStyle::Accent(), TEXT("Bold")));
 	return Tag;
@@ -77,7 +77,7 @@ UWidget* UVornicSceneUINotesPanel::BuildNoteRow(const FVornicSceneUINote& Note)
 	const FString NoteId = Note.Id;
 	const FLinearColor Outline = Note.bDraft ? FVornicNewPortalStyle::AccentA(0.30f) : FVornicNewPortalStyle::Border(0.08f);
 
-	UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 10.f, Outline, 1.f, FMargin(8.f, 7.f));
+	UBorder* Frame = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface2(), 10.f, Outline, 1.f, FMargin(8.f, 7.f));
 	Frame->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	Column->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
@@ -92,7 +92,7 @@ UWidget* UVornicSceneUINotesPanel::BuildNoteRow(const FVornicSceneUINote& Note)
 	Thumb->SetHeightOverride(34.f);
 	UOverlay* ThumbLayers = NewWidget<UOverlay>();
 	Thumb->AddChild(ThumbLayers);
-	UBorder* ThumbBack = NewRoundedBorder(FVornicNewPortalStyle::Border(0.16f), 7.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* ThumbBack = NewRoundedBorder(FVornicNewPortalStyle::Border(0.16f), 7.f, FLinearColor::Transparent, 0.f);
 	ThumbBack->SetVisibility(ESlateVisibility::HitTestInvisible);
 	AddTo(ThumbLayers, ThumbBack);
 	if (UTexture2D* Picture = Cast<UTexture2D>(Note.Image))
@@ -197,8 +197,8 @@ void UVornicSceneUINotesPanel::BuildThread(const FVornicSceneUINote& Note, UVert
 	}
 	for (const FVornicSceneUINoteReplyRow& Reply : Note.Replies)
 	{
-		UBorder* ReplyCard = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 8.f, Reply.bDraft ? FVornicNewPortalStyle::AccentA(0.30f) : FLinearColor::Transparent,
-			Reply.bDraft ? 1.f : 0.f, FMargin(8.f, 6.f));
+		UBorder* ReplyCard = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface(), 8.f,
+			Reply.bDraft ? FVornicNewPortalStyle::AccentA(0.30f) : FLinearColor::Transparent, Reply.bDraft ? 1.f : 0.f, FMargin(8.f, 6.f));
 		UVerticalBox* Inside = NewWidget<UVerticalBox>();
 		ReplyCard->SetContent(Inside);
 
@@ -261,7 +261,7 @@ void UVornicSceneUINotesPanel::BuildThread(const FVornicSceneUINote& Note, UVert
 UWidget* UVornicSceneUINotesPanel::BuildRecordingRow(const FString& NoteId, const FVornicSceneUINoteRecording& Recording, bool bDeletable)
 {
 	using namespace VornicSceneUINotesPanelRows;
-	UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 10.f, FLinearColor::Transparent, 0.f, FMargin(10.f, 8.f));
+	UBorder* Frame = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface2(), 10.f, FLinearColor::Transparent, 0.f, FMargin(10.f, 8.f));
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 	Frame->SetContent(Row);
 	const FString RecordingId = Recording.Id;
@@ -310,7 +310,7 @@ UWidget* UVornicSceneUINotesPanel::BuildPhotoStrip(const FString& NoteId, const 
 		Tile->SetHeightOverride(TileHeight);
 		UOverlay* Layers = NewWidget<UOverlay>();
 		Tile->AddChild(Layers);
-		AddTo(Layers, NewRoundedBorder(FVornicNewPortalStyle::Border(0.16f), 8.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+		AddTo(Layers, NewRoundedBorder(FVornicNewPortalStyle::Border(0.16f), 8.f, FLinearColor::Transparent, 0.f));
 		if (UTexture2D* Photo = Photos[Index])
 		{
 			UImage* Image = NewWidget<UImage>();

@@ -60,7 +60,7 @@ UWidget* UVornicSceneUINotesPanel::BuildMediaPendingLine()
 
 UWidget* UVornicSceneUINotesPanel::BuildPromptPlate(const FVornicSceneUINote& Note)
 {
-	UBorder* Plate = NewRoundedBorder(FVornicNewPortalStyle::AccentA(0.08f), 10.f, FVornicNewPortalStyle::AccentA(0.28f), 1.f, FMargin(11.f, 9.f));
+	UBorder* Plate = NewPaddedRoundedBorder(FVornicNewPortalStyle::AccentA(0.08f), 10.f, FVornicNewPortalStyle::AccentA(0.28f), 1.f, FMargin(11.f, 9.f));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	Plate->SetContent(Column);
 	AddTo(Column, BuildTaggedLine(NewText(Note.CardTitle.ToUpper(), 10.f, FVornicNewPortalStyle::Accent(), TEXT("Bold")), Note.bMandatory, 9, 7.f), HAlign_Left,
@@ -97,7 +97,7 @@ void UVornicSceneUINotesPanel::BuildComposeSurface(const FVornicSceneUINote& Not
 	}
 	if (bReplyNote)
 	{
-		UBorder* Plate = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 10.f, FVornicNewPortalStyle::Border(0.1f), 1.f, FMargin(11.f, 9.f));
+		UBorder* Plate = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface2(), 10.f, FVornicNewPortalStyle::Border(0.1f), 1.f, FMargin(11.f, 9.f));
 		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 		Plate->SetContent(Row);
 		AddTo(Row, NewIcon(TEXT("message-square"), 13.f, FVornicNewPortalStyle::Text5()), HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
@@ -113,7 +113,7 @@ void UVornicSceneUINotesPanel::BuildComposeSurface(const FVornicSceneUINote& Not
 	}
 	if (!bSignedIn)
 	{
-		UBorder* Plate = NewRoundedBorder(FVornicNewPortalStyle::RedA(0.1f), 10.f, FVornicNewPortalStyle::RedA(0.35f), 1.f, FMargin(11.f, 9.f));
+		UBorder* Plate = NewPaddedRoundedBorder(FVornicNewPortalStyle::RedA(0.1f), 10.f, FVornicNewPortalStyle::RedA(0.35f), 1.f, FMargin(11.f, 9.f));
 		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 		Plate->SetContent(Row);
 		AddTo(Row, NewIcon(TEXT("triangle-alert"), 14.f, FVornicNewPortalStyle::Red()), HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
@@ -153,7 +153,7 @@ void UVornicSceneUINotesPanel::BuildComposeSurface(const FVornicSceneUINote& Not
 																  : VornicNewPortalLoc(TEXT("NoteWordsHint"), TEXT("What did you see?"))));
 		DescriptionBox->SetText(FText::FromString(Note.Description));
 		DescriptionBox->OnTextCommitted.AddDynamic(this, &UVornicSceneUINotesPanel::HandleDescriptionCommitted);
-		UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 10.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(10.f));
+		UBorder* Frame = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface2(), 10.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(10.f));
 		Frame->SetContent(DescriptionBox);
 		USizeBox* MinHeight = NewWidget<USizeBox>();
 		MinHeight->SetMinDesiredHeight(74.f);
@@ -229,7 +229,7 @@ void UVornicSceneUINotesPanel::BuildComposeSurface(const FVornicSceneUINote& Not
 		USizeBox* Mark = NewWidget<USizeBox>();
 		Mark->SetWidthOverride(12.f);
 		Mark->SetHeightOverride(12.f);
-		UBorder* Dot = NewRoundedBorder(FVornicNewPortalStyle::Red(), Note.bRecording ? 2.f : 6.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+		UBorder* Dot = NewRoundedBorder(FVornicNewPortalStyle::Red(), Note.bRecording ? 2.f : 6.f, FLinearColor::Transparent, 0.f);
 		Dot->SetVisibility(ESlateVisibility::HitTestInvisible);
 		Mark->AddChild(Dot);
 		Mark->SetVisibility(ESlateVisibility::HitTestInvisible);
@@ -320,7 +320,7 @@ void UVornicSceneUINotesPanel::BuildReadSurface(const FVornicSceneUINote& Note)
 	const FString NoteId = Note.Id;
 	AddRow(Box, BuildBackButton([this]() { OpenCompose(FString()); }), 0.f);
 
-	UBorder* Header = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 10.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(11.f, 9.f));
+	UBorder* Header = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface2(), 10.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(11.f, 9.f));
 	UVerticalBox* HeaderColumn = NewWidget<UVerticalBox>();
 	Header->SetContent(HeaderColumn);
 	UHorizontalBox* TitleRow = NewWidget<UHorizontalBox>();
@@ -354,7 +354,7 @@ void UVornicSceneUINotesPanel::BuildReadSurface(const FVornicSceneUINote& Note)
 	}
 	if (!Note.Description.IsEmpty())
 	{
-		UBorder* Words = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 10.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(10.f));
+		UBorder* Words = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface2(), 10.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(10.f));
 		UTextBlock* Text = NewText(Note.Description, 13.f, FVornicNewPortalStyle::Text1(), TEXT("Regular"));
 		Text->SetAutoWrapText(true);
 		Words->SetContent(Text);

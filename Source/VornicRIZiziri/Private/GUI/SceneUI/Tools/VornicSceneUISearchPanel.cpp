@@ -89,7 +89,7 @@ UWidget* UVornicSceneUISearchPanel::NewFooterButton(const FString& Label, TFunct
 	if (Text)
 	{
 		Button->RemoveChild(Text);
-		UBorder* Pad = NewRoundedBorder(FLinearColor::Transparent, 0.f, FLinearColor::Transparent, 0.f, FMargin(6.f, 4.f, 6.f, 4.f));
+		UBorder* Pad = NewPaddedRoundedBorder(FLinearColor::Transparent, 0.f, FLinearColor::Transparent, 0.f, FMargin(6.f, 4.f, 6.f, 4.f));
 		Pad->SetContent(Text);
 		Pad->SetVisibility(ESlateVisibility::HitTestInvisible);
 		Button->AddChild(Pad);
@@ -162,7 +162,7 @@ void UVornicSceneUISearchPanel::BuildPanelContent(UVerticalBox* Body)
 	UVerticalBox* Footer = NewWidget<UVerticalBox>();
 	USizeBox* Rule = NewWidget<USizeBox>();
 	Rule->SetHeightOverride(1.f);
-	Rule->AddChild(NewRoundedBorder(FVornicNewPortalStyle::Border(0.08f), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+	Rule->AddChild(NewRoundedBorder(FVornicNewPortalStyle::Border(0.08f), 0.f, FLinearColor::Transparent, 0.f));
 	AddRow(Footer, Rule, 0.f);
 	UHorizontalBox* FooterRow = NewWidget<UHorizontalBox>();
 	SelectedCountText = NewText(FString(), 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"));
@@ -291,7 +291,7 @@ UWidget* UVornicSceneUISearchPanel::NewRow(const FVornicSceneUITreeNode& Node, b
 	UOverlay* Row = NewWidget<UOverlay>();
 	const FLinearColor Fill = bSelected ? FVornicNewPortalStyle::AccentA(0.16f) : FLinearColor::Transparent;
 	const FLinearColor Outline = bSelected ? FVornicNewPortalStyle::AccentA(0.5f) : FLinearColor::Transparent;
-	UBorder* Background = NewRoundedBorder(Fill, 9.f, Outline, 1.f, FMargin(0.f));
+	UBorder* Background = NewRoundedBorder(Fill, 9.f, Outline, 1.f);
 	Background->SetVisibility(ESlateVisibility::HitTestInvisible);
 	AddTo(Row, Background);
 	UButton* Click = NewWidget<UButton>();

@@ -134,7 +134,7 @@ void UVornicSceneUISlider::BuildLayout()
 	AddTo(Outer, Bar, HAlign_Fill, VAlign_Center);
 	UOverlay* Inner = NewWidget<UOverlay>();
 	Bar->AddChild(Inner);
-	AddTo(Inner, NewRoundedBorder(FVornicNewPortalStyle::Border(0.16f), 3.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+	AddTo(Inner, NewRoundedBorder(FVornicNewPortalStyle::Border(0.16f), 3.f, FLinearColor::Transparent, 0.f));
 	TrackImage = NewWidget<UImage>();
 	TrackImage->SetVisibility(ESlateVisibility::Collapsed);
 	if (bMirrored)
@@ -145,7 +145,7 @@ void UVornicSceneUISlider::BuildLayout()
 	UHorizontalBox* FillRow = NewWidget<UHorizontalBox>();
 	AddTo(Inner, FillRow);
 	FillClip = NewWidget<USizeBox>();
-	FillClip->AddChild(NewRoundedBorder(FVornicNewPortalStyle::Accent(), 3.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+	FillClip->AddChild(NewRoundedBorder(FVornicNewPortalStyle::Accent(), 3.f, FLinearColor::Transparent, 0.f));
 	AddTo(FillRow, FillClip, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
 	AddTo(FillRow, NewWidget<USpacer>(), HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
 	Slider = NewWidget<USlider>(TEXT("SceneUISliderThumb"));

@@ -23,10 +23,10 @@ void UVornicNewPortalInputCard::BuildLayout()
 {
 	using FStyle = FVornicNewPortalStyle;
 	USizeBox* Size = NewWidget<USizeBox>();
-	UBorder* Card = NewRoundedBorder(FStyle::CardInset(), 13.f, FStyle::AccentA(0.42f), 1.5f, FMargin(15.f, 0.f));
+	UBorder* Card = NewPaddedRoundedBorder(FStyle::CardInset(), 13.f, FStyle::AccentA(0.42f), 1.5f, FMargin(15.f, 0.f));
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 	USizeBox* TileSize = NewWidget<USizeBox>();
-	UBorder* Tile = NewRoundedBorder(FLinearColor::Transparent, 10.f, FStyle::AccentA(0.5f), 1.f, FMargin(0.f));
+	UBorder* Tile = NewRoundedBorder(FLinearColor::Transparent, 10.f, FStyle::AccentA(0.5f), 1.f);
 	Field = NewWidget<UEditableTextBox>(FieldName.IsNone() ? nullptr : *FieldName.ToString());
 	if (!WidgetTree || !Size || !Card || !Row || !TileSize || !Tile || !Field)
 	{

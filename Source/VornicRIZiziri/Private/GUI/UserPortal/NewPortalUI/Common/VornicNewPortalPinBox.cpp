@@ -44,6 +44,11 @@ namespace VornicNewPortalPinBoxKeys
 	};
 }
 
+UVornicNewPortalPinBox::UVornicNewPortalPinBox()
+{
+	VirtualKeyboardTrigger = EVirtualKeyboardTrigger::OnAllFocusEvents;
+}
+
 TSharedRef<SWidget> UVornicNewPortalPinBox::RebuildWidget()
 {
 	const TSharedRef<SWidget> Field = Super::RebuildWidget();

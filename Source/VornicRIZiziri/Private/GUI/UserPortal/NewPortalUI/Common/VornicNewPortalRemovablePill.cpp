@@ -19,7 +19,7 @@ void UVornicNewPortalRemovablePill::BuildLayout()
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 	USizeBox* AvatarBox = NewWidget<USizeBox>();
 	USizeBox* NameBox = NewWidget<USizeBox>();
-	UBorder* Avatar = NewRoundedBorder(FTokens::AvatarBg(), 13.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Avatar = NewRoundedBorder(FTokens::AvatarBg(), 13.f, FLinearColor::Transparent, 0.f);
 	RemoveButton = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass());
 	if (!RootButton || !Frame || !Row || !AvatarBox || !NameBox || !Avatar || !RemoveButton)
 	{
@@ -46,7 +46,7 @@ void UVornicNewPortalRemovablePill::BuildLayout()
 	Avatar->AddChild(InitialText);
 	AddTo(Row, AvatarBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 9.f, 0.f));
 
-	NameText = NewText(FString(), 11.f, FTokens::Text3(), TEXT("Bold"));
+	NameText = ClipWithEllipsis(NewText(FString(), 11.f, FTokens::Text3(), TEXT("Bold")));
 	NameBox->SetMaxDesiredWidth(FTokens::IsCompactShell() ? 170.f : 120.f);
 	NameBox->AddChild(NameText);
 	AddTo(Row, NameBox, HAlign_Left, VAlign_Center);

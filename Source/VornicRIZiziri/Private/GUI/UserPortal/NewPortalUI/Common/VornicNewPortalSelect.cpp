@@ -152,7 +152,7 @@ void UVornicNewPortalSelect::HandleChipClicked()
 UWidget* UVornicNewPortalSelect::HandleGetMenu()
 {
 	using namespace VornicNewPortalSelectParts;
-	UBorder* Card = NewRoundedBorder(FTokens::Surface2(), 12.f, FTokens::Border(0.12f), 1.f, FMargin(7.f));
+	UBorder* Card = NewPaddedRoundedBorder(FTokens::Surface2(), 12.f, FTokens::Border(0.12f), 1.f, FMargin(7.f));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	UScrollBox* Scroll = NewScrollBox(Orient_Vertical);
 	USizeBox* HeightBox = NewWidget<USizeBox>();
@@ -265,7 +265,7 @@ void UVornicNewPortalVersionDropdown::HandleChipClicked()
 UWidget* UVornicNewPortalVersionDropdown::HandleGetMenu()
 {
 	using namespace VornicNewPortalSelectParts;
-	UBorder* Card = NewRoundedBorder(FTokens::Surface2(), 12.f, FTokens::Border(0.12f), 1.f, FMargin(7.f));
+	UBorder* Card = NewPaddedRoundedBorder(FTokens::Surface2(), 12.f, FTokens::Border(0.12f), 1.f, FMargin(7.f));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	USizeBox* WidthBox = NewWidget<USizeBox>();
 	UVornicNewPortalMenuHost* Host = CreateWidget<UVornicNewPortalMenuHost>(this, UVornicNewPortalMenuHost::StaticClass());

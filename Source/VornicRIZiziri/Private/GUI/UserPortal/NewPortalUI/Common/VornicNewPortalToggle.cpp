@@ -15,7 +15,7 @@ void UVornicNewPortalToggle::BuildLayout()
 	Track = NewWidget<UButton>(TEXT("PortalToggleTrack"));
 	UOverlay* Layer = NewWidget<UOverlay>();
 	USizeBox* Box = NewWidget<USizeBox>();
-	Knob = NewRoundedBorder(FLinearColor::White, 10.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	Knob = NewRoundedBorder(FLinearColor::White, 10.f, FLinearColor::Transparent, 0.f);
 	if (!Root || !Track || !Layer || !Box || !Knob)
 	{
 		return;

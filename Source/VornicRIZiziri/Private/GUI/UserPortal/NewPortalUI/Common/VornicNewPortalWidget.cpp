@@ -219,6 +219,8 @@ TSharedRef<SWidget> UVornicNewPortalWidget::RebuildWidget()
 		BuildLayout();
 	}
 	const TSharedRef<SWidget> Built = Super::RebuildWidget();
+	// Portal layouts place things at fractional units (scaled fonts, centred glyphs): drawn unsnapped.
+	Built->SetPixelSnapping(EWidgetPixelSnapping::Disabled);
 	// The scaler goes between the user widget's own Slate widget and its content, so this widget
 	// ticks (and records a popup's scale) at the geometry outside the scaler.
 	if (bViewportScaled || bPopupScaled)
@@ -455,7 +457,7 @@ void UVornicNewPortalWidget::UpdateFieldContentFonts()
 			else
 			{
 				WantedObject = Entry.InitialFontObject.Get();
-				WantedTypeface = Font.TypefaceFontName;
+				WantedTypeface = Script.TypefaceFontName;
 			}
 		}
 		else
@@ -650,25 +652,6 @@ void UVornicNewPortalWidget::ApplyScriptFont(FFitTextEntry& Entry, UTextBlock* B
 	}
 }
 
-FString UVornicNewPortalWidget::EllipsizeToWidth(const FString& Text, const FSlateFontInfo& Font, float Width)
-{
-	if (!FSlateApplication::IsInitialized() || !FSlateApplication::Get().GetRenderer())
-	{
-		return Text;
-	}
-	const TSharedRef<FSlateFontMeasure> Measure = FSlateApplication::Get().GetRenderer()->GetFontMeasureService();
-	const FString Ellipsis = TEXT("\u2026");
-	for (int32 Keep = Text.Len() - 1; Keep > 0; --Keep)
-	{
-		const FString Candidate = Text.Left(Keep).TrimEnd() + Ellipsis;
-		if (Measure->Measure(Candidate, Font).X <= Width)
-		{
-			return Candidate;
-		}
-	}
-	return Ellipsis;
-}
-
 TArray<UTextBlock*> UVornicNewPortalWidget::GetFitTexts() const
 {
 	TArray<UTextBlock*> Blocks;
@@ -702,12 +685,16 @@ void UVornicNewPortalWidget::ProcessFitTexts()
 			FitTexts.RemoveAtSwap(Index);
 			continue;
 		}
-		const FString Current = Block->GetText().ToString();
-		if (!Entry.bScriptChecked || !Current.Equals(Entry.ScriptText, ESearchCase::CaseSensitive))
+		// A text set anew (even from an equal string) starts its overflow memory again and may need
+		// another script's font.
+		const FText Current = Block->GetText();
+		if (!Current.IdenticalTo(Entry.LastText))
 		{
-			Entry.bScriptChecked = true;
-			Entry.ScriptText = Current;
-			ApplyScriptFont(Entry, Block, Current);
+			Entry.LastText = Current;
+			Entry.OverflowSize = 0;
+			Entry.OverflowWidth = 0.f;
+			Entry.GrowWidth = 0.f;
+			ApplyScriptFont(Entry, Block, Current.ToString());
 		}
 		if (Entry.bScriptFontOnly)
 		{
@@ -717,20 +704,6 @@ void UVornicNewPortalWidget::ProcessFitTexts()
 		{
 			ProcessHyphenWrap(Entry, Block);
 			continue;
-		}
-		if (Entry.ShownText.IsEmpty() || !Current.Equals(Entry.ShownText, ESearchCase::CaseSensitive))
-		{
-			if (!Current.Equals(Entry.FullText, ESearchCase::CaseSensitive))
-			{
-				// A new text from outside: it starts again from its own size.
-				Entry.FullText = Current;
-				Entry.ShownText.Reset();
-				Entry.OverflowSize = 0;
-				Entry.OverflowWidth = 0.f;
-				Entry.GrowWidth = 0.f;
-				Entry.bEllipsized = false;
-				Entry.LastWidth = -1.f;
-			}
 		}
 		if (Block->AutoWrapText || Block->GetVisibility() == ESlateVisibility::Collapsed)
 		{
@@ -762,31 +735,21 @@ void UVornicNewPortalWidget::ProcessFitTexts()
 			Entry.GrowWidth = 0.f;
 			if (Min >= Cur)
 			{
+				// No room to shrink: the text ends in an ellipsis where it is cut, the whole of it
+				// in a tooltip.
 				if (!Entry.bEllipsized)
 				{
 					Entry.bEllipsized = true;
+					ClipWithEllipsis(Block);
 					if (!Block->GetToolTip() && Block->ToolTipText.IsEmpty())
 					{
-						Block->SetToolTipText(FText::FromString(Entry.FullText));
+						SetPortalTooltip(Block, Current.ToString());
 					}
 				}
-				Entry.ShownText = EllipsizeToWidth(Entry.FullText, Font, Width);
-				Block->SetText(FText::FromString(Entry.ShownText));
 				continue;
 			}
 			Font.Size = static_cast<float>(FMath::Clamp(FMath::FloorToInt(Width * Cur / Desired), Min, Cur - 1));
 			Block->SetFont(Font);
-			continue;
-		}
-		if (!Entry.ShownText.IsEmpty() && FSlateApplication::IsInitialized() && FSlateApplication::Get().GetRenderer())
-		{
-			// Room came back: the full text again once it fits whole.
-			const float FullWidth = static_cast<float>(FSlateApplication::Get().GetRenderer()->GetFontMeasureService()->Measure(Entry.FullText, Font).X);
-			if (FullWidth <= Width)
-			{
-				Entry.ShownText.Reset();
-				Block->SetText(FText::FromString(Entry.FullText));
-			}
 			continue;
 		}
 		if (Cur < Entry.BaseSize)
@@ -982,6 +945,16 @@ FVector4 UVornicNewPortalWidget::FlowCorners(const FVector4& Radii)
 	return FInternationalization::Get().GetCurrentCulture()->IsRightToLeft() ? FVector4(Radii.Y, Radii.X, Radii.W, Radii.Z) : Radii;
 }
 
+UTextBlock* UVornicNewPortalWidget::ClipWithEllipsis(UTextBlock* Block)
+{
+	if (Block)
+	{
+		Block->SetTextOverflowPolicy(ETextOverflowPolicy::Ellipsis);
+		Block->SetClipping(EWidgetClipping::OnDemand);
+	}
+	return Block;
+}
+
 void UVornicNewPortalWidget::ApplyFlowJustification(UTextBlock* Block)
 {
 	if (Block && FInternationalization::Get().GetCurrentCulture()->IsRightToLeft())
@@ -1003,6 +976,18 @@ void UVornicNewPortalWidget::ApplyFlowInputJustification(UMultiLineEditableTextB
 	if (Box && FInternationalization::Get().GetCurrentCulture()->IsRightToLeft())
 	{
 		Box->SetJustification(ETextJustify::InvariantRight);
+	}
+}
+
+void UVornicNewPortalWidget::ApplyFlowFieldJustification(UWidget* Field)
+{
+	if (UEditableTextBox* Line = Cast<UEditableTextBox>(Field))
+	{
+		ApplyFlowInputJustification(Line);
+	}
+	else
+	{
+		ApplyFlowInputJustification(Cast<UMultiLineEditableTextBox>(Field));
 	}
 }
 
@@ -1122,7 +1107,7 @@ UBorder* UVornicNewPortalWidget::NewContactPill(const FString& Name)
 	UBorder* Pill = MakeWidget<UBorder>(nullptr);
 	UHorizontalBox* Row = MakeWidget<UHorizontalBox>(nullptr);
 	USizeBox* AvatarBox = MakeWidget<USizeBox>(nullptr);
-	UBorder* Circle = NewRoundedBorder(FStyle::AvatarBg(), 13.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Circle = NewRoundedBorder(FStyle::AvatarBg(), 13.f, FLinearColor::Transparent, 0.f);
 	if (!Pill || !Row || !AvatarBox || !Circle)
 	{
 		return Pill;
@@ -1208,13 +1193,23 @@ float UVornicNewPortalWidget::ChatBubbleWrapWidth(const UWidget* Container, floa
 	return FMath::Max(140.f, Width - Reserve);
 }
 
-UBorder* UVornicNewPortalWidget::NewRoundedBorder(const FLinearColor& Fill, float Radius, const FLinearColor& Outline, float OutlineWidth,
-	const FMargin& Padding, const TCHAR* Name)
+UBorder* UVornicNewPortalWidget::NewRoundedBorder(const FLinearColor& Fill, float Radius, const FLinearColor& Outline, float OutlineWidth, const TCHAR* Name)
 {
 	UBorder* Border = MakeWidget<UBorder>(Name);
 	if (Border)
 	{
 		Border->SetBrush(FVornicNewPortalStyle::RoundedBox(Fill, Radius, Outline, OutlineWidth));
+		Border->SetPadding(FMargin(OutlineWidth));
+	}
+	return Border;
+}
+
+UBorder* UVornicNewPortalWidget::NewPaddedRoundedBorder(const FLinearColor& Fill, float Radius, const FLinearColor& Outline, float OutlineWidth,
+	const FMargin& Padding, const TCHAR* Name)
+{
+	UBorder* Border = NewRoundedBorder(Fill, Radius, Outline, OutlineWidth, Name);
+	if (Border)
+	{
 		Border->SetPadding(Padding);
 	}
 	return Border;

@@ -132,7 +132,7 @@ void UVornicNewPortalLandscapeAccountDrawer::BuildLayout()
 
 	// The avatar: the initial on the accent, the photo over it once there is one.
 	USizeBox* AvatarBox = NewWidget<USizeBox>(TEXT("AccountDrawerAvatarBox"));
-	UBorder* AvatarDisc = NewRoundedBorder(FStyle::Accent(), 24.f, FLinearColor::Transparent, 0.f, FMargin(0.f), TEXT("AccountDrawerAvatar"));
+	UBorder* AvatarDisc = NewRoundedBorder(FStyle::Accent(), 24.f, FLinearColor::Transparent, 0.f, TEXT("AccountDrawerAvatar"));
 	UOverlay* AvatarStack = NewWidget<UOverlay>(TEXT("AccountDrawerAvatarStack"));
 	if (AvatarBox && AvatarDisc && AvatarStack)
 	{

@@ -29,7 +29,7 @@ void UVornicNewPortalLandscapeNotifications::BuildLayout()
 
 	// Header: the bell tile, the heading and "Mark all read".
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
-	UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.14f), 11.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.14f), 11.f, FLinearColor::Transparent, 0.f);
 	Tile->SetHorizontalAlignment(HAlign_Center);
 	Tile->SetVerticalAlignment(VAlign_Center);
 	Tile->SetContent(NewIcon(TEXT("bell"), 19.f, FStyle::Accent()));

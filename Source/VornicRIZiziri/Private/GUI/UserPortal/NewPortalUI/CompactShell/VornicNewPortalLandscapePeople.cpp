@@ -117,7 +117,7 @@ void UVornicNewPortalLandscapePeople::BuildLayout()
 	AddTo(Header, NewHeading(VornicNewPortalLoc(TEXT("People"), TEXT("People")), 18.f, FStyle::Text()), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 	FLinearColor Outline = FStyle::Border(1.f);
 	Outline.A = 0.07f;
-	UBorder* Segments = NewRoundedBorder(FStyle::Surface(), 10.f, Outline, 1.f, FMargin(3.f));
+	UBorder* Segments = NewPaddedRoundedBorder(FStyle::Surface(), 10.f, Outline, 1.f, FMargin(3.f));
 	SegmentsBox = NewWidget<UHorizontalBox>(TEXT("CompactPeopleSegments"));
 	Segments->SetContent(SegmentsBox);
 	AddTo(Header, Segments, HAlign_Right, VAlign_Center);
@@ -128,7 +128,7 @@ void UVornicNewPortalLandscapePeople::BuildLayout()
 	{
 		UScrollBox* Scroll = NewScrollBox(Orient_Vertical);
 		Box = NewWidget<UVerticalBox>(Name);
-		UBorder* Pad = NewRoundedBorder(FLinearColor::Transparent, 0.f, FLinearColor::Transparent, 0.f, FMargin(14.f, 2.f, 14.f, 16.f));
+		UBorder* Pad = NewPaddedRoundedBorder(FLinearColor::Transparent, 0.f, FLinearColor::Transparent, 0.f, FMargin(14.f, 2.f, 14.f, 16.f));
 		Pad->SetContent(Box);
 		Scroll->AddChild(Pad);
 		PageSwitcher->AddChild(Scroll);
@@ -173,14 +173,14 @@ UWidget* UVornicNewPortalLandscapePeople::BuildChatPage()
 
 	ChatScroll = NewScrollBox(Orient_Vertical);
 	ChatRowsBox = NewWidget<UVerticalBox>(TEXT("CompactChatRows"));
-	UBorder* Pad = NewRoundedBorder(FLinearColor::Transparent, 0.f, FLinearColor::Transparent, 0.f, FMargin(14.f));
+	UBorder* Pad = NewPaddedRoundedBorder(FLinearColor::Transparent, 0.f, FLinearColor::Transparent, 0.f, FMargin(14.f));
 	Pad->SetContent(ChatRowsBox);
 	ChatScroll->AddChild(Pad);
 	AddTo(Page, ChatScroll, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
 	AddTo(Page, NewHorizontalRule(0.06f));
 
 	UHorizontalBox* InputRow = NewWidget<UHorizontalBox>();
-	UBorder* InputFrame = NewRoundedBorder(FStyle::Surface2(), 11.f, Outline, 1.f, FMargin(13.f, 9.f));
+	UBorder* InputFrame = NewPaddedRoundedBorder(FStyle::Surface2(), 11.f, Outline, 1.f, FMargin(13.f, 9.f));
 	ChatInput = NewWidget<UEditableTextBox>(TEXT("CompactChatInput"));
 	ChatInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("Message"), TEXT("Message\u2026"))));
 	// No box of its own: the rounded frame around it is the field.
@@ -205,7 +205,7 @@ UWidget* UVornicNewPortalLandscapePeople::BuildAvatarDisc(const FString& Name, b
 	USizeBox* Box = NewWidget<USizeBox>();
 	Box->SetWidthOverride(Size);
 	Box->SetHeightOverride(Size);
-	UBorder* Disc = NewRoundedBorder(FStyle::AvatarBg(), Size / 2.f, FStyle::Border(0.08f), 1.f, FMargin(0.f));
+	UBorder* Disc = NewRoundedBorder(FStyle::AvatarBg(), Size / 2.f, FStyle::Border(0.08f), 1.f);
 	Disc->SetHorizontalAlignment(HAlign_Center);
 	Disc->SetVerticalAlignment(VAlign_Center);
 	Disc->SetContent(NewText(Name.Left(1).ToUpper(), 12.f, FStyle::Text3(), TEXT("Bold")));
@@ -216,7 +216,7 @@ UWidget* UVornicNewPortalLandscapePeople::BuildAvatarDisc(const FString& Name, b
 		USizeBox* DotBox = NewWidget<USizeBox>();
 		DotBox->SetWidthOverride(9.f);
 		DotBox->SetHeightOverride(9.f);
-		DotBox->AddChild(NewRoundedBorder(FStyle::Green(), 4.5f, FStyle::Surface(), 2.f, FMargin(0.f)));
+		DotBox->AddChild(NewRoundedBorder(FStyle::Green(), 4.5f, FStyle::Surface(), 2.f));
 		AddTo(Holder, DotBox, HAlign_Right, VAlign_Bottom);
 	}
 	return Holder;
@@ -244,7 +244,7 @@ UWidget* UVornicNewPortalLandscapePeople::BuildCardButton(UWidget* Content, TFun
 	}
 	FLinearColor Outline = FStyle::Border(1.f);
 	Outline.A = 0.07f;
-	UBorder* Face = NewRoundedBorder(FStyle::Card(), 11.f, Outline, 1.f, FMargin(11.f, 9.f));
+	UBorder* Face = NewPaddedRoundedBorder(FStyle::Card(), 11.f, Outline, 1.f, FMargin(11.f, 9.f));
 	Face->SetContent(Content);
 	Face->SetVisibility(ESlateVisibility::HitTestInvisible);
 	AddTo(Card, Face);
@@ -342,7 +342,7 @@ void UVornicNewPortalLandscapePeople::RebuildSegments()
 			USizeBox* DotBox = NewWidget<USizeBox>();
 			DotBox->SetWidthOverride(7.f);
 			DotBox->SetHeightOverride(7.f);
-			DotBox->AddChild(NewRoundedBorder(FStyle::Accent(), 3.5f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+			DotBox->AddChild(NewRoundedBorder(FStyle::Accent(), 3.5f, FLinearColor::Transparent, 0.f));
 			DotBox->SetVisibility(ESlateVisibility::HitTestInvisible);
 			AddTo(WithDot, DotBox, HAlign_Right, VAlign_Top, FMargin(0.f, 1.f, 1.f, 0.f));
 			AddTo(SegmentsBox, WithDot, HAlign_Left, VAlign_Center);
@@ -525,7 +525,7 @@ void UVornicNewPortalLandscapePeople::RebuildGroupCards()
 		USizeBox* TileBox = NewWidget<USizeBox>();
 		TileBox->SetWidthOverride(34.f);
 		TileBox->SetHeightOverride(34.f);
-		UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.12f), 11.f, FStyle::AccentA(0.25f), 1.f, FMargin(0.f));
+		UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.12f), 11.f, FStyle::AccentA(0.25f), 1.f);
 		Tile->SetHorizontalAlignment(HAlign_Center);
 		Tile->SetVerticalAlignment(VAlign_Center);
 		Tile->SetContent(NewIcon(TEXT("users"), 15.f, FStyle::Accent()));
@@ -583,7 +583,7 @@ void UVornicNewPortalLandscapePeople::RebuildConversationRows()
 		AddTo(Content, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		if (Conversation.MessageCount > 0)
 		{
-			UBorder* Badge = NewRoundedBorder(FStyle::Accent(), 9.f, FLinearColor::Transparent, 0.f, FMargin(6.f, 2.f));
+			UBorder* Badge = NewPaddedRoundedBorder(FStyle::Accent(), 9.f, FLinearColor::Transparent, 0.f, FMargin(6.f, 2.f));
 			Badge->SetContent(NewText(FString::FromInt(Conversation.MessageCount), 10.f, FStyle::OnAccent(), TEXT("Black")));
 			AddTo(Content, Badge, HAlign_Right, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
 		}
@@ -652,8 +652,8 @@ void UVornicNewPortalLandscapePeople::RebuildChat()
 		}
 		BuiltChatLines.Add(TEXT("msg:") + Message.Text);
 		UVerticalBox* Column = NewWidget<UVerticalBox>();
-		UBorder* Bubble = NewRoundedBorder(Message.bMine ? FStyle::AccentA(0.16f) : FStyle::Surface2(), 12.f, Message.bMine ? FStyle::AccentA(0.3f) : Outline, 1.f,
-			FMargin(12.f, 9.f));
+		UBorder* Bubble = NewPaddedRoundedBorder(Message.bMine ? FStyle::AccentA(0.16f) : FStyle::Surface2(), 12.f,
+			Message.bMine ? FStyle::AccentA(0.3f) : Outline, 1.f, FMargin(12.f, 9.f));
 		Bubble->SetContent(NewChatMessageText(Message.Text, 11, Message.bMine ? FStyle::Text1() : FStyle::Text2(), Wrap));
 		const EHorizontalAlignment Side = Message.bMine ? HAlign_Right : HAlign_Left;
 		TWeakObjectPtr<UVornicNewPortalLandscapePeople> WeakThis(this);

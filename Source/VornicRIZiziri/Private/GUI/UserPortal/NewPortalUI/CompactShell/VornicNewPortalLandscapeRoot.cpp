@@ -201,7 +201,7 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 		USizeBox* AvatarBox = NewWidget<USizeBox>(TEXT("CompactRailAvatarBox"));
 		UOverlay* AvatarStack = NewWidget<UOverlay>(TEXT("CompactRailAvatarStack"));
 		UButton* AvatarButton = NewWidget<UButton>(TEXT("CompactRailAvatarButton"));
-		UBorder* Disc = NewRoundedBorder(FStyle::Accent(), 17.f, FLinearColor::Transparent, 0.f, FMargin(0.f), TEXT("CompactRailAvatarDisc"));
+		UBorder* Disc = NewRoundedBorder(FStyle::Accent(), 17.f, FLinearColor::Transparent, 0.f, TEXT("CompactRailAvatarDisc"));
 		UOverlay* DiscStack = NewWidget<UOverlay>();
 		if (AccountStack && AvatarBox && AvatarStack && AvatarButton && Disc && DiscStack)
 		{

@@ -177,6 +177,15 @@ void UVornicNewPortalLaunchController::BindRoot(UVornicNewPortalDesktopRoot* Roo
 		}
 	});
 	Root->SetQrScanAvailable(IsQrScanSupported());
+	// The link launcher offers a scan only while this device can scan: asked again at each opening.
+	Root->OnUrlLauncherOpened.AddLambda([WeakThis]()
+	{
+		UVornicNewPortalLaunchController* Self = WeakThis.Get();
+		if (UVornicNewPortalDesktopRoot* Shown = Self ? Self->GetRoot() : nullptr)
+		{
+			Shown->SetQrScanAvailable(IsQrScanSupported());
+		}
+	});
 	Root->OnConnectClosed.AddLambda([WeakThis]()
 	{
 		if (UVornicNewPortalLaunchController* Self = WeakThis.Get())

@@ -1,5 +1,6 @@
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalSettingsController.h"
 
+#include "Async/Async.h"
 #include "Engine/GameInstance.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
@@ -9,12 +10,14 @@
 #include "HAL/IConsoleManager.h"
 #include "Internationalization/Culture.h"
 #include "Internationalization/Internationalization.h"
+#include "Managers/VornicDatabaseEvents.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicVRBranding.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Templates/UnrealTemplate.h"
 #include "Rest/VornicRestCommands.h"
 #include "Rest/VornicRestManager.h"
 #include "Stereo/VornicStereoCamera.h"
@@ -60,12 +63,45 @@ void UVornicNewPortalSettingsController::OnInit()
 		AIKeyHandle = Login->OnAIKeyChanged.AddUObject(this, &UVornicNewPortalSettingsController::HandleAIKeyChanged);
 	}
 	AudioDevicesHandle = FVornicVoiceManager::Get().OnAudioDevicesChanged.AddUObject(this, &UVornicNewPortalSettingsController::HandleAudioInputDevicesChanged);
+	KeysChangedHandle = FVornicDatabaseEvents::OnEnterpriseKeysChanged().AddUObject(this, &UVornicNewPortalSettingsController::HandleStoreChanged, true);
+	AttributesChangedHandle = FVornicDatabaseEvents::OnDeviceAttributesChanged().AddUObject(this, &UVornicNewPortalSettingsController::HandleStoreChanged, false);
+}
+
+void UVornicNewPortalSettingsController::HandleStoreChanged(bool bKeys)
+{
+	bool& bPending = bKeys ? bKeysPushPending : bAttributesPushPending;
+	if (bWritingStore || bPending)
+	{
+		return;
+	}
+	bPending = true;
+	TWeakObjectPtr<UVornicNewPortalSettingsController> WeakThis(this);
+	AsyncTask(ENamedThreads::GameThread, [WeakThis, bKeys]() {
+		UVornicNewPortalSettingsController* Self = WeakThis.Get();
+		if (!Self)
+		{
+			return;
+		}
+		(bKeys ? Self->bKeysPushPending : Self->bAttributesPushPending) = false;
+		if (bKeys)
+		{
+			Self->ApplyEnterpriseKeysToRoot();
+		}
+		else
+		{
+			Self->ApplyDeviceAttributesToRoot();
+		}
+	});
 }
 
 void UVornicNewPortalSettingsController::Shutdown()
 {
 	FVornicVoiceManager::Get().OnAudioDevicesChanged.Remove(AudioDevicesHandle);
 	AudioDevicesHandle.Reset();
+	FVornicDatabaseEvents::OnEnterpriseKeysChanged().Remove(KeysChangedHandle);
+	FVornicDatabaseEvents::OnDeviceAttributesChanged().Remove(AttributesChangedHandle);
+	KeysChangedHandle.Reset();
+	AttributesChangedHandle.Reset();
 	if (GetGameInstance())
 	{
 		if (UVornicLoginManager* Login = GetLoginManager())
@@ -467,6 +503,7 @@ void UVornicNewPortalSettingsController::HandleDeviceAttributesApplied(const TAr
 	{
 		return;
 	}
+	TGuardValue<bool> OwnWrites(bWritingStore, true);
 	// One entry per name without regard to case; a later row wins.
 	TArray<FVornicNewPortalKeyValue> Unique;
 	for (const FVornicNewPortalKeyValue& Row : Rows)
@@ -538,6 +575,7 @@ void UVornicNewPortalSettingsController::HandleEnterpriseKeysApplied(const TArra
 	{
 		return;
 	}
+	TGuardValue<bool> OwnWrites(bWritingStore, true);
 	TArray<FVRPackageEnterpriseKey> Stored;
 	Database->ListEnterpriseKeys(Stored);
 	for (const FVRPackageEnterpriseKey& Key : Stored)

@@ -33,11 +33,11 @@ void UVornicNewPortalDesktopAccountPopover::BuildLayout()
 {
 	UOverlay* Root = NewWidget<UOverlay>(TEXT("AccountPopoverRoot"));
 	USizeBox* Width = NewWidget<USizeBox>(TEXT("AccountPopoverWidth"));
-	PanelFrame = NewRoundedBorder(FStyle::Surface2(), 16.f, FStyle::Border(0.1f), 1.f, FMargin(18.f), TEXT("AccountPopoverCard"));
+	PanelFrame = NewPaddedRoundedBorder(FStyle::Surface2(), 16.f, FStyle::Border(0.1f), 1.f, FMargin(18.f), TEXT("AccountPopoverCard"));
 	UVerticalBox* Column = NewWidget<UVerticalBox>(nullptr);
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>(nullptr);
 	USizeBox* AvatarSize = NewWidget<USizeBox>(nullptr);
-	UBorder* AvatarCircle = NewRoundedBorder(FStyle::Accent(), 20.f, FLinearColor::Transparent, 0.f, FMargin(0.f), nullptr);
+	UBorder* AvatarCircle = NewRoundedBorder(FStyle::Accent(), 20.f, FLinearColor::Transparent, 0.f, nullptr);
 	UOverlay* AvatarLayers = NewWidget<UOverlay>(nullptr);
 	UVerticalBox* Names = NewWidget<UVerticalBox>(nullptr);
 	AvatarInitialText = NewText(TEXT("U"), 14.f, FStyle::OnAccent(), TEXT("Black"), TEXT("AccountPopoverInitial"));

@@ -55,7 +55,7 @@ void UVornicNewPortalDesktopAddContactModal::BuildHeader(UVerticalBox* Column)
 void UVornicNewPortalDesktopAddContactModal::BuildContent()
 {
 	// The e-mail field: an accent-outlined frame with the "mail" glyph around the portal's field look.
-	UBorder* EmailFrame = NewRoundedBorder(FStyle::Surface(), 11.f, FStyle::AccentA(0.4f), 1.f, FMargin(13.f, 11.f), TEXT("AddContactEmailFrame"));
+	UBorder* EmailFrame = NewPaddedRoundedBorder(FStyle::Surface(), 11.f, FStyle::AccentA(0.4f), 1.f, FMargin(13.f, 11.f), TEXT("AddContactEmailFrame"));
 	UHorizontalBox* EmailRow = NewWidget<UHorizontalBox>();
 	EmailInput = NewWidget<UEditableTextBox>(TEXT("AddContactEmail"));
 	if (!EmailFrame || !EmailRow || !EmailInput)
@@ -318,7 +318,7 @@ void UVornicNewPortalDesktopAddContactModal::RebuildPendingChips()
 	for (int32 Index = 0; Index < PendingContacts.Num(); ++Index)
 	{
 		const FVornicNewPortalNewContact& Pending = PendingContacts[Index];
-		UBorder* Chip = NewRoundedBorder(FStyle::AccentA(0.1f), 8.f, FStyle::AccentA(0.35f), 1.f, FMargin(10.f, 5.f));
+		UBorder* Chip = NewPaddedRoundedBorder(FStyle::AccentA(0.1f), 8.f, FStyle::AccentA(0.35f), 1.f, FMargin(10.f, 5.f));
 		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 		UVornicNewPortalIconButton* Remove = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(),
 			FName(*FString::Printf(TEXT("AddContactRemove%d"), Index)));
@@ -369,9 +369,9 @@ UWidget* UVornicNewPortalDesktopAddContactModal::HandleGetGroupMenu()
 	GroupSearchText.Reset();
 	UVornicNewPortalMenuHost* Host = CreateWidget<UVornicNewPortalMenuHost>(this, UVornicNewPortalMenuHost::StaticClass());
 	USizeBox* Size = NewWidget<USizeBox>();
-	UBorder* Panel = NewRoundedBorder(FStyle::Surface2(), 12.f, FStyle::Border(0.12f), 1.f, FMargin(7.f));
+	UBorder* Panel = NewPaddedRoundedBorder(FStyle::Surface2(), 12.f, FStyle::Border(0.12f), 1.f, FMargin(7.f));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
-	UBorder* Search = NewRoundedBorder(FStyle::Surface(), 9.f, FStyle::Border(0.10f), 1.f, FMargin(10.f, 7.f));
+	UBorder* Search = NewPaddedRoundedBorder(FStyle::Surface(), 9.f, FStyle::Border(0.10f), 1.f, FMargin(10.f, 7.f));
 	UHorizontalBox* SearchRow = NewWidget<UHorizontalBox>();
 	GroupSearchInput = NewWidget<UEditableTextBox>(TEXT("AddContactGroupSearch"));
 	UScrollBox* Scroll = NewScrollBox(Orient_Vertical);
@@ -418,7 +418,7 @@ void UVornicNewPortalDesktopAddContactModal::RebuildGroupMenu()
 		UOverlay* Row = NewWidget<UOverlay>();
 		UVornicNewPortalTextButton* Catcher = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(),
 			FName(*FString::Printf(TEXT("AddContactGroupRow%d"), Index)));
-		UBorder* Body = NewRoundedBorder(FLinearColor::Transparent, 8.f, FLinearColor::Transparent, 0.f, FMargin(11.f, 9.f));
+		UBorder* Body = NewPaddedRoundedBorder(FLinearColor::Transparent, 8.f, FLinearColor::Transparent, 0.f, FMargin(11.f, 9.f));
 		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 		if (!Row || !Catcher || !Body || !Line)
 		{

@@ -340,7 +340,8 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildGoldDivider()
 	if (Line)
 	{
 		Line->SetHeightOverride(1.5f);
-		Line->SetContent(NewRoundedBorder(FMath::Lerp(FVornicNewPortalStyle::Surface(), FVornicNewPortalStyle::Accent(), 0.18f), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+		Line->SetContent(NewRoundedBorder(FMath::Lerp(FVornicNewPortalStyle::Surface(), FVornicNewPortalStyle::Accent(), 0.18f), 0.f,
+			FLinearColor::Transparent, 0.f));
 	}
 	return Line;
 }
@@ -628,7 +629,7 @@ UWidget* UVornicNewPortalDesktopAuthModal::BuildPairingPane()
 			AddTo(Code, NewText(TEXT("\u2013"), 18.f, FVornicNewPortalStyle::Text6()), HAlign_Center, VAlign_Center, FMargin(8.f, 0.f));
 		}
 		USizeBox* Size = NewWidget<USizeBox>();
-		UBorder* Box = NewRoundedBorder(FLinearColor::Transparent, 10.f, FVornicNewPortalStyle::AccentA(0.55f), 1.5f, FMargin(0.f));
+		UBorder* Box = NewRoundedBorder(FLinearColor::Transparent, 10.f, FVornicNewPortalStyle::AccentA(0.55f), 1.5f);
 		UTextBlock* Digit = NewHeading(FString(), 26.f, FVornicNewPortalStyle::Text(), *FString::Printf(TEXT("AuthPairDigit%d"), Index));
 		if (!Size || !Box || !Digit)
 		{
@@ -700,7 +701,7 @@ void UVornicNewPortalDesktopAuthModal::BuildLayout()
 {
 	UBorder* Scrim = NewWidget<UBorder>(TEXT("AuthScrim"));
 	USizeBox* Size = NewWidget<USizeBox>(TEXT("AuthSize"));
-	DialogFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 18.f, FVornicNewPortalStyle::AccentA(0.32f), 1.5f, FMargin(0.f), TEXT("AuthCard"));
+	DialogFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 18.f, FVornicNewPortalStyle::AccentA(0.32f), 1.5f, TEXT("AuthCard"));
 	UOverlay* Layers = NewWidget<UOverlay>();
 	UScrollBox* Scroll = NewWidget<UScrollBox>();
 	ViewSwitcher = NewWidget<UWidgetSwitcher>(TEXT("AuthPages"));
@@ -747,7 +748,7 @@ void UVornicNewPortalDesktopAuthModal::BuildLayout()
 			RailSize->SetContent(RailFrame);
 			AddTo(Row, RailSize, HAlign_Left, VAlign_Fill);
 			Line->SetWidthOverride(1.f);
-			Line->SetContent(NewRoundedBorder(FVornicNewPortalStyle::AccentA(0.22f), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+			Line->SetContent(NewRoundedBorder(FVornicNewPortalStyle::AccentA(0.22f), 0.f, FLinearColor::Transparent, 0.f));
 			AddTo(Row, Line, HAlign_Left, VAlign_Fill);
 			PairPane = BuildPairingPane();
 			AddTo(Cell, PairPane, HAlign_Fill, VAlign_Fill);

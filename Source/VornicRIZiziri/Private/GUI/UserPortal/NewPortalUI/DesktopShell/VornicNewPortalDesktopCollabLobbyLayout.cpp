@@ -26,7 +26,6 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
 #include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalCollabParticipantRow.h"
-#include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalPaintEllipsis.h"
 #include "Widgets/Input/SEditableTextBox.h"
 
 namespace VornicCollabLobbyLayout
@@ -37,8 +36,8 @@ namespace VornicCollabLobbyLayout
 	bool SameShownParticipant(const FVornicNewPortalCollabParticipant& A, const FVornicNewPortalCollabParticipant& B)
 	{
 		return A.Name.Equals(B.Name, ESearchCase::IgnoreCase) && A.Id.Equals(B.Id, ESearchCase::IgnoreCase)
-			&& A.State.Equals(B.State, ESearchCase::IgnoreCase) && A.bIsHost == B.bIsHost && A.bMicOn == B.bMicOn
-			&& A.AvatarColor == B.AvatarColor && A.StateColor == B.StateColor;
+			&& A.StatusText.Equals(B.StatusText, ESearchCase::IgnoreCase) && A.bIsHost == B.bIsHost && A.bMicOn == B.bMicOn
+			&& A.AvatarColor == B.AvatarColor && A.StatusColor == B.StatusColor;
 	}
 
 	bool SameShownMessage(const FVornicNewPortalChatMessage& A, const FVornicNewPortalChatMessage& B)
@@ -119,8 +118,8 @@ void UVornicNewPortalDesktopCollabLobby::BuildLayout()
 	Host->SetVerticalAlignment(bCompactOverlays ? VAlign_Fill : VAlign_Center);
 	LobbyHost = Host;
 	AddTo(RootOverlay, Host);
-	CardFrame = bCompactOverlays ? NewRoundedBorder(FStyle::Surface2(), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f), TEXT("CollabLobbyCard"))
-								 : NewRoundedBorder(FStyle::Surface2(), 20.f, FStyle::AccentA(0.32f), 1.5f, FMargin(0.f), TEXT("CollabLobbyCard"));
+	CardFrame = bCompactOverlays ? NewRoundedBorder(FStyle::Surface2(), 0.f, FLinearColor::Transparent, 0.f, TEXT("CollabLobbyCard"))
+								 : NewRoundedBorder(FStyle::Surface2(), 20.f, FStyle::AccentA(0.32f), 1.5f, TEXT("CollabLobbyCard"));
 	if (bCompactOverlays)
 	{
 		Host->SetContent(CardFrame);
@@ -221,7 +220,7 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildHeader()
 	USizeBox* BadgeBox = NewWidget<USizeBox>();
 	BadgeBox->SetWidthOverride(BadgeSize);
 	BadgeBox->SetHeightOverride(BadgeSize);
-	UBorder* Badge = NewRoundedBorder(FStyle::AccentA(0.14f), 11.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Badge = NewRoundedBorder(FStyle::AccentA(0.14f), 11.f, FLinearColor::Transparent, 0.f);
 	Badge->SetHorizontalAlignment(HAlign_Center);
 	Badge->SetVerticalAlignment(VAlign_Center);
 	Badge->SetContent(NewIcon(TEXT("users"), 18.f, FStyle::Accent()));
@@ -268,7 +267,7 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildModelCard()
 	UBorder* Card = nullptr;
 	if (bCompactOverlays)
 	{
-		Card = NewRoundedBorder(FStyle::Surface(), 12.f, FStyle::Border(0.07f), 1.f, FMargin(10.f), TEXT("CollabModelCard"));
+		Card = NewPaddedRoundedBorder(FStyle::Surface(), 12.f, FStyle::Border(0.07f), 1.f, FMargin(10.f), TEXT("CollabModelCard"));
 	}
 	else
 	{
@@ -285,7 +284,7 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildModelCard()
 	USizeBox* ThumbBox = NewWidget<USizeBox>();
 	ThumbBox->SetWidthOverride(bCompactOverlays ? 60.f : 64.f);
 	ThumbBox->SetHeightOverride(40.f);
-	UBorder* ThumbFrame = NewRoundedBorder(FStyle::CardInset(), 9.f, FStyle::Border(0.08f), 1.f, FMargin(0.f));
+	UBorder* ThumbFrame = NewRoundedBorder(FStyle::CardInset(), 9.f, FStyle::Border(0.08f), 1.f);
 	UOverlay* ThumbOverlay = NewWidget<UOverlay>();
 	ModelThumbImage = NewWidget<UImage>(TEXT("CollabModelThumb"));
 	AddTo(ThumbOverlay, ModelThumbImage);
@@ -300,8 +299,8 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildModelCard()
 	ModelMetaText = NewText(FString(), 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("CollabModelMeta"));
 	// Ellipses from the first frame: fitting alone needs a few layouts, and until then a long name
 	// would be drawn past the card.
-	VornicNewPortalPaintEllipsis::Apply(ModelNameText);
-	VornicNewPortalPaintEllipsis::Apply(ModelMetaText);
+	UVornicNewPortalWidget::ClipWithEllipsis(ModelNameText);
+	UVornicNewPortalWidget::ClipWithEllipsis(ModelMetaText);
 	AddTo(Texts, ModelNameText);
 	AddTo(Texts, ModelMetaText);
 	AddTo(Row, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
@@ -394,7 +393,7 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildParticipantsPanel()
 	AddTo(Scroll, Content, HAlign_Fill, VAlign_Fill, FMargin(18.f, 16.f));
 
 	// The server line, shown once the root reports a status.
-	UBorder* Status = NewRoundedBorder(FStyle::Surface2(), 10.f, FStyle::Border(0.06f), 1.f, FMargin(11.f, 8.f), TEXT("CollabServerStatus"));
+	UBorder* Status = NewPaddedRoundedBorder(FStyle::Surface2(), 10.f, FStyle::Border(0.06f), 1.f, FMargin(11.f, 8.f), TEXT("CollabServerStatus"));
 	UHorizontalBox* StatusRow = NewWidget<UHorizontalBox>();
 	USizeBox* DotBox = NewWidget<USizeBox>();
 	DotBox->SetWidthOverride(8.f);
@@ -549,7 +548,7 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildChatColumn()
 		AudioMenuButton = Devices;
 		AddTo(Row, Devices, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
 	}
-	UBorder* Field = NewRoundedBorder(FStyle::Surface(), 11.f, FStyle::Border(0.08f), 1.f, FMargin(13.f, 9.f), TEXT("CollabChatField"));
+	UBorder* Field = NewPaddedRoundedBorder(FStyle::Surface(), 11.f, FStyle::Border(0.08f), 1.f, FMargin(13.f, 9.f), TEXT("CollabChatField"));
 	ChatInput = NewWidget<UEditableTextBox>(TEXT("CollabChatInput"));
 	ChatInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("MessageTheLobby"), TEXT("Message the lobby\u2026"))));
 	StyleLobbyInput(ChatInput, 12.f);
@@ -701,7 +700,7 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildFooter()
 	}
 	if (bVRShell || !bCompactOverlays)
 	{
-		ModeSegmentsFrame = NewRoundedBorder(FStyle::Bg(), 13.f, FStyle::Border(0.08f), 1.f, FMargin(4.f), TEXT("CollabModeFrame"));
+		ModeSegmentsFrame = NewPaddedRoundedBorder(FStyle::Bg(), 13.f, FStyle::Border(0.08f), 1.f, FMargin(4.f), TEXT("CollabModeFrame"));
 		ModeSegmentsBox = NewWidget<UHorizontalBox>(TEXT("CollabModeSegments"));
 		ModeSegmentsFrame->SetContent(ModeSegmentsBox);
 		FVornicTourAnchors::Register(VornicTourAnchor::CollabMode, ModeSegmentsFrame);
@@ -801,8 +800,8 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildDock()
 	using FStyle = FVornicNewPortalStyle;
 	USizeBox* Size = NewWidget<USizeBox>(TEXT("CollabDock"));
 	Size->SetWidthOverride(bCompactOverlays ? 288.f : 300.f);
-	UBorder* Frame = bCompactOverlays ? NewRoundedBorder(FStyle::Surface2(), 16.f, FStyle::Border(0.10f), 1.f, FMargin(0.f))
-									  : NewRoundedBorder(FStyle::Surface2(), 16.f, FStyle::AccentA(0.32f), 1.5f, FMargin(0.f));
+	UBorder* Frame = bCompactOverlays ? NewRoundedBorder(FStyle::Surface2(), 16.f, FStyle::Border(0.10f), 1.f)
+									  : NewRoundedBorder(FStyle::Surface2(), 16.f, FStyle::AccentA(0.32f), 1.5f);
 	Size->AddChild(Frame);
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	Frame->SetContent(Column);

@@ -58,7 +58,7 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildModelPickerPanel()
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	auto SearchField = [this](float Radius, const FMargin& Padding, float IconSize, float IconGap, float TextSize)
 	{
-		UBorder* Field = NewRoundedBorder(FVornicNewPortalStyle::Surface(), Radius, FVornicNewPortalStyle::Border(0.08f), 1.f, Padding);
+		UBorder* Field = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface(), Radius, FVornicNewPortalStyle::Border(0.08f), 1.f, Padding);
 		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 		AddTo(Row, NewIcon(TEXT("search"), IconSize, FVornicNewPortalStyle::Text6()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, IconGap, 0.f));
 		StyleLobbyInput(PickerSearchBox, TextSize);
@@ -69,7 +69,7 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildModelPickerPanel()
 	if (bCompactOverlays)
 	{
 		// A sheet over the whole card.
-		UBorder* Sheet = NewRoundedBorder(FStyle::Surface2(), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f), TEXT("CollabPicker"));
+		UBorder* Sheet = NewRoundedBorder(FStyle::Surface2(), 0.f, FLinearColor::Transparent, 0.f, TEXT("CollabPicker"));
 		UHorizontalBox* Header = NewWidget<UHorizontalBox>();
 		AddTo(Header, NewText(VornicNewPortalLoc(TEXT("ChooseAModel"), TEXT("Choose a model")), 16.f, FStyle::Text(), TEXT("Bold")), HAlign_Fill, VAlign_Center,
 			FMargin(0.f), 1.f);
@@ -91,7 +91,7 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildModelPickerPanel()
 	USizeBox* Size = NewWidget<USizeBox>(TEXT("CollabPicker"));
 	Size->SetWidthOverride(288.f);
 	Size->SetMaxDesiredHeight(320.f);
-	UBorder* Frame = NewRoundedBorder(FStyle::Surface2(), 14.f, FStyle::Border(0.12f), 1.f, FMargin(8.f));
+	UBorder* Frame = NewPaddedRoundedBorder(FStyle::Surface2(), 14.f, FStyle::Border(0.12f), 1.f, FMargin(8.f));
 	AddTo(Column, SearchField(9.f, FMargin(9.f, 7.f), 13.f, 8.f, 12.f), HAlign_Fill, VAlign_Fill, FMargin(2.f, 2.f, 2.f, 8.f));
 	AddTo(Scroll, PickerRowsBox);
 	AddTo(Column, Scroll, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
@@ -195,7 +195,7 @@ void UVornicNewPortalDesktopCollabLobby::RebuildPickerRows()
 		}
 		else
 		{
-			UBorder* Placeholder = NewRoundedBorder(FStyle::CardInset(), Radius, FStyle::Border(0.08f), 1.f, FMargin(0.f));
+			UBorder* Placeholder = NewRoundedBorder(FStyle::CardInset(), Radius, FStyle::Border(0.08f), 1.f);
 			Placeholder->SetHorizontalAlignment(HAlign_Center);
 			Placeholder->SetVerticalAlignment(VAlign_Center);
 			Placeholder->SetContent(NewIcon(TEXT("box"), bCompact ? 18.f : 15.f, FStyle::AccentA(0.7f)));
@@ -211,9 +211,9 @@ void UVornicNewPortalDesktopCollabLobby::RebuildPickerRows()
 		{
 			AddTo(Row, NewIcon(TEXT("check"), bCompact ? 18.f : 14.f, FStyle::Accent()), HAlign_Right, VAlign_Center);
 		}
-		UBorder* Look = bCompact ? NewRoundedBorder(bCurrent ? FStyle::AccentA(0.1f) : FStyle::Surface(), 12.f,
-									   bCurrent ? FStyle::AccentA(0.5f) : FStyle::Border(0.07f), 1.f, FMargin(10.f))
-								 : NewRoundedBorder(FLinearColor::Transparent, 10.f, FLinearColor::Transparent, 0.f, FMargin(8.f));
+		UBorder* Look = bCompact ? NewPaddedRoundedBorder(bCurrent ? FStyle::AccentA(0.1f) : FStyle::Surface(), 12.f,
+			bCurrent ? FStyle::AccentA(0.5f) : FStyle::Border(0.07f), 1.f, FMargin(10.f))
+								 : NewPaddedRoundedBorder(FLinearColor::Transparent, 10.f, FLinearColor::Transparent, 0.f, FMargin(8.f));
 		Look->SetContent(Row);
 		Look->SetVisibility(ESlateVisibility::HitTestInvisible);
 		UOverlay* Cell = NewWidget<UOverlay>();
@@ -236,7 +236,7 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildAudioMenuPanel()
 	USizeBox* Size = NewWidget<USizeBox>(TEXT("CollabAudioMenu"));
 	Size->SetWidthOverride(300.f);
 	Size->SetMaxDesiredHeight(360.f);
-	UBorder* Frame = NewRoundedBorder(FStyle::Surface(), 13.f, FStyle::Border(0.12f), 1.f, FMargin(8.f));
+	UBorder* Frame = NewPaddedRoundedBorder(FStyle::Surface(), 13.f, FStyle::Border(0.12f), 1.f, FMargin(8.f));
 	UScrollBox* Scroll = NewScrollBox(Orient_Vertical);
 	AudioMenuBox = NewWidget<UVerticalBox>(TEXT("CollabAudioRows"));
 	AddTo(Scroll, AudioMenuBox);
@@ -300,7 +300,7 @@ void UVornicNewPortalDesktopCollabLobby::RebuildAudioMenu()
 				Target->OnClicked.AddWeakLambda(this, [this, bInput, Id]() { ChooseAudioDevice(bInput, Id); });
 				AddTo(Cell, Target);
 			}
-			UBorder* Look = NewRoundedBorder(FLinearColor::Transparent, 8.f, FLinearColor::Transparent, 0.f, FMargin(11.f, 9.f));
+			UBorder* Look = NewPaddedRoundedBorder(FLinearColor::Transparent, 8.f, FLinearColor::Transparent, 0.f, FMargin(11.f, 9.f));
 			UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 			AddTo(Row, NewText(Device.Name, 11.f, Device.bSelected ? FStyle::Text1() : FStyle::Text4(), TEXT("Regular")), HAlign_Fill, VAlign_Center,
 				FMargin(0.f, 0.f, 8.f, 0.f), 1.f);
@@ -374,7 +374,7 @@ void UVornicNewPortalDesktopCollabLobby::AddLanguageSection(int32 Menu, const FS
 	AddTo(Header, NewText(Title, 10.f, FStyle::Text6(), TEXT("Bold")), HAlign_Left, VAlign_Center);
 	AddTo(LanguagesBox, Header, HAlign_Fill, VAlign_Fill, FMargin(0.f, 10.f, 0.f, 5.f));
 
-	UBorder* Field = NewRoundedBorder(FStyle::Surface(), 9.f, bIsOpen ? FStyle::AccentA(0.5f) : FStyle::Border(0.08f), 1.f, FMargin(11.f, 8.f),
+	UBorder* Field = NewPaddedRoundedBorder(FStyle::Surface(), 9.f, bIsOpen ? FStyle::AccentA(0.5f) : FStyle::Border(0.08f), 1.f, FMargin(11.f, 8.f),
 		Menu == 1 ? TEXT("CollabWrittenField") : TEXT("CollabVoiceField"));
 	UHorizontalBox* FieldRow = NewWidget<UHorizontalBox>();
 	const FString Label = LanguageLabel(Options, Selected);
@@ -417,9 +417,9 @@ void UVornicNewPortalDesktopCollabLobby::AddLanguageSection(int32 Menu, const FS
 		return;
 	}
 
-	UBorder* Panel = NewRoundedBorder(FStyle::Surface2(), 11.f, FStyle::Border(0.12f), 1.f, FMargin(6.f), TEXT("CollabLanguageList"));
+	UBorder* Panel = NewPaddedRoundedBorder(FStyle::Surface2(), 11.f, FStyle::Border(0.12f), 1.f, FMargin(6.f), TEXT("CollabLanguageList"));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
-	UBorder* Search = NewRoundedBorder(FStyle::Surface(), 8.f, FStyle::Border(0.08f), 1.f, FMargin(9.f, 6.f));
+	UBorder* Search = NewPaddedRoundedBorder(FStyle::Surface(), 8.f, FStyle::Border(0.08f), 1.f, FMargin(9.f, 6.f));
 	UHorizontalBox* SearchRow = NewWidget<UHorizontalBox>();
 	AddTo(SearchRow, NewIcon(TEXT("search"), 13.f, FStyle::Text6()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
 	LanguageSearchBox = NewWidget<UEditableTextBox>(TEXT("CollabLanguageSearch"));
@@ -471,7 +471,8 @@ void UVornicNewPortalDesktopCollabLobby::RebuildLanguageOptions()
 			Target->OnClicked.AddWeakLambda(this, [this, Menu, Id]() { ChooseLanguage(Menu, Id); });
 			AddTo(Cell, Target);
 		}
-		UBorder* Look = NewRoundedBorder(bSelected ? FStyle::AccentA(0.1f) : FLinearColor::Transparent, 8.f, FLinearColor::Transparent, 0.f, FMargin(9.f, 7.f));
+		UBorder* Look = NewPaddedRoundedBorder(bSelected ? FStyle::AccentA(0.1f) : FLinearColor::Transparent, 8.f, FLinearColor::Transparent, 0.f,
+			FMargin(9.f, 7.f));
 		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 		AddTo(Row, NewText(Option.Name, 12.f, bSelected ? FStyle::Accent() : FStyle::Text1(), bSelected ? TEXT("Bold") : TEXT("Regular")), HAlign_Fill,
 			VAlign_Center, FMargin(0.f), 1.f);

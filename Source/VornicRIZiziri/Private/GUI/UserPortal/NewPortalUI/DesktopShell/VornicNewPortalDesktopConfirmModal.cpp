@@ -70,12 +70,12 @@ void UVornicNewPortalDesktopConfirmModal::BuildLayout()
 	SetIsFocusable(true);
 	BackdropBorder = NewWidget<UBorder>(TEXT("ConfirmBackdrop"));
 	USizeBox* CardBox = NewWidget<USizeBox>(TEXT("ConfirmCardBox"));
-	DialogFrame = NewRoundedBorder(FStyle::Surface2(), 18.f, FStyle::Border(0.1f), 1.f, FMargin(0.f), TEXT("ConfirmCard"));
+	DialogFrame = NewRoundedBorder(FStyle::Surface2(), 18.f, FStyle::Border(0.1f), 1.f, TEXT("ConfirmCard"));
 	UOverlay* Layers = NewWidget<UOverlay>(nullptr);
 	UVerticalBox* Card = NewWidget<UVerticalBox>(TEXT("ConfirmColumn"));
 	UHorizontalBox* Buttons = NewWidget<UHorizontalBox>(TEXT("ConfirmButtons"));
 	USizeBox* BadgeBox = NewWidget<USizeBox>(nullptr);
-	BadgeBorder = NewRoundedBorder(FStyle::RedA(0.12f), 16.f, FStyle::RedA(0.34f), 1.f, FMargin(0.f), TEXT("ConfirmBadge"));
+	BadgeBorder = NewRoundedBorder(FStyle::RedA(0.12f), 16.f, FStyle::RedA(0.34f), 1.f, TEXT("ConfirmBadge"));
 	BadgeIconWidget = NewIcon(TEXT("trash-2"), 24.f, FStyle::Red(), TEXT("ConfirmIcon"));
 	TitleText = NewHeading(VornicNewPortalLoc(TEXT("DeleteModel"), TEXT("Delete model?")), 17.f, FStyle::Text(), TEXT("ConfirmTitle"));
 	MessageText = NewText(FString(), 12.f, FStyle::Text5(), TEXT("Regular"), TEXT("ConfirmMessage"));
@@ -90,7 +90,7 @@ void UVornicNewPortalDesktopConfirmModal::BuildLayout()
 		CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("ConfirmDontShowAgain"));
 	UHorizontalBox* DontShowLine = NewWidget<UHorizontalBox>(nullptr);
 	USizeBox* DontShowBoxSize = NewWidget<USizeBox>(nullptr);
-	DontShowBox = NewRoundedBorder(FLinearColor::Transparent, 6.f, FStyle::Border(0.16f), 1.6f, FMargin(0.f), TEXT("ConfirmDontShowBox"));
+	DontShowBox = NewRoundedBorder(FLinearColor::Transparent, 6.f, FStyle::Border(0.16f), 1.6f, TEXT("ConfirmDontShowBox"));
 	DontShowCheck = NewIcon(TEXT("check"), 12.f, FStyle::OnAccent(), TEXT("ConfirmDontShowCheck"));
 	UTextBlock* DontShowLabel = NewText(VornicNewPortalLoc(TEXT("DontShowAgain"), TEXT("Don't show again")), 12.f, FStyle::Text5(), TEXT("Bold"));
 	if (!BackdropBorder || !CardBox || !DialogFrame || !Layers || !Card || !Buttons || !BadgeBox || !BadgeBorder || !BadgeIconWidget || !TitleText

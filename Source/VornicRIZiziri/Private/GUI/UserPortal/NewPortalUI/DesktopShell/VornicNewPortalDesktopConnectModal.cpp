@@ -147,7 +147,7 @@ UVerticalBox* UVornicNewPortalDesktopConnectModal::NewPage(EVornicConnectPage Pa
 	USizeBox* TileBox = NewWidget<USizeBox>(nullptr);
 	FLinearColor TileFill = Tint;
 	TileFill.A = 0.14f;
-	UBorder* Tile = NewRoundedBorder(TileFill, 14.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Tile = NewRoundedBorder(TileFill, 14.f, FLinearColor::Transparent, 0.f);
 	if (!Box || !Header || !TileBox || !Tile)
 	{
 		return Box;
@@ -207,7 +207,7 @@ void UVornicNewPortalDesktopConnectModal::AddButtons(UVerticalBox* Page, const T
 
 UEditableTextBox* UVornicNewPortalDesktopConnectModal::NewField(const TCHAR* Name, const FString& Hint, UBorder*& OutBox)
 {
-	OutBox = NewRoundedBorder(FConnectStyle::Surface(), 12.f, FConnectStyle::Border(0.1f), 1.f, FMargin(15.f, 13.f));
+	OutBox = NewPaddedRoundedBorder(FConnectStyle::Surface(), 12.f, FConnectStyle::Border(0.1f), 1.f, FMargin(15.f, 13.f));
 	UEditableTextBox* Field = NewWidget<UEditableTextBox>(Name);
 	if (Field)
 	{
@@ -386,7 +386,7 @@ void UVornicNewPortalDesktopConnectModal::BuildContent()
 	UVerticalBox* Found = NewWidget<UVerticalBox>(TEXT("ConnectPage5"));
 	UHorizontalBox* FoundHeader = NewWidget<UHorizontalBox>(nullptr);
 	USizeBox* ThumbBox = NewWidget<USizeBox>(nullptr);
-	UBorder* ThumbFrame = NewRoundedBorder(FConnectStyle::Well(), 12.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* ThumbFrame = NewRoundedBorder(FConnectStyle::Well(), 12.f, FLinearColor::Transparent, 0.f);
 	UOverlay* ThumbLayers = NewWidget<UOverlay>(nullptr);
 	UVerticalBox* Info = NewWidget<UVerticalBox>(nullptr);
 	if (Found && FoundHeader && ThumbBox && ThumbFrame && ThumbLayers && Info)
@@ -416,7 +416,7 @@ void UVornicNewPortalDesktopConnectModal::BuildContent()
 		AddTo(Info, FoundMeta, HAlign_Fill, VAlign_Top);
 		AddTo(FoundHeader, Info, HAlign_Fill, VAlign_Top, FMargin(0.f), 1.f);
 		AddTo(Found, FoundHeader, HAlign_Fill, VAlign_Top);
-		UBorder* Note = NewRoundedBorder(FConnectStyle::Card(), 14.f, FConnectStyle::Border(0.08f), 1.f, FMargin(16.f, 12.f));
+		UBorder* Note = NewPaddedRoundedBorder(FConnectStyle::Card(), 14.f, FConnectStyle::Border(0.08f), 1.f, FMargin(16.f, 12.f));
 		UHorizontalBox* NoteRow = NewWidget<UHorizontalBox>(nullptr);
 		if (Note && NoteRow)
 		{

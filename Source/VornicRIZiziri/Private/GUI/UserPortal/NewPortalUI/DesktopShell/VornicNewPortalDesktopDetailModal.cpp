@@ -65,7 +65,7 @@ using namespace VornicNewPortalDetailModal;
 
 UWidget* UVornicNewPortalDesktopDetailModal::MakeBadge(const FString& Label, const FName& Glyph, const TCHAR* Name)
 {
-	UBorder* Badge = NewRoundedBorder(FStyle::IsLightMode() ? FLinearColor(1.f, 1.f, 1.f, 0.88f) : FLinearColor(0.f, 0.f, 0.f, 0.55f), 8.f,
+	UBorder* Badge = NewPaddedRoundedBorder(FStyle::IsLightMode() ? FLinearColor(1.f, 1.f, 1.f, 0.88f) : FLinearColor(0.f, 0.f, 0.f, 0.55f), 8.f,
 		FStyle::Border(0.14f), 1.f, FMargin(10.f, 5.f), Name);
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
 	if (!Badge || !Row)
@@ -255,13 +255,13 @@ void UVornicNewPortalDesktopDetailModal::BuildContent()
 	AddTo(ContentBox, Owner, HAlign_Fill, VAlign_Top);
 
 	// Offline access.
-	UBorder* Offline = NewRoundedBorder(FStyle::Surface2(), 12.f, FStyle::Border(0.06f), 1.f, FMargin(14.f, 13.f), TEXT("DetailOffline"));
+	UBorder* Offline = NewPaddedRoundedBorder(FStyle::Surface2(), 12.f, FStyle::Border(0.06f), 1.f, FMargin(14.f, 13.f), TEXT("DetailOffline"));
 	UHorizontalBox* OfflineLine = NewWidget<UHorizontalBox>(nullptr);
 	if (Offline && OfflineLine)
 	{
 		Offline->SetContent(OfflineLine);
 		USizeBox* TileBox = NewWidget<USizeBox>(nullptr);
-		OfflineIconTile = NewRoundedBorder(FStyle::Well(), 10.f, FLinearColor::Transparent, 0.f, FMargin(0.f), TEXT("DetailOfflineTile"));
+		OfflineIconTile = NewRoundedBorder(FStyle::Well(), 10.f, FLinearColor::Transparent, 0.f, TEXT("DetailOfflineTile"));
 		OfflineTileIcon = NewIcon(TEXT("cloud"), 18.f, FStyle::Text4());
 		if (TileBox && OfflineIconTile)
 		{
@@ -553,7 +553,7 @@ void UVornicNewPortalDesktopDetailModal::ApplyItem()
 	{
 		FFormatOrderedArguments Arguments;
 		Arguments.Add(FFormatArgumentValue(FText::FromString(Item.Author)));
-		Arguments.Add(FFormatArgumentValue(FText::FromString(Item.MetaLine.IsEmpty() ? Item.Modified : Item.MetaLine)));
+		Arguments.Add(FFormatArgumentValue(FText::FromString(Item.MetaLine)));
 		AuthorMetaText->SetText(FText::Format(FText::FromString(VornicNewPortalLoc(TEXT("ByAuthorMeta"), TEXT("By {0}  \u00B7  {1}"))), Arguments));
 	}
 	if (HeroImage && HeroPlaceholder)

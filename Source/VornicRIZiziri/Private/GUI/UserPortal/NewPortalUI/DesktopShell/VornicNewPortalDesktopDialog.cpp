@@ -23,7 +23,7 @@ void UVornicNewPortalDesktopDialog::BuildLayout()
 	const FString Base = GetClass()->GetName();
 	BackdropBorder = NewWidget<UBorder>(*(Base + TEXT("Backdrop")));
 	CardBox = NewWidget<USizeBox>(nullptr);
-	DialogFrame = NewRoundedBorder(CardFill(), IsDrawer() ? 0.f : CardRadius(), FStyle::Border(0.1f), 1.f, CardPadding(), *(Base + TEXT("Card")));
+	DialogFrame = NewPaddedRoundedBorder(CardFill(), IsDrawer() ? 0.f : CardRadius(), FStyle::Border(0.1f), 1.f, CardPadding(), *(Base + TEXT("Card")));
 	UVerticalBox* Column = NewWidget<UVerticalBox>(nullptr);
 	UScrollBox* Scroll = NewScrollBox(Orient_Vertical);
 	ContentBox = NewWidget<UVerticalBox>(*(Base + TEXT("Content")));
@@ -49,8 +49,9 @@ void UVornicNewPortalDesktopDialog::BuildLayout()
 	DialogFrame->SetClipping(EWidgetClipping::ClipToBounds);
 	DialogFrame->AddChild(Column);
 	BuildHeader(Column);
-	// A drawer's pages fill its height and scroll their own lists; a dialog's rows scroll together.
-	if (IsDrawer())
+	// A drawer's pages and a fixed card's rows fill its height and scroll their own lists; a
+	// dialog's rows scroll together.
+	if (IsDrawer() || DialogHeight() > 0.f)
 	{
 		AddTo(Column, ContentBox, HAlign_Fill, VAlign_Fill, ContentPadding(), 1.f);
 	}
@@ -61,6 +62,11 @@ void UVornicNewPortalDesktopDialog::BuildLayout()
 	}
 	AddTo(Column, FooterBox, HAlign_Fill, VAlign_Top);
 	MakeCompactClamped(BackdropBorder, CardBox);
+	if (DialogHeight() > 0.f)
+	{
+		CardBox->SetWidthOverride(DialogWidth());
+		CardBox->SetHeightOverride(DialogHeight());
+	}
 	BuildContent();
 	SetVisibility(ESlateVisibility::Collapsed);
 }
@@ -96,7 +102,7 @@ UVerticalBox* UVornicNewPortalDesktopDialog::AddTileHeader(UVerticalBox* Column,
 	UBorder* Header = NewWidget<UBorder>(*(Base + TEXT("Header")));
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 	USizeBox* TileBox = NewWidget<USizeBox>();
-	UBorder* Tile = NewRoundedBorder(Look.TileFill, Look.TileRadius, Look.TileOutline, Look.TileOutline.A > 0.f ? 1.f : 0.f, FMargin(0.f));
+	UBorder* Tile = NewRoundedBorder(Look.TileFill, Look.TileRadius, Look.TileOutline, Look.TileOutline.A > 0.f ? 1.f : 0.f);
 	UVerticalBox* Titles = NewWidget<UVerticalBox>();
 	UVornicNewPortalIconButton* Close = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), *(Base + TEXT("Close")));
 	OutIcon = nullptr;

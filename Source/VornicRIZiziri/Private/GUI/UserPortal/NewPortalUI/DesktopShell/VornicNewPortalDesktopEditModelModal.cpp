@@ -119,7 +119,7 @@ void UVornicNewPortalDesktopEditModelModal::RebuildTagChips()
 	for (int32 Index = 0; Index < Tags.Num(); ++Index)
 	{
 		const FString Tag = Tags[Index];
-		UBorder* Chip = NewRoundedBorder(FStyle::AccentA(0.10f), 8.f, FStyle::AccentA(0.30f), 1.f, FMargin(10.f, 4.f, 4.f, 4.f));
+		UBorder* Chip = NewPaddedRoundedBorder(FStyle::AccentA(0.10f), 8.f, FStyle::AccentA(0.30f), 1.f, FMargin(10.f, 4.f, 4.f, 4.f));
 		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 		UVornicNewPortalIconButton* Remove =
 			CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), FName(*FString::Printf(TEXT("EditTagRemove%d"), Index)));
@@ -211,11 +211,11 @@ void UVornicNewPortalDesktopEditModelModal::BuildDropzone()
 	UButton* Zone = NewWidget<UButton>(TEXT("EditDropzone"));
 	UOverlay* Layers = NewWidget<UOverlay>();
 	DropzonePreview = NewWidget<UImage>(TEXT("EditDropzonePreview"));
-	UBorder* Caption = NewRoundedBorder(FLinearColor(0.f, 0.f, 0.f, 0.55f), 12.f, FLinearColor::Transparent, 0.f, FMargin(22.f, 16.f, 22.f, 16.f),
+	UBorder* Caption = NewPaddedRoundedBorder(FLinearColor(0.f, 0.f, 0.f, 0.55f), 12.f, FLinearColor::Transparent, 0.f, FMargin(22.f, 16.f, 22.f, 16.f),
 		TEXT("EditDropzoneContent"));
 	UVerticalBox* CaptionColumn = NewWidget<UVerticalBox>();
 	USizeBox* TileBox = NewWidget<USizeBox>();
-	UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.14f), 13.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.14f), 13.f, FLinearColor::Transparent, 0.f);
 	if (!DropzoneSize || !Zone || !Layers || !DropzonePreview || !Caption || !CaptionColumn || !TileBox || !Tile)
 	{
 		return;
@@ -253,7 +253,7 @@ UEditableTextBox* UVornicNewPortalDesktopEditModelModal::AddLabelledInput(UPanel
 	bool bWithError, EHorizontalAlignment HAlign, const FMargin& Padding, float Fill)
 {
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
-	UBorder* Frame = NewRoundedBorder(FStyle::Surface3(), 11.f, FStyle::Border(0.08f), 1.f, FMargin(13.f, 12.f, 13.f, 12.f));
+	UBorder* Frame = NewPaddedRoundedBorder(FStyle::Surface3(), 11.f, FStyle::Border(0.08f), 1.f, FMargin(13.f, 12.f, 13.f, 12.f));
 	UEditableTextBox* Input = NewWidget<UEditableTextBox>(Name);
 	if (!Column || !Frame || !Input)
 	{
@@ -284,7 +284,7 @@ void UVornicNewPortalDesktopEditModelModal::BuildDescription()
 {
 	UVerticalBox* Section = NewWidget<UVerticalBox>();
 	USizeBox* MinHeight = NewWidget<USizeBox>();
-	UBorder* Frame = NewRoundedBorder(FStyle::Surface3(), 11.f, FStyle::Border(0.08f), 1.f, FMargin(13.f, 11.f, 13.f, 11.f));
+	UBorder* Frame = NewPaddedRoundedBorder(FStyle::Surface3(), 11.f, FStyle::Border(0.08f), 1.f, FMargin(13.f, 11.f, 13.f, 11.f));
 	DescriptionInput = NewWidget<UMultiLineEditableTextBox>(TEXT("EditDescriptionInput"));
 	if (!Section || !MinHeight || !Frame || !DescriptionInput)
 	{
@@ -305,10 +305,10 @@ void UVornicNewPortalDesktopEditModelModal::BuildDescription()
 
 void UVornicNewPortalDesktopEditModelModal::BuildUpload()
 {
-	UBorder* Upload = NewRoundedBorder(FStyle::Surface(), 12.f, FStyle::Border(0.08f), 1.f, FMargin(14.f, 12.f, 14.f, 12.f), TEXT("EditUploadSection"));
+	UBorder* Upload = NewPaddedRoundedBorder(FStyle::Surface(), 12.f, FStyle::Border(0.08f), 1.f, FMargin(14.f, 12.f, 14.f, 12.f), TEXT("EditUploadSection"));
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 	USizeBox* TileBox = NewWidget<USizeBox>();
-	UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.12f), 11.f, FStyle::AccentA(0.30f), 1.f, FMargin(0.f));
+	UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.12f), 11.f, FStyle::AccentA(0.30f), 1.f);
 	UVerticalBox* Texts = NewWidget<UVerticalBox>();
 	if (!Upload || !Row || !TileBox || !Tile || !Texts)
 	{
@@ -597,7 +597,7 @@ void UVornicNewPortalDesktopEditModelModal::OpenInternal()
 
 void UVornicNewPortalDesktopEditModelModal::BuildCatalogSection()
 {
-	UBorder* Section = NewRoundedBorder(FStyle::Surface(), 12.f, FStyle::Border(0.08f), 1.f, FMargin(0.f), TEXT("EditCatalogPicker"));
+	UBorder* Section = NewRoundedBorder(FStyle::Surface(), 12.f, FStyle::Border(0.08f), 1.f, TEXT("EditCatalogPicker"));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	UButton* Header = NewWidget<UButton>(TEXT("EditCatalogHeader"));
 	UHorizontalBox* HeaderRow = NewWidget<UHorizontalBox>();
@@ -617,7 +617,7 @@ void UVornicNewPortalDesktopEditModelModal::BuildCatalogSection()
 	}
 	Header->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopEditModelModal::HandleCatalogHeaderClicked);
 	USizeBox* TileBox = NewWidget<USizeBox>();
-	UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.12f), 11.f, FStyle::AccentA(0.30f), 1.f, FMargin(0.f));
+	UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.12f), 11.f, FStyle::AccentA(0.30f), 1.f);
 	if (TileBox && Tile)
 	{
 		TileBox->SetWidthOverride(40.f);
@@ -697,7 +697,7 @@ void UVornicNewPortalDesktopEditModelModal::AddCatalogRow(const TCHAR* Name, con
 {
 	UOverlay* Row = NewWidget<UOverlay>();
 	UButton* Catcher = NewWidget<UButton>(Name);
-	UBorder* Body = NewRoundedBorder(FLinearColor::Transparent, 9.f, FLinearColor::Transparent, 0.f, FMargin(10.f, 9.f));
+	UBorder* Body = NewPaddedRoundedBorder(FLinearColor::Transparent, 9.f, FLinearColor::Transparent, 0.f, FMargin(10.f, 9.f));
 	UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 	if (!Row || !Catcher || !Body || !Line)
 	{
@@ -711,8 +711,8 @@ void UVornicNewPortalDesktopEditModelModal::AddCatalogRow(const TCHAR* Name, con
 	Body->SetContent(Line);
 	AddTo(Row, Body, HAlign_Fill, VAlign_Fill);
 	USizeBox* TickBox = NewWidget<USizeBox>();
-	UBorder* Tick = bTicked ? NewRoundedBorder(FStyle::Accent(), 6.f, FLinearColor::Transparent, 0.f, FMargin(0.f))
-							: NewRoundedBorder(FLinearColor::Transparent, 6.f, FStyle::Border(0.16f), 1.6f, FMargin(0.f));
+	UBorder* Tick = bTicked ? NewRoundedBorder(FStyle::Accent(), 6.f, FLinearColor::Transparent, 0.f)
+							: NewRoundedBorder(FLinearColor::Transparent, 6.f, FStyle::Border(0.16f), 1.6f);
 	if (TickBox && Tick)
 	{
 		TickBox->SetWidthOverride(20.f);
@@ -727,7 +727,7 @@ void UVornicNewPortalDesktopEditModelModal::AddCatalogRow(const TCHAR* Name, con
 		AddTo(Line, TickBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 11.f, 0.f));
 	}
 	USizeBox* GlyphBox = NewWidget<USizeBox>();
-	UBorder* GlyphTile = NewRoundedBorder(FStyle::AccentA(0.10f), 8.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* GlyphTile = NewRoundedBorder(FStyle::AccentA(0.10f), 8.f, FLinearColor::Transparent, 0.f);
 	if (GlyphBox && GlyphTile)
 	{
 		GlyphBox->SetWidthOverride(28.f);

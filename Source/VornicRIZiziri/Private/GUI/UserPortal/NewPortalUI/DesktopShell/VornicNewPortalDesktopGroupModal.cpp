@@ -92,6 +92,11 @@ float UVornicNewPortalDesktopGroupModal::DialogWidth() const
 	return FVornicNewPortalStyle::IsCompactShell() ? 840.f : 480.f;
 }
 
+float UVornicNewPortalDesktopGroupModal::DialogHeight() const
+{
+	return FVornicNewPortalStyle::IsCompactShell() ? 470.f : 640.f;
+}
+
 void UVornicNewPortalDesktopGroupModal::RebuildOrder()
 {
 	DisplayOrder.Reset();
@@ -133,10 +138,14 @@ void UVornicNewPortalDesktopGroupModal::OpenInternal()
 void UVornicNewPortalDesktopGroupModal::BuildContent()
 {
 	using FStyle = FVornicNewPortalStyle;
+	if (TitleText)
+	{
+		TitleText->SetColorAndOpacity(FSlateColor(FStyle::Accent()));
+	}
 	// A framed field: the glyph, then the portal's borderless field look filling the frame.
 	auto FramedField = [this](const FName& Glyph, const FString& Hint, const TCHAR* Name) -> UEditableTextBox*
 	{
-		UBorder* Frame = NewRoundedBorder(FStyle::Surface(), 11.f, FStyle::Border(0.10f), 1.f, FMargin(13.f, 11.f));
+		UBorder* Frame = NewPaddedRoundedBorder(FStyle::Surface(), 11.f, FStyle::Border(0.10f), 1.f, FMargin(13.f, 11.f));
 		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 		UEditableTextBox* Field = NewWidget<UEditableTextBox>(Name);
 		if (!Frame || !Row || !Field)
@@ -159,15 +168,13 @@ void UVornicNewPortalDesktopGroupModal::BuildContent()
 	{
 		SearchInput->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopGroupModal::HandleSearchChanged);
 	}
-	USizeBox* ListSize = NewWidget<USizeBox>();
+	// The rows scroll in the height the fixed card leaves them.
 	UScrollBox* List = NewScrollBox(Orient_Vertical, TEXT("GroupContactList"));
 	ContactRowsBox = NewWidget<UVerticalBox>(TEXT("GroupContactRows"));
-	if (ListSize && List && ContactRowsBox)
+	if (List && ContactRowsBox)
 	{
-		ListSize->SetMaxDesiredHeight(320.f);
-		ListSize->SetContent(List);
 		List->AddChild(ContactRowsBox);
-		AddTo(ContentBox, ListSize, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 14.f));
+		AddTo(ContentBox, List, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, 0.f, 14.f), 1.f);
 	}
 	SaveButton = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("GroupSave"));
 	if (SaveButton)
@@ -224,10 +231,10 @@ void UVornicNewPortalDesktopGroupModal::RebuildContactRows()
 		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 		USizeBox* TickSize = NewWidget<USizeBox>();
 		const bool bTicked = IsMember(Index);
-		UBorder* Tick = bTicked ? NewRoundedBorder(FStyle::Accent(), 6.f, FStyle::Accent(), 1.f, FMargin(0.f))
-								: NewRoundedBorder(FLinearColor::Transparent, 6.f, FStyle::AccentA(0.35f), 1.5f, FMargin(0.f));
+		UBorder* Tick = bTicked ? NewRoundedBorder(FStyle::Accent(), 6.f, FStyle::Accent(), 1.f)
+								: NewRoundedBorder(FLinearColor::Transparent, 6.f, FStyle::AccentA(0.35f), 1.5f);
 		USizeBox* AvatarSize = NewWidget<USizeBox>();
-		UBorder* Avatar = NewRoundedBorder(FStyle::AvatarBg(), 14.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+		UBorder* Avatar = NewRoundedBorder(FStyle::AvatarBg(), 14.f, FLinearColor::Transparent, 0.f);
 		if (!Row || !Line || !TickSize || !Tick || !AvatarSize || !Avatar)
 		{
 			continue;
@@ -244,7 +251,8 @@ void UVornicNewPortalDesktopGroupModal::RebuildContactRows()
 		{
 			Tick->SetContent(NewIcon(TEXT("check"), 12.f, FStyle::OnAccent()));
 		}
-		AddTo(Line, TickSize, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
+		AddTo(Line, TickSize, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+		AddTo(Line, NewDivider(1.5f, 20.f, 0.1f), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
 		AvatarSize->SetWidthOverride(28.f);
 		AvatarSize->SetHeightOverride(28.f);
 		AvatarSize->SetContent(Avatar);
@@ -252,7 +260,7 @@ void UVornicNewPortalDesktopGroupModal::RebuildContactRows()
 		Avatar->SetVerticalAlignment(VAlign_Center);
 		Avatar->SetContent(NewText(Name.Left(1).ToUpper(), 12.f, FStyle::Text1(), TEXT("Bold")));
 		AddTo(Line, AvatarSize, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
-		AddTo(Line, NewText(Name, 13.f, FStyle::Text(), TEXT("Bold")), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+		AddTo(Line, ClipWithEllipsis(NewText(Name, 13.f, FStyle::Text(), TEXT("Bold"))), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		UVornicNewPortalClickProxy::Bind(this, Row, [WeakThis, Index]()
 		{
 			if (UVornicNewPortalDesktopGroupModal* Self = WeakThis.Get())

@@ -66,7 +66,7 @@ UVornicNewPortalTextButton* UVornicNewPortalDesktopInspector::MakeFooterButton(c
 
 UWidget* UVornicNewPortalDesktopInspector::MakeSharedPill(const FString& Name)
 {
-	UBorder* Pill = NewRoundedBorder(FStyle::Surface2(), 14.f, FStyle::Border(0.1f), 1.f, FMargin(10.f, 5.f, 10.f, 5.f));
+	UBorder* Pill = NewPaddedRoundedBorder(FStyle::Surface2(), 14.f, FStyle::Border(0.1f), 1.f, FMargin(10.f, 5.f, 10.f, 5.f));
 	if (Pill)
 	{
 		Pill->SetContent(NewText(Name, 11.f, FStyle::Text2(), TEXT("Bold")));
@@ -190,7 +190,7 @@ UWidget* UVornicNewPortalDesktopInspector::BuildEmptyState()
 {
 	UVerticalBox* Empty = NewWidget<UVerticalBox>(TEXT("InspectorEmpty"));
 	USizeBox* WellBox = NewWidget<USizeBox>(nullptr);
-	UBorder* Well = NewRoundedBorder(FStyle::Surface2(), 20.f, FStyle::Border(0.07f), 1.f, FMargin(0.f));
+	UBorder* Well = NewRoundedBorder(FStyle::Surface2(), 20.f, FStyle::Border(0.07f), 1.f);
 	if (!Empty || !WellBox || !Well)
 	{
 		return Empty;
@@ -223,7 +223,7 @@ UWidget* UVornicNewPortalDesktopInspector::BuildEmptyState()
 UWidget* UVornicNewPortalDesktopInspector::BuildPreview()
 {
 	USizeBox* Box = NewWidget<USizeBox>(TEXT("InspectorPreview"));
-	UBorder* Card = NewRoundedBorder(FStyle::CardInset(), 14.f, FStyle::Border(0.08f), 1.f, FMargin(0.f));
+	UBorder* Card = NewRoundedBorder(FStyle::CardInset(), 14.f, FStyle::Border(0.08f), 1.f);
 	UOverlay* Layers = NewWidget<UOverlay>(nullptr);
 	if (!Box || !Card || !Layers)
 	{
@@ -251,7 +251,7 @@ UWidget* UVornicNewPortalDesktopInspector::BuildPreview()
 		FadeBox->SetVisibility(ESlateVisibility::HitTestInvisible);
 		AddTo(Layers, FadeBox, HAlign_Fill, VAlign_Bottom);
 	}
-	UBorder* KindPill = NewRoundedBorder(FLinearColor(0.f, 0.f, 0.f, 0.55f), 7.f, FLinearColor::Transparent, 0.f, FMargin(9.f, 4.f, 9.f, 4.f),
+	UBorder* KindPill = NewPaddedRoundedBorder(FLinearColor(0.f, 0.f, 0.f, 0.55f), 7.f, FLinearColor::Transparent, 0.f, FMargin(9.f, 4.f, 9.f, 4.f),
 		TEXT("InspectorKindPill"));
 	if (KindPill)
 	{
@@ -281,10 +281,10 @@ UWidget* UVornicNewPortalDesktopInspector::BuildPreview()
 
 UWidget* UVornicNewPortalDesktopInspector::BuildOfflineCard()
 {
-	UBorder* Card = NewRoundedBorder(FStyle::Surface2(), 11.f, FStyle::Border(0.07f), 1.f, FMargin(12.f, 10.f, 12.f, 10.f), TEXT("InspectorOffline"));
+	UBorder* Card = NewPaddedRoundedBorder(FStyle::Surface2(), 11.f, FStyle::Border(0.07f), 1.f, FMargin(12.f, 10.f, 12.f, 10.f), TEXT("InspectorOffline"));
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
 	USizeBox* WellBox = NewWidget<USizeBox>(nullptr);
-	UBorder* Well = NewRoundedBorder(FStyle::Well(), 10.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Well = NewRoundedBorder(FStyle::Well(), 10.f, FLinearColor::Transparent, 0.f);
 	UVerticalBox* Texts = NewWidget<UVerticalBox>(nullptr);
 	if (!Card || !Row || !WellBox || !Well || !Texts)
 	{
@@ -397,7 +397,7 @@ void UVornicNewPortalDesktopInspector::BuildLayout()
 		FVornicTourAnchors::Register(VornicTourAnchor::ItemVersions, VersionDropdown);
 		AddTo(Scrolled, VersionDropdown, HAlign_Fill, VAlign_Top, FMargin(0.f, 12.f, 0.f, 0.f));
 	}
-	MetaChip = NewRoundedBorder(FStyle::SurfaceHover(), 7.f, FStyle::Border(0.07f), 1.f, FMargin(10.f, 4.f, 10.f, 4.f), TEXT("InspectorStorage"));
+	MetaChip = NewPaddedRoundedBorder(FStyle::SurfaceHover(), 7.f, FStyle::Border(0.07f), 1.f, FMargin(10.f, 4.f, 10.f, 4.f), TEXT("InspectorStorage"));
 	UHorizontalBox* ChipRow = NewWidget<UHorizontalBox>(nullptr);
 	if (MetaChip && ChipRow)
 	{
@@ -735,7 +735,7 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 		{
 			Line->SetWidthOverride(44.f);
 			Line->SetHeightOverride(1.f);
-			Line->AddChild(NewRoundedBorder(FStyle::Border(Weight), 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+			Line->AddChild(NewRoundedBorder(FStyle::Border(Weight), 0.f, FLinearColor::Transparent, 0.f));
 			AddTo(Parent, Line, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
 		}
 	};
@@ -752,7 +752,7 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 	AddTo(Column, Section, HAlign_Center, VAlign_Fill, FMargin(0.f), 1.f);
 
 	USizeBox* ThumbBox = NewWidget<USizeBox>(TEXT("InspectorRailThumb"));
-	UBorder* ThumbFrame = NewRoundedBorder(FStyle::CardInset(), 12.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* ThumbFrame = NewRoundedBorder(FStyle::CardInset(), 12.f, FLinearColor::Transparent, 0.f);
 	UOverlay* ThumbLayers = NewWidget<UOverlay>(nullptr);
 	if (ThumbBox && ThumbFrame && ThumbLayers)
 	{

@@ -71,7 +71,7 @@ void UVornicNewPortalDesktopLaunchLangModal::BuildLayout()
 	using namespace VornicNewPortalLaunchLangModalImpl;
 	UBorder* Root = NewWidget<UBorder>(TEXT("LaunchLangModal"));
 	DialogSizeBox = NewWidget<USizeBox>(TEXT("LaunchLangSize"));
-	DialogFrame = NewRoundedBorder(FStyle::Surface2(), 16.f, FStyle::Border(0.10f), 1.f, FMargin(0.f), TEXT("LaunchLangFrame"));
+	DialogFrame = NewRoundedBorder(FStyle::Surface2(), 16.f, FStyle::Border(0.10f), 1.f, TEXT("LaunchLangFrame"));
 	UVerticalBox* Content = NewWidget<UVerticalBox>();
 	if (!Root || !DialogSizeBox || !DialogFrame || !Content)
 	{
@@ -92,7 +92,7 @@ void UVornicNewPortalDesktopLaunchLangModal::BuildLayout()
 	// Header: the globe tile, title and subtitle, the close button.
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
 	USizeBox* TileBox = NewWidget<USizeBox>();
-	UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.12f), 12.f, FStyle::AccentA(0.30f), 1.f, FMargin(0.f));
+	UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.12f), 12.f, FStyle::AccentA(0.30f), 1.f);
 	UVerticalBox* Titles = NewWidget<UVerticalBox>();
 	SubtitleText = NewText(VornicNewPortalLoc(TEXT("ChooseLanguages"), TEXT("Choose languages")), 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("LaunchLangSubtitle"));
 	UVornicNewPortalIconButton* CloseButton = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("LaunchLangClose"));
@@ -116,7 +116,7 @@ void UVornicNewPortalDesktopLaunchLangModal::BuildLayout()
 	AddTo(Content, MakeRule(WidgetTree, 0.06f, false));
 
 	// The search field.
-	UBorder* SearchFrame = NewRoundedBorder(FStyle::Surface(), 11.f, FStyle::Border(0.08f), 1.f, FMargin(13.f, 9.f, 13.f, 9.f));
+	UBorder* SearchFrame = NewPaddedRoundedBorder(FStyle::Surface(), 11.f, FStyle::Border(0.08f), 1.f, FMargin(13.f, 9.f, 13.f, 9.f));
 	UHorizontalBox* SearchRow = NewWidget<UHorizontalBox>();
 	SearchInput = NewWidget<UEditableTextBox>(TEXT("LaunchLangSearch"));
 	if (SearchFrame && SearchRow && SearchInput)
@@ -193,8 +193,8 @@ UWidget* UVornicNewPortalDesktopLaunchLangModal::WrapRow(UWidget* Content, bool 
 {
 	using FStyle = FVornicNewPortalStyle;
 	OutButton = nullptr;
-	UBorder* Card = bSelected ? NewRoundedBorder(FStyle::AccentA(0.10f), 10.f, FStyle::AccentA(0.5f), 1.f, FMargin(13.f, 10.f, 13.f, 10.f))
-							  : NewRoundedBorder(FLinearColor::Transparent, 10.f, FStyle::Border(0.06f), 1.f, FMargin(13.f, 10.f, 13.f, 10.f));
+	UBorder* Card = bSelected ? NewPaddedRoundedBorder(FStyle::AccentA(0.10f), 10.f, FStyle::AccentA(0.5f), 1.f, FMargin(13.f, 10.f, 13.f, 10.f))
+							  : NewPaddedRoundedBorder(FLinearColor::Transparent, 10.f, FStyle::Border(0.06f), 1.f, FMargin(13.f, 10.f, 13.f, 10.f));
 	if (!Card)
 	{
 		return nullptr;
@@ -429,10 +429,10 @@ void UVornicNewPortalDesktopLaunchLangModal::RebuildVoiceRows()
 		else if (Progress)
 		{
 			USizeBox* TrackBox = NewWidget<USizeBox>();
-			UBorder* Track = NewRoundedBorder(FStyle::Surface4(), 3.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+			UBorder* Track = NewRoundedBorder(FStyle::Surface4(), 3.f, FLinearColor::Transparent, 0.f);
 			UHorizontalBox* TrackRow = NewWidget<UHorizontalBox>();
 			USizeBox* FillBox = NewWidget<USizeBox>();
-			UBorder* Fill = NewRoundedBorder(FStyle::Accent(), 3.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+			UBorder* Fill = NewRoundedBorder(FStyle::Accent(), 3.f, FLinearColor::Transparent, 0.f);
 			UTextBlock* Percent = NewMonoText(PercentText(*Progress), 9.f, FStyle::Text5());
 			if (TrackBox && Track && TrackRow && FillBox && Fill && Percent)
 			{

@@ -75,7 +75,7 @@ void UVornicNewPortalDesktopLoadingOverlay::BuildLayout()
 {
 	UOverlay* Root = NewWidget<UOverlay>(TEXT("LoadingOverlay"));
 	UBorder* Backdrop = NewWidget<UBorder>(TEXT("LoadingBackdrop"));
-	UBorder* Card = NewRoundedBorder(FStyle::Surface(), 22.f, FStyle::AccentA(0.28f), 1.5f, FMargin(80.f, 64.f, 80.f, 64.f), TEXT("LoadingCard"));
+	UBorder* Card = NewPaddedRoundedBorder(FStyle::Surface(), 22.f, FStyle::AccentA(0.28f), 1.5f, FMargin(80.f, 64.f, 80.f, 64.f), TEXT("LoadingCard"));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	USizeBox* SpinnerBox = NewWidget<USizeBox>();
 	UOverlay* Spinner = NewWidget<UOverlay>();

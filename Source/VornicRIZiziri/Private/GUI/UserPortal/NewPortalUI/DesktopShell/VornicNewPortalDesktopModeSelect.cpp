@@ -129,7 +129,7 @@ UWidget* UVornicNewPortalDesktopModeSelect::BuildCard(const FName& Glyph, const 
 	USizeBox* Box = NewWidget<USizeBox>();
 	UOverlay* Layers = NewWidget<UOverlay>();
 	UButton* Target = NewWidget<UButton>();
-	UBorder* Face = NewRoundedBorder(Color.CopyWithNewOpacity(0.07f), 20.f, Color.CopyWithNewOpacity(0.35f), 1.5f, FMargin(34.f));
+	UBorder* Face = NewPaddedRoundedBorder(Color.CopyWithNewOpacity(0.07f), 20.f, Color.CopyWithNewOpacity(0.35f), 1.5f, FMargin(34.f));
 	if (!Box || !Layers || !Target || !Face)
 	{
 		return Box;

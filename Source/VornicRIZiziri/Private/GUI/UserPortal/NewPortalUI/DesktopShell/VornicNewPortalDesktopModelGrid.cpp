@@ -36,7 +36,7 @@ void UVornicNewPortalDesktopModelGrid::BuildLayout()
 	Scroll = NewScrollBox(Orient_Vertical, TEXT("ModelGridScroll"));
 	RowsBox = NewWidget<UVerticalBox>(TEXT("ModelGridRows"));
 	USizeBox* EmptyBox = NewWidget<USizeBox>(TEXT("ModelGridEmpty"));
-	UBorder* EmptyCard = NewRoundedBorder(FStyle::Surface2(), 14.f, FStyle::Border(0.08f), 1.f, FMargin(28.f, 24.f, 28.f, 24.f));
+	UBorder* EmptyCard = NewPaddedRoundedBorder(FStyle::Surface2(), 14.f, FStyle::Border(0.08f), 1.f, FMargin(28.f, 24.f, 28.f, 24.f));
 	UVerticalBox* EmptyColumn = NewWidget<UVerticalBox>();
 	EmptyTitleText = NewText(EmptyTitle, 13.f, FStyle::Text2(), TEXT("Bold"), TEXT("ModelGridEmptyTitle"));
 	EmptyBodyText = NewText(EmptyBody, 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("ModelGridEmptyBody"));

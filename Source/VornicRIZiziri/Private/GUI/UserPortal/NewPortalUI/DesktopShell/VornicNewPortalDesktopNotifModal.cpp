@@ -46,11 +46,11 @@ void UVornicNewPortalDesktopNotifModal::BuildLayout()
 	using FStyle = FVornicNewPortalStyle;
 	UBorder* Backdrop = NewWidget<UBorder>(TEXT("NotifModalBackdrop"));
 	USizeBox* Card = NewWidget<USizeBox>(TEXT("NotifModalCard"));
-	DialogFrame = NewRoundedBorder(FStyle::Surface(), 22.f, FStyle::Border(0.1f), 1.f, FMargin(0.f), TEXT("NotifModalFrame"));
+	DialogFrame = NewRoundedBorder(FStyle::Surface(), 22.f, FStyle::Border(0.1f), 1.f, TEXT("NotifModalFrame"));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
 	USizeBox* BellTile = NewWidget<USizeBox>();
-	UBorder* BellFill = NewRoundedBorder(FStyle::AccentA(0.14f), 11.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* BellFill = NewRoundedBorder(FStyle::AccentA(0.14f), 11.f, FLinearColor::Transparent, 0.f);
 	UVornicNewPortalIconButton* Close = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("NotifModalClose"));
 	UHorizontalBox* Filters = NewWidget<UHorizontalBox>();
 	ChipsBox = NewWidget<UWrapBox>(TEXT("NotifModalChips"));

@@ -23,7 +23,7 @@ void UVornicNewPortalDesktopNotifPopover::BuildLayout()
 	using FStyle = FVornicNewPortalStyle;
 	UOverlay* Root = NewWidget<UOverlay>(TEXT("NotifPopoverRoot"));
 	USizeBox* Width = NewWidget<USizeBox>(TEXT("NotifPopoverPanel"));
-	PanelFrame = NewRoundedBorder(FStyle::Chrome(), 16.f, FStyle::Border(0.1f), 1.f, FMargin(0.f), TEXT("NotifPopoverFrame"));
+	PanelFrame = NewRoundedBorder(FStyle::Chrome(), 16.f, FStyle::Border(0.1f), 1.f, TEXT("NotifPopoverFrame"));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
 	UScrollBox* Scroll = NewScrollBox(Orient_Vertical);

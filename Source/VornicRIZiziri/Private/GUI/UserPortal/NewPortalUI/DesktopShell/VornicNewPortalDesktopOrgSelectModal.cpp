@@ -91,7 +91,7 @@ void UVornicNewPortalDesktopOrgSelectModal::RebuildMenu()
 		UOverlay* Cell = NewWidget<UOverlay>();
 		UTextBlock* Unused = nullptr;
 		UButton* Target = MakeTextButton(*FString::Printf(TEXT("OrgSelectRow%d"), ++Serial), FString(), Unused);
-		UBorder* Visual = NewRoundedBorder(FLinearColor::Transparent, 8.f, FLinearColor::Transparent, 0.f, FMargin(11.f, 10.f));
+		UBorder* Visual = NewPaddedRoundedBorder(FLinearColor::Transparent, 8.f, FLinearColor::Transparent, 0.f, FMargin(11.f, 10.f));
 		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 		if (!Cell || !Target || !Visual || !Line)
 		{
@@ -175,7 +175,7 @@ void UVornicNewPortalDesktopOrgSelectModal::BuildLayout()
 {
 	UBorder* Scrim = NewWidget<UBorder>(TEXT("OrgSelectScrim"));
 	USizeBox* Size = NewWidget<USizeBox>(TEXT("OrgSelectSize"));
-	DialogFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 18.f, FVornicNewPortalStyle::Border(0.1f), 1.f, FMargin(0.f), TEXT("OrgSelectCard"));
+	DialogFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 18.f, FVornicNewPortalStyle::Border(0.1f), 1.f, TEXT("OrgSelectCard"));
 	UOverlay* Layers = NewWidget<UOverlay>();
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	ChipButton = NewWidget<UButton>(TEXT("OrgSelectChip"));
@@ -235,7 +235,7 @@ void UVornicNewPortalDesktopOrgSelectModal::BuildLayout()
 		AddTo(Layers, Close, HAlign_Right, VAlign_Top, FMargin(0.f, 12.f, 12.f, 0.f));
 	}
 
-	UBorder* Panel = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(7.f), TEXT("OrgSelectMenu"));
+	UBorder* Panel = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface2(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(7.f), TEXT("OrgSelectMenu"));
 	USizeBox* PanelSize = NewWidget<USizeBox>();
 	UScrollBox* Scroll = NewScrollBox(Orient_Vertical);
 	MenuBox = NewWidget<UVerticalBox>(TEXT("OrgSelectMenuRows"));

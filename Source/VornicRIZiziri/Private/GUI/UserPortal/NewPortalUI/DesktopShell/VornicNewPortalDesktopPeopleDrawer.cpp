@@ -6,6 +6,7 @@
 #include "Components/HorizontalBox.h"
 #include "Components/Overlay.h"
 #include "Components/SizeBox.h"
+#include "Components/Spacer.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "Components/ScrollBox.h"
@@ -40,6 +41,18 @@ namespace VornicPeopleDrawer
 	{
 		return VornicNewPortalLoc(Key, Default).Replace(TEXT("{0}"), *Name);
 	}
+
+	// The footer's buttons sit tight after the count, so that the count and all three fit the
+	// drawer's width side by side.
+	void AddFooterButton(UHorizontalBox* Row, UVornicNewPortalTextButton* Button)
+	{
+		if (Button)
+		{
+			Button->Padding = FMargin(6.f, 5.f);
+			Button->IconSize = 12.f;
+			UVornicNewPortalWidget::AddTo(Row, Button, HAlign_Right, VAlign_Center, FMargin(3.f, 0.f, 0.f, 0.f));
+		}
+	}
 }
 
 FLinearColor UVornicNewPortalDesktopPeopleDrawer::CardFill() const
@@ -50,6 +63,23 @@ FLinearColor UVornicNewPortalDesktopPeopleDrawer::CardFill() const
 FString UVornicNewPortalDesktopPeopleDrawer::DialogTitle() const
 {
 	return VornicNewPortalLoc(TEXT("People"), TEXT("People"));
+}
+
+void UVornicNewPortalDesktopPeopleDrawer::BuildHeader(UVerticalBox* Column)
+{
+	using FStyle = FVornicNewPortalStyle;
+	UHorizontalBox* Header = NewWidget<UHorizontalBox>(TEXT("PeopleHeader"));
+	TitleText = NewHeading(DialogTitle(), 15.f, FStyle::Text(), TEXT("PeopleTitle"));
+	if (!Column || !Header || !TitleText)
+	{
+		return;
+	}
+	AddTo(Header, TitleText, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	// The close button only closes; it raises nothing.
+	AddTo(Header, NewDrawerIconButton(TEXT("PeopleClose"), TEXT("x"), EVornicNewPortalIconButtonVariant::Outlined, 32.f, 15.f,
+					  VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), [this]() { Close(); }),
+		HAlign_Right, VAlign_Center);
+	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(18.f, 16.f, 14.f, 8.f));
 }
 
 void UVornicNewPortalDesktopPeopleDrawer::Raise(const FString& Action, const TArray<FString>& Keys, const FString& Text, int32 LocalId)
@@ -151,7 +181,7 @@ UWidget* UVornicNewPortalDesktopPeopleDrawer::BuildAvatarDisc(const FString& Nam
 	using FStyle = FVornicNewPortalStyle;
 	USizeBox* Box = NewWidget<USizeBox>();
 	UOverlay* Layers = NewWidget<UOverlay>();
-	UBorder* Disc = NewRoundedBorder(FStyle::AvatarBg(), Size / 2.f, FStyle::Border(0.08f), 1.f, FMargin(0.f));
+	UBorder* Disc = NewRoundedBorder(FStyle::AvatarBg(), Size / 2.f, FStyle::Border(0.08f), 1.f);
 	if (!Box || !Layers || !Disc)
 	{
 		return Disc;
@@ -170,7 +200,7 @@ UWidget* UVornicNewPortalDesktopPeopleDrawer::BuildAvatarDisc(const FString& Nam
 	{
 		// The online dot sits in the bottom-right corner, ringed in the panel's colour.
 		USizeBox* DotBox = NewWidget<USizeBox>(TEXT("PeopleOnlineDot"));
-		UBorder* Dot = NewRoundedBorder(FStyle::Green(), 4.5f, FStyle::Surface(), 2.f, FMargin(0.f));
+		UBorder* Dot = NewRoundedBorder(FStyle::Green(), 4.5f, FStyle::Surface(), 2.f);
 		if (DotBox && Dot)
 		{
 			DotBox->SetWidthOverride(9.f);
@@ -187,8 +217,8 @@ UWidget* UVornicNewPortalDesktopPeopleDrawer::BuildCheckbox(bool bChecked)
 {
 	using FStyle = FVornicNewPortalStyle;
 	USizeBox* Box = NewWidget<USizeBox>();
-	UBorder* Square = bChecked ? NewRoundedBorder(FStyle::Accent(), 6.f, FStyle::Accent(), 1.5f, FMargin(0.f))
-							   : NewRoundedBorder(FLinearColor::Transparent, 6.f, FStyle::Border(0.16f), 1.5f, FMargin(0.f));
+	UBorder* Square = bChecked ? NewRoundedBorder(FStyle::Accent(), 6.f, FStyle::Accent(), 1.5f)
+							   : NewRoundedBorder(FLinearColor::Transparent, 6.f, FStyle::Border(0.16f), 1.5f);
 	if (!Box || !Square)
 	{
 		return Square;
@@ -249,9 +279,9 @@ void UVornicNewPortalDesktopPeopleDrawer::BuildContent()
 UWidget* UVornicNewPortalDesktopPeopleDrawer::BuildFooterBar(UTextBlock*& OutLabel, UHorizontalBox*& OutRow, const TCHAR* Name)
 {
 	using FStyle = FVornicNewPortalStyle;
-	UBorder* Bar = NewRoundedBorder(FStyle::Surface2(), 10.f, FStyle::Border(0.08f), 1.f, FMargin(12.f, 8.f), Name);
+	UBorder* Bar = NewPaddedRoundedBorder(FStyle::Surface2(), 10.f, FStyle::Border(0.08f), 1.f, FMargin(8.f, 6.f), Name);
 	OutRow = NewWidget<UHorizontalBox>();
-	OutLabel = NewText(FString(), 11.f, FStyle::Text3(), TEXT("Bold"));
+	OutLabel = ClipWithEllipsis(NewText(FString(), 11.f, FStyle::Text3(), TEXT("Bold")));
 	if (!Bar || !OutRow)
 	{
 		return Bar;
@@ -266,10 +296,10 @@ void UVornicNewPortalDesktopPeopleDrawer::BuildContactsPage()
 	using FStyle = FVornicNewPortalStyle;
 	using EVariant = EVornicNewPortalTextButtonVariant;
 	UVerticalBox* Page = NewWidget<UVerticalBox>();
-	UBorder* SearchFrame = NewRoundedBorder(FStyle::Surface2(), 10.f, FStyle::Border(0.08f), 1.f, FMargin(12.f, 8.f), TEXT("PeopleSearchFrame"));
+	UBorder* SearchFrame = NewPaddedRoundedBorder(FStyle::Surface2(), 10.f, FStyle::Border(0.08f), 1.f, FMargin(12.f, 8.f), TEXT("PeopleSearchFrame"));
 	UHorizontalBox* SearchRow = NewWidget<UHorizontalBox>();
 	SearchInput = NewWidget<UEditableTextBox>(TEXT("PeopleSearch"));
-	UBorder* Filter = NewRoundedBorder(FStyle::Bg(), 11.f, FLinearColor::Transparent, 0.f, FMargin(3.f), TEXT("PeopleFilter"));
+	UBorder* Filter = NewPaddedRoundedBorder(FStyle::Bg(), 11.f, FLinearColor::Transparent, 0.f, FMargin(3.f), TEXT("PeopleFilter"));
 	FilterSegmentsBox = NewWidget<UHorizontalBox>(TEXT("PeopleFilterSegments"));
 	UScrollBox* Scroll = NewScrollBox(Orient_Vertical);
 	ContactRowsBox = NewWidget<UVerticalBox>(TEXT("PeopleContactRows"));
@@ -295,14 +325,12 @@ void UVornicNewPortalDesktopPeopleDrawer::BuildContactsPage()
 	UWidget* Bar = BuildFooterBar(ContactsFooterLabel, Row, TEXT("PeopleContactsFooter"));
 	if (Row)
 	{
-		AddTo(Row, NewDrawerButton(TEXT("PeopleClearContacts"), VornicNewPortalLoc(TEXT("Clear"), TEXT("Clear")), EVariant::Ghost, NAME_None, 11,
-						[this]() { ClearContactSelection(); }),
-			HAlign_Right, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
-		AddTo(Row, NewDrawerButton(TEXT("PeopleBlock"), VornicNewPortalLoc(TEXT("Block"), TEXT("Block")), EVariant::Outlined, TEXT("ban"), 11,
-						[this]() { BlockSelectedContacts(); }),
-			HAlign_Right, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
-		AddTo(Row, NewDangerButton(TEXT("PeopleDeleteContacts"), [this]() { DeleteSelectedContacts(); }), HAlign_Right, VAlign_Center,
-			FMargin(6.f, 0.f, 0.f, 0.f));
+		using VornicPeopleDrawer::AddFooterButton;
+		AddFooterButton(Row, NewDrawerButton(TEXT("PeopleClearContacts"), VornicNewPortalLoc(TEXT("Clear"), TEXT("Clear")), EVariant::Ghost, NAME_None, 11,
+								 [this]() { ClearContactSelection(); }));
+		AddFooterButton(Row, NewDrawerButton(TEXT("PeopleBlock"), VornicNewPortalLoc(TEXT("Block"), TEXT("Block")), EVariant::Outlined, TEXT("ban"), 11,
+								 [this]() { BlockSelectedContacts(); }));
+		AddFooterButton(Row, NewDangerButton(TEXT("PeopleDeleteContacts"), [this]() { DeleteSelectedContacts(); }));
 	}
 	ContactsFooter = Bar;
 	AddTo(Page, Bar, HAlign_Fill, VAlign_Top, FMargin(0.f, 6.f, 0.f, 0.f));
@@ -341,15 +369,14 @@ void UVornicNewPortalDesktopPeopleDrawer::BuildGroupsPage()
 	UWidget* Bar = BuildFooterBar(GroupsFooterLabel, Row, TEXT("PeopleGroupsFooter"));
 	if (Row)
 	{
-		AddTo(Row,
-			NewDrawerButton(TEXT("PeopleClearGroups"), VornicNewPortalLoc(TEXT("Clear"), TEXT("Clear")), EVariant::Ghost, NAME_None, 11,
-				[this]()
-				{
-					SelectedGroups.Reset();
-					RebuildGroupRows();
-				}),
-			HAlign_Right, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
-		AddTo(Row, NewDangerButton(TEXT("PeopleDeleteGroups"), [this]() { DeleteSelectedGroups(); }), HAlign_Right, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
+		using VornicPeopleDrawer::AddFooterButton;
+		AddFooterButton(Row, NewDrawerButton(TEXT("PeopleClearGroups"), VornicNewPortalLoc(TEXT("Clear"), TEXT("Clear")), EVariant::Ghost, NAME_None, 11,
+								 [this]()
+								 {
+									 SelectedGroups.Reset();
+									 RebuildGroupRows();
+								 }));
+		AddFooterButton(Row, NewDangerButton(TEXT("PeopleDeleteGroups"), [this]() { DeleteSelectedGroups(); }));
 	}
 	GroupsFooter = Bar;
 	AddTo(Page, Bar, HAlign_Fill, VAlign_Top, FMargin(0.f, 6.f, 0.f, 0.f));
@@ -382,7 +409,7 @@ void UVornicNewPortalDesktopPeopleDrawer::BuildChatPage()
 	ChatAvatarHolder = NewWidget<USizeBox>(TEXT("PeopleChatAvatar"));
 	ChatScroll = NewScrollBox(Orient_Vertical, TEXT("PeopleChatScroll"));
 	ChatRowsBox = NewWidget<UVerticalBox>(TEXT("PeopleChatRows"));
-	UBorder* InputBar = NewRoundedBorder(FStyle::Surface2(), 11.f, FStyle::Border(0.08f), 1.f, FMargin(12.f, 6.f, 6.f, 6.f), TEXT("PeopleChatInputBar"));
+	UBorder* InputBar = NewPaddedRoundedBorder(FStyle::Surface2(), 11.f, FStyle::Border(0.08f), 1.f, FMargin(12.f, 6.f, 6.f, 6.f), TEXT("PeopleChatInputBar"));
 	UHorizontalBox* InputRow = NewWidget<UHorizontalBox>();
 	ChatInput = NewWidget<UEditableTextBox>(TEXT("PeopleChatInput"));
 	if (!Page || !Header || !ChatAvatarHolder || !ChatScroll || !ChatRowsBox || !InputBar || !InputRow || !ChatInput)
@@ -488,7 +515,7 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildTabs()
 			{
 				DotBox->SetWidthOverride(7.f);
 				DotBox->SetHeightOverride(7.f);
-				DotBox->SetContent(NewRoundedBorder(FStyle::Accent(), 3.5f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+				DotBox->SetContent(NewRoundedBorder(FStyle::Accent(), 3.5f, FLinearColor::Transparent, 0.f));
 				AddTo(Line, DotBox, HAlign_Left, VAlign_Center, FMargin(5.f, 0.f, 0.f, 0.f));
 			}
 		}
@@ -498,7 +525,7 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildTabs()
 		if (Underline)
 		{
 			Underline->SetHeightOverride(2.f);
-			Underline->SetContent(NewRoundedBorder(bActive ? FStyle::Accent() : FLinearColor::Transparent, 0.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+			Underline->SetContent(NewRoundedBorder(bActive ? FStyle::Accent() : FLinearColor::Transparent, 0.f, FLinearColor::Transparent, 0.f));
 			AddTo(Column, Underline, HAlign_Fill, VAlign_Top);
 		}
 		AddTo(TabsBox, Column, HAlign_Left, VAlign_Bottom, FMargin(Tab == 0 ? 0.f : 14.f, 0.f, 0.f, 0.f));
@@ -583,7 +610,7 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildContactRows()
 		const FString Key = Contact.Key;
 		const int32 Index = RowIndex++;
 		UOverlay* Row = NewWidget<UOverlay>(*FString::Printf(TEXT("PeopleContact%d"), Index));
-		UBorder* Body = NewRoundedBorder(FLinearColor::Transparent, 10.f, FLinearColor::Transparent, 0.f, FMargin(8.f, 7.f, 8.f, 7.f));
+		UBorder* Body = NewPaddedRoundedBorder(FLinearColor::Transparent, 10.f, FLinearColor::Transparent, 0.f, FMargin(8.f, 7.f, 8.f, 7.f));
 		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 		UVerticalBox* Texts = NewWidget<UVerticalBox>();
 		USizeBox* TextsWidth = NewWidget<USizeBox>();
@@ -606,10 +633,11 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildContactRows()
 		}
 		AddTo(Line, BuildAvatarDisc(Contact.Name, Contact.bOnline, 34.f), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
 		UHorizontalBox* NameLine = NewWidget<UHorizontalBox>();
-		AddTo(NameLine, NewText(Contact.Name, 12.f, Contact.bBlocked ? FStyle::Text4() : FStyle::Text2(), TEXT("Bold")), HAlign_Left, VAlign_Center);
+		AddTo(NameLine, ClipWithEllipsis(NewText(Contact.Name, 12.f, Contact.bBlocked ? FStyle::Text4() : FStyle::Text2(), TEXT("Bold"))), HAlign_Left,
+			VAlign_Center, FMargin(0.f), Contact.bBlocked ? 1.f : 0.f);
 		if (Contact.bBlocked)
 		{
-			UBorder* Badge = NewRoundedBorder(FStyle::RedA(0.14f), 5.f, FLinearColor::Transparent, 0.f, FMargin(6.f, 2.f), TEXT("PeopleBlockedBadge"));
+			UBorder* Badge = NewPaddedRoundedBorder(FStyle::RedA(0.14f), 5.f, FLinearColor::Transparent, 0.f, FMargin(6.f, 2.f), TEXT("PeopleBlockedBadge"));
 			if (Badge)
 			{
 				// Text keys ignore case: "BLOCKED" finds the "Blocked" text, which the badge writes in capitals.
@@ -617,14 +645,19 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildContactRows()
 				AddTo(NameLine, Badge, HAlign_Left, VAlign_Center, FMargin(7.f, 0.f, 0.f, 0.f));
 			}
 		}
-		AddTo(Texts, NameLine, HAlign_Left, VAlign_Top);
-		AddTo(Texts, NewText(Contact.Subtitle, 10.f, FStyle::Text7()), HAlign_Left, VAlign_Top, FMargin(0.f, 1.f, 0.f, 0.f));
+		AddTo(Texts, NameLine, Contact.bBlocked ? HAlign_Fill : HAlign_Left, VAlign_Top);
+		AddTo(Texts, ClipWithEllipsis(NewText(Contact.Subtitle, 10.f, FStyle::Text7())), HAlign_Left, VAlign_Top, FMargin(0.f, 1.f, 0.f, 0.f));
 		AddTo(Line, TextsWidth, HAlign_Left, VAlign_Center);
 		if (Contact.bBlocked)
 		{
-			AddTo(Line, NewDrawerButton(*FString::Printf(TEXT("PeopleUnblock%d"), Index), VornicNewPortalLoc(TEXT("Unblock"), TEXT("Unblock")),
-							EVornicNewPortalTextButtonVariant::Outlined, NAME_None, 11, [this, Key]() { UnblockContact(Key); }),
-				HAlign_Right, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f), 1.f);
+			UVornicNewPortalTextButton* Unblock = NewDrawerButton(*FString::Printf(TEXT("PeopleUnblock%d"), Index), VornicNewPortalLoc(TEXT("Unblock"), TEXT("Unblock")),
+				EVornicNewPortalTextButtonVariant::Outlined, NAME_None, 11, [this, Key]() { UnblockContact(Key); });
+			if (Unblock)
+			{
+				Unblock->Padding = FMargin(10.f, 6.f);
+				AddTo(Line, NewSpacer(0.f, 0.f), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+				AddTo(Line, Unblock, HAlign_Right, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
+			}
 		}
 		AddTo(Row, Body, HAlign_Fill, VAlign_Fill);
 		if (!Contact.bBlocked)
@@ -825,10 +858,10 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildGroupRows()
 		const FString Key = Group.Key;
 		const bool bOpen = ExpandedGroups.Contains(Key);
 		UOverlay* Row = NewWidget<UOverlay>(*FString::Printf(TEXT("PeopleGroup%d"), Index));
-		UBorder* Body = NewRoundedBorder(FLinearColor::Transparent, 10.f, FLinearColor::Transparent, 0.f, FMargin(8.f, 7.f, 8.f, 7.f));
+		UBorder* Body = NewPaddedRoundedBorder(FLinearColor::Transparent, 10.f, FLinearColor::Transparent, 0.f, FMargin(8.f, 7.f, 8.f, 7.f));
 		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 		USizeBox* TileBox = NewWidget<USizeBox>();
-		UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.12f), 10.f, FStyle::AccentA(0.25f), 1.f, FMargin(0.f));
+		UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.12f), 10.f, FStyle::AccentA(0.25f), 1.f);
 		USizeBox* TextsWidth = NewWidget<USizeBox>();
 		UVerticalBox* Texts = NewWidget<UVerticalBox>();
 		UHorizontalBox* Buttons = NewWidget<UHorizontalBox>();
@@ -905,7 +938,7 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildConversationRows()
 		const FVornicNewPortalConversation& Conversation = Conversations[Index];
 		const FString Key = Conversation.Key;
 		UOverlay* Row = NewWidget<UOverlay>(*FString::Printf(TEXT("PeopleConversation%d"), Index));
-		UBorder* Body = NewRoundedBorder(FLinearColor::Transparent, 10.f, FLinearColor::Transparent, 0.f, FMargin(8.f, 8.f, 8.f, 8.f));
+		UBorder* Body = NewPaddedRoundedBorder(FLinearColor::Transparent, 10.f, FLinearColor::Transparent, 0.f, FMargin(8.f, 8.f, 8.f, 8.f));
 		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 		UVerticalBox* Texts = NewWidget<UVerticalBox>();
 		UHorizontalBox* First = NewWidget<UHorizontalBox>();
@@ -930,7 +963,7 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildConversationRows()
 		AddTo(Line, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		if (Conversation.MessageCount > 0)
 		{
-			UBorder* Badge = NewRoundedBorder(FStyle::Accent(), 9.f, FLinearColor::Transparent, 0.f, FMargin(6.f, 2.f),
+			UBorder* Badge = NewPaddedRoundedBorder(FStyle::Accent(), 9.f, FLinearColor::Transparent, 0.f, FMargin(6.f, 2.f),
 				*FString::Printf(TEXT("PeopleUnreadBadge%d"), Index));
 			if (Badge)
 			{
@@ -1023,8 +1056,8 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildChat()
 		}
 		using FStyle = FVornicNewPortalStyle;
 		const bool bMine = Message.bMine;
-		UBorder* Bubble = NewRoundedBorder(bMine ? FStyle::AccentA(0.16f) : FStyle::Surface2(), 12.f, bMine ? FStyle::AccentA(0.30f) : FStyle::Border(0.08f), 1.f,
-			FMargin(12.f, 9.f));
+		UBorder* Bubble = NewPaddedRoundedBorder(bMine ? FStyle::AccentA(0.16f) : FStyle::Surface2(), 12.f,
+			bMine ? FStyle::AccentA(0.30f) : FStyle::Border(0.08f), 1.f, FMargin(12.f, 9.f));
 		UVerticalBox* Row = NewWidget<UVerticalBox>();
 		if (!Bubble || !Row)
 		{

@@ -90,7 +90,7 @@ void UVornicNewPortalDesktopProfileModal::BuildLayout()
 {
 	UBorder* Scrim = NewWidget<UBorder>(TEXT("ProfileModalScrim"));
 	USizeBox* Size = NewWidget<USizeBox>(TEXT("ProfileModalSize"));
-	DialogFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 22.f, FVornicNewPortalStyle::Border(0.1f), 1.f, FMargin(0.f), TEXT("ProfileModalCard"));
+	DialogFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 22.f, FVornicNewPortalStyle::Border(0.1f), 1.f, TEXT("ProfileModalCard"));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
 	// The portal's scroll box: its thumb colours and animated wheel scrolling.

@@ -373,7 +373,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	LoadingOverlay = CreateLayer<UVornicNewPortalDesktopLoadingOverlay>(RootOverlay);
 
 	// The toast: the top layer of this group, centred at the bottom, drawn but never hit.
-	ToastHost = NewRoundedBorder(FStyle::Surface2(), 11.f, FStyle::Border(0.12f), 1.f, FMargin(16.f, 11.f, 16.f, 11.f), TEXT("PortalToast"));
+	ToastHost = NewPaddedRoundedBorder(FStyle::Surface2(), 11.f, FStyle::Border(0.12f), 1.f, FMargin(16.f, 11.f, 16.f, 11.f), TEXT("PortalToast"));
 	UHorizontalBox* ToastRow = NewWidget<UHorizontalBox>(nullptr);
 	ToastText = NewText(FString(), 12.f, FStyle::Text1(), TEXT("Bold"), TEXT("PortalToastText"));
 	if (ToastHost && ToastRow && ToastText)

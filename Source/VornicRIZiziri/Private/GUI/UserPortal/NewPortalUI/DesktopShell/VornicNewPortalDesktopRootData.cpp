@@ -635,7 +635,7 @@ void UVornicNewPortalDesktopRoot::FillDemoData()
 		FVornicNewPortalCollabParticipant Entry;
 		Entry.Name = Name;
 		Entry.Id = FString(TEXT("demo-p:")) + Name;
-		Entry.State = Status;
+		Entry.StatusText = Status;
 		Entry.bMicOn = bFlag;
 		Entry.AvatarColor = Colour;
 		return Entry;

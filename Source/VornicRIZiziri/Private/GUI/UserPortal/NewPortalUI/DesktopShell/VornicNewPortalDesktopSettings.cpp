@@ -406,7 +406,7 @@ UVornicNewPortalToggle* UVornicNewPortalDesktopSettings::NewToggle(bool bInitial
 UVerticalBox* UVornicNewPortalDesktopSettings::NewSegmentGroup(const FString& Title, UHorizontalBox*& OutSegments, const TCHAR* BoxName)
 {
 	UVerticalBox* Group = NewWidget<UVerticalBox>();
-	UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::Bg(), 10.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(3.f));
+	UBorder* Frame = NewPaddedRoundedBorder(FVornicNewPortalStyle::Bg(), 10.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(3.f));
 	OutSegments = NewWidget<UHorizontalBox>(BoxName);
 	if (!Group || !Frame || !OutSegments)
 	{
@@ -466,7 +466,7 @@ void UVornicNewPortalDesktopSettings::ClickSegment(UHorizontalBox* Box, int32 In
 void UVornicNewPortalDesktopSettings::BuildLayout()
 {
 	UBorder* Scrim = NewWidget<UBorder>(TEXT("SettingsScrim"));
-	DialogFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), bCompactLayout ? 20.f : 22.f, FVornicNewPortalStyle::Border(0.1f), 1.f, FMargin(0.f), TEXT("SettingsFrame"));
+	DialogFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), bCompactLayout ? 20.f : 22.f, FVornicNewPortalStyle::Border(0.1f), 1.f, TEXT("SettingsFrame"));
 	UHorizontalBox* Body = NewWidget<UHorizontalBox>(TEXT("SettingsBody"));
 	if (!Scrim || !DialogFrame || !Body || !WidgetTree)
 	{
@@ -676,7 +676,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildUserInterfacePage()
 	AddTo(Page, FontScaleSlider, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));
 	AddTo(Page, NewHorizontalRule(0.05f), HAlign_Fill, VAlign_Top);
 
-	UBorder* ThemeFrame = NewRoundedBorder(FVornicNewPortalStyle::Bg(), 13.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(4.f));
+	UBorder* ThemeFrame = NewPaddedRoundedBorder(FVornicNewPortalStyle::Bg(), 13.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(4.f));
 	UHorizontalBox* Themes = NewWidget<UHorizontalBox>(TEXT("SettingsThemeSegments"));
 	if (ThemeFrame && Themes)
 	{
@@ -819,7 +819,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildUserPage()
 	UHorizontalBox* PhotoRow = NewWidget<UHorizontalBox>();
 	USizeBox* Badge = NewWidget<USizeBox>();
 	UOverlay* Layers = NewWidget<UOverlay>();
-	UBorder* Circle = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 32.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Circle = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 32.f, FLinearColor::Transparent, 0.f);
 	UVerticalBox* PhotoColumn = NewWidget<UVerticalBox>();
 	UHorizontalBox* PhotoButtons = NewWidget<UHorizontalBox>();
 	if (!Page || !PhotoRow || !Badge || !Layers || !Circle || !PhotoColumn || !PhotoButtons)
@@ -865,7 +865,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildUserPage()
 
 	AddTo(Page, NewText(VornicNewPortalLoc(TEXT("AboutMeNP"), TEXT("About me")), 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top,
 		FMargin(0.f, 16.f, 0.f, 10.f));
-	UBorder* AboutFrame = NewRoundedBorder(FVornicNewPortalStyle::Bg(), 10.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(13.f, 11.f));
+	UBorder* AboutFrame = NewPaddedRoundedBorder(FVornicNewPortalStyle::Bg(), 10.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(13.f, 11.f));
 	USizeBox* AboutSize = NewWidget<USizeBox>();
 	AboutMeInput = NewWidget<UMultiLineEditableTextBox>(TEXT("SettingsAboutMe"));
 	if (AboutFrame && AboutSize && AboutMeInput)
@@ -986,7 +986,7 @@ void UVornicNewPortalDesktopSettings::HandleOpenAIClear()
 UWidget* UVornicNewPortalDesktopSettings::BuildOpenAIPage()
 {
 	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("SettingsOpenAIPage"));
-	UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::Bg(), 10.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(12.f, 4.f, 4.f, 4.f));
+	UBorder* Frame = NewPaddedRoundedBorder(FVornicNewPortalStyle::Bg(), 10.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(12.f, 4.f, 4.f, 4.f));
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 	OpenAIKeyInput = NewField(TEXT("sk-\u2026"), OpenAIKey, TEXT("SettingsOpenAIKey"));
 	OpenAIClearBtn = CreateWidget<UVornicNewPortalIconButton>(this);
@@ -1076,7 +1076,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 	using namespace VornicNewPortalDesktopSettingsFrame;
 	UVerticalBox* Page = NewWidget<UVerticalBox>(TEXT("SettingsAboutPage"));
 	USizeBox* Tile = NewWidget<USizeBox>();
-	UBorder* TileFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface4(), 16.f, FVornicNewPortalStyle::VornicAccent() * FLinearColor(1.f, 1.f, 1.f, 0.4f), 1.f, FMargin(0.f));
+	UBorder* TileFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface4(), 16.f, FVornicNewPortalStyle::VornicAccent() * FLinearColor(1.f, 1.f, 1.f, 0.4f), 1.f);
 	UHorizontalBox* Links = NewWidget<UHorizontalBox>(TEXT("SettingsAboutLinks"));
 	if (!Page || !Tile || !TileFrame || !Links)
 	{

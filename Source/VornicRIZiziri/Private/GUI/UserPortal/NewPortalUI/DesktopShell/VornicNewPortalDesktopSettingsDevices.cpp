@@ -25,7 +25,7 @@ UWidget* UVornicNewPortalDesktopSettings::NewRowFrame(UHorizontalBox*& OutRow)
 {
 	using namespace VornicSettingsWindowShared;
 	OutRow = NewWidget<UHorizontalBox>();
-	UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::Bg(), 11.f, FVornicNewPortalStyle::Border(0.07f), 1.f, FMargin(10.f, 9.f, 10.f, 9.f));
+	UBorder* Frame = NewPaddedRoundedBorder(FVornicNewPortalStyle::Bg(), 11.f, FVornicNewPortalStyle::Border(0.07f), 1.f, FMargin(10.f, 9.f, 10.f, 9.f));
 	if (!Frame || !OutRow)
 	{
 		return nullptr;
@@ -571,7 +571,8 @@ void UVornicNewPortalDesktopSettings::RebuildPairedList()
 	if (PairedDevices.IsEmpty())
 	{
 		// The empty state: a faint outlined card with a phone and one line.
-		UBorder* Card = NewRoundedBorder(FLinearColor::Transparent, 12.f, FVornicNewPortalStyle::Border(0.1f), 1.f, FMargin(20.f, 34.f), TEXT("SettingsPairedEmpty"));
+		UBorder* Card = NewPaddedRoundedBorder(FLinearColor::Transparent, 12.f, FVornicNewPortalStyle::Border(0.1f), 1.f, FMargin(20.f, 34.f),
+			TEXT("SettingsPairedEmpty"));
 		UVerticalBox* Column = NewWidget<UVerticalBox>();
 		if (Card && Column)
 		{
@@ -586,10 +587,10 @@ void UVornicNewPortalDesktopSettings::RebuildPairedList()
 	for (int32 Index = 0; Index < PairedDevices.Num(); ++Index)
 	{
 		const FVornicNewPortalPairedDevice& Device = PairedDevices[Index];
-		UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 12.f, FVornicNewPortalStyle::Border(0.07f), 1.f, FMargin(12.f, 11.f));
+		UBorder* Frame = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface(), 12.f, FVornicNewPortalStyle::Border(0.07f), 1.f, FMargin(12.f, 11.f));
 		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 		USizeBox* TileBox = NewWidget<USizeBox>();
-		UBorder* Tile = NewRoundedBorder(FVornicNewPortalStyle::AccentA(0.12f), 11.f, FVornicNewPortalStyle::AccentA(0.28f), 1.f, FMargin(0.f));
+		UBorder* Tile = NewRoundedBorder(FVornicNewPortalStyle::AccentA(0.12f), 11.f, FVornicNewPortalStyle::AccentA(0.28f), 1.f);
 		if (!Frame || !Row || !TileBox || !Tile)
 		{
 			continue;
@@ -604,7 +605,7 @@ void UVornicNewPortalDesktopSettings::RebuildPairedList()
 		AddTo(Row, TileBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
 		if (Index == RenamingIndex)
 		{
-			UBorder* Well = NewRoundedBorder(FVornicNewPortalStyle::Surface3(), 8.f, FVornicNewPortalStyle::AccentA(0.4f), 1.f, FMargin(9.f, 6.f));
+			UBorder* Well = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface3(), 8.f, FVornicNewPortalStyle::AccentA(0.4f), 1.f, FMargin(9.f, 6.f));
 			PairRenameInput = Well ? NewField(FString(), Device.Name, TEXT("SettingsPairRename")) : nullptr;
 			if (PairRenameInput)
 			{
@@ -695,12 +696,12 @@ UWidget* UVornicNewPortalDesktopSettings::BuildPairingPage()
 			{
 				Dash->SetWidthOverride(16.f);
 				Dash->SetHeightOverride(2.f);
-				Dash->SetContent(NewRoundedBorder(FVornicNewPortalStyle::AccentA(0.5f), 1.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+				Dash->SetContent(NewRoundedBorder(FVornicNewPortalStyle::AccentA(0.5f), 1.f, FLinearColor::Transparent, 0.f));
 				AddTo(Boxes, Dash, HAlign_Center, VAlign_Center, FMargin(12.f, 0.f));
 			}
 		}
 		USizeBox* CellBox = NewWidget<USizeBox>();
-		UBorder* CellFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 12.f, FVornicNewPortalStyle::AccentA(0.5f), 1.5f, FMargin(0.f));
+		UBorder* CellFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 12.f, FVornicNewPortalStyle::AccentA(0.5f), 1.5f);
 		if (!CellBox || !CellFrame)
 		{
 			continue;

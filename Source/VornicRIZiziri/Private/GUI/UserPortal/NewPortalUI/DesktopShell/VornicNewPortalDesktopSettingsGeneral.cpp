@@ -532,7 +532,7 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetLanguageMenu()
 	LanguageMenuRows.Reset();
 	UVornicNewPortalMenuHost* Host = CreateWidget<UVornicNewPortalMenuHost>(this, UVornicNewPortalMenuHost::StaticClass());
 	USizeBox* Size = NewWidget<USizeBox>();
-	UBorder* Card = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(7.f));
+	UBorder* Card = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface2(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(7.f));
 	UScrollBox* Scroll = NewWidget<UScrollBox>();
 	UVerticalBox* List = NewWidget<UVerticalBox>(TEXT("SettingsLanguageMenu"));
 	if (!Host || !Size || !Card || !Scroll || !List)
@@ -615,7 +615,7 @@ UWidget* UVornicNewPortalDesktopSettings::HandleGetMicMenu()
 	MicMenuRows.Reset();
 	UVornicNewPortalMenuHost* Host = CreateWidget<UVornicNewPortalMenuHost>(this, UVornicNewPortalMenuHost::StaticClass());
 	USizeBox* Size = NewWidget<USizeBox>();
-	UBorder* Card = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(7.f));
+	UBorder* Card = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface2(), 12.f, FVornicNewPortalStyle::Border(0.12f), 1.f, FMargin(7.f));
 	UVerticalBox* List = NewWidget<UVerticalBox>(TEXT("SettingsMicMenu"));
 	if (!Host || !Size || !Card || !List)
 	{
@@ -825,7 +825,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildGeneralPage()
 
 	// Branding: the field and Apply in one frame.
 	UVerticalBox* Branding = NewWidget<UVerticalBox>(TEXT("SettingsBrandingRow"));
-	UBorder* BrandingFrame = NewRoundedBorder(FVornicNewPortalStyle::Bg(), 10.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(13.f, 11.f));
+	UBorder* BrandingFrame = NewPaddedRoundedBorder(FVornicNewPortalStyle::Bg(), 10.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(13.f, 11.f));
 	UHorizontalBox* BrandingLine = NewWidget<UHorizontalBox>();
 	BrandingInput = NewField(FString(), GeneralSettings.BrandingId, TEXT("SettingsBrandingInput"));
 	UVornicNewPortalTextButton* Apply = NewLookButton(VornicNewPortalLoc(TEXT("Apply"), TEXT("Apply")), EVornicNewPortalTextButtonVariant::Primary, 12,

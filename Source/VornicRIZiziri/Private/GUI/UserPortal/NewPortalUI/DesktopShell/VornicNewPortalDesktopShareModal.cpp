@@ -107,7 +107,7 @@ void UVornicNewPortalDesktopShareModal::BuildHeader(UVerticalBox* Column)
 void UVornicNewPortalDesktopShareModal::BuildContent()
 {
 
-	UBorder* TabsHolder = NewRoundedBorder(FStyle::Surface(), 11.f, FStyle::Border(0.07f), 1.f, FMargin(3.f), TEXT("ShareTabsHolder"));
+	UBorder* TabsHolder = NewPaddedRoundedBorder(FStyle::Surface(), 11.f, FStyle::Border(0.07f), 1.f, FMargin(3.f), TEXT("ShareTabsHolder"));
 	TabsBox = NewWidget<UHorizontalBox>(TEXT("ShareTabs"));
 	if (TabsHolder && TabsBox)
 	{
@@ -115,7 +115,7 @@ void UVornicNewPortalDesktopShareModal::BuildContent()
 		AddTo(ContentBox, TabsHolder, HAlign_Fill, VAlign_Top, FMargin(20.f, 0.f));
 	}
 
-	UBorder* SearchFrame = NewRoundedBorder(FStyle::Bg(), 11.f, FStyle::Border(0.08f), 1.f, FMargin(12.f, 9.f), TEXT("ShareSearchFrame"));
+	UBorder* SearchFrame = NewPaddedRoundedBorder(FStyle::Bg(), 11.f, FStyle::Border(0.08f), 1.f, FMargin(12.f, 9.f), TEXT("ShareSearchFrame"));
 	UHorizontalBox* SearchRow = NewWidget<UHorizontalBox>(nullptr);
 	SearchInput = NewWidget<UEditableTextBox>(TEXT("ShareSearch"));
 	if (SearchFrame && SearchRow && SearchInput)
@@ -225,7 +225,7 @@ UWidget* UVornicNewPortalDesktopShareModal::BuildContactAvatar(const FString& Na
 {
 	USizeBox* Box = NewWidget<USizeBox>(nullptr);
 	UOverlay* Layers = NewWidget<UOverlay>(nullptr);
-	UBorder* Circle = NewRoundedBorder(FStyle::AvatarBg(), 19.f, FStyle::Border(0.08f), 1.f, FMargin(0.f));
+	UBorder* Circle = NewRoundedBorder(FStyle::AvatarBg(), 19.f, FStyle::Border(0.08f), 1.f);
 	if (!Box || !Layers || !Circle)
 	{
 		return Box;
@@ -244,7 +244,7 @@ UWidget* UVornicNewPortalDesktopShareModal::BuildContactAvatar(const FString& Na
 		{
 			DotBox->SetWidthOverride(9.f);
 			DotBox->SetHeightOverride(9.f);
-			DotBox->AddChild(NewRoundedBorder(FStyle::Green(), 4.5f, FStyle::Surface2(), 2.f, FMargin(0.f)));
+			DotBox->AddChild(NewRoundedBorder(FStyle::Green(), 4.5f, FStyle::Surface2(), 2.f));
 			AddTo(Layers, DotBox, HAlign_Right, VAlign_Bottom);
 		}
 	}
@@ -254,7 +254,7 @@ UWidget* UVornicNewPortalDesktopShareModal::BuildContactAvatar(const FString& Na
 UWidget* UVornicNewPortalDesktopShareModal::BuildGroupTile()
 {
 	USizeBox* Box = NewWidget<USizeBox>(nullptr);
-	UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.12f), 11.f, FStyle::AccentA(0.25f), 1.f, FMargin(0.f));
+	UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.12f), 11.f, FStyle::AccentA(0.25f), 1.f);
 	if (!Box || !Tile)
 	{
 		return Box;
@@ -273,7 +273,7 @@ UWidget* UVornicNewPortalDesktopShareModal::BuildPickRow(const FString& Name, co
 {
 	UOverlay* Row = NewWidget<UOverlay>(nullptr);
 	UButton* Surface = NewWidget<UButton>(*Name);
-	UBorder* Face = NewRoundedBorder(FLinearColor::Transparent, 11.f, FLinearColor::Transparent, 0.f, FMargin(10.f, 9.f));
+	UBorder* Face = NewPaddedRoundedBorder(FLinearColor::Transparent, 11.f, FLinearColor::Transparent, 0.f, FMargin(10.f, 9.f));
 	UHorizontalBox* Line = NewWidget<UHorizontalBox>(nullptr);
 	if (!Row || !Surface || !Face || !Line)
 	{
@@ -288,8 +288,8 @@ UWidget* UVornicNewPortalDesktopShareModal::BuildPickRow(const FString& Name, co
 	if (bShowCheck)
 	{
 		USizeBox* CheckBox = NewWidget<USizeBox>(*(Name + TEXT("Check")));
-		UBorder* Mark = bSelected ? NewRoundedBorder(FStyle::Accent(), 6.f, FLinearColor::Transparent, 0.f, FMargin(0.f))
-								  : NewRoundedBorder(FLinearColor::Transparent, 6.f, FStyle::Border(0.16f), 1.6f, FMargin(0.f));
+		UBorder* Mark = bSelected ? NewRoundedBorder(FStyle::Accent(), 6.f, FLinearColor::Transparent, 0.f)
+								  : NewRoundedBorder(FLinearColor::Transparent, 6.f, FStyle::Border(0.16f), 1.6f);
 		if (CheckBox && Mark)
 		{
 			CheckBox->SetWidthOverride(20.f);

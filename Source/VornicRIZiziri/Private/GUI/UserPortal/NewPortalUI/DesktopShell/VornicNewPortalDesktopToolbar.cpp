@@ -136,7 +136,7 @@ void UVornicNewPortalDesktopToolbar::BuildNormal()
 
 	// The inline search field.
 	SearchFrameSize = NewWidget<USizeBox>(TEXT("ToolbarSearchFrame"));
-	UBorder* SearchFrame = NewRoundedBorder(FStyle::Surface2(), 11.f, FStyle::Border(0.06f), 1.f, FMargin(14.f, 0.f, 14.f, 0.f));
+	UBorder* SearchFrame = NewPaddedRoundedBorder(FStyle::Surface2(), 11.f, FStyle::Border(0.06f), 1.f, FMargin(14.f, 0.f, 14.f, 0.f));
 	UHorizontalBox* SearchRow = NewWidget<UHorizontalBox>();
 	SearchBox = MakeSearchField(12.f, TEXT("ToolbarSearchField"));
 	if (SearchFrameSize && SearchFrame && SearchRow && SearchBox)
@@ -278,7 +278,7 @@ void UVornicNewPortalDesktopToolbar::BuildCompact()
 UWidget* UVornicNewPortalDesktopToolbar::BuildViewToggle()
 {
 	USizeBox* Box = NewWidget<USizeBox>(TEXT("ToolbarViewToggle"));
-	UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 11.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(3.f));
+	UBorder* Frame = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface2(), 11.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(3.f));
 	UHorizontalBox* Segments = NewWidget<UHorizontalBox>();
 	GridButton = NewWidget<UButton>(TEXT("ToolbarGridView"));
 	ListButton = NewWidget<UButton>(TEXT("ToolbarListView"));
@@ -629,8 +629,8 @@ UWidget* UVornicNewPortalDesktopToolbar::MakeChoiceRow(const FString& Label, boo
 	UOverlay* Row = NewWidget<UOverlay>();
 	UButton* Target = NewWidget<UButton>();
 	const float Radius = bPopup ? 9.f : 8.f;
-	UBorder* Visible = NewRoundedBorder(bPopup && bSelected ? FStyle::AccentA(0.1f) : FLinearColor::Transparent, Radius, FLinearColor::Transparent, 0.f,
-		FMargin(11.f, 9.f, 11.f, 9.f));
+	UBorder* Visible = NewPaddedRoundedBorder(bPopup && bSelected ? FStyle::AccentA(0.1f) : FLinearColor::Transparent, Radius,
+		FLinearColor::Transparent, 0.f, FMargin(11.f, 9.f, 11.f, 9.f));
 	UHorizontalBox* Content = NewWidget<UHorizontalBox>();
 	const FLinearColor Ink = bPopup ? (bSelected ? FStyle::Accent() : FStyle::Text2()) : (bSelected ? FStyle::Text1() : FStyle::Text4());
 	UTextBlock* Text = NewText(Label, 12.f, Ink, TEXT("Bold"));
@@ -705,7 +705,7 @@ UWidget* UVornicNewPortalDesktopToolbar::HandleGetSortMenu()
 {
 	using FStyle = FVornicNewPortalStyle;
 	USizeBox* Root = NewWidget<USizeBox>();
-	UBorder* Panel = NewRoundedBorder(FStyle::Surface2(), 12.f, FStyle::Border(0.12f), 1.f, FMargin(7.f));
+	UBorder* Panel = NewPaddedRoundedBorder(FStyle::Surface2(), 12.f, FStyle::Border(0.12f), 1.f, FMargin(7.f));
 	USizeBox* Limit = NewWidget<USizeBox>();
 	UScrollBox* Scroll = NewWidget<UScrollBox>();
 	UVerticalBox* Rows = NewWidget<UVerticalBox>(nullptr);
@@ -734,11 +734,11 @@ UWidget* UVornicNewPortalDesktopToolbar::HandleGetSearchMenu()
 {
 	using FStyle = FVornicNewPortalStyle;
 	USizeBox* Root = NewWidget<USizeBox>();
-	UBorder* Panel = NewRoundedBorder(FStyle::Surface(), 12.f, FStyle::Border(0.12f), 1.f, FMargin(8.f));
+	UBorder* Panel = NewPaddedRoundedBorder(FStyle::Surface(), 12.f, FStyle::Border(0.12f), 1.f, FMargin(8.f));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	UHorizontalBox* Top = NewWidget<UHorizontalBox>();
 	USizeBox* FieldBox = NewWidget<USizeBox>();
-	UBorder* FieldFrame = NewRoundedBorder(FStyle::Surface3(), 9.f, FStyle::Border(0.08f), 1.f, FMargin(11.f, 0.f, 11.f, 0.f));
+	UBorder* FieldFrame = NewPaddedRoundedBorder(FStyle::Surface3(), 9.f, FStyle::Border(0.08f), 1.f, FMargin(11.f, 0.f, 11.f, 0.f));
 	UHorizontalBox* FieldRow = NewWidget<UHorizontalBox>();
 	UEditableTextBox* Field = MakeSearchField(13.f);
 	UVornicNewPortalIconButton* SortToggle = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass());

@@ -186,7 +186,7 @@ UWidget* UVornicNewPortalDesktopTopBar::BuildActionWithDot(const FName& Glyph, c
 {
 	UOverlay* Layers = NewWidget<UOverlay>();
 	UVornicNewPortalIconButton* Icon = BuildActionIcon(Glyph, Tooltip, Name);
-	OutDot = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 3.5f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	OutDot = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 3.5f, FLinearColor::Transparent, 0.f);
 	USizeBox* DotSize = NewWidget<USizeBox>();
 	if (!Layers || !Icon || !OutDot || !DotSize)
 	{
@@ -211,7 +211,7 @@ UWidget* UVornicNewPortalDesktopTopBar::BuildAccountChip()
 	USizeBox* AvatarBox = NewWidget<USizeBox>();
 	UOverlay* AvatarCentre = NewWidget<UOverlay>();
 	USizeBox* DiscBox = NewWidget<USizeBox>();
-	UBorder* Disc = NewRoundedBorder(FStyle::Accent(), 12.f, FLinearColor::Transparent, 0.f, FMargin(0.f), TEXT("AccountAvatar"));
+	UBorder* Disc = NewRoundedBorder(FStyle::Accent(), 12.f, FLinearColor::Transparent, 0.f, TEXT("AccountAvatar"));
 	UOverlay* DiscLayers = NewWidget<UOverlay>();
 	AvatarInitialText = NewText(TEXT("U"), 11.f, FStyle::OnAccent(), TEXT("Black"), TEXT("AccountAvatarInitial"));
 	AvatarImage = NewWidget<UImage>(TEXT("AccountAvatarImage"));
@@ -304,7 +304,7 @@ void UVornicNewPortalDesktopTopBar::BuildTab(const FString& Text, int32 Index)
 	UOverlay* Tab = NewWidget<UOverlay>();
 	UVornicNewPortalTextButton* Target = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass());
 	UTextBlock* Label = NewText(Text, 13.f, FStyle::Text6(), TEXT("Bold"));
-	UBorder* Underline = NewRoundedBorder(FStyle::Accent(), 1.5f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Underline = NewRoundedBorder(FStyle::Accent(), 1.5f, FLinearColor::Transparent, 0.f);
 	USizeBox* UnderlineHeight = NewWidget<USizeBox>();
 	if (!Tab || !Target || !Label || !Underline || !UnderlineHeight)
 	{

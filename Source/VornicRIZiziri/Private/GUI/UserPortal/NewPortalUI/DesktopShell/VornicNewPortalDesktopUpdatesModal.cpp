@@ -189,7 +189,7 @@ UWidget* UVornicNewPortalDesktopUpdatesModal::BuildFilterCheck(const FString& La
 	UButton* Target = NewGhostTarget(8.f);
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 	USizeBox* Box = NewWidget<USizeBox>();
-	UBorder* Check = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 5.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Check = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 5.f, FLinearColor::Transparent, 0.f);
 	UVornicNewPortalGlyphIcon* Tick = NewIcon(TEXT("check"), 12.f, FVornicNewPortalStyle::OnAccent());
 	if (!Layers || !Target || !Row || !Box || !Check || !Tick)
 	{
@@ -306,10 +306,11 @@ void UVornicNewPortalDesktopUpdatesModal::RebuildFeed()
 		}
 		UOverlay* Layers = NewWidget<UOverlay>();
 		UButton* Target = NewGhostTarget(12.f);
-		UBorder* Card = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 12.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(14.f, 13.f));
+		UBorder* Card = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface(), 12.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(14.f, 13.f));
 		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 		USizeBox* TileBox = NewWidget<USizeBox>();
-		UBorder* Tile = NewRoundedBorder(Row.bIsNews ? FVornicNewPortalStyle::BlueA(0.12f) : FVornicNewPortalStyle::AccentA(0.12f), 10.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+		UBorder* Tile = NewRoundedBorder(Row.bIsNews ? FVornicNewPortalStyle::BlueA(0.12f) : FVornicNewPortalStyle::AccentA(0.12f), 10.f,
+			FLinearColor::Transparent, 0.f);
 		UVerticalBox* Column = NewWidget<UVerticalBox>();
 		if (!Layers || !Target || !Card || !Line || !TileBox || !Tile || !Column)
 		{
@@ -358,10 +359,10 @@ void UVornicNewPortalDesktopUpdatesModal::RebuildChangelog()
 		return;
 	}
 	ChangelogBox->ClearChildren();
-	UBorder* Card = NewRoundedBorder(FVornicNewPortalStyle::AccentA(0.09f), 12.f, FVornicNewPortalStyle::AccentA(0.24f), 1.f, FMargin(16.f, 13.f));
+	UBorder* Card = NewPaddedRoundedBorder(FVornicNewPortalStyle::AccentA(0.09f), 12.f, FVornicNewPortalStyle::AccentA(0.24f), 1.f, FMargin(16.f, 13.f));
 	UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 	USizeBox* TileBox = NewWidget<USizeBox>();
-	UBorder* Tile = NewRoundedBorder(FVornicNewPortalStyle::AccentA(0.16f), 11.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Tile = NewRoundedBorder(FVornicNewPortalStyle::AccentA(0.16f), 11.f, FLinearColor::Transparent, 0.f);
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	if (Card && Line && TileBox && Tile && Column)
 	{
@@ -398,7 +399,7 @@ void UVornicNewPortalDesktopUpdatesModal::AddChangelogSection(UVerticalBox* Box,
 	{
 		Bar->SetWidthOverride(6.f);
 		Bar->SetHeightOverride(16.f);
-		Bar->SetContent(NewRoundedBorder(Color, 3.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+		Bar->SetContent(NewRoundedBorder(Color, 3.f, FLinearColor::Transparent, 0.f));
 		AddTo(HeadRow, Bar, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
 		AddTo(HeadRow, NewHeading(Heading, 14.f, FVornicNewPortalStyle::Text1()), HAlign_Left, VAlign_Center);
 		AddTo(Box, HeadRow, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 11.f));
@@ -413,7 +414,7 @@ void UVornicNewPortalDesktopUpdatesModal::AddChangelogSection(UVerticalBox* Box,
 		}
 		Dot->SetWidthOverride(6.f);
 		Dot->SetHeightOverride(6.f);
-		Dot->SetContent(NewRoundedBorder(Color, 3.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+		Dot->SetContent(NewRoundedBorder(Color, 3.f, FLinearColor::Transparent, 0.f));
 		AddTo(Row, Dot, HAlign_Left, VAlign_Top, FMargin(0.f, 6.f, 11.f, 0.f));
 		if (UTextBlock* Text = NewText(Lines[Index], 12.f, FVornicNewPortalStyle::Text2()))
 		{
@@ -429,7 +430,7 @@ void UVornicNewPortalDesktopUpdatesModal::BuildLayout()
 {
 	UBorder* Scrim = NewWidget<UBorder>(TEXT("UpdatesScrim"));
 	DialogSizeBox = NewWidget<USizeBox>(TEXT("UpdatesSize"));
-	DialogFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 18.f, FVornicNewPortalStyle::Border(0.10f), 1.f, FMargin(0.f), TEXT("UpdatesCard"));
+	DialogFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 18.f, FVornicNewPortalStyle::Border(0.10f), 1.f, TEXT("UpdatesCard"));
 	PageSwitcher = NewWidget<UWidgetSwitcher>(TEXT("UpdatesPages"));
 	if (!Scrim || !DialogSizeBox || !DialogFrame || !PageSwitcher || !WidgetTree)
 	{

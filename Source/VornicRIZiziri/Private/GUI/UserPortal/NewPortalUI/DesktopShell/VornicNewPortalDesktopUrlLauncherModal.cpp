@@ -32,7 +32,7 @@ void UVornicNewPortalDesktopUrlLauncherModal::BuildHeader(UVerticalBox* Column)
 void UVornicNewPortalDesktopUrlLauncherModal::BuildContent()
 {
 	UHorizontalBox* LinkRow = NewWidget<UHorizontalBox>(TEXT("UrlLinkRow"));
-	UBorder* Field = NewRoundedBorder(FUrlLauncherStyle::Surface(), 12.f, FUrlLauncherStyle::Border(0.10f), 1.f, FMargin(15.f, 13.f), TEXT("UrlField"));
+	UBorder* Field = NewPaddedRoundedBorder(FUrlLauncherStyle::Surface(), 12.f, FUrlLauncherStyle::Border(0.10f), 1.f, FMargin(15.f, 13.f), TEXT("UrlField"));
 	UHorizontalBox* FieldRow = NewWidget<UHorizontalBox>(nullptr);
 	UrlInput = NewWidget<UEditableTextBox>(TEXT("UrlInput"));
 	if (!LinkRow || !Field || !FieldRow || !UrlInput)

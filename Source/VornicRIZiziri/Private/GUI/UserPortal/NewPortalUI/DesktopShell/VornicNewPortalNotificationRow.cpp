@@ -19,7 +19,7 @@ void UVornicNewPortalNotificationRow::BuildLayout()
 	UBorder* Content = NewWidget<UBorder>();
 	UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 	USizeBox* Tile = NewWidget<USizeBox>();
-	UBorder* TileFill = NewRoundedBorder(FStyle::AccentA(0.12f), Sizes.TileRadius, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* TileFill = NewRoundedBorder(FStyle::AccentA(0.12f), Sizes.TileRadius, FLinearColor::Transparent, 0.f);
 	UVerticalBox* Texts = NewWidget<UVerticalBox>();
 	if (!Row || !Hit || !Content || !Line || !Tile || !TileFill || !Texts)
 	{
@@ -50,7 +50,7 @@ void UVornicNewPortalNotificationRow::BuildLayout()
 		{
 			Dot->SetWidthOverride(8.f);
 			Dot->SetHeightOverride(8.f);
-			Dot->SetContent(NewRoundedBorder(FStyle::Accent(), 4.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+			Dot->SetContent(NewRoundedBorder(FStyle::Accent(), 4.f, FLinearColor::Transparent, 0.f));
 			AddTo(Line, Dot, HAlign_Right, VAlign_Top, FMargin(8.f, 4.f, 0.f, 0.f));
 		}
 	}

@@ -186,8 +186,8 @@ void UVornicNewPortalProfilePanel::RebuildTileBox(UHorizontalBox* Box, const TAr
 	for (const FVornicNewPortalAvatarOption& Option : Options)
 	{
 		USizeBox* Size = NewWidget<USizeBox>();
-		UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::CardInset(), 13.f, Option.bSelected ? FVornicNewPortalStyle::Accent() : FVornicNewPortalStyle::Border(0.07f), Option.bSelected ? 2.f : 1.f,
-			FMargin(0.f));
+		UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::CardInset(), 13.f,
+			Option.bSelected ? FVornicNewPortalStyle::Accent() : FVornicNewPortalStyle::Border(0.07f), Option.bSelected ? 2.f : 1.f);
 		UOverlay* Layers = NewWidget<UOverlay>();
 		UVornicNewPortalTextButton* Target = NewGhostTarget();
 		if (!Size || !Frame || !Layers || !Target)
@@ -232,7 +232,7 @@ UWidget* UVornicNewPortalProfilePanel::BuildCustomTile(float TileWidth, float Ti
 {
 	using namespace VornicNewPortalProfilePanelImpl;
 	USizeBox* Size = NewWidget<USizeBox>();
-	UBorder* Frame = NewRoundedBorder(FLinearColor::Transparent, 13.f, FVornicNewPortalStyle::AccentA(0.35f), 1.5f, FMargin(0.f));
+	UBorder* Frame = NewRoundedBorder(FLinearColor::Transparent, 13.f, FVornicNewPortalStyle::AccentA(0.35f), 1.5f);
 	UOverlay* Layers = NewWidget<UOverlay>();
 	UVornicNewPortalTextButton* Target = NewGhostTarget();
 	UVerticalBox* Caption = NewWidget<UVerticalBox>();
@@ -261,7 +261,7 @@ UWidget* UVornicNewPortalProfilePanel::BuildPhotoSection()
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>(TEXT("ProfilePhotoSection"));
 	USizeBox* Badge = NewWidget<USizeBox>();
 	UOverlay* Layers = NewWidget<UOverlay>();
-	UBorder* Circle = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 42.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Circle = NewRoundedBorder(FVornicNewPortalStyle::Accent(), 42.f, FLinearColor::Transparent, 0.f);
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	UHorizontalBox* Buttons = NewWidget<UHorizontalBox>();
 	if (!Row || !Badge || !Layers || !Circle || !Column || !Buttons)
@@ -329,7 +329,7 @@ void UVornicNewPortalProfilePanel::BuildLayout()
 	{
 		AddTo(NameSection, NewText(VornicNewPortalLoc(TEXT("DisplayName"), TEXT("DISPLAY NAME")), 10.f, FVornicNewPortalStyle::Text6(), TEXT("Bold")), HAlign_Left, VAlign_Top,
 			FMargin(0.f, 24.f, 0.f, 9.f));
-		UBorder* Frame = NewRoundedBorder(FVornicNewPortalStyle::Bg(), 11.f, FVornicNewPortalStyle::Border(0.10f), 1.f, FMargin(14.f, 12.f));
+		UBorder* Frame = NewPaddedRoundedBorder(FVornicNewPortalStyle::Bg(), 11.f, FVornicNewPortalStyle::Border(0.10f), 1.f, FMargin(14.f, 12.f));
 		NameInput = NewWidget<UEditableTextBox>(TEXT("ProfileNameInput"));
 		if (Frame && NameInput)
 		{

@@ -29,12 +29,13 @@ float UVornicNewPortalDesktopAddTile::GetThumbHeight() const
 void UVornicNewPortalDesktopAddTile::BuildLayout()
 {
 	using FStyle = FVornicNewPortalStyle;
-	Frame = NewRoundedBorder(FLinearColor::Transparent, 15.f, FStyle::AccentA(0.35f), 1.5f, FMargin(0.f), TEXT("AddTileFrame"));
+	Frame = NewRoundedBorder(FLinearColor::Transparent, 15.f, FStyle::AccentA(0.35f), 1.5f, TEXT("AddTileFrame"));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	ThumbSizeBox = NewWidget<USizeBox>();
-	UBorder* Inset = NewRoundedBorder(FStyle::Well(), 13.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	// The thumbnail-sized area: only its top corners round, as a card's picture does.
+	UBorder* Inset = NewWidget<UBorder>();
 	USizeBox* PlusBox = NewWidget<USizeBox>();
-	UBorder* Plus = NewRoundedBorder(FStyle::AccentA(0.14f), 14.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Plus = NewRoundedBorder(FStyle::AccentA(0.14f), 14.f, FLinearColor::Transparent, 0.f);
 	UVerticalBox* Caption = NewWidget<UVerticalBox>();
 	if (!Frame || !Column || !ThumbSizeBox || !Inset || !PlusBox || !Plus || !Caption)
 	{
@@ -42,6 +43,8 @@ void UVornicNewPortalDesktopAddTile::BuildLayout()
 	}
 	WidgetTree->RootWidget = Frame;
 	Frame->AddChild(Column);
+	Inset->SetBrush(FStyle::RoundedBoxCorners(FStyle::CardInset(), FVector4(13.f, 13.f, 0.f, 0.f)));
+	Inset->SetPadding(FMargin(0.f));
 	ThumbSizeBox->SetHeightOverride(170.f);
 	ThumbSizeBox->AddChild(Inset);
 	PlusBox->SetWidthOverride(46.f);
@@ -56,7 +59,7 @@ void UVornicNewPortalDesktopAddTile::BuildLayout()
 	AddTo(Column, ThumbSizeBox, HAlign_Fill, VAlign_Top);
 	AddTo(Column, Caption, HAlign_Fill, VAlign_Top, FMargin(13.f, 11.f, 13.f, 11.f));
 	AddTo(Caption, NewText(Title, 12.f, FStyle::Text2(), TEXT("Bold")), HAlign_Left, VAlign_Top);
-	AddTo(Caption, NewText(Subtitle, 10.f, FStyle::Text5()), HAlign_Left, VAlign_Top, FMargin(0.f, 2.f, 0.f, 0.f));
+	AddTo(Caption, NewText(Subtitle, 10.f, FStyle::Text7()), HAlign_Left, VAlign_Top, FMargin(0.f, 2.f, 0.f, 0.f));
 	ApplyFrameStyle();
 }
 

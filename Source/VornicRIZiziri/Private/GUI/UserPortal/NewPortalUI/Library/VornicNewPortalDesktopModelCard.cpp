@@ -30,7 +30,7 @@ using namespace VornicNewPortalModelCard;
 UWidget* UVornicNewPortalDesktopModelCard::BuildBadge(const FString& Label, const FName& Glyph, const FLinearColor& Fill, const FLinearColor& TextColour,
 	const FLinearColor& Outline)
 {
-	UBorder* Pill = NewRoundedBorder(Fill, 7.f, Outline, Outline.A > 0.f ? 1.f : 0.f, FMargin(7.f, 3.f, 7.f, 3.f));
+	UBorder* Pill = NewPaddedRoundedBorder(Fill, 7.f, Outline, Outline.A > 0.f ? 1.f : 0.f, FMargin(7.f, 3.f, 7.f, 3.f));
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
 	if (!Pill || !Row)
 	{
@@ -49,20 +49,7 @@ UWidget* UVornicNewPortalDesktopModelCard::BuildBadge(const FString& Label, cons
 UVornicNewPortalIconButton* UVornicNewPortalDesktopModelCard::MakeLaunchButton(const TCHAR* Name, const FName& Glyph, EVornicNewPortalIconButtonVariant Variant,
 	const FString& Tooltip, float Size, float GlyphSize, EVornicNewPortalItemAction Action)
 {
-	UVornicNewPortalIconButton* Button = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), FName(Name));
-	if (!Button)
-	{
-		return nullptr;
-	}
-	Button->Configure(Glyph, Variant, Size, GlyphSize, Tooltip);
-	TWeakObjectPtr<UVornicNewPortalDesktopModelCard> WeakThis(this);
-	Button->OnClicked.AddLambda([WeakThis, Action]() {
-		if (UVornicNewPortalDesktopModelCard* Self = WeakThis.Get())
-		{
-			Self->OnItemAction.Broadcast(Self->Item, Action);
-		}
-	});
-	return Button;
+	return VornicNewPortalLibraryVisuals::NewActionButton(this, Name, Glyph, Variant, Tooltip, Size, GlyphSize, [this, Action]() { OnItemAction.Broadcast(Item, Action); });
 }
 
 void UVornicNewPortalDesktopModelCard::BuildLayout()
@@ -81,7 +68,7 @@ void UVornicNewPortalDesktopModelCard::BuildLayout()
 
 	UOverlay* Root = NewWidget<UOverlay>();
 	HoverShadow = NewWidget<UImage>();
-	Frame = NewRoundedBorder(FStyle::Card(), 15.f, FStyle::Border(0.05f), 1.f, FMargin(2.f));
+	Frame = NewPaddedRoundedBorder(FStyle::Card(), 15.f, FStyle::Border(0.05f), 1.f, FMargin(2.f));
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	ThumbSizeBox = NewWidget<USizeBox>();
 	UOverlay* Thumb = NewWidget<UOverlay>();
@@ -129,7 +116,7 @@ void UVornicNewPortalDesktopModelCard::BuildLayout()
 	AddTo(Emblem, PlaceholderIcon, HAlign_Center, VAlign_Center);
 
 	USizeBox* PlayBox = NewWidget<USizeBox>();
-	UBorder* PlayCircle = NewRoundedBorder(FLinearColor(0.f, 0.f, 0.f, 0.55f), PlaySize * 0.5f, FStyle::Border(0.35f), 1.5f, FMargin(0.f));
+	UBorder* PlayCircle = NewRoundedBorder(FLinearColor(0.f, 0.f, 0.f, 0.55f), PlaySize * 0.5f, FStyle::Border(0.35f), 1.5f);
 	if (PlayBox && PlayCircle)
 	{
 		PlayBox->SetWidthOverride(PlaySize);
@@ -144,7 +131,7 @@ void UVornicNewPortalDesktopModelCard::BuildLayout()
 
 	if (UHorizontalBox* TopLeft = NewWidget<UHorizontalBox>())
 	{
-		UBorder* Star = NewRoundedBorder(BadgeTone(), 7.f, FLinearColor::Transparent, 0.f, FMargin(5.f));
+		UBorder* Star = NewPaddedRoundedBorder(BadgeTone(), 7.f, FLinearColor::Transparent, 0.f, FMargin(5.f));
 		if (Star)
 		{
 			Star->AddChild(NewIcon(TEXT("star"), 12.f, FStyle::Accent()));
@@ -176,15 +163,14 @@ void UVornicNewPortalDesktopModelCard::BuildLayout()
 		AddTo(StripRow, Launch, HAlign_Center, VAlign_Center);
 		AddTo(StripRow, CatalogRow, HAlign_Center, VAlign_Center);
 		const bool bCompactShell = FStyle::IsCompactShell();
+		const VornicNewPortalLibraryVisuals::FLaunchLook PrimaryLook = VornicNewPortalLibraryVisuals::LaunchLook(false, bCompactShell);
+		const VornicNewPortalLibraryVisuals::FLaunchLook SecondaryLook = VornicNewPortalLibraryVisuals::LaunchLook(true, bCompactShell);
 		AddTo(Launch,
-			MakeLaunchButton(TEXT("CardLaunchPrimary"), bCompactShell ? FStyle::PrimaryLaunchIcon() : FName(TEXT("monitor")), EVornicNewPortalIconButtonVariant::Primary,
-				bCompactShell ? FStyle::PrimaryLaunchLabel() : VornicNewPortalLoc(TEXT("LaunchDesktop"), TEXT("Launch Desktop")), LaunchSize, LaunchGlyph,
+			MakeLaunchButton(TEXT("CardLaunchPrimary"), PrimaryLook.Glyph, EVornicNewPortalIconButtonVariant::Primary, PrimaryLook.Tooltip, LaunchSize, LaunchGlyph,
 				EVornicNewPortalItemAction::LaunchPrimary),
 			HAlign_Left, VAlign_Center);
-		SecondaryLaunchButton =
-			MakeLaunchButton(TEXT("CardLaunchSecondary"), bCompactShell ? FStyle::SecondaryLaunchIcon() : FName(TEXT("rectangle-goggles")),
-				EVornicNewPortalIconButtonVariant::VRBlue, bCompactShell ? FStyle::SecondaryLaunchLabel() : VornicNewPortalLoc(TEXT("LaunchVR"), TEXT("Launch VR")),
-				LaunchSize, SecondaryGlyph, EVornicNewPortalItemAction::LaunchSecondary);
+		SecondaryLaunchButton = MakeLaunchButton(TEXT("CardLaunchSecondary"), SecondaryLook.Glyph, EVornicNewPortalIconButtonVariant::VRBlue, SecondaryLook.Tooltip,
+			LaunchSize, SecondaryGlyph, EVornicNewPortalItemAction::LaunchSecondary);
 		AddTo(Launch, SecondaryLaunchButton, HAlign_Left, VAlign_Center, FMargin(LaunchGap, 0.f, 0.f, 0.f));
 		if (FStyle::CollaborationEnabled())
 		{

@@ -1,15 +1,14 @@
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelListRow.h"
 
 #include "Components/Border.h"
-#include "Components/Button.h"
 #include "Components/HorizontalBox.h"
 #include "Components/Image.h"
 #include "Components/Overlay.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
@@ -34,7 +33,7 @@ using namespace VornicNewPortalModelListRow;
 UWidget* UVornicNewPortalDesktopModelListRow::MakeBadge(const FString& Label, const FLinearColor& Fill, const FLinearColor& TextColour, float LeftPadding,
 	UHorizontalBox* Into)
 {
-	UBorder* Pill = NewRoundedBorder(Fill, 5.f, FLinearColor::Transparent, 0.f, FMargin(5.f, 2.f, 5.f, 2.f));
+	UBorder* Pill = NewPaddedRoundedBorder(Fill, 5.f, FLinearColor::Transparent, 0.f, FMargin(5.f, 2.f, 5.f, 2.f));
 	if (Pill)
 	{
 		Pill->AddChild(NewText(Label, 8.f, TextColour, TEXT("Black")));
@@ -44,34 +43,16 @@ UWidget* UVornicNewPortalDesktopModelListRow::MakeBadge(const FString& Label, co
 	return Pill;
 }
 
-UWidget* UVornicNewPortalDesktopModelListRow::MakeButton(const TCHAR* Name, const FName& Glyph, const FString& Tooltip, const FLinearColor& Fill, float GlyphSize,
-	EVornicNewPortalItemAction Action)
+UWidget* UVornicNewPortalDesktopModelListRow::MakeButton(const TCHAR* Name, const VornicNewPortalLibraryVisuals::FLaunchLook& Look,
+	EVornicNewPortalIconButtonVariant Variant, float GlyphSize, EVornicNewPortalItemAction Action)
 {
-	UButton* Button = NewWidget<UButton>(Name);
-	USizeBox* Box = NewWidget<USizeBox>();
-	if (!Button || !Box)
-	{
-		return Button;
-	}
-	StyleButton(Button, Fill, 17.f);
-	Box->SetWidthOverride(34.f);
-	Box->SetHeightOverride(34.f);
-	Button->AddChild(Box);
-	AddTo(Box, NewIcon(Glyph, GlyphSize, FStyle::OnAccent()), HAlign_Center, VAlign_Center);
-	Button->SetToolTipText(FText::FromString(Tooltip));
-	TWeakObjectPtr<UVornicNewPortalDesktopModelListRow> WeakThis(this);
-	UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Action]() {
-		if (UVornicNewPortalDesktopModelListRow* Self = WeakThis.Get())
-		{
-			Self->OnItemAction.Broadcast(Self->Item, Action);
-		}
-	});
-	return Button;
+	return VornicNewPortalLibraryVisuals::NewActionButton(this, Name, Look.Glyph, Variant, Look.Tooltip, 34.f, GlyphSize,
+		[this, Action]() { OnItemAction.Broadcast(Item, Action); });
 }
 
 void UVornicNewPortalDesktopModelListRow::BuildLayout()
 {
-	Frame = NewRoundedBorder(FLinearColor::Transparent, 12.f, FLinearColor::Transparent, 0.f, FMargin(10.f, 8.f, 10.f, 8.f));
+	Frame = NewPaddedRoundedBorder(FLinearColor::Transparent, 12.f, FLinearColor::Transparent, 0.f, FMargin(10.f, 8.f, 10.f, 8.f));
 	UHorizontalBox* Cells = NewWidget<UHorizontalBox>();
 	if (!Frame || !Cells)
 	{
@@ -82,7 +63,7 @@ void UVornicNewPortalDesktopModelListRow::BuildLayout()
 
 	// Thumbnail.
 	USizeBox* ThumbBox = NewWidget<USizeBox>();
-	UBorder* ThumbFrame = NewRoundedBorder(FStyle::CardInset(), 8.f, FStyle::Border(0.06f), 1.f, FMargin(0.f));
+	UBorder* ThumbFrame = NewRoundedBorder(FStyle::CardInset(), 8.f, FStyle::Border(0.06f), 1.f);
 	UOverlay* ThumbLayers = NewWidget<UOverlay>();
 	if (ThumbBox && ThumbFrame && ThumbLayers)
 	{
@@ -107,22 +88,22 @@ void UVornicNewPortalDesktopModelListRow::BuildLayout()
 	UHorizontalBox* NameLine = NewWidget<UHorizontalBox>();
 	if (NameColumn && NameLine)
 	{
-		NameText = NewText(Item.Name, 12.f, FStyle::Text1(), TEXT("Bold"), TEXT("RowName"));
+		NameText = ClipWithEllipsis(NewText(Item.Name, 12.f, FStyle::Text1(), TEXT("Bold"), TEXT("RowName")));
 		AddTo(NameLine, NameText, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		Badge360 = MakeBadge(TEXT("360\u00B0"), FStyle::Border(0.08f), FStyle::Text2(), 8.f, NameLine);
 		BadgeVersions = MakeBadge(VornicNewPortalLoc(TEXT("VER"), TEXT("VER")), FStyle::Border(0.08f), FStyle::Text2(), 6.f, NameLine);
 		const FLinearColor Blue = FStyle::Blue();
 		BadgeLive = MakeBadge(VornicNewPortalLoc(TEXT("LIVE"), TEXT("LIVE")), FLinearColor(Blue.R, Blue.G, Blue.B, 0.14f), FStyle::BlueText(), 6.f, NameLine);
 		AddTo(NameColumn, NameLine, HAlign_Left, VAlign_Top);
-		MetaText = NewText(FString(), 10.f, FStyle::Text5(), TEXT("Regular"), TEXT("RowMeta"));
+		MetaText = ClipWithEllipsis(NewText(FString(), 10.f, FStyle::Text7(), TEXT("Regular"), TEXT("RowMeta")));
 		AddTo(NameColumn, MetaText, HAlign_Fill, VAlign_Top, FMargin(0.f, 2.f, 0.f, 0.f));
 		AddTo(Cells, NameColumn, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f), 1.f);
 	}
 
 	if (!bCompact)
 	{
-		PublisherText = NewText(FString(), 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("RowPublisher"));
-		CreatedText = NewText(FString(), 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("RowCreated"));
+		PublisherText = ClipWithEllipsis(NewText(FString(), 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("RowPublisher")));
+		CreatedText = ClipWithEllipsis(NewText(FString(), 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("RowCreated")));
 		if (USizeBox* Publisher = FixedWidth(NewWidget<USizeBox>(), 150.f))
 		{
 			Publisher->AddChild(PublisherText);
@@ -143,8 +124,8 @@ void UVornicNewPortalDesktopModelListRow::BuildLayout()
 		Status->AddChild(StatusRow);
 		SyncIcon = NewIcon(TEXT("cloud-download"), 15.f, FStyle::Green());
 		SyncText = NewText(FString(), 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("RowStatus"));
-		AddTo(StatusRow, SyncIcon, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f));
-		AddTo(StatusRow, SyncText, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 14.f, 0.f), 1.f);
+		AddTo(StatusRow, SyncIcon, HAlign_Left, VAlign_Center, FlowMargin(0.f, 0.f, 6.f, 0.f));
+		AddTo(StatusRow, SyncText, HAlign_Fill, VAlign_Center, FlowMargin(0.f, 0.f, 14.f, 0.f), 1.f);
 		AddTo(Cells, Status, HAlign_Left, VAlign_Center);
 	}
 
@@ -156,18 +137,18 @@ void UVornicNewPortalDesktopModelListRow::BuildLayout()
 	if (Actions && ActionLayers && Launch && CatalogRow)
 	{
 		Actions->AddChild(ActionLayers);
-		const bool bCompactShell = FStyle::IsCompactShell();
-		AddTo(Launch, MakeButton(TEXT("RowLaunchPrimary"), bCompactShell ? FName(TEXT("smartphone")) : FName(TEXT("monitor")),
-						  VornicNewPortalLoc(TEXT("LaunchDesktop"), TEXT("Launch Desktop")), FStyle::Accent(), 17.f, EVornicNewPortalItemAction::LaunchPrimary),
+		using VornicNewPortalLibraryVisuals::LaunchLook;
+		AddTo(Launch, MakeButton(TEXT("RowLaunchPrimary"), LaunchLook(false, bCompact), EVornicNewPortalIconButtonVariant::Primary, 17.f,
+						  EVornicNewPortalItemAction::LaunchPrimary),
 			HAlign_Left, VAlign_Center);
-		SecondaryLaunchButton = MakeButton(TEXT("RowLaunchSecondary"), TEXT("rectangle-goggles"), VornicNewPortalLoc(TEXT("LaunchVR"), TEXT("Launch VR")),
-			FStyle::Blue(), 18.f, EVornicNewPortalItemAction::LaunchSecondary);
+		SecondaryLaunchButton = MakeButton(TEXT("RowLaunchSecondary"), LaunchLook(true, bCompact), EVornicNewPortalIconButtonVariant::VRBlue, 18.f,
+			EVornicNewPortalItemAction::LaunchSecondary);
 		AddTo(Launch, SecondaryLaunchButton, HAlign_Left, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
-		AddTo(CatalogRow, MakeButton(TEXT("RowViewContent"), TEXT("folder"), VornicNewPortalLoc(TEXT("ViewContentNP"), TEXT("View content")),
-							  FStyle::Accent(), 17.f, EVornicNewPortalItemAction::Open),
-			HAlign_Left, VAlign_Center);
-		AddTo(ActionLayers, Launch, HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
-		AddTo(ActionLayers, CatalogRow, HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
+		const VornicNewPortalLibraryVisuals::FLaunchLook Folder{TEXT("folder"), VornicNewPortalLoc(TEXT("ViewContentNP"), TEXT("View content"))};
+		AddTo(CatalogRow, MakeButton(TEXT("RowViewContent"), Folder, EVornicNewPortalIconButtonVariant::Primary, 17.f, EVornicNewPortalItemAction::Open), HAlign_Left,
+			VAlign_Center);
+		AddTo(ActionLayers, Launch, HAlign_Right, VAlign_Center, FlowMargin(0.f, 0.f, 8.f, 0.f));
+		AddTo(ActionLayers, CatalogRow, HAlign_Right, VAlign_Center, FlowMargin(0.f, 0.f, 8.f, 0.f));
 		LaunchActions = Launch;
 		CatalogActions = CatalogRow;
 		AddTo(Cells, Actions, HAlign_Left, VAlign_Center);
@@ -187,7 +168,7 @@ void UVornicNewPortalDesktopModelListRow::ApplyFrameStyle()
 	float Width = 0.f;
 	if (bSelected)
 	{
-		Fill = FStyle::Surface();
+		Fill = FStyle::Card();
 		Outline = FStyle::Accent();
 		Width = 1.5f;
 	}
@@ -215,25 +196,19 @@ void UVornicNewPortalDesktopModelListRow::ApplyItem()
 			Widget->SetVisibility(bShown ? Shown : ESlateVisibility::Collapsed);
 		}
 	};
-	if (NameText)
-	{
-		NameText->SetText(FText::FromString(Item.Name));
-	}
-	if (MetaText)
-	{
-		MetaText->SetText(FText::FromString(bCompact ? VornicNewPortalLibraryVisuals::MetaWithDate(Item.MetaLine, Item.Modified) : Item.MetaLine));
-	}
-	if (PublisherText)
-	{
-		PublisherText->SetText(FText::FromString(Item.Author));
-	}
-	if (CreatedText)
-	{
-		CreatedText->SetText(FText::FromString(Item.Modified));
-	}
+	auto ShowText = [](UTextBlock* Block, const FString& Text) {
+		if (Block)
+		{
+			Block->SetText(FText::FromString(FlowText(Text)));
+		}
+	};
+	ShowText(NameText, Item.Name);
+	ShowText(MetaText, bCompact ? VornicNewPortalLibraryVisuals::MetaWithDate(Item.MetaLine, Item.Modified) : Item.MetaLine);
+	ShowText(PublisherText, Item.Author);
+	ShowText(CreatedText, Item.Modified);
 	if (ThumbImage && Item.Thumbnail)
 	{
-		ThumbImage->SetBrushFromTexture(Item.Thumbnail);
+		ThumbImage->SetBrush(FStyle::RoundedImage(Item.Thumbnail, FVector4(7.f, 7.f, 7.f, 7.f)));
 	}
 	Show(ThumbImage, Item.Thumbnail != nullptr);
 	Show(ThumbPlaceholder, Item.Thumbnail == nullptr);
@@ -275,7 +250,7 @@ void UVornicNewPortalDesktopModelListRow::SetThumbnailTexture(UTexture2D* Textur
 	Item.Thumbnail = Texture;
 	if (ThumbImage)
 	{
-		ThumbImage->SetBrushFromTexture(Texture);
+		ThumbImage->SetBrush(FVornicNewPortalStyle::RoundedImage(Texture, FVector4(7.f, 7.f, 7.f, 7.f)));
 		ThumbImage->SetVisibility(ESlateVisibility::HitTestInvisible);
 	}
 	if (ThumbPlaceholder)

@@ -12,6 +12,7 @@
 #include "Components/WrapBox.h"
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalRemovablePill.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 
@@ -23,6 +24,38 @@ namespace VornicNewPortalLibraryVisuals
 	bool SecondaryLaunchAvailable(bool bIs360)
 	{
 		return !(bIs360 && FVornicNewPortalStyle::IsVRShell());
+	}
+
+	FLaunchLook LaunchLook(bool bSecondary, bool bCompactShell)
+	{
+		using FStyle = FVornicNewPortalStyle;
+		if (bCompactShell)
+		{
+			return bSecondary ? FLaunchLook{FStyle::SecondaryLaunchIcon(), FStyle::SecondaryLaunchLabel()}
+							  : FLaunchLook{FStyle::PrimaryLaunchIcon(), FStyle::PrimaryLaunchLabel()};
+		}
+		return bSecondary ? FLaunchLook{TEXT("rectangle-goggles"), VornicNewPortalLoc(TEXT("LaunchVR"), TEXT("Launch VR"))}
+						  : FLaunchLook{TEXT("monitor"), VornicNewPortalLoc(TEXT("LaunchDesktop"), TEXT("Launch Desktop"))};
+	}
+
+	UVornicNewPortalIconButton* NewActionButton(UUserWidget* Owner, const TCHAR* Name, const FName& Glyph, EVornicNewPortalIconButtonVariant Variant,
+		const FString& Tooltip, float Size, float GlyphSize, TFunction<void()> OnClick)
+	{
+		UVornicNewPortalIconButton* Button =
+			Owner ? CreateWidget<UVornicNewPortalIconButton>(Owner, UVornicNewPortalIconButton::StaticClass(), Name && *Name ? FName(Name) : FName()) : nullptr;
+		if (!Button)
+		{
+			return nullptr;
+		}
+		Button->Configure(Glyph, Variant, Size, GlyphSize, Tooltip);
+		TWeakObjectPtr<UUserWidget> WeakOwner(Owner);
+		Button->OnClicked.AddLambda([WeakOwner, OnClick = MoveTemp(OnClick)]() {
+			if (WeakOwner.IsValid() && OnClick)
+			{
+				OnClick();
+			}
+		});
+		return Button;
 	}
 
 	bool CollaborationAvailable(const FVornicNewPortalItemData& Item)

@@ -10,7 +10,6 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
-#include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalPaintEllipsis.h"
 
 void UVornicNewPortalCollabParticipantRow::SetData(const FVornicNewPortalCollabParticipant& InParticipant, bool bInHostView)
 {
@@ -48,7 +47,8 @@ void UVornicNewPortalCollabParticipantRow::PressRemove()
 
 void UVornicNewPortalCollabParticipantRow::BuildLayout()
 {
-	RowFrame = NewRoundedBorder(FVornicNewPortalStyle::Surface(), 11.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(10.f, 8.f), TEXT("ParticipantFrame"));
+	RowFrame = NewPaddedRoundedBorder(FVornicNewPortalStyle::Surface(), 11.f, FVornicNewPortalStyle::Border(0.06f), 1.f, FMargin(10.f, 8.f),
+		TEXT("ParticipantFrame"));
 	WidgetTree->RootWidget = RowFrame;
 	ApplyFrame();
 	UHorizontalBox* Line = NewWidget<UHorizontalBox>();
@@ -66,7 +66,7 @@ void UVornicNewPortalCollabParticipantRow::BuildLayout()
 	DiscBox = NewWidget<USizeBox>();
 	DiscBox->SetWidthOverride(32.f);
 	DiscBox->SetHeightOverride(32.f);
-	UBorder* Disc = NewRoundedBorder(Participant.AvatarColor, 16.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
+	UBorder* Disc = NewRoundedBorder(Participant.AvatarColor, 16.f, FLinearColor::Transparent, 0.f);
 	Disc->SetHorizontalAlignment(HAlign_Center);
 	Disc->SetVerticalAlignment(VAlign_Center);
 	Disc->SetContent(NewText(Participant.Name.Left(1).ToUpper(), 12.f, FVornicNewPortalStyle::OnAccent(), TEXT("Black")));
@@ -91,7 +91,7 @@ void UVornicNewPortalCollabParticipantRow::BuildLayout()
 	UVerticalBox* Texts = NewWidget<UVerticalBox>();
 	UHorizontalBox* NameRow = NewWidget<UHorizontalBox>();
 	UTextBlock* NameText = NewText(Participant.Name, 12.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"), TEXT("ParticipantName"));
-	VornicNewPortalPaintEllipsis::Apply(NameText);
+	UVornicNewPortalWidget::ClipWithEllipsis(NameText);
 	// A name alone takes the column and ends in an ellipsis; the host's keeps its marker right after
 	// it, and the row is clipped so that a long one never runs under the microphone.
 	AddTo(NameRow, NameText, HAlign_Left, VAlign_Center, FMargin(0.f), Participant.bIsHost ? 0.f : 1.f);
@@ -103,7 +103,7 @@ void UVornicNewPortalCollabParticipantRow::BuildLayout()
 			FMargin(6.f, 0.f, 0.f, 0.f));
 	}
 	AddTo(Texts, NameRow);
-	AddTo(Texts, NewText(Participant.State, 10.f, Participant.StateColor, TEXT("Bold"), TEXT("ParticipantState")));
+	AddTo(Texts, NewText(Participant.StatusText, 10.f, Participant.StatusColor, TEXT("Bold"), TEXT("ParticipantState")));
 	AddTo(Line, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 
 	UVornicNewPortalGlyphIcon* Mic = NewIcon(Participant.bMicOn ? TEXT("mic") : TEXT("mic-off"), 14.f,

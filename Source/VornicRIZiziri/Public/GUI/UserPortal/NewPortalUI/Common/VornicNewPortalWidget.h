@@ -118,6 +118,9 @@ public:
 	// Corner radii (top-left, top-right, bottom-right, bottom-left) for a brush, which the engine
 	// never mirrors: under a right-to-left culture the left and right corners swap.
 	static FVector4 FlowCorners(const FVector4& Radii);
+	// A text that overflows its space is cut where it ends and drawn with an ellipsis ("overflow
+	// shown as an ellipsis, clipped on demand"); null is ignored. The block itself, for chaining.
+	static UTextBlock* ClipWithEllipsis(UTextBlock* Block);
 	// Under a right-to-left culture texts and fields are justified to the right.
 	static void ApplyFlowJustification(UTextBlock* Block);
 	static void ApplyFlowInputJustification(UEditableTextBox* Box);
@@ -146,14 +149,16 @@ protected:
 	{
 		return WidgetTree ? WidgetTree->ConstructWidget<T>(T::StaticClass(), Name && *Name ? FName(Name) : FName()) : nullptr;
 	}
-	// Editable text boxes made here follow their content's script (see RegisterFieldContentFont);
-	// scroll boxes made here are portal lists that laser drags scroll (see RegisterPortalScrollBox).
+	// Editable text boxes made here are justified for the culture's direction and follow their
+	// content's script (see RegisterFieldContentFont); scroll boxes made here are portal lists that
+	// laser drags scroll (see RegisterPortalScrollBox).
 	template <typename T>
 	T* NewWidget(const TCHAR* Name = nullptr)
 	{
 		T* Made = MakeWidget<T>(Name);
 		if (Made && IsFieldWithContentFont(Made))
 		{
+			ApplyFlowFieldJustification(Made);
 			RegisterFieldContentFont(Made);
 		}
 		if constexpr (std::is_base_of_v<UScrollBox, T>)
@@ -195,8 +200,11 @@ protected:
 	class UScrollBox* NewScrollBox(EOrientation Orientation, const TCHAR* Name = nullptr);
 	// Adds the box to the lists the finders search (once; null is ignored).
 	static void RegisterPortalScrollBox(class UScrollBox* Box);
-	// A border with a rounded brush and padding.
-	UBorder* NewRoundedBorder(const FLinearColor& Fill, float Radius, const FLinearColor& Outline, float OutlineWidth, const FMargin& Padding,
+	// A border with a rounded brush whose padding is the outline's width, so content never covers the
+	// outline.
+	UBorder* NewRoundedBorder(const FLinearColor& Fill, float Radius, const FLinearColor& Outline, float OutlineWidth, const TCHAR* Name = nullptr);
+	// The same border with the screen's own padding around its content.
+	UBorder* NewPaddedRoundedBorder(const FLinearColor& Fill, float Radius, const FLinearColor& Outline, float OutlineWidth, const FMargin& Padding,
 		const TCHAR* Name = nullptr);
 	// A 1.5-unit wide strip in the style's Border(Weight) colour.
 	USizeBox* NewVerticalRule(float Weight);
@@ -205,8 +213,8 @@ protected:
 	// A short line of Width x Height (neither below 1.5) in the style's Border(Alpha) colour.
 	USizeBox* NewDivider(float Width, float Height, float Alpha);
 	// Fitting: a one-line text that does not fit its space shrinks one step per layout down to 85 %
-	// of its size, then ends in an ellipsis with its full text as tooltip; it grows back when room
-	// returns. The text factories register their blocks.
+	// of its size, then is drawn cut with an ellipsis and gets its full text as a portal tooltip; it
+	// grows back when room returns. The text factories register their blocks.
 	void RegisterFitText(UTextBlock* Block);
 	// A registered block whose words longer than its line are split with a hyphen instead of fitting.
 	void EnableHyphenWrap(UTextBlock* Block);
@@ -215,6 +223,8 @@ protected:
 	void RegisterFieldContentFont(UWidget* Field);
 	void UpdateFieldContentFonts();
 	static bool IsFieldWithContentFont(const UWidget* Widget);
+	// ApplyFlowInputJustification of a single-line or multi-line editable text box.
+	static void ApplyFlowFieldJustification(UWidget* Field);
 	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
 
 public:
@@ -249,9 +259,8 @@ private:
 		// The text before hyphen wrapping and the text it last set.
 		FString HyphenSource;
 		FString HyphenResult;
-		// The text the script-font check last saw, and the font to go back to.
-		FString ScriptText;
-		bool bScriptChecked = false;
+		// The block's text at the last pass (compared by identity), and the font to go back to.
+		FText LastText;
 		TWeakObjectPtr<UObject> InitialFontObject;
 		FName InitialTypeface;
 		float LastWidth = -1.f;
@@ -260,12 +269,7 @@ private:
 		int32 OverflowSize = 0;
 		float OverflowWidth = 0.f;
 		float GrowWidth = 0.f;
-		// The full text and the shortened one the ellipsis put in its place.
-		FString FullText;
-		FString ShownText;
 	};
-	// The longest start of Text that fits Width with "…" after it.
-	static FString EllipsizeToWidth(const FString& Text, const FSlateFontInfo& Font, float Width);
 
 	// Fitting's first step under a widget that lets labels wrap: a one-line label of several words
 	// in a vertical box (no fixed-height box above it) becomes a wrapping label.

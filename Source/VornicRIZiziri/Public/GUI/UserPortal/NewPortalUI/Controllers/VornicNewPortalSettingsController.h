@@ -72,4 +72,14 @@ private:
 	TOptional<FString> FrameCapBeforeApply;
 	FDelegateHandle AIKeyHandle;
 	FDelegateHandle AudioDevicesHandle;
+
+	// The store changed under the pages (a link, a script): the changed list is pushed again on the
+	// next pass of the game thread, once however many writes came. The controller's own writes of
+	// a list the page sent end in their own push and are not answered again.
+	void HandleStoreChanged(bool bKeys);
+	FDelegateHandle KeysChangedHandle;
+	FDelegateHandle AttributesChangedHandle;
+	bool bWritingStore = false;
+	bool bKeysPushPending = false;
+	bool bAttributesPushPending = false;
 };

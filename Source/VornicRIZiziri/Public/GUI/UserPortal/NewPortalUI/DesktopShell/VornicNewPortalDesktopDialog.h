@@ -62,6 +62,9 @@ protected:
 	virtual float CardRadius() const { return 18.f; }
 	virtual FLinearColor CardFill() const;
 	virtual float DialogMaxHeight() const { return 0.f; }
+	// A positive height fixes the card at DialogWidth by that height (the compact shell's clamp does
+	// not apply), and the content column fills it instead of scrolling as a whole.
+	virtual float DialogHeight() const { return 0.f; }
 	virtual float BackdropAlpha() const { return 0.82f; }
 	virtual FMargin ContentPadding() const { return FMargin(0.f); }
 	// The rows above the scrolled content; by default the title and a close button.

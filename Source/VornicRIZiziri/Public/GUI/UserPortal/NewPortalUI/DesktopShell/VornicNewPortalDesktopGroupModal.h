@@ -68,6 +68,8 @@ protected:
 	FString DialogTitle() const override;
 	// The compact shell's wider card holds the contact rows two to a line.
 	float DialogWidth() const override;
+	// 640 high on the desktop shell, 470 on the compact one.
+	float DialogHeight() const override;
 	void BuildContent() override;
 
 private:

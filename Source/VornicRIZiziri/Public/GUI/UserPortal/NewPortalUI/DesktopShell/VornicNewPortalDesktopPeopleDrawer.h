@@ -135,6 +135,11 @@ protected:
 	bool IsDrawer() const override { return true; }
 	float BackdropAlpha() const override { return 0.5f; }
 	FLinearColor CardFill() const override;
+	// The panel has no padding of its own: the header and the pages keep their distance to its edges.
+	FMargin CardPadding() const override { return FMargin(0.f); }
+	FMargin ContentPadding() const override { return FMargin(12.f, 0.f, 12.f, 12.f); }
+	// "People" in the 15 heading and the outlined close button.
+	void BuildHeader(UVerticalBox* Column) override;
 	void BuildContent() override;
 
 private:

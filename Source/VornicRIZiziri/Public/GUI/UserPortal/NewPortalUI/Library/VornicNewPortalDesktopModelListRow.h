@@ -6,6 +6,7 @@
 #include "CoreMinimal.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
 #include "VornicNewPortalDesktopModelListRow.generated.h"
 
@@ -15,6 +16,7 @@ class UImage;
 class UTextBlock;
 class UTexture2D;
 class UVornicNewPortalGlyphIcon;
+enum class EVornicNewPortalIconButtonVariant : uint8;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNewPortalDesktopModelListRow : public UVornicNewPortalWidget
@@ -73,6 +75,7 @@ protected:
 
 private:
 	UWidget* MakeBadge(const FString& Label, const FLinearColor& Fill, const FLinearColor& TextColour, float LeftPadding, UHorizontalBox* Into);
-	UWidget* MakeButton(const TCHAR* Name, const FName& Glyph, const FString& Tooltip, const FLinearColor& Fill, float GlyphSize,
+	// A 34-unit icon button of the actions cell raising Action for the row's item.
+	UWidget* MakeButton(const TCHAR* Name, const VornicNewPortalLibraryVisuals::FLaunchLook& Look, EVornicNewPortalIconButtonVariant Variant, float GlyphSize,
 		EVornicNewPortalItemAction Action);
 };

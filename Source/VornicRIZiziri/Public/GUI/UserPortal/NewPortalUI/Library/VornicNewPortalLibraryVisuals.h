@@ -10,6 +10,8 @@
 
 class UTextBlock;
 class UUserWidget;
+class UVornicNewPortalIconButton;
+enum class EVornicNewPortalIconButtonVariant : uint8;
 class UWidget;
 class UWrapBox;
 
@@ -19,6 +21,20 @@ namespace VornicNewPortalLibraryVisuals
 	VORNICRIZIZIRI_API bool SecondaryLaunchAvailable(bool bIs360);
 	// Collaboration is on for the edition and the item is neither 360, lesson content nor local only.
 	VORNICRIZIZIRI_API bool CollaborationAvailable(const FVornicNewPortalItemData& Item);
+
+	// The glyph and tooltip of an item's primary or secondary launch button: "monitor" / "Launch
+	// Desktop" and "rectangle-goggles" / "Launch VR" on the desktop shell; on the compact shell the
+	// launch modes of the shell (Desktop and VR, or VR and MR in the headset).
+	struct FLaunchLook
+	{
+		FName Glyph;
+		FString Tooltip;
+	};
+	VORNICRIZIZIRI_API FLaunchLook LaunchLook(bool bSecondary, bool bCompactShell);
+
+	// A toolkit icon button made by Owner (named Name) that calls OnClick while Owner lives.
+	VORNICRIZIZIRI_API UVornicNewPortalIconButton* NewActionButton(UUserWidget* Owner, const TCHAR* Name, const FName& Glyph,
+		EVornicNewPortalIconButtonVariant Variant, const FString& Tooltip, float Size, float GlyphSize, TFunction<void()> OnClick);
 
 	struct FSyncLook
 	{
