@@ -39,6 +39,9 @@ public:
 	TWeakObjectPtr<AVornicController> GetHostUser() const { return HostUser; }
 	// Whether a live user of the set is controlled on this machine.
 	static bool LocalUserIn(const TSet<TWeakObjectPtr<AVornicController>>& InUsers);
+	// A live user controlled on this machine: its local player's controller, never the stand-in of a
+	// room peer.
+	static bool IsLocalUser(const AVornicController* User);
 	// The live users of the set by ascending peer id: the room's relay peer id inside a room
 	// session, else the player id of the user's player state (-1 without one).
 	static TArray<AVornicController*> Ordered(const TSet<TWeakObjectPtr<AVornicController>>& InUsers);
