@@ -24,6 +24,12 @@ void UVornicUserQueryManager::Init(AVornicViewerGameState* GameState)
 	}
 }
 
+void UVornicUserQueryManager::BeginDestroy()
+{
+	Registry.UnbindAll();
+	Super::BeginDestroy();
+}
+
 void UVornicUserQueryManager::AddQuery(const TSharedPtr<FVornicUserQuery>& Query)
 {
 	Registry.Add(Query, GetWorld());

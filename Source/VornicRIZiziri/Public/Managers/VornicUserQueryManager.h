@@ -24,6 +24,8 @@ public:
 	// Evaluates the users when the game state starts the scene, before the scene's own start
 	// handlers run.
 	void Init(AVornicViewerGameState* GameState);
+	// Takes the queries off the user-attribute notification.
+	void BeginDestroy() override;
 	int32 GetNumTraversals() const { return NumTraversals; }
 	// Adds the user query under its key and lets it follow user attribute changes; a null query or
 	// a key already present is ignored.
