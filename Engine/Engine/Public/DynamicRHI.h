@@ -153,6 +153,8 @@ extern ENGINE_API FDynamicRHI* GDynamicRHI;
 ENGINE_API void SetDynamicRHI(FDynamicRHI* InRHI);
 
 ENGINE_API FTextureRHIRef RHICreateTexture(const FRHITextureCreateDesc& Desc);
+// The back buffer a viewport presents (null for a null viewport).
+ENGINE_API FTexture2DRHIRef RHIGetViewportBackBuffer(FRHIViewport* Viewport);
 ENGINE_API FBufferRHIRef RHICreateBuffer(uint32 Size, EBufferUsageFlags Usage, uint32 Stride, ERHIAccess ResourceState, FRHIResourceCreateInfo& CreateInfo);
 ENGINE_API FBufferRHIRef RHICreateVertexBuffer(uint32 Size, EBufferUsageFlags Usage, FRHIResourceCreateInfo& CreateInfo);
 ENGINE_API FShaderResourceViewRHIRef RHICreateShaderResourceView(FRHIBuffer* Buffer, uint32 Stride, EPixelFormat Format);

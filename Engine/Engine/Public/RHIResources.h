@@ -222,6 +222,21 @@ struct FUpdateTextureRegion2D
 
 using FTextureRHIRef = TRefCountPtr<FRHITexture>;
 using FTexture2DRHIRef = TRefCountPtr<FRHITexture>;
+
+// The device's side of a viewport: the surface it presents, described by its back buffer. The
+// windows here present one picture per frame, so the back buffer has a single slice.
+class ENGINE_API FRHIViewport : public FRHIResource
+{
+public:
+	explicit FRHIViewport(FIntPoint InSize) { Resize(InSize); }
+	FRHITexture* GetBackBuffer() const { return BackBuffer.GetReference(); }
+	// A new size gives a new back buffer of that size.
+	void Resize(FIntPoint InSize);
+
+private:
+	FTextureRHIRef BackBuffer;
+};
+using FViewportRHIRef = TRefCountPtr<FRHIViewport>;
 using FBufferRHIRef = TRefCountPtr<FRHIBuffer>;
 using FShaderResourceViewRHIRef = TRefCountPtr<FRHIShaderResourceView>;
 using FUnorderedAccessViewRHIRef = TRefCountPtr<FRHIUnorderedAccessView>;

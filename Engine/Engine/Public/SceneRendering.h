@@ -13,6 +13,7 @@
 class AActor;
 class FRenderTarget;
 class FSceneViewFamily;
+class FViewport;
 class UPrimitiveComponent;
 class UWorld;
 struct FEngineShowFlags;
@@ -75,6 +76,20 @@ private:
 	FVector ViewOrigin = FVector::ZeroVector;
 };
 
+// What a view keeps from one frame to the next (the game viewport's player view keeps one): the
+// exposure its last frame was drawn with, which the next frame's extensions read.
+class ENGINE_API FSceneViewStateInterface
+{
+public:
+	virtual ~FSceneViewStateInterface() = default;
+	// The linear exposure of the view's last drawn frame (1 before any).
+	float GetPreExposure() const { return PreExposure; }
+	void SetPreExposure(float InPreExposure) { PreExposure = InPreExposure; }
+
+private:
+	float PreExposure = 1.f;
+};
+
 // One view into the family's target: where it looks from and how it projects.
 class ENGINE_API FSceneView
 {
@@ -90,6 +105,8 @@ public:
 	const AActor* ViewActor = nullptr;
 	// The eye of a stereo pair (0 left, 1 right); INDEX_NONE for a plain view.
 	int32 StereoViewIndex = INDEX_NONE;
+	// The state kept across frames for this view (the renderer writes its exposure); null: none.
+	FSceneViewStateInterface* State = nullptr;
 
 	// Filled by the renderer for the views it draws (what its extensions read) ------------------------
 
@@ -139,6 +156,9 @@ public:
 	UWorld* World = nullptr;
 	FIntPoint TargetSize = FIntPoint(0, 0);
 	TArray<FSceneView> Views;
+	// The viewport the family is drawn for (the game viewport's); null for captures and pictures of
+	// no viewport. Extensions learn it through their context.
+	FViewport* Viewport = nullptr;
 	// The flags the views draw with (a viewport's or a scene capture's); null: the defaults.
 	const FEngineShowFlags* EngineShowFlags = nullptr;
 	// Laid over the post-process volumes of the world with this weight (a scene capture's or a

@@ -6,6 +6,7 @@
 #include "Delegates/Delegate.h"
 #include "Math/IntPoint.h"
 #include "RHIDefinitions.h"
+#include "RHIResources.h"
 
 // Something a view family is drawn into and shown from.
 class ENGINE_API FRenderTarget
@@ -27,6 +28,9 @@ public:
 	FIntPoint GetSizeXY() const override { return Size; }
 	// A new size broadcasts ViewportResizedEvent.
 	void SetSizeXY(FIntPoint InSize);
+	// The device's viewport, made when first asked while a render device is installed; null
+	// without one (nothing is drawn).
+	const FViewportRHIRef& GetViewportRHI() const;
 
 	// Broadcast after any viewport changed its size: the viewport, and 0 (a value kept for its
 	// listeners' signature).
@@ -35,6 +39,7 @@ public:
 
 private:
 	FIntPoint Size = FIntPoint(0, 0);
+	mutable FViewportRHIRef ViewportRHI;
 };
 
 // A request for a screenshot of the next drawn frame of the game viewport, written as a PNG.

@@ -413,6 +413,14 @@ namespace GLSceneRendererLocal
 		ECVF_RenderThreadSafe | ECVF_Scalability);
 	TAutoConsoleVariable<int32> CVarReflectionMethod(TEXT("r.ReflectionMethod"), 1,
 		TEXT("Reflection method (0 none, 1 Lumen, 2 screen space); kept, this renderer has one."), ECVF_RenderThreadSafe | ECVF_Scalability);
+
+	// What the family's extensions see: its scene and the viewport it is drawn for.
+	FSceneViewExtensionContext ExtensionContextOf(const FSceneViewFamily& Family)
+	{
+		FSceneViewExtensionContext Context(Family.Scene);
+		Context.Viewport = Family.Viewport;
+		return Context;
+	}
 }
 
 FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamilyScaled(const FSceneViewFamily& InFamily, bool& bOutHandled)
@@ -474,7 +482,7 @@ FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily
 	TArray<FSceneViewExtensionRef> Extensions;
 	if (!bCapturingSky)
 	{
-		Extensions = FSceneViewExtensions::GatherActiveExtensions(FSceneViewExtensionContext(Family.Scene));
+		Extensions = FSceneViewExtensions::GatherActiveExtensions(GLSceneRendererLocal::ExtensionContextOf(Family));
 	}
 	if (Extensions.Num() > 0)
 	{
@@ -515,6 +523,17 @@ FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily
 	else
 	{
 		Scenes.SetNum(Family.Views.Num());
+	}
+	if (Flags.Rendering)
+	{
+		// The exposure each view is drawn with stays in its state for the next frame's extensions.
+		for (int32 i = 0; i < Family.Views.Num(); ++i)
+		{
+			if (FSceneViewStateInterface* State = Family.Views[i].State)
+			{
+				State->SetPreExposure(Scenes[i].PostProcess.Exposure);
+			}
+		}
 	}
 	if (!EnsureTarget(SceneTarget, Family.TargetSize, true, false) || (!Family.bHDROutput && !EnsureTarget(PostTarget, Family.TargetSize, false, true)))
 	{
@@ -1681,7 +1700,7 @@ TOptional<uint64> FGLSceneRenderer::DigestWindowFrame(const FSceneViewFamily& In
 	}
 	OutFamily = InFamily;
 	PrepareFamily(OutFamily);
-	if (FSceneViewExtensions::GatherActiveExtensions(FSceneViewExtensionContext(OutFamily.Scene)).Num() > 0)
+	if (FSceneViewExtensions::GatherActiveExtensions(GLSceneRendererLocal::ExtensionContextOf(OutFamily)).Num() > 0)
 	{
 		return {};
 	}

@@ -2,6 +2,7 @@
 // an overlay of the widgets added to the viewport; the scene viewport and its resized event.
 #include "Engine/GameViewportClient.h"
 
+#include "DynamicRHI.h"
 #include "Engine/UserInterfaceSettings.h"
 #include "Framework/Application/SlateApplication.h"
 #include "HAL/PlatformTime.h"
@@ -32,7 +33,20 @@ void FViewport::SetSizeXY(FIntPoint InSize)
 		return;
 	}
 	Size = InSize;
+	if (ViewportRHI)
+	{
+		ViewportRHI->Resize(Size);
+	}
 	ViewportResizedEvent.Broadcast(this, 0);
+}
+
+const FViewportRHIRef& FViewport::GetViewportRHI() const
+{
+	if (!ViewportRHI && GDynamicRHI)
+	{
+		ViewportRHI = new FRHIViewport(Size);
+	}
+	return ViewportRHI;
 }
 
 FSceneViewport::FSceneViewport(UGameViewportClient* InClient) : Client(InClient) {}

@@ -90,6 +90,20 @@ const FShaderParameterMember* FShaderParametersMetadata::FindMember(const TCHAR*
 
 // ---- Resource functions
 
+void FRHIViewport::Resize(FIntPoint InSize)
+{
+	FRHITextureDesc Desc;
+	Desc.Extent = FIntPoint(FMath::Max(InSize.X, 1), FMath::Max(InSize.Y, 1));
+	Desc.Format = PF_B8G8R8A8;
+	Desc.Flags = ETextureCreateFlags::RenderTargetable;
+	BackBuffer = new FRHITexture(Desc, TEXT("BackBuffer"));
+}
+
+FTexture2DRHIRef RHIGetViewportBackBuffer(FRHIViewport* Viewport)
+{
+	return Viewport ? FTexture2DRHIRef(Viewport->GetBackBuffer()) : FTexture2DRHIRef();
+}
+
 FTextureRHIRef RHICreateTexture(const FRHITextureCreateDesc& Desc)
 {
 	return GDynamicRHI ? GDynamicRHI->CreateTexture(Desc) : FTextureRHIRef();

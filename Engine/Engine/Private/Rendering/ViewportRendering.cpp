@@ -370,10 +370,16 @@ void UGameViewportClient::Draw()
 		GiveUpPendingScreenshots(TEXT("there is no player view"));
 		return;
 	}
+	if (!PlayerViewState)
+	{
+		PlayerViewState = MakeShared<FSceneViewStateInterface>();
+	}
+	Mono.State = PlayerViewState.Get();
 	FSceneViewFamily Family;
 	Family.World = MyWorld;
 	Family.TargetSize = Size;
 	Family.EngineShowFlags = &EngineShowFlags;
+	Family.Viewport = Viewport;
 	if (bOnlyMeasured)
 	{
 		// A frame drawn for its cost: as the viewport would show it, not read back.

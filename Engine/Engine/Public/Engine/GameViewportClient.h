@@ -11,6 +11,7 @@
 #include "UObject/Object.h"
 #include "GameViewportClient.generated.h"
 
+class FSceneViewStateInterface;
 class FSceneViewport;
 class FSlateWindowElementList;
 class FViewport;
@@ -154,6 +155,8 @@ private:
 	TSharedPtr<SWindow> ViewportWindow;
 	TSharedPtr<SOverlay> ViewportOverlay;
 	TSharedPtr<FSceneViewport> SceneViewport;
+	// What the player's view keeps from frame to frame (the exposure of its last frame).
+	TSharedPtr<FSceneViewStateInterface> PlayerViewState;
 	// The widgets' scale in a picture larger or smaller than the screen, relative to the screen's.
 	float PictureUIScale = 1.f;
 	bool bPaintedForPicture = false;

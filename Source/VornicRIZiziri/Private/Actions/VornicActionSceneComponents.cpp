@@ -11,6 +11,7 @@
 #include "Data/VornicPackage.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
+#include "GUI/Classic/VornicClassicWidgets.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "Managers/VornicCollabSceneSession.h"
@@ -264,9 +265,31 @@ void UVornicActionSceneStateComponent::Act(const FInteractionPropagationParamate
 	}
 }
 
+namespace
+{
+	// The list's widget classes, found once for every list action. The first actions are made
+	// before the content is registered (the class defaults), so a class not found yet is looked up
+	// again by the next action.
+	template <typename WidgetType>
+	UClass* ListWidgetClass(UClass*& Found, const TCHAR* Path)
+	{
+		if (!Found)
+		{
+			Found = LoadClass<WidgetType>(nullptr, Path, nullptr, LOAD_NoWarn);
+		}
+		return Found;
+	}
+}
+
 UVornicActionSceneStateListComponent::UVornicActionSceneStateListComponent()
 {
 	HighlightMode = 5;
+	static UClass* Item = nullptr;
+	static UClass* List = nullptr;
+	static UClass* Options = nullptr;
+	ObjectElementClass = ListWidgetClass<UVornicItem>(Item, TEXT("/Game/VornicGUI/VornicItemUI.VornicItemUI_C"));
+	ListElementClass = ListWidgetClass<UVornicItemList>(List, TEXT("/Game/VornicGUI/VornicListUI.VornicListUI_C"));
+	OptionsClass = ListWidgetClass<UVornicOptions>(Options, TEXT("/Game/VornicGUI/VornicOptionsUI.VornicOptionsUI_C"));
 }
 
 FInteractionPropagationResponse UVornicActionSceneStateListComponent::WithoutNode(FInteractionPropagationResponse Response) const
@@ -282,8 +305,12 @@ FInteractionPropagationResponse UVornicActionSceneStateListComponent::PropagateB
 
 FInteractionPropagationResponse UVornicActionSceneStateListComponent::PropagateEndInteraction(FInteractionPropagationParamaters Params, TriggerChannel InChannel)
 {
-	bOptionsShown = true;
-	return WithoutNode(Super::PropagateEndInteraction(MoveTemp(Params), InChannel));
+	FInteractionPropagationResponse Response = WithoutNode(Super::PropagateEndInteraction(MoveTemp(Params), InChannel));
+	if (OptionsWidget && !OptionsWidget->IsInViewport())
+	{
+		OptionsWidget->ShowWidget();
+	}
+	return Response;
 }
 
 FInteractionPropagationResponse UVornicActionSceneStateListComponent::PropagateBeginOverlap(FInteractionPropagationParamaters Params)
@@ -296,15 +323,18 @@ FInteractionPropagationResponse UVornicActionSceneStateListComponent::PropagateE
 	return WithoutNode(Super::PropagateEndOverlap(MoveTemp(Params)));
 }
 
-void UVornicActionSceneStateListComponent::AddItem(UObject* Item, AVornicSceneState* State)
+void UVornicActionSceneStateListComponent::AddItem(UVornicItem* Item, AVornicSceneState* State)
 {
-	if (Item && State)
+	if (!Item || !State || ItemSceneStates.Contains(Item))
 	{
-		ItemSceneStates.Add(Item, State);
+		return;
 	}
+	items.Add(Item);
+	ItemSceneStates.Add(Item, State);
+	Item->OnObjectClicked.AddDynamic(this, &UVornicActionSceneStateListComponent::OnItemClicked);
 }
 
-void UVornicActionSceneStateListComponent::OnItemClicked(UObject* Sender)
+void UVornicActionSceneStateListComponent::OnItemClicked(UVornicItem* Sender)
 {
 	const TWeakObjectPtr<AVornicSceneState>* Found = Sender ? ItemSceneStates.Find(Sender) : nullptr;
 	AVornicSceneState* State = Found ? Found->Get() : nullptr;

@@ -728,16 +728,6 @@ float AVornic360Character::GetCameraFOV() const
 	return IsValid(Pawn360Camera) ? Pawn360Camera->FieldOfView : 65.0f;
 }
 
-void AVornic360Character::SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info)
-{
-	(void)Node;
-	(void)Info;
-}
-
-void AVornic360Character::SetInteractionMode(EInteractionMode Mode)
-{
-	(void)Mode;
-}
 
 AVornicController* AVornic360Character::GetSimController() const
 {

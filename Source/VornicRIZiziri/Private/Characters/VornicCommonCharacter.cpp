@@ -971,10 +971,19 @@ void AVornicCommonCharacter::GetView(FVector& OutLocation, FRotator& OutRotation
 	GetActorEyesViewPoint(OutLocation, OutRotation);
 }
 
-void AVornicCommonCharacter::SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info)
+AVornicTransformNode* AVornicCommonCharacter::GetSceneBuildTarget(int32& OutInteractionID)
 {
-	SceneBuildTarget = Node;
-	SceneBuildTargetInfo = Info;
+	if (!InteractionHandler || !InteractionHandler->IsSceneBuildingActive())
+	{
+		return nullptr;
+	}
+	OutInteractionID = InteractionHandler->GetMoveTargetID();
+	return InteractionHandler->GetSceneBuildingTarget();
+}
+
+AVornicTransformNode* AVornicCommonCharacter::GetSceneBuildTarget() const
+{
+	return InteractionHandler && InteractionHandler->IsSceneBuildingActive() ? InteractionHandler->GetSceneBuildingTarget() : nullptr;
 }
 
 AVornicController* AVornicCommonCharacter::GetSimController() const

@@ -427,7 +427,6 @@ void AVornicDesktopCharacter::SetInteractionMode(EInteractionMode Mode)
 
 void AVornicDesktopCharacter::SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info)
 {
-	Super::SetSceneBuildTarget(Node, Info);
 	if (!InteractionHandler || (!InteractionHandler->IsSceneBuildingActive() && !Info.bEnableSceneBuild))
 	{
 		return;

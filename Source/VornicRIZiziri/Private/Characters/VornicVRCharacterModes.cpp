@@ -120,16 +120,6 @@ void AVornicVRCharacter::SetSceneBuildTarget(AVornicTransformNode* Node, const F
 	InteractionHandler->SetSceneBuildingTarget(Node, Info);
 }
 
-AVornicTransformNode* AVornicVRCharacter::GetSceneBuildTarget(int32& OutInteractionID)
-{
-	if (!InteractionHandler->IsSceneBuildingActive())
-	{
-		return nullptr;
-	}
-	OutInteractionID = InteractionHandler->GetMoveTargetID();
-	return InteractionHandler->GetSceneBuildingTarget();
-}
-
 void AVornicVRCharacter::Client_NotifySceneTargetUpdate_Implementation()
 {
 	SetSceneBuilding(true);

@@ -294,11 +294,6 @@ void AVornicVRMobileCharacter::HidePreviewTexture()
 	PreviewPlane->SetVisibility(false);
 }
 
-void AVornicVRMobileCharacter::SetSceneBuildTarget(AVornicTransformNode* /*Node*/, const FVornicSetTargetInfo& /*Info*/)
-{
-	// This pawn does not build the scene.
-}
-
 void AVornicVRMobileCharacter::SetInteractionMode(EInteractionMode Mode)
 {
 	if (UVornicFreeInteractionMode* Free = Cast<UVornicFreeInteractionMode>(InteractionHandler->GetFreeMode()))

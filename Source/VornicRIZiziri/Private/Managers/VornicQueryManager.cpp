@@ -5,6 +5,12 @@
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicTransformNode.h"
 
+void UVornicQueryManager::BeginDestroy()
+{
+	Registry.UnbindAll();
+	Super::BeginDestroy();
+}
+
 void UVornicQueryManager::AddQuery(const TSharedPtr<FVornicSceneNodeQuery>& Query)
 {
 	Registry.Add(Query, GetWorld());

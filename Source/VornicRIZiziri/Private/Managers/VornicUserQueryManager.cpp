@@ -24,6 +24,12 @@ void UVornicUserQueryManager::Init(AVornicViewerGameState* GameState)
 	}
 }
 
+void UVornicUserQueryManager::BeginDestroy()
+{
+	Registry.UnbindAll();
+	Super::BeginDestroy();
+}
+
 void UVornicUserQueryManager::AddQuery(const TSharedPtr<FVornicUserQuery>& Query)
 {
 	Registry.Add(Query, GetWorld());
@@ -57,7 +63,7 @@ void UVornicUserQueryManager::TraverseAllUsers()
 		// The local user hosts a standalone scene, or a room in which this machine is the host; any
 		// user whose player state carries the host flag (a remote host on a client) hosts too. A later
 		// user that qualifies replaces an earlier one.
-		if ((bHostHere && User->IsLocalPlayerController() && !User->IsCollabProxy()) || User->IsHostUser())
+		if ((bHostHere && IsLocalUser(User)) || User->IsHostUser())
 		{
 			HostUser = User;
 		}
@@ -76,13 +82,17 @@ bool UVornicUserQueryManager::LocalUserIn(const TSet<TWeakObjectPtr<AVornicContr
 {
 	for (const TWeakObjectPtr<AVornicController>& Each : InUsers)
 	{
-		const AVornicController* User = Each.Get();
-		if (IsLiveUser(User) && User->IsLocalPlayerController() && !User->IsCollabProxy())
+		if (IsLocalUser(Each.Get()))
 		{
 			return true;
 		}
 	}
 	return false;
+}
+
+bool UVornicUserQueryManager::IsLocalUser(const AVornicController* User)
+{
+	return IsLiveUser(User) && User->IsLocalPlayerController() && !User->IsCollabProxy();
 }
 
 TArray<AVornicController*> UVornicUserQueryManager::Ordered(const TSet<TWeakObjectPtr<AVornicController>>& InUsers)

@@ -535,10 +535,6 @@ AVornicController* AVornicLoadingPawn::GetSimController() const
 	return Cast<AVornicController>(GetController());
 }
 
-void AVornicLoadingPawn::SetSceneBuildTarget(AVornicTransformNode* /*Node*/, const FVornicSetTargetInfo& /*Info*/)
-{
-}
-
 void AVornicLoadingPawn::SetInteractionMode(EInteractionMode Mode)
 {
 	if (!InteractionHandler || InteractionHandler->GetInteractionModeType() == Mode)

@@ -3,12 +3,14 @@
 
 #include "Actions/VornicActionAttachSequenceComponent.h"
 #include "Actions/VornicActionGrabSequenceComponent.h"
+#include "Collab/VornicCollab.h"
 #include "Components/SceneComponent.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
 #include "Data/VornicTransform.h"
 #include "Engine/ActorChannel.h"
 #include "Engine/World.h"
+#include "EventsSystems/VornicRoomClock.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Net/UnrealNetwork.h"
 #include "SceneNodes/Components/VornicNodeAnchorComponent.h"
@@ -370,9 +372,17 @@ bool AVornicTransformNode::NodeHasAttributeInCategory(const FString& Category, c
 
 namespace
 {
-	void AnnounceAttributeSet(AVornicTransformNode* Node, const FVornicAttributeResult& Result, const FString& Name, FVornicNodeAttributeEvent& Added,
-		FVornicNodeAttributeEvent& Changed)
+	void AnnounceAttributeSet(AVornicTransformNode* Node, const FVornicAttributeResult& Result, const FString& Name, const FString& Value,
+		FVornicNodeAttributeEvent& Added, FVornicNodeAttributeEvent& Changed)
 	{
+		if (Result.Status != 2 && VornicCollab::IsTracing())
+		{
+			// A room's catch-up replay writes attributes too: the trace tells them from live writes.
+			const UVornicRoomClock* Clock = UVornicRoomClock::Get(Node);
+			const bool bReplay = Clock && Clock->Window.IsSet() && Clock->ReplayDepth > 0;
+			VornicCollab::Trace(FString::Printf(TEXT("attr %s.%s = %s (%s)"), *VornicCollab::TraceText(Node->GetNodeName()), *VornicCollab::TraceText(Name),
+				*VornicCollab::TraceQuoted(Value), bReplay ? TEXT("replay") : TEXT("live")));
+		}
 		if (Result.Status == 0)
 		{
 			Added.Broadcast(Node, Result.Category, Name);
@@ -392,12 +402,12 @@ namespace
 
 void AVornicTransformNode::SetNodeAttribute(const FString& Name, const FString& Value)
 {
-	AnnounceAttributeSet(this, Attributes.SetValue(Name, Value), Name, OnNodeAttributeAdded, OnNodeAttributeChanged);
+	AnnounceAttributeSet(this, Attributes.SetValue(Name, Value), Name, Value, OnNodeAttributeAdded, OnNodeAttributeChanged);
 }
 
 void AVornicTransformNode::SetNodeAttributeInCategory(const FString& Category, const FString& Name, const FString& Value)
 {
-	AnnounceAttributeSet(this, Attributes.SetValueInCategory(Category, Name, Value), Name, OnNodeAttributeAdded, OnNodeAttributeChanged);
+	AnnounceAttributeSet(this, Attributes.SetValueInCategory(Category, Name, Value), Name, Value, OnNodeAttributeAdded, OnNodeAttributeChanged);
 }
 
 void AVornicTransformNode::RemoveNodeAttribute(const FString& Name)

@@ -274,11 +274,16 @@ void AVornicVRAdjacentObjectNode::AfterSavingAction()
 		SetActorLocationAndRotation(SaveRelativeLocation, SaveRelativeRotation);
 		return;
 	}
-	// Decision 12: an equipped object goes back to its wearer after a save.
+	// An equipped object goes back to its wearer after a save: the wearer's character, or the avatar
+	// of a room peer that wears it here.
 	AVornicController* Wearer = GetEquippedUser();
 	const bool bHide = bHideFromOtherPlayers;
 	EquipToUser(Wearer, true, bHide);
-	if (IsValid(EquippedCharacter))
+	if (AVornicCollabPeerAvatar* Peer = GetEquippedPeer())
+	{
+		EquipToPeer(Peer);
+	}
+	else if (IsValid(EquippedCharacter))
 	{
 		PrepareLocationToCharacter(EquippedCharacter);
 	}

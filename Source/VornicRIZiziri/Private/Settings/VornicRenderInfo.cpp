@@ -1,5 +1,11 @@
 #include "Settings/VornicRenderInfo.h"
 
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "HAL/GameThread.h"
+#include "SceneRendering.h"
+#include "VornicSceneExposureExtension.h"
+
 #include <cmath>
 
 FRotator FVornicRenderInfo::GetSunRotation() const
@@ -36,7 +42,31 @@ float FVornicSceneExposure::Exposure = 1.0f;
 
 float FVornicSceneExposure::Get()
 {
+	// The extension is made once, on the game thread of a running engine, and kept for the process.
+	static TSharedPtr<FVornicSceneExposureExtension, ESPMode::ThreadSafe> Extension;
+	if (!Extension && GEngine && IsInGameThread())
+	{
+		Extension = FSceneViewExtensions::NewExtension<FVornicSceneExposureExtension>();
+	}
 	return Exposure;
+}
+
+bool FVornicSceneExposureExtension::IsActiveThisFrame_Internal(const FSceneViewExtensionContext& Context) const
+{
+	const UGameViewportClient* GameViewport = GEngine ? GEngine->GameViewport : nullptr;
+	return GameViewport && GameViewport->Viewport && Context.Viewport == GameViewport->Viewport;
+}
+
+void FVornicSceneExposureExtension::BeginRenderViewFamily(FSceneViewFamily& InViewFamily)
+{
+	for (const FSceneView& View : InViewFamily.Views)
+	{
+		if (View.State)
+		{
+			FVornicSceneExposure::Publish(View.State->GetPreExposure());
+			return;
+		}
+	}
 }
 
 void FVornicSceneExposure::Publish(float PreExposure)

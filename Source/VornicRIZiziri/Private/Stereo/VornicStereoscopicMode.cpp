@@ -2,8 +2,11 @@
 // this platform) and the stereo hand-off entries of the game instance.
 #include "Stereo/VornicStereoscopicMode.h"
 
+#include "DynamicRHI.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
+#include "RenderingThread.h"
+#include "UnrealClient.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Stereo/VornicStereoCamera.h"
 #include "System/VornicGameInstanceLinks.h"
@@ -115,19 +118,20 @@ bool FVornicStereoscopicMode::LaunchSceneOnStereoScreen(const FString& ScenePath
 
 void FVornicStereoscopicMode::LogPresentedStereoState()
 {
-	// The back buffer is known once the stereo device has presented a frame to the game viewport.
-	const TSharedPtr<FVornicStereoCamera, ESPMode::ThreadSafe> Device = FVornicStereoCamera::GetInstalledDevice();
-	if (!GEngine || !GEngine->GameViewport || !Device)
+	const UGameViewportClient* GameViewport = GEngine ? GEngine->GameViewport : nullptr;
+	const FViewport* Viewport = GameViewport ? GameViewport->Viewport : nullptr;
+	FViewportRHIRef ViewportRHI = Viewport ? Viewport->GetViewportRHI() : FViewportRHIRef();
+	if (!ViewportRHI)
 	{
 		return;
 	}
-	const int32 Slices = Device->GetLastPresentedSlices();
-	if (Slices <= 0)
-	{
-		return;
-	}
-	UE_LOG(LogVornicStereoscopic, Log, TEXT("VornicProbeStereoBackBuffer: the back buffer has %d slice(s): %s"), Slices,
-		Slices >= 2 ? TEXT("two eye slices (quad buffer)") : TEXT("no eye slices (mono window)"));
+	ENQUEUE_RENDER_COMMAND(VornicProbeStereoBackBuffer)([ViewportRHI](FRHICommandListImmediate&) {
+		const FTexture2DRHIRef BackBuffer = RHIGetViewportBackBuffer(ViewportRHI.GetReference());
+		const int32 Slices = BackBuffer ? int32(BackBuffer->GetDesc().ArraySize) : 0;
+		UE_LOG(LogVornicStereoscopic, Log, TEXT("VornicProbeStereoBackBuffer: the back buffer has %d slice(s): %s"), Slices,
+			Slices >= 2 ? TEXT("two eye slices (quad buffer)") : TEXT("no eye slices (mono window)"));
+	});
+	FlushRenderingCommands();
 }
 
 void FVornicStereoscopicMode::DumpDecisionInputs()

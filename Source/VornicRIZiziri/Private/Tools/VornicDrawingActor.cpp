@@ -230,9 +230,16 @@ bool AVornicDrawingActor::GetOwnerIdentity(int32& OutUserID, FColor& OutColor) c
 	{
 		return false;
 	}
-	OutUserID = Controller->GetPlayerID();
+	OutUserID = StrokeUserIdOf(*Controller);
 	OutColor = State->PlayerColor;
 	return true;
+}
+
+int32 AVornicDrawingActor::StrokeUserIdOf(const AVornicController& Controller)
+{
+	// A signed-in user draws under the web service's user id, anyone else under the player id.
+	const int32 UserId = Controller.GetUserId();
+	return UserId >= 1 ? UserId : Controller.GetPlayerID();
 }
 
 void AVornicDrawingActor::CreateNewStroke(const FVector& Start)
@@ -301,7 +308,7 @@ void AVornicDrawingActor::PreLoadNewStroke()
 	{
 		return;
 	}
-	LocalUserID = Controller->GetPlayerID();
+	LocalUserID = StrokeUserIdOf(*Controller);
 	LocalColor = State->PlayerColor;
 	PendingStrokeGuid = FGuid::NewGuid();
 	Server_PreloadNewStroke(PendingStrokeGuid.GetValue(), LocalUserID, LocalColor);
@@ -641,9 +648,18 @@ UVornicNote* AVornicDrawingActor::GetCurrentNote() const
 
 void AVornicDrawingActor::Hide()
 {
-	for (const TPair<UStroke*, UStaticMeshComponent*>& Entry : StrokeMeshes)
+	const UWorld* World = GetWorld();
+	if (World && Cast<AVornicViewerGameState>(World->GetGameState()))
 	{
-		DropMesh(Entry.Value);
+		for (const TPair<UStroke*, UStaticMeshComponent*>& Entry : StrokeMeshes)
+		{
+			DropMesh(Entry.Value);
+		}
+	}
+	else
+	{
+		// Outside the viewer's game state the tool draws nothing at all.
+		UnregisterAllComponents();
 	}
 	StrokeMeshes.Reset();
 	MeshStrokes.Reset();

@@ -96,12 +96,18 @@ void UVornicSoundRecordingComp::StartVoiceRecording(int64 ContextID)
 		if (Capture)
 		{
 			Capture->StopPlaying();
+			Capture->SetCurrentNote(nullptr);
 			Capture->ClearPCMData();
 		}
 		OnVoiceRecordingStarted.ExecuteIfBound(false, ContextID);
 		return;
 	}
 	Capture->StopPlaying();
+	if (Capture->IsRecordingActive())
+	{
+		// A capture is running already: the start is answered at once.
+		OnVoiceRecordingStarted.ExecuteIfBound(true, ContextID);
+	}
 	bEnded = false;
 	EndedData.Reset();
 	TWeakObjectPtr<UVornicSoundRecordingComp> WeakThis(this);

@@ -9,6 +9,9 @@
 
 class AVornicSceneState;
 class AVornicViewerGameState;
+class UVornicItem;
+class UVornicItemList;
+class UVornicOptions;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicActionSceneStateComponent : public UVornicActionClickComponent
@@ -56,15 +59,32 @@ public:
 
 	// Applies the scene state of a listed item; a sender that is no listed item is ignored.
 	UFUNCTION()
-	void OnItemClicked(UObject* Sender);
-	void AddItem(UObject* Item, AVornicSceneState* State);
+	void OnItemClicked(UVornicItem* Sender);
+	// Lists the item for the state: its clicks apply the state.
+	void AddItem(UVornicItem* Item, AVornicSceneState* State);
 
-	// Whether the list is shown.
-	bool bOptionsShown = false;
+	// The widget classes of an item ("/Game/VornicGUI/VornicItemUI"), of a list of items
+	// ("/Game/VornicGUI/VornicListUI") and of the options sheet ("/Game/VornicGUI/VornicOptionsUI"),
+	// shared by every list action.
+	UPROPERTY()
+	TSubclassOf<UVornicItem> ObjectElementClass;
+	UPROPERTY()
+	TSubclassOf<UVornicItemList> ListElementClass;
+	UPROPERTY()
+	TArray<UVornicItem*> items;
+	UPROPERTY()
+	TArray<UVornicItemList*> groups;
+	TMap<FVornicGUID, TWeakObjectPtr<UVornicItemList>> GroupsByGUID;
+	TMap<TWeakObjectPtr<UVornicItem>, TWeakObjectPtr<AVornicSceneState>> ItemSceneStates;
+	// The sheet shown at the end of an interaction (none until one is given).
+	UPROPERTY()
+	UVornicOptions* OptionsWidget = nullptr;
+	UPROPERTY()
+	TSubclassOf<UVornicOptions> OptionsClass;
+	UPROPERTY()
+	TArray<FVornicGUID> scenestateindeces;
 
 private:
 	// Answers like the base, without a node.
 	FInteractionPropagationResponse WithoutNode(FInteractionPropagationResponse Response) const;
-
-	TMap<TWeakObjectPtr<UObject>, TWeakObjectPtr<AVornicSceneState>> ItemSceneStates;
 };

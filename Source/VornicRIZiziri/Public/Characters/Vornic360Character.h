@@ -61,8 +61,6 @@ public:
 	float GetCameraFOV() const override;
 	UWidgetInteractionComponent* GetWidgetInteraction(int32 PointerId) const override;
 	void SetWidgetInteractionActive(bool bActive, int32 UserIndex) override;
-	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override;
-	void SetInteractionMode(EInteractionMode Mode) override;
 	AVornicController* GetSimController() const override;
 
 	// Starts the stream, makes the sky materials, puts the active viewpoint at the origin with its

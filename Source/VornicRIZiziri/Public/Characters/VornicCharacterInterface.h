@@ -118,15 +118,20 @@ public:
 	}
 	// The character lets go of the node it holds.
 	virtual void EndGrabInteraction(AVornicTransformNode* Node) { (void)Node; }
-	// Makes the node the character's scene-building target.
-	virtual void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) = 0;
-	// The character's scene-building target (null when none) and the interaction id it uses.
+	// Makes the node the character's scene-building target; a pawn that builds no scene ignores it.
+	virtual void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info)
+	{
+		(void)Node;
+		(void)Info;
+	}
+	// The character's scene-building target and the interaction id it uses; without one, null with
+	// the id left as it was.
 	virtual AVornicTransformNode* GetSceneBuildTarget(int32& OutInteractionID)
 	{
-		OutInteractionID = -1;
+		(void)OutInteractionID;
 		return nullptr;
 	}
-	virtual void SetInteractionMode(EInteractionMode Mode) = 0;
+	virtual void SetInteractionMode(EInteractionMode Mode) { (void)Mode; }
 	// The active interaction mode (its type None, and no mode object, for the base mode).
 	virtual EInteractionMode GetInteractionModeType() const { return EInteractionMode::None; }
 	virtual UVornicInteractionMode* GetInteractionMode() const { return nullptr; }

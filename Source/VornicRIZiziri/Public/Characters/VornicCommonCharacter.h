@@ -537,14 +537,10 @@ public:
 	void OnDrawingModePressed();
 	// The view a saved package keeps as its preview (location and rotation, scale 1).
 	virtual FTransform GetPreviewTransform() const;
-	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override;
-	AVornicTransformNode* GetSceneBuildTarget() const { return SceneBuildTarget.Get(); }
-	AVornicTransformNode* GetSceneBuildTarget(int32& OutInteractionID) override
-	{
-		OutInteractionID = SceneBuildTargetInfo.InteractionID;
-		return SceneBuildTarget.Get();
-	}
-	const FVornicSetTargetInfo& GetSceneBuildTargetInfo() const { return SceneBuildTargetInfo; }
+	// The interaction handler's scene-building target while scene building is on (the handler's
+	// move-target id goes to OutInteractionID); null, with the id untouched, while it is off.
+	AVornicTransformNode* GetSceneBuildTarget(int32& OutInteractionID) override;
+	AVornicTransformNode* GetSceneBuildTarget() const;
 
 	// The character's viewer controller and player state; null when they are not the viewer's.
 	AVornicController* GetSimController() const override;
@@ -665,6 +661,4 @@ private:
 	UPROPERTY()
 	UMaterial* TargetSphereBaseMaterial = nullptr;
 
-	TWeakObjectPtr<AVornicTransformNode> SceneBuildTarget;
-	FVornicSetTargetInfo SceneBuildTargetInfo;
 };

@@ -94,7 +94,6 @@ public:
 	void SetInteractionMode(EInteractionMode Mode) override;
 	EInteractionMode GetInteractionModeType() const override;
 	UVornicInteractionMode* GetInteractionMode() const override;
-	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override { (void)Node; (void)Info; }
 
 	// Headset presentation: hands spawned on enabling, destroyed on disabling; nothing without a headset.
 	void SetVREnabled(bool bEnable);

@@ -389,8 +389,6 @@ public:
 	void SetMeasurement(bool bActive);
 	// A node handed to the user for scene building switches scene building on when the info asks.
 	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override;
-	using AVornicCommonCharacter::GetSceneBuildTarget;
-	AVornicTransformNode* GetSceneBuildTarget(int32& OutInteractionID) override;
 	UFUNCTION(Client, Reliable)
 	void Client_NotifySceneTargetUpdate();
 	// The scene lets go of a node: the hand holding it releases it, or a scene-building move ends.

@@ -41,7 +41,6 @@ public:
 	void SetCameraFOV(float FOV) override;
 	float GetCameraFOV() const override;
 	void HidePreviewTexture() override;
-	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override;
 	void SetInteractionMode(EInteractionMode Mode) override;
 	UWidgetInteractionComponent* GetWidgetInteraction(int32 PointerId) const override;
 	void SetWidgetInteractionActive(bool bActive, int32 UserIndex) override;

@@ -63,8 +63,6 @@ public:
 	void GetView(FVector& OutLocation, FRotator& OutRotation) const override;
 	AVornicController* GetSimController() const override;
 	AVornicPlayerState* GetVornicPlayerState() const override;
-	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override { (void)Node; (void)Info; }
-	void SetInteractionMode(EInteractionMode Mode) override { (void)Mode; }
 
 	void BeginPlay() override;
 	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;

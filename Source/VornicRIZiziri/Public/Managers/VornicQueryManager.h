@@ -23,6 +23,8 @@ public:
 	// Adds the query under its key and lets it follow node attribute changes; a null query or a key
 	// already present is ignored. The query is not evaluated here.
 	void AddQuery(const TSharedPtr<FVornicSceneNodeQuery>& Query);
+	// Takes the queries off the node-attribute notification.
+	void BeginDestroy() override;
 	TSharedPtr<FVornicSceneNodeQuery> GetQuery(const FVornicGUID& Key) const;
 	int32 GetNumQueries() const { return Registry.List.Num(); }
 	// Every registered query, in the order they were added.

@@ -24,6 +24,16 @@ struct TVornicQueryRegistry
 		return true;
 	}
 
+	// Takes every query off its subjects' notification (its manager goes); the queries stay.
+	void UnbindAll()
+	{
+		for (const TSharedPtr<QueryType>& Query : List)
+		{
+			Query->UnbindAttributeChanges();
+		}
+		AttributeChangedHandles.Reset();
+	}
+
 	TSharedPtr<QueryType> Find(const FVornicGUID& Key) const
 	{
 		const TSharedPtr<QueryType>* Found = Queries.Find(Key);

@@ -24,6 +24,8 @@ public:
 	// Evaluates the users when the game state starts the scene, before the scene's own start
 	// handlers run.
 	void Init(AVornicViewerGameState* GameState);
+	// Takes the queries off the user-attribute notification.
+	void BeginDestroy() override;
 	int32 GetNumTraversals() const { return NumTraversals; }
 	// Adds the user query under its key and lets it follow user attribute changes; a null query or
 	// a key already present is ignored.
@@ -39,6 +41,9 @@ public:
 	TWeakObjectPtr<AVornicController> GetHostUser() const { return HostUser; }
 	// Whether a live user of the set is controlled on this machine.
 	static bool LocalUserIn(const TSet<TWeakObjectPtr<AVornicController>>& InUsers);
+	// A live user controlled on this machine: its local player's controller, never the stand-in of a
+	// room peer.
+	static bool IsLocalUser(const AVornicController* User);
 	// The live users of the set by ascending peer id: the room's relay peer id inside a room
 	// session, else the player id of the user's player state (-1 without one).
 	static TArray<AVornicController*> Ordered(const TSet<TWeakObjectPtr<AVornicController>>& InUsers);

@@ -83,7 +83,6 @@ public:
 	// takes UserIndex as its virtual user).
 	void SetWidgetInteractionActive(bool bActive, int32 UserIndex) override;
 	AVornicController* GetSimController() const override;
-	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override;
 	void SetInteractionMode(EInteractionMode Mode) override;
 	EInteractionMode GetInteractionModeType() const;
 	UVornicInteractionMode* GetInteractionMode() const;

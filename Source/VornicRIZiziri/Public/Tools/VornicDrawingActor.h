@@ -9,6 +9,7 @@
 #include "GameFramework/Actor.h"
 #include "Misc/Optional.h"
 #include "Tools/VornicNewStroke.h"
+class AVornicController;
 class UStroke;
 #include "UObject/WeakObjectPtr.h"
 #include "VornicDrawingActor.generated.h"
@@ -126,8 +127,10 @@ private:
 	void OnStrokeDeleted(const FGuid& Guid);
 	static void DropMesh(UStaticMeshComponent* Mesh);
 	IVornicCharacterInterface* GetCharacter() const;
-	// The caller's player id and colour on the authority (the tool's owning player).
+	// The caller's stroke user id and colour on the authority (the tool's owning player).
 	bool GetOwnerIdentity(int32& OutUserID, FColor& OutColor) const;
+	// The id a user's strokes carry: the user's web-service id when signed in, else the player id.
+	static int32 StrokeUserIdOf(const AVornicController& Controller);
 
 	TOptional<FGuid> PendingStrokeGuid;
 	TMultiMap<UStroke*, UStaticMeshComponent*> StrokeMeshes;

@@ -9,6 +9,8 @@
 #include "Actions/VornicActionMessageComponents.h"
 #include "Actions/VornicActionSceneLoading.h"
 #include "Actions/VornicActionSceneStateComponent.h"
+#include "Blueprint/UserWidget.h"
+#include "GUI/Classic/VornicClassicWidgets.h"
 #include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
 #include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
 #include "Materials/VornicVideoMaterial.h"
@@ -227,25 +229,45 @@ TEST_F(ClickActions, SceneStatesAreFoundByIndexKeyOrName)
 	EXPECT_EQ(Action->GetSceneState(GameState), nullptr);
 }
 
-TEST_F(ClickActions, TheSceneStateListIgnoresSendersItDoesNotHold)
+TEST_F(ClickActions, TheSceneStateListShowsItsOptionsAndAppliesTheStateOfAClickedItem)
 {
 	AVornicTransformNode* Board = Spawn(TEXT("Board"));
 	auto* List = ActionOn<UVornicActionSceneStateListComponent>(Board);
-	AVornicSceneState* State = World->GetWorld()->SpawnActor<AVornicSceneState>();
-	UObject* Item = NewObject<UVornicActionHoverComponent>(GetTransientPackage());
-	List->AddItem(Item, State);
-	UObject* Stranger = NewObject<UVornicActionHoverComponent>(GetTransientPackage());
-	List->OnItemClicked(nullptr);
-	List->OnItemClicked(Stranger);
-	List->OnItemClicked(Item);
-	// The state went: its item's click is ignored too.
-	State->Destroy();
-	List->OnItemClicked(Item);
+	// The widget classes of the list are found once and shared.
+	ASSERT_NE(List->ObjectElementClass, nullptr);
+	ASSERT_NE(List->ListElementClass, nullptr);
+	ASSERT_NE(List->OptionsClass, nullptr);
+	EXPECT_EQ(NewObject<UVornicActionSceneStateListComponent>(Board)->OptionsClass, List->OptionsClass);
 
-	const FInteractionPropagationResponse Answer = Click(Board);
+	// Without an options sheet a click is handled, without a node.
+	FInteractionPropagationResponse Answer = Click(Board);
 	EXPECT_TRUE(Answer.bHandled);
 	EXPECT_EQ(Answer.Node, nullptr);
 	EXPECT_EQ(Answer.Action, List);
-	EXPECT_TRUE(List->bOptionsShown);
 	EXPECT_EQ(Board->GetNodeHighlight(), 5);
+
+	// With one, the click shows it, once.
+	List->OptionsWidget = CreateWidget<UVornicOptions>(World->LocalController, List->OptionsClass);
+	ASSERT_NE(List->OptionsWidget, nullptr);
+	ASSERT_FALSE(List->OptionsWidget->IsInViewport());
+	Click(Board);
+	EXPECT_TRUE(List->OptionsWidget->IsInViewport());
+	Click(Board);
+	EXPECT_TRUE(List->OptionsWidget->IsInViewport());
+
+	// A listed item's click applies its state; other senders are ignored.
+	AVornicSceneState* State = World->GetWorld()->SpawnActor<AVornicSceneState>();
+	UVornicItem* Item = CreateWidget<UVornicItem>(World->LocalController, List->ObjectElementClass);
+	ASSERT_NE(Item, nullptr);
+	List->AddItem(Item, State);
+	EXPECT_EQ(List->items, TArray<UVornicItem*>{Item});
+	const int32 AppliedBefore = State->GetNumApplied();
+	Item->OnObjectClicked.Broadcast(Item);
+	EXPECT_EQ(State->GetNumApplied(), AppliedBefore + 1);
+	List->OnItemClicked(nullptr);
+	List->OnItemClicked(CreateWidget<UVornicItem>(World->LocalController, List->ObjectElementClass));
+	EXPECT_EQ(State->GetNumApplied(), AppliedBefore + 1);
+	// The state went: its item's click is ignored too.
+	State->Destroy();
+	List->OnItemClicked(Item);
 }

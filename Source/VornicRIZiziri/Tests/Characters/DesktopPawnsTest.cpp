@@ -7,6 +7,7 @@
 #include "Actions/VornicActionGrabComponent.h"
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicDesktopCharacter.h"
+#include "Collab/VornicCollabPeerAvatar.h"
 #include "Characters/VornicMechanicalCharacter.h"
 #include "Characters/VornicTouchCharacter.h"
 #include "Components/ArrowComponent.h"
@@ -421,17 +422,49 @@ TEST_F(DesktopPawns, ATargetThatAsksForSceneBuildingSwitchesItOnWithTheNodeAsThe
 	UVornicInteractionHandler* Handler = Desktop->InteractionHandler;
 	ASSERT_NE(Handler, nullptr);
 	AVornicTransformNode* Node = GrabbableNode(FVector(300, 0, 92));
-	// A target that does not ask for scene building while it is off changes nothing in the handler.
+	// A target that does not ask for scene building while it is off changes nothing in the handler,
+	// and the character has no target.
 	FVornicSetTargetInfo Info;
 	Desktop->SetSceneBuildTarget(Node, Info);
 	EXPECT_FALSE(Handler->IsSceneBuildingActive());
+	int32 Id = 7;
+	EXPECT_EQ(Desktop->GetSceneBuildTarget(Id), nullptr);
+	EXPECT_EQ(Id, 7) << "left as it was while scene building is off";
 	// One that asks for it switches it on, with the node as the handler's target.
 	Info.bEnableSceneBuild = true;
 	Desktop->SetSceneBuildTarget(Node, Info);
 	EXPECT_TRUE(Handler->IsSceneBuildingActive());
 	EXPECT_EQ(Handler->GetSceneBuildingTarget(), Node);
-	int32 Id = -1;
 	EXPECT_EQ(Desktop->GetSceneBuildTarget(Id), Node);
+	EXPECT_EQ(Id, Handler->GetMoveTargetID());
+
+	// Switched to another node, the character answers the handler's new target.
+	AVornicTransformNode* Other = GrabbableNode(FVector(300, 200, 92));
+	Desktop->SetSceneBuildTarget(Other, Info);
+	EXPECT_EQ(Desktop->GetSceneBuildTarget(Id), Other);
+	// Switched off, it has none, whatever it was given last.
+	Handler->SetSceneBuildingActive(false);
+	ASSERT_FALSE(Handler->IsSceneBuildingActive());
+	Id = 7;
+	EXPECT_EQ(Desktop->GetSceneBuildTarget(Id), nullptr);
+	EXPECT_EQ(Id, 7);
+}
+
+TEST_F(DesktopPawns, APawnThatBuildsNoSceneKeepsNoTargetAndLeavesTheIdAsItWas)
+{
+	// A room peer's avatar offers no scene building of its own: the character defaults answer.
+	AVornicCollabPeerAvatar* Avatar = Play->GetWorld()->SpawnActor<AVornicCollabPeerAvatar>();
+	ASSERT_NE(Avatar, nullptr);
+	IVornicCharacterInterface* Character = Avatar;
+	FVornicSetTargetInfo Info;
+	Info.bEnableSceneBuild = true;
+	Info.InteractionID = 0;
+	Character->SetSceneBuildTarget(GrabbableNode(FVector(300, 0, 92)), Info);
+	Character->SetInteractionMode(EInteractionMode::SceneBuilding);
+	int32 Id = 5;
+	EXPECT_EQ(Character->GetSceneBuildTarget(Id), nullptr);
+	EXPECT_EQ(Id, 5);
+	EXPECT_EQ(Character->GetInteractionModeType(), EInteractionMode::None);
 }
 
 TEST_F(DesktopPawns, TheHUDDrawsTheCrosshairForTheDotTheHandExploreLookAndThePointersKindAndTheWidgetTheScissors)

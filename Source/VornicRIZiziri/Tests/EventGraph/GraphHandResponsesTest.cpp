@@ -12,6 +12,8 @@
 #include "Data/VornicPackage.h"
 #include "EventsSystems/Dynamic/VornicDynamicResponses.h"
 #include "GameFramework/Pawn.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicUserQueryManager.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 
 using namespace VornicGraphTests;
@@ -81,9 +83,13 @@ namespace
 			Graph->SetUp();
 			Runs = std::make_unique<FFirings>(Attach, 0);
 			BindRuns = std::make_unique<FFirings>(Bind, 0);
+			// The users and the host are known from the scene's start.
+			Users()->TraverseAllUsers();
 		}
 
-		static FVornicDynamicDataPtr Users(const TCHAR* Reference) { return MakeDynamicData<FUserReferenceData>(FString(Reference)); }
+		UVornicUserQueryManager* Users() const { return Graph->World.GameState->VornicUserQueryManagerInstance; }
+
+		static FVornicDynamicDataPtr Reference(const TCHAR* Text) { return MakeDynamicData<FUserReferenceData>(FString(Text)); }
 		static FVornicDynamicDataPtr Hand(uint64 Mask) { return MakeDynamicData<FHandData>(int64(Mask)); }
 		FVornicDynamicDataPtr TheBox() const { return MakeDynamicData<FSceneNodeData>(Box->GetEntityGuid()); }
 
@@ -106,7 +112,7 @@ namespace
 			return Out.Num() != Node.InputPorts.Num() + 1 ? "nothing" : Describe(Out.Last());
 		}
 
-		std::string Run(const TCHAR* Reference, uint64 Mask) { return RunNode(*Attach, *Start, *Runs, {Users(Reference), Hand(Mask), TheBox()}); }
+		std::string Run(const TCHAR* Who, uint64 Mask) { return RunNode(*Attach, *Start, *Runs, {Reference(Who), Hand(Mask), TheBox()}); }
 
 		const USceneComponent* Holder() const { return Box->GetRootComponent()->GetAttachParent(); }
 		FName HeldAt() const { return Box->GetRootComponent()->GetAttachSocketName(); }
@@ -175,9 +181,9 @@ TEST_F(EventGraphHandAttach, MissingOrUnusableInputsStillAttachForTheLocalUserBu
 		// The left-hand socket the box is held at; null when it is not held there.
 		const TCHAR* Socket;
 	} Cases[] = {
-		{"no hand: mask 0, the left hand without a socket", Users(TEXT("All")), nullptr, TheBox(), "false", TEXT("")},
-		{"no nodes: nothing to attach", Users(TEXT("All")), Hand(1), nullptr, "false", nullptr},
-		{"a node query without results attaches nothing and succeeds", Users(TEXT("All")), Hand(1),
+		{"no hand: mask 0, the left hand without a socket", Reference(TEXT("All")), nullptr, TheBox(), "false", TEXT("")},
+		{"no nodes: nothing to attach", Reference(TEXT("All")), Hand(1), nullptr, "false", nullptr},
+		{"a node query without results attaches nothing and succeeds", Reference(TEXT("All")), Hand(1),
 			MakeDynamicData<FSceneNodeQueryData>(FVornicGUID::Generate(UVornicData::MainPackageID)), "true", nullptr},
 		{"a user value names its controller", MakeDynamicData<FPlayerControllerData>(User), Hand(1), TheBox(), "true", TEXT("l_ring_palm_collider_base1_marker")},
 		{"a user value without a controller targets no one", MakeDynamicData<FPlayerControllerData>(nullptr), Hand(1), TheBox(), "false", nullptr},
@@ -199,7 +205,7 @@ TEST_F(EventGraphHandAttach, TheSequenceResponseBindsAtTheHighestPointOfTheMask)
 {
 	User->SetHandTrackingEnabled(true);
 	// Bits 0 and 17: the right hand at point 17, the highest.
-	EXPECT_EQ(RunNode(*Bind, *StartBind, *BindRuns, {Users(TEXT("All")), Hand(1ull | (1ull << 17)), TheBox(), MakeDynamicData<FSequenceData>(Pull->GetEntityGuid())}),
+	EXPECT_EQ(RunNode(*Bind, *StartBind, *BindRuns, {Reference(TEXT("All")), Hand(1ull | (1ull << 17)), TheBox(), MakeDynamicData<FSequenceData>(Pull->GetEntityGuid())}),
 		"true");
 	const UVornicActionAttachSequenceComponent* Bound = Box->GetAttachSequenceComponent();
 	ASSERT_NE(Bound, nullptr);
@@ -208,12 +214,58 @@ TEST_F(EventGraphHandAttach, TheSequenceResponseBindsAtTheHighestPointOfTheMask)
 	EXPECT_EQ(Bound->RepProperties.VRActor.Get(), Character->RightHandController);
 	EXPECT_TRUE(Box->GetRootComponent()->IsMovable());
 	// No local user targeted: nothing is bound here.
-	EXPECT_EQ(RunNode(*Bind, *StartBind, *BindRuns, {Users(TEXT("None")), Hand(1), TheBox(), MakeDynamicData<FSequenceData>(Pull->GetEntityGuid())}), "false");
+	EXPECT_EQ(RunNode(*Bind, *StartBind, *BindRuns, {Reference(TEXT("None")), Hand(1), TheBox(), MakeDynamicData<FSequenceData>(Pull->GetEntityGuid())}), "false");
 	EXPECT_EQ(Bound->RepProperties.BoneIndex, 17);
 
 	// A key naming no sequence binds none and still succeeds; no sequence input at all answers false.
-	EXPECT_EQ(RunNode(*Bind, *StartBind, *BindRuns, {Users(TEXT("All")), Hand(1), TheBox(), MakeDynamicData<FSequenceData>(FVornicGUID::Generate(UVornicData::MainPackageID))}),
+	EXPECT_EQ(RunNode(*Bind, *StartBind, *BindRuns, {Reference(TEXT("All")), Hand(1), TheBox(), MakeDynamicData<FSequenceData>(FVornicGUID::Generate(UVornicData::MainPackageID))}),
 		"true");
 	EXPECT_EQ(Box->GetAttachSequenceComponent()->GetSequence(), nullptr);
-	EXPECT_EQ(RunNode(*Bind, *StartBind, *BindRuns, {Users(TEXT("All")), Hand(1), TheBox(), nullptr}), "false");
+	EXPECT_EQ(RunNode(*Bind, *StartBind, *BindRuns, {Reference(TEXT("All")), Hand(1), TheBox(), nullptr}), "false");
+}
+
+TEST_F(EventGraphHandAttach, OnARoomFollowerHostNamesTheHostsStandInAndAttachesNothingHere)
+{
+	User->SetHandTrackingEnabled(true);
+	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(Graph->World.GameState);
+	Room->bActive = true;
+	Room->bIsRoomHost = false;
+	Room->MyPeerId = 2;
+	Room->HostPeerId = 1;
+	Room->AddPeer(1);
+	Room->RefreshSessionHost();
+	AVornicController* HostStandIn = Room->GetUserByPeerId(1);
+	ASSERT_NE(HostStandIn, nullptr);
+	ASSERT_EQ(Users()->GetHostUser().Get(), HostStandIn);
+
+	// Another machine acts for the host: a host exists, so the run says true, and the follower's
+	// own hand holds nothing.
+	EXPECT_EQ(Run(TEXT("Host"), 1), "true");
+	EXPECT_NE(Holder(), Character->LeftHandController->HandComponentReplica);
+	// "All" still finds the follower's own user among the room's users.
+	EXPECT_EQ(Run(TEXT("All"), 1), "true");
+	EXPECT_EQ(Holder(), Character->LeftHandController->HandComponentReplica);
+	Room->RemoveAllPeers();
+	Room->bActive = false;
+}
+
+TEST_F(EventGraphHandAttach, OnANetworkClientHostIsTheUserWhosePlayerStateCarriesTheHostFlag)
+{
+	User->SetHandTrackingEnabled(true);
+	Graph->World.GetWorld()->SetNetMode(NM_Client);
+	AVornicPlayerState* State = User->GetPlayerState<AVornicPlayerState>();
+	ASSERT_NE(State, nullptr);
+
+	// The host is on another machine: none is known here.
+	State->bIsHost = false;
+	Users()->TraverseAllUsers();
+	EXPECT_EQ(Run(TEXT("Host"), 1), "false");
+	EXPECT_NE(Holder(), Character->LeftHandController->HandComponentReplica);
+
+	// This client's user hosts: the nodes go to its hand.
+	State->bIsHost = true;
+	Users()->TraverseAllUsers();
+	EXPECT_EQ(Run(TEXT("Host"), 1), "true");
+	EXPECT_EQ(Holder(), Character->LeftHandController->HandComponentReplica);
+	Graph->World.GetWorld()->SetNetMode(NM_Standalone);
 }

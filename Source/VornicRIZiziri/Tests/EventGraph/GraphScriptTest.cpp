@@ -136,6 +136,15 @@ namespace
 	}
 }
 
+TEST_F(EventGraphScript, TheContextClassIsThereFromTheStartOfTheScenesLuaState)
+{
+	// No script response has run: the scene's state already knows the class.
+	ASSERT_NE(L, nullptr);
+	EXPECT_EQ(Global("FVornicExecutionContext").rfind("table", 0), 0u);
+	Run("Made = type(FVornicExecutionContext().ExecutionContextID) == 'number'");
+	EXPECT_EQ(Global("Made"), "true");
+}
+
 TEST_F(EventGraphScript, LuaSeesTheContextsFiveFieldsAndMakesContextsOfItsOwn)
 {
 	ASSERT_NE(L, nullptr);

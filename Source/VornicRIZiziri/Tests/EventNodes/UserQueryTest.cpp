@@ -98,6 +98,15 @@ TEST_F(FEventNodesTest, UserQueriesTellUsersJoiningAndLeavingTheirSet)
 	User->SetUserAttribute(TEXT("Role"), TEXT("Teacher"));
 	EXPECT_EQ(Log, "+-+");
 	EXPECT_EQ(Teachers->GetMembers(), TArray<AVornicController*>({User}));
+
+	// A manager that goes takes its queries off the notice: one that outlives it follows no user.
+	UVornicUserQueryManager* Brief = NewObject<UVornicUserQueryManager>(Graph->World.GameState);
+	const TSharedRef<FVornicUserQuery> Kept = TeachersQuery();
+	Brief->AddQuery(Kept);
+	Brief->ConditionalBeginDestroy();
+	User->SetUserAttribute(TEXT("Role"), TEXT("Pupil"));
+	User->SetUserAttribute(TEXT("Role"), TEXT("Teacher"));
+	EXPECT_TRUE(Kept->GetMembers().IsEmpty());
 }
 
 TEST_F(FEventNodesTest, TheManagerKeepsTheUsersTheirHostAndTheirPeerOrder)

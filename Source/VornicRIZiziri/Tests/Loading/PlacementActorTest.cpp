@@ -60,8 +60,9 @@ Sections {
 			AVornicPlacementActor* Actor = AVornicPlacementActor::Spawn(World.GameState, Path, At, false, true);
 			if (Actor)
 			{
+				// The player's scene building takes the box as its target without carrying it.
 				FVornicSetTargetInfo Info;
-				Info.InteractionID = 0;
+				Info.bEnableSceneBuild = true;
 				Player->SetSceneBuildTarget(Actor, Info);
 			}
 			return Actor;

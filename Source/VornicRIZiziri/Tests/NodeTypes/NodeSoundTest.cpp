@@ -140,6 +140,41 @@ TEST_F(NodeSoundTest, TheComponentRestartsOnlyOnceThePreviousPlaybackIsSilent)
 	EXPECT_EQ(Sound->GetSoundWave(), Before);
 }
 
+TEST_F(NodeSoundTest, AComponentSharingAWaveWaitsForTheOthersPlaybackAndGivesUpAfterTwoSeconds)
+{
+	AVornic3DSoundNode* Node = LoadedNode();
+	UVornicSoundComponent* First = Node->GetSoundComponent();
+	UVornicSoundComponent* Second = LoadedNode()->GetSoundComponent();
+	ASSERT_NE(Second, nullptr);
+	Second->SetSoundWave(First->GetSoundWave());
+
+	// The wave plays for the first component: the second waits instead of playing over it.
+	First->Play(0.f);
+	ASSERT_TRUE(First->IsPlaying());
+	Second->Play(0.f);
+	EXPECT_FALSE(Second->IsPlaying());
+	EXPECT_TRUE(Second->IsPlayingOrStarting());
+	for (int32 Frame = 0; Frame < 30; ++Frame)
+	{
+		World->Tick(Dt);
+	}
+	ASSERT_TRUE(First->IsPlaying()) << "the 3 s tone still plays after 1.5 s";
+	EXPECT_FALSE(Second->IsPlaying());
+	EXPECT_TRUE(Second->IsPlayingOrStarting());
+	// Still not silent two seconds after the request: the restart is dropped.
+	for (int32 Frame = 0; Frame < 12; ++Frame)
+	{
+		World->Tick(Dt);
+	}
+	ASSERT_TRUE(First->IsPlaying());
+	EXPECT_FALSE(Second->IsPlayingOrStarting());
+
+	// Once the wave is silent, the second plays at once.
+	First->Stop();
+	Second->Play(0.f);
+	EXPECT_TRUE(Second->IsPlaying());
+}
+
 TEST_F(NodeSoundTest, StopAndPlayResumeWherePlaybackStoppedAndLoopsWrap)
 {
 	AVornic3DSoundNode* Node = LoadedNode();

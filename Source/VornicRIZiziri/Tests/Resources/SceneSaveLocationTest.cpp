@@ -251,8 +251,6 @@ TEST_F(SceneSaveLocation, ASaveWhileOneRunsFailsForItsOwnRequestAndDefaultSavesA
 	EXPECT_EQ(Movement->MovementMode, MOVE_None);
 	{
 		EXPECT_EQ(Character->GetSceneBuildTarget(), nullptr);
-		EXPECT_FALSE(Character->GetSceneBuildTargetInfo().bEnableSceneBuild);
-		EXPECT_EQ(Character->GetSceneBuildTargetInfo().InteractionID, -1);
 	}
 	Book->ExpectClientResult(52, Controller.Get());
 	Packages.SaveScene(false, 52, World->GetWorld(), FString());

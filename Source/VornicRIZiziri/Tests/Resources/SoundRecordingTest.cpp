@@ -13,6 +13,7 @@
 #include "Misc/FileHelper.h"
 #include "System/VornicGameInstance.h"
 #include "Tools/VornicAudioCaprtueActor.h"
+#include "Tools/VornicNote.h"
 #include "Tools/VornicSoundRecordingComp.h"
 #include "VirtualCaptureDevices.h"
 
@@ -94,6 +95,19 @@ TEST_F(SoundRecording, AStartAndAStopWriteTheRecordingAndAnswerItsName)
 	ExpectRecording("clip.mp3", 0.5);
 }
 
+TEST_F(SoundRecording, AStartWhileACaptureRunsIsAnsweredAtOnceWithTrue)
+{
+	const FVornicFinishedExecution* First = Start(1);
+	ASSERT_NE(First, nullptr);
+	ASSERT_TRUE(First->bSuccess);
+	// The microphone goes: a new capture could not start, but the running one answers the start.
+	Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
+	const FVornicFinishedExecution* Second = Start(2);
+	ASSERT_NE(Second, nullptr);
+	EXPECT_TRUE(Second->bSuccess);
+	EXPECT_TRUE(Flag(*Second, 1));
+}
+
 TEST_F(SoundRecording, ACaptureThatEndedByItselfIsWrittenByTheNextStop)
 {
 	Start(1);
@@ -169,6 +183,13 @@ TEST_F(SoundRecording, ScenesWhoseListenersHoldTheMicrophoneAnswerTheStartWithFa
 		EXPECT_FALSE(Started->bSuccess);
 		EXPECT_FALSE(Utils->GetSoundRecordingComp()->VoiceRecordingActor->IsRecordingActive());
 	}
+	// The capture actor lets go of the note it was playing or recording for.
+	AVornicAudioCaprtueActor* Capture = Utils->GetSoundRecordingComp()->VoiceRecordingActor.Get();
+	ASSERT_NE(Capture, nullptr);
+	Capture->SetCurrentNote(NewObject<UVornicNote>());
+	ASSERT_NE(Capture->GetCurrentNote(), nullptr);
+	Start(12);
+	EXPECT_EQ(Capture->GetCurrentNote(), nullptr);
 	GameInstance->bSceneUsesVoiceCommands = false;
 	GameInstance->bSceneHasAIAgent = false;
 

@@ -380,10 +380,11 @@ TEST_F(RoomCopies, ADeletionFromTheRoomLetsTheGizmoGoOfTheNodeOrOfItsPart)
 	AVornicTransformNode* Leg = Guest.Node(3);
 	Leg->GetRootComponent()->SetMobility(EComponentMobility::Movable);
 	Leg->SetParent_Internal(GuestScene.Table, FAttachmentTransformRules::KeepWorldTransform);
-	AVornicDesktopCharacter* Walker = Guest.Machine.World->SpawnActor<AVornicDesktopCharacter>();
-	Guest.Local->Possess(Walker);
+	AVornicDesktopCharacter* Walker = Guest.SpawnWalker();
+	ASSERT_NE(Walker, nullptr);
 	const auto Holds = [Walker](AVornicTransformNode* Node) {
 		FVornicSetTargetInfo Info;
+		Info.bEnableSceneBuild = true;
 		Info.InteractionID = 0;
 		Walker->SetSceneBuildTarget(Node, Info);
 	};
@@ -393,12 +394,9 @@ TEST_F(RoomCopies, ADeletionFromTheRoomLetsTheGizmoGoOfTheNodeOrOfItsPart)
 	Holds(Leg);
 	Delete(GuestScene.Lamp);
 	EXPECT_EQ(Walker->GetSceneBuildTarget(), Leg);
-	EXPECT_EQ(Walker->GetSceneBuildTargetInfo().InteractionID, 0);
 	Delete(GuestScene.Table);
 	EXPECT_FALSE(CopiesTestLives(Leg));
-	EXPECT_EQ(Walker->GetSceneBuildTargetInfo().InteractionID, -1) << "let go of the leg before the table went";
-	EXPECT_TRUE(Walker->GetSceneBuildTargetInfo().bSwapTarget);
-	EXPECT_FALSE(Walker->GetSceneBuildTargetInfo().bEnableSceneBuild);
+	EXPECT_EQ(Walker->GetSceneBuildTarget(), nullptr);
 }
 
 // A snapshot's made row of a node its "gone" rows name is dropped before the queue is built.

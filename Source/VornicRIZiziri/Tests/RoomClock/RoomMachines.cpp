@@ -1,6 +1,9 @@
 #include "RoomMachines.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicDesktopCharacter.h"
+#include "EngineUtils.h"
+#include "Tools/VornicMoveTransformActor.h"
 #include "Characters/VornicPlayerState.h"
 #include "Data/VornicPackage.h"
 #include "Engine/GameInstance.h"
@@ -88,6 +91,26 @@ namespace VornicRoomTests
 		{
 			OwnInstance->Shutdown();
 		}
+	}
+
+	AVornicDesktopCharacter* FViewerMachine::SpawnWalker()
+	{
+		AVornicDesktopCharacter* Walker = Machine.World->SpawnActor<AVornicDesktopCharacter>();
+		if (!Walker)
+		{
+			return nullptr;
+		}
+		Local->Possess(Walker);
+		Walker->DispatchBeginPlay();
+		// The gizmo the character's play spawned plays too.
+		for (TActorIterator<AVornicMoveTransformActor> It(Machine.World); It; ++It)
+		{
+			if (!It->HasActorBegunPlay())
+			{
+				It->DispatchBeginPlay();
+			}
+		}
+		return Walker;
 	}
 
 	AVornicTransformNode* FViewerMachine::Node(uint32 Seed)

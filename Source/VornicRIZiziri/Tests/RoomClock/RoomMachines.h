@@ -14,6 +14,7 @@
 #include <initializer_list>
 
 class AVornicController;
+class AVornicDesktopCharacter;
 class AVornicPlayerState;
 class AVornicSceneState;
 class AVornicTransformNode;
@@ -59,6 +60,9 @@ namespace VornicRoomTests
 		AVornicSceneState* SceneState(uint32 Seed, AVornicSceneState* Initial);
 		// An animation sequence of the main package, keyed alike on every machine, frames 0 to 100.
 		class AVornicAnimationSequence* Sequence(uint32 Seed);
+		// The local user's desktop character, in play with its move gizmo (the machine's world itself
+		// never begins play).
+		AVornicDesktopCharacter* SpawnWalker();
 		// This machine's stand-in of another machine's user.
 		AVornicController* PeerUser(int32 OfPeerId) const;
 		AVornicPlayerState* LocalState() const;

@@ -108,11 +108,11 @@ TEST_F(SceneWideRoom, AStatePickedOnOneMachineLetsTheOtherUserGoOfTheRoomModelIt
 	HostEvening->bApplyCamera = GuestEvening->bApplyCamera = true;
 
 	// The guest's user holds a model made in the room with the move gizmo, and a node of the scene.
-	AVornicDesktopCharacter* Walker = Guest.Machine.World->SpawnActor<AVornicDesktopCharacter>();
+	AVornicDesktopCharacter* Walker = Guest.SpawnWalker();
 	ASSERT_NE(Walker, nullptr);
-	Guest.Local->Possess(Walker);
 	const auto Holds = [Walker](AVornicTransformNode* Node) {
 		FVornicSetTargetInfo Info;
+		Info.bEnableSceneBuild = true;
 		Info.InteractionID = 0;
 		Walker->SetSceneBuildTarget(Node, Info);
 	};

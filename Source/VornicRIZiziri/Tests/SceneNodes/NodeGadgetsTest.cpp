@@ -340,7 +340,7 @@ TEST_F(NodeGadgets, TheWornObjectOverlapsInsteadOfPushing)
 	EXPECT_EQ(Strap->GetStaticMeshComponent()->GetCollisionResponseToChannel(ECC_WorldDynamic), ECR_Overlap);
 }
 
-TEST_F(NodeGadgets, AnAvatarCarriesTheAdjacentObjectOnItsYawPivot)
+TEST_F(NodeGadgets, AnAvatarCarriesTheAdjacentObjectOnItsYawPivotAlsoAfterASave)
 {
 	SetStart(FVector::ZeroVector, FVector(1, 0, 0));
 	AVornicVRAdjacentObjectNode* Bag = Gadget<AVornicVRAdjacentObjectNode>(TEXT("Bag"), FVector(60, 0, 100));
@@ -354,6 +354,19 @@ TEST_F(NodeGadgets, AnAvatarCarriesTheAdjacentObjectOnItsYawPivot)
 	EXPECT_EQ(Bag->GetBaseComponent()->GetAttachParent(), Avatar->YawPivot);
 	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(60, 500, 100 - 84.96), 1e-4));
 	EXPECT_EQ(Avatar->GetGadgetSlot(Bag).Get(99), -1);
+
+	// Around a save it goes to its document parent and back onto the avatar, which carries it on.
+	Data->AddAdjNode(Bag);
+	const FTransform Worn = Bag->GetBaseComponent()->GetComponentTransform();
+	Data->PrepareGadgetsSaving(User());
+	EXPECT_EQ(Bag->GetBaseComponent()->GetAttachParent(), Root->GetBaseComponent());
+	Data->FinishSavingGadgets();
+	EXPECT_EQ(Bag->GetBaseComponent()->GetAttachParent(), Avatar->YawPivot);
+	EXPECT_TRUE(Bag->GetBaseComponent()->GetComponentTransform().Equals(Worn, 1e-4));
+	EXPECT_TRUE(Bag->IsEquipped());
+	Avatar->SetActorLocation(FVector(0, 800, 0));
+	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(60, 800, 100 - 84.96), 1e-4));
+
 	Bag->UnEquip();
 	EXPECT_FALSE(Avatar->GetGadgetSlot(Bag).IsSet());
 }

@@ -300,6 +300,7 @@ TEST_F(SceneStates, ARoomKeepsTheAppliedStatesInOrderAndThePlayerLetsGoOfCovered
 	World->LocalController->Possess(Walker);
 	const auto Holds = [Walker](AVornicTransformNode* Node) {
 		FVornicSetTargetInfo Info;
+		Info.bEnableSceneBuild = true;
 		Info.InteractionID = 0;
 		Walker->SetSceneBuildTarget(Node, Info);
 	};

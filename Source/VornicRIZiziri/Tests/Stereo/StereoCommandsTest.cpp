@@ -6,6 +6,9 @@
 #include "Misc/OutputDeviceMemory.h"
 #include "Stereo/VornicStereoCommands.h"
 #include "Rendering/RenderGraph.h"
+#include "RendererTestScene.h"
+#include "RenderingThread.h"
+#include "UnrealClient.h"
 #include "Stereo/VornicStereoscopicMode.h"
 #include "System/VornicGameInstanceLinks.h"
 
@@ -247,24 +250,28 @@ TEST(StereoscopicMode, NoScreenIsDrivenHereAndTheGameInstanceIsLinked)
 	EXPECT_FALSE(Links.IsStereoscopicModeActive());
 }
 
-TEST(StereoscopicMode, ProbeReportsThePresentedBackBuffer)
+TEST(StereoscopicMode, TheProbeAsksTheRenderThreadForTheGameViewportsBackBuffer)
 {
 	FStereoWorld World;
-	const TSharedPtr<FVornicStereoCamera, ESPMode::ThreadSafe> Device = InstallDevice();
-	ASSERT_TRUE(Device.IsValid());
+	const int64 CommandsBefore = GetNumRenderCommandsRun();
+	// No game viewport: nothing is asked.
+	GEngine->GameViewport = nullptr;
 	{
 		FScopedLogCapture Log;
 		FVornicStereoscopicMode::LogPresentedStereoState();
-		EXPECT_FALSE((Log.CountMatching(TEXT("VornicProbeStereoBackBuffer")) > 0));
+		EXPECT_EQ(Log.CountMatching(TEXT("VornicProbeStereoBackBuffer")), 0);
 	}
-	FRDGBuilder Graph;
-	FRDGTextureRef Back = Graph.CreateTexture(
-		FRDGTextureDesc::Create2DArray(FIntPoint(4, 2), PF_B8G8R8A8, FClearValueBinding::Black, ETextureCreateFlags::RenderTargetable, 2), TEXT("Back"));
-	FRDGTextureRef Views = Graph.CreateTexture(
-		FRDGTextureDesc::Create2D(FIntPoint(8, 2), PF_B8G8R8A8, FClearValueBinding::Black, ETextureCreateFlags::ShaderResource), TEXT("Views"));
-	Device->RenderTexture_RenderThread(Graph, Back, Views, FVector2D(4, 2));
-	Graph.Execute();
+	EXPECT_EQ(GetNumRenderCommandsRun(), CommandsBefore);
+	GEngine->GameViewport = World.Viewport;
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	ASSERT_NE(World.Viewport->Viewport, nullptr);
+	ASSERT_TRUE(World.Viewport->Viewport->GetViewportRHI().IsValid());
+	// The window presents one picture per frame: its back buffer has no eye slices.
 	FScopedLogCapture Log;
 	FVornicStereoscopicMode::LogPresentedStereoState();
-	EXPECT_TRUE((Log.CountMatching(TEXT("two eye slices")) > 0));
+	EXPECT_EQ(GetNumRenderCommandsRun(), CommandsBefore + 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("VornicProbeStereoBackBuffer: the back buffer has 1 slice(s): no eye slices")), 1);
 }

@@ -215,6 +215,25 @@ TEST_F(DrawingToolTest, NoteStrokesAreKeptAsPointsAndErasedWhole)
 	EXPECT_TRUE(Tool->GetNoteStrokeMeshes(Saved).IsEmpty());
 }
 
+TEST(DrawingActorTest, OutsideTheViewersGameStateHideUnregistersEveryComponentOfTheTool)
+{
+	FTestWorld World;
+	AVornicDrawingActor* Tool = World.GetWorld()->SpawnActor<AVornicDrawingActor>();
+	ASSERT_NE(Tool, nullptr);
+	UVornicNote* Note = NewObject<UVornicNote>();
+	UStroke* Saved = NewObject<UStroke>();
+	Saved->Points = {FVector(0, 0, 0), FVector(0, 10, 0), FVector(0, 20, 0)};
+	Note->Strokes.Add(Saved);
+	Tool->ShowNote(Note);
+	ASSERT_EQ(Tool->GetNoteStrokeMeshes(Saved).Num(), 2);
+	Tool->Hide();
+	EXPECT_TRUE(Tool->GetNoteStrokeMeshes(Saved).IsEmpty());
+	for (UActorComponent* Component : Tool->GetComponents())
+	{
+		EXPECT_FALSE(Component->IsRegistered()) << TCHAR_TO_UTF8(*Component->GetName());
+	}
+}
+
 TEST_F(DrawingToolTest, StandaloneStrokesCanBeErasedByAnyone)
 {
 	AVornicNewStroke* Theirs = Manager->CreateNewStrokeFromPoints({FVector(0, 50, 0), FVector(40, 50, 0)});
@@ -241,7 +260,9 @@ namespace
 		// A client's drawing tool, spawned on the host for that player, with a pointing user.
 		AVornicDrawingActor* JoinWithTool(int32 Index, AToolTestCharacter*& OutUser, AVornicDrawingActor*& OutOnHost)
 		{
-			EXPECT_TRUE(Session->ConnectClient(Index, FString::Printf(TEXT("?Name=P%d?Color=%s"), Index, Index == Ada ? TEXT("FF0000") : TEXT("00FF00"))));
+			// Ada is signed in to the web service; Bob is not.
+			EXPECT_TRUE(Session->ConnectClient(Index, FString::Printf(TEXT("?Name=P%d?Color=%s%s"), Index, Index == Ada ? TEXT("FF0000") : TEXT("00FF00"),
+				Index == Ada ? TEXT("?PublicId=41") : TEXT(""))));
 			AVornicController* OnHost = ServerPlayer(Index);
 			OutOnHost = Host->SpawnActor<AVornicDrawingActor>();
 			OutOnHost->SetOwner(OnHost);
@@ -279,8 +300,13 @@ TEST_F(DrawingRoomTest, AClientsStrokeReachesAnotherClientWhoCannotEraseIt)
 	AVornicDrawingManager* HostManager = AVornicDrawingManager::Get(Host);
 	AVornicNewStroke* OnHost = HostManager->GetStrokeByGUID(AdaTool->PreLoadedNewStroke->StrokeGUID);
 	ASSERT_NE(OnHost, nullptr);
-	EXPECT_EQ(OnHost->UserID, ServerPlayer(Ada)->GetPlayerID());
+	// A signed-in user draws as that user; one who is not, as the player.
+	EXPECT_EQ(OnHost->UserID, 41);
+	EXPECT_EQ(AdaTool->GetLocalUserID(), 41);
 	EXPECT_EQ(OnHost->PlayerColor, FColor(255, 0, 0, 255));
+	ASSERT_TRUE(Session->TickUntil([&] { return BobTool->PreLoadedNewStroke != nullptr; }));
+	EXPECT_EQ(BobTool->PreLoadedNewStroke->UserID, ServerPlayer(Bob)->GetPlayerID());
+	EXPECT_EQ(BobTool->GetLocalUserID(), ClientPlayer(Bob)->GetPlayerID());
 
 	AdaUser->PointAt(0, FVector(0, 300, 0));
 	Session->TickFrames(1);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 DEFINE_LOG_CATEGORY_STATIC(LogUnLua, Log, All);
 
@@ -16,6 +17,18 @@ namespace
 	{
 		static std::unique_ptr<FLuaEnv> Env;
 		return Env;
+	}
+
+	// The exported types, by name, in the order they were exported (filled while libraries load).
+	struct FExportedType
+	{
+		const char* Name;
+		void (*Register)(lua_State*);
+	};
+	std::vector<FExportedType>& ExportedTypes()
+	{
+		static std::vector<FExportedType> Types;
+		return Types;
 	}
 
 	// The budget of the running outermost call, per thread. The count hook charges the
@@ -375,6 +388,10 @@ FLuaEnv::FLuaEnv()
 	}
 	lua_atpanic(L, &Panic);
 	OpenRestrictedLibraries(L);
+	for (const FExportedType& Type : ExportedTypes())
+	{
+		Type.Register(L);
+	}
 }
 
 FLuaEnv::~FLuaEnv()
@@ -412,6 +429,27 @@ void* FLuaEnv::Allocate(void* UserData, void* Block, size_t OldSize, size_t NewS
 		Env->MemoryInUse = Env->MemoryInUse - Old + NewSize;
 	}
 	return Result;
+}
+
+void UnLua::ExportType(const char* Name, void (*Register)(lua_State*))
+{
+	if (!Name || !Register)
+	{
+		return;
+	}
+	std::vector<FExportedType>& Types = ExportedTypes();
+	for (const FExportedType& Type : Types)
+	{
+		if (std::strcmp(Type.Name, Name) == 0)
+		{
+			return;
+		}
+	}
+	Types.push_back({Name, Register});
+	if (lua_State* Process = GetState())
+	{
+		Register(Process);
+	}
 }
 
 lua_State* UnLua::GetState()

@@ -50,6 +50,11 @@ namespace UnLua
 
 	// The work (instructions and charged steps) the last outermost run on this thread did.
 	UNLUA_API int64 GetLastRunWork();
+
+	// Exports a type under a Lua name to every state the binding makes from now on, and to the
+	// process's state when it exists: Register is run on each new state after its libraries. A name
+	// exported already keeps its first registration. Static registrars call it at load time.
+	UNLUA_API void ExportType(const char* Name, void (*Register)(lua_State*));
 }
 
 // A Lua state with the libraries that texts from scenes, documents and the network may use:

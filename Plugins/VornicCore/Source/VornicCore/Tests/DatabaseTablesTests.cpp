@@ -673,6 +673,14 @@ TEST_F(SettingsDatabaseTables, LessonsBrandingAnchorsKeysAndAttributes)
 	ASSERT_TRUE(Db.GetLessonRemainingAttempts(TEXT("L"), Remaining));
 	EXPECT_EQ(Remaining, 2);
 	EXPECT_EQ(Count(TEXT("SELECT count(*) FROM lesson_attempts WHERE content_guid = 'L'")), 1);
+	// A store whose insert fails keeps the value it would have replaced.
+	ASSERT_TRUE(Db.Execute(TEXT("CREATE TEMP TRIGGER refuse_99 BEFORE INSERT ON lesson_attempts WHEN NEW.remaining_attempts = 99 ")
+		TEXT("BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+	EXPECT_FALSE(Db.AddLessonAttempts(TEXT("L"), 99));
+	Remaining = -1;
+	ASSERT_TRUE(Db.GetLessonRemainingAttempts(TEXT("L"), Remaining));
+	EXPECT_EQ(Remaining, 2);
+	ASSERT_TRUE(Db.Execute(TEXT("DROP TRIGGER refuse_99")));
 	SignIn(TEXT("B"));
 	Remaining = -1;
 	EXPECT_FALSE(Db.GetLessonRemainingAttempts(TEXT("L"), Remaining));

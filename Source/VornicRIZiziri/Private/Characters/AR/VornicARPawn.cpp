@@ -228,17 +228,6 @@ UPawnMovementComponent* AVornicARPawn::GetMovementComponent() const
 	return MovementComponent;
 }
 
-void AVornicARPawn::SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info)
-{
-	(void)Node;
-	(void)Info;
-}
-
-void AVornicARPawn::SetInteractionMode(EInteractionMode Mode)
-{
-	(void)Mode;
-}
-
 FVornicInputData AVornicARPawn::GetInputRecord(int32 InputId) const
 {
 	if (InputHandler)

@@ -195,18 +195,12 @@ bool UVornicDynamicResponseBase::ShouldWriteOrganizationID() const
 
 AVornicController* UVornicDynamicResponse::GetHostUser(const UWorld* World)
 {
-	if (!World || World->GetNetMode() == NM_Client || World->GetNetMode() == NM_DedicatedServer)
-	{
-		return nullptr;
-	}
-	for (AVornicController* Controller : GetAllUsers(World))
-	{
-		if (Controller->IsLocalController())
-		{
-			return Controller;
-		}
-	}
-	return nullptr;
+	// The user-query manager knows the host: this machine's user, a room host's stand-in or, on a
+	// network client, the user whose player state carries the host flag.
+	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const UVornicUserQueryManager* Users = State ? State->VornicUserQueryManagerInstance : nullptr;
+	AVornicController* Host = Users ? Users->GetHostUser().Get() : nullptr;
+	return IsValid(Host) && !Host->IsBeingDestroyed() ? Host : nullptr;
 }
 
 FVornicTargetedUsers UVornicDynamicResponse::ResolveTargetedUsers(const FVornicDynamicDataPtr& Value) const
@@ -254,7 +248,7 @@ FVornicTargetedUsers UVornicDynamicResponse::ResolveTargetedUsers(const FVornicD
 	Targets.Speaker = Users.Num() == 1 ? Users[0] : nullptr;
 	for (AVornicController* User : Users)
 	{
-		if (User->IsLocalController())
+		if (UVornicUserQueryManager::IsLocalUser(User))
 		{
 			Targets.Controller = User;
 			break;

@@ -1,6 +1,7 @@
 #include "EventsSystems/Dynamic/VornicExecutionContextLua.h"
 
 #include "EventsSystems/Dynamic/VornicExecutionContext.h"
+#include "UnLua.h"
 
 #include <lua.hpp>
 #include <new>
@@ -186,4 +187,15 @@ FVornicExecutionContextPtr VornicExecutionContextLua::Get(lua_State* L, int Inde
 {
 	const FContextBox* Box = L ? CheckBox(L, Index) : nullptr;
 	return Box ? Box->Resolve() : nullptr;
+}
+
+namespace
+{
+	// Exports the class at load time, so that every Lua state of the binding (the scene's among
+	// them) knows it before any script runs.
+	struct FExportedFVornicExecutionContextHelper
+	{
+		FExportedFVornicExecutionContextHelper() { UnLua::ExportType(VornicExecutionContextLua::ClassName, &VornicExecutionContextLua::Register); }
+	};
+	const FExportedFVornicExecutionContextHelper ExportedFVornicExecutionContextHelper;
 }

@@ -90,6 +90,12 @@ FDelegateHandle FVornicSceneNodeQuery::BindAttributeChanges()
 	return AttributesHandle;
 }
 
+void FVornicSceneNodeQuery::UnbindAttributeChanges()
+{
+	AVornicTransformNode::OnNodeAttributesChanged.Remove(AttributesHandle);
+	AttributesHandle.Reset();
+}
+
 bool FVornicSceneNodeQuery::IsMember(const AVornicTransformNode* Node) const
 {
 	return Node && MatchSet.Contains(TWeakObjectPtr<AVornicTransformNode>(const_cast<AVornicTransformNode*>(Node)));

@@ -32,6 +32,12 @@ FDelegateHandle FVornicUserQuery::BindAttributeChanges()
 	return AttributesHandle;
 }
 
+void FVornicUserQuery::UnbindAttributeChanges()
+{
+	AVornicController::OnUserAttributesChanged.Remove(AttributesHandle);
+	AttributesHandle.Reset();
+}
+
 void FVornicUserQuery::EvaluateAllUsers(const TSet<TWeakObjectPtr<AVornicController>>& Users)
 {
 	if (!RootClause)

@@ -80,7 +80,8 @@ bool UVornicSoundComponent::IsPlayingOrStarting() const
 
 bool UVornicSoundComponent::IsBusy() const
 {
-	return GetActiveCount() > 0;
+	// Another component playing the same wave counts too: a restart never plays over it.
+	return GetActiveCount() > 0 || (IsValid(SoundWave) && SoundWave->GetNumPlayingSources() > 0);
 }
 
 void UVornicSoundComponent::Play(float StartTime)

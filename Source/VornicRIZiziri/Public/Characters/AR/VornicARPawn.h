@@ -62,8 +62,6 @@ public:
 	void GetView(FVector& OutLocation, FRotator& OutRotation) const override;
 	UWidgetInteractionComponent* GetWidgetInteraction(int32 PointerId) const override;
 	void SetWidgetInteractionActive(bool bActive, int32 UserIndex) override;
-	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override;
-	void SetInteractionMode(EInteractionMode Mode) override;
 	AVornicController* GetSimController() const override;
 	AVornicTransformNode* GetSceneBuildTarget(int32& OutId) override;
 	EInteractionMode GetInteractionModeType() const override;

@@ -50,8 +50,8 @@ public:
 	// The current values of output ports 0 and 1 (the entry flow responses record).
 	TArray<FVornicDynamicDataPtr> FirstTwoOutputValues() const;
 
-	// The host user's controller (the local player's on a standalone viewer or a listen host), and
-	// every live user's, in the world's order.
+	// The host user's controller as the world's user-query manager knows it (null when there is
+	// none, wherever it is controlled), and every live user's, in the world's order.
 	static class AVornicController* GetHostUser(const UWorld* World);
 	static TArray<class AVornicController*> GetAllUsers(const UWorld* World);
 	// The live members of the scene's user query under the key, in peer-id order; none for an

@@ -53,6 +53,8 @@ public:
 	// Follows the attribute changes of every node (the query manager calls it when it takes the
 	// query); a second call does nothing. Returns the binding's handle.
 	FDelegateHandle BindAttributeChanges();
+	// Stops following them (the query manager calls it when it goes).
+	void UnbindAttributeChanges();
 	bool IsMember(const AVornicTransformNode* Node) const;
 	// The live members.
 	TArray<AVornicTransformNode*> GetMembers() const;

@@ -40,6 +40,8 @@ public:
 	// Follows the attribute changes of every user (the user query manager calls it); once. Returns
 	// the binding's handle.
 	FDelegateHandle BindAttributeChanges();
+	// Stops following them (the user query manager calls it when it goes).
+	void UnbindAttributeChanges();
 	// The live members.
 	TArray<AVornicController*> GetMembers() const;
 

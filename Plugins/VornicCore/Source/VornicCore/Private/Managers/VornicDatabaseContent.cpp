@@ -202,11 +202,10 @@ bool FVornicDatabaseManager::AddVRItem(TSharedPtr<FVRPackageMetaData> Record, bo
 			Record->VideoUrl, Record->StoreUrl, Record->PlatformType, bKeptOffline, Record->bCloudOfflineEnabled, Expiration,
 			CategoryToString(Record->Category), Record->SharedFromGuid, Record->SharedFromName, bPermission, Record->Status, Record->LessonGuid,
 			ResourceDate});
-	if (bInserted && bThumb)
-	{
-		return ReplaceTags(Guid, Record->Tags);
-	}
-	return false;
+	// The item's row stays whatever else failed: its thumb and tags are reported, not undone.
+	const bool bTagged = bInserted && bThumb && ReplaceTags(Guid, Record->Tags);
+	Transaction.Commit();
+	return bTagged;
 }
 
 bool FVornicDatabaseManager::IsStoredPackageKeptOffline(const FString& PackageGuid, const FString* SignedInUser)

@@ -208,21 +208,31 @@ void FDbStatementCache::Clear()
 bool DbExec(FVornicDatabaseManager& Db, const TCHAR* Sql, TArrayView<const FDbParam> Params)
 {
 	FCachedUse Use{Db.StatementCache(), Db.StatementCache().Take(Db, Sql)};
-	return Use.Taken.Statement && BindAll(*Use.Taken.Statement, Params) && Use.Taken.Statement->Execute();
+	const bool bDone = Use.Taken.Statement && BindAll(*Use.Taken.Statement, Params) && Use.Taken.Statement->Execute();
+	if (!bDone)
+	{
+		FDbStatementFailures::Note(Db);
+	}
+	return bDone;
 }
 
 int64 DbQuery(FVornicDatabaseManager& Db, const TCHAR* Sql, TArrayView<const FDbParam> Params, FDbRowFunc OnRow)
 {
 	FCachedUse Use{Db.StatementCache(), Db.StatementCache().Take(Db, Sql)};
-	if (!Use.Taken.Statement || !BindAll(*Use.Taken.Statement, Params))
+	int64 Rows = INDEX_NONE;
+	if (Use.Taken.Statement && BindAll(*Use.Taken.Statement, Params))
 	{
-		return INDEX_NONE;
+		Rows = Use.Taken.Statement->Execute([&OnRow](const FSQLitePreparedStatement& Row)
+		{
+			OnRow(Row);
+			return ESQLitePreparedStatementExecuteRowResult::Continue;
+		});
 	}
-	return Use.Taken.Statement->Execute([&OnRow](const FSQLitePreparedStatement& Row)
+	if (Rows == INDEX_NONE)
 	{
-		OnRow(Row);
-		return ESQLitePreparedStatementExecuteRowResult::Continue;
-	});
+		FDbStatementFailures::Note(Db);
+	}
+	return Rows;
 }
 
 FString DbText(const FSQLitePreparedStatement& Row, const TCHAR* Column)
@@ -292,13 +302,21 @@ FVornicDatabaseTransaction::FVornicDatabaseTransaction(FVornicDatabaseManager& I
 	// once; the manager's lock makes the depth this thread's own.
 	Depth = ++Manager.SavepointDepth;
 	bStarted = Manager.IsValid() && DbExec(Manager, *SavepointTexts(Depth).Begin, {});
+	FailuresAtStart = FDbStatementFailures::Count(Manager);
 }
 
 FVornicDatabaseTransaction::~FVornicDatabaseTransaction()
 {
 	if (bStarted && !bFinished)
 	{
-		Commit();
+		if (FDbStatementFailures::Count(Manager) != FailuresAtStart)
+		{
+			Rollback();
+		}
+		else
+		{
+			Commit();
+		}
 	}
 	--Manager.SavepointDepth;
 	Manager.Lock.Unlock();

@@ -117,8 +117,16 @@ FString DbText(const FSQLitePreparedStatement& Row, const TCHAR* Column);
 int64 DbInt(const FSQLitePreparedStatement& Row, const TCHAR* Column);
 bool DbHasColumn(const FSQLitePreparedStatement& Row, const TCHAR* Column);
 
+// The count of the manager's failed statements, kept by the statement helpers above.
+struct FDbStatementFailures
+{
+	static void Note(FVornicDatabaseManager& Db) { ++Db.FailedStatements; }
+	static int64 Count(const FVornicDatabaseManager& Db) { return Db.FailedStatements; }
+};
+
 // A nestable transaction (a savepoint) held under the manager's lock. Commit keeps the changes,
-// Rollback undoes them; a transaction left open at destruction is committed.
+// Rollback undoes them; a transaction left open at destruction is committed when every statement
+// run inside it succeeded, and rolled back otherwise, so that a failed step loses nothing.
 class FVornicDatabaseTransaction
 {
 public:
@@ -134,6 +142,7 @@ public:
 private:
 	FVornicDatabaseManager& Manager;
 	int32 Depth = 0;
+	int64 FailuresAtStart = 0;
 	bool bStarted = false;
 	bool bFinished = false;
 };

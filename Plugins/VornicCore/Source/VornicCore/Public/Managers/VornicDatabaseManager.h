@@ -166,6 +166,7 @@ public:
 
 private:
 	friend class FVornicDatabaseTransaction;
+	friend struct FDbStatementFailures;
 
 	bool OpenMainConnection(const FString& FilePath, ESQLiteDatabaseOpenMode Mode);
 	void ApplyConnectionPragmas();
@@ -214,4 +215,6 @@ private:
 	std::unique_ptr<class FDbStatementCache> Statements;
 	// Open savepoints of the thread that holds Lock.
 	int32 SavepointDepth = 0;
+	// Statements of the manager's helpers that failed so far (a transaction compares the count).
+	int64 FailedStatements = 0;
 };
