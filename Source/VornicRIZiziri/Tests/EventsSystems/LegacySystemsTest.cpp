@@ -162,6 +162,16 @@ TEST_F(LegacySystems, VariableConditionsFireWhenTheyBecomeTrue)
 	const UVornicEventVarConditionChanged* Copy = Cast<UVornicEventVarConditionChanged>(Reached->Clone(Context));
 	ASSERT_NE(Copy, nullptr);
 	EXPECT_EQ(Copy->Condition, TEXT("Score_4 > 5"));
+	// The responses' expressions of the instance name its variables too.
+	UVornicResponseChangeVariable* Change = Response<UVornicResponseChangeVariable>();
+	Change->Value = TEXT("Score + 1");
+	UVornicResponseCheckExpression* Check = Response<UVornicResponseCheckExpression>();
+	Check->Expression = TEXT("Score == 2");
+	const UVornicResponseChangeVariable* ChangeCopy = Cast<UVornicResponseChangeVariable>(Change->Clone(Context));
+	const UVornicResponseCheckExpression* CheckCopy = Cast<UVornicResponseCheckExpression>(Check->Clone(Context));
+	ASSERT_TRUE(ChangeCopy && CheckCopy);
+	EXPECT_EQ(ChangeCopy->Value, TEXT("Score_4 + 1"));
+	EXPECT_EQ(CheckCopy->Expression, TEXT("Score_4 == 2"));
 }
 
 // Variable writes by responses land on the next tick, and a response completes only once its
@@ -561,6 +571,34 @@ TEST_F(LegacySystems, AreaOverlapsAreCountedPairByPair)
 	// An end with no begin before it fires nothing.
 	End(WallMesh, Cart);
 	EXPECT_EQ(Log(), TEXT("elel"));
+}
+
+// A moving node that already stands in the area when the leave event is enabled counts as inside,
+// so that moving it out fires the leave.
+TEST_F(LegacySystems, ANodeInsideTheAreaAtEnablingLeavesItOnce)
+{
+	RunLua(TEXT("log = ''"));
+	AVornic3DObjectNode* Zone = Spawn<AVornic3DObjectNode>(TEXT("Zone"));
+	AVornic3DObjectNode* Cart = Spawn<AVornic3DObjectNode>(TEXT("Cart"));
+	MakeSolidBox(Zone);
+	MakeSolidBox(Cart);
+	Cart->SetNodeMobility(EComponentMobility::Movable);
+	Cart->SetActorLocation(FVector(5, 0, 0));
+	UVornicEventLeave* Leave = Event<UVornicEventLeave>();
+	Leave->AreaNodeGUID = Zone->GetEntityGuid();
+	Leave->MovingNodeGUID = Cart->GetEntityGuid();
+	System(Leave, {Append(TEXT("l"))});
+	Events->SetUpEventResponseSystems();
+	EXPECT_EQ(Log(), TEXT(""));
+
+	Cart->SetActorLocation(FVector(1000, 0, 0));
+	for (UPrimitiveComponent* Part : {Zone->GetCollisionComponent(), Cart->GetCollisionComponent()})
+	{
+		ASSERT_NE(Part, nullptr);
+		Part->UpdateOverlaps();
+	}
+	World->Tick();
+	EXPECT_EQ(Log(), TEXT("l"));
 }
 
 // A template instance's event is a new object of the same kind: disabled, with no keys of its own
