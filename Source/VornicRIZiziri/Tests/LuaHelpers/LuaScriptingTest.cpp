@@ -380,6 +380,8 @@ TEST_F(LuaScripting, HttpOutcomesByStatusVerbAndAddress)
 		UVornicLuaHttpRequest* Request = Utils->NewHttpRequest();
 		Request->SetEndpoint(Case.Url);
 		Request->SetVerb(Case.Verb);
+		// The record keeps the verb of the list, upper-cased ("GET" for any other word).
+		EXPECT_TRUE(Request->RequestData.Verb.Equals(Case.SentMethod ? UTF8_TO_TCHAR(Case.SentMethod) : TEXT("GET"), ESearchCase::CaseSensitive)) << Case.Name;
 		if (Case.bBody)
 		{
 			UVornicLuaJsonObject* Body = Utils->NewJsonObject();
