@@ -571,7 +571,8 @@ AVornicController* AVornicEventManager::GetDefaultPlayerController() const
 	{
 		Controller = Cast<AVornicController>(World->GetFirstPlayerController());
 	}
-	return IsValid(Controller) ? Controller : nullptr;
+	// A controller on its way out answers as none.
+	return IsValid(Controller) && !Controller->IsActorBeingDestroyed() ? Controller : nullptr;
 }
 
 FString AVornicEventManager::GetDeviceCategory() const

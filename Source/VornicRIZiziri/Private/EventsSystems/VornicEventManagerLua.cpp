@@ -89,14 +89,18 @@ void AVornicEventManager::InitScript()
 
 	// The script service objects, handed to scripts through InitVornicManagers.
 	AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (!EnviromentManager)
+	{
+		EnviromentManager = NewObject<UVornicEnviromentManager>(this, TEXT("EnviromentManager"));
+	}
 	if (!LuaManager)
 	{
 		LuaManager = NewObject<UVornicLuaManager>(this, TEXT("LuaManager"));
 		LuaManager->EventManager = this;
 		LuaManager->GameState = GameState;
 	}
+	EnviromentManager->CachedGameState = GameState;
 	AVornicResourcesUtils* ResourcesUtils = GameState ? GameState->GetResourcesUtils() : nullptr;
-	UObject* EnvironmentManager = GameState ? static_cast<UObject*>(GameState->EnviromentManagerInstance) : nullptr;
 	if (!LuaDashboard)
 	{
 		LuaDashboard = NewObject<UVornicLuaDashboard>(this, TEXT("LuaDashboard"));
@@ -108,7 +112,7 @@ void AVornicEventManager::InitScript()
 		if (lua_getglobal(L, "InitVornicManagers") == LUA_TFUNCTION)
 		{
 			VornicLua::PushObject(L, LuaManager);
-			VornicLua::PushObject(L, EnvironmentManager);
+			VornicLua::PushObject(L, EnviromentManager);
 			VornicLua::PushObject(L, ResourcesUtils);
 			VornicLua::PushObject(L, LuaDashboard);
 			FString Ignored;

@@ -588,7 +588,8 @@ UVornicResponse* UVornicResponseChangeVariable::Clone(FVornicTemplateDublication
 {
 	UVornicResponseChangeVariable* Copy = NewClone<UVornicResponseChangeVariable>(Context);
 	Copy->VariableGUID = Context.ReplaceGUID(VariableGUID);
-	Copy->Value = Value;
+	// The expression names the instance's own copies of the variables it uses.
+	Copy->Value = AVornicEventManager::ReplaceNames(Value, Context.NameMap);
 	return Copy;
 }
 
@@ -667,7 +668,7 @@ void UVornicResponseCheckExpression::PerformResponse()
 UVornicResponse* UVornicResponseCheckExpression::Clone(FVornicTemplateDublicationContext& Context) const
 {
 	UVornicResponseCheckExpression* Copy = NewClone<UVornicResponseCheckExpression>(Context);
-	Copy->Expression = Expression;
+	Copy->Expression = AVornicEventManager::ReplaceNames(Expression, Context.NameMap);
 	return Copy;
 }
 

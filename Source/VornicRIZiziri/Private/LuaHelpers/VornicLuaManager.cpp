@@ -62,7 +62,7 @@ namespace
 		{
 			for (T* Entry : Package->*List)
 			{
-				if (IsValid(Entry) && Entry->GetSequenceName().Len() == Name.Len() &&
+				if (IsValid(Entry) && !Entry->IsActorBeingDestroyed() && Entry->GetSequenceName().Len() == Name.Len() &&
 					Entry->GetSequenceName().Equals(Name, ESearchCase::IgnoreCase))
 				{
 					Found.AddUnique(Entry);

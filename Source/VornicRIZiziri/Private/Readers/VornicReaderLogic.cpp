@@ -316,6 +316,8 @@ void AVornicReaderActor::FinishLoadResponse(FVornicLoadedData* Record)
 	auto Text = [&](const TCHAR* Name) { return ResponseText(Loaded, Name); };
 	auto Number = [&](const TCHAR* Name) { return ResponseNumber(Loaded, Name); };
 	auto Flag = [&](const TCHAR* Name) { return ResponseFlag(Loaded, Name); };
+	// An import's expressions refer to the variables under the names this read gave them.
+	auto Renamed = [&](const FString& Expression) { return bIsImportOperation ? AVornicEventManager::ReplaceNames(Expression, VariableRenames) : Expression; };
 
 	UVornicResponse* Response = nullptr;
 	switch (Loaded.ResponseType)
@@ -342,7 +344,7 @@ void AVornicReaderActor::FinishLoadResponse(FVornicLoadedData* Record)
 	{
 		UVornicResponseChangeVariable* R = NewObject<UVornicResponseChangeVariable>(Outer);
 		R->VariableGUID = Key(TEXT("VariableUUID"));
-		R->Value = Text(TEXT("Value"));
+		R->Value = Renamed(Text(TEXT("Value")));
 		Response = R;
 		break;
 	}
@@ -505,7 +507,7 @@ void AVornicReaderActor::FinishLoadResponse(FVornicLoadedData* Record)
 	case 22:
 	{
 		UVornicResponseCheckExpression* R = NewObject<UVornicResponseCheckExpression>(Outer);
-		R->Expression = Text(TEXT("Expression"));
+		R->Expression = Renamed(Text(TEXT("Expression")));
 		Response = R;
 		break;
 	}

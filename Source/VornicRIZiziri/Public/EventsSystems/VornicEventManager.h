@@ -23,6 +23,7 @@ class UVornicEventResponseSystem;
 class UVornicEventVarConditionChanged;
 class UVornicLuaExecutionManager;
 class UVornicLuaDashboard;
+class UVornicEnviromentManager;
 class UVornicLuaManager;
 class UVornicResponse;
 class UVornicRoomClock;
@@ -198,6 +199,10 @@ public:
 	// The scene's script utility object (the scripts' VornicUtils), when its Lua environment runs.
 	UPROPERTY()
 	UVornicLuaManager* LuaManager = nullptr;
+	// The scripts' own environment object (VornicEnvironmentManager); the user interface uses the
+	// game state's.
+	UPROPERTY()
+	UVornicEnviromentManager* EnviromentManager = nullptr;
 	// The scene's dashboard object (the scripts' VornicDashboard).
 	UPROPERTY()
 	UVornicLuaDashboard* LuaDashboard = nullptr;

@@ -92,6 +92,7 @@ TEST_F(FQuizEventsTest, StepsFireInTheWidgetsOrderAndFiltersIgnoreCase)
 {
 	UVornicQuestion* Q1 = AddQuestion(TEXT("Q1"));
 	UVornicQuestion* Q2 = AddQuestion(TEXT("q2"));
+	UVornicQuestion* Unnamed = AddQuestion(TEXT(""));
 	QuizEvent<UVornicDynamicEventPreQuestion>("pre", {{EType::eString, Text(TEXT("q1"))}}, QuestionOuts);
 	QuizEvent<UVornicDynamicEventPostQuestion>("post", {{EType::eString, Text(TEXT("Q1"))}}, QuestionOuts);
 	QuizEvent<UVornicDynamicEventQuizPreQuestion>("any pre", {}, QuestionOuts);
@@ -102,6 +103,7 @@ TEST_F(FQuizEventsTest, StepsFireInTheWidgetsOrderAndFiltersIgnoreCase)
 	auto Doors = Query(Leaf(1, TEXT("contains"), Str(TEXT("door"))));
 	QuizEvent<UVornicDynamicEventPreQuestion>("by query", {{EType::eString, Text(TEXT("Q1"))}}, QuestionOuts, QueryValue(Doors));
 	QuizEvent<UVornicDynamicEventPostQuestion>("no such", {{EType::eString, Text(TEXT("Q9"))}}, QuestionOuts);
+	QuizEvent<UVornicDynamicEventPreQuestion>("no id", {}, QuestionOuts);
 	QuizEvent<UVornicDynamicEventQuizPreQuestion>("not a quiz", {}, QuestionOuts, NodeValue(Spawn(TEXT("Door"))));
 	UVornicDynamicEventQuizSubmitted* Off = QuizEvent<UVornicDynamicEventQuizSubmitted>("off", {}, {EType::eSceneNode, EType::eNumber});
 	Boot();
@@ -125,6 +127,10 @@ TEST_F(FQuizEventsTest, StepsFireInTheWidgetsOrderAndFiltersIgnoreCase)
 		"pre quiz 'q1'",
 		"any pre quiz 'Q1'",
 	}));
+	// A chosen-question event given no question ID chooses none, not a question without an ID.
+	Log.clear();
+	Show(Unnamed);
+	EXPECT_EQ(Log, FLog({"any pre quiz ''"}));
 }
 
 TEST_F(FQuizEventsTest, PostQuestionGradesTheChosenAnswers)

@@ -66,8 +66,14 @@ TEST(SnapEvents, ReadyToSnapFiresOnComingIntoReachAndStopsWithTheEvent)
 		{EType::eSceneNode, EType::eSceneNode});
 	Scene.Room.Start();
 	ASSERT_EQ(Ready->TrackingTasks.Num(), 1);
+	TOptional<FSnapResult> Reported;
+	Ready->TrackingTasks.FindRef(Scene.Plug)->SnapStateChanged().AddLambda([&Reported](AVornicTransformNode*, bool, const FSnapResult& Result) { Reported = Result; });
 	Scene.Period();
 	EXPECT_EQ(Scene.Room.Log, FLog({"ready n1 s3"}));
+	// A report that the node can no longer snap fires nothing, even when it names the sockets.
+	ASSERT_TRUE(Reported.IsSet());
+	Ready->HandleSnapStateChanged(Scene.Plug, false, *Reported);
+	EXPECT_EQ(Scene.Room.Log.size(), 1u);
 	// Out of reach: nothing; back in reach: again.
 	Scene.Plug->SetNodeTransform_Internal(FTransform(FVector(500, 0, 0)), false, false);
 	Scene.Period();

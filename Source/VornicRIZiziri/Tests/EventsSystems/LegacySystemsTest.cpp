@@ -3,6 +3,7 @@
 // groups are instanced per query result, and records that name nothing load and run nothing.
 #include "LogicTestWorld.h"
 
+#include "Characters/VornicCommonCharacter.h"
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEventVoiceCommand.h"
 #include "EventsSystems/VornicEvent.h"
@@ -162,6 +163,16 @@ TEST_F(LegacySystems, VariableConditionsFireWhenTheyBecomeTrue)
 	const UVornicEventVarConditionChanged* Copy = Cast<UVornicEventVarConditionChanged>(Reached->Clone(Context));
 	ASSERT_NE(Copy, nullptr);
 	EXPECT_EQ(Copy->Condition, TEXT("Score_4 > 5"));
+	// The responses' expressions of the instance name its variables too.
+	UVornicResponseChangeVariable* Change = Response<UVornicResponseChangeVariable>();
+	Change->Value = TEXT("Score + 1");
+	UVornicResponseCheckExpression* Check = Response<UVornicResponseCheckExpression>();
+	Check->Expression = TEXT("Score == 2");
+	const UVornicResponseChangeVariable* ChangeCopy = Cast<UVornicResponseChangeVariable>(Change->Clone(Context));
+	const UVornicResponseCheckExpression* CheckCopy = Cast<UVornicResponseCheckExpression>(Check->Clone(Context));
+	ASSERT_TRUE(ChangeCopy && CheckCopy);
+	EXPECT_EQ(ChangeCopy->Value, TEXT("Score_4 + 1"));
+	EXPECT_EQ(CheckCopy->Expression, TEXT("Score_4 == 2"));
 }
 
 // Variable writes by responses land on the next tick, and a response completes only once its
@@ -561,6 +572,116 @@ TEST_F(LegacySystems, AreaOverlapsAreCountedPairByPair)
 	// An end with no begin before it fires nothing.
 	End(WallMesh, Cart);
 	EXPECT_EQ(Log(), TEXT("elel"));
+}
+
+// Players in an area: the enter event fires for the first character in and the leave event for the
+// last one out; a character whose user may not interact counts neither way.
+TEST_F(LegacySystems, PlayersEnterAnAreaWithTheFirstAndLeaveItWithTheLast)
+{
+	RunLua(TEXT("log = ''"));
+	AVornic3DObjectNode* Yard = Spawn<AVornic3DObjectNode>(TEXT("Yard"));
+	UVornicEventEnter* Enter = Event<UVornicEventEnter>();
+	UVornicEventLeave* Leave = Event<UVornicEventLeave>();
+	for (UVornicEventAreaBase* Each : TArray<UVornicEventAreaBase*>{Enter, Leave})
+	{
+		Each->AreaNodeGUID = FVornicGUID::PlayerGUID;
+		Each->MovingNodeGUID = Yard->GetEntityGuid();
+	}
+	System(Enter, {Append(TEXT("e"))});
+	System(Leave, {Append(TEXT("l"))});
+	Events->SetUpEventResponseSystems();
+	ASSERT_TRUE(Enter->bPlayerArea);
+	const auto Character = [this](AVornicController* User, bool bMayInteract) {
+		AVornicCommonCharacter* Made = World->GetWorld()->SpawnActor<AVornicCommonCharacter>(FVector(0, 5000, 0), FRotator::ZeroRotator);
+		User->Possess(Made);
+		User->ToggleAllInteractions(bMayInteract);
+		return Made;
+	};
+	AVornicCommonCharacter* Ada = Character(World->LocalController, true);
+	AVornicCommonCharacter* Bob = Character(World->AddRemotePlayer(TEXT("")), true);
+	AVornicCommonCharacter* Locked = Character(World->AddRemotePlayer(TEXT("")), false);
+	UPrimitiveComponent* Part = Yard->GetMeshComponent();
+	const auto Begin = [&](AActor* Who) {
+		for (UVornicEventAreaBase* Each : TArray<UVornicEventAreaBase*>{Enter, Leave})
+		{
+			Each->OnStartOverlap(Part, Who, nullptr, 0, false, FHitResult());
+		}
+	};
+	const auto End = [&](AActor* Who) {
+		for (UVornicEventAreaBase* Each : TArray<UVornicEventAreaBase*>{Enter, Leave})
+		{
+			Each->OnEndOverlap(Part, Who, nullptr, 0);
+		}
+	};
+	Begin(Ada);
+	Begin(Locked);
+	Begin(Bob);
+	EXPECT_EQ(Log(), TEXT("e"));
+	End(Ada);
+	End(Locked);
+	EXPECT_EQ(Log(), TEXT("e"));
+	End(Bob);
+	EXPECT_EQ(Log(), TEXT("el"));
+	// A node that is no character is nobody.
+	Begin(Yard);
+	EXPECT_EQ(Log(), TEXT("el"));
+}
+
+// An any-voice event writes what was heard into its variable before its responses run; a message-box
+// response shows its box on one run and hides it on the next.
+TEST_F(LegacySystems, VoiceIsWrittenBeforeTheRunAndMessageBoxesToggle)
+{
+	RunLua(TEXT("log = ''"));
+	UEventsVariable* Heard = Variable(TEXT("Heard"), EVariableType::STRING, TEXT(""));
+	UVornicEventOnAnyVoice* Voice = Event<UVornicEventOnAnyVoice>();
+	Voice->VariableGUID = Heard->VariableGUID;
+	UVornicResponseRunScript* Echo = Response<UVornicResponseRunScript>();
+	Echo->Script = TEXT("log = log .. Heard");
+	System(Voice, {Echo});
+	AVornicTransformNode* Sign = Spawn(TEXT("Sign"));
+	UVornicResponseMessageBox* Box = Response<UVornicResponseMessageBox>();
+	Box->NodeGUID = Sign->GetEntityGuid();
+	Box->Title = TEXT("Notice");
+	Box->Body = TEXT("Mind the step");
+	UVornicEventResponseSystem* Toggle = System(nullptr, {Box});
+	Events->SetUpEventResponseSystems();
+
+	World->GameState->OnAnyVoiceRecognized.Broadcast(TEXT("open the door"), nullptr);
+	EXPECT_EQ(Heard->ValueToString(), TEXT("open the door"));
+	EXPECT_EQ(Log(), TEXT("open the door"));
+
+	Toggle->TriggerSystem();
+	EXPECT_TRUE(Sign->IsMessageBoxShown());
+	Toggle->TriggerSystem();
+	EXPECT_FALSE(Sign->IsMessageBoxShown());
+}
+
+// A moving node that already stands in the area when the leave event is enabled counts as inside,
+// so that moving it out fires the leave.
+TEST_F(LegacySystems, ANodeInsideTheAreaAtEnablingLeavesItOnce)
+{
+	RunLua(TEXT("log = ''"));
+	AVornic3DObjectNode* Zone = Spawn<AVornic3DObjectNode>(TEXT("Zone"));
+	AVornic3DObjectNode* Cart = Spawn<AVornic3DObjectNode>(TEXT("Cart"));
+	MakeSolidBox(Zone);
+	MakeSolidBox(Cart);
+	Cart->SetNodeMobility(EComponentMobility::Movable);
+	Cart->SetActorLocation(FVector(5, 0, 0));
+	UVornicEventLeave* Leave = Event<UVornicEventLeave>();
+	Leave->AreaNodeGUID = Zone->GetEntityGuid();
+	Leave->MovingNodeGUID = Cart->GetEntityGuid();
+	System(Leave, {Append(TEXT("l"))});
+	Events->SetUpEventResponseSystems();
+	EXPECT_EQ(Log(), TEXT(""));
+
+	Cart->SetActorLocation(FVector(1000, 0, 0));
+	for (UPrimitiveComponent* Part : {Zone->GetCollisionComponent(), Cart->GetCollisionComponent()})
+	{
+		ASSERT_NE(Part, nullptr);
+		Part->UpdateOverlaps();
+	}
+	World->Tick();
+	EXPECT_EQ(Log(), TEXT("l"));
 }
 
 // A template instance's event is a new object of the same kind: disabled, with no keys of its own

@@ -368,6 +368,8 @@ TEST(LegacyLogicLoad, AnImportRenamesItsVariablesButNotGlobalOnesAndSystemsTakeT
 	}), 1);
 
 	TSharedPtr<FVornicLoadedEvent> Condition = Event(5, {{TEXT("Condition"), TEXT("Speed > 1 and Fresh < 2")}});
+	TSharedPtr<FVornicLoadedResponse> Change = Response(2, Guid(40), {{TEXT("Value"), FVariant(FString(TEXT("Speed + 'Speed'")))}});
+	TSharedPtr<FVornicLoadedResponse> Check = Response(22, Guid(41), {{TEXT("Expression"), FVariant(FString(TEXT("Speed > 3")))}});
 	TSharedPtr<FVornicEventResponseSystem> InTemplate = MakeShared<FVornicEventResponseSystem>();
 	TSharedPtr<FVornicEventResponseSystem> Ungrouped = MakeShared<FVornicEventResponseSystem>();
 	TSharedPtr<FVornicWatchVariableLoadedData> WatchPlayer = MakeShared<FVornicWatchVariableLoadedData>();
@@ -383,6 +385,8 @@ TEST(LegacyLogicLoad, AnImportRenamesItsVariablesButNotGlobalOnesAndSystemsTakeT
 		Data->Variables.Add(Variable(Guid(5), TEXT("Fresh")));
 		Manager.FinishLoad(Data);
 		Manager.FinishLoad(Condition);
+		Manager.FinishLoad(Change);
+		Manager.FinishLoad(Check);
 		InTemplate->SystemGUID = Guid(30);
 		InTemplate->GroupGUID = Guid(20);
 		InTemplate->Event = Event(2);
@@ -420,6 +424,12 @@ TEST(LegacyLogicLoad, AnImportRenamesItsVariablesButNotGlobalOnesAndSystemsTakeT
 	const UVornicEventVarConditionChanged* Changed = Cast<UVornicEventVarConditionChanged>(Condition->Object.Get());
 	ASSERT_NE(Changed, nullptr);
 	EXPECT_EQ(Changed->Condition, TEXT("Speed1 > 1 and Fresh < 2"));
+	// So do its responses' expressions (names only: the quoted text stays).
+	const UVornicResponseChangeVariable* Write = Cast<UVornicResponseChangeVariable>(Change->Object.Get());
+	const UVornicResponseCheckExpression* Test = Cast<UVornicResponseCheckExpression>(Check->Object.Get());
+	ASSERT_TRUE(Write && Test);
+	EXPECT_EQ(Write->Value, TEXT("Speed1 + 'Speed'"));
+	EXPECT_EQ(Test->Expression, TEXT("Speed1 > 3"));
 
 	const UVornicEventResponseSystem* Template = Cast<UVornicEventResponseSystem>(InTemplate->Object.Get());
 	const UVornicEventResponseSystem* Plain = Cast<UVornicEventResponseSystem>(Ungrouped->Object.Get());

@@ -24,6 +24,7 @@
 #include "LuaHelpers/VornicLuaJsonObject.h"
 #include "LuaHelpers/VornicLuaManager.h"
 #include "Managers/VornicContentManager.h"
+#include "Managers/VornicEnviromentManager.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicPartyManager.h"
 #include "Misc/FileHelper.h"
@@ -379,6 +380,8 @@ TEST_F(LuaScripting, HttpOutcomesByStatusVerbAndAddress)
 		UVornicLuaHttpRequest* Request = Utils->NewHttpRequest();
 		Request->SetEndpoint(Case.Url);
 		Request->SetVerb(Case.Verb);
+		// The record keeps the verb of the list, upper-cased ("GET" for any other word).
+		EXPECT_TRUE(Request->RequestData.Verb.Equals(Case.SentMethod ? UTF8_TO_TCHAR(Case.SentMethod) : TEXT("GET"), ESearchCase::CaseSensitive)) << Case.Name;
 		if (Case.bBody)
 		{
 			UVornicLuaJsonObject* Body = Utils->NewJsonObject();
@@ -754,6 +757,17 @@ TEST_F(LuaScripting, ManagerPreludeReceivesTheSceneObjects)
 	EXPECT_EQ(Raised.FindRef(TEXT("r")), TEXT("true"));
 	EXPECT_FALSE(VornicLua::CallGlobalWithObjects(L, "NoSuchFunction", {Utils}, &Error));
 	EXPECT_FALSE(Error.IsEmpty());
+}
+
+TEST_F(LuaScripting, ScriptsReachTheirOwnEnvironmentObject)
+{
+	// The scene's script set-up makes its own environment object beside the one of the interface.
+	ASSERT_NE(Events->EnviromentManager, nullptr);
+	EXPECT_NE(Events->EnviromentManager, State->EnviromentManagerInstance);
+	EXPECT_EQ(Events->EnviromentManager->CachedGameState, State);
+	Listen({TEXT("env")});
+	ASSERT_TRUE(Run(TEXT("VornicUtils:TriggerCustomEvent('env', tostring(VornicEnvironmentManager ~= nil))")));
+	EXPECT_EQ(Raised.FindRef(TEXT("env")), TEXT("true"));
 }
 
 TEST_F(LuaScripting, HudNodesHideFromOtherPlayersOtherNodesStayAsTheyAre)

@@ -122,7 +122,7 @@ TEST_F(LuaTestDriver, ChainsRunLaterInTheirOwnLineageOnlyOnAHostOrSoloViewer)
 {
 	UVornicRoomClock* Clock = Events->RoomClock;
 	ASSERT_NE(Clock, nullptr);
-	EXPECT_EQ(Driver->ClockMode(), TEXT("solo"));
+	EXPECT_STREQ(TCHAR_TO_UTF8(*Driver->ClockMode()), "solo");
 	EXPECT_EQ(Driver->ChainAfter(0.5, TEXT("chained = (chained or 0) + 1")), TEXT("-1"));
 	World.TickFor(0.25f);
 	Events->RunLuaScript(TEXT("VornicTestSeen = chained"));
@@ -158,12 +158,12 @@ TEST_F(LuaTestDriver, ChainsRunLaterInTheirOwnLineageOnlyOnAHostOrSoloViewer)
 
 	Clock->Mode = UVornicRoomClock::Host;
 	const int32 Before = Clock->LineageCounter;
-	EXPECT_EQ(Driver->ClockMode(), TEXT("host"));
+	EXPECT_STREQ(TCHAR_TO_UTF8(*Driver->ClockMode()), "host");
 	EXPECT_EQ(Driver->ChainAfter(1.0, TEXT("")), FString::FromInt(Before + 1));
 	EXPECT_EQ(Driver->ChainAfter(1.0, TEXT("")), FString::FromInt(Before + 2));
 	EXPECT_EQ(Clock->Lineage, -1);
 	Clock->Mode = UVornicRoomClock::Follower;
-	EXPECT_EQ(Driver->ClockMode(), TEXT("follower"));
+	EXPECT_STREQ(TCHAR_TO_UTF8(*Driver->ClockMode()), "follower");
 	EXPECT_EQ(Driver->ChainAfter(1.0, TEXT("")), TEXT("!only the room host or a solo viewer starts a test chain"));
 	Clock->Mode = UVornicRoomClock::Solo;
 }

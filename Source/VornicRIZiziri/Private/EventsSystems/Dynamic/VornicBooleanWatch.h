@@ -14,9 +14,9 @@ class AVornicEventManager;
 namespace VornicBooleanWatch
 {
 	// The condition's value in the scene's Lua state when it compiles, runs and returns a boolean.
-	TOptional<bool> Evaluate(const AVornicEventManager* Events, const FString& Expression);
+	TOptional<bool> Evaluate(AVornicEventManager* Events, const FString& Expression);
 	// The scene variables the condition names (names that are no variable are left out).
-	TSet<UEventsVariable*> ExtractVariables(const AVornicEventManager* Events, const FString& Expression);
+	TSet<UEventsVariable*> ExtractVariables(AVornicEventManager* Events, const FString& Expression);
 
 	template <typename TState>
 	void StaticPass(TState& State)

@@ -43,7 +43,8 @@ namespace
 		}
 		AVornicQuizNode* Quiz = ReadQuizNode(Event);
 		Event.QuizNode = Quiz;
-		if (!Quiz)
+		// Without a value on input 2 no question is chosen.
+		if (!Quiz || Event.InputPorts.Num() < 3 || !Event.GetInputPortStaticData(2).IsValid())
 		{
 			return;
 		}

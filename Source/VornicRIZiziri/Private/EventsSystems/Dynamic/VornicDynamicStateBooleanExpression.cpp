@@ -1,33 +1,16 @@
 #include "EventsSystems/Dynamic/VornicDynamicStateBooleanExpression.h"
 
-#include "EventsSystems/Expressions/VornicSceneLuaEnvironment.h"
 #include "EventsSystems/VornicEventManager.h"
-#include "UnLua.h"
 #include "VornicBooleanWatch.h"
-#include "VornicAntlrUtils.h"
 
-TOptional<bool> VornicBooleanWatch::Evaluate(const AVornicEventManager* Events, const FString& Expression)
+TOptional<bool> VornicBooleanWatch::Evaluate(AVornicEventManager* Events, const FString& Expression)
 {
-	lua_State* L = IsValid(Events) ? Events->GetLuaState() : UnLua::GetState();
-	return L ? VornicSceneLua::EvaluateCondition(L, Expression) : TOptional<bool>();
+	return IsValid(Events) ? Events->EvaluateCondition_Lua(Expression) : TOptional<bool>();
 }
 
-TSet<UEventsVariable*> VornicBooleanWatch::ExtractVariables(const AVornicEventManager* Events, const FString& Expression)
+TSet<UEventsVariable*> VornicBooleanWatch::ExtractVariables(AVornicEventManager* Events, const FString& Expression)
 {
-	TSet<UEventsVariable*> Found;
-	if (!IsValid(Events))
-	{
-		return Found;
-	}
-	for (const FString& Name : FVornicAntlrUtils::ExtractVariablesNames(Expression))
-	{
-		UEventsVariable* Variable = Events->GetVariableByName(Name);
-		if (IsValid(Variable) && !Variable->IsBeingDestroyed())
-		{
-			Found.Add(Variable);
-		}
-	}
-	return Found;
+	return IsValid(Events) ? Events->ExtractVariables(Expression) : TSet<UEventsVariable*>();
 }
 
 void UVornicDynamicStateBooleanExpression::FinalizeLoad()
