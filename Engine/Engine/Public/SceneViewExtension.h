@@ -123,6 +123,10 @@ public:
 
 	// Higher runs first.
 	virtual int32 GetPriority() const { return 0; }
+	// False for an extension that only reads what frames are drawn with: a window keeps showing a
+	// frame drawn from unchanged inputs (and reuses the scene gathered to tell) while only such
+	// extensions are active.
+	virtual bool ChangesDrawing() const { return true; }
 	virtual bool IsActiveThisFrame(const FSceneViewExtensionContext& Context) const
 	{
 		(void)Context;

@@ -398,6 +398,12 @@ void FGLSceneRenderer::PrepareFamily(FSceneViewFamily& Family)
 
 namespace GLSceneRendererLocal
 {
+	// Whether any of the extensions may change what a frame draws (views, passes, pictures).
+	bool AnyChangesDrawing(const TArray<FSceneViewExtensionRef>& Extensions)
+	{
+		return Extensions.ContainsByPredicate([](const FSceneViewExtensionRef& Extension) { return Extension->ChangesDrawing(); });
+	}
+
 	TAutoConsoleVariable<float> CVarScreenPercentage(TEXT("r.ScreenPercentage"), 100.f,
 		TEXT("Draws the views of a viewport at this percentage of their size (10 to 200) and scales the picture to the viewport; scene captures, HDR and depth pictures keep their size."),
 		ECVF_RenderThreadSafe | ECVF_Scalability);
@@ -503,7 +509,7 @@ FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily
 	}
 	const FRenderFlags Flags = FRenderFlags::FromFamily(Family);
 	TArray<FGatheredScene> Scenes;
-	if (Given != nullptr && Given->Num() == Family.Views.Num() && Extensions.Num() == 0)
+	if (Given != nullptr && Given->Num() == Family.Views.Num() && !GLSceneRendererLocal::AnyChangesDrawing(Extensions))
 	{
 		Scenes = MoveTemp(*Given);
 	}
@@ -1700,7 +1706,7 @@ TOptional<uint64> FGLSceneRenderer::DigestWindowFrame(const FSceneViewFamily& In
 	}
 	OutFamily = InFamily;
 	PrepareFamily(OutFamily);
-	if (FSceneViewExtensions::GatherActiveExtensions(GLSceneRendererLocal::ExtensionContextOf(OutFamily)).Num() > 0)
+	if (AnyChangesDrawing(FSceneViewExtensions::GatherActiveExtensions(GLSceneRendererLocal::ExtensionContextOf(OutFamily))))
 	{
 		return {};
 	}

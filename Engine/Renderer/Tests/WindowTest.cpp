@@ -23,6 +23,7 @@
 #include "Misc/CoreDelegates.h"
 #include "RendererModule.h"
 #include "RendererTestScene.h"
+#include "SceneViewExtension.h"
 #include "Rendering/DrawElements.h"
 #include "Styling/SlateBrush.h"
 #include "Tests/EngineTestFixture.h"
@@ -59,6 +60,22 @@ namespace
 		Event.key.keysym.scancode = Code;
 		SDL_PushEvent(&Event);
 	}
+}
+
+namespace WindowTestExtensions
+{
+	// A scene view extension that counts the frames it saw begin; it may say it changes nothing drawn.
+	class FWatcher : public FSceneViewExtensionBase
+	{
+	public:
+		FWatcher(const FAutoRegister& AutoRegister, bool bInChangesDrawing) : FSceneViewExtensionBase(AutoRegister), bChanges(bInChangesDrawing) {}
+		void BeginRenderViewFamily(FSceneViewFamily&) override { ++Begun; }
+		bool ChangesDrawing() const override { return bChanges; }
+		int32 Begun = 0;
+
+	private:
+		bool bChanges = true;
+	};
 }
 
 class WindowTest : public testing::Test
@@ -184,6 +201,24 @@ TEST_F(WindowTest, TheWindowPresentsAFrameOnlyWhenWhatItDrawsChanged)
 		EXPECT_EQ(FRendererModule::GetWindowFramesDrawn() - Drawn, Case.bDrawn ? 1 : 0);
 		EXPECT_EQ(FRendererModule::GetWindowFramesKept() - Kept, Case.bDrawn ? 0 : 1);
 	}
+
+	// An extension that only reads what frames are drawn with leaves unchanged frames kept; one that
+	// may change the drawing has every frame drawn while it is there.
+	{
+		const auto Watcher = FSceneViewExtensions::NewExtension<WindowTestExtensions::FWatcher>(false);
+		int32 Drawn = FRendererModule::GetWindowFramesDrawn();
+		ASSERT_TRUE(Renderer->RenderToWindow(Family));
+		ASSERT_TRUE(Renderer->RenderToWindow(Family));
+		EXPECT_EQ(FRendererModule::GetWindowFramesDrawn() - Drawn, 0) << "a watching extension keeps frames";
+		const auto Painter = FSceneViewExtensions::NewExtension<WindowTestExtensions::FWatcher>(true);
+		Drawn = FRendererModule::GetWindowFramesDrawn();
+		ASSERT_TRUE(Renderer->RenderToWindow(Family));
+		ASSERT_TRUE(Renderer->RenderToWindow(Family));
+		EXPECT_EQ(FRendererModule::GetWindowFramesDrawn() - Drawn, 2) << "an extension that may change the drawing";
+		EXPECT_EQ(Watcher->Begun, 2) << "a drawn frame runs every extension";
+	}
+	// Once they are gone, the next frame is drawn and is then kept.
+	ASSERT_TRUE(Renderer->RenderToWindow(Family));
 
 	// A kept frame at a later time marks what it shows as rendered then.
 	TestWorld.TickFrames(30);

@@ -11,6 +11,8 @@ public:
 	explicit FVornicSceneExposureExtension(const FAutoRegister& AutoRegister) : FSceneViewExtensionBase(AutoRegister) {}
 
 	void BeginRenderViewFamily(FSceneViewFamily& InViewFamily) override;
+	// It only reads the exposure a view was drawn with: a frame kept by a window stays right.
+	bool ChangesDrawing() const override { return false; }
 
 protected:
 	// Only the frames of the game viewport's own viewport.
