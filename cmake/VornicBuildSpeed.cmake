@@ -114,6 +114,7 @@ set(VORNIC_UNITY_EXCLUDED
   Source/VornicRIZiziri/Private/Collab/VornicCollabManagerRelay.cpp
   Source/VornicRIZiziri/Tests/Collab/LobbyTrustTest.cpp
   Source/VornicRIZiziri/Tests/DEZ/LearningStatementsTest.cpp
+  Source/VornicRIZiziri/Tests/SceneUI/UIManagerScreensPictureTest.cpp
   Engine/Audio/Tests/AudioTest.cpp
   Engine/Launch/Tests/LaunchWindowTest.cpp
   Engine/Core/Private/Console/ConsoleManager.cpp

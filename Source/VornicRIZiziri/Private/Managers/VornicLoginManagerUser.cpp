@@ -350,14 +350,16 @@ void UVornicLoginManager::CleanUpStoredUser()
 
 void UVornicLoginManager::Logout(bool bClearOverlays)
 {
+	// A sign-out already waits for the lobby to be left; the collaboration manager forgets the lobby
+	// at once, so this holds also when no lobby is current any more.
+	if (bLogoutWaitsForLobby)
+	{
+		return;
+	}
 	const UGameInstance* GameInstance = GetGameInstance();
 	UVornicCollabManager* Collab = GameInstance ? GameInstance->GetSubsystem<UVornicCollabManager>() : nullptr;
 	if (Collab && Collab->IsInLobby())
 	{
-		if (bLogoutWaitsForLobby)
-		{
-			return;
-		}
 		bLogoutWaitsForLobby = true;
 		const TWeakObjectPtr<UVornicLoginManager> Weak(this);
 		Collab->LeaveLobbyForSignOut([Weak, bClearOverlays] {

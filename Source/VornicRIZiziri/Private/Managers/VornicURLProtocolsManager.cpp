@@ -495,7 +495,8 @@ FHandleURLResult UVornicURLProtocolsManager::HandleAddEnterpriseKeyProtocol(cons
 	{
 		return Read;
 	}
-	const FString Prompt = FText::Format(FTextFormat::FromString(TEXT("Add the enterprise key \"{0}\" to this device?")), FText::FromString(Name)).ToString();
+	const FString Prompt = FText::Format(FTextFormat::FromString(VornicNewPortalLoc(TEXT("AddEnterpriseKeyConfirm"),
+		TEXT("Add the enterprise key \"{0}\" to this device?"))), FText::FromString(Name)).ToString();
 	const FString Copy = Link;
 	PromptThenApply(TEXT("AddEnterpriseKey"), Prompt, [Copy]() { return ApplyEnterpriseKeyLink(Copy); });
 	return FHandleURLResult(true, true, FString(), FString());
@@ -514,7 +515,7 @@ FHandleURLResult UVornicURLProtocolsManager::HandleDeviceAttributeProtocol(const
 	{
 		Names.Add(Attribute.Key);
 	}
-	const FString Prompt = FText::Format(FTextFormat::FromString(TEXT("Set these device attributes: {0}?")),
+	const FString Prompt = FText::Format(FTextFormat::FromString(VornicNewPortalLoc(TEXT("SetDeviceAttributesConfirm"), TEXT("Set these device attributes: {0}?"))),
 		FText::FromString(FString::Join(Names, TEXT(", ")))).ToString();
 	const FString Copy = Link;
 	PromptThenApply(TEXT("SetDeviceAttributes"), Prompt, [Copy]() { return ApplyDeviceAttributeLink(Copy); });

@@ -1,7 +1,8 @@
 // Creating, joining and leaving lobbies against the web service's stand-in: what each request
 // carries, how each answer is taken (a scheduled session refused, a lobby without its record, the
 // same lobby joined again, another device, an incompatible build, a running session), and the ways
-// out (a sign-out that never waits longer than four seconds, a guest's failed join).
+// out (a sign-out that never waits longer than four seconds and ends the session once, a guest's
+// failed join).
 #include "LobbyTestSupport.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
@@ -221,6 +222,26 @@ TEST_F(LobbyJoinLeave, ASignOutWaitsForTheLeaveAnswerButNeverLongerThanFourSecon
 	// Leaving out of a lobby never calls back.
 	Manager->LeaveLobbyImpl(false, [&Calls] { ++Calls; }, true);
 	EXPECT_EQ(Calls, 1);
+}
+
+TEST_F(LobbyJoinLeave, ASignOutInALobbyEndsTheSessionOnceTheLobbyIsLeftAndASecondOneMeanwhileIsIgnored)
+{
+	int32 Logouts = 0;
+	Login->OnVornicLogout.AddLambda([&Logouts] { ++Logouts; });
+	Manager->JoinLobby(UTF8_TO_TCHAR(LobbyText), false);
+	ASSERT_TRUE(PumpUntil([&] { return Manager->IsInLobby(); }));
+	// The service does not answer the leave yet: the session waits for it, whatever is asked meanwhile.
+	FVornicRestAPI::Get().SetCallbacksEnabled(false);
+	Login->Logout(false);
+	Login->Logout(false);
+	EXPECT_EQ(Logouts, 0);
+	EXPECT_TRUE(Login->IsLoggedIn());
+	FTSTicker::GetCoreTicker().Tick(4.1f);
+	EXPECT_EQ(Logouts, 1);
+	EXPECT_FALSE(Login->IsLoggedIn());
+	FVornicRestAPI::Get().SetCallbacksEnabled(true);
+	PumpUntil([] { return false; }, 0.2);
+	EXPECT_EQ(Logouts, 1);
 }
 
 TEST_F(LobbyJoinLeave, AScheduledSessionRegistrationCountsAnAlreadyRegisteredUserAsRegistered)

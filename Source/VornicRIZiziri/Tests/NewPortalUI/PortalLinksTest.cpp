@@ -1,9 +1,15 @@
 // Links from outside the library: their kinds, the data of invitation, session and package links,
-// and the configuration links that add enterprise keys (checked before the user is asked, stored
-// once, secrets compared exactly); a join-session link reaches the party manager.
+// and the configuration links that add enterprise keys (checked before the user is asked, asked by
+// the key's name alone, stored once, secrets compared exactly); a join-session link reaches the party
+// manager.
+#include "Components/Button.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Managers/VornicContentRecords.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicPartyManager.h"
+#include "Managers/VornicUIManager.h"
 #include "Managers/VornicURLProtocolsManager.h"
 #include "Managers/VornicVRPackageGameManager.h"
 #include "Misc/Base64.h"
@@ -178,4 +184,48 @@ TEST(PortalLinks, AJoinSessionLinkHandsItsSessionToThePartyManager)
 	EXPECT_TRUE(Result.Title.IsEmpty());
 	// Signed out, the session waits for the sign-in.
 	EXPECT_EQ(Party->PendingScheduledSessionId, TEXT("1234"));
+}
+
+TEST_F(PortalKeyLinks, AKeyLinkAsksNamingTheKeyNotItsSecretAndStoresTheKeyOnlyWhenConfirmed)
+{
+	VornicPortalTests::FPortalWorld World;
+	UVornicURLProtocolsManager* Links = World.GetGameInstance()->GetSubsystem<UVornicURLProtocolsManager>();
+	UVornicUIManager* UI = World.GetGameInstance()->GetUIManager();
+	ASSERT_TRUE(Links && UI);
+	const FString Secret = TEXT("prompt-s3cr3t");
+	const auto KeysOfThisTest = [&Secret] {
+		TArray<FVRPackageEnterpriseKey> Keys;
+		FVornicDatabaseManager::Get()->ListEnterpriseKeys(Keys);
+		return Keys.FilterByPredicate([&Secret](const FVRPackageEnterpriseKey& Key) { return Key.Secret == Secret; });
+	};
+	const auto OpenBox = [UI]() -> UVornicNewPortalDesktopConfirmModal* {
+		const TArray<FGuid> Boxes = UI->GetMessageBoxGuids();
+		return Boxes.IsEmpty() ? nullptr : UI->GetMessageModal(Boxes.Last());
+	};
+	const FString Link = KeyLink(TEXT("key_name"), TEXT("Plant B"), Secret);
+
+	// Cancelled: asked once, with the key's name and never its secret; nothing is stored.
+	const FHandleURLResult Asked = Links->HandleURL(Link);
+	EXPECT_TRUE(Asked.bSuccess);
+	EXPECT_TRUE(Asked.Title.IsEmpty() && Asked.Message.IsEmpty()) << "the prompt speaks; the caller shows nothing";
+	UVornicNewPortalDesktopConfirmModal* Prompt = OpenBox();
+	ASSERT_NE(Prompt, nullptr);
+	EXPECT_EQ(Prompt->GetTitleText(), UVornicNewPortalController::LocalizedMessage(TEXT("AddEnterpriseKey")));
+	EXPECT_TRUE(Prompt->GetMessageText().Contains(TEXT("\"Plant B\""))) << TCHAR_TO_UTF8(*Prompt->GetMessageText());
+	EXPECT_FALSE(Prompt->GetMessageText().Contains(Secret));
+	Prompt->GetCancelButton()->OnClicked.Broadcast();
+	EXPECT_EQ(UI->NumMessageBoxes(), 0);
+	EXPECT_EQ(KeysOfThisTest().Num(), 0);
+
+	// Confirmed: stored, and the outcome is told.
+	Links->HandleURL(Link);
+	Prompt = OpenBox();
+	ASSERT_NE(Prompt, nullptr);
+	Prompt->GetConfirmButton()->OnClicked.Broadcast();
+	const TArray<FVRPackageEnterpriseKey> Stored = KeysOfThisTest();
+	ASSERT_EQ(Stored.Num(), 1);
+	UVornicNewPortalDesktopConfirmModal* Told = OpenBox();
+	ASSERT_NE(Told, nullptr);
+	EXPECT_EQ(Told->GetMessageText(), UVornicNewPortalController::LocalizedMessage(TEXT("EnterpriseKeyAddSuccess")));
+	FVornicDatabaseManager::Get()->DeleteEnterpriseKey(Stored[0].Id);
 }

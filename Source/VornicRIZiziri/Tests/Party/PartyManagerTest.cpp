@@ -628,9 +628,24 @@ TEST_F(PartyManagerTest, TheHostTakesItsPublishedPackageOnlyWhenItsPartyReportsI
 	EXPECT_FALSE(bAfter);
 	EXPECT_EQ(Manager->CurrentVRPackageGUID, TEXT("pkg-1"));
 	// Its own party's report: the published GUID is taken (not what the report carries).
+	UPartyEventListener* Ready = NewObject<UPartyEventListener>();
+	Manager->VRPackageReadyEvent.AddDynamic(Ready, &UPartyEventListener::OnPackageReady);
 	SendData(TEXT("LOB-4"), TEXT("vrpackage_guid"), {{TEXT("vrpackage_guid"), TEXT("other")}});
 	ASSERT_TRUE(Pump([&] { return bAfter; }));
 	EXPECT_EQ(Manager->CurrentVRPackageGUID, TEXT("pkg-2"));
+	// The new package's tasks follow: its record is looked for once.
+	ASSERT_TRUE(Pump([&] { return Ready->PackagesReady == 1; }));
+	// The same package published again (in other letters) is no change: nothing more is queued.
+	bAfter = false;
+	World->GetQueue()->QueueAsyncTask(new FVornicSetVRPackageGUIDTask(Manager, Parties, Me, TEXT("PKG-2")));
+	World->GetQueue()->AddGenericToInQueue([&bAfter] { bAfter = true; });
+	Pump([] { return false; }, 0.2);
+	SendData(TEXT("lob-4"), TEXT("vrpackage_guid"), {});
+	ASSERT_TRUE(Pump([&] { return bAfter; }));
+	Pump([] { return false; }, 0.3);
+	EXPECT_EQ(Ready->PackagesReady, 1);
+	EXPECT_EQ(Manager->CurrentVRPackageGUID, TEXT("pkg-2"));
+	Manager->VRPackageReadyEvent.RemoveDynamic(Ready, &UPartyEventListener::OnPackageReady);
 
 	// A member publishes nothing: the manager is reset and the queue goes on.
 	Manager->HostId = FUniqueNetIdVornic::Create(TEXT("other"));

@@ -1,8 +1,8 @@
 // The library retrieval tasks against the web service's stand-in and the test's own settings
 // database: a catalog that lists itself is fetched once and its items are stored and linked; rows
 // the service no longer lists are deleted, but a list the answer does not carry deletes nothing; a
-// category without a list ends without a request; signed out, the maker's list prunes its plain
-// packages.
+// category without a list ends without a request, every other asks its own list (shared store content
+// is stored as shared); signed out, the maker's list prunes its plain packages.
 #include "PortalTestWorld.h"
 
 #include "Async/TaskGraphInterfaces.h"
@@ -164,6 +164,38 @@ TEST_F(LibraryRetrieval, SignedOutTheMakersListPrunesOnlyItsPlainPackagesItNoLon
 	EXPECT_TRUE(Stored(TEXT("m-keep")));
 	EXPECT_TRUE(Stored(TEXT("m-course")));
 	EXPECT_TRUE(Stored(TEXT("u-own")));
+}
+
+TEST_F(LibraryRetrieval, EachCategoryAsksItsOwnListAndSharedStoreContentIsStoredAsShared)
+{
+	UVornicContentManager* Content = World->GetGameInstance()->GetContentManager();
+	struct FCase
+	{
+		EModelCategory Asked;
+		const char* Verb;
+		const char* Path;
+		// The answer's key of the list.
+		const char* List;
+		const TCHAR* Guid;
+		EModelCategory StoredAs;
+	};
+	const FCase Cases[] = {
+		{EModelCategory::eUSER, "GET", "/catalog/item/display/v1", "data", TEXT("own-1"), EModelCategory::eUSER},
+		{EModelCategory::eSHARED, "GET", "/shared/content/v1", "data", TEXT("shared-1"), EModelCategory::eSHARED},
+		{EModelCategory::eSHARED_STORE, "GET", "/store/shared/content", "data", TEXT("shop-shared-1"), EModelCategory::eSHARED},
+		{EModelCategory::ePURCHASED, "GET", "/store/purchased_vrpackages/display", "purchased_models", TEXT("bought-1"), EModelCategory::ePURCHASED},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Web.SetAnswer(Case.Verb, Case.Path, 200,
+			"{\"status\":true,\"" + std::string(Case.List) + "\":[{\"guid\":\"" + std::string(TCHAR_TO_UTF8(Case.Guid)) + "\",\"title\":\"T\",\"content_type\":\"item\"}]}");
+		const int32 Before = RequestsTo(Case.Path);
+		EXPECT_EQ(Run(new FVornicRetrieveUserModelsTask(Content, Case.Asked, World->GetQueue())), "succeeded") << Case.Path;
+		EXPECT_EQ(RequestsTo(Case.Path), Before + 1) << Case.Path;
+		TSharedPtr<FVRPackageMetaData> Row;
+		ASSERT_TRUE(Database->GetVRPackage(Case.Guid, Row, EModelCategory::eNONE, FString())) << Case.Path;
+		EXPECT_EQ(Row->Category, Case.StoredAs) << Case.Path;
+	}
 }
 
 TEST_F(LibraryRetrieval, ACategoryWithoutAListEndsWithoutARequest)

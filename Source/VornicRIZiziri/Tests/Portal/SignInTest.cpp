@@ -131,6 +131,14 @@ namespace
 			Pump([] { return FVornicXMPPManager::Get()->GetLoginStatus().IsEmpty(); }, 5.0);
 			World.reset();
 			FOnlineSubsystemModule::Get().ShutdownOnlineSubsystem();
+			// The tests after these find no online services, as the program started.
+			for (const TCHAR* Key : {TEXT("bEnabled"), TEXT("XmppServerHost"), TEXT("XmppServerPort"), TEXT("LobbyServiceAccount")})
+			{
+				GConfig->RemoveKey(TEXT("OnlineSubsystemVornic"), Key, GEngineIni);
+			}
+			GConfig->RemoveKey(TEXT("OnlineSubsystem"), TEXT("DefaultPlatformService"), GEngineIni);
+			GConfig->RemoveKey(TEXT("XMPP"), TEXT("CAFile"), GEngineIni);
+			FOnlineSubsystemModule::Get().ReloadDefaultSubsystem();
 			FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_REST_API_HOST"), TEXT(""));
 		}
 

@@ -5,6 +5,7 @@
 #include "../Play/PlayTestWorld.h"
 #include "RendererTestScene.h"
 #include "SceneUITestTools.h"
+#include "ViewportShots.h"
 
 #include "Characters/VornicDesktopCharacter.h"
 #include "Components/Border.h"
@@ -216,27 +217,10 @@ TEST(HUDShell, AFailedVRStartShowsItsInfoBoxOnScreen)
 		GTEST_SKIP() << "No EGL device can be opened in this environment";
 	}
 	SceneUIUseDevice(TEXT("DesktopComputer"));
-	FPlayWorld Play;
-	RendererTest::BuildCubeScene(Play.GetWorld());
-	Play.Viewport->SetViewportSize(FVector2D(960, 540));
-	GEngine->GameViewport = Play.Viewport;
-	struct FRestore
-	{
-		~FRestore() { GEngine->GameViewport = nullptr; }
-	} Restore;
+	VornicViewportShots::FViewedScene View;
+	FPlayWorld& Play = View.Play;
 	AVornicController* Player = Play.LocalController;
-	Play.GameState->StartData.bHasStartView = true;
-	Player->SetNavigationType(ENavigationMode::eDesktop, FVector(-400, 0, 92), FQuat::Identity);
-	Play.Tick();
-	const auto Shot = [&Play](const TCHAR* Name) {
-		const FString Path = FPaths::ScreenShotDir() / FString(Name) + TEXT(".png");
-		FScreenshotRequest::RequestScreenshot(Path, true, false);
-		Play.Tick();
-		FRenderedImage Picture = RendererTest::ReadPng(Path);
-		IFileManager::Get().Delete(*Path);
-		RendererTest::Dump(Picture, Name);
-		return Picture;
-	};
+	const auto Shot = [&View](const TCHAR* Name) { return View.Shot(Name); };
 	const FRenderedImage Before = Shot(TEXT("hud_before_vr"));
 
 	// No headset here: the desktop pawn comes back with the message box.
@@ -254,20 +238,8 @@ TEST(HUDShell, AFailedVRStartShowsItsInfoBoxOnScreen)
 
 	// The box covers the middle of the screen: its dark face over the dark sky changes little, its
 	// outline, icon, texts and button change a good part of the middle.
-	const auto Changed = [&Before](const FRenderedImage& WithBox, float X0, float Y0, float X1, float Y1) {
-		int32 Count = 0;
-		int32 Differ = 0;
-		for (int32 Y = int32(Y0 * Before.Size.Y); Y < int32(Y1 * Before.Size.Y); ++Y)
-		{
-			for (int32 X = int32(X0 * Before.Size.X); X < int32(X1 * Before.Size.X); ++X)
-			{
-				const FLinearColor A = Before.At(X, Y);
-				const FLinearColor B = WithBox.At(X, Y);
-				Differ += FMath::Abs(A.R - B.R) + FMath::Abs(A.G - B.G) + FMath::Abs(A.B - B.B) > 0.1f ? 1 : 0;
-				++Count;
-			}
-		}
-		return Count > 0 ? float(Differ) / float(Count) : 0.f;
+	const auto Changed = [&Before](const FRenderedImage& Later, float X0, float Y0, float X1, float Y1) {
+		return VornicViewportShots::Changed(Before, Later, X0, Y0, X1, Y1);
 	};
 	EXPECT_GT(Changed(WithBox, 0.3f, 0.27f, 0.7f, 0.73f), 0.2f) << "the box is in the middle";
 
