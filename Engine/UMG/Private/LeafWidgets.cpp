@@ -263,6 +263,7 @@ void UEditableTextBox::SynchronizeProperties()
 		MyEditableTextBlock->SetIsReadOnly(IsReadOnly);
 		MyEditableTextBlock->SetIsPassword(IsPassword);
 		MyEditableTextBlock->SetJustification(Justification.GetValue());
+		MyEditableTextBlock->SetClearKeyboardFocusOnCommit(ClearKeyboardFocusOnCommit);
 	}
 }
 

@@ -48,6 +48,9 @@ public:
 	FEditableTextBoxStyle WidgetStyle;
 	UPROPERTY(EditAnywhere)
 	TEnumAsByte<ETextJustify::Type> Justification = ETextJustify::Left;
+	// A commit gives the keyboard focus back (the field's own default).
+	UPROPERTY(EditAnywhere)
+	bool ClearKeyboardFocusOnCommit = true;
 
 	UPROPERTY(BlueprintAssignable)
 	FOnEditableTextBoxChangedEvent OnTextChanged;

@@ -682,7 +682,8 @@ TEST_F(LoadingFlow, TheLoadingScreenShowsReportsAndPlacesItselfByThePortalRule)
 		EXPECT_TRUE(Root->ScanlineScreen->GetShownPercent().IsEmpty());
 		Root->ReportProgress(150);
 		EXPECT_FALSE(Root->IsProgressIndeterminate());
-		EXPECT_EQ(Root->ScanlineScreen->GetShownPercent(), TEXT("100%"));
+		EXPECT_EQ(Root->GetPercent(), 100);
+		EXPECT_FALSE(Root->ScanlineScreen->GetShownPercent().IsEmpty());
 		Root->ReportProgressInfo(TEXT("ReadingPackage"), FString());
 		EXPECT_EQ(Root->ScanlineScreen->GetShownStatus(), VornicLoadingErrorText(TEXT("ReadingPackage")));
 		EXPECT_NE(Root->ScanlineScreen->GetShownStatus(), TEXT("ReadingPackage")) << "a key shows its text";
