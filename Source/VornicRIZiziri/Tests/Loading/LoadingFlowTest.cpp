@@ -884,6 +884,11 @@ TEST_F(LoadingFlow, TheHeadsetPanelTurnsToTheViewOnlyWhenItLeavesTheCone)
 		Panel->UpdateWithView(View(230.0), 0.1f);
 	}
 	EXPECT_LT(Off(230.0), 0.1);
+	// The cone is 78.5 degrees wide on each side: 78 stays, 79 turns.
+	Panel->UpdateWithView(View(308.0), 0.1f);
+	EXPECT_LT(Off(230.0), 0.01);
+	Panel->UpdateWithView(View(309.0), 0.1f);
+	EXPECT_GT(Off(230.0), 10.0);
 	// Hidden, it follows the view.
 	Panel->ShowLoadingGUI(false);
 	EXPECT_FALSE(Panel->IsLoadingGUIShown());
