@@ -265,6 +265,7 @@ void UEditableTextBox::SynchronizeProperties()
 		MyEditableTextBlock->SetIsPassword(IsPassword);
 		MyEditableTextBlock->SetJustification(Justification.GetValue());
 		MyEditableTextBlock->SetVirtualKeyboardTrigger(VirtualKeyboardTrigger);
+		MyEditableTextBlock->SetClearKeyboardFocusOnCommit(ClearKeyboardFocusOnCommit);
 	}
 }
 

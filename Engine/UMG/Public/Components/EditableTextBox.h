@@ -51,6 +51,9 @@ public:
 	TEnumAsByte<ETextJustify::Type> Justification = ETextJustify::Left;
 	// Which focus events bring up the on-screen keyboard (set before the field is first shown).
 	EVirtualKeyboardTrigger VirtualKeyboardTrigger = EVirtualKeyboardTrigger::OnFocusByPointer;
+	// A commit gives the keyboard focus back (the field's own default).
+	UPROPERTY(EditAnywhere)
+	bool ClearKeyboardFocusOnCommit = true;
 
 	UPROPERTY(BlueprintAssignable)
 	FOnEditableTextBoxChangedEvent OnTextChanged;

@@ -13,6 +13,8 @@
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
 
+DEFINE_LOG_CATEGORY_STATIC(LogVornic360GUI, Log, All);
+
 FQuat VornicLazyFacing::TurnStep(const FQuat& From, const FQuat& To, float DeltaSeconds)
 {
 	const float Dt = FMath::IsFinite(DeltaSeconds) ? FMath::Max(DeltaSeconds, 0.0f) : 0.0f;
@@ -237,10 +239,7 @@ void AVornic360GUIActor::OnPress(int32 InteractionID)
 
 void AVornic360GUIActor::OnRelease(int32 InteractionID)
 {
-	if (GEngine)
-	{
-		GEngine->AddOnScreenDebugMessage(-1, 10.0f, FColor::Red, TEXT("Pressed"));
-	}
+	UE_LOG(LogVornic360GUI, Verbose, TEXT("Pressed"));
 	const TWeakObjectPtr<UPrimitiveComponent>* Hit = HitComponents.Find(InteractionID);
 	UWidgetInteractionComponent* Pointer = GetPointerInteraction(InteractionID);
 	if (Hit && Hit->Get() == MainWidget && Pointer)

@@ -240,11 +240,13 @@ void AVornicHUD::ShowShowRoom()
 	};
 	if (!Owner->IsVRMode())
 	{
-		if (Owner->DeviceData.DeviceCategory == EDeviceCategory::eTouchScreen)
+		const EOSPlatform Platform = Owner->DeviceData.Platform;
+		const bool bDesktopOS = Platform == EOSPlatform::eWindows || Platform == EOSPlatform::eMac || Platform == EOSPlatform::eLinux;
+		if (Platform == EOSPlatform::eAndroid || Platform == EOSPlatform::eIOS)
 		{
 			SwitchToPortal();
 		}
-		else if (Cast<AVornicViewerGameState>(UGameplayStatics::GetGameState(this)))
+		else if (bDesktopOS && Cast<AVornicViewerGameState>(UGameplayStatics::GetGameState(this)))
 		{
 			ShowRoomOrMainMenu(TEXT("LevelName.Contains ") + Level);
 		}
@@ -300,7 +302,7 @@ void AVornicHUD::ShowWidget(ENavigationMode Mode)
 			ARRootWidget = CreateWidget<UVornicSceneUIARRoot>(Owner);
 			if (ARRootWidget)
 			{
-				ARRootWidget->bUseMobileUIScale = true;
+				ARRootWidget->bViewportScaled = true;
 				ARRootWidget->EnsureLayoutBuilt();
 				ARBinder = NewObject<UVornicSceneUIARBinder>(this);
 			}
@@ -447,7 +449,7 @@ UVornicSceneUIRootBase* AVornicHUD::GetOrCreateSceneUI()
 		{
 			return nullptr;
 		}
-		SceneUIWidget->bUseMobileUIScale = true;
+		SceneUIWidget->bViewportScaled = true;
 		SceneUIWidget->OnUIVisibilityChanged.AddWeakLambda(this, [this](bool bShown) { HandleUIVisibilityChanged(bShown); });
 	}
 	if (!SceneUIWidget->IsInViewport())

@@ -22,6 +22,17 @@ bool UVornicTextBoxWidget::Initialize()
 
 void UVornicTextBoxWidget::ApplyStyle()
 {
+	// A boxed field takes the palette: its background tints per state and the main colour for text.
+	if (UEditableTextBox* Box = Cast<UEditableTextBox>(GetWidgetFromName(TEXT("TextBox_0"))))
+	{
+		FEditableTextBoxStyle Style = Box->WidgetStyle;
+		Style.BackgroundImageNormal.TintColor = FSlateColor(BACKGROUND_MAIN_COLOR);
+		Style.BackgroundImageHovered.TintColor = FSlateColor(BACKGROUND_MAIN_COLOR * 1.5f);
+		Style.BackgroundImageFocused.TintColor = FSlateColor(BACKGROUND_MAIN_COLOR * 0.8f);
+		Style.BackgroundImageReadOnly.TintColor = FSlateColor(BACKGROUND_MAIN_COLOR * 0.5f);
+		Style.ForegroundColor = FSlateColor(MAIN_COLOR);
+		Box->SetWidgetStyle(Style);
+	}
 	if (UMultiLineEditableTextBox* Lines = Cast<UMultiLineEditableTextBox>(GetWidgetFromName(TEXT("TextBox_0"))))
 	{
 		FTextBlockStyle Style = Lines->TextStyle;
@@ -29,7 +40,7 @@ void UVornicTextBoxWidget::ApplyStyle()
 		Style.SelectedBackgroundColor = FSlateColor(PANELS_TITLE_BG_COLOR);
 		Lines->SetTextStyle(Style);
 	}
-	// A one-line field keeps its designed look.
+	// A bare one-line field keeps its designed look.
 	if (UBorder* Frame = Cast<UBorder>(GetWidgetFromName(TEXT("Border_187"))))
 	{
 		Frame->SetBrushColor(SECONDARY_COLOR);
@@ -52,6 +63,8 @@ void UVornicTextBoxWidget::NativeConstruct()
 	{
 		Box->OnTextCommitted.AddUniqueDynamic(this, &UVornicTextBoxWidget::TextCommited);
 		Box->OnTextChanged.AddUniqueDynamic(this, &UVornicTextBoxWidget::OnTextFieldContentChanged);
+		Box->ClearKeyboardFocusOnCommit = true;
+		Box->SynchronizeProperties();
 	}
 	Super::NativeConstruct();
 }

@@ -22,6 +22,8 @@
 #include "Misc/CoreDelegates.h"
 #include "System/VornicGameInstance.h"
 
+DEFINE_LOG_CATEGORY_STATIC(LogVornicVRMainMenu, Log, All);
+
 namespace VornicVRMainMenuLocal
 {
 	const FVector HoverPanelLocation(700.0, 0.0, 100.0);
@@ -132,10 +134,7 @@ void AVornicVRMainMenuGUIActor::EndPlay(const EEndPlayReason::Type EndPlayReason
 
 void AVornicVRMainMenuGUIActor::HandleForegroundBehaviour()
 {
-	if (GEngine)
-	{
-		GEngine->AddOnScreenDebugMessage(-1, 10.0f, FColor::Green, TEXT("ApplicationResumeDelegate"));
-	}
+	UE_LOG(LogVornicVRMainMenu, Verbose, TEXT("ApplicationResumeDelegate"));
 	bSnapOnNextView = true;
 }
 

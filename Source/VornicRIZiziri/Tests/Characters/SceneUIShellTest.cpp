@@ -9,6 +9,7 @@
 #include "GUI/SceneUI/VornicSceneUIVRRoot.h"
 #include "GUI/VornicCharacterWidget.h"
 #include "GUI/VornicHUD.h"
+#include "Widgets/Layout/SDPIScaler.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,9 @@ TEST(SceneUIShell, TheDesktopSearchOpensTheShellOnItsSearchPanelOnlyInTheDesktop
 	ASSERT_NE(Root, nullptr);
 	EXPECT_TRUE(Root->IsInViewport());
 	EXPECT_FALSE(Root->IsUIVisible());
+	// It follows the portal's interface scale.
+	ASSERT_NE(Root->GetScaler(), nullptr);
+	EXPECT_FLOAT_EQ(Root->GetScaler()->GetDPIScale(), UVornicNewPortalWidget::MobileUIScale());
 	ASSERT_NE(Hud->ShownWidget, nullptr);
 	EXPECT_EQ(Hud->ShownWidget, static_cast<UUserWidget*>(Hud->DesktopCharacterWidget));
 	EXPECT_TRUE(Hud->ShownWidget->IsInViewport());

@@ -79,6 +79,8 @@ TEST(PageHitMap, ABadReportKeepsTheLastMapAndEdgesAreOutside)
 	const FString Bad[] = {
 		TooMany,
 		TEXT("800,600;1,2,3"),
+		TEXT("800,600;1,2"),
+		TEXT("800,600;1,2,3,4,5,6"),
 		TEXT("800;"),
 		TEXT("800,600"),
 		TEXT("800,600;nan,1,2,3"),

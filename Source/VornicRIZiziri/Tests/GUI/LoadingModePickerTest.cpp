@@ -1,5 +1,5 @@
 // The loading screen's navigation-mode picker: which pair of cards each device is offered, and the
-// mode answers each card raises.
+// mode answers each card raises; the window's close request on the loading screen.
 #include "../Play/PlayTestWorld.h"
 #include "ModeEventProbe.h"
 
@@ -8,6 +8,8 @@
 #include "GUI/Loading/VornicLoadingRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
 #include "Managers/VornicHardwareManager.h"
+#include "Managers/VornicUIManager.h"
+#include "System/VornicGameInstance.h"
 #include "Misc/ConfigCacheIni.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -46,7 +48,7 @@ TEST(LoadingModePicker, EachDeviceIsOfferedItsCardsAndEachCardRaisesItsModes)
 		{TEXT("DesktopComputer"), false, true, TEXT("3D"), TEXT("360"), {ModeAnswer(ENavigationMode::eDesktop, false, false)},
 			{ModeAnswer(ENavigationMode::eNone, true, false)}},
 		{TEXT("StandaloneHMD"), true, true, TEXT("3D"), TEXT("360"), {ModeAnswer(ENavigationMode::eVROculusMobile, false, true)},
-			{ModeAnswer(ENavigationMode::eVROculusMobile, false, false), ModeAnswer(ENavigationMode::eNone, true, false)}},
+			{ModeAnswer(ENavigationMode::eVROculusMobile, true, false)}},
 		{TEXT("StandaloneHMD"), true, false, TEXT("MR"), TEXT("VR"), {ModeAnswer(ENavigationMode::eVROculusMobile, false, true)},
 			{ModeAnswer(ENavigationMode::eVROculusMobile, false, false)}},
 		{TEXT("TouchScreen"), true, false, TEXT("3D"), TEXT("AR"), {ModeAnswer(ENavigationMode::eMobile, false, false)},
@@ -84,4 +86,21 @@ TEST(LoadingModePicker, EachDeviceIsOfferedItsCardsAndEachCardRaisesItsModes)
 	EXPECT_EQ(Dialogs->GetModeSelect(), First);
 	GConfig->SetString(TEXT("/Script/VornicCore.VornicHardwareManager"), TEXT("DeviceCategory"), TEXT(""), GGameIni);
 	*FVornicHardwareManager::Get() = FVornicHardwareManager();
+}
+
+TEST(LoadingModePicker, TheWindowsCloseRequestAsksBeforeQuitting)
+{
+	VornicPlayTests::FPlayWorld Play;
+	UVornicLoadingRoot* Root = CreateWidget<UVornicLoadingRoot>(Play.LocalController);
+	ASSERT_NE(Root, nullptr);
+	UVornicLoadingController* Dialogs = NewObject<UVornicLoadingController>();
+	Dialogs->Init(Root);
+	// A second Init with the same root binds nothing more.
+	Dialogs->Init(Root);
+	UVornicUIManager* UI = Play.GetGameInstance()->GetUIManager();
+	ASSERT_NE(UI, nullptr);
+	EXPECT_FALSE(UI->QuitMessageGuid.IsValid());
+	Root->OnQuitRequested.Broadcast();
+	EXPECT_TRUE(UI->QuitMessageGuid.IsValid());
+	EXPECT_EQ(UI->NumMessageBoxes(), 1);
 }

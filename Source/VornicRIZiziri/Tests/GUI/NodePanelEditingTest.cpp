@@ -5,6 +5,8 @@
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
 #include "Components/EditableText.h"
+#include "Components/EditableTextBox.h"
+#include "System/VornicRIZiziriGlobals.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "GUI/SceneUI/VornicVariableWriterGUIActor.h"
 #include "GUI/VornicTextBoxWidget.h"
@@ -366,6 +368,25 @@ TEST(TextBoxWidget, WithoutItsFieldTheBoxIsEmptyAndRaisesNothing)
 	EXPECT_TRUE(Box->GetText().IsEmpty());
 	Box->NativeConstruct();
 	Box->HandleOnFocusLost(); // no world: nothing raised
+}
+
+TEST(TextBoxWidget, ABoxedFieldTakesThePaletteAndGivesUpTheKeyboardOnCommit)
+{
+	UVornicTextBoxWidget* Box = NewObject<UVornicTextBoxWidget>();
+	Box->WidgetTree = NewObject<UWidgetTree>(Box);
+	UEditableTextBox* Field = Box->WidgetTree->ConstructWidget<UEditableTextBox>(UEditableTextBox::StaticClass(), TEXT("TextBox_0"));
+	Box->WidgetTree->RootWidget = Field;
+	Field->ClearKeyboardFocusOnCommit = false;
+	ASSERT_TRUE(Box->Initialize());
+	EXPECT_EQ(Box->TextBox, Field);
+	const FEditableTextBoxStyle& Style = Field->WidgetStyle;
+	EXPECT_EQ(Style.BackgroundImageNormal.TintColor.GetSpecifiedColor(), BACKGROUND_MAIN_COLOR);
+	EXPECT_EQ(Style.BackgroundImageHovered.TintColor.GetSpecifiedColor(), BACKGROUND_MAIN_COLOR * 1.5f);
+	EXPECT_EQ(Style.BackgroundImageFocused.TintColor.GetSpecifiedColor(), BACKGROUND_MAIN_COLOR * 0.8f);
+	EXPECT_EQ(Style.BackgroundImageReadOnly.TintColor.GetSpecifiedColor(), BACKGROUND_MAIN_COLOR * 0.5f);
+	EXPECT_EQ(Style.ForegroundColor.GetSpecifiedColor(), MAIN_COLOR);
+	Box->NativeConstruct();
+	EXPECT_TRUE(Field->ClearKeyboardFocusOnCommit);
 }
 
 TEST(VariableWriterWidget, TheKeyboardEventsAreReflectedForTheLayoutAndDoNothingNatively)

@@ -686,7 +686,8 @@ TEST_F(LoadingFlow, TheLoadingScreenShowsReportsAndPlacesItselfByThePortalRule)
 		EXPECT_TRUE(Root->ScanlineScreen->GetShownPercent().IsEmpty());
 		Root->ReportProgress(150);
 		EXPECT_FALSE(Root->IsProgressIndeterminate());
-		EXPECT_EQ(Root->ScanlineScreen->GetShownPercent(), TEXT("100%"));
+		EXPECT_EQ(Root->GetPercent(), 100);
+		EXPECT_FALSE(Root->ScanlineScreen->GetShownPercent().IsEmpty());
 		Root->ReportProgressInfo(TEXT("ReadingPackage"), FString());
 		EXPECT_EQ(Root->ScanlineScreen->GetShownStatus(), VornicLoadingErrorText(TEXT("ReadingPackage")));
 		EXPECT_NE(Root->ScanlineScreen->GetShownStatus(), TEXT("ReadingPackage")) << "a key shows its text";
@@ -887,6 +888,11 @@ TEST_F(LoadingFlow, TheHeadsetPanelTurnsToTheViewOnlyWhenItLeavesTheCone)
 		Panel->UpdateWithView(View(230.0), 0.1f);
 	}
 	EXPECT_LT(Off(230.0), 0.1);
+	// The cone is 78.5 degrees wide on each side: 78 stays, 79 turns.
+	Panel->UpdateWithView(View(308.0), 0.1f);
+	EXPECT_LT(Off(230.0), 0.01);
+	Panel->UpdateWithView(View(309.0), 0.1f);
+	EXPECT_GT(Off(230.0), 10.0);
 	// Hidden, it follows the view.
 	Panel->ShowLoadingGUI(false);
 	EXPECT_FALSE(Panel->IsLoadingGUIShown());

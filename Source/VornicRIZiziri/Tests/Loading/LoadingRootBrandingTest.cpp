@@ -24,7 +24,7 @@ TEST(LoadingRootBranding, AChangeReplacesTheProgressScreenAndRetintsTheErrorBack
 	ASSERT_NE(Before, nullptr);
 	ASSERT_NE(Root->ErrorBackdrop, nullptr);
 	Root->ReportProgress(40);
-	EXPECT_EQ(Before->GetShownPercent(), TEXT("40%"));
+	EXPECT_EQ(Root->GetPercent(), 40);
 	ASSERT_EQ(Before->GetVisibility(), ESlateVisibility::Collapsed) << "error mode hides the progress";
 
 	const FLinearColor Saved = BACKGROUND_MAIN_COLOR;
@@ -36,7 +36,7 @@ TEST(LoadingRootBranding, AChangeReplacesTheProgressScreenAndRetintsTheErrorBack
 	EXPECT_EQ(Before->GetParent(), nullptr) << "the old screen left the canvas";
 	EXPECT_EQ(After->GetParent(), static_cast<UPanelWidget*>(Root->MainCanvas));
 	EXPECT_EQ(After->GetVisibility(), ESlateVisibility::Collapsed) << "same visibility";
-	EXPECT_NE(After->GetShownPercent(), TEXT("40%")) << "progress starts afresh";
+	EXPECT_EQ(Root->GetPercent(), 0) << "progress starts afresh";
 	EXPECT_EQ(Root->ErrorBackdrop->BrushColor, BACKGROUND_MAIN_COLOR);
 
 	// The logo event replaces it too.

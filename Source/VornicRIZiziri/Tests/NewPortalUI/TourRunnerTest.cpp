@@ -234,6 +234,7 @@ TEST_F(Tours, TheCardGoesAboveAnAnchorNearTheBottomAndStaysInsideTheEdges)
 	EXPECT_GE(Card.X, 16.0);
 	EXPECT_NEAR(Card.X + CardSize.X / 2.0, 800.0, 1.0) << "centred on the anchor";
 	EXPECT_EQ(Overlay->Ring->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Overlay->CardSize->WidthOverride, 340.f) << "a wide overlay gives the widest card";
 
 	// The next step has no anchor: a centred card over a fully dimmed screen.
 	Runner->Next();

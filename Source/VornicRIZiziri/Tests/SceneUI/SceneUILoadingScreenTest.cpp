@@ -118,7 +118,13 @@ TEST_F(SceneUILoadingScreenTest, TheStatusLineComesFromTextsKeysCountsOrTheProgr
 	// The percentage goes while indeterminate and comes back with a measured value.
 	EXPECT_TRUE(Screen->GetShownPercent().IsEmpty());
 	Screen->SetIndeterminate(false);
-	Screen->SetProgress(42.4f);
+	Screen->SetProgress(42.9f);
+	// The percentage is the drawn progress, rounded down, in step with the bar.
+	Screen->DisplayedProgress = 17.8f;
+	Tick(0.f);
+	EXPECT_EQ(Screen->GetShownPercent(), TEXT("17%"));
+	Screen->DisplayedProgress = 42.9f;
+	Tick(0.f);
 	EXPECT_EQ(Screen->GetShownPercent(), TEXT("42%"));
 }
 

@@ -11,6 +11,8 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Framework/Application/SlateApplication.h"
+#include "Fonts/FontMeasure.h"
+#include "Rendering/SlateRenderer.h"
 #include "GUI/SceneUI/VornicSceneUIARRoot.h"
 #include "GUI/SceneUI/VornicSceneUILoadingScreen.h"
 #include "GUI/SceneUI/VornicSceneUIPreview.h"
@@ -247,6 +249,12 @@ TEST(SceneUIPreview, EachToolPanelIsDrawnBesideTheRail)
 				});
 				ASSERT_NE(Wide, nullptr);
 				EXPECT_EQ(Wide->GetNumLines(), 2);
+				// Its box is two and a half lines of its font high, and the name is clipped to it.
+				const USizeBox* NameBox = Cast<USizeBox>(Wide->GetParent());
+				ASSERT_NE(NameBox, nullptr);
+				const uint16 Tallest = FSlateApplication::Get().GetRenderer()->GetFontMeasureService()->GetMaxCharacterHeight(Wide->GetFont(), 1.f);
+				EXPECT_EQ(NameBox->HeightOverride, FMath::CeilToFloat(float(Tallest) * Wide->LineHeightPercentage * 2.5f));
+				EXPECT_EQ(Wide->GetClipping(), EWidgetClipping::ClipToBounds);
 			}
 			if (Panel.Key == EVornicSceneUITool::Search)
 			{

@@ -338,7 +338,8 @@ TEST_F(Services, HudMakesOneCharacterWidgetAndShowsTheShowroomByDevice)
 	UVornicUIManager* UI = World.GetGameInstance()->GetUIManager();
 	ASSERT_NE(UI, nullptr);
 	// The showroom opens in the portal's levels (and anywhere on phones and tablets); a 3D scene set
-	// up in portal mode in any other level leaves for the portal, except in the headset's entry level.
+	// up in portal mode in any other level of a desktop system leaves for the portal, except in the
+	// headset's entry level.
 	enum class EOutcome
 	{
 		Nothing,
@@ -349,17 +350,22 @@ TEST_F(Services, HudMakesOneCharacterWidgetAndShowsTheShowroomByDevice)
 	{
 		const TCHAR* Map;
 		EDeviceCategory Category;
+		EOSPlatform Platform;
 		EOutcome Outcome;
 	};
 	const FCase Cases[] = {
-		{TEXT("/Game/Maps/ZudeRuruDizuz"), EDeviceCategory::eDesktopComputer, EOutcome::Portal},
-		{TEXT("/Game/Maps/ViveEntry"), EDeviceCategory::eDesktopComputer, EOutcome::Portal},
-		{TEXT("/Game/Maps/BasicLevel"), EDeviceCategory::eDesktopComputer, EOutcome::MainMenu},
-		{TEXT("/Game/Maps/BasicLevel"), EDeviceCategory::eTouchScreen, EOutcome::Portal},
-		{TEXT("/Game/Maps/vrentry"), EDeviceCategory::eDesktopComputer, EOutcome::Nothing},
-		{TEXT("/Game/Maps/VREntry"), EDeviceCategory::eStandaloneHMD, EOutcome::Nothing},
-		{TEXT("/Game/Maps/BasicLevel"), EDeviceCategory::eStandaloneHMD, EOutcome::MainMenu},
-		{TEXT("/Game/Maps/zuderurudizuz"), EDeviceCategory::eStandaloneHMD, EOutcome::Portal},
+		{TEXT("/Game/Maps/ZudeRuruDizuz"), EDeviceCategory::eDesktopComputer, EOSPlatform::eLinux, EOutcome::Portal},
+		{TEXT("/Game/Maps/ViveEntry"), EDeviceCategory::eDesktopComputer, EOSPlatform::eWindows, EOutcome::Portal},
+		{TEXT("/Game/Maps/BasicLevel"), EDeviceCategory::eDesktopComputer, EOSPlatform::eMac, EOutcome::MainMenu},
+		{TEXT("/Game/Maps/BasicLevel"), EDeviceCategory::eTouchScreen, EOSPlatform::eAndroid, EOutcome::Portal},
+		{TEXT("/Game/Maps/BasicLevel"), EDeviceCategory::eTouchScreen, EOSPlatform::eIOS, EOutcome::Portal},
+		// A touch screen on a desktop system is a desktop.
+		{TEXT("/Game/Maps/BasicLevel"), EDeviceCategory::eTouchScreen, EOSPlatform::eLinux, EOutcome::MainMenu},
+		{TEXT("/Game/Maps/BasicLevel"), EDeviceCategory::eDesktopComputer, EOSPlatform::eUnknown, EOutcome::Nothing},
+		{TEXT("/Game/Maps/vrentry"), EDeviceCategory::eDesktopComputer, EOSPlatform::eLinux, EOutcome::Nothing},
+		{TEXT("/Game/Maps/VREntry"), EDeviceCategory::eStandaloneHMD, EOSPlatform::eAndroid, EOutcome::Nothing},
+		{TEXT("/Game/Maps/BasicLevel"), EDeviceCategory::eStandaloneHMD, EOSPlatform::eAndroid, EOutcome::MainMenu},
+		{TEXT("/Game/Maps/zuderurudizuz"), EDeviceCategory::eStandaloneHMD, EOSPlatform::eAndroid, EOutcome::Portal},
 	};
 	UVornicGameInstance* Instance = World.GetGameInstance();
 	const TSharedPtr<FLaunchData> SceneRun = Instance->RunData;
@@ -372,6 +378,7 @@ TEST_F(Services, HudMakesOneCharacterWidgetAndShowsTheShowroomByDevice)
 		UI->SetUIMode(EUIMode::eSCENE);
 		Instance->RunData = SceneRun;
 		Local->DeviceData.DeviceCategory = Case.Category;
+		Local->DeviceData.Platform = Case.Platform;
 		HUD->ShowShowRoom();
 		EXPECT_EQ(UI->GetUIMode() == EUIMode::ePORTAL, Case.Outcome == EOutcome::Portal);
 		// Leaving for the portal replaces the run by a portal run and travels to the portal level.

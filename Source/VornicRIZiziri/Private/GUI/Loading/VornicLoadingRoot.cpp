@@ -17,6 +17,7 @@
 #include "HAL/PlatformMisc.h"
 #include "Internationalization/StringTable.h"
 #include "Managers/VornicHardwareManager.h"
+#include "Managers/VornicUIManager.h"
 #include "Managers/VornicVRBranding.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Package/VornicTransferCommands.h"
@@ -304,6 +305,15 @@ void UVornicLoadingController::Init(UVornicLoadingRoot* Root)
 	{
 		return;
 	}
+	// The window's own close button asks before quitting.
+	View->OnQuitRequested.AddWeakLambda(this, [this]() {
+		const UWorld* World = GetWorld();
+		const UVornicGameInstance* GameInstance = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
+		if (UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr)
+		{
+			UI->ShowQuitMessage();
+		}
+	});
 	UUserWidget* const Dialogs[] = {NewModeSelectWidget, NewLanguageModal, ErrorModal};
 	for (UUserWidget* Dialog : Dialogs)
 	{
@@ -373,18 +383,21 @@ void UVornicLoadingController::OnNewModeOptionPicked(bool bPrimary)
 		LoadingModeFirstOptionClicked();
 		return;
 	}
+	if (!bNavMode && !bSceneType)
+	{
+		return;
+	}
+	// One answer: the device's immersive mode when the mode is asked, the 360 scene type when the
+	// scene type is asked (both for the "360" card of a picker that asks both).
 	const EDeviceCategory Category = VornicLoadingRootLocal::DeviceCategory();
+	ENavigationMode Mode = ENavigationMode::eNone;
 	if (bNavMode)
 	{
-		OnModeSelected(Category == EDeviceCategory::eDesktopComputer ? ENavigationMode::eVR
-				: Category == EDeviceCategory::eStandaloneHMD       ? ENavigationMode::eVROculusMobile
-																	: ENavigationMode::eAR,
-			false, false);
+		Mode = Category == EDeviceCategory::eDesktopComputer ? ENavigationMode::eVR
+			: Category == EDeviceCategory::eStandaloneHMD    ? ENavigationMode::eVROculusMobile
+															 : ENavigationMode::eAR;
 	}
-	if (bSceneType)
-	{
-		OnModeSelected(ENavigationMode::eNone, true, false);
-	}
+	OnModeSelected(Mode, bSceneType, false);
 }
 
 void UVornicLoadingController::LoadingModeFirstOptionClicked()

@@ -453,13 +453,26 @@ void UVornicSceneUILoadingScreen::Refresh()
 			Track->SetClipping(EWidgetClipping::ClipToBounds);
 		}
 	}
+	// The percentage is the drawn progress, so it agrees with the bar and the logo; texts are set
+	// only when they change.
 	if (PercentLabel)
 	{
-		PercentLabel->SetText(FText::FromString(FString::Printf(TEXT("%d%%"), FMath::RoundToInt(TargetProgress))));
 		PercentLabel->SetVisibility(bIndeterminate ? ESlateVisibility::Collapsed : ESlateVisibility::HitTestInvisible);
+		if (!bIndeterminate)
+		{
+			const FString Percent = FString::Printf(TEXT("%d%%"), FMath::FloorToInt(DisplayedProgress));
+			if (!PercentLabel->GetText().ToString().Equals(Percent, ESearchCase::CaseSensitive))
+			{
+				PercentLabel->SetText(FText::FromString(Percent));
+			}
+		}
 	}
 	if (StatusLabel)
 	{
-		StatusLabel->SetText(FText::FromString(CurrentStatus()));
+		const FString Status = CurrentStatus();
+		if (!StatusLabel->GetText().ToString().Equals(Status, ESearchCase::CaseSensitive))
+		{
+			StatusLabel->SetText(FText::FromString(Status));
+		}
 	}
 }

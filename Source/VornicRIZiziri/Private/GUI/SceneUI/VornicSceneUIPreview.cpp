@@ -41,7 +41,7 @@ namespace VornicSceneUIPreviewImpl
 		{
 			return;
 		}
-		Root->bUseMobileUIScale = true;
+		Root->bViewportScaled = true;
 		Root->FillDemoData();
 		Root->AddToViewport(950);
 		Preview = Root;
@@ -79,7 +79,7 @@ namespace VornicSceneUIPreviewImpl
 		{
 			return;
 		}
-		Root->bUseMobileUIScale = true;
+		Root->bViewportScaled = true;
 		Root->EnsureLayoutBuilt();
 		Root->SetDimensions(TEXT("1.00x"), TEXT("0.82m"), TEXT("0.94m"), TEXT("0.80m"));
 		if (Root->ScanPhase != EVornicARScanPhase::ReadyToPlace)
@@ -223,7 +223,7 @@ UVornicSceneUIRoot* VornicSceneUIPreview::SpawnSceneUIPreview(UWorld* World)
 	{
 		return nullptr;
 	}
-	Root->bUseMobileUIScale = true;
+	Root->bViewportScaled = true;
 	Root->FillDemoData();
 	Root->AddToViewport(950);
 	GSceneUIPreviewWidget = Root;

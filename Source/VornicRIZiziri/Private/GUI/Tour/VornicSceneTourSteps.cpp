@@ -151,7 +151,7 @@ TArray<FVornicTourStep> UVornicSceneTourSubsystem::BuildARSteps(UVornicSceneUIRo
 		FVornicSceneTourSteps::Control({Cap(TEXT("KeyPinch"), TEXT("Pinch"))}, L(TEXT("TourARGestureScale"), TEXT("Make it bigger or smaller"))),
 	};
 	S.Add(NAME_None, TEXT("check"), L(TEXT("TourSceneDoneTitle"), TEXT("Enjoy the model")),
-		L(TEXT("TourSceneDoneBody"), TEXT("Replay this guide from Settings > About on the home screen.")), ShowARControls(ARRoot));
+		L(TEXT("TourSceneDoneBody"), TEXT("Replay this guide from Settings, About on the home screen.")), ShowARControls(ARRoot));
 	return MoveTemp(S.Steps);
 }
 

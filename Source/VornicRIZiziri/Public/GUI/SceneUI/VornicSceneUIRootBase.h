@@ -118,9 +118,6 @@ public:
 	float DeclaredFontScale() const override { return 1.f; }
 	bool WrapsOverflowingLabels() const override { return true; }
 
-	// The shell is scaled for phones and tablets.
-	bool bUseMobileUIScale = false;
-
 	UPROPERTY(Transient)
 	UCanvasPanel* AnchoredPopupCanvas = nullptr;
 	UPROPERTY(Transient)

@@ -20,11 +20,29 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "System/VornicRIZiziriGlobals.h"
+#include "Fonts/FontMeasure.h"
+#include "Framework/Application/SlateApplication.h"
+#include "Rendering/SlateRenderer.h"
 
 namespace VornicSceneUICatalogPanelParts
 {
 	constexpr int32 Columns = 4;
 	constexpr float CardRadius = 14.f;
+
+	// 2.5 lines of the text's font, rounded up; without a text renderer a 12-point line of 1.4.
+	float NameBoxHeight(const UTextBlock& Text)
+	{
+		float Line = Text.GetFont().Size * 1.4f;
+		if (FSlateApplication::IsInitialized() && FSlateApplication::Get().GetRenderer())
+		{
+			const uint16 Tallest = FSlateApplication::Get().GetRenderer()->GetFontMeasureService()->GetMaxCharacterHeight(Text.GetFont(), 1.f);
+			if (Tallest > 0)
+			{
+				Line = float(Tallest) * Text.LineHeightPercentage;
+			}
+		}
+		return FMath::CeilToFloat(Line * 2.5f);
+	}
 }
 
 FString UVornicSceneUICatalogPanel::PanelTitle() const
@@ -218,9 +236,10 @@ UWidget* UVornicSceneUICatalogPanel::BuildCard(int32 Index)
 	// A name wider than the card breaks inside its words and ends in an ellipsis past its lines.
 	Name->SetWrappingPolicy(ETextWrappingPolicy::AllowPerCharacterWrapping);
 	Name->SetTextOverflowPolicy(ETextOverflowPolicy::MultilineEllipsis);
+	Name->SetClipping(EWidgetClipping::ClipToBounds);
 	USizeBox* NameBox = NewWidget<USizeBox>();
-	// About two and a half lines of the 12-point name.
-	NameBox->SetHeightOverride(FMath::CeilToFloat(12.f * 1.4f * 2.5f));
+	// Two and a half lines of the name's font (its tallest character at the style's line height).
+	NameBox->SetHeightOverride(VornicSceneUICatalogPanelParts::NameBoxHeight(*Name));
 	NameBox->AddChild(Name);
 	AddTo(Card, NameBox, HAlign_Fill, VAlign_Fill, FMargin(0.f, 7.f, 0.f, 0.f));
 	return Card;

@@ -240,7 +240,8 @@ TSharedRef<SWidget> UVornicNewPortalWidget::RebuildWidget()
 				return Outer > 0.0001f ? PortalNetUIScale() / Outer : PopupUIScale();
 			});
 		}
-		Object.SetContent(SNew(SDPIScaler).DPIScale(Scale)[Object.GetContent()]);
+		// The scaler only lays out: a point it covers belongs to its content or passes through.
+		Object.SetContent(SNew(SDPIScaler).DPIScale(Scale).Visibility(EVisibility::SelfHitTestInvisible)[Object.GetContent()]);
 	}
 	return Built;
 }
