@@ -443,7 +443,8 @@ TEST_F(PlayerView, InAWindowTheDisplayShowsTheSceneUnderTheInterfaceAndTheTourAn
 // shows, and holding S as long brings it back to the start view's picture.
 TEST_F(PlayerView, KeysHeldMoveTheViewAndItShowsThePlaceItReached)
 {
-	FSampleViewer Viewer(Folder.Path / "user", false);
+	// Frames of a fixed length: a key held for a number of frames moves the same way every run.
+	FSampleViewer Viewer(Folder.Path / "user", false, {"-FixedFPS=30"});
 	ASSERT_NE(Viewer.WaitUntilStill(), "") << Viewer->Output();
 	ASSERT_TRUE(Viewer.SkipTour()) << Viewer->Output();
 	const std::vector<double> Placed = ViewNumbers(Viewer.Ask(StartViewCommand, "View at "));
