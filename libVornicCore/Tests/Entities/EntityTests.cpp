@@ -434,6 +434,25 @@ TEST_F(Documents, GeneralEntitiesAndTheirIDs)
 	CVornicGeneralID id = g->ID();
 	EXPECT_EQ(id.Entity(), g);
 	EXPECT_EQ(g->GetGuid(), id.UUID());
+
+	// A general ID read from a file finds the general entity read with it, through its UUID.
+	const std::string path = TempFile();
+	{
+		CVornicWriteArchive w(CVornicString(path.c_str()));
+		ASSERT_TRUE(g->ArchiveReadWrite(w));
+		ASSERT_TRUE(id.ArchiveReadWrite(w));
+		ASSERT_TRUE(w.Finish());
+	}
+	{
+		CVornicReadArchive r(CVornicString(path.c_str()));
+		TestGeneral readBack(m_doc);
+		CVornicGeneralID readID;
+		ASSERT_TRUE(readBack.ArchiveReadWrite(r));
+		ASSERT_TRUE(readID.ArchiveReadWrite(r));
+		EXPECT_EQ(readID.Entity(), &readBack);
+	}
+	std::filesystem::remove(path);
+
 	auto* copy = new TestGeneral(*g);
 	EXPECT_NE(copy->ID().UUID(), id.UUID());
 	EXPECT_EQ(copy->Document(), m_doc);
