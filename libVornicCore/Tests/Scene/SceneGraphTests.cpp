@@ -9,6 +9,7 @@
 #include "VornicDocument.h"
 #include "VornicDocumentsContainer.h"
 #include "VornicLight.h"
+#include "VornicLightBakeData.h"
 #include "VornicTransform.h"
 #include "VornicTransformNode.h"
 
@@ -182,6 +183,35 @@ TEST_F(SceneGraph, LightsAndTheirSources)
 
 	CVornicLight* temp = b->CreateCopy(nullptr);
 	EXPECT_EQ(temp->UniqueName(), b->UniqueName());
+}
+
+TEST(LightBakeData, EnabledOnlyWithALightMapAndRecordedFromItsVersion)
+{
+	CVornicLightBakeData bake;
+	EXPECT_FALSE(bake.IsEnabled());
+	bake.Enable(true);
+	EXPECT_FALSE(bake.IsEnabled()); // no light map yet
+	bake.LightMap(CVornicTexture(CVornicString(L"bake.png")));
+	EXPECT_TRUE(bake.IsEnabled());
+	EXPECT_TRUE(CVornicLightBakeData(bake).IsEnabled());
+
+	MemoryArchive out(false);
+	out.SetVersion(12001);
+	ASSERT_TRUE(bake.ArchiveReadWrite(out));
+	MemoryArchive in(true, out.Bytes());
+	in.SetVersion(12001);
+	CVornicLightBakeData back;
+	ASSERT_TRUE(back.ArchiveReadWrite(in));
+	EXPECT_TRUE(back.IsEnabled());
+	EXPECT_EQ(back.LightMap().Filename(), CVornicString(L"bake.png"));
+
+	// Older files hold no light bake data: nothing is read and the defaults stay.
+	MemoryArchive older(true, out.Bytes());
+	older.SetVersion(12000);
+	CVornicLightBakeData untouched;
+	ASSERT_TRUE(untouched.ArchiveReadWrite(older));
+	EXPECT_FALSE(untouched.IsEnabled());
+	EXPECT_TRUE(untouched.LightMap().IsEmpty());
 }
 
 TEST(ViewMatrix, FramesAndLens)
