@@ -2,6 +2,7 @@
 
 #include "VornicBehavior.h"
 #include "VornicControllerNode.h"
+#include "VornicEmitter.h"
 #include "VornicHelper.h"
 #include "VornicSkeletonJoint.h"
 #include "VornicSolidHint.h"
@@ -319,6 +320,30 @@ TEST_F(SceneNodes, HideGeometryMemberOnlyWithNonRenderableGeometry)
 	*static_cast<bool*>(member) = true;
 	EXPECT_TRUE(with.IsNonRenderableGeometryHidden());
 	EXPECT_NE(with.DataMemberSearch(0, type, name, false), nullptr); // the entity's name
+}
+
+TEST_F(SceneNodes, EmittersMarkTheirPlaceWithATinyBoxAndCopyTheirType)
+{
+	CVornicEmitter* emitter = CVornicEmitter::Create(m_doc);
+	EXPECT_EQ(emitter->GetEmitterType(), eVornicEmitterType_NONE);
+	EXPECT_EQ(emitter->Name(), CVornicString(L"Emitter-") + CVornicString::FromInt(static_cast<int>(emitter->ID().Index())));
+
+	std::vector<CVornicBoundingBox> boxes;
+	emitter->ListBoundingBoxes(boxes, 0);
+	ASSERT_EQ(boxes.size(), 1u);
+	EXPECT_TRUE(boxes[0].IsValid());
+	EXPECT_DOUBLE_EQ(boxes[0].Min().X(), -0.001);
+	EXPECT_DOUBLE_EQ(boxes[0].Max().Z(), 0.001);
+	boxes.clear();
+	emitter->ListBoundingBoxes(boxes, eEntityType_EMITTER);
+	EXPECT_TRUE(boxes.empty());
+
+	emitter->SetName(L"Sparks");
+	emitter->SetEmitterType(static_cast<eVornicEmitterType>(3));
+	CVornicEmitter* copy = emitter->CreateDirectCopy(m_doc, false);
+	EXPECT_EQ(static_cast<int>(copy->GetEmitterType()), 3);
+	EXPECT_EQ(copy->Name(), CVornicString(L"Sparks"));
+	EXPECT_NE(copy, emitter);
 }
 
 TEST_F(SceneNodes, DeletionMarksPropagateOnlyOnChange)
