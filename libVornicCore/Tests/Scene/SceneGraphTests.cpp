@@ -76,7 +76,7 @@ TEST(BasicLight, CopiesBlendsAndRecords)
 	a.SetBlend(0.2);
 	a.SetLightColor(CVornicColor(0, 0, 0, 1));
 	std::unique_ptr<CVornicBasicLight> copy(a.CreateCopy());
-	EXPECT_EQ(copy->ConstantAttenuation(), 0.0);
+	EXPECT_EQ(copy->ConstantAttenuation(), 3.0); // copies keep the attenuations
 	EXPECT_EQ(static_cast<CVornicBasicSpotLight*>(copy.get())->Blend(), 0.2);
 
 	CVornicBasicSpotLight b;
@@ -183,6 +183,16 @@ TEST_F(SceneGraph, LightsAndTheirSources)
 
 	CVornicLight* temp = b->CreateCopy(nullptr);
 	EXPECT_EQ(temp->UniqueName(), b->UniqueName());
+
+	// Loading a basic light replaces the light's own by a copy; nothing replaces it by null.
+	std::unique_ptr<CVornicBasicLight> spot(CVornicBasicLight::CreateBasicLight(CVornicString(L"CVornicBasicSpotLight")));
+	spot->SetQuadraticAttenuation(5);
+	ASSERT_TRUE(b->LoadBasicLight(spot.get()));
+	ASSERT_NE(b->BasicLight(), spot.get());
+	EXPECT_EQ(b->LightType(), CVornicString(L"CVornicBasicSpotLight"));
+	EXPECT_EQ(b->BasicLight()->QuadraticAttenuation(), 5);
+	EXPECT_FALSE(b->LoadBasicLight(nullptr));
+	EXPECT_EQ(b->LightType(), CVornicString(L"CVornicBasicSpotLight"));
 }
 
 TEST(LightBakeData, EnabledOnlyWithALightMapAndRecordedFromItsVersion)

@@ -10,6 +10,7 @@
 #include <string>
 
 using namespace Vornic;
+using VornicTest::MemoryArchive;
 
 namespace SceneNodeTest
 {
@@ -23,6 +24,27 @@ public:
 	explicit CountedBehavior(int* destroyed) : m_destroyed(destroyed) {}
 	~CountedBehavior() override { ++*m_destroyed; }
 	unsigned int BehaviorType() const override { return 7; }
+
+private:
+	int* m_destroyed;
+};
+
+// A behaviour of another kind, which the factory below does not make.
+class OtherBehavior : public CVornicBehavior
+{
+public:
+	unsigned int BehaviorType() const override { return 9; }
+};
+
+// Makes the counted behaviours (type 7) only.
+class CountedFactory : public CVornicBehaviorFactory
+{
+public:
+	explicit CountedFactory(int* destroyed) : m_destroyed(destroyed) {}
+	CVornicBehavior* CreateBehavior(unsigned int type) const override
+	{
+		return type == 7 ? new CountedBehavior(m_destroyed) : nullptr;
+	}
 
 private:
 	int* m_destroyed;
@@ -296,6 +318,35 @@ TEST_F(SceneNodes, BehavioursControllersAndSolidHints)
 	EXPECT_TRUE(out.m_ids.empty());
 	node->SolidHintRemove();
 	EXPECT_FALSE(node->SolidHintGet(out));
+}
+
+TEST_F(SceneNodes, BehavioursTableRecordSkipsKindsTheFactoryCannotMake)
+{
+	int destroyed = 0;
+	CVornicBehaviorsTable table;
+	auto* known = new CountedBehavior(&destroyed);
+	known->SetName(L"Spin");
+	auto* other = new OtherBehavior();
+	other->SetName(L"Glow");
+	table.AddBehavior(known);
+	table.AddBehavior(other);
+	MemoryArchive out(false);
+	ASSERT_TRUE(table.WriteIntoArchive(&out));
+
+	CountedFactory factory(&destroyed);
+	CVornicBehaviorFactory* previous = CVornicBehaviorFactory::getInstance();
+	CVornicBehaviorFactory::SetInstance(&factory);
+	MemoryArchive in(true, out.Bytes());
+	CVornicBehaviorsTable read;
+	const bool ok = read.ReadFromArchive(&in);
+	CVornicBehaviorFactory::SetInstance(previous);
+	ASSERT_TRUE(ok);
+	std::vector<CVornicBehavior*> behaviours;
+	read.ListBehaviors(behaviours);
+	ASSERT_EQ(behaviours.size(), 1u);
+	EXPECT_EQ(behaviours[0]->BehaviorType(), 7u);
+	EXPECT_EQ(behaviours[0]->Name(), CVornicString(L"Spin"));
+	EXPECT_EQ(in.RemainingBytes(), 0u); // the unknown kind's fields were passed over
 }
 
 TEST_F(SceneNodes, HideGeometryMemberOnlyWithNonRenderableGeometry)
