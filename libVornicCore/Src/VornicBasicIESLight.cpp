@@ -36,7 +36,7 @@ void CVornicBasicIESLight::Clear()
 CVornicBasicLight* CVornicBasicIESLight::CreateCopy() const
 {
 	auto* copy = new CVornicBasicIESLight();
-	copy->CopySharedBaseFrom(this);
+	copy->CopyFrom(this);
 	copy->m_fileName = m_fileName;
 	copy->m_powerMultiplier = m_powerMultiplier;
 	copy->m_bottomHemisphereOnly = m_bottomHemisphereOnly;

@@ -69,6 +69,18 @@ void CVornicBasicLight::CopySharedBaseFrom(const CVornicBasicLight* other)
 	m_castShadows = other->m_castShadows;
 }
 
+// Copies keep the attenuations too, so that a light copied for an undo snapshot or loaded into a
+// light entity lights the scene as its source did.
+void CVornicBasicLight::CopyFrom(const CVornicBasicLight* other)
+{
+	if (other == nullptr)
+		return;
+	CopySharedBaseFrom(other);
+	m_constantAttenuation = other->m_constantAttenuation;
+	m_linearAttenuation = other->m_linearAttenuation;
+	m_quadraticAttenuation = other->m_quadraticAttenuation;
+}
+
 void CVornicBasicLight::GetConversionParameters(LightConverter, double&, double&) const
 {
 }
@@ -176,7 +188,7 @@ CVornicString CVornicBasicPointLight::LightType() const
 CVornicBasicLight* CVornicBasicPointLight::CreateCopy() const
 {
 	auto* copy = new CVornicBasicPointLight();
-	copy->CopySharedBaseFrom(this);
+	copy->CopyFrom(this);
 	return copy;
 }
 
@@ -240,7 +252,7 @@ CVornicBasicLight* CVornicBasicSpotLight::CreateCopy() const
 	auto* copy = new CVornicBasicSpotLight();
 	copy->m_blend = m_blend;
 	copy->m_coneAngle = m_coneAngle;
-	copy->CopySharedBaseFrom(this);
+	copy->CopyFrom(this);
 	return copy;
 }
 
@@ -291,7 +303,7 @@ CVornicString CVornicBasicDirectionalLight::LightType() const
 CVornicBasicLight* CVornicBasicDirectionalLight::CreateCopy() const
 {
 	auto* copy = new CVornicBasicDirectionalLight();
-	copy->CopySharedBaseFrom(this);
+	copy->CopyFrom(this);
 	return copy;
 }
 
@@ -327,7 +339,7 @@ CVornicString CVornicBasicSunLight::LightType() const
 CVornicBasicLight* CVornicBasicSunLight::CreateCopy() const
 {
 	auto* copy = new CVornicBasicSunLight();
-	copy->CopySharedBaseFrom(this);
+	copy->CopyFrom(this);
 	return copy;
 }
 
@@ -341,7 +353,7 @@ CVornicString CVornicBasicAreaLight::LightType() const
 CVornicBasicLight* CVornicBasicAreaLight::CreateCopy() const
 {
 	auto* copy = new CVornicBasicAreaLight();
-	copy->CopySharedBaseFrom(this);
+	copy->CopyFrom(this);
 	copy->m_isPortal = m_isPortal;
 	return copy;
 }

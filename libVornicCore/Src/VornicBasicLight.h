@@ -63,6 +63,8 @@ public:
 	void SetBoundingBox(const CVornicBoundingBox& box) { m_box = box; }
 	// Box, colour, raw power and shadow flag; the attenuations stay.
 	void CopySharedBaseFrom(const CVornicBasicLight* other);
+	// What a copy takes from its source: the shared base and the three attenuations.
+	void CopyFrom(const CVornicBasicLight* other);
 
 protected:
 	// The blend of colour and unit-1 power into light, with other's box.

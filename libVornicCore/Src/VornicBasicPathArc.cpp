@@ -175,7 +175,7 @@ CVornicBasicPath* CVornicBasicPathArc::CreateCopy()
 
 void CVornicBasicPathArc::PerformEvaluate(unsigned int count, bool computeNormals)
 {
-	CVornicEvaluator::getInstance()->EvaluateArcOfCircle(m_points, m_derivatives, m_curvatureCenters, count, this);
+	CVornicEvaluator::getInstance()->EvaluateArcOfCircle(m_points, m_derivatives, m_curvatureCenters, count, *this);
 	if (computeNormals)
 		m_normals.assign(count, m_apparentNormal);
 }

@@ -1,6 +1,8 @@
 #include "VornicDataMembersManager.h"
 
+#include "Vornic3DVertex.h"
 #include "VornicArchiveBase.h"
+#include "VornicBasicMaterial.h"
 #include "VornicColor.h"
 #include "VornicFont.h"
 
@@ -254,6 +256,16 @@ void CVornicDataMembersManager::DataMemberValueChanged(int value, int index)
 void CVornicDataMembersManager::DataMemberValueChanged(const CVornicFont& value, int index)
 {
 	SetTyped(index, value, eDataMemberType_Font, eDataMemberType_Font);
+}
+
+void CVornicDataMembersManager::DataMemberValueChanged(const CVornicNormal& value, int index)
+{
+	SetTyped(index, value, eDataMemberType_Normal, eDataMemberType_Normal);
+}
+
+void CVornicDataMembersManager::DataMemberValueChanged(const CVornicBasicMaterialPtr& value, int index)
+{
+	SetTyped(index, value, eDataMemberType_BasicMaterial, eDataMemberType_BasicMaterial);
 }
 
 CVornicArchivable* CVornicDataMembersManager::NestedMember(int index)

@@ -10,8 +10,10 @@
 namespace Vornic
 {
 
+class CVornicBasicMaterialPtr;
 class CVornicColor;
 class CVornicFont;
+class CVornicNormal;
 
 // Reflection base: a class declares named, typed data members through DataMemberSearch, which
 // callers enumerate, find by name and set through typed setters that notify the owner. Also
@@ -72,6 +74,9 @@ public:
 	void DataMemberValueChanged(bool value, int index);
 	void DataMemberValueChanged(int value, int index);
 	void DataMemberValueChanged(const CVornicFont& value, int index);
+	void DataMemberValueChanged(const CVornicNormal& value, int index);
+	// Code 512: the handle's manager part is copied from the value's and its material taken over.
+	void DataMemberValueChanged(const CVornicBasicMaterialPtr& value, int index);
 	// Code 1024: written only when the member really is a data-members manager.
 	void DataMemberValueChanged(const CVornicDataMembersManager& value, int index);
 

@@ -1,5 +1,6 @@
 #include "VornicEvaluator.h"
 
+#include "Vornic3DVertex.h"
 #include "VornicDefaultInstance.h"
 
 namespace Vornic
@@ -22,37 +23,34 @@ void CVornicEvaluator::SetInstance(CVornicEvaluator* evaluator)
 CVornicEvaluator::CVornicEvaluator() = default;
 CVornicEvaluator::~CVornicEvaluator() = default;
 
-bool CVornicEvaluator::EvaluateCircle(CVornic3DObject*, const CVornic3DVertex&, const CVornic3DVertex&, double)
+bool CVornicEvaluator::EvaluateCircle(CVornicBasicMesh&, CVornic3DVertex, CVornic3DVertex, double)
 {
 	return false;
 }
 
-bool CVornicEvaluator::EvaluateCircle(CVornic3DObject*, const CVornic3DVertex&, const CVornic3DVertex&,
-	const CVornic3DVertex&)
+bool CVornicEvaluator::EvaluateCircle(CVornicBasicMesh&, CVornic3DVertex, CVornic3DVertex, CVornic3DVertex)
 {
 	return false;
 }
 
-bool CVornicEvaluator::EvaluateArcOfCircle(CVornic3DObject*, const CVornic3DVertex&, const CVornic3DVertex&,
-	const CVornic3DVertex&)
+bool CVornicEvaluator::EvaluateArcOfCircle(CVornicBasicMesh&, CVornic3DVertex, CVornic3DVertex, CVornic3DVertex)
 {
 	return false;
 }
 
 bool CVornicEvaluator::EvaluateArcOfCircle(std::vector<CVornic3DVertex>&, std::vector<CVornic3DVertex>&,
-	std::vector<CVornic3DVertex>&, unsigned int, CVornicBasicPathArc*)
+	std::vector<CVornic3DVertex>&, unsigned long, const CVornicBasicPathArc&)
 {
 	return false;
 }
 
-bool CVornicEvaluator::EvaluateEllipse(std::vector<CVornic3DVertex>&, const CVornic3DVertex&, const CVornic3DVertex&,
-	double, double, unsigned int)
+bool CVornicEvaluator::EvaluateEllipse(CVornicBasicMesh&, CVornic3DVertex, CVornic3DVertex, CVornic3DVertex)
 {
 	return false;
 }
 
-bool CVornicEvaluator::EvaluateNURBSCurve(std::vector<CVornic3DVertex>&, const std::vector<CVornic3DVertex>&,
-	const std::vector<double>&, const std::vector<double>&, int, unsigned int)
+bool CVornicEvaluator::EvaluateNURBSCurve(CVornicBasicMesh&, std::vector<CVornic3DVertex>&, std::vector<double>&,
+	std::vector<double>&, int, bool)
 {
 	return false;
 }

@@ -7,6 +7,7 @@ namespace Vornic
 
 class CVornic3DObject;
 class CVornic3DVertex;
+class CVornicBasicMesh;
 class CVornicBasicPathArc;
 class CVornicLinePath;
 class CVornicTransformNode;
@@ -23,19 +24,17 @@ public:
 	CVornicEvaluator();
 	virtual ~CVornicEvaluator();
 
-	virtual bool EvaluateCircle(CVornic3DObject* mesh, const CVornic3DVertex& center, const CVornic3DVertex& normal,
-		double radius);
-	virtual bool EvaluateCircle(CVornic3DObject* mesh, const CVornic3DVertex& a, const CVornic3DVertex& b,
-		const CVornic3DVertex& c);
-	virtual bool EvaluateArcOfCircle(CVornic3DObject* mesh, const CVornic3DVertex& a, const CVornic3DVertex& b,
-		const CVornic3DVertex& c);
+	// The mesh forms tessellate into the caller's mesh; the library's own answer leaves it untouched.
+	virtual bool EvaluateCircle(CVornicBasicMesh& mesh, CVornic3DVertex center, CVornic3DVertex normal, double radius);
+	virtual bool EvaluateCircle(CVornicBasicMesh& mesh, CVornic3DVertex a, CVornic3DVertex b, CVornic3DVertex c);
+	virtual bool EvaluateArcOfCircle(CVornicBasicMesh& mesh, CVornic3DVertex a, CVornic3DVertex b, CVornic3DVertex c);
 	// Appends one entry per sample to each list for the arc.
 	virtual bool EvaluateArcOfCircle(std::vector<CVornic3DVertex>& points, std::vector<CVornic3DVertex>& derivatives,
-		std::vector<CVornic3DVertex>& curvatureCenters, unsigned int count, CVornicBasicPathArc* arc);
-	virtual bool EvaluateEllipse(std::vector<CVornic3DVertex>& points, const CVornic3DVertex& center,
-		const CVornic3DVertex& normal, double radius1, double radius2, unsigned int count);
-	virtual bool EvaluateNURBSCurve(std::vector<CVornic3DVertex>& points, const std::vector<CVornic3DVertex>& controlPoints,
-		const std::vector<double>& knots, const std::vector<double>& weights, int degree, unsigned int count);
+		std::vector<CVornic3DVertex>& curvatureCenters, unsigned long count, const CVornicBasicPathArc& arc);
+	virtual bool EvaluateEllipse(CVornicBasicMesh& mesh, CVornic3DVertex center, CVornic3DVertex axis1,
+		CVornic3DVertex axis2);
+	virtual bool EvaluateNURBSCurve(CVornicBasicMesh& mesh, std::vector<CVornic3DVertex>& controlPoints,
+		std::vector<double>& knots, std::vector<double>& weights, int degree, bool rational);
 	virtual bool EvaluateCircle(std::vector<CVornic3DVertex>& points, std::vector<CVornic3DVertex>& derivatives,
 		const CVornic3DVertex& center, const CVornic3DVertex& normal, double radius);
 	virtual bool EvaluateCircle(std::vector<CVornic3DVertex>& points, std::vector<CVornic3DVertex>& derivatives,

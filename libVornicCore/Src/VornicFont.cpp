@@ -33,8 +33,10 @@ CVornicFont::CVornicFont()
 {
 }
 
+// A copy carries the font's own members only: its data-member base starts fresh, and an
+// assignment leaves the target's base as it was.
 CVornicFont::CVornicFont(const CVornicFont& other)
-	: CVornicDataMembersManager(other)
+	: CVornicDataMembersManager(false)
 {
 	CopyMembers(other);
 }
@@ -42,10 +44,7 @@ CVornicFont::CVornicFont(const CVornicFont& other)
 CVornicFont& CVornicFont::operator=(const CVornicFont& other)
 {
 	if (this != &other)
-	{
-		CVornicDataMembersManager::operator=(other);
 		CopyMembers(other);
-	}
 	return *this;
 }
 

@@ -84,10 +84,6 @@ CVornicLight* CVornicLight::CreateCopy(CVornicDocument* document) const
 	if (m_basicLight != nullptr)
 	{
 		copy->LoadBasicLight(m_basicLight);
-		// Copies keep the attenuations, which the basic light's own copy resets.
-		copy->m_basicLight->SetConstantAttenuation(m_basicLight->ConstantAttenuation());
-		copy->m_basicLight->SetLinearAttenuation(m_basicLight->LinearAttenuation());
-		copy->m_basicLight->SetQuadraticAttenuation(m_basicLight->QuadraticAttenuation());
 	}
 	return copy;
 }
@@ -191,12 +187,7 @@ bool CVornicLight::ReadFromArchive(CVornicArchiveBase* archive)
 		return false;
 	const bool ok = read->ReadFromArchive(archive);
 	if (ok)
-	{
 		LoadBasicLight(read);
-		m_basicLight->SetConstantAttenuation(read->ConstantAttenuation());
-		m_basicLight->SetLinearAttenuation(read->LinearAttenuation());
-		m_basicLight->SetQuadraticAttenuation(read->QuadraticAttenuation());
-	}
 	CVornicBasicLight::Destroy(read);
 	return ok;
 }

@@ -183,7 +183,9 @@ void CVornicMetaData::ListNamedValues(std::map<CVornicString, std::vector<std::p
 			if (GetMetaDataTypeAndCategory(category.first, type, original))
 				key = original;
 		}
-		out[key].clear();
+		// The category's own entry starts empty; with original categories several categories may
+		// add to one key.
+		out[category.first].clear();
 		// Grouped by type text, then in name order (equal names in the order added).
 		std::map<CVornicString, std::vector<std::pair<CVornicString, CVornicString>>> byType;
 		for (const auto& entry : category.second)

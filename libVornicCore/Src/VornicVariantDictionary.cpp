@@ -1,7 +1,9 @@
 #include "VornicVariantDictionary.h"
 
+#include "VornicAction.h"
 #include "VornicColor.h"
 #include "VornicObject.h"
+#include "VornicTexture.h"
 
 namespace Vornic
 {
@@ -61,9 +63,12 @@ template bool CVornicVariantDictionary::PerformSetNamedValue<bool>(CVornicString
 template bool CVornicVariantDictionary::PerformSetNamedValue<CVornicObject*>(CVornicString, CVornicObject*&);
 template bool CVornicVariantDictionary::PerformSetNamedValue<CVornicSceneNode*>(CVornicString, CVornicSceneNode*&);
 template bool CVornicVariantDictionary::PerformSetNamedValue<std::vector<CVornicSceneNode*>>(CVornicString, std::vector<CVornicSceneNode*>&);
+template bool CVornicVariantDictionary::PerformSetNamedValue<CVornicPtr<CVornicBasicAction>>(CVornicString, CVornicPtr<CVornicBasicAction>&);
+template bool CVornicVariantDictionary::GetNamedValue<CVornicTexture>(CVornicString, CVornicTexture&);
 template bool CVornicVariantDictionary::GetNamedValue<double>(CVornicString, double&);
 template bool CVornicVariantDictionary::GetNamedValue<CVornicColor>(CVornicString, CVornicColor&);
 template bool CVornicVariantDictionary::GetNamedValue<bool>(CVornicString, bool&);
+template bool CVornicVariantValue::Get<CVornicTexture>(CVornicTexture&);
 template bool CVornicVariantValue::Get<double>(double&);
 template bool CVornicVariantValue::Get<CVornicColor>(CVornicColor&);
 template bool CVornicVariantValue::Get<bool>(bool&);

@@ -10,7 +10,9 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 
+#include "LocalHttpServer.h"
 #include "ShowroomTestSupport.h"
 #include "VornicJSONWriter.h"
 #include "VornicShowroomPreferences.h"
@@ -21,6 +23,7 @@
 #include "VornicVRShowroomResource.h"
 #include "VornicVRShowroomSignalsContainer.h"
 #include "VornicVRShowroomViewers.h"
+#include "VornicZDecoder.h"
 
 using namespace ShowroomTest;
 
@@ -164,6 +167,57 @@ TEST(ShowroomDataStore, ResourcesAlreadyOnDiskAndCompletionsWithoutAJob)
 	EXPECT_EQ(order, (QStringList {"failed", "enabled"}));
 	EXPECT_EQ(ended.count(), 1);
 	QDir(folder).removeRecursively();
+}
+
+TEST(ShowroomDataStore, ADownloadedSceneArchiveIsUnpackedLinkedAndOpened)
+{
+	CVornicVRShowroomData* store = Store();
+	CVornicVRShowroomSignalsContainer* container = CVornicVRShowroomSignalsContainer::GetInstance(nullptr);
+	const QString work = NewFolder("scenedownload");
+	ASSERT_TRUE(WriteFile(work + "/staging/scene-res.vrsim", "scene"));
+	Vornic::CVornicZDecoder zip;
+	ASSERT_TRUE(zip.CreateZip(V(work + "/scene.vrzim")));
+	ASSERT_TRUE(zip.AddToZip(V(work + "/staging/scene-res.vrsim"), false, Vornic::eCompressionType_Default, false));
+	ASSERT_TRUE(zip.CloseZip());
+	const QByteArray archive = ReadFile(work + "/scene.vrzim");
+	LocalHttpServer server([&archive](const LocalRequest&) { return LocalHttpServer::Response(200, archive); });
+
+	// The viewer stand-in writes the argument it was started with.
+	const QString viewer = work + "/viewer.sh";
+	ASSERT_TRUE(WriteFile(viewer, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + work.toUtf8() + "/args.txt\"\n"));
+	QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+	store->setUnrealViewerPath(viewer);
+	store->SetNetworkCatalogPackagesNumber(1);
+
+	// The store counts downloads per package object and keeps it as a key: a package of its own,
+	// left alive, not a reused address.
+	auto* owned = new CVornicVRShowroomPackage();
+	CVornicVRShowroomPackage& package = *owned;
+	package.SetPackageID("downloaded-scene");
+	CVornicVRShowroomResource resource;
+	resource.SetResourceID("scene-res");
+	resource.SetResourceType("vrsim");
+	resource.SetResourceLink(server.url("/scene.vrzim"));
+	package.AddResource(&resource, true);
+
+	QSignalSpy enabled(container, &CVornicVRShowroomSignalsContainer::enableTheBackground);
+	QSignalSpy ended(container, &CVornicVRShowroomSignalsContainer::endTheProgressBarForLoading);
+	store->downloadResource(&package, &resource);
+	ASSERT_TRUE(enabled.wait(15000));
+
+	// Fetched as the archive, unpacked beside it, and linked to the scene it holds.
+	const QString folder = store->GetContentDirectory() + "/Shared Packages/downloaded-scene";
+	EXPECT_EQ(resource.GetResourceType(), "vrsim");
+	EXPECT_EQ(resource.GetResourceLink(), folder + "/scene-res.vrsim");
+	EXPECT_EQ(resource.GetResLinkWithoutDirectory(), "Shared Packages/downloaded-scene/scene-res.vrsim");
+	EXPECT_EQ(ReadFile(folder + "/scene-res.vrsim"), "scene");
+	EXPECT_TRUE(QFileInfo::exists(folder + "/downloaded-scene.json"));
+	EXPECT_EQ(ended.count(), 1);
+	EXPECT_TRUE(QTest::qWaitFor([&work]() { return QFileInfo::exists(work + "/args.txt"); }, 10000));
+	EXPECT_EQ(ReadFile(work + "/args.txt"), ("-scene=" + folder + "/scene-res.vrsim").toUtf8());
+	store->setUnrealViewerPath(QString());
+	QDir(folder).removeRecursively();
+	package.SetPackageResources({});
 }
 
 TEST(ShowroomDataStore, LogoUploadsWithoutAFileReportFailurePerCatalog)
@@ -403,6 +457,17 @@ TEST(ShowroomCatalogFiles, WriteThenReadRoundTrip)
 	ASSERT_EQ(back.GetCatalogViewersList().size(), 1);
 	EXPECT_EQ(back.GetCatalogViewersList()[0]->GetViewerEmail(), "ada@example.org");
 	EXPECT_EQ(store->GetServerCatalogViewersList(&back).size(), 1);
+
+	// Marker sequences in a stored title and tag read back as the characters they stand for.
+	QJsonObject marked = written;
+	marked.insert("Title", "a#$@b@$#c");
+	marked.insert("VisibleTags", QJsonArray {"x@$#y"});
+	CVornicVRShowroomCatalog decoded;
+	ASSERT_TRUE(reader.ReadCatalog(Json(marked), &decoded, "/cats/"));
+	const FreeRecordsOf decodedRecords(decoded);
+	store->SetServerCatalogViewersList(&decoded, {});
+	EXPECT_EQ(decoded.GetCatalogTitle(), "a\\b\nc");
+	EXPECT_EQ(decoded.GetCatalogVisibleTags(), (QList<QString> {"x\ny"}));
 }
 
 TEST(ShowroomCatalogFiles, OlderStructuresAndBadInput)

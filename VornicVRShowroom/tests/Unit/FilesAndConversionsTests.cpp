@@ -165,7 +165,7 @@ TEST(ShowroomFonts, FamiliesAndFacesFromFileNames)
 {
 	App();
 	for (const char* name : {"Foo", "Foo Bold", "Foo Italic", "Foo Bold Italic", "Bar-Regular", "Baz-BoldOblique", "Qux (Sample)",
-			 "Pair & Pair Bold", "Zed Italic Bold"})
+			 "Pair & Pair Bold", "Zed Italic Bold", "Quux Regular"})
 		CVornicFile::addFontToFontsList(V(name), true);
 	const Vornic::CVornicFont foo = CVornicFile::GetFontByName(V("Foo"), true);
 	EXPECT_EQ(Q(foo.FontFileNormal()), "Foo");
@@ -173,6 +173,7 @@ TEST(ShowroomFonts, FamiliesAndFacesFromFileNames)
 	EXPECT_EQ(Q(foo.FontFileItalic()), "Foo Italic");
 	EXPECT_EQ(Q(foo.FontFileBoldItalic()), "Foo Bold Italic");
 	EXPECT_EQ(Q(CVornicFile::GetFontByName(V("Bar"), true).FontFileNormal()), "Bar-Regular");
+	EXPECT_EQ(Q(CVornicFile::GetFontByName(V("Quux"), true).FontFileNormal()), "Quux Regular");
 	EXPECT_EQ(Q(CVornicFile::GetFontByName(V("Baz"), true).FontFileBoldItalic()), "Baz-BoldOblique");
 	EXPECT_EQ(Q(CVornicFile::GetFontByName(V("Qux"), true).FontFileNormal()), "Qux (Sample)");
 	const Vornic::CVornicFont pair = CVornicFile::GetFontByName(V("Pair & Pair Bold"), true);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ShowroomTestSupport.h"
+#include "VornicAdvancedTooltip.h"
 #include "VornicCustomizedDialog.h"
 #include "VornicMessage.h"
 #include "VornicMessageManager.h"
@@ -82,16 +83,24 @@ TEST(ShowroomDialogShell, CloseButtonClosesTheDialog)
 	EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
-TEST(ShowroomDialogShell, VisibilityMessageWithoutValueHidesHelp)
+TEST(ShowroomDialogShell, VisibilityMessagesShowAndHideTheHelpButton)
 {
 	App();
+	const bool wasEnabled = VornicCustomizedUI::CVornicTooltipContentMapper::isAdvancedTooltipEnabled();
+	VornicCustomizedUI::CVornicTooltipContentMapper::enableAdvancedTooltip(true);
 	Vornic::CVornicCustomizedTitleBar bar(nullptr, "T", true, true, "#fff");
-	Vornic::CVornicMessage message{Vornic::CVornicString(Vornic::CVornicCustomizedTitleBar::VisibilityMessageName())};
-	bar.OnMessage(message);
-	if (bar.helpButton())
-	{
-		EXPECT_TRUE(bar.helpButton()->isHidden());
-	}
+	const Vornic::CVornicString name(Vornic::CVornicCustomizedTitleBar::VisibilityMessageName());
+
+	// The first message makes the help button; its value shows it, a message without one hides it.
+	Vornic::CVornicMessage show {name};
+	show.SetNamedValue(Vornic::CVornicString(L"visibility"), true);
+	Vornic::CVornicMessageManager::Instance()->DistributeMessage(show, Vornic::CVornicString(L"test"));
+	ASSERT_NE(bar.helpButton(), nullptr);
+	EXPECT_FALSE(bar.helpButton()->isHidden());
+	Vornic::CVornicMessage bare {name};
+	Vornic::CVornicMessageManager::Instance()->DistributeMessage(bare, Vornic::CVornicString(L"test"));
+	EXPECT_TRUE(bar.helpButton()->isHidden());
+	VornicCustomizedUI::CVornicTooltipContentMapper::enableAdvancedTooltip(wasEnabled);
 }
 
 TEST(ShowroomProgressDialog, TextSwitchesNearTheEndAndScreenshotIsSaved)

@@ -1,4 +1,7 @@
+#include "Vornic3DVertex.h"
 #include "VornicArchivableFactory.h"
+#include "VornicBasicGeneralMaterial.h"
+#include "VornicBasicMaterial.h"
 #include "VornicColor.h"
 #include "VornicDataMembersManager.h"
 #include "VornicDocument.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <unistd.h>
 
@@ -49,40 +53,39 @@ public:
 	CVornicDataMembersManager* CreateValue(bool) const override { return new CVornicFont(); }
 	void* DataMemberSearch(int index, enumDataMemberType& type, CVornicString& name, bool update) override
 	{
+		struct Member
+		{
+			enumDataMemberType type;
+			const wchar_t* name;
+			void* address;
+		};
+		const Member members[] = {{eDataMemberType_Double, L"Distance", &m_distance},
+			{eDataMemberType_ValueObject, L"Nested", static_cast<CVornicArchivable*>(&m_nested)},
+			{eDataMemberType_ValueObject, L"Tint", static_cast<CVornicArchivable*>(&m_tint)},
+			{eDataMemberType_Normal, L"Up", &m_up}, {eDataMemberType_BasicMaterial, L"Look", &m_look}};
+		const int own = static_cast<int>(std::size(members));
 		CVornicDataMembersManager::DataMemberSearch(kCountQuery, type, name, false);
 		const int base = MemberCountField();
 		if (index == kCountQuery)
 		{
-			SetMemberCountField(base + 3);
+			SetMemberCountField(base + own);
 			return nullptr;
 		}
 		if (index < base)
 			return CVornicDataMembersManager::DataMemberSearch(index, type, name, update);
-		if (index == base)
-		{
-			if (update && m_distance < 0)
-				m_distance = 0;
-			type = eDataMemberType_Double;
-			name = L"Distance";
-			return &m_distance;
-		}
-		if (index == base + 1)
-		{
-			type = eDataMemberType_ValueObject;
-			name = L"Nested";
-			return static_cast<CVornicArchivable*>(&m_nested);
-		}
-		if (index == base + 2)
-		{
-			type = eDataMemberType_ValueObject;
-			name = L"Tint";
-			return static_cast<CVornicArchivable*>(&m_tint);
-		}
-		return nullptr;
+		if (index >= base + own)
+			return nullptr;
+		if (index == base && update && m_distance < 0)
+			m_distance = 0;
+		type = members[index - base].type;
+		name = members[index - base].name;
+		return members[index - base].address;
 	}
 	double m_distance = 1.0;
 	CVornicFont m_nested;
 	CVornicColor m_tint;
+	CVornicNormal m_up;
+	CVornicBasicMaterialPtr m_look;
 };
 
 // A document with the default entity at index 0 of the tables the tests use.
@@ -151,7 +154,7 @@ TEST(VornicDataMembers, NamesChoicesAndTheChosenValue)
 	EXPECT_EQ(c.DataMember(0, &type, &name, false), c.ActiveChoiceValue());
 	EXPECT_EQ(name, CVornicString(L"Type"));
 	EXPECT_EQ(type, DM::eDataMemberType_DataMembersManager);
-	EXPECT_EQ(c.DataMembersCount(), 4);
+	EXPECT_EQ(c.DataMembersCount(), 6);
 	EXPECT_EQ(c.DataMember(DM::kCountQuery, nullptr, nullptr, false), nullptr);
 
 	Chooser copy(c);
@@ -189,6 +192,23 @@ TEST(VornicDataMembers, TypedSettersNotifyAndRespectTypes)
 	EXPECT_EQ(c.m_tint.R(), 0.5);
 	c.DataMemberValueChangedNested(CVornicColor(1, 1, 1, 1), 1); // a font is no colour
 	EXPECT_EQ(c.m_nested.FontName(), CVornicString(L"Georgia"));
+
+	// Normals and material handles have setters of their own.
+	const CVornicNormal up(CVornic3DVertex(1, 2, 3), CVornic3DVertex(0, 0, 1));
+	c.DataMemberValueChanged(up, 3);
+	EXPECT_EQ(c.m_up.Direction().Z(), 1.0);
+	c.DataMemberValueChanged(up, 0); // a normal is no double
+	EXPECT_EQ(c.m_distance, 0.0);
+	CVornicBasicMaterialPtr look;
+	CVornicBasicGeneralMaterial material;
+	look.SetMaterial(&material);
+	look.SetDisplayName(L"Glossy");
+	c.DataMemberValueChanged(look, 4);
+	EXPECT_EQ(c.m_look.Material(), &material);
+	EXPECT_EQ(c.m_look.DisplayName(), CVornicString(L"Glossy"));
+	c.m_look.SetMaterial(nullptr);
+	c.DataMemberValueChanged(look, 3); // a material handle is no normal
+	EXPECT_EQ(c.m_up.Direction().Z(), 1.0);
 }
 
 TEST(VornicDataMembers, FontMembers)
@@ -414,6 +434,25 @@ TEST_F(Documents, GeneralEntitiesAndTheirIDs)
 	CVornicGeneralID id = g->ID();
 	EXPECT_EQ(id.Entity(), g);
 	EXPECT_EQ(g->GetGuid(), id.UUID());
+
+	// A general ID read from a file finds the general entity read with it, through its UUID.
+	const std::string path = TempFile();
+	{
+		CVornicWriteArchive w(CVornicString(path.c_str()));
+		ASSERT_TRUE(g->ArchiveReadWrite(w));
+		ASSERT_TRUE(id.ArchiveReadWrite(w));
+		ASSERT_TRUE(w.Finish());
+	}
+	{
+		CVornicReadArchive r(CVornicString(path.c_str()));
+		TestGeneral readBack(m_doc);
+		CVornicGeneralID readID;
+		ASSERT_TRUE(readBack.ArchiveReadWrite(r));
+		ASSERT_TRUE(readID.ArchiveReadWrite(r));
+		EXPECT_EQ(readID.Entity(), &readBack);
+	}
+	std::filesystem::remove(path);
+
 	auto* copy = new TestGeneral(*g);
 	EXPECT_NE(copy->ID().UUID(), id.UUID());
 	EXPECT_EQ(copy->Document(), m_doc);

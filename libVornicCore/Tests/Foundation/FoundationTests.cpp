@@ -291,6 +291,13 @@ TEST(VornicFont, StylesEqualityAndWebSafeNames)
 	other.SetFontFileBold(L"/fonts/b.ttf");
 	EXPECT_TRUE(other != font);
 
+	// Copies carry the font's own members, not the data-member base's display name.
+	font.SetDisplayName(L"Caption font");
+	other.SetDisplayName(L"Title font");
+	other = font;
+	EXPECT_EQ(other.DisplayName(), CVornicString(L"Title font"));
+	EXPECT_EQ(CVornicFont(font).DisplayName(), CVornicFont().DisplayName());
+
 	for (const wchar_t* name : {L"Arial", L"Times New Roman"})
 	{
 		font.SetFontName(name);
@@ -461,6 +468,14 @@ TEST(VornicMetaData, NumberedListingAndTypeText)
 	EXPECT_FALSE(GetMetaDataTypeAndCategory(L"3 Mechanical", type, category));
 	EXPECT_FALSE(GetMetaDataTypeAndCategory(L"x#ORIGINAL_CATEGORY:Mechanical", type, category));
 	EXPECT_EQ(category, CVornicString(L"unchanged"));
+
+	// Listed by original category, the entries of categories that share one are kept together.
+	CVornicMetaData imported;
+	imported.SetValue(L"steel", L"Material", L"3#ORIGINAL_CATEGORY:Mechanical", L"");
+	imported.SetValue(L"12", L"Mass", L"4#ORIGINAL_CATEGORY:Mechanical", L"");
+	std::map<CVornicString, std::vector<std::pair<CVornicString, CVornicString>>> listing;
+	imported.ListNamedValues(listing, true);
+	EXPECT_EQ(listing[L"Mechanical"].size(), 2u);
 }
 
 TEST(VornicMetaData, ArchiveCurrentAndOldForm)

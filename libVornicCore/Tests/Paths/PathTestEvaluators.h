@@ -75,14 +75,14 @@ class CircleEvaluator : public Vornic::CVornicEvaluator
 {
 public:
 	bool EvaluateArcOfCircle(std::vector<CVornic3DVertex>& points, std::vector<CVornic3DVertex>& derivatives,
-		std::vector<CVornic3DVertex>& curvatureCenters, unsigned int count, Vornic::CVornicBasicPathArc* arc) override
+		std::vector<CVornic3DVertex>& curvatureCenters, unsigned long count, const Vornic::CVornicBasicPathArc& arc) override
 	{
-		const Vornic::CVornicMatrix origin = arc->GetOrigin();
-		const double r = arc->Radius();
-		for (unsigned int i = 0; i < count; ++i)
+		const Vornic::CVornicMatrix origin = arc.GetOrigin();
+		const double r = arc.Radius();
+		for (unsigned long i = 0; i < count; ++i)
 		{
 			const double f = count == 1 ? 0.0 : static_cast<double>(i) / (count - 1);
-			const double a = arc->Angle1() + (arc->Angle2() - arc->Angle1()) * f;
+			const double a = arc.Angle1() + (arc.Angle2() - arc.Angle1()) * f;
 			CVornic3DVertex p(r * std::cos(a), r * std::sin(a), 0.0);
 			CVornic3DVertex d(-std::sin(a), std::cos(a), 0.0);
 			CVornic3DVertex c(-std::cos(a), -std::sin(a), 0.0);

@@ -9,6 +9,7 @@
 #include "VornicDocument.h"
 #include "VornicDocumentsContainer.h"
 #include "VornicLight.h"
+#include "VornicLightBakeData.h"
 #include "VornicTransform.h"
 #include "VornicTransformNode.h"
 
@@ -75,7 +76,7 @@ TEST(BasicLight, CopiesBlendsAndRecords)
 	a.SetBlend(0.2);
 	a.SetLightColor(CVornicColor(0, 0, 0, 1));
 	std::unique_ptr<CVornicBasicLight> copy(a.CreateCopy());
-	EXPECT_EQ(copy->ConstantAttenuation(), 0.0);
+	EXPECT_EQ(copy->ConstantAttenuation(), 3.0); // copies keep the attenuations
 	EXPECT_EQ(static_cast<CVornicBasicSpotLight*>(copy.get())->Blend(), 0.2);
 
 	CVornicBasicSpotLight b;
@@ -182,6 +183,45 @@ TEST_F(SceneGraph, LightsAndTheirSources)
 
 	CVornicLight* temp = b->CreateCopy(nullptr);
 	EXPECT_EQ(temp->UniqueName(), b->UniqueName());
+
+	// Loading a basic light replaces the light's own by a copy; nothing replaces it by null.
+	std::unique_ptr<CVornicBasicLight> spot(CVornicBasicLight::CreateBasicLight(CVornicString(L"CVornicBasicSpotLight")));
+	spot->SetQuadraticAttenuation(5);
+	ASSERT_TRUE(b->LoadBasicLight(spot.get()));
+	ASSERT_NE(b->BasicLight(), spot.get());
+	EXPECT_EQ(b->LightType(), CVornicString(L"CVornicBasicSpotLight"));
+	EXPECT_EQ(b->BasicLight()->QuadraticAttenuation(), 5);
+	EXPECT_FALSE(b->LoadBasicLight(nullptr));
+	EXPECT_EQ(b->LightType(), CVornicString(L"CVornicBasicSpotLight"));
+}
+
+TEST(LightBakeData, EnabledOnlyWithALightMapAndRecordedFromItsVersion)
+{
+	CVornicLightBakeData bake;
+	EXPECT_FALSE(bake.IsEnabled());
+	bake.Enable(true);
+	EXPECT_FALSE(bake.IsEnabled()); // no light map yet
+	bake.LightMap(CVornicTexture(CVornicString(L"bake.png")));
+	EXPECT_TRUE(bake.IsEnabled());
+	EXPECT_TRUE(CVornicLightBakeData(bake).IsEnabled());
+
+	MemoryArchive out(false);
+	out.SetVersion(12001);
+	ASSERT_TRUE(bake.ArchiveReadWrite(out));
+	MemoryArchive in(true, out.Bytes());
+	in.SetVersion(12001);
+	CVornicLightBakeData back;
+	ASSERT_TRUE(back.ArchiveReadWrite(in));
+	EXPECT_TRUE(back.IsEnabled());
+	EXPECT_EQ(back.LightMap().Filename(), CVornicString(L"bake.png"));
+
+	// Older files hold no light bake data: nothing is read and the defaults stay.
+	MemoryArchive older(true, out.Bytes());
+	older.SetVersion(12000);
+	CVornicLightBakeData untouched;
+	ASSERT_TRUE(untouched.ArchiveReadWrite(older));
+	EXPECT_FALSE(untouched.IsEnabled());
+	EXPECT_TRUE(untouched.LightMap().IsEmpty());
 }
 
 TEST(ViewMatrix, FramesAndLens)

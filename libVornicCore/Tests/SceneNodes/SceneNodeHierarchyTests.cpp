@@ -2,6 +2,7 @@
 
 #include "VornicBehavior.h"
 #include "VornicControllerNode.h"
+#include "VornicEmitter.h"
 #include "VornicHelper.h"
 #include "VornicSkeletonJoint.h"
 #include "VornicSolidHint.h"
@@ -9,6 +10,7 @@
 #include <string>
 
 using namespace Vornic;
+using VornicTest::MemoryArchive;
 
 namespace SceneNodeTest
 {
@@ -22,6 +24,27 @@ public:
 	explicit CountedBehavior(int* destroyed) : m_destroyed(destroyed) {}
 	~CountedBehavior() override { ++*m_destroyed; }
 	unsigned int BehaviorType() const override { return 7; }
+
+private:
+	int* m_destroyed;
+};
+
+// A behaviour of another kind, which the factory below does not make.
+class OtherBehavior : public CVornicBehavior
+{
+public:
+	unsigned int BehaviorType() const override { return 9; }
+};
+
+// Makes the counted behaviours (type 7) only.
+class CountedFactory : public CVornicBehaviorFactory
+{
+public:
+	explicit CountedFactory(int* destroyed) : m_destroyed(destroyed) {}
+	CVornicBehavior* CreateBehavior(unsigned int type) const override
+	{
+		return type == 7 ? new CountedBehavior(m_destroyed) : nullptr;
+	}
 
 private:
 	int* m_destroyed;
@@ -297,6 +320,35 @@ TEST_F(SceneNodes, BehavioursControllersAndSolidHints)
 	EXPECT_FALSE(node->SolidHintGet(out));
 }
 
+TEST_F(SceneNodes, BehavioursTableRecordSkipsKindsTheFactoryCannotMake)
+{
+	int destroyed = 0;
+	CVornicBehaviorsTable table;
+	auto* known = new CountedBehavior(&destroyed);
+	known->SetName(L"Spin");
+	auto* other = new OtherBehavior();
+	other->SetName(L"Glow");
+	table.AddBehavior(known);
+	table.AddBehavior(other);
+	MemoryArchive out(false);
+	ASSERT_TRUE(table.WriteIntoArchive(&out));
+
+	CountedFactory factory(&destroyed);
+	CVornicBehaviorFactory* previous = CVornicBehaviorFactory::getInstance();
+	CVornicBehaviorFactory::SetInstance(&factory);
+	MemoryArchive in(true, out.Bytes());
+	CVornicBehaviorsTable read;
+	const bool ok = read.ReadFromArchive(&in);
+	CVornicBehaviorFactory::SetInstance(previous);
+	ASSERT_TRUE(ok);
+	std::vector<CVornicBehavior*> behaviours;
+	read.ListBehaviors(behaviours);
+	ASSERT_EQ(behaviours.size(), 1u);
+	EXPECT_EQ(behaviours[0]->BehaviorType(), 7u);
+	EXPECT_EQ(behaviours[0]->Name(), CVornicString(L"Spin"));
+	EXPECT_EQ(in.RemainingBytes(), 0u); // the unknown kind's fields were passed over
+}
+
 TEST_F(SceneNodes, HideGeometryMemberOnlyWithNonRenderableGeometry)
 {
 	struct Probe : CVornicSceneNode
@@ -319,6 +371,30 @@ TEST_F(SceneNodes, HideGeometryMemberOnlyWithNonRenderableGeometry)
 	*static_cast<bool*>(member) = true;
 	EXPECT_TRUE(with.IsNonRenderableGeometryHidden());
 	EXPECT_NE(with.DataMemberSearch(0, type, name, false), nullptr); // the entity's name
+}
+
+TEST_F(SceneNodes, EmittersMarkTheirPlaceWithATinyBoxAndCopyTheirType)
+{
+	CVornicEmitter* emitter = CVornicEmitter::Create(m_doc);
+	EXPECT_EQ(emitter->GetEmitterType(), eVornicEmitterType_NONE);
+	EXPECT_EQ(emitter->Name(), CVornicString(L"Emitter-") + CVornicString::FromInt(static_cast<int>(emitter->ID().Index())));
+
+	std::vector<CVornicBoundingBox> boxes;
+	emitter->ListBoundingBoxes(boxes, 0);
+	ASSERT_EQ(boxes.size(), 1u);
+	EXPECT_TRUE(boxes[0].IsValid());
+	EXPECT_DOUBLE_EQ(boxes[0].Min().X(), -0.001);
+	EXPECT_DOUBLE_EQ(boxes[0].Max().Z(), 0.001);
+	boxes.clear();
+	emitter->ListBoundingBoxes(boxes, eEntityType_EMITTER);
+	EXPECT_TRUE(boxes.empty());
+
+	emitter->SetName(L"Sparks");
+	emitter->SetEmitterType(static_cast<eVornicEmitterType>(3));
+	CVornicEmitter* copy = emitter->CreateDirectCopy(m_doc, false);
+	EXPECT_EQ(static_cast<int>(copy->GetEmitterType()), 3);
+	EXPECT_EQ(copy->Name(), CVornicString(L"Sparks"));
+	EXPECT_NE(copy, emitter);
 }
 
 TEST_F(SceneNodes, DeletionMarksPropagateOnlyOnChange)
