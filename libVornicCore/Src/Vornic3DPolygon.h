@@ -101,6 +101,7 @@ public:
 	unsigned int CornerCount() const { return m_count; }
 	unsigned int VertexIndex(unsigned int i) const;
 	unsigned int* At(unsigned int i);
+	const CVornicPolygonIndices& Indices() const { return m_indices; }
 
 	bool IsForwordFace(CVornicVerticiesTable* vertices, CVornicVerticiesNormalsTable* normals);
 	float Area(CVornicVerticiesTable* vertices, bool fast);

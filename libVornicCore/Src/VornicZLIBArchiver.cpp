@@ -215,19 +215,101 @@ float CVornicZLIBArchiver::GetMantissa(int bits)
 	return 1.0f + static_cast<float>(bits & 0x7FFFFF) / 8388608.0f;
 }
 
-bool CVornicZLIBArchiver::WriteBlock(const CVornicBlockBytes& raw)
+namespace
 {
-	if (raw.size() > kMaxRawSize)
+// Raw bytes are made and deflated a slice at a time, each while it is in cache, instead of all
+// into one block first; zlib's stream does not depend on how its input is cut.
+constexpr size_t kSliceBytes = 64 * 1024;
+
+// One level-1 zlib stream of a block's raw bytes, given in pieces: the same bytes compress2 makes
+// of the whole.
+class CDeflatedBlock
+{
+public:
+	explicit CDeflatedBlock(size_t rawSize)
+		: m_capacity(compressBound(static_cast<uLong>(rawSize)))
+		// Filled by zlib: no need to clear it first.
+		, m_out(new unsigned char[m_capacity])
+	{
+		m_ok = deflateInit(&m_stream, 1) == Z_OK;
+		m_started = m_ok;
+		m_stream.next_out = m_out.get();
+		m_stream.avail_out = static_cast<uInt>(m_capacity);
+	}
+	~CDeflatedBlock()
+	{
+		if (m_started)
+			deflateEnd(&m_stream);
+	}
+	CDeflatedBlock(const CDeflatedBlock&) = delete;
+	CDeflatedBlock& operator=(const CDeflatedBlock&) = delete;
+
+	void Add(const unsigned char* data, size_t size) { Deflate(data, size, Z_NO_FLUSH); }
+	// The stream's bytes, or null when zlib failed.
+	const unsigned char* Finish(size_t& size)
+	{
+		Deflate(nullptr, 0, Z_FINISH);
+		size = m_capacity - m_stream.avail_out;
+		return m_ok ? m_out.get() : nullptr;
+	}
+
+private:
+	void Deflate(const unsigned char* data, size_t size, int flush)
+	{
+		// avail_in is a uInt: a large piece goes in parts.
+		do
+		{
+			const size_t part = std::min<size_t>(size, UINT_MAX);
+			m_stream.next_in = const_cast<unsigned char*>(data);
+			m_stream.avail_in = static_cast<uInt>(part);
+			const int last = part == size ? flush : Z_NO_FLUSH;
+			const int result = m_ok ? deflate(&m_stream, last) : Z_STREAM_ERROR;
+			// compressBound leaves room for the whole stream, so every input is taken at once.
+			m_ok = m_ok && m_stream.avail_in == 0 && (last == Z_FINISH ? result == Z_STREAM_END : result == Z_OK);
+			data = data != nullptr ? data + part : nullptr;
+			size -= part;
+		} while (size > 0 && m_ok);
+	}
+
+	z_stream m_stream{};
+	size_t m_capacity;
+	std::unique_ptr<unsigned char[]> m_out;
+	bool m_ok = false;
+	bool m_started = false;
+};
+} // namespace
+
+bool CVornicZLIBArchiver::WriteBlock(const unsigned char* raw, size_t size)
+{
+	return WriteBlock(size, [raw, size](unsigned char*, size_t, const unsigned char*& piece) {
+		piece = raw;
+		return size;
+	});
+}
+
+bool CVornicZLIBArchiver::WriteBlock(size_t rawSize, const CVornicBlockFill& fill)
+{
+	if (rawSize > kMaxRawSize)
 		return false;
-	uLongf compressedSize = compressBound(static_cast<uLong>(raw.size()));
-	// Filled by zlib: no need to clear it first.
-	std::unique_ptr<unsigned char[]> compressed(new unsigned char[compressedSize]);
+	CDeflatedBlock block(rawSize);
+	std::unique_ptr<unsigned char[]> slice(new unsigned char[kSliceBytes]);
+	for (size_t done = 0; done < rawSize;)
+	{
+		const unsigned char* piece = slice.get();
+		const size_t n = fill(slice.get(), std::min(kSliceBytes, rawSize - done), piece);
+		if (n == 0 || n > rawSize - done)
+			return false;
+		block.Add(piece, n);
+		done += n;
+	}
+	size_t compressedSize = 0;
+	const unsigned char* compressed = block.Finish(compressedSize);
 	// A failed compression fails the write: a file without the block could not be read back.
-	if (compress2(compressed.get(), &compressedSize, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK)
+	if (compressed == nullptr)
 		return false;
 	unsigned int c = static_cast<unsigned int>(compressedSize);
-	unsigned int r = static_cast<unsigned int>(raw.size());
-	return m_archive->ReadWrite(c) && m_archive->ReadWrite(r) && m_archive->PerformReadWriteBytes(compressed.get(), compressedSize);
+	unsigned int r = static_cast<unsigned int>(rawSize);
+	return m_archive->ReadWrite(c) && m_archive->ReadWrite(r) && m_archive->PerformReadWriteBytes(const_cast<unsigned char*>(compressed), compressedSize);
 }
 
 bool CVornicZLIBArchiver::ReadSizes(unsigned int& c, unsigned int& r)
@@ -283,63 +365,89 @@ bool CVornicZLIBArchiver::ReadBlock(CVornicBlockBytes& raw, bool& ok)
 
 bool CVornicZLIBArchiver::WriteVerticesTable(CVornicBasicVerticesTable* table)
 {
-	CVornicBlockBytes raw;
 	const unsigned long n = table != nullptr ? table->Size() : 0;
 	if (auto* packed = dynamic_cast<CVornicBasicFloatVerticesTable*>(table))
 	{
 		// The float form already holds the rounded values.
 		const std::vector<float>& values = packed->Packed();
-		raw.resize(values.size() * 4);
-		for (size_t i = 0; i < values.size(); ++i)
-			PutFloat(raw.data() + 4 * i, values[i]);
+		return WriteBlock(values.size() * 4, [&values, next = size_t(0)](unsigned char* slice, size_t room, const unsigned char*&) mutable {
+			const size_t count = room / 4;
+			for (size_t i = 0; i < count; ++i)
+				PutFloat(slice + 4 * i, values[next + i]);
+			next += count;
+			return count * 4;
+		});
 	}
-	else
-	{
-		raw.resize(static_cast<size_t>(n) * 12);
-		for (unsigned long i = 0; i < n; ++i)
+	return WriteBlock(static_cast<size_t>(n) * 12, [table, next = 0ul](unsigned char* slice, size_t room, const unsigned char*&) mutable {
+		const unsigned long count = static_cast<unsigned long>(room / 12);
+		for (unsigned long i = 0; i < count; ++i)
 		{
-			const CVornic3DVertex* v = table->At(i);
-			unsigned char* p = raw.data() + 12 * static_cast<size_t>(i);
+			const CVornic3DVertex* v = table->At(next + i);
+			unsigned char* p = slice + 12 * static_cast<size_t>(i);
 			PutFloat(p, static_cast<float>(v->X()));
 			PutFloat(p + 4, static_cast<float>(v->Y()));
 			PutFloat(p + 8, static_cast<float>(v->Z()));
 		}
-	}
-	return WriteBlock(raw);
+		next += count;
+		return static_cast<size_t>(count) * 12;
+	});
 }
 
 bool CVornicZLIBArchiver::WriteTextureCoordinatesTable(CVornicBasicTextureCoordinatesTable* table)
 {
-	CVornicBlockBytes raw;
 	const unsigned long n = table != nullptr ? table->Size() : 0;
-	raw.resize(static_cast<size_t>(n) * 8);
-	for (unsigned long i = 0; i < n; ++i)
-	{
-		const CVornicTextureCoordinate* t = table->At(i);
-		PutFloat(raw.data() + 8 * static_cast<size_t>(i), static_cast<float>(t->U()));
-		PutFloat(raw.data() + 8 * static_cast<size_t>(i) + 4, static_cast<float>(t->V()));
-	}
-	return WriteBlock(raw);
+	return WriteBlock(static_cast<size_t>(n) * 8, [table, next = 0ul](unsigned char* slice, size_t room, const unsigned char*&) mutable {
+		const unsigned long count = static_cast<unsigned long>(room / 8);
+		for (unsigned long i = 0; i < count; ++i)
+		{
+			const CVornicTextureCoordinate* t = table->At(next + i);
+			PutFloat(slice + 8 * static_cast<size_t>(i), static_cast<float>(t->U()));
+			PutFloat(slice + 8 * static_cast<size_t>(i) + 4, static_cast<float>(t->V()));
+		}
+		next += count;
+		return static_cast<size_t>(count) * 8;
+	});
 }
 
 bool CVornicZLIBArchiver::WritePolygonsTable(CVornicPolygonsTable* table)
 {
-	CVornicBlockBytes raw;
 	std::vector<CVornic3DPolygon*> empty;
 	std::vector<CVornic3DPolygon*>& polygons = table != nullptr ? table->Polygons() : empty;
 	std::vector<unsigned int> corners(polygons.size());
 	size_t total = 0;
 	for (size_t i = 0; i < polygons.size(); ++i)
 	{
-		corners[i] = polygons[i]->NumberOfCorners();
+		corners[i] = static_cast<unsigned int>(polygons[i]->Indices().size());
 		total += corners[i];
 	}
-	raw.resize(total * 4);
-	unsigned char* p = raw.data();
-	for (const CVornic3DPolygon* polygon : polygons)
-		for (unsigned int corner = 0; corner < polygon->NumberOfCorners(); ++corner, p += 4)
-			PutWord(p, polygon->VertexIndex(corner));
-	return WriteBlock(raw) && m_archive->PerformReadWriteInts(corners.data(), corners.size());
+	// Whole faces to a slice; a face of more corners than a slice holds is a piece of its own.
+	std::vector<unsigned char> large;
+	const bool written = WriteBlock(total * 4, [&polygons, &large, next = size_t(0)](unsigned char* slice, size_t room, const unsigned char*& piece) mutable {
+		size_t used = 0;
+		while (next < polygons.size())
+		{
+			const CVornicPolygonIndices& indices = polygons[next]->Indices();
+			const size_t bytes = indices.size() * 4;
+			unsigned char* to = slice + used;
+			if (used + bytes > room)
+			{
+				if (used > 0)
+					break;
+				large.resize(bytes);
+				to = large.data();
+				piece = to;
+			}
+			const unsigned int* index = indices.data();
+			for (size_t k = 0; k < indices.size(); ++k)
+				PutWord(to + 4 * k, index[k]);
+			used += bytes;
+			++next;
+			if (piece != slice)
+				break;
+		}
+		return used;
+	});
+	return written && m_archive->PerformReadWriteInts(corners.data(), corners.size());
 }
 
 bool CVornicZLIBArchiver::WriteByteBuffer(const unsigned char* data, unsigned int size)
@@ -350,7 +458,7 @@ bool CVornicZLIBArchiver::WriteByteBuffer(const unsigned char* data, unsigned in
 		unsigned int zero2 = 0;
 		return m_archive->ReadWrite(zero) && m_archive->ReadWrite(zero2);
 	}
-	return WriteBlock(CVornicBlockBytes(data, data + size));
+	return WriteBlock(data, size);
 }
 
 namespace

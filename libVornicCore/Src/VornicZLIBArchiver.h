@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -33,6 +35,9 @@ struct CVornicUninitializedAllocator : std::allocator<T>
 		::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
 	}
 };
+
+// Makes the next raw bytes of a block being written (see CVornicZLIBArchiver::WriteBlock).
+using CVornicBlockFill = std::function<size_t(unsigned char* slice, size_t room, const unsigned char*& piece)>;
 
 // The raw bytes of one block.
 using CVornicBlockBytes = std::vector<unsigned char, CVornicUninitializedAllocator<unsigned char>>;
@@ -76,7 +81,12 @@ public:
 	static constexpr unsigned int kMaxRawSize = 0x7FFFFFFFu;
 
 private:
-	bool WriteBlock(const CVornicBlockBytes& raw);
+	// C, R and the level-1 zlib stream of the raw bytes; false when zlib or the archive fails.
+	bool WriteBlock(const unsigned char* raw, size_t size);
+	// The same for a block of rawSize bytes that fill makes a slice at a time: it writes up to room
+	// bytes into the slice (or points piece at bytes of its own) and answers how many; 0 fails the
+	// write.
+	bool WriteBlock(size_t rawSize, const CVornicBlockFill& fill);
 	// Reads C, R and the stream; false when the sizes or the bytes cannot be read. ok tells
 	// whether the stream decompressed to exactly R bytes.
 	bool ReadBlock(CVornicBlockBytes& raw, bool& ok);

@@ -98,7 +98,11 @@ namespace UE::Net::Private
 	{
 		uint64 Flush = 0;
 		const FRepLayout* Layout = nullptr;
-		TArray<TArray<uint8>> Values;
+		// Every entry's serialized value, one after another in one block (so that an unchanged
+		// object is compared in a few cache lines), entry Index ending at ValueEnds[Index]; a delta
+		// struct's entry holds nothing.
+		TArray<uint8> Values;
+		TArray<int32> ValueEnds;
 		TArray<TMap<int32, int32>> DeltaProbes;
 		TArray<uint32> Revisions;
 		TArray<bool> CustomActive;
@@ -378,6 +382,9 @@ namespace UE::Net::Private
 		uint64 JoinedEpoch = 0;
 		TArray<uint32> PartsScratch;
 		FNetWriter Scratch;
+		// An object's values as SharedStateOf writes them, and where each ends.
+		FNetWriter ValuesScratch;
+		TArray<int32> EndsScratch;
 
 		UWorld* World() const { return Driver->GetWorld(); }
 
@@ -654,11 +661,11 @@ namespace UE::Net::Private
 			Shared.Flush = FlushSerial;
 			const FRepLayout& Layout = GetLayout(Object->GetClass());
 			const int32 Num = Layout.Entries.Num();
-			if (Shared.Layout != &Layout || Shared.Values.Num() != Num)
+			if (Shared.Layout != &Layout || Shared.ValueEnds.Num() != Num)
 			{
 				Shared.Layout = &Layout;
 				Shared.Values.Reset();
-				Shared.Values.SetNum(Num);
+				Shared.ValueEnds.Init(0, Num);
 				Shared.DeltaProbes.Reset();
 				Shared.DeltaProbes.SetNum(Num);
 				Shared.Revisions.Init(1, Num);
@@ -674,6 +681,12 @@ namespace UE::Net::Private
 			{
 				Component->PreReplication(Shared.Tracker);
 			}
+			// The values are written one after another and compared with the stored block as a
+			// whole: when it holds exactly the same bytes at the same ends, no value changed.
+			FNetWriter& Written = ValuesScratch;
+			Written.GetBytes().Reset();
+			TArray<int32>& Ends = EndsScratch;
+			Ends.Reset();
 			for (int32 Index = 0; Index < Num; ++Index)
 			{
 				const FRepEntry& Entry = Layout.Entries[Index];
@@ -686,32 +699,44 @@ namespace UE::Net::Private
 						++Shared.Revision;
 					}
 				}
-				Scratch.GetBytes().Reset();
-				bool bChanged = false;
 				if (const FStructProperty* Delta = DeltaStructOf(Entry.Property))
 				{
+					Scratch.GetBytes().Reset();
 					FDeltaStream Stream(&Scratch, nullptr, *this);
 					FNetDeltaSerializeInfo Info;
 					Info.bWriting = true;
 					Info.Stream = &Stream;
 					Info.ConnectionState = &Shared.DeltaProbes[Index];
-					bChanged = Delta->Struct->Ops->NetDeltaSerialize(Delta->ContainerPtrToValuePtr<void>(Object), Info);
+					if (Delta->Struct->Ops->NetDeltaSerialize(Delta->ContainerPtrToValuePtr<void>(Object), Info))
+					{
+						++Shared.Revisions[Index];
+						++Shared.Revision;
+					}
 				}
 				else
 				{
-					WriteProperty(Scratch, Entry.Property, Object, *this);
-					if (!Scratch.Holds(Shared.Values[Index]))
-					{
-						Shared.Values[Index] = Scratch.GetBytes();
-						bChanged = true;
-					}
+					WriteProperty(Written, Entry.Property, Object, *this);
 				}
-				if (bChanged)
+				Ends.Add(Written.Num());
+			}
+			if (Written.Holds(Shared.Values) && Ends == Shared.ValueEnds)
+			{
+				return Shared;
+			}
+			for (int32 Index = 0; Index < Num; ++Index)
+			{
+				const int32 Begin = Index > 0 ? Ends[Index - 1] : 0;
+				const int32 OldBegin = Index > 0 ? Shared.ValueEnds[Index - 1] : 0;
+				const int32 Size = Ends[Index] - Begin;
+				if (Size != Shared.ValueEnds[Index] - OldBegin ||
+					(Size > 0 && std::memcmp(Written.GetBytes().GetData() + Begin, Shared.Values.GetData() + OldBegin, size_t(Size)) != 0))
 				{
 					++Shared.Revisions[Index];
 					++Shared.Revision;
 				}
 			}
+			Shared.Values = Written.GetBytes();
+			Shared.ValueEnds = Ends;
 			return Shared;
 		}
 
@@ -768,7 +793,8 @@ namespace UE::Net::Private
 				else
 				{
 					Out.WriteU16(static_cast<uint16>(Index));
-					Out.Append(Shared.Values[Index]);
+					const int32 Begin = Index > 0 ? Shared.ValueEnds[Index - 1] : 0;
+					Out.GetBytes().Append(Shared.Values.GetData() + Begin, Shared.ValueEnds[Index] - Begin);
 				}
 				++Count;
 			}

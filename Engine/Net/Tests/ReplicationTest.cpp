@@ -203,6 +203,20 @@ TEST_F(NetReplicationTest, OnRepRunsOnlyWhenTheReceivedValueDiffers)
 	Session->Tick();
 	EXPECT_EQ(Copy->CounterNotifies, 1);
 	EXPECT_EQ(Copy->Counter, 3);
+
+	// Values that grow and shrink beside unchanged ones: each arrives as it is now.
+	Actor->Names = {TEXT("a much longer name than before"), TEXT("b")};
+	Session->Tick();
+	EXPECT_EQ(Copy->Names, Actor->Names);
+	EXPECT_EQ(Copy->CounterNotifies, 1);
+	Actor->Names.Reset();
+	Actor->Tag = FName(TEXT("Moved"));
+	Actor->Counter = 4;
+	Session->Tick();
+	EXPECT_TRUE(Copy->Names.IsEmpty());
+	EXPECT_EQ(Copy->Tag, FName(TEXT("Moved")));
+	EXPECT_EQ(Copy->Counter, 4);
+	EXPECT_EQ(Copy->CounterNotifies, 2);
 }
 
 TEST_F(NetReplicationTest, ActorReferenceResolvesWhenTheActorArrives)

@@ -163,6 +163,23 @@ bool FSQLitePreparedStatement::BindText(int32 InBindingIndex, const TCHAR* InVal
 		// An empty text needs neither a conversion nor a copy.
 		return sqlite3_bind_text64(Statement, InBindingIndex, "", 0, SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
 	}
+	// A short ASCII text (as most bound values are) is its own UTF-8: it is narrowed on the stack
+	// instead of into a string of its own, as sqlite copies it anyway.
+	constexpr int32 ShortText = 128;
+	if (InLen <= ShortText)
+	{
+		char Narrow[ShortText];
+		int32 Index = 0;
+		while (Index < InLen && InValue[Index] < 0x80)
+		{
+			Narrow[Index] = static_cast<char>(InValue[Index]);
+			++Index;
+		}
+		if (Index == InLen)
+		{
+			return sqlite3_bind_text64(Statement, InBindingIndex, Narrow, static_cast<sqlite3_uint64>(InLen), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+		}
+	}
 	const FTCHARToUTF8 Text(InValue, InLen);
 	return sqlite3_bind_text64(Statement, InBindingIndex, Text.Get(), static_cast<sqlite3_uint64>(Text.Length()),
 		SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;

@@ -209,6 +209,26 @@ TEST_F(SQLiteDatabaseTest, EveryValueKindRoundTrips)
 	EXPECT_EQ(Select.GetColumnNames().Num(), 16);
 	EXPECT_EQ(Select.GetColumnNames()[7], FString(TEXT("s")));
 	EXPECT_EQ(Select.Step(), EStep::Done);
+
+	// Texts of every length around the short ones narrowed in place, plain and with a character
+	// beyond ASCII at their end, are stored as their UTF-8.
+	FSQLitePreparedStatement Echo = Db.PrepareStatement(TEXT("SELECT ?1, length(CAST(?1 AS BLOB))"));
+	for (const int32 Length : {1, 127, 128, 129, 400})
+	{
+		for (const FString& Last : {FString(TEXT("z")), FString(TEXT("\u00e9"))})
+		{
+			const FString Text = FString::ChrN(Length - 1, TEXT('a')) + Last;
+			ASSERT_TRUE(Echo.SetBindingValueByIndex(1, Text));
+			ASSERT_EQ(Echo.Step(), EStep::Row);
+			FString Read;
+			int64 Bytes = 0;
+			EXPECT_TRUE(Echo.GetColumnValueByIndex(0, Read));
+			EXPECT_TRUE(Echo.GetColumnValueByIndex(1, Bytes));
+			EXPECT_EQ(Read, Text) << Length;
+			EXPECT_EQ(Bytes, Length + (Last == TEXT("z") ? 0 : 1)) << Length;
+			Echo.Reset();
+		}
+	}
 }
 
 TEST_F(SQLiteDatabaseTest, QuotesAndWildcardsAreDataNotSql)

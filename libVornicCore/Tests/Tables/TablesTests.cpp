@@ -285,6 +285,60 @@ TEST_F(DocumentFixture, LargePolygonBlocksComeBackFaceForFace)
 	}
 }
 
+// A block's compressed bytes, made a slice at a time, are exactly zlib's one level-1 stream of
+// its raw bytes: for tables of many slices in both vertex forms, and for faces across the slices'
+// ends, one of them more than a slice long.
+TEST_F(DocumentFixture, LargeBlocksAreZlibsStreamOfTheirRawBytes)
+{
+	const auto expectOneStream = [](const std::vector<uint8_t>& bytes, size_t rawSize, const char* what) {
+		uint32_t c = 0;
+		uint32_t r = 0;
+		const std::vector<uint8_t> raw = RawOfBlock(bytes, c, r);
+		EXPECT_EQ(r, rawSize) << what;
+		std::vector<uint8_t> zlibStream(compressBound(static_cast<uLong>(raw.size())));
+		uLongf zlibSize = zlibStream.size();
+		ASSERT_EQ(compress2(zlibStream.data(), &zlibSize, raw.data(), static_cast<uLong>(raw.size()), 1), Z_OK);
+		zlibStream.resize(zlibSize);
+		EXPECT_EQ(c, zlibSize) << what;
+		EXPECT_TRUE(std::equal(zlibStream.begin(), zlibStream.end(), bytes.begin() + 8)) << what;
+	};
+	CVornicBasicVerticesTable objects;
+	CVornicBasicFloatVerticesTable packed;
+	for (int i = 0; i < 30000; ++i)
+	{
+		const CVornic3DVertex v(i * 0.25, (i % 97) * -1.5, (i * 7919 % 1000) * 1e-3);
+		objects.PushBack(new CVornic3DVertex(v));
+		packed.PushBack(new CVornic3DVertex(v));
+	}
+	for (CVornicBasicVerticesTable* table : {&objects, static_cast<CVornicBasicVerticesTable*>(&packed)})
+	{
+		MemoryArchive out(false);
+		ASSERT_TRUE(CVornicZLIBArchiver(&out).WriteVerticesTable(table));
+		expectOneStream(out.Bytes(), 30000 * 12, table == &objects ? "vertex objects" : "packed vertices");
+	}
+
+	CVornicPolygonsTable* faces = CVornicPolygonsTable::Create(m_doc);
+	std::vector<uint8_t> mixed = MixedFacesBlock(faces, 0u);
+	size_t corners = 0;
+	for (const CVornic3DPolygon* face : faces->Polygons())
+		corners += face->NumberOfCorners();
+	expectOneStream(mixed, corners * 4, "mixed faces");
+	std::vector<int> longFace(20000);
+	for (size_t k = 0; k < longFace.size(); ++k)
+		longFace[k] = static_cast<int>(k * 31 % 5000);
+	faces->AddPolygon(longFace.data(), static_cast<int>(longFace.size()));
+	faces->AddPolygon(1, 2, 3);
+	MemoryArchive out(false);
+	ASSERT_TRUE(CVornicZLIBArchiver(&out).WritePolygonsTable(faces));
+	expectOneStream(out.Bytes(), (corners + longFace.size() + 3) * 4, "a face longer than a slice");
+	MemoryArchive in(true, out.Bytes());
+	std::vector<CVornic3DPolygon*> back;
+	ASSERT_TRUE(CVornicZLIBArchiver(&in).ReadPolygonsFromArchive(back));
+	EXPECT_TRUE(Corners(back) == Corners(faces->Polygons()));
+	for (CVornic3DPolygon* p : back)
+		delete p;
+}
+
 TEST_F(DocumentFixture, DamagedPolygonBlocksLeaveTheTableAsItWas)
 {
 	// A block that does not inflate to exactly its stated size with a matching sum adds no face

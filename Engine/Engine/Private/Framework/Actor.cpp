@@ -1376,7 +1376,9 @@ bool AActor::ReplicateSubobjects(UActorChannel* Channel, FOutBunch* Bunch, FRepl
 	}
 	for (UActorComponent* Component : OwnedComponentsInOrder)
 	{
-		if (IsValid(Component) && Component->GetIsReplicated())
+		// Most components do not replicate: their flag is read before the object's liveness is
+		// looked up.
+		if (Component != nullptr && Component->GetIsReplicated() && IsValid(Component))
 		{
 			bWroteSomething |= Channel->ReplicateSubobject(Component, *Bunch, *RepFlags);
 			bWroteSomething |= Component->ReplicateSubobjects(Channel, Bunch, RepFlags);

@@ -787,6 +787,29 @@ TEST_F(SettingsDatabaseTables, CachedStatementsNestRebindAndCloseWithTheConnecti
 		EXPECT_EQ(Read, FString(Title));
 	}
 
+	// Texts written over each other at one address, and more texts than one set of remembered
+	// addresses holds (64 KiB apart, so that they share a set), each run as the text it is now.
+	std::vector<TCHAR> Buffer(6 * 32768 + 64, 0);
+	const auto Put = [&Buffer](size_t At, const TCHAR* Text) {
+		std::copy(Text, Text + std::char_traits<TCHAR>::length(Text) + 1, Buffer.begin() + At);
+		return Buffer.data() + At;
+	};
+	const auto Count = [this](const TCHAR* Sql) {
+		int64 Value = -1;
+		DbQuery(Db, Sql, {}, [&Value](const FSQLitePreparedStatement& Row) { Row.GetColumnValueByIndex(0, Value); });
+		return Value;
+	};
+	for (size_t Text = 0; Text < 6; ++Text)
+	{
+		const FString Sql = FString::Printf(TEXT("SELECT count(*) + %d FROM content"), int32(Text) * 10);
+		EXPECT_EQ(Count(Put(Text * 32768, *Sql)), 2 + int64(Text) * 10);
+	}
+	EXPECT_EQ(Count(Put(0, TEXT("SELECT count(*) FROM content WHERE guid = 'g-a'"))), 1);
+	EXPECT_EQ(Count(Put(0, TEXT("SELECT 7"))), 7) << "a shorter text at the same address";
+	EXPECT_EQ(Count(Put(0, TEXT("SELECT 70"))), 70) << "a longer text at the same address";
+	EXPECT_EQ(Count(Buffer.data() + 5 * 32768), 52);
+	EXPECT_EQ(Count(Buffer.data() + 32768), 12);
+
 	const FString File = Db.GetFilename();
 	Db.Shutdown();
 	FSQLiteDatabase Other;

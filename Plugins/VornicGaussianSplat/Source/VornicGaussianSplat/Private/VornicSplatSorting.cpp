@@ -28,6 +28,14 @@ namespace
 		int32 Chunk;
 	};
 
+	// A float's bit pattern mapped so that unsigned order is the order of the values.
+	FORCEINLINE uint32 OrderedBits(float Value)
+	{
+		uint32 Bits;
+		std::memcpy(&Bits, &Value, 4);
+		return (Bits & 0x80000000u) ? ~Bits : (Bits | 0x80000000u);
+	}
+
 	bool SameMatrix(const FMatrix& A, const FMatrix& B)
 	{
 		for (int32 Row = 0; Row < 4; ++Row)
@@ -58,9 +66,7 @@ bool FVornicSplatFrustum::IntersectsSphere(const FVector& Center, double Radius)
 
 uint32 VornicSplatSort::DepthKey32(float Depth)
 {
-	uint32 Bits;
-	std::memcpy(&Bits, &Depth, 4);
-	return (Bits & 0x80000000u) ? ~Bits : (Bits | 0x80000000u);
+	return OrderedBits(Depth);
 }
 
 FVornicSplatSortSettings VornicSplatSort::SettingsFor(EVornicSplatPlatform Platform)
@@ -152,7 +158,14 @@ void VornicSplatSort::SortSplats(const FVornicSplatSortState& State, const FMatr
 			Visible.Add({FVector::Dist(ViewOrigin, Center), Chunk});
 		}
 	}
-	Visible.Sort([](const FNearChunk& A, const FNearChunk& B) { return A.Distance < B.Distance; });
+	// Nearest first, by the distances' single-precision keys (equal keys keep chunk order).
+	TArray<uint64> Nearest;
+	Nearest.SetNumUninitialized(Visible.Num());
+	for (int32 Index = 0; Index < Visible.Num(); ++Index)
+	{
+		Nearest[Index] = uint64(OrderedBits(float(Visible[Index].Distance))) << 32 | uint32(Index);
+	}
+	VornicSplatRadix::SortPairsByKey(Nearest, 32);
 
 	const int32 NumPositions = State.CpuPositions.Num();
 	const bool bThin = Settings.Budget > 0 && Settings.MaxStride > 1;
@@ -162,20 +175,27 @@ void VornicSplatSort::SortSplats(const FVornicSplatSortState& State, const FMatr
 		FVector::DotProduct(ViewDir, FVector(LocalToWorld.M[1][0], LocalToWorld.M[1][1], LocalToWorld.M[1][2])),
 		FVector::DotProduct(ViewDir, FVector(LocalToWorld.M[2][0], LocalToWorld.M[2][1], LocalToWorld.M[2][2])));
 	const double Offset = FVector::DotProduct(ViewDir, FVector(LocalToWorld.M[3][0], LocalToWorld.M[3][1], LocalToWorld.M[3][2]) - ViewOrigin);
-	// The stride of every visible chunk, nearest first, from the count kept before it.
+	// The stride of every visible chunk, nearest first, from the count kept before it, which is
+	// also the first place of its entries.
 	struct FRun
 	{
 		int32 First;
 		int32 End;
 		int32 Stride;
 		uint32 Code;
+		int32 Place;
 	};
 	TArray<FRun> Runs;
 	Runs.Reserve(Visible.Num());
+	// The runs are keyed in the order of their chunks, so that the positions are read front to
+	// back; each run's entries still go to their nearest-first place.
+	TArray<int32> RunOfChunk;
+	RunOfChunk.Init(-1, State.Chunks.Num());
 	int64 Kept = 0;
-	for (const FNearChunk& Near : Visible)
+	for (const uint64 Pair : Nearest)
 	{
-		FRun Run{Near.Chunk * FVornicSplatCloud::ChunkSize, 0, 1, 0};
+		const FNearChunk& Near = Visible[int32(uint32(Pair))];
+		FRun Run{Near.Chunk * FVornicSplatCloud::ChunkSize, 0, 1, 0, int32(Kept)};
 		Run.End = FMath::Min(Run.First + State.Chunks[Near.Chunk].Count, NumPositions);
 		if (bThin)
 		{
@@ -191,30 +211,39 @@ void VornicSplatSort::SortSplats(const FVornicSplatSortState& State, const FMatr
 		if (Run.End > Run.First)
 		{
 			Kept += (Run.End - Run.First + Run.Stride - 1) / Run.Stride;
-			Runs.Add(Run);
+			RunOfChunk[Near.Chunk] = Runs.Add(Run);
 		}
 	}
-	// Each entry beside its 16-bit depth key.
-	TArray<uint64> Pairs;
+	// Each entry beside its 16-bit depth key, both key bytes counted as they are made.
+	TArray<uint64>& Pairs = State.SortPairs;
+	// Reset keeps the block when it is large enough and copies nothing when it is not.
+	Pairs.Reset(int32(Kept));
 	Pairs.SetNumUninitialized(int32(Kept));
-	uint64* Out = Pairs.GetData();
+	VornicSplatRadix::FKey16Counts Counts;
 	const FVector3f* Positions = State.CpuPositions.GetData();
-	for (const FRun& Run : Runs)
+	for (const int32 RunIndex : RunOfChunk)
 	{
+		if (RunIndex < 0)
+		{
+			continue;
+		}
+		const FRun& Run = Runs[RunIndex];
+		const uint32 Code = Run.Code << 24;
+		uint64* Out = Pairs.GetData() + Run.Place;
 		for (int32 Index = Run.First; Index < Run.End; Index += Run.Stride)
 		{
 			const FVector3f& P = Positions[Index];
 			const float Depth = float(Along.X * P.X + Along.Y * P.Y + Along.Z * P.Z + Offset);
-			*Out++ = uint64(DepthKey32(Depth) >> 16) << 32 | (Run.Code << 24 | uint32(Index));
+			const uint32 Key = OrderedBits(Depth) >> 16;
+			Counts.Add(Key);
+			*Out++ = uint64(Key) << 32 | Code | uint32(Index);
 		}
 	}
-	VornicSplatRadix::SortPairsByKey(Pairs, 16);
 	// Farthest first.
+	State.SortScratch.Reset(Pairs.Num());
+	State.SortScratch.SetNumUninitialized(Pairs.Num());
 	OutOrder.SetNumUninitialized(Pairs.Num());
-	for (int32 Entry = 0; Entry < Pairs.Num(); ++Entry)
-	{
-		OutOrder[Entry] = uint32(Pairs[Pairs.Num() - 1 - Entry]);
-	}
+	VornicSplatRadix::SortKey16FarToNear(Pairs.GetData(), Pairs.Num(), Counts, State.SortScratch.GetData(), OutOrder.GetData());
 }
 
 bool VornicSplatSort::TakeSortResult(FVornicSplatSortState& State)

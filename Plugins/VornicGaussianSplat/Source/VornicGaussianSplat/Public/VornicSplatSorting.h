@@ -51,6 +51,10 @@ struct VORNICGAUSSIANSPLAT_API FVornicSplatSortState
 	bool bHasSortView = false;
 	// The per-splat order in use (the last non-empty result), farthest first.
 	TArray<uint32> Order;
+	// The sort task's working pairs, kept from one sort to the next (one task at a time uses them)
+	// so that a sort does not fault in fresh pages for them.
+	mutable TArray<uint64> SortPairs;
+	mutable TArray<uint64> SortScratch;
 };
 
 namespace VornicSplatSort

@@ -1,8 +1,10 @@
 // Splat ordering: the worker sort's culling, nearest-first thinning and back-to-front order; when a
 // view asks for a new sort; how long an order stays in use; and the chunk order with its cap.
+#include "VornicSplatRadixSort.h"
 #include "VornicSplatSorting.h"
 
 #include "HAL/IConsoleManager.h"
+#include "Math/RandomStream.h"
 #include "Math/TranslationMatrix.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,109 @@ TEST(SplatSorting, FarChunksThinInQuarterStepsOfTheBudgetAndTheOrderRunsFarToNea
 		Settings.MaxStride = Stride;
 		VornicSplatSort::SortSplats(*State, FMatrix::Identity, FVector::ZeroVector, ViewForward, Everything, Settings, Order);
 		EXPECT_EQ(Order.Num(), 9000 * 64);
+	}
+}
+
+TEST(SplatSorting, ChunksLaidOutInAnyOrderSortAsWhenLaidOutNearestFirst)
+{
+	// The same 2,000 chunks (at distinct distances, their splats spread so that keys repeat across
+	// chunks) laid out nearest first, and in a shuffled order of slots.
+	constexpr int32 NumChunks = 2000;
+	const auto InOrder = MakeShared<FVornicSplatSortState, ESPMode::ThreadSafe>();
+	const auto Shuffled = MakeShared<FVornicSplatSortState, ESPMode::ThreadSafe>();
+	TArray<int32> SlotOf;
+	for (int32 Chunk = 0; Chunk < NumChunks; ++Chunk)
+	{
+		SlotOf.Add(Chunk);
+	}
+	FRandomStream Random(11);
+	for (int32 Index = NumChunks - 1; Index > 0; --Index)
+	{
+		Swap(SlotOf[Index], SlotOf[Random.RandRange(0, Index)]);
+	}
+	TArray<FVector3f> Positions;
+	for (int32 Splat = 0; Splat < NumChunks * 64; ++Splat)
+	{
+		Positions.Add(FVector3f(Random.FRandRange(-40.f, 40.f), Random.FRandRange(-1.f, 1.f), Random.FRandRange(-1.f, 1.f)));
+	}
+	for (const auto& State : {InOrder, Shuffled})
+	{
+		State->Chunks.SetNum(NumChunks);
+		State->CpuPositions.SetNum(NumChunks * 64);
+		State->NumSplats = NumChunks * 64;
+	}
+	for (int32 Chunk = 0; Chunk < NumChunks; ++Chunk)
+	{
+		FVornicSplatChunk Info;
+		Info.Center = FVector3f(300.0f + 0.5f * float(Chunk), 0.0f, 0.0f);
+		Info.Radius = 40.0f;
+		Info.Count = 64;
+		InOrder->Chunks[Chunk] = Info;
+		Shuffled->Chunks[SlotOf[Chunk]] = Info;
+		for (int32 Splat = 0; Splat < 64; ++Splat)
+		{
+			const FVector3f Position = Info.Center + Positions[Chunk * 64 + Splat];
+			InOrder->CpuPositions[Chunk * 64 + Splat] = Position;
+			Shuffled->CpuPositions[SlotOf[Chunk] * 64 + Splat] = Position;
+		}
+	}
+	FVornicSplatSortSettings Settings;
+	for (const int32 Budget : {0, 40000})
+	{
+		Settings.Budget = Budget;
+		Settings.MaxStride = 8;
+		TArray<uint32> Expected;
+		TArray<uint32> Order;
+		VornicSplatSort::SortSplats(*InOrder, FMatrix::Identity, FVector::ZeroVector, ViewForward, Everything, Settings, Expected);
+		VornicSplatSort::SortSplats(*Shuffled, FMatrix::Identity, FVector::ZeroVector, ViewForward, Everything, Settings, Order);
+		ASSERT_EQ(Order.Num(), Expected.Num());
+		for (uint32& Entry : Order)
+		{
+			const uint32 Slot = Entry & VornicSplatSort::IndexMask;
+			const int32 Chunk = SlotOf.IndexOfByKey(int32(Slot / 64));
+			Entry = (Entry & ~VornicSplatSort::IndexMask) | (uint32(Chunk * 64) + Slot % 64);
+		}
+		EXPECT_EQ(Order, Expected) << "budget " << Budget;
+	}
+}
+
+TEST(SplatSorting, TheFarToNearPassesGiveTheRadixSortsValuesReadFromTheBack)
+{
+	// Keys spread over both bytes, sharing their low or their high byte, all equal, and few pairs.
+	const TArray<TPair<int32, TFunction<uint32(FRandomStream&)>>> Cases{
+		{50000, [](FRandomStream& R) { return uint32(R.RandRange(0, 0xFFFF)); }},
+		{50000, [](FRandomStream& R) { return uint32(R.RandRange(0, 0xFF)) << 8 | 0x5A; }},
+		{50000, [](FRandomStream& R) { return 0xA500u | uint32(R.RandRange(0, 0xFF)); }},
+		{50000, [](FRandomStream&) { return 0x1234u; }},
+		{1, [](FRandomStream& R) { return uint32(R.RandRange(0, 0xFFFF)); }},
+		{0, [](FRandomStream&) { return 0u; }},
+	};
+	FRandomStream Random(3);
+	for (int32 Case = 0; Case < Cases.Num(); ++Case)
+	{
+		TArray<uint64> Pairs;
+		VornicSplatRadix::FKey16Counts Counts;
+		for (int32 Index = 0; Index < Cases[Case].Key; ++Index)
+		{
+			const uint32 Key = Cases[Case].Value(Random);
+			Counts.Add(Key);
+			Pairs.Add(uint64(Key) << 32 | uint32(Index));
+		}
+		const TArray<uint64> Given = Pairs;
+		TArray<uint64> Scratch;
+		Scratch.SetNumUninitialized(Pairs.Num());
+		TArray<uint32> Values;
+		Values.SetNumUninitialized(Pairs.Num());
+		VornicSplatRadix::SortKey16FarToNear(Pairs.GetData(), Pairs.Num(), Counts, Scratch.GetData(), Values.GetData());
+		EXPECT_EQ(Pairs, Given) << "case " << Case;
+		TArray<uint64> Sorted = Pairs;
+		VornicSplatRadix::SortPairsByKey(Sorted, 16);
+		TArray<uint32> Expected;
+		for (int32 Index = Sorted.Num() - 1; Index >= 0; --Index)
+		{
+			Expected.Add(uint32(Sorted[Index]));
+		}
+		EXPECT_EQ(Values, Expected) << "case " << Case;
 	}
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <map>
@@ -108,31 +109,114 @@ FDbStatementCache::~FDbStatementCache()
 
 namespace
 {
-size_t DbStatementRecentIndex(const TCHAR* Sql, size_t Count)
+size_t DbStatementRecentSet(const TCHAR* Sql, size_t Count)
 {
-	return (reinterpret_cast<uintptr_t>(Sql) >> 4) % Count;
+	const uintptr_t Address = reinterpret_cast<uintptr_t>(Sql);
+	return ((Address >> 4) ^ (Address >> 12)) % Count;
 }
-} // namespace
 
-FDbStatementCache::FSlots::value_type* FDbStatementCache::FindRecent(const TCHAR* Sql) const
+// The segments of this library that are not writable. Its string literals lie there and never
+// change while it is loaded (which it is while its code runs), so such a text's address alone
+// names it; any other text may be replaced by another at the same address.
+class FDbOwnReadOnlyData
 {
-	const FRecent& Entry = Recent[DbStatementRecentIndex(Sql, RecentCount)];
-	if (Entry.Sql != Sql || !Entry.Entry)
+public:
+	FDbOwnReadOnlyData() { dl_iterate_phdr(&FDbOwnReadOnlyData::Visit, this); }
+
+	bool Holds(const TCHAR* Text) const
 	{
-		return nullptr;
+		const uintptr_t Address = reinterpret_cast<uintptr_t>(Text);
+		for (const auto& [Begin, End] : Ranges)
+		{
+			if (Address >= Begin && Address < End)
+			{
+				return true;
+			}
+		}
+		return false;
 	}
-	// Another text may have come to the same address: the whole text must match, read no further
-	// than its first difference (its end included).
-	const std::basic_string<TCHAR>& Key = Entry.Entry->first;
+
+private:
+	static int Visit(dl_phdr_info* Info, size_t, void* Data)
+	{
+		FDbOwnReadOnlyData& Self = *static_cast<FDbOwnReadOnlyData*>(Data);
+		const uintptr_t Own = reinterpret_cast<uintptr_t>(&FDbOwnReadOnlyData::Visit);
+		std::vector<std::pair<uintptr_t, uintptr_t>> Fixed;
+		bool bOwn = false;
+		for (int Index = 0; Index < Info->dlpi_phnum; ++Index)
+		{
+			const ElfW(Phdr)& Segment = Info->dlpi_phdr[Index];
+			if (Segment.p_type != PT_LOAD)
+			{
+				continue;
+			}
+			const uintptr_t Begin = Info->dlpi_addr + Segment.p_vaddr;
+			const uintptr_t End = Begin + Segment.p_memsz;
+			bOwn = bOwn || (Own >= Begin && Own < End);
+			if (!(Segment.p_flags & PF_W))
+			{
+				Fixed.emplace_back(Begin, End);
+			}
+		}
+		if (!bOwn)
+		{
+			return 0;
+		}
+		Self.Ranges = std::move(Fixed);
+		return 1;
+	}
+
+	std::vector<std::pair<uintptr_t, uintptr_t>> Ranges;
+};
+
+// Whether the text at a remembered address is still Key, the text found there before: at once for
+// a literal of this library, else read no further than its first difference (its end included).
+bool DbStillSameText(const TCHAR* Sql, const std::basic_string<TCHAR>& Key)
+{
+	static const FDbOwnReadOnlyData OwnReadOnlyData;
+	if (OwnReadOnlyData.Holds(Sql))
+	{
+		return true;
+	}
 	const size_t Length = Key.size();
 	for (size_t Index = 0; Index < Length; ++Index)
 	{
 		if (Sql[Index] != Key[Index])
 		{
-			return nullptr;
+			return false;
 		}
 	}
-	return Sql[Length] == 0 ? Entry.Entry : nullptr;
+	return Sql[Length] == 0;
+}
+} // namespace
+
+FDbStatementCache::FSlots::value_type* FDbStatementCache::FindRecent(const TCHAR* Sql) const
+{
+	for (const FRecent& Entry : Recent[DbStatementRecentSet(Sql, RecentSets)])
+	{
+		if (Entry.Sql == Sql && Entry.Entry)
+		{
+			return DbStillSameText(Sql, Entry.Entry->first) ? Entry.Entry : nullptr;
+		}
+	}
+	return nullptr;
+}
+
+void FDbStatementCache::RememberRecent(const TCHAR* Sql, FSlots::value_type* Entry)
+{
+	// The address's own entry, or else the set's least recent one, makes way; the others move
+	// down one place.
+	FRecent (&Set)[RecentWays] = Recent[DbStatementRecentSet(Sql, RecentSets)];
+	size_t Way = 0;
+	while (Way + 1 < RecentWays && Set[Way].Sql != Sql)
+	{
+		++Way;
+	}
+	for (; Way > 0; --Way)
+	{
+		Set[Way] = Set[Way - 1];
+	}
+	Set[0] = FRecent{Sql, Entry};
 }
 
 FDbStatementCache::FTaken FDbStatementCache::Take(FSQLiteDatabase& Db, const TCHAR* Sql)
@@ -154,7 +238,7 @@ FDbStatementCache::FTaken FDbStatementCache::Take(FSQLiteDatabase& Db, const TCH
 			{
 				// Entries stay where they are until the cache is cleared.
 				Found = &*It;
-				Recent[DbStatementRecentIndex(Sql, RecentCount)] = FRecent{Sql, Found};
+				RememberRecent(Sql, Found);
 			}
 		}
 		if (Found)
@@ -197,9 +281,12 @@ void FDbStatementCache::Clear()
 {
 	FScopeLock Guard(&Lock);
 	Slots.clear();
-	for (FRecent& Entry : Recent)
+	for (FRecent (&Set)[RecentWays] : Recent)
 	{
-		Entry = FRecent();
+		for (FRecent& Entry : Set)
+		{
+			Entry = FRecent();
+		}
 	}
 	Held = 0;
 	++Generation;

@@ -84,19 +84,23 @@ private:
 		size_t operator()(std::basic_string_view<TCHAR> Text) const;
 	};
 	using FSlots = std::unordered_map<std::basic_string<TCHAR>, FSlot, FTextHash, std::equal_to<>>;
-	// Texts are mostly the same literals again: the entry last found for a text's address is tried
-	// first (its whole text compared), before the text is measured and hashed.
+	// Texts are mostly the same literals again: the entries last found for texts' addresses are
+	// tried first (the whole text compared), before the text is measured and hashed. An address has
+	// a set of RecentWays entries, most recent first, so that the few statements run together keep
+	// their places even when their addresses fall into one set.
 	struct FRecent
 	{
 		const TCHAR* Sql = nullptr;
 		FSlots::value_type* Entry = nullptr;
 	};
-	static constexpr size_t RecentCount = 64;
+	static constexpr size_t RecentWays = 4;
+	static constexpr size_t RecentSets = 16;
 	FSlots::value_type* FindRecent(const TCHAR* Sql) const;
+	void RememberRecent(const TCHAR* Sql, FSlots::value_type* Entry);
 
 	FCriticalSection Lock;
 	FSlots Slots;
-	FRecent Recent[RecentCount];
+	FRecent Recent[RecentSets][RecentWays];
 	size_t Held = 0;
 	// Changes at Clear, so that a statement taken before it is not given back into the new cache.
 	uint64 Generation = 1;
