@@ -488,7 +488,9 @@ void UVornicCollabSceneSession::NoteHeldMove(const FString& NodeId, const TCHAR*
 	(void)Why;
 	const UVornicRoomClock* Clock = GetRoomClock();
 	const FString Key = NodeId.ToLower();
-	if (!Clock || Key.IsEmpty() || LastRoomMove.Contains(Key))
+	const FRemoteHold* Hold = Key.IsEmpty() ? nullptr : RemoteHolds.Find(Key);
+	// A peer's grab or hand hold, moved by this machine's own logic (not by room data or a rest pose).
+	if (!Clock || Clock->Mode == UVornicRoomClock::Solo || !Hold || Hold->bSceneBuild || RoomXfDepth > 0 || bApplyingRestPoses || LastRoomMove.Contains(Key))
 	{
 		return;
 	}
@@ -496,6 +498,8 @@ void UVornicCollabSceneSession::NoteHeldMove(const FString& NodeId, const TCHAR*
 	if (const TOptional<UVornicRoomClock::FLogicPoint> Point = Clock->GetLogicPoint())
 	{
 		LastRoomMove.Add(Key, *Point);
+		// A glide towards the holder's older target would move the node back.
+		Glides.Remove(Key);
 	}
 }
 

@@ -708,6 +708,11 @@ public:
 	void ApplySceneBuildTarget(const TSharedRef<FJsonObject>& Ev, int32 From);
 	// The node a peer moves with its scene-building gizmo, or null.
 	AVornicTransformNode* GetPeerSceneBuildTarget(int32 PeerId) const;
+	// A peer took Node: this user's scene-building gizmo lets go of it (or of the node below it that
+	// it moves), and the release reaches the room.
+	void YieldSceneBuildTo(AVornicTransformNode* Node);
+	// The local gizmo lets go when it moves Node or a node below it; true when it did.
+	bool ReleaseLocalSceneBuild(const AVornicTransformNode* Node);
 	TSet<FString> SceneBuildMoving;
 	// The local user's mixed-reality alignment is done: marked, told to the room, all users checked.
 	void NotifyMRSynced();
