@@ -515,6 +515,8 @@ void UVornicCollabSceneSession::HandleDenied(const TSharedRef<FJsonObject>& Mess
 	{
 		return;
 	}
+	// A refusal ends the scene with its own message, also on a machine that had left already.
+	bLeft = false;
 	LeaveEndedScene(EVornicCollabEndReason::RoomFull);
 }
 
@@ -568,13 +570,14 @@ void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Messa
 	}
 }
 
-void UVornicCollabSceneSession::LeaveSession()
+void UVornicCollabSceneSession::LeaveSession(EVornicCollabEndReason Reason)
 {
 	if (bLeft)
 	{
 		return;
 	}
 	bLeft = true;
+	EndReason = Reason;
 	if (UVornicGameInstance* GameInstance = GetWorld() ? Cast<UVornicGameInstance>(GetWorld()->GetGameInstance()) : nullptr)
 	{
 		if (UVornicUIManager* UI = GameInstance->GetUIManager())
@@ -584,7 +587,7 @@ void UVornicCollabSceneSession::LeaveSession()
 	}
 	if (UVornicCollabManager* Collab = UVornicCollabManager::Get(this))
 	{
-		Collab->HandleSceneEnded(EndReason);
+		Collab->HandleSceneEnded(Reason);
 	}
 	FailAwaitedResults();
 }
@@ -618,8 +621,7 @@ void UVornicCollabSceneSession::ApplyEnd(const FJsonObject& Ev)
 
 void UVornicCollabSceneSession::LeaveEndedScene(EVornicCollabEndReason Reason)
 {
-	EndReason = Reason;
-	LeaveSession();
+	LeaveSession(Reason);
 	FVornicxAPI::Get().ShutDownxAPI();
 	if (UVornicGameInstance* GameInstance = GetWorld() ? Cast<UVornicGameInstance>(GetWorld()->GetGameInstance()) : nullptr)
 	{

@@ -458,8 +458,8 @@ TEST_F(RoomPeers, ASnapshotCarriesTheGrabClaimsAndKeepsRowsOfSequencesNotYetHere
 }
 
 // A scene whose launch a newer launch replaced before the scene started does not join the room; the
-// current launch's scene does. Going away, only the current launch's scene leaves the lobby: the old
-// world of a replaced launch leaves the newer launch and the lobby alone.
+// current launch's scene does. Going away, only the current launch's scene leaves the room and the
+// lobby: the old world of a replaced launch leaves the newer launch and the lobby alone.
 TEST(RoomHostPerson, ASceneOfAReplacedLaunchNeitherConnectsNorLeavesTheLobby)
 {
 	FTestWorld Engine{ViewerInstance()};
@@ -482,5 +482,6 @@ TEST(RoomHostPerson, ASceneOfAReplacedLaunchNeitherConnectsNorLeavesTheLobby)
 		Ada.Machine.World->DestroyWorld(false);
 		Ada.Machine.World = nullptr;
 		EXPECT_EQ(Manager->CurrentLaunch.IsSet(), bReplaced) << (bReplaced ? "replaced" : "current");
+		EXPECT_EQ(Manager->IsInLobby(), bReplaced) << (bReplaced ? "replaced" : "current");
 	}
 }
