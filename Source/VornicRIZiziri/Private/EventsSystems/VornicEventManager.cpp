@@ -533,7 +533,9 @@ void AVornicEventManager::TripUserZone(const FString& Key, AVornicController* Co
 	{
 		return;
 	}
-	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
+	// A peer's stand-in tripping a zone here is that peer's own to tell the room.
+	UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this);
+	if (Session && !(IsValid(Controller) && Controller->IsCollabProxy()))
 	{
 		Session->SendUserZone(Key);
 	}

@@ -122,15 +122,20 @@ TArray<FString> UVornicCollabSceneSession::TapChain(const AVornicTransformNode* 
 	{
 		return Chain;
 	}
-	// Bounded walk: a parent cycle cannot hold it.
-	for (int32 Depth = 0; IsValid(Node) && Depth < 256; ++Depth)
+	// The tapped node and its ancestors by their room GUIDs, innermost first; nodes the room has no
+	// name for (document nodes, unregistered nodes of other packages) are left out. Bounded walk: a
+	// parent cycle cannot hold it.
+	for (int32 Depth = 0; IsValid(Node) && Depth < 256; ++Depth, Node = Node->GetParentNode())
 	{
-		Chain.Add(Node->GetEntityGuid().ToString());
-		if (Node->IsA<AVornicDocumentNode>())
+		if (Node->IsActorBeingDestroyed() || Node->IsA<AVornicDocumentNode>())
 		{
-			break;
+			continue;
 		}
-		Node = Node->GetParentNode();
+		const FString Id = NodeGuid(Node);
+		if (!Id.IsEmpty())
+		{
+			Chain.Add(Id);
+		}
 	}
 	return Chain;
 }

@@ -10,6 +10,7 @@
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
 #include "Data/VornicData.h"
+#include "Data/VornicTransform.h"
 #include "Engine/World.h"
 #include "Collab/VornicCollab.h"
 #include "Managers/VornicCollabWaitCube.h"
@@ -66,6 +67,8 @@ void UVornicCollabSceneSession::NotifyCatalogWait(AVornicPlacementActor* Placeme
 	Ev->SetStringField(TEXT("id"), Wait.Id);
 	Ev->SetStringField(TEXT("name"), Wait.Name);
 	SendEv(TEXT("sbwait"), Ev);
+	// The box goes out with the next tick.
+	LastPlaceholdersAt = 0.0;
 }
 
 void UVornicCollabSceneSession::NotifyCatalogProgress(AVornicPlacementActor* Placement, float Fraction)
@@ -400,6 +403,9 @@ void UVornicCollabSceneSession::FinishRemoteImport(const FString& Guid, bool bSu
 	{
 		Model->SetParent_Internal(Document, FAttachmentTransformRules::KeepWorldTransform);
 	}
+	// Grabbable here as on the machine that placed it: grab traces hit it and its attribute says so.
+	Model->SetCollisionResponse(ECC_GameTraceChannel6, ECR_Block);
+	Model->SetNodeAttributeInCategory(TEXT(""), TEXT("Grabable"), TEXT("true"));
 	UVornicActionGrabComponent* Grab = NewObject<UVornicActionGrabComponent>(Model, FName(TEXT("GrabComponent")));
 	Grab->SetChannel(TriggerChannel::Channel0);
 	Model->SetInteractionComponent(Grab, TriggerChannel::Channel0);
@@ -415,6 +421,11 @@ void UVornicCollabSceneSession::FinishRemoteImport(const FString& Guid, bool bSu
 		const TSharedRef<FJsonObject> Placed = MakeShared<FJsonObject>(*Import.Ev);
 		Placed->SetStringField(TEXT("guid"), Key);
 		ApplyXf(Placed, true);
+	}
+	// The model's document record takes where it now stands (a later save or reset starts there).
+	if (const TSharedPtr<FVornicTransform> Record = Model->GetVornicTransform(); Record && Model->GetRootComponent())
+	{
+		Record->SetTransformWithoutUpdate(Model->GetRootComponent()->GetRelativeTransform());
 	}
 	if (Import.bHidden)
 	{
@@ -682,26 +693,7 @@ void UVornicCollabSceneSession::DeleteNodeHere(AVornicTransformNode* Node)
 		return;
 	}
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-	// The local gizmo lets go of the node, or of the node's descendant it was moving.
-	AVornicController* Local = GetWorld() ? Cast<AVornicController>(GetWorld()->GetFirstPlayerController()) : nullptr;
-	if (IVornicCharacterInterface* Character = Local ? Local->GetSimCharacter() : nullptr)
-	{
-		int32 InteractionId = -1;
-		AVornicTransformNode* Target = Character->GetSceneBuildTarget(InteractionId);
-		for (int32 Step = 0; IsValid(Target) && Step < 256; ++Step)
-		{
-			if (Target == Node)
-			{
-				FVornicSetTargetInfo Info;
-				Info.bEnableSceneBuild = false;
-				Info.bSwapTarget = true;
-				Info.InteractionID = -1;
-				Character->SetSceneBuildTarget(nullptr, Info);
-				break;
-			}
-			Target = Target->GetParentNode();
-		}
-	}
+	ReleaseLocalSceneBuild(Node);
 	Scene->DeleteNodeSubTree(Node);
 }
 

@@ -131,7 +131,8 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 	{
 		for (const UEventsVariable* Variable : Events->Variables)
 		{
-			if (IsValid(Variable))
+			// Only the room's own variables: clones under fresh GUIDs and other packages' are not shared.
+			if (IsValid(Variable) && !Variable->IsBeingDestroyed() && Variable->IsRoomVariable())
 			{
 				Vars.Add(UVornicRoomClock::VariableRow(*Variable, Variable->ValueToRoomText()));
 			}
@@ -217,15 +218,21 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 	State->SetArrayField(TEXT("made"), Made);
 	// Scene nodes the room deleted: a joiner deletes them too.
 	State->SetArrayField(TEXT("gone"), GoneRows());
-	// Every user's attributes: this machine's user first, then the peers'.
+	// Every user's attributes: this machine's user first, then the peers'. A user without attributes
+	// has no row, so a joiner's own attributes are not emptied by a copy the room has not heard yet.
 	TArray<TSharedPtr<FJsonValue>> Users;
 	const auto AddUser = [&Users](int32 PeerId, const AVornicController* User) {
-		if (PeerId == -1 || !IsValid(User))
+		if (PeerId == -1 || !IsValid(User) || User->IsActorBeingDestroyed())
+		{
+			return;
+		}
+		const TArray<TArray<FString>> Attributes = User->GetUserAttributeRows();
+		if (Attributes.IsEmpty())
 		{
 			return;
 		}
 		TArray<TSharedPtr<FJsonValue>> Rows;
-		for (const TArray<FString>& Row : User->GetUserAttributeRows())
+		for (const TArray<FString>& Row : Attributes)
 		{
 			TArray<TSharedPtr<FJsonValue>> Items;
 			for (int32 Index = 0; Index < 3; ++Index)

@@ -18,6 +18,8 @@
 #include "Engine/Engine.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicUIManager.h"
+#include "Managers/VornicVRPackageManager.h"
+#include "Package/VRPackageMetaData.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriTypes.h"
@@ -82,9 +84,21 @@ void UVornicCollabSceneSession::OnWorldBeginPlay(UWorld& InWorld)
 	SceneId.Guid = VornicCollab::NormGuid(Ticket.PackageGuid);
 	SceneId.Version = Ticket.PackageVersion;
 	UVornicGameInstance* RunInstance = Cast<UVornicGameInstance>(InWorld.GetGameInstance());
-	if (const TSharedPtr<FLaunchData> Run = RunInstance ? RunInstance->GetRunData() : nullptr)
+	if (const TSharedPtr<FLaunchData> Run = RunInstance ? RunInstance->GetRunData() : nullptr; Run && !Run->Scene.IsEmpty())
 	{
-		SceneId.File = FPaths::GetCleanFilename(Run->Scene.TrimQuotes());
+		const FString Scene = Run->Scene.TrimQuotes();
+		SceneId.File = FPaths::GetCleanFilename(Scene);
+		// A package file names itself: the host can fetch another copy of it, and its metadata
+		// gives the scene's GUID when the ticket has none.
+		if (FVornicVRPackageManager::IsVRPackage(Scene))
+		{
+			SceneId.Path = Scene;
+			TSharedPtr<FVRPackageMetaData> Meta;
+			if (SceneId.Guid.IsEmpty() && FVornicVRPackageManager::ExtractMetaDataFromPackage(Scene, Meta) && Meta.IsValid())
+			{
+				SceneId.Guid = VornicCollab::NormGuid(Meta->Guid);
+			}
+		}
 	}
 	if (SceneId.Guid.IsEmpty())
 	{
@@ -147,6 +161,8 @@ void UVornicCollabSceneSession::Connect()
 	bActive = true;
 	bPendingRoomConnection = false;
 	bLeft = false;
+	bCaughtUp = false;
+	bAwaitingSnapshot = false;
 	if (bHasTicket)
 	{
 		bIsRoomHost = Ticket.bHost;
@@ -321,6 +337,8 @@ void UVornicCollabSceneSession::Shutdown(bool bCloseSocket)
 	Results.Reset();
 	LocalInputEvs.Reset();
 	PendingMultiRows.Reset();
+	PendingSeqRows.Reset();
+	CatchUpRows.Reset();
 	DropOutbox();
 	ForgetCatalog();
 	AVornicController::OnUserAttributesChanged.Remove(UserAttributesHandle);
@@ -341,7 +359,8 @@ void UVornicCollabSceneSession::Deinitialize()
 		{
 			EndSessionForAll(EVornicCollabEndReason::Ended);
 		}
-		else
+		// A guest whose launch a newer one replaced leaves the lobby alone: the newer scene is the room's.
+		else if (Manager->IsCurrentLaunch(Ticket))
 		{
 			LeaveSession();
 		}

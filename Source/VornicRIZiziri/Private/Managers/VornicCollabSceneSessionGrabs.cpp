@@ -238,6 +238,7 @@ void UVornicCollabSceneSession::ApplyGrab(const TSharedRef<FJsonObject>& Ev, int
 			}
 			LocalHolds.Remove(Guid);
 		}
+		YieldSceneBuildTo(Node);
 		if (AVornicTransformNode* Body = GrabPhysicsOwnerOf(Node); Body && Body->IsNodeSimulatingPhysics())
 		{
 			Body->SetNodeSimulatePhysics(false);

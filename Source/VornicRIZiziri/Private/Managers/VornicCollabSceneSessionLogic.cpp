@@ -17,6 +17,10 @@ void UVornicCollabSceneSession::SendUserZone(const FString& Key)
 {
 	Note(TEXT("uzone"), Key, nullptr, true);
 	LogicNotes.Last().Text = Key;
+	// The peers run the same zone for this machine's user.
+	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+	Ev->SetStringField(TEXT("z"), Key);
+	SendEv(TEXT("uzone"), Ev);
 }
 
 TArray<UVornicEventResponseSystem*> UVornicCollabSceneSession::GetAreaSystems() const

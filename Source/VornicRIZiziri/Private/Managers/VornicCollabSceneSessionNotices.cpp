@@ -381,6 +381,38 @@ void UVornicCollabSceneSession::ApplySceneBuildTarget(const TSharedRef<FJsonObje
 	}
 }
 
+bool UVornicCollabSceneSession::ReleaseLocalSceneBuild(const AVornicTransformNode* Node)
+{
+	AVornicController* Local = LocalController(GetWorld());
+	IVornicCharacterInterface* Character = Local ? Local->GetSimCharacter() : nullptr;
+	if (!Character || !IsValid(Node) || Node->IsActorBeingDestroyed())
+	{
+		return false;
+	}
+	int32 InteractionId = -1;
+	const AVornicTransformNode* Target = Character->GetSceneBuildTarget(InteractionId);
+	for (int32 Step = 0; IsValid(Target) && !Target->IsActorBeingDestroyed() && Step < 256; ++Step, Target = Target->GetParentNode())
+	{
+		if (Target == Node)
+		{
+			FVornicSetTargetInfo Info;
+			Info.bEnableSceneBuild = false;
+			Info.bSwapTarget = true;
+			Info.InteractionID = -1;
+			Character->SetSceneBuildTarget(nullptr, Info);
+			return true;
+		}
+	}
+	return false;
+}
+
+void UVornicCollabSceneSession::YieldSceneBuildTo(AVornicTransformNode* Node)
+{
+	// Sent although a peer's event is being applied: the room must hear that this user let go.
+	TGuardValue<int32> Depth(RemoteApplyDepth, 0);
+	ReleaseLocalSceneBuild(Node);
+}
+
 AVornicTransformNode* UVornicCollabSceneSession::GetPeerSceneBuildTarget(int32 PeerId) const
 {
 	const TWeakObjectPtr<AVornicTransformNode>* Found = PeerSceneBuildTargets.Find(PeerId);

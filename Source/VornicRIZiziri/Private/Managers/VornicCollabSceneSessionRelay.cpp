@@ -488,7 +488,9 @@ void UVornicCollabSceneSession::NoteHeldMove(const FString& NodeId, const TCHAR*
 	(void)Why;
 	const UVornicRoomClock* Clock = GetRoomClock();
 	const FString Key = NodeId.ToLower();
-	if (!Clock || Key.IsEmpty() || LastRoomMove.Contains(Key))
+	const FRemoteHold* Hold = Key.IsEmpty() ? nullptr : RemoteHolds.Find(Key);
+	// A peer's grab or hand hold, moved by this machine's own logic (not by room data or a rest pose).
+	if (!Clock || Clock->Mode == UVornicRoomClock::Solo || !Hold || Hold->bSceneBuild || RoomXfDepth > 0 || bApplyingRestPoses || LastRoomMove.Contains(Key))
 	{
 		return;
 	}
@@ -496,6 +498,8 @@ void UVornicCollabSceneSession::NoteHeldMove(const FString& NodeId, const TCHAR*
 	if (const TOptional<UVornicRoomClock::FLogicPoint> Point = Clock->GetLogicPoint())
 	{
 		LastRoomMove.Add(Key, *Point);
+		// A glide towards the holder's older target would move the node back.
+		Glides.Remove(Key);
 	}
 }
 
@@ -511,6 +515,8 @@ void UVornicCollabSceneSession::HandleDenied(const TSharedRef<FJsonObject>& Mess
 	{
 		return;
 	}
+	// A refusal ends the scene with its own message, also on a machine that had left already.
+	bLeft = false;
 	LeaveEndedScene(EVornicCollabEndReason::RoomFull);
 }
 
@@ -564,13 +570,14 @@ void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Messa
 	}
 }
 
-void UVornicCollabSceneSession::LeaveSession()
+void UVornicCollabSceneSession::LeaveSession(EVornicCollabEndReason Reason)
 {
 	if (bLeft)
 	{
 		return;
 	}
 	bLeft = true;
+	EndReason = Reason;
 	if (UVornicGameInstance* GameInstance = GetWorld() ? Cast<UVornicGameInstance>(GetWorld()->GetGameInstance()) : nullptr)
 	{
 		if (UVornicUIManager* UI = GameInstance->GetUIManager())
@@ -580,7 +587,7 @@ void UVornicCollabSceneSession::LeaveSession()
 	}
 	if (UVornicCollabManager* Collab = UVornicCollabManager::Get(this))
 	{
-		Collab->HandleSceneEnded(EndReason);
+		Collab->HandleSceneEnded(Reason);
 	}
 	FailAwaitedResults();
 }
@@ -614,8 +621,7 @@ void UVornicCollabSceneSession::ApplyEnd(const FJsonObject& Ev)
 
 void UVornicCollabSceneSession::LeaveEndedScene(EVornicCollabEndReason Reason)
 {
-	EndReason = Reason;
-	LeaveSession();
+	LeaveSession(Reason);
 	FVornicxAPI::Get().ShutDownxAPI();
 	if (UVornicGameInstance* GameInstance = GetWorld() ? Cast<UVornicGameInstance>(GetWorld()->GetGameInstance()) : nullptr)
 	{

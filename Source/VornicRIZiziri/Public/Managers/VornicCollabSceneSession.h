@@ -708,6 +708,11 @@ public:
 	void ApplySceneBuildTarget(const TSharedRef<FJsonObject>& Ev, int32 From);
 	// The node a peer moves with its scene-building gizmo, or null.
 	AVornicTransformNode* GetPeerSceneBuildTarget(int32 PeerId) const;
+	// A peer took Node: this user's scene-building gizmo lets go of it (or of the node below it that
+	// it moves), and the release reaches the room.
+	void YieldSceneBuildTo(AVornicTransformNode* Node);
+	// The local gizmo lets go when it moves Node or a node below it; true when it did.
+	bool ReleaseLocalSceneBuild(const AVornicTransformNode* Node);
 	TSet<FString> SceneBuildMoving;
 	// The local user's mixed-reality alignment is done: marked, told to the room, all users checked.
 	void NotifyMRSynced();
@@ -952,8 +957,8 @@ public:
 	// A machine left the room; when it was the host, this machine leaves the scene too.
 	void HandleLeave(const TSharedRef<FJsonObject>& Message);
 	// This machine leaves the room: marked left, the connection notice cleared, the collaboration
-	// manager told that the scene ended.
-	void LeaveSession();
+	// manager told that the scene ended for the reason (a user's own leave leaves the lobby too).
+	void LeaveSession(EVornicCollabEndReason Reason = EVornicCollabEndReason::Left);
 	// The host ends the session for everybody ("end" to the room, then left).
 	void EndSessionForAll(EVornicCollabEndReason Reason = EVornicCollabEndReason::Ended);
 	// The lobby's side of a session's end: the room told ("end" with "out-of-time" or "ended")
@@ -1012,6 +1017,7 @@ public:
 	int32 CurrentInputPeer = -1;
 	bool bPermInteract = true;
 	bool bPermMic = true;
+	// Why this machine's scene session ended (its leave, the host's end, a refusal).
 	EVornicCollabEndReason EndReason = EVornicCollabEndReason::Ended;
 	// Nesting depth of applying room input: nothing is sent while it is above 0.
 	int32 RemoteApplyDepth = 0;

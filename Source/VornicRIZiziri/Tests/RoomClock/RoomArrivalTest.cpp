@@ -110,6 +110,15 @@ TEST(RoomArrival, TheSnapshotWritesEveryKeyAndMovedNodesOnly)
 			}
 		}
 	}
+	// Only the room's own variables are listed: not a variable of another package.
+	{
+		UEventsVariable* Score = Host.Machine.AddVariable(TEXT("Score"), EVariableType::INTEGER, 1, TEXT("3"));
+		UEventsVariable* Other = Host.Machine.AddVariable(TEXT("Other"), EVariableType::INTEGER, 2, TEXT("4"));
+		Other->VariableGUID.PackageID = UVornicData::MainPackageID + 1;
+		const TArray<TSharedPtr<FJsonValue>> Vars = Host.Session->BuildSnapshot()->GetArrayField(TEXT("vars"));
+		ASSERT_EQ(Vars.Num(), 1);
+		EXPECT_EQ(Vars[0]->AsArray()[0]->AsString(), UVornicRoomClock::Key(Score->VariableGUID));
+	}
 	// A node placed by the scene: a move of 0.005 cm is no move, 0.02 cm is; a full turn (the
 	// quaternion negated) is none either.
 	struct FCase

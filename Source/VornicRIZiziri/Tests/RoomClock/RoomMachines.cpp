@@ -85,8 +85,11 @@ namespace VornicRoomTests
 	FViewerMachine::~FViewerMachine()
 	{
 		// The world goes first (its session closes its socket), then the game instance.
-		Machine.World->DestroyWorld(false);
-		Machine.World = nullptr;
+		if (Machine.World)
+		{
+			Machine.World->DestroyWorld(false);
+			Machine.World = nullptr;
+		}
 		if (OwnInstance)
 		{
 			OwnInstance->Shutdown();

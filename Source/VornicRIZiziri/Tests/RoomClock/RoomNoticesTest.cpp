@@ -7,6 +7,7 @@
 #include "Actions/VornicActionMessageComponents.h"
 #include "Actions/VornicActionMultiActionComponent.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicDesktopCharacter.h"
 #include "Characters/VornicPlayerState.h"
 #include "Data/VornicPackage.h"
 #include "Collab/VornicCollabPeerController.h"
@@ -290,6 +291,7 @@ TEST_F(RoomNotices, ACatalogPlacementShowsAWaitingCubeAndTheModelIsReadOnThePeer
 	EXPECT_TRUE(Imported->GetActorLocation().Equals(FVector(300.0, -40.0, 10.0), 1e-3)) << TCHAR_TO_UTF8(*Imported->GetActorLocation().ToString());
 	ASSERT_EQ(Guest.Session->MadeNodes.Num(), 1);
 	EXPECT_EQ(Guest.Session->MadeNodes[0].Name, TEXT("Bar stool"));
+	EXPECT_EQ(Imported->GetAttributes().GetValueFromCategory(TEXT(""), TEXT("Grabable")).Get(FString()), TEXT("true")) << "grabbable there as here";
 
 	// Once built nothing more goes out for the placement, and its end sends no drop.
 	Host.Session->NotifyCatalogProgress(Placement, 0.2f);
@@ -300,10 +302,15 @@ TEST_F(RoomNotices, ACatalogPlacementShowsAWaitingCubeAndTheModelIsReadOnThePeer
 	AVornicPlacementActor* Cancelled = Host.Machine.World->SpawnActor<AVornicPlacementActor>();
 	Cancelled->SourcePath = TEXT("https://models.example/chairs/armchair.vrpackage");
 	Host.Session->NotifyCatalogPicked(TEXT("https://models.example/other.vrpackage"), TEXT("Other"));
+	// Its box streams at the next tick, even right after another placement's box went out.
+	Host.Session->LastPlaceholdersAt = FPlatformTime::Seconds();
 	Host.Session->NotifyCatalogWait(Cancelled);
 	const FString CancelledId = Host.Session->GetLocalWaits()[0].Id;
+	Host.Session->StreamPlaceholders(FPlatformTime::Seconds());
 	Relay.Deliver();
 	EXPECT_NE(Guest.Session->FindWaitCube(CancelledId), nullptr);
+	ASSERT_FALSE(Relay.Of(TEXT("sbmove")).IsEmpty());
+	EXPECT_EQ(Relay.Of(TEXT("sbmove")).Last()->GetStringField(TEXT("id")), CancelledId);
 	Host.Session->NotifyCatalogEnded(Cancelled);
 	Relay.Deliver();
 	EXPECT_EQ(Guest.Session->FindWaitCube(CancelledId), nullptr);
@@ -384,14 +391,28 @@ TEST_F(RoomNotices, AFollowersOwnOrderedInputsAndGrabsReachItsClockAndItsStampsC
 	Host.Session->StampClock(HostStamp);
 	EXPECT_TRUE(HostStamp->Values.IsEmpty());
 
-	// Logic moving a node the guest holds notes the room's first move of the hold only.
+	// Logic moving a node the guest holds by a grab notes the room's first move of the hold only, and
+	// ends the glide towards the guest's older pose; a node moved by the guest's building gizmo, or by
+	// nobody, notes nothing.
 	AVornicTransformNode* Box = Host.Node(5);
+	AVornicTransformNode* BoxOnGuest = Guest.Node(5);
 	const FString Key = Host.Session->NodeGuid(Box);
 	UVornicCollabSceneSession::ForwardTouch(Box, TEXT("xf"), Key);
 	EXPECT_TRUE(Host.Session->GetLastRoomMoves().IsEmpty());
 	Host.Session->SetPeerHolds(Box, true);
 	UVornicCollabSceneSession::ForwardTouch(Box, TEXT("xf"), Key);
+	EXPECT_TRUE(Host.Session->GetLastRoomMoves().IsEmpty());
+	Host.Session->SetPeerHolds(Box, false);
+	Host.Session->RemoteHolds.Add(Key, UVornicCollabSceneSession::FRemoteHold{Guest.PeerId, false, false});
+	const TSharedRef<FJsonObject> Carried = MakeShared<FJsonObject>();
+	Carried->SetStringField(TEXT("guid"), Key);
+	Guest.Session->CaptureXf(BoxOnGuest, *Carried);
+	Guest.Session->SendEv(TEXT("xf"), Carried);
+	Relay.Deliver();
+	ASSERT_TRUE(Host.Session->GetGlides().Contains(Key));
+	UVornicCollabSceneSession::ForwardTouch(Box, TEXT("xf"), Key);
 	ASSERT_TRUE(Host.Session->GetLastRoomMoves().Contains(Key));
+	EXPECT_FALSE(Host.Session->GetGlides().Contains(Key));
 	const int64 First = Host.Session->GetLastRoomMoves()[Key].Clock;
 	Host.Session->NoteHeldMove(Key, TEXT("again"));
 	EXPECT_EQ(Host.Session->GetLastRoomMoves()[Key].Clock, First);
@@ -407,8 +428,11 @@ TEST_F(RoomNotices, AJoinerTakesEveryUsersAttributesFromTheSnapshotAndKeepsLiveC
 	// The welcome rebuilt the peer table; the relay's list would have named both.
 	Late.Session->AddPeer(1);
 	Late.Session->AddPeer(2);
+	// The joiner's own attribute, not heard by the room yet, is not emptied by the host's blank copy.
+	Late.Local->SetUserAttribute(TEXT("seat"), TEXT("3"));
 	Relay.Deliver();
 	ASSERT_TRUE(Late.Session->bCaughtUp);
+	EXPECT_EQ(Late.Local->GetUserAttributeRows(), (TArray<TArray<FString>>{{TEXT(""), TEXT("seat"), TEXT("3")}}));
 	const TArray<TArray<FString>> Teacher{{TEXT(""), TEXT("role"), TEXT("teacher")}};
 	const TArray<TArray<FString>> Red{{TEXT(""), TEXT("team"), TEXT("red")}};
 	EXPECT_EQ(PeerOn(Late, Host)->GetUserAttributeRows(), Teacher);
@@ -589,6 +613,77 @@ TEST_F(RoomNotices, AnEventNamingNoNodeHereIsSaidOncePerId)
 	EXPECT_EQ(Log.CountMatching(TEXT("which is no node here")), 2);
 	EXPECT_EQ(Log.CountMatching(TEXT("00000000abcd")), 1);
 	EXPECT_EQ(Log.CountMatching(*Known), 0);
+}
+
+// A user zone tripped by this machine's user runs on the peer for that user's stand-in; one
+// tripped here by a peer's stand-in is not told to the room.
+TEST_F(RoomNotices, ATrippedUserZoneRunsOnThePeerForTheUsersStandIn)
+{
+	Relay.Deliver();
+	TArray<AVornicController*> RanOnHost;
+	Host.Machine.Events->RegisterUserZone(TEXT("Door"), FVornicUserZoneCallback::CreateLambda([&](AVornicController* User) { RanOnHost.Add(User); }));
+	int32 RanOnGuest = 0;
+	Guest.Machine.Events->RegisterUserZone(TEXT("Door"), FVornicUserZoneCallback::CreateLambda([&](AVornicController*) { ++RanOnGuest; }));
+	Guest.Machine.Events->TripUserZone(TEXT("Door"), Guest.Local);
+	Relay.Deliver();
+	EXPECT_EQ(RanOnGuest, 1);
+	ASSERT_EQ(RanOnHost.Num(), 1);
+	EXPECT_EQ(RanOnHost[0], PeerOn(Host, Guest));
+	ASSERT_EQ(Relay.Of(TEXT("uzone")).Num(), 1);
+	EXPECT_EQ(Relay.Of(TEXT("uzone"))[0]->GetStringField(TEXT("z")), TEXT("Door"));
+
+	Host.Machine.Events->TripUserZone(TEXT("Door"), PeerOn(Host, Guest));
+	Relay.Deliver();
+	EXPECT_EQ(RanOnHost.Num(), 2);
+	EXPECT_EQ(RanOnGuest, 1);
+	EXPECT_EQ(Relay.Of(TEXT("uzone")).Num(), 1);
+}
+
+// A peer grabbing the node that this user moves with the scene-building gizmo, or an ancestor of
+// it, makes the gizmo let go; a grab elsewhere leaves it.
+TEST_F(RoomNotices, APeersGrabOfTheNodeThisUserBuildsWithMakesTheGizmoLetGo)
+{
+	Relay.Deliver();
+	AVornicDesktopCharacter* Walker = Host.Machine.World->SpawnActor<AVornicDesktopCharacter>();
+	Host.Local->Possess(Walker);
+	AVornicTransformNode* Table = Host.Node(41);
+	AVornicTransformNode* Leg = Host.Node(42);
+	Host.Node(43);
+	Leg->SetParentNode(Table, TEXT("KeepWorld"));
+	FVornicSetTargetInfo Info;
+	Info.InteractionID = 0;
+	Walker->SetSceneBuildTarget(Leg, Info);
+	ASSERT_EQ(Walker->GetSceneBuildTarget(), Leg);
+	Guest.Session->NotifyGrab(Guest.Node(43), true);
+	Relay.Deliver();
+	EXPECT_EQ(Walker->GetSceneBuildTarget(), Leg);
+	Guest.Session->NotifyGrab(Guest.Node(41), true);
+	Relay.Deliver();
+	EXPECT_EQ(Walker->GetSceneBuildTarget(), nullptr);
+}
+
+// A tap names the node and its ancestors by their room GUIDs (no document node): a peer without the
+// tapped node runs the tap on the nearest ancestor it has.
+TEST_F(RoomNotices, ATapOnANodeThePeerLacksLandsOnItsNearestKnownAncestor)
+{
+	Relay.Deliver();
+	AVornicDocumentNode* Document = Guest.Machine.World->SpawnActor<AVornicDocumentNode>();
+	Document->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0xD0, 0, 0, 1)));
+	AVornicTransformNode* Shelf = Guest.Node(31);
+	AVornicTransformNode* Book = Guest.Node(32);
+	Shelf->SetParentNode(Document, TEXT("KeepWorld"));
+	Book->SetParentNode(Shelf, TEXT("KeepWorld"));
+	AVornicTransformNode* ShelfOnHost = Host.Node(31);
+	ShelfOnHost->AddFakeActionComponentRef(1);
+	int32 Tapped = 0;
+	ShelfOnHost->OnNodeInteractionEnded.AddLambda([&Tapped](AVornicTransformNode*, const FInteractionPropagationParamaters&) { ++Tapped; });
+
+	const TArray<FString> Chain = Guest.Session->TapChain(Book);
+	EXPECT_EQ(Chain, (TArray<FString>{Guest.Session->NodeGuid(Book), Guest.Session->NodeGuid(Shelf)}));
+	Guest.Session->OpenLocalInput();
+	Guest.Session->NotifyTap(Book, Chain, TOptional<FVector>());
+	Relay.Deliver();
+	EXPECT_EQ(Tapped, 1);
 }
 
 // An environment edit made while the relay is away is noted for late joiners and waits in the

@@ -458,8 +458,9 @@ TEST_F(RoomPeers, ASnapshotCarriesTheGrabClaimsAndKeepsRowsOfSequencesNotYetHere
 }
 
 // A scene whose launch a newer launch replaced before the scene started does not join the room; the
-// current launch's scene does.
-TEST(RoomHostPerson, ASceneOfAReplacedLaunchDoesNotConnectWhenItStarts)
+// current launch's scene does. Going away, only the current launch's scene leaves the room and the
+// lobby: the old world of a replaced launch leaves the newer launch and the lobby alone.
+TEST(RoomHostPerson, ASceneOfAReplacedLaunchNeitherConnectsNorLeavesTheLobby)
 {
 	FTestWorld Engine{ViewerInstance()};
 	for (const bool bReplaced : {true, false})
@@ -469,11 +470,18 @@ TEST(RoomHostPerson, ASceneOfAReplacedLaunchDoesNotConnectWhenItStarts)
 		FViewerMachine Ada(Engine.GetEngine(), 2, Ticket);
 		Ada.Session->OnWorldBeginPlay(*Ada.Machine.World);
 		ASSERT_TRUE(Ada.Session->bHasTicket);
+		UVornicCollabManager* Manager = Ada.OwnInstance->GetSubsystem<UVornicCollabManager>();
 		if (bReplaced)
 		{
-			Ada.OwnInstance->GetSubsystem<UVornicCollabManager>()->CurrentLaunch->LaunchSerial = 2;
+			Manager->CurrentLaunch->LaunchSerial = 2;
 		}
 		Ada.Machine.GameState->SceneStartDelegate.Broadcast();
 		EXPECT_EQ(Ada.Session->bActive, !bReplaced) << (bReplaced ? "replaced" : "current");
+		Ada.Session->bActive = true;
+		Manager->LobbyGuid = TEXT("lobby-3");
+		Ada.Machine.World->DestroyWorld(false);
+		Ada.Machine.World = nullptr;
+		EXPECT_EQ(Manager->CurrentLaunch.IsSet(), bReplaced) << (bReplaced ? "replaced" : "current");
+		EXPECT_EQ(Manager->IsInLobby(), bReplaced) << (bReplaced ? "replaced" : "current");
 	}
 }

@@ -302,7 +302,9 @@ TEST(RoomSessionJoin, ALostConnectionForgetsThePeersAGiveUpDropsTheOutboxAndARef
 	Session->Connect();
 	EXPECT_FALSE(Session->IsSocketOpen());
 
-	// The relay's refusal (any case) takes the machine out of the room for good: nothing more is kept.
+	// The relay's refusal (any case) takes the machine out of the room for good, with its own reason
+	// also after a leave: nothing more is kept.
+	Session->LeaveSession();
 	const TSharedRef<FJsonObject> Denied = MakeShared<FJsonObject>();
 	Denied->SetStringField(TEXT("t"), TEXT("DENIED"));
 	Denied->SetStringField(TEXT("reason"), TEXT("full"));
