@@ -644,13 +644,14 @@ TEST_F(RoomNotices, ATrippedUserZoneRunsOnThePeerForTheUsersStandIn)
 TEST_F(RoomNotices, APeersGrabOfTheNodeThisUserBuildsWithMakesTheGizmoLetGo)
 {
 	Relay.Deliver();
-	AVornicDesktopCharacter* Walker = Host.Machine.World->SpawnActor<AVornicDesktopCharacter>();
-	Host.Local->Possess(Walker);
+	AVornicDesktopCharacter* Walker = Host.SpawnWalker();
+	ASSERT_NE(Walker, nullptr);
 	AVornicTransformNode* Table = Host.Node(41);
 	AVornicTransformNode* Leg = Host.Node(42);
 	Host.Node(43);
 	Leg->SetParentNode(Table, TEXT("KeepWorld"));
 	FVornicSetTargetInfo Info;
+	Info.bEnableSceneBuild = true;
 	Info.InteractionID = 0;
 	Walker->SetSceneBuildTarget(Leg, Info);
 	ASSERT_EQ(Walker->GetSceneBuildTarget(), Leg);
