@@ -76,7 +76,7 @@ void UProgressBar::SynchronizeProperties()
 	{
 		MyProgressBar->SetStyle(&WidgetStyle);
 		MyProgressBar->SetBarFillType(BarFillType);
-		MyProgressBar->SetPercent(TOptional<float>(Percent));
+		MyProgressBar->SetPercent(bIsMarquee ? TOptional<float>() : TOptional<float>(Percent));
 		MyProgressBar->SetFillColorAndOpacity(FSlateColor(FillColorAndOpacity));
 		MyProgressBar->SetBorderPadding(BorderPadding);
 	}
@@ -89,6 +89,12 @@ void UProgressBar::SetPercent(float InPercent)
 		Percent = FMath::Clamp(InPercent, 0.f, 1.f);
 		SynchronizeProperties();
 	}
+}
+
+void UProgressBar::SetIsMarquee(bool bInIsMarquee)
+{
+	bIsMarquee = bInIsMarquee;
+	SynchronizeProperties();
 }
 
 void UProgressBar::SetFillColorAndOpacity(FLinearColor InColor)

@@ -1,6 +1,7 @@
 // The widget objects over the Slate widgets of screens: panels that wrap, grid, scale and keep to the
 // safe zone; check box, slider, text fields and menu anchor; spacer, progress bar and throbber;
 // tooltips made of widgets; the user widget's extra events; and what bad values do to them.
+#include "Widgets/Notifications/SProgressBar.h"
 #include "Components/Border.h"
 #include "Components/Button.h"
 #include "Components/CanvasPanel.h"
@@ -206,6 +207,12 @@ TEST_F(FUMGWrappersTest, InputWidgetsTakeClicksTypingAndValuesAndRefuseBadOnes)
 	EXPECT_EQ(Bar->GetPercent(), 1.f);
 	Bar->SetPercent(Nan);
 	EXPECT_EQ(Bar->GetPercent(), 1.f);
+	// A marquee hands the bar no fraction; switched off, the fraction comes back.
+	const TSharedRef<SProgressBar> SlateBar = StaticCastSharedRef<SProgressBar>(Bar->TakeWidget());
+	Bar->SetIsMarquee(true);
+	EXPECT_FALSE(SlateBar->GetPercent().IsSet());
+	Bar->SetIsMarquee(false);
+	EXPECT_EQ(SlateBar->GetPercent(), TOptional<float>(1.f));
 	UCircularThrobber* Throbber = Place<UCircularThrobber>(FVector2D(150, 210), FVector2D(32, 32));
 	Throbber->SetNumberOfPieces(500);
 	Throbber->SetPeriod(0.f);

@@ -19,6 +19,8 @@ public:
 	UFUNCTION(BlueprintCallable)
 	void SetPercent(float InPercent);
 	float GetPercent() const { return Percent; }
+	// A marquee shows work of unknown length: a block moving across instead of a fill.
+	void SetIsMarquee(bool bInIsMarquee);
 	void SetFillColorAndOpacity(FLinearColor InColor);
 	void SetBarFillType(EProgressBarFillType::Type InBarFillType);
 	void SetWidgetStyle(const FProgressBarStyle& InStyle);
@@ -29,6 +31,8 @@ public:
 	FProgressBarStyle WidgetStyle;
 	UPROPERTY(EditAnywhere)
 	float Percent = 0.f;
+	UPROPERTY(EditAnywhere)
+	bool bIsMarquee = false;
 	UPROPERTY(EditAnywhere)
 	TEnumAsByte<EProgressBarFillType::Type> BarFillType = EProgressBarFillType::LeftToRight;
 	UPROPERTY(EditAnywhere)

@@ -377,7 +377,7 @@ TEST_F(DesktopRoot, InvitationsNeverCarryTheShareFlags)
 		bFirst = bA;
 		bSecond = bB;
 	});
-	Root->ShareModal->OnInvite.Broadcast(FVornicNewPortalItemData(), {TEXT("p")}, {}, true, true);
+	Root->ShareModal->OnInviteRequested.Broadcast(FVornicNewPortalItemData(), {TEXT("p")}, {}, true, true);
 	EXPECT_FALSE(bFirst);
 	EXPECT_FALSE(bSecond);
 }

@@ -33,10 +33,10 @@ namespace
 			Modal->SetPeople({Ann, Ann2, Blocked}, {Team});
 			Item.Guid = TEXT("Item-1");
 			Item.Name = TEXT("Pump");
-			Modal->OnShare.AddLambda([this](const FVornicNewPortalItemData&, const TArray<FString>& C, const TArray<FString>& G, bool bBack, bool bOff) {
+			Modal->OnShareRequested.AddLambda([this](const FVornicNewPortalItemData&, const TArray<FString>& C, const TArray<FString>& G, bool bBack, bool bOff) {
 				Shares.Add({C, G, bBack, bOff});
 			});
-			Modal->OnInvite.AddLambda([this](const FVornicNewPortalItemData&, const TArray<FString>& C, const TArray<FString>& G, bool bBack, bool bOff) {
+			Modal->OnInviteRequested.AddLambda([this](const FVornicNewPortalItemData&, const TArray<FString>& C, const TArray<FString>& G, bool bBack, bool bOff) {
 				Invites.Add({C, G, bBack, bOff});
 			});
 		}
@@ -140,7 +140,7 @@ TEST_F(LibraryShareModal, SearchFiltersLiveAndANewMessagePicksOneRecipient)
 	EXPECT_EQ(Modal->SummaryText->GetVisibility(), ESlateVisibility::Hidden);
 	EXPECT_EQ(Modal->ConfirmButton->GetVisibility(), ESlateVisibility::Collapsed);
 	TArray<FString> Picked;
-	Modal->OnMessage.AddLambda([&Picked](const FString& Kind, const FString& Key) { Picked.Add(Kind + TEXT("=") + Key); });
+	Modal->OnRecipientPicked.AddLambda([&Picked](const FString& Kind, const FString& Key) { Picked.Add(Kind + TEXT("=") + Key); });
 	Modal->ClickContact(TEXT("u:ann2"));
 	EXPECT_EQ(Picked, TArray<FString>({TEXT("Contact=u:ann2")}));
 	EXPECT_FALSE(Modal->IsOpen());

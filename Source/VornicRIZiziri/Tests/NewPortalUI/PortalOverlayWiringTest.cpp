@@ -175,7 +175,7 @@ TEST_F(OverlayWiring, ScansRememberTheirModalAndAShareMessageOpensTheChat)
 	EXPECT_EQ(Scans, 2);
 
 	// A message from the share dialog: the chat with that person, then the people channel is told.
-	Root->ShareModal->OnMessage.Broadcast(TEXT("ignored"), TEXT("u:7"));
+	Root->ShareModal->OnRecipientPicked.Broadcast(TEXT("ignored"), TEXT("u:7"));
 	EXPECT_EQ(Log.People, TArray<FString>({TEXT("Messages.NewWith=u:7")}));
 
 	// The top bar's sign-in opens the sign-in modal.

@@ -209,7 +209,7 @@ TEST_F(PortalPictures, TheLibrarysScrollBarRunsInALaneBesideTheCards)
 	// Re-fit to the width the rows really got and draw again, as the grid's tick does.
 	Grid->FitColumns(float(Grid->RowsBox->GetCachedGeometry().GetLocalSize().X), 1.f);
 	Draw(Grid, FIntPoint(700, 300));
-	ASSERT_GT(Grid->Scroll->GetScrollOffsetOfEnd(), 0.f);
+	ASSERT_GT(Grid->ScrollBox->GetScrollOffsetOfEnd(), 0.f);
 	// The rightmost card ends before the bar's lane (9 thick, 2 either side) and the bar is drawn
 	// there: the lane differs from the card's own edge.
 	const FSlateRect LastCard = Where(Grid->Cards[Grid->Columns - 1]);
@@ -468,6 +468,14 @@ TEST_F(PortalPictures, TheLobbyCardHoldsTheChatBesideTheModelParticipantsAndStar
 	const FSlateRect OwnRow = Where(Lobby->ChatRowsBox->GetChildAt(Lobby->ChatRowsBox->GetChildrenCount() - 1));
 	EXPECT_GT(Fraction(FSlateRect(OwnRow.Right - 40.f, OwnRow.Top + 2.f, OwnRow.Right - 10.f, OwnRow.Top + 12.f), IsAccent), 0.5);
 	EXPECT_LT(Fraction(FSlateRect(OwnRow.Left, OwnRow.Top, OwnRow.Left + 40.f, OwnRow.Bottom), IsAccent), 0.05);
+
+	// A word longer than the column (a link, a script without spaces) wraps inside its bubble.
+	Theirs.Text = FString::ChrN(160, TEXT('W'));
+	Lobby->SetChatMessages({Theirs, Mine});
+	Draw(Lobby, FIntPoint(1920, 1080));
+	const UHorizontalBox* TheirRow = Cast<UHorizontalBox>(Lobby->ChatRowsBox->GetChildAt(1));
+	ASSERT_NE(TheirRow, nullptr);
+	EXPECT_LE(Where(TheirRow->GetChildAt(0)).Right, Where(Lobby->ChatRowsBox).Right + 1.f);
 }
 
 TEST_F(PortalPictures, TheConnectPagesOpenWithTheirIconTileAndEndWithTheirButtons)
@@ -486,6 +494,10 @@ TEST_F(PortalPictures, TheConnectPagesOpenWithTheirIconTileAndEndWithTheirButton
 	EXPECT_NEAR(Title.Left, Card.Left + 32.f + 52.f + 14.f, 1.5f);
 	EXPECT_LT(Title.Top - Card.Top, 28.f + 52.f);
 	EXPECT_GT(Fraction(Where(Modal->ScanQrBtn), IsAccent), 0.5);
+	// The page's buttons are the toolkit's: Scan carries its QR glyph.
+	const UVornicNewPortalTextButton* Scan = Cast<UVornicNewPortalTextButton>(Modal->ScanQrBtn);
+	ASSERT_NE(Scan, nullptr);
+	EXPECT_EQ(Scan->Icon, FName(TEXT("scan-qr-code")));
 	// "or type the address" between two lines across the card.
 	const FSlateRect Divider = Where(Modal->ScanDivider);
 	const float Middle = (Divider.Top + Divider.Bottom) * 0.5f;
@@ -581,10 +593,55 @@ TEST_F(PortalPictures, TheShareDialogIsACardOfTabsRowsOptionsAndAFooter)
 	Keep(TEXT("share-modal-1920"));
 	const FSlateRect Card = Where(Modal->DialogFrame);
 	EXPECT_NEAR(Card.GetSize().X, 440.f, 1.f);
+	// The card takes 70 % of the window's height.
+	EXPECT_NEAR(Card.GetSize().Y, 0.7f * 1080.f, 2.f);
 	// The title 20 in from the card's edge, the footer's Share button 18 in from its right.
 	EXPECT_NEAR(Where(Modal->SubtitleText).Left - Card.Left, 20.f, 1.5f);
 	EXPECT_NEAR(Card.Right - Where(Modal->ConfirmButton).Right, 18.f, 1.5f);
 	EXPECT_GT(Fraction(Where(Modal->ConfirmButton), IsAccent), 0.5);
+	// The two tabs share the holder's width; the active Contacts tab is an accent button with its
+	// glyph and label, the Groups tab a ghost one.
+	ASSERT_EQ(Modal->TabsBox->GetChildrenCount(), 2);
+	const UVornicNewPortalTextButton* Contacts = Cast<UVornicNewPortalTextButton>(Modal->TabsBox->GetChildAt(0));
+	const UVornicNewPortalTextButton* Groups = Cast<UVornicNewPortalTextButton>(Modal->TabsBox->GetChildAt(1));
+	ASSERT_TRUE(Contacts && Groups);
+	EXPECT_EQ(Contacts->Icon, FName(TEXT("user")));
+	EXPECT_EQ(Groups->Icon, FName(TEXT("users")));
+	EXPECT_NEAR(Where(Contacts).GetSize().X, Where(Groups).GetSize().X, 1.f);
+	EXPECT_GT(Fraction(Where(Contacts), IsAccent), 0.4);
+	EXPECT_LT(Fraction(Where(Groups), IsAccent), 0.05);
+}
+
+TEST_F(PortalPictures, TheCompactShareDialogIsWideWithIconTabsBesideTheSearchAndItsOptionsInTheFooter)
+{
+	FVornicNewPortalStyle::SetCompactShell(true);
+	UVornicNewPortalDesktopShareModal* Modal = CreateWidget<UVornicNewPortalDesktopShareModal>(World(), UVornicNewPortalDesktopShareModal::StaticClass());
+	FVornicNewPortalItemData Item;
+	Item.Guid = TEXT("item");
+	Modal->Open(Item, EVornicNewPortalShareMode::Share);
+	Modal->SetPreselected(Item.Guid, {}, {}, false);
+	// A short window: the card keeps at least 356 of height.
+	for (int32 Frame = 0; Frame < 2; ++Frame)
+	{
+		Draw(Modal, FIntPoint(1000, 420));
+	}
+	Keep(TEXT("share-modal-compact"));
+	const FSlateRect Card = Where(Modal->DialogFrame);
+	EXPECT_NEAR(Card.GetSize().X, 640.f, 1.f);
+	EXPECT_NEAR(Card.GetSize().Y, 356.f, 2.f);
+	// The tab icons sit on the search field's line, left of it.
+	const UVornicNewPortalIconButton* Contacts = Cast<UVornicNewPortalIconButton>(Modal->TabsBox->GetChildAt(0));
+	ASSERT_NE(Contacts, nullptr);
+	EXPECT_TRUE(Contacts->IsActive());
+	const FSlateRect Search = Where(Modal->SearchInput);
+	EXPECT_LT(Where(Contacts).Right, Search.Left);
+	EXPECT_LT(FMath::Abs(Where(Contacts).GetCenter().Y - Search.GetCenter().Y), 4.f);
+	// The options stand in the footer's row, between the summary and the buttons.
+	const FSlateRect Options = Where(Modal->ShareOptionsRow);
+	EXPECT_GT(Options.Left, Where(Modal->SummaryText).Right - 1.f);
+	EXPECT_LT(Options.Right, Where(Modal->ConfirmButton).Left);
+	EXPECT_LT(FMath::Abs(Options.GetCenter().Y - Where(Modal->ConfirmButton).GetCenter().Y), 8.f);
+	FVornicNewPortalStyle::SetCompactShell(false);
 }
 
 TEST_F(PortalPictures, TheCompactPeopleCardsGoTwoToARowAndTheChatEndsInItsInputRow)

@@ -98,7 +98,7 @@ void UVornicNewPortalSelect::BuildLayout()
 		FTokens::Border(0.14f), 1.f));
 	Chip->OnClicked.AddDynamic(this, &UVornicNewPortalSelect::HandleChipClicked);
 	AddTo(Chip, Row, HAlign_Fill, VAlign_Center, FMargin(12.f, 8.f, 12.f, 8.f));
-	ChipText = NewText(FString(), 12.f, FTokens::Text2(), TEXT("Regular"));
+	ChipText = ClipWithEllipsis(NewText(FString(), 12.f, FTokens::Text2(), TEXT("Regular")));
 	AddTo(Row, ChipText, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 	AddTo(Row, NewIcon(TEXT("chevron-down"), 14.f, FTokens::Text5()), HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
 	MenuAnchor->AddChild(Chip);
@@ -167,7 +167,7 @@ UWidget* UVornicNewPortalSelect::HandleGetMenu()
 	{
 		const bool bSelected = Index == SelectedIndex;
 		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
-		AddTo(Row, NewText(Options[Index], 12.f, bSelected ? FTokens::Text1() : FTokens::Text4(), TEXT("Regular")), HAlign_Fill, VAlign_Center,
+		AddTo(Row, ClipWithEllipsis(NewText(Options[Index], 12.f, bSelected ? FTokens::Text1() : FTokens::Text4(), TEXT("Regular"))), HAlign_Fill, VAlign_Center,
 			FMargin(0.f), 1.f);
 		if (bSelected)
 		{
@@ -227,7 +227,7 @@ void UVornicNewPortalVersionDropdown::BuildLayout()
 	Chip->OnClicked.AddDynamic(this, &UVornicNewPortalVersionDropdown::HandleChipClicked);
 	AddTo(Chip, Row, HAlign_Fill, VAlign_Center, FMargin(13.f, 11.f, 13.f, 11.f));
 	AddTo(Row, NewIcon(TEXT("layers"), 15.f, FTokens::Accent()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
-	ChipText = NewText(FString(), 12.f, FTokens::Text2(), TEXT("Bold"));
+	ChipText = ClipWithEllipsis(NewText(FString(), 12.f, FTokens::Text2(), TEXT("Bold")));
 	AddTo(Row, ChipText, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 	AddTo(Row, NewIcon(TEXT("chevron-down"), 14.f, FTokens::Text5()), HAlign_Left, VAlign_Center);
 	MenuAnchor->AddChild(Chip);
@@ -285,7 +285,7 @@ UWidget* UVornicNewPortalVersionDropdown::HandleGetMenu()
 			const FLinearColor Tint = State == EVornicNewPortalSyncState::LocalOnly ? FTokens::Text6() : FTokens::Green();
 			AddTo(Row, NewIcon(Glyph, 14.f, Tint), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 9.f, 0.f));
 		}
-		AddTo(Row, NewText(Versions[Index], 12.f, bSelected ? FTokens::Text1() : FTokens::Text4(), TEXT("Bold")), HAlign_Fill, VAlign_Center,
+		AddTo(Row, ClipWithEllipsis(NewText(Versions[Index], 12.f, bSelected ? FTokens::Text1() : FTokens::Text4(), TEXT("Bold"))), HAlign_Fill, VAlign_Center,
 			FMargin(0.f), 1.f);
 		if (bSelected)
 		{

@@ -203,8 +203,8 @@ void UVornicNewPortalTextButton::BuildLayout()
 	}
 	if (!bWrapLabel)
 	{
-		// The text blocks have no overflow policy: the fitting pass ends a label that does not fit
-		// in an ellipsis.
+		// A label that does not fit ends in an ellipsis (after the fitting pass has shrunk it).
+		ClipWithEllipsis(Label);
 		const float Inset = FStyleTokens::ButtonLabelVerticalInset(static_cast<float>(FontSize));
 		if (Inset > 0.f && LabelSlot)
 		{

@@ -166,7 +166,7 @@ UWidget* UVornicNewPortalLandscapePeople::BuildChatPage()
 	}
 	ChatAvatarHolder = NewWidget<UVerticalBox>(TEXT("CompactChatAvatar"));
 	AddTo(Header, ChatAvatarHolder, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 11.f, 0.f));
-	ChatNameText = NewText(FString(), 13.f, FStyle::Text1(), TEXT("Bold"), TEXT("CompactChatName"));
+	ChatNameText = ClipWithEllipsis(NewText(FString(), 13.f, FStyle::Text1(), TEXT("Bold"), TEXT("CompactChatName")));
 	AddTo(Header, ChatNameText, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 	AddTo(Page, Header, HAlign_Fill, VAlign_Fill, FMargin(14.f, 4.f, 14.f, 10.f));
 	AddTo(Page, NewHorizontalRule(0.06f));
@@ -420,10 +420,10 @@ void UVornicNewPortalLandscapePeople::RebuildContactCards()
 		UHorizontalBox* Content = NewWidget<UHorizontalBox>();
 		AddTo(Content, BuildAvatarDisc(Contact.Name, Contact.bOnline, 34.f), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 9.f, 0.f));
 		UVerticalBox* Texts = NewWidget<UVerticalBox>();
-		UTextBlock* NameText = NewText(Contact.Name, 13.f, FStyle::Text1(), TEXT("Bold"));
+		UTextBlock* NameText = ClipWithEllipsis(NewText(Contact.Name, 13.f, FStyle::Text1(), TEXT("Bold")));
 		AddTo(Texts, NameText);
 		const FString Second = Contact.bBlocked ? VornicNewPortalLoc(TEXT("Blocked"), TEXT("Blocked")) : (Contact.Email.IsEmpty() ? Contact.Subtitle : Contact.Email);
-		UTextBlock* SecondText = NewText(Second, 11.f, Contact.bBlocked ? FStyle::Red() : FStyle::Text7());
+		UTextBlock* SecondText = ClipWithEllipsis(NewText(Second, 11.f, Contact.bBlocked ? FStyle::Red() : FStyle::Text7()));
 		AddTo(Texts, SecondText);
 		AddTo(Content, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, Contact.bBlocked ? 38.f : 72.f, 0.f), 1.f);
 
@@ -532,7 +532,7 @@ void UVornicNewPortalLandscapePeople::RebuildGroupCards()
 		TileBox->AddChild(Tile);
 		AddTo(Content, TileBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 9.f, 0.f));
 		UVerticalBox* Texts = NewWidget<UVerticalBox>();
-		UTextBlock* NameText = NewText(Group.Name, 13.f, FStyle::Text1(), TEXT("Bold"));
+		UTextBlock* NameText = ClipWithEllipsis(NewText(Group.Name, 13.f, FStyle::Text1(), TEXT("Bold")));
 		AddTo(Texts, NameText);
 		AddTo(Texts, NewText(FString::Printf(TEXT("%d %s"), Group.MemberCount, *VornicNewPortalLoc(TEXT("Members"), TEXT("members"))), 11.f, FStyle::Text6()));
 		AddTo(Content, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
@@ -561,7 +561,7 @@ void UVornicNewPortalLandscapePeople::RebuildConversationRows()
 		AddTo(Content, BuildAvatarDisc(Conversation.Name, false, 34.f), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 9.f, 0.f));
 		UVerticalBox* Texts = NewWidget<UVerticalBox>();
 		UHorizontalBox* Top = NewWidget<UHorizontalBox>();
-		UTextBlock* NameText = NewText(Conversation.Name, 13.f, FStyle::Text1(), TEXT("Bold"));
+		UTextBlock* NameText = ClipWithEllipsis(NewText(Conversation.Name, 13.f, FStyle::Text1(), TEXT("Bold")));
 		AddTo(Top, NameText, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		AddTo(Top, NewText(Conversation.TimeText, 10.f, FStyle::Text7()), HAlign_Right, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
 		AddTo(Texts, Top);
@@ -571,12 +571,12 @@ void UVornicNewPortalLandscapePeople::RebuildConversationRows()
 		});
 		if (Contact && !Contact->Email.IsEmpty())
 		{
-			UTextBlock* Mail = NewText(Contact->Email, 10.f, FStyle::Text7());
+			UTextBlock* Mail = ClipWithEllipsis(NewText(Contact->Email, 10.f, FStyle::Text7()));
 			AddTo(Texts, Mail);
 		}
 		if (!Conversation.Preview.IsEmpty())
 		{
-			UTextBlock* Preview = NewText(Conversation.Preview, 11.f, FStyle::Text6());
+			UTextBlock* Preview = ClipWithEllipsis(NewText(Conversation.Preview, 11.f, FStyle::Text6()));
 			Preview->SetFont(FStyle::FontForText(Conversation.Preview, 11.f));
 			AddTo(Texts, Preview);
 		}

@@ -68,10 +68,10 @@ void UVornicNewPortalDesktopAccountPopover::BuildLayout()
 	AvatarImage->SetVisibility(ESlateVisibility::Collapsed);
 	AddTo(AvatarLayers, AvatarImage, HAlign_Fill, VAlign_Fill);
 	AddTo(Header, AvatarSize, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 11.f, 0.f));
-	// Long texts are cut with an ellipsis by the text fitting of the portal's texts.
+	// Long texts end in an ellipsis inside the card.
 	for (UTextBlock* Line : {NameText, PlanText})
 	{
-		Line->SetClipping(EWidgetClipping::OnDemand);
+		ClipWithEllipsis(Line);
 	}
 	AddTo(Names, NameText, HAlign_Fill, VAlign_Top);
 	AddTo(Names, PlanText, HAlign_Fill, VAlign_Top, FMargin(0.f, 2.f, 0.f, 0.f));

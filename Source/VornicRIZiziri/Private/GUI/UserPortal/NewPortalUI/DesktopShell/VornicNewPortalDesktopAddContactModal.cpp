@@ -121,7 +121,7 @@ void UVornicNewPortalDesktopAddContactModal::BuildGroupRow()
 	GroupMenuAnchor->SetPlacement(MenuPlacement_ComboBox);
 	GroupMenuAnchor->OnGetMenuContentEvent.BindDynamic(this, &UVornicNewPortalDesktopAddContactModal::HandleGetGroupMenu);
 	GroupChip->SetStyle(FStyle::OutlinedButtonStyle(10.f));
-	GroupChipText = NewText(FString(), 12.f, FStyle::Text3(), TEXT("Bold"), TEXT("AddContactGroupChipText"));
+	GroupChipText = ClipWithEllipsis(NewText(FString(), 12.f, FStyle::Text3(), TEXT("Bold"), TEXT("AddContactGroupChipText")));
 	AddTo(ChipLine, GroupChipText, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 	AddTo(ChipLine, NewIcon(TEXT("chevron-down"), 12.f, FStyle::Text5()), HAlign_Right, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
 	GroupChip->AddChild(ChipLine);
@@ -428,7 +428,7 @@ void UVornicNewPortalDesktopAddContactModal::RebuildGroupMenu()
 		Catcher->bTransparent = true;
 		Catcher->OnClicked.AddLambda([WeakThis, Index]() { if (WeakThis.IsValid()) { WeakThis->ChooseGroup(Index); } });
 		AddTo(Row, Catcher, HAlign_Fill, VAlign_Fill);
-		AddTo(Line, NewText(Name, 12.f, bSelected ? FStyle::Text1() : FStyle::Text4(), TEXT("Bold")), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+		AddTo(Line, ClipWithEllipsis(NewText(Name, 12.f, bSelected ? FStyle::Text1() : FStyle::Text4(), TEXT("Bold"))), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		if (bSelected)
 		{
 			AddTo(Line, NewIcon(TEXT("check"), 13.f, FStyle::Accent(), TEXT("AddContactGroupChosen")), HAlign_Right, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));

@@ -235,7 +235,7 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildHeader()
 	AddTo(Titles, Subtitle, HAlign_Fill, VAlign_Fill, FMargin(0.f, 2.f, 0.f, 0.f));
 	if (bCompactOverlays)
 	{
-		HeaderSubtitleText = Subtitle;
+		HeaderSubtitleText = ClipWithEllipsis(Subtitle);
 	}
 	AddTo(Row, Titles, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 
@@ -404,7 +404,7 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildParticipantsPanel()
 	AddTo(StatusRow, DotBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 9.f, 0.f));
 	AddTo(StatusRow, NewText(VornicNewPortalLoc(TEXT("SERVER"), TEXT("SERVER")), 9.f, FStyle::Text7(), TEXT("Black")), HAlign_Left, VAlign_Center,
 		FMargin(0.f, 0.f, 9.f, 0.f));
-	ServerStatusText = NewText(FString(), 11.f, FStyle::Text3(), TEXT("Bold"), TEXT("CollabServerText"));
+	ServerStatusText = ClipWithEllipsis(NewText(FString(), 11.f, FStyle::Text3(), TEXT("Bold"), TEXT("CollabServerText")));
 	AddTo(StatusRow, ServerStatusText, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 	Status->SetContent(StatusRow);
 	Status->SetVisibility(ESlateVisibility::Collapsed);
@@ -617,9 +617,13 @@ void UVornicNewPortalDesktopCollabLobby::RebuildChat()
 	{
 		if (Message.bSystem)
 		{
-			UTextBlock* Line = NewText(Message.Text, 10.f, FStyle::Text8(), TEXT("Regular"));
-			Line->SetAutoWrapText(true);
-			Line->SetWrapTextAt(ChatBubbleWrapWidth(ChatRowsBox, 24.f));
+			// The chat's text helper: the script's own font and wrapping inside words for scripts
+			// without spaces.
+			UTextBlock* Line = NewChatMessageText(Message.Text, 10, FStyle::Text8(), ChatBubbleWrapWidth(ChatRowsBox, 24.f));
+			if (!Line)
+			{
+				continue;
+			}
 			Line->SetJustification(ETextJustify::Center);
 			AddTo(ChatRowsBox, Line, HAlign_Center, VAlign_Fill, FMargin(0.f, 0.f, 0.f, 11.f));
 			continue;
@@ -640,19 +644,19 @@ void UVornicNewPortalDesktopCollabLobby::RebuildChat()
 			}
 			AddTo(Inner, NameRow, HAlign_Left, VAlign_Fill, FMargin(0.f, 0.f, 0.f, 2.f));
 		}
-		UTextBlock* Body = NewText(Message.Text, 11.f, Message.bMine ? FStyle::OnAccent() : FStyle::Text2(), TEXT("Regular"));
-		Body->SetAutoWrapText(true);
-		Body->SetWrapTextAt(WrapWidth);
-		AddTo(Inner, Body);
+		AddTo(Inner, NewChatMessageText(Message.Text, 11, Message.bMine ? FStyle::OnAccent() : FStyle::Text2(), WrapWidth));
 		Bubble->SetContent(Inner);
-		UVornicNewPortalLongPress* Hold = CreateWidget<UVornicNewPortalLongPress>(this, UVornicNewPortalLongPress::StaticClass());
+		TWeakObjectPtr<UVornicNewPortalDesktopCollabLobby> WeakThis(this);
+		UVornicNewPortalLongPress* Hold = NewChatHoldToCopy(Bubble, Message.Text, [WeakThis](const FString& Text) {
+			if (WeakThis.IsValid())
+			{
+				WeakThis->Raise(TEXT("Collab.CopyMessage"), Text);
+			}
+		});
 		if (!Hold)
 		{
 			continue;
 		}
-		Hold->Content = Bubble;
-		const FString Text = Message.Text;
-		Hold->OnLongPress.AddWeakLambda(this, [this, Text]() { Raise(TEXT("Collab.CopyMessage"), Text); });
 
 		UVerticalBox* MessageColumn = NewWidget<UVerticalBox>();
 		AddTo(MessageColumn, Hold, Message.bMine ? HAlign_Right : HAlign_Left);
@@ -820,8 +824,9 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildDock()
 	AddTo(Top, DotBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
 	USizeBox* TextBox = NewWidget<USizeBox>();
 	TextBox->SetWidthOverride(180.f);
+	TextBox->SetClipping(EWidgetClipping::ClipToBounds);
 	UVerticalBox* Texts = NewWidget<UVerticalBox>();
-	DockTitleText = NewText(FString(), 12.f, FStyle::Text1(), TEXT("Bold"), TEXT("CollabDockTitle"));
+	DockTitleText = ClipWithEllipsis(NewText(FString(), 12.f, FStyle::Text1(), TEXT("Bold"), TEXT("CollabDockTitle")));
 	DockSubText = NewText(FString(), 10.f, FStyle::Text6(), TEXT("Regular"), TEXT("CollabDockSub"));
 	AddTo(Texts, DockTitleText);
 	AddTo(Texts, DockSubText);

@@ -203,9 +203,10 @@ void UVornicNewPortalDesktopCollabLobby::RebuildPickerRows()
 		}
 		AddTo(Row, ThumbBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, bCompact ? 13.f : 11.f, 0.f));
 		UVerticalBox* Texts = NewWidget<UVerticalBox>();
-		AddTo(Texts, NewText(Item->Name, bCompact ? 14.f : 11.f, FStyle::Text1(), TEXT("Bold")));
-		AddTo(Texts, NewText(Item->Author.IsEmpty() ? Item->MetaLine : VornicNewPortalLoc(TEXT("By"), TEXT("by ")) + Item->Author, bCompact ? 11.f : 9.f,
-						 FStyle::Text6(), TEXT("Regular")));
+		AddTo(Texts, ClipWithEllipsis(NewText(Item->Name, bCompact ? 14.f : 11.f, FStyle::Text1(), TEXT("Bold"))), HAlign_Fill);
+		AddTo(Texts, ClipWithEllipsis(NewText(Item->Author.IsEmpty() ? Item->MetaLine : VornicNewPortalLoc(TEXT("By"), TEXT("by ")) + Item->Author,
+						 bCompact ? 11.f : 9.f, FStyle::Text6(), TEXT("Regular"))),
+			HAlign_Fill);
 		AddTo(Row, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		if (bCurrent)
 		{
@@ -302,7 +303,7 @@ void UVornicNewPortalDesktopCollabLobby::RebuildAudioMenu()
 			}
 			UBorder* Look = NewPaddedRoundedBorder(FLinearColor::Transparent, 8.f, FLinearColor::Transparent, 0.f, FMargin(11.f, 9.f));
 			UHorizontalBox* Row = NewWidget<UHorizontalBox>();
-			AddTo(Row, NewText(Device.Name, 11.f, Device.bSelected ? FStyle::Text1() : FStyle::Text4(), TEXT("Regular")), HAlign_Fill, VAlign_Center,
+			AddTo(Row, ClipWithEllipsis(NewText(Device.Name, 11.f, Device.bSelected ? FStyle::Text1() : FStyle::Text4(), TEXT("Regular"))), HAlign_Fill, VAlign_Center,
 				FMargin(0.f, 0.f, 8.f, 0.f), 1.f);
 			USizeBox* MarkBox = NewWidget<USizeBox>();
 			MarkBox->SetWidthOverride(14.f);
@@ -474,7 +475,7 @@ void UVornicNewPortalDesktopCollabLobby::RebuildLanguageOptions()
 		UBorder* Look = NewPaddedRoundedBorder(bSelected ? FStyle::AccentA(0.1f) : FLinearColor::Transparent, 8.f, FLinearColor::Transparent, 0.f,
 			FMargin(9.f, 7.f));
 		UHorizontalBox* Row = NewWidget<UHorizontalBox>();
-		AddTo(Row, NewText(Option.Name, 12.f, bSelected ? FStyle::Accent() : FStyle::Text1(), bSelected ? TEXT("Bold") : TEXT("Regular")), HAlign_Fill,
+		AddTo(Row, ClipWithEllipsis(NewText(Option.Name, 12.f, bSelected ? FStyle::Accent() : FStyle::Text1(), bSelected ? TEXT("Bold") : TEXT("Regular"))), HAlign_Fill,
 			VAlign_Center, FMargin(0.f), 1.f);
 		AddTo(Row, NewMonoText(Option.Code, 10.f, FStyle::Text7()), HAlign_Right, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
 		if (bSelected)

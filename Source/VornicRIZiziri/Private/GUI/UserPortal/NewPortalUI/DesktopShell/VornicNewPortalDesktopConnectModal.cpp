@@ -14,12 +14,10 @@
 #include "Engine/Texture2D.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Misc/StringFormatArg.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
-#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
 
 using FConnectStyle = FVornicNewPortalStyle;
 
@@ -169,6 +167,23 @@ UVerticalBox* UVornicNewPortalDesktopConnectModal::NewPage(EVornicConnectPage Pa
 	return Box;
 }
 
+UVornicNewPortalTextButton* UVornicNewPortalDesktopConnectModal::MakeButton(const TCHAR* Name, const FString& Label, EVornicNewPortalTextButtonVariant Look,
+	const FName& Glyph, float GlyphSize, int32 FontSize, const FMargin& Padding, TFunction<void()> OnClick)
+{
+	UVornicNewPortalTextButton* Button = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), Name);
+	if (Button)
+	{
+		Button->Configure(Label, Look, Glyph, GlyphSize, FontSize, Padding, 0.f, HAlign_Center, NAME_None);
+		Button->OnClicked.AddWeakLambda(this, [OnClick]() {
+			if (OnClick)
+			{
+				OnClick();
+			}
+		});
+	}
+	return Button;
+}
+
 void UVornicNewPortalDesktopConnectModal::AddButtons(UVerticalBox* Page, const TCHAR* Name, const FString& SecondaryLabel, TFunction<void()> Secondary,
 	const FString& PrimaryLabel, TFunction<void()> Primary)
 {
@@ -177,30 +192,18 @@ void UVornicNewPortalDesktopConnectModal::AddButtons(UVerticalBox* Page, const T
 	{
 		return;
 	}
-	AddTo(Row, NewWidget<USpacer>(nullptr), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	AddTo(Row, NewSpacer(0.f, 0.f), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 	if (!SecondaryLabel.IsEmpty())
 	{
-		UTextBlock* Label = nullptr;
-		UButton* Button = MakeTextButton(*(FString(Name) + TEXT("Secondary")), SecondaryLabel, Label);
-		if (Button)
-		{
-			StyleButton(Button, FLinearColor::Transparent, 10.f, FConnectStyle::Border(0.14f), 1.f);
-			VornicNewPortalLibraryVisuals::StyleButtonLabel(Label, 12.f, FConnectStyle::Text2(), FMargin(20.f, 12.f));
-			UVornicNewPortalClickProxy::Bind(this, Button, Secondary);
-			AddTo(Row, Button, HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, PrimaryLabel.IsEmpty() ? 0.f : 10.f, 0.f));
-		}
+		AddTo(Row, MakeButton(*(FString(Name) + TEXT("Secondary")), SecondaryLabel, EVornicNewPortalTextButtonVariant::Outlined, NAME_None, 0.f, 12,
+					   FMargin(20.f, 12.f), Secondary),
+			HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, PrimaryLabel.IsEmpty() ? 0.f : 10.f, 0.f));
 	}
 	if (!PrimaryLabel.IsEmpty())
 	{
-		UTextBlock* Label = nullptr;
-		UButton* Button = MakeTextButton(*(FString(Name) + TEXT("Primary")), PrimaryLabel, Label);
-		if (Button)
-		{
-			StyleButton(Button, FConnectStyle::Accent(), 10.f);
-			VornicNewPortalLibraryVisuals::StyleButtonLabel(Label, 13.f, FConnectStyle::OnAccent(), FMargin(22.f, 12.f));
-			UVornicNewPortalClickProxy::Bind(this, Button, Primary);
-			AddTo(Row, Button, HAlign_Right, VAlign_Center);
-		}
+		AddTo(Row, MakeButton(*(FString(Name) + TEXT("Primary")), PrimaryLabel, EVornicNewPortalTextButtonVariant::Primary, NAME_None, 0.f, 13,
+					   FMargin(22.f, 12.f), Primary),
+			HAlign_Right, VAlign_Center);
 	}
 	AddTo(Page, Row, HAlign_Fill, VAlign_Top, FMargin(0.f, 20.f, 0.f, 0.f));
 }
@@ -257,16 +260,9 @@ void UVornicNewPortalDesktopConnectModal::BuildContent()
 		VornicNewPortalLoc(TEXT("ConnectToComputer"), TEXT("Connect to Computer")));
 	Body(Connect, VornicNewPortalLoc(TEXT("ConnectBody"), TEXT("In Vornic Tessary, click Run and choose Local Wi-Fi. Scan the QR code it shows, or type the address.")),
 		TEXT("ConnectBody"), 16.f);
-	UTextBlock* ScanLabel = nullptr;
-	UButton* Scan = MakeTextButton(TEXT("ConnectScanQr"), VornicNewPortalLoc(TEXT("ConnectScanQr"), TEXT("Scan QR Code")), ScanLabel);
-	if (Scan)
-	{
-		StyleButton(Scan, FConnectStyle::Accent(), 12.f);
-		VornicNewPortalLibraryVisuals::StyleButtonLabel(ScanLabel, 14.f, FConnectStyle::OnAccent(), FMargin(0.f, 14.f));
-		UVornicNewPortalClickProxy::Bind(this, Scan, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->RequestScan(); } });
-		ScanQrBtn = Scan;
-		AddTo(Connect, Scan, HAlign_Fill, VAlign_Top);
-	}
+	ScanQrBtn = MakeButton(TEXT("ConnectScanQr"), VornicNewPortalLoc(TEXT("ConnectScanQr"), TEXT("Scan QR Code")), EVornicNewPortalTextButtonVariant::Primary,
+		TEXT("scan-qr-code"), 18.f, 14, FMargin(0.f, 14.f), [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->RequestScan(); } });
+	AddTo(Connect, ScanQrBtn, HAlign_Fill, VAlign_Top);
 	UHorizontalBox* Divider = NewWidget<UHorizontalBox>(TEXT("ConnectScanDivider"));
 	if (Divider)
 	{
@@ -289,15 +285,10 @@ void UVornicNewPortalDesktopConnectModal::BuildContent()
 		AddTo(AddressLine, AddressInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		AddressInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopConnectModal::HandleAddressCommitted);
 		AddTo(AddressRow, AddressBox, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
-		UTextBlock* ConnectLabel = nullptr;
-		UButton* ConnectButton = MakeTextButton(TEXT("ConnectSubmit"), VornicNewPortalLoc(TEXT("ConnectButton"), TEXT("Connect")), ConnectLabel);
-		if (ConnectButton)
-		{
-			StyleButton(ConnectButton, FLinearColor::Transparent, 10.f, FConnectStyle::Border(0.14f), 1.f);
-			VornicNewPortalLibraryVisuals::StyleButtonLabel(ConnectLabel, 13.f, FConnectStyle::Text2(), FMargin(22.f, 12.f));
-			UVornicNewPortalClickProxy::Bind(this, ConnectButton, [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->SubmitAddress(); } });
-			AddTo(AddressRow, ConnectButton, HAlign_Left, VAlign_Center, FMargin(10.f, 0.f, 0.f, 0.f));
-		}
+		AddTo(AddressRow,
+			MakeButton(TEXT("ConnectSubmit"), VornicNewPortalLoc(TEXT("ConnectButton"), TEXT("Connect")), EVornicNewPortalTextButtonVariant::Outlined, NAME_None,
+				0.f, 13, FMargin(22.f, 12.f), [WeakThis]() { if (WeakThis.IsValid()) { WeakThis->SubmitAddress(); } }),
+			HAlign_Left, VAlign_Center, FMargin(10.f, 0.f, 0.f, 0.f));
 		AddTo(Connect, AddressRow, HAlign_Fill, VAlign_Top);
 	}
 	AddressError = NewText(FString(), 12.f, FConnectStyle::Red(), TEXT("Regular"), TEXT("ConnectAddressError"));
@@ -332,7 +323,7 @@ void UVornicNewPortalDesktopConnectModal::BuildContent()
 		BarStyle.FillImage = FConnectStyle::RoundedBox(FConnectStyle::Accent(), 5.f);
 		BarStyle.MarqueeImage = FConnectStyle::RoundedBox(FConnectStyle::Accent(), 5.f);
 		Bar->SetWidgetStyle(BarStyle);
-		Bar->SetPercent(0.35f);
+		Bar->SetIsMarquee(true);
 		BarBox->SetHeightOverride(10.f);
 		BarBox->AddChild(Bar);
 		AddTo(Connecting, BarBox, HAlign_Fill, VAlign_Top);

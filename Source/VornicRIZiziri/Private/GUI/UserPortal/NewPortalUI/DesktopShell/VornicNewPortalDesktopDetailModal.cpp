@@ -242,15 +242,7 @@ void UVornicNewPortalDesktopDetailModal::BuildContent()
 		const EVornicNewPortalItemAction Action = Entry.Action;
 		Button->OnClicked.AddWeakLambda(this, [this, Action]() { PressAction(Action); });
 		AddTo(Owner, Button, HAlign_Fill, VAlign_Fill, FMargin(Index == 0 ? 0.f : 7.f, 0.f, 0.f, 0.f), 1.f);
-		OwnerActionButtons.Add(Button);
-		if (Entry.Action == EVornicNewPortalItemAction::Edit)
-		{
-			EditActionButton = Button;
-		}
-		else if (Entry.Action == EVornicNewPortalItemAction::Upload)
-		{
-			UploadActionButton = Button;
-		}
+		VornicNewPortalLibraryVisuals::KeepOwnerAction(Button, Entry.Action, OwnerActionButtons, EditActionButton, UploadActionButton, SaveActionButton);
 	}
 	AddTo(ContentBox, Owner, HAlign_Fill, VAlign_Top);
 
@@ -519,31 +511,7 @@ void UVornicNewPortalDesktopDetailModal::ApplyItem()
 	}
 	// Owner actions: all need ownership; Edit of a catalog needs catalogs, Upload a local-only
 	// item, and Save is never offered for a catalog (a catalog cannot be saved to a file).
-	const bool bCatalog = Item.Kind == EVornicNewPortalItemKind::Catalog;
-	for (int32 Index = 0; Index < OwnerActionButtons.Num() && Index < int32(UE_ARRAY_COUNT(OwnerActions)); ++Index)
-	{
-		UWidget* Button = OwnerActionButtons[Index];
-		if (!Button)
-		{
-			continue;
-		}
-		bool bEnabled = Item.bIsOwned;
-		switch (OwnerActions[Index].Action)
-		{
-		case EVornicNewPortalItemAction::Edit:
-			bEnabled = bEnabled && !(bCatalog && !FStyle::CatalogsEnabled());
-			break;
-		case EVornicNewPortalItemAction::Upload:
-			bEnabled = bEnabled && Item.SyncState == EVornicNewPortalSyncState::LocalOnly;
-			break;
-		case EVornicNewPortalItemAction::Save:
-			bEnabled = bEnabled && !bCatalog;
-			break;
-		default:
-			break;
-		}
-		Button->SetIsEnabled(bEnabled);
-	}
+	VornicNewPortalLibraryVisuals::ApplyOwnerActions(OwnerActionButtons, EditActionButton, UploadActionButton, SaveActionButton, Item);
 	RefreshFavoriteButton();
 	if (TitleText)
 	{

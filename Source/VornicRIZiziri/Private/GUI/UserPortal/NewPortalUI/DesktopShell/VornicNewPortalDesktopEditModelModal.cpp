@@ -738,7 +738,7 @@ void UVornicNewPortalDesktopEditModelModal::AddCatalogRow(const TCHAR* Name, con
 		GlyphTile->SetContent(NewIcon(Glyph, 13.f, Tint));
 		AddTo(Line, GlyphBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 11.f, 0.f));
 	}
-	AddTo(Line, NewText(Label, 12.f, FStyle::Text2(), TEXT("Bold")), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	AddTo(Line, ClipWithEllipsis(NewText(Label, 12.f, FStyle::Text2(), TEXT("Bold"))), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 	AddTo(CatalogRowsBox, Row, HAlign_Fill, VAlign_Top);
 }
 

@@ -64,16 +64,6 @@ UVornicNewPortalTextButton* UVornicNewPortalDesktopInspector::MakeFooterButton(c
 	return Button;
 }
 
-UWidget* UVornicNewPortalDesktopInspector::MakeSharedPill(const FString& Name)
-{
-	UBorder* Pill = NewPaddedRoundedBorder(FStyle::Surface2(), 14.f, FStyle::Border(0.1f), 1.f, FMargin(10.f, 5.f, 10.f, 5.f));
-	if (Pill)
-	{
-		Pill->SetContent(NewText(Name, 11.f, FStyle::Text2(), TEXT("Bold")));
-	}
-	return Pill;
-}
-
 UWidget* UVornicNewPortalDesktopInspector::BuildOwnerActions()
 {
 	UBorder* Holder = NewWidget<UBorder>();
@@ -94,19 +84,7 @@ UWidget* UVornicNewPortalDesktopInspector::BuildOwnerActions()
 		Button->OnClicked.AddWeakLambda(this, [this, Action]() { PressAction(Action); });
 		FVornicTourAnchors::Register(*Entry.Anchor, Button);
 		AddTo(Row, Button, HAlign_Fill, VAlign_Center, FMargin(OwnerActionButtons.IsEmpty() ? 0.f : 7.f, 0.f, 0.f, 0.f), 1.f);
-		OwnerActionButtons.Add(Button);
-		if (Action == EVornicNewPortalItemAction::Edit)
-		{
-			EditActionButton = Button;
-		}
-		else if (Action == EVornicNewPortalItemAction::Upload)
-		{
-			UploadActionButton = Button;
-		}
-		else if (Action == EVornicNewPortalItemAction::Save)
-		{
-			SaveActionButton = Button;
-		}
+		VornicNewPortalLibraryVisuals::KeepOwnerAction(Button, Action, OwnerActionButtons, EditActionButton, UploadActionButton, SaveActionButton);
 	}
 	return Holder;
 }
@@ -245,7 +223,12 @@ UWidget* UVornicNewPortalDesktopInspector::BuildPreview()
 	UImage* Fade = NewWidget<UImage>(nullptr);
 	if (FadeBox && Fade)
 	{
-		Fade->SetBrush(FStyle::BottomFade(0.55f));
+		// The fade's picture in a box rounded like the card's two bottom corners.
+		FSlateBrush FadeBrush = FStyle::BottomFade(0.55f);
+		FadeBrush.DrawAs = ESlateBrushDrawType::RoundedBox;
+		FadeBrush.OutlineSettings = FSlateBrushOutlineSettings(FVector4(0.f, 0.f, 14.f, 14.f), FSlateColor(FLinearColor::Transparent), 0.f);
+		FadeBrush.OutlineSettings.RoundingType = ESlateBrushRoundingType::FixedRadius;
+		Fade->SetBrush(FadeBrush);
 		FadeBox->SetHeightOverride(78.f);
 		FadeBox->AddChild(Fade);
 		FadeBox->SetVisibility(ESlateVisibility::HitTestInvisible);
@@ -466,27 +449,8 @@ void UVornicNewPortalDesktopInspector::ApplyItem()
 		return;
 	}
 	const bool bCatalog = Item.IsCatalog();
-	// Sharing, editing, uploading, saving and deleting are the owner's; editing a catalog needs
-	// catalogs on, uploading a local-only item, and a catalog is not saved.
-	for (UWidget* Button : OwnerActionButtons)
-	{
-		if (Button)
-		{
-			Button->SetIsEnabled(Item.bIsOwned);
-		}
-	}
-	if (EditActionButton && bCatalog && !FStyle::CatalogsEnabled())
-	{
-		EditActionButton->SetIsEnabled(false);
-	}
-	if (UploadActionButton && Item.SyncState != EVornicNewPortalSyncState::LocalOnly)
-	{
-		UploadActionButton->SetIsEnabled(false);
-	}
-	if (SaveActionButton && bCatalog)
-	{
-		SaveActionButton->SetIsEnabled(false);
-	}
+	// Sharing, editing, uploading, saving and deleting are the owner's.
+	VornicNewPortalLibraryVisuals::ApplyOwnerActions(OwnerActionButtons, EditActionButton, UploadActionButton, SaveActionButton, Item);
 	if (VRButton)
 	{
 		VRButton->SetVisibility(FStyle::SecondaryLaunchAvailable(Item.bIs360) ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
@@ -600,7 +564,7 @@ void UVornicNewPortalDesktopInspector::ApplyItem()
 	if (SharedBox && SharedSection)
 	{
 		VornicNewPortalLibraryVisuals::FillSharedPills(this, SharedBox, Item, TEXT("InspectorUnshare"),
-			[this](const FString& Name, bool) { return MakeSharedPill(Name); },
+			[this](const FString& Name, bool) -> UWidget* { return NewContactPill(Name); },
 			[this](const FString& ItemGuid, const FString& Guid, const FString& Name, bool bGroup) { OnUnshareRequested.Broadcast(ItemGuid, Guid, Name, bGroup); });
 		SharedSection->SetVisibility(Item.SharedWith.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::SelfHitTestInvisible);
 	}
@@ -730,14 +694,7 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 		return Button;
 	};
 	auto Divider = [this](UVerticalBox* Parent, float Weight) {
-		USizeBox* Line = NewWidget<USizeBox>(nullptr);
-		if (Line)
-		{
-			Line->SetWidthOverride(44.f);
-			Line->SetHeightOverride(1.f);
-			Line->AddChild(NewRoundedBorder(FStyle::Border(Weight), 0.f, FLinearColor::Transparent, 0.f));
-			AddTo(Parent, Line, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
-		}
+		AddTo(Parent, NewDivider(44.f, 1.f, Weight), HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
 	};
 
 	if (UVornicNewPortalIconButton* Expand =
@@ -784,7 +741,7 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 			UWidget* Button = MakeRailButton(Section, Entry.Name, Entry.Glyph,
 				bDanger ? EVornicNewPortalIconButtonVariant::Danger : EVornicNewPortalIconButtonVariant::Outlined, false, 40.f, 17.f,
 				VornicNewPortalLoc(Entry.Label, Entry.Label), Entry.Action, true);
-			OwnerActionButtons.Add(Button);
+			VornicNewPortalLibraryVisuals::KeepOwnerAction(Button, Entry.Action, OwnerActionButtons, EditActionButton, UploadActionButton, SaveActionButton);
 		}
 	}
 	AddTo(Section, NewWidget<USpacer>(nullptr), HAlign_Center, VAlign_Fill, FMargin(0.f), 1.f);
@@ -845,30 +802,7 @@ void UVornicNewPortalDesktopInspectorRail::ApplyItem()
 	{
 		CollabLaunchButton->SetVisibility(FStyle::CollaborationAvailable(Item) ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
 	}
-	for (int32 Index = 0; Index < OwnerActionButtons.Num() && Index < int32(UE_ARRAY_COUNT(VornicNewPortalInspectorRail::OwnerActions)); ++Index)
-	{
-		UWidget* Button = OwnerActionButtons[Index];
-		if (!Button)
-		{
-			continue;
-		}
-		bool bEnabled = Item.bIsOwned;
-		switch (VornicNewPortalInspectorRail::OwnerActions[Index].Action)
-		{
-		case EVornicNewPortalItemAction::Edit:
-			bEnabled = bEnabled && !(bCatalog && !FStyle::CatalogsEnabled());
-			break;
-		case EVornicNewPortalItemAction::Upload:
-			bEnabled = bEnabled && Item.SyncState == EVornicNewPortalSyncState::LocalOnly;
-			break;
-		case EVornicNewPortalItemAction::Save:
-			bEnabled = bEnabled && !bCatalog;
-			break;
-		default:
-			break;
-		}
-		Button->SetIsEnabled(bEnabled);
-	}
+	VornicNewPortalLibraryVisuals::ApplyOwnerActions(OwnerActionButtons, EditActionButton, UploadActionButton, SaveActionButton, Item);
 	if (MiniThumb && MiniThumbPlaceholder)
 	{
 		if (Item.Thumbnail)

@@ -94,7 +94,8 @@ void UVornicNewPortalDesktopLaunchLangModal::BuildLayout()
 	USizeBox* TileBox = NewWidget<USizeBox>();
 	UBorder* Tile = NewRoundedBorder(FStyle::AccentA(0.12f), 12.f, FStyle::AccentA(0.30f), 1.f);
 	UVerticalBox* Titles = NewWidget<UVerticalBox>();
-	SubtitleText = NewText(VornicNewPortalLoc(TEXT("ChooseLanguages"), TEXT("Choose languages")), 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("LaunchLangSubtitle"));
+	SubtitleText = ClipWithEllipsis(
+		NewText(VornicNewPortalLoc(TEXT("ChooseLanguages"), TEXT("Choose languages")), 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("LaunchLangSubtitle")));
 	UVornicNewPortalIconButton* CloseButton = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), TEXT("LaunchLangClose"));
 	if (Header && TileBox && Tile && Titles && SubtitleText && CloseButton)
 	{

@@ -143,7 +143,7 @@ void UVornicNewPortalDesktopLoadingOverlay::BuildLayout()
 	UHorizontalBox* CaptionRow = NewWidget<UHorizontalBox>();
 	USizeBox* DotBox = NewWidget<USizeBox>();
 	PulseDot = NewWidget<UBorder>(TEXT("LoadingPulseDot"));
-	CaptionText = NewMonoText(Caption, 13.f, FStyle::Text5(), TEXT("LoadingCaption"));
+	CaptionText = ClipWithEllipsis(NewMonoText(Caption, 13.f, FStyle::Text5(), TEXT("LoadingCaption")));
 	PercentText = NewMonoText(TEXT("0%"), 13.f, FStyle::Text3(), TEXT("LoadingPercent"));
 	if (!ProgressWidth || !ProgressColumn || !Section || !Bar || !TrackBack || !Fill || !TrackFillSize || !ShimmerImage || !CaptionRow || !DotBox || !PulseDot
 		|| !CaptionText || !PercentText)

@@ -33,22 +33,22 @@ void UVornicNewPortalDesktopModelGrid::BuildLayout()
 {
 	UOverlay* Root = NewWidget<UOverlay>(TEXT("ModelGrid"));
 	// Registered, so that a laser drag on the headset panel scrolls the library.
-	Scroll = NewScrollBox(Orient_Vertical, TEXT("ModelGridScroll"));
+	ScrollBox = NewScrollBox(Orient_Vertical, TEXT("ModelGridScroll"));
 	RowsBox = NewWidget<UVerticalBox>(TEXT("ModelGridRows"));
 	USizeBox* EmptyBox = NewWidget<USizeBox>(TEXT("ModelGridEmpty"));
 	UBorder* EmptyCard = NewPaddedRoundedBorder(FStyle::Surface2(), 14.f, FStyle::Border(0.08f), 1.f, FMargin(28.f, 24.f, 28.f, 24.f));
 	UVerticalBox* EmptyColumn = NewWidget<UVerticalBox>();
 	EmptyTitleText = NewText(EmptyTitle, 13.f, FStyle::Text2(), TEXT("Bold"), TEXT("ModelGridEmptyTitle"));
 	EmptyBodyText = NewText(EmptyBody, 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("ModelGridEmptyBody"));
-	if (!Root || !Scroll || !RowsBox || !EmptyBox || !EmptyCard || !EmptyColumn || !EmptyTitleText || !EmptyBodyText)
+	if (!Root || !ScrollBox || !RowsBox || !EmptyBox || !EmptyCard || !EmptyColumn || !EmptyTitleText || !EmptyBodyText)
 	{
 		return;
 	}
 	WidgetTree->RootWidget = Root;
 	// Touch scrolls the compact shell's library; elsewhere the bar takes a lane beside the cards.
-	Scroll->SetScrollBarVisibility(FStyle::IsCompactShell() ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
-	AddTo(Root, Scroll);
-	AddTo(Scroll, RowsBox, HAlign_Fill, VAlign_Top, FMargin(0.f, 6.f, 0.f, 28.f));
+	ScrollBox->SetScrollBarVisibility(FStyle::IsCompactShell() ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
+	AddTo(Root, ScrollBox);
+	AddTo(ScrollBox, RowsBox, HAlign_Fill, VAlign_Top, FMargin(0.f, 6.f, 0.f, 28.f));
 	EmptyBox->SetWidthOverride(380.f);
 	EmptyBox->AddChild(EmptyCard);
 	EmptyCard->AddChild(EmptyColumn);

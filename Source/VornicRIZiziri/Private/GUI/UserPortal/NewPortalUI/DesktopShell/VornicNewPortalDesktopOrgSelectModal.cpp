@@ -101,7 +101,7 @@ void UVornicNewPortalDesktopOrgSelectModal::RebuildMenu()
 		AddTo(Cell, Target, HAlign_Fill, VAlign_Fill);
 		AddTo(Line, NewIcon(bPersonalLook ? FName(TEXT("user")) : FName(TEXT("building-2")), 14.f, bSelected ? FVornicNewPortalStyle::Accent() : FVornicNewPortalStyle::Text6()), HAlign_Left,
 			VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
-		AddTo(Line, NewText(DisplayName(Entry), 12.f, bSelected ? FVornicNewPortalStyle::Text1() : FVornicNewPortalStyle::Text4(), TEXT("Bold")), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+		AddTo(Line, ClipWithEllipsis(NewText(DisplayName(Entry), 12.f, bSelected ? FVornicNewPortalStyle::Text1() : FVornicNewPortalStyle::Text4(), TEXT("Bold"))), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		if (bSelected)
 		{
 			AddTo(Line, NewIcon(TEXT("check"), 13.f, FVornicNewPortalStyle::Accent()), HAlign_Right, VAlign_Center, FMargin(10.f, 0.f, 0.f, 0.f));
@@ -205,7 +205,7 @@ void UVornicNewPortalDesktopOrgSelectModal::BuildLayout()
 	ChipButton->SetStyle(FVornicNewPortalStyle::ButtonStyle(FVornicNewPortalStyle::CardInset(), FVornicNewPortalStyle::CardInset(), FVornicNewPortalStyle::SurfaceHover(), 12.f, FVornicNewPortalStyle::AccentA(0.42f), FVornicNewPortalStyle::Accent(), 1.5f));
 	ChipButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopOrgSelectModal::HandleChipClicked);
 	AddTo(ChipLine, NewIcon(TEXT("building-2"), 16.f, FVornicNewPortalStyle::Accent()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
-	ChipText = NewText(DisplayName(PersonalAccount), 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"), TEXT("OrgSelectChipText"));
+	ChipText = ClipWithEllipsis(NewText(DisplayName(PersonalAccount), 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold"), TEXT("OrgSelectChipText")));
 	AddTo(ChipLine, ChipText, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 	AddTo(ChipLine, NewIcon(TEXT("chevron-down"), 14.f, FVornicNewPortalStyle::Accent()), HAlign_Right, VAlign_Center, FMargin(10.f, 0.f, 0.f, 0.f));
 	ChipButton->AddChild(ChipLine);

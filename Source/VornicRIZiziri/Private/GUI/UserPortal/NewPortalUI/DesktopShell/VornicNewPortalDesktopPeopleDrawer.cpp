@@ -955,7 +955,7 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildConversationRows()
 		AddTo(First, NewText(Conversation.Name, 12.f, FStyle::Text2(), TEXT("Bold")), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 		AddTo(First, NewText(Conversation.TimeText, 9.f, FStyle::Text8()), HAlign_Right, VAlign_Center, FMargin(6.f, 0.f, 0.f, 0.f));
 		AddTo(Texts, First, HAlign_Fill, VAlign_Top);
-		if (UTextBlock* Preview = NewText(Conversation.Preview, 10.f, FStyle::Text7()))
+		if (UTextBlock* Preview = ClipWithEllipsis(NewText(Conversation.Preview, 10.f, FStyle::Text7())))
 		{
 			Preview->SetFont(FStyle::FontForText(Conversation.Preview, 10.f, TEXT("Regular")));
 			AddTo(Texts, Preview, HAlign_Fill, VAlign_Top, FMargin(0.f, 2.f, 0.f, 0.f));

@@ -642,12 +642,12 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (ShareModal)
 	{
-		ShareModal->OnShare.AddWeakLambda(this, [this](const FVornicNewPortalItemData& Item, const TArray<FString>& People, const TArray<FString>& GroupIds,
+		ShareModal->OnShareRequested.AddWeakLambda(this, [this](const FVornicNewPortalItemData& Item, const TArray<FString>& People, const TArray<FString>& GroupIds,
 			bool bA, bool bB) { OnShareRequested.Broadcast(Item, People, GroupIds, bA, bB); });
 		// An invitation never carries the share flags, whatever the dialog sent.
-		ShareModal->OnInvite.AddWeakLambda(this, [this](const FVornicNewPortalItemData& Item, const TArray<FString>& People, const TArray<FString>& GroupIds,
+		ShareModal->OnInviteRequested.AddWeakLambda(this, [this](const FVornicNewPortalItemData& Item, const TArray<FString>& People, const TArray<FString>& GroupIds,
 			bool, bool) { OnInviteToSession.Broadcast(Item, People, GroupIds, false, false); });
-		ShareModal->OnMessage.AddWeakLambda(this, [this](const FString&, const FString& Key)
+		ShareModal->OnRecipientPicked.AddWeakLambda(this, [this](const FString&, const FString& Key)
 		{
 			OpenChatWith(Key);
 			OnPeopleEvent.Broadcast(TEXT("Messages.NewWith"), Key);

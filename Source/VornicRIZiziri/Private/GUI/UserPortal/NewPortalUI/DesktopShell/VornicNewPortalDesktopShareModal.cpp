@@ -4,18 +4,17 @@
 #include "Components/Button.h"
 #include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
+#include "Components/HorizontalBoxSlot.h"
 #include "Components/Overlay.h"
 #include "Components/ScrollBox.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
-#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
 #include "Internationalization/Text.h"
 
@@ -35,6 +34,15 @@ namespace VornicNewPortalShareModal
 		{TEXT("InvitePeople"), TEXT("Invite people"), TEXT("PickContactsOrGroupsToInviteToThisSession"), TEXT("Pick contacts or groups to invite to this session")},
 		{TEXT("NewMessageNP"), TEXT("New message"), TEXT("PickAContactOrGroupToStartAConversation"), TEXT("Pick a contact or group to start a conversation")},
 	};
+
+	// Lets a footer widget fill the row's free width or take only its own.
+	void SetSlotFill(UWidget* Widget, bool bFill)
+	{
+		if (UHorizontalBoxSlot* Slot = Widget ? Cast<UHorizontalBoxSlot>(Widget->Slot) : nullptr)
+		{
+			Slot->SetSize(FSlateChildSize(bFill ? ESlateSizeRule::Fill : ESlateSizeRule::Automatic));
+		}
+	}
 
 	bool Has(const TSet<FString>& Set, const FString& Key) { return Set.Contains(Key.ToLower()); }
 	void Flip(TSet<FString>& Set, const FString& Key)
@@ -104,47 +112,89 @@ void UVornicNewPortalDesktopShareModal::BuildHeader(UVerticalBox* Column)
 	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(20.f, 18.f, 20.f, 14.f));
 }
 
+float UVornicNewPortalDesktopShareModal::DialogHeight() const
+{
+	return FStyle::IsCompactShell() ? 356.f : 600.f;
+}
+
+void UVornicNewPortalDesktopShareModal::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
+{
+	Super::NativeTick(MyGeometry, InDeltaTime);
+	USizeBox* Box = GetCardBox();
+	if (GetVisibility() == ESlateVisibility::Collapsed || !Box)
+	{
+		return;
+	}
+	float Target = 0.7f * float(MyGeometry.GetLocalSize().Y);
+	if (FStyle::IsCompactShell())
+	{
+		Target = FMath::Max(Target, 356.f);
+	}
+	else if (Target <= 1.f)
+	{
+		return;
+	}
+	if (FMath::Abs(Box->HeightOverride - Target) > 0.5f)
+	{
+		Box->SetHeightOverride(Target);
+	}
+}
+
+UWidget* UVornicNewPortalDesktopShareModal::BuildSearchField()
+{
+	UBorder* SearchFrame = NewPaddedRoundedBorder(FStyle::Bg(), 11.f, FStyle::Border(0.08f), 1.f, FMargin(12.f, 9.f), TEXT("ShareSearchFrame"));
+	UHorizontalBox* SearchRow = NewWidget<UHorizontalBox>(nullptr);
+	SearchInput = NewWidget<UEditableTextBox>(TEXT("ShareSearch"));
+	if (!SearchFrame || !SearchRow || !SearchInput)
+	{
+		return SearchFrame;
+	}
+	SearchFrame->SetContent(SearchRow);
+	AddTo(SearchRow, NewIcon(TEXT("search"), 15.f, FStyle::Text6()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 9.f, 0.f));
+	SearchInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("Search"), TEXT("Search"))));
+	SearchInput->SetWidgetStyle(FStyle::FieldStyle(12.f, FStyle::Text(), FStyle::Text()));
+	SearchInput->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopShareModal::HandleSearchChanged);
+	AddTo(SearchRow, SearchInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	return SearchFrame;
+}
+
 void UVornicNewPortalDesktopShareModal::BuildContent()
 {
-
+	const bool bCompact = FStyle::IsCompactShell();
 	UBorder* TabsHolder = NewPaddedRoundedBorder(FStyle::Surface(), 11.f, FStyle::Border(0.07f), 1.f, FMargin(3.f), TEXT("ShareTabsHolder"));
 	TabsBox = NewWidget<UHorizontalBox>(TEXT("ShareTabs"));
 	if (TabsHolder && TabsBox)
 	{
 		TabsHolder->SetContent(TabsBox);
-		AddTo(ContentBox, TabsHolder, HAlign_Fill, VAlign_Top, FMargin(20.f, 0.f));
 	}
-
-	UBorder* SearchFrame = NewPaddedRoundedBorder(FStyle::Bg(), 11.f, FStyle::Border(0.08f), 1.f, FMargin(12.f, 9.f), TEXT("ShareSearchFrame"));
-	UHorizontalBox* SearchRow = NewWidget<UHorizontalBox>(nullptr);
-	SearchInput = NewWidget<UEditableTextBox>(TEXT("ShareSearch"));
-	if (SearchFrame && SearchRow && SearchInput)
+	if (bCompact)
 	{
-		SearchFrame->SetContent(SearchRow);
-		AddTo(SearchRow, NewIcon(TEXT("search"), 15.f, FStyle::Text6()), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 9.f, 0.f));
-		SearchInput->SetHintText(FText::FromString(VornicNewPortalLoc(TEXT("Search"), TEXT("Search"))));
-		SearchInput->SetWidgetStyle(FStyle::FieldStyle(12.f, FStyle::Text(), FStyle::Text()));
-		SearchInput->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopShareModal::HandleSearchChanged);
-		AddTo(SearchRow, SearchInput, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
-		AddTo(ContentBox, SearchFrame, HAlign_Fill, VAlign_Top, FMargin(20.f, 12.f, 20.f, 0.f));
+		// One line: the tab icons, then the search field.
+		if (UHorizontalBox* Line = NewWidget<UHorizontalBox>(TEXT("ShareTabsAndSearch")))
+		{
+			AddTo(Line, TabsHolder, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
+			AddTo(Line, BuildSearchField(), HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+			AddTo(ContentBox, Line, HAlign_Fill, VAlign_Top, FMargin(20.f, 0.f));
+		}
+	}
+	else
+	{
+		AddTo(ContentBox, TabsHolder, HAlign_Fill, VAlign_Top, FMargin(20.f, 0.f));
+		AddTo(ContentBox, BuildSearchField(), HAlign_Fill, VAlign_Top, FMargin(20.f, 12.f, 20.f, 0.f));
 	}
 
-	USizeBox* RowsFrame = NewWidget<USizeBox>(TEXT("ShareRowsFrame"));
 	UScrollBox* Scroll = NewScrollBox(Orient_Vertical, TEXT("ShareRowsScroll"));
 	RowsBox = NewWidget<UVerticalBox>(TEXT("ShareRows"));
-	if (RowsFrame && Scroll && RowsBox)
+	if (Scroll && RowsBox)
 	{
-		RowsFrame->SetHeightOverride(FStyle::IsCompactShell() ? 150.f : 330.f);
-		RowsFrame->AddChild(Scroll);
 		AddTo(Scroll, RowsBox, HAlign_Fill, VAlign_Top, FMargin(12.f, 12.f, 12.f, 8.f));
-		AddTo(ContentBox, RowsFrame, HAlign_Fill, VAlign_Top);
+		AddTo(ContentBox, Scroll, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
 	}
 
 	UHorizontalBox* Options = NewWidget<UHorizontalBox>(TEXT("ShareOptions"));
 	ShareOptionsRow = Options;
 	if (Options)
 	{
-		const bool bCompact = FStyle::IsCompactShell();
 		TWeakObjectPtr<UVornicNewPortalDesktopShareModal> WeakThis(this);
 		UWidget* ShareBack = BuildOptionToggle(VornicNewPortalLoc(TEXT("ShareBack"), TEXT("Share back")),
 			bCompact ? VornicNewPortalLoc(TEXT("AllowVersions"), TEXT("Allow versions"))
@@ -157,7 +207,10 @@ void UVornicNewPortalDesktopShareModal::BuildContent()
 		AddTo(Options, ShareBack, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, bCompact ? 6.f : 12.f, 0.f), 1.f);
 		AddTo(Options, NewVerticalRule(0.10f), HAlign_Center, VAlign_Fill);
 		AddTo(Options, Offline, HAlign_Fill, VAlign_Center, FMargin(bCompact ? 6.f : 12.f, 0.f, 0.f, 0.f), 1.f);
-		AddTo(ContentBox, Options, HAlign_Fill, VAlign_Top, FMargin(20.f, 4.f, 20.f, 8.f));
+		if (!bCompact)
+		{
+			AddTo(ContentBox, Options, HAlign_Fill, VAlign_Top, FMargin(20.f, 4.f, 20.f, 8.f));
+		}
 	}
 
 	UBorder* Footer = NewWidget<UBorder>(TEXT("ShareFooter"));
@@ -167,8 +220,14 @@ void UVornicNewPortalDesktopShareModal::BuildContent()
 		Footer->SetBrush(FStyle::RoundedBoxCorners(FStyle::Surface(), FVector4(0.f, 0.f, 17.f, 17.f)));
 		Footer->SetPadding(FMargin(18.f, 13.f));
 		Footer->SetContent(FooterRow);
-		SummaryText = NewText(FString(), 11.f, FStyle::IsCompactShell() ? FStyle::Accent() : FStyle::Text6(), TEXT("Bold"), TEXT("ShareSummary"));
+		SummaryText = NewText(FString(), 11.f, bCompact ? FStyle::Accent() : FStyle::Text6(), TEXT("Bold"), TEXT("ShareSummary"));
 		AddTo(FooterRow, SummaryText, HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
+		if (bCompact && Options)
+		{
+			// The compact card has no room for a row of options: they stand beside the summary.
+			SetSlotFill(SummaryText, false);
+			AddTo(FooterRow, Options, HAlign_Fill, VAlign_Center, FMargin(6.f, 0.f), 1.f);
+		}
 		if (UVornicNewPortalTextButton* Cancel =
 				CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("ShareCancel")))
 		{
@@ -205,6 +264,28 @@ UWidget* UVornicNewPortalDesktopShareModal::BuildOptionToggle(const FString& Tit
 	if (OutToggle)
 	{
 		OutToggle->OnChanged.AddWeakLambda(this, [OnChanged](bool bOn) { OnChanged(bOn); });
+	}
+	if (FStyle::IsCompactShell())
+	{
+		// A centred stack: title, subtitle, then the switch.
+		UVerticalBox* Stack = NewWidget<UVerticalBox>(nullptr);
+		UTextBlock* TitleBlock = NewText(Title, 11.f, FStyle::Text1(), TEXT("Bold"));
+		UTextBlock* SubBlock = NewText(Subtitle, 9.f, FStyle::Text6());
+		for (UTextBlock* Block : {TitleBlock, SubBlock})
+		{
+			if (Block)
+			{
+				Block->SetJustification(ETextJustify::Center);
+			}
+		}
+		if (SubBlock)
+		{
+			SubBlock->SetAutoWrapText(true);
+		}
+		AddTo(Stack, TitleBlock, HAlign_Center, VAlign_Top);
+		AddTo(Stack, SubBlock, HAlign_Center, VAlign_Top, FMargin(0.f, 2.f, 0.f, 5.f));
+		AddTo(Stack, OutToggle, HAlign_Center, VAlign_Top);
+		return Stack;
 	}
 	UVerticalBox* Texts = NewWidget<UVerticalBox>(nullptr);
 	UTextBlock* TitleBlock = NewText(Title, 12.f, FStyle::Text1(), TEXT("Bold"));
@@ -272,15 +353,16 @@ UWidget* UVornicNewPortalDesktopShareModal::BuildPickRow(const FString& Name, co
 	bool bSelected, bool bShowCheck, TFunction<void()> OnClick)
 {
 	UOverlay* Row = NewWidget<UOverlay>(nullptr);
-	UButton* Surface = NewWidget<UButton>(*Name);
+	UVornicNewPortalTextButton* Surface = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), *Name);
 	UBorder* Face = NewPaddedRoundedBorder(FLinearColor::Transparent, 11.f, FLinearColor::Transparent, 0.f, FMargin(10.f, 9.f));
 	UHorizontalBox* Line = NewWidget<UHorizontalBox>(nullptr);
 	if (!Row || !Surface || !Face || !Line)
 	{
 		return Row;
 	}
-	StyleButton(Surface, FLinearColor::Transparent, 11.f);
-	UVornicNewPortalClickProxy::Bind(this, Surface, OnClick);
+	Surface->CornerRadiusOverride = 11.f;
+	Surface->Configure(FString(), EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 0.f, 12, FMargin(0.f), 0.f, HAlign_Center, NAME_None);
+	Surface->OnClicked.AddWeakLambda(this, [OnClick]() { OnClick(); });
 	AddTo(Row, Surface, HAlign_Fill, VAlign_Fill);
 	Face->SetVisibility(ESlateVisibility::HitTestInvisible);
 	Face->SetContent(Line);
@@ -306,8 +388,8 @@ UWidget* UVornicNewPortalDesktopShareModal::BuildPickRow(const FString& Name, co
 	}
 	AddTo(Line, Leading, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
 	UVerticalBox* Texts = NewWidget<UVerticalBox>(nullptr);
-	AddTo(Texts, NewText(Title, 12.f, FStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top);
-	AddTo(Texts, NewText(Subtitle, 10.f, FStyle::Text6()), HAlign_Left, VAlign_Top);
+	AddTo(Texts, ClipWithEllipsis(NewText(Title, 12.f, FStyle::Text1(), TEXT("Bold"))), HAlign_Fill, VAlign_Top);
+	AddTo(Texts, ClipWithEllipsis(NewText(Subtitle, 10.f, FStyle::Text6())), HAlign_Fill, VAlign_Top);
 	AddTo(Line, Texts, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
 	return Row;
 }
@@ -396,6 +478,11 @@ void UVornicNewPortalDesktopShareModal::RefreshShareOptions()
 	{
 		ShareOptionsRow->SetVisibility(Mode == EVornicNewPortalShareMode::Share ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
 	}
+	if (FStyle::IsCompactShell() && SummaryText)
+	{
+		// The options stand beside the summary only when sharing; otherwise it takes the room.
+		SetSlotFill(SummaryText, Mode != EVornicNewPortalShareMode::Share);
+	}
 	if (ShareBackToggle)
 	{
 		ShareBackToggle->SetChecked(bShareBack, false);
@@ -418,22 +505,43 @@ void UVornicNewPortalDesktopShareModal::RebuildTabs()
 		const TCHAR* Name;
 		const TCHAR* Key;
 		const TCHAR* Label;
+		const TCHAR* Glyph;
 	};
-	const FTab Tabs[] = {{TEXT("ShareTabContacts"), TEXT("Contacts"), TEXT("Contacts")}, {TEXT("ShareTabGroups"), TEXT("Groups"), TEXT("Groups")}};
+	const FTab Tabs[] = {
+		{TEXT("ShareTabContacts"), TEXT("Contacts"), TEXT("Contacts"), TEXT("user")},
+		{TEXT("ShareTabGroups"), TEXT("Groups"), TEXT("Groups"), TEXT("users")},
+	};
+	const bool bCompact = FStyle::IsCompactShell();
+	TWeakObjectPtr<UVornicNewPortalDesktopShareModal> WeakThis(this);
 	for (uint8 Index = 0; Index < 2; ++Index)
 	{
-		UTextBlock* Label = nullptr;
-		UButton* Button = MakeTextButton(Tabs[Index].Name, VornicNewPortalLoc(Tabs[Index].Key, Tabs[Index].Label), Label);
-		if (!Button)
+		const bool bActive = Index == ActiveTab;
+		const FString Label = VornicNewPortalLoc(Tabs[Index].Key, Tabs[Index].Label);
+		auto Pick = [WeakThis, Index]() { if (WeakThis.IsValid()) { WeakThis->SelectTab(Index); } };
+		if (bCompact)
+		{
+			// Icons only, the label as the tooltip.
+			UVornicNewPortalIconButton* Tab = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), Tabs[Index].Name);
+			if (!Tab)
+			{
+				continue;
+			}
+			Tab->Configure(Tabs[Index].Glyph, EVornicNewPortalIconButtonVariant::Ghost, 38.f, 16.f, Label);
+			Tab->SetActive(bActive);
+			Tab->OnClicked.AddWeakLambda(this, Pick);
+			AddTo(TabsBox, Tab, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, Index == 0 ? 3.f : 0.f, 0.f));
+			continue;
+		}
+		UVornicNewPortalTextButton* Tab = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), Tabs[Index].Name);
+		if (!Tab)
 		{
 			continue;
 		}
-		const bool bActive = Index == ActiveTab;
-		StyleButton(Button, bActive ? FStyle::Accent() : FLinearColor::Transparent, 9.f);
-		VornicNewPortalLibraryVisuals::StyleButtonLabel(Label, 12.f, bActive ? FStyle::OnAccent() : FStyle::Text3(), FMargin(9.f));
-		TWeakObjectPtr<UVornicNewPortalDesktopShareModal> WeakThis(this);
-		UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Index]() { if (WeakThis.IsValid()) { WeakThis->SelectTab(Index); } });
-		AddTo(TabsBox, Button, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+		Tab->CornerRadiusOverride = 9.f;
+		Tab->Configure(Label, bActive ? EVornicNewPortalTextButtonVariant::Primary : EVornicNewPortalTextButtonVariant::Ghost, Tabs[Index].Glyph, 14.f, 12,
+			FMargin(9.f), 0.f, HAlign_Center, NAME_None);
+		Tab->OnClicked.AddWeakLambda(this, Pick);
+		AddTo(TabsBox, Tab, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
 	}
 }
 
@@ -506,7 +614,7 @@ void UVornicNewPortalDesktopShareModal::ClickContact(const FString& Key)
 {
 	if (Mode == EVornicNewPortalShareMode::NewMessage)
 	{
-		OnMessage.Broadcast(TEXT("Contact"), Key);
+		OnRecipientPicked.Broadcast(TEXT("Contact"), Key);
 		Close();
 		return;
 	}
@@ -519,7 +627,7 @@ void UVornicNewPortalDesktopShareModal::ClickGroup(const FString& Key)
 {
 	if (Mode == EVornicNewPortalShareMode::NewMessage)
 	{
-		OnMessage.Broadcast(TEXT("Group"), Key);
+		OnRecipientPicked.Broadcast(TEXT("Group"), Key);
 		Close();
 		return;
 	}
@@ -619,11 +727,11 @@ void UVornicNewPortalDesktopShareModal::Confirm()
 	const FVornicNewPortalItemData Held = Item;
 	if (Mode == EVornicNewPortalShareMode::Invite)
 	{
-		OnInvite.Broadcast(Held, ContactKeys, GroupKeys, false, false);
+		OnInviteRequested.Broadcast(Held, ContactKeys, GroupKeys, false, false);
 	}
 	else
 	{
-		OnShare.Broadcast(Held, ContactKeys, GroupKeys, bShareBack, bOffline);
+		OnShareRequested.Broadcast(Held, ContactKeys, GroupKeys, bShareBack, bOffline);
 	}
 	Close();
 }

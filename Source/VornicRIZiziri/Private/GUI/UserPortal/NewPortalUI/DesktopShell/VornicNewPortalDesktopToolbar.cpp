@@ -115,7 +115,7 @@ void UVornicNewPortalDesktopToolbar::BuildNormal()
 	UHorizontalBox* Row = NewWidget<UHorizontalBox>(TEXT("ToolbarRow"));
 	TitleHostInline = NewWidget<UHorizontalBox>(TEXT("ToolbarTitleHostInline"));
 	TitleBox = NewWidget<UVerticalBox>(TEXT("ToolbarTitleBox"));
-	TitleText = NewHeading(Title, 22.f, FStyle::Text(), TEXT("ToolbarTitle"));
+	TitleText = ClipWithEllipsis(NewHeading(Title, 22.f, FStyle::Text(), TEXT("ToolbarTitle")));
 	BreadcrumbBox = NewWidget<UHorizontalBox>(TEXT("ToolbarBreadcrumb"));
 	CountText = NewText(CountLabel, 12.f, FStyle::Text7(), TEXT("Regular"), TEXT("ToolbarCount"));
 	if (!Root || !TitleHostTop || !Row || !TitleHostInline || !TitleBox || !TitleText || !BreadcrumbBox || !CountText)

@@ -22,20 +22,6 @@ namespace VornicNewPortalTopBarImpl
 {
 	using FStyle = FVornicNewPortalStyle;
 
-	// A size box of Width by Height filled with the border colour at Alpha: a vertical separator.
-	USizeBox* MakeDivider(UWidgetTree* Tree, float Width, float Height, float Alpha)
-	{
-		USizeBox* Box = Tree->ConstructWidget<USizeBox>(USizeBox::StaticClass(), NAME_None);
-		UBorder* Fill = Tree->ConstructWidget<UBorder>(UBorder::StaticClass(), NAME_None);
-		if (Box && Fill)
-		{
-			Box->SetWidthOverride(FMath::Max(Width, 1.5f));
-			Box->SetHeightOverride(FMath::Max(Height, 1.5f));
-			Fill->SetBrush(FStyle::Plain(FStyle::Border(Alpha)));
-			Box->AddChild(Fill);
-		}
-		return Box;
-	}
 }
 
 void UVornicNewPortalDesktopTopBar::BuildLayout()
@@ -56,11 +42,7 @@ void UVornicNewPortalDesktopTopBar::BuildLayout()
 	Bar->SetPadding(FMargin(22.f, 0.f, 18.f, 1.5f));
 	Bar->AddChild(Row);
 	AddTo(Layers, Bar);
-	if (USizeBox* Rule = MakeDivider(WidgetTree, 1.5f, 1.5f, 0.06f))
-	{
-		Rule->ClearWidthOverride();
-		AddTo(Layers, Rule, HAlign_Fill, VAlign_Bottom);
-	}
+	AddTo(Layers, NewHorizontalRule(0.06f), HAlign_Fill, VAlign_Bottom);
 
 	BuildLogoBlock(Row);
 
@@ -74,7 +56,7 @@ void UVornicNewPortalDesktopTopBar::BuildLayout()
 		AddTo(Row, ServerBadge, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 18.f, 0.f));
 		SetServerName(ServerName);
 	}
-	AddTo(Row, MakeDivider(WidgetTree, 1.f, 30.f, 0.07f), HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
+	AddTo(Row, NewDivider(1.f, 30.f, 0.07f), HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f));
 
 	TabsBox = NewWidget<UHorizontalBox>(TEXT("TopBarTabs"));
 	RebuildTabs();
@@ -113,7 +95,7 @@ void UVornicNewPortalDesktopTopBar::BuildLayout()
 			Help->OnClicked.AddWeakLambda(this, [this]() { OnHelpClicked.Broadcast(); });
 			AddTo(Actions, Help, HAlign_Fill, VAlign_Center);
 		}
-		AddTo(Actions, MakeDivider(WidgetTree, 1.f, 30.f, 0.07f), HAlign_Fill, VAlign_Center, FMargin(6.f, 0.f, 6.f, 0.f));
+		AddTo(Actions, NewDivider(1.f, 30.f, 0.07f), HAlign_Fill, VAlign_Center, FMargin(6.f, 0.f, 6.f, 0.f));
 		AccountChipWidget = BuildAccountChip();
 		FVornicTourAnchors::Register(VornicTourAnchor::Account, AccountChipWidget);
 		AddTo(Actions, AccountChipWidget);
@@ -133,7 +115,7 @@ void UVornicNewPortalDesktopTopBar::BuildLayout()
 		// The window's own close control exists only where the system title bar is not used.
 		if (!FStyle::IsMobilePlatform() && ShowsWindowControls())
 		{
-			AddTo(Actions, MakeDivider(WidgetTree, 1.f, 22.f, 0.07f), HAlign_Fill, VAlign_Center, FMargin(8.f, 0.f, 6.f, 0.f));
+			AddTo(Actions, NewDivider(1.f, 22.f, 0.07f), HAlign_Fill, VAlign_Center, FMargin(8.f, 0.f, 6.f, 0.f));
 			if (UVornicNewPortalIconButton* Close = BuildActionIcon(TEXT("x"), VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), TEXT("WindowClose")))
 			{
 				Close->OnClicked.AddWeakLambda(this, [this]() { OnCloseClicked.Broadcast(); });

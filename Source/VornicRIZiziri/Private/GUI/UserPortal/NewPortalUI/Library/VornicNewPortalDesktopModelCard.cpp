@@ -201,8 +201,8 @@ void UVornicNewPortalDesktopModelCard::BuildLayout()
 	UVerticalBox* Texts = NewWidget<UVerticalBox>();
 	if (Caption && Texts)
 	{
-		NameText = NewText(Item.Name, 12.f, FStyle::Text1(), TEXT("Bold"), TEXT("CardName"));
-		MetaText = NewText(FString(), 10.f, FStyle::Text7(), TEXT("Regular"), TEXT("CardMeta"));
+		NameText = ClipWithEllipsis(NewText(Item.Name, 12.f, FStyle::Text1(), TEXT("Bold"), TEXT("CardName")));
+		MetaText = ClipWithEllipsis(NewText(FString(), 10.f, FStyle::Text7(), TEXT("Regular"), TEXT("CardMeta")));
 		AddTo(Texts, NameText, HAlign_Fill, VAlign_Top);
 		AddTo(Texts, MetaText, HAlign_Fill, VAlign_Top, FMargin(0.f, 2.f, 0.f, 0.f));
 		AddTo(Caption, Texts, HAlign_Fill, VAlign_Center, CaptionPadding, 1.f);

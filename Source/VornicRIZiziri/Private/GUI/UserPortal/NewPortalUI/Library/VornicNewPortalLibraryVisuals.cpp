@@ -220,3 +220,48 @@ UWidget* VornicNewPortalLibraryVisuals::MakeLogoPlaceholder(UUserWidget* Owner, 
 	Frame->SetVisibility(ESlateVisibility::HitTestInvisible);
 	return Frame;
 }
+
+void VornicNewPortalLibraryVisuals::ApplyOwnerActions(const TArray<UWidget*>& Buttons, UWidget* Edit, UWidget* Upload, UWidget* Save,
+	const FVornicNewPortalItemData& Item)
+{
+	for (UWidget* Button : Buttons)
+	{
+		if (Button)
+		{
+			Button->SetIsEnabled(Item.bIsOwned);
+		}
+	}
+	const bool bCatalog = Item.IsCatalog();
+	if (Edit && bCatalog && !FVornicNewPortalStyle::CatalogsEnabled())
+	{
+		Edit->SetIsEnabled(false);
+	}
+	if (Upload && Item.SyncState != EVornicNewPortalSyncState::LocalOnly)
+	{
+		Upload->SetIsEnabled(false);
+	}
+	if (Save && bCatalog)
+	{
+		Save->SetIsEnabled(false);
+	}
+}
+
+void VornicNewPortalLibraryVisuals::KeepOwnerAction(UWidget* Button, EVornicNewPortalItemAction Action, TArray<UWidget*>& Buttons, UWidget*& Edit,
+	UWidget*& Upload, UWidget*& Save)
+{
+	Buttons.Add(Button);
+	switch (Action)
+	{
+	case EVornicNewPortalItemAction::Edit:
+		Edit = Button;
+		break;
+	case EVornicNewPortalItemAction::Upload:
+		Upload = Button;
+		break;
+	case EVornicNewPortalItemAction::Save:
+		Save = Button;
+		break;
+	default:
+		break;
+	}
+}

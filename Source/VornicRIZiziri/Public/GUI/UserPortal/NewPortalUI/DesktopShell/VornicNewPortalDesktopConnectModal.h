@@ -18,6 +18,8 @@ class UTexture2D;
 class UVerticalBox;
 class UWidget;
 class UVornicNewPortalGlyphIcon;
+class UVornicNewPortalTextButton;
+enum class EVornicNewPortalTextButtonVariant : uint8;
 
 enum class EVornicConnectPage : uint8
 {
@@ -177,6 +179,9 @@ protected:
 
 private:
 	UVerticalBox* NewPage(EVornicConnectPage Page, const FName& Glyph, const FLinearColor& Tint, UTextBlock*& OutTitle, const FString& Title);
+	// A toolkit text button of the pages, running OnClick.
+	UVornicNewPortalTextButton* MakeButton(const TCHAR* Name, const FString& Label, EVornicNewPortalTextButtonVariant Look, const FName& Glyph,
+		float GlyphSize, int32 FontSize, const FMargin& Padding, TFunction<void()> OnClick);
 	void AddButtons(UVerticalBox* Page, const TCHAR* Name, const FString& SecondaryLabel, TFunction<void()> Secondary, const FString& PrimaryLabel,
 		TFunction<void()> Primary);
 	UEditableTextBox* NewField(const TCHAR* Name, const FString& Hint, class UBorder*& OutBox);

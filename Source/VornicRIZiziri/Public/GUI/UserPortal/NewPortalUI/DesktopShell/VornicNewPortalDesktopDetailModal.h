@@ -115,6 +115,8 @@ public:
 	UWidget* EditActionButton = nullptr;
 	UPROPERTY(Transient)
 	UWidget* UploadActionButton = nullptr;
+	// Save is not offered for a catalog, which cannot be saved to a file.
+	UWidget* SaveActionButton = nullptr;
 
 	// The hero's star: asks the owner to flip the favourite (the owner answers with UpdateFavorite).
 	UFUNCTION()

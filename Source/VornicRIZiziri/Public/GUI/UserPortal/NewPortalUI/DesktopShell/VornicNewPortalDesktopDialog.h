@@ -98,6 +98,8 @@ protected:
 
 	UFUNCTION()
 	void HandleCloseClicked();
+	// The size box that gives the card its width and height.
+	USizeBox* GetCardBox() const { return CardBox; }
 
 private:
 

@@ -159,7 +159,6 @@ private:
 	UWidget* BuildOwnerActions();
 	UWidget* BuildFooter();
 	// A shared-with entry that cannot be taken back here: the name in a plain pill.
-	UWidget* MakeSharedPill(const FString& Name);
 
 	int32 SelectedVersionIndex = 0;
 };
@@ -193,6 +192,9 @@ public:
 	// Share, edit, upload, save and delete (desktop shell only).
 	UPROPERTY(Transient)
 	TArray<UWidget*> OwnerActionButtons;
+	UWidget* EditActionButton = nullptr;
+	UWidget* UploadActionButton = nullptr;
+	UWidget* SaveActionButton = nullptr;
 	UPROPERTY(Transient)
 	UWidget* CollabLaunchButton = nullptr;
 	UPROPERTY(Transient)

@@ -79,7 +79,7 @@ public:
 	FTimerHandle BatchTimer;
 
 	UPROPERTY(Transient)
-	UScrollBox* Scroll = nullptr;
+	UScrollBox* ScrollBox = nullptr;
 	UPROPERTY(Transient)
 	UVerticalBox* RowsBox = nullptr;
 	UPROPERTY(Transient)

@@ -52,9 +52,9 @@ public:
 	// The row keys the list shows now, in order.
 	const TArray<FString>& GetShownKeys() const { return ShownKeys; }
 
-	FVornicShareSend OnShare;
-	FVornicShareSend OnInvite;
-	FVornicShareMessage OnMessage;
+	FVornicShareSend OnShareRequested;
+	FVornicShareSend OnInviteRequested;
+	FVornicShareMessage OnRecipientPicked;
 
 	EVornicNewPortalShareMode Mode = EVornicNewPortalShareMode::Share;
 	FVornicNewPortalItemData Item;
@@ -97,6 +97,10 @@ protected:
 	// band reaches the card's edges.
 	FMargin CardPadding() const override { return FMargin(0.f); }
 	float BackdropAlpha() const override { return 0.66f; }
+	// 440 by 600 on the desktop; 640 by 356 on the compact shell, where the tick then gives it 70 %
+	// of the window's height (at least 356).
+	float DialogHeight() const override;
+	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
 	// The title over its subtitle, with an outlined close button.
 	void BuildHeader(UVerticalBox* Column) override;
 	void BuildContent() override;
@@ -108,6 +112,7 @@ private:
 	void RefreshShareOptions();
 	void UpdateFooter();
 	int32 RecipientCount() const;
+	UWidget* BuildSearchField();
 	UWidget* BuildOptionToggle(const FString& Title, const FString& Subtitle, UVornicNewPortalToggle*& OutToggle, TFunction<void(bool)> OnChanged);
 	UWidget* BuildPickRow(const FString& Name, const FString& Title, const FString& Subtitle, UWidget* Leading, bool bSelected, bool bShowCheck,
 		TFunction<void()> OnClick);

@@ -65,6 +65,16 @@ namespace VornicNewPortalLibraryVisuals
 	// only when there is a tag.
 	VORNICRIZIZIRI_API void FillTagPills(UUserWidget* Owner, UWrapBox* Box, const TArray<FString>& Tags);
 
+	// Appends an owner action button to Buttons in row order and keeps the Edit, Upload and Save
+	// buttons in their own references.
+	VORNICRIZIZIRI_API void KeepOwnerAction(UWidget* Button, EVornicNewPortalItemAction Action, TArray<UWidget*>& Buttons, UWidget*& Edit, UWidget*& Upload,
+		UWidget*& Save);
+
+	// Enables the owner actions of the inspector panel and rail for an item: all of them only when it
+	// is owned; then Edit not for a catalog while catalogs are off, Upload only for a local-only item
+	// and Save never for a catalog. Missing buttons are skipped.
+	VORNICRIZIZIRI_API void ApplyOwnerActions(const TArray<UWidget*>& Buttons, UWidget* Edit, UWidget* Upload, UWidget* Save, const FVornicNewPortalItemData& Item);
+
 	// The portal logo as a square Size-unit picture tinted white at Alpha, for an item without a
 	// thumbnail (the box glyph when no logo is described).
 	VORNICRIZIZIRI_API UWidget* MakeLogoPlaceholder(UUserWidget* Owner, float Size, float Alpha, const TCHAR* Name);
