@@ -112,6 +112,8 @@ AVornicCommonCharacter::AVornicCommonCharacter() : Super(WithVornicMovement())
 	CameraComponent->bLockToHmd = false;
 	CameraComponent->SetUsePawnControlRotation(true);
 	CameraComponent->SetIsReplicated(false);
+	// No motion blur in the user's own view, should a scene switch the override on.
+	CameraComponent->PostProcessSettings.MotionBlurAmount = 0.0f;
 
 	UStaticMesh* Sphere = LoadObject<UStaticMesh>(nullptr, TEXT("StaticMesh'/Engine/BasicShapes/Sphere.Sphere'"), nullptr, LOAD_NoWarn);
 	SphereTargetComponent = CreateDefaultSubobject<UStaticMeshComponent>(TEXT("SphereTargetComponent"));
@@ -827,7 +829,8 @@ bool AVornicCommonCharacter::IsInteractionAllowed() const
 
 void AVornicCommonCharacter::BeginSceneBuildingZooming()
 {
-	if (IsInteractionAllowed() && InteractionHandler && InteractionHandler->IsSceneBuildingActive())
+	// Only a node being moved is zoomed: without one the view keeps turning while the key is held.
+	if (IsInteractionAllowed() && InteractionHandler && InteractionHandler->IsSceneBuildingInteracting())
 	{
 		bSceneBuildingZoom = true;
 	}
@@ -1009,56 +1012,74 @@ TMultiMap<FVornicGUID, FString> AVornicCommonCharacter::GetCheckSentences() cons
 	return GameState ? GameState->GetActiveVoiceCommands() : TMultiMap<FVornicGUID, FString>();
 }
 
+namespace
+{
+	enum class EGripHand : uint8
+	{
+		Any,
+		Left,
+		Right
+	};
+
+	// A grip of the user of this machine is this frame's local input of a relay room, and a hand's
+	// grip is told to the room; then the scene logic hears of it.
+	void RaiseGrip(AVornicCommonCharacter& Character, EGripHand Hand, bool bPressed)
+	{
+		if (Character.IsLocallyControlled())
+		{
+			if (Hand == EGripHand::Any)
+			{
+				if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(&Character))
+				{
+					Session->OpenLocalInput();
+				}
+			}
+			else
+			{
+				UVornicCollabSceneSession::NoteLocalGrip(&Character, Hand == EGripHand::Left, bPressed);
+			}
+		}
+		UWorld* World = Character.GetWorld();
+		AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+		if (!IsValid(GameState))
+		{
+			return;
+		}
+		FVornicControllerEvent& Event = Hand == EGripHand::Left ? (bPressed ? GameState->LeftGripPressed : GameState->LeftGripReleased)
+			: Hand == EGripHand::Right                          ? (bPressed ? GameState->RightGripPressed : GameState->RightGripReleased)
+																: (bPressed ? GameState->GripPressed : GameState->GripReleased);
+		Event.Broadcast(Character.GetSimController());
+	}
+}
+
 void AVornicCommonCharacter::Server_OnGripPressed_Implementation()
 {
-	if (AVornicViewerGameState* GameState = GetViewerGameState())
-	{
-		GameState->GripPressed.Broadcast(GetSimController());
-	}
+	RaiseGrip(*this, EGripHand::Any, true);
 }
 
 void AVornicCommonCharacter::Server_OnGripLeftPressed_Implementation()
 {
-	UVornicCollabSceneSession::NoteLocalGrip(this, true, true);
-	if (AVornicViewerGameState* GameState = GetViewerGameState())
-	{
-		GameState->LeftGripPressed.Broadcast(GetSimController());
-	}
+	RaiseGrip(*this, EGripHand::Left, true);
 }
 
 void AVornicCommonCharacter::Server_OnGripRightPressed_Implementation()
 {
-	UVornicCollabSceneSession::NoteLocalGrip(this, false, true);
-	if (AVornicViewerGameState* GameState = GetViewerGameState())
-	{
-		GameState->RightGripPressed.Broadcast(GetSimController());
-	}
+	RaiseGrip(*this, EGripHand::Right, true);
 }
 
 void AVornicCommonCharacter::Server_OnGripReleased_Implementation()
 {
-	if (AVornicViewerGameState* GameState = GetViewerGameState())
-	{
-		GameState->GripReleased.Broadcast(GetSimController());
-	}
+	RaiseGrip(*this, EGripHand::Any, false);
 }
 
 void AVornicCommonCharacter::Server_OnGripLeftReleased_Implementation()
 {
-	UVornicCollabSceneSession::NoteLocalGrip(this, true, false);
-	if (AVornicViewerGameState* GameState = GetViewerGameState())
-	{
-		GameState->LeftGripReleased.Broadcast(GetSimController());
-	}
+	RaiseGrip(*this, EGripHand::Left, false);
 }
 
 void AVornicCommonCharacter::Server_OnGripRightReleased_Implementation()
 {
-	UVornicCollabSceneSession::NoteLocalGrip(this, false, false);
-	if (AVornicViewerGameState* GameState = GetViewerGameState())
-	{
-		GameState->RightGripReleased.Broadcast(GetSimController());
-	}
+	RaiseGrip(*this, EGripHand::Right, false);
 }
 
 // The user named by the call is not trusted: a client could name another player.

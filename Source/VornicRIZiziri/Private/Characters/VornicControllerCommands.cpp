@@ -295,12 +295,7 @@ void AVornicController::StartInvestigate(AVornicTransformNode* Node)
 	InvestigatedNode = Node;
 	if (AVornicMechanicalCharacter* Mechanical = Cast<AVornicMechanicalCharacter>(GetPawn()))
 	{
-		const FBox Box = Node->GetOverallBoundingBox();
-		if (Box.IsValid)
-		{
-			// Focus: the orbit centres on the node, keeping the distance.
-			Mechanical->SetTarget(Box.GetCenter(), false);
-		}
+		Mechanical->FocusToNode(Node);
 	}
 }
 

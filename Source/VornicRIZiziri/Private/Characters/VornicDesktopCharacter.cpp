@@ -419,7 +419,21 @@ void AVornicDesktopCharacter::EndInteraction(int32 InteractionId)
 void AVornicDesktopCharacter::SetInteractionMode(EInteractionMode Mode)
 {
 	Super::SetInteractionMode(Mode);
-	if (Mode != EInteractionMode::None && HandShown())
+	if (!InteractionHandler)
+	{
+		return;
+	}
+	if (Mode == EInteractionMode::None)
+	{
+		// Also leaves the modes the default reset does not know (writing).
+		InteractionHandler->SetInteractionMode(EInteractionMode::None);
+		return;
+	}
+	if (Mode == EInteractionMode::Writing)
+	{
+		InteractionHandler->SetWritingActive(true);
+	}
+	if (HandShown())
 	{
 		ToggleHandShown();
 	}

@@ -345,11 +345,11 @@ void AVornicJoiningPawn::BeginVRInteraction(int32 Hand)
 	AVornicVRActor* Other = Hand == RightHandId ? LeftHandController : RightHandController;
 	if (IsValid(Other))
 	{
-		Other->bIsInteracting = false;
+		Other->SetInteraction(false);
 	}
 	if (AVornicVRActor* Pressing = HandOf(Hand))
 	{
-		Pressing->bIsInteracting = true;
+		Pressing->SetInteraction(true);
 	}
 	const AVornicController* Player = Cast<AVornicController>(GetController());
 	if (Player && !Player->GetEnableInteract())

@@ -450,6 +450,21 @@ TEST_F(DesktopPawns, ATargetThatAsksForSceneBuildingSwitchesItOnWithTheNodeAsThe
 	EXPECT_EQ(Id, 7);
 }
 
+TEST_F(DesktopPawns, WritingPutsTheHandAwayAndTheDefaultModeLeavesIt)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	UVornicInteractionHandler* Handler = Desktop->InteractionHandler;
+	Desktop->ToggleHandShown();
+	ASSERT_TRUE(Desktop->HandShown());
+	Desktop->SetInteractionMode(EInteractionMode::Writing);
+	EXPECT_EQ(Handler->GetInteractionModeType(), EInteractionMode::Writing);
+	EXPECT_FALSE(Desktop->HandShown());
+	// The default reset knows no writing of its own: the character still leaves it.
+	Desktop->SetInteractionMode(EInteractionMode::None);
+	EXPECT_EQ(Handler->GetInteractionModeType(), EInteractionMode::None);
+}
+
 TEST_F(DesktopPawns, APawnThatBuildsNoSceneKeepsNoTargetAndLeavesTheIdAsItWas)
 {
 	// A room peer's avatar offers no scene building of its own: the character defaults answer.

@@ -1,6 +1,7 @@
 // Scene-logic commands on one user: field of view, speed and navigation words, riding on a moving
 // node, investigating a node with the orbiting pawn, watching other users (characters and room
 // peers) that may leave, the direction arrow, and vibration requests with their stop times.
+#include "../Play/GeometryFixture.h"
 #include "../Play/PlayTestWorld.h"
 #include "BlockingBoxes.h"
 
@@ -10,6 +11,8 @@
 #include "Characters/VornicDesktopCharacter.h"
 #include "Characters/VornicMechanicalCharacter.h"
 #include "Components/BoxComponent.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "Engine/CollisionProfile.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -35,6 +38,14 @@ namespace
 		}
 
 		AVornicTransformNode* BoxNode(const FVector& Centre) { return SpawnBlockingBoxNode(Play->GetWorld(), Centre, false); }
+		// A node with a 40 cm mesh around Centre, so that it has bounds to frame.
+		AVornicTransformNode* MeshNode(const FVector& Centre)
+		{
+			AVornic3DObjectNode* Node = Play->GetWorld()->SpawnActor<AVornic3DObjectNode>();
+			Node->SetGeometryWithoutUpdate(0, MakeBoxGeometry(Centre - FVector(20), Centre + FVector(20)));
+			Node->GetStaticMeshComponent()->UpdateMeshComp();
+			return Node;
+		}
 
 		FTimerManager& Timers() { return Play->GetWorld()->GetTimerManager(); }
 
@@ -123,18 +134,30 @@ TEST_F(ViewCommands, AnAttachedUserRidesTheNodeAndFliesAgainAfterDetaching)
 
 TEST_F(ViewCommands, InvestigatingSwitchesToTheOrbitingPawnAndEndsWhereTheUserWas)
 {
-	const TWeakObjectPtr<AVornicTransformNode> Node = BoxNode(FVector(500, 300, 92));
+	const TWeakObjectPtr<AVornicTransformNode> Node = MeshNode(FVector(500, 300, 92));
 	const FVector Start = Desktop->GetActorLocation();
 	Player->StartInvestigate(Node.Get());
 	EXPECT_TRUE(Player->bIsInvestigating);
 	EXPECT_EQ(Player->GetViewerMode(), ENavigationMode::eMechanical);
 	EXPECT_NE(Cast<AVornicMechanicalCharacter>(Player->GetPawn()), nullptr);
 	EXPECT_EQ(Player->InvestigatedNode.Get(), Node.Get());
+	// The orbit frames the node: its centre, one and a half diagonals away.
+	const auto ExpectFramed = [this](AVornicTransformNode* Framed) {
+		const AVornicMechanicalCharacter* Orbit = Cast<AVornicMechanicalCharacter>(Player->GetPawn());
+		ASSERT_NE(Orbit, nullptr);
+		const FBox Box = Framed->GetOverallBoundingBox();
+		ASSERT_TRUE(Box.IsValid);
+		EXPECT_EQ(Orbit->OrbitNode.Get(), Framed);
+		EXPECT_NEAR((Orbit->OrbitTarget - Box.GetCenter()).Size(), 0.0, 1e-3);
+		EXPECT_NEAR(Orbit->FollowDistance, 1.5 * (Box.Max - Box.Min).Size(), 1e-2);
+	};
+	ExpectFramed(Node.Get());
 	// Investigating again while orbiting only changes the node.
-	const TWeakObjectPtr<AVornicTransformNode> Other = BoxNode(FVector(-500, 0, 92));
+	const TWeakObjectPtr<AVornicTransformNode> Other = MeshNode(FVector(-500, 0, 92));
 	Player->StartInvestigate(Other.Get());
 	EXPECT_TRUE(Player->bIsInvestigating);
 	EXPECT_EQ(Player->InvestigatedNode.Get(), Other.Get());
+	ExpectFramed(Other.Get());
 	EXPECT_EQ(Player->PreInvestigateMode, ENavigationMode::eDesktop);
 
 	Player->EndInvestigate();

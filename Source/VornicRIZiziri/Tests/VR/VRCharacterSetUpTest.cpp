@@ -5,6 +5,7 @@
 
 #include "HAL/IConsoleManager.h"
 #include "Interaction/VornicInteractionHandler.h"
+#include "Interaction/VornicSceneBuildingMode.h"
 #include "Tools/VornicPreviewLinesActor.h"
 
 using namespace VornicVRTests;
@@ -69,6 +70,15 @@ TEST_F(FVRSessionTest, MouseLookWhileOrbitingMovesTheOrbitNotTheView)
 	ASSERT_NE(Character, nullptr);
 	RunTo(0.1);
 	Character->InteractionHandler->SetSceneBuildingActive(true);
+	// Holding the key with nothing being moved leaves the view free.
+	Character->BeginSceneBuildingZooming();
+	EXPECT_FALSE(Character->IsSceneBuildingZooming());
+	UVornicSceneBuildingMode* Building = Character->InteractionHandler->GetActiveModeAs<UVornicSceneBuildingMode>();
+	ASSERT_NE(Building, nullptr);
+	FVornicSetTargetInfo Carry;
+	Carry.InteractionID = 0;
+	Building->SetSceneBuildingTarget(GrabbableNodeAt(FVector(200, 0, 100)), Carry);
+	ASSERT_TRUE(Building->IsInteracting());
 	Character->BeginSceneBuildingZooming();
 	ASSERT_TRUE(Character->IsSceneBuildingZooming());
 	FCharacterMoveTransformInfo Info;
