@@ -53,6 +53,11 @@ namespace
 			Digest.Add(Pane.Right, Pane.Up, Pane.Size, Pane.Plane);
 		}
 		Digest.AddTexture(M.MirrorCube);
+		Digest.Add(M.NumClipPlanes);
+		for (int32 Slot = 0; Slot < M.NumClipPlanes; ++Slot)
+		{
+			Digest.Add(M.ClipPlanes[Slot]);
+		}
 	}
 }
 

@@ -1206,6 +1206,7 @@ uint32 FGLSceneRenderer::MaterialVariant(const FResolvedMaterial& M, const FRend
 		Bits |= M.MirrorCubeAmount > 0.f && Cube != nullptr && Cube->Target == GL_TEXTURE_CUBE_MAP ? MirrorCubeBit : 0u;
 	}
 	Bits |= M.BlendMode == BLEND_Masked ? MaskedBit : 0u;
+	Bits |= M.NumClipPlanes > 0 ? ClipPlanesBit : 0u;
 	Bits |= bTranslucent ? TranslucentBit : 0u;
 	Bits |= !Flags.Lighting ? NoLightingBit : 0u;
 	Bits |= Flags.Wireframe ? WireframeBit : 0u;
@@ -1266,6 +1267,11 @@ void FGLSceneRenderer::SetMaterialUniforms(FGLProgram& P, const FResolvedMateria
 		glUniform4fv(P.Uniform("uMirrorPlane"), MaxMirrorSlots, &Plane[0].X);
 		glUniform1i(P.Uniform("uMirrorPaneCount"), M.NumMirrorPanes);
 		glUniform1f(P.Uniform("uMirrorCaptureAmount"), M.MirrorCaptureAmount);
+	}
+	if (M.NumClipPlanes > 0 && P.Uniform("uClipPlaneCount") != -1)
+	{
+		glUniform4fv(P.Uniform("uClipPlanes"), M.NumClipPlanes, &M.ClipPlanes[0].X);
+		glUniform1i(P.Uniform("uClipPlaneCount"), M.NumClipPlanes);
 	}
 	if (M.MirrorCube != nullptr && P.Uniform("uMirrorCubeAmount") != -1)
 	{

@@ -409,6 +409,12 @@ uniform sampler2D uEmissiveTexture;
 
 vec2 Placed(vec2 UV, vec4 T) { return UV * T.zw + T.xy; }
 
+#if CLIP_PLANES
+// A world point P is cut away where P . xyz > w for any of the planes.
+uniform vec4 uClipPlanes[8];
+uniform int uClipPlaneCount;
+#endif
+
 #if MIRROR_CAPTURE
 // The panes' captures. A point of the mirror lies in its pane's capture at
 // u = (P . Right.xyz - Right.w) / Size.x, v = (Up.w - P . Up.xyz) / Size.y.
@@ -515,6 +521,15 @@ float FogAmount(vec3 Camera, vec3 Point)
 
 void main()
 {
+#if CLIP_PLANES
+	for (int i = 0; i < uClipPlaneCount; ++i)
+	{
+		if (dot(vWorldPosition, uClipPlanes[i].xyz) > uClipPlanes[i].w)
+		{
+			discard;
+		}
+	}
+#endif
 	vec4 Base;
 	float Opacity;
 	vec3 Emissive;
@@ -790,7 +805,7 @@ void main() {}
 		static const char* const Names[] = {"HAS_BASE_TEXTURE", "HAS_NORMAL_TEXTURE", "HAS_ROUGHNESS_TEXTURE", "HAS_OPACITY_TEXTURE", "OPACITY_FROM_ALPHA",
 			"HAS_EMISSIVE_TEXTURE", "UNLIT", "MASKED", "TRANSLUCENT", "NO_LIGHTING", "WIREFRAME", "DIRECTIONAL_LIGHTS", "POINT_LIGHTS", "SPOT_LIGHTS",
 			"RECT_LIGHTS", "LIGHT_PROFILES", "SUN_SHADOW", "SKY_CUBE", "SKY_LOWER_HEMISPHERE", "FOG", "INSTANCED", "FACE_NORMALS", "VERTEX_COLORS", "FACE_CAMERA_HALO",
-			"MIRROR_CAPTURE", "MIRROR_CUBE"};
+			"MIRROR_CAPTURE", "MIRROR_CUBE", "CLIP_PLANES"};
 		static_assert(sizeof(Names) / sizeof(Names[0]) == VariantBits, "one name per variant bit");
 		FString Defines;
 		for (int32 Bit = 0; Bit < VariantBits; ++Bit)

@@ -96,11 +96,13 @@ namespace GLShaderSource
 		// The material shows live reflections: its panes' captures, its cube capture.
 		MirrorCaptureBit = 1 << 24,
 		MirrorCubeBit = 1 << 25,
+		// Clipping planes cut the material away.
+		ClipPlanesBit = 1 << 26,
 		// The bits that only matter to lit surfaces.
 		LightingBits = DirectionalLightsBit | PointLightsBit | SpotLightsBit | RectLightsBit | LightProfilesBit | SunShadowBit | SkyCubeBit
 			| SkyLowerHemisphereBit,
 	};
-	constexpr int32 VariantBits = 26;
+	constexpr int32 VariantBits = 27;
 	// One "#define NAME 0|1" line per variant bit.
 	FString SurfaceVariantDefines(uint32 Variant);
 	constexpr int32 MaxProfiles = 4;

@@ -3,6 +3,7 @@
 #include "Engine/Texture.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstance.h"
+#include "Materials/MaterialParameterCollection.h"
 #include "Templates/Casts.h"
 
 namespace
@@ -198,7 +199,47 @@ namespace
 	}
 }
 
-FResolvedMaterial ResolveMaterial(const UMaterialInterface* Material)
+namespace
+{
+	// The planes of the world's collection that are on and that the material tests.
+	void ResolveClipPlanes(const UMaterialInterface* Material, UWorld* World, FResolvedMaterial& R)
+	{
+		UMaterialParameterCollection* Collection = nullptr;
+		for (const UMaterialInterface* M = Material; M && !Collection;)
+		{
+			Collection = M->ClipPlaneCollection;
+			const UMaterialInstance* Instance = Cast<const UMaterialInstance>(M);
+			M = Instance ? Instance->Parent.Get() : nullptr;
+		}
+		const UMaterialParameterCollectionInstance* Planes = Collection && World ? Collection->GetInstance(World) : nullptr;
+		if (Planes == nullptr)
+		{
+			return;
+		}
+		for (int32 Slot = 0; Slot < MaxClipPlanes; ++Slot)
+		{
+			float Tested = 0.f;
+			float Off = 1.f;
+			FLinearColor Position;
+			FLinearColor Direction;
+			if (!FindScalar(Material, *FString::Printf(TEXT("EnableClip%d"), Slot), Tested) || Tested < 0.5f
+				|| !Planes->GetScalarParameterValue(FName(*FString::Printf(TEXT("EnableClipPlane%d"), Slot)), Off) || Off >= 0.5f
+				|| !Planes->GetVectorParameterValue(FName(*FString::Printf(TEXT("PlanePosition%d"), Slot)), Position)
+				|| !Planes->GetVectorParameterValue(FName(*FString::Printf(TEXT("PlaneDirection%d"), Slot)), Direction))
+			{
+				continue;
+			}
+			const FVector3f N(Direction.R, Direction.G, Direction.B);
+			if (N.IsNearlyZero())
+			{
+				continue;
+			}
+			R.ClipPlanes[R.NumClipPlanes++] = FVector4f(N.X, N.Y, N.Z, FVector3f::DotProduct(N, FVector3f(Position.R, Position.G, Position.B)));
+		}
+	}
+}
+
+FResolvedMaterial ResolveMaterial(const UMaterialInterface* Material, UWorld* World)
 {
 	FResolvedMaterial R;
 	if (Material == nullptr)
@@ -246,6 +287,7 @@ FResolvedMaterial ResolveMaterial(const UMaterialInterface* Material)
 	float HasAlpha = 0.f;
 	R.bOpacityFromAlpha = FindScalar(Material, TEXT("HasAlphaChannel"), HasAlpha) && HasAlpha > 0.5f;
 	ResolveMirrors(Material, R);
+	ResolveClipPlanes(Material, World, R);
 
 	R.Metallic = FMath::Clamp(R.Metallic, 0.f, 1.f);
 	R.Roughness = FMath::Clamp(R.Roughness, 0.02f, 1.f);

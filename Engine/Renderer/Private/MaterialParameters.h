@@ -9,6 +9,7 @@
 
 class UMaterialInterface;
 class UTexture;
+class UWorld;
 
 struct FResolvedTexture
 {
@@ -19,6 +20,8 @@ struct FResolvedTexture
 
 // The most mirror panes one material shows (its slots 0 to 5).
 constexpr int32 MaxMirrorPanes = 6;
+// The most clipping planes that cut one material (the collection's slots 0 to 7).
+constexpr int32 MaxClipPlanes = 8;
 
 // One pane's live reflection: the capture and where a point of the mirror lies in it,
 // u = (P . Right.xyz - Right.w) / Size.x and v = (Up.w - P . Up.xyz) / Size.y, on the plane
@@ -64,9 +67,14 @@ struct FResolvedMaterial
 	float MirrorCaptureAmount = 0.f;
 	UTexture* MirrorCube = nullptr;
 	float MirrorCubeAmount = 0.f;
+	// The planes that cut the material away this frame: a world point P is not drawn where
+	// P . Plane.xyz > Plane.w.
+	FVector4f ClipPlanes[MaxClipPlanes];
+	int32 NumClipPlanes = 0;
 
 	bool IsTranslucent() const { return BlendMode != BLEND_Opaque && BlendMode != BLEND_Masked; }
 };
 
-// Null reads as the engine's default surface material.
-FResolvedMaterial ResolveMaterial(const UMaterialInterface* Material);
+// Null reads as the engine's default surface material. The clipping planes are read from the
+// world's instance of the material's collection (none without a world).
+FResolvedMaterial ResolveMaterial(const UMaterialInterface* Material, UWorld* World = nullptr);

@@ -361,12 +361,12 @@ void GatherScene(const FSceneViewFamily& Family, const FSceneView& View, const F
 		Out.DebugLines = &GetDebugLines(World);
 	}
 	TMap<const UMaterialInterface*, int32> MaterialSlots;
-	auto MaterialSlot = [&Out, &MaterialSlots](const UMaterialInterface* Material) {
+	auto MaterialSlot = [&Out, &MaterialSlots, World](const UMaterialInterface* Material) {
 		if (const int32* Found = MaterialSlots.Find(Material))
 		{
 			return *Found;
 		}
-		const int32 Index = Out.Materials.Add(ResolveMaterial(Material));
+		const int32 Index = Out.Materials.Add(ResolveMaterial(Material, World));
 		MaterialSlots.Add(Material, Index);
 		return Index;
 	};

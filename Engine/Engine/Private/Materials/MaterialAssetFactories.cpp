@@ -7,11 +7,13 @@
 //   TwoSided = true | false
 //   OpacityMaskClipValue = <number>
 //   FaceCameraHalo = true | false  (each instance's XY plane faces the camera and shows a halo ring)
+//   ClipPlanes = /Game/... (a MaterialParameterCollection whose planes cut the material away)
 //   [Scalar]  Name = <name>, Default = <number>
 //   [Vector]  Name = <name>, Default = (R=1,G=1,B=1,A=1) | 1, 1, 1, 1
 //   [Texture] Name = <name>, Default = /Game/... (a Texture description; empty or unknown: none)
 // Type = MaterialInstance
 //   Parent = /Game/... (a Material or MaterialInstance description)
+//   ClipPlanes = /Game/... (as for a Material)
 //   [Scalar] / [Vector] / [Texture] with Name and Value: the overrides
 // Type = MaterialParameterCollection
 //   [Scalar] Name, Default    [Vector] Name, Default
@@ -158,6 +160,17 @@ namespace
 		return Cast<UTexture>(FContentRegistry::Get().LoadAsset(Path));
 	}
 
+	UMaterialParameterCollection* LoadClipPlanes(const FContentAssetDescription& Desc)
+	{
+		const FString Path = Desc.Root.Get(TEXT("ClipPlanes")).TrimStartAndEnd();
+		UMaterialParameterCollection* Collection = Path.IsEmpty() ? nullptr : Cast<UMaterialParameterCollection>(FContentRegistry::Get().LoadAsset(Path));
+		if (!Path.IsEmpty() && Collection == nullptr)
+		{
+			UE_LOG(LogMaterialAssets, Warning, TEXT("%s: clipping collection %s not found"), *Desc.Path, *Path);
+		}
+		return Collection;
+	}
+
 	UObject* MakeMaterial(const FContentAssetDescription& Desc)
 	{
 		UMaterial* M = NewObject<UMaterial>(AssetOuter(Desc), UMaterial::StaticClass(), AssetName(Desc));
@@ -188,6 +201,7 @@ namespace
 		M->MaterialDomain = Domain;
 		M->TwoSided = ParseBool(Desc.Root.Get(TEXT("TwoSided")), false);
 		M->bFaceCameraHalo = ParseBool(Desc.Root.Get(TEXT("FaceCameraHalo")), false);
+		M->ClipPlaneCollection = LoadClipPlanes(Desc);
 		double Clip = 0;
 		if (ParseNumber(Desc.Root.Get(TEXT("OpacityMaskClipValue")), Clip))
 		{
@@ -225,6 +239,7 @@ namespace
 		{
 			return nullptr;
 		}
+		MI->ClipPlaneCollection = LoadClipPlanes(Desc);
 		for (const FContentSection* S : Desc.GetSections(TEXT("Scalar")))
 		{
 			double V = 0;

@@ -7,6 +7,7 @@
 #include "MaterialInterface.generated.h"
 
 class UMaterial;
+class UMaterialParameterCollection;
 class UTexture;
 
 // Names a material parameter (layered materials are not modelled: the name is the whole identity).
@@ -46,4 +47,11 @@ public:
 	virtual bool IsTwoSided() const;
 	virtual EMaterialShadingModel GetShadingModel() const;
 	bool IsTranslucent() const { const EBlendMode B = GetBlendMode(); return B != BLEND_Opaque && B != BLEND_Masked; }
+
+	// The collection whose planes cut this material (and its instances) away; null: never cut.
+	// Plane i of the world's collection instance cuts where the scalar "EnableClip" + i of the
+	// material is 1 and the collection's "EnableClipPlane" + i is 0: every point P with
+	// (P - "PlanePosition" + i) . "PlaneDirection" + i > 0 is not drawn.
+	// An instance without one of its own is cut by its parent's.
+	UMaterialParameterCollection* ClipPlaneCollection = nullptr;
 };

@@ -22,9 +22,9 @@ namespace VornicGadgetOwner
 		return IsValid(State) ? State->GetPlayerId() : -1;
 	}
 
-	bool HiddenForLocalPlayer(const UObject* Context, bool bHide, const AVornicController* Wearer, int32 OwnerId)
+	bool HiddenForLocalPlayer(const UObject* Context, bool bHiddenFromOthers, const AVornicController* OwnerController, int32 OwnerPlayerId)
 	{
-		if (!bHide)
+		if (!bHiddenFromOthers)
 		{
 			return false;
 		}
@@ -32,13 +32,14 @@ namespace VornicGadgetOwner
 		const AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
 		if (IsRelaySession(Context))
 		{
-			return !(IsValid(Wearer) && Wearer == Local);
+			// A wearer on its way out is nobody's: the gadget is hidden for every player.
+			return !(IsValid(OwnerController) && !OwnerController->IsActorBeingDestroyed() && OwnerController == Local);
 		}
-		if (OwnerId == -1)
+		if (OwnerPlayerId == -1)
 		{
 			return false;
 		}
 		const int32 LocalId = PlayerIdOf(Local);
-		return LocalId == -1 || LocalId != OwnerId;
+		return LocalId == -1 || LocalId != OwnerPlayerId;
 	}
 }

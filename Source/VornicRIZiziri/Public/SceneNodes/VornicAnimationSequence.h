@@ -49,7 +49,7 @@ public:
 	// A sequence is a package entity under its sequence key.
 	void SetEntityGuid(const FVornicGUID& Guid) override { SequenceGUID = Guid; }
 	const FVornicGUID& GetEntityGuid() const override { return SequenceGUID; }
-	int32 GetEntityType() const override { return 27; }
+	int32 GetEntityType() const override { return 26; }
 	bool IsUObject() const override { return true; }
 	UObject* AsUObject() override { return this; }
 	const UObject* AsUObject() const override { return this; }

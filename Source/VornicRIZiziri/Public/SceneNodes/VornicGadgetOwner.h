@@ -14,5 +14,5 @@ namespace VornicGadgetOwner
 	// The controller's player id; -1 for a missing controller or player state.
 	VORNICRIZIZIRI_API int32 PlayerIdOf(const AVornicController* Controller);
 	// Whether a gadget hidden from other players is hidden for this machine's player.
-	VORNICRIZIZIRI_API bool HiddenForLocalPlayer(const UObject* Context, bool bHide, const AVornicController* Wearer, int32 OwnerId);
+	VORNICRIZIZIRI_API bool HiddenForLocalPlayer(const UObject* Context, bool bHiddenFromOthers, const AVornicController* OwnerController, int32 OwnerPlayerId);
 }

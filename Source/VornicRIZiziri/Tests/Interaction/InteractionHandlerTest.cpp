@@ -247,6 +247,38 @@ TEST_F(InteractionHandlerTest, RemovingIdsEndsEveryHoverAndPossessionDecidesLoca
 	EXPECT_EQ(Action->HoverBegins, 2);
 }
 
+TEST_F(InteractionHandlerTest, AnOverlapOnNoChannelReachesEveryActionButTheExcludedOneAndAnswersWithTheFirst)
+{
+	TArray<UCountingAction*> Log;
+	AVornicTransformNode* Node = MakeNode(Eye + FVector(300, 0, 0));
+	TMap<TriggerChannel, UCountingAction*> Actions;
+	for (TriggerChannel Channel : {TriggerChannel::Channel0, TriggerChannel::Channel1, TriggerChannel::Channel2})
+	{
+		UCountingAction* Action = NewObject<UCountingAction>(Node);
+		Action->SetChannel(Channel);
+		Action->OverlapLog = &Log;
+		Node->SetInteractionComponent(Action, Channel);
+		Actions.Add(Channel, Action);
+	}
+	AVornicTransformNode* Child = MakeNode(Eye + FVector(300, 0, 0));
+	Child->SetParent_Internal(Node, FAttachmentTransformRules::KeepWorldTransform);
+
+	// A node without actions hands the overlap to its parent, which calls all but the excluded one.
+	const FInteractionPropagationResponse Response =
+		Child->PropagateBeginOverlap(FInteractionPropagationParamaters(), TriggerChannel::Channel_Null, TriggerChannel::Channel1);
+	ASSERT_EQ(Log.Num(), 2);
+	EXPECT_FALSE(Log.Contains(Actions[TriggerChannel::Channel1]));
+	EXPECT_EQ(Response.Action, Log[0]);
+	EXPECT_EQ(Response.Node, Node);
+
+	// A named channel asks that channel's action alone.
+	Log.Reset();
+	EXPECT_EQ(Node->PropagateBeginOverlap(FInteractionPropagationParamaters(), TriggerChannel::Channel2, TriggerChannel::Channel_Null).Action,
+		Actions[TriggerChannel::Channel2]);
+	EXPECT_EQ(Log, TArray<UCountingAction*>({Actions[TriggerChannel::Channel2]}));
+	EXPECT_TRUE(Node->PropagateBeginOverlap(FInteractionPropagationParamaters(), TriggerChannel::Channel4, TriggerChannel::Channel_Null).IsEmpty());
+}
+
 TEST_F(InteractionHandlerTest, PanelsTakeThePointerOverHoverAndAPressedPanelKeepsIt)
 {
 	const FVector Away(0, 3000, 0);

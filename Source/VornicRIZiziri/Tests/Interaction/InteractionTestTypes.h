@@ -46,6 +46,10 @@ public:
 	FInteractionPropagationResponse PropagateBeginOverlap(FInteractionPropagationParamaters Params) override
 	{
 		(void)Params;
+		if (OverlapLog)
+		{
+			OverlapLog->Add(this);
+		}
 		return HandledBy();
 	}
 	FInteractionPropagationResponse PropagateEndOverlap(FInteractionPropagationParamaters Params) override
@@ -61,6 +65,8 @@ public:
 	int32 HoverEnds = 0;
 	int32 OverlapEnds = 0;
 	bool LastBeginHadHit = false;
+	// Where begun overlaps are noted, in the order they arrive (none when null).
+	TArray<UCountingAction*>* OverlapLog = nullptr;
 };
 
 UCLASS()

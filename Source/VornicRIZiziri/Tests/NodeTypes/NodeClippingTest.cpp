@@ -1,14 +1,21 @@
 // Clipping planes: a plane takes a slot of the clipping collection, tells the objects marked "clip"
 // and those it names which slot to test, publishes its place there every frame while shown, turns
-// its slot off while hidden or in a render state, and gives the slot back when it goes.
+// its slot off while hidden or in a render state, and gives the slot back when it goes; a shown
+// plane cuts the clipped objects in the picture.
 
 #include "../SceneNodes/NodeTestWorld.h"
 
+#include "RendererTestScene.h"
+
 #include "Components/BoxComponent.h"
+#include "Components/DirectionalLightComponent.h"
 #include "Components/StaticMeshComponent.h"
+#include "Engine/DirectionalLight.h"
 #include "Kismet/KismetMaterialLibrary.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Materials/MaterialParameterCollection.h"
+#include "Materials/VornicBasicMaterial.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/VornicClippingNode.h"
 
 using namespace VornicNodeTests;
@@ -137,4 +144,55 @@ TEST_F(NodeClippingTest, ACopyClipsTheSameObjectsAndARenderStateHidesThePlane)
 	World->GameState->SetRenderState(EVornicSceneRenderState(-1), false);
 	World->Tick();
 	EXPECT_TRUE(Plane->GetRootComponent()->IsVisible());
+}
+
+TEST_F(NodeClippingTest, AShownPlaneCutsAwayThePartOfAClippedBoxItsDirectionPointsTo)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	UWorld* Scene = World->GetWorld();
+	ADirectionalLight* Sun = Scene->SpawnActor<ADirectionalLight>(FVector(0, 0, 500), FRotator(-50, 30, 0));
+	Sun->GetLightComponent()->SetIntensity(8.f);
+	// A red box 200 units high standing on the ground, marked to be clipped.
+	AVornic3DObjectNode* Box = Spawn<AVornic3DObjectNode>(TEXT("Box"), Root);
+	MakeSolidBox(Box);
+	UMaterialInterface* Default = Data->GetUnrealMaterial(TEXT("Default"));
+	ASSERT_NE(Default, nullptr);
+	UVornicBasicMaterial* Red = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicDefault, Default, Box);
+	Red->SetVectorParameterValue(TEXT("Color"), FLinearColor(0.8f, 0.02f, 0.02f));
+	Box->SetBasicMaterial(0, Red);
+	Box->SetNodeMobility(EComponentMobility::Movable);
+	Box->GetBaseComponent()->SetWorldTransform(FTransform(FQuat::Identity, FVector(0, 0, 100), FVector(10)));
+	Box->SetNodeAttribute(TEXT("clip"), TEXT("1"));
+	// A plane through the box's middle, facing up, its square not drawn.
+	AVornicClippingNode* Plane = Spawn<AVornicClippingNode>(TEXT("Plane"), Root);
+	Plane->SetHidePlane(true);
+	Plane->SetNodeMobility(EComponentMobility::Movable);
+	Plane->GetBaseComponent()->SetWorldTransform(FTransform(FQuat::Identity, FVector(0, 0, 100)));
+	World->GameState->SceneStartDelegate.Broadcast();
+	ASSERT_EQ(Box->GetClippableForPlanes(), TArray<int32>({0}));
+	World->Tick();
+
+	const FIntPoint Size(160, 120);
+	const auto Picture = [&](const TCHAR* Name) {
+		FRenderedImage Image;
+		const FVector Eye(-700, 0, 100);
+		EXPECT_TRUE(GetSceneRenderer()->RenderToImage(RendererTest::MakeFamily(Scene, FSceneView::Make(Eye, FRotator::ZeroRotator, 60.f, Size), Size), Image));
+		RendererTest::Dump(Image, Name);
+		return Image;
+	};
+	const auto Reddish = [](const FLinearColor& C) { return C.R > 0.05f && C.R > 3.f * C.G && C.R > 3.f * C.B; };
+	// The box spans the middle of the picture: its upper half above the horizon line, its lower below.
+	const FRenderedImage Cut = Picture(TEXT("clipping_plane_cut"));
+	EXPECT_LT(RendererTest::Fraction(Cut, 0.42f, 0.30f, 0.58f, 0.45f, Reddish), 0.05f) << "above the plane the box is cut away";
+	EXPECT_GT(RendererTest::Fraction(Cut, 0.42f, 0.55f, 0.58f, 0.70f, Reddish), 0.9f) << "below it the box stays";
+
+	// A hidden plane cuts nothing.
+	Plane->SetVisibility(false, true);
+	World->Tick();
+	const FRenderedImage Whole = Picture(TEXT("clipping_plane_off"));
+	EXPECT_GT(RendererTest::Fraction(Whole, 0.42f, 0.30f, 0.58f, 0.45f, Reddish), 0.9f);
+	EXPECT_GT(RendererTest::Fraction(Whole, 0.42f, 0.55f, 0.58f, 0.70f, Reddish), 0.9f);
 }

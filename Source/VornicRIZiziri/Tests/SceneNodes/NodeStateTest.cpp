@@ -194,6 +194,7 @@ TEST_F(NodeState, HighlightCodesLetAnswersWinOverGlowAndGlowOverBaseLooks)
 	Node->SetSelectedNodeAnswer(true);
 	EXPECT_EQ(Node->GetNodeHighlight(), 82);
 	Node->GlowNode();
+	EXPECT_EQ(Node->GetNodeHighlight(), 82);
 	Node->SetNodeHighlight(5, false, false);
 	EXPECT_EQ(Node->GetNodeHighlight(), 82);
 	Node->SetSelectedNodeAnswer(false);

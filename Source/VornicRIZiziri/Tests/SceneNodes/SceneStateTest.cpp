@@ -353,6 +353,9 @@ TEST_F(SceneStates, TheJsonReferenceNamesTheKindThePackageAndTheLowerCaseKey)
 	AVornicSceneState* Made = State(false);
 	Made->SetEntityGuid(FVornicGUID(3, FGuid(0xABCDEF01, 0x23456789, 0xABCDEF01, 0x23456789)));
 	EXPECT_EQ(Made->Save(), TEXT("{\"type\":\"SceneState\",\"package_id\":3,\"guid\":\"abcdef01-2345-6789-abcd-ef0123456789\"}"));
+	// A scene state and a plain sequence are entities of their own kinds, apart from quizzes (28).
+	EXPECT_EQ(Made->GetEntityType(), 27);
+	EXPECT_EQ(World->GetWorld()->SpawnActor<AVornicAnimationSequence>()->GetEntityType(), 26);
 }
 
 TEST_F(SceneStates, AnAnimatedStateMovesOverASecondWhileItsCaughtUpFormPlacesAtOnceAndKeepsThePlayer)

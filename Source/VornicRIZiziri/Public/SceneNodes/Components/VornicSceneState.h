@@ -31,7 +31,7 @@ public:
 		SceneStateGUID = Guid;
 		SequenceGUID = Guid;
 	}
-	int32 GetEntityType() const override { return 28; }
+	int32 GetEntityType() const override { return 27; }
 	// Narrows the transform, morph, material and light keys to the state's considered subtrees; a
 	// further state of a newer document that covers nothing and sets neither render settings nor a
 	// viewpoint can no longer be applied. Called once, after the loaded record was copied in.
