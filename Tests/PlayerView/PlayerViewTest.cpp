@@ -290,6 +290,30 @@ namespace
 		// The picture of the view with its interface: off screen a screenshot at the view's size; in a
 		// window the frame the window presents, which the X display must show as well.
 		// With VORNIC_PICTURES_DIR set, a copy of each picture is left there.
+		// A picture once the view has settled: the view can still be changing after it stopped
+		// moving (the exposure adapting after a switch of navigation), so pictures are taken until
+		// two in a row agree.
+		FPicture SettledPicture(const std::string& Name, int Tries = 30)
+		{
+			FPicture Last = Picture(Name);
+			for (int Try = 0; Try < Tries && Last.IsValid(); ++Try)
+			{
+				std::this_thread::sleep_for(std::chrono::milliseconds(300));
+				FPicture Next = Picture(Name);
+				if (!Next.IsValid())
+				{
+					return Next;
+				}
+				const bool bSame = Compare(FBlocks::Of(Next, GridColumns, GridRows), FBlocks::Of(Last, GridColumns, GridRows)).MeanDifference < 0.004;
+				Last = std::move(Next);
+				if (bSame)
+				{
+					break;
+				}
+			}
+			return Last;
+		}
+
 		FPicture Picture(const std::string& Name)
 		{
 			const fs::path File = Root / (Name + ".png");
@@ -496,7 +520,7 @@ TEST_F(PlayerView, ASwitchToMechanicalNavigationShowsWhatAMechanicalStartShows)
 		ASSERT_EQ(Framing.size(), 4u) << Viewer->Output();
 		EXPECT_GT(std::abs(Framing[0] + 600.0) + std::abs(Framing[2] - 135.0), 100.0) << "the mechanical view frames the scene from elsewhere";
 		Tree = Viewer.DumpSettled({"SceneUITopBar", "SceneUIToolRail", "SceneUIActionStack", "SceneUIModeDock"});
-		Switched = Viewer.Picture("switched-to-mechanical");
+		Switched = Viewer.SettledPicture("switched-to-mechanical");
 		ASSERT_TRUE(Switched.IsValid());
 		FBlocks SwitchedScene = FBlocks::Of(Switched, GridColumns, GridRows);
 		EXPECT_GT(Compare(SwitchedScene, Reference()).MeanDifference, 0.02) << "the mechanical view frames the scene from elsewhere";
@@ -504,7 +528,7 @@ TEST_F(PlayerView, ASwitchToMechanicalNavigationShowsWhatAMechanicalStartShows)
 		ASSERT_TRUE(Viewer.ClickInTopBar("SceneUINavFlying")) << Viewer->Output();
 		ASSERT_NE(Viewer.WaitUntilStill(), "") << Viewer->Output();
 		ASSERT_NE(Viewer.Ask(StartViewCommand, "View at "), "") << Viewer->Output();
-		FBlocks Flying = FBlocks::Of(Viewer.Picture("flying-again"), GridColumns, GridRows);
+		FBlocks Flying = FBlocks::Of(Viewer.SettledPicture("flying-again"), GridColumns, GridRows);
 		FBlocks Scene = Reference();
 		for (const char* Part : {"SceneUITopBar", "SceneUIToolRail", "SceneUIActionStack", "SceneUIModeDock"})
 		{
@@ -519,7 +543,7 @@ TEST_F(PlayerView, ASwitchToMechanicalNavigationShowsWhatAMechanicalStartShows)
 	}
 	FSampleViewer Mechanical(Folder.Path / "user", false, {"-Mech"});
 	ASSERT_NE(Mechanical.WaitUntilStill(), "") << Mechanical->Output();
-	FBlocks Started = FBlocks::Of(Mechanical.Picture("mechanical-start"), GridColumns, GridRows);
+	FBlocks Started = FBlocks::Of(Mechanical.SettledPicture("mechanical-start"), GridColumns, GridRows);
 	FBlocks SwitchedScene = FBlocks::Of(Switched, GridColumns, GridRows);
 	for (const char* Part : {"SceneUITopBar", "SceneUIToolRail", "SceneUIActionStack", "SceneUIModeDock"})
 	{
