@@ -43,6 +43,7 @@
 #include "SceneNodes/VornicSceneStateListerNode.h"
 #include "SceneNodes/VornicSkeletalJointNode.h"
 #include "SceneNodes/VornicSocketNode.h"
+#include "SceneNodes/VornicSurveillanceCameraNode.h"
 #include "SceneNodes/VornicVRAdjacentObjectNode.h"
 #include "SceneNodes/VornicVRCamera.h"
 #include "SceneNodes/VornicVRHandsNode.h"
@@ -149,6 +150,8 @@ AVornicTransformNode* AVornicReaderActor::SpawnNodeActor(FVornicLoadedNodeData* 
 		return SpawnOrGetNetActor<AVornicVariableWriterNode>(Key);
 	case EVornicLoadedActorKind::SceneStateLister:
 		return SpawnOrGetNetActor<AVornicSceneStateListerNode>(Key);
+	case EVornicLoadedActorKind::SurveillanceCamera:
+		return SpawnOrGetNetActor<AVornicSurveillanceCameraNode>(Key);
 	case EVornicLoadedActorKind::BranchBillboard:
 		return SpawnOrGetNetActor<AVornic3DBranchBillboardNode>(Key);
 	case EVornicLoadedActorKind::Sound3D:
@@ -605,6 +608,15 @@ void AVornicReaderActor::ApplyPerTypeData(AVornicTransformNode* Node, FVornicLoa
 			Lister->SetIsListBackgroundEnabled(ListerRecord->bIsListBackgroundEnabled);
 			Lister->SetListBackgroundColor(ListerRecord->ListBackgroundColor);
 			Lister->SetSceneStateFontColor(ListerRecord->SceneStateFontColor);
+		}
+		break;
+	case EVornicLoadedActorKind::SurveillanceCamera:
+		if (AVornicSurveillanceCameraNode* Watch = Cast<AVornicSurveillanceCameraNode>(Node))
+		{
+			const FVornicLoadedSurveillanceCameraData* WatchRecord = static_cast<const FVornicLoadedSurveillanceCameraData*>(Record);
+			Watch->SetCameraFOV(WatchRecord->FOV);
+			// The VR camera it shows is found when the read is finalised.
+			Watch->SetCameraGUID(WatchRecord->CameraGUID);
 		}
 		break;
 	case EVornicLoadedActorKind::BranchBillboard:

@@ -12,6 +12,7 @@
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/VornicGrassGenerator.h"
 #include "SceneNodes/Vornic3DSoundNode.h"
+#include "SceneNodes/VornicSurveillanceCameraNode.h"
 #include "SceneNodes/VornicVRCamera.h"
 #include "SceneNodes/VornicVariableWriterNode.h"
 #include "SceneNodes/Components/VornicSoundComponent.h"
@@ -414,7 +415,7 @@ TEST(ReaderActor, ARiggedMeshIsAGltfNodeWhenTheFileNamedAfterItsRootJointIsThere
 	EXPECT_TRUE(Cast<AVornic3DSkeletalObjectNodeProto>(Node(Fileless)));
 }
 
-TEST(ReaderActor, PerTypeDataReadsJustificationsTheFirst360StartCameraAndTheSoundsAttenuation)
+TEST(ReaderActor, PerTypeDataReadsJustificationsTheFirst360StartCameraTheSoundsAttenuationAndTheScreensCamera)
 {
 	FLoadingWorld World;
 	ReaderTest::FTempDir Folder;
@@ -444,6 +445,7 @@ TEST(ReaderActor, PerTypeDataReadsJustificationsTheFirst360StartCameraAndTheSoun
 	const FVornicGUID FirstCamera(PackageID, FGuid(8, 0, 0, 2));
 	const FVornicGUID SecondCamera(PackageID, FGuid(8, 0, 0, 3));
 	const FVornicGUID Sound(PackageID, FGuid(8, 0, 0, 4));
+	const FVornicGUID Screen(PackageID, FGuid(8, 0, 0, 5));
 	FScriptedReader::Script = [&](FVornicReaderPackageManager& Manager) {
 		TSharedPtr<FVornicLoadedVariableWriterData> Text = Manager.CreateActorData<FVornicLoadedVariableWriterData>(Writer);
 		Text->Justification = TEXT("RIGHT");
@@ -461,6 +463,10 @@ TEST(ReaderActor, PerTypeDataReadsJustificationsTheFirst360StartCameraAndTheSoun
 		Beep->SoundType = 0;
 		Beep->Range = 0.0f;
 		Manager.FinishLoad(Beep);
+		TSharedPtr<FVornicLoadedSurveillanceCameraData> Watch = Manager.CreateActorData<FVornicLoadedSurveillanceCameraData>(Screen);
+		Watch->FOV = 42.5f;
+		Watch->CameraGUID = SecondCamera;
+		Manager.FinishLoad(Watch);
 	};
 	FReadReport Report;
 	TWeakObjectPtr<AVornicReaderActor> Reader = StartRead(World, Report);
@@ -486,6 +492,12 @@ TEST(ReaderActor, PerTypeDataReadsJustificationsTheFirst360StartCameraAndTheSoun
 	const FSoundAttenuationSettings& Attenuation = Speaker->GetSoundComponent()->AttenuationOverrides;
 	EXPECT_NEAR(Attenuation.AttenuationShapeExtents.X, 50.0, 1e-4);
 	EXPECT_NEAR(Attenuation.FalloffDistance, 50.0, 1e-4);
+	// A surveillance screen keeps its field of view and, once the read ends, shows the camera it names.
+	const AVornicSurveillanceCameraNode* Watch = Cast<AVornicSurveillanceCameraNode>(Node(Screen));
+	ASSERT_NE(Watch, nullptr);
+	EXPECT_FLOAT_EQ(Watch->FOV, 42.5f);
+	EXPECT_EQ(Watch->CameraGUID, SecondCamera);
+	EXPECT_EQ(Watch->CameraNode, Cast<AVornicVRCamera>(Node(SecondCamera)));
 }
 
 TEST(ReaderActor, GrassKeepsCompletePresetsOnKnownSurfacesAndVoiceCommandsSplitTheirPhrases)

@@ -334,6 +334,45 @@ TEST_F(PackageTransfers, ListingsMarkThePackagesSavedOnThisDevice)
 	ExpectStatuses({Cloud, Cloud, Cloud, Cloud, Cloud});
 }
 
+TEST_F(PackageTransfers, ASavedCopyOlderThanTheServersCopyIsNoLongerSaved)
+{
+	const fs::path Folder = fs::path(ToStd(FVornicVRPackageManager::Get().GetDataDirectory())) / "Packages" / "dated-1";
+	fs::remove_all(Folder);
+	fs::create_directories(Folder);
+	std::ofstream(Folder / "dated-1.json") << "{}";
+	struct FCase
+	{
+		const char* Served; // the date the saved copy was served with; null: none recorded
+		const char* Updated;
+		int32 Status;
+	};
+	const int32 Saved = int32(EModelStatus::eSAVED) | int32(EModelStatus::eCLOUD);
+	const int32 Cloud = int32(EModelStatus::eCLOUD);
+	const FCase Cases[] = {
+		{"2024-06-01T00:00:00Z", "2024-07-01T00:00:00Z", Cloud},
+		{"2024-06-01T00:00:00Z", "2024-05-01T00:00:00Z", Saved},
+		{"2024-06-01T00:00:00Z", "2024-06-01T00:00:00Z", Saved},
+		// Without a recorded date the copy is as old as its file, written just now.
+		{nullptr, "2024-07-01T00:00:00Z", Saved},
+		{nullptr, "2999-01-01T00:00:00Z", Cloud},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(std::string(Case.Served ? Case.Served : "no date") + " against " + Case.Updated);
+		fs::remove(Folder / ".served");
+		if (Case.Served)
+		{
+			std::ofstream(Folder / ".served") << Case.Served;
+		}
+		TSharedPtr<FJsonObject> Item = MakeShared<FJsonObject>();
+		Item->SetStringField(TEXT("guid"), TEXT("dated-1"));
+		Item->SetStringField(TEXT("created_date"), TEXT("2024-01-01T00:00:00Z"));
+		Item->SetStringField(TEXT("resource_updated_date"), ToF(Case.Updated));
+		EXPECT_EQ(FVornicRestManager::Get().ProcessContentItem(Item, FString(), EModelCategory::eUSER)->MetaData->Status, Case.Status);
+	}
+	fs::remove_all(Folder);
+}
+
 TEST_F(PackageTransfers, TwoRequestsForOneVoiceModelShareOneDownload)
 {
 	// The model archive in the store.

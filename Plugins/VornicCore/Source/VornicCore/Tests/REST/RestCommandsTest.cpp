@@ -8,6 +8,7 @@
 #include "../../Private/Rest/VornicRestInternal.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <unistd.h>
@@ -626,8 +627,13 @@ TEST_F(RestCommands, EveryCommandDeliversOneFailureForEachCommonFault)
 
 TEST_F(RestCommands, EveryCommandReadsBareAndOddAnswersLeniently)
 {
-	// A success without any payload key still ends the command once (with empty results or the
-	// command's own check); a failure without "status" and with a numeric code passes the code's text.
+	// A success without any payload key still ends the command once: with empty results, or with the
+	// code of the command's own check where it needs a key; a failure without "status" and with a
+	// numeric code passes the code's text.
+	const std::map<ERestCommand, std::string> BareFailures = {{C::CanDownloadModel, "E_000004"}, {C::CanUploadModel, "E_000004"},
+		{C::CanUploadThumbnail, "E_000004"}, {C::GetAiApiKey, "E_000002"}, {C::GetNotifications, "E_000002"}, {C::CreateLobby, "E_000001"},
+		{C::JoinLobby, "E_000001"}, {C::JoinLobbyFromInviteLink, "E_000001"}, {C::GetScheduledSessionStatus, "E_000001"},
+		{C::LMSLogin, "E_000007|0|1"}, {C::VRLMSLogin, "E_000007|0|2"}};
 	for (const bool bBareSuccess : {true, false})
 	{
 		Service.ClearAnswers();
@@ -637,7 +643,12 @@ TEST_F(RestCommands, EveryCommandReadsBareAndOddAnswersLeniently)
 			SCOPED_TRACE(ToStd(FVornicRestManager::GetWireFact(Case.Id).Name) + (bBareSuccess ? " bare success" : " numeric code"));
 			const FCapture Capture = Run(Case);
 			EXPECT_EQ(Capture.Successes + Capture.Failures, 1);
-			if (!bBareSuccess)
+			if (bBareSuccess)
+			{
+				const auto Own = BareFailures.find(Case.Id);
+				EXPECT_EQ(Capture.Successes ? std::string("success") : Capture.Failure, Own == BareFailures.end() ? std::string("success") : Own->second);
+			}
+			else
 			{
 				EXPECT_EQ(Capture.Successes, 0);
 				EXPECT_EQ(Capture.Failure, Replace(Case.Refusal, "E_TEST", "12"));
@@ -679,6 +690,65 @@ TEST_F(RestCommands, SignOutIsResentOnceWithoutTheDeviceIdentifierWhenRefusedFor
 		{
 			EXPECT_EQ(Requests[1].Body, "{}");
 		}
+	}
+}
+
+TEST_F(RestCommands, UserDataReadsAMissingIdAsMinusOneAndAnOrganisationOnlyWithItsCode)
+{
+	struct FCase
+	{
+		std::string Answer;
+		std::string Expected;
+	};
+	const FCase Answers[] = {
+		// A fractional id is truncated; an organisation without its code is none; avatar types ignore
+		// case, other types are skipped, and only "is_public" 1 is public.
+		{R"({"status":true,"data":{"guid":"u","user_id":7.9,"active_data_org":{"org_name":"X"}},)"
+		 R"("active_avatars":[{"avatar_type":"HEAD","guid":"h1","is_public":2},{"avatar_type":"foot","guid":"f1"}]})",
+			"u||||||1|0|7|dev||org:-|h1:0|-|-"},
+		{R"({"status":true,"data":{"guid":"u","active_data_org":{"org_code":4}}})", "u||||||1|0|-1|dev||org:4:|-|-|-"},
+	};
+	const std::vector<FCommandCase> All = Cases();
+	const FCommandCase& UserData = *std::find_if(All.begin(), All.end(), [](const FCommandCase& Case) { return Case.Id == C::GetUserData; });
+	for (const FCase& Case : Answers)
+	{
+		SCOPED_TRACE(Case.Answer);
+		Service.SetAnswer("GET", "/user/display", 200, Case.Answer);
+		EXPECT_EQ(Run(UserData).Output, Case.Expected);
+	}
+}
+
+TEST_F(RestCommands, LearningSignInsNeedTheirAuthorisationAndTheLessonSignInItsEndpoint)
+{
+	struct FCase
+	{
+		std::string Answer;
+		std::string Learning; // LMSLogin: authorisation|endpoint, or the failure
+		std::string Lesson;   // VRLMSLogin: authorisation|endpoint, or the failure
+	};
+	const FCase Answers[] = {
+		// The client's own authorisation wins over a key and secret.
+		{R"({"status":true,"client_auth":"Basic own","client_key":"k","client_secret_key":"s","endpoint":"https://lrs"})", "Basic own|https://lrs", "Basic own|https://lrs"},
+		{R"({"status":true,"client_key":"k","client_secret_key":"s"})", "Basic azpz|", "E_000008|0|2"},
+		{R"({"status":true,"client_key":"k","client_secret_key":"","endpoint":"https://lrs"})", "E_000007|0|1", "E_000007|0|2"},
+	};
+	for (const FCase& Case : Answers)
+	{
+		SCOPED_TRACE(Case.Answer);
+		Service.SetAnswer("POST", "/lms/user/login", 200, Case.Answer);
+		Service.SetAnswer("PATCH", "/lms/lesson/auth/v1", 200, Case.Answer);
+		FCapture Learning;
+		auto Sign = MakeLMS<FLMSLoginCommand>(Learning);
+		Sign->actor = TEXT("{\"mbox\":\"m\"}");
+		Sign->OnSuccess.BindLambda([&Learning](const FString& Auth, const FString& Endpoint, const FString&, int32) { Learning.Ok(Join(Auth, Endpoint)); });
+		M().LMSLogin(Sign);
+		FCapture Lesson;
+		auto Auth = MakeLMS<FVRLMSLoginCommand>(Lesson);
+		Auth->OnSuccess.BindLambda([&Lesson](const FString& A, const FString& Endpoint, const FString&, const FString&, int32) { Lesson.Ok(Join(A, Endpoint)); });
+		M().VRLMSLogin(Auth);
+		ASSERT_TRUE(PumpUntil([&] { return Learning.Successes + Learning.Failures > 0 && Lesson.Successes + Lesson.Failures > 0; }));
+		EXPECT_EQ(Learning.Successes ? Learning.Output : Learning.Failure, Case.Learning);
+		EXPECT_EQ(Lesson.Successes ? Lesson.Output : Lesson.Failure, Case.Lesson);
 	}
 }
 
