@@ -270,3 +270,19 @@ TEST_F(PortalLaunch, LinksThatAreNotSupportedAreRefusedAndScannedLinksNameWhereT
 	EXPECT_TRUE(Other.Contains(TEXT("evil.example.net"))) << TCHAR_TO_UTF8(*Other);
 	EXPECT_FALSE(Other.Contains(TEXT("join")));
 }
+
+TEST_F(PortalLaunch, TheLanguageChoiceStartsItsPackageOnceAndASecondPressStartsNothing)
+{
+	Controller->ShowPortal();
+	TSharedPtr<FVRPackageMetaData> Meta = MakeShared<FVRPackageMetaData>();
+	Meta->Guid = TEXT("pkg-7");
+	Meta->Title = TEXT("Pump room");
+	Launch->ShowLaunchLanguages(TEXT("pkg-7"), TEXT("-Desktop"), true, TEXT("lesson-2"), Meta);
+	ASSERT_EQ(Launch->PendingLanguageGuid, TEXT("pkg-7"));
+	Launch->HandleLaunchStart(FVornicNewPortalItemData(), EVornicNewPortalItemAction::LaunchPrimary, FString(), FString());
+	// The start took the waiting package with it: nothing is left for a second press to start.
+	EXPECT_TRUE(Launch->PendingLanguageGuid.IsEmpty());
+	EXPECT_TRUE(Launch->PendingLanguageArguments.IsEmpty());
+	EXPECT_TRUE(Launch->PendingLanguageLessonGuid.IsEmpty());
+	EXPECT_FALSE(Launch->bPendingLanguageFlag);
+}

@@ -22,6 +22,7 @@
 #include "Internationalization/Internationalization.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Slate/WidgetAutomation.h"
+#include "Stereo/VornicStereoscopicMode.h"
 
 #include <utility>
 #include <vector>
@@ -494,6 +495,10 @@ TEST_F(SettingsWindow, StereoscopicGroupsFollowAvailabilityAndTheSwitch)
 	Settings->SetGeneralSettings(Pushed);
 	EXPECT_EQ(Settings->StereoscopicPanelRow->GetVisibility(), ESlateVisibility::Visible);
 	EXPECT_EQ(Settings->StereoscopicSubtitle->GetText().ToString(), TEXT("One 3D screen found"));
+	// The first output segment is the one the controller stores as the stereo camera.
+	const UVornicNewPortalTextButton* FirstOutput = Cast<UVornicNewPortalTextButton>(Settings->StereoscopicOutputSegments->GetChildAt(0));
+	ASSERT_NE(FirstOutput, nullptr);
+	EXPECT_EQ(FirstOutput->LabelText, FVornicStereoscopicMode::DescribeOutput(EVornicStereoOutput::StereoCamera).ToString());
 	Settings->StereoscopicToggle->Flip();
 	EXPECT_EQ(Settings->StereoscopicOutputRow->GetVisibility(), ESlateVisibility::Collapsed);
 	ASSERT_EQ(Records.Num(), 1);

@@ -559,10 +559,23 @@ void UVornicNewPortalLaunchController::HandleLaunchStart(const FVornicNewPortalI
 {
 	(void)Item;
 	(void)Action;
+	// One start per language choice: a second press of start (or a stale modal) starts nothing.
+	const FString Guid = MoveTemp(PendingLanguageGuid);
+	const FString Arguments = MoveTemp(PendingLanguageArguments);
+	const FString LessonGuid = MoveTemp(PendingLanguageLessonGuid);
+	const bool bFlag = bPendingLanguageFlag;
+	PendingLanguageGuid.Reset();
+	PendingLanguageArguments.Reset();
+	PendingLanguageLessonGuid.Reset();
+	bPendingLanguageFlag = false;
+	if (Guid.IsEmpty())
+	{
+		return;
+	}
 	if (UVornicContentManager* Content = GetGameInstance() ? GetGameInstance()->GetSubsystem<UVornicContentManager>() : nullptr)
 	{
-		Content->StartMultiResourcePackage(PendingLanguageGuid, TEXT("vrsim"), PendingLanguageArguments, bPendingLanguageFlag,
-			FindTag(VoiceLanguageTags, VoiceLabel), FindTag(WrittenLanguageTags, WrittenLabel), PendingLanguageLessonGuid);
+		Content->StartMultiResourcePackage(Guid, TEXT("vrsim"), Arguments, bFlag, FindTag(VoiceLanguageTags, VoiceLabel), FindTag(WrittenLanguageTags, WrittenLabel),
+			LessonGuid);
 	}
 }
 

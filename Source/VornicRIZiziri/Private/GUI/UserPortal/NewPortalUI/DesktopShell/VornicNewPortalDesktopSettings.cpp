@@ -1004,9 +1004,18 @@ UWidget* UVornicNewPortalDesktopSettings::BuildOpenAIPage()
 	OpenAIKeyInput->OnTextChanged.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleOpenAIKeyChanged);
 	OpenAIClearBtn->Configure(TEXT("x"), EVornicNewPortalIconButtonVariant::Ghost, 28.f, 13.f, VornicNewPortalLoc(TEXT("Clear"), TEXT("Clear")));
 	OpenAIClearBtn->OnClicked.AddWeakLambda(this, [this]() { HandleOpenAIClear(); });
-	AddTo(Row, OpenAIKeyInput, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f), 1.f);
+	AddTo(Row, WrapFieldForTouchScroll(OpenAIKeyInput), HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f), 1.f);
 	AddTo(Row, OpenAIClearBtn, HAlign_Right, VAlign_Center);
-	Frame->SetContent(Row);
+	if (USizeBox* MinHeight = NewWidget<USizeBox>(TEXT("SettingsOpenAIKeyFrameHeight")))
+	{
+		MinHeight->SetMinDesiredHeight(29.f);
+		MinHeight->SetContent(Row);
+		Frame->SetContent(MinHeight);
+	}
+	else
+	{
+		Frame->SetContent(Row);
+	}
 	AddTo(Page, Frame, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
 	AddTo(Page, NewText(VornicNewPortalLoc(TEXT("UsedForAIFeaturesVoiceChatSavedToYourVornicAccou"), TEXT("Used for AI features (voice & chat). Saved to your Vornic account.")),
 					11.f, FVornicNewPortalStyle::Text6()),

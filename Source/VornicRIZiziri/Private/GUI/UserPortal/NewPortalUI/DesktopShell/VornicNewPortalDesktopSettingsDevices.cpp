@@ -354,7 +354,7 @@ void UVornicNewPortalDesktopSettings::HandlePin3Changed(const FText& Text) { Han
 
 void UVornicNewPortalDesktopSettings::HandlePinChanged(int32 Index, const FString& Text)
 {
-	if (bPinGuard || !PinInputs.IsValidIndex(Index) || !PinInputs[Index])
+	if (bSuppressPinEvents || !PinInputs.IsValidIndex(Index) || !PinInputs[Index])
 	{
 		return;
 	}
@@ -370,7 +370,7 @@ void UVornicNewPortalDesktopSettings::HandlePinChanged(int32 Index, const FStrin
 	}
 	if (Digit != Text)
 	{
-		TGuardValue<bool> Guard(bPinGuard, true);
+		TGuardValue<bool> Guard(bSuppressPinEvents, true);
 		PinInputs[Index]->SetText(FText::FromString(Digit));
 	}
 	if (!Digit.IsEmpty() && PinInputs.IsValidIndex(Index + 1) && PinInputs[Index + 1])
@@ -392,7 +392,7 @@ void UVornicNewPortalDesktopSettings::HandlePinStepBack(int32 Index)
 		return;
 	}
 	{
-		TGuardValue<bool> Guard(bPinGuard, true);
+		TGuardValue<bool> Guard(bSuppressPinEvents, true);
 		PinInputs[Index - 1]->SetText(FText::GetEmpty());
 	}
 	PinInputs[Index - 1]->SetKeyboardFocus();
@@ -494,7 +494,7 @@ void UVornicNewPortalDesktopSettings::NotifyPairSucceeded()
 {
 	++PairSucceededCount;
 	{
-		TGuardValue<bool> Guard(bPinGuard, true);
+		TGuardValue<bool> Guard(bSuppressPinEvents, true);
 		for (UEditableTextBox* Box : PinInputs)
 		{
 			if (Box)

@@ -365,7 +365,8 @@ void UVornicNewPortalDesktopSettings::HandleSplatSegment(const FString& Name)
 
 void UVornicNewPortalDesktopSettings::RebuildStereoscopicOutputSegments()
 {
-	const TArray<FString> Labels = {FVornicStereoscopicMode::DescribeOutput(EVornicStereoOutput::MirrorSplit).ToString(),
+	// Index 0 is the stereo-camera output, 1 the second output (the controller maps them so).
+	const TArray<FString> Labels = {FVornicStereoscopicMode::DescribeOutput(EVornicStereoOutput::StereoCamera).ToString(),
 		FVornicStereoscopicMode::DescribeOutput(EVornicStereoOutput::QuadBuffer).ToString()};
 	FillSegments(StereoscopicOutputSegments, Labels, StereoscopicOutputIndex, 0.f, [this](int32 Index) { HandleStereoOutputSegment(Index); });
 }
@@ -835,7 +836,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildGeneralPage()
 		AddTo(Branding, NewText(VornicNewPortalLoc(TEXT("BrandID"), TEXT("Branding ID")), 13.f, FVornicNewPortalStyle::Text1(), TEXT("Bold")), HAlign_Left, VAlign_Top,
 			FMargin(0.f, 16.f, 0.f, 10.f));
 		BrandingInput->OnTextCommitted.AddDynamic(this, &UVornicNewPortalDesktopSettings::HandleBrandingIdCommitted);
-		AddTo(BrandingLine, BrandingInput, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f), 1.f);
+		AddTo(BrandingLine, WrapFieldForTouchScroll(BrandingInput), HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 8.f, 0.f), 1.f);
 		AddTo(BrandingLine, Apply, HAlign_Right, VAlign_Center);
 		BrandingFrame->SetContent(BrandingLine);
 		AddTo(Branding, BrandingFrame, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 16.f));

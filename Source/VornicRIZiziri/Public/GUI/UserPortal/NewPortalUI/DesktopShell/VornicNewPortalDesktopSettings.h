@@ -496,7 +496,7 @@ private:
 
 	FString OpenAIKey;
 	// Set while the window changes a digit box itself (its changed event then does nothing).
-	bool bPinGuard = false;
+	bool bSuppressPinEvents = false;
 	int32 ButtonSerial = 0;
 	// Each segment box's selected index, for tests and the rebuild.
 	TMap<const UHorizontalBox*, int32> SegmentSelection;
