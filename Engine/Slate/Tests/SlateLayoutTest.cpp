@@ -302,6 +302,71 @@ TEST(FSlateFlowLayoutTest, ARightToLeftRowStartsAtTheRightAndKeepsEachGapOnItsLe
 	FSlateApplication::Shutdown();
 }
 
+// A stretching slot hands its share to the child only with Fill; any other alignment keeps the
+// child at its desired length and places it inside the share, in both kinds of box.
+TEST(FSlateFlowLayoutTest, AStretchingSlotPlacesAnAlignedChildInsideItsShare)
+{
+	struct FCase
+	{
+		EFlowDirectionPreference Flow;
+		EHorizontalAlignment HAlign;
+		EVerticalAlignment VAlign;
+		double Left;
+		double Width;
+		double Top;
+		double Height;
+	};
+	// The row is 400 wide: a fixed 60 box, then a stretching slot of 340 holding a 140 x 20 box.
+	// The column is 100 high: the same 60 x 20 box on top, then a stretching slot of 80.
+	const FCase Cases[] = {
+		{EFlowDirectionPreference::LeftToRight, HAlign_Center, VAlign_Center, 60.0 + 100.0, 140.0, 20.0 + 30.0, 20.0},
+		{EFlowDirectionPreference::LeftToRight, HAlign_Right, VAlign_Bottom, 260.0, 140.0, 80.0, 20.0},
+		{EFlowDirectionPreference::LeftToRight, HAlign_Fill, VAlign_Fill, 60.0, 340.0, 20.0, 80.0},
+		// Right to left the row starts at the right: the share is 0..340 and Left means its right side.
+		{EFlowDirectionPreference::RightToLeft, HAlign_Left, VAlign_Top, 200.0, 140.0, 20.0, 20.0},
+		{EFlowDirectionPreference::RightToLeft, HAlign_Center, VAlign_Center, 100.0, 140.0, 50.0, 20.0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FSlateApplication::Create();
+		TSharedPtr<SBox> InRow;
+		TSharedPtr<SBox> InColumn;
+		TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(400, 200)).FlowDirectionPreference(Case.Flow)
+			[
+				SNew(SVerticalBox)
+				+ SVerticalBox::Slot().AutoHeight()
+				[
+					SNew(SBox).HeightOverride(100.f)
+					[
+						SNew(SHorizontalBox)
+						+ SHorizontalBox::Slot().AutoWidth()[SNew(SBox).WidthOverride(60.f).HeightOverride(20.f)]
+						+ SHorizontalBox::Slot().FillWidth(1.f).HAlign(Case.HAlign).VAlign(VAlign_Top)
+							[SAssignNew(InRow, SBox).WidthOverride(140.f).HeightOverride(20.f)]
+					]
+				]
+				+ SVerticalBox::Slot().AutoHeight()
+				[
+					SNew(SBox).HeightOverride(100.f)
+					[
+						SNew(SVerticalBox)
+						+ SVerticalBox::Slot().AutoHeight()[SNew(SBox).WidthOverride(60.f).HeightOverride(20.f)]
+						+ SVerticalBox::Slot().FillHeight(1.f).HAlign(HAlign_Left).VAlign(Case.VAlign)
+							[SAssignNew(InColumn, SBox).WidthOverride(140.f).HeightOverride(20.f)]
+					]
+				]
+			];
+		FSlateApplication::Get().AddWindow(Window);
+		FSlateApplication::Get().Tick(0.016f);
+		const FGeometry Row = InRow->GetPaintSpaceGeometry();
+		const FGeometry Column = InColumn->GetPaintSpaceGeometry();
+		EXPECT_NEAR(Row.GetAbsolutePosition().X, Case.Left, 0.5) << int32(Case.HAlign) << " " << int32(Case.Flow);
+		EXPECT_NEAR(Row.GetAbsoluteSize().X, Case.Width, 0.5) << int32(Case.HAlign) << " " << int32(Case.Flow);
+		EXPECT_NEAR(Column.GetAbsolutePosition().Y - 100.0, Case.Top, 0.5) << int32(Case.VAlign);
+		EXPECT_NEAR(Column.GetAbsoluteSize().Y, Case.Height, 0.5) << int32(Case.VAlign);
+		FSlateApplication::Shutdown();
+	}
+}
+
 TEST(FSlateFlowLayoutTest, ASidewaysScrollBoxListsFromTheRightInARightToLeftLayout)
 {
 	FSlateApplication::Create();

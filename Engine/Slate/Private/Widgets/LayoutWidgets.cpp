@@ -338,19 +338,23 @@ void SBoxPanel::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedCh
 		const float Start = Offset + (bHorizontal ? Padding.Left : Padding.Top);
 		Offset = Start + Along + (bHorizontal ? Padding.Right : Padding.Bottom);
 
+		// The slot's own alignment also places the child along the box inside its share (a centred
+		// child of a stretching slot keeps its desired length and sits in the middle of the share).
 		FVector2D ChildPos;
 		FVector2D ChildSize;
 		if (bHorizontal)
 		{
+			const AlignmentArrangeResult X = AlignChildHorizontally(Along, float(D.X), FMargin(0.f), Slot.GetHorizontalAlignment());
 			const AlignmentArrangeResult Y = AlignChildVertically(Across, float(D.Y), Slot.GetPadding(), Slot.GetVerticalAlignment());
-			ChildPos = FVector2D(bMirror ? Length - Start - Along : Start, Y.Offset);
-			ChildSize = FVector2D(Along, Y.Size);
+			ChildPos = FVector2D((bMirror ? Length - Start - Along : Start) + X.Offset, Y.Offset);
+			ChildSize = FVector2D(X.Size, Y.Size);
 		}
 		else
 		{
 			const AlignmentArrangeResult X = AlignChildHorizontally(Across, float(D.X), Slot.GetPadding(), Slot.GetHorizontalAlignment());
-			ChildPos = FVector2D(X.Offset, Start);
-			ChildSize = FVector2D(X.Size, Along);
+			const AlignmentArrangeResult Y = AlignChildVertically(Along, float(D.Y), FMargin(0.f), Slot.GetVerticalAlignment());
+			ChildPos = FVector2D(X.Offset, Start + Y.Offset);
+			ChildSize = FVector2D(X.Size, Y.Size);
 		}
 		ArrangedChildren.AddWidget(ChildVisibility, FArrangedWidget(Child, AllottedGeometry.MakeChild(ChildSize, FSlateLayoutTransform(ChildPos))));
 	}

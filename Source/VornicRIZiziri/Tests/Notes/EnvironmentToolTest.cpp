@@ -177,6 +177,40 @@ TEST_F(EnvironmentTool, SunAndHdrTogglesChooseTheBackgroundType)
 	EXPECT_EQ(Scene().BackplateType, 3);
 }
 
+// Each wheel writes its own field; the background wheel writes the spherical backplate's colour
+// only while the backplate type is 1, the plain background colour otherwise.
+TEST_F(EnvironmentTool, EachColourWheelWritesItsFieldAndTheBackgroundOneFollowsTheBackplate)
+{
+	const struct
+	{
+		const TCHAR* Key;
+		int32 Backplate;
+		FLinearColor FVornicRenderInfo::*Field;
+	} Cases[] = {
+		{TEXT("Env.HDRColor"), 3, &FVornicRenderInfo::EnvironmentColor},
+		{TEXT("Env.FogColor"), 3, &FVornicRenderInfo::FogColor},
+		{TEXT("Env.BackgroundColor"), 3, &FVornicRenderInfo::BackgroundColor},
+		{TEXT("Env.BackgroundColor"), 1, &FVornicRenderInfo::SphericalColor},
+	};
+	float Shade = 0.1f;
+	for (const auto& Case : Cases)
+	{
+		World.GameState->SceneRenderInfo.BackplateType = Case.Backplate;
+		World.GameState->SceneRenderInfo.BackgroundColor = FLinearColor::Black;
+		World.GameState->SceneRenderInfo.SphericalColor = FLinearColor::Black;
+		Env->bAwaitingApply = false;
+		const FLinearColor Picked(Shade, 0.5f, 1.f - Shade, 1.f);
+		Shade += 0.2f;
+		Panel->UserPickColor(Case.Key, Picked);
+		World.TickFor(0.2f);
+		EXPECT_EQ(Scene().*Case.Field, Picked) << TCHAR_TO_UTF8(Case.Key) << " with backplate " << Case.Backplate;
+		if (Case.Field == &FVornicRenderInfo::SphericalColor)
+		{
+			EXPECT_EQ(Scene().BackgroundColor, FLinearColor::Black);
+		}
+	}
+}
+
 TEST_F(EnvironmentTool, OpeningThePanelShowsTheScenesCurrentSettings)
 {
 	FVornicRenderInfo Changed = Scene();

@@ -2,6 +2,7 @@
 // note with its change counter, a note's strokes shown while it is open, and taking a photo in
 // capture mode with its overlay.
 #include "../Play/PlayTestWorld.h"
+#include "../SceneUI/WidgetPicture.h"
 
 #include "Characters/VornicDesktopCharacter.h"
 #include "Components/TextBlock.h"
@@ -12,6 +13,7 @@
 #include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/Tour/VornicTourStore.h"
 #include "GUI/VornicHUD.h"
 #include "Interaction/VornicInteractionMode.h"
@@ -433,6 +435,29 @@ TEST_F(NotePlaces, CaptureModeFramesTheViewAndAShotOutsideItRestoresTheShell)
 	ASSERT_TRUE(Notes->CaptureOverlay->EnsureLayoutBuilt());
 	ASSERT_NE(Notes->CaptureOverlay->SubjectText, nullptr);
 	EXPECT_EQ(Notes->CaptureOverlay->SubjectText->GetText().ToString(), TEXT("Valve check")) << "a card without a title shows its name";
+	if (RendererTest::EnsureHeadlessRenderer())
+	{
+		// Drawn: an accent L in each corner, 56 in from the edges, and the hint card centred 82
+		// above the bottom; the middle of the view stays clear.
+		const VornicWidgetPicture::FSlateScope Slate;
+		const FRenderedImage Frame = VornicWidgetPicture::Draw(Notes->CaptureOverlay, FVector2D(1280.0, 720.0), 2);
+		RendererTest::Dump(Frame, TEXT("notes_capture_overlay"));
+		const FLinearColor Accent = FVornicNewPortalStyle::Accent();
+		const auto IsAccent = [&Accent](const FLinearColor& C) {
+			return C.A > 0.9f && FMath::Abs(C.R - Accent.R) < 0.06f && FMath::Abs(C.G - Accent.G) < 0.06f && FMath::Abs(C.B - Accent.B) < 0.06f;
+		};
+		for (const FIntPoint& Corner : {FIntPoint(56, 56), FIntPoint(1223, 56), FIntPoint(56, 663), FIntPoint(1223, 663)})
+		{
+			const int32 Inward = Corner.X < 640 ? 1 : -1;
+			const int32 Down = Corner.Y < 360 ? 1 : -1;
+			EXPECT_TRUE(IsAccent(Frame.At(Corner.X + Inward * 30, Corner.Y + Down))) << "the bracket's arm along x at " << Corner.X << "," << Corner.Y;
+			EXPECT_TRUE(IsAccent(Frame.At(Corner.X + Inward, Corner.Y + Down * 30))) << "the bracket's arm along y at " << Corner.X << "," << Corner.Y;
+			EXPECT_FALSE(IsAccent(Frame.At(Corner.X + Inward * 30, Corner.Y + Down * 30))) << "inside the L";
+		}
+		EXPECT_LT(Frame.At(640, 360).A, 0.05f) << "the view itself is not covered";
+		EXPECT_GT(Frame.At(640, 720 - 82 - 12).A, 0.9f) << "the hint card";
+		EXPECT_LT(Frame.At(640, 720 - 60).A, 0.05f) << "under the card";
+	}
 	Panel->OnTakeSnapshot.Broadcast(Note->Key());
 	EXPECT_EQ(Notes->CaptureKey, Note->Key()) << "a second request is ignored";
 

@@ -3,7 +3,10 @@
 // (photos as PNG, clips as WAV, the strokes file), where a failed save keeps what was stored.
 #include "../Play/PlayTestWorld.h"
 
+#include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicTouchCharacter.h"
+#include "Characters/VornicVRCharacter.h"
 #include "Engine/Texture2D.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
@@ -131,6 +134,33 @@ protected:
 	UVornicData* Data = nullptr;
 	UVornicDashboardSession* Session = nullptr;
 };
+
+// A draft takes the user's view: on a touch screen raised by 18, in a headset at the height of
+// the character's root plus 180 whatever the head's height; a desktop view as it is.
+TEST_F(NotesController, ADraftTakesTheViewRaisedForTouchScreensAndAtStandingHeightInAHeadset)
+{
+	AVornicController* Player = World.LocalController;
+	UWorld* Game = World.GetWorld();
+	for (APawn* Pawn : TArray<APawn*>{Game->SpawnActor<AVornicDesktopCharacter>(FVector(10.0, 20.0, 30.0), FRotator::ZeroRotator),
+			 Game->SpawnActor<AVornicTouchCharacter>(FVector(40.0, 50.0, 60.0), FRotator::ZeroRotator),
+			 Game->SpawnActor<AVornicVRCharacter>(FVector(70.0, 80.0, 90.0), FRotator::ZeroRotator)})
+	{
+		ASSERT_NE(Pawn, nullptr);
+		Player->Possess(Pawn);
+		FVector Eyes;
+		FRotator Look;
+		Cast<IVornicCharacterInterface>(Pawn)->GetView(Eyes, Look);
+		const UVornicNote* Note = Notes->NewDraft(FString());
+		ASSERT_NE(Note, nullptr);
+		EXPECT_TRUE(Note->bHasView);
+		EXPECT_EQ(Note->ViewLocation.X, Eyes.X);
+		EXPECT_EQ(Note->ViewLocation.Y, Eyes.Y);
+		const double Z = Pawn->IsA<AVornicVRCharacter>() ? Pawn->GetRootComponent()->GetComponentLocation().Z + 180.0
+			: Pawn->IsA<AVornicTouchCharacter>()		  ? Eyes.Z + 18.0
+														  : Eyes.Z;
+		EXPECT_DOUBLE_EQ(Note->ViewLocation.Z, Z) << TCHAR_TO_UTF8(*Pawn->GetClass()->GetName());
+	}
+}
 
 TEST_F(NotesController, DraftsAreNumberedByCountAndListedWithTheirReplies)
 {

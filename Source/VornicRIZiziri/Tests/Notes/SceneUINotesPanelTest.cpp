@@ -323,6 +323,22 @@ TEST_F(SceneUINotesPanel, TheComposeSurfaceReportsEditsAndKeepsWhatIsTyped)
 	EXPECT_TRUE(Panel->BackNoteId.IsEmpty());
 	EXPECT_EQ(Log, (TArray<FString>{TEXT("opened:P"), TEXT("title:P=Valve"), TEXT("opened:q"), TEXT("opened:p")}));
 
+	// While the note is being sent its save button says so and takes no click.
+	int32 Saves = 0;
+	Panel->OnSaveNote.AddLambda([&Saves](const FString&) { ++Saves; });
+	TArray<FVornicSceneUINote> Sending = Panel->Notes;
+	Sending[0].Report = EVornicNoteReport::Sending;
+	Panel->SetNotes(Sending);
+	UVornicNewPortalTextButton* Busy = ButtonLabelled(Panel->ComposeHost, TEXT("Saving\u2026"));
+	ASSERT_NE(Busy, nullptr);
+	EXPECT_FALSE(Busy->GetIsEnabled());
+	Busy->OnClicked.Broadcast();
+	EXPECT_EQ(Saves, 0);
+	Sending[0].Report = EVornicNoteReport::Local;
+	Panel->SetNotes(Sending);
+	ButtonLabelled(Panel->ComposeHost, TEXT("Save"))->OnClicked.Broadcast();
+	EXPECT_EQ(Saves, 1);
+
 	// Signed out: the plate explains, saving is off.
 	Panel->SetSignedIn(false, FString());
 	UVornicNewPortalTextButton* Save = ButtonLabelled(Panel->ComposeHost, TEXT("Save"));

@@ -176,6 +176,12 @@ TEST_F(SearchTool, ActionsFollowTheSelectionAndIsolatingTwiceRestoresOnlyWhatItH
 	Panel->OnObjectAction.Broadcast(TEXT("Hide"));
 	EXPECT_TRUE(Chair->IsViewerVisible());
 	EXPECT_FALSE(Active(TEXT("Hide")));
+	// Choosing nodes shows Hide on only when none of them is visible.
+	Select({Lamp});
+	EXPECT_TRUE(Active(TEXT("Hide")));
+	Select({Lamp, Table});
+	EXPECT_FALSE(Active(TEXT("Hide")));
+	Select({Chair, Table});
 
 	// Transform needs exactly one node.
 	Panel->OnObjectAction.Broadcast(TEXT("Transform"));

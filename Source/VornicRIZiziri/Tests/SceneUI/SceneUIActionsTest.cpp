@@ -132,6 +132,10 @@ TEST_F(SceneUIActionsTest, SaveAsksWhereThenShowsTheOverlayAndOneResultPerSave)
 	}
 	ASSERT_NE(LastMessage(), nullptr);
 	EXPECT_FALSE(LastMessage()->GetTitleText().IsEmpty());
+	// The result handler stays bound for later saves, yet a save started elsewhere is not reported.
+	ASSERT_TRUE(Actions->SaveFinishedHandle.IsValid());
+	FVornicVRPackageGameManager::Get().OnPackageSaved.Broadcast(false, TEXT("/elsewhere.vrpackage"));
+	EXPECT_EQ(UI->NumMessageBoxes(), 2);
 }
 
 TEST_F(SceneUIActionsTest, WhileASaveRunsHomeAndReloadWaitAndShuttingDownReportsTheUnfinishedSave)

@@ -6,6 +6,8 @@
 #include "WidgetPicture.h"
 
 #include "GUI/SceneUI/Tools/VornicSceneUICatalogPanel.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentPanel.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIMaterialPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUISearchPanel.h"
 #include "Components/SizeBox.h"
@@ -48,6 +50,14 @@ TEST(SceneUIPreview, TheDesktopPreviewTogglesAndFillsItsPanelsWithDemoContent)
 	ASSERT_EQ(Search->Nodes.Num(), 20);
 	EXPECT_EQ(Search->Nodes[10].ParentId, TEXT("g5"));
 	EXPECT_TRUE(Search->Nodes[16].ParentId.IsEmpty());
+	// Fifteen captured swatches shown by colour, the first selected.
+	const UVornicSceneUIMaterialPanel* Material = Cast<UVornicSceneUIMaterialPanel>(Root->MaterialPanel);
+	ASSERT_NE(Material, nullptr);
+	ASSERT_EQ(Material->CapturedSwatches.Num(), 15);
+	EXPECT_EQ(Material->CapturedSwatches[1].Color, FLinearColor(0.55f, 0.34f, 0.15f, 1.f));
+	EXPECT_EQ(Material->CapturedSwatches[14].Preview, nullptr);
+	EXPECT_EQ(Material->SelectedCapturedIndex, 0);
+	EXPECT_EQ(Material->CapturedRings.Num(), 15);
 	// The notes: an asked-for draft, a sent note of the user's and another participant's with a reply.
 	const UVornicSceneUINotesPanel* Notes = Cast<UVornicSceneUINotesPanel>(Root->NotesPanel);
 	ASSERT_NE(Notes, nullptr);
@@ -289,6 +299,25 @@ TEST(SceneUIPreview, EachToolPanelIsDrawnBesideTheRail)
 			}
 			Root->ShowPanel(EVornicSceneUITool::None, false);
 		}
+		// The HDR page's colour wheel: its disc keeps its 140 x 140 box in the middle of the row's
+		// stretching slot, so it is drawn round and its dot sits where the pointer picks.
+		Root->ShowPanel(EVornicSceneUITool::Environment, false);
+		UVornicSceneUIEnvironmentPanel* Environment = Cast<UVornicSceneUIEnvironmentPanel>(Root->EnvironmentPanel);
+		ASSERT_NE(Environment, nullptr);
+		Environment->SelectTab(1);
+		Draw(TEXT("scene_ui_environment_hdr"));
+		UVornicSceneUIColorWheel* const* Wheel = Environment->WheelsByKey.Find(TEXT("Env.HDRColor"));
+		ASSERT_TRUE(Wheel && *Wheel && (*Wheel)->WheelImage);
+		const FVector2D Disc = (*Wheel)->WheelImage->GetCachedGeometry().GetLocalSize();
+		EXPECT_NEAR(Disc.X, 140.0, 0.5);
+		EXPECT_NEAR(Disc.Y, 140.0, 0.5);
+		// The open page of an own note and of someone else's, for looking at by hand.
+		Root->ShowPanel(EVornicSceneUITool::Notes, false);
+		UVornicSceneUINotesPanel* NotesPanel = Cast<UVornicSceneUINotesPanel>(Root->NotesPanel);
+		NotesPanel->OpenCompose(TEXT("note-1"));
+		Draw(TEXT("scene_ui_notes_compose"));
+		NotesPanel->OpenCompose(TEXT("note-3"));
+		Draw(TEXT("scene_ui_notes_read"));
 		VornicSceneUIPreview::ToggleSceneUIPreview(Play.GetWorld());
 	}
 }

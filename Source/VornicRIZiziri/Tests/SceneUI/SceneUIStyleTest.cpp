@@ -140,6 +140,29 @@ TEST(SceneUIStyle, GlowsPeakWhereTheyShouldAndFadeOut)
 	EXPECT_LT(TexelAt(Grid, 32, 0).A, 3);
 }
 
+TEST(SceneUIStyle, TheLoaderBackdropRunsFromTheCardColourAtTheTopToTheDeepBackgroundInTheCorners)
+{
+	const bool bWasLight = FVornicNewPortalStyle::IsLightMode();
+	for (const bool bLight : {false, true})
+	{
+		FVornicNewPortalStyle::SetLightMode(bLight);
+		UTexture2D* Backdrop = FVornicSceneUIStyle::MakeLoaderBackdropTexture(64);
+		ASSERT_NE(Backdrop, nullptr);
+		EXPECT_TRUE(Backdrop->SRGB);
+		uint8 Card[4];
+		uint8 Deep[4];
+		FVornicSceneUIStyle::EncodeTexel(FVornicNewPortalStyle::Card(), true, Card);
+		FVornicSceneUIStyle::EncodeTexel(FVornicNewPortalStyle::BgDeep(), true, Deep);
+		const FTexel Top = TexelAt(Backdrop, 32, 0);
+		const FTexel Corner = TexelAt(Backdrop, 63, 63);
+		EXPECT_NEAR(Top.R, Card[2], 2) << bLight;
+		EXPECT_NEAR(Top.B, Card[0], 2) << bLight;
+		EXPECT_EQ(Corner.R, Deep[2]) << bLight;
+		EXPECT_EQ(Corner.B, Deep[0]) << bLight;
+	}
+	FVornicNewPortalStyle::SetLightMode(bWasLight);
+}
+
 TEST(SceneUIStyle, TheFillsFollowThePaletteWithFixedAlpha)
 {
 	const bool bWasLight = FVornicNewPortalStyle::IsLightMode();

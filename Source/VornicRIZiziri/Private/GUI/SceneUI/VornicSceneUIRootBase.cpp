@@ -21,6 +21,7 @@
 #include "GUI/SceneUI/VornicSceneUIToolRegistry.h"
 #include "GUI/SceneUI/Tools/VornicSceneUICatalogPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentPanel.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIMaterialPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
 #include "GUI/SceneUI/Tools/VornicSceneUISearchPanel.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
@@ -617,6 +618,20 @@ void UVornicSceneUIRootBase::FillDemoData()
 			Item.bInFolder = true;
 		}
 		Catalog->SetItems(Items);
+	}
+	if (UVornicSceneUIMaterialPanel* Material = Cast<UVornicSceneUIMaterialPanel>(MaterialPanel))
+	{
+		// Captured swatches without previews, shown by their base colours; the first is selected.
+		static const float Colors[][3] = {{0.66f, 0.66f, 0.66f}, {0.55f, 0.34f, 0.15f}, {0.18f, 0.42f, 0.72f}, {0.72f, 0.63f, 0.35f},
+			{0.65f, 0.25f, 0.25f}, {0.28f, 0.62f, 0.44f}, {0.58f, 0.35f, 0.70f}, {0.70f, 0.55f, 0.24f}, {0.42f, 0.50f, 0.72f},
+			{0.42f, 0.72f, 0.65f}, {0.72f, 0.42f, 0.55f}, {0.55f, 0.72f, 0.42f}, {0.42f, 0.42f, 0.42f}, {0.70f, 0.47f, 0.27f},
+			{0.27f, 0.60f, 0.70f}};
+		TArray<FVornicSceneUICapturedSwatch> Swatches;
+		for (const float* Rgb : Colors)
+		{
+			Swatches.AddDefaulted_GetRef().Color = FLinearColor(Rgb[0], Rgb[1], Rgb[2], 1.f);
+		}
+		Material->SetCapturedMaterials(Swatches, 0);
 	}
 	if (UVornicSceneUISearchPanel* Search = Cast<UVornicSceneUISearchPanel>(SearchPanel))
 	{

@@ -206,8 +206,7 @@ UTexture2D* FVornicSceneUIStyle::MakeDashedRingTexture(const FLinearColor& Color
 UTexture2D* FVornicSceneUIStyle::MakeLoaderBackdropTexture(int32 Size)
 {
 	using namespace VornicSceneUIStyleTexels;
-	// The portal draws its cards in the surface colour.
-	const FLinearColor Card = FVornicNewPortalStyle::Surface();
+	const FLinearColor Card = FVornicNewPortalStyle::Card();
 	const FLinearColor Bg = FVornicNewPortalStyle::Bg();
 	const FLinearColor Deep = FVornicNewPortalStyle::BgDeep();
 	return SceneUIMakeTexture(Size, Size, [&Card, &Bg, &Deep](float U, float V)
