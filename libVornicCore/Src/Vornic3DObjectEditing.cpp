@@ -84,9 +84,11 @@ std::vector<CVornicVerticiesNormalsTable*> CVornic3DObject::GuaranteeCorrectNorm
 	{
 		if (node == nullptr)
 			continue;
-		const std::vector<CVornicSceneNode*> below = node->ListAllChildrenTrees();
-		for (CVornicSceneNode* child : below)
-			if (auto* object = dynamic_cast<CVornic3DObject*>(child))
+		// The 3D objects and morph controllers below the node, through document instances.
+		std::vector<CVornicEntity*> below;
+		node->ListAllReferencedEntities(below, eEntityType_OBJECT | eEntityType_MORPH_CONTROLLER);
+		for (CVornicEntity* entity : below)
+			if (auto* object = dynamic_cast<CVornic3DObject*>(entity))
 				objects.push_back(object);
 		if (auto* object = dynamic_cast<CVornic3DObject*>(node))
 			objects.push_back(object);

@@ -52,11 +52,9 @@ void CVornicBasicShape::SetObjectScaleAndTranslaion(CVornic3DVertex scale, CVorn
 	CVornic3DVertex z(0, 0, 1);
 	x.ModifyByTransformAsVector(w);
 	z.ModifyByTransformAsVector(w);
-	// The orientation without the scale: z kept, x made orthogonal to it.
-	x = x - z * (x * z);
-	x.Normalize();
-	const CVornic3DVertex y = z ^ x;
-	const CVornicMatrix r(x.X(), y.X(), z.X(), 0, x.Y(), y.Y(), z.Y(), 0, x.Z(), y.Z(), z.Z(), 0, 0, 0, 0, 1);
+	// The orientation without the scale: the object's x axis kept, the others made orthogonal to it.
+	const CVornic3DVertex origin(0, 0, 0);
+	const CVornicMatrix r = CVornicMatrix::CreateCoordinatesTransform(origin, x, z, origin, CVornic3DVertex(1, 0, 0), CVornic3DVertex(0, 0, 1), true);
 	const CVornicMatrix n = CVornicMatrix::CreateTranslation(translation.X(), translation.Y(), translation.Z()) * r *
 		CVornicMatrix::CreateScalling(scale.X(), scale.Y(), scale.Z());
 	const CVornicMatrix parent = m_object->LocalToWorldMatrix(false);

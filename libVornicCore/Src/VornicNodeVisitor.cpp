@@ -153,6 +153,8 @@ bool CVornicVerticeiseAndPolygonsAndPolyLinesCounter::Apply(CVornicSceneNode* no
 	if (CVornicPolyLinesTable* lines = geometry->PolyLinesTable())
 	{
 		m_polylines += lines->Size();
+		// The polylines' own vertices: one used by a polygon too counts again.
+		used.clear();
 		lines->UsedIndexes(used);
 		m_vertices += used.size();
 	}

@@ -82,6 +82,7 @@ TEST_F(Annotations, KindsAreCreatedByExactName)
 		EXPECT_EQ(a->GetTypeName(), name);
 		EXPECT_EQ(a->ReferenceCount(), 1);
 	}
+	EXPECT_EQ(CVornicGeometricalAnnotation().GetTypeName(), CVornicString(L"Geometrical"));
 	for (const wchar_t* name : {L"Geometrical", L"text", L""})
 	{
 		CVornicString n(name);
@@ -287,6 +288,14 @@ TEST_F(Annotations, TextAnnotationLeaderAndDirection)
 	leader.ComputeTextCoordinate(position, direction, normal);
 	ExpectNear(direction, 0, 1, 0);
 	EXPECT_EQ(position, CVornic3DVertex(5, 5, 0));
+
+	// Three points are not enough for the leader's direction, whatever way they run.
+	CVornicTextAnnotation bent;
+	bent.SetTextPosition(CVornic3DVertex(5, 5, 0));
+	bent.SetDefintionPoints({{0, 0, 0}, {0, 1, 0}});
+	bent.SetIsLeaderDisplayed(true);
+	bent.ComputeTextCoordinate(position, direction, normal);
+	EXPECT_EQ(direction, CVornic3DVertex(1, 0, 0));
 }
 
 TEST_F(Annotations, EveryKindRoundTrips)

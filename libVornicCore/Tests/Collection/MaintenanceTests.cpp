@@ -193,7 +193,9 @@ TEST_F(Maintenance, FixMaterialsGivesEveryObjectASafelyNamedMaterial)
 	EXPECT_EQ(bare1->Material()->Name().toStdWString().rfind(L"DefaultMaterial~", 0), 0u);
 	EXPECT_EQ(nameless->Name().toStdWString(), L"230,128,0");
 	EXPECT_EQ(unsafe->Name().toStdWString(), L"a#b_c_d-e[f]g%h'i^jk");
-	EXPECT_TRUE(CVornicMaterialFixVisitor::SafeMaterialName(CVornicString(L"..")).IsEmpty());
+	for (const wchar_t* dots : {L".", L"..", L"\x01.."})
+		EXPECT_TRUE(CVornicMaterialFixVisitor::SafeMaterialName(CVornicString(dots)).IsEmpty()) << dots;
+	EXPECT_EQ(CVornicMaterialFixVisitor::SafeMaterialName(CVornicString(L"...")).toStdWString(), L"...");
 }
 
 TEST_F(Maintenance, MarkAsDeletedRestoresOnlyWhatItDeleted)

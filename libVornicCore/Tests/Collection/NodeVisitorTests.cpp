@@ -179,6 +179,18 @@ TEST_F(NodeVisitors, CollectorsAndCountersFollowTheirSkipRules)
 	EXPECT_EQ(counter.m_polylines, 4u);
 	EXPECT_EQ(counter.m_vertices, 3u + 3u + 3u);
 
+	// A geometry with both tables counts the vertices of each: a triangle and one line of its
+	// edge make 3 + 2.
+	CVornic3DObject* both = Object(Triangle());
+	CVornicPolyLinesTable* edge = CVornicPolyLinesTable::Create(m_doc);
+	edge->PushBackLine(0, 1);
+	both->Geometry()->SetPolyLinesTable(edge);
+	CVornicVerticeiseAndPolygonsAndPolyLinesCounter mixed;
+	mixed.Traverse(both, CVornicMatrix(), nullptr);
+	EXPECT_EQ(mixed.m_polygons, 1u);
+	EXPECT_EQ(mixed.m_polylines, 1u);
+	EXPECT_EQ(mixed.m_vertices, 5u);
+
 }
 
 class TestBehavior : public CVornicBehavior

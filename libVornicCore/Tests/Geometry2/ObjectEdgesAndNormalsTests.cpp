@@ -1,6 +1,7 @@
 #include "Vornic2DGeometry.h"
 #include "Vornic3DObject.h"
 #include "VornicDocument.h"
+#include "VornicDocumentInstance.h"
 #include "VornicDocumentsContainer.h"
 #include "VornicFaceMesh.h"
 #include "VornicGeometry.h"
@@ -33,12 +34,13 @@ protected:
 
 	// A geometry over the points and triangles, every normal the given one.
 	CVornicGeometry* Build(const std::vector<std::array<double, 3>>& points, const std::vector<std::array<int, 3>>& triangles,
-		std::array<double, 3> normal = {0, 0, 1})
+		std::array<double, 3> normal = {0, 0, 1}, CVornicDocument* doc = nullptr)
 	{
-		CVornicGeometry* g = CVornicGeometry::Create(m_doc);
-		g->SetVerticiesTable(CVornicVerticiesTable::Create(m_doc, true));
-		g->SetVerticiesNormalsTable(CVornicVerticiesNormalsTable::Create(m_doc, true));
-		g->SetPolygonsTable(CVornicPolygonsTable::Create(m_doc));
+		doc = doc != nullptr ? doc : m_doc;
+		CVornicGeometry* g = CVornicGeometry::Create(doc);
+		g->SetVerticiesTable(CVornicVerticiesTable::Create(doc, true));
+		g->SetVerticiesNormalsTable(CVornicVerticiesNormalsTable::Create(doc, true));
+		g->SetPolygonsTable(CVornicPolygonsTable::Create(doc));
 		for (const auto& p : points)
 		{
 			g->VerticiesTable()->PushBack(p[0], p[1], p[2]);
@@ -49,9 +51,9 @@ protected:
 		return g;
 	}
 
-	CVornic3DObject* Show(CVornicGeometry* g)
+	CVornic3DObject* Show(CVornicGeometry* g, CVornicDocument* doc = nullptr)
 	{
-		CVornic3DObject* object = CVornic3DObject::Create(m_doc);
+		CVornic3DObject* object = CVornic3DObject::Create(doc != nullptr ? doc : m_doc);
 		object->SetGeometry(g);
 		return object;
 	}
@@ -229,6 +231,21 @@ TEST_F(Geometry2Objects, GuaranteeCorrectNormalsSplitsASharedTableBetweenMirrore
 	std::vector<CVornicSceneNode*> single{Show(alone)};
 	EXPECT_EQ(CVornic3DObject::GuaranteeCorrectNormals(single), (std::vector<CVornicVerticiesNormalsTable*>{alone->VerticiesNormalsTable()}));
 	EXPECT_EQ(alone->VerticiesNormalsTable()->At(2)->Z(), 1.0);
+}
+
+TEST_F(Geometry2Objects, GuaranteeCorrectNormalsReachesPlacedDocuments)
+{
+	CVornicDocument* placed = CVornicDocument::Create(true);
+	CVornicGeometry* inside = Build({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, {0, 0, -1}, placed);
+	Show(inside, placed);
+	CVornicDocumentInstance* instance = CVornicDocumentInstance::Create(m_doc);
+	ASSERT_TRUE(instance->SetDefinitionDocument(placed));
+	CVornic3DObject* group = CVornic3DObject::Create(m_doc);
+	instance->SetParent(group);
+	std::vector<CVornicSceneNode*> nodes{group};
+	EXPECT_EQ(CVornic3DObject::GuaranteeCorrectNormals(nodes), (std::vector<CVornicVerticiesNormalsTable*>{inside->VerticiesNormalsTable()}));
+	EXPECT_EQ(inside->VerticiesNormalsTable()->At(0)->Z(), 1.0);
+	CVornicDocumentsContainer::DocumentsContainer()->DestroyDocument(placed);
 }
 
 } // namespace

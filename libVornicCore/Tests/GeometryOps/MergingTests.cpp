@@ -44,6 +44,8 @@ const std::vector<CVornic3DVertex> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {
 TEST_F(GeometryOps, MergeCopiesOnlyUsedVerticesAndShiftsIndices)
 {
 	CVornicTransformNode* group = Group();
+	// The merged object sits under the placed group: its vertices are kept in the group's frame.
+	group->SetLocalMatrix(CVornicMatrix::CreateTranslation(0, 0, 5));
 	CVornicMaterial* material = CVornicMaterial::Create(m_doc);
 	// Four used vertices and one unused; six used.
 	CVornic3DObject* a = Object({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {9, 9, 9}}, {{0, 1, 2}, {0, 2, 3}}, group);
@@ -65,7 +67,7 @@ TEST_F(GeometryOps, MergeCopiesOnlyUsedVerticesAndShiftsIndices)
 	EXPECT_EQ(out.progressCalls, 2);
 	CVornicGeometry* g = merged->Geometry();
 	ASSERT_EQ(g->VerticiesTable()->Size(), 10u);
-	ExpectPoint(WorldPoint(merged, 4), 10, 0, 1);
+	ExpectPoint(WorldPoint(merged, 4), 10, 0, 6);
 	ASSERT_EQ(g->PolygonsTable()->Size(), 4u);
 	EXPECT_EQ(g->PolygonsTable()->At(2)->VertexIndex(0), 4u);
 	EXPECT_EQ(g->PolygonsTable()->At(3)->VertexIndex(2), 9u);

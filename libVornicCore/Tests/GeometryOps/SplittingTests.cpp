@@ -90,6 +90,7 @@ TEST_F(GeometryOps, TriangleThroughAVertexMakesOnePointAndOneTrianglePerSide)
 TEST_F(GeometryOps, TriangleWithOneCornerBelowMakesTwoPoints)
 {
 	CVornic3DObject* object = Object({{0, 1, 0}, {1, 2, 0}, {0, -1, 0}}, {{0, 1, 2}});
+	Coordinates({{0, 0}, {1, 0.5}, {0, 1}}, object);
 	Cut cut;
 	cut.Run(object, m_doc);
 	ASSERT_EQ(cut.cutObjects.size(), 1u);
@@ -97,6 +98,10 @@ TEST_F(GeometryOps, TriangleWithOneCornerBelowMakesTwoPoints)
 	ASSERT_EQ(v->Size(), 5u);
 	ExpectPoint(*v->At(3), 0, 0, 0);
 	ExpectPoint(*v->At(4), 1.0 / 3.0, 0, 0);
+	// Two thirds of the way from (1, 0.5) to (0, 1), like the point itself.
+	ASSERT_EQ(object->TextureCoordinatesTable()->Size(), 5u);
+	EXPECT_NEAR(object->TextureCoordinatesTable()->At(4)->U(), 1.0 / 3.0, 1e-6);
+	EXPECT_NEAR(object->TextureCoordinatesTable()->At(4)->V(), 5.0 / 6.0, 1e-6);
 	CVornicPolygonsTable* p = cut.positivePieces[0]->Geometry()->PolygonsTable();
 	CVornicPolygonsTable* n = cut.negativePieces[0]->Geometry()->PolygonsTable();
 	ASSERT_EQ(p->Size(), 2u);

@@ -155,6 +155,14 @@ TEST_F(GeometryOps, TextureTableOffsetsAndMeasures)
 	EXPECT_DOUBLE_EQ(table->At(3)->V(), -5.0);
 	CVornicTextureCoordinatesTable* empty = Coordinates({});
 	empty->Offset(0.5, 0.5);
+
+	// A quarter turn: (1, 0) to (0, 1) and (0, 1) to (-1, 0).
+	CVornicTextureCoordinatesTable* turned = Coordinates({{1, 0}, {0, 1}});
+	turned->Rotate(std::acos(-1.0) / 2.0);
+	EXPECT_NEAR(turned->At(0)->U(), 0.0, 1e-12);
+	EXPECT_NEAR(turned->At(0)->V(), 1.0, 1e-12);
+	EXPECT_NEAR(turned->At(1)->U(), -1.0, 1e-12);
+	EXPECT_NEAR(turned->At(1)->V(), 0.0, 1e-12);
 	EXPECT_EQ(empty->Size(), 0u);
 
 	const CVornicTextureCoordinate a(1, 2);

@@ -65,7 +65,7 @@ TEST_F(GeometryOps, SeamCopiesReachTheOtherObjectsTables)
 	CVornic3DObject* second = CVornic3DObject::Create(m_doc);
 	second->SetGeometry(first->Geometry());
 	std::vector<std::pair<double, double>> generatedUV;
-	for (int i = 0; i < 41; ++i)
+	for (int i = 0; i < 42; ++i)
 		generatedUV.push_back({i * 0.01, 0.5});
 	CVornicTextureCoordinatesTable* generated = Coordinates(generatedUV, first);
 	std::vector<std::pair<double, double>> otherUV;
@@ -79,9 +79,12 @@ TEST_F(GeometryOps, SeamCopiesReachTheOtherObjectsTables)
 
 	std::map<unsigned int, unsigned int> duplicates = {{7, 40}};
 	first->Geometry()->FixTextureCoordsForGeneration(generated, duplicates);
-	ASSERT_EQ(other->Size(), 41u);
+	ASSERT_EQ(other->Size(), 42u);
 	EXPECT_DOUBLE_EQ(other->At(40)->U(), 7.0);
 	EXPECT_DOUBLE_EQ(other->At(40)->V(), 14.0);
+	// An entry that is no copy of a vertex takes the generated coordinates.
+	EXPECT_DOUBLE_EQ(other->At(41)->U(), 0.41);
+	EXPECT_DOUBLE_EQ(other->At(41)->V(), 0.5);
 	EXPECT_DOUBLE_EQ(generated->At(40)->U(), 0.4); // the generated table is not touched
 }
 

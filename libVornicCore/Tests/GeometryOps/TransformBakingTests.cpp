@@ -27,6 +27,7 @@ TEST(NonUniformScale, LooksAtTheDiagonalOnly)
 		{CVornicMatrix::CreateScalling(2, 2, 2), false},
 		{CVornicMatrix::CreateScalling(1, 2, 0), false},
 		{CVornicMatrix::CreateScalling(0, 2, 1), false},
+		{CVornicMatrix::CreateScalling(2, 0, 1), false},
 		{CVornicMatrix::CreateScalling(1, 2, 1), true},
 		{CVornicMatrix::CreateScalling(1, 1, 3), true},
 		{CVornicMatrix::CreateTranslation(5, 6, 7), false},

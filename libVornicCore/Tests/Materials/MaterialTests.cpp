@@ -310,6 +310,23 @@ TEST(BasicMaterial, CreationBlendAndApproximation)
 	EXPECT_EQ(static_cast<CVornicBasicGeneralMaterial*>(late.get())->Slot(12)->Filename(), CVornicString(L"b.hdr"));
 	EXPECT_EQ(a.Interpolate(nullptr, 0.5, true), nullptr);
 
+	// Texture placements blend too, in U and V alike, for the colour texture and the bump map.
+	for (enumTextureType type : {eTextureType_COLOR, eTextureType_BUMP})
+	{
+		CVornicTexture start(CVornicString(L"c.png"));
+		CVornicTexture end(CVornicString(L"c.png"));
+		end.SetOffset(1, 2);
+		a.SetTexture(start, type);
+		b.SetTexture(end, type);
+	}
+	std::unique_ptr<CVornicBasicMaterial> placed(CVornicBasicMaterial::Interpolate(&a, &b, 0.5));
+	for (enumTextureType type : {eTextureType_COLOR, eTextureType_BUMP})
+	{
+		const CVornicTexture& texture = static_cast<CVornicBasicGeneralMaterial*>(placed.get())->Texture(type, true);
+		EXPECT_DOUBLE_EQ(texture.UOffset(), 0.5) << type;
+		EXPECT_DOUBLE_EQ(texture.VOffset(), 1.0) << type;
+	}
+
 	CVornicBasicGeneralMaterial wild;
 	wild.SetParameter(CVornicCommonBasicMaterial::eIndexOfRefraction, 0.5);
 	wild.SetParameter(13, 250);

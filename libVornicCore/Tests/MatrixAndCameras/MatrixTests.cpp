@@ -297,6 +297,8 @@ TEST(Matrix, ScaleShearMirrorAndNormalizeTests)
 {
 	EXPECT_TRUE(CVornicMatrix::CreateScalling(1, 1, 1.01).HasNonUniformScale());
 	EXPECT_FALSE(CVornicMatrix::CreateScalling(1, 1, 1.0004).HasNonUniformScale());
+	// The tolerance is on the squared axis lengths: 1.003² − 1 is 0.006.
+	EXPECT_TRUE(CVornicMatrix::CreateScalling(1.003, 1, 1).HasNonUniformScale());
 	EXPECT_TRUE(CVornicMatrix::CreateScalling(1, 1.01, 1).HasNonUniformScale());
 	EXPECT_FALSE((CVornicMatrix::CreateRotaionAroundZ(0.5) * CVornicMatrix::CreateScalling(3, 3, 3)).HasNonUniformScale());
 

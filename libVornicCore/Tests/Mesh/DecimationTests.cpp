@@ -187,6 +187,31 @@ TEST(MeshDecimator, FlatGridKeepsItsOutlineAndReportsProgress)
 // for, so ties go by edge index and survivors sit at midpoints), or whose heights make distinct
 // costs, with and without normals and texels: the results are pinned, so that a faster decimator
 // must make the same collapses in the same order.
+TEST(MeshDecimator, ErrorBoundStopsBeforeTheTargets)
+{
+	std::vector<Vec3f> positions;
+	std::vector<Vec3i> triangles;
+	Grid(12, positions, triangles);
+	for (size_t i = 0; i < positions.size(); ++i)
+	{
+		const int x = int(i) % 12, y = int(i) / 12;
+		positions[i].z = float((x * x * 3 + y * y * 5 + x * y) % 7) * 0.3f;
+	}
+	const auto remaining = [&](double bound) {
+		// The decimator works in the arrays it is given.
+		std::vector<Vec3f> points = positions;
+		std::vector<Vec3i> faces = triangles;
+		MeshDecimator decimator;
+		decimator.Initialize(static_cast<unsigned long>(points.size()), static_cast<unsigned long>(faces.size()), points.data(), faces.data(),
+			nullptr, nullptr);
+		decimator.Decimate(0, static_cast<unsigned long>(triangles.size()) / 4, bound);
+		return decimator.GetNTriangles();
+	};
+	// A bumpy surface: a loose bound reaches the target, a tight one stops long before it.
+	EXPECT_LE(remaining(1.0), triangles.size() / 4);
+	EXPECT_GT(remaining(1e-4), triangles.size() / 2);
+}
+
 TEST(MeshDecimator, TiedAndBumpyGridResultsArePinned)
 {
 	struct Case

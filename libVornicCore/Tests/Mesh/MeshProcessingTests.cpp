@@ -238,6 +238,14 @@ TEST_F(Mesh, ParametricShapesScaleTheirUnitPrimitive)
 	EXPECT_NEAR(box->Depth(), 5, 1e-12);
 	EXPECT_NEAR(box->Width(), 10, 1e-12);
 
+	// A sheared placement keeps the direction of the object's x axis; the other axes follow it.
+	object->SetLocalMatrix(CVornicMatrix::CreateShearingXZ(0.5));
+	box->SetParameters({0, 0, 0}, 4, 5, 6);
+	const CVornicMatrix world = object->LocalToWorldMatrix(true);
+	EXPECT_NEAR(world.M(0, 0), 4, 1e-12);
+	EXPECT_NEAR(world.M(2, 0), 0, 1e-12);
+	EXPECT_NEAR(world.M(2, 2), 6, 1e-12);
+
 	auto* torusObject = CVornicBasicShapeObject::Create(eShapeType_TORUS, m_doc);
 	auto* torus = static_cast<CVornicBasicShapeTorus*>(torusObject->BasicShape());
 	torus->Generate();

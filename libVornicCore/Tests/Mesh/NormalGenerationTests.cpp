@@ -206,6 +206,11 @@ TEST_F(Mesh, UnusedIndexesCountEveryGeometryOnTheVertexTable)
 	sharer->PolygonsTable()->AddPolygon(9, 0, 1);
 	g->ListUnUsedIndexes(unused);
 	EXPECT_EQ(unused, (std::vector<unsigned long>{8}));
+
+	// The first vertex is a vertex like any other.
+	CVornicGeometry* skipsFirst = Build({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{1, 2, 3}});
+	skipsFirst->ListUnUsedIndexes(unused);
+	EXPECT_EQ(unused, (std::vector<unsigned long>{0}));
 }
 } // namespace
 

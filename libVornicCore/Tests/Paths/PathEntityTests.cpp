@@ -162,6 +162,8 @@ TEST_F(PathEntities, LinePathHoldsListsCopiesAndArchivesItsPath)
 
 	CVornicLinePath* helix = Line({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 1}});
 	EXPECT_FALSE(helix->IsPlanar());
+	// A tenth of a thousandth off the plane is already too far.
+	EXPECT_FALSE(Line({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 1e-4}})->IsPlanar());
 
 	path->SetName(CVornicString(L"rail"));
 	CVornicLinePath* copy = path->CreateDirectCopy(m_document, false);

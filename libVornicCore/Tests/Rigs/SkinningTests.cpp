@@ -108,6 +108,8 @@ TEST_F(Skinning, NormalizeWeightsOnlyOutsideTheTolerance)
 	m_table->SetSkeletonJointData(m_b, 2, 0.01);
 	m_table->SetSkeletonJointData(m_a, 3, 0.0);
 	m_table->SetSkeletonJointData(m_a, 4, 3.0);
+	m_table->SetSkeletonJointData(m_a, 5, 0.7);
+	m_table->SetSkeletonJointData(m_b, 5, 0.35);
 	m_table->NormalizeWeights();
 	EXPECT_DOUBLE_EQ(ByVertex(1, m_a), 0.5);
 	EXPECT_DOUBLE_EQ(ByVertex(1, m_b), 0.5);
@@ -115,6 +117,9 @@ TEST_F(Skinning, NormalizeWeightsOnlyOutsideTheTolerance)
 	EXPECT_EQ(ByVertex(2, m_b), 0.01);
 	EXPECT_EQ(ByVertex(3, m_a), 0.0);
 	EXPECT_EQ(ByVertex(4, m_a), 1.0);
+	// A sum of 1.05 lies outside the tolerance of 0.01.
+	EXPECT_DOUBLE_EQ(ByVertex(5, m_a), 0.7 / 1.05);
+	EXPECT_DOUBLE_EQ(ByVertex(5, m_b), 0.35 / 1.05);
 	EXPECT_DOUBLE_EQ(ByJoint(m_b, 1), 0.5);
 
 	// Nothing out of range: the by-joint map keeps its own (disagreeing) weights.

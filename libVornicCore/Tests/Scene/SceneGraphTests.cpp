@@ -57,6 +57,12 @@ TEST(BasicLight, FactoryAndPowerUnits)
 	directional.SetLightPower(20, eLightConverter_NONE);
 	EXPECT_DOUBLE_EQ(directional.LightPower(eLightConverter_6), 0.9947999999999999 * 0.1 * 20 - 6.975);
 
+	// The area light's own table: unit 1 from the stored power, unit 6 from unit 1.
+	CVornicBasicAreaLight lamp;
+	lamp.SetLightPower(2, eLightConverter_NONE);
+	EXPECT_DOUBLE_EQ(lamp.LightPower(eLightConverter_1), 3.7498 * 2);
+	EXPECT_DOUBLE_EQ(lamp.LightPower(eLightConverter_6), 0.014400768040962185 * 3.7498 * 2);
+
 	CVornicBasicAreaLight area;
 	area.SetIsPortal(true);
 	area.SetLightPower(5, eLightConverter_1);

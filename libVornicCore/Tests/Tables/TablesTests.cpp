@@ -109,6 +109,9 @@ TEST(Polygon, CornersArchiveAndMeasures)
 	EXPECT_EQ(p.VertexIndex(2), 0u);
 	EXPECT_EQ(Fast_Distance_3D(CVornic3DVertex(3, 4, 0)), 5.0f);
 	EXPECT_EQ(Fast_Distance_3D(CVornic3DVertex(0.5, 0, 0)), 0.0f);
+	// hi + lo/4 + 11·(mid/32), in 1024ths: (102400 + 0 + 35200) >> 10 and (102400 + 25600 + 35200) >> 10.
+	EXPECT_EQ(Fast_Distance_3D(CVornic3DVertex(100, -100, 0)), 134.0f);
+	EXPECT_EQ(Fast_Distance_3D(CVornic3DVertex(100, 100, 100)), 159.0f);
 
 	// Version 12524 carries the legacy prefix, 12525 does not.
 	CVornic3DPolygon triangle(1, 2, 3);
