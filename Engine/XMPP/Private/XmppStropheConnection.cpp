@@ -1,6 +1,7 @@
 #include "XmppStropheConnection.h"
 
 #include "Containers/StringConv.h"
+#include "HAL/PlatformTime.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Templates/UnrealTemplate.h"
 #include "Dom/JsonObject.h"
@@ -8,7 +9,6 @@
 #include "Serialization/JsonSerializer.h"
 #include "XmppModule.h"
 
-#include <chrono>
 #include <string>
 
 DEFINE_LOG_CATEGORY_STATIC(LogXmpp, Log, All);
@@ -323,7 +323,7 @@ bool FXmppStropheConnection::Login(const FString& InUserId, const FString& Passw
 		xmpp_conn_set_sockopt_callback(Conn, &xmpp_sockopt_cb_keepalive);
 	}
 	const int Port = Server.ServerPort > 0 && Server.ServerPort < 65536 ? Server.ServerPort : 5222;
-	LoginStarted = std::chrono::steady_clock::now();
+	LoginStarted = FPlatformTime::Seconds();
 	if (xmpp_connect_client(Conn, Utf8(Server.ServerAddr).c_str(), static_cast<unsigned short>(Port), &HandleConnection, this) != XMPP_EOK)
 	{
 		bReleasePending = true;
@@ -886,7 +886,7 @@ void FXmppStropheConnection::Pump()
 		if (Ctx != nullptr && !bReleasePending)
 		{
 			xmpp_run_once(Ctx, 1);
-			const double LoginSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - LoginStarted).count();
+			const double LoginSeconds = FPlatformTime::Seconds() - LoginStarted;
 			const double Limit = Server.PingTimeout > 0.0f ? Server.PingTimeout : 30.0;
 			if (Status == EXmppLoginStatus::ProcessingLogin && LoginSeconds > Limit && Conn != nullptr)
 			{

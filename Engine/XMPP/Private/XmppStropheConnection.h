@@ -9,7 +9,6 @@
 
 #include <strophe.h>
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -105,7 +104,8 @@ private:
 	xmpp_conn_t* Conn = nullptr;
 	bool bReleasePending = false;
 	bool bReleasing = false;
-	std::chrono::steady_clock::time_point LoginStarted;
+	// When the login began, on the engine clock (FPlatformTime), which the login limit is counted on.
+	double LoginStarted = 0.0;
 	TArray<FRoom> Rooms;
 	FXmppUserPresence OwnPresence;
 	// Lower-case bare JID -> last presence.

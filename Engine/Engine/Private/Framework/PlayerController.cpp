@@ -531,7 +531,7 @@ void APlayerController::OnUnPossess()
 void APlayerController::ClientRestart(APawn* NewPawn)
 {
 	ResetIgnoreInputFlags();
-	if (NewPawn != nullptr && PlayerCameraManager != nullptr)
+	if (NewPawn != nullptr && PlayerCameraManager != nullptr && bAutoManageActiveCameraTarget)
 	{
 		PlayerCameraManager->SetViewTarget(NewPawn);
 	}

@@ -110,6 +110,8 @@ public:
 	void FOV(float NewFOV);
 
 	TSubclassOf<APlayerCameraManager> PlayerCameraManagerClass;
+	// The camera manager views the pawn this controller possesses (a restart sets its view target).
+	bool bAutoManageActiveCameraTarget = true;
 
 	AHUD* MyHUD = nullptr;
 

@@ -117,6 +117,16 @@ TEST(GameplayPossession, PossessMovesPawnsBetweenControllers)
 	// Re-possession binds input again, once.
 	PC->Possess(A);
 	EXPECT_EQ(A->SetupCount, 2);
+	ASSERT_NE(PC->PlayerCameraManager, nullptr);
+	EXPECT_EQ(PC->PlayerCameraManager->GetViewTarget(), A);
+
+	// A controller that does not manage its camera target keeps the view where it was.
+	PC->UnPossess();
+	EXPECT_EQ(PC->PlayerCameraManager->GetViewTarget(), PC);
+	PC->bAutoManageActiveCameraTarget = false;
+	PC->Possess(B);
+	EXPECT_EQ(PC->GetPawn(), B);
+	EXPECT_EQ(PC->PlayerCameraManager->GetViewTarget(), PC);
 }
 
 TEST(GameplayInput, KeysReachLegacyBindingsAndLookInputTurnsTheController)

@@ -18,6 +18,7 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
+#include "IXRTrackingSystem.h"
 #include "Networking/VornicPeerModels.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Components/SkinnedMeshComponent.h"
@@ -27,6 +28,8 @@
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicEquippableNode.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "System/VornicViewerGameState.h"
+#include "Managers/VornicFeatureManager.h"
 #include "VornicVoiceManager.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicCollab, Log, All);
@@ -506,6 +509,14 @@ void AVornicCollabPeerAvatar::BeginPlay()
 	if (LeftHandPose.Init(LeftHandMesh, true))
 	{
 		RightHandPose.Init(RightHandMesh, false);
+	}
+	// Tracked hands of peers are drawn as the scene's settings draw the user's own.
+	const AVornicViewerGameState* GameState = GetWorld() ? Cast<AVornicViewerGameState>(GetWorld()->GetGameState()) : nullptr;
+	if (GameState && GameState->VornicFeatureManagerInstance)
+	{
+		const float Opacity = GameState->VornicFeatureManagerInstance->GetPermGUISettings().VRHandOpacity;
+		LeftHandMesh->SetHandOpacity(Opacity);
+		RightHandMesh->SetHandOpacity(Opacity);
 	}
 	ApplyVisibility();
 }
@@ -1065,7 +1076,8 @@ void AVornicCollabPeerAvatar::UpdateNameTagSize(float Distance)
 				const IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Name);
 				Settings += FString::Printf(TEXT(" %s=%s"), Name, Variable ? *Variable->GetString() : TEXT("-"));
 			}
-			UE_LOG(LogVornicCollab, Log, TEXT("NameTag render settings: xr=none%s"), *Settings);
+			const IXRTrackingSystem* XR = GetEngineXRSystem().Get();
+			UE_LOG(LogVornicCollab, Log, TEXT("NameTag render settings: xr=%s%s"), XR ? *XR->GetSystemName().ToString() : TEXT("none"), *Settings);
 		}
 		UE_LOG(LogVornicCollab, Verbose, TEXT("NameTag %d: distance %.0f grow %.2f form %d scale %.3f"), Peer.Id, Distance, Grow, NameForm, NameTagRenderScale);
 	}

@@ -1,9 +1,16 @@
-// A peer's chosen avatar whose head is a skeletal joint: the skinned meshes the joint drives are the
-// head (shown, and measured for the name plate), the joint lands 19 units below the head pivot, and
-// the plate falls back to the built-in head top when the measure is out of reach.
+// A peer's stand-in in a play world: a chosen avatar whose head is a skeletal joint (the skinned meshes
+// the joint drives are the head, shown and measured for the name plate, the joint lands 19 units below
+// the head pivot, and the plate falls back to the built-in head top when the measure is out of reach);
+// tracked hands drawn with the scene's hand opacity; and the stand-in controller, which takes no view,
+// input or pawn of the viewer's own and lets go of its avatar when its play ends.
 #include "../Play/PlayTestWorld.h"
 
+#include "Camera/PlayerCameraManager.h"
+#include "Characters/VornicHandComponentReplica.h"
 #include "Collab/VornicCollabPeerAvatar.h"
+#include "Collab/VornicCollabPeerController.h"
+#include "Managers/VornicFeatureManager.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Data/VornicReaderTypes.h"
 #include "SceneNodes/Vornic3DSkeletalObjectNode.h"
@@ -60,4 +67,53 @@ TEST(PeerAvatarHead, AHeadOnASkeletalJointIsTheSkinnedMeshesItDrives)
 	Mesh->SetVisibility(false);
 	EXPECT_NEAR(Avatar->MeasureHeadTop(), BuiltIn, 1e-3) << "no visible mesh: the built-in head top";
 	EXPECT_NE(BuiltIn, 20.0f);
+}
+
+TEST(PeerAvatarHands, TrackedHandsAreDrawnWithTheScenesHandOpacity)
+{
+	FPlayWorld World;
+	ASSERT_NE(World.GameState, nullptr);
+	ASSERT_NE(World.GameState->VornicFeatureManagerInstance, nullptr);
+	FVornicPermissionGUISettingData Settings = World.GameState->VornicFeatureManagerInstance->GetPermGUISettings();
+	Settings.VRHandOpacity = 0.4f;
+	World.GameState->VornicFeatureManagerInstance->SetPermGUISettings(Settings);
+	AVornicCollabPeerAvatar* Avatar = World.GetWorld()->SpawnActor<AVornicCollabPeerAvatar>();
+	ASSERT_NE(Avatar, nullptr);
+	for (UVornicHandComponentReplica* Hand : {Avatar->LeftHandMesh, Avatar->RightHandMesh})
+	{
+		ASSERT_NE(Hand->DynHandMat_Translucent, nullptr);
+		EXPECT_EQ(Hand->GetMaterial(0), Hand->DynHandMat_Translucent);
+		float Opacity = -1.0f;
+		EXPECT_TRUE(Hand->DynHandMat_Translucent->GetScalarParameterValue(FMaterialParameterInfo(TEXT("Opacity")), Opacity, true));
+		EXPECT_FLOAT_EQ(Opacity, 0.4f);
+	}
+}
+
+TEST(PeerAvatarController, AStandInTakesNoViewInputOrPawnOfTheViewersOwn)
+{
+	// A host's world: the viewer's own controllers wait in a joining pawn there, a stand-in does not.
+	FPlayOptions Options;
+	Options.NetMode = NM_ListenServer;
+	FPlayWorld World(Options);
+	FActorSpawnParameters Always;
+	Always.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+	AVornicCollabPeerController* Proxy = World.GetWorld()->SpawnActor<AVornicCollabPeerController>(FVector::ZeroVector, FRotator::ZeroRotator, Always);
+	ASSERT_NE(Proxy, nullptr);
+	EXPECT_TRUE(Proxy->IsCollabProxy());
+	EXPECT_EQ(Proxy->CollabPeerId, -1);
+	EXPECT_EQ(Proxy->GetPawn(), nullptr) << "no joining pawn for a stand-in";
+	EXPECT_FALSE(Proxy->bEnableMouseOverEvents) << "the viewer's pointer set-up is the local user's";
+	AVornicCollabPeerAvatar* Avatar = World.GetWorld()->SpawnActor<AVornicCollabPeerAvatar>(FVector::ZeroVector, FRotator::ZeroRotator, Always);
+	ASSERT_NE(Avatar, nullptr);
+	Proxy->Possess(Avatar);
+	EXPECT_EQ(Avatar->GetController(), Proxy);
+	EXPECT_EQ(Proxy->InputComponent, nullptr);
+	EXPECT_TRUE(Proxy->PlayerCameraManager == nullptr || Proxy->PlayerCameraManager->GetViewTarget() != Avatar) << "the stand-in does not view its avatar";
+
+	// Its play ending (here as when its level leaves the world) lets go of the avatar and leaves it
+	// standing; the room session destroys the avatar itself.
+	Proxy->RouteEndPlay(EEndPlayReason::RemovedFromWorld);
+	EXPECT_EQ(Avatar->GetController(), nullptr);
+	EXPECT_EQ(Proxy->GetPawn(), nullptr);
+	EXPECT_TRUE(IsValid(Avatar) && !Avatar->IsActorBeingDestroyed());
 }

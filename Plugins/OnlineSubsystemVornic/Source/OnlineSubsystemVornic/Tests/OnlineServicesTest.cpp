@@ -464,10 +464,14 @@ TEST_F(OnlineServicesTest, ChatReconnectionWaitsLongerAfterEachFailureAndFiveSec
 	Chat->Pause();
 	FOnlineAsyncTaskManagerVornic* Tasks = Subsystem->GetAsyncTaskManager();
 	// The clock moves only once the step it times has started: the wait, then the login (its
-	// first online tick binds the login answer and, under the same lock, starts its time limit).
+	// first online tick binds the login answer and, under the same lock, starts its time limit;
+	// the connection's own login limit starts when it reports the login under way).
 	auto WaitStarted = [&] { return FramesUntil([&] { return Tasks->NumQueuedSerialTasks() == 2 && Tasks->HasActiveTask(); }); };
 	auto LoginStarted = [&] {
-		return FramesUntil([&] { return FVornicXMPPManager::Get()->LoginCompleteEvent.IsBound() && Tasks->HasActiveTask() && Tasks->NumQueuedSerialTasks() == 1; });
+		return FramesUntil([&] {
+			return FVornicXMPPManager::Get()->LoginCompleteEvent.IsBound() && Tasks->HasActiveTask() && Tasks->NumQueuedSerialTasks() == 1
+				&& FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("ProcessingLogin");
+		});
 	};
 	const double Waits[] = {5.0, 10.0, 20.0, 40.0, 60.0, 60.0};
 	for (int32 Attempt = 0; Attempt < 6; ++Attempt)
@@ -475,10 +479,12 @@ TEST_F(OnlineServicesTest, ChatReconnectionWaitsLongerAfterEachFailureAndFiveSec
 		EXPECT_DOUBLE_EQ(Identity->ReconnectDelay, Waits[Attempt]) << Attempt;
 		Identity->ReconnectXMPP();
 		ASSERT_TRUE(WaitStarted()) << Attempt;
-		// The wait holds the queue; then a chat login that gives up after 30 seconds.
+		// The wait holds the queue; then a chat login that gives up after 30 seconds. The connection
+		// counts its own login limit on the same clock, so the last attempt's login gave up with it
+		// and each attempt is a fresh login.
 		FPlatformTime::AdvanceManualClock(Waits[Attempt] - 0.2);
 		Frames(0.2);
-		EXPECT_EQ(FVornicXMPPManager::Get()->GetLoginStatus(), Attempt == 0 ? TEXT("") : TEXT("ProcessingLogin")) << Attempt;
+		EXPECT_EQ(FVornicXMPPManager::Get()->GetLoginStatus(), Attempt == 0 ? TEXT("") : TEXT("LoggedOut")) << Attempt;
 		// Past the wait's end by a tenth of a second: a step to the end itself can fall short of it by a
 		// rounding of the clock's sums (59.8 s and 0.2 s on top of the clock's reading).
 		FPlatformTime::AdvanceManualClock(0.3);
