@@ -1,9 +1,14 @@
 // A dedicated server of the viewer with 2, 8, 16 and 30 idle members: the viewer's game instance and
 // game mode on the scene level, its members viewers of their own joined over the in-process loopback.
 // Timed: the server world's ticks alone (its net driver's receiving and replicating included), on the
-// wall clock and on the game thread's processor clock. "ms_per_tick" is the server's time a tick;
-// "us_per_member" that time over the members. Each run fails unless every member joined and every
-// member's viewer holds every member's player state.
+// wall clock and on the game thread's processor clock. A dedicated server runs on a machine of its
+// own, so the timed ticks run back to back as they would there; the members' worlds, which share
+// this process only for the benchmark, catch up every second between them, untimed, so that their
+// memory does not stand in for the server's. "ms_per_tick" is the server's time a tick;
+// "us_per_member" that time over the members; "us_per_member_among_clients" the same for server
+// ticks taken in turn with every member's world's tick, as the in-process session runs them. Each
+// run fails unless every member joined and every member's viewer holds every member's player state,
+// before and after the timed ticks.
 #include "Characters/VornicController.h"
 #include "Engine/Engine.h"
 #include "Engine/GameEngine.h"
@@ -123,20 +128,19 @@ namespace
 			}
 		}
 		// Every member's viewer knows every member.
-		const bool bAllKnown = Session.TickUntil(
-			[&] {
-				for (int32 Index = 0; Index < Members; ++Index)
+		const auto EveryMemberKnown = [&] {
+			for (int32 Index = 0; Index < Members; ++Index)
+			{
+				UWorld* Client = Session.GetClientWorld(Index);
+				AGameStateBase* GameState = Client ? Client->GetGameState() : nullptr;
+				if (GameState == nullptr || GameState->PlayerArray.Num() != Members)
 				{
-					UWorld* Client = Session.GetClientWorld(Index);
-					AGameStateBase* GameState = Client ? Client->GetGameState() : nullptr;
-					if (GameState == nullptr || GameState->PlayerArray.Num() != Members)
-					{
-						return false;
-					}
+					return false;
 				}
-				return true;
-			},
-			600);
+			}
+			return true;
+		};
+		const bool bAllKnown = Session.TickUntil(EveryMemberKnown, 600);
 		AGameStateBase* ServerState = Server->GetGameState();
 		if (!bAllKnown || ServerState == nullptr || ServerState->PlayerArray.Num() != Members)
 		{
@@ -148,11 +152,21 @@ namespace
 		FServerTickClock Clock(Server);
 		Clock.bCounting = true;
 
+		// The members' worlds catch up once a second of server ticks.
+		constexpr int64 TicksPerCatchUp = 60;
+		int64 SinceCatchUp = 0;
 		for (auto _ : State)
 		{
 			const double Before = Clock.Wall;
-			Session.Tick();
+			Session.TickServer();
 			State.SetIterationTime(Clock.Wall - Before);
+			if (++SinceCatchUp == TicksPerCatchUp)
+			{
+				SinceCatchUp = 0;
+				Clock.bCounting = false;
+				Session.Tick();
+				Clock.bCounting = true;
+			}
 		}
 		Clock.bCounting = false;
 		if (Clock.Ticks != State.iterations())
@@ -161,10 +175,27 @@ namespace
 			return;
 		}
 		const double Ticks = double(Clock.Ticks);
+		const double Wall = Clock.Wall;
+		const double Cpu = Clock.Cpu;
+
+		// The same idle server, its ticks taken in turn with the members' worlds' ticks.
+		Clock.Wall = 0.0;
+		Clock.Cpu = 0.0;
+		Clock.Ticks = 0;
+		Clock.bCounting = true;
+		constexpr int32 AmongClientsTicks = 120;
+		Session.TickFrames(AmongClientsTicks);
+		Clock.bCounting = false;
+		if (Clock.Ticks != AmongClientsTicks || !EveryMemberKnown())
+		{
+			State.SkipWithError("The members' viewers lost a member, or the server did not tick once a frame");
+			return;
+		}
 		State.counters["members"] = Members;
-		State.counters["ms_per_tick"] = Clock.Wall / Ticks * 1e3;
-		State.counters["cpu_ms_per_tick"] = Clock.Cpu / Ticks * 1e3;
-		State.counters["us_per_member"] = Clock.Wall / Ticks * 1e6 / Members;
+		State.counters["ms_per_tick"] = Wall / Ticks * 1e3;
+		State.counters["cpu_ms_per_tick"] = Cpu / Ticks * 1e3;
+		State.counters["us_per_member"] = Wall / Ticks * 1e6 / Members;
+		State.counters["us_per_member_among_clients"] = Clock.Wall / double(AmongClientsTicks) * 1e6 / Members;
 	}
 }
 

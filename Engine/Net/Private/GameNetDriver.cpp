@@ -146,6 +146,9 @@ namespace UE::Net::Private
 		};
 		TArray<FSeenBy> SeenBy;
 		uint64 SeenEpoch = 0;
+		// When the flush may next look at the actor, and the joined connections' epoch it last did.
+		double NextLookTime = 0.0;
+		uint64 LookedEpoch = 0;
 	};
 
 	// The wire side of a struct's own delta (fast arrays).
@@ -2150,25 +2153,41 @@ void UGameNetDriver::TickFlush(float DeltaTime)
 			FSharedActorState* Shared;
 		};
 		TArray<FReplicated> Replicated;
-		if (Joined.Num() > 0)
-		{
-			for (AActor* Actor : W->GetActors())
-			{
-				if (IsValid(Actor) && Actor->GetIsReplicated() && Actor->HasAuthority() && !Actor->IsActorBeingDestroyed() && Actor->HasFinishedSpawning() &&
-					!Actor->bNetTemporary)
-				{
-					Replicated.Add(FReplicated{Actor, S.AssignGuid(Actor), nullptr});
-				}
-			}
-			for (FReplicated& Entry : Replicated)
-			{
-				Entry.Shared = &FDriverAccess::SharedActorOf(S, Entry.Guid, Entry.Actor);
-			}
-		}
 		if (Joined != S.LastJoined)
 		{
 			S.LastJoined = Joined;
 			++S.JoinedEpoch;
+		}
+		if (Joined.Num() > 0)
+		{
+			// An actor is looked at no more often than its update frequency asks, unless it asks
+			// for an update or the joined connections changed since its last look (a new member
+			// gets everything at once). Real time, so that a paused world still replicates.
+			const double Now = W->GetRealTimeSeconds();
+			for (AActor* Actor : W->GetActors())
+			{
+				if (!IsValid(Actor) || !Actor->GetIsReplicated() || !Actor->HasAuthority() || Actor->IsActorBeingDestroyed() || !Actor->HasFinishedSpawning() ||
+					Actor->bNetTemporary)
+				{
+					continue;
+				}
+				const uint32 Guid = S.AssignGuid(Actor);
+				if (const TUniquePtr<FSharedActorState>* Known = S.SharedActors.Find(Guid);
+					Known != nullptr && *Known && (*Known)->LookedEpoch == S.JoinedEpoch && Now < (*Known)->NextLookTime && !Actor->IsNetForceUpdatePending())
+				{
+					continue;
+				}
+				Replicated.Add(FReplicated{Actor, Guid, nullptr});
+			}
+			for (FReplicated& Entry : Replicated)
+			{
+				FSharedActorState& Shared = FDriverAccess::SharedActorOf(S, Entry.Guid, Entry.Actor);
+				const float Frequency = Entry.Actor->GetNetUpdateFrequency();
+				Shared.NextLookTime = Frequency > 0.f ? Now + 1.0 / double(Frequency) : Now;
+				Shared.LookedEpoch = S.JoinedEpoch;
+				Entry.Actor->ClearNetForceUpdate();
+				Entry.Shared = &Shared;
+			}
 		}
 		for (const FReplicated& Entry : Replicated)
 		{
@@ -2179,27 +2198,31 @@ void UGameNetDriver::TickFlush(float DeltaTime)
 				Shared.SeenBy.Reset();
 			}
 			Shared.SeenBy.SetNum(Joined.Num());
-			// The key of what every connection but the owner gets (made on first need).
-			const FActorVariant* Others = nullptr;
+			// The keys of what the owner and every other connection get (each made on first need).
+			const FActorVariant* Variants[2] = {nullptr, nullptr};
 			for (int32 Slot = 0; Slot < Joined.Num(); ++Slot)
 			{
 				UGameNetConnection* Connection = Joined[Slot];
-				if (!Entry.Actor->IsNetRelevantFor(Connection->PlayerController, Connection->ViewTarget, FVector::ZeroVector))
-				{
-					continue;
-				}
-				// A connection up to date with the actor as it is costs this comparison alone.
+				// A connection up to date with the actor as it is costs this comparison alone: nothing
+				// would go to it, whether the actor is relevant to it or not.
 				const FSharedActorState::FSeenBy& Seen = Shared.SeenBy[Slot];
-				if (Shared.NetConnection != Connection && Seen.bUpToDate && Seen.Conditions == 0)
+				if (Seen.bUpToDate)
 				{
-					if (Others == nullptr)
+					const bool bOwner = Shared.NetConnection == Connection;
+					const bool bAutonomous = bOwner && Shared.bAutonomousProxy;
+					const FActorVariant*& Variant = Variants[bOwner ? 1 : 0];
+					if (Variant == nullptr)
 					{
-						Others = &FDriverAccess::VariantOf(S, Shared, Entry.Guid, Entry.Actor, false, false);
+						Variant = &FDriverAccess::VariantOf(S, Shared, Entry.Guid, Entry.Actor, bOwner, bAutonomous);
 					}
-					if (Seen.Key == Others->Key)
+					if (Seen.Conditions == uint8((bOwner ? 1 : 0) | (bAutonomous ? 2 : 0)) && Seen.Key == Variant->Key)
 					{
 						continue;
 					}
+				}
+				if (!Entry.Actor->IsNetRelevantFor(Connection->PlayerController, Connection->ViewTarget, FVector::ZeroVector))
+				{
+					continue;
 				}
 				FDriverAccess::ReplicateActor(this, S, Connection, Entry.Actor, Entry.Guid, Entry.Shared, Slot);
 			}

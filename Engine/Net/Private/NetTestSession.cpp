@@ -212,6 +212,18 @@ void FNetTestSession::Tick(float DeltaSeconds)
 	CollectGarbage();
 }
 
+void FNetTestSession::TickServer(float DeltaSeconds)
+{
+	GFrameCounter.fetch_add(1);
+	FPlatformTime::AdvanceManualClock(DeltaSeconds);
+	FApp::SetDeltaTime(DeltaSeconds);
+	FGameThreadQueue::Drain();
+	if (UWorld* World = GetServerWorld())
+	{
+		World->Tick(LEVELTICK_All, DeltaSeconds);
+	}
+}
+
 void FNetTestSession::TickFrames(int32 NumFrames, float DeltaSeconds)
 {
 	for (int32 I = 0; I < NumFrames; ++I)

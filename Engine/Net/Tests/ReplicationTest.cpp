@@ -219,6 +219,31 @@ TEST_F(NetReplicationTest, OnRepRunsOnlyWhenTheReceivedValueDiffers)
 	EXPECT_EQ(Copy->CounterNotifies, 2);
 }
 
+TEST_F(NetReplicationTest, ActorsAreSentNoMoreOftenThanTheirUpdateFrequencyUnlessForced)
+{
+	ANetTestActor* Actor = SpawnOwnedByClient0();
+	// Ten updates a second: one flush in six at sixty frames a second.
+	Actor->SetNetUpdateFrequency(10.f);
+	Session->Tick();
+	ANetTestActor* Copy = CopyOn(1, Actor);
+	ASSERT_NE(Copy, nullptr);
+
+	// A change just after an update waits for the actor's next turn, then arrives.
+	Actor->Counter = 2;
+	Session->Tick();
+	EXPECT_NE(Copy->Counter, 2);
+	EXPECT_TRUE(Session->TickUntil([&] { return Copy->Counter == 2; }, 10));
+
+	// A forced update goes with the next flush, and the owner's copy gets it too.
+	Actor->Counter = 3;
+	Actor->ForceNetUpdate();
+	Session->Tick();
+	EXPECT_EQ(Copy->Counter, 3);
+	ANetTestActor* OwnerCopy = CopyOn(0, Actor);
+	ASSERT_NE(OwnerCopy, nullptr);
+	EXPECT_EQ(OwnerCopy->Counter, 3);
+}
+
 TEST_F(NetReplicationTest, ActorReferenceResolvesWhenTheActorArrives)
 {
 	ANetTestActor* Actor = SpawnOwnedByClient0();

@@ -57,6 +57,9 @@ public:
 
 	void Tick(float DeltaSeconds = 1.0f / 60.0f);
 	void TickFrames(int32 NumFrames, float DeltaSeconds = 1.0f / 60.0f);
+	// One frame of the server's world alone, as a dedicated server on a machine of its own ticks:
+	// the clock moves and the game-thread queue runs, the clients' worlds wait for the next Tick.
+	void TickServer(float DeltaSeconds = 1.0f / 60.0f);
 	// Ticks until Condition holds (true) or MaxFrames have run (false).
 	bool TickUntil(TFunctionRef<bool()> Condition, int32 MaxFrames = 120);
 
