@@ -167,11 +167,17 @@ bool UVornicActionURLComponent::IsOpenableURL(const FString& InURL)
 	return bWeb && Text.Len() > Colon + 3 && Text[Colon + 3] != TEXT('/');
 }
 
-void UVornicActionURLComponent::ShowPanel(AVornicWebBrowserGUIActor* Panel) const
+void UVornicActionURLComponent::ShowPanel(AVornicWebBrowserGUIActor* Panel, bool bCloseButton) const
 {
+	if (bCloseButton)
+	{
+		Panel->ShowCloseButton(true);
+	}
+	Panel->UpdateAspectRatio(9.0f, 16.0f);
 	Panel->SetWebBrowserOwner(GetOwnerNode());
 	Panel->URL = URL;
-	Panel->LoadContent();
+	// Shows the widget and loads the address; without a widget yet, the scene start does both.
+	Panel->ShowWebBrowser(true);
 }
 
 void UVornicActionURLComponent::Act(const FInteractionPropagationParamaters& Params)
@@ -183,8 +189,8 @@ void UVornicActionURLComponent::Act(const FInteractionPropagationParamaters& Par
 	}
 	if (IsValid(WebBrowserGUIActor) && !WebBrowserGUIActor->IsActorBeingDestroyed())
 	{
-		// The open panel is brought back to its node.
-		WebBrowserGUIActor->SetWebBrowserOwner(GetOwnerNode());
+		// The open panel turns to face its user's view on every machine.
+		WebBrowserGUIActor->UpdateWebBrowserWithView();
 		return;
 	}
 	UWorld* World = GetWorld();
@@ -201,7 +207,7 @@ void UVornicActionURLComponent::Act(const FInteractionPropagationParamaters& Par
 		return;
 	}
 	WebBrowserGUIActor = Panel;
-	ShowPanel(Panel);
+	ShowPanel(Panel, false);
 }
 
 void UVornicActionURLComponent::OnRep_ClientsWebBrowser()
@@ -215,7 +221,7 @@ void UVornicActionURLComponent::OnRep_ClientsWebBrowser()
 		UE_LOG(LogVornicClickActions, Warning, TEXT("A web panel opens only http and https addresses; the action's address is refused"));
 		return;
 	}
-	ShowPanel(WebBrowserGUIActor);
+	ShowPanel(WebBrowserGUIActor, true);
 }
 
 // Sound -------------------------------------------------------------------------------------------------

@@ -261,6 +261,8 @@ void UVornicActionGrabSequenceComponent::OnRep_GrabSequenceProperties()
 {
 	if (RepProperties.isGrabbing && RepProperties.GrabedNode.IsValid())
 	{
+		// A later change of the grab (a new sequence or grab point) replaces the rail drawn before.
+		ClearCurve();
 		DrawCurve();
 	}
 	else if (!RepProperties.isGrabbing)

@@ -182,6 +182,10 @@ UVornicBehaviourAnimate::UVornicBehaviourAnimate()
 
 void UVornicBehaviourAnimate::Start()
 {
+	if (USceneComponent* Base = GetNode()->GetBaseComponent(); Base && Base->Mobility != EComponentMobility::Movable)
+	{
+		Base->SetMobility(EComponentMobility::Movable);
+	}
 	if (!(PlayDurationSeconds > 0.f))
 	{
 		HandleAnimatedProgress(1.f);
@@ -244,8 +248,7 @@ int32 UVornicBehaviourAnimateTransform::FinishAllRunning(const UWorld* World)
 void UVornicBehaviourAnimateTransform::HandleAnimatedProgress(float Alpha)
 {
 	AVornicTransformNode* Node = GetNode();
-	FTransform Value;
-	Value.Blend(StartTransform, EndTransform, Alpha);
+	FTransform Value = UKismetMathLibrary::TLerp(StartTransform, EndTransform, Alpha, ELerpInterpolationMode::QuatInterp);
 	if (Alpha >= 1.0)
 	{
 		Value = EndTransform;
@@ -278,11 +281,9 @@ void UVornicBehaviourAnimateLocation::HandleAnimatedProgress(float Alpha)
 void UVornicBehaviourAnimateRotation::HandleAnimatedProgress(float Alpha)
 {
 	AVornicTransformNode* Node = GetNode();
-	const FQuat From = StartRotation.Quaternion();
-	const FQuat To = EndRotation.Quaternion();
-	// The full path turns through the quaternions as they stand, the short one the nearer way.
-	const FQuat Between = bShortestPath ? FQuat::Slerp(From, To, Alpha) : FQuat::SlerpFullPath(From, To, Alpha);
-	const FRotator Value = Alpha >= 1.0 ? EndRotation : Between.Rotator();
+	// The short path turns the nearer way; the other blends each angle on its own, through the
+	// angles as they were given.
+	const FRotator Value = Alpha >= 1.0 ? EndRotation : UKismetMathLibrary::RLerp(StartRotation, EndRotation, Alpha, bShortestPath);
 	if (bIsRelativeAnimated)
 	{
 		Node->SetNodeLocalRotation(Value);
@@ -728,13 +729,13 @@ void UVornicBehaviourAlignNode::Start()
 			{
 				continue;
 			}
+			// The turn that gives A the rotation of B (as quaternions: angles do not add), then the
+			// shift that puts A where B is.
+			const FQuat Own = Node->GetNodeGlobalRotation().Quaternion();
+			const FQuat Turned = B->GetNodeGlobalRotation().Quaternion() * A->GetNodeGlobalRotation().Quaternion().Inverse() * Own;
+			Node->SetNodeGlobalRotation(Turned.GetNormalized().Rotator());
 			const FVector T = Node->GetNodeGlobalLocation();
-			Node->SetNodeGlobalLocation(T + (B->GetNodeGlobalLocation() - O) - (A->GetNodeGlobalLocation() - T));
-			const FRotator TR = Node->GetNodeGlobalRotation();
-			const FRotator BR = B->GetNodeGlobalRotation();
-			const FRotator AR = A->GetNodeGlobalRotation();
-			Node->SetNodeGlobalRotation(FRotator(TR.Pitch + (BR.Pitch - OR.Pitch) - (AR.Pitch - TR.Pitch), TR.Yaw + (BR.Yaw - OR.Yaw) - (AR.Yaw - TR.Yaw),
-				TR.Roll + (BR.Roll - OR.Roll) - (AR.Roll - TR.Roll)));
+			Node->SetNodeGlobalLocation(T + (B->GetNodeGlobalLocation() - A->GetNodeGlobalLocation()));
 			Finish();
 			return;
 		}

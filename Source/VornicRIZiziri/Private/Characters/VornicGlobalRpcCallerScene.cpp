@@ -382,7 +382,7 @@ void UVornicGlobalRpcCaller::Server_DockEndGrabNoAttachement_Implementation(AVor
 	}
 	otherNode->SetNodeTransform_Internal(Docked, false, true);
 	otherNode->AttachNodeTo(owner->GetRootComponent(), FAttachmentTransformRules(EAttachmentRule::KeepWorld, true));
-	owner->SetNodeHighlight(0, false, false);
+	owner->SetNodeHighlight(0, true, false);
 	if (IsValid(sender) && !sender->IsBeingDestroyed())
 	{
 		sender->OnEndAction.Broadcast(sender);

@@ -446,7 +446,8 @@ void UVornicInteractionHandler::UpdateOverlapHighlight()
 			}
 			else
 			{
-				Grip->HighlightNode();
+				// The touched node stands out from the other grabbable ones with the action's active kind.
+				Grip->SetNodeHightlight(Grip->GetActiveHighlightMode());
 			}
 		}
 		else if (UVornicActionComponent* Touch = Pair.Value.TouchAction.Get(); IsValid(Touch))

@@ -751,7 +751,18 @@ void AVornicMoveTransformActor::MatchToTarget()
 		return;
 	}
 	const FTransform T = Root->GetComponentTransform();
-	// The visible subtree's box in the target's own frame.
+	const FMatrix ToWorld = T.ToMatrixWithScale();
+	bool bNearlyZero = true;
+	for (int32 Row = 0; Row < 3; ++Row)
+	{
+		for (int32 Column = 0; Column < 3; ++Column)
+		{
+			bNearlyZero &= FMath::Abs(ToWorld.M[Row][Column]) <= 1e-8;
+		}
+	}
+	const FMatrix ToLocal = bNearlyZero ? FMatrix::Identity : ToWorld.Inverse();
+	// The visible subtree's box in the target's own frame: each part's own box carried into that
+	// frame, so that a turned node gets a box as tight as an unturned one.
 	FBox Local(ForceInit);
 	TArray<AActor*> Actors{Node};
 	Node->GetAttachedActors(Actors, false, true);
@@ -765,16 +776,12 @@ void AVornicMoveTransformActor::MatchToTarget()
 			{
 				continue;
 			}
-			const FBox World = Primitive->Bounds.GetBox();
-			if (!World.IsValid)
+			const FBox Own = Primitive->CalcBounds(FTransform::Identity).GetBox();
+			if (!Own.IsValid)
 			{
 				continue;
 			}
-			for (int32 Corner = 0; Corner < 8; ++Corner)
-			{
-				const FVector P(Corner & 1 ? World.Max.X : World.Min.X, Corner & 2 ? World.Max.Y : World.Min.Y, Corner & 4 ? World.Max.Z : World.Min.Z);
-				Local += T.InverseTransformPosition(P);
-			}
+			Local += Own.TransformBy(Primitive->GetComponentTransform().ToMatrixWithScale() * ToLocal);
 		}
 	}
 	if (!Local.IsValid)

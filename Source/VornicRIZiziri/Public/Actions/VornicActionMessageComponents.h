@@ -94,6 +94,7 @@ protected:
 	void Act(const FInteractionPropagationParamaters& Params) override;
 
 private:
-	// Binds the panel to the node and loads the address.
-	void ShowPanel(AVornicWebBrowserGUIActor* Panel) const;
+	// Shapes the panel for a wide page, binds it to the node with the action's address and shows it;
+	// a client's copy also shows its close button.
+	void ShowPanel(AVornicWebBrowserGUIActor* Panel, bool bCloseButton) const;
 };

@@ -39,6 +39,37 @@ TEST_F(Behaviours, SettlingBringsAnAnimationToAMomentButNeverBack)
 	EXPECT_FALSE(UVornicBehaviourComponent::GetRunning().Contains(Move));
 }
 
+TEST_F(Behaviours, ARotationTurnsTheNearWayOrBlendsEachAngleOnItsOwn)
+{
+	struct FCase
+	{
+		FRotator From;
+		FRotator To;
+		bool bShortestPath;
+		FRotator Halfway;
+	};
+	const FCase Cases[] = {
+		{FRotator(0, 10, 0), FRotator(0, 350, 0), true, FRotator(0, 0, 0)},
+		{FRotator(0, 10, 0), FRotator(0, 350, 0), false, FRotator(0, 180, 0)},
+		// Each angle on its own: not the halfway turn about the one axis that joins the two.
+		{FRotator(0, 0, 0), FRotator(80, 90, 0), false, FRotator(40, 45, 0)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*FString::Printf(TEXT("%s %d"), *Case.To.ToString(), Case.bShortestPath)));
+		AVornicTransformNode* Vane = Spawn(TEXT("Vane"));
+		Vane->SetNodeGlobalRotation(Case.From);
+		Vane->GetBaseComponent()->SetMobility(EComponentMobility::Static);
+		World->Tick();
+		Vane->AnimatedSetNodeGlobalRotation(Case.To, 2.0f, Case.bShortestPath);
+		auto* Turn = Cast<UVornicBehaviourAnimateRotation>(Vane->FindNodeComponentByName(TEXT("AnimateGlobalRotation")));
+		ASSERT_NE(Turn, nullptr);
+		EXPECT_TRUE(Vane->GetBaseComponent()->IsMovable()) << "an animated node moves";
+		UVornicBehaviourComponent::SettleAll(World->GetWorld(), Turn->GetStartTime() + 1.0);
+		EXPECT_LT(Vane->GetNodeGlobalRotation().Quaternion().AngularDistance(Case.Halfway.Quaternion()), 1e-4);
+	}
+}
+
 TEST_F(Behaviours, FinishingTheRunningTransformAnimationsJumpsThemToTheirEndAndLeavesOtherKinds)
 {
 	AVornicTransformNode* Cart = Spawn(TEXT("Cart"));
@@ -110,6 +141,14 @@ TEST_F(Behaviours, AlignmentPutsASameNamedPartOntoTheOther)
 	N->AlignNodeTo(M);
 	EXPECT_TRUE(N->GetNodeGlobalLocation().Equals(FVector(-1, 7, 0), 1e-6));
 	EXPECT_TRUE(Bolt->GetNodeGlobalLocation().Equals(Other->GetNodeGlobalLocation(), 1e-6));
+
+	// Turned parts on turned nodes: the part takes the other's rotation and place too.
+	M->SetNodeGlobalRotation(FRotator(0, 90, 0));
+	Other->SetNodeGlobalRotation(FRotator(0, 90, 20));
+	Bolt->SetNodeGlobalRotation(FRotator(30, 0, 0));
+	N->AlignNodeTo(M);
+	EXPECT_TRUE(Bolt->GetNodeGlobalLocation().Equals(Other->GetNodeGlobalLocation(), 1e-6));
+	EXPECT_LT(Bolt->GetNodeGlobalRotation().Quaternion().AngularDistance(Other->GetNodeGlobalRotation().Quaternion()), 1e-6);
 
 	// Without a same-named part the node takes the other's place and rotation exactly.
 	AVornicTransformNode* Plain = Spawn(TEXT("Plain"));

@@ -13,8 +13,12 @@
 #include "GUI/Classic/VornicClassicWidgets.h"
 #include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
 #include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
+#include "Async/TaskGraphInterfaces.h"
 #include "Materials/VornicVideoMaterial.h"
 #include "SceneNodes/Components/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSoundComponent.h"
+#include "Tests/GameThreadPump.h"
+#include "Tests/ScratchFolder.h"
 #include "UObject/Package.h"
 
 using namespace VornicNodeTests;
@@ -101,12 +105,45 @@ TEST_F(ClickActions, WebPanelsOpenOnlyWebAddresses)
 		{
 			EXPECT_EQ(Url->WebBrowserGUIActor->URL, Case.URL);
 			EXPECT_EQ(Url->WebBrowserGUIActor->GetWebBrowserOwner(), Kiosk);
+			// The page is laid out wide: sixteen by nine.
+			EXPECT_EQ(Url->WebBrowserGUIActor->WebBrowserWidgetComponent->GetDrawSize(), FVector2D(1024.0, 576.0));
 			// A second click keeps the one panel.
 			AVornicWebBrowserGUIActor* Panel = Url->WebBrowserGUIActor;
 			Click(Kiosk);
 			EXPECT_EQ(Url->WebBrowserGUIActor, Panel);
 		}
 	}
+}
+
+TEST_F(ClickActions, ASoundActionPlaysOnTheReleaseOnlyAndItsCopyPlaysTheSameWave)
+{
+	VornicTests::FScratchFolder Folder("vornic-sound-action");
+	ASSERT_TRUE(Folder.IsValid());
+	ASSERT_TRUE(Folder.Run("sox -n -r 8000 -c 1 chime.wav synth 2 sine 660"));
+	AVornicTransformNode* Bell = Spawn(TEXT("Bell"));
+	auto* Chime = ActionOn<UVornicActionSoundComponent>(Bell);
+	Chime->SetFileName(UTF8_TO_TCHAR(Folder.Path("chime.wav").c_str()));
+	ASSERT_TRUE(VornicTests::RunFramesUntil([&] { return Chime->SoundComp->IsLoaded(); }, [&] {
+		FGameThreadQueue::WaitForWork(0.02);
+		World->Tick(0.05f);
+	}));
+
+	// A press only lights the node (overlaps do not); the release plays here, with no multicast.
+	Bell->PropagateBeginInteraction({}, TriggerChannel::Channel1);
+	EXPECT_EQ(Bell->GetNodeHighlight(), 37);
+	EXPECT_FALSE(Chime->SoundComp->IsPlaying());
+	EXPECT_TRUE(Chime->PropagateBeginOverlap({}).bHandled);
+	EXPECT_EQ(Bell->GetNodeHighlight(), 37);
+	EXPECT_TRUE(Bell->PropagateEndInteraction({}, TriggerChannel::Channel1).bHandled);
+	EXPECT_EQ(Bell->GetNodeHighlight(), 4);
+	EXPECT_TRUE(Chime->SoundComp->IsPlaying());
+
+	// A copy on another node plays the wave already imported, without reading the file again.
+	AVornicTransformNode* Gong = Spawn(TEXT("Gong"));
+	auto* Copy = Cast<UVornicActionSoundComponent>(Chime->CopyAction(Gong, NM_Standalone));
+	ASSERT_NE(Copy, nullptr);
+	EXPECT_EQ(Copy->GetFileName(), Chime->GetFileName());
+	EXPECT_EQ(Copy->SoundComp->GetSoundWave(), Chime->SoundComp->GetSoundWave());
 }
 
 TEST_F(ClickActions, TheHoverActionAnswersOnlyHoversAndClearsTheHighlight)

@@ -60,6 +60,10 @@ TEST_F(DockRoom, AHeldTargetLetGoOverTheArmedDockSnapsUnderItOnEveryMachine)
 	Stranger->MakeNodeGrabbable(true);
 	// The plug lies within the user's reach.
 	Plug->SetNodeGlobalTransform(FTransform::Identity);
+	// The socket's own part below it shows the dock's highlights too.
+	AVornicTransformNode* Rim = HostNode(TEXT("Rim"));
+	Rim->SetParentNode(Socket, TEXT("KeepRelative"));
+	ASSERT_EQ(Rim->GetParentNode(), Socket);
 	UVornicActionDockComponent* Dock = AddDock(Socket, Plug);
 	ASSERT_EQ(Dock->NumDockTargets(), 1);
 	ASSERT_EQ(GameState->DockingManagerInstance->DocksOfNode(Plug), TArray<UVornicActionDockComponent*>{Dock});
@@ -94,6 +98,7 @@ TEST_F(DockRoom, AHeldTargetLetGoOverTheArmedDockSnapsUnderItOnEveryMachine)
 	Overlap();
 	EXPECT_TRUE(Dock->IsArmed());
 	EXPECT_EQ(Socket->GetNodeHighlight(), UVornicActionDockComponent::ArmedHighlight);
+	EXPECT_EQ(Rim->GetNodeHighlight(), UVornicActionDockComponent::ArmedHighlight);
 	Leave();
 	EXPECT_FALSE(Dock->IsArmed());
 	EXPECT_EQ(Socket->GetNodeHighlight(), UVornicActionDockComponent::LeftHighlight);
@@ -114,6 +119,7 @@ TEST_F(DockRoom, AHeldTargetLetGoOverTheArmedDockSnapsUnderItOnEveryMachine)
 	EXPECT_TRUE(Docked.GetRotation().Equals(SocketWorld.GetRotation() * Seated.GetRotation(), 1e-6));
 	EXPECT_TRUE(Docked.Equals(Expected, 1e-6));
 	EXPECT_EQ(Socket->GetNodeHighlight(), 0);
+	EXPECT_EQ(Rim->GetNodeHighlight(), 0);
 	ASSERT_TRUE(Session->TickUntil([&] { return ParentOf(PlugHere) == SocketHere->GetBaseComponent(); }));
 	EXPECT_TRUE(PlugHere->GetBaseComponent()->GetComponentLocation().Equals(DockedAt, 1e-3));
 	// The docked plug is not armed again by later overlaps of the dock.

@@ -92,6 +92,9 @@ TEST_F(SequenceRailRoom, TheHostsGrabDrawsTheRailOnAClientAndLettingGoClearsIt)
 		EXPECT_TRUE(RailHere->GetCurvePoints()[Index].Equals(Rail->GetCurvePoints()[Index], 1e-6)) << Index;
 	}
 	EXPECT_EQ(RailHere->GetSpline()->GetNumberOfSplinePoints(), 11);
+	// Another change of the grab while it runs draws the rail anew, not a second one over it.
+	RailHere->OnRep_GrabSequenceProperties();
+	EXPECT_EQ(RailHere->GetSpline()->GetNumberOfSplinePoints(), 11);
 	Hand->SetWorldLocation(FVector(50, 10, 0));
 	ASSERT_TRUE(Session->TickUntil([&] { return FMath::Abs(TrackHere->GetCurrentFrame() - 5.0f) < 0.05f; }));
 	EXPECT_NEAR(Track->GetCurrentFrame(), 5.0f, 0.05);

@@ -390,8 +390,12 @@ TEST_F(InteractionHandlerTest, TheNewestTouchWinsAndATouchEndsWithTheLastVolume)
 	Handler->BeginOverlap(0, nullptr, A, nullptr, 0, false, NoHit);
 	Handler->BeginOverlap(0, nullptr, B, nullptr, 0, false, NoHit);
 	EXPECT_EQ(Handler->GetOverlapData(0)->GripAction.Get(), GrabB);
+	// The touched node shows its grab's active kind; the one it took over from is let go.
+	EXPECT_EQ(B->GetNodeHighlight(), GrabB->GetActiveHighlightMode());
+	EXPECT_NE(A->GetNodeHighlight(), GrabA->GetActiveHighlightMode());
 	Handler->EndOverlap(0, nullptr, B, nullptr, 0);
 	EXPECT_EQ(Handler->GetOverlapData(0)->GripAction.Get(), GrabA);
+	EXPECT_EQ(A->GetNodeHighlight(), GrabA->GetActiveHighlightMode());
 	// A node touched twice is listed twice and left at once.
 	Handler->BeginOverlap(0, nullptr, A, nullptr, 0, false, NoHit);
 	EXPECT_EQ(Handler->GetOverlapData(0)->GripNodes.Num(), 2);

@@ -134,6 +134,17 @@ TEST_F(MoveGizmoTest, TakesOnlyFreeMovableNodesAndFitsItsBox)
 	EXPECT_EQ(Grab->GetMoveGizmoActor(), nullptr);
 }
 
+TEST_F(MoveGizmoTest, TheBoxFitsATurnedNodeAsTightlyAsAnUnturnedOne)
+{
+	AVornicTransformNode* Node = MovableNode(Site);
+	Node->SetActorRotation(FRotator(0.0, 45.0, 0.0));
+	ASSERT_TRUE(Select(Node));
+	const UBoxComponent* Shape = Cast<UBoxComponent>(Gizmo->GetMovementShape());
+	EXPECT_TRUE(Shape->GetComponentLocation().Equals(Site, 1e-6));
+	EXPECT_TRUE(Shape->GetScaledBoxExtent().Equals(FVector(20.0), 1e-6));
+	EXPECT_LT(Shape->GetComponentQuat().AngularDistance(Node->GetActorQuat()), 1e-6);
+}
+
 TEST_F(MoveGizmoTest, ANodeDraggedIntoAWallSlidesAlongItAndNeverEntersIt)
 {
 	// A wall across +X, 60 cm in front of the node's centre.
