@@ -1,6 +1,7 @@
 #include "VornicCustomizedDialog.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
@@ -43,7 +44,7 @@ CVornicCustomizedTitleBar::CVornicCustomizedTitleBar(QWidget* parent, QString ti
 	setMinimumSize(0, 30);
 	setMaximumSize(16777215, 30);
 	setStyleSheet("background-color: #1a1e24;");
-	setWindowTitle("CVornicCustomizedTitleBar");
+	setWindowTitle(QCoreApplication::translate("CVornicCustomizedTitleBar", "CVornicCustomizedTitleBar"));
 
 	auto* outer = new QHBoxLayout(this);
 	outer->setObjectName("horizontalLayout");
@@ -79,7 +80,7 @@ CVornicCustomizedTitleBar::CVornicCustomizedTitleBar(QWidget* parent, QString ti
 
 	m_label = new QLabel(frame);
 	m_label->setObjectName("label");
-	m_label->setText("TextLabel");
+	m_label->setText(QCoreApplication::translate("CVornicCustomizedTitleBar", "TextLabel"));
 	m_innerLayout->addWidget(m_label);
 
 	m_infoToolButton = new QToolButton(frame);
@@ -87,7 +88,7 @@ CVornicCustomizedTitleBar::CVornicCustomizedTitleBar(QWidget* parent, QString ti
 	m_infoToolButton->setStyleSheet("QToolButton::hover {background-color: #222222;}");
 	m_infoToolButton->setIcon(QIcon(":/CVornicTessary/Resources/help_general.png"));
 	m_infoToolButton->setAutoRaise(true);
-	m_infoToolButton->setToolTip("Help");
+	m_infoToolButton->setToolTip(QCoreApplication::translate("CVornicCustomizedTitleBar", "Help"));
 	m_innerLayout->addWidget(m_infoToolButton);
 	outer->addWidget(frame);
 

@@ -52,6 +52,11 @@ CVornicBasicGeneralMaterial* CVornicBasicGeneralMaterial::Create()
 	return new CVornicBasicGeneralMaterial();
 }
 
+CVornicBasicGeneralMaterial* CVornicBasicGeneralMaterial::Create(int count)
+{
+	return count > 0 ? new CVornicBasicGeneralMaterial[count] : nullptr;
+}
+
 CVornicString CVornicBasicGeneralMaterial::MaterialType() const
 {
 	return CVornicString(L"CVornicGeneralMaterial");

@@ -18,6 +18,8 @@ public:
 	~CVornicBasicGeneralMaterial() override;
 
 	static CVornicBasicGeneralMaterial* Create();
+	// That many default materials in one array, released with delete[]; null for no materials.
+	static CVornicBasicGeneralMaterial* Create(int count);
 
 	bool ArchiveReadWrite(CVornicArchiveBase& archive) override;
 	void* DataMemberSearch(int index, enumDataMemberType& type, CVornicString& name, bool update) override;

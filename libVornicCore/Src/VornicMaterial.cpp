@@ -7,10 +7,13 @@
 #include "Vornic3DObject.h"
 #include "VornicArchiveBase.h"
 #include "VornicBasicGeneralMaterial.h"
+#include "VornicDocument.h"
 #include "VornicDocumentsContainer.h"
+#include "VornicNodePath.h"
 #include "VornicStructureDescription.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace Vornic
@@ -22,6 +25,23 @@ constexpr unsigned int kGroupEntity = 10032;
 constexpr unsigned int kTypedRecord = 10029;
 // Every stored ID takes more than one byte.
 constexpr uint64_t kMinimumIdBytes = 1;
+
+// The groups that old files named, per document and name, kept for the life of the process. The
+// groups are held by ID so that one destroyed since is never touched.
+std::map<const CVornicDocument*, std::map<CVornicString, CVornicID>>& LegacyGroupsByName()
+{
+	static std::map<const CVornicDocument*, std::map<CVornicString, CVornicID>> groups;
+	return groups;
+}
+
+bool IsGroupOf(const CVornicDocument* document, const CVornicMaterialGroup* group)
+{
+	if (document == nullptr || group == nullptr)
+		return false;
+	std::vector<CVornicMaterialGroup*> groups;
+	document->ListEntities(groups);
+	return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
 } // namespace
 
 CVornicMaterial::CVornicMaterial()
@@ -225,6 +245,14 @@ void CVornicMaterial::GetObjectsReferencingThisMaterial(std::vector<CVornic3DObj
 	}
 }
 
+void CVornicMaterial::GetObjectsReferencingThisMaterial(std::vector<CVornicNodePath>& out, bool skipDeleted, bool skipHidden) const
+{
+	std::vector<CVornic3DObject*> objects;
+	GetObjectsReferencingThisMaterial(objects, skipDeleted, skipHidden);
+	for (const CVornic3DObject* object : objects)
+		out.push_back(object->NodePathToRoot(true));
+}
+
 unsigned int CVornicMaterial::NumberOfObjectsReferencingThisMaterial(bool skipDeleted, bool skipHidden) const
 {
 	if (!skipDeleted && !skipHidden)
@@ -255,6 +283,34 @@ void* CVornicMaterial::DataMemberSearch(int index, enumDataMemberType& type, CVo
 	if (index >= 0 && index < n)
 		return m_basicMaterial->DataMember(index, &type, &name, update);
 	return nullptr;
+}
+
+void CVornicMaterial::JoinGroupNamed(const CVornicString& name)
+{
+	CVornicDocument* document = Document();
+	if (document == nullptr)
+		return;
+	std::map<CVornicString, CVornicID>& byName = LegacyGroupsByName()[document];
+	auto found = byName.find(name);
+	if (found != byName.end() && !IsGroupOf(document, dynamic_cast<CVornicMaterialGroup*>(found->second.Entity())))
+	{
+		byName.erase(found);
+		found = byName.end();
+	}
+	if (found == byName.end())
+	{
+		// Slot 0 of a table is the document's default entry, which no ID resolves to.
+		if (document->TableSize(eEntityType_MATERIAL_GROUP) == 0)
+			CVornicMaterialGroup::Create(document);
+		CVornicMaterialGroup* created = CVornicMaterialGroup::Create(document);
+		created->SetName(name);
+		found = byName.emplace(name, created->ID()).first;
+	}
+	auto* group = dynamic_cast<CVornicMaterialGroup*>(found->second.Entity());
+	if (group == nullptr)
+		return;
+	m_group = group->ID();
+	group->AddMaterialToGroup(this);
 }
 
 bool CVornicMaterial::WriteIntoArchive(CVornicArchiveBase* archive)
@@ -288,10 +344,10 @@ bool CVornicMaterial::ReadFromArchive(CVornicArchiveBase* archive)
 	}
 	else
 	{
-		// Old files name their group; groups by name are not kept by this library.
 		CVornicString groupName;
 		if (!archive->ReadString(&groupName))
 			return false;
+		JoinGroupNamed(groupName);
 	}
 	unsigned int count = 0;
 	if (!archive->ReadString(&m_sourceUniqueName) || !archive->ReadInt(&count))

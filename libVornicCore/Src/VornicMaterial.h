@@ -15,6 +15,7 @@ class CVornicBasicGeneralMaterial;
 class CVornicBasicMaterial;
 class CVornicMaterialDescription;
 class CVornicMaterialGroup;
+class CVornicNodePath;
 
 // A material as a document entity: it owns its appearance (a basic material description), keeps
 // the IDs of the 3D objects that use it and its group, and stores a record that lets a reader
@@ -58,6 +59,8 @@ public:
 	void Insert3DObjectReference(const CVornic3DObject* object);
 	void Remove3DObjectReference(const CVornic3DObject* object);
 	void GetObjectsReferencingThisMaterial(std::vector<CVornic3DObject*>& out, bool skipDeleted, bool skipHidden) const;
+	// The same users, as their paths from the root down to each object.
+	void GetObjectsReferencingThisMaterial(std::vector<CVornicNodePath>& out, bool skipDeleted, bool skipHidden) const;
 	unsigned int NumberOfObjectsReferencingThisMaterial(bool skipDeleted, bool skipHidden) const;
 	void ReplaceWith(CVornicMaterial* other);
 	const std::set<CVornicID>& Users() const { return m_users; }
@@ -76,6 +79,9 @@ public:
 	CVornicColor& DiffuseColor();
 
 private:
+	// Old files name the group: materials of one document that carry one name share one group.
+	void JoinGroupNamed(const CVornicString& name);
+
 	CVornicString m_sourceUniqueName;
 	CVornicID m_group;
 	std::set<CVornicID> m_users;

@@ -17,6 +17,21 @@
 
 using namespace ShowroomTest;
 
+namespace
+{
+
+// A drag from a point of the widget by an offset, as the window system delivers it.
+void Drag(QWidget* widget, const QPoint& start, const QPoint& offset)
+{
+	QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, start);
+	const QPoint end = start + offset;
+	QMouseEvent move(QEvent::MouseMove, QPointF(end), QPointF(widget->mapToGlobal(end)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+	QCoreApplication::sendEvent(widget, &move);
+	QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, end);
+}
+
+} // namespace
+
 TEST(ShowroomDialogShell, TitleBarBorderAndButtons)
 {
 	App();
@@ -59,15 +74,64 @@ TEST(ShowroomDialogShell, DraggingTheTitleBarMovesTheWindow)
 	{
 		Vornic::CVornicCustomizedTitleBar* bar = dialog.titleBar();
 		QSignalSpy finished(bar, &Vornic::CVornicCustomizedTitleBar::actionFinished);
-		const QPoint start(50, 10);
-		QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, start);
-		QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(40, 30)), QPointF(bar->mapToGlobal(start + QPoint(40, 30))),
-			Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-		QCoreApplication::sendEvent(bar, &move);
-		QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, start + QPoint(40, 30));
+		Drag(bar, QPoint(50, 10), QPoint(40, 30));
 		EXPECT_EQ(dialog.pos(), QPoint(140, 130));
 		EXPECT_EQ(finished.count(), 1);
 	}
+}
+
+TEST(ShowroomDialogShell, EmbeddedBarsStayInsideTheirParent)
+{
+	App();
+	QWidget parent;
+	parent.resize(400, 300);
+	struct Case
+	{
+		QSize size;
+		QPoint offset;
+		QPoint expected;
+	};
+	const Case cases[] = {
+		{{100, 50}, {1000, 1000}, {300, 250}},
+		{{100, 50}, {-1000, -1000}, {0, 0}},
+		{{500, 400}, {60, 70}, {0, 0}},
+	};
+	for (const Case& c : cases)
+	{
+		auto* target = new QWidget(&parent);
+		target->setGeometry(QRect(QPoint(10, 10), c.size));
+		auto* bar = new Vornic::CVornicCustomizedTitleBar(target, "Embedded", true, false, "#fff");
+		bar->setGeometry(0, 0, c.size.width(), 30);
+		parent.show();
+		Drag(bar, QPoint(5, 5), c.offset);
+		EXPECT_EQ(target->pos(), c.expected) << c.size.width() << " " << c.offset.x();
+		delete target;
+	}
+}
+
+TEST(ShowroomDialogShell, OnlyTheArrowStartsResizing)
+{
+	App();
+	Vornic::CVornicCustomizedDialog dialog;
+	new QVBoxLayout(&dialog);
+	dialog.SetupVornicDialog(&dialog, "Grip", false, true, true, false, "#e2b639");
+	dialog.resize(300, 200);
+	dialog.show();
+	auto* grip = dialog.findChild<Vornic::CVornicResizeWidget*>();
+	ASSERT_NE(grip, nullptr);
+	auto* arrow = grip->findChild<QLabel*>("resizeLabel");
+	ASSERT_NE(arrow, nullptr);
+	const QSize before = dialog.size();
+	Drag(grip, QPoint(2, 2), QPoint(50, 40));
+	EXPECT_EQ(dialog.size(), before);
+	const QPoint onArrow = arrow->mapTo(grip, arrow->rect().center());
+	Drag(grip, onArrow, QPoint(50, 40));
+	EXPECT_NE(dialog.size(), before);
+	// A release clears the grip: a later move without a press leaves the size alone.
+	const QSize after = dialog.size();
+	QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(grip->mapToGlobal(QPoint(200, 200))), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+	QCoreApplication::sendEvent(grip, &move);
+	EXPECT_EQ(dialog.size(), after);
 }
 
 TEST(ShowroomDialogShell, CloseButtonClosesTheDialog)

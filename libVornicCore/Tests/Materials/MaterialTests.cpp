@@ -5,6 +5,8 @@
 #include "VornicDocument.h"
 #include "VornicDocumentsContainer.h"
 #include "VornicMaterial.h"
+#include "VornicMaterialGroup.h"
+#include "VornicNodePath.h"
 #include "VornicTexture.h"
 #include "VornicVariantDictionary.h"
 
@@ -339,6 +341,68 @@ TEST(BasicMaterial, CreationBlendAndApproximation)
 	EXPECT_EQ(g->Density(), 1000.0);
 }
 
+namespace
+{
+
+// A kind of the common model other than the general material, told apart by its tag.
+class TaggedMaterial : public CVornicCommonBasicMaterial
+{
+public:
+	explicit TaggedMaterial(int tag) : m_tag(tag) {}
+	CVornicString MaterialType() const override { return CVornicString(L"TaggedMaterial"); }
+	CVornicBasicMaterial* CreateCopy() const override { return new TaggedMaterial(*this); }
+	int m_tag;
+};
+
+CVornicBasicMaterial* CreateFirstTagged(CVornicString& name)
+{
+	return name == CVornicString(L"TaggedMaterial") ? new TaggedMaterial(1) : nullptr;
+}
+
+CVornicBasicMaterial* CreateSecondTagged(CVornicString& name)
+{
+	return name == CVornicString(L"TaggedMaterial") ? new TaggedMaterial(2) : nullptr;
+}
+
+} // namespace
+
+TEST(BasicMaterial, RegisteredKindsAndBlendsAcrossKinds)
+{
+	static const bool registered = [] {
+		CVornicBasicMaterial::RegisterBasicMaterialCreationFunction(&CreateFirstTagged);
+		CVornicBasicMaterial::RegisterBasicMaterialCreationFunction(&CreateSecondTagged);
+		return true;
+	}();
+	ASSERT_TRUE(registered);
+	std::unique_ptr<CVornicBasicMaterial> created(CVornicBasicMaterial::CreateBasicMaterial(CVornicString(L"TaggedMaterial")));
+	auto* tagged = dynamic_cast<TaggedMaterial*>(created.get());
+	ASSERT_NE(tagged, nullptr);
+	EXPECT_EQ(tagged->m_tag, 1);
+
+	// Across kinds the blend runs from a to a's kind wearing the midway look, then from b's kind
+	// wearing it to b.
+	TaggedMaterial a(7);
+	a.SetSpecular(CVornicColor(0, 0, 0, 1), true);
+	CVornicBasicGeneralMaterial b;
+	b.SetSpecular(CVornicColor(1, 1, 1, 1), true);
+	struct Case
+	{
+		double t;
+		bool taggedKind;
+		double specular;
+	};
+	for (const Case& c : {Case{0.0, true, 0.0}, Case{0.25, true, 0.0}, Case{0.5, true, 0.5}, Case{0.75, false, 0.75}, Case{1.0, false, 1.0}})
+	{
+		std::unique_ptr<CVornicBasicMaterial> blended(CVornicBasicMaterial::Interpolate(&a, &b, c.t));
+		ASSERT_NE(blended, nullptr) << c.t;
+		EXPECT_EQ(dynamic_cast<TaggedMaterial*>(blended.get()) != nullptr, c.taggedKind) << c.t;
+		auto* common = dynamic_cast<CVornicCommonBasicMaterial*>(blended.get());
+		ASSERT_NE(common, nullptr);
+		EXPECT_DOUBLE_EQ(common->Specular().R(), c.specular) << c.t;
+		EXPECT_NE(blended.get(), &a);
+	}
+}
+
 TEST(BasicMaterial, HandleRecord)
 {
 	CVornicBasicMaterialPtr empty;
@@ -400,6 +464,9 @@ TEST_F(MaterialEntity, NamesUsersAndCopies)
 	EXPECT_EQ(material->NumberOfObjectsReferencingThisMaterial(false, false), 3u);
 	EXPECT_EQ(material->NumberOfObjectsReferencingThisMaterial(true, false), 2u);
 	EXPECT_EQ(material->NumberOfObjectsReferencingThisMaterial(true, true), 1u);
+	std::vector<CVornicNodePath> paths;
+	material->GetObjectsReferencingThisMaterial(paths, true, false);
+	EXPECT_EQ(paths.size(), 2u);
 
 	CVornicMaterial* other = CVornicMaterial::Create(m_doc);
 	material->ReplaceWith(other);
@@ -419,6 +486,65 @@ TEST_F(MaterialEntity, NamesUsersAndCopies)
 	EXPECT_FALSE(material->LoadBasicMaterial(nullptr, false));
 	// The entity exposes its description's members.
 	EXPECT_EQ(material->DataMembersCount(), 37);
+}
+
+} // namespace
+
+namespace
+{
+
+// The record an old file keeps for a material: its group by name, not by ID.
+std::vector<uint8_t> LegacyRecord(CVornicMaterial& material, const wchar_t* groupName)
+{
+	constexpr unsigned int kVersion = 10030;
+	MemoryArchive out(false);
+	out.SetVersion(kVersion);
+	CVornicString name(groupName);
+	CVornicString source;
+	unsigned int users = 0;
+	bool flag = false;
+	bool hidden = false;
+	EXPECT_TRUE(material.CVornicEntity::WriteIntoArchive(&out) && out.ReadWrite(name) && out.ReadWrite(source) &&
+		out.ReadWrite(users) && out.ReadWrite(flag) && WriteTypedBasicMaterial(&out, material.BasicMaterial()) && out.ReadWrite(hidden));
+	return out.Bytes();
+}
+
+TEST_F(MaterialEntity, OldFilesShareOneGroupPerNameAndDocument)
+{
+	CVornicMaterial* first = CVornicMaterial::Create(m_doc);
+	CVornicMaterial* second = CVornicMaterial::Create(m_doc);
+	CVornicMaterial* painted = CVornicMaterial::Create(m_doc);
+	const std::pair<CVornicMaterial*, const wchar_t*> records[] = {{first, L""}, {second, L""}, {painted, L"Paint"}};
+	for (const auto& [material, group] : records)
+	{
+		std::vector<uint8_t> bytes = LegacyRecord(*material, group);
+		MemoryArchive in(true, bytes);
+		in.SetVersion(10030);
+		ASSERT_TRUE(material->ReadFromArchive(&in));
+		EXPECT_EQ(in.RemainingBytes(), 0u);
+	}
+	ASSERT_NE(first->Group(), nullptr);
+	EXPECT_EQ(first->Group(), second->Group());
+	EXPECT_EQ(first->Group()->Name(), CVornicString(L""));
+	ASSERT_NE(painted->Group(), nullptr);
+	EXPECT_NE(painted->Group(), first->Group());
+	EXPECT_EQ(painted->Group()->Name(), CVornicString(L"Paint"));
+	std::vector<CVornicMaterial*> members;
+	first->Group()->ListMaterialsWithinThisGroup(members, true);
+	EXPECT_EQ(members.size(), 2u);
+
+	// A document whose groups were removed since gets a new group for the name (after the
+	// table's default entry).
+	m_doc->ClearTable(eEntityType_MATERIAL_GROUP);
+	std::vector<uint8_t> bytes = LegacyRecord(*second, L"");
+	MemoryArchive in(true, bytes);
+	in.SetVersion(10030);
+	ASSERT_TRUE(second->ReadFromArchive(&in));
+	ASSERT_NE(second->Group(), nullptr);
+	std::vector<CVornicMaterialGroup*> groups;
+	m_doc->ListEntities(groups);
+	ASSERT_EQ(groups.size(), 2u);
+	EXPECT_EQ(groups[1], second->Group());
 }
 
 } // namespace
