@@ -26,14 +26,11 @@ namespace
 		}
 	}
 
-	// Answers hold their key as GUID text within the quiz node's package; a text that is no GUID is
-	// kept as it is.
 	template <typename TAnswer>
-	VornicProtoBuf::Choice& AddChoice(const TAnswer& Answer, int32 PackageID, VornicProtoBuf::MultichoiceQuestionData& Out)
+	VornicProtoBuf::Choice& AddChoice(const TAnswer& Answer, VornicProtoBuf::MultichoiceQuestionData& Out)
 	{
 		VornicProtoBuf::Choice& Choice = *Out.add_choices();
-		FGuid Key;
-		Choice.set_guid(ToUtf8(FGuid::Parse(Answer.GUID, Key) ? VornicProtobufWriter::RemapGuid(FVornicGUID(PackageID, Key)) : Answer.GUID));
+		Choice.set_guid(ToUtf8(VornicProtobufWriter::RemapGuid(Answer.GUID)));
 		Choice.set_label(ToUtf8(Answer.label));
 		Choice.set_correctanswer(Answer.CorrectAnswer);
 		Choice.set_mark(double(Answer.Mark));
@@ -91,7 +88,6 @@ bool VornicProtobufWriter::ProcessQuiz(AVornicQuizNode* Node, VornicProtoBuf::Sc
 		}
 		VornicProtoBuf::MultichoiceQuestionData& Choices = *Written.mutable_multichoice();
 		const bool bSceneNodes = Question->Type == EQuestionType::eSCENE_NODE_MULTI_CHOICE;
-		const int32 Package = Node->GetEntityGuid().PackageID;
 		Choices.set_choicetype(bSceneNodes ? "SceneNode" : "Text");
 		Choices.set_gradingmode(GradingText(Question->GradingMode));
 		Choices.set_usemarks(Question->bUseMarks && Question->GradingMode == EQuestionGradingMode::eANY);
@@ -99,11 +95,11 @@ bool VornicProtobufWriter::ProcessQuiz(AVornicQuizNode* Node, VornicProtoBuf::Sc
 		{
 			if (const auto* NodeAnswer = bSceneNodes ? Cast<UVornicSceneNodeAnswer>(Option) : nullptr)
 			{
-				AddChoice(*NodeAnswer, Package, Choices).mutable_scenenodechoice()->set_nodeid(ToUtf8(RemapGuid(NodeAnswer->NodeID)));
+				AddChoice(*NodeAnswer, Choices).mutable_scenenodechoice()->set_nodeid(ToUtf8(RemapGuid(NodeAnswer->NodeID)));
 			}
 			else if (const auto* Text = !bSceneNodes ? Cast<UVornicTextAnswer>(Option) : nullptr)
 			{
-				AddChoice(*Text, Package, Choices).mutable_textchoice()->set_text(ToUtf8(Text->Text));
+				AddChoice(*Text, Choices).mutable_textchoice()->set_text(ToUtf8(Text->Text));
 			}
 		}
 	}

@@ -130,7 +130,7 @@ void UVornicWebPageBridgeComponent::DoSetVariant(const FString& RawStateId, cons
 		const FVornicEntityRef* Ref = Key.IsValid() ? Package->GetEntityRef(Key) : nullptr;
 		if (AVornicTransformNode* Node = Ref ? Cast<AVornicTransformNode>(Ref->GetUObject()) : nullptr; IsValid(Node))
 		{
-			Node->SetViewerVisibility(bVisible, true, false);
+			Node->SetVisibility(bVisible, true);
 		}
 	}
 }

@@ -7,6 +7,7 @@
 #include "Rest/VornicRestAPI.h"
 #include "Engine/World.h"
 #include "GenericPlatform/GenericPlatformHttp.h"
+#include "HttpManager.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
@@ -190,7 +191,7 @@ void UVornicDashboardSession::WriteSessionRow()
 	});
 }
 
-void UVornicDashboardSession::Close(bool /*bQuitting*/)
+void UVornicDashboardSession::Close(bool bQuitting)
 {
 	bRunOpen = false;
 	if (bWaitingForLogin)
@@ -211,6 +212,11 @@ void UVornicDashboardSession::Close(bool /*bQuitting*/)
 	Key->SetStringField(TEXT("sid"), SessionId);
 	Key->SetStringField(TEXT("mid"), TEXT("Session End"));
 	SendSet(Key, FString::Printf(TEXT("{\"pass_mark_at_time\": null, \"tz\": \"utc\", \"v\": 1, \"value\": \"%s\"}"), *UtcStamp()), [](const FString&) {});
+	// The application ends: give the requests under way, this row included, their chance to finish.
+	if (bQuitting)
+	{
+		FHttpModule::Get().GetHttpManager().Flush(EHttpFlushReason::Shutdown);
+	}
 }
 
 AVornicViewerGameState* UVornicDashboardSession::GetGameState() const

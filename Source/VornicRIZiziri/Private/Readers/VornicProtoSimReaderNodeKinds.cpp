@@ -347,11 +347,16 @@ void FVornicProtoSimReader::ProcessQuizNode(FVornicLoadedQuizNodeData* Record, c
 			Choice->bUseMarks = Choice->GradingMode == 2 && Multi.usemarks();
 			for (const VornicProtoBuf::Choice& Source : Multi.choices())
 			{
+				// The answer's kind follows its question's choice type, whatever the choice carries: a
+				// choice of the other kind gives an empty text or no node.
 				TUniquePtr<FVornicLoadedMultiChoiceAnswer> Answer;
-				if (Source.SubType_case() == VornicProtoBuf::Choice::kTextChoice)
+				if (Choice->ChoiceType == 1)
 				{
 					TUniquePtr<FVornicLoadedTextChoice> Text_ = MakeUnique<FVornicLoadedTextChoice>();
-					Text_->Text = Text(Source.textchoice().text());
+					if (Source.SubType_case() == VornicProtoBuf::Choice::kTextChoice)
+					{
+						Text_->Text = Text(Source.textchoice().text());
+					}
 					Answer = MoveTemp(Text_);
 				}
 				else

@@ -101,20 +101,20 @@ void AVornicReaderActor::ApplyQuizData(AVornicQuizNode* Node, FVornicLoadedQuizN
 					if (Choice.ChoiceType == 1)
 					{
 						UVornicTextAnswer* Text = NewObject<UVornicTextAnswer>(Question);
-						Text->GUID = Answer->ChoiceGUID.Guid.ToString(EGuidFormats::DigitsWithHyphens);
+						Text->GUID = Answer->ChoiceGUID;
 						Text->label = Answer->Label;
 						Text->CorrectAnswer = Answer->bCorrectAnswer;
-						Text->Mark = float(Answer->Mark);
+						Text->Mark = Answer->Mark;
 						Text->Text = static_cast<const FVornicLoadedTextChoice&>(*Answer).Text;
 						Question->Options.Add(Text);
 					}
 					else if (Choice.ChoiceType == 0)
 					{
 						UVornicSceneNodeAnswer* NodeAnswer = NewObject<UVornicSceneNodeAnswer>(Question);
-						NodeAnswer->GUID = Answer->ChoiceGUID.Guid.ToString(EGuidFormats::DigitsWithHyphens);
+						NodeAnswer->GUID = Answer->ChoiceGUID;
 						NodeAnswer->label = Answer->Label;
 						NodeAnswer->CorrectAnswer = Answer->bCorrectAnswer;
-						NodeAnswer->Mark = float(Answer->Mark);
+						NodeAnswer->Mark = Answer->Mark;
 						NodeAnswer->NodeID = static_cast<const FVornicLoadedNodeChoice&>(*Answer).NodeID;
 						Question->Options.Add(NodeAnswer);
 					}

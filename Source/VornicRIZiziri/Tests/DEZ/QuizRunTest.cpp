@@ -1,7 +1,7 @@
 // A quiz run in a standalone scene: the quiz node's panel placement, the question pages' selection,
-// reveal and scene-node answers, the pages, timer and mark of the quiz widget, a finished quiz
-// playing its clip and closing, and the learning statements one quiz run sends to a real record
-// store.
+// reveal (and its picture) and scene-node answers, the pages, timer and mark of the quiz widget, a
+// finished quiz playing its clip and closing, and the learning statements one quiz run sends to a
+// real record store.
 #include "../EventsSystems/LogicTestWorld.h"
 #include "LearningRecordStoreFixture.h"
 #include "QuizNoticeListener.h"
@@ -35,6 +35,7 @@
 #include "Managers/VornicCollabSceneSession.h"
 #include "MediaPlayer.h"
 #include "RendererTestScene.h"
+#include "../SceneUI/WidgetPicture.h"
 #include "Rest/VornicRestAPI.h"
 
 using namespace VornicLogicTests;
@@ -45,6 +46,15 @@ namespace VornicQuizRunTests
 
 	const FLinearColor Wrong(0.55f, 0.06f, 0.06f, 1.0f);
 	const FLinearColor Selected(0.85f, 0.55f, 0.02f, 1.0f);
+	const FLinearColor CorrectNotChosen(0.02f, 0.16f, 0.045f, 1.0f);
+
+	// A drawn pixel of this colour (the picture holds linear colours).
+	auto Near(const FLinearColor& Want)
+	{
+		return [Want](const FLinearColor& C) {
+			return FMath::Abs(C.R - Want.R) < 0.05f && FMath::Abs(C.G - Want.G) < 0.05f && FMath::Abs(C.B - Want.B) < 0.05f;
+		};
+	}
 
 	FLinearColor NormalTint(const UButton* Button)
 	{
@@ -127,6 +137,34 @@ namespace VornicQuizRunTests
 		static void Click(UVornicQuestionWidget* Question, int32 Button)
 		{
 			Question->AnswerButtons[Button]->AnswerButton->OnClicked.Broadcast();
+		}
+
+		// The panel as drawn (empty where no EGL device opens), written out for looking at by hand.
+		FRenderedImage DrawPanel(const TCHAR* Name) const
+		{
+			UWidgetComponent* Component = Quiz->QuizGUIActor->QuizWidgetComponent;
+			Component->DrawWidgetToRenderTarget(0.f);
+			Component->DrawWidgetToRenderTarget(0.f);
+			FRenderedImage Picture;
+			if (const UTextureRenderTarget2D* Target = Component->GetRenderTarget(); Target && RendererTest::EnsureHeadlessRenderer())
+			{
+				Picture.Size = FIntPoint(Target->SizeX, Target->SizeY);
+				Picture.Pixels = Target->GetPixels();
+				RendererTest::Dump(Picture, Name);
+			}
+			return Picture;
+		}
+
+		// How much of a widget's box in the drawn panel passes the test.
+		float LitIn(const FRenderedImage& Picture, const UWidget* Part, TFunctionRef<bool(const FLinearColor&)> Test) const
+		{
+			const FGeometry& Panel = Widget->GetCachedGeometry();
+			const FGeometry& Area = Part->GetCachedGeometry();
+			const FVector2D Scale(Picture.Size.X / Panel.GetLocalSize().X, Picture.Size.Y / Panel.GetLocalSize().Y);
+			const FVector2D Min = Panel.AbsoluteToLocal(Area.LocalToAbsolute(FVector2D::ZeroVector)) * Scale;
+			const FVector2D Max = Panel.AbsoluteToLocal(Area.LocalToAbsolute(Area.GetLocalSize())) * Scale;
+			return RendererTest::Fraction(Picture, float(Min.X / Picture.Size.X), float(Min.Y / Picture.Size.Y), float(Max.X / Picture.Size.X),
+				float(Max.Y / Picture.Size.Y), Test);
 		}
 
 		void Start() { Widget->StartPage->StartBtn->OnClicked.Broadcast(); }
@@ -361,6 +399,39 @@ TEST_F(FQuizTest, RevealShowsMarksAndLocksTheChoice)
 	EXPECT_EQ(Widget->BackButton->GetVisibility(), ESlateVisibility::Collapsed);
 }
 
+// The revealed page as drawn: a correct answer not chosen in dark green, the wrong choice in red, and
+// the marks in the warning colour (VORNIC_RENDER_TEST_OUTPUT keeps the picture).
+TEST_F(FQuizTest, ARevealedPageIsDrawnInTheRevealColours)
+{
+	const VornicWidgetPicture::FSlateScope Slate;
+	// The renderer is up before the panel makes its render target.
+	const bool bPictures = RendererTest::EnsureHeadlessRenderer();
+	List->bShowCorrectAnswers = true;
+	UVornicQuestion* Marks = AddQuestion(TEXT("Q1"), TEXT("Which valves close the line?"), EQuestionType::eMULTI_CHOICE, EQuestionGradingMode::eANY);
+	Marks->bUseMarks = true;
+	AddText(Marks, TEXT("The left one"), true, 75.0);
+	AddText(Marks, TEXT("The right one"), true);
+	AddText(Marks, TEXT("Neither"), false);
+	Load();
+	Quiz->QuizGUIActor->ShowQuiz(true);
+	Start();
+	UVornicQuestionWidget* First = Page(0);
+	Click(First, 2);
+	Next();
+	EXPECT_TRUE(First->bRevealed);
+	const FRenderedImage Picture = DrawPanel(TEXT("quiz_revealed_page"));
+	EXPECT_EQ(Picture.IsValid(), bPictures);
+	if (Picture.IsValid() && First->AnswerButtons.Num() == 3 && First->AnswerButtons[0]->MarkText)
+	{
+		EXPECT_GT(LitIn(Picture, First->AnswerButtons[0]->AnswerButton, Near(CorrectNotChosen)), 0.3f);
+		EXPECT_GT(LitIn(Picture, First->AnswerButtons[2]->AnswerButton, Near(Wrong)), 0.3f);
+		// The glyphs of a mark are thin; the wrong answer shows none.
+		const FLinearColor Warning(FColor(243, 194, 78, 255));
+		EXPECT_GT(LitIn(Picture, First->AnswerButtons[0]->MarkText, Near(Warning)), 0.005f);
+		EXPECT_LT(LitIn(Picture, First->AnswerButtons[2]->AnswerButton, Near(Warning)), 0.001f);
+	}
+}
+
 TEST_F(FQuizTest, SceneNodeAnswersAreClickableOnlyWhileTheirPageIsShown)
 {
 	AVornicTransformNode* Right = Spawn<AVornicTransformNode>(TEXT("Right"));
@@ -566,19 +637,7 @@ TEST_F(FQuizTest, AFinishedQuizPlaysItsClipAndClosesItsPanel)
 	ASSERT_NE(Finish->SubmitSuccessSource, nullptr);
 	UWidgetComponent* Component = Quiz->QuizGUIActor->QuizWidgetComponent;
 	Quiz->QuizGUIActor->ShowQuiz(true);
-	// The panel as drawn, and how much of a widget's box is lit (the clip is white on black).
-	const auto Draw = [&](const TCHAR* Name) {
-		Component->DrawWidgetToRenderTarget(0.f);
-		Component->DrawWidgetToRenderTarget(0.f);
-		FRenderedImage Picture;
-		if (const UTextureRenderTarget2D* Target = Component->GetRenderTarget(); Target && bPictures)
-		{
-			Picture.Size = FIntPoint(Target->SizeX, Target->SizeY);
-			Picture.Pixels = Target->GetPixels();
-			RendererTest::Dump(Picture, Name);
-		}
-		return Picture;
-	};
+	const auto Draw = [this](const TCHAR* Name) { return DrawPanel(Name); };
 	const auto Shown = [](const UWidget* Part) { return Part->IsVisible() && Part->GetCachedGeometry().GetLocalSize().X > 1.0; };
 	Start();
 	// The question page keeps the quiz picture in its proportions.
@@ -612,16 +671,10 @@ TEST_F(FQuizTest, AFinishedQuizPlaysItsClipAndClosesItsPanel)
 	if (bPictures && Clip.IsValid())
 	{
 		// The cross is lit in the clip's box, in the quiz's primary colour.
-		const FGeometry& Panel = Widget->GetCachedGeometry();
-		const FGeometry& Area = Finish->SubmitQuizAnimation->GetCachedGeometry();
-		const FVector2D Scale(Clip.Size.X / Panel.GetLocalSize().X, Clip.Size.Y / Panel.GetLocalSize().Y);
-		const FVector2D Min = Panel.AbsoluteToLocal(Area.LocalToAbsolute(FVector2D::ZeroVector)) * Scale;
-		const FVector2D Max = Panel.AbsoluteToLocal(Area.LocalToAbsolute(Area.GetLocalSize())) * Scale;
 		const FLinearColor Primary = List->Style->PrimaryColor;
-		const float Lit = RendererTest::Fraction(Clip, float(Min.X / Clip.Size.X), float(Min.Y / Clip.Size.Y), float(Max.X / Clip.Size.X),
-			float(Max.Y / Clip.Size.Y), [&Primary](const FLinearColor& C) {
-				return FMath::Abs(C.R - Primary.R * 0.92f) < 0.12f && FMath::Abs(C.B - Primary.B * 0.92f) < 0.12f && C.B > 0.2f;
-			});
+		const float Lit = LitIn(Clip, Finish->SubmitQuizAnimation, [&Primary](const FLinearColor& C) {
+			return FMath::Abs(C.R - Primary.R * 0.92f) < 0.12f && FMath::Abs(C.B - Primary.B * 0.92f) < 0.12f && C.B > 0.2f;
+		});
 		EXPECT_GT(Lit, 0.05f) << "the clip is drawn";
 	}
 	// Back on the page does not re-enter the finished quiz.

@@ -58,11 +58,13 @@ TEST_F(RecordsLoad, TheQuizNodeReceivesItsQuestionListBuiltFromTheRecord)
 		"title: \"Poll\" type: \"Survey\" timeLimit: 30 showCorrectAnswers: true showFinalMark: true "
 		"style { primaryColor { r: 1 } secondaryColor { g: 1 } borderColor { b: 1 } backgroundColor { a: 1 } backgroundAlpha: 0.5 } "
 		"questions { ID: \"q1\" text: \"First\" multichoice { ChoiceType: \"Text\" gradingMode: \"All\" } } "
-		"questions { ID: \"q1\" text: \"Again\" glow: true starRating { numberOfStart: 4 } } "
+		"questions { ID: \"Q1\" text: \"Again\" glow: true starRating { numberOfStart: 4 } } "
 		"questions { ID: \"q2\" text: \"Which?\" multichoice { ChoiceType: \"Text\" gradingMode: \"Any\" useMarks: true "
-		"choices { GUID: \"e0000000-0000-0000-0000-000000000001\" label: \"A\" CorrectAnswer: true mark: 2.5 textChoice { text: \"a\" } } } } "
+		"choices { GUID: \"e0000000-0000-0000-0000-000000000001\" label: \"A\" CorrectAnswer: true mark: 33.3 textChoice { text: \"a\" } } "
+		"choices { label: \"N\" mark: -4 sceneNodeChoice { nodeID: \"c0000000-0000-0000-0000-000000000003\" } } } } "
 		"questions { ID: \"q3\" multichoice { ChoiceType: \"Node\" gradingMode: \"Best\" "
-		"choices { label: \"T\" sceneNodeChoice { nodeID: \"c0000000-0000-0000-0000-000000000003\" } } } } } } } "
+		"choices { label: \"T\" sceneNodeChoice { nodeID: \"c0000000-0000-0000-0000-000000000003\" } } "
+		"choices { label: \"X\" textChoice { text: \"x\" } } } } } } } "
 		"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000002\" Name: \"Exam\" nodeQuiz { quizData { type: \"Quiz\" } } } } }";
 	ASSERT_TRUE(Read(Text));
 	AVornicQuizNode* Poll = Cast<AVornicQuizNode>(Named(TEXT("Poll")));
@@ -88,7 +90,10 @@ TEST_F(RecordsLoad, TheQuizNodeReceivesItsQuestionListBuiltFromTheRecord)
 	EXPECT_NE(List.GetName(), Exam->QuizData->GetName());
 
 	ASSERT_EQ(List.Questions.Num(), 3);
-	// The later question of a repeated ID replaces the earlier one.
+	// The later question of a repeated ID (in any case) replaces the earlier one at its place.
+	TArray<FString> IDs;
+	List.Questions.GetKeys(IDs);
+	EXPECT_EQ(IDs, (TArray<FString>{TEXT("q1"), TEXT("q2"), TEXT("q3")}));
 	const UVornicQuestion* Again = List.Questions.FindRef(TEXT("q1"));
 	ASSERT_TRUE(Again);
 	EXPECT_EQ(Again->Text, TEXT("Again"));
@@ -101,23 +106,32 @@ TEST_F(RecordsLoad, TheQuizNodeReceivesItsQuestionListBuiltFromTheRecord)
 	EXPECT_EQ(Which->Type, EQuestionType::eMULTI_CHOICE);
 	EXPECT_EQ(Which->GradingMode, EQuestionGradingMode::eANY);
 	EXPECT_TRUE(Which->bUseMarks);
-	ASSERT_EQ(Which->Options.Num(), 1);
+	// Every answer of a text question is a text answer, whatever its choice carries.
+	ASSERT_EQ(Which->Options.Num(), 2);
+	const UVornicTextAnswer* N = Cast<UVornicTextAnswer>(Which->Options[1]);
+	ASSERT_TRUE(N);
+	EXPECT_EQ(N->Text, FString());
+	EXPECT_EQ(N->Mark, 100.0);
 	const UVornicTextAnswer* A = Cast<UVornicTextAnswer>(Which->Options[0]);
 	ASSERT_TRUE(A);
 	EXPECT_EQ(A->label, TEXT("A"));
 	EXPECT_EQ(A->Text, TEXT("a"));
 	EXPECT_TRUE(A->CorrectAnswer);
-	EXPECT_EQ(A->Mark, 2.5);
-	EXPECT_EQ(A->GUID.ToUpper(), TEXT("E0000000-0000-0000-0000-000000000001"));
+	EXPECT_EQ(A->Mark, 33.3);
+	EXPECT_EQ(A->GUID.Guid.ToString(EGuidFormats::DigitsWithHyphens).ToUpper(), TEXT("E0000000-0000-0000-0000-000000000001"));
+	EXPECT_EQ(A->GUID.PackageID, Poll->GetEntityGuid().PackageID);
 
 	// Scene-node choices, and a grading mode other than "All" and "Any" grades a single answer.
 	const UVornicQuestion* Node = List.Questions.FindRef(TEXT("q3"));
 	ASSERT_TRUE(Node);
 	EXPECT_EQ(Node->Type, EQuestionType::eSCENE_NODE_MULTI_CHOICE);
 	EXPECT_EQ(Node->GradingMode, EQuestionGradingMode::eSINGLE);
-	ASSERT_EQ(Node->Options.Num(), 1);
+	ASSERT_EQ(Node->Options.Num(), 2);
 	const UVornicSceneNodeAnswer* T = Cast<UVornicSceneNodeAnswer>(Node->Options[0]);
 	ASSERT_TRUE(T);
+	const UVornicSceneNodeAnswer* X = Cast<UVornicSceneNodeAnswer>(Node->Options[1]);
+	ASSERT_TRUE(X);
+	EXPECT_FALSE(X->NodeID.IsValid());
 	EXPECT_EQ(T->label, TEXT("T"));
 	EXPECT_EQ(T->NodeID, Target->GetEntityGuid());
 }

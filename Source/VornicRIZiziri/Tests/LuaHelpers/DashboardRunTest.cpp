@@ -1,9 +1,11 @@
 // The dashboard run of a scene: once the scene starts, a signed-in user's run opens with a user row
 // and a session row on the dashboard server; a run waits for a sign-in that comes later; a refused
 // user row leaves the run closed with the sentence that says so; the end of play writes one
-// "Session End" row.
+// "Session End" row, sent before the application quits.
 #include "../Play/PlayTestWorld.h"
 
+#include "HttpManager.h"
+#include "HttpModule.h"
 #include "Managers/VornicDashboardSession.h"
 #include "Managers/VornicLoginManager.h"
 #include "Rest/VornicRestAPI.h"
@@ -99,11 +101,12 @@ TEST_F(DashboardRun, ASignedInUsersRunOpensWithAUserAndASessionRowAndEndsOnce)
 	EXPECT_TRUE(Written[1].Value.Contains(TEXT("\"tz\": \"utc\""))) << TCHAR_TO_UTF8(*Written[1].Value);
 	EXPECT_FALSE(Session->SessionId.IsEmpty());
 
-	// Opening again does nothing; closing twice writes one end row.
+	// Opening again does nothing; closing twice writes one end row, and a close as the application
+	// quits has that row on the server before it returns.
 	Session->OnSceneStarted();
-	Session->Close(false);
-	Session->Close(false);
-	ASSERT_TRUE(WaitForRows(3));
+	Session->Close(true);
+	Session->Close(true);
+	EXPECT_EQ(FHttpModule::Get().GetHttpManager().GetNumRequests(), 0) << "the end row was answered before the close returned";
 	Written = Rows();
 	ASSERT_EQ(Written.Num(), 3);
 	EXPECT_EQ(Written[2].Key, TEXT("value:Session End"));

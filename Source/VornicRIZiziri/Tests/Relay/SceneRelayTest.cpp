@@ -139,6 +139,8 @@ TEST_F(SceneRelayTest, PageRequestsReachTheHostsBridgeOnly)
 	AVornicTransformNode* Lamp = SpawnNode();
 	Lamp->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
 	Package->AddEntity(FVornicEntityRef(Lamp));
+	AVornicTransformNode* LampChild = SpawnNode();
+	LampChild->SetParent_Internal(Lamp, FAttachmentTransformRules::KeepWorldTransform);
 	const FString Visibilities = FString::Printf(TEXT("[5, {\"nodeIndex\": \"\"}, {\"nodeIndex\": \"%s\", \"visible\": false}]"),
 		*Lamp->GetEntityGuid().Guid.ToString());
 	Relay->Server_PageSetVariant(CopyOn(Panel), Evening->GetEntityGuid().Guid.ToString(), Visibilities);
@@ -148,7 +150,9 @@ TEST_F(SceneRelayTest, PageRequestsReachTheHostsBridgeOnly)
 	EXPECT_EQ(Evening->GetNumApplied(), 1);
 	EXPECT_EQ(Score->GetIntegerValue(), 12);
 	EXPECT_EQ(Label->GetStringValue(), TEXT("open"));
-	EXPECT_FALSE(Lamp->IsViewerVisible());
+	// The node's own visibility, with its subtree.
+	EXPECT_FALSE(Lamp->IsNodeVisible());
+	EXPECT_FALSE(LampChild->IsNodeVisible());
 }
 
 TEST_F(SceneRelayTest, AttachSequenceCallsReachTheHostsActionOnlyFromTheHandsUser)

@@ -1706,7 +1706,7 @@ TEST_F(DocumentWriter, QuizNodesWriteTheirQuestionsAnswersAndStyle)
 	Stars->NumberOfStars = 5;
 	UVornicQuestion* Any = Question(TEXT("any"), EQuestionType::eMULTI_CHOICE, EQuestionGradingMode::eANY);
 	UVornicTextAnswer* Yes = NewObject<UVornicTextAnswer>(Any);
-	Yes->GUID = FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphens);
+	Yes->GUID = FVornicGUID(UVornicData::MainPackageID, FGuid::NewGuid());
 	Yes->label = TEXT("A");
 	Yes->Text = TEXT("Close the valve");
 	Yes->CorrectAnswer = true;
@@ -1716,7 +1716,7 @@ TEST_F(DocumentWriter, QuizNodesWriteTheirQuestionsAnswersAndStyle)
 	Question(TEXT("all"), EQuestionType::eMULTI_CHOICE, EQuestionGradingMode::eALL);
 	UVornicQuestion* Pick = Question(TEXT("pick"), EQuestionType::eSCENE_NODE_MULTI_CHOICE, EQuestionGradingMode::eSINGLE);
 	UVornicSceneNodeAnswer* ValveAnswer = NewObject<UVornicSceneNodeAnswer>(Pick);
-	ValveAnswer->GUID = FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphens);
+	ValveAnswer->GUID = FVornicGUID(UVornicData::MainPackageID, FGuid::NewGuid());
 	ValveAnswer->NodeID = Valve;
 	Pick->Options.Add(ValveAnswer);
 
@@ -1749,7 +1749,7 @@ TEST_F(DocumentWriter, QuizNodesWriteTheirQuestionsAnswersAndStyle)
 	EXPECT_EQ(AnyOut.gradingmode(), "Any");
 	EXPECT_TRUE(AnyOut.usemarks());
 	ASSERT_EQ(AnyOut.choices_size(), 1);
-	EXPECT_EQ(AnyOut.choices(0).guid(), Text(FVornicGUID(UVornicData::MainPackageID, FGuid(Yes->GUID))));
+	EXPECT_EQ(AnyOut.choices(0).guid(), Text(Yes->GUID));
 	EXPECT_EQ(AnyOut.choices(0).textchoice().text(), "Close the valve");
 	EXPECT_EQ(AnyOut.choices(0).mark(), 2.0);
 	EXPECT_TRUE(AnyOut.choices(0).correctanswer());

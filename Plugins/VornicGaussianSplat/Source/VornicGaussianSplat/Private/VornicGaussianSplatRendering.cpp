@@ -107,7 +107,7 @@ namespace
 	// Diagnostics and measurement.
 	TAutoConsoleVariable<int32> CVarDebugView(TEXT("r.Vornic.Splat.DebugView"), 0,
 		TEXT("Diagnostic shading: 0 off, 1 coverage, 2 opacity before the gaussian (blue, green, red for 0, 0.5, 1), 3 overdraw (about 1/24 a fragment), 4 flat white with the real alpha, 5 screen size."), Flags);
-	TAutoConsoleVariable<int32> CVarDiag(TEXT("r.Vornic.Splat.Diag"), 0, TEXT("1 logs which render hooks fire and with what scene textures, at most once a second per call site (default 0: diagnostics only)."), Flags);
+	TAutoConsoleVariable<int32> CVarDiag(TEXT("r.Vornic.Splat.Diag"), 1, TEXT("1 logs which render hooks fire and with what scene textures, at most once a second per call site (default 1); 0 is silent."), Flags);
 	TAutoConsoleVariable<int32> CVarLogStats(TEXT("r.Vornic.Splat.LogStats"), 1,
 		TEXT("Logs one statistics line a second: frame, game, render and GPU milliseconds, splats drawn, chunk cull and the cost settings (default 1)."), Flags);
 	TAutoConsoleVariable<int32> CVarPerfSweep(TEXT("r.Vornic.Splat.PerfSweep"), 0,

@@ -53,7 +53,7 @@ TEST(SplatSettings, EverySettingExistsWithItsDefaultAndIsReadOnTheRenderThread)
 		{TEXT("LODSizeCompensation"), 1}, {TEXT("MaxSplatsPerView"), 0}, {TEXT("MobileMaxSplatsPerView"), 0}, {TEXT("DesktopQualityScale"), 1},
 		{TEXT("MobileQualityScale"), 1}, {TEXT("VRQualityScale"), 0.75f}, {TEXT("PCVRQualityScale"), 1}, {TEXT("MobileSizeBoost"), 1},
 		{TEXT("PCVRSizeBoost"), 1}, {TEXT("MobileSigmaCutoff"), -1}, {TEXT("VRSigmaCutoff"), -1}, {TEXT("PCVRSigmaCutoff"), -1},
-		{TEXT("MobileAlphaGain"), -1}, {TEXT("DebugView"), 0}, {TEXT("Diag"), 0}, {TEXT("LogStats"), 1}, {TEXT("PerfSweep"), 0},
+		{TEXT("MobileAlphaGain"), -1}, {TEXT("DebugView"), 0}, {TEXT("Diag"), 1}, {TEXT("LogStats"), 1}, {TEXT("PerfSweep"), 0},
 		{TEXT("PerfSweepSeconds"), 4},
 	};
 	EXPECT_EQ(std::size(Defaults), 52u);

@@ -48,8 +48,9 @@ class VORNICRIZIZIRI_API UVornicAnswer : public UObject
 public:
 	UPROPERTY()
 	FString label;
+	// The answer's key in the document.
 	UPROPERTY()
-	FString GUID;
+	FVornicGUID GUID;
 	UPROPERTY()
 	bool CorrectAnswer = false;
 	// The answer's value in per cent when the question scores by marks.
