@@ -959,6 +959,20 @@ TEST_F(MaterialModelTest, AColourChangeKeepsTheEmissionStrengthAndPaintFlakesTak
 	EXPECT_EQ(Scalar(Paint, TEXT("FlakesDepthVariation")), 0.f);
 	Paint->Multicast_ChangeMaterialColor(Green, 0);
 	ExpectColor(FVornicMaterialUtils::GetBaseColor(Paint->BasicMaterial), Green);
+
+	// Every other type takes the colour where its master keeps its base colour, and a node's own
+	// attached copy follows; the authority marks the material edited.
+	for (const EType Type : {EType::eVornicPlastic, EType::eVornicWater, EType::eVornicThinSSS})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*FVornicMaterialUtils::GetMaterialTypeName(Type)));
+		AVornicMaterial* Other = Actor(Type);
+		UVornicBasicMaterial* Own = FVornicMaterialUtils::DuplicateMaterial(Other->BasicMaterial, Other);
+		Own->AttachTo(Other);
+		Other->Multicast_ChangeMaterialColor(Green, 0);
+		ExpectColor(FVornicMaterialUtils::GetBaseColor(Other->BasicMaterial), Green);
+		ExpectColor(FVornicMaterialUtils::GetBaseColor(Own), Green);
+		EXPECT_TRUE(Other->bChanged);
+	}
 }
 
 TEST_F(MaterialModelTest, RoughnessIsReadPerTypeAndShinyMetalBecomesMetal)
