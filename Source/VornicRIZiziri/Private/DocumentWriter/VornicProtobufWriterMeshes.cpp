@@ -193,7 +193,7 @@ bool VornicProtobufWriter::ProcessNode3DLiquid(AVornic3DLiquidNode* Node, Vornic
 bool VornicProtobufWriter::ProcessBillboard(AVornic3DBillboardNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph*)
 {
 	VornicProtoBuf::NodeBillboard& Out = *Record->mutable_nodebillboard();
-	Out.set_billboardtexturepath(ToUtf8(Node->TexturePath));
+	Out.set_billboardtexturepath(ToUtf8(Node->BillboardTexturePath));
 	Out.set_height(double(Node->Height));
 	Out.set_aspectratio(double(Node->AspectRatio));
 	// Metres, no axis mirrored.

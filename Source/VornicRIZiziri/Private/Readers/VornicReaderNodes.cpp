@@ -850,7 +850,7 @@ void AVornicReaderActor::Apply3DBillboardData(AVornic3DBillboardNode* Node, FVor
 	}
 	Node->Height = Record->Height;
 	Node->AspectRatio = Record->AspectRatio;
-	Node->TexturePath = Record->TexturePath;
+	Node->BillboardTexturePath = Record->TexturePath;
 	Node->Position = Record->Position;
 }
 

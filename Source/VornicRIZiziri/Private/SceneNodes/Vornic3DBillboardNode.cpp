@@ -24,6 +24,20 @@ AVornicTransformNode* AVornic3DBillboardNode::CreateNodeType()
 	return World ? World->SpawnActor<AVornic3DBillboardNode>() : nullptr;
 }
 
+AVornicTransformNode* AVornic3DBillboardNode::CopyNode(bool bCopyActions)
+{
+	AVornic3DBillboardNode* Copy = Cast<AVornic3DBillboardNode>(Super::CopyNode(bCopyActions));
+	if (!Copy)
+	{
+		return nullptr;
+	}
+	Copy->Height = Height;
+	Copy->AspectRatio = AspectRatio;
+	Copy->BillboardTexturePath = BillboardTexturePath;
+	Copy->Position = Position;
+	return Copy;
+}
+
 void AVornic3DBillboardNode::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
@@ -134,6 +148,21 @@ AVornicTransformNode* AVornic3DBranchBillboardNode::CreateNodeType()
 {
 	UWorld* World = GetWorld();
 	return World ? World->SpawnActor<AVornic3DBranchBillboardNode>() : nullptr;
+}
+
+AVornicTransformNode* AVornic3DBranchBillboardNode::CopyNode(bool bCopyActions)
+{
+	AVornic3DBranchBillboardNode* Copy = Cast<AVornic3DBranchBillboardNode>(Super::CopyNode(bCopyActions));
+	if (!Copy)
+	{
+		return nullptr;
+	}
+	Copy->Normal = GetNormal();
+	if (USceneComponent* Base = Copy->GetBaseComponent())
+	{
+		Base->SetMobility(EComponentMobility::Movable);
+	}
+	return Copy;
 }
 
 void AVornic3DBranchBillboardNode::OnSceneStarted()

@@ -390,6 +390,17 @@ void AVornicCurveNode::SetBasicMaterial(int32 /*Slot*/, UVornicBasicMaterial* Ne
 	}
 }
 
+AVornicMaterial* AVornicCurveNode::GetMaterial_Internal(int32 /*Slot*/, bool /*bOwnOnly*/)
+{
+	return IsValid(Material) ? Material : nullptr;
+}
+
+void AVornicCurveNode::UpdateHighlightState()
+{
+	Super::UpdateHighlightState();
+	UpdateCurveHighlight();
+}
+
 void AVornicCurveNode::UpdateCurveHighlight()
 {
 	const int32 Kind = GetNodeHighlight();

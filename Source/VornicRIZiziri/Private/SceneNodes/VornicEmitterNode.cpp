@@ -256,6 +256,18 @@ void AVornicEmitterNode::ListParameterNamesAndTypes(TArray<TPair<FName, EVornicN
 	}
 }
 
+void AVornicEmitterNode::ListParameterNamesAndTypes(TArray<TPair<FName, EParticleSysParamType>>& List) const
+{
+	List.Reset();
+	if (ParticleComponent)
+	{
+		for (const FParticleSysParam& Param : ParticleComponent->InstanceParameters)
+		{
+			List.Emplace(Param.Name, Param.ParamType.GetValue());
+		}
+	}
+}
+
 void AVornicEmitterNode::CopyEmitterDataFrom(const AVornicEmitterNode* Source)
 {
 	if (!Source)
@@ -263,24 +275,26 @@ void AVornicEmitterNode::CopyEmitterDataFrom(const AVornicEmitterNode* Source)
 		return;
 	}
 	SetParticleSystem(Source->ParticleSystemType, Source->ParticleSystemPreset);
-	if (HasLegacySystem() && Source->ParticleComponent)
+	if (HasLegacySystem())
 	{
-		for (const FParticleSysParam& Param : Source->ParticleComponent->InstanceParameters)
+		TArray<TPair<FName, EParticleSysParamType>> Legacy;
+		Source->ListParameterNamesAndTypes(Legacy);
+		for (const TPair<FName, EParticleSysParamType>& Param : Legacy)
 		{
 			float F = 0.f;
 			FVector V = FVector::ZeroVector;
 			FLinearColor C = FLinearColor::Black;
-			if (Param.ParamType == PSPT_Scalar && Source->GetParticleParameter(Param.Name, F))
+			if (Param.Value == PSPT_Scalar && Source->GetParticleParameter(Param.Key, F))
 			{
-				SetParticleParameter(Param.Name, F);
+				SetParticleParameter(Param.Key, F);
 			}
-			else if (Param.ParamType == PSPT_Vector && Source->GetParticleParameter(Param.Name, V))
+			else if (Param.Value == PSPT_Vector && Source->GetParticleParameter(Param.Key, V))
 			{
-				SetParticleParameter(Param.Name, V);
+				SetParticleParameter(Param.Key, V);
 			}
-			else if (Param.ParamType == PSPT_Color && Source->GetParticleParameter(Param.Name, C))
+			else if (Param.Value == PSPT_Color && Source->GetParticleParameter(Param.Key, C))
 			{
-				SetParticleParameter(Param.Name, C);
+				SetParticleParameter(Param.Key, C);
 			}
 		}
 		return;

@@ -19,7 +19,7 @@ namespace VornicGadgetOwner
 			return -1;
 		}
 		const APlayerState* State = Controller->PlayerState;
-		return IsValid(State) ? State->GetPlayerId() : -1;
+		return IsValid(State) && !State->IsActorBeingDestroyed() ? State->GetPlayerId() : -1;
 	}
 
 	bool HiddenForLocalPlayer(const UObject* Context, bool bHiddenFromOthers, const AVornicController* OwnerController, int32 OwnerPlayerId)

@@ -61,13 +61,12 @@ void AVornicRopeNode::SetColor(const FLinearColor& InColor)
 	if (!IsValid(RopeMaterialInstance))
 	{
 		RopeMaterialInstance = UMaterialInstanceDynamic::Create(RopeMaterialParent, this, FName(*GetEntityGuid().Guid.ToString()));
-		if (RopeMaterialInstance)
-		{
-			RopeMaterialInstance->SetVectorParameterValue(TEXT("RopeColor"), Color);
-		}
 	}
-	else
+	// The colour goes to both names the rope material may read, on the first call and on later ones,
+	// so that a later colour change shows whichever the material uses.
+	if (RopeMaterialInstance)
 	{
+		RopeMaterialInstance->SetVectorParameterValue(TEXT("RopeColor"), Color);
 		RopeMaterialInstance->SetVectorParameterValue(TEXT("Color"), Color);
 	}
 	if (RopeComponenet)

@@ -21,6 +21,8 @@ public:
 	int32 GetEntityType() const override { return 14; }
 	FString GetNodeTypeInfo() const override { return TEXT("SceneNode/Billboard"); }
 	AVornicTransformNode* CreateNodeType() override;
+	// The mesh node's copy, carrying the document's billboard fields; the copy finds its own viewer.
+	AVornicTransformNode* CopyNode(bool bCopyActions) override;
 	// Turns the node about the vertical so that its local Y axis points away from the viewer.
 	void UpdateRotation();
 
@@ -33,7 +35,7 @@ public:
 	UPROPERTY()
 	float AspectRatio = 0.0f;
 	UPROPERTY()
-	FString TexturePath;
+	FString BillboardTexturePath;
 	UPROPERTY()
 	FVector Position = FVector::ZeroVector;
 };
@@ -54,6 +56,8 @@ public:
 	int32 GetEntityType() const override { return 15; }
 	FString GetNodeTypeInfo() const override { return TEXT("SceneNode/BranchBillboard"); }
 	AVornicTransformNode* CreateNodeType() override;
+	// A copy faces the viewer as it stands now: its normal is the current direction to the viewer.
+	AVornicTransformNode* CopyNode(bool bCopyActions) override;
 	// Keeps the visual centre where the parent carries it and turns the normal toward the viewer.
 	void UpdateRotation();
 	// The horizontal unit direction from the branch's centre to the viewer; (1, 0, 0) without one.

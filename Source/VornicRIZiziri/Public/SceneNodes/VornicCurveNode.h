@@ -106,6 +106,10 @@ public:
 	// The basic material reaches every segment and corner; one attached to a material actor makes
 	// that actor the line's material.
 	void SetBasicMaterial(int32 Slot, UVornicBasicMaterial* NewBasic) override;
+	// The line's material is its material actor alone (none once that is gone); the slot is ignored.
+	AVornicMaterial* GetMaterial_Internal(int32 Slot, bool bOwnOnly) override;
+	// The base's handling, then the segments and spheres show the node's highlight kind.
+	void UpdateHighlightState() override;
 	void UpdateCurveHighlight();
 
 	UFUNCTION()

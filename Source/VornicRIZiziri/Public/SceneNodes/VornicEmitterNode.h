@@ -8,6 +8,8 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "VornicEmitterNode.generated.h"
 
+enum EParticleSysParamType : int;
+
 class UNiagaraComponent;
 class UNiagaraSystem;
 class UParticleSystemComponent;
@@ -82,6 +84,8 @@ public:
 	bool GetParticleParameter(FName Name, bool& Out) const;
 	// The store's names and kinds, in store order.
 	void ListParameterNamesAndTypes(TArray<TPair<FName, EVornicNiagaraParameterType>>& List) const;
+	// The legacy component's instance parameters: names and legacy kinds.
+	void ListParameterNamesAndTypes(TArray<TPair<FName, EParticleSysParamType>>& List) const;
 	const TArray<FVornicEmitterNodeParameter>& GetParameters() const { return Parameters; }
 	// Repeats another emitter's system and parameters here.
 	void CopyEmitterDataFrom(const AVornicEmitterNode* Source);

@@ -959,6 +959,20 @@ TEST_F(MaterialModelTest, AColourChangeKeepsTheEmissionStrengthAndPaintFlakesTak
 	EXPECT_EQ(Scalar(Paint, TEXT("FlakesDepthVariation")), 0.f);
 	Paint->Multicast_ChangeMaterialColor(Green, 0);
 	ExpectColor(FVornicMaterialUtils::GetBaseColor(Paint->BasicMaterial), Green);
+
+	// Every other type takes the colour where its master keeps its base colour, and a node's own
+	// attached copy follows; the authority marks the material edited.
+	for (const EType Type : {EType::eVornicPlastic, EType::eVornicWater, EType::eVornicThinSSS})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*FVornicMaterialUtils::GetMaterialTypeName(Type)));
+		AVornicMaterial* Other = Actor(Type);
+		UVornicBasicMaterial* Own = FVornicMaterialUtils::DuplicateMaterial(Other->BasicMaterial, Other);
+		Own->AttachTo(Other);
+		Other->Multicast_ChangeMaterialColor(Green, 0);
+		ExpectColor(FVornicMaterialUtils::GetBaseColor(Other->BasicMaterial), Green);
+		ExpectColor(FVornicMaterialUtils::GetBaseColor(Own), Green);
+		EXPECT_TRUE(Other->bChanged);
+	}
 }
 
 TEST_F(MaterialModelTest, RoughnessIsReadPerTypeAndShinyMetalBecomesMetal)
@@ -1162,7 +1176,10 @@ TEST_F(MaterialTextureFilesTest, SlotsAreListedInTheirOrderAndReferencesFindThei
 	std::filesystem::create_directories(Root / "scene/deep");
 	ASSERT_TRUE(UVornicData::SaveTextureToFile(UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8), UTF8_TO_TCHAR((Root / "scene/wood.jpg").string().c_str())));
 	ASSERT_TRUE(UVornicData::SaveTextureToFile(UTexture2D::CreateTransient(3, 3, PF_B8G8R8A8), UTF8_TO_TCHAR((Root / "scene/deep/bark.PNG").string().c_str())));
-	const TPair<const TCHAR*, int32> Cases[] = {{TEXT("wood"), 2}, {TEXT("bark"), 3}};
+	// The extensions are tried in their order: a jpg before a jpeg of the same name.
+	ASSERT_TRUE(UVornicData::SaveTextureToFile(UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8), UTF8_TO_TCHAR((Root / "scene/plank.jpg").string().c_str())));
+	ASSERT_TRUE(UVornicData::SaveTextureToFile(UTexture2D::CreateTransient(5, 5, PF_B8G8R8A8), UTF8_TO_TCHAR((Root / "scene/plank.jpeg").string().c_str())));
+	const TPair<const TCHAR*, int32> Cases[] = {{TEXT("wood"), 2}, {TEXT("bark"), 3}, {TEXT("plank"), 4}};
 	for (const TPair<const TCHAR*, int32>& Case : Cases)
 	{
 		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Key));

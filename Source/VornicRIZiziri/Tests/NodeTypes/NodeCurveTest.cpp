@@ -13,6 +13,7 @@
 #include "Materials/VornicMaterial.h"
 #include "Materials/VornicMaterialUtils.h"
 #include "SceneNodes/VornicCurveNode.h"
+#include "SceneNodes/Components/VornicHighlightOutline.h"
 
 using namespace VornicNodeTests;
 
@@ -80,6 +81,42 @@ TEST_F(NodeCurveTest, PointsGrowTheLineAndStylesSetTheTangents)
 	Curve->SetVisibility(false, true);
 	EXPECT_FALSE(Curve->GetSegments()[0]->IsVisible());
 	EXPECT_FALSE(Curve->GetCorners()[0]->IsVisible());
+}
+
+// Highlighting the node outlines every segment and sphere, and ending it takes the outline off.
+TEST_F(NodeCurveTest, AHighlightOfTheNodeReachesEverySegmentAndSphere)
+{
+	AVornicCurveNode* Curve = Spawn<AVornicCurveNode>(TEXT("Line"));
+	for (const FVector& P : {FVector(0, 0, 0), FVector(-1, 0, 0), FVector(-1, 1, 0)})
+	{
+		Curve->AddPoint(P);
+	}
+	TArray<UPrimitiveComponent*> Parts;
+	for (USplineMeshComponent* Segment : Curve->GetSegments())
+	{
+		Parts.Add(Segment);
+	}
+	for (UStaticMeshComponent* Corner : Curve->GetCorners())
+	{
+		Parts.Add(Corner);
+	}
+	ASSERT_EQ(Parts.Num(), 5);
+	Curve->SetNodeHighlight(5, false, false);
+	for (const UPrimitiveComponent* Part : Parts)
+	{
+		EXPECT_TRUE(Part->bRenderCustomDepth) << TCHAR_TO_UTF8(*Part->GetName());
+		EXPECT_EQ(Part->CustomDepthStencilValue, 5) << TCHAR_TO_UTF8(*Part->GetName());
+	}
+	TArray<UPrimitiveComponent*> Outlined;
+	FVornicHighlightOutline::GetHighlighted(Outlined);
+	EXPECT_TRUE(Outlined.Contains(Curve->GetSegments()[0]));
+	Curve->SetNodeHighlight(0, false, false);
+	for (const UPrimitiveComponent* Part : Parts)
+	{
+		EXPECT_FALSE(Part->bRenderCustomDepth) << TCHAR_TO_UTF8(*Part->GetName());
+	}
+	// The line's material is its material actor alone.
+	EXPECT_EQ(Curve->GetMaterial_Internal(3, false), nullptr);
 }
 
 namespace

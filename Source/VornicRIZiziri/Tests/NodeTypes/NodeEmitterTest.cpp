@@ -132,6 +132,39 @@ TEST_F(NodeEmitterTest, CopiesRepeatTheEffectAndViewerVisibilityActivatesIt)
 	EXPECT_FALSE(Node->NiagaraComponent->IsVisible());
 }
 
+// A node whose legacy component holds a system sends its values there alone (nothing is stored),
+// lists that component's parameters, and a copy with a legacy system repeats them.
+TEST_F(NodeEmitterTest, ALegacySystemTakesTheValuesAndCopiesRepeatThem)
+{
+	AVornicEmitterNode* Node = Spawn<AVornicEmitterNode>(TEXT("Old"));
+	Node->ParticleComponent->SetTemplate(NewObject<UParticleSystem>());
+	Node->SetParticleParameter(TEXT("Strength"), 4.f);
+	Node->SetParticleParameter(TEXT("Angle"), FVector(1, 2, 3));
+	Node->SetParticleParameter(TEXT("FireColor"), FLinearColor(1, 0, 0, 1));
+	EXPECT_TRUE(Node->GetParameters().IsEmpty());
+	float Strength = 0.f;
+	ASSERT_TRUE(Node->GetParticleParameter(TEXT("Strength"), Strength));
+	EXPECT_EQ(Strength, 4.f);
+	TArray<TPair<FName, EParticleSysParamType>> Legacy;
+	Node->ListParameterNamesAndTypes(Legacy);
+	ASSERT_EQ(Legacy.Num(), 3);
+	EXPECT_EQ(Legacy[0].Key, FName(TEXT("Strength")));
+	EXPECT_EQ(Legacy[0].Value, PSPT_Scalar);
+	EXPECT_EQ(Legacy[1].Value, PSPT_Vector);
+	EXPECT_EQ(Legacy[2].Value, PSPT_Color);
+
+	AVornicEmitterNode* Copy = Spawn<AVornicEmitterNode>(TEXT("OldCopy"));
+	Copy->ParticleComponent->SetTemplate(NewObject<UParticleSystem>());
+	Copy->CopyEmitterDataFrom(Node);
+	FVector Angle = FVector::ZeroVector;
+	FLinearColor Colour = FLinearColor::Black;
+	ASSERT_TRUE(Copy->GetParticleParameter(TEXT("Angle"), Angle));
+	EXPECT_EQ(Angle, FVector(1, 2, 3));
+	ASSERT_TRUE(Copy->GetParticleParameter(TEXT("FireColor"), Colour));
+	EXPECT_EQ(Colour, FLinearColor(1, 0, 0, 1));
+	EXPECT_TRUE(Copy->GetParameters().IsEmpty());
+}
+
 TEST(NodeEmitterUnits, TheUniformDistributionTakesItsBoundsFromTheComponent)
 {
 	UVornicDistributionFloatUniformParam* Distribution = NewObject<UVornicDistributionFloatUniformParam>();

@@ -5,6 +5,7 @@
 #include "../SceneNodes/NodeTestWorld.h"
 
 #include "CableComponent.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/VornicRopeNode.h"
 
@@ -58,7 +59,19 @@ TEST_F(NodeRopeTest, TheCableSpansTheEndsAndHidesWithEitherOfThem)
 	EXPECT_TRUE(Cable->bAttachEnd);
 	EXPECT_EQ(Cable->GetAttachedActor(), B);
 	EXPECT_EQ(Node->GetAttachParentActor(), A);
-	EXPECT_NE(Cable->GetMaterial(0), nullptr);
+	// Every colour, the first and a later one, reaches both colour names of the rope material.
+	UMaterialInstanceDynamic* Look = Cast<UMaterialInstanceDynamic>(Cable->GetMaterial(0));
+	ASSERT_NE(Look, nullptr);
+	for (const FLinearColor& Colour : {FLinearColor(1, 0, 0, 1), FLinearColor(0, 1, 0, 1)})
+	{
+		Node->SetColor(Colour);
+		for (const TCHAR* Name : {TEXT("RopeColor"), TEXT("Color")})
+		{
+			FLinearColor Read;
+			ASSERT_TRUE(Look->GetVectorParameterValue(FMaterialParameterInfo(Name), Read)) << TCHAR_TO_UTF8(Name);
+			EXPECT_EQ(Read, Colour) << TCHAR_TO_UTF8(Name);
+		}
+	}
 	// Standalone: shown at once; collision three seconds later.
 	EXPECT_TRUE(Node->IsRopeLoaded());
 	EXPECT_TRUE(Cable->IsVisible());

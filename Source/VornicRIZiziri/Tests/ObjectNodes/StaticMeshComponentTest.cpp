@@ -528,6 +528,18 @@ TEST_F(StaticMeshComponentTest, BillboardsYawTowardTheLocalCharacterOnly)
 	World->Tick();
 	EXPECT_NEAR(FRotator::NormalizeAxis(Board->GetActorRotation().Yaw), 90.0, 1e-6);
 	EXPECT_EQ(Board->GetActorRotation().Roll, 0.0);
+
+	// A copy carries the document's billboard fields (for writing back) and finds its own viewer.
+	Board->Height = 4.0f;
+	Board->AspectRatio = 0.5f;
+	Board->BillboardTexturePath = TEXT("trees/oak.png");
+	AVornic3DBillboardNode* Copy = Cast<AVornic3DBillboardNode>(Board->CopyNode(false));
+	ASSERT_NE(Copy, nullptr);
+	EXPECT_EQ(Copy->Height, 4.0f);
+	EXPECT_EQ(Copy->AspectRatio, 0.5f);
+	EXPECT_EQ(Copy->BillboardTexturePath, TEXT("trees/oak.png"));
+	EXPECT_EQ(Copy->Position, Board->Position);
+	EXPECT_FALSE(Copy->bViewerFound);
 }
 
 TEST_F(StaticMeshComponentTest, BranchBillboardsTurnAboutTheirCentreTowardTheViewer)
@@ -554,4 +566,11 @@ TEST_F(StaticMeshComponentTest, BranchBillboardsTurnAboutTheirCentreTowardTheVie
 	EXPECT_NEAR(FRotator::NormalizeAxis(Branch->GetActorRotation().Yaw), 180.0, 1e-6);
 	EXPECT_TRUE(Branch->GetActorLocation().Equals(FVector(222, 0, 0), 1e-6)) << TCHAR_TO_UTF8(*Branch->GetActorLocation().ToString());
 	EXPECT_TRUE(Branch->GetNormal().Equals(FVector(-1, 0, 0), 1e-9)) << "from the centre toward the viewer, horizontally";
+
+	// A copy faces the viewer as the viewer stands at the time of copying, and may turn.
+	Viewer->SetActorLocation(FVector(211, 300, 0));
+	AVornic3DBranchBillboardNode* Copy = Cast<AVornic3DBranchBillboardNode>(Branch->CopyNode(false));
+	ASSERT_NE(Copy, nullptr);
+	EXPECT_TRUE(Copy->Normal.Equals(FVector(0, 1, 0), 1e-6)) << TCHAR_TO_UTF8(*Copy->Normal.ToString());
+	EXPECT_EQ(Copy->GetBaseComponent()->Mobility, EComponentMobility::Movable);
 }

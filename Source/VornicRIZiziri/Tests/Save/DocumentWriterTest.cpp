@@ -1353,7 +1353,7 @@ TEST_F(DocumentWriter, LiquidsAndBillboardsCarryTheirRecords)
 	Leaves->SetGeometryWithoutUpdate(0, MakeGrid(2, 2));
 	Leaves->Position = FVector(150.0, -20.0, 300.0);
 	Leaves->Height = 4.0f;
-	Leaves->TexturePath = TEXT("trees/oak.png");
+	Leaves->BillboardTexturePath = TEXT("trees/oak.png");
 	// A mesh node whose first child is a billboard stays a mesh node.
 	AVornic3DObjectNode* Trunk = Node<AVornic3DObjectNode>(TEXT("Trunk"));
 	Trunk->SetGeometryWithoutUpdate(0, MakeGrid(2, 2));

@@ -235,9 +235,10 @@ void UVornicSkeletalMeshComponent::SetMaterial(int32 ElementIndex, UMaterialInte
 
 void UVornicSkeletalMeshComponent::OnUnregister()
 {
-	while (BuildsInFlight.load() > 0)
 	{
-		FPlatformProcess::Sleep(0.001f);
+		// The worker signals when its part of a build is over; nothing is polled.
+		std::unique_lock<std::mutex> Lock(BuildsMutex);
+		BuildsDone.wait(Lock, [this] { return BuildsInFlight.load() == 0; });
 	}
 	USkeletalMeshComponent::OnUnregister();
 }
@@ -818,7 +819,12 @@ void UVornicSkeletalMeshComponent::InitAsync()
 	{
 		// Unregistering waits for this count, so the component outlives the steps.
 		Self->RunBuildSteps(*Geometry);
-		--Self->BuildsInFlight;
+		{
+			// Signalled under the lock: the component is not touched once the waiter may go on.
+			const std::lock_guard<std::mutex> Lock(Self->BuildsMutex);
+			--Self->BuildsInFlight;
+			Self->BuildsDone.notify_all();
+		}
 		AsyncTask(ENamedThreads::GameThread, [Weak, Geometry]()
 		{
 			UVornicSkeletalMeshComponent* Component = Weak.Get();

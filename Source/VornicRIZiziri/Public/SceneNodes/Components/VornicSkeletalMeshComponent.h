@@ -17,6 +17,8 @@
 #include "Settings/VornicRenderInfo.h"
 #include "TimerManager.h"
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include "VornicSkeletalMeshComponent.generated.h"
 
 class FSkeletalMeshLODRenderData;
@@ -127,6 +129,9 @@ public:
 	bool bSceneStarted = false;
 	bool bMeshBuilt = false;
 	std::atomic<int32> BuildsInFlight{0};
+	// Guards the worker's decrement of BuildsInFlight so that OnUnregister's wait sees it.
+	std::mutex BuildsMutex;
+	std::condition_variable BuildsDone;
 
 	UPROPERTY()
 	TArray<UMaterialInterface*> RenderStateSavedMaterials;
