@@ -369,9 +369,9 @@ TEST_F(SceneRelayTest, DockingAttachesKeepingTheWorldPlaceAndNeverMakesALoop)
 	Relay->Server_DockEndGrabNoAttachement(CopyOn(Dock), CopyOn(Action), CopyOn(Part), FTransform(FVector(-500.0, 0.0, 0.0)));
 	ASSERT_TRUE(Session->TickUntil([&] { return Part->GetAttachParentActor() == Dock; }));
 	EXPECT_TRUE(Part->GetActorLocation().Equals(FVector(110.0, 20.0, 30.0)));
-	// Only the dock's own highlight is cleared, not that of the nodes below it.
+	// The dock's highlight is cleared with that of the nodes below it, the seated part among them.
 	EXPECT_EQ(Dock->GetNodeHighlight(), 0);
-	EXPECT_EQ(Part->GetNodeHighlight(), 3);
+	EXPECT_EQ(Part->GetNodeHighlight(), 0);
 	EXPECT_EQ(Ended, (TArray<UVornicActionComponent*>{Action}));
 
 	// Docking the dock below its own part is refused; a missing sender ends nothing.
