@@ -1032,6 +1032,7 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildChat()
 	}
 	const FDateTime Now = VornicPeopleDrawer::LocalNow();
 	const float WrapWidth = ChatBubbleWrapWidth(ChatRowsBox, 84.f);
+	BuiltChatWrapWidth = WrapWidth;
 	int64 LastDay = 0;
 	for (const FVornicNewPortalChatMessage& Message : *Thread)
 	{
@@ -1086,6 +1087,18 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildChat()
 	if (ChatScroll)
 	{
 		ChatScroll->ScrollToEnd();
+	}
+}
+
+void UVornicNewPortalDesktopPeopleDrawer::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
+{
+	Super::NativeTick(MyGeometry, InDeltaTime);
+	// A thread built before the page was laid out wrapped at a guessed width: wrap it again at the
+	// page's own, so that no bubble runs past the panel's edge.
+	if (IsOpen() && !OpenConversationKey.IsEmpty() && ChatRowsBox && ChatRowsBox->GetChildrenCount() > 0
+		&& FMath::Abs(ChatBubbleWrapWidth(ChatRowsBox, 84.f) - BuiltChatWrapWidth) > 0.5f)
+	{
+		RebuildChat();
 	}
 }
 
