@@ -987,7 +987,8 @@ void UVornicNewPortalDesktopPeopleDrawer::OpenChat(const FString& Key)
 			Conversation.MessageCount = 0;
 		}
 	}
-	OpenDialog();
+	// The page is built for the thread; showing the drawer is the caller's (the root's OpenChatWith).
+	EnsureLayoutBuilt();
 	const FString Name = NameOfKey(Key);
 	if (ChatNameText)
 	{
