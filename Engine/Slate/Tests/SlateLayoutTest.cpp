@@ -8,6 +8,8 @@
 #include "Widgets/SBoxPanel.h"
 #include "Widgets/SWindow.h"
 #include "Widgets/Text/STextBlock.h"
+#include "Framework/Text/TextLayout.h"
+#include "Styling/CoreStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +177,25 @@ TEST_F(FSlateLayoutTest, TextWrapsAtWordsAndKeepsLongWordsWhole)
 	Title->SetText(FText::FromString(TEXT("a\nb\n\nc")));
 	Tick();
 	EXPECT_EQ(Title->GetTextLayout().GetNumLines(), 4);
+}
+
+TEST(FSlateTextLayoutTest, ABlankEndingATextCountsButOneAtAWrapDoesNot)
+{
+	auto Width = [](const TCHAR* Text, float WrapAt, int32 Line) {
+		FTextLayoutOptions Options;
+		Options.Font = FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 20.f);
+		Options.WrapWidth = WrapAt;
+		FSlateTextLayout Layout;
+		Layout.Layout(Text, Options);
+		return Layout.GetLines().IsValidIndex(Line) ? Layout.GetLines()[Line].Width : -1.f;
+	};
+	const float Word = Width(TEXT("Shared from"), 0.f, 0);
+	ASSERT_GT(Word, 20.f);
+	// A label followed by another text in a row keeps its space before it.
+	EXPECT_GT(Width(TEXT("Shared from "), 0.f, 0), Word + 2.f);
+	EXPECT_GT(Width(TEXT("Shared from \nx"), 0.f, 0), Word + 2.f);
+	// Wrapped after "from", the first line ends at the word.
+	EXPECT_NEAR(Width(TEXT("Shared from here"), Word + 4.f, 0), Word, 0.5f);
 }
 
 TEST_F(FSlateLayoutTest, HitTestingAtTwoSizes)

@@ -250,8 +250,11 @@ void FSlateTextLayout::Layout(const FString& Text, const FTextLayoutOptions& Opt
 			G.bRightToLeft = S.bRightToLeft;
 			Pen += S.XAdvance;
 		}
+		// A line that wraps leaves its trailing blanks at the break; the last line of a paragraph keeps
+		// them, so that a text ending in a blank ("Shared from ") holds its distance to what follows.
+		const bool bWrapped = Line.End < Length && DisplayText[Line.End] != TEXT('\n');
 		int32 VisibleEnd = Line.End;
-		while (VisibleEnd > Line.Begin && IsWhiteSpace(DisplayText[VisibleEnd - 1]))
+		while (bWrapped && VisibleEnd > Line.Begin && IsWhiteSpace(DisplayText[VisibleEnd - 1]))
 		{
 			--VisibleEnd;
 		}

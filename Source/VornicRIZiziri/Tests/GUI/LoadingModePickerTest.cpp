@@ -6,6 +6,7 @@
 #include "Characters/VornicController.h"
 #include "Components/Button.h"
 #include "GUI/Loading/VornicLoadingRoot.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicUIManager.h"
@@ -74,7 +75,7 @@ TEST(LoadingModePicker, EachDeviceIsOfferedItsCardsAndEachCardRaisesItsModes)
 			EXPECT_EQ(Picker->GetPrimaryLabel(), Case.Primary);
 			EXPECT_EQ(Picker->GetOtherLabel(), Case.Other);
 			Probe->Answers.Reset();
-			UButton* Card = bPrimary ? Picker->GetPrimaryCard() : Picker->GetOtherCard();
+			UVornicNewPortalTextButton* Card = bPrimary ? Picker->GetPrimaryCard() : Picker->GetOtherCard();
 			ASSERT_NE(Card, nullptr);
 			Card->OnClicked.Broadcast();
 			EXPECT_EQ(Probe->Answers, bPrimary ? Case.PrimaryAnswers : Case.OtherAnswers) << (bPrimary ? "primary" : "other");

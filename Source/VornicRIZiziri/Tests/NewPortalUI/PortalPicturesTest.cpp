@@ -52,6 +52,7 @@
 #include "Components/TextBlock.h"
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/VornicPortalQRDetected.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLongPress.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuHost.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "RendererTestScene.h"
@@ -1303,6 +1304,49 @@ TEST_F(PortalPictures, ThePeopleDrawersFooterAndBlockedRowShowTheirWholeButtonsB
 	ASSERT_NE(UnblockLabel, nullptr);
 	EXPECT_EQ(UnblockLabel->GetText().ToString(), TEXT("Unblock"));
 	EXPECT_LE(UnblockLabel->GetDesiredSize().X, Where(UnblockLabel).GetSize().X + 0.5f) << "the whole word fits";
+}
+
+TEST_F(PortalPictures, AChatOpenedBeforeTheDrawerWasLaidOutWrapsItsBubblesInsideThePanel)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	ASSERT_NE(Root, nullptr);
+	UVornicNewPortalDesktopPeopleDrawer* Drawer = Root->PeopleDrawer;
+	ASSERT_NE(Drawer, nullptr);
+	FVornicNewPortalConversation Talk;
+	Talk.Key = TEXT("u:ben");
+	Talk.Name = TEXT("Ben Ode");
+	Drawer->SetData({}, {}, {Talk});
+	// As a message notification does: the drawer opens on the thread before it was ever drawn.
+	Root->OpenChatWith(TEXT("u:ben"));
+	FVornicNewPortalChatMessage Mine;
+	Mine.Text = TEXT("Uploading them now, it will take a few minutes because the files are large.");
+	Mine.TimeText = TEXT("now");
+	Mine.bMine = true;
+	FVornicNewPortalChatMessage Theirs = Mine;
+	Theirs.Text = TEXT("Are the new turbine drawings in, and do they carry the revised flange sizes?");
+	Theirs.bMine = false;
+	Root->SetChatHistory(TEXT("u:ben"), {Theirs, Mine});
+	Draw(Drawer, FIntPoint(1920, 1080));
+	Draw(Drawer, FIntPoint(1920, 1080));
+	Keep(TEXT("people-drawer-chat"));
+	const FSlateRect Panel = Where(Drawer->DialogFrame);
+	int32 Bubbles = 0;
+	// Each bubble is held by its hold-to-copy wrapper: a border around the message's text.
+	Drawer->WidgetTree->ForEachWidget([&](UWidget* Widget) {
+		const UVornicNewPortalLongPress* Hold = Cast<UVornicNewPortalLongPress>(Widget);
+		const UBorder* Bubble = Hold ? Cast<UBorder>(Hold->Content) : nullptr;
+		UTextBlock* Text = Bubble ? Cast<UTextBlock>(Bubble->GetContent()) : nullptr;
+		if (!Text)
+		{
+			return;
+		}
+		++Bubbles;
+		const FSlateRect Shown = Where(Text);
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Text->GetText().ToString()));
+		EXPECT_LE(Text->GetDesiredSize().X, Shown.GetSize().X + 0.5f) << "no line is cut";
+		EXPECT_LE(Shown.Right, Panel.Right - 12.f + 0.5f) << "the text stays inside the page";
+	});
+	EXPECT_EQ(Bubbles, 2);
 }
 
 TEST_F(PortalPictures, TheGroupModalIsAFixedCardWithAnAccentTitle)

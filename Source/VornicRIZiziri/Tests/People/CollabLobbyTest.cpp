@@ -369,7 +369,10 @@ TEST_F(CollabLobby, AChosenVRFallsBackToDesktopWhenTheHeadsetGoes)
 	Lobby->Open(FVornicNewPortalItemData());
 	Lobby->ChooseVRMode(true);
 	EXPECT_EQ(Events.Last(), TEXT("Collab.Mode=vr"));
+	// The segment already chosen raises nothing.
 	Events.Reset();
+	Lobby->ChooseVRMode(true);
+	EXPECT_TRUE(Events.IsEmpty());
 	Lobby->SetVRAvailable(false);
 	ASSERT_EQ(Events.Num(), 1);
 	EXPECT_EQ(Events[0], TEXT("Collab.Mode=desktop"));

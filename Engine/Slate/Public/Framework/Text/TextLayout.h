@@ -55,7 +55,7 @@ public:
 		// Characters [Begin, End) of the laid-out text (End includes trailing white space).
 		int32 Begin = 0;
 		int32 End = 0;
-		// Width in local units without the trailing white space.
+		// Width in local units; a line that wraps leaves out its trailing white space.
 		float Width = 0.f;
 		// Top of the line box in local units (margin included).
 		float Top = 0.f;

@@ -227,7 +227,7 @@ void UVornicNewPortalDesktopCollabLobby::SetDockRightOffset(float Offset)
 	DockRightOffset = Offset;
 	if (DockOverlaySlot && !bCompactOverlays)
 	{
-		DockOverlaySlot->SetPadding(FMargin(0.f, 0.f, Offset, 24.f));
+		DockOverlaySlot->SetPadding(FlowMargin(0.f, 0.f, Offset, 24.f));
 	}
 }
 

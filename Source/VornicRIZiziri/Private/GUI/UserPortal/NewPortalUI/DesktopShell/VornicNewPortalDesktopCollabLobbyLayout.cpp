@@ -186,13 +186,13 @@ void UVornicNewPortalDesktopCollabLobby::BuildLayout()
 	{
 		AddTo(CardOverlay, Picker, HAlign_Right, VAlign_Top, FMargin(0.f, 130.f, 24.f, 0.f));
 	}
-	AddTo(CardOverlay, BuildAudioMenuPanel(), HAlign_Left, VAlign_Bottom, FMargin(116.f, 0.f, 0.f, 70.f));
+	AddTo(CardOverlay, BuildAudioMenuPanel(), HAlign_Left, VAlign_Bottom, FlowMargin(116.f, 0.f, 0.f, 70.f));
 	PickerPanel->SetVisibility(ESlateVisibility::Collapsed);
 	AudioMenuPanel->SetVisibility(ESlateVisibility::Collapsed);
 
 	UWidget* Dock = BuildDock();
 	DockOverlaySlot = Cast<UOverlaySlot>(bCompactOverlays ? AddTo(RootOverlay, Dock, HAlign_Center, VAlign_Bottom, FMargin(0.f, 0.f, 0.f, 16.f))
-														   : AddTo(RootOverlay, Dock, HAlign_Right, VAlign_Bottom, FMargin(0.f, 0.f, DockRightOffset, 24.f)));
+														   : AddTo(RootOverlay, Dock, HAlign_Right, VAlign_Bottom, FlowMargin(0.f, 0.f, DockRightOffset, 24.f)));
 	Dock->SetVisibility(ESlateVisibility::Collapsed);
 
 	ApplyModelName();
@@ -228,8 +228,7 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildHeader()
 	AddTo(Row, BadgeBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
 
 	UVerticalBox* Titles = NewWidget<UVerticalBox>();
-	AddTo(Titles, NewText(VornicNewPortalLoc(TEXT("CollaborationLobby"), TEXT("Collaboration Lobby")), 16.f, FStyle::Text(), TEXT("Bold"),
-					  TEXT("CollabLobbyTitle")));
+	AddTo(Titles, NewHeading(VornicNewPortalLoc(TEXT("CollaborationLobby"), TEXT("Collaboration Lobby")), 16.f, FStyle::Text(), TEXT("CollabLobbyTitle")));
 	UTextBlock* Subtitle = NewText(VornicNewPortalLoc(TEXT("InviteYourTeamAndStartTheLiveSession"), TEXT("Invite your team and start the live session")), 11.f,
 		FStyle::Text6(), TEXT("Regular"));
 	AddTo(Titles, Subtitle, HAlign_Fill, VAlign_Fill, FMargin(0.f, 2.f, 0.f, 0.f));

@@ -71,7 +71,7 @@ UWidget* UVornicNewPortalDesktopCollabLobby::BuildModelPickerPanel()
 		// A sheet over the whole card.
 		UBorder* Sheet = NewRoundedBorder(FStyle::Surface2(), 0.f, FLinearColor::Transparent, 0.f, TEXT("CollabPicker"));
 		UHorizontalBox* Header = NewWidget<UHorizontalBox>();
-		AddTo(Header, NewText(VornicNewPortalLoc(TEXT("ChooseAModel"), TEXT("Choose a model")), 16.f, FStyle::Text(), TEXT("Bold")), HAlign_Fill, VAlign_Center,
+		AddTo(Header, NewHeading(VornicNewPortalLoc(TEXT("ChooseAModel"), TEXT("Choose a model")), 16.f, FStyle::Text()), HAlign_Fill, VAlign_Center,
 			FMargin(0.f), 1.f);
 		if (UVornicNewPortalIconButton* Close = MakeLobbyIconButton(TEXT("x"), false, 34.f, 17.f, VornicNewPortalLoc(TEXT("Close"), TEXT("Close"))))
 		{

@@ -15,7 +15,6 @@
 #include "Components/VerticalBox.h"
 #include "Components/WrapBox.h"
 #include "Engine/Texture2D.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
@@ -696,16 +695,17 @@ void UVornicNewPortalDesktopEditModelModal::AddCatalogRow(const TCHAR* Name, con
 	TFunction<void()> OnClick)
 {
 	UOverlay* Row = NewWidget<UOverlay>();
-	UButton* Catcher = NewWidget<UButton>(Name);
+	UVornicNewPortalTextButton* Catcher = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), Name);
 	UBorder* Body = NewPaddedRoundedBorder(FLinearColor::Transparent, 9.f, FLinearColor::Transparent, 0.f, FMargin(10.f, 9.f));
 	UHorizontalBox* Line = NewWidget<UHorizontalBox>();
 	if (!Row || !Catcher || !Body || !Line)
 	{
 		return;
 	}
-	// The whole row is the click target, lit on hover like the toolkit's ghost buttons.
-	Catcher->SetStyle(FStyle::GhostButtonStyle(9.f));
-	UVornicNewPortalClickProxy::Bind(this, Catcher, OnClick);
+	// The whole row is the click target: a label-less ghost button under the row's look.
+	Catcher->CornerRadiusOverride = 9.f;
+	Catcher->Configure(FString(), EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 0.f, 1, FMargin(0.f), 0.f, HAlign_Center, NAME_None);
+	Catcher->OnClicked.AddWeakLambda(this, [OnClick = MoveTemp(OnClick)]() { if (OnClick) { OnClick(); } });
 	AddTo(Row, Catcher, HAlign_Fill, VAlign_Fill);
 	Body->SetVisibility(ESlateVisibility::HitTestInvisible);
 	Body->SetContent(Line);

@@ -241,7 +241,7 @@ UWidget* UVornicNewPortalDesktopInspector::BuildPreview()
 		KindPillText = NewText(VornicNewPortalLoc(TEXT("MODEL"), TEXT("MODEL")), 9.f, FStyle::Accent(), TEXT("Black"), TEXT("InspectorKindText"));
 		KindPill->SetContent(KindPillText);
 		KindPill->SetVisibility(ESlateVisibility::HitTestInvisible);
-		AddTo(Layers, KindPill, HAlign_Left, VAlign_Top, FMargin(10.f, 10.f, 0.f, 0.f));
+		AddTo(Layers, KindPill, HAlign_Left, VAlign_Top, FlowMargin(10.f, 10.f, 0.f, 0.f));
 	}
 	USizeBox* StarBox = NewWidget<USizeBox>(nullptr);
 	FavoriteButton = NewWidget<UButton>(TEXT("InspectorFavorite"));
@@ -257,7 +257,7 @@ UWidget* UVornicNewPortalDesktopInspector::BuildPreview()
 		StarBox->SetHeightOverride(32.f);
 		StarBox->AddChild(FavoriteButton);
 		FVornicTourAnchors::Register(VornicTourAnchor::ItemFavorite, StarBox);
-		AddTo(Layers, StarBox, HAlign_Right, VAlign_Top, FMargin(0.f, 10.f, 10.f, 0.f));
+		AddTo(Layers, StarBox, HAlign_Right, VAlign_Top, FlowMargin(0.f, 10.f, 10.f, 0.f));
 	}
 	return Box;
 }

@@ -1,13 +1,12 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
 
 #include "Components/Border.h"
-#include "Components/Button.h"
 #include "Components/HorizontalBox.h"
 #include "Components/Overlay.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalLaunchCards.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
@@ -128,7 +127,7 @@ UWidget* UVornicNewPortalDesktopModeSelect::BuildCard(const FName& Glyph, const 
 {
 	USizeBox* Box = NewWidget<USizeBox>();
 	UOverlay* Layers = NewWidget<UOverlay>();
-	UButton* Target = NewWidget<UButton>();
+	UVornicNewPortalTextButton* Target = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass());
 	UBorder* Face = NewPaddedRoundedBorder(Color.CopyWithNewOpacity(0.07f), 20.f, Color.CopyWithNewOpacity(0.35f), 1.5f, FMargin(34.f));
 	if (!Box || !Layers || !Target || !Face)
 	{
@@ -137,9 +136,11 @@ UWidget* UVornicNewPortalDesktopModeSelect::BuildCard(const FName& Glyph, const 
 	Box->SetWidthOverride(340.f);
 	Box->SetMinDesiredHeight(220.f);
 	Box->AddChild(Layers);
-	Target->SetStyle(FVornicNewPortalStyle::GhostButtonStyle(20.f));
+	// The click surface: a label-less ghost button under the card's face.
+	Target->CornerRadiusOverride = 20.f;
+	Target->Configure(FString(), EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 0.f, 1, FMargin(0.f), 0.f, HAlign_Center, NAME_None);
 	TWeakObjectPtr<UVornicNewPortalDesktopModeSelect> WeakThis(this);
-	UVornicNewPortalClickProxy::Bind(this, Target, [WeakThis, bValue]()
+	Target->OnClicked.AddLambda([WeakThis, bValue]()
 	{
 		if (UVornicNewPortalDesktopModeSelect* Self = WeakThis.Get())
 		{
@@ -179,12 +180,12 @@ FString UVornicNewPortalDesktopModeSelect::GetOtherLabel() const
 	return CardTitles.IsValidIndex(Index) ? CardTitles[Index] : FString();
 }
 
-UButton* UVornicNewPortalDesktopModeSelect::GetPrimaryCard() const
+UVornicNewPortalTextButton* UVornicNewPortalDesktopModeSelect::GetPrimaryCard() const
 {
 	return GetCardButton(IndexOfValue(true));
 }
 
-UButton* UVornicNewPortalDesktopModeSelect::GetOtherCard() const
+UVornicNewPortalTextButton* UVornicNewPortalDesktopModeSelect::GetOtherCard() const
 {
 	return GetCardButton(IndexOfValue(false));
 }

@@ -987,7 +987,8 @@ void UVornicNewPortalDesktopPeopleDrawer::OpenChat(const FString& Key)
 			Conversation.MessageCount = 0;
 		}
 	}
-	OpenDialog();
+	// The page is built for the thread; showing the drawer is the caller's (the root's OpenChatWith).
+	EnsureLayoutBuilt();
 	const FString Name = NameOfKey(Key);
 	if (ChatNameText)
 	{
@@ -1032,6 +1033,7 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildChat()
 	}
 	const FDateTime Now = VornicPeopleDrawer::LocalNow();
 	const float WrapWidth = ChatBubbleWrapWidth(ChatRowsBox, 84.f);
+	BuiltChatWrapWidth = WrapWidth;
 	int64 LastDay = 0;
 	for (const FVornicNewPortalChatMessage& Message : *Thread)
 	{
@@ -1086,6 +1088,18 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildChat()
 	if (ChatScroll)
 	{
 		ChatScroll->ScrollToEnd();
+	}
+}
+
+void UVornicNewPortalDesktopPeopleDrawer::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
+{
+	Super::NativeTick(MyGeometry, InDeltaTime);
+	// A thread built before the page was laid out wrapped at a guessed width: wrap it again at the
+	// page's own, so that no bubble runs past the panel's edge.
+	if (IsOpen() && !OpenConversationKey.IsEmpty() && ChatRowsBox && ChatRowsBox->GetChildrenCount() > 0
+		&& FMath::Abs(ChatBubbleWrapWidth(ChatRowsBox, 84.f) - BuiltChatWrapWidth) > 0.5f)
+	{
+		RebuildChat();
 	}
 }
 

@@ -8,7 +8,6 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 #include "VornicNewPortalDesktopModeSelect.generated.h"
 
-class UButton;
 class UHorizontalBox;
 class UTextBlock;
 
@@ -45,12 +44,12 @@ public:
 	// The cards in their order on the page: titles, values and click targets.
 	TArray<FString> GetCardTitles() const;
 	TArray<bool> GetCardValues() const { return CardValues; }
-	UButton* GetCardButton(int32 Index) const { return CardButtons.IsValidIndex(Index) ? CardButtons[Index] : nullptr; }
+	class UVornicNewPortalTextButton* GetCardButton(int32 Index) const { return CardButtons.IsValidIndex(Index) ? CardButtons[Index] : nullptr; }
 	// The card that reports true and the one that reports false.
 	FString GetPrimaryLabel() const;
 	FString GetOtherLabel() const;
-	UButton* GetPrimaryCard() const;
-	UButton* GetOtherCard() const;
+	class UVornicNewPortalTextButton* GetPrimaryCard() const;
+	class UVornicNewPortalTextButton* GetOtherCard() const;
 	FString GetSubtitle() const;
 	class UVornicNewPortalIconButton* GetCloseButton() const { return CloseButton; }
 
@@ -69,7 +68,7 @@ private:
 
 	UPROPERTY(Transient)
 	class UVornicNewPortalIconButton* CloseButton = nullptr;
-	TArray<UButton*> CardButtons;
+	TArray<class UVornicNewPortalTextButton*> CardButtons;
 	TArray<FString> CardTitles;
 	TArray<bool> CardValues;
 };

@@ -93,6 +93,8 @@ public:
 	FString ContactsEmptyText;
 	// Day separators and bubbles of the open thread as last built, in order ("day:" or "msg:" first).
 	TArray<FString> BuiltChatLines;
+	// The width the open thread's bubbles were wrapped at.
+	float BuiltChatWrapWidth = 0.f;
 
 	UPROPERTY(Transient)
 	UVerticalBox* TabsRow = nullptr;
@@ -130,6 +132,7 @@ public:
 	UEditableTextBox* SearchInput = nullptr;
 
 protected:
+	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
 	FString DialogTitle() const override;
 	float DialogWidth() const override { return 332.f; }
 	bool IsDrawer() const override { return true; }
