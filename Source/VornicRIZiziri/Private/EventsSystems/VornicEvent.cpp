@@ -728,12 +728,11 @@ void UVornicEventSceneStateApplied::SetEnabled(bool bEnable)
 	}
 	if (bEnable)
 	{
-		AppliedHandle = State->OnSceneStateApplied.AddUObject(this, &UVornicEventSceneStateApplied::OnSceneStateApplied);
+		State->OnSceneStateApplied.AddDynamic(this, &UVornicEventSceneStateApplied::OnSceneStateApplied);
 	}
 	else
 	{
-		State->OnSceneStateApplied.Remove(AppliedHandle);
-		AppliedHandle.Reset();
+		State->OnSceneStateApplied.RemoveDynamic(this, &UVornicEventSceneStateApplied::OnSceneStateApplied);
 	}
 }
 

@@ -306,13 +306,11 @@ public:
 	void Setup() override;
 	void SetEnabled(bool bEnable) override;
 	UVornicEvent* Clone(FVornicTemplateDublicationContext& Context) const override;
+	UFUNCTION()
 	void OnSceneStateApplied() { Fire(); }
 
 	FVornicGUID SceneStateGUID;
 	TWeakObjectPtr<AVornicSceneState> SceneState;
-
-private:
-	FDelegateHandle AppliedHandle;
 };
 
 UCLASS()

@@ -514,6 +514,8 @@ TEST_F(DocumentWriterVRData, EveryEventKindReadsBackAsTheSameEventWithItsFields)
 	ASSERT_EQ(Section.eventresponsesystems_size(), int(std::size(Cases)));
 	EXPECT_EQ(Section.eventresponsesystems(0).systemid(), Key(Events->EventSystems[0]->SystemGuid));
 	EXPECT_EQ(Section.eventresponsesystems(0).groupid(), Key(Events->EventSystems[0]->GroupGuid));
+	// The local user is named by the literal word, not by a key.
+	EXPECT_EQ(Section.eventresponsesystems(0).eventdata().enterevent().movingobjectid(), "Player");
 
 	const TArray<FVornicLoadedDataPtr> Records = ReadBack();
 	for (const FCase& Case : Cases)

@@ -2,6 +2,7 @@
 // under those subtrees before a state's own, visibility from the nodes shown when the state was
 // made, the caught-up and forwarded forms, and the state's JSON reference.
 #include "NodeTestWorld.h"
+#include "SceneStateAppliedCounter.h"
 
 #include "Characters/VornicDesktopCharacter.h"
 #include "Components/PointLightComponent.h"
@@ -10,7 +11,9 @@
 #include "Managers/VornicViewerSceneManager.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
+#include "Data/VornicGeometry.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Vornic3DSkeletalObjectNode.h"
 #include "SceneNodes/VornicLight.h"
 #include "SceneNodes/VornicLightSourceNode.h"
 #include "SceneNodes/Components/VornicSceneState.h"
@@ -124,7 +127,7 @@ TEST_F(SceneStates, SetUpKeepsOnlyKeysOfTheCoveredSubtreesAndAStateCoveringNothi
 	}
 }
 
-TEST_F(SceneStates, SetUpKeepsTheLightsAndSlotZeroMaterialsOfTheCoveredSubtreeOnly)
+TEST_F(SceneStates, SetUpKeepsTheLightsSlotZeroMaterialsAndSkinnedMorphsOfTheCoveredSubtreeOnly)
 {
 	AActor* Holder = World->GetWorld()->SpawnActor<AActor>();
 	// A lamp and a mesh below the covered group, and the same beside it under the root.
@@ -147,20 +150,53 @@ TEST_F(SceneStates, SetUpKeepsTheLightsAndSlotZeroMaterialsOfTheCoveredSubtreeOn
 		OutLight = Record->GetEntityGuid();
 		OutMaterial = Material->GetEntityGuid();
 	};
+	// A mesh whose slot-0 geometry morphs; the state follows the morphs of skinned meshes only.
+	const auto Morphing = [&](AVornic3DObjectNode* Mesh, AVornicTransformNode* Parent, int32 Count) {
+		Mesh->SetNodeMobility(EComponentMobility::Movable);
+		Mesh->SetParentNode(Parent, TEXT("KeepRelative"));
+		// One triangle: a mesh section takes only geometry with vertices and indices.
+		auto Geometry = MakeShared<FVornicGeometry>();
+		Geometry->PositionTable = MakeShared<FVornicPositionTable>();
+		Geometry->PositionTable->Init(3);
+		Geometry->IndexTable = MakeShared<FVornicIndexTable>();
+		Geometry->IndexTable->Init(3);
+		for (uint32 Corner = 0; Corner < 3; ++Corner)
+		{
+			(*Geometry->IndexTable)[Corner] = Corner;
+		}
+		Geometry->MorphingTable = MakeShared<FVornicMorphingTable>();
+		TArray<FVornicGUID> Keys;
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			auto Target = MakeShared<FVornicMorphingTarget>();
+			Target->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+			Geometry->MorphingTable->AddMorphTarget(uint32(Index), Target);
+			Keys.Add(Target->GetEntityGuid());
+		}
+		EXPECT_TRUE(Mesh->SetGeometryWithoutUpdate(0, Geometry));
+		return Keys;
+	};
 	FVornicGUID LightIn, MaterialIn, LightOut, MaterialOut;
 	Furnish(Box, LightIn, MaterialIn);
 	Furnish(Outside, LightOut, MaterialOut);
+	const TArray<FVornicGUID> SkinnedIn = Morphing(Spawn<AVornic3DSkeletalObjectNode>(TEXT("Skin")), Box, 2);
+	const TArray<FVornicGUID> PlainIn = Morphing(Spawn<AVornic3DObjectNode>(TEXT("Plain")), Box, 1);
+	const TArray<FVornicGUID> SkinnedOut = Morphing(Spawn<AVornic3DSkeletalObjectNode>(TEXT("Skin")), Outside, 1);
 
 	AVornicSceneState* Covering = State(false);
 	Covering->ConsideredRoots.Add(Group->GetEntityGuid());
 	Covering->LightGuids = {LightIn, LightOut};
 	Covering->MaterialGuids = {MaterialIn, MaterialOut};
+	Covering->MorphGuids = {SkinnedIn[0], SkinnedIn[1], PlainIn[0], SkinnedOut[0]};
 	Covering->SetupSceneState();
 	EXPECT_TRUE(Covering->bCanApply);
 	EXPECT_EQ(Covering->LightGuids.Num(), 1);
 	EXPECT_TRUE(Covering->LightGuids.Contains(LightIn));
 	EXPECT_EQ(Covering->MaterialGuids.Num(), 1);
 	EXPECT_TRUE(Covering->MaterialGuids.Contains(MaterialIn));
+	EXPECT_EQ(Covering->MorphGuids.Num(), 2);
+	EXPECT_TRUE(Covering->MorphGuids.Contains(SkinnedIn[0]));
+	EXPECT_TRUE(Covering->MorphGuids.Contains(SkinnedIn[1]));
 }
 
 TEST_F(SceneStates, ApplyingPutsBackTheInitialValuesUnderItsRootsThenSetsItsOwnAndItsVisibility)
@@ -172,8 +208,9 @@ TEST_F(SceneStates, ApplyingPutsBackTheInitialValuesUnderItsRootsThenSetsItsOwnA
 	Evening->bApplyHiddenAttributes = true;
 	Evening->IdsOfNodesShownAtCreationTime.Add(Box->GetEntityGuid());
 	Evening->SetupSceneState();
-	int32 Events = 0;
-	Evening->OnSceneStateApplied.AddLambda([&Events]() { ++Events; });
+	USceneStateAppliedCounter* Counter = NewObject<USceneStateAppliedCounter>();
+	Evening->OnSceneStateApplied.AddDynamic(Counter, &USceneStateAppliedCounter::OnApplied);
+	const int32& Events = Counter->Applied;
 
 	// Everything moved away; the box hidden.
 	for (AVornicTransformNode* Each : {Group, Box, Lamp, Outside})
@@ -447,8 +484,9 @@ TEST_F(SceneStates, KeysOfTheWrongKindAndViewerStartNodesAreSkippedAndNoGameStat
 	Key(Orphan, Box, 21.0);
 	Orphan->bApplyTransforms = true;
 	Orphan->GameState = nullptr;
-	int32 Events = 0;
-	Orphan->OnSceneStateApplied.AddLambda([&Events]() { ++Events; });
+	USceneStateAppliedCounter* Counter = NewObject<USceneStateAppliedCounter>();
+	Orphan->OnSceneStateApplied.AddDynamic(Counter, &USceneStateAppliedCounter::OnApplied);
+	const int32& Events = Counter->Applied;
 	Lamp->GetVornicTransform()->SetTransform(At(99.0), true, false, false);
 	Orphan->Apply();
 	EXPECT_EQ(Orphan->GetNumApplied(), 1);

@@ -150,11 +150,10 @@ void UVornicDynamicEventSceneStateApplied::Enable(bool bEnable)
 	{
 		return;
 	}
-	State->OnSceneStateApplied.Remove(AppliedHandle);
-	AppliedHandle.Reset();
+	State->OnSceneStateApplied.RemoveDynamic(this, &UVornicDynamicEventSceneStateApplied::OnSceneStateApplied);
 	if (bEnable)
 	{
-		AppliedHandle = State->OnSceneStateApplied.AddUObject(this, &UVornicDynamicEventSceneStateApplied::OnSceneStateApplied);
+		State->OnSceneStateApplied.AddDynamic(this, &UVornicDynamicEventSceneStateApplied::OnSceneStateApplied);
 	}
 }
 

@@ -13,6 +13,7 @@
 #include "Materials/VornicMaterial.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Vornic3DSkeletalObjectNode.h"
 #include "SceneNodes/VornicLight.h"
 #include "SceneNodes/VornicLightSourceNode.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -38,8 +39,8 @@ namespace
 	}
 
 	// The keys a scene state can set under the roots: the roots themselves, then, breadth first,
-	// every node's shared transform, the material actor of its first slot, its light record and the
-	// morph targets of its first geometry.
+	// every node's shared transform, the material actor of its first slot, its light record and, for
+	// a skinned mesh, the morph targets of its first geometry.
 	TSet<FVornicGUID> CollectSubtreeKeys(const UVornicData& Data, const TArray<FVornicGUID>& Roots)
 	{
 		TSet<FVornicGUID> Kept;
@@ -64,7 +65,10 @@ namespace
 				{
 					Kept.Add(Material->GetEntityGuid());
 				}
-				const TSharedPtr<FVornicGeometry> Geometry = Object3D->GetGeometry(0);
+			}
+			if (const AVornic3DSkeletalObjectNode* Skinned = Cast<AVornic3DSkeletalObjectNode>(Node))
+			{
+				const TSharedPtr<FVornicGeometry> Geometry = Skinned->GetGeometry(0);
 				if (const FVornicMorphingTable* Morphs = Geometry ? Geometry->MorphingTable.Get() : nullptr)
 				{
 					for (int32 Index = 0; Index < Morphs->GetNumMorphTargets(); ++Index)

@@ -55,12 +55,10 @@ class VORNICRIZIZIRI_API UVornicDynamicEventSceneStateApplied : public UVornicDy
 public:
 	void StaticPass() override;
 	void Enable(bool bEnable) override;
+	UFUNCTION()
 	void OnSceneStateApplied();
 
 	TWeakObjectPtr<AVornicSceneState> WatchedSceneState;
-
-private:
-	FDelegateHandle AppliedHandle;
 };
 
 // Fires with the sequence (input 1) when it has played to the end of its range.

@@ -14,7 +14,8 @@ class UVornicData;
 class AVornicSceneState;
 class AVornicTransformNode;
 
-DECLARE_MULTICAST_DELEGATE(FSceneStateAppliedDelegate);
+// Raised after each application that is not forwarded; event nodes bind their handlers by name.
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FSceneStateAppliedDelegate);
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicSceneState : public AVornicAnimationSequence
@@ -37,7 +38,8 @@ public:
 	// viewpoint can no longer be applied. Called once, after the loaded record was copied in.
 	void SetupSceneState();
 	bool IsSetUp() const { return bSetUp; }
-	const FString& GetSceneStateName() const { return SceneStateName; }
+	UFUNCTION(BlueprintPure)
+	FString GetSceneStateName() const { return SceneStateName; }
 	// {"type":"SceneState","package_id":N,"guid":"<lower-case key>"}
 	FString Save() const;
 
@@ -59,6 +61,7 @@ public:
 	void ApplyToTheseGuidsOnly(const TArray<FVornicGUID>& Roots, bool bInApplyTransforms, bool bAnimateTransforms, bool bInApplyMaterials,
 		bool bInApplyLights, const TSet<FVornicGUID>* ExcludedTransforms) const;
 	// Raised on each machine where the state was applied (not for forwarded applications).
+	UPROPERTY(BlueprintAssignable)
 	FSceneStateAppliedDelegate OnSceneStateApplied;
 	int32 GetNumApplied() const { return NumApplied; }
 
@@ -83,6 +86,7 @@ public:
 	// Cleared by the set-up for a state that has nothing to apply.
 	bool bCanApply = true;
 	FVornicGUID GroupGUID;
+	UPROPERTY()
 	FVornicRenderInfo RenderInfo;
 	UPROPERTY()
 	UTexture* Image = nullptr;
