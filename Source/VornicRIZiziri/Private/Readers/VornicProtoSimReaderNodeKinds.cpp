@@ -347,16 +347,11 @@ void FVornicProtoSimReader::ProcessQuizNode(FVornicLoadedQuizNodeData* Record, c
 			Choice->bUseMarks = Choice->GradingMode == 2 && Multi.usemarks();
 			for (const VornicProtoBuf::Choice& Source : Multi.choices())
 			{
-				// The answer's kind follows its question's choice type, whatever the choice carries: a
-				// choice of the other kind gives an empty text or no node.
 				TUniquePtr<FVornicLoadedMultiChoiceAnswer> Answer;
-				if (Choice->ChoiceType == 1)
+				if (Source.SubType_case() == VornicProtoBuf::Choice::kTextChoice)
 				{
 					TUniquePtr<FVornicLoadedTextChoice> Text_ = MakeUnique<FVornicLoadedTextChoice>();
-					if (Source.SubType_case() == VornicProtoBuf::Choice::kTextChoice)
-					{
-						Text_->Text = Text(Source.textchoice().text());
-					}
+					Text_->Text = Text(Source.textchoice().text());
 					Answer = MoveTemp(Text_);
 				}
 				else

@@ -105,7 +105,11 @@ void AVornicReaderActor::ApplyQuizData(AVornicQuizNode* Node, FVornicLoadedQuizN
 						Text->label = Answer->Label;
 						Text->CorrectAnswer = Answer->bCorrectAnswer;
 						Text->Mark = Answer->Mark;
-						Text->Text = static_cast<const FVornicLoadedTextChoice&>(*Answer).Text;
+						// A choice read as the other kind gives an empty text.
+						if (const auto* Read = dynamic_cast<const FVornicLoadedTextChoice*>(Answer.Get()))
+						{
+							Text->Text = Read->Text;
+						}
 						Question->Options.Add(Text);
 					}
 					else if (Choice.ChoiceType == 0)
@@ -115,7 +119,11 @@ void AVornicReaderActor::ApplyQuizData(AVornicQuizNode* Node, FVornicLoadedQuizN
 						NodeAnswer->label = Answer->Label;
 						NodeAnswer->CorrectAnswer = Answer->bCorrectAnswer;
 						NodeAnswer->Mark = Answer->Mark;
-						NodeAnswer->NodeID = static_cast<const FVornicLoadedNodeChoice&>(*Answer).NodeID;
+						// A choice read as the other kind gives no node.
+						if (const auto* Read = dynamic_cast<const FVornicLoadedNodeChoice*>(Answer.Get()))
+						{
+							NodeAnswer->NodeID = Read->NodeID;
+						}
 						Question->Options.Add(NodeAnswer);
 					}
 				}
