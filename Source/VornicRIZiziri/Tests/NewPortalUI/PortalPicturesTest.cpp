@@ -31,6 +31,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifPopover.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopOrgSelectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
@@ -111,6 +112,15 @@ namespace
 		{
 			const FGeometry& Geometry = Widget->GetCachedGeometry();
 			return FSlateRect::FromPointAndExtent(Geometry.GetAbsolutePosition(), Geometry.GetAbsoluteSize());
+		}
+		// A card of that width in the middle of a 1920 by 1080 drawing; its rectangle.
+		static FSlateRect ExpectCentredCard(const UWidget* Card, float Width)
+		{
+			const FSlateRect Rect = Where(Card);
+			EXPECT_NEAR(Rect.GetSize().X, Width, 1.f);
+			EXPECT_NEAR((Rect.Left + Rect.Right) * 0.5f, 960.f, 1.f);
+			EXPECT_NEAR((Rect.Top + Rect.Bottom) * 0.5f, 540.f, 1.f);
+			return Rect;
 		}
 		// Near the portal's accent (the primary buttons' fill and the ring).
 		static bool IsAccent(const FLinearColor& C)
@@ -743,10 +753,7 @@ TEST_F(PortalPictures, TheSignInCardIsNarrowWithTallInputRowsAndACentredSubmit)
 	Draw(Modal, FIntPoint(1920, 1080));
 	Keep(TEXT("sign-in-1920"));
 	// Without pairing login the card is 500 wide, in the middle of the screen.
-	const FSlateRect Card = Where(Modal->DialogFrame);
-	EXPECT_NEAR(Card.GetSize().X, 500.f, 1.f);
-	EXPECT_NEAR((Card.Left + Card.Right) * 0.5f, 960.f, 1.f);
-	EXPECT_NEAR((Card.Top + Card.Bottom) * 0.5f, 540.f, 1.f);
+	const FSlateRect Card = ExpectCentredCard(Modal->DialogFrame, 500.f);
 	// The two input rows of the sign-in page are 56 tall and span the card inside its 36 of side padding.
 	TArray<const UVornicNewPortalInputCard*> Rows;
 	UWidgetTree::ForWidgetAndChildren(Modal->ViewSwitcher->GetWidgetAtIndex(0), [&Rows](UWidget* Child)
@@ -770,6 +777,46 @@ TEST_F(PortalPictures, TheSignInCardIsNarrowWithTallInputRowsAndACentredSubmit)
 	EXPECT_NEAR(Button.GetSize().X, 240.f, 1.f);
 	EXPECT_NEAR((Button.Left + Button.Right) * 0.5f, 960.f, 1.f);
 	EXPECT_GT(Fraction(FSlateRect(Button.Left + 10.f, Button.Top + 4.f, Button.Left + 40.f, Button.Bottom - 4.f), IsAccent), 0.5);
+}
+
+TEST_F(PortalPictures, TheOrganisationChoiceIsA460WideCardWithAnAccentTitleItsChipAndANarrowConfirm)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopOrgSelectModal* Modal = Root ? Root->OrgSelectModal : nullptr;
+	ASSERT_NE(Modal, nullptr);
+	Modal->EnsureLayoutBuilt();
+	Modal->Open({TEXT("Lab North"), TEXT("Lab South")});
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("org-select-1920"));
+	const FSlateRect Card = ExpectCentredCard(Modal->DialogFrame, 460.f);
+	// The title is drawn in the accent, 26 under the card's top edge.
+	const UWidget* Title = Modal->WidgetTree->FindWidget(TEXT("OrgSelectTitle"));
+	ASSERT_NE(Title, nullptr);
+	EXPECT_NEAR(Where(Title).Top - Card.Top, 26.f, 1.5f);
+	EXPECT_GT(Fraction(Where(Title), IsAccent), 0.05);
+	// The chip spans the card less 30 on each side; Confirm is 220 wide, centred and filled with the accent.
+	const FSlateRect Chip = Where(Modal->ChipButton);
+	EXPECT_NEAR(Chip.Left - Card.Left, 30.f, 1.5f);
+	EXPECT_NEAR(Card.Right - Chip.Right, 30.f, 1.5f);
+	const FSlateRect Confirm = Where(Modal->ConfirmButton);
+	EXPECT_GT(Confirm.Top, Chip.Bottom);
+	EXPECT_NEAR(Confirm.GetSize().X, 220.f, 1.f);
+	EXPECT_NEAR((Confirm.Left + Confirm.Right) * 0.5f, 960.f, 1.f);
+	EXPECT_GT(Fraction(FSlateRect(Confirm.Left + 6.f, Confirm.Top + 3.f, Confirm.Left + 30.f, Confirm.Bottom - 3.f), IsAccent), 0.5);
+
+	// The open menu lies over the card 128 under its top, 30 in from its sides, below the chip (the card
+	// grows to hold it): the personal account and the two organisations.
+	Modal->HandleChipClicked();
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("org-select-menu-1920"));
+	const FSlateRect OpenCard = Where(Modal->DialogFrame);
+	const FSlateRect Menu = Where(Modal->MenuPanel);
+	EXPECT_NEAR(Menu.Top - OpenCard.Top, 128.f, 1.5f);
+	EXPECT_NEAR(Menu.Left - OpenCard.Left, 30.f, 1.5f);
+	EXPECT_NEAR(OpenCard.Right - Menu.Right, 30.f, 1.5f);
+	EXPECT_GE(Menu.Top, Where(Modal->ChipButton).Bottom - 1.f);
+	ASSERT_EQ(Modal->MenuRows.Num(), 3);
+	EXPECT_LT(Where(Modal->MenuRows[0]).Top, Where(Modal->MenuRows[1]).Top);
 }
 
 TEST_F(PortalPictures, ThePairingPageCentresFourTallDigitBoxesJoinedByDashes)

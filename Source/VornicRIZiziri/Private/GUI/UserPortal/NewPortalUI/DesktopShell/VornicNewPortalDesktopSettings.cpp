@@ -553,7 +553,7 @@ void UVornicNewPortalDesktopSettings::BuildContentColumn(UHorizontalBox* Body)
 {
 	UVerticalBox* Column = NewWidget<UVerticalBox>(TEXT("SettingsColumn"));
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
-	UScrollBox* Scroll = NewWidget<UScrollBox>(TEXT("SettingsPageScroll"));
+	UScrollBox* Scroll = NewScrollBox(Orient_Vertical, TEXT("SettingsPageScroll"));
 	PageTitleText = NewHeading(CategoryLabel(CurrentCategory), 16.f, FVornicNewPortalStyle::Text(), TEXT("SettingsPageTitle"));
 	PageSwitcher = NewWidget<UWidgetSwitcher>(TEXT("SettingsPages"));
 	if (!Column || !Header || !Scroll || !PageTitleText || !PageSwitcher)
