@@ -743,6 +743,41 @@ TEST_F(PortalPictures, TheGeneralPageFramesItsQualitySegmentsInEqualCellsAndMark
 	ASSERT_EQ(Settings->SplatSegments->GetChildrenCount(), 3);
 }
 
+TEST_F(PortalPictures, TheInterfacePageHasThePercentBesideFontSizeASliderAcrossAndTheChosenThemeInTheAccent)
+{
+	FVornicNewPortalStyle::SetUserFontScale(0.85f);
+	FVornicNewPortalStyle::SetLightMode(false);
+	UVornicNewPortalDesktopSettings* Settings = OpenSettings(EVornicNewPortalSettingsCategory::UserInterface);
+	ASSERT_NE(Settings, nullptr);
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-ui-1920"));
+	// The percentage ends where the slider ends, above it; the slider spans the page.
+	ASSERT_TRUE(Settings->FontScaleValueText && Settings->FontScaleSlider);
+	EXPECT_EQ(Settings->FontScaleValueText->GetText().ToString(), TEXT("85%"));
+	const FSlateRect Slider = Where(Settings->FontScaleSlider);
+	const FSlateRect Percent = Where(Settings->FontScaleValueText);
+	EXPECT_NEAR(Percent.Right, Slider.Right, 1.5f);
+	EXPECT_LT(Percent.Bottom, Slider.Top);
+	const FSlateRect Page = Where(Settings->PageSwitcher);
+	EXPECT_NEAR(Slider.Left, Page.Left, 1.5f);
+	EXPECT_NEAR(Slider.Right, Page.Right, 1.5f);
+	// The two theme segments sit side by side at the end of their row, Dark (the current theme) in the accent.
+	ASSERT_TRUE(Settings->DarkThemeButton && Settings->LightThemeButton);
+	const FSlateRect Dark = Where(Settings->DarkThemeButton);
+	const FSlateRect Light = Where(Settings->LightThemeButton);
+	EXPECT_NEAR(Light.Left, Dark.Right, 1.f);
+	EXPECT_NEAR(Light.Right, Page.Right - 4.f - 1.f, 2.f);
+	auto AccentShare = [this](const FSlateRect& Cell)
+	{
+		return Fraction(FSlateRect(Cell.Left + 4.f, Cell.Top + 2.f, Cell.Right - 4.f, Cell.Bottom - 2.f), IsAccent);
+	};
+	EXPECT_GT(AccentShare(Dark), 0.3);
+	EXPECT_LT(AccentShare(Light), 0.05);
+	// The quick-actions switch comes last, below the theme row.
+	ASSERT_NE(Settings->QuickActionsToggle, nullptr);
+	EXPECT_GT(Where(Settings->QuickActionsToggle).Top, Dark.Bottom);
+}
+
 TEST_F(PortalPictures, TheSignInCardIsNarrowWithTallInputRowsAndACentredSubmit)
 {
 	UVornicNewPortalDesktopRoot* Root = MakeRoot();
