@@ -778,6 +778,32 @@ TEST_F(PortalPictures, TheInterfacePageHasThePercentBesideFontSizeASliderAcrossA
 	EXPECT_GT(Where(Settings->QuickActionsToggle).Top, Dark.Bottom);
 }
 
+TEST_F(PortalPictures, TheKeyPageFramesAMaskedKeyWithItsClearButtonAcrossThePage)
+{
+	UVornicNewPortalDesktopSettings* Settings = OpenSettings(EVornicNewPortalSettingsCategory::OpenAI, true);
+	ASSERT_NE(Settings, nullptr);
+	Settings->SetOpenAIKey(TEXT("sk-test-0123456789"));
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-key-1920"));
+	ASSERT_TRUE(Settings->OpenAIKeyInput && Settings->OpenAIClearBtn);
+	EXPECT_TRUE(Settings->OpenAIKeyInput->IsPassword);
+	// The field and its clear button share one row at least 29 tall inside a frame that spans the page.
+	const UWidget* Row = Settings->OpenAIClearBtn->GetParent();
+	const UWidget* MinHeight = Row ? Row->GetParent() : nullptr;
+	const UWidget* Frame = MinHeight ? MinHeight->GetParent() : nullptr;
+	ASSERT_TRUE(Row && MinHeight && Frame);
+	EXPECT_GE(Where(MinHeight).GetSize().Y, 29.f);
+	const FSlateRect Clear = Where(Settings->OpenAIClearBtn);
+	EXPECT_GE(Clear.Left, Where(Settings->OpenAIKeyInput).Left);
+	EXPECT_LE(Clear.Right, Where(Frame).Right);
+	const FSlateRect Page = Where(Settings->PageSwitcher);
+	EXPECT_NEAR(Where(Frame).Left, Page.Left, 1.5f);
+	EXPECT_NEAR(Where(Frame).Right, Page.Right, 1.5f);
+	// Clearing the key hides the button.
+	Settings->SetOpenAIKey(FString());
+	EXPECT_EQ(Settings->OpenAIClearBtn->GetVisibility(), ESlateVisibility::Collapsed);
+}
+
 TEST_F(PortalPictures, TheSignInCardIsNarrowWithTallInputRowsAndACentredSubmit)
 {
 	UVornicNewPortalDesktopRoot* Root = MakeRoot();
