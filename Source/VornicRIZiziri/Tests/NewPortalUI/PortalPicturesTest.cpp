@@ -424,6 +424,12 @@ TEST_F(PortalPictures, TheAboutPageShowsTheLogoTileNameVersionAndSevenLinks)
 	ASSERT_NE(Settings, nullptr);
 	Draw(Settings, FIntPoint(1920, 1080));
 	Keep(TEXT("settings-about-1920"));
+	// The logo is drawn 32 wide inside its tile.
+	if (const UWidget* Logo = Settings->WidgetTree->FindWidget(TEXT("SettingsAboutLogo")))
+	{
+		EXPECT_NEAR(Where(Logo).GetSize().X, 32.f, 0.5f);
+		EXPECT_LE(Where(Logo).GetSize().Y, 60.f);
+	}
 	ASSERT_EQ(Settings->AboutLinkButtons.Num(), 7);
 	// The links stand in one centred row of 36-wide boxes, 6 apart.
 	const FSlateRect First = Where(Settings->AboutLinkButtons[0]);
