@@ -31,6 +31,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifPopover.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopOrgSelectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
@@ -112,6 +113,15 @@ namespace
 		{
 			const FGeometry& Geometry = Widget->GetCachedGeometry();
 			return FSlateRect::FromPointAndExtent(Geometry.GetAbsolutePosition(), Geometry.GetAbsoluteSize());
+		}
+		// A card of that width in the middle of a 1920 by 1080 drawing; its rectangle.
+		static FSlateRect ExpectCentredCard(const UWidget* Card, float Width)
+		{
+			const FSlateRect Rect = Where(Card);
+			EXPECT_NEAR(Rect.GetSize().X, Width, 1.f);
+			EXPECT_NEAR((Rect.Left + Rect.Right) * 0.5f, 960.f, 1.f);
+			EXPECT_NEAR((Rect.Top + Rect.Bottom) * 0.5f, 540.f, 1.f);
+			return Rect;
 		}
 		// Near the portal's accent (the primary buttons' fill and the ring).
 		static bool IsAccent(const FLinearColor& C)
@@ -415,6 +425,12 @@ TEST_F(PortalPictures, TheAboutPageShowsTheLogoTileNameVersionAndSevenLinks)
 	ASSERT_NE(Settings, nullptr);
 	Draw(Settings, FIntPoint(1920, 1080));
 	Keep(TEXT("settings-about-1920"));
+	// The logo is drawn 32 wide inside its tile.
+	if (const UWidget* Logo = Settings->WidgetTree->FindWidget(TEXT("SettingsAboutLogo")))
+	{
+		EXPECT_NEAR(Where(Logo).GetSize().X, 32.f, 0.5f);
+		EXPECT_LE(Where(Logo).GetSize().Y, 60.f);
+	}
 	ASSERT_EQ(Settings->AboutLinkButtons.Num(), 7);
 	// The links stand in one centred row of 36-wide boxes, 6 apart.
 	const FSlateRect First = Where(Settings->AboutLinkButtons[0]);
@@ -734,6 +750,67 @@ TEST_F(PortalPictures, TheGeneralPageFramesItsQualitySegmentsInEqualCellsAndMark
 	ASSERT_EQ(Settings->SplatSegments->GetChildrenCount(), 3);
 }
 
+TEST_F(PortalPictures, TheInterfacePageHasThePercentBesideFontSizeASliderAcrossAndTheChosenThemeInTheAccent)
+{
+	FVornicNewPortalStyle::SetUserFontScale(0.85f);
+	FVornicNewPortalStyle::SetLightMode(false);
+	UVornicNewPortalDesktopSettings* Settings = OpenSettings(EVornicNewPortalSettingsCategory::UserInterface);
+	ASSERT_NE(Settings, nullptr);
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-ui-1920"));
+	// The percentage ends where the slider ends, above it; the slider spans the page.
+	ASSERT_TRUE(Settings->FontScaleValueText && Settings->FontScaleSlider);
+	EXPECT_EQ(Settings->FontScaleValueText->GetText().ToString(), TEXT("85%"));
+	const FSlateRect Slider = Where(Settings->FontScaleSlider);
+	const FSlateRect Percent = Where(Settings->FontScaleValueText);
+	EXPECT_NEAR(Percent.Right, Slider.Right, 1.5f);
+	EXPECT_LT(Percent.Bottom, Slider.Top);
+	const FSlateRect Page = Where(Settings->PageSwitcher);
+	EXPECT_NEAR(Slider.Left, Page.Left, 1.5f);
+	EXPECT_NEAR(Slider.Right, Page.Right, 1.5f);
+	// The two theme segments sit side by side at the end of their row, Dark (the current theme) in the accent.
+	ASSERT_TRUE(Settings->DarkThemeButton && Settings->LightThemeButton);
+	const FSlateRect Dark = Where(Settings->DarkThemeButton);
+	const FSlateRect Light = Where(Settings->LightThemeButton);
+	EXPECT_NEAR(Light.Left, Dark.Right, 1.f);
+	EXPECT_NEAR(Light.Right, Page.Right - 4.f - 1.f, 2.f);
+	auto AccentShare = [this](const FSlateRect& Cell)
+	{
+		return Fraction(FSlateRect(Cell.Left + 4.f, Cell.Top + 2.f, Cell.Right - 4.f, Cell.Bottom - 2.f), IsAccent);
+	};
+	EXPECT_GT(AccentShare(Dark), 0.3);
+	EXPECT_LT(AccentShare(Light), 0.05);
+	// The quick-actions switch comes last, below the theme row.
+	ASSERT_NE(Settings->QuickActionsToggle, nullptr);
+	EXPECT_GT(Where(Settings->QuickActionsToggle).Top, Dark.Bottom);
+}
+
+TEST_F(PortalPictures, TheKeyPageFramesAMaskedKeyWithItsClearButtonAcrossThePage)
+{
+	UVornicNewPortalDesktopSettings* Settings = OpenSettings(EVornicNewPortalSettingsCategory::OpenAI, true);
+	ASSERT_NE(Settings, nullptr);
+	Settings->SetOpenAIKey(TEXT("sk-test-0123456789"));
+	Draw(Settings, FIntPoint(1920, 1080));
+	Keep(TEXT("settings-key-1920"));
+	ASSERT_TRUE(Settings->OpenAIKeyInput && Settings->OpenAIClearBtn);
+	EXPECT_TRUE(Settings->OpenAIKeyInput->IsPassword);
+	// The field and its clear button share one row at least 29 tall inside a frame that spans the page.
+	const UWidget* Row = Settings->OpenAIClearBtn->GetParent();
+	const UWidget* MinHeight = Row ? Row->GetParent() : nullptr;
+	const UWidget* Frame = MinHeight ? MinHeight->GetParent() : nullptr;
+	ASSERT_TRUE(Row && MinHeight && Frame);
+	EXPECT_GE(Where(MinHeight).GetSize().Y, 29.f);
+	const FSlateRect Clear = Where(Settings->OpenAIClearBtn);
+	EXPECT_GE(Clear.Left, Where(Settings->OpenAIKeyInput).Left);
+	EXPECT_LE(Clear.Right, Where(Frame).Right);
+	const FSlateRect Page = Where(Settings->PageSwitcher);
+	EXPECT_NEAR(Where(Frame).Left, Page.Left, 1.5f);
+	EXPECT_NEAR(Where(Frame).Right, Page.Right, 1.5f);
+	// Clearing the key hides the button.
+	Settings->SetOpenAIKey(FString());
+	EXPECT_EQ(Settings->OpenAIClearBtn->GetVisibility(), ESlateVisibility::Collapsed);
+}
+
 TEST_F(PortalPictures, TheSignInCardIsNarrowWithTallInputRowsAndACentredSubmit)
 {
 	UVornicNewPortalDesktopRoot* Root = MakeRoot();
@@ -744,10 +821,7 @@ TEST_F(PortalPictures, TheSignInCardIsNarrowWithTallInputRowsAndACentredSubmit)
 	Draw(Modal, FIntPoint(1920, 1080));
 	Keep(TEXT("sign-in-1920"));
 	// Without pairing login the card is 500 wide, in the middle of the screen.
-	const FSlateRect Card = Where(Modal->DialogFrame);
-	EXPECT_NEAR(Card.GetSize().X, 500.f, 1.f);
-	EXPECT_NEAR((Card.Left + Card.Right) * 0.5f, 960.f, 1.f);
-	EXPECT_NEAR((Card.Top + Card.Bottom) * 0.5f, 540.f, 1.f);
+	const FSlateRect Card = ExpectCentredCard(Modal->DialogFrame, 500.f);
 	// The two input rows of the sign-in page are 56 tall and span the card inside its 36 of side padding.
 	TArray<const UVornicNewPortalInputCard*> Rows;
 	UWidgetTree::ForWidgetAndChildren(Modal->ViewSwitcher->GetWidgetAtIndex(0), [&Rows](UWidget* Child)
@@ -771,6 +845,46 @@ TEST_F(PortalPictures, TheSignInCardIsNarrowWithTallInputRowsAndACentredSubmit)
 	EXPECT_NEAR(Button.GetSize().X, 240.f, 1.f);
 	EXPECT_NEAR((Button.Left + Button.Right) * 0.5f, 960.f, 1.f);
 	EXPECT_GT(Fraction(FSlateRect(Button.Left + 10.f, Button.Top + 4.f, Button.Left + 40.f, Button.Bottom - 4.f), IsAccent), 0.5);
+}
+
+TEST_F(PortalPictures, TheOrganisationChoiceIsA460WideCardWithAnAccentTitleItsChipAndANarrowConfirm)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	UVornicNewPortalDesktopOrgSelectModal* Modal = Root ? Root->OrgSelectModal : nullptr;
+	ASSERT_NE(Modal, nullptr);
+	Modal->EnsureLayoutBuilt();
+	Modal->Open({TEXT("Lab North"), TEXT("Lab South")});
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("org-select-1920"));
+	const FSlateRect Card = ExpectCentredCard(Modal->DialogFrame, 460.f);
+	// The title is drawn in the accent, 26 under the card's top edge.
+	const UWidget* Title = Modal->WidgetTree->FindWidget(TEXT("OrgSelectTitle"));
+	ASSERT_NE(Title, nullptr);
+	EXPECT_NEAR(Where(Title).Top - Card.Top, 26.f, 1.5f);
+	EXPECT_GT(Fraction(Where(Title), IsAccent), 0.05);
+	// The chip spans the card less 30 on each side; Confirm is 220 wide, centred and filled with the accent.
+	const FSlateRect Chip = Where(Modal->ChipButton);
+	EXPECT_NEAR(Chip.Left - Card.Left, 30.f, 1.5f);
+	EXPECT_NEAR(Card.Right - Chip.Right, 30.f, 1.5f);
+	const FSlateRect Confirm = Where(Modal->ConfirmButton);
+	EXPECT_GT(Confirm.Top, Chip.Bottom);
+	EXPECT_NEAR(Confirm.GetSize().X, 220.f, 1.f);
+	EXPECT_NEAR((Confirm.Left + Confirm.Right) * 0.5f, 960.f, 1.f);
+	EXPECT_GT(Fraction(FSlateRect(Confirm.Left + 6.f, Confirm.Top + 3.f, Confirm.Left + 30.f, Confirm.Bottom - 3.f), IsAccent), 0.5);
+
+	// The open menu lies over the card 128 under its top, 30 in from its sides, below the chip (the card
+	// grows to hold it): the personal account and the two organisations.
+	Modal->HandleChipClicked();
+	Draw(Modal, FIntPoint(1920, 1080));
+	Keep(TEXT("org-select-menu-1920"));
+	const FSlateRect OpenCard = Where(Modal->DialogFrame);
+	const FSlateRect Menu = Where(Modal->MenuPanel);
+	EXPECT_NEAR(Menu.Top - OpenCard.Top, 128.f, 1.5f);
+	EXPECT_NEAR(Menu.Left - OpenCard.Left, 30.f, 1.5f);
+	EXPECT_NEAR(OpenCard.Right - Menu.Right, 30.f, 1.5f);
+	EXPECT_GE(Menu.Top, Where(Modal->ChipButton).Bottom - 1.f);
+	ASSERT_EQ(Modal->MenuRows.Num(), 3);
+	EXPECT_LT(Where(Modal->MenuRows[0]).Top, Where(Modal->MenuRows[1]).Top);
 }
 
 TEST_F(PortalPictures, ThePairingPageCentresFourTallDigitBoxesJoinedByDashes)

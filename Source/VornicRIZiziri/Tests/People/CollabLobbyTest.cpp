@@ -10,6 +10,7 @@
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Package/VRPackageMetaData.h"
+#include "System/VornicGameInstance.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopJoinCollabModal.h"
@@ -108,7 +109,7 @@ namespace
 	}
 }
 
-TEST_F(CollabLobby, JoinModesAndHostOnlyStart)
+TEST_F(CollabLobby, JoinModesHostOnlyStartAndTheAudioChoices)
 {
 	const struct
 	{
@@ -135,6 +136,12 @@ TEST_F(CollabLobby, JoinModesAndHostOnlyStart)
 	EXPECT_FALSE(Collab->bMicOn);
 	Event(TEXT("Collab.Speaker"), TEXT("false"));
 	EXPECT_TRUE(Collab->bSpeakerOn);
+
+	// The microphone picked in the lobby is the device's default from now on.
+	Event(TEXT("Collab.AudioInput"), TEXT("usb-mic-2"));
+	const UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(World->GetGameInstance());
+	ASSERT_NE(GameInstance, nullptr);
+	EXPECT_EQ(GameInstance->GetDefaultMicName(), TEXT("usb-mic-2"));
 }
 
 TEST_F(CollabLobby, KicksAreTheHostsAndNameTheMember)

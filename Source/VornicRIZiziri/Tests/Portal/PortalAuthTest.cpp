@@ -107,6 +107,11 @@ TEST_F(PortalAuth, FormsThatFailTheirChecksSendNothing)
 		Root->OnAuthEvent.Broadcast(Case.Event, Case.Payload);
 		EXPECT_EQ(Modal->GetError(), Case.Error) << TCHAR_TO_UTF8(Case.Event) << " " << TCHAR_TO_UTF8(Case.Payload);
 	}
+	// An address without a password.
+	Modal->SignInPassword->SetText(FText::GetEmpty());
+	Modal->SetError(FString());
+	Root->OnAuthEvent.Broadcast(TEXT("Auth.SignIn"), TEXT("ann@example.com"));
+	EXPECT_EQ(Modal->GetError(), TEXT("Enter your email and password."));
 	// Terms not accepted.
 	Modal->SignUpConfirm->SetText(FText::FromString(TEXT("Secret1")));
 	Root->OnAuthEvent.Broadcast(TEXT("Auth.SignUp"), TEXT("ann@example.com"));

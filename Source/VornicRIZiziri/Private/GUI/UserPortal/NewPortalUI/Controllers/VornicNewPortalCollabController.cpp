@@ -248,6 +248,11 @@ void UVornicNewPortalCollabController::HandleCollabEvent(const FString& InName, 
 	else if (Name == FName(TEXT("Collab.AudioInput")))
 	{
 		FVornicVoiceManager::Get().SetAudioInputDevice(Payload);
+		// The lobby's choice is the device's default microphone from now on, as the settings page's is.
+		if (UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance()))
+		{
+			GameInstance->DefaultMicName = Payload;
+		}
 		if (FVornicDatabaseManager* Database = FVornicDatabaseManager::Get())
 		{
 			Database->UpdateSettings(Payload, TEXT("default_mic"));
@@ -649,7 +654,9 @@ void UVornicNewPortalCollabController::ApplyCollabToRoot()
 	Root->SetCollabParticipantLimit(Collab->SeatLimit);
 	Root->SetCollaborationData(Rows, Chat, Collab->GetInviteLink());
 	const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
-	Root->SetCollabVRAvailable(Hardware && Hardware->HasHMD());
+	// A computer needs a headset for VR; other platforms are headsets or phones themselves.
+	const bool bComputer = FVornicHardwareManager::IsWindows() || FVornicHardwareManager::IsMacOS() || FVornicHardwareManager::IsLinux();
+	Root->SetCollabVRAvailable(!bComputer || (Hardware && Hardware->HasHMD()));
 	Root->SetCollabServerStatus(FString(), VornicPortalCollab::InvitedColor(), -1);
 	ApplyAudioToRoot();
 }
@@ -679,10 +686,8 @@ void UVornicNewPortalCollabController::ApplyAudioToRoot()
 	};
 	Root->SetCollabAudio(Convert(Voice.GetAudioInputDevices(), Voice.GetActiveAudioInputDeviceId()),
 		Convert(Voice.GetAudioOutputDevices(), Voice.GetActiveAudioOutputDeviceId()));
-	if (const UVornicCollabManager* Collab = GetCollab())
-	{
-		Root->SetCollabAudioToggles(Collab->bMicOn, Collab->bSpeakerOn);
-	}
+	// The voice manager's own mute flags: the toggles are right also before any lobby exists.
+	Root->SetCollabAudioToggles(!Voice.bInputMuted, !Voice.bOutputMuted);
 }
 
 FVornicNewPortalItemData UVornicNewPortalCollabController::BuildCurrentPartyItem()

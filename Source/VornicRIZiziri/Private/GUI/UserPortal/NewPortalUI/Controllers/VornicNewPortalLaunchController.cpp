@@ -396,6 +396,18 @@ void UVornicNewPortalLaunchController::OpenLocalPackage(bool bKeepCopy)
 	VornicLocalPackage::Open(GetGameInstance(), Package, bKeepCopy);
 }
 
+FDeviceData UVornicNewPortalLaunchController::CurrentDevice() const
+{
+	const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
+	FDeviceData Device = Hardware ? Hardware->GetDeviceData() : FDeviceData();
+	const UGameInstance* GameInstance = GetGameInstance();
+	if (const AVornicController* Player = GameInstance ? Cast<AVornicController>(GameInstance->GetFirstLocalPlayerController()) : nullptr)
+	{
+		Device = Player->GetDeviceData();
+	}
+	return Device;
+}
+
 FVornicLaunchContext UVornicNewPortalLaunchController::CurrentContext() const
 {
 	FVornicLaunchContext Context;
@@ -405,12 +417,7 @@ FVornicLaunchContext UVornicNewPortalLaunchController::CurrentContext() const
 		: FVornicHardwareManager::IsMacOS()						? EOSPlatform::eMac
 																: EOSPlatform::eLinux;
 	const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
-	FDeviceData Device = Hardware ? Hardware->GetDeviceData() : FDeviceData();
-	const UGameInstance* GameInstance = GetGameInstance();
-	if (const AVornicController* Player = GameInstance ? Cast<AVornicController>(GameInstance->GetFirstLocalPlayerController()) : nullptr)
-	{
-		Device = Player->GetDeviceData();
-	}
+	const FDeviceData Device = CurrentDevice();
 	Context.DevicePlatform = Device.Platform;
 	Context.DeviceCategory = Device.DeviceCategory;
 	Context.bHardwareWithPicoXR = Hardware && Hardware->GetDeviceData().bWithPicoXR;
@@ -446,8 +453,11 @@ void UVornicNewPortalLaunchController::LaunchModel(const FVornicNewPortalItemDat
 		break;
 	case EVornicLaunchOutcome::CheckRuntime:
 	{
+		// The headset's name is the device description's; whether one is present is the hardware manager's.
 		const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
-		StartOrWarn(Meta, Decision.Switch, Hardware ? Hardware->GetDeviceData() : FDeviceData());
+		FDeviceData Device = CurrentDevice();
+		Device.bHasHMD = Hardware && Hardware->HasHMD();
+		StartOrWarn(Meta, Decision.Switch, Device);
 		break;
 	}
 	}

@@ -34,6 +34,18 @@
 
 namespace VornicNewPortalDesktopSettingsFrame
 {
+	// The texture's size scaled to fit within the box, its aspect kept (the box for an empty texture).
+	FVector2D FitWithin(const UTexture2D* Texture, float MaxWidth, float MaxHeight)
+	{
+		const float Width = Texture ? float(Texture->GetSizeX()) : 0.f;
+		const float Height = Texture ? float(Texture->GetSizeY()) : 0.f;
+		if (Width <= 0.f || Height <= 0.f)
+		{
+			return FVector2D(MaxWidth, MaxHeight);
+		}
+		const float Scale = FMath::Min(MaxWidth / Width, MaxHeight / Height);
+		return FVector2D(Width * Scale, Height * Scale);
+	}
 
 	struct FCategoryEntry
 	{
@@ -553,7 +565,7 @@ void UVornicNewPortalDesktopSettings::BuildContentColumn(UHorizontalBox* Body)
 {
 	UVerticalBox* Column = NewWidget<UVerticalBox>(TEXT("SettingsColumn"));
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
-	UScrollBox* Scroll = NewWidget<UScrollBox>(TEXT("SettingsPageScroll"));
+	UScrollBox* Scroll = NewScrollBox(Orient_Vertical, TEXT("SettingsPageScroll"));
 	PageTitleText = NewHeading(CategoryLabel(CurrentCategory), 16.f, FVornicNewPortalStyle::Text(), TEXT("SettingsPageTitle"));
 	PageSwitcher = NewWidget<UWidgetSwitcher>(TEXT("SettingsPages"));
 	if (!Column || !Header || !Scroll || !PageTitleText || !PageSwitcher)
@@ -1099,10 +1111,11 @@ UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 	// The portal's own mark, in its own colours.
 	if (UTexture2D* Logo = FVornicNewPortalIcons::Logo())
 	{
-		if (UImage* Image = NewWidget<UImage>())
+		if (UImage* Image = NewWidget<UImage>(TEXT("SettingsAboutLogo")))
 		{
 			Image->SetBrushFromTexture(Logo);
-			Image->SetDesiredSizeOverride(FVector2D(32.f, 32.f));
+			// 32 wide, as tall as its aspect makes it.
+			Image->SetDesiredSizeOverride(VornicNewPortalDesktopSettingsFrame::FitWithin(Logo, 32.f, MAX_flt));
 			TileFrame->SetContent(Image);
 		}
 	}
@@ -1154,7 +1167,7 @@ UWidget* UVornicNewPortalDesktopSettings::BuildAboutPage()
 			{
 				AddTo(Layers, Button, HAlign_Fill, VAlign_Fill);
 				Image->SetBrushFromTexture(Picture);
-				Image->SetDesiredSizeOverride(FVector2D(20.f, 20.f));
+				Image->SetDesiredSizeOverride(VornicNewPortalDesktopSettingsFrame::FitWithin(Picture, 20.f, 20.f));
 				Image->SetColorAndOpacity(FVornicNewPortalStyle::Text5());
 				Image->SetVisibility(ESlateVisibility::HitTestInvisible);
 				AddTo(Layers, Image, HAlign_Center, VAlign_Center);

@@ -351,11 +351,10 @@ void UVornicNewPortalProfilePanel::BuildLayout()
 		};
 		auto Row = [this](const TCHAR* Name) -> UHorizontalBox*
 		{
-			UScrollBox* Scroll = NewWidget<UScrollBox>();
+			UScrollBox* Scroll = NewScrollBox(Orient_Horizontal);
 			UHorizontalBox* Box = NewWidget<UHorizontalBox>(Name);
 			if (Scroll && Box)
 			{
-				Scroll->SetOrientation(Orient_Horizontal);
 				AddTo(Scroll, Box);
 				AddTo(AvatarSection, Scroll, HAlign_Fill, VAlign_Top);
 			}

@@ -113,6 +113,9 @@ public:
 
 	// The portal's description of where it runs now.
 	FVornicLaunchContext CurrentContext() const;
+	// The device description: the viewer's player controller's copy when there is one, else the
+	// hardware manager's.
+	FDeviceData CurrentDevice() const;
 
 	bool bQrLocalPackageOnly = false;
 	int32 ConnectGeneration = 0;
