@@ -698,3 +698,102 @@ TEST_F(OnlineServicesTest, AJoinRefusalIsToldApartByItsTextAndAnInvitationJoinRe
 	ASSERT_TRUE(FVornicRestAPI::StringToJSON(UTF8_TO_TCHAR(Requests.back().Body.c_str()), Body));
 	EXPECT_EQ(Body->GetStringField(TEXT("invitation_link")), TEXT("inv-2"));
 }
+
+TEST_F(OnlineServicesTest, AChatLoginRefusedAsNotAuthorizedFetchesTheChatPasswordOnceAndGivesUpOnAnUnchangedOne)
+{
+	// Signed in already, the chat connection gone, the chat password outdated.
+	Identity->UserId = FUniqueNetIdVornic::Create(TEXT("u-1"));
+	Identity->AccessToken = TEXT("tok");
+	Identity->XmppUser = TEXT("u-1@localhost");
+	Identity->XmppPassword = TEXT("old-pw");
+	Identity->ReconnectDelay = 0.05;
+	TArray<bool> Reports;
+	Identity->OnXmppReconnectCompleteDelegates.AddLambda([&](bool bBack) { Reports.Add(bBack); });
+	const auto Fetches = [&] { const std::vector<std::string> Sent = Targets(*Web); return std::count(Sent.begin(), Sent.end(), "GET /user/jabber/credentials"); };
+
+	// The service hands out the current password: the next attempt gets in.
+	Web->SetAnswer("GET", "/user/jabber/credentials", 200, R"({"status":true,"jabber_user":"u-1@localhost","jabber_password":"u-1-pw"})");
+	Identity->ReconnectXMPP();
+	ASSERT_TRUE(FramesUntil([&] { return Reports.Num() == 1; }));
+	EXPECT_TRUE(Reports[0]);
+	EXPECT_EQ(Fetches(), 1);
+	EXPECT_EQ(Identity->XmppPassword, TEXT("u-1-pw"));
+	EXPECT_EQ(FVornicXMPPManager::Get()->GetLoginStatus(), TEXT("LoggedIn"));
+
+	// The service hands out the refused password again: the cycle gives up, and later attempts
+	// report at once without trying.
+	FVornicXMPPManager::Get()->Shutdown();
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus().IsEmpty(); }));
+	Identity->XmppPassword = TEXT("old-pw");
+	Web->ClearRequests();
+	Web->SetAnswer("GET", "/user/jabber/credentials", 200, R"({"status":true,"jabber_user":"u-1@localhost","jabber_password":"OLD-PW"})");
+	Identity->ReconnectXMPP();
+	ASSERT_TRUE(FramesUntil([&] { return Reports.Num() == 2; }));
+	EXPECT_FALSE(Reports[1]);
+	EXPECT_EQ(Fetches(), 1);
+	Identity->ReconnectXMPP();
+	EXPECT_EQ(Reports, TArray<bool>({true, false, false}));
+	EXPECT_FALSE(Subsystem->GetAsyncTaskManager()->HasActiveTask());
+	Frames(0.3);
+	EXPECT_EQ(Fetches(), 1);
+	EXPECT_TRUE(FVornicXMPPManager::Get()->GetLoginStatus() != TEXT("LoggedIn"));
+}
+
+TEST_F(OnlineServicesTest, InvitationsAndRemovalsGoOnlyFromTheLeaderAndReportTheServicesAnswer)
+{
+	ASSERT_TRUE(SignIn());
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
+	const FUniqueNetIdPtr Local = Identity->GetUniquePlayerId(0);
+	for (const char* Lobby : {R"({"guid":"lob-8","host":"u-1"})", R"({"guid":"lob-9","host":"h-1"})"})
+	{
+		Web->SetAnswer("POST", "/lobby/create", 200, std::string(R"({"status":true,"timestamp":"2024-05-01T10:00:00Z","lobby":)") + Lobby + "}");
+		bool bCreated = false;
+		Parties->CreateParty(*Local, IOnlinePartySystemPrimary::GetPrimaryPartyTypeId(), FPartyConfiguration(),
+			FOnCreatePartyComplete::CreateLambda([&](const FUniqueNetId&, const TSharedPtr<const FOnlinePartyId>&, ECreatePartyCompletionResult) { bCreated = true; }));
+		ASSERT_TRUE(FramesUntil([&] { return bCreated; }));
+	}
+	const FUniqueNetIdRef Guest = FUniqueNetIdVornic::Create(TEXT("g-1"));
+	const FPartyInvitationRecipient Recipient(Guest);
+	struct FCase
+	{
+		const char* Lobby;
+		const char* Answer;
+		bool bQueued;
+		int32 Result;
+	};
+	const FCase Cases[] = {
+		{"lob-8", R"({"status":true})", true, 1},
+		{"lob-8", R"({"status":false,"status_code":"E_004011"})", true, 0},
+		{"lob-9", R"({"status":true})", false, -1},
+		{"lob-0", R"({"status":true})", false, -1},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Web->SetAnswer("POST", "/lobby/invite", 200, Case.Answer);
+		Web->SetAnswer("POST", "/lobby/kick", 200, Case.Answer);
+		Web->ClearRequests();
+		int32 Invited = -1;
+		int32 Kicked = -1;
+		const bool bInviteQueued = Parties->SendInvitation(*Local, FOnlinePartyIdVornic(UTF8_TO_TCHAR(Case.Lobby)), Recipient, FOnSendPartyInvitationComplete::CreateLambda(
+			[&](const FUniqueNetId&, const FOnlinePartyId&, const FUniqueNetId& To, ESendPartyInvitationCompletionResult Result)
+			{
+				EXPECT_EQ(To.ToString(), TEXT("g-1"));
+				Invited = static_cast<int32>(Result);
+			}));
+		const bool bKickQueued = Parties->KickMember(*Local, FOnlinePartyIdVornic(UTF8_TO_TCHAR(Case.Lobby)), *Guest, FOnKickPartyMemberComplete::CreateLambda(
+			[&](const FUniqueNetId&, const FOnlinePartyId&, const FUniqueNetId&, EKickMemberCompletionResult Result) { Kicked = static_cast<int32>(Result); }));
+		EXPECT_EQ(bInviteQueued, Case.bQueued) << Case.Lobby;
+		EXPECT_EQ(bKickQueued, Case.bQueued) << Case.Lobby;
+		if (Case.bQueued)
+		{
+			ASSERT_TRUE(FramesUntil([&] { return Invited != -1 && Kicked != -1; })) << Case.Answer;
+		}
+		else
+		{
+			Frames(0.3);
+		}
+		EXPECT_EQ(Invited, Case.Result) << Case.Lobby << " " << Case.Answer;
+		EXPECT_EQ(Kicked, Case.Result) << Case.Lobby << " " << Case.Answer;
+		EXPECT_EQ(Targets(*Web).size(), Case.bQueued ? 2u : 0u) << Case.Lobby;
+	}
+}
