@@ -951,6 +951,34 @@ TEST_F(PartyManagerTest, OnlyTheFirstScheduledSessionNoticeOpensItsSessionAndOnl
 	Notifications->Notifications.Reset();
 }
 
+TEST_F(PartyManagerTest, LeavingOrANewPackageDuringTheGameSessionFirstReturnsToThePortal)
+{
+	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
+	for (const bool bInSession : {false, true})
+	{
+		// Leaving: the overlay says so while the party interface leaves.
+		EnterLobby(TEXT("lob-2"), TEXT("host"));
+		Manager->ConnectionString = bInSession ? TEXT("10.0.0.1:7777") : TEXT("");
+		SetPendingTravel(FString());
+		Manager->LeaveParty();
+		EXPECT_EQ(PendingTravel().IsEmpty(), !bInSession) << bInSession;
+		ASSERT_NE(UI->GetLoadingWidget(Manager->LoadingId), nullptr);
+		EXPECT_EQ(UI->GetLoadingWidget(Manager->LoadingId)->GetCaption(), UVornicNewPortalController::LocalizedMessage(TEXT("LeavingSession")));
+		ASSERT_TRUE(PumpServices([&] { return !Manager->AmIInLobby(); })) << "the leave's end forgets the party";
+		EXPECT_EQ(UI->GetLoadingWidget(Manager->LoadingId), nullptr);
+
+		// A member told of the host's new package: out of the old package's session first.
+		EnterLobby(TEXT("lob-2"), TEXT("host"));
+		AddSession(TEXT("lob-2"), TEXT("gs-2"), TEXT("Pending"), TEXT("pkg-2"));
+		Manager->ConnectionString = bInSession ? TEXT("10.0.0.1:7777") : TEXT("");
+		SetPendingTravel(FString());
+		SendData(TEXT("lob-2"), TEXT("vrpackage_guid"), {});
+		EXPECT_EQ(Manager->CurrentVRPackageGUID, TEXT("pkg-2"));
+		EXPECT_EQ(PendingTravel().IsEmpty(), !bInSession) << bInSession;
+		Manager->Reset();
+	}
+}
+
 TEST_F(PartyManagerTest, AKickedUserLeavesItsPartyAndItsGameSessionWhileOthersAreOnlyTold)
 {
 	EnterLobby(TEXT("lob-1"), TEXT("host"));
