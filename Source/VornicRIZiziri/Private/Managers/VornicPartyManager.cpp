@@ -1403,6 +1403,20 @@ void UVornicPartyManager::RunScheduledSessionDecision(bool bUserRequested)
 	}
 }
 
+TArray<FString> UVornicPartyManager::ScheduledSessionInvitees(const TArray<FString>& InvitedUsers, const FString& UserId)
+{
+	TArray<FString> Invitees;
+	for (const FString& Invited : InvitedUsers)
+	{
+		if (!Invited.IsEmpty() && !SameText(Invited, UserId) &&
+			!Invitees.ContainsByPredicate([&Invited](const FString& Kept) { return SameText(Kept, Invited); }))
+		{
+			Invitees.Add(Invited);
+		}
+	}
+	return Invitees;
+}
+
 void UVornicPartyManager::CreatePartyForScheduledSession()
 {
 	if (!ScheduledSession.IsSet())
@@ -1411,16 +1425,7 @@ void UVornicPartyManager::CreatePartyForScheduledSession()
 	}
 	const UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>();
 	const UVornicLoginManager* Login = GameInstance ? GameInstance->GetLoginManager() : nullptr;
-	const FString UserId = Login ? Login->GetUserGuid() : FString();
-	TArray<FString> Invitees;
-	for (const FString& Invited : ScheduledSession->invited_users)
-	{
-		if (!Invited.IsEmpty() && !SameText(Invited, UserId) &&
-			!Invitees.ContainsByPredicate([&Invited](const FString& Kept) { return SameText(Kept, Invited); }))
-		{
-			Invitees.Add(Invited);
-		}
-	}
+	const TArray<FString> Invitees = ScheduledSessionInvitees(ScheduledSession->invited_users, Login ? Login->GetUserGuid() : FString());
 	const FString Content = ScheduledSession->ref_content;
 	const FString SessionId = PendingScheduledSessionId;
 	UVornicUIManager* UI = GetUIManager();

@@ -150,6 +150,9 @@ public:
 	// Applies the decision for the fetched session (game thread, after the fetch).
 	void RunScheduledSessionDecision(bool bUserRequested);
 	void CreatePartyForScheduledSession();
+	// Whom the creator's lobby invites: the session's invited users but the creator, none empty,
+	// each once (letter case ignored), in their order.
+	static TArray<FString> ScheduledSessionInvitees(const TArray<FString>& InvitedUsers, const FString& UserId);
 	void AddMeToScheduledSession();
 
 	// Reactions to other services ---------------------------------------------------------------------
