@@ -36,6 +36,7 @@
 #include "Engine/World.h"
 #include "Modules/ModuleManager.h"
 #include "OnlineAsyncTaskManagerVornic.h"
+#include "OnlineIdentityVornic.h"
 #include "OnlinePartyInterfaceVornic.h"
 #include "OnlinePartyVornicTypes.h"
 #include "OnlineSubsystemModule.h"
@@ -44,6 +45,7 @@
 #include "System/VornicGameInstance.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Package/VRPackageMetaData.h"
+#include "Rest/UserInfo.h"
 #include "Rest/VornicRestAPI.h"
 #include "Tests/XmppRoomWatcher.h"
 #include "VornicXMPPManager.h"
@@ -467,6 +469,23 @@ TEST_F(PartyManagerTest, AnInvitationGivenAtLaunchWaitsForTheLogin)
 	Manager->OnVornicLogin(true);
 	EXPECT_EQ(Manager->InviteGuid, TEXT("inv-1"));
 	EXPECT_TRUE(Manager->PendingInviteLinkData.IsEmpty());
+
+	// Signed in, a link joins its invitation at once: no modal, no invitation left waiting.
+	Root->JoinCollabModal->Close();
+	UVornicCollabManager* Collab = UVornicCollabManager::Get(World->GetGameInstance());
+	ASSERT_NE(Collab, nullptr);
+	Collab->SetPendingInvitation(FString(), FString());
+	Subsystem->GetIdentityVornic()->UserAccount = MakeShared<FUserOnlineAccountVornic>(TEXT("Me"), MakeShared<FUserInfo>());
+	Service->ClearRequests();
+	EXPECT_TRUE(Manager->OnInviteLinkData(FBase64::Encode(FString(TEXT(R"({"invite_guid":"inv-2","host_name":"Bo"})")))));
+	EXPECT_FALSE(Root->JoinCollabModal->IsOpen());
+	EXPECT_TRUE(Collab->PendingInviteGuid.IsEmpty());
+	ASSERT_TRUE(PumpServices([&]
+	{
+		const std::vector<VornicTest::FWebServiceRequest> Sent = Service->Requests();
+		return std::any_of(Sent.begin(), Sent.end(), [](const VornicTest::FWebServiceRequest& Request) { return Request.Target == "/lobby/web/invitation/join"; });
+	}, 5.0));
+	Subsystem->GetIdentityVornic()->UserAccount.Reset();
 
 	// Undecodable link data names no party.
 	Manager->InviteGuid.Empty();
