@@ -588,13 +588,20 @@ void UVornicPartyManager::LeaveParty()
 	{
 		UVornicUIManager* UI = GetUIManager();
 		LoadingId = UI ? UI->ShowLoading(TEXT("LeavingSession"), false) : FGuid();
-		Parties->LeaveParty(*User, *PartyId, true, FOnLeavePartyComplete::CreateUObject(this, &UVornicPartyManager::OnLeavePartyComplete));
+		const FGuid Overlay = LoadingId;
+		Parties->LeaveParty(*User, *PartyId, true, FOnLeavePartyComplete::CreateWeakLambda(this,
+			[this, Overlay](const FUniqueNetId&, const FOnlinePartyId& Left, const ELeavePartyCompletionResult Result) { CompleteLeave(Left, Result, Overlay); }));
 		return;
 	}
 	LeavePartyCompleteEvent.Broadcast();
 }
 
 void UVornicPartyManager::OnLeavePartyComplete(const FUniqueNetId& /*LocalUserId*/, const FOnlinePartyId& InPartyId, const ELeavePartyCompletionResult Result)
+{
+	CompleteLeave(InPartyId, Result, LoadingId);
+}
+
+void UVornicPartyManager::CompleteLeave(const FOnlinePartyId& InPartyId, ELeavePartyCompletionResult Result, const FGuid& Overlay)
 {
 	if (Result == ELeavePartyCompletionResult::Succeeded && PartyId.IsValid() && SameText(InPartyId.ToString(), PartyId->ToString()))
 	{
@@ -604,7 +611,7 @@ void UVornicPartyManager::OnLeavePartyComplete(const FUniqueNetId& /*LocalUserId
 	LogoutGuest();
 	if (UVornicUIManager* UI = GetUIManager())
 	{
-		UI->HideLoading(LoadingId);
+		UI->HideLoading(Overlay);
 	}
 }
 

@@ -628,7 +628,7 @@ TEST_F(PartyManagerTest, AMemberBackFromTheBackgroundLeavesAndIsOfferedToRejoin)
 	ASSERT_NE(UI->GetLoadingWidget(Manager->LoadingId), nullptr);
 	EXPECT_EQ(UI->GetLoadingWidget(Manager->LoadingId)->GetCaption(), UVornicNewPortalController::LocalizedMessage(TEXT("JoiningSession")));
 	ASSERT_TRUE(PumpServices([&] { return !Manager->bJoining; }, 40.0));
-	// The leave and the join are over on the online services too (the leave's end hides the overlay then shown).
+	// The leave and the join are over on the online services too.
 	FOnlineAsyncTaskManagerVornic* OnlineTasks = Subsystem->GetAsyncTaskManager();
 	ASSERT_TRUE(PumpServices([&] { return !OnlineTasks->HasActiveTask() && OnlineTasks->NumQueuedSerialTasks() == 0; }));
 	PumpServices([] { return false; }, 0.2);
@@ -996,6 +996,26 @@ TEST_F(PartyManagerTest, LeavingOrANewPackageDuringTheGameSessionFirstReturnsToT
 		EXPECT_EQ(PendingTravel().IsEmpty(), !bInSession) << bInSession;
 		Manager->Reset();
 	}
+}
+
+TEST_F(PartyManagerTest, ALeaveThatEndsAfterTheNextJoinStartedHidesItsOwnOverlay)
+{
+	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
+	UI->UIMode = EUIMode::ePORTAL;
+	EnterLobby(TEXT("lob-2"), TEXT("host"));
+	Manager->LeaveParty();
+	const FGuid Leaving = Manager->LoadingId;
+	ASSERT_NE(UI->GetLoadingWidget(Leaving), nullptr);
+	// The user joins again before the leave has ended.
+	Manager->PartyId.Reset();
+	Manager->JoinParty(TEXT("lob-2"));
+	const FGuid Joining = Manager->LoadingId;
+	ASSERT_NE(Joining, Leaving);
+	FOnlineAsyncTaskManagerVornic* OnlineTasks = Subsystem->GetAsyncTaskManager();
+	ASSERT_TRUE(PumpServices([&] { return !Manager->bJoining && !OnlineTasks->HasActiveTask() && OnlineTasks->NumQueuedSerialTasks() == 0; }, 40.0));
+	PumpServices([] { return false; }, 0.2);
+	EXPECT_EQ(UI->GetLoadingWidget(Leaving), nullptr) << "the leave's overlay stays on screen";
+	EXPECT_EQ(UI->GetLoadingWidget(Joining), nullptr);
 }
 
 TEST_F(PartyManagerTest, AKickedUserLeavesItsPartyAndItsGameSessionWhileOthersAreOnlyTold)
