@@ -588,13 +588,20 @@ void UVornicPartyManager::LeaveParty()
 	{
 		UVornicUIManager* UI = GetUIManager();
 		LoadingId = UI ? UI->ShowLoading(TEXT("LeavingSession"), false) : FGuid();
-		Parties->LeaveParty(*User, *PartyId, true, FOnLeavePartyComplete::CreateUObject(this, &UVornicPartyManager::OnLeavePartyComplete));
+		const FGuid Overlay = LoadingId;
+		Parties->LeaveParty(*User, *PartyId, true, FOnLeavePartyComplete::CreateWeakLambda(this,
+			[this, Overlay](const FUniqueNetId&, const FOnlinePartyId& Left, const ELeavePartyCompletionResult Result) { CompleteLeave(Left, Result, Overlay); }));
 		return;
 	}
 	LeavePartyCompleteEvent.Broadcast();
 }
 
 void UVornicPartyManager::OnLeavePartyComplete(const FUniqueNetId& /*LocalUserId*/, const FOnlinePartyId& InPartyId, const ELeavePartyCompletionResult Result)
+{
+	CompleteLeave(InPartyId, Result, LoadingId);
+}
+
+void UVornicPartyManager::CompleteLeave(const FOnlinePartyId& InPartyId, ELeavePartyCompletionResult Result, const FGuid& Overlay)
 {
 	if (Result == ELeavePartyCompletionResult::Succeeded && PartyId.IsValid() && SameText(InPartyId.ToString(), PartyId->ToString()))
 	{
@@ -604,7 +611,7 @@ void UVornicPartyManager::OnLeavePartyComplete(const FUniqueNetId& /*LocalUserId
 	LogoutGuest();
 	if (UVornicUIManager* UI = GetUIManager())
 	{
-		UI->HideLoading(LoadingId);
+		UI->HideLoading(Overlay);
 	}
 }
 
@@ -1403,6 +1410,20 @@ void UVornicPartyManager::RunScheduledSessionDecision(bool bUserRequested)
 	}
 }
 
+TArray<FString> UVornicPartyManager::ScheduledSessionInvitees(const TArray<FString>& InvitedUsers, const FString& UserId)
+{
+	TArray<FString> Invitees;
+	for (const FString& Invited : InvitedUsers)
+	{
+		if (!Invited.IsEmpty() && !SameText(Invited, UserId) &&
+			!Invitees.ContainsByPredicate([&Invited](const FString& Kept) { return SameText(Kept, Invited); }))
+		{
+			Invitees.Add(Invited);
+		}
+	}
+	return Invitees;
+}
+
 void UVornicPartyManager::CreatePartyForScheduledSession()
 {
 	if (!ScheduledSession.IsSet())
@@ -1411,16 +1432,7 @@ void UVornicPartyManager::CreatePartyForScheduledSession()
 	}
 	const UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>();
 	const UVornicLoginManager* Login = GameInstance ? GameInstance->GetLoginManager() : nullptr;
-	const FString UserId = Login ? Login->GetUserGuid() : FString();
-	TArray<FString> Invitees;
-	for (const FString& Invited : ScheduledSession->invited_users)
-	{
-		if (!Invited.IsEmpty() && !SameText(Invited, UserId) &&
-			!Invitees.ContainsByPredicate([&Invited](const FString& Kept) { return SameText(Kept, Invited); }))
-		{
-			Invitees.Add(Invited);
-		}
-	}
+	const TArray<FString> Invitees = ScheduledSessionInvitees(ScheduledSession->invited_users, Login ? Login->GetUserGuid() : FString());
 	const FString Content = ScheduledSession->ref_content;
 	const FString SessionId = PendingScheduledSessionId;
 	UVornicUIManager* UI = GetUIManager();

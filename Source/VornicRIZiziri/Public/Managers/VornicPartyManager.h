@@ -73,6 +73,8 @@ public:
 	void OnAndroidRecordPermissionsGranted(const TArray<FString>& /*Permissions*/, const TArray<bool>& /*GrantResults*/) {}
 	void LeaveParty();
 	void OnLeavePartyComplete(const FUniqueNetId& LocalUserId, const FOnlinePartyId& InPartyId, const ELeavePartyCompletionResult Result);
+	// The end of a leave, hiding the overlay it showed (a join started meanwhile keeps its own).
+	void CompleteLeave(const FOnlinePartyId& InPartyId, ELeavePartyCompletionResult Result, const FGuid& Overlay);
 	void OnPartyMemberJoined(const FUniqueNetId& LocalUserId, const FOnlinePartyId& InPartyId, const FUniqueNetId& MemberId);
 	void OnPartyMemberExited(const FUniqueNetId& LocalUserId, const FOnlinePartyId& InPartyId, const FUniqueNetId& MemberId, const EMemberExitedReason Reason);
 	void OnPartyExited(const FUniqueNetId& LocalUserId, const FOnlinePartyId& InPartyId);
@@ -150,6 +152,9 @@ public:
 	// Applies the decision for the fetched session (game thread, after the fetch).
 	void RunScheduledSessionDecision(bool bUserRequested);
 	void CreatePartyForScheduledSession();
+	// Whom the creator's lobby invites: the session's invited users but the creator, none empty,
+	// each once (letter case ignored), in their order.
+	static TArray<FString> ScheduledSessionInvitees(const TArray<FString>& InvitedUsers, const FString& UserId);
 	void AddMeToScheduledSession();
 
 	// Reactions to other services ---------------------------------------------------------------------

@@ -199,6 +199,38 @@ namespace
 					}
 				}
 			}
+			// A loading overlay's caption key (a call with one literal; the branding writer's calls
+			// name an entry and its value).
+			for (const size_t Open : CallsOf(Source, "SetText"))
+			{
+				const std::vector<std::string> Texts = DirectLiterals(Arguments(Source, Open));
+				if (Texts.size() == 1 && IsKey(Texts[0]))
+				{
+					Out.MessageKeys.emplace(Texts[0], Site);
+				}
+			}
+			// The keys a function that chooses a message key returns (for example by failure type).
+			static const std::regex Chooser("MessageKey\\([^)]*\\)(\\s*const)?\\s*\\{");
+			for (std::sregex_iterator Found(Source.begin(), Source.end(), Chooser), End; Found != End; ++Found)
+			{
+				const size_t Body = static_cast<size_t>(Found->position() + Found->length() - 1);
+				int Depth = 0;
+				size_t Close = Body;
+				for (; Close < Source.size(); ++Close)
+				{
+					Depth += Source[Close] == '{' ? 1 : Source[Close] == '}' ? -1 : 0;
+					if (Depth == 0)
+					{
+						break;
+					}
+				}
+				static const std::regex Returned("return TEXT\\(\"([A-Za-z0-9_]+)\"\\)");
+				const std::string Text = Source.substr(Body, Close - Body);
+				for (std::sregex_iterator Key(Text.begin(), Text.end(), Returned), None; Key != None; ++Key)
+				{
+					Out.MessageKeys.emplace((*Key)[1].str(), Site);
+				}
+			}
 			for (const char* Lookup : {"VornicNewPortalLoc", "VornicNewPortalLocCount"})
 			{
 				for (const size_t Open : CallsOf(Source, Lookup))
@@ -258,7 +290,8 @@ TEST_F(PortalTextKeys, EveryKeyTheScreensNameShowsATextInEnglishAndInGerman)
 {
 	const FNamedKeys Named = ReadNamedKeys();
 	// The walk finds the keys of the places that showed raw keys.
-	for (const char* Known : {"PasswordChanged", "AccountRegistration", "PersonalAccount", "SwitchAccountMessage", "SaveExeFailed", "SelectFile"})
+	for (const char* Known : {"PasswordChanged", "AccountRegistration", "PersonalAccount", "SwitchAccountMessage", "SaveExeFailed", "SelectFile", "AllocatingServer",
+			 "ConnectionTimeout", "CollabLobbyFullError"})
 	{
 		EXPECT_EQ(Named.MessageKeys.count(Known), 1u) << Known;
 	}

@@ -92,6 +92,14 @@ TEST(ScheduledSessions, EachUserAndMomentHasItsAnswer)
 	}
 }
 
+TEST(ScheduledSessions, TheCreatorsLobbyInvitesEveryOtherInvitedUserOnce)
+{
+	const TArray<FString> Invited = {TEXT("a-1"), TEXT(""), TEXT("ME"), TEXT("b-2"), TEXT("A-1"), TEXT("me")};
+	EXPECT_EQ(UVornicPartyManager::ScheduledSessionInvitees(Invited, TEXT("me")), TArray<FString>({TEXT("a-1"), TEXT("b-2")}));
+	// Without a signed-in id only the empty entries and the repeats go.
+	EXPECT_EQ(UVornicPartyManager::ScheduledSessionInvitees(Invited, FString()), TArray<FString>({TEXT("a-1"), TEXT("ME"), TEXT("b-2")}));
+}
+
 TEST(ScheduledSessions, AMissingSessionIsReportedOnlyWhenAskedFor)
 {
 	const FDecision Asked = UVornicPartyManager::DecideScheduledSession(TOptional<FScheduledSessionData>(), TEXT("u"), FDateTime::UtcNow(), true, true);

@@ -1,7 +1,8 @@
 // The party manager against the online services' party interface: lookups without a party, the
 // party-data entries that decide travel and start state, the travel options, the message keys of
 // failed joins, creations and network failures, session-language tags, invitations kept over a
-// login, and the join task's answer, its time-out and late answers.
+// login, the join task's answer, its time-out and late answers, and the rejoins after a return
+// to the foreground (the member's warning and its "Rejoin", the host's package and server steps).
 #include <gtest/gtest.h>
 
 #include "../Portal/PortalTestWorld.h"
@@ -16,7 +17,10 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/OutputDevice.h"
 #include "Misc/OutputDeviceRedirector.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopJoinCollabModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLoadingOverlay.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Managers/VornicUIManager.h"
@@ -31,6 +35,8 @@
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "Modules/ModuleManager.h"
+#include "OnlineAsyncTaskManagerVornic.h"
+#include "OnlineIdentityVornic.h"
 #include "OnlinePartyInterfaceVornic.h"
 #include "OnlinePartyVornicTypes.h"
 #include "OnlineSubsystemModule.h"
@@ -39,11 +45,13 @@
 #include "System/VornicGameInstance.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Package/VRPackageMetaData.h"
+#include "Rest/UserInfo.h"
 #include "Rest/VornicRestAPI.h"
 #include "Tests/XmppRoomWatcher.h"
 #include "VornicXMPPManager.h"
 #include "WebServiceStandIn.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <atomic>
@@ -462,6 +470,23 @@ TEST_F(PartyManagerTest, AnInvitationGivenAtLaunchWaitsForTheLogin)
 	EXPECT_EQ(Manager->InviteGuid, TEXT("inv-1"));
 	EXPECT_TRUE(Manager->PendingInviteLinkData.IsEmpty());
 
+	// Signed in, a link joins its invitation at once: no modal, no invitation left waiting.
+	Root->JoinCollabModal->Close();
+	UVornicCollabManager* Collab = UVornicCollabManager::Get(World->GetGameInstance());
+	ASSERT_NE(Collab, nullptr);
+	Collab->SetPendingInvitation(FString(), FString());
+	Subsystem->GetIdentityVornic()->UserAccount = MakeShared<FUserOnlineAccountVornic>(TEXT("Me"), MakeShared<FUserInfo>());
+	Service->ClearRequests();
+	EXPECT_TRUE(Manager->OnInviteLinkData(FBase64::Encode(FString(TEXT(R"({"invite_guid":"inv-2","host_name":"Bo"})")))));
+	EXPECT_FALSE(Root->JoinCollabModal->IsOpen());
+	EXPECT_TRUE(Collab->PendingInviteGuid.IsEmpty());
+	ASSERT_TRUE(PumpServices([&]
+	{
+		const std::vector<VornicTest::FWebServiceRequest> Sent = Service->Requests();
+		return std::any_of(Sent.begin(), Sent.end(), [](const VornicTest::FWebServiceRequest& Request) { return Request.Target == "/lobby/web/invitation/join"; });
+	}, 5.0));
+	Subsystem->GetIdentityVornic()->UserAccount.Reset();
+
 	// Undecodable link data names no party.
 	Manager->InviteGuid.Empty();
 	for (const TCHAR* Bad : {TEXT("%%%"), TEXT("bm90IGpzb24="), TEXT("eyJob3N0X25hbWUiOiJBbm4ifQ==")})
@@ -591,12 +616,33 @@ TEST_F(PartyManagerTest, AMemberBackFromTheBackgroundLeavesAndIsOfferedToRejoin)
 	Manager->HandleRejoinNonHost();
 	ASSERT_TRUE(World->PumpQueue([&] { return UI->NumMessageBoxes() == Boxes + 1; }));
 	EXPECT_TRUE(Manager->bJoining == false);
+	UVornicNewPortalDesktopConfirmModal* Warning = UI->GetMessageModal(UI->GetMessageBoxGuids().Last());
+	ASSERT_NE(Warning, nullptr);
+	EXPECT_EQ(Warning->GetMessageText(), UVornicNewPortalController::LocalizedMessage(TEXT("IdleWarning")));
+	EXPECT_EQ(Warning->GetConfirmLabel(), UVornicNewPortalController::LocalizedMessage(TEXT("Rejoin")));
+	// "Rejoin" joins the party it left again.
+	Manager->PartyId.Reset();
+	UI->UIMode = EUIMode::ePORTAL;
+	Warning->GetConfirmButton()->OnClicked.Broadcast();
+	EXPECT_TRUE(Manager->bJoining);
+	ASSERT_NE(UI->GetLoadingWidget(Manager->LoadingId), nullptr);
+	EXPECT_EQ(UI->GetLoadingWidget(Manager->LoadingId)->GetCaption(), UVornicNewPortalController::LocalizedMessage(TEXT("JoiningSession")));
+	ASSERT_TRUE(PumpServices([&] { return !Manager->bJoining; }, 40.0));
+	// The leave and the join are over on the online services too.
+	FOnlineAsyncTaskManagerVornic* OnlineTasks = Subsystem->GetAsyncTaskManager();
+	ASSERT_TRUE(PumpServices([&] { return !OnlineTasks->HasActiveTask() && OnlineTasks->NumQueuedSerialTasks() == 0; }));
+	PumpServices([] { return false; }, 0.2);
 
-	// The host instead keeps the party and ends with the overlay hidden.
+	// The host instead keeps the party: it clears and publishes its package again, then asks for a
+	// server with the overlay saying so, and ends with the overlay hidden.
 	EnterLobby(TEXT("lob-3"), TEXT("me"));
+	Service->ClearRequests();
 	Manager->HandleRejoinHost();
 	const FGuid Overlay = Manager->LoadingId;
 	ASSERT_NE(UI->GetLoadingWidget(Overlay), nullptr);
+	EXPECT_EQ(UI->GetLoadingWidget(Overlay)->GetCaption(), UVornicNewPortalController::LocalizedMessage(TEXT("UpdatingVRPackage")));
+	// The captions the overlay shows, in order.
+	TArray<FString> Captions;
 	bool bAfter = false;
 	World->GetQueue()->AddGenericToInQueue([&bAfter] { bAfter = true; });
 	ASSERT_TRUE(World->PumpQueue([&]
@@ -605,10 +651,31 @@ TEST_F(PartyManagerTest, AMemberBackFromTheBackgroundLeavesAndIsOfferedToRejoin)
 		SendData(TEXT("lob-3"), TEXT("vrpackage_guid"), {});
 		FGameThreadQueue::Drain();
 		FTSTicker::GetCoreTicker().Tick(0.01f);
+		if (const UVornicNewPortalDesktopLoadingOverlay* Shown = UI->GetLoadingWidget(Overlay))
+		{
+			if (Captions.IsEmpty() || Captions.Last() != Shown->GetCaption())
+			{
+				Captions.Add(Shown->GetCaption());
+			}
+		}
 		return bAfter;
 	}));
+	EXPECT_EQ(Captions, TArray<FString>({UVornicNewPortalController::LocalizedMessage(TEXT("UpdatingVRPackage")),
+		UVornicNewPortalController::LocalizedMessage(TEXT("AllocatingServer"))}));
+	EXPECT_FALSE(Captions.Contains(TEXT("AllocatingServer"))) << "a caption shown as its key";
 	EXPECT_EQ(UI->GetLoadingWidget(Overlay), nullptr);
 	EXPECT_TRUE(Manager->AmIInLobby());
+	std::vector<std::string> Packages;
+	for (const VornicTest::FWebServiceRequest& Request : Service->Requests())
+	{
+		if (Request.Target == "/lobby/update/vrpackage")
+		{
+			TSharedPtr<FJsonObject> Body;
+			ASSERT_TRUE(FVornicRestAPI::StringToJSON(UTF8_TO_TCHAR(Request.Body.c_str()), Body));
+			Packages.push_back(TCHAR_TO_UTF8(*Body->GetStringField(TEXT("vrpackage_guid"))));
+		}
+	}
+	EXPECT_EQ(Packages, (std::vector<std::string>{"", "pkg-1"}));
 }
 
 TEST_F(PartyManagerTest, TheHostTakesItsPublishedPackageOnlyWhenItsPartyReportsItBack)
@@ -901,6 +968,54 @@ TEST_F(PartyManagerTest, OnlyTheFirstScheduledSessionNoticeOpensItsSessionAndOnl
 	Manager->OnNotificationsUpdated();
 	EXPECT_TRUE(Manager->PendingScheduledSessionId.IsEmpty());
 	Notifications->Notifications.Reset();
+}
+
+TEST_F(PartyManagerTest, LeavingOrANewPackageDuringTheGameSessionFirstReturnsToThePortal)
+{
+	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
+	for (const bool bInSession : {false, true})
+	{
+		// Leaving: the overlay says so while the party interface leaves.
+		EnterLobby(TEXT("lob-2"), TEXT("host"));
+		Manager->ConnectionString = bInSession ? TEXT("10.0.0.1:7777") : TEXT("");
+		SetPendingTravel(FString());
+		Manager->LeaveParty();
+		EXPECT_EQ(PendingTravel().IsEmpty(), !bInSession) << bInSession;
+		ASSERT_NE(UI->GetLoadingWidget(Manager->LoadingId), nullptr);
+		EXPECT_EQ(UI->GetLoadingWidget(Manager->LoadingId)->GetCaption(), UVornicNewPortalController::LocalizedMessage(TEXT("LeavingSession")));
+		ASSERT_TRUE(PumpServices([&] { return !Manager->AmIInLobby(); })) << "the leave's end forgets the party";
+		EXPECT_EQ(UI->GetLoadingWidget(Manager->LoadingId), nullptr);
+
+		// A member told of the host's new package: out of the old package's session first.
+		EnterLobby(TEXT("lob-2"), TEXT("host"));
+		AddSession(TEXT("lob-2"), TEXT("gs-2"), TEXT("Pending"), TEXT("pkg-2"));
+		Manager->ConnectionString = bInSession ? TEXT("10.0.0.1:7777") : TEXT("");
+		SetPendingTravel(FString());
+		SendData(TEXT("lob-2"), TEXT("vrpackage_guid"), {});
+		EXPECT_EQ(Manager->CurrentVRPackageGUID, TEXT("pkg-2"));
+		EXPECT_EQ(PendingTravel().IsEmpty(), !bInSession) << bInSession;
+		Manager->Reset();
+	}
+}
+
+TEST_F(PartyManagerTest, ALeaveThatEndsAfterTheNextJoinStartedHidesItsOwnOverlay)
+{
+	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
+	UI->UIMode = EUIMode::ePORTAL;
+	EnterLobby(TEXT("lob-2"), TEXT("host"));
+	Manager->LeaveParty();
+	const FGuid Leaving = Manager->LoadingId;
+	ASSERT_NE(UI->GetLoadingWidget(Leaving), nullptr);
+	// The user joins again before the leave has ended.
+	Manager->PartyId.Reset();
+	Manager->JoinParty(TEXT("lob-2"));
+	const FGuid Joining = Manager->LoadingId;
+	ASSERT_NE(Joining, Leaving);
+	FOnlineAsyncTaskManagerVornic* OnlineTasks = Subsystem->GetAsyncTaskManager();
+	ASSERT_TRUE(PumpServices([&] { return !Manager->bJoining && !OnlineTasks->HasActiveTask() && OnlineTasks->NumQueuedSerialTasks() == 0; }, 40.0));
+	PumpServices([] { return false; }, 0.2);
+	EXPECT_EQ(UI->GetLoadingWidget(Leaving), nullptr) << "the leave's overlay stays on screen";
+	EXPECT_EQ(UI->GetLoadingWidget(Joining), nullptr);
 }
 
 TEST_F(PartyManagerTest, AKickedUserLeavesItsPartyAndItsGameSessionWhileOthersAreOnlyTold)

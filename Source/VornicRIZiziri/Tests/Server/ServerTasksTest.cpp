@@ -15,7 +15,7 @@ TEST(ServerMemoryWatch, ReportsByBandOfTheNewPercentage)
 		bool bReport;
 	};
 	const FCase Cases[] = {
-		{0, 0, false}, {0, 4, false}, {0, 5, true}, {5, 9, false}, {5, 10, true}, {80, 76, false}, {80, 75, true},
+		{0, 0, false}, {0, 4, false}, {0, 5, true}, {5, 9, false}, {5, 10, true}, {80, 76, false}, {80, 75, true}, {78, 80, false}, {75, 80, true},
 		// 81 to 90: a change of 2 or more.
 		{80, 81, false}, {79, 81, true}, {84, 85, false}, {84, 86, true}, {88, 86, true}, {86, 85, false},
 		// Above 90: every change; a fall to 90 is back in the middle band.

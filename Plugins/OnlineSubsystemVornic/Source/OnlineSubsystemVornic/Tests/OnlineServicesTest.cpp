@@ -1,8 +1,9 @@
 // The online services against the web service's stand-in and a local prosody, with slixmpp clients
 // playing the web service's chat account ("svc"), a lobby host ("h-1") and a member who pretends
 // ("mallory"): sign-in (the requests, the one report, the stored row, nothing secret in the log),
-// the routing of private chats, and lobbies (create, join, the room step, held events replayed
-// once after the host's history, readiness to travel), each event taken only from its sender.
+// the routing of private chats, and lobbies (create, join and its refusals, the room step, held
+// events replayed once after the host's history, readiness to travel, the service's session,
+// member and end events), each event taken only from its sender.
 #include "HAL/PlatformMisc.h"
 #include "Interfaces/OnlineIdentityInterface.h"
 #include "Managers/VornicDatabaseManager.h"
@@ -543,4 +544,256 @@ TEST_F(OnlineServicesTest, ARememberedUserSignsInAgainAtTheNextStartOnThisDevice
 	EXPECT_EQ(Logins, TArray<FString>({TEXT("0:Device Identity Changed, Log In Again!")}));
 	// The logout it queued deletes the row.
 	ASSERT_TRUE(FramesUntil([] { FString Any; return !FVornicDatabaseManager::Get()->GetActiveUser(Any, false); }));
+}
+
+TEST_F(OnlineServicesTest, TheServicesLobbyEventsMoveTheSessionsAndMembersOfAHeldLobby)
+{
+	ASSERT_TRUE(SignIn());
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
+	const FUniqueNetIdPtr Local = Identity->GetUniquePlayerId(0);
+	FXmppTestPeer& Service = Peer("svc");
+	ASSERT_TRUE(PeerJoins(Service, "lob-5", "svc"));
+	Web->SetAnswer("POST", "/lobby/create", 200,
+		R"({"status":true,"timestamp":"2024-05-01T10:00:00Z","lobby":{"guid":"lob-5","host":"u-1","game_session":{"guid":"gs-1","vrpackage_guid":"pkg-1"},)"
+		R"("lobby_users":[{"guid":"u-1","status":"Joined"},{"guid":"m-2","status":"Joined","join_source":"Link"},{"guid":"m-3","status":"Joined"},{"guid":"m-4","status":"Joined"}]}})");
+	bool bCreated = false;
+	Parties->CreateParty(*Local, IOnlinePartySystemPrimary::GetPrimaryPartyTypeId(), FPartyConfiguration(),
+		FOnCreatePartyComplete::CreateLambda([&](const FUniqueNetId&, const TSharedPtr<const FOnlinePartyId>&, ECreatePartyCompletionResult) { bCreated = true; }));
+	ASSERT_TRUE(FramesUntil([&] { return bCreated && FVornicXMPPManager::Get()->GetCurrentRoomId() == TEXT("lob-5"); }));
+	const TSharedPtr<FOnlinePartyVornic> Party = Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-5")));
+	ASSERT_TRUE(Party.IsValid());
+
+	TArray<FString> Events;
+	bool bGoneWhenExited = false;
+	Parties->AddOnPartyDataReceivedDelegate_Handle(FOnPartyDataReceivedDelegate::CreateLambda(
+		[&](const FUniqueNetId&, const FOnlinePartyId&, const FName& Namespace, const FOnlinePartyData&) { Events.Add(Namespace.ToString()); }));
+	Parties->AddOnPartyMemberExitedDelegate_Handle(FOnPartyMemberExitedDelegate::CreateLambda(
+		[&](const FUniqueNetId&, const FOnlinePartyId&, const FUniqueNetId& Member, EMemberExitedReason Reason)
+		{
+			Events.Add(FString::Printf(TEXT("exit:%s:%s"), *Member.ToString(), Reason == EMemberExitedReason::Left ? TEXT("left") : TEXT("kicked")));
+		}));
+	Parties->AddOnPartyExitedDelegate_Handle(FOnPartyExitedDelegate::CreateLambda([&](const FUniqueNetId&, const FOnlinePartyId& Id)
+	{
+		Events.Add(TEXT("exited:") + Id.ToString());
+		bGoneWhenExited = !Parties->FindParty(FOnlinePartyIdVornic(Id.ToString())).IsValid();
+	}));
+	const auto Say = [&](const FString& Body) { SayInRoom(Service, "lob-5", Body); };
+	const auto Count = [&](const TCHAR* Event) { return Events.FilterByPredicate([Event](const FString& Seen) { return Seen == Event; }).Num(); };
+
+	// A package change stamped before the lobby was made is dropped; one stamped at that moment
+	// makes its session the current one.
+	Say(TEXT(R"({"queue_type":"lobby_vrpackage_guid_updated","lobby_guid":"lob-5","timestamp":"2024-05-01T09:59:59Z","game_session":{"guid":"gs-x","vrpackage_guid":"pkg-x"}})"));
+	Say(TEXT(R"({"queue_type":"lobby_vrpackage_guid_updated","lobby_guid":"lob-5","timestamp":"2024-05-01T10:00:00Z","game_session":{"guid":"gs-2","vrpackage_guid":"pkg-2"}})"));
+	ASSERT_TRUE(FramesUntil([&] { return Count(TEXT("vrpackage_guid")) == 1; }));
+	EXPECT_FALSE(Party->GameSessions.Contains(TEXT("gs-x")));
+	EXPECT_EQ(Party->GetCurrentVRPackageGUID(), TEXT("pkg-2"));
+
+	// The server of the current session is taken; one of another session is not. Neither is told.
+	Say(TEXT(R"({"queue_type":"lobby_server_allocated","lobby_guid":"lob-5","game_session":{"guid":"gs-1","vrpackage_guid":"pkg-1","ip":"10.0.0.9","port":7000}})"));
+	Say(TEXT(R"({"queue_type":"lobby_server_allocated","lobby_guid":"lob-5","game_session":{"guid":"GS-2","vrpackage_guid":"pkg-2","ip":"10.0.0.5","port":7777}})"));
+	Say(TEXT(R"({"queue_type":"lobby_game_session_started","lobby_guid":"lob-5","timestamp":"2024-05-01T10:01:00Z","game_session_guid":"gs-1"})"));
+	Say(TEXT(R"({"queue_type":"lobby_game_session_started","lobby_guid":"lob-5","timestamp":"2024-05-01T10:01:00Z","game_session_guid":"gs-2"})"));
+	ASSERT_TRUE(FramesUntil([&] { return Count(TEXT("lobby_game_session_started")) == 1; }));
+	EXPECT_EQ(Party->GetGameCurrentSession()->GetConnectionString(), TEXT("10.0.0.5:7777"));
+	EXPECT_EQ(Party->GetGameCurrentSession()->Status, TEXT("Started"));
+	EXPECT_TRUE(Party->GameSessions.FindChecked(TEXT("gs-1"))->IP.IsEmpty());
+	EXPECT_EQ(Party->GameSessions.FindChecked(TEXT("gs-1"))->Status, TEXT("Pending"));
+	EXPECT_EQ(Events, TArray<FString>({TEXT("vrpackage_guid"), TEXT("lobby_game_session_started")}));
+
+	// The end of a session that is not the current one is only recorded; the current one's end
+	// leaves the lobby without a session.
+	Say(TEXT(R"({"queue_type":"lobby_game_session_ended","lobby_guid":"lob-5","timestamp":"2024-05-01T10:02:00Z","game_session_guid":"gs-1","end_reason":"expired"})"));
+	Say(TEXT(R"({"queue_type":"lobby_game_session_ended","lobby_guid":"lob-5","timestamp":"2024-05-01T10:02:00Z","game_session_guid":"gs-2","end_reason":"server_disconnected"})"));
+	ASSERT_TRUE(FramesUntil([&] { return Count(TEXT("lobby_game_session_ended")) == 1; }));
+	Frames(0.2);
+	EXPECT_EQ(Count(TEXT("lobby_game_session_ended")), 1);
+	EXPECT_EQ(Party->GameSessions.FindChecked(TEXT("gs-1"))->Status, TEXT("Ended"));
+	EXPECT_EQ(Party->GameSessions.FindChecked(TEXT("gs-1"))->EndReason, TEXT("expired"));
+	EXPECT_FALSE(Party->GetGameCurrentSession().IsValid());
+	ASSERT_TRUE(Party->GetPreviousGameSession().IsValid());
+	EXPECT_EQ(Party->GetPreviousGameSession()->EndReason, TEXT("server_disconnected"));
+
+	// Members leave: by themselves (an invited one is invited again, one from a link goes) or removed.
+	Events.Reset();
+	Say(TEXT(R"({"queue_type":"lobby_member_left","lobby_guid":"lob-5","timestamp":"2024-05-01T10:03:00Z","user_guid":"m-2","reason":"LEFT"})"));
+	Say(TEXT(R"({"queue_type":"lobby_member_left","lobby_guid":"lob-5","timestamp":"2024-05-01T10:03:00Z","user_guid":"m-3","reason":"left"})"));
+	Say(TEXT(R"({"queue_type":"lobby_member_left","lobby_guid":"lob-5","timestamp":"2024-05-01T10:03:00Z","user_guid":"m-4"})"));
+	Say(TEXT(R"({"queue_type":"lobby_member_left","lobby_guid":"lob-5","timestamp":"2024-05-01T10:03:00Z","user_guid":"m-9","reason":"left"})"));
+	ASSERT_TRUE(FramesUntil([&] { return Count(TEXT("start_state")) == 3; }));
+	Frames(0.2);
+	EXPECT_EQ(Events, TArray<FString>({TEXT("exit:m-2:left"), TEXT("start_state"), TEXT("exit:m-3:left"), TEXT("start_state"), TEXT("exit:m-4:kicked"),
+		TEXT("start_state")}));
+	EXPECT_FALSE(Party->Members.Contains(TEXT("m-2")));
+	ASSERT_TRUE(Party->Members.Contains(TEXT("m-3")));
+	EXPECT_FALSE(Party->Members.FindChecked(TEXT("m-3"))->IsJoined());
+	EXPECT_FALSE(Party->Members.Contains(TEXT("m-4")));
+
+	// The end of the lobby: this viewer leaves it locally first, then is told.
+	Web->ClearRequests();
+	Say(TEXT(R"({"queue_type":"lobby_ended","lobby_guid":"lob-5"})"));
+	ASSERT_TRUE(FramesUntil([&] { return Count(TEXT("exited:lob-5")) == 1; }));
+	EXPECT_TRUE(bGoneWhenExited);
+	EXPECT_TRUE(FVornicXMPPManager::Get()->GetCurrentRoomId().IsEmpty());
+	EXPECT_TRUE(Targets(*Web).empty());
+}
+
+TEST_F(OnlineServicesTest, AJoinRefusalIsToldApartByItsTextAndAnInvitationJoinReportsTheLobbyItJoined)
+{
+	ASSERT_TRUE(SignIn());
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
+	const FUniqueNetIdPtr Local = Identity->GetUniquePlayerId(0);
+	struct FRefusal
+	{
+		const char* Text;
+		int32 Result;
+	};
+	const FRefusal Refusals[] = {
+		{"please update your vr viewer version", 50},
+		{"E_004006", 50},
+		{"The VR Collaboration Lobby is full", 70},
+		{"e_004007", 70},
+		{"E_004009", -100},
+	};
+	for (const bool bInvitation : {false, true})
+	{
+		const TCHAR* Path = bInvitation ? TEXT("/lobby/invitation/join") : TEXT("/lobby/join");
+		const TSharedPtr<const IOnlinePartyJoinInfo> Info =
+			Parties->MakeJoinInfoFromJson(bInvitation ? TEXT("{\"invite_guid\":\"inv-1\"}") : TEXT("{\"lobby_guid\":\"lob-6\"}"));
+		ASSERT_TRUE(Info.IsValid());
+		for (const FRefusal& Refusal : Refusals)
+		{
+			Web->SetAnswer("POST", TCHAR_TO_UTF8(Path), 200, std::string(R"({"status":false,"status_code":")") + Refusal.Text + "\"}");
+			int32 Result = 1;
+			FString Reported = TEXT("unset");
+			Parties->JoinParty(*Local, *Info, FOnJoinPartyComplete::CreateLambda([&](const FUniqueNetId&, const FOnlinePartyId& Id, EJoinPartyCompletionResult InResult, int32)
+			{
+				Result = static_cast<int32>(InResult);
+				Reported = Id.ToString();
+			}));
+			ASSERT_TRUE(FramesUntil([&] { return Reported != TEXT("unset"); })) << Refusal.Text;
+			EXPECT_EQ(Result, Refusal.Result) << Refusal.Text << " " << bInvitation;
+			EXPECT_EQ(Reported, bInvitation ? TEXT("") : TEXT("lob-6")) << Refusal.Text;
+		}
+		EXPECT_FALSE(Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-6"))).IsValid());
+	}
+
+	// An accepted invitation names the lobby only in its answer.
+	Web->SetAnswer("POST", "/lobby/invitation/join", 200,
+		R"({"status":true,"timestamp":"2024-05-01T10:00:00Z","lobby":{"guid":"lob-7","host":"h-1","lobby_users":[{"guid":"h-1"},{"guid":"u-1"}]}})");
+	int32 Result = 0;
+	FString Reported;
+	Parties->JoinParty(*Local, *Parties->MakeJoinInfoFromJson(TEXT("{\"invite_guid\":\"inv-2\"}")),
+		FOnJoinPartyComplete::CreateLambda([&](const FUniqueNetId&, const FOnlinePartyId& Id, EJoinPartyCompletionResult InResult, int32)
+		{
+			Result = static_cast<int32>(InResult);
+			Reported = Id.ToString();
+		}));
+	ASSERT_TRUE(FramesUntil([&] { return Result != 0; }));
+	EXPECT_EQ(Result, 1);
+	EXPECT_EQ(Reported, TEXT("lob-7"));
+	EXPECT_EQ(FVornicXMPPManager::Get()->GetCurrentRoomId(), TEXT("lob-7"));
+	const std::vector<VornicTest::FWebServiceRequest> Requests = Web->Requests();
+	ASSERT_FALSE(Requests.empty());
+	TSharedPtr<FJsonObject> Body;
+	ASSERT_TRUE(FVornicRestAPI::StringToJSON(UTF8_TO_TCHAR(Requests.back().Body.c_str()), Body));
+	EXPECT_EQ(Body->GetStringField(TEXT("invitation_link")), TEXT("inv-2"));
+}
+
+TEST_F(OnlineServicesTest, AChatLoginRefusedAsNotAuthorizedFetchesTheChatPasswordOnceAndGivesUpOnAnUnchangedOne)
+{
+	// Signed in already, the chat connection gone, the chat password outdated.
+	Identity->UserId = FUniqueNetIdVornic::Create(TEXT("u-1"));
+	Identity->AccessToken = TEXT("tok");
+	Identity->XmppUser = TEXT("u-1@localhost");
+	Identity->XmppPassword = TEXT("old-pw");
+	Identity->ReconnectDelay = 0.05;
+	TArray<bool> Reports;
+	Identity->OnXmppReconnectCompleteDelegates.AddLambda([&](bool bBack) { Reports.Add(bBack); });
+	const auto Fetches = [&] { const std::vector<std::string> Sent = Targets(*Web); return std::count(Sent.begin(), Sent.end(), "GET /user/jabber/credentials"); };
+
+	// The service hands out the current password: the next attempt gets in.
+	Web->SetAnswer("GET", "/user/jabber/credentials", 200, R"({"status":true,"jabber_user":"u-1@localhost","jabber_password":"u-1-pw"})");
+	Identity->ReconnectXMPP();
+	ASSERT_TRUE(FramesUntil([&] { return Reports.Num() == 1; }));
+	EXPECT_TRUE(Reports[0]);
+	EXPECT_EQ(Fetches(), 1);
+	EXPECT_EQ(Identity->XmppPassword, TEXT("u-1-pw"));
+	EXPECT_EQ(FVornicXMPPManager::Get()->GetLoginStatus(), TEXT("LoggedIn"));
+
+	// The service hands out the refused password again: the cycle gives up, and later attempts
+	// report at once without trying.
+	FVornicXMPPManager::Get()->Shutdown();
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus().IsEmpty(); }));
+	Identity->XmppPassword = TEXT("old-pw");
+	Web->ClearRequests();
+	Web->SetAnswer("GET", "/user/jabber/credentials", 200, R"({"status":true,"jabber_user":"u-1@localhost","jabber_password":"OLD-PW"})");
+	Identity->ReconnectXMPP();
+	ASSERT_TRUE(FramesUntil([&] { return Reports.Num() == 2; }));
+	EXPECT_FALSE(Reports[1]);
+	EXPECT_EQ(Fetches(), 1);
+	Identity->ReconnectXMPP();
+	EXPECT_EQ(Reports, TArray<bool>({true, false, false}));
+	EXPECT_FALSE(Subsystem->GetAsyncTaskManager()->HasActiveTask());
+	Frames(0.3);
+	EXPECT_EQ(Fetches(), 1);
+	EXPECT_TRUE(FVornicXMPPManager::Get()->GetLoginStatus() != TEXT("LoggedIn"));
+}
+
+TEST_F(OnlineServicesTest, InvitationsAndRemovalsGoOnlyFromTheLeaderAndReportTheServicesAnswer)
+{
+	ASSERT_TRUE(SignIn());
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
+	const FUniqueNetIdPtr Local = Identity->GetUniquePlayerId(0);
+	for (const char* Lobby : {R"({"guid":"lob-8","host":"u-1"})", R"({"guid":"lob-9","host":"h-1"})"})
+	{
+		Web->SetAnswer("POST", "/lobby/create", 200, std::string(R"({"status":true,"timestamp":"2024-05-01T10:00:00Z","lobby":)") + Lobby + "}");
+		bool bCreated = false;
+		Parties->CreateParty(*Local, IOnlinePartySystemPrimary::GetPrimaryPartyTypeId(), FPartyConfiguration(),
+			FOnCreatePartyComplete::CreateLambda([&](const FUniqueNetId&, const TSharedPtr<const FOnlinePartyId>&, ECreatePartyCompletionResult) { bCreated = true; }));
+		ASSERT_TRUE(FramesUntil([&] { return bCreated; }));
+	}
+	const FUniqueNetIdRef Guest = FUniqueNetIdVornic::Create(TEXT("g-1"));
+	const FPartyInvitationRecipient Recipient(Guest);
+	struct FCase
+	{
+		const char* Lobby;
+		const char* Answer;
+		bool bQueued;
+		int32 Result;
+	};
+	const FCase Cases[] = {
+		{"lob-8", R"({"status":true})", true, 1},
+		{"lob-8", R"({"status":false,"status_code":"E_004011"})", true, 0},
+		{"lob-9", R"({"status":true})", false, -1},
+		{"lob-0", R"({"status":true})", false, -1},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Web->SetAnswer("POST", "/lobby/invite", 200, Case.Answer);
+		Web->SetAnswer("POST", "/lobby/kick", 200, Case.Answer);
+		Web->ClearRequests();
+		int32 Invited = -1;
+		int32 Kicked = -1;
+		const bool bInviteQueued = Parties->SendInvitation(*Local, FOnlinePartyIdVornic(UTF8_TO_TCHAR(Case.Lobby)), Recipient, FOnSendPartyInvitationComplete::CreateLambda(
+			[&](const FUniqueNetId&, const FOnlinePartyId&, const FUniqueNetId& To, ESendPartyInvitationCompletionResult Result)
+			{
+				EXPECT_EQ(To.ToString(), TEXT("g-1"));
+				Invited = static_cast<int32>(Result);
+			}));
+		const bool bKickQueued = Parties->KickMember(*Local, FOnlinePartyIdVornic(UTF8_TO_TCHAR(Case.Lobby)), *Guest, FOnKickPartyMemberComplete::CreateLambda(
+			[&](const FUniqueNetId&, const FOnlinePartyId&, const FUniqueNetId&, EKickMemberCompletionResult Result) { Kicked = static_cast<int32>(Result); }));
+		EXPECT_EQ(bInviteQueued, Case.bQueued) << Case.Lobby;
+		EXPECT_EQ(bKickQueued, Case.bQueued) << Case.Lobby;
+		if (Case.bQueued)
+		{
+			ASSERT_TRUE(FramesUntil([&] { return Invited != -1 && Kicked != -1; })) << Case.Answer;
+		}
+		else
+		{
+			Frames(0.3);
+		}
+		EXPECT_EQ(Invited, Case.Result) << Case.Lobby << " " << Case.Answer;
+		EXPECT_EQ(Kicked, Case.Result) << Case.Lobby << " " << Case.Answer;
+		EXPECT_EQ(Targets(*Web).size(), Case.bQueued ? 2u : 0u) << Case.Lobby;
+	}
 }
