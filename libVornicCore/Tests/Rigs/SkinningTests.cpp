@@ -110,6 +110,8 @@ TEST_F(Skinning, NormalizeWeightsOnlyOutsideTheTolerance)
 	m_table->SetSkeletonJointData(m_a, 4, 3.0);
 	m_table->SetSkeletonJointData(m_a, 5, 0.7);
 	m_table->SetSkeletonJointData(m_b, 5, 0.35);
+	m_table->SetSkeletonJointData(m_a, 6, 0.485);
+	m_table->SetSkeletonJointData(m_b, 6, 0.485);
 	m_table->NormalizeWeights();
 	EXPECT_DOUBLE_EQ(ByVertex(1, m_a), 0.5);
 	EXPECT_DOUBLE_EQ(ByVertex(1, m_b), 0.5);
@@ -120,6 +122,8 @@ TEST_F(Skinning, NormalizeWeightsOnlyOutsideTheTolerance)
 	// A sum of 1.05 lies outside the tolerance of 0.01.
 	EXPECT_DOUBLE_EQ(ByVertex(5, m_a), 0.7 / 1.05);
 	EXPECT_DOUBLE_EQ(ByVertex(5, m_b), 0.35 / 1.05);
+	// A sum of 0.97 lies below it.
+	EXPECT_DOUBLE_EQ(ByVertex(6, m_a), 0.5);
 	EXPECT_DOUBLE_EQ(ByJoint(m_b, 1), 0.5);
 
 	// Nothing out of range: the by-joint map keeps its own (disagreeing) weights.
