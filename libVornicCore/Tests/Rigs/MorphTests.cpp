@@ -381,6 +381,10 @@ TEST_F(Morph, ConvertBetweenOffsetsAndPositions)
 	CVornicMorphingTable* side = CVornicMorphingTable::ConvertMorphingType(m_object, false, false);
 	ASSERT_NE(side, nullptr);
 	EXPECT_EQ(m_object->MorphingTable(), positions);
+	// Taking the base off again gives back the offsets the normals started from.
+	ASSERT_NE(side->GetMorphGeometry(0u)->VerticiesNormalsTable(), nullptr);
+	EXPECT_EQ(side->GetMorphGeometry(0u)->VerticiesNormalsTable()->At(1)->X(), 1.0);
+	EXPECT_EQ(side->GetMorphGeometry(0u)->VerticiesNormalsTable()->At(1)->Z(), 1.0);
 	CVornicMorphingTable* empty = CVornicMorphingTable::Create(m_doc);
 	empty->AddMorphGeometry(MakeGeometry(m_doc, L"Tall", {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}}), 0.0);
 	m_object->SetMorphingTable(empty);

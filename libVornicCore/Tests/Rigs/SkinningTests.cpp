@@ -176,9 +176,10 @@ TEST_F(Skinning, SkeletonRootAndInitialPositions)
 	child->MarkAsDeletedNoTraversal(true);
 	EXPECT_EQ(m_table->GetSkeletonRoot(), nullptr);
 
-	// Root: the world bind matrix. Child: the parent's inverse bind times its own bind matrix.
-	const CVornicMatrix rootBind = CVornicMatrix::CreateTranslation(1, 2, 3);
-	const CVornicMatrix childBind = CVornicMatrix::CreateTranslation(1, 5, 3);
+	// Root: the world bind matrix. Child: the parent's inverse bind times its own bind matrix,
+	// the child's place in the turned frame of its parent.
+	const CVornicMatrix rootBind = CVornicMatrix::CreateTranslation(1, 2, 3) * CVornicMatrix::CreateRotaionAroundZ(M_PI / 2);
+	const CVornicMatrix childBind = rootBind * CVornicMatrix::CreateTranslation(0, 3, 0);
 	m_a->SetInvBindMatrix(rootBind.Inverse());
 	m_b->SetInvBindMatrix(childBind.Inverse());
 	EXPECT_TRUE(SameMatrix(m_a->GetInitialPosition(), rootBind));
