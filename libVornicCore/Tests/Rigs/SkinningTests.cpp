@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 using namespace Vornic;
 using VornicRigTest::SameMatrix;
 using VornicTest::MemoryArchive;
@@ -342,6 +345,31 @@ TEST_F(Skinning, TableRecordRoundTripAndVersionGate)
 	CVornicRigGeometryTable empty(m_doc);
 	EXPECT_TRUE(empty.ArchiveReadWrite(oldIn));
 	EXPECT_TRUE(empty.WeightsByJoint().empty());
+}
+
+TEST_F(Skinning, AVertexStoredTwiceKeepsItsFirstWeight)
+{
+	m_table->SetSkeletonJointData(m_a, {{1, 0.25}, {2, 0.5}});
+	MemoryArchive out(false);
+	ASSERT_TRUE(m_table->ArchiveReadWrite(out));
+	// Rename the stored vertex 2 to 1: the joint's record then lists vertex 1 twice.
+	std::vector<uint8_t> bytes = out.Bytes();
+	uint8_t pair[12];
+	const unsigned int two = 2, one = 1;
+	const double half = 0.5;
+	std::memcpy(pair, &two, 4);
+	std::memcpy(pair + 4, &half, 8);
+	auto found = std::search(bytes.begin(), bytes.end(), std::begin(pair), std::end(pair));
+	ASSERT_NE(found, bytes.end());
+	std::memcpy(&*found, &one, 4);
+
+	MemoryArchive in(true, bytes);
+	CVornicRigGeometryTable read(m_doc);
+	ASSERT_TRUE(read.ArchiveReadWrite(in));
+	ASSERT_EQ(read.WeightsByJoint().size(), 1u);
+	EXPECT_EQ(read.WeightsByJoint().begin()->second, (CVornicRigGeometryTable::Weights{{1, 0.25}}));
+	ASSERT_EQ(read.WeightsByVertex().size(), 1u);
+	EXPECT_EQ(read.WeightsByVertex().at(1).begin()->second, 0.25);
 }
 
 TEST_F(Skinning, JointRecordCopyAndGate)

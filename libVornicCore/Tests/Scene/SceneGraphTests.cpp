@@ -417,6 +417,10 @@ TEST_F(SceneGraph, SceneStatesOfCamerasAndTransforms)
 	CVornicTransform* shared = CVornicTransform::Create(m_doc);
 	for (int i = 0; i < 3; ++i)
 		CVornicTransformNode::Create(m_doc)->SetLocalTransform(shared);
+	// A deleted user of the transform is not listed.
+	CVornicTransformNode* gone = CVornicTransformNode::Create(m_doc);
+	gone->SetLocalTransform(shared);
+	gone->MarkAsDeletedNoTraversal(true);
 	CVornicBasicSceneState moves;
 	moves.m_transforms[shared] = CVornicMatrix::CreateTranslation(0, 0, 1);
 	moves.m_transforms[CVornicTransform::Create(m_doc)] = CVornicMatrix();
