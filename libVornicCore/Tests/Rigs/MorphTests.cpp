@@ -177,6 +177,14 @@ TEST_F(Morph, TurnsTheObjectAboutTheRightCentre)
 	ExpectNearWorld(WorldOf(m_object, {0, 1, 0}), {0, 1, 0});
 	ExpectNearWorld(WorldOf(m_object, {0, 0, 0}), {-1, 1, 0});
 
+	// Controllers on one spot give no direction to follow: no turn, and vertex 1 still lands on P.
+	m_object->SetLocalMatrix(CVornicMatrix());
+	Place(m_second, 0, 0, 0);
+	Place(m_first, 0, 0, 0);
+	ASSERT_TRUE(m_first->ApplyTransformChanges());
+	ExpectNearWorld(WorldOf(m_object, {0, 1, 0}), {0, 0, 0});
+	ExpectNearWorld(WorldOf(m_object, {0, 0, 0}), {0, -1, 0});
+
 	// The new local matrix accounts for the parent's placement.
 	CVornic3DObject* parent = CVornic3DObject::Create(m_doc);
 	parent->SetLocalMatrix(CVornicMatrix::CreateTranslation(5, 0, 0));

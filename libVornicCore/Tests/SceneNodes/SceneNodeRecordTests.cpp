@@ -135,8 +135,11 @@ TEST_F(SceneNodeRecords, PivotDefaultOfFilesWithoutTheFlag)
 		node->SetPivotDefault(!identity);
 		if (!identity)
 			node->SetPivoteTransform(Translation(1, 0, 0));
-		std::unique_ptr<CVornicTransformNode> read(Read(Write(node, 10300), 10300));
-		EXPECT_EQ(read->IsPivotDefault(), identity);
+		for (const unsigned int version : {10300u, 10413u})
+		{
+			std::unique_ptr<CVornicTransformNode> read(Read(Write(node, version), version));
+			EXPECT_EQ(read->IsPivotDefault(), identity) << version;
+		}
 		std::unique_ptr<CVornicTransformNode> current(Read(Write(node)));
 		EXPECT_EQ(current->IsPivotDefault(), !identity);
 	}

@@ -1,6 +1,7 @@
 #include "SceneNodeFixture.h"
 
 #include "VornicBasicPathLineSegment.h"
+#include "VornicCamera.h"
 #include "VornicDecal.h"
 #include "VornicHelper.h"
 #include "VornicLinePath.h"
@@ -299,6 +300,16 @@ TEST_F(SceneNodes, DistanceToAPlaneMergesTies)
 	EXPECT_NEAR(line->ComputeDistanceToPlane(origin, up, identity, &closest, &count), lowest, 1e-9);
 	EXPECT_NEAR(closest.Z(), lowest, 1e-9);
 	EXPECT_EQ(count, 1);
+
+	// A camera counts as its origin; a VR camera as the corners of its box, four of them lowest.
+	CVornicCamera* camera = CVornicCamera::Create(m_doc);
+	const double height = camera->LocalMatrix().M(2, 3);
+	EXPECT_EQ(camera->ComputeDistanceToPlane(origin, up, identity, &closest, &count), height);
+	EXPECT_EQ(count, 1);
+	camera->SetVRCameraFlag(true);
+	EXPECT_EQ(camera->ComputeDistanceToPlane(origin, up, identity, &closest, &count), height - 0.5);
+	EXPECT_EQ(count, 4);
+	EXPECT_NEAR(closest.Y(), (static_cast<double>(-1.9f) + static_cast<double>(0.1f)) / 2, 1e-12);
 
 	int n = 3;
 	int total = 1;
