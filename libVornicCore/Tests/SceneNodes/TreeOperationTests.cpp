@@ -1,5 +1,7 @@
 #include "SceneNodeFixture.h"
 
+#include "VornicActionKinds.h"
+#include "VornicArchivableFactory.h"
 #include "VornicBasicPathLineSegment.h"
 #include "VornicCamera.h"
 #include "VornicDecal.h"
@@ -38,6 +40,10 @@ TEST_F(SceneNodes, TreeCopyCopiesLiveNodesInOrder)
 	CVornicSolidHint hint;
 	hint.m_attributes.m_value1 = 3;
 	root->SolidHintSet(hint);
+	// Actions are copied through the archivable factory, which the library's client fills.
+	registerCoreArchivable();
+	CVornicActionUrl url(CVornicString(L"https://example.org/a"));
+	root->SetAction(CVornicAction(&url));
 
 	EXPECT_EQ(deleted->CreateTreeCopy(nullptr, nullptr, true), nullptr);
 	// A source without transform gets one, and the copy shares it.
@@ -76,6 +82,14 @@ TEST_F(SceneNodes, TreeCopyCopiesLiveNodesInOrder)
 	CVornicSceneNode::GetLastCopyData(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &nodes, nullptr);
 	EXPECT_EQ(nodes.size(), 4u);
 	EXPECT_EQ(nodes[a], children[0]);
+	// Only the root carries an action: its copy's action is the one listed.
+	std::vector<CVornicAction*> actions;
+	CVornicSceneNode::GetLastCopyData(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &actions);
+	ASSERT_EQ(actions.size(), 1u);
+	auto* copiedUrl = dynamic_cast<CVornicActionUrl*>(actions[0]->GetBasicAction());
+	ASSERT_NE(copiedUrl, nullptr);
+	EXPECT_EQ(copiedUrl->GetUrl(), CVornicString(L"https://example.org/a"));
+	EXPECT_FALSE(copy->GetAction().IsNull());
 
 	// A copy placed inside its own source is not copied again.
 	CVornicSceneNode* nested = root->CreateTreeCopy(nullptr, root, true);
