@@ -125,6 +125,14 @@ TEST_F(SceneNodes, ResourceCopiesKeepSharingBetweenCopies)
 	CVornicSceneNode::GetLastCopyData(nullptr, &transforms, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 	EXPECT_EQ(transforms.size(), 2u);
 	EXPECT_EQ(transforms[shared], copies[0]->LocalTransform());
+
+	// A second pass with reset starts a fresh table: only the copies' own transforms are in it.
+	CVornicTransform* firstCopy = copies[0]->LocalTransform();
+	ASSERT_TRUE(copy->CreateReferencedResourcesCopy(nullptr, eEntityType_TRANSFORM, true));
+	CVornicSceneNode::GetLastCopyData(nullptr, &transforms, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+	EXPECT_EQ(transforms.size(), 2u);
+	EXPECT_EQ(transforms.count(shared), 0u);
+	EXPECT_EQ(transforms.count(firstCopy), 1u);
 }
 
 // A resources copy gives the objects of a tree private copies of their materials, geometries and
