@@ -6,6 +6,7 @@
 #include "VornicCamera.h"
 #include "VornicDecal.h"
 #include "VornicHelper.h"
+#include "VornicLight.h"
 #include "VornicLinePath.h"
 #include "VornicMaterial.h"
 #include "VornicSolidHint.h"
@@ -261,6 +262,8 @@ TEST_F(SceneNodes, ReferencedEntitiesThroughInstances)
 	EXPECT_EQ(transforms, std::vector<CVornicEntity*>{object->LocalTransform()});
 
 	// Scene nodes below: instances, groups and the object, but no line paths or B-splines.
+	CVornicBSpline::Create(m_doc)->SetParent(top);
+	CVornicLinePath::Create(m_doc)->SetParent(top);
 	std::vector<CVornicSceneNode*> below;
 	top->ListAllReferencedSceneNodes(below);
 	EXPECT_EQ(below.size(), 5u);
@@ -277,6 +280,15 @@ TEST_F(SceneNodes, VisibleVerticesAndHiddenSubtrees)
 	group->UnHide();
 	object->MarkAsDeleted(true);
 	EXPECT_FALSE(group->HasVisibleVerticies());
+
+	// An instance shows what its placed document shows.
+	CVornicDocument* definition = NewDocument();
+	CVornicTransformNode* placedRoot = Group(nullptr, definition);
+	CVornicTransformNode* holder = Group();
+	Instance(definition, holder);
+	EXPECT_FALSE(holder->HasVisibleVerticies());
+	Triangle(placedRoot);
+	EXPECT_TRUE(holder->HasVisibleVerticies());
 }
 
 TEST_F(SceneNodes, DistanceToAPlaneMergesTies)
@@ -321,6 +333,11 @@ TEST_F(SceneNodes, DistanceToAPlaneMergesTies)
 	ASSERT_GT(lowest, line->BasicPath()->Evaluate(0.999, true).Z());
 	EXPECT_NEAR(line->ComputeDistanceToPlane(origin, up, identity, &closest, &count), lowest, 1e-9);
 	EXPECT_NEAR(closest.Z(), lowest, 1e-9);
+	EXPECT_EQ(count, 1);
+
+	// A light source counts as its origin.
+	CVornicLightSource* lamp = CVornicLightSource::Create(m_doc, true);
+	EXPECT_EQ(lamp->ComputeDistanceToPlane(origin, up, identity, &closest, &count), lamp->LocalMatrix().M(2, 3));
 	EXPECT_EQ(count, 1);
 
 	// A camera counts as its origin; a VR camera as the corners of its box, four of them lowest.
