@@ -145,6 +145,26 @@ TEST_F(SceneNodeRecords, PivotDefaultOfFilesWithoutTheFlag)
 	}
 }
 
+TEST_F(SceneNodeRecords, FlagAndHelperGatesOpenAtTheirVersions)
+{
+	// Written at 10200, the record ends with the two geometry flags, the behaviours count and the
+	// helpers count (10 bytes). A 10031 file holds them all; a 10026 file lacks the first flag.
+	CVornicTransformNode* node = Group();
+	const std::vector<uint8_t> full = Write(node, 10200);
+	for (const unsigned int version : {10031u, 10026u})
+	{
+		std::vector<uint8_t> bytes = full;
+		if (version < 10031)
+			bytes.erase(bytes.end() - 10);
+		CVornicTransformNode read;
+		OldFileRead file(version);
+		MemoryArchive reader(true, bytes);
+		reader.SetVersion(10200);
+		ASSERT_TRUE(read.ReadFromArchive(&reader)) << version;
+		EXPECT_EQ(reader.RemainingBytes(), 0u) << version;
+	}
+}
+
 TEST_F(SceneNodeRecords, OldFilesKeepTheConstructorsFlags)
 {
 	// A record of a 10011 file ends after the pivot: no geometry flags, behaviours or helpers
