@@ -335,6 +335,12 @@ TEST_F(Morph, RecordsRoundTripAndGates)
 	std::vector<CVornicSceneNode*> affected;
 	readController->ListAffectedNodes(affected);
 	EXPECT_EQ(affected.size(), 1u);
+	// A controller read from a record listens to transform changes without being asked.
+	MorphListener listener;
+	Place(readController, 0, 5, 0);
+	CVornicMessageManager::Instance()->DistributeMessage(CVornicMessage(CVornicString(L"eMessageType_LOCAL_TRANSFORM_CHANGED")), CVornicString(L"test"));
+	EXPECT_EQ(listener.count, 1);
+	readController->ListenToTransformChanges(false);
 
 	for (CVornicArchivable* record : {static_cast<CVornicArchivable*>(m_table), static_cast<CVornicArchivable*>(m_first)})
 	{

@@ -242,6 +242,8 @@ TEST_F(SplatData, PayloadValidity)
 	EXPECT_EQ(data->PackedData(), nullptr);
 	data->SetSplats({}, 0, CVornicSplatData::eSplatFormat_Packed32);
 	EXPECT_EQ(data->PackedData(), nullptr);
+	// An empty blob fits a count of zero.
+	EXPECT_TRUE(data->AttachPayloadBlob({}));
 
 	// Without a resolvable object nothing is built.
 	CVornicSplatData* loose = CVornicSplatData::Create(m_doc);
