@@ -291,11 +291,13 @@ TEST_F(Morph, TableLookUpsAndWeights)
 	EXPECT_EQ(m_object->MorphingTable(), other);
 
 	// A copy holds copies of the targets with their weights, and no users.
+	m_table->SetMorphWeight(0u, 0.375);
 	CVornicMorphingTable* copy = m_table->CreateCopy(m_doc);
 	std::vector<CVornicGeometry*> copied;
 	copy->ListAllMorphGeometries(copied);
 	ASSERT_EQ(copied.size(), 1u);
 	EXPECT_NE(copied[0], m_length);
+	EXPECT_EQ(copy->GetMorphWeight(0u), 0.375);
 	EXPECT_EQ(copied[0]->Name(), CVornicString(L"Length"));
 	EXPECT_TRUE(copy->ObjectsReferencingThisTable().empty());
 }

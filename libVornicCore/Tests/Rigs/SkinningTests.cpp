@@ -154,6 +154,10 @@ TEST_F(Skinning, LookUpsResolveJointsAndMakeEmptyEntries)
 	ASSERT_EQ(weights.size(), 2u);
 	EXPECT_EQ(weights[1].first, nullptr);
 	EXPECT_EQ(m_table->GetSkeletonJoints(), (std::vector<CVornicSkeletonJoint*>{m_a}));
+	// A joint marked deleted is left out too.
+	m_a->MarkAsDeletedNoTraversal(true);
+	EXPECT_TRUE(m_table->GetSkeletonJoints().empty());
+	m_a->MarkAsDeletedNoTraversal(false);
 
 	// An influence query for an unknown joint leaves an empty entry that is archived.
 	CVornicSkeletonJoint* c = CVornicSkeletonJoint::Create(m_doc);
