@@ -356,6 +356,8 @@ TEST_F(Actions, VideoTypeAndDescription)
 	const Case cases[] = {
 		{eMediaActionSeek, 65, L"Video ( Seek Intro to 01:05 )"},
 		{eMediaActionSeek, 3600, L"Video ( Seek Intro to 60:00 )"},
+		{eMediaActionSeek, 599, L"Video ( Seek Intro to 09:59 )"},
+		{eMediaActionPlayDuration, 69, L"Video ( Play Intro for 01:09 )"},
 		{eMediaActionPlayDuration, 754, L"Video ( Play Intro for 12:34 )"},
 		{eMediaActionToggle, 0, L"Video ( Toggle Intro )"},
 		{eMediaActionPause, 0, L"Video ( Pause Intro )"},

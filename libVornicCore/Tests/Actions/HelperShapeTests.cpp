@@ -81,6 +81,8 @@ TEST(HelperShapes, DerivedGeometry)
 	CVornicHelperXYZAxes axes;
 	EXPECT_EQ(axes.YAxis(), CVornic3DVertex(0, 1, 0));
 	EXPECT_FALSE(axes.IsSelectable());
+	axes.SetAttributes(CVornic3DVertex(0, 0, 0), CVornic3DVertex(0, 1, 0), CVornic3DVertex(0, 0, 1));
+	EXPECT_EQ(axes.YAxis(), CVornic3DVertex(-1, 0, 0));
 
 	CVornicHelperArrow arrow(CVornic3DVertex(1, 1, 1), CVornic3DVertex(0, 0, 2), 3, 0.2, CVornicColor(1, 0, 0, 1), 1, false, false, 10, false);
 	EXPECT_EQ(arrow.EndPoint(), CVornic3DVertex(1, 1, 7));

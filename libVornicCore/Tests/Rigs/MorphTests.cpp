@@ -177,6 +177,14 @@ TEST_F(Morph, TurnsTheObjectAboutTheRightCentre)
 	ExpectNearWorld(WorldOf(m_object, {0, 1, 0}), {0, 1, 0});
 	ExpectNearWorld(WorldOf(m_object, {0, 0, 0}), {-1, 1, 0});
 
+	// Controllers on one spot give no direction to follow: no turn, and vertex 1 still lands on P.
+	m_object->SetLocalMatrix(CVornicMatrix());
+	Place(m_second, 0, 0, 0);
+	Place(m_first, 0, 0, 0);
+	ASSERT_TRUE(m_first->ApplyTransformChanges());
+	ExpectNearWorld(WorldOf(m_object, {0, 1, 0}), {0, 0, 0});
+	ExpectNearWorld(WorldOf(m_object, {0, 0, 0}), {0, -1, 0});
+
 	// The new local matrix accounts for the parent's placement.
 	CVornic3DObject* parent = CVornic3DObject::Create(m_doc);
 	parent->SetLocalMatrix(CVornicMatrix::CreateTranslation(5, 0, 0));
@@ -283,11 +291,13 @@ TEST_F(Morph, TableLookUpsAndWeights)
 	EXPECT_EQ(m_object->MorphingTable(), other);
 
 	// A copy holds copies of the targets with their weights, and no users.
+	m_table->SetMorphWeight(0u, 0.375);
 	CVornicMorphingTable* copy = m_table->CreateCopy(m_doc);
 	std::vector<CVornicGeometry*> copied;
 	copy->ListAllMorphGeometries(copied);
 	ASSERT_EQ(copied.size(), 1u);
 	EXPECT_NE(copied[0], m_length);
+	EXPECT_EQ(copy->GetMorphWeight(0u), 0.375);
 	EXPECT_EQ(copied[0]->Name(), CVornicString(L"Length"));
 	EXPECT_TRUE(copy->ObjectsReferencingThisTable().empty());
 }
@@ -327,6 +337,12 @@ TEST_F(Morph, RecordsRoundTripAndGates)
 	std::vector<CVornicSceneNode*> affected;
 	readController->ListAffectedNodes(affected);
 	EXPECT_EQ(affected.size(), 1u);
+	// A controller read from a record listens to transform changes without being asked.
+	MorphListener listener;
+	Place(readController, 0, 5, 0);
+	CVornicMessageManager::Instance()->DistributeMessage(CVornicMessage(CVornicString(L"eMessageType_LOCAL_TRANSFORM_CHANGED")), CVornicString(L"test"));
+	EXPECT_EQ(listener.count, 1);
+	readController->ListenToTransformChanges(false);
 
 	for (CVornicArchivable* record : {static_cast<CVornicArchivable*>(m_table), static_cast<CVornicArchivable*>(m_first)})
 	{
@@ -381,6 +397,10 @@ TEST_F(Morph, ConvertBetweenOffsetsAndPositions)
 	CVornicMorphingTable* side = CVornicMorphingTable::ConvertMorphingType(m_object, false, false);
 	ASSERT_NE(side, nullptr);
 	EXPECT_EQ(m_object->MorphingTable(), positions);
+	// Taking the base off again gives back the offsets the normals started from.
+	ASSERT_NE(side->GetMorphGeometry(0u)->VerticiesNormalsTable(), nullptr);
+	EXPECT_EQ(side->GetMorphGeometry(0u)->VerticiesNormalsTable()->At(1)->X(), 1.0);
+	EXPECT_EQ(side->GetMorphGeometry(0u)->VerticiesNormalsTable()->At(1)->Z(), 1.0);
 	CVornicMorphingTable* empty = CVornicMorphingTable::Create(m_doc);
 	empty->AddMorphGeometry(MakeGeometry(m_doc, L"Tall", {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}}), 0.0);
 	m_object->SetMorphingTable(empty);

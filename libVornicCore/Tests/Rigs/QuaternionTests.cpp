@@ -136,6 +136,9 @@ TEST(Quaternion, SlerpEndsAndDegenerateCases)
 	ExpectQuaternion(a.SLERP(far, 1), h, 0, 0, -h);
 	CVornicQuaternion mid = a.SLERP(far, 0.5);
 	ExpectQuaternion(mid, 0.5 + 0.5 * h, 0, 0, -0.5 * h);
+	// Just past a quarter turn (twice the angle a hair above pi) the flip already applies.
+	const double e = std::sqrt(1.0 - 0.01 * 0.01);
+	ExpectQuaternion(a.SLERP(CVornicQuaternion(-0.01, e, 0, 0), 0.5), 0.505, -0.5 * e, 0, 0);
 
 	// With itself the sine vanishes: the linear weights give the input back.
 	CVornicQuaternion q(0.5, 0.5, 0.5, 0.5);

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 using namespace Vornic;
 using VornicRigTest::SameMatrix;
 using VornicTest::MemoryArchive;
@@ -110,6 +113,8 @@ TEST_F(Skinning, NormalizeWeightsOnlyOutsideTheTolerance)
 	m_table->SetSkeletonJointData(m_a, 4, 3.0);
 	m_table->SetSkeletonJointData(m_a, 5, 0.7);
 	m_table->SetSkeletonJointData(m_b, 5, 0.35);
+	m_table->SetSkeletonJointData(m_a, 6, 0.485);
+	m_table->SetSkeletonJointData(m_b, 6, 0.485);
 	m_table->NormalizeWeights();
 	EXPECT_DOUBLE_EQ(ByVertex(1, m_a), 0.5);
 	EXPECT_DOUBLE_EQ(ByVertex(1, m_b), 0.5);
@@ -120,6 +125,8 @@ TEST_F(Skinning, NormalizeWeightsOnlyOutsideTheTolerance)
 	// A sum of 1.05 lies outside the tolerance of 0.01.
 	EXPECT_DOUBLE_EQ(ByVertex(5, m_a), 0.7 / 1.05);
 	EXPECT_DOUBLE_EQ(ByVertex(5, m_b), 0.35 / 1.05);
+	// A sum of 0.97 lies below it.
+	EXPECT_DOUBLE_EQ(ByVertex(6, m_a), 0.5);
 	EXPECT_DOUBLE_EQ(ByJoint(m_b, 1), 0.5);
 
 	// Nothing out of range: the by-joint map keeps its own (disagreeing) weights.
@@ -147,6 +154,10 @@ TEST_F(Skinning, LookUpsResolveJointsAndMakeEmptyEntries)
 	ASSERT_EQ(weights.size(), 2u);
 	EXPECT_EQ(weights[1].first, nullptr);
 	EXPECT_EQ(m_table->GetSkeletonJoints(), (std::vector<CVornicSkeletonJoint*>{m_a}));
+	// A joint marked deleted is left out too.
+	m_a->MarkAsDeletedNoTraversal(true);
+	EXPECT_TRUE(m_table->GetSkeletonJoints().empty());
+	m_a->MarkAsDeletedNoTraversal(false);
 
 	// An influence query for an unknown joint leaves an empty entry that is archived.
 	CVornicSkeletonJoint* c = CVornicSkeletonJoint::Create(m_doc);
@@ -172,9 +183,10 @@ TEST_F(Skinning, SkeletonRootAndInitialPositions)
 	child->MarkAsDeletedNoTraversal(true);
 	EXPECT_EQ(m_table->GetSkeletonRoot(), nullptr);
 
-	// Root: the world bind matrix. Child: the parent's inverse bind times its own bind matrix.
-	const CVornicMatrix rootBind = CVornicMatrix::CreateTranslation(1, 2, 3);
-	const CVornicMatrix childBind = CVornicMatrix::CreateTranslation(1, 5, 3);
+	// Root: the world bind matrix. Child: the parent's inverse bind times its own bind matrix,
+	// the child's place in the turned frame of its parent.
+	const CVornicMatrix rootBind = CVornicMatrix::CreateTranslation(1, 2, 3) * CVornicMatrix::CreateRotaionAroundZ(M_PI / 2);
+	const CVornicMatrix childBind = rootBind * CVornicMatrix::CreateTranslation(0, 3, 0);
 	m_a->SetInvBindMatrix(rootBind.Inverse());
 	m_b->SetInvBindMatrix(childBind.Inverse());
 	EXPECT_TRUE(SameMatrix(m_a->GetInitialPosition(), rootBind));
@@ -337,6 +349,31 @@ TEST_F(Skinning, TableRecordRoundTripAndVersionGate)
 	CVornicRigGeometryTable empty(m_doc);
 	EXPECT_TRUE(empty.ArchiveReadWrite(oldIn));
 	EXPECT_TRUE(empty.WeightsByJoint().empty());
+}
+
+TEST_F(Skinning, AVertexStoredTwiceKeepsItsFirstWeight)
+{
+	m_table->SetSkeletonJointData(m_a, {{1, 0.25}, {2, 0.5}});
+	MemoryArchive out(false);
+	ASSERT_TRUE(m_table->ArchiveReadWrite(out));
+	// Rename the stored vertex 2 to 1: the joint's record then lists vertex 1 twice.
+	std::vector<uint8_t> bytes = out.Bytes();
+	uint8_t pair[12];
+	const unsigned int two = 2, one = 1;
+	const double half = 0.5;
+	std::memcpy(pair, &two, 4);
+	std::memcpy(pair + 4, &half, 8);
+	auto found = std::search(bytes.begin(), bytes.end(), std::begin(pair), std::end(pair));
+	ASSERT_NE(found, bytes.end());
+	std::memcpy(&*found, &one, 4);
+
+	MemoryArchive in(true, bytes);
+	CVornicRigGeometryTable read(m_doc);
+	ASSERT_TRUE(read.ArchiveReadWrite(in));
+	ASSERT_EQ(read.WeightsByJoint().size(), 1u);
+	EXPECT_EQ(read.WeightsByJoint().begin()->second, (CVornicRigGeometryTable::Weights{{1, 0.25}}));
+	ASSERT_EQ(read.WeightsByVertex().size(), 1u);
+	EXPECT_EQ(read.WeightsByVertex().at(1).begin()->second, 0.25);
 }
 
 TEST_F(Skinning, JointRecordCopyAndGate)

@@ -187,6 +187,22 @@ TEST_F(SplatData, OversizedSplatsAddOnlyTheirCentre)
 	}
 }
 
+TEST_F(SplatData, AnEvenCloudMeasuresAgainstItsUpperMiddleExtent)
+{
+	// Extents 1, 2, 3 and 60 (in units of k): the median is the upper middle 3, so the limit is
+	// 72 and the large splat still adds its full extent.
+	const double k = std::sqrt(2 * std::log(255.0));
+	std::vector<Splat> cloud(4);
+	for (size_t i = 0; i < cloud.size(); ++i)
+	{
+		const float scale = i < 3 ? static_cast<float>(i + 1) : 60.0f;
+		cloud[i].scale[0] = cloud[i].scale[1] = cloud[i].scale[2] = scale;
+	}
+	cloud[3].position[0] = 100;
+	WithCloud(cloud)->BuildBoundsProxyGeometry();
+	EXPECT_NEAR(ProxyBox()[3], 100 + 60 * k, 1e-3);
+}
+
 TEST_F(SplatData, DamagedRecordsStillGiveABox)
 {
 	Splat good;
@@ -226,6 +242,8 @@ TEST_F(SplatData, PayloadValidity)
 	EXPECT_EQ(data->PackedData(), nullptr);
 	data->SetSplats({}, 0, CVornicSplatData::eSplatFormat_Packed32);
 	EXPECT_EQ(data->PackedData(), nullptr);
+	// An empty blob fits a count of zero.
+	EXPECT_TRUE(data->AttachPayloadBlob({}));
 
 	// Without a resolvable object nothing is built.
 	CVornicSplatData* loose = CVornicSplatData::Create(m_doc);

@@ -417,6 +417,10 @@ TEST_F(SceneGraph, SceneStatesOfCamerasAndTransforms)
 	CVornicTransform* shared = CVornicTransform::Create(m_doc);
 	for (int i = 0; i < 3; ++i)
 		CVornicTransformNode::Create(m_doc)->SetLocalTransform(shared);
+	// A deleted user of the transform is not listed.
+	CVornicTransformNode* gone = CVornicTransformNode::Create(m_doc);
+	gone->SetLocalTransform(shared);
+	gone->MarkAsDeletedNoTraversal(true);
 	CVornicBasicSceneState moves;
 	moves.m_transforms[shared] = CVornicMatrix::CreateTranslation(0, 0, 1);
 	moves.m_transforms[CVornicTransform::Create(m_doc)] = CVornicMatrix();
@@ -430,13 +434,16 @@ TEST_F(SceneGraph, SceneStatesOfCamerasAndTransforms)
 
 	CVornicLight* light = CVornicLight::Create(m_doc, CVornicString(L"CVornicBasicPointLight"));
 	CVornicLightSource::Create(m_doc, true)->SetLight(light);
+	CVornicLightSource::Create(m_doc, true)->SetLight(light);
 	CVornicBasicPointLight replacement;
 	moves.m_lights[light] = &replacement;
 	std::vector<CVornicLightSource*> sources;
 	std::vector<CVornicBasicLight*> lights;
 	moves.ListLightSourcesHavingBasicLightModified(sources, lights);
-	ASSERT_EQ(lights.size(), 1u);
-	EXPECT_EQ(lights[0], &replacement);
+	// One description per source that shows the light.
+	ASSERT_EQ(sources.size(), 2u);
+	ASSERT_EQ(lights.size(), 2u);
+	EXPECT_EQ(lights[1], &replacement);
 }
 
 TEST_F(SceneGraph, DecalReferenceObject)

@@ -309,13 +309,13 @@ TEST_F(SceneNodes, BehavioursControllersAndSolidHints)
 	hint.m_ids.push_back(child->ID());
 	node->SolidHintSet(hint);
 	hint.m_attributes.m_value1 = 5;
-	hint.m_ids.clear();
+	hint.m_ids = {node->ID()};
 	node->SolidHintSet(hint);
 	CVornicSolidHint out;
 	ASSERT_TRUE(node->SolidHintGet(out));
 	EXPECT_EQ(out.m_attributes.m_value1, 5);
 	EXPECT_EQ(out.m_attributes.m_point, CVornic3DVertex(1, 2, 3));
-	EXPECT_TRUE(out.m_ids.empty());
+	EXPECT_EQ(out.m_ids, (std::vector<CVornicID>{node->ID()}));
 	node->SolidHintRemove();
 	EXPECT_FALSE(node->SolidHintGet(out));
 }

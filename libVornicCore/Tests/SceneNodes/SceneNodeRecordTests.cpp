@@ -135,10 +135,33 @@ TEST_F(SceneNodeRecords, PivotDefaultOfFilesWithoutTheFlag)
 		node->SetPivotDefault(!identity);
 		if (!identity)
 			node->SetPivoteTransform(Translation(1, 0, 0));
-		std::unique_ptr<CVornicTransformNode> read(Read(Write(node, 10300), 10300));
-		EXPECT_EQ(read->IsPivotDefault(), identity);
+		for (const unsigned int version : {10300u, 10413u})
+		{
+			std::unique_ptr<CVornicTransformNode> read(Read(Write(node, version), version));
+			EXPECT_EQ(read->IsPivotDefault(), identity) << version;
+		}
 		std::unique_ptr<CVornicTransformNode> current(Read(Write(node)));
 		EXPECT_EQ(current->IsPivotDefault(), !identity);
+	}
+}
+
+TEST_F(SceneNodeRecords, FlagAndHelperGatesOpenAtTheirVersions)
+{
+	// Written at 10200, the record ends with the two geometry flags, the behaviours count and the
+	// helpers count (10 bytes). A 10031 file holds them all; a 10026 file lacks the first flag.
+	CVornicTransformNode* node = Group();
+	const std::vector<uint8_t> full = Write(node, 10200);
+	for (const unsigned int version : {10031u, 10026u})
+	{
+		std::vector<uint8_t> bytes = full;
+		if (version < 10031)
+			bytes.erase(bytes.end() - 10);
+		CVornicTransformNode read;
+		OldFileRead file(version);
+		MemoryArchive reader(true, bytes);
+		reader.SetVersion(10200);
+		ASSERT_TRUE(read.ReadFromArchive(&reader)) << version;
+		EXPECT_EQ(reader.RemainingBytes(), 0u) << version;
 	}
 }
 

@@ -1,8 +1,12 @@
 #include "SceneNodeFixture.h"
 
+#include "VornicActionKinds.h"
+#include "VornicArchivableFactory.h"
 #include "VornicBasicPathLineSegment.h"
+#include "VornicCamera.h"
 #include "VornicDecal.h"
 #include "VornicHelper.h"
+#include "VornicLight.h"
 #include "VornicLinePath.h"
 #include "VornicMaterial.h"
 #include "VornicSolidHint.h"
@@ -37,6 +41,10 @@ TEST_F(SceneNodes, TreeCopyCopiesLiveNodesInOrder)
 	CVornicSolidHint hint;
 	hint.m_attributes.m_value1 = 3;
 	root->SolidHintSet(hint);
+	// Actions are copied through the archivable factory, which the library's client fills.
+	registerCoreArchivable();
+	CVornicActionUrl url(CVornicString(L"https://example.org/a"));
+	root->SetAction(CVornicAction(&url));
 
 	EXPECT_EQ(deleted->CreateTreeCopy(nullptr, nullptr, true), nullptr);
 	// A source without transform gets one, and the copy shares it.
@@ -75,6 +83,14 @@ TEST_F(SceneNodes, TreeCopyCopiesLiveNodesInOrder)
 	CVornicSceneNode::GetLastCopyData(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &nodes, nullptr);
 	EXPECT_EQ(nodes.size(), 4u);
 	EXPECT_EQ(nodes[a], children[0]);
+	// Only the root carries an action: its copy's action is the one listed.
+	std::vector<CVornicAction*> actions;
+	CVornicSceneNode::GetLastCopyData(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &actions);
+	ASSERT_EQ(actions.size(), 1u);
+	auto* copiedUrl = dynamic_cast<CVornicActionUrl*>(actions[0]->GetBasicAction());
+	ASSERT_NE(copiedUrl, nullptr);
+	EXPECT_EQ(copiedUrl->GetUrl(), CVornicString(L"https://example.org/a"));
+	EXPECT_FALSE(copy->GetAction().IsNull());
 
 	// A copy placed inside its own source is not copied again.
 	CVornicSceneNode* nested = root->CreateTreeCopy(nullptr, root, true);
@@ -110,6 +126,14 @@ TEST_F(SceneNodes, ResourceCopiesKeepSharingBetweenCopies)
 	CVornicSceneNode::GetLastCopyData(nullptr, &transforms, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 	EXPECT_EQ(transforms.size(), 2u);
 	EXPECT_EQ(transforms[shared], copies[0]->LocalTransform());
+
+	// A second pass with reset starts a fresh table: only the copies' own transforms are in it.
+	CVornicTransform* firstCopy = copies[0]->LocalTransform();
+	ASSERT_TRUE(copy->CreateReferencedResourcesCopy(nullptr, eEntityType_TRANSFORM, true));
+	CVornicSceneNode::GetLastCopyData(nullptr, &transforms, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+	EXPECT_EQ(transforms.size(), 2u);
+	EXPECT_EQ(transforms.count(shared), 0u);
+	EXPECT_EQ(transforms.count(firstCopy), 1u);
 }
 
 // A resources copy gives the objects of a tree private copies of their materials, geometries and
@@ -238,6 +262,8 @@ TEST_F(SceneNodes, ReferencedEntitiesThroughInstances)
 	EXPECT_EQ(transforms, std::vector<CVornicEntity*>{object->LocalTransform()});
 
 	// Scene nodes below: instances, groups and the object, but no line paths or B-splines.
+	CVornicBSpline::Create(m_doc)->SetParent(top);
+	CVornicLinePath::Create(m_doc)->SetParent(top);
 	std::vector<CVornicSceneNode*> below;
 	top->ListAllReferencedSceneNodes(below);
 	EXPECT_EQ(below.size(), 5u);
@@ -254,6 +280,15 @@ TEST_F(SceneNodes, VisibleVerticesAndHiddenSubtrees)
 	group->UnHide();
 	object->MarkAsDeleted(true);
 	EXPECT_FALSE(group->HasVisibleVerticies());
+
+	// An instance shows what its placed document shows.
+	CVornicDocument* definition = NewDocument();
+	CVornicTransformNode* placedRoot = Group(nullptr, definition);
+	CVornicTransformNode* holder = Group();
+	Instance(definition, holder);
+	EXPECT_FALSE(holder->HasVisibleVerticies());
+	Triangle(placedRoot);
+	EXPECT_TRUE(holder->HasVisibleVerticies());
 }
 
 TEST_F(SceneNodes, DistanceToAPlaneMergesTies)
@@ -299,6 +334,21 @@ TEST_F(SceneNodes, DistanceToAPlaneMergesTies)
 	EXPECT_NEAR(line->ComputeDistanceToPlane(origin, up, identity, &closest, &count), lowest, 1e-9);
 	EXPECT_NEAR(closest.Z(), lowest, 1e-9);
 	EXPECT_EQ(count, 1);
+
+	// A light source counts as its origin.
+	CVornicLightSource* lamp = CVornicLightSource::Create(m_doc, true);
+	EXPECT_EQ(lamp->ComputeDistanceToPlane(origin, up, identity, &closest, &count), lamp->LocalMatrix().M(2, 3));
+	EXPECT_EQ(count, 1);
+
+	// A camera counts as its origin; a VR camera as the corners of its box, four of them lowest.
+	CVornicCamera* camera = CVornicCamera::Create(m_doc);
+	const double height = camera->LocalMatrix().M(2, 3);
+	EXPECT_EQ(camera->ComputeDistanceToPlane(origin, up, identity, &closest, &count), height);
+	EXPECT_EQ(count, 1);
+	camera->SetVRCameraFlag(true);
+	EXPECT_EQ(camera->ComputeDistanceToPlane(origin, up, identity, &closest, &count), height - 0.5);
+	EXPECT_EQ(count, 4);
+	EXPECT_NEAR(closest.Y(), (static_cast<double>(-1.9f) + static_cast<double>(0.1f)) / 2, 1e-12);
 
 	int n = 3;
 	int total = 1;
