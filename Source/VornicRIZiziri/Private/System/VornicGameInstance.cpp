@@ -5,6 +5,7 @@
 #include "Engine/EngineBaseTypes.h"
 #include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
+#include "HeadMountedDisplayFunctionLibrary.h"
 #include "HAL/PlatformMisc.h"
 #include "Kismet/GameplayStatics.h"
 #include "Characters/VornicController.h"
@@ -360,7 +361,11 @@ void UVornicGameInstance::ReturnToMainMenu()
 		return;
 	}
 	Super::ReturnToMainMenu();
-	// This platform has no head-mounted display to switch off on a desktop.
+	// A desktop runs the portal on its monitor, so a headset used in the scene is let go.
+	if (FVornicHardwareManager::Get()->GetDeviceData().DeviceCategory == EDeviceCategory::eDesktopComputer)
+	{
+		UHeadMountedDisplayFunctionLibrary::EnableHMD(false);
+	}
 	FCommandLine::Set(TEXT(""));
 	RunData = MakeShared<FLaunchData>(FString(TEXT("-PortalMode")));
 	UGameplayStatics::OpenLevel(GetWorld(), FName(VornicMaps::PortalLevel), true, FString());

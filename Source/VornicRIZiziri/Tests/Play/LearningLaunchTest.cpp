@@ -95,7 +95,7 @@ TEST(LearningLaunch, LaunchFileOutsideOurFoldersIsReadButKept)
 {
 	const FString Inside = PrivateFile(TEXT("tmp"), TEXT("read.json"), TEXT("[not json"));
 	const FString Outside = PrivateFile(TEXT("home"), TEXT("launch.json"), TEXT("{\"pkg_guid\":\"p\",\"actor\":\"{\\\"name\\\":\\\"Bo\\\"}\"}"));
-	const FString WrongKind = PrivateFile(TEXT("tmp"), TEXT("launch.txt"), TEXT("{}"));
+	const FString WrongKind = PrivateFile(TEXT("tmp"), TEXT("launch.txt"), TEXT("{\"actor\": {\"name\": \"Bo\"}, \"context\": {\"n\": 1}}"));
 	FString Endpoint, Actor, Registration, Context, Auth, Pkg, Lesson;
 	FVornicLMSLaunch Launch;
 	AVornicViewerGameMode::ReadTinCanJson(Inside, Endpoint, Actor, Registration, Context, Auth, Pkg, Lesson, Launch);
@@ -109,6 +109,9 @@ TEST(LearningLaunch, LaunchFileOutsideOurFoldersIsReadButKept)
 	EXPECT_EQ(Actor, TEXT("{\"name\":\"Bo\"}"));
 	AVornicViewerGameMode::ReadTinCanJson(WrongKind, Endpoint, Actor, Registration, Context, Auth, Pkg, Lesson, Launch);
 	EXPECT_TRUE(IFileManager::Get().FileExists(*WrongKind));
+	// An actor or context given as an object is taken as its condensed JSON text.
+	EXPECT_EQ(Actor, TEXT("{\"name\":\"Bo\"}"));
+	EXPECT_EQ(Context, TEXT("{\"n\":1}"));
 }
 
 TEST(LearningLaunch, LoginAnswersChooseTheMainActivityByVersion)

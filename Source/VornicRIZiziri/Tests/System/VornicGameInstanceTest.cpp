@@ -8,12 +8,14 @@
 #include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformMisc.h"
+#include "HeadMountedDisplayFunctionLibrary.h"
 #include "Kismet/GameplayStatics.h"
 #include "Logging/LogVerbosity.h"
 #include "Managers/VornicAsyncTaskManager.h"
 #include "Collab/VornicCollabManager.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicNotificationManager.h"
 #include "Managers/VornicUIManager.h"
@@ -26,6 +28,7 @@
 #include "Tests/GameThreadPump.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "Rest/VornicRestAPI.h"
+#include "ScriptedXRSystem.h"
 #include "System/VornicDeviceGraphics.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicGameInstanceLinks.h"
@@ -214,6 +217,8 @@ namespace
 
 		GameInstance->LoadLevel(FString(TEXT("scene=\"/p/first scene.vrpackage\" -Desktop")));
 		EXPECT_TRUE(FString(FCommandLine::Get()).IsEmpty());
+		// The travel itself names the home scene, before the scene level's own start of play.
+		EXPECT_EQ(Content->HomeScenePath, TEXT("/p/first scene.vrpackage"));
 		World->Tick();
 		EXPECT_EQ(MapName(), TEXT("BasicLevel"));
 		EXPECT_EQ(GameInstance->GetRunData()->Scene, TEXT("/p/first scene.vrpackage"));
@@ -228,6 +233,12 @@ namespace
 
 		bool bVoiceReset = false;
 		FVornicGameInstanceLinks::Get().ResetPositionalVoice = [&] { bVoiceReset = true; };
+		// A headset worn in the scene is switched off when a desktop goes back to the portal.
+		ASSERT_EQ(FVornicHardwareManager::Get()->GetDeviceData().DeviceCategory, EDeviceCategory::eDesktopComputer);
+		FXRScript Headset;
+		Headset.AddHMDPose(0.0, FVector::ZeroVector, FRotator::ZeroRotator);
+		TSharedPtr<FScriptedXRSystem, ESPMode::ThreadSafe> XR = FScriptedXRSystem::Install(Headset);
+		XR->EnableHMD(true);
 		// Reflected, so scripts reach it by name.
 		ASSERT_NE(GameInstance->FindFunction(FName(TEXT("ReturnToMainMenu"))), nullptr);
 		EXPECT_NE(GameInstance->FindFunction(FName(TEXT("LoadLevel"))), nullptr);
@@ -239,6 +250,8 @@ namespace
 		EXPECT_TRUE(GameInstance->GetRunData()->Scene.IsEmpty());
 		EXPECT_TRUE(Content->HomeScenePath.IsEmpty());
 		EXPECT_TRUE(bVoiceReset);
+		EXPECT_FALSE(UHeadMountedDisplayFunctionLibrary::IsHeadMountedDisplayEnabled());
+		XR->Uninstall();
 		EXPECT_EQ(GameInstance->GetLaunchData(), Launch);
 	}
 
