@@ -170,12 +170,17 @@ public:
 		{
 			const size_t live = m_filled - dead;
 			if (dead >= m_capacity / 2 && live + bytes <= m_capacity)
-				std::memmove(m_data.get(), m_data.get() + dead / 4, live);
+			{
+				if (live > 0)
+					std::memmove(m_data.get(), m_data.get() + dead / 4, live);
+			}
 			else
 			{
 				const size_t capacity = std::max(live + bytes, std::min(2 * m_capacity, live + still));
 				std::unique_ptr<unsigned int[]> grown(new unsigned int[(capacity + 3) / 4]);
-				std::memcpy(grown.get(), m_data.get() + dead / 4, live);
+				// The first window has nothing to keep (and no block to copy from).
+				if (live > 0)
+					std::memcpy(grown.get(), m_data.get() + dead / 4, live);
 				m_data = std::move(grown);
 				m_capacity = capacity;
 			}

@@ -288,24 +288,22 @@ TEST_F(DocumentFixture, LargePolygonBlocksComeBackFaceForFace)
 	}
 }
 
-// A block's compressed bytes, made a slice at a time, are one level-1 zlib stream of its raw bytes,
-// as large as zlib's own stream of the whole: for tables of many slices in both vertex forms, and
-// for faces across the slices' ends, one of them more than a slice long.
-TEST_F(DocumentFixture, LargeBlocksAreOneLevelOneZlibStreamOfTheirRawBytes)
+// A block's compressed bytes, made a slice at a time, are exactly zlib's one level-1 stream of
+// its raw bytes: for tables of many slices in both vertex forms, and for faces across the slices'
+// ends, one of them more than a slice long.
+TEST_F(DocumentFixture, LargeBlocksAreZlibsStreamOfTheirRawBytes)
 {
 	const auto expectOneStream = [](const std::vector<uint8_t>& bytes, size_t rawSize, const char* what) {
 		uint32_t c = 0;
 		uint32_t r = 0;
 		const std::vector<uint8_t> raw = RawOfBlock(bytes, c, r);
 		EXPECT_EQ(r, rawSize) << what;
-		ASSERT_GE(bytes.size(), 10u) << what;
-		// The header of a level-1 stream with a 32 KiB window.
-		EXPECT_EQ(bytes[8], 0x78) << what;
-		EXPECT_EQ(bytes[9], 0x01) << what;
 		std::vector<uint8_t> zlibStream(compressBound(static_cast<uLong>(raw.size())));
 		uLongf zlibSize = zlibStream.size();
 		ASSERT_EQ(compress2(zlibStream.data(), &zlibSize, raw.data(), static_cast<uLong>(raw.size()), 1), Z_OK);
-		EXPECT_NEAR(static_cast<double>(c), static_cast<double>(zlibSize), 0.02 * static_cast<double>(zlibSize) + 16.0) << what;
+		zlibStream.resize(zlibSize);
+		EXPECT_EQ(c, zlibSize) << what;
+		EXPECT_TRUE(std::equal(zlibStream.begin(), zlibStream.end(), bytes.begin() + 8)) << what;
 	};
 	CVornicBasicVerticesTable objects;
 	CVornicBasicFloatVerticesTable packed;
