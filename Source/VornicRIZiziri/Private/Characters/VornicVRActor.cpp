@@ -294,6 +294,10 @@ void AVornicVRActor::SetupForHMD(const FDeviceData& InDeviceData, FName InHandSi
 				ControllerMesh->SetStaticMesh(Model);
 			}
 		}
+		if (VRDeviceData.Platform == EOSPlatform::eAndroid)
+		{
+			ControllerMesh->bReceiveMobileCSMShadows = false;
+		}
 		if (ControllerMeshMaterial)
 		{
 			ControllerMesh->SetMaterial(0, ControllerMeshMaterial);
