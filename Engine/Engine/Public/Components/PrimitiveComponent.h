@@ -264,6 +264,9 @@ public:
 	// Takes part in distance-field lighting (kept: this renderer has none).
 	UPROPERTY(EditAnywhere)
 	uint8 bAffectDistanceFieldLighting : 1;
+	// Receives the mobile renderer's cascaded shadows (kept: this renderer has no mobile path).
+	UPROPERTY(EditAnywhere)
+	uint8 bReceiveMobileCSMShadows : 1;
 	UPROPERTY(EditAnywhere)
 	uint8 bOwnerNoSee : 1;
 	UPROPERTY(EditAnywhere)

@@ -294,6 +294,10 @@ void AVornicVRActor::SetupForHMD(const FDeviceData& InDeviceData, FName InHandSi
 				ControllerMesh->SetStaticMesh(Model);
 			}
 		}
+		if (VRDeviceData.Platform == EOSPlatform::eAndroid)
+		{
+			ControllerMesh->bReceiveMobileCSMShadows = false;
+		}
 		if (ControllerMeshMaterial)
 		{
 			ControllerMesh->SetMaterial(0, ControllerMeshMaterial);
@@ -972,7 +976,7 @@ void AVornicVRActor::Server_OnHandOverlapBegin_Implementation(uint64 Part, AVorn
 	}
 	if (AVornicViewerGameState* GameState = Character ? ViewerGameStateOf(*this) : nullptr)
 	{
-		GameState->OnHandNodeOverlapBegin.Broadcast(Part, Node, Character->GetSimController());
+		GameState->OnHandEnterNode.Broadcast(Part, Node, Character->GetSimController());
 	}
 }
 
@@ -985,7 +989,7 @@ void AVornicVRActor::Server_OnHandOverlapEnd_Implementation(uint64 Part, AVornic
 	}
 	if (AVornicViewerGameState* GameState = Character ? ViewerGameStateOf(*this) : nullptr)
 	{
-		GameState->OnHandNodeOverlapEnd.Broadcast(Part, Node, Character->GetSimController());
+		GameState->OnHandLeaveNode.Broadcast(Part, Node, Character->GetSimController());
 	}
 }
 
@@ -998,7 +1002,7 @@ void AVornicVRActor::Server_OnHandOverlapHandBegin_Implementation(uint64 PartA, 
 	}
 	if (AVornicViewerGameState* GameState = Character ? ViewerGameStateOf(*this) : nullptr)
 	{
-		GameState->OnHandHandOverlapBegin.Broadcast(PartA, PartB, Character->GetSimController());
+		GameState->OnHandEnterHand.Broadcast(PartA, PartB, Character->GetSimController());
 	}
 }
 
@@ -1011,7 +1015,7 @@ void AVornicVRActor::Server_OnHandOverlapHandEnd_Implementation(uint64 PartA, ui
 	}
 	if (AVornicViewerGameState* GameState = Character ? ViewerGameStateOf(*this) : nullptr)
 	{
-		GameState->OnHandHandOverlapEnd.Broadcast(PartA, PartB, Character->GetSimController());
+		GameState->OnHandLeaveHand.Broadcast(PartA, PartB, Character->GetSimController());
 	}
 }
 

@@ -452,7 +452,7 @@ void UVornicEventHandEnteredObject::SetEnabled(bool bEnable)
 	if (bEnable != bEnabled)
 	{
 		bEnabled = bEnable;
-		FollowHands(this, &AVornicViewerGameState::OnHandNodeOverlapBegin, &AVornicViewerGameState::OnHandNodeOverlapEnd, AreaNode.IsValid(),
+		FollowHands(this, &AVornicViewerGameState::OnHandEnterNode, &AVornicViewerGameState::OnHandLeaveNode, AreaNode.IsValid(),
 			&UVornicEventHandEnteredObject::OnHandOverlapBegin, &UVornicEventHandEnteredObject::OnHandOverlapEnd);
 	}
 }
@@ -500,7 +500,7 @@ void UVornicEventHandEnteredHand::SetEnabled(bool bEnable)
 	if (bEnable != bEnabled)
 	{
 		bEnabled = bEnable;
-		FollowHands(this, &AVornicViewerGameState::OnHandHandOverlapBegin, &AVornicViewerGameState::OnHandHandOverlapEnd,
+		FollowHands(this, &AVornicViewerGameState::OnHandEnterHand, &AVornicViewerGameState::OnHandLeaveHand,
 			MovingHandMask != 0 && AreaHandMask != 0, &UVornicEventHandEnteredHand::OnHandOverlapBegin, &UVornicEventHandEnteredHand::OnHandOverlapEnd);
 	}
 }

@@ -250,11 +250,11 @@ void UVornicCollabSceneSession::ApplyHand(const TSharedRef<FJsonObject>& Ev, int
 	{
 		if (AVornicTransformNode* Node = FindNode(Guid))
 		{
-			(bOn ? GameState->OnHandNodeOverlapBegin : GameState->OnHandNodeOverlapEnd).Broadcast(Part, Node, User);
+			(bOn ? GameState->OnHandEnterNode : GameState->OnHandLeaveNode).Broadcast(Part, Node, User);
 		}
 		return;
 	}
-	(bOn ? GameState->OnHandHandOverlapBegin : GameState->OnHandHandOverlapEnd).Broadcast(Part, PartFromWire(Ev, TEXT("o")), User);
+	(bOn ? GameState->OnHandEnterHand : GameState->OnHandLeaveHand).Broadcast(Part, PartFromWire(Ev, TEXT("o")), User);
 }
 
 // User attributes ------------------------------------------------------------------------------------

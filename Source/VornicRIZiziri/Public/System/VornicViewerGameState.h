@@ -288,10 +288,10 @@ public:
 	FVornicControllerEvent GripReleased;
 	FVornicControllerEvent LeftGripReleased;
 	FVornicControllerEvent RightGripReleased;
-	FVornicHandNodeOverlap OnHandNodeOverlapBegin;
-	FVornicHandNodeOverlap OnHandNodeOverlapEnd;
-	FVornicHandHandOverlap OnHandHandOverlapBegin;
-	FVornicHandHandOverlap OnHandHandOverlapEnd;
+	FVornicHandNodeOverlap OnHandEnterNode;
+	FVornicHandNodeOverlap OnHandLeaveNode;
+	FVornicHandHandOverlap OnHandEnterHand;
+	FVornicHandHandOverlap OnHandLeaveHand;
 
 	bool bApplyClipShader = false;
 	int32 UnitsFlag = 0;

@@ -93,14 +93,14 @@ TEST(HandEvents, HandPairsFireOnTheFirstMatchingBeginAndWhenNoneIsLeft)
 	EXPECT_EQ(Unset->HandPartsA, 0u);
 	AVornicViewerGameState* State = Room.G.World.GameState;
 	AVornicController* User = Room.G.World.LocalController;
-	State->OnHandHandOverlapBegin.Broadcast(LeftIndexTip, RightPalm, User);
-	State->OnHandHandOverlapBegin.Broadcast(LeftThumbTip, RightPalm, User);
+	State->OnHandEnterHand.Broadcast(LeftIndexTip, RightPalm, User);
+	State->OnHandEnterHand.Broadcast(LeftThumbTip, RightPalm, User);
 	// The pair is ordered: the other way round matches no mask.
-	State->OnHandHandOverlapBegin.Broadcast(RightPalm, LeftIndexTip, User);
+	State->OnHandEnterHand.Broadcast(RightPalm, LeftIndexTip, User);
 	EXPECT_EQ(Room.Log, FLog({"enter"}));
-	State->OnHandHandOverlapEnd.Broadcast(LeftIndexTip, RightPalm, User);
+	State->OnHandLeaveHand.Broadcast(LeftIndexTip, RightPalm, User);
 	EXPECT_EQ(Room.Log.size(), 1u);
-	State->OnHandHandOverlapEnd.Broadcast(LeftThumbTip, RightPalm, User);
+	State->OnHandLeaveHand.Broadcast(LeftThumbTip, RightPalm, User);
 	ASSERT_EQ(Room.Log.size(), 2u);
 	EXPECT_EQ(Room.Log[1], "exit type 17 type 17 type 13");
 }
@@ -125,24 +125,24 @@ TEST(HandEvents, HandsOnNodesCountPerWatchedNodeAndADisableForgetsTheContacts)
 	AVornicController* User = Room.G.World.LocalController;
 
 	// A touch of the child counts for the watched node; further touches do not fire again.
-	State->OnHandNodeOverlapBegin.Broadcast(Palm, Leg, User);
-	State->OnHandNodeOverlapBegin.Broadcast(Tip, Table, User);
-	State->OnHandNodeOverlapBegin.Broadcast(Palm, Chair, User);
-	State->OnHandNodeOverlapBegin.Broadcast(1ull << 40, Table, User);
+	State->OnHandEnterNode.Broadcast(Palm, Leg, User);
+	State->OnHandEnterNode.Broadcast(Tip, Table, User);
+	State->OnHandEnterNode.Broadcast(Palm, Chair, User);
+	State->OnHandEnterNode.Broadcast(1ull << 40, Table, User);
 	EXPECT_EQ(Room.Log, FLog({"enter n1"}));
-	State->OnHandNodeOverlapEnd.Broadcast(Tip, Table, User);
+	State->OnHandLeaveNode.Broadcast(Tip, Table, User);
 	EXPECT_EQ(Room.Log.size(), 1u);
 	// The last contact ends: the plain exit reports the watched node, the one with user the touched
 	// child.
-	State->OnHandNodeOverlapEnd.Broadcast(Palm, Leg, User);
+	State->OnHandLeaveNode.Broadcast(Palm, Leg, User);
 	EXPECT_EQ(Room.Log, FLog({"enter n1", "exit n1", "exit+ type 17 n2 type 13"}));
 
 	// Disabled while touching: the contact is forgotten, so a later touch fires again.
-	State->OnHandNodeOverlapBegin.Broadcast(Palm, Table, User);
+	State->OnHandEnterNode.Broadcast(Palm, Table, User);
 	EXPECT_EQ(Room.Log.back(), "enter n1");
 	FRoomGraph::SetEnabled(Enter, false);
 	FRoomGraph::SetEnabled(Enter, true);
-	State->OnHandNodeOverlapBegin.Broadcast(Palm, Table, User);
+	State->OnHandEnterNode.Broadcast(Palm, Table, User);
 	EXPECT_EQ(Room.Log.size(), 5u);
 	EXPECT_EQ(Room.Log.back(), "enter n1");
 }
@@ -169,17 +169,17 @@ TEST(HandEvents, AQuerysNodesAreWatchedWhileTheyMatchAndContactsCarryNoUser)
 	AVornicController* First = Room.G.World.LocalController;
 	AVornicController* Second = Room.G.World.GetWorld()->SpawnActor<AVornicController>();
 
-	State->OnHandNodeOverlapBegin.Broadcast(Palm, Bulb, First);
+	State->OnHandEnterNode.Broadcast(Palm, Bulb, First);
 	EXPECT_TRUE(Room.Log.empty());
 	Lamp->SetNodeAttribute(TEXT("Lit"), TEXT("1"));
-	State->OnHandNodeOverlapBegin.Broadcast(Palm, Bulb, First);
-	State->OnHandNodeOverlapBegin.Broadcast(Palm, Bulb, Second);
-	State->OnHandNodeOverlapEnd.Broadcast(Palm, Bulb, First);
-	State->OnHandNodeOverlapEnd.Broadcast(RightPalm, Bulb, Second);
+	State->OnHandEnterNode.Broadcast(Palm, Bulb, First);
+	State->OnHandEnterNode.Broadcast(Palm, Bulb, Second);
+	State->OnHandLeaveNode.Broadcast(Palm, Bulb, First);
+	State->OnHandLeaveNode.Broadcast(RightPalm, Bulb, Second);
 	EXPECT_EQ(Room.Log, FLog({"enter+ type 17 n1 type 13", "exit n1", "exit n1"}));
 
 	Lamp->RemoveNodeAttribute(TEXT("Lit"));
-	State->OnHandNodeOverlapBegin.Broadcast(Palm, Bulb, First);
-	State->OnHandNodeOverlapEnd.Broadcast(Palm, Bulb, First);
+	State->OnHandEnterNode.Broadcast(Palm, Bulb, First);
+	State->OnHandLeaveNode.Broadcast(Palm, Bulb, First);
 	EXPECT_EQ(Room.Log.size(), 3u);
 }

@@ -348,8 +348,8 @@ TEST_F(LegacySystems, HandEventsCountHandPartsInTheAreaSubtree)
 	int32 Left = 0;
 	Make(false, Entered);
 	UVornicEventHandEnteredObject* Leave = Make(true, Left);
-	FVornicHandNodeOverlap& Begin = World->GameState->OnHandNodeOverlapBegin;
-	FVornicHandNodeOverlap& End = World->GameState->OnHandNodeOverlapEnd;
+	FVornicHandNodeOverlap& Begin = World->GameState->OnHandEnterNode;
+	FVornicHandNodeOverlap& End = World->GameState->OnHandLeaveNode;
 
 	// Outside the subtree or outside the mask: nothing.
 	Begin.Broadcast(0b0010, Sibling, nullptr);

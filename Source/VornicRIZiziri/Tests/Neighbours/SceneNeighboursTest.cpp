@@ -379,16 +379,16 @@ TEST_F(SceneNeighbours, HandTouchesReachTheSceneOnlyFromAVRCharactersHand)
 	AVornicTransformNode* Node = World.GetWorld()->SpawnActor<AVornicTransformNode>();
 
 	TArray<FString> Heard;
-	World.GameState->OnHandNodeOverlapBegin.AddLambda([&](uint64 Part, AVornicTransformNode* Touched, AVornicController* User) {
+	World.GameState->OnHandEnterNode.AddLambda([&](uint64 Part, AVornicTransformNode* Touched, AVornicController* User) {
 		Heard.Add(FString::Printf(TEXT("node+ %llu %d %d"), Part, Touched == Node, User == Player));
 	});
-	World.GameState->OnHandNodeOverlapEnd.AddLambda([&](uint64 Part, AVornicTransformNode*, AVornicController*) {
+	World.GameState->OnHandLeaveNode.AddLambda([&](uint64 Part, AVornicTransformNode*, AVornicController*) {
 		Heard.Add(FString::Printf(TEXT("node- %llu"), Part));
 	});
-	World.GameState->OnHandHandOverlapBegin.AddLambda([&](uint64 A, uint64 B, AVornicController* User) {
+	World.GameState->OnHandEnterHand.AddLambda([&](uint64 A, uint64 B, AVornicController* User) {
 		Heard.Add(FString::Printf(TEXT("hand+ %llu %llu %d"), A, B, User == Player));
 	});
-	World.GameState->OnHandHandOverlapEnd.AddLambda([&](uint64 A, uint64 B, AVornicController*) {
+	World.GameState->OnHandLeaveHand.AddLambda([&](uint64 A, uint64 B, AVornicController*) {
 		Heard.Add(FString::Printf(TEXT("hand- %llu %llu"), A, B));
 	});
 	// The hand was given no side: it is the left one (fingers 0-15; the other hand's are 16-31).

@@ -112,13 +112,13 @@ TEST_F(RoomNotices, VoiceHandsAndVideoOfOneUserRunOnTheOtherMachineForThatUser)
 	AVornicTransformNode* GuestCup = Guest.Node(7);
 	TArray<FString> Touches;
 	auto& State = *Guest.Machine.GameState;
-	State.OnHandNodeOverlapBegin.AddLambda([&](uint64 Part, AVornicTransformNode* Node, AVornicController* User) {
+	State.OnHandEnterNode.AddLambda([&](uint64 Part, AVornicTransformNode* Node, AVornicController* User) {
 		Touches.Add(FString::Printf(TEXT("on %llu %d %d"), static_cast<unsigned long long>(Part), Node == GuestCup, User == HostUser));
 	});
-	State.OnHandNodeOverlapEnd.AddLambda([&](uint64 Part, AVornicTransformNode* Node, AVornicController* User) {
+	State.OnHandLeaveNode.AddLambda([&](uint64 Part, AVornicTransformNode* Node, AVornicController* User) {
 		Touches.Add(FString::Printf(TEXT("off %llu %d %d"), static_cast<unsigned long long>(Part), Node == GuestCup, User == HostUser));
 	});
-	State.OnHandHandOverlapBegin.AddLambda([&](uint64 Part, uint64 Other, AVornicController*) {
+	State.OnHandEnterHand.AddLambda([&](uint64 Part, uint64 Other, AVornicController*) {
 		Touches.Add(FString::Printf(TEXT("hands %llu %llu"), static_cast<unsigned long long>(Part), static_cast<unsigned long long>(Other)));
 	});
 	const uint64 Tip = (uint64(1) << 40) + 3;

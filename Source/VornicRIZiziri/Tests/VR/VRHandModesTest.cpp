@@ -106,12 +106,12 @@ TEST_F(FVRSessionTest, TrackedFingerCapsulesTouchANodeOnlyWhileTheHandIsTracked)
 
 	TArray<uint64> Touching;
 	int32 Left_ = 0;
-	Play->GameState->OnHandNodeOverlapBegin.AddLambda([&](uint64 Finger, AVornicTransformNode* Touched, AVornicController* User) {
+	Play->GameState->OnHandEnterNode.AddLambda([&](uint64 Finger, AVornicTransformNode* Touched, AVornicController* User) {
 		EXPECT_EQ(Touched, WeakNode.Get());
 		EXPECT_EQ(User, Player);
 		Touching.Add(Finger);
 	});
-	Play->GameState->OnHandNodeOverlapEnd.AddLambda([&](uint64, AVornicTransformNode*, AVornicController*) { ++Left_; });
+	Play->GameState->OnHandLeaveNode.AddLambda([&](uint64, AVornicTransformNode*, AVornicController*) { ++Left_; });
 
 	// While the controller holds the hand, the capsules collide with nothing.
 	RunTo(0.4);
@@ -161,7 +161,7 @@ TEST_F(FVRSessionTest, FingersOfBothHandsReportBothIdsAndContactsWithTheHandItse
 	};
 	TArray<FContact> Hands;
 	int32 Fingers = 0;
-	Play->GameState->OnHandHandOverlapBegin.AddLambda([&](uint64 A, uint64 B, AVornicController* User) {
+	Play->GameState->OnHandEnterHand.AddLambda([&](uint64 A, uint64 B, AVornicController* User) {
 		EXPECT_EQ(User, Player);
 		Hands.Add({A, B});
 	});

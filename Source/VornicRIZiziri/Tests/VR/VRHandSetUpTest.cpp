@@ -101,6 +101,22 @@ TEST_F(FVRSessionTest, EachHandNameGetsItsModelAndTheOtherHandsChannel)
 	}
 }
 
+TEST_F(FVRSessionTest, OnlyAnAndroidHeadsetTurnsOffTheControllersMobileShadows)
+{
+	ASSERT_NE(Start(StandingScript()), nullptr);
+	for (const EOSPlatform Platform : {EOSPlatform::eAndroid, EOSPlatform::eWindows})
+	{
+		SCOPED_TRACE(int(Platform));
+		AVornicVRActor* Hand = Play->GetWorld()->SpawnActor<AVornicVRActor>();
+		ASSERT_NE(Hand, nullptr);
+		FDeviceData Device;
+		Device.Platform = Platform;
+		Hand->SetupForHMD(Device, TEXT("Left"));
+		EXPECT_EQ(bool(Hand->ControllerMesh->bReceiveMobileCSMShadows), Platform != EOSPlatform::eAndroid);
+		Hand->Destroy();
+	}
+}
+
 TEST_F(FVRSessionTest, AHandOfAnUnknownSideLeavesTheUsersHandsAlone)
 {
 	AVornicVRCharacter* Character = Start(StandingScript());

@@ -232,7 +232,7 @@ void UVornicDynamicEventHandEnterHand::StaticPass()
 
 void UVornicDynamicEventHandEnterHand::Enable(bool bEnable)
 {
-	Subscribe(*this, bEnable, &AVornicViewerGameState::OnHandHandOverlapBegin, &AVornicViewerGameState::OnHandHandOverlapEnd, [this] { OverlappingHandPairs.Empty(); });
+	Subscribe(*this, bEnable, &AVornicViewerGameState::OnHandEnterHand, &AVornicViewerGameState::OnHandLeaveHand, [this] { OverlappingHandPairs.Empty(); });
 }
 
 void UVornicDynamicEventHandEnterHand::OnHandOverlapBegin(uint64 InFlags, uint64 InOtherFlags, AVornicController* User)
@@ -267,7 +267,7 @@ void UVornicDynamicEventHandExitHand::StaticPass()
 
 void UVornicDynamicEventHandExitHand::Enable(bool bEnable)
 {
-	Subscribe(*this, bEnable, &AVornicViewerGameState::OnHandHandOverlapBegin, &AVornicViewerGameState::OnHandHandOverlapEnd, [this] { OverlappingHandPairs.Empty(); });
+	Subscribe(*this, bEnable, &AVornicViewerGameState::OnHandEnterHand, &AVornicViewerGameState::OnHandLeaveHand, [this] { OverlappingHandPairs.Empty(); });
 }
 
 void UVornicDynamicEventHandExitHand::OnHandOverlapBegin(uint64 InFlags, uint64 InOtherFlags, AVornicController*)
@@ -304,7 +304,7 @@ void UVornicDynamicEventHandEnterNode::StaticPass()
 
 void UVornicDynamicEventHandEnterNode::Enable(bool bEnable)
 {
-	Subscribe(*this, bEnable, &AVornicViewerGameState::OnHandNodeOverlapBegin, &AVornicViewerGameState::OnHandNodeOverlapEnd, [this] { NodeHandContacts.Empty(); });
+	Subscribe(*this, bEnable, &AVornicViewerGameState::OnHandEnterNode, &AVornicViewerGameState::OnHandLeaveNode, [this] { NodeHandContacts.Empty(); });
 }
 
 void UVornicDynamicEventHandEnterNode::OnHandOverlapBegin(uint64 InFlags, AVornicTransformNode* OtherComp, AVornicController* User)
@@ -364,7 +364,7 @@ void UVornicDynamicEventHandExitNode::StaticPass()
 
 void UVornicDynamicEventHandExitNode::Enable(bool bEnable)
 {
-	Subscribe(*this, bEnable, &AVornicViewerGameState::OnHandNodeOverlapBegin, &AVornicViewerGameState::OnHandNodeOverlapEnd, [this] { NodeHandContacts.Empty(); });
+	Subscribe(*this, bEnable, &AVornicViewerGameState::OnHandEnterNode, &AVornicViewerGameState::OnHandLeaveNode, [this] { NodeHandContacts.Empty(); });
 }
 
 void UVornicDynamicEventHandExitNode::OnHandOverlapBegin(uint64 InFlags, AVornicTransformNode* OtherComp, AVornicController*)
