@@ -770,27 +770,27 @@ UVerticalBox* UVornicNewPortalLandscapeRoot::BuildCompactLibraryColumn()
 	return Library;
 }
 
-UButton* UVornicNewPortalLandscapeRoot::MakeLabelButton(const FString& Label, bool bPrimary, float Radius, const FMargin& Padding,
-	const FLinearColor& LabelColor, TFunction<void()> OnClick)
+UVornicNewPortalTextButton* UVornicNewPortalLandscapeRoot::MakeLabelButton(const FString& Label, bool bPrimary, float Radius, const FMargin& Padding,
+	TOptional<FLinearColor> LabelColor, TFunction<void()> OnClick)
 {
-	UTextBlock* Text = nullptr;
-	UButton* Button = MakeTextButton(nullptr, Label, Text);
-	if (!Button || !Text)
+	UVornicNewPortalTextButton* Button = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass());
+	if (!Button)
 	{
-		return Button;
+		return nullptr;
 	}
-	Button->SetStyle(bPrimary ? FStyle::PrimaryButtonStyle(Radius) : FStyle::GhostButtonStyle(Radius));
-	Text->SetFont(FStyle::Font(12.f, TEXT("Bold")));
-	Text->SetColorAndOpacity(FSlateColor(bPrimary ? FStyle::OnAccent() : LabelColor));
-	if (UButtonSlot* Slot = Cast<UButtonSlot>(Text->Slot))
+	Button->Configure(Label, bPrimary ? EVornicNewPortalTextButtonVariant::Primary : EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 17.f, 12, Padding,
+		0.f, HAlign_Center, NAME_None);
+	if (Radius > 0.f)
 	{
-		Slot->SetPadding(Padding);
-		Slot->SetHorizontalAlignment(HAlign_Center);
-		Slot->SetVerticalAlignment(VAlign_Center);
+		Button->CornerRadiusOverride = Radius;
+	}
+	if (LabelColor.IsSet())
+	{
+		Button->LabelColorOverride = LabelColor.GetValue();
 	}
 	if (OnClick)
 	{
-		UVornicNewPortalClickProxy::Bind(this, Button, MoveTemp(OnClick));
+		Button->OnClicked.AddWeakLambda(this, MoveTemp(OnClick));
 	}
 	return Button;
 }
@@ -812,7 +812,7 @@ void UVornicNewPortalLandscapeRoot::RefreshTabPills()
 			SelectedPill = PillActions.Num();
 		}
 		PillActions.Add(Action);
-		UButton* Pill = MakeLabelButton(Label, bSelected, 9.f, FMargin(11.f, 8.f, 11.f, 8.f), FStyle::Text4(), Action);
+		UVornicNewPortalTextButton* Pill = MakeLabelButton(Label, bSelected, 9.f, FMargin(11.f, 8.f, 11.f, 8.f), NullOpt, Action);
 		AddTo(TabPillsBox, Pill, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f));
 	};
 	if (bCourseMode)
@@ -872,9 +872,8 @@ TArray<FString> UVornicNewPortalLandscapeRoot::GetTabPillTexts() const
 	}
 	for (int32 Index = 0; Index < TabPillsBox->GetChildrenCount(); ++Index)
 	{
-		const UButton* Pill = Cast<UButton>(TabPillsBox->GetChildAt(Index));
-		const UTextBlock* Label = Pill ? Cast<UTextBlock>(Pill->GetChildAt(0)) : nullptr;
-		Texts.Add(Label ? Label->GetText().ToString() : FString());
+		const UVornicNewPortalTextButton* Pill = Cast<UVornicNewPortalTextButton>(TabPillsBox->GetChildAt(Index));
+		Texts.Add(Pill ? Pill->LabelText : FString());
 	}
 	return Texts;
 }
@@ -926,7 +925,7 @@ void UVornicNewPortalLandscapeRoot::RefreshBreadcrumbUI(const TArray<FString>& N
 		Back->OnClicked.AddWeakLambda(this, GoTo(Names.Num() - 1));
 		AddTo(BreadcrumbBox, Back, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f));
 	}
-	AddTo(BreadcrumbBox, MakeLabelButton(LibraryRootTitle(), false, FStyle::ControlRadius, FMargin(4.f), FStyle::Text6(), GoTo(0)), HAlign_Fill,
+	AddTo(BreadcrumbBox, MakeLabelButton(LibraryRootTitle(), false, 0.f, FMargin(4.f), FStyle::Text6(), GoTo(0)), HAlign_Fill,
 		VAlign_Center);
 	for (int32 Index = 0; Index < Names.Num(); ++Index)
 	{
@@ -937,7 +936,7 @@ void UVornicNewPortalLandscapeRoot::RefreshBreadcrumbUI(const TArray<FString>& N
 		}
 		else
 		{
-			AddTo(BreadcrumbBox, MakeLabelButton(Names[Index], false, FStyle::ControlRadius, FMargin(4.f), FStyle::Text6(), GoTo(Index + 1)),
+			AddTo(BreadcrumbBox, MakeLabelButton(Names[Index], false, 0.f, FMargin(4.f), FStyle::Text6(), GoTo(Index + 1)),
 				HAlign_Fill, VAlign_Center);
 		}
 	}
