@@ -14,7 +14,6 @@
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
 #include "Framework/Application/SlateApplication.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
@@ -200,7 +199,8 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 		UVerticalBox* AccountStack = NewWidget<UVerticalBox>(TEXT("CompactRailAccount"));
 		USizeBox* AvatarBox = NewWidget<USizeBox>(TEXT("CompactRailAvatarBox"));
 		UOverlay* AvatarStack = NewWidget<UOverlay>(TEXT("CompactRailAvatarStack"));
-		UButton* AvatarButton = NewWidget<UButton>(TEXT("CompactRailAvatarButton"));
+		UVornicNewPortalTextButton* AvatarButton =
+			CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("CompactRailAvatarButton"));
 		UBorder* Disc = NewRoundedBorder(FStyle::Accent(), 17.f, FLinearColor::Transparent, 0.f, TEXT("CompactRailAvatarDisc"));
 		UOverlay* DiscStack = NewWidget<UOverlay>();
 		if (AccountStack && AvatarBox && AvatarStack && AvatarButton && Disc && DiscStack)
@@ -210,9 +210,11 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 			AvatarBox->SetHeightOverride(40.f);
 			AccountStack->AddChild(AvatarBox);
 			AvatarBox->AddChild(AvatarStack);
-			AvatarButton->SetStyle(FStyle::GhostButtonStyle(17.f));
+			// The click surface: a label-less ghost button under the disc.
+			AvatarButton->CornerRadiusOverride = 17.f;
+			AvatarButton->Configure(FString(), EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 17.f, 1, FMargin(0.f), 0.f, HAlign_Center, NAME_None);
 			FillSlot(AvatarStack->AddChild(AvatarButton));
-			UVornicNewPortalClickProxy::Bind(this, AvatarButton, [WeakThis]()
+			AvatarButton->OnClicked.AddWeakLambda(this, [WeakThis]()
 			{
 				if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
 				{
@@ -343,23 +345,16 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 		TWeakObjectPtr<UVornicNewPortalLandscapeRoot> WeakThis(this);
 		auto AddEntry = [this, Menu, WeakThis](const TCHAR* Name, const FString& Label, const FName& Glyph, void (UVornicNewPortalDesktopRoot::*Action)())
 		{
-			UButton* Entry = NewWidget<UButton>(Name);
-			UHorizontalBox* Row = NewWidget<UHorizontalBox>();
-			if (!Entry || !Row)
+			UVornicNewPortalTextButton* Entry = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), Name);
+			if (!Entry)
 			{
 				return;
 			}
-			Entry->SetStyle(FStyle::OutlinedButtonStyle(12.f));
-			if (UVornicNewPortalGlyphIcon* Icon = NewIcon(Glyph, 16.f, FStyle::Accent()))
-			{
-				AddTo(Row, Icon, HAlign_Left, VAlign_Center, FMargin(13.f, 9.f, 6.f, 9.f));
-			}
-			if (UTextBlock* Text = NewText(Label, 13.f, FStyle::Accent(), TEXT("Bold")))
-			{
-				AddTo(Row, Text, HAlign_Left, VAlign_Center, FMargin(0.f, 9.f, 13.f, 9.f));
-			}
-			Entry->AddChild(Row);
-			UVornicNewPortalClickProxy::Bind(this, Entry, [WeakThis, Action]()
+			Entry->Configure(Label, EVornicNewPortalTextButtonVariant::Outlined, Glyph, 16.f, 13, FMargin(13.f, 9.f, 13.f, 9.f), 0.f, HAlign_Center, NAME_None);
+			Entry->CornerRadiusOverride = 12.f;
+			Entry->IconColorOverride = FStyle::Accent();
+			Entry->LabelColorOverride = FStyle::Accent();
+			Entry->OnClicked.AddWeakLambda(this, [WeakThis, Action]()
 			{
 				if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
 				{
