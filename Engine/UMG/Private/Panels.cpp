@@ -181,6 +181,7 @@ TSharedRef<SWidget> UScrollBox::RebuildWidget()
 					  .ConsumeMouseWheel(ConsumeMouseWheel)
 					  .ScrollBarVisibility(UWidgetVisibility::ToSlate(ScrollBarVisibility))
 					  .AnimateWheelScrolling(bAnimateWheelScrolling)
+					  .AllowOverscroll(AllowOverscroll ? EAllowOverscroll::Yes : EAllowOverscroll::No)
 					  .ScrollBarStyle(&WidgetBarStyle);
 	MyWidget = MyScrollBox;
 	RefreshSlateChildren();
@@ -275,6 +276,15 @@ void UScrollBox::SetAnimateWheelScrolling(bool bInAnimateWheelScrolling)
 	if (MyScrollBox)
 	{
 		MyScrollBox->SetAnimateWheelScrolling(bInAnimateWheelScrolling);
+	}
+}
+
+void UScrollBox::SetAllowOverscroll(bool NewAllowOverscroll)
+{
+	AllowOverscroll = NewAllowOverscroll;
+	if (MyScrollBox)
+	{
+		MyScrollBox->SetAllowOverscroll(NewAllowOverscroll ? EAllowOverscroll::Yes : EAllowOverscroll::No);
 	}
 }
 

@@ -33,6 +33,8 @@ public:
 	// its own) while the content does not fit.
 	void SetScrollBarVisibility(ESlateVisibility InVisibility);
 	void SetAnimateWheelScrolling(bool bInAnimateWheelScrolling);
+	// Whether a touch pan may pull the content past its ends.
+	void SetAllowOverscroll(bool NewAllowOverscroll);
 	void SetWidgetBarStyle(const FScrollBarStyle& InBarStyle);
 	void ReleaseSlateResources(bool bReleaseChildren) override;
 
@@ -44,6 +46,8 @@ public:
 	ESlateVisibility ScrollBarVisibility = ESlateVisibility::Visible;
 	UPROPERTY(EditAnywhere)
 	bool bAnimateWheelScrolling = false;
+	UPROPERTY(EditAnywhere)
+	bool AllowOverscroll = true;
 	// The bar's brushes (track and thumbs).
 	FScrollBarStyle WidgetBarStyle = FScrollBarStyle::GetDefault();
 

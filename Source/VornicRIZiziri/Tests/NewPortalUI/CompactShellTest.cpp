@@ -108,7 +108,25 @@ TEST_F(CompactShell, TheAddMenuOffersCatalogsOnlyWhenTheBrandingAllowsThem)
 		FVornicNewPortalStyle::SetFeatureSwitches(true, bCatalogs, true);
 		FLandscape* Root = MakeCompact();
 		ASSERT_NE(Root, nullptr);
-		EXPECT_EQ(Cast<UVerticalBox>(Root->FabMenu)->GetChildrenCount(), bCatalogs ? 2 : 1);
+		UVerticalBox* Menu = Cast<UVerticalBox>(Root->FabMenu);
+		ASSERT_EQ(Menu->GetChildrenCount(), bCatalogs ? 2 : 1);
+		// Each entry is the toolkit's outlined text button in the accent: radius 12, 16-point glyph, 13-point label.
+		UVornicNewPortalTextButton* AddModel = Cast<UVornicNewPortalTextButton>(Menu->GetChildAt(Menu->GetChildrenCount() - 1));
+		ASSERT_NE(AddModel, nullptr);
+		EXPECT_EQ(AddModel->LabelText, TEXT("Add Model"));
+		EXPECT_EQ(AddModel->Icon, FName(TEXT("box")));
+		EXPECT_EQ(AddModel->Variant, EVornicNewPortalTextButtonVariant::Outlined);
+		EXPECT_EQ(AddModel->CornerRadiusOverride.Get(0.f), 12.f);
+		EXPECT_EQ(AddModel->IconSize, 16.f);
+		EXPECT_EQ(AddModel->FontSize, 13);
+		EXPECT_EQ(AddModel->Padding, FMargin(13.f, 9.f, 13.f, 9.f));
+		EXPECT_EQ(AddModel->LabelColorOverride.Get(FLinearColor::Black), FVornicNewPortalStyle::Accent());
+		// A pick closes the menu before its action runs.
+		Root->HandleFabClicked();
+		ASSERT_TRUE(Root->IsFabMenuOpen());
+		AddModel->OnClicked.Broadcast();
+		EXPECT_FALSE(Root->IsFabMenuOpen());
+		EXPECT_FALSE(Shown(Root->FabScrim));
 	}
 	FVornicNewPortalStyle::SetFeatureSwitches(true, true, true);
 }

@@ -11,6 +11,7 @@
 #include "Components/VerticalBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuHost.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalVersionDropdown.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
@@ -264,8 +265,19 @@ TEST_F(DesktopRoot, ItemActionsAreGuardedKeptOrPassedOn)
 	EXPECT_EQ(Root->LaunchLangModal->GetLanguages().VoiceLanguages.Num(), 8);
 	EXPECT_TRUE(Log.Actions.IsEmpty());
 
-	// A running session blocks launches and collaboration, not sharing.
+	// A running session blocks launches and collaboration, not sharing; a rail laid out during a
+	// session shows its launch buttons disabled from the start.
 	Root->SetCollabActive(true);
+	UVornicNewPortalDesktopInspectorRail* LateRail =
+		CreateWidget<UVornicNewPortalDesktopInspectorRail>(Root, UVornicNewPortalDesktopInspectorRail::StaticClass());
+	ASSERT_NE(LateRail, nullptr);
+	LateRail->bLaunchEnabled = false;
+	LateRail->EnsureLayoutBuilt();
+	ASSERT_FALSE(LateRail->LaunchButtons.IsEmpty());
+	for (const UWidget* Button : LateRail->LaunchButtons)
+	{
+		EXPECT_FALSE(Button->GetIsEnabled());
+	}
 	Root->HandleItemAction(Turbine, EVornicNewPortalItemAction::LaunchPrimary);
 	EXPECT_TRUE(Root->ConfirmModal->IsOpen());
 	EXPECT_EQ(Root->ConfirmModal->GetTitleText(), TEXT("Collaboration in progress"));

@@ -93,8 +93,9 @@ namespace
 	struct FMenuRows
 	{
 		TArray<FString> Texts;
-		TArray<UButton*> Buttons;
+		TArray<UVornicNewPortalTextButton*> Buttons;
 	};
+	// Each choice row: one label-less click surface under one label.
 	FMenuRows RowsOf(UWidget* Menu)
 	{
 		FMenuRows Rows;
@@ -102,13 +103,15 @@ namespace
 		CollectAll(Menu, Overlays);
 		for (UOverlay* Row : Overlays)
 		{
-			TArray<UButton*> Buttons;
+			TArray<UVornicNewPortalTextButton*> Buttons;
 			TArray<UTextBlock*> Texts;
 			CollectAll(Row, Buttons);
 			CollectAll(Row, Texts);
-			Texts.RemoveAll([](const UTextBlock* Text) { return Text->IsA<UVornicNewPortalGlyphIcon>(); });
+			Texts.RemoveAll([](const UTextBlock* Text) { return Text->IsA<UVornicNewPortalGlyphIcon>() || Text->GetText().IsEmpty(); });
 			if (Buttons.Num() == 1 && Texts.Num() == 1)
 			{
+				EXPECT_TRUE(Buttons[0]->LabelText.IsEmpty());
+				EXPECT_EQ(Buttons[0]->Variant, EVornicNewPortalTextButtonVariant::Ghost);
 				Rows.Buttons.Add(Buttons[0]);
 				Rows.Texts.Add(Texts[0]->GetText().ToString());
 			}
@@ -209,11 +212,20 @@ TEST_F(ShellBars, BreadcrumbsViewToggleAndClearedSearch)
 	EXPECT_TRUE(Shown(Toolbar->BreadcrumbBox));
 	// "Owned" (clickable), chevron, "Safety" (clickable), chevron, "Drills" (bold accent text).
 	ASSERT_EQ(Toolbar->BreadcrumbBox->GetChildrenCount(), 5);
-	UButton* Root = Cast<UButton>(Toolbar->BreadcrumbBox->GetChildAt(0));
-	UButton* First = Cast<UButton>(Toolbar->BreadcrumbBox->GetChildAt(2));
+	// Clickable crumbs are the toolkit's ghost text buttons: 13-point label, 4 units of padding.
+	UVornicNewPortalTextButton* Root = Cast<UVornicNewPortalTextButton>(Toolbar->BreadcrumbBox->GetChildAt(0));
+	UVornicNewPortalTextButton* First = Cast<UVornicNewPortalTextButton>(Toolbar->BreadcrumbBox->GetChildAt(2));
 	ASSERT_NE(Root, nullptr);
 	ASSERT_NE(First, nullptr);
-	EXPECT_EQ(Cast<UTextBlock>(Root->GetChildAt(0))->GetText().ToString(), TEXT("Owned"));
+	EXPECT_EQ(Root->LabelText, TEXT("Owned"));
+	EXPECT_EQ(First->LabelText, TEXT("Safety"));
+	for (const UVornicNewPortalTextButton* Crumb : {Root, First})
+	{
+		EXPECT_EQ(Crumb->Variant, EVornicNewPortalTextButtonVariant::Ghost);
+		EXPECT_EQ(Crumb->FontSize, 13);
+		EXPECT_EQ(Crumb->Padding, FMargin(4.f));
+		EXPECT_TRUE(Crumb->Icon.IsNone());
+	}
 	const UTextBlock* Current = Cast<UTextBlock>(Toolbar->BreadcrumbBox->GetChildAt(4));
 	ASSERT_NE(Current, nullptr) << "the current crumb is a text, not a button";
 	EXPECT_EQ(Current->GetText().ToString(), TEXT("Drills"));
@@ -405,6 +417,7 @@ TEST_F(ShellBars, TopBarTabsThatDoNotFitScrollWithoutABarTakingTheirHeight)
 	EXPECT_GT(Lane, 0.f);
 	EXPECT_FLOAT_EQ(Tab, Lane) << "the tabs keep the whole height of their row";
 	EXPECT_GT(Bar->TabsScroll->GetScrollOffsetOfEnd(), 0.f);
+	EXPECT_FALSE(Bar->TabsScroll->AllowOverscroll) << "a pan stops at the first and the last tab";
 	// The last organisation, clicked into view.
 	Bar->ClickTab(Bar->TabKeys.Num() - 1);
 	TickSlate();
@@ -627,6 +640,15 @@ TEST_F(ShellBars, CompactPillsAndBreadcrumbsDriveTheBaseLibrary)
 	Root->HandleOrgTabChanged(TEXT("org-b"));
 	Root->RefreshTabPills();
 	EXPECT_EQ(Root->GetSelectedTabPill(), 4);
+	// Pills are the toolkit's text buttons: the selected one primary, the others ghost, radius 9.
+	for (int32 Index = 0; Index < Root->TabPillsBox->GetChildrenCount(); ++Index)
+	{
+		const UVornicNewPortalTextButton* Pill = Cast<UVornicNewPortalTextButton>(Root->TabPillsBox->GetChildAt(Index));
+		ASSERT_NE(Pill, nullptr);
+		EXPECT_EQ(Pill->Variant, Index == 4 ? EVornicNewPortalTextButtonVariant::Primary : EVornicNewPortalTextButtonVariant::Ghost) << Index;
+		EXPECT_EQ(Pill->CornerRadiusOverride.Get(0.f), 9.f);
+		EXPECT_EQ(Pill->FontSize, 12);
+	}
 	// A built-in pill clears the organisation selection.
 	Root->ClickTabPill(1);
 	EXPECT_EQ(Root->ActiveTab, EVornicNewPortalTab::SharedWithMe);
@@ -647,7 +669,11 @@ TEST_F(ShellBars, CompactPillsAndBreadcrumbsDriveTheBaseLibrary)
 	ASSERT_NE(Root->BreadcrumbBox, nullptr);
 	EXPECT_TRUE(Shown(Root->BreadcrumbBox));
 	ASSERT_EQ(Root->BreadcrumbBox->GetChildrenCount(), 6);
-	EXPECT_NE(Cast<UButton>(Root->BreadcrumbBox->GetChildAt(3)), nullptr);
+	const UVornicNewPortalTextButton* Crumb = Cast<UVornicNewPortalTextButton>(Root->BreadcrumbBox->GetChildAt(3));
+	ASSERT_NE(Crumb, nullptr);
+	EXPECT_EQ(Crumb->LabelText, TEXT("One"));
+	EXPECT_EQ(Crumb->Variant, EVornicNewPortalTextButtonVariant::Ghost);
+	EXPECT_EQ(Crumb->FontSize, 12);
 	EXPECT_NE(Cast<UTextBlock>(Root->BreadcrumbBox->GetChildAt(5)), nullptr);
 	Root->RefreshBreadcrumbUI({});
 	EXPECT_FALSE(Shown(Root->BreadcrumbBox));

@@ -3,6 +3,8 @@
 #include "Internationalization/StringTable.h"
 #include "Internationalization/Text.h"
 
+const FName LOC_VornicNewStrings(TEXT("/Game/StringTables/NewStrings.NewStrings"));
+
 namespace VornicNewPortalLocImpl
 {
 	// The table is loaded at most once per process; a failed load is not tried again.
@@ -13,7 +15,7 @@ namespace VornicNewPortalLocImpl
 		if (!GNewStringsLoadAttempted)
 		{
 			GNewStringsLoadAttempted = true;
-			FStringTableRegistry::Get().FindOrLoadStringTable(LOC_VornicStrings, EStringTableLoadingPolicy::FindOrLoad);
+			FStringTableRegistry::Get().FindOrLoadStringTable(LOC_VornicNewStrings, EStringTableLoadingPolicy::FindOrLoad);
 		}
 	}
 }
@@ -27,7 +29,7 @@ bool VornicNewPortalLocFind(const TCHAR* Key, FString& OutText)
 	VornicNewPortalLocImpl::EnsureNewStringsTableLoaded();
 	FString Found;
 	// Find only: the table was loaded (or its load failed) above.
-	if (!FStringTableRegistry::Get().FindDisplayString(LOC_VornicStrings, FString(Key), EStringTableLoadingPolicy::Find, Found))
+	if (!FStringTableRegistry::Get().FindDisplayString(LOC_VornicNewStrings, FString(Key), EStringTableLoadingPolicy::Find, Found))
 	{
 		return false;
 	}

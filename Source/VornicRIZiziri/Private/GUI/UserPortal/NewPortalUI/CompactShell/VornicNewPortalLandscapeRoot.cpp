@@ -14,7 +14,6 @@
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
 #include "Framework/Application/SlateApplication.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
@@ -200,7 +199,8 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 		UVerticalBox* AccountStack = NewWidget<UVerticalBox>(TEXT("CompactRailAccount"));
 		USizeBox* AvatarBox = NewWidget<USizeBox>(TEXT("CompactRailAvatarBox"));
 		UOverlay* AvatarStack = NewWidget<UOverlay>(TEXT("CompactRailAvatarStack"));
-		UButton* AvatarButton = NewWidget<UButton>(TEXT("CompactRailAvatarButton"));
+		UVornicNewPortalTextButton* AvatarButton =
+			CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), TEXT("CompactRailAvatarButton"));
 		UBorder* Disc = NewRoundedBorder(FStyle::Accent(), 17.f, FLinearColor::Transparent, 0.f, TEXT("CompactRailAvatarDisc"));
 		UOverlay* DiscStack = NewWidget<UOverlay>();
 		if (AccountStack && AvatarBox && AvatarStack && AvatarButton && Disc && DiscStack)
@@ -210,9 +210,11 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 			AvatarBox->SetHeightOverride(40.f);
 			AccountStack->AddChild(AvatarBox);
 			AvatarBox->AddChild(AvatarStack);
-			AvatarButton->SetStyle(FStyle::GhostButtonStyle(17.f));
+			// The click surface: a label-less ghost button under the disc.
+			AvatarButton->CornerRadiusOverride = 17.f;
+			AvatarButton->Configure(FString(), EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 17.f, 1, FMargin(0.f), 0.f, HAlign_Center, NAME_None);
 			FillSlot(AvatarStack->AddChild(AvatarButton));
-			UVornicNewPortalClickProxy::Bind(this, AvatarButton, [WeakThis]()
+			AvatarButton->OnClicked.AddWeakLambda(this, [WeakThis]()
 			{
 				if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
 				{
@@ -343,23 +345,16 @@ void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
 		TWeakObjectPtr<UVornicNewPortalLandscapeRoot> WeakThis(this);
 		auto AddEntry = [this, Menu, WeakThis](const TCHAR* Name, const FString& Label, const FName& Glyph, void (UVornicNewPortalDesktopRoot::*Action)())
 		{
-			UButton* Entry = NewWidget<UButton>(Name);
-			UHorizontalBox* Row = NewWidget<UHorizontalBox>();
-			if (!Entry || !Row)
+			UVornicNewPortalTextButton* Entry = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass(), Name);
+			if (!Entry)
 			{
 				return;
 			}
-			Entry->SetStyle(FStyle::OutlinedButtonStyle(12.f));
-			if (UVornicNewPortalGlyphIcon* Icon = NewIcon(Glyph, 16.f, FStyle::Accent()))
-			{
-				AddTo(Row, Icon, HAlign_Left, VAlign_Center, FMargin(13.f, 9.f, 6.f, 9.f));
-			}
-			if (UTextBlock* Text = NewText(Label, 13.f, FStyle::Accent(), TEXT("Bold")))
-			{
-				AddTo(Row, Text, HAlign_Left, VAlign_Center, FMargin(0.f, 9.f, 13.f, 9.f));
-			}
-			Entry->AddChild(Row);
-			UVornicNewPortalClickProxy::Bind(this, Entry, [WeakThis, Action]()
+			Entry->Configure(Label, EVornicNewPortalTextButtonVariant::Outlined, Glyph, 16.f, 13, FMargin(13.f, 9.f, 13.f, 9.f), 0.f, HAlign_Center, NAME_None);
+			Entry->CornerRadiusOverride = 12.f;
+			Entry->IconColorOverride = FStyle::Accent();
+			Entry->LabelColorOverride = FStyle::Accent();
+			Entry->OnClicked.AddWeakLambda(this, [WeakThis, Action]()
 			{
 				if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
 				{
@@ -770,27 +765,27 @@ UVerticalBox* UVornicNewPortalLandscapeRoot::BuildCompactLibraryColumn()
 	return Library;
 }
 
-UButton* UVornicNewPortalLandscapeRoot::MakeLabelButton(const FString& Label, bool bPrimary, float Radius, const FMargin& Padding,
-	const FLinearColor& LabelColor, TFunction<void()> OnClick)
+UVornicNewPortalTextButton* UVornicNewPortalLandscapeRoot::MakeLabelButton(const FString& Label, bool bPrimary, float Radius, const FMargin& Padding,
+	TOptional<FLinearColor> LabelColor, TFunction<void()> OnClick)
 {
-	UTextBlock* Text = nullptr;
-	UButton* Button = MakeTextButton(nullptr, Label, Text);
-	if (!Button || !Text)
+	UVornicNewPortalTextButton* Button = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass());
+	if (!Button)
 	{
-		return Button;
+		return nullptr;
 	}
-	Button->SetStyle(bPrimary ? FStyle::PrimaryButtonStyle(Radius) : FStyle::GhostButtonStyle(Radius));
-	Text->SetFont(FStyle::Font(12.f, TEXT("Bold")));
-	Text->SetColorAndOpacity(FSlateColor(bPrimary ? FStyle::OnAccent() : LabelColor));
-	if (UButtonSlot* Slot = Cast<UButtonSlot>(Text->Slot))
+	Button->Configure(Label, bPrimary ? EVornicNewPortalTextButtonVariant::Primary : EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 17.f, 12, Padding,
+		0.f, HAlign_Center, NAME_None);
+	if (Radius > 0.f)
 	{
-		Slot->SetPadding(Padding);
-		Slot->SetHorizontalAlignment(HAlign_Center);
-		Slot->SetVerticalAlignment(VAlign_Center);
+		Button->CornerRadiusOverride = Radius;
+	}
+	if (LabelColor.IsSet())
+	{
+		Button->LabelColorOverride = LabelColor.GetValue();
 	}
 	if (OnClick)
 	{
-		UVornicNewPortalClickProxy::Bind(this, Button, MoveTemp(OnClick));
+		Button->OnClicked.AddWeakLambda(this, MoveTemp(OnClick));
 	}
 	return Button;
 }
@@ -812,7 +807,7 @@ void UVornicNewPortalLandscapeRoot::RefreshTabPills()
 			SelectedPill = PillActions.Num();
 		}
 		PillActions.Add(Action);
-		UButton* Pill = MakeLabelButton(Label, bSelected, 9.f, FMargin(11.f, 8.f, 11.f, 8.f), FStyle::Text4(), Action);
+		UVornicNewPortalTextButton* Pill = MakeLabelButton(Label, bSelected, 9.f, FMargin(11.f, 8.f, 11.f, 8.f), NullOpt, Action);
 		AddTo(TabPillsBox, Pill, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f));
 	};
 	if (bCourseMode)
@@ -872,9 +867,8 @@ TArray<FString> UVornicNewPortalLandscapeRoot::GetTabPillTexts() const
 	}
 	for (int32 Index = 0; Index < TabPillsBox->GetChildrenCount(); ++Index)
 	{
-		const UButton* Pill = Cast<UButton>(TabPillsBox->GetChildAt(Index));
-		const UTextBlock* Label = Pill ? Cast<UTextBlock>(Pill->GetChildAt(0)) : nullptr;
-		Texts.Add(Label ? Label->GetText().ToString() : FString());
+		const UVornicNewPortalTextButton* Pill = Cast<UVornicNewPortalTextButton>(TabPillsBox->GetChildAt(Index));
+		Texts.Add(Pill ? Pill->LabelText : FString());
 	}
 	return Texts;
 }
@@ -926,7 +920,7 @@ void UVornicNewPortalLandscapeRoot::RefreshBreadcrumbUI(const TArray<FString>& N
 		Back->OnClicked.AddWeakLambda(this, GoTo(Names.Num() - 1));
 		AddTo(BreadcrumbBox, Back, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f));
 	}
-	AddTo(BreadcrumbBox, MakeLabelButton(LibraryRootTitle(), false, FStyle::ControlRadius, FMargin(4.f), FStyle::Text6(), GoTo(0)), HAlign_Fill,
+	AddTo(BreadcrumbBox, MakeLabelButton(LibraryRootTitle(), false, 0.f, FMargin(4.f), FStyle::Text6(), GoTo(0)), HAlign_Fill,
 		VAlign_Center);
 	for (int32 Index = 0; Index < Names.Num(); ++Index)
 	{
@@ -937,7 +931,7 @@ void UVornicNewPortalLandscapeRoot::RefreshBreadcrumbUI(const TArray<FString>& N
 		}
 		else
 		{
-			AddTo(BreadcrumbBox, MakeLabelButton(Names[Index], false, FStyle::ControlRadius, FMargin(4.f), FStyle::Text6(), GoTo(Index + 1)),
+			AddTo(BreadcrumbBox, MakeLabelButton(Names[Index], false, 0.f, FMargin(4.f), FStyle::Text6(), GoTo(Index + 1)),
 				HAlign_Fill, VAlign_Center);
 		}
 	}

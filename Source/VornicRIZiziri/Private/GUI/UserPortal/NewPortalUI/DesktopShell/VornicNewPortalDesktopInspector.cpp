@@ -769,6 +769,14 @@ void UVornicNewPortalDesktopInspectorRail::BuildLayout()
 				EVornicNewPortalItemAction::Collaborate, false);
 			LaunchButtons.Add(CollabLaunchButton);
 		}
+		// Nothing launches while a session runs; collaborating also needs the server.
+		for (UWidget* Button : LaunchButtons)
+		{
+			if (Button)
+			{
+				Button->SetIsEnabled(bLaunchEnabled && (Button != CollabLaunchButton || FStyle::CollaborationReachable()));
+			}
+		}
 	}
 	UVerticalBox* Catalog = NewWidget<UVerticalBox>(TEXT("InspectorRailCatalog"));
 	if (Catalog)

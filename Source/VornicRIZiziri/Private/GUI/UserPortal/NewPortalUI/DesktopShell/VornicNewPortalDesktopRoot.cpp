@@ -992,7 +992,8 @@ void UVornicNewPortalDesktopRoot::ShowAnchoredPopup(UVornicNewPortalMenuAnchor* 
 	const FGeometry& CanvasGeometry = PopupCanvas->GetCachedGeometry();
 	const FGeometry& AnchorGeometry = Anchor->GetCachedGeometry();
 	const TSharedRef<SWidget> ContentWidget = Content->TakeWidget();
-	ContentWidget->SlatePrepass(1.f);
+	// Measured at the canvas's layout scale, as it will be laid out there.
+	ContentWidget->SlatePrepass(CanvasGeometry.Scale > 0.f ? CanvasGeometry.Scale : 1.f);
 	const FVector2D Desired = ContentWidget->GetDesiredSize();
 	const FVector2D CanvasSize = CanvasGeometry.GetLocalSize();
 	const FVector2D TopLeft = CanvasGeometry.AbsoluteToLocal(AnchorGeometry.LocalToAbsolute(FVector2D(0.0, 0.0)));

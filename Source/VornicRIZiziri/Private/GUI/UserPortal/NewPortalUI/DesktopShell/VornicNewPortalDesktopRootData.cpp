@@ -310,12 +310,13 @@ void UVornicNewPortalDesktopRoot::SetCollabActive(bool bActive)
 {
 	bCollabActive = bActive;
 	const bool bCollabUsable = !bActive && FVornicNewPortalStyle::CollaborationReachable();
-	if (Inspector && Inspector->IsLayoutBuilt())
+	// The flags are kept also before the inspector and the rail are laid out: their builds apply them.
+	if (Inspector)
 	{
 		Inspector->bLaunchEnabled = !bActive;
 		Inspector->ApplyLaunchEnabled();
 	}
-	if (InspectorRail && InspectorRail->IsLayoutBuilt())
+	if (InspectorRail)
 	{
 		InspectorRail->bLaunchEnabled = !bActive;
 		for (UWidget* Button : InspectorRail->LaunchButtons)

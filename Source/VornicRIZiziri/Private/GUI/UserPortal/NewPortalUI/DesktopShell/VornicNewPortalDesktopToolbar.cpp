@@ -17,7 +17,6 @@
 #include "Fonts/FontMeasure.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/Tour/VornicTourAnchors.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
@@ -296,8 +295,9 @@ UWidget* UVornicNewPortalDesktopToolbar::BuildViewToggle()
 	const FMargin Padding = bCompactLayout ? FMargin(9.f, 6.f, 9.f, 6.f) : FMargin(11.f, 8.f, 11.f, 8.f);
 	auto AddSegment = [&](UButton* Button, UVornicNewPortalGlyphIcon* Icon, const FString& Tip)
 	{
+		MakeTouchScrollFriendly(Button);
 		Button->SetStyle(FVornicNewPortalStyle::GhostButtonStyle(8.f));
-		Button->SetToolTipText(FText::FromString(Tip));
+		SetPortalTooltip(Button, Tip);
 		Button->AddChild(Icon);
 		if (UButtonSlot* Slot = Cast<UButtonSlot>(Icon->Slot))
 		{
@@ -398,20 +398,13 @@ void UVornicNewPortalDesktopToolbar::SetBreadcrumb(const TArray<FString>& Path, 
 	TWeakObjectPtr<UVornicNewPortalDesktopToolbar> WeakThis(this);
 	auto AddClickable = [&](const FString& Text, int32 Index)
 	{
-		UTextBlock* Label = nullptr;
-		UButton* Crumb = MakeTextButton(nullptr, Text, Label);
-		if (!Crumb || !Label)
+		UVornicNewPortalTextButton* Crumb = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass());
+		if (!Crumb)
 		{
 			return;
 		}
-		Crumb->SetStyle(FVornicNewPortalStyle::GhostButtonStyle(8.f));
-		Label->SetFont(FVornicNewPortalStyle::Font(13.f, TEXT("Bold")));
-		Label->SetColorAndOpacity(FSlateColor(FVornicNewPortalStyle::Text4()));
-		if (UButtonSlot* Slot = Cast<UButtonSlot>(Label->Slot))
-		{
-			Slot->SetPadding(FMargin(4.f));
-		}
-		UVornicNewPortalClickProxy::Bind(this, Crumb, [WeakThis, Index]()
+		Crumb->Configure(Text, EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 17.f, 13, FMargin(4.f), 0.f, HAlign_Center, NAME_None);
+		Crumb->OnClicked.AddWeakLambda(this, [WeakThis, Index]()
 		{
 			if (UVornicNewPortalDesktopToolbar* Self = WeakThis.Get())
 			{
@@ -627,7 +620,7 @@ UWidget* UVornicNewPortalDesktopToolbar::MakeChoiceRow(const FString& Label, boo
 {
 	using FStyle = FVornicNewPortalStyle;
 	UOverlay* Row = NewWidget<UOverlay>();
-	UButton* Target = NewWidget<UButton>();
+	UVornicNewPortalTextButton* Target = CreateWidget<UVornicNewPortalTextButton>(this, UVornicNewPortalTextButton::StaticClass());
 	const float Radius = bPopup ? 9.f : 8.f;
 	UBorder* Visible = NewPaddedRoundedBorder(bPopup && bSelected ? FStyle::AccentA(0.1f) : FLinearColor::Transparent, Radius,
 		FLinearColor::Transparent, 0.f, FMargin(11.f, 9.f, 11.f, 9.f));
@@ -638,8 +631,10 @@ UWidget* UVornicNewPortalDesktopToolbar::MakeChoiceRow(const FString& Label, boo
 	{
 		return Row;
 	}
-	Target->SetStyle(FStyle::GhostButtonStyle(Radius));
-	UVornicNewPortalClickProxy::Bind(this, Target, MoveTemp(Action));
+	// The click surface: a label-less ghost button under the row's face.
+	Target->CornerRadiusOverride = Radius;
+	Target->Configure(FString(), EVornicNewPortalTextButtonVariant::Ghost, NAME_None, 17.f, 1, FMargin(0.f), 0.f, HAlign_Center, NAME_None);
+	Target->OnClicked.AddLambda(MoveTemp(Action));
 	AddTo(Row, Target);
 	Visible->SetVisibility(ESlateVisibility::HitTestInvisible);
 	Visible->AddChild(Content);

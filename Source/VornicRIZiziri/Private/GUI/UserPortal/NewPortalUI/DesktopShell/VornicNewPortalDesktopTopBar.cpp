@@ -66,6 +66,7 @@ void UVornicNewPortalDesktopTopBar::BuildLayout()
 		TabsScroll->SetOrientation(Orient_Horizontal);
 		// Tabs that do not fit scroll under the wheel; a bar would take their underline's room.
 		TabsScroll->SetScrollBarVisibility(ESlateVisibility::Collapsed);
+		TabsScroll->SetAllowOverscroll(false);
 		TabsScroll->AddChild(TabsBox);
 		FVornicTourAnchors::Register(VornicTourAnchor::Tabs, TabsBox);
 		AddTo(Row, TabsScroll, HAlign_Left, VAlign_Fill, FMargin(0.f), 1.f);

@@ -130,9 +130,10 @@ protected:
 
 private:
 	class UVerticalBox* BuildCompactLibraryColumn();
-	// A crumb or pill: a text button with a label in the given look.
-	UButton* MakeLabelButton(const FString& Label, bool bPrimary, float Radius, const FMargin& Padding, const FLinearColor& LabelColor,
-		TFunction<void()> OnClick);
+	// A crumb or pill: the toolkit's text button, primary or ghost, with a 12-point centred label.
+	// A radius of 0 keeps the look's own; an unset colour keeps the look's label colour.
+	class UVornicNewPortalTextButton* MakeLabelButton(const FString& Label, bool bPrimary, float Radius, const FMargin& Padding,
+		TOptional<FLinearColor> LabelColor, TFunction<void()> OnClick);
 	// What each pill does, in pill order (null for the courses pill).
 	TArray<TFunction<void()>> PillActions;
 	int32 SelectedPill = -1;
