@@ -44,6 +44,29 @@ TEST(UserAvatars, AStandaloneCharacterHasNoDefaultAvatar)
 	EXPECT_EQ(Default->PlayerNameText, nullptr);
 }
 
+TEST(UserAvatars, ThePossessingPlayersNameIsTheCharactersUnlessItIsTheCameraOperators)
+{
+	FPlayWorld Play;
+	APlayerState* State = Play.LocalController->PlayerState;
+	ASSERT_NE(State, nullptr);
+	struct FCase
+	{
+		const TCHAR* Player;
+		const TCHAR* Expected;
+	};
+	const FCase Cases[] = {{TEXT("Ada"), TEXT("Ada")}, {TEXT("CameraMan"), TEXT("")}, {TEXT("cameraman"), TEXT("")}, {TEXT("cameramen"), TEXT("cameramen")}};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Player));
+		State->SetPlayerName(Case.Player);
+		// Each switch possesses a fresh character.
+		Play.LocalController->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+		const AVornicCommonCharacter* Character = Cast<AVornicCommonCharacter>(Play.LocalController->GetPawn());
+		ASSERT_NE(Character, nullptr);
+		EXPECT_EQ(Character->PlayerName, Case.Expected);
+	}
+}
+
 TEST(UserAvatars, TheAvatarModelSitsOnTheCameraOnOneParentNodeWithItsHandsPutAway)
 {
 	FPlayWorld Play;
