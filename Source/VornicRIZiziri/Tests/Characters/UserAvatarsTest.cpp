@@ -302,6 +302,24 @@ TEST_F(UserAvatarsRoom, AJoiningUsersHeadBodyAndNameTagReachTheOthersAndLeaveWit
 	EXPECT_TRUE(AdaPawn->bCollisionRemoved);
 	EXPECT_EQ(AdaOnBob->BodyBlockComponent->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
 
+	// From then on Ada's name tag floats 15 cm over her eye on Bob's machine, upright and turned to
+	// Bob's view (the world origin while Bob has no walking or orbiting pawn).
+	AdaPawn->SetActorLocation(FVector(300, -200, 92));
+	EXPECT_TRUE(Session->TickUntil([&] { return AdaOnBob->GetActorLocation().Equals(FVector(300, -200, 92), 1.0); }));
+	Session->TickFrames(2);
+	FVector Viewer = FVector::ZeroVector;
+	if (const AVornicCommonCharacter* BobPawn = Cast<AVornicCommonCharacter>(ClientPlayer(Bob)->GetPawn()))
+	{
+		FRotator Unused;
+		BobPawn->GetView(Viewer, Unused);
+	}
+	const FVector Tag = AdaOnBob->PlayerNameText->GetComponentLocation();
+	EXPECT_NEAR((Tag - (AdaOnBob->CameraComponent->GetComponentLocation() + FVector(0, 0, 15))).Size(), 0.0, 1e-3);
+	const FRotator Facing = AdaOnBob->PlayerNameText->GetComponentRotation();
+	EXPECT_NEAR(FRotator::NormalizeAxis(Facing.Yaw - (FVector(Tag.X - Viewer.X, Tag.Y - Viewer.Y, 0.0).Rotation().Yaw + 90.0)), 0.0, 1e-3);
+	EXPECT_NEAR(Facing.Pitch, 0.0, 1e-3);
+	EXPECT_NEAR(Facing.Roll, 0.0, 1e-3);
+
 	// Ada leaves: her character goes from the host and from Bob's machine.
 	const TWeakObjectPtr<AActor> AdaPawnOnBob = AdaOnBob;
 	AdaOnHost->Destroy();
