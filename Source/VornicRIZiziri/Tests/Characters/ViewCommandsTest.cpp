@@ -196,6 +196,15 @@ TEST_F(ViewCommands, ANavigationSwitchEndsObservingAndInvestigating)
 	const APawn* Walking = Player->GetPawn();
 	Player->EndInvestigate();
 	EXPECT_EQ(Player->GetPawn(), Walking);
+
+	// From a mode other than walking or orbiting nothing is investigated.
+	Player->SetNavigationType(ENavigationMode::e360, FVector::ZeroVector, FQuat::Identity);
+	ASSERT_EQ(Player->GetViewerMode(), ENavigationMode::e360);
+	const APawn* Panorama = Player->GetPawn();
+	Player->StartInvestigate(BoxNode(FVector(500, 300, 92)));
+	EXPECT_FALSE(Player->bIsInvestigating);
+	EXPECT_EQ(Player->GetViewerMode(), ENavigationMode::e360);
+	EXPECT_EQ(Player->GetPawn(), Panorama);
 }
 
 TEST_F(ViewCommands, AWatchedPeerIsHiddenUntilTheWatchMovesOnOrEnds)
