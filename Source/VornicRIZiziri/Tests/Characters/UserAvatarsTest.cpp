@@ -36,7 +36,16 @@ TEST(UserAvatars, AStandaloneCharacterHasNoDefaultAvatar)
 	EXPECT_EQ(Character->PlayerNameText, nullptr);
 	EXPECT_EQ(Character->PlayerMaterialDynamic, nullptr);
 	// Present on every machine: the blocker, the camera rig and the cursor sphere.
-	EXPECT_NE(Character->BodyBlockComponent, nullptr);
+	ASSERT_NE(Character->BodyBlockComponent, nullptr);
+	// A slim walking capsule inside a wider blocker, both 90 cm half height.
+	const UCapsuleComponent* Capsule = Character->GetCapsuleComponent();
+	ASSERT_NE(Capsule, nullptr);
+	EXPECT_FLOAT_EQ(Capsule->GetUnscaledCapsuleRadius(), 12.5f);
+	EXPECT_FLOAT_EQ(Capsule->GetUnscaledCapsuleHalfHeight(), 90.0f);
+	EXPECT_EQ(Capsule->GetCollisionResponseToChannel(ECC_Pawn), ECR_Block);
+	EXPECT_EQ(Capsule->GetCollisionResponseToChannel(ECC_Visibility), ECR_Ignore);
+	EXPECT_FLOAT_EQ(Character->BodyBlockComponent->GetUnscaledCapsuleRadius(), 20.0f);
+	EXPECT_FLOAT_EQ(Character->BodyBlockComponent->GetUnscaledCapsuleHalfHeight(), 90.0f);
 	EXPECT_NE(Character->SphereTargetComponent, nullptr);
 	EXPECT_NE(Character->PreviewPlane, nullptr);
 	const AVornicCommonCharacter* Default = GetDefault<AVornicDesktopCharacter>();
