@@ -27,6 +27,8 @@
 #include "GameFramework/CharacterMovementComponent.h"
 #include "InputAction.h"
 #include "Interaction/VornicInteractionHandler.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "SceneNodes/VornicVRCamera.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Sound/SoundWave.h"
 
@@ -1037,6 +1039,35 @@ TEST_F(DesktopPawns, TheMechanicalPointerOrbitsPansAndADoubleClickFramesTheNodeT
 	Play->TickFor(3.0f);
 	EXPECT_FALSE(Mechanical->bFollowingTarget);
 	EXPECT_NEAR((Mechanical->GetActorLocation() - Goal).Size(), 300.0, 1e-3);
+}
+
+TEST_F(DesktopPawns, LargeSceneNavigationNeedsATeleportCameraAndKeepsPointingAfterAReleaseOnNothing)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	UVornicInteractionHandler* Handler = Desktop->InteractionHandler;
+	ASSERT_NE(Handler, nullptr);
+	// A scene without a teleport camera cannot be navigated that way.
+	Desktop->EnableInteractionMode(EInteractionMode::LargeNavigation, true);
+	EXPECT_FALSE(Handler->IsLargeNavModeActive());
+	AVornicVRCamera* Lens = Play->GetWorld()->SpawnActor<AVornicVRCamera>();
+	ASSERT_NE(Lens, nullptr);
+	Lens->bIsTeleportCamera = true;
+	Play->GameState->GetSceneManager()->RegisterVRCamera(Lens);
+	Desktop->EnableInteractionMode(EInteractionMode::LargeNavigation, true);
+	ASSERT_TRUE(Handler->IsLargeNavModeActive());
+	const FInteractionData* Pointer = Handler->GetInteractionData(0);
+	ASSERT_NE(Pointer, nullptr);
+	EXPECT_TRUE(Pointer->bIsInteracting);
+	// Letting go where no target is keeps the mode and its pointer alive.
+	Desktop->EndInteraction(0);
+	EXPECT_TRUE(Handler->IsLargeNavModeActive());
+	Pointer = Handler->GetInteractionData(0);
+	ASSERT_NE(Pointer, nullptr);
+	EXPECT_TRUE(Pointer->bIsInteracting);
+	// Its key again, or the default mode's, leaves it.
+	Desktop->EnableInteractionMode(EInteractionMode::None, true);
+	EXPECT_FALSE(Handler->IsLargeNavModeActive());
 }
 
 TEST_F(DesktopPawns, TheMechanicalCameraOffersOnlyItsOwnModesAndAimsAtTheViewsCentreWithoutACursor)
