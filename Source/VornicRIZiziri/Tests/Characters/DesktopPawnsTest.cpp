@@ -712,6 +712,31 @@ TEST_F(DesktopPawns, FootstepsPlayWhileWalkingWithThePitchOfTheSpeed)
 	EXPECT_EQ(Desktop->GetFootstepAudio(), nullptr);
 }
 
+TEST_F(DesktopPawns, TheShownHandGrabsANodeOnlyWithinItsReach)
+{
+	struct FCase
+	{
+		double Distance;
+		bool bGrabs;
+	};
+	const FCase Cases[] = {{1300.0, true}, {1700.0, false}};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Distance);
+		AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+		ASSERT_NE(Desktop, nullptr);
+		Play->TickFor(0.3f);
+		AVornicTransformNode* Node = GrabbableNode(Desktop->CameraComponent->GetComponentLocation() + FVector(Case.Distance, 0, 0));
+		Desktop->ToggleHandShown();
+		ASSERT_TRUE(Desktop->HandShown());
+		Play->Tick();
+		Press(Desktop->IAInteract0);
+		EXPECT_EQ(Desktop->InteractionHandler->IsGrabbing(0), Case.bGrabs);
+		Release();
+		Node->Destroy();
+	}
+}
+
 TEST_F(DesktopPawns, TheHandIsSeeThroughWhileItHoldsAndItsPlacesAreSentOnlyWhenTheyChange)
 {
 	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
