@@ -1,7 +1,8 @@
 // What the host changes on a user's controller reaches that user's machine: the permission flags
 // with their events, the microphone muted there (never on the host), the room's navigation option,
-// and the view the host gives the user's character.
+// the view the host gives the user's character, and the vibration the host asks of the user.
 #include "../Play/ViewerRoomFixture.h"
+#include "HapticHeadset.h"
 
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
@@ -95,4 +96,31 @@ TEST_F(ControllerRoom, AViewSetOnTheHostTurnsTheUserOnTheirOwnMachine)
 	EXPECT_TRUE(Session->TickUntil([&] { return FMath::IsNearlyEqual(FRotator::NormalizeAxis(AdaHere->GetControlRotation().Yaw), 75.0, 1e-3); }));
 	EXPECT_NEAR(FRotator::NormalizeAxis(AdaHere->GetControlRotation().Pitch), 0.0, 1e-3);
 	EXPECT_NEAR(FRotator::NormalizeAxis(AdaOnAda->GetActorRotation().Yaw), 75.0, 1e-3);
+}
+
+TEST_F(ControllerRoom, AVibrationAskedOnTheHostRunsOnTheUsersMachine)
+{
+	// One scripted headset serves every machine of the process; only a local player reaches it.
+	FHapticHeadset Headset;
+	ASSERT_TRUE(Headset.System.IsValid());
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+	AVornicController* AdaOnHost = ServerPlayer(Ada);
+	AVornicController* AdaHere = ClientPlayer(Ada);
+	ASSERT_TRUE(AdaOnHost && AdaHere);
+	Session->TickFrames(5);
+	Headset.Clear();
+	const TArray<FScriptedXRHapticEvent>& Log = Headset.Log();
+
+	AdaOnHost->EnableControllerVibration(TEXT("Right"), TEXT("Medium"), TEXT("High"), 0.0f);
+	EXPECT_TRUE(Session->TickUntil([&] { return AdaHere->GetWorld()->GetTimerManager().IsTimerActive(AdaHere->RightVibrationTimer); }));
+	EXPECT_TRUE(Session->TickUntil([&] { return !Log.IsEmpty(); }));
+	ASSERT_FALSE(Log.IsEmpty());
+	EXPECT_EQ(Log[0].Hand, EControllerHand::Right);
+	EXPECT_FLOAT_EQ(Log[0].Amplitude, 1.0f);
+
+	AdaOnHost->DisableControllerVibration(TEXT("Right"));
+	EXPECT_TRUE(Session->TickUntil([&] { return !AdaHere->GetWorld()->GetTimerManager().IsTimerActive(AdaHere->RightVibrationTimer); }));
+	EXPECT_FLOAT_EQ(Log.Last().Amplitude, 0.0f);
+	// The host's own player was never asked.
+	EXPECT_FALSE(Host->GetTimerManager().IsTimerActive(HostPlayer->RightVibrationTimer));
 }

@@ -27,6 +27,8 @@
 #include "GameFramework/CharacterMovementComponent.h"
 #include "InputAction.h"
 #include "Interaction/VornicInteractionHandler.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "SceneNodes/VornicVRCamera.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Sound/SoundWave.h"
 
@@ -710,6 +712,31 @@ TEST_F(DesktopPawns, FootstepsPlayWhileWalkingWithThePitchOfTheSpeed)
 	EXPECT_EQ(Desktop->GetFootstepAudio(), nullptr);
 }
 
+TEST_F(DesktopPawns, TheShownHandGrabsANodeOnlyWithinItsReach)
+{
+	struct FCase
+	{
+		double Distance;
+		bool bGrabs;
+	};
+	const FCase Cases[] = {{1300.0, true}, {1700.0, false}};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Distance);
+		AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+		ASSERT_NE(Desktop, nullptr);
+		Play->TickFor(0.3f);
+		AVornicTransformNode* Node = GrabbableNode(Desktop->CameraComponent->GetComponentLocation() + FVector(Case.Distance, 0, 0));
+		Desktop->ToggleHandShown();
+		ASSERT_TRUE(Desktop->HandShown());
+		Play->Tick();
+		Press(Desktop->IAInteract0);
+		EXPECT_EQ(Desktop->InteractionHandler->IsGrabbing(0), Case.bGrabs);
+		Release();
+		Node->Destroy();
+	}
+}
+
 TEST_F(DesktopPawns, TheHandIsSeeThroughWhileItHoldsAndItsPlacesAreSentOnlyWhenTheyChange)
 {
 	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
@@ -1037,6 +1064,35 @@ TEST_F(DesktopPawns, TheMechanicalPointerOrbitsPansAndADoubleClickFramesTheNodeT
 	Play->TickFor(3.0f);
 	EXPECT_FALSE(Mechanical->bFollowingTarget);
 	EXPECT_NEAR((Mechanical->GetActorLocation() - Goal).Size(), 300.0, 1e-3);
+}
+
+TEST_F(DesktopPawns, LargeSceneNavigationNeedsATeleportCameraAndKeepsPointingAfterAReleaseOnNothing)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	UVornicInteractionHandler* Handler = Desktop->InteractionHandler;
+	ASSERT_NE(Handler, nullptr);
+	// A scene without a teleport camera cannot be navigated that way.
+	Desktop->EnableInteractionMode(EInteractionMode::LargeNavigation, true);
+	EXPECT_FALSE(Handler->IsLargeNavModeActive());
+	AVornicVRCamera* Lens = Play->GetWorld()->SpawnActor<AVornicVRCamera>();
+	ASSERT_NE(Lens, nullptr);
+	Lens->bIsTeleportCamera = true;
+	Play->GameState->GetSceneManager()->RegisterVRCamera(Lens);
+	Desktop->EnableInteractionMode(EInteractionMode::LargeNavigation, true);
+	ASSERT_TRUE(Handler->IsLargeNavModeActive());
+	const FInteractionData* Pointer = Handler->GetInteractionData(0);
+	ASSERT_NE(Pointer, nullptr);
+	EXPECT_TRUE(Pointer->bIsInteracting);
+	// Letting go where no target is keeps the mode and its pointer alive.
+	Desktop->EndInteraction(0);
+	EXPECT_TRUE(Handler->IsLargeNavModeActive());
+	Pointer = Handler->GetInteractionData(0);
+	ASSERT_NE(Pointer, nullptr);
+	EXPECT_TRUE(Pointer->bIsInteracting);
+	// Its key again, or the default mode's, leaves it.
+	Desktop->EnableInteractionMode(EInteractionMode::None, true);
+	EXPECT_FALSE(Handler->IsLargeNavModeActive());
 }
 
 TEST_F(DesktopPawns, TheMechanicalCameraOffersOnlyItsOwnModesAndAimsAtTheViewsCentreWithoutACursor)

@@ -125,6 +125,23 @@ TEST(Placement, EyePositionsPutTheDesktopPawnAtItsEyeHeightAndFlyingLiftsIt)
 	EXPECT_NEAR(User.Pawn->GetActorLocation().Z - Walking, AVornicController::FlightLift, 1e-3);
 }
 
+TEST(Placement, EachModeLowersARequestedEyePositionByItsEyeHeight)
+{
+	struct FCase
+	{
+		ENavigationMode Mode;
+		double Offset;
+	};
+	const FCase Cases[] = {{ENavigationMode::eDesktop, 90}, {ENavigationMode::eAR, 180}, {ENavigationMode::eVR, 180},
+		{ENavigationMode::eVRFPS, 90}, {ENavigationMode::eMobile, 90}, {ENavigationMode::eVRMobile, 180},
+		{ENavigationMode::eMechanical, 0}, {ENavigationMode::eARMech, 0}, {ENavigationMode::e360, 0}, {ENavigationMode::eNone, 180},
+		{ENavigationMode::eDirectorCamera, 180}, {ENavigationMode::eDirectorCamera360, 180}, {ENavigationMode::eVROculusMobile, 180}};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(AVornicController::GetEyeHeightOffset(Case.Mode), Case.Offset) << int32(Case.Mode);
+	}
+}
+
 TEST(Placement, TheStandingLocationIsWhereTheFeetEnd)
 {
 	FDesktopUser User;

@@ -182,6 +182,10 @@ TEST_F(PlayerModelsRoom, AJoiningUsersModelsReachTheOthersAndLeaveWithTheUser)
 	// A refused address changes nothing.
 	AdaState->SetAvatarURL(TEXT("http://169.254.169.254/latest"));
 	EXPECT_EQ(AdaState->GetAvatarDocument(), Second);
+	// An empty address is stored and loads nothing.
+	AdaState->SetAvatarURL(TEXT(""));
+	EXPECT_TRUE(AdaState->AvatarURL.IsEmpty());
+	EXPECT_EQ(AdaState->GetAvatarDocument(), Second);
 
 	// Ada leaves: her models are removed from the host and from Bob's machine.
 	const TWeakObjectPtr<AActor> SecondOnHost = Second;

@@ -36,12 +36,44 @@ TEST(UserAvatars, AStandaloneCharacterHasNoDefaultAvatar)
 	EXPECT_EQ(Character->PlayerNameText, nullptr);
 	EXPECT_EQ(Character->PlayerMaterialDynamic, nullptr);
 	// Present on every machine: the blocker, the camera rig and the cursor sphere.
-	EXPECT_NE(Character->BodyBlockComponent, nullptr);
+	ASSERT_NE(Character->BodyBlockComponent, nullptr);
+	// A slim walking capsule inside a wider blocker, both 90 cm half height.
+	const UCapsuleComponent* Capsule = Character->GetCapsuleComponent();
+	ASSERT_NE(Capsule, nullptr);
+	EXPECT_FLOAT_EQ(Capsule->GetUnscaledCapsuleRadius(), 12.5f);
+	EXPECT_FLOAT_EQ(Capsule->GetUnscaledCapsuleHalfHeight(), 90.0f);
+	EXPECT_EQ(Capsule->GetCollisionResponseToChannel(ECC_Pawn), ECR_Block);
+	EXPECT_EQ(Capsule->GetCollisionResponseToChannel(ECC_Visibility), ECR_Ignore);
+	EXPECT_FLOAT_EQ(Character->BodyBlockComponent->GetUnscaledCapsuleRadius(), 20.0f);
+	EXPECT_FLOAT_EQ(Character->BodyBlockComponent->GetUnscaledCapsuleHalfHeight(), 90.0f);
 	EXPECT_NE(Character->SphereTargetComponent, nullptr);
 	EXPECT_NE(Character->PreviewPlane, nullptr);
 	const AVornicCommonCharacter* Default = GetDefault<AVornicDesktopCharacter>();
 	EXPECT_EQ(Default->CharacterHead, nullptr);
 	EXPECT_EQ(Default->PlayerNameText, nullptr);
+}
+
+TEST(UserAvatars, ThePossessingPlayersNameIsTheCharactersUnlessItIsTheCameraOperators)
+{
+	FPlayWorld Play;
+	APlayerState* State = Play.LocalController->PlayerState;
+	ASSERT_NE(State, nullptr);
+	struct FCase
+	{
+		const TCHAR* Player;
+		const TCHAR* Expected;
+	};
+	const FCase Cases[] = {{TEXT("Ada"), TEXT("Ada")}, {TEXT("CameraMan"), TEXT("")}, {TEXT("cameraman"), TEXT("")}, {TEXT("cameramen"), TEXT("cameramen")}};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Player));
+		State->SetPlayerName(Case.Player);
+		// Each switch possesses a fresh character.
+		Play.LocalController->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+		const AVornicCommonCharacter* Character = Cast<AVornicCommonCharacter>(Play.LocalController->GetPawn());
+		ASSERT_NE(Character, nullptr);
+		EXPECT_EQ(Character->PlayerName, Case.Expected);
+	}
 }
 
 TEST(UserAvatars, TheAvatarModelSitsOnTheCameraOnOneParentNodeWithItsHandsPutAway)
@@ -278,6 +310,24 @@ TEST_F(UserAvatarsRoom, AJoiningUsersHeadBodyAndNameTagReachTheOthersAndLeaveWit
 	EXPECT_TRUE(Session->TickUntil([&] { return AdaPawn->IsBlockerRemovedHere() && AdaOnBob->IsBlockerRemovedHere(); }, 180));
 	EXPECT_TRUE(AdaPawn->bCollisionRemoved);
 	EXPECT_EQ(AdaOnBob->BodyBlockComponent->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+
+	// From then on Ada's name tag floats 15 cm over her eye on Bob's machine, upright and turned to
+	// Bob's view (the world origin while Bob has no walking or orbiting pawn).
+	AdaPawn->SetActorLocation(FVector(300, -200, 92));
+	EXPECT_TRUE(Session->TickUntil([&] { return AdaOnBob->GetActorLocation().Equals(FVector(300, -200, 92), 1.0); }));
+	Session->TickFrames(2);
+	FVector Viewer = FVector::ZeroVector;
+	if (const AVornicCommonCharacter* BobPawn = Cast<AVornicCommonCharacter>(ClientPlayer(Bob)->GetPawn()))
+	{
+		FRotator Unused;
+		BobPawn->GetView(Viewer, Unused);
+	}
+	const FVector Tag = AdaOnBob->PlayerNameText->GetComponentLocation();
+	EXPECT_NEAR((Tag - (AdaOnBob->CameraComponent->GetComponentLocation() + FVector(0, 0, 15))).Size(), 0.0, 1e-3);
+	const FRotator Facing = AdaOnBob->PlayerNameText->GetComponentRotation();
+	EXPECT_NEAR(FRotator::NormalizeAxis(Facing.Yaw - (FVector(Tag.X - Viewer.X, Tag.Y - Viewer.Y, 0.0).Rotation().Yaw + 90.0)), 0.0, 1e-3);
+	EXPECT_NEAR(Facing.Pitch, 0.0, 1e-3);
+	EXPECT_NEAR(Facing.Roll, 0.0, 1e-3);
 
 	// Ada leaves: her character goes from the host and from Bob's machine.
 	const TWeakObjectPtr<AActor> AdaPawnOnBob = AdaOnBob;

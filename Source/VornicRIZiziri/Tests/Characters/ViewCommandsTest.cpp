@@ -4,6 +4,7 @@
 #include "../Play/GeometryFixture.h"
 #include "../Play/PlayTestWorld.h"
 #include "BlockingBoxes.h"
+#include "HapticHeadset.h"
 
 #include "Camera/CameraComponent.h"
 #include "Collab/VornicCollabPeerAvatar.h"
@@ -195,6 +196,15 @@ TEST_F(ViewCommands, ANavigationSwitchEndsObservingAndInvestigating)
 	const APawn* Walking = Player->GetPawn();
 	Player->EndInvestigate();
 	EXPECT_EQ(Player->GetPawn(), Walking);
+
+	// From a mode other than walking or orbiting nothing is investigated.
+	Player->SetNavigationType(ENavigationMode::e360, FVector::ZeroVector, FQuat::Identity);
+	ASSERT_EQ(Player->GetViewerMode(), ENavigationMode::e360);
+	const APawn* Panorama = Player->GetPawn();
+	Player->StartInvestigate(BoxNode(FVector(500, 300, 92)));
+	EXPECT_FALSE(Player->bIsInvestigating);
+	EXPECT_EQ(Player->GetViewerMode(), ENavigationMode::e360);
+	EXPECT_EQ(Player->GetPawn(), Panorama);
 }
 
 TEST_F(ViewCommands, AWatchedPeerIsHiddenUntilTheWatchMovesOnOrEnds)
@@ -273,14 +283,32 @@ TEST_F(ViewCommands, AWatchedUserOrAnArrowThatIsGoneLeavesNothingBehind)
 
 TEST_F(ViewCommands, VibrationWordsAndStopTimes)
 {
+	// The controllers of a scripted headset record the haptic values they are given.
+	FHapticHeadset Headset;
+	ASSERT_TRUE(Headset.System.IsValid());
+	const TArray<FScriptedXRHapticEvent>& Log = Headset.Log();
+
 	// "High" is the longest period; an unknown strength is 0.5; the left hand only.
 	Player->EnableControllerVibration(TEXT("left"), TEXT("HIGH"), TEXT("loud"), 2.0f);
 	EXPECT_TRUE(Timers().IsTimerActive(Player->LeftVibrationTimer));
 	EXPECT_FALSE(Timers().IsTimerActive(Player->RightVibrationTimer));
 	EXPECT_FLOAT_EQ(Timers().GetTimerRate(Player->LeftVibrationTimer), 1.0f);
 	EXPECT_TRUE(Timers().IsTimerActive(Player->LeftVibrationStopTimer));
-	Play->TickFor(2.1f);
+	// The first value comes after one period: amplitude 0.5, frequency 0, on the left hand.
+	Play->TickFor(0.9f);
+	EXPECT_EQ(Log.Num(), 0);
+	Play->TickFor(0.2f);
+	ASSERT_EQ(Log.Num(), 1);
+	EXPECT_EQ(Log[0].Hand, EControllerHand::Left);
+	EXPECT_FLOAT_EQ(Log[0].Amplitude, 0.5f);
+	EXPECT_FLOAT_EQ(Log[0].Frequency, 0.0f);
+	// The stop at two seconds ends the effect on that hand.
+	Play->TickFor(1.0f);
 	EXPECT_FALSE(Timers().IsTimerActive(Player->LeftVibrationTimer));
+	ASSERT_FALSE(Log.IsEmpty());
+	EXPECT_EQ(Log.Last().Hand, EControllerHand::Left);
+	EXPECT_FLOAT_EQ(Log.Last().Amplitude, 0.0f);
+	Headset.Clear();
 
 	// A new request without a duration is not cut short by an earlier request's stop.
 	Player->EnableControllerVibration(TEXT("Right"), TEXT("medium"), TEXT("High"), 1.0f);
@@ -295,4 +323,19 @@ TEST_F(ViewCommands, VibrationWordsAndStopTimes)
 	Player->DisableControllerVibration(TEXT("either"));
 	EXPECT_FALSE(Timers().IsTimerActive(Player->LeftVibrationTimer));
 	EXPECT_FALSE(Timers().IsTimerActive(Player->RightVibrationTimer));
+	// A medium strength is 0.75 on both hands, each through its own timer.
+	Headset.Clear();
+	Player->EnableControllerVibration(TEXT("any"), TEXT("Medium"), TEXT("MEDIUM"), 0.0f);
+	Play->TickFor(0.55f);
+	Player->DisableControllerVibration(TEXT("any"));
+	TArray<EControllerHand> Vibrated;
+	for (const FScriptedXRHapticEvent& Event : Log)
+	{
+		if (Event.Amplitude > 0.0f)
+		{
+			EXPECT_FLOAT_EQ(Event.Amplitude, 0.75f);
+			Vibrated.AddUnique(Event.Hand);
+		}
+	}
+	EXPECT_EQ(Vibrated, (TArray<EControllerHand>{EControllerHand::Right, EControllerHand::Left}));
 }
