@@ -633,7 +633,8 @@ TEST_F(OnlineServicesTest, TheServicesLobbyEventsMoveTheSessionsAndMembersOfAHel
 	Say(TEXT(R"({"queue_type":"lobby_ended","lobby_guid":"lob-5"})"));
 	ASSERT_TRUE(FramesUntil([&] { return Count(TEXT("exited:lob-5")) == 1; }));
 	EXPECT_TRUE(bGoneWhenExited);
-	EXPECT_TRUE(FVornicXMPPManager::Get()->GetCurrentRoomId().IsEmpty());
+	// Leaving the lobby's chat room is the chat server's answer away.
+	EXPECT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetCurrentRoomId().IsEmpty(); }));
 	EXPECT_TRUE(Targets(*Web).empty());
 }
 
