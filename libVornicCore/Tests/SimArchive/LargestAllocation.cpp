@@ -33,6 +33,42 @@ void* operator new[](size_t size)
 	return Allocate(size);
 }
 
+// The forms that answer null instead of throwing (temporary buffers of the standard library use
+// them) are replaced too, so that every block the program frees came from the same allocator.
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+	try
+	{
+		return Allocate(size);
+	}
+	catch (...)
+	{
+		return nullptr;
+	}
+}
+
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+	try
+	{
+		return Allocate(size);
+	}
+	catch (...)
+	{
+		return nullptr;
+	}
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+	std::free(p);
+}
+
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+	std::free(p);
+}
+
 void operator delete(void* p) noexcept
 {
 	std::free(p);
