@@ -12,7 +12,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -224,25 +223,23 @@ float CVornicZLIBArchiver::GetMantissa(int bits)
 namespace
 {
 // Raw bytes are made and deflated a slice at a time, each while it is in cache, instead of all
-// into one block first.
+// into one block first; zlib's stream does not depend on how its input is cut.
 constexpr size_t kSliceBytes = 64 * 1024;
 
-// One level-1 zlib stream of a block's raw bytes, given in pieces. zlib's streaming contract is
-// followed as it stands: deflate may take only part of a piece or ask for more room, so each
-// piece is fed until it is all taken, and the output grows when it is full (the bound of the whole
-// block is only a first size).
+// One level-1 zlib stream of a block's raw bytes, given in pieces: the same bytes compress2 makes
+// of the whole.
 class CDeflatedBlock
 {
 public:
 	explicit CDeflatedBlock(size_t rawSize)
-		: m_capacity(std::max<size_t>(compressBound(static_cast<uLong>(std::min<size_t>(rawSize, ULONG_MAX))), 64))
+		: m_capacity(compressBound(static_cast<uLong>(rawSize)))
 		// Filled by zlib: no need to clear it first.
 		, m_out(new unsigned char[m_capacity])
 	{
 		m_ok = deflateInit(&m_stream, 1) == Z_OK;
 		m_started = m_ok;
-		if (!m_ok)
-			std::fprintf(stderr, "Vornic archive: zlib could not start a block (zlib %s)\n", zlibVersion());
+		m_stream.next_out = m_out.get();
+		m_stream.avail_out = static_cast<uInt>(m_capacity);
 	}
 	~CDeflatedBlock()
 	{
@@ -257,74 +254,30 @@ public:
 	const unsigned char* Finish(size_t& size)
 	{
 		Deflate(nullptr, 0, Z_FINISH);
-		size = m_used;
+		size = m_capacity - m_stream.avail_out;
 		return m_ok ? m_out.get() : nullptr;
 	}
 
 private:
 	void Deflate(const unsigned char* data, size_t size, int flush)
 	{
-		while (m_ok)
+		// avail_in is a uInt: a large piece goes in parts.
+		do
 		{
-			// avail_in is a uInt: a large piece goes in parts.
 			const size_t part = std::min<size_t>(size, UINT_MAX);
-			const int mode = part == size ? flush : Z_NO_FLUSH;
-			if (m_used == m_capacity && !Grow())
-				return;
-			const size_t room = std::min<size_t>(m_capacity - m_used, UINT_MAX);
 			m_stream.next_in = const_cast<unsigned char*>(data);
 			m_stream.avail_in = static_cast<uInt>(part);
-			m_stream.next_out = m_out.get() + m_used;
-			m_stream.avail_out = static_cast<uInt>(room);
-			const int result = deflate(&m_stream, mode);
-			const size_t taken = part - m_stream.avail_in;
-			m_used += room - m_stream.avail_out;
-			data = data != nullptr ? data + taken : nullptr;
-			size -= taken;
-			if (result == Z_STREAM_END)
-				return;
-			// Z_BUF_ERROR only says that no progress was possible with the room given.
-			if (result != Z_OK && result != Z_BUF_ERROR)
-			{
-				Fail(result);
-				return;
-			}
-			// Done with this piece once zlib took all of it and did not fill its output (with the
-			// output full it may hold more to give).
-			if (size == 0 && mode != Z_FINISH && m_stream.avail_out != 0)
-				return;
-			if (taken == 0 && m_stream.avail_out == room && result == Z_BUF_ERROR && m_used < m_capacity)
-			{
-				Fail(result);
-				return;
-			}
-		}
-	}
-	bool Grow()
-	{
-		const size_t capacity = m_capacity + m_capacity / 2 + 64;
-		std::unique_ptr<unsigned char[]> grown(new (std::nothrow) unsigned char[capacity]);
-		if (!grown)
-		{
-			m_ok = false;
-			std::fprintf(stderr, "Vornic archive: no memory for a deflated block of %zu bytes\n", capacity);
-			return false;
-		}
-		std::memcpy(grown.get(), m_out.get(), m_used);
-		m_out = std::move(grown);
-		m_capacity = capacity;
-		return true;
-	}
-	void Fail(int result)
-	{
-		m_ok = false;
-		std::fprintf(stderr, "Vornic archive: zlib could not deflate a block: %s (%d, zlib %s)\n", m_stream.msg != nullptr ? m_stream.msg : "no message",
-			result, zlibVersion());
+			const int last = part == size ? flush : Z_NO_FLUSH;
+			const int result = m_ok ? deflate(&m_stream, last) : Z_STREAM_ERROR;
+			// compressBound leaves room for the whole stream, so every input is taken at once.
+			m_ok = m_ok && m_stream.avail_in == 0 && (last == Z_FINISH ? result == Z_STREAM_END : result == Z_OK);
+			data = data != nullptr ? data + part : nullptr;
+			size -= part;
+		} while (size > 0 && m_ok);
 	}
 
 	z_stream m_stream{};
 	size_t m_capacity;
-	size_t m_used = 0;
 	std::unique_ptr<unsigned char[]> m_out;
 	bool m_ok = false;
 	bool m_started = false;
