@@ -251,7 +251,8 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 	// the order of its edge list, so that finding an edge reads neither the edges nor the lists.
 	// A vertex has at most two neighbours per corner it is.
 	std::vector<int>& runStart = m_vertexCount;
-	// Every entry read is written first, so the block is not cleared.
+	// The block is cleared, with three entries more, so that four neighbours can be compared at a
+	// time at any place of a run.
 	std::unique_ptr<int[]> neighbours;
 	{
 		std::fill(runStart.begin(), runStart.end(), 0);
@@ -269,15 +270,30 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 			start = total;
 			total += size;
 		}
-		neighbours.reset(new int[static_cast<size_t>(total)]);
+		neighbours = std::make_unique<int[]>(static_cast<size_t>(total) + 3);
 	}
 	const auto findEdge = [this, &runStart, &neighbours](int a, int b) {
 		const SmallIntArray& edges = m_vertices[static_cast<size_t>(a)].edges;
 		const int* run = neighbours.get() + runStart[static_cast<size_t>(a)];
+		const int size = edges.Size();
+#if defined(__SSE2__)
+		const __m128i key = _mm_set1_epi32(b);
+		for (int i = 0; i < size; i += 4)
+		{
+			const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i));
+			unsigned int hits = static_cast<unsigned int>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, key))));
+			if (size - i < 4)
+				hits &= (1u << (size - i)) - 1u; // entries past the run belong to no edge of a
+			if (hits != 0)
+				return edges[i + __builtin_ctz(hits)];
+		}
+		return -1;
+#else
 		int found = -1;
-		for (int i = edges.Size() - 1; i >= 0; --i)
+		for (int i = size - 1; i >= 0; --i)
 			found = run[i] == b ? i : found;
 		return found < 0 ? -1 : edges[found];
+#endif
 	};
 
 	for (unsigned long t = 0; t < m_nTriangles; ++t)
@@ -1090,9 +1106,26 @@ bool MeshDecimator::EdgeCollapse(double& cost)
 	if (e < 0)
 		return false;
 
+	// The next cheapest edge is most likely the one now on top (new costs rarely undercut it): its
+	// record is fetched now and what it leads to after the collapse, ahead of the next round.
+	const int next = m_heap.Empty() ? -1 : m_heap[0].Edge();
+	if (next >= 0)
+		__builtin_prefetch(&m_edges[static_cast<size_t>(next)]);
 	const int keep = m_edges[static_cast<size_t>(e)].first;
 	const int remove = m_edges[static_cast<size_t>(e)].second;
 	EdgeCollapse(keep, remove);
+	if (next >= 0)
+	{
+		const MDEdge& ahead = m_edges[static_cast<size_t>(next)];
+		for (const int end : {ahead.first, ahead.second})
+		{
+			__builtin_prefetch(&m_vertices[static_cast<size_t>(end)]);
+			__builtin_prefetch(&m_changedAt[static_cast<size_t>(end)]);
+			__builtin_prefetch(&m_positions[end]);
+		}
+		__builtin_prefetch(&m_checkedAt[static_cast<size_t>(next)]);
+		__builtin_prefetch(&m_collapses[static_cast<size_t>(next)]);
+	}
 
 	m_positions[keep] = m_collapses[static_cast<size_t>(e)].position;
 	if (m_normals != nullptr)
