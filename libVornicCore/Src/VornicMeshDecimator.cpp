@@ -1119,7 +1119,8 @@ bool MeshDecimator::EdgeCollapse(double& cost)
 		const MDEdge& ahead = m_edges[static_cast<size_t>(next)];
 		for (const int end : {ahead.first, ahead.second})
 		{
-			__builtin_prefetch(&m_vertices[static_cast<size_t>(end)]);
+			__builtin_prefetch(&m_vertices[static_cast<size_t>(end)].edges);
+			__builtin_prefetch(&m_vertices[static_cast<size_t>(end)].triangles);
 			__builtin_prefetch(&m_changedAt[static_cast<size_t>(end)]);
 			__builtin_prefetch(&m_positions[end]);
 		}
