@@ -170,6 +170,11 @@ TEST_F(DocumentTest, GeneralEntitiesMoveBetweenDocumentsWithOneProxy)
 	ASSERT_EQ(b->GeneralEntityProxies().size(), 1u);
 	EXPECT_EQ((*b->GeneralEntityProxies().begin())->Entity(), entity);
 	EXPECT_FALSE(b->Insert(*b->GeneralEntityProxies().begin()).second);
+	// Storing into no document leaves the entity where it is, even when another one is active.
+	CVornicDocumentsContainer::DocumentsContainer()->SetActiveDocument(a);
+	entity->Store(nullptr);
+	EXPECT_EQ(entity->Document(), b);
+	EXPECT_TRUE(a->GeneralEntityProxies().empty());
 	EXPECT_EQ(deaths, 0);
 }
 
