@@ -1,6 +1,7 @@
 #include "../VornicTestPrinting.h"
 
 #include "Vornic3DObject.h"
+#include "VornicArchiveBase.h"
 #include "VornicBasicLight.h"
 #include "VornicBoundingBox.h"
 #include "VornicCamera.h"
@@ -8,9 +9,11 @@
 #include "VornicDocument.h"
 #include "VornicDocumentInstance.h"
 #include "VornicDocumentsContainer.h"
+#include "VornicEntitiesCleaner.h"
 #include "VornicGeometry.h"
 #include "VornicLight.h"
 #include "VornicMaterial.h"
+#include "VornicMorphingTable.h"
 #include "VornicNodePath.h"
 #include "VornicString3D.h"
 #include "VornicTransform.h"
@@ -190,6 +193,39 @@ TEST_F(Scene, StringOrdersAreCompactedForWritingAndRestored)
 	EXPECT_EQ(chars[0]->Order(), 9u);
 	EXPECT_EQ(chars[1]->Order(), 2u);
 	EXPECT_EQ(string->MaxOrder(), 10u);
+}
+
+// The write bracket restores exactly, even when the preparation is asked for twice, and takes
+// off the cleaner's list only the morph targets it put there.
+TEST_F(Scene, WriteBracketPreparedTwiceRestoresOrdersAndLeavesOthersExclusions)
+{
+	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+	CVornicDocument* d = Make();
+	CVornicString3D* string = CVornicString3D::Create(d);
+	string->SetMaxOrder(10);
+	CVornicChar3D* c = CVornicChar3D::Create(d);
+	c->SetOwnerString3DID(string->ID());
+	c->SetOrder(7);
+	CVornic3DObject* object = Box(d, nullptr);
+	CVornicGeometry* target = CVornicGeometry::CreateBox(d);
+	CVornicMorphingTable* morphs = CVornicMorphingTable::Create(d);
+	morphs->AddMorphGeometry(target, 0.5);
+	object->SetMorphingTable(morphs);
+	CVornicGeometry* pinned = CVornicGeometry::CreateBox(d);
+	CVornicEntitiesCleaner* cleaner = CVornicEntitiesCleaner::getInstance();
+	cleaner->AddEntityToCleanExcludedList(pinned);
+
+	container->SetActiveDocument(d);
+	container->PrepareToWriteIntoArchive(CVornicArchiveBase::kCurrentVersion);
+	EXPECT_EQ(c->Order(), 1u);
+	EXPECT_EQ(cleaner->ExcludedList().count(target), 1u);
+	container->PrepareToWriteIntoArchive(CVornicArchiveBase::kCurrentVersion);
+	container->PrepareToWriteIntoArchiveUndo(CVornicArchiveBase::kCurrentVersion);
+	EXPECT_EQ(c->Order(), 7u);
+	EXPECT_EQ(string->MaxOrder(), 10u);
+	EXPECT_EQ(cleaner->ExcludedList().count(target), 0u);
+	EXPECT_EQ(cleaner->ExcludedList().count(pinned), 1u);
+	cleaner->RemoveEntityFromCleanExcludedList(pinned);
 }
 
 TEST_F(Scene, InstancesPlaceDocumentsAndFollowTheirDeletion)
