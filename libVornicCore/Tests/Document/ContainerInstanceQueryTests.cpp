@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 using namespace Vornic;
@@ -473,6 +474,45 @@ TEST_F(Scene, CopiesShareOneCopyOfAPlacedDocumentPerPass)
 	CVornicDocumentInstance* bare = CVornicDocumentInstance::Create(d);
 	EXPECT_EQ(bare->CreateDirectCopy(d, true)->DefinitionDocument(), nullptr);
 	EXPECT_EQ(bare->CreateCopy(d), nullptr);
+}
+
+// A document copy is one copy pass: its roots share what earlier roots copied, and a copy that
+// does not reset goes on with the pass before it.
+TEST_F(Scene, DocumentCopiesSharePlacedDocumentsAcrossRootsOfOnePass)
+{
+	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+	CVornicDocument* placed = Make();
+	Box(placed, nullptr);
+	CVornicDocument* d = Make();
+	for (int i = 0; i < 2; ++i)
+		CVornicDocumentInstance::Create(d)->SetDefinitionDocument(placed);
+	std::vector<CVornicDocument*> before;
+	container->ListDocuments(before);
+	auto placedBy = [](CVornicDocument* copy) {
+		std::vector<CVornicDocument*> out;
+		for (unsigned int i = 1; i < copy->TableSize(eEntityType_DOCUMENT_INSTANCE); ++i)
+			if (CVornicDocumentInstance* instance = copy->DocumentsInstances(i))
+				out.push_back(instance->DefinitionDocument());
+		return out;
+	};
+
+	const std::vector<CVornicDocument*> fresh = placedBy(d->CreateTreeCopy(true));
+	const std::vector<CVornicDocument*> continued = placedBy(d->CreateTreeCopy(false));
+	const std::vector<CVornicDocument*> restarted = placedBy(d->CreateTreeCopy(true));
+	std::vector<CVornicDocument*> after;
+	container->ListDocuments(after);
+	for (CVornicDocument* document : after)
+		if (std::find(before.begin(), before.end(), document) == before.end())
+			m_documents.push_back(document);
+
+	ASSERT_EQ(fresh.size(), 2u);
+	ASSERT_NE(fresh[0], nullptr);
+	EXPECT_NE(fresh[0], placed);
+	EXPECT_EQ(fresh[1], fresh[0]);
+	EXPECT_EQ(continued, fresh);
+	ASSERT_EQ(restarted.size(), 2u);
+	EXPECT_NE(restarted[0], fresh[0]);
+	EXPECT_EQ(restarted[1], restarted[0]);
 }
 
 TEST_F(Scene, DocumentCopyKeepsLiveRootsOnly)
