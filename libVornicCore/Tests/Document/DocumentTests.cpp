@@ -88,6 +88,10 @@ TEST_F(DocumentTest, CreateInitializesOneDefaultEntityPerTableAndBecomesActive)
 	d->ListEntities(cams);
 	ASSERT_EQ(cams.size(), 1u);
 	EXPECT_EQ(d->Cams(0), cams[0]);
+	// The form chosen by the element class appends the same entries.
+	d->ListEntities<CVornicCamera>(cams);
+	ASSERT_EQ(cams.size(), 2u);
+	EXPECT_EQ(cams[1], cams[0]);
 	EXPECT_EQ(d->ActiveCamera(), d->Cams(0));
 	EXPECT_EQ(d->Cams(1), nullptr);
 
