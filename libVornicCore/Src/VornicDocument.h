@@ -10,6 +10,7 @@
 #include <iosfwd>
 #include <map>
 #include <set>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,19 @@ class CVornicLinePath;
 class CVornicSkeletonJoint;
 class CVornicSceneNodeQuery;
 class CVornicMorphController;
+
+// The element classes of the document's tables, one per entity type.
+template <typename T>
+inline constexpr bool IsTableElement = std::disjunction_v<std::is_same<T, CVornicTransformNode>, std::is_same<T, CVornic3DObject>,
+	std::is_same<T, CVornicGeometry>, std::is_same<T, CVornic2DGeometry>, std::is_same<T, CVornicMaterial>, std::is_same<T, CVornicTransform>,
+	std::is_same<T, CVornicVerticiesTable>, std::is_same<T, CVornicVerticiesNormalsTable>, std::is_same<T, CVornicPolygonsTable>,
+	std::is_same<T, CVornicTextureCoordinatesTable>, std::is_same<T, CVornicCamera>, std::is_same<T, CVornicEmitter>, std::is_same<T, CVornicImage>,
+	std::is_same<T, CVornicDocumentInstance>, std::is_same<T, CVornicDecal>, std::is_same<T, CVornicLightSource>, std::is_same<T, CVornicLight>,
+	std::is_same<T, CVornicBSpline>, std::is_same<T, CVornicChar3D>, std::is_same<T, CVornicString3D>, std::is_same<T, CVornicString3DInfo>,
+	std::is_same<T, CVornicMaterialGroup>, std::is_same<T, CVornicSectionPlane>, std::is_same<T, CVornicDecalObject>,
+	std::is_same<T, CVornicAnnotation>, std::is_same<T, CVornicPolyLinesTable>, std::is_same<T, CVornicBasicShapeObject>,
+	std::is_same<T, CVornicLinePath>, std::is_same<T, CVornicSkeletonJoint>, std::is_same<T, CVornicSceneNodeQuery>,
+	std::is_same<T, CVornicMorphController>>;
 class CVornicBasicGeneralMaterial;
 class CVornicMatrix;
 class CVornicTablesCollection;
@@ -166,6 +180,13 @@ public:
 	void ListEntities(std::vector<CVornicSkeletonJoint*>& out) const;
 	void ListEntities(std::vector<CVornicSceneNodeQuery*>& out) const;
 	void ListEntities(std::vector<CVornicMorphController*>& out) const;
+	// The same, chosen by the element class: ListEntities<CVornicCamera>(cameras).
+	template <typename T>
+		requires IsTableElement<T>
+	void ListEntities(std::vector<T*>& out) const
+	{
+		ListEntities(out);
+	}
 
 	// The general entities' proxies (one counted reference each).
 	std::pair<std::set<CVornicPtr<CVornicGeneralEntityProxy>>::iterator, bool> Insert(CVornicPtr<CVornicGeneralEntityProxy> proxy);

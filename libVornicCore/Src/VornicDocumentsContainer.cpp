@@ -269,6 +269,10 @@ std::set<CVornicUUID> CVornicDocumentsContainer::GetAllMappedUUIDs() const
 
 void CVornicDocumentsContainer::PrepareToWriteIntoArchive(unsigned int version)
 {
+	// A second preparation would save the compacted orders over the originals, so that the undo
+	// could no longer restore them: it waits for the undo.
+	if (m_prepared)
+		return;
 	std::vector<CVornicDocument*> documents;
 	ListDocuments(documents);
 	PrepareStrings3DForWriteIntoArchive(documents);
@@ -285,7 +289,7 @@ void CVornicDocumentsContainer::PrepareToWriteIntoArchiveUndo(unsigned int versi
 	std::vector<CVornicDocument*> documents;
 	ListDocuments(documents);
 	PrepareStrings3DForWriteIntoArchiveUndo(documents);
-	CVornicEntitiesCleaner::getInstance()->ClearExecludedList();
+	PrepareNotReferencedEntitiesForWriteIntoArchiveUndo();
 	for (CVornicDocument* document : documents)
 		if (document != nullptr)
 			document->PrepareToWriteIntoArchiveUndo(version);
@@ -363,15 +367,22 @@ void CVornicDocumentsContainer::PrepareNotReferencedEntitiesForWriteIntoArchive(
 			std::vector<CVornicGeometry*> targets;
 			object->MorphingTable()->ListAllMorphGeometries(targets);
 			for (CVornicGeometry* target : targets)
-				if (target != nullptr)
+				if (target != nullptr && cleaner->ExcludedList().count(target) == 0)
+				{
 					cleaner->AddEntityToCleanExcludedList(target);
+					m_ownExclusions.push_back(target);
+				}
 		}
 	}
 }
 
+// Only the exclusions the preparation added go: what others put on the list stays there.
 void CVornicDocumentsContainer::PrepareNotReferencedEntitiesForWriteIntoArchiveUndo()
 {
-	CVornicEntitiesCleaner::getInstance()->ClearExecludedList();
+	CVornicEntitiesCleaner* cleaner = CVornicEntitiesCleaner::getInstance();
+	for (CVornicEntity* entity : m_ownExclusions)
+		cleaner->RemoveEntityFromCleanExcludedList(entity);
+	m_ownExclusions.clear();
 }
 
 void CVornicDocumentsContainer::ReplaceBSplinesWithLinePathsInAllDocuments()

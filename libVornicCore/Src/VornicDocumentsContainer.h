@@ -13,6 +13,7 @@ namespace Vornic
 class CVornicArchiveBase;
 class CVornicChar3D;
 class CVornicDocument;
+class CVornicEntity;
 class CVornicSceneNode;
 class CVornicString3D;
 
@@ -124,6 +125,8 @@ private:
 	std::map<CVornicString3D*, unsigned int> m_savedStringMaxOrders;
 	std::vector<CVornicDocument*> m_camsDocuments;
 	bool m_prepared = false;
+	// The morph targets that the preparation put on the cleaner's excluded list.
+	std::vector<CVornicEntity*> m_ownExclusions;
 	std::map<CVornicID, CVornicID> m_linePathsForBSplines;
 	// The documents a read in progress has created.
 	std::vector<CVornicDocument*> m_readDocuments;

@@ -13,7 +13,7 @@ CVornicGeneralEntity::CVornicGeneralEntity(CVornicDocument* document)
 	, m_proxy(new CVornicGeneralEntityProxy(this))
 	, m_id(m_proxy.get())
 {
-	Store(document);
+	Store(document != nullptr ? document : CVornicDocumentsContainer::DocumentsContainer()->ActiveDocument());
 }
 
 CVornicGeneralEntity::CVornicGeneralEntity(const CVornicGeneralEntity& other)
@@ -38,9 +38,7 @@ CVornicGeneralEntity::~CVornicGeneralEntity()
 
 void CVornicGeneralEntity::Store(CVornicDocument* document)
 {
-	if (document == nullptr)
-		document = CVornicDocumentsContainer::DocumentsContainer()->ActiveDocument();
-	if (document == m_document)
+	if (document == nullptr || document == m_document)
 		return;
 	if (m_document != nullptr)
 		m_document->Remove(m_proxy);

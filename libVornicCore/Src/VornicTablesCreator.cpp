@@ -8,18 +8,18 @@
 namespace Vornic
 {
 
-CVornicTablesCreator* CVornicTablesCreator::instance = nullptr;
+CVornicTablesCreator* CVornicTablesCreator::m_pInstance = nullptr;
 
 CVornicTablesCreator* CVornicTablesCreator::getInstance()
 {
-	if (instance == nullptr)
-		instance = new CVornicFloatTablesCreator();
-	return instance;
+	if (m_pInstance == nullptr)
+		m_pInstance = new CVornicFloatTablesCreator();
+	return m_pInstance;
 }
 
 void CVornicTablesCreator::SetInstance(CVornicTablesCreator* creator)
 {
-	instance = creator;
+	m_pInstance = creator;
 }
 
 CVornicTablesCreator::~CVornicTablesCreator() = default;

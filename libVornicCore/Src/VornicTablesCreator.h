@@ -27,7 +27,7 @@ public:
 	virtual CVornicBasicTextureCoordinatesTable* CreateBasicTextureCoordinatesTable();
 
 private:
-	static CVornicTablesCreator* instance;
+	static CVornicTablesCreator* m_pInstance;
 };
 
 class CVornicFloatTablesCreator : public CVornicTablesCreator

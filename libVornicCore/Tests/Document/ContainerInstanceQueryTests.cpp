@@ -1,6 +1,7 @@
 #include "../VornicTestPrinting.h"
 
 #include "Vornic3DObject.h"
+#include "VornicArchiveBase.h"
 #include "VornicBasicLight.h"
 #include "VornicBoundingBox.h"
 #include "VornicCamera.h"
@@ -8,9 +9,11 @@
 #include "VornicDocument.h"
 #include "VornicDocumentInstance.h"
 #include "VornicDocumentsContainer.h"
+#include "VornicEntitiesCleaner.h"
 #include "VornicGeometry.h"
 #include "VornicLight.h"
 #include "VornicMaterial.h"
+#include "VornicMorphingTable.h"
 #include "VornicNodePath.h"
 #include "VornicString3D.h"
 #include "VornicTransform.h"
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 using namespace Vornic;
@@ -190,6 +194,39 @@ TEST_F(Scene, StringOrdersAreCompactedForWritingAndRestored)
 	EXPECT_EQ(chars[0]->Order(), 9u);
 	EXPECT_EQ(chars[1]->Order(), 2u);
 	EXPECT_EQ(string->MaxOrder(), 10u);
+}
+
+// The write bracket restores exactly, even when the preparation is asked for twice, and takes
+// off the cleaner's list only the morph targets it put there.
+TEST_F(Scene, WriteBracketPreparedTwiceRestoresOrdersAndLeavesOthersExclusions)
+{
+	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+	CVornicDocument* d = Make();
+	CVornicString3D* string = CVornicString3D::Create(d);
+	string->SetMaxOrder(10);
+	CVornicChar3D* c = CVornicChar3D::Create(d);
+	c->SetOwnerString3DID(string->ID());
+	c->SetOrder(7);
+	CVornic3DObject* object = Box(d, nullptr);
+	CVornicGeometry* target = CVornicGeometry::CreateBox(d);
+	CVornicMorphingTable* morphs = CVornicMorphingTable::Create(d);
+	morphs->AddMorphGeometry(target, 0.5);
+	object->SetMorphingTable(morphs);
+	CVornicGeometry* pinned = CVornicGeometry::CreateBox(d);
+	CVornicEntitiesCleaner* cleaner = CVornicEntitiesCleaner::getInstance();
+	cleaner->AddEntityToCleanExcludedList(pinned);
+
+	container->SetActiveDocument(d);
+	container->PrepareToWriteIntoArchive(CVornicArchiveBase::kCurrentVersion);
+	EXPECT_EQ(c->Order(), 1u);
+	EXPECT_EQ(cleaner->ExcludedList().count(target), 1u);
+	container->PrepareToWriteIntoArchive(CVornicArchiveBase::kCurrentVersion);
+	container->PrepareToWriteIntoArchiveUndo(CVornicArchiveBase::kCurrentVersion);
+	EXPECT_EQ(c->Order(), 7u);
+	EXPECT_EQ(string->MaxOrder(), 10u);
+	EXPECT_EQ(cleaner->ExcludedList().count(target), 0u);
+	EXPECT_EQ(cleaner->ExcludedList().count(pinned), 1u);
+	cleaner->RemoveEntityFromCleanExcludedList(pinned);
 }
 
 TEST_F(Scene, InstancesPlaceDocumentsAndFollowTheirDeletion)
@@ -437,6 +474,45 @@ TEST_F(Scene, CopiesShareOneCopyOfAPlacedDocumentPerPass)
 	CVornicDocumentInstance* bare = CVornicDocumentInstance::Create(d);
 	EXPECT_EQ(bare->CreateDirectCopy(d, true)->DefinitionDocument(), nullptr);
 	EXPECT_EQ(bare->CreateCopy(d), nullptr);
+}
+
+// A document copy is one copy pass: its roots share what earlier roots copied, and a copy that
+// does not reset goes on with the pass before it.
+TEST_F(Scene, DocumentCopiesSharePlacedDocumentsAcrossRootsOfOnePass)
+{
+	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+	CVornicDocument* placed = Make();
+	Box(placed, nullptr);
+	CVornicDocument* d = Make();
+	for (int i = 0; i < 2; ++i)
+		CVornicDocumentInstance::Create(d)->SetDefinitionDocument(placed);
+	std::vector<CVornicDocument*> before;
+	container->ListDocuments(before);
+	auto placedBy = [](CVornicDocument* copy) {
+		std::vector<CVornicDocument*> out;
+		for (unsigned int i = 1; i < copy->TableSize(eEntityType_DOCUMENT_INSTANCE); ++i)
+			if (CVornicDocumentInstance* instance = copy->DocumentsInstances(i))
+				out.push_back(instance->DefinitionDocument());
+		return out;
+	};
+
+	const std::vector<CVornicDocument*> fresh = placedBy(d->CreateTreeCopy(true));
+	const std::vector<CVornicDocument*> continued = placedBy(d->CreateTreeCopy(false));
+	const std::vector<CVornicDocument*> restarted = placedBy(d->CreateTreeCopy(true));
+	std::vector<CVornicDocument*> after;
+	container->ListDocuments(after);
+	for (CVornicDocument* document : after)
+		if (std::find(before.begin(), before.end(), document) == before.end())
+			m_documents.push_back(document);
+
+	ASSERT_EQ(fresh.size(), 2u);
+	ASSERT_NE(fresh[0], nullptr);
+	EXPECT_NE(fresh[0], placed);
+	EXPECT_EQ(fresh[1], fresh[0]);
+	EXPECT_EQ(continued, fresh);
+	ASSERT_EQ(restarted.size(), 2u);
+	EXPECT_NE(restarted[0], fresh[0]);
+	EXPECT_EQ(restarted[1], restarted[0]);
 }
 
 TEST_F(Scene, DocumentCopyKeepsLiveRootsOnly)

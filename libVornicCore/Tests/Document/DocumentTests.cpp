@@ -88,6 +88,10 @@ TEST_F(DocumentTest, CreateInitializesOneDefaultEntityPerTableAndBecomesActive)
 	d->ListEntities(cams);
 	ASSERT_EQ(cams.size(), 1u);
 	EXPECT_EQ(d->Cams(0), cams[0]);
+	// The form chosen by the element class appends the same entries.
+	d->ListEntities<CVornicCamera>(cams);
+	ASSERT_EQ(cams.size(), 2u);
+	EXPECT_EQ(cams[1], cams[0]);
 	EXPECT_EQ(d->ActiveCamera(), d->Cams(0));
 	EXPECT_EQ(d->Cams(1), nullptr);
 
@@ -170,6 +174,11 @@ TEST_F(DocumentTest, GeneralEntitiesMoveBetweenDocumentsWithOneProxy)
 	ASSERT_EQ(b->GeneralEntityProxies().size(), 1u);
 	EXPECT_EQ((*b->GeneralEntityProxies().begin())->Entity(), entity);
 	EXPECT_FALSE(b->Insert(*b->GeneralEntityProxies().begin()).second);
+	// Storing into no document leaves the entity where it is, even when another one is active.
+	CVornicDocumentsContainer::DocumentsContainer()->SetActiveDocument(a);
+	entity->Store(nullptr);
+	EXPECT_EQ(entity->Document(), b);
+	EXPECT_TRUE(a->GeneralEntityProxies().empty());
 	EXPECT_EQ(deaths, 0);
 }
 
