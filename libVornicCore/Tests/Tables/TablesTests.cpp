@@ -2,6 +2,8 @@
 
 #include "Vornic3DPolygon.h"
 #include "Vornic3DVertex.h"
+#include "VornicTextAnnotation.h"
+#include "VornicBasicPathLineSegment.h"
 #include "VornicBasicTable.h"
 #include "VornicBoundingBox.h"
 #include "VornicDocument.h"
@@ -446,6 +448,26 @@ TEST(BoundingBox, IncludeTransformAndFlatBoxes)
 	EXPECT_TRUE(CVornicBoundingBox({0, 0, 0}, {1, 1, 1}).IntersectLine({-1, 0.5, 0.5}, {-0.5, 0.5, 0.5}, &a, &b));
 	EXPECT_EQ(a.X(), CVornicBoundingBox::kEmpty);
 	EXPECT_EQ(b.X(), CVornicBoundingBox::kEmpty);
+}
+
+TEST(BoundingBox, PathBoundsReplaceAndAnnotationPointsGrow)
+{
+	CVornicBoundingBox box({-10, -10, -10}, {10, 10, 10});
+	CVornicBasicPathLineSegment segment(CVornicNormal({0, 0, 0}, {0, 1, 0}), CVornicNormal({0, 0, 1}, {0, 1, 0}));
+	box.Include(&segment);
+	EXPECT_EQ(box.Min(), CVornic3DVertex(0, 0, 0));
+	EXPECT_EQ(box.Max(), CVornic3DVertex(0, 0, 1));
+	EXPECT_EQ(box.Corner(7), CVornic3DVertex(0, 0, 1));
+
+	CVornicTextAnnotation annotation;
+	annotation.SetDefintionPoints({{2, -1, 0}, {1, 3, 0.5}});
+	box.Include(&annotation);
+	EXPECT_EQ(box.Min(), CVornic3DVertex(0, -1, 0));
+	EXPECT_EQ(box.Max(), CVornic3DVertex(2, 3, 1));
+	box.Include(static_cast<CVornicBasicPath*>(nullptr));
+	box.Include(static_cast<CVornicBasicAnnotation*>(nullptr));
+	EXPECT_EQ(box.Max(), CVornic3DVertex(2, 3, 1));
+	EXPECT_FALSE(box.IsValid());
 }
 
 } // namespace
