@@ -6,6 +6,7 @@
 #include "VornicBasicPathLineSegment.h"
 #include "VornicBasicTable.h"
 #include "VornicBoundingBox.h"
+#include "VornicCamera.h"
 #include "VornicDocument.h"
 #include "VornicDocumentsContainer.h"
 #include "VornicMatrix.h"
@@ -450,7 +451,7 @@ TEST(BoundingBox, IncludeTransformAndFlatBoxes)
 	EXPECT_EQ(b.X(), CVornicBoundingBox::kEmpty);
 }
 
-TEST(BoundingBox, PathBoundsReplaceAndAnnotationPointsGrow)
+TEST_F(DocumentFixture, BoxTakesPathBoundsAndGrowsByAnnotationAndCamera)
 {
 	CVornicBoundingBox box({-10, -10, -10}, {10, 10, 10});
 	CVornicBasicPathLineSegment segment(CVornicNormal({0, 0, 0}, {0, 1, 0}), CVornicNormal({0, 0, 1}, {0, 1, 0}));
@@ -464,9 +465,15 @@ TEST(BoundingBox, PathBoundsReplaceAndAnnotationPointsGrow)
 	box.Include(&annotation);
 	EXPECT_EQ(box.Min(), CVornic3DVertex(0, -1, 0));
 	EXPECT_EQ(box.Max(), CVornic3DVertex(2, 3, 1));
+	CVornicCamera* camera = CVornicCamera::Create(m_doc);
+	camera->SetLocalMatrix(CVornicMatrix::CreateTranslation(5, 0.5, -2));
+	box.Include(camera);
+	EXPECT_EQ(box.Min(), CVornic3DVertex(0, -1, -2));
+	EXPECT_EQ(box.Max(), CVornic3DVertex(5, 3, 1));
+	box.Include(static_cast<CVornicCamera*>(nullptr));
 	box.Include(static_cast<CVornicBasicPath*>(nullptr));
 	box.Include(static_cast<CVornicBasicAnnotation*>(nullptr));
-	EXPECT_EQ(box.Max(), CVornic3DVertex(2, 3, 1));
+	EXPECT_EQ(box.Max(), CVornic3DVertex(5, 3, 1));
 	EXPECT_FALSE(box.IsValid());
 }
 
