@@ -1,6 +1,9 @@
 #include "VornicBoundingBox.h"
 
 #include "VornicArchiveBase.h"
+#include "VornicBasicAnnotation.h"
+#include "VornicBasicPath.h"
+#include "VornicCamera.h"
 #include "VornicGeometry.h"
 #include "VornicLoops.h"
 #include "VornicMatrix.h"
@@ -199,6 +202,33 @@ void CVornicBoundingBox::Include(CVornicTextureCoordinatesTable* table, std::vec
 	else
 		for (unsigned long i = 0; i < table->Size(); ++i)
 			add(i);
+	RecomputeCorners();
+}
+
+void CVornicBoundingBox::Include(CVornicCamera* camera)
+{
+	if (camera == nullptr)
+		return;
+	Include(camera->Position());
+}
+
+void CVornicBoundingBox::Include(CVornicBasicAnnotation* annotation)
+{
+	if (annotation == nullptr)
+		return;
+	std::vector<CVornic3DVertex> points;
+	annotation->GetDefintionPoints(points);
+	for (const CVornic3DVertex& p : points)
+		Grow(p.X(), p.Y(), p.Z());
+	RecomputeCorners();
+}
+
+void CVornicBoundingBox::Include(CVornicBasicPath* path)
+{
+	if (path == nullptr)
+		return;
+	m_min = path->Min();
+	m_max = path->Max();
 	RecomputeCorners();
 }
 

@@ -7,6 +7,9 @@
 namespace Vornic
 {
 
+class CVornicBasicAnnotation;
+class CVornicBasicPath;
+class CVornicCamera;
 class CVornicGeometry;
 class CVornicLoops;
 class CVornicMatrix;
@@ -46,6 +49,12 @@ public:
 	void Include(CVornicGeometry* geometry);
 	void Include(CVornicLoops* loops);
 	void Include(CVornicTextureCoordinatesTable* table, std::vector<unsigned long>* indices);
+	// The camera's position.
+	void Include(CVornicCamera* camera);
+	// Every definition point of the annotation.
+	void Include(CVornicBasicAnnotation* annotation);
+	// Takes the path's bounds in place of what the box held (it does not merge).
+	void Include(CVornicBasicPath* path);
 
 	CVornic3DVertex Center() const;
 	double Radius() const;

@@ -339,7 +339,9 @@ bool CVornicGeometry::IsPlane(double angleDeg, CVornic3DVertex* normal, CVornic3
 		CVornicPolygonsTable* polygons = PolygonsTable();
 		CVornicVerticiesTable* vertices = VerticiesTable();
 		const CVornic3DPolygon* first = polygons != nullptr ? polygons->At(0) : nullptr;
-		const CVornic3DVertex* corner = first != nullptr && vertices != nullptr ? vertices->At(first->VertexIndex(0)) : nullptr;
+		// A corner beyond the vertex table names no vertex (the table's default is no answer).
+		const bool named = first != nullptr && vertices != nullptr && first->VertexIndex(0) < vertices->Size();
+		const CVornic3DVertex* corner = named ? vertices->At(first->VertexIndex(0)) : nullptr;
 		if (corner == nullptr)
 			return false;
 		*point = *corner;

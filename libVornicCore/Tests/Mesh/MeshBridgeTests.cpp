@@ -70,6 +70,27 @@ TEST_F(MeshBridge, IdenticalWeldingRespectsAttributesUnlessIgnored)
 	EXPECT_TRUE(seam.Mesh()->m_T.empty());
 }
 
+// A different normal keeps a vertex apart; with normals ignored the group keeps their unit sum.
+TEST_F(MeshBridge, NormalsKeepVerticesApartUnlessIgnored)
+{
+	std::map<int, int> faceMap;
+	CVornicMesh kept;
+	TwoTriangles(*kept.Mesh(), 0.0f);
+	kept.Mesh()->m_N[3] = ON_3fVector{1, 0, 0}; // the second copy of (0, 0, 0)
+	EXPECT_TRUE(kept.CombineIdenticalVertices(false, false, faceMap));
+	EXPECT_EQ(kept.Mesh()->m_V.size(), 5u);
+
+	CVornicMesh summed;
+	TwoTriangles(*summed.Mesh(), 0.0f);
+	summed.Mesh()->m_N[3] = ON_3fVector{1, 0, 0};
+	EXPECT_TRUE(summed.CombineIdenticalVertices(true, false, faceMap));
+	ASSERT_EQ(summed.Mesh()->m_V.size(), 4u);
+	const ON_3fVector& n = summed.Mesh()->m_N[static_cast<size_t>(summed.Mesh()->m_F[0].vi[0])];
+	EXPECT_NEAR(n.x, std::sqrt(0.5), 1e-6);
+	EXPECT_EQ(n.y, 0.0f);
+	EXPECT_NEAR(n.z, std::sqrt(0.5), 1e-6);
+}
+
 // Vertices weld only when every coordinate agrees: a copy moved along one axis alone stays apart.
 TEST_F(MeshBridge, VerticesApartAlongOneAxisNeverWeld)
 {

@@ -189,6 +189,13 @@ TEST_F(Mesh, FlatnessWithinAnAngle)
 	// Without polygons nothing is flat.
 	CVornicGeometry* empty = Build(square, {});
 	EXPECT_FALSE(empty->IsPlane(10, &normal, nullptr));
+
+	// A first corner beyond the vertex table names no point.
+	CVornicGeometry* dangling = Build(square, {{7, 1, 2}});
+	EXPECT_TRUE(dangling->IsPlane(10, nullptr, nullptr));
+	point = CVornic3DVertex(9, 9, 9);
+	EXPECT_FALSE(dangling->IsPlane(10, nullptr, &point));
+	EXPECT_EQ(point, CVornic3DVertex(9, 9, 9));
 }
 
 TEST_F(Mesh, UnusedIndexesCountEveryGeometryOnTheVertexTable)

@@ -2,8 +2,11 @@
 
 #include "Vornic3DPolygon.h"
 #include "Vornic3DVertex.h"
+#include "VornicTextAnnotation.h"
+#include "VornicBasicPathLineSegment.h"
 #include "VornicBasicTable.h"
 #include "VornicBoundingBox.h"
+#include "VornicCamera.h"
 #include "VornicDocument.h"
 #include "VornicDocumentsContainer.h"
 #include "VornicMatrix.h"
@@ -446,6 +449,32 @@ TEST(BoundingBox, IncludeTransformAndFlatBoxes)
 	EXPECT_TRUE(CVornicBoundingBox({0, 0, 0}, {1, 1, 1}).IntersectLine({-1, 0.5, 0.5}, {-0.5, 0.5, 0.5}, &a, &b));
 	EXPECT_EQ(a.X(), CVornicBoundingBox::kEmpty);
 	EXPECT_EQ(b.X(), CVornicBoundingBox::kEmpty);
+}
+
+TEST_F(DocumentFixture, BoxTakesPathBoundsAndGrowsByAnnotationAndCamera)
+{
+	CVornicBoundingBox box({-10, -10, -10}, {10, 10, 10});
+	CVornicBasicPathLineSegment segment(CVornicNormal({0, 0, 0}, {0, 1, 0}), CVornicNormal({0, 0, 1}, {0, 1, 0}));
+	box.Include(&segment);
+	EXPECT_EQ(box.Min(), CVornic3DVertex(0, 0, 0));
+	EXPECT_EQ(box.Max(), CVornic3DVertex(0, 0, 1));
+	EXPECT_EQ(box.Corner(7), CVornic3DVertex(0, 0, 1));
+
+	CVornicTextAnnotation annotation;
+	annotation.SetDefintionPoints({{2, -1, 0}, {1, 3, 0.5}});
+	box.Include(&annotation);
+	EXPECT_EQ(box.Min(), CVornic3DVertex(0, -1, 0));
+	EXPECT_EQ(box.Max(), CVornic3DVertex(2, 3, 1));
+	CVornicCamera* camera = CVornicCamera::Create(m_doc);
+	camera->SetLocalMatrix(CVornicMatrix::CreateTranslation(5, 0.5, -2));
+	box.Include(camera);
+	EXPECT_EQ(box.Min(), CVornic3DVertex(0, -1, -2));
+	EXPECT_EQ(box.Max(), CVornic3DVertex(5, 3, 1));
+	box.Include(static_cast<CVornicCamera*>(nullptr));
+	box.Include(static_cast<CVornicBasicPath*>(nullptr));
+	box.Include(static_cast<CVornicBasicAnnotation*>(nullptr));
+	EXPECT_EQ(box.Max(), CVornic3DVertex(5, 3, 1));
+	EXPECT_FALSE(box.IsValid());
 }
 
 } // namespace
