@@ -377,6 +377,16 @@ TEST_F(DesktopRoot, ThePreviewSaysWhatItCannotDo)
 	Root->HandleItemAction(Model, EVornicNewPortalItemAction::Edit);
 	EXPECT_EQ(Log.Actions, TArray<FString>{TEXT("demo-1:5")});
 	EXPECT_FALSE(Root->ConfirmModal->IsOpen());
+	// A start with listeners raises the start with its languages and, in the preview, the item action too.
+	TArray<FString> Starts;
+	Root->OnLaunchStart.AddLambda([&Starts](const FVornicNewPortalItemData& Item, EVornicNewPortalItemAction, const FString& Written, const FString& Voice)
+	{
+		Starts.Add(Item.Guid + TEXT(":") + Written + TEXT(":") + Voice);
+	});
+	Root->LaunchLangModal->OnLanguagesConfirmed.Broadcast(Model, EVornicNewPortalItemAction::LaunchPrimary, TEXT("fr"), TEXT("de"));
+	EXPECT_EQ(Starts, TArray<FString>{TEXT("demo-1:fr:de")});
+	EXPECT_EQ(Log.Actions, (TArray<FString>{TEXT("demo-1:5"), FString::Printf(TEXT("demo-1:%d"), static_cast<int32>(EVornicNewPortalItemAction::LaunchPrimary))}));
+	EXPECT_FALSE(Root->ConfirmModal->IsOpen());
 }
 
 TEST_F(DesktopRoot, InvitationsNeverCarryTheShareFlags)

@@ -3,6 +3,7 @@
 // downloads (progress in place, stale reports ignored, simulated downloads) and confirmation.
 #include "Components/Button.h"
 #include "Components/HorizontalBox.h"
+#include "Components/ScrollBox.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
@@ -209,6 +210,16 @@ TEST_F(LaunchScreens, LanguageChoicesColumnsAndStart)
 	Modal->GetCancelButton()->OnClicked.Broadcast();
 	EXPECT_EQ(Cancels, 1);
 	EXPECT_FALSE(Modal->IsOpen());
+
+	// Each column scrolls its rows in a list with the portal's scroll-bar thumbs.
+	int32 PortalLists = 0;
+	Modal->WidgetTree->ForEachWidget([&PortalLists](UWidget* Widget) {
+		if (const UScrollBox* List = Cast<UScrollBox>(Widget))
+		{
+			PortalLists += List->WidgetBarStyle.NormalThumbImage.TintColor.GetSpecifiedColor() == FVornicNewPortalStyle::Well() ? 1 : 0;
+		}
+	});
+	EXPECT_EQ(PortalLists, 2);
 }
 
 TEST_F(LaunchScreens, VoiceDownloadsReportInPlaceAndStaleReportsAreIgnored)

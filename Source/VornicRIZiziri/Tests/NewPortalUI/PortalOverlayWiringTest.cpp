@@ -169,9 +169,9 @@ TEST_F(OverlayWiring, ScansRememberTheirModalAndAShareMessageOpensTheChat)
 	int32 Scans = 0;
 	Root->OnScanQrRequested.AddLambda([&Scans]() { ++Scans; });
 	Root->ConnectModal->OnScanQrRequested.Broadcast();
-	EXPECT_EQ(Root->QrScanRequester, 1);
+	EXPECT_TRUE(Root->bQrScanForConnect);
 	Root->UrlLauncher->OnScanQrRequested.Broadcast();
-	EXPECT_EQ(Root->QrScanRequester, 0);
+	EXPECT_FALSE(Root->bQrScanForConnect);
 	EXPECT_EQ(Scans, 2);
 
 	// A message from the share dialog: the chat with that person, then the people channel is told.

@@ -18,6 +18,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalInputCard.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopChangePasswordModal.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeAccountDrawer.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapePeople.h"
 #include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
@@ -995,6 +996,44 @@ TEST_F(PortalPictures, TheDangerConfirmationIsA400WideCardWithARedBadgeOverTheDi
 		return FMath::Abs(C.R - Red.R) < 0.15f && FMath::Abs(C.G - Red.G) < 0.15f && FMath::Abs(C.B - Red.B) < 0.15f;
 	}), 0.015);
 	EXPECT_LT(Fraction(Where(Root->Toolbar), IsAccent), 0.002) << "the add button's accent is dimmed under the backdrop";
+}
+
+TEST_F(PortalPictures, ThePasswordDialogIsA460WideCardOfThreeMaskedRowsOverANarrowCentredSave)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	ASSERT_NE(Root, nullptr);
+	UVornicNewPortalDesktopChangePasswordModal* Modal = Root->ChangePasswordModal;
+	ASSERT_NE(Modal, nullptr);
+	Modal->Open();
+	for (int32 Pass = 0; Pass < 3; ++Pass)
+	{
+		Draw(Root, FIntPoint(1920, 1080));
+	}
+	Keep(TEXT("change-password-1920"));
+	const FSlateRect Card = ExpectCentredCard(Modal->DialogFrame, 460.f);
+	// The heading in the accent; the close button 12 in from the card's top trailing corner.
+	ASSERT_NE(Modal->GetTitleBlock(), nullptr);
+	EXPECT_GT(Fraction(Where(Modal->GetTitleBlock()), IsAccent), 0.02);
+	const FSlateRect Close = Where(Modal->CornerCloseButton);
+	EXPECT_NEAR(Close.Right, Card.Right - 12.f, 1.f);
+	EXPECT_NEAR(Close.Top, Card.Top + 12.f, 1.f);
+	// Three rows 52 high, one under another, each masked; Save is 250 wide under them, centred.
+	ASSERT_EQ(Modal->Cards.Num(), 3);
+	float Above = Close.Bottom;
+	for (const UVornicNewPortalInputCard* Row : Modal->Cards)
+	{
+		const FSlateRect Rect = Where(Row);
+		EXPECT_NEAR(Rect.GetSize().Y, 52.f, 0.5f);
+		EXPECT_GT(Rect.Top, Above);
+		Above = Rect.Bottom;
+		ASSERT_NE(Row->Field, nullptr);
+		EXPECT_TRUE(Row->Field->IsPassword);
+	}
+	const FSlateRect Save = Where(Modal->SaveButton);
+	EXPECT_NEAR(Save.GetSize().X, 250.f, 0.5f);
+	EXPECT_NEAR((Save.Left + Save.Right) * 0.5f, (Card.Left + Card.Right) * 0.5f, 1.f);
+	EXPECT_GT(Save.Top, Above);
+	EXPECT_GT(Fraction(Save, IsAccent), 0.5) << "the primary fill";
 }
 
 TEST_F(PortalPictures, TheLoadingOverlayCentresItsCardWithTheAccentRingAndTheTrack)

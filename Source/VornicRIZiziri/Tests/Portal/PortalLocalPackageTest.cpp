@@ -1,8 +1,8 @@
 // The launch controller's side of a package shared by a computer nearby, against a stand-in of the
 // sharing computer: the dialog opens without connecting, a bad address sends nothing, a share
 // that asks for a PIN shows the PIN page and its tries-left texts, answers of an attempt that was
-// closed are dropped, a computer-address link opens the dialog and connects, and the record's
-// computer name and size texts.
+// closed or followed by another are dropped, a computer-address link opens the dialog and
+// connects, and the record's computer name and size texts.
 #include "PortalTestWorld.h"
 
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLaunchController.h"
@@ -127,6 +127,19 @@ TEST_F(PortalLocalPackage, AnswersOfAClosedAttemptAreDropped)
 	ASSERT_TRUE(VornicTests::PumpUntil([this] { return Modal->GetPage() != EVornicConnectPage::Connecting; }, 10.0));
 	EXPECT_EQ(Modal->GetPage(), EVornicConnectPage::Found);
 	EXPECT_EQ(Launch->CurrentLocalPackage.Title, TEXT("Pump"));
+}
+
+TEST_F(PortalLocalPackage, OnlyTheLastOfTwoAttemptsInARowIsShown)
+{
+	Computer.SetAnswer("GET", "/info.json", 200, R"({"app":"Vornic Tessary","version":1,"title":"Pump"})");
+	Launch->ShowLocalPackage(FString(), false);
+	Launch->ConnectLocalPackage(Address);
+	// The second attempt goes to a port nobody listens on, while the first is still on its way.
+	Launch->ConnectLocalPackage(TEXT("127.0.0.1:1"));
+	ASSERT_TRUE(VornicTests::PumpUntil([this] { return Modal->GetPage() != EVornicConnectPage::Connecting && InfoRequests() > 0; }, 10.0));
+	Settle();
+	EXPECT_EQ(Modal->GetPage(), EVornicConnectPage::Unreachable);
+	EXPECT_TRUE(Launch->CurrentLocalPackage.Title.IsEmpty()) << "the first attempt's answer was shown";
 }
 
 TEST_F(PortalLocalPackage, AComputerAddressLinkOpensTheDialogThroughTheControllerAndConnects)

@@ -21,11 +21,11 @@ namespace VornicNewPortalStyleImpl
 	float GContextFontScale = 1.f;
 	bool GCompactShell = false;
 	bool GVRShell = false;
-	bool GCollaborationEnabled = true;
-	bool GCatalogsEnabled = true;
-	bool GVornicModelsEnabled = true;
+	bool GBrandCollaboration = true;
+	bool GBrandCatalogs = true;
+	bool GBrandVornicModels = true;
 	bool GCollaborationReachable = true;
-	bool GQuickActions = true;
+	bool GQuickActionsEnabled = true;
 	FString GUIFontSuffix;
 
 	// A fixed sRGB value.
@@ -604,8 +604,8 @@ void FVornicNewPortalStyle::SetUserFontScale(float Scale) { GUserFontScale = FMa
 float FVornicNewPortalStyle::GetUserFontScale() { return GUserFontScale; }
 void FVornicNewPortalStyle::SetLightMode(bool bLight) { GLightMode = bLight; }
 bool FVornicNewPortalStyle::IsLightMode() { return GLightMode; }
-void FVornicNewPortalStyle::SetQuickActions(bool bEnabled) { GQuickActions = bEnabled; }
-bool FVornicNewPortalStyle::AreQuickActionsEnabled() { return GQuickActions; }
+void FVornicNewPortalStyle::SetQuickActions(bool bEnabled) { GQuickActionsEnabled = bEnabled; }
+bool FVornicNewPortalStyle::AreQuickActionsEnabled() { return GQuickActionsEnabled; }
 
 FString FVornicNewPortalStyle::FontSuffixForCulture(const FString& CultureName)
 {
@@ -648,20 +648,20 @@ FName FVornicNewPortalStyle::PrimaryLaunchIcon() { return GVRShell ? FName(TEXT(
 FString FVornicNewPortalStyle::SecondaryLaunchLabel() { return GVRShell ? VornicNewPortalLoc(TEXT("MR"), TEXT("MR")) : VornicNewPortalLoc(TEXT("VR"), TEXT("VR")); }
 FName FVornicNewPortalStyle::SecondaryLaunchIcon() { return GVRShell ? FName(TEXT("eye-dashed")) : FName(TEXT("rectangle-goggles")); }
 bool FVornicNewPortalStyle::SecondaryLaunchAvailable(bool bFlag) { return !GVRShell || !bFlag; }
-bool FVornicNewPortalStyle::CollaborationEnabled() { return GCollaborationEnabled; }
-bool FVornicNewPortalStyle::CatalogsEnabled() { return GCatalogsEnabled; }
-bool FVornicNewPortalStyle::VornicModelsEnabled() { return GVornicModelsEnabled; }
+bool FVornicNewPortalStyle::CollaborationEnabled() { return GBrandCollaboration; }
+bool FVornicNewPortalStyle::CatalogsEnabled() { return GBrandCatalogs; }
+bool FVornicNewPortalStyle::VornicModelsEnabled() { return GBrandVornicModels; }
 
 void FVornicNewPortalStyle::SetFeatureSwitches(bool bCollaboration, bool bCatalogs, bool bVornicModels)
 {
-	GCollaborationEnabled = bCollaboration;
-	GCatalogsEnabled = bCatalogs;
-	GVornicModelsEnabled = bVornicModels;
+	GBrandCollaboration = bCollaboration;
+	GBrandCatalogs = bCatalogs;
+	GBrandVornicModels = bVornicModels;
 }
 
 bool FVornicNewPortalStyle::CollaborationAvailable(const FVornicNewPortalItemData& Item)
 {
-	return GCollaborationEnabled && !Item.bIs360 && !Item.bIsLessonContent && Item.SyncState != EVornicNewPortalSyncState::LocalOnly;
+	return GBrandCollaboration && !Item.bIs360 && !Item.bIsLessonContent && Item.SyncState != EVornicNewPortalSyncState::LocalOnly;
 }
 
 bool FVornicNewPortalStyle::CollaborationReachable() { return GCollaborationReachable; }

@@ -754,7 +754,7 @@ bool UVornicNewPortalLaunchController::IsQrScanSupported()
 void UVornicNewPortalLaunchController::HandleScanQr()
 {
 	const UVornicNewPortalDesktopRoot* Root = GetRoot();
-	bQrLocalPackageOnly = Root && Root->QrScanRequester == 1;
+	bQrLocalPackageOnly = Root && Root->bQrScanForConnect;
 	if (VornicIOSQrScanner::IsSupported())
 	{
 		StartIOSQrScan();

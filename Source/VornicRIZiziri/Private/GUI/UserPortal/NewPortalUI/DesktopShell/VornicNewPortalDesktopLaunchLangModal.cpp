@@ -175,7 +175,7 @@ UWidget* UVornicNewPortalDesktopLaunchLangModal::BuildColumn(const FString& Titl
 	using FStyle = FVornicNewPortalStyle;
 	UVerticalBox* Column = NewWidget<UVerticalBox>();
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>();
-	UScrollBox* Scroll = NewWidget<UScrollBox>();
+	UScrollBox* Scroll = NewScrollBox(Orient_Vertical);
 	OutRows = NewWidget<UVerticalBox>();
 	if (!Column || !Header || !Scroll || !OutRows)
 	{

@@ -538,7 +538,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 		});
 		UrlLauncher->OnScanQrRequested.AddWeakLambda(this, [this]()
 		{
-			QrScanRequester = 0;
+			bQrScanForConnect = false;
 			OnScanQrRequested.Broadcast();
 		});
 	}
@@ -554,7 +554,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 		});
 		ConnectModal->OnScanQrRequested.AddWeakLambda(this, [this]()
 		{
-			QrScanRequester = 1;
+			bQrScanForConnect = true;
 			OnScanQrRequested.Broadcast();
 		});
 		ConnectModal->OnPinSubmitted.AddWeakLambda(this, [this](const FString& Pin) { OnLocalPackagePin.Broadcast(Pin); });
@@ -671,12 +671,13 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 		LaunchLangModal->OnLanguagesConfirmed.AddWeakLambda(this, [this](const FVornicNewPortalItemData& Item, EVornicNewPortalItemAction Action,
 			const FString& Written, const FString& Voice)
 		{
-			if (bPreviewData && !OnLaunchStart.IsBound())
+			OnLaunchStart.Broadcast(Item, Action, Written, Voice);
+			// The preview also passes the start on as an item action; with nobody to start it
+			// either way, that says that the preview cannot.
+			if (bPreviewData && (OnItemAction.IsBound() || !OnLaunchStart.IsBound()))
 			{
 				RaiseItemAction(Item, Action);
-				return;
 			}
-			OnLaunchStart.Broadcast(Item, Action, Written, Voice);
 		});
 		LaunchLangModal->OnLaunchEvent.AddWeakLambda(this, [this](FName Name, const FString& Payload) { OnLaunchEvent.Broadcast(Name.ToString(), Payload); });
 	}

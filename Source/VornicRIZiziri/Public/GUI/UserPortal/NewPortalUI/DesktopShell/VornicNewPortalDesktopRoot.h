@@ -396,8 +396,8 @@ public:
 	void ShowPreviewOnly();
 	bool bPreviewData = false;
 	bool bQrScanAvailable = false;
-	// Which modal asked for the last QR scan: 0 the link launcher, 1 the connect-to-computer modal.
-	uint8 QrScanRequester = 0;
+	// Which modal asked for the last QR scan: false the link launcher, true the connect-to-computer modal.
+	bool bQrScanForConnect = false;
 	bool bCollabActive = false;
 	TFunction<UTexture2D*(const FString&)> ResolveItemImage;
 	FVornicNewPortalLaunchLanguagesByItem LaunchLanguagesByItem;
