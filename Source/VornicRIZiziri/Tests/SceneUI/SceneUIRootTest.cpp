@@ -7,6 +7,7 @@
 #include "Components/CanvasPanel.h"
 #include "Components/CanvasPanelSlot.h"
 #include "Components/SizeBox.h"
+#include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
 #include "Engine/Engine.h"
@@ -25,6 +26,7 @@
 #include "GUI/SceneUI/VornicSceneUIToolRegistry.h"
 #include "GUI/SceneUI/VornicSceneUIVRRoot.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "Internationalization/Culture.h"
 #include "Internationalization/Internationalization.h"
 #include "Widgets/SWidget.h"
@@ -113,6 +115,23 @@ TEST_F(SceneUIRootTest, TheConnectionNoticeSitsAboveTheToastsAndIgnoresLetterCas
 	EXPECT_EQ(Root->GetNoticeCard(), nullptr);
 	EXPECT_EQ(Card->GetParent(), nullptr);
 	EXPECT_TRUE(Root->GetConnectionNotice().IsEmpty());
+}
+
+TEST_F(SceneUIRootTest, AToastIsWrittenInTheFontOfItsOwnScriptFromTheStart)
+{
+	for (const TCHAR* Text : {TEXT("\u0633\u0627\u0631\u0627 joined"), TEXT("\u7530\u4e2d joined"), TEXT("Dana joined")})
+	{
+		Root->ShowToast(Text);
+		UBorder* Card = Cast<UBorder>(Root->GetToastCards().Last());
+		ASSERT_NE(Card, nullptr);
+		const UTextBlock* Label = Cast<UTextBlock>(Card->GetContent());
+		ASSERT_NE(Label, nullptr);
+		// Before any frame has passed.
+		EXPECT_EQ(Label->GetFont().FontObject.Get(), FVornicNewPortalStyle::FontForText(Text, 11.f).FontObject.Get()) << TCHAR_TO_UTF8(Text);
+	}
+	const UTextBlock* Arabic = Cast<UTextBlock>(Cast<UBorder>(Root->GetToastCards()[0])->GetContent());
+	const UTextBlock* Latin = Cast<UTextBlock>(Cast<UBorder>(Root->GetToastCards()[2])->GetContent());
+	EXPECT_NE(Arabic->GetFont().FontObject.Get(), Latin->GetFont().FontObject.Get()) << "the Arabic name is not drawn in the Latin face";
 }
 
 TEST_F(SceneUIRootTest, TweensEaseReplaceEachOtherAndJumpWithoutAnimation)
