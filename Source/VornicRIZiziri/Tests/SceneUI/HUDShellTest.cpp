@@ -270,17 +270,18 @@ TEST(HUDShell, AToastStandsAtTheTopRightOverTheSceneAndFadesAwayByItself)
 		return VornicViewportShots::Changed(Before, Later, X0, Y0, X1, Y1);
 	};
 
+	// The shell's own clock: the toasts age in the root's frames.
 	Root->ShowToast(TEXT("Dana Whitfield joined the room"));
-	Play.TickFor(0.3f);
+	Root->AdvanceShell(0.3f);
 	const FRenderedImage WithToast = Shot(TEXT("hud_toast"));
 	ASSERT_TRUE(WithToast.IsValid());
 	ASSERT_EQ(Before.Size, WithToast.Size);
 	EXPECT_GT(Changed(WithToast, 0.6f, 0.f, 1.f, 0.15f), 0.02f) << "the card with its text stands in the top-right corner";
-	EXPECT_LT(Changed(WithToast, 0.97f, 0.f, 1.f, 0.15f), 0.01f) << "it keeps its margin from the right edge";
+	EXPECT_LT(Changed(WithToast, 0.98f, 0.f, 1.f, 0.15f), 0.005f) << "it keeps its margin from the right edge";
 	EXPECT_LT(Changed(WithToast, 0.f, 0.f, 0.4f, 0.15f), 0.005f) << "nothing shows at the top left";
 	EXPECT_LT(Changed(WithToast, 0.6f, 0.3f, 1.f, 1.f), 0.005f) << "nor below the stack";
 
-	Play.TickFor(3.2f);
+	Root->AdvanceShell(3.f);
 	const FRenderedImage After = Shot(TEXT("hud_toast_gone"));
 	ASSERT_TRUE(After.IsValid());
 	EXPECT_LT(Changed(After, 0.6f, 0.f, 1.f, 0.15f), 0.005f) << "the toast has faded away";

@@ -10,6 +10,7 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
+#include "Engine/ContentRegistry.h"
 #include "Engine/Engine.h"
 #include "GUI/SceneUI/VornicSceneUIActionStack.h"
 #include "GUI/SceneUI/VornicSceneUIMobileRoot.h"
@@ -119,7 +120,13 @@ TEST_F(SceneUIRootTest, TheConnectionNoticeSitsAboveTheToastsAndIgnoresLetterCas
 
 TEST_F(SceneUIRootTest, AToastIsWrittenInTheFontOfItsOwnScriptFromTheStart)
 {
-	for (const TCHAR* Text : {TEXT("\u0633\u0627\u0631\u0627 joined"), TEXT("\u7530\u4e2d joined"), TEXT("Dana joined")})
+	// The script fonts are content assets.
+	if (!FContentRegistry::Get().IsScanned())
+	{
+		FContentRegistry::Get().Scan();
+		FContentRegistry::Get().InstallAssetLoader();
+	}
+	for (const TCHAR* Text : {TEXT("\u0418\u0432\u0430\u043d joined"), TEXT("\u7530\u4e2d joined"), TEXT("Dana joined")})
 	{
 		Root->ShowToast(Text);
 		UBorder* Card = Cast<UBorder>(Root->GetToastCards().Last());
@@ -129,9 +136,11 @@ TEST_F(SceneUIRootTest, AToastIsWrittenInTheFontOfItsOwnScriptFromTheStart)
 		// Before any frame has passed.
 		EXPECT_EQ(Label->GetFont().FontObject.Get(), FVornicNewPortalStyle::FontForText(Text, 11.f).FontObject.Get()) << TCHAR_TO_UTF8(Text);
 	}
-	const UTextBlock* Arabic = Cast<UTextBlock>(Cast<UBorder>(Root->GetToastCards()[0])->GetContent());
+	const UTextBlock* Cyrillic = Cast<UTextBlock>(Cast<UBorder>(Root->GetToastCards()[0])->GetContent());
+	const UTextBlock* Chinese = Cast<UTextBlock>(Cast<UBorder>(Root->GetToastCards()[1])->GetContent());
 	const UTextBlock* Latin = Cast<UTextBlock>(Cast<UBorder>(Root->GetToastCards()[2])->GetContent());
-	EXPECT_NE(Arabic->GetFont().FontObject.Get(), Latin->GetFont().FontObject.Get()) << "the Arabic name is not drawn in the Latin face";
+	EXPECT_NE(Cyrillic->GetFont().FontObject.Get(), Latin->GetFont().FontObject.Get()) << "the Cyrillic name has its own face";
+	EXPECT_NE(Chinese->GetFont().FontObject.Get(), Latin->GetFont().FontObject.Get()) << "and so has the Chinese one";
 }
 
 TEST_F(SceneUIRootTest, TweensEaseReplaceEachOtherAndJumpWithoutAnimation)
