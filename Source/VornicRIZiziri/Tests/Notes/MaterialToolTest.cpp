@@ -192,6 +192,18 @@ TEST_F(MaterialTool, EachTypeShowsItsTabSubTabsSlotsAndSliders)
 		EXPECT_EQ(ShownSliders(), Case.Sliders) << Type;
 	}
 
+	// Every type lands on its tab: the glasses on Glass, the metals on Metal, the emitter on Emitter,
+	// the waters on Water and every other type (Default, Light Bake and Video included) on Plastic;
+	// only Metal and Metallic Paint show the metal sub-tabs.
+	static const int32 TabOfType[] = {0, 2, 2, 0, 1, 1, 1, 0, 0, 0, 0, 3, 4, 4, 0, 0};
+	for (int32 Type = 0; Type < int32(UE_ARRAY_COUNT(TabOfType)); ++Type)
+	{
+		Panel->ActiveTab = -1;
+		Pick(MakeMaterial(EType(Type)));
+		EXPECT_EQ(Panel->ActiveTab, TabOfType[Type]) << Type;
+		EXPECT_EQ(Panel->MetalSubTabRow->GetVisibility() != ESlateVisibility::Collapsed, Type == 4 || Type == 6) << Type;
+	}
+
 	// The Metal tab on a Shiny Metal only refreshes; on a Default material it makes Metal.
 	AVornicMaterial* Shiny = MakeMaterial(EType::eVornicShinyMetal);
 	Pick(Shiny);

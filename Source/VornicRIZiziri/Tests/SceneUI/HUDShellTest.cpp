@@ -1,7 +1,8 @@
 // The HUD's screens: the character widget and the closed shell of the desktop modes, put on screen
 // once play begins; the shell following the device and the hub menu; the menu releasing the mouse;
 // the info box through the UI manager (kept until play begins), on screen after a failed VR start;
-// the shell rebuilt for a new branding; the mode display told of the character's mode.
+// the shell rebuilt for a new branding; the mode display told of the character's mode; a toast at
+// the top right of the screen that fades away by itself.
 #include "../Play/PlayTestWorld.h"
 #include "RendererTestScene.h"
 #include "SceneUITestTools.h"
@@ -247,4 +248,41 @@ TEST(HUDShell, AFailedVRStartShowsItsInfoBoxOnScreen)
 	const FRenderedImage After = Shot(TEXT("hud_after_info_box"));
 	ASSERT_TRUE(After.IsValid());
 	EXPECT_LT(Changed(After, 0.3f, 0.27f, 0.7f, 0.73f), 0.02f) << "the box is gone";
+}
+
+TEST(HUDShell, AToastStandsAtTheTopRightOverTheSceneAndFadesAwayByItself)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	SceneUIUseDevice(TEXT("DesktopComputer"));
+	VornicViewportShots::FViewedScene View;
+	FPlayWorld& Play = View.Play;
+	AVornicHUD* Hud = Play.LocalController->GetHUD<AVornicHUD>();
+	ASSERT_NE(Hud, nullptr);
+	UVornicSceneUIRootBase* Root = Hud->SceneUIWidget;
+	ASSERT_NE(Root, nullptr);
+	const auto Shot = [&View](const TCHAR* Name) { return View.Shot(Name); };
+	const FRenderedImage Before = Shot(TEXT("hud_before_toast"));
+	ASSERT_TRUE(Before.IsValid());
+	const auto Changed = [&Before](const FRenderedImage& Later, float X0, float Y0, float X1, float Y1) {
+		return VornicViewportShots::Changed(Before, Later, X0, Y0, X1, Y1);
+	};
+
+	// The shell's own clock: the toasts age in the root's frames.
+	Root->ShowToast(TEXT("Dana Whitfield joined the room"));
+	Root->AdvanceShell(0.3f);
+	const FRenderedImage WithToast = Shot(TEXT("hud_toast"));
+	ASSERT_TRUE(WithToast.IsValid());
+	ASSERT_EQ(Before.Size, WithToast.Size);
+	EXPECT_GT(Changed(WithToast, 0.6f, 0.f, 1.f, 0.15f), 0.02f) << "the card with its text stands in the top-right corner";
+	EXPECT_LT(Changed(WithToast, 0.98f, 0.f, 1.f, 0.15f), 0.005f) << "it keeps its margin from the right edge";
+	EXPECT_LT(Changed(WithToast, 0.f, 0.f, 0.4f, 0.15f), 0.005f) << "nothing shows at the top left";
+	EXPECT_LT(Changed(WithToast, 0.6f, 0.3f, 1.f, 1.f), 0.005f) << "nor below the stack";
+
+	Root->AdvanceShell(3.f);
+	const FRenderedImage After = Shot(TEXT("hud_toast_gone"));
+	ASSERT_TRUE(After.IsValid());
+	EXPECT_LT(Changed(After, 0.6f, 0.f, 1.f, 0.15f), 0.005f) << "the toast has faded away";
 }

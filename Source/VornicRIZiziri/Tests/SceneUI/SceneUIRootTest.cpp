@@ -7,8 +7,10 @@
 #include "Components/CanvasPanel.h"
 #include "Components/CanvasPanelSlot.h"
 #include "Components/SizeBox.h"
+#include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
+#include "Engine/ContentRegistry.h"
 #include "Engine/Engine.h"
 #include "GUI/SceneUI/VornicSceneUIActionStack.h"
 #include "GUI/SceneUI/VornicSceneUIMobileRoot.h"
@@ -25,6 +27,7 @@
 #include "GUI/SceneUI/VornicSceneUIToolRegistry.h"
 #include "GUI/SceneUI/VornicSceneUIVRRoot.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "Internationalization/Culture.h"
 #include "Internationalization/Internationalization.h"
 #include "Widgets/SWidget.h"
@@ -113,6 +116,31 @@ TEST_F(SceneUIRootTest, TheConnectionNoticeSitsAboveTheToastsAndIgnoresLetterCas
 	EXPECT_EQ(Root->GetNoticeCard(), nullptr);
 	EXPECT_EQ(Card->GetParent(), nullptr);
 	EXPECT_TRUE(Root->GetConnectionNotice().IsEmpty());
+}
+
+TEST_F(SceneUIRootTest, AToastIsWrittenInTheFontOfItsOwnScriptFromTheStart)
+{
+	// The script fonts are content assets.
+	if (!FContentRegistry::Get().IsScanned())
+	{
+		FContentRegistry::Get().Scan();
+		FContentRegistry::Get().InstallAssetLoader();
+	}
+	for (const TCHAR* Text : {TEXT("\u0418\u0432\u0430\u043d joined"), TEXT("\u7530\u4e2d joined"), TEXT("Dana joined")})
+	{
+		Root->ShowToast(Text);
+		UBorder* Card = Cast<UBorder>(Root->GetToastCards().Last());
+		ASSERT_NE(Card, nullptr);
+		const UTextBlock* Label = Cast<UTextBlock>(Card->GetContent());
+		ASSERT_NE(Label, nullptr);
+		// Before any frame has passed.
+		EXPECT_EQ(Label->GetFont().FontObject.Get(), FVornicNewPortalStyle::FontForText(Text, 11.f).FontObject.Get()) << TCHAR_TO_UTF8(Text);
+	}
+	const UTextBlock* Cyrillic = Cast<UTextBlock>(Cast<UBorder>(Root->GetToastCards()[0])->GetContent());
+	const UTextBlock* Chinese = Cast<UTextBlock>(Cast<UBorder>(Root->GetToastCards()[1])->GetContent());
+	const UTextBlock* Latin = Cast<UTextBlock>(Cast<UBorder>(Root->GetToastCards()[2])->GetContent());
+	EXPECT_NE(Cyrillic->GetFont().FontObject.Get(), Latin->GetFont().FontObject.Get()) << "the Cyrillic name has its own face";
+	EXPECT_NE(Chinese->GetFont().FontObject.Get(), Latin->GetFont().FontObject.Get()) << "and so has the Chinese one";
 }
 
 TEST_F(SceneUIRootTest, TweensEaseReplaceEachOtherAndJumpWithoutAnimation)

@@ -332,7 +332,8 @@ UVerticalBox* UVornicSceneUIRootBase::GetToastBox()
 UBorder* UVornicSceneUIRootBase::NewToastCard(const FString& Text)
 {
 	UBorder* Card = NewPaddedRoundedBorder(FVornicSceneUIStyle::RailFill(), 10.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(12.f, 7.f));
-	UTextBlock* Label = NewText(Text, 11.f, FVornicNewPortalStyle::Text2(), TEXT("Regular"));
+	// Presence messages carry people's names in any script.
+	UTextBlock* Label = NewScriptText(Text, 11.f, FVornicNewPortalStyle::Text2());
 	if (Card && Label)
 	{
 		Card->AddChild(Label);

@@ -1127,16 +1127,23 @@ UBorder* UVornicNewPortalWidget::NewContactPill(const FString& Name)
 	return Pill;
 }
 
+UTextBlock* UVornicNewPortalWidget::NewScriptText(const FString& Text, float Size, const FLinearColor& Color, const FName& Typeface)
+{
+	UTextBlock* Block = NewText(Text, Size, Color, Typeface);
+	if (Block)
+	{
+		FVornicNewPortalStyle::FFontScaleScope Scope(EffectiveFontScale());
+		Block->SetFont(FVornicNewPortalStyle::FontForText(Text, Size, Typeface));
+	}
+	return Block;
+}
+
 UTextBlock* UVornicNewPortalWidget::NewChatMessageText(const FString& Text, int32 Size, const FLinearColor& Color, float WrapWidth)
 {
-	UTextBlock* Block = NewText(Text, float(Size), Color, TEXT("Regular"));
+	UTextBlock* Block = NewScriptText(Text, float(Size), Color);
 	if (!Block)
 	{
 		return nullptr;
-	}
-	{
-		FVornicNewPortalStyle::FFontScaleScope Scope(EffectiveFontScale());
-		Block->SetFont(FVornicNewPortalStyle::FontForText(Text, float(Size), TEXT("Regular")));
 	}
 	Block->SetWrapTextAt(WrapWidth);
 	Block->SetWrappingPolicy(ETextWrappingPolicy::AllowPerCharacterWrapping);

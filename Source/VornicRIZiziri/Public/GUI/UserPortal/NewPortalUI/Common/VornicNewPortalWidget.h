@@ -191,6 +191,9 @@ protected:
 		TFunctionRef<UTextBlock*(const FString& Text, bool bIsArgument)> MakeText);
 	// A pill with a round initial and the name.
 	UBorder* NewContactPill(const FString& Name);
+	// A text made at once in the font of its own script (Arabic, CJK, ...), not only once the fitting
+	// pass has seen it.
+	UTextBlock* NewScriptText(const FString& Text, float Size, const FLinearColor& Color, const FName& Typeface = TEXT("Regular"));
 	// A chat message: regular text in the font of its own script, wrapped at WrapWidth (breaking long
 	// words between characters); it follows script changes but never shrinks.
 	UTextBlock* NewChatMessageText(const FString& Text, int32 Size, const FLinearColor& Color, float WrapWidth);
