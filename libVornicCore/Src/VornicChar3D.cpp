@@ -10,29 +10,6 @@
 namespace Vornic
 {
 
-namespace
-{
-
-bool WriteMatrix(CVornicArchiveBase* archive, const CVornicMatrix& matrix)
-{
-	for (int k = 0; k < 16; ++k)
-		if (!archive->WriteDouble(matrix.M(k / 4, k % 4)))
-			return false;
-	return true;
-}
-
-bool ReadMatrix(CVornicArchiveBase* archive, CVornicMatrix& matrix)
-{
-	double v[16];
-	for (double& value : v)
-		if (!archive->ReadDouble(&value))
-			return false;
-	matrix = CVornicMatrix(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13], v[14], v[15]);
-	return true;
-}
-
-} // namespace
-
 CVornicChar3D* CVornicChar3D::Create(CVornicDocument* document)
 {
 	CVornicChar3D* character = new CVornicChar3D();
@@ -87,6 +64,10 @@ CVornic3DObject* CVornicChar3D::CreateDirectCopy(CVornicDocument* document, bool
 	copy->m_generationMatrix = m_generationMatrix;
 	copy->SetMaterial(Material());
 	copy->SetTextureCoordinatesTable(TextureCoordinatesTable());
+	CVornicDecal* decal = Decal(0);
+	copy->SetDecalTransform(DecalTransform(decal), 0);
+	copy->SetDecalTextureCoordinatesTable(DecalTextureCoordinatesTable(decal), 0);
+	copy->SetDecal(decal);
 	return copy;
 }
 
@@ -95,7 +76,7 @@ bool CVornicChar3D::WriteIntoArchive(CVornicArchiveBase* archive)
 	if (!CVornic3DObject::WriteIntoArchive(archive))
 		return false;
 	return archive->WriteString(CVornicString(std::wstring(1, m_char))) && archive->WriteInt(m_order) &&
-		m_owner.WriteIntoArchive(archive) && WriteMatrix(archive, m_generationMatrix);
+		m_owner.WriteIntoArchive(archive) && m_generationMatrix.WriteIntoArchive(archive);
 }
 
 bool CVornicChar3D::ReadFromArchive(CVornicArchiveBase* archive)
@@ -115,7 +96,7 @@ bool CVornicChar3D::ReadFromArchive(CVornicArchiveBase* archive)
 	m_order = order;
 	if (archive->Version() < 10015)
 		return true;
-	return ReadMatrix(archive, m_generationMatrix);
+	return m_generationMatrix.ReadFromArchive(archive);
 }
 
 } // namespace Vornic

@@ -48,7 +48,10 @@ CVornicBasicLineGeometry* CVornicLineSet3D::GetBasicLineGeometry()
 	if (m_geometry != nullptr)
 		if (auto* lines = dynamic_cast<CVornicBasicLineGeometry*>(m_geometry->GetBasic2DGeometry()))
 			return lines;
-	m_held = new CVornicBasicLineGeometry();
+	// The 2D geometry shows another shape: the line work goes into one held line geometry, so
+	// that vertices and lines pushed through different calls stay together.
+	if (m_held.get() == nullptr)
+		m_held = new CVornicBasicLineGeometry();
 	return m_held.get();
 }
 

@@ -87,7 +87,7 @@ bool CVornicLoop::ArchiveReadWrite(CVornicArchiveBase& archive)
 	}
 	if (static_cast<uint64_t>(count) * 4 > archive.RemainingBytes())
 		return false;
-	m_edges.clear();
+	// Edges already held stay in front of the ones read.
 	for (unsigned int i = 0; i < count; ++i)
 		if (!AddEdge()->ReadFromArchive(&archive))
 			return false;

@@ -137,7 +137,7 @@ bool CVornicLoops::ReadFromArchive(CVornicArchiveBase* archive)
 	unsigned int count = 0;
 	if (!archive->ReadInt(&count) || count > archive->RemainingBytes())
 		return false;
-	m_loops.clear();
+	// Loops already held stay in front of the ones read.
 	for (unsigned int i = 0; i < count; ++i)
 	{
 		CVornicPtr<CVornicLoop> loop(new CVornicLoop());

@@ -1,6 +1,7 @@
 #include "VornicTextureCoordinatesTable.h"
 
 #include "Vornic3DObject.h"
+#include "VornicDocumentsContainer.h"
 #include "VornicTablesCreator.h"
 #include "VornicZLIBArchiver.h"
 
@@ -21,6 +22,17 @@ CVornicTextureCoordinatesTable* CVornicTextureCoordinatesTable::Create(CVornicDo
 CVornicTextureCoordinatesTable::CVornicTextureCoordinatesTable()
 	: m_owned(CVornicBasicTextureCoordinatesTable::Create())
 {
+}
+
+CVornicTextureCoordinatesTable::CVornicTextureCoordinatesTable(const CVornicTextureCoordinatesTable& other)
+	: CVornicEntity(other)
+	, m_owned(other.m_owned->CreateCopy())
+{
+	if (other.m_referenced != nullptr)
+	{
+		m_referencedCopy.reset(other.m_referenced->CreateCopy());
+		m_referenced = m_referencedCopy.get();
+	}
 }
 
 CVornicTextureCoordinatesTable::~CVornicTextureCoordinatesTable()
@@ -64,10 +76,11 @@ void CVornicTextureCoordinatesTable::ModifyAt(unsigned long index, double u, dou
 
 CVornicTextureCoordinatesTable* CVornicTextureCoordinatesTable::CreateCopy(CVornicDocument* document) const
 {
-	auto* copy = new CVornicTextureCoordinatesTable();
-	copy->ReplaceBasicTable(BasicTable()->CreateCopy());
+	// Without a document the copy goes to the temporary document.
+	CVornicDocument* target = document != nullptr ? document : CVornicDocumentsContainer::DocumentsContainer()->TheTempDocument();
+	CVornicTextureCoordinatesTable* copy = CVornicTablesCreator::getInstance()->CreateTextureCoordinatesTable(target);
+	copy->ReplaceBasicTable(BasicTable() != nullptr ? BasicTable()->CreateCopy() : nullptr);
 	copy->SetName(Name());
-	copy->Store(document);
 	return copy;
 }
 

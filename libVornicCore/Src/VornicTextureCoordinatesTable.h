@@ -4,6 +4,7 @@
 #include "VornicBoundingBox.h"
 #include "VornicEntity.h"
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -19,6 +20,9 @@ public:
 	static CVornicTextureCoordinatesTable* Create(CVornicDocument* document, bool throughCreator);
 
 	CVornicTextureCoordinatesTable();
+	// Deep copies of the other table's storages; the referencing set starts empty.
+	CVornicTextureCoordinatesTable(const CVornicTextureCoordinatesTable& other);
+	CVornicTextureCoordinatesTable& operator=(const CVornicTextureCoordinatesTable&) = delete;
 	~CVornicTextureCoordinatesTable() override;
 
 	enumEntityType EntityType() const override { return eEntityType_TEXTURE_COORDINATES_TABLE; }
@@ -60,6 +64,8 @@ private:
 	std::set<CVornicID> m_objects;
 	CVornicBasicTextureCoordinatesTable* m_referenced = nullptr;
 	CVornicBasicTextureCoordinatesTable* m_owned;
+	// The copy of another table's borrowed storage that a copied table reads through; owned.
+	std::unique_ptr<CVornicBasicTextureCoordinatesTable> m_referencedCopy;
 };
 
 } // namespace Vornic

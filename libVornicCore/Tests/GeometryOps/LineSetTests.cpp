@@ -80,6 +80,14 @@ TEST_F(GeometryOps, LineSetFromAnObject)
 	EXPECT_EQ(other.Geometry2D(), flat);
 	EXPECT_NE(other.GetBasicLineGeometry(), nullptr);
 	EXPECT_EQ(dynamic_cast<CVornicBasicLineGeometry*>(flat->GetBasic2DGeometry()), nullptr);
+	// Work pushed through separate calls meets in that one held geometry.
+	other.PushBackVertex(0, 0, 0);
+	other.PushBackVertex(1, 0, 0);
+	int a = 0;
+	int b = 1;
+	other.PushBackLine(a, b);
+	EXPECT_EQ(other.GetVertexCount(), 2);
+	EXPECT_EQ(other.GetLinesCount(), 1);
 
 	CVornicLineSet3D none(static_cast<CVornic3DObject*>(nullptr));
 	EXPECT_EQ(none.Geometry2D(), nullptr);

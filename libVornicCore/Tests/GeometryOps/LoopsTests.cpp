@@ -1,3 +1,5 @@
+#include "../Foundation/MemoryArchive.h"
+#include "VornicBasicTable.h"
 #include "VornicLoop.h"
 #include "VornicLoops.h"
 
@@ -85,4 +87,52 @@ TEST(Loops, SubdivisionIntoConnectedLoops)
 	EXPECT_EQ(Edges(loops[1]), (E{{5, 6}}));
 	EXPECT_EQ(Edges(loops[2]), (E{{3, 8, 4}})); // the later edge with the same ends wins
 	EXPECT_EQ(Edges(loops[3]), (E{{8, 9}}));
+}
+
+TEST(Loops, ArchiveRoundTripAppendsAfterWhatIsHeld)
+{
+	CVornicPtr<CVornicLoops> source = new CVornicLoops(true);
+	source->VerticiesTable()->PushBack(new CVornic3DVertex(1, 2, 3));
+	auto* loop = new CVornicLoop();
+	loop->AddEdge(0, 1);
+	const int three[3] = {4, 5, 6};
+	loop->AddEdge(three, 3);
+	source->SetLoopsTable({loop});
+	VornicTest::MemoryArchive out(false);
+	ASSERT_TRUE(source->WriteIntoArchive(&out));
+
+	// Loops and edges already held stay in front of the ones read.
+	CVornicPtr<CVornicLoops> target = new CVornicLoops(true);
+	auto* held = new CVornicLoop();
+	held->AddEdge(8, 9);
+	target->SetLoopsTable({held});
+	VornicTest::MemoryArchive in(true, out.Bytes());
+	ASSERT_TRUE(target->ReadFromArchive(&in));
+	std::vector<CVornicLoop*> loops;
+	target->LoopsTable(loops);
+	ASSERT_EQ(loops.size(), 2u);
+	using E = std::vector<std::vector<unsigned int>>;
+	EXPECT_EQ(Edges(loops[0]), (E{{8, 9}}));
+	EXPECT_EQ(Edges(loops[1]), (E{{0, 1}, {4, 5, 6}}));
+	EXPECT_EQ(in.RemainingBytes(), 0u); // the box that follows the loops was read
+
+	// A set with no loops still carries its box.
+	CVornicPtr<CVornicLoops> empty = new CVornicLoops(true);
+	VornicTest::MemoryArchive emptyOut(false);
+	ASSERT_TRUE(empty->WriteIntoArchive(&emptyOut));
+	CVornicPtr<CVornicLoops> reread = new CVornicLoops(true);
+	VornicTest::MemoryArchive emptyIn(true, emptyOut.Bytes());
+	ASSERT_TRUE(reread->ReadFromArchive(&emptyIn));
+	EXPECT_EQ(emptyIn.RemainingBytes(), 0u);
+	VornicTest::MemoryArchive truncated(true, std::vector<uint8_t>(emptyOut.Bytes().begin(), emptyOut.Bytes().end() - 1));
+	EXPECT_FALSE(CVornicPtr<CVornicLoops>(new CVornicLoops(true))->ReadFromArchive(&truncated));
+
+	// Edges of a loop read into a loop that holds edges come after them.
+	VornicTest::MemoryArchive loopOut(false);
+	ASSERT_TRUE(loop->ArchiveReadWrite(loopOut));
+	CVornicPtr<CVornicLoop> grown = new CVornicLoop();
+	grown->AddEdge(7, 7);
+	VornicTest::MemoryArchive loopIn(true, loopOut.Bytes());
+	ASSERT_TRUE(grown->ArchiveReadWrite(loopIn));
+	EXPECT_EQ(Edges(grown.get()), (E{{7, 7}, {0, 1}, {4, 5, 6}}));
 }

@@ -175,3 +175,33 @@ TEST_F(GeometryOps, TextureTableOffsetsAndMeasures)
 	EXPECT_DOUBLE_EQ(c.U(), 1.0);
 	EXPECT_DOUBLE_EQ((a - b).V(), 3.0);
 }
+
+TEST_F(GeometryOps, TextureTableCopiesOwnTheirStorage)
+{
+	CVornic3DObject* user = CVornic3DObject::Create(m_doc);
+	CVornicTextureCoordinatesTable* table = Coordinates({{0.25, 0.5}}, user);
+
+	// Without a document the copy lies in the temporary document and is used by no object.
+	CVornicTextureCoordinatesTable* loose = table->CreateCopy(nullptr);
+	EXPECT_EQ(loose->Document(), CVornicDocumentsContainer::DocumentsContainer()->TheTempDocument());
+	EXPECT_EQ(loose->NumberOfGeometriesReferencingThisTable(), 0u);
+	ASSERT_EQ(loose->Size(), 1u);
+	EXPECT_DOUBLE_EQ(loose->At(0)->V(), 0.5);
+
+	// A copied table reads copies of both storages: changing the source's changes nothing in it.
+	CVornicBasicTextureCoordinatesTable borrowed;
+	borrowed.PushBack(new CVornicTextureCoordinate(7, 8));
+	table->ReferenceBasicTable(&borrowed);
+	{
+		CVornicTextureCoordinatesTable copy(*table);
+		EXPECT_EQ(copy.NumberOfGeometriesReferencingThisTable(), 0u);
+		ASSERT_EQ(copy.Size(), 1u);
+		EXPECT_NE(copy.BasicTable(), &borrowed);
+		borrowed.ModifyAt(0, CVornicTextureCoordinate(1, 1));
+		EXPECT_DOUBLE_EQ(copy.At(0)->U(), 7.0);
+		copy.ReferenceBasicTable(nullptr);
+		EXPECT_DOUBLE_EQ(copy.At(0)->U(), 0.25);
+	}
+	table->ReferenceBasicTable(nullptr);
+	EXPECT_DOUBLE_EQ(table->At(0)->U(), 0.25);
+}

@@ -3,12 +3,14 @@
 #include "../Foundation/MemoryArchive.h"
 #include "Vornic3DTextGeometryGenerator.h"
 #include "VornicChar3D.h"
+#include "VornicDecal.h"
 #include "VornicDocument.h"
 #include "VornicDocumentsContainer.h"
 #include "VornicGeometry.h"
 #include "VornicMaterial.h"
 #include "VornicString3D.h"
 #include "VornicString3DInfo.h"
+#include "VornicTextureCoordinatesTable.h"
 #include "VornicTransform.h"
 #include "VornicVerticiesTable.h"
 #include "VornicReadArchive.h"
@@ -366,6 +368,20 @@ TEST_F(Text, CopiesShareOrCopySettingsAndRepointCharacters)
 	ASSERT_NE(charCopy, nullptr);
 	EXPECT_EQ(charCopy->Geometry(), chars[0]->Geometry());
 	EXPECT_EQ(charCopy->Name(), chars[0]->Name());
+	// The decal, its placement and its coordinates go with a copied character.
+	CVornicDecal* decal = CVornicDecal::Create(m_document);
+	CVornicTransform* placement = CVornicTransform::Create(m_document);
+	CVornicTextureCoordinatesTable* decalCoordinates = CVornicTextureCoordinatesTable::Create(m_document, false);
+	chars[1]->SetDecal(decal);
+	chars[1]->SetDecalTransform(placement, 0);
+	chars[1]->SetDecalTextureCoordinatesTable(decalCoordinates, 0);
+	auto* decorated = dynamic_cast<CVornicChar3D*>(chars[1]->CreateDirectCopy(m_document, false));
+	ASSERT_NE(decorated, nullptr);
+	EXPECT_EQ(decorated->Decal(0), decal);
+	EXPECT_EQ(decorated->DecalTransform(decal), placement);
+	EXPECT_EQ(decorated->DecalTextureCoordinatesTable(decal), decalCoordinates);
+	EXPECT_EQ(decorated->Order(), chars[1]->Order());
+	decorated->MarkAsDeleted(true);
 	charCopy->SetParent(copy);
 	stray->SetParent(copy);
 	stray->SetOwnerString3DID(chars[1]->ID());
