@@ -5,6 +5,7 @@
 
 #include "CollisionQueryParams.h"
 #include "CollisionShape.h"
+#include "Components/InstancedStaticMeshComponent.h"
 #include "Components/PrimitiveComponent.h"
 #include "Engine/HitResult.h"
 #include "Engine/OverlapResult.h"
@@ -232,19 +233,34 @@ namespace
 			{
 				return;
 			}
+			const auto Found = [&](int32 ItemIndex) {
+				bFound = true;
+				bAnyBlocking |= Response == ECR_Block;
+				if (OutOverlaps)
+				{
+					FOverlapResult& Result = OutOverlaps->AddDefaulted_GetRef();
+					Result.Component = Component;
+					Result.OverlapObjectHandle = FActorInstanceHandle(Component->GetOwner());
+					Result.ItemIndex = ItemIndex;
+					Result.bBlockingHit = Response == ECR_Block;
+				}
+			};
 			FPrimitiveCollisionGeometry Geometry;
-			if (!Component->GetCollisionGeometry(Filter.Params->bTraceComplex, Geometry) || !CollisionQueries::OverlapAgainst(Geometry, Shape, Pos, Rot))
+			// An instanced mesh overlaps once per instance, each result naming its instance.
+			if (const UInstancedStaticMeshComponent* Instanced = Cast<UInstancedStaticMeshComponent>(Component))
 			{
+				for (int32 Instance = 0; Instance < Instanced->GetInstanceCount() && !(bAnyOnly && bFound); ++Instance)
+				{
+					if (Instanced->GetInstanceCollisionGeometry(Instance, Filter.Params->bTraceComplex, Geometry) && CollisionQueries::OverlapAgainst(Geometry, Shape, Pos, Rot))
+					{
+						Found(Instance);
+					}
+				}
 				return;
 			}
-			bFound = true;
-			bAnyBlocking |= Response == ECR_Block;
-			if (OutOverlaps)
+			if (Component->GetCollisionGeometry(Filter.Params->bTraceComplex, Geometry) && CollisionQueries::OverlapAgainst(Geometry, Shape, Pos, Rot))
 			{
-				FOverlapResult& Result = OutOverlaps->AddDefaulted_GetRef();
-				Result.Component = Component;
-				Result.OverlapObjectHandle = FActorInstanceHandle(Component->GetOwner());
-				Result.bBlockingHit = Response == ECR_Block;
+				Found(INDEX_NONE);
 			}
 		});
 		return bAnyOnly ? bFound : bAnyBlocking;

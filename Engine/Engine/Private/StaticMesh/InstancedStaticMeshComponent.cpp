@@ -191,6 +191,29 @@ bool UInstancedStaticMeshComponent::GetCollisionGeometry(bool bTraceComplex, FPr
 	return false;
 }
 
+bool UInstancedStaticMeshComponent::GetInstanceCollisionGeometry(int32 InstanceIndex, bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const
+{
+	OutGeometry = FPrimitiveCollisionGeometry();
+	FTransform Instance;
+	// The mesh's own geometry decides the kind; the instance places it.
+	FPrimitiveCollisionGeometry Mesh;
+	if (!GetInstanceTransform(InstanceIndex, Instance, true) || !UStaticMeshComponent::GetCollisionGeometry(bTraceComplex, Mesh))
+	{
+		return false;
+	}
+	if (Mesh.Kind == FPrimitiveCollisionGeometry::EKind::TriangleMesh)
+	{
+		OutGeometry = FPrimitiveCollisionGeometry::MakeTriangleMesh(Mesh.Mesh, Instance);
+		return true;
+	}
+	if (Mesh.Kind == FPrimitiveCollisionGeometry::EKind::Box && StaticMesh)
+	{
+		OutGeometry = FPrimitiveCollisionGeometry::MakeBox(StaticMesh->GetBoundingBox(), Instance);
+		return true;
+	}
+	return false;
+}
+
 FCollisionShape UInstancedStaticMeshComponent::GetCollisionShape(float Inflation) const
 {
 	(void)Inflation;

@@ -1,6 +1,7 @@
 // UInstancedStaticMeshComponent: one static mesh drawn many times, each instance with its own
 // transform relative to the component (grass, billboard quads). The renderer draws all instances
-// of the mesh in one go. Instances take part in no collision queries.
+// of the mesh in one go. Instances take part in the world's overlap queries, one result per
+// overlapping instance with its index; traces and overlap events pass them by.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -58,6 +59,8 @@ public:
 
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 	bool GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const override;
+	// One instance's geometry in world space: the mesh's, placed by the instance.
+	bool GetInstanceCollisionGeometry(int32 InstanceIndex, bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const;
 	FCollisionShape GetCollisionShape(float Inflation = 0.f) const override;
 	FPrimitiveSceneProxy* CreateSceneProxy() override;
 	bool IsSceneProxyOutOfDate(const FPrimitiveSceneProxy& Proxy) const override;

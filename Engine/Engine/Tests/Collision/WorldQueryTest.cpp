@@ -2,6 +2,7 @@
 
 #include "CollisionTestWorld.h"
 
+#include "Components/InstancedStaticMeshComponent.h"
 #include "CollisionQueryParams.h"
 #include "CollisionShape.h"
 #include "Engine/HitResult.h"
@@ -313,6 +314,40 @@ TEST_F(FWorldQueryTest, MultiSweepSortedAndOverlapQueries)
 	EXPECT_TRUE(World->OverlapMultiByObjectType(Overlaps, FVector(150, 0, 0), FQuat::Identity, Statics, FCollisionShape::MakeCapsule(5, 100)) == false);
 	EXPECT_TRUE(World->OverlapMultiByObjectType(Overlaps, FVector(150, 0, 0), FQuat(FVector(0, 1, 0), UE_DOUBLE_PI / 2), Statics, FCollisionShape::MakeCapsule(5, 100)));
 	EXPECT_EQ(Overlaps.Num(), 2);
+}
+
+// An instanced mesh overlaps once per instance that the shape reaches, each result naming its
+// instance; traces pass through it, and without query collision it overlaps nothing.
+TEST_F(FWorldQueryTest, InstancedMeshesOverlapPerInstance)
+{
+	AActor* Owner = SpawnEmpty();
+	UInstancedStaticMeshComponent* Rack = AddComponent<UInstancedStaticMeshComponent>(Owner, FVector(0, 0, 0));
+	Rack->SetStaticMesh(MakeCubeMesh(10.f));
+	for (const double X : {100.0, 200.0, 300.0})
+	{
+		Rack->AddInstance(FTransform(FVector(X, 0, 0)));
+	}
+	TArray<FOverlapResult> Overlaps;
+	World->OverlapMultiByObjectType(Overlaps, FVector(150, 0, 0), FQuat::Identity, FCollisionObjectQueryParams(FCollisionObjectQueryParams::AllObjects),
+		FCollisionShape::MakeSphere(45));
+	ASSERT_EQ(Overlaps.Num(), 2);
+	TArray<int32> Items;
+	for (const FOverlapResult& Overlap : Overlaps)
+	{
+		EXPECT_EQ(Overlap.GetComponent(), Rack);
+		Items.Add(Overlap.ItemIndex);
+	}
+	Items.Sort();
+	EXPECT_EQ(Items, TArray<int32>({0, 1}));
+	EXPECT_TRUE(World->OverlapAnyTestByChannel(FVector(300, 0, 0), FQuat::Identity, ECC_Visibility, FCollisionShape::MakeSphere(5)));
+	EXPECT_FALSE(World->OverlapAnyTestByChannel(FVector(250, 0, 0), FQuat::Identity, ECC_Visibility, FCollisionShape::MakeSphere(5)));
+	FHitResult Hit;
+	EXPECT_FALSE(World->LineTraceSingleByChannel(Hit, FVector(0, 0, 0), FVector(400, 0, 0), ECC_Visibility));
+
+	Rack->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	EXPECT_FALSE(World->OverlapMultiByObjectType(Overlaps, FVector(150, 0, 0), FQuat::Identity, FCollisionObjectQueryParams(FCollisionObjectQueryParams::AllObjects),
+		FCollisionShape::MakeSphere(45)));
+	EXPECT_TRUE(Overlaps.IsEmpty());
 }
 
 TEST_F(FWorldQueryTest, ShapeAgainstShapeSweepTable)

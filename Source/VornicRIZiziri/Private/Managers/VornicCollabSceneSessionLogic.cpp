@@ -88,7 +88,7 @@ void UVornicCollabSceneSession::NoteGlowTimer(const UObject* Context, const FStr
 	// Any session of the world keeps it, also one still waiting for its room.
 	if (UVornicCollabSceneSession* Session = GetRoomResults(Context))
 	{
-		Session->GlowTimers.Add(Key.ToLower(), Timer);
+		Session->GlowTimers.Add(VornicCollab::NormGuid(Key), Timer);
 	}
 }
 

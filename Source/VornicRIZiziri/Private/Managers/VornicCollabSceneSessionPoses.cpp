@@ -679,6 +679,12 @@ void UVornicCollabSceneSession::StreamCarries(double Now)
 	}
 	LastCarriesAt = Now;
 	const auto SendSequence = [this](const FString& Guid, const AVornicAnimationSequence* Sequence) {
+		// A sequence the room does not know by a GUID (another package's, never registered) has
+		// nothing to name it by: its frames are not sent.
+		if (Guid.IsEmpty())
+		{
+			return;
+		}
 		const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
 		Ev->SetStringField(TEXT("guid"), Guid);
 		Ev->SetNumberField(TEXT("f"), R4(Sequence->GetCurrentFrame()));

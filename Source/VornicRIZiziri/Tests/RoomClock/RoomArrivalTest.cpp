@@ -223,6 +223,51 @@ TEST(RoomArrival, TheSnapshotReportsCopiesOffTheirBornParentAndNodesAStoppedSequ
 	}
 }
 
+// A glow that logic lit travels with the time it has left, in hundredths and never less than a
+// twentieth of a second; a glow without an end travels with 0; the room's own glows go elsewhere.
+TEST(RoomArrival, TheSnapshotTellsEachChainGlowItsTimeLeft)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	struct FCase
+	{
+		float Timer;
+		double Sent;
+	};
+	const FCase Cases[] = {{0.004f, 0.05}, {2.346f, 2.35}, {2.344f, 2.34}, {0.0f, 0.0}};
+	TMap<FString, double> Expected;
+	uint32 Seed = 30;
+	for (const FCase& Case : Cases)
+	{
+		AVornicTransformNode* Node = Host.Node(Seed++);
+		Node->SetGlowing_Internal(true);
+		if (Case.Timer > 0.0f)
+		{
+			Host.Machine.World->GetTimerManager().SetTimer(Node->GetGlowTimerHandle(), [] {}, Case.Timer, false);
+		}
+		Expected.Add(Host.Session->NodeGuid(Node), Case.Sent);
+	}
+	AVornicTransformNode* RoomLit = Host.Node(Seed);
+	RoomLit->SetGlowing_Internal(true);
+	Host.Session->RoomGlows.Add(Host.Session->NodeGuid(RoomLit));
+
+	const TSharedRef<FJsonObject> State = Host.Session->BuildSnapshot();
+	const TArray<TSharedPtr<FJsonValue>>& Rows = State->GetArrayField(TEXT("cglow"));
+	ASSERT_EQ(Rows.Num(), Expected.Num());
+	for (const TSharedPtr<FJsonValue>& Row : Rows)
+	{
+		const TArray<TSharedPtr<FJsonValue>>& Cells = Row->AsArray();
+		ASSERT_EQ(Cells.Num(), 4);
+		const double* Sent = Expected.Find(Cells[0]->AsString());
+		ASSERT_NE(Sent, nullptr) << TCHAR_TO_UTF8(*Cells[0]->AsString());
+		EXPECT_EQ(Cells[1]->AsNumber(), 1.0);
+		EXPECT_DOUBLE_EQ(Cells[2]->AsNumber(), *Sent) << TCHAR_TO_UTF8(*Cells[0]->AsString());
+		EXPECT_EQ(Cells[3]->AsNumber(), 0.0);
+	}
+	ASSERT_EQ(State->GetArrayField(TEXT("glow")).Num(), 1);
+	EXPECT_EQ(State->GetArrayField(TEXT("glow"))[0]->AsString(), Host.Session->NodeGuid(RoomLit));
+}
+
 TEST(RoomArrival, EventsBeforeTheSnapshotWaitForItAndThenApplyInOrder)
 {
 	FTestWorld Engine{ViewerInstance()};

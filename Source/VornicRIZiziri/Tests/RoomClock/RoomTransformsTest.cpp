@@ -564,4 +564,18 @@ TEST_F(RoomTransforms, AnUnregisteredNodeOfAnotherPackageIsUnknownToTheRoomAndAG
 	Registered->ChangeSequence(Main);
 	ASSERT_EQ(HostScene.Box->GetGrabSequenceComponent(), nullptr);
 	EXPECT_EQ(Host.Session->GrabSequenceOf(HostScene.Box), Main);
+
+	// A held node rides its sequence: the room hears the frames of a sequence it knows, and none of
+	// one it has no name for.
+	Host.Session->LocalHolds.Add(BoxGuid());
+	Host.Session->StreamCarries(1000.0);
+	Relay.Deliver();
+	ASSERT_EQ(Relay.Of(TEXT("seq")).Num(), 1);
+	EXPECT_EQ(VornicCollab::JsonString(Relay.Of(TEXT("seq"))[0], TEXT("guid"), FString()), Host.Session->SequenceGuid(Main));
+	Registered->ChangeSequence(Rail);
+	ASSERT_EQ(Host.Session->GrabSequenceOf(HostScene.Box), Rail);
+	Host.Session->StreamCarries(1001.0);
+	Relay.Deliver();
+	EXPECT_EQ(Relay.Of(TEXT("seq")).Num(), 1) << "no frame goes out under an empty name";
+	EXPECT_TRUE(Relay.Of(TEXT("xf")).IsEmpty()) << "nor the node's transform, which the sequence drives";
 }

@@ -3,6 +3,7 @@
 
 #include "CollisionQueryParams.h"
 #include "CollisionShape.h"
+#include "Collision/TriangleMeshBVH.h"
 #include "Components/InstancedStaticMeshComponent.h"
 #include "Components/SplineComponent.h"
 #include "Engine/Engine.h"
@@ -235,7 +236,17 @@ namespace MSSR
 			{
 				continue;
 			}
-			if (Comp.Geometry.OverlapsShape(Sphere, Center, FQuat::Identity))
+			if (Comp.bInstanced)
+			{
+				for (int32 Instance = 0; Instance < Comp.InstanceGeometry.Num(); ++Instance)
+				{
+					if (Comp.InstanceGeometry[Instance].OverlapsShape(Sphere, Center, FQuat::Identity))
+					{
+						Out.Emplace(&Comp, Instance);
+					}
+				}
+			}
+			else if (Comp.Geometry.OverlapsShape(Sphere, Center, FQuat::Identity))
 			{
 				Out.Emplace(&Comp, INDEX_NONE);
 			}
@@ -355,8 +366,22 @@ namespace MSSR
 				}
 			}
 			// The overlap queries' candidates: registered, with query collision and a geometry. A
-			// triangle mesh belongs to its component and may go with it: the copy keeps its bounds.
-			if (Comp->IsRegistered() && Comp->IsQueryCollisionEnabled() && Comp->GetCollisionGeometry(false, Entry.Geometry))
+			// triangle mesh belongs to its component and may go with it: the copy keeps its bounds
+			// (an instance's, the mesh's bounds placed by the instance).
+			const bool bQueryable = Comp->IsRegistered() && Comp->IsQueryCollisionEnabled();
+			if (const UInstancedStaticMeshComponent* Instanced = Cast<UInstancedStaticMeshComponent>(Comp); Instanced && bQueryable)
+			{
+				for (int32 I = 0; I < Instanced->GetInstanceCount(); ++I)
+				{
+					FPrimitiveCollisionGeometry& Geometry = Entry.InstanceGeometry.AddDefaulted_GetRef();
+					if (Instanced->GetInstanceCollisionGeometry(I, false, Geometry) && Geometry.Kind == FPrimitiveCollisionGeometry::EKind::TriangleMesh)
+					{
+						Geometry = FPrimitiveCollisionGeometry::MakeBox(Geometry.Mesh->GetBounds(), Geometry.MeshToWorld);
+					}
+				}
+				Entry.bQueried = Entry.InstanceGeometry.Num() > 0;
+			}
+			else if (bQueryable && Comp->GetCollisionGeometry(false, Entry.Geometry))
 			{
 				if (Entry.Geometry.Kind == FPrimitiveCollisionGeometry::EKind::TriangleMesh)
 				{
@@ -383,13 +408,17 @@ namespace MSSR
 				{
 					continue;
 				}
-				// Overlaps report no instance, so every candidate has index 0.
+				// An instanced mesh's candidates are each instance's sockets; others have index 0.
+				const int32 Items = Comp.bInstanced ? Comp.InstanceGeometry.Num() : 1;
 				for (int32 Entry = 0; Entry < Comp.SocketNames.Num(); ++Entry)
 				{
 					FString Name;
 					FString Rest;
 					UMSSRBPLibrary::SplitName(Comp.SocketNames[Entry].ToString(), Name, Rest);
-					AskOne(Settings, Scene, Comp, Entry, Name, Rest, 0, SourceSockets, Moving);
+					for (int32 Item = 0; Item < Items; ++Item)
+					{
+						AskOne(Settings, Scene, Comp, Entry, Name, Rest, Item, SourceSockets, Moving);
+					}
 				}
 			}
 		}

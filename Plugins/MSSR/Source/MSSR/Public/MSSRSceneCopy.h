@@ -38,6 +38,8 @@ public:
 		bool bQueried = false;
 		ECollisionChannel ObjectType = ECC_WorldStatic;
 		FPrimitiveCollisionGeometry Geometry;
+		// An instanced mesh overlaps per instance (bQueried): each instance's geometry, by index.
+		TArray<FPrimitiveCollisionGeometry> InstanceGeometry;
 		// The sockets GetAllSockets lists.
 		TArray<FSnapSocket> Sockets;
 		// Mesh sockets of socket kind: world transforms, or for instanced meshes the transforms in

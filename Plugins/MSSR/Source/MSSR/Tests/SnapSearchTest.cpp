@@ -1,5 +1,7 @@
 // The socket search and the snap: which pair is chosen, and how the selection moves onto it.
 #include "SnapTestWorld.h"
+#include "Components/InstancedStaticMeshComponent.h"
+#include "MSSRSceneCopy.h"
 
 namespace
 {
@@ -273,4 +275,39 @@ TEST_F(FSnapSearch, ComponentsSnapWithinOneActor)
 	ASSERT_TRUE(UMSSRBPLibrary::SnapComponents({Arm}, FSnapSettings(), false, Result));
 	EXPECT_EQ(Result.TargetSocket.Comp.Get(), Base);
 	EXPECT_TRUE(Arm->GetComponentLocation().Equals(FVector(30, 0, 0), 1e-3)) << Text(Arm->GetComponentLocation());
+}
+
+TEST_F(FSnapSearch, AnInstancedTargetOffersTheSocketOfTheInstanceThatOverlaps)
+{
+	Mover = Part(Mesh({{TEXT("Peg"), Facing(FVector(10, 0, 0), PlusX)}}), FTransform::Identity, &MoverComp);
+	Target = World()->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+	UInstancedStaticMeshComponent* Rack =
+		AddMesh<UInstancedStaticMeshComponent>(Target, Mesh({{TEXT("Peg"), Facing(FVector(-10, 0, 0), MinusX)}}), FTransform::Identity);
+	// Both instances reach into the search sphere; the second one's socket is the closer.
+	Rack->AddInstance(FTransform(FVector(0, 60, 0)));
+	Rack->AddInstance(FTransform(FVector(35, 0, 0)));
+	FSnapSettings Settings;
+	Settings.TargetComponentClasses = {UInstancedStaticMeshComponent::StaticClass()};
+
+	ASSERT_TRUE(Search(Settings));
+	EXPECT_EQ(Found.Comp.Get(), Rack);
+	EXPECT_EQ(Found.Index, 1);
+	EXPECT_TRUE(Found.T.GetLocation().Equals(FVector(25, 0, 0), 1e-3)) << Text(Found.T);
+
+	// The search over a copy of the scene (the asynchronous one) finds the same instance.
+	FSnapSocket CopySource;
+	FSnapSocket CopyFound;
+	ASSERT_TRUE(UMSSRBPLibrary::SearchSel(*FSnapSceneCopy::Capture({Mover}, Settings), {Mover}, Settings, CopySource, CopyFound, Attached));
+	EXPECT_EQ(CopyFound, Found);
+	EXPECT_TRUE(CopyFound.T.Equals(Found.T, 1e-6)) << Text(CopyFound.T);
+
+	ASSERT_TRUE(Snap(Settings, true));
+	ASSERT_EQ(Result.NewTransforms.Num(), 1);
+	EXPECT_TRUE(Result.NewTransforms[0].T.GetLocation().Equals(FVector(15, 0, 0), 1e-3)) << Text(Result.NewTransforms[0].T);
+
+	// An instance out of reach is no candidate, nor is a class that is not listed exactly.
+	Rack->UpdateInstanceTransform(1, FTransform(FVector(400, 0, 0)), false, true);
+	ASSERT_TRUE(Search(Settings));
+	EXPECT_EQ(Found.Index, 0);
+	EXPECT_FALSE(Search());
 }
