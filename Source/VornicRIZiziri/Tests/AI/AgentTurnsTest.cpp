@@ -611,3 +611,46 @@ TEST_F(AgentTurns, RecordingsOfOneControllerBeingAssembledStayCappedAndExpire)
 	ASSERT_TRUE(TickUntil([&] { return Idle() && Answer->GetStringValue() == TEXT("hi"); }));
 	EXPECT_NE(LastRequest(Service, "/v1/audio/transcriptions").Body.find("audio/wav\r\n\r\nRIFF\r\n"), std::string::npos);
 }
+
+TEST_F(AgentTurns, RecordingsAreCutToTheirCapAndAClientSendsThemInSlices)
+{
+	// A network client's upload: consecutive slices of at most 32 KiB, only the last one final.
+	TArray<uint8> Recording;
+	Recording.SetNumZeroed(70000);
+	TArray<int32> Sizes;
+	TArray<bool> Finals;
+	AVornicAiAgent::ForEachUploadSlice(Recording, [&](TArray<uint8>&& Slice, bool bFinal) {
+		Sizes.Add(Slice.Num());
+		Finals.Add(bFinal);
+	});
+	EXPECT_EQ(Sizes, (TArray<int32>{32768, 32768, 4464}));
+	EXPECT_EQ(Finals, (TArray<bool>{false, false, true}));
+	Sizes.Reset();
+	AVornicAiAgent::ForEachUploadSlice(TArray<uint8>(), [&](TArray<uint8>&& Slice, bool) { Sizes.Add(Slice.Num()); });
+	EXPECT_TRUE(Sizes.IsEmpty());
+
+	// Two users' recordings with one speech id are assembled apart; each is cut to its first
+	// 960000 bytes, also when the chunks together pass the cap.
+	TArray<uint8> Half;
+	Half.Init(7, 600000);
+	Agent->ServerReceiveAudioChunk(World.LocalController, 3, Half, false, true);
+	Agent->ServerReceiveAudioChunk(nullptr, 3, {1, 2}, false, true);
+	EXPECT_EQ(Agent->IncomingAudio.Num(), 2);
+	Agent->ServerReceiveAudioChunk(World.LocalController, 3, Half, true, true);
+	ASSERT_TRUE(Connection() && Connection()->bTurnActive);
+	EXPECT_EQ(Connection()->ActiveTurn.Audio.Num(), AVornicAiAgent::MaxSpeechBytes);
+	EXPECT_EQ(Connection()->ActiveTurn.SpeechId, 3);
+	EXPECT_EQ(Agent->IncomingAudio.Num(), 1);
+}
+
+TEST_F(AgentTurns, AnAnswerIsKeptTrimmedInTheHistoryAndWrittenAsReceived)
+{
+	Service.SetAnswer("POST", "/v1/chat/completions", 200, R"({"choices":[{"message":{"content":" hi "}}]})");
+	Agent->SendMessage(TEXT("hello"), false);
+	ASSERT_TRUE(TickUntil([&] { return Idle() && Answer->GetStringValue() == TEXT(" hi "); }));
+	ASSERT_EQ(Agent->ChatHistory.Num(), 3);
+	EXPECT_EQ(Agent->ChatHistory[1].Role, TEXT("user"));
+	EXPECT_EQ(Agent->ChatHistory[1].Content, TEXT("hello"));
+	EXPECT_EQ(Agent->ChatHistory[2].Role, TEXT("assistant"));
+	EXPECT_EQ(Agent->ChatHistory[2].Content, TEXT("hi"));
+}
