@@ -472,8 +472,10 @@ void UVornicOpenAiRealtimeSession::OnWsMessage(const FString& Text)
 	}
 	else if (Type == TEXT("error"))
 	{
-		FString Message = StringOf(ObjectOf(Ev, TEXT("error")), TEXT("message"));
-		if (!ObjectOf(Ev, TEXT("error")).IsValid() || !ObjectOf(Ev, TEXT("error"))->HasField(TEXT("message")))
+		// The string "message" of the object "error"; without either, "Unknown error".
+		const TSharedPtr<FJsonObject> ErrorObject = ObjectOf(Ev, TEXT("error"));
+		FString Message;
+		if (!ErrorObject.IsValid() || !ErrorObject->TryGetStringField(TEXT("message"), Message))
 		{
 			Message = TEXT("Unknown error");
 		}

@@ -19,6 +19,7 @@
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "HAL/IConsoleManager.h"
+#include "HttpModule.h"
 #include "LuaHelpers/VornicLuaTest.h"
 #include "Misc/Base64.h"
 #include "Serialization/JsonReader.h"
@@ -353,6 +354,21 @@ TEST_F(AgentTurns, SpeechHandsOnOnlyWholeSamplesWhileItDownloads)
 	EXPECT_EQ(Chunks, (TArray<int32>{48000, 2, 3}));
 	EXPECT_EQ(Tts->ConsumedBytes, 48005);
 
+	// While the download runs, the request's progress hands on nothing below a second of audio.
+	Chunks.Reset();
+	Tts->ConsumedBytes = 0;
+	Tts->ReceiveStream = MakeShared<FVornicTtsReceiveStream, ESPMode::ThreadSafe>();
+	Tts->CurrentRequest = FHttpModule::Get().CreateRequest();
+	Tts->ReceiveStream->Serialize(Piece.GetData(), 30000);
+	Tts->OnResponseProgress(Tts->CurrentRequest, 0, 30000);
+	EXPECT_TRUE(Chunks.IsEmpty());
+	Tts->ReceiveStream->Serialize(Piece.GetData(), 18001);
+	Tts->OnResponseProgress(FHttpModule::Get().CreateRequest(), 0, 48001);
+	EXPECT_TRUE(Chunks.IsEmpty()) << "progress of another request";
+	Tts->OnResponseProgress(Tts->CurrentRequest, 0, 48001);
+	EXPECT_EQ(Chunks, (TArray<int32>{48000}));
+	Tts->CurrentRequest.Reset();
+
 	// The stream keeps no more than its cap.
 	FVornicTtsReceiveStream Small(4);
 	Small.Serialize(Piece.GetData(), 3);
@@ -610,4 +626,98 @@ TEST_F(AgentTurns, RecordingsOfOneControllerBeingAssembledStayCappedAndExpire)
 	Agent->ServerReceiveAudioChunk(World.LocalController, 1, {'F', 'F'}, true, false);
 	ASSERT_TRUE(TickUntil([&] { return Idle() && Answer->GetStringValue() == TEXT("hi"); }));
 	EXPECT_NE(LastRequest(Service, "/v1/audio/transcriptions").Body.find("audio/wav\r\n\r\nRIFF\r\n"), std::string::npos);
+}
+
+TEST_F(AgentTurns, RecordingsAreCutToTheirCapAndAClientSendsThemInSlices)
+{
+	// A network client's upload: consecutive slices of at most 32 KiB, only the last one final.
+	TArray<uint8> Recording;
+	Recording.SetNumZeroed(70000);
+	TArray<int32> Sizes;
+	TArray<bool> Finals;
+	AVornicAiAgent::ForEachUploadSlice(Recording, [&](TArray<uint8>&& Slice, bool bFinal) {
+		Sizes.Add(Slice.Num());
+		Finals.Add(bFinal);
+	});
+	EXPECT_EQ(Sizes, (TArray<int32>{32768, 32768, 4464}));
+	EXPECT_EQ(Finals, (TArray<bool>{false, false, true}));
+	Sizes.Reset();
+	AVornicAiAgent::ForEachUploadSlice(TArray<uint8>(), [&](TArray<uint8>&& Slice, bool) { Sizes.Add(Slice.Num()); });
+	EXPECT_TRUE(Sizes.IsEmpty());
+
+	// Two users' recordings with one speech id are assembled apart; each is cut to its first
+	// 960000 bytes, also when the chunks together pass the cap.
+	TArray<uint8> Half;
+	Half.Init(7, 600000);
+	Agent->ServerReceiveAudioChunk(World.LocalController, 3, Half, false, true);
+	Agent->ServerReceiveAudioChunk(nullptr, 3, {1, 2}, false, true);
+	EXPECT_EQ(Agent->IncomingAudio.Num(), 2);
+	Agent->ServerReceiveAudioChunk(World.LocalController, 3, Half, true, true);
+	ASSERT_TRUE(Connection() && Connection()->bTurnActive);
+	EXPECT_EQ(Connection()->ActiveTurn.Audio.Num(), AVornicAiAgent::MaxSpeechBytes);
+	EXPECT_EQ(Connection()->ActiveTurn.SpeechId, 3);
+	EXPECT_EQ(Agent->IncomingAudio.Num(), 1);
+}
+
+TEST_F(AgentTurns, AnAnswerIsKeptTrimmedInTheHistoryAndWrittenAsReceived)
+{
+	Service.SetAnswer("POST", "/v1/chat/completions", 200, R"({"choices":[{"message":{"content":" hi "}}]})");
+	// Without spoken answers the turn ends with one end of speech, successful and without a message.
+	TArray<FString> Ends;
+	ASSERT_NE(Connection(), nullptr);
+	Connection()->OnAudioFinished.AddLambda([&Ends](bool bOk, const FString& Message) { Ends.Add(FString::Printf(TEXT("%d %s"), bOk ? 1 : 0, *Message)); });
+	Agent->SendMessage(TEXT("hello"), false);
+	ASSERT_TRUE(TickUntil([&] { return Idle() && Answer->GetStringValue() == TEXT(" hi "); }));
+	ASSERT_EQ(Agent->ChatHistory.Num(), 3);
+	EXPECT_EQ(Agent->ChatHistory[1].Role, TEXT("user"));
+	EXPECT_EQ(Agent->ChatHistory[1].Content, TEXT("hello"));
+	EXPECT_EQ(Agent->ChatHistory[2].Role, TEXT("assistant"));
+	EXPECT_EQ(Agent->ChatHistory[2].Content, TEXT("hi"));
+	EXPECT_EQ(Ends, (TArray<FString>{TEXT("1 ")}));
+}
+
+TEST_F(AgentTurns, AFailureIsShownFromItsFirstRepeatWhenItMayPassAndThenAtMostEveryThirtySeconds)
+{
+	UVornicOpenAiChatHttpRequest* Chat = NewObject<UVornicOpenAiChatHttpRequest>(Agent.Get());
+	// Shown exactly when the report moves the time a failure was last shown.
+	auto Shown = [&](int32 Status) {
+		const double Before = Chat->LastFailureShownTime;
+		Chat->ReportChatFailure(VornicAi::DescribeChatFailure(Status, FString()), FString());
+		return Chat->LastFailureShownTime != Before;
+	};
+	// An outage may pass: its first report is not shown, its first repeat is, the next is not.
+	EXPECT_FALSE(Shown(500));
+	World.TickFor(1.0f, 0.5f);
+	EXPECT_TRUE(Shown(500));
+	World.TickFor(1.0f, 0.5f);
+	EXPECT_FALSE(Shown(500));
+	// A rejected key is shown at once; its repeat 10 s later is not, 31 s later it is.
+	World.TickFor(1.0f, 0.5f);
+	EXPECT_TRUE(Shown(401));
+	World.TickFor(10.0f, 0.5f);
+	EXPECT_FALSE(Shown(401));
+	World.TickFor(21.0f, 0.5f);
+	EXPECT_TRUE(Shown(401));
+}
+
+TEST_F(AgentTurns, ARoomTranscriptionIsToldOnlyUnderItsIdAndForgottenOnceAnswered)
+{
+	UVornicOpenAiSttHttpRequest* Stt = Agent->SpeechToTextManager;
+	ASSERT_NE(Stt, nullptr);
+	TArray<FString> Turns;
+	TArray<FString> ById;
+	Stt->OnTranscribed.AddLambda([&Turns](const FString& Text) { Turns.Add(Text); });
+	Stt->OnTranscribedForRequest.AddLambda([&ById](FString Text, int64 Id) { ById.Add(FString::Printf(TEXT("%lld %s"), static_cast<long long>(Id), *Text)); });
+	Service.SetAnswer("POST", "/v1/audio/transcriptions", 200, R"({"text":"over there"})");
+	Stt->RoomTranscriptionIds.Add(-1000000);
+	Stt->TranscribeAudioFromData({'R', 'I', 'F', 'F'}, -1000000);
+	ASSERT_TRUE(TickUntil([&] { return !ById.IsEmpty(); }));
+	EXPECT_EQ(ById, (TArray<FString>{TEXT("-1000000 over there")}));
+	EXPECT_TRUE(Turns.IsEmpty());
+	EXPECT_TRUE(Stt->RoomTranscriptionIds.IsEmpty());
+	// Another id is a turn's: told both ways.
+	Stt->TranscribeAudioFromData({'R', 'I', 'F', 'F'}, 4);
+	ASSERT_TRUE(TickUntil([&] { return ById.Num() == 2; }));
+	EXPECT_EQ(ById[1], TEXT("4 over there"));
+	EXPECT_EQ(Turns, (TArray<FString>{TEXT("over there")}));
 }

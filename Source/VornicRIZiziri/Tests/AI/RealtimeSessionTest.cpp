@@ -90,7 +90,9 @@ TEST_F(RealtimeSession, ServiceEventsBecomeReportsInOrder)
 			{TEXT("{\"type\":\"conversation.item.input_audio_transcription.completed\",\"transcript\":\"hi\"}"),
 				TEXT("{\"type\":\"conversation.item.input_audio_transcription.failed\"}")},
 			{TEXT("heard 12 hi"), TEXT("heard 12 ")}},
-		{"errors", {TEXT("{\"type\":\"error\",\"error\":{\"message\":\"bad\"}}"), TEXT("{\"type\":\"error\"}")}, {TEXT("error bad"), TEXT("error Unknown error")}},
+		{"errors",
+			{TEXT("{\"type\":\"error\",\"error\":{\"message\":\"bad\"}}"), TEXT("{\"type\":\"error\"}"), TEXT("{\"type\":\"error\",\"error\":{\"message\":null}}")},
+			{TEXT("error bad"), TEXT("error Unknown error"), TEXT("error Unknown error")}},
 		{"what is not an event is ignored", {TEXT("[1]"), TEXT("{\"type\":5}"), TEXT("not json"), TEXT("{\"type\":\"session.updated\"}")}, {}},
 	};
 	for (const FCase& Case : Cases)

@@ -201,7 +201,8 @@ TEST(VoiceCodec, FramesSurviveBeingCutAnywhere)
 
 	FVornicOpusAudioCodec Receiver;
 	TArray<uint8> Decoded;
-	const int32 Cuts[] = {1, 2 + Lengths[0] / 2, 2 + Lengths[0] + 1, Second.Num()};
+	// Cut inside a length field, inside a packet, and one byte short of a whole packet.
+	const int32 Cuts[] = {1, 2 + Lengths[0] / 2, 2 + Lengths[0] + 1, 2 + Lengths[0] + 2 + Lengths[1] - 1, Second.Num()};
 	int32 From = 0;
 	for (int32 Cut : Cuts)
 	{

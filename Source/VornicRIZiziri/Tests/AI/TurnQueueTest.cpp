@@ -69,12 +69,17 @@ TEST_F(TurnQueue, TurnsRunOneAtATimeAndTheNextStartsAsTheLastEnds)
 	EXPECT_EQ(Failed, (TArray<FString>{TEXT("b: broken")}));
 	EXPECT_EQ(Connection->Sent, (TArray<FString>{TEXT("a"), TEXT("b"), TEXT("d")}));
 	EXPECT_EQ(Connection->PendingTurns.Num(), 1);
+	// Without a listener that starts one, the failing call starts the next turn itself.
+	Connection->FailActiveTurn(TEXT("again"));
+	EXPECT_EQ(Failed, (TArray<FString>{TEXT("b: broken"), TEXT("d: again")}));
+	EXPECT_EQ(Connection->Sent, (TArray<FString>{TEXT("a"), TEXT("b"), TEXT("d"), TEXT("c")}));
+	EXPECT_TRUE(Connection->PendingTurns.IsEmpty());
 
 	// Late answers find no turn.
 	Connection->AbortAll();
 	Connection->CompleteActiveTurn();
 	Connection->FailActiveTurn(TEXT("late"));
-	EXPECT_EQ(Failed.Num(), 1);
+	EXPECT_EQ(Failed.Num(), 2);
 	EXPECT_FALSE(Connection->bTurnActive);
 	EXPECT_TRUE(Connection->PendingTurns.IsEmpty());
 }

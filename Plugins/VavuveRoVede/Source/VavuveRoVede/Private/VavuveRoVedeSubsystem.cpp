@@ -163,6 +163,21 @@ void UVavuveRoVedeSubsystem::AdoptModel(FName Locale)
 
 void UVavuveRoVedeSubsystem::AddAvailableLocales(FName Locale)
 {
+	for (int32 Index = 0; Index < Locales.Num(); ++Index)
+	{
+		if (Locales[Index].Locale == Locale)
+		{
+			// Each call for a present folder lists the entry once more, as a new model arrival.
+			FString Path;
+			if (GetLocaleModelPath(Locales[Index], Path))
+			{
+				ReadyLocaleIndices.Add(Index);
+				Locales[Index].ModelFolderPath = Path;
+				Locales[Index].ModelReady = true;
+			}
+			return;
+		}
+	}
 	AdoptModel(Locale);
 }
 
@@ -201,8 +216,8 @@ bool UVavuveRoVedeSubsystem::SetLocale(FName Locale, bool /*blockOnLoad*/, FName
 	}
 	if (Chosen == -1)
 	{
+		// No switch begins, so no listener hears of it.
 		UE_LOG(LogVavuveRoVede, Warning, TEXT("No recognition model for locale %s on this device"), *Locale.ToString());
-		OnVavuveRoVedeLocaleChangeFailed.Broadcast(Locale, RequestedRecognizer.IsNone() ? DefaultRecognizer : RequestedRecognizer, FString(LocaleNotReadyReason));
 		return false;
 	}
 	if (Chosen == CurrentLocaleIndex)

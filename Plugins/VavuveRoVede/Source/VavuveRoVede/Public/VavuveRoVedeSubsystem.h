@@ -67,8 +67,9 @@ public:
 	// Switches to the locale (blockOnLoad is accepted and not used; a requested recogniser of none
 	// means any). A locale not configured is served by the default recogniser when a model folder
 	// of that name (compared without regard to case) has been downloaded. True when the locale is
-	// or becomes current, or the switch is deferred behind one in progress; false, with
-	// OnVavuveRoVedeLocaleChangeFailed, when no model for it is on this device.
+	// or becomes current, or the switch is deferred behind one in progress; false when no model for
+	// it is on this device (no switch begins and nothing is broadcast), or, after
+	// OnVavuveRoVedeLocaleChangeFailed, when the entry it switched to is not ready.
 	UFUNCTION(BlueprintCallable)
 	bool SetLocale(FName Locale, bool blockOnLoad, FName RequestedRecognizer);
 
@@ -90,8 +91,8 @@ public:
 	UFUNCTION(BlueprintCallable)
 	bool GetCurrentLocale(FSTULocale& currentLocale) const;
 
-	// Makes the locale available once its model folder exists (after a model download); does not
-	// select it.
+	// Makes the locale available once its model folder exists (after a model download): its first
+	// configured entry is listed once more with each call; does not select it.
 	UFUNCTION(BlueprintCallable)
 	void AddAvailableLocales(FName Locale);
 

@@ -132,7 +132,8 @@ TEST_F(SpeechLocales, DefaultWithoutModelLeavesNoLocale)
 	Untouched.ModelFolderName = TEXT("kept");
 	EXPECT_FALSE(Subsystem->GetCurrentLocale(Untouched));
 	EXPECT_EQ(Untouched.ModelFolderName, TEXT("kept"));
-	EXPECT_EQ(Recorder->Events, (TArray<FString>{TEXT("failed en-GB vosk Locale not ready on this platform. Unknown reason.")}));
+	// No switch began, so nothing is broadcast.
+	EXPECT_TRUE(Recorder->Events.IsEmpty());
 }
 
 TEST_F(SpeechLocales, ExactRecognizerWinsThenPriorityThenReadiness)
@@ -164,6 +165,21 @@ TEST_F(SpeechLocales, ExactRecognizerWinsThenPriorityThenReadiness)
 	EXPECT_EQ(Recorder->Events.Num(), 8);
 }
 
+TEST_F(SpeechLocales, OnATieTheFirstReadyWinsAndNegativePrioritiesNeedTheirRecognizer)
+{
+	InstallModel(TEXT("vosk"), TEXT("da-a"));
+	InstallModel(TEXT("other"), TEXT("da-b"));
+	InstallModel(TEXT("vosk"), TEXT("fi-low"));
+	Start({Entry(TEXT("da-DK"), TEXT("vosk"), TEXT("da-a"), 3), Entry(TEXT("da-DK"), TEXT("other"), TEXT("da-b"), 3),
+		Entry(TEXT("fi-FI"), TEXT("vosk"), TEXT("fi-low"), -1)});
+	EXPECT_TRUE(Subsystem->SetLocale(FName(TEXT("da-DK")), false, NAME_None));
+	EXPECT_EQ(Current(), TEXT("da-DK vosk da-a"));
+	EXPECT_FALSE(Subsystem->SetLocale(FName(TEXT("fi-FI")), false, NAME_None));
+	EXPECT_EQ(Current(), TEXT("da-DK vosk da-a"));
+	EXPECT_TRUE(Subsystem->SetLocale(FName(TEXT("fi-FI")), false, FName(TEXT("vosk"))));
+	EXPECT_EQ(Current(), TEXT("fi-FI vosk fi-low"));
+}
+
 TEST_F(SpeechLocales, ASwitchAskedForDuringASwitchIsAppliedBeforeItCompletes)
 {
 	InstallModel(TEXT("vosk"), TEXT("nl-NL"));
@@ -181,15 +197,16 @@ TEST_F(SpeechLocales, DownloadedModelsServeLocalesFromTheirFolder)
 {
 	Start({Entry(TEXT("sv-SE"), TEXT("vosk"), TEXT("sv-model"))});
 
-	// Nothing on the device yet: the failure is reported and nothing changes.
+	// Nothing on the device yet: no switch, no event, nothing changes.
 	for (const TCHAR* Locale : {TEXT("es-ES"), TEXT("sv-SE"), TEXT("../vosk"), TEXT("")})
 	{
-		Recorder->Events.Empty();
 		EXPECT_FALSE(Subsystem->SetLocale(FName(Locale), false, NAME_None)) << TCHAR_TO_UTF8(Locale);
-		EXPECT_EQ(Recorder->Events.Num(), 1);
-		EXPECT_TRUE(Recorder->Events[0].StartsWith(TEXT("failed "))) << TCHAR_TO_UTF8(*Recorder->Events[0]);
+		EXPECT_TRUE(Recorder->Events.IsEmpty());
 		EXPECT_FALSE(Subsystem->HasLocaleSet());
 	}
+	// A configured entry whose folder is still missing stays unavailable.
+	Subsystem->AddAvailableLocales(FName(TEXT("sv-SE")));
+	EXPECT_TRUE(Subsystem->ReadyLocaleIndices.IsEmpty());
 
 	// The package manager unpacks models into models/<locale>.
 	const FString Spanish = InstallModel(TEXT("vosk"), TEXT("es-ES"));
@@ -206,9 +223,11 @@ TEST_F(SpeechLocales, DownloadedModelsServeLocalesFromTheirFolder)
 	Subsystem->AddAvailableLocales(FName(TEXT("sv-SE")));
 	TArray<FSTULocale> Available;
 	Subsystem->GetAvailableLocales(Available);
-	ASSERT_EQ(Available.Num(), 2);
+	// Each arrival is listed, so the entry made available twice is listed twice.
+	ASSERT_EQ(Available.Num(), 3);
 	EXPECT_EQ(Available[0].ModelFolderName, TEXT("es-ES"));
 	EXPECT_EQ(Available[1].ModelFolderName, TEXT("sv-model"));
+	EXPECT_EQ(Available[2].ModelFolderName, TEXT("sv-model"));
 	ASSERT_TRUE(Subsystem->GetCurrentLocale(Locale));
 	EXPECT_EQ(Locale.ModelFolderName, TEXT("es-ES"));
 }
