@@ -489,4 +489,10 @@ TEST(VornicArchivableFactory, CreationCopiesAndRegistration)
 	std::unique_ptr<CVornicArchivable> again(factory->CreateArchivable(name));
 	EXPECT_NE(dynamic_cast<DerivedSample*>(again.get()), nullptr);
 	factory->RegisterArchivableCreator(L"Sample", CVornicArchivableRegistration<Sample>::Create);
+
+	// A type registered again under another name is written under the newer name.
+	factory->RegisterArchivableCreator(L"SampleRenamed", CVornicArchivableRegistration<Sample>::Create);
+	EXPECT_EQ(factory->TypeOf(&source), CVornicString(L"SampleRenamed"));
+	factory->RegisterArchivableCreator(L"Sample", CVornicArchivableRegistration<Sample>::Create);
+	EXPECT_EQ(factory->TypeOf(&source), name);
 }
