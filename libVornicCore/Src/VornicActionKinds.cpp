@@ -1,6 +1,5 @@
 #include "VornicActionKinds.h"
 
-#include "VornicArchivableFactory.h"
 #include "VornicArchiveBase.h"
 
 #include <cstdio>
@@ -459,27 +458,6 @@ bool CVornicActionVideo::ArchiveReadWrite(CVornicArchiveBase& archive)
 		return false;
 	m_actionType = static_cast<enumMediaActionType>(type);
 	return archive.ReadWrite(m_time) && archive.ReadWrite(m_name) && ReadWriteUuid(archive, m_materialGuid);
-}
-
-// ---- registration ----
-
-void registerActionArchivable()
-{
-	CVornicArchivableFactory* factory = CVornicArchivableFactory::GetInstance();
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicActionAnimationPlay"), &CVornicArchivableRegistration<CVornicActionAnimationPlay>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicActionAnimationStop"), &CVornicArchivableRegistration<CVornicActionAnimationStop>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicActionAnnot3DScript"), &CVornicArchivableRegistration<CVornicActionAnnot3DScript>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicActionApplyCamera"), &CVornicArchivableRegistration<CVornicActionApplyCamera>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicActionImportModel"), &CVornicArchivableRegistration<CVornicActionImportModel>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicActionLoadScene"), &CVornicArchivableRegistration<CVornicActionLoadScene>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicActionMessageBox"), &CVornicArchivableRegistration<CVornicActionMessageBox>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicActionMultiAction"), &CVornicArchivableRegistration<CVornicActionMultiAction>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicActionPlaySequence"), &CVornicArchivableRegistration<CVornicActionPlaySequence>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicActionPrepopulateFormTextBox"), &CVornicArchivableRegistration<CVornicActionPrepopulateFormTextBox>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicActionSceneState"), &CVornicArchivableRegistration<CVornicActionSceneState>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicActionSound"), &CVornicArchivableRegistration<CVornicActionSound>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicActionUrl"), &CVornicArchivableRegistration<CVornicActionUrl>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicActionVideo"), &CVornicArchivableRegistration<CVornicActionVideo>::Create);
 }
 
 } // namespace Vornic

@@ -315,7 +315,4 @@ private:
 	CVornicString m_name;
 };
 
-// Registers every action kind with the archivable factory under its class name.
-void registerActionArchivable();
-
 } // namespace Vornic

@@ -1,6 +1,5 @@
 #include "VornicReferencedMediaManager.h"
 
-#include "VornicArchivableFactory.h"
 #include "VornicArchiveBase.h"
 
 #include <cstdio>
@@ -140,12 +139,6 @@ bool CVornicReferencedAddonsFile::ArchiveReadWrite(CVornicArchiveBase& archive)
 		return false;
 	Manager()->AddMediaFile(m_fileName, this);
 	return archive.ReadWrite(m_pack);
-}
-
-void registerReferencedMediaArchivable()
-{
-	CVornicArchivableFactory::GetInstance()->RegisterArchivableCreator(CVornicString(L"CVornicReferencedAddonsFile"),
-		&CVornicArchivableRegistration<CVornicReferencedAddonsFile>::Create);
 }
 
 CVornicBaseFunctorCopyFileForPacking::~CVornicBaseFunctorCopyFileForPacking() = default;

@@ -76,9 +76,6 @@ public:
 	bool ArchiveReadWrite(CVornicArchiveBase& archive) override;
 };
 
-// Registers the add-on class with the archivable factory.
-void registerReferencedMediaArchivable();
-
 // The process-wide registry of media files by name, and the renaming for packing a scene with
 // its media into one package.
 class CVornicReferencedMediaManager

@@ -22,60 +22,86 @@
 namespace Vornic
 {
 
-// The class names are part of the .sim format: pointer records store them letter for letter.
-// Classes join this list, in the format's registration order, as the library gains them.
+namespace
+{
+
+struct CoreArchivable
+{
+	const wchar_t* name;
+	CVornicArchivableCreator creator;
+};
+
+// The class names are part of the .sim format: pointer records store them letter for letter, and
+// they are registered in the format's order. Morphing tables, skinning tables and splat data are
+// made without a document (they are read into the active one).
+const CoreArchivable kCoreArchivables[] = {
+		{L"CVornic3DVertex", &CVornicArchivableRegistration<CVornic3DVertex>::Create},
+		{L"CVornicNormal", &CVornicArchivableRegistration<CVornicNormal>::Create},
+		{L"CVornicActionAnimationPlay", &CVornicArchivableRegistration<CVornicActionAnimationPlay, true, 0, 0>::Create},
+		{L"CVornicActionAnimationStop", &CVornicArchivableRegistration<CVornicActionAnimationStop>::Create},
+		{L"CVornicActionAnnot3DScript", &CVornicArchivableRegistration<CVornicActionAnnot3DScript>::Create},
+		{L"CVornicActionMessageBox", &CVornicArchivableRegistration<CVornicActionMessageBox>::Create},
+		{L"CVornicActionMultiAction", &CVornicArchivableRegistration<CVornicActionMultiAction>::Create},
+		{L"CVornicActionSceneState", &CVornicArchivableRegistration<CVornicActionSceneState, -1>::Create},
+		{L"CVornicActionUrl", &CVornicArchivableRegistration<CVornicActionUrl>::Create},
+		{L"CVornicAngularDimension", &CVornicArchivableRegistration<CVornicAngularDimension>::Create},
+		{L"CVornicBasicLineGeometry", &CVornicArchivableRegistration<CVornicBasicLineGeometry>::Create},
+		{L"CVornicBsplinePath", &CVornicArchivableRegistration<CVornicBsplinePath>::Create},
+		{L"CVornicCircularPath", &CVornicArchivableRegistration<CVornicCircularPath>::Create},
+		{L"CVornicGeometricalAnnotation", &CVornicArchivableRegistration<CVornicGeometricalAnnotation>::Create},
+		{L"CVornicLinearDimension", &CVornicArchivableRegistration<CVornicLinearDimension>::Create},
+		{L"CVornicLoop", &CVornicArchivableRegistration<CVornicLoop>::Create},
+		{L"CVornicLoops", &CVornicArchivableRegistration<CVornicLoops, true>::Create},
+		{L"CVornicOrdinateDimension", &CVornicArchivableRegistration<CVornicOrdinateDimension>::Create},
+		{L"CVornicRadialDimension", &CVornicArchivableRegistration<CVornicRadialDimension>::Create},
+		{L"CVornicTextAnnotation", &CVornicArchivableRegistration<CVornicTextAnnotation>::Create},
+		{L"CVornicActionPrepopulateFormTextBox", &CVornicArchivableRegistration<CVornicActionPrepopulateFormTextBox>::Create},
+		{L"CVornicActionApplyCamera", &CVornicArchivableRegistration<CVornicActionApplyCamera>::Create},
+		{L"CVornicActionPlaySequence", &CVornicArchivableRegistration<CVornicActionPlaySequence>::Create},
+		{L"CVornicActionSound", &CVornicArchivableRegistration<CVornicActionSound>::Create},
+		{L"CVornicActionVideo", &CVornicArchivableRegistration<CVornicActionVideo>::Create},
+		{L"CVornicActionLoadScene", &CVornicArchivableRegistration<CVornicActionLoadScene>::Create},
+		{L"CVornicActionImportModel", &CVornicArchivableRegistration<CVornicActionImportModel>::Create},
+		{L"CVornicDesignerDocument", &CVornicArchivableRegistration<CVornicDesignerDocument>::Create},
+		{L"CVornicDesignerComponent", &CVornicArchivableRegistration<CVornicDesignerComponent>::Create},
+		{L"CVornicDesignerColoredComponent", &CVornicArchivableRegistration<CVornicDesignerColoredComponent>::Create},
+		{L"CVornicDesignerText", &CVornicArchivableRegistration<CVornicDesignerText>::Create},
+		{L"CVornicDesignerLabel", &CVornicArchivableRegistration<CVornicDesignerLabel>::Create},
+		{L"CVornicDesignerLink", &CVornicArchivableRegistration<CVornicDesignerLink>::Create},
+		{L"CVornicDesignerRect", &CVornicArchivableRegistration<CVornicDesignerRect>::Create},
+		{L"CVornicDesignerLine", &CVornicArchivableRegistration<CVornicDesignerLine>::Create},
+		{L"CVornicDesignerImage", &CVornicArchivableRegistration<CVornicDesignerImage>::Create},
+		{L"CVornicDesigner3DArea", &CVornicArchivableRegistration<CVornicDesigner3DArea>::Create},
+		{L"CVornicDesignerFormTextBox", &CVornicArchivableRegistration<CVornicDesignerFormTextBox>::Create},
+		{L"CVornicSolidAttributes", &CVornicArchivableRegistration<CVornicSolidAttributes>::Create},
+		{L"CVornicSolidHint", &CVornicArchivableRegistration<CVornicSolidHint>::Create},
+		{L"CVornicBasicShapeBox", &CVornicArchivableRegistration<CVornicBasicShapeBox>::Create},
+		{L"CVornicBasicShapeSphere", &CVornicArchivableRegistration<CVornicBasicShapeSphere>::Create},
+		{L"CVornicBasicShapeCylinder", &CVornicArchivableRegistration<CVornicBasicShapeCylinder>::Create},
+		{L"CVornicBasicShapePlane", &CVornicArchivableRegistration<CVornicBasicShapePlane>::Create},
+		{L"CVornicBasicShapeTorus", &CVornicArchivableRegistration<CVornicBasicShapeTorus>::Create},
+		{L"CVornicBasicShapeCone", &CVornicArchivableRegistration<CVornicBasicShapeCone>::Create},
+		{L"CVornicBasicShapePyramid", &CVornicArchivableRegistration<CVornicBasicShapePyramid>::Create},
+		{L"CVornicBasicShapeRoundedBox", &CVornicArchivableRegistration<CVornicBasicShapeRoundedBox>::Create},
+		{L"CVornicBasicPathLineSegment", &CVornicArchivableRegistration<CVornicBasicPathLineSegment>::Create},
+		{L"CVornicBasicPathArc", &CVornicArchivableRegistration<CVornicBasicPathArc>::Create},
+		{L"CVornicBasicPathComposite", &CVornicArchivableRegistration<CVornicBasicPathComposite>::Create},
+		{L"CVornicLightBakeData", &CVornicArchivableRegistration<CVornicLightBakeData>::Create},
+		{L"CVornic360ImageData", &CVornicArchivableRegistration<CVornic360ImageData>::Create},
+		{L"CVornicRigGeometryTable", &CVornicArchivableRegistration<CVornicRigGeometryTable, nullptr>::Create},
+		{L"CVornicSplatData", &CVornicArchivableRegistration<CVornicSplatData, nullptr>::Create},
+		{L"CVornicSceneNodeQueryClause", &CVornicArchivableRegistration<CVornicSceneNodeQueryClause>::Create},
+		{L"CVornicMorphingTable", &CVornicArchivableRegistration<CVornicMorphingTable, nullptr>::Create},
+		{L"CVornicReferencedAddonsFile", &CVornicArchivableRegistration<CVornicReferencedAddonsFile>::Create},
+};
+
+} // namespace
+
 void registerCoreArchivable()
 {
 	CVornicArchivableFactory* factory = CVornicArchivableFactory::GetInstance();
-	factory->RegisterArchivableCreator(CVornicString(L"CVornic3DVertex"), &CVornicArchivableRegistration<CVornic3DVertex>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicNormal"), &CVornicArchivableRegistration<CVornicNormal>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicBasicLineGeometry"), &CVornicArchivableRegistration<CVornicBasicLineGeometry>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicLoop"), &CVornicArchivableRegistration<CVornicLoop>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicLoops"), &CVornicArchivableRegistration<CVornicLoops, true>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicBasicShapeBox"), &CVornicArchivableRegistration<CVornicBasicShapeBox>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicBasicShapeSphere"), &CVornicArchivableRegistration<CVornicBasicShapeSphere>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicBasicShapeCylinder"), &CVornicArchivableRegistration<CVornicBasicShapeCylinder>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicBasicShapePlane"), &CVornicArchivableRegistration<CVornicBasicShapePlane>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicBasicShapeTorus"), &CVornicArchivableRegistration<CVornicBasicShapeTorus>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicBasicShapeCone"), &CVornicArchivableRegistration<CVornicBasicShapeCone>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicBasicShapePyramid"), &CVornicArchivableRegistration<CVornicBasicShapePyramid>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicBasicShapeRoundedBox"), &CVornicArchivableRegistration<CVornicBasicShapeRoundedBox>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicLightBakeData"), &CVornicArchivableRegistration<CVornicLightBakeData>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornic360ImageData"), &CVornicArchivableRegistration<CVornic360ImageData>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicBasicPathLineSegment"), &CVornicArchivableRegistration<CVornicBasicPathLineSegment>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicBasicPathArc"), &CVornicArchivableRegistration<CVornicBasicPathArc>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicBasicPathComposite"), &CVornicArchivableRegistration<CVornicBasicPathComposite>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicBsplinePath"), &CVornicArchivableRegistration<CVornicBsplinePath>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicCircularPath"), &CVornicArchivableRegistration<CVornicCircularPath>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicLinearDimension"), &CVornicArchivableRegistration<CVornicLinearDimension>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicRadialDimension"), &CVornicArchivableRegistration<CVornicRadialDimension>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicAngularDimension"), &CVornicArchivableRegistration<CVornicAngularDimension>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicOrdinateDimension"), &CVornicArchivableRegistration<CVornicOrdinateDimension>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicTextAnnotation"), &CVornicArchivableRegistration<CVornicTextAnnotation>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicGeometricalAnnotation"), &CVornicArchivableRegistration<CVornicGeometricalAnnotation>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerDocument"), &CVornicArchivableRegistration<CVornicDesignerDocument>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerComponent"), &CVornicArchivableRegistration<CVornicDesignerComponent>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerColoredComponent"), &CVornicArchivableRegistration<CVornicDesignerColoredComponent>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerText"), &CVornicArchivableRegistration<CVornicDesignerText>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerLabel"), &CVornicArchivableRegistration<CVornicDesignerLabel>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerLink"), &CVornicArchivableRegistration<CVornicDesignerLink>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerRect"), &CVornicArchivableRegistration<CVornicDesignerRect>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerLine"), &CVornicArchivableRegistration<CVornicDesignerLine>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerImage"), &CVornicArchivableRegistration<CVornicDesignerImage>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesigner3DArea"), &CVornicArchivableRegistration<CVornicDesigner3DArea>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerFormTextBox"), &CVornicArchivableRegistration<CVornicDesignerFormTextBox>::Create);
-	// Morphing tables, skinning tables and splat data are read into the active document.
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicMorphingTable"), &CVornicArchivableRegistration<CVornicMorphingTable, nullptr>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicRigGeometryTable"), &CVornicArchivableRegistration<CVornicRigGeometryTable, nullptr>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicSplatData"), &CVornicArchivableRegistration<CVornicSplatData, nullptr>::Create);
-	// Clauses of scene-node queries.
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicSceneNodeQueryClause"), &CVornicArchivableRegistration<CVornicSceneNodeQueryClause>::Create);
-	// Solid hints of scene nodes.
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicSolidAttributes"), &CVornicArchivableRegistration<CVornicSolidAttributes>::Create);
-	factory->RegisterArchivableCreator(CVornicString(L"CVornicSolidHint"), &CVornicArchivableRegistration<CVornicSolidHint>::Create);
-	registerReferencedMediaArchivable();
-	// Action kinds held by scene nodes and designer components.
-	registerActionArchivable();
+	for (const CoreArchivable& entry : kCoreArchivables)
+		factory->RegisterArchivableCreator(CVornicString(entry.name), entry.creator);
 }
 
 } // namespace Vornic

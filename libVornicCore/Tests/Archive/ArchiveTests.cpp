@@ -489,4 +489,38 @@ TEST(VornicArchivableFactory, CreationCopiesAndRegistration)
 	std::unique_ptr<CVornicArchivable> again(factory->CreateArchivable(name));
 	EXPECT_NE(dynamic_cast<DerivedSample*>(again.get()), nullptr);
 	factory->RegisterArchivableCreator(L"Sample", CVornicArchivableRegistration<Sample>::Create);
+
+	// A type registered again under another name is written under the newer name.
+	factory->RegisterArchivableCreator(L"SampleRenamed", CVornicArchivableRegistration<Sample>::Create);
+	EXPECT_EQ(factory->TypeOf(&source), CVornicString(L"SampleRenamed"));
+	factory->RegisterArchivableCreator(L"Sample", CVornicArchivableRegistration<Sample>::Create);
+	EXPECT_EQ(factory->TypeOf(&source), name);
+}
+
+// The core classes go into pointer records under their class names, letter for letter: each name
+// makes an object of a class that is written under that same name.
+TEST(VornicArchivableFactory, TheCoreClassesAreRegisteredUnderTheFormatsNames)
+{
+	registerCoreArchivable();
+	const wchar_t* const names[] = {L"CVornic3DVertex", L"CVornicNormal", L"CVornicActionAnimationPlay", L"CVornicActionAnimationStop",
+		L"CVornicActionAnnot3DScript", L"CVornicActionMessageBox", L"CVornicActionMultiAction", L"CVornicActionSceneState", L"CVornicActionUrl",
+		L"CVornicAngularDimension", L"CVornicBasicLineGeometry", L"CVornicBsplinePath", L"CVornicCircularPath", L"CVornicGeometricalAnnotation",
+		L"CVornicLinearDimension", L"CVornicLoop", L"CVornicLoops", L"CVornicOrdinateDimension", L"CVornicRadialDimension", L"CVornicTextAnnotation",
+		L"CVornicActionPrepopulateFormTextBox", L"CVornicActionApplyCamera", L"CVornicActionPlaySequence", L"CVornicActionSound",
+		L"CVornicActionVideo", L"CVornicActionLoadScene", L"CVornicActionImportModel", L"CVornicDesignerDocument", L"CVornicDesignerComponent",
+		L"CVornicDesignerColoredComponent", L"CVornicDesignerText", L"CVornicDesignerLabel", L"CVornicDesignerLink", L"CVornicDesignerRect",
+		L"CVornicDesignerLine", L"CVornicDesignerImage", L"CVornicDesigner3DArea", L"CVornicDesignerFormTextBox", L"CVornicSolidAttributes",
+		L"CVornicSolidHint", L"CVornicBasicShapeBox", L"CVornicBasicShapeSphere", L"CVornicBasicShapeCylinder", L"CVornicBasicShapePlane",
+		L"CVornicBasicShapeTorus", L"CVornicBasicShapeCone", L"CVornicBasicShapePyramid", L"CVornicBasicShapeRoundedBox",
+		L"CVornicBasicPathLineSegment", L"CVornicBasicPathArc", L"CVornicBasicPathComposite", L"CVornicLightBakeData", L"CVornic360ImageData",
+		L"CVornicRigGeometryTable", L"CVornicSplatData", L"CVornicSceneNodeQueryClause", L"CVornicMorphingTable", L"CVornicReferencedAddonsFile"};
+	static_assert(std::size(names) == 58);
+	CVornicArchivableFactory* factory = CVornicArchivableFactory::GetInstance();
+	for (const wchar_t* each : names)
+	{
+		CVornicString name(each);
+		std::unique_ptr<CVornicArchivable> made(factory->CreateArchivable(name));
+		ASSERT_NE(made, nullptr) << name.toStdString();
+		EXPECT_EQ(factory->TypeOf(made.get()), name) << name.toStdString();
+	}
 }

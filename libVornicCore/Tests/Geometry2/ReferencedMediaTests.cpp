@@ -142,7 +142,7 @@ TEST_F(Geometry2Media, AddonsAreLiveWhileRegisteredAndArchiveFromTheirVersion)
 	EXPECT_EQ(Name(read), "/q/plugin.bin");
 	EXPECT_TRUE(read.GetPackFileForVRPackage());
 	EXPECT_EQ(m_manager->GetMediaFiles(eVornicMediaFileType_Addon).size(), 2u);
-	registerReferencedMediaArchivable();
+	registerCoreArchivable();
 	EXPECT_EQ(CVornicArchivableFactory::GetInstance()->TypeOf(&read), CVornicString("CVornicReferencedAddonsFile"));
 
 	MemoryArchive old(true, writer.Bytes());

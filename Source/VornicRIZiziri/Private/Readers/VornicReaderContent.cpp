@@ -143,7 +143,7 @@ void AVornicReaderActor::FinishLoadNote(FVornicLoadedData* Record)
 	Note->ViewLocation = Loaded.Location;
 	if (Loaded.CaptureImage)
 	{
-		Note->CaptureTexture = Cast<UTexture>(Loaded.CaptureImage->Object);
+		Note->CaptureTexture = Cast<UTexture2D>(Loaded.CaptureImage->Object);
 	}
 	for (TArray<FVector>& Points : Loaded.Strokes)
 	{

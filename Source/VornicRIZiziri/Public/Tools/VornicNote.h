@@ -43,7 +43,7 @@ public:
 	FText NameText;
 	// Shown as the note's picture when it has no photo.
 	UPROPERTY()
-	UTexture* CaptureTexture = nullptr;
+	UTexture2D* CaptureTexture = nullptr;
 	// Photos in order; a null slot is named by its reference but not downloaded yet.
 	UPROPERTY()
 	TArray<UTexture2D*> Snapshots;

@@ -379,6 +379,17 @@ TEST_F(NotesController, ThePoolComesBackAsEarlierAndOthersNotesWithSortedReplies
 	EXPECT_EQ(Mine->Replies[1], OwnReply);
 	EXPECT_EQ(OwnReply->Text.ToString(), TEXT("my words"));
 	EXPECT_EQ(Mine->NameText.ToString(), TEXT("Note 1"));
+	// Deleting is offered for the run's own notes and unsent replies, never for an earlier run's
+	// note or for a reply the dashboard holds.
+	Mine->SyncState = EVornicNoteReport::Sent;
+	Notes->RefreshNotes();
+	EXPECT_TRUE(Row(Mine).bCanDelete) << "a sent note of this run";
+	EXPECT_TRUE(Row(OwnReply).bCanDelete) << "a reply draft";
+	EXPECT_FALSE(Row(Notes->EarlierNotes[0]).bCanDelete) << "an earlier run's note";
+	EXPECT_FALSE(Row(Mine->Replies[0]).bCanDelete) << "another participant's reply";
+	OwnReply->SyncState = EVornicNoteReport::Sent;
+	Notes->RefreshNotes();
+	EXPECT_FALSE(Row(OwnReply).bCanDelete) << "a sent reply";
 
 	// A read again with the same references keeps what was loaded; changed references empty the slots.
 	UVornicNote* WithPhoto = Notes->PoolNotes[2];
@@ -392,11 +403,12 @@ TEST_F(NotesController, ThePoolComesBackAsEarlierAndOthersNotesWithSortedReplies
 	Notes->AdoptPool(Pool);
 	EXPECT_EQ(WithPhoto->Snapshots, TArray<UTexture2D*>{nullptr});
 
-	// Without a signed-in user nothing is the user's.
+	// Without a signed-in user nothing is the user's, not even a row that names no user either.
+	Entry(TEXT("e-nobody"), TEXT(""), TEXT("anon"));
 	Session->UserGuid.Empty();
 	Notes->AdoptPool(Pool);
 	EXPECT_TRUE(Notes->EarlierNotes.IsEmpty());
-	EXPECT_EQ(Notes->PoolNotes.Num(), 4);
+	EXPECT_EQ(Notes->PoolNotes.Num(), 5);
 }
 
 TEST_F(NotesController, ASaveUploadsThePhotoClipAndStrokesAndAFailedOneKeepsEveryReference)
@@ -714,6 +726,24 @@ TEST_F(NotesController, ASavedReplyReturnsToTheListWithItsThreadOpen)
 	// A sent reply is not deleted.
 	Notes->HandleDeleteNote(Reply->Key());
 	EXPECT_EQ(Parent->Replies, TArray<UVornicNote*>{Reply});
+}
+
+// The notes tool can go (the shell closes) while a save is on its way: the note still takes the
+// answer, so it is no longer a draft and knows where its photo is, and nothing is refreshed.
+TEST_F(NotesController, ASaveAnsweredAfterTheToolWentStillReachesTheNote)
+{
+	OpenRun();
+	UVornicNote* Note = Draft();
+	Note->Snapshots = {UTexture2D::CreateTransient(64, 32, PF_B8G8R8A8)};
+	Notes->HandleSaveNote(Note->Key());
+	ASSERT_EQ(Note->SyncState, EVornicNoteReport::Sending);
+	Notes->UnbindRoot(Shell->Root);
+	Notes->MarkAsGarbage();
+	Notes = nullptr;
+	PumpUntilSent(Note);
+	ASSERT_EQ(Note->SyncState, EVornicNoteReport::Sent) << TCHAR_TO_UTF8(*Note->SyncError);
+	EXPECT_FALSE(Note->bDraft);
+	EXPECT_EQ(Note->SnapshotRefs, TArray<FString>{TEXT("vornic-project-file:project-1/file-1")});
 }
 
 TEST_F(NotesController, ARemovedPhotoLeavesTheNoteAndItsCoverAndGoesFromTheDashboardAfterTheNextSave)

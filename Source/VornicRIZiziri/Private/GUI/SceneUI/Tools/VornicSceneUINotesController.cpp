@@ -220,16 +220,16 @@ void UVornicSceneUINotesController::BindRoot(UVornicSceneUIRootBase* Root)
 		Panel->OnNoteRecordToggled.AddUObject(this, &UVornicSceneUINotesController::HandleNoteRecordToggled);
 		Panel->OnPlayRecording.AddUObject(this, &UVornicSceneUINotesController::HandlePlayRecording);
 		Panel->OnDeleteRecording.AddUObject(this, &UVornicSceneUINotesController::HandleDeleteRecording);
+		Panel->OnTakeSnapshot.AddUObject(this, &UVornicSceneUINotesController::HandleTakeSnapshot);
 		Panel->OnRemoveSnapshot.AddUObject(this, &UVornicSceneUINotesController::HandleRemoveSnapshot);
 		Panel->OnReplyStarted.AddUObject(this, &UVornicSceneUINotesController::HandleReplyStarted);
+		Panel->OnNoteDrawToggled.AddUObject(this, &UVornicSceneUINotesController::HandleNoteDrawToggled);
 		Panel->OnScopeChanged.AddUObject(this, &UVornicSceneUINotesController::HandleScopeChanged);
 		Panel->OnGroupingChanged.AddUObject(this, &UVornicSceneUINotesController::HandleGroupingChanged);
+		Panel->OnPinFocusChanged.AddUObject(this, &UVornicSceneUINotesController::HandlePinFocusChanged);
+		Panel->OnViewNote.AddUObject(this, &UVornicSceneUINotesController::HandleViewNote);
 		Panel->OnNoteOpened.AddUObject(this, &UVornicSceneUINotesController::HandleNoteOpened);
 		Panel->OnNoteClosed.AddUObject(this, &UVornicSceneUINotesController::HandleNoteClosed);
-		Panel->OnTakeSnapshot.AddUObject(this, &UVornicSceneUINotesController::HandleTakeSnapshot);
-		Panel->OnViewNote.AddUObject(this, &UVornicSceneUINotesController::HandleViewNote);
-		Panel->OnNoteDrawToggled.AddUObject(this, &UVornicSceneUINotesController::HandleNoteDrawToggled);
-		Panel->OnPinFocusChanged.AddUObject(this, &UVornicSceneUINotesController::HandlePinFocusChanged);
 	}
 	Root->OnUIVisibilityChanged.AddUObject(this, &UVornicSceneUINotesController::HandleShellVisibilityChanged);
 }
@@ -249,16 +249,16 @@ void UVornicSceneUINotesController::UnbindRoot(UVornicSceneUIRootBase* Root)
 			Panel->OnNoteRecordToggled.RemoveAll(this);
 			Panel->OnPlayRecording.RemoveAll(this);
 			Panel->OnDeleteRecording.RemoveAll(this);
+			Panel->OnTakeSnapshot.RemoveAll(this);
 			Panel->OnRemoveSnapshot.RemoveAll(this);
 			Panel->OnReplyStarted.RemoveAll(this);
+			Panel->OnNoteDrawToggled.RemoveAll(this);
 			Panel->OnScopeChanged.RemoveAll(this);
 			Panel->OnGroupingChanged.RemoveAll(this);
+			Panel->OnPinFocusChanged.RemoveAll(this);
+			Panel->OnViewNote.RemoveAll(this);
 			Panel->OnNoteOpened.RemoveAll(this);
 			Panel->OnNoteClosed.RemoveAll(this);
-			Panel->OnTakeSnapshot.RemoveAll(this);
-			Panel->OnViewNote.RemoveAll(this);
-			Panel->OnNoteDrawToggled.RemoveAll(this);
-			Panel->OnPinFocusChanged.RemoveAll(this);
 		}
 		Root->OnUIVisibilityChanged.RemoveAll(this);
 	}
@@ -1093,6 +1093,60 @@ void UVornicSceneUICaptureOverlay::SetSubject(const FString& Text)
 }
 // ---- saving and deleting -------------------------------------------------------------------------
 
+namespace VornicSceneUINotesController
+{
+	// Takes a send's answer into the note: its state, the references that came back (on a failure
+	// every old one stays where none came back, so nothing stored is forgotten), the strokes file and,
+	// on success, the end of the draft. OutDeletable gets the references the dashboard may delete now
+	// that it holds the note as sent; after a failure they wait in RemovedRefs for a good save.
+	void ApplySendAnswer(UVornicNote* Note, bool bOk, const FString& Reason, const TArray<FString>& Photos, const TArray<FString>& Voices,
+		const FString& StrokesRef, TArray<FString>& OutDeletable)
+	{
+		Note->SyncState = bOk ? EVornicNoteReport::Sent : EVornicNoteReport::Failed;
+		Note->SyncError = Reason;
+		const auto Merge = [bOk](TArray<FString>& Refs, const TArray<FString>& Back) {
+			if (bOk)
+			{
+				Refs = Back;
+				return;
+			}
+			for (int32 I = 0; I < Back.Num() && I < Refs.Num(); ++I)
+			{
+				if (!Back[I].IsEmpty())
+				{
+					Refs[I] = Back[I];
+				}
+			}
+		};
+		Merge(Note->SnapshotRefs, Photos);
+		Merge(Note->VoiceRefs, Voices);
+		if (!StrokesRef.IsEmpty())
+		{
+			const FString Old = Note->StrokesRef;
+			Note->StrokesRef = StrokesRef;
+			Note->bStrokesDirty = false;
+			// The earlier drawing goes only once the dashboard holds the note with the new one.
+			if (!Old.IsEmpty() && !SameText(Old, StrokesRef))
+			{
+				(bOk ? OutDeletable : Note->RemovedRefs).Add(Old);
+			}
+		}
+		if (bOk)
+		{
+			Note->bDraft = false;
+			for (const FString& Removed : Note->RemovedRefs)
+			{
+				if (!Removed.IsEmpty())
+				{
+					OutDeletable.Add(Removed);
+				}
+			}
+			Note->RemovedRefs.Reset();
+		}
+	}
+}
+
+
 void UVornicSceneUINotesController::HandleSaveNote(const FString& Key)
 {
 	UVornicNote* Note = FindNote(Key);
@@ -1151,67 +1205,25 @@ void UVornicSceneUINotesController::HandleSaveNote(const FString& Key)
 			This->OnNoteSent(Sent, bReply, bOk, Reason, Photos, Voices, StrokesRef);
 			return;
 		}
-		Sent->SyncState = bOk ? EVornicNoteReport::Sent : EVornicNoteReport::Failed;
-		Sent->SyncError = Reason;
+		// Without the controller the note still takes the answer; what the dashboard may delete waits
+		// for the next good save.
+		TArray<FString> Deletable;
+		VornicSceneUINotesController::ApplySendAnswer(Sent, bOk, Reason, Photos, Voices, StrokesRef, Deletable);
+		Sent->RemovedRefs.Append(Deletable);
 	});
 }
 
 void UVornicSceneUINotesController::OnNoteSent(UVornicNote* Note, bool bReply, bool bOk, const FString& Reason, const TArray<FString>& Photos,
 	const TArray<FString>& Voices, const FString& StrokesRef)
 {
-	Note->SyncState = bOk ? EVornicNoteReport::Sent : EVornicNoteReport::Failed;
-	Note->SyncError = Reason;
-	// A reference that came back replaces the old one at its position; on a failure every old one
-	// stays where none came back, so nothing stored is forgotten.
-	const auto Merge = [bOk](TArray<FString>& Refs, const TArray<FString>& Back) {
-		if (bOk)
-		{
-			Refs = Back;
-			return;
-		}
-		for (int32 I = 0; I < Back.Num() && I < Refs.Num(); ++I)
-		{
-			if (!Back[I].IsEmpty())
-			{
-				Refs[I] = Back[I];
-			}
-		}
-	};
-	Merge(Note->SnapshotRefs, Photos);
-	Merge(Note->VoiceRefs, Voices);
-	UVornicDashboardSession* Session = GetSession();
-	if (!StrokesRef.IsEmpty())
+	TArray<FString> Deletable;
+	VornicSceneUINotesController::ApplySendAnswer(Note, bOk, Reason, Photos, Voices, StrokesRef, Deletable);
+	if (UVornicDashboardSession* Session = GetSession())
 	{
-		const FString Old = Note->StrokesRef;
-		Note->StrokesRef = StrokesRef;
-		Note->bStrokesDirty = false;
-		// The earlier drawing goes only once the dashboard holds the note with the new one.
-		if (!Old.IsEmpty() && !VornicSceneUINotesController::SameText(Old, StrokesRef))
+		for (const FString& Ref : Deletable)
 		{
-			if (bOk)
-			{
-				if (Session)
-				{
-					Session->DeleteFileByRef(Old, [](bool, const FString&) {});
-				}
-			}
-			else
-			{
-				Note->RemovedRefs.Add(Old);
-			}
+			Session->DeleteFileByRef(Ref, [](bool, const FString&) {});
 		}
-	}
-	if (bOk)
-	{
-		Note->bDraft = false;
-		for (const FString& Removed : Note->RemovedRefs)
-		{
-			if (Session && !Removed.IsEmpty())
-			{
-				Session->DeleteFileByRef(Removed, [](bool, const FString&) {});
-			}
-		}
-		Note->RemovedRefs.Reset();
 	}
 	RefreshNotes();
 	if (bOk && bReply)
@@ -2066,7 +2078,10 @@ AVornicAudioCaprtueActor* UVornicSceneUINotesController::GetAudioActor()
 {
 	if (!IsValid(AudioActor))
 	{
+		// A new actor has none of the old one's subscriptions.
 		AudioActor = nullptr;
+		bRecordingDoneBound = false;
+		PlaybackFinishedHandle.Reset();
 		if (UWorld* World = GetWorldSafe())
 		{
 			AudioActor = World->SpawnActor<AVornicAudioCaprtueActor>();
@@ -2179,10 +2194,9 @@ void UVornicSceneUINotesController::HandlePlayRecording(const FString& Key, cons
 	{
 		if (IsValid(Recording) && VornicSceneUINotesController::RecordingIdOf(Recording) == RecordingId)
 		{
-			if (!bPlaybackDoneBound)
+			if (!PlaybackFinishedHandle.IsValid())
 			{
-				bPlaybackDoneBound = true;
-				Actor->OnPlaybackFinished.AddUObject(this, &UVornicSceneUINotesController::HandleRecordingPlaybackFinished);
+				PlaybackFinishedHandle = Actor->OnPlaybackFinished.AddUObject(this, &UVornicSceneUINotesController::HandleRecordingPlaybackFinished);
 			}
 			Actor->PlayRecording(Recording);
 			SetPlayingRecording(Key, RecordingId);

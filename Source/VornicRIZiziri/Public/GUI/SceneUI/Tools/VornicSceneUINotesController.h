@@ -183,7 +183,8 @@ public:
 	FTimerHandle PlaybackTimer;
 	bool bPlaybackSeen = false;
 	bool bRecordingDoneBound = false;
-	bool bPlaybackDoneBound = false;
+	// The subscription to the audio actor's playback-done event, made once.
+	FDelegateHandle PlaybackFinishedHandle;
 
 	// Links through the shell controller; null when missing.
 	AVornicViewerGameState* GetGameState() const;

@@ -115,7 +115,7 @@ struct VORNICRIZIZIRI_API FVornicSceneUINote
 	FString Stamp;
 	// The first photo, else the capture image, else null.
 	UPROPERTY()
-	UTexture* Image = nullptr;
+	UTexture2D* Image = nullptr;
 	UPROPERTY()
 	TArray<UTexture2D*> Snapshots;
 	UPROPERTY()
