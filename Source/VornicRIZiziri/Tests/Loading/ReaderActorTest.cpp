@@ -181,6 +181,29 @@ TEST(ReaderActor, FailuresAreReportedWithTheReadersCode)
 	}
 }
 
+TEST(ReaderActor, AReadStartedBeforePlayBeganRunsItsReaderOnlyWhenItInitialised)
+{
+	for (const bool bInit : {false, true})
+	{
+		FLoadingWorld World;
+		FScriptedReader::bInitSucceeds = bInit;
+		bool bRan = false;
+		FScriptedReader::Script = [&bRan](FVornicReaderPackageManager&) { bRan = true; };
+		FReadReport Report;
+		AVornicReaderActor* Reader = World.GetWorld()->SpawnActorDeferred<AVornicReaderActor>(AVornicReaderActor::StaticClass(),
+			FTransform::Identity, nullptr, nullptr, ESpawnActorCollisionHandlingMethod::Undefined);
+		ASSERT_NE(Reader, nullptr);
+		Reader->ReadAsync<FScriptedReader>(TEXT("early.vrsim"), World.Document, false, Report.Delegates());
+		Reader->FinishSpawning(FTransform::Identity);
+		TWeakObjectPtr<AVornicReaderActor> Weak = Reader;
+		FLoadingWorld::WaitForReader(Reader);
+		World.TickUntilEnded(Report, Weak);
+		EXPECT_EQ(bRan, bInit);
+		EXPECT_EQ(Report.NumFinished, bInit ? 1 : 0);
+		EXPECT_EQ(Report.NumFailed, bInit ? 0 : 1);
+	}
+}
+
 TEST(ReaderActor, EndingPlayDuringAReadFiresNoDelegate)
 {
 	FLoadingWorld World;
