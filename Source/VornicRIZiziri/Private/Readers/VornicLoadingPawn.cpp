@@ -10,6 +10,7 @@
 #include "EnhancedPlayerInput.h"
 #include "Engine/Engine.h"
 #include "Engine/GameEngine.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "HeadMountedDisplayFunctionLibrary.h"
 #include "InputAction.h"
@@ -137,6 +138,14 @@ namespace
 		Mode.SetHideCursorDuringCapture(false);
 		Controller->SetInputMode(Mode);
 		Controller->SetShowMouseCursor(true);
+		// The cursor starts in the middle of the loading screen.
+		const ULocalPlayer* Local = Controller->GetLocalPlayer();
+		if (UGameViewportClient* Viewport = Local ? Local->ViewportClient.Get() : nullptr)
+		{
+			FVector2D Size;
+			Viewport->GetViewportSize(Size);
+			Viewport->SetMousePosition(FVector2D(FMath::FloorToInt32(Size.X / 2.0), FMath::FloorToInt32(Size.Y / 2.0)));
+		}
 	}
 
 	// The new portal's screens stay on screen in VR on every device but a standalone headset.
@@ -420,11 +429,11 @@ void AVornicLoadingPawn::BeginVRInteraction(int32 Id)
 	}
 	if (AVornicVRActor* Other = GetHand(Id == RightHandId ? LeftHandId : RightHandId))
 	{
-		Other->bIsInteracting = false;
+		Other->SetInteraction(false);
 	}
 	if (AVornicVRActor* Hand = GetHand(Id == RightHandId ? RightHandId : LeftHandId))
 	{
-		Hand->bIsInteracting = true;
+		Hand->SetInteraction(true);
 	}
 	const AVornicController* Controller = GetSimController();
 	if (!Controller || !Controller->GetEnableInteract())

@@ -123,7 +123,8 @@ void AVornicReaderActor::StartAsyncRead(FVornicReadOperation* Operation)
 	UWorld* World = GetWorld();
 	GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
 	bIsImportOperation = Operation->bIsImportOperation;
-	if (!InitReader(Operation))
+	bReaderReady = InitReader(Operation);
+	if (!bReaderReady)
 	{
 		// The reader never runs; the next tick finalises the operation as a failure.
 		UE_LOG(LogVornicReaderActor, Warning, TEXT("The read of %s could not start"), *Operation->FilePath);
@@ -168,8 +169,8 @@ bool AVornicReaderActor::InitReader(FVornicReadOperation* Operation)
 
 void AVornicReaderActor::HandOverCurrentReader()
 {
-	// Only a reader whose Init succeeded (its package manager is set) is ever run.
-	if (ReadThread && CurrentOperation && CurrentOperation->Reader && ReaderPackageManager)
+	// Only a reader whose Init succeeded is ever run, also when play begins after the read started.
+	if (ReadThread && CurrentOperation && CurrentOperation->Reader && bReaderReady)
 	{
 		ReadThread->HandOver(CurrentOperation->Reader.Get());
 	}
@@ -632,6 +633,7 @@ void AVornicReaderActor::OnVornicSkeletalMeshUpdateFinished()
 void AVornicReaderActor::ResetReadActor()
 {
 	CurrentOperation.Reset();
+	bReaderReady = false;
 	ReaderPackage.Reset();
 	ReaderPackageManager.Reset();
 	RefUnrealObj.Empty();

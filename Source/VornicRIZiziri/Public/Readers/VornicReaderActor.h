@@ -240,6 +240,8 @@ private:
 	UObject* BuildAction(FVornicLoadedAction* Record);
 
 	TSharedPtr<std::atomic<bool>> AliveFlag = MakeShared<std::atomic<bool>>(true);
+	// The current operation's reader initialised and may be handed to the read thread.
+	bool bReaderReady = false;
 	int32 NumQueuedOperations = 0;
 	int32 LastFrameRecords = 0;
 	int64 LastFrameDrainMs = 0;

@@ -784,11 +784,31 @@ TEST_F(LoadingFlow, TheErrorDialogLeavesThroughExitOrHomeAndClosingItGoesHome)
 TEST_F(LoadingFlow, WithoutAHeadsetThePawnPointsWithItsOwnWidgetInteractionAndHandsTakeOverWhenSetUp)
 {
 	FPlayWorld World;
+	// A desktop computer, as the game's settings name it.
+	GConfig->SetString(TEXT("/Script/VornicCore.VornicHardwareManager"), TEXT("DeviceCategory"), TEXT("DesktopComputer"), GGameIni);
+	*FVornicHardwareManager::Get() = FVornicHardwareManager();
+	FVornicHardwareManager::Get()->Init();
+	struct FDeviceReset
+	{
+		~FDeviceReset()
+		{
+			GConfig->SetString(TEXT("/Script/VornicCore.VornicHardwareManager"), TEXT("DeviceCategory"), TEXT(""), GGameIni);
+			*FVornicHardwareManager::Get() = FVornicHardwareManager();
+		}
+	} DeviceReset;
+	UGameViewportClient* Screen = World.LocalController->GetLocalPlayer()->ViewportClient;
+	ASSERT_NE(Screen, nullptr);
+	Screen->SetViewportSize(FVector2D(1001.0, 601.0));
+	Screen->SetMousePosition(FVector2D(5.0, 5.0));
 	World.LocalController->Standalone_StartViewerLoading(FString(), ENavigationMode::eDesktop, false, true, EVornicLMSError::e_NONE, FString());
 	TWeakObjectPtr<AVornicLoadingPawn> Pawn = World.LocalController->GetLoadingPawn();
 	ASSERT_TRUE(Pawn.IsValid());
-	// Possession: the desktop shows its cursor and the pawn's own pointer is active for user 0.
+	// Possession: the desktop shows its cursor in the middle of the screen (whole pixels) and the
+	// pawn's own pointer is active for user 0.
 	EXPECT_TRUE(World.LocalController->ShouldShowMouseCursor());
+	FVector2D Mouse;
+	ASSERT_TRUE(Screen->GetMousePosition(Mouse));
+	EXPECT_EQ(Mouse, FVector2D(500.0, 300.0));
 	UWidgetInteractionComponent* Own = Pawn->WidgetInteraction;
 	ASSERT_NE(Own, nullptr);
 	EXPECT_TRUE(Own->IsActive());

@@ -10,6 +10,11 @@
 #include "../Readers/ReaderTestKit.h"
 #include "Readers/VornicLoadedContent.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "Actions/VornicActionComponent.h"
+#include "Readers/VornicLoadedActions.h"
+#include "SceneNodes/Vornic3DObjectNodeKinds.h"
+#include "SceneNodes/Vornic3DPhysicsNode.h"
+#include "SceneNodes/Vornic3DClimbNode.h"
 #include "SceneNodes/VornicGrassGenerator.h"
 #include "SceneNodes/Vornic3DSoundNode.h"
 #include "SceneNodes/VornicSurveillanceCameraNode.h"
@@ -178,6 +183,29 @@ TEST(ReaderActor, FailuresAreReportedWithTheReadersCode)
 		EXPECT_EQ(Report.ErrorCode, Case.ExpectedCode);
 		EXPECT_EQ(bRan, Case.bInit);
 		EXPECT_TRUE(Report.Percents.IsEmpty() || Report.Percents.Last() != 98) << "no finalisation after a failure";
+	}
+}
+
+TEST(ReaderActor, AReadStartedBeforePlayBeganRunsItsReaderOnlyWhenItInitialised)
+{
+	for (const bool bInit : {false, true})
+	{
+		FLoadingWorld World;
+		FScriptedReader::bInitSucceeds = bInit;
+		bool bRan = false;
+		FScriptedReader::Script = [&bRan](FVornicReaderPackageManager&) { bRan = true; };
+		FReadReport Report;
+		AVornicReaderActor* Reader = World.GetWorld()->SpawnActorDeferred<AVornicReaderActor>(AVornicReaderActor::StaticClass(),
+			FTransform::Identity, nullptr, nullptr, ESpawnActorCollisionHandlingMethod::Undefined);
+		ASSERT_NE(Reader, nullptr);
+		Reader->ReadAsync<FScriptedReader>(TEXT("early.vrsim"), World.Document, false, Report.Delegates());
+		Reader->FinishSpawning(FTransform::Identity);
+		TWeakObjectPtr<AVornicReaderActor> Weak = Reader;
+		FLoadingWorld::WaitForReader(Reader);
+		World.TickUntilEnded(Report, Weak);
+		EXPECT_EQ(bRan, bInit);
+		EXPECT_EQ(Report.NumFinished, bInit ? 1 : 0);
+		EXPECT_EQ(Report.NumFailed, bInit ? 0 : 1);
 	}
 }
 
@@ -413,6 +441,74 @@ TEST(ReaderActor, ARiggedMeshIsAGltfNodeWhenTheFileNamedAfterItsRootJointIsThere
 	EXPECT_TRUE(Cast<AVornic3DSkeletalObjectNodeGltf>(Node(Skinned)));
 	EXPECT_TRUE(Cast<AVornic3DSkeletalObjectNodeGltf>(Node(Morphing)));
 	EXPECT_TRUE(Cast<AVornic3DSkeletalObjectNodeProto>(Node(Fileless)));
+}
+
+TEST(ReaderActor, MeshNodesTakeTheirClassFromAttributesAndParentsAndActionsTheirChannelAndNumbers)
+{
+	FLoadingWorld World;
+	const int32 PackageID = World.Document->GetPackageID();
+	auto Key = [&](uint32 N) { return FVornicGUID(PackageID, FGuid(9, 0, 0, N)); };
+	const FVornicGUID Positions = Key(100);
+	const FVornicGUID Indices = Key(101);
+	int32 ActionID = 0;
+	const FReadReport Report = World.ReadScripted([&](FVornicReaderPackageManager& Manager) {
+		QueueStripTables(Manager, Positions, Indices, 1);
+		TSharedPtr<FVornicLoadedBillboardData> Group = Manager.CreateActorData<FVornicLoadedBillboardData>(Key(1));
+		Group->Height = 2.5f;
+		Manager.FinishLoad(Group);
+		TSharedPtr<FVornicLoadedNodeData> Falling = Manager.CreateActorData<FVornicLoadedNodeData>(Key(2));
+		Falling->Attributes.SetValueInCategory(TEXT(""), TEXT("SimulatePhysics"), TEXT(""));
+		Manager.FinishLoad(Falling);
+		// Key, parent, own attribute.
+		const struct
+		{
+			uint32 N;
+			TSharedPtr<FVornicLoadedNodeData> Parent;
+			const TCHAR* Attribute;
+		} Meshes[] = {{10, Group, nullptr}, {11, Group, TEXT("Climbable")}, {12, Group, TEXT("SimulatePhysics")},
+			{13, Falling, nullptr}, {14, nullptr, nullptr}};
+		for (const auto& Entry : Meshes)
+		{
+			TSharedPtr<FVornicLoaded3DNodeData> Mesh = MakeMeshNode(Manager, Key(Entry.N), Positions, Indices);
+			Mesh->Parent = Entry.Parent;
+			if (Entry.Attribute)
+			{
+				Mesh->Attributes.SetValueInCategory(TEXT(""), Entry.Attribute, TEXT(""));
+			}
+			if (Entry.N == 14)
+			{
+				TSharedPtr<FVornicLoadedURLAction> Link = Manager.CreateVornicActionData<FVornicLoadedURLAction>();
+				Link->Channel = TriggerChannel::Channel2;
+				Link->URL = TEXT("https://example.org/");
+				ActionID = Link->ActionID;
+				Manager.FinishLoad(Link);
+				Mesh->Actions.Add(Link);
+			}
+			Manager.FinishLoad(Mesh);
+		}
+	});
+	ASSERT_EQ(Report.NumFinished, 1);
+	auto Node = [&](uint32 N) {
+		const FVornicEntityRef* Ref = World.Package()->GetEntityRef(Key(N));
+		return Ref ? Cast<AVornicTransformNode>(Ref->GetUObject()) : nullptr;
+	};
+	// Under a billboard group only a child with neither "Climbable" nor "SimulatePhysics" is a
+	// billboard; physics passes down from a parent; a plain mesh is a plain object node.
+	const TPair<uint32, UClass*> Classes[] = {{10, AVornic3DBillboardNode::StaticClass()}, {11, AVornic3DClimbNode::StaticClass()},
+		{12, AVornic3DPhysicsNode::StaticClass()}, {13, AVornic3DPhysicsNode::StaticClass()}, {14, AVornic3DObjectNode::StaticClass()}};
+	for (const TPair<uint32, UClass*>& Expected : Classes)
+	{
+		AVornicTransformNode* Built = Node(Expected.Key);
+		ASSERT_NE(Built, nullptr) << Expected.Key;
+		EXPECT_EQ(Built->GetClass(), Expected.Value) << Expected.Key;
+	}
+	EXPECT_FLOAT_EQ(Cast<AVornic3DBillboardNode>(Node(10))->Height, 2.5f) << "a billboard takes its group's data";
+	// The node's action fires on its record's channel and carries the read's numbers.
+	const UVornicActionComponent* Action = Node(14)->GetInteractionComponent(TriggerChannel::Channel2);
+	ASSERT_NE(Action, nullptr);
+	EXPECT_EQ(Action->GetChannel(), TriggerChannel::Channel2);
+	EXPECT_EQ(Action->LoadedActionID, ActionID);
+	EXPECT_EQ(Action->ActionPackageID, PackageID);
 }
 
 TEST(ReaderActor, PerTypeDataReadsJustificationsTheFirst360StartCameraTheSoundsAttenuationAndTheScreensCamera)
