@@ -68,6 +68,7 @@ void AVornicFontManager::EndPlay(const EEndPlayReason::Type EndPlayReason)
 		DynamicFont->CompositeFont.DefaultTypeface.Fonts.Empty();
 	}
 	DynamicFontFace = nullptr;
+	SceneTextFont = nullptr;
 	bSceneTextFontSet = false;
 }
 
@@ -84,6 +85,7 @@ void AVornicFontManager::SetSceneTextFont_Internal(FString FileName)
 		return;
 	}
 	UFont* Font = LoadedFontsByName.FindRef(FileName);
+	SceneTextFont = Font;
 	UWorld* World = GetWorld();
 	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
 	if (const UVornicData* Data = State ? State->GetVornicData() : nullptr)
@@ -92,7 +94,7 @@ void AVornicFontManager::SetSceneTextFont_Internal(FString FileName)
 		{
 			if (IsValid(Writer.Value))
 			{
-				Writer.Value->SetInnerTextFont(Font, FileName);
+				Writer.Value->SetInnerTextFont(Font);
 			}
 		}
 	}

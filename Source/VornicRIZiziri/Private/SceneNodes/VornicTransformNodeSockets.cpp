@@ -207,7 +207,7 @@ void AVornicTransformNode::Snap()
 	SetNodeGlobalTransform(UEtoVornic(Joined, false));
 	if (IsValid(Target) && IsValid(Source))
 	{
-		NodeSnapped.Broadcast(this, Source, Target);
+		OnNodeSnapped.Broadcast(this, Source, Target);
 	}
 }
 
@@ -247,7 +247,7 @@ void AVornicTransformNode::AnimatedSnap(float InPlayDurationSeconds)
 		}
 		if (IsValid(Node) && WeakSource.IsValid() && WeakTarget.IsValid())
 		{
-			Node->NodeSnapped.Broadcast(Node, WeakSource.Get(), WeakTarget.Get());
+			Node->OnNodeSnapped.Broadcast(Node, WeakSource.Get(), WeakTarget.Get());
 		}
 	}), Delay, false);
 }

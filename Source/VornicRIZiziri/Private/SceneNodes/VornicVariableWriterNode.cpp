@@ -2,12 +2,15 @@
 
 #include "Characters/VornicController.h"
 #include "Components/WidgetComponent.h"
+#include "Components/TextBlock.h"
 #include "Data/VornicData.h"
+#include "Engine/Font.h"
 #include "Engine/World.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "GameFramework/PlayerController.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicFontManager.h"
 #include "Managers/VornicLanguageManager.h"
 #include "Net/UnrealNetwork.h"
 #include "SceneNodes/VornicNodePanelPlacement.h"
@@ -463,9 +466,40 @@ void AVornicVariableWriterNode::SetNodeFont_Implementation(const FString& Name)
 
 void AVornicVariableWriterNode::SetNodeFont_Internal(FString Name)
 {
-	// The font name travels with the writer's row; this build has no runtime font objects to apply.
 	FontName = MoveTemp(Name);
 	UVornicCollabSceneSession::ForwardTouch(this, TEXT("wr"), UVornicRoomClock::Key(GetEntityGuid()));
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (AVornicFontManager* Fonts = GameState ? GameState->GetFontManager() : nullptr)
+	{
+		SetInnerTextFont(Fonts->GetOrLoadFont(FontName));
+	}
+}
+
+void AVornicVariableWriterNode::SetInnerTextFont(UFont* Font)
+{
+	const ENetMode Mode = GetNetMode();
+	if (!Font || (Mode != NM_Standalone && Mode != NM_Client))
+	{
+		return;
+	}
+	InnerTextFont = Font;
+	UVornicVariableWriterWidget* Widget = IsValid(VariableWriterGUIActor) ? VariableWriterGUIActor->GetVariableWriterWidget() : nullptr;
+	if (Widget && Widget->Text)
+	{
+		Widget->Text->SetFont(FSlateFontInfo(Font, float(Font->LegacyFontSize), Font->LegacyFontName));
+	}
+}
+
+void AVornicVariableWriterNode::CheckTextFont()
+{
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const AVornicFontManager* Fonts = GameState ? GameState->GetFontManager() : nullptr;
+	if (Fonts && Fonts->bSceneTextFontSet)
+	{
+		SetInnerTextFont(Fonts->SceneTextFont);
+	}
 }
 
 // Variable and group ------------------------------------------------------------------------------------
@@ -563,6 +597,7 @@ void AVornicVariableWriterNode::BeginPlay()
 	}
 	VariableWriterGUIActor->ShowVariableWriter(true);
 	FixVariableWriterTransform();
+	CheckTextFont();
 }
 
 void AVornicVariableWriterNode::FixVariableWriterTransform()

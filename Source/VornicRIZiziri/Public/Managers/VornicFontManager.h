@@ -38,6 +38,9 @@ public:
 	UPROPERTY()
 	UFontFace* DynamicFontFace = nullptr;
 	bool bSceneTextFontSet = false;
+	// The font chosen for scene texts, null until one loads.
+	UPROPERTY()
+	UFont* SceneTextFont = nullptr;
 
 private:
 	// Runtime fonts by the name they were asked for (ignoring case).

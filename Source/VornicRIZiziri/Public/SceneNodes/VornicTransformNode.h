@@ -152,8 +152,8 @@ public:
 	FVornicNodeEvent OnNodeAncestryChanged;
 	// On every node of a deleted subtree, children first.
 	FVornicNodeEvent OnNodeDeleted;
-	FVornicNodeSnapped NodeSnapped;
-	FVornicDynamicMenuClicked DynamicMenuItemClicked;
+	FVornicNodeSnapped OnNodeSnapped;
+	FVornicDynamicMenuClicked OnDynamicMenuItemClicked;
 	// After any attribute change of any node, in this order.
 	static FVornicNodeEvent OnNodeAttributesChanged;
 	static FVornicNodeEvent OnNodeAttributesWritten;

@@ -98,14 +98,15 @@ public:
 	// Stores the font name on every machine (called on the server) or here (called on a client).
 	UFUNCTION(NetMulticast, Reliable)
 	void SetNodeFont(const FString& Name);
+	// Keeps the name and shows the panel's text in the font manager's font of that name.
 	void SetNodeFont_Internal(FString Name);
-	// The scene font made from the package's font file of that name.
-	void SetInnerTextFont(UFont* Font, const FString& Name)
-	{
-		InnerTextFont = Font;
-		SetNodeFont_Internal(Name);
-	}
+	// Sets the panel text's font (its legacy size and typeface) where this machine shows it: a
+	// standalone viewer or a client, not a listen server; a null font changes nothing.
+	void SetInnerTextFont(UFont* Font);
+	// The font the panel's text was last given.
 	UFont* GetInnerTextFont() const { return InnerTextFont; }
+	// Takes the scene text font when the font manager has one chosen.
+	void CheckTextFont();
 
 	void SetJustification(ETextJustification::Type InJustification) { RepVariableWriterProperties.Justification = InJustification; }
 	void SetVerticalJustification(EVerticalAlignment InAlignment) { RepVariableWriterProperties.VerticalJustification = InAlignment; }

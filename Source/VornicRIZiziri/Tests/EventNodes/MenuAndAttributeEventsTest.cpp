@@ -12,7 +12,7 @@ namespace
 	// A choice as the menu's GUI actor announces it: the owner node's notice, then the class-wide one.
 	void Choose(AVornicTransformNode* Node, const TCHAR* ItemId, AVornicController* User)
 	{
-		Node->DynamicMenuItemClicked.Broadcast(Node, ItemId, User);
+		Node->OnDynamicMenuItemClicked.Broadcast(Node, ItemId, User);
 		AVornicTransformNode::StaticDynamicMenuItemClicked.Broadcast(Node, ItemId, User);
 	}
 }

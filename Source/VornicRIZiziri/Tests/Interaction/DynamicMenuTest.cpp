@@ -28,7 +28,7 @@ namespace
 			FDesktopInteractionTest::SetUp();
 			Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
 			ASSERT_NE(Node, nullptr);
-			ClickHandle = Node->DynamicMenuItemClicked.AddLambda(
+			ClickHandle = Node->OnDynamicMenuItemClicked.AddLambda(
 				[this](AVornicTransformNode* Clicked, const FString& Id, AVornicController* User) { Clicks.Add(Clicked == Node && User == Player ? Id : TEXT("?")); });
 		}
 		void TearDown() override

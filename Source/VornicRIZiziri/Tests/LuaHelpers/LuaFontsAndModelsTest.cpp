@@ -10,6 +10,7 @@
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaManager.h"
 #include "Engine/Font.h"
+#include "Components/TextBlock.h"
 #include "Engine/FontFace.h"
 #include "Managers/VornicFontManager.h"
 #include "Managers/VornicVRPackageManager.h"
@@ -80,11 +81,21 @@ TEST_F(LuaFontsAndModels, TheSceneFontComesFromAFontFileOfThePackage)
 	}
 	EXPECT_TRUE(Fonts->bSceneTextFontSet);
 	Utils->SetSceneFont(TEXT("Serif.ttf"));
-	EXPECT_EQ(Writer->GetFontName(), TEXT("Serif.ttf"));
+	// The scene font is the panel text's, not a font the writer itself was given.
+	EXPECT_TRUE(Writer->GetFontName().IsEmpty());
 	// Made once, found again by its name in any case: a copy of the template with the file's face.
 	UFont* Loaded = Fonts->GetOrLoadFont(TEXT("SERIF.TTF"));
 	ASSERT_NE(Loaded, nullptr);
 	EXPECT_EQ(Writer->GetInnerTextFont(), Loaded);
+	const UVornicVariableWriterWidget* Panel = Writer->VariableWriterGUIActor ? Writer->VariableWriterGUIActor->GetVariableWriterWidget() : nullptr;
+	ASSERT_TRUE(Panel && Panel->Text);
+	EXPECT_EQ(Panel->Text->GetFont().FontObject.Get(), Loaded);
+	EXPECT_EQ(Panel->Text->GetFont().Size, 40.f);
+	// A writer made after the choice shows its text in the scene font from the start.
+	AVornicVariableWriterNode* Later = World.GetWorld()->SpawnActor<AVornicVariableWriterNode>();
+	const UVornicVariableWriterWidget* LaterPanel = Later->VariableWriterGUIActor ? Later->VariableWriterGUIActor->GetVariableWriterWidget() : nullptr;
+	ASSERT_TRUE(LaterPanel && LaterPanel->Text);
+	EXPECT_EQ(LaterPanel->Text->GetFont().FontObject.Get(), Loaded);
 	EXPECT_NE(Loaded, Fonts->DynamicFont);
 	EXPECT_EQ(Loaded->LegacyFontSize, 40);
 	ASSERT_EQ(Loaded->CompositeFont.DefaultTypeface.Fonts.Num(), 1);

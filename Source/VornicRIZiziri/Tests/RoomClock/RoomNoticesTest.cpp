@@ -458,7 +458,7 @@ TEST_F(RoomNotices, AChosenMenuItemRunsOnThePeerForTheChooserEvenWhereTheMenuWas
 	AVornicTransformNode* HostLamp = Host.Node(9);
 	AVornicTransformNode* GuestLamp = Guest.Node(9);
 	TArray<TPair<FString, AVornicController*>> Chosen;
-	HostLamp->DynamicMenuItemClicked.AddLambda([&](AVornicTransformNode*, const FString& Item, AVornicController* User) { Chosen.Emplace(Item, User); });
+	HostLamp->OnDynamicMenuItemClicked.AddLambda([&](AVornicTransformNode*, const FString& Item, AVornicController* User) { Chosen.Emplace(Item, User); });
 	// The lamps carry a menu with the item; a menu built from it knows the item by its id.
 	for (AVornicTransformNode* Lamp : {HostLamp, GuestLamp})
 	{
@@ -482,7 +482,7 @@ TEST_F(RoomNotices, AChosenMenuItemRunsOnThePeerForTheChooserEvenWhereTheMenuWas
 
 	// On the guest the lamp's menu was never opened: it is made, stays hidden, and the click runs.
 	int32 GuestClicks = 0;
-	GuestLamp->DynamicMenuItemClicked.AddLambda([&](AVornicTransformNode*, const FString&, AVornicController* User) {
+	GuestLamp->OnDynamicMenuItemClicked.AddLambda([&](AVornicTransformNode*, const FString&, AVornicController* User) {
 		GuestClicks += User == PeerOn(Guest, Host) ? 1 : 100;
 	});
 	// The host's own choice reaches the guest in the host's clock order: both run frames.

@@ -163,6 +163,20 @@ TEST_F(NodeHierarchy, ALoopIsRefusedWithNothingChanged)
 	EXPECT_TRUE(D->GetBaseComponent()->IsAttachedTo(B->GetBaseComponent()));
 }
 
+TEST_F(NodeHierarchy, ALoopIsRefusedWhileTheDescendantIsCarriedElsewhere)
+{
+	// D stays A's descendant in the scene graph while the engine carries it on a hand: the engine
+	// sees no loop in putting A under D, the tree must.
+	MakeTree();
+	AVornicTransformNode* Hand = Spawn(TEXT("Hand"));
+	ASSERT_TRUE(D->GetBaseComponent()->AttachToComponent(Hand->GetBaseComponent(), FAttachmentTransformRules::KeepWorldTransform));
+	ASSERT_EQ(D->GetParentNode(), B);
+	EXPECT_FALSE(A->SetParent_Internal(D, FAttachmentTransformRules::KeepWorldTransform));
+	EXPECT_EQ(A->GetParentNode(), nullptr);
+	EXPECT_EQ(A->GetBaseComponent()->GetAttachParent(), nullptr);
+	EXPECT_TRUE(D->GetChildrenNodes().IsEmpty());
+}
+
 TEST_F(NodeHierarchy, AnAttachmentTheEngineRefusesRestoresThePreviousTree)
 {
 	AVornicTransformNode* Old = Spawn(TEXT("Old"));

@@ -121,7 +121,7 @@ TEST_F(NodeSockets, NodesSnapOntoAMatchingSocketInReach)
 	EXPECT_TRUE(Plug->GetBaseComponent()->GetComponentLocation().Equals(FVector::ZeroVector));
 
 	TArray<TPair<AVornicSocketNode*, AVornicSocketNode*>> Snaps;
-	Plug->NodeSnapped.AddLambda([&](AVornicTransformNode*, AVornicSocketNode* Source, AVornicSocketNode* Target) { Snaps.Add({Source, Target}); });
+	Plug->OnNodeSnapped.AddLambda([&](AVornicTransformNode*, AVornicSocketNode* Source, AVornicSocketNode* Target) { Snaps.Add({Source, Target}); });
 	Plug->Snap();
 	EXPECT_TRUE(Plug->GetBaseComponent()->GetComponentLocation().Equals(FVector(15, 0, 0), 1e-6));
 	ASSERT_EQ(Snaps.Num(), 1);
@@ -136,7 +136,7 @@ TEST_F(NodeSockets, AnAnimatedSnapGlidesAndAnnouncesItselfOnceAtTheEnd)
 	AVornic3DObjectNode* Wall = Object(TEXT("Wall"), FVector(25, 0, 0));
 	AVornicSocketNode* Female = Socket(Wall, TEXT("Jack"), TEXT("-"), FVector::ZeroVector, Back);
 	int32 Snaps = 0;
-	Plug->NodeSnapped.AddLambda([&](AVornicTransformNode*, AVornicSocketNode*, AVornicSocketNode*) { ++Snaps; });
+	Plug->OnNodeSnapped.AddLambda([&](AVornicTransformNode*, AVornicSocketNode*, AVornicSocketNode*) { ++Snaps; });
 	Plug->AnimatedSnap(1.0f);
 	ASSERT_TRUE(Snap()->GetReservationEnd(Female, Plug).IsSet());
 	World->TickFor(0.5f);

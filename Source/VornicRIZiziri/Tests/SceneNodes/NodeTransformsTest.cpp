@@ -143,6 +143,8 @@ TEST_F(NodeTransforms, HeldPoseUnderItsLogicalParentKeepsTheRecordAndIsCountedOn
 {
 	AVornicTransformNode* Parent = Spawn(TEXT("Parent"));
 	Parent->SetNodeMobility(EComponentMobility::Movable);
+	// A turned and scaled parent: working the pose back from it does not give the record's bits.
+	Parent->SetNodeTransform_Internal(FTransform(FRotator(20, 35, -10).Quaternion(), FVector(3, 4, 5), FVector(1.5)), false, false);
 	AVornicTransformNode* Held = Spawn(TEXT("Held"));
 	Held->SetNodeMobility(EComponentMobility::Movable);
 	Held->SetParent_Internal(Parent, FAttachmentTransformRules::KeepRelativeTransform);
@@ -162,6 +164,8 @@ TEST_F(NodeTransforms, HeldPoseUnderItsLogicalParentKeepsTheRecordAndIsCountedOn
 	EXPECT_EQ(Updates, 1);
 	// Under its logical parent the record's values stand as they are.
 	EXPECT_TRUE(Held->GetBaseComponent()->GetRelativeTransform().Equals(Record->GetTransform(), 1e-9));
+	// The fit chose the record itself, not the equal-looking transform worked back from the parent.
+	EXPECT_TRUE(Held->GetHeldSceneLocalPose().Equals(Record->GetTransform(), 0.0));
 
 	// A move of the parent refits the held child; its scene pose follows the parent.
 	Parent->SetNodeTransform_Internal(FTransform(FVector(100, 0, 0)), false, false);

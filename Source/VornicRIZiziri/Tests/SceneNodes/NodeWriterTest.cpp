@@ -5,7 +5,9 @@
 #include "../Play/ViewerRoomFixture.h"
 
 #include "Components/SceneComponent.h"
+#include "Components/TextBlock.h"
 #include "Components/WidgetComponent.h"
+#include "Engine/Font.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "SceneNodes/VornicNodePanelPlacement.h"
 #include "SceneNodes/VornicVariableWriterNode.h"
@@ -233,4 +235,34 @@ TEST_F(WriterRoom, ClientsShowTheValueTheServerWrites)
 	EXPECT_TRUE(Session->TickUntil([&] { return Copy->VariableWriterGUIActor->GetVariableWriterWidget()->ShownText == TEXT("n=7.0"); }));
 	// The client never writes the record.
 	EXPECT_EQ(Copy->GetVariable(), nullptr);
+}
+
+TEST_F(WriterRoom, AFontReachesTheClientsPanelButNotTheListenServersOwn)
+{
+	OpenRoom(2);
+	ASSERT_FALSE(HasFatalFailure());
+	ASSERT_TRUE(Session->ConnectClient(1, TEXT("?Name=Ada")));
+	AVornicVariableWriterNode* Copy = nullptr;
+	AVornicVariableWriterNode* Node = SpawnShared(1, Copy);
+	ASSERT_TRUE(Node && Copy);
+	UFont* Font = NewObject<UFont>();
+	Font->LegacyFontSize = 30;
+	Font->LegacyFontName = TEXT("Mono");
+	auto PanelFont = [](const AVornicVariableWriterNode* Writer) {
+		const UVornicVariableWriterWidget* Widget = Writer->VariableWriterGUIActor ? Writer->VariableWriterGUIActor->GetVariableWriterWidget() : nullptr;
+		return Widget && Widget->Text ? Widget->Text->GetFont() : FSlateFontInfo();
+	};
+	ASSERT_TRUE(Node->VariableWriterGUIActor && Copy->VariableWriterGUIActor);
+	const FSlateFontInfo HostBefore = PanelFont(Node);
+	Node->SetInnerTextFont(Font);
+	Copy->SetInnerTextFont(Font);
+	EXPECT_TRUE(PanelFont(Node).IsIdenticalTo(HostBefore));
+	EXPECT_EQ(Node->GetInnerTextFont(), nullptr);
+	const FSlateFontInfo Shown = PanelFont(Copy);
+	EXPECT_EQ(Shown.FontObject.Get(), Font);
+	EXPECT_EQ(Shown.Size, 30.f);
+	EXPECT_EQ(Shown.TypefaceFontName, FName(TEXT("Mono")));
+	// A null font changes nothing.
+	Copy->SetInnerTextFont(nullptr);
+	EXPECT_EQ(PanelFont(Copy).FontObject.Get(), Font);
 }

@@ -20,7 +20,7 @@ namespace
 
 	void BindMenu(UVornicDynamicEventDynamicMenuItemNodeTriggered& Event, AVornicTransformNode* Node)
 	{
-		Node->DynamicMenuItemClicked.AddWeakLambda(&Event, [&Event](AVornicTransformNode* Owner, const FString& ItemId, AVornicController* User) {
+		Node->OnDynamicMenuItemClicked.AddWeakLambda(&Event, [&Event](AVornicTransformNode* Owner, const FString& ItemId, AVornicController* User) {
 			Event.OnNodeDynamicMenuItemTriggered(Owner, ItemId, User);
 		});
 	}
@@ -61,7 +61,7 @@ void UVornicDynamicEventDynamicMenuItemNodeTriggered::Enable(bool bEnable)
 		if (AVornicTransformNode* Node = Weak.Get())
 		{
 			// One binding per node, however often the event is enabled.
-			Node->DynamicMenuItemClicked.RemoveAll(this);
+			Node->OnDynamicMenuItemClicked.RemoveAll(this);
 			if (bEnable)
 			{
 				BindMenu(*this, Node);
@@ -80,7 +80,7 @@ void UVornicDynamicEventDynamicMenuItemNodeTriggered::OnNodeAdded(AVornicTransfo
 	WatchedNodes.Add(Node);
 	if (bLastEnabled && IsValid(Node))
 	{
-		Node->DynamicMenuItemClicked.RemoveAll(this);
+		Node->OnDynamicMenuItemClicked.RemoveAll(this);
 		BindMenu(*this, Node);
 	}
 }
@@ -90,7 +90,7 @@ void UVornicDynamicEventDynamicMenuItemNodeTriggered::OnNodeRemoved(AVornicTrans
 	WatchedNodes.Remove(Node);
 	if (Node)
 	{
-		Node->DynamicMenuItemClicked.RemoveAll(this);
+		Node->OnDynamicMenuItemClicked.RemoveAll(this);
 	}
 }
 

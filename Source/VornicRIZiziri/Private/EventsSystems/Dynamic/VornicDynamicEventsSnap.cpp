@@ -63,10 +63,10 @@ void UVornicDynamicEventNodeSnapped::Enable(bool bEnable)
 		{
 			continue;
 		}
-		Node->NodeSnapped.RemoveAll(this);
+		Node->OnNodeSnapped.RemoveAll(this);
 		if (bEnable)
 		{
-			Node->NodeSnapped.AddUObject(this, &UVornicDynamicEventNodeSnapped::OnNodeSnapped);
+			Node->OnNodeSnapped.AddUObject(this, &UVornicDynamicEventNodeSnapped::OnNodeSnapped);
 		}
 	}
 }
@@ -76,8 +76,8 @@ void UVornicDynamicEventNodeSnapped::OnNodeAdded(AVornicTransformNode* Node)
 	TargetNodes.Add(Node);
 	if (bLastEnabled && Node)
 	{
-		Node->NodeSnapped.RemoveAll(this);
-		Node->NodeSnapped.AddUObject(this, &UVornicDynamicEventNodeSnapped::OnNodeSnapped);
+		Node->OnNodeSnapped.RemoveAll(this);
+		Node->OnNodeSnapped.AddUObject(this, &UVornicDynamicEventNodeSnapped::OnNodeSnapped);
 	}
 }
 
@@ -86,7 +86,7 @@ void UVornicDynamicEventNodeSnapped::OnNodeRemoved(AVornicTransformNode* Node)
 	TargetNodes.Remove(Node);
 	if (Node)
 	{
-		Node->NodeSnapped.RemoveAll(this);
+		Node->OnNodeSnapped.RemoveAll(this);
 	}
 }
 

@@ -305,7 +305,7 @@ void AVornicDynamicMenuGUIActor::OnItemClicked(UVornicDynamicMenuItem* Item, AVo
 			Session->NotifyMenu(Node, ItemID);
 		}
 	}
-	Node->DynamicMenuItemClicked.Broadcast(Node, ItemID, Controller);
+	Node->OnDynamicMenuItemClicked.Broadcast(Node, ItemID, Controller);
 	AVornicTransformNode::StaticDynamicMenuItemClicked.Broadcast(Node, ItemID, Controller);
 	Clients_ClickDynamicMenuItem(this, ItemID);
 }
