@@ -20,6 +20,25 @@ namespace
 	using C = ERestCommand;
 	FVornicRestManager& M() { return FVornicRestManager::Get(); }
 
+	// A local database of its own in a temporary folder for one test, removed at the end.
+	struct FScopedDatabase
+	{
+		explicit FScopedDatabase(const std::string& Name)
+			: Folder(std::filesystem::temp_directory_path() / (Name + "-" + std::to_string(::getpid())))
+		{
+			std::filesystem::create_directories(Folder);
+			Db->InitWithDirectory(ToF(Folder.string()));
+		}
+		~FScopedDatabase()
+		{
+			Db->Shutdown();
+			std::error_code Ignored;
+			std::filesystem::remove_all(Folder, Ignored);
+		}
+		std::filesystem::path Folder;
+		FVornicDatabaseManager* Db = FVornicDatabaseManager::Get();
+	};
+
 	// What the delegates of one command saw.
 	struct FCapture
 	{
@@ -909,11 +928,8 @@ TEST_F(RestCommands, InvitationsOlderThanADayAreLeftOutOfTheNotifications)
 
 TEST_F(RestCommands, ItemsAreCreatedAfterTheirOwnCatalogsThatAreNotYetInTheCloud)
 {
-	namespace fs = std::filesystem;
-	const fs::path Folder = fs::temp_directory_path() / ("rest-parents-" + std::to_string(::getpid()));
-	fs::create_directories(Folder);
-	FVornicDatabaseManager* Db = FVornicDatabaseManager::Get();
-	Db->InitWithDirectory(ToF(Folder.string()));
+	const FScopedDatabase Local("rest-parents");
+	FVornicDatabaseManager* Db = Local.Db;
 	ASSERT_TRUE(Db->IsDBInitialized());
 	TSharedPtr<FUserInfo> User = MakeShared<FUserInfo>();
 	User->Guid = TEXT("u1");
@@ -978,9 +994,6 @@ TEST_F(RestCommands, ItemsAreCreatedAfterTheirOwnCatalogsThatAreNotYetInTheCloud
 	const std::string Shared = BodyOf("/content/create", "cat-shared");
 	EXPECT_NE(Shared.find(R"("donate":true)"), std::string::npos) << Shared;
 
-	Db->Shutdown();
-	std::error_code Ignored;
-	fs::remove_all(Folder, Ignored);
 }
 
 TEST_F(RestCommands, AiKeyReadFailsWithItsOwnCodeWhenNoKeyIsStored)
@@ -1002,4 +1015,35 @@ TEST_F(RestCommands, AiKeyReadFailsWithItsOwnCodeWhenNoKeyIsStored)
 		ASSERT_TRUE(PumpUntil([&] { return Capture.Successes + Capture.Failures > 0; }));
 		EXPECT_EQ(Capture.Successes ? Capture.Output : "!" + Capture.Failure, Expected);
 	}
+}
+
+TEST_F(RestCommands, ContactCreationNamesItsSourceFromTheStoredUser)
+{
+	const FScopedDatabase Local("rest-source");
+	FVornicDatabaseManager* Db = Local.Db;
+	ASSERT_TRUE(Db->IsDBInitialized());
+	auto SentSource = [this]() {
+		Service.ClearRequests();
+		FCapture Capture;
+		auto Cmd = MakeString<FAddContactCommand>(Capture);
+		M().AddContact(Cmd);
+		EXPECT_TRUE(PumpUntil([&] { return Capture.Successes + Capture.Failures > 0; }));
+		const auto Requests = Service.Requests();
+		if (Requests.size() != 1u)
+		{
+			return std::string("(no request)");
+		}
+		EXPECT_EQ(Requests[0].Body, R"({"emails":[]})");
+		return Requests[0].HasHeader("source") ? Requests[0].Header("source") : std::string("(none)");
+	};
+	// Without a stored user the request goes without the header.
+	EXPECT_EQ(SentSource(), "(none)");
+	TSharedPtr<FUserInfo> User = MakeShared<FUserInfo>();
+	User->Guid = TEXT("u-src");
+	User->Name = TEXT("U");
+	ASSERT_TRUE(Db->AddUser(User));
+	EXPECT_EQ(SentSource(), "RIZiziri");
+	ASSERT_TRUE(Db->SetUserOrg(TEXT("org-7")));
+	EXPECT_EQ(SentSource(), "DEZ");
+
 }
