@@ -993,7 +993,6 @@ TEST_F(RestCommands, ItemsAreCreatedAfterTheirOwnCatalogsThatAreNotYetInTheCloud
 	EXPECT_EQ(Service.Requests().size(), 2u);
 	const std::string Shared = BodyOf("/content/create", "cat-shared");
 	EXPECT_NE(Shared.find(R"("donate":true)"), std::string::npos) << Shared;
-
 }
 
 TEST_F(RestCommands, AiKeyReadFailsWithItsOwnCodeWhenNoKeyIsStored)
@@ -1045,5 +1044,25 @@ TEST_F(RestCommands, ContactCreationNamesItsSourceFromTheStoredUser)
 	EXPECT_EQ(SentSource(), "RIZiziri");
 	ASSERT_TRUE(Db->SetUserOrg(TEXT("org-7")));
 	EXPECT_EQ(SentSource(), "DEZ");
+}
 
+TEST_F(RestCommands, ChatCredentialsNeedABooleanStatusAndFallBackToTheMessage)
+{
+	const std::pair<std::string, std::string> Cases[] = {
+		{R"({"status":"true","jabber_user":"j","message":"not a flag"})", "!not a flag"},
+		{R"({"status":1,"jabber_user":"j","message":"a number"})", "!a number"},
+		{R"({"status":false,"status_code":"E_1","message":"m"})", "!E_1"},
+		{R"({"status":true,"jabber_user":"j","jabber_password":"p"})", "j|p"},
+	};
+	for (const auto& [Answer, Expected] : Cases)
+	{
+		SCOPED_TRACE(Answer);
+		Service.SetAnswer("GET", "/user/jabber/credentials", 200, Answer);
+		FCapture Capture;
+		auto Cmd = Make<FJabberCredentialsCommand>(Capture);
+		Cmd->OnSuccess.BindLambda([&Capture](const FString& A, const FString& B) { Capture.Ok(Join(A, B)); });
+		M().GetJabberCredentials(Cmd);
+		ASSERT_TRUE(PumpUntil([&] { return Capture.Successes + Capture.Failures > 0; }));
+		EXPECT_EQ(Capture.Successes ? Capture.Output : "!" + Capture.Failure, Expected);
+	}
 }
