@@ -116,9 +116,10 @@ namespace
 	std::string Courses(const TArray<TSharedPtr<FCourseData>>& L)
 	{
 		return List(L, [](const TSharedPtr<FCourseData>& Course) {
-			return T(Course->Item->MetaData->Guid) + ":t" + T(Course->Item->MetaData->ModelType) + "{"
+			return T(Course->Item->MetaData->Guid) + ":t" + T(Course->Item->MetaData->ModelType) + ":c" + std::to_string(int(Course->Item->MetaData->Category)) + "{"
 				+ List(Course->Lessons, [](const TSharedPtr<FLessonData>& L) {
-					  return T(L->Item->MetaData->Guid) + ":t" + T(L->Item->MetaData->ModelType) + ":ra" + T(L->RemainingAttempts) + ":i" + T(L->Item->MetaData->ImageID);
+					  return T(L->Item->MetaData->Guid) + ":t" + T(L->Item->MetaData->ModelType) + ":m" + T(L->Item->MetaData->bShowMain) + ":ra" + T(L->RemainingAttempts)
+						  + ":i" + T(L->Item->MetaData->ImageID);
 				  })
 				+ "}";
 		});
@@ -488,11 +489,11 @@ namespace
 					Out += (Out.empty() ? "" : ",") + T(Pair.Key->OrgGuid) + ":" + T(Pair.Key->OrgName) + "[" + Courses(Pair.Value) + "]";
 				}
 				K.Ok(Out); });
-			M().GetSharedLessons(Cmd); }, "o1:One[co1:t9{le1:t6:ra2:il1}],o1:Again[]"});
+			M().GetSharedLessons(Cmd); }, "o1:One[co1:t9:c1{le1:t6:m0:ra2:il1}],o1:Again[]"});
 		L.push_back({C::GetUserLessons, "/lms/officer/lessons/display", "-", [](FCapture& K) {
 			auto Cmd = Make<FGetUserLessonsCommand>(K);
 			Cmd->OnSuccess.BindLambda([&K](const TArray<TSharedPtr<FCourseData>>& A) { K.Ok(Courses(A)); });
-			M().GetUserLessons(Cmd); }, "co2:t9{le2:t6:ra0:i,le3:t6:ra-1:i}"});
+			M().GetUserLessons(Cmd); }, "co2:t9:c0{le2:t6:m0:ra0:i,le3:t6:m0:ra-1:i}"});
 		L.push_back({C::GetDefaultLRS, "/lms/default/lrsql/data", "-", [](FCapture& K) {
 			auto Cmd = Make<FGetDefaultLRSCommand>(K);
 			Cmd->OnSuccess.BindLambda([&K](const FString& A, const FString& B, const FString& C2) { K.Ok(Join(A, B, C2)); });
