@@ -302,16 +302,12 @@ namespace
 		Command->OnSuccess.ExecuteIfBound(ValueObj(Lobby), Timestamp);
 	}
 
-	// Binds the answer to a lambda that holds the record, as the lobby family does.
+	// The lobby family passes its headers before its handler; the send is the common one.
 	template <typename CommandType, typename HandlerType>
 	void SendLobby(ERestCommand Id, const TSharedPtr<CommandType>& Command, const FString& Suffix, const TSharedPtr<FJsonObject>& Body,
 		const TMap<FString, FString>& Headers, HandlerType Handler)
 	{
-		const FRestWireFact& Wire = FVornicRestManager::GetWireFact(Id);
-		const FVornicRestResponseDelegate Answer = FVornicRestResponseDelegate::CreateLambda(
-			[Command, Handler](TSharedPtr<FJsonObject> Response) { Handler(Response, Command); });
-		FVornicRestAPI& Api = FVornicRestAPI::Get();
-		Api.RequestRestAPI(Api.GetHostURL() + Wire.Path + Suffix, Answer, Wire.Verb, Body, Headers, false);
+		Send<CommandType>(Id, Command, Suffix, Body, Handler, Headers);
 	}
 
 	TMap<FString, FString> NetworkVersionHeader(int32 Version)

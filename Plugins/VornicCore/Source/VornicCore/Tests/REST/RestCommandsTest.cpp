@@ -20,6 +20,25 @@ namespace
 	using C = ERestCommand;
 	FVornicRestManager& M() { return FVornicRestManager::Get(); }
 
+	// A local database of its own in a temporary folder for one test, removed at the end.
+	struct FScopedDatabase
+	{
+		explicit FScopedDatabase(const std::string& Name)
+			: Folder(std::filesystem::temp_directory_path() / (Name + "-" + std::to_string(::getpid())))
+		{
+			std::filesystem::create_directories(Folder);
+			Db->InitWithDirectory(ToF(Folder.string()));
+		}
+		~FScopedDatabase()
+		{
+			Db->Shutdown();
+			std::error_code Ignored;
+			std::filesystem::remove_all(Folder, Ignored);
+		}
+		std::filesystem::path Folder;
+		FVornicDatabaseManager* Db = FVornicDatabaseManager::Get();
+	};
+
 	// What the delegates of one command saw.
 	struct FCapture
 	{
@@ -97,9 +116,10 @@ namespace
 	std::string Courses(const TArray<TSharedPtr<FCourseData>>& L)
 	{
 		return List(L, [](const TSharedPtr<FCourseData>& Course) {
-			return T(Course->Item->MetaData->Guid) + ":t" + T(Course->Item->MetaData->ModelType) + "{"
+			return T(Course->Item->MetaData->Guid) + ":t" + T(Course->Item->MetaData->ModelType) + ":c" + std::to_string(int(Course->Item->MetaData->Category)) + "{"
 				+ List(Course->Lessons, [](const TSharedPtr<FLessonData>& L) {
-					  return T(L->Item->MetaData->Guid) + ":t" + T(L->Item->MetaData->ModelType) + ":ra" + T(L->RemainingAttempts) + ":i" + T(L->Item->MetaData->ImageID);
+					  return T(L->Item->MetaData->Guid) + ":t" + T(L->Item->MetaData->ModelType) + ":m" + T(L->Item->MetaData->bShowMain) + ":ra" + T(L->RemainingAttempts)
+						  + ":i" + T(L->Item->MetaData->ImageID);
 				  })
 				+ "}";
 		});
@@ -469,11 +489,11 @@ namespace
 					Out += (Out.empty() ? "" : ",") + T(Pair.Key->OrgGuid) + ":" + T(Pair.Key->OrgName) + "[" + Courses(Pair.Value) + "]";
 				}
 				K.Ok(Out); });
-			M().GetSharedLessons(Cmd); }, "o1:One[co1:t9{le1:t6:ra2:il1}],o1:Again[]"});
+			M().GetSharedLessons(Cmd); }, "o1:One[co1:t9:c1{le1:t6:m0:ra2:il1}],o1:Again[]"});
 		L.push_back({C::GetUserLessons, "/lms/officer/lessons/display", "-", [](FCapture& K) {
 			auto Cmd = Make<FGetUserLessonsCommand>(K);
 			Cmd->OnSuccess.BindLambda([&K](const TArray<TSharedPtr<FCourseData>>& A) { K.Ok(Courses(A)); });
-			M().GetUserLessons(Cmd); }, "co2:t9{le2:t6:ra0:i,le3:t6:ra-1:i}"});
+			M().GetUserLessons(Cmd); }, "co2:t9:c0{le2:t6:m0:ra0:i,le3:t6:m0:ra-1:i}"});
 		L.push_back({C::GetDefaultLRS, "/lms/default/lrsql/data", "-", [](FCapture& K) {
 			auto Cmd = Make<FGetDefaultLRSCommand>(K);
 			Cmd->OnSuccess.BindLambda([&K](const FString& A, const FString& B, const FString& C2) { K.Ok(Join(A, B, C2)); });
@@ -909,11 +929,8 @@ TEST_F(RestCommands, InvitationsOlderThanADayAreLeftOutOfTheNotifications)
 
 TEST_F(RestCommands, ItemsAreCreatedAfterTheirOwnCatalogsThatAreNotYetInTheCloud)
 {
-	namespace fs = std::filesystem;
-	const fs::path Folder = fs::temp_directory_path() / ("rest-parents-" + std::to_string(::getpid()));
-	fs::create_directories(Folder);
-	FVornicDatabaseManager* Db = FVornicDatabaseManager::Get();
-	Db->InitWithDirectory(ToF(Folder.string()));
+	const FScopedDatabase Local("rest-parents");
+	FVornicDatabaseManager* Db = Local.Db;
 	ASSERT_TRUE(Db->IsDBInitialized());
 	TSharedPtr<FUserInfo> User = MakeShared<FUserInfo>();
 	User->Guid = TEXT("u1");
@@ -977,10 +994,6 @@ TEST_F(RestCommands, ItemsAreCreatedAfterTheirOwnCatalogsThatAreNotYetInTheCloud
 	EXPECT_EQ(Service.Requests().size(), 2u);
 	const std::string Shared = BodyOf("/content/create", "cat-shared");
 	EXPECT_NE(Shared.find(R"("donate":true)"), std::string::npos) << Shared;
-
-	Db->Shutdown();
-	std::error_code Ignored;
-	fs::remove_all(Folder, Ignored);
 }
 
 TEST_F(RestCommands, AiKeyReadFailsWithItsOwnCodeWhenNoKeyIsStored)
@@ -999,6 +1012,57 @@ TEST_F(RestCommands, AiKeyReadFailsWithItsOwnCodeWhenNoKeyIsStored)
 		auto Cmd = Make<FGetAiApiKeyCommand>(Capture);
 		Cmd->OnSuccess.BindLambda([&Capture](const FString& A, const FString& B, const FString& C2) { Capture.Ok(Join(A, B, C2)); });
 		M().GetAiApiKey(Cmd);
+		ASSERT_TRUE(PumpUntil([&] { return Capture.Successes + Capture.Failures > 0; }));
+		EXPECT_EQ(Capture.Successes ? Capture.Output : "!" + Capture.Failure, Expected);
+	}
+}
+
+TEST_F(RestCommands, ContactCreationNamesItsSourceFromTheStoredUser)
+{
+	const FScopedDatabase Local("rest-source");
+	FVornicDatabaseManager* Db = Local.Db;
+	ASSERT_TRUE(Db->IsDBInitialized());
+	auto SentSource = [this]() {
+		Service.ClearRequests();
+		FCapture Capture;
+		auto Cmd = MakeString<FAddContactCommand>(Capture);
+		M().AddContact(Cmd);
+		EXPECT_TRUE(PumpUntil([&] { return Capture.Successes + Capture.Failures > 0; }));
+		const auto Requests = Service.Requests();
+		if (Requests.size() != 1u)
+		{
+			return std::string("(no request)");
+		}
+		EXPECT_EQ(Requests[0].Body, R"({"emails":[]})");
+		return Requests[0].HasHeader("source") ? Requests[0].Header("source") : std::string("(none)");
+	};
+	// Without a stored user the request goes without the header.
+	EXPECT_EQ(SentSource(), "(none)");
+	TSharedPtr<FUserInfo> User = MakeShared<FUserInfo>();
+	User->Guid = TEXT("u-src");
+	User->Name = TEXT("U");
+	ASSERT_TRUE(Db->AddUser(User));
+	EXPECT_EQ(SentSource(), "RIZiziri");
+	ASSERT_TRUE(Db->SetUserOrg(TEXT("org-7")));
+	EXPECT_EQ(SentSource(), "DEZ");
+}
+
+TEST_F(RestCommands, ChatCredentialsNeedABooleanStatusAndFallBackToTheMessage)
+{
+	const std::pair<std::string, std::string> Cases[] = {
+		{R"({"status":"true","jabber_user":"j","message":"not a flag"})", "!not a flag"},
+		{R"({"status":1,"jabber_user":"j","message":"a number"})", "!a number"},
+		{R"({"status":false,"status_code":"E_1","message":"m"})", "!E_1"},
+		{R"({"status":true,"jabber_user":"j","jabber_password":"p"})", "j|p"},
+	};
+	for (const auto& [Answer, Expected] : Cases)
+	{
+		SCOPED_TRACE(Answer);
+		Service.SetAnswer("GET", "/user/jabber/credentials", 200, Answer);
+		FCapture Capture;
+		auto Cmd = Make<FJabberCredentialsCommand>(Capture);
+		Cmd->OnSuccess.BindLambda([&Capture](const FString& A, const FString& B) { Capture.Ok(Join(A, B)); });
+		M().GetJabberCredentials(Cmd);
 		ASSERT_TRUE(PumpUntil([&] { return Capture.Successes + Capture.Failures > 0; }));
 		EXPECT_EQ(Capture.Successes ? Capture.Output : "!" + Capture.Failure, Expected);
 	}

@@ -163,6 +163,34 @@ TEST_F(RestPipeline, StatusCodesAndFailureRecords)
 	}
 }
 
+TEST_F(RestPipeline, ABodyThatCannotBeWrittenFailsOnceAndSendsNothing)
+{
+	// Nested deeper than any writer accepts.
+	TSharedPtr<FJsonObject> Body = MakeShared<FJsonObject>();
+	for (int I = 0; I < 1100; ++I)
+	{
+		TSharedPtr<FJsonObject> Outer = MakeShared<FJsonObject>();
+		Outer->SetObjectField(TEXT("n"), Body);
+		Body = Outer;
+	}
+	FAnswers Answers;
+	EXPECT_FALSE(FVornicRestAPI::Get().RequestRestAPI(ToF(Service.Origin() + "/content/create"), Collect(Answers), RequestVerb::POST, Body,
+		TMap<FString, FString>(), false));
+	// Delivered on the game thread, never on the caller's stack.
+	EXPECT_EQ(Answers.Received.Num(), 0);
+	ASSERT_TRUE(PumpUntil([&] { return Answers.Received.Num() > 0; }));
+	PumpFor(0.1);
+	ASSERT_EQ(Answers.Received.Num(), 1);
+	EXPECT_TRUE(Answers.bOnGameThread);
+	const TSharedPtr<FJsonObject> Answer = Answers.Received[0];
+	EXPECT_FALSE(Answer->GetBoolField(TEXT("status")));
+	EXPECT_TRUE(Answer->GetBoolField(TEXT("internal_failure")));
+	EXPECT_FALSE(Answer->HasField(TEXT("connection")));
+	EXPECT_FALSE(Answer->HasField(TEXT("response_code")));
+	EXPECT_EQ(ToStd(Answer->GetStringField(TEXT("message"))), "Unable To Execute Json Data!");
+	EXPECT_TRUE(Service.Requests().empty());
+}
+
 TEST_F(RestPipeline, SessionExpiredRunsOncePerAnswerBeforeTheAnswer)
 {
 	std::vector<std::string> Events;
