@@ -634,6 +634,40 @@ TEST(SkeletonTreeRead, TheTableKeepsItsTreeAfterTheReadAndReleasesItWithTheTable
 	EXPECT_FALSE(Leaf.IsValid());
 }
 
+TEST(SkeletonTreeRead, JointsBeforeTheirParentsAndJointsWithoutKeysStartTreesOfTheirOwn)
+{
+	FTempDir Folder;
+	struct FCase
+	{
+		const char* Nodes;
+		int32 Tables;
+	};
+	const FCase Cases[] = {
+		// Stored child first: each joint finds no parent joint yet.
+		{"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000003\" ParentGUID: \"c0000000-0000-0000-0000-000000000002\" nodeSkeletalJoint { } } "
+		 "scenenodes { GUID: \"c0000000-0000-0000-0000-000000000002\" ParentGUID: \"c0000000-0000-0000-0000-000000000001\" nodeSkeletalJoint { } } "
+		 "scenenodes { GUID: \"c0000000-0000-0000-0000-000000000001\" nodeSkeletalJoint { } } ",
+			3},
+		// Joints without keys and without parents: none hangs under another.
+		{"scenenodes { Name: \"A\" nodeSkeletalJoint { } } scenenodes { Name: \"B\" nodeSkeletalJoint { } } "
+		 "scenenodes { Name: \"C\" ParentGUID: \"00000000-0000-0000-0000-000000000000\" nodeSkeletalJoint { } } ",
+			3},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FRead Read = ReadText(Folder, std::string("Version: 160005 Sections { Scenegraph { ") + Case.Nodes + "} }");
+		const TArray<FVornicLoadedDataPtr> Skeletons = Read.OfKind(EVornicLoadedKind::SkeletonTable);
+		EXPECT_EQ(Skeletons.Num(), Case.Tables) << Case.Nodes;
+		for (const FVornicLoadedDataPtr& Skeleton : Skeletons)
+		{
+			const FVornicLoadedSkeletonTable& Record = static_cast<const FVornicLoadedSkeletonTable&>(*Skeleton);
+			ASSERT_TRUE(Record.RootNode);
+			EXPECT_TRUE(Record.RootNode->bIsRoot);
+			EXPECT_EQ(Record.RootNode->Children.Num(), 0) << Case.Nodes;
+		}
+	}
+}
+
 TEST(SceneGraphSetup, HalfAStartingViewNoLightFactorAndTablesUnderOneKey)
 {
 	FTempDir Folder;
