@@ -98,7 +98,7 @@ void FVornicIndexTable::InitForWriting(uint32 Count)
 TSet<uint32> FVornicRigGeometryTable::GetAllVerticesIndex() const
 {
 	TSet<uint32> Out;
-	for (const auto& Pair : Weights)
+	for (const auto& Pair : WeightsByVertex)
 	{
 		Out.Add(Pair.Key);
 	}

@@ -602,7 +602,7 @@ TSharedPtr<FVornicLoadedRenderInfo> FVornicProtoSimReader::ProcessRenderInfo(con
 	R.BackgroundType = int32(D.backgroundtype());
 	R.BackplateType = int32(D.backplatetype());
 	R.EnvironmentBrightness = float(D.brightness());
-	R.EnvironmentAngle = D.environmentangle() * 3.1415927f / 180.0f;
+	R.EnvironmentAngle = float(D.environmentangle()) * 3.1415927f / 180.0f;
 	if (D.has_environmentcolor())
 	{
 		R.EnvironmentColor = Color(D.environmentcolor());

@@ -362,7 +362,8 @@ void FVornicProtoSimReader::PreProcessSkeletonJointNode(const VornicProtoBuf::Sc
 	FVornicReaderPackageManager& Manager = *PackageManager;
 	const FVornicGUID Key = Manager.CreateGuid(Text(Node.guid()));
 	const FVornicGUID ParentKey = Manager.CreateGuid(Text(Node.parentguid()));
-	const TSharedPtr<FJoint>* Parent = SkeletonNodes.NodesByGuid.Find(ParentKey);
+	// A joint with no parent key starts a tree, even when a joint without a key was read before it.
+	const TSharedPtr<FJoint>* Parent = ParentKey.IsValid() ? SkeletonNodes.NodesByGuid.Find(ParentKey) : nullptr;
 	TSharedPtr<FJoint> Joint = MakeShared<FJoint>();
 	Joint->Guid = Key;
 	Joint->Name = Text(Node.name());

@@ -133,14 +133,14 @@ class VORNICRIZIZIRI_API FVornicRigGeometryTable : public IVornicObject
 public:
 	int32 GetEntityType() const override { return 36; }
 	// Stores the weights of the vertex, replacing what it had.
-	void AddWeightsForVertex(uint32 Vertex, TMap<FVornicGUID, double>&& InWeights) { Weights.Add(Vertex, MoveTemp(InWeights)); }
+	void AddWeightsForVertex(uint32 Vertex, TMap<FVornicGUID, double>&& InWeights) { WeightsByVertex.Add(Vertex, MoveTemp(InWeights)); }
 	// Every vertex index that has an entry, also one with no joints.
 	TSet<uint32> GetAllVerticesIndex() const;
 	// The vertex's joint weights, null when it has no entry.
-	const TMap<FVornicGUID, double>* GetWeightsForVertex(uint32 Vertex) const { return Weights.Find(Vertex); }
+	const TMap<FVornicGUID, double>* GetWeightsForVertex(uint32 Vertex) const { return WeightsByVertex.Find(Vertex); }
 
 private:
-	TMap<uint32, TMap<FVornicGUID, double>> Weights;
+	TMap<uint32, TMap<FVornicGUID, double>> WeightsByVertex;
 };
 
 // One vertex move of a morph target.

@@ -2,6 +2,7 @@
 // nodes (skipped ones, kinds), ports (types, validity, data sources and dynamicity, aggregation) and
 // connections; the static values of ports, with the inline queries they create; clause trees of
 // inline user queries and of stored scene-node queries.
+#include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "EventsSystems/Dynamic/VornicDynamicPorts.h"
@@ -10,6 +11,8 @@
 #include "ReaderTestKit.h"
 #include "Readers/VornicLoadedSceneLogic.h"
 #include "Readers/VornicLoadedTables.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
 
 #include <gtest/gtest.h>
 
@@ -381,4 +384,21 @@ TEST(DiagramsRead, ClauseTreesOfInlineAndStoredQueries)
 	EXPECT_EQ(Leaf.ClauseData[TEXT("Verb")].GetValue<uint8>(), 2);
 	ASSERT_EQ(Leaf.ClauseData[TEXT("Value")].GetType(), EVariantTypes::String);
 	EXPECT_EQ(Leaf.ClauseData[TEXT("Value")].GetValue<FString>(), TEXT("3.5"));
+}
+
+TEST(DiagramsRead, JsonLeavesTakeTheirQueryTypeByName)
+{
+	FVornicProtoSimReader Reader;
+	const std::pair<const TCHAR*, int32> Types[] = {{TEXT("Name"), EQueryClauseQueryType::Name}, {TEXT("AttributeName"), EQueryClauseQueryType::AttributeName},
+		{TEXT("AttributeValue"), EQueryClauseQueryType::AttributeValue}, {TEXT("NodeName"), EQueryClauseQueryType::None}, {TEXT(""), EQueryClauseQueryType::None}};
+	for (const auto& [Name, Type] : Types)
+	{
+		TSharedPtr<FJsonObject> Leaf;
+		ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(FString::Printf(TEXT("{\"QueryType\": \"%s\"}"), Name)), Leaf));
+		const TSharedPtr<FSceneNodeQueryClause> Node = Reader.ProcessSceneNodeQueryClauseJson(Leaf);
+		const TSharedPtr<FUserQueryClause> User = Reader.ProcessUserQueryClause(Leaf);
+		ASSERT_TRUE(Node && User);
+		EXPECT_EQ(int32(Node->QueryType), Type) << TCHAR_TO_UTF8(Name);
+		EXPECT_EQ(int32(User->QueryType), Type) << TCHAR_TO_UTF8(Name);
+	}
 }

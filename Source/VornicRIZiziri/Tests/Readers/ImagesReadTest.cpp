@@ -277,6 +277,19 @@ TEST(ImagesRead, ExtensionsCacheMipCountsAndAlphaVariation)
 		WriteBytes(Folder.Path / "alpha.rgba", std::string("\xff\x00\x00\x00", 4) + std::string("\xff\x00\x00", 3) + High);
 		ASSERT_TRUE(Make("-size 2x1 -depth 8 'rgba:" + (Folder.Path / "alpha.rgba").string() + "'", "PNG32", Name));
 	}
+	// A 1000-texel row is sampled every 15th column: clear texels between the samples go unseen, a
+	// clear sampled texel counts.
+	for (const auto& [Name, bBetween] : {std::pair<std::string, bool>{"between.png", true}, {"sampled.png", false}})
+	{
+		std::string Row;
+		for (int32 Column = 0; Column < 1000; ++Column)
+		{
+			const bool bClear = bBetween ? Column % 15 != 0 : Column == 15;
+			Row += std::string("\xff\x00\x00", 3) + (bClear ? '\x00' : '\xff');
+		}
+		WriteBytes(Folder.Path / "row.rgba", Row);
+		ASSERT_TRUE(Make("-size 1000x1 -depth 8 'rgba:" + (Folder.Path / "row.rgba").string() + "'", "PNG32", Name));
+	}
 	FVornicReaderPackageManager Manager;
 	const FString Base = Folder.Str();
 	// The extension is compared in lower case; only the supported kinds are read.
@@ -303,6 +316,8 @@ TEST(ImagesRead, ExtensionsCacheMipCountsAndAlphaVariation)
 	EXPECT_FALSE(Floor->bHasAlphaVariation);
 	EXPECT_FALSE(Manager.LoadOrGetTexture(Base, TEXT("tex/seven.png"), false, false, true)->bHasAlphaVariation);
 	EXPECT_TRUE(Manager.LoadOrGetTexture(Base, TEXT("tex/eight.png"), false, false, true)->bHasAlphaVariation);
+	EXPECT_FALSE(Manager.LoadOrGetTexture(Base, TEXT("tex/between.png"), false, false, true)->bHasAlphaVariation);
+	EXPECT_TRUE(Manager.LoadOrGetTexture(Base, TEXT("tex/sampled.png"), false, false, true)->bHasAlphaVariation);
 	// A cube needs six faces (of a picture the cache does not hold yet).
 	ASSERT_TRUE(Make("-size 4x4 xc:blue", "PNG32", "face.png"));
 	TArray<FString> Five;

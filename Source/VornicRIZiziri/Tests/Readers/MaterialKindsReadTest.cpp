@@ -158,3 +158,32 @@ TEST(MaterialKindsRead, AKindReaderRefusesARecordOfAnotherKind)
 		}
 	}
 }
+
+TEST(MaterialKindsRead, VideoSoundFieldsAreReadFromTheirVersionOn)
+{
+	FVornicProtoSimReader Reader;
+	FVornicReaderPackageManager Manager;
+	Reader.PackageManager = &Manager;
+	VornicProtoBuf::Material Source;
+	VornicProtoBuf::VideoMaterial& Video = *Source.mutable_data()->mutable_video();
+	Video.set_type(VornicProtoBuf::VideoMaterial::eSoundType_2D);
+	Video.set_range(5.0);
+	Video.set_enableocclusion(true);
+	struct FCase
+	{
+		int32 Version;
+		int32 SoundType;
+		float Range;
+		bool bOcclusion;
+	};
+	// Older documents play a 3D sound of range 20 without occlusion, whatever they say.
+	for (const FCase& Case : {FCase{10207, 0, 20.0f, false}, FCase{10208, 1, 5.0f, true}})
+	{
+		Reader.Version = Case.Version;
+		FVornicLoadedVideoMaterial Record;
+		Reader.ProcessVideoMaterial(&Record, Source);
+		EXPECT_EQ(Record.SoundType, Case.SoundType) << Case.Version;
+		EXPECT_EQ(Record.Range, Case.Range) << Case.Version;
+		EXPECT_EQ(Record.bEnableOcclusion, Case.bOcclusion) << Case.Version;
+	}
+}

@@ -634,6 +634,40 @@ TEST(SkeletonTreeRead, TheTableKeepsItsTreeAfterTheReadAndReleasesItWithTheTable
 	EXPECT_FALSE(Leaf.IsValid());
 }
 
+TEST(SkeletonTreeRead, JointsBeforeTheirParentsAndJointsWithoutKeysStartTreesOfTheirOwn)
+{
+	FTempDir Folder;
+	struct FCase
+	{
+		const char* Nodes;
+		int32 Tables;
+	};
+	const FCase Cases[] = {
+		// Stored child first: each joint finds no parent joint yet.
+		{"scenenodes { GUID: \"c0000000-0000-0000-0000-000000000003\" ParentGUID: \"c0000000-0000-0000-0000-000000000002\" nodeSkeletalJoint { } } "
+		 "scenenodes { GUID: \"c0000000-0000-0000-0000-000000000002\" ParentGUID: \"c0000000-0000-0000-0000-000000000001\" nodeSkeletalJoint { } } "
+		 "scenenodes { GUID: \"c0000000-0000-0000-0000-000000000001\" nodeSkeletalJoint { } } ",
+			3},
+		// Joints without keys and without parents: none hangs under another.
+		{"scenenodes { Name: \"A\" nodeSkeletalJoint { } } scenenodes { Name: \"B\" nodeSkeletalJoint { } } "
+		 "scenenodes { Name: \"C\" ParentGUID: \"00000000-0000-0000-0000-000000000000\" nodeSkeletalJoint { } } ",
+			3},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FRead Read = ReadText(Folder, std::string("Version: 160005 Sections { Scenegraph { ") + Case.Nodes + "} }");
+		const TArray<FVornicLoadedDataPtr> Skeletons = Read.OfKind(EVornicLoadedKind::SkeletonTable);
+		EXPECT_EQ(Skeletons.Num(), Case.Tables) << Case.Nodes;
+		for (const FVornicLoadedDataPtr& Skeleton : Skeletons)
+		{
+			const FVornicLoadedSkeletonTable& Record = static_cast<const FVornicLoadedSkeletonTable&>(*Skeleton);
+			ASSERT_TRUE(Record.RootNode);
+			EXPECT_TRUE(Record.RootNode->bIsRoot);
+			EXPECT_EQ(Record.RootNode->Children.Num(), 0) << Case.Nodes;
+		}
+	}
+}
+
 TEST(SceneGraphSetup, HalfAStartingViewNoLightFactorAndTablesUnderOneKey)
 {
 	FTempDir Folder;
@@ -832,6 +866,65 @@ TEST(TransformsAndLightsRead, RotationsAreMirroredAndEachLightKindGetsItsTypeRot
 	}
 	const TSharedPtr<FVornicLoadedBasicLight> Point = StaticCastSharedPtr<FVornicLoadedLight>(Read.Manager->MapEntity(Key(Cases[0].Guid)))->BasicLight;
 	EXPECT_EQ(Point->LightColor, FLinearColor(1, 0.5f, 0.25f, 1));
+}
+
+TEST(NodePassRead, AGrabableAttributeOfAnyValueHidesClimbable)
+{
+	FTempDir Folder;
+	struct FCase
+	{
+		const char* Grabable;
+		bool bGrabbable;
+		bool bClimbable;
+		TArray<int32> Actions;
+	};
+	const FCase Cases[] = {
+		{"TRUE", true, false, {EVornicLoadedActionKind::Grab}},
+		{"no", false, false, {}},
+		{nullptr, false, true, {EVornicLoadedActionKind::Climb}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const std::string Grabable = Case.Grabable ? std::string("Attributes { first: \"\" second: \"Grabable\" third: \"") + Case.Grabable + "\" } " : "";
+		const FRead Read = ReadText(Folder, "Version: 160005 Sections { Scenegraph { scenenodes { Name: \"N\" " + Grabable +
+			"Attributes { first: \"\" second: \"Climbable\" third: \"true\" } } } }");
+		const TSharedPtr<FVornicLoadedNodeData> Node = Read.Node(TEXT("N"));
+		ASSERT_TRUE(Node);
+		const char* Label = Case.Grabable ? Case.Grabable : "none";
+		EXPECT_EQ(Node->bGrabbable, Case.bGrabbable) << Label;
+		EXPECT_EQ(Node->bClimbable, Case.bClimbable) << Label;
+		TArray<int32> Kinds;
+		for (const TSharedPtr<FVornicLoadedAction>& Action : Node->Actions)
+		{
+			Kinds.Add(Action->GetActionType());
+		}
+		EXPECT_EQ(Kinds, Case.Actions) << Label;
+	}
+}
+
+TEST(NodePassRead, ALightMapNeedsTheBakeChannelAndTheScenesLightMapFlag)
+{
+	FTempDir Folder;
+	ASSERT_TRUE(ReaderTest::Run(ImageMagick() + " -size 4x4 xc:red PNG32:'" + (Folder.Path / "red.png").string() + "'"));
+	struct FCase
+	{
+		bool bSceneFlag;
+		bool bBakeChannel;
+		bool bLightMap;
+	};
+	for (const FCase& Case : {FCase{true, true, true}, FCase{false, true, false}, FCase{true, false, false}})
+	{
+		const std::string Bake =
+			Case.bBakeChannel ? "TextureCoordinateTables { key: \"Bake\" value: \"30000000-0000-0000-0000-000000000002\" } " : "";
+		const FRead Read = ReadText(Folder,
+			std::string("Version: 160005 Sections { Scenegraph { UseLightMapForOptimization: ") + (Case.bSceneFlag ? "true" : "false") +
+				" texturecoordinates { GUID: \"30000000-0000-0000-0000-000000000002\" UVs: [0, 0] } "
+				"scenenodes { Name: \"M\" node3DObjectPacked { " +
+				Bake + "LightBake { LightMap: \"red.png\" } } } } }");
+		const TSharedPtr<FVornicLoaded3DNodeData> Mesh = Read.Node<FVornicLoaded3DNodeData>(TEXT("M"));
+		ASSERT_TRUE(Mesh);
+		EXPECT_EQ(Mesh->LightMap.IsValid(), Case.bLightMap) << Case.bSceneFlag << Case.bBakeChannel;
+	}
 }
 
 TEST(NodePassRead, ParentsOrderZeroKeysRepeatedKeysPivotsAndTheDocumentName)

@@ -207,6 +207,37 @@ TEST(SceneLogicRead, WatchesNotesGrassVoiceAndAgents)
 	EXPECT_EQ(Agents[0]->ConnectionType, TEXT("REST"));
 }
 
+TEST(SceneLogicRead, GrassTextureWidthAndColourVariationFromTheDiffuseName)
+{
+	FTempDir Folder;
+	// The width is the number between the last "_" and the last "."; "grass" anywhere, in any case,
+	// asks for colour variation.
+	const std::pair<const char*, std::pair<int32, bool>> Names[] = {
+		{"Plants/grass_a_512.png", {512, true}},
+		{"flowers/tulip.png", {0, false}},
+		{"leaf_v1_2048.PNG", {2048, false}},
+		{"grass_tex", {0, true}},
+		{"Grass.png", {0, true}},
+		{"12.png", {12, false}},
+	};
+	std::string Textures;
+	for (const auto& Name : Names)
+	{
+		Textures += std::string("textures { DiffuseFile: \"") + Name.first + "\" } ";
+	}
+	const FRead Read = ReadText(Folder, "Version: 160005 Sections { VRData { GrassGenerators { plants { " + Textures + "} } } }");
+	const TArray<TSharedPtr<FVornicLoadedGrass>> Grass = All<FVornicLoadedGrass>(Read, EVornicLoadedKind::Grass);
+	ASSERT_EQ(Grass.Num(), 1);
+	ASSERT_EQ(Grass[0]->Presets.Num(), 1);
+	const TArray<FVornicLoadedGrassTexture>& Entries = Grass[0]->Presets[0].Textures;
+	ASSERT_EQ(Entries.Num(), int32(UE_ARRAY_COUNT(Names)));
+	for (int32 Index = 0; Index < Entries.Num(); ++Index)
+	{
+		EXPECT_EQ(Entries[Index].ImageWidth, Names[Index].second.first) << Names[Index].first;
+		EXPECT_EQ(Entries[Index].bColorVariation, Names[Index].second.second) << Names[Index].first;
+	}
+}
+
 TEST(SceneLogicRead, QueriesAndTheClauseDepth)
 {
 	FTempDir Folder;
