@@ -247,6 +247,23 @@ TEST_F(InteractionHandlerTest, RemovingIdsEndsEveryHoverAndPossessionDecidesLoca
 	EXPECT_EQ(Action->HoverBegins, 2);
 }
 
+TEST_F(InteractionHandlerTest, AnyPawnPossessedAfterItsHandlerBeganPlayBecomesLocallyControlled)
+{
+	// A pawn kind that does not tell its handler about possession itself.
+	APawn* Other = Play->GetWorld()->SpawnActor<APawn>();
+	UVornicInteractionHandler* OtherHandler = NewObject<UVornicInteractionHandler>(Other);
+	OtherHandler->RegisterComponent();
+	Play->Tick();
+	ASSERT_TRUE(OtherHandler->HasBegunPlay());
+	EXPECT_FALSE(OtherHandler->IsLocallyControlledHandler());
+	Player->Possess(Other);
+	Play->Tick();
+	EXPECT_TRUE(OtherHandler->IsLocallyControlledHandler());
+	Player->UnPossess();
+	Play->Tick();
+	EXPECT_FALSE(OtherHandler->IsLocallyControlledHandler());
+}
+
 TEST_F(InteractionHandlerTest, AnOverlapOnNoChannelReachesEveryActionButTheExcludedOneAndAnswersWithTheFirst)
 {
 	TArray<UCountingAction*> Log;
