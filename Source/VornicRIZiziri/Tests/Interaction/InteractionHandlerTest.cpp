@@ -795,6 +795,13 @@ TEST_F(InteractionHandlerTest, ToolModesDriveTheirPlayersActorAndShowTheEraserIn
 	EXPECT_FALSE(Handler->GetInteractionIndicator(2, During));
 	Handler->EndInteraction(0);
 	EXPECT_EQ(Action->Begins, 0);
+	// Erase ids chosen before the actor arrived (a client's) are the actor's once it is there.
+	AVornicDrawingActor* Pen0 = Drawing->DrawingActor;
+	Drawing->DrawingActor = nullptr;
+	Drawing->SetDeleteID({0});
+	Drawing->DrawingActor = Pen0;
+	Drawing->OnRep_DrawingActor();
+	EXPECT_TRUE(Pen0->GetDeleteInteractionIDs().Contains(0));
 	// The end of play takes the actor with it.
 	TWeakObjectPtr<AActor> Pen = Drawing->GetDrawingActor();
 	Drawing->EndPlay();
