@@ -11,7 +11,8 @@
 namespace
 {
 	// The player's tool actor: the authority spawns it owned by the character and replicated to the
-	// owner; a machine that received it links it. Both start switched off with no eraser.
+	// owner; a machine that received it links it. Both start switched off with the mode's erase ids
+	// (none unless they were chosen before the actor was there).
 	template <typename TActor>
 	void SpawnOrLinkToolActor(UVornicToolActorMode& Mode, TActor*& Actor)
 	{
@@ -35,7 +36,7 @@ namespace
 		}
 		if (IsValid(Actor))
 		{
-			Actor->SetDeleteInteractionID({-1});
+			Actor->SetDeleteInteractionID(Mode.GetDeleteIDs());
 			Actor->SetEnabled(false, TArray<int32>());
 		}
 	}
@@ -59,6 +60,8 @@ namespace
 			return;
 		}
 		Actor->SetInteractionOwners(Mode.OwnerHandler, Mode.CharacterInterface);
+		// Erase ids chosen while the actor was on its way hold for it too, as the indicator shows.
+		Actor->SetDeleteInteractionID(Mode.GetDeleteIDs());
 	}
 
 	template <typename TActor>

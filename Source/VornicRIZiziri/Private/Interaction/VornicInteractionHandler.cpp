@@ -56,8 +56,10 @@ bool UVornicInteractionHandler::ReplicateSubobjects(UActorChannel* Channel, FOut
 void UVornicInteractionHandler::RefreshLocalControl()
 {
 	const APawn* Pawn = Cast<APawn>(GetOwner());
-	const APlayerController* Player = Pawn ? Cast<APlayerController>(Pawn->GetController()) : nullptr;
+	AController* Controller = Pawn ? Pawn->GetController() : nullptr;
+	const APlayerController* Player = Cast<APlayerController>(Controller);
 	bIsLocallyControlled = Player && Player->IsLocalController();
+	LocalControlController = Controller;
 }
 
 void UVornicInteractionHandler::BeginPlay()
@@ -115,6 +117,11 @@ void UVornicInteractionHandler::EndPlay(const EEndPlayReason::Type EndPlayReason
 void UVornicInteractionHandler::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
 {
 	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+	// Every pawn kind is possessed after its components begin play: follow its controller.
+	if (const APawn* Pawn = Cast<APawn>(GetOwner()); Pawn && Pawn->GetController() != LocalControlController.Get())
+	{
+		RefreshLocalControl();
+	}
 	if (!IsValid(InteractionMode) || !InteractionMode->bHandlesGUIInteraction)
 	{
 		UpdateGUIInteraction();

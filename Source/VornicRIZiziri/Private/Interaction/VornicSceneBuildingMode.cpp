@@ -142,6 +142,7 @@ void UVornicSceneBuildingMode::EndPlay()
 	MoveTransformActor = nullptr;
 	if (AVornicMoveablesGUIActor* Panel = MoveablesGUI.Get())
 	{
+		Panel->SetEnabled(false);
 		Panel->Destroy();
 	}
 	MoveablesGUI.Reset();
@@ -259,7 +260,7 @@ void UVornicSceneBuildingMode::UpdateSceneBuildTarget()
 			UpdateDefaultHoverTarget(Pair.Key, Entry, Highlighted, Unhighlighted);
 		}
 	}
-	if (bEnabled && IsValid(MoveTransformActor))
+	if (IsValid(MoveTransformActor) && MoveTransformActor->IsEnabled())
 	{
 		MoveTransformActor->HighlightTargetHelpers(true);
 	}
@@ -269,7 +270,7 @@ void UVornicSceneBuildingMode::UpdateDefaultHoverTarget(int32 InteractionID, FSc
 	TSet<AVornicTransformNode*>& Highlighted, TSet<AVornicTransformNode*>& Unhighlighted)
 {
 	AVornicMoveTransformActor* Gizmo = MoveTransformActor;
-	if (!IsValid(Gizmo) || !bEnabled)
+	if (!IsValid(Gizmo) || !Gizmo->IsEnabled())
 	{
 		return;
 	}
@@ -445,7 +446,7 @@ bool UVornicSceneBuildingMode::EndInteraction(int32 InteractionID, UVornicAction
 		OutAction = nullptr;
 		return true;
 	}
-	if (IsValid(MoveTransformActor))
+	if (IsValid(MoveTransformActor) && MoveTransformActor->IsEnabled())
 	{
 		const bool bTouchMove = OwnerController && OwnerController->bTouchInterfaceToggled && MoveTransformActor->IsMoving();
 		MoveTransformActor->EndInteraction(bTouchMove ? MoveTransformActor->GetMovingInteractionId() : InteractionID);
@@ -477,7 +478,7 @@ bool UVornicSceneBuildingMode::UpdateHighlight()
 		}
 	}
 	// The gizmo restores the handles of the ids it serves.
-	if (!IsInteracting() && bEnabled && IsValid(MoveTransformActor))
+	if (!IsInteracting() && IsValid(MoveTransformActor) && MoveTransformActor->IsEnabled())
 	{
 		MoveTransformActor->UpdateHighlight();
 	}
@@ -996,6 +997,11 @@ void UVornicSceneBuildingMode::Server_StartReplaceNode_Implementation(AVornicTra
 	}
 	ServerTarget = Replacement;
 	Replacement->SetNodeTransform_Internal(ReplacementTransform, false, true);
+	if (!bIsLocalController)
+	{
+		// The placed replacement is the node this player's gizmo now moves (the owner took it already).
+		SetTargetLocally(Replacement);
+	}
 	Clients_StartReplaceNode(Original, Replacement, ReplacementTransform);
 }
 

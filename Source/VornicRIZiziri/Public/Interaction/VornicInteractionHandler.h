@@ -236,6 +236,8 @@ private:
 	UPROPERTY(ReplicatedUsing = OnRep_InterModesArray)
 	TArray<UVornicInteractionMode*> InterModesArray;
 	bool bIsLocallyControlled = false;
+	// The controller bIsLocallyControlled was last read from.
+	TWeakObjectPtr<class AController> LocalControlController;
 	bool bHasEndedPlay = false;
 	TMap<int32, FScriptGrab> ScriptGrabs;
 	// A client's switch to a mode whose object had not arrived yet; applied when it arrives.

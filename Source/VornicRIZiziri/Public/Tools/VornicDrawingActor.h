@@ -62,6 +62,7 @@ public:
 
 	void SetInteractionOwners(UVornicInteractionHandler* Handler, IVornicCharacterInterface* Character);
 	void SetDeleteInteractionID(TSet<int32> IDs);
+	const TSet<int32>& GetDeleteInteractionIDs() const { return DeleteInteractionIDs; }
 	void SetEnabled(bool bEnable, const TArray<int32>& IDs);
 	// Requests the first stroke of a client, draws the scene's strokes and follows their removal.
 	void VornicInitialize();

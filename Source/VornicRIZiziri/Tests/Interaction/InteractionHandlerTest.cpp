@@ -247,6 +247,23 @@ TEST_F(InteractionHandlerTest, RemovingIdsEndsEveryHoverAndPossessionDecidesLoca
 	EXPECT_EQ(Action->HoverBegins, 2);
 }
 
+TEST_F(InteractionHandlerTest, AnyPawnPossessedAfterItsHandlerBeganPlayBecomesLocallyControlled)
+{
+	// A pawn kind that does not tell its handler about possession itself.
+	APawn* Other = Play->GetWorld()->SpawnActor<APawn>();
+	UVornicInteractionHandler* OtherHandler = NewObject<UVornicInteractionHandler>(Other);
+	OtherHandler->RegisterComponent();
+	Play->Tick();
+	ASSERT_TRUE(OtherHandler->HasBegunPlay());
+	EXPECT_FALSE(OtherHandler->IsLocallyControlledHandler());
+	Player->Possess(Other);
+	Play->Tick();
+	EXPECT_TRUE(OtherHandler->IsLocallyControlledHandler());
+	Player->UnPossess();
+	Play->Tick();
+	EXPECT_FALSE(OtherHandler->IsLocallyControlledHandler());
+}
+
 TEST_F(InteractionHandlerTest, AnOverlapOnNoChannelReachesEveryActionButTheExcludedOneAndAnswersWithTheFirst)
 {
 	TArray<UCountingAction*> Log;
@@ -778,6 +795,13 @@ TEST_F(InteractionHandlerTest, ToolModesDriveTheirPlayersActorAndShowTheEraserIn
 	EXPECT_FALSE(Handler->GetInteractionIndicator(2, During));
 	Handler->EndInteraction(0);
 	EXPECT_EQ(Action->Begins, 0);
+	// Erase ids chosen before the actor arrived (a client's) are the actor's once it is there.
+	AVornicDrawingActor* Pen0 = Drawing->DrawingActor;
+	Drawing->DrawingActor = nullptr;
+	Drawing->SetDeleteID({0});
+	Drawing->DrawingActor = Pen0;
+	Drawing->OnRep_DrawingActor();
+	EXPECT_TRUE(Pen0->GetDeleteInteractionIDs().Contains(0));
 	// The end of play takes the actor with it.
 	TWeakObjectPtr<AActor> Pen = Drawing->GetDrawingActor();
 	Drawing->EndPlay();

@@ -334,12 +334,17 @@ TEST_F(InteractionRoomTest, SceneBuildingChangesAreSeenOnBothMachines)
 	EXPECT_TRUE(Mode->bReplaceStarted);
 	ASSERT_TRUE(Session->TickUntil([&] { return !Chair->IsViewerVisible() && Table->GetActorLocation().Equals(Chair->GetActorLocation(), 1.0); }));
 	EXPECT_FALSE(ChairCopy->IsViewerVisible());
+	// The host's gizmo holds the placed replacement, not the hidden source it replaces.
+	UVornicSceneBuildingMode* HostMode = ServerHandler->GetActiveModeAs<UVornicSceneBuildingMode>();
+	ASSERT_NE(HostMode, nullptr);
+	EXPECT_EQ(HostMode->GetSceneBuildingTarget(), Table);
 	Mode->CancelReplace();
 	EXPECT_EQ(Mode->SceneBuildState, 0);
 	ASSERT_TRUE(Session->TickUntil([&] { return Chair->IsViewerVisible() && Table->GetActorLocation().Equals(TableAt, 1.0); }));
 	EXPECT_TRUE(ChairCopy->IsViewerVisible());
 	EXPECT_TRUE(Session->TickUntil([&] { return TableCopy->GetActorLocation().Equals(TableAt, 1.0); })) << "the client's table is back too";
 	EXPECT_EQ(Mode->GetSceneBuildingTarget(), ChairCopy);
+	EXPECT_TRUE(Session->TickUntil([&] { return HostMode->GetSceneBuildingTarget() == Chair; }));
 
 	// A call for a node that is not this user's target is refused.
 	Mode->Server_DeleteNode(TableCopy);

@@ -4,6 +4,7 @@
 // gets the applied scene states from the host's snapshot.
 #include "RoomMachines.h"
 
+#include "Actions/VornicActionMediaComponents.h"
 #include "Actions/VornicActionMessageComponents.h"
 #include "Actions/VornicActionMultiActionComponent.h"
 #include "Characters/VornicController.h"
@@ -14,6 +15,7 @@
 #include "GUI/DynamicMenu/VornicDynamicMenuGUIActor.h"
 #include "GUI/DynamicMenu/VornicDynamicMenuWidgets.h"
 #include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
+#include "Interaction/VornicInteractionHandler.h"
 #include "Managers/VornicCollabWaitCube.h"
 #include "Collab/VornicRelaySpace.h"
 #include "Readers/VornicPlacementActor.h"
@@ -685,6 +687,41 @@ TEST_F(RoomNotices, ATapOnANodeThePeerLacksLandsOnItsNearestKnownAncestor)
 	Guest.Session->NotifyTap(Book, Chain, TOptional<FVector>());
 	Relay.Deliver();
 	EXPECT_EQ(Tapped, 1);
+}
+
+// A tap the user's own handler ran is said to the room under the node that owns the answering
+// action; an answer by a video action that does nothing is not said at all.
+TEST_F(RoomNotices, AHandledTapIsSaidUnderTheAnsweringActionsNodeUnlessAnIdleVideoAnswered)
+{
+	Relay.Deliver();
+	AVornicDesktopCharacter* Walker = Guest.SpawnWalker();
+	ASSERT_NE(Walker, nullptr);
+	UVornicInteractionHandler* Handler = Walker->InteractionHandler;
+	ASSERT_TRUE(Handler->IsLocallyControlledHandler());
+	AVornicTransformNode* Shelf = Guest.Node(61);
+	AVornicTransformNode* Book = Guest.Node(62);
+	UVornicActionVideoComponent* Video = NewObject<UVornicActionVideoComponent>(Shelf);
+	FInteractionPropagationResponse Response;
+	Response.bHandled = true;
+	Response.Action = Video;
+	const auto Taps = [this] { return Relay.Of(TEXT("tap")); };
+	const int32 Before = Taps().Num();
+
+	Handler->NotifyCollabTap(Response, Book, Guest.Session->TapChain(Book), TOptional<FVector>());
+	Relay.Deliver();
+	EXPECT_EQ(Taps().Num(), Before);
+
+	Video->SetType(EMediaActionType::eToggle);
+	Handler->NotifyCollabTap(Response, Book, Guest.Session->TapChain(Book), TOptional<FVector>());
+	Relay.Deliver();
+	ASSERT_EQ(Taps().Num(), Before + 1);
+	EXPECT_EQ(Taps().Last()->GetStringField(TEXT("guid")), Guest.Session->NodeGuid(Shelf));
+
+	// Nothing is said without an answering action.
+	Response.Action = nullptr;
+	Handler->NotifyCollabTap(Response, Book, Guest.Session->TapChain(Book), TOptional<FVector>());
+	Relay.Deliver();
+	EXPECT_EQ(Taps().Num(), Before + 1);
 }
 
 // An environment edit made while the relay is away is noted for late joiners and waits in the
