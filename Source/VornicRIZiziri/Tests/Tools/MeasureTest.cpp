@@ -291,6 +291,40 @@ TEST_F(MeasureToolTest, MovingAnEndRelabelsAndMovingOntoItsPartnerDoesNotMerge)
 	EXPECT_EQ(CountLive<AVornicVRAnnotationConnector>(World->GetWorld()), 1);
 }
 
+// An end moved onto an end of another measure takes over that end's lines, which then run from the
+// moved end; the end it was dropped on goes.
+TEST_F(MeasureToolTest, AnEndMovedOntoAnotherMeasuresEndTakesOverItsLines)
+{
+	Drag(FVector(0, 0, 0), FVector(100, 0, 0));
+	AVornicVRAnnotationConnector* Line = OnlyLine();
+	ASSERT_NE(Line, nullptr);
+	AVornicVRAnnotationIndicator* Moved = Line->SecondIndicator;
+	Drag(FVector(0, 200, 0), FVector(300, 200, 0));
+	AVornicVRAnnotationConnector* Other = nullptr;
+	for (AVornicVRAnnotationConnector* Each : Live<AVornicVRAnnotationConnector>(World->GetWorld()))
+	{
+		Other = Each != Line ? Each : Other;
+	}
+	ASSERT_NE(Other, nullptr);
+	const TWeakObjectPtr<AVornicVRAnnotationIndicator> DroppedOn(Other->FirstIndicator);
+	AVornicVRAnnotationIndicator* Far = Other->SecondIndicator;
+	const FVector DropPoint = DroppedOn->Location;
+
+	Drag(Moved->Location, DropPoint);
+	EXPECT_TRUE(!DroppedOn.IsValid() || DroppedOn->IsActorBeingDestroyed());
+	EXPECT_EQ(CountLive<AVornicVRAnnotationIndicator>(World->GetWorld()), 3);
+	EXPECT_EQ(CountLive<AVornicVRAnnotationConnector>(World->GetWorld()), 2);
+	EXPECT_EQ(Other->FirstIndicator, Moved);
+	EXPECT_EQ(Other->SecondIndicator, Far);
+	EXPECT_TRUE(Moved->MyConnectors.Contains(Other));
+	EXPECT_TRUE(Moved->MyConnectors.Contains(Line));
+	// The moved end rests where the pointer met the end it was dropped on; both lines measure from there.
+	EXPECT_LT(FVector::Dist(Moved->Location, DropPoint), 5.0);
+	EXPECT_EQ(Other->GetLabel(), Other->GenerateText(true));
+	EXPECT_EQ(Line->GetLabel(), Line->GenerateText(true));
+	EXPECT_EQ(Other->GetLabel(), TEXT("3.00m"));
+}
+
 TEST_F(MeasureToolTest, AFingerGrabsTheEndItLandsOnAndAPressOnAPanelLaysNothing)
 {
 	Drag(FVector(0, 0, 0), FVector(100, 0, 0));
