@@ -485,15 +485,9 @@ TEST_F(MeasureToolTest, AMeasureShowsItsLineInItsColourToAGreenEndThatTheHoverTu
 	// the highlight's pure red, the line's colour from the palette.
 	const FLinearColor LineColour = Line->GetConnectorColor();
 	EXPECT_TRUE(AVornicVRAnnotationConnector::FlatUIColors().Contains(LineColour));
-	const auto Hue = [](const FLinearColor& C) {
-		const float Max = FMath::Max3(C.R, C.G, C.B);
-		return Max > 0.f ? FVector(C.R / Max, C.G / Max, C.B / Max) : FVector::ZeroVector;
-	};
 	const auto IsGreen = [](const FLinearColor& C) { return C.G > 0.2f && C.R < 0.1f * C.G && C.B < 0.1f * C.G; };
 	const auto IsRed = [](const FLinearColor& C) { return C.R > 0.2f && C.G < 0.1f * C.R && C.B < 0.1f * C.R; };
-	const auto IsLine = [&](const FLinearColor& C) {
-		return FMath::Max3(C.R, C.G, C.B) > 0.1f && Hue(C).Equals(Hue(LineColour), 0.15);
-	};
+	const auto IsLine = [&](const FLinearColor& C) { return ShowsHue(C, LineColour, 0.15); };
 	const FIntPoint Size(320, 240);
 	// 40 cm above the line, 10 cm short of its far end, looking straight down.
 	const auto Shot = [&](const TCHAR* Name) {
