@@ -77,7 +77,7 @@ void UVornicActionClimbComponent::AddHand(AVornicVRActor* Hand)
 	ClimbingCharacter = Character;
 	if (Character)
 	{
-		++Character->ClimbCount;
+		++Character->ClimbingHandCount;
 	}
 }
 
@@ -109,9 +109,9 @@ void UVornicActionClimbComponent::RemoveHand(AVornicVRActor* Hand)
 		bWasHolding = true;
 	}
 	// A hand that held nothing here has no count to give back.
-	if (AVornicVRCharacter* Character = ClimbingCharacter.Get(); bWasHolding && IsLive(Character) && Character->ClimbCount > 0)
+	if (AVornicVRCharacter* Character = ClimbingCharacter.Get(); bWasHolding && IsLive(Character) && Character->ClimbingHandCount > 0)
 	{
-		--Character->ClimbCount;
+		--Character->ClimbingHandCount;
 	}
 }
 
@@ -200,7 +200,8 @@ void UVornicActionClimbComponent::LiftOntoClimbArea(AVornicVRCharacter* Characte
 		{
 			GEngine->AddOnScreenDebugMessage(-1, 5.0f, FColor::Green, Message);
 		}
-		const double HalfHeight = Capsule->GetScaledCapsuleHalfHeight();
+		// The lift is measured in capsule half heights, scaled along Z only.
+		const double HalfHeight = Capsule->GetUnscaledCapsuleHalfHeight() * Capsule->GetComponentTransform().GetScale3D().Z;
 		const FVector At = Capsule->GetComponentLocation();
 		Character->TeleportToLocation(FTransform(FQuat::Identity, FVector(At.X, At.Y, At.Z + Factor * HalfHeight)));
 		return;
@@ -235,7 +236,7 @@ void UVornicActionClimbComponent::TickComponent(float /*DeltaTime*/, ELevelTick 
 {
 	AVornicVRCharacter* Character = ClimbingCharacter.Get();
 	AVornicVRActor* Hand = GetReferenceHand();
-	if (!IsLive(Character) || !IsLive(FirstHand.Get()) || !IsLive(Hand) || !Character->bClimbing)
+	if (!IsLive(Character) || !IsLive(FirstHand.Get()) || !IsLive(Hand) || !Character->bIsClimbing)
 	{
 		return;
 	}

@@ -90,19 +90,19 @@ void AVornicCommonCharacter::Tick(float DeltaSeconds)
 		}
 	}
 	UpdateAttachedTransform();
-	if (ClimbCount > 0)
+	if (ClimbingHandCount > 0)
 	{
-		bClimbing = true;
+		bIsClimbing = true;
 		bClimbEnded = false;
 	}
-	else if (bClimbing)
+	else if (bIsClimbing)
 	{
-		bClimbing = false;
+		bIsClimbing = false;
 		bClimbEnded = true;
 	}
 	else
 	{
-		ClimbCount = 0;
+		ClimbingHandCount = 0;
 	}
 }
 

@@ -1,7 +1,7 @@
 #include "Interaction/VornicInteractionMode.h"
 
 #include "Characters/VornicController.h"
-#include "Engine/NetDriver.h"
+#include "Networking/VornicRemoteCallRouting.h"
 #include "Engine/World.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "Managers/VornicActionsManager.h"
@@ -69,21 +69,12 @@ void UVornicInteractionMode::ResetHandlerInteractions(TriggerChannel Channel)
 
 int32 UVornicInteractionMode::GetFunctionCallspace(UFunction* Function, FFrame* Stack)
 {
-	return CharacterActor ? CharacterActor->GetFunctionCallspace(Function, Stack) : FunctionCallspace::Local;
+	return VornicRemoteCallRouting::GetCallspaceThrough(CharacterActor, Function, Stack);
 }
 
-bool UVornicInteractionMode::CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack)
+bool UVornicInteractionMode::CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* /*OutParms*/, FFrame* /*Stack*/)
 {
-	(void)OutParms;
-	(void)Stack;
-	UWorld* World = CharacterActor ? CharacterActor->GetWorld() : nullptr;
-	UNetDriver* Driver = World ? World->GetNetDriver() : nullptr;
-	if (!Driver)
-	{
-		return false;
-	}
-	Driver->ProcessRemoteFunction(CharacterActor, Function, Parms, this);
-	return true;
+	return VornicRemoteCallRouting::CallRemoteThrough(CharacterActor, Function, Parms, this);
 }
 
 // Writing ------------------------------------------------------------------------------------------------

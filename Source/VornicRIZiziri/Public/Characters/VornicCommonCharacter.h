@@ -394,8 +394,8 @@ public:
 	virtual void ShowScissorsCursor(bool bShow);
 	bool IsDotCursorRequested() const { return bDotCursorFlag; }
 	// Climb grips in progress (counted by the climb action) and the state derived each frame.
-	int32 ClimbCount = 0;
-	bool bClimbing = false;
+	int32 ClimbingHandCount = 0;
+	bool bIsClimbing = false;
 	bool bClimbEnded = false;
 	// Where the character last stood on a flat floor, and the height below which it has fallen out.
 	FVector LastSafeLocation = FVector::ZeroVector;

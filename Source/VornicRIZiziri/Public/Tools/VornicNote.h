@@ -25,8 +25,12 @@ class VORNICRIZIZIRI_API UStroke : public UObject
 public:
 	bool IsSupportedForNetworking() const override { return true; }
 	UWorld* GetWorld() const override;
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+	// Remote calls go through the nearest actor among the outers; without one they run here.
+	int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack) override;
+	bool CallRemoteFunction(UFunction* Function, void* Parms, struct FOutParmRec* OutParms, FFrame* Stack) override;
 
-	UPROPERTY()
+	UPROPERTY(Replicated)
 	TArray<FVector> Points;
 };
 

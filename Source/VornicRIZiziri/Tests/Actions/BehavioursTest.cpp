@@ -3,6 +3,7 @@
 #include "../SceneNodes/NodeTestWorld.h"
 
 #include "Behaviours/VornicBehaviourComponent.h"
+#include "Components/BoxComponent.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 
 using namespace VornicNodeTests;
@@ -221,4 +222,55 @@ TEST_F(Behaviours, APhysicsBodyResetsItsRotationAboutItsMeshCentre)
 	const FRotator Now = Crate->GetRootComponent()->GetComponentRotation();
 	EXPECT_TRUE(Now.Equals(Crate->GetInitialGlobalTransform_Internal().Rotator(), 1e-3)) << TCHAR_TO_UTF8(*Now.ToString());
 	EXPECT_TRUE(Mesh->Bounds.Origin.Equals(Centre, 1e-3)) << TCHAR_TO_UTF8(*Mesh->Bounds.Origin.ToString()) << " was " << TCHAR_TO_UTF8(*Centre.ToString());
+}
+
+// A fall lowers a node until the bottom of its bounds rests on what blocks below it; an animated fall
+// that the room clock settles to a moment after its start falls at once, and its move, which counts
+// from the fall's own start, is brought to that moment in the same settling.
+TEST_F(Behaviours, AFallRestsTheBoundsOnTheFloorAndSettlingCarriesAnAnimatedFallAlong)
+{
+	AActor* Floor = World->GetWorld()->SpawnActor<AActor>();
+	UBoxComponent* Slab = NewObject<UBoxComponent>(Floor, TEXT("Slab"));
+	Slab->SetBoxExtent(FVector(5000.0, 5000.0, 10.0));
+	Slab->SetCollisionObjectType(ECC_WorldStatic);
+	Slab->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
+	Slab->SetCollisionResponseToAllChannels(ECR_Block);
+	Floor->SetRootComponent(Slab);
+	Slab->RegisterComponent();
+
+	// Away from whatever else the world holds at its origin.
+	AVornic3DObjectNode* Crate = Spawn<AVornic3DObjectNode>(TEXT("Crate"));
+	MakeSolidBox(Crate);
+	const auto Lift = [&] {
+		Crate->SetNodeGlobalLocation(FVector(40.0, 40.0, 3.0));
+		World->Tick();
+		return Crate->GetOverallBoundingBox().Min.Z;
+	};
+	const double Gap = Lift();
+	const FVector Below = Crate->GetOverallBoundingBox().GetCenter();
+	Slab->SetWorldLocation(FVector(Below.X, Below.Y, -10.0));
+	ASSERT_GT(Gap, 1.0);
+	ASSERT_LT(Gap, 1000.0);
+	const double Drop = Gap / 100.0;
+
+	Crate->FallToSurface();
+	EXPECT_NEAR(Crate->GetNodeGlobalLocation().Z, 3.0, 1e-9) << "the fall waits for the next tick";
+	World->Tick();
+	EXPECT_NEAR(Crate->GetNodeGlobalLocation().Z, 3.0 - Drop, 1e-4);
+	EXPECT_NEAR(Crate->GetOverallBoundingBox().Min.Z, 0.0, 1e-2);
+	World->Tick();
+	EXPECT_EQ(Crate->FindNodeComponentByName(TEXT("BehaviourFallDown")), nullptr);
+
+	ASSERT_NEAR(Lift(), Gap, 1e-6);
+	Crate->AnimatedFallToSurface(2.0f);
+	auto* Fall = Cast<UVornicBehaviourFallDown>(Crate->FindNodeComponentByName(TEXT("BehaviourAnimatedFallDown")));
+	ASSERT_NE(Fall, nullptr);
+	UVornicBehaviourComponent::SettleAll(World->GetWorld(), Fall->GetStartTime() + 1.0);
+	EXPECT_TRUE(Fall->IsFinished());
+	EXPECT_NEAR(Crate->GetNodeGlobalLocation().Z, 3.0 - Drop / 2.0, 1e-4);
+	auto* Move = Cast<UVornicBehaviourAnimateLocation>(Crate->FindNodeComponentByName(TEXT("AnimateGlobalLocation")));
+	ASSERT_NE(Move, nullptr);
+	EXPECT_DOUBLE_EQ(Move->GetStartTime(), Fall->GetStartTime());
+	UVornicBehaviourComponent::SettleAll(World->GetWorld(), Fall->GetStartTime() + 5.0);
+	EXPECT_NEAR(Crate->GetNodeGlobalLocation().Z, 3.0 - Drop, 1e-4);
 }

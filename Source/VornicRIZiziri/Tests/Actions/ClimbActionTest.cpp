@@ -55,7 +55,7 @@ namespace
 		// the climb moves it.
 		void Step()
 		{
-			Climber->bClimbing = Climber->ClimbCount > 0;
+			Climber->bIsClimbing = Climber->ClimbingHandCount > 0;
 			Climb->TickComponent(1.0f / 60.0f, LEVELTICK_All, nullptr);
 		}
 		static FVector At(const AActor* Actor) { return Actor->GetActorLocation(); }
@@ -72,7 +72,7 @@ TEST_F(ClimbAction, TheHoldingHandStaysWhereItGrippedAndTheHandsHandOver)
 	AVornicVRActor* LeftHand = Climber->LeftHandController;
 	Grip(Right);
 	EXPECT_EQ(Climb->GetFirstHand(), RightHand);
-	EXPECT_EQ(Climber->ClimbCount, 1);
+	EXPECT_EQ(Climber->ClimbingHandCount, 1);
 	EXPECT_EQ(Wall->GetNodeHighlight(), 37);
 	const FVector Grip1 = At(RightHand);
 
@@ -87,7 +87,7 @@ TEST_F(ClimbAction, TheHoldingHandStaysWhereItGrippedAndTheHandsHandOver)
 	Grip(Left);
 	EXPECT_EQ(Climb->GetSecondHand(), LeftHand);
 	EXPECT_EQ(Climb->GetReferenceHand(), LeftHand);
-	EXPECT_EQ(Climber->ClimbCount, 2);
+	EXPECT_EQ(Climber->ClimbingHandCount, 2);
 	const FVector Grip2 = At(LeftHand);
 	Wall->SetActorLocation(Wall->GetActorLocation() + FVector(5, 0, 0));
 	Step();
@@ -101,19 +101,19 @@ TEST_F(ClimbAction, TheHoldingHandStaysWhereItGrippedAndTheHandsHandOver)
 	EXPECT_EQ(Climb->GetFirstHand(), LeftHand);
 	EXPECT_EQ(Climb->GetSecondHand(), nullptr);
 	EXPECT_TRUE(Climb->GetHandAnchor().Equals(Now, 1e-6));
-	EXPECT_EQ(Climber->ClimbCount, 1);
+	EXPECT_EQ(Climber->ClimbingHandCount, 1);
 	// A hand that holds nothing here gives nothing back.
 	LetGo(Right);
-	EXPECT_EQ(Climber->ClimbCount, 1);
+	EXPECT_EQ(Climber->ClimbingHandCount, 1);
 	EXPECT_EQ(Climb->GetFirstHand(), LeftHand);
 
 	LetGo(Left);
 	EXPECT_EQ(Climb->GetFirstHand(), nullptr);
-	EXPECT_EQ(Climber->ClimbCount, 0);
+	EXPECT_EQ(Climber->ClimbingHandCount, 0);
 	EXPECT_EQ(Climber->GetCharacterMovement()->GravityScale, 0.0f) << "away from a climb area gravity stays off";
 	const FVector Rest = At(Climber);
 	Step();
-	EXPECT_FALSE(Climber->bClimbing);
+	EXPECT_FALSE(Climber->bIsClimbing);
 	EXPECT_TRUE(At(Climber).Equals(Rest, 1e-9));
 }
 
@@ -123,12 +123,15 @@ TEST_F(ClimbAction, LettingGoOverAClimbAreaLiftsTheCharacterOntoIt)
 	{
 		const TCHAR* Area;
 		double Factor;
+		double HeightScale;
 	};
-	// Names compare ignoring case; other components lift nothing.
+	// Names compare ignoring case; other components lift nothing. The lift counts in half heights
+	// scaled along Z alone, even for a capsule squashed flatter than its radius.
 	const FCase Cases[] = {
-		{TEXT("EndClimbArea"), 5.0},
-		{TEXT("startclimbarea"), 3.5},
-		{TEXT("Railing"), 0.0},
+		{TEXT("EndClimbArea"), 5.0, 1.0},
+		{TEXT("startclimbarea"), 3.5, 1.0},
+		{TEXT("Railing"), 0.0, 1.0},
+		{TEXT("EndClimbArea"), 5.0, 0.1},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -142,6 +145,7 @@ TEST_F(ClimbAction, LettingGoOverAClimbAreaLiftsTheCharacterOntoIt)
 		Area->RegisterComponent();
 		Area->SetWorldLocation(At(Climber));
 		UCapsuleComponent* Capsule = Climber->GetCapsuleComponent();
+		Capsule->SetWorldScale3D(FVector(1.0, 1.0, Case.HeightScale));
 		Capsule->SetGenerateOverlapEvents(true);
 		Capsule->UpdateOverlaps();
 		World->Tick();
@@ -149,9 +153,10 @@ TEST_F(ClimbAction, LettingGoOverAClimbAreaLiftsTheCharacterOntoIt)
 		Grip(Right);
 		LetGo(Right);
 		const FVector After = Capsule->GetComponentLocation();
-		EXPECT_NEAR(After.Z - Before.Z, Case.Factor * Capsule->GetScaledCapsuleHalfHeight(), 1e-3) << Case.Factor;
+		EXPECT_NEAR(After.Z - Before.Z, Case.Factor * Capsule->GetUnscaledCapsuleHalfHeight() * Case.HeightScale, 1e-3) << Case.Factor;
 		EXPECT_NEAR(After.X, Before.X, 1e-6);
 		Climber->SetActorLocation(Before, false, nullptr, ETeleportType::TeleportPhysics);
+		Capsule->SetWorldScale3D(FVector::OneVector);
 		Ledge->Destroy();
 		World->Tick();
 	}
@@ -168,5 +173,5 @@ TEST_F(ClimbAction, OnlyVRCharactersClimb)
 	// An id that names no hand leaves the hands and the count as they were.
 	Grip(7);
 	EXPECT_EQ(Climb->GetFirstHand(), nullptr);
-	EXPECT_EQ(Climber->ClimbCount, 0);
+	EXPECT_EQ(Climber->ClimbingHandCount, 0);
 }

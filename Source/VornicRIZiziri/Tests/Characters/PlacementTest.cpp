@@ -259,7 +259,7 @@ TEST(Placement, TheClimbStateFollowsTheGripsAndTheEndStaysUntilTheNextClimb)
 	struct FStep
 	{
 		int32 Count;
-		bool bClimbing;
+		bool bIsClimbing;
 		bool bEnded;
 		int32 CountAfter;
 	};
@@ -267,11 +267,11 @@ TEST(Placement, TheClimbStateFollowsTheGripsAndTheEndStaysUntilTheNextClimb)
 	const FStep Steps[] = {{2, true, false, 2}, {0, false, true, 0}, {0, false, true, 0}, {-1, false, true, 0}, {1, true, false, 1}};
 	for (const FStep& Step : Steps)
 	{
-		Pawn->ClimbCount = Step.Count;
+		Pawn->ClimbingHandCount = Step.Count;
 		User.Play.Tick();
-		EXPECT_EQ(Pawn->bClimbing, Step.bClimbing) << Step.Count;
+		EXPECT_EQ(Pawn->bIsClimbing, Step.bIsClimbing) << Step.Count;
 		EXPECT_EQ(Pawn->bClimbEnded, Step.bEnded) << Step.Count;
-		EXPECT_EQ(Pawn->ClimbCount, Step.CountAfter) << Step.Count;
+		EXPECT_EQ(Pawn->ClimbingHandCount, Step.CountAfter) << Step.Count;
 	}
 }
 

@@ -3,6 +3,7 @@
 // reaching the host and a late joiner.
 #include "../Play/PlayTestWorld.h"
 #include "../Play/ViewerRoomFixture.h"
+#include "RendererTestScene.h"
 #include "ToolWorld.h"
 
 #include "Characters/VornicController.h"
@@ -291,6 +292,40 @@ TEST_F(MeasureToolTest, MovingAnEndRelabelsAndMovingOntoItsPartnerDoesNotMerge)
 	EXPECT_EQ(CountLive<AVornicVRAnnotationConnector>(World->GetWorld()), 1);
 }
 
+// An end moved onto an end of another measure takes over that end's lines, which then run from the
+// moved end; the end it was dropped on goes.
+TEST_F(MeasureToolTest, AnEndMovedOntoAnotherMeasuresEndTakesOverItsLines)
+{
+	Drag(FVector(0, 0, 0), FVector(100, 0, 0));
+	AVornicVRAnnotationConnector* Line = OnlyLine();
+	ASSERT_NE(Line, nullptr);
+	AVornicVRAnnotationIndicator* Moved = Line->SecondIndicator;
+	Drag(FVector(0, 200, 0), FVector(300, 200, 0));
+	AVornicVRAnnotationConnector* Other = nullptr;
+	for (AVornicVRAnnotationConnector* Each : Live<AVornicVRAnnotationConnector>(World->GetWorld()))
+	{
+		Other = Each != Line ? Each : Other;
+	}
+	ASSERT_NE(Other, nullptr);
+	const TWeakObjectPtr<AVornicVRAnnotationIndicator> DroppedOn(Other->FirstIndicator);
+	AVornicVRAnnotationIndicator* Far = Other->SecondIndicator;
+	const FVector DropPoint = DroppedOn->Location;
+
+	Drag(Moved->Location, DropPoint);
+	EXPECT_TRUE(!DroppedOn.IsValid() || DroppedOn->IsActorBeingDestroyed());
+	EXPECT_EQ(CountLive<AVornicVRAnnotationIndicator>(World->GetWorld()), 3);
+	EXPECT_EQ(CountLive<AVornicVRAnnotationConnector>(World->GetWorld()), 2);
+	EXPECT_EQ(Other->FirstIndicator, Moved);
+	EXPECT_EQ(Other->SecondIndicator, Far);
+	EXPECT_TRUE(Moved->MyConnectors.Contains(Other));
+	EXPECT_TRUE(Moved->MyConnectors.Contains(Line));
+	// The moved end rests where the pointer met the end it was dropped on; both lines measure from there.
+	EXPECT_LT(FVector::Dist(Moved->Location, DropPoint), 5.0);
+	EXPECT_EQ(Other->GetLabel(), Other->GenerateText(true));
+	EXPECT_EQ(Line->GetLabel(), Line->GenerateText(true));
+	EXPECT_EQ(Other->GetLabel(), TEXT("3.00m"));
+}
+
 TEST_F(MeasureToolTest, AFingerGrabsTheEndItLandsOnAndAPressOnAPanelLaysNothing)
 {
 	Drag(FVector(0, 0, 0), FVector(100, 0, 0));
@@ -433,4 +468,50 @@ TEST_F(MeasureRoomTest, AClientsMeasureReachesTheHostAndALateJoiner)
 	// Units switched by Ada reach everyone, the late joiner included.
 	Tool->ToggleUnits();
 	EXPECT_TRUE(Session->TickUntil([&] { return LineOnBob->GetLabel() == TEXT("3'3\"") && LineOnHost->GetLabel() == TEXT("3'3\""); }));
+}
+
+// What a laid measure looks like from just above: a line in its palette colour running to a green end
+// sphere; while the pointer rests on the end the sphere is red and six times as large.
+TEST_F(MeasureToolTest, AMeasureShowsItsLineInItsColourToAGreenEndThatTheHoverTurnsRedAndLarge)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	Drag(FVector(-100, 0, 0), FVector(100, 0, 0));
+	AVornicVRAnnotationConnector* Line = OnlyLine();
+	ASSERT_NE(Line, nullptr);
+	// The unlit colours come out of the view's exposure darker but with their hue: the end's pure green,
+	// the highlight's pure red, the line's colour from the palette.
+	const FLinearColor LineColour = Line->GetConnectorColor();
+	EXPECT_TRUE(AVornicVRAnnotationConnector::FlatUIColors().Contains(LineColour));
+	const auto IsGreen = [](const FLinearColor& C) { return C.G > 0.2f && C.R < 0.1f * C.G && C.B < 0.1f * C.G; };
+	const auto IsRed = [](const FLinearColor& C) { return C.R > 0.2f && C.G < 0.1f * C.R && C.B < 0.1f * C.R; };
+	const auto IsLine = [&](const FLinearColor& C) { return ShowsHue(C, LineColour, 0.15); };
+	const FIntPoint Size(320, 240);
+	// 40 cm above the line, 10 cm short of its far end, looking straight down.
+	const auto Shot = [&](const TCHAR* Name) {
+		const FSceneView View = FSceneView::Make(FVector(90, 0, 40), FRotator(-90, 0, 0), 70.f, Size);
+		FRenderedImage Picture;
+		EXPECT_TRUE(GetSceneRenderer()->RenderToImage(RendererTest::MakeFamily(World->GetWorld(), View, Size), Picture));
+		RendererTest::Dump(Picture, Name);
+		return Picture;
+	};
+
+	// The pointer still rests on the end it laid.
+	const FRenderedImage Hovered = Shot(TEXT("measure_end_hovered"));
+	const float HoveredRed = RendererTest::Fraction(Hovered, 0.f, 0.f, 1.f, 1.f, IsRed);
+	EXPECT_GT(HoveredRed, 0.02f);
+	EXPECT_EQ(RendererTest::Fraction(Hovered, 0.f, 0.f, 1.f, 1.f, IsGreen), 0.f);
+
+	Point(0, FVector(0, 500, 0));
+	const FRenderedImage Idle = Shot(TEXT("measure_end"));
+	const float IdleGreen = RendererTest::Fraction(Idle, 0.f, 0.f, 1.f, 1.f, IsGreen);
+	EXPECT_GT(IdleGreen, 0.f);
+	EXPECT_EQ(RendererTest::Fraction(Idle, 0.f, 0.f, 1.f, 1.f, IsRed), 0.f);
+	// Scale 12 against scale 2: the hovered sphere covers about 36 times the area.
+	EXPECT_GT(HoveredRed, 15.f * IdleGreen);
+	// The line runs down the middle of the picture from the end.
+	EXPECT_GT(RendererTest::Fraction(Idle, 0.45f, 0.6f, 0.55f, 1.f, IsLine), 0.1f);
+	EXPECT_EQ(RendererTest::Fraction(Idle, 0.f, 0.f, 0.3f, 1.f, IsLine), 0.f);
 }

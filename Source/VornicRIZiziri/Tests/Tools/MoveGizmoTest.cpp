@@ -7,6 +7,7 @@
 #include "../Play/GeometryFixture.h"
 #include "../Play/PlayTestWorld.h"
 #include "../Play/ViewerRoomFixture.h"
+#include "RendererTestScene.h"
 #include "ToolWorld.h"
 
 #include "Actions/VornicActionGrabComponent.h"
@@ -782,4 +783,58 @@ TEST_F(MoveGizmoRoomTest, TheHostAndAnotherClientFollowAClientsMoveAndTheHostHol
 	EXPECT_TRUE(Node->GetActorLocation().Equals(NodeThere->GetActorLocation(), 0.01)) << "the host keeps the client's final place";
 	EXPECT_TRUE(NodeSeen->GetActorLocation().Equals(NodeThere->GetActorLocation(), 0.01)) << "and so does the other client";
 	EXPECT_EQ(HostGizmo->GetTarget(), Node);
+}
+
+// What the gizmo shows around its target: the box's edges in pale grey, the corner handles green and
+// the side handles light blue; a hovered corner handle takes the orange highlight.
+TEST_F(MoveGizmoTest, ItsBoxShowsGreyEdgesGreenCornersAndBlueSidesAndAHoveredCornerTurnsOrange)
+{
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	AVornicTransformNode* Node = MovableNode(Site);
+	ASSERT_TRUE(Select(Node));
+	World->Tick();
+	const FIntPoint Size(320, 240);
+	const FVector Eye = Site + FVector(-120.0, -90.0, 80.0);
+	const auto Shot = [&](const TCHAR* Name) {
+		const FSceneView View = FSceneView::Make(Eye, (Site - Eye).Rotation(), 60.f, Size);
+		FRenderedImage Picture;
+		EXPECT_TRUE(GetSceneRenderer()->RenderToImage(RendererTest::MakeFamily(World->GetWorld(), View, Size), Picture));
+		RendererTest::Dump(Picture, Name);
+		return Picture;
+	};
+	const auto Share = [&](const FRenderedImage& Picture, const FLinearColor& Look) {
+		return RendererTest::Fraction(Picture, 0.f, 0.f, 1.f, 1.f, [&](const FLinearColor& C) { return ShowsHue(C, Look, 0.12); });
+	};
+	const FLinearColor Corner = FLinearColor::FromSRGBColor(FColor(70, 201, 138));
+	const FLinearColor Side = FLinearColor::FromSRGBColor(FColor(158, 197, 255));
+	const FLinearColor Edge = FLinearColor::FromSRGBColor(FColor(216, 218, 230));
+	const FLinearColor Highlight(1.f, 0.75f, 0.f, 1.f);
+
+	const FRenderedImage Idle = Shot(TEXT("gizmo_idle"));
+	const float IdleCorners = Share(Idle, Corner);
+	EXPECT_GT(IdleCorners, 0.005f);
+	EXPECT_GT(Share(Idle, Side), 0.0005f);
+	EXPECT_GT(Share(Idle, Edge), 0.005f);
+	EXPECT_EQ(Share(Idle, Highlight), 0.f);
+
+	// The nearest corner (the one towards the eye) hovered: orange and half as large again.
+	int32 Nearest = 0;
+	for (int32 Index = 1; Index < Gizmo->ScaleHelpers.Num(); ++Index)
+	{
+		if (FVector::Dist(Gizmo->ScaleHelpers[Index]->GetComponentLocation(), Eye) < FVector::Dist(Gizmo->ScaleHelpers[Nearest]->GetComponentLocation(), Eye))
+		{
+			Nearest = Index;
+		}
+	}
+	USceneComponent* Handle = Gizmo->ScaleHelpers[Nearest];
+	ASSERT_TRUE(Gizmo->ApplyHoverTargetHelper(0, true, FHitResult(Gizmo, Cast<UPrimitiveComponent>(Handle), Handle->GetComponentLocation(), FVector::UpVector)));
+	Gizmo->HighlightTargetHelpers(true);
+	const FRenderedImage Hovered = Shot(TEXT("gizmo_corner_hovered"));
+	EXPECT_GT(Share(Hovered, Highlight), 0.002f);
+	EXPECT_LT(Share(Hovered, Corner), IdleCorners);
+	Gizmo->HighlightTargetHelpers(false);
+	EXPECT_EQ(Share(Shot(TEXT("gizmo_corner_left")), Highlight), 0.f);
 }

@@ -61,4 +61,15 @@ namespace VornicToolTests
 	{
 		return MakeNodeMovable(World->SpawnActor<AVornicTransformNode>(), Centre);
 	}
+
+	// Whether a rendered pixel shows a colour: the view's exposure darkens the tools' unlit colours but
+	// keeps their hue (each channel over the brightest one).
+	inline bool ShowsHue(const FLinearColor& Pixel, const FLinearColor& Look, double Tolerance)
+	{
+		const auto Hue = [](const FLinearColor& C) {
+			const float Max = FMath::Max3(C.R, C.G, C.B);
+			return Max > 0.f ? FVector(C.R / Max, C.G / Max, C.B / Max) : FVector::ZeroVector;
+		};
+		return Pixel.A > 0.5f && FMath::Max3(Pixel.R, Pixel.G, Pixel.B) > 0.05f && Hue(Pixel).Equals(Hue(Look), Tolerance);
+	}
 }
