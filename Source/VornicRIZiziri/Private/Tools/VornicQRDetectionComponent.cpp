@@ -16,6 +16,7 @@
 #include "GUI/VornicVRMainMenuGUIActor.h"
 #include "Managers/VornicUIManager.h"
 #include "Misc/CoreDelegates.h"
+#include "System/VornicViewerGameState.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <cstring>
@@ -27,6 +28,18 @@ namespace
 	const TCHAR* const QRScreenClassPath = TEXT("/Game/VornicGUI/UserPortal/Mobile/PortalQRDetectedMob.PortalQRDetectedMob_C");
 	// How far in front of the viewer a detected code is placed.
 	constexpr float DetectionDistance = 1000.f;
+}
+
+AVornicVRMainMenuGUIActor* UVornicQRDetectionComponent::MainMenuActor() const
+{
+	UGameInstance* GameInstance = GetWorld() ? GetWorld()->GetGameInstance() : nullptr;
+	UVornicUIManager* UI = GameInstance ? GameInstance->GetSubsystem<UVornicUIManager>() : nullptr;
+	if (!UI)
+	{
+		return nullptr;
+	}
+	// In a headset the menu is spawned when missing; elsewhere only an existing one is used.
+	return UI->IsVRMode() ? UI->GetOrSpawnPortalMainGUIActor() : UI->GetVRGUIActor();
 }
 
 UVornicQRDetectionComponent::UVornicQRDetectionComponent()
@@ -251,6 +264,12 @@ void UVornicQRDetectionComponent::OnQRCodeDetectedFcn(const TArray<FQRDetection>
 	{
 		return;
 	}
+	// The headset menu counts as shown while the result is up, and stops following the head.
+	if (AVornicVRMainMenuGUIActor* Menu = IsPhoneScanner() ? nullptr : MainMenuActor())
+	{
+		Menu->bShowingQRResult = true;
+		Menu->SetIsHoveredWithHMD(false);
+	}
 	QRPanel->bShowQRText = bShowQRText;
 	const FString& Text = Codes[0].Text;
 	QRPanel->SetQRTextMessage(Text, true);
@@ -294,28 +313,34 @@ void UVornicQRDetectionComponent::ShowUI(bool bShowText)
 	QRPanel->bShowQRText = bShowText;
 	// The screen goes on the headset main menu's hover panel in place of the portal; a phone's own
 	// camera, or a viewer without that menu, shows it on the screen.
-	AVornicVRMainMenuGUIActor* Menu = nullptr;
-	if (!IsPhoneScanner())
-	{
-		UGameInstance* GameInstance = GetWorld() ? GetWorld()->GetGameInstance() : nullptr;
-		UVornicUIManager* UI = GameInstance ? GameInstance->GetSubsystem<UVornicUIManager>() : nullptr;
-		Menu = UI ? (UI->IsVRMode() ? UI->GetOrSpawnPortalMainGUIActor() : UI->GetVRGUIActor()) : nullptr;
-	}
+	UGameInstance* GameInstance = GetWorld() ? GetWorld()->GetGameInstance() : nullptr;
+	const UVornicUIManager* UI = GameInstance ? GameInstance->GetSubsystem<UVornicUIManager>() : nullptr;
+	AVornicVRMainMenuGUIActor* Menu = IsPhoneScanner() ? nullptr : MainMenuActor();
 	if (Menu && IsValid(Menu->HoveredWidget))
 	{
 		if (QRPanel->IsInViewport())
 		{
 			QRPanel->RemoveFromParent();
 		}
+		const bool bSceneMode = UI && UI->GetUIMode() == EUIMode::eSCENE;
 		const bool bShownOnMenu = Menu->HoveredWidget->IsVisible() && Menu->HoveredWidget->GetWidget() == QRPanel;
-		if (!bShownOnMenu)
+		// In a scene the portal comes back only when it was up; from the portal it always does.
+		if (!(bShownOnMenu && bSceneMode))
 		{
-			QRPanel->bRestorePortalOnExit = Menu->IsPortalWidgetShown();
+			QRPanel->bRestorePortalOnExit = bSceneMode ? Menu->IsPortalWidgetShown() : true;
 		}
 		Menu->ClosePortalWidget();
-		Menu->SetHoveredWidgetDrawSize(FVector2D(1920.0, 1080.0));
 		Menu->ShowHoverWidget(QRPanel);
+		Menu->SetHoveredWidgetDrawSize(FVector2D(1920.0, 1080.0));
 		QRPanel->ResetQRDetectionGUI(true);
+		// Inside a scene (not mixed reality) the camera picture shows and the panel stands in front.
+		const AVornicViewerGameState* State = GetWorld()->GetGameState<AVornicViewerGameState>();
+		if (State && bSceneMode && !State->GetIsMRMode())
+		{
+			QRPanel->SetStreamingVisibility(ESlateVisibility::Visible);
+			Menu->SetHoveredWidgetDrawSize(FVector2D(1920.0, 1080.0));
+			Menu->SetHoverWidgetLocation(FVector(300.0, 0.0, 100.0));
+		}
 		return;
 	}
 	QRPanel->ResetQRDetectionGUI(true);

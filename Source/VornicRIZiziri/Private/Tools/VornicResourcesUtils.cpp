@@ -278,47 +278,21 @@ FString AVornicResourcesUtils::GetFileNameFromContentDisposition(const FString& 
 
 FString AVornicResourcesUtils::GetContentTypeExtension(const FString& ContentType)
 {
-	FString Type = ContentType;
+	// The subtype is the extension: image/png gives png, text/html; charset=utf-8 gives html,
+	// image/svg+xml gives svg+xml. Parameters never become part of it.
+	TArray<FString> Parts;
+	ContentType.ParseIntoArray(Parts, TEXT("/"), true);
+	if (Parts.Num() != 2)
+	{
+		return FString();
+	}
+	FString Subtype = Parts[1];
 	int32 Semicolon = INDEX_NONE;
-	if (Type.FindChar(TEXT(';'), Semicolon))
+	if (Subtype.FindChar(TEXT(';'), Semicolon))
 	{
-		Type.LeftInline(Semicolon);
+		Subtype.LeftInline(Semicolon);
 	}
-	Type = Type.TrimStartAndEnd().ToLower();
-	struct FTypeExtension
-	{
-		const TCHAR* Type;
-		const TCHAR* Extension;
-	};
-	static const FTypeExtension Table[] = {
-		{TEXT("image/png"), TEXT("png")},
-		{TEXT("image/jpeg"), TEXT("jpg")},
-		{TEXT("image/jpg"), TEXT("jpg")},
-		{TEXT("image/gif"), TEXT("gif")},
-		{TEXT("image/bmp"), TEXT("bmp")},
-		{TEXT("image/webp"), TEXT("webp")},
-		{TEXT("audio/wav"), TEXT("wav")},
-		{TEXT("audio/x-wav"), TEXT("wav")},
-		{TEXT("audio/wave"), TEXT("wav")},
-		{TEXT("audio/mpeg"), TEXT("mp3")},
-		{TEXT("audio/ogg"), TEXT("ogg")},
-		{TEXT("video/mp4"), TEXT("mp4")},
-		{TEXT("video/webm"), TEXT("webm")},
-		{TEXT("application/json"), TEXT("json")},
-		{TEXT("application/pdf"), TEXT("pdf")},
-		{TEXT("application/zip"), TEXT("zip")},
-		{TEXT("text/plain"), TEXT("txt")},
-		{TEXT("text/html"), TEXT("html")},
-		{TEXT("text/csv"), TEXT("csv")},
-	};
-	for (const FTypeExtension& Entry : Table)
-	{
-		if (Type == Entry.Type)
-		{
-			return Entry.Extension;
-		}
-	}
-	return TEXT("bin");
+	return Subtype.TrimStartAndEnd();
 }
 
 FString AVornicResourcesUtils::ChooseDownloadFileName(const FString& EffectiveURL, const FString& ContentDisposition, const FString& ContentType)
@@ -340,7 +314,9 @@ FString AVornicResourcesUtils::ChooseDownloadFileName(const FString& EffectiveUR
 		return BareFileName(GetFileNameFromContentDisposition(ContentDisposition).Replace(TEXT("\""), TEXT("")));
 	}
 	const FString Base = BareFileName(FPaths::GetBaseFilename(Decoded));
-	return Base.IsEmpty() ? FString() : Base + TEXT(".") + GetContentTypeExtension(ContentType);
+	const FString Extension = GetContentTypeExtension(ContentType);
+	// A content type that names no subtype leaves the name without an extension.
+	return Base.IsEmpty() || Extension.IsEmpty() ? Base : Base + TEXT(".") + Extension;
 }
 
 void AVornicResourcesUtils::OnResourceDownloadComplete_Internal(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 InContextID)

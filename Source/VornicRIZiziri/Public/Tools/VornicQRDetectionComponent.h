@@ -66,6 +66,8 @@ public:
 	UVornicPortalQRDetected* GetQRPanel() const { return QRPanel; }
 
 private:
+	// The headset main menu the screen is shown on, when there is one.
+	class AVornicVRMainMenuGUIActor* MainMenuActor() const;
 	void DecodeCurrentFrame();
 	FTransform GetQRLocationFrom2DPosition(const FVector2D& Position, float Distance) const;
 	UAndroidCamera2Subsystem* GetOrCreateAnd2CameraSystem();

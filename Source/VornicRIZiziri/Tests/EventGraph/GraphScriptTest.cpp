@@ -561,6 +561,45 @@ TEST_F(EventGraphScript, UserQueriesSliceToTheirMembersAndReduceToTheFirst)
 	EXPECT_EQ(Global("Calls"), "true ");
 }
 
+TEST_F(EventGraphScript, AllUsersReachScriptsInPeerIdOrderNotTheWorldsOrder)
+{
+	AVornicController* Local = Graph.World.LocalController;
+	AVornicController* Late = Graph.World.AddRemotePlayer(TEXT(""), TEXT("guest-late"));
+	AVornicController* Early = Graph.World.AddRemotePlayer(TEXT(""), TEXT("guest-early"));
+	ASSERT_TRUE(Local && Late && Early);
+	ASSERT_TRUE(Local->PlayerState && Late->PlayerState && Early->PlayerState);
+	Local->PlayerState->SetPlayerId(5);
+	Late->PlayerState->SetPlayerId(9);
+	Early->PlayerState->SetPlayerId(3);
+	UVornicDynamicResponseScript* Node = ScriptNode("function Each(U, Everyone) return U, Everyone end", "Each",
+		{{EType::eUserReference, nullptr, EPortAggregation::Slice}, {EType::eUserReference}},
+		{{EType::eUser, EPortDataSource::Script, 0}, {EType::eUser, EPortDataSource::Script, 1}});
+	Graph.SetUp();
+	FFirings Runs(Node, 0);
+	Start->TriggerWithValues({MakeDynamicData<FUserReferenceData>(TEXT("All")), MakeDynamicData<FUserReferenceData>(TEXT("all"))});
+	auto ControllerOf = [](const FVornicDynamicDataPtr& Value) -> const APlayerController* {
+		return Value && Value->GetType() == EType::eUser ? static_cast<const FPlayerControllerData&>(*Value).Controller.Get() : nullptr;
+	};
+	const TArray<const APlayerController*> Expected{Early, Local, Late};
+	// Sliced: one call per user, by ascending peer id.
+	ASSERT_EQ(Runs.Num(), 3);
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		const TArray<FVornicDynamicDataPtr> Out = Runs.Contexts[Index]->NodeData.FindRef(Node->NodeGUID);
+		ASSERT_EQ(Out.Num(), 3);
+		EXPECT_EQ(ControllerOf(Out[1]), Expected[Index]) << "call " << Index;
+	}
+	// Whole: one engine array of the users in the same order.
+	const TArray<FVornicDynamicDataPtr> First = Runs.Contexts[0]->NodeData.FindRef(Node->NodeGUID);
+	ASSERT_TRUE(First[2] && First[2]->GetType() == EType::eArray);
+	const TArray<FVornicDynamicDataPtr>& Everyone = static_cast<const FArrayData&>(*First[2]).Elements;
+	ASSERT_EQ(Everyone.Num(), 3);
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		EXPECT_EQ(ControllerOf(Everyone[Index]), Expected[Index]) << "element " << Index;
+	}
+}
+
 TEST_F(EventGraphScript, JsonValuesCrossAsWrappersSharingTheirData)
 {
 	TWeakObjectPtr<AVornicTransformNode> Box = Graph.World.GetWorld()->SpawnActor<AVornicTransformNode>();

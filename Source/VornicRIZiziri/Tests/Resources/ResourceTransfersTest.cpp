@@ -89,8 +89,9 @@ TEST_F(ResourceTransfers, SuccessfulAnswersAreStoredAndOthersFail)
 	ASSERT_TRUE(Ranged->ProcessRequest());
 	ASSERT_TRUE(WaitFor([&] { return bDone && Finished(200) != nullptr; }));
 	EXPECT_TRUE(Finished(200)->bSuccess);
-	EXPECT_EQ(Text(*Finished(200), 1), TEXT("range.txt"));
-	EXPECT_EQ(Folder.Read("scene/range.txt"), "2345");
+	// The address has no extension: the content type's subtype (text/plain) gives it.
+	EXPECT_EQ(Text(*Finished(200), 1), TEXT("range.plain"));
+	EXPECT_EQ(Folder.Read("scene/range.plain"), "2345");
 }
 
 TEST_F(ResourceTransfers, APresentNameIsAnsweredNextFrameWithoutTheNetwork)
@@ -155,6 +156,25 @@ TEST_F(ResourceTransfers, NamesFromTheAnswerAreBareNamesInsideTheFolder)
 	ASSERT_NE(Escape, nullptr);
 	EXPECT_FALSE(Escape->bSuccess);
 	EXPECT_FALSE(fs::exists(Folder.Path("out.bin")));
+}
+
+TEST(ResourceDownloadNames, TheContentTypesSubtypeIsTheExtensionWithoutItsParameters)
+{
+	const std::pair<const TCHAR*, const TCHAR*> Extensions[] = {
+		{TEXT("image/png"), TEXT("png")},
+		{TEXT("text/html; charset=utf-8"), TEXT("html")},
+		{TEXT("image/svg+xml"), TEXT("svg+xml")},
+		{TEXT("image/jpeg; a=1; b=2"), TEXT("jpeg")},
+		{TEXT("weird"), TEXT("")},
+		{TEXT("a/b/c"), TEXT("")},
+	};
+	for (const auto& [Type, Extension] : Extensions)
+	{
+		EXPECT_EQ(AVornicResourcesUtils::GetContentTypeExtension(Type), FString(Extension)) << TCHAR_TO_UTF8(Type);
+	}
+	EXPECT_EQ(AVornicResourcesUtils::ChooseDownloadFileName(TEXT("https://files.example/shots/view?size=2"), TEXT(""), TEXT("image/png")), TEXT("view.png"));
+	EXPECT_EQ(AVornicResourcesUtils::ChooseDownloadFileName(TEXT("https://files.example/shots/view"), TEXT(""), TEXT("")), TEXT("view"))
+		<< "no subtype, no dangling dot";
 }
 
 TEST_F(ResourceTransfers, AFailedWriteAnswersFailureAndLeavesNoPartialFile)

@@ -364,3 +364,41 @@ TEST_F(VRMainMenuTest, TheQRScannerShowsItsScreenOnTheHoverPanelInPlaceOfThePort
 	EXPECT_FALSE(Screen->IsInViewport());
 	Scanner->GetOwner()->Destroy();
 }
+
+TEST_F(VRMainMenuTest, TheQRScreenRestoresThePortalByModeAndADetectionHoldsTheMenuStill)
+{
+	UWidgetComponent* Scenes = Menu->ScenesWidget;
+	UWidgetComponent* Hover = Menu->HoveredWidget;
+	Scenes->SetWidget(CreateWidget<UVornicSceneUIScrim>(Player));
+	Scenes->SetVisibility(false, true);
+	UVornicQRDetectionComponent* Scanner = UVornicQRDetectionComponent::GetInstance(Play->GetWorld());
+	ASSERT_NE(Scanner, nullptr);
+
+	// From the portal the portal always comes back, even when its panel was not up.
+	Scanner->ShowUI(false);
+	UVornicPortalQRDetected* Screen = Scanner->GetQRPanel();
+	ASSERT_NE(Screen, nullptr);
+	EXPECT_TRUE(Screen->bRestorePortalOnExit);
+	ASSERT_TRUE(Menu->IsHoveredWithHMD());
+
+	// A detection marks the result as shown and stops the menu following the head.
+	FQRDetection Code;
+	Code.Text = TEXT("https://example.test/p");
+	Code.Corners = {FVector2D(0.0, 0.0), FVector2D(10.0, 0.0), FVector2D(10.0, 10.0), FVector2D(0.0, 10.0)};
+	Scanner->OnQRCodeDetected.Broadcast({Code}, FTransform::Identity);
+	EXPECT_TRUE(Menu->bShowingQRResult);
+	EXPECT_FALSE(Menu->IsHoveredWithHMD());
+	Screen->OnCloseBtnPressed();
+	EXPECT_FALSE(Menu->bShowingQRResult);
+
+	// Inside a scene it comes back only when it was up, and the panel stands before the viewer.
+	UI->SetUIMode(EUIMode::eSCENE);
+	Scenes->SetVisibility(false, true);
+	Scanner->ShowUI(false);
+	EXPECT_FALSE(Screen->bRestorePortalOnExit);
+	EXPECT_EQ(Hover->GetWidget(), Screen);
+	EXPECT_EQ(Hover->GetDrawSize(), FVector2D(1920.0, 1080.0));
+	EXPECT_EQ(Hover->GetComponentLocation(), FVector(300.0, 0.0, 100.0));
+	Screen->OnCloseBtnPressed();
+	Scanner->GetOwner()->Destroy();
+}

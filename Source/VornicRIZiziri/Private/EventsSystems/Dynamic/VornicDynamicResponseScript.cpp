@@ -165,6 +165,18 @@ namespace
 		return Reference.Make(FVornicGUID(Package, Guid));
 	}
 
+	// Every live user of the world in the user query manager's order (by peer id), as scripts
+	// see "All".
+	TArray<AVornicController*> AllUsersInOrder(const UWorld* World)
+	{
+		TSet<TWeakObjectPtr<AVornicController>> Users;
+		for (AVornicController* User : UVornicDynamicResponse::GetAllUsers(World))
+		{
+			Users.Add(User);
+		}
+		return UVornicUserQueryManager::Ordered(Users);
+	}
+
 	// The Lua integer form of a number result: 0 for a number without an exact integer value, low
 	// 32 bits kept.
 	int32 LuaInteger32(lua_State* L, int Index)
@@ -555,7 +567,7 @@ void UVornicDynamicResponseScript::PushData(lua_State* L, int32 InputIndex, cons
 		}
 		if (Users.Equals(TEXT("All"), ESearchCase::IgnoreCase))
 		{
-			VornicLua::PushArray(L, VornicLua::FArray::OfObjects(AVornicController::StaticClass(), GetAllUsers(GetWorld())));
+			VornicLua::PushArray(L, VornicLua::FArray::OfObjects(AVornicController::StaticClass(), AllUsersInOrder(GetWorld())));
 			return;
 		}
 		break;
@@ -797,7 +809,7 @@ TArray<FVornicDynamicDataPtr> UVornicDynamicResponseScript::Slice(const FVornicD
 		}
 		else if (Users.Equals(TEXT("All"), ESearchCase::IgnoreCase))
 		{
-			for (AVornicController* Controller : GetAllUsers(GetWorld()))
+			for (AVornicController* Controller : AllUsersInOrder(GetWorld()))
 			{
 				Elements.Add(MakeDynamicData<FPlayerControllerData>(Controller));
 			}
