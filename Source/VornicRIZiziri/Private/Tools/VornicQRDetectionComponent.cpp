@@ -15,6 +15,7 @@
 #include "GUI/UserPortal/VornicPortalQRDetected.h"
 #include "GUI/VornicVRMainMenuGUIActor.h"
 #include "Managers/VornicUIManager.h"
+#include "System/VornicViewerGameState.h"
 #include "Misc/CoreDelegates.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -27,6 +28,19 @@ namespace
 	const TCHAR* const QRScreenClassPath = TEXT("/Game/VornicGUI/UserPortal/Mobile/PortalQRDetectedMob.PortalQRDetectedMob_C");
 	// How far in front of the viewer a detected code is placed.
 	constexpr float DetectionDistance = 1000.f;
+
+	UVornicUIManager* UIManagerOf(const UWorld* World)
+	{
+		UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+		return GameInstance ? GameInstance->GetSubsystem<UVornicUIManager>() : nullptr;
+	}
+
+	// The main menu the scanner's screen goes on: the headset's (made when missing), or on a
+	// desktop the one already in the world, if any.
+	AVornicVRMainMenuGUIActor* ScannerMenu(UVornicUIManager* UI)
+	{
+		return UI ? (UI->IsVRMode() ? UI->GetOrSpawnPortalMainGUIActor() : UI->GetVRGUIActor()) : nullptr;
+	}
 }
 
 UVornicQRDetectionComponent::UVornicQRDetectionComponent()
@@ -251,6 +265,13 @@ void UVornicQRDetectionComponent::OnQRCodeDetectedFcn(const TArray<FQRDetection>
 	{
 		return;
 	}
+	// While the result is up the main menu counts as shown, and it stays where it is rather than
+	// following the head.
+	if (AVornicVRMainMenuGUIActor* Menu = ScannerMenu(UIManagerOf(GetWorld())))
+	{
+		Menu->bShowingQRResult = true;
+		Menu->SetIsHoveredWithHMD(false);
+	}
 	QRPanel->bShowQRText = bShowQRText;
 	const FString& Text = Codes[0].Text;
 	QRPanel->SetQRTextMessage(Text, true);
@@ -294,28 +315,34 @@ void UVornicQRDetectionComponent::ShowUI(bool bShowText)
 	QRPanel->bShowQRText = bShowText;
 	// The screen goes on the headset main menu's hover panel in place of the portal; a phone's own
 	// camera, or a viewer without that menu, shows it on the screen.
-	AVornicVRMainMenuGUIActor* Menu = nullptr;
-	if (!IsPhoneScanner())
-	{
-		UGameInstance* GameInstance = GetWorld() ? GetWorld()->GetGameInstance() : nullptr;
-		UVornicUIManager* UI = GameInstance ? GameInstance->GetSubsystem<UVornicUIManager>() : nullptr;
-		Menu = UI ? (UI->IsVRMode() ? UI->GetOrSpawnPortalMainGUIActor() : UI->GetVRGUIActor()) : nullptr;
-	}
+	UVornicUIManager* UI = UIManagerOf(GetWorld());
+	AVornicVRMainMenuGUIActor* Menu = IsPhoneScanner() ? nullptr : ScannerMenu(UI);
 	if (Menu && IsValid(Menu->HoveredWidget))
 	{
 		if (QRPanel->IsInViewport())
 		{
 			QRPanel->RemoveFromParent();
 		}
+		// Going back restores the portal if it was shown in a scene; outside a scene the portal is
+		// where the user came from. A screen already up in a scene keeps what it recorded.
+		const bool bSceneMode = UI->GetUIMode() == EUIMode::eSCENE;
 		const bool bShownOnMenu = Menu->HoveredWidget->IsVisible() && Menu->HoveredWidget->GetWidget() == QRPanel;
-		if (!bShownOnMenu)
+		if (!(bShownOnMenu && bSceneMode))
 		{
-			QRPanel->bRestorePortalOnExit = Menu->IsPortalWidgetShown();
+			QRPanel->bRestorePortalOnExit = bSceneMode ? Menu->IsPortalWidgetShown() : true;
 		}
 		Menu->ClosePortalWidget();
-		Menu->SetHoveredWidgetDrawSize(FVector2D(1920.0, 1080.0));
 		Menu->ShowHoverWidget(QRPanel);
+		Menu->SetHoveredWidgetDrawSize(FVector2D(1920.0, 1080.0));
 		QRPanel->ResetQRDetectionGUI(true);
+		// In a scene (not mixed reality) the screen shows the camera's stream, in front of the viewer.
+		const AVornicViewerGameState* Viewer = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
+		if (Viewer && bSceneMode && !Viewer->GetIsMRMode())
+		{
+			QRPanel->SetStreamingVisibility(ESlateVisibility::Visible);
+			Menu->SetHoveredWidgetDrawSize(FVector2D(1920.0, 1080.0));
+			Menu->SetHoverWidgetLocation(FVector(300.0, 0.0, 100.0));
+		}
 		return;
 	}
 	QRPanel->ResetQRDetectionGUI(true);

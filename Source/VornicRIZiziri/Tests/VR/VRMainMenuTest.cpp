@@ -357,10 +357,27 @@ TEST_F(VRMainMenuTest, TheQRScannerShowsItsScreenOnTheHoverPanelInPlaceOfThePort
 	EXPECT_TRUE(Screen->bRestorePortalOnExit);
 	EXPECT_EQ(Hover->GetWidget(), Screen);
 
+	// A code found: the menu counts as shown and stays put instead of following the head.
+	FQRDetection Code;
+	Code.Text = TEXT("vornicvr://packages.example.org/42");
+	Scanner->OnQRCodeDetected.Broadcast(TArray<FQRDetection>{Code}, FTransform::Identity);
+	EXPECT_TRUE(Menu->bShowingQRResult);
+	EXPECT_FALSE(Menu->IsHoveredWithHMD());
+
 	// Close leaves the screen and the hover panel; the head is no longer followed.
 	Screen->OnCloseBtnPressed();
 	EXPECT_FALSE(Hover->IsVisible());
 	EXPECT_FALSE(Menu->IsHoveredWithHMD());
 	EXPECT_FALSE(Screen->IsInViewport());
+
+	// Outside a scene, going back always returns to the portal; in a scene only when it was shown.
+	Scenes->SetVisibility(false, true);
+	Scanner->ShowUI(false);
+	EXPECT_TRUE(Screen->bRestorePortalOnExit) << "portal mode";
+	Screen->OnCloseBtnPressed();
+	UI->SetUIMode(EUIMode::eSCENE);
+	Scenes->SetVisibility(false, true);
+	Scanner->ShowUI(false);
+	EXPECT_FALSE(Screen->bRestorePortalOnExit) << "a scene with the portal closed";
 	Scanner->GetOwner()->Destroy();
 }
