@@ -8,6 +8,7 @@
 #include "Components/WidgetInteractionComponent.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/VornicSceneUIScrim.h"
+#include "Components/Image.h"
 #include "GUI/UserPortal/VornicPortalQRDetected.h"
 #include "GUI/VornicVRMainMenuGUIActor.h"
 #include "Misc/ConfigCacheIni.h"
@@ -379,5 +380,10 @@ TEST_F(VRMainMenuTest, TheQRScannerShowsItsScreenOnTheHoverPanelInPlaceOfThePort
 	Scenes->SetVisibility(false, true);
 	Scanner->ShowUI(false);
 	EXPECT_FALSE(Screen->bRestorePortalOnExit) << "a scene with the portal closed";
+	// In a scene the screen shows the camera's stream, its panel before the viewer.
+	ASSERT_NE(Screen->StreamingText, nullptr);
+	EXPECT_EQ(Screen->StreamingText->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Hover->GetComponentLocation(), FVector(300.0, 0.0, 100.0));
+	EXPECT_EQ(Hover->GetDrawSize(), FVector2D(1920.0, 1080.0));
 	Scanner->GetOwner()->Destroy();
 }
