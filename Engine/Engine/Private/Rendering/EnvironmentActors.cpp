@@ -105,6 +105,8 @@ FPostProcessSettings::FPostProcessSettings()
 	, bOverride_AutoExposureMinBrightness(0)
 	, bOverride_AutoExposureMaxBrightness(0)
 	, bOverride_ColorGamma(0)
+	, bOverride_AmbientCubemapTint(0)
+	, bOverride_AmbientCubemapIntensity(0)
 {
 }
 

@@ -8,6 +8,8 @@
 #include "Math/Vector4.h"
 #include "Scene.generated.h"
 
+class UTextureCube;
+
 UENUM()
 enum EAutoExposureMethod : int
 {
@@ -64,6 +66,10 @@ struct ENGINE_API FPostProcessSettings
 	uint8 bOverride_AutoExposureMaxBrightness : 1;
 	UPROPERTY(EditAnywhere)
 	uint8 bOverride_ColorGamma : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bOverride_AmbientCubemapTint : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bOverride_AmbientCubemapIntensity : 1;
 
 	UPROPERTY(EditAnywhere)
 	TEnumAsByte<EAutoExposureMethod> AutoExposureMethod = AEM_Histogram;
@@ -98,6 +104,13 @@ struct ENGINE_API FPostProcessSettings
 	float AutoExposureMaxBrightness = 8.0f;
 	UPROPERTY(EditAnywhere)
 	FVector4 ColorGamma = FVector4(1.0, 1.0, 1.0, 1.0);
+	// The cubemap that adds ambient light, with its tint and brightness.
+	UPROPERTY(EditAnywhere)
+	FLinearColor AmbientCubemapTint = FLinearColor(1.f, 1.f, 1.f, 1.f);
+	UPROPERTY(EditAnywhere)
+	float AmbientCubemapIntensity = 1.0f;
+	UPROPERTY(EditAnywhere)
+	UTextureCube* AmbientCubemap = nullptr;
 
 	// Objects blended into the post-process pass (not reflected).
 	FWeightedBlendables WeightedBlendables;

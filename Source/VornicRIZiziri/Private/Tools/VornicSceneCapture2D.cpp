@@ -259,9 +259,15 @@ void AVornicSceneCapture2D::BeginMaterialCaptureScene(UVornicBasicMaterial* Mate
 		World->GetTimerManager().SetTimer(MaterialCaptureTimer, this, &AVornicSceneCapture2D::ContinueAfterMaterialCaptureIsReady, MaterialSettleSeconds, false);
 	}
 	USceneCaptureComponent2D* Capture = GetCaptureComponent2D();
+	// The preview is lit by the ambient cubemap alone, without occlusion.
 	FPostProcessSettings& Settings = Capture->PostProcessSettings;
+	Settings.bOverride_AmbientCubemapTint = true;
+	Settings.bOverride_AmbientCubemapIntensity = true;
 	Settings.bOverride_AmbientOcclusionIntensity = true;
+	Settings.AmbientCubemapTint = FLinearColor(1, 1, 1, 1);
+	Settings.AmbientCubemapIntensity = 1.0f;
 	Settings.AmbientOcclusionIntensity = 0.0f;
+	Settings.AmbientCubemap = MaterialAmbientCubemap;
 	Capture->ShowFlags.SetFog(false);
 	Capture->ShowFlags.SetSkyLighting(false);
 	Capture->ShowFlags.SetVolumetricFog(false);
@@ -285,7 +291,11 @@ void AVornicSceneCapture2D::EndMaterialCaptureScene()
 		Model->SetVisibility(false);
 	}
 	USceneCaptureComponent2D* Capture = GetCaptureComponent2D();
-	Capture->PostProcessSettings.bOverride_AmbientOcclusionIntensity = false;
+	FPostProcessSettings& Settings = Capture->PostProcessSettings;
+	Settings.bOverride_AmbientCubemapTint = false;
+	Settings.bOverride_AmbientCubemapIntensity = false;
+	Settings.bOverride_AmbientOcclusionIntensity = false;
+	Settings.AmbientCubemap = nullptr;
 	Capture->ShowFlags.SetFog(false);
 	Capture->ShowFlags.SetVolumetricFog(false);
 	Capture->ShowFlags.SetSkyLighting(true);

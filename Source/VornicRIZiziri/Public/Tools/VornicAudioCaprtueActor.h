@@ -77,6 +77,9 @@ public:
 	void OnEndGenerateAction(TArray<float> GeneratedData);
 	UFUNCTION()
 	void OnPlayingFinished() {}
+	// The synth's envelope follower may be bound here; a voice note has no use for its level.
+	UFUNCTION()
+	void OnEnvelopValueChanges(float Value) { (void)Value; }
 
 	FVornicOnRecordingStarted OnRecordingStarted;
 	FVornicOnRecordingExported OnRecordingExported;

@@ -5,7 +5,9 @@
 
 #include "Components/SceneCaptureComponent2D.h"
 #include "Engine/Texture2D.h"
+#include "Engine/TextureCube.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "UObject/UnrealType.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "RendererTestScene.h"
@@ -148,4 +150,44 @@ TEST_F(SceneCaptureActor, CapturesRenderInTheNormalStateAndPutTheUsersStateBack)
 	EXPECT_EQ(AVornicViewerGameState::GetRenderState(), EVornicSceneRenderState::XRay);
 	EXPECT_EQ(Capture->GetCaptureComponent2D()->CaptureSource, SCS_SceneColorHDR);
 	State->SetRenderState(EVornicSceneRenderState::Normal, false);
+}
+
+TEST_F(SceneCaptureActor, MaterialModeWearsTheMaterialLitByTheCubemapAndSceneModeUndoesIt)
+{
+	World->TickFor(0.2f);
+	// The cubemap is the Blueprint's (an editable property); give the actor one.
+	UTextureCube* Cubemap = UTextureCube::CreateTransient(4);
+	FProperty* CubemapProperty = AVornicSceneCapture2D::StaticClass()->FindPropertyByName(TEXT("MaterialAmbientCubemap"));
+	ASSERT_NE(CubemapProperty, nullptr);
+	*CubemapProperty->ContainerPtrToValuePtr<UTextureCube*>(Capture) = Cubemap;
+
+	TArray<UPrimitiveComponent*> Primitives;
+	Capture->GetComponents(Primitives);
+	auto Wearers = [&Primitives](UMaterialInterface* Material) {
+		int32 Count = 0;
+		for (UPrimitiveComponent* Primitive : Primitives)
+		{
+			Count += Primitive->GetMaterial(0) == Material ? 1 : 0;
+		}
+		return Count;
+	};
+
+	UVornicBasicMaterial* Material = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicDefault, nullptr, World->GameState);
+	Scenes->CaptureMaterailPreview(Material);
+	const FPostProcessSettings& Settings = Capture->GetCaptureComponent2D()->PostProcessSettings;
+	EXPECT_EQ(Wearers(Material), 1) << "the preview model wears the material in slot 0";
+	EXPECT_TRUE(Settings.bOverride_AmbientCubemapTint);
+	EXPECT_TRUE(Settings.bOverride_AmbientCubemapIntensity);
+	EXPECT_TRUE(Settings.bOverride_AmbientOcclusionIntensity);
+	EXPECT_EQ(Settings.AmbientCubemapTint, FLinearColor(1, 1, 1, 1));
+	EXPECT_EQ(Settings.AmbientCubemapIntensity, 1.0f);
+	EXPECT_EQ(Settings.AmbientOcclusionIntensity, 0.0f);
+	EXPECT_EQ(Settings.AmbientCubemap, Cubemap);
+
+	World->TickFor(0.2f);
+	EXPECT_EQ(Wearers(Material), 0) << "slot 0 is emptied again";
+	EXPECT_FALSE(Settings.bOverride_AmbientCubemapTint);
+	EXPECT_FALSE(Settings.bOverride_AmbientCubemapIntensity);
+	EXPECT_FALSE(Settings.bOverride_AmbientOcclusionIntensity);
+	EXPECT_EQ(Settings.AmbientCubemap, nullptr);
 }

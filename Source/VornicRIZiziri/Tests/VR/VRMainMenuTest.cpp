@@ -8,6 +8,7 @@
 #include "Components/WidgetInteractionComponent.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/VornicSceneUIScrim.h"
+#include "Components/Image.h"
 #include "GUI/UserPortal/VornicPortalQRDetected.h"
 #include "GUI/VornicVRMainMenuGUIActor.h"
 #include "Misc/ConfigCacheIni.h"
@@ -357,11 +358,33 @@ TEST_F(VRMainMenuTest, TheQRScannerShowsItsScreenOnTheHoverPanelInPlaceOfThePort
 	EXPECT_TRUE(Screen->bRestorePortalOnExit);
 	EXPECT_EQ(Hover->GetWidget(), Screen);
 
+	// A code found: the menu counts as shown and stays put instead of following the head.
+	FQRDetection Code;
+	Code.Text = TEXT("vornicvr://packages.example.org/42");
+	Scanner->OnQRCodeDetected.Broadcast(TArray<FQRDetection>{Code}, FTransform::Identity);
+	EXPECT_TRUE(Menu->bShowingQRResult);
+	EXPECT_FALSE(Menu->IsHoveredWithHMD());
+
 	// Close leaves the screen and the hover panel; the head is no longer followed.
 	Screen->OnCloseBtnPressed();
 	EXPECT_FALSE(Hover->IsVisible());
 	EXPECT_FALSE(Menu->IsHoveredWithHMD());
 	EXPECT_FALSE(Screen->IsInViewport());
+
+	// Outside a scene, going back always returns to the portal; in a scene only when it was shown.
+	Scenes->SetVisibility(false, true);
+	Scanner->ShowUI(false);
+	EXPECT_TRUE(Screen->bRestorePortalOnExit) << "portal mode";
+	Screen->OnCloseBtnPressed();
+	UI->SetUIMode(EUIMode::eSCENE);
+	Scenes->SetVisibility(false, true);
+	Scanner->ShowUI(false);
+	EXPECT_FALSE(Screen->bRestorePortalOnExit) << "a scene with the portal closed";
+	// In a scene the screen shows the camera's stream, its panel before the viewer.
+	ASSERT_NE(Screen->StreamingText, nullptr);
+	EXPECT_EQ(Screen->StreamingText->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Hover->GetComponentLocation(), FVector(300.0, 0.0, 100.0));
+	EXPECT_EQ(Hover->GetDrawSize(), FVector2D(1920.0, 1080.0));
 	Scanner->GetOwner()->Destroy();
 }
 
