@@ -2,7 +2,9 @@
 // BMP and PNG files, cube faces, paths that leave the document's folder; the 360 reader on the same
 // picture; IES light profiles.
 #include "Engine/TextureLightProfile.h"
+#include "HAL/FileManager.h"
 #include "ReaderTestKit.h"
+#include "Readers/Vornic360ImageReader.h"
 #include "Readers/VornicIESReader.h"
 
 #include <gtest/gtest.h>
@@ -173,14 +175,38 @@ TEST(ImagesRead, The360ReaderOpensAPanorama)
 	ASSERT_TRUE(Camera.Parent);
 	EXPECT_EQ(Camera.Parent->GetLoadedActorType(), EVornicLoadedActorKind::DocumentNode);
 	EXPECT_EQ(Camera.GlobalTransform.GetScale3D(), FVector(100.0));
-	// Scene type, then the document node, then the camera last.
+	EXPECT_EQ(Camera.GUID.PackageID, TestPackageID);
+	// One progress report first, and no closing one; scene type, then the document node, then the
+	// camera last.
+	ASSERT_FALSE(Read.Records.IsEmpty());
+	ASSERT_EQ(Read.ProgressPercents(), TArray<int32>({99}));
+	ASSERT_EQ(Read.Records[0]->GetType(), EVornicLoadedKind::Progress);
+	const FVornicLoadedProgress& Progress = static_cast<const FVornicLoadedProgress&>(*Read.Records[0]);
+	EXPECT_EQ(Progress.Title, TEXT("Opening 360-Image Scene."));
+	EXPECT_EQ(Progress.Detail, TEXT("360-Image"));
 	EXPECT_EQ(Read.OfKind(EVornicLoadedKind::SceneType).Num(), 1);
 	EXPECT_EQ(Read.Records.Last(), Cameras[0]);
+
+	TArray<FString> Extensions;
+	FVornic360ImageReader::SupportedExtensions(Extensions);
+	EXPECT_EQ(Extensions, TArray<FString>({TEXT("jpg"), TEXT("jpeg"), TEXT("png"), TEXT("bmp")}));
+	for (const TCHAR* Accepted : {TEXT("JPG"), TEXT("Bmp"), TEXT("jpeg"), TEXT("png")})
+	{
+		EXPECT_TRUE(FVornic360ImageReader::IsSupported(Accepted)) << TCHAR_TO_UTF8(Accepted);
+	}
+	for (const TCHAR* Refused : {TEXT("gif"), TEXT("tga"), TEXT(".jpg"), TEXT("")})
+	{
+		EXPECT_FALSE(FVornic360ImageReader::IsSupported(Refused)) << TCHAR_TO_UTF8(Refused);
+	}
 
 	const FRead Missing = Read360(Folder.File("missing.jpg"));
 	EXPECT_FALSE(Missing.Success());
 	EXPECT_EQ(Missing.ErrorCode(), 0);
 	EXPECT_EQ(Missing.Records.Num(), 0);
+	// A folder carrying a picture's name is no picture either.
+	const FString NotAFile = Folder.File("folder.jpg");
+	ASSERT_TRUE(IFileManager::Get().MakeDirectory(*NotAFile, true));
+	EXPECT_FALSE(Read360(NotAFile).Success());
 }
 
 namespace
