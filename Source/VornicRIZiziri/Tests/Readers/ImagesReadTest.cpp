@@ -164,13 +164,16 @@ TEST(ImagesRead, CubeFacesOfOneSize)
 TEST(ImagesRead, The360ReaderOpensAPanorama)
 {
 	FTempDir Folder;
-	const FRead Read = Read360(FString(Earth));
+	// The reader does not decode the picture: any file under a picture's name opens.
+	WriteBytes(Folder.Path / "pano.jpg", "a picture");
+	const FString Picture = Folder.File("pano.jpg");
+	const FRead Read = Read360(Picture);
 	ASSERT_TRUE(Read.Success());
 	const TArray<TSharedPtr<FVornicLoadedVRCamNodeData>> Cameras = Read.Actors<FVornicLoadedVRCamNodeData>(EVornicLoadedActorKind::VRCamera);
 	ASSERT_EQ(Cameras.Num(), 1);
 	const FVornicLoadedVRCamNodeData& Camera = *Cameras[0];
 	EXPECT_TRUE(Camera.bIs360);
-	EXPECT_EQ(Camera.Image360Path, FString(Earth));
+	EXPECT_EQ(Camera.Image360Path, Picture);
 	EXPECT_EQ(Camera.Name, TEXT("360Image_Cam"));
 	ASSERT_TRUE(Camera.Parent);
 	EXPECT_EQ(Camera.Parent->GetLoadedActorType(), EVornicLoadedActorKind::DocumentNode);
