@@ -1,8 +1,9 @@
 // Round trips of the scene document schema: every message kind, protoc's own view of the bytes,
-// fields from newer writers, and hostile input.
+// fields from newer writers, hostile input, and the stored layout (field numbers, names, types).
 #include "Document.pb.h"
 #include "DocumentFill.h"
 
+#include <google/protobuf/descriptor.h>
 #include <google/protobuf/stubs/logging.h>
 #include <google/protobuf/text_format.h>
 #include <google/protobuf/unknown_field_set.h>
@@ -15,6 +16,8 @@
 #include <memory>
 #include <fstream>
 #include <random>
+#include <set>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -72,6 +75,66 @@ namespace
 		const std::string Command = std::string("'") + VORNIC_PROTOC + "' " + Mode + " -I '" + VORNIC_PROTO_DIR +
 			"' Document.proto < '" + In.string() + "' > '" + Out.string() + "'";
 		return std::system(Command.c_str());
+	}
+
+	// One line per message field and enumeration value of a schema file, in declaration order, e.g.
+	// "VornicProtoBuf.Section 2 Scenegraph VornicProtoBuf.SceneGraph (SectionData)".
+	void ListLayout(const google::protobuf::Descriptor& Message, std::vector<std::string>& Out);
+
+	void ListLayout(const google::protobuf::EnumDescriptor& Enum, std::vector<std::string>& Out)
+	{
+		for (int Index = 0; Index < Enum.value_count(); ++Index)
+		{
+			Out.push_back(Enum.full_name() + " = " + std::to_string(Enum.value(Index)->number()) + " " + Enum.value(Index)->name());
+		}
+	}
+
+	std::string TypeName(const google::protobuf::FieldDescriptor& Field)
+	{
+		if (Field.message_type())
+		{
+			return Field.message_type()->full_name();
+		}
+		return Field.enum_type() ? Field.enum_type()->full_name() : Field.type_name();
+	}
+
+	void ListLayout(const google::protobuf::Descriptor& Message, std::vector<std::string>& Out)
+	{
+		if (Message.map_key())
+		{
+			return;
+		}
+		if (Message.field_count() == 0)
+		{
+			Out.push_back(Message.full_name() + " no fields");
+		}
+		for (int Index = 0; Index < Message.field_count(); ++Index)
+		{
+			const google::protobuf::FieldDescriptor& Field = *Message.field(Index);
+			std::string Type = TypeName(Field);
+			if (Field.is_map())
+			{
+				Type = "map<" + TypeName(*Field.message_type()->map_key()) + ", " + TypeName(*Field.message_type()->map_value()) + ">";
+			}
+			else if (Field.is_repeated())
+			{
+				Type = "repeated " + Type;
+			}
+			std::string Line = Message.full_name() + " " + std::to_string(Field.number()) + " " + Field.name() + " " + Type;
+			if (const google::protobuf::OneofDescriptor* Group = Field.real_containing_oneof())
+			{
+				Line += " (" + Group->name() + ")";
+			}
+			Out.push_back(Line);
+		}
+		for (int Index = 0; Index < Message.enum_type_count(); ++Index)
+		{
+			ListLayout(*Message.enum_type(Index), Out);
+		}
+		for (int Index = 0; Index < Message.nested_type_count(); ++Index)
+		{
+			ListLayout(*Message.nested_type(Index), Out);
+		}
 	}
 }
 
@@ -214,4 +277,50 @@ TEST(DocumentSchema, TruncatedAndGarbageInputIsRefused)
 		Refused += Doc.ParseFromString(Noise) ? 0 : 1;
 	}
 	EXPECT_GT(Refused, 1900);
+}
+
+// Documents already written depend on every field number, name and type: a change to the schema that
+// moves one of them breaks stored scenes, so the whole layout is pinned by a listing in the tree.
+TEST(DocumentSchema, StoredLayoutMatchesTheListing)
+{
+	const char* const Files[] = {"Document.proto", "Section.proto", "DataStructs.proto", "SceneNodes.proto", "Emitters.proto",
+		"Materials.proto", "RenderInfo.proto", "lights.proto", "Actions.proto", "Quiz.proto", "AnimationsAndSceneStates.proto",
+		"VRData.proto", "Query.proto"};
+	// Makes sure every generated file is linked in and registered.
+	VornicProtoBuf::Document::descriptor();
+	std::vector<std::string> Actual;
+	for (const char* Name : Files)
+	{
+		const google::protobuf::FileDescriptor* File = google::protobuf::DescriptorPool::generated_pool()->FindFileByName(Name);
+		ASSERT_NE(File, nullptr) << Name;
+		EXPECT_EQ(File->package(), "VornicProtoBuf") << Name;
+		for (int Index = 0; Index < File->enum_type_count(); ++Index)
+		{
+			ListLayout(*File->enum_type(Index), Actual);
+		}
+		for (int Index = 0; Index < File->message_type_count(); ++Index)
+		{
+			ListLayout(*File->message_type(Index), Actual);
+		}
+	}
+	std::ifstream Listing(std::string(VORNIC_PROTO_TESTS_DIR) + "/DocumentLayout.txt");
+	ASSERT_TRUE(Listing.good());
+	std::set<std::string> Expected;
+	for (std::string Line; std::getline(Listing, Line);)
+	{
+		if (!Line.empty() && Line[0] != '#')
+		{
+			Expected.insert(Line);
+		}
+	}
+	const std::set<std::string> Found(Actual.begin(), Actual.end());
+	EXPECT_EQ(Found.size(), Actual.size()) << "a line of the layout appears twice";
+	for (const std::string& Line : Expected)
+	{
+		EXPECT_TRUE(Found.count(Line)) << "missing from the schema: " << Line;
+	}
+	for (const std::string& Line : Actual)
+	{
+		EXPECT_TRUE(Expected.count(Line)) << "not in the listing: " << Line;
+	}
 }

@@ -21,7 +21,6 @@
 #include "Camera/PlayerCameraManager.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicHeadsetHands.h"
-#include "Dom/JsonObject.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GUI/Loading/VornicLoadingRoot.h"
@@ -40,13 +39,12 @@
 #include "OnlineSubsystemVornicUtils.h"
 #include "Package/VRPackageMetaData.h"
 #include "Readers/Vornic360ImageReader.h"
+#include "Readers/VornicPackageLanguages.h"
 #include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicReaderActor.h"
 #include "Rest/VornicRestCommands.h"
 #include "Rest/VornicRestManager.h"
 #include "SceneNodes/VornicDocumentNode.h"
-#include "Serialization/JsonReader.h"
-#include "Serialization/JsonSerializer.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriGlobals.h"
 #include "System/VornicLocalPackage.h"
@@ -190,38 +188,7 @@ FString VornicLoadingErrorText(const FString& Error)
 
 bool VornicReadPackageLanguages(const FString& Folder, TMap<FString, FString>& VoiceLanguages, TMap<FString, FString>& WrittenLanguages)
 {
-	FString Text;
-	if (!FFileHelper::LoadFileToString(Text, *FPaths::Combine(Folder, TEXT("languages.lang"))))
-	{
-		return false;
-	}
-	TSharedPtr<FJsonObject> Root;
-	if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Root) || !Root.IsValid())
-	{
-		return false;
-	}
-	const auto ReadList = [&Root](const TCHAR* Field, TMap<FString, FString>& Out) {
-		const TArray<TSharedPtr<FJsonValue>>* Items = nullptr;
-		if (!Root->TryGetArrayField(Field, Items) || !Items)
-		{
-			return;
-		}
-		for (const TSharedPtr<FJsonValue>& Item : *Items)
-		{
-			const TSharedPtr<FJsonObject>* Object = nullptr;
-			if (Item.IsValid() && Item->TryGetObject(Object) && Object && Object->IsValid())
-			{
-				FString Tag;
-				FString Name;
-				(*Object)->TryGetStringField(TEXT("tag"), Tag);
-				(*Object)->TryGetStringField(TEXT("name"), Name);
-				Out.Add(Tag, Name);
-			}
-		}
-	};
-	ReadList(TEXT("Languages"), VoiceLanguages);
-	ReadList(TEXT("TranslationLanguages"), WrittenLanguages);
-	return true;
+	return ReadPackageLanguages(Folder, VoiceLanguages, WrittenLanguages);
 }
 
 AVornicLoadingPawn::AVornicLoadingPawn()

@@ -35,20 +35,21 @@ void ReadPackageLanguagesArray(const FJsonObject& Json, const FString& Field, TM
 	}
 }
 
-void ReadPackageLanguages(const FString& Folder, TMap<FString, FString>& Languages, TMap<FString, FString>& TranslationLanguages)
+bool ReadPackageLanguages(const FString& Folder, TMap<FString, FString>& Languages, TMap<FString, FString>& TranslationLanguages)
 {
 	const FString Path = FPaths::Combine(Folder, TEXT("languages.lang"));
 	const int64 Size = IFileManager::Get().FileSize(*Path);
 	FString Text;
 	if (Size <= 0 || Size > MaxLanguagesFileBytes || !FFileHelper::LoadFileToString(Text, *Path))
 	{
-		return;
+		return false;
 	}
 	TSharedPtr<FJsonObject> Json;
 	if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Json) || !Json)
 	{
-		return;
+		return false;
 	}
 	ReadPackageLanguagesArray(*Json, TEXT("Languages"), Languages);
 	ReadPackageLanguagesArray(*Json, TEXT("TranslationLanguages"), TranslationLanguages);
+	return true;
 }

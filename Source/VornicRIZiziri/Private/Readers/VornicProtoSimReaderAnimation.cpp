@@ -1,5 +1,6 @@
 // The animation section: the main animation, the scene states with their groups, the further sequences,
 // and the key frames of each.
+#include "Algo/BinarySearch.h"
 #include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicReaderConvert.h"
 #include "Readers/VornicReaderPackage.h"
@@ -14,11 +15,8 @@ void FVornicLoadedAnimSeq::AddKeyFrame(const FVornicGUID& NodeGuid, int32 Frame,
 	MinKeyFrame = FMath::Min(MinKeyFrame, Frame);
 	AnimatedNodes.Add(NodeGuid);
 	TArray<FTransformKey>& Keys = TransformKeys.FindOrAdd(NodeGuid);
-	int32 Position = 0;
-	while (Position < Keys.Num() && Keys[Position].Key < Frame)
-	{
-		++Position;
-	}
+	// The keys stay sorted by frame: the first one not before the new frame is found by halving.
+	const int32 Position = Algo::LowerBoundBy(Keys, Frame, &FTransformKey::Key);
 	const FTransformKey Key(Frame, TPair<FMatrix, FVector>(Transform, Pivot));
 	if (Position < Keys.Num() && Keys[Position].Key == Frame)
 	{

@@ -127,6 +127,30 @@ TEST(AnimationRead, MainAnimationTransformKeysAndOtherKinds)
 	EXPECT_FALSE(Empty.SequenceGuid.IsValid());
 }
 
+TEST(AnimationRead, TransformKeysStaySortedAndOneFrameKeepsTheLaterKey)
+{
+	FVornicLoadedAnimSeq Sequence;
+	const FVornicGUID Node(TestPackageID, FGuid(1, 2, 3, 4));
+	const auto Place = [](double X) { return FMatrix(FPlane(1, 0, 0, 0), FPlane(0, 1, 0, 0), FPlane(0, 0, 1, 0), FPlane(X, 0, 0, 1)); };
+	const int32 Frames[] = {30, 10, 50, 20, 10, 40, 0, 50};
+	for (int32 Index = 0; Index < int32(UE_ARRAY_COUNT(Frames)); ++Index)
+	{
+		Sequence.AddKeyFrame(Node, Frames[Index], Place(Index), FVector(Index, 0, 0));
+	}
+	const TArray<FVornicLoadedAnimSeq::FTransformKey>& Keys = Sequence.TransformKeys[Node];
+	ASSERT_EQ(Keys.Num(), 6);
+	// Frame and the index of the call whose key stayed.
+	const int32 Expected[][2] = {{0, 6}, {10, 4}, {20, 3}, {30, 0}, {40, 5}, {50, 7}};
+	for (int32 Index = 0; Index < 6; ++Index)
+	{
+		EXPECT_EQ(Keys[Index].Key, Expected[Index][0]);
+		EXPECT_EQ(Keys[Index].Value.Key.M[3][0], double(Expected[Index][1])) << "frame " << Expected[Index][0];
+		EXPECT_EQ(Keys[Index].Value.Value.X, double(Expected[Index][1]));
+	}
+	EXPECT_EQ(Sequence.MinKeyFrame, 0);
+	EXPECT_EQ(Sequence.MaxKeyFrame, 50);
+}
+
 TEST(AnimationRead, SceneStateElementsAndGroups)
 {
 	FTempDir Folder;

@@ -2,7 +2,9 @@
 // BMP and PNG files, cube faces, paths that leave the document's folder; the 360 reader on the same
 // picture; IES light profiles.
 #include "Engine/TextureLightProfile.h"
+#include "HAL/FileManager.h"
 #include "ReaderTestKit.h"
+#include "Readers/Vornic360ImageReader.h"
 #include "Readers/VornicIESReader.h"
 
 #include <gtest/gtest.h>
@@ -162,25 +164,52 @@ TEST(ImagesRead, CubeFacesOfOneSize)
 TEST(ImagesRead, The360ReaderOpensAPanorama)
 {
 	FTempDir Folder;
-	const FRead Read = Read360(FString(Earth));
+	// The reader does not decode the picture: any file under a picture's name opens.
+	WriteBytes(Folder.Path / "pano.jpg", "a picture");
+	const FString Picture = Folder.File("pano.jpg");
+	const FRead Read = Read360(Picture);
 	ASSERT_TRUE(Read.Success());
 	const TArray<TSharedPtr<FVornicLoadedVRCamNodeData>> Cameras = Read.Actors<FVornicLoadedVRCamNodeData>(EVornicLoadedActorKind::VRCamera);
 	ASSERT_EQ(Cameras.Num(), 1);
 	const FVornicLoadedVRCamNodeData& Camera = *Cameras[0];
 	EXPECT_TRUE(Camera.bIs360);
-	EXPECT_EQ(Camera.Image360Path, FString(Earth));
+	EXPECT_EQ(Camera.Image360Path, Picture);
 	EXPECT_EQ(Camera.Name, TEXT("360Image_Cam"));
 	ASSERT_TRUE(Camera.Parent);
 	EXPECT_EQ(Camera.Parent->GetLoadedActorType(), EVornicLoadedActorKind::DocumentNode);
 	EXPECT_EQ(Camera.GlobalTransform.GetScale3D(), FVector(100.0));
-	// Scene type, then the document node, then the camera last.
+	EXPECT_EQ(Camera.GUID.PackageID, TestPackageID);
+	// One progress report first, and no closing one; scene type, then the document node, then the
+	// camera last.
+	ASSERT_FALSE(Read.Records.IsEmpty());
+	ASSERT_EQ(Read.ProgressPercents(), TArray<int32>({99}));
+	ASSERT_EQ(Read.Records[0]->GetType(), EVornicLoadedKind::Progress);
+	const FVornicLoadedProgress& Progress = static_cast<const FVornicLoadedProgress&>(*Read.Records[0]);
+	EXPECT_EQ(Progress.Title, TEXT("Opening 360-Image Scene."));
+	EXPECT_EQ(Progress.Detail, TEXT("360-Image"));
 	EXPECT_EQ(Read.OfKind(EVornicLoadedKind::SceneType).Num(), 1);
 	EXPECT_EQ(Read.Records.Last(), Cameras[0]);
+
+	TArray<FString> Extensions;
+	FVornic360ImageReader::SupportedExtensions(Extensions);
+	EXPECT_EQ(Extensions, TArray<FString>({TEXT("jpg"), TEXT("jpeg"), TEXT("png"), TEXT("bmp")}));
+	for (const TCHAR* Accepted : {TEXT("JPG"), TEXT("Bmp"), TEXT("jpeg"), TEXT("png")})
+	{
+		EXPECT_TRUE(FVornic360ImageReader::IsSupported(Accepted)) << TCHAR_TO_UTF8(Accepted);
+	}
+	for (const TCHAR* Refused : {TEXT("gif"), TEXT("tga"), TEXT(".jpg"), TEXT("")})
+	{
+		EXPECT_FALSE(FVornic360ImageReader::IsSupported(Refused)) << TCHAR_TO_UTF8(Refused);
+	}
 
 	const FRead Missing = Read360(Folder.File("missing.jpg"));
 	EXPECT_FALSE(Missing.Success());
 	EXPECT_EQ(Missing.ErrorCode(), 0);
 	EXPECT_EQ(Missing.Records.Num(), 0);
+	// A folder carrying a picture's name is no picture either.
+	const FString NotAFile = Folder.File("folder.jpg");
+	ASSERT_TRUE(IFileManager::Get().MakeDirectory(*NotAFile, true));
+	EXPECT_FALSE(Read360(NotAFile).Success());
 }
 
 namespace

@@ -1,6 +1,8 @@
 // Written languages: a translation file made by lconvert from one of Qt's own translations gives its
 // messages with XML entities decoded; declared entities are never expanded; only plain tags name files.
+// The package's languages file as the loading pawn reads it.
 #include "ReaderTestKit.h"
+#include "Readers/VornicLoadingPawn.h"
 
 #include <gtest/gtest.h>
 
@@ -62,4 +64,23 @@ TEST(LanguagesRead, QtTranslationThroughLconvert)
 	// Tags that are not plain names open no file.
 	EXPECT_EQ(Records[2]->Translations.Num(), 0);
 	EXPECT_EQ(Records[3]->Translations.Num(), 0);
+}
+
+TEST(LanguagesRead, PackageLanguagesFileKeepsObjectEntriesAndTheLaterEqualTag)
+{
+	FTempDir Folder;
+	TMap<FString, FString> Voice;
+	TMap<FString, FString> Written;
+	EXPECT_FALSE(VornicReadPackageLanguages(Folder.Str(), Voice, Written));
+	WriteBytes(Folder.Path / "languages.lang", "[1, 2]");
+	EXPECT_FALSE(VornicReadPackageLanguages(Folder.Str(), Voice, Written)) << "a root that is no object";
+
+	WriteBytes(Folder.Path / "languages.lang",
+		R"({"Languages": [{"tag": "fr", "name": "French"}, 7, "de", {"tag": "FR", "name": "Francais"}, {"name": "Nameless"}],)"
+		R"( "TranslationLanguages": {"tag": "it"}})");
+	ASSERT_TRUE(VornicReadPackageLanguages(Folder.Str(), Voice, Written));
+	ASSERT_EQ(Voice.Num(), 2);
+	EXPECT_EQ(Voice.FindRef(TEXT("fr")), TEXT("Francais"));
+	EXPECT_EQ(Voice.FindRef(TEXT("")), TEXT("Nameless"));
+	EXPECT_TRUE(Written.IsEmpty()) << "a field that is no array adds nothing";
 }

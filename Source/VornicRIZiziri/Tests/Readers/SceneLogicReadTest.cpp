@@ -207,35 +207,57 @@ TEST(SceneLogicRead, WatchesNotesGrassVoiceAndAgents)
 	EXPECT_EQ(Agents[0]->ConnectionType, TEXT("REST"));
 }
 
-TEST(SceneLogicRead, GrassTextureWidthAndColourVariationFromTheDiffuseName)
+TEST(SceneLogicRead, GrassWidthsFromDiffuseNamesAgentConnectionsAndRepeatedPhrases)
 {
 	FTempDir Folder;
-	// The width is the number between the last "_" and the last "."; "grass" anywhere, in any case,
-	// asks for colour variation.
-	const std::pair<const char*, std::pair<int32, bool>> Names[] = {
-		{"Plants/grass_a_512.png", {512, true}},
-		{"flowers/tulip.png", {0, false}},
-		{"leaf_v1_2048.PNG", {2048, false}},
-		{"grass_tex", {0, true}},
-		{"Grass.png", {0, true}},
-		{"12.png", {12, false}},
+	struct FCase
+	{
+		const char* Diffuse;
+		int32 Width;
+		bool bColorVariation;
+	};
+	// Both searches run from the end of the name, folders included.
+	const FCase Cases[] = {
+		{"Plants/grass_a_512.png", 512, true},
+		{"flowers/tulip.png", 0, false},
+		{"leaf_v1_2048.PNG", 2048, false},
+		{"grass_tex", 0, true},
+		{"Grass.png", 0, true},
+		{"12.png", 12, false},
+		{"a.b_64", 0, false},
 	};
 	std::string Textures;
-	for (const auto& Name : Names)
+	for (const FCase& Case : Cases)
 	{
-		Textures += std::string("textures { DiffuseFile: \"") + Name.first + "\" } ";
+		Textures += std::string("textures { DiffuseFile: \"") + Case.Diffuse + "\" } ";
 	}
-	const FRead Read = ReadText(Folder, "Version: 160005 Sections { VRData { GrassGenerators { plants { " + Textures + "} } } }");
+	const FRead Read = ReadText(Folder,
+		"Version: 160005 Sections { VRData { GrassGenerators { name: \"Lawn\" plants { name: \"Mix\" " + Textures + "} } "
+		"AIAgents { Name: \"Plain\" ConnectionType: Standard } AIAgents { Name: \"Live\" ConnectionType: Realtime } "
+		"VoiceCommands { CommandsLocale { LocaleTag: \"en\" CommandText: \"open\" } CommandsLocale { LocaleTag: \"EN\" CommandText: \"unlock\" } } } }");
+	ASSERT_TRUE(Read.Success());
 	const TArray<TSharedPtr<FVornicLoadedGrass>> Grass = All<FVornicLoadedGrass>(Read, EVornicLoadedKind::Grass);
 	ASSERT_EQ(Grass.Num(), 1);
 	ASSERT_EQ(Grass[0]->Presets.Num(), 1);
 	const TArray<FVornicLoadedGrassTexture>& Entries = Grass[0]->Presets[0].Textures;
-	ASSERT_EQ(Entries.Num(), int32(UE_ARRAY_COUNT(Names)));
+	ASSERT_EQ(Entries.Num(), int32(UE_ARRAY_COUNT(Cases)));
 	for (int32 Index = 0; Index < Entries.Num(); ++Index)
 	{
-		EXPECT_EQ(Entries[Index].ImageWidth, Names[Index].second.first) << Names[Index].first;
-		EXPECT_EQ(Entries[Index].bColorVariation, Names[Index].second.second) << Names[Index].first;
+		EXPECT_EQ(Entries[Index].ImageWidth, Cases[Index].Width) << Cases[Index].Diffuse;
+		EXPECT_EQ(Entries[Index].bColorVariation, Cases[Index].bColorVariation) << Cases[Index].Diffuse;
+		EXPECT_FALSE(Entries[Index].Diffuse) << "no such file: " << Cases[Index].Diffuse;
 	}
+
+	const TArray<TSharedPtr<FVornicLoadedAIAgent>> Agents = All<FVornicLoadedAIAgent>(Read, EVornicLoadedKind::AIAgent);
+	ASSERT_EQ(Agents.Num(), 2);
+	EXPECT_EQ(Agents[0]->ConnectionType, TEXT("REST"));
+	EXPECT_EQ(Agents[1]->ConnectionType, TEXT("Realtime"));
+
+	const TArray<TSharedPtr<FVornicLoadedVoiceCommand>> Voice = All<FVornicLoadedVoiceCommand>(Read, EVornicLoadedKind::VoiceCommand);
+	ASSERT_EQ(Voice.Num(), 1);
+	TArray<FString> Phrases;
+	Voice[0]->LocalizedCommands.MultiFind(TEXT("en"), Phrases, true);
+	EXPECT_EQ(Phrases, TArray<FString>({TEXT("open"), TEXT("unlock")}));
 }
 
 TEST(SceneLogicRead, QueriesAndTheClauseDepth)
