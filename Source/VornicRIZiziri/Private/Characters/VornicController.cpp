@@ -201,7 +201,10 @@ void AVornicController::Standalone_StartViewerLoading(const FString& Url, ENavig
 	ViewerLoadingRequest = MoveTemp(Request);
 	NavigationMode = NavMode;
 
-	// The loading pawn replaces whatever pawn the controller had.
+	// The loading pawn replaces whatever other pawn the controller had. A learning login's pawn
+	// goes on as the loading pawn: loading starts once the login is over, and the end of the login
+	// must not take the pawn that now loads the scene or shows its error.
+	bAuthorising = false;
 	if (APawn* Old = GetPawn(); IsValid(Old) && Old != LessonAuthPawn.Get())
 	{
 		UnPossess();
@@ -233,7 +236,7 @@ void AVornicController::Standalone_StartViewerLoading(const FString& Url, ENavig
 		TSharedPtr<FVRPackageMetaData> Meta;
 		if (FVornicVRPackageManager::ExtractMetaDataFromPackage(Url, Meta) && Meta)
 		{
-			bPackageType = bCheckPackageType && Meta->GetMetaType() == TEXT("SM");
+			bPackageType = bCheckPackageType && Meta->GetMetaType().Equals(TEXT("SM"), ESearchCase::CaseSensitive);
 			if (GameState)
 			{
 				GameState->SetSupportedVoiceCommandsLanguages(Meta->Languages);
@@ -334,6 +337,11 @@ void AVornicController::Standalone_RequestAuth()
 
 void AVornicController::Standalone_FinishAuth()
 {
+	// Only the login's own pawn goes; a loading pawn that has since taken its place stays.
+	if (!bAuthorising)
+	{
+		return;
+	}
 	bAuthorising = false;
 	if (AVornicLoadingPawn* Pawn = LessonAuthPawn.Get(); IsValid(Pawn))
 	{

@@ -92,6 +92,7 @@ public:
 	// The login manager's sign-in and sign-out (bound at begin play in a standalone viewer).
 	void OnVornicLogin(bool bLoggedIn);
 	// The player state's player name; the controller's own name without a player state.
+	UFUNCTION(BlueprintPure)
 	FString GetUserName() const;
 
 	// Starts the standalone loading road: the loading pawn (spawned at the origin when there is
@@ -102,7 +103,7 @@ public:
 		EVornicLMSError LMSError, FString LMSErrorText);
 	const TOptional<FVornicViewerLoadingRequest>& GetViewerLoadingRequest() const { return ViewerLoadingRequest; }
 	// A learning login under way: the loading pawn (spawned when there is none) is possessed and
-	// shows its authorising state. Finishing destroys that pawn.
+	// shows its authorising state. Finishing destroys that pawn unless the loading road has replaced it.
 	void Standalone_RequestAuth();
 	void Standalone_FinishAuth();
 	bool IsAuthorising() const { return bAuthorising; }
@@ -271,8 +272,10 @@ public:
 	void SetIsHost(bool bIsHost);
 	UFUNCTION(Server, Reliable)
 	void Server_SetIsHost(bool bIsHost);
+	UFUNCTION(BlueprintPure)
 	bool IsHostUser() const;
 	// The player state's public id, -1 without one.
+	UFUNCTION(BlueprintPure)
 	int32 GetUserId() const;
 	UFUNCTION(Exec)
 	void SetAvatarUrl(FString AvatarURL);
@@ -412,7 +415,10 @@ public:
 	// The gamepad mapping is added to the user's input.
 	UPROPERTY(Replicated)
 	bool bGamepadEnabled = true;
+	// Scene scripts may set and read it too.
+	UFUNCTION(BlueprintCallable)
 	void SetIsTouchscreen(bool bVal);
+	UFUNCTION(BlueprintPure)
 	bool GetIsTouchscreen() const { return bIsTouchscreen; }
 	UFUNCTION(Server, Reliable)
 	void Server_SetIsTouchscreen(bool bVal);

@@ -266,6 +266,27 @@ TEST_F(LoadingFlow, ALocalPackageIsOpenedAndItsSceneBuilt)
 	ExpectNeverFalls(Result.Progress);
 }
 
+TEST_F(LoadingFlow, OnlyAPackageOfBothSceneKindsAsksForTheSceneType)
+{
+	// Two scene kinds make the package "SM"; a lone resource typed "sm" is no such package.
+	const std::pair<std::string, bool> Cases[] = {
+		{RoomResource + R"(,{"GUID":"pano","Link":"room.vr360","Version":"1","Type":"vr360"})", true},
+		{R"({"GUID":"scene","Link":"room.vrsim","Version":"1","Type":"sm"})", false},
+	};
+	for (const auto& [Resources, bAsks] : Cases)
+	{
+		SCOPED_TRACE(Resources);
+		MakePackage(Folder.Path, Folder.Path / "kinds.vrpackage", std::string(), Resources);
+		FPlayWorld World;
+		World.LocalController->Standalone_StartViewerLoading(F(Folder.Path / "kinds.vrpackage"), ENavigationMode::eDesktop, true, true,
+			EVornicLMSError::e_NONE, FString());
+		const AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
+		ASSERT_NE(Pawn, nullptr);
+		const UVornicLoadingController* Dialogs = Pawn->GetLoadingController();
+		EXPECT_EQ(Dialogs && Dialogs->IsModeSelectionShown(), bAsks);
+	}
+}
+
 TEST_F(LoadingFlow, ADownloadedPackageOpensAndAFailedReadIsDownloadedOnceMore)
 {
 	std::string Good;

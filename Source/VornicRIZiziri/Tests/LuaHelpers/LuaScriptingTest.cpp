@@ -6,6 +6,8 @@
 #include "../Play/PlayTestWorld.h"
 #include "LuaScriptFiles.h"
 
+#include "Characters/VornicController.h"
+#include "Characters/VornicPlayerState.h"
 #include "Data/VornicData.h"
 #include "EventsSystems/EventsVariable.h"
 #include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
@@ -300,6 +302,25 @@ TEST_F(LuaScripting, DeadObjectsAnswerNil)
 	Listen({TEXT("r")});
 	EXPECT_TRUE(Run(TEXT("VornicUtils:TriggerCustomEvent('r', tostring(Held:GetJsonObjectNames()))")));
 	EXPECT_EQ(Raised.FindRef(TEXT("r")), TEXT("nil"));
+}
+
+TEST_F(LuaScripting, ScriptsAskTheUserControllerWhoItIsAndSetItsTouchScreen)
+{
+	AVornicController* Me = World.LocalController;
+	ASSERT_NE(Me, nullptr);
+	AVornicPlayerState* PlayerState = Me->GetPlayerState<AVornicPlayerState>();
+	ASSERT_NE(PlayerState, nullptr);
+	PlayerState->SetPlayerName(TEXT("Ada"));
+	PlayerState->PublicID = 42;
+	PlayerState->bIsHost = true;
+	ASSERT_TRUE(VornicLua::SetGlobalObject(L, "Me", Me));
+	Listen({TEXT("r")});
+	EXPECT_TRUE(Run(TEXT("Me:SetIsTouchscreen(true)\n"
+						 "VornicUtils:TriggerCustomEvent('r', Me:GetUserName() .. ' ' .. tostring(Me:GetUserId()) .. ' '"
+						 " .. tostring(Me:IsHostUser()) .. ' ' .. tostring(Me:GetIsTouchscreen()))")))
+		<< (Errors.Num() ? TCHAR_TO_UTF8(*Errors.Last()) : "");
+	EXPECT_EQ(Raised.FindRef(TEXT("r")), TEXT("Ada 42 true true"));
+	EXPECT_TRUE(Me->GetIsTouchscreen());
 }
 
 TEST_F(LuaScripting, RunLuaScriptStaysInsideTheResourceFolder)

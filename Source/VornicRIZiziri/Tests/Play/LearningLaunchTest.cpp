@@ -7,6 +7,7 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "PlayTestWorld.h"
+#include "Readers/VornicLoadingPawn.h"
 
 using namespace VornicPlayTests;
 
@@ -150,6 +151,10 @@ TEST(LearningLaunch, FailedLoginHandsTheErrorToTheLoadingRoad)
 	ASSERT_TRUE(Request.IsSet());
 	EXPECT_EQ(Request->ErrorMessage, TEXT("401"));
 	EXPECT_FALSE(World.LocalController->IsAuthorising());
+	// The end of the login leaves the user the loading pawn that shows the error.
+	const AVornicLoadingPawn* Loading = Cast<AVornicLoadingPawn>(World.LocalController->GetPawn());
+	ASSERT_TRUE(IsValid(Loading));
+	EXPECT_FALSE(Loading->IsActorBeingDestroyed());
 }
 
 TEST(LearningLaunch, LaunchParametersFromLinksAndJson)
