@@ -274,4 +274,10 @@ TEST(StereoscopicMode, TheProbeAsksTheRenderThreadForTheGameViewportsBackBuffer)
 	FVornicStereoscopicMode::LogPresentedStereoState();
 	EXPECT_EQ(GetNumRenderCommandsRun(), CommandsBefore + 1);
 	EXPECT_EQ(Log.CountMatching(TEXT("VornicProbeStereoBackBuffer: the back buffer has 1 slice(s): no eye slices")), 1);
+
+	// The console command runs the same probe once per entry.
+	RunLine(TEXT("Vornic.Stereoscopic.Probe"));
+	RunLine(TEXT("Vornic.Stereoscopic.Probe"));
+	EXPECT_EQ(GetNumRenderCommandsRun(), CommandsBefore + 3);
+	EXPECT_EQ(Log.CountMatching(TEXT("VornicProbeStereoBackBuffer: the back buffer has")), 3);
 }

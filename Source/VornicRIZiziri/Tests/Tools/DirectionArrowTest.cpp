@@ -31,6 +31,23 @@ TEST(DirectionArrowTest, PointsTheWayAndGoesWithItsNode)
 	EXPECT_NEAR(End.X, 70.0 * FMath::Cos(FMath::DegreesToRadians(45.0)), 1e-3);
 	EXPECT_NEAR(End.Y, 70.0 * FMath::Sin(FMath::DegreesToRadians(45.0)), 1e-3);
 
+	// A node straight ahead: the path runs straight along the view.
+	Node->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	Node->SetActorLocation(FVector(500, 0, 0));
+	World.Tick();
+	const FVector Ahead = Arrow->SplinePath->GetLocationAtSplinePoint(1, ESplineCoordinateSpace::Local);
+	EXPECT_NEAR(Ahead.X, 70.0, 1e-3);
+	EXPECT_NEAR(Ahead.Y, 0.0, 1e-3);
+
+	// 360 navigation hides the arrow without ending it; coming back shows it again.
+	Player->SetNavigationType(ENavigationMode::e360, FVector::ZeroVector, FQuat::Identity);
+	World.Tick();
+	EXPECT_TRUE(Arrow->IsHidden());
+	EXPECT_FALSE(Arrow->IsActorBeingDestroyed());
+	Player->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+	World.Tick();
+	EXPECT_FALSE(Arrow->IsHidden());
+
 	// The light runs over arrows 0 to 4, then four dark steps, then again.
 	TArray<int32> Seen;
 	for (int32 Step = 0; Step < 10; ++Step)

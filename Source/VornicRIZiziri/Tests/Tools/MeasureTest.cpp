@@ -8,6 +8,7 @@
 
 #include "Characters/VornicController.h"
 #include "EngineUtils.h"
+#include "RendererTestScene.h"
 #include "GUI/VornicGUIActor.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "Managers/VornicActionsManager.h"
@@ -156,6 +157,54 @@ TEST(MeasureLabelTest, LinesTakeThePaletteInTurnAndRulerIdsResolve)
 	EXPECT_EQ(AVornicVRAnnotationConnector::FindRulerId(Rulers, Lines[1]).Get(TEXT("")), TEXT("b"));
 	EXPECT_FALSE(AVornicVRAnnotationConnector::FindRulerId(Rulers, Lines[2]).IsSet());
 	EXPECT_FALSE(AVornicVRAnnotationConnector::FindRulerId(Rulers, nullptr).IsSet());
+}
+
+TEST(MeasurePictureTest, EndsShowGreenAndTheLineAndItsLabelTheirPaletteColour)
+{
+	FPlayWorld World;
+	if (!RendererTest::EnsureHeadlessRenderer())
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	// A measure 60 units long across the view, 60 units in front of the camera.
+	AVornicVRAnnotationConnector* Line = MakeMeasure(World.GetWorld(), FVector(0, -30, 0), FVector(0, 30, 0));
+	ASSERT_NE(Line, nullptr);
+	World.Tick();
+	const FIntPoint Size(160, 120);
+	const FSceneView View = FSceneView::Make(FVector(-60.0, 0.0, 0.0), FRotator::ZeroRotator, 70.f, Size);
+	FRenderedImage Picture;
+	ASSERT_TRUE(GetSceneRenderer()->RenderToImage(RendererTest::MakeFamily(World.GetWorld(), View, Size), Picture));
+	RendererTest::Dump(Picture, TEXT("measure"));
+
+	// Colours are compared by hue: the view's exposure scales them all alike.
+	const auto Hue = [](const FLinearColor& C)
+	{
+		const float Max = FMath::Max3(C.R, C.G, C.B);
+		return Max > 0.f ? FLinearColor(C.R / Max, C.G / Max, C.B / Max) : FLinearColor::Black;
+	};
+	const auto Near = [&](const FLinearColor& C, const FLinearColor& Want)
+	{
+		const FLinearColor A = Hue(C);
+		const FLinearColor B = Hue(Want);
+		return C.A > 0.5f && FMath::Abs(A.R - B.R) < 0.2f && FMath::Abs(A.G - B.G) < 0.2f && FMath::Abs(A.B - B.B) < 0.2f;
+	};
+	const auto IsGreen = [&](const FLinearColor& C) { return Near(C, FLinearColor(0.f, 1.f, 0.f)); };
+	const FLinearColor Colour = Line->GetConnectorColor();
+	const auto IsLine = [&](const FLinearColor& C) { return Near(C, Colour); };
+	// The ends at a seventh of the width in from either side, on the horizon; nothing green elsewhere.
+	EXPECT_GT(RendererTest::Fraction(Picture, 0.10f, 0.45f, 0.18f, 0.55f, IsGreen), 0.02f);
+	EXPECT_GT(RendererTest::Fraction(Picture, 0.82f, 0.45f, 0.90f, 0.55f, IsGreen), 0.02f);
+	if (!IsGreen(FLinearColor(Colour.R, Colour.G, Colour.B, 1.f)))
+	{
+		EXPECT_EQ(RendererTest::Fraction(Picture, 0.22f, 0.45f, 0.78f, 0.55f, IsGreen), 0.f);
+	}
+	// The line between them in its palette colour, and its label in the same colour centred over
+	// the middle; nothing below the line nor beside the label.
+	EXPECT_GT(RendererTest::Fraction(Picture, 0.22f, 0.45f, 0.32f, 0.55f, IsLine), 0.05f);
+	EXPECT_GT(RendererTest::Fraction(Picture, 0.35f, 0.05f, 0.65f, 0.42f, IsLine), 0.05f);
+	EXPECT_EQ(RendererTest::Fraction(Picture, 0.0f, 0.0f, 0.08f, 0.42f, IsLine), 0.f);
+	EXPECT_EQ(RendererTest::Fraction(Picture, 0.92f, 0.0f, 1.0f, 0.42f, IsLine), 0.f);
+	EXPECT_EQ(RendererTest::Fraction(Picture, 0.0f, 0.6f, 1.0f, 1.0f, IsLine), 0.f);
 }
 
 TEST(MeasureLabelTest, LineIntersectionIsStrictlyInsideBothSegments)
