@@ -532,8 +532,11 @@ TEST_F(MeasureToolTest, AMeasureShowsItsLineInItsColourToAGreenEndThatTheHoverTu
 	ASSERT_NE(Line, nullptr);
 	// The unlit colours come out of the view's exposure darker but with their hue: the end's pure green,
 	// the highlight's pure red, the line's colour from the palette.
-	const FLinearColor LineColour = Line->GetConnectorColor();
-	EXPECT_TRUE(AVornicVRAnnotationConnector::FlatUIColors().Contains(LineColour));
+	EXPECT_TRUE(AVornicVRAnnotationConnector::FlatUIColors().Contains(Line->GetConnectorColor()));
+	// The palette's counter runs through the whole process, so the colour a line gets depends on the
+	// tests before: this one is given the palette's blue, which neither end colour can be taken for.
+	const FLinearColor LineColour = AVornicVRAnnotationConnector::FlatUIColors()[6];
+	Line->UpdateColor(LineColour);
 	const auto IsGreen = [](const FLinearColor& C) { return C.G > 0.2f && C.R < 0.1f * C.G && C.B < 0.1f * C.G; };
 	const auto IsRed = [](const FLinearColor& C) { return C.R > 0.2f && C.G < 0.1f * C.R && C.B < 0.1f * C.R; };
 	const auto IsLine = [&](const FLinearColor& C) { return ShowsHue(C, LineColour, 0.15); };
