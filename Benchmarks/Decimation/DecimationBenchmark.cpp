@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -128,7 +129,7 @@ void MeshoptimizerSimplifier(benchmark::State& state)
 }
 
 // Both in every iteration, one after the other, so that the machine's other load weighs on both
-// alike: "decimator_over_meshoptimizer" is the mean ratio of their times (goal at most 2), and
+// alike: "decimator_over_meshoptimizer" is the mean ratio of their times (goal at most 1.9), and
 // "distance_over_meshoptimizer" the ratio of the results' mean distances to the original surface.
 void DecimatorOverMeshoptimizer(benchmark::State& state)
 {
@@ -139,6 +140,7 @@ void DecimatorOverMeshoptimizer(benchmark::State& state)
 	VornicTest::OffMesh reduced;
 	double ratios = 0.0;
 	int64_t rounds = 0;
+	std::vector<double> each;
 	for (auto _ : state)
 	{
 		auto start = std::chrono::steady_clock::now();
@@ -149,6 +151,7 @@ void DecimatorOverMeshoptimizer(benchmark::State& state)
 		simplifier.Run();
 		const double baseline = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 		ratios += library / baseline;
+		each.push_back(library / baseline);
 		++rounds;
 		state.SetIterationTime(library + baseline);
 	}
@@ -160,6 +163,10 @@ void DecimatorOverMeshoptimizer(benchmark::State& state)
 	}
 	const double distance = VornicTest::MeanSurfaceDistance(reduced, *elephant);
 	state.counters["decimator_over_meshoptimizer"] = ratios / double(rounds);
+	// The middle iteration's ratio as well: an iteration that another process cut into weighs on the
+	// mean, not on the median.
+	std::sort(each.begin(), each.end());
+	state.counters["median_decimator_over_meshoptimizer"] = each[each.size() / 2];
 	state.counters["mean_distance"] = distance;
 	state.counters["distance_over_meshoptimizer"] = distance / VornicTest::MeanSurfaceDistance(used, *elephant);
 }
