@@ -263,6 +263,24 @@ namespace
 			return std::string();
 		}
 
+		// Where the user's eyes are once they have left From and come to rest again (a switch of
+		// navigation can take a while to begin moving the view on a slow machine); empty when they
+		// never left it in time.
+		std::string WaitUntilStillAwayFrom(const std::string& From, int Seconds = 120)
+		{
+			const auto Deadline = Clock::now() + std::chrono::seconds(Seconds);
+			while (Clock::now() < Deadline)
+			{
+				const std::string Now = WaitUntilStill(Seconds);
+				if (Now.empty() || Now != From)
+				{
+					return Now;
+				}
+				std::this_thread::sleep_for(std::chrono::milliseconds(500));
+			}
+			return std::string();
+		}
+
 		// The widget tree written to a file, once it holds the shown widget Wanted (empty: at once);
 		// the last tree read when the time ran out.
 		std::string Dump(const std::string& Wanted = std::string(), int Seconds = 120)
@@ -515,8 +533,10 @@ TEST_F(PlayerView, ASwitchToMechanicalNavigationShowsWhatAMechanicalStartShows)
 		FSampleViewer Viewer(Folder.Path / "user", false);
 		ASSERT_NE(Viewer.WaitUntilStill(), "") << Viewer->Output();
 		ASSERT_TRUE(Viewer.SkipTour()) << Viewer->Output();
+		const std::string Start = Viewer.WaitUntilStill();
+		ASSERT_NE(Start, "") << Viewer->Output();
 		ASSERT_TRUE(Viewer.ClickInTopBar("SceneUINavMechanical")) << Viewer->Output();
-		const std::vector<double> Framing = ViewNumbers(Viewer.WaitUntilStill());
+		const std::vector<double> Framing = ViewNumbers(Viewer.WaitUntilStillAwayFrom(Start));
 		ASSERT_EQ(Framing.size(), 4u) << Viewer->Output();
 		EXPECT_GT(std::abs(Framing[0] + 600.0) + std::abs(Framing[2] - 135.0), 100.0) << "the mechanical view frames the scene from elsewhere";
 		Tree = Viewer.DumpSettled({"SceneUITopBar", "SceneUIToolRail", "SceneUIActionStack", "SceneUIModeDock"});
