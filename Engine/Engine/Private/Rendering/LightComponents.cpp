@@ -409,6 +409,7 @@ FBoxSphereBounds UTextRenderComponent::CalcBounds(const FTransform& LocalToWorld
 	case EVRTA_TextCenter: Bottom = -Size.Z * 0.5; break;
 	default: break;
 	}
-	const FBox Local(FVector(0.0, Left, Bottom), FVector(0.0, Left + Size.Y, Bottom + Size.Z));
+	// The text reads from +X, where the viewer's left is +Y: the first column is at the largest Y.
+	const FBox Local(FVector(0.0, -Left - Size.Y, Bottom), FVector(0.0, -Left, Bottom + Size.Z));
 	return FBoxSphereBounds(Local).TransformBy(LocalToWorld);
 }

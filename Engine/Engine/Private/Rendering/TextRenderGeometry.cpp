@@ -163,7 +163,8 @@ TSharedPtr<const FRenderMeshData> UTextRenderComponent::BuildTextMesh() const
 	const double Baseline = double(WorldSize) * 0.8 * YScale;
 	TSharedPtr<FRenderMeshData> Mesh = MakeShared<FRenderMeshData>();
 	const FColor Color = TextRenderColor;
-	const FVector3f Normal(-1, 0, 0);
+	// The text faces +X: seen from there, +Y is on the left, so lines run towards -Y.
+	const FVector3f Normal(1, 0, 0);
 	int32 Line = 0;
 	int32 Column = 0;
 	for (int32 i = 0; i < S.Len(); ++i)
@@ -179,12 +180,12 @@ TSharedPtr<const FRenderMeshData> UTextRenderComponent::BuildTextMesh() const
 		// Glyphs keep their shape, centred in the fixed cell the layout gives every character, and are
 		// narrowed only when wider than the cell.
 		const double SqueezeX = FMath::Min(Scale * XScale / YScale, CellWidth / Glyph.AdvancePixels);
-		const double Left = Box.Min.Y + Column * CellWidth + 0.5 * (CellWidth - Glyph.AdvancePixels * SqueezeX);
+		const double Left = Box.Max.Y - Column * CellWidth - 0.5 * (CellWidth - Glyph.AdvancePixels * SqueezeX);
 		const double Top = Box.Max.Z - Line * LineHeight;
 		for (const FGlyphRuns::FRun& Run : Glyph.Runs)
 		{
-			const float Y0 = float(Left + Run.X0 * SqueezeX);
-			const float Y1 = float(Left + Run.X1 * SqueezeX);
+			const float Y0 = float(Left - Run.X0 * SqueezeX);
+			const float Y1 = float(Left - Run.X1 * SqueezeX);
 			const float Z1 = float(Top - Baseline + Run.Row * Scale);
 			const float Z0 = Z1 - float(Scale);
 			const uint32 Base = uint32(Mesh->Positions.Num());
@@ -194,7 +195,7 @@ TSharedPtr<const FRenderMeshData> UTextRenderComponent::BuildTextMesh() const
 				Mesh->Normals.Add(Normal);
 				Mesh->Colors.Add(Color);
 			}
-			// Front towards -X: (B - A) ^ (C - A) points along -X.
+			// Front towards +X: with Y1 below Y0, (B - A) ^ (C - A) points along +X.
 			Mesh->Indices.Append({Base, Base + 2, Base + 1, Base, Base + 3, Base + 2});
 		}
 		++Column;

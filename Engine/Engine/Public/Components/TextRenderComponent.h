@@ -92,8 +92,8 @@ public:
 	}
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 
-	// Drawn as flat glyph geometry in the component's X = 0 plane, facing -X (the side from which
-	// the text reads along +Y), coloured TextRenderColor.
+	// Drawn as flat glyph geometry in the component's X = 0 plane, facing +X (the component's forward
+	// axis; seen from there the text reads left to right along -Y), coloured TextRenderColor.
 	FPrimitiveSceneProxy* CreateSceneProxy() override;
 	// The glyph geometry (null for empty text).
 	TSharedPtr<const FRenderMeshData> BuildTextMesh() const;

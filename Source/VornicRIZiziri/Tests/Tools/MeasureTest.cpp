@@ -171,7 +171,10 @@ TEST(MeasurePictureTest, EndsShowGreenAndTheLineAndItsLabelTheirPaletteColour)
 	ASSERT_NE(Line, nullptr);
 	World.Tick();
 	const FIntPoint Size(160, 120);
-	const FSceneView View = FSceneView::Make(FVector(-60.0, 0.0, 0.0), FRotator::ZeroRotator, 70.f, Size);
+	const FVector Eye(-60.0, 0.0, 0.0);
+	const FSceneView View = FSceneView::Make(Eye, FRotator::ZeroRotator, 70.f, Size);
+	// The label is turned towards the viewer, as the measuring tool does every frame.
+	Line->UpdateTextRotation(Eye);
 	FRenderedImage Picture;
 	ASSERT_TRUE(GetSceneRenderer()->RenderToImage(RendererTest::MakeFamily(World.GetWorld(), View, Size), Picture));
 	RendererTest::Dump(Picture, TEXT("measure"));
