@@ -125,7 +125,7 @@ void AVornicVRCharacter::ToggleHubMenuUnlessMainMenuShown(const FKey& Key)
 	const UWorld* World = GetWorld();
 	const UVornicGameInstance* GameInstance = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
 	const UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr;
-	if (const AVornicVRMainMenuGUIActor* MainMenu = UI ? UI->GetVRGUIActor() : nullptr; MainMenu && MainMenu->IsTheMenuVisible())
+	if (const AVornicVRMainMenuGUIActor* MainMenu = UI ? UI->GetVRGUIActor() : nullptr; IsValid(MainMenu) && !MainMenu->IsActorBeingDestroyed() && MainMenu->IsTheMenuVisible())
 	{
 		return;
 	}
