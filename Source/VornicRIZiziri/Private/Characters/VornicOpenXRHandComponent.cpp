@@ -73,8 +73,6 @@ namespace
 	}
 }
 
-const int32 UVornicOpenXRHandComponent::PosedJoints[17] = {1, 2, 3, 4, 7, 8, 9, 12, 13, 14, 17, 18, 19, 21, 22, 23, 24};
-
 FVector FOneEuroVectorFilter::Filter(const FVector& X, float Dt, float MinCutoff, float Beta, float DCutoff)
 {
 	auto Alpha = [Dt](float Cutoff) { return 1.0f / (1.0f + (1.0f / (6.2831855f * Cutoff)) / Dt); };
@@ -517,14 +515,16 @@ bool UVornicOpenXRHandComponent::DetectComputedGesture(FString& OutName)
 void UVornicOpenXRHandComponent::GetWristLocalBoneLocations(TArray<FVector>& OutLocations) const
 {
 	OutLocations.Reset();
-	if (JointTransforms.Num() < NumJoints)
+	// Component space: the fitted hand's scale is divided out, so a template fits hands of every size.
+	const TArray<FTransform>& Pose = GetComponentSpaceTransforms();
+	if (GetNumBones() < 1 || Pose.IsEmpty())
 	{
 		return;
 	}
-	const FTransform& Frame = JointTransforms[Wrist];
-	for (const int32 Joint : PosedJoints)
+	const FTransform& Frame = Pose[0];
+	for (const FTransform& Bone : Pose)
 	{
-		OutLocations.Add(Frame.InverseTransformPosition(JointTransforms[Joint].GetLocation()));
+		OutLocations.Add(Frame.InverseTransformPosition(Bone.GetLocation()));
 	}
 }
 
@@ -563,7 +563,7 @@ bool UVornicOpenXRHandComponent::GetCurrentGesture(FOpenXRHandGesture& OutGestur
 
 void UVornicOpenXRHandComponent::DetectGesture()
 {
-	if (!bHandTracked || JointTransforms.Num() < NumJoints)
+	if (!bHandTracked || GetNumBones() < 1)
 	{
 		return;
 	}

@@ -12,13 +12,13 @@
 #include "Characters/VornicFingerCollisionOpenXR.h"
 #include "VornicOpenXRHandComponent.generated.h"
 
-// A template gesture: the hand's posed joint locations in the wrist's frame (computed gestures
-// carry none).
+// A template gesture: every bone location of the posed hand mesh in the frame of its first bone, in
+// the mesh's bone order (computed gestures carry none).
 struct FOpenXRHandGesture
 {
 	// The gesture's name ("gesture_name" in the gestures file).
 	FString GestureName;
-	// The joint locations that define it ("locations").
+	// The bone locations that define it ("locations").
 	TArray<FVector> Locations;
 };
 
@@ -100,7 +100,7 @@ public:
 	bool GetCurrentGesture(FOpenXRHandGesture& OutGesture) const;
 	bool IsPalmFacingHead() const;
 	bool IsPalmFacingUp() const;
-	// The posed joints' locations in the frame of the wrist.
+	// Every bone's component-space location in the frame of bone 0, in bone order (none without bones).
 	void GetWristLocalBoneLocations(TArray<FVector>& OutLocations) const;
 	// Template gestures, kept in the user's gestures file.
 	void RecordGesture(const FString& GestureName);
@@ -129,8 +129,6 @@ public:
 	float PalmUpThreshold = 0.6f;
 	float FingerTipToWristThreshold = 8.0f;
 
-	// The joints that pose a bone of the hand, in bone order.
-	static const int32 PosedJoints[17];
 	// Largest gestures file read and largest number of templates kept.
 	static constexpr int64 MaxGesturesFileBytes = 4 * 1024 * 1024;
 	static constexpr int32 MaxGestures = 256;

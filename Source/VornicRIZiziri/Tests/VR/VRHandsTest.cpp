@@ -4,6 +4,7 @@
 
 #include "Actions/VornicActionGrabComponent.h"
 #include "Characters/VornicOpenXRHandComponent.h"
+#include "Engine/SkeletalMesh.h"
 #include "HAL/FileManager.h"
 #include "Interaction/VornicInteractionHandler.h"
 
@@ -157,8 +158,11 @@ TEST_F(FVRSessionTest, TrackedHandsRaiseComputedAndRecordedGestures)
 	ASSERT_EQ(Loaded.Num(), 2);
 	EXPECT_EQ(Loaded[0].GestureName, TEXT("Empty"));
 	EXPECT_EQ(Loaded[1].GestureName, TEXT("open"));
-	ASSERT_EQ(Loaded[1].Locations.Num(), 17);
-	for (int32 Index = 0; Index < 17; ++Index)
+	// Every bone of the mesh, in the frame of bone 0.
+	ASSERT_GT(Hand->GetNumBones(), 0);
+	ASSERT_EQ(Loaded[1].Locations.Num(), Hand->GetNumBones());
+	EXPECT_NEAR(Loaded[1].Locations[0].Size(), 0.0, 0.002);
+	for (int32 Index = 0; Index < Loaded[1].Locations.Num(); ++Index)
 	{
 		EXPECT_NEAR(FVector::Dist(Loaded[1].Locations[Index], Hand->Gestures[1].Locations[Index]), 0.0, 0.002) << Index;
 	}
@@ -168,6 +172,61 @@ TEST_F(FVRSessionTest, TrackedHandsRaiseComputedAndRecordedGestures)
 	Hand->ClearGestures();
 	EXPECT_EQ(Reader->LoadGestures().Num(), 0);
 	std::filesystem::remove(File);
+}
+
+TEST_F(FVRSessionTest, AGestureRecordedWithOneHandSizeMatchesAHandOfAnotherSize)
+{
+	// The same open right hand, first small, then lost and tracked again half as large again.
+	FXRScript Script;
+	Script.AddHMDPose(0.0, FVector(0.0, 0.0, 170.0), FRotator::ZeroRotator);
+	const FTransform Wrist(FRotator(0.0, 0.0, 0.0), FVector(30.0, 20.0, 120.0));
+	ASSERT_TRUE(Script.AddHandGesture(0.3, EControllerHand::Right, FName(TEXT("open")), Wrist, 0.8f));
+	ASSERT_TRUE(Script.AddHandGesture(1.0, EControllerHand::Right, FName(TEXT("open")), Wrist, 0.8f));
+	ASSERT_TRUE(Script.AddHandLost(1.1, EControllerHand::Right));
+	ASSERT_TRUE(Script.AddHandGesture(1.5, EControllerHand::Right, FName(TEXT("open")), Wrist, 1.4f));
+	ASSERT_TRUE(Script.AddHandGesture(2.5, EControllerHand::Right, FName(TEXT("open")), Wrist, 1.4f));
+	AVornicVROculusCharacter* Character = Start(Script);
+	ASSERT_NE(Character, nullptr);
+	UVornicOpenXRHandComponent* Hand = Character->RightHandController->GetOpenXRHandComponent();
+	ASSERT_NE(Hand, nullptr);
+	const std::filesystem::path File = std::filesystem::temp_directory_path() / ("vornic-gestures-sizes-" + std::to_string(getpid()) + ".txt");
+	Hand->GesturesFilePath = UTF8_TO_TCHAR(File.string().c_str());
+	Hand->Gestures.Reset();
+
+	RunTo(0.7);
+	ASSERT_TRUE(Hand->bHandScaled);
+	const float SmallScale = Hand->HandScale;
+	Hand->RecordGesture(TEXT("Open"));
+	ASSERT_EQ(Hand->Gestures.Num(), 1);
+	RunTo(2.0);
+	ASSERT_TRUE(Hand->bHandScaled);
+	// Both fits lie inside the allowed range, so the mesh follows the hand's size.
+	EXPECT_NEAR(Hand->HandScale / SmallScale, 1.4 / 0.8, 0.01);
+	FOpenXRHandGesture Found;
+	ASSERT_TRUE(Hand->GetCurrentGesture(Found));
+	EXPECT_EQ(Found.GestureName, TEXT("Open"));
+	std::filesystem::remove(File);
+}
+
+TEST_F(FVRSessionTest, GesturesWaitForAHandMeshWithBones)
+{
+	FXRScript Script;
+	Script.AddHMDPose(0.0, FVector(0.0, 0.0, 170.0), FRotator::ZeroRotator);
+	AVornicVROculusCharacter* Character = Start(Script);
+	ASSERT_NE(Character, nullptr);
+	// Every joint at one point: the index tip touches the thumb tip.
+	UVornicOpenXRHandComponent* Hand = NewObject<UVornicOpenXRHandComponent>(Character);
+	Hand->HandSide = TEXT("Right");
+	Hand->bHandTracked = true;
+	Hand->JointTransforms.Init(FTransform::Identity, 26);
+	TArray<FString> Pressed;
+	Hand->OnHandGesturePressed.AddLambda([&Pressed](const FString& Name) { Pressed.Add(Name); });
+	Hand->DetectGesture();
+	EXPECT_TRUE(Pressed.IsEmpty());
+	Hand->SetSkeletalMesh(LoadObject<USkeletalMesh>(nullptr, UVornicHandComponentReplica::RightHandMeshPath));
+	ASSERT_GT(Hand->GetNumBones(), 0);
+	Hand->DetectGesture();
+	EXPECT_EQ(Pressed, (TArray<FString>{TEXT("RightIndexPinch")}));
 }
 
 TEST(VRGesturesFile, MalformedFilesGiveNoTemplates)
