@@ -623,7 +623,7 @@ void UVornicOpenXRHandComponent::RecordGesture(const FString& GestureName)
 	GetWristLocalBoneLocations(Gesture.Locations);
 	if (Gesture.Locations.IsEmpty())
 	{
-		UE_LOG(LogVornicHand, Warning, TEXT("Gesture %s not recorded: the hand is not tracked"), *GestureName);
+		UE_LOG(LogVornicHand, Warning, TEXT("Gesture %s not recorded: the hand mesh has no bones"), *GestureName);
 		return;
 	}
 	if (Gestures.Num() >= MaxGestures)
