@@ -380,6 +380,8 @@ public:
 	void SetWidgetInteractionActive(bool bActive, int32 UserIndex) override;
 	void OnInteractionPermissionChanged();
 	void ToggleGrab(int32 InteractionId);
+	// Listens to the permission changes of the controller that now drives this pawn.
+	void BindPermissionEvent(AVornicController* Controller);
 
 	// Interaction modes of the hands: a switch drops armed grabs, sets which hands interact and tells
 	// the hub menu. Measurement and drawing remove with the left hand (ids 2 and 4).
@@ -490,6 +492,8 @@ private:
 
 	FHandState HandStates[2];
 	TWeakObjectPtr<AVornicController> CachedController;
+	TWeakObjectPtr<AVornicController> PermissionSource;
+	FDelegateHandle PermissionHandle;
 	bool bSetupDone = false;
 	int32 WidgetUserIndex = -1;
 	double LastPoseSendTime = -1.0;
