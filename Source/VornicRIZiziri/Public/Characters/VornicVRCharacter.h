@@ -466,6 +466,7 @@ protected:
 	void ResumeFlying();
 	// Sends the headset, controller and pawn poses at once.
 	void SendPosesNow();
+	void RememberSentPoses(const FTransform& HMD, const FTransform& Left, const FTransform& Right);
 	// The headset pose in tracking space (zero without a headset).
 	static void GetHeadsetPose(FRotator& OutRotation, FVector& OutPosition);
 	// The device family names the stick turn gesture and the fly button's release use.
@@ -498,6 +499,11 @@ private:
 	int32 WidgetUserIndex = -1;
 	double LastPoseSendTime = -1.0;
 	int32 NumPoseSends = 0;
+	// The pose set last sent from this machine; a still headset sends nothing.
+	bool bPosesSent = false;
+	FTransform SentHMD;
+	FTransform SentLeftController;
+	FTransform SentRightController;
 	// Yaw hold after a teleport.
 	double TeleportYawDeadline = 0.0;
 	float TeleportYawTarget = 0.0f;
