@@ -163,16 +163,10 @@ TEST_F(VRHandReplicaRoom, TheServerRefusesBonePosesItCannotUse)
 TEST_F(VRHandReplicaRoom, AStillHeadsetStopsSendingItsPoses)
 {
 	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
-	AVornicController* AdaOnHost = ServerPlayer(Ada);
-	ASSERT_NE(AdaOnHost, nullptr);
-	AVornicVROculusCharacter* Pawn = Host->SpawnActor<AVornicVROculusCharacter>(FVector(0.0, 0.0, 100.0), FRotator::ZeroRotator);
-	ASSERT_NE(Pawn, nullptr);
-	AdaOnHost->Possess(Pawn);
 	AVornicVROculusCharacter* OnAda = nullptr;
-	ASSERT_TRUE(Session->TickUntil([&] {
-		OnAda = CopyOn(Ada, Pawn);
-		return OnAda && OnAda->IsLocallyControlled() && OnAda->GetNumPoseSends() > 0;
-	}));
+	ASSERT_NE(GiveHeadsetPawn(Ada, OnAda), nullptr);
+	ASSERT_NE(OnAda, nullptr);
+	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->GetNumPoseSends() > 0; }));
 	// The headset and the hands hold still: after the first set, nothing more is sent.
 	Session->TickFrames(30);
 	const int32 Sent = OnAda->GetNumPoseSends();
