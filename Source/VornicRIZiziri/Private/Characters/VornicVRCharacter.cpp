@@ -201,13 +201,7 @@ void AVornicVRCharacter::BeginPlay()
 	}
 	if (AVornicController* Controller = GetSimController())
 	{
-		TWeakObjectPtr<AVornicVRCharacter> Weak(this);
-		Controller->InteractionPermissionChangedEvent.AddLambda([Weak] {
-			if (AVornicVRCharacter* Self = Weak.Get())
-			{
-				Self->OnInteractionPermissionChanged();
-			}
-		});
+		BindPermissionEvent(Controller);
 		UseOnlyMappingContext(Controller, InputMappingContext);
 	}
 	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
@@ -269,6 +263,8 @@ void AVornicVRCharacter::PossessedBy(AController* NewController)
 		State->RightHandSetupFinished.BindUObject(this, &AVornicVRCharacter::OnRightHandFinished);
 	}
 	AVornicController* Controller = Cast<AVornicController>(NewController);
+	// A pawn spawned for a user begins play before it is possessed.
+	BindPermissionEvent(Controller);
 	if (Controller && Controller->IsLocalController())
 	{
 		SetupVRPawn(Controller);
@@ -321,6 +317,7 @@ void AVornicVRCharacter::TrySetupVRPawn(AVornicController* InController)
 	}
 	if (CachedController.IsValid() && IsLocallyControlled())
 	{
+		BindPermissionEvent(CachedController.Get());
 		SetupVRPawn(CachedController.Get());
 		return;
 	}
@@ -976,6 +973,20 @@ void AVornicVRCharacter::ToggleGrab(int32 /*InteractionId*/)
 	{
 		InteractionHandler->ForceGrabHighlight();
 	}
+}
+
+void AVornicVRCharacter::BindPermissionEvent(AVornicController* Controller)
+{
+	if (PermissionSource.Get() == Controller)
+	{
+		return;
+	}
+	if (AVornicController* Old = PermissionSource.Get())
+	{
+		Old->InteractionPermissionChangedEvent.Remove(PermissionHandle);
+	}
+	PermissionSource = Controller;
+	PermissionHandle = Controller ? Controller->InteractionPermissionChangedEvent.AddUObject(this, &AVornicVRCharacter::OnInteractionPermissionChanged) : FDelegateHandle();
 }
 
 void AVornicVRCharacter::OnInteractionPermissionChanged()

@@ -32,6 +32,8 @@ namespace
 
 	constexpr double PoseSendInterval = 0.01;
 	constexpr double PosePauseAfterMove = 0.3;
+	// Pose changes below this (per component) are not sent.
+	constexpr double PoseTolerance = 1.0e-4;
 	constexpr float StickDeadZone = 0.2f;
 	// Positions the server accepts from an owner, in centimetres from the tracking origin or world.
 	constexpr double MaxPoseDistance = 1.0e7;
@@ -182,13 +184,24 @@ void AVornicVRCharacter::UpdateHMDTransform(float /*DeltaSeconds*/)
 	}
 	UWorld* World = GetWorld();
 	const double Now = World ? World->GetTimeSeconds() : 0.0;
-	if (Now - LastPoseSendTime > PoseSendInterval)
+	const bool bMoved = !bPosesSent || !HMD.Equals(SentHMD, PoseTolerance) || !Left.Equals(SentLeftController, PoseTolerance)
+		|| !Right.Equals(SentRightController, PoseTolerance);
+	if (bMoved && Now - LastPoseSendTime > PoseSendInterval)
 	{
 		Server_SendHMDTransform(HMD);
 		Server_SendMotionControllerTransform(Left, Right);
+		RememberSentPoses(HMD, Left, Right);
 		LastPoseSendTime = Now;
 		++NumPoseSends;
 	}
+}
+
+void AVornicVRCharacter::RememberSentPoses(const FTransform& HMD, const FTransform& Left, const FTransform& Right)
+{
+	bPosesSent = true;
+	SentHMD = HMD;
+	SentLeftController = Left;
+	SentRightController = Right;
 }
 
 void AVornicVRCharacter::CheckControllerTrackedStatus()
@@ -400,9 +413,12 @@ void AVornicVRCharacter::SendPosesNow()
 	FRotator Head;
 	FVector Position;
 	GetHeadsetPose(Head, Position);
-	Server_SendHMDTransform(FTransform(Head, Position, FVector::OneVector));
-	Server_SendMotionControllerTransform(LeftMotionControllerComp ? LeftMotionControllerComp->GetRelativeTransform() : FTransform::Identity,
-		RightMotionControllerComp ? RightMotionControllerComp->GetRelativeTransform() : FTransform::Identity);
+	const FTransform HMD(Head, Position, FVector::OneVector);
+	const FTransform Left = LeftMotionControllerComp ? LeftMotionControllerComp->GetRelativeTransform() : FTransform::Identity;
+	const FTransform Right = RightMotionControllerComp ? RightMotionControllerComp->GetRelativeTransform() : FTransform::Identity;
+	Server_SendHMDTransform(HMD);
+	Server_SendMotionControllerTransform(Left, Right);
+	RememberSentPoses(HMD, Left, Right);
 	Server_SendVRPawnTransform(GetActorLocation(), GetActorRotation());
 }
 

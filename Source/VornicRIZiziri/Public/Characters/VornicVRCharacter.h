@@ -380,6 +380,8 @@ public:
 	void SetWidgetInteractionActive(bool bActive, int32 UserIndex) override;
 	void OnInteractionPermissionChanged();
 	void ToggleGrab(int32 InteractionId);
+	// Listens to the permission changes of the controller that now drives this pawn.
+	void BindPermissionEvent(AVornicController* Controller);
 
 	// Interaction modes of the hands: a switch drops armed grabs, sets which hands interact and tells
 	// the hub menu. Measurement and drawing remove with the left hand (ids 2 and 4).
@@ -464,6 +466,7 @@ protected:
 	void ResumeFlying();
 	// Sends the headset, controller and pawn poses at once.
 	void SendPosesNow();
+	void RememberSentPoses(const FTransform& HMD, const FTransform& Left, const FTransform& Right);
 	// The headset pose in tracking space (zero without a headset).
 	static void GetHeadsetPose(FRotator& OutRotation, FVector& OutPosition);
 	// The device family names the stick turn gesture and the fly button's release use.
@@ -490,10 +493,17 @@ private:
 
 	FHandState HandStates[2];
 	TWeakObjectPtr<AVornicController> CachedController;
+	TWeakObjectPtr<AVornicController> PermissionSource;
+	FDelegateHandle PermissionHandle;
 	bool bSetupDone = false;
 	int32 WidgetUserIndex = -1;
 	double LastPoseSendTime = -1.0;
 	int32 NumPoseSends = 0;
+	// The pose set last sent from this machine; a still headset sends nothing.
+	bool bPosesSent = false;
+	FTransform SentHMD;
+	FTransform SentLeftController;
+	FTransform SentRightController;
 	// Yaw hold after a teleport.
 	double TeleportYawDeadline = 0.0;
 	float TeleportYawTarget = 0.0f;

@@ -36,6 +36,21 @@ TEST_F(FVRSessionTest, TheHeldListNamesTheRightHandsNodeThenTheLeftHands)
 	EXPECT_EQ(Held[0].Node.Get(), InLeft);
 }
 
+TEST_F(FVRSessionTest, TakingAwayTheRightToInteractDropsWhatBothHandsHold)
+{
+	AVornicVRCharacter* Character = Start(StandingScript());
+	ASSERT_NE(Character, nullptr);
+	UVornicInteractionHandler* Handler = Character->InteractionHandler;
+	AVornicTransformNode* InLeft = GrabbableNodeAt(Character->LeftHandController->GetActorLocation());
+	AVornicTransformNode* InRight = GrabbableNodeAt(Character->RightHandController->GetActorLocation());
+	ASSERT_TRUE(Handler->ScriptBeginGrab(Left, InLeft));
+	ASSERT_TRUE(Handler->ScriptBeginGrab(Right, InRight));
+	Player->Server_SetEnableInteract(false);
+	EXPECT_FALSE(Handler->IsGrabbing(Right));
+	EXPECT_FALSE(Handler->IsGrabbing(Left));
+	EXPECT_TRUE(Character->GetGrabbed().IsEmpty());
+}
+
 TEST_F(FVRSessionTest, AHandsHitTargetRedrawsThatHandsBeamForTheHit)
 {
 	AVornicVRCharacter* Character = Start(StandingScript(FRotator::ZeroRotator));

@@ -159,3 +159,17 @@ TEST_F(VRHandReplicaRoom, TheServerRefusesBonePosesItCannotUse)
 	EXPECT_FALSE(Hand->Server_UpdateHandBeamTransform_Validate(FTransform(FQuat::Identity, FVector(NaN, 0.0, 0.0))));
 	EXPECT_FALSE(Hand->Server_UpdateHandTransform_Validate(Names, {FTransform(FQuat::Identity, FVector::ZeroVector, FVector::ZeroVector)}));
 }
+
+TEST_F(VRHandReplicaRoom, AStillHeadsetStopsSendingItsPoses)
+{
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+	AVornicVROculusCharacter* OnAda = nullptr;
+	ASSERT_NE(GiveHeadsetPawn(Ada, OnAda), nullptr);
+	ASSERT_NE(OnAda, nullptr);
+	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->GetNumPoseSends() > 0; }));
+	// The headset and the hands hold still: after the first set, nothing more is sent.
+	Session->TickFrames(30);
+	const int32 Sent = OnAda->GetNumPoseSends();
+	Session->TickFrames(60);
+	EXPECT_EQ(OnAda->GetNumPoseSends(), Sent);
+}

@@ -77,6 +77,25 @@ namespace VornicVRTests
 			OpenRoom(NumClients);
 		}
 
+		// The host gives a joined client a headset pawn of class T; OutOwnCopy is that client's copy
+		// once the client controls it.
+		template <typename T>
+		T* GiveHeadsetPawn(int32 Index, T*& OutOwnCopy)
+		{
+			OutOwnCopy = nullptr;
+			AVornicController* OnHost = ServerPlayer(Index);
+			T* Pawn = OnHost ? Host->SpawnActor<T>(FVector(0.0, 0.0, 100.0), FRotator::ZeroRotator) : nullptr;
+			if (Pawn)
+			{
+				OnHost->Possess(Pawn);
+				EXPECT_TRUE(Session->TickUntil([&] {
+					OutOwnCopy = CopyOn(Index, Pawn);
+					return OutOwnCopy && OutOwnCopy->IsLocallyControlled();
+				}));
+			}
+			return Pawn;
+		}
+
 		void TearDown() override
 		{
 			FViewerRoomTest::TearDown();
