@@ -118,8 +118,18 @@ void AVornicVRCharacter::Tick(float DeltaSeconds)
 			FRotator ViewRotation;
 			GetView(View, ViewRotation);
 			OverlapComponent->SetWorldLocation(VRNavigationMode == EVornicVRNavigationMode::eFly ? View : View - FVector(0.0, 0.0, 90.0));
-			// Every frame, the host's own pawn too: the call stores the place that the others' copies read.
-			Server_SendOverlapTransform(OverlapComponent->GetRelativeTransform());
+			// The host's own pawn too: the call stores the place that the others' copies read. Like the
+			// poses, it goes only when it moved, at most every 0.01 s.
+			const FTransform Overlap = OverlapComponent->GetRelativeTransform();
+			const double Now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0;
+			if ((!bOverlapSent || !Overlap.Equals(SentOverlap, PoseTolerance)) && Now - LastOverlapSendTime > PoseSendInterval)
+			{
+				Server_SendOverlapTransform(Overlap);
+				bOverlapSent = true;
+				SentOverlap = Overlap;
+				LastOverlapSendTime = Now;
+				++NumPoseSends;
+			}
 		}
 		PlayPreviewTextureFade(DeltaSeconds);
 		UpdateThumbstick();

@@ -241,6 +241,7 @@ public:
 
 	// World time of the last pose send (a recentring or teleport pushes it 0.3 s ahead).
 	double GetLastPoseSendTime() const { return LastPoseSendTime; }
+	// Pose sets and overlap-capsule places sent from this machine.
 	int32 GetNumPoseSends() const { return NumPoseSends; }
 
 	// Recentring and the mixed-reality floor.
@@ -504,6 +505,10 @@ private:
 	FTransform SentHMD;
 	FTransform SentLeftController;
 	FTransform SentRightController;
+	// The overlap capsule's place last sent, and when.
+	bool bOverlapSent = false;
+	FTransform SentOverlap;
+	double LastOverlapSendTime = -1.0;
 	// Yaw hold after a teleport.
 	double TeleportYawDeadline = 0.0;
 	float TeleportYawTarget = 0.0f;

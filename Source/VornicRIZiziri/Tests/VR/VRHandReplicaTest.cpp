@@ -167,7 +167,8 @@ TEST_F(VRHandReplicaRoom, AStillHeadsetStopsSendingItsPoses)
 	ASSERT_NE(GiveHeadsetPawn(Ada, OnAda), nullptr);
 	ASSERT_NE(OnAda, nullptr);
 	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->GetNumPoseSends() > 0; }));
-	// The headset and the hands hold still: after the first set, nothing more is sent.
+	// The headset and the hands hold still: after the first set, neither poses nor the overlap
+	// capsule's place are sent again.
 	Session->TickFrames(30);
 	const int32 Sent = OnAda->GetNumPoseSends();
 	Session->TickFrames(60);
