@@ -122,6 +122,7 @@ void AddTrianglePlane(MDQuadric* quadrics, const Vec3<float>* positions, const V
 	}
 }
 
+#if !defined(__SSE2__)
 // Whether the unit normals of two triangle normals point apart: Dot(Unit(before), Unit(after)) < 0
 // in single precision. When the normals are of ordinary size and the cosine between them is clearly
 // away from zero, its sign in double precision is the answer (the single-precision result is within
@@ -137,6 +138,7 @@ bool TurnsOver(const Vec3<float>& before, const Vec3<float>& after)
 		return d < 0.0;
 	return Dot(Unit(before), Unit(after)) < 0.0f;
 }
+#endif
 
 // The sum of two quadrics in single precision, widened to double.
 inline __attribute__((always_inline)) void SumQuadrics(const MDQuadric& a, const MDQuadric& b, double* out)
@@ -779,6 +781,95 @@ void MeshDecimator::ComputeQuadricCosts(int e0, int e1)
 // shrinks to a line; its new normal is the zero vector, which never counts as turned over.
 bool MeshDecimator::FlipTest(int a, int b, const Vec3<float>& position) const
 {
+#if defined(__SSE2__)
+	// Four triangles at a time, one per lane, each lane with the operations of TurnsOver on the
+	// normals that the scalar test below makes; a lane whose cosine is not clear is decided by the
+	// scalar expression. A triangle that holds both a and b takes a lane whose answer is dropped.
+	const SmallIntArray& listA = m_vertices[static_cast<size_t>(a)].triangles;
+	const SmallIntArray& listB = m_vertices[static_cast<size_t>(b)].triangles;
+	const int countA = listA.Size();
+	const int total = countA + listB.Size();
+	if (total == 0)
+		return true;
+	const __m128i keyA = _mm_set1_epi32(a), keyB = _mm_set1_epi32(b);
+	const __m128 px = _mm_set1_ps(position.x), py = _mm_set1_ps(position.y), pz = _mm_set1_ps(position.z);
+	const __m128d tiny = _mm_set1_pd(1e-30), huge = _mm_set1_pd(1e36), ratio = _mm_set1_pd(1e-10), zero = _mm_setzero_pd();
+	const int* dataA = listA.Data();
+	const int* dataB = listB.Data();
+	for (int i = 0; i < total; i += 4)
+	{
+		Vec3<int> t[4];
+		for (int k = 0; k < 4; ++k)
+		{
+			const int at = i + k < total ? i + k : i; // a lane past the end repeats the group's first
+			t[k] = m_triangles[at < countA ? dataA[at] : dataB[at - countA]];
+		}
+		const __m128i tx = _mm_setr_epi32(t[0].x, t[1].x, t[2].x, t[3].x);
+		const __m128i ty = _mm_setr_epi32(t[0].y, t[1].y, t[2].y, t[3].y);
+		const __m128i tz = _mm_setr_epi32(t[0].z, t[1].z, t[2].z, t[3].z);
+		const __m128i xA = _mm_cmpeq_epi32(tx, keyA), yA = _mm_cmpeq_epi32(ty, keyA), zA = _mm_cmpeq_epi32(tz, keyA);
+		const __m128i xB = _mm_cmpeq_epi32(tx, keyB), yB = _mm_cmpeq_epi32(ty, keyB), zB = _mm_cmpeq_epi32(tz, keyB);
+		const __m128 movesX = _mm_castsi128_ps(_mm_or_si128(xA, xB));
+		const __m128 movesY = _mm_castsi128_ps(_mm_or_si128(yA, yB));
+		const __m128 movesZ = _mm_castsi128_ps(_mm_or_si128(zA, zB));
+		const __m128i both = _mm_and_si128(_mm_or_si128(_mm_or_si128(xA, yA), zA), _mm_or_si128(_mm_or_si128(xB, yB), zB));
+		const int lanes = total - i >= 4 ? 0xF : (1 << (total - i)) - 1;
+		const int counts = lanes & ~_mm_movemask_ps(_mm_castsi128_ps(both));
+		const auto gather = [this](const Vec3<int>* tris, int corner, __m128& x, __m128& y, __m128& z) {
+			const Vec3<float>& c0 = m_positions[tris[0][corner]];
+			const Vec3<float>& c1 = m_positions[tris[1][corner]];
+			const Vec3<float>& c2 = m_positions[tris[2][corner]];
+			const Vec3<float>& c3 = m_positions[tris[3][corner]];
+			x = _mm_setr_ps(c0.x, c1.x, c2.x, c3.x);
+			y = _mm_setr_ps(c0.y, c1.y, c2.y, c3.y);
+			z = _mm_setr_ps(c0.z, c1.z, c2.z, c3.z);
+		};
+		__m128 p0x, p0y, p0z, p1x, p1y, p1z, p2x, p2y, p2z;
+		gather(t, 0, p0x, p0y, p0z);
+		gather(t, 1, p1x, p1y, p1z);
+		gather(t, 2, p2x, p2y, p2z);
+		const auto pick = [](__m128 moves, __m128 moved, __m128 kept) { return _mm_or_ps(_mm_and_ps(moves, moved), _mm_andnot_ps(moves, kept)); };
+		const __m128 q0x = pick(movesX, px, p0x), q0y = pick(movesX, py, p0y), q0z = pick(movesX, pz, p0z);
+		const __m128 q1x = pick(movesY, px, p1x), q1y = pick(movesY, py, p1y), q1z = pick(movesY, pz, p1z);
+		const __m128 q2x = pick(movesZ, px, p2x), q2y = pick(movesZ, py, p2y), q2z = pick(movesZ, pz, p2z);
+		// Cross(Sub(p1, p0), Sub(p2, p0)), before and after.
+		const __m128 ux = p1x - p0x, uy = p1y - p0y, uz = p1z - p0z, vx = p2x - p0x, vy = p2y - p0y, vz = p2z - p0z;
+		const __m128 bx = uy * vz - uz * vy, by = uz * vx - ux * vz, bz = ux * vy - uy * vx;
+		const __m128 sx = q1x - q0x, sy = q1y - q0y, sz = q1z - q0z, wx = q2x - q0x, wy = q2y - q0y, wz = q2z - q0z;
+		const __m128 ax = sy * wz - sz * wy, ay = sz * wx - sx * wz, az = sx * wy - sy * wx;
+		int clear = 0, apart = 0;
+		for (int half = 0; half < 2; ++half)
+		{
+			const auto wide = [half](__m128 v) { return _mm_cvtps_pd(half == 0 ? v : _mm_movehl_ps(v, v)); };
+			const __m128d dbx = wide(bx), dby = wide(by), dbz = wide(bz), dax = wide(ax), day = wide(ay), daz = wide(az);
+			const __m128d nb = dbx * dbx + dby * dby + dbz * dbz;
+			const __m128d na = dax * dax + day * day + daz * daz;
+			const __m128d d = dbx * dax + dby * day + dbz * daz;
+			const __m128d sure = _mm_and_pd(_mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(nb, tiny), _mm_cmplt_pd(nb, huge)),
+												_mm_and_pd(_mm_cmpgt_pd(na, tiny), _mm_cmplt_pd(na, huge))),
+				_mm_cmpgt_pd(d * d, ratio * nb * na));
+			clear |= _mm_movemask_pd(sure) << (2 * half);
+			apart |= _mm_movemask_pd(_mm_cmplt_pd(d, zero)) << (2 * half);
+		}
+		if ((counts & clear & apart) != 0)
+			return false;
+		int unsure = counts & ~clear;
+		if (__builtin_expect(unsure != 0, 0))
+		{
+			alignas(16) float v[6][4];
+			_mm_store_ps(v[0], bx), _mm_store_ps(v[1], by), _mm_store_ps(v[2], bz);
+			_mm_store_ps(v[3], ax), _mm_store_ps(v[4], ay), _mm_store_ps(v[5], az);
+			for (; unsure != 0; unsure &= unsure - 1)
+			{
+				const int k = __builtin_ctz(static_cast<unsigned int>(unsure));
+				if (Dot(Unit(Vec3<float>(v[0][k], v[1][k], v[2][k])), Unit(Vec3<float>(v[3][k], v[4][k], v[5][k]))) < 0.0f)
+					return false;
+			}
+		}
+	}
+	return true;
+#else
+
 	for (const int end : {a, b})
 	{
 		const SmallIntArray& list = m_vertices[static_cast<size_t>(end)].triangles;
@@ -804,6 +895,7 @@ bool MeshDecimator::FlipTest(int a, int b, const Vec3<float>& position) const
 		}
 	}
 	return true;
+#endif
 }
 
 // ---- the queue ----
@@ -887,11 +979,26 @@ void MeshDecimator::SiftDown(int slot)
 		{
 			const MDHeapStorage& h = m_heap;
 			const size_t f = static_cast<size_t>(first);
-			// Indices moved by the comparisons' results, so that no branch depends on them.
-			const auto lower = [&h](size_t x, size_t y) { return x + (y - x) * size_t(Before(h[y], h[x])); };
-			const size_t low03 = lower(lower(f, f + 1), lower(f + 2, f + 3));
-			const size_t low47 = lower(lower(f + 4, f + 5), lower(f + 6, f + 7));
-			child = static_cast<int>(lower(low03, low47));
+			// A tournament of the eight children that carries each winner's key with its place, so
+			// that no round loads again what the last one chose and no branch depends on a result.
+			struct Candidate
+			{
+				uint64_t low;
+				uint64_t high;
+				size_t place;
+			};
+			const auto at = [&h](size_t i) {
+				const unsigned __int128 key = h[i].key;
+				return Candidate{static_cast<uint64_t>(key), static_cast<uint64_t>(key >> 64), i};
+			};
+			const auto lower = [](const Candidate& x, const Candidate& y) {
+				const bool yFirst = (static_cast<unsigned __int128>(y.high) << 64 | y.low) < (static_cast<unsigned __int128>(x.high) << 64 | x.low);
+				const uint64_t mask = uint64_t(0) - uint64_t(yFirst);
+				return Candidate{x.low ^ ((x.low ^ y.low) & mask), x.high ^ ((x.high ^ y.high) & mask), x.place ^ ((x.place ^ y.place) & mask)};
+			};
+			const Candidate low03 = lower(lower(at(f), at(f + 1)), lower(at(f + 2), at(f + 3)));
+			const Candidate low47 = lower(lower(at(f + 4), at(f + 5)), lower(at(f + 6), at(f + 7)));
+			child = static_cast<int>(lower(low03, low47).place);
 		}
 		else
 			for (int c = first + 1; c < n; ++c)
