@@ -734,17 +734,23 @@ void MeshDecimator::ComputeQuadricCosts(int e0, int e1)
 	{
 		// Lane 0 is e0 and lane 1 is e1; each lane makes exactly the operations of
 		// ComputeQuadricCost, in the same order, so the results are the same bits.
-		alignas(16) double Q0[12];
-		alignas(16) double Q1[12];
-		SumQuadrics(m_quadrics[static_cast<size_t>(edge0.first)], m_quadrics[static_cast<size_t>(edge0.second)], Q0);
-		SumQuadrics(m_quadrics[static_cast<size_t>(edge1.first)], m_quadrics[static_cast<size_t>(edge1.second)], Q1);
-		__m128d Q[10];
-		for (int k = 0; k < 10; k += 2)
+		// The single-precision sums of both edges' quadrics, four entries at a time, interleaved and
+		// widened so that entry k of both is one register.
+		const float* a0 = m_quadrics[static_cast<size_t>(edge0.first)].data();
+		const float* b0 = m_quadrics[static_cast<size_t>(edge0.second)].data();
+		const float* a1 = m_quadrics[static_cast<size_t>(edge1.first)].data();
+		const float* b1 = m_quadrics[static_cast<size_t>(edge1.second)].data();
+		__m128d Q[12];
+		for (int k = 0; k < 12; k += 4)
 		{
-			const __m128d lo = _mm_load_pd(Q0 + k);
-			const __m128d hi = _mm_load_pd(Q1 + k);
-			Q[k] = _mm_unpacklo_pd(lo, hi);
-			Q[k + 1] = _mm_unpackhi_pd(lo, hi);
+			const __m128 sum0 = _mm_add_ps(_mm_load_ps(a0 + k), _mm_load_ps(b0 + k));
+			const __m128 sum1 = _mm_add_ps(_mm_load_ps(a1 + k), _mm_load_ps(b1 + k));
+			const __m128 low = _mm_unpacklo_ps(sum0, sum1);
+			const __m128 high = _mm_unpackhi_ps(sum0, sum1);
+			Q[k] = _mm_cvtps_pd(low);
+			Q[k + 1] = _mm_cvtps_pd(_mm_movehl_ps(low, low));
+			Q[k + 2] = _mm_cvtps_pd(high);
+			Q[k + 3] = _mm_cvtps_pd(_mm_movehl_ps(high, high));
 		}
 		const __m128d det = Q[0] * (Q[4] * Q[7] - Q[5] * Q[5]) - Q[1] * (Q[1] * Q[7] - Q[5] * Q[2]) + Q[2] * (Q[1] * Q[5] - Q[4] * Q[2]);
 		// Both determinants must be non-zero (and neither NaN-free test is needed: NaN != 0).
