@@ -9,9 +9,10 @@
 #include <meshoptimizer.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <vector>
+
+#include <time.h>
 
 namespace
 {
@@ -128,9 +129,19 @@ void MeshoptimizerSimplifier(benchmark::State& state)
 	state.counters["mean_distance"] = VornicTest::MeanSurfaceDistance(used, *elephant);
 }
 
+// This thread's processor time: what another process takes of the core while a side runs is not
+// counted against it.
+double ThreadSeconds()
+{
+	timespec now{};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // Both in every iteration, one after the other, so that the machine's other load weighs on both
-// alike: "decimator_over_meshoptimizer" is the mean ratio of their times (goal at most 1.9), and
-// "distance_over_meshoptimizer" the ratio of the results' mean distances to the original surface.
+// alike: "decimator_over_meshoptimizer" is the mean ratio of their processor times (goal at most
+// 1.9), and "distance_over_meshoptimizer" the ratio of the results' mean distances to the original
+// surface.
 void DecimatorOverMeshoptimizer(benchmark::State& state)
 {
 	const VornicTest::OffMesh* elephant = ElephantOrSkip(state);
@@ -143,13 +154,13 @@ void DecimatorOverMeshoptimizer(benchmark::State& state)
 	std::vector<double> each;
 	for (auto _ : state)
 	{
-		auto start = std::chrono::steady_clock::now();
+		double start = ThreadSeconds();
 		reduced = VornicTest::DecimateCopy(*elephant, static_cast<unsigned long>(simplifier.target));
 		benchmark::DoNotOptimize(reduced.triangles.data());
-		const double library = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-		start = std::chrono::steady_clock::now();
+		const double library = ThreadSeconds() - start;
+		start = ThreadSeconds();
 		simplifier.Run();
-		const double baseline = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+		const double baseline = ThreadSeconds() - start;
 		ratios += library / baseline;
 		each.push_back(library / baseline);
 		++rounds;
