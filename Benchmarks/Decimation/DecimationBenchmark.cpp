@@ -4,6 +4,7 @@
 // surface. Each fails unless it reached the target (within the two triangles one collapse removes).
 // The paired benchmark runs both in every iteration and reports the ratio of their times.
 #include "../../libVornicCore/Tests/Decimation/OffMesh.h"
+#include "../Common/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
@@ -11,8 +12,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <vector>
-
-#include <time.h>
 
 namespace
 {
@@ -133,9 +132,7 @@ void MeshoptimizerSimplifier(benchmark::State& state)
 // counted against it.
 double ThreadSeconds()
 {
-	timespec now{};
-	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-	return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+	return BenchPairs::PairClockSeconds(BenchPairs::EPairClock::Thread);
 }
 
 // Both in every iteration, one after the other, so that the machine's other load weighs on both
