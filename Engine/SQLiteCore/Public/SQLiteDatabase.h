@@ -23,7 +23,7 @@ public:
 	// Holds the connection's own lock (recursive, the one every call on the connection and its
 	// statements takes) while it lives, so that a run of such calls on one thread takes it once
 	// rather than at every call. Other threads' calls on the connection wait meanwhile. Nothing
-	// when the connection is closed.
+	// when the connection is closed; the connection is not to be closed while one is held.
 	class SQLITECORE_API FScopedLock
 	{
 	public:
