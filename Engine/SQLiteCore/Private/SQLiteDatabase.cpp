@@ -47,6 +47,24 @@ namespace
 
 FSQLiteDatabase::FSQLiteDatabase() = default;
 
+FSQLiteDatabase::FScopedLock::FScopedLock(const FSQLiteDatabase& InDatabase)
+	: Mutex(InDatabase.Database ? sqlite3_db_mutex(InDatabase.Database) : nullptr)
+{
+	// Null in SQLite's multi-thread mode, where the connection has no lock of its own.
+	if (Mutex)
+	{
+		sqlite3_mutex_enter(Mutex);
+	}
+}
+
+FSQLiteDatabase::FScopedLock::~FScopedLock()
+{
+	if (Mutex)
+	{
+		sqlite3_mutex_leave(Mutex);
+	}
+}
+
 FSQLiteDatabase::~FSQLiteDatabase()
 {
 	Close();

@@ -168,14 +168,16 @@ bool FSQLitePreparedStatement::BindText(int32 InBindingIndex, const TCHAR* InVal
 	constexpr int32 ShortText = 128;
 	if (InLen <= ShortText)
 	{
+		// Narrowed in one pass without a test per character; the units' combined bits tell after
+		// it whether all of them were ASCII.
 		char Narrow[ShortText];
-		int32 Index = 0;
-		while (Index < InLen && InValue[Index] < 0x80)
+		uint32 Bits = 0;
+		for (int32 Index = 0; Index < InLen; ++Index)
 		{
+			Bits |= static_cast<uint32>(InValue[Index]);
 			Narrow[Index] = static_cast<char>(InValue[Index]);
-			++Index;
 		}
-		if (Index == InLen)
+		if (Bits < 0x80)
 		{
 			return sqlite3_bind_text64(Statement, InBindingIndex, Narrow, static_cast<sqlite3_uint64>(InLen), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
 		}

@@ -9,6 +9,7 @@
 #include "Templates/Function.h"
 
 struct sqlite3;
+struct sqlite3_mutex;
 
 class SQLITECORE_API FSQLiteDatabase
 {
@@ -18,6 +19,22 @@ public:
 
 	FSQLiteDatabase(const FSQLiteDatabase&) = delete;
 	FSQLiteDatabase& operator=(const FSQLiteDatabase&) = delete;
+
+	// Holds the connection's own lock (recursive, the one every call on the connection and its
+	// statements takes) while it lives, so that a run of such calls on one thread takes it once
+	// rather than at every call. Other threads' calls on the connection wait meanwhile. Nothing
+	// when the connection is closed; the connection is not to be closed while one is held.
+	class SQLITECORE_API FScopedLock
+	{
+	public:
+		explicit FScopedLock(const FSQLiteDatabase& InDatabase);
+		~FScopedLock();
+		FScopedLock(const FScopedLock&) = delete;
+		FScopedLock& operator=(const FScopedLock&) = delete;
+
+	private:
+		sqlite3_mutex* Mutex = nullptr;
+	};
 
 	// Opens the file. Fails when this connection is already open. ReadWriteCreate also creates the
 	// file's missing folder.

@@ -448,6 +448,54 @@ TEST_F(SQLiteDatabaseTest, OneConnectionSharedByThreads)
 	EXPECT_EQ(Count, Threads * PerThread);
 }
 
+// The connection's scoped lock: its holder goes on using the connection, another thread's
+// statement waits until the lock ends, and a closed connection has nothing to hold.
+TEST_F(SQLiteDatabaseTest, ScopedLockMakesOtherThreadsWait)
+{
+	FSQLiteDatabase Db;
+	ASSERT_TRUE(Db.Open(TEXT(":memory:")));
+	ASSERT_TRUE(Db.Execute(TEXT("CREATE TABLE t(n INTEGER)")));
+	std::atomic<bool> bStarted{false};
+	std::atomic<bool> bDone{false};
+	std::thread Other;
+	{
+		const FSQLiteDatabase::FScopedLock Held(Db);
+		Other = std::thread([&]()
+		{
+			bStarted = true;
+			Db.Execute(TEXT("INSERT INTO t VALUES (2)"));
+			bDone = true;
+		});
+		while (!bStarted)
+		{
+			std::this_thread::yield();
+		}
+		// Statements of the holder's own with pauses between them, in which the other thread's
+		// would run if nothing held it.
+		for (int32 N = 0; N < 200; ++N)
+		{
+			EXPECT_TRUE(Db.Execute(TEXT("INSERT INTO t VALUES (1)")));
+			for (int32 Pause = 0; Pause < 100 && !bDone; ++Pause)
+			{
+				std::this_thread::yield();
+			}
+		}
+		EXPECT_FALSE(bDone.load());
+	}
+	Other.join();
+	EXPECT_TRUE(bDone.load());
+	int64 Last = 0;
+	Db.Execute(TEXT("SELECT n FROM t ORDER BY rowid DESC LIMIT 1"), [&](const FSQLitePreparedStatement& Row)
+	{
+		Row.GetColumnValueByIndex(0, Last);
+		return ERow::Stop;
+	});
+	EXPECT_EQ(Last, 2) << "the other thread's row comes after all of the holder's";
+	Db.Close();
+	const FSQLiteDatabase::FScopedLock Closed(Db);
+	EXPECT_FALSE(Db.IsValid());
+}
+
 TEST(SQLiteCoreModuleTest, LoadsByName)
 {
 	EXPECT_NE(FModuleManager::Get().LoadModule(FName(TEXT("SQLiteCore"))), nullptr);

@@ -786,6 +786,16 @@ TEST_F(SettingsDatabaseTables, CachedStatementsNestRebindAndCloseWithTheConnecti
 		DbQuery(Db, One, {FString(Guid)}, [&](const FSQLitePreparedStatement& Row) { Read = DbText(Row, TEXT("title")); });
 		EXPECT_EQ(Read, FString(Title));
 	}
+	// A run with fewer values than placeholders leaves the rest null, not the values of the run before.
+	const TCHAR* Pair = TEXT("SELECT coalesce(?1, 'null') || ',' || coalesce(?2, 'null')");
+	FString Joined;
+	const auto ReadJoined = [&Joined](const FSQLitePreparedStatement& Row) { Row.GetColumnValueByIndex(0, Joined); };
+	DbQuery(Db, Pair, {FString(TEXT("a")), FString(TEXT("b"))}, ReadJoined);
+	EXPECT_EQ(Joined, FString(TEXT("a,b")));
+	DbQuery(Db, Pair, {FString(TEXT("c"))}, ReadJoined);
+	EXPECT_EQ(Joined, FString(TEXT("c,null")));
+	DbQuery(Db, Pair, {}, ReadJoined);
+	EXPECT_EQ(Joined, FString(TEXT("null,null")));
 
 	// Texts written over each other at one address, and more texts than one set of remembered
 	// addresses holds (64 KiB apart, so that they share a set), each run as the text it is now.

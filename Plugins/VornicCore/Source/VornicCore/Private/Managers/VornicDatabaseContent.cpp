@@ -66,6 +66,21 @@ bool IsPlainName(const FString& Name)
 	return true;
 }
 
+// The text stored for a category, made once rather than for every row written.
+const FString& StoredCategoryName(EModelCategory Category)
+{
+	static const TArray<FString> Names = []()
+	{
+		TArray<FString> Made;
+		for (uint8 Value = 0; Value <= static_cast<uint8>(EModelCategory::eNONE); ++Value)
+		{
+			Made.Add(CategoryToString(static_cast<EModelCategory>(Value)));
+		}
+		return Made;
+	}();
+	return Names[FMath::Min(static_cast<uint8>(Category), static_cast<uint8>(EModelCategory::eNONE))];
+}
+
 bool IsFixedPublicCategory(EModelCategory Category)
 {
 	return Category == EModelCategory::eVORNIC_MODELS || Category == EModelCategory::eVORNIC_DEMO || Category == EModelCategory::eSTORE;
@@ -200,7 +215,7 @@ bool FVornicDatabaseManager::AddVRItem(TSharedPtr<FVRPackageMetaData> Record, bo
 		{Guid, Record->Title, Record->Publisher, Record->Description, Record->ModelType, Record->ImageID, Record->Date,
 			Record->bShowMain, Record->GetMetaType(), Owner, Record->bIsDonated, Record->bHasVersion, Record->bIsResharable, Record->OrgId,
 			Record->VideoUrl, Record->StoreUrl, Record->PlatformType, bKeptOffline, Record->bCloudOfflineEnabled, Expiration,
-			CategoryToString(Record->Category), Record->SharedFromGuid, Record->SharedFromName, bPermission, Record->Status, Record->LessonGuid,
+			StoredCategoryName(Record->Category), Record->SharedFromGuid, Record->SharedFromName, bPermission, Record->Status, Record->LessonGuid,
 			ResourceDate});
 	// The item's row stays whatever else failed: its thumb and tags are reported, not undone.
 	const bool bTagged = bInserted && bThumb && ReplaceTags(Guid, Record->Tags);

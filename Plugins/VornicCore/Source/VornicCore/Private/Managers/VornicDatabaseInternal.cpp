@@ -17,7 +17,8 @@ namespace
 bool BindAll(FSQLitePreparedStatement& Statement, TArrayView<const FDbParam> Params)
 {
 	// Statements use numbered placeholders (?1, ?2, ...), and "?N" is parameter N; a parameter
-	// beyond the statement's last one is skipped (one between its placeholders is bound unused).
+	// beyond the statement's last one is skipped (one between its placeholders is bound unused),
+	// and a placeholder beyond the last parameter is null.
 	const int32 Count = Statement.GetBindingCount();
 	for (int32 Index = 0; Index < Params.Num(); ++Index)
 	{
@@ -35,6 +36,15 @@ bool BindAll(FSQLitePreparedStatement& Statement, TArrayView<const FDbParam> Par
 		case FDbParam::EKind::Null: bBound = Statement.SetBindingValueByIndex(Binding); break;
 		}
 		if (!bBound)
+		{
+			return false;
+		}
+	}
+	// A statement from the cache keeps the values of its last run (binding over them reuses their
+	// memory, where clearing them first would free it).
+	for (int32 Binding = Params.Num() + 1; Binding <= Count; ++Binding)
+	{
+		if (!Statement.SetBindingValueByIndex(Binding))
 		{
 			return false;
 		}
@@ -264,7 +274,7 @@ FDbStatementCache::FTaken FDbStatementCache::Take(FSQLiteDatabase& Db, const TCH
 
 void FDbStatementCache::GiveBack(FTaken&& Taken)
 {
-	if (!Taken.Statement || !Taken.Slot || !Taken.Statement->Reset() || !Taken.Statement->ClearBindings())
+	if (!Taken.Statement || !Taken.Slot || !Taken.Statement->Reset())
 	{
 		return;
 	}
@@ -279,8 +289,11 @@ void FDbStatementCache::GiveBack(FTaken&& Taken)
 
 void FDbStatementCache::Clear()
 {
+	// The statements are finalised after the cache's lock is released: finalising takes the
+	// connection's lock, which a use holds while it takes the cache's.
+	FSlots Finalised;
 	FScopeLock Guard(&Lock);
-	Slots.clear();
+	Finalised.swap(Slots);
 	for (FRecent (&Set)[RecentWays] : Recent)
 	{
 		for (FRecent& Entry : Set)
@@ -295,7 +308,14 @@ void FDbStatementCache::Clear()
 bool DbExec(FVornicDatabaseManager& Db, const TCHAR* Sql, TArrayView<const FDbParam> Params)
 {
 	FCachedUse Use{Db.StatementCache(), Db.StatementCache().Take(Db, Sql)};
-	const bool bDone = Use.Taken.Statement && BindAll(*Use.Taken.Statement, Params) && Use.Taken.Statement->Execute();
+	bool bDone = false;
+	if (Use.Taken.Statement)
+	{
+		// The run's many calls into SQLite (a bind per parameter, the steps) take the
+		// connection's lock once.
+		const FSQLiteDatabase::FScopedLock Connection(Db);
+		bDone = BindAll(*Use.Taken.Statement, Params) && Use.Taken.Statement->Execute();
+	}
 	if (!bDone)
 	{
 		FDbStatementFailures::Note(Db);
@@ -307,13 +327,19 @@ int64 DbQuery(FVornicDatabaseManager& Db, const TCHAR* Sql, TArrayView<const FDb
 {
 	FCachedUse Use{Db.StatementCache(), Db.StatementCache().Take(Db, Sql)};
 	int64 Rows = INDEX_NONE;
-	if (Use.Taken.Statement && BindAll(*Use.Taken.Statement, Params))
+	if (Use.Taken.Statement)
 	{
-		Rows = Use.Taken.Statement->Execute([&OnRow](const FSQLitePreparedStatement& Row)
+		// As in DbExec, and the column reads of every row too: OnRow runs under the connection's
+		// lock (it may use the connection again on this thread; other threads wait).
+		const FSQLiteDatabase::FScopedLock Connection(Db);
+		if (BindAll(*Use.Taken.Statement, Params))
 		{
-			OnRow(Row);
-			return ESQLitePreparedStatementExecuteRowResult::Continue;
-		});
+			Rows = Use.Taken.Statement->Execute([&OnRow](const FSQLitePreparedStatement& Row)
+			{
+				OnRow(Row);
+				return ESQLitePreparedStatementExecuteRowResult::Continue;
+			});
+		}
 	}
 	if (Rows == INDEX_NONE)
 	{

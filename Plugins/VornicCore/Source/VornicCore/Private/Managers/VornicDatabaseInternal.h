@@ -53,7 +53,8 @@ using FDbRowFunc = TFunctionRef<void(const FSQLitePreparedStatement&)>;
 
 // Statements of one connection, compiled once and reused. A use takes a statement of its text that
 // no other use holds (compiling a new one when all are busy, so nested and concurrent uses are
-// safe) and gives it back reset and unbound. Cleared before the connection closes.
+// safe) and gives it back reset (its values are bound anew at the next use). Cleared before the
+// connection closes.
 class FDbStatementCache
 {
 public:
