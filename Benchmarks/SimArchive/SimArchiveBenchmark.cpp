@@ -20,6 +20,8 @@
 #include "VornicVerticiesTable.h"
 #include "VornicWriteArchive.h"
 
+#include "../Common/PairedTimes.h"
+
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -266,6 +268,11 @@ void BM_ZlibUncompress(benchmark::State& state)
 		state.SkipWithError("zlib did not give back the table bytes");
 	state.SetBytesProcessed(state.iterations() * RawBytes());
 }
+double ThreadSeconds()
+{
+	return BenchPairs::PairClockSeconds(BenchPairs::EPairClock::Thread);
+}
+
 double Seconds(std::chrono::steady_clock::time_point start)
 {
 	return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -309,9 +316,13 @@ private:
 };
 
 // The four one after the other in every iteration, on one core, so that the machine's other load
-// weighs on all alike and the load's decoding beside the reading gains no core zlib lacks: "save_over_zlib" is zlib's compress time over the save's, "load_over_zlib" zlib's
-// uncompress time over the load's (each the .sim file's speed as a share of zlib's on the same
-// bytes; goal at least 0.8), means over the iterations.
+// weighs on all alike and the load's decoding beside the reading gains no core zlib lacks:
+// "save_over_zlib" is zlib's compress time over the save's, "load_over_zlib" zlib's uncompress time
+// over the load's (each the .sim file's speed as a share of zlib's on the same bytes; goal at least
+// 0.8), means over the iterations. The save and the compress run on this thread alone and are timed
+// on its processor clock (the kernel's work for the file's writes included), so that time another
+// process took of the core counts against neither; the load and the uncompress on the wall clock,
+// as the load's decoding runs on threads beside it.
 void BM_SimOverZlib(benchmark::State& state)
 {
 	CVornicDocument* document = Document();
@@ -336,16 +347,16 @@ void BM_SimOverZlib(benchmark::State& state)
 	int64_t rounds = 0;
 	for (auto _ : state)
 	{
-		auto start = std::chrono::steady_clock::now();
+		double thread = ThreadSeconds();
 		const bool saved = Save(document, path);
-		const double save = Seconds(start);
+		const double save = ThreadSeconds() - thread;
 
-		start = std::chrono::steady_clock::now();
+		thread = ThreadSeconds();
 		uLongf packedSize = static_cast<uLongf>(packed.size());
 		const bool compressed = compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1) == Z_OK;
-		const double compress = Seconds(start);
+		const double compress = ThreadSeconds() - thread;
 
-		start = std::chrono::steady_clock::now();
+		auto start = std::chrono::steady_clock::now();
 		bool loaded = false;
 		{
 			CVornicReadArchive archive{CVornicString(path.c_str())};
