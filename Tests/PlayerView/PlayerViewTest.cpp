@@ -536,7 +536,8 @@ TEST_F(PlayerView, ASwitchToMechanicalNavigationShowsWhatAMechanicalStartShows)
 		const std::string Start = Viewer.WaitUntilStill();
 		ASSERT_NE(Start, "") << Viewer->Output();
 		ASSERT_TRUE(Viewer.ClickInTopBar("SceneUINavMechanical")) << Viewer->Output();
-		const std::vector<double> Framing = ViewNumbers(Viewer.WaitUntilStillAwayFrom(Start));
+		const std::string Framed = Viewer.WaitUntilStillAwayFrom(Start);
+		const std::vector<double> Framing = ViewNumbers(Framed);
 		ASSERT_EQ(Framing.size(), 4u) << Viewer->Output();
 		EXPECT_GT(std::abs(Framing[0] + 600.0) + std::abs(Framing[2] - 135.0), 100.0) << "the mechanical view frames the scene from elsewhere";
 		Tree = Viewer.DumpSettled({"SceneUITopBar", "SceneUIToolRail", "SceneUIActionStack", "SceneUIModeDock"});
@@ -545,8 +546,10 @@ TEST_F(PlayerView, ASwitchToMechanicalNavigationShowsWhatAMechanicalStartShows)
 		FBlocks SwitchedScene = FBlocks::Of(Switched, GridColumns, GridRows);
 		EXPECT_GT(Compare(SwitchedScene, Reference()).MeanDifference, 0.02) << "the mechanical view frames the scene from elsewhere";
 
+		// Flying again puts the eyes back at the start's place: the start view is asked for only
+		// once the switch has moved them there, or the switch would move them after it.
 		ASSERT_TRUE(Viewer.ClickInTopBar("SceneUINavFlying")) << Viewer->Output();
-		ASSERT_NE(Viewer.WaitUntilStill(), "") << Viewer->Output();
+		ASSERT_NE(Viewer.WaitUntilStillAwayFrom(Framed), "") << Viewer->Output();
 		ASSERT_NE(Viewer.Ask(StartViewCommand, "View at "), "") << Viewer->Output();
 		FBlocks Flying = FBlocks::Of(Viewer.SettledPicture("flying-again"), GridColumns, GridRows);
 		FBlocks Scene = Reference();
