@@ -206,7 +206,9 @@ namespace
 		}
 
 		// Clicks a button of the scene interface's top bar, opening the interface first when it is
-		// closed (a middle click toggles it; a change of navigation closes it again).
+		// closed (a middle click toggles it; a change of navigation closes it again). The click
+		// waits until the opening bar has come to rest (it slides in over 0.28 s): on a loaded
+		// machine a click made while it slid switched nothing.
 		bool ClickInTopBar(const std::string& Name)
 		{
 			for (int Attempt = 0; Attempt < 5; ++Attempt)
@@ -215,6 +217,7 @@ namespace
 				{
 					Ask("UI.Click SceneUIRootCanvas middle", "UI.Click SceneUIRootCanvas");
 					Dump(Name, 30);
+					DumpSettled({Name, "SceneUITopBar"});
 				}
 				if (!Ask("UI.Click " + Name, "UI.Click " + Name + ": done", 5).empty())
 				{
