@@ -788,9 +788,10 @@ void MeshDecimator::ComputeQuadricCosts(int e0, int e1)
 bool MeshDecimator::FlipTest(int a, int b, const Vec3<float>& position) const
 {
 #if defined(__SSE2__)
-	// Four triangles at a time, one per lane, each lane with the operations of TurnsOver on the
-	// normals that the scalar test below makes; a lane whose cosine is not clear is decided by the
-	// scalar expression. A triangle that holds both a and b takes a lane whose answer is dropped.
+	// Four triangles at a time, one per lane, each lane with the operations of the scalar test below
+	// (TurnsOver on the normals before and after); a lane whose cosine is not clear is decided by the
+	// single-precision expression. A triangle that holds both a and b takes a lane whose answer is
+	// dropped, and a lane past the last triangle repeats the group's first.
 	const SmallIntArray& listA = m_vertices[static_cast<size_t>(a)].triangles;
 	const SmallIntArray& listB = m_vertices[static_cast<size_t>(b)].triangles;
 	const int countA = listA.Size();
@@ -987,6 +988,8 @@ void MeshDecimator::SiftDown(int slot)
 			const size_t f = static_cast<size_t>(first);
 			// A tournament of the eight children that carries each winner's key with its place, so
 			// that no round loads again what the last one chose and no branch depends on a result.
+			// The key is carried as two 64-bit halves chosen by masks: as one 128-bit value the
+			// compiler turns the choices into branches, and the sift is a fifth slower.
 			struct Candidate
 			{
 				uint64_t low;
