@@ -31,6 +31,12 @@ namespace BenchPairs
 		return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 	}
 
+	// The calling thread's processor time in seconds.
+	inline double ThreadSeconds()
+	{
+		return PairClockSeconds(EPairClock::Thread);
+	}
+
 	class FPairedTimes
 	{
 	public:

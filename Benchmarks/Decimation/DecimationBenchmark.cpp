@@ -128,12 +128,7 @@ void MeshoptimizerSimplifier(benchmark::State& state)
 	state.counters["mean_distance"] = VornicTest::MeanSurfaceDistance(used, *elephant);
 }
 
-// This thread's processor time: what another process takes of the core while a side runs is not
-// counted against it.
-double ThreadSeconds()
-{
-	return BenchPairs::PairClockSeconds(BenchPairs::EPairClock::Thread);
-}
+using BenchPairs::ThreadSeconds;
 
 // Both in every iteration, one after the other, so that the machine's other load weighs on both
 // alike: "decimator_over_meshoptimizer" is the mean ratio of their processor times (goal at most

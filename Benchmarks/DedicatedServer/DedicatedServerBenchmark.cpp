@@ -18,6 +18,7 @@
 #include "System/VornicGameInstance.h"
 #include "System/VornicViewerGameMode.h"
 #include "Tests/NetTestSession.h"
+#include "../Common/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,12 +31,7 @@
 
 namespace
 {
-	double ThreadSeconds()
-	{
-		timespec Time{};
-		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Time);
-		return double(Time.tv_sec) + double(Time.tv_nsec) * 1e-9;
-	}
+	using BenchPairs::ThreadSeconds;
 
 	// Home, saved and temporary folders of the benchmark's own, removed at exit.
 	struct FPrivateFolders

@@ -11,6 +11,7 @@
 #include "Rest/VornicRestManager.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
+#include "../Common/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -31,12 +32,7 @@ std::string MakeFolder()
 	return mkdtemp(Pattern.data()) ? Pattern : std::string();
 }
 
-double ThreadSeconds()
-{
-	timespec Now{};
-	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
-	return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
-}
+using BenchPairs::ThreadSeconds;
 
 // The user's own listing as the web service sends it.
 const FString& Answer()

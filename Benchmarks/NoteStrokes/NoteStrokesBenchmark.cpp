@@ -10,6 +10,7 @@
 #include "Serialization/JsonWriter.h"
 #include "Tools/VornicNote.h"
 #include "UObject/UObjectGlobals.h"
+#include "../Common/PairedTimes.h"
 
 #include <ctime>
 
@@ -18,12 +19,7 @@ namespace
 	constexpr int32 NumStrokes = 100;
 	constexpr int32 PointsPerStroke = 1000;
 
-	double ThreadSeconds()
-	{
-		timespec Now{};
-		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
-		return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
-	}
+	using BenchPairs::ThreadSeconds;
 
 	UVornicNote* MakeNote()
 	{

@@ -6,6 +6,7 @@
 #include "Managers/VornicHardwareManager.h"
 #include "Rest/VornicRestAPI.h"
 #include "Rest/VornicRestManager.h"
+#include "../Common/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,12 +99,7 @@ namespace
 		FVornicHardwareManager::Get()->Init();
 	}
 
-	double ThreadSeconds()
-	{
-		timespec Now{};
-		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
-		return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
-	}
+	using BenchPairs::ThreadSeconds;
 
 	constexpr int64 AllItems = int64(AnswerCount) * ItemsPerAnswer;
 

@@ -14,6 +14,7 @@
 #include "Managers/VornicCollabSceneSession.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
+#include "../Common/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,12 +30,7 @@ namespace
 	constexpr double FrameSeconds = 0.1;
 	constexpr double PoseSeconds = 1.0 / 12.5;
 
-	double ThreadSeconds()
-	{
-		timespec Now{};
-		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
-		return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
-	}
+	using BenchPairs::ThreadSeconds;
 
 	FString Numbers(int32 Count, double Base)
 	{

@@ -12,6 +12,7 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
+#include "../Common/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,12 +26,7 @@ namespace
 	constexpr int32 NumNodes = 10000;
 	constexpr double SnapshotCap = 8.0 * 1024.0 * 1024.0;
 
-	double SnapshotThreadSeconds()
-	{
-		timespec Now{};
-		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
-		return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
-	}
+	using BenchPairs::ThreadSeconds;
 
 	// Where a node stands in snapshot Variant (room units, metres).
 	FVector RoomPlace(int32 Index, int32 Variant) { return FVector(0.01 * (Index % 100) + Variant, 1.0 + 0.001 * Index, -0.01 * (Index / 100)); }
@@ -121,13 +117,13 @@ static void BM_RoomSnapshotAgainstJsonReader(benchmark::State& State)
 	for (auto _ : State)
 	{
 		Variant = 1 - Variant;
-		const double A = SnapshotThreadSeconds();
+		const double A = ThreadSeconds();
 		const bool bRead = ReadAlone(Room.Texts[Variant]);
-		const double B = SnapshotThreadSeconds();
+		const double B = ThreadSeconds();
 		Room.Remember();
-		const double C = SnapshotThreadSeconds();
+		const double C = ThreadSeconds();
 		const bool bApplied = Room.Apply(Variant);
-		const double D = SnapshotThreadSeconds();
+		const double D = ThreadSeconds();
 		if (!bRead || !bApplied)
 		{
 			State.SkipWithError("a snapshot was not read or did not move the nodes");

@@ -9,6 +9,7 @@
 #include "Data/VornicGeometry.h"
 #include "Document.pb.h"
 #include "DracoDecoder/DracoDecoder.h"
+#include "../Common/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -282,12 +283,7 @@ void Run(benchmark::State& State, int64_t (*Pass)())
 	}
 }
 
-double ThreadSeconds()
-{
-	timespec Now{};
-	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
-	return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
-}
+using BenchPairs::ThreadSeconds;
 
 // The reader and the work it cannot avoid back to back in every iteration, timed by this thread's
 // processor time (the read runs on the calling thread), so that the machine's other load weighs on

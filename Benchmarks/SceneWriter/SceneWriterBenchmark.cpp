@@ -14,6 +14,7 @@
 #include "Readers/VornicReaderPackage.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "Section.pb.h"
+#include "../Common/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
 #include <draco/compression/encode.h>
@@ -261,12 +262,7 @@ int64_t ReadBack()
 	return Reader.Success() ? Triangles : 0;
 }
 
-double ThreadSeconds()
-{
-	timespec Now{};
-	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
-	return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
-}
+using BenchPairs::ThreadSeconds;
 
 bool Ready(benchmark::State& State)
 {

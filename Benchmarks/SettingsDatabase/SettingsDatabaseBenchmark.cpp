@@ -5,6 +5,7 @@
 // manager at most 1.1 times plain sqlite3. Both fail when the listing does not hold every row.
 #include "Managers/VornicDatabaseManager.h"
 #include "Package/VRPackageMetaData.h"
+#include "../Common/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -40,12 +41,7 @@ TSharedPtr<FVRPackageMetaData> Record(int Index)
 	return R;
 }
 
-double ThreadSeconds()
-{
-	timespec Now{};
-	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
-	return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
-}
+using BenchPairs::ThreadSeconds;
 
 // One pass with a fresh database in a folder of its own: the seconds of this thread's processor time
 // the measured work took, or a negative number when the listing did not hold every added row.

@@ -268,10 +268,7 @@ void BM_ZlibUncompress(benchmark::State& state)
 		state.SkipWithError("zlib did not give back the table bytes");
 	state.SetBytesProcessed(state.iterations() * RawBytes());
 }
-double ThreadSeconds()
-{
-	return BenchPairs::PairClockSeconds(BenchPairs::EPairClock::Thread);
-}
+using BenchPairs::ThreadSeconds;
 
 double Seconds(std::chrono::steady_clock::time_point start)
 {

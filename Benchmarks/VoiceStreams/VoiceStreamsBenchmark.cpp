@@ -23,6 +23,7 @@
 #include "VornicVoiceSpeaker.h"
 #include "WebServiceStandIn.h"
 #include "livekit_ffi.pb.h"
+#include "../Common/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,12 +47,7 @@ namespace VoiceStreamsBench
 	// Frames per stream between two checks: 200 ms, within the half second a speaker holds.
 	constexpr int FramesPerRound = 20;
 
-	double ThreadSeconds()
-	{
-		timespec Now{};
-		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
-		return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
-	}
+	using BenchPairs::ThreadSeconds;
 
 	// The stream handles the library's audio events carry, seen by a listener beside the room.
 	struct FStreamWatch : ILiveKitFfiListener
