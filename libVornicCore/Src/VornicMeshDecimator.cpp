@@ -122,7 +122,6 @@ void AddTrianglePlane(MDQuadric* quadrics, const Vec3<float>* positions, const V
 	}
 }
 
-#if !defined(__SSE2__)
 // Whether the unit normals of two triangle normals point apart: Dot(Unit(before), Unit(after)) < 0
 // in single precision. When the normals are of ordinary size and the cosine between them is clearly
 // away from zero, its sign in double precision is the answer (the single-precision result is within
@@ -138,7 +137,6 @@ bool TurnsOver(const Vec3<float>& before, const Vec3<float>& after)
 		return d < 0.0;
 	return Dot(Unit(before), Unit(after)) < 0.0f;
 }
-#endif
 
 // The sum of two quadrics in single precision, widened to double.
 inline __attribute__((always_inline)) void SumQuadrics(const MDQuadric& a, const MDQuadric& b, double* out)
@@ -209,8 +207,8 @@ void MeshDecimator::ReleaseMemory()
 	std::vector<unsigned int>().swap(m_checkedAt);
 	std::vector<unsigned int>().swap(m_changedAt);
 	std::vector<char>().swap(m_mayHaveParked);
-	std::vector<unsigned int>().swap(m_vertexMark);
-	std::vector<int>().swap(m_vertexCount);
+	std::vector<MDMark>().swap(m_marks);
+	std::vector<int>().swap(m_runStarts);
 	m_stamp = 0;
 	m_positions = nullptr;
 	m_nVertices = 0;
@@ -243,8 +241,8 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 	m_vertices.resize(m_nVertices);
 	m_vertexLive.assign(m_nVertices, 1);
 	m_quadrics.assign(m_nVertices, MDQuadric{});
-	m_vertexMark.assign(m_nVertices, 0);
-	m_vertexCount.assign(m_nVertices, 0);
+	m_marks.assign(m_nVertices, MDMark{});
+	m_runStarts.assign(m_nVertices, 0);
 	m_stamp = 0;
 	m_repeatedCorners = false;
 	m_listsAsBuilt = true;
@@ -252,7 +250,7 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 	// While the edges are made, each vertex's neighbours are kept in its own run of one array, in
 	// the order of its edge list, so that finding an edge reads neither the edges nor the lists.
 	// A vertex has at most two neighbours per corner it is.
-	std::vector<int>& runStart = m_vertexCount;
+	std::vector<int>& runStart = m_runStarts;
 	// The block is cleared, with three entries more, so that four neighbours can be compared at a
 	// time at any place of a run.
 	std::unique_ptr<int[]> neighbours;
@@ -349,11 +347,12 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 
 namespace
 {
-unsigned int NextStamp(unsigned int& stamp, std::vector<unsigned int>& marks)
+unsigned int NextStamp(unsigned int& stamp, std::vector<MDMark>& marks)
 {
 	if (++stamp == 0)
 	{
-		std::fill(marks.begin(), marks.end(), 0u);
+		for (MDMark& mark : marks)
+			mark.stamp = 0;
 		stamp = 1;
 	}
 	return stamp;
@@ -426,12 +425,11 @@ bool MeshDecimator::IsBoundaryVertex(int v) const
 bool MeshDecimator::HasBoundaryEdge(int v) const
 {
 	const MDVertex& vertex = m_vertices[static_cast<size_t>(v)];
-	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark);
-	unsigned int* mark = m_vertexMark.data();
-	int* count = m_vertexCount.data();
-	const auto countCorner = [mark, count, stamp](int c) {
-		count[c] = (mark[c] == stamp ? count[c] : 0) + 1;
-		mark[c] = stamp;
+	const unsigned int stamp = NextStamp(m_stamp, m_marks);
+	MDMark* marks = m_marks.data();
+	const auto countCorner = [marks, stamp](int c) {
+		marks[c].count = (marks[c].stamp == stamp ? marks[c].count : 0) + 1;
+		marks[c].stamp = stamp;
 	};
 	const int* own = vertex.triangles.Data();
 	for (int i = 0; i < vertex.triangles.Size(); ++i)
@@ -458,7 +456,7 @@ bool MeshDecimator::HasBoundaryEdge(int v) const
 	for (int i = 0; i < vertex.edges.Size(); ++i)
 	{
 		const int x = OtherEnd(m_edges[static_cast<size_t>(edges[i])], v);
-		if (m_vertexMark[static_cast<size_t>(x)] == stamp && m_vertexCount[static_cast<size_t>(x)] == 1)
+		if (m_marks[static_cast<size_t>(x)].stamp == stamp && m_marks[static_cast<size_t>(x)].count == 1)
 			return true;
 	}
 	return false;
@@ -592,9 +590,8 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 	if (ea.Size() == 0)
 		return false;
 	// a's neighbours are marked, each with the number of a's triangles it is a corner of.
-	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark);
-	unsigned int* mark = m_vertexMark.data();
-	int* count = m_vertexCount.data();
+	const unsigned int stamp = NextStamp(m_stamp, m_marks);
+	MDMark* marks = m_marks.data();
 	int between = -1;
 	bool otherNeighbour = false;
 	int around = 0;
@@ -602,8 +599,8 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 	for (int i = 0; i < ea.Size(); ++i)
 	{
 		const int x = OtherEnd(m_edges[static_cast<size_t>(la[i])], a);
-		mark[x] = stamp;
-		count[x] = 0;
+		marks[x].stamp = stamp;
+		marks[x].count = 0;
 		between = x == b ? la[i] : between;
 		otherNeighbour = otherNeighbour | (x != b);
 	}
@@ -622,9 +619,9 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 		// Each corner once per triangle, a itself not.
 		const bool y1 = t.y != t.x;
 		const bool z1 = (t.z != t.x) & (t.z != t.y);
-		count[t.x] += int((t.x != a) & (mark[t.x] == stamp));
-		count[t.y] += int(y1 & (t.y != a) & (mark[t.y] == stamp));
-		count[t.z] += int(z1 & (t.z != a) & (mark[t.z] == stamp));
+		marks[t.x].count += int((t.x != a) & (marks[t.x].stamp == stamp));
+		marks[t.y].count += int(y1 & (t.y != a) & (marks[t.y].stamp == stamp));
+		marks[t.z].count += int(z1 & (t.z != a) & (marks[t.z].stamp == stamp));
 		const bool hasA = (t.x == a) | (t.y == a) | (t.z == a);
 		const bool hasB = (t.x == b) | (t.y == b) | (t.z == b);
 		const bool both = hasA & hasB;
@@ -651,7 +648,7 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 		for (int j = 0; j < eb.Size(); ++j)
 		{
 			const int y = OtherEnd(m_edges[static_cast<size_t>(lb[j])], b);
-			if (mark[y] != stamp)
+			if (marks[y].stamp != stamp)
 			{
 				++around;
 				continue;
@@ -667,12 +664,12 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 	if (around < 5)
 		return false;
 	// The edge is a boundary edge when b is a corner of exactly one of a's triangles.
-	const bool edgeIsBoundary = between >= 0 && count[b] == 1;
+	const bool edgeIsBoundary = between >= 0 && marks[b].count == 1;
 	if (edgeIsBoundary)
 		return true;
 	bool boundaryA = false;
 	for (int i = 0; i < ea.Size(); ++i)
-		boundaryA = boundaryA | (count[OtherEnd(m_edges[static_cast<size_t>(la[i])], a)] == 1);
+		boundaryA = boundaryA | (marks[OtherEnd(m_edges[static_cast<size_t>(la[i])], a)].count == 1);
 	return !(boundaryA && HasBoundaryEdge(b));
 }
 
@@ -788,10 +785,11 @@ void MeshDecimator::ComputeQuadricCosts(int e0, int e1)
 bool MeshDecimator::FlipTest(int a, int b, const Vec3<float>& position) const
 {
 #if defined(__SSE2__)
-	// Four triangles at a time, one per lane, each lane with the operations of the scalar test below
-	// (TurnsOver on the normals before and after); a lane whose cosine is not clear is decided by the
-	// single-precision expression. A triangle that holds both a and b takes a lane whose answer is
-	// dropped, and a lane past the last triangle repeats the group's first.
+	// Four triangles at a time, one per lane, each lane making the normals before and after with the
+	// operations of the scalar test below; a lane whose cosine is clearly away from zero is decided by
+	// its sign, any other by TurnsOver, as the scalar test decides it. A triangle that holds both a
+	// and b takes a lane whose answer is dropped, and a lane past the last triangle repeats the
+	// group's first.
 	const SmallIntArray& listA = m_vertices[static_cast<size_t>(a)].triangles;
 	const SmallIntArray& listB = m_vertices[static_cast<size_t>(b)].triangles;
 	const int countA = listA.Size();
@@ -800,7 +798,6 @@ bool MeshDecimator::FlipTest(int a, int b, const Vec3<float>& position) const
 		return true;
 	const __m128i keyA = _mm_set1_epi32(a), keyB = _mm_set1_epi32(b);
 	const __m128 px = _mm_set1_ps(position.x), py = _mm_set1_ps(position.y), pz = _mm_set1_ps(position.z);
-	const __m128d tiny = _mm_set1_pd(1e-30), huge = _mm_set1_pd(1e36), ratio = _mm_set1_pd(1e-10), zero = _mm_setzero_pd();
 	const int* dataA = listA.Data();
 	const int* dataB = listB.Data();
 	for (int i = 0; i < total; i += 4)
@@ -844,20 +841,20 @@ bool MeshDecimator::FlipTest(int a, int b, const Vec3<float>& position) const
 		const __m128 bx = uy * vz - uz * vy, by = uz * vx - ux * vz, bz = ux * vy - uy * vx;
 		const __m128 sx = q1x - q0x, sy = q1y - q0y, sz = q1z - q0z, wx = q2x - q0x, wy = q2y - q0y, wz = q2z - q0z;
 		const __m128 ax = sy * wz - sz * wy, ay = sz * wx - sx * wz, az = sx * wy - sy * wx;
-		int clear = 0, apart = 0;
-		for (int half = 0; half < 2; ++half)
-		{
-			const auto wide = [half](__m128 v) { return _mm_cvtps_pd(half == 0 ? v : _mm_movehl_ps(v, v)); };
-			const __m128d dbx = wide(bx), dby = wide(by), dbz = wide(bz), dax = wide(ax), day = wide(ay), daz = wide(az);
-			const __m128d nb = dbx * dbx + dby * dby + dbz * dbz;
-			const __m128d na = dax * dax + day * day + daz * daz;
-			const __m128d d = dbx * dax + dby * day + dbz * daz;
-			const __m128d sure = _mm_and_pd(_mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(nb, tiny), _mm_cmplt_pd(nb, huge)),
-												_mm_and_pd(_mm_cmpgt_pd(na, tiny), _mm_cmplt_pd(na, huge))),
-				_mm_cmpgt_pd(d * d, ratio * nb * na));
-			clear |= _mm_movemask_pd(sure) << (2 * half);
-			apart |= _mm_movemask_pd(_mm_cmplt_pd(d, zero)) << (2 * half);
-		}
+		// The sign of the cosine between the normals is clear when it is at least 1e-5 away from
+		// zero; the single-precision dot product of the normals then has the sign of the exact one
+		// (its error is within 2e-7 of their lengths' product), and so has the single-precision
+		// dot product of their unit vectors. Squared lengths between 2^-50 and 2^50 keep every
+		// product of the test from overflowing or losing precision to underflow.
+		const __m128 nb = bx * bx + by * by + bz * bz;
+		const __m128 na = ax * ax + ay * ay + az * az;
+		const __m128 d = bx * ax + by * ay + bz * az;
+		const __m128 low = _mm_set1_ps(0x1p-50f), high = _mm_set1_ps(0x1p50f);
+		const __m128 inRange = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(nb, low), _mm_cmplt_ps(nb, high)),
+			_mm_and_ps(_mm_cmpgt_ps(na, low), _mm_cmplt_ps(na, high)));
+		const __m128 sure = _mm_and_ps(inRange, _mm_cmpgt_ps(d * d * _mm_set1_ps(1e10f), nb * na));
+		const int clear = _mm_movemask_ps(sure);
+		const int apart = _mm_movemask_ps(_mm_cmplt_ps(d, _mm_setzero_ps()));
 		if ((counts & clear & apart) != 0)
 			return false;
 		int unsure = counts & ~clear;
@@ -869,7 +866,7 @@ bool MeshDecimator::FlipTest(int a, int b, const Vec3<float>& position) const
 			for (; unsure != 0; unsure &= unsure - 1)
 			{
 				const int k = __builtin_ctz(static_cast<unsigned int>(unsure));
-				if (Dot(Unit(Vec3<float>(v[0][k], v[1][k], v[2][k])), Unit(Vec3<float>(v[3][k], v[4][k], v[5][k]))) < 0.0f)
+				if (TurnsOver(Vec3<float>(v[0][k], v[1][k], v[2][k]), Vec3<float>(v[3][k], v[4][k], v[5][k])))
 					return false;
 			}
 		}
@@ -1297,13 +1294,13 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 	// A triangle of remove becomes (keep, u, w); it would duplicate a triangle of keep's list when
 	// one of keep's own triangles has u and w as corners (both are then marked, and only then is
 	// keep's list searched), or when an earlier triangle of remove was moved with the same u and w.
-	const unsigned int cornerStamp = NextStamp(m_stamp, m_vertexMark);
+	const unsigned int cornerStamp = NextStamp(m_stamp, m_marks);
 	for (int i = 0; i < kept.triangles.Size(); ++i)
 	{
 		const Vec3<int>& tri = m_triangles[kept.triangles[i]];
-		m_vertexMark[static_cast<size_t>(tri.x)] = cornerStamp;
-		m_vertexMark[static_cast<size_t>(tri.y)] = cornerStamp;
-		m_vertexMark[static_cast<size_t>(tri.z)] = cornerStamp;
+		m_marks[static_cast<size_t>(tri.x)].stamp = cornerStamp;
+		m_marks[static_cast<size_t>(tri.y)].stamp = cornerStamp;
+		m_marks[static_cast<size_t>(tri.z)].stamp = cornerStamp;
 	}
 	const auto pairKey = [](int u, int w) {
 		return (uint64_t(uint32_t(std::min(u, w))) << 32) | uint64_t(uint32_t(std::max(u, w)));
@@ -1339,7 +1336,7 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 			for (const uint64_t earlier : moved)
 				duplicate = duplicate | (earlier == key);
 			duplicate = duplicate ||
-				(m_vertexMark[static_cast<size_t>(u)] == cornerStamp && m_vertexMark[static_cast<size_t>(w)] == cornerStamp &&
+				(m_marks[static_cast<size_t>(u)].stamp == cornerStamp && m_marks[static_cast<size_t>(w)].stamp == cornerStamp &&
 					GetTriangle(keep, u, w) >= 0);
 			if (!duplicate)
 				moved.push_back(key);
@@ -1366,9 +1363,9 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 		kept.triangles.KeepLive(m_triangleLive.data());
 
 	// keep's neighbours are marked, so that GetEdge(keep, w) is one look-up.
-	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark);
+	const unsigned int stamp = NextStamp(m_stamp, m_marks);
 	for (int i = 0; i < kept.edges.Size(); ++i)
-		m_vertexMark[static_cast<size_t>(OtherEnd(m_edges[static_cast<size_t>(kept.edges[i])], keep))] = stamp;
+		m_marks[static_cast<size_t>(OtherEnd(m_edges[static_cast<size_t>(kept.edges[i])], keep))].stamp = stamp;
 	// No edge joins a vertex to itself, so remove's own edge list is not changed while it is walked.
 	const SmallIntArray& removedEdges = m_vertices[static_cast<size_t>(remove)].edges;
 	for (int i = 0; i < removedEdges.Size(); ++i)
@@ -1385,12 +1382,12 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 			kept.edges.Erase(e);
 			--m_nEdgesLive;
 		}
-		else if (m_vertexMark[static_cast<size_t>(w)] != stamp)
+		else if (m_marks[static_cast<size_t>(w)].stamp != stamp)
 		{
 			edge.first = edge.first == remove ? keep : edge.first;
 			edge.second = edge.second == remove ? keep : edge.second;
 			kept.edges.Append(e); // it joined remove and w, neither of them keep
-			m_vertexMark[static_cast<size_t>(w)] = stamp;
+			m_marks[static_cast<size_t>(w)].stamp = stamp;
 		}
 		else
 		{

@@ -127,6 +127,14 @@ struct alignas(64) MDVertex
 	SmallIntArray triangles;
 };
 
+// A vertex's mark in a walk and what the walk counted at it, side by side: the neighbourhood checks
+// read both of a vertex at once.
+struct MDMark
+{
+	unsigned int stamp = 0;
+	int count = 0;
+};
+
 // What the walks over the mesh read of an edge; what its collapse would make is kept apart
 // (MDCollapse), so that the walks stay in few cache lines.
 struct MDEdge
@@ -301,9 +309,10 @@ private:
 	bool m_repeatedCorners = false;
 	// No collapse has changed the vertices' lists since Initialize.
 	bool m_listsAsBuilt = false;
-	// Scratch marks for the neighbourhood checks: an entry equals the current stamp when marked.
-	mutable std::vector<unsigned int> m_vertexMark;
-	mutable std::vector<int> m_vertexCount;
+	// Scratch marks for the neighbourhood checks: a stamp equals the current stamp when marked.
+	mutable std::vector<MDMark> m_marks;
+	// Where each vertex's neighbours start in Initialize's runs.
+	std::vector<int> m_runStarts;
 	mutable unsigned int m_stamp = 0;
 	std::vector<int> m_scratchInts;
 	std::vector<uint64_t> m_scratchPairs;
