@@ -6,9 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace BenchPairs
 {
@@ -37,6 +39,47 @@ namespace BenchPairs
 		return PairClockSeconds(EPairClock::Thread);
 	}
 
+	// One pair of times a round, a numerator's and a denominator's: the ratio of their sums, and the
+	// middle round's ratio (a round that another process cut into weighs on the first, not on it).
+	class FTimeRatios
+	{
+	public:
+		void Add(double NumeratorRound, double DenominatorRound)
+		{
+			NumeratorSeconds += NumeratorRound;
+			DenominatorSeconds += DenominatorRound;
+			if (DenominatorRound > 0.0)
+			{
+				RoundRatios.push_back(NumeratorRound / DenominatorRound);
+			}
+			++Rounds;
+		}
+
+		long Count() const { return Rounds; }
+		double Numerator() const { return NumeratorSeconds; }
+		double Denominator() const { return DenominatorSeconds; }
+
+		// 0 until a denominator has taken time.
+		double Ratio() const { return DenominatorSeconds > 0.0 ? NumeratorSeconds / DenominatorSeconds : 0.0; }
+
+		double MedianRatio() const
+		{
+			if (RoundRatios.empty())
+			{
+				return 0.0;
+			}
+			std::vector<double> Sorted = RoundRatios;
+			std::nth_element(Sorted.begin(), Sorted.begin() + Sorted.size() / 2, Sorted.end());
+			return Sorted[Sorted.size() / 2];
+		}
+
+	private:
+		double NumeratorSeconds = 0.0;
+		double DenominatorSeconds = 0.0;
+		std::vector<double> RoundRatios;
+		long Rounds = 0;
+	};
+
 	class FPairedTimes
 	{
 	public:
@@ -46,7 +89,7 @@ namespace BenchPairs
 		template <typename FMeasured, typename FBaseline>
 		bool Time(FMeasured&& Measured, FBaseline&& Baseline)
 		{
-			const bool bMeasuredFirst = Rounds % 2 == 0;
+			const bool bMeasuredFirst = Times.Count() % 2 == 0;
 			bool bMeasured = false;
 			bool bBaseline = false;
 			const double Start = PairClockSeconds(Clock);
@@ -68,28 +111,32 @@ namespace BenchPairs
 				bMeasured = Measured();
 			}
 			const double End = PairClockSeconds(Clock);
-			MeasuredSeconds += bMeasuredFirst ? Middle - Start : End - Middle;
-			BaselineSeconds += bMeasuredFirst ? End - Middle : Middle - Start;
-			++Rounds;
+			Times.Add(bMeasuredFirst ? Middle - Start : End - Middle, bMeasuredFirst ? End - Middle : Middle - Start);
+			LastRoundSeconds = End - Start;
 			return bMeasured && bBaseline;
 		}
 
 		// "<measured>_ms" and "<baseline>_ms" per iteration, and RatioName: the summed times' ratio.
 		void Report(benchmark::State& State, const std::string& MeasuredName, const std::string& BaselineName, const std::string& RatioName) const
 		{
-			if (Rounds == 0 || BaselineSeconds <= 0.0)
+			if (Times.Count() == 0 || Times.Denominator() <= 0.0)
 			{
 				return;
 			}
-			State.counters[MeasuredName + "_ms"] = MeasuredSeconds / double(Rounds) * 1e3;
-			State.counters[BaselineName + "_ms"] = BaselineSeconds / double(Rounds) * 1e3;
-			State.counters[RatioName] = MeasuredSeconds / BaselineSeconds;
+			State.counters[MeasuredName + "_ms"] = Times.Numerator() / double(Times.Count()) * 1e3;
+			State.counters[BaselineName + "_ms"] = Times.Denominator() / double(Times.Count()) * 1e3;
+			State.counters[RatioName] = Times.Ratio();
 		}
+
+		// Both sides' time in the last round (for a benchmark that reports its own iteration times).
+		double LastRound() const { return LastRoundSeconds; }
+
+		// The middle round's ratio of the measured side's time to the baseline's.
+		double MedianRatio() const { return Times.MedianRatio(); }
 
 	private:
 		EPairClock Clock;
-		double MeasuredSeconds = 0.0;
-		double BaselineSeconds = 0.0;
-		long Rounds = 0;
+		FTimeRatios Times;
+		double LastRoundSeconds = 0.0;
 	};
 }

@@ -2,14 +2,13 @@
 // library's edge-collapse decimator and with meshoptimizer's simplifier, to the same triangle count,
 // in the same run. Counters: the triangles kept and the mean distance of each result to the original
 // surface. Each fails unless it reached the target (within the two triangles one collapse removes).
-// The paired benchmark runs both in every iteration and reports the ratio of their times.
+// The paired benchmark runs both in every iteration and reports the ratio of their summed times.
 #include "../../libVornicCore/Tests/Decimation/OffMesh.h"
 #include "../Common/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -128,12 +127,11 @@ void MeshoptimizerSimplifier(benchmark::State& state)
 	state.counters["mean_distance"] = VornicTest::MeanSurfaceDistance(used, *elephant);
 }
 
-using BenchPairs::ThreadSeconds;
-
-// Both in every iteration, one after the other, so that the machine's other load weighs on both
-// alike: "decimator_over_meshoptimizer" is the mean ratio of their processor times (goal at most
-// 1.9), and "distance_over_meshoptimizer" the ratio of the results' mean distances to the original
-// surface.
+// Both in every iteration, one after the other and taking turns going first, so that the machine's
+// other load weighs on both alike, each timed by this thread's processor time (both run on it
+// alone): "decimator_over_meshoptimizer" is the ratio of their summed times (goal at most 1.9),
+// "median_decimator_over_meshoptimizer" the middle iteration's ratio, and
+// "distance_over_meshoptimizer" the ratio of the results' mean distances to the original surface.
 void DecimatorOverMeshoptimizer(benchmark::State& state)
 {
 	const VornicTest::OffMesh* elephant = ElephantOrSkip(state);
@@ -141,22 +139,20 @@ void DecimatorOverMeshoptimizer(benchmark::State& state)
 		return;
 	FSimplifier simplifier(*elephant);
 	VornicTest::OffMesh reduced;
-	double ratios = 0.0;
-	int64_t rounds = 0;
-	std::vector<double> each;
+	BenchPairs::FPairedTimes times(BenchPairs::EPairClock::Thread);
 	for (auto _ : state)
 	{
-		double start = ThreadSeconds();
-		reduced = VornicTest::DecimateCopy(*elephant, static_cast<unsigned long>(simplifier.target));
-		benchmark::DoNotOptimize(reduced.triangles.data());
-		const double library = ThreadSeconds() - start;
-		start = ThreadSeconds();
-		simplifier.Run();
-		const double baseline = ThreadSeconds() - start;
-		ratios += library / baseline;
-		each.push_back(library / baseline);
-		++rounds;
-		state.SetIterationTime(library + baseline);
+		times.Time(
+			[&] {
+				reduced = VornicTest::DecimateCopy(*elephant, static_cast<unsigned long>(simplifier.target));
+				benchmark::DoNotOptimize(reduced.triangles.data());
+				return !MissedTarget(reduced.triangles.size(), simplifier.target);
+			},
+			[&] {
+				simplifier.Run();
+				return simplifier.written > 0;
+			});
+		state.SetIterationTime(times.LastRound());
 	}
 	const VornicTest::OffMesh used = SimplifiedMesh(*elephant, simplifier.out, simplifier.written);
 	if (MissedTarget(reduced.triangles.size(), simplifier.target) || MissedTarget(used.triangles.size(), simplifier.target))
@@ -165,11 +161,8 @@ void DecimatorOverMeshoptimizer(benchmark::State& state)
 		return;
 	}
 	const double distance = VornicTest::MeanSurfaceDistance(reduced, *elephant);
-	state.counters["decimator_over_meshoptimizer"] = ratios / double(rounds);
-	// The middle iteration's ratio as well: an iteration that another process cut into weighs on the
-	// mean, not on the median.
-	std::sort(each.begin(), each.end());
-	state.counters["median_decimator_over_meshoptimizer"] = each[each.size() / 2];
+	times.Report(state, "decimator", "meshoptimizer", "decimator_over_meshoptimizer");
+	state.counters["median_decimator_over_meshoptimizer"] = times.MedianRatio();
 	state.counters["mean_distance"] = distance;
 	state.counters["distance_over_meshoptimizer"] = distance / VornicTest::MeanSurfaceDistance(used, *elephant);
 }
@@ -177,4 +170,4 @@ void DecimatorOverMeshoptimizer(benchmark::State& state)
 
 BENCHMARK(LibraryDecimator)->Unit(benchmark::kMillisecond);
 BENCHMARK(MeshoptimizerSimplifier)->Unit(benchmark::kMillisecond);
-BENCHMARK(DecimatorOverMeshoptimizer)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+BENCHMARK(DecimatorOverMeshoptimizer)->Unit(benchmark::kMillisecond)->Iterations(60)->UseManualTime();

@@ -269,15 +269,15 @@ void PlainSqliteInsertAndList(benchmark::State& State)
 }
 
 // Both passes one after the other in every iteration, timed by this thread's processor time, so that
-// the machine's other load weighs on both alike; "manager_over_plain" is the mean ratio.
+// the machine's other load weighs on both alike: "manager_over_plain" is the ratio of their summed
+// times, "median_manager_over_plain" the middle iteration's ratio.
 void ManagerOverPlain(benchmark::State& State)
 {
-	double RatioSum = 0.0;
-	int64 Rounds = 0;
+	BenchPairs::FTimeRatios Times;
 	for (auto _ : State)
 	{
 		// The sides take turns going first, so that neither always follows the other's file work.
-		const bool bManagerFirst = Rounds % 2 == 0;
+		const bool bManagerFirst = Times.Count() % 2 == 0;
 		const double First = bManagerFirst ? ManagerPass([] {}, [] {}) : PlainPass([] {}, [] {});
 		const double Second = bManagerFirst ? PlainPass([] {}, [] {}) : ManagerPass([] {}, [] {});
 		const double Manager = bManagerFirst ? First : Second;
@@ -287,13 +287,13 @@ void ManagerOverPlain(benchmark::State& State)
 			State.SkipWithError("the listing does not hold every added row");
 			return;
 		}
-		RatioSum += Manager / Plain;
-		++Rounds;
+		Times.Add(Manager, Plain);
 	}
-	State.counters["manager_over_plain"] = RatioSum / double(Rounds);
+	State.counters["manager_over_plain"] = Times.Ratio();
+	State.counters["median_manager_over_plain"] = Times.MedianRatio();
 }
 } // namespace
 
 BENCHMARK(ManagerInsertAndList)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlainSqliteInsertAndList)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ManagerOverPlain)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(ManagerOverPlain)->Unit(benchmark::kMillisecond)->Iterations(12);

@@ -313,10 +313,12 @@ private:
 };
 
 // The four one after the other in every iteration, on one core, so that the machine's other load
-// weighs on all alike and the load's decoding beside the reading gains no core zlib lacks:
-// "save_over_zlib" is zlib's compress time over the save's, "load_over_zlib" zlib's uncompress time
-// over the load's (each the .sim file's speed as a share of zlib's on the same bytes; goal at least
-// 0.8), means over the iterations. The save and the compress run on this thread alone and are timed
+// weighs on all alike and the load's decoding beside the reading gains no core zlib lacks; the save
+// and the compress take turns going first, and so do the load and the uncompress, so that neither
+// always meets the caches as the other leaves them. "save_over_zlib" is zlib's summed compress time
+// over the save's, "load_over_zlib" zlib's summed uncompress time over the load's (each the .sim
+// file's speed as a share of zlib's on the same bytes; goal at least 0.8), and the "median_" ones
+// the middle iteration's shares. The save and the compress run on this thread alone and are timed
 // on its processor clock (the kernel's work for the file's writes included), so that time another
 // process took of the core counts against neither; the load and the uncompress on the wall clock,
 // as the load's decoding runs on threads beside it.
@@ -339,32 +341,65 @@ void BM_SimOverZlib(benchmark::State& state)
 		state.SkipWithError("the benchmark could not keep to one core");
 		return;
 	}
-	double saveRatios = 0.0;
-	double loadRatios = 0.0;
-	int64_t rounds = 0;
+	BenchPairs::FTimeRatios saves;
+	BenchPairs::FTimeRatios loads;
 	for (auto _ : state)
 	{
-		double thread = ThreadSeconds();
-		const bool saved = Save(document, path);
-		const double save = ThreadSeconds() - thread;
-
-		thread = ThreadSeconds();
+		const bool saveFirst = saves.Count() % 2 == 0;
+		bool saved = false;
+		double save = 0.0;
+		const auto timeSave = [&] {
+			const double thread = ThreadSeconds();
+			saved = Save(document, path);
+			save = ThreadSeconds() - thread;
+		};
 		uLongf packedSize = static_cast<uLongf>(packed.size());
-		const bool compressed = compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1) == Z_OK;
-		const double compress = ThreadSeconds() - thread;
-
-		auto start = std::chrono::steady_clock::now();
-		bool loaded = false;
+		bool compressed = false;
+		double compress = 0.0;
+		const auto timeCompress = [&] {
+			const double thread = ThreadSeconds();
+			compressed = compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1) == Z_OK;
+			compress = ThreadSeconds() - thread;
+		};
+		if (saveFirst)
 		{
-			CVornicReadArchive archive{CVornicString(path.c_str())};
-			loaded = saved && container->ReadFromArchive(&archive);
+			timeSave();
+			timeCompress();
 		}
-		const double load = Seconds(start);
+		else
+		{
+			timeCompress();
+			timeSave();
+		}
 
-		start = std::chrono::steady_clock::now();
+		bool loaded = false;
+		double load = 0.0;
+		const auto timeLoad = [&] {
+			const auto start = std::chrono::steady_clock::now();
+			{
+				CVornicReadArchive archive{CVornicString(path.c_str())};
+				loaded = saved && container->ReadFromArchive(&archive);
+			}
+			load = Seconds(start);
+		};
 		uLongf backSize = static_cast<uLongf>(back.size());
-		const bool uncompressed = compressed && uncompress(back.data(), &backSize, packed.data(), packedSize) == Z_OK && backSize == raw.size();
-		const double uncompressTime = Seconds(start);
+		bool uncompressed = false;
+		double uncompressTime = 0.0;
+		const auto timeUncompress = [&] {
+			const auto start = std::chrono::steady_clock::now();
+			uncompressed = compressed && uncompress(back.data(), &backSize, packed.data(), packedSize) == Z_OK && backSize == raw.size();
+			uncompressTime = Seconds(start);
+		};
+		if (saveFirst)
+		{
+			timeLoad();
+			timeUncompress();
+		}
+		else
+		{
+			timeUncompress();
+			timeLoad();
+		}
 
 		CVornicDocument* read = container->ActiveDocument();
 		const bool complete = loaded && read != document && FullGeometry(read) != nullptr;
@@ -377,9 +412,8 @@ void BM_SimOverZlib(benchmark::State& state)
 			state.SkipWithError(!complete ? "the load did not give back the document's tables" : "zlib failed");
 			return;
 		}
-		saveRatios += compress / save;
-		loadRatios += uncompressTime / load;
-		++rounds;
+		saves.Add(compress, save);
+		loads.Add(uncompressTime, load);
 		state.SetIterationTime(save + compress + load + uncompressTime);
 	}
 	std::filesystem::remove(path);
@@ -388,8 +422,10 @@ void BM_SimOverZlib(benchmark::State& state)
 		state.SkipWithError("zlib did not give back the table bytes");
 		return;
 	}
-	state.counters["save_over_zlib"] = saveRatios / static_cast<double>(rounds);
-	state.counters["load_over_zlib"] = loadRatios / static_cast<double>(rounds);
+	state.counters["save_over_zlib"] = saves.Ratio();
+	state.counters["load_over_zlib"] = loads.Ratio();
+	state.counters["median_save_over_zlib"] = saves.MedianRatio();
+	state.counters["median_load_over_zlib"] = loads.MedianRatio();
 	state.counters["cpu"] = core.Cpu();
 }
 } // namespace
@@ -399,4 +435,4 @@ BENCHMARK(BM_SaveSim)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime
 BENCHMARK(BM_LoadSim)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ZlibCompress)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_SimOverZlib)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_SimOverZlib)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
