@@ -240,7 +240,7 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 	m_vertices.clear();
 	m_vertices.resize(m_nVertices);
 	m_vertexLive.assign(m_nVertices, 1);
-	m_quadrics.assign(m_nVertices, MDQuadric{});
+	m_quadrics.clear(); // made by InitializeQEM
 	m_marks.assign(m_nVertices, MDMark{});
 	m_runStarts.assign(m_nVertices, 0);
 	m_stamp = 0;
@@ -251,8 +251,9 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 	// the order of its edge list, so that finding an edge reads neither the edges nor the lists.
 	// A vertex has at most two neighbours per corner it is.
 	std::vector<int>& runStart = m_runStarts;
-	// The block is cleared, with three entries more, so that four neighbours can be compared at a
-	// time at any place of a run.
+	// The block has three entries more, so that four neighbours can be loaded at a time at any place
+	// of a run without reaching past its end. The comparison masks out the entries past a run's
+	// end, so the block is not cleared first.
 	std::unique_ptr<int[]> neighbours;
 	{
 		std::fill(runStart.begin(), runStart.end(), 0);
@@ -270,7 +271,7 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 			start = total;
 			total += size;
 		}
-		neighbours = std::make_unique<int[]>(static_cast<size_t>(total) + 3);
+		neighbours = std::make_unique_for_overwrite<int[]>(static_cast<size_t>(total) + 3);
 	}
 	const auto findEdge = [this, &runStart, &neighbours](int a, int b) {
 		const SmallIntArray& edges = m_vertices[static_cast<size_t>(a)].edges;
@@ -481,8 +482,7 @@ void MeshDecimator::InitializeQEM()
 		// Every vertex's triangle list holds its triangles in index order, so walking the triangles
 		// in order adds the same planes to each corner in the same order as walking each vertex's
 		// list, and each triangle's plane is made once instead of once per corner.
-		for (MDQuadric& quadric : m_quadrics)
-			quadric.fill(0.0f);
+		m_quadrics.assign(m_nVertices, MDQuadric{});
 		unsigned long i = 0;
 #if defined(__SSE2__)
 		// Four live triangles' unit normals and areas at a time, one per lane, each lane with the
@@ -540,6 +540,8 @@ void MeshDecimator::InitializeQEM()
 		}
 	}
 	else
+	{
+		m_quadrics.resize(m_nVertices);
 		for (unsigned long v = 0; v < m_nVertices; ++v)
 		{
 			MDVertex& vertex = m_vertices[v];
@@ -555,6 +557,7 @@ void MeshDecimator::InitializeQEM()
 				AddPlane(quadric.data(), n, d, area);
 			}
 		}
+	}
 
 	for (const MDEdge& edge : m_edges)
 	{
