@@ -1,0 +1,27 @@
+# Runs a build step's program with its output kept in a log file, shown only when the program fails,
+# so that a build prints its own progress and nothing of a program's routine log.
+# Usage: cmake -DLOG=<file> -P VornicRunQuietly.cmake -- <program> [arguments...]
+set(command "")
+set(after_separator FALSE)
+foreach(i RANGE 1 ${CMAKE_ARGC})
+  if(i EQUAL CMAKE_ARGC)
+    break()
+  endif()
+  if(after_separator)
+    # A semicolon inside an argument stays in it (unescaped, it would split the list).
+    string(REPLACE ";" "\\;" argument "${CMAKE_ARGV${i}}")
+    list(APPEND command "${argument}")
+  elseif(CMAKE_ARGV${i} STREQUAL "--")
+    set(after_separator TRUE)
+  endif()
+endforeach()
+if(NOT command OR NOT LOG)
+  message(FATAL_ERROR "usage: cmake -DLOG=<file> -P VornicRunQuietly.cmake -- <program> [arguments...]")
+endif()
+execute_process(COMMAND ${command} OUTPUT_FILE "${LOG}" ERROR_FILE "${LOG}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  file(READ "${LOG}" output)
+  message("${output}")
+  list(JOIN command " " shown)
+  message(FATAL_ERROR "${shown} failed (${result}); its log is ${LOG}")
+endif()
