@@ -296,4 +296,4 @@ void ManagerOverPlain(benchmark::State& State)
 
 BENCHMARK(ManagerInsertAndList)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlainSqliteInsertAndList)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ManagerOverPlain)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK(ManagerOverPlain)->Unit(benchmark::kMillisecond)->Iterations(24);
