@@ -25,7 +25,6 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <sched.h>
@@ -268,13 +267,6 @@ void BM_ZlibUncompress(benchmark::State& state)
 		state.SkipWithError("zlib did not give back the table bytes");
 	state.SetBytesProcessed(state.iterations() * RawBytes());
 }
-using BenchPairs::ThreadSeconds;
-
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-	return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Keeps the calling thread, and the threads it starts meanwhile, on one core (the first it may run
 // on), and gives back the cores it had.
 class FOneCore
@@ -341,65 +333,38 @@ void BM_SimOverZlib(benchmark::State& state)
 		state.SkipWithError("the benchmark could not keep to one core");
 		return;
 	}
-	BenchPairs::FTimeRatios saves;
-	BenchPairs::FTimeRatios loads;
+	// zlib's side is the measured one and the file's the baseline, so that each ratio is the .sim
+	// file's speed as a share of zlib's.
+	BenchPairs::FPairedTimes saves(BenchPairs::EPairClock::Thread);
+	BenchPairs::FPairedTimes loads(BenchPairs::EPairClock::Wall);
 	for (auto _ : state)
 	{
-		const bool saveFirst = saves.Count() % 2 == 0;
 		bool saved = false;
-		double save = 0.0;
-		const auto timeSave = [&] {
-			const double thread = ThreadSeconds();
-			saved = Save(document, path);
-			save = ThreadSeconds() - thread;
-		};
 		uLongf packedSize = static_cast<uLongf>(packed.size());
 		bool compressed = false;
-		double compress = 0.0;
-		const auto timeCompress = [&] {
-			const double thread = ThreadSeconds();
-			compressed = compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1) == Z_OK;
-			compress = ThreadSeconds() - thread;
-		};
-		if (saveFirst)
-		{
-			timeSave();
-			timeCompress();
-		}
-		else
-		{
-			timeCompress();
-			timeSave();
-		}
+		saves.Time(
+			[&] {
+				compressed = compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1) == Z_OK;
+				return compressed;
+			},
+			[&] {
+				saved = Save(document, path);
+				return saved;
+			});
 
 		bool loaded = false;
-		double load = 0.0;
-		const auto timeLoad = [&] {
-			const auto start = std::chrono::steady_clock::now();
-			{
-				CVornicReadArchive archive{CVornicString(path.c_str())};
-				loaded = saved && container->ReadFromArchive(&archive);
-			}
-			load = Seconds(start);
-		};
 		uLongf backSize = static_cast<uLongf>(back.size());
 		bool uncompressed = false;
-		double uncompressTime = 0.0;
-		const auto timeUncompress = [&] {
-			const auto start = std::chrono::steady_clock::now();
-			uncompressed = compressed && uncompress(back.data(), &backSize, packed.data(), packedSize) == Z_OK && backSize == raw.size();
-			uncompressTime = Seconds(start);
-		};
-		if (saveFirst)
-		{
-			timeLoad();
-			timeUncompress();
-		}
-		else
-		{
-			timeUncompress();
-			timeLoad();
-		}
+		loads.Time(
+			[&] {
+				uncompressed = compressed && uncompress(back.data(), &backSize, packed.data(), packedSize) == Z_OK && backSize == raw.size();
+				return uncompressed;
+			},
+			[&] {
+				CVornicReadArchive archive{CVornicString(path.c_str())};
+				loaded = saved && container->ReadFromArchive(&archive);
+				return loaded;
+			});
 
 		CVornicDocument* read = container->ActiveDocument();
 		const bool complete = loaded && read != document && FullGeometry(read) != nullptr;
@@ -412,9 +377,7 @@ void BM_SimOverZlib(benchmark::State& state)
 			state.SkipWithError(!complete ? "the load did not give back the document's tables" : "zlib failed");
 			return;
 		}
-		saves.Add(compress, save);
-		loads.Add(uncompressTime, load);
-		state.SetIterationTime(save + compress + load + uncompressTime);
+		state.SetIterationTime(saves.LastRound() + loads.LastRound());
 	}
 	std::filesystem::remove(path);
 	if (back != raw)
@@ -422,8 +385,8 @@ void BM_SimOverZlib(benchmark::State& state)
 		state.SkipWithError("zlib did not give back the table bytes");
 		return;
 	}
-	state.counters["save_over_zlib"] = saves.Ratio();
-	state.counters["load_over_zlib"] = loads.Ratio();
+	saves.Report(state, "zlib_compress", "save", "save_over_zlib");
+	loads.Report(state, "zlib_uncompress", "load", "load_over_zlib");
 	state.counters["median_save_over_zlib"] = saves.MedianRatio();
 	state.counters["median_load_over_zlib"] = loads.MedianRatio();
 	state.counters["cpu"] = core.Cpu();
