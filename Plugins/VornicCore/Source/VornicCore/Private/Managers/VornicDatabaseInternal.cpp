@@ -12,6 +12,16 @@
 #include <map>
 #include <string>
 
+void FDbStatementFailures::Note(FVornicDatabaseManager& Db)
+{
+	++Db.FailedStatements;
+}
+
+int64 FDbStatementFailures::Count(const FVornicDatabaseManager& Db)
+{
+	return Db.FailedStatements;
+}
+
 namespace
 {
 bool BindAll(FSQLitePreparedStatement& Statement, TArrayView<const FDbParam> Params)

@@ -125,8 +125,8 @@ bool DbHasColumn(const FSQLitePreparedStatement& Row, const TCHAR* Column);
 // The count of the manager's failed statements, kept by the statement helpers above.
 struct FDbStatementFailures
 {
-	static void Note(FVornicDatabaseManager& Db) { ++Db.FailedStatements; }
-	static int64 Count(const FVornicDatabaseManager& Db) { return Db.FailedStatements; }
+	static void Note(FVornicDatabaseManager& Db);
+	static int64 Count(const FVornicDatabaseManager& Db);
 };
 
 // A nestable transaction (a savepoint) held under the manager's lock. Commit keeps the changes,
