@@ -164,7 +164,8 @@ std::string AddressAt(std::string_view Url, int Depth)
 	}
 	const size_t QueryStart = std::min(Url.find_first_of("?#;", Pos), Url.size());
 	Out.append(Url.substr(Pos, QueryStart - Pos));
-	// Path parameters, query and fragment: parameters separated by "&" or ";".
+	// Path parameters, query and fragment: parameters separated by "&", ";" or a further "?" (the
+	// engine's travel addresses separate their options so).
 	Pos = QueryStart;
 	while (Pos < Url.size())
 	{
@@ -175,7 +176,7 @@ std::string AddressAt(std::string_view Url, int Depth)
 			++Pos;
 			continue;
 		}
-		const size_t End = std::min(Url.find_first_of("&;#", Pos), Url.size());
+		const size_t End = std::min(Url.find_first_of("&;#?", Pos), Url.size());
 		const std::string_view Parameter = Url.substr(Pos, End - Pos);
 		const size_t Equals = Parameter.find('=');
 		if (Equals == std::string_view::npos)
@@ -281,17 +282,20 @@ size_t ValueStart(std::string_view In, size_t Pos)
 	{
 		++Pos;
 	}
-	Pos = SkipSpaces(In, Pos);
-	if (Pos >= In.size() || (In[Pos] != '=' && In[Pos] != ':'))
+	const size_t Separator = SkipSpaces(In, Pos);
+	if (Separator >= In.size() || (In[Separator] != '=' && In[Separator] != ':'))
 	{
 		return std::string_view::npos;
 	}
 	// "::" is a scope, not a separator.
-	if (In[Pos] == ':' && Pos + 1 < In.size() && In[Pos + 1] == ':')
+	if (In[Separator] == ':' && Separator + 1 < In.size() && In[Separator + 1] == ':')
 	{
 		return std::string_view::npos;
 	}
-	return SkipSpaces(In, Pos + 1);
+	// "name: value" and "name = value" have their value after the spaces; "name= next" is empty
+	// (a command line's next option follows).
+	const bool bSpacedValue = In[Separator] == ':' || Separator > Pos;
+	return bSpacedValue ? SkipSpaces(In, Separator + 1) : Separator + 1;
 }
 
 // One past the address whose scheme ends at Start.
@@ -368,10 +372,13 @@ std::string TextAt(std::string_view In, int Depth)
 			Out.append(In.substr(Pos, Value - Pos));
 			if (First == '"' || First == '\'')
 			{
+				Pos = QuotedEnd(In, Value);
 				Out.push_back(First);
 				Out.append(Hidden);
-				Out.push_back(First);
-				Pos = QuotedEnd(In, Value);
+				if (Pos > Value + 1 && In[Pos - 1] == First)
+				{
+					Out.push_back(First);
+				}
 			}
 			else if (First == '{' || First == '[')
 			{
@@ -424,9 +431,12 @@ void ReplaceAll(std::string& Text, const std::string& Secret)
 bool IsSecretName(std::string_view Name)
 {
 	const std::string Key = Folded(Name);
-	if (Key == "sig" || Key == "pass")
+	for (const char* Whole : {"sig", "pass", "code", "sid", "jwt"})
 	{
-		return true;
+		if (Key == Whole)
+		{
+			return true;
+		}
 	}
 	for (const char* Part : {"password", "passwd", "pwd", "secret", "token", "key", "signature", "credential", "auth", "session", "cookie"})
 	{
@@ -496,7 +506,7 @@ std::vector<std::string> SecretsOf(std::string_view Url)
 	while (Pos != std::string_view::npos && Pos < Url.size())
 	{
 		const size_t Start = Pos + 1;
-		const size_t End = std::min(Url.find_first_of("&;#", Start), Url.size());
+		const size_t End = std::min(Url.find_first_of("&;#?", Start), Url.size());
 		const std::string_view Parameter = Url.substr(Start, End - Start);
 		const size_t Equals = Parameter.find('=');
 		if (Equals != std::string_view::npos && IsSecretName(Parameter.substr(0, Equals)))

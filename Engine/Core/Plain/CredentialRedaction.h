@@ -16,8 +16,8 @@ inline constexpr std::string_view Hidden = "***";
 
 // Whether a parameter, field or header of this name carries a secret: its letters, in any case and
 // without "-", "_", "." or percent escapes, contain password, passwd, pwd, secret, token, key,
-// signature, credential, auth, session or cookie, or are "sig" or "pass" ("X-Amz-Signature",
-// "access_token", "api_key", "client-secret", "Authorization").
+// signature, credential, auth, session or cookie, or are "sig", "pass", "code", "sid" or "jwt"
+// ("X-Amz-Signature", "access_token", "api_key", "client-secret", "Authorization").
 bool IsSecretName(std::string_view Name);
 
 // The address without its user information ("user:password@") and with the value of every

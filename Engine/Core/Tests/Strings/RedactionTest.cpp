@@ -31,6 +31,7 @@ TEST(Redaction, AddressesLoseUserInformationAndSecretParameterValues)
 		{TEXT("https://h/p?access_token=a&api_key=b&key=c&signature=d&sig=e&password=f&pass=g&Client-Secret=h&session_id=i&page=2"),
 			TEXT("https://h/p?access_token=***&api_key=***&key=***&signature=***&sig=***&password=***&pass=***&Client-Secret=***&session_id=***&page=2")},
 		{TEXT("https://h/p;jsessionid=abc;v=1"), TEXT("https://h/p;jsessionid=***;v=1")},
+		{TEXT("127.0.0.1:7777/Game/Maps/Room?Color=1?Password=pw?Name=Ann"), TEXT("127.0.0.1:7777/Game/Maps/Room?Color=1?Password=***?Name=Ann")},
 		{TEXT("https://h/p?access%5Ftoken=a"), TEXT("https://h/p?access%5Ftoken=***")},
 		{TEXT("https://h/cb#access_token=a&token_type=bearer&state=s"), TEXT("https://h/cb#access_token=***&token_type=***&state=s")},
 		// An address in a parameter value is filtered too; an encoded one that would change goes whole.
@@ -89,11 +90,11 @@ TEST(Redaction, SecretNames)
 	for (const TCHAR* Name : {TEXT("token"), TEXT("access_token"), TEXT("Refresh-Token"), TEXT("key"), TEXT("api_key"), TEXT("apiKey"),
 			 TEXT("X-Amz-Signature"), TEXT("X-Amz-Credential"), TEXT("X-Amz-Security-Token"), TEXT("signature"), TEXT("sig"),
 			 TEXT("password"), TEXT("current_password"), TEXT("passwd"), TEXT("pwd"), TEXT("pass"), TEXT("client_secret"),
-			 TEXT("Authorization"), TEXT("session_id"), TEXT("Set-Cookie"), TEXT("upload%5Fkey")})
+			 TEXT("Authorization"), TEXT("session_id"), TEXT("Set-Cookie"), TEXT("upload%5Fkey"), TEXT("code"), TEXT("sid")})
 	{
 		EXPECT_TRUE(FRedaction::IsSecretName(Name)) << Narrow(Name);
 	}
-	for (const TCHAR* Name : {TEXT("page"), TEXT("room"), TEXT("file_guid"), TEXT("passage"), TEXT("signed"), TEXT("type"), TEXT("host")})
+	for (const TCHAR* Name : {TEXT("page"), TEXT("room"), TEXT("file_guid"), TEXT("passage"), TEXT("signed"), TEXT("type"), TEXT("host"), TEXT("country")})
 	{
 		EXPECT_FALSE(FRedaction::IsSecretName(Name)) << Narrow(Name);
 	}

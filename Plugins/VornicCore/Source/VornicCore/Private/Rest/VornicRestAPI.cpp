@@ -30,6 +30,7 @@ namespace
 	// in the engine settings replaces it.
 	const TCHAR* const BuiltInHostURL = TEXT("https://api.vornic.net");
 	constexpr size_t MaxLoggedResponseBytes = 4096;
+	constexpr int32 FilteredResponseChars = 64 * 1024;
 
 	std::string ToUtf8(const FString& Text) { return std::string(FTCHARToUTF8(*Text).Get()); }
 	FString FromUtf8(const std::string& Text) { return FString(UTF8_TO_TCHAR(Text.c_str())); }
@@ -455,11 +456,11 @@ void FVornicRestAPI::NoteServiceAnswer(const FString& Url, bool bAnswered)
 	}
 	if (bAnswered)
 	{
-		UE_LOG(LogVornicRest, Log, TEXT("The web service at %s answers again"), *GetHostURL());
+		UE_LOG(LogVornicRest, Log, TEXT("The web service at %s answers again"), *FRedaction::Address(GetHostURL()));
 	}
 	else
 	{
-		UE_LOG(LogVornicRest, Warning, TEXT("The web service at %s cannot be reached"), *GetHostURL());
+		UE_LOG(LogVornicRest, Warning, TEXT("The web service at %s cannot be reached"), *FRedaction::Address(GetHostURL()));
 	}
 	OnServiceReachabilityChanged.Broadcast(bAnswered);
 }
@@ -588,7 +589,8 @@ FString FVornicRestAPI::RedactForLog(const FString& ServerResponse)
 	}
 	else
 	{
-		Text = ToUtf8(FRedaction::Text(ServerResponse));
+		// Only the start is shown: the filter reads no more of a large body than can reach it.
+		Text = ToUtf8(FRedaction::Text(ServerResponse.Left(FilteredResponseChars)));
 	}
 	return FromUtf8(CutUtf8(Text, MaxLoggedResponseBytes));
 }
