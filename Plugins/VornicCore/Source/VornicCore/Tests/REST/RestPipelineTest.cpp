@@ -365,6 +365,15 @@ TEST_F(RestPipeline, LearningSignInShowsItsAnswerWithoutCredentials)
 	{
 		EXPECT_EQ(Mixed.Find(Hidden), INDEX_NONE) << ToStd(Hidden) << " in " << ToStd(Mixed);
 	}
+
+	// An address in the answer is shown without the credentials it carries.
+	Service.SetAnswer("POST", "/lms/user/login", 200,
+		R"({"status":true,"client_auth":"Basic YTpi","endpoint":"https://key:sec-SECRET@lrs.example/xapi?token=t-SECRET","lrs_password":"p-SECRET"})");
+	Send(TEXT("{\"mbox\":\"m\"}"));
+	ASSERT_TRUE(PumpUntil([&] { return Successes > 2; }));
+	const FString Endpoint = Screen.Messages()[0].ScreenMessage;
+	EXPECT_NE(Endpoint.Find(TEXT("https://lrs.example/xapi?token=***")), INDEX_NONE) << ToStd(Endpoint);
+	EXPECT_EQ(Endpoint.Find(TEXT("SECRET")), INDEX_NONE) << ToStd(Endpoint);
 }
 
 TEST(RestLogRedaction, TextAndSizeLimits)
