@@ -50,7 +50,7 @@ TEST(Redaction, AddressesLoseUserInformationAndSecretParameterValues)
 	}
 }
 
-TEST(Redaction, TextsLoseEveryAddressesCredentialsAndTheValuesOfSecretNames)
+TEST(Redaction, TextsLoseTheCredentialsOfEveryAddressAndTheValuesOfSecretNames)
 {
 	const FCase Cases[] = {
 		{TEXT("Error transferring https://ann:s3cret@h.example/a?token=t1 - server replied: Forbidden"),
@@ -85,7 +85,7 @@ TEST(Redaction, TextsLoseEveryAddressesCredentialsAndTheValuesOfSecretNames)
 	EXPECT_TRUE(Shown.StartsWith(TEXT("https://h/?next=https://h/?next="))) << Narrow(Shown);
 }
 
-TEST(Redaction, SecretNames)
+TEST(Redaction, SecretNamesAreKnownInAnyCaseAndSpelling)
 {
 	for (const TCHAR* Name : {TEXT("token"), TEXT("access_token"), TEXT("Refresh-Token"), TEXT("key"), TEXT("api_key"), TEXT("apiKey"),
 			 TEXT("X-Amz-Signature"), TEXT("X-Amz-Credential"), TEXT("X-Amz-Security-Token"), TEXT("signature"), TEXT("sig"),
