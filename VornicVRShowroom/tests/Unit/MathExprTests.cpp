@@ -2,6 +2,9 @@
 
 #include "MathExpr.h"
 
+#include <clocale>
+#include <string>
+
 using MathExprNameSpace::MathExpr;
 using MathExprNameSpace::MathExprException;
 
@@ -77,4 +80,36 @@ TEST(ShowroomMathExpr, FailuresCarryCodeMessageAndText)
 			EXPECT_EQ(e.text(), c.detail) << c.text;
 		}
 	}
+}
+
+// The process locale for the scope's lifetime, as a desktop session's locale reaches the process
+// when the application starts; the previous one comes back at the end.
+class ScopedLocale
+{
+public:
+	explicit ScopedLocale(const char* name)
+	{
+		const char* previous = std::setlocale(LC_ALL, nullptr);
+		m_saved = previous != nullptr ? previous : "C";
+		m_set = std::setlocale(LC_ALL, name) != nullptr;
+	}
+	~ScopedLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
+	bool IsSet() const { return m_set; }
+
+private:
+	std::string m_saved;
+	bool m_set = false;
+};
+
+TEST(ShowroomMathExpr, NumbersReadAndPrintAlikeInALocaleWithADecimalComma)
+{
+	const ScopedLocale german("de_DE.UTF-8");
+	if (!german.IsSet())
+		GTEST_SKIP() << "no locale with a decimal comma installed";
+	MathExpr engine;
+	MathExpr::VariableMap variables;
+	EXPECT_FLOAT_EQ(engine.eval("1.5+1", &variables).toNumber(), 2.5f);
+	EXPECT_EQ(engine.eval("'a' + 1", &variables).toString(), "a1.000000");
+	EXPECT_FLOAT_EQ(engine.eval("'2.5' * 2", &variables).toNumber(), 5.0f);
+	EXPECT_EQ(engine.ReplaceVariables("2.5e-1 + a", {{"a", "10"}}), "2.5e-1 + 10");
 }
