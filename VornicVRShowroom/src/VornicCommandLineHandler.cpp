@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "VornicBranding.h"
+#include "VornicConfinedPath.h"
 #include "VornicConvert.h"
 #include "VornicDownloadJob.h"
 #include "VornicFile.h"
@@ -783,7 +784,7 @@ int CVornicCommandLineHandler::readPackageVersion(QFile& package)
 			break;
 		}
 	}
-	if (entry.isEmpty() || QDir::isAbsolutePath(entry) || entry.contains(':') || QString(entry).replace('\\', '/').split('/').contains(".."))
+	if (entry.isEmpty() || entry.contains(':') || VornicConfinedPath::Normalised(entry).isEmpty())
 		return 0;
 	// The entry goes to a fresh file of its own, read and removed again.
 	const QString target = CVornicConvert::CVornicStringToQString(CVornicFile::GetTempFullFileName(Vornic::CVornicString(L"json")));

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include "VornicConfinedPath.h"
 #include "VornicConvert.h"
 #include "VornicJsonReader.h"
 #include "VornicShowroomMessages.h"
@@ -82,7 +83,7 @@ bool CVornicJSONWriter::WritePackage(CVornicVRShowroomPackage* package, bool cop
 	}
 
 	const QString id = package->GetPackageID();
-	if (!CVornicVRShowroomData::IsSafeFileIdentifier(id))
+	if (!VornicConfinedPath::IsSafeFileIdentifier(id))
 	{
 		qWarning() << "refused to write a package whose identifier cannot name a folder";
 		return true;
@@ -136,7 +137,7 @@ bool CVornicJSONWriter::WritePackage(CVornicVRShowroomPackage* package, bool cop
 
 void CVornicJSONWriter::CopyFiles(QString newIdentity, CVornicVRShowroomResource* resource)
 {
-	if (!resource || !CVornicVRShowroomData::IsSafeFileIdentifier(newIdentity))
+	if (!resource || !VornicConfinedPath::IsSafeFileIdentifier(newIdentity))
 		return;
 	const QString destination = ContentDirectory() + "/Shared Packages/" + newIdentity;
 	QString archive = resource->GetResourceLink();
@@ -165,8 +166,8 @@ void CVornicJSONWriter::CopyFiles(QString newIdentity, CVornicVRShowroomResource
 
 bool CVornicJSONWriter::copyImage(QString packageIdentity, CVornicVRShowroomResource* resource)
 {
-	if (!resource || !CVornicVRShowroomData::IsSafeFileIdentifier(packageIdentity) ||
-		!CVornicVRShowroomData::IsSafeFileIdentifier(resource->GetResourceID()))
+	if (!resource || !VornicConfinedPath::IsSafeFileIdentifier(packageIdentity) ||
+		!VornicConfinedPath::IsSafeFileIdentifier(resource->GetResourceID()))
 		return false;
 	const QString source = resource->GetResourceLink();
 	const QString suffix = SuffixOf(source);
@@ -227,13 +228,16 @@ bool CVornicJSONWriter::WriteCatalog(CVornicVRShowroomCatalog* catalog)
 	root.insert("Viewers", viewers);
 
 	const QString id = catalog->GetCatalogID();
-	if (!id.isEmpty() && !CVornicVRShowroomData::IsSafeFileIdentifier(id))
+	if (!id.isEmpty() && !VornicConfinedPath::IsSafeFileIdentifier(id))
 	{
 		qWarning() << "refused to write a catalog whose identifier cannot name a file";
 		return true;
 	}
-	const QString path = catalog->GetCatalogPath();
-	QDir(ContentDirectory()).mkdir(path);
-	SaveDocument(path + "/" + id + ".json", root);
+	// The catalog's folder lies inside the content folder; a path that would leave it names none.
+	const QString folder = VornicConfinedPath::ResolveInside(ContentDirectory(), catalog->GetCatalogPath());
+	if (folder.isEmpty())
+		return true;
+	QDir().mkdir(folder);
+	SaveDocument(folder + "/" + id + ".json", root);
 	return true;
 }
