@@ -7,11 +7,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include "VornicConfinedPath.h"
 #include "VornicConvert.h"
 #include "VornicJsonReader.h"
+#include "VornicSavedFile.h"
 #include "VornicShowroomMessages.h"
 #include "VornicVRShowroomCatalog.h"
 #include "VornicVRShowroomData.h"
@@ -35,17 +35,10 @@ QString SuffixOf(const QString& path)
 	return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
-// Writes the document through a temporary file, so a failed save keeps the previous file.
+// A failed save keeps the previous file.
 void SaveDocument(const QString& path, const QJsonObject& root)
 {
-	QSaveFile file(path);
-	if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-	{
-		qWarning() << "Couldn't open save file.";
-		return;
-	}
-	file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-	if (!file.commit())
+	if (!VornicSavedFile::Save(path, QJsonDocument(root).toJson(QJsonDocument::Indented)))
 		qWarning() << "Couldn't open save file.";
 }
 

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MathExpr.h"
-
-#include <clocale>
-#include <string>
+#include "ScopedTestConditions.h"
 
 using MathExprNameSpace::MathExpr;
 using MathExprNameSpace::MathExprException;
@@ -82,28 +80,9 @@ TEST(ShowroomMathExpr, FailuresCarryCodeMessageAndText)
 	}
 }
 
-// The process locale for the scope's lifetime, as a desktop session's locale reaches the process
-// when the application starts; the previous one comes back at the end.
-class ScopedLocale
-{
-public:
-	explicit ScopedLocale(const char* name)
-	{
-		const char* previous = std::setlocale(LC_ALL, nullptr);
-		m_saved = previous != nullptr ? previous : "C";
-		m_set = std::setlocale(LC_ALL, name) != nullptr;
-	}
-	~ScopedLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
-	bool IsSet() const { return m_set; }
-
-private:
-	std::string m_saved;
-	bool m_set = false;
-};
-
 TEST(ShowroomMathExpr, NumbersReadAndPrintAlikeInALocaleWithADecimalComma)
 {
-	const ScopedLocale german("de_DE.UTF-8");
+	const VornicTest::ScopedLocale german;
 	if (!german.IsSet())
 		GTEST_SKIP() << "no locale with a decimal comma installed";
 	MathExpr engine;
