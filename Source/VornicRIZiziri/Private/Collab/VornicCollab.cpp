@@ -7,7 +7,6 @@
 #include "Serialization/JsonWriter.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace VornicCollab
@@ -177,12 +176,12 @@ namespace VornicCollab
 		char Buffer[64];
 		if (!std::isfinite(Value))
 		{
-			std::snprintf(Buffer, sizeof(Buffer), "%f", Value);
+			FCStringAnsi::Sprintf(Buffer, "%f", Value);
 			return FString(UTF8_TO_TCHAR(Buffer));
 		}
 		for (const char* Format : {"%.15g", "%.16g", "%.17g"})
 		{
-			std::snprintf(Buffer, sizeof(Buffer), Format, Value);
+			FCStringAnsi::Sprintf(Buffer, Format, Value);
 			if (FCStringAnsi::Atod(Buffer) == Value)
 			{
 				break;
