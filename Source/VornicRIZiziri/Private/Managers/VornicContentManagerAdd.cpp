@@ -21,7 +21,6 @@
 #include "System/VornicViewerGameState.h"
 #include "VornicZipInside.h"
 
-#include <filesystem>
 #include <system_error>
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicContentAdd, Log, All);
@@ -53,14 +52,6 @@ namespace VornicContentManagerAdd
 		return true;
 	}
 
-	// Renames a folder; false when the platform refuses.
-	bool RenameFolder(const FString& From, const FString& To)
-	{
-		std::error_code Ec;
-		std::filesystem::rename(std::filesystem::u8path(std::string(TCHAR_TO_UTF8(*From))), std::filesystem::u8path(std::string(TCHAR_TO_UTF8(*To))), Ec);
-		return !Ec;
-	}
-
 	// Unpacks into a fresh sibling of Folder and puts it in Folder's place only when the whole
 	// archive unpacked; a failure leaves Folder as it was.
 	bool UnpackAndSwap(const FString& Archive, const FString& Folder, FString& OutError)
@@ -73,27 +64,13 @@ namespace VornicContentManagerAdd
 			Files.DeleteDirectory(*Fresh, false, true);
 			return false;
 		}
-		const FString Old = Folder + TEXT(".replaced-") + Suffix;
-		const bool bHadFolder = Files.DirectoryExists(*Folder);
-		if (bHadFolder && !RenameFolder(Folder, Old))
+		const bool bSwapped = FVornicVRPackageManager::SwapFolderInto(Fresh, Folder);
+		// The fresh name now holds the earlier tree, or the new one after a failure.
+		Files.DeleteDirectory(*Fresh, false, true);
+		if (!bSwapped)
 		{
-			Files.DeleteDirectory(*Fresh, false, true);
-			OutError = TEXT("the earlier package folder could not be replaced");
-			return false;
-		}
-		if (!RenameFolder(Fresh, Folder))
-		{
-			if (bHadFolder)
-			{
-				RenameFolder(Old, Folder);
-			}
-			Files.DeleteDirectory(*Fresh, false, true);
 			OutError = TEXT("the unpacked package could not be moved into place");
 			return false;
-		}
-		if (bHadFolder)
-		{
-			Files.DeleteDirectory(*Old, false, true);
 		}
 		return true;
 	}

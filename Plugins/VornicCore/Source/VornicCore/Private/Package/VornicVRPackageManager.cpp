@@ -570,21 +570,42 @@ bool FVornicVRPackageManager::ReplaceHeldFolder(const FString& PackagePath, cons
 		OutError = TEXT("The package cannot be unpacked: ") + Why;
 		return false;
 	}
-	const std::string Target = ToStd(PackageDir);
-	if (::renameat2(AT_FDCWD, StagingPath.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE) != 0)
+	if (!SwapFolderInto(Staging, PackageDir))
 	{
-		// A file system without an atomic exchange: the earlier tree goes first.
-		fs::remove_all(fs::path(Target), Error);
-		fs::rename(StagingPath, fs::path(Target), Error);
-		if (Error)
-		{
-			DropStaging();
-			OutError = TEXT("The package cannot be unpacked: the package folder cannot be replaced");
-			return false;
-		}
+		DropStaging();
+		OutError = TEXT("The package cannot be unpacked: the package folder cannot be replaced");
+		return false;
 	}
 	// The staging name now holds the earlier tree (or nothing).
 	DropStaging();
+	return true;
+}
+
+bool FVornicVRPackageManager::SwapFolderInto(const FString& Staged, const FString& Folder)
+{
+	const std::string From = ToStd(Staged);
+	const std::string To = ToStd(Folder);
+	if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_EXCHANGE) == 0)
+	{
+		return true;
+	}
+	std::error_code Error;
+	if (!fs::exists(fs::path(To), Error))
+	{
+		return ::rename(From.c_str(), To.c_str()) == 0;
+	}
+	// A file system without an atomic exchange: the earlier tree steps aside until the new one is in.
+	const std::string Aside = To + ".replaced-" + ToStd(FGuid::NewGuid().ToString(EGuidFormats::Digits));
+	if (::rename(To.c_str(), Aside.c_str()) != 0)
+	{
+		return false;
+	}
+	if (::rename(From.c_str(), To.c_str()) != 0)
+	{
+		::rename(Aside.c_str(), To.c_str());
+		return false;
+	}
+	::rename(Aside.c_str(), From.c_str());
 	return true;
 }
 
