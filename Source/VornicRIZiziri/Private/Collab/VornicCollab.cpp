@@ -1,6 +1,7 @@
 #include "Collab/VornicCollab.h"
 
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/ConfinedPath.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -287,25 +288,7 @@ namespace VornicCollab
 
 	bool IsGuidText(const FString& Text)
 	{
-		FString Digits = Text;
-		if (Digits.StartsWith(TEXT("{")) && Digits.EndsWith(TEXT("}")))
-		{
-			Digits = Digits.Mid(1, Digits.Len() - 2);
-		}
-		const bool bDashed = Digits.Len() == 36;
-		if (!bDashed && Digits.Len() != 32)
-		{
-			return false;
-		}
-		for (int32 I = 0; I < Digits.Len(); ++I)
-		{
-			const bool bDashPlace = bDashed && (I == 8 || I == 13 || I == 18 || I == 23);
-			if (bDashPlace ? Digits[I] != TEXT('-') : !FChar::IsHexDigit(Digits[I]))
-			{
-				return false;
-			}
-		}
-		return true;
+		return FConfinedPath::IsGuidText(Text);
 	}
 
 	bool IsTracing()

@@ -11,6 +11,7 @@
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Misc/ConfinedPath.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Guid.h"
 #include "Misc/Paths.h"
@@ -75,24 +76,13 @@ namespace VornicContentManagerAdd
 		return true;
 	}
 
-	// A resource link may name a file inside the package only: relative, no "..", no quote,
-	// backslash or control character.
+	// A resource link may name a file inside the package only: relative, no "..", and as it stands
+	// (no "." step, quote, backslash or colon, since the link is written back unchanged).
 	bool IsPlainLink(const FString& Link)
 	{
-		if (Link.IsEmpty() || Link.StartsWith(TEXT("/")) || Link.Contains(TEXT(":")))
-		{
-			return false;
-		}
-		for (const TCHAR Ch : Link)
-		{
-			if (Ch == TCHAR('"') || Ch == TCHAR('\\') || Ch < 0x20 || Ch == 0x7f)
-			{
-				return false;
-			}
-		}
-		TArray<FString> Parts;
-		Link.ParseIntoArray(Parts, TEXT("/"), true);
-		return !Parts.Contains(TEXT("..")) && !Parts.Contains(TEXT("."));
+		FString Inside;
+		return !Link.Contains(TEXT("\"")) && !Link.Contains(TEXT("\\")) && !Link.Contains(TEXT(":")) && FConfinedPath::Normalise(Link, Inside)
+			&& Inside == Link;
 	}
 }
 

@@ -10,6 +10,7 @@
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicPathsManager.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/ConfinedPath.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Guid.h"
 #include "Misc/Paths.h"
@@ -106,21 +107,7 @@ FString LowerExtension(const FString& Path)
 bool IsGuidText(const FString& Text)
 {
 	FGuid Parsed;
-	if (Text.IsEmpty() || !FGuid::Parse(Text, Parsed) || !Parsed.IsValid())
-	{
-		return false;
-	}
-	for (int32 Index = 0; Index < Text.Len(); ++Index)
-	{
-		const TCHAR Ch = Text[Index];
-		const bool bAllowed = (Ch >= TEXT('0') && Ch <= TEXT('9')) || (Ch >= TEXT('a') && Ch <= TEXT('f')) ||
-							  (Ch >= TEXT('A') && Ch <= TEXT('F')) || Ch == TEXT('-') || Ch == TEXT('{') || Ch == TEXT('}');
-		if (!bAllowed)
-		{
-			return false;
-		}
-	}
-	return true;
+	return FConfinedPath::IsGuidText(Text) && FGuid::Parse(Text, Parsed) && Parsed.IsValid();
 }
 
 bool IsHttpUrl(const FString& Url)
