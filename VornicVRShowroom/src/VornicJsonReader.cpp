@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "VornicConfinedPath.h"
 #include "VornicVRShowroomCatalog.h"
 #include "VornicVRShowroomData.h"
 #include "VornicVRShowroomPackage.h"
@@ -34,11 +35,8 @@ QString ResolveLink(const QString& folder, const QString& separator, const QStri
 {
 	if (link.isEmpty() || CVornicJsonReader::IsRemoteLink(link))
 		return link;
-	if (!CVornicJsonReader::IsConfinedLink(link))
-	{
-		qWarning() << "refused a link that leaves its folder";
+	if (VornicConfinedPath::Normalised(link).isEmpty())
 		return QString();
-	}
 	return folder + separator + link;
 }
 
@@ -89,15 +87,6 @@ int CVornicJsonReader::ReadInt32(const QJsonValue& value)
 	if (!std::isfinite(d) || std::floor(d) != d || d < -2147483648.0 || d > 2147483647.0)
 		return 0;
 	return static_cast<int>(d);
-}
-
-bool CVornicJsonReader::IsConfinedLink(const QString& link)
-{
-	QString normal = link;
-	normal.replace('\\', '/');
-	if (normal.startsWith('/') || QDir::isAbsolutePath(normal))
-		return false;
-	return !normal.split('/').contains("..");
 }
 
 int CVornicJsonReader::readPackageVersion(QByteArray bytes)
@@ -211,7 +200,7 @@ bool CVornicJsonReader::ReadcatPackages(QByteArray bytes, CVornicVRShowroomPacka
 
 bool CVornicJsonReader::backupReady(CVornicVRShowroomPackage* package)
 {
-	if (!package || !CVornicVRShowroomData::IsSafeFileIdentifier(package->GetPackageID()))
+	if (!package || !VornicConfinedPath::IsSafeFileIdentifier(package->GetPackageID()))
 		return false;
 	const QString content = CVornicVRShowroomData::GetInstance(nullptr)->GetContentDirectory();
 	const QString id = package->GetPackageID();

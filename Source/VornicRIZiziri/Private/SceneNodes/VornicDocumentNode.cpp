@@ -13,6 +13,7 @@
 #include "Managers/VornicAsyncTaskManager.h"
 #include "Managers/VornicPartyManager.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Misc/ConfinedPath.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Net/UnrealNetwork.h"
@@ -27,16 +28,6 @@
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
 #include "Misc/Redaction.h"
-
-namespace
-{
-	// A resource name of a package's metadata names a plain file of the package folder: nothing
-	// that could lead out of it.
-	bool IsPlainResourceName(const FString& Name)
-	{
-		return !Name.IsEmpty() && !Name.Contains(TEXT("/")) && !Name.Contains(TEXT("\\")) && !Name.Contains(TEXT(".."));
-	}
-}
 
 AVornicDocumentNode* AVornicDocumentNode::SpawnNode(UWorld* World, bool bMain, bool bInIsAvatar)
 {
@@ -191,8 +182,7 @@ void AVornicDocumentNode::LoadDocumentFromGUID()
 	}
 	bReadStarted = true;
 	// The GUID names a folder of the package folder: nothing that could leave it.
-	FGuid Parsed;
-	if (!FGuid::Parse(GUID, Parsed))
+	if (!FConfinedPath::IsGuidText(GUID))
 	{
 		UE_LOG(LogTemp, Warning, TEXT("A package GUID that is not GUID text is not read: %s"), *GUID);
 		return;
@@ -219,7 +209,7 @@ void AVornicDocumentNode::LoadDocumentFromGUID()
 			break;
 		}
 	}
-	if (!Scene || !IsPlainResourceName(Scene->Id))
+	if (!Scene || !FConfinedPath::IsPlainName(Scene->Id))
 	{
 		return;
 	}
@@ -254,7 +244,7 @@ FString AVornicDocumentNode::DocumentFileOf(const FVRPackageCache& Cache)
 			}
 		}
 	}
-	if (!IsPlainResourceName(Name))
+	if (!FConfinedPath::IsPlainName(Name))
 	{
 		return FString();
 	}
