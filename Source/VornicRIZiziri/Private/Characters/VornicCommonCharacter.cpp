@@ -12,6 +12,7 @@
 #include "Data/VornicData.h"
 #include "Engine/World.h"
 #include "Components/CapsuleComponent.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Components/WidgetComponent.h"
 #include "Components/WidgetInteractionComponent.h"
@@ -143,6 +144,16 @@ AVornicCommonCharacter::AVornicCommonCharacter() : Super(WithVornicMovement())
 		// Flying stops when the keys are let go (the engine flies on without braking): a tap of a
 		// move key moves the view about one step.
 		Movement->BrakingDecelerationFlying = FlyingBrakingDeceleration;
+	}
+	// The engine character's body mesh: never in the way; in a room its owner does not see it.
+	if (USkeletalMeshComponent* Body = GetMesh())
+	{
+		Body->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+		if (bNetworked)
+		{
+			Body->SetOwnerNoSee(true);
+			Body->SetRelativeScale3D(FVector(1.3));
+		}
 	}
 	if (bNetworked)
 	{
