@@ -1238,3 +1238,22 @@ TEST_F(DesktopPawns, TheSpaceMouseWalksAndTurnsOnlyWhenSwitchedOnAndTheFitButton
 	Desktop->EnableGamepadInput(false);
 	EXPECT_FALSE(Mapping->HasMappingContext(Desktop->InputMappingContextGamepad));
 }
+
+TEST_F(DesktopPawns, TheServerTakesOnlyABeamColourThatIsAColour)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	EXPECT_TRUE(Desktop->Server_SetBeamColor_Validate(FLinearColor(0.2f, 0.4f, 1.0f, 1.0f)));
+	// Brighter than white is a colour too.
+	EXPECT_TRUE(Desktop->Server_SetBeamColor_Validate(FLinearColor(4.0f, 0.0f, 0.0f, 1.0f)));
+	const float Bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), -0.5f};
+	for (const float Value : Bad)
+	{
+		for (int32 Channel = 0; Channel < 4; ++Channel)
+		{
+			FLinearColor Color(0.5f, 0.5f, 0.5f, 1.0f);
+			(Channel == 0 ? Color.R : Channel == 1 ? Color.G : Channel == 2 ? Color.B : Color.A) = Value;
+			EXPECT_FALSE(Desktop->Server_SetBeamColor_Validate(Color)) << Value << " in channel " << Channel;
+		}
+	}
+}
