@@ -624,7 +624,9 @@ TEST_F(DesktopPawns, TheMechanicalWheelZoomsTowardsTheTargetAndNeverPastIt)
 {
 	AVornicMechanicalCharacter* Mechanical = Switch<AVornicMechanicalCharacter>(ENavigationMode::eMechanical);
 	ASSERT_NE(Mechanical, nullptr);
-	// An empty scene has nothing to frame: fitting leaves the camera alone.
+	// An empty scene has nothing to frame (no bounds): fitting leaves the camera where it is.
+	Play->MakeMainDocument();
+	Mechanical->SetActorLocation(FVector(300, -200, 150));
 	const FVector Before = Mechanical->GetActorLocation();
 	Mechanical->FitScene();
 	EXPECT_TRUE(Mechanical->GetActorLocation().Equals(Before, 1e-6));
