@@ -2,6 +2,7 @@
 #include "GameFramework/DefaultPawn.h"
 
 #include "Components/InputComponent.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "Components/PrimitiveComponent.h"
 #include "Engine/World.h"
 #include "Math/RotationMatrix.h"
@@ -9,6 +10,7 @@
 #include "GameFramework/PlayerController.h"
 #include "Net/UnrealNetwork.h"
 
+FName ACharacter::MeshComponentName(TEXT("CharacterMesh0"));
 FName ACharacter::CapsuleComponentName(TEXT("CollisionCylinder"));
 FName ACharacter::CharacterMovementComponentName(TEXT("CharMoveComp"));
 
@@ -23,6 +25,11 @@ ACharacter::ACharacter()
 	CharacterMovement = CreateDefaultSubobject<UCharacterMovementComponent>(CharacterMovementComponentName);
 	CharacterMovement->SetUpdatedComponent(CapsuleComponent);
 	CharacterMovement->SetIsReplicated(true);
+	// The character's body: no mesh until a subclass or a scene gives one; traces see it as a pawn,
+	// but it never blocks pawns, so that it cannot hold the capsule back.
+	Mesh = CreateDefaultSubobject<USkeletalMeshComponent>(MeshComponentName);
+	Mesh->SetupAttachment(CapsuleComponent);
+	Mesh->SetCollisionProfileName(FName(TEXT("CharacterMesh")));
 	SetReplicateMovement(true);
 	bUseControllerRotationPitch = false;
 	bUseControllerRotationYaw = true;

@@ -1,4 +1,5 @@
-// ACharacter: a walking pawn with a capsule as its root and a character movement component; jumps.
+// ACharacter: a walking pawn with a capsule as its root, a skeletal mesh on the capsule and a
+// character movement component; jumps.
 // Its movement replicates: the owning client moves it, the server checks, other copies follow.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include "Character.generated.h"
 
 class UPrimitiveComponent;
+class USkeletalMeshComponent;
 
 // What a walking character stands on and where it stands on it: the component under the capsule
 // and the capsule's place in that component's space. A character on a moving platform is carried
@@ -40,6 +42,7 @@ public:
 	explicit ACharacter(const FObjectInitializer& ObjectInitializer);
 
 	UCapsuleComponent* GetCapsuleComponent() const { return CapsuleComponent; }
+	USkeletalMeshComponent* GetMesh() const { return Mesh; }
 	UCharacterMovementComponent* GetCharacterMovement() const { return CharacterMovement; }
 	UPawnMovementComponent* GetMovementComponent() const override { return CharacterMovement; }
 
@@ -87,6 +90,7 @@ public:
 	virtual void OnRep_ReplicatedMovementMode();
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 
+	static FName MeshComponentName;
 	static FName CapsuleComponentName;
 	static FName CharacterMovementComponentName;
 
@@ -95,6 +99,9 @@ protected:
 
 	UPROPERTY()
 	TObjectPtr<UCapsuleComponent> CapsuleComponent;
+
+	UPROPERTY()
+	TObjectPtr<USkeletalMeshComponent> Mesh;
 
 	UPROPERTY()
 	TObjectPtr<UCharacterMovementComponent> CharacterMovement;

@@ -1,11 +1,12 @@
 // Characters: the spring arm's end (inherited rotation, length and offsets, the collision test,
-// lag) and the movement modes pawns switch between (climbing as flying without gravity, steps,
-// holding still).
+// lag), the skeletal mesh a character carries, and the movement modes pawns switch between
+// (climbing as flying without gravity, steps, holding still).
 #include "GameplayTestTypes.h"
 #include "Tests/GameplayTestWorld.h"
 
 #include <gtest/gtest.h>
 
+#include "Components/SkeletalMeshComponent.h"
 #include "GameFramework/SpringArmComponent.h"
 
 namespace
@@ -279,6 +280,32 @@ TEST(CharacterMovementModes, NoneHoldsTheCharacterAndForgetsItsSpeed)
 	EXPECT_TRUE(Move->IsFalling());
 	EXPECT_LT(Move->Velocity.Z, 0.0);
 	EXPECT_GT(Move->Velocity.Z, -50.0);
+}
+
+TEST(CharacterMesh, ACharacterCarriesASkeletalMeshOnItsCapsuleThatNeverBlocksPawns)
+{
+	FGameplayTestWorld W(AGateGameMode::StaticClass());
+	W.BeginPlay();
+	ACharacter* Character = W.GetWorld()->SpawnActor<ACharacter>(FVector(100, 0, 200), FRotator::ZeroRotator);
+	ASSERT_NE(Character, nullptr);
+	USkeletalMeshComponent* Mesh = Character->GetMesh();
+	ASSERT_NE(Mesh, nullptr);
+	EXPECT_EQ(Mesh->GetFName(), ACharacter::MeshComponentName);
+	EXPECT_EQ(Mesh->GetOwner(), Character);
+	EXPECT_EQ(Mesh->GetAttachParent(), Character->GetCapsuleComponent());
+	EXPECT_TRUE(Mesh->IsRegistered());
+	// No mesh asset until a subclass or a scene gives one: it draws nothing.
+	EXPECT_EQ(Mesh->GetSkeletalMeshAsset(), nullptr);
+	// It is seen by traces as a pawn but lets pawns (the capsule's own channel) through.
+	EXPECT_EQ(Mesh->GetCollisionEnabled(), ECollisionEnabled::QueryOnly);
+	EXPECT_EQ(Mesh->GetCollisionObjectType(), ECC_Pawn);
+	EXPECT_EQ(Mesh->GetCollisionResponseToChannel(ECC_Pawn), ECR_Ignore);
+	// It follows the capsule.
+	Character->GetCharacterMovement()->SetMovementMode(MOVE_None);
+	Character->SetActorLocation(FVector(400, 50, 200));
+	EXPECT_TRUE(Mesh->GetComponentLocation().Equals(FVector(400, 50, 200), 1e-6));
+	// The class default object has one too, for subclasses to change.
+	EXPECT_NE(GetDefault<ACharacter>()->GetMesh(), nullptr);
 }
 
 TEST(CharacterMovementModes, ASubclassGetsTheMovementComponentClassItAsksFor)

@@ -12,6 +12,7 @@
 #include "Data/VornicData.h"
 #include "Engine/World.h"
 #include "Components/CapsuleComponent.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Components/WidgetComponent.h"
 #include "Components/WidgetInteractionComponent.h"
@@ -144,6 +145,16 @@ AVornicCommonCharacter::AVornicCommonCharacter() : Super(WithVornicMovement())
 		// move key moves the view about one step.
 		Movement->BrakingDecelerationFlying = FlyingBrakingDeceleration;
 	}
+	// The engine character's body mesh: never in the way; in a room its owner does not see it.
+	if (USkeletalMeshComponent* Body = GetMesh())
+	{
+		Body->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+		if (bNetworked)
+		{
+			Body->SetOwnerNoSee(true);
+			Body->SetRelativeScale3D(FVector(1.3));
+		}
+	}
 	if (bNetworked)
 	{
 		UStaticMesh* HeadMesh = LoadObject<UStaticMesh>(nullptr, TEXT("StaticMesh'/Game/Props/MUHead.MUHead'"), nullptr, LOAD_NoWarn);
@@ -251,7 +262,9 @@ AVornicCommonCharacter::AVornicCommonCharacter() : Super(WithVornicMovement())
 	TargetSphereBaseMaterial = LoadObject<UMaterial>(nullptr,
 		TEXT("Material'/Game/VRContent/VirtualReality/Materials/M_TargetMat_Sphere.M_TargetMat_Sphere'"), nullptr, LOAD_NoWarn);
 
+	// The mapping contexts, then the actions in the order of their fields.
 	InputMappingContext = LoadObject<UInputMappingContext>(nullptr, TEXT("/Game/Input/MC_Input"));
+	InputMappingContextGamepad = LoadObject<UInputMappingContext>(nullptr, TEXT("/Game/Input/MC_Input_Gamepad"));
 	IAMoveForward = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_MoveForward"));
 	IAMoveRight = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_MoveRight"));
 	IAMouseWheel = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Scroll"));
@@ -259,30 +272,29 @@ AVornicCommonCharacter::AVornicCommonCharacter() : Super(WithVornicMovement())
 	IATurnRate = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_TurnRate"));
 	IALookUp = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_LookUp"));
 	IALookUpRate = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_LookUpRate"));
-	IAGrab = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Grab"));
-	IAJump = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Jump"));
-	IARun = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Run"));
-	IAInteract0 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Interact0"));
-	IAInteract1 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Interact1"));
-	IAToggleCharacterSpeed = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_ToggleCharacterSpeed"));
-	IADefaultMode = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_DefaultMode"));
-	IADrawingMode = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_DrawingMode"));
-	IALargeSceneNavigation = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_LargeSceneNavigation"));
-	IASceneStateList = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_SceneStateList"));
-	IAMeasurmentMode = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_MeasurmentMode"));
-	IASceneBuilding = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_SceneBuilding"));
-	IAToggleHubMenu = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_ToggleHubMenu"));
-	IAMiddleMouseButton = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_MiddleMouseButton"));
 	IASpaceMouseTranslate = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/SpaceMouse/IA_SpaceMouse_Translate"));
 	IASpaceMouseRotate = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/SpaceMouse/IA_SpaceMouse_Rotate"));
 	IASpaceMouseFit = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/SpaceMouse/IA_SpaceMouse_Fit"));
 	IAGripEvent = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_GripEvent"));
 	IAGripLeftEvent = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_GripLeftEvent"));
 	IAGripRightEvent = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_GripRightEvent"));
+	IAGrab = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Grab"));
+	IAJump = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Jump"));
+	IARun = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Run"));
+	IAInteract0 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Interact0"));
+	IAInteract1 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Interact1"));
+	IAToggleCharacterSpeed = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_ToggleCharacterSpeed"));
 	IAToggleUnits = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_ToggleUnits"));
 	IACollision = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Collision"));
-	InputMappingContextGamepad = LoadObject<UInputMappingContext>(nullptr, TEXT("/Game/Input/MC_Input_Gamepad"));
+	IAToggleHubMenu = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_ToggleHubMenu"));
+	IAMiddleMouseButton = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_MiddleMouseButton"));
 	IAToggleAdjacentObjects = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_ToggleAdjacentObjects"));
+	IADefaultMode = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_DefaultMode"));
+	IADrawingMode = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_DrawingMode"));
+	IALargeSceneNavigation = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_LargeSceneNavigation"));
+	IASceneStateList = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_SceneStateList"));
+	IAMeasurmentMode = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_MeasurmentMode"));
+	IASceneBuilding = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_SceneBuilding"));
 }
 
 void AVornicCommonCharacter::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)

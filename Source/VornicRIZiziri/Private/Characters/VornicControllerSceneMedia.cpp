@@ -157,6 +157,12 @@ void AVornicController::SaveScene(const FString& bAsExe, int64 InContextID)
 	{
 		Client_SaveScene(true, InContextID);
 	}
+	// Another type is no save to ask for: the waiting logic goes on, with the save failed.
+	else if (GlobalRpcCaller)
+	{
+		UE_LOG(LogVornicSceneMedia, Warning, TEXT("Save refused: \"%s\" is not a package type (VRPackage or Exe)"), *bAsExe);
+		GlobalRpcCaller->Server_AfterSaveExcution(this, false, InContextID);
+	}
 }
 
 void AVornicController::Client_TakeScreenshotToFile_Implementation(const FString& FileName, int64 InContextID)

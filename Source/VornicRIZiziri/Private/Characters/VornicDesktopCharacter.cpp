@@ -589,7 +589,7 @@ void AVornicDesktopCharacter::Server_SendHandVisible_Implementation(bool bVisibl
 
 bool AVornicDesktopCharacter::Server_SendHandTransform_Validate(FTransform NewTransform)
 {
-	return !NewTransform.ContainsNaN() && NewTransform.IsRotationNormalized();
+	return IsValidSentTransform(NewTransform);
 }
 
 void AVornicDesktopCharacter::Server_SendHandTransform_Implementation(FTransform NewTransform)

@@ -22,12 +22,6 @@
 
 namespace
 {
-	// A replicated transform is taken only when it is finite with a unit rotation.
-	bool IsSendableTransform(const FTransform& Transform)
-	{
-		return !Transform.ContainsNaN() && Transform.IsRotationNormalized();
-	}
-
 	constexpr double EndPointScale = 0.05;
 	constexpr int32 BeamSortPriority = 101;
 }
@@ -143,12 +137,12 @@ void AVornicDesktopCharacter::SendTransformIfChanged(const USceneComponent* Comp
 
 bool AVornicDesktopCharacter::Server_SendGrabTransform_Validate(FTransform NewTransform)
 {
-	return IsSendableTransform(NewTransform);
+	return IsValidSentTransform(NewTransform);
 }
 
 void AVornicDesktopCharacter::Server_SendGrabTransform_Implementation(FTransform NewTransform)
 {
-	if (!IsSendableTransform(NewTransform))
+	if (!IsValidSentTransform(NewTransform))
 	{
 		return;
 	}
@@ -307,7 +301,15 @@ void AVornicDesktopCharacter::SetBeamColor(FLinearColor Color)
 
 bool AVornicDesktopCharacter::Server_SetBeamColor_Validate(FLinearColor Color)
 {
-	return !FMath::IsNaN(Color.R) && !FMath::IsNaN(Color.G) && !FMath::IsNaN(Color.B) && !FMath::IsNaN(Color.A);
+	// A colour of finite, non-negative channels (brighter than white is one).
+	for (const float Channel : {Color.R, Color.G, Color.B, Color.A})
+	{
+		if (!FMath::IsFinite(Channel) || Channel < 0.0f)
+		{
+			return false;
+		}
+	}
+	return true;
 }
 
 void AVornicDesktopCharacter::Server_SetBeamColor_Implementation(FLinearColor Color)

@@ -166,6 +166,8 @@ FString AVornicDirectorCameraCharacter::CheckAgainstScene(const FVornicDirectorC
 		GameInstance->LaunchData->GetArgValue(TEXT("camid"), FString()).ParseIntoArray(Given, TEXT(","), false);
 	}
 	// Each named camera must be there: a frame from a camera left out is not the frame asked for.
+	// The 360 run visits the cameras that are there (one panorama each) and, without any, ends on
+	// its first frame as at the end of its list.
 	if (cams.Num() != Settings.CameraIds.Num())
 	{
 		for (int32 Index = 0; Index < Settings.CameraIds.Num(); ++Index)
@@ -173,7 +175,13 @@ FString AVornicDirectorCameraCharacter::CheckAgainstScene(const FVornicDirectorC
 			const FVornicGUID& Id = Settings.CameraIds[Index];
 			if (!cams.ContainsByPredicate([&Id](const AVornicTransformNode* Node) { return IsValid(Node) && Node->GetEntityGuid() == Id; }))
 			{
-				return FString::Printf(TEXT("-camid=%s names no camera of the scene"), Given.IsValidIndex(Index) ? *Given[Index].TrimStartAndEnd() : *Id.ToString());
+				const FString Missing = FString::Printf(TEXT("-camid=%s names no camera of the scene"),
+					Given.IsValidIndex(Index) ? *Given[Index].TrimStartAndEnd() : *Id.ToString());
+				if (!bRender360Mode)
+				{
+					return Missing;
+				}
+				UE_LOG(LogVornicDirectorCamera, Warning, TEXT("%s: it is left out of the 360 frames"), *Missing);
 			}
 		}
 	}
@@ -182,10 +190,6 @@ FString AVornicDirectorCameraCharacter::CheckAgainstScene(const FVornicDirectorC
 		if (Settings.StartFrame != 0 || Settings.EndFrame != 0)
 		{
 			return TEXT("-startframe= and -endframe= do not apply to 360 frames: each camera of -camid= gives one panorama");
-		}
-		if (cams.Num() == 0)
-		{
-			return TEXT("The 360 director camera has no camera to render from: give -camid=<id,id,...>");
 		}
 		return FString();
 	}
@@ -255,7 +259,14 @@ void AVornicDirectorCameraCharacter::RequestExit()
 	}
 	bExitRequested = true;
 	// FrameIndex is the next frame (or camera): the last one done is the one before it.
-	UE_LOG(LogVornicDirectorCamera, Log, TEXT("Director camera finished after frame %d"), FrameIndex - 1);
+	if (FrameIndex > 0)
+	{
+		UE_LOG(LogVornicDirectorCamera, Log, TEXT("Director camera finished after frame %d"), FrameIndex - 1);
+	}
+	else
+	{
+		UE_LOG(LogVornicDirectorCamera, Log, TEXT("Director camera finished: there was no frame to render"));
+	}
 	FPlatformMisc::RequestExit(false, TEXT("DirectorCamera"));
 }
 

@@ -114,6 +114,7 @@ bool AVornicVRCharacter::UpdateIndicator(int32 InteractionId)
 	{
 		SentIndicator[Slot] = State;
 		IndicatorSendTime[Slot] = World->GetTimeSeconds();
+		++NumIndicatorSends;
 		Server_UpdateIndicator(InteractionId);
 	}
 	return bResult;

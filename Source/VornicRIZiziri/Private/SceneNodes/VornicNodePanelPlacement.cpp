@@ -76,21 +76,27 @@ namespace VornicNodePanelPlacement
 		return Panel;
 	}
 
-	FVector2D PlaceFlatPanel(USceneComponent& PanelRoot, UWidgetComponent* Widget, const FTransform& NodeWorld)
+	FVector2D PlaceFlatPanel(USceneComponent& PanelRoot, UWidgetComponent* Widget, const FTransform& NodeWorld, bool bStaticAgain)
 	{
+		const bool bWasStatic = !PanelRoot.IsMovable();
 		PlacePanelRoot(PanelRoot, NodeWorld);
-		if (!Widget)
+		FVector2D Size = FVector2D::ZeroVector;
+		if (Widget)
 		{
-			return FVector2D::ZeroVector;
+			const FVector Scale = PanelRoot.GetComponentScale();
+			Size = DrawSizeFor(Scale.Y, Scale.Z);
+			const FVector2D Current = Widget->GetDrawSize();
+			if (FMath::Abs(Size.X - Current.X) > 1e-4 || FMath::Abs(Size.Y - Current.Y) > 1e-4)
+			{
+				Widget->SetDrawSize(Size);
+			}
+			// A side of no pixels draws nothing; its scale is left as it is rather than divided by zero.
+			PanelRoot.SetWorldScale3D(FVector(1.0, Size.X > 0.0 ? Scale.Y / (0.001 * Size.X) : Scale.Y, Size.Y > 0.0 ? Scale.Z / (0.001 * Size.Y) : Scale.Z));
 		}
-		const FVector Scale = PanelRoot.GetComponentScale();
-		const FVector2D Size = DrawSizeFor(Scale.Y, Scale.Z);
-		const FVector2D Current = Widget->GetDrawSize();
-		if (FMath::Abs(Size.X - Current.X) > 1e-4 || FMath::Abs(Size.Y - Current.Y) > 1e-4)
+		if (bWasStatic && bStaticAgain)
 		{
-			Widget->SetDrawSize(Size);
+			PanelRoot.SetMobility(EComponentMobility::Static);
 		}
-		PanelRoot.SetWorldScale3D(FVector(1.0, Scale.Y / (0.001 * Size.X), Scale.Z / (0.001 * Size.Y)));
 		return Size;
 	}
 }

@@ -66,7 +66,8 @@ void AVornicSceneStateListerNode::FixSceneStateListerTransform()
 		return;
 	}
 	LastNodeTransform = Root->GetComponentTransform();
-	VornicNodePanelPlacement::PlaceFlatPanel(*PanelRoot, SceneStateListerGUIActor->SceneStateListerWidgetComponent, LastNodeTransform);
+	// The lister's panel keeps the node's mobility: a static one is movable only for the move.
+	VornicNodePanelPlacement::PlaceFlatPanel(*PanelRoot, SceneStateListerGUIActor->SceneStateListerWidgetComponent, LastNodeTransform, true);
 }
 
 void AVornicSceneStateListerNode::FinalizeLoad()

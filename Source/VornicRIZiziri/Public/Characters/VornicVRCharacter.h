@@ -241,8 +241,9 @@ public:
 
 	// World time of the last pose send (a recentring or teleport pushes it 0.3 s ahead).
 	double GetLastPoseSendTime() const { return LastPoseSendTime; }
-	// Pose sets and overlap-capsule places sent from this machine.
+	// Pose sets and overlap-capsule places, and hand indicators, sent from this machine.
 	int32 GetNumPoseSends() const { return NumPoseSends; }
+	int32 GetNumIndicatorSends() const { return NumIndicatorSends; }
 
 	// Recentring and the mixed-reality floor.
 	virtual void SnapCapsuleToHMD();
@@ -500,6 +501,7 @@ private:
 	int32 WidgetUserIndex = -1;
 	double LastPoseSendTime = -1.0;
 	int32 NumPoseSends = 0;
+	int32 NumIndicatorSends = 0;
 	// The pose set last sent from this machine; a still headset sends nothing.
 	bool bPosesSent = false;
 	FTransform SentHMD;

@@ -32,6 +32,8 @@ namespace VornicNodePanelPlacement
 	VORNICRIZIZIRI_API AActor* SpawnPanelOnNode(AActor& Node, UClass* PanelClass, EComponentMobility::Type NodeMobility);
 	// Places a panel that shows one widget: the panel root at the node's panel transform, the
 	// widget's draw size for the panel's scale (changed only when it differs), and the root scaled
-	// so that the drawn page spans the node. Returns the draw size, zero without a widget.
-	VORNICRIZIZIRI_API FVector2D PlaceFlatPanel(USceneComponent& PanelRoot, UWidgetComponent* Widget, const FTransform& NodeWorld);
+	// so that the drawn page spans the node (a side of no pixels keeps its scale). A static panel
+	// root is made movable for the placement and, with bStaticAgain, static again at its end.
+	// Returns the draw size, zero without a widget.
+	VORNICRIZIZIRI_API FVector2D PlaceFlatPanel(USceneComponent& PanelRoot, UWidgetComponent* Widget, const FTransform& NodeWorld, bool bStaticAgain = false);
 }

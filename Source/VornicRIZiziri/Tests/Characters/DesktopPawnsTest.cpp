@@ -624,7 +624,9 @@ TEST_F(DesktopPawns, TheMechanicalWheelZoomsTowardsTheTargetAndNeverPastIt)
 {
 	AVornicMechanicalCharacter* Mechanical = Switch<AVornicMechanicalCharacter>(ENavigationMode::eMechanical);
 	ASSERT_NE(Mechanical, nullptr);
-	// An empty scene has nothing to frame: fitting leaves the camera alone.
+	// An empty scene has nothing to frame (no bounds): fitting leaves the camera where it is.
+	Play->MakeMainDocument();
+	Mechanical->SetActorLocation(FVector(300, -200, 150));
 	const FVector Before = Mechanical->GetActorLocation();
 	Mechanical->FitScene();
 	EXPECT_TRUE(Mechanical->GetActorLocation().Equals(Before, 1e-6));
@@ -1237,4 +1239,23 @@ TEST_F(DesktopPawns, TheSpaceMouseWalksAndTurnsOnlyWhenSwitchedOnAndTheFitButton
 	EXPECT_TRUE(Mapping->HasMappingContext(Desktop->InputMappingContextGamepad));
 	Desktop->EnableGamepadInput(false);
 	EXPECT_FALSE(Mapping->HasMappingContext(Desktop->InputMappingContextGamepad));
+}
+
+TEST_F(DesktopPawns, TheServerTakesOnlyABeamColourThatIsAColour)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	EXPECT_TRUE(Desktop->Server_SetBeamColor_Validate(FLinearColor(0.2f, 0.4f, 1.0f, 1.0f)));
+	// Brighter than white is a colour too.
+	EXPECT_TRUE(Desktop->Server_SetBeamColor_Validate(FLinearColor(4.0f, 0.0f, 0.0f, 1.0f)));
+	const float Bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), -0.5f};
+	for (const float Value : Bad)
+	{
+		for (int32 Channel = 0; Channel < 4; ++Channel)
+		{
+			FLinearColor Color(0.5f, 0.5f, 0.5f, 1.0f);
+			(Channel == 0 ? Color.R : Channel == 1 ? Color.G : Channel == 2 ? Color.B : Color.A) = Value;
+			EXPECT_FALSE(Desktop->Server_SetBeamColor_Validate(Color)) << Value << " in channel " << Channel;
+		}
+	}
 }

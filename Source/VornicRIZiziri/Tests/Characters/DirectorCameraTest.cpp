@@ -280,3 +280,30 @@ TEST_F(DirectorCameraTest, TheLevels360CaptureWritesAPanoramaOfEachVisitedNodeAn
 	EXPECT_LT(RedShare(Beside, 0.45f, 0.55f), 0.05f);
 	EXPECT_FALSE(IFileManager::Get().FileExists(*AVornicDirectorCameraCharacter::GetFramePath(Folder, 2)));
 }
+
+TEST_F(DirectorCameraTest, A360RunWithoutACameraEndsAsAtTheEndOfItsListOnItsFirstFrame)
+{
+	FVornicDirectorCameraData& Settings = Play->GameState->DirectorCameraData;
+	Settings.bRender360 = true;
+	Settings.OutputFolder = Folder;
+	// No camera named, or only one the scene does not have.
+	const TArray<FVornicGUID> Lists[] = {{}, {FVornicGUID::Generate(UVornicData::MainPackageID)}};
+	for (const TArray<FVornicGUID>& Ids : Lists)
+	{
+		SCOPED_TRACE(Ids.Num());
+		ResetEngineExitRequest();
+		Settings.CameraIds = Ids;
+		Play->LocalController->SetNavigationType(ENavigationMode::eDirectorCamera360, FVector(-400, 0, 0), FQuat::Identity);
+		AVornicDirectorCameraCharacter* Camera = Cast<AVornicDirectorCameraCharacter>(Play->LocalController->GetPawn());
+		ASSERT_NE(Camera, nullptr);
+		// Not refused at the start: the warm-up runs, and the first rendering frame finds no camera.
+		EXPECT_FALSE(IsEngineExitRequested());
+		Play->TickFor(1.0f, 1.0f / 30.0f);
+		EXPECT_FALSE(IsEngineExitRequested());
+		EXPECT_LT(RunToExit(30), 30);
+		ASSERT_TRUE(IsEngineExitRequested());
+		EXPECT_EQ(FPlatformMisc::GetRequestedExitCode(), 0);
+		EXPECT_EQ(Camera->GetFrameIndex(), 0);
+		EXPECT_FALSE(Camera->render360);
+	}
+}

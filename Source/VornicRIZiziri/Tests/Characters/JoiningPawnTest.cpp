@@ -15,6 +15,7 @@
 #include "EnhancedInputSubsystems.h"
 #include "GUI/VornicVRMainMenuGUIActor.h"
 #include "InputAction.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "ScriptedXRSystem.h"
 
@@ -84,6 +85,29 @@ TEST(JoiningPawn, NetworkedUsersWaitInItUntilTheirModeIsSetAndStandaloneUsersNev
 	EXPECT_FALSE(HostPawn.IsValid());
 	EXPECT_FALSE(RemotePawn.IsValid());
 	EXPECT_EQ(CountJoiningPawns(Play->GetWorld()), 0);
+}
+
+TEST(JoiningPawn, ATouchScreenHostStillGivesItsUsersTheirJoiningPawn)
+{
+	// The host runs on a touch screen: what it gives the room's users does not hang on its device.
+	FPlayOptions Options;
+	Options.NetMode = NM_ListenServer;
+	Options.BeforePlay = [](AVornicViewerGameMode&) {
+		GConfig->SetString(TEXT("/Script/VornicCore.VornicHardwareManager"), TEXT("DeviceCategory"), TEXT("TouchScreen"), GGameIni);
+		VornicVRTests::DetectDeviceAnew();
+	};
+	{
+		FPlayWorld Play(Options);
+		AVornicController* Host = Play.AddLocalPlayer(TEXT("?Name=Hal"));
+		AVornicController* Remote = Play.AddRemotePlayer(TEXT("?Name=Ada"));
+		ASSERT_NE(Host, nullptr);
+		ASSERT_NE(Remote, nullptr);
+		EXPECT_EQ(Host->GetDeviceData().DeviceCategory, EDeviceCategory::eTouchScreen);
+		EXPECT_NE(Cast<AVornicJoiningPawn>(Host->GetPawn()), nullptr);
+		EXPECT_NE(Cast<AVornicJoiningPawn>(Remote->GetPawn()), nullptr);
+		GConfig->SetString(TEXT("/Script/VornicCore.VornicHardwareManager"), TEXT("DeviceCategory"), TEXT(""), GGameIni);
+	}
+	VornicVRTests::ForgetDevice();
 }
 
 TEST(JoiningPawn, TheHostsPawnPublishesItsPlaceAndOtherCopiesGlideTowardsIt)

@@ -7,6 +7,7 @@
 #include "Data/VornicReaderTypes.h"
 #include "GameFramework/GameMode.h"
 #include "GameFramework/GameStateBase.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicDocumentNode.h"
 
@@ -81,6 +82,26 @@ TEST(PlayerModels, AHandModelsGrabAndTriggerSequencesAreFoundByNameOnItsOwnSideI
 	EXPECT_TRUE(Hands[0]->GetRootComponent()->IsMovable());
 	// Without a server the set-up follows each read.
 	EXPECT_EQ(SetUps, 2);
+}
+
+TEST(PlayerModels, AModelThatArrivesAgainIsNotLoadedAgain)
+{
+	FPlayWorld World;
+	AVornicPlayerState* State = World.LocalController->GetPlayerState<AVornicPlayerState>();
+	ASSERT_NE(State, nullptr);
+	FScopedLogCapture Log;
+	// A model whose download this machine refuses (another user's model from this machine's own
+	// address): each load attempt says so once.
+	State->SetAvatarURL(TEXT("http://127.0.0.1/avatar.vrsim"));
+	AVornicDocumentNode* Model = State->GetAvatarDocument();
+	ASSERT_NE(Model, nullptr);
+	EXPECT_TRUE(Model->IsReadStarted());
+	World.Tick();
+	EXPECT_EQ(Log.CountMatching(TEXT("is not fetched")), 1);
+	// The same model replicated again (a property update, a late join) starts nothing new.
+	State->OnRep_AvatarDocument();
+	World.Tick();
+	EXPECT_EQ(Log.CountMatching(TEXT("is not fetched")), 1);
 }
 
 TEST(PlayerModels, AddressesAreHttpAndOnAServerNeverOfItsOwnNetwork)

@@ -61,13 +61,22 @@ TEST(SceneMedia, RefusedOrUnavailableStepsFinishTheirContextAsFailed)
 	Player->UploadMediaFromUser(nullptr, TEXT("clip.wav"), Nothing);
 	EXPECT_EQ(Manager->FindFinished(Nothing), nullptr);
 
-	// Save types: "Exe" in any case is asked for (the user's machine saves); another type sends nothing.
+	// Save types: "Exe" in any case is asked for (the user's machine saves); another type sends
+	// nothing and its waiting context finishes as failed.
 	const int64 Exe = Expect();
 	Player->SaveScene(TEXT("exe"), Exe);
 	EXPECT_TRUE(FVornicVRPackageGameManager::Get().bSaving);
 	EXPECT_TRUE(VornicTests::PumpUntil([&] { return Manager->FindFinished(Exe) != nullptr; }, 20.0));
 	const int64 Other = Expect();
 	Player->SaveScene(TEXT("zip"), Other);
-	EXPECT_EQ(Manager->FindFinished(Other), nullptr);
+	EXPECT_TRUE(FinishedAsFailed(Other));
 	EXPECT_FALSE(FVornicVRPackageGameManager::Get().bSaving);
+
+	// The user's machine checks the names it is asked for itself: a host could ask it directly.
+	const int64 HostShot = Expect();
+	Player->Client_TakeScreenshotToFile_Implementation(TEXT("../../outside.png"), HostShot);
+	EXPECT_TRUE(FinishedAsFailed(HostShot));
+	const int64 HostUpload = Expect();
+	Player->Client_UploadMediaFromUser_Implementation(Request->RequestData, TEXT("/home/ada/.ssh/id_rsa"), HostUpload);
+	EXPECT_TRUE(FinishedAsFailed(HostUpload));
 }

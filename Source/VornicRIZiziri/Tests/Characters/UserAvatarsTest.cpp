@@ -12,6 +12,7 @@
 #include "Characters/VornicPlayerState.h"
 #include "Characters/VornicUserAvatarName.h"
 #include "Components/CapsuleComponent.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Components/WidgetComponent.h"
 #include "Data/VornicTransform.h"
@@ -48,6 +49,13 @@ TEST(UserAvatars, AStandaloneCharacterHasNoDefaultAvatar)
 	EXPECT_FLOAT_EQ(Character->BodyBlockComponent->GetUnscaledCapsuleHalfHeight(), 90.0f);
 	EXPECT_NE(Character->SphereTargetComponent, nullptr);
 	EXPECT_NE(Character->PreviewPlane, nullptr);
+	// The engine character's mesh takes no collision; only a networked world hides it from its
+	// owner and enlarges it.
+	const USkeletalMeshComponent* Mesh = Character->GetMesh();
+	ASSERT_NE(Mesh, nullptr);
+	EXPECT_EQ(Mesh->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+	EXPECT_FALSE(Mesh->bOwnerNoSee);
+	EXPECT_EQ(Mesh->GetRelativeScale3D(), FVector(1.0));
 	const AVornicCommonCharacter* Default = GetDefault<AVornicDesktopCharacter>();
 	EXPECT_EQ(Default->CharacterHead, nullptr);
 	EXPECT_EQ(Default->PlayerNameText, nullptr);
@@ -301,6 +309,14 @@ TEST_F(UserAvatarsRoom, AJoiningUsersHeadBodyAndNameTagReachTheOthersAndLeaveWit
 	EXPECT_TRUE(AdaOnAda->CharacterHead->bOwnerNoSee);
 	EXPECT_TRUE(AdaOnAda->CharacterBody->bOwnerNoSee);
 	EXPECT_TRUE(AdaOnAda->PlayerNameText->bOwnerNoSee);
+	for (const AVornicCommonCharacter* Copy : {AdaOnAda, AdaOnBob, AdaPawn})
+	{
+		const USkeletalMeshComponent* Mesh = Copy->GetMesh();
+		ASSERT_NE(Mesh, nullptr);
+		EXPECT_TRUE(Mesh->bOwnerNoSee);
+		EXPECT_EQ(Mesh->GetRelativeScale3D(), FVector(1.3));
+		EXPECT_EQ(Mesh->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+	}
 
 	// The blocker capsule keeps others off for three seconds, then goes on every machine.
 	EXPECT_FALSE(AdaPawn->IsBlockerRemovedHere());

@@ -197,6 +197,9 @@ TEST_F(VoiceCommands, FinalSentencesReachTheSceneWithTheBestCommandAboveTheThres
 	Pawn->Server_OnSentenceRecognized(Open, Play->LocalController);
 	ASSERT_EQ(Commands.Num(), 4);
 	EXPECT_EQ(Commands.Last(), Open);
+	// The command is the caller's own player's, whoever the call names (checked in the listener).
+	Pawn->Server_OnSentenceRecognized(Open, nullptr);
+	EXPECT_EQ(Commands.Num(), 5);
 }
 
 namespace

@@ -13,6 +13,7 @@
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 #include "Managers/VornicViewerSceneManager.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "Managers/VornicCollabSceneSession.h"
@@ -366,6 +367,8 @@ TEST(RelaySwitches, OnlyTheHostSwitchesTheRoom)
 
 	Guest->GetGlobalRpcCaller()->Server_ToggleClientsControl(false);
 	Guest->GetGlobalRpcCaller()->Server_ToggleClientsMic(false);
+	// Whoever sends a key, it reaches no log line.
+	FScopedLogCapture Log;
 	Guest->GetGlobalRpcCaller()->Server_SetHostOpenAIApiKey(TEXT("sk-guest"));
 	EXPECT_TRUE(Keys->GetOpenAIKey().IsEmpty());
 	EXPECT_TRUE(GameMode->bPlayersControlEnabled);
@@ -376,6 +379,7 @@ TEST(RelaySwitches, OnlyTheHostSwitchesTheRoom)
 	Host->GetGlobalRpcCaller()->Server_ToggleClientsMic(false);
 	Host->GetGlobalRpcCaller()->Server_SetHostOpenAIApiKey(TEXT(" \tsk-host \n"));
 	EXPECT_EQ(Keys->GetOpenAIKey(), TEXT("sk-host"));
+	EXPECT_EQ(Log.CountMatching(TEXT("sk-")), 0) << TCHAR_TO_UTF8(*Log.GetText());
 	EXPECT_FALSE(GameMode->bPlayersControlEnabled);
 	EXPECT_FALSE(GameMode->bPlayersMicEnabled);
 	EXPECT_FALSE(Guest->IsInteractionEnabled());

@@ -66,6 +66,8 @@ TEST_F(NodeListerTest, TheStatesAreListedByNameUnderTheTitle)
 	EXPECT_NEAR(Widget->TopBottomPadding, (100.0 + 2.0) * 0.65, 1e-4);
 	EXPECT_EQ(Widget->ShownNames.Num(), 4);
 	EXPECT_GE(Widget->NumFixes, 1);
+	// Its load finishes as every node's does: replicated properties apply to it from then on.
+	EXPECT_TRUE(Node->IsLoadFinalized());
 }
 
 TEST_F(NodeListerTest, MaximumLengthsTruncateAndPadAndShrinkThePage)
@@ -127,4 +129,41 @@ TEST_F(NodeListerTest, ACopyShowsTheSameSettingsAndTheSourcesWidgetScale)
 	// Hiding the node hides its panel.
 	Copy->SetVisibility(false, true);
 	EXPECT_FALSE(Copy->SceneStateListerGUIActor->GetRootComponent()->IsVisible());
+}
+
+TEST_F(NodeListerTest, AStaticPanelIsMovableOnlyWhileItIsPlaced)
+{
+	States({TEXT("Initial"), TEXT("A")});
+	AVornicSceneStateListerNode* Node = Lister(TEXT("Title"), 4, false);
+	USceneComponent* Panel = Node->SceneStateListerGUIActor->GetRootComponent();
+	ASSERT_NE(Panel, nullptr);
+	// A static node gives its panel its mobility; the first placement moved it and left it static.
+	EXPECT_EQ(Node->GetRootComponent()->Mobility, EComponentMobility::Static);
+	EXPECT_EQ(Panel->Mobility, EComponentMobility::Static);
+	// Its page spans the node: 1000 pixels at 0.001 of the node's unit scale.
+	EXPECT_NEAR(Panel->GetComponentScale().Y, 0.001, 1e-9);
+	// Moved, the node's panel is placed again, and is static again afterwards.
+	Node->SetNodeMobility(EComponentMobility::Movable);
+	Node->SetActorLocation(FVector(100, 200, 300));
+	Panel->SetMobility(EComponentMobility::Static);
+	Node->SetVisibility(true, true);
+	EXPECT_TRUE(Panel->GetComponentLocation().Equals(FVector(100, 200, 300), 1e-6));
+	EXPECT_EQ(Panel->Mobility, EComponentMobility::Static);
+	// A movable panel stays movable.
+	Panel->SetMobility(EComponentMobility::Movable);
+	Node->FixSceneStateListerTransform();
+	EXPECT_EQ(Panel->Mobility, EComponentMobility::Movable);
+}
+
+TEST_F(NodeListerTest, ANodeTooThinForAPixelLaysOutNoPageInsteadOfDividingByZero)
+{
+	States({TEXT("Initial"), TEXT("A")});
+	AVornicSceneStateListerNode* Node = Lister(TEXT("Title"), 4, false);
+	Node->SetNodeMobility(EComponentMobility::Movable);
+	// A page 1000 pixels wide would be less than one pixel high.
+	Node->SetActorScale3D(FVector(1000.0, 0.5, 1.0));
+	Node->FixSceneStateListerTransform();
+	const FVector Scale = Node->SceneStateListerGUIActor->GetRootComponent()->GetComponentScale();
+	EXPECT_TRUE(FMath::IsFinite(Scale.X) && FMath::IsFinite(Scale.Y) && FMath::IsFinite(Scale.Z)) << TCHAR_TO_UTF8(*Scale.ToString());
+	EXPECT_EQ(Node->SceneStateListerGUIActor->SceneStateListerWidgetComponent->GetDrawSize(), FVector2D(1000, 0));
 }

@@ -246,3 +246,67 @@ TEST_F(FVRSessionTest, AHandThatSwitchesModeWhileItGrabsLetsGoFirst)
 		EXPECT_FALSE(Handler->IsGrabbing(Right));
 	}
 }
+
+TEST_F(FVRSessionTest, AHandTouchesOnlyWithOneFingerBitOfItsOwnSideAndOnlyALiveNode)
+{
+	AVornicVRCharacter* Character = Start(ControllerHandControllerScript());
+	ASSERT_NE(Character, nullptr);
+	AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	TArray<uint64> Touching;
+	Play->GameState->OnHandEnterNode.AddLambda([&](uint64 Finger, AVornicTransformNode*, AVornicController*) { Touching.Add(Finger); });
+	AVornicVRActor* Right = Character->RightHandController;
+	AVornicVRActor* Left = Character->LeftHandController;
+	ASSERT_TRUE(Right && Left);
+	// No bit, two bits, a bit of the other hand's side, a bit past both sides.
+	for (const uint64 Bad : {uint64(0), (uint64(1) << 20) | (uint64(1) << 21), uint64(1) << 3, uint64(1) << 40})
+	{
+		Right->Server_OnHandOverlapBegin_Implementation(Bad, Node);
+	}
+	Left->Server_OnHandOverlapBegin_Implementation(uint64(1) << 20, Node);
+	EXPECT_TRUE(Touching.IsEmpty());
+	Right->Server_OnHandOverlapBegin_Implementation(uint64(1) << 20, Node);
+	Left->Server_OnHandOverlapBegin_Implementation(uint64(1) << 3, Node);
+	EXPECT_EQ(Touching, (TArray<uint64>{uint64(1) << 20, uint64(1) << 3}));
+	// A node on its way out is touched no more.
+	Node->Destroy();
+	Right->Server_OnHandOverlapBegin_Implementation(uint64(1) << 20, Node);
+	EXPECT_EQ(Touching.Num(), 2);
+}
+
+TEST_F(FVRSessionTest, AHandIgnoresEachActorOnce)
+{
+	AVornicVRCharacter* Character = Start(ControllerHandControllerScript());
+	ASSERT_NE(Character, nullptr);
+	AVornicVRActor* Hand = Character->RightHandController;
+	ASSERT_NE(Hand, nullptr);
+	AActor* Model = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	const int32 Before = Hand->GetIgnoredActors().Num();
+	Hand->AddNewIgnoredActor(Model);
+	Hand->AddNewIgnoredActor(Model);
+	EXPECT_EQ(Hand->GetIgnoredActors().Num(), Before + 1);
+}
+
+TEST_F(FVRSessionTest, ATrackedLeftHandAimsTheTeleportArcFromItsOwnJoints)
+{
+	FXRScript Script;
+	Script.Profiles[0] = Script.Profiles[1] = TEXT("/interaction_profiles/oculus/touch_controller");
+	Script.AddHMDPose(0.0, FVector(0.0, 0.0, 170.0), FRotator::ZeroRotator);
+	const FTransform LeftWrist(FRotator(0.0, 30.0, 0.0), FVector(40.0, -20.0, 120.0));
+	Script.AddControllerPose(0.0, EControllerHand::Left, ETrackingStatus::NotTracked, LeftWrist.GetLocation(), FRotator::ZeroRotator);
+	Script.AddHandGesture(0.2, EControllerHand::Left, TEXT("open"), LeftWrist);
+	AVornicVRCharacter* Character = Start(Script);
+	ASSERT_NE(Character, nullptr);
+	AVornicVRActor* Hand = Character->LeftHandController;
+	ASSERT_NE(Hand, nullptr);
+	RunTo(1.5);
+	ASSERT_TRUE(Hand->IsHandTracked());
+	const TArray<FTransform>& Joints = Hand->GetOpenXRHandComponent()->JointTransforms;
+	ASSERT_GE(Joints.Num(), 10);
+	Hand->TraceTeleportDestination();
+	ASSERT_FALSE(Hand->ArcPoints.IsEmpty());
+	// The arc starts at the index finger's middle joint and leaves along the wrist's forward.
+	EXPECT_NEAR(FVector::Dist(Hand->ArcPoints[0], Joints[9].GetLocation()), 0.0, 1e-3);
+	ASSERT_GE(Hand->ArcPoints.Num(), 2);
+	const FVector Leaving = (Hand->ArcPoints[1] - Hand->ArcPoints[0]).GetSafeNormal2D();
+	EXPECT_GT(FVector::DotProduct(Leaving, Joints[1].GetRotation().GetForwardVector().GetSafeNormal2D()), 0.99);
+}

@@ -174,3 +174,33 @@ TEST_F(VRHandReplicaRoom, AStillHeadsetStopsSendingItsPoses)
 	Session->TickFrames(60);
 	EXPECT_EQ(OnAda->GetNumPoseSends(), Sent);
 }
+
+TEST_F(VRHandReplicaRoom, AHandsIndicatorIsSentWhenItChangesAndAtMostEveryHundredthOfASecond)
+{
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+	AVornicVROculusCharacter* OnAda = nullptr;
+	ASSERT_NE(GiveHeadsetPawn(Ada, OnAda), nullptr);
+	ASSERT_NE(OnAda, nullptr);
+	// The host spawns the hands; Ada's machine gets its copies.
+	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->RightHandController != nullptr; }));
+	AVornicVRActor* Hand = OnAda->RightHandController;
+	Session->TickFrames(10);
+	Hand->bTeleporterActive = false;
+	OnAda->UpdateIndicator(AVornicVRCharacter::RightHandId);
+	const int32 Sent = OnAda->GetNumIndicatorSends();
+	// The same indicator again: nothing to send.
+	OnAda->UpdateIndicator(AVornicVRCharacter::RightHandId);
+	EXPECT_EQ(OnAda->GetNumIndicatorSends(), Sent);
+	// A change goes; a second change within the same hundredth of a second waits for its time.
+	Session->TickFrames(1);
+	Hand->bTeleporterActive = true;
+	OnAda->UpdateIndicator(AVornicVRCharacter::RightHandId);
+	EXPECT_EQ(OnAda->GetNumIndicatorSends(), Sent + 1);
+	Hand->bTeleporterActive = false;
+	OnAda->UpdateIndicator(AVornicVRCharacter::RightHandId);
+	EXPECT_EQ(OnAda->GetNumIndicatorSends(), Sent + 1);
+	Session->TickFrames(1);
+	OnAda->UpdateIndicator(AVornicVRCharacter::RightHandId);
+	EXPECT_EQ(OnAda->GetNumIndicatorSends(), Sent + 2);
+	Hand->bTeleporterActive = false;
+}

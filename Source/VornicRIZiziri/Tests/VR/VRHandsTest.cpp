@@ -7,6 +7,7 @@
 #include "Engine/SkeletalMesh.h"
 #include "HAL/FileManager.h"
 #include "Interaction/VornicInteractionHandler.h"
+#include "Managers/VornicPathsManager.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -261,4 +262,17 @@ TEST(VRGesturesFile, MalformedFilesGiveNoTemplates)
 	}
 	std::filesystem::remove(File);
 	EXPECT_EQ(Reader->LoadGestures().Num(), 0);
+}
+
+TEST(VRGesturesFile, TheUsersGesturesAreInTheUserDataFolderAndOutOfScriptsReach)
+{
+	const FString Data = FVornicPathsManager::Get()->GetDataDirectory();
+	ASSERT_FALSE(Data.IsEmpty());
+	EXPECT_EQ(UVornicOpenXRHandComponent::GetDefaultGesturesFilePath(), Data + TEXT("OpenXRGestures.txt"));
+	// Scene scripts and graphs call what reflection offers: none of the file's writers.
+	const UClass* Hand = UVornicOpenXRHandComponent::StaticClass();
+	for (const TCHAR* Writer : {TEXT("RecordGesture"), TEXT("DeleteGesture"), TEXT("ClearGestures"), TEXT("WriteGesturesToFile")})
+	{
+		EXPECT_EQ(Hand->FindFunctionByName(FName(Writer)), nullptr) << TCHAR_TO_UTF8(Writer);
+	}
 }

@@ -1,6 +1,9 @@
 #include "UnLua.h"
 
+#include "UnLuaBudget.h"
+#include "UnLuaBulkCalls.h"
 #include "UnLuaPatterns.h"
+#include "HAL/PlatformTime.h"
 #include "lua.hpp"
 
 #include <atomic>
@@ -32,20 +35,113 @@ namespace
 	}
 
 	// The budget of the running outermost call, per thread. The count hook charges the
-	// instructions of its count; once the budget is spent it stops at every instruction, so that
+	// instructions of its count; once the run is stopped it stops at every instruction, so that
 	// the stop reaches the outermost call whatever the script catches on the way. Coroutines inherit
 	// the hook, so one resumed after its run ended finds no budget running and goes on.
 	std::atomic<int64> GBudget{UnLua::InstructionBudget};
+	std::atomic<double> GTimeLimit{UnLua::DefaultTimeLimitSeconds};
 	thread_local int64 GInstructionsLeft = 0;
 	thread_local int64 GWork = 0;
 	thread_local int64 GLastWork = 0;
 	thread_local bool GBudgetRunning = false;
-	thread_local bool GBudgetSpent = false;
-	constexpr int HookStep = 10000;
+	// Why the running call was stopped; None while it may go on.
+	enum class EStop : uint8
+	{
+		None,
+		Budget,
+		Time,
+	};
+	thread_local EStop GStop = EStop::None;
+	// The run ends at this reading of the monotonic clock.
+	thread_local double GDeadline = 0.0;
+	// The state the outermost call runs in (alive for the whole call), and the bytes its scripts
+	// have made since the last charge for them.
+	thread_local lua_State* GRunState = nullptr;
+	thread_local int64 GMadeBytes = 0;
+	constexpr int HookStep = 1000;
 	// The count of coroutines, charged when each is made: the instructions a coroutine runs after
 	// its last hook are never counted when it ends, so each pays for them in advance.
 	constexpr int ThreadStep = 1000;
-	constexpr const char* StoppedMessage = "script stopped: it ran longer than its instruction budget";
+	// Memory a script makes (strings, tables, buffers) is charged one unit per this many bytes, in
+	// steps of MadeChargeStep bytes.
+	constexpr int64 MadeBytesPerUnit = 16;
+	constexpr int64 MadeChargeStep = 64 * 1024;
+	constexpr const char* BudgetMessage = "script stopped: it ran longer than its instruction budget";
+	constexpr const char* TimeMessage = "script stopped: it ran longer than its time limit";
+
+	void BudgetHook(lua_State* L, lua_Debug* Ar);
+
+	// Stops the running call: from the next instruction of its state on, every instruction raises
+	// the stop (lua_sethook may be called while Lua is inside any of its functions).
+	void Stop(EStop Reason)
+	{
+		GStop = Reason;
+		if (GRunState)
+		{
+			lua_sethook(GRunState, &BudgetHook, LUA_MASKCOUNT, 1);
+		}
+	}
+
+	// Charges Work to the running call, and stops it when its budget is spent or its time is up.
+	// Work the budget cannot pay for is not counted as done: the caller does not do it.
+	bool Spend(int64 Work)
+	{
+		if (!GBudgetRunning)
+		{
+			return true;
+		}
+		if (GStop != EStop::None)
+		{
+			return false;
+		}
+		if (Work >= GInstructionsLeft)
+		{
+			Stop(EStop::Budget);
+			return false;
+		}
+		GWork += Work;
+		GInstructionsLeft -= Work;
+		if (FPlatformTime::Seconds() > GDeadline)
+		{
+			Stop(EStop::Time);
+			return false;
+		}
+		return true;
+	}
+
+	const char* StopText()
+	{
+		return GStop == EStop::Time ? TimeMessage : BudgetMessage;
+	}
+
+	int RaiseStopIn(lua_State* L)
+	{
+		lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1);
+		return luaL_error(L, "%s", StopText());
+	}
+
+	// What a script makes costs its bytes: a concatenation, a table's growth or a buffer is one
+	// instruction for the count however large it is. Called by the allocator, which may not raise
+	// errors: a spent budget stops the run at its next instruction.
+	void ChargeMade(size_t Bytes)
+	{
+		GMadeBytes += int64(Bytes);
+		if (GMadeBytes >= MadeChargeStep)
+		{
+			const int64 Units = GMadeBytes / MadeBytesPerUnit;
+			GMadeBytes -= Units * MadeBytesPerUnit;
+			// The memory is made whatever the budget says: it is counted as done.
+			if (GStop == EStop::None && Spend(0))
+			{
+				GWork += Units;
+				GInstructionsLeft -= Units;
+				if (GInstructionsLeft <= 0)
+				{
+					Stop(EStop::Budget);
+				}
+			}
+		}
+	}
 
 	void BudgetHook(lua_State* L, lua_Debug* /*Ar*/)
 	{
@@ -53,12 +149,21 @@ namespace
 		{
 			return;
 		}
-		if (!GBudgetSpent)
+		if (GStop == EStop::None)
 		{
 			const int Count = lua_gethookcount(L);
+			// The count's instructions are done already: they are counted whatever is left.
 			GWork += Count;
 			GInstructionsLeft -= Count;
-			if (GInstructionsLeft > 0)
+			if (GInstructionsLeft <= 0)
+			{
+				Stop(EStop::Budget);
+			}
+			else if (FPlatformTime::Seconds() > GDeadline)
+			{
+				Stop(EStop::Time);
+			}
+			else
 			{
 				// A coroutine stopped in an earlier run counts in steps again.
 				if (Count < ThreadStep)
@@ -67,14 +172,12 @@ namespace
 				}
 				return;
 			}
-			GBudgetSpent = true;
 		}
 		else
 		{
 			++GWork;
 		}
-		lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1);
-		luaL_error(L, "%s", StoppedMessage);
+		RaiseStopIn(L);
 	}
 
 	// The error value on top of the stack as text, without calling any metamethod.
@@ -89,16 +192,16 @@ namespace
 		return FString::Printf(TEXT("(error object is a %s value)"), UTF8_TO_TCHAR(luaL_typename(L, -1)));
 	}
 
-	// lua_pcall under the instruction budget. A call made from inside another keeps the outer
-	// budget (and puts the hook on its own state while it runs); once the budget is spent, a nested
-	// call fails at once without running anything.
+	// lua_pcall under the instruction budget and the time limit. A call made from inside another
+	// keeps the outer budget (and puts the hook on its own state while it runs); once the run is
+	// stopped, a nested call fails at once without running anything.
 	int CallWithBudget(lua_State* L, int NumArgs, int NumResults, int MessageHandler = 0)
 	{
 		const bool bOutermost = !GBudgetRunning;
-		if (!bOutermost && GBudgetSpent)
+		if (!bOutermost && GStop != EStop::None)
 		{
 			lua_pop(L, NumArgs + 1);
-			lua_pushstring(L, StoppedMessage);
+			lua_pushstring(L, StopText());
 			return LUA_ERRRUN;
 		}
 		const lua_Hook OldHook = lua_gethook(L);
@@ -108,8 +211,11 @@ namespace
 		{
 			GInstructionsLeft = GBudget.load();
 			GWork = 0;
+			GMadeBytes = 0;
+			GStop = EStop::None;
+			GDeadline = FPlatformTime::Seconds() + GTimeLimit.load();
+			GRunState = L;
 			GBudgetRunning = true;
-			GBudgetSpent = false;
 		}
 		if (bOutermost || OldHook != &BudgetHook)
 		{
@@ -123,7 +229,8 @@ namespace
 		if (bOutermost)
 		{
 			GBudgetRunning = false;
-			GBudgetSpent = false;
+			GStop = EStop::None;
+			GRunState = nullptr;
 			GLastWork = GWork;
 		}
 		return Status;
@@ -134,7 +241,7 @@ namespace
 	// not be stopped. Upvalue 1 of the guard: the script's handler.
 	int GuardedHandler(lua_State* L)
 	{
-		if (GBudgetSpent)
+		if (GStop != EStop::None)
 		{
 			return 1;
 		}
@@ -226,57 +333,11 @@ namespace
 		{
 			lua_pop(L, 1);
 		}
-		if (!UnLua::ChargeWork(ThreadStep))
+		if (!Spend(ThreadStep))
 		{
-			return luaL_error(L, "%s", StoppedMessage);
+			return RaiseStopIn(L);
 		}
 		return 1;
-	}
-
-	// Calls the original function (upvalue 1) with every argument and answers all its results.
-	int CallOriginal(lua_State* L)
-	{
-		lua_pushvalue(L, lua_upvalueindex(1));
-		lua_insert(L, 1);
-		lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-		return lua_gettop(L);
-	}
-
-	// string.rep loops in C once per copy with no hook on the way: copies of something take memory,
-	// which the cap bounds, but an empty string repeated would loop for ever, so it stays empty
-	// without looping.
-	int RepeatWithoutEmptyLoop(lua_State* L)
-	{
-		size_t Length = 0;
-		size_t SeparatorLength = 0;
-		luaL_checklstring(L, 1, &Length);
-		const lua_Integer Count = luaL_checkinteger(L, 2);
-		luaL_optlstring(L, 3, "", &SeparatorLength);
-		if (Count > 0 && Length + SeparatorLength == 0)
-		{
-			lua_settop(L, 0);
-			lua_pushliteral(L, "");
-			return 1;
-		}
-		return CallOriginal(L);
-	}
-
-	// table.move loops in C once per element, taking no memory for nils: the loop is paid for from
-	// the budget before it runs.
-	int CountedMove(lua_State* L)
-	{
-		const lua_Integer First = luaL_checkinteger(L, 2);
-		const lua_Integer Last = luaL_checkinteger(L, 3);
-		if (Last >= First)
-		{
-			const lua_Unsigned Count = static_cast<lua_Unsigned>(Last) - static_cast<lua_Unsigned>(First);
-			const int64 Work = Count >= lua_Unsigned(MAX_int64) ? MAX_int64 : static_cast<int64>(Count) + 1;
-			if (!UnLua::ChargeWork(Work))
-			{
-				return luaL_error(L, "%s", StoppedMessage);
-			}
-		}
-		return CallOriginal(L);
 	}
 
 	// Replaces the field Name of the table on top of the stack by a closure of Wrapper over it.
@@ -339,6 +400,21 @@ namespace
 			lua_pop(L, 1);
 		}
 
+		// os offers the clock and the date only.
+		luaopen_os(L);
+		lua_createtable(L, 0, 3);
+		for (const char* Name : {"time", "clock", "date"})
+		{
+			lua_getfield(L, -2, Name);
+			lua_setfield(L, -2, Name);
+		}
+		lua_setglobal(L, LUA_OSLIBNAME);
+		lua_pop(L, 1);
+
+		// Calls that work in C in proportion to their input pay for it, before the wrappers below
+		// take the places of some of them.
+		UnLuaBulkCalls::Install(L);
+
 		// Files are out of reach: no dofile, no loadfile; load takes text only.
 		lua_pushnil(L);
 		lua_setglobal(L, "dofile");
@@ -355,25 +431,9 @@ namespace
 		WrapField(L, "wrap", &MakeCountedCoroutine);
 		lua_pop(L, 1);
 
-		lua_getglobal(L, LUA_TABLIBNAME);
-		WrapField(L, "move", &CountedMove);
-		lua_pop(L, 1);
-
 		// The pattern functions with bounded work.
 		lua_getglobal(L, LUA_STRLIBNAME);
 		UnLuaPatterns::Install(L);
-		WrapField(L, "rep", &RepeatWithoutEmptyLoop);
-		lua_pop(L, 1);
-
-		// os offers the clock and the date only.
-		luaopen_os(L);
-		lua_createtable(L, 0, 3);
-		for (const char* Name : {"time", "clock", "date"})
-		{
-			lua_getfield(L, -2, Name);
-			lua_setfield(L, -2, Name);
-		}
-		lua_setglobal(L, LUA_OSLIBNAME);
 		lua_pop(L, 1);
 	}
 }
@@ -422,6 +482,10 @@ void* FLuaEnv::Allocate(void* UserData, void* Block, size_t OldSize, size_t NewS
 	if (NewSize > Old && Env->MemoryInUse - Old + NewSize > MemoryLimit)
 	{
 		return nullptr;
+	}
+	if (NewSize > Old && GBudgetRunning)
+	{
+		ChargeMade(NewSize - Old);
 	}
 	void* Result = realloc(Block, NewSize);
 	if (Result != nullptr)
@@ -504,22 +568,7 @@ int64 UnLua::GetInstructionBudget()
 
 bool UnLua::ChargeWork(int64 Work)
 {
-	if (!GBudgetRunning)
-	{
-		return true;
-	}
-	if (GBudgetSpent)
-	{
-		return false;
-	}
-	GWork += Work;
-	GInstructionsLeft -= Work;
-	if (GInstructionsLeft <= 0)
-	{
-		GBudgetSpent = true;
-		return false;
-	}
-	return true;
+	return Spend(Work);
 }
 
 int64 UnLua::GetLastRunWork()
@@ -569,4 +618,47 @@ bool UnLua::RunChunk(lua_State* L, const FString& Chunk, FString& OutError, cons
 	}
 	lua_settop(L, Top);
 	return Status == LUA_OK;
+}
+
+void UnLua::SetTimeLimit(double Seconds)
+{
+	GTimeLimit.store(Seconds > 0.0 ? Seconds : 0.0);
+}
+
+double UnLua::GetTimeLimit()
+{
+	return GTimeLimit.load();
+}
+
+bool UnLua::RunInFreshSandbox(const char* Text, size_t Length, FString& OutError)
+{
+	OutError.Reset();
+	FLuaEnv Env;
+	lua_State* L = Env.GetMainState();
+	if (!L)
+	{
+		OutError = TEXT("Lua is not available");
+		return false;
+	}
+	if (luaL_loadbufferx(L, Text, Length, "chunk", "t") != LUA_OK || CallWithBudget(L, 0, 0) != LUA_OK)
+	{
+		OutError = ErrorText(L);
+		return false;
+	}
+	return true;
+}
+
+bool UnLuaBudget::Charge(int64 Work)
+{
+	return Spend(Work);
+}
+
+int UnLuaBudget::RaiseStop(lua_State* L)
+{
+	return RaiseStopIn(L);
+}
+
+const char* UnLuaBudget::StopMessage()
+{
+	return StopText();
 }

@@ -1,6 +1,8 @@
 #include "UnLuaPatterns.h"
 
 #include "UnLua.h"
+#include "UnLuaBudget.h"
+#include "UnLuaBulkCalls.h"
 #include "lua.hpp"
 
 #include <cctype>
@@ -21,7 +23,6 @@ namespace
 	constexpr const char* Specials = "^$*+?.([%-";
 	// Steps taken between two charges to the budget.
 	constexpr int ChargeEvery = 4096;
-	constexpr const char* StoppedMessage = "script stopped: it ran longer than its instruction budget";
 
 	struct FCapture
 	{
@@ -40,9 +41,11 @@ namespace
 		int Steps;
 		// Every step of this call, so that a call made outside a budgeted run stops too.
 		long long TotalSteps;
-		// A fault noted while matching: the message to raise (empty while there is none).
+		// A fault noted while matching: the message to raise (empty while there is none), or the
+		// run's stop.
 		char Error[96];
 		bool bFailed;
+		bool bStopped;
 		FCapture Capture[MaxCaptures];
 	};
 
@@ -69,9 +72,16 @@ namespace
 			const int Charged = Ms.Steps;
 			Ms.Steps = 0;
 			Ms.TotalSteps += Charged;
-			if (!UnLua::ChargeWork(Charged) || Ms.TotalSteps > UnLua::GetInstructionBudget())
+			if (!UnLua::ChargeWork(Charged))
 			{
-				Fail(Ms, StoppedMessage);
+				Fail(Ms, UnLuaBudget::StopMessage());
+				Ms.bStopped = true;
+				return false;
+			}
+			// Outside a budgeted run the call stops on its own count.
+			if (Ms.TotalSteps > UnLua::GetInstructionBudget())
+			{
+				Fail(Ms, UnLuaBudget::StopMessage());
 				return false;
 			}
 		}
@@ -83,9 +93,14 @@ namespace
 	{
 		if (Ms.Steps > 0 && !Ms.bFailed && !UnLua::ChargeWork(Ms.Steps))
 		{
-			Fail(Ms, StoppedMessage);
+			Fail(Ms, UnLuaBudget::StopMessage());
+			Ms.bStopped = true;
 		}
 		Ms.Steps = 0;
+		if (Ms.bStopped)
+		{
+			UnLuaBudget::RaiseStop(Ms.L);
+		}
 		if (Ms.bFailed)
 		{
 			luaL_error(Ms.L, "%s", Ms.Error);
@@ -104,6 +119,7 @@ namespace
 		Ms.TotalSteps = 0;
 		Ms.Error[0] = '\0';
 		Ms.bFailed = false;
+		Ms.bStopped = false;
 	}
 
 	void Reprepare(FMatchState& Ms)
@@ -865,6 +881,11 @@ namespace
 			}
 			else
 			{
+				break;
+			}
+			if (luaL_bufflen(&B) > UnLuaBulkCalls::MaxStringResult)
+			{
+				Fail(Ms, "resulting string too large");
 				break;
 			}
 			if (bAnchor)

@@ -18,7 +18,8 @@ namespace UnLua
 
 	// Compiles the UTF-8 form of Chunk as one text chunk (binary chunks are refused) and runs it in
 	// L; false with Lua's error text when compiling or running fails, or when L is null. A run that
-	// exceeds the instruction budget is stopped with an error. The stack is left as it was.
+	// exceeds the instruction budget or the time limit is stopped with an error. The stack is left
+	// as it was.
 	UNLUA_API bool RunChunk(lua_State* L, const FString& Chunk, FString& OutError, const char* ChunkName = "chunk");
 
 	// Compiles the UTF-8 form of Chunk as one text chunk without running it and pops the result;
@@ -39,13 +40,24 @@ namespace UnLua
 	// against texts that never end).
 	inline constexpr int32 InstructionBudget = 200 * 1000 * 1000;
 
-	// The budget of each outermost run from now on (instructions, plus the steps of work done in C
-	// on a script's behalf, such as pattern matching); values below 1000 count as 1000.
+	// The budget of each outermost run from now on (instructions, plus the work done in C on a
+	// script's behalf counted as instructions); values below 1000 count as 1000.
 	UNLUA_API void SetInstructionBudget(int64 Budget);
 	UNLUA_API int64 GetInstructionBudget();
 
-	// Counts work done in C for the running script against its budget: false once the budget is
-	// spent (the caller then stops and raises an error). True when no budgeted run is going on.
+	// The time each outermost run may take from now on, in seconds of the monotonic clock: past
+	// it the run is stopped whatever it is doing (a backstop for work the budget does not see).
+	inline constexpr double DefaultTimeLimitSeconds = 5.0;
+	UNLUA_API void SetTimeLimit(double Seconds);
+	UNLUA_API double GetTimeLimit();
+
+	// Runs one chunk of text (Length bytes, any bytes) in a sandbox made for it alone and closed
+	// afterwards, under the budget and the time limit; false with Lua's error text.
+	UNLUA_API bool RunInFreshSandbox(const char* Text, size_t Length, FString& OutError);
+
+	// Counts work done in C for the running script against its budget: false once the run is
+	// stopped (its budget spent or its time up; the caller then does not do the work and raises an
+	// error). True when no budgeted run is going on.
 	UNLUA_API bool ChargeWork(int64 Work);
 
 	// The work (instructions and charged steps) the last outermost run on this thread did.
@@ -59,14 +71,18 @@ namespace UnLua
 
 // A Lua state with the libraries that texts from scenes, documents and the network may use:
 // base (without dofile and loadfile; load takes text chunks only; collectgarbage with "collect",
-// "count" and "step" only; setmetatable refuses finalizers), coroutine, table, string (the pattern
-// functions and table.move count their work against the budget, as coroutines count their making;
-// an empty string.rep does not loop), math and utf8, and from os only time, clock and date. No io,
-// package/require or debug. Its memory is capped at MemoryLimit bytes.
+// "count" and "step" only; setmetatable refuses finalizers), coroutine, table, string, math and
+// utf8, and from os only time, clock and date. No io, package/require or debug. Its memory is
+// capped at MemoryLimit bytes.
 //
-// A run that spends its budget is stopped for good: from then on every instruction raises the
-// stop again, pcall and xpcall cannot swallow it, xpcall's message handler is skipped, and a
-// nested run (an engine function that runs Lua) fails at once, until the outermost call returns.
+// A run is charged for everything it does: its instructions; the work of library calls that loop
+// in C over their arguments (sorting, copying, scanning, repeating, pattern matching, compiling),
+// before they run; and the memory its scripts make, by its bytes. A library call's string result
+// is refused past 32 MiB. A run also ends at its time limit on the monotonic clock.
+//
+// A run that is stopped stays stopped: from then on every instruction raises the stop again, pcall
+// and xpcall cannot swallow it, xpcall's message handler is skipped, and a nested run (an engine
+// function that runs Lua) fails at once, until the outermost call returns.
 class UNLUA_API FLuaEnv
 {
 public:

@@ -4,57 +4,12 @@
 // while Lua's own matcher would run for hours on the same forty letters.
 #include <gtest/gtest.h>
 
+#include "StockLua.h"
 #include "UnLua.h"
-#include "lua.hpp"
 
 #include <string>
 
-namespace
-{
-	// Runs "return <Expression>" in L and describes the outcome: each result as type:value, or the
-	// error text without its chunk position.
-	std::string Outcome(lua_State* L, const std::string& Expression)
-	{
-		static const char Describe[] =
-			"local ok, n, t = true, 0, {}\n"
-			"return function(f)\n"
-			"  local r = table.pack(pcall(f))\n"
-			"  if not r[1] then return 'error: ' .. tostring(r[2]):gsub('^[^:]*:%d+: ', '') end\n"
-			"  local out = {}\n"
-			"  for i = 2, r.n do out[#out + 1] = type(r[i]) .. ':' .. tostring(r[i]) end\n"
-			"  return table.concat(out, ' ')\n"
-			"end\n";
-		const int Top = lua_gettop(L);
-		std::string Text;
-		const std::string Chunk = "return " + Expression;
-		if (luaL_loadbufferx(L, Describe, sizeof(Describe) - 1, "describe", "t") != LUA_OK || lua_pcall(L, 0, 1, 0) != LUA_OK)
-		{
-			Text = "describe failed";
-		}
-		else if (luaL_loadbufferx(L, Chunk.data(), Chunk.size(), "case", "t") != LUA_OK)
-		{
-			Text = std::string("compile: ") + lua_tostring(L, -1);
-		}
-		else if (lua_pcall(L, 1, 1, 0) != LUA_OK)
-		{
-			Text = std::string("describe: ") + lua_tostring(L, -1);
-		}
-		else
-		{
-			Text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-		}
-		lua_settop(L, Top);
-		return Text;
-	}
-
-	// The stock library, as Lua ships it.
-	struct FStockState
-	{
-		FStockState() : L(luaL_newstate()) { luaL_openlibs(L); }
-		~FStockState() { lua_close(L); }
-		lua_State* L;
-	};
-}
+using namespace UnLuaTests;
 
 TEST(UnLuaPatterns, AnswerAsLuasOwnStringLibrary)
 {

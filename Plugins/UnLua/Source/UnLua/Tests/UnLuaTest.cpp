@@ -92,7 +92,7 @@ TEST(UnLua, FailuresGiveLuasErrorTextAndLeaveTheStackAsItWas)
 		{TEXT("error('boom')"), TEXT("boom")},
 		{TEXT("error({})"), TEXT("(error object is a table value)")},
 		{TEXT("error(setmetatable({}, {__tostring = function() error('again') end}))"), TEXT("(error object is a table value)")},
-		{TEXT("local s = string.rep('x', 300 * 1024 * 1024)"), TEXT("not enough memory")},
+		{TEXT("local t = {} for i = 1, 20 do t[i] = string.rep('0123456789abcdef', 1024 * 1024) .. i end"), TEXT("not enough memory")},
 		{TEXT("\x1bLua"), TEXT("binary")},
 	};
 	for (const FCase& Case : Cases)
