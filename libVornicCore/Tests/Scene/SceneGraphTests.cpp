@@ -119,8 +119,6 @@ TEST(BasicLight, CopiesBlendsAndRecords)
 		in.SetVersion(version);
 		CVornicBasicAreaLight read;
 		ASSERT_TRUE(read.ReadFromArchive(&in)) << version;
-		if (version < 10023)
-			continue; // the old reader stops before the attenuations it does not know
 		EXPECT_EQ(read.LinearAttenuation(), attenuation) << version;
 		EXPECT_EQ(read.CastShadows(), shadows) << version;
 		EXPECT_EQ(read.IsPortal(), portal) << version;
