@@ -505,4 +505,12 @@ bool IsConfinedRelativeFileName(const CVornicString& name)
 	return true;
 }
 
+bool AcceptsConfinedFileName(const CVornicString& name, const char* what)
+{
+	if (IsConfinedRelativeFileName(name))
+		return true;
+	std::fprintf(stderr, "Vornic: %s refused: %s\n", what, name.toStdString().c_str());
+	return false;
+}
+
 } // namespace Vornic

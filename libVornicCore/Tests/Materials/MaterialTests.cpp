@@ -128,10 +128,43 @@ TEST(Texture, SaveFullFilenameJoinsThePath)
 	ReadBack(read, Written(texture, 13066), 13066);
 	CVornicTexture::SetSaveFullFilename(false);
 	EXPECT_EQ(read.Filename(), CVornicString((dir / "wall.png").string().c_str()));
-	// A name that climbs out of its folder is not joined.
-	texture.SetFilename(CVornicString(L"../wall.png"), false);
-	texture.SetPath(CVornicString(dir.string().c_str()));
-	EXPECT_EQ(texture.FullFilename(false), CVornicString(L"../wall.png"));
+	std::filesystem::remove_all(dir);
+}
+
+// A scene's texture is looked up beside the scene only: a name that is absolute or climbs out of its
+// folder is refused and counts as missing (no name to load), even when the file it names exists.
+TEST(Texture, NamesThatLeaveTheirFolderAreTreatedAsMissing)
+{
+	const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vornic-tex-confined-" + std::to_string(::getpid()));
+	std::filesystem::create_directories(dir / "maps");
+	std::ofstream(dir / "wall.png") << "x";
+	std::ofstream(dir / "maps" / "oak.png") << "x";
+	const std::string folder = (dir / "maps").string();
+	const struct
+	{
+		std::string name;
+		std::string expected;
+	} cases[] = {
+		{(dir / "wall.png").string(), ""},
+		{"../wall.png", ""},
+		{"maps/../../wall.png", ""},
+		{"..\\wall.png", ""},
+		{"\\\\server\\wall.png", ""},
+		{"C:/wall.png", ""},
+		{"oak.png", folder + "/oak.png"},
+		{"missing.png", "missing.png"},
+	};
+	for (const auto& c : cases)
+	{
+		CVornicTexture texture(CVornicString(c.name.c_str()));
+		texture.SetPath(CVornicString(folder.c_str()));
+		EXPECT_EQ(texture.FullFilename(false).toStdString(), c.expected) << c.name;
+		// The name itself is kept as the scene has it.
+		EXPECT_FALSE(texture.Filename().IsEmpty()) << c.name;
+	}
+	CVornicTexture unpacked(CVornicString(L"../wall.png"));
+	unpacked.SetRunTimeFilename(CVornicString(L"unpacked.png"));
+	EXPECT_EQ(unpacked.FullFilename(true), CVornicString(L"unpacked.png"));
 	std::filesystem::remove_all(dir);
 }
 
