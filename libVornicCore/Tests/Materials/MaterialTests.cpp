@@ -6,6 +6,7 @@
 #include "VornicDocumentsContainer.h"
 #include "VornicMaterial.h"
 #include "VornicMaterialGroup.h"
+#include "VornicMaterialWriterInterface.h"
 #include "VornicNodePath.h"
 #include "VornicTexture.h"
 #include "VornicVariantDictionary.h"
@@ -166,6 +167,56 @@ TEST(Texture, NamesThatLeaveTheirFolderAreTreatedAsMissing)
 	unpacked.SetRunTimeFilename(CVornicString(L"unpacked.png"));
 	EXPECT_EQ(unpacked.FullFilename(true), CVornicString(L"unpacked.png"));
 	std::filesystem::remove_all(dir);
+}
+
+// A host's writer gives the twelve operations of its format; the file's header and footer are its
+// own choice (the base writes nothing for them).
+TEST(MaterialWriter, AHostWriterGivesTheRecordOperationsAndMayLeaveHeaderAndFooter)
+{
+	struct Recorder : CVornicMaterialWriterInterface
+	{
+		std::vector<std::string> calls;
+		void BeginMaterial(CVornicString name) override { calls.push_back("begin " + name.toStdString()); }
+		void WriteDiffuseColor(const CVornicColor&) override { calls.push_back("diffuse"); }
+		void WriteAmbientColor(const CVornicColor&) override { calls.push_back("ambient"); }
+		void WriteSpecularColor(const CVornicColor&) override { calls.push_back("specular"); }
+		void WriteEmissiveColor(const CVornicColor&) override { calls.push_back("emissive"); }
+		void WriteShininess(double) override { calls.push_back("shininess"); }
+		void WriteTransparency(double) override { calls.push_back("transparency"); }
+		void WriteReflectivity(double) override { calls.push_back("reflectivity"); }
+		void WriteIndexOfRefraction(double) override { calls.push_back("refraction"); }
+		void WriteTexture(enumTextureType slot, const CVornicTexture& texture) override
+		{
+			calls.push_back("texture " + std::to_string(slot) + " " + texture.Filename().toStdString());
+		}
+		void EndMaterial() override { calls.push_back("end"); }
+		bool WriteMaterial(CVornicMaterial* material) override
+		{
+			CVornicBasicGeneralMaterial* general = material->BasicMaterialAsGeneralMaterial();
+			if (general == nullptr)
+				return false;
+			BeginMaterial(material->Name());
+			WriteDiffuseColor(material->DiffuseColor());
+			WriteTexture(eTextureType_COLOR, general->Texture(eTextureType_COLOR, false));
+			EndMaterial();
+			return true;
+		}
+	};
+	static_assert(std::is_abstract_v<CVornicMaterialWriterInterface>);
+	CVornicDocument* document = CVornicDocument::Create(true);
+	CVornicMaterial* material = CVornicMaterial::Create(document);
+	material->SetName(CVornicString(L"Oak"));
+	CVornicBasicGeneralMaterial oak;
+	oak.Texture(eTextureType_COLOR, true).SetFilename(CVornicString(L"oak.png"), false);
+	ASSERT_TRUE(material->LoadBasicMaterial(&oak, false));
+
+	Recorder recorder;
+	CVornicMaterialWriterInterface& writer = recorder;
+	writer.WriteHeader(CVornicString(L"scene.mtl"));
+	EXPECT_TRUE(writer.WriteMaterial(material));
+	writer.WriteFooter();
+	EXPECT_EQ(recorder.calls, (std::vector<std::string>{"begin Oak", "diffuse", "texture 1 oak.png", "end"}));
+	CVornicDocumentsContainer::DocumentsContainer()->DestroyDocument(document);
 }
 
 TEST(GeneralMaterial, DefaultsClearAndSlotAccess)
