@@ -16,6 +16,7 @@
 #include "VornicMaterial.h"
 #include "VornicMorphingTable.h"
 #include "VornicNodePath.h"
+#include "VornicPolygonsTable.h"
 #include "VornicString3D.h"
 #include "VornicTransform.h"
 #include "VornicTransformNode.h"
@@ -447,6 +448,17 @@ TEST_F(Scene, TextDumpListsCountsAndTableContents)
 	std::ostringstream vid;
 	v->ID().Print(vid);
 	EXPECT_NE(text.find("\nverticiesTable 1 size= 3\n" + vid.str() + "\n0 , 0 , 0\n1 , 0.5 , 0\n0 , 1 , 2\n"), std::string::npos) << text;
+
+	// A polygon prints its first three corners, a shorter one the corners it has.
+	CVornicPolygonsTable* p = CVornicPolygonsTable::Create(d);
+	p->AddPolygon(4, 5, 6);
+	const int two[] = {7, 8};
+	p->AddPolygon(two, 2);
+	std::ostringstream withPolygons;
+	d->Print(withPolygons);
+	std::ostringstream pid;
+	p->ID().Print(pid);
+	EXPECT_NE(withPolygons.str().find("\npolygonsTable 1 size= 2\n" + pid.str() + "\n4 , 5 , 6\n7 , 8\n"), std::string::npos) << withPolygons.str();
 }
 
 // Every walk that steps from an instance into the document it places ends on documents that place
@@ -505,6 +517,48 @@ TEST_F(Scene, EveryWalkThroughPlacedDocumentsEndsWhenTheyPlaceEachOther)
 			walk(VornicTest::PlacementRing(n, m_documents).front());
 			Adopt(before);
 		}
+}
+
+// A box walk through documents that place each other in a ring lists each document's box once.
+TEST_F(Scene, ABoxWalkThroughDocumentsPlacingEachOtherListsEachDocumentOnce)
+{
+	for (int n : {1, 2, 3})
+	{
+		std::vector<CVornicBoundingBox> boxes;
+		VornicTest::PlacementRing(n, m_documents).front()->Document()->ListBoundingBoxes(boxes, 0);
+		EXPECT_EQ(boxes.size(), static_cast<size_t>(n));
+	}
+}
+
+// A chain of nodes far deeper than any real tree: every walk down it stops at the depth bound that
+// all walks share, instead of exhausting the stack.
+TEST_F(Scene, WalksDownAChainDeeperThanAnyRealTreeEnd)
+{
+	CVornicDocument* d = Make();
+	std::vector<CVornicSceneNode*> chain{CVornicTransformNode::Create(d)};
+	for (int i = 1; i < 60000; ++i)
+	{
+		CVornicSceneNode* below = CVornicTransformNode::Create(d);
+		chain.back()->AddChild(below);
+		chain.push_back(below);
+	}
+	CVornicSceneNode* top = chain.front();
+	EXPECT_FALSE(top->BoundingBox(false, 0).IsValid());
+	EXPECT_FALSE(top->HasVisibleVerticies());
+	EXPECT_FALSE(top->HasAHiddenDescendantChild(true));
+	EXPECT_EQ(top->ListAllChildrenTrees().size(), static_cast<size_t>(CVornicSceneNode::kMaxTreeDepth));
+	CVornic3DVertex point(0, 0, -5), normal(0, 0, 1);
+	CVornicMatrix identity;
+	top->ComputeDistanceToPlane(point, normal, identity, nullptr, nullptr);
+	std::vector<CVornicEntity*> entities;
+	top->ListAllReferencedEntities(entities, eEntityType_TRANSFORM_NODE);
+	EXPECT_EQ(entities.size(), static_cast<size_t>(CVornicSceneNode::kMaxTreeDepth));
+	std::vector<CVornic3DObject*> meshes, others;
+	top->ListSubsiding2Dand3Dobjects(meshes, others);
+	top->SetVisibilityInObjectTree(false, true);
+	std::map<CVornicSceneNode*, CVornicMatrix> pivots;
+	CVornicTransformationApplier::ApplyTransform(top, pivots, false);
+	top->MarkAsDeleted(true);
 }
 
 // A document placed twice at every level of a deep chain is a walk of 2^40 placements: the walk

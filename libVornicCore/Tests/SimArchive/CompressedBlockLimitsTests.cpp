@@ -161,3 +161,39 @@ TEST(CompressedBlockLimits, ReadingTakesMemoryForTheBytesThatArriveNotForTheStat
 			EXPECT_LT(largest, stated / 16) << reader.what << inPlace << " stated " << stated;
 		}
 }
+
+// A block whose compressed size is more than the bytes left in the stream is refused before its
+// bytes are asked for, by every kind.
+TEST(CompressedBlockLimits, ACompressedSizeBeyondTheBytesLeftIsRefusedBeforeAnyAllocation)
+{
+	MemoryArchive out(false);
+	unsigned int c = 0x40000000u;
+	unsigned int r = 0;
+	out.ReadWrite(c);
+	out.ReadWrite(r);
+	std::vector<uint8_t> bytes = out.Bytes();
+	bytes.resize(bytes.size() + 64, 0x78);
+	for (const Reader& reader : kReaders)
+		for (bool inPlace : {false, true})
+		{
+			MemoryArchive in(true, bytes, inPlace);
+			CVornicZLIBArchiver zlib(&in);
+			size_t made = 1;
+			const size_t largest = LargestAllocationOf([&] { EXPECT_FALSE(reader.read(zlib, made)) << reader.what << inPlace; });
+			EXPECT_LT(largest, size_t {1} << 20) << reader.what << inPlace;
+		}
+}
+
+// A face of no corners fails the read, also between faces whose counts add up to the block.
+TEST(CompressedBlockLimits, AFaceOfNoCornersFailsThePolygonRead)
+{
+	const std::vector<uint8_t> words(6 * 4, 0);
+	for (bool inPlace : {false, true})
+		{
+			MemoryArchive in(true, Block(words, 1, static_cast<uint32_t>(words.size()), {3, 0, 3}), inPlace);
+			std::vector<CVornic3DPolygon*> polygons;
+			EXPECT_FALSE(CVornicZLIBArchiver(&in).ReadPolygonsFromArchive(polygons)) << inPlace;
+			for (CVornic3DPolygon* p : polygons)
+				delete p;
+		}
+}
