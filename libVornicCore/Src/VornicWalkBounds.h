@@ -12,11 +12,12 @@ class CVornicDocument;
 // One level of a recursive walk over scene nodes, open while the walk is below it. The levels open
 // on a thread, of every walk and through every placed document, count together against
 // kMaximumDepth, so that a thread's walks take a bounded stack however deep a damaged file nests
-// its nodes and documents; real trees are far shallower.
+// its nodes and documents; real trees are far shallower. The bound keeps the deepest walk (the
+// plane distance, a few kilobytes a level under the address sanitizer) well inside a thread's stack.
 class CVornicWalkLevel
 {
 public:
-	static constexpr int kMaximumDepth = 4096;
+	static constexpr int kMaximumDepth = 1024;
 
 	CVornicWalkLevel();
 	~CVornicWalkLevel();
