@@ -27,7 +27,8 @@ void MarkAddon(const CVornicReferencedMediaFile* file, bool deleted)
 // True for a non-empty relative path without a `..` component, a drive or a backslash.
 bool IsConfinedRelative(const std::wstring& path)
 {
-	return !path.empty() && path.find_first_of(L"\\:") == std::wstring::npos && IsConfinedRelativeFileName(CVornicString(path));
+	return !path.empty() && path.find(L'\\') == std::wstring::npos && path.find(L':') == std::wstring::npos &&
+		IsConfinedRelativeFileName(CVornicString(path.c_str()));
 }
 
 void LogRefused(const char* what, const CVornicString& path)
