@@ -176,14 +176,20 @@ CVornicDecal* CVornic3DObject::Decal(unsigned int) const
 	return dynamic_cast<CVornicDecal*>(m_decal.Entity());
 }
 
-void CVornic3DObject::SetDecal(CVornicDecal* decal)
+void CVornic3DObject::SetDecal(CVornicDecal* decal, int)
 {
-	if (CVornicDecal* old = Decal(0))
-		old->Remove3DObjectFromObjectsReferencingThisDecal(this);
-	m_decal = decal != nullptr ? decal->ID() : CVornicID();
-	m_decal.MarkAsDeleted(false, true);
+	if (CVornicDecal* old = Decal(0); old != nullptr && old != decal)
+	{
+		std::vector<CVornic3DObject*> users;
+		old->List3DObjectsReferencingThisDecal(users);
+		for (CVornic3DObject* user : users)
+			old->Remove3DObjectFromObjectsReferencingThisDecal(user);
+	}
 	if (decal == nullptr)
+	{
+		m_decal = CVornicID();
 		return;
+	}
 	decal->Add3DObjectToObjectsReferencingThisTable(this);
 	// The object's first decal gets its own placement and coordinates.
 	if (m_decalTransform.IsDefault())
@@ -191,6 +197,7 @@ void CVornic3DObject::SetDecal(CVornicDecal* decal)
 		SetDecalTransform(CVornicTransform::Create(Document()), 0);
 		SetDecalTextureCoordinatesTable(CVornicTextureCoordinatesTable::Create(Document(), true), 0);
 	}
+	m_decal = decal->ID();
 }
 
 void CVornic3DObject::SetBakingTextureCoordinatesTable(CVornicTextureCoordinatesTable* table)

@@ -83,8 +83,10 @@ public:
 	CVornicTextureCoordinatesTable* DecalTextureCoordinatesTable(CVornicDecal* decal) const;
 	// The decal the object's decal ID resolves to, or null (the index is not used).
 	CVornicDecal* Decal(unsigned int index) const;
-	// Makes the decal the object's own (null for none) and moves the object between the decals' users.
-	void SetDecal(CVornicDecal* decal);
+	// Makes the decal the object's own (null for none). Leaving another decal takes every user out
+	// of it, not only this object; the stored decal ID is not marked live (deleting the object
+	// before anything marks it leaves the decal). The slot is not used.
+	void SetDecal(CVornicDecal* decal, int slot = 0);
 	// The objects sharing this one's vertex table that pass an instance lister with these flags.
 	void ListInstances(std::vector<CVornic3DObject*>& instances, bool sameTextureCoordinates, bool skipHidden, bool skipDeleted);
 	void SetLightBakeData(CVornicPtr<CVornicLightBakeData> data) { m_lightBake = data; }
@@ -92,7 +94,10 @@ public:
 	// The morphing table the object's general ID resolves to; setting one moves the object
 	// between the tables' referencing sets.
 	CVornicMorphingTable* MorphingTable() const;
+	// Null only takes the object off its table's users: the ID keeps naming that table.
 	void SetMorphingTable(CVornicMorphingTable* table);
+	// Whether the object's morphing table has targets; false without a table.
+	bool HasMorphingGeometry() const;
 
 	void SetHasObjectBeenProcessedForEdgeGeneration(bool value) { m_processed = value; }
 	bool HasObjectBeenProcessedForEdgeGeneration() const { return m_processed; }

@@ -202,9 +202,8 @@ void CVornic3DObject::FillExternalEdges()
 	// Skinned and morphing geometry moves at run time: fixed outlines would not follow it.
 	if (isFlex())
 		return;
-	if (CVornicMorphingTable* morphing = MorphingTable())
-		if (morphing->HasMorphingGeometry())
-			return;
+	if (HasMorphingGeometry())
+		return;
 	std::vector<CVornicFaceMesh*> meshes;
 	geometry->GetGeometryFacesMeshs(meshes);
 	std::vector<std::unique_ptr<CVornicFaceMesh>> owned(meshes.begin(), meshes.end());

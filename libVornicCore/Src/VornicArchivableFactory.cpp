@@ -1,7 +1,5 @@
 #include "VornicArchivableFactory.h"
 
-#include "VornicDefaultInstance.h"
-
 namespace Vornic
 {
 
@@ -9,8 +7,9 @@ CVornicArchivableFactory* CVornicArchivableFactory::m_pInstance = nullptr;
 
 CVornicArchivableFactory* CVornicArchivableFactory::GetInstance()
 {
+	// Made afresh whenever there is none: a factory that SetInstance replaced has been deleted.
 	if (m_pInstance == nullptr)
-		m_pInstance = DefaultInstance<CVornicArchivableFactory>();
+		m_pInstance = new CVornicArchivableFactory();
 	return m_pInstance;
 }
 

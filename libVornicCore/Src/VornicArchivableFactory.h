@@ -31,6 +31,8 @@ using CVornicArchivableCreator = CVornicArchivable* (*)(CVornicArchivable* sourc
 class CVornicArchivableFactory
 {
 public:
+	// The process-wide factory; a new, empty one when there is none (at first use, or after
+	// SetInstance(nullptr)).
 	static CVornicArchivableFactory* GetInstance();
 	// Replaces the process-wide factory; the previous one is deleted when it differs.
 	static void SetInstance(CVornicArchivableFactory* factory);

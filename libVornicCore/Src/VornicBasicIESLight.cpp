@@ -4,7 +4,6 @@
 #include "VornicIESLightImporter.h"
 #include "VornicReferencedMediaManager.h"
 
-#include <cstdio>
 #include <string>
 
 namespace Vornic
@@ -123,11 +122,8 @@ bool CVornicBasicIESLight::ReadFromArchive(CVornicArchiveBase* archive)
 {
 	if (!CVornicBasicLight::ReadFromArchive(archive) || !archive->ReadString(&m_fileName) || !archive->ReadDouble(&m_powerMultiplier))
 		return false;
-	if (!IsConfinedRelativeFileName(m_fileName))
-	{
-		std::fprintf(stderr, "Vornic lights: IES file name refused: %s\n", m_fileName.toStdString().c_str());
+	if (!AcceptsConfinedFileName(m_fileName, "IES file name"))
 		m_fileName = CVornicString();
-	}
 	return archive->Version() < kBottomHemisphereFlag || archive->ReadBool(&m_bottomHemisphereOnly);
 }
 

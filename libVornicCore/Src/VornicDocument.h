@@ -240,7 +240,9 @@ public:
 	long CountArchiveProgressUnits() const;
 	void ListSavableEntities(std::vector<CVornicGeneralEntity*>& out) const;
 
-	// Scene queries. Walks through document instances enter each placed document once per walk.
+	// Scene queries. Walks through document instances enter placed documents through
+	// CVornicPlacementScope: a document placing itself, directly or further down, is not entered
+	// again.
 	void ListAllSceneNodes(std::vector<CVornicSceneNode*>& out, bool recursive) const;
 	void ListRootSceneNodes(std::vector<CVornicSceneNode*>& out) const;
 	unsigned int getNumRootSceneNodes() const;
@@ -266,7 +268,8 @@ public:
 	// Copies and entity transfer.
 	void TransferIntoThisDocument(std::vector<CVornicGeneralEntity*>& entities);
 	// A new (active, initialized) document holding copies of the live root subtrees; with the
-	// flag the copy pass starts afresh, without it the pass of an earlier caller continues.
+	// flag the copy pass starts afresh, without it the pass of an earlier caller continues. Null for
+	// a document that the copy is inside already (one that places itself).
 	CVornicDocument* CreateTreeCopy(bool resetTables) const;
 	// Copies the resources of the masked kinds that the root subtrees reference into the target
 	// (null: each node's own document); false only when the first root's copy fails.
@@ -307,6 +310,7 @@ public:
 	void Print(std::ostream& out) const;
 
 private:
+	void GenerateNormals(bool regenerate, std::set<CVornicDocument*>& done);
 	struct SavedTable;
 
 	CVornicUUID m_uuid;

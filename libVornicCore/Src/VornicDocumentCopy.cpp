@@ -1,6 +1,7 @@
 // Copies of whole documents and of the resources their scene trees reference.
 
 #include "VornicDocument.h"
+#include "VornicWalkBounds.h"
 #include "VornicSceneNode.h"
 
 namespace Vornic
@@ -8,6 +9,9 @@ namespace Vornic
 
 CVornicDocument* CVornicDocument::CreateTreeCopy(bool resetTables) const
 {
+	CVornicPlacementScope scope(this);
+	if (!scope)
+		return nullptr;
 	std::vector<CVornicSceneNode*> roots;
 	ListRootSceneNodes(roots);
 	std::vector<CVornicSceneNode*> kept;
@@ -26,6 +30,9 @@ CVornicDocument* CVornicDocument::CreateTreeCopy(bool resetTables) const
 
 bool CVornicDocument::CreateReferencedResourcesCopy(CVornicDocument* target, unsigned int typeMask, bool resetTables) const
 {
+	CVornicPlacementScope scope(this);
+	if (!scope)
+		return true;
 	std::vector<CVornicSceneNode*> roots;
 	ListRootSceneNodes(roots);
 	if (roots.empty())

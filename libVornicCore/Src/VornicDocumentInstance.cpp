@@ -4,8 +4,9 @@
 #include "VornicBoundingBox.h"
 #include "VornicDocument.h"
 #include "VornicDocumentsContainer.h"
+#include "VornicWalkBounds.h"
 
-#include <set>
+#include <cstdio>
 
 namespace Vornic
 {
@@ -35,34 +36,11 @@ CVornicDocumentInstance::CVornicDocumentInstance()
 
 CVornicDocumentInstance::~CVornicDocumentInstance() = default;
 
-bool CVornicDocumentInstance::DocumentReaches(const CVornicDocument* from, const CVornicDocument* target)
-{
-	if (from == nullptr || target == nullptr)
-		return false;
-	std::set<const CVornicDocument*> visited;
-	std::vector<const CVornicDocument*> pending{from};
-	while (!pending.empty())
-	{
-		const CVornicDocument* document = pending.back();
-		pending.pop_back();
-		if (document == target)
-			return true;
-		if (!visited.insert(document).second)
-			continue;
-		const unsigned int n = document->TableSize(eEntityType_DOCUMENT_INSTANCE);
-		for (unsigned int i = 1; i < n; ++i)
-			if (CVornicDocumentInstance* instance = document->DocumentsInstances(i))
-				if (CVornicDocument* placed = instance->DefinitionDocument())
-					pending.push_back(placed);
-	}
-	return false;
-}
-
 bool CVornicDocumentInstance::SetDefinitionDocument(CVornicDocument* document)
 {
 	// A document placing itself, directly or further down, would make every walk endless.
 	CVornicDocument* own = Document();
-	if (document != nullptr && own != nullptr && DocumentReaches(document, own))
+	if (document != nullptr && own != nullptr && CVornicPlacementScope::Reaches(document, own))
 		return false;
 	if (CVornicDocument* current = Resolve(m_definition))
 		current->RemoveDocumentInstanceFromInstancesReferencingThisDocument(this);
@@ -87,7 +65,16 @@ bool CVornicDocumentInstance::WriteIntoArchive(CVornicArchiveBase* archive)
 
 bool CVornicDocumentInstance::ReadFromArchive(CVornicArchiveBase* archive)
 {
-	return CVornicSceneNode::ReadFromArchive(archive) && m_definition.ReadFromArchive(archive);
+	if (!CVornicSceneNode::ReadFromArchive(archive) || !m_definition.ReadFromArchive(archive))
+		return false;
+	// The instance that closes a loop is read once every document of the loop is registered.
+	if (CVornicPlacementScope::Reaches(DefinitionDocument(), Document()))
+	{
+		std::fprintf(stderr, "Vornic archive: a document instance places its own document, read refused\n");
+		m_definition.Reset();
+		return false;
+	}
+	return true;
 }
 
 void CVornicDocumentInstance::MarkAsDeleted(bool deleted)
@@ -111,7 +98,9 @@ void CVornicDocumentInstance::MarkAsDeleted(bool deleted)
 
 void CVornicDocumentInstance::ListBoundingBoxes(std::vector<CVornicBoundingBox>& boxes, int mask)
 {
-	if (IsHidden() || IsDeleted())
+	// The instance's level stays open while the walk is inside the placed document.
+	CVornicWalkLevel level;
+	if (IsHidden() || IsDeleted() || !level)
 		return;
 	CVornicSceneNode::ListBoundingBoxes(boxes, mask);
 	if ((mask & eEntityType_DOCUMENT_INSTANCE) != 0)
@@ -131,7 +120,13 @@ CVornicDocumentInstance* CVornicDocumentInstance::CreateDirectCopy(CVornicDocume
 	// One copy of a placed document per copy pass, shared by all its instances.
 	auto found = CVornicSceneNode::documentsProcessed.find(placed);
 	if (found == CVornicSceneNode::documentsProcessed.end())
-		found = CVornicSceneNode::documentsProcessed.emplace(placed, placed->CreateTreeCopy(false)).first;
+	{
+		// A document the copy may not enter (it is being copied further up) stays shared.
+		CVornicDocument* copied = placed->CreateTreeCopy(false);
+		if (copied == nullptr)
+			return copy;
+		found = CVornicSceneNode::documentsProcessed.emplace(placed, copied).first;
+	}
 	copy->SetDefinitionDocument(found->second);
 	return copy;
 }

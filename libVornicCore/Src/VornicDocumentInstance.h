@@ -17,6 +17,8 @@ public:
 	~CVornicDocumentInstance() override;
 
 	enumEntityType EntityType() const override { return eEntityType_DOCUMENT_INSTANCE; }
+	// A record whose document places this instance's own document, directly or further down, is
+	// refused (false): the read would make walks through the documents endless.
 	bool ReadFromArchive(CVornicArchiveBase* archive) override;
 	bool WriteIntoArchive(CVornicArchiveBase* archive) override;
 	// Deleting the last live instance of a document deletes the placed scene; restoring any
@@ -37,9 +39,6 @@ public:
 	// Copies the resources that the placed scene references into the placed document itself.
 	void CreateDirectResourcesCopy(CVornicDocument* document, unsigned int mask) override;
 	virtual CVornicDocumentInstance* CreateCopy(CVornicDocument* document) const;
-
-	// Whether the document places the other, directly or through further instances.
-	static bool DocumentReaches(const CVornicDocument* from, const CVornicDocument* target);
 
 private:
 	CVornicUUID m_definition;

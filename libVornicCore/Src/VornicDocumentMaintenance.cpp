@@ -11,6 +11,7 @@
 #include "VornicGeometry.h"
 #include "VornicMaterial.h"
 #include "VornicMaterialFixVisitor.h"
+#include "VornicWalkBounds.h"
 #include "VornicTablesCollection.h"
 #include "VornicTablesCollector.h"
 #include "VornicTexture.h"
@@ -33,13 +34,16 @@ constexpr double kAttributeTolerance = 1e-9;
 
 void CVornicDocument::GenerateNormals(bool regenerate)
 {
-	// Shared by the nested calls of one top-level call, so that documents placing each other
-	// are handled once.
-	static std::set<CVornicDocument*> documentsProccessed;
-	static int recursionCounter = 0;
-	if (recursionCounter == 0)
-		documentsProccessed.clear();
-	++recursionCounter;
+	std::set<CVornicDocument*> done{this};
+	GenerateNormals(regenerate, done);
+}
+
+// Documents placed more than once are handled once per top-level call (done).
+void CVornicDocument::GenerateNormals(bool regenerate, std::set<CVornicDocument*>& done)
+{
+	CVornicPlacementScope scope(this);
+	if (!scope)
+		return;
 	const unsigned int geometries = TableSize(eEntityType_GEOMETRY);
 	for (unsigned int i = 1; i < geometries; ++i)
 		if (CVornicGeometry* geometry = Geometries(i))
@@ -49,10 +53,9 @@ void CVornicDocument::GenerateNormals(bool regenerate)
 	{
 		CVornicDocumentInstance* instance = DocumentsInstances(i);
 		CVornicDocument* placed = instance != nullptr ? instance->DefinitionDocument() : nullptr;
-		if (placed != nullptr && documentsProccessed.insert(placed).second)
-			placed->GenerateNormals(regenerate);
+		if (placed != nullptr && done.insert(placed).second)
+			placed->GenerateNormals(regenerate, done);
 	}
-	--recursionCounter;
 }
 
 std::vector<CVornicVerticiesNormalsTable*> CVornicDocument::GuaranteeCorrectNormals()
@@ -148,7 +151,8 @@ void CVornicDocument::UseTextureAttributesIn(CVornic3DObject* object, CVornicBas
 
 void CVornicDocument::UseTexturesAttributes()
 {
-	if (m_texturesAttributesUsed)
+	CVornicPlacementScope scope(this);
+	if (m_texturesAttributesUsed || !scope)
 		return;
 	m_texturesAttributesUsed = true;
 	m_texturesAttributesReset = false;
@@ -176,7 +180,8 @@ void CVornicDocument::UseTexturesAttributes()
 
 void CVornicDocument::ResetTexturesAttributes()
 {
-	if (m_texturesAttributesReset)
+	CVornicPlacementScope scope(this);
+	if (m_texturesAttributesReset || !scope)
 		return;
 	m_texturesAttributesUsed = false;
 	m_texturesAttributesReset = true;
@@ -232,6 +237,9 @@ void CVornicDocument::FixMaterials()
 
 void CVornicDocument::MarkAsDeleted(bool deleted)
 {
+	CVornicPlacementScope scope(this);
+	if (!scope)
+		return;
 	std::vector<CVornicSceneNode*> roots;
 	ListRootSceneNodes(roots);
 	for (CVornicSceneNode* root : roots)

@@ -6,6 +6,7 @@
 #include "VornicCamera.h"
 #include "VornicDocumentInstance.h"
 #include "VornicMetaData.h"
+#include "VornicWalkBounds.h"
 #include "VornicSceneNode.h"
 #include "VornicTransform.h"
 #include "VornicTransformNode.h"
@@ -39,7 +40,8 @@ bool InSet(const std::set<CVornicTransform*>& used, const CVornicSceneNode* node
 
 void CVornicDocument::SetPartsAndAssemblies(std::set<CVornicTransform*>& usedTransforms)
 {
-	if (m_partsAndAssembliesSet)
+	CVornicPlacementScope scope(this);
+	if (m_partsAndAssembliesSet || !scope)
 		return;
 	m_partsAndAssembliesSet = true;
 	std::set<CVornicSceneNode*> visited;

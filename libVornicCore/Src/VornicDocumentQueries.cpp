@@ -16,6 +16,7 @@
 #include "VornicMaterialVisitor.h"
 #include "VornicNodePath.h"
 #include "VornicNodeVisitor.h"
+#include "VornicWalkBounds.h"
 #include "VornicSceneNode.h"
 #include "VornicTexture.h"
 #include "VornicTransform.h"
@@ -50,14 +51,10 @@ constexpr enumEntityType kSceneNodeTables[] = {
 	eEntityType_DOCUMENT_INSTANCE,
 };
 
-// Placed documents deeper than this are not listed (a document placing itself is refused when
-// the instance is made; a damaged file could still hold such a loop).
-constexpr int kMaximumPlacementDepth = 64;
-
-void ListSceneNodes(const CVornicDocument* document, std::vector<CVornicSceneNode*>& out, bool recursive,
-	std::vector<const CVornicDocument*>& entered)
+// The document's scene nodes, table by table; with recursive, each instance is followed by the
+// nodes of the document it places.
+void ListSceneNodes(const CVornicDocument* document, std::vector<CVornicSceneNode*>& out, bool recursive)
 {
-	entered.push_back(document);
 	for (enumEntityType type : kSceneNodeTables)
 	{
 		const unsigned int n = document->TableSize(type);
@@ -72,12 +69,10 @@ void ListSceneNodes(const CVornicDocument* document, std::vector<CVornicSceneNod
 			if (!recursive || type != eEntityType_DOCUMENT_INSTANCE || node == nullptr)
 				continue;
 			CVornicDocument* placed = static_cast<CVornicDocumentInstance*>(node)->DefinitionDocument();
-			if (placed != nullptr && entered.size() < static_cast<size_t>(kMaximumPlacementDepth) &&
-				std::find(entered.begin(), entered.end(), placed) == entered.end())
-				ListSceneNodes(placed, out, true, entered);
+			if (CVornicPlacementScope into(placed); into)
+				ListSceneNodes(placed, out, true);
 		}
 	}
-	entered.pop_back();
 }
 
 // Collects the nodes the walk reaches; a null node, a default entity, a deleted node (unless
@@ -175,6 +170,7 @@ public:
 template <typename Kind>
 void ListReferencedOfKind(const CVornicDocument* document, std::vector<Kind*>& out, bool skipDeleted, enumEntityType type)
 {
+	CVornicPlacementScope scope(document);
 	std::vector<CVornicSceneNode*> roots;
 	document->ListRootSceneNodes(roots);
 	std::vector<CVornicSceneNode*> working;
@@ -188,7 +184,8 @@ void ListReferencedOfKind(const CVornicDocument* document, std::vector<Kind*>& o
 		for (CVornicSceneNode* child : children)
 			if (child != nullptr)
 				below.Traverse(child, identity, root);
-		if (CVornicDocument* placed = CVornicNodeVisitor::PlacedDocument(root); placed != nullptr && placed != document)
+		CVornicDocument* placed = CVornicNodeVisitor::PlacedDocument(root);
+		if (CVornicPlacementScope into(placed); into)
 			below.TraverseDocument(placed, identity, root);
 		working.insert(working.end(), below.m_found.begin(), below.m_found.end());
 		if (root->EntityType() == type && !(root->IsDeleted() && skipDeleted))
@@ -209,8 +206,7 @@ void AddDocument(std::vector<CVornicDocument*>& documents, CVornicDocument* docu
 
 void CVornicDocument::ListAllSceneNodes(std::vector<CVornicSceneNode*>& out, bool recursive) const
 {
-	std::vector<const CVornicDocument*> entered;
-	ListSceneNodes(this, out, recursive, entered);
+	ListSceneNodes(this, out, recursive);
 }
 
 void CVornicDocument::ListRootSceneNodes(std::vector<CVornicSceneNode*>& out) const
@@ -242,6 +238,9 @@ unsigned int CVornicDocument::getRootSceneNodes(CVornicSceneNode** roots, unsign
 
 void CVornicDocument::ListBoundingBoxes(std::vector<CVornicBoundingBox>& boxes, int excludedTypes) const
 {
+	CVornicPlacementScope scope(this);
+	if (!scope)
+		return;
 	std::vector<CVornicSceneNode*> roots;
 	ListRootSceneNodes(roots);
 	for (CVornicSceneNode* root : roots)
@@ -342,6 +341,9 @@ void CVornicDocument::ListAllReferencedSceneNodes(std::vector<CVornicSceneNode*>
 
 bool CVornicDocument::HasVisibleVerticies() const
 {
+	CVornicPlacementScope scope(this);
+	if (!scope)
+		return false;
 	std::vector<CVornicSceneNode*> roots;
 	ListRootSceneNodes(roots);
 	for (CVornicSceneNode* root : roots)

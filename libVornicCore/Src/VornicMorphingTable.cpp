@@ -317,13 +317,20 @@ CVornicMorphingTable* CVornic3DObject::MorphingTable() const
 	return dynamic_cast<CVornicMorphingTable*>(m_morphing.Entity());
 }
 
+bool CVornic3DObject::HasMorphingGeometry() const
+{
+	const CVornicMorphingTable* table = MorphingTable();
+	return table != nullptr && table->HasMorphingGeometry();
+}
+
 void CVornic3DObject::SetMorphingTable(CVornicMorphingTable* table)
 {
 	if (CVornicMorphingTable* previous = MorphingTable())
 		previous->Remove3DObjectFromObjectsReferencingThisTable(this);
-	m_morphing = table != nullptr ? table->ID() : CVornicGeneralID();
-	if (table != nullptr)
-		table->Add3DObjectToObjectsReferencingThisTable(this);
+	if (table == nullptr)
+		return;
+	m_morphing = table->ID();
+	table->Add3DObjectToObjectsReferencingThisTable(this);
 }
 
 } // namespace Vornic

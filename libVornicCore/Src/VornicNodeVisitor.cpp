@@ -4,13 +4,12 @@
 #include "VornicDocument.h"
 #include "VornicDocumentInstance.h"
 #include "VornicGeometry.h"
+#include "VornicWalkBounds.h"
 #include "VornicPolyLinesTable.h"
 #include "VornicPolygonsTable.h"
 #include "VornicSceneNode.h"
 #include "VornicSkeletonJoint.h"
 #include "VornicTransform.h"
-
-#include <algorithm>
 
 namespace Vornic
 {
@@ -31,6 +30,7 @@ CVornicDocument* CVornicNodeVisitor::PlacedDocument(CVornicSceneNode* node)
 void TraverseDocumentWith(CVornicNodeVisitor& visitor, CVornicDocument* document)
 {
 	CVornicMatrix identity;
+	CVornicPlacementScope scope(document);
 	visitor.TraverseDocument(document, identity, nullptr);
 }
 
@@ -47,14 +47,14 @@ void CVornicNodeVisitor::TraverseDocument(CVornicDocument* document, CVornicMatr
 
 void CVornicNodeVisitor::Traverse(CVornicSceneNode* node, CVornicMatrix matrix, CVornicSceneNode* parent)
 {
-	if (node == nullptr || m_depth >= kMaximumDepth)
+	CVornicWalkLevel level;
+	if (node == nullptr || !level)
 		return;
 	if (CVornicTransform* local = node->LocalTransform(); local != nullptr && !local->IsIdentity())
 		matrix = matrix * local->Matrix();
 	if (!Apply(node, matrix, parent))
 		return;
 
-	++m_depth;
 	// A snapshot: Apply may have changed the children; later changes do not alter the walk.
 	std::vector<CVornicSceneNode*> children;
 	node->Children(children, false);
@@ -63,14 +63,8 @@ void CVornicNodeVisitor::Traverse(CVornicSceneNode* node, CVornicMatrix matrix, 
 			Traverse(child, matrix, node);
 
 	CVornicDocument* placed = PlacedDocument(node);
-	if (placed != nullptr && std::find(m_enteredDocuments.begin(), m_enteredDocuments.end(), placed) == m_enteredDocuments.end()
-		&& placed != node->Document())
-	{
-		m_enteredDocuments.push_back(placed);
+	if (CVornicPlacementScope into(placed); into)
 		TraverseDocument(placed, matrix, node);
-		m_enteredDocuments.pop_back();
-	}
-	--m_depth;
 }
 
 bool CVornicBehaviorsFinder::Apply(CVornicSceneNode* node, CVornicMatrix&, CVornicSceneNode*)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VornicMatrix.h"
+#include "VornicWalkBounds.h"
 
 #include <cstdint>
 #include <set>
@@ -22,8 +23,9 @@ class CVornicTransform;
 class CVornicNodeVisitor
 {
 public:
-	// Deeper walks are cut off: real trees are far shallower, a looping file is not.
-	static constexpr int kMaximumDepth = 4096;
+	// Deeper walks are cut off (the levels of every walk on the thread count together): real
+	// trees are far shallower, a looping file is not.
+	static constexpr int kMaximumDepth = CVornicWalkLevel::kMaximumDepth;
 
 	CVornicNodeVisitor() = default;
 	CVornicNodeVisitor(const CVornicNodeVisitor&) = default;
@@ -43,15 +45,11 @@ public:
 	// The document a document instance places, or null for any other node.
 	static CVornicDocument* PlacedDocument(CVornicSceneNode* node);
 
-private:
-	int m_depth = 0;
-	// Documents being walked through instances right now: a document that places itself,
-	// directly or further down, is not entered again.
-	std::vector<CVornicDocument*> m_enteredDocuments;
 };
 
 // Visits the document's root scene nodes with a visitor: TraverseDocument from the identity
-// matrix and no parent.
+// matrix and no parent. The document is the first of the walk's placed documents: an instance
+// that places it (directly or further down) does not enter it again.
 void TraverseDocumentWith(CVornicNodeVisitor& visitor, CVornicDocument* document);
 
 // Appends the behaviours of every visited node; a null, deleted or hidden node prunes its subtree.

@@ -54,7 +54,9 @@ CVornicString CVornicSceneNode::EntityTypeName()
 
 void CVornicSceneNode::MarkAsDeleted(bool deleted)
 {
-	if (IsDeleted() == deleted)
+	// Marking runs down the child IDs, one level per node.
+	CVornicWalkLevel level;
+	if (IsDeleted() == deleted || !level)
 		return;
 	CVornicEntity::MarkAsDeleted(deleted);
 	m_localTransform.MarkAsDeleted(deleted, true);
@@ -218,6 +220,18 @@ void CVornicSceneNode::Children(std::vector<CVornicSceneNode*>& out, bool crossI
 			definition->ListRootSceneNodes(out);
 }
 
+void CVornicSceneNode::Children(std::vector<CVornicSceneNode*>& out, bool crossInstances, std::optional<CVornicPlacementScope>& into) const
+{
+	Children(out, false);
+	auto* instance = crossInstances ? dynamic_cast<const CVornicDocumentInstance*>(this) : nullptr;
+	CVornicDocument* definition = instance != nullptr ? instance->DefinitionDocument() : nullptr;
+	if (definition == nullptr)
+		return;
+	into.emplace(definition);
+	if (*into)
+		definition->ListRootSceneNodes(out);
+}
+
 int CVornicSceneNode::getNumChildren(bool crossInstances) const
 {
 	std::vector<CVornicSceneNode*> children;
@@ -255,9 +269,10 @@ CVornicNodePath CVornicSceneNode::NodePathToRoot(bool includeSelf) const
 	return CVornicNodePath(std::move(nodes));
 }
 
-void CVornicSceneNode::CollectDescendants(std::vector<CVornicSceneNode*>& out, std::set<const CVornicSceneNode*>& visited, int depth) const
+void CVornicSceneNode::CollectDescendants(std::vector<CVornicSceneNode*>& out, std::set<const CVornicSceneNode*>& visited) const
 {
-	if (depth >= kMaxTreeDepth)
+	CVornicWalkLevel level;
+	if (!level)
 		return;
 	std::vector<CVornicSceneNode*> children;
 	Children(children, false);
@@ -267,14 +282,14 @@ void CVornicSceneNode::CollectDescendants(std::vector<CVornicSceneNode*>& out, s
 			fresh.push_back(child);
 	out.insert(out.end(), fresh.begin(), fresh.end());
 	for (CVornicSceneNode* child : fresh)
-		child->CollectDescendants(out, visited, depth + 1);
+		child->CollectDescendants(out, visited);
 }
 
 std::vector<CVornicSceneNode*> CVornicSceneNode::ListAllChildrenTrees() const
 {
 	std::vector<CVornicSceneNode*> out;
 	std::set<const CVornicSceneNode*> visited{this};
-	CollectDescendants(out, visited, 0);
+	CollectDescendants(out, visited);
 	return out;
 }
 
@@ -290,43 +305,47 @@ bool CVornicSceneNode::IsChildOf(CVornicSceneNode* node, bool includeSelf) const
 void CVornicSceneNode::SetVisibilityInObjectTree(bool visible, bool recursive)
 {
 	if (recursive)
-		SetObjectTreeVisibility(visible, 0);
+		SetObjectTreeVisibility(visible);
 	else
 		m_visibleInObjectTree = visible;
 }
 
 // Every descendant takes the flag; a node without children of its own (a document instance)
 // passes it on to the roots of the scene it places.
-void CVornicSceneNode::SetObjectTreeVisibility(bool visible, int depth)
+void CVornicSceneNode::SetObjectTreeVisibility(bool visible)
 {
 	m_visibleInObjectTree = visible;
-	if (depth >= kMaxTreeDepth)
+	CVornicWalkLevel level;
+	if (!level)
 		return;
 	std::vector<CVornicSceneNode*> nodes = ListAllChildrenTrees();
 	if (nodes.empty())
 	{
-		Children(nodes, true);
+		std::optional<CVornicPlacementScope> into;
+		Children(nodes, true, into);
 		for (CVornicSceneNode* node : nodes)
-			node->SetObjectTreeVisibility(visible, depth + 1);
+			node->SetObjectTreeVisibility(visible);
 		return;
 	}
 	for (CVornicSceneNode* node : nodes)
 	{
 		node->m_visibleInObjectTree = visible;
 		if (node->getNumChildren(false) == 0)
-			node->SetObjectTreeVisibility(visible, depth + 1);
+			node->SetObjectTreeVisibility(visible);
 	}
 }
 
 // A node met twice (a repeated entry, or a document placed twice) has already answered.
-bool CVornicSceneNode::HiddenDescendant(bool crossInstances, std::set<const CVornicSceneNode*>& visited, int depth) const
+bool CVornicSceneNode::HiddenDescendant(bool crossInstances, std::set<const CVornicSceneNode*>& visited) const
 {
-	if (depth >= kMaxTreeDepth || !visited.insert(this).second)
+	CVornicWalkLevel level;
+	if (!level || !visited.insert(this).second)
 		return false;
 	std::vector<CVornicSceneNode*> children;
-	Children(children, crossInstances);
+	std::optional<CVornicPlacementScope> into;
+	Children(children, crossInstances, into);
 	for (CVornicSceneNode* child : children)
-		if (child->IsHidden() || child->HiddenDescendant(crossInstances, visited, depth + 1))
+		if (child->IsHidden() || child->HiddenDescendant(crossInstances, visited))
 			return true;
 	return false;
 }
@@ -334,7 +353,7 @@ bool CVornicSceneNode::HiddenDescendant(bool crossInstances, std::set<const CVor
 bool CVornicSceneNode::HasAHiddenDescendantChild(bool crossInstances) const
 {
 	std::set<const CVornicSceneNode*> visited;
-	return HiddenDescendant(crossInstances, visited, 0);
+	return HiddenDescendant(crossInstances, visited);
 }
 
 // ---- Helpers, behaviours, controllers, solid hint ----

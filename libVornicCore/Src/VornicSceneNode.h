@@ -7,9 +7,11 @@
 #include "VornicMetaData.h"
 #include "VornicNodePath.h"
 #include "VornicPtr.h"
+#include "VornicWalkBounds.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -44,14 +46,15 @@ enum enumNodeType : int
 // another document; walks that cross instances say so with their crossInstances flag.
 //
 // Trees are kept acyclic: a parent or child that would close a loop is refused, and every walk
-// keeps a visited set and a depth bound, so a damaged file cannot make one endless.
+// keeps a visited set and the shared depth bound (CVornicWalkLevel), and enters placed documents
+// through CVornicPlacementScope, so a damaged file cannot make one endless.
 class CVornicSceneNode : public CVornicEntity
 {
 public:
 	using enumNodeType = Vornic::enumNodeType;
 
 	// The deepest chain any walk follows.
-	static constexpr int kMaxTreeDepth = 4096;
+	static constexpr int kMaxTreeDepth = CVornicWalkLevel::kMaximumDepth;
 
 	CVornicSceneNode();
 	// Non-renderable geometry (camera, emitter, path outlines) starts shown; other nodes have none.
@@ -96,6 +99,9 @@ public:
 	// Appends the children that resolve, then for a document instance with crossInstances the
 	// root nodes of its definition document.
 	void Children(std::vector<CVornicSceneNode*>& out, bool crossInstances) const;
+	// The same for a walk that goes below the children: the placed document is entered in into for
+	// as long as the walk keeps it, and adds no roots when the walk may not enter it.
+	void Children(std::vector<CVornicSceneNode*>& out, bool crossInstances, std::optional<CVornicPlacementScope>& into) const;
 	int getNumChildren(bool crossInstances) const;
 	// The array must hold getNumChildren entries.
 	void getChildren(CVornicSceneNode** out, bool crossInstances) const;
@@ -252,16 +258,16 @@ private:
 	bool IsAncestorOrSelf(const CVornicSceneNode* node) const;
 	bool ReachesByChildren(const CVornicSceneNode* node) const;
 	bool WouldCloseLoop(const CVornicSceneNode* parent, const CVornicSceneNode* child) const;
-	void CollectDescendants(std::vector<CVornicSceneNode*>& out, std::set<const CVornicSceneNode*>& visited, int depth) const;
-	CVornicSceneNode* CopyTree(CVornicDocument* document, CVornicSceneNode* newParent, bool resetTables, int depth);
-	bool CopyResources(CVornicDocument* document, unsigned int typeMask, int depth);
+	void CollectDescendants(std::vector<CVornicSceneNode*>& out, std::set<const CVornicSceneNode*>& visited) const;
+	CVornicSceneNode* CopyTree(CVornicDocument* document, CVornicSceneNode* newParent, bool resetTables);
+	bool CopyResources(CVornicDocument* document, unsigned int typeMask);
 	void CollectReferencedEntities(std::set<CVornicEntity*>& found, std::vector<CVornicEntity*>* order, unsigned int typeMask,
-		std::set<CVornicDocument*>& documents, std::set<const CVornicSceneNode*>& visited, int depth) const;
+		std::set<CVornicDocument*>& documents, std::set<const CVornicSceneNode*>& visited) const;
 	double DistanceToPlane(CVornic3DVertex& planePoint, CVornic3DVertex& planeNormal, const CVornicMatrix& m, CVornic3DVertex* closestPoint,
-		int* pointCount, int depth);
-	bool VisibleVerticies(std::set<const CVornicSceneNode*>& visited, int depth) const;
-	bool HiddenDescendant(bool crossInstances, std::set<const CVornicSceneNode*>& visited, int depth) const;
-	void SetObjectTreeVisibility(bool visible, int depth);
+		int* pointCount);
+	bool VisibleVerticies(std::set<const CVornicSceneNode*>& visited) const;
+	bool HiddenDescendant(bool crossInstances, std::set<const CVornicSceneNode*>& visited) const;
+	void SetObjectTreeVisibility(bool visible);
 
 	CVornicMetaData m_metaData;
 	CVornicID m_parent;

@@ -161,11 +161,11 @@ void CVornicSceneNode::FixPivot(bool fix)
 
 void CVornicSceneNode::ListBoundingBoxes(std::vector<CVornicBoundingBox>& out, int excludedTypes)
 {
-	// The derived classes recurse through this version: one nesting count bounds them all.
-	static int nesting = 0;
-	if (nesting >= kMaxTreeDepth)
+	// The derived classes recurse through this version, and placed documents through their
+	// instances: the shared level bounds them all.
+	CVornicWalkLevel level;
+	if (!level)
 		return;
-	++nesting;
 	std::vector<CVornicSceneNode*> children;
 	Children(children, false);
 	for (CVornicSceneNode* child : children)
@@ -176,7 +176,6 @@ void CVornicSceneNode::ListBoundingBoxes(std::vector<CVornicBoundingBox>& out, i
 		child->ListBoundingBoxes(out, excludedTypes);
 		CVornicBoundingBox::ModifyByTransform(out, child->LocalTransform(), static_cast<unsigned long>(first));
 	}
-	--nesting;
 }
 
 CVornicBoundingBox CVornicSceneNode::BoundingBox(bool applyOwnTransform, int excludedTypes)

@@ -134,12 +134,13 @@ void CVornicSceneNode::GetLastCopyData(std::map<CVornicDocument*, CVornicDocumen
 
 CVornicSceneNode* CVornicSceneNode::CreateTreeCopy(CVornicDocument* document, CVornicSceneNode* newParent, bool resetTables)
 {
-	return CopyTree(document, newParent, resetTables, 0);
+	return CopyTree(document, newParent, resetTables);
 }
 
-CVornicSceneNode* CVornicSceneNode::CopyTree(CVornicDocument* document, CVornicSceneNode* newParent, bool resetTables, int depth)
+CVornicSceneNode* CVornicSceneNode::CopyTree(CVornicDocument* document, CVornicSceneNode* newParent, bool resetTables)
 {
-	if (IsDeleted() || depth >= kMaxTreeDepth)
+	CVornicWalkLevel level;
+	if (IsDeleted() || !level)
 		return nullptr;
 	if (resetTables)
 	{
@@ -180,7 +181,7 @@ CVornicSceneNode* CVornicSceneNode::CopyTree(CVornicDocument* document, CVornicS
 				if (CVornicHelper* added = copy->AddNewHelper(CVornicPtr<CVornicBasicHelper>(helper->BasicHelper())))
 					added->SetVisibleOnSelectionOnly(helper->VisibleOnSelectionOnly());
 	for (CVornicSceneNode* child : children)
-		child->CopyTree(document, copy, false, depth + 1);
+		child->CopyTree(document, copy, false);
 	if (resetTables)
 		AdoptCopiedCharacters(copy);
 	if (m_solidHint != nullptr)
@@ -222,12 +223,13 @@ bool CVornicSceneNode::CreateReferencedResourcesCopy(CVornicDocument* document, 
 		document = Document();
 	if ((typeMask & (eEntityType_TRANSFORM | eEntityType_MATERIAL | eEntityType_DECAL)) == 0)
 		return false;
-	return CopyResources(document, typeMask, 0);
+	return CopyResources(document, typeMask);
 }
 
-bool CVornicSceneNode::CopyResources(CVornicDocument* document, unsigned int typeMask, int depth)
+bool CVornicSceneNode::CopyResources(CVornicDocument* document, unsigned int typeMask)
 {
-	if (depth >= kMaxTreeDepth)
+	CVornicWalkLevel level;
+	if (!level)
 		return true;
 	if ((typeMask & eEntityType_TRANSFORM) != 0)
 		if (CVornicTransform* transform = LocalTransform())
@@ -241,7 +243,7 @@ bool CVornicSceneNode::CopyResources(CVornicDocument* document, unsigned int typ
 	std::vector<CVornicSceneNode*> children;
 	Children(children, false);
 	for (CVornicSceneNode* child : children)
-		child->CopyResources(document, typeMask, depth + 1);
+		child->CopyResources(document, typeMask);
 	return true;
 }
 
@@ -271,9 +273,10 @@ void CVornicSceneNode::ReplaceSceneNode(CVornicSceneNode* other)
 // ---- Listings ----
 
 void CVornicSceneNode::CollectReferencedEntities(std::set<CVornicEntity*>& found, std::vector<CVornicEntity*>* order, unsigned int typeMask,
-	std::set<CVornicDocument*>& documents, std::set<const CVornicSceneNode*>& visited, int depth) const
+	std::set<CVornicDocument*>& documents, std::set<const CVornicSceneNode*>& visited) const
 {
-	if (depth >= kMaxTreeDepth || !visited.insert(this).second)
+	CVornicWalkLevel level;
+	if (!level || !visited.insert(this).second)
 		return;
 	auto add = [&](CVornicEntity* entity) {
 		if (found.insert(entity).second && order != nullptr)
@@ -282,7 +285,8 @@ void CVornicSceneNode::CollectReferencedEntities(std::set<CVornicEntity*>& found
 	if (auto* instance = dynamic_cast<const CVornicDocumentInstance*>(this))
 	{
 		CVornicDocument* definition = instance->DefinitionDocument();
-		if (definition != nullptr && documents.insert(definition).second)
+		CVornicPlacementScope into(definition);
+		if (into && documents.insert(definition).second)
 		{
 			// The placed document's roots count as entities below the instance.
 			std::vector<CVornicSceneNode*> roots;
@@ -293,7 +297,7 @@ void CVornicSceneNode::CollectReferencedEntities(std::set<CVornicEntity*>& found
 					continue;
 				if ((static_cast<unsigned int>(root->EntityType()) & typeMask) != 0)
 					add(root);
-				root->CollectReferencedEntities(found, order, typeMask, documents, visited, depth + 1);
+				root->CollectReferencedEntities(found, order, typeMask, documents, visited);
 			}
 		}
 	}
@@ -323,7 +327,7 @@ void CVornicSceneNode::CollectReferencedEntities(std::set<CVornicEntity*>& found
 	{
 		if ((static_cast<unsigned int>(child->EntityType()) & typeMask) != 0)
 			add(child);
-		child->CollectReferencedEntities(found, order, typeMask, documents, visited, depth + 1);
+		child->CollectReferencedEntities(found, order, typeMask, documents, visited);
 	}
 }
 
@@ -331,7 +335,7 @@ void CVornicSceneNode::ListAllReferencedEntities(std::set<CVornicEntity*>& out, 
 {
 	std::set<CVornicDocument*> documents;
 	std::set<const CVornicSceneNode*> visited;
-	CollectReferencedEntities(out, nullptr, typeMask, documents, visited, 0);
+	CollectReferencedEntities(out, nullptr, typeMask, documents, visited);
 }
 
 // In the order of discovery (depth first), so that results do not depend on addresses.
@@ -340,7 +344,7 @@ void CVornicSceneNode::ListAllReferencedEntities(std::vector<CVornicEntity*>& ou
 	std::set<CVornicEntity*> found;
 	std::set<CVornicDocument*> documents;
 	std::set<const CVornicSceneNode*> visited;
-	CollectReferencedEntities(found, &out, typeMask, documents, visited, 0);
+	CollectReferencedEntities(found, &out, typeMask, documents, visited);
 }
 
 void CVornicSceneNode::ListAllReferencedSceneNodes(std::vector<CVornicSceneNode*>& out) const
@@ -352,9 +356,10 @@ void CVornicSceneNode::ListAllReferencedSceneNodes(std::vector<CVornicSceneNode*
 			out.push_back(node);
 }
 
-bool CVornicSceneNode::VisibleVerticies(std::set<const CVornicSceneNode*>& visited, int depth) const
+bool CVornicSceneNode::VisibleVerticies(std::set<const CVornicSceneNode*>& visited) const
 {
-	if (IsHidden() || IsDeleted() || depth >= kMaxTreeDepth || !visited.insert(this).second)
+	CVornicWalkLevel level;
+	if (IsHidden() || IsDeleted() || !level || !visited.insert(this).second)
 		return false;
 	if (IsObjectKind(this))
 		if (auto* object = dynamic_cast<const CVornic3DObject*>(this))
@@ -367,7 +372,7 @@ bool CVornicSceneNode::VisibleVerticies(std::set<const CVornicSceneNode*>& visit
 	std::vector<CVornicSceneNode*> children;
 	Children(children, false);
 	for (CVornicSceneNode* child : children)
-		if (child->VisibleVerticies(visited, depth + 1))
+		if (child->VisibleVerticies(visited))
 			return true;
 	return false;
 }
@@ -375,7 +380,7 @@ bool CVornicSceneNode::VisibleVerticies(std::set<const CVornicSceneNode*>& visit
 bool CVornicSceneNode::HasVisibleVerticies() const
 {
 	std::set<const CVornicSceneNode*> visited;
-	return VisibleVerticies(visited, 0);
+	return VisibleVerticies(visited);
 }
 
 // ---- Distances to a plane ----
@@ -383,13 +388,14 @@ bool CVornicSceneNode::HasVisibleVerticies() const
 double CVornicSceneNode::ComputeDistanceToPlane(CVornic3DVertex& planePoint, CVornic3DVertex& planeNormal, CVornicMatrix& m,
 	CVornic3DVertex* closestPoint, int* pointCount)
 {
-	return DistanceToPlane(planePoint, planeNormal, m, closestPoint, pointCount, 0);
+	return DistanceToPlane(planePoint, planeNormal, m, closestPoint, pointCount);
 }
 
 double CVornicSceneNode::DistanceToPlane(CVornic3DVertex& planePoint, CVornic3DVertex& planeNormal, const CVornicMatrix& m,
-	CVornic3DVertex* closestPoint, int* pointCount, int depth)
+	CVornic3DVertex* closestPoint, int* pointCount)
 {
-	if (IsHidden() || IsDeleted() || depth >= kMaxTreeDepth)
+	CVornicWalkLevel level;
+	if (IsHidden() || IsDeleted() || !level)
 		return kFarAway;
 	double minimum = kFarAway;
 	CVornic3DVertex closest(0, 0, 0);
@@ -409,7 +415,7 @@ double CVornicSceneNode::DistanceToPlane(CVornic3DVertex& planePoint, CVornic3DV
 	CVornic3DVertex subPoint = closest;
 	int subCount = count;
 	auto subtree = [&](CVornicSceneNode* node) {
-		double d = node->DistanceToPlane(planePoint, planeNormal, matrix, &subPoint, &subCount, depth + 1);
+		double d = node->DistanceToPlane(planePoint, planeNormal, matrix, &subPoint, &subCount);
 		FindClosestVertexAndMinimumDistance(d, minimum, subPoint, closest, subCount, count);
 	};
 
@@ -489,7 +495,8 @@ double CVornicSceneNode::DistanceToPlane(CVornic3DVertex& planePoint, CVornic3DV
 	else if (type == eEntityType_DOCUMENT_INSTANCE)
 	{
 		auto* instance = dynamic_cast<CVornicDocumentInstance*>(this);
-		if (CVornicDocument* definition = instance != nullptr ? instance->DefinitionDocument() : nullptr)
+		CVornicDocument* definition = instance != nullptr ? instance->DefinitionDocument() : nullptr;
+		if (CVornicPlacementScope into(definition); into)
 		{
 			std::vector<CVornicSceneNode*> roots;
 			definition->ListRootSceneNodes(roots);

@@ -5,6 +5,7 @@
 #include "VornicUtf8Evaluater.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cwchar>
 #include <cwctype>
 
@@ -493,6 +494,14 @@ bool IsConfinedRelativeFileName(const CVornicString& name)
 		start = end + 1;
 	}
 	return true;
+}
+
+bool AcceptsConfinedFileName(const CVornicString& name, const char* what)
+{
+	if (IsConfinedRelativeFileName(name))
+		return true;
+	std::fprintf(stderr, "Vornic: %s refused: %s\n", what, name.toStdString().c_str());
+	return false;
 }
 
 } // namespace Vornic

@@ -132,5 +132,8 @@ bool isBRTag(int start, int end, const std::wstring& text);
 // True for an empty name or a relative file name with no ".." element (either slash counts): a name read
 // from a scene that may only be looked up beside the scene.
 bool IsConfinedRelativeFileName(const CVornicString& name);
+// IsConfinedRelativeFileName, with one line on standard error naming what was refused (what: the
+// kind of name, "IES file name" say) when it answers false.
+bool AcceptsConfinedFileName(const CVornicString& name, const char* what);
 
 } // namespace Vornic

@@ -18,26 +18,6 @@ CVornicString ForwardSlashes(CVornicString text)
 	return text;
 }
 
-// A name that may be looked up inside a folder: relative and without a ".." component.
-bool IsConfinedName(const CVornicString& name)
-{
-	const std::string text = name.toStdString();
-	if (text.empty() || text[0] == '/' || (text.size() > 1 && text[1] == ':'))
-		return false;
-	size_t start = 0;
-	while (start <= text.size())
-	{
-		const size_t end = text.find('/', start);
-		const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-		if (part == "..")
-			return false;
-		if (end == std::string::npos)
-			break;
-		start = end + 1;
-	}
-	return true;
-}
-
 bool CanOpen(const CVornicString& name)
 {
 	FILE* file = std::fopen(name.toStdString().c_str(), "rb");
@@ -112,9 +92,15 @@ CVornicString CVornicTexture::FullFilename(bool preferRunTime) const
 {
 	if (preferRunTime && !m_runTimeFilename.IsEmpty())
 		return m_runTimeFilename;
-	if (m_filename.IsEmpty() || CanOpen(m_filename))
+	if (m_filename.IsEmpty())
 		return m_filename;
-	if (!m_path.IsEmpty() && IsConfinedName(m_filename))
+	// A name from a scene is looked up beside it only: an absolute one, or one that climbs out of
+	// its folder, names no file to load.
+	if (!AcceptsConfinedFileName(m_filename, "texture file name"))
+		return CVornicString();
+	if (CanOpen(m_filename))
+		return m_filename;
+	if (!m_path.IsEmpty())
 	{
 		CVornicString joined = m_path + m_filename;
 		if (CVornicString::FileExist(joined))
@@ -249,7 +235,10 @@ bool CVornicTexture::ArchiveReadWrite(CVornicArchiveBase& archive)
 	}
 	else
 	{
+		// A refused name is kept as it was (it still names nothing to load).
 		CVornicString stored = g_saveFullFilename ? FullFilename(false) : m_filename;
+		if (stored.IsEmpty())
+			stored = m_filename;
 		if (!archive.ReadWrite(stored))
 			return false;
 	}

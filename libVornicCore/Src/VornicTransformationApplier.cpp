@@ -36,7 +36,8 @@ bool IsEnteredNodeType(CVornicSceneNode* node)
 
 void CVornicTransformationApplier::ApplyTransform(CVornicSceneNode* node, std::map<CVornicSceneNode*, CVornicMatrix>& pivots, bool isRoot)
 {
-	if (node == nullptr)
+	CVornicWalkLevel level;
+	if (node == nullptr || !level)
 		return;
 	if (isRoot)
 	{
@@ -54,7 +55,8 @@ void CVornicTransformationApplier::ApplyTransform(CVornicSceneNode* node, std::m
 	}
 	const CVornicMatrix own = node->LocalMatrix();
 	std::vector<CVornicSceneNode*> children;
-	node->Children(children, true);
+	std::optional<CVornicPlacementScope> into;
+	node->Children(children, true, into);
 	for (CVornicSceneNode* child : children)
 	{
 		if (child == nullptr || child->IsDeleted())

@@ -64,20 +64,6 @@ float GetFloat(const unsigned char* p)
 	return f;
 }
 
-// The zlib stream of in decompressed to exactly size bytes (its Adler-32 checked). libdeflate reads
-// any zlib stream, the ones zlib writes included, in about two thirds of zlib's time.
-bool Inflate(const unsigned char* in, size_t inSize, unsigned char* out, size_t size)
-{
-	libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
-	if (decompressor == nullptr)
-		return false;
-	// A zero-length output buffer needs a valid pointer.
-	unsigned char dummy = 0;
-	const libdeflate_result result = libdeflate_zlib_decompress(decompressor, in, inSize, size == 0 ? &dummy : out, size, nullptr);
-	libdeflate_free_decompressor(decompressor);
-	return result == LIBDEFLATE_SUCCESS;
-}
-
 // A zlib stream inflated piece by piece into buffers the caller hands it, so that the reader can
 // use each piece while it is still in cache (libdeflate decodes whole buffers only). zlib inflates
 // the deflate data; the header and the Adler-32 of the output are checked here, the sum with
@@ -201,10 +187,46 @@ private:
 	size_t m_base = 0;
 };
 
-// Deflate cannot expand data by more than about 1032 to 1; a larger raw size is a damaged block.
+// A raw size no real block reaches for its compressed size is a damaged or crafted block (the
+// few bytes more cover the fixed cost of a tiny stream).
 bool PlausibleSizes(uint64_t compressed, uint64_t raw)
 {
-	return raw <= CVornicZLIBArchiver::kMaxRawSize && raw <= compressed * 1032 + 64;
+	return raw <= CVornicZLIBArchiver::kMaxRawSize && raw <= compressed * CVornicZLIBArchiver::kMaxInflateRatio + 64;
+}
+
+// The zlib stream of in inflated into out, exactly size bytes or false (out then empty). out starts
+// with room for what the compressed bytes hold at a real mesh's ratio and doubles only once the
+// stream has filled it, so that memory grows with the bytes that come, never to the stated size
+// first. libdeflate decodes whole buffers (in about two thirds of zlib's time): a stream that
+// outgrows its room is decoded again into the doubled room, which at most doubles the work.
+template <typename Bytes>
+bool InflateGrowing(const unsigned char* in, size_t inSize, size_t size, Bytes& out)
+{
+	out.clear();
+	libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+	if (decompressor == nullptr)
+		return false;
+	// A zero-length output buffer needs a valid pointer.
+	unsigned char dummy = 0;
+	size_t room = std::min(size, std::max<size_t>(8 * inSize, 64 * 1024));
+	bool whole = false;
+	for (;;)
+	{
+		out.resize(room);
+		size_t produced = 0;
+		const libdeflate_result result = libdeflate_zlib_decompress(decompressor, in, inSize, room == 0 ? &dummy : out.data(), room, &produced);
+		if (result == LIBDEFLATE_INSUFFICIENT_SPACE && room < size)
+		{
+			room = std::min(size, 2 * room);
+			continue;
+		}
+		whole = result == LIBDEFLATE_SUCCESS && produced == size;
+		break;
+	}
+	libdeflate_free_decompressor(decompressor);
+	if (!whole)
+		out.clear();
+	return whole;
 }
 } // namespace
 
@@ -361,10 +383,7 @@ bool CVornicZLIBArchiver::ReadBlock(CVornicBlockBytes& raw, bool& ok)
 	unsigned int r = 0;
 	if (!ReadCompressedInPlace(compressed, c, r, held))
 		return false;
-	raw.resize(r);
-	ok = Inflate(compressed, c, raw.data(), r);
-	if (!ok)
-		raw.clear();
+	ok = InflateGrowing(compressed, c, r, raw);
 	return true;
 }
 
@@ -471,8 +490,8 @@ namespace
 // The decoded block appended to a float table; a block that does not decompress leaves it as it was.
 void InflateIntoFloatTable(const std::vector<unsigned char>& compressed, unsigned int r, CVornicBasicFloatVerticesTable* table)
 {
-	CVornicBlockBytes raw(r);
-	if (!Inflate(compressed.data(), compressed.size(), raw.data(), r))
+	CVornicBlockBytes raw;
+	if (!InflateGrowing(compressed.data(), compressed.size(), r, raw))
 		return;
 	const size_t triples = raw.size() / 12;
 	float* out = table->GrowPacked(static_cast<unsigned long>(triples));
@@ -612,20 +631,15 @@ bool CVornicZLIBArchiver::ReadPolygonsFromArchive(std::vector<CVornic3DPolygon*>
 bool CVornicZLIBArchiver::ReadByteBuffer(std::vector<unsigned char>& out)
 {
 	out.clear();
+	std::vector<unsigned char> held;
+	const unsigned char* compressed = nullptr;
 	unsigned int c = 0;
 	unsigned int r = 0;
-	if (!m_archive->ReadWrite(c) || !m_archive->ReadWrite(r))
+	if (!ReadCompressedInPlace(compressed, c, r, held))
 		return false;
-	if (c == 0)
-		return true;
-	if (c > m_archive->RemainingBytes() || !PlausibleSizes(c, r))
-		return false;
-	std::unique_ptr<unsigned char[]> compressed(new unsigned char[c]);
-	if (!m_archive->PerformReadWriteBytes(compressed.get(), c))
-		return false;
-	out.resize(r);
-	if (!Inflate(compressed.get(), c, out.data(), r))
-		out.clear();
+	// An empty buffer is stored as no stream at all.
+	if (c > 0)
+		InflateGrowing(compressed, c, r, out);
 	return true;
 }
 

@@ -53,8 +53,10 @@ class CVornic3DPolygon;
 // big-endian 32-bit words (floats for coordinates, unsigned integers for polygon corners).
 //
 // Every operation answers false when the archive cannot move the block or, on reading, when the
-// stored sizes cannot be right for what remains of the stream; a block that does not decompress
-// leaves its table unchanged and answers true, so that the rest of the file is still read.
+// stored sizes cannot be right for what remains of the stream or state more than kMaxInflateRatio
+// raw bytes per compressed byte; a block that does not decompress leaves its table unchanged and
+// answers true, so that the rest of the file is still read. Reading takes memory as the raw bytes
+// arrive, never the stated size first.
 class CVornicZLIBArchiver
 {
 public:
@@ -79,6 +81,12 @@ public:
 
 	// The largest raw block accepted on reading.
 	static constexpr unsigned int kMaxRawSize = 0x7FFFFFFFu;
+	// The most raw bytes a block may state per compressed byte on reading. Writers use zlib's level
+	// 1, which does not pass about 229 (a block of one repeated byte; a flat grid's normals give
+	// 206); the blocks of real meshes stay near 10, and those of the tests' files and of Debian's
+	// test models reach 54 at the most. A larger ratio (deflate itself allows 1032) is a damaged or
+	// crafted block.
+	static constexpr unsigned int kMaxInflateRatio = 256;
 
 private:
 	// C, R and the level-1 zlib stream of the raw bytes; false when zlib or the archive fails.

@@ -497,6 +497,29 @@ TEST(VornicArchivableFactory, CreationCopiesAndRegistration)
 	EXPECT_EQ(factory->TypeOf(&source), name);
 }
 
+// A factory that replaces another deletes it; once the factory is given up, the next use makes a new,
+// empty one (not the deleted default).
+TEST(VornicArchivableFactory, AGivenUpFactoryIsFollowedByANewEmptyOne)
+{
+	CVornicString name(L"Sample");
+	CVornicArchivableFactory::GetInstance()->RegisterArchivableCreator(name, CVornicArchivableRegistration<Sample>::Create);
+	auto* other = new CVornicArchivableFactory();
+	CVornicArchivableFactory::SetInstance(other);
+	EXPECT_EQ(CVornicArchivableFactory::GetInstance(), other);
+	CVornicArchivableFactory::SetInstance(nullptr);
+
+	CVornicArchivableFactory* fresh = CVornicArchivableFactory::GetInstance();
+	ASSERT_NE(fresh, nullptr);
+	EXPECT_EQ(fresh->CreateArchivable(name), nullptr);
+	Sample sample;
+	EXPECT_FALSE(fresh->IsOfRegisteredType(&sample));
+	fresh->RegisterArchivableCreator(name, CVornicArchivableRegistration<Sample>::Create);
+	std::unique_ptr<CVornicArchivable> made(fresh->CreateArchivable(name));
+	EXPECT_NE(dynamic_cast<Sample*>(made.get()), nullptr);
+	EXPECT_EQ(CVornicArchivableFactory::GetInstance(), fresh);
+	registerCoreArchivable();
+}
+
 // The core classes go into pointer records under their class names, letter for letter: each name
 // makes an object of a class that is written under that same name.
 TEST(VornicArchivableFactory, TheCoreClassesAreRegisteredUnderTheFormatsNames)

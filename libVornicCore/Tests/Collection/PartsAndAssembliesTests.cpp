@@ -32,11 +32,15 @@ TEST_F(PartsAndAssemblies, RootObjectsGatherUnderOneNewPart)
 {
 	CVornic3DObject* a = Object(Triangle());
 	CVornic3DObject* b = Object(Triangle());
+	// A parentless object that is an assembly already stays a root.
+	CVornic3DObject* assembly = Object(Triangle());
+	assembly->SetNodeTypeAssembly();
 	CVornicCamera* camera = CVornicCamera::Create(m_doc);
 	Run();
 	CVornicSceneNode* top = a->Parent(false);
 	ASSERT_NE(top, nullptr);
 	EXPECT_EQ(b->Parent(false), top);
+	EXPECT_EQ(assembly->Parent(false), nullptr);
 	EXPECT_TRUE(top->IsPart());
 	EXPECT_FALSE(top->IsDeleted());
 	EXPECT_EQ(camera->Parent(false), nullptr);

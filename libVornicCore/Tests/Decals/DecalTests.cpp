@@ -22,6 +22,12 @@ protected:
 			object->SetParent(parent);
 		return object;
 	}
+	static std::vector<CVornic3DObject*> Users(const CVornicDecal* decal)
+	{
+		std::vector<CVornic3DObject*> users;
+		decal->List3DObjectsReferencingThisDecal(users);
+		return users;
+	}
 };
 
 // The decal entity's members: "Name", the texture's, then the mask texture's under one name.
@@ -40,6 +46,42 @@ TEST_F(Decals, DataMembersListTheTexturesWithTheMaskUnderOneName)
 	EXPECT_EQ(name, CVornicString(L"Mask File"));
 	EXPECT_EQ(type, CVornicDataMembersManager::eDataMemberType_Double);
 	EXPECT_EQ(decal->DataMember(11, &type, &name, false), nullptr);
+}
+
+// An object that moves to another decal takes every user out of the decal it leaves, not only itself;
+// setting the decal it has already changes no user.
+TEST_F(Decals, MovingToAnotherDecalTakesEveryUserOutOfTheOldOne)
+{
+	CVornicDecal* old = CVornicDecal::Create(m_doc);
+	CVornic3DObject* a = Box();
+	CVornic3DObject* b = Box();
+	a->SetDecal(old);
+	b->SetDecal(old);
+	a->SetDecal(old, 0);
+	EXPECT_EQ(Users(old), (std::vector<CVornic3DObject*>{a, b}));
+
+	CVornicDecal* other = CVornicDecal::Create(m_doc);
+	a->SetDecal(other);
+	EXPECT_TRUE(Users(old).empty());
+	EXPECT_EQ(Users(other), std::vector<CVornic3DObject*>{a});
+	EXPECT_EQ(b->Decal(0), old);
+}
+
+// The decal ID an object stores is not marked live, so deleting the object does not delete the
+// decal with it (the object's own decal placement and coordinates do go).
+TEST_F(Decals, DeletingTheUserOfANewlySetDecalLeavesTheDecal)
+{
+	CVornicDecal* decal = CVornicDecal::Create(m_doc);
+	CVornic3DObject* object = Box();
+	object->SetDecal(decal);
+	CVornicTransform* placement = object->DecalTransform(decal);
+	ASSERT_NE(placement, nullptr);
+	object->MarkAsDeleted(true);
+	EXPECT_FALSE(decal->IsDeleted());
+	EXPECT_TRUE(placement->IsDeleted());
+	object->MarkAsDeleted(false);
+	EXPECT_FALSE(decal->IsDeleted());
+	EXPECT_FALSE(placement->IsDeleted());
 }
 
 TEST_F(Decals, ReferenceObjectPassesOnWithoutChangingTheModification)

@@ -1,3 +1,4 @@
+#include "../VornicTestPlacementRing.h"
 #include "../VornicTestPrinting.h"
 
 #include "Vornic3DObject.h"
@@ -15,14 +16,19 @@
 #include "VornicMaterial.h"
 #include "VornicMorphingTable.h"
 #include "VornicNodePath.h"
+#include "VornicPolygonsTable.h"
 #include "VornicString3D.h"
 #include "VornicTransform.h"
 #include "VornicTransformNode.h"
+#include "VornicTransformationApplier.h"
 #include "VornicVerticiesTable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 
 using namespace Vornic;
@@ -54,6 +60,16 @@ protected:
 		if (parent != nullptr)
 			object->SetParent(parent);
 		return object;
+	}
+	// Documents made by copies since `before` are destroyed with the test's own.
+	void Adopt(const std::vector<CVornicDocument*>& before)
+	{
+		std::vector<CVornicDocument*> after;
+		CVornicDocumentsContainer::DocumentsContainer()->ListDocuments(after);
+		for (CVornicDocument* document : after)
+			if (std::find(before.begin(), before.end(), document) == before.end() &&
+				std::find(m_documents.begin(), m_documents.end(), document) == m_documents.end())
+				m_documents.push_back(document);
 	}
 	std::vector<CVornicDocument*> m_documents;
 };
@@ -432,6 +448,134 @@ TEST_F(Scene, TextDumpListsCountsAndTableContents)
 	std::ostringstream vid;
 	v->ID().Print(vid);
 	EXPECT_NE(text.find("\nverticiesTable 1 size= 3\n" + vid.str() + "\n0 , 0 , 0\n1 , 0.5 , 0\n0 , 1 , 2\n"), std::string::npos) << text;
+
+	// A polygon prints its first three corners, a shorter one the corners it has.
+	CVornicPolygonsTable* p = CVornicPolygonsTable::Create(d);
+	p->AddPolygon(4, 5, 6);
+	const int two[] = {7, 8};
+	p->AddPolygon(two, 2);
+	std::ostringstream withPolygons;
+	d->Print(withPolygons);
+	std::ostringstream pid;
+	p->ID().Print(pid);
+	EXPECT_NE(withPolygons.str().find("\npolygonsTable 1 size= 2\n" + pid.str() + "\n4 , 5 , 6\n7 , 8\n"), std::string::npos) << withPolygons.str();
+}
+
+// Every walk that steps from an instance into the document it places ends on documents that place
+// each other, and the boxes still count each document's own content.
+TEST_F(Scene, EveryWalkThroughPlacedDocumentsEndsWhenTheyPlaceEachOther)
+{
+	const std::map<std::string, std::function<void(CVornicDocumentInstance*)>> walks = {
+		{"document boxes", [](CVornicDocumentInstance* i) { EXPECT_TRUE(i->Document()->BoundingBox(0).IsValid()); }},
+		{"instance boxes", [](CVornicDocumentInstance* i) { EXPECT_TRUE(i->BoundingBox(false, 0).IsValid()); }},
+		{"visible vertices", [](CVornicDocumentInstance* i) { EXPECT_TRUE(i->HasVisibleVerticies()); }},
+		{"hidden descendants", [](CVornicDocumentInstance* i) { EXPECT_FALSE(i->HasAHiddenDescendantChild(true)); }},
+		{"tree visibility", [](CVornicDocumentInstance* i) { i->SetVisibilityInObjectTree(false, true); }},
+		{"deletion", [](CVornicDocumentInstance* i) {
+			 i->MarkAsDeleted(true);
+			 i->MarkAsDeleted(false);
+		 }},
+		{"plane distance", [](CVornicDocumentInstance* i) {
+			 CVornic3DVertex point(0, 0, -5), normal(0, 0, 1);
+			 CVornicMatrix identity;
+			 EXPECT_LT(i->ComputeDistanceToPlane(point, normal, identity, nullptr, nullptr), 10.0);
+		 }},
+		{"referenced entities", [](CVornicDocumentInstance* i) {
+			 std::vector<CVornicEntity*> found;
+			 i->ListAllReferencedEntities(found, eEntityType_OBJECT);
+			 EXPECT_FALSE(found.empty());
+		 }},
+		{"scene nodes", [](CVornicDocumentInstance* i) {
+			 std::vector<CVornicSceneNode*> nodes;
+			 i->Document()->ListAllSceneNodes(nodes, true);
+			 i->Document()->ListAllReferencedSceneNodes(nodes, true, true);
+			 std::vector<CVornicCamera*> cams;
+			 i->Document()->ListAllReferencedCams(cams, false);
+			 std::vector<CVornicDocument*> reachable;
+			 i->Document()->ListReachableDocuments(reachable);
+		 }},
+		{"document upkeep", [](CVornicDocumentInstance* i) {
+			 i->Document()->GenerateNormals(true);
+			 i->Document()->ApplyTexturesAttributes();
+			 std::set<CVornicTransform*> used;
+			 i->Document()->SetPartsAndAssemblies(used);
+		 }},
+		{"frozen transforms", [](CVornicDocumentInstance* i) {
+			 std::map<CVornicSceneNode*, CVornicMatrix> pivots;
+			 CVornicTransformationApplier::ApplyTransform(i, pivots, false);
+		 }},
+		{"tree copy", [](CVornicDocumentInstance* i) { EXPECT_NE(i->CreateTreeCopy(i->Document(), nullptr, true), nullptr); }},
+		{"document copy", [](CVornicDocumentInstance* i) { EXPECT_NE(i->Document()->CreateTreeCopy(true), nullptr); }},
+		{"resources copy", [](CVornicDocumentInstance* i) { EXPECT_TRUE(i->CreateReferencedResourcesCopy(i->Document(), 0x1 | 0x4 | 0x8, true)); }},
+	};
+	for (int n : {1, 2})
+		for (const auto& [name, walk] : walks)
+		{
+			SCOPED_TRACE(name + " over a ring of " + std::to_string(n));
+			std::vector<CVornicDocument*> before;
+			CVornicDocumentsContainer::DocumentsContainer()->ListDocuments(before);
+			walk(VornicTest::PlacementRing(n, m_documents).front());
+			Adopt(before);
+		}
+}
+
+// A box walk through documents that place each other in a ring lists each document's box once.
+TEST_F(Scene, ABoxWalkThroughDocumentsPlacingEachOtherListsEachDocumentOnce)
+{
+	for (int n : {1, 2, 3})
+	{
+		std::vector<CVornicBoundingBox> boxes;
+		VornicTest::PlacementRing(n, m_documents).front()->Document()->ListBoundingBoxes(boxes, 0);
+		EXPECT_EQ(boxes.size(), static_cast<size_t>(n));
+	}
+}
+
+// A chain of nodes far deeper than any real tree: every walk down it stops at the depth bound that
+// all walks share, instead of exhausting the stack.
+TEST_F(Scene, WalksDownAChainDeeperThanAnyRealTreeEnd)
+{
+	CVornicDocument* d = Make();
+	std::vector<CVornicSceneNode*> chain{CVornicTransformNode::Create(d)};
+	for (int i = 1; i < 60000; ++i)
+	{
+		CVornicSceneNode* below = CVornicTransformNode::Create(d);
+		chain.back()->AddChild(below);
+		chain.push_back(below);
+	}
+	CVornicSceneNode* top = chain.front();
+	EXPECT_FALSE(top->BoundingBox(false, 0).IsValid());
+	EXPECT_FALSE(top->HasVisibleVerticies());
+	EXPECT_FALSE(top->HasAHiddenDescendantChild(true));
+	EXPECT_EQ(top->ListAllChildrenTrees().size(), static_cast<size_t>(CVornicSceneNode::kMaxTreeDepth));
+	CVornic3DVertex point(0, 0, -5), normal(0, 0, 1);
+	CVornicMatrix identity;
+	top->ComputeDistanceToPlane(point, normal, identity, nullptr, nullptr);
+	std::vector<CVornicEntity*> entities;
+	top->ListAllReferencedEntities(entities, eEntityType_TRANSFORM_NODE);
+	EXPECT_EQ(entities.size(), static_cast<size_t>(CVornicSceneNode::kMaxTreeDepth));
+	std::vector<CVornic3DObject*> meshes, others;
+	top->ListSubsiding2Dand3Dobjects(meshes, others);
+	top->SetVisibilityInObjectTree(false, true);
+	std::map<CVornicSceneNode*, CVornicMatrix> pivots;
+	CVornicTransformationApplier::ApplyTransform(top, pivots, false);
+	top->MarkAsDeleted(true);
+}
+
+// A document placed twice at every level of a deep chain is a walk of 2^40 placements: the walk
+// stops once it has entered more placed documents than any real scene holds.
+TEST_F(Scene, AWalkThroughDocumentsPlacedTwiceAtEveryLevelEnds)
+{
+	CVornicDocument* below = Make();
+	Box(below, nullptr);
+	for (int level = 0; level < 40; ++level)
+	{
+		CVornicDocument* above = Make();
+		for (int copy = 0; copy < 2; ++copy)
+			ASSERT_TRUE(CVornicDocumentInstance::Create(above)->SetDefinitionDocument(below));
+		below = above;
+	}
+	EXPECT_TRUE(below->BoundingBox(0).IsValid());
+	EXPECT_TRUE(below->HasVisibleVerticies());
 }
 
 TEST_F(Scene, CopiesShareOneCopyOfAPlacedDocumentPerPass)

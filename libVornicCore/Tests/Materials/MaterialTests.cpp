@@ -6,6 +6,7 @@
 #include "VornicDocumentsContainer.h"
 #include "VornicMaterial.h"
 #include "VornicMaterialGroup.h"
+#include "VornicMaterialWriterInterface.h"
 #include "VornicNodePath.h"
 #include "VornicTexture.h"
 #include "VornicVariantDictionary.h"
@@ -128,11 +129,94 @@ TEST(Texture, SaveFullFilenameJoinsThePath)
 	ReadBack(read, Written(texture, 13066), 13066);
 	CVornicTexture::SetSaveFullFilename(false);
 	EXPECT_EQ(read.Filename(), CVornicString((dir / "wall.png").string().c_str()));
-	// A name that climbs out of its folder is not joined.
-	texture.SetFilename(CVornicString(L"../wall.png"), false);
-	texture.SetPath(CVornicString(dir.string().c_str()));
-	EXPECT_EQ(texture.FullFilename(false), CVornicString(L"../wall.png"));
 	std::filesystem::remove_all(dir);
+}
+
+// A scene's texture is looked up beside the scene only: a name that is absolute or climbs out of its
+// folder is refused and counts as missing (no name to load), even when the file it names exists.
+TEST(Texture, NamesThatLeaveTheirFolderAreTreatedAsMissing)
+{
+	const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vornic-tex-confined-" + std::to_string(::getpid()));
+	std::filesystem::create_directories(dir / "maps");
+	std::ofstream(dir / "wall.png") << "x";
+	std::ofstream(dir / "maps" / "oak.png") << "x";
+	const std::string folder = (dir / "maps").string();
+	const struct
+	{
+		std::string name;
+		std::string expected;
+	} cases[] = {
+		{(dir / "wall.png").string(), ""},
+		{"../wall.png", ""},
+		{"maps/../../wall.png", ""},
+		{"..\\wall.png", ""},
+		{"\\\\server\\wall.png", ""},
+		{"C:/wall.png", ""},
+		{"oak.png", folder + "/oak.png"},
+		{"missing.png", "missing.png"},
+	};
+	for (const auto& c : cases)
+	{
+		CVornicTexture texture(CVornicString(c.name.c_str()));
+		texture.SetPath(CVornicString(folder.c_str()));
+		EXPECT_EQ(texture.FullFilename(false).toStdString(), c.expected) << c.name;
+		// The name itself is kept as the scene has it.
+		EXPECT_FALSE(texture.Filename().IsEmpty()) << c.name;
+	}
+	CVornicTexture unpacked(CVornicString(L"../wall.png"));
+	unpacked.SetRunTimeFilename(CVornicString(L"unpacked.png"));
+	EXPECT_EQ(unpacked.FullFilename(true), CVornicString(L"unpacked.png"));
+	std::filesystem::remove_all(dir);
+}
+
+// A host's writer gives the twelve operations of its format; the file's header and footer are its
+// own choice (the base writes nothing for them).
+TEST(MaterialWriter, AHostWriterGivesTheRecordOperationsAndMayLeaveHeaderAndFooter)
+{
+	struct Recorder : CVornicMaterialWriterInterface
+	{
+		std::vector<std::string> calls;
+		void BeginMaterial(CVornicString name) override { calls.push_back("begin " + name.toStdString()); }
+		void WriteDiffuseColor(const CVornicColor&) override { calls.push_back("diffuse"); }
+		void WriteAmbientColor(const CVornicColor&) override { calls.push_back("ambient"); }
+		void WriteSpecularColor(const CVornicColor&) override { calls.push_back("specular"); }
+		void WriteEmissiveColor(const CVornicColor&) override { calls.push_back("emissive"); }
+		void WriteShininess(double) override { calls.push_back("shininess"); }
+		void WriteTransparency(double) override { calls.push_back("transparency"); }
+		void WriteReflectivity(double) override { calls.push_back("reflectivity"); }
+		void WriteIndexOfRefraction(double) override { calls.push_back("refraction"); }
+		void WriteTexture(enumTextureType slot, const CVornicTexture& texture) override
+		{
+			calls.push_back("texture " + std::to_string(slot) + " " + texture.Filename().toStdString());
+		}
+		void EndMaterial() override { calls.push_back("end"); }
+		bool WriteMaterial(CVornicMaterial* material) override
+		{
+			CVornicBasicGeneralMaterial* general = material->BasicMaterialAsGeneralMaterial();
+			if (general == nullptr)
+				return false;
+			BeginMaterial(material->Name());
+			WriteDiffuseColor(material->DiffuseColor());
+			WriteTexture(eTextureType_COLOR, general->Texture(eTextureType_COLOR, false));
+			EndMaterial();
+			return true;
+		}
+	};
+	static_assert(std::is_abstract_v<CVornicMaterialWriterInterface>);
+	CVornicDocument* document = CVornicDocument::Create(true);
+	CVornicMaterial* material = CVornicMaterial::Create(document);
+	material->SetName(CVornicString(L"Oak"));
+	CVornicBasicGeneralMaterial oak;
+	oak.Texture(eTextureType_COLOR, true).SetFilename(CVornicString(L"oak.png"), false);
+	ASSERT_TRUE(material->LoadBasicMaterial(&oak, false));
+
+	Recorder recorder;
+	CVornicMaterialWriterInterface& writer = recorder;
+	writer.WriteHeader(CVornicString(L"scene.mtl"));
+	EXPECT_TRUE(writer.WriteMaterial(material));
+	writer.WriteFooter();
+	EXPECT_EQ(recorder.calls, (std::vector<std::string>{"begin Oak", "diffuse", "texture 1 oak.png", "end"}));
+	CVornicDocumentsContainer::DocumentsContainer()->DestroyDocument(document);
 }
 
 TEST(GeneralMaterial, DefaultsClearAndSlotAccess)

@@ -226,6 +226,9 @@ TEST(MeshBridgeNaN, VerticesWithoutAPositionNeverMerge)
 	mesh.Mesh()->m_V = {{0, 0, 0}, {nan, 0, 0}, {nan, 0, 0}, {0, 0, 0}, {1, nan, 0}};
 	std::map<int, int> faceMap;
 	ASSERT_TRUE(mesh.CombineIdenticalVertices(true, true, faceMap));
-	// Only the two equal numbers merge.
-	EXPECT_EQ(mesh.Mesh()->m_V.size(), 4u);
+	// Only the two equal numbers merge, and vertices without a position come after the others.
+	ASSERT_EQ(mesh.Mesh()->m_V.size(), 4u);
+	EXPECT_FALSE(std::isnan(mesh.Mesh()->m_V[0].x) || std::isnan(mesh.Mesh()->m_V[0].y));
+	for (size_t v = 1; v < 4; ++v)
+		EXPECT_TRUE(std::isnan(mesh.Mesh()->m_V[v].x) || std::isnan(mesh.Mesh()->m_V[v].y)) << v;
 }

@@ -251,6 +251,20 @@ TEST_F(Mesh, ConnectedFacesOfABoxByMode)
 	box->ComputeConnectedFaces(groups, 4, 0, 0);
 	ASSERT_EQ(groups.size(), 1u);
 	EXPECT_EQ(groups[0], (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+
+	// The groups name the geometry's polygons, also when a polygon the faces leave out (here one
+	// of five corners) comes first.
+	std::vector<CVornic3DVertex> points;
+	for (int i = 0; i < 6; ++i)
+		points.push_back({double(i), double(i % 2), double(i / 3)});
+	CVornicGeometry* mixed = Build(points, {});
+	const int five[] = {0, 1, 2, 3, 4};
+	mixed->PolygonsTable()->AddPolygon(five, 5);
+	mixed->PolygonsTable()->AddPolygon(0, 1, 2);
+	mixed->PolygonsTable()->AddPolygon(3, 4, 5);
+	groups.clear();
+	mixed->ComputeConnectedFaces(groups, 0, 0, 0);
+	EXPECT_EQ(groups, (std::vector<std::vector<int>>{{1}, {2}}));
 }
 } // namespace
 

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 #include <cmath>
 
 using namespace Vornic;
@@ -187,6 +190,60 @@ TEST_F(PathEntities, LinePathHoldsListsCopiesAndArchivesItsPath)
 	old.SetVersion(10999);
 	EXPECT_TRUE(path->ArchiveReadWrite(old));
 	EXPECT_TRUE(old.Bytes().empty());
+}
+
+// Composite paths nest through their records: a record nested deeper than the reader's bound fails
+// the read, one within it comes back. (A writer cannot make such a record: each level carries the
+// structure of the one inside, so the bytes double with every level; the records are spliced here
+// from the writer's records of an empty composite and of one holding an empty composite.)
+TEST_F(PathEntities, CompositesNestedPastTheBoundFailTheRead)
+{
+	auto written = [](bool holdsOne) {
+		CVornicBasicPathComposite composite;
+		if (holdsOne)
+			composite.PushSubPath(new CVornicBasicPathComposite());
+		MemoryArchive writer(false);
+		EXPECT_TRUE(composite.ArchiveReadWrite(writer));
+		return writer.Bytes();
+	};
+	const std::vector<uint8_t> empty = written(false);
+	const std::vector<uint8_t> one = written(true);
+	// empty = head, count 0, tail; one = head, count 1, the pointer record's head, empty, tail.
+	const uint8_t zero[4] = {0, 0, 0, 0};
+	size_t at = 0;
+	while (at + 4 <= empty.size() && std::memcmp(empty.data() + at, zero, 4) != 0)
+		++at;
+	ASSERT_LE(at + 4, empty.size());
+	const std::vector<uint8_t> head(empty.begin(), empty.begin() + static_cast<std::ptrdiff_t>(at));
+	const std::vector<uint8_t> tail(empty.begin() + static_cast<std::ptrdiff_t>(at + 4), empty.end());
+	ASSERT_GT(one.size(), empty.size() + 4);
+	const std::vector<uint8_t> pointer(one.begin() + static_cast<std::ptrdiff_t>(at + 4), one.end() - static_cast<std::ptrdiff_t>(empty.size() + tail.size()));
+	auto nested = [&](int depth) {
+		std::vector<uint8_t> record = empty;
+		for (int level = 1; level < depth; ++level)
+		{
+			std::vector<uint8_t> outer = head;
+			const uint8_t count[4] = {1, 0, 0, 0};
+			outer.insert(outer.end(), count, count + 4);
+			outer.insert(outer.end(), pointer.begin(), pointer.end());
+			outer.insert(outer.end(), record.begin(), record.end());
+			outer.insert(outer.end(), tail.begin(), tail.end());
+			record.swap(outer);
+		}
+		return record;
+	};
+	{
+		MemoryArchive reader(true, nested(2));
+		CVornicBasicPathComposite read;
+		ASSERT_TRUE(read.ArchiveReadWrite(reader));
+		EXPECT_EQ(read.GetSubPathsCount(), 1u);
+	}
+	for (int depth : {CVornicBasicPathComposite::kMaxNesting, CVornicBasicPathComposite::kMaxNesting + 8})
+	{
+		MemoryArchive reader(true, nested(depth));
+		CVornicBasicPathComposite read;
+		EXPECT_EQ(read.ArchiveReadWrite(reader), depth <= CVornicBasicPathComposite::kMaxNesting) << depth;
+	}
 }
 
 TEST_F(PathEntities, BsplineEntityArchivesAndBecomesALinePath)

@@ -254,6 +254,22 @@ TEST_F(Morph, LengthTargetIsFoundByNameInAnyCase)
 	EXPECT_EQ(table->GetMorphWeight(smile), 1.0);
 }
 
+// Setting no table only takes the object off its table's users: the object still names that table,
+// and asks it whether it morphs.
+TEST_F(Morph, ANullTableOnlyUnregistersTheObject)
+{
+	EXPECT_TRUE(m_object->HasMorphingGeometry());
+	m_object->SetMorphingTable(nullptr);
+	EXPECT_EQ(m_object->MorphingTable(), m_table);
+	EXPECT_TRUE(m_table->ObjectsReferencingThisTable().empty());
+	EXPECT_TRUE(m_object->HasMorphingGeometry());
+
+	CVornic3DObject* plain = CVornic3DObject::Create(m_doc);
+	EXPECT_FALSE(plain->HasMorphingGeometry());
+	plain->SetMorphingTable(CVornicMorphingTable::Create(m_doc));
+	EXPECT_FALSE(plain->HasMorphingGeometry()); // a table without targets
+}
+
 TEST_F(Morph, TableLookUpsAndWeights)
 {
 	CVornicGeometry* smile = MakeGeometry(m_doc, L"Smile", {{0, 0, 0}});

@@ -119,8 +119,6 @@ TEST(BasicLight, CopiesBlendsAndRecords)
 		in.SetVersion(version);
 		CVornicBasicAreaLight read;
 		ASSERT_TRUE(read.ReadFromArchive(&in)) << version;
-		if (version < 10023)
-			continue; // the old reader stops before the attenuations it does not know
 		EXPECT_EQ(read.LinearAttenuation(), attenuation) << version;
 		EXPECT_EQ(read.CastShadows(), shadows) << version;
 		EXPECT_EQ(read.IsPortal(), portal) << version;
@@ -145,7 +143,11 @@ TEST_F(SceneGraph, LightsAndTheirSources)
 	CVornicLight* b = CVornicLight::Create(m_doc, CVornicString(L"CVornicBasicPointLight"));
 	EXPECT_EQ(a->LightType(), CVornicString(L"CVornicBasicSpotLight"));
 	EXPECT_EQ(a->Name().toStdString(), "Light-1");
-	EXPECT_EQ(CVornicLight::Create(m_doc, CVornicString(L"Nothing"))->BasicLight(), nullptr);
+	// A light of no known kind has no description and cannot be stored by kind.
+	CVornicLight* unknown = CVornicLight::Create(m_doc, CVornicString(L"Nothing"));
+	EXPECT_EQ(unknown->BasicLight(), nullptr);
+	MemoryArchive nowhere(false);
+	EXPECT_FALSE(unknown->WriteIntoArchive(&nowhere));
 
 	std::vector<CVornicLightSource*> sources;
 	for (int i = 0; i < 3; ++i)

@@ -99,6 +99,23 @@ TEST_F(SceneNodes, TreeCopyCopiesLiveNodesInOrder)
 	EXPECT_EQ(ChildrenOf(root).size(), 4u);
 }
 
+// The copy tables pair originals with their copies by address: destroying a document empties them,
+// so that no destroyed node stays listed (nor a later node at its address taken for it).
+TEST_F(SceneNodes, DestroyingADocumentEmptiesTheCopyTables)
+{
+	CVornicDocument* other = NewDocument();
+	CVornicTransformNode* root = Group(nullptr, other);
+	Group(root, other);
+	ASSERT_NE(root->CreateTreeCopy(m_doc, nullptr, true), nullptr);
+	std::map<CVornicSceneNode*, CVornicSceneNode*> nodes;
+	CVornicSceneNode::GetLastCopyData(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &nodes, nullptr);
+	ASSERT_EQ(nodes.size(), 2u);
+	m_extra.pop_back();
+	CVornicDocumentsContainer::DocumentsContainer()->DestroyDocument(other);
+	CVornicSceneNode::GetLastCopyData(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &nodes, nullptr);
+	EXPECT_TRUE(nodes.empty());
+}
+
 TEST_F(SceneNodes, ResourceCopiesKeepSharingBetweenCopies)
 {
 	CVornicTransformNode* root = Group();

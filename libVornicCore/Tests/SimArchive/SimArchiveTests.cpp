@@ -673,36 +673,43 @@ TEST_F(SimArchive, PolygonsNamingNoVertexOrClaimingMoreCornersThanTheyHoldFailTh
 	m_documents.push_back(stray);
 	ASSERT_TRUE(Save(stray, Path("stray.sim")));
 
-	// The polygon block claims 536,870,911 corners in one face, in a stream that inflates to a
-	// few megabytes: sizes a block of that many compressed bytes could hold, so only the
-	// inflated bytes show the lie.
-	std::vector<char> bytes = Bytes(Path("sound.sim"));
+	// The sound file with its polygon block replaced by the stream of raw at a zlib level, stating
+	// the given raw size, and its two corner counts by one face of the given count.
+	const std::vector<char> bytes = Bytes(Path("sound.sim"));
 	const size_t at = PolygonBlockAt(bytes, 24);
 	ASSERT_LT(at, bytes.size());
 	uint32_t c = 0;
 	std::memcpy(&c, bytes.data() + at, 4);
-	std::vector<unsigned char> corners(600000 * 4);
+	auto replaced = [&](const char* name, const std::vector<unsigned char>& raw, int level, uint32_t stated, uint32_t corners) {
+		uLongf size = compressBound(static_cast<uLong>(raw.size()));
+		std::vector<unsigned char> stream(size);
+		ASSERT_EQ(compress2(stream.data(), &size, raw.data(), static_cast<uLong>(raw.size()), level), Z_OK);
+		const uint32_t header[3] = {static_cast<uint32_t>(size), stated, corners};
+		std::vector<char> file(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+		file.insert(file.end(), reinterpret_cast<const char*>(header), reinterpret_cast<const char*>(header) + 8);
+		file.insert(file.end(), stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(size));
+		file.insert(file.end(), reinterpret_cast<const char*>(header + 2), reinterpret_cast<const char*>(header + 3));
+		file.insert(file.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + 8 + c + 8), bytes.end());
+		std::ofstream(Path(name), std::ios::binary).write(file.data(), static_cast<std::streamsize>(file.size()));
+	};
+	// The polygon block claims 536,870,911 corners in one face, in a stream that inflates to a
+	// few megabytes: only the inflated bytes show the lie.
+	std::vector<unsigned char> noise(600000 * 4);
 	std::mt19937 random(7);
-	for (unsigned char& b : corners)
+	for (unsigned char& b : noise)
 		b = static_cast<unsigned char>(random());
-	uLongf lyingC = compressBound(static_cast<uLong>(corners.size()));
-	std::vector<unsigned char> stream(lyingC);
-	ASSERT_EQ(compress2(stream.data(), &lyingC, corners.data(), static_cast<uLong>(corners.size()), 1), Z_OK);
-	const uint32_t header[3] = {static_cast<uint32_t>(lyingC), 0x7FFFFFFCu, 0x1FFFFFFFu};
-	std::vector<char> lying(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
-	lying.insert(lying.end(), reinterpret_cast<const char*>(header), reinterpret_cast<const char*>(header) + 8);
-	lying.insert(lying.end(), stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(lyingC));
-	lying.insert(lying.end(), reinterpret_cast<const char*>(header + 2), reinterpret_cast<const char*>(header + 3));
-	// The two counts of the sound file are replaced by the lying one.
-	lying.insert(lying.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + 8 + c + 8), bytes.end());
-	std::ofstream(Path("lying.sim"), std::ios::binary).write(lying.data(), static_cast<std::streamsize>(lying.size()));
+	replaced("lying.sim", noise, 1, 0x7FFFFFFCu, 0x1FFFFFFFu);
+	// A polygon block of zeros at zlib's best level, one face of all its corners: a stream that
+	// inflates to every byte it states, about 1000 for each of its own, which no real file holds.
+	const std::vector<unsigned char> zeros(12u << 20, 0);
+	replaced("zeros.sim", zeros, 9, static_cast<uint32_t>(zeros.size()), static_cast<uint32_t>(zeros.size() / 4));
 
-	for (const char* name : {"stray.sim", "lying.sim"})
+	for (const char* name : {"stray.sim", "lying.sim", "zeros.sim"})
 	{
 		container->SetActiveDocument(sound);
 		VornicTest::ResetLargestAllocation();
 		EXPECT_EQ(Load(Path(name)), nullptr) << name;
-		EXPECT_LT(VornicTest::LargestAllocation(), size_t {64} << 20) << name;
+		EXPECT_LT(VornicTest::LargestAllocation(), size_t {8} << 20) << name;
 		EXPECT_EQ(container->ActiveDocument(), sound) << name;
 	}
 }

@@ -1,6 +1,7 @@
 // A document holding every entity kind of the library goes through a .sim file and comes back
 // the same; the write bracket restores the document exactly; damaged trees do not hang a load.
 
+#include "../VornicTestPlacementRing.h"
 #include "../VornicTestSimFile.h"
 #include "Vornic3DObject.h"
 #include "VornicAnnotation.h"
@@ -411,6 +412,32 @@ TEST_F(WholeDocument, ParentCycleInAFileDoesNotHang)
 			EXPECT_EQ(up, nullptr);
 		}
 		(void)loaded->BoundingBox(0);
+	}
+}
+
+// A file whose documents place each other (one placing itself, or two in turn) is refused: nothing
+// it holds stays, and the active document is the one before the read.
+TEST_F(WholeDocument, AFileWhoseDocumentsPlaceEachOtherIsRefused)
+{
+	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+	for (int n : {1, 2})
+	{
+		std::vector<CVornicDocument*> ring;
+		const std::vector<CVornicDocumentInstance*> instances = VornicTest::PlacementRing(n, ring);
+		const std::string path = Path(("ring" + std::to_string(n) + ".sim").c_str());
+		ASSERT_TRUE(Save(instances.front()->Document(), path)) << n;
+		for (CVornicDocument* document : ring)
+			container->DestroyDocument(document);
+
+		CVornicDocument* before = Make();
+		container->SetActiveDocument(before);
+		std::vector<CVornicDocument*> listed;
+		container->ListDocuments(listed);
+		EXPECT_EQ(Load(path), nullptr) << n;
+		std::vector<CVornicDocument*> after;
+		container->ListDocuments(after);
+		EXPECT_EQ(after, listed) << n;
+		EXPECT_EQ(container->ActiveDocument(), before) << n;
 	}
 }
 

@@ -96,6 +96,16 @@ TEST(StorageTables, FloatFormNarrowsAndAnswersItsOwnOutOfRangeValue)
 	EXPECT_EQ(doubles.At(1)->Y(), 0.20000000298023224);
 	doubles.Resize(4);
 	EXPECT_EQ(*doubles.At(3), CVornic3DVertex());
+	// The float form grows with records of zeros, shrinks and clears its own records.
+	floats.Resize(3);
+	ASSERT_EQ(floats.Size(), 3u);
+	EXPECT_EQ(*floats.At(2), CVornic3DVertex(0, 0, 0));
+	EXPECT_EQ(floats.Packed().size(), 9u);
+	floats.Resize(1);
+	EXPECT_EQ(floats.Packed().size(), 3u);
+	floats.Clear(false);
+	EXPECT_EQ(floats.Size(), 0u);
+	EXPECT_TRUE(floats.Packed().empty());
 }
 
 TEST(Polygon, CornersArchiveAndMeasures)
