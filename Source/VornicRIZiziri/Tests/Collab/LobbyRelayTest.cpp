@@ -8,7 +8,9 @@
 #include "Collab/VornicCollabManager.h"
 #include "Collab/VornicRelaySocket.h"
 
+#include "Algo/AllOf.h"
 #include "Algo/Count.h"
+#include "Algo/Find.h"
 #include "Containers/Ticker.h"
 #include "HAL/PlatformTime.h"
 #include "Engine/GameEngine.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 using VornicTests::PumpUntil;
 
@@ -416,6 +419,93 @@ TEST(LobbyRelay, AFloodOfWhoBringsOneAnswerFromEachMember)
 	ASSERT_TRUE(PumpUntil([&] { return Ada.Lines(TEXT("after the change")) == 1 && Host.Lines(TEXT("after the change")) == 1 && Answers(2, Later) >= 1; }));
 	EXPECT_EQ(Answers(1, Later), 0);
 	EXPECT_EQ(Answers(2, Later), 1);
+}
+
+// A lobby of 260 connections, and then guests leaving and others coming: every guest announces
+// itself twice, and each member answers every guest once, however many there are.
+TEST(LobbyRelay, EachMemberAnswersEveryGuestOnceInALobbyOfMoreThanTwoHundredFiftySix)
+{
+	FLobbyOnTheRelay Room;
+	const std::string Lobby1 = TCHAR_TO_UTF8(Lobby);
+	// Guests of plain sockets, so that what the lobby sends them costs the members nothing; they
+	// come between the host and Ada (who lists the host first, as the relay lists it).
+	constexpr int32 NumGuests = 258;
+	std::vector<std::unique_ptr<VornicTest::FWebSocketTestClient>> Guests(NumGuests);
+	TArray<int32> GuestIds;
+	GuestIds.Init(-1, NumGuests);
+	const auto Arrive = [&](int32 From, int32 To) {
+		for (int32 At = From; At < To; ++At)
+		{
+			Guests[At] = std::make_unique<VornicTest::FWebSocketTestClient>(Room.Relay.Url());
+			Guests[At]->Send("{\"t\":\"hello\",\"room\":\"" + Lobby1 + "\",\"name\":\"G\"}");
+		}
+		for (int32 At = From; At < To; ++At)
+		{
+			GuestIds[At] = VornicCollab::JsonWhole(VornicCollab::FromJson(UTF8_TO_TCHAR(Guests[At]->WaitFor("\"welcome\"", 20.0).c_str())), TEXT("id"), -1);
+		}
+		return !Algo::Find(GuestIds, -1);
+	};
+	FMember Host(Room.Engine.GetEngine(), LobbyTests::HostGuid, 7, TEXT("Hosting"), Lobby);
+	FMember Ada(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"), 8, TEXT("Ada"), Lobby);
+	Host.Manager->OpenLobbySocket();
+	ASSERT_TRUE(PumpUntil([&] { return Host.Manager->MyPeerId != -1; }));
+	ASSERT_TRUE(Arrive(0, NumGuests));
+	Ada.Manager->OpenLobbySocket();
+	ASSERT_TRUE(PumpUntil([&] { return Ada.Manager->HostPeerId == Host.Manager->MyPeerId; }));
+	const TArray<UVornicCollabManager*> Members = {Host.Manager, Ada.Manager};
+
+	const auto Answers = [&Room, &Lobby1](const UVornicCollabManager* Member) {
+		const std::vector<std::string> Log = Room.Relay.FrameLog();
+		const std::string Prefix = "from " + Lobby1 + "#" + std::to_string(Member->MyPeerId) + " ";
+		return int32(std::count_if(Log.begin(), Log.end(), [&Prefix](const std::string& Line) {
+			return Line.rfind(Prefix, 0) == 0 && Line.find("collab:who") != std::string::npos && Line.find("\"reply\":true") != std::string::npos;
+		}));
+	};
+	// Each member's answers so far have reached the relay once the other member has its chat line.
+	int32 Mark = 0;
+	const auto MembersSpoke = [&] {
+		const FString Line = FString::Printf(TEXT("mark %d from "), ++Mark);
+		Host.Manager->SendChat(Line + TEXT("the host"));
+		Ada.Manager->SendChat(Line + TEXT("Ada"));
+		return PumpUntil([&] { return Ada.Lines(Line + TEXT("the host")) == 1 && Host.Lines(Line + TEXT("Ada")) == 1; });
+	};
+	// Two announcements under two keys: once both members hold the second key, they have read both.
+	const auto Announce = [&](int32 From, int32 To) {
+		for (int32 At = From; At < To; ++At)
+		{
+			for (const char* Turn : {"first", "second"})
+			{
+				Guests[At]->Send("{\"t\":\"ev\",\"kind\":\"collab:who\",\"clientKey\":\"" + std::string(Turn) + "\"}");
+			}
+		}
+		return PumpUntil([&] {
+			return Algo::AllOf(Members, [&](const UVornicCollabManager* Member) {
+				for (int32 At = From; At < To; ++At)
+				{
+					if (Member->PeerClientKeys.FindRef(GuestIds[At]) != TEXT("second"))
+					{
+						return false;
+					}
+				}
+				return true;
+			});
+		}, 60.0);
+	};
+	ASSERT_TRUE(MembersSpoke());
+	const int32 HostBefore = Answers(Host.Manager);
+	const int32 AdaBefore = Answers(Ada.Manager);
+
+	ASSERT_TRUE(Announce(0, NumGuests));
+	// Ten leave and ten others come.
+	for (int32 At = 0; At < 10; ++At)
+	{
+		Guests[At].reset();
+	}
+	ASSERT_TRUE(Arrive(0, 10));
+	ASSERT_TRUE(Announce(0, 10));
+	ASSERT_TRUE(MembersSpoke());
+	EXPECT_EQ(Answers(Host.Manager) - HostBefore, NumGuests + 10);
+	EXPECT_EQ(Answers(Ada.Manager) - AdaBefore, NumGuests + 10);
 }
 
 // One guest's frames of 6 MB: a member reads as many as that guest's share pays for and drops the
