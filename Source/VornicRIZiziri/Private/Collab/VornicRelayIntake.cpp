@@ -268,14 +268,14 @@ void FVornicRelayIntake::HandOver()
 		FScopeLock Guard(&S.Lock);
 		S.bHandOverPosted = false;
 	}
-	// A new engine frame, or a frame's time gone by without one, brings a new budget.
+	// A new engine frame brings a new budget; so does a frame's time gone by, without one, since the
+	// budget ran out.
 	const uint64 Frame = GFrameCounter.load();
 	const double Now = FPlatformTime::Seconds();
-	if (!bWindowStarted || Frame != WindowFrame || Now - WindowStart >= FrameGapSeconds)
+	if (!bWindowStarted || Frame != WindowFrame || (WindowSpent >= FrameBudgetSeconds && Now - SpentAt >= FrameGapSeconds))
 	{
 		bWindowStarted = true;
 		WindowFrame = Frame;
-		WindowStart = Now;
 		WindowSpent = 0.0;
 	}
 	// Held while the owner is called: it may drop the intake inside the callback.
@@ -291,6 +291,7 @@ void FVornicRelayIntake::HandOver()
 			}
 			if (WindowSpent >= FrameBudgetSeconds)
 			{
+				SpentAt = FPlatformTime::Seconds();
 				S.bPaused = true;
 				S.ResumeAt = FSteadyClock::now() + std::chrono::duration_cast<FSteadyClock::duration>(std::chrono::duration<double>(FrameGapSeconds));
 				S.Wake->Trigger();

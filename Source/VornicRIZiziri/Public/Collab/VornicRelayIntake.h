@@ -52,7 +52,7 @@ public:
 	// The reading stays at most this far ahead of what is handed over.
 	static constexpr int64 MaxReadAheadChars = 8ll * 1024 * 1024;
 	// What one frame of the engine spends handing frames over (checked after each), and the time
-	// after which a budget spent without a new engine frame is given again.
+	// after the budget ran out when, without a new engine frame, it is given again.
 	static constexpr double FrameBudgetSeconds = 0.008;
 	static constexpr double FrameGapSeconds = 1.0 / 60.0;
 
@@ -74,8 +74,9 @@ private:
 	TUniquePtr<FState> State;
 	// Game thread only: the budget of the current engine frame.
 	uint64 WindowFrame = 0;
-	double WindowStart = 0.0;
 	double WindowSpent = 0.0;
+	// When the budget last ran out.
+	double SpentAt = 0.0;
 	bool bWindowStarted = false;
 	bool bShedding = false;
 };
