@@ -529,7 +529,8 @@ namespace
 			auto Piece = std::make_shared<std::string>(beast::buffers_to_string(ReadBuffer.data()));
 			ReadBuffer.consume(ReadBuffer.size());
 			const size_t Remaining = bDone ? 0 : std::max<size_t>(1, Ws.read_size_hint(1));
-			std::shared_ptr<std::string> WholeText;
+			// A whole text message is made into text here, so that the game thread only hands it on.
+			std::shared_ptr<FString> WholeText;
 			if (bText && Config.TextMessageLimit > 0 && TextSoFar.size() + Piece->size() > Config.TextMessageLimit)
 			{
 				// Over this socket's text limit: nothing more of it is kept or delivered.
@@ -544,8 +545,12 @@ namespace
 				TextSoFar += *Piece;
 				if (bDone)
 				{
-					WholeText = std::make_shared<std::string>(std::move(TextSoFar));
+					WholeText = std::make_shared<FString>(FromUtf8(TextSoFar));
 					TextSoFar.clear();
+					if (TextSoFar.capacity() > 1024 * 1024)
+					{
+						TextSoFar.shrink_to_fit();
+					}
 				}
 			}
 			Events.Post([Piece, Remaining, bText, bDone, WholeText](auto& Owner) { Owner.HandleReceived(*Piece, Remaining, bText, bDone, WholeText.get()); });
@@ -761,14 +766,14 @@ namespace
 			BroadcastClosed(Code, Reason, bClean);
 		}
 
-		void HandleReceived(const std::string& Piece, size_t Remaining, bool bText, bool bDone, const std::string* WholeText)
+		void HandleReceived(const std::string& Piece, size_t Remaining, bool bText, bool bDone, const FString* WholeText)
 		{
 			BroadcastRawMessage(Piece.data(), Piece.size(), Remaining);
 			if (bText)
 			{
 				if (bDone && WholeText)
 				{
-					BroadcastMessage(FromUtf8(*WholeText));
+					BroadcastMessage(*WholeText);
 				}
 			}
 			else

@@ -335,6 +335,7 @@ void UVornicCollabManager::HandleLobbyLeave(const TSharedRef<FJsonObject>& Messa
 	PeerAudioTime.Remove(Id);
 	PeerVersionOk.Remove(Id);
 	WhoAnswered.Remove(Id);
+	PeerClientKeys.Remove(Id);
 	if (Id == HostPeerId && !bIsHost)
 	{
 		// The host's account may still be here on another connection that announced the host's key.
@@ -526,17 +527,26 @@ void UVornicCollabManager::ApplyLobbyWho(const TSharedRef<FJsonObject>& Message,
 	}
 	// Each peer's announcement is answered once for every change of what the answer says: a peer
 	// that repeats its "collab:who" learns nothing new from a second answer, and every member would
-	// pay for each one.
+	// pay for each one. The peers remembered are the live ones that asked since the last change.
 	if (!VornicCollab::JsonBool(Message, TEXT("reply"), false))
 	{
 		const FString Answer = VornicCollab::ToJson(MakeWho());
-		const FString* Answered = WhoAnswered.Find(From);
-		if (!Answered || *Answered != Answer)
+		if (Answer != WhoAnswer)
 		{
-			if (Answered || WhoAnswered.Num() < MaxPeers)
-			{
-				WhoAnswered.Add(From, Answer);
-			}
+			WhoAnswer = Answer;
+			WhoAnswered.Reset();
+		}
+		else if (WhoAnswered.Num() >= MaxWhoRemembered && !WhoAnswered.Contains(From))
+		{
+			// More live peers than any lobby holds: they are forgotten together, and each is answered
+			// once more at most.
+			UE_LOG(LogVornicLobbyRelay, Warning, TEXT("More than %d peers announced themselves: whom this member answered is forgotten"), MaxWhoRemembered);
+			WhoAnswered.Reset();
+		}
+		bool bAnswered = false;
+		WhoAnswered.Add(From, &bAnswered);
+		if (!bAnswered)
+		{
 			SendWho(true);
 		}
 	}

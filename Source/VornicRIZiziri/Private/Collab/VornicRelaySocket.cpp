@@ -5,10 +5,9 @@
 #include "IWebSocket.h"
 #include "Collab/VornicCollab.h"
 #include "Modules/ModuleManager.h"
-#include "Serialization/JsonReader.h"
 #include "WebSocketsModule.h"
 
-FVornicRelaySocket::FVornicRelaySocket(const FString& InLabel) : Label(InLabel)
+FVornicRelaySocket::FVornicRelaySocket(const FString& InLabel) : Label(InLabel), Intake(MakeShared<FVornicRelayIntake, ESPMode::ThreadSafe>(InLabel))
 {
 }
 
@@ -19,6 +18,7 @@ FVornicRelaySocket::~FVornicRelaySocket()
 	OnClosed.Unbind();
 	OnRawText.Unbind();
 	Close();
+	Intake->OnFrame = nullptr;
 }
 
 void FVornicRelaySocket::Open(const FString& InUrl, int32 InMaxRetries, float InMaxDelay)
@@ -29,6 +29,13 @@ void FVornicRelaySocket::Open(const FString& InUrl, int32 InMaxRetries, float In
 	MaxDelay = FMath::IsFinite(InMaxDelay) ? FMath::Max(InMaxDelay, 1.0f) : 1.0f;
 	Attempt = 0;
 	bStopped = false;
+	// Bound weakly: a frame handed over after the socket is gone does nothing.
+	Intake->OnFrame = [Weak = TWeakPtr<FVornicRelaySocket, ESPMode::ThreadSafe>(AsShared())](FVornicRelayFrame& Frame) {
+		if (const TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Self = Weak.Pin())
+		{
+			Self->HandleFrame(Frame);
+		}
+	};
 	Connect();
 }
 
@@ -41,6 +48,8 @@ void FVornicRelaySocket::Close()
 	}
 	RetryTicker.Reset();
 	ReleaseSocket();
+	// Nothing that arrived is handed over after a close.
+	Intake->Reset();
 }
 
 bool FVornicRelaySocket::Send(const TSharedRef<FJsonObject>& Message)
@@ -167,12 +176,23 @@ void FVornicRelaySocket::HandleConnected()
 
 void FVornicRelaySocket::HandleConnectionError(const FString& Error)
 {
-	ScheduleRetry(FString::Printf(TEXT("connection failed (%s)"), *Error));
+	RetryAfterFrames(FString::Printf(TEXT("connection failed (%s)"), *Error));
 }
 
 void FVornicRelaySocket::HandleClosed(int32 StatusCode, const FString& Reason, bool bWasClean)
 {
-	ScheduleRetry(FString::Printf(TEXT("closed (%d %s%s)"), StatusCode, *Reason, bWasClean ? TEXT("") : TEXT(", unclean")));
+	RetryAfterFrames(FString::Printf(TEXT("closed (%d %s%s)"), StatusCode, *Reason, bWasClean ? TEXT("") : TEXT(", unclean")));
+}
+
+void FVornicRelaySocket::RetryAfterFrames(const FString& Reason)
+{
+	// The owner hears of the failure after the frames that came before it (a refusal, a leave).
+	Intake->Post([Weak = TWeakPtr<FVornicRelaySocket, ESPMode::ThreadSafe>(AsShared()), Reason] {
+		if (const TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Self = Weak.Pin())
+		{
+			Self->ScheduleRetry(Reason);
+		}
+	});
 }
 
 void FVornicRelaySocket::HandleMessage(const FString& Text)
@@ -194,22 +214,28 @@ void FVornicRelaySocket::HandleMessage(const FString& Text)
 	{
 		return;
 	}
-	if (OnRawText.IsBound() && OnRawText.Execute(Text))
+	// Read off the game thread (or shed past the intake's cap); HandleFrame gets it back.
+	Intake->Take(Text);
+}
+
+void FVornicRelaySocket::HandleFrame(FVornicRelayFrame& Frame)
+{
+	const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Keep = AsShared();
+	if (OnRawText.IsBound() && OnRawText.Execute(Frame.Text))
 	{
 		return;
 	}
 	// A frame that names a field twice (a sender's own "from" beside the relay's, spelt alike or
 	// escaped) is dropped whole: its fields would mean one thing here and another to the next reader.
-	const TSharedPtr<FJsonObject> Message = VornicCollab::FromRelayText(Text, &bNamedTwice);
-	if (!Message.IsValid())
+	if (!Frame.Message.IsValid())
 	{
-		if (bNamedTwice)
+		if (Frame.bNamedTwice)
 		{
 			NoteNamedTwice();
 		}
 		return;
 	}
-	OnMessage.ExecuteIfBound(Message.ToSharedRef());
+	OnMessage.ExecuteIfBound(Frame.Message.ToSharedRef());
 }
 
 void FVornicRelaySocket::NoteNamedTwice()

@@ -342,7 +342,7 @@ bool UVornicCollabSceneSession::TakeRawPose(const FString& Text)
 		return true;
 	}
 	int32 Id = -1;
-	if (!PoseSenderOf(Text, Id))
+	if (Text.Len() > MaxRawPoseChars || !PoseSenderOf(Text, Id))
 	{
 		return false;
 	}

@@ -267,9 +267,11 @@ public:
 	TMap<int32, FString> PeerClientKeys;
 	bool bVersionsOk = true;
 	TMap<int32, bool> PeerVersionOk;
-	// What this client's "collab:who" said when it last answered each peer's: a peer is answered
-	// again only once the answer would tell it something new.
-	TMap<int32, FString> WhoAnswered;
+	// The peers that announced themselves since this client's "collab:who" last changed: each was
+	// answered once with it (the answer goes to the whole lobby), and is answered again only once
+	// the answer would tell something new. A leaver is forgotten.
+	FString WhoAnswer;
+	TSet<int32> WhoAnswered;
 	TMap<int32, TPair<bool, bool>> PeerAudio;
 	TMap<FString, bool> UserMicOn;
 	TMap<int32, double> PeerAudioTime;
@@ -337,6 +339,7 @@ public:
 	// Limits ---------------------------------------------------------------------------------------
 	static constexpr int32 MaxChatLines = 200;
 	static constexpr int32 MaxPeers = 256;
+	static constexpr int32 MaxWhoRemembered = 16384;
 	static constexpr int32 MaxMembers = 1024;
 	static constexpr int32 MaxReportedRefusals = 256;
 

@@ -3,13 +3,17 @@
 // every failure with a capped exponential delay (1, 2, 4 ... s, at most the cap and 64 s) and reports
 // through four delegates. A frame that names a field twice is dropped. What one sender's frames may
 // cost this machine is bounded: each peer has a budget of bytes that refills with time, and a frame
-// its budget cannot pay is dropped before it is read. It knows nothing of message types.
+// its budget cannot pay is dropped before it is read. The frames it takes are read off the game
+// thread and handed back within each engine frame's budget by its intake (FVornicRelayIntake), which
+// also caps what all senders together leave waiting; a failure of the connection is reported after
+// the frames that came before it. It knows nothing of message types.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
 #include "Dom/JsonObject.h"
 #include "Managers/VornicRelayLink.h"
+#include "Collab/VornicRelayIntake.h"
 #include "Containers/Ticker.h"
 #include "Templates/SharedPointer.h"
 
@@ -61,6 +65,7 @@ public:
 	static constexpr double MinFrameCost = 256.0;
 	// Frames dropped because their sender's budget could not pay them.
 	int32 NumOverBudget = 0;
+	const TSharedRef<FVornicRelayIntake, ESPMode::ThreadSafe> Intake;
 
 private:
 	void Connect();
@@ -70,6 +75,9 @@ private:
 	void HandleConnectionError(const FString& Error);
 	void HandleClosed(int32 StatusCode, const FString& Reason, bool bWasClean);
 	void HandleMessage(const FString& Text);
+	// A frame the intake has read, on the game thread.
+	void HandleFrame(FVornicRelayFrame& Frame);
+	void RetryAfterFrames(const FString& Reason);
 	bool HandleRetryTick(float DeltaTime);
 	// Takes the frame's cost from its sender's budget; false (logged once per sender) when the
 	// budget cannot pay it. The relay's own frames (no sender) cost nothing.

@@ -783,8 +783,10 @@ public:
 
 	// Pose and motion streams ----------------------------------------------------------------------
 	// The relay socket's raw-text hook: a "pose" from a peer is kept unparsed as that peer's newest;
-	// true when the text was taken.
+	// true when the text was taken. A text longer than any pose is not: the frame would read it on
+	// the game thread, and the socket has read it off that thread already.
 	bool TakeRawPose(const FString& Text);
+	static constexpr int32 MaxRawPoseChars = 64 * 1024;
 	// Parses each peer's newest kept pose (at most one per peer per frame) and applies it.
 	void ApplyLatestPoses();
 	// Applies one peer's pose to its avatar and stand-in controller.

@@ -8,7 +8,9 @@
 #include "Collab/VornicCollabManager.h"
 #include "Collab/VornicRelaySocket.h"
 
+#include "Algo/AllOf.h"
 #include "Algo/Count.h"
+#include "Algo/Find.h"
 #include "Containers/Ticker.h"
 #include "HAL/PlatformTime.h"
 #include "Engine/GameEngine.h"
@@ -25,7 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 using VornicTests::PumpUntil;
 
@@ -418,6 +422,93 @@ TEST(LobbyRelay, AFloodOfWhoBringsOneAnswerFromEachMember)
 	EXPECT_EQ(Answers(2, Later), 1);
 }
 
+// A lobby of 260 connections, and then guests leaving and others coming: every guest announces
+// itself twice, and each member answers every guest once, however many there are.
+TEST(LobbyRelay, EachMemberAnswersEveryGuestOnceInALobbyOfMoreThanTwoHundredFiftySix)
+{
+	FLobbyOnTheRelay Room;
+	const std::string Lobby1 = TCHAR_TO_UTF8(Lobby);
+	// Guests of plain sockets, so that what the lobby sends them costs the members nothing; they
+	// come between the host and Ada (who lists the host first, as the relay lists it).
+	constexpr int32 NumGuests = 258;
+	std::vector<std::unique_ptr<VornicTest::FWebSocketTestClient>> Guests(NumGuests);
+	TArray<int32> GuestIds;
+	GuestIds.Init(-1, NumGuests);
+	const auto Arrive = [&](int32 From, int32 To) {
+		for (int32 At = From; At < To; ++At)
+		{
+			Guests[At] = std::make_unique<VornicTest::FWebSocketTestClient>(Room.Relay.Url());
+			Guests[At]->Send("{\"t\":\"hello\",\"room\":\"" + Lobby1 + "\",\"name\":\"G\"}");
+		}
+		for (int32 At = From; At < To; ++At)
+		{
+			GuestIds[At] = VornicCollab::JsonWhole(VornicCollab::FromJson(UTF8_TO_TCHAR(Guests[At]->WaitFor("\"welcome\"", 20.0).c_str())), TEXT("id"), -1);
+		}
+		return !Algo::Find(GuestIds, -1);
+	};
+	FMember Host(Room.Engine.GetEngine(), LobbyTests::HostGuid, 7, TEXT("Hosting"), Lobby);
+	FMember Ada(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"), 8, TEXT("Ada"), Lobby);
+	Host.Manager->OpenLobbySocket();
+	ASSERT_TRUE(PumpUntil([&] { return Host.Manager->MyPeerId != -1; }));
+	ASSERT_TRUE(Arrive(0, NumGuests));
+	Ada.Manager->OpenLobbySocket();
+	ASSERT_TRUE(PumpUntil([&] { return Ada.Manager->HostPeerId == Host.Manager->MyPeerId; }));
+	const TArray<UVornicCollabManager*> Members = {Host.Manager, Ada.Manager};
+
+	const auto Answers = [&Room, &Lobby1](const UVornicCollabManager* Member) {
+		const std::vector<std::string> Log = Room.Relay.FrameLog();
+		const std::string Prefix = "from " + Lobby1 + "#" + std::to_string(Member->MyPeerId) + " ";
+		return int32(std::count_if(Log.begin(), Log.end(), [&Prefix](const std::string& Line) {
+			return Line.rfind(Prefix, 0) == 0 && Line.find("collab:who") != std::string::npos && Line.find("\"reply\":true") != std::string::npos;
+		}));
+	};
+	// Each member's answers so far have reached the relay once the other member has its chat line.
+	int32 Mark = 0;
+	const auto MembersSpoke = [&] {
+		const FString Line = FString::Printf(TEXT("mark %d from "), ++Mark);
+		Host.Manager->SendChat(Line + TEXT("the host"));
+		Ada.Manager->SendChat(Line + TEXT("Ada"));
+		return PumpUntil([&] { return Ada.Lines(Line + TEXT("the host")) == 1 && Host.Lines(Line + TEXT("Ada")) == 1; });
+	};
+	// Two announcements under two keys: once both members hold the second key, they have read both.
+	const auto Announce = [&](int32 From, int32 To) {
+		for (int32 At = From; At < To; ++At)
+		{
+			for (const char* Turn : {"first", "second"})
+			{
+				Guests[At]->Send("{\"t\":\"ev\",\"kind\":\"collab:who\",\"clientKey\":\"" + std::string(Turn) + "\"}");
+			}
+		}
+		return PumpUntil([&] {
+			return Algo::AllOf(Members, [&](const UVornicCollabManager* Member) {
+				for (int32 At = From; At < To; ++At)
+				{
+					if (Member->PeerClientKeys.FindRef(GuestIds[At]) != TEXT("second"))
+					{
+						return false;
+					}
+				}
+				return true;
+			});
+		}, 60.0);
+	};
+	ASSERT_TRUE(MembersSpoke());
+	const int32 HostBefore = Answers(Host.Manager);
+	const int32 AdaBefore = Answers(Ada.Manager);
+
+	ASSERT_TRUE(Announce(0, NumGuests));
+	// Ten leave and ten others come.
+	for (int32 At = 0; At < 10; ++At)
+	{
+		Guests[At].reset();
+	}
+	ASSERT_TRUE(Arrive(0, 10));
+	ASSERT_TRUE(Announce(0, 10));
+	ASSERT_TRUE(MembersSpoke());
+	EXPECT_EQ(Answers(Host.Manager) - HostBefore, NumGuests + 10);
+	EXPECT_EQ(Answers(Ada.Manager) - AdaBefore, NumGuests + 10);
+}
+
 // One guest's frames of 6 MB: a member reads as many as that guest's share pays for and drops the
 // rest unread (said once), while the others' frames keep coming; with time the share is back.
 TEST(LobbyRelay, OneGuestsLargeFramesCostTheOthersABoundedShare)
@@ -457,4 +548,143 @@ TEST(LobbyRelay, OneGuestsLargeFramesCostTheOthersABoundedShare)
 	FPlatformTime::AdvanceManualClock(10.0);
 	Eve.Send(FString::Printf(TEXT(R"({"t":"chat","body":"%s"})"), *Big));
 	ASSERT_TRUE(PumpUntil([&] { return BigLines() == 3; }, 60.0));
+}
+
+namespace
+{
+	// The member's handling of each chat line that starts with Prefix takes Seconds on the engine's
+	// clock (the tests' clock moves only when told to).
+	void ChatCosts(FMember& Member, const FString& Prefix, double Seconds)
+	{
+		UVornicCollabManager* Manager = Member.Manager;
+		Manager->OnLobbyChanged.AddLambda([Manager, Prefix, Seconds] {
+			if (!Manager->ChatLines.IsEmpty() && Manager->ChatLines.Last().Body.StartsWith(Prefix))
+			{
+				FPlatformTime::AdvanceManualClock(Seconds);
+			}
+		});
+	}
+
+	// Waits until the game thread's queue holds at least Count items, running none of them.
+	bool QueueHolds(int32 Count)
+	{
+		const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		while (FGameThreadQueue::Num() < Count)
+		{
+			if (std::chrono::steady_clock::now() > GiveUp)
+			{
+				return false;
+			}
+			FGameThreadQueue::WaitForWork(0.05);
+		}
+		return true;
+	}
+}
+
+// Twenty lines of a guest are all there before the member's next frame, and each costs 3 ms to
+// handle: a frame applies what its 8 ms budget pays for (three lines, the last one started within
+// it) and leaves the rest, in order, to the frames after it.
+TEST(LobbyRelay, WhatArrivesAtOnceIsAppliedWithinEachFramesBudgetInOrder)
+{
+	FHostAdaAndEve Met;
+	ASSERT_TRUE(Met.bMet);
+	FLobbyOnTheRelay& Room = Met.Room;
+	FMember& Host = Met.Host;
+	ChatCosts(Host, TEXT("burst "), 0.003);
+	constexpr int32 NumLines = 20;
+	for (int32 I = 0; I < NumLines; ++I)
+	{
+		Met.Eve->Send(FString::Printf(TEXT(R"({"t":"chat","body":"burst %d"})"), I));
+	}
+	// The host's socket and Ada's have each been handed every line.
+	ASSERT_TRUE(QueueHolds(2 * NumLines));
+	const auto Burst = [&Host] {
+		TArray<FString> Lines;
+		for (const FVornicCollabChatLine& Line : Host.Manager->ChatLines)
+		{
+			if (Line.Body.StartsWith(TEXT("burst ")))
+			{
+				Lines.Add(Line.Body);
+			}
+		}
+		return Lines;
+	};
+	int32 MostInAFrame = 0;
+	int32 Frames = 0;
+	ASSERT_TRUE(VornicTests::RunFramesUntil([&] { return Burst().Num() == NumLines; },
+		[&] {
+			const int32 Before = Burst().Num();
+			Room.Engine.Tick(1.0f / 60.0f);
+			MostInAFrame = FMath::Max(MostInAFrame, Burst().Num() - Before);
+			Frames += Burst().Num() > Before ? 1 : 0;
+			FGameThreadQueue::WaitForWork(0.005);
+		}));
+	EXPECT_EQ(MostInAFrame, 3);
+	EXPECT_GE(Frames, 7);
+	for (int32 I = 0; I < NumLines; ++I)
+	{
+		EXPECT_EQ(Burst()[I], FString::Printf(TEXT("burst %d"), I));
+	}
+}
+
+// Three guests, each within its own share, send together more than a member takes in before it has
+// read and applied it (each 3 MB line costs the member 10 ms, and no frame runs meanwhile): the
+// member sheds what passes its intake's cap, says so once, and still takes the small frames that
+// come after, the relay's own among them.
+TEST(LobbyRelay, WhatAllGuestsSendTogetherIsCappedAndTheExcessShedWithOneLogLine)
+{
+	FHostAdaAndEve Met;
+	ASSERT_TRUE(Met.bMet);
+	FLobbyOnTheRelay& Room = Met.Room;
+	FMember& Host = Met.Host;
+	FMember& Ada = Met.Ada;
+	ChatCosts(Host, TEXT("big"), 0.010);
+	ChatCosts(Ada, TEXT("big"), 0.010);
+	std::vector<std::unique_ptr<VornicRoomTests::FRelayGuest>> Guests;
+	Guests.push_back(std::move(Met.Eve));
+	for (int32 I = 0; I < 2; ++I)
+	{
+		Guests.push_back(std::make_unique<VornicRoomTests::FRelayGuest>(UTF8_TO_TCHAR(Room.Relay.Url().c_str()), Lobby, 20 + I));
+		ASSERT_TRUE(Guests.back()->bWelcomed);
+	}
+	ASSERT_TRUE(PumpUntil([&] { return Host.Manager->Peers.Num() == 4 && Ada.Manager->Peers.Num() == 4; }));
+
+	constexpr int32 EachSends = 4;
+	const FString Big = FString::ChrN(3 * 1024 * 1024, TEXT('x'));
+	const auto BigLines = [](const FMember& Member) {
+		return int32(Algo::CountIf(Member.Manager->ChatLines, [](const FVornicCollabChatLine& Line) { return Line.Body.StartsWith(TEXT("big")); }));
+	};
+	FScopedLogCapture Log;
+	for (int32 I = 0; I < EachSends; ++I)
+	{
+		for (const std::unique_ptr<VornicRoomTests::FRelayGuest>& Guest : Guests)
+		{
+			Guest->Send(FString::Printf(TEXT(R"({"t":"chat","body":"big%s"})"), *Big));
+		}
+	}
+	ASSERT_TRUE(PumpUntil([&] { return Log.CountMatching(TEXT("waits to be read: frames are shed")) == 2; }, 60.0));
+
+	// What comes after is taken: each guest's line, and a newcomer's join.
+	for (int32 I = 0; I < int32(Guests.size()); ++I)
+	{
+		Guests[I]->Send(FString::Printf(TEXT(R"({"t":"chat","body":"small after %d"})"), I));
+	}
+	VornicRoomTests::FRelayGuest Newcomer(UTF8_TO_TCHAR(Room.Relay.Url().c_str()), Lobby, 30);
+	ASSERT_TRUE(Newcomer.bWelcomed);
+	const auto AllCame = [&](const FMember& Member) {
+		return Member.Manager->Peers.Num() == 5 && Member.Lines(TEXT("small after 0")) == 1 && Member.Lines(TEXT("small after 1")) == 1
+			&& Member.Lines(TEXT("small after 2")) == 1;
+	};
+	ASSERT_TRUE(VornicTests::RunFramesUntil([&] { return AllCame(Host) && AllCame(Ada); },
+		[&] {
+			Room.Engine.Tick(1.0f / 60.0f);
+			FGameThreadQueue::WaitForWork(0.005);
+		}, 60.0));
+	for (const FMember* Member : {&Host, &Ada})
+	{
+		EXPECT_GT(BigLines(*Member), 0);
+		EXPECT_LT(BigLines(*Member), int32(Guests.size()) * EachSends);
+	}
+	EXPECT_EQ(Log.CountMatching(TEXT("waits to be read: frames are shed")), 2) << "once on each member";
+	EXPECT_EQ(Log.CountMatching(TEXT("sends more than its share")), 0);
 }

@@ -119,6 +119,13 @@ TEST_F(RoomPoses, TheFastPathTakesOnlyPosesItCanAttributeAndKeepsTheNewestOfEach
 		}
 	}
 
+	// A pose longer than any pose is not kept raw (the frame would read it on the game thread): it
+	// goes the way of every other frame, read off that thread.
+	S->LatestRawPoses.Reset();
+	const FString Padded = PoseText(FString::Printf(TEXT("\"p\":[0,1,0],\"pad\":\"%s\""), *FString::ChrN(UVornicCollabSceneSession::MaxRawPoseChars, TEXT('x'))), 3);
+	EXPECT_FALSE(S->TakeRawPose(Padded));
+	EXPECT_TRUE(S->LatestRawPoses.IsEmpty());
+
 	// Two poses of the host in one frame: only the second is parsed and applied (the first pose snaps
 	// the avatar, so its place shows which one came through).
 	S->LatestRawPoses.Reset();
