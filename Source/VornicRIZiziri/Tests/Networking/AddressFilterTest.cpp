@@ -230,7 +230,19 @@ TEST(PeerModels, ALocalAddressIsFetchedInNoNetModeAndADownloadStopsAtItsCap)
 	EXPECT_FALSE(VornicPeerModels::Request(Str(Server.Url("/bytes?n=10")), FOnVRPackageRequestUpdate()));
 	EXPECT_TRUE(Server.Requests().empty());
 
+	// The download and its unpacking keep within the peer model bounds, connecting to public
+	// addresses only.
+	const FVRPackageBounds Bounds = VornicPeerModels::Bounds();
+	EXPECT_EQ(Bounds.MaxDownloadBytes, FVornicVRPackageManager::GetPeerModelBounds().MaxDownloadBytes);
+	EXPECT_EQ(Bounds.MaxUnpackedBytes, FVornicVRPackageManager::GetPeerModelBounds().MaxUnpackedBytes);
+	EXPECT_EQ(Bounds.MaxUnpackedEntries, FVornicVRPackageManager::GetPeerModelBounds().MaxUnpackedEntries);
+	ASSERT_TRUE(Bounds.ConnectFilter);
+	EXPECT_FALSE(Bounds.ConnectFilter(TEXT("127.0.0.1")));
+	EXPECT_TRUE(Bounds.ConnectFilter(TEXT("93.184.216.34")));
+
 	const FString Url = Str(Server.Url("/bytes?n=300000"));
+	FVRPackageBounds Capped;
+	Capped.MaxDownloadBytes = 100000;
 	bool bDone = false;
 	bool bGot = false;
 	ASSERT_TRUE(FVornicVRPackageManager::Get().RequestFromUrl(Url,
@@ -241,7 +253,7 @@ TEST(PeerModels, ALocalAddressIsFetchedInNoNetModeAndADownloadStopsAtItsCap)
 				bGot = Cache.IsValid() && !Cache->PackagePath.IsEmpty();
 			}
 		}),
-		FVRPackageKeepNewest(), TMap<FString, FString>(), nullptr, 100000));
+		FVRPackageKeepNewest(), TMap<FString, FString>(), Capped));
 	ASSERT_TRUE(VornicTests::PumpUntil([&] { return bDone; }));
 	EXPECT_FALSE(bGot);
 	EXPECT_TRUE(FVornicVRPackageManager::Get().TakeRequestError(Url).Contains(TEXT("larger than 100000 bytes")));
