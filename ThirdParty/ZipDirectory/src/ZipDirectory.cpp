@@ -153,6 +153,12 @@ uint64_t MaxInflatedSize(uint64_t CompressedSize)
 	return std::max(ByRatio, InflateAllowanceBytes);
 }
 
+bool InflatesWithinBound(const FDirectory& Directory)
+{
+	return std::all_of(Directory.Entries.begin(), Directory.Entries.end(),
+		[](const FEntry& Entry) { return Entry.UncompressedSize <= MaxInflatedSize(Entry.CompressedSize); });
+}
+
 bool HasSharedData(const FDirectory& Directory)
 {
 	std::vector<const FEntry*> Order;

@@ -57,6 +57,8 @@ namespace ZipDirectory
 	constexpr uint64_t MaxInflateRatio = 400;
 	constexpr uint64_t InflateAllowanceBytes = 1024 * 1024;
 	uint64_t MaxInflatedSize(uint64_t CompressedSize);
+	// Whether every entry declares no more than MaxInflatedSize of its compressed bytes.
+	bool InflatesWithinBound(const FDirectory& Directory);
 
 	// Reads Size bytes at Offset into Out; false when they cannot all be read.
 	using FReadAt = std::function<bool(uint64_t Offset, void* Out, size_t Size)>;

@@ -1,7 +1,7 @@
 #include "VornicZipInside.h"
 
 #include "Logging/LogMacros.h"
-#include "ZipDirectory/ZipDirectory.h"
+#include "ZipDirectory/CheckedUnzip.h"
 
 #include <unzip.h>
 #include <zip.h>
@@ -133,27 +133,13 @@ bool IsSafeUtf8Name(const std::string& Name)
 // what is read is what was checked.
 struct FUnzipHandle
 {
-	unzFile File = nullptr;
+	// Declared before File, which is opened with them.
 	ZipDirectory::FDirectory Directory;
 	ZipDirectory::EResult Verdict = ZipDirectory::EResult::NotZip;
+	unzFile File = nullptr;
 	// The entry the walk stands on, an index into the directory.
 	size_t Current = 0;
-	explicit FUnzipHandle(const std::string& Path)
-	{
-		Verdict = ZipDirectory::ReadFile(Path, Directory);
-		if (Verdict != ZipDirectory::EResult::Ok)
-		{
-			return;
-		}
-		File = unzOpen64(Path.c_str());
-		unz_global_info64 Global{};
-		if (File && (unzGetGlobalInfo64(File, &Global) != UNZ_OK || Global.number_entry != Directory.Entries.size()))
-		{
-			unzClose(File);
-			File = nullptr;
-			Verdict = ZipDirectory::EResult::Damaged;
-		}
-	}
+	explicit FUnzipHandle(const std::string& Path) : File(ZipDirectory::OpenChecked(Path, Directory, Verdict)) {}
 	const ZipDirectory::FEntry& Entry() const { return Directory.Entries[Current]; }
 	// Why the archive is not read, for an error text.
 	FString Refusal() const
@@ -221,28 +207,6 @@ bool LocateEntry(FUnzipHandle& Handle, const std::string& Name)
 	return bFound;
 }
 
-// Opens the current entry (raw: its stored bytes), where its checked record says its data lies.
-bool OpenCurrentEntry(const FUnzipHandle& Handle, int* OutMethod, bool bRaw)
-{
-	int Level = 0;
-	if (unzOpenCurrentFile2(Handle.File, OutMethod, &Level, bRaw ? 1 : 0) != UNZ_OK)
-	{
-		return false;
-	}
-	if (unzGetCurrentFileZStreamPos64(Handle.File) != Handle.Entry().DataOffset)
-	{
-		unzCloseCurrentFile(Handle.File);
-		return false;
-	}
-	return true;
-}
-
-// Whether the entry may inflate to what it declares: within the ratio of real files.
-bool InflatesWithinRatio(const unz_file_info64& Info)
-{
-	return Info.uncompressed_size <= ZipDirectory::MaxInflatedSize(Info.compressed_size);
-}
-
 FString RatioRefusal()
 {
 	return FString::Printf(TEXT("an entry inflates to more than %llu times its compressed bytes"), static_cast<unsigned long long>(ZipDirectory::MaxInflateRatio));
@@ -297,7 +261,7 @@ bool ReadEncryptedCurrentEntry(const FUnzipHandle& Handle, const unz_file_info64
 {
 	unzFile File = Handle.File;
 	int Method = 0;
-	if (!OpenCurrentEntry(Handle, &Method, true))
+	if (!ZipDirectory::OpenCheckedEntry(File, Handle.Entry(), true, &Method))
 	{
 		return false;
 	}
@@ -410,7 +374,8 @@ bool ReadCurrentEntry(const FUnzipHandle& Handle, const std::string& Password, S
 	{
 		return false;
 	}
-	if (!InflatesWithinRatio(Info))
+	// Within the ratio of real files (the library opens no entry past it).
+	if (Info.uncompressed_size > ZipDirectory::MaxInflatedSize(Info.compressed_size))
 	{
 		UE_LOG(LogVornicZip, Warning, TEXT("Entry %s is not read: %s"), *FromUtf8(Name), *RatioRefusal());
 		return false;
@@ -439,8 +404,7 @@ bool ReadCurrentEntry(const FUnzipHandle& Handle, const std::string& Password, S
 	}
 	else
 	{
-		int Method = 0;
-		if (!OpenCurrentEntry(Handle, &Method, false))
+		if (!ZipDirectory::OpenCheckedEntry(File, Handle.Entry(), false))
 		{
 			return false;
 		}
@@ -492,10 +456,8 @@ bool CheckLimits(const FUnzipHandle& Handle, const fs::path& Root, const FVornic
 	uint64_t Entries = 0;
 	uint64_t Bytes = 0;
 	bool bOverflow = false;
-	bool bPastRatio = false;
 	for (const ZipDirectory::FEntry& Entry : Handle.Directory.Entries)
 	{
-		bPastRatio = bPastRatio || Entry.UncompressedSize > ZipDirectory::MaxInflatedSize(Entry.CompressedSize);
 		++Entries;
 		bOverflow = bOverflow || Entry.UncompressedSize > UINT64_MAX - Bytes;
 		Bytes = bOverflow ? UINT64_MAX : Bytes + Entry.UncompressedSize;
@@ -533,7 +495,7 @@ bool CheckLimits(const FUnzipHandle& Handle, const fs::path& Root, const FVornic
 			return false;
 		}
 	}
-	if (bPastRatio)
+	if (!ZipDirectory::InflatesWithinBound(Handle.Directory))
 	{
 		OutError = RatioRefusal();
 		return false;
