@@ -18,6 +18,7 @@
 #include "Engine/Engine.h"
 #include "Engine/Texture2D.h"
 #include "Engine/GameViewportClient.h"
+#include "Engine/Texture2D.h"
 #include "Slate/SObjectWidget.h"
 #include "Widgets/Layout/SDPIScaler.h"
 #include "Widgets/SWindow.h"
