@@ -16,7 +16,6 @@
 #include "Components/Overlay.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "Engine/Engine.h"
-#include "Engine/Texture2D.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/Texture2D.h"
 #include "Slate/SObjectWidget.h"
