@@ -144,7 +144,8 @@ struct FUnzipHandle
 	// Why the archive is not read, for an error text.
 	FString Refusal() const
 	{
-		return Verdict == ZipDirectory::EResult::Ok ? FString(TEXT("the archive cannot be opened")) : FString(TEXT("the archive is refused: ")) + UTF8_TO_TCHAR(ZipDirectory::Describe(Verdict));
+		const bool bUnreadable = Verdict == ZipDirectory::EResult::Ok || Verdict == ZipDirectory::EResult::NotZip || Verdict == ZipDirectory::EResult::Damaged;
+		return bUnreadable ? FString(TEXT("it is no zip archive, or a damaged one")) : FString(UTF8_TO_TCHAR(ZipDirectory::Describe(Verdict)));
 	}
 	~FUnzipHandle()
 	{
