@@ -135,6 +135,8 @@ function(vornic_tests target)
   if(NOT TARGET VornicTestEnvironment)
     add_library(VornicTestEnvironment OBJECT "${PROJECT_SOURCE_DIR}/Tests/Environment/CallerEnvironment.cpp")
     vornic_target_defaults(VornicTestEnvironment)
+    # Its headers (conditions a test sets for its own scope) serve every test program.
+    target_include_directories(VornicTestEnvironment INTERFACE "${PROJECT_SOURCE_DIR}/Tests/Environment")
   endif()
   target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads VornicTestEnvironment)
   target_compile_definitions(${target} PRIVATE

@@ -1,10 +1,10 @@
 #include "MathExpr.h"
 
+#include "VornicCLocale.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <stack>
 
 namespace MathExprNameSpace
@@ -94,7 +94,7 @@ float MathExpr::Value::toNumber()
 		return 0.0f;
 	if (kind & kNumber)
 		return number;
-	number = static_cast<float>(std::atof(text.c_str()));
+	number = static_cast<float>(Vornic::ParseDoubleC(text.c_str(), nullptr));
 	kind |= kNumber;
 	return number;
 }
@@ -103,9 +103,7 @@ std::string MathExpr::Value::toString()
 {
 	if (kind == kOperator || (kind & kText))
 		return text;
-	char buffer[64];
-	std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(number));
-	text = buffer;
+	text = Vornic::FormatFixedC(static_cast<double>(number), 6);
 	kind |= kText;
 	return text;
 }
@@ -155,7 +153,7 @@ std::queue<MathExpr::Value> MathExpr::toRPN(const char* expression, VariableMap*
 		if (std::isdigit(static_cast<unsigned char>(*p)))
 		{
 			char* end = nullptr;
-			const double value = std::strtod(p, &end);
+			const double value = Vornic::ParseDoubleC(p, &end);
 			output.push(Number(static_cast<float>(value)));
 			p = end > p ? end : p + 1;
 			operandExpected = false;
@@ -393,7 +391,7 @@ std::string MathExpr::ReplaceVariables(const char* expression, std::map<std::str
 		if (std::isdigit(static_cast<unsigned char>(*p)))
 		{
 			char* end = nullptr;
-			std::strtod(p, &end);
+			Vornic::ParseDoubleC(p, &end);
 			const char* stop = end > p ? end : p + 1;
 			result.append(p, stop);
 			p = stop;

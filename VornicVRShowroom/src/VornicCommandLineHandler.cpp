@@ -20,12 +20,14 @@
 #include <unistd.h>
 
 #include "VornicBranding.h"
+#include "VornicConfinedPath.h"
 #include "VornicConvert.h"
 #include "VornicDownloadJob.h"
 #include "VornicFile.h"
 #include "VornicJsonReader.h"
 #include "VornicNetworkDownloadService.h"
 #include "VornicRestAPI.h"
+#include "VornicSavedFile.h"
 #include "VornicShowroomMessages.h"
 #include "VornicShowroomPlatform.h"
 #include "VornicUUID.h"
@@ -33,6 +35,7 @@
 #include "VornicVRShowroomDownloadProgressBar.h"
 #include "VornicViewerLauncher.h"
 #include "VornicZDecoder.h"
+#include "VornicNetworkErrorText.h"
 
 using Vornic::CVornicBranding;
 using Vornic::CVornicConvert;
@@ -381,10 +384,9 @@ void CVornicCommandLineHandler::handleArguments()
 			PrintLine("Must specify path to config file to create.");
 			EndProcess(1);
 		}
+		// The new configuration replaces an existing one whole; a failed write keeps it.
 		QFile configuration(argument(2));
 		QFile package(argument(3));
-		if (configuration.exists())
-			configuration.remove();
 		EndProcess(createExeConfigFile(configuration, package) ? 0 : 1);
 	}
 	if (command == "-a" || command == "-create-archive")
@@ -592,9 +594,9 @@ void CVornicCommandLineHandler::OnNetworkingError(QString message)
 	disconnect(m_canDownloadConnection);
 	disconnect(m_networkErrorConnection);
 	// The check goes to the web service, not to the package's address: the text says which of the
-	// two could not be reached (the link without its query, which may carry keys).
-	const QString link = QUrl(m_downloadUrl, QUrl::TolerantMode).toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
-	const QString text = "The web service at " + CVornicRestUtils::m_hostAddress + ", which checks that " + link +
+	// two could not be reached (both without their credentials).
+	const QString link = Vornic::AddressForLog(m_downloadUrl);
+	const QString text = "The web service at " + Vornic::AddressForLog(CVornicRestUtils::m_hostAddress) + ", which checks that " + link +
 		" may be downloaded, could not be reached (" + message + ")";
 	const auto answer = ShowroomMessages::Show(QMessageBox::Critical, "Network Error", text + ", try again ?",
 		QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
@@ -752,12 +754,7 @@ void CVornicCommandLineHandler::WritexAPIJsonData(QString path, QString endpoint
 	record.insert("auth", auth);
 	record.insert("pkg_guid", guid);
 	record.insert("lesson_guid", lessonGuid);
-	QFile file(path);
-	if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-		return;
-	file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-	file.write(QJsonDocument(record).toJson(QJsonDocument::Compact));
-	file.close();
+	VornicSavedFile::Save(path, QJsonDocument(record).toJson(QJsonDocument::Compact), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 int CVornicCommandLineHandler::showVersionNumber()
@@ -783,7 +780,7 @@ int CVornicCommandLineHandler::readPackageVersion(QFile& package)
 			break;
 		}
 	}
-	if (entry.isEmpty() || QDir::isAbsolutePath(entry) || entry.contains(':') || QString(entry).replace('\\', '/').split('/').contains(".."))
+	if (entry.isEmpty() || entry.contains(':') || VornicConfinedPath::Normalised(entry).isEmpty())
 		return 0;
 	// The entry goes to a fresh file of its own, read and removed again.
 	const QString target = CVornicConvert::CVornicStringToQString(CVornicFile::GetTempFullFileName(Vornic::CVornicString(L"json")));
@@ -812,23 +809,16 @@ bool CVornicCommandLineHandler::createExeConfigFile(QFile& configuration, QFile&
 		return false;
 	}
 	package.setFileName(name);
-	const bool opened = configuration.open(QIODevice::WriteOnly | QIODevice::Truncate);
-	if (opened)
-	{
-		QByteArray text;
-		text += ";!@Install@!UTF-8!\n";
-		text += "Title=\"Vornic VR Viewer\"\n";
-		text += "BeginPrompt=\"View Vornic VR Model?\"\n";
-		text += "RunProgram=\"" + program.toUtf8() + ".exe -see -l " + name.toUtf8() + "\"\n";
-		text += "InstallPath=\"C:\\Install\"\n";
-		text += ";!@InstallEnd@!\n";
-		const bool written = configuration.write(text) == text.size() && configuration.flush();
-		configuration.close();
-		package.setFileName(QFileInfo(original).absoluteFilePath());
-		return written;
-	}
+	QByteArray text;
+	text += ";!@Install@!UTF-8!\n";
+	text += "Title=\"Vornic VR Viewer\"\n";
+	text += "BeginPrompt=\"View Vornic VR Model?\"\n";
+	text += "RunProgram=\"" + program.toUtf8() + ".exe -see -l " + name.toUtf8() + "\"\n";
+	text += "InstallPath=\"C:\\Install\"\n";
+	text += ";!@InstallEnd@!\n";
+	const bool written = VornicSavedFile::Save(configuration.fileName(), text);
 	package.setFileName(QFileInfo(original).absoluteFilePath());
-	return false;
+	return written;
 }
 
 QString CVornicCommandLineHandler::SevenZipProgram() const

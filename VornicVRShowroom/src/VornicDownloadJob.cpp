@@ -1,5 +1,6 @@
 #include "VornicDownloadJob.h"
 #include "VornicNetworkErrorText.h"
+#include "VornicSavedFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +12,7 @@ namespace Vornic
 CVornicDownloadJob::CVornicDownloadJob(QString filePath, QString url, QNetworkReply* reply)
 	: QObject(nullptr), m_filePath(filePath), m_url(url), m_reply(reply)
 {
-	m_part.setFileName(m_filePath + ".part");
+	m_part.setFileName(VornicSavedFile::PartFileOf(m_filePath));
 	if (!m_reply)
 		return;
 	m_timer = new QTimer(m_reply);
@@ -46,8 +47,7 @@ void CVornicDownloadJob::End(bool success, const QString& message)
 			m_part.open(QIODevice::WriteOnly | QIODevice::Truncate);
 			m_part.close();
 		}
-		QFile::remove(m_filePath);
-		if (!QFile::rename(m_part.fileName(), m_filePath))
+		if (!VornicSavedFile::MoveIntoPlace(m_part.fileName(), m_filePath))
 		{
 			m_part.remove();
 			success = false;

@@ -7,10 +7,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
+#include "VornicConfinedPath.h"
 #include "VornicConvert.h"
 #include "VornicJsonReader.h"
+#include "VornicSavedFile.h"
 #include "VornicShowroomMessages.h"
 #include "VornicVRShowroomCatalog.h"
 #include "VornicVRShowroomData.h"
@@ -34,17 +35,10 @@ QString SuffixOf(const QString& path)
 	return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
-// Writes the document through a temporary file, so a failed save keeps the previous file.
+// A failed save keeps the previous file.
 void SaveDocument(const QString& path, const QJsonObject& root)
 {
-	QSaveFile file(path);
-	if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-	{
-		qWarning() << "Couldn't open save file.";
-		return;
-	}
-	file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-	if (!file.commit())
+	if (!VornicSavedFile::Save(path, QJsonDocument(root).toJson(QJsonDocument::Indented)))
 		qWarning() << "Couldn't open save file.";
 }
 
@@ -82,7 +76,7 @@ bool CVornicJSONWriter::WritePackage(CVornicVRShowroomPackage* package, bool cop
 	}
 
 	const QString id = package->GetPackageID();
-	if (!CVornicVRShowroomData::IsSafeFileIdentifier(id))
+	if (!VornicConfinedPath::IsSafeFileIdentifier(id))
 	{
 		qWarning() << "refused to write a package whose identifier cannot name a folder";
 		return true;
@@ -136,7 +130,7 @@ bool CVornicJSONWriter::WritePackage(CVornicVRShowroomPackage* package, bool cop
 
 void CVornicJSONWriter::CopyFiles(QString newIdentity, CVornicVRShowroomResource* resource)
 {
-	if (!resource || !CVornicVRShowroomData::IsSafeFileIdentifier(newIdentity))
+	if (!resource || !VornicConfinedPath::IsSafeFileIdentifier(newIdentity))
 		return;
 	const QString destination = ContentDirectory() + "/Shared Packages/" + newIdentity;
 	QString archive = resource->GetResourceLink();
@@ -165,8 +159,8 @@ void CVornicJSONWriter::CopyFiles(QString newIdentity, CVornicVRShowroomResource
 
 bool CVornicJSONWriter::copyImage(QString packageIdentity, CVornicVRShowroomResource* resource)
 {
-	if (!resource || !CVornicVRShowroomData::IsSafeFileIdentifier(packageIdentity) ||
-		!CVornicVRShowroomData::IsSafeFileIdentifier(resource->GetResourceID()))
+	if (!resource || !VornicConfinedPath::IsSafeFileIdentifier(packageIdentity) ||
+		!VornicConfinedPath::IsSafeFileIdentifier(resource->GetResourceID()))
 		return false;
 	const QString source = resource->GetResourceLink();
 	const QString suffix = SuffixOf(source);
@@ -227,13 +221,16 @@ bool CVornicJSONWriter::WriteCatalog(CVornicVRShowroomCatalog* catalog)
 	root.insert("Viewers", viewers);
 
 	const QString id = catalog->GetCatalogID();
-	if (!id.isEmpty() && !CVornicVRShowroomData::IsSafeFileIdentifier(id))
+	if (!id.isEmpty() && !VornicConfinedPath::IsSafeFileIdentifier(id))
 	{
 		qWarning() << "refused to write a catalog whose identifier cannot name a file";
 		return true;
 	}
-	const QString path = catalog->GetCatalogPath();
-	QDir(ContentDirectory()).mkdir(path);
-	SaveDocument(path + "/" + id + ".json", root);
+	// The catalog's folder lies inside the content folder; a path that would leave it names none.
+	const QString folder = VornicConfinedPath::ResolveInside(ContentDirectory(), catalog->GetCatalogPath());
+	if (folder.isEmpty())
+		return true;
+	QDir().mkdir(folder);
+	SaveDocument(folder + "/" + id + ".json", root);
 	return true;
 }

@@ -10,11 +10,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "VornicConfinedPath.h"
 #include "VornicVRShowroomCatalog.h"
 #include "VornicVRShowroomData.h"
 #include "VornicVRShowroomPackage.h"
 #include "VornicVRShowroomResource.h"
 #include "VornicVRShowroomViewers.h"
+#include "VornicNetworkErrorText.h"
 
 namespace
 {
@@ -33,11 +35,8 @@ QString ResolveLink(const QString& folder, const QString& separator, const QStri
 {
 	if (link.isEmpty() || CVornicJsonReader::IsRemoteLink(link))
 		return link;
-	if (!CVornicJsonReader::IsConfinedLink(link))
-	{
-		qWarning() << "refused a link that leaves its folder";
+	if (VornicConfinedPath::Normalised(link).isEmpty())
 		return QString();
-	}
 	return folder + separator + link;
 }
 
@@ -88,15 +87,6 @@ int CVornicJsonReader::ReadInt32(const QJsonValue& value)
 	if (!std::isfinite(d) || std::floor(d) != d || d < -2147483648.0 || d > 2147483647.0)
 		return 0;
 	return static_cast<int>(d);
-}
-
-bool CVornicJsonReader::IsConfinedLink(const QString& link)
-{
-	QString normal = link;
-	normal.replace('\\', '/');
-	if (normal.startsWith('/') || QDir::isAbsolutePath(normal))
-		return false;
-	return !normal.split('/').contains("..");
 }
 
 int CVornicJsonReader::readPackageVersion(QByteArray bytes)
@@ -181,14 +171,14 @@ bool CVornicJsonReader::ReadcatPackages(QByteArray bytes, CVornicVRShowroomPacka
 			resourceId = object.value("ID").toString();
 		resource->SetResourceID(resourceId);
 		const QString link = object.value("Link").toString();
-		qDebug() << link;
+		qDebug() << Vornic::AddressForLog(link);
 		resource->SetResLinkWithoutDirectory(link);
 		resource->SetResourceLink(link);
 		resource->SetResourceVersion(object.value("Version").toString());
 		if (!link.isEmpty() && !IsRemoteLink(link))
 		{
 			resource->SetResourceLink(ResolveLink(folder, "/", link));
-			qDebug() << resource->GetResourceLink();
+			qDebug() << Vornic::AddressForLog(resource->GetResourceLink());
 		}
 		else if (!link.isEmpty() && IsImageType(resource->GetResourceType()))
 			CVornicVRShowroomData::GetInstance(nullptr)->downloadResource(package, resource);
@@ -210,7 +200,7 @@ bool CVornicJsonReader::ReadcatPackages(QByteArray bytes, CVornicVRShowroomPacka
 
 bool CVornicJsonReader::backupReady(CVornicVRShowroomPackage* package)
 {
-	if (!package || !CVornicVRShowroomData::IsSafeFileIdentifier(package->GetPackageID()))
+	if (!package || !VornicConfinedPath::IsSafeFileIdentifier(package->GetPackageID()))
 		return false;
 	const QString content = CVornicVRShowroomData::GetInstance(nullptr)->GetContentDirectory();
 	const QString id = package->GetPackageID();

@@ -28,6 +28,4 @@ public:
 	static bool IsImageType(const QString& type);
 	// A whole number within the signed 32-bit range, else 0.
 	static int ReadInt32(const QJsonValue& value);
-	// A relative link that stays inside its folder (no absolute path, no ".." step).
-	static bool IsConfinedLink(const QString& link);
 };

@@ -11,6 +11,7 @@
 #include "VornicMessageManager.h"
 #include "VornicNetworkError.h"
 #include "VornicNetworkErrorText.h"
+#include "VornicSavedFile.h"
 
 namespace Vornic
 {
@@ -24,6 +25,13 @@ const wchar_t* const kClientMessage = L"eMessageType_NETWORK_CLIENT_MESSAGE";
 CVornicString Origin(int line)
 {
 	return CVornicString((std::string("file: ") + __FILE__ + ", line #" + std::to_string(line)).c_str());
+}
+
+// A download fills a part file beside its target, which takes the target's place only once the
+// transfer has ended well: a failed download keeps the previous file.
+QString PartOf(const CVornicString& target)
+{
+	return VornicSavedFile::PartFileOf(Q(target));
 }
 
 #define VORNIC_DISTRIBUTE(message) CVornicMessageManager::Instance()->DistributeMessage(message, Origin(__LINE__))
@@ -203,7 +211,7 @@ void CVornicNetworkClientManager::StartDownload(const CVornicString& url, int po
 {
 	const QUrl address = TransferUrl(url, port, userName, password);
 	// The download starts from an empty file.
-	QFile target(Q(filePath));
+	QFile target(PartOf(filePath));
 	if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
 	{
 		ReportError(CVornicNetworkError::eNetworkErrorType_OTHER, target.errorString(), filePath);
@@ -264,7 +272,7 @@ bool CVornicNetworkClientManager::WriteDownloadData(QNetworkReply* reply)
 	const auto found = m_downloads.constFind(reply);
 	if (found == m_downloads.constEnd() || reply->bytesAvailable() <= 0)
 		return true;
-	QFile target(Q(found.value()));
+	QFile target(PartOf(found.value()));
 	if (!target.open(QIODevice::WriteOnly | QIODevice::Append))
 		return false;
 	const QByteArray bytes = reply->readAll();
@@ -280,6 +288,7 @@ void CVornicNetworkClientManager::DownloadReadyRead()
 	{
 		// The file cannot take the bytes: the download fails once and its transfer ends.
 		const CVornicString fileName = m_downloads.take(reply);
+		QFile::remove(PartOf(fileName));
 		disconnect(reply, nullptr, this, nullptr);
 		ReportError(CVornicNetworkError::eNetworkErrorType_OTHER, tr("Could not write to file!"), fileName);
 		reply->abort();
@@ -332,8 +341,10 @@ void CVornicNetworkClientManager::FinishedDownloadOrUpload()
 		return;
 	if (m_downloads.contains(reply))
 	{
-		const bool written = WriteDownloadData(reply);
+		bool written = WriteDownloadData(reply);
 		const CVornicString fileName = m_downloads.take(reply);
+		written = written && VornicSavedFile::MoveIntoPlace(PartOf(fileName), Q(fileName));
+		QFile::remove(PartOf(fileName));
 		if (written)
 		{
 			CVornicMessage message(CVornicString(L"eMessageType_DOWNLOAD_FILE_PROGRESS"));
@@ -376,7 +387,10 @@ void CVornicNetworkClientManager::Error(QNetworkReply::NetworkError code)
 	{
 		CVornicString fileName;
 		if (m_downloads.contains(reply))
+		{
 			fileName = m_downloads.take(reply);
+			QFile::remove(PartOf(fileName));
+		}
 		else if (m_uploads.contains(reply))
 			fileName = m_uploads.value(reply).second;
 		ReportError(MapError(code), ErrorText(reply, code), fileName);

@@ -12,6 +12,7 @@
 #include "VornicConvert.h"
 #include "VornicDownloadJob.h"
 #include "VornicNetworkClientManager.h"
+#include "VornicSavedFile.h"
 
 namespace Vornic
 {
@@ -93,7 +94,7 @@ void CVornicNetworkDownloadService::StartEntry(const QString& filePath, const QS
 	const QUrl target(url, QUrl::TolerantMode);
 	const QString scheme = target.scheme().toLower();
 	QString error;
-	auto* part = new QFile(filePath + ".part");
+	auto* part = new QFile(VornicSavedFile::PartFileOf(filePath));
 	if (scheme != "http" && scheme != "https")
 		error = scheme.isEmpty() ? QStringLiteral("Invalid download address.") : QStringLiteral("Protocol \"%1\" is unknown").arg(scheme);
 	else if (filePath.isEmpty() || !part->open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -149,8 +150,7 @@ void CVornicNetworkDownloadService::EndEntry(QNetworkReply* reply, bool success,
 	entry.part->close();
 	if (success)
 	{
-		QFile::remove(entry.filePath);
-		success = entry.part->rename(entry.filePath);
+		success = VornicSavedFile::MoveIntoPlace(entry.part->fileName(), entry.filePath);
 	}
 	if (!success)
 		entry.part->remove();

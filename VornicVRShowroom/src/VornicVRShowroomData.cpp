@@ -6,11 +6,11 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QWidget>
 
 #include "VornicBranding.h"
+#include "VornicConfinedPath.h"
 #include "VornicConvert.h"
 #include "VornicDownloadJob.h"
 #include "VornicJSONWriter.h"
@@ -38,12 +38,6 @@ CVornicVRShowroomData* CVornicVRShowroomData::GetInstance(QObject* parent)
 	if (!m_instance)
 		m_instance = new CVornicVRShowroomData(parent);
 	return m_instance;
-}
-
-bool CVornicVRShowroomData::IsSafeFileIdentifier(const QString& id)
-{
-	static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9._-]+$"));
-	return id != "." && id != ".." && allowed.match(id).hasMatch();
 }
 
 CVornicVRShowroomData::CVornicVRShowroomData(QObject* parent) : QObject(parent)
@@ -176,8 +170,9 @@ void CVornicVRShowroomData::downloadResource(CVornicVRShowroomPackage* package, 
 	else if (type == "360sim")
 		type = "360zim";
 	// Names from the package file must stay plain names inside the content folder.
-	if (!IsSafeFileIdentifier(package->GetPackageID()) || !IsSafeFileIdentifier(resource->GetResourceID()) ||
-		(!type.isEmpty() && !IsSafeFileIdentifier(type)))
+	if (!VornicConfinedPath::IsSafeFileIdentifier(package->GetPackageID()) ||
+		!VornicConfinedPath::IsSafeFileIdentifier(resource->GetResourceID()) ||
+		(!type.isEmpty() && !VornicConfinedPath::IsSafeFileIdentifier(type)))
 	{
 		qWarning() << "refused a resource whose identifier cannot name a file";
 		return;
@@ -267,9 +262,13 @@ void CVornicVRShowroomData::UploadResourceOnServer(CVornicVRShowroomCatalog* cat
 	connect(uploader, &Vornic::CVornicQtS3::UploadingFinished, this, &CVornicVRShowroomData::UploadingResourceFinished);
 	qDebug() << m_bucketName;
 	const QString storagePath = logo ? logo->GetResourcePath() : QString();
-	const QString local = m_contentDirectory + storagePath;
+	// The storage path is written from the content folder's root ("/Private Catalogs/...").
+	QString inside = storagePath;
+	while (inside.startsWith('/'))
+		inside.remove(0, 1);
+	const QString local = VornicConfinedPath::ResolveInside(m_contentDirectory, inside);
 	const QString key = storagePath.mid(std::max(storagePath.lastIndexOf('/'), storagePath.lastIndexOf('\\')) + 1);
-	if (logo && !storagePath.split('/').contains("..") && QFileInfo(local).isFile())
+	if (logo && !local.isEmpty() && QFileInfo(local).isFile())
 		uploader->StartUploading(m_bucketName.toUtf8(), key, local, false);
 	else
 	{

@@ -32,10 +32,6 @@ public:
 	static CVornicVRShowroomData* GetInstance(QObject* parent = nullptr);
 	~CVornicVRShowroomData() override;
 
-	// Whether an identifier may name a file or folder: letters, digits, '.', '_' and '-' only,
-	// and not "." or "..".
-	static bool IsSafeFileIdentifier(const QString& id);
-
 	QList<CVornicVRShowroomPackage*> GetListofPackages() const { return m_packages; }
 	void SetListofPackages(QList<CVornicVRShowroomPackage*> v) { m_packages = v; }
 	void AddSharedPackage(CVornicVRShowroomPackage* p) { m_packages.append(p); }

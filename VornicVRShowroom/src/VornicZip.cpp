@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include "VornicConfinedPath.h"
 #include "VornicConvert.h"
 #include "VornicFile.h"
 #include "VornicZDecoder.h"
@@ -51,7 +52,7 @@ bool CVornicZip::ReplaceFileInZip(CVornicString archive, CVornicString entry, CV
 	newFile = CVornicFile::FixFileNameSlashes(newFile, true);
 	entry = CVornicFile::FixFileNameSlashes(entry, false);
 	const QString entryName = Q(entry);
-	if (QDir::isAbsolutePath(entryName) || entryName.split('/').contains(".."))
+	if (VornicConfinedPath::Normalised(entryName).isEmpty())
 		return false;
 
 	// A fresh work folder for every call, removed again at the end.

@@ -27,19 +27,8 @@ void MarkAddon(const CVornicReferencedMediaFile* file, bool deleted)
 // True for a non-empty relative path without a `..` component, a drive or a backslash.
 bool IsConfinedRelative(const std::wstring& path)
 {
-	if (path.empty() || path[0] == L'/' || path.find(L'\\') != std::wstring::npos || path.find(L':') != std::wstring::npos)
-		return false;
-	size_t start = 0;
-	while (start <= path.size())
-	{
-		size_t end = path.find(L'/', start);
-		if (end == std::wstring::npos)
-			end = path.size();
-		if (path.compare(start, end - start, L"..") == 0)
-			return false;
-		start = end + 1;
-	}
-	return true;
+	return !path.empty() && path.find(L'\\') == std::wstring::npos && path.find(L':') == std::wstring::npos &&
+		IsConfinedRelativeFileName(CVornicString(path.c_str()));
 }
 
 void LogRefused(const char* what, const CVornicString& path)

@@ -5,7 +5,6 @@
 #include "VornicUtf8Evaluater.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cwchar>
 #include <cwctype>
 
@@ -447,16 +446,7 @@ CVornicString CVornicString::FromBool(bool value)
 
 CVornicString CVornicString::FromFloat(double value, int precision)
 {
-	char buffer[1024];
-	std::snprintf(buffer, sizeof(buffer), "%.*f", precision, value);
-	for (char& c : buffer)
-	{
-		if (c == 0)
-			break;
-		if (c == ',')
-			c = '.';
-	}
-	return CVornicString(buffer);
+	return CVornicString(FormatFixedC(value, precision).c_str());
 }
 
 bool CVornicString::HasUnicode()

@@ -14,6 +14,7 @@
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UObjectIterator.h"
 #include "UObject/UnrealType.h"
+#include "ScopedTestConditions.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,28 @@ TEST(ObjectSystem, StructsRoundTripThroughText)
 	FTestRecord Bad;
 	EXPECT_EQ(Struct->ImportText(TEXT("(Name=\"unterminated"), &Bad, nullptr, PPF_None), nullptr);
 	EXPECT_EQ(Struct->ImportText(TEXT("(Color=Purple)"), &Bad, nullptr, PPF_None), nullptr);
+}
+
+TEST(ObjectSystem, StructTextKeepsThePointUnderADecimalCommaLocale)
+{
+	const VornicTest::ScopedLocale German;
+	if (!German.IsSet())
+	{
+		GTEST_SKIP() << "no locale with a decimal comma installed";
+	}
+	UScriptStruct* Struct = FTestRecord::StaticStruct();
+	FTestRecord Record;
+	Record.Where = FVector(1.5, -2.25, 3);
+	Record.Ratio = 0.1;
+	FString Text;
+	Struct->ExportText(Text, &Record, nullptr, nullptr, PPF_None, nullptr);
+	EXPECT_TRUE(Text.Contains(TEXT("Ratio=0.1"))) << TCHAR_TO_UTF8(*Text);
+	FTestRecord Back;
+	ASSERT_NE(Struct->ImportText(*Text, &Back, nullptr, PPF_None), nullptr) << TCHAR_TO_UTF8(*Text);
+	EXPECT_EQ(Back.Where, Record.Where);
+	EXPECT_EQ(Back.Ratio, 0.1);
+	ASSERT_NE(Struct->ImportText(TEXT("(Ratio=2.5)"), &Back, nullptr, PPF_None), nullptr);
+	EXPECT_EQ(Back.Ratio, 2.5);
 }
 
 TEST(ObjectSystem, TransformsCompareByTheirParts)

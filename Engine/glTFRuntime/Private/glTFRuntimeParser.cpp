@@ -8,6 +8,7 @@
 #include "Engine/SkeletalMesh.h"
 #include "Engine/StaticMesh.h"
 #include "HAL/FileManager.h"
+#include "Misc/ConfinedPath.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Rendering/SkeletalMeshRenderData.h"
@@ -53,37 +54,6 @@ namespace glTFRuntime::Private
 			int64 MaxFileSize = 0;
 		};
 
-		bool IsConfinedRelativePath(const std::string& Path)
-		{
-			if (Path.empty() || Path[0] == '/' || Path[0] == '\\' || Path.find(':') != std::string::npos)
-			{
-				return false;
-			}
-			size_t Start = 0;
-			while (Start <= Path.size())
-			{
-				const size_t End = Path.find_first_of("/\\", Start);
-				const std::string Part = Path.substr(Start, End == std::string::npos ? std::string::npos : End - Start);
-				if (Part == "..")
-				{
-					return false;
-				}
-				for (const char C : Part)
-				{
-					if (static_cast<unsigned char>(C) < 0x20)
-					{
-						return false;
-					}
-				}
-				if (End == std::string::npos)
-				{
-					break;
-				}
-				Start = End + 1;
-			}
-			return true;
-		}
-
 		// tinygltf hands full paths (base directory joined with the URI); the URI part must stay inside.
 		bool ResolveInside(const std::string& FullPath, const FFileAccess& Access, std::string& Out)
 		{
@@ -100,12 +70,12 @@ namespace glTFRuntime::Private
 			{
 				return false;
 			}
-			const std::string Relative = FullPath.substr(Base.size());
-			if (!IsConfinedRelativePath(Relative))
+			FString Inside;
+			if (!FConfinedPath::Normalise(UTF8_TO_TCHAR(FullPath.substr(Base.size()).c_str()), Inside))
 			{
 				return false;
 			}
-			Out = Base + Relative;
+			Out = Base + std::string(TCHAR_TO_UTF8(*Inside));
 			return true;
 		}
 

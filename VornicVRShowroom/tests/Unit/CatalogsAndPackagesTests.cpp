@@ -14,6 +14,7 @@
 
 #include "LocalHttpServer.h"
 #include "ShowroomTestSupport.h"
+#include "VornicConfinedPath.h"
 #include "VornicJSONWriter.h"
 #include "VornicShowroomPreferences.h"
 #include "VornicJsonReader.h"
@@ -279,9 +280,9 @@ TEST(ShowroomDataStore, DefaultsAndBookkeeping)
 	EXPECT_EQ(viewer.GetViwerCatalogList("cat"), (QList<QString> {"a@b"}));
 	EXPECT_EQ(store->GetMapCatalogsToViewersEmail().value("cat"), (QList<QString> {"a@b"}));
 
-	EXPECT_TRUE(CVornicVRShowroomData::IsSafeFileIdentifier("a.B_c-9"));
+	EXPECT_TRUE(VornicConfinedPath::IsSafeFileIdentifier("a.B_c-9"));
 	for (const char* bad : {"", ".", "..", "a/b", "a\\b", "../x", "a b"})
-		EXPECT_FALSE(CVornicVRShowroomData::IsSafeFileIdentifier(bad)) << bad;
+		EXPECT_FALSE(VornicConfinedPath::IsSafeFileIdentifier(bad)) << bad;
 }
 
 TEST(ShowroomPackageVersion, LastMatchedResourceDecides)
@@ -411,7 +412,7 @@ TEST(ShowroomPackageFiles, ReaderUndoesMarkersAndFallsBackToId)
 TEST(ShowroomCatalogFiles, WriteThenReadRoundTrip)
 {
 	CVornicVRShowroomData* store = Store();
-	const QString folder = NewFolder("catalog");
+	const QString folder = store->GetContentDirectory() + "/round-trip-catalog";
 	CVornicVRShowroomCatalog catalog;
 	catalog.SetCatalogTitle("Cars\\and\nBikes");
 	catalog.SetCatalogID("cat-1");
@@ -420,7 +421,7 @@ TEST(ShowroomCatalogFiles, WriteThenReadRoundTrip)
 	catalog.SetCatalogVisibleTags({"a", "b"});
 	catalog.SetCatalogPackages({"p1", "p2"});
 	catalog.SetPackagesLikesAndDownLoads("p1", 3, 9);
-	catalog.SetCatalogPath(folder);
+	catalog.SetCatalogPath("round-trip-catalog");
 	CVornicVRShowroomResource logo;
 	logo.SetResourceID("logo");
 	logo.SetResourceType("png");
@@ -468,6 +469,35 @@ TEST(ShowroomCatalogFiles, WriteThenReadRoundTrip)
 	store->SetServerCatalogViewersList(&decoded, {});
 	EXPECT_EQ(decoded.GetCatalogTitle(), "a\\b\nc");
 	EXPECT_EQ(decoded.GetCatalogVisibleTags(), (QList<QString> {"x\ny"}));
+}
+
+TEST(ShowroomCatalogFiles, TheFileGoesInsideTheContentFolderAndAPathLeavingItWritesNothing)
+{
+	const QString content = Store()->GetContentDirectory();
+	const QString outside = NewFolder("outside-catalogs");
+	const QString previousWorkingFolder = QDir::currentPath();
+	const QString workingFolder = NewFolder("working-folder");
+	QDir::setCurrent(workingFolder);
+	CVornicJSONWriter writer;
+	CVornicVRShowroomCatalog catalog;
+	catalog.SetCatalogID("cat-2");
+	struct Case
+	{
+		QString path;
+		QString written; // empty: refused, nothing written anywhere
+	};
+	for (const Case& c : {Case {"inside-catalogs", content + "/inside-catalogs/cat-2.json"},
+			 Case {"./dotted-catalogs", content + "/dotted-catalogs/cat-2.json"}, Case {outside, QString()},
+			 Case {"bad\x01name", QString()}})
+	{
+		catalog.SetCatalogPath(c.path);
+		EXPECT_TRUE(writer.WriteCatalog(&catalog)) << c.path.toStdString();
+		EXPECT_TRUE(c.written.isEmpty() || QFileInfo(c.written).isFile()) << c.path.toStdString();
+	}
+	QDir::setCurrent(previousWorkingFolder);
+	EXPECT_FALSE(QFileInfo(outside + "/cat-2.json").exists());
+	EXPECT_TRUE(QDir(workingFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+	EXPECT_FALSE(QFileInfo(content + "/bad\x01name").exists());
 }
 
 TEST(ShowroomCatalogFiles, OlderStructuresAndBadInput)

@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "ScopedTestConditions.h"
 #include "ShowroomTestSupport.h"
 #include "Vornic3DTextGeometryGenerator.h"
 #include "VornicConvert.h"
 #include "VornicFile.h"
+#include "VornicSavedFile.h"
 
 using namespace ShowroomTest;
 using Vornic::CVornicConvert;
@@ -159,6 +161,32 @@ TEST(ShowroomFile, ListingsAndWritableProbe)
 
 	EXPECT_TRUE(CVornicFile::IsDirectoryWritable(V(base + "/new")));
 	EXPECT_TRUE(QDir(base + "/new").isEmpty());
+}
+
+TEST(ShowroomSavedFile, ASaveReplacesTheFileWholeOrLeavesThePreviousOne)
+{
+	const QString folder = NewFolder("saved");
+	const QString path = folder + "/kept.json";
+	ASSERT_TRUE(WriteFile(path, "previous"));
+	{
+		// The disk fills up part-way through the new content.
+		const VornicTest::ScopedFileSizeLimit full(4096);
+		EXPECT_FALSE(VornicSavedFile::Save(path, QByteArray(100000, 'n')));
+	}
+	EXPECT_EQ(ReadFile(path), "previous");
+	EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList {"kept.json"});
+
+	EXPECT_TRUE(VornicSavedFile::Save(path, "new", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+	EXPECT_EQ(ReadFile(path), "new");
+	const QFileDevice::Permissions ownerGroupOther = QFileInfo(path).permissions() & ~QFileDevice::Permissions(0x0700);
+	EXPECT_EQ(ownerGroupOther, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+	// A finished part file takes the target's place; a missing one leaves it.
+	ASSERT_TRUE(WriteFile(VornicSavedFile::PartFileOf(path), "downloaded"));
+	EXPECT_TRUE(VornicSavedFile::MoveIntoPlace(VornicSavedFile::PartFileOf(path), path));
+	EXPECT_EQ(ReadFile(path), "downloaded");
+	EXPECT_FALSE(VornicSavedFile::MoveIntoPlace(VornicSavedFile::PartFileOf(path), path));
+	EXPECT_EQ(ReadFile(path), "downloaded");
 }
 
 TEST(ShowroomFonts, FamiliesAndFacesFromFileNames)

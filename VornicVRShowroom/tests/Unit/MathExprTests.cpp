@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MathExpr.h"
+#include "ScopedTestConditions.h"
 
 using MathExprNameSpace::MathExpr;
 using MathExprNameSpace::MathExprException;
@@ -77,4 +78,17 @@ TEST(ShowroomMathExpr, FailuresCarryCodeMessageAndText)
 			EXPECT_EQ(e.text(), c.detail) << c.text;
 		}
 	}
+}
+
+TEST(ShowroomMathExpr, NumbersReadAndPrintAlikeInALocaleWithADecimalComma)
+{
+	const VornicTest::ScopedLocale german;
+	if (!german.IsSet())
+		GTEST_SKIP() << "no locale with a decimal comma installed";
+	MathExpr engine;
+	MathExpr::VariableMap variables;
+	EXPECT_FLOAT_EQ(engine.eval("1.5+1", &variables).toNumber(), 2.5f);
+	EXPECT_EQ(engine.eval("'a' + 1", &variables).toString(), "a1.000000");
+	EXPECT_FLOAT_EQ(engine.eval("'2.5' * 2", &variables).toNumber(), 5.0f);
+	EXPECT_EQ(engine.ReplaceVariables("2.5e-1 + a", {{"a", "10"}}), "2.5e-1 + 10");
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -178,6 +179,9 @@ TEST(ShowroomNetworkClientBus, DownloadsWithCredentialsAndPort)
 	EXPECT_EQ(listener.lines.filter("Finished"), QStringList());
 	EXPECT_EQ(listener.lines.filter("error"),
 		QStringList {QString("error %1 %2").arg(CVornicNetworkError::eNetworkErrorType_CONTENT_NOT_FOUND).arg(target)});
+	// ... and keeps the file that the earlier download left.
+	EXPECT_EQ(ReadFile(target), payload);
+	EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList {"file.bin"});
 }
 
 // An error report names the transfer's address without its user name and password; an ftp

@@ -1,4 +1,5 @@
 #include "../VornicTestPrinting.h"
+#include "VornicCLocale.h"
 #include "VornicString.h"
 #include "VornicTextEncoding.h"
 #include "VornicUnicodeToAnsiConverter.h"
@@ -53,6 +54,13 @@ TEST(VornicString, NumbersIgnoreTheUserLocale)
 		GTEST_SKIP() << "no locale with a decimal comma installed";
 	EXPECT_EQ(CVornicString::FromFloat(2.5, 2), CVornicString(L"2.50"));
 	EXPECT_DOUBLE_EQ(CVornicString(L"3.5").ToDouble(), 3.5);
+	EXPECT_EQ(Vornic::FormatFixedC(-1.25, 6), "-1.250000");
+	EXPECT_EQ(Vornic::FormatFixedC(1e300, 0).size(), 301u);
+	char* end = nullptr;
+	const char* text = "2.5e-1+1";
+	EXPECT_DOUBLE_EQ(Vornic::ParseDoubleC(text, &end), 0.25);
+	EXPECT_EQ(end, text + 6);
+	EXPECT_DOUBLE_EQ(Vornic::ParseDoubleC(" 0x10", nullptr), 16.0);
 	std::setlocale(LC_NUMERIC, saved.c_str());
 }
 

@@ -12,6 +12,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace UE::Files::Private
@@ -47,6 +48,40 @@ namespace UE::Files::Private
 				Size -= size_t(Written);
 			}
 			return true;
+		}
+
+		// Fills a temporary file beside Path and renames it over Path, so that Path holds either
+		// its previous content or the whole new one. The new file gets Mode; without one it keeps
+		// the mode of the file it replaces, and a new file gets 0644 less the umask.
+		bool ReplaceWhole(const std::string& Path, const std::function<bool(int Fd)>& Fill, int Mode)
+		{
+			std::string Temp = Path + ".tmpXXXXXX";
+			const int Fd = ::mkstemp(Temp.data());
+			if (Fd < 0)
+			{
+				return false;
+			}
+			struct stat St;
+			if (Mode < 0 && ::stat(Path.c_str(), &St) == 0)
+			{
+				Mode = int((St.st_mode & 0777) | S_IWUSR);
+			}
+			else if (Mode < 0)
+			{
+				const mode_t Mask = ::umask(0);
+				::umask(Mask);
+				Mode = int(0644 & ~Mask);
+			}
+			bool bOk = ::fchmod(Fd, mode_t(Mode)) == 0 && Fill(Fd);
+			// On disk before the rename: a crash never leaves an empty file in the old one's place.
+			bOk = ::fsync(Fd) == 0 && bOk;
+			bOk = (::close(Fd) == 0) && bOk;
+			if (bOk && ::rename(Temp.c_str(), Path.c_str()) == 0)
+			{
+				return true;
+			}
+			::unlink(Temp.c_str());
+			return false;
 		}
 	}
 
@@ -128,45 +163,27 @@ namespace UE::Files::Private
 		{
 			return false;
 		}
-		const int Out = ::open(To.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, (St.st_mode & 0777) | S_IWUSR);
-		if (Out < 0)
+		const bool bOk = ReplaceWhole(To, [In](int Out)
 		{
-			::close(In);
-			return false;
-		}
-		std::vector<char> Buffer(1 << 16);
-		bool bOk = true;
-		for (;;)
-		{
-			const ssize_t Got = ::read(In, Buffer.data(), Buffer.size());
-			if (Got < 0)
+			std::vector<char> Buffer(1 << 16);
+			for (;;)
 			{
-				if (errno == EINTR)
+				const ssize_t Got = ::read(In, Buffer.data(), Buffer.size());
+				if (Got < 0 && errno == EINTR)
 				{
 					continue;
 				}
-				bOk = false;
-				break;
+				if (Got <= 0)
+				{
+					return Got == 0;
+				}
+				if (!WriteAll(Out, Buffer.data(), size_t(Got)))
+				{
+					return false;
+				}
 			}
-			if (Got == 0)
-			{
-				break;
-			}
-			if (!WriteAll(Out, Buffer.data(), size_t(Got)))
-			{
-				bOk = false;
-				break;
-			}
-		}
+		}, int((St.st_mode & 0777) | S_IWUSR));
 		::close(In);
-		if (::close(Out) != 0)
-		{
-			bOk = false;
-		}
-		if (!bOk)
-		{
-			::unlink(To.c_str());
-		}
 		return bOk;
 	}
 
@@ -462,7 +479,7 @@ namespace UE::Files::Private
 		return bOk;
 	}
 
-	bool WriteWholeFile(const std::string& Path, const void* Data, size_t Size, bool bAppend, bool bEvenIfReadOnly)
+	bool WriteWholeFile(const std::string& Path, const void* Data, size_t Size, bool bAppend, bool bEvenIfReadOnly, bool bOwnerOnly)
 	{
 		if (Path.empty() || Path.back() == '/' || DirectoryExists(Path))
 		{
@@ -487,31 +504,6 @@ namespace UE::Files::Private
 			const bool bOk = WriteAll(Fd, static_cast<const char*>(Data), Size);
 			return (::close(Fd) == 0) && bOk;
 		}
-		std::string Temp = Path + ".tmpXXXXXX";
-		const int Fd = ::mkstemp(Temp.data());
-		if (Fd < 0)
-		{
-			return false;
-		}
-		// Keep the mode of the file being replaced; new files get the usual 0644 (less umask).
-		struct stat St;
-		if (::stat(Path.c_str(), &St) == 0)
-		{
-			::fchmod(Fd, (St.st_mode & 0777) | S_IWUSR);
-		}
-		else
-		{
-			const mode_t Mask = ::umask(0);
-			::umask(Mask);
-			::fchmod(Fd, 0644 & ~Mask);
-		}
-		bool bOk = WriteAll(Fd, static_cast<const char*>(Data), Size);
-		bOk = (::close(Fd) == 0) && bOk;
-		if (bOk && ::rename(Temp.c_str(), Path.c_str()) == 0)
-		{
-			return true;
-		}
-		::unlink(Temp.c_str());
-		return false;
+		return ReplaceWhole(Path, [Data, Size](int Fd) { return WriteAll(Fd, static_cast<const char*>(Data), Size); }, bOwnerOnly ? 0600 : -1);
 	}
 }

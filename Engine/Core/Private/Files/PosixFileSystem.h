@@ -31,6 +31,7 @@ namespace UE::Files::Private
 	bool SetReadOnly(const std::string& Path, bool bReadOnly);
 	// Renames; across file systems copies and deletes the source.
 	bool MoveFile(const std::string& To, const std::string& From);
+	// Replaces To whole with a copy of From (its mode too); a failed copy leaves To as it was.
 	bool CopyFile(const std::string& To, const std::string& From);
 	bool SetModifyTime(const std::string& Path, int64 Seconds, int64 Nanoseconds);
 	bool CreateDirectory(const std::string& Path);
@@ -47,8 +48,10 @@ namespace UE::Files::Private
 	std::string GetExecutablePath();
 	// Reads a whole file; false when it cannot be opened or read, or is larger than MaxBytes.
 	bool ReadWholeFile(const std::string& Path, std::string& Out, uint64 MaxBytes);
-	// Writes Bytes to a temporary file beside Path and renames it over Path; parents are created.
-	// With bAppend the bytes are added to the end of the existing file instead. A read-only
-	// target is refused unless bEvenIfReadOnly.
-	bool WriteWholeFile(const std::string& Path, const void* Data, size_t Size, bool bAppend, bool bEvenIfReadOnly);
+	// Writes Bytes to a temporary file beside Path and renames it over Path, so that a failed save
+	// leaves the previous file; parents are created. The file keeps the mode of the one it
+	// replaces (a new one gets 0644 less the umask), or 0600 with bOwnerOnly. With bAppend the
+	// bytes are added to the end of the existing file instead. A read-only target is refused
+	// unless bEvenIfReadOnly.
+	bool WriteWholeFile(const std::string& Path, const void* Data, size_t Size, bool bAppend, bool bEvenIfReadOnly, bool bOwnerOnly = false);
 }

@@ -4,14 +4,12 @@
 
 #include "Files/FilesLog.h"
 #include "Files/PathAlgebra.h"
+#include "Files/PosixFileSystem.h"
 #include "Files/StringBridge.h"
 #include "Files/TextEncoding.h"
 
-#include <atomic>
-#include <cstdio>
 #include <limits>
 #include <memory>
-#include <unistd.h>
 
 namespace Files = UE::Files::Private;
 
@@ -85,31 +83,9 @@ namespace
 			}
 			return false;
 		}
-		// Write beside the target and rename over it, so the old file stays until the new one is complete.
-		static std::atomic<uint32> Counter{0};
-		char Suffix[48];
-		std::snprintf(Suffix, sizeof(Suffix), ".%u.%u.tmp", unsigned(::getpid()), unsigned(Counter.fetch_add(1)));
-		const FString TempName = FString(Filename) + FString(Files::Utf8ToUtf16(Suffix).c_str());
-		{
-			std::unique_ptr<FArchive> Writer(FileManager->CreateFileWriter(*TempName, (WriteFlags & ~uint32(FILEWRITE_Append)) | FILEWRITE_Silent));
-			if (!Writer)
-			{
-				return false;
-			}
-			Writer->Serialize(const_cast<uint8*>(Data), Size);
-			if (!Writer->Close())
-			{
-				Writer.reset();
-				FileManager->Delete(*TempName, false, true, true);
-				return false;
-			}
-		}
-		if (!FileManager->Move(Filename, *TempName, true, (WriteFlags & FILEWRITE_EvenIfReadOnly) != 0, false, true))
-		{
-			FileManager->Delete(*TempName, false, true, true);
-			return false;
-		}
-		return true;
+		// Beside the target and renamed over it, so the old file stays until the new one is complete.
+		return Files::WriteWholeFile(Files::ToUtf8(Filename), Data, size_t(Size), false, (WriteFlags & FILEWRITE_EvenIfReadOnly) != 0,
+			(WriteFlags & FILEWRITE_OwnerOnly) != 0);
 	}
 }
 

@@ -2,6 +2,7 @@
 
 #include "HAL/FileManager.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/ConfinedPath.h"
 #include "Misc/Paths.h"
 
 #include <mutex>
@@ -23,22 +24,6 @@ namespace
 		FString BaseDir;
 	};
 
-	bool IsPlainName(const FString& Name)
-	{
-		if (Name.IsEmpty() || Name == TEXT(".") || Name == TEXT(".."))
-		{
-			return false;
-		}
-		for (TCHAR C : Name)
-		{
-			if (C == '/' || C == '\\' || C < 0x20 || C == 0x7f)
-			{
-				return false;
-			}
-		}
-		return true;
-	}
-
 	FString WithoutTrailingSlash(FString Path)
 	{
 		while (Path.Len() > 1 && (Path.EndsWith(TEXT("/")) || Path.EndsWith(TEXT("\\"))))
@@ -53,7 +38,7 @@ namespace
 	public:
 		TSharedPtr<IPlugin> FindPlugin(const FString& Name) override
 		{
-			if (!IsPlainName(Name))
+			if (!FConfinedPath::IsPlainName(Name))
 			{
 				return nullptr;
 			}
@@ -83,7 +68,7 @@ namespace
 				for (const FString& Entry : Found)
 				{
 					const bool bKnown = Out.ContainsByPredicate([&Entry](const TSharedRef<IPlugin>& Plugin) { return Plugin->GetName().Equals(Entry, ESearchCase::IgnoreCase); });
-					if (IsPlainName(Entry) && !bKnown)
+					if (FConfinedPath::IsPlainName(Entry) && !bKnown)
 					{
 						Out.Add(Make(Entry, Folder).ToSharedRef());
 					}

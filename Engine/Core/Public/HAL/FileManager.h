@@ -18,6 +18,8 @@ enum EFileWrite
 	FILEWRITE_Append = 0x08,
 	FILEWRITE_AllowRead = 0x10,
 	FILEWRITE_Silent = 0x20,
+	// The saved file is readable and writable by its owner alone (mode 0600), for files that hold secrets.
+	FILEWRITE_OwnerOnly = 0x40,
 };
 
 enum EFileRead

@@ -37,7 +37,8 @@ struct CORE_API FFileHelper
 	static bool LoadFileToStringArrayWithPredicate(TArray<FString>& Result, const TCHAR* Filename, TFunctionRef<bool(const FString&)> Predicate);
 
 	// Saves replace the file atomically (a temporary file beside it is renamed over it), so a
-	// failed save leaves the previous file; folders are created; FILEWRITE_Append appends.
+	// failed save leaves the previous file; the file keeps the mode of the one it replaces
+	// (FILEWRITE_OwnerOnly: 0600); folders are created; FILEWRITE_Append appends.
 	static bool SaveArrayToFile(TArrayView<const uint8> Array, const TCHAR* Filename, IFileManager* FileManager = &IFileManager::Get(), uint32 WriteFlags = 0);
 	static bool SaveStringToFile(const FString& String, const TCHAR* Filename, EEncodingOptions EncodingOptions = EEncodingOptions::AutoDetect, IFileManager* FileManager = &IFileManager::Get(), uint32 WriteFlags = 0);
 	// Each line followed by a line feed.

@@ -2,10 +2,12 @@
 #include "HAL/PlatformFileManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "ScopedTestConditions.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -91,6 +93,33 @@ TEST_F(FileHelperTest, LoadsLatin1BigEndianAndLines)
 	EXPECT_EQ(NonEmpty.Num(), 3);
 
 	EXPECT_FALSE(FFileHelper::LoadFileToString(Loaded, *(Root + TEXT("missing.txt"))));
+}
+
+TEST_F(FileHelperTest, ASaveThatFailsPartWayKeepsThePreviousFileAndItsMode)
+{
+	const FString File = Root + TEXT("secret.key");
+	const std::string Native(TCHAR_TO_UTF8(*File));
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("previous"), *File, FFileHelper::EEncodingOptions::AutoDetect, &IFileManager::Get(), FILEWRITE_OwnerOnly));
+	auto Mode = [&Native]() {
+		struct stat St;
+		return ::stat(Native.c_str(), &St) == 0 ? int(St.st_mode & 0777) : -1;
+	};
+	EXPECT_EQ(Mode(), 0600);
+	{
+		// The disk fills up part-way through the new content.
+		const VornicTest::ScopedFileSizeLimit Full(4096);
+		EXPECT_FALSE(FFileHelper::SaveArrayToFile(TArray<uint8>(std::vector<uint8>(100000, 'n').data(), 100000), *File));
+	}
+	FString Loaded;
+	ASSERT_TRUE(FFileHelper::LoadFileToString(Loaded, *File));
+	EXPECT_EQ(Loaded, FString(TEXT("previous")));
+	TArray<FString> Left;
+	IFileManager::Get().FindFiles(Left, *(Root + TEXT("*")), true, false);
+	EXPECT_EQ(Left.Num(), 1) << "no temporary file stays behind";
+
+	// A save over an owner-only file keeps it owner-only.
+	EXPECT_TRUE(FFileHelper::SaveStringToFile(TEXT("next"), *File));
+	EXPECT_EQ(Mode(), 0600);
 }
 
 TEST_F(FileHelperTest, FailedSaveKeepsPreviousFileAndAppendAppends)

@@ -5,6 +5,7 @@
 #include "Serialization/Archive.h"
 #include "Serialization/MemoryReader.h"
 #include "Serialization/MemoryWriter.h"
+#include "ScopedTestConditions.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,29 @@ TEST_F(FileManagerTest, CopyAndMoveCreateFoldersAndRespectReplace)
 	EXPECT_EQ(FM.FileSize(*At(TEXT("moved/deep/new.db"))), 5);
 	EXPECT_FALSE(FM.Move(*At(TEXT("x.db")), *Src));
 	EXPECT_FALSE(FM.Move(*At(TEXT("other.db")), *At(TEXT("moved/deep/new.db")), false));
+}
+
+TEST_F(FileManagerTest, ACopyThatFailsPartWayKeepsTheTarget)
+{
+	IFileManager& FM = IFileManager::Get();
+	const FString Target = At(TEXT("kept.db"));
+	Touch(Target, "previous");
+	const FString Big = At(TEXT("big.db"));
+	{
+		std::unique_ptr<FArchive> W(FM.CreateFileWriter(*Big));
+		ASSERT_TRUE(W);
+		std::string Bytes(100000, 'b');
+		W->Serialize(Bytes.data(), int64(Bytes.size()));
+	}
+	{
+		// The disk fills up part-way through the copy.
+		const VornicTest::ScopedFileSizeLimit Full(4096);
+		EXPECT_NE(FM.Copy(*Target, *Big), uint32(COPY_OK));
+	}
+	EXPECT_EQ(FM.FileSize(*Target), 8);
+	TArray<FString> Left;
+	FM.FindFiles(Left, *At(TEXT("*")), true, false);
+	EXPECT_EQ(Left.Num(), 2) << "no temporary file stays behind";
 }
 
 TEST_F(FileManagerTest, TimeStampsAndDiskSpace)

@@ -1,5 +1,6 @@
 #include "Containers/StringConv.h"
 #include "HAL/PlatformProcess.h"
+#include "Misc/ConfinedPath.h"
 #include "Misc/Paths.h"
 
 #include <gtest/gtest.h>
@@ -242,4 +243,61 @@ TEST(Paths, ExecutablesFindTheProjectAboveThemOrNamedByTheirBuildTree)
 		EXPECT_NE(Utf8(Out).find("project=" + Case.Expected.string() + "/\n"), std::string::npos) << Utf8(Out);
 	}
 	fs::remove_all(Root);
+}
+
+TEST(ConfinedPath, RelativeNamesResolveInsideTheirFolderAndOthersAreRefused)
+{
+	struct FCase
+	{
+		const TCHAR* Relative;
+		const TCHAR* Resolved; // nullptr: refused
+	};
+	const FCase Cases[] = {
+		{TEXT("a.png"), TEXT("/base/a.png")},
+		{TEXT("tex/./a.png"), TEXT("/base/tex/a.png")},
+		{TEXT("tex\\a.png"), TEXT("/base/tex/a.png")},
+		{TEXT("tex//a.png"), TEXT("/base/tex/a.png")},
+		{TEXT("a..b.png"), TEXT("/base/a..b.png")},
+		{TEXT(""), nullptr},
+		{TEXT("."), nullptr},
+		{TEXT("/etc/passwd"), nullptr},
+		{TEXT("\\\\host\\share"), nullptr},
+		{TEXT("C:/x.png"), nullptr},
+		{TEXT("../x.png"), nullptr},
+		{TEXT("tex/../../x.png"), nullptr},
+		{TEXT("tex/..\\x.png"), nullptr},
+		{TEXT("a\nb.png"), nullptr},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FString Out = TEXT("stale");
+		const bool bInside = FConfinedPath::ResolveInside(TEXT("/base/"), Case.Relative, Out);
+		EXPECT_EQ(bInside, Case.Resolved != nullptr) << Utf8(Case.Relative);
+		EXPECT_EQ(Utf8(Out), Case.Resolved ? Utf8(Case.Resolved) : std::string()) << Utf8(Case.Relative);
+	}
+	FString Out;
+	EXPECT_TRUE(FConfinedPath::ResolveInside(TEXT("/base"), TEXT("a.png"), Out));
+	EXPECT_EQ(Utf8(Out), "/base/a.png");
+}
+
+TEST(ConfinedPath, IdentifiersNameFilesOnlyWhenPlainAndGuidsOnlyAsGuidText)
+{
+	for (const TCHAR* Plain : {TEXT("3F2504E0-4F89-11D3-9A0C-0305E82C3301"), TEXT("logo.png"), TEXT("en-US"), TEXT("a b")})
+	{
+		EXPECT_TRUE(FConfinedPath::IsPlainName(Plain)) << Utf8(Plain);
+	}
+	for (const TCHAR* Bad : {TEXT(""), TEXT("."), TEXT(".."), TEXT("a/b"), TEXT("a\\b"), TEXT("../x"), TEXT("a\"b"), TEXT("C:x"), TEXT("a\tb"), TEXT("a\x7f")})
+	{
+		EXPECT_FALSE(FConfinedPath::IsPlainName(Bad)) << Utf8(Bad);
+	}
+	for (const TCHAR* Guid : {TEXT("3f2504e0-4f89-11d3-9a0c-0305e82c3301"), TEXT("{3F2504E0-4F89-11D3-9A0C-0305E82C3301}"),
+			 TEXT("3F2504E04F8911D39A0C0305E82C3301")})
+	{
+		EXPECT_TRUE(FConfinedPath::IsGuidText(Guid)) << Utf8(Guid);
+	}
+	for (const TCHAR* Bad : {TEXT(""), TEXT("3F2504E0-4F89-11D3-9A0C-0305E82C330"), TEXT("3F2504E0-4F89-11D3-9A0C-0305E82C330Z"),
+			 TEXT("3F2504E0+4F89-11D3-9A0C-0305E82C3301"), TEXT("../2504E0-4F89-11D3-9A0C-0305E82C3301"), TEXT("(3F2504E0-4F89-11D3-9A0C-0305E82C3301)")})
+	{
+		EXPECT_FALSE(FConfinedPath::IsGuidText(Bad)) << Utf8(Bad);
+	}
 }

@@ -6,9 +6,7 @@
 #include "UObject/UObjectGlobals.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -265,8 +263,8 @@ namespace UE::CoreUObject::Private
 		char Buffer[64];
 		for (int Precision = bFloat ? 6 : 15; Precision <= 17; ++Precision)
 		{
-			std::snprintf(Buffer, sizeof(Buffer), "%.*g", Precision, Value);
-			const double Back = std::strtod(Buffer, nullptr);
+			FCStringAnsi::Sprintf(Buffer, "%.*g", Precision, Value);
+			const double Back = FCStringAnsi::Atod(Buffer);
 			if ((bFloat && static_cast<float>(Back) == static_cast<float>(Value)) || (!bFloat && Back == Value) || std::isnan(Value))
 			{
 				break;
@@ -315,14 +313,14 @@ namespace UE::CoreUObject::Private
 		errno = 0;
 		if (bFloating)
 		{
-			OutFloat = std::strtod(Narrow.c_str(), &End);
+			OutFloat = FCStringAnsi::Strtod(Narrow.c_str(), &End);
 		}
 		else if (bSigned)
 		{
 			OutInt = std::strtoll(Narrow.c_str(), &End, 0);
 			if (End == Narrow.c_str() || (*End == '.' || *End == 'e' || *End == 'E'))
 			{
-				const double D = std::strtod(Narrow.c_str(), &End);
+				const double D = FCStringAnsi::Strtod(Narrow.c_str(), &End);
 				OutInt = static_cast<int64>(D);
 			}
 		}
@@ -335,7 +333,7 @@ namespace UE::CoreUObject::Private
 			OutUInt = std::strtoull(Narrow.c_str(), &End, 0);
 			if (End == Narrow.c_str() || (*End == '.' || *End == 'e' || *End == 'E'))
 			{
-				const double D = std::strtod(Narrow.c_str(), &End);
+				const double D = FCStringAnsi::Strtod(Narrow.c_str(), &End);
 				OutUInt = static_cast<uint64>(D);
 			}
 		}

@@ -2,6 +2,7 @@
 // with their results routed back to the waiting execution context.
 #include "Characters/VornicController.h"
 #include "Managers/VornicVRPackageGameManager.h"
+#include "Misc/ConfinedPath.h"
 
 #include "Dom/JsonObject.h"
 #include "Engine/World.h"
@@ -40,18 +41,7 @@ namespace
 
 bool AVornicController::IsPlainResourceFileName(const FString& FileName)
 {
-	if (FileName.IsEmpty() || FileName == TEXT(".") || FileName.Contains(TEXT("..")))
-	{
-		return false;
-	}
-	for (const TCHAR C : FileName)
-	{
-		if (C == TEXT('/') || C == TEXT('\\') || C == TEXT(':') || C < 0x20 || C == 0x7F)
-		{
-			return false;
-		}
-	}
-	return true;
+	return FConfinedPath::IsPlainName(FileName);
 }
 
 bool AVornicController::RouteUserResult(const TCHAR* Kind, int64 InContextID, TFunction<void(TSharedPtr<FJsonObject>)> Callback)

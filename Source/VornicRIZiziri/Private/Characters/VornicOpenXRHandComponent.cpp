@@ -61,7 +61,7 @@ namespace
 			}
 			const std::string Tail(TCHAR_TO_UTF8(*Text.Mid(At + 2)));
 			char* End = nullptr;
-			const double Value = std::strtod(Tail.c_str(), &End);
+			const double Value = FCStringAnsi::Strtod(Tail.c_str(), &End);
 			if (End == Tail.c_str() || !FMath::IsFinite(Value))
 			{
 				return false;

@@ -131,7 +131,7 @@ float AVornicVRCharacter::ReadThrowStrength(const char* Text)
 		return 1.0f;
 	}
 	// Leading number only, 0 when none; out-of-range and non-finite values are clamped.
-	const double Value = std::strtod(Text, nullptr);
+	const double Value = FCStringAnsi::Atod(Text);
 	if (!FMath::IsFinite(Value))
 	{
 		return Value > 0.0 ? MaxThrowStrength : 0.0f;

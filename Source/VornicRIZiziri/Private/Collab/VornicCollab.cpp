@@ -1,13 +1,13 @@
 #include "Collab/VornicCollab.h"
 
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/ConfinedPath.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace VornicCollab
@@ -177,12 +177,12 @@ namespace VornicCollab
 		char Buffer[64];
 		if (!std::isfinite(Value))
 		{
-			std::snprintf(Buffer, sizeof(Buffer), "%f", Value);
+			FCStringAnsi::Sprintf(Buffer, "%f", Value);
 			return FString(UTF8_TO_TCHAR(Buffer));
 		}
 		for (const char* Format : {"%.15g", "%.16g", "%.17g"})
 		{
-			std::snprintf(Buffer, sizeof(Buffer), Format, Value);
+			FCStringAnsi::Sprintf(Buffer, Format, Value);
 			if (FCStringAnsi::Atod(Buffer) == Value)
 			{
 				break;
@@ -288,25 +288,7 @@ namespace VornicCollab
 
 	bool IsGuidText(const FString& Text)
 	{
-		FString Digits = Text;
-		if (Digits.StartsWith(TEXT("{")) && Digits.EndsWith(TEXT("}")))
-		{
-			Digits = Digits.Mid(1, Digits.Len() - 2);
-		}
-		const bool bDashed = Digits.Len() == 36;
-		if (!bDashed && Digits.Len() != 32)
-		{
-			return false;
-		}
-		for (int32 I = 0; I < Digits.Len(); ++I)
-		{
-			const bool bDashPlace = bDashed && (I == 8 || I == 13 || I == 18 || I == 23);
-			if (bDashPlace ? Digits[I] != TEXT('-') : !FChar::IsHexDigit(Digits[I]))
-			{
-				return false;
-			}
-		}
-		return true;
+		return FConfinedPath::IsGuidText(Text);
 	}
 
 	bool IsTracing()

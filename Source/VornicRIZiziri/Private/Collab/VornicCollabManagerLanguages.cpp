@@ -1,6 +1,7 @@
 // The lobby's language state (the host offers the model's languages and picks one of each kind;
 // guests mirror it) and the voice-command model a session's voice language needs.
 #include "Async/Async.h"
+#include "Misc/ConfinedPath.h"
 
 #include <atomic>
 #include "Collab/VornicCollab.h"
@@ -197,7 +198,7 @@ void UVornicCollabManager::ApplyLanguageState(const TSharedPtr<FJsonObject>& Sta
 bool UVornicCollabManager::IsVoiceModelPresent(const FString& Code)
 {
 	// A language code names a folder: only a plain name does.
-	if (Code.IsEmpty() || Code.Contains(TEXT("/")) || Code.Contains(TEXT("\\")) || Code.Contains(TEXT("..")))
+	if (!FConfinedPath::IsPlainName(Code))
 	{
 		return false;
 	}

@@ -15,6 +15,8 @@
 #include "Managers/VornicQueryManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Managers/VornicViewerSceneManager.h"
+#include "HAL/FileManager.h"
+#include "Misc/FileHelper.h"
 #include "Misc/Guid.h"
 #include "Misc/Paths.h"
 #include "Readers/VornicPlacementActor.h"
@@ -45,38 +47,9 @@ namespace
 
 bool VornicWriterConvert::WriteFileAtomically(const FString& Path, const std::string& Bytes)
 {
-		const std::string Target = ToUtf8(Path);
-		const std::string Temp = Target + ".tmp-" + std::to_string(::getpid()) + "-"
-			+ ToUtf8(FGuid::NewGuid().ToString(EGuidFormats::Digits));
-		const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-		if (Fd < 0)
-		{
-			return false;
-		}
-		size_t Written = 0;
-		bool bOk = true;
-		while (Written < Bytes.size())
-		{
-			const ssize_t N = ::write(Fd, Bytes.data() + Written, Bytes.size() - Written);
-			if (N < 0 && errno == EINTR)
-			{
-				continue;
-			}
-			if (N <= 0)
-			{
-				bOk = false;
-				break;
-			}
-			Written += static_cast<size_t>(N);
-		}
-		bOk = ::fsync(Fd) == 0 && bOk;
-		bOk = ::close(Fd) == 0 && bOk;
-		if (!bOk || ::rename(Temp.c_str(), Target.c_str()) != 0)
-		{
-			::unlink(Temp.c_str());
-			return false;
-		}
-		return true;
+	// A protobuf document is below 2 GiB; the engine's save writes beside the target and renames.
+	return Bytes.size() <= size_t(MAX_int32)
+		&& FFileHelper::SaveArrayToFile(TArrayView<const uint8>(reinterpret_cast<const uint8*>(Bytes.data()), int32(Bytes.size())), *Path);
 }
 
 namespace
@@ -458,8 +431,8 @@ void VornicProtobufWriter::CopyRenamedFiles() const
 		{
 			continue;
 		}
-		fs::copy_file(Source, Target, fs::copy_options::overwrite_existing, Error);
-		if (Error)
+		// Copied whole or not at all: a failed copy leaves the earlier file.
+		if (IFileManager::Get().Copy(UTF8_TO_TCHAR(Target.c_str()), *Entry.Key) != COPY_OK)
 		{
 			UE_LOG(LogVornicDocumentWriter, Warning, TEXT("A resource file could not be copied: %s"), *Entry.Value);
 		}

@@ -33,7 +33,7 @@ namespace
 	double LeadingNumber(const FString& Text)
 	{
 		const FTCHARToUTF8 Utf8(*Text);
-		return std::strtod(Utf8.Get(), nullptr);
+		return FCStringAnsi::Atod(Utf8.Get());
 	}
 
 	int32 LeadingInteger(const FString& Text)

@@ -111,7 +111,7 @@ namespace
 	{
 		const FTCHARToUTF8 Utf8(*Item, Item.Len());
 		const std::string Text(Utf8.Get(), static_cast<size_t>(Utf8.Length()));
-		return bSingle ? static_cast<double>(std::strtof(Text.c_str(), nullptr)) : std::strtod(Text.c_str(), nullptr);
+		return bSingle ? static_cast<double>(FCStringAnsi::Atof(Text.c_str())) : FCStringAnsi::Atod(Text.c_str());
 	}
 
 	// The engine matrix of sixteen numbers m1..m16 of a row-major, column-vector matrix whose frame

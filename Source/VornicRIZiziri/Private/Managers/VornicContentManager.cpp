@@ -11,6 +11,7 @@
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Managers/Tasks/VornicLibraryTasks.h"
+#include "Misc/ConfinedPath.h"
 #include "Misc/Paths.h"
 #include "Package/VRPackageMetaData.h"
 #include "Readers/VornicFileSystemReader.h"
@@ -153,18 +154,7 @@ FString UVornicContentManager::FormatDate(const FString& Date)
 
 bool UVornicContentManager::IsPlainName(const FString& Name)
 {
-	if (Name.IsEmpty() || Name == TEXT(".") || Name.Contains(TEXT("..")))
-	{
-		return false;
-	}
-	for (const TCHAR Ch : Name)
-	{
-		if (Ch == TCHAR('/') || Ch == TCHAR('\\') || Ch == TCHAR('"') || Ch == TCHAR(':') || Ch < 0x20 || Ch == 0x7f)
-		{
-			return false;
-		}
-	}
-	return true;
+	return FConfinedPath::IsPlainName(Name);
 }
 
 bool UVornicContentManager::IsInsideViewerFolders(const FString& Path)

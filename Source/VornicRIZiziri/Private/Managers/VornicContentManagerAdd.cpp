@@ -11,6 +11,7 @@
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Misc/ConfinedPath.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Guid.h"
 #include "Misc/Paths.h"
@@ -21,7 +22,6 @@
 #include "System/VornicViewerGameState.h"
 #include "VornicZipInside.h"
 
-#include <filesystem>
 #include <system_error>
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicContentAdd, Log, All);
@@ -53,14 +53,6 @@ namespace VornicContentManagerAdd
 		return true;
 	}
 
-	// Renames a folder; false when the platform refuses.
-	bool RenameFolder(const FString& From, const FString& To)
-	{
-		std::error_code Ec;
-		std::filesystem::rename(std::filesystem::u8path(std::string(TCHAR_TO_UTF8(*From))), std::filesystem::u8path(std::string(TCHAR_TO_UTF8(*To))), Ec);
-		return !Ec;
-	}
-
 	// Unpacks into a fresh sibling of Folder and puts it in Folder's place only when the whole
 	// archive unpacked; a failure leaves Folder as it was.
 	bool UnpackAndSwap(const FString& Archive, const FString& Folder, FString& OutError)
@@ -73,49 +65,24 @@ namespace VornicContentManagerAdd
 			Files.DeleteDirectory(*Fresh, false, true);
 			return false;
 		}
-		const FString Old = Folder + TEXT(".replaced-") + Suffix;
-		const bool bHadFolder = Files.DirectoryExists(*Folder);
-		if (bHadFolder && !RenameFolder(Folder, Old))
+		const bool bSwapped = FVornicVRPackageManager::SwapFolderInto(Fresh, Folder);
+		// The fresh name now holds the earlier tree, or the new one after a failure.
+		Files.DeleteDirectory(*Fresh, false, true);
+		if (!bSwapped)
 		{
-			Files.DeleteDirectory(*Fresh, false, true);
-			OutError = TEXT("the earlier package folder could not be replaced");
-			return false;
-		}
-		if (!RenameFolder(Fresh, Folder))
-		{
-			if (bHadFolder)
-			{
-				RenameFolder(Old, Folder);
-			}
-			Files.DeleteDirectory(*Fresh, false, true);
 			OutError = TEXT("the unpacked package could not be moved into place");
 			return false;
-		}
-		if (bHadFolder)
-		{
-			Files.DeleteDirectory(*Old, false, true);
 		}
 		return true;
 	}
 
-	// A resource link may name a file inside the package only: relative, no "..", no quote,
-	// backslash or control character.
+	// A resource link may name a file inside the package only: relative, no "..", and as it stands
+	// (no "." step, quote, backslash or colon, since the link is written back unchanged).
 	bool IsPlainLink(const FString& Link)
 	{
-		if (Link.IsEmpty() || Link.StartsWith(TEXT("/")) || Link.Contains(TEXT(":")))
-		{
-			return false;
-		}
-		for (const TCHAR Ch : Link)
-		{
-			if (Ch == TCHAR('"') || Ch == TCHAR('\\') || Ch < 0x20 || Ch == 0x7f)
-			{
-				return false;
-			}
-		}
-		TArray<FString> Parts;
-		Link.ParseIntoArray(Parts, TEXT("/"), true);
-		return !Parts.Contains(TEXT("..")) && !Parts.Contains(TEXT("."));
+		FString Inside;
+		return !Link.Contains(TEXT("\"")) && !Link.Contains(TEXT("\\")) && !Link.Contains(TEXT(":")) && FConfinedPath::Normalise(Link, Inside)
+			&& Inside == Link;
 	}
 }
 

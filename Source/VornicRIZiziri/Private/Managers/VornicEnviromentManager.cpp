@@ -10,6 +10,7 @@
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "Materials/VornicMaterialParams.h"
+#include "Misc/ConfinedPath.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Serialization/JsonSerializer.h"
@@ -229,7 +230,7 @@ void UVornicEnviromentManager::SaveVisualSettings(FString Name)
 	const FString File = Name.IsEmpty() ? FString(TEXT("VisualSettings.json")) : Name;
 	// A bare file name with the JSON extension: nothing that could leave the resources folder or
 	// replace another kind of file.
-	if (File.Contains(TEXT("/")) || File.Contains(TEXT("\\")) || File.Contains(TEXT("..")) || !File.EndsWith(TEXT(".json"), ESearchCase::IgnoreCase))
+	if (!FConfinedPath::IsPlainName(File) || !File.EndsWith(TEXT(".json"), ESearchCase::IgnoreCase))
 	{
 		UE_LOG(LogVornicEnvironment, Warning, TEXT("Visual settings are written to a plain .json file name only, not %s"), *File);
 		return;

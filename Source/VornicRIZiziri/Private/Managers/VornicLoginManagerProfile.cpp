@@ -1,6 +1,7 @@
 // The signed-in user's profile: saved on the web service (the photo goes to object storage first),
 // and the shared record refreshed from what was saved.
 #include "Managers/VornicLoginManager.h"
+#include "Misc/ConfinedPath.h"
 
 #include "HAL/FileManager.h"
 #include "Managers/VornicImageTransfareManager.h"
@@ -33,7 +34,7 @@ void UVornicLoginManager::UpdateUserInfo(TSharedPtr<FUserInfo> Info, bool bThumb
 	const FString Path = FVornicVRPackageManager::Get().GetDataDirectory() / TEXT("Thumbs") / (Info->ThumbGuid + TEXT(".jpg"));
 	const int64 Size = IFileManager::Get().FileSize(*Path);
 	// Only a plain photo name inside the Thumbs folder is uploaded.
-	if (Info->ThumbGuid.IsEmpty() || Info->ThumbGuid.Contains(TEXT("/")) || Info->ThumbGuid.Contains(TEXT("\\")) || Info->ThumbGuid.Contains(TEXT("..")) ||
+	if (!FConfinedPath::IsPlainName(Info->ThumbGuid) ||
 		Size <= 0 || Size > MAX_int32)
 	{
 		OnAWSUserThumbError(TEXT("The photo file is missing"));

@@ -50,7 +50,7 @@ public:
 	double Number()
 	{
 		const std::string Text = Word();
-		const double Value = std::strtod(Text.c_str(), nullptr);
+		const double Value = FCStringAnsi::Atod(Text.c_str());
 		return std::isfinite(Value) ? Value : 0.0;
 	}
 	int64 Integer()

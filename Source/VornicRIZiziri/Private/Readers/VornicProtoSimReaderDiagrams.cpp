@@ -89,7 +89,7 @@ double NumberOf(const TSharedPtr<FJsonValue>& Value)
 		const FTCHARToUTF8 Utf8(*Text_);
 		const char* Start = Utf8.Get();
 		char* End = nullptr;
-		const double Parsed = std::strtod(Start, &End);
+		const double Parsed = FCStringAnsi::Strtod(Start, &End);
 		while (End && (*End == ' ' || *End == '\t'))
 		{
 			++End;
@@ -131,7 +131,7 @@ bool BoolOf(const TSharedPtr<FJsonValue>& Value)
 float LeadingFloat(const FString& Value)
 {
 	const FTCHARToUTF8 Utf8(*Value);
-	const double Parsed = std::strtod(Utf8.Get(), nullptr);
+	const double Parsed = FCStringAnsi::Atod(Utf8.Get());
 	return std::isfinite(Parsed) ? float(Parsed) : 0.0f;
 }
 

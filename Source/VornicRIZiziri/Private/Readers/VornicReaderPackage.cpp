@@ -3,6 +3,7 @@
 #include "Data/VornicData.h"
 #include "Misc/Paths.h"
 #include "Data/VornicTransform.h"
+#include "Misc/ConfinedPath.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicReaderPackage, Log, All);
 
@@ -133,43 +134,5 @@ bool FVornicReaderPackageManager::IsGlobalVar(const FString& Name)
 
 bool FVornicReaderPackageManager::ResolveInside(const FString& Base, const FString& Relative, FString& OutPath)
 {
-	OutPath.Reset();
-	if (Relative.IsEmpty())
-	{
-		return false;
-	}
-	FString Path = Relative.Replace(TEXT("\\"), TEXT("/"));
-	bool bRefused = Path.StartsWith(TEXT("/")) || (Path.Len() >= 2 && Path[1] == TEXT(':'));
-	TArray<FString> Parts;
-	Path.ParseIntoArray(Parts, TEXT("/"), true);
-	FString Joined;
-	for (const FString& Part : Parts)
-	{
-		if (Part == TEXT(".."))
-		{
-			bRefused = true;
-		}
-		for (const TCHAR Char : Part)
-		{
-			if (Char < 0x20 || Char == 0x7f)
-			{
-				bRefused = true;
-			}
-		}
-		if (Part != TEXT(".") && !bRefused)
-		{
-			Joined += Joined.IsEmpty() ? Part : TEXT("/") + Part;
-		}
-	}
-	if (bRefused || Joined.IsEmpty())
-	{
-		if (bRefused)
-		{
-			UE_LOG(LogVornicReaderPackage, Warning, TEXT("A path outside the document's folder is refused: %s"), *Relative);
-		}
-		return false;
-	}
-	OutPath = Base.IsEmpty() ? Joined : (Base.EndsWith(TEXT("/")) ? Base + Joined : Base + TEXT("/") + Joined);
-	FPaths::NormalizeFilename(OutPath);
-	return true;
+	return FConfinedPath::ResolveInside(Base, Relative, OutPath);
 }

@@ -13,6 +13,7 @@
 #include "Managers/VornicAsyncTaskManager.h"
 #include "Managers/VornicPartyManager.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Misc/ConfinedPath.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Net/UnrealNetwork.h"
@@ -26,16 +27,7 @@
 #include "Managers/VornicViewerSceneManager.h"
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
-
-namespace
-{
-	// A resource name of a package's metadata names a plain file of the package folder: nothing
-	// that could lead out of it.
-	bool IsPlainResourceName(const FString& Name)
-	{
-		return !Name.IsEmpty() && !Name.Contains(TEXT("/")) && !Name.Contains(TEXT("\\")) && !Name.Contains(TEXT(".."));
-	}
-}
+#include "Misc/Redaction.h"
 
 AVornicDocumentNode* AVornicDocumentNode::SpawnNode(UWorld* World, bool bMain, bool bInIsAvatar)
 {
@@ -150,7 +142,7 @@ void AVornicDocumentNode::LoadDocument()
 	// this machine.
 	if (!bNetwork && GetNetMode() == NM_Client)
 	{
-		UE_LOG(LogTemp, Warning, TEXT("A document address from the server that names a local file is not read: %s"), *Url);
+		UE_LOG(LogTemp, Warning, TEXT("A document address from the server that names a local file is not read: %s"), *FRedaction::Address(Url));
 		OnReadProgress(nullptr, true);
 		return;
 	}
@@ -190,8 +182,7 @@ void AVornicDocumentNode::LoadDocumentFromGUID()
 	}
 	bReadStarted = true;
 	// The GUID names a folder of the package folder: nothing that could leave it.
-	FGuid Parsed;
-	if (!FGuid::Parse(GUID, Parsed))
+	if (!FConfinedPath::IsGuidText(GUID))
 	{
 		UE_LOG(LogTemp, Warning, TEXT("A package GUID that is not GUID text is not read: %s"), *GUID);
 		return;
@@ -218,7 +209,7 @@ void AVornicDocumentNode::LoadDocumentFromGUID()
 			break;
 		}
 	}
-	if (!Scene || !IsPlainResourceName(Scene->Id))
+	if (!Scene || !FConfinedPath::IsPlainName(Scene->Id))
 	{
 		return;
 	}
@@ -253,7 +244,7 @@ FString AVornicDocumentNode::DocumentFileOf(const FVRPackageCache& Cache)
 			}
 		}
 	}
-	if (!IsPlainResourceName(Name))
+	if (!FConfinedPath::IsPlainName(Name))
 	{
 		return FString();
 	}
@@ -289,7 +280,7 @@ void AVornicDocumentNode::ReadDocumentFromFile(const FString& Path)
 	// A package whose metadata names its document outside its folder names no file to read.
 	if (Path.IsEmpty())
 	{
-		UE_LOG(LogTemp, Warning, TEXT("A package whose document name is not a plain file name is not read (%s)"), *Url);
+		UE_LOG(LogTemp, Warning, TEXT("A package whose document name is not a plain file name is not read (%s)"), *FRedaction::Address(Url));
 		OnReadProgress(nullptr, true);
 		return;
 	}

@@ -20,6 +20,7 @@
 #include "ImageUtils.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
+#include "Misc/ConfinedPath.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "TimerManager.h"
@@ -67,18 +68,7 @@ namespace VornicLocalPackage
 {
 bool IsPlainName(const FString& Name)
 {
-	if (Name.IsEmpty() || Name == TEXT(".") || Name.Contains(TEXT("..")))
-	{
-		return false;
-	}
-	for (const TCHAR C : Name)
-	{
-		if (C == TCHAR('/') || C == TCHAR('\\') || C == TCHAR('"') || C < TCHAR(0x20) || C == TCHAR(0x7f))
-		{
-			return false;
-		}
-	}
-	return true;
+	return FConfinedPath::IsPlainName(Name);
 }
 
 FString LibraryPackageDir(const FString& PackageGuid)

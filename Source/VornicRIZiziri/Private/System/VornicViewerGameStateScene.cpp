@@ -19,6 +19,7 @@
 #include "Managers/VornicVRCatalogManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Managers/VornicViewerSceneManager.h"
+#include "Misc/FileHelper.h"
 #include "Misc/Guid.h"
 #include "Misc/Paths.h"
 #include "Package/VornicCatalogItem.h"
@@ -104,31 +105,8 @@ namespace
 	// Writes the text as UTF-8 to a new file readable by the user alone.
 	bool WritePrivateFile(const FString& Path, const FString& Text)
 	{
-		const std::string File(TCHAR_TO_UTF8(*Path));
-		const std::string Bytes(TCHAR_TO_UTF8(*Text));
-		const int Fd = ::open(File.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-		if (Fd < 0)
-		{
-			return false;
-		}
-		size_t Written = 0;
-		while (Written < Bytes.size())
-		{
-			const ssize_t N = ::write(Fd, Bytes.data() + Written, Bytes.size() - Written);
-			if (N <= 0)
-			{
-				::close(Fd);
-				::unlink(File.c_str());
-				return false;
-			}
-			Written += static_cast<size_t>(N);
-		}
-		if (::close(Fd) != 0)
-		{
-			::unlink(File.c_str());
-			return false;
-		}
-		return true;
+		return FFileHelper::SaveStringToFile(Text, *Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM, &IFileManager::Get(),
+			FILEWRITE_NoReplaceExisting | FILEWRITE_OwnerOnly);
 	}
 }
 

@@ -4,6 +4,7 @@
 #include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicPathsManager.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/FileHelper.h"
 #include "Misc/Guid.h"
 #include "Misc/Paths.h"
 #include "OnlineAsyncTaskManagerVornic.h"
@@ -81,17 +82,9 @@ namespace
 		}
 		::mkdir(FolderPath.c_str(), 0700);
 		::chmod(FolderPath.c_str(), 0700);
-		const std::string Temp = Path + ".tmp";
-		::unlink(Temp.c_str());
-		const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-		bool bWritten = Fd >= 0 && ::write(Fd, Key.data(), Key.size()) == static_cast<ssize_t>(Key.size()) && ::fsync(Fd) == 0;
-		if (Fd >= 0)
+		const TArrayView<const uint8> Bytes(reinterpret_cast<const uint8*>(Key.data()), static_cast<int32>(Key.size()));
+		if (!FFileHelper::SaveArrayToFile(Bytes, UTF8_TO_TCHAR(Path.c_str()), &IFileManager::Get(), FILEWRITE_OwnerOnly))
 		{
-			bWritten = ::close(Fd) == 0 && bWritten;
-		}
-		if (!bWritten || ::rename(Temp.c_str(), Path.c_str()) != 0)
-		{
-			::unlink(Temp.c_str());
 			UE_LOG(LogOnlineIdentityVornic, Warning, TEXT("The installation key could not be stored in %s (error %d); sign-ins are not remembered"), *Folder, errno);
 		}
 		return FString(UTF8_TO_TCHAR(Key.c_str()));

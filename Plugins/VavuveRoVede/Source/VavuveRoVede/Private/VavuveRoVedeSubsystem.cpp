@@ -3,6 +3,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "Managers/VornicPathsManager.h"
+#include "Misc/ConfinedPath.h"
 #include "Misc/Paths.h"
 #include "VavuveRoVedeModule.h"
 #include "VavuveRoVedeSession.h"
@@ -22,23 +23,6 @@ namespace
 	namespace fs = std::filesystem;
 
 	const FName DefaultRecognizer(TEXT("vosk"));
-
-	// One path element: not empty, no separator, no "." or "..", no control character.
-	bool IsPlainName(const FString& Name)
-	{
-		if (Name.IsEmpty() || Name == TEXT(".") || Name == TEXT(".."))
-		{
-			return false;
-		}
-		for (const TCHAR Char : Name)
-		{
-			if (Char == TEXT('/') || Char == TEXT('\\') || Char < 0x20 || Char == 0x7f)
-			{
-				return false;
-			}
-		}
-		return true;
-	}
 
 	fs::path StdPath(const FString& Path) { return fs::path(std::string(TCHAR_TO_UTF8(*Path))); }
 
@@ -62,7 +46,7 @@ namespace
 				continue;
 			}
 			const FString Entry(UTF8_TO_TCHAR(It->path().filename().string().c_str()));
-			if (IsPlainName(Entry) && Entry.Len() == Name.Len() && Entry.Equals(Name, ESearchCase::IgnoreCase))
+			if (FConfinedPath::IsPlainName(Entry) && Entry.Len() == Name.Len() && Entry.Equals(Name, ESearchCase::IgnoreCase))
 			{
 				Matches.push_back(Entry);
 			}
@@ -110,7 +94,7 @@ bool UVavuveRoVedeSubsystem::GetLocaleModelPath(const FSTULocale& Locale, FStrin
 {
 	const FString Recognizer = Locale.Recognizer.ToString();
 	OutPath = FPaths::Combine(FVornicPathsManager::Get()->GetDataDirectory(), TEXT("VavuveRoVede"), Recognizer, TEXT("models"), Locale.ModelFolderName);
-	if (!IsPlainName(Recognizer) || !IsPlainName(Locale.ModelFolderName))
+	if (!FConfinedPath::IsPlainName(Recognizer) || !FConfinedPath::IsPlainName(Locale.ModelFolderName))
 	{
 		return false;
 	}

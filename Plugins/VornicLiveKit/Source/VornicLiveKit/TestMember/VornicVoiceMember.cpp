@@ -124,7 +124,7 @@ namespace VornicVoiceMemberProgram
 	{
 		Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
 		char* End = nullptr;
-		const double Frequency = std::strtod(ToneOrFile, &End);
+		const double Frequency = FCStringAnsi::Strtod(ToneOrFile, &End);
 		if (End != ToneOrFile && *End == '\0')
 		{
 			return VornicTest::FVirtualMicrophones::AddTone(TEXT("Member microphone"), TEXT("tone"), static_cast<float>(Frequency));

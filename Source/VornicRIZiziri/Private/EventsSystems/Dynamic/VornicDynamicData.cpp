@@ -3,7 +3,6 @@
 #include "EventsSystems/Dynamic/VornicDynamicPorts.h"
 
 #include <cmath>
-#include <cstdio>
 
 FString VornicShortNumberText(double Value)
 {
@@ -11,9 +10,7 @@ FString VornicShortNumberText(double Value)
 	{
 		return FString(UTF8_TO_TCHAR(std::isnan(Value) ? "nan" : (Value < 0 ? "-inf" : "inf")));
 	}
-	char Buffer[400];
-	std::snprintf(Buffer, sizeof(Buffer), "%.6f", Value);
-	std::string Text(Buffer);
+	std::string Text(TCHAR_TO_UTF8(*FString::Printf(TEXT("%.6f"), Value)));
 	if (const size_t Point = Text.find('.'); Point != std::string::npos)
 	{
 		size_t End = Text.find_last_not_of('0');

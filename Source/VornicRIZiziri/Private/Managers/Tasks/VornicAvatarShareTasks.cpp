@@ -6,6 +6,7 @@
 #include "Managers/VornicImageTransfareManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Misc/ConfinedPath.h"
 #include "Package/VRPackageMetaData.h"
 #include "Package/VornicTransferCommands.h"
 #include "Rest/VornicRestCommands.h"
@@ -47,16 +48,9 @@ FVornicCreateAvatarTask::~FVornicCreateAvatarTask()
 
 FString FVornicCreateAvatarTask::ThumbnailPath(const FString& DataFolder, const FString& ImageId)
 {
-	if (ImageId.IsEmpty() || ImageId.Contains(TEXT("/")) || ImageId.Contains(TEXT("\\")) || ImageId.Contains(TEXT("..")))
+	if (!FConfinedPath::IsPlainName(ImageId))
 	{
 		return FString();
-	}
-	for (const TCHAR C : ImageId)
-	{
-		if (C < 0x20)
-		{
-			return FString();
-		}
 	}
 	return DataFolder / TEXT("Thumbs") / (ImageId + TEXT(".jpg"));
 }

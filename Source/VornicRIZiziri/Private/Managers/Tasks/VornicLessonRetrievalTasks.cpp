@@ -5,6 +5,7 @@
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Misc/ConfinedPath.h"
 #include "Package/VRPackageMetaData.h"
 #include "Rest/VornicRestCommands.h"
 #include "Rest/VornicRestManager.h"
@@ -22,11 +23,7 @@ namespace VornicLessonRetrievalTasks
 	// An image identifier from an answer names a file only when it is a plain name.
 	bool IsPlainImageName(const FString& Name)
 	{
-		if (Name.IsEmpty() || Name.Contains(TEXT("..")) || Name.Contains(TEXT("/")) || Name.Contains(TEXT("\\")))
-		{
-			return false;
-		}
-		return !Name.Contains(TEXT("\n")) && !Name.Contains(TEXT("\r")) && !Name.Contains(TEXT("\t"));
+		return FConfinedPath::IsPlainName(Name);
 	}
 
 	void StoreLesson(const TSharedPtr<FModelsRetrievedItem>& Lesson, const FString& OrganizationGuid, bool bWithAttempts, TMap<FString, FString>& Links,

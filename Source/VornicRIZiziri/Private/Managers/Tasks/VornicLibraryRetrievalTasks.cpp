@@ -5,6 +5,7 @@
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Misc/ConfinedPath.h"
 #include "Package/VRPackageMetaData.h"
 #include "Rest/VornicRestCommands.h"
 #include "Rest/VornicRestManager.h"
@@ -23,23 +24,6 @@ namespace VornicLibraryRetrievalTasks
 	bool Holds(const TArray<FString>& List, const FString& Guid)
 	{
 		return List.ContainsByPredicate([&Guid](const FString& Entry) { return Entry.Equals(Guid, ESearchCase::IgnoreCase); });
-	}
-
-	// An image identifier from an answer names a file only when it is a plain name.
-	bool IsPlainName(const FString& Name)
-	{
-		if (Name.IsEmpty() || Name == TEXT(".") || Name.Contains(TEXT("..")) || Name.Contains(TEXT("/")) || Name.Contains(TEXT("\\")))
-		{
-			return false;
-		}
-		for (const TCHAR C : Name)
-		{
-			if (C < 0x20)
-			{
-				return false;
-			}
-		}
-		return true;
 	}
 
 	bool HasBit(int32 Types, EVRModelTypes Bit)
@@ -82,7 +66,7 @@ void FVornicLibraryRetrievalTask::StoreItem(const TSharedPtr<FModelsRetrievedIte
 	}
 	if (Item->bUpdateThumbnail)
 	{
-		if (IsPlainName(Meta->ImageID))
+		if (FConfinedPath::IsPlainName(Meta->ImageID))
 		{
 			const FString Thumbs = FVornicVRPackageManager::Get().GetDataDirectory() / TEXT("Thumbs");
 			IFileManager::Get().Delete(*(Thumbs / (Meta->ImageID + TEXT(".jpg"))), false, false, false);

@@ -9,11 +9,13 @@
 #include "Managers/VornicImageTransfareManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Misc/ConfinedPath.h"
 #include "Package/VRPackageMetaData.h"
 #include "Package/VornicTransferCommands.h"
 #include "Rest/VornicRestCommands.h"
 #include "Rest/VornicRestManager.h"
 #include "VornicZipInside.h"
+#include "Misc/Redaction.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -25,23 +27,6 @@ namespace VornicUploadItemTask
 	bool HasBit(int32 Bits, int32 Bit)
 	{
 		return (Bits & Bit) != 0;
-	}
-
-	// Names from the library's records name files only when they are plain.
-	bool IsPlainName(const FString& Name)
-	{
-		if (Name.IsEmpty() || Name.Contains(TEXT("..")) || Name.Contains(TEXT("/")) || Name.Contains(TEXT("\\")))
-		{
-			return false;
-		}
-		for (const TCHAR C : Name)
-		{
-			if (C < 0x20)
-			{
-				return false;
-			}
-		}
-		return true;
 	}
 
 	// The temporary folder exists with mode 0700 (this user's only).
@@ -72,7 +57,7 @@ FVornicUploadItemTask::~FVornicUploadItemTask()
 
 FString FVornicUploadItemTask::ArchivePath(const FString& TempFolder, const FString& ItemGuid)
 {
-	return VornicUploadItemTask::IsPlainName(ItemGuid) && !TempFolder.IsEmpty() ? TempFolder / (ItemGuid + TEXT(".vrpackage")) : FString();
+	return FConfinedPath::IsPlainName(ItemGuid) && !TempFolder.IsEmpty() ? TempFolder / (ItemGuid + TEXT(".vrpackage")) : FString();
 }
 
 TSharedPtr<FProcessModelCommand> FVornicUploadItemTask::MakeArchiveUpload(const TSharedPtr<FVRPackageMetaData>& Item, const FString& Archive)
@@ -109,7 +94,7 @@ void FVornicUploadItemTask::SetCaption(const TCHAR* Key)
 
 void FVornicUploadItemTask::Fail(const FString& Title, const FString& Text, const FString& Confirm)
 {
-	UE_LOG(LogVornicUpload, Warning, TEXT("The upload of %s failed: %s"), PackageMetaData.IsValid() ? *PackageMetaData->Guid : TEXT("?"), *Text);
+	UE_LOG(LogVornicUpload, Warning, TEXT("The upload of %s failed: %s"), PackageMetaData.IsValid() ? *PackageMetaData->Guid : TEXT("?"), *FRedaction::Text(Text));
 	HideOverlay();
 	if (UVornicUIManager* UI = UIManager.Get())
 	{
@@ -208,7 +193,7 @@ bool FVornicUploadItemTask::UploadContentThumb(TSharedPtr<FVRPackageMetaData> It
 	FString Url;
 	int32 Size = 0;
 	if (!Database || !Database->IsDBInitialized() || !Database->GetThumb(Item->ImageID, Type, Url, Size) ||
-		!VornicUploadItemTask::IsPlainName(Item->ImageID + TEXT(".") + Type))
+		!FConfinedPath::IsPlainName(Item->ImageID + TEXT(".") + Type))
 	{
 		UE_LOG(LogVornicUpload, Log, TEXT("%s has no thumbnail to upload"), *Item->Guid);
 		return false;

@@ -1,5 +1,6 @@
 // Library rows of the settings database: packages, catalogs, tags and thumbnails.
 #include "HAL/FileManager.h"
+#include "Misc/ConfinedPath.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Misc/DateTime.h"
 #include "Misc/Optional.h"
@@ -51,19 +52,7 @@ FString OrderClause(EOrderType OrderType, bool bRawAscending)
 
 bool IsPlainName(const FString& Name)
 {
-	if (Name.IsEmpty() || Name == TEXT(".") || Name == TEXT(".."))
-	{
-		return false;
-	}
-	for (int32 Index = 0; Index < Name.Len(); ++Index)
-	{
-		const TCHAR Ch = Name[Index];
-		if (Ch == TEXT('/') || Ch == TEXT('\\') || Ch < 0x20 || Ch == 0x7F)
-		{
-			return false;
-		}
-	}
-	return true;
+	return FConfinedPath::IsPlainName(Name);
 }
 
 // The text stored for a category, made once rather than for every row written.

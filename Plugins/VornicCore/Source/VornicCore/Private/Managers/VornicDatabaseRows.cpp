@@ -7,6 +7,7 @@
 #include "Logging/LogMacros.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicDatabaseEvents.h"
+#include "Misc/ConfinedPath.h"
 #include "Package/VRPackageMetaData.h"
 #include "Rest/UserInfo.h"
 #include "SQLitePreparedStatement.h"
@@ -36,22 +37,6 @@ const TCHAR* FindSettingsColumn(const FString& Name)
 	return nullptr;
 }
 
-bool IsPlainFolderName(const FString& Name)
-{
-	if (Name.IsEmpty() || Name == TEXT(".") || Name == TEXT(".."))
-	{
-		return false;
-	}
-	for (int32 Index = 0; Index < Name.Len(); ++Index)
-	{
-		const TCHAR Ch = Name[Index];
-		if (Ch == TEXT('/') || Ch == TEXT('\\') || Ch < 0x20 || Ch == 0x7F)
-		{
-			return false;
-		}
-	}
-	return true;
-}
 } // namespace
 
 // ---- Settings row ----
@@ -401,7 +386,7 @@ bool FVornicDatabaseManager::DeleteVersion(FString VersionGuid)
 	if (!VersionGuid.TrimStartAndEnd().IsEmpty())
 	{
 		// Only a plain name is a folder of the package area; anything else deletes no files.
-		if (IsPlainFolderName(VersionGuid) && !DataDirectory.IsEmpty())
+		if (FConfinedPath::IsPlainName(VersionGuid) && !DataDirectory.IsEmpty())
 		{
 			IFileManager::Get().DeleteDirectory(*(DataDirectory + TEXT("Packages/") + VersionGuid), false, true);
 		}

@@ -5,6 +5,7 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Paths.h"
 #include "HAL/PlatformMisc.h"
+#include "Misc/ConfinedPath.h"
 #include "Templates/UniquePtr.h"
 
 #include <pwd.h>
@@ -14,24 +15,6 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicPaths, Log, All);
 
 namespace
 {
-// A branding name becomes one folder level: separators, dot names and control characters are refused.
-bool IsPlainFolderName(const FString& Name)
-{
-	if (Name.IsEmpty() || Name == TEXT(".") || Name == TEXT(".."))
-	{
-		return false;
-	}
-	for (int32 Index = 0; Index < Name.Len(); ++Index)
-	{
-		const TCHAR Ch = Name[Index];
-		if (Ch == TEXT('/') || Ch == TEXT('\\') || Ch < 0x20 || Ch == 0x7F)
-		{
-			return false;
-		}
-	}
-	return true;
-}
-
 FString HomeFolder()
 {
 	FString Home = FPlatformMisc::GetEnvironmentVariable(TEXT("HOME"));
@@ -86,7 +69,7 @@ void FVornicPathsManager::InitInternal()
 			{
 				return;
 			}
-			if (IsPlainFolderName(Value))
+			if (FConfinedPath::IsPlainName(Value))
 			{
 				InOutName = Value;
 			}

@@ -14,6 +14,7 @@
 #include "Rest/VornicRestCommands.h"
 #include "Rest/VornicRestManager.h"
 #include "VornicAWS_S3Client.h"
+#include "Misc/Redaction.h"
 
 #include <filesystem>
 #include <system_error>
@@ -111,7 +112,7 @@ void FVornicImageTransfareManager::RequestImageFromUrl(const FString& Url, FOnIm
 	FString Name;
 	if (!PlainFileNameOfUrl(Url, Name))
 	{
-		UE_LOG(LogVornicImages, Warning, TEXT("Refused image address %s"), *Url);
+		UE_LOG(LogVornicImages, Warning, TEXT("Refused image address %s"), *FRedaction::Address(Url));
 		FGameThreadQueue::Enqueue([Callback]() { Callback.ExecuteIfBound(0, FString()); });
 		return;
 	}
@@ -156,13 +157,9 @@ void FVornicImageTransfareManager::RequestImageFromUrl(const FString& Url, FOnIm
 			Callback.ExecuteIfBound(Code, FString());
 			return;
 		}
-		// Written beside the target and renamed, so that a reader never sees half an image.
-		const FString Temp = Target + TEXT(".part");
-		if (!FFileHelper::SaveArrayToFile(Content, *Temp) ||
-			std::rename(TCHAR_TO_UTF8(*Temp), TCHAR_TO_UTF8(*Target)) != 0)
+		// Saved whole or not at all, so that a reader never sees half an image.
+		if (!FFileHelper::SaveArrayToFile(Content, *Target))
 		{
-			std::error_code Error;
-			std::filesystem::remove(std::filesystem::path(TCHAR_TO_UTF8(*Temp)), Error);
 			UE_LOG(LogVornicImages, Warning, TEXT("Cannot store image %s"), *Target);
 			Callback.ExecuteIfBound(Code, FString());
 			return;

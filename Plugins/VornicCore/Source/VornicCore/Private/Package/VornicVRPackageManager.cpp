@@ -10,6 +10,7 @@
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicPathsManager.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/ConfinedPath.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Guid.h"
 #include "Misc/Paths.h"
@@ -108,21 +109,7 @@ FString LowerExtension(const FString& Path)
 bool IsGuidText(const FString& Text)
 {
 	FGuid Parsed;
-	if (Text.IsEmpty() || !FGuid::Parse(Text, Parsed) || !Parsed.IsValid())
-	{
-		return false;
-	}
-	for (int32 Index = 0; Index < Text.Len(); ++Index)
-	{
-		const TCHAR Ch = Text[Index];
-		const bool bAllowed = (Ch >= TEXT('0') && Ch <= TEXT('9')) || (Ch >= TEXT('a') && Ch <= TEXT('f')) ||
-							  (Ch >= TEXT('A') && Ch <= TEXT('F')) || Ch == TEXT('-') || Ch == TEXT('{') || Ch == TEXT('}');
-		if (!bAllowed)
-		{
-			return false;
-		}
-	}
-	return true;
+	return FConfinedPath::IsGuidText(Text) && FGuid::Parse(Text, Parsed) && Parsed.IsValid();
 }
 
 bool IsHttpUrl(const FString& Url)
@@ -583,21 +570,42 @@ bool FVornicVRPackageManager::ReplaceHeldFolder(const FString& PackagePath, cons
 		OutError = TEXT("The package cannot be unpacked: ") + Why;
 		return false;
 	}
-	const std::string Target = ToStd(PackageDir);
-	if (::renameat2(AT_FDCWD, StagingPath.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE) != 0)
+	if (!SwapFolderInto(Staging, PackageDir))
 	{
-		// A file system without an atomic exchange: the earlier tree goes first.
-		fs::remove_all(fs::path(Target), Error);
-		fs::rename(StagingPath, fs::path(Target), Error);
-		if (Error)
-		{
-			DropStaging();
-			OutError = TEXT("The package cannot be unpacked: the package folder cannot be replaced");
-			return false;
-		}
+		DropStaging();
+		OutError = TEXT("The package cannot be unpacked: the package folder cannot be replaced");
+		return false;
 	}
 	// The staging name now holds the earlier tree (or nothing).
 	DropStaging();
+	return true;
+}
+
+bool FVornicVRPackageManager::SwapFolderInto(const FString& Staged, const FString& Folder)
+{
+	const std::string From = ToStd(Staged);
+	const std::string To = ToStd(Folder);
+	if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_EXCHANGE) == 0)
+	{
+		return true;
+	}
+	std::error_code Error;
+	if (!fs::exists(fs::path(To), Error))
+	{
+		return ::rename(From.c_str(), To.c_str()) == 0;
+	}
+	// A file system without an atomic exchange: the earlier tree steps aside until the new one is in.
+	const std::string Aside = To + ".replaced-" + ToStd(FGuid::NewGuid().ToString(EGuidFormats::Digits));
+	if (::rename(To.c_str(), Aside.c_str()) != 0)
+	{
+		return false;
+	}
+	if (::rename(From.c_str(), To.c_str()) != 0)
+	{
+		::rename(Aside.c_str(), To.c_str());
+		return false;
+	}
+	::rename(Aside.c_str(), From.c_str());
 	return true;
 }
 

@@ -95,11 +95,11 @@ bool UnpackInto(const FString& Archive, const FString& Folder, FString& OutError
 		OutError = TEXT("The package cannot be unpacked: ") + Why;
 		return false;
 	}
-	fs::remove_all(StdPath(Folder), Error);
-	fs::rename(StdPath(Staging), StdPath(Folder), Error);
-	if (Error)
+	const bool bSwapped = FVornicVRPackageManager::SwapFolderInto(Staging, Folder);
+	// The staging name now holds the earlier tree, or the new one after a failure.
+	fs::remove_all(StdPath(Staging), Error);
+	if (!bSwapped)
 	{
-		fs::remove_all(StdPath(Staging), Error);
 		OutError = TEXT("The package folder cannot be written");
 		return false;
 	}

@@ -154,6 +154,10 @@ public:
 	// its disk. Safe off the game thread.
 	static bool UnpackArchive(const FString& Archive, const FString& Folder, FString& OutError);
 	static bool UnpackArchive(const FString& Archive, const FString& Folder, const FVRPackageBounds& Bounds, FString& OutError);
+	// Puts the Staged folder in Folder's place in one step (an exchange where the file system has
+	// one), so that a reader sees either tree whole and a failure leaves Folder as it was. On
+	// success Staged holds the earlier tree, if there was one, for the caller to remove.
+	static bool SwapFolderInto(const FString& Staged, const FString& Folder);
 
 private:
 	struct FClaim;

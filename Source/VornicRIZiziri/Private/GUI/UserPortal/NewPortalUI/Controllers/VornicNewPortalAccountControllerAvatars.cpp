@@ -2,6 +2,7 @@
 // pictures (thumbnails folder, then memory), the user's active choice in the user record, and custom
 // models uploaded from a package file.
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalAccountController.h"
+#include "Misc/ConfinedPath.h"
 
 #include "Data/VornicData.h"
 #include "Engine/Texture2D.h"
@@ -152,7 +153,7 @@ UTexture2D* UVornicNewPortalAccountController::LoadAvatarThumbnail(const TShared
 	}
 	// Only a plain file name is looked up in the folder (no separators or parent steps from the address).
 	const FString FileName = FPaths::GetCleanFilename(Avatar->ThumbnailUrl);
-	if (FileName.IsEmpty() || FileName == TEXT(".") || FileName == TEXT(".."))
+	if (!FConfinedPath::IsPlainName(FileName))
 	{
 		return nullptr;
 	}
