@@ -11,6 +11,7 @@
 
 #include "VornicConvert.h"
 #include "VornicFile.h"
+#include "ZipDirectory/CheckedUnzip.h"
 
 namespace Vornic
 {
@@ -62,6 +63,44 @@ QString CurrentEntryName(unzFile archive, unz_file_info* info)
 	name[kMaxNameBytes] = 0;
 	return QString::fromUtf8(name);
 }
+
+// An archive open for reading whose directory was read and checked first (every entry inside the
+// file, none sharing another's bytes); the zip library opens only such an archive, and an entry is
+// read only where its checked record says its data lies and within the inflation bound.
+class FCheckedArchive
+{
+public:
+	explicit FCheckedArchive(const QString& archivePath)
+		: archive(ZipDirectory::OpenChecked(QFile::encodeName(archivePath).toStdString(), directory, verdict))
+	{
+	}
+	~FCheckedArchive()
+	{
+		if (archive)
+			unzClose(archive);
+	}
+	FCheckedArchive(const FCheckedArchive&) = delete;
+	FCheckedArchive& operator=(const FCheckedArchive&) = delete;
+
+	unzFile Get() const { return archive; }
+	bool Close()
+	{
+		const bool closed = unzClose(archive) == UNZ_OK;
+		archive = nullptr;
+		return closed;
+	}
+	// Whether every entry may inflate to what it declares.
+	bool InflatesWithinRatio() const { return ZipDirectory::InflatesWithinBound(directory); }
+	// Opens the entry the walk stands on (index in archive order), where its record says its data
+	// lies and when it inflates within the bound.
+	bool OpenEntry(size_t index) const { return index < directory.Entries.size() && ZipDirectory::OpenCheckedEntry(archive, directory.Entries[index], false); }
+
+private:
+	// Declared before the archive, which is opened with them.
+	ZipDirectory::FDirectory directory;
+	ZipDirectory::EResult verdict = ZipDirectory::EResult::NotZip;
+	unzFile archive = nullptr;
+};
 
 } // namespace
 
@@ -221,8 +260,8 @@ bool CVornicZDecoder::CreateZip(CVornicString& archivePath, CVornicString& folde
 
 void CVornicZDecoder::ListFiles(CVornicString archivePath, std::vector<CVornicString>& out, int maximum)
 {
-	const QByteArray path = QFile::encodeName(Q(archivePath));
-	unzFile archive = unzOpen(path.constData());
+	FCheckedArchive checked(Q(archivePath));
+	unzFile archive = checked.Get();
 	if (!archive)
 		return;
 	int count = 0;
@@ -232,7 +271,6 @@ void CVornicZDecoder::ListFiles(CVornicString archivePath, std::vector<CVornicSt
 		if (maximum > 0 && ++count >= maximum)
 			break;
 	}
-	unzClose(archive);
 }
 
 bool CVornicZDecoder::Extract(CVornicString archivePath, CVornicString destination)
@@ -242,9 +280,9 @@ bool CVornicZDecoder::Extract(CVornicString archivePath, CVornicString destinati
 	if (!target.endsWith('/'))
 		target += '/';
 
-	const QByteArray path = QFile::encodeName(archiveName);
-	unzFile archive = unzOpen(path.constData());
-	if (!archive)
+	FCheckedArchive checked(archiveName);
+	unzFile archive = checked.Get();
+	if (!archive || !checked.InflatesWithinRatio())
 		return false;
 
 	if (progressCallback)
@@ -263,7 +301,8 @@ bool CVornicZDecoder::Extract(CVornicString archivePath, CVornicString destinati
 	}
 
 	std::vector<char> block(kBlockSize);
-	for (int rc = unzGoToFirstFile(archive); rc == UNZ_OK; rc = unzGoToNextFile(archive))
+	size_t index = 0;
+	for (int rc = unzGoToFirstFile(archive); rc == UNZ_OK; rc = unzGoToNextFile(archive), ++index)
 	{
 		unz_file_info info {};
 		QString name = CurrentEntryName(archive, &info);
@@ -273,7 +312,7 @@ bool CVornicZDecoder::Extract(CVornicString archivePath, CVornicString destinati
 		name.replace('\\', '/');
 		if (name.isEmpty() || HasParentStep(name))
 			continue;
-		if (unzOpenCurrentFile(archive) != UNZ_OK)
+		if (!checked.OpenEntry(index))
 			continue;
 		const QString output = target + name;
 		CVornicFile::CreateFolder(V(QFileInfo(output).path()));
@@ -292,7 +331,7 @@ bool CVornicZDecoder::Extract(CVornicString archivePath, CVornicString destinati
 		}
 		unzCloseCurrentFile(archive);
 	}
-	return unzClose(archive) == UNZ_OK;
+	return checked.Close();
 }
 
 bool CVornicZDecoder::ExtractSpecificFile(CVornicString entryName, CVornicString archivePath, CVornicString outputPath)
@@ -301,23 +340,24 @@ bool CVornicZDecoder::ExtractSpecificFile(CVornicString entryName, CVornicString
 	const QString archiveName = Q(CVornicFile::FixFileNameSlashes(archivePath, false));
 	const QString output = Q(CVornicFile::FixFileNameSlashes(outputPath, false));
 
-	const QByteArray path = QFile::encodeName(archiveName);
-	unzFile archive = unzOpen(path.constData());
+	FCheckedArchive checked(archiveName);
+	unzFile archive = checked.Get();
 	if (!archive)
 		return false;
 	if (entry.startsWith('/'))
 		entry.remove(0, 1);
-	const QByteArray wanted = entry.toUtf8();
-	if (unzLocateFile(archive, wanted.constData(), 1) != UNZ_OK || unzOpenCurrentFile(archive) != UNZ_OK)
-	{
-		unzClose(archive);
+	// The entry found as the zip library finds it (the first of that name, case counting), counted
+	// so that its checked record is known.
+	size_t index = 0;
+	int rc = unzGoToFirstFile(archive);
+	for (; rc == UNZ_OK && CurrentEntryName(archive, nullptr) != entry; rc = unzGoToNextFile(archive))
+		++index;
+	if (rc != UNZ_OK || !checked.OpenEntry(index))
 		return false;
-	}
 	QFile file(output);
 	if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
 	{
 		unzCloseCurrentFile(archive);
-		unzClose(archive);
 		return false;
 	}
 	std::vector<char> block(kBlockSize);
@@ -328,7 +368,6 @@ bool CVornicZDecoder::ExtractSpecificFile(CVornicString entryName, CVornicString
 		{
 			file.close();
 			unzCloseCurrentFile(archive);
-			unzClose(archive);
 			return false;
 		}
 		if (got == 0)
@@ -337,7 +376,7 @@ bool CVornicZDecoder::ExtractSpecificFile(CVornicString entryName, CVornicString
 	}
 	file.close();
 	const bool entryClosed = unzCloseCurrentFile(archive) == UNZ_OK;
-	const bool archiveClosed = unzClose(archive) == UNZ_OK;
+	const bool archiveClosed = checked.Close();
 	return entryClosed && archiveClosed;
 }
 

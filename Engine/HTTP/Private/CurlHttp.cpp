@@ -692,6 +692,11 @@ void FCurlHttpRequest::ReleaseEasyHandle()
 		curl_easy_cleanup(EasyHandle);
 		EasyHandle = nullptr;
 	}
+	if (OwnConnections)
+	{
+		curl_share_cleanup(OwnConnections);
+		OwnConnections = nullptr;
+	}
 	if (HeaderList)
 	{
 		curl_slist_free_all(HeaderList);
@@ -739,6 +744,15 @@ bool FCurlHttpRequest::SetupEasyHandle(FString& Error)
 		Set(curl_easy_setopt(E, CURLOPT_OPENSOCKETFUNCTION, &OpenFilteredSocket));
 		Set(curl_easy_setopt(E, CURLOPT_OPENSOCKETDATA, this));
 		Set(curl_easy_setopt(E, CURLOPT_NOPROXY, "*"));
+		// The filter judges the sockets it sees opened; a kept connection was judged for another
+		// request or for none. So a filtered request keeps its connections in a cache of its own,
+		// empty at its start (not even a redirect takes one of the shared cache), and closes each
+		// when its transfer ends.
+		OwnConnections = curl_share_init();
+		Set(OwnConnections && curl_share_setopt(OwnConnections, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) == CURLSHE_OK ? CURLE_OK : CURLE_OUT_OF_MEMORY);
+		Set(curl_easy_setopt(E, CURLOPT_SHARE, OwnConnections));
+		Set(curl_easy_setopt(E, CURLOPT_FRESH_CONNECT, 1L));
+		Set(curl_easy_setopt(E, CURLOPT_FORBID_REUSE, 1L));
 	}
 	Set(curl_easy_setopt(E, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
 	Set(curl_easy_setopt(E, CURLOPT_FOLLOWLOCATION, 1L));

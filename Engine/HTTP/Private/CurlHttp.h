@@ -12,6 +12,7 @@
 #include <mutex>
 
 typedef void CURL;
+typedef void CURLSH;
 struct curl_slist;
 
 class FCurlHttpResponse final : public IHttpResponse
@@ -127,6 +128,8 @@ private:
 
 	// Worker only.
 	CURL* EasyHandle = nullptr;
+	// A filtered request's own connection cache (see SetupEasyHandle).
+	CURLSH* OwnConnections = nullptr;
 	curl_slist* HeaderList = nullptr;
 	FILE* UploadFile = nullptr;
 	TSharedPtr<FCurlHttpResponse, ESPMode::ThreadSafe> Building;

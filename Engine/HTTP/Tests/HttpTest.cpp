@@ -556,3 +556,80 @@ TEST_F(HttpTest, FlushCancelsWhatOutlastsItsTimeLimit)
 	EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::Cancelled);
 	EXPECT_EQ(Manager.GetNumRequests(), 0);
 }
+
+namespace
+{
+	// A connect filter that says what it was asked.
+	struct FFilterLog
+	{
+		std::mutex Mutex;
+		std::vector<std::string> Asked;
+		bool bAccept = true;
+
+		TFunction<bool(const FString&)> Filter(const TSharedRef<FFilterLog>& Self)
+		{
+			return [Self](const FString& Address) {
+				std::lock_guard<std::mutex> Lock(Self->Mutex);
+				Self->Asked.push_back(ToStd(Address));
+				return Self->bAccept;
+			};
+		}
+		size_t Count()
+		{
+			std::lock_guard<std::mutex> Lock(Mutex);
+			return Asked.size();
+		}
+	};
+
+	// Sends a GET and waits for its end; the filter, when given, judges its connections.
+	FResult Fetch(const std::string& Url, TFunction<bool(const FString&)> Filter = nullptr)
+	{
+		FResult Result;
+		FHttpRequestRef Request = MakeRequest(TEXT("GET"), Url, Result);
+		if (Filter)
+		{
+			Request->SetConnectAddressFilter(MoveTemp(Filter));
+		}
+		EXPECT_TRUE(Request->ProcessRequest());
+		EXPECT_TRUE(PumpUntil([&] { return Result.Calls > 0; })) << Url;
+		return Result;
+	}
+}
+
+// A connection kept from an earlier request was judged for that request, or for none: a filtered
+// request never takes one, not for its first address and not for a redirect's.
+TEST_F(HttpTest, AFilteredRequestNeverTakesAKeptConnection)
+{
+	VornicTest::FHttpTestServer Other;
+	ASSERT_TRUE(Fetch(Server.Url("/echo")).bConnected);
+	ASSERT_TRUE(Fetch(Other.Url("/echo")).bConnected);
+
+	TSharedRef<FFilterLog> Refusing = MakeShared<FFilterLog>();
+	Refusing->bAccept = false;
+	EXPECT_FALSE(Fetch(Server.Url("/echo"), Refusing->Filter(Refusing)).bConnected);
+	EXPECT_EQ(Server.Requests().size(), 1u) << "the refused request reached the server";
+	EXPECT_EQ(Refusing->Count(), 1u);
+
+	TSharedRef<FFilterLog> Counting = MakeShared<FFilterLog>();
+	const FResult Redirected = Fetch(Server.Url("/redirect?to=" + Other.Url("/echo")), Counting->Filter(Counting));
+	ASSERT_TRUE(Redirected.bConnected);
+	EXPECT_EQ(Redirected.Response->GetResponseCode(), 200);
+	EXPECT_EQ(Counting->Count(), 2u) << "each hop connects anew and is judged";
+	ASSERT_EQ(Other.Requests().size(), 2u);
+	EXPECT_NE(Other.Requests()[1].Connection, Other.Requests()[0].Connection);
+}
+
+// Nothing a filtered request connected to stays open for a later request to take.
+TEST_F(HttpTest, AFilteredRequestLeavesNoConnectionBehind)
+{
+	TSharedRef<FFilterLog> Counting = MakeShared<FFilterLog>();
+	ASSERT_TRUE(Fetch(Server.Url("/echo"), Counting->Filter(Counting)).bConnected);
+	ASSERT_TRUE(Fetch(Server.Url("/echo"), Counting->Filter(Counting)).bConnected);
+	ASSERT_TRUE(Fetch(Server.Url("/echo")).bConnected);
+	EXPECT_EQ(Counting->Count(), 2u);
+	const std::vector<VornicTest::FRecordedHttpRequest> Seen = Server.Requests();
+	ASSERT_EQ(Seen.size(), 3u);
+	EXPECT_EQ(Seen[0].Connection, 1);
+	EXPECT_EQ(Seen[1].Connection, 2);
+	EXPECT_EQ(Seen[2].Connection, 3);
+}

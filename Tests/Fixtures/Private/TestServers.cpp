@@ -155,13 +155,18 @@ namespace VornicTest
 	{
 		mutable std::mutex Mutex;
 		std::vector<FRecordedHttpRequest> Recorded;
+		int Connections = 0;
 		// Keeps the work guard so that run() does not return while idle.
 		net::executor_work_guard<net::io_context::executor_type> Guard{Ioc.get_executor()};
 
 		class FSession : public std::enable_shared_from_this<FSession>
 		{
 		public:
-			FSession(tcp::socket&& Socket, FImpl& InOwner) : Stream(std::move(Socket)), Timer(Stream.get_executor()), Owner(InOwner) {}
+			FSession(tcp::socket&& Socket, FImpl& InOwner) : Stream(std::move(Socket)), Timer(Stream.get_executor()), Owner(InOwner)
+			{
+				std::lock_guard<std::mutex> Lock(Owner.Mutex);
+				Connection = ++Owner.Connections;
+			}
 
 			void Start() { ReadRequest(); }
 
@@ -186,6 +191,7 @@ namespace VornicTest
 				Rec.Method = std::string(Request.method_string());
 				Rec.Target = std::string(Request.target());
 				Rec.Body = Request.body();
+				Rec.Connection = Connection;
 				for (const auto& Field : Request)
 				{
 					Rec.Headers.emplace_back(std::string(Field.name_string()), std::string(Field.value()));
@@ -456,6 +462,7 @@ namespace VornicTest
 			beast::flat_buffer Buffer;
 			std::optional<http::request_parser<http::string_body>> Parser;
 			http::request<http::string_body> Request;
+			int Connection = 0;
 			std::shared_ptr<http::response<http::empty_body>> StreamHeader;
 			std::shared_ptr<http::response_serializer<http::empty_body>> StreamSerializer;
 			FImpl& Owner;

@@ -16,6 +16,8 @@ namespace VornicTest
 		std::string Target;
 		std::string Body;
 		std::vector<std::pair<std::string, std::string>> Headers;
+		// The connection it arrived on: 1 for the server's first connection, 2 for its second, ...
+		int Connection = 0;
 
 		// The first header of that name (case-insensitive), empty when absent.
 		std::string Header(const std::string& Name) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -9,6 +10,7 @@
 #include "ShowroomTestSupport.h"
 #include "VornicZDecoder.h"
 #include "VornicZip.h"
+#include "ZipDirectory/CraftedZip.h"
 
 using namespace ShowroomTest;
 using Vornic::CVornicZDecoder;
@@ -122,6 +124,36 @@ TEST(ShowroomZip, SingleEntriesListsAndLimits)
 	EXPECT_FALSE(CVornicZip::ExtractFileFromZip(V(base + "/five.zip"), V("scene.json"), V(base + "/x/s.json")));
 	EXPECT_FALSE(QFileInfo::exists(base + "/x/s.json"));
 	EXPECT_TRUE(Entries(base + "/missing.zip").isEmpty());
+}
+
+// Three directory entries of one deflated run, and an entry that inflates a thousand times over:
+// each archive is refused before anything of it is written.
+TEST(ShowroomZip, AnArchiveThatSharesItsDataOrInflatesPastTheRatioIsRefused)
+{
+	App();
+	const QString base = NewFolder("zipshared");
+	const std::string shared = ZipDirectoryTesting::SharedDataZip(512 * 1024);
+	ASSERT_TRUE(WriteFile(base + "/shared.zip", QByteArray(shared.data(), qsizetype(shared.size()))));
+	ZipDirectoryTesting::FCraftedZip inflating;
+	inflating.Add("plain.txt", "plain");
+	inflating.Add("zeros.bin", std::string(8 * 1024 * 1024, '\0'));
+	ASSERT_TRUE(inflating.Write(QFile::encodeName(base + "/inflating.zip").toStdString()));
+
+	for (const QString name : {"shared", "inflating"})
+	{
+		const QString archive = base + "/" + name + ".zip";
+		const QString out = base + "/out-" + name;
+		EXPECT_FALSE(CVornicZDecoder().Extract(V(archive), V(out))) << name.toStdString();
+		EXPECT_TRUE(QDir(out).isEmpty() || !QFileInfo::exists(out)) << name.toStdString();
+	}
+	std::vector<Vornic::CVornicString> names;
+	CVornicZDecoder().ListFiles(V(base + "/shared.zip"), names, 0);
+	EXPECT_TRUE(names.empty());
+	EXPECT_FALSE(CVornicZDecoder().ExtractSpecificFile(V("b.bin"), V(base + "/shared.zip"), V(base + "/b.bin")));
+	EXPECT_FALSE(CVornicZDecoder().ExtractSpecificFile(V("zeros.bin"), V(base + "/inflating.zip"), V(base + "/zeros.bin")));
+	EXPECT_FALSE(QFileInfo::exists(base + "/b.bin") || QFileInfo::exists(base + "/zeros.bin"));
+	EXPECT_TRUE(CVornicZDecoder().ExtractSpecificFile(V("plain.txt"), V(base + "/inflating.zip"), V(base + "/plain.txt")));
+	EXPECT_EQ(ReadFile(base + "/plain.txt"), "plain");
 }
 
 TEST(ShowroomZip, ReplaceFileInZipRebuildsOrLeavesTheArchive)

@@ -11,6 +11,7 @@
 #include "Misc/Compression.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "ZipDirectory/ZipDirectory.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicPackageLanguages, Log, All);
 
@@ -84,6 +85,7 @@ namespace
 			}
 			int64 DirSize = U32(Tail, I + 12);
 			int64 DirOffset = U32(Tail, I + 16);
+			EntryCount = U16(Tail, I + 10);
 			if (DirSize == 0xFFFFFFFFll || DirOffset == 0xFFFFFFFFll)
 			{
 				if (I < 76 || U32(Tail, I - 20) != 0x07064b50 || U32(Tail, I - 76) != 0x06064b50)
@@ -93,6 +95,7 @@ namespace
 				const uint64 RecordOffset = U64(Tail, I - 12);
 				const uint64 Size64 = U64(Tail, I - 36);
 				const uint64 Offset64 = U64(Tail, I - 28);
+				EntryCount = U64(Tail, I - 44);
 				if (RecordOffset > uint64(MAX_int64 / 2) || Size64 > uint64(MAX_int64 / 2) || Offset64 > uint64(MAX_int64 / 2))
 				{
 					return Finish(false, FVornicPackageLanguages());
@@ -105,6 +108,7 @@ namespace
 			{
 				TailStart = DirOffset + DirSize - I;
 			}
+			DirectoryOffset = DirOffset;
 			// Every value came from the record: the directory is taken from the tail only when it lies
 			// wholly inside it, checked without a sum that could overflow.
 			const int64 Rel = DirOffset - TailStart;
@@ -123,75 +127,43 @@ namespace
 
 		void OnDirectory(const TArray<uint8>& Dir)
 		{
-			const int64 Size = Dir.Num();
-			for (int64 P = 0;;)
+			// A directory whose records do not hold together has no languages entry to read.
+			const ZipDirectory::EResult Read = ZipDirectory::ReadCentralDirectory(Dir.GetData(), size_t(Dir.Num()), EntryCount, uint64(DirectoryOffset), Directory);
+			if (Read == ZipDirectory::EResult::Damaged)
 			{
-				if (P + 46 > Size || U32(Dir, P) != 0x02014b50)
-				{
-					return Finish(true, FVornicPackageLanguages());
-				}
-				const int64 NameLen = U16(Dir, P + 28);
-				const int64 ExtraLen = U16(Dir, P + 30);
-				const int64 CommentLen = U16(Dir, P + 32);
-				if (P + 46 + NameLen + ExtraLen > Size)
-				{
-					return Finish(true, FVornicPackageLanguages());
-				}
+				return Finish(true, FVornicPackageLanguages());
+			}
+			if (Read != ZipDirectory::EResult::Ok)
+			{
+				UE_LOG(LogVornicPackageLanguages, Warning, TEXT("A package's languages are not read: %s"), UTF8_TO_TCHAR(ZipDirectory::Describe(Read)));
+				return Finish(false, FVornicPackageLanguages());
+			}
+			for (Entry = 0; Entry < Directory.Entries.size(); ++Entry)
+			{
 				FString Name;
-				FFileHelper::BufferToString(Name, Dir.GetData() + P + 46, int32(NameLen));
+				const std::string& Written = Directory.Entries[Entry].Name;
+				FFileHelper::BufferToString(Name, reinterpret_cast<const uint8*>(Written.data()), int32(Written.size()));
 				Name.ReplaceInline(TEXT("\\"), TEXT("/"));
-				if (!Name.Equals(TEXT("languages.lang"), ESearchCase::IgnoreCase))
+				if (Name.Equals(TEXT("languages.lang"), ESearchCase::IgnoreCase))
 				{
-					P += 46 + NameLen + ExtraLen + CommentLen;
-					continue;
+					break;
 				}
-				Method = U16(Dir, P + 10);
-				CompressedSize = U32(Dir, P + 20);
-				UncompressedSize = U32(Dir, P + 24);
-				LocalHeaderOffset = U32(Dir, P + 42);
-				ReadZip64Extra(Dir, P + 46 + NameLen, ExtraLen);
-				if (CompressedSize < 0 || CompressedSize > VornicPackageLanguages::MaxRangeBytes || LocalHeaderOffset < 0)
-				{
-					UE_LOG(LogVornicPackageLanguages, Warning, TEXT("A package's languages entry of %lld bytes is not read"), CompressedSize);
-					return Finish(false, FVornicPackageLanguages());
-				}
-				return Request(Between(LocalHeaderOffset, LocalHeaderOffset + CompressedSize + 1053), &FRemoteRead::OnLocal);
 			}
-		}
-
-		// The zip64 sizes and offset of the entry, each only where its 32-bit field says so and only
-		// while the block's data holds it.
-		void ReadZip64Extra(const TArray<uint8>& Dir, int64 Start, int64 Length)
-		{
-			if (Length < 4)
+			if (Entry == Directory.Entries.size())
 			{
-				return;
+				return Finish(true, FVornicPackageLanguages());
 			}
-			for (int64 B = Start; B + 4 <= Start + Length;)
+			const ZipDirectory::FEntry& Found = Directory.Entries[Entry];
+			if (Found.CompressedSize > uint64(VornicPackageLanguages::MaxRangeBytes) || Found.HeaderOffset > uint64(MAX_int64 / 2))
 			{
-				const uint16 Id = U16(Dir, B);
-				const int64 DataSize = U16(Dir, B + 2);
-				const int64 DataEnd = FMath::Min(B + 4 + DataSize, Start + Length);
-				if (Id == 0x0001)
-				{
-					int64 At = B + 4;
-					for (int64* Field : {&UncompressedSize, &CompressedSize, &LocalHeaderOffset})
-					{
-						if (*Field != 0xFFFFFFFFll)
-						{
-							continue;
-						}
-						if (At + 8 > DataEnd)
-						{
-							break;
-						}
-						const uint64 Value = U64(Dir, At);
-						*Field = Value > uint64(MAX_int64 / 2) ? -1 : int64(Value);
-						At += 8;
-					}
-				}
-				B += 4 + DataSize;
+				UE_LOG(LogVornicPackageLanguages, Warning, TEXT("A package's languages entry of %llu bytes is not read"), static_cast<unsigned long long>(Found.CompressedSize));
+				return Finish(false, FVornicPackageLanguages());
 			}
+			Method = Found.Method;
+			CompressedSize = int64(Found.CompressedSize);
+			UncompressedSize = Found.UncompressedSize > uint64(MAX_int64 / 2) ? -1 : int64(Found.UncompressedSize);
+			LocalHeaderOffset = int64(Found.HeaderOffset);
+			Request(Between(LocalHeaderOffset, LocalHeaderOffset + CompressedSize + 1053), &FRemoteRead::OnLocal);
 		}
 
 		void OnLocal(const TArray<uint8>& Body)
@@ -201,6 +173,13 @@ namespace
 				return Finish(false, FVornicPackageLanguages());
 			}
 			const int64 DataStart = 30 + int64(U16(Body, 26)) + int64(U16(Body, 28));
+			// Where the data really starts: it must not reach into another entry either.
+			Directory.Entries[Entry].DataOffset = uint64(LocalHeaderOffset + DataStart);
+			if (ZipDirectory::HasSharedData(Directory))
+			{
+				UE_LOG(LogVornicPackageLanguages, Warning, TEXT("A package's languages are not read: %s"), UTF8_TO_TCHAR(ZipDirectory::Describe(ZipDirectory::EResult::SharedData)));
+				return Finish(false, FVornicPackageLanguages());
+			}
 			if (DataStart + CompressedSize <= Body.Num())
 			{
 				TArray<uint8> Data(Body.GetData() + DataStart, int32(CompressedSize));
@@ -218,7 +197,9 @@ namespace
 			}
 			else if (Method == 8)
 			{
-				if (UncompressedSize < 1 || UncompressedSize > VornicPackageLanguages::MaxEntryBytes)
+				// Inflated into memory of its stated size: a size within the bound of the bytes that came.
+				if (UncompressedSize < 1 || UncompressedSize > VornicPackageLanguages::MaxEntryBytes
+					|| uint64(UncompressedSize) > ZipDirectory::MaxInflatedSize(uint64(Data.Num())))
 				{
 					return Finish(false, FVornicPackageLanguages());
 				}
@@ -260,6 +241,12 @@ namespace
 		TFunction<void(bool, const FVornicPackageLanguages&)> OnDone;
 		TArray<uint8> Tail;
 		int64 TailStart = 0;
+		// The end record's count of entries and where it puts the directory; the directory read.
+		uint64 EntryCount = 0;
+		int64 DirectoryOffset = 0;
+		ZipDirectory::FDirectory Directory;
+		// The languages entry's index in it.
+		size_t Entry = 0;
 		uint16 Method = 0;
 		int64 CompressedSize = 0;
 		int64 UncompressedSize = 0;

@@ -3,8 +3,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <curl/curl.h>
+#include <idn2.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -39,39 +43,32 @@ namespace
 
 	bool IsPublicIPv6(const uint8* A)
 	{
-		static const uint8 Zero[16] = {};
 		static const uint8 Mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
 		static const uint8 Nat64[12] = {0x00, 0x64, 0xff, 0x9b, 0, 0, 0, 0, 0, 0, 0, 0};
-		// ::/96: unspecified, loopback and the old IPv4-compatible form, none of them reachable.
-		if (StartsWith(A, Zero, 12))
-		{
-			return false;
-		}
 		if (StartsWith(A, Mapped, 12) || StartsWith(A, Nat64, 12))
 		{
 			return IsPublicIPv4(A + 12);
+		}
+		// Only global unicast space reaches the internet; the rest (unspecified, loopback, the
+		// IPv4-compatible and -translated forms, unique-local, link-local, multicast, the local NAT64
+		// prefix, discard) is reserved or local.
+		if ((A[0] & 0xe0) != 0x20)
+		{
+			return false;
 		}
 		// 6to4 carries an IPv4 address in its second to fourth words.
 		if (A[0] == 0x20 && A[1] == 0x02)
 		{
 			return IsPublicIPv4(A + 2);
 		}
-		const bool bLocalNat64 = A[0] == 0x00 && A[1] == 0x64 && A[2] == 0xff && A[3] == 0x9b && A[4] == 0x00 && A[5] == 0x01;
-		const bool bDiscard = A[0] == 0x01 && A[1] == 0x00 && StartsWith(A + 2, Zero, 6);
 		const bool bTeredoOrDocumentation = A[0] == 0x20 && A[1] == 0x01 && ((A[2] == 0x00 && A[3] == 0x00) || (A[2] == 0x0d && A[3] == 0xb8));
-		const bool bUniqueLocal = (A[0] & 0xfe) == 0xfc;
-		const bool bLinkOrSiteLocal = A[0] == 0xfe && (A[1] & 0x80) == 0x80;
-		const bool bMulticast = A[0] == 0xff;
-		return !(bLocalNat64 || bDiscard || bTeredoOrDocumentation || bUniqueLocal || bLinkOrSiteLocal || bMulticast);
+		const bool bNewDocumentation = A[0] == 0x3f && A[1] == 0xff && (A[2] & 0xf0) == 0x00;
+		return !(bTeredoOrDocumentation || bNewDocumentation);
 	}
 
-	// Names of this machine or its own network.
-	bool IsLocalName(FString Name)
+	// Names of this machine or its own network (a normalised name: no trailing dot).
+	bool IsLocalName(const FString& Name)
 	{
-		if (Name.EndsWith(TEXT(".")))
-		{
-			Name.LeftChopInline(1);
-		}
 		if (Name.IsEmpty() || !Name.Contains(TEXT(".")))
 		{
 			return true;
@@ -86,32 +83,149 @@ namespace
 		return false;
 	}
 
+	// The address bytes of a normalised numeric host: 4 for IPv4, 16 for IPv6, 0 for a name.
+	int ParseNumeric(const std::string& Host, uint8* OutBytes)
+	{
+		if (::inet_pton(AF_INET6, Host.c_str(), OutBytes) == 1)
+		{
+			return 16;
+		}
+		// The old spellings the system's resolver takes as well: "127.1", "0x7f.1", "0177.0.0.1",
+		// "2130706433" (inet_aton reads them as getaddrinfo does).
+		in_addr Legacy{};
+		if (!Host.empty() && Host.find_first_not_of("0123456789abcdefx.") == std::string::npos && ::inet_aton(Host.c_str(), &Legacy) != 0)
+		{
+			std::memcpy(OutBytes, &Legacy.s_addr, 4);
+			return 4;
+		}
+		return 0;
+	}
+
 	// True when the text is a numeric address (OutPublic its verdict).
 	bool ClassifyNumeric(const FString& Text, bool& bOutPublic)
 	{
-		const FTCHARToUTF8 Utf8(*Text);
+		const std::string Host = TCHAR_TO_UTF8(*VornicAddressFilter::NormalizeHost(Text));
 		uint8 Bytes[16] = {};
-		if (::inet_pton(AF_INET, Utf8.Get(), Bytes) == 1)
+		const int Size = ParseNumeric(Host, Bytes);
+		if (Size == 0)
 		{
-			bOutPublic = IsPublicIPv4(Bytes);
-			return true;
+			return false;
 		}
-		if (::inet_pton(AF_INET6, Utf8.Get(), Bytes) == 1)
-		{
-			bOutPublic = IsPublicIPv6(Bytes);
-			return true;
-		}
-		// The old spellings the system's resolver takes as well: "127.1", "0x7f.1", "0177.0.0.1",
-		// "2130706433".
-		in_addr Legacy{};
-		if (::inet_aton(Utf8.Get(), &Legacy) != 0)
-		{
-			std::memcpy(Bytes, &Legacy.s_addr, 4);
-			bOutPublic = IsPublicIPv4(Bytes);
-			return true;
-		}
-		return false;
+		bOutPublic = Size == 4 ? IsPublicIPv4(Bytes) : IsPublicIPv6(Bytes);
+		return true;
 	}
+
+	int HexValue(char C)
+	{
+		if (C >= '0' && C <= '9')
+		{
+			return C - '0';
+		}
+		C = char(C | 0x20);
+		return C >= 'a' && C <= 'f' ? C - 'a' + 10 : -1;
+	}
+
+	// "%XX" decoded once, as libcurl decodes a host; false for a "%" with no two hex digits after it.
+	bool PercentDecode(const std::string& Text, std::string& Out)
+	{
+		Out.clear();
+		for (size_t I = 0; I < Text.size(); ++I)
+		{
+			if (Text[I] != '%')
+			{
+				Out += Text[I];
+				continue;
+			}
+			const int High = I + 2 < Text.size() ? HexValue(Text[I + 1]) : -1;
+			const int Low = High >= 0 ? HexValue(Text[I + 2]) : -1;
+			if (Low < 0)
+			{
+				return false;
+			}
+			Out += char(High * 16 + Low);
+			I += 2;
+		}
+		return true;
+	}
+
+	// A non-ASCII name in the ASCII form libcurl looks up: IDNA 2008 with the TR46 mapping
+	// (non-transitional, then transitional), which also folds full-width and circled letters and
+	// digits and the ideographic full stop. Empty when the mapping refuses the name.
+	std::string LookupForm(const std::string& Name)
+	{
+		char* Mapped = nullptr;
+		if (idn2_lookup_u8(reinterpret_cast<const uint8_t*>(Name.c_str()), reinterpret_cast<uint8_t**>(&Mapped), IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL) != IDN2_OK)
+		{
+			idn2_free(Mapped);
+			Mapped = nullptr;
+			if (idn2_lookup_u8(reinterpret_cast<const uint8_t*>(Name.c_str()), reinterpret_cast<uint8_t**>(&Mapped), IDN2_TRANSITIONAL) != IDN2_OK)
+			{
+				idn2_free(Mapped);
+				return std::string();
+			}
+		}
+		std::string Result(Mapped ? Mapped : "");
+		idn2_free(Mapped);
+		return Result;
+	}
+}
+
+FString VornicAddressFilter::NormalizeHost(const FString& Host)
+{
+	std::string Written = TCHAR_TO_UTF8(*Host);
+	const bool bBracketed = Written.size() >= 2 && Written.front() == '[' && Written.back() == ']';
+	if (bBracketed)
+	{
+		Written = Written.substr(1, Written.size() - 2);
+	}
+	// An IPv6 zone ("%25eth0" in an address, "%eth0" as written elsewhere) names the interface,
+	// not the machine.
+	if (Written.find(':') != std::string::npos)
+	{
+		Written.resize(std::min(Written.size(), Written.find('%')));
+	}
+	std::string Text;
+	if (!PercentDecode(Written, Text))
+	{
+		return FString();
+	}
+	bool bAscii = true;
+	for (const unsigned char C : Text)
+	{
+		if (C <= ' ' || C == 0x7f || C == '%')
+		{
+			return FString();
+		}
+		bAscii = bAscii && C < 0x80;
+	}
+	if (!bAscii)
+	{
+		Text = LookupForm(Text);
+	}
+	for (char& C : Text)
+	{
+		C = char(std::tolower(static_cast<unsigned char>(C)));
+	}
+	while (!Text.empty() && Text.back() == '.')
+	{
+		Text.pop_back();
+	}
+	uint8 Bytes[16] = {};
+	const int Size = ParseNumeric(Text, Bytes);
+	if (bBracketed && Size != 16)
+	{
+		return FString();
+	}
+	if (Size > 0)
+	{
+		char Canonical[INET6_ADDRSTRLEN] = {};
+		if (!::inet_ntop(Size == 16 ? AF_INET6 : AF_INET, Bytes, Canonical, sizeof(Canonical)))
+		{
+			return FString();
+		}
+		Text = Canonical;
+	}
+	return FString(UTF8_TO_TCHAR(Text.c_str()));
 }
 
 bool VornicAddressFilter::IsPublicAddress(const FString& NumericAddress)
@@ -163,10 +277,15 @@ bool VornicAddressFilter::IsAcceptableUrl(const FString& Url, FString* OutReason
 		}
 		return false;
 	};
-	const FString Host = UrlHost(Url);
-	if (Host.IsEmpty())
+	const FString Written = UrlHost(Url);
+	if (Written.IsEmpty())
 	{
 		return Refuse(TEXT("not an http(s) address"));
+	}
+	const FString Host = NormalizeHost(Written);
+	if (Host.IsEmpty())
+	{
+		return Refuse(TEXT("an address whose host names no machine"));
 	}
 	bool bPublic = false;
 	if (ClassifyNumeric(Host, bPublic))

@@ -17,6 +17,12 @@ bool VornicPeerModels::Request(const FString& Url, FOnVRPackageRequestUpdate OnU
 		UE_LOG(LogVornicPeerModels, Warning, TEXT("Another user's model is not fetched: its address is %s"), *Reason);
 		return false;
 	}
-	return FVornicVRPackageManager::Get().RequestFromUrl(Url, OnUpdate, FVRPackageKeepNewest(), TMap<FString, FString>(), VornicAddressFilter::PublicAddressesOnly(),
-		FVornicVRPackageManager::GetMaxPeerModelBytes());
+	return FVornicVRPackageManager::Get().RequestFromUrl(Url, OnUpdate, FVRPackageKeepNewest(), TMap<FString, FString>(), Bounds());
+}
+
+FVRPackageBounds VornicPeerModels::Bounds()
+{
+	FVRPackageBounds Bounds = FVornicVRPackageManager::GetPeerModelBounds();
+	Bounds.ConnectFilter = VornicAddressFilter::PublicAddressesOnly();
+	return Bounds;
 }

@@ -1,7 +1,7 @@
 // Models that other users name for this machine to fetch (their avatar and hand models): one bounded
 // download for every such address, so that no caller forgets a limit. The address must be a public
-// one (VornicAddressFilter, checked again on every address connected to, in every net mode) and the
-// body at most FVornicVRPackageManager::GetMaxPeerModelBytes; a longer one stops the transfer.
+// one (VornicAddressFilter, checked again on every address connected to, in every net mode), and the
+// download and its unpacking keep within FVornicVRPackageManager::GetPeerModelBounds.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -15,4 +15,6 @@ namespace VornicPeerModels
 	// fetchable (nothing is requested then and OnUpdate is not called) or the request could not be
 	// made (its failure reported through OnUpdate).
 	VORNICRIZIZIRI_API bool Request(const FString& Url, FOnVRPackageRequestUpdate OnUpdate);
+	// The bounds Request uses: the peer model bounds with the public-address connect filter.
+	VORNICRIZIZIRI_API FVRPackageBounds Bounds();
 }

@@ -11,6 +11,7 @@
 #include "TestServers.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/GameThreadPump.h"
+#include "ZipDirectory/CraftedZip.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,37 @@ TEST_F(PackageZips, RefusesWholeAnswersOtherMethodsAndHugeDirectories)
 		EXPECT_FALSE(Read(Case.Url, Languages, Requests)) << Case.Url;
 		EXPECT_EQ(Requests, Case.Requests) << Case.Url;
 		EXPECT_TRUE(Languages.Written.IsEmpty() && Languages.Voice.IsEmpty()) << Case.Url;
+	}
+}
+
+// The languages entry's data shared with another entry: both records point at one local entry, or
+// the entry before it runs into its header. Neither is read.
+TEST_F(PackageZips, ALanguagesEntryThatSharesItsDataIsNotRead)
+{
+	ZipDirectoryTesting::FCraftedZip Twice;
+	const int Shared = Twice.AddLocal("languages.lang", LanguagesText);
+	Twice.List("languages.lang", Shared);
+	Twice.List("languages.copy", Shared);
+	ZipDirectoryTesting::FCraftedZip Overlapping;
+	Overlapping.Add("scene.json", std::string(3000, 's'), false);
+	Overlapping.Add("languages.lang", LanguagesText);
+	std::string Overlaps = Overlapping.Bytes();
+	// The stored scene's sizes in its directory record, raised by 256 bytes: its data now runs over
+	// the languages entry's local header.
+	const size_t Record = Overlaps.find(std::string("PK\x01\x02", 4));
+	for (const size_t Field : {Record + 20, Record + 24})
+	{
+		Overlaps[Field + 1] = char(uint8_t(Overlaps[Field + 1]) + 1);
+	}
+	ASSERT_TRUE(Twice.Write(TCHAR_TO_UTF8(*(Dir / TEXT("twice.zip")))));
+	ASSERT_TRUE(FFileHelper::SaveArrayToFile(TArrayView<const uint8>(reinterpret_cast<const uint8*>(Overlaps.data()), int32(Overlaps.size())),
+		*(Dir / TEXT("overlapping.zip"))));
+	for (const TCHAR* Zip : {TEXT("twice.zip"), TEXT("overlapping.zip")})
+	{
+		FVornicPackageLanguages Languages;
+		int32 Requests = 0;
+		EXPECT_FALSE(Read(FileUrl(Zip), Languages, Requests)) << TCHAR_TO_UTF8(Zip);
+		EXPECT_TRUE(Languages.Written.IsEmpty() && Languages.Voice.IsEmpty()) << TCHAR_TO_UTF8(Zip);
 	}
 }
 

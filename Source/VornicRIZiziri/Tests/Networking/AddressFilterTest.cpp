@@ -19,6 +19,7 @@
 namespace
 {
 	FString Str(const std::string& Text) { return FString(UTF8_TO_TCHAR(Text.c_str())); }
+	std::string Normal(const FString& Host) { return TCHAR_TO_UTF8(*VornicAddressFilter::NormalizeHost(Host)); }
 }
 
 TEST(AddressFilter, SpellingsOfThisMachineAndItsNetworksAreRefused)
@@ -72,6 +73,64 @@ TEST(AddressFilter, SpellingsOfThisMachineAndItsNetworksAreRefused)
 	EXPECT_EQ(VornicAddressFilter::UrlHost(TEXT("HTTPS://CDN.Example.COM/a")), TEXT("cdn.example.com"));
 }
 
+// Every writing of a host is judged as the address it names: the host is read as the machine
+// that would be reached (what it normalises to), and that is what the filter decides on.
+TEST(AddressFilter, EveryWritingOfAHostIsJudgedAsTheHostItNames)
+{
+	struct FCase
+	{
+		const char* Url;
+		const char* Host;
+		bool bAcceptable;
+	};
+	const FCase Cases[] = {
+		{"http://127.0.0.1./a", "127.0.0.1", false},
+		{"http://127.0.0.1../a", "127.0.0.1", false},
+		{"http://127.1./a", "127.0.0.1", false},
+		{"http://127.0.0.1%2e/a", "127.0.0.1", false},
+		{"http://127.0.0.1%252e/a", "127.0.0.1", false},
+		{"http://%31%32%37.0.0.1/a", "127.0.0.1", false},
+		{"http://2130706433./a", "127.0.0.1", false},
+		{"http://0x7f.1./a", "127.0.0.1", false},
+		{"http://0X7F.0.0.01/a", "127.0.0.1", false},
+		{"http://0177.1./a", "127.0.0.1", false},
+		{"http://10.1./a", "10.0.0.1", false},
+		{"http://[::ffff:0:127.0.0.1]/a", "::ffff:0:7f00:1", false},
+		{"http://[::FFFF:7F00:1]/a", "::ffff:127.0.0.1", false},
+		{"http://[0:0:0:0:0:ffff:127.0.0.1]/a", "::ffff:127.0.0.1", false},
+		{"http://[::127.0.0.1]/a", "::127.0.0.1", false},
+		{"http://[::ffff:127.0.0.1%25lo]/a", "::ffff:127.0.0.1", false},
+		{"http://[FE80::1%25eth0]/a", "fe80::1", false},
+		{"http://LOCALHOST%2E/a", "localhost", false},
+		{"http://localhost../a", "localhost", false},
+		{"http://\xEF\xBC\xAC\xEF\xBC\xAF\xEF\xBC\xA3\xEF\xBC\xA1\xEF\xBC\xAC\xEF\xBC\xA8\xEF\xBC\xAF\xEF\xBC\xB3\xEF\xBC\xB4/a", "localhost", false},
+		{"http://\xE2\x91\xA0\xE2\x91\xA1\xE2\x91\xA6.0.0.1/a", "127.0.0.1", false},
+		{"http://127\xE3\x80\x82" "0\xE3\x80\x82" "0\xE3\x80\x82" "1/a", "127.0.0.1", false},
+		{"http://NAS.Lan./a", "nas.lan", false},
+		{"http://192.168.1.1./a", "192.168.1.1", false},
+		{"https://cdn.example.com./a", "cdn.example.com", true},
+		{"https://CDN.Example.COM%2e/a", "cdn.example.com", true},
+		{"http://93.184.216.34./a", "93.184.216.34", true},
+		{"http://1572395042/a", "93.184.216.34", true},
+		{"https://m\xC3\xBCnchen.de/a", "xn--mnchen-3ya.de", true},
+		{"https://[2606:2800:220:1::1]/a", "2606:2800:220:1::1", true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FString Url = Str(Case.Url);
+		EXPECT_EQ(Normal(VornicAddressFilter::UrlHost(Url)), Case.Host) << Case.Url;
+		EXPECT_EQ(VornicAddressFilter::IsAcceptableUrl(Url), Case.bAcceptable) << Case.Url;
+	}
+	// The helper takes hosts from elsewhere as well: brackets, an unencoded zone, a percent sign
+	// that leaves a host no resolver takes.
+	EXPECT_EQ(Normal(TEXT("[::1%eth0]")), "::1");
+	EXPECT_EQ(Normal(TEXT("127.0.0.1%2e")), "127.0.0.1");
+	EXPECT_EQ(Normal(TEXT("a%25b.com")), "");
+	EXPECT_EQ(Normal(TEXT("a%20b.com")), "");
+	EXPECT_EQ(Normal(TEXT("[example.com]")), "");
+	EXPECT_EQ(Normal(TEXT("...")), "");
+}
+
 TEST(AddressFilter, NumericAddressesAreJudgedByTheirRange)
 {
 	const TPair<const TCHAR*, bool> Cases[] = {
@@ -93,6 +152,10 @@ TEST(AddressFilter, NumericAddressesAreJudgedByTheirRange)
 		{TEXT("::"), false},
 		{TEXT("::7f00:1"), false},
 		{TEXT("::ffff:192.168.0.1"), false},
+		{TEXT("::ffff:0:7f00:1"), false},
+		{TEXT("::ffff:0:808:808"), false},
+		{TEXT("5f00::1"), false},
+		{TEXT("3fff::1"), false},
 		{TEXT("64:ff9b:1::1"), false},
 		{TEXT("2001:db8::1"), false},
 		{TEXT("2001::1"), false},
@@ -167,7 +230,19 @@ TEST(PeerModels, ALocalAddressIsFetchedInNoNetModeAndADownloadStopsAtItsCap)
 	EXPECT_FALSE(VornicPeerModels::Request(Str(Server.Url("/bytes?n=10")), FOnVRPackageRequestUpdate()));
 	EXPECT_TRUE(Server.Requests().empty());
 
+	// The download and its unpacking keep within the peer model bounds, connecting to public
+	// addresses only.
+	const FVRPackageBounds Bounds = VornicPeerModels::Bounds();
+	EXPECT_EQ(Bounds.MaxDownloadBytes, FVornicVRPackageManager::GetPeerModelBounds().MaxDownloadBytes);
+	EXPECT_EQ(Bounds.MaxUnpackedBytes, FVornicVRPackageManager::GetPeerModelBounds().MaxUnpackedBytes);
+	EXPECT_EQ(Bounds.MaxUnpackedEntries, FVornicVRPackageManager::GetPeerModelBounds().MaxUnpackedEntries);
+	ASSERT_TRUE(Bounds.ConnectFilter);
+	EXPECT_FALSE(Bounds.ConnectFilter(TEXT("127.0.0.1")));
+	EXPECT_TRUE(Bounds.ConnectFilter(TEXT("93.184.216.34")));
+
 	const FString Url = Str(Server.Url("/bytes?n=300000"));
+	FVRPackageBounds Capped;
+	Capped.MaxDownloadBytes = 100000;
 	bool bDone = false;
 	bool bGot = false;
 	ASSERT_TRUE(FVornicVRPackageManager::Get().RequestFromUrl(Url,
@@ -178,7 +253,7 @@ TEST(PeerModels, ALocalAddressIsFetchedInNoNetModeAndADownloadStopsAtItsCap)
 				bGot = Cache.IsValid() && !Cache->PackagePath.IsEmpty();
 			}
 		}),
-		FVRPackageKeepNewest(), TMap<FString, FString>(), nullptr, 100000));
+		FVRPackageKeepNewest(), TMap<FString, FString>(), Capped));
 	ASSERT_TRUE(VornicTests::PumpUntil([&] { return bDone; }));
 	EXPECT_FALSE(bGot);
 	EXPECT_TRUE(FVornicVRPackageManager::Get().TakeRequestError(Url).Contains(TEXT("larger than 100000 bytes")));

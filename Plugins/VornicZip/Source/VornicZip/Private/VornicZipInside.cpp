@@ -1,6 +1,7 @@
 #include "VornicZipInside.h"
 
 #include "Logging/LogMacros.h"
+#include "ZipDirectory/CheckedUnzip.h"
 
 #include <unzip.h>
 #include <zip.h>
@@ -126,11 +127,26 @@ bool IsSafeUtf8Name(const std::string& Name)
 	return true;
 }
 
-// An open archive for reading, closed when it goes out of scope.
+// An open archive for reading, closed when it goes out of scope. Its directory is read and checked
+// first (every entry inside the file, no two sharing bytes); the zip library opens only an archive
+// that passed, and every entry it walks to or opens must be the record checked for it, so that
+// what is read is what was checked.
 struct FUnzipHandle
 {
+	// Declared before File, which is opened with them.
+	ZipDirectory::FDirectory Directory;
+	ZipDirectory::EResult Verdict = ZipDirectory::EResult::NotZip;
 	unzFile File = nullptr;
-	explicit FUnzipHandle(const std::string& Path) { File = unzOpen64(Path.c_str()); }
+	// The entry the walk stands on, an index into the directory.
+	size_t Current = 0;
+	explicit FUnzipHandle(const std::string& Path) : File(ZipDirectory::OpenChecked(Path, Directory, Verdict)) {}
+	const ZipDirectory::FEntry& Entry() const { return Directory.Entries[Current]; }
+	// Why the archive is not read, for an error text.
+	FString Refusal() const
+	{
+		const bool bUnreadable = Verdict == ZipDirectory::EResult::Ok || Verdict == ZipDirectory::EResult::NotZip || Verdict == ZipDirectory::EResult::Damaged;
+		return bUnreadable ? FString(TEXT("it is no zip archive, or a damaged one")) : FString(UTF8_TO_TCHAR(ZipDirectory::Describe(Verdict)));
+	}
 	~FUnzipHandle()
 	{
 		if (File)
@@ -155,16 +171,21 @@ bool CurrentEntryName(unzFile File, std::string& OutName, unz_file_info64& OutIn
 }
 
 // Visits every entry in archive order; the visitor returns false to stop. False when the archive
-// cannot be walked.
+// cannot be walked, or an entry is not the one its checked record describes.
 template <typename VisitorType>
-bool ForEachEntry(unzFile File, VisitorType&& Visitor)
+bool ForEachEntry(FUnzipHandle& Handle, VisitorType&& Visitor)
 {
-	int Result = unzGoToFirstFile(File);
-	while (Result == UNZ_OK)
+	int Result = unzGoToFirstFile(Handle.File);
+	for (Handle.Current = 0; Result == UNZ_OK; ++Handle.Current)
 	{
 		std::string Name;
 		unz_file_info64 Info{};
-		if (!CurrentEntryName(File, Name, Info))
+		if (Handle.Current >= Handle.Directory.Entries.size() || !CurrentEntryName(Handle.File, Name, Info))
+		{
+			return false;
+		}
+		const ZipDirectory::FEntry& Checked = Handle.Entry();
+		if (Info.size_filename != Checked.Name.size() || Info.compressed_size != Checked.CompressedSize || Info.uncompressed_size != Checked.UncompressedSize)
 		{
 			return false;
 		}
@@ -172,19 +193,24 @@ bool ForEachEntry(unzFile File, VisitorType&& Visitor)
 		{
 			return true;
 		}
-		Result = unzGoToNextFile(File);
+		Result = unzGoToNextFile(Handle.File);
 	}
 	return Result == UNZ_END_OF_LIST_OF_FILE;
 }
 
-bool LocateEntry(unzFile File, const std::string& Name)
+bool LocateEntry(FUnzipHandle& Handle, const std::string& Name)
 {
 	bool bFound = false;
-	ForEachEntry(File, [&](const std::string& EntryName, const unz_file_info64&) {
+	ForEachEntry(Handle, [&](const std::string& EntryName, const unz_file_info64&) {
 		bFound = EntryName == Name;
 		return !bFound;
 	});
 	return bFound;
+}
+
+FString RatioRefusal()
+{
+	return FString::Printf(TEXT("an entry inflates to more than %llu times its compressed bytes"), static_cast<unsigned long long>(ZipDirectory::MaxInflateRatio));
 }
 
 // Traditional zip encryption (the PKWARE stream cipher). The system's minizip cannot decrypt and its
@@ -232,11 +258,11 @@ private:
 
 // Deciphers and inflates the raw data of a protected entry, handing plain bytes to Sink.
 template <typename SinkType>
-bool ReadEncryptedCurrentEntry(unzFile File, const unz_file_info64& Info, const std::string& Password, SinkType&& Sink)
+bool ReadEncryptedCurrentEntry(const FUnzipHandle& Handle, const unz_file_info64& Info, const std::string& Password, SinkType&& Sink)
 {
+	unzFile File = Handle.File;
 	int Method = 0;
-	int Level = 0;
-	if (unzOpenCurrentFile2(File, &Method, &Level, 1) != UNZ_OK)
+	if (!ZipDirectory::OpenCheckedEntry(File, Handle.Entry(), true, &Method))
 	{
 		return false;
 	}
@@ -340,12 +366,19 @@ bool ReadEncryptedCurrentEntry(unzFile File, const unz_file_info64& Info, const 
 // entry's size is checked here for every entry: the library checks the CRC only when the data ran to
 // its declared end, which the size check makes a condition of success.
 template <typename SinkType>
-bool ReadCurrentEntry(unzFile File, const std::string& Password, SinkType&& Sink)
+bool ReadCurrentEntry(const FUnzipHandle& Handle, const std::string& Password, SinkType&& Sink)
 {
+	unzFile File = Handle.File;
 	std::string Name;
 	unz_file_info64 Info{};
 	if (!CurrentEntryName(File, Name, Info))
 	{
+		return false;
+	}
+	// Within the ratio of real files (the library opens no entry past it).
+	if (Info.uncompressed_size > ZipDirectory::MaxInflatedSize(Info.compressed_size))
+	{
+		UE_LOG(LogVornicZip, Warning, TEXT("Entry %s is not read: %s"), *FromUtf8(Name), *RatioRefusal());
 		return false;
 	}
 	// A plain entry read to exactly its declared size has its CRC checked by the library when it is
@@ -368,11 +401,11 @@ bool ReadCurrentEntry(unzFile File, const std::string& Password, SinkType&& Sink
 	bool bOk = false;
 	if (Info.flag & 1u)
 	{
-		bOk = !Password.empty() && ReadEncryptedCurrentEntry(File, Info, Password, Checked);
+		bOk = !Password.empty() && ReadEncryptedCurrentEntry(Handle, Info, Password, Checked);
 	}
 	else
 	{
-		if (unzOpenCurrentFile(File) != UNZ_OK)
+		if (!ZipDirectory::OpenCheckedEntry(File, Handle.Entry(), false))
 		{
 			return false;
 		}
@@ -417,26 +450,18 @@ fs::path ExistingAncestor(fs::path Path)
 	return Path.empty() ? fs::path(".") : Path;
 }
 
-// Checks the archive's directory (entry count, declared sizes) against the limits and the free space.
-bool CheckLimits(unzFile File, const fs::path& Root, const FVornicZipLimits& Limits, FString& OutError)
+// Checks the archive's checked directory (entry count, declared sizes, each entry's inflation)
+// against the limits and the free space.
+bool CheckLimits(const FUnzipHandle& Handle, const fs::path& Root, const FVornicZipLimits& Limits, FString& OutError)
 {
-	if (Limits.MaxTotalBytes <= 0 && Limits.MaxEntries <= 0 && !Limits.bCheckFreeSpace)
-	{
-		return true;
-	}
 	uint64_t Entries = 0;
 	uint64_t Bytes = 0;
 	bool bOverflow = false;
-	const bool bWalked = ForEachEntry(File, [&](const std::string&, const unz_file_info64& Info) {
-		++Entries;
-		bOverflow = bOverflow || Info.uncompressed_size > UINT64_MAX - Bytes;
-		Bytes = bOverflow ? UINT64_MAX : Bytes + Info.uncompressed_size;
-		return true;
-	});
-	if (!bWalked)
+	for (const ZipDirectory::FEntry& Entry : Handle.Directory.Entries)
 	{
-		OutError = TEXT("the archive is damaged");
-		return false;
+		++Entries;
+		bOverflow = bOverflow || Entry.UncompressedSize > UINT64_MAX - Bytes;
+		Bytes = bOverflow ? UINT64_MAX : Bytes + Entry.UncompressedSize;
 	}
 	if (Limits.MaxEntries > 0 && Entries > static_cast<uint64_t>(Limits.MaxEntries))
 	{
@@ -471,17 +496,37 @@ bool CheckLimits(unzFile File, const fs::path& Root, const FVornicZipLimits& Lim
 			return false;
 		}
 	}
+	if (!ZipDirectory::InflatesWithinBound(Handle.Directory))
+	{
+		OutError = RatioRefusal();
+		return false;
+	}
 	return true;
 }
 
-bool WriteCurrentEntryToFile(unzFile File, const std::string& Password, const fs::path& Target)
+// The bytes an extraction has written, across its entries, and the most it may write.
+struct FWriteBudget
+{
+	uint64_t Written = 0;
+	uint64_t Max = UINT64_MAX;
+	bool bExceeded = false;
+};
+
+// Writes the current entry to Target within the budget; nothing stays behind when it fails.
+bool WriteCurrentEntryToFile(const FUnzipHandle& Handle, const std::string& Password, const fs::path& Target, FWriteBudget& Budget)
 {
 	std::FILE* Out = std::fopen(Target.c_str(), "wb");
 	if (!Out)
 	{
 		return false;
 	}
-	const bool bRead = ReadCurrentEntry(File, Password, [Out](const char* Data, size_t Size) {
+	const bool bRead = ReadCurrentEntry(Handle, Password, [Out, &Budget](const char* Data, size_t Size) {
+		if (Size > Budget.Max - Budget.Written)
+		{
+			Budget.bExceeded = true;
+			return false;
+		}
+		Budget.Written += Size;
 		return std::fwrite(Data, 1, Size, Out) == Size;
 	});
 	const bool bClosed = std::fclose(Out) == 0;
@@ -764,13 +809,13 @@ bool FVornicZipInside::Extract(const FString& ZipPath, const FString& TargetDir,
 	FUnzipHandle Handle(ToUtf8(ZipPath));
 	if (!Handle.File)
 	{
-		UE_LOG(LogVornicZip, Warning, TEXT("Cannot open archive %s"), *ZipPath);
-		OutError = TEXT("the archive cannot be opened");
+		OutError = Handle.Refusal();
+		UE_LOG(LogVornicZip, Warning, TEXT("Cannot open archive %s: %s"), *ZipPath, *OutError);
 		return false;
 	}
 	std::error_code Error;
 	const fs::path Root = fs::path(ToUtf8(TargetDir)).lexically_normal();
-	if (!CheckLimits(Handle.File, Root, Limits, OutError))
+	if (!CheckLimits(Handle, Root, Limits, OutError))
 	{
 		UE_LOG(LogVornicZip, Warning, TEXT("Archive %s refused: %s"), *ZipPath, *OutError);
 		return false;
@@ -782,7 +827,10 @@ bool FVornicZipInside::Extract(const FString& ZipPath, const FString& TargetDir,
 		return false;
 	}
 	bool bAllOk = true;
-	const bool bWalked = ForEachEntry(Handle.File, [&](const std::string& Name, const unz_file_info64&) {
+	// The bytes written count, not only those declared: extraction stops at the limit.
+	FWriteBudget Budget;
+	Budget.Max = Limits.MaxTotalBytes > 0 ? static_cast<uint64_t>(Limits.MaxTotalBytes) : UINT64_MAX;
+	const bool bWalked = ForEachEntry(Handle, [&](const std::string& Name, const unz_file_info64&) {
 		if (!IsSafeUtf8Name(Name))
 		{
 			UE_LOG(LogVornicZip, Warning, TEXT("Refused archive entry %s of %s"), *FromUtf8(Name), *ZipPath);
@@ -807,22 +855,38 @@ bool FVornicZipInside::Extract(const FString& ZipPath, const FString& TargetDir,
 		{
 			fs::remove(Destination, Error);
 		}
-		if (!WriteCurrentEntryToFile(Handle.File, std::string(), Destination))
+		if (!WriteCurrentEntryToFile(Handle, std::string(), Destination, Budget))
 		{
 			UE_LOG(LogVornicZip, Warning, TEXT("Cannot extract entry %s of %s"), *FromUtf8(Name), *ZipPath);
 			bAllOk = false;
 		}
-		return true;
+		return !Budget.bExceeded;
 	});
 	if (!bWalked)
 	{
 		UE_LOG(LogVornicZip, Warning, TEXT("Archive %s is damaged"), *ZipPath);
 	}
-	if (!bWalked || !bAllOk)
+	if (Budget.bExceeded)
+	{
+		OutError = FString::Printf(TEXT("it unpacks to more than the limit of %lld bytes"), static_cast<long long>(Limits.MaxTotalBytes));
+	}
+	else if (!bWalked || !bAllOk)
 	{
 		OutError = TEXT("the archive is damaged or holds refused entries");
 	}
 	return bWalked && bAllOk;
+}
+
+bool FVornicZipInside::Check(const FString& ZipPath, FString& OutError)
+{
+	OutError.Reset();
+	const FUnzipHandle Handle(ToUtf8(ZipPath));
+	if (!Handle.File)
+	{
+		OutError = Handle.Refusal();
+		return false;
+	}
+	return true;
 }
 
 bool FVornicZipInside::ListEntries(const FString& ZipPath, TArray<FString>& OutNames)
@@ -833,7 +897,7 @@ bool FVornicZipInside::ListEntries(const FString& ZipPath, TArray<FString>& OutN
 	{
 		return false;
 	}
-	return ForEachEntry(Handle.File, [&](const std::string& Name, const unz_file_info64&) {
+	return ForEachEntry(Handle, [&](const std::string& Name, const unz_file_info64&) {
 		OutNames.Add(FromUtf8(Name));
 		return true;
 	});
@@ -848,7 +912,7 @@ bool FVornicZipInside::FindFirstEntryWithExtension(const FString& ZipPath, const
 	}
 	const std::string Wanted = LowerAscii(ToUtf8(Extension));
 	bool bFound = false;
-	ForEachEntry(Handle.File, [&](const std::string& Name, const unz_file_info64&) {
+	ForEachEntry(Handle, [&](const std::string& Name, const unz_file_info64&) {
 		if (!Name.empty() && Name.back() != '/' && HasExtension(Name, Wanted))
 		{
 			OutEntryName = FromUtf8(Name);
@@ -863,7 +927,7 @@ bool FVornicZipInside::ReadEntry(const FString& ZipPath, const FString& EntryNam
 {
 	OutData.Reset();
 	FUnzipHandle Handle(ToUtf8(ZipPath));
-	if (!Handle.File || !LocateEntry(Handle.File, ToUtf8(EntryName)))
+	if (!Handle.File || !LocateEntry(Handle, ToUtf8(EntryName)))
 	{
 		return false;
 	}
@@ -874,8 +938,8 @@ bool FVornicZipInside::ReadEntry(const FString& ZipPath, const FString& EntryNam
 		UE_LOG(LogVornicZip, Warning, TEXT("Entry %s of %s is too large to read"), *EntryName, *ZipPath);
 		return false;
 	}
-	OutData.Reserve(static_cast<int32>(Info.uncompressed_size));
-	const bool bOk = ReadCurrentEntry(Handle.File, ToUtf8(Password), [&](const char* Data, size_t Size) {
+	// Memory grows with the bytes inflated, never to the declared size first.
+	const bool bOk = ReadCurrentEntry(Handle, ToUtf8(Password), [&](const char* Data, size_t Size) {
 		if (static_cast<int64>(OutData.Num()) + static_cast<int64>(Size) > MaxInMemoryEntrySize)
 		{
 			return false;
@@ -911,7 +975,7 @@ bool FVornicZipInside::ReadEntryAsString(const FString& ZipPath, const FString& 
 bool FVornicZipInside::ExtractEntryToFile(const FString& ZipPath, const FString& EntryName, const FString& OutFile, const FString& Password)
 {
 	FUnzipHandle Handle(ToUtf8(ZipPath));
-	if (!Handle.File || !LocateEntry(Handle.File, ToUtf8(EntryName)))
+	if (!Handle.File || !LocateEntry(Handle, ToUtf8(EntryName)))
 	{
 		return false;
 	}
@@ -921,5 +985,6 @@ bool FVornicZipInside::ExtractEntryToFile(const FString& ZipPath, const FString&
 	{
 		fs::create_directories(Target.parent_path(), Error);
 	}
-	return WriteCurrentEntryToFile(Handle.File, ToUtf8(Password), Target);
+	FWriteBudget Budget;
+	return WriteCurrentEntryToFile(Handle, ToUtf8(Password), Target, Budget);
 }

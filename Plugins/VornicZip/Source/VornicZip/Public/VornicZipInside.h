@@ -14,10 +14,12 @@ struct VORNICZIP_API FVornicZipSource
 	FString Password;
 };
 
-// Bounds of one extraction; 0 leaves a bound out.
+// Bounds of one extraction; 0 leaves a bound out. Whatever the bounds, an archive whose entries share
+// their data is refused, and an entry inflates to at most ZipDirectory::MaxInflatedSize of its
+// compressed bytes.
 struct VORNICZIP_API FVornicZipLimits
 {
-	// Sum of the entries' unpacked sizes.
+	// Bytes unpacked: the sum of the entries' declared sizes, and the bytes written as they are.
 	int64 MaxTotalBytes = 0;
 	int64 MaxEntries = 0;
 	// The unpacked sizes must fit into the free space of the target's file system.
@@ -46,9 +48,15 @@ public:
 	// folder are refused and make the result false; the other entries are still extracted.
 	static bool Extract(const FString& ZipPath, const FString& TargetDir);
 	// The same within limits. The archive's directory is checked against them before anything is
-	// written; a refusal creates nothing and says why in OutError ("... entries ...", "... bytes ...",
-	// "... free space ..."). An entry that unpacks to more than it declares fails as damaged.
+	// written; a refusal creates nothing and says why in OutError ("... share their data", "...
+	// entries ...", "... bytes ...", "... free space ...", "... times its compressed bytes"). An entry
+	// that unpacks to more than it declares fails as damaged; extraction stops when the bytes written
+	// pass MaxTotalBytes.
 	static bool Extract(const FString& ZipPath, const FString& TargetDir, const FVornicZipLimits& Limits, FString& OutError);
+
+	// Whether the file is a zip archive whose directory reads, inside the file, with no two entries
+	// sharing their data; OutError says why not. Every other function refuses such an archive too.
+	static bool Check(const FString& ZipPath, FString& OutError);
 
 	// The entry names in archive order; false when the file is no readable zip.
 	static bool ListEntries(const FString& ZipPath, TArray<FString>& OutNames);

@@ -1,4 +1,5 @@
 #include "VornicZipInside.h"
+#include "ZipDirectory/CraftedZip.h"
 
 #include <gtest/gtest.h>
 
@@ -292,8 +293,8 @@ TEST_F(ZipTest, DamagedOrOversizedArchivesFailCleanly)
 	// An entry that declares more than the in-memory cap is not read into memory.
 	const fs::path Big = Root / "big.zip";
 	int Status = 0;
-	Python("import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-		   "    z.writestr('big.json', b'\\0' * (65 * 1024 * 1024))\n",
+	Python("import os, sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:\n"
+		   "    z.writestr('big.json', os.urandom(65 * 1024 * 1024))\n",
 		Big.string(), Status);
 	ASSERT_EQ(Status, 0);
 	TArray<uint8> Data;
@@ -304,5 +305,71 @@ TEST_F(ZipTest, DamagedOrOversizedArchivesFailCleanly)
 	fs::create_directories(Root / "emptydir");
 	EXPECT_FALSE(FVornicZipInside::CreateZipFromFolder(F((Root / "emptydir").string()), F(Zip.string()), TEXT("json")));
 	EXPECT_EQ(ReadFile(Zip), Whole);
+}
+// Three directory entries of one deflated run: every way into the archive refuses it, before
+// anything is written.
+TEST_F(ZipTest, AnArchiveWhoseEntriesShareTheirDataIsRefusedByEveryReader)
+{
+	const fs::path Zip = Root / "shared.zip";
+	WriteFile(Zip, ZipDirectoryTesting::SharedDataZip(512 * 1024));
+	const FString Path = F(Zip.string());
+	const fs::path Out = Root / "out";
+	EXPECT_FALSE(FVornicZipInside::Extract(Path, F(Out.string())));
+	FString Error;
+	FVornicZipLimits Limits;
+	Limits.MaxTotalBytes = 1ll << 40;
+	EXPECT_FALSE(FVornicZipInside::Extract(Path, F(Out.string()), Limits, Error));
+	EXPECT_TRUE(Error.Contains(TEXT("share their data"))) << TCHAR_TO_UTF8(*Error);
+	EXPECT_FALSE(fs::exists(Out / "a.bin") || fs::exists(Out / "b.bin") || fs::exists(Out / "c.bin"));
+	EXPECT_FALSE(FVornicZipInside::Check(Path, Error));
+	EXPECT_TRUE(Error.Contains(TEXT("share their data")));
+	TArray<FString> Names;
+	EXPECT_FALSE(FVornicZipInside::ListEntries(Path, Names));
+	FString Found;
+	EXPECT_FALSE(FVornicZipInside::FindFirstEntryWithExtension(Path, TEXT("bin"), Found));
+	TArray<uint8> Data;
+	EXPECT_FALSE(FVornicZipInside::ReadEntry(Path, TEXT("b.bin"), Data));
+	EXPECT_FALSE(FVornicZipInside::ExtractEntryToFile(Path, TEXT("c.bin"), F((Root / "c.out").string())));
+	EXPECT_FALSE(fs::exists(Root / "c.out"));
+
+	// The same bytes listed once are an ordinary archive.
+	ZipDirectoryTesting::FCraftedZip Once;
+	Once.Add("a.bin", std::string(512 * 1024, '\0'));
+	ASSERT_TRUE(Once.Write((Root / "once.zip").string()));
+	EXPECT_TRUE(FVornicZipInside::Check(F((Root / "once.zip").string()), Error));
+	EXPECT_TRUE(FVornicZipInside::Extract(F((Root / "once.zip").string()), F(Out.string())));
+	EXPECT_EQ(fs::file_size(Out / "a.bin"), 512u * 1024);
+}
+
+// Past its first mebibyte an entry inflates to at most 400 times its compressed bytes: a run of one
+// byte (deflate's 1030 to 1) is refused by every reader before any of it is written; data as dense
+// as real files is not.
+TEST_F(ZipTest, AnEntryThatInflatesPastTheRatioOfRealFilesIsRefused)
+{
+	std::string Dense(8 * 1024 * 1024, 'a');
+	uint32_t Seed = 12345;
+	for (char& C : Dense)
+	{
+		Seed = Seed * 1103515245u + 12345u;
+		C = "acgt"[(Seed >> 16) & 3];
+	}
+	ZipDirectoryTesting::FCraftedZip Zip;
+	Zip.Add("dense.bin", Dense);
+	Zip.Add("zeros.bin", std::string(8 * 1024 * 1024, '\0'));
+	const fs::path Archive = Root / "ratio.zip";
+	ASSERT_TRUE(Zip.Write(Archive.string()));
+	const FString Path = F(Archive.string());
+
+	FString Error;
+	EXPECT_FALSE(FVornicZipInside::Extract(Path, F((Root / "out").string()), FVornicZipLimits(), Error));
+	EXPECT_TRUE(Error.Contains(TEXT("400 times"))) << TCHAR_TO_UTF8(*Error);
+	EXPECT_FALSE(fs::exists(Root / "out" / "dense.bin"));
+	TArray<uint8> Data;
+	EXPECT_FALSE(FVornicZipInside::ReadEntry(Path, TEXT("zeros.bin"), Data));
+	EXPECT_FALSE(FVornicZipInside::ExtractEntryToFile(Path, TEXT("zeros.bin"), F((Root / "zeros.out").string())));
+	EXPECT_FALSE(fs::exists(Root / "zeros.out"));
+	ASSERT_TRUE(FVornicZipInside::ReadEntry(Path, TEXT("dense.bin"), Data));
+	EXPECT_EQ(Data.Num(), int32(Dense.size()));
+	EXPECT_TRUE(FVornicZipInside::ExtractEntryToFile(Path, TEXT("dense.bin"), F((Root / "dense.out").string())));
 }
 } // namespace

@@ -41,6 +41,8 @@ constexpr int64 MaxDownloadBytes = 16ll * 1024 * 1024 * 1024;
 const TCHAR* const PackageSettingsSection = TEXT("VornicPackages");
 constexpr int64 DefaultStallSeconds = 60;
 constexpr int64 DefaultMaxPeerModelBytes = 64ll * 1024 * 1024;
+constexpr int64 DefaultMaxPeerModelUnpackedBytes = 512ll * 1024 * 1024;
+constexpr int64 DefaultMaxPeerModelUnpackedEntries = 10000;
 constexpr int64 DefaultMaxUnpackedBytes = 32ll * 1024 * 1024 * 1024;
 constexpr int64 DefaultMaxUnpackedEntries = 100000;
 
@@ -355,16 +357,26 @@ float FVornicVRPackageManager::GetDownloadStallTimeout()
 	return static_cast<float>(PackageSetting(TEXT("DownloadStallTimeout"), DefaultStallSeconds));
 }
 
-int64 FVornicVRPackageManager::GetMaxPeerModelBytes()
+FVRPackageBounds FVornicVRPackageManager::GetPeerModelBounds()
 {
-	return PackageSetting(TEXT("MaxPeerModelBytes"), DefaultMaxPeerModelBytes);
+	FVRPackageBounds Bounds;
+	Bounds.MaxDownloadBytes = PackageSetting(TEXT("MaxPeerModelBytes"), DefaultMaxPeerModelBytes);
+	Bounds.MaxUnpackedBytes = PackageSetting(TEXT("MaxPeerModelUnpackedBytes"), DefaultMaxPeerModelUnpackedBytes);
+	Bounds.MaxUnpackedEntries = PackageSetting(TEXT("MaxPeerModelUnpackedEntries"), DefaultMaxPeerModelUnpackedEntries);
+	return Bounds;
 }
 
 bool FVornicVRPackageManager::UnpackArchive(const FString& Archive, const FString& Folder, FString& OutError)
 {
+	return UnpackArchive(Archive, Folder, FVRPackageBounds(), OutError);
+}
+
+bool FVornicVRPackageManager::UnpackArchive(const FString& Archive, const FString& Folder, const FVRPackageBounds& Bounds, FString& OutError)
+{
+	auto Lower = [](int64 General, int64 Own) { return Own > 0 ? FMath::Min(General, Own) : General; };
 	FVornicZipLimits Limits;
-	Limits.MaxTotalBytes = PackageSetting(TEXT("MaxUnpackedBytes"), DefaultMaxUnpackedBytes);
-	Limits.MaxEntries = PackageSetting(TEXT("MaxUnpackedEntries"), DefaultMaxUnpackedEntries);
+	Limits.MaxTotalBytes = Lower(PackageSetting(TEXT("MaxUnpackedBytes"), DefaultMaxUnpackedBytes), Bounds.MaxUnpackedBytes);
+	Limits.MaxEntries = Lower(PackageSetting(TEXT("MaxUnpackedEntries"), DefaultMaxUnpackedEntries), Bounds.MaxUnpackedEntries);
 	Limits.bCheckFreeSpace = true;
 	return FVornicZipInside::Extract(Archive, Folder, Limits, OutError);
 }
@@ -453,10 +465,10 @@ bool FVornicVRPackageManager::ReadPackageFile(const FString& PackagePath, FVRPac
 		return true;
 	}
 	TSharedPtr<FVRPackageMetaData> Meta;
-	TArray<FString> Names;
-	if (!FVornicZipInside::ListEntries(PackagePath, Names))
+	FString Why;
+	if (!FVornicZipInside::Check(PackagePath, Why))
 	{
-		OutError = TEXT("The package cannot be opened: it is no zip archive, or a damaged one");
+		OutError = TEXT("The package cannot be opened: ") + Why;
 		return false;
 	}
 	if (!ExtractMetaDataFromPackage(PackagePath, Meta, &Cache.Json))
@@ -474,7 +486,8 @@ bool FVornicVRPackageManager::ReadPackageFile(const FString& PackagePath, FVRPac
 	return true;
 }
 
-bool FVornicVRPackageManager::UnpackPackageFile(const FString& PackagePath, const FString& TargetRoot, FVRPackageCache& Cache, FString& OutError)
+bool FVornicVRPackageManager::UnpackPackageFile(const FString& PackagePath, const FString& TargetRoot, FVRPackageCache& Cache, const FVRPackageBounds& Bounds,
+	FString& OutError)
 {
 	const FString& Guid = Cache.MetaData->Guid;
 	// The package folder is claimed before unpacking; when another viewer holds it, a numbered
@@ -504,7 +517,7 @@ bool FVornicVRPackageManager::UnpackPackageFile(const FString& PackagePath, cons
 		// A fresh claim: whatever the folder holds is left by a viewer that is gone.
 		fs::remove_all(fs::path(ToStd(PackageDir)), Error);
 		FString Why;
-		if (!UnpackArchive(PackagePath, PackageDir, Why))
+		if (!UnpackArchive(PackagePath, PackageDir, Bounds, Why))
 		{
 			// Nothing of a refused or failed unpacking stays: neither the folder nor its claim.
 			fs::remove_all(fs::path(ToStd(PackageDir)), Error);
@@ -514,7 +527,7 @@ bool FVornicVRPackageManager::UnpackPackageFile(const FString& PackagePath, cons
 			return false;
 		}
 	}
-	else if (!ReplaceHeldFolder(PackagePath, PackageDir, OutError))
+	else if (!ReplaceHeldFolder(PackagePath, PackageDir, Bounds, OutError))
 	{
 		return false;
 	}
@@ -523,7 +536,7 @@ bool FVornicVRPackageManager::UnpackPackageFile(const FString& PackagePath, cons
 	return true;
 }
 
-bool FVornicVRPackageManager::ReplaceHeldFolder(const FString& PackagePath, const FString& PackageDir, FString& OutError)
+bool FVornicVRPackageManager::ReplaceHeldFolder(const FString& PackagePath, const FString& PackageDir, const FVRPackageBounds& Bounds, FString& OutError)
 {
 	// The folder may be in use by the scene of an earlier request: the package is unpacked beside it
 	// and the two are swapped in one step, so that a reader sees either tree whole and a failed
@@ -551,7 +564,7 @@ bool FVornicVRPackageManager::ReplaceHeldFolder(const FString& PackagePath, cons
 	};
 	fs::remove_all(StagingPath, Error);
 	FString Why;
-	if (!UnpackArchive(PackagePath, Staging, Why))
+	if (!UnpackArchive(PackagePath, Staging, Bounds, Why))
 	{
 		DropStaging();
 		OutError = TEXT("The package cannot be unpacked: ") + Why;
@@ -609,13 +622,13 @@ void FVornicVRPackageManager::DeliverUnpacked(const FUnpackJob& Job, TSharedPtr<
 	Report(OnUpdate, Cache, -1);
 }
 
-void FVornicVRPackageManager::StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate)
+void FVornicVRPackageManager::StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate, const FVRPackageBounds& Bounds)
 {
 	const FString Root = TempRoot;
 	// The worker fills a cache of its own: the game thread may still read the request's cache it was
 	// given with the progress, so the result reaches it whole, as a new object, once it is ready.
 	const TSharedPtr<FVRPackageCache> Work = MakeShared<FVRPackageCache>(*Cache);
-	Async(EAsyncExecution::Thread, [this, Cache = Work, OnUpdate, Root]() {
+	Async(EAsyncExecution::Thread, [this, Cache = Work, OnUpdate, Root, Bounds]() {
 		FString Error;
 		bool bNeedsUnpack = false;
 		if (!ReadPackageFile(Cache->PackagePath, *Cache, bNeedsUnpack, Error))
@@ -655,7 +668,7 @@ void FVornicVRPackageManager::StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOn
 			DeliverUnpacked(*Other, Cache, OnUpdate);
 			return;
 		}
-		Mine->bOk = UnpackPackageFile(Cache->PackagePath, Root, *Cache, Mine->Error);
+		Mine->bOk = UnpackPackageFile(Cache->PackagePath, Root, *Cache, Bounds, Mine->Error);
 		Mine->PackageDir = Cache->PackageDir;
 		Mine->SceneName = Cache->SceneName;
 		Mine->SceneExtension = Cache->SceneExtension;
@@ -728,8 +741,7 @@ struct FDownloadState
 } // namespace
 
 bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FString, FString>& Headers, const FVRPackageKeepNewest& KeepNewest,
-	FOnVRPackageRequestUpdate OnUpdate, TFunction<void(TSharedPtr<FVRPackageCache>, bool)> OnDownloaded, TFunction<bool(const FString&)> ConnectFilter,
-	int64 MaxBytes)
+	FOnVRPackageRequestUpdate OnUpdate, TFunction<void(TSharedPtr<FVRPackageCache>, bool)> OnDownloaded, const FVRPackageBounds& Bounds)
 {
 	if (!bInitialized)
 	{
@@ -752,7 +764,7 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 		return false;
 	}
 	TSharedPtr<FDownloadState> State = MakeShared<FDownloadState>();
-	State->MaxBytes = MaxBytes > 0 ? FMath::Min(MaxBytes, MaxDownloadBytes) : MaxDownloadBytes;
+	State->MaxBytes = Bounds.MaxDownloadBytes > 0 ? FMath::Min(Bounds.MaxDownloadBytes, MaxDownloadBytes) : MaxDownloadBytes;
 	State->Cache = MakeShared<FVRPackageCache>();
 	State->Cache->Url = Url;
 	State->Cache->PackagePath = Target;
@@ -770,9 +782,9 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(Url);
-	if (ConnectFilter)
+	if (Bounds.ConnectFilter)
 	{
-		Request->SetConnectAddressFilter(MoveTemp(ConnectFilter));
+		Request->SetConnectAddressFilter(Bounds.ConnectFilter);
 	}
 	// No total time-out: a large package over a slow line may take hours, but never stalls for long.
 	Request->SetActivityTimeout(StallSeconds);
@@ -898,11 +910,11 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 }
 
 bool FVornicVRPackageManager::RequestFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate, const FVRPackageKeepNewest& KeepNewest,
-	const TMap<FString, FString>& Headers, TFunction<bool(const FString&)> ConnectFilter, int64 MaxBytes)
+	const TMap<FString, FString>& Headers, const FVRPackageBounds& Bounds)
 {
 	return StartDownload(
-		Url, Headers, KeepNewest, OnUpdate, [this, OnUpdate](TSharedPtr<FVRPackageCache> Cache, bool) { StartUnpack(Cache, OnUpdate); },
-		MoveTemp(ConnectFilter), MaxBytes);
+		Url, Headers, KeepNewest, OnUpdate, [this, OnUpdate, Bounds](TSharedPtr<FVRPackageCache> Cache, bool) { StartUnpack(Cache, OnUpdate, Bounds); },
+		Bounds);
 }
 
 void FVornicVRPackageManager::RequestEnterprisePackageFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate)

@@ -21,6 +21,20 @@ struct FVRPackageMetaData;
 // else the thumbnail address the local database keeps for the image id when that is one; else empty.
 VORNICCORE_API FString CollabCoverUrl(const FVRPackageMetaData& Meta);
 
+// The bounds of a package request; each left 0 (or empty) is the general one. A package another user
+// chose for this machine (an avatar or hand model) comes with bounds of its own
+// (FVornicVRPackageManager::GetPeerModelBounds).
+struct VORNICCORE_API FVRPackageBounds
+{
+	// The addresses the download may connect to (IHttpRequest::SetConnectAddressFilter).
+	TFunction<bool(const FString&)> ConnectFilter;
+	// The most the download may hold: a longer body stops the transfer and the request fails.
+	int64 MaxDownloadBytes = 0;
+	// The most the package may unpack to: bytes written and entries (a lower general setting holds).
+	int64 MaxUnpackedBytes = 0;
+	int64 MaxUnpackedEntries = 0;
+};
+
 // (cache entry, progress): 0 when opening or downloading starts, 1..100 while downloading, -1 at
 // the end with the finished entry, or with an empty entry when the request failed.
 DECLARE_DELEGATE_TwoParams(FOnVRPackageRequestUpdate, TSharedPtr<FVRPackageCache>, int32);
@@ -62,20 +76,22 @@ public:
 	// Downloads the package by HTTP GET with the headers into the temporary downloads, unpacks it in
 	// the background and reports on the game thread. With a keep-newest rule naming an existing file
 	// the request asks for a newer copy only and opens the local one when the server has none. False
-	// (with the failure still reported) when the request cannot be made. With a connect filter the
-	// download connects only to the addresses it accepts (IHttpRequest::SetConnectAddressFilter).
-	// With MaxBytes above 0 a body longer than that stops the transfer and the request fails.
+	// (with the failure still reported) when the request cannot be made. The download and the
+	// unpacking keep within the bounds.
 	bool RequestFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate, const FVRPackageKeepNewest& KeepNewest,
-		const TMap<FString, FString>& Headers, TFunction<bool(const FString&)> ConnectFilter = nullptr, int64 MaxBytes = 0);
+		const TMap<FString, FString>& Headers, const FVRPackageBounds& Bounds = FVRPackageBounds());
 	// Downloads an enterprise package; the final entry's metadata is an FEnterpriseVRPackageMetaData
 	// with the file's path and the key found for it.
 	void RequestEnterprisePackageFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate);
 	// Seconds without a byte after which a package download fails (Engine.ini [VornicPackages]
 	// DownloadStallTimeout, 60 unless a positive whole number). A download never ends on its length.
 	static float GetDownloadStallTimeout();
-	// The largest model another user may make this machine download (an avatar or hand model):
-	// Engine.ini [VornicPackages] MaxPeerModelBytes, 64 MiB unless a positive whole number.
-	static int64 GetMaxPeerModelBytes();
+	// The bounds of a model another user makes this machine fetch (an avatar or hand model), from
+	// Engine.ini [VornicPackages], each unless a positive whole number: MaxPeerModelBytes downloaded
+	// (64 MiB), MaxPeerModelUnpackedBytes (512 MiB) and MaxPeerModelUnpackedEntries (10,000). Real
+	// models hold a scene and a few dozen textures, mostly compressed already, and unpack to a few
+	// times their download at most. No connect filter: the caller adds it.
+	static FVRPackageBounds GetPeerModelBounds();
 	// Returns and removes the error text of a finished request of that address.
 	FString TakeRequestError(const FString& Url);
 
@@ -134,8 +150,10 @@ public:
 	~FVornicVRPackageManager();
 
 	// Unpacks an archive into Folder within the unpacking limits (Engine.ini [VornicPackages]
-	// MaxUnpackedBytes, MaxUnpackedEntries) and the free space of its disk. Safe off the game thread.
+	// MaxUnpackedBytes, MaxUnpackedEntries, and the bounds' own where lower) and the free space of
+	// its disk. Safe off the game thread.
 	static bool UnpackArchive(const FString& Archive, const FString& Folder, FString& OutError);
+	static bool UnpackArchive(const FString& Archive, const FString& Folder, const FVRPackageBounds& Bounds, FString& OutError);
 	// Puts the Staged folder in Folder's place in one step (an exchange where the file system has
 	// one), so that a reader sees either tree whole and a failure leaves Folder as it was. On
 	// success Staged holds the earlier tree, if there was one, for the caller to remove.
@@ -151,15 +169,15 @@ private:
 	static bool ReadPackageFile(const FString& PackagePath, FVRPackageCache& Cache, bool& bOutNeedsUnpack, FString& OutError);
 	// Background: unpacks into the package's claimed folder under the root; nothing stays behind
 	// when it fails, and a folder already handed out by this viewer is replaced whole or not at all.
-	bool UnpackPackageFile(const FString& PackagePath, const FString& TargetRoot, FVRPackageCache& Cache, FString& OutError);
-	bool ReplaceHeldFolder(const FString& PackagePath, const FString& PackageDir, FString& OutError);
-	void StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate);
+	bool UnpackPackageFile(const FString& PackagePath, const FString& TargetRoot, FVRPackageCache& Cache, const FVRPackageBounds& Bounds, FString& OutError);
+	bool ReplaceHeldFolder(const FString& PackagePath, const FString& PackageDir, const FVRPackageBounds& Bounds, FString& OutError);
+	void StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate, const FVRPackageBounds& Bounds = FVRPackageBounds());
 	void DeliverUnpacked(const FUnpackJob& Job, TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate);
 	// Downloads into a claimed file of the temporary downloads; OnDownloaded runs on the game thread
 	// after a complete download.
 	bool StartDownload(const FString& Url, const TMap<FString, FString>& Headers, const FVRPackageKeepNewest& KeepNewest,
 		FOnVRPackageRequestUpdate OnUpdate, TFunction<void(TSharedPtr<FVRPackageCache>, bool)> OnDownloaded,
-		TFunction<bool(const FString&)> ConnectFilter = nullptr, int64 MaxBytes = 0);
+		const FVRPackageBounds& Bounds = FVRPackageBounds());
 
 	bool bInitialized = false;
 	FString TempRoot;

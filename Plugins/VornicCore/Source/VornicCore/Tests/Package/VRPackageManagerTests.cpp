@@ -8,6 +8,7 @@
 #include "Misc/Guid.h"
 #include "Package/VRPackageTypes.h"
 #include "VornicZipInside.h"
+#include "ZipDirectory/CraftedZip.h"
 
 #include <gtest/gtest.h>
 
@@ -727,6 +728,74 @@ TEST_F(PackageManagerTest, UnpackingIsBoundedAndARefusalLeavesNothing)
 	Manager().RequestFromFile(F(Zip.string()), Fine.Delegate());
 	ASSERT_TRUE(PumpUntil([&] { return Fine.bDone; }));
 	EXPECT_TRUE(Fine.Final.IsValid()) << S(Manager().TakeRequestError(F(Zip.string())));
+}
+
+// The shape of a package that unpacked to 3.2 GB on every member's disk: valid metadata, then three
+// directory entries of one deflated run (here 512 KiB, so that only the sharing is wrong with it).
+TEST_F(PackageManagerTest, APackageWhoseEntriesShareTheirDataIsRefusedBeforeAnythingIsWritten)
+{
+	ZipDirectoryTesting::FCraftedZip Zip;
+	Zip.Add(std::string(PackageGuid) + ".json", PackageJson(PackageGuid));
+	const int Shared = Zip.AddLocal("a.vrzim", std::string(512 * 1024, '\0'));
+	for (const char* Name : {"a.vrzim", "b.vrzim", "c.vrzim"})
+	{
+		Zip.List(Name, Shared);
+	}
+	fs::create_directories(Work / "served");
+	ASSERT_TRUE(Zip.Write((Work / "served" / "shared.vrpackage").string()));
+	const std::string Url = StartServer() + "/files/shared.vrpackage";
+	for (const bool bPeer : {false, true})
+	{
+		FUpdates Updates;
+		ASSERT_TRUE(Manager().RequestFromUrl(F(Url), Updates.Delegate(), FVRPackageKeepNewest(), {},
+			bPeer ? FVornicVRPackageManager::GetPeerModelBounds() : FVRPackageBounds()));
+		ASSERT_TRUE(PumpUntil([&] { return Updates.bDone; }));
+		EXPECT_FALSE(Updates.Final.IsValid());
+		const std::string Error = S(Manager().TakeRequestError(F(Url)));
+		EXPECT_NE(Error.find("share their data"), std::string::npos) << Error;
+		EXPECT_FALSE(fs::exists(Root / PackageGuid));
+	}
+}
+
+// Another user's model keeps within bounds of its own, well under the general ones; its own
+// settings lower them, and within them the same package opens.
+TEST_F(PackageManagerTest, APeersModelUnpacksWithinBoundsOfItsOwn)
+{
+	const FVRPackageBounds Peer = FVornicVRPackageManager::GetPeerModelBounds();
+	EXPECT_EQ(Peer.MaxDownloadBytes, 64ll << 20);
+	EXPECT_EQ(Peer.MaxUnpackedBytes, 512ll << 20);
+	EXPECT_EQ(Peer.MaxUnpackedEntries, 10000);
+	EXPECT_FALSE(Peer.ConnectFilter);
+
+	MakePackage(Work, Work / "served" / "avatar.vrpackage", PackageGuid, 10);
+	const std::string Url = StartServer() + "/files/avatar.vrpackage";
+	struct FCase
+	{
+		const TCHAR* Key;
+		const TCHAR* Value;
+		const char* Error;
+	};
+	const FCase Cases[] = {
+		{TEXT("MaxPeerModelUnpackedBytes"), TEXT("100000"), "bytes"},
+		{TEXT("MaxPeerModelUnpackedEntries"), TEXT("5"), "entries"},
+		{TEXT("Unused"), TEXT(""), nullptr},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FPackageSetting Setting(Case.Key, Case.Value);
+		FUpdates Updates;
+		ASSERT_TRUE(Manager().RequestFromUrl(F(Url), Updates.Delegate(), FVRPackageKeepNewest(), {}, FVornicVRPackageManager::GetPeerModelBounds()));
+		ASSERT_TRUE(PumpUntil([&] { return Updates.bDone; }));
+		const std::string Error = S(Manager().TakeRequestError(F(Url)));
+		if (!Case.Error)
+		{
+			EXPECT_TRUE(Updates.Final.IsValid()) << Error;
+			continue;
+		}
+		EXPECT_FALSE(Updates.Final.IsValid()) << S(Case.Key);
+		EXPECT_NE(Error.find(Case.Error), std::string::npos) << S(Case.Key) << ": " << Error;
+		EXPECT_FALSE(fs::exists(Root / PackageGuid)) << S(Case.Key);
+	}
 }
 
 // Run by ClaimsAreExclusiveBetweenProcesses in a second process: claims the entry named by the
