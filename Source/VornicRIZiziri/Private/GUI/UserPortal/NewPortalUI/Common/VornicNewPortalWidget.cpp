@@ -16,6 +16,7 @@
 #include "Components/Overlay.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "Engine/Engine.h"
+#include "Engine/Texture2D.h"
 #include "Engine/GameViewportClient.h"
 #include "Slate/SObjectWidget.h"
 #include "Widgets/Layout/SDPIScaler.h"
