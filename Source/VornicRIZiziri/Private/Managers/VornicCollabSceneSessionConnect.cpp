@@ -189,11 +189,16 @@ void UVornicCollabSceneSession::Connect()
 	{
 		UE_LOG(LogTemp, Warning, TEXT("No collaboration relay is configured (RelayUrl): the room session stays alone"));
 	}
+	if (!bIsRoomHost && Ticket.HostUserId <= 0)
+	{
+		UE_LOG(LogTemp, Warning, TEXT("The room's ticket names no host account: no machine of the room is taken for its host"));
+	}
 	ConnectRelay(Url);
 }
 
 void UVornicCollabSceneSession::ConnectRelay(const FString& Url)
 {
+	RelayAccounts.Reset();
 	const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Socket = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("scene"));
 	Socket->OnOpened.BindWeakLambda(this, [this] { HandleOpened(); });
 	Socket->OnMessage.BindWeakLambda(this, [this](const TSharedRef<FJsonObject>& Message) { HandleMessage(Message); });
@@ -499,7 +504,7 @@ void UVornicCollabSceneSession::HandleJoin(const TSharedRef<FJsonObject>& Messag
 	{
 		return;
 	}
-	const FVornicRelayPeer Joined = FVornicRelayPeer::FromJson(*Peer);
+	const FVornicRelayPeer Joined = RelayAccounts.ReadPeer(*Peer);
 	if (Joined.Id == MyPeerId)
 	{
 		return;

@@ -309,7 +309,7 @@ void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Mes
 			if (Id != -1 && Id != MyPeerId)
 			{
 				NotePeerVoice(*Peer);
-				AddPeer(FVornicRelayPeer::FromJson(*Peer));
+				AddPeer(RelayAccounts.ReadPeer(*Peer));
 				++NumAdded;
 			}
 		}

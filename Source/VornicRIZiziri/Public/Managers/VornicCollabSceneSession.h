@@ -858,13 +858,11 @@ public:
 	void ShowPresenceToast(bool bJoined, const FString& Name) const;
 	// A toast of the scene UI, when there is one.
 	void ShowRoomToast(const FString& Text) const;
-	// A peer's "uid": its account id (the host person's when it is the host's).
+	// A peer's "uid": the account id it names, which its stand-in's player state shows.
 	void ApplyPeerUid(const TSharedRef<FJsonObject>& Ev, int32 From);
 	int64 HostUid = -1;
 	// The host person's voice identity, used when its account id is not known.
 	FString HostVoiceIdentity;
-	// HostUid came from a peer record the relay vouched for ("verified").
-	bool bHostUidVerified = false;
 	// Whether a peer is the host person: by account id when both are known, else by voice identity
 	// (ignoring case).
 	bool IsHostPerson(const FVornicRelayPeer& Peer) const;
@@ -978,14 +976,14 @@ public:
 	// Sends the changes of forwardable chains noted since the last batch, one "fx" per lineage.
 	void FlushForward();
 	int32 HostPeerId = -1;
+	// What the room's relay proves of its peers' accounts.
+	FVornicRelayAccounts RelayAccounts;
 	// Whether the peer is the room's host as far as this machine knows: the relay's sender of a
 	// host-only event must be this peer.
 	bool IsRoomHostPeer(int32 PeerId) const;
 	// Whether a "host" announcement from the peer is taken: from the known host again; never from a
-	// second peer while the known host is listed; else from the peer the relay vouches for
-	// ("verified") under the ticket's host account; without one, from the known host person (by
-	// the relay's word when it gave it); with no host person known, only the first claim while no
-	// host is known.
+	// second peer while the known host is listed; else only from the peer the relay answers for
+	// under the ticket's host account (RelayAccounts); with no host account on the ticket, from none.
 	bool AcceptsHostClaim(int32 PeerId) const;
 	// Whether a room result may come from the peer: a peer's own results (the key names it after
 	// its kind) come from that peer, or from the host once that peer has gone; all others come from

@@ -39,6 +39,15 @@ namespace
 		return Ticket;
 	}
 
+	// The account id a peer's stand-in shows on the machine, -1 without a stand-in.
+	int32 ShownAccount(const UVornicCollabSceneSession* Session, int32 PeerId)
+	{
+		const UVornicCollabSceneSession::FPeer* Peer = Session->Peers.Find(PeerId);
+		const AVornicController* Proxy = Peer ? Peer->Controller.Get() : nullptr;
+		const AVornicPlayerState* State = Proxy ? Cast<AVornicPlayerState>(Proxy->PlayerState) : nullptr;
+		return State ? State->PublicID : -1;
+	}
+
 	// A node under a key every machine shares, answering taps through a placeholder action.
 	AVornicTransformNode* TappableNode(FViewerMachine& On, uint32 Seed)
 	{
@@ -356,10 +365,7 @@ TEST(RoomSessionJoin, ForgedRelayAndHostFramesFromAGuestChangeNothingAnywhere)
 	const int32 H = Host->MyPeerId;
 	const int32 A = Ada->MyPeerId;
 	const int32 E = Eve.PeerId;
-	const auto Marked = [&](UVornicCollabSceneSession* S, int32 Mark) {
-		const UVornicCollabSceneSession::FPeer* Peer = S->Peers.Find(E);
-		return Peer && Peer->Peer.Uid == 1000 + Mark;
-	};
+	const auto Marked = [&](UVornicCollabSceneSession* S, int32 Mark) { return ShownAccount(S, E) == 1000 + Mark; };
 	// A snapshot goes to the one machine it is for.
 	SendForged(Eve,
 		{
@@ -440,11 +446,9 @@ TEST(RoomSessionJoin, AGuestSayingHelloWithTheHostsAccountChangesNothingAnywhere
 	}
 	// Eve's account id, told late: both machines have read past her frames.
 	Eve.Send(TEXT(R"({"t":"ev","k":"uid","uid":1001})"));
-	ASSERT_TRUE(Room.Run([&] {
-		const UVornicCollabSceneSession::FPeer* OnHost = Host->Peers.Find(Eve.PeerId);
-		const UVornicCollabSceneSession::FPeer* OnAda = Ada->Peers.Find(Eve.PeerId);
-		return OnHost && OnAda && OnHost->Peer.Uid == 1001 && OnAda->Peer.Uid == 1001;
-	}));
+	ASSERT_TRUE(Room.Run([&] { return ShownAccount(Host, Eve.PeerId) == 1001 && ShownAccount(Ada, Eve.PeerId) == 1001; }));
+	// The account she named shows on her stand-in; her record keeps the one the relay listed.
+	EXPECT_EQ(Ada->Peers.FindChecked(Eve.PeerId).Peer.Uid, 42);
 	EXPECT_EQ(std::string(TCHAR_TO_UTF8(*RoomView(Host))), std::string(TCHAR_TO_UTF8(*HostBefore)));
 	EXPECT_EQ(std::string(TCHAR_TO_UTF8(*RoomView(Ada))), std::string(TCHAR_TO_UTF8(*AdaBefore)));
 	EXPECT_EQ(Ada->HostPeerId, Host->MyPeerId);
