@@ -177,6 +177,10 @@ void UVornicCollabSceneSession::Connect()
 			State->VoiceIdentity = Ticket.ClientKey;
 		}
 	}
+	if (const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr)
+	{
+		bPermInteract = GameState->bGuestsMayInteract;
+	}
 	bPermMic = true;
 	BindUserAttributes();
 	if (IsValid(Local) && !bIsRoomHost)

@@ -12,12 +12,9 @@
 
 bool UVornicCollabSceneSession::IsRoomHostOrSolo(const UObject* WorldContext)
 {
-	if (const UVornicCollabSceneSession* Session = GetActive(WorldContext))
-	{
-		return Session->bIsRoomHost;
-	}
-	const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
-	return !World || World->GetNetMode() != NM_Client;
+	// The launch ticket says from the moment the lobby holds it, before the room connects.
+	const UVornicCollabManager* Collab = UVornicCollabManager::Get(WorldContext);
+	return !Collab || !Collab->CurrentLaunch.IsSet() || Collab->CurrentLaunch->bHost;
 }
 
 bool UVornicCollabSceneSession::IsRelaySession(const UObject* WorldContext)
@@ -27,7 +24,7 @@ bool UVornicCollabSceneSession::IsRelaySession(const UObject* WorldContext)
 		return true;
 	}
 	const UVornicCollabManager* Collab = UVornicCollabManager::Get(WorldContext);
-	return Collab && Collab->IsInLobby();
+	return Collab && Collab->CurrentLaunch.IsSet();
 }
 
 AVornicViewerGameState* UVornicCollabSceneSession::FindGameState() const

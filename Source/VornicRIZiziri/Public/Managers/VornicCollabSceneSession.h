@@ -1027,12 +1027,12 @@ public:
 
 	bool bActive = false;
 	bool bPendingRoomConnection = false;
-	// True when the local machine hosts the room or is in no room; a client of a networked
-	// session is in its server's room without hosting it.
+	// True without a collaboration manager or a launch ticket (the viewer is used alone), else the
+	// ticket's host flag: a guest whose scene has not connected yet is already a guest.
 	static bool IsRoomHostOrSolo(const UObject* WorldContext);
 	bool bIsRoomHost = false;
 	// True inside a relay collaboration: an active scene session exists or the collaboration
-	// manager is in a lobby.
+	// manager holds a launch ticket (the scene is loading for a room).
 	static bool IsRelaySession(const UObject* WorldContext);
 
 	// Scene start and mixed-reality sync --------------------------------------------------------

@@ -269,6 +269,39 @@ TEST(RoomSessionJoin, HelloIntroducesTheMachineAndOnlyTheHostHandsOverItsToken)
 	EXPECT_FALSE(Session->MakeHello()->HasField(TEXT("lobby")));
 }
 
+// Whether a machine hosts or is alone is its launch ticket's to say from the moment the lobby holds it:
+// a guest whose scene has not connected yet is a guest already, a viewer without a ticket (or without
+// a collaboration manager) is alone. Connecting, a guest takes the game state's word on whether
+// guests may interact, before any host tells it.
+TEST(RoomSessionJoin, TheTicketSaysHostOrAloneBeforeTheRoomConnectsAndConnectingTakesWhetherGuestsInteract)
+{
+	FJoinedRoom Room;
+	ASSERT_TRUE(Room.bJoined);
+	EXPECT_TRUE(UVornicCollabSceneSession::IsRoomHostOrSolo(Room.Host.Session));
+	EXPECT_FALSE(UVornicCollabSceneSession::IsRoomHostOrSolo(Room.Guest.Session));
+	{
+		// A world without a game instance, so without a collaboration manager.
+		const FRoomMachine Alone(5, UVornicRoomClock::Solo, 1.0 / 60.0);
+		EXPECT_TRUE(UVornicCollabSceneSession::IsRoomHostOrSolo(Alone.World));
+		EXPECT_FALSE(UVornicCollabSceneSession::IsRelaySession(Alone.World));
+	}
+
+	FViewerMachine Bob(Room.Engine.GetEngine(), 2, Room7Ticket(false, 8));
+	EXPECT_FALSE(UVornicCollabSceneSession::IsRoomHostOrSolo(Bob.Machine.World)) << "a held guest ticket, no room yet";
+	EXPECT_TRUE(UVornicCollabSceneSession::IsRelaySession(Bob.Machine.World));
+	Bob.Machine.GameState->bGuestsMayInteract = false;
+	Bob.Session->OnWorldBeginPlay(*Bob.Machine.World);
+	EXPECT_FALSE(UVornicCollabSceneSession::IsRoomHostOrSolo(Bob.Machine.World)) << "the scene has not started";
+	Bob.Machine.GameState->SceneStartDelegate.Broadcast();
+	ASSERT_TRUE(Bob.Session->bActive);
+	EXPECT_FALSE(Bob.Session->bPermInteract);
+	EXPECT_FALSE(Bob.Local->IsInteractionEnabled());
+
+	// Once the lobby holds no ticket, the viewer is alone again.
+	Bob.OwnInstance->GetSubsystem<UVornicCollabManager>()->CurrentLaunch.Reset();
+	EXPECT_TRUE(UVornicCollabSceneSession::IsRoomHostOrSolo(Bob.Machine.World));
+}
+
 TEST(RoomSessionJoin, WebPeersKeyNamesMapToTheViewersKeys)
 {
 	const TPair<const TCHAR*, const TCHAR*> Cases[] = {
