@@ -33,6 +33,7 @@
 #include "VornicVRShowroomDownloadProgressBar.h"
 #include "VornicViewerLauncher.h"
 #include "VornicZDecoder.h"
+#include "VornicNetworkErrorText.h"
 
 using Vornic::CVornicBranding;
 using Vornic::CVornicConvert;
@@ -592,9 +593,9 @@ void CVornicCommandLineHandler::OnNetworkingError(QString message)
 	disconnect(m_canDownloadConnection);
 	disconnect(m_networkErrorConnection);
 	// The check goes to the web service, not to the package's address: the text says which of the
-	// two could not be reached (the link without its query, which may carry keys).
-	const QString link = QUrl(m_downloadUrl, QUrl::TolerantMode).toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
-	const QString text = "The web service at " + CVornicRestUtils::m_hostAddress + ", which checks that " + link +
+	// two could not be reached (both without their credentials).
+	const QString link = Vornic::AddressForLog(m_downloadUrl);
+	const QString text = "The web service at " + Vornic::AddressForLog(CVornicRestUtils::m_hostAddress) + ", which checks that " + link +
 		" may be downloaded, could not be reached (" + message + ")";
 	const auto answer = ShowroomMessages::Show(QMessageBox::Critical, "Network Error", text + ", try again ?",
 		QMessageBox::Yes | QMessageBox::No, QMessageBox::No);

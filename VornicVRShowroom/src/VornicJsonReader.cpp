@@ -15,6 +15,7 @@
 #include "VornicVRShowroomPackage.h"
 #include "VornicVRShowroomResource.h"
 #include "VornicVRShowroomViewers.h"
+#include "VornicNetworkErrorText.h"
 
 namespace
 {
@@ -181,14 +182,14 @@ bool CVornicJsonReader::ReadcatPackages(QByteArray bytes, CVornicVRShowroomPacka
 			resourceId = object.value("ID").toString();
 		resource->SetResourceID(resourceId);
 		const QString link = object.value("Link").toString();
-		qDebug() << link;
+		qDebug() << Vornic::AddressForLog(link);
 		resource->SetResLinkWithoutDirectory(link);
 		resource->SetResourceLink(link);
 		resource->SetResourceVersion(object.value("Version").toString());
 		if (!link.isEmpty() && !IsRemoteLink(link))
 		{
 			resource->SetResourceLink(ResolveLink(folder, "/", link));
-			qDebug() << resource->GetResourceLink();
+			qDebug() << Vornic::AddressForLog(resource->GetResourceLink());
 		}
 		else if (!link.isEmpty() && IsImageType(resource->GetResourceType()))
 			CVornicVRShowroomData::GetInstance(nullptr)->downloadResource(package, resource);

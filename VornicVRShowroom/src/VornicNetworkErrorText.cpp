@@ -3,23 +3,57 @@
 #include <QNetworkReply>
 #include <QUrl>
 
+#include "CredentialRedaction.h"
+
 namespace Vornic
 {
 
-QString WithoutCredentials(QString text, const QUrl& address)
+namespace
 {
-	if (address.userInfo().isEmpty())
-		return text;
+
+std::string Utf8(const QString& text)
+{
+	const QByteArray bytes = text.toUtf8();
+	return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+QString FromUtf8(const std::string& text)
+{
+	return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+QString AddressForLog(const QString& address)
+{
+	return FromUtf8(CredentialRedaction::Address(Utf8(address)));
+}
+
+QString AddressForLog(const QUrl& address)
+{
+	return AddressForLog(address.toString(QUrl::FullyEncoded));
+}
+
+QString TextForLog(const QString& text)
+{
+	return FromUtf8(CredentialRedaction::Text(Utf8(text)));
+}
+
+QString WithoutCredentials(const QString& text, const QUrl& address)
+{
+	QString shown = text;
+	std::vector<std::string> known = CredentialRedaction::SecretsOf(Utf8(address.toString(QUrl::FullyEncoded)));
+	// Qt writes an address in a form of its own choosing, partly decoded: each form of it, and of its
+	// user information, goes whole; the password goes wherever it stands.
+	const QString filtered = AddressForLog(address);
 	for (const QUrl::ComponentFormattingOptions form : {QUrl::FullyEncoded, QUrl::PrettyDecoded, QUrl::FullyDecoded})
 	{
-		text.replace(address.toString(QUrl::FormattingOptions(form)), address.toString(QUrl::FormattingOptions(form) | QUrl::RemoveUserInfo));
-		text.replace(address.userInfo(form) + "@", QString());
+		shown.replace(address.toString(QUrl::FormattingOptions(form)), filtered);
+		if (!address.userInfo(form).isEmpty())
+			shown.replace(address.userInfo(form) + "@", QString());
+		known.push_back(Utf8(address.password(form)));
 	}
-	// Whatever form the text gave it, the password itself never stays.
-	for (const QUrl::ComponentFormattingOptions form : {QUrl::FullyEncoded, QUrl::FullyDecoded})
-		if (!address.password(form).isEmpty())
-			text.replace(address.password(form), "***");
-	return text;
+	return FromUtf8(CredentialRedaction::Text(Utf8(shown), known));
 }
 
 QString ReplyErrorText(const QNetworkReply* reply)

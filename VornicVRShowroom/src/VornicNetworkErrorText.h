@@ -1,7 +1,9 @@
 #pragma once
 
-// The text of a failed network reply as the showroom reports and logs it: the network layer's
-// error string repeats the address with its user name and password, which never leave here.
+// What the showroom logs and reports of text that can carry a secret: addresses without their user
+// name, password and secret parameter values, and error texts of the network layer (which repeat
+// the address in any of its forms). The filter is the one the viewer uses
+// (Engine/Core/Plain/CredentialRedaction.h).
 
 #include <QString>
 
@@ -11,8 +13,15 @@ class QUrl;
 namespace Vornic
 {
 
-// The text with every form of the address's user name and password taken out.
-QString WithoutCredentials(QString text, const QUrl& address);
+// The address without its credentials.
+QString AddressForLog(const QString& address);
+QString AddressForLog(const QUrl& address);
+// The text with the secrets in it hidden (addresses, "name=value" and "name: value" of secret names,
+// bearer credentials).
+QString TextForLog(const QString& text);
+// The text with every form of the address's user name, password and secret values taken out, and
+// filtered as TextForLog.
+QString WithoutCredentials(const QString& text, const QUrl& address);
 // The reply's error string without the credentials of its address.
 QString ReplyErrorText(const QNetworkReply* reply);
 

@@ -24,29 +24,31 @@
 #include "VornicConvert.h"
 #include "VornicFile.h"
 
+#include "CredentialRedaction.h"
+
 namespace
 {
 
 const char* const kDefaultHost = "https://share.vornic.example/api";
 
-const QStringList& MaskedKeys()
+// A logged body keeps its shape: secret fields read "***", and text values pass the credential
+// filter (an address or a header in a message).
+QJsonValue Hidden()
 {
-	static const QStringList keys {"password", "current_password", "new_password", "confirm_password", "secret_key",
-		"access_token", "key", "aws_secret_access_key", "session_id", "aws_access_key_id"};
-	return keys;
+	return QString::fromLatin1(CredentialRedaction::Hidden.data(), qsizetype(CredentialRedaction::Hidden.size()));
 }
 
 QJsonValue MaskValue(const QJsonValue& value, int depth)
 {
 	if (depth > 32)
-		return QJsonValue(QStringLiteral("****"));
+		return Hidden();
 	if (value.isObject())
 	{
 		QJsonObject object = value.toObject();
 		for (auto it = object.begin(); it != object.end(); ++it)
 		{
-			if (MaskedKeys().contains(it.key()))
-				it.value() = QStringLiteral("****");
+			if (CredentialRedaction::IsSecretName(it.key().toStdString()))
+				it.value() = Hidden();
 			else
 				it.value() = MaskValue(it.value(), depth + 1);
 		}
@@ -59,6 +61,8 @@ QJsonValue MaskValue(const QJsonValue& value, int depth)
 			array[i] = MaskValue(array[i], depth + 1);
 		return array;
 	}
+	if (value.isString())
+		return Vornic::TextForLog(value.toString());
 	return value;
 }
 
@@ -75,6 +79,7 @@ void CVornicRestUtils::Initialize()
 		m_hostAddress = QString::fromUtf8(kDefaultHost);
 	m_hostPort = QString::fromUtf8(qgetenv("VORNIC_REST_API_PORT"));
 	m_writeLog = QString::fromUtf8(qgetenv("VORNIC_REST_API_WRITE_LOG"));
+	WriteLog("Host: " + Vornic::AddressForLog(m_hostAddress) + " , Port: " + m_hostPort + "\n", true);
 }
 
 QString CVornicRestUtils::Mask(const QByteArray& json)
@@ -151,7 +156,6 @@ CVornicRestAPI::CVornicRestAPI(QObject* parent) : QObject(parent)
 {
 	m_manager = new QNetworkAccessManager(this);
 	CVornicRestUtils::Initialize();
-	CVornicRestUtils::WriteLog("Host: " + CVornicRestUtils::m_hostAddress + " , Port: " + CVornicRestUtils::m_hostPort + "\n", true);
 }
 
 QJsonObject CVornicRestAPI::ReceiveResponse(QNetworkReply* reply)
@@ -209,8 +213,7 @@ QNetworkReply* CVornicRestAPI::Send(const SRequest& request, void (CVornicRestAP
 	}
 	if (!request.marker.isEmpty())
 		marker = request.marker;
-	const QString url = networkRequest.url().toString();
-	CVornicRestUtils::WriteLog(url + marker + (request.logBody ? CVornicRestUtils::Mask(bytes) : QString()), true);
+	CVornicRestUtils::WriteLog(Vornic::AddressForLog(networkRequest.url()) + marker + (request.logBody ? CVornicRestUtils::Mask(bytes) : QString()), true);
 	connect(reply, &QNetworkReply::finished, this, answerSlot);
 	connect(reply, &QNetworkReply::errorOccurred, this, &CVornicRestAPI::OnNetworkError);
 	return reply;
@@ -274,7 +277,7 @@ QString CVornicRestAPI::RequestViewerLoginKey(const QString& accessToken, int ti
 {
 	const QNetworkRequest request = MakeRequest("/user/key/generate", accessToken.isNull() ? QString("") : accessToken);
 	QNetworkReply* reply = m_manager->post(request, QByteArray("{}"));
-	CVornicRestUtils::WriteLog(request.url().toString() + " --> POST: ", true);
+	CVornicRestUtils::WriteLog(Vornic::AddressForLog(request.url()) + " --> POST: ", true);
 	QEventLoop loop;
 	QTimer timer;
 	timer.setSingleShot(true);
@@ -568,7 +571,7 @@ void CVornicRestAPI::OnNetworkError(QNetworkReply::NetworkError networkError)
 {
 	auto* reply = qobject_cast<QNetworkReply*>(sender());
 	const QString text = reply ? Vornic::ReplyErrorText(reply) : QStringLiteral("Network error");
-	const QString address = reply ? reply->url().toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery) : QString();
+	const QString address = reply ? Vornic::AddressForLog(reply->url()) : QString();
 	qDebug() << address << text << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(networkError);
 	CVornicRestUtils::WriteLog("Network Error URL: " + address + "\n", true);
 	CVornicRestUtils::WriteLog("Network Error: " + text + "\n", true);

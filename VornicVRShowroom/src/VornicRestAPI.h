@@ -16,11 +16,14 @@ class QNetworkAccessManager;
 class CVornicRestUtils
 {
 public:
+	// Reads the service address, its port and the log switch from the environment; logs the
+	// address (without its credentials).
 	static void Initialize();
 	static QJsonObject PerformReceivingResponse(QNetworkReply* reply);
 	static void WriteLog(QString text, bool withTime);
 	static bool IsAccessTokenProblem(const QJsonObject& answer);
-	// The text with the values of secret keys replaced by asterisks (JSON bodies).
+	// A JSON body as the log shows it: secret fields hidden, text values filtered; other bodies by
+	// their size only.
 	static QString Mask(const QByteArray& json);
 	static QString LogFilePath();
 

@@ -8,6 +8,7 @@
 #include "Logging/LogMacros.h"
 #include "Serialization/Archive.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/Redaction.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -1035,7 +1036,7 @@ void FCurlHttpRequest::FinishOnWorker(int CurlResult)
 		}
 		else if (Reason != EHttpFailureReason::Cancelled)
 		{
-			UE_LOG(LogHttp, Log, TEXT("Request failed (%s): %s"), UTF8_TO_TCHAR(ErrorBuffer[0] ? ErrorBuffer : curl_easy_strerror(CURLcode(CurlResult))), *UrlForLog(URL));
+			UE_LOG(LogHttp, Log, TEXT("Request failed (%s): %s"), *FRedaction::Text(UTF8_TO_TCHAR(ErrorBuffer[0] ? ErrorBuffer : curl_easy_strerror(CURLcode(CurlResult)))), *UrlForLog(URL));
 		}
 	}
 	Building = nullptr;

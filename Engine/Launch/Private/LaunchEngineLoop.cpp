@@ -31,6 +31,7 @@
 #include "UObject/UObjectGlobals.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -59,12 +60,17 @@ namespace
 			{TEXT("port"), TEXT("<0-65535>"), TEXT("the port a listening map opens (7777; 0 lets the system choose)")},
 		});
 
-	// Set by SIGTERM and SIGINT: the loop ends the frame and exits as after "quit".
-	volatile std::sig_atomic_t GLaunchStopSignal = 0;
+	// Set by SIGTERM and SIGINT: the loop ends the frame and exits as after "quit". The handler runs on
+	// whichever thread takes the signal, so the flag is a lock-free atomic, and the handler leaves errno
+	// as the interrupted code had it.
+	std::atomic<int> GLaunchStopSignal{0};
+	static_assert(std::atomic<int>::is_always_lock_free);
 
 	void LaunchHandleStopSignal(int Signal)
 	{
-		GLaunchStopSignal = Signal;
+		const int SavedErrno = errno;
+		GLaunchStopSignal.store(Signal, std::memory_order_relaxed);
+		errno = SavedErrno;
 	}
 
 	void LaunchInstallStopSignals()
@@ -449,7 +455,7 @@ int32 FEngineLoop::Run()
 {
 	while (!IsEngineExitRequested())
 	{
-		if (const int Signal = GLaunchStopSignal)
+		if (const int Signal = GLaunchStopSignal.load(std::memory_order_relaxed))
 		{
 			UE_LOG(LogExit, Log, TEXT("Exit requested by signal %d"), Signal);
 			RequestEngineExit(TEXT("Signal"));

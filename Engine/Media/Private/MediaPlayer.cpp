@@ -10,6 +10,7 @@
 #include "HAL/FileManager.h"
 #include "Misc/Paths.h"
 #include "VirtualCameraDevices.h"
+#include "Misc/Redaction.h"
 
 namespace
 {
@@ -77,7 +78,7 @@ bool UMediaPlayer::OpenUrl(const FString& InUrl)
 		Download = FMediaDownload::Start(InUrl, Error);
 		if (!Download)
 		{
-			UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s cannot be fetched: %s"), *GetName(), *ForLog(InUrl), *Error);
+			UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s cannot be fetched: %s"), *GetName(), *ForLog(InUrl), *FRedaction::Text(Error));
 			return false;
 		}
 		Url = InUrl;
@@ -173,7 +174,7 @@ void UMediaPlayer::FinishOpen()
 	Decoder = FMediaDecoder::Open(Path, Error);
 	if (!Decoder)
 	{
-		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s cannot be played: %s"), *GetName(), *ForLog(Url), *Error);
+		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s cannot be played: %s"), *GetName(), *ForLog(Url), *FRedaction::Text(Error));
 		Download.Reset();
 		State = EState::Error;
 		Queue(EEvent::OpenFailed);
@@ -197,7 +198,7 @@ void UMediaPlayer::FinishDownload()
 	case FMediaDownload::EState::Running:
 		return;
 	case FMediaDownload::EState::Failed:
-		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s cannot be fetched: %s"), *GetName(), *ForLog(Url), *Download->GetError());
+		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s cannot be fetched: %s"), *GetName(), *ForLog(Url), *FRedaction::Text(Download->GetError()));
 		Download.Reset();
 		State = EState::Error;
 		Queue(EEvent::OpenFailed);

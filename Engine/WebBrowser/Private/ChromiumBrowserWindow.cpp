@@ -17,6 +17,7 @@
 #include "WebBrowserKeys.h"
 #include "WebBrowserLog.h"
 #include "WebBrowserTexture.h"
+#include "Misc/Redaction.h"
 
 #include <cmath>
 #include <cstring>
@@ -352,7 +353,7 @@ void FChromiumBrowserWindow::ExecuteJavascript(const FString& Script)
 		{
 			FString Text;
 			(*Details)->TryGetStringField(TEXT("text"), Text);
-			UE_LOG(LogWebBrowser, Verbose, TEXT("Web pages: a script failed (%s)"), *Text);
+			UE_LOG(LogWebBrowser, Verbose, TEXT("Web pages: a script failed (%s)"), *FRedaction::Text(Text));
 		}
 	});
 	RequestPicture();

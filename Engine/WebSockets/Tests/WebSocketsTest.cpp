@@ -7,6 +7,7 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "Common/TcpSocketBuilder.h"
 #include "IWebSocket.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "SocketSubsystem.h"
 #include "Sockets.h"
 #include "TestServers.h"
@@ -67,6 +68,19 @@ namespace
 
 		void Check() { bAllOnGameThread &= IsInGameThread(); }
 	};
+
+	// A loopback port where nothing listens (0 when none could be found).
+	int32 ClosedLocalPort()
+	{
+		FSocket* Probe = FTcpSocketBuilder(TEXT("probe")).BoundToEndpoint(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0)).Build();
+		if (Probe == nullptr)
+		{
+			return 0;
+		}
+		const int32 Port = Probe->GetPortNo();
+		ISocketSubsystem::Get(PLATFORM_SOCKETSUBSYSTEM)->DestroySocket(Probe);
+		return Port;
+	}
 
 	class WebSocketsTest : public ::testing::Test
 	{
@@ -184,18 +198,19 @@ TEST_F(WebSocketsTest, ServerCloseWithCode)
 	EXPECT_TRUE(Socket->IsConnected());
 }
 
+// Each refused or failed address ends in one error; neither the error nor the log repeats the
+// credentials an address carries.
 TEST_F(WebSocketsTest, ConnectionRefusedAndBadUrls)
 {
-	int32 Port = 0;
-	{
-		FSocket* Probe = FTcpSocketBuilder(TEXT("probe")).BoundToEndpoint(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0)).Build();
-		ASSERT_NE(Probe, nullptr);
-		Port = Probe->GetPortNo();
-		ISocketSubsystem::Get(PLATFORM_SOCKETSUBSYSTEM)->DestroySocket(Probe);
-	}
-	const std::string Urls[] = {"ws://127.0.0.1:" + std::to_string(Port) + "/", "http://127.0.0.1/", "wss://", "ws://127.0.0.1:99999/", "ws://user@127.0.0.1/", "127.0.0.1:80"};
+	const int32 Port = ClosedLocalPort();
+	ASSERT_NE(Port, 0);
+	const std::string Local = "127.0.0.1:" + std::to_string(Port);
+	const std::string Urls[] = {"ws://" + Local + "/", "http://127.0.0.1/", "wss://", "ws://127.0.0.1:99999/", "ws://user@127.0.0.1/", "127.0.0.1:80",
+		"ws://ann:pw-SECRET@" + Local + "/ws?token=tk-SECRET", "ws://" + Local + "/ws?token=tk-SECRET&sig=s-SECRET",
+		"wss://" + Local + "/ws?access_token=tk-SECRET"};
 	for (const std::string& Url : Urls)
 	{
+		FScopedLogCapture Log;
 		FRecorder Recorder;
 		TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = FWebSocketsModule::Get().CreateWebSocket(ToF(Url));
 		Recorder.Attach(*Socket);
@@ -206,6 +221,8 @@ TEST_F(WebSocketsTest, ConnectionRefusedAndBadUrls)
 		EXPECT_EQ(Recorder.Connected, 0);
 		EXPECT_EQ(Recorder.Closed, 0);
 		EXPECT_FALSE(Socket->IsConnected());
+		EXPECT_EQ(Log.GetText().Find(TEXT("SECRET")), INDEX_NONE) << Url << ": " << ToStd(Log.GetText());
+		EXPECT_EQ(Recorder.Errors[0].find("SECRET"), std::string::npos) << Url << ": " << Recorder.Errors[0];
 	}
 }
 

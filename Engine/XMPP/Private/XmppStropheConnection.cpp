@@ -8,6 +8,7 @@
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "XmppModule.h"
+#include "Misc/Redaction.h"
 
 #include <string>
 
@@ -255,7 +256,7 @@ void FXmppStropheConnection::SetStatus(EXmppLoginStatus NewStatus)
 
 void FXmppStropheConnection::FailLoginSoon(const FString& Error)
 {
-	UE_LOG(LogXmpp, Warning, TEXT("XMPP login failed: %s"), *Error);
+	UE_LOG(LogXmpp, Warning, TEXT("XMPP login failed: %s"), *FRedaction::Text(Error));
 	SetStatus(EXmppLoginStatus::LoggedOut);
 	const FString Jid = UserJid;
 	Post([this, Jid, Error] { LoginCompleteEvent.Broadcast(Jid, false, Error); });
@@ -664,7 +665,7 @@ void FXmppStropheConnection::OnConnectionEvent(xmpp_conn_event_t Event, int Erro
 			// account or password was refused.
 			Reason = TEXT("not-authorized");
 		}
-		UE_LOG(LogXmpp, Warning, TEXT("XMPP login failed: %s"), *Reason);
+		UE_LOG(LogXmpp, Warning, TEXT("XMPP login failed: %s"), *FRedaction::Text(Reason));
 		Post([this, Jid, Reason] { LoginCompleteEvent.Broadcast(Jid, false, Reason); });
 	}
 	else

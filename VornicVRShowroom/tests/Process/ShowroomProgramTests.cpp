@@ -459,7 +459,7 @@ TEST_F(ShowroomProgram, FailedOrRefusedDownloadsLeaveNothing)
 	Result unreachable = Run({"-dl", "http://packages.invalid/pkg.vrpackage?key=secret"});
 	EXPECT_EQ(unreachable.code, 1);
 	EXPECT_TRUE(unreachable.err.contains("Network Error: The web service at http://127.0.0.1:1, which checks that "
-										 "http://packages.invalid/pkg.vrpackage may be downloaded, could not be reached ("))
+										 "http://packages.invalid/pkg.vrpackage?key=*** may be downloaded, could not be reached ("))
 		<< unreachable.err.toStdString();
 	EXPECT_TRUE(unreachable.err.contains("), try again ?")) << unreachable.err.toStdString();
 	EXPECT_FALSE(unreachable.err.contains("secret")) << unreachable.err.toStdString();

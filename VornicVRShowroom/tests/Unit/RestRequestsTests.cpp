@@ -317,3 +317,66 @@ TEST_F(RestRequests, TheLogShowsNoSecrets)
 	EXPECT_TRUE(text.contains("/group/display --> GET\n")) << text.toStdString();
 	EXPECT_FALSE(text.contains("SECRET")) << text.toStdString();
 }
+
+namespace
+{
+
+// Keeps the messages the program writes through qDebug, qInfo and qWarning while it lives.
+class MessageCapture
+{
+public:
+	MessageCapture() { m_previous = qInstallMessageHandler(&MessageCapture::Keep); }
+	~MessageCapture()
+	{
+		qInstallMessageHandler(m_previous);
+		Lines().clear();
+	}
+	static QStringList& Lines()
+	{
+		static QStringList lines;
+		return lines;
+	}
+
+private:
+	static void Keep(QtMsgType, const QMessageLogContext&, const QString& message) { Lines().append(message); }
+	QtMessageHandler m_previous = nullptr;
+};
+
+} // namespace
+
+// The service address may carry a user name and password (and a query key): the request lines,
+// the "Host:" line, the network error lines and the debug output show it without them.
+TEST_F(RestRequests, NoLogLineShowsTheCredentialsOfTheServiceAddress)
+{
+	const QString log = CVornicRestUtils::LogFilePath();
+	QFile::remove(log);
+	MessageCapture messages;
+	const QString plain = CVornicRestUtils::m_hostAddress;
+	const QString credentialed = QString(plain).replace("http://", "http://ann:pw-SECRET@");
+	qputenv("VORNIC_REST_API_WRITE_LOG", "true");
+	qputenv("VORNIC_REST_API_HOST", (credentialed + "/api?api_key=key-SECRET").toUtf8());
+	CVornicRestUtils::Initialize();
+	qunsetenv("VORNIC_REST_API_HOST");
+	qunsetenv("VORNIC_REST_API_WRITE_LOG");
+	CVornicRestUtils::m_hostAddress = credentialed;
+
+	service.answer("POST /user/v3/login", Json(R"({"status":true})"));
+	service.answer("GET /group/display", Json(R"({"status":false})"), 404);
+	Run([&]() { rest->SendLoginRequestV3("e", "p", "a", "v", "s"); }, SpyOn(&CVornicRestAPI::LoginFinished));
+	const Exchange failed = Run([&]() { rest->SendGetUserContactGroupsRequest("tok"); }, SpyOn(&CVornicRestAPI::GetUserContactGroupsFinished));
+	CVornicRestUtils::m_writeLog = "false";
+	CVornicRestUtils::m_hostAddress = plain;
+
+	const QString text = QString::fromUtf8(ReadFile(log));
+	const QString shown = messages.Lines().join("\n") + "\n" + failed.networkErrors.join("\n");
+	EXPECT_TRUE(text.contains("Host: " + plain + "/api?api_key=*** , Port: ")) << text.toStdString();
+	EXPECT_TRUE(text.contains("/user/v3/login --> POST: ")) << text.toStdString();
+	EXPECT_TRUE(text.contains("Network Error URL: ")) << text.toStdString();
+	ASSERT_EQ(failed.networkErrors.size(), 1);
+	for (const QString& written : {text, shown})
+	{
+		EXPECT_TRUE(written.contains("127.0.0.1")) << written.toStdString();
+		EXPECT_FALSE(written.contains("SECRET")) << written.toStdString();
+	}
+}
+

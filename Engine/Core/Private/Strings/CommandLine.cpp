@@ -1,4 +1,5 @@
 #include "Misc/CommandLine.h"
+#include "Misc/Redaction.h"
 
 #include <deque>
 #include <mutex>
@@ -125,87 +126,9 @@ FString FCommandLine::BuildFromArgV(const TCHAR* Prefix, int32 ArgC, char** ArgV
 	return Result;
 }
 
-namespace
-{
-bool IsNameChar(TCHAR Ch)
-{
-	return (Ch >= TEXT('a') && Ch <= TEXT('z')) || (Ch >= TEXT('A') && Ch <= TEXT('Z')) || (Ch >= TEXT('0') && Ch <= TEXT('9')) || Ch == TEXT('_')
-		|| Ch == TEXT('.');
-}
-
-bool IsSecretName(const FString& Name)
-{
-	const FString Lower = Name.ToLower();
-	for (const TCHAR* Word : {TEXT("key"), TEXT("pass"), TEXT("pwd"), TEXT("token"), TEXT("secret"), TEXT("session"), TEXT("auth")})
-	{
-		if (Lower.Contains(Word))
-		{
-			return true;
-		}
-	}
-	return false;
-}
-} // namespace
-
 FString FCommandLine::FilterForLogging(const FString& Line)
 {
-	FString Out;
-	const int32 Length = Line.Len();
-	int32 Index = 0;
-	while (Index < Length)
-	{
-		const TCHAR Ch = Line[Index];
-		if (Ch != TEXT('='))
-		{
-			Out.AppendChar(Ch);
-			++Index;
-			continue;
-		}
-		// The name before '=' runs back to a separator.
-		int32 Start = Index;
-		while (Start > 0 && IsNameChar(Line[Start - 1]))
-		{
-			--Start;
-		}
-		const FString Name = Line.Mid(Start, Index - Start);
-		Out.AppendChar(Ch);
-		++Index;
-		if (Name.IsEmpty() || !IsSecretName(Name))
-		{
-			continue;
-		}
-		// The value: a quoted run, or up to a space, '&', '#' or a quote.
-		if (Index < Length && (Line[Index] == TEXT('"') || Line[Index] == TEXT('\'')))
-		{
-			const TCHAR Quote = Line[Index];
-			int32 End = Index + 1;
-			while (End < Length && Line[End] != Quote)
-			{
-				++End;
-			}
-			Out.AppendChar(Quote);
-			Out += TEXT("***");
-			if (End < Length)
-			{
-				Out.AppendChar(Quote);
-				++End;
-			}
-			Index = End;
-			continue;
-		}
-		int32 End = Index;
-		while (End < Length && Line[End] != TEXT(' ') && Line[End] != TEXT('&') && Line[End] != TEXT('#') && Line[End] != TEXT('"')
-			&& Line[End] != TEXT('\''))
-		{
-			++End;
-		}
-		if (End > Index)
-		{
-			Out += TEXT("***");
-		}
-		Index = End;
-	}
-	return Out;
+	return FRedaction::Text(Line);
 }
 
 FString FCommandLine::GetForLogging()

@@ -1,5 +1,7 @@
 #include "GenericPlatform/GenericPlatformHttp.h"
 
+#include "Misc/Redaction.h"
+
 #include <string>
 
 namespace
@@ -139,35 +141,7 @@ FString FGenericPlatformHttp::GetUrlDomain(const FString& Url)
 FString FGenericPlatformHttp::GetUrlForLogging(const FString& Url)
 {
 	constexpr int32 MaxShown = 200;
-	int32 Cut = Url.Len();
-	for (int32 i = 0; i < Url.Len(); ++i)
-	{
-		if (Url[i] == '?' || Url[i] == '#')
-		{
-			Cut = i;
-			break;
-		}
-	}
-	FString Shown = Url.Left(Cut);
-	const int32 Scheme = Shown.Find(TEXT("://"), ESearchCase::CaseSensitive);
-	if (Scheme != INDEX_NONE)
-	{
-		const int32 AuthorityStart = Scheme + 3;
-		int32 AuthorityEnd = Shown.Find(TEXT("/"), ESearchCase::CaseSensitive, ESearchDir::FromStart, AuthorityStart);
-		if (AuthorityEnd == INDEX_NONE)
-		{
-			AuthorityEnd = Shown.Len();
-		}
-		// The user part ends at the authority's last "@".
-		for (int32 i = AuthorityEnd - 1; i >= AuthorityStart; --i)
-		{
-			if (Shown[i] == '@')
-			{
-				Shown.RemoveAt(AuthorityStart, i + 1 - AuthorityStart);
-				break;
-			}
-		}
-	}
+	FString Shown = FRedaction::Address(Url);
 	if (Shown.Len() > MaxShown)
 	{
 		Shown = Shown.Left(MaxShown) + TEXT("...");

@@ -15,8 +15,8 @@ struct CORE_API FGenericPlatformHttp
 	static FString HtmlEncode(const FString& UnencodedString);
 	// The host part of a URL ("https://user@host:port/path" -> "host").
 	static FString GetUrlDomain(const FString& Url);
-	// The URL as log lines may show it: without the user part of its authority ("user:password@"),
-	// its query and its fragment, and cut to 200 characters.
+	// The URL as log lines may show it: without its credentials (FRedaction::Address), cut to 200
+	// characters.
 	static FString GetUrlForLogging(const FString& Url);
 	// The value of ParameterName in the URL's query, if present.
 	static bool GetUrlParameter(const FString& Url, const FString& ParameterName, FString& OutValue);

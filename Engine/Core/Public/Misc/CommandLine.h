@@ -18,8 +18,9 @@ struct CORE_API FCommandLine
 	// Joins argv[1..] with spaces; an argument with a space is quoted (after its '=' for
 	// "-Key=a b" forms, so FParse::Value reads it back).
 	static FString BuildFromArgV(const TCHAR* Prefix, int32 ArgC, char** ArgV, const TCHAR* Suffix);
-	// The current command line for log lines: the value of every name=value pair whose name speaks
-	// of a key, password, token, secret or session (also inside links' queries) reads "***".
+	// The current command line for log lines: its secrets hidden (Misc/Redaction.h), so the value of
+	// every name=value pair whose name speaks of a key, password, token, secret or session, and the
+	// credentials of the links in it, read "***".
 	static FString GetForLogging();
 	static FString FilterForLogging(const FString& Line);
 };

@@ -283,25 +283,3 @@ TEST(UrlEncoding, EncodeDecodeTable)
 	EXPECT_FALSE(FPlatformHttp::GetUrlParameter(TEXT("http://h/p?a=1"), TEXT("b"), Value));
 	EXPECT_TRUE(FPlatformHttp::HtmlEncode(TEXT("<a href=\"x\">&'")).Equals(TEXT("&lt;a href=&quot;x&quot;&gt;&amp;&#39;")));
 }
-
-TEST(UrlEncoding, AddressesForLogLinesKeepNoCredentialsQueriesOrFragments)
-{
-	const std::pair<const TCHAR*, const TCHAR*> Cases[] = {
-		{TEXT("https://user:pa55word@example.com:8443/path/a.mp4?token=t#frag"), TEXT("https://example.com:8443/path/a.mp4")},
-		{TEXT("http://only-user@example.com"), TEXT("http://example.com")},
-		// An "@" after the authority is no user part.
-		{TEXT("https://example.com/a@b?x=1"), TEXT("https://example.com/a@b")},
-		{TEXT("https://a:b@c:d@example.com/"), TEXT("https://example.com/")},
-		{TEXT("HTTPS://U:P@[::1]:80/x"), TEXT("HTTPS://[::1]:80/x")},
-		{TEXT("example.com/page?x"), TEXT("example.com/page")},
-		{TEXT("file:///etc/passwd"), TEXT("file:///etc/passwd")},
-		{TEXT(""), TEXT("")},
-	};
-	for (const auto& [Url, Shown] : Cases)
-	{
-		EXPECT_TRUE(FPlatformHttp::GetUrlForLogging(Url).Equals(Shown)) << Narrow(Url) << " -> " << Narrow(*FPlatformHttp::GetUrlForLogging(Url));
-	}
-	// A long address (a data address, say) is cut.
-	const FString Long = TEXT("data:video/mp4;base64,") + FString::ChrN(5000, TEXT('A'));
-	EXPECT_LE(FPlatformHttp::GetUrlForLogging(Long).Len(), 210);
-}

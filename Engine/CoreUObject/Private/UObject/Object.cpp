@@ -10,6 +10,7 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UnrealType.h"
+#include "Misc/Redaction.h"
 
 #include <algorithm>
 #include <functional>
@@ -626,7 +627,8 @@ void UObject::LoadConfig(UClass* ConfigClass, const TCHAR* Filename)
 				{
 					if (!P->SetValueFromText_InContainer(Value, this, Index))
 					{
-						UE_LOG(LogUObject, Warning, TEXT("Config value of %s.%s could not be read: %s"), *Section, *IndexedKey, *Value);
+						// The value of a key that names a secret is not shown.
+						UE_LOG(LogUObject, Warning, TEXT("Config value of %s could not be read: %s"), *Section, *FRedaction::Text(IndexedKey + TEXT("=") + Value));
 					}
 				}
 			}

@@ -30,6 +30,7 @@
 #include "Tickable.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
+#include "Misc/Redaction.h"
 
 UEngine* GEngine = nullptr;
 
@@ -388,7 +389,7 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, UPendingNetGame* Pe
 {
 	const double StartTime = FPlatformTime::Seconds();
 	const FString MapPath = FContentRegistry::NormalizePath(URL.Map);
-	UE_LOG(LogLoad, Log, TEXT("LoadMap: %s"), *URL.ToString());
+	UE_LOG(LogLoad, Log, TEXT("LoadMap: %s"), *FRedaction::Address(URL.ToString()));
 	if (!FContentRegistry::Get().HasMap(MapPath))
 	{
 		Error = FString::Printf(TEXT("Failed to load package '%s'"), *MapPath);
@@ -543,7 +544,7 @@ void UEngine::TickWorldTravel(FWorldContext& WorldContext, float DeltaSeconds)
 	const EBrowseReturnVal::Type Result = Browse(WorldContext, FURL(&WorldContext.LastURL, *TravelURL, Type), Error);
 	if (Result == EBrowseReturnVal::Failure)
 	{
-		UE_LOG(LogEngine, Warning, TEXT("Travel to %s failed: %s"), *TravelURL, *Error);
+		UE_LOG(LogEngine, Warning, TEXT("Travel to %s failed: %s"), *FRedaction::Address(TravelURL), *FRedaction::Text(Error));
 		WorldContext.LastTravelError = Error;
 		if (WorldContext.World() == nullptr)
 		{

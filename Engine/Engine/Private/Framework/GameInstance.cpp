@@ -13,6 +13,7 @@
 #include "Misc/Parse.h"
 #include "TimerManager.h"
 #include "UObject/UObjectGlobals.h"
+#include "Misc/Redaction.h"
 
 UGameInstance::UGameInstance()
 	: TimerManager(new FTimerManager(this))
@@ -80,7 +81,7 @@ void UGameInstance::StartGameInstance()
 	}
 	if (!URL.Valid)
 	{
-		UE_LOG(LogEngine, Warning, TEXT("StartGameInstance: the map address %s is not valid; opening the default map"), *Token);
+		UE_LOG(LogEngine, Warning, TEXT("StartGameInstance: the map address %s is not valid; opening the default map"), *FRedaction::Address(Token));
 		URL = DefaultURL;
 	}
 	FString Error;
@@ -94,7 +95,7 @@ void UGameInstance::StartGameInstance()
 	}
 	else if (Result != EBrowseReturnVal::Success)
 	{
-		UE_LOG(LogEngine, Warning, TEXT("Failed to open %s (%s); opening the default map"), *URL.ToString(), *Error);
+		UE_LOG(LogEngine, Warning, TEXT("Failed to open %s (%s); opening the default map"), *FRedaction::Address(URL.ToString()), *FRedaction::Text(Error));
 		if (!(URL == DefaultURL))
 		{
 			Error.Reset();

@@ -17,6 +17,7 @@
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UnrealType.h"
+#include "Misc/Redaction.h"
 
 FWorldDelegates::FWorldEvent FWorldDelegates::OnPostWorldCreation;
 FWorldDelegates::FWorldInitializationEvent FWorldDelegates::OnPreWorldInitialization;
@@ -744,7 +745,7 @@ bool UWorld::ServerTravel(const FString& InURL, bool bAbsolute, bool bShouldSkip
 	(void)bShouldSkipGameNotify;
 	if (InURL.Contains(TEXT("%")))
 	{
-		UE_LOG(LogWorld, Error, TEXT("ServerTravel: the address %s holds '%%' and is refused"), *InURL);
+		UE_LOG(LogWorld, Error, TEXT("ServerTravel: the address %s holds '%%' and is refused"), *FRedaction::Address(InURL));
 		return false;
 	}
 	if (GetNetMode() == NM_Client)
@@ -754,13 +755,13 @@ bool UWorld::ServerTravel(const FString& InURL, bool bAbsolute, bool bShouldSkip
 	}
 	if (!NextURL.IsEmpty())
 	{
-		UE_LOG(LogWorld, Warning, TEXT("ServerTravel: a travel to %s is already under way"), *NextURL);
+		UE_LOG(LogWorld, Warning, TEXT("ServerTravel: a travel to %s is already under way"), *FRedaction::Address(NextURL));
 		return false;
 	}
 	FURL TestURL(&PersistentLevel->URL, *InURL, bAbsolute ? TRAVEL_Absolute : TRAVEL_Relative);
 	if (!TestURL.Valid)
 	{
-		UE_LOG(LogWorld, Warning, TEXT("ServerTravel: %s is not a valid address"), *InURL);
+		UE_LOG(LogWorld, Warning, TEXT("ServerTravel: %s is not a valid address"), *FRedaction::Address(InURL));
 		return false;
 	}
 	NextURL = InURL;

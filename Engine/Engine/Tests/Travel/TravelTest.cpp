@@ -9,6 +9,7 @@
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/WorldSettings.h"
 #include "Kismet/GameplayStatics.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "Tests/EngineTestFixture.h"
 #include "TravelTestTypes.h"
 #include "UObject/SoftObjectPath.h"
@@ -170,6 +171,26 @@ TEST_F(TravelTest, LaunchStyleOptionsAndServerTravelReachTheNewMap)
 	Test.Tick();
 	EXPECT_EQ(Test.GetWorld()->GetMapName(), TEXT("TravelA"));
 	EXPECT_EQ(UGameplayStatics::GetIntOption(ATravelTestGameMode::LastOptions, TEXT("Round"), 0), 2);
+}
+
+// Travel addresses carry options, some of them secret (a password, an address with its own
+// credentials): the travel's log lines show them hidden.
+TEST_F(TravelTest, TravelLogLinesShowNoSecretOfTheAddress)
+{
+	FTestWorld::FOptions Options;
+	Options.Map = TEXT("/Game/Tests/TravelA");
+	FTestWorld Test(Options);
+	FScopedLogCapture Log;
+	EXPECT_FALSE(Test.Travel(TEXT("/Game/Tests/NoSuchMap?Password=pw-SECRET?AvatarUrl=https%3A%2F%2Fann%3Apw-SECRET%40h.example%2Fa.png?Name=Ann")));
+	EXPECT_FALSE(Test.GetWorld()->ServerTravel(TEXT("/Game/Tests/TravelA?Password=pw-SECRET%")));
+	EXPECT_TRUE(Test.GetWorld()->ServerTravel(TEXT("/Game/Tests/TravelA?Password=pw-SECRET")));
+	EXPECT_FALSE(Test.GetWorld()->ServerTravel(TEXT("/Game/Tests/TravelB")));
+	Test.Tick();
+	const FString Text = Log.GetText();
+	EXPECT_NE(Text.Find(TEXT("NoSuchMap")), INDEX_NONE) << TCHAR_TO_UTF8(*Text);
+	EXPECT_NE(Text.Find(TEXT("already under way")), INDEX_NONE) << TCHAR_TO_UTF8(*Text);
+	EXPECT_NE(Text.Find(TEXT("Name=Ann")), INDEX_NONE) << TCHAR_TO_UTF8(*Text);
+	EXPECT_EQ(Text.Find(TEXT("SECRET")), INDEX_NONE) << TCHAR_TO_UTF8(*Text);
 }
 
 TEST_F(TravelTest, ReturnToMainMenuOpensTheDefaultMap)

@@ -18,6 +18,7 @@
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriGlobals.h"
 #include "System/VornicViewerGameState.h"
+#include "Misc/Redaction.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicChat, Log, All);
 
@@ -236,7 +237,7 @@ void UVornicOpenAiChatHttpRequest::ReportChatFailure(const VornicAi::FChatFailur
 	const FString Signature = FString::Printf(TEXT("%s|%s|%s"), *Failure.Code, *URL, *Model);
 	const bool bSame = Signature == LastFailureSignature;
 	LastFailureSignature = Signature;
-	UE_LOG(LogVornicChat, Warning, TEXT("AI chat request failed: %s (%s)"), *Failure.Message, *Failure.Code);
+	UE_LOG(LogVornicChat, Warning, TEXT("AI chat request failed: %s (%s)"), *FRedaction::Text(Failure.Message), *Failure.Code);
 	if (Failure.bTransient && !bSame)
 	{
 		// A usage limit or an outage may pass: shown only when it comes again.

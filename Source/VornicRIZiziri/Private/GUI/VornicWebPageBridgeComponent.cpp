@@ -26,6 +26,7 @@
 #include "Serialization/JsonWriter.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "System/VornicViewerGameState.h"
+#include "Misc/Redaction.h"
 
 UVornicWebPageBridgeComponent::UVornicWebPageBridgeComponent()
 {
@@ -586,7 +587,7 @@ void UVornicWebPageBridgeComponent::JS_OpenUrl(const FString& Url)
 	{
 		return;
 	}
-	// Addresses are logged without credentials, query or fragment: they may carry a page's tokens.
+	// Addresses are logged without credentials: they may carry a page's tokens.
 	const FString Shown = FPlatformHttp::GetUrlForLogging(Url);
 	const bool bWeb = Url.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase) || Url.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase);
 	if (!bWeb)
@@ -620,7 +621,7 @@ void UVornicWebPageBridgeComponent::JS_OpenUrl(const FString& Url)
 	FPlatformProcess::LaunchURL(*Url, nullptr, &Error);
 	if (!Error.IsEmpty())
 	{
-		UE_LOG(LogTemp, Warning, TEXT("Opening %s failed: %s"), *Shown, *Error);
+		UE_LOG(LogTemp, Warning, TEXT("Opening %s failed: %s"), *Shown, *FRedaction::Text(Error));
 	}
 }
 
@@ -647,7 +648,7 @@ void UVornicWebPageBridgeComponent::JS_FieldFocus(bool bFocused)
 
 void UVornicWebPageBridgeComponent::JS_Log(const FString& Message)
 {
-	UE_LOG(LogTemp, Verbose, TEXT("Page: %s"), *Message.Left(1000));
+	UE_LOG(LogTemp, Verbose, TEXT("Page: %s"), *FRedaction::Text(Message.Left(1000)));
 }
 
 void UVornicWebPageJSBridge::triggerevent(const FString& Id, const FString& Value, bool User)

@@ -23,6 +23,7 @@
 #include "Rest/VornicRestAPI.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "System/VornicViewerGameState.h"
+#include "Misc/Redaction.h"
 
 namespace
 {
@@ -287,7 +288,7 @@ bool UVornicCollabSceneSession::StartRemoteImport(const FString& Url, const FStr
 	if (!IsRoomImportAddress(Url))
 	{
 		UE_LOG(LogTemp, Warning, TEXT("A room model outside the content service and the scene's catalogs is not downloaded: %s"),
-			*FVornicRestAPI::RedactUrlForLog(Url));
+			*FRedaction::Address(Url));
 		return false;
 	}
 	AVornicDocumentNode* Doc = AVornicDocumentNode::SpawnNewDocumentNode(World, Url, false);

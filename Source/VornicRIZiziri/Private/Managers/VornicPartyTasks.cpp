@@ -14,6 +14,7 @@
 #include "Rest/VornicRestCommands.h"
 #include "Rest/VornicRestManager.h"
 #include "UObject/UObjectGlobals.h"
+#include "Misc/Redaction.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicPartyTasks, Log, All);
 
@@ -174,7 +175,7 @@ void FVornicAllocateDedicatedServerTask::Finalize()
 	{
 		return;
 	}
-	UE_LOG(LogVornicPartyTasks, Warning, TEXT("No game server was allocated: %s"), *ErrorMessage);
+	UE_LOG(LogVornicPartyTasks, Warning, TEXT("No game server was allocated: %s"), *FRedaction::Text(ErrorMessage));
 	Party->CurrentVRPackageGUID.Empty();
 	Party->CurrentVRPackage.Reset();
 	Party->GameSessionEvent.Broadcast(true);
@@ -456,7 +457,7 @@ void FVornicGetScheduledSessionTask::Finalize()
 	}
 	else
 	{
-		UE_LOG(LogVornicPartyTasks, Log, TEXT("The scheduled session was not fetched: %s"), *ErrorMessage);
+		UE_LOG(LogVornicPartyTasks, Log, TEXT("The scheduled session was not fetched: %s"), *FRedaction::Text(ErrorMessage));
 		Party->ScheduledSession.Reset();
 	}
 }

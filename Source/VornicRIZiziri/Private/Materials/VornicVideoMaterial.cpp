@@ -22,6 +22,7 @@
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
 #include "UObject/UObjectGlobals.h"
+#include "Misc/Redaction.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicVideoMaterial, Log, All);
 
@@ -470,7 +471,7 @@ void AVornicVideoMaterial::OnEndReached()
 
 void AVornicVideoMaterial::OnFail(FString OpenedUrl)
 {
-	UE_LOG(LogVornicVideoMaterial, Warning, TEXT("Video could not be opened: %s"), *FPaths::GetCleanFilename(OpenedUrl));
+	UE_LOG(LogVornicVideoMaterial, Warning, TEXT("Video could not be opened: %s"), *FPaths::GetCleanFilename(FRedaction::Address(OpenedUrl)));
 	OnVideoFailed.Broadcast(OpenedUrl);
 	CommandQueue.Reset();
 	PendingSeekCount = 0;

@@ -26,6 +26,7 @@
 #include "Managers/VornicViewerSceneManager.h"
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
+#include "Misc/Redaction.h"
 
 namespace
 {
@@ -150,7 +151,7 @@ void AVornicDocumentNode::LoadDocument()
 	// this machine.
 	if (!bNetwork && GetNetMode() == NM_Client)
 	{
-		UE_LOG(LogTemp, Warning, TEXT("A document address from the server that names a local file is not read: %s"), *Url);
+		UE_LOG(LogTemp, Warning, TEXT("A document address from the server that names a local file is not read: %s"), *FRedaction::Address(Url));
 		OnReadProgress(nullptr, true);
 		return;
 	}
@@ -289,7 +290,7 @@ void AVornicDocumentNode::ReadDocumentFromFile(const FString& Path)
 	// A package whose metadata names its document outside its folder names no file to read.
 	if (Path.IsEmpty())
 	{
-		UE_LOG(LogTemp, Warning, TEXT("A package whose document name is not a plain file name is not read (%s)"), *Url);
+		UE_LOG(LogTemp, Warning, TEXT("A package whose document name is not a plain file name is not read (%s)"), *FRedaction::Address(Url));
 		OnReadProgress(nullptr, true);
 		return;
 	}

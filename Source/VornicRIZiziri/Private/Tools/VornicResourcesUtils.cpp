@@ -21,6 +21,7 @@
 #include "Readers/VornicReaderPackage.h"
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
+#include "Misc/Redaction.h"
 
 #include <string>
 
@@ -330,7 +331,7 @@ void AVornicResourcesUtils::OnResourceDownloadComplete_Internal(FHttpRequestPtr 
 	const FString Target = Name.IsEmpty() ? FString() : GetResourcePath(Name);
 	if (Target.IsEmpty())
 	{
-		UE_LOG(LogVornicResources, Warning, TEXT("Download of %s not stored: the answer names no plain file of the scene's resources"), *Request->GetURL());
+		UE_LOG(LogVornicResources, Warning, TEXT("Download of %s not stored: the answer names no plain file of the scene's resources"), *FRedaction::Address(Request->GetURL()));
 		OnDownloadResourceComplete(FString(), false, InContextID);
 		return;
 	}

@@ -1,6 +1,7 @@
 // The score of a question from the answers chosen on its page, for each grading mode: exactly the
 // correct options when graded "all", the first choice otherwise, its mark when graded "any" by marks.
 #include "DEZ/Quiz/VornicQuestionList.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
 

@@ -306,7 +306,7 @@ TEST(PageBridgeOpening, AFloodOpensFiveAddressesAMinuteAndLogsEachKindOfRefusalO
 	EXPECT_EQ(Log.CountMatching(TEXT("outside the viewer")), UVornicWebPageBridgeComponent::MaxOutsideOpensPerMinute);
 	EXPECT_EQ(Log.CountMatching(TEXT("only http and https addresses are opened")), 1);
 	EXPECT_EQ(Log.CountMatching(TEXT("addresses a minute")), 1);
-	EXPECT_EQ(Log.CountMatching(TEXT("A page opens https://example.com/p0 outside the viewer")), 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("A page opens https://example.com/p0?token=***#f outside the viewer")), 1);
 	// A minute later the page may open again; the refusals stay logged once.
 	FPlatformTime::AdvanceManualClock(60.0);
 	Bridge->JS_OpenUrl(TEXT("https://example.com/later"));

@@ -13,6 +13,7 @@
 #include "MediaPlayer.h"
 #include "MediaSoundComponent.h"
 #include "MediaTexture.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "Tests/ScratchFolder.h"
@@ -229,6 +230,20 @@ TEST_F(VideoMaterialTest, MissingFilesShowTheErrorMaterialAndNamesStayInTheResou
 		ASSERT_NE(Report, nullptr) << Refused;
 		EXPECT_FALSE(Report->bSuccess) << Refused;
 	}
+}
+
+// A stream address may carry credentials (a signature in its query): the failure's log lines show
+// them hidden.
+TEST_F(VideoMaterialTest, AStreamThatFailsIsLoggedWithoutTheCredentialsOfItsAddress)
+{
+	MakeVideo("scene/clip.mp4");
+	FScopedLogCapture Log;
+	Video->SetVideoURL(TEXT("http://ann:pw-SECRET@127.0.0.1:1/v.mp4?X-Amz-Signature=sig-SECRET&X-Amz-Expires=60"), 1);
+	Video->Play();
+	ASSERT_TRUE(StepUntil([&] { return Log.CountMatching(TEXT("Video could not be opened")) > 0; })) << TCHAR_TO_UTF8(*Log.GetText());
+	const FString Text = Log.GetText();
+	EXPECT_NE(Text.Find(TEXT("v.mp4")), INDEX_NONE) << TCHAR_TO_UTF8(*Text);
+	EXPECT_EQ(Text.Find(TEXT("SECRET")), INDEX_NONE) << TCHAR_TO_UTF8(*Text);
 }
 
 TEST_F(VideoMaterialTest, APlayerThatStallsWhilePlayingIsWantedIsToldToPlayAfterTwoChecks)

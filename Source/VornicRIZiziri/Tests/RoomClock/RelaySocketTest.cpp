@@ -8,6 +8,7 @@
 #include "Collab/VornicCollab.h"
 
 #include "Containers/Ticker.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "TestServers.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/GameThreadPump.h"
@@ -93,6 +94,23 @@ TEST(RelaySocket, RetriesWithACappedDoublingDelayAndGivesUpAfterItsRetries)
 	ASSERT_EQ(W.Closes.Num(), 5);
 	EXPECT_FALSE(W.Closes.Last().Key);
 	EXPECT_TRUE(W.Socket->bStopped);
+}
+
+// A relay address may carry a token in its query (or user information): a failed socket's
+// reports and log lines never repeat it.
+TEST(RelaySocket, AFailedSocketShowsNoCredentialsOfItsAddress)
+{
+	FTestWorld Engine;
+	for (const TCHAR* Url : {TEXT("ws://ann:pw-SECRET@127.0.0.1:1/ws?token=tk-SECRET"), TEXT("ws://127.0.0.1:1/ws?token=tk-SECRET&room=7")})
+	{
+		FScopedLogCapture Log;
+		FWatched W;
+		W.Socket->Open(Url, 0, 1.0f);
+		ASSERT_TRUE(PumpUntil([&] { return W.Closes.Num() == 1; })) << TCHAR_TO_UTF8(Url);
+		EXPECT_FALSE(W.Closes[0].Key);
+		EXPECT_EQ(W.Closes[0].Value.Find(TEXT("SECRET")), INDEX_NONE) << TCHAR_TO_UTF8(*W.Closes[0].Value);
+		EXPECT_EQ(Log.GetText().Find(TEXT("SECRET")), INDEX_NONE) << TCHAR_TO_UTF8(*Log.GetText());
+	}
 }
 
 TEST(RelaySocket, ClosingInsideTheReportOrAnEmptyAddressArmsNothing)

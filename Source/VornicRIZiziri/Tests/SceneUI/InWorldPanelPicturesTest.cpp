@@ -18,6 +18,7 @@
 #include "GUI/SceneUI/VornicSceneUIVRRoot.h"
 #include "GUI/SceneUI/VornicVariableWriterGUIActor.h"
 #include "Components/SizeBox.h"
+#include "Components/VerticalBox.h"
 #include "Components/Border.h"
 #include "Engine/Texture2D.h"
 #include "Managers/VornicVRBranding.h"

@@ -1,6 +1,7 @@
 // Gestures read from the tracked joints alone: which fingertip pinches, the hub-menu palm of the left
 // hand and its button, and the palm staying blocked after the button until the hand is turned away.
 #include "Characters/VornicOpenXRHandComponent.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
 

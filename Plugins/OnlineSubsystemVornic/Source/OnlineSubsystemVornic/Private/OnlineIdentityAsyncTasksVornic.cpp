@@ -9,6 +9,7 @@
 #include "Rest/VornicRestManager.h"
 #include "VornicVoiceManager.h"
 #include "VornicXMPPManager.h"
+#include "Misc/Redaction.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogOnlineIdentityVornic, Log, All);
 
@@ -95,7 +96,7 @@ void FOnlineAsyncTaskVornicLoginBase::TriggerDelegates()
 	{
 		Identity->Reset();
 	}
-	UE_LOG(LogOnlineIdentityVornic, Warning, TEXT("%s failed: %s"), ClassName, *ErrorMessage);
+	UE_LOG(LogOnlineIdentityVornic, Warning, TEXT("%s failed: %s"), ClassName, *FRedaction::Text(ErrorMessage));
 	Identity->TriggerOnLoginCompleteDelegates(0, false, FUniqueNetIdVornic(), ErrorMessage);
 }
 
@@ -238,7 +239,7 @@ void FOnlineAsyncTaskVornicGetUserData::TriggerDelegates()
 	{
 		return;
 	}
-	UE_LOG(LogOnlineIdentityVornic, Warning, TEXT("Reading the signed-in user's record failed: %s"), *ErrorMessage);
+	UE_LOG(LogOnlineIdentityVornic, Warning, TEXT("Reading the signed-in user's record failed: %s"), *FRedaction::Text(ErrorMessage));
 	Identity->TriggerOnLoginCompleteDelegates(0, false, FUniqueNetIdVornic(), ErrorMessage);
 }
 
@@ -318,7 +319,7 @@ void FOnlineAsyncTaskVornicXMPPLogin::Finalize()
 	if (bTimedOut)
 	{
 		ErrorMessage = TEXT("The chat login did not finish in time");
-		UE_LOG(LogOnlineIdentityVornic, Warning, TEXT("%s"), *ErrorMessage);
+		UE_LOG(LogOnlineIdentityVornic, Warning, TEXT("%s"), *FRedaction::Text(ErrorMessage));
 	}
 	if (bWasSuccessful)
 	{

@@ -7,6 +7,7 @@
 #include "Rest/VornicRestManager.h"
 #include "VornicVoiceManager.h"
 #include "VornicXMPPManager.h"
+#include "Misc/Redaction.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogOnlinePartyTasksVornic, Log, All);
 
@@ -334,7 +335,7 @@ void FOnlineAsyncTaskVornicJoinPartyMUC::Finalize()
 	}
 	if (!bWasSuccessful)
 	{
-		UE_LOG(LogOnlinePartyTasksVornic, Warning, TEXT("Lobby %s: %s"), *JoinInfo.PartyId->ToString(), *ErrorMessage);
+		UE_LOG(LogOnlinePartyTasksVornic, Warning, TEXT("Lobby %s: %s"), *JoinInfo.PartyId->ToString(), *FRedaction::Text(ErrorMessage));
 	}
 }
 
@@ -474,7 +475,7 @@ void FOnlineAsyncTaskVornicUpdateVRPackageParty::Finalize()
 {
 	if (!bWasSuccessful)
 	{
-		UE_LOG(LogOnlinePartyTasksVornic, Warning, TEXT("The package of lobby %s could not be changed: %s"), *PartyId.ToString(), *ErrorMessage);
+		UE_LOG(LogOnlinePartyTasksVornic, Warning, TEXT("The package of lobby %s could not be changed: %s"), *PartyId.ToString(), *FRedaction::Text(ErrorMessage));
 	}
 }
 

@@ -15,6 +15,7 @@
 #include "Rest/VornicRestAPI.h"
 #include "SocketSubsystem.h"
 #include "UObject/Class.h"
+#include "Misc/Redaction.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogOnlineSessionVornic, Log, All);
 
@@ -268,7 +269,7 @@ void FOnlineSessionVornic::UpdateSession_ResponseReceived(FHttpRequestPtr /*Requ
 	{
 		FString Message;
 		Json->TryGetStringField(TEXT("message"), Message);
-		UE_LOG(LogOnlineSessionVornic, Warning, TEXT("The game-session registry refused session %s: %s"), *SessionName.ToString(), *Message);
+		UE_LOG(LogOnlineSessionVornic, Warning, TEXT("The game-session registry refused session %s: %s"), *SessionName.ToString(), *FRedaction::Text(Message));
 		TriggerOnUpdateSessionCompleteDelegates(SessionName, false);
 		return;
 	}

@@ -7,6 +7,7 @@
 #include "Misc/ScopeLock.h"
 #include "Templates/UnrealTemplate.h"
 #include "livekit_ffi.pb.h"
+#include "Misc/Redaction.h"
 
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 
@@ -246,7 +247,7 @@ void FLiveKitFfi::DeliverEvent(const livekit::proto::FfiEvent& Event)
 	{
 		for (const livekit::proto::LogRecord& Record : Event.logs().records())
 		{
-			UE_LOG(LogVornicLiveKitFfi, Log, TEXT("[%s] %s"), UTF8_TO_TCHAR(Record.target().c_str()), UTF8_TO_TCHAR(Record.message().c_str()));
+			UE_LOG(LogVornicLiveKitFfi, Log, TEXT("[%s] %s"), UTF8_TO_TCHAR(Record.target().c_str()), *FRedaction::Text(UTF8_TO_TCHAR(Record.message().c_str())));
 		}
 		return;
 	}

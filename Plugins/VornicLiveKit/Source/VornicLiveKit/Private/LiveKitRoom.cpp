@@ -4,6 +4,7 @@
 #include "HAL/GameThread.h"
 #include "Misc/ScopeLock.h"
 #include "livekit_ffi.pb.h"
+#include "Misc/Redaction.h"
 
 #include <cstring>
 #include <string>
@@ -76,7 +77,7 @@ bool FLiveKitRoom::Connect(const FString& Url, const FString& Token, const FStri
 		return false;
 	}
 	PendingConnectAsyncId = Response.connect().async_id();
-	UE_LOG(LogVornicLiveKitRoom, Log, TEXT("Connecting %s to the voice room at %s"), *LocalIdentity, *Url);
+	UE_LOG(LogVornicLiveKitRoom, Log, TEXT("Connecting %s to the voice room at %s"), *LocalIdentity, *FRedaction::Address(Url));
 	return true;
 }
 

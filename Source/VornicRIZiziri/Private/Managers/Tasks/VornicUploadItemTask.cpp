@@ -14,6 +14,7 @@
 #include "Rest/VornicRestCommands.h"
 #include "Rest/VornicRestManager.h"
 #include "VornicZipInside.h"
+#include "Misc/Redaction.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -109,7 +110,7 @@ void FVornicUploadItemTask::SetCaption(const TCHAR* Key)
 
 void FVornicUploadItemTask::Fail(const FString& Title, const FString& Text, const FString& Confirm)
 {
-	UE_LOG(LogVornicUpload, Warning, TEXT("The upload of %s failed: %s"), PackageMetaData.IsValid() ? *PackageMetaData->Guid : TEXT("?"), *Text);
+	UE_LOG(LogVornicUpload, Warning, TEXT("The upload of %s failed: %s"), PackageMetaData.IsValid() ? *PackageMetaData->Guid : TEXT("?"), *FRedaction::Text(Text));
 	HideOverlay();
 	if (UVornicUIManager* UI = UIManager.Get())
 	{

@@ -15,6 +15,7 @@
 #include "Serialization/JsonSerializer.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
+#include "Misc/Redaction.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicCatalogs, Log, All);
 
@@ -179,7 +180,7 @@ void Download(const FString& Url, TFunction<void(const FString&)> OnText, TFunct
 {
 	if (!IsNetworkLocation(Url))
 	{
-		UE_LOG(LogVornicCatalogs, Warning, TEXT("Refused catalog address %s"), *Url);
+		UE_LOG(LogVornicCatalogs, Warning, TEXT("Refused catalog address %s"), *FRedaction::Address(Url));
 		if (OnFail)
 		{
 			FGameThreadQueue::Enqueue([OnFail]() { OnFail(0); });
@@ -193,7 +194,7 @@ void Download(const FString& Url, TFunction<void(const FString&)> OnText, TFunct
 		const int32 Code = Response ? Response->GetResponseCode() : 0;
 		if (!bConnected || !Response || Code < 200 || Code > 206 || Response->GetContent().Num() > MaxCatalogBytes)
 		{
-			UE_LOG(LogVornicCatalogs, Warning, TEXT("Catalog download failed (%d): %s"), Code, *Url);
+			UE_LOG(LogVornicCatalogs, Warning, TEXT("Catalog download failed (%d): %s"), Code, *FRedaction::Address(Url));
 			if (OnFail)
 			{
 				OnFail(Code);
@@ -313,7 +314,7 @@ void FVornicVRCatalogManager::RequestList(const FString& Location, TWeakObjectPt
 {
 	if (Depth > MaxListDepth)
 	{
-		UE_LOG(LogVornicCatalogs, Warning, TEXT("Catalog lists nested too deeply: %s"), *Location);
+		UE_LOG(LogVornicCatalogs, Warning, TEXT("Catalog lists nested too deeply: %s"), *FRedaction::Address(Location));
 		return;
 	}
 	if (IsNetworkLocation(Location))

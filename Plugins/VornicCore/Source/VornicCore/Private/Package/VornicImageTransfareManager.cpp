@@ -14,6 +14,7 @@
 #include "Rest/VornicRestCommands.h"
 #include "Rest/VornicRestManager.h"
 #include "VornicAWS_S3Client.h"
+#include "Misc/Redaction.h"
 
 #include <filesystem>
 #include <system_error>
@@ -111,7 +112,7 @@ void FVornicImageTransfareManager::RequestImageFromUrl(const FString& Url, FOnIm
 	FString Name;
 	if (!PlainFileNameOfUrl(Url, Name))
 	{
-		UE_LOG(LogVornicImages, Warning, TEXT("Refused image address %s"), *Url);
+		UE_LOG(LogVornicImages, Warning, TEXT("Refused image address %s"), *FRedaction::Address(Url));
 		FGameThreadQueue::Enqueue([Callback]() { Callback.ExecuteIfBound(0, FString()); });
 		return;
 	}

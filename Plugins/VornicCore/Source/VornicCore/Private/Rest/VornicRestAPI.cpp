@@ -9,6 +9,7 @@
 #include "Interfaces/IHttpResponse.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/DateTime.h"
+#include "Misc/Redaction.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -29,6 +30,7 @@ namespace
 	// in the engine settings replaces it.
 	const TCHAR* const BuiltInHostURL = TEXT("https://api.vornic.net");
 	constexpr size_t MaxLoggedResponseBytes = 4096;
+	constexpr int32 FilteredResponseChars = 64 * 1024;
 
 	std::string ToUtf8(const FString& Text) { return std::string(FTCHARToUTF8(*Text).Get()); }
 	FString FromUtf8(const std::string& Text) { return FString(UTF8_TO_TCHAR(Text.c_str())); }
@@ -137,20 +139,9 @@ namespace
 		return MakeFailureRecord(TEXT("Connection Error"), true, false, true, Response.IsValid() ? Response->GetResponseCode() : 0, true);
 	}
 
-	bool LooksSecret(const FString& Key)
-	{
-		static const TCHAR* const Words[] = {TEXT("password"), TEXT("token"), TEXT("secret"), TEXT("key"), TEXT("auth"), TEXT("session")};
-		for (const TCHAR* Word : Words)
-		{
-			if (Key.Contains(Word, ESearchCase::IgnoreCase))
-			{
-				return true;
-			}
-		}
-		return false;
-	}
-
-	void RedactValue(const TSharedPtr<FJsonValue>& Value, int32 Depth);
+	// A logged answer keeps its shape: secret fields read "***", and text values pass the
+	// credential filter (an address or a header in a message).
+	void RedactValue(TSharedPtr<FJsonValue>& Value, int32 Depth);
 
 	void RedactObject(const TSharedPtr<FJsonObject>& Object, int32 Depth)
 	{
@@ -160,7 +151,7 @@ namespace
 		}
 		for (auto& Pair : Object->Values)
 		{
-			if (LooksSecret(Pair.Key))
+			if (FRedaction::IsSecretName(Pair.Key))
 			{
 				Pair.Value = MakeShared<FJsonValueString>(FString(TEXT("***")));
 			}
@@ -171,7 +162,7 @@ namespace
 		}
 	}
 
-	void RedactValue(const TSharedPtr<FJsonValue>& Value, int32 Depth)
+	void RedactValue(TSharedPtr<FJsonValue>& Value, int32 Depth)
 	{
 		if (!Value.IsValid() || Depth > 64)
 		{
@@ -179,9 +170,15 @@ namespace
 		}
 		TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
 		TSharedPtr<FJsonObject>* Object = nullptr;
-		if (Value->TryGetArray(Array) && Array)
+		if (Value->Type == EJson::String)
 		{
-			for (const TSharedPtr<FJsonValue>& Element : *Array)
+			FString Text;
+			Value->TryGetString(Text);
+			Value = MakeShared<FJsonValueString>(FRedaction::Text(Text));
+		}
+		else if (Value->TryGetArray(Array) && Array)
+		{
+			for (TSharedPtr<FJsonValue>& Element : *Array)
 			{
 				RedactValue(Element, Depth + 1);
 			}
@@ -190,78 +187,6 @@ namespace
 		{
 			RedactObject(*Object, Depth + 1);
 		}
-	}
-
-	// Text that is not JSON: "<secret word>...=value" and "<secret word>...: value" lose the value.
-	std::string RedactText(const std::string& Text)
-	{
-		static const char* const Words[] = {"password", "token", "secret", "key", "auth", "session"};
-		const std::string LowerText = Lower(Text);
-		std::string Out;
-		size_t Pos = 0;
-		while (Pos < Text.size())
-		{
-			size_t Hit = std::string::npos;
-			size_t HitLen = 0;
-			for (const char* Word : Words)
-			{
-				const size_t Found = LowerText.find(Word, Pos);
-				if (Found < Hit)
-				{
-					Hit = Found;
-					HitLen = std::char_traits<char>::length(Word);
-				}
-			}
-			if (Hit == std::string::npos)
-			{
-				Out.append(Text, Pos, std::string::npos);
-				break;
-			}
-			size_t Cursor = Hit + HitLen;
-			while (Cursor < Text.size() && (std::isalnum((unsigned char)Text[Cursor]) || Text[Cursor] == '_' || Text[Cursor] == '-'))
-			{
-				++Cursor;
-			}
-			size_t Sep = Cursor;
-			while (Sep < Text.size() && (Text[Sep] == '"' || Text[Sep] == '\'' || Text[Sep] == ' '))
-			{
-				++Sep;
-			}
-			if (Sep < Text.size() && (Text[Sep] == '=' || Text[Sep] == ':'))
-			{
-				size_t ValueStart = Sep + 1;
-				while (ValueStart < Text.size() && Text[ValueStart] == ' ')
-				{
-					++ValueStart;
-				}
-				size_t ValueEnd = ValueStart;
-				if (ValueEnd < Text.size() && (Text[ValueEnd] == '"' || Text[ValueEnd] == '\''))
-				{
-					const char Quote = Text[ValueEnd++];
-					while (ValueEnd < Text.size() && Text[ValueEnd] != Quote)
-					{
-						ValueEnd += Text[ValueEnd] == '\\' ? 2 : 1;
-					}
-					ValueEnd = std::min(ValueEnd + 1, Text.size());
-				}
-				else
-				{
-					while (ValueEnd < Text.size() && !std::isspace((unsigned char)Text[ValueEnd]) && std::string(",&;}]<").find(Text[ValueEnd]) == std::string::npos)
-					{
-						++ValueEnd;
-					}
-				}
-				Out.append(Text, Pos, ValueStart - Pos);
-				Out.append("***");
-				Pos = ValueEnd;
-			}
-			else
-			{
-				Out.append(Text, Pos, Cursor - Pos);
-				Pos = Cursor;
-			}
-		}
-		return Out;
 	}
 
 	// Cuts UTF-8 text to at most MaxBytes without splitting a character.
@@ -412,7 +337,7 @@ bool FVornicRestAPI::RequestRestAPI(const FString& Url, const FVornicRestRespons
 
 	if (!IsAllowedUrl(Url))
 	{
-		UE_LOG(LogVornicRest, Warning, TEXT("Refused request to %s: only https, or http to a loopback or configured host"), *RedactUrlForLog(Url));
+		UE_LOG(LogVornicRest, Warning, TEXT("Refused request to %s: only https, or http to a loopback or configured host"), *FRedaction::Address(Url));
 		WriteFailureLog(Url, nullptr, TEXT("Connection Error"));
 		DeliverFailure(Pending, ConnectionErrorRecord(nullptr), false);
 		return false;
@@ -471,7 +396,7 @@ namespace
 void ShowFailedAnswerOnScreen(const FString& Url, int32 Code, const FString& Body)
 {
 #if !UE_BUILD_SHIPPING
-	const FString Heading = FVornicRestAPI::RedactUrlForLog(Url) + TEXT(" -> ") + FString::Printf(TEXT("%d"), Code);
+	const FString Heading = FRedaction::Address(Url) + TEXT(" -> ") + FString::Printf(TEXT("%d"), Code);
 	const FString Shown = FVornicRestAPI::RedactForLog(Body);
 	auto Show = [Heading, Shown] {
 		if (GEngine)
@@ -531,11 +456,11 @@ void FVornicRestAPI::NoteServiceAnswer(const FString& Url, bool bAnswered)
 	}
 	if (bAnswered)
 	{
-		UE_LOG(LogVornicRest, Log, TEXT("The web service at %s answers again"), *GetHostURL());
+		UE_LOG(LogVornicRest, Log, TEXT("The web service at %s answers again"), *FRedaction::Address(GetHostURL()));
 	}
 	else
 	{
-		UE_LOG(LogVornicRest, Warning, TEXT("The web service at %s cannot be reached"), *GetHostURL());
+		UE_LOG(LogVornicRest, Warning, TEXT("The web service at %s cannot be reached"), *FRedaction::Address(GetHostURL()));
 	}
 	OnServiceReachabilityChanged.Broadcast(bAnswered);
 }
@@ -664,52 +589,10 @@ FString FVornicRestAPI::RedactForLog(const FString& ServerResponse)
 	}
 	else
 	{
-		Text = RedactText(ToUtf8(ServerResponse));
+		// Only the start is shown: the filter reads no more of a large body than can reach it.
+		Text = ToUtf8(FRedaction::Text(ServerResponse.Left(FilteredResponseChars)));
 	}
 	return FromUtf8(CutUtf8(Text, MaxLoggedResponseBytes));
-}
-
-FString FVornicRestAPI::RedactUrlForLog(const FString& Url)
-{
-	const FUrlParts Parts = SplitUrl(ToUtf8(Url));
-	if (!Parts.bValid)
-	{
-		return FString(TEXT("(invalid URL)"));
-	}
-	std::string Rest = Parts.Rest;
-	const size_t Hash = Rest.find('#');
-	if (Hash != std::string::npos)
-	{
-		Rest.resize(Hash);
-	}
-	std::string Out = Parts.Scheme + "://" + (Parts.Host.find(':') != std::string::npos ? "[" + Parts.Host + "]" : Parts.Host);
-	if (!Parts.Port.empty())
-	{
-		Out += ":" + Parts.Port;
-	}
-	const size_t Query = Rest.find('?');
-	Out += Rest.substr(0, Query);
-	if (Query != std::string::npos)
-	{
-		// Names stay, values go.
-		Out += "?";
-		const std::string QueryText = Rest.substr(Query + 1);
-		size_t Pos = 0;
-		bool bFirst = true;
-		while (Pos <= QueryText.size())
-		{
-			size_t End = QueryText.find('&', Pos);
-			if (End == std::string::npos)
-			{
-				End = QueryText.size();
-			}
-			const std::string Pair = QueryText.substr(Pos, End - Pos);
-			Out += (bFirst ? "" : "&") + Pair.substr(0, Pair.find('=')) + (Pair.find('=') != std::string::npos ? "=" : "");
-			bFirst = false;
-			Pos = End + 1;
-		}
-	}
-	return FromUtf8(Out);
 }
 
 void FVornicRestAPI::WriteFailureLog(const FString& Url, const FHttpResponsePtr& Response, const FString& ServerResponse)
@@ -724,7 +607,7 @@ void FVornicRestAPI::WriteFailureLog(const FString& Url, const FHttpResponsePtr&
 	const FDateTime Now = FDateTime::Now();
 	const FString ResponseCode = Response.IsValid() ? FString::Printf(TEXT("%d"), Response->GetResponseCode()) : FString(TEXT("000"));
 	const FString Record = FString::Printf(TEXT("Time : %s\nURL : %s\nResponse Code : %s\nServer Response : %s\n\n\n"),
-		*Now.ToString(TEXT("%H:%M:%S")), *RedactUrlForLog(Url), *ResponseCode, *RedactForLog(ServerResponse));
+		*Now.ToString(TEXT("%H:%M:%S")), *FRedaction::Address(Url), *ResponseCode, *RedactForLog(ServerResponse));
 	const std::string Path = LogFolder + "/" + ToUtf8(Now.ToString(TEXT("%Y-%m-%d"))) + ".txt";
 	const int File = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
 	if (File < 0)

@@ -5,6 +5,7 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/DateTime.h"
 #include "VornicRestInternal.h"
+#include "Misc/Redaction.h"
 
 #include <algorithm>
 #include <cctype>
@@ -671,7 +672,7 @@ FString FVornicRestManager::GetCanDownloadSecretKey()
 FString FVornicRestManager::DescribeFailure(const FString& Failure)
 {
 	return Failure.IsEmpty() ? FString(TEXT("the web service did not answer (check the network connection and the service address, VORNIC_REST_API_HOST)"))
-							 : Failure;
+							 : FRedaction::Text(Failure);
 }
 
 FString FVornicRestManager::PercentEncode(const FString& Value)

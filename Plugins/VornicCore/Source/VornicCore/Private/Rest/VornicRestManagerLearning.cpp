@@ -5,6 +5,7 @@
 #include "Misc/Base64.h"
 #include "Rest/VornicRestManager.h"
 #include "VornicRestInternal.h"
+#include "Misc/Redaction.h"
 
 using namespace VornicRest;
 
@@ -25,13 +26,23 @@ namespace
 #endif
 	}
 
-	// The answer without its credentials, as indented JSON.
+	// The answer without its credentials (fields of secret names left out, text values filtered),
+	// as indented JSON.
 	void ShowLMSLoginAnswer(const TSharedPtr<FJsonObject>& Answer)
 	{
 		TSharedPtr<FJsonObject> Shown = MakeShared<FJsonObject>();
 		for (const auto& Pair : Answer->Values)
 		{
-			if (Pair.Key != TEXT("client_auth") && Pair.Key != TEXT("client_key") && Pair.Key != TEXT("client_secret_key"))
+			FString Value;
+			if (FRedaction::IsSecretName(Pair.Key))
+			{
+				continue;
+			}
+			if (Pair.Value.IsValid() && Pair.Value->Type == EJson::String && Pair.Value->TryGetString(Value))
+			{
+				Shown->SetStringField(Pair.Key, FRedaction::Text(Value));
+			}
+			else
 			{
 				Shown->SetField(Pair.Key, Pair.Value);
 			}

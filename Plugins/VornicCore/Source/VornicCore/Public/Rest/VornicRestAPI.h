@@ -74,10 +74,9 @@ public:
 	static FString GetFailureLogFolder();
 	static FString GetFailureLogFile();
 
-	// What the failure log writes in place of a server response and a URL: secret-looking values
-	// replaced by "***", at most 4 KiB; URLs without user information and query values.
+	// What the failure log writes in place of a server response: secret fields and values hidden
+	// (Misc/Redaction.h), at most 4 KiB.
 	static FString RedactForLog(const FString& ServerResponse);
-	static FString RedactUrlForLog(const FString& Url);
 
 	// "scheme://host[:port]" of a URL in lower case, empty when it has none.
 	static FString OriginOf(const FString& Url);

@@ -180,8 +180,9 @@ public:
 	static FString GetCanDownloadSecretKey();
 	// RFC 3986 percent-encoding of one path segment or query value (UTF-8).
 	static FString PercentEncode(const FString& Value);
-	// A command's failure text for a log line: the web service's code, or for the empty text of a
-	// request that got no answer, what happened and what to check.
+	// A command's failure text for a log line: the web service's code or message (without the
+	// secrets it may repeat), or for the empty text of a request that got no answer, what happened
+	// and what to check.
 	static FString DescribeFailure(const FString& Failure);
 
 private:

@@ -249,7 +249,7 @@ TEST_F(RestPipeline, FailureLogIsPrivateRedactedAndDated)
 	ASSERT_GT(After.size(), Before.size());
 	const std::string Record = After.substr(Before.size());
 	EXPECT_NE(Record.find("Time : "), std::string::npos);
-	EXPECT_NE(Record.find("URL : http://127.0.0.1:" + std::to_string(Service.Port()) + "/fail?secret=&x=\n"), std::string::npos) << Record;
+	EXPECT_NE(Record.find("URL : http://127.0.0.1:" + std::to_string(Service.Port()) + "/fail?secret=***&x=1\n"), std::string::npos) << Record;
 	EXPECT_NE(Record.find("Response Code : 500\n"), std::string::npos);
 	EXPECT_NE(Record.find("\"detail\":\"boom\""), std::string::npos);
 	EXPECT_EQ(Record.find("LEAK"), std::string::npos) << Record;
@@ -305,7 +305,7 @@ TEST_F(RestPipeline, FailedAnswerIsCopiedOnScreenRedacted)
 	const TArray<FScreenMessageString> Shown = Screen.Messages();
 	ASSERT_EQ(Shown.Num(), 2);
 	// Newest on top: the body, then the address with the status.
-	EXPECT_EQ(ToStd(Shown[1].ScreenMessage), Service.Origin() + "/broken?key= -> 503");
+	EXPECT_EQ(ToStd(Shown[1].ScreenMessage), Service.Origin() + "/broken?key=*** -> 503");
 	EXPECT_NE(Shown[0].ScreenMessage.Find(TEXT("\"detail\":\"busy\"")), INDEX_NONE) << ToStd(Shown[0].ScreenMessage);
 	for (const FScreenMessageString& Message : Shown)
 	{
@@ -365,13 +365,21 @@ TEST_F(RestPipeline, LearningSignInShowsItsAnswerWithoutCredentials)
 	{
 		EXPECT_EQ(Mixed.Find(Hidden), INDEX_NONE) << ToStd(Hidden) << " in " << ToStd(Mixed);
 	}
+
+	// An address in the answer is shown without the credentials it carries.
+	Service.SetAnswer("POST", "/lms/user/login", 200,
+		R"({"status":true,"client_auth":"Basic YTpi","endpoint":"https://key:sec-SECRET@lrs.example/xapi?token=t-SECRET","lrs_password":"p-SECRET"})");
+	Send(TEXT("{\"mbox\":\"m\"}"));
+	ASSERT_TRUE(PumpUntil([&] { return Successes > 2; }));
+	const FString Endpoint = Screen.Messages()[0].ScreenMessage;
+	EXPECT_NE(Endpoint.Find(TEXT("https://lrs.example/xapi?token=***")), INDEX_NONE) << ToStd(Endpoint);
+	EXPECT_EQ(Endpoint.Find(TEXT("SECRET")), INDEX_NONE) << ToStd(Endpoint);
 }
 
 TEST(RestLogRedaction, TextAndSizeLimits)
 {
-	EXPECT_EQ(ToStd(FVornicRestAPI::RedactForLog(TEXT("error token=abc123&ok=1 password: \"p w\""))), "error token=***&ok=1 password: ***");
+	EXPECT_EQ(ToStd(FVornicRestAPI::RedactForLog(TEXT("error token=abc123&ok=1 password: \"p w\""))), "error token=***&ok=1 password: \"***\"");
 	const FString Long = FString::ChrN(10000, TEXT('x'));
 	EXPECT_EQ(FVornicRestAPI::RedactForLog(Long).Len(), 4096);
-	EXPECT_EQ(ToStd(FVornicRestAPI::RedactUrlForLog(TEXT("https://a:b@h.example:8443/p/q?k=v&z"))), "https://h.example:8443/p/q?k=&z");
 	EXPECT_EQ(ToStd(FVornicRestManager::PercentEncode(TEXT("a b/c&d=é"))), "a%20b%2Fc%26d%3D%C3%A9");
 }

@@ -20,6 +20,7 @@
 #include "System/VornicFileDialog.h"
 #include "System/VornicGameInstance.h"
 #include "VornicAWS_S3Client.h"
+#include "Misc/Redaction.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicPortalUpdates, Log, All);
 
@@ -471,7 +472,7 @@ void UVornicNewPortalUpdatesController::OnUpdateDownloadCompleted()
 
 void UVornicNewPortalUpdatesController::OnUpdateDownloadError(const FString& Message)
 {
-	UE_LOG(LogVornicPortalUpdates, Warning, TEXT("Installer download failed: %s"), *Message);
+	UE_LOG(LogVornicPortalUpdates, Warning, TEXT("Installer download failed: %s"), *FRedaction::Text(Message));
 	FailDownload();
 }
 
