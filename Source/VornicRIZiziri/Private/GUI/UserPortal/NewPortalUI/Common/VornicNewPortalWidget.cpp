@@ -17,7 +17,6 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "Engine/Texture2D.h"
 #include "Engine/Engine.h"
-#include "Engine/Texture2D.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/Texture2D.h"
 #include "Slate/SObjectWidget.h"
