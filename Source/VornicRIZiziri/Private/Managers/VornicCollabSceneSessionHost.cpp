@@ -12,7 +12,12 @@
 
 bool UVornicCollabSceneSession::IsRoomHostOrSolo(const UObject* WorldContext)
 {
-	// The launch ticket says from the moment the lobby holds it, before the room connects.
+	// The launch ticket's host flag: the running session's copy of it, else the one the lobby holds
+	// from the moment it holds it, before the room connects.
+	if (const UVornicCollabSceneSession* Session = GetActive(WorldContext))
+	{
+		return Session->bIsRoomHost;
+	}
 	const UVornicCollabManager* Collab = UVornicCollabManager::Get(WorldContext);
 	return !Collab || !Collab->CurrentLaunch.IsSet() || Collab->CurrentLaunch->bHost;
 }

@@ -296,10 +296,7 @@ TEST(RoomSessionJoin, TheTicketSaysHostOrAloneBeforeTheRoomConnectsAndConnecting
 	ASSERT_TRUE(Bob.Session->bActive);
 	EXPECT_FALSE(Bob.Session->bPermInteract);
 	EXPECT_FALSE(Bob.Local->IsInteractionEnabled());
-
-	// Once the lobby holds no ticket, the viewer is alone again.
-	Bob.OwnInstance->GetSubsystem<UVornicCollabManager>()->CurrentLaunch.Reset();
-	EXPECT_TRUE(UVornicCollabSceneSession::IsRoomHostOrSolo(Bob.Machine.World));
+	EXPECT_FALSE(UVornicCollabSceneSession::IsRoomHostOrSolo(Bob.Machine.World));
 }
 
 TEST(RoomSessionJoin, WebPeersKeyNamesMapToTheViewersKeys)
