@@ -440,11 +440,6 @@ void UVornicCollabSceneSession::AddPeer(const FVornicRelayPeer& Peer)
 
 void UVornicCollabSceneSession::RemovePeer(int32 PeerId)
 {
-	TWeakObjectPtr<AVornicTransformNode> Building;
-	if (PeerSceneBuildTargets.RemoveAndCopyValue(PeerId, Building) && Building.IsValid())
-	{
-		SetPeerHolds(Building.Get(), false);
-	}
 	FPeer Removed;
 	if (!Peers.RemoveAndCopyValue(PeerId, Removed))
 	{

@@ -544,15 +544,6 @@ void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Messa
 	{
 		ShowPresenceToast(false, Known->Peer.Name);
 	}
-	// The node the leaver was moving lands on the last transform it sent.
-	if (AVornicTransformNode* Moved = GetPeerSceneBuildTarget(Id))
-	{
-		FXfGlide Glide;
-		if (Glides.RemoveAndCopyValue(NodeGuid(Moved), Glide) && Moved->GetRootComponent())
-		{
-			Moved->GetRootComponent()->SetWorldTransform(Glide.Target);
-		}
-	}
 	ReleaseLeaversGrabs(Id);
 	RemovePeer(Id);
 	ResumeLeaversBodies(Id);

@@ -561,7 +561,6 @@ public:
 	void NotifySceneBuildMove(AVornicTransformNode* Node, bool bFinished);
 	// True when a room peer holds the node or one of its ancestors.
 	bool IsNodeHeldByPeer(const AVornicTransformNode* Node) const;
-	void SetPeerHolds(AVornicTransformNode* Node, bool bHeld);
 	int32 NumLocalInputs = 0;
 	// A grabbable switch received from the room, applied to the local node.
 	void ApplyGrabbable(AVornicTransformNode* Node, bool bGrabbable);
@@ -706,7 +705,9 @@ public:
 	// The local move gizmo took another node (null: let go): peers count it as held by this user.
 	void NotifySceneBuildTarget(AVornicTransformNode* Node);
 	void ApplySceneBuildTarget(const TSharedRef<FJsonObject>& Ev, int32 From);
-	// The node a peer moves with its scene-building gizmo, or null.
+	// The peer's scene-building hold moves to the node (none for an empty id).
+	void TakeSceneBuildHold(int32 PeerId, const FString& Guid);
+	// The node a peer moves with its scene-building gizmo (its scene-building hold), or null.
 	AVornicTransformNode* GetPeerSceneBuildTarget(int32 PeerId) const;
 	// A peer took Node: this user's scene-building gizmo lets go of it (or of the node below it that
 	// it moves), and the release reaches the room.
@@ -1072,8 +1073,6 @@ private:
 	TMap<FString, TWeakObjectPtr<class AVornicAnimationSequence>> RuntimeSequences;
 	TMap<TWeakObjectPtr<const class AVornicAnimationSequence>, FString> RuntimeSequenceGuids;
 	TMap<TWeakObjectPtr<const AVornicTransformNode>, FString> RuntimeNodeGuids;
-	// Peer id to the node it moves with its scene-building gizmo.
-	TMap<int32, TWeakObjectPtr<AVornicTransformNode>> PeerSceneBuildTargets;
 	TArray<FLocalWait> LocalWaits;
 	FString PickedCatalogUrl;
 	FString PickedCatalogName;
@@ -1176,7 +1175,6 @@ private:
 	// The room results this machine keeps track of.
 	FVornicRoomResults Results;
 	TArray<FVornicCollabNodeReport> NodeReports;
-	TSet<TWeakObjectPtr<AVornicTransformNode>> PeerHeldNodes;
 	void Note(const TCHAR* Kind, const FString& Key, UObject* Object, bool bValue);
 	TArray<FVornicCollabLogicNote> LogicNotes;
 	static constexpr int32 MaxLogicNotes = 16384;
@@ -1288,7 +1286,8 @@ public:
 	// The snapshot's rows of enabled switches of systems, ignore-grab flags, logic-set node flags and
 	// derived-GUID counters.
 	TArray<TSharedPtr<FJsonValue>> SystemRows() const;
-	TArray<TSharedPtr<FJsonValue>> IgnoreGrabRows() const;
+	// A snapshot's "grabon" or "nograb" rows: every entry of the flags, [node id, 0 or 1].
+	static TArray<TSharedPtr<FJsonValue>> GrabFlagRows(const TMap<FString, bool>& Flags);
 	TArray<TSharedPtr<FJsonValue>> FlagRows(const FString& Kind) const;
 	TArray<TSharedPtr<FJsonValue>> CounterRows() const;
 	// Snapshot rows of web pages ("web" [id, address], pages given as addresses only), changed
