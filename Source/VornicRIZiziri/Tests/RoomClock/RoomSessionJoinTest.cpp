@@ -299,6 +299,33 @@ TEST(RoomSessionJoin, TheTicketSaysHostOrAloneBeforeTheRoomConnectsAndConnecting
 	EXPECT_FALSE(UVornicCollabSceneSession::IsRoomHostOrSolo(Bob.Machine.World));
 }
 
+// A newer launch outruns a session only while the lobby holds that newer launch's ticket; with no
+// ticket held nothing has replaced it. Being away takes only a guest that is in the room out of it.
+TEST(RoomSessionJoin, ANewerLaunchOutrunsASessionOnlyByItsTicketAndBeingAwayTakesOutOnlyAGuest)
+{
+	FJoinedRoom Room;
+	ASSERT_TRUE(Room.bJoined);
+	UVornicCollabSceneSession* Ada = Room.Guest.Session;
+	UVornicCollabManager* Lobby = Room.Guest.OwnInstance->GetSubsystem<UVornicCollabManager>();
+	EXPECT_FALSE(Ada->IsOutrunByNewerLaunch());
+	const FVornicCollabSceneTicket Held = *Lobby->CurrentLaunch;
+	Lobby->CurrentLaunch.Reset();
+	EXPECT_FALSE(Ada->IsOutrunByNewerLaunch()) << "no ticket held";
+	FVornicCollabSceneTicket Newer = Held;
+	++Newer.LaunchSerial;
+	Lobby->CurrentLaunch = Newer;
+	EXPECT_TRUE(Ada->IsOutrunByNewerLaunch());
+	Lobby->CurrentLaunch = Held;
+
+	UVornicCollabSceneSession* Host = Room.Host.Session;
+	Host->LeaveAfterAway();
+	EXPECT_FALSE(Host->IsLeft());
+	EXPECT_TRUE(Host->IsSocketOpen());
+	Ada->LeaveAfterAway();
+	EXPECT_TRUE(Ada->IsLeft());
+	EXPECT_FALSE(Ada->IsSocketOpen());
+}
+
 TEST(RoomSessionJoin, WebPeersKeyNamesMapToTheViewersKeys)
 {
 	const TPair<const TCHAR*, const TCHAR*> Cases[] = {
