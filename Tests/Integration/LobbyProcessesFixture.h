@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,33 @@ namespace VornicIntegration
 	}
 
 
+	// The two kinds of relay a lobby and its room meet on: one that checks each hello's token with the
+	// web service and says of every peer whether it did ("verified"), and one that lists its peers as
+	// their hellos describe them, without that word.
+	enum class ERelayKind
+	{
+		Vouching,
+		Listing,
+	};
+
+	inline void PrintTo(ERelayKind Kind, std::ostream* Out)
+	{
+		*Out << (Kind == ERelayKind::Vouching ? "a relay that checks tokens" : "a relay that lists peers as they say");
+	}
+
+	inline std::string RelayKindName(const ::testing::TestParamInfo<ERelayKind>& Info)
+	{
+		return Info.param == ERelayKind::Vouching ? "OnARelayThatChecksTokens" : "OnARelayThatListsPeersAsTheySay";
+	}
+
 	class FLobbyProcessesTest : public ::testing::Test
 	{
 	protected:
+		explicit FLobbyProcessesTest(ERelayKind Kind = ERelayKind::Vouching)
+			: Relay{VornicTest::FWebSocketRelayServer::FOptions{0, false, Kind == ERelayKind::Vouching ? Web.Origin() : std::string()}}
+		{
+		}
+
 		void SetUp() override
 		{
 			if (!VornicXmppTests::FXmppTestServer::IsAvailable())
@@ -134,8 +159,8 @@ namespace VornicIntegration
 		bool bDrawViews = false;
 		FTestFolder Folder{"vornic-lobby"};
 		VornicTest::FWebServiceStandIn Web;
-		// The relay checks a hello's token with the web service, as the real one does.
-		VornicTest::FWebSocketRelayServer Relay{VornicTest::FWebSocketRelayServer::FOptions{0, false, Web.Origin()}};
+		// The relay: by default it checks a hello's token with the web service.
+		VornicTest::FWebSocketRelayServer Relay;
 		std::unique_ptr<VornicXmppTests::FXmppTestServer> Chat;
 	};
 }

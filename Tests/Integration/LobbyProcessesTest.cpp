@@ -18,9 +18,11 @@ using VornicIntegration::LobbyUsers;
 
 namespace
 {
-	class LobbyProcesses : public VornicIntegration::FLobbyProcessesTest
+	class LobbyProcessesBase : public VornicIntegration::FLobbyProcessesTest
 	{
 	protected:
+		using FLobbyProcessesTest::FLobbyProcessesTest;
+
 		// Ann creates the lobby and Bob joins it: each lists the other, Ann as host.
 		void AnnHostsAndBobJoins(std::unique_ptr<FViewerProcess>& Ann, std::unique_ptr<FViewerProcess>& Bob)
 		{
@@ -33,6 +35,18 @@ namespace
 			ASSERT_NE(Bob->PollFor("vornic.Collab.Members", Lobby + " host=0 peer=2: Bob#2, Ann#1[host]\n", 60), "") << Bob->Output();
 			ASSERT_NE(Ann->PollFor("vornic.Collab.Members", "Ann#1[host], Bob#2\n", 60), "") << Ann->Output();
 		}
+	};
+
+	// The lobby on either kind of relay.
+	class LobbyProcesses : public LobbyProcessesBase, public ::testing::WithParamInterface<VornicIntegration::ERelayKind>
+	{
+	protected:
+		LobbyProcesses() : LobbyProcessesBase(GetParam()) {}
+	};
+
+	// The lobby on a relay that checks tokens, where a hello's account proves nothing by itself.
+	class LobbyOnACheckingRelay : public LobbyProcessesBase
+	{
 	};
 
 	// A chat server that never answers: a loopback port that takes connections and says nothing,
@@ -64,14 +78,20 @@ namespace
 	};
 }
 
-// Ann creates the lobby, Bob and Cyd join it: each sees the others arrive, Ann as host. Bob's viewer
-// is stopped: it shuts down cleanly and the others see him gone. No password reaches a log.
-TEST_F(LobbyProcesses, MembersArriveAndADepartureReachesTheOthers)
+INSTANTIATE_TEST_SUITE_P(Both, LobbyProcesses, ::testing::Values(VornicIntegration::ERelayKind::Vouching, VornicIntegration::ERelayKind::Listing),
+	VornicIntegration::RelayKindName);
+
+// Ann creates the lobby, Bob and Cyd join it: each sees the others arrive, Ann as host, and Ann's chat
+// line reaches them as the host's. Bob's viewer is stopped: it shuts down cleanly and the others see
+// him gone, while Cyd stays in the lobby with Ann its host. No password reaches a log.
+TEST_P(LobbyProcesses, MembersArriveKnowTheHostAndADepartureReachesTheOthers)
 {
 	const std::string Lobby = "Lobby " + LobbyId;
 	std::unique_ptr<FViewerProcess> Ann;
 	std::unique_ptr<FViewerProcess> Bob;
 	ASSERT_NO_FATAL_FAILURE(AnnHostsAndBobJoins(Ann, Bob));
+	Ann->Send("vornic.Collab.Chat Welcome aboard");
+	EXPECT_NE(Bob->PollFor("vornic.Collab.Chat", "Ann[host]: Welcome aboard", 60), "") << Bob->Output();
 
 	std::unique_ptr<FViewerProcess> Cyd = SignedIn(LobbyUsers[2]);
 	Cyd->Send("vornic.Collab.JoinLobby " + LobbyId);
@@ -91,7 +111,7 @@ TEST_F(LobbyProcesses, MembersArriveAndADepartureReachesTheOthers)
 // gives up, well after the identity reports her signed in and she has created the lobby. Her hello
 // waits for the record: the relay hears her name and id, and Bob lists her as Ann, the host,
 // matched to her seat.
-TEST_F(LobbyProcesses, AHostWhoseSignInCompletesAfterTheLobbyOpensIsKnownByNameAndId)
+TEST_P(LobbyProcesses, AHostWhoseSignInCompletesAfterTheLobbyOpensIsKnownByNameAndId)
 {
 	const FSilentChatPort SilentChat;
 	ASSERT_GT(SilentChat.Port, 0);
@@ -151,7 +171,7 @@ namespace
 // from the answers to her announcement and repeats it as the host's, then kicks Bob, names herself
 // host and closes the lobby; Bob stays, with Ann his host. Two thousand more announcements bring no
 // further answer from anyone.
-TEST_F(LobbyProcesses, AGuestSayingHelloWithTheHostsAccountChangesNothingAndItsAnnouncementsAreAnsweredOnce)
+TEST_F(LobbyOnACheckingRelay, AGuestSayingHelloWithTheHostsAccountChangesNothingAndItsAnnouncementsAreAnsweredOnce)
 {
 	const std::string Lobby = "Lobby " + LobbyId;
 	std::unique_ptr<FViewerProcess> Ann;

@@ -166,9 +166,11 @@ Sections {
 		return RoomFileBytes(Work / "room.vrpackage");
 	}
 
-	class RoomProcesses : public VornicIntegration::FLobbyProcessesTest
+	class RoomProcessesBase : public VornicIntegration::FLobbyProcessesTest
 	{
 	protected:
+		using FLobbyProcessesTest::FLobbyProcessesTest;
+
 		// Asks the host's viewer to start the session until it takes the request (the package's
 		// languages may still be loading).
 		bool StartSession(FViewerProcess& Host)
@@ -434,12 +436,27 @@ Sections {
 		std::unique_ptr<FViewerProcess> Ann;
 		std::unique_ptr<FViewerProcess> Bob;
 	};
+
+	// The room on either kind of relay.
+	class RoomProcesses : public RoomProcessesBase, public ::testing::WithParamInterface<VornicIntegration::ERelayKind>
+	{
+	protected:
+		RoomProcesses() : RoomProcessesBase(GetParam()) {}
+	};
+
+	// The room on a relay that checks tokens, where a hello's account proves nothing by itself.
+	class RoomOnACheckingRelay : public RoomProcessesBase
+	{
+	};
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, RoomProcesses, ::testing::Values(VornicIntegration::ERelayKind::Vouching, VornicIntegration::ERelayKind::Listing),
+	VornicIntegration::RelayKindName);
 
 // Both viewers fetch the package once from the stand-in and open its scene. A box Ann moves lands at
 // the same place on Bob's viewer, a box Bob hides is hidden on Ann's (its lid with it), and when Bob's
 // viewer stops, Ann's room lists nobody. No password reaches a log.
-TEST_F(RoomProcesses, GuestLoadsTheHostsSceneAndChangesTravelBothWays)
+TEST_P(RoomProcesses, GuestLoadsTheHostsSceneAndChangesTravelBothWays)
 {
 	ASSERT_NO_FATAL_FAILURE(OpenRoom());
 	EXPECT_EQ(Web.PackageFetches(RoomPackageGuid), 2) << "each viewer downloads the package once";
@@ -469,7 +486,7 @@ TEST_F(RoomProcesses, GuestLoadsTheHostsSceneAndChangesTravelBothWays)
 // With the room running, Ann moves the box and hides the lid; then Cyd joins the lobby: his viewer
 // opens the running session's scene, meets both others in the room and catches up with both
 // changes. When Ann's viewer stops, the room ends for Bob and Cyd.
-TEST_F(RoomProcesses, LateJoinerCatchesUpAndTheHostLeavingEndsTheRoom)
+TEST_P(RoomProcesses, LateJoinerCatchesUpAndTheHostLeavingEndsTheRoom)
 {
 	ASSERT_NO_FATAL_FAILURE(OpenRoom());
 	const std::string Moved = Move(*Ann, "Box", "40 -30 0");
@@ -500,7 +517,7 @@ TEST_F(RoomProcesses, LateJoinerCatchesUpAndTheHostLeavingEndsTheRoom)
 // a stroke Bob draws shows on Ann's viewer and on Cyd's, who joins later (and finds the box where
 // Ann let it go, the lamp out, the lid glowing and the tap counted) and whose own tap then counts
 // once on every viewer.
-TEST_F(RoomProcesses, PosesTapsGrabsAndStrokesReachTheOthers)
+TEST_P(RoomProcesses, PosesTapsGrabsAndStrokesReachTheOthers)
 {
 	ASSERT_NO_FATAL_FAILURE(OpenRoom());
 
@@ -561,7 +578,7 @@ TEST_F(RoomProcesses, PosesTapsGrabsAndStrokesReachTheOthers)
 // Three viewers with a web panel in the room: two clicks on Bob's page set its variable on every
 // viewer, the host's and the late joiner's too, and the logic watching it runs once on each; texts
 // with quote marks, backslashes and line breaks arrive intact.
-TEST_F(RoomProcesses, APageClickOnOneViewerSetsItsVariableOnEveryViewer)
+TEST_P(RoomProcesses, APageClickOnOneViewerSetsItsVariableOnEveryViewer)
 {
 	if (!VornicTests::IsChromiumInstalled())
 	{
@@ -609,7 +626,7 @@ TEST_F(RoomProcesses, APageClickOnOneViewerSetsItsVariableOnEveryViewer)
 // ends), and then his bare hands, open and pointing. Bob takes the crate (held for Ann), lifts it and
 // throws it up with a spin: on Ann's viewer it flies with Bob's velocities, and where it comes to
 // rest on Bob's viewer it rests on Ann's.
-TEST_F(RoomProcesses, AHeadsetUsersHandsAndThrowReachTheOtherViewer)
+TEST_P(RoomProcesses, AHeadsetUsersHandsAndThrowReachTheOtherViewer)
 {
 	const fs::path Headset = Folder.Path / "headset.json";
 	std::ofstream(Headset) << R"({"profiles": {"left": "/interaction_profiles/oculus/touch_controller", "right": "/interaction_profiles/oculus/touch_controller"},
@@ -684,7 +701,7 @@ TEST_F(RoomProcesses, AHeadsetUsersHandsAndThrowReachTheOtherViewer)
 // Three viewers. Each join runs the scene's user-joined logic on the machines already there, once:
 // Bob's on Ann's, Cyd's on Ann's and Bob's. Cyd, joining while Bob holds the box, sees it held. When
 // Bob leaves, the waits of the others for his next transcript end, the host's answer reaching Cyd.
-TEST_F(RoomProcesses, JoinsRunTheUserJoinedLogicOnTheOthersALateJoinerSeesHoldsAndALeaversTranscriptWaitsEnd)
+TEST_P(RoomProcesses, JoinsRunTheUserJoinedLogicOnTheOthersALateJoinerSeesHoldsAndALeaversTranscriptWaitsEnd)
 {
 	ASSERT_NO_FATAL_FAILURE(OpenRoom(JoinsRoomDocument()));
 	EXPECT_NE(Ann->PollFor("vornic.Collab.Variable Joins", "Variable Joins = \"1\"", 60), "") << Ann->Output();
@@ -728,7 +745,7 @@ TEST_F(RoomProcesses, JoinsRunTheUserJoinedLogicOnTheOthersALateJoinerSeesHoldsA
 
 // Two viewers in one room, face to face three metres apart: each sees the other's avatar ahead in
 // its own view, where the same view without the other (moved far to the side) shows the empty room.
-TEST_F(RoomProcesses, EachViewerSeesTheOthersAvatarAheadInItsView)
+TEST_P(RoomProcesses, EachViewerSeesTheOthersAvatarAheadInItsView)
 {
 	bDrawViews = true;
 	ASSERT_NO_FATAL_FAILURE(OpenRoom());
@@ -776,7 +793,7 @@ TEST_F(RoomProcesses, EachViewerSeesTheOthersAvatarAheadInItsView)
 // this machine, and then claims to host, takes away interaction and ends the session. Nothing of it
 // counts anywhere: no viewer fetches her models, Bob stays in the room with Ann as his host and his
 // tap still runs the scene's logic everywhere.
-TEST_F(RoomProcesses, AGuestSayingHelloWithTheHostsAccountChangesNothingAndItsModelsAreFetchedByNoOne)
+TEST_F(RoomOnACheckingRelay, AGuestSayingHelloWithTheHostsAccountChangesNothingAndItsModelsAreFetchedByNoOne)
 {
 	ASSERT_NO_FATAL_FAILURE(OpenRoom());
 	std::string RoomId;

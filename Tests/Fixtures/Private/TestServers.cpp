@@ -976,6 +976,8 @@ namespace VornicTest
 			std::string Room;
 			// The peer as the others learn of it: its id, colour and what its hello said of it.
 			std::string Json;
+			// The name its hello gave, as JSON text (empty when none).
+			std::string Name;
 			bool bGone = false;
 
 		private:
@@ -1062,11 +1064,17 @@ namespace VornicTest
 				std::lock_guard<std::mutex> Lock(Mutex);
 				RelayedFrames.push_back(Text);
 			}
-			// The sender is the relay's to say: a "from" of the frame's own is replaced.
+			// The sender is the relay's to say: a "from" of the frame's own is replaced, and so is the
+			// writer's name of a chat line.
+			const bool bChat = Type == "chat";
 			std::string Stamped = "{\"from\":" + std::to_string(Peer->Id);
+			if (bChat && !Peer->Name.empty())
+			{
+				Stamped += ",\"name\":" + Peer->Name;
+			}
 			for (const auto& Field : *Fields)
 			{
-				if (Field.first != "from")
+				if (Field.first != "from" && !(bChat && Field.first == "name"))
 				{
 					Stamped += ",\"" + Field.first + "\":" + Field.second;
 				}
@@ -1095,6 +1103,7 @@ namespace VornicTest
 				return;
 			}
 			Peer->Id = ++LastIds[Peer->Room];
+			Peer->Name = FieldText(Hello, "name");
 			const std::string Id = std::to_string(Peer->Id);
 			Peer->Json = "{\"id\":" + Id + ",\"color\":" + Id;
 			// A hello with a token the web service knows is listed under that token's account, and
@@ -1108,9 +1117,10 @@ namespace VornicTest
 					Peer->Json += std::string(",\"") + Name + "\":" + Value;
 				}
 			}
-			if (Account >= 0)
+			// A relay that checks tokens says of every machine whether it checked it.
+			if (!Options.TokenService.empty())
 			{
-				Peer->Json += ",\"verified\":true";
+				Peer->Json += Account >= 0 ? ",\"verified\":true" : ",\"verified\":false";
 			}
 			Peer->Json += "}";
 			std::string Peers;

@@ -114,12 +114,14 @@ namespace VornicTest
 	// voice and uid their hellos gave) and, when there are any, "syncFrom" naming the first of
 	// them; those peers learn of it by "join". A full room answers the hello with "denied". Every
 	// other object frame of a welcomed machine reaches every other machine of its room with "from"
-	// set to the sender's id (a "from" of the frame's own is replaced); a "sync" reaches only the
+	// set to the sender's id (a "from" of the frame's own is replaced; a "chat" also carries the
+	// "name" its sender's hello gave, in place of its own); a "sync" reaches only the
 	// machine its "for" names. Frames that are not JSON objects are dropped; a frame over 8 MiB
 	// closes its connection (1009). A machine that goes away is announced by "leave". Frames run
 	// through one thread, in order. With a token service, a hello's "token" is checked there as the
 	// real relay checks it: a token the service knows lists its machine under the token's account
-	// ("uid") with "verified": true, whatever the hello said; no other machine is "verified".
+	// ("uid") with "verified": true, whatever the hello said; every other machine is listed with
+	// "verified": false. Without one, peers are listed with no "verified" at all.
 	class FWebSocketRelayServer
 	{
 	public:

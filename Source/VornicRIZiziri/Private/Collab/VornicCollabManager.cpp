@@ -448,8 +448,19 @@ bool UVornicCollabManager::CouldBeHostAccount(int32 PeerId) const
 bool UVornicCollabManager::IsHostAccount(int32 PeerId) const
 {
 	const FVornicRelayPeer* Peer = FindPeer(Peers, PeerId);
+	return Peer && RelayAccounts.ListsUnder(*Peer, HostAccountId());
+}
+
+int64 UVornicCollabManager::HostAccountId() const
+{
+	if (bIsHost)
+	{
+		const UVornicLoginManager* Login = GetLoginManager();
+		const TSharedPtr<FUserInfo> User = Login ? Login->GetUserInfo() : nullptr;
+		return User.IsValid() && User->UserId > 0 ? int64(User->UserId) : -1;
+	}
 	const FVornicCollabMember* Host = HostUserGuid.IsEmpty() ? nullptr : FindMember(HostUserGuid);
-	return Peer && Peer->bVerified && Host && Peer->Uid != -1 && Host->UserId != -1 && Host->UserId == Peer->Uid;
+	return Host && Host->UserId > 0 ? Host->UserId : HostAccount;
 }
 
 // ---- Shared reactions
@@ -564,6 +575,7 @@ void UVornicCollabManager::ResetLobbyState()
 	UserMicTime.Reset();
 	MyPeerId = -1;
 	HostPeerId = -1;
+	HostAccount = -1;
 	HostKey.Empty();
 	bHostAway = false;
 	RemoveTicker(HostGraceTicker);
@@ -675,6 +687,7 @@ void UVornicCollabManager::HandleAppReturned()
 //   vornic.Collab.LeaveLobby                  leaves the current lobby
 //   vornic.Collab.Members                     logs the lobby and its participants on one line (outside
 //                                             a lobby, whether this user is signed in)
+//   vornic.Collab.Chat [text]                 sends a chat line; without text, logs the chat on one line
 DEFINE_LOG_CATEGORY_STATIC(LogVornicCollabCommands, Log, All);
 
 namespace VornicCollabCommands
@@ -753,6 +766,34 @@ namespace VornicCollabCommands
 			if (UVornicCollabManager* Manager = ManagerOf(World))
 			{
 				Manager->LeaveLobby();
+			}
+		}));
+
+	// "Chat <n>: Name[host]: body | ..." (system lines without a name).
+	FString DescribeChat(const UVornicCollabManager& Manager)
+	{
+		FString Line = FString::Printf(TEXT("Chat %d:"), Manager.ChatLines.Num());
+		for (const FVornicCollabChatLine& Chat : Manager.ChatLines)
+		{
+			Line += Line.EndsWith(TEXT(":")) ? TEXT(" ") : TEXT(" | ");
+			if (!Chat.bSystem)
+			{
+				Line += FString::Printf(TEXT("%s%s: "), *Chat.Name, Chat.bFromHost ? TEXT("[host]") : TEXT(""));
+			}
+			Line += Chat.Body;
+		}
+		return Line;
+	}
+
+	FAutoConsoleCommandWithWorldAndArgs ChatCommand(TEXT("vornic.Collab.Chat"), TEXT("Sends a chat line to the lobby, or logs its chat: vornic.Collab.Chat [text]"),
+		FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([](const TArray<FString>& Args, UWorld* World) {
+			if (UVornicCollabManager* Manager = ManagerOf(World))
+			{
+				if (Args.Num() > 0)
+				{
+					Manager->SendChat(FString::Join(Args, TEXT(" ")));
+				}
+				UE_LOG(LogVornicCollabCommands, Log, TEXT("%s"), *DescribeChat(*Manager));
 			}
 		}));
 

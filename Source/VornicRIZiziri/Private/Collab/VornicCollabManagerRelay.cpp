@@ -43,6 +43,7 @@ void UVornicCollabManager::OpenLobbySocket()
 		LobbySocket->Close();
 	}
 	bHelloWaitsForProfile = false;
+	RelayAccounts.Reset();
 	LobbySocket = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("lobby"));
 	LobbySocket->OnOpened.BindWeakLambda(this, [this] { HandleLobbyOpened(); });
 	LobbySocket->OnMessage.BindWeakLambda(this, [this](const TSharedRef<FJsonObject>& Message) { HandleLobbyMessage(Message); });
@@ -266,7 +267,7 @@ void UVornicCollabManager::HandleLobbyWelcome(const TSharedRef<FJsonObject>& Mes
 		{
 			if (Value.IsValid() && Value->Type == EJson::Object && Peers.Num() < MaxPeers)
 			{
-				Peers.Add(FVornicRelayPeer::FromJson(Value->AsObject()));
+				Peers.Add(RelayAccounts.ReadPeer(Value->AsObject()));
 			}
 		}
 	}
@@ -305,7 +306,7 @@ void UVornicCollabManager::HandleLobbyJoin(const TSharedRef<FJsonObject>& Messag
 	const TSharedPtr<FJsonObject> Object = ObjectField(Message, TEXT("peer"));
 	if (Object.IsValid())
 	{
-		const FVornicRelayPeer Peer = FVornicRelayPeer::FromJson(Object);
+		const FVornicRelayPeer Peer = RelayAccounts.ReadPeer(Object);
 		const bool bKnown = Peer.Id == MyPeerId || Peers.ContainsByPredicate([&Peer](const FVornicRelayPeer& Listed) { return Listed.Id == Peer.Id; });
 		if (!bKnown && Peers.Num() < MaxPeers)
 		{
@@ -455,6 +456,12 @@ void UVornicCollabManager::ApplySyncState(const TSharedPtr<FJsonObject>& State)
 void UVornicCollabManager::RecognisedHost(int32 PeerId)
 {
 	HostPeerId = PeerId;
+	// Kept for the scene ticket and the host's next connection, should the host's member record
+	// lose its id.
+	if (const FVornicRelayPeer* Peer = Peers.FindByPredicate([PeerId](const FVornicRelayPeer& Listed) { return Listed.Id == PeerId; }))
+	{
+		HostAccount = RelayAccounts.AccountOf(*Peer);
+	}
 	bHostAway = false;
 	RemoveTicker(HostGraceTicker);
 	ApplyHeldSync();

@@ -158,12 +158,8 @@ void UVornicCollabManager::OpenSession(const FString& Guid, const FString& Versi
 	{
 		Ticket.AccessToken = FVornicRestAPI::Get().GetAccessToken();
 		Ticket.ApiHost = FVornicRestAPI::Get().GetHostURL();
-		Ticket.HostUserId = Ticket.UserId;
 	}
-	else if (const FVornicCollabMember* Host = FindMember(HostUserGuid))
-	{
-		Ticket.HostUserId = Host->UserId;
-	}
+	Ticket.HostUserId = HostAccountId();
 	Ticket.LaunchSerial = ++LaunchCounter;
 	Ticket.PackageGuid = Guid;
 	Ticket.PackageVersion = Version;

@@ -164,14 +164,14 @@ namespace VornicSessionCpp
 
 bool UVornicCollabSceneSession::IsNodeHeldByPeer(const AVornicTransformNode* Node) const
 {
-	if (PeerHeldNodes.Num() == 0 && RemoteHolds.Num() == 0)
+	if (RemoteHolds.Num() == 0)
 	{
 		return false;
 	}
 	const AVornicTransformNode* Walk = Node;
 	for (int32 Depth = 0; IsValid(Walk) && Depth < 256; ++Depth)
 	{
-		if (PeerHeldNodes.Contains(TWeakObjectPtr<AVornicTransformNode>(const_cast<AVornicTransformNode*>(Walk))) || RemoteHolds.Contains(NodeGuid(Walk)))
+		if (RemoteHolds.Contains(NodeGuid(Walk)))
 		{
 			return true;
 		}
@@ -189,18 +189,6 @@ bool UVornicCollabSceneSession::IsNodeHeldByPeer(const AVornicTransformNode* Nod
 		}
 	}
 	return false;
-}
-
-void UVornicCollabSceneSession::SetPeerHolds(AVornicTransformNode* Node, bool bHeld)
-{
-	if (bHeld)
-	{
-		PeerHeldNodes.Add(Node);
-	}
-	else
-	{
-		PeerHeldNodes.Remove(Node);
-	}
 }
 
 void UVornicCollabSceneSession::NotifyVariable(UEventsVariable* Variable)

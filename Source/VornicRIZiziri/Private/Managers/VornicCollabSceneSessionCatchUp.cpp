@@ -153,19 +153,11 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 		States.Add(MakeShared<FJsonValueString>(Applied));
 	}
 	State->SetArrayField(TEXT("states"), States);
-	// Who moves which node with the scene-building gizmo: the peers, then this user.
+	// Who holds which node: the peers (grabs, hand holds and scene building alike), then this user's
+	// grabs, hand holds and scene-building target.
 	TArray<TSharedPtr<FJsonValue>> Claims;
-	const auto Claim = [this, &Claims](int32 PeerId, const AVornicTransformNode* Node) {
-		const FString Id = NodeGuid(Node);
-		if (PeerId != -1 && !Id.IsEmpty())
-		{
-			Claims.Add(MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{
-				MakeShared<FJsonValueNumber>(PeerId), MakeShared<FJsonValueString>(Id), MakeShared<FJsonValueString>(TEXT("build"))}));
-		}
-	};
-	// Grabs and hand holds: the peers', then this user's.
-	const auto GrabClaim = [&Claims](int32 PeerId, const FString& Id, bool bHand) {
-		TArray<TSharedPtr<FJsonValue>> Row{MakeShared<FJsonValueNumber>(PeerId), MakeShared<FJsonValueString>(Id), MakeShared<FJsonValueString>(TEXT("grab"))};
+	const auto Claim = [&Claims](int32 PeerId, const FString& Id, const TCHAR* Kind, bool bHand) {
+		TArray<TSharedPtr<FJsonValue>> Row{MakeShared<FJsonValueNumber>(PeerId), MakeShared<FJsonValueString>(Id), MakeShared<FJsonValueString>(Kind)};
 		if (bHand)
 		{
 			Row.Add(MakeShared<FJsonValueNumber>(1));
@@ -174,35 +166,30 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 	};
 	for (const TPair<FString, FRemoteHold>& Hold : RemoteHolds)
 	{
-		if (!Hold.Value.bSceneBuild)
-		{
-			GrabClaim(Hold.Value.Peer, Hold.Key, Hold.Value.bHand);
-		}
+		Claim(Hold.Value.Peer, Hold.Key, Hold.Value.bSceneBuild ? TEXT("build") : TEXT("grab"), Hold.Value.bHand);
 	}
 	if (MyPeerId != -1)
 	{
 		for (const FString& Id : LocalHolds)
 		{
-			GrabClaim(MyPeerId, Id, false);
+			Claim(MyPeerId, Id, TEXT("grab"), false);
 		}
 		for (const FString& Id : HandHolds)
 		{
 			if (!LocalHolds.Contains(Id))
 			{
-				GrabClaim(MyPeerId, Id, true);
+				Claim(MyPeerId, Id, TEXT("grab"), true);
 			}
 		}
 	}
-	for (const TPair<int32, TWeakObjectPtr<AVornicTransformNode>>& Target : PeerSceneBuildTargets)
+	const AVornicController* Local = GetWorld() ? Cast<AVornicController>(GetWorld()->GetFirstPlayerController()) : nullptr;
+	if (IVornicCharacterInterface* Character = Local ? Local->GetSimCharacter() : nullptr)
 	{
-		Claim(Target.Key, Target.Value.Get());
-	}
-	if (const AVornicController* Local = GetWorld() ? Cast<AVornicController>(GetWorld()->GetFirstPlayerController()) : nullptr)
-	{
-		if (IVornicCharacterInterface* Character = Local->GetSimCharacter())
+		int32 InteractionId = -1;
+		const FString Id = NodeGuid(Character->GetSceneBuildTarget(InteractionId));
+		if (MyPeerId != -1 && !Id.IsEmpty())
 		{
-			int32 InteractionId = -1;
-			Claim(MyPeerId, Character->GetSceneBuildTarget(InteractionId));
+			Claim(MyPeerId, Id, TEXT("build"), false);
 		}
 	}
 	State->SetArrayField(TEXT("claims"), Claims);
@@ -249,7 +236,7 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 		AddUser(Peer.Key, Peer.Value.Controller.Get());
 	}
 	State->SetArrayField(TEXT("users"), Users);
-	State->SetArrayField(TEXT("nograb"), IgnoreGrabRows());
+	State->SetArrayField(TEXT("nograb"), GrabFlagRows(IgnoreGrabFlags));
 	State->SetArrayField(TEXT("ctr"), CounterRows());
 	State->SetArrayField(TEXT("seqs"), SeqRows());
 	State->SetArrayField(TEXT("sys"), SystemRows());
@@ -570,12 +557,7 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 				RemoteHolds.Add(Guid, FRemoteHold{Holder, false, bHand});
 				continue;
 			}
-			if (AVornicTransformNode* Earlier = GetPeerSceneBuildTarget(Holder))
-			{
-				SetPeerHolds(Earlier, false);
-			}
-			PeerSceneBuildTargets.Add(Holder, Node);
-			SetPeerHolds(Node, true);
+			TakeSceneBuildHold(Holder, VornicCollab::NormGuid(Id));
 		}
 	}
 	const TArray<TSharedPtr<FJsonValue>>* Seqs = nullptr;

@@ -177,6 +177,10 @@ void UVornicCollabSceneSession::Connect()
 			State->VoiceIdentity = Ticket.ClientKey;
 		}
 	}
+	if (const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr)
+	{
+		bPermInteract = GameState->bGuestsMayInteract;
+	}
 	bPermMic = true;
 	BindUserAttributes();
 	if (IsValid(Local) && !bIsRoomHost)
@@ -189,11 +193,16 @@ void UVornicCollabSceneSession::Connect()
 	{
 		UE_LOG(LogTemp, Warning, TEXT("No collaboration relay is configured (RelayUrl): the room session stays alone"));
 	}
+	if (!bIsRoomHost && Ticket.HostUserId <= 0)
+	{
+		UE_LOG(LogTemp, Warning, TEXT("The room's ticket names no host account: no machine of the room is taken for its host"));
+	}
 	ConnectRelay(Url);
 }
 
 void UVornicCollabSceneSession::ConnectRelay(const FString& Url)
 {
+	RelayAccounts.Reset();
 	const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Socket = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("scene"));
 	Socket->OnOpened.BindWeakLambda(this, [this] { HandleOpened(); });
 	Socket->OnMessage.BindWeakLambda(this, [this](const TSharedRef<FJsonObject>& Message) { HandleMessage(Message); });
@@ -431,11 +440,6 @@ void UVornicCollabSceneSession::AddPeer(const FVornicRelayPeer& Peer)
 
 void UVornicCollabSceneSession::RemovePeer(int32 PeerId)
 {
-	TWeakObjectPtr<AVornicTransformNode> Building;
-	if (PeerSceneBuildTargets.RemoveAndCopyValue(PeerId, Building) && Building.IsValid())
-	{
-		SetPeerHolds(Building.Get(), false);
-	}
 	FPeer Removed;
 	if (!Peers.RemoveAndCopyValue(PeerId, Removed))
 	{
@@ -499,7 +503,7 @@ void UVornicCollabSceneSession::HandleJoin(const TSharedRef<FJsonObject>& Messag
 	{
 		return;
 	}
-	const FVornicRelayPeer Joined = FVornicRelayPeer::FromJson(*Peer);
+	const FVornicRelayPeer Joined = RelayAccounts.ReadPeer(*Peer);
 	if (Joined.Id == MyPeerId)
 	{
 		return;

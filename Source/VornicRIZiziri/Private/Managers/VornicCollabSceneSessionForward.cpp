@@ -1042,15 +1042,13 @@ TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::SystemRows() const
 	return Rows;
 }
 
-TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::IgnoreGrabRows() const
+TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::GrabFlagRows(const TMap<FString, bool>& Flags)
 {
 	TArray<TSharedPtr<FJsonValue>> Rows;
-	for (const TPair<FString, bool>& Flag : IgnoreGrabFlags)
+	Rows.Reserve(Flags.Num());
+	for (const TPair<FString, bool>& Flag : Flags)
 	{
-		if (FindNode(Flag.Key))
-		{
-			Rows.Add(FwRow({FwStr(Flag.Key), FwNum(Flag.Value ? 1 : 0)}));
-		}
+		Rows.Add(FwRow({FwStr(Flag.Key), FwNum(Flag.Value ? 1 : 0)}));
 	}
 	return Rows;
 }

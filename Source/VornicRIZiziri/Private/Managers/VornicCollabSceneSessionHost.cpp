@@ -12,12 +12,14 @@
 
 bool UVornicCollabSceneSession::IsRoomHostOrSolo(const UObject* WorldContext)
 {
+	// The launch ticket's host flag: the running session's copy of it, else the one the lobby holds
+	// from the moment it holds it, before the room connects.
 	if (const UVornicCollabSceneSession* Session = GetActive(WorldContext))
 	{
 		return Session->bIsRoomHost;
 	}
-	const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
-	return !World || World->GetNetMode() != NM_Client;
+	const UVornicCollabManager* Collab = UVornicCollabManager::Get(WorldContext);
+	return !Collab || !Collab->CurrentLaunch.IsSet() || Collab->CurrentLaunch->bHost;
 }
 
 bool UVornicCollabSceneSession::IsRelaySession(const UObject* WorldContext)
@@ -27,7 +29,7 @@ bool UVornicCollabSceneSession::IsRelaySession(const UObject* WorldContext)
 		return true;
 	}
 	const UVornicCollabManager* Collab = UVornicCollabManager::Get(WorldContext);
-	return Collab && Collab->IsInLobby();
+	return Collab && Collab->CurrentLaunch.IsSet();
 }
 
 AVornicViewerGameState* UVornicCollabSceneSession::FindGameState() const

@@ -367,7 +367,6 @@ void UVornicCollabSceneSession::ApplyHostClaim(const TSharedRef<FJsonObject>& Ev
 		if (Known->Peer.Uid > 0)
 		{
 			HostUid = Known->Peer.Uid;
-			bHostUidVerified = Known->Peer.bVerified;
 		}
 		if (!Known->Peer.Voice.IsEmpty())
 		{

@@ -32,12 +32,17 @@ void UVornicCollabSceneSession::HandleEndedInLobby()
 
 bool UVornicCollabSceneSession::IsOutrunByNewerLaunch() const
 {
+	// Only a ticket the lobby holds for another launch replaces this one.
 	const UVornicCollabManager* Manager = CollabManager.Get();
-	return bHasTicket && Manager && !Manager->IsCurrentLaunch(Ticket);
+	return bHasTicket && Manager && Manager->CurrentLaunch.IsSet() && !Manager->IsCurrentLaunch(Ticket);
 }
 
 void UVornicCollabSceneSession::LeaveAfterAway()
 {
+	if (bIsRoomHost || bLeft || !bActive)
+	{
+		return;
+	}
 	if (RelaySocket.IsValid())
 	{
 		RelaySocket->Close();

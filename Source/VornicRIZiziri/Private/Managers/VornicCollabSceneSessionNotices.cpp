@@ -364,20 +364,22 @@ void UVornicCollabSceneSession::NotifySceneBuildTarget(AVornicTransformNode* Nod
 
 void UVornicCollabSceneSession::ApplySceneBuildTarget(const TSharedRef<FJsonObject>& Ev, int32 From)
 {
-	// A peer moves at most one node with its gizmo.
-	if (const TWeakObjectPtr<AVornicTransformNode>* Earlier = PeerSceneBuildTargets.Find(From))
+	TakeSceneBuildHold(From, VornicCollab::NormGuid(VornicCollab::JsonString(Ev, TEXT("guid"), FString())));
+}
+
+void UVornicCollabSceneSession::TakeSceneBuildHold(int32 PeerId, const FString& Guid)
+{
+	// A peer moves at most one node with its gizmo; its hold replaces whatever hold the node had.
+	for (auto It = RemoteHolds.CreateIterator(); It; ++It)
 	{
-		if (AVornicTransformNode* Node = Earlier->Get())
+		if (It->Value.Peer == PeerId && It->Value.bSceneBuild)
 		{
-			SetPeerHolds(Node, false);
+			It.RemoveCurrent();
 		}
-		PeerSceneBuildTargets.Remove(From);
 	}
-	AVornicTransformNode* Node = FindNode(VornicCollab::NormGuid(VornicCollab::JsonString(Ev, TEXT("guid"), FString())));
-	if (Node)
+	if (!Guid.IsEmpty())
 	{
-		PeerSceneBuildTargets.Add(From, Node);
-		SetPeerHolds(Node, true);
+		RemoteHolds.Add(Guid, FRemoteHold{PeerId, true, false});
 	}
 }
 
@@ -415,8 +417,14 @@ void UVornicCollabSceneSession::YieldSceneBuildTo(AVornicTransformNode* Node)
 
 AVornicTransformNode* UVornicCollabSceneSession::GetPeerSceneBuildTarget(int32 PeerId) const
 {
-	const TWeakObjectPtr<AVornicTransformNode>* Found = PeerSceneBuildTargets.Find(PeerId);
-	return Found ? Found->Get() : nullptr;
+	for (const TPair<FString, FRemoteHold>& Hold : RemoteHolds)
+	{
+		if (Hold.Value.Peer == PeerId && Hold.Value.bSceneBuild)
+		{
+			return FindNode(Hold.Key);
+		}
+	}
+	return nullptr;
 }
 
 // Mixed reality --------------------------------------------------------------------------------------

@@ -1055,27 +1055,19 @@ void UVornicCollabSceneSession::ShowPresenceToast(bool bJoined, const FString& N
 
 void UVornicCollabSceneSession::ApplyPeerUid(const TSharedRef<FJsonObject>& Ev, int32 From)
 {
-	FPeer* Entry = Peers.Find(From);
+	const FPeer* Entry = Peers.Find(From);
 	if (!Entry)
 	{
 		return;
 	}
-	FVornicRelayPeer* Peer = &Entry->Peer;
-	// The relay's word on a peer's account stands over the peer's own.
-	if (Peer->bVerified)
-	{
-		return;
-	}
+	// The scene sees the account the peer names; the peer's record keeps the account the relay
+	// listed, the only one that may prove the host.
 	const double Value = VornicCollab::JsonNumber(Ev, TEXT("uid"), -1.0);
-	Peer->Uid = FMath::IsFinite(Value) && Value >= 0.0 && Value < 9.0e15 ? static_cast<int64>(Value) : -1;
-	if (From == HostPeerId && Peer->Uid > 0 && !bHostUidVerified)
-	{
-		HostUid = Peer->Uid;
-	}
+	const int64 Uid = FMath::IsFinite(Value) && Value >= 0.0 && Value < 9.0e15 ? static_cast<int64>(Value) : -1;
 	const AVornicController* Proxy = Entry->Controller.Get();
 	if (AVornicPlayerState* State = IsValid(Proxy) ? Cast<AVornicPlayerState>(Proxy->PlayerState) : nullptr)
 	{
-		State->PublicID = Peer->Uid >= 0 && Peer->Uid <= MAX_int32 ? static_cast<int32>(Peer->Uid) : -1;
+		State->PublicID = Uid >= 0 && Uid <= MAX_int32 ? static_cast<int32>(Uid) : -1;
 	}
 }
 

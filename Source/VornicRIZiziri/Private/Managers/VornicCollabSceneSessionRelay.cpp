@@ -309,7 +309,7 @@ void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Mes
 			if (Id != -1 && Id != MyPeerId)
 			{
 				NotePeerVoice(*Peer);
-				AddPeer(FVornicRelayPeer::FromJson(*Peer));
+				AddPeer(RelayAccounts.ReadPeer(*Peer));
 				++NumAdded;
 			}
 		}
@@ -543,15 +543,6 @@ void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Messa
 	if (const FPeer* Known = Peers.Find(Id))
 	{
 		ShowPresenceToast(false, Known->Peer.Name);
-	}
-	// The node the leaver was moving lands on the last transform it sent.
-	if (AVornicTransformNode* Moved = GetPeerSceneBuildTarget(Id))
-	{
-		FXfGlide Glide;
-		if (Glides.RemoveAndCopyValue(NodeGuid(Moved), Glide) && Moved->GetRootComponent())
-		{
-			Moved->GetRootComponent()->SetWorldTransform(Glide.Target);
-		}
 	}
 	ReleaseLeaversGrabs(Id);
 	RemovePeer(Id);

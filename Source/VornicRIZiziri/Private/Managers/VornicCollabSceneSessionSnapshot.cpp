@@ -136,7 +136,7 @@ void UVornicCollabSceneSession::AddSceneRows(FJsonObject& State) const
 {
 	const AVornicViewerGameState* GameState = FindGameState();
 	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
-	TArray<TSharedPtr<FJsonValue>> Xf, Vis, Gear, Glow, ChainGlow, Grabon;
+	TArray<TSharedPtr<FJsonValue>> Xf, Vis, Gear, Glow, ChainGlow;
 	// The parents copies had when they were made: a copied node moved to another parent since then
 	// is reported, one still where it was born is not.
 	TMap<FString, FString> BornMap;
@@ -239,20 +239,13 @@ void UVornicCollabSceneSession::AddSceneRows(FJsonObject& State) const
 			Glow.Add(Str(Id));
 		}
 	}
-	for (const TPair<FString, bool>& Flag : GrabbableFlags)
-	{
-		if (FindNode(Flag.Key))
-		{
-			Grabon.Add(Row({Str(Flag.Key), Num(Flag.Value ? 1 : 0)}));
-		}
-	}
 	State.SetArrayField(TEXT("xf"), Xf);
 	State.SetArrayField(TEXT("vis"), Vis);
 	State.SetArrayField(TEXT("gear"), Gear);
 	State.SetArrayField(TEXT("glow"), Glow);
 	State.SetArrayField(TEXT("cglow"), ChainGlow);
 	State.SetNumberField(TEXT("cglowAll"), 1);
-	State.SetArrayField(TEXT("grabon"), Grabon);
+	State.SetArrayField(TEXT("grabon"), GrabFlagRows(GrabbableFlags));
 	State.SetArrayField(TEXT("vids"), VideoRows());
 }
 

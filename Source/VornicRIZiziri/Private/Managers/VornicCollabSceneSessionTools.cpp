@@ -154,23 +154,11 @@ bool UVornicCollabSceneSession::AcceptsHostClaim(int32 PeerId) const
 	{
 		return false;
 	}
-	// A user id proves the host only when the relay checked it against the peer's token: a guest's
-	// hello may name any id.
+	// Only the relay's word on an account proves the host (a guest may name any id of its own), and
+	// without the host's account on the ticket nobody can be checked: a first claimant taken then
+	// could keep the real host out and end the room for everyone.
 	const FPeer* Known = Peers.Find(PeerId);
-	if (Ticket.HostUserId > 0)
-	{
-		return Known && Known->Peer.bVerified && Known->Peer.Uid == Ticket.HostUserId;
-	}
-	if (HostUid > 0 || !HostVoiceIdentity.IsEmpty())
-	{
-		// A host person the relay vouched for is found again only through the relay's word.
-		if (bHostUidVerified)
-		{
-			return Known && Known->Peer.bVerified && Known->Peer.Uid == HostUid;
-		}
-		return Known && IsHostPerson(Known->Peer);
-	}
-	return HostPeerId == -1;
+	return Known && RelayAccounts.ListsUnder(Known->Peer, Ticket.HostUserId);
 }
 
 bool UVornicCollabSceneSession::IsResultFromOwner(const FString& Key, int32 PeerId) const

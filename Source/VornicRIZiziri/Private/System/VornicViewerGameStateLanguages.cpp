@@ -86,7 +86,9 @@ void AVornicViewerGameState::GetLanguagesToAsk(TMap<FString, FString>& OutVoice,
 {
 	OutVoice.Empty();
 	OutWritten.Empty();
-	if (!UVornicCollabSceneSession::IsRoomHostOrSolo(this))
+	// Only the room's host or a user alone chooses; a client joined to a networked game never does.
+	const UWorld* World = GetWorld();
+	if ((World && World->GetNetMode() == NM_Client) || !UVornicCollabSceneSession::IsRoomHostOrSolo(this))
 	{
 		return;
 	}

@@ -6,6 +6,7 @@
 
 #include "CoreMinimal.h"
 #include "Collab/VornicCollabRecords.h"
+#include "Collab/VornicRelayAccounts.h"
 #include "Collab/VornicRelayKinds.h"
 #include "Collab/VornicPackageLanguages.h"
 #include "Containers/Ticker.h"
@@ -74,9 +75,13 @@ public:
 	bool FillMemberNames(const TArray<TSharedPtr<FJsonValue>>& Users);
 	// False only when the peer's and the host member's user ids are both known and differ.
 	bool CouldBeHostAccount(int32 PeerId) const;
-	// True only when the relay checked the peer's token (its user id is its account's, not what its
-	// hello said) and that id is the host member's: what a host claim by key needs.
+	// True only when the relay answers for the peer holding the lobby host's account (a relay that
+	// checks tokens: it checked the peer's; one that does not: it lists the peer under that account):
+	// what a host claim by key needs.
 	bool IsHostAccount(int32 PeerId) const;
+	// The lobby host's account id, -1 when unknown: this user's own on the host; else the host
+	// member's, or, when its record has none, the account the relay listed the recognised host under.
+	int64 HostAccountId() const;
 	FVornicCollabMember* FindMember(const FString& UserGuid);
 	const FVornicCollabMember* FindMember(const FString& UserGuid) const;
 
@@ -264,6 +269,8 @@ public:
 
 	TMap<FString, FVornicCollabMember> Members;
 	TArray<FVornicRelayPeer> Peers;
+	// What the lobby's relay proves of its peers' accounts.
+	FVornicRelayAccounts RelayAccounts;
 	TMap<int32, FString> PeerClientKeys;
 	bool bVersionsOk = true;
 	TMap<int32, bool> PeerVersionOk;
@@ -278,6 +285,8 @@ public:
 	TMap<FString, double> UserMicTime;
 	int32 MyPeerId = -1;
 	int32 HostPeerId = -1;
+	// The account the relay listed the recognised host under, -1 while none.
+	int64 HostAccount = -1;
 	FString HostKey;
 	bool bHostAway = false;
 	FTSTicker::FDelegateHandle HostGraceTicker;

@@ -15,8 +15,8 @@ enum class EVornicRelaySender : uint8
 	Relay,
 	// The host as this machine knows it.
 	Host,
-	// A machine that may announce itself as host: the known host, else the peer the relay lists under
-	// the host's account (without a known account, the first claimant while no host is known).
+	// A machine that may announce itself as host: the known host, else the peer the relay answers for
+	// under the host's account (without a known account, none).
 	HostClaim,
 	// The peer the event's key names, or the host answering for an owner that has gone.
 	KeyOwner,

@@ -561,7 +561,6 @@ public:
 	void NotifySceneBuildMove(AVornicTransformNode* Node, bool bFinished);
 	// True when a room peer holds the node or one of its ancestors.
 	bool IsNodeHeldByPeer(const AVornicTransformNode* Node) const;
-	void SetPeerHolds(AVornicTransformNode* Node, bool bHeld);
 	int32 NumLocalInputs = 0;
 	// A grabbable switch received from the room, applied to the local node.
 	void ApplyGrabbable(AVornicTransformNode* Node, bool bGrabbable);
@@ -706,7 +705,9 @@ public:
 	// The local move gizmo took another node (null: let go): peers count it as held by this user.
 	void NotifySceneBuildTarget(AVornicTransformNode* Node);
 	void ApplySceneBuildTarget(const TSharedRef<FJsonObject>& Ev, int32 From);
-	// The node a peer moves with its scene-building gizmo, or null.
+	// The peer's scene-building hold moves to the node (none for an empty id).
+	void TakeSceneBuildHold(int32 PeerId, const FString& Guid);
+	// The node a peer moves with its scene-building gizmo (its scene-building hold), or null.
 	AVornicTransformNode* GetPeerSceneBuildTarget(int32 PeerId) const;
 	// A peer took Node: this user's scene-building gizmo lets go of it (or of the node below it that
 	// it moves), and the release reaches the room.
@@ -860,13 +861,11 @@ public:
 	void ShowPresenceToast(bool bJoined, const FString& Name) const;
 	// A toast of the scene UI, when there is one.
 	void ShowRoomToast(const FString& Text) const;
-	// A peer's "uid": its account id (the host person's when it is the host's).
+	// A peer's "uid": the account id it names, which its stand-in's player state shows.
 	void ApplyPeerUid(const TSharedRef<FJsonObject>& Ev, int32 From);
 	int64 HostUid = -1;
 	// The host person's voice identity, used when its account id is not known.
 	FString HostVoiceIdentity;
-	// HostUid came from a peer record the relay vouched for ("verified").
-	bool bHostUidVerified = false;
 	// Whether a peer is the host person: by account id when both are known, else by voice identity
 	// (ignoring case).
 	bool IsHostPerson(const FVornicRelayPeer& Peer) const;
@@ -980,14 +979,14 @@ public:
 	// Sends the changes of forwardable chains noted since the last batch, one "fx" per lineage.
 	void FlushForward();
 	int32 HostPeerId = -1;
+	// What the room's relay proves of its peers' accounts.
+	FVornicRelayAccounts RelayAccounts;
 	// Whether the peer is the room's host as far as this machine knows: the relay's sender of a
 	// host-only event must be this peer.
 	bool IsRoomHostPeer(int32 PeerId) const;
 	// Whether a "host" announcement from the peer is taken: from the known host again; never from a
-	// second peer while the known host is listed; else from the peer the relay vouches for
-	// ("verified") under the ticket's host account; without one, from the known host person (by
-	// the relay's word when it gave it); with no host person known, only the first claim while no
-	// host is known.
+	// second peer while the known host is listed; else only from the peer the relay answers for
+	// under the ticket's host account (RelayAccounts); with no host account on the ticket, from none.
 	bool AcceptsHostClaim(int32 PeerId) const;
 	// Whether a room result may come from the peer: a peer's own results (the key names it after
 	// its kind) come from that peer, or from the host once that peer has gone; all others come from
@@ -1031,12 +1030,12 @@ public:
 
 	bool bActive = false;
 	bool bPendingRoomConnection = false;
-	// True when the local machine hosts the room or is in no room; a client of a networked
-	// session is in its server's room without hosting it.
+	// True without a collaboration manager or a launch ticket (the viewer is used alone), else the
+	// ticket's host flag: a guest whose scene has not connected yet is already a guest.
 	static bool IsRoomHostOrSolo(const UObject* WorldContext);
 	bool bIsRoomHost = false;
 	// True inside a relay collaboration: an active scene session exists or the collaboration
-	// manager is in a lobby.
+	// manager holds a launch ticket (the scene is loading for a room).
 	static bool IsRelaySession(const UObject* WorldContext);
 
 	// Scene start and mixed-reality sync --------------------------------------------------------
@@ -1076,8 +1075,6 @@ private:
 	TMap<FString, TWeakObjectPtr<class AVornicAnimationSequence>> RuntimeSequences;
 	TMap<TWeakObjectPtr<const class AVornicAnimationSequence>, FString> RuntimeSequenceGuids;
 	TMap<TWeakObjectPtr<const AVornicTransformNode>, FString> RuntimeNodeGuids;
-	// Peer id to the node it moves with its scene-building gizmo.
-	TMap<int32, TWeakObjectPtr<AVornicTransformNode>> PeerSceneBuildTargets;
 	TArray<FLocalWait> LocalWaits;
 	FString PickedCatalogUrl;
 	FString PickedCatalogName;
@@ -1180,7 +1177,6 @@ private:
 	// The room results this machine keeps track of.
 	FVornicRoomResults Results;
 	TArray<FVornicCollabNodeReport> NodeReports;
-	TSet<TWeakObjectPtr<AVornicTransformNode>> PeerHeldNodes;
 	void Note(const TCHAR* Kind, const FString& Key, UObject* Object, bool bValue);
 	TArray<FVornicCollabLogicNote> LogicNotes;
 	static constexpr int32 MaxLogicNotes = 16384;
@@ -1292,7 +1288,8 @@ public:
 	// The snapshot's rows of enabled switches of systems, ignore-grab flags, logic-set node flags and
 	// derived-GUID counters.
 	TArray<TSharedPtr<FJsonValue>> SystemRows() const;
-	TArray<TSharedPtr<FJsonValue>> IgnoreGrabRows() const;
+	// A snapshot's "grabon" or "nograb" rows: every entry of the flags, [node id, 0 or 1].
+	static TArray<TSharedPtr<FJsonValue>> GrabFlagRows(const TMap<FString, bool>& Flags);
 	TArray<TSharedPtr<FJsonValue>> FlagRows(const FString& Kind) const;
 	TArray<TSharedPtr<FJsonValue>> CounterRows() const;
 	// Snapshot rows of web pages ("web" [id, address], pages given as addresses only), changed

@@ -267,6 +267,9 @@ public:
 	FSimpleMulticastDelegate MRPlayersSyncedEvent;
 	UPROPERTY(Replicated)
 	bool bMRPlayersSynced = false;
+	// Whether users other than the room's host may interact with the scene: a room session takes
+	// it as its interaction permission when it connects.
+	bool bGuestsMayInteract = true;
 
 	UPROPERTY(ReplicatedUsing = OnRep_SceneRenderInfo)
 	FVornicRenderInfo SceneRenderInfo;

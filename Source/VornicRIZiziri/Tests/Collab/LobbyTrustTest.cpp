@@ -51,7 +51,13 @@ namespace
 			Host.UserGuid = LobbyTests::HostGuid;
 			Host.UserId = 7;
 			Manager->Members.Add(LobbyTests::HostGuid, Host);
-			Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"welcome","id":3,"peers":[{"id":1,"uid":7,"verified":true,"name":"Host"},{"id":2,"uid":9,"name":"Eve"}]})")));
+			Manager->HandleLobbyMessage(Message(Welcome()));
+		}
+
+		// The relay checked the host's token and says so; the other guest's it did not.
+		virtual const TCHAR* Welcome() const
+		{
+			return TEXT(R"({"t":"welcome","id":3,"peers":[{"id":1,"uid":7,"verified":true,"name":"Host"},{"id":2,"uid":9,"verified":false,"name":"Eve"}]})");
 		}
 
 		void TearDown() override
@@ -85,6 +91,87 @@ TEST_F(LobbyGuest, TheHostIsKnownByItsKeyOnlyFromTheHostsAccount)
 	EXPECT_EQ(Manager->HostKey, TEXT("k-host"));
 	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:who","from":2,"clientKey":"k-host","isHost":true,"hostKey":"k-host"})")));
 	EXPECT_EQ(Manager->HostPeerId, 1);
+}
+
+namespace
+{
+	// The same lobby on a relay that lists its peers as the lobby protocol has them, without a word on
+	// who it checked: the relay is then trusted with the accounts it lists.
+	class LobbyGuestOfAListingRelay : public LobbyGuest
+	{
+	protected:
+		const TCHAR* Welcome() const override
+		{
+			return TEXT(R"({"t":"welcome","id":3,"peers":[{"id":1,"uid":7,"name":"Host"},{"id":2,"uid":9,"name":"Eve"}]})");
+		}
+	};
+}
+
+TEST_F(LobbyGuestOfAListingRelay, TheHostListedUnderItsAccountIsKnownByItsKeyAndItsChatInvitationsLanguagesAndStateCount)
+{
+	// The welcome found no host yet: the wait for it runs.
+	EXPECT_TRUE(Manager->bHostAway);
+	// Another account's claim counts for nothing; the host's state waits for the host to be known.
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:who","from":2,"clientKey":"k-host","isHost":true,"hostKey":"k-host"})")));
+	EXPECT_EQ(Manager->HostPeerId, -1);
+	EXPECT_TRUE(Manager->HostKey.IsEmpty());
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"sync","from":1,"for":3,"state":{"modelGuid":"m-host","hostId":1}})")));
+	EXPECT_TRUE(Manager->Model.Guid.IsEmpty());
+
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:who","from":1,"clientKey":"k-host","isHost":true,"hostKey":"k-host"})")));
+	EXPECT_EQ(Manager->HostPeerId, 1);
+	EXPECT_FALSE(Manager->bHostAway) << "the host's wait ended";
+	EXPECT_EQ(Manager->Model.Guid, TEXT("m-host")) << "the host's held state applied";
+
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"chat","from":1,"name":"Host","body":"hi"})")));
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"chat","from":2,"name":"Eve","body":"me too"})")));
+	ASSERT_EQ(Manager->ChatLines.Num(), 2);
+	EXPECT_TRUE(Manager->ChatLines[0].bFromHost);
+	EXPECT_FALSE(Manager->ChatLines[1].bFromHost);
+
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:lang","from":1,"written":"de-DE","voice":"de"})")));
+	EXPECT_EQ(Manager->WrittenLanguage, TEXT("de-DE"));
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:invited","from":1,"list":[{"guid":"a1b2c3d4-0000-4000-8000-00000000000a","name":"Ivy","uid":12}]})")));
+	EXPECT_NE(Manager->FindMember(TEXT("a1b2c3d4-0000-4000-8000-00000000000a")), nullptr);
+	// What another member sends as the host's stays unheard.
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:lang","from":2,"written":"fr-FR"})")));
+	EXPECT_EQ(Manager->WrittenLanguage, TEXT("de-DE"));
+}
+
+// The scene ticket names the lobby host's account even when the host's member record no longer
+// carries it (the chat server's news of the host rejoining came without an id, or the record is
+// gone): the account the relay lists the known host under stands for it.
+TEST_F(LobbyGuest, TheTicketCarriesTheHostsAccountWhenTheHostsMemberRecordHasNone)
+{
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:who","from":1,"clientKey":"k-host","isHost":true,"hostKey":"k-host"})")));
+	ASSERT_EQ(Manager->HostPeerId, 1);
+	FVornicXMPPSender Host;
+	Host.UserId = LobbyTests::HostGuid;
+	Host.bFromRoom = true;
+	const FString Package = TEXT("5a6b7c8d-9e0f-4a1b-8c2d-3e4f5a6b7c8d");
+	struct FCase
+	{
+		const char* What;
+		TFunction<void()> Lose;
+	};
+	const FCase Cases[] = {
+		{"the record came again without an id",
+			[&] {
+				Manager->HandleWebCollabXmpp(TEXT("web_collab_member_joined"),
+					Message(FString::Printf(TEXT(R"({"user":{"guid":"%s","name":"Host"}})"), LobbyTests::HostGuid)), true, FDateTime::UtcNow(), Host);
+			}},
+		{"the record is gone", [&] { Manager->Members.Remove(LobbyTests::HostGuid); }},
+	};
+	int32 Launch = 0;
+	for (const FCase& Case : Cases)
+	{
+		Case.Lose();
+		Manager->CurrentLaunchKey.Empty();
+		Manager->CurrentLaunch.Reset();
+		Manager->HandleLobbyMessage(Message(FString::Printf(TEXT(R"({"t":"ev","kind":"collab:start","from":1,"guid":"%s","version":"v%d"})"), *Package, ++Launch)));
+		ASSERT_TRUE(Manager->CurrentLaunch.IsSet()) << Case.What;
+		EXPECT_EQ(Manager->CurrentLaunch->HostUserId, 7) << Case.What;
+	}
 }
 
 TEST_F(LobbyGuest, LobbyStateAndCommandsCountOnlyFromTheHost)

@@ -171,9 +171,9 @@ TEST_F(LuaShareBack, NoShareBackInANetworkedGameOrARelayRoomWhateverTheFeaturesS
 	Scene->SetNetMode(NM_Standalone);
 	UVornicCollabManager* Collab = UVornicCollabManager::Get(World.GameState);
 	ASSERT_NE(Collab, nullptr);
-	Collab->LobbyGuid = TEXT("11111111-2222-3333-4444-555555555555");
+	Collab->CurrentLaunch = FVornicCollabSceneTicket();
 	EXPECT_FALSE(Utils->CanShareBackScene());
-	Collab->LobbyGuid.Empty();
+	Collab->CurrentLaunch.Reset();
 	EXPECT_TRUE(Utils->CanShareBackScene());
 }
 

@@ -279,7 +279,8 @@ TEST(RoomArrival, EventsBeforeTheSnapshotWaitForItAndThenApplyInOrder)
 	AVornicTransformNode* LampOnLate = Late.Node(5);
 	const FString Guid = Late.Session->NodeGuid(LampOnLate);
 	JoinLate(Relay, Late, Host.PeerId);
-	Late.Session->AddPeer(Host.PeerId);
+	// The relay lists the host under its account.
+	Late.Session->AddPeer(Late.Session->RelayAccounts.ReadPeer(FTestRelay::PeerObject(Host.PeerId, *Host.Session)));
 	Host.Session->AddPeer(Late.PeerId);
 	ASSERT_TRUE(Late.Session->bHoldInbound);
 	const auto FromHost = [&](const FString& Text) {

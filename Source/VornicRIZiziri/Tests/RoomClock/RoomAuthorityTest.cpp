@@ -26,15 +26,16 @@ namespace
 			Machine.Clock->BindVariables(Machine.Variables());
 		}
 
-		TSharedRef<FJsonObject> PeerEntry() const
+		// The machine as the relay lists it: a relay that checks tokens says whether it checked this
+		// one's (only the host's has a token); one that does not lists the account the hello named.
+		TSharedRef<FJsonObject> PeerEntry(bool bRelayChecks) const
 		{
 			const TSharedRef<FJsonObject> Peer = MakeShared<FJsonObject>();
 			Peer->SetNumberField(TEXT("id"), PeerId);
 			Peer->SetNumberField(TEXT("uid"), static_cast<double>(UserId));
-			// The relay checked the host's token: its account is vouched for.
-			if (bHost)
+			if (bRelayChecks)
 			{
-				Peer->SetBoolField(TEXT("verified"), true);
+				Peer->SetBoolField(TEXT("verified"), bHost);
 			}
 			return Peer;
 		}
@@ -49,13 +50,13 @@ namespace
 
 	// The relay's welcome of a machine (listing those already there, with their accounts) and the
 	// join it tells the others of.
-	void Arrive(FTestRelay& Relay, FAuthorityMachine& Newcomer, std::initializer_list<FAuthorityMachine*> There)
+	void Arrive(FTestRelay& Relay, FAuthorityMachine& Newcomer, std::initializer_list<FAuthorityMachine*> There, bool bRelayChecks)
 	{
 		Relay.Join(Newcomer.Session, Newcomer.PeerId);
 		TArray<TSharedPtr<FJsonValue>> Peers;
 		for (FAuthorityMachine* Other : There)
 		{
-			Peers.Add(MakeShared<FJsonValueObject>(Other->PeerEntry()));
+			Peers.Add(MakeShared<FJsonValueObject>(Other->PeerEntry(bRelayChecks)));
 		}
 		const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
 		Welcome->SetStringField(TEXT("t"), TEXT("welcome"));
@@ -66,22 +67,30 @@ namespace
 		{
 			const TSharedRef<FJsonObject> Join = MakeShared<FJsonObject>();
 			Join->SetStringField(TEXT("t"), TEXT("join"));
-			Join->SetObjectField(TEXT("peer"), Newcomer.PeerEntry());
+			Join->SetObjectField(TEXT("peer"), Newcomer.PeerEntry(bRelayChecks));
 			Other->Session->HandleMessage(Join);
 		}
 	}
 }
 
-TEST(RoomAuthority, ForgedHostEventsChangeNothingAndACounterJumpIsRefused)
+// On a relay that checks tokens and on one that lists its peers as they say alike.
+class RoomAuthorityOnEitherRelay : public ::testing::TestWithParam<bool>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Both, RoomAuthorityOnEitherRelay, ::testing::Bool(),
+	[](const ::testing::TestParamInfo<bool>& Info) { return Info.param ? "OnARelayThatChecksTokens" : "OnARelayThatListsPeersAsTheySay"; });
+
+TEST_P(RoomAuthorityOnEitherRelay, ForgedHostEventsChangeNothingAndACounterJumpIsRefused)
 {
 	FTestWorld Engine;
 	FAuthorityMachine Host(1, true, 42);
 	FAuthorityMachine Ada(2, false, 7);
 	FAuthorityMachine Bob(3, false, 8);
 	FTestRelay Relay;
-	Arrive(Relay, Host, {});
-	Arrive(Relay, Ada, {&Host});
-	Arrive(Relay, Bob, {&Host, &Ada});
+	Arrive(Relay, Host, {}, GetParam());
+	Arrive(Relay, Ada, {&Host}, GetParam());
+	Arrive(Relay, Bob, {&Host, &Ada}, GetParam());
 	Relay.Deliver();
 	ASSERT_EQ(Ada.Session->HostPeerId, 1);
 	ASSERT_EQ(Bob.Session->HostPeerId, 1);
@@ -148,80 +157,86 @@ TEST(RoomAuthority, ForgedHostEventsChangeNothingAndACounterJumpIsRefused)
 	EXPECT_TRUE(Bob.Session->IsLeft());
 }
 
-// Without the host's account on the ticket, the first claim is taken and a later one from another
-// machine is not; a result names its owner after its kind.
+// Who may claim to host: the peer the relay lists under the ticket's host account, by the relay's
+// word (checked, with a relay that checks tokens; as listed, with one that does not), never by the
+// peer's own; the known host again, but no second claimant while it is listed; and without a host
+// account on the ticket, no claimant at all, first or later. A result names its owner after its kind.
 TEST(RoomAuthority, HostClaimsAndResultOwners)
 {
 	FTestWorld Engine;
 	FAuthorityMachine Guest(2, false, 7);
 	UVornicCollabSceneSession* S = Guest.Session;
-	S->Ticket.HostUserId = -1;
 	S->MyPeerId = 2;
-	EXPECT_TRUE(S->AcceptsHostClaim(1));
-	S->HostPeerId = 1;
-	EXPECT_TRUE(S->AcceptsHostClaim(1));
-	EXPECT_FALSE(S->AcceptsHostClaim(3));
-	EXPECT_FALSE(S->AcceptsHostClaim(2));
-	EXPECT_FALSE(S->AcceptsHostClaim(-1));
-	// With the account on the ticket only the machine the relay vouches for under it may claim, even
-	// when another claimed first.
-	S->Ticket.HostUserId = 42;
-	EXPECT_FALSE(S->AcceptsHostClaim(4));
-
-	// Who may claim once the known host has gone, by what the relay listed: a peer's own word on its
-	// account never counts, the relay's does; a host person the relay vouched for is found only
-	// through the relay again.
-	S->HostPeerId = -1;
-	const auto Listed = [S](int32 Id, int64 Uid, bool bVerified, const TCHAR* Voice = TEXT("")) {
+	// The relay lists a peer: "verified" says what a relay that checks tokens checked; without it
+	// (nullptr) the relay lists peers as they say.
+	const auto Listed = [S](int32 Id, int64 Uid, const TCHAR* Verified) {
+		const TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();
+		Object->SetNumberField(TEXT("id"), Id);
+		Object->SetNumberField(TEXT("uid"), static_cast<double>(Uid));
+		if (Verified)
+		{
+			Object->SetBoolField(TEXT("verified"), FString(Verified) == TEXT("true"));
+		}
 		UVornicCollabSceneSession::FPeer Entry;
-		Entry.Peer.Id = Id;
-		Entry.Peer.Uid = Uid;
-		Entry.Peer.bVerified = bVerified;
-		Entry.Peer.Voice = Voice;
+		Entry.Peer = S->RelayAccounts.ReadPeer(Object);
 		S->Peers.Add(Id, Entry);
 	};
 	struct FClaim
 	{
 		const char* What;
 		int64 TicketHost;
-		int64 HostUid;
-		const TCHAR* HostVoice;
-		bool bHostUidVerified;
 		int64 Uid;
-		bool bVerified;
-		const TCHAR* Voice;
+		const TCHAR* Verified;
+		// A "uid" event of the claimant before its claim.
+		int64 SaidUid;
 		bool bTaken;
 	};
 	const FClaim Claims[] = {
-		{"the ticket's account, said by the peer", 42, -1, TEXT(""), false, 42, false, TEXT(""), false},
-		{"the ticket's account, vouched for", 42, -1, TEXT(""), false, 42, true, TEXT(""), true},
-		{"another account, vouched for", 42, -1, TEXT(""), false, 9, true, TEXT(""), false},
-		{"the known person's account", -1, 42, TEXT(""), false, 42, false, TEXT(""), true},
-		{"another than the known person", -1, 42, TEXT(""), false, 9, false, TEXT(""), false},
-		{"the known person's voice", -1, -1, TEXT("v-host"), false, -1, false, TEXT("V-HOST"), true},
-		{"another voice than the known person's", -1, -1, TEXT("v-host"), false, -1, false, TEXT("v-eve"), false},
-		{"a vouched-for person, said by the peer", -1, 42, TEXT(""), true, 42, false, TEXT(""), false},
-		{"a vouched-for person's voice, said by the peer", -1, 42, TEXT("v-host"), true, -1, false, TEXT("v-host"), false},
-		{"a vouched-for person, vouched for again", -1, 42, TEXT(""), true, 42, true, TEXT(""), true},
+		{"the ticket's account, said by the peer to a relay that checks", 42, 42, TEXT("false"), -1, false},
+		{"the ticket's account, checked", 42, 42, TEXT("true"), -1, true},
+		{"another account, checked", 42, 9, TEXT("true"), -1, false},
+		{"another account, checked, then the ticket's said in an event", 42, 9, TEXT("false"), 42, false},
+		{"the ticket's account, listed by a relay that does not check", 42, 42, nullptr, -1, true},
+		{"another account, listed", 42, 9, nullptr, -1, false},
+		{"no account listed, the ticket's said in an event", 42, -1, nullptr, 42, false},
+		{"no host account on the ticket, a checked peer", -1, 42, TEXT("true"), -1, false},
+		{"no host account on the ticket, a listed peer", -1, 42, nullptr, -1, false},
+		{"no host account on the ticket, a peer without one", -1, -1, nullptr, -1, false},
 	};
 	for (const FClaim& Claim : Claims)
 	{
+		S->RelayAccounts.Reset();
+		S->Peers.Reset();
+		S->HostPeerId = -1;
 		S->Ticket.HostUserId = Claim.TicketHost;
-		S->HostUid = Claim.HostUid;
-		S->HostVoiceIdentity = Claim.HostVoice;
-		S->bHostUidVerified = Claim.bHostUidVerified;
-		Listed(5, Claim.Uid, Claim.bVerified, Claim.Voice);
+		Listed(5, Claim.Uid, Claim.Verified);
+		if (Claim.SaidUid != -1)
+		{
+			const TSharedRef<FJsonObject> Said = MakeShared<FJsonObject>();
+			Said->SetNumberField(TEXT("uid"), static_cast<double>(Claim.SaidUid));
+			S->ApplyPeerUid(Said, 5);
+		}
 		EXPECT_EQ(S->AcceptsHostClaim(5), Claim.bTaken) << Claim.What;
+		// Never the own machine, nor a sender the relay did not name.
+		EXPECT_FALSE(S->AcceptsHostClaim(2)) << Claim.What;
+		EXPECT_FALSE(S->AcceptsHostClaim(-1)) << Claim.What;
 	}
-	// While the known host is listed, a second claimant of its account is not taken.
-	S->Ticket.HostUserId = 42;
-	Listed(1, 42, true);
-	Listed(5, 42, true);
-	S->HostPeerId = 1;
-	EXPECT_FALSE(S->AcceptsHostClaim(5));
-	S->Peers.Remove(1);
-	EXPECT_TRUE(S->AcceptsHostClaim(5));
+	// The known host is taken again; while it is listed, a second claimant of its account is not.
+	for (const TCHAR* Verified : {TEXT("true"), static_cast<const TCHAR*>(nullptr)})
+	{
+		S->RelayAccounts.Reset();
+		S->Peers.Reset();
+		S->Ticket.HostUserId = 42;
+		Listed(1, 42, Verified);
+		Listed(5, 42, Verified);
+		S->HostPeerId = 1;
+		EXPECT_TRUE(S->AcceptsHostClaim(1));
+		EXPECT_FALSE(S->AcceptsHostClaim(5));
+		S->Peers.Remove(1);
+		EXPECT_TRUE(S->AcceptsHostClaim(5));
+	}
 	S->Peers.Reset();
+	S->HostPeerId = 1;
 
 	struct FCase
 	{

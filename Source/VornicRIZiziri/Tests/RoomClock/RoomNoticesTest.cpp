@@ -401,10 +401,10 @@ TEST_F(RoomNotices, AFollowersOwnOrderedInputsAndGrabsReachItsClockAndItsStampsC
 	const FString Key = Host.Session->NodeGuid(Box);
 	UVornicCollabSceneSession::ForwardTouch(Box, TEXT("xf"), Key);
 	EXPECT_TRUE(Host.Session->GetLastRoomMoves().IsEmpty());
-	Host.Session->SetPeerHolds(Box, true);
+	Host.Session->TakeSceneBuildHold(Guest.PeerId, Key);
 	UVornicCollabSceneSession::ForwardTouch(Box, TEXT("xf"), Key);
 	EXPECT_TRUE(Host.Session->GetLastRoomMoves().IsEmpty());
-	Host.Session->SetPeerHolds(Box, false);
+	Host.Session->TakeSceneBuildHold(Guest.PeerId, FString());
 	Host.Session->RemoteHolds.Add(Key, UVornicCollabSceneSession::FRemoteHold{Guest.PeerId, false, false});
 	const TSharedRef<FJsonObject> Carried = MakeShared<FJsonObject>();
 	Carried->SetStringField(TEXT("guid"), Key);

@@ -401,48 +401,74 @@ TEST_F(RoomPeers, EventsFollowTheOwnInputAndTheHostStretchAndOnlyInputsCarryTheT
 	EXPECT_EQ(KindsSent(Relay), (TArray<FString>{TEXT("clk"), TEXT("tap")}));
 }
 
-// A late joiner learns who holds what from the snapshot: the peers' grabs and hand holds and the
-// host user's own are held here too. A sequence row of a sequence not here yet waits for it.
-TEST_F(RoomPeers, ASnapshotCarriesTheGrabClaimsAndKeepsRowsOfSequencesNotYetHere)
+// A late joiner learns who holds what from the snapshot: the peers' holds come first, grabs, hand
+// holds and scene building alike (a peer's scene-building target is a hold of its own), then this
+// user's grabs and hand holds; each is held here too. Every grab flag the room set is listed, also
+// of a node this machine no longer has. A sequence row of a sequence not here yet waits for it.
+TEST_F(RoomPeers, ASnapshotCarriesEveryClaimAndGrabFlagAndKeepsRowsOfSequencesNotYetHere)
 {
 	Relay.Deliver();
 	const FString Box = Host.Session->NodeGuid(Host.Node(41));
 	const FString Lamp = Host.Session->NodeGuid(Host.Node(42));
 	const FString Cup = Host.Session->NodeGuid(Host.Node(43));
+	const FString Shelf = Host.Session->NodeGuid(Host.Node(44));
 	Host.Session->RemoteHolds.Add(Box, UVornicCollabSceneSession::FRemoteHold{Bob.PeerId, false, false});
 	Host.Session->LocalHolds.Add(Lamp);
 	Host.Session->HandHolds.Add(Cup);
-	TSet<FString> Claims;
-	const TSharedRef<FJsonObject> Snapshot = Host.Session->BuildSnapshot();
-	for (const TSharedPtr<FJsonValue>& Row : Snapshot->GetArrayField(TEXT("claims")))
-	{
-		TArray<FString> Cells;
-		for (const TSharedPtr<FJsonValue>& Cell : Row->AsArray())
+	// Ada moves the shelf with her scene-building gizmo.
+	Host.Session->HandleMessage(Json(FString::Printf(TEXT(R"({"t":"ev","k":"sbtarget","guid":"%s","from":%d})"), *Shelf, Ada.PeerId)));
+	Host.Session->GrabbableFlags.Add(Box, false);
+	Host.Session->GrabbableFlags.Add(TEXT("0f000000-0000-0000-0000-00000000dead"), true);
+	Host.Session->IgnoreGrabFlags.Add(TEXT("0f000000-0000-0000-0000-00000000beef"), false);
+	const auto Rows = [](const TSharedRef<FJsonObject>& State, const TCHAR* Key) {
+		TArray<FString> Out;
+		for (const TSharedPtr<FJsonValue>& Row : State->GetArrayField(Key))
 		{
-			Cells.Add(VornicCollab::JsonText(Cell, TEXT("?")));
+			TArray<FString> Cells;
+			for (const TSharedPtr<FJsonValue>& Cell : Row->AsArray())
+			{
+				Cells.Add(VornicCollab::JsonText(Cell, TEXT("?")));
+			}
+			Out.Add(FString::Join(Cells, TEXT(",")));
 		}
-		Claims.Add(FString::Join(Cells, TEXT(",")));
-	}
-	EXPECT_TRUE(Claims.Contains(FString::Printf(TEXT("3,%s,grab"), *Box)));
-	EXPECT_TRUE(Claims.Contains(FString::Printf(TEXT("1,%s,grab"), *Lamp)));
-	EXPECT_TRUE(Claims.Contains(FString::Printf(TEXT("1,%s,grab,1"), *Cup)));
+		return Out;
+	};
+	const TSharedRef<FJsonObject> Snapshot = Host.Session->BuildSnapshot();
+	const TArray<FString> Claims = Rows(Snapshot, TEXT("claims"));
+	const int32 BoxAt = Claims.Find(FString::Printf(TEXT("3,%s,grab"), *Box));
+	const int32 ShelfAt = Claims.Find(FString::Printf(TEXT("2,%s,build"), *Shelf));
+	const int32 LampAt = Claims.Find(FString::Printf(TEXT("1,%s,grab"), *Lamp));
+	const int32 CupAt = Claims.Find(FString::Printf(TEXT("1,%s,grab,1"), *Cup));
+	ASSERT_TRUE(BoxAt != INDEX_NONE && ShelfAt != INDEX_NONE && LampAt != INDEX_NONE && CupAt != INDEX_NONE) << TCHAR_TO_UTF8(*FString::Join(Claims, TEXT(" ")));
+	EXPECT_EQ(Claims.Num(), 4);
+	EXPECT_LT(FMath::Max(BoxAt, ShelfAt), LampAt) << "the peers' holds first";
+	EXPECT_LT(LampAt, CupAt);
+	const TArray<FString> Grabon = Rows(Snapshot, TEXT("grabon"));
+	EXPECT_TRUE(Grabon.Contains(FString::Printf(TEXT("%s,0"), *Box)));
+	EXPECT_TRUE(Grabon.Contains(TEXT("0f000000-0000-0000-0000-00000000dead,1")));
+	EXPECT_EQ(Rows(Snapshot, TEXT("nograb")), TArray<FString>{TEXT("0f000000-0000-0000-0000-00000000beef,0")});
 
 	FViewerMachine Late(Engine.GetGameInstance(), 4, false);
 	AVornicTransformNode* BoxThere = Late.Node(41);
 	Late.Node(42);
 	Late.Node(43);
+	AVornicTransformNode* ShelfThere = Late.Node(44);
 	JoinLate(Relay, Late, Host.PeerId);
 	Late.Session->AddPeer(Host.PeerId);
+	Late.Session->AddPeer(Ada.PeerId);
 	Late.Session->AddPeer(Bob.PeerId);
 	Relay.Deliver();
 	ASSERT_TRUE(Late.Session->bCaughtUp);
 	const TMap<FString, UVornicCollabSceneSession::FRemoteHold>& Held = Late.Session->RemoteHolds;
-	ASSERT_TRUE(Held.Contains(Box) && Held.Contains(Lamp) && Held.Contains(Cup));
+	ASSERT_TRUE(Held.Contains(Box) && Held.Contains(Lamp) && Held.Contains(Cup) && Held.Contains(Shelf));
 	EXPECT_EQ(Held[Box].Peer, Bob.PeerId);
 	EXPECT_EQ(Held[Lamp].Peer, Host.PeerId);
 	EXPECT_FALSE(Held[Lamp].bHand);
 	EXPECT_TRUE(Held[Cup].bHand);
+	EXPECT_EQ(Held[Shelf].Peer, Ada.PeerId);
+	EXPECT_TRUE(Held[Shelf].bSceneBuild);
 	EXPECT_TRUE(Late.Session->IsNodeHeldByPeer(BoxThere));
+	EXPECT_TRUE(Late.Session->IsNodeHeldByPeer(ShelfThere));
 
 	// The sequence of a model still being read: its row waits, and applies once it is here.
 	const FGuid SequenceId(0x5A, 0, 0, 77);

@@ -1,6 +1,7 @@
 // The relay between room sessions in one test process: every message a machine's session sends
 // reaches the sessions of the other machines in sending order, with the sender's peer id as "from",
-// when the test delivers. A machine's link can be closed and opened again.
+// when the test delivers. A machine's link can be closed and opened again. The relay checks the
+// host's token: it lists the host under the host's account, which every machine's ticket names.
 #pragma once
 
 #include "RoomHarness.h"
@@ -35,8 +36,14 @@ namespace VornicRoomTests
 			}
 		};
 
+		static constexpr int64 HostAccount = 42;
+
 		TSharedRef<FLink> Join(UVornicCollabSceneSession* Session, int32 PeerId)
 		{
+			if (Session->Ticket.HostUserId <= 0)
+			{
+				Session->Ticket.HostUserId = HostAccount;
+			}
 			const TSharedRef<FLink> Link = MakeShared<FLink>();
 			Link->Relay = this;
 			Link->From = PeerId;
@@ -65,9 +72,7 @@ namespace VornicRoomTests
 			{
 				if (Other.first != PeerId)
 				{
-					const TSharedRef<FJsonObject> Peer = MakeShared<FJsonObject>();
-					Peer->SetNumberField(TEXT("id"), Other.first);
-					Peers.Add(MakeShared<FJsonValueObject>(Peer));
+					Peers.Add(MakeShared<FJsonValueObject>(PeerObject(Other.first, *Other.second)));
 				}
 			}
 			Welcome->SetArrayField(TEXT("peers"), Peers);
@@ -92,9 +97,39 @@ namespace VornicRoomTests
 					const TSharedPtr<FJsonObject> Message = VornicCollab::FromRelayText(Next.second);
 					if (To.first != Next.first && Message.IsValid())
 					{
+						ListHost(*To.second, Next.first);
 						Message->SetNumberField(TEXT("from"), Next.first);
 						To.second->HandleMessage(Message.ToSharedRef());
 					}
+				}
+			}
+		}
+
+		// A machine as the relay lists it: the host under the host's account, checked; a guest under
+		// an account of its own, unchecked.
+		static TSharedRef<FJsonObject> PeerObject(int32 PeerId, const UVornicCollabSceneSession& Session)
+		{
+			const TSharedRef<FJsonObject> Peer = MakeShared<FJsonObject>();
+			Peer->SetNumberField(TEXT("id"), PeerId);
+			Peer->SetNumberField(TEXT("uid"), static_cast<double>(Session.bIsRoomHost ? HostAccount : 1000 + PeerId));
+			Peer->SetBoolField(TEXT("verified"), Session.bIsRoomHost);
+			return Peer;
+		}
+
+		// The host's frames come from a machine the receiver lists under the host's account, as the
+		// relay's welcome or join would have listed it (a machine the test added by hand, or none at
+		// all, gets the relay's listing; no stand-in is made for it here).
+		void ListHost(UVornicCollabSceneSession& To, int32 From) const
+		{
+			for (const std::pair<int32, UVornicCollabSceneSession*>& Other : Sessions)
+			{
+				UVornicCollabSceneSession::FPeer* Entry = Other.first == From && Other.second->bIsRoomHost ? &To.Peers.FindOrAdd(From) : nullptr;
+				if (Entry && Entry->Peer.Uid <= 0)
+				{
+					const FVornicRelayPeer Listed = To.RelayAccounts.ReadPeer(PeerObject(From, *Other.second));
+					Entry->Peer.Id = From;
+					Entry->Peer.Uid = Listed.Uid;
+					Entry->Peer.bVerified = Listed.bVerified;
 				}
 			}
 		}

@@ -39,6 +39,15 @@ namespace
 		return Ticket;
 	}
 
+	// The account id a peer's stand-in shows on the machine, -1 without a stand-in.
+	int32 ShownAccount(const UVornicCollabSceneSession* Session, int32 PeerId)
+	{
+		const UVornicCollabSceneSession::FPeer* Peer = Session->Peers.Find(PeerId);
+		const AVornicController* Proxy = Peer ? Peer->Controller.Get() : nullptr;
+		const AVornicPlayerState* State = Proxy ? Cast<AVornicPlayerState>(Proxy->PlayerState) : nullptr;
+		return State ? State->PublicID : -1;
+	}
+
 	// A node under a key every machine shares, answering taps through a placeholder action.
 	AVornicTransformNode* TappableNode(FViewerMachine& On, uint32 Seed)
 	{
@@ -260,6 +269,63 @@ TEST(RoomSessionJoin, HelloIntroducesTheMachineAndOnlyTheHostHandsOverItsToken)
 	EXPECT_FALSE(Session->MakeHello()->HasField(TEXT("lobby")));
 }
 
+// Whether a machine hosts or is alone is its launch ticket's to say from the moment the lobby holds it:
+// a guest whose scene has not connected yet is a guest already, a viewer without a ticket (or without
+// a collaboration manager) is alone. Connecting, a guest takes the game state's word on whether
+// guests may interact, before any host tells it.
+TEST(RoomSessionJoin, TheTicketSaysHostOrAloneBeforeTheRoomConnectsAndConnectingTakesWhetherGuestsInteract)
+{
+	FJoinedRoom Room;
+	ASSERT_TRUE(Room.bJoined);
+	EXPECT_TRUE(UVornicCollabSceneSession::IsRoomHostOrSolo(Room.Host.Session));
+	EXPECT_FALSE(UVornicCollabSceneSession::IsRoomHostOrSolo(Room.Guest.Session));
+	{
+		// A world without a game instance, so without a collaboration manager.
+		const FRoomMachine Alone(5, UVornicRoomClock::Solo, 1.0 / 60.0);
+		EXPECT_TRUE(UVornicCollabSceneSession::IsRoomHostOrSolo(Alone.World));
+		EXPECT_FALSE(UVornicCollabSceneSession::IsRelaySession(Alone.World));
+	}
+
+	FViewerMachine Bob(Room.Engine.GetEngine(), 2, Room7Ticket(false, 8));
+	EXPECT_FALSE(UVornicCollabSceneSession::IsRoomHostOrSolo(Bob.Machine.World)) << "a held guest ticket, no room yet";
+	EXPECT_TRUE(UVornicCollabSceneSession::IsRelaySession(Bob.Machine.World));
+	Bob.Machine.GameState->bGuestsMayInteract = false;
+	Bob.Session->OnWorldBeginPlay(*Bob.Machine.World);
+	EXPECT_FALSE(UVornicCollabSceneSession::IsRoomHostOrSolo(Bob.Machine.World)) << "the scene has not started";
+	Bob.Machine.GameState->SceneStartDelegate.Broadcast();
+	ASSERT_TRUE(Bob.Session->bActive);
+	EXPECT_FALSE(Bob.Session->bPermInteract);
+	EXPECT_FALSE(Bob.Local->IsInteractionEnabled());
+	EXPECT_FALSE(UVornicCollabSceneSession::IsRoomHostOrSolo(Bob.Machine.World));
+}
+
+// A newer launch outruns a session only while the lobby holds that newer launch's ticket; with no
+// ticket held nothing has replaced it. Being away takes only a guest that is in the room out of it.
+TEST(RoomSessionJoin, ANewerLaunchOutrunsASessionOnlyByItsTicketAndBeingAwayTakesOutOnlyAGuest)
+{
+	FJoinedRoom Room;
+	ASSERT_TRUE(Room.bJoined);
+	UVornicCollabSceneSession* Ada = Room.Guest.Session;
+	UVornicCollabManager* Lobby = Room.Guest.OwnInstance->GetSubsystem<UVornicCollabManager>();
+	EXPECT_FALSE(Ada->IsOutrunByNewerLaunch());
+	const FVornicCollabSceneTicket Held = *Lobby->CurrentLaunch;
+	Lobby->CurrentLaunch.Reset();
+	EXPECT_FALSE(Ada->IsOutrunByNewerLaunch()) << "no ticket held";
+	FVornicCollabSceneTicket Newer = Held;
+	++Newer.LaunchSerial;
+	Lobby->CurrentLaunch = Newer;
+	EXPECT_TRUE(Ada->IsOutrunByNewerLaunch());
+	Lobby->CurrentLaunch = Held;
+
+	UVornicCollabSceneSession* Host = Room.Host.Session;
+	Host->LeaveAfterAway();
+	EXPECT_FALSE(Host->IsLeft());
+	EXPECT_TRUE(Host->IsSocketOpen());
+	Ada->LeaveAfterAway();
+	EXPECT_TRUE(Ada->IsLeft());
+	EXPECT_FALSE(Ada->IsSocketOpen());
+}
+
 TEST(RoomSessionJoin, WebPeersKeyNamesMapToTheViewersKeys)
 {
 	const TPair<const TCHAR*, const TCHAR*> Cases[] = {
@@ -356,10 +422,7 @@ TEST(RoomSessionJoin, ForgedRelayAndHostFramesFromAGuestChangeNothingAnywhere)
 	const int32 H = Host->MyPeerId;
 	const int32 A = Ada->MyPeerId;
 	const int32 E = Eve.PeerId;
-	const auto Marked = [&](UVornicCollabSceneSession* S, int32 Mark) {
-		const UVornicCollabSceneSession::FPeer* Peer = S->Peers.Find(E);
-		return Peer && Peer->Peer.Uid == 1000 + Mark;
-	};
+	const auto Marked = [&](UVornicCollabSceneSession* S, int32 Mark) { return ShownAccount(S, E) == 1000 + Mark; };
 	// A snapshot goes to the one machine it is for.
 	SendForged(Eve,
 		{
@@ -440,11 +503,9 @@ TEST(RoomSessionJoin, AGuestSayingHelloWithTheHostsAccountChangesNothingAnywhere
 	}
 	// Eve's account id, told late: both machines have read past her frames.
 	Eve.Send(TEXT(R"({"t":"ev","k":"uid","uid":1001})"));
-	ASSERT_TRUE(Room.Run([&] {
-		const UVornicCollabSceneSession::FPeer* OnHost = Host->Peers.Find(Eve.PeerId);
-		const UVornicCollabSceneSession::FPeer* OnAda = Ada->Peers.Find(Eve.PeerId);
-		return OnHost && OnAda && OnHost->Peer.Uid == 1001 && OnAda->Peer.Uid == 1001;
-	}));
+	ASSERT_TRUE(Room.Run([&] { return ShownAccount(Host, Eve.PeerId) == 1001 && ShownAccount(Ada, Eve.PeerId) == 1001; }));
+	// The account she named shows on her stand-in; her record keeps the one the relay listed.
+	EXPECT_EQ(Ada->Peers.FindChecked(Eve.PeerId).Peer.Uid, 42);
 	EXPECT_EQ(std::string(TCHAR_TO_UTF8(*RoomView(Host))), std::string(TCHAR_TO_UTF8(*HostBefore)));
 	EXPECT_EQ(std::string(TCHAR_TO_UTF8(*RoomView(Ada))), std::string(TCHAR_TO_UTF8(*AdaBefore)));
 	EXPECT_EQ(Ada->HostPeerId, Host->MyPeerId);

@@ -230,12 +230,12 @@ TEST_F(NodeGadgets, WhoSeesAGadgetHiddenFromOthersInAHostedSessionAndInARelayRoo
 	ASSERT_NE(Collab, nullptr);
 	for (const FCase& Case : Cases)
 	{
-		Collab->LobbyGuid = Case.bRelay ? TEXT("11111111-2222-3333-4444-555555555555") : TEXT("");
+		Collab->CurrentLaunch = Case.bRelay ? TOptional<FVornicCollabSceneTicket>(FVornicCollabSceneTicket()) : TOptional<FVornicCollabSceneTicket>();
 		ASSERT_EQ(VornicGadgetOwner::IsRelaySession(World->GameState), Case.bRelay) << TCHAR_TO_UTF8(Case.What);
 		EXPECT_EQ(VornicGadgetOwner::HiddenForLocalPlayer(World->GameState, Case.bHide, Case.Wearer, Case.OwnerId), Case.bHidden)
 			<< TCHAR_TO_UTF8(Case.What);
 	}
-	Collab->LobbyGuid.Empty();
+	Collab->CurrentLaunch.Reset();
 }
 
 // The adjacent object --------------------------------------------------------------------------------

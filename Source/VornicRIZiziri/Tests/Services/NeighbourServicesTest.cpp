@@ -57,15 +57,19 @@ namespace
 	};
 }
 
-TEST_F(Services, RelaySessionIsAnActiveSessionOrALobby)
+TEST_F(Services, RelaySessionIsAnActiveSessionOrAHeldLaunchTicket)
 {
 	EXPECT_FALSE(UVornicCollabSceneSession::IsRelaySession(State));
 	EXPECT_FALSE(UVornicCollabSceneSession::IsRelaySession(nullptr));
 
 	UVornicCollabManager* Collab = UVornicCollabManager::Get(State);
 	ASSERT_NE(Collab, nullptr);
+	// A lobby alone is no room; a launch ticket is (the scene loads for the room).
 	Collab->LobbyGuid = TEXT("11111111-2222-3333-4444-555555555555");
+	EXPECT_FALSE(UVornicCollabSceneSession::IsRelaySession(State));
+	Collab->CurrentLaunch = FVornicCollabSceneTicket();
 	EXPECT_TRUE(UVornicCollabSceneSession::IsRelaySession(State));
+	Collab->CurrentLaunch.Reset();
 	Collab->LobbyGuid.Empty();
 
 	UVornicCollabSceneSession* Session = NewObject<UVornicCollabSceneSession>(State);

@@ -366,12 +366,13 @@ namespace
 		EXPECT_EQ(Run->VoiceCommandsLocale, TEXT("de-DE"));
 		EXPECT_EQ(Run->NavigationMode, ENavigationMode::eDesktop);
 
-		// In a collaboration lobby the scene belongs to the room: no reload.
+		// A scene launched for a collaboration room belongs to the room: no reload.
 		UVornicCollabManager* Collab = GameInstance->GetSubsystem<UVornicCollabManager>();
 		ASSERT_NE(Collab, nullptr);
-		Collab->LobbyGuid = TEXT("11111111-2222-3333-4444-555555555555");
+		Collab->CurrentLaunch = FVornicCollabSceneTicket();
 		GameInstance->ReloadScene();
 		EXPECT_EQ(GameInstance->GetRunData(), Run);
+		Collab->CurrentLaunch.Reset();
 	}
 
 	TEST_F(GameInstanceTest, ReloadSceneDoesNothingInANetworkedWorld)

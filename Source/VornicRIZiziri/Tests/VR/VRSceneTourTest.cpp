@@ -31,7 +31,7 @@ namespace
 		{
 			if (Collab)
 			{
-				Collab->LobbyGuid.Empty();
+				Collab->CurrentLaunch.Reset();
 			}
 			FVornicTourStore::ResetAll();
 			FVRSessionTest::TearDown();
@@ -45,18 +45,18 @@ namespace
 
 TEST_F(VRSceneTourTest, InARelayRoomNoTourStartsAndARunningOneStops)
 {
-	Collab->LobbyGuid = TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
+	Collab->CurrentLaunch = FVornicCollabSceneTicket();
 	RunFor(3.0);
 	EXPECT_EQ(Tours->GetQuietTime(), 0.f) << "a room keeps the scene from counting as quiet";
 	EXPECT_FALSE(Running());
 	EXPECT_FALSE(FVornicTourStore::IsDone(FVornicTourStore::SceneVR));
 
-	Collab->LobbyGuid.Empty();
+	Collab->CurrentLaunch.Reset();
 	RunFor(2.5);
 	ASSERT_TRUE(Running()) << "two quiet seconds after the room is left";
 	EXPECT_EQ(Tours->GetRunner()->GetTourId(), FVornicTourStore::SceneVR);
 
-	Collab->LobbyGuid = TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
+	Collab->CurrentLaunch = FVornicCollabSceneTicket();
 	RunFor(0.1);
 	EXPECT_FALSE(Running()) << "joining a room stops it";
 	EXPECT_EQ(Tours->GetRunningKind(), UVornicSceneTourSubsystem::ETourKind::None);

@@ -1,0 +1,36 @@
+// Which accounts a relay's peer list proves, shared by the lobby and the room. A relay that checks
+// each machine's token with the web service says so in every peer object it lists ("verified": true
+// for a peer it checked, false for one it did not): only the peers it checked are proved. A relay
+// that does not check tokens lists its peers without that key; it is then the one trusted with the
+// account ("uid") it lists. Which kind a relay is shows in the first peer object it lists and holds
+// for the rest of the connection: the relay writes the peer objects, so no machine can add the key
+// to its own object or take it away from another's.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Collab/VornicCollabRecords.h"
+
+class VORNICRIZIZIRI_API FVornicRelayAccounts
+{
+public:
+	// Reads a peer object as the relay listed it; the first one read tells what the relay vouches.
+	FVornicRelayPeer ReadPeer(const TSharedPtr<FJsonObject>& Object);
+	// The account the relay lists the peer under and answers for, -1 when it answers for none.
+	int64 AccountOf(const FVornicRelayPeer& Peer) const;
+	// Whether the relay answers for the peer holding that account (a known id, above 0).
+	bool ListsUnder(const FVornicRelayPeer& Peer, int64 Account) const;
+	// Whether the relay checks tokens; until a peer object tells, it is taken to (it answers for none
+	// but checked peers).
+	bool Vouches() const { return Kind != EKind::Lists; }
+	// Forgets the relay's kind, for a connection to a relay that may be another.
+	void Reset() { Kind = EKind::Unknown; }
+
+private:
+	enum class EKind : uint8
+	{
+		Unknown,
+		Vouches,
+		Lists,
+	};
+	EKind Kind = EKind::Unknown;
+};
