@@ -9,7 +9,7 @@
 
 namespace
 {
-	std::string Narrow(const FString& S) { return std::string(TCHAR_TO_UTF8(*S)); }
+	std::string RedactedNarrow(const FString& S) { return std::string(TCHAR_TO_UTF8(*S)); }
 
 	using FCase = std::pair<const TCHAR*, const TCHAR*>;
 }
@@ -46,7 +46,7 @@ TEST(Redaction, AddressesLoseUserInformationAndSecretParameterValues)
 	};
 	for (const auto& [Url, Shown] : Cases)
 	{
-		EXPECT_EQ(Narrow(FRedaction::Address(Url)), Narrow(Shown)) << Narrow(Url);
+		EXPECT_EQ(RedactedNarrow(FRedaction::Address(Url)), RedactedNarrow(Shown)) << RedactedNarrow(Url);
 	}
 }
 
@@ -72,7 +72,7 @@ TEST(Redaction, TextsLoseTheCredentialsOfEveryAddressAndTheValuesOfSecretNames)
 	};
 	for (const auto& [Text, Shown] : Cases)
 	{
-		EXPECT_EQ(Narrow(FRedaction::Text(Text)), Narrow(Shown)) << Narrow(Text);
+		EXPECT_EQ(RedactedNarrow(FRedaction::Text(Text)), RedactedNarrow(Shown)) << RedactedNarrow(Text);
 	}
 	// Addresses nested in parameter values are followed a few levels, then hidden.
 	FString Nested = TEXT("https://u:p@in.example/");
@@ -81,8 +81,8 @@ TEST(Redaction, TextsLoseTheCredentialsOfEveryAddressAndTheValuesOfSecretNames)
 		Nested = TEXT("https://h/?next=") + Nested;
 	}
 	const FString Shown = FRedaction::Text(Nested);
-	EXPECT_EQ(Shown.Find(TEXT("u:p@")), INDEX_NONE) << Narrow(Shown);
-	EXPECT_TRUE(Shown.StartsWith(TEXT("https://h/?next=https://h/?next="))) << Narrow(Shown);
+	EXPECT_EQ(Shown.Find(TEXT("u:p@")), INDEX_NONE) << RedactedNarrow(Shown);
+	EXPECT_TRUE(Shown.StartsWith(TEXT("https://h/?next=https://h/?next="))) << RedactedNarrow(Shown);
 }
 
 TEST(Redaction, SecretNamesAreKnownInAnyCaseAndSpelling)
@@ -92,17 +92,17 @@ TEST(Redaction, SecretNamesAreKnownInAnyCaseAndSpelling)
 			 TEXT("password"), TEXT("current_password"), TEXT("passwd"), TEXT("pwd"), TEXT("pass"), TEXT("client_secret"),
 			 TEXT("Authorization"), TEXT("session_id"), TEXT("Set-Cookie"), TEXT("upload%5Fkey"), TEXT("code"), TEXT("sid")})
 	{
-		EXPECT_TRUE(FRedaction::IsSecretName(Name)) << Narrow(Name);
+		EXPECT_TRUE(FRedaction::IsSecretName(Name)) << RedactedNarrow(Name);
 	}
 	for (const TCHAR* Name : {TEXT("page"), TEXT("room"), TEXT("file_guid"), TEXT("passage"), TEXT("signed"), TEXT("type"), TEXT("host"), TEXT("country")})
 	{
-		EXPECT_FALSE(FRedaction::IsSecretName(Name)) << Narrow(Name);
+		EXPECT_FALSE(FRedaction::IsSecretName(Name)) << RedactedNarrow(Name);
 	}
 }
 
 TEST(Redaction, AddressesForLogLinesAreFilteredAndCut)
 {
-	EXPECT_EQ(Narrow(FPlatformHttp::GetUrlForLogging(TEXT("https://u:p@h.example/a?signature=s&n=1"))), "https://h.example/a?signature=***&n=1");
+	EXPECT_EQ(RedactedNarrow(FPlatformHttp::GetUrlForLogging(TEXT("https://u:p@h.example/a?signature=s&n=1"))), "https://h.example/a?signature=***&n=1");
 	// A long address (a data address, say) is cut.
 	const FString Long = TEXT("data:video/mp4;base64,") + FString::ChrN(5000, TEXT('A'));
 	EXPECT_LE(FPlatformHttp::GetUrlForLogging(Long).Len(), 210);
