@@ -192,6 +192,7 @@ set(VORNIC_UNITY_EXCLUDED
 # include a library before the engine's macros (check, verify) exist, or that declare overloads the
 # engine's templates must see before their definition.
 set(VORNIC_PCH_EXCLUDED
+  Benchmarks/RoomRelay/RelayIntakeBenchmark.cpp
   Engine/Core/Tests/Containers/MapSetTest.cpp
   Engine/Net/Private/IpNetDriver.cpp
   Engine/WebSockets/Private/BeastWebSocket.cpp
