@@ -183,8 +183,9 @@ namespace VornicLoadingTests
 
 		// Reads the document into the world through its document node's reader actor, as the viewer
 		// opens a scene, and runs frames until the read and the mesh builds have ended (at most
-		// Seconds of real time); false when the read did not end in time.
-		bool ReadScene(const FString& Path, FReadReport& Report, double Seconds = 30.0)
+		// Seconds of real time: a bound for a read that never ends, far above what the sample scene
+		// takes under a sanitizer on a loaded machine); false when the read did not end in time.
+		bool ReadScene(const FString& Path, FReadReport& Report, double Seconds = 300.0)
 		{
 			FVornicVRPackageManager::Get().MainDocumentPath = Path;
 			TWeakObjectPtr<AVornicReaderActor> Reader = Document->GetReaderActor();
