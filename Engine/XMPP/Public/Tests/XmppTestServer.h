@@ -127,7 +127,9 @@ namespace VornicXmppTests
 					Error = "cannot start prosody";
 					return false;
 				}
-				const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+				// A bound for a server that never listens; on a machine loaded by a whole test run
+				// prosody's start alone took more than 15 s.
+				const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
 				while (std::chrono::steady_clock::now() < Deadline)
 				{
 					int Status = 0;
