@@ -1,7 +1,8 @@
 // Models that other users name for this machine to fetch (their avatar and hand models): one bounded
 // download for every such address, so that no caller forgets a limit. The address must be a public
 // one (VornicAddressFilter, checked again on every address connected to, in every net mode), and the
-// download and its unpacking keep within FVornicVRPackageManager::GetPeerModelBounds.
+// download and its unpacking keep within FVornicVRPackageManager::GetPeerModelBounds, which unpack
+// it apart from the packages this machine holds for its own user.
 #pragma once
 
 #include "CoreMinimal.h"

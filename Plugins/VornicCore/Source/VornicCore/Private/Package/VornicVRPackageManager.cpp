@@ -35,6 +35,8 @@ namespace fs = std::filesystem;
 namespace
 {
 const TCHAR* const ClaimSuffix = TEXT(".claim");
+// The folder of the temporary root where other users' models unpack.
+const TCHAR* const PeerModelsFolder = TEXT("Peers");
 // The largest package download accepted.
 constexpr int64 MaxDownloadBytes = 16ll * 1024 * 1024 * 1024;
 // Settings of downloads and unpacking (Engine.ini) and their defaults.
@@ -136,6 +138,14 @@ FString HttpDateOfFile(const FString& Path)
 	return FString(UTF8_TO_TCHAR(Buffer));
 }
 
+// The unpacking of a package: the folder it goes to (its root and GUID) and where it came from.
+// Requests share an unpacking only when all three agree.
+FString UnpackKey(const FString& Root, const FString& Guid, const FString& Source)
+{
+	// Root and GUID hold no line break, so the first one ends the folder.
+	return FPaths::Combine(Root, Guid) + TEXT("\n") + Source;
+}
+
 // The scene file of an unpacked package: the document resource's file, by its identifier.
 void FindSceneFile(const FString& PackageDir, const FVRPackageMetaData& Meta, FVRPackageCache& Cache)
 {
@@ -168,6 +178,8 @@ struct FVornicVRPackageManager::FClaim
 {
 	int Fd = -1;
 	FString EntryPath;
+	// For a package folder: the address or file its package came from.
+	FString Source;
 	~FClaim()
 	{
 		if (Fd >= 0)
@@ -177,8 +189,9 @@ struct FVornicVRPackageManager::FClaim
 	}
 };
 
-// One unpacking of a package's folder. Requests for the same package that arrive while it runs, or
-// before it has been reported, get its result instead of unpacking into the same folder again.
+// One unpacking of a package's folder. Requests for the same package from the same source that
+// arrive while it runs, or before it has been reported, get its result instead of unpacking into
+// the same folder again.
 struct FVornicVRPackageManager::FUnpackJob
 {
 	// Set once, before bDone; read only after bDone (both under the manager's lock).
@@ -210,6 +223,7 @@ void FVornicVRPackageManager::Init()
 	TempRoot = FPaths::Combine(FString(FPlatformProcess::UserTempDir()), TEXT("VornicRIZiziri"), TEXT("Packages"));
 	std::error_code Error;
 	fs::create_directories(fs::path(ToStd(TempRoot)) / "Downloads", Error);
+	fs::create_directories(fs::path(ToStd(TempRoot)) / ToStd(PeerModelsFolder), Error);
 	::chmod(TCHAR_TO_UTF8(*FPaths::GetPath(TempRoot)), 0700);
 	::chmod(TCHAR_TO_UTF8(*TempRoot), 0700);
 	DataDirectory = FVornicPathsManager::Get()->GetDataDirectory();
@@ -317,7 +331,8 @@ void FVornicVRPackageManager::CleanTempEntries(bool bThisRun)
 		return;
 	}
 	// Entries of earlier runs: every claim file that no live process holds marks an entry to remove.
-	for (const fs::path& Folder : {fs::path(ToStd(TempRoot)), fs::path(ToStd(TempRoot)) / "Downloads"})
+	const fs::path Root(ToStd(TempRoot));
+	for (const fs::path& Folder : {Root, Root / "Downloads", Root / ToStd(PeerModelsFolder)})
 	{
 		std::vector<fs::path> ClaimFiles;
 		for (fs::directory_iterator It(Folder, Error), End; !Error && It != End; It.increment(Error))
@@ -363,6 +378,7 @@ FVRPackageBounds FVornicVRPackageManager::GetPeerModelBounds()
 	Bounds.MaxDownloadBytes = PackageSetting(TEXT("MaxPeerModelBytes"), DefaultMaxPeerModelBytes);
 	Bounds.MaxUnpackedBytes = PackageSetting(TEXT("MaxPeerModelUnpackedBytes"), DefaultMaxPeerModelUnpackedBytes);
 	Bounds.MaxUnpackedEntries = PackageSetting(TEXT("MaxPeerModelUnpackedEntries"), DefaultMaxPeerModelUnpackedEntries);
+	Bounds.bOtherUsersModel = true;
 	return Bounds;
 }
 
@@ -486,22 +502,36 @@ bool FVornicVRPackageManager::ReadPackageFile(const FString& PackagePath, FVRPac
 	return true;
 }
 
-bool FVornicVRPackageManager::UnpackPackageFile(const FString& PackagePath, const FString& TargetRoot, FVRPackageCache& Cache, const FVRPackageBounds& Bounds,
-	FString& OutError)
+bool FVornicVRPackageManager::ClaimPackageFolder(const FString& Folder, const FString& Source, bool& bOutHeld)
+{
+	FScopeLock Guard(&Lock);
+	if (const TSharedPtr<FClaim>* Held = Claims.Find(Folder))
+	{
+		// Handed out to an earlier request: only a package from the same source may replace it.
+		bOutHeld = true;
+		return (*Held)->Source == Source;
+	}
+	bOutHeld = false;
+	if (!ClaimTempEntry(Folder))
+	{
+		return false;
+	}
+	Claims.FindChecked(Folder)->Source = Source;
+	return true;
+}
+
+bool FVornicVRPackageManager::UnpackPackageFile(const FString& PackagePath, const FString& TargetRoot, const FString& Source, FVRPackageCache& Cache,
+	const FVRPackageBounds& Bounds, FString& OutError)
 {
 	const FString& Guid = Cache.MetaData->Guid;
-	// The package folder is claimed before unpacking; when another viewer holds it, a numbered
-	// sibling is used. A folder this viewer already holds has been handed out to an earlier request.
+	// The package folder is claimed before unpacking; when another viewer holds it, or this one
+	// holds it for a package from elsewhere that names the same GUID, a numbered sibling is used.
 	FString PackageDir;
 	bool bHeldBefore = false;
 	for (int32 Index = 0; Index < 100 && PackageDir.IsEmpty(); ++Index)
 	{
 		const FString Candidate = FPaths::Combine(TargetRoot, Index == 0 ? Guid : FString::Printf(TEXT("%s_%d"), *Guid, Index));
-		{
-			FScopeLock Guard(&Lock);
-			bHeldBefore = Claims.Contains(Candidate);
-		}
-		if (ClaimTempEntry(Candidate))
+		if (ClaimPackageFolder(Candidate, Source, bHeldBefore))
 		{
 			PackageDir = Candidate;
 		}
@@ -624,7 +654,8 @@ void FVornicVRPackageManager::DeliverUnpacked(const FUnpackJob& Job, TSharedPtr<
 
 void FVornicVRPackageManager::StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate, const FVRPackageBounds& Bounds)
 {
-	const FString Root = TempRoot;
+	// Other users' models unpack in a cache of their own, never into a folder of the user's packages.
+	const FString Root = Bounds.bOtherUsersModel ? FPaths::Combine(TempRoot, PeerModelsFolder) : TempRoot;
 	// The worker fills a cache of its own: the game thread may still read the request's cache it was
 	// given with the progress, so the result reaches it whole, as a new object, once it is ready.
 	const TSharedPtr<FVRPackageCache> Work = MakeShared<FVRPackageCache>(*Cache);
@@ -641,12 +672,14 @@ void FVornicVRPackageManager::StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOn
 			Report(OnUpdate, Cache, -1);
 			return;
 		}
-		const FString Guid = Cache->MetaData->Guid;
+		// Where the package came from: its address, or the file it was opened from.
+		const FString Source = Cache->Url.IsEmpty() ? Cache->PackagePath : Cache->Url;
+		const FString Key = UnpackKey(Root, Cache->MetaData->Guid, Source);
 		TSharedPtr<FUnpackJob> Other;
 		TSharedPtr<FUnpackJob> Mine;
 		{
 			FScopeLock Guard(&Lock);
-			TSharedPtr<FUnpackJob>& Slot = Unpacking.FindOrAdd(Guid);
+			TSharedPtr<FUnpackJob>& Slot = Unpacking.FindOrAdd(Key);
 			if (!Slot.IsValid())
 			{
 				Slot = MakeShared<FUnpackJob>();
@@ -654,7 +687,7 @@ void FVornicVRPackageManager::StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOn
 			}
 			else if (!Slot->bDone)
 			{
-				// Another request unpacks this package: this one waits for its result.
+				// Another request unpacks this package from the same source: this one waits for its result.
 				Slot->Waiters.Add(TPair<TSharedPtr<FVRPackageCache>, FOnVRPackageRequestUpdate>(Cache, OnUpdate));
 				return;
 			}
@@ -668,7 +701,7 @@ void FVornicVRPackageManager::StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOn
 			DeliverUnpacked(*Other, Cache, OnUpdate);
 			return;
 		}
-		Mine->bOk = UnpackPackageFile(Cache->PackagePath, Root, *Cache, Bounds, Mine->Error);
+		Mine->bOk = UnpackPackageFile(Cache->PackagePath, Root, Source, *Cache, Bounds, Mine->Error);
 		Mine->PackageDir = Cache->PackageDir;
 		Mine->SceneName = Cache->SceneName;
 		Mine->SceneExtension = Cache->SceneExtension;
@@ -680,12 +713,12 @@ void FVornicVRPackageManager::StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOn
 		}
 		// The job ends on the game thread, when its result is reported: a request that arrives before
 		// then still gets this result rather than unpacking over the folder being handed out.
-		FGameThreadQueue::Enqueue([this, Mine, Guid, Cache, OnUpdate, Waiting]() {
+		FGameThreadQueue::Enqueue([this, Mine, Key, Cache, OnUpdate, Waiting]() {
 			{
 				FScopeLock Guard(&Lock);
-				if (Unpacking.FindRef(Guid) == Mine)
+				if (Unpacking.FindRef(Key) == Mine)
 				{
-					Unpacking.Remove(Guid);
+					Unpacking.Remove(Key);
 				}
 			}
 			DeliverUnpacked(*Mine, Cache, OnUpdate);

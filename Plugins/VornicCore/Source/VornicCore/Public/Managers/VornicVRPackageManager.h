@@ -33,6 +33,10 @@ struct VORNICCORE_API FVRPackageBounds
 	// The most the package may unpack to: bytes written and entries (a lower general setting holds).
 	int64 MaxUnpackedBytes = 0;
 	int64 MaxUnpackedEntries = 0;
+	// A model another user chose: unpacked in the cache of such models (the temporary root's "Peers"
+	// folder), so that it never replaces, joins or is handed out as a package this viewer holds
+	// for its own user, whatever GUID its metadata names.
+	bool bOtherUsersModel = false;
 };
 
 // (cache entry, progress): 0 when opening or downloading starts, 1..100 while downloading, -1 at
@@ -90,7 +94,8 @@ public:
 	// Engine.ini [VornicPackages], each unless a positive whole number: MaxPeerModelBytes downloaded
 	// (64 MiB), MaxPeerModelUnpackedBytes (512 MiB) and MaxPeerModelUnpackedEntries (10,000). Real
 	// models hold a scene and a few dozen textures, mostly compressed already, and unpack to a few
-	// times their download at most. No connect filter: the caller adds it.
+	// times their download at most. They unpack apart from the user's own packages
+	// (bOtherUsersModel). No connect filter: the caller adds it.
 	static FVRPackageBounds GetPeerModelBounds();
 	// Returns and removes the error text of a finished request of that address.
 	FString TakeRequestError(const FString& Url);
@@ -168,8 +173,15 @@ private:
 	// scene); bOutNeedsUnpack when the package is an archive whose GUID names its folder.
 	static bool ReadPackageFile(const FString& PackagePath, FVRPackageCache& Cache, bool& bOutNeedsUnpack, FString& OutError);
 	// Background: unpacks into the package's claimed folder under the root; nothing stays behind
-	// when it fails, and a folder already handed out by this viewer is replaced whole or not at all.
-	bool UnpackPackageFile(const FString& PackagePath, const FString& TargetRoot, FVRPackageCache& Cache, const FVRPackageBounds& Bounds, FString& OutError);
+	// when it fails. A folder this viewer holds is replaced, whole or not at all, only by a package
+	// from the same source (address or file); a package of the same GUID from another source takes
+	// a folder of its own.
+	bool UnpackPackageFile(const FString& PackagePath, const FString& TargetRoot, const FString& Source, FVRPackageCache& Cache,
+		const FVRPackageBounds& Bounds, FString& OutError);
+	// Claims Folder for the package of Source: true when it was free (bOutHeld false) or this
+	// viewer holds it for the same source (bOutHeld true); false when it is held for another
+	// source or another viewer holds it.
+	bool ClaimPackageFolder(const FString& Folder, const FString& Source, bool& bOutHeld);
 	bool ReplaceHeldFolder(const FString& PackagePath, const FString& PackageDir, const FVRPackageBounds& Bounds, FString& OutError);
 	void StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate, const FVRPackageBounds& Bounds = FVRPackageBounds());
 	void DeliverUnpacked(const FUnpackJob& Job, TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate);
@@ -188,7 +200,7 @@ private:
 	FCriticalSection Lock;
 	TMap<FString, FString> RequestErrors;
 	TMap<FString, TSharedPtr<FClaim>> Claims;
-	// Unpackings running or not yet reported, by package GUID.
+	// Unpackings running or not yet reported, by the package's root, GUID and source.
 	TMap<FString, TSharedPtr<FUnpackJob>> Unpacking;
 	mutable FCriticalSection TransferLock;
 	TMap<FGuid, TSharedPtr<FProcessModelCommand>> ActiveTransfers;

@@ -754,6 +754,7 @@ TEST_F(PackageManagerTest, APackageWhoseEntriesShareTheirDataIsRefusedBeforeAnyt
 		const std::string Error = S(Manager().TakeRequestError(F(Url)));
 		EXPECT_NE(Error.find("share their data"), std::string::npos) << Error;
 		EXPECT_FALSE(fs::exists(Root / PackageGuid));
+		EXPECT_FALSE(fs::exists(Root / "Peers" / PackageGuid));
 	}
 }
 
@@ -789,12 +790,14 @@ TEST_F(PackageManagerTest, APeersModelUnpacksWithinBoundsOfItsOwn)
 		const std::string Error = S(Manager().TakeRequestError(F(Url)));
 		if (!Case.Error)
 		{
-			EXPECT_TRUE(Updates.Final.IsValid()) << Error;
+			ASSERT_TRUE(Updates.Final.IsValid()) << Error;
+			// Apart from the user's own packages.
+			EXPECT_EQ(fs::path(S(Updates.Final->PackageDir)), Root / "Peers" / PackageGuid);
 			continue;
 		}
 		EXPECT_FALSE(Updates.Final.IsValid()) << S(Case.Key);
 		EXPECT_NE(Error.find(Case.Error), std::string::npos) << S(Case.Key) << ": " << Error;
-		EXPECT_FALSE(fs::exists(Root / PackageGuid)) << S(Case.Key);
+		EXPECT_FALSE(fs::exists(Root / "Peers" / PackageGuid)) << S(Case.Key);
 	}
 }
 
