@@ -152,7 +152,7 @@ namespace VornicLoadingTests
 		}
 		// Frames until the read ended or the reader actor is gone (at most Seconds of real time: the
 		// read runs on its own thread, so under load it may need many more frames than when quiet).
-		int32 TickUntilEnded(const FReadReport& Report, TWeakObjectPtr<AVornicReaderActor> Reader, double Seconds = 30.0)
+		int32 TickUntilEnded(const FReadReport& Report, TWeakObjectPtr<AVornicReaderActor> Reader, double Seconds = 300.0)
 		{
 			// The steady clock: the test world's own clock only moves with its frames.
 			int32 Frames = 0;
