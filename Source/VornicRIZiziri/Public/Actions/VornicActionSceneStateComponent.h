@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "Actions/VornicActionMessageComponents.h"
 #include "Data/VornicGUID.h"
+#include "Templates/SubclassOf.h"
 #include "VornicActionSceneStateComponent.generated.h"
 
 class AVornicSceneState;

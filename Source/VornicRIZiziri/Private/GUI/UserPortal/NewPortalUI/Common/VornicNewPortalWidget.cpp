@@ -17,6 +17,7 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalTextButton.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
+#include "Engine/Texture2D.h"
 #include "Slate/SObjectWidget.h"
 #include "Widgets/Layout/SDPIScaler.h"
 #include "Widgets/SWindow.h"
