@@ -6,40 +6,42 @@
 
 #include "ShowroomTestSupport.h"
 #include "Tests/LoopbackPort.h"
-#include "VornicNetworkDownloadService.h"
+#include "VornicNetworkClientManager.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace VornicFuzz
 {
-// Lets what an input started (requests that fail at once, objects deleted later) finish.
+// Lets what an input started finish before the next input: requests (which fail at once on the
+// proxy's port) end and their replies are deleted, and objects deleted later go. A request that
+// has not ended after a few seconds is a hang.
 inline void SettleShowroom()
 {
-	QCoreApplication::processEvents();
-	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// At exit, transfers still under way are cancelled and their ends handled while the application
-// still exists: Qt's network thread must not be left connecting while the process's objects go.
-inline void StopShowroomTransfers()
-{
-	Vornic::CVornicNetworkDownloadService::getInstance()->cancel_downloads();
+	const QNetworkAccessManager* Network = Vornic::CVornicNetworkClientManager::getInstance()->getNetworkAccessManager();
 	QElapsedTimer Timer;
 	Timer.start();
-	while (Timer.elapsed() < 200)
+	do
 	{
-		SettleShowroom();
-	}
+		QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+		QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+		if (Timer.elapsed() > 5000)
+		{
+			std::fprintf(stderr, "a request the input started has not ended\n");
+			std::abort();
+		}
+	} while (!Network->findChildren<QNetworkReply*>().isEmpty());
 }
 
 inline void StartShowroomSandbox()
 {
 	ShowroomTest::App();
-	std::atexit(StopShowroomTransfers);
 	QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), quint16(VornicTests::FreeLoopbackPort())));
 }
 } // namespace VornicFuzz
