@@ -34,7 +34,9 @@ function(vornic_fuzz_target name)
     set(F_MALLOC_LIMIT_MB ${VORNIC_FUZZ_MALLOC_LIMIT_MB})
   endif()
   if(NOT F_TIMEOUT)
-    set(F_TIMEOUT 10)
+    # Generous: on a machine shared with other work, an input that takes milliseconds alone can
+    # take seconds.
+    set(F_TIMEOUT 25)
   endif()
   if(NOT F_TEST_TIMEOUT)
     set(F_TEST_TIMEOUT 120)

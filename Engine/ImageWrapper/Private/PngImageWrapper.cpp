@@ -286,6 +286,9 @@ namespace
 			return true;
 		}
 
+		// One-bit pixels in rows that deflate packs at most 1032 to 1.
+		int64 MaxPixelsPerByte() const override { return 8 * 1032; }
+
 		TArray64<uint8> Encode(int32 Quality) override
 		{
 			TArray64<uint8> Out;

@@ -874,7 +874,8 @@ bool FVornicZipInside::ReadEntry(const FString& ZipPath, const FString& EntryNam
 		UE_LOG(LogVornicZip, Warning, TEXT("Entry %s of %s is too large to read"), *EntryName, *ZipPath);
 		return false;
 	}
-	OutData.Reserve(static_cast<int32>(Info.uncompressed_size));
+	// The stated size is only what the archive claims: memory grows with the bytes that arrive.
+	OutData.Reserve(static_cast<int32>(FMath::Min<ZPOS64_T>(Info.uncompressed_size, ZPOS64_T(ChunkSize))));
 	const bool bOk = ReadCurrentEntry(Handle.File, ToUtf8(Password), [&](const char* Data, size_t Size) {
 		if (static_cast<int64>(OutData.Num()) + static_cast<int64>(Size) > MaxInMemoryEntrySize)
 		{
