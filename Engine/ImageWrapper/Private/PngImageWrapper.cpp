@@ -53,8 +53,9 @@ namespace
 		Context->Offset += Length;
 	}
 
-	// Whether every chunk up to IEND lies within the data. libpng allocates a chunk's stated length
-	// before it reads the chunk, so a small file that states a huge chunk would cost that much memory
+	// Whether every chunk before the image data lies within the data. libpng allocates such a
+	// chunk's stated length before it reads the chunk (the image data it reads in small pieces, and
+	// nothing after it is read), so a small file that states a huge chunk would cost that much memory
 	// only to fail as truncated; such a file is refused before libpng sees it.
 	bool ChunksFitTheData(const uint8* Data, size_t Size)
 	{
@@ -62,14 +63,14 @@ namespace
 		while (Size - Offset >= 8)
 		{
 			const uint8* Chunk = Data + Offset;
+			if (std::memcmp(Chunk + 4, "IDAT", 4) == 0 || std::memcmp(Chunk + 4, "IEND", 4) == 0)
+			{
+				return true;
+			}
 			const size_t Length = (size_t(Chunk[0]) << 24) | (size_t(Chunk[1]) << 16) | (size_t(Chunk[2]) << 8) | size_t(Chunk[3]);
 			if (Length > Size - Offset - 8 || Size - Offset - 8 - Length < 4)
 			{
 				return false;
-			}
-			if (std::memcmp(Chunk + 4, "IEND", 4) == 0)
-			{
-				return true;
 			}
 			Offset += 12 + Length;
 		}

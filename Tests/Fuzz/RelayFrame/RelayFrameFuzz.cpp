@@ -13,6 +13,7 @@
 #include "HAL/PlatformTime.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Rest/VornicRestAPI.h"
+#include "UObject/UObjectGlobals.h"
 #include "WebServiceStandIn.h"
 
 #include <cstdio>
@@ -58,19 +59,8 @@ UVornicCollabManager* LobbyMember()
 			.ToSharedRef());
 	return Manager;
 }
-} // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-	// What a lobby asks of the web service stays on this machine and fails.
-	Service = new VornicTest::FWebServiceStandIn();
-	Service->SetAnswerForAll(404, R"({"status":false})");
-	FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service->Origin().c_str()));
-	Engine = new FTestWorld(ViewerInstance());
-	return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+void HandleFrames(const uint8_t* Data, size_t Size)
 {
 	FViewerMachine Host(Engine->GetGameInstance(), 1, true);
 	FViewerMachine Guest(Engine->GetGameInstance(), 2, false);
@@ -121,5 +111,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 	}
 	Lobby->LobbyGuid.Empty();
 	Lobby->Members.Reset();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+	// What a lobby asks of the web service stays on this machine and fails.
+	Service = new VornicTest::FWebServiceStandIn();
+	Service->SetAnswerForAll(404, R"({"status":false})");
+	FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service->Origin().c_str()));
+	Engine = new FTestWorld(ViewerInstance());
+	return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+	HandleFrames(Data, Size);
+	// The machines' worlds are gone; their objects go as they go at the end of an engine frame.
+	CollectGarbage();
 	return 0;
 }
