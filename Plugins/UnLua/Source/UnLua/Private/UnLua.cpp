@@ -423,6 +423,14 @@ void* FLuaEnv::Allocate(void* UserData, void* Block, size_t OldSize, size_t NewS
 	{
 		return nullptr;
 	}
+	// Bytes a run allocates are work it does (a concatenation copies what it allocates, in one
+	// instruction): each BytesPerWorkStep of them costs one step of the running budget. The block is
+	// still given (the stop's own message needs memory); once the budget is spent, the count hook
+	// stops the run at its next instruction.
+	if (NewSize > Old && !UnLua::ChargeWork(int64((NewSize - Old) / BytesPerWorkStep)) && Env->L)
+	{
+		lua_sethook(Env->L, &BudgetHook, LUA_MASKCOUNT, 1);
+	}
 	void* Result = realloc(Block, NewSize);
 	if (Result != nullptr)
 	{

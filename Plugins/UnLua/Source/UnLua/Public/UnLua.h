@@ -62,7 +62,8 @@ namespace UnLua
 // "count" and "step" only; setmetatable refuses finalizers), coroutine, table, string (the pattern
 // functions and table.move count their work against the budget, as coroutines count their making;
 // an empty string.rep does not loop), math and utf8, and from os only time, clock and date. No io,
-// package/require or debug. Its memory is capped at MemoryLimit bytes.
+// package/require or debug. Its memory is capped at MemoryLimit bytes, and what a run allocates
+// counts against its budget.
 //
 // A run that spends its budget is stopped for good: from then on every instruction raises the
 // stop again, pcall and xpcall cannot swallow it, xpcall's message handler is skipped, and a
@@ -82,6 +83,8 @@ public:
 	size_t GetMemoryInUse() const { return MemoryInUse; }
 
 	static constexpr size_t MemoryLimit = size_t(256) * 1024 * 1024;
+	// Bytes allocated during a budgeted run that cost one step of its budget.
+	static constexpr size_t BytesPerWorkStep = 64;
 
 private:
 	static void* Allocate(void* UserData, void* Block, size_t OldSize, size_t NewSize);
