@@ -168,6 +168,9 @@ namespace
 			return true;
 		}
 
+		// The pixel rows are stored as they are: eight one-bit pixels a byte at the most.
+		int64 MaxPixelsPerByte() const override { return 8; }
+
 		TArray64<uint8> Encode(int32) override
 		{
 			return TArray64<uint8>();

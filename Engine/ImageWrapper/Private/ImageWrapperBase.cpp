@@ -89,7 +89,7 @@ bool FImageWrapperBase::SetCompressed(const void* InCompressedData, int64 InComp
 		return false;
 	}
 	CompressedData.Append(static_cast<const uint8*>(InCompressedData), static_cast<int32>(InCompressedSize));
-	if (!ReadHeader())
+	if (!ReadHeader() || Width * Height > MaxPixelsPerByte() * InCompressedSize)
 	{
 		ResetAll();
 		return false;

@@ -38,6 +38,9 @@ protected:
 	virtual bool Decode(TArray64<uint8>& OutPixels, ERGBFormat& OutFormat) = 0;
 	// Encodes RawData (layout RawFormat, Width x Height); empty when the format has no encoder.
 	virtual TArray64<uint8> Encode(int32 Quality) = 0;
+	// The most pixels one byte of a file of this format can describe; a header that states more
+	// pixels than the file's bytes can hold is refused before anything is decoded.
+	virtual int64 MaxPixelsPerByte() const = 0;
 
 	void ResetAll();
 

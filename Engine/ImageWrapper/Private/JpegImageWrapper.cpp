@@ -23,7 +23,8 @@ namespace
 	{
 		jpeg_error_mgr Manager;
 		jmp_buf Jump;
-		// libjpeg pads a file that ends early with grey and only warns; such a file is refused.
+		// libjpeg pads a file that ends early with grey and only warns; such a file is refused at that
+		// warning, before the rest of the image is decoded from nothing.
 		bool bEndedEarly = false;
 	};
 
@@ -41,6 +42,7 @@ namespace
 		if (Level < 0 && Info->err->msg_code == JWRN_JPEG_EOF)
 		{
 			reinterpret_cast<FJpegErrorManager*>(Info->err)->bEndedEarly = true;
+			JpegErrorExit(Info);
 		}
 	}
 
@@ -241,6 +243,9 @@ namespace
 			OutFormat = Context.bGray ? ERGBFormat::Gray : ERGBFormat::RGBA;
 			return true;
 		}
+
+		// One bit a block of 8 x 8 pixels of one component (the shortest Huffman code), and no data for the others.
+		int64 MaxPixelsPerByte() const override { return 64 * 8; }
 
 		TArray64<uint8> Encode(int32 Quality) override
 		{

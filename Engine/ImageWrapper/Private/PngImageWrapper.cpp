@@ -53,8 +53,36 @@ namespace
 		Context->Offset += Length;
 	}
 
+	// Whether every chunk before the image data lies within the data. libpng allocates such a
+	// chunk's stated length before it reads the chunk (the image data it reads in small pieces, and
+	// nothing after it is read), so a small file that states a huge chunk would cost that much memory
+	// only to fail as truncated; such a file is refused before libpng sees it.
+	bool ChunksFitTheData(const uint8* Data, size_t Size)
+	{
+		size_t Offset = sizeof(PngSignature);
+		while (Size - Offset >= 8)
+		{
+			const uint8* Chunk = Data + Offset;
+			if (std::memcmp(Chunk + 4, "IDAT", 4) == 0 || std::memcmp(Chunk + 4, "IEND", 4) == 0)
+			{
+				return true;
+			}
+			const size_t Length = (size_t(Chunk[0]) << 24) | (size_t(Chunk[1]) << 16) | (size_t(Chunk[2]) << 8) | size_t(Chunk[3]);
+			if (Length > Size - Offset - 8 || Size - Offset - 8 - Length < 4)
+			{
+				return false;
+			}
+			Offset += 12 + Length;
+		}
+		return true;
+	}
+
 	bool CreateReader(FPngReadContext& Context)
 	{
+		if (Context.Size < sizeof(PngSignature) || !ChunksFitTheData(Context.Data, Context.Size))
+		{
+			return false;
+		}
 		Context.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &Context, PngError, PngWarning);
 		if (!Context.Png)
 		{
@@ -258,6 +286,9 @@ namespace
 			OutFormat = Context.OutFormat;
 			return true;
 		}
+
+		// One-bit pixels in rows that deflate packs at most 1032 to 1.
+		int64 MaxPixelsPerByte() const override { return 8 * 1032; }
 
 		TArray64<uint8> Encode(int32 Quality) override
 		{

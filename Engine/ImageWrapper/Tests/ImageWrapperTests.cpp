@@ -289,13 +289,17 @@ TEST(ImageWrapperTest, CorruptAndTruncatedPngAreRefused)
 TEST(ImageWrapperTest, SizeLimitsAreCheckedBeforeDecoding)
 {
 	TSharedPtr<IImageWrapper> Decoder = Wrapper(EImageFormat::PNG);
-	const TArray<uint8> Largest = PngWithSize(16384, 16384);
+	const TArray<uint8> Widest = PngWithSize(16384, 1);
 	const TArray<uint8> TooWide = PngWithSize(16385, 1);
 	const TArray<uint8> TooTall = PngWithSize(1, 0x7FFFFFFF);
-	EXPECT_TRUE(Decoder->SetCompressed(Largest.GetData(), Largest.Num())) << "the largest accepted size reads its header";
+	EXPECT_TRUE(Decoder->SetCompressed(Widest.GetData(), Widest.Num())) << "the widest accepted size reads its header";
 	EXPECT_EQ(Decoder->GetWidth(), 16384);
 	EXPECT_FALSE(Decoder->SetCompressed(TooWide.GetData(), TooWide.Num()));
 	EXPECT_FALSE(Decoder->SetCompressed(TooTall.GetData(), TooTall.Num()));
+	// A size within the limits that the file's bytes cannot hold: 16384 x 16384 one-bit pixels need
+	// more than 32 KB even at deflate's largest ratio, and this file has 67 bytes.
+	const TArray<uint8> Largest = PngWithSize(16384, 16384);
+	EXPECT_FALSE(Decoder->SetCompressed(Largest.GetData(), Largest.Num()));
 
 	const uint8 Pixel[4] = {};
 	TSharedPtr<IImageWrapper> Encoder = Wrapper(EImageFormat::PNG);
@@ -433,4 +437,27 @@ TEST(ImageWrapperTest, JpegThatEndsEarlyIsRefused)
 	ASSERT_TRUE(Decoder->SetCompressed(Jpeg.GetData(), Jpeg.Num()));
 	EXPECT_TRUE(Decoder->GetRaw(ERGBFormat::BGRA, 8, Out));
 	EXPECT_EQ(Out.Num(), W * H * 4);
+}
+
+TEST(ImageWrapperTest, JpegHeaderStatingMorePixelsThanItsBytesCanHoldIsRefused)
+{
+	constexpr int32 W = 64, H = 64;
+	const TArray<uint8> Rgba = MakeRgba(W, H);
+	TSharedPtr<IImageWrapper> Encoder = Wrapper(EImageFormat::JPEG);
+	ASSERT_TRUE(Encoder->SetRaw(Rgba.GetData(), Rgba.Num(), W, H, ERGBFormat::RGBA, 8));
+	TArray64<uint8> Jpeg = Encoder->GetCompressed(90);
+	// The frame header (SOF0: FF C0, length, precision, height, width) states 16000 x 16000.
+	int64 Frame = 2;
+	while (Frame + 9 < Jpeg.Num() && !(Jpeg[Frame] == 0xFF && Jpeg[Frame + 1] == 0xC0))
+	{
+		++Frame;
+	}
+	ASSERT_LT(Frame + 9, Jpeg.Num());
+	for (const int64 At : {Frame + 5, Frame + 7})
+	{
+		Jpeg[At] = uint8(16000 >> 8);
+		Jpeg[At + 1] = uint8(16000 & 0xFF);
+	}
+	TSharedPtr<IImageWrapper> Decoder = Wrapper(EImageFormat::JPEG);
+	EXPECT_FALSE(Decoder->SetCompressed(Jpeg.GetData(), Jpeg.Num()));
 }

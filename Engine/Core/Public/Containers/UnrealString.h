@@ -101,8 +101,10 @@ public:
 
 	TCHAR* begin() { return Data.Num() ? Data.GetData() : nullptr; }
 	TCHAR* end() { return Data.Num() ? Data.GetData() + Len() : nullptr; }
-	const TCHAR* begin() const { return **this; }
-	const TCHAR* end() const { return **this + Len(); }
+	// An empty string is the empty range (null, null): two evaluations of an empty literal need not
+	// give the same object, so a range over "" could end at another one.
+	const TCHAR* begin() const { return Data.Num() ? Data.GetData() : nullptr; }
+	const TCHAR* end() const { return Data.Num() ? Data.GetData() + Len() : nullptr; }
 
 	// Capacity
 	void Empty(int32 Slack = 0)

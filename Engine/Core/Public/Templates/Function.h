@@ -217,9 +217,11 @@ public:
 	TFunction() = default;
 	TFunction(std::nullptr_t) {}
 
+	// The copy test is asked only of functors that are not a TFunction of this type: asked of this
+	// type itself, it would need this constructor's own answer (clang refuses the recursion).
 	template <typename FunctorType,
-		std::enable_if_t<UE::Core::Private::Function::bAcceptsFunctor<FunctorType, TFunction, R, ParamTypes...> &&
-			std::is_copy_constructible_v<std::decay_t<FunctorType>>, int> = 0>
+		std::enable_if_t<std::conjunction_v<std::bool_constant<UE::Core::Private::Function::bAcceptsFunctor<FunctorType, TFunction, R, ParamTypes...>>,
+			std::is_copy_constructible<std::decay_t<FunctorType>>>, int> = 0>
 	TFunction(FunctorType&& Functor)
 	{
 		Impl.Bind(Forward<FunctorType>(Functor));

@@ -33,6 +33,23 @@ TEST(StringBasics, EmptyStringHasNoAllocationAndValidText)
 	EXPECT_EQ(Hello.GetCharArray().Last(), 0);
 }
 
+TEST(StringBasics, ARangeOverAnEmptyStringVisitsNothing)
+{
+	// Through a const reference, as a range-for over a const string reads it.
+	const FString Empty;
+	const FString& Text = Empty;
+	EXPECT_EQ(Text.begin(), Text.end());
+	int32 Visited = 0;
+	for (const TCHAR Char : Text)
+	{
+		(void)Char;
+		++Visited;
+	}
+	EXPECT_EQ(Visited, 0);
+	const FString Two(TEXT("ab"));
+	EXPECT_EQ(Two.end() - Two.begin(), 2);
+}
+
 TEST(StringBasics, ConstructionFromOtherEncodings)
 {
 	EXPECT_EQ(FString("abc"), FString(TEXT("abc")));

@@ -197,7 +197,11 @@ bool FTriangleMeshBVH::Build(const TArray<FVector3f>& InVertices, const TArray<u
 	Centroids.SetNumUninitialized(NumTris);
 	for (int32 t = 0; t < NumTris; ++t)
 	{
-		Centroids[t] = (Vertices[Triangles[t * 3]] + Vertices[Triangles[t * 3 + 1]] + Vertices[Triangles[t * 3 + 2]]) * (1.f / 3.f);
+		// Summed in double: three finite floats near the float range's end overflow a float sum.
+		const FVector3f& A = Vertices[Triangles[t * 3]];
+		const FVector3f& B = Vertices[Triangles[t * 3 + 1]];
+		const FVector3f& C = Vertices[Triangles[t * 3 + 2]];
+		Centroids[t] = FVector3f(float((double(A.X) + B.X + C.X) / 3.0), float((double(A.Y) + B.Y + C.Y) / 3.0), float((double(A.Z) + B.Z + C.Z) / 3.0));
 	}
 	Nodes.Reserve(2 * (NumTris / MaxLeafTriangles + 1));
 	Nodes.AddDefaulted();
@@ -251,9 +255,12 @@ void FTriangleMeshBVH::BuildNode(int32 NodeIndex, int32 First, int32 Count, TArr
 			int32 Count = 0;
 		};
 		FBin Bins[NumBins];
-		const float Lo = CMin[Axis];
-		const float Scale = CSize[Axis] > 0 ? float(NumBins) / CSize[Axis] : 0.f;
-		auto BinOf = [&](int32 t) { return FMath::Clamp(int32((Centroids[t][Axis] - Lo) * Scale), 0, NumBins - 1); };
+		// In double: the extent of finite floats can exceed the float range, and a bin of infinity
+		// times zero is no number.
+		const double Lo = CMin[Axis];
+		const double Extent = double(CMax[Axis]) - Lo;
+		const double Scale = Extent > 0 ? double(NumBins) / Extent : 0.0;
+		auto BinOf = [&](int32 t) { return FMath::Clamp(int32((double(Centroids[t][Axis]) - Lo) * Scale), 0, NumBins - 1); };
 		for (int32 t = First; t < First + Count; ++t)
 		{
 			FBin& B = Bins[BinOf(t)];

@@ -141,3 +141,18 @@ TEST(UnLua, AChunkThatNeverEndsIsStopped)
 	EXPECT_STREQ(lua_tostring(L, -1), "finished");
 	lua_pop(L, 1);
 }
+
+TEST(UnLua, MemoryARunAllocatesCountsAgainstItsBudget)
+{
+	// Two hundred concatenations are a few hundred instructions, but they copy about 200 MB: a
+	// string grown this way would take a run far past its budget's time.
+	const int64 Saved = UnLua::GetInstructionBudget();
+	UnLua::SetInstructionBudget(100000);
+	FLuaEnv Env;
+	FString Error;
+	EXPECT_FALSE(Env.DoString(TEXT("local s = '' for i = 1, 200 do s = s .. string.rep('x', 10000) end"), Error));
+	EXPECT_TRUE(Error.Contains(TEXT("instruction budget"))) << TCHAR_TO_UTF8(*Error);
+	// A run that allocates little is not stopped by it.
+	EXPECT_TRUE(Env.DoString(TEXT("local t = {} for i = 1, 1000 do t[i] = tostring(i) end"), Error)) << TCHAR_TO_UTF8(*Error);
+	UnLua::SetInstructionBudget(Saved);
+}

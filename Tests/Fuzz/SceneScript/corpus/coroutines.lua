@@ -1,0 +1,1 @@
+local co = coroutine.wrap(function(a) for i = 1, 10 do a = coroutine.yield(a + i) end end) local v = 0 for i = 1, 10 do v = co(v) end return v

@@ -1,0 +1,1 @@
+error({'first', 'second', 3})

@@ -1,0 +1,1 @@
+local n = 0 local s = string.rep('ab', 1000) s = s:gsub('.', function(c) n = n + 1 return c .. c end) return n

@@ -1,0 +1,1 @@
+local f = load('return 1 + ...') return f(2), load('\27Lua') 

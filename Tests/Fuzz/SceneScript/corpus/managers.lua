@@ -1,0 +1,1 @@
+InitVornicManagers(nil, nil, nil, nil) return VornicUtils, VornicEnvironmentManager, ResourceUtils, VornicDashboard

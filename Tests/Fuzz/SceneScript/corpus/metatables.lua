@@ -1,0 +1,1 @@
+local t = setmetatable({}, {__index = function(t, k) return k * 2 end, __gc = function() end}) return t[21]

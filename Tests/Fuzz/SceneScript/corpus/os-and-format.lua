@@ -1,0 +1,1 @@
+return os.time(), os.clock(), os.date('%Y-%m-%d'), string.format('%5.2f %q %x', 3.14159, 'a\n', 255)

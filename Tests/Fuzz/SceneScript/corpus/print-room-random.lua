@@ -1,0 +1,1 @@
+print('hello', 1, nil, true) math.randomseed(42) return math.random(1, 6), math.__roomstate

@@ -1,0 +1,1 @@
+local s = string.rep('x', 1 << 20, ',') return #s

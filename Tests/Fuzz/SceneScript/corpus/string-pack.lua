@@ -1,0 +1,1 @@
+return string.pack('i4 s1 z', 7, 'ab', 'cd'), string.unpack('i4', string.pack('i4', -1))

@@ -1,0 +1,1 @@
+local t = table.move({1, 2, 3}, 1, 1e8, 2) return #t

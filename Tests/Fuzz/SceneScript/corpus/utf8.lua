@@ -1,0 +1,1 @@
+local n = 0 for p, c in utf8.codes('h\u{E9}llo \u{1F600}') do n = n + c end return utf8.char(72, 228, 8364), n, utf8.len('\xff')
