@@ -2,6 +2,7 @@
 
 #include "Async/Async.h"
 #include "Async/TaskGraphInterfaces.h"
+#include "HAL/FileManager.h"
 #include "HAL/PlatformProcess.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
@@ -241,11 +242,11 @@ void FVornicVRPackageManager::Init()
 	}
 	bInitialized = true;
 	TempRoot = FPaths::Combine(FString(FPlatformProcess::UserTempDir()), TEXT("VornicRIZiziri"), TEXT("Packages"));
-	std::error_code Error;
-	fs::create_directories(fs::path(ToStd(TempRoot)) / "Downloads", Error);
-	fs::create_directories(fs::path(ToStd(TempRoot)) / ToStd(PeerModelsFolder), Error);
-	::chmod(TCHAR_TO_UTF8(*FPaths::GetPath(TempRoot)), 0700);
-	::chmod(TCHAR_TO_UTF8(*TempRoot), 0700);
+	IFileManager& Files = IFileManager::Get();
+	Files.MakePrivateDirectory(*FPaths::GetPath(TempRoot), true);
+	Files.MakePrivateDirectory(*TempRoot);
+	Files.MakeDirectory(*FPaths::Combine(TempRoot, TEXT("Downloads")));
+	Files.MakeDirectory(*FPaths::Combine(TempRoot, PeerModelsFolder));
 	DataDirectory = FVornicPathsManager::Get()->GetDataDirectory();
 	CleanTempEntries(false);
 }
