@@ -208,6 +208,9 @@ bool CVornicFile::DirectoryCopy(CVornicString source, CVornicString destination,
 bool CVornicFile::DeleteDir(CVornicString path, bool onlyWhenEmpty)
 {
 	const QString root = Q(path);
+	// An empty name is no folder (QDir would take it for the working folder).
+	if (root.isEmpty())
+		return false;
 	QStringList files;
 	std::deque<QString> queue {root};
 	QStringList allFolders {root};

@@ -143,6 +143,14 @@ TEST(ShowroomFile, DeleteDirOnlyWhenEmptyAndHiddenFiles)
 	WriteFile(base + "/hidden/a/.h", "x");
 	EXPECT_FALSE(CVornicFile::DeleteDir(V(base + "/hidden"), false));
 	EXPECT_TRUE(QFileInfo::exists(base + "/hidden/a/.h"));
+
+	// An empty name names no folder: the working folder's files stay.
+	WriteFile(base + "/working/kept.txt", "x");
+	const QString previous = QDir::currentPath();
+	ASSERT_TRUE(QDir::setCurrent(base + "/working"));
+	EXPECT_FALSE(CVornicFile::DeleteDir(V(""), false));
+	QDir::setCurrent(previous);
+	EXPECT_TRUE(QFileInfo::exists(base + "/working/kept.txt"));
 }
 
 TEST(ShowroomFile, ListingsAndWritableProbe)

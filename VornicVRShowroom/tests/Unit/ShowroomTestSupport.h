@@ -22,6 +22,10 @@ inline const QString& SandboxRoot()
 	// Removed when the test program ends.
 	static QTemporaryDir root;
 	static const QString path = []() {
+		// Without a folder of its own the tests would take / for their home and /tmp for their
+		// temporary folder.
+		if (!root.isValid())
+			qFatal("The showroom tests have no private folder: %s", qPrintable(root.errorString()));
 		const QString dir = root.path();
 		qputenv("HOME", dir.toUtf8());
 		qputenv("XDG_CONFIG_HOME", (dir + "/config").toUtf8());

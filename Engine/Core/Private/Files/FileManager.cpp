@@ -393,6 +393,11 @@ IFileManager& IFileManager::Get()
 	return *Instance;
 }
 
+bool IFileManager::MakePrivateDirectory(const TCHAR* Path, bool Tree)
+{
+	return Files::CreatePrivateDirectory(Files::ToUtf8(Path), Tree);
+}
+
 void IFileManager::FindFiles(TArray<FString>& FoundFiles, const TCHAR* Directory, const TCHAR* FileExtension)
 {
 	std::u16string Ext = Files::ToStd(FileExtension);

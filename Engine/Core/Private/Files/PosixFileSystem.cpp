@@ -268,6 +268,33 @@ namespace UE::Files::Private
 		return DirectoryExists(Path);
 	}
 
+	bool CreatePrivateDirectory(const std::string& Path, bool bTree)
+	{
+		if (Path.empty())
+		{
+			return false;
+		}
+		if (bTree)
+		{
+			const size_t Slash = Path.find_last_of('/', Path.find_last_not_of('/'));
+			const std::string Parent = Slash == std::string::npos ? std::string() : Path.substr(0, Slash);
+			if (!Parent.empty() && !CreateDirectoryTree(Parent))
+			{
+				return false;
+			}
+		}
+		if (::mkdir(Path.c_str(), 0700) != 0 && errno != EEXIST)
+		{
+			return false;
+		}
+		struct stat Info;
+		if (::lstat(Path.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode) || Info.st_uid != ::geteuid() || (Info.st_mode & S_ISVTX) != 0)
+		{
+			return false;
+		}
+		return (Info.st_mode & 07777) == 0700 || ::chmod(Path.c_str(), 0700) == 0;
+	}
+
 	bool DeleteDirectory(const std::string& Path)
 	{
 		return !Path.empty() && ::rmdir(Path.c_str()) == 0;

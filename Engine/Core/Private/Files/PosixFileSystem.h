@@ -36,6 +36,8 @@ namespace UE::Files::Private
 	bool SetModifyTime(const std::string& Path, int64 Seconds, int64 Nanoseconds);
 	bool CreateDirectory(const std::string& Path);
 	bool CreateDirectoryTree(const std::string& Path);
+	// IFileManager::MakePrivateDirectory.
+	bool CreatePrivateDirectory(const std::string& Path, bool bTree);
 	bool DeleteDirectory(const std::string& Path);
 	// Deletes a tree without following symbolic links out of it.
 	bool DeleteDirectoryRecursively(const std::string& Path);

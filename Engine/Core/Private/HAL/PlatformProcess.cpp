@@ -5,6 +5,7 @@
 
 #include "HAL/PlatformStringUtil.h"
 #include "HAL/ProcessSpawn.h"
+#include "Files/PosixFileSystem.h"
 
 #include <cerrno>
 #include <cmath>
@@ -95,23 +96,10 @@ namespace
 	}
 
 	// A folder owned by us with mode 0700 (created when missing); false when it exists but is not ours
-	// or not private.
+	// or is a shared one.
 	bool EnsurePrivateDir(const std::string& Path)
 	{
-		if (mkdir(Path.c_str(), 0700) != 0 && errno != EEXIST)
-		{
-			return false;
-		}
-		struct stat St;
-		if (lstat(Path.c_str(), &St) != 0 || !S_ISDIR(St.st_mode) || St.st_uid != getuid())
-		{
-			return false;
-		}
-		if ((St.st_mode & 0077) != 0)
-		{
-			return chmod(Path.c_str(), 0700) == 0;
-		}
-		return true;
+		return UE::Files::Private::CreatePrivateDirectory(Path, false);
 	}
 
 	std::string TempDir()

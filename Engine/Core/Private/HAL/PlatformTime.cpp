@@ -184,6 +184,13 @@ void FPlatformTime::AdvanceManualClock(double DeltaSeconds)
 	State.Seconds.store(State.Seconds.load(std::memory_order_relaxed) + DeltaSeconds, std::memory_order_release);
 }
 
+void FPlatformTime::StepManualWallClock(double DeltaSeconds)
+{
+	FManualClockState& State = ManualClock();
+	std::lock_guard<std::mutex> Lock(State.Mutex);
+	State.BaseUtcTicks += int64(std::llround(DeltaSeconds * double(TicksPerSecond)));
+}
+
 void FPlatformTime::SetManualClockSeconds(double NewSeconds)
 {
 	FManualClockState& State = ManualClock();

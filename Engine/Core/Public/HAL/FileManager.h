@@ -59,6 +59,12 @@ public:
 	virtual bool FileExists(const TCHAR* Filename) = 0;
 	virtual bool DirectoryExists(const TCHAR* InDirectory) = 0;
 	virtual bool MakeDirectory(const TCHAR* Path, bool Tree = false) = 0;
+	// Makes Path a folder of this user's alone (mode 0700), for secrets and temporary files; with
+	// Tree its missing parents are made too, with the ordinary mode. An existing folder is made
+	// private again only when it is a folder of this user's that others may not share: false for a
+	// link, a file, a sticky folder (a shared temporary folder such as /tmp) or a folder of another
+	// user, which are left as they are.
+	bool MakePrivateDirectory(const TCHAR* Path, bool Tree = false);
 	// A missing folder counts as deleted unless RequireExists; Tree deletes its contents too.
 	virtual bool DeleteDirectory(const TCHAR* Path, bool RequireExists = false, bool Tree = false) = 0;
 	virtual FFileStatData GetStatData(const TCHAR* FilenameOrDirectory) = 0;

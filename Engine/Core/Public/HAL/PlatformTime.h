@@ -51,6 +51,9 @@ struct CORE_API FPlatformTime
 	static void AdvanceManualClock(double DeltaSeconds);
 	// Same as AdvanceManualClock; reads better for a single large step.
 	static void JumpManualClock(double DeltaSeconds) { AdvanceManualClock(DeltaSeconds); }
+	// Sets the wall clock of the manual clock DeltaSeconds ahead (or back), as when the system's time is
+	// set: UTC and local time move, Seconds() does not.
+	static void StepManualWallClock(double DeltaSeconds);
 	// Sets the manual monotonic reading; UTC moves by the same difference.
 	static void SetManualClockSeconds(double NewSeconds);
 	// Returns to the real clock.

@@ -13,6 +13,9 @@
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 	std::string Utf8(const FString& S)
@@ -257,4 +260,39 @@ TEST(Archive, StringEncodingAndBadCounts)
 	ArrayReader << Payload;
 	EXPECT_TRUE(ArrayReader.IsError());
 	EXPECT_EQ(Payload.Num(), 0);
+}
+
+// A folder for secrets or temporary files is this user's alone; the folders made above it keep the
+// ordinary mode (a missing shared folder such as /tmp made again private would lock every other
+// user out), and a link, a file or a shared sticky folder in its place is never changed.
+TEST_F(FileManagerTest, APrivateFolderIsMadeOwnerOnlyWithoutTouchingWhatLiesAboveOrIsShared)
+{
+	auto Mode = [](const FString& Path) {
+		struct stat Info{};
+		return ::lstat(TCHAR_TO_UTF8(*Path), &Info) == 0 ? int(Info.st_mode & 07777) : -1;
+	};
+	IFileManager& FM = IFileManager::Get();
+	const mode_t Mask = ::umask(022);
+	// Made with its parents: only the folder itself is private.
+	EXPECT_TRUE(FM.MakePrivateDirectory(*At(TEXT("above/private")), true));
+	EXPECT_EQ(Mode(At(TEXT("above/private"))), 0700);
+	EXPECT_EQ(Mode(At(TEXT("above"))), 0755);
+	// Without parents nothing is made above it.
+	EXPECT_FALSE(FM.MakePrivateDirectory(*At(TEXT("missing/private"))));
+	EXPECT_FALSE(FM.DirectoryExists(*At(TEXT("missing"))));
+	// An existing folder of this user is made private again.
+	ASSERT_TRUE(FM.MakeDirectory(*At(TEXT("open"))));
+	EXPECT_TRUE(FM.MakePrivateDirectory(*At(TEXT("open"))));
+	EXPECT_EQ(Mode(At(TEXT("open"))), 0700);
+	// A shared sticky folder, a link and a file keep what they are.
+	ASSERT_TRUE(FM.MakeDirectory(*At(TEXT("shared"))));
+	ASSERT_EQ(::chmod(TCHAR_TO_UTF8(*At(TEXT("shared"))), 01777), 0);
+	EXPECT_FALSE(FM.MakePrivateDirectory(*At(TEXT("shared"))));
+	EXPECT_EQ(Mode(At(TEXT("shared"))), 01777);
+	ASSERT_EQ(::symlink(TCHAR_TO_UTF8(*At(TEXT("shared"))), TCHAR_TO_UTF8(*At(TEXT("link")))), 0);
+	EXPECT_FALSE(FM.MakePrivateDirectory(*At(TEXT("link"))));
+	EXPECT_EQ(Mode(At(TEXT("shared"))), 01777);
+	Touch(At(TEXT("file")));
+	EXPECT_FALSE(FM.MakePrivateDirectory(*At(TEXT("file"))));
+	::umask(Mask);
 }

@@ -334,6 +334,20 @@ TEST_F(ManualClockTest, SecondsAndUtcMoveTogether)
 	EXPECT_EQ(FDateTime::Today(), FDateTime::Now().GetDate());
 }
 
+// The system's time set ahead or back moves the wall clock alone, as a time-out measured on Seconds()
+// must not notice.
+TEST_F(ManualClockTest, AStepOfTheWallClockLeavesTheSteadySecondsAlone)
+{
+	const FDateTime Start(2025, 6, 1, 12, 0, 0);
+	FPlatformTime::EnableManualClock(100.0, Start);
+	FPlatformTime::StepManualWallClock(-90.0);
+	EXPECT_EQ(FPlatformTime::Seconds(), 100.0);
+	EXPECT_EQ(FDateTime::UtcNow(), Start - FTimespan::FromSeconds(90));
+	FPlatformTime::AdvanceManualClock(1.0);
+	EXPECT_EQ(FPlatformTime::Seconds(), 101.0);
+	EXPECT_EQ(FDateTime::UtcNow(), Start - FTimespan::FromSeconds(89));
+}
+
 TEST_F(ManualClockTest, RealClockIsMonotonicAndReturnsAfterDisable)
 {
 	const double A = FPlatformTime::Seconds();

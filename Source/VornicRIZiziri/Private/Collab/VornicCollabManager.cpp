@@ -2,6 +2,8 @@
 // the participant list the lobby screens show, and the reactions every flow shares.
 #include "Collab/VornicCollabManager.h"
 
+#include "HAL/PlatformTime.h"
+
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicRelaySocket.h"
 #include "Engine/Engine.h"
@@ -669,7 +671,13 @@ void UVornicCollabManager::HandleAppForeground()
 void UVornicCollabManager::HandleAppLeftScreen()
 {
 	AwaySince = IsInLobby() ? FDateTime::UtcNow() : FDateTime(0);
+	AwaySinceSeconds = FPlatformTime::Seconds();
 	AwayFrame = GFrameCounter.load();
+}
+
+double UVornicCollabManager::SecondsAway() const
+{
+	return AwaySince.GetTicks() == 0 ? 0.0 : FPlatformTime::Seconds() - AwaySinceSeconds;
 }
 
 void UVornicCollabManager::HandleAppReturned()

@@ -249,7 +249,7 @@ bool UVornicCollabManager::LeaveIfAwayTooLong()
 		AwaySince = FDateTime(0);
 		return false;
 	}
-	if ((FDateTime::UtcNow() - AwaySince).GetTotalSeconds() > 30.0)
+	if (SecondsAway() > 30.0)
 	{
 		return ReturnFromAway();
 	}
@@ -259,9 +259,10 @@ bool UVornicCollabManager::LeaveIfAwayTooLong()
 bool UVornicCollabManager::ReturnFromAway()
 {
 	const FDateTime Stamp = AwaySince;
+	const double Away = SecondsAway();
 	AwaySince = FDateTime(0);
 	UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(GetGameWorld());
-	if (Stamp.GetTicks() == 0 || bIsHost || !IsInLobby() || CurrentLaunchKey.IsEmpty() || (FDateTime::UtcNow() - Stamp).GetTotalSeconds() <= 30.0 || !Session
+	if (Stamp.GetTicks() == 0 || bIsHost || !IsInLobby() || CurrentLaunchKey.IsEmpty() || Away <= 30.0 || !Session
 		|| Session->IsLeft() || Session->IsOutrunByNewerLaunch())
 	{
 		return false;

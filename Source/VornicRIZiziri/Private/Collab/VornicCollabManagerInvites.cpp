@@ -200,7 +200,7 @@ void UVornicCollabManager::HandleWebCollabXmpp(const FString& QueueType, TShared
 		{
 			AwaySince = FDateTime(0);
 		}
-		else if ((FDateTime::UtcNow() - AwaySince).GetTotalSeconds() > 30.0)
+		else if (SecondsAway() > 30.0)
 		{
 			ReturnFromAway();
 		}

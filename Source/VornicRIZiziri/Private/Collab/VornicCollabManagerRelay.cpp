@@ -248,7 +248,7 @@ void UVornicCollabManager::HandleLobbyMessage(const TSharedRef<FJsonObject>& Mes
 		{
 			AwaySince = FDateTime(0);
 		}
-		else if ((FDateTime::UtcNow() - AwaySince).GetTotalSeconds() > 30.0 && ReturnFromAway())
+		else if (SecondsAway() > 30.0 && ReturnFromAway())
 		{
 			return;
 		}

@@ -1,5 +1,7 @@
 #include "SceneNodes/Vornic3DSoundNode.h"
 
+#include "HAL/PlatformTime.h"
+
 #include "Engine/World.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "System/VornicViewerGameState.h"
@@ -303,7 +305,7 @@ void AVornic3DSoundNode::ExecuteCommandQue()
 				Wave->RewindPlaybackTime(Start);
 			}
 			SoundComponent->Play(Start);
-			LastResumeTime = FDateTime::Now();
+			LastResumeSeconds = FPlatformTime::Seconds();
 			break;
 		}
 		case EVornicSoundCommand::Seek:
@@ -313,7 +315,7 @@ void AVornic3DSoundNode::ExecuteCommandQue()
 			if (SoundComponent->IsPlayingOrStarting() && !SoundComponent->GetPaused())
 			{
 				SoundComponent->SetPaused(true);
-				PlaybackPosition += (FDateTime::Now() - LastResumeTime).GetTicks();
+				PlaybackPosition += SecondsToTicks(FPlatformTime::Seconds() - LastResumeSeconds);
 			}
 			break;
 		case EVornicSoundCommand::PauseAfter:

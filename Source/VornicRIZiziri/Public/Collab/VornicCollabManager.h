@@ -328,7 +328,11 @@ public:
 	FDelegateHandle AppReturnedHandle;
 	FDelegateHandle VoiceParticipantHandle;
 	FDateTime AwaySince = FDateTime(0);
+	// FPlatformTime::Seconds when AwaySince was set: the away time is measured on the steady clock.
+	double AwaySinceSeconds = 0.0;
 	uint64 AwayFrame = 0;
+	// Seconds since the application left the screen (0 when it is not away).
+	double SecondsAway() const;
 	TOptional<FAwayRejoin> AwayRejoin;
 	TSet<FString> TalkingVoiceIds;
 	TOptional<FGuid> InvitePromptMessageId;

@@ -122,7 +122,9 @@ private:
 	FTimerHandle PlayDurationTimer;
 	FTimerHandle SeekTimer;
 	int64 PlaybackPosition = 0;
-	FDateTime LastResumeTime;
+	// FPlatformTime::Seconds when playback last resumed (the steady clock: a change of the local
+	// clock while it plays must not count as playing).
+	double LastResumeSeconds = 0.0;
 	bool bSceneStartBound = false;
 	FDelegateHandle SeekListener;
 };

@@ -119,6 +119,26 @@ TEST(LobbyAway, TheAwayTimeCountsFromTheFirstTimeTheApplicationLeftTheScreen)
 	EXPECT_TRUE(Away.Manager->AwayRejoin.IsSet());
 }
 
+// Away time is counted on the steady clock: the system's time set a minute ahead while the
+// application is off the screen for ten seconds is not a minute away, nor is a minute away ten
+// seconds when the time is set back.
+TEST(LobbyAway, TheSystemsTimeSetAheadOrBackChangesNoAwayTime)
+{
+	for (const double Step : {60.0, -60.0})
+	{
+		SCOPED_TRACE(Step);
+		FAwayInSession Away(false);
+		FApp::SetOffScreen(true);
+		const double Seconds = Step > 0 ? 10.0 : 31.0;
+		FPlatformTime::AdvanceManualClock(Seconds);
+		FPlatformTime::StepManualWallClock(Step);
+		EXPECT_EQ(Away.Manager->LeaveIfAwayTooLong(), Step < 0);
+		FApp::SetOffScreen(false);
+		ASSERT_TRUE(Away.Session.IsValid());
+		EXPECT_EQ(Away.Session->IsLeft(), Step < 0);
+	}
+}
+
 TEST(LobbyAway, OutsideALobbyLeavingTheScreenIsNotBeingAway)
 {
 	FAwayInSession Away(false);

@@ -8,6 +8,7 @@
 #include "Package/VRPackageTypes.h"
 #include "TestServers.h"
 #include "Tests/GameThreadPump.h"
+#include "Tests/ScopedSetting.h"
 #include "ZipDirectory/CraftedZip.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,16 @@ namespace
 		return Buffer.str();
 	}
 
-	// What a request's folder held when the request reported it ready, and its folder.
+	// What a request's folder held when the request reported it ready, and its folder. With bHold
+	// the report keeps the request's entry, as a scene that shows the model does.
 	struct FPeerCacheReport
 	{
 		bool bDone = false;
+		bool bHold = false;
 		fs::path Folder;
+		fs::path Download;
 		std::string Scene;
+		TSharedPtr<FVRPackageCache> Held;
 
 		FOnVRPackageRequestUpdate Delegate()
 		{
@@ -52,10 +57,18 @@ namespace
 				if (Cache.IsValid())
 				{
 					Folder = PeerCacheStd(Cache->PackageDir);
+					Download = PeerCacheStd(Cache->PackagePath);
 					Scene = PeerCacheRead(Folder / "scene.vrzim");
+					Held = bHold ? Cache : nullptr;
 				}
 			});
 		}
+	};
+
+	// A package setting of Engine.ini for the test's time.
+	struct FPeerCacheSetting : VornicTests::FScopedSetting
+	{
+		FPeerCacheSetting(const TCHAR* Key, const TCHAR* Value) : FScopedSetting(TEXT("VornicPackages"), Key, Value) {}
 	};
 
 	class PeerModelCache : public ::testing::Test
@@ -77,13 +90,14 @@ namespace
 			fs::remove_all(Work, Ignored);
 		}
 
-		// A package naming this test's GUID whose scene holds Scene.
-		fs::path Package(const std::string& Name, const std::string& Scene)
+		// A package naming this test's GUID (or PackageGuid) whose scene holds Scene, stored.
+		fs::path Package(const std::string& Name, const std::string& Scene, const std::string& PackageGuid = std::string())
 		{
+			const std::string& Named = PackageGuid.empty() ? Guid : PackageGuid;
 			ZipDirectoryTesting::FCraftedZip Zip;
-			Zip.Add(Guid + ".json", "{\"Package\":{\"GUID\":\"" + Guid + "\",\"Title\":\"" + Name + "\"},"
-									"\"Resources\":[{\"GUID\":\"scene\",\"Link\":\"scene.vrzim\",\"Version\":\"1\",\"Type\":\"vrzim\"}]}");
-			Zip.Add("scene.vrzim", Scene);
+			Zip.Add(Named + ".json", "{\"Package\":{\"GUID\":\"" + Named + "\",\"Title\":\"" + Name + "\"},"
+									 "\"Resources\":[{\"GUID\":\"scene\",\"Link\":\"scene.vrzim\",\"Version\":\"1\",\"Type\":\"vrzim\"}]}");
+			Zip.Add("scene.vrzim", Scene, false);
 			const fs::path Path = Work / (Name + ".vrpackage");
 			EXPECT_TRUE(Zip.Write(Path.string()));
 			return Path;
@@ -169,4 +183,57 @@ TEST_F(PeerModelCache, RequestsStartedTogetherForOneGuidEachGetTheirOwnPackage)
 			EXPECT_EQ(PeerCacheRead(Report->Folder / "scene.vrzim"), *Scene) << Round << ": " << Report->Folder;
 		}
 	}
+}
+
+// The models of other users take a folder each, and many users (or one naming many GUIDs) could
+// fill the disk: the cache keeps within its total. A new model makes room by removing the models
+// that have waited longest and that nothing holds; when the models held fill it, the new one is
+// refused. No model's download stays once it is unpacked.
+TEST_F(PeerModelCache, ItsTotalIsKeptByRemovingTheOldestModelsNotInUseOrByRefusingANewOne)
+{
+	const FPeerCacheSetting PerModel(TEXT("MaxPeerModelUnpackedBytes"), TEXT("60000"));
+	const FPeerCacheSetting Total(TEXT("MaxPeerModelCacheBytes"), TEXT("150000"));
+	const std::string Scene(40000, 's');
+	auto Fetch = [&](const std::string& Name, bool bHold, FPeerCacheReport& Report) {
+		const fs::path Zip = Package(Name, Scene + Name, PeerCacheStd(FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphens)));
+		Report.bHold = bHold;
+		ASSERT_TRUE(RequestForPeer(Zip, Report));
+		ASSERT_TRUE(VornicTests::PumpUntil([&] { return Report.bDone; })) << Name;
+	};
+	FPeerCacheReport Dropped, First, Second, Third, Refused;
+	Fetch("dropped", false, Dropped);
+	Fetch("first", true, First);
+	Fetch("second", true, Second);
+	for (const FPeerCacheReport* Report : {&Dropped, &First, &Second})
+	{
+		ASSERT_FALSE(Report->Folder.empty());
+		EXPECT_FALSE(fs::exists(Report->Download)) << "the download stays after unpacking: " << Report->Download;
+		EXPECT_FALSE(fs::exists(Report->Download.string() + ".claim")) << Report->Download;
+	}
+	EXPECT_TRUE(fs::exists(Dropped.Folder)) << "removed while the cache had room";
+
+	// No room for a fourth: the model nothing holds goes, the held ones stay.
+	Fetch("third", true, Third);
+	ASSERT_FALSE(Third.Folder.empty());
+	EXPECT_FALSE(fs::exists(Dropped.Folder));
+	EXPECT_EQ(PeerCacheRead(First.Folder / "scene.vrzim"), Scene + "first");
+	EXPECT_EQ(PeerCacheRead(Second.Folder / "scene.vrzim"), Scene + "second");
+	EXPECT_EQ(PeerCacheRead(Third.Folder / "scene.vrzim"), Scene + "third");
+
+	// Every model is held and there is no room: the new one is refused, and nothing of it stays.
+	Fetch("refused", true, Refused);
+	EXPECT_TRUE(Refused.Folder.empty());
+	EXPECT_FALSE(fs::exists(Refused.Download));
+	for (const FPeerCacheReport* Report : {&First, &Second, &Third})
+	{
+		EXPECT_TRUE(fs::exists(Report->Folder / "scene.vrzim")) << Report->Folder;
+	}
+
+	// Once the oldest held model is let go, the same model finds room in its place.
+	First.Held.Reset();
+	FPeerCacheReport Admitted;
+	Fetch("admitted", true, Admitted);
+	EXPECT_FALSE(Admitted.Folder.empty());
+	EXPECT_FALSE(fs::exists(First.Folder));
+	EXPECT_TRUE(fs::exists(Second.Folder / "scene.vrzim"));
 }

@@ -19,6 +19,8 @@
 #include "Tests/ScratchFolder.h"
 #include "Tests/GameThreadPump.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -205,6 +207,31 @@ TEST_F(NodeSoundTest, StopAndPlayResumeWherePlaybackStoppedAndLoopsWrap)
 	Loop->ToggleState();
 	World->Tick(Dt);
 	EXPECT_TRUE(Loop->GetSoundComponent()->IsPlaying());
+}
+
+// The time a sound played is measured on the steady clock: the local clock moving an hour ahead
+// (summer time starts in Berlin at 01:00 UTC on 2027-03-28) while it plays changes nothing.
+TEST_F(NodeSoundTest, APausedSoundsPositionIsTheTimeItPlayedWhenTheLocalClockChanges)
+{
+	const char* const Zone = std::getenv("TZ");
+	const std::string SavedZone = Zone ? Zone : "";
+	setenv("TZ", "Europe/Berlin", 1);
+	tzset();
+	FPlatformTime::EnableManualClock(FPlatformTime::Seconds(), FDateTime(2027, 3, 28, 0, 59, 59, 500));
+	AVornic3DSoundNode* Node = LoadedNode();
+	Node->Play();
+	World->TickFor(1.0f, Dt);
+	Node->Stop();
+	EXPECT_NEAR(Position(Node), 1.0, 0.06);
+	if (Zone)
+	{
+		setenv("TZ", SavedZone.c_str(), 1);
+	}
+	else
+	{
+		unsetenv("TZ");
+	}
+	tzset();
 }
 
 TEST_F(NodeSoundTest, SeeksLeaveTheSoundPausedAndTimedPlaysPauseAfterTheLastCall)

@@ -1,5 +1,6 @@
 #include "OnlineIdentityVornic.h"
 
+#include "HAL/FileManager.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicPathsManager.h"
@@ -75,13 +76,8 @@ namespace
 			}
 		}
 		const std::string Key(TCHAR_TO_UTF8(*(FGuid::NewGuid().ToString(EGuidFormats::Digits) + FGuid::NewGuid().ToString(EGuidFormats::Digits))));
-		// Each folder of the path made with mode 0700 where missing.
-		for (size_t Slash = FolderPath.find('/', 1); Slash != std::string::npos; Slash = FolderPath.find('/', Slash + 1))
-		{
-			::mkdir(FolderPath.substr(0, Slash).c_str(), 0700);
-		}
-		::mkdir(FolderPath.c_str(), 0700);
-		::chmod(FolderPath.c_str(), 0700);
+		// The data folder is this user's alone; the folders made above it keep the ordinary mode.
+		IFileManager::Get().MakePrivateDirectory(*Folder, true);
 		const TArrayView<const uint8> Bytes(reinterpret_cast<const uint8*>(Key.data()), static_cast<int32>(Key.size()));
 		if (!FFileHelper::SaveArrayToFile(Bytes, UTF8_TO_TCHAR(Path.c_str()), &IFileManager::Get(), FILEWRITE_OwnerOnly))
 		{

@@ -28,6 +28,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <cstdlib>
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace VornicOnlineTests;
 using VornicXmppTests::FXmppTestPeer;
@@ -796,5 +801,47 @@ TEST_F(OnlineServicesTest, InvitationsAndRemovalsGoOnlyFromTheLeaderAndReportThe
 		EXPECT_EQ(Invited, Case.Result) << Case.Lobby << " " << Case.Answer;
 		EXPECT_EQ(Kicked, Case.Result) << Case.Lobby << " " << Case.Answer;
 		EXPECT_EQ(Targets(*Web).size(), Case.bQueued ? 2u : 0u) << Case.Lobby;
+	}
+}
+
+// Run by the next test in a process of its own, whose home the environment names: makes the
+// installation key there.
+TEST(InstallKeyHelper, MakeTheKey)
+{
+	if (!std::getenv("VORNIC_INSTALL_KEY_HELPER"))
+	{
+		GTEST_SKIP() << "only run as a helper process";
+	}
+	EXPECT_FALSE(FOnlineIdentityVornic::GetRememberedPasswordKey().IsEmpty());
+}
+
+// The key lies in a private data folder; the folders the viewer had to make above it (here even the
+// home) keep the ordinary mode, as a missing shared folder made again must.
+TEST(InstallKey, OnlyTheDataFolderThatHoldsTheKeyIsMadePrivate)
+{
+	const VornicTests::FScratchFolder Root("vornic-install-key");
+	ASSERT_TRUE(Root.IsValid());
+	char Self[4096] = {};
+	ASSERT_GT(::readlink("/proc/self/exe", Self, sizeof(Self) - 1), 0);
+	const std::string Home = Root.Path("absent/home");
+	ASSERT_TRUE(Root.Run("umask 022 && VORNIC_INSTALL_KEY_HELPER=1 HOME='" + Home + "' '" + Self + "' --gtest_filter=InstallKeyHelper.MakeTheKey"));
+	auto Mode = [](const std::filesystem::path& Path) {
+		struct stat Info{};
+		return ::lstat(Path.c_str(), &Info) == 0 ? int(Info.st_mode & 07777) : -1;
+	};
+	std::filesystem::path Key;
+	for (const auto& Entry : std::filesystem::recursive_directory_iterator(Home))
+	{
+		if (Entry.path().filename() == "online.key")
+		{
+			Key = Entry.path();
+		}
+	}
+	ASSERT_FALSE(Key.empty());
+	EXPECT_EQ(Mode(Key), 0600);
+	EXPECT_EQ(Mode(Key.parent_path()), 0700);
+	for (std::filesystem::path Above = Key.parent_path().parent_path(); Above != std::filesystem::path(Root.Path("")).parent_path(); Above = Above.parent_path())
+	{
+		EXPECT_EQ(Mode(Above), 0755) << Above;
 	}
 }

@@ -17,8 +17,6 @@
 #include "VornicZipInside.h"
 #include "Misc/Redaction.h"
 
-#include <cerrno>
-#include <sys/stat.h>
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicUpload, Log, All);
 
@@ -27,18 +25,6 @@ namespace VornicUploadItemTask
 	bool HasBit(int32 Bits, int32 Bit)
 	{
 		return (Bits & Bit) != 0;
-	}
-
-	// The temporary folder exists with mode 0700 (this user's only).
-	bool EnsurePrivateFolder(const FString& Folder)
-	{
-		const FTCHARToUTF8 Path(*Folder);
-		if (::mkdir(Path.Get(), 0700) != 0 && errno != EEXIST)
-		{
-			return false;
-		}
-		struct stat Info;
-		return ::stat(Path.Get(), &Info) == 0 && S_ISDIR(Info.st_mode) && ::chmod(Path.Get(), 0700) == 0;
 	}
 }
 
@@ -225,7 +211,7 @@ void FVornicUploadItemTask::UploadVRPackage(TSharedPtr<FVRPackageMetaData> Item,
 	const FString TempFolder = Packages.GetTempPackagesDir();
 	const FString Source = Packages.GetDataDirectory() / TEXT("Packages") / Item->Guid;
 	const FString Archive = ArchivePath(TempFolder, Item->Guid);
-	if (Archive.IsEmpty() || !VornicUploadItemTask::EnsurePrivateFolder(TempFolder))
+	if (Archive.IsEmpty() || !IFileManager::Get().MakePrivateDirectory(*TempFolder))
 	{
 		Fail(TEXT("Error"), TEXT("CompressionError"), TEXT("Confirm"));
 		return;

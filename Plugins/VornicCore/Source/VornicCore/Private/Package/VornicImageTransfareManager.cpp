@@ -79,9 +79,7 @@ void FVornicImageTransfareManager::Init()
 	}
 	bInitialized = true;
 	CacheDir = FPaths::Combine(FString(FPlatformProcess::UserTempDir()), TEXT("VornicRIZiziri"), TEXT("Images"));
-	std::error_code Error;
-	std::filesystem::create_directories(std::filesystem::path(TCHAR_TO_UTF8(*CacheDir)), Error);
-	::chmod(TCHAR_TO_UTF8(*CacheDir), 0700);
+	IFileManager::Get().MakePrivateDirectory(*CacheDir, true);
 }
 
 void FVornicImageTransfareManager::Shutdown()

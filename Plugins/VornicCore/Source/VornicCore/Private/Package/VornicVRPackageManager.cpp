@@ -2,6 +2,7 @@
 
 #include "Async/Async.h"
 #include "Async/TaskGraphInterfaces.h"
+#include "HAL/FileManager.h"
 #include "HAL/PlatformProcess.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
@@ -45,6 +46,7 @@ constexpr int64 DefaultStallSeconds = 60;
 constexpr int64 DefaultMaxPeerModelBytes = 64ll * 1024 * 1024;
 constexpr int64 DefaultMaxPeerModelUnpackedBytes = 512ll * 1024 * 1024;
 constexpr int64 DefaultMaxPeerModelUnpackedEntries = 10000;
+constexpr int64 DefaultMaxPeerModelCacheBytes = 2048ll * 1024 * 1024;
 constexpr int64 DefaultMaxUnpackedBytes = 32ll * 1024 * 1024 * 1024;
 constexpr int64 DefaultMaxUnpackedEntries = 100000;
 
@@ -204,6 +206,25 @@ struct FVornicVRPackageManager::FUnpackJob
 	TArray<TPair<TSharedPtr<FVRPackageCache>, FOnVRPackageRequestUpdate>> Waiters;
 };
 
+// One folder of the cache of other users' models.
+struct FVornicVRPackageManager::FPeerModel
+{
+	FString Folder;
+	// What the folder holds, and while it unpacks the most the unpacking may add.
+	int64 Bytes = 0;
+	int64 Reserved = 0;
+	bool bUnpacking = false;
+	// The order of its last hand-out: the lowest has waited longest.
+	uint64 LastHandOut = 0;
+	// The entries of the requests it was handed to.
+	TArray<TWeakPtr<FVRPackageCache>> Holders;
+
+	bool IsInUse() const
+	{
+		return bUnpacking || Holders.ContainsByPredicate([](const TWeakPtr<FVRPackageCache>& Holder) { return Holder.IsValid(); });
+	}
+};
+
 FVornicVRPackageManager& FVornicVRPackageManager::Get()
 {
 	static FVornicVRPackageManager Instance;
@@ -221,11 +242,11 @@ void FVornicVRPackageManager::Init()
 	}
 	bInitialized = true;
 	TempRoot = FPaths::Combine(FString(FPlatformProcess::UserTempDir()), TEXT("VornicRIZiziri"), TEXT("Packages"));
-	std::error_code Error;
-	fs::create_directories(fs::path(ToStd(TempRoot)) / "Downloads", Error);
-	fs::create_directories(fs::path(ToStd(TempRoot)) / ToStd(PeerModelsFolder), Error);
-	::chmod(TCHAR_TO_UTF8(*FPaths::GetPath(TempRoot)), 0700);
-	::chmod(TCHAR_TO_UTF8(*TempRoot), 0700);
+	IFileManager& Files = IFileManager::Get();
+	Files.MakePrivateDirectory(*FPaths::GetPath(TempRoot), true);
+	Files.MakePrivateDirectory(*TempRoot);
+	Files.MakeDirectory(*FPaths::Combine(TempRoot, TEXT("Downloads")));
+	Files.MakeDirectory(*FPaths::Combine(TempRoot, PeerModelsFolder));
 	DataDirectory = FVornicPathsManager::Get()->GetDataDirectory();
 	CleanTempEntries(false);
 }
@@ -237,6 +258,10 @@ void FVornicVRPackageManager::Shutdown()
 		return;
 	}
 	CleanTempEntries(true);
+	{
+		FScopeLock Guard(&Lock);
+		PeerModels.Reset();
+	}
 	bInitialized = false;
 }
 
@@ -542,22 +567,65 @@ bool FVornicVRPackageManager::UnpackPackageFile(const FString& PackagePath, cons
 		return false;
 	}
 	std::error_code Error;
+	// Nothing of a refused or failed unpacking into a fresh claim stays: neither the folder nor its claim.
+	auto DropFreshFolder = [&]() {
+		fs::remove_all(fs::path(ToStd(PackageDir)), Error);
+		fs::remove(fs::path(ToStd(PackageDir + ClaimSuffix)), Error);
+		ReleaseTempEntry(PackageDir);
+	};
+	FVRPackageBounds Within = Bounds;
+	const int64 Bound = Bounds.MaxUnpackedBytes > 0 ? Bounds.MaxUnpackedBytes : PackageSetting(TEXT("MaxUnpackedBytes"), DefaultMaxUnpackedBytes);
+	if (Bounds.bOtherUsersModel)
+	{
+		Within.MaxUnpackedBytes = ReservePeerModelRoom(PackageDir, Bound);
+		if (Within.MaxUnpackedBytes <= 0)
+		{
+			if (!bHeldBefore)
+			{
+				DropFreshFolder();
+			}
+			EndPeerModelUnpack(PackageDir);
+			OutError = TEXT("The cache of other users' models is full: the models in use leave no room");
+			return false;
+		}
+	}
+	// A failure inside a cache with less room than the model's own bound says so.
+	auto Failed = [&](const FString& Why) {
+		const bool bCacheFull = Bounds.bOtherUsersModel && Within.MaxUnpackedBytes < Bound;
+		OutError = (bCacheFull ? TEXT("The package cannot be unpacked in the room the cache of other users' models has left: ")
+							   : TEXT("The package cannot be unpacked: ")) + Why;
+	};
+	bool bUnpacked = true;
 	if (!bHeldBefore || !fs::is_directory(fs::path(ToStd(PackageDir)), Error))
 	{
 		// A fresh claim: whatever the folder holds is left by a viewer that is gone.
 		fs::remove_all(fs::path(ToStd(PackageDir)), Error);
 		FString Why;
-		if (!UnpackArchive(PackagePath, PackageDir, Bounds, Why))
+		if (!UnpackArchive(PackagePath, PackageDir, Within, Why))
 		{
-			// Nothing of a refused or failed unpacking stays: neither the folder nor its claim.
-			fs::remove_all(fs::path(ToStd(PackageDir)), Error);
-			fs::remove(fs::path(ToStd(PackageDir + ClaimSuffix)), Error);
-			ReleaseTempEntry(PackageDir);
-			OutError = TEXT("The package cannot be unpacked: ") + Why;
-			return false;
+			DropFreshFolder();
+			Failed(Why);
+			bUnpacked = false;
 		}
 	}
-	else if (!ReplaceHeldFolder(PackagePath, PackageDir, Bounds, OutError))
+	else
+	{
+		FString Why;
+		bUnpacked = ReplaceHeldFolder(PackagePath, PackageDir, Within, Why);
+		if (!bUnpacked)
+		{
+			Failed(Why);
+		}
+	}
+	if (Bounds.bOtherUsersModel)
+	{
+		SettlePeerModel(PackageDir);
+		if (!bUnpacked)
+		{
+			EndPeerModelUnpack(PackageDir);
+		}
+	}
+	if (!bUnpacked)
 	{
 		return false;
 	}
@@ -582,7 +650,7 @@ bool FVornicVRPackageManager::ReplaceHeldFolder(const FString& PackagePath, cons
 	}
 	if (Staging.IsEmpty())
 	{
-		OutError = TEXT("No package folder is free");
+		OutError = TEXT("no package folder is free");
 		return false;
 	}
 	std::error_code Error;
@@ -593,17 +661,15 @@ bool FVornicVRPackageManager::ReplaceHeldFolder(const FString& PackagePath, cons
 		ReleaseTempEntry(Staging);
 	};
 	fs::remove_all(StagingPath, Error);
-	FString Why;
-	if (!UnpackArchive(PackagePath, Staging, Bounds, Why))
+	if (!UnpackArchive(PackagePath, Staging, Bounds, OutError))
 	{
 		DropStaging();
-		OutError = TEXT("The package cannot be unpacked: ") + Why;
 		return false;
 	}
 	if (!SwapFolderInto(Staging, PackageDir))
 	{
 		DropStaging();
-		OutError = TEXT("The package cannot be unpacked: the package folder cannot be replaced");
+		OutError = TEXT("the package folder cannot be replaced");
 		return false;
 	}
 	// The staging name now holds the earlier tree (or nothing).
@@ -649,7 +715,149 @@ void FVornicVRPackageManager::DeliverUnpacked(const FUnpackJob& Job, TSharedPtr<
 	Cache->PackageDir = Job.PackageDir;
 	Cache->SceneName = Job.SceneName;
 	Cache->SceneExtension = Job.SceneExtension;
+	HandOutPeerModel(Job.PackageDir, Cache);
 	Report(OnUpdate, Cache, -1);
+}
+
+int64 FVornicVRPackageManager::ReservePeerModelRoom(const FString& Folder, int64 Bound)
+{
+	const int64 Total = PackageSetting(TEXT("MaxPeerModelCacheBytes"), DefaultMaxPeerModelCacheBytes);
+	TArray<FString> Removed;
+	int64 Room = 0;
+	{
+		FScopeLock Guard(&Lock);
+		TSharedPtr<FPeerModel> Own;
+		int64 Used = 0;
+		for (const TSharedPtr<FPeerModel>& Model : PeerModels)
+		{
+			Used += Model->Bytes + Model->Reserved;
+			if (Model->Folder == Folder)
+			{
+				Own = Model;
+			}
+		}
+		// The longest unused models that nothing holds go until the model's bound fits.
+		while (Total - Used < Bound)
+		{
+			TSharedPtr<FPeerModel> Oldest;
+			for (const TSharedPtr<FPeerModel>& Model : PeerModels)
+			{
+				if (Model != Own && !Model->IsInUse() && (!Oldest || Model->LastHandOut < Oldest->LastHandOut))
+				{
+					Oldest = Model;
+				}
+			}
+			if (!Oldest)
+			{
+				break;
+			}
+			Used -= Oldest->Bytes + Oldest->Reserved;
+			Removed.Add(Oldest->Folder);
+			PeerModels.Remove(Oldest);
+		}
+		Room = FMath::Min(Bound, Total - Used);
+		if (Room > 0)
+		{
+			if (!Own)
+			{
+				Own = MakeShared<FPeerModel>();
+				Own->Folder = Folder;
+				PeerModels.Add(Own);
+			}
+			Own->Reserved = Room;
+			Own->bUnpacking = true;
+		}
+		else if (Own)
+		{
+			Own->bUnpacking = true;
+		}
+	}
+	for (const FString& Gone : Removed)
+	{
+		std::error_code Error;
+		fs::remove_all(fs::path(ToStd(Gone)), Error);
+		fs::remove(fs::path(ToStd(Gone + ClaimSuffix)), Error);
+		ReleaseTempEntry(Gone);
+	}
+	if (Room <= 0)
+	{
+		UE_LOG(LogVornicPackages, Warning, TEXT("The cache of other users' models is full (%lld bytes) with models in use: another one is refused"), Total);
+	}
+	return FMath::Max<int64>(Room, 0);
+}
+
+void FVornicVRPackageManager::SettlePeerModel(const FString& Folder)
+{
+	std::error_code Error;
+	int64 Bytes = 0;
+	const bool bExists = fs::is_directory(fs::path(ToStd(Folder)), Error);
+	for (fs::recursive_directory_iterator It(fs::path(ToStd(Folder)), Error), End; bExists && !Error && It != End; It.increment(Error))
+	{
+		std::error_code SizeError;
+		if (It->is_regular_file(SizeError) && !It->is_symlink(SizeError))
+		{
+			Bytes += static_cast<int64>(It->file_size(SizeError));
+		}
+	}
+	FScopeLock Guard(&Lock);
+	for (int32 Index = 0; Index < PeerModels.Num(); ++Index)
+	{
+		if (PeerModels[Index]->Folder != Folder)
+		{
+			continue;
+		}
+		if (!bExists)
+		{
+			PeerModels.RemoveAt(Index);
+			return;
+		}
+		PeerModels[Index]->Bytes = Bytes;
+		PeerModels[Index]->Reserved = 0;
+		return;
+	}
+}
+
+void FVornicVRPackageManager::HandOutPeerModel(const FString& Folder, const TSharedPtr<FVRPackageCache>& Cache)
+{
+	FScopeLock Guard(&Lock);
+	for (const TSharedPtr<FPeerModel>& Model : PeerModels)
+	{
+		if (Model->Folder == Folder)
+		{
+			Model->Holders.RemoveAll([](const TWeakPtr<FVRPackageCache>& Holder) { return !Holder.IsValid(); });
+			Model->Holders.Add(Cache);
+			Model->LastHandOut = ++PeerModelHandOuts;
+			return;
+		}
+	}
+}
+
+void FVornicVRPackageManager::EndPeerModelUnpack(const FString& Folder)
+{
+	FScopeLock Guard(&Lock);
+	for (const TSharedPtr<FPeerModel>& Model : PeerModels)
+	{
+		if (Model->Folder == Folder)
+		{
+			Model->bUnpacking = false;
+			return;
+		}
+	}
+}
+
+void FVornicVRPackageManager::DropDownload(const FString& Path)
+{
+	{
+		FScopeLock Guard(&Lock);
+		if (!Claims.Contains(Path) || !FPaths::IsUnderDirectory(Path, FPaths::Combine(TempRoot, TEXT("Downloads"))))
+		{
+			return;
+		}
+	}
+	std::error_code Error;
+	fs::remove(fs::path(ToStd(Path)), Error);
+	fs::remove(fs::path(ToStd(Path + ClaimSuffix)), Error);
+	ReleaseTempEntry(Path);
 }
 
 void FVornicVRPackageManager::StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate, const FVRPackageBounds& Bounds)
@@ -660,6 +868,19 @@ void FVornicVRPackageManager::StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOn
 	// given with the progress, so the result reaches it whole, as a new object, once it is ready.
 	const TSharedPtr<FVRPackageCache> Work = MakeShared<FVRPackageCache>(*Cache);
 	Async(EAsyncExecution::Thread, [this, Cache = Work, OnUpdate, Root, Bounds]() {
+		// Another user's model is kept unpacked only: its download goes whatever became of it.
+		struct FDownloadDrop
+		{
+			FVornicVRPackageManager* Manager;
+			FString Path;
+			~FDownloadDrop()
+			{
+				if (!Path.IsEmpty())
+				{
+					Manager->DropDownload(Path);
+				}
+			}
+		} const DownloadDrop{this, Bounds.bOtherUsersModel && !Cache->Url.IsEmpty() ? Cache->PackagePath : FString()};
 		FString Error;
 		bool bNeedsUnpack = false;
 		if (!ReadPackageFile(Cache->PackagePath, *Cache, bNeedsUnpack, Error))
@@ -725,6 +946,10 @@ void FVornicVRPackageManager::StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOn
 			for (const auto& Waiter : Waiting)
 			{
 				DeliverUnpacked(*Mine, Waiter.Key, Waiter.Value);
+			}
+			if (Mine->bOk)
+			{
+				EndPeerModelUnpack(Mine->PackageDir);
 			}
 		});
 	});

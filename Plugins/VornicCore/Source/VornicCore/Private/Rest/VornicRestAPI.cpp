@@ -2,6 +2,7 @@
 
 #include "Async/Async.h"
 #include "Engine/Engine.h"
+#include "HAL/FileManager.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
 #include "HttpModule.h"
@@ -203,17 +204,6 @@ namespace
 		}
 		Text.resize(End);
 		return Text;
-	}
-
-	// Creates Path as a folder of mode 0700 when missing; false when it is not a usable folder.
-	bool EnsurePrivateFolder(const std::string& Path)
-	{
-		if (::mkdir(Path.c_str(), 0700) != 0 && errno != EEXIST)
-		{
-			return false;
-		}
-		struct stat Info;
-		return ::lstat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode) && Info.st_uid == ::geteuid();
 	}
 
 	bool IsOkCode(int32 Code) { return Code >= 200 && Code <= 206; }
@@ -600,7 +590,7 @@ void FVornicRestAPI::WriteFailureLog(const FString& Url, const FHttpResponsePtr&
 	const std::string TempRoot = ToUtf8(FString(FPlatformProcess::UserTempDir()));
 	const std::string AppFolder = (TempRoot.empty() || TempRoot.back() == '/' ? TempRoot : TempRoot + "/") + "VornicRIZiziri";
 	const std::string LogFolder = AppFolder + "/Logs";
-	if (!EnsurePrivateFolder(AppFolder) || !EnsurePrivateFolder(LogFolder))
+	if (!IFileManager::Get().MakePrivateDirectory(*FromUtf8(AppFolder)) || !IFileManager::Get().MakePrivateDirectory(*FromUtf8(LogFolder)))
 	{
 		return;
 	}

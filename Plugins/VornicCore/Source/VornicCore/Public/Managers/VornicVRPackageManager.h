@@ -95,7 +95,10 @@ public:
 	// (64 MiB), MaxPeerModelUnpackedBytes (512 MiB) and MaxPeerModelUnpackedEntries (10,000). Real
 	// models hold a scene and a few dozen textures, mostly compressed already, and unpack to a few
 	// times their download at most. They unpack apart from the user's own packages
-	// (bOtherUsersModel). No connect filter: the caller adds it.
+	// (bOtherUsersModel). No connect filter: the caller adds it. Their cache keeps within
+	// MaxPeerModelCacheBytes in all (2 GiB): a new model first makes room by removing the models
+	// whose entries no request holds any longer, the longest unused first, and is refused when the
+	// room left is too small for it. Its download file goes once it is unpacked.
 	static FVRPackageBounds GetPeerModelBounds();
 	// Returns and removes the error text of a finished request of that address.
 	FString TakeRequestError(const FString& Url);
@@ -167,6 +170,7 @@ public:
 private:
 	struct FClaim;
 	struct FUnpackJob;
+	struct FPeerModel;
 	void Report(FOnVRPackageRequestUpdate OnUpdate, TSharedPtr<FVRPackageCache> Cache, int32 Progress);
 	void Fail(const FString& Url, const FString& Error, FOnVRPackageRequestUpdate OnUpdate);
 	// Background: reads the metadata (and, for an unpacked package's JSON file, finds its folder and
@@ -183,6 +187,17 @@ private:
 	// source or another viewer holds it.
 	bool ClaimPackageFolder(const FString& Folder, const FString& Source, bool& bOutHeld);
 	bool ReplaceHeldFolder(const FString& PackagePath, const FString& PackageDir, const FVRPackageBounds& Bounds, FString& OutError);
+	// The cache of other users' models. ReservePeerModelRoom: the room Folder may take (at most
+	// Bound), after removing the models that must go to make it; 0 when the models in use leave
+	// none. The folder is in use from then until EndPeerModelUnpack, and while a request's entry it
+	// was handed out with (HandOutPeerModel) lives. SettlePeerModel counts what the folder holds
+	// after its unpacking (and forgets a folder that is gone).
+	int64 ReservePeerModelRoom(const FString& Folder, int64 Bound);
+	void SettlePeerModel(const FString& Folder);
+	void HandOutPeerModel(const FString& Folder, const TSharedPtr<FVRPackageCache>& Cache);
+	void EndPeerModelUnpack(const FString& Folder);
+	// Removes a download file this viewer claimed in the temporary downloads, with its claim.
+	void DropDownload(const FString& Path);
 	void StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate, const FVRPackageBounds& Bounds = FVRPackageBounds());
 	void DeliverUnpacked(const FUnpackJob& Job, TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate);
 	// Downloads into a claimed file of the temporary downloads; OnDownloaded runs on the game thread
@@ -202,6 +217,9 @@ private:
 	TMap<FString, TSharedPtr<FClaim>> Claims;
 	// Unpackings running or not yet reported, by the package's root, GUID and source.
 	TMap<FString, TSharedPtr<FUnpackJob>> Unpacking;
+	// The folders of other users' models this viewer made, and a count of hand-outs for their order.
+	TArray<TSharedPtr<FPeerModel>> PeerModels;
+	uint64 PeerModelHandOuts = 0;
 	mutable FCriticalSection TransferLock;
 	TMap<FGuid, TSharedPtr<FProcessModelCommand>> ActiveTransfers;
 	// Speech model downloads running, by locale: the requests that wait for each.

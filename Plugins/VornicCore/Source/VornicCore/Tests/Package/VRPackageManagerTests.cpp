@@ -1,4 +1,5 @@
 #include "Tests/GameThreadPump.h"
+#include "Tests/ScopedSetting.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicImageTransfareManager.h"
@@ -113,18 +114,9 @@ void MakePackage(const fs::path& Work, const fs::path& Zip, const std::string& G
 }
 
 // Sets a package manager setting for the life of the object.
-struct FPackageSetting
+struct FPackageSetting : VornicTests::FScopedSetting
 {
-	const TCHAR* Key;
-	FPackageSetting(const TCHAR* InKey, const TCHAR* Value) : Key(InKey)
-	{
-		if (!GConfig)
-		{
-			FConfigCacheIni::InitializeConfigSystem();
-		}
-		GConfig->SetString(TEXT("VornicPackages"), Key, Value, GEngineIni);
-	}
-	~FPackageSetting() { GConfig->RemoveKey(TEXT("VornicPackages"), Key, GEngineIni); }
+	FPackageSetting(const TCHAR* Key, const TCHAR* Value) : FScopedSetting(TEXT("VornicPackages"), Key, Value) {}
 };
 
 // The package files (not claim files) of the download folder.
