@@ -484,6 +484,15 @@ TEST_F(SceneOpening, ImportWithoutControllerPlacesTheUnquotedFileAtTheOrigin)
 	EXPECT_EQ(Placement->GetActorLocation(), FVector::ZeroVector);
 }
 
+TEST_F(SceneOpening, ImportTakesAWebAddress)
+{
+	const FString Url = TEXT("https://127.0.0.1:1/models/chair.vrsim");
+	State->ImportLevel(Url, nullptr);
+	const TActorIterator<AVornicPlacementActor> Placement(World.GetWorld());
+	ASSERT_TRUE(Placement);
+	EXPECT_EQ(Placement->SourcePath, Url);
+}
+
 TEST_F(SceneOpening, ImportForAControllerWithoutACharacterDoesNothing)
 {
 	ASSERT_NE(World.LocalController, nullptr);
