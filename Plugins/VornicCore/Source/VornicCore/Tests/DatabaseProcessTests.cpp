@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +62,26 @@ struct FOnEveryConnection
 	FOnEveryConnection() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&InstallAuthorizer<Authorizer>)); }
 	~FOnEveryConnection() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&InstallAuthorizer<Authorizer>)); }
 };
+
+// Fails the opening of every database file but the main one, so no working copy ever opens. A
+// manager that keeps making copies is let through after a while, so the test ends and fails.
+std::atomic<int32> WorkingCopyRefusals{0};
+int RefuseWorkingCopies(sqlite3* Db, char**, const sqlite3_api_routines*)
+{
+	const char* Name = sqlite3_db_filename(Db, "main");
+	const std::string File = Name ? std::filesystem::path(Name).filename().string() : std::string();
+	if (File.rfind("showroom", 0) != 0 || File == "showroom.db")
+	{
+		return SQLITE_OK;
+	}
+	return ++WorkingCopyRefusals > 20 ? SQLITE_OK : SQLITE_ERROR;
+}
+
+mode_t ModeOf(const FString& Path)
+{
+	struct stat Info {};
+	return ::stat(TCHAR_TO_UTF8(*Path), &Info) == 0 ? (Info.st_mode & 0777) : 0;
+}
 
 int32 CountWorkingCopies(const std::string& Dir)
 {
@@ -148,8 +170,39 @@ TEST(SettingsDatabaseProcess, SecondConnectionOfOneProcessAlsoWorksOnACopy)
 	EXPECT_FALSE(Second.IsDBOriginal());
 	const FString Copy = Folder.Dir() + Second.GetDatabaseFileName();
 	EXPECT_TRUE(FPaths::FileExists(Copy));
+	// A third one in the same second gets a copy of its own; each copy is the user's alone.
+	FVornicDatabaseManager Third;
+	Third.InitWithDirectory(Folder.Dir());
+	ASSERT_TRUE(Third.IsDBInitialized());
+	const FString OtherCopy = Folder.Dir() + Third.GetDatabaseFileName();
+	EXPECT_NE(OtherCopy, Copy);
+	EXPECT_EQ(ModeOf(Copy), 0600u);
+	EXPECT_EQ(ModeOf(OtherCopy), 0600u);
 	Second.Shutdown();
 	EXPECT_FALSE(FPaths::FileExists(Copy));
+	EXPECT_TRUE(FPaths::FileExists(OtherCopy));
+	EXPECT_TRUE(Third.SetLastUpdate(TEXT("2025-01-01")));
+	Third.Shutdown();
+	First.Shutdown();
+	EXPECT_EQ(ModeOf(Folder.Dir() + TEXT("Backup/backup.db")), 0600u);
+}
+
+TEST(SettingsDatabaseProcess, AWorkingCopyThatCannotBeOpenedLeavesTheDatabaseClosed)
+{
+	FTestFolder Folder;
+	FVornicDatabaseManager First;
+	First.InitWithDirectory(Folder.Dir());
+	ASSERT_TRUE(First.IsDBInitialized());
+	{
+		sqlite3_auto_extension(reinterpret_cast<void (*)()>(&RefuseWorkingCopies));
+		WorkingCopyRefusals = 0;
+		FVornicDatabaseManager Second;
+		Second.InitWithDirectory(Folder.Dir());
+		sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&RefuseWorkingCopies));
+		EXPECT_FALSE(Second.IsDBInitialized());
+		EXPECT_LE(WorkingCopyRefusals.load(), 20) << "one working copy is tried, not one after another";
+		Second.Shutdown();
+	}
 	First.Shutdown();
 }
 
