@@ -44,6 +44,11 @@ int RefuseUserInserts(void*, int Action, const char* Table, const char*, const c
 	return bUserInsert ? SQLITE_DENY : SQLITE_OK;
 }
 
+int RefuseContentCopies(void*, int Action, const char* Table, const char*, const char*, const char*)
+{
+	return Action == SQLITE_INSERT && Table && std::strcmp(Table, "new_content") == 0 ? SQLITE_DENY : SQLITE_OK;
+}
+
 int RefuseThumbTable(void*, int Action, const char* Table, const char*, const char*, const char*)
 {
 	return Action == SQLITE_CREATE_TABLE && Table && std::strcmp(Table, "thumb") == 0 ? SQLITE_DENY : SQLITE_OK;
@@ -312,4 +317,22 @@ TEST(SettingsDatabaseProcess, ATableThatCannotBeMadeLeavesANewFileEmpty)
 	EXPECT_TRUE(Manager.InitDb(Folder.Dir()));
 	Manager.Close();
 	EXPECT_EQ(QueryInt(File, TEXT("PRAGMA user_version")), 33);
+}
+
+TEST(SettingsDatabaseProcess, AnUpgradeStepWhoseCopyFailsLeavesTheFileAsItWas)
+{
+	FTestFolder Folder;
+	const FString File = Folder.Dir() + TEXT("showroom.db");
+	MakeFixtureFile(File, "v21.sql");
+	{
+		// Step 22 rebuilds the content table: its copy into the new table is refused.
+		FOnEveryConnection<&RefuseContentCopies> Refuse;
+		FVornicDatabaseManager Manager;
+		EXPECT_FALSE(Manager.InitDb(Folder.Dir()));
+		Manager.Close();
+	}
+	EXPECT_EQ(QueryInt(File, TEXT("PRAGMA user_version")), 22);
+	EXPECT_EQ(QueryInt(File, TEXT("SELECT count(*) FROM content")), 2);
+	EXPECT_EQ(QueryInt(File, TEXT("SELECT count(*) FROM sqlite_master WHERE name = 'new_content'")), 0);
+	EXPECT_EQ(QueryInt(File, TEXT("SELECT count(*) FROM pragma_table_info('catalog_items') WHERE name = 'lesson_guid'")), 0);
 }
