@@ -49,6 +49,13 @@ int RefuseContentCopies(void*, int Action, const char* Table, const char*, const
 	return Action == SQLITE_INSERT && Table && std::strcmp(Table, "new_content") == 0 ? SQLITE_DENY : SQLITE_OK;
 }
 
+// Lets the first migration attach its moved-aside file and refuses every later one.
+std::atomic<int32> MigrationAttaches{0};
+int RefuseTheSecondMigration(void*, int Action, const char*, const char*, const char*, const char*)
+{
+	return Action == SQLITE_ATTACH && ++MigrationAttaches > 1 ? SQLITE_DENY : SQLITE_OK;
+}
+
 int RefuseThumbTable(void*, int Action, const char* Table, const char*, const char*, const char*)
 {
 	return Action == SQLITE_CREATE_TABLE && Table && std::strcmp(Table, "thumb") == 0 ? SQLITE_DENY : SQLITE_OK;
@@ -335,4 +342,24 @@ TEST(SettingsDatabaseProcess, AnUpgradeStepWhoseCopyFailsLeavesTheFileAsItWas)
 	EXPECT_EQ(QueryInt(File, TEXT("SELECT count(*) FROM content")), 2);
 	EXPECT_EQ(QueryInt(File, TEXT("SELECT count(*) FROM sqlite_master WHERE name = 'new_content'")), 0);
 	EXPECT_EQ(QueryInt(File, TEXT("SELECT count(*) FROM pragma_table_info('catalog_items') WHERE name = 'lesson_guid'")), 0);
+}
+
+TEST(SettingsDatabaseProcess, AFileMigratedOnceKeepsTheVersionThatMigrationBuilt)
+{
+	FTestFolder Folder;
+	const FString File = Folder.Dir() + TEXT("showroom.db");
+	MakeFixtureFile(File, "v1.sql");
+	{
+		// Step 7 migrates to version 8; the migration of step 8 cannot attach its old file.
+		MigrationAttaches = 0;
+		FOnEveryConnection<&RefuseTheSecondMigration> Refuse;
+		FVornicDatabaseManager Manager;
+		EXPECT_FALSE(Manager.InitDb(Folder.Dir()));
+		Manager.Close();
+	}
+	EXPECT_EQ(QueryInt(File, TEXT("PRAGMA user_version")), 8);
+	FVornicDatabaseManager Manager;
+	EXPECT_TRUE(Manager.InitDb(Folder.Dir()));
+	Manager.Close();
+	EXPECT_EQ(QueryInt(File, TEXT("PRAGMA user_version")), 33);
 }
