@@ -363,3 +363,28 @@ TEST(SettingsDatabaseProcess, AFileMigratedOnceKeepsTheVersionThatMigrationBuilt
 	Manager.Close();
 	EXPECT_EQ(QueryInt(File, TEXT("PRAGMA user_version")), 33);
 }
+
+TEST(SettingsDatabaseProcess, AnOldFileHeldElsewhereIsMigratedInTheWorkingCopyOnly)
+{
+	FTestFolder Folder;
+	const FString File = Folder.Dir() + TEXT("showroom.db");
+	MakeFixtureFile(File, "v1.sql");
+	// Another program holds the old file with an exclusive lock.
+	FSQLiteDatabase Holder;
+	ASSERT_TRUE(Holder.Open(*File, ESQLiteDatabaseOpenMode::ReadWrite));
+	ASSERT_TRUE(Holder.Execute(TEXT("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;")));
+	{
+		FVornicDatabaseManager Manager;
+		Manager.InitWithDirectory(Folder.Dir());
+		ASSERT_TRUE(Manager.IsDBInitialized());
+		EXPECT_FALSE(Manager.IsDBOriginal());
+		int32 Version = 0;
+		EXPECT_TRUE(Manager.GetDBVersion(Version));
+		EXPECT_EQ(Version, 33);
+		Manager.Shutdown();
+	}
+	Holder.Close();
+	EXPECT_EQ(QueryInt(File, TEXT("PRAGMA user_version")), 1);
+	EXPECT_FALSE(FPaths::FileExists(Folder.Dir() + TEXT("ziradazuvoze.db")));
+	EXPECT_EQ(CountWorkingCopies(Folder.Std()), 0);
+}
