@@ -3,6 +3,7 @@
 #include "RestTestUtil.h"
 
 #include "Managers/VornicDatabaseManager.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Misc/DateTime.h"
 #include "Rest/UserInfo.h"
 #include "../../Private/Rest/VornicRestInternal.h"
@@ -994,6 +995,21 @@ TEST_F(RestCommands, ItemsAreCreatedAfterTheirOwnCatalogsThatAreNotYetInTheCloud
 	EXPECT_EQ(Service.Requests().size(), 2u);
 	const std::string Shared = BodyOf("/content/create", "cat-shared");
 	EXPECT_NE(Shared.find(R"("donate":true)"), std::string::npos) << Shared;
+}
+
+TEST_F(RestCommands, TheLinkChecksKeyIsASettingWhoseDefaultIsATextOf120LettersAndDigits)
+{
+	const FString Default = FVornicRestManager::GetCanDownloadSecretKey();
+	EXPECT_EQ(Default.Len(), 120);
+	EXPECT_EQ(Default.FindLastCharByPredicate([](TCHAR Ch) { return !FChar::IsAlnum(Ch); }), INDEX_NONE);
+	if (!GConfig)
+	{
+		FConfigCacheIni::InitializeConfigSystem();
+	}
+	GConfig->SetString(TEXT("VornicRest"), TEXT("CanDownloadSecretKey"), TEXT("SharedWithTheService42"), GEngineIni);
+	EXPECT_EQ(FVornicRestManager::GetCanDownloadSecretKey(), TEXT("SharedWithTheService42"));
+	GConfig->SetString(TEXT("VornicRest"), TEXT("CanDownloadSecretKey"), TEXT(""), GEngineIni);
+	EXPECT_EQ(FVornicRestManager::GetCanDownloadSecretKey(), Default);
 }
 
 TEST_F(RestCommands, AiKeyReadFailsWithItsOwnCodeWhenNoKeyIsStored)
