@@ -848,6 +848,19 @@ TEST_F(RestCommands, LobbyAnswersNeedTheLobbyAndCreationItsTimestamp)
 	}
 }
 
+TEST(RestRecords, ABlockedContactOfTypeZeroIsNeitherAGroupNorAListedContact)
+{
+	const TSharedPtr<FContactItem> Blocked = MakeShared<FContactItem>();
+	Blocked->email = TEXT("b@x");
+	EXPECT_EQ(Blocked->Type, 0);
+	EXPECT_FALSE(AsGroupItem(Blocked).IsValid());
+	EXPECT_FALSE(AsContactItem(Blocked).IsValid());
+	// A group whose type says contact is no contact either.
+	const TSharedPtr<FGroupItem> Group = MakeShared<FGroupItem>();
+	Group->Type = 1;
+	EXPECT_FALSE(AsContactItem(Group).IsValid());
+}
+
 TEST(RestDates, IsoFirstThenSixOrSevenNumbersWithinTheirRanges)
 {
 	struct FCase
