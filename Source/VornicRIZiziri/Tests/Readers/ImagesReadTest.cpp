@@ -142,15 +142,21 @@ TEST(ImagesRead, CubeFacesOfOneSize)
 		return std::string("vrinfo { EnvironmentCubeMap { PosX: \"") + First + "\" NegX: \"cube/1.png\" NegY: \"cube/2.png\" "
 			"PosY: \"cube/3.png\" PosZ: \"cube/4.png\" NegZ: \"cube/5.png\" } }";
 	};
+	// A face or sky picture named through ".." is refused even where it would come back inside.
 	const FRead Read = ReadText(Folder, "Version: 160005 Sections { SceneRenderInfo { " + Cube("cube/0.png") +
-			" } } Sections { SceneRenderInfo { " + Cube("cube/big.png") + " } }");
+			" DravikInfo { HDRTexture: \"sky.hdr\" } } } Sections { SceneRenderInfo { " + Cube("cube/big.png") +
+			" } } Sections { SceneRenderInfo { " + Cube("cube/../cube/0.png") + " DravikInfo { HDRTexture: \"../sky.hdr\" } } }");
 	ASSERT_TRUE(Read.Success());
 	const TArray<FVornicLoadedDataPtr> Infos = Read.OfKind(EVornicLoadedKind::RenderInfo);
-	ASSERT_EQ(Infos.Num(), 2);
+	ASSERT_EQ(Infos.Num(), 3);
 	const FVornicLoadedRenderInfo& Good = static_cast<const FVornicLoadedRenderInfo&>(*Infos[0]);
 	const FVornicLoadedRenderInfo& Mixed = static_cast<const FVornicLoadedRenderInfo&>(*Infos[1]);
+	const FVornicLoadedRenderInfo& Climbing = static_cast<const FVornicLoadedRenderInfo&>(*Infos[2]);
 	EXPECT_EQ(Good.RenderInfo.ReadTextures->HDRTextureCubePath, Folder.File("cube/0.png"));
+	EXPECT_EQ(Good.RenderInfo.HDRTexturePath, Folder.File("sky.hdr"));
 	EXPECT_TRUE(Mixed.RenderInfo.ReadTextures->HDRTextureCubePath.IsEmpty());
+	EXPECT_TRUE(Climbing.RenderInfo.ReadTextures->HDRTextureCubePath.IsEmpty());
+	EXPECT_TRUE(Climbing.RenderInfo.HDRTexturePath.IsEmpty());
 	FVornicLoadedTexturePtr Faces;
 	ASSERT_TRUE(Read.Manager->GetTexture(Folder.File("cube/0.png"), Faces));
 	EXPECT_EQ(Faces->TextureKind, FVornicLoadedTexture::TextureCube);
