@@ -504,6 +504,7 @@ TEST_F(SceneGraphRead, PanelCameraVRAndStructuralNodes)
 	EXPECT_TRUE(Pano->bIs360);
 	EXPECT_TRUE(Pano->bIgnoreMask);
 	EXPECT_EQ(Pano->Image360Path, Dir() + TEXT("/pano/room.jpg"));
+	EXPECT_TRUE(Pano->Mask360Path.IsEmpty()) << "a mask outside the document's folder";
 	EXPECT_EQ(Read->Node<FVornicLoadedSurveillanceCameraData>(TEXT("Watcher"))->CameraGUID, Key("c0000000-0000-0000-0000-000000000013"));
 	EXPECT_EQ(Read->Node<FVornicLoadedVRHandsData>(TEXT("Hands"))->HandSide, 0);
 	EXPECT_TRUE(Read->Node<FVornicLoadedVRMaskData>(TEXT("Mask"))->bEquipOnSceneStart);
