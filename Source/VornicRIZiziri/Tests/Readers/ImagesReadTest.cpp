@@ -285,6 +285,10 @@ TEST(ImagesRead, IESProfiles)
 	VornicIESReader Absolute(Write("absolute.ies", "IESNA:LM-63-2002\nTILT=NONE\n1 -1 2 3 1 1 2 0 0 0\n1 1 50\n0 45 90\n0\n300 150 0\n"));
 	ASSERT_NE(Absolute.getTexture(), nullptr);
 	EXPECT_EQ(Absolute.getTexture()->Brightness, 300.0f);
+	// Commas separate numbers as blanks do.
+	VornicIESReader Commas(Write("commas.ies", "TILT=NONE\n1,1000,1,3,1,1,2,0,0,0\n1,1,50\n0,45,90\n0\n300,150,0\n"));
+	ASSERT_NE(Commas.getTexture(), nullptr);
+	EXPECT_EQ(Commas.getTexture()->Brightness, 1000.0f);
 	for (const char* Bad : {"TILT=NONE\n0 1000 1 2 1 1 2 0 0 0\n1 1 50\n0 90\n0\n10 20\n", "TILT=NONE\n1 1000 1 2 1 1 2 0 0 0\n1 1 50\n0 90\n0\n0 0\n"})
 	{
 		VornicIESReader Reader(Write("bad.ies", Bad));
