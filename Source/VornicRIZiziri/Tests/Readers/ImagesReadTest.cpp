@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <fstream>
 
 using namespace ReaderTest;
@@ -216,6 +217,12 @@ TEST(ImagesRead, The360ReaderOpensAPanorama)
 	const FString NotAFile = Folder.File("folder.jpg");
 	ASSERT_TRUE(IFileManager::Get().MakeDirectory(*NotAFile, true));
 	EXPECT_FALSE(Read360(NotAFile).Success());
+	// Nor is a pipe carrying one, which no read could finish.
+	const FString Pipe = Folder.File("pipe.jpg");
+	ASSERT_EQ(::mkfifo(TCHAR_TO_UTF8(*Pipe), 0600), 0);
+	const FRead FromPipe = Read360(Pipe);
+	EXPECT_FALSE(FromPipe.Success());
+	EXPECT_EQ(FromPipe.ErrorCode(), 0);
 }
 
 namespace
