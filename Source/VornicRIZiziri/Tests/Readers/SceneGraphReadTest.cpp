@@ -476,7 +476,7 @@ TEST_F(SceneGraphRead, EffectMediaAndMarkerNodes)
 	EXPECT_EQ(Read->Node<FVornicLoadedRopeData>(TEXT("Rope"))->StartNode, Key("c0000000-0000-0000-0000-000000000001"));
 	const TSharedPtr<FVornicLoadedBillboardData> Board = Read->Node<FVornicLoadedBillboardData>(TEXT("Board"));
 	EXPECT_TRUE(Board->TexturePath.IsEmpty());
-	EXPECT_EQ(Board->Position, FVector(1, 2, 3));
+	EXPECT_EQ(Board->Position, FVector(100, 200, 300));
 	EXPECT_EQ(Read->Node<FVornicLoadedBranchBillboardData>(TEXT("Branch"))->Normal, FVector(-1, 0, 0));
 	const TSharedPtr<FVornicLoadedAnnotationData> Dimension = Read->Node<FVornicLoadedAnnotationData>(TEXT("Dimension"));
 	EXPECT_EQ(Dimension->StartPoint, FVector(-1, 1, 0));
