@@ -209,6 +209,26 @@ TEST(ReaderActor, AReadStartedBeforePlayBeganRunsItsReaderOnlyWhenItInitialised)
 	}
 }
 
+TEST(ReaderActor, AReadForADocumentWithoutItsPackageFailsWithoutRunningItsReader)
+{
+	FLoadingWorld World;
+	FScriptedReader::bInitSucceeds = true;
+	FScriptedReader::bReadSucceeds = true;
+	bool bRan = false;
+	FScriptedReader::Script = [&bRan](FVornicReaderPackageManager&) { bRan = true; };
+	AVornicDocumentNode* Orphan = World.GetWorld()->SpawnActor<AVornicDocumentNode>();
+	ASSERT_NE(Orphan, nullptr);
+	ASSERT_EQ(Orphan->GetPackage(), nullptr);
+	FReadReport Report;
+	TWeakObjectPtr<AVornicReaderActor> Reader = Orphan->GetReaderActor();
+	Reader->ReadAsync<FScriptedReader>(TEXT("orphan.vrsim"), Orphan, false, Report.Delegates());
+	FLoadingWorld::WaitForReader(Reader.Get());
+	World.TickUntilEnded(Report, Reader);
+	EXPECT_FALSE(bRan);
+	EXPECT_EQ(Report.NumFailed, 1);
+	EXPECT_EQ(Report.NumFinished, 0);
+}
+
 TEST(ReaderActor, EndingPlayDuringAReadFiresNoDelegate)
 {
 	FLoadingWorld World;
