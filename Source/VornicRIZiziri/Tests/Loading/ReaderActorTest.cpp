@@ -408,6 +408,27 @@ TEST(ReaderActor, MeshesAreBuiltOneAtATimeAndANodeDestroyedWhileWaitingStillLets
 	EXPECT_EQ(Report.Percents.Last(), 98);
 }
 
+TEST(ReaderActor, ARiggedNodeDestroyedWhileItsBuildWaitsIsSettledAsWell)
+{
+	FLoadingWorld World;
+	AVornicReaderActor* Reader = World.Document->GetReaderActor();
+	ASSERT_NE(Reader, nullptr);
+	AVornic3DSkeletalObjectNodeProto* Building = World.GetWorld()->SpawnActor<AVornic3DSkeletalObjectNodeProto>();
+	AVornic3DSkeletalObjectNodeProto* Waiting = World.GetWorld()->SpawnActor<AVornic3DSkeletalObjectNodeProto>();
+	ASSERT_TRUE(Building && Waiting);
+	Reader->RequestSkeletalMeshUpdate(Building);
+	Reader->RequestSkeletalMeshUpdate(Waiting);
+	EXPECT_EQ(Reader->SkeletalMeshUpdatesPending, 2);
+	Waiting->Destroy();
+	const double Deadline = FPlatformTime::Seconds() + 30.0;
+	while (Reader->SkeletalMeshUpdatesPending != 0 && FPlatformTime::Seconds() < Deadline)
+	{
+		FGameThreadQueue::WaitForWork(0.002);
+		World.Play->Tick();
+	}
+	EXPECT_EQ(Reader->SkeletalMeshUpdatesPending, 0) << "the destroyed node's build is settled, so a read can end";
+}
+
 TEST(ReaderActor, ARiggedMeshIsAGltfNodeWhenTheFileNamedAfterItsRootJointIsThereAlsoForAMorphOnlyRig)
 {
 	FLoadingWorld World;
