@@ -517,6 +517,28 @@ TEST_F(LoadingFlow, LanguagesThenModeAreAskedBeforeTheFlowStarts)
 		EXPECT_TRUE(World.GameState->StartData.bFlyMode);
 	}
 	{
+		// A written language still to ask while the voice language is already chosen, and no other
+		// question: no dialog waits for an answer, the flow starts.
+		FPlayWorld World;
+		World.LocalController->Standalone_StartViewerLoading(FString(), ENavigationMode::eNone, false, true, EVornicLMSError::e_NONE, FString());
+		AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
+		ASSERT_NE(Pawn, nullptr);
+		Pawn->SetUrl(F(Folder.Path / "room.vrsim"));
+		World.GameState->SetSupportedWrittenLanguages({{TEXT("fr"), TEXT("French")}});
+		TMap<FString, FString> Voice;
+		TMap<FString, FString> Written;
+		World.GameState->GetLanguagesToAsk(Voice, Written);
+		ASSERT_EQ(Written.Num(), 1);
+		Pawn->VoiceCommandsLanguageTag = TEXT("en-US");
+		Pawn->StartModeSlection(false, false);
+		UVornicLoadingController* Dialogs = Pawn->GetLoadingController();
+		ASSERT_NE(Dialogs, nullptr);
+		EXPECT_FALSE(Dialogs->IsLanguageSelectionShown());
+		EXPECT_FALSE(Dialogs->IsModeSelectionShown());
+		const FFlowResult Result = Follow(World);
+		EXPECT_TRUE(Result.bPawnGone) << TCHAR_TO_UTF8(*Result.Error);
+	}
+	{
 		// A voice language's model is downloaded from the dialog: a request for a name it did not
 		// offer, or another event, starts nothing; a download that fails clears its row.
 		FPlayWorld World;
