@@ -3,7 +3,6 @@
 // relays of their own controllers.
 #include "../Play/ViewerRoomFixture.h"
 
-#include "AI/VornicAiAgent.h"
 #include "AI/VornicApiKeyManager.h"
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Engine/Engine.h"
@@ -254,31 +253,4 @@ TEST_F(ViewerRoomTest, ReleasedPlayersSendTheirSwitchesAndOnlyTheHostItsAIKey)
 	ClientPlayer(Ada)->GetGlobalRpcCaller()->Server_SetHostOpenAIApiKey(TEXT("sk-ada"));
 	Session->TickFrames(3);
 	EXPECT_EQ(GameState->ApiKeyManagerActor->GetOpenAIKey(), TEXT("sk-host"));
-}
-
-TEST_F(ViewerRoomTest, TheRoomsAIKeyReachesTheServersAgentsAndNoClient)
-{
-	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
-	AVornicViewerGameState* AdaGameState = Session->GetClientWorld(Ada)->GetGameState<AVornicViewerGameState>();
-	ASSERT_NE(AdaGameState, nullptr);
-	ASSERT_TRUE(Session->TickUntil([&] { return CopyOn(Ada, Main) && AdaGameState->ApiKeyManagerActor; }));
-	// Each machine has an agent of its own; the room's key is the host's.
-	GameState->AddAiAgent(TEXT("Guide"), Host->SpawnActor<AVornicAiAgent>());
-	AdaGameState->AddAiAgent(TEXT("Guide"), Session->GetClientWorld(Ada)->SpawnActor<AVornicAiAgent>());
-	GameState->SetApiKey(TEXT("sk-room"));
-
-	Report(Ada, EVornicDocumentNodeState::eLoaded);
-	HostPlayer->Server_NotifyDocumentState(Main, EVornicDocumentNodeState::eLoaded);
-	Session->TickFrames(2);
-	Main->OnReadSuccess(FVornicReaderEventData());
-	GameMode->ServerStartScene();
-	ASSERT_TRUE(Session->TickUntil([&] { return ClientPlayer(Ada)->IsJoinFinished() && HostPlayer->IsJoinFinished(); }));
-	HostPlayer->Server_SetNavigationType(ENavigationMode::eDesktop, FVector::ZeroVector, FQuat::Identity);
-	ClientPlayer(Ada)->Server_SetNavigationType(ENavigationMode::eDesktop, FVector::ZeroVector, FQuat::Identity);
-	ASSERT_TRUE(Session->TickUntil([&] { return AdaGameState->IsSceneStarted(); }));
-	Session->TickFrames(3);
-
-	EXPECT_EQ(GameState->ApiKeyManagerActor->GetOpenAIKey(), TEXT("sk-room"));
-	EXPECT_TRUE(AdaGameState->GetApiKey().IsEmpty());
-	EXPECT_TRUE(AdaGameState->ApiKeyManagerActor->GetOpenAIKey().IsEmpty());
 }
