@@ -1,8 +1,21 @@
 #include "Readers/Vornic360ImageReader.h"
 
 #include "Data/VornicTransform.h"
-#include "Misc/Paths.h"
 #include "Readers/VornicReaderPackage.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// A plain file this process may read: a pipe or device named like a picture would never end a read.
+bool IsReadablePictureFile(const FString& Path)
+{
+	const FTCHARToUTF8 Name(*Path);
+	struct stat Info {};
+	return ::stat(Name.Get(), &Info) == 0 && S_ISREG(Info.st_mode) && ::access(Name.Get(), R_OK) == 0;
+}
+} // namespace
 
 void FVornic360ImageReader::SupportedExtensions(TArray<FString>& OutExtensions)
 {
@@ -27,8 +40,8 @@ bool FVornic360ImageReader::Init(const FReaderInitData& InitData)
 
 void FVornic360ImageReader::ReadAsync()
 {
-	// A picture that is not there fails the read rather than opening an empty scene.
-	if (FilePath.IsEmpty() || !FPaths::FileExists(FilePath))
+	// A picture that is not there, or cannot be read, fails the read rather than opening an empty scene.
+	if (FilePath.IsEmpty() || !IsReadablePictureFile(FilePath))
 	{
 		return;
 	}

@@ -144,8 +144,9 @@ void FVornicProtoSimReader::ProcessBillboardNode(FVornicLoadedBillboardData* Rec
 	const FString Texture = Text(Billboard.billboardtexturepath());
 	Record->TexturePath = FVornicReaderPackageManager::ResolveInside(FileDirectory, Texture, Resolved) ? Texture : FString();
 	Record->AspectRatio = float(Billboard.aspectratio());
-	// Billboard positions are read at the scale they are written.
-	Record->Position = Stored(Billboard.position());
+	// Stored in metres, as the writer writes it (centimetres divided by 100): read back at that scale,
+	// so a save and a reload leave it where it was.
+	Record->Position = Stored(Billboard.position()) * 100.0;
 }
 
 void FVornicProtoSimReader::ProcessAnnotationNode(FVornicLoadedAnnotationData* Record, const VornicProtoBuf::SceneNode& Node)

@@ -228,7 +228,7 @@ void AVornicTransformNode::AnimatedSnap(float InPlayDurationSeconds)
 	Animation->PlayDurationSeconds = InPlayDurationSeconds;
 	Animation->SourceSocketNode = Source;
 	Animation->TargetSocketNode = Target;
-	Animation->EndTransform = Joined;
+	Animation->EndTransform = UEtoVornic(Joined, false);
 	Animation->StartTransform = GetNodeGlobalTransform();
 	Animation->RegisterComponent();
 	Manager->ReserveSocket(Target, this, InPlayDurationSeconds);

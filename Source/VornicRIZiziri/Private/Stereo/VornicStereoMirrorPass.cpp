@@ -101,7 +101,8 @@ void FVornicStereoCamera::RenderTexture_RenderThread(FRDGBuilder& GraphBuilder, 
 	{
 		FRDGTextureRef Source = SrcTexture;
 		// The second eye starts at the middle of the source, also when the back buffer is narrower
-		// than one eye (then only the top-left part of each eye is shown).
+		// than one eye (then only the top-left part of each eye is shown): an offset of one
+		// back-buffer width would put part of the first eye into the second slice.
 		FIntPoint SourcePosition(Eye * (SrcSize.X / 2), 0);
 		if (GShowTestPattern)
 		{

@@ -44,29 +44,34 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicGameInstance, Log, All);
 
 FVornicGameInstanceLinks& FVornicGameInstanceLinks::Get()
 {
-	static FVornicGameInstanceLinks Links = []
-	{
-		FVornicGameInstanceLinks Defaults;
-		// The chat manager is started lazily by the online services and stopped at shutdown.
-		Defaults.ShutdownChat = [] { FVornicXMPPManager::Get()->Shutdown(); };
-		// Voice chat: its device watch, the microphone choice, a re-plugged microphone (told by its
-		// identifier) and the listener back at the origin, looking forward.
-		Defaults.InitVoice = [](bool bDedicatedServer) { FVornicVoiceManager::Get().Init(bDedicatedServer); };
-		Defaults.ShutdownVoice = [] { FVornicVoiceManager::Get().Shutdown(); };
-		Defaults.SetAudioInputDevice = [](const FString& Device) { FVornicVoiceManager::Get().SetAudioInputDevice(Device); };
-		Defaults.BindMicAdded = [](UObject* Owner, TFunction<void(const FString&)> Handler) {
-			const TWeakObjectPtr<UObject> Weak(Owner);
-			FVornicVoiceManager::Get().OnNewInputDevice.BindLambda([Weak, Handler = MoveTemp(Handler)](const FVornicAudioDevice& Device) {
-				if (Weak.IsValid() && Handler)
-				{
-					Handler(Device.Id);
-				}
-			});
-		};
-		Defaults.ResetPositionalVoice = [] { FVornicVoiceManager::Get().Set3DPositionalLocation(FVector::ZeroVector, FVector::ZeroVector, FVector::ForwardVector, FVector::UpVector); };
-		return Defaults;
-	}();
+	static FVornicGameInstanceLinks Links = FVornicGameInstanceLinks::Defaults();
 	return Links;
+}
+
+FVornicGameInstanceLinks FVornicGameInstanceLinks::Defaults()
+{
+	FVornicGameInstanceLinks Defaults;
+	// The chat manager is started lazily by the online services and stopped at shutdown.
+	Defaults.ShutdownChat = [] { FVornicXMPPManager::Get()->Shutdown(); };
+	// Voice chat: its device watch, the microphone choice, a re-plugged microphone and the listener
+	// back at the origin, looking forward.
+	Defaults.InitVoice = [](bool bDedicatedServer) { FVornicVoiceManager::Get().Init(bDedicatedServer); };
+	Defaults.ShutdownVoice = [] { FVornicVoiceManager::Get().Shutdown(); };
+	Defaults.SetAudioInputDevice = [](const FString& Device) { FVornicVoiceManager::Get().SetAudioInputDevice(Device); };
+	// The added device is compared by its identifier, not its display name: the settings pages
+	// and the lobby store the chosen microphone's identifier in default_mic, so a name would
+	// never match it and the remembered microphone would never be chosen again.
+	Defaults.BindMicAdded = [](UObject* Owner, TFunction<void(const FString&)> Handler) {
+		const TWeakObjectPtr<UObject> Weak(Owner);
+		FVornicVoiceManager::Get().OnNewInputDevice.BindLambda([Weak, Handler = MoveTemp(Handler)](const FVornicAudioDevice& Device) {
+			if (Weak.IsValid() && Handler)
+			{
+				Handler(Device.Id);
+			}
+		});
+	};
+	Defaults.ResetPositionalVoice = [] { FVornicVoiceManager::Get().Set3DPositionalLocation(FVector::ZeroVector, FVector::ZeroVector, FVector::ForwardVector, FVector::UpVector); };
+	return Defaults;
 }
 
 namespace

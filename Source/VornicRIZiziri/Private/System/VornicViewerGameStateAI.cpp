@@ -7,7 +7,6 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "GenericPlatform/GenericPlatformHttp.h"
 #include "Managers/VornicUIManager.h"
-#include "Misc/ConfigCacheIni.h"
 #include "Misc/FileHelper.h"
 #include "Rest/VornicWebSocket.h"
 #include "System/VornicRIZiziriGlobals.h"
@@ -162,26 +161,11 @@ void AVornicViewerGameState::OnSocketConnected(bool bSuccess, const FString& Err
 	}
 }
 
-bool AVornicViewerGameState::MayRunSocketScripts(const FString& Url)
-{
-	if (Url.StartsWith(TEXT("wss://"), ESearchCase::IgnoreCase))
-	{
-		return true;
-	}
-	TArray<FString> Hosts;
-	if (GConfig)
-	{
-		GConfig->GetArray(TEXT("/Script/VornicRIZiziri.VornicViewerGameState"), TEXT("ScriptSocketHosts"), Hosts, GGameIni);
-	}
-	const FString Host = FGenericPlatformHttp::GetUrlDomain(Url);
-	return !Host.IsEmpty() && Hosts.ContainsByPredicate([&Host](const FString& Allowed) { return Allowed.TrimStartAndEnd().Equals(Host, ESearchCase::IgnoreCase); });
-}
-
 void AVornicViewerGameState::OnSocketMessageReceived(const FString& Message, const FString& Url, bool bAutoHandleLua)
 {
-	// Texts of a socket run as scripts only over an encrypted socket or from a host the settings
-	// allow, in the scene's own Lua state; the run is logged without the text.
-	if (bAutoHandleLua && MayRunSocketScripts(Url) && IsValidLuaScript(Message) && IsValid(EventManagerActor))
+	// Texts of a socket opened for scripts run in the scene's own (sandboxed) Lua state; the run is
+	// logged without the text.
+	if (bAutoHandleLua && IsValidLuaScript(Message) && IsValid(EventManagerActor))
 	{
 		UE_LOG(LogVornicSceneSockets, Log, TEXT("Running a script received on a socket of %s"), *FGenericPlatformHttp::GetUrlDomain(Url));
 		EventManagerActor->RunLuaScript(Message);

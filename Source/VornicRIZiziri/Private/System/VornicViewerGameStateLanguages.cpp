@@ -174,42 +174,16 @@ void AVornicViewerGameState::Clients_AddActiveVoiceCommand_Implementation(FVorni
 	}
 }
 
-namespace
-{
-	// Each activation of a command adds one pair per phrase: a deactivation takes back one pair of
-	// each phrase, so that other events of the same command keep it active.
-	void RemoveOneActiveVoiceCommand(TMultiMap<FVornicGUID, FString>& Active, const FVornicGUID& Command)
-	{
-		TArray<FString> Phrases;
-		Active.MultiFind(Command, Phrases, true);
-		TArray<FString> Distinct;
-		for (const FString& Phrase : Phrases)
-		{
-			if (!Distinct.Contains(Phrase))
-			{
-				Distinct.Add(Phrase);
-			}
-		}
-		for (const FString& Phrase : Distinct)
-		{
-			Active.RemoveSingle(Command, Phrase);
-		}
-	}
-}
-
 void AVornicViewerGameState::RemoveActiveVoiceCommand(FVornicGUID Command)
 {
 	if (HasAuthority())
 	{
 		Clients_RemoveActiveVoiceCommand(Command);
 	}
-	RemoveOneActiveVoiceCommand(ActiveVoiceCommands, Command);
+	ActiveVoiceCommands.Remove(Command);
 }
 
 void AVornicViewerGameState::Clients_RemoveActiveVoiceCommand_Implementation(FVornicGUID InCommand)
 {
-	if (!HasAuthority())
-	{
-		RemoveOneActiveVoiceCommand(ActiveVoiceCommands, InCommand);
-	}
+	ActiveVoiceCommands.Remove(InCommand);
 }

@@ -24,6 +24,8 @@ struct FVornicRunningScene
 struct VORNICRIZIZIRI_API FVornicGameInstanceLinks
 {
 	static FVornicGameInstanceLinks& Get();
+	// The entries as the areas fill them, which Get starts from.
+	static FVornicGameInstanceLinks Defaults();
 
 	// Voice chat.
 	TFunction<void(bool bIsDedicatedServer)> InitVoice;

@@ -227,9 +227,6 @@ public:
 	void OnSocketConnected(bool bSuccess, const FString& Error, TSharedPtr<FVornicWebSocket> Socket);
 	void OnSocketMessageReceived(const FString& Message, const FString& Url, bool bAutoHandleLua);
 	bool IsValidLuaScript(const FString& Script) const;
-	// Whether texts received on a socket of that address may run as scripts: over wss, or from a host
-	// of the ScriptSocketHosts setting.
-	static bool MayRunSocketScripts(const FString& Url);
 	UFUNCTION(Exec)
 	void RunLuaScript(FString ScriptPath);
 	// The chat-completions address of the OpenAI-compatible API the agents talk to.

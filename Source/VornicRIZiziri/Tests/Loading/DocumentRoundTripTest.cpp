@@ -473,6 +473,36 @@ TEST_F(DocumentRoundTrip, VideosBranchBillboardsAndChildrenOfTurnedNodesReadBack
 	EXPECT_EQ(FirstDifference(Decode(Again), SavedText), "");
 }
 
+// A billboard group over its picture mesh: the group's record keeps its place, size and picture
+// through a read and a save, its position at the scale it was stored.
+TEST_F(DocumentRoundTrip, ABillboardGroupKeepsItsPositionThroughAReadAndASave)
+{
+	const char* const Scene = R"(Version: 160005
+Sections { Scenegraph {
+  vertices { GUID: "10000000-0000-0000-0000-000000000001" Vectors: [0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0] }
+  normals { GUID: "20000000-0000-0000-0000-000000000001" Vectors: [0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1] }
+  polygons { GUID: "40000000-0000-0000-0000-000000000001" Polys: [0, 2, 1, 0, 3, 2] }
+  transforms { GUID: "90000000-0000-0000-0000-000000000001" TransformMatrix { m00: 1 m11: 1 m22: 1 m33: 1 } }
+  scenenodes { GUID: "c0000000-0000-0000-0000-000000000001" Name: "Tree" Visibile: true TransformGUID: "90000000-0000-0000-0000-000000000001" nodeBillboard { BillboardTexturePath: "trees/oak.png" Height: 4 AspectRatio: 0.5 Position { x: 1.5 y: -0.2 z: 3 } } }
+  scenenodes { GUID: "c0000000-0000-0000-0000-000000000002" Name: "Leaves" Visibile: true ParentGUID: "c0000000-0000-0000-0000-000000000001" TransformGUID: "90000000-0000-0000-0000-000000000001" node3DObjectPacked { VerticesTable: "10000000-0000-0000-0000-000000000001" NormalsTable: "20000000-0000-0000-0000-000000000001" PolygonsTable: "40000000-0000-0000-0000-000000000001" } }
+} })";
+	const fs::path Source = Folder / "tree.vrsim";
+	ASSERT_TRUE(ReaderTest::EncodeDocument(Scene, Source));
+	fs::create_directories(Folder / "saved");
+	const fs::path Saved = Folder / "saved" / "tree.vrsim";
+	ASSERT_TRUE(ReadAndSave(Source, Saved));
+	const VornicProtoBuf::Document Doc = Parse(Saved);
+	ASSERT_GE(Doc.sections_size(), 2);
+	const VornicProtoBuf::SceneNode* Tree = NodeNamed(Doc.sections(1).scenegraph(), "Tree");
+	ASSERT_NE(Tree, nullptr);
+	ASSERT_TRUE(Tree->has_nodebillboard());
+	EXPECT_EQ(Tree->nodebillboard().billboardtexturepath(), "trees/oak.png");
+	EXPECT_EQ(Tree->nodebillboard().height(), 4.0);
+	EXPECT_NEAR(Tree->nodebillboard().position().x(), 1.5, 1e-9);
+	EXPECT_NEAR(Tree->nodebillboard().position().y(), -0.2, 1e-9);
+	EXPECT_NEAR(Tree->nodebillboard().position().z(), 3.0, 1e-9);
+}
+
 // The reader tests' document (every table, a node of each kind, materials, lights, bad links) read by
 // the reader actor and saved; the saved document read and saved again is the same.
 TEST_F(DocumentRoundTrip, TheReadersSceneOfEveryNodeKindSavesTheSameOnceReadBack)

@@ -2,6 +2,8 @@
 // kinds with their parameters, variables adopted by the scene's event manager, and records that name
 // unknown kinds or miss their keys load, set up and run nothing.
 #include "LoadingTestWorld.h"
+
+#include "EngineUtils.h"
 #include "Data/VornicTransform.h"
 
 #include "EventsSystems/EventsVariable.h"
@@ -489,6 +491,11 @@ TEST(LegacyLogicLoad, AFailedImportLeavesNoActorOrVariableButAFailedSceneKeepsWh
 	World.Play->Tick();
 	EXPECT_EQ(Node(20), nullptr);
 	EXPECT_EQ(Node(21), nullptr);
+	// The built actors themselves are gone, not only their entries.
+	for (TActorIterator<AVornicTransformNode> It(World.GetWorld()); It; ++It)
+	{
+		EXPECT_TRUE(It->IsActorBeingDestroyed() || (It->GetEntityGuid() != Guid(20) && It->GetEntityGuid() != Guid(21))) << TCHAR_TO_UTF8(*It->GetNodeName());
+	}
 	EXPECT_EQ(World.Package()->GetEntityRef(Guid(5)), nullptr);
 	EXPECT_EQ(Events->GetVariableByGUID(Guid(3)), nullptr);
 	EXPECT_EQ(Events->GetVariableByGUID(Guid(4)), nullptr);

@@ -32,6 +32,7 @@
 #include "Readers/VornicReaderActor.h"
 #include "System/VornicLocalPackage.h"
 #include "VornicZipInside.h"
+#include "DEZ/VornicxAPI.h"
 #include "WebServiceStandIn.h"
 #include "Tests/GameThreadPump.h"
 
@@ -264,6 +265,32 @@ TEST_F(LoadingFlow, ALocalPackageIsOpenedAndItsSceneBuilt)
 	ASSERT_TRUE(Result.bPawnGone) << TCHAR_TO_UTF8(*Result.Error);
 	EXPECT_EQ(NodesNamed(World, TEXT("Box")), 1);
 	ExpectNeverFalls(Result.Progress);
+}
+
+TEST_F(LoadingFlow, AStorePackageWaitsForASignInUnlessALearningSignInSucceeded)
+{
+	const fs::path Unpacked = Folder.Path / "pkg-store";
+	fs::create_directories(Unpacked);
+	ASSERT_TRUE(ReaderTest::EncodeDocument(RoomDocument(), Unpacked / "room.vrsim"));
+	ReaderTest::WriteBytes(Unpacked / (std::string(ReaderTest::PackageGuid) + ".json"), std::string("{\"Package\":{\"GUID\":\"") +
+		ReaderTest::PackageGuid + "\",\"Title\":\"Room\",\"IsVRStore\":true},\"Resources\":[" + RoomResource + "]}");
+	ASSERT_TRUE(FVornicZipInside::CreateZipFromFolder(F(Unpacked), F(Folder.Path / "store.vrpackage"), TEXT("json")));
+	{
+		FPlayWorld World;
+		Start(World, F(Folder.Path / "store.vrpackage"));
+		const FFlowResult Result = Follow(World);
+		EXPECT_FALSE(Result.bPawnGone);
+		EXPECT_EQ(Result.Error, TEXT("LoginRequired"));
+	}
+	{
+		// The learning record store of a successful learning sign-in opens it without an account.
+		FPlayWorld World;
+		ASSERT_TRUE(FVornicxAPI::Get().InitxAPIData(TEXT("http://127.0.0.1:1/xapi"), TEXT("Basic x")));
+		Start(World, F(Folder.Path / "store.vrpackage"));
+		const FFlowResult Result = Follow(World);
+		FVornicxAPI::Get().ShutDownxAPI();
+		EXPECT_TRUE(Result.bPawnGone) << TCHAR_TO_UTF8(*Result.Error);
+	}
 }
 
 TEST_F(LoadingFlow, OnlyAPackageOfBothSceneKindsAsksForTheSceneType)
@@ -515,6 +542,28 @@ TEST_F(LoadingFlow, LanguagesThenModeAreAskedBeforeTheFlowStarts)
 		// A desktop choice takes the document's navigation: its number 2 is the desktop with flying.
 		EXPECT_EQ(World.GameState->StartData.NavigationType, ENavigationMode::eDesktop);
 		EXPECT_TRUE(World.GameState->StartData.bFlyMode);
+	}
+	{
+		// A written language still to ask while the voice language is already chosen, and no other
+		// question: no dialog waits for an answer, the flow starts.
+		FPlayWorld World;
+		World.LocalController->Standalone_StartViewerLoading(FString(), ENavigationMode::eNone, false, true, EVornicLMSError::e_NONE, FString());
+		AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
+		ASSERT_NE(Pawn, nullptr);
+		Pawn->SetUrl(F(Folder.Path / "room.vrsim"));
+		World.GameState->SetSupportedWrittenLanguages({{TEXT("fr"), TEXT("French")}});
+		TMap<FString, FString> Voice;
+		TMap<FString, FString> Written;
+		World.GameState->GetLanguagesToAsk(Voice, Written);
+		ASSERT_EQ(Written.Num(), 1);
+		Pawn->VoiceCommandsLanguageTag = TEXT("en-US");
+		Pawn->StartModeSlection(false, false);
+		UVornicLoadingController* Dialogs = Pawn->GetLoadingController();
+		ASSERT_NE(Dialogs, nullptr);
+		EXPECT_FALSE(Dialogs->IsLanguageSelectionShown());
+		EXPECT_FALSE(Dialogs->IsModeSelectionShown());
+		const FFlowResult Result = Follow(World);
+		EXPECT_TRUE(Result.bPawnGone) << TCHAR_TO_UTF8(*Result.Error);
 	}
 	{
 		// A voice language's model is downloaded from the dialog: a request for a name it did not

@@ -209,6 +209,26 @@ TEST(ReaderActor, AReadStartedBeforePlayBeganRunsItsReaderOnlyWhenItInitialised)
 	}
 }
 
+TEST(ReaderActor, AReadForADocumentWithoutItsPackageFailsWithoutRunningItsReader)
+{
+	FLoadingWorld World;
+	FScriptedReader::bInitSucceeds = true;
+	FScriptedReader::bReadSucceeds = true;
+	bool bRan = false;
+	FScriptedReader::Script = [&bRan](FVornicReaderPackageManager&) { bRan = true; };
+	AVornicDocumentNode* Orphan = World.GetWorld()->SpawnActor<AVornicDocumentNode>();
+	ASSERT_NE(Orphan, nullptr);
+	ASSERT_EQ(Orphan->GetPackage(), nullptr);
+	FReadReport Report;
+	TWeakObjectPtr<AVornicReaderActor> Reader = Orphan->GetReaderActor();
+	Reader->ReadAsync<FScriptedReader>(TEXT("orphan.vrsim"), Orphan, false, Report.Delegates());
+	FLoadingWorld::WaitForReader(Reader.Get());
+	World.TickUntilEnded(Report, Reader);
+	EXPECT_FALSE(bRan);
+	EXPECT_EQ(Report.NumFailed, 1);
+	EXPECT_EQ(Report.NumFinished, 0);
+}
+
 TEST(ReaderActor, EndingPlayDuringAReadFiresNoDelegate)
 {
 	FLoadingWorld World;
@@ -386,6 +406,27 @@ TEST(ReaderActor, MeshesAreBuiltOneAtATimeAndANodeDestroyedWhileWaitingStillLets
 		EXPECT_GE(Report.Percents[Index], Report.Percents[Index - 1]);
 	}
 	EXPECT_EQ(Report.Percents.Last(), 98);
+}
+
+TEST(ReaderActor, ARiggedNodeDestroyedWhileItsBuildWaitsIsSettledAsWell)
+{
+	FLoadingWorld World;
+	AVornicReaderActor* Reader = World.Document->GetReaderActor();
+	ASSERT_NE(Reader, nullptr);
+	AVornic3DSkeletalObjectNodeProto* Building = World.GetWorld()->SpawnActor<AVornic3DSkeletalObjectNodeProto>();
+	AVornic3DSkeletalObjectNodeProto* Waiting = World.GetWorld()->SpawnActor<AVornic3DSkeletalObjectNodeProto>();
+	ASSERT_TRUE(Building && Waiting);
+	Reader->RequestSkeletalMeshUpdate(Building);
+	Reader->RequestSkeletalMeshUpdate(Waiting);
+	EXPECT_EQ(Reader->SkeletalMeshUpdatesPending, 2);
+	Waiting->Destroy();
+	const double Deadline = FPlatformTime::Seconds() + 30.0;
+	while (Reader->SkeletalMeshUpdatesPending != 0 && FPlatformTime::Seconds() < Deadline)
+	{
+		FGameThreadQueue::WaitForWork(0.002);
+		World.Play->Tick();
+	}
+	EXPECT_EQ(Reader->SkeletalMeshUpdatesPending, 0) << "the destroyed node's build is settled, so a read can end";
 }
 
 TEST(ReaderActor, ARiggedMeshIsAGltfNodeWhenTheFileNamedAfterItsRootJointIsThereAlsoForAMorphOnlyRig)

@@ -85,7 +85,8 @@ TEST_F(RecordsLoad, TheQuizNodeReceivesItsQuestionListBuiltFromTheRecord)
 	EXPECT_EQ(List.Style->BorderColor.B, 1.0f);
 	EXPECT_EQ(List.Style->BackgroundColor.A, 1.0f);
 	EXPECT_EQ(List.Style->BackgroundAlpha, 0.5);
-	// Every list has a name of its own.
+	// Every list has a name of its own, and the quiz node owns it and its questions.
+	EXPECT_EQ(List.GetOuter(), Poll);
 	EXPECT_TRUE(List.GetName().StartsWith(TEXT("QuestionList_")));
 	EXPECT_NE(List.GetName(), Exam->QuizData->GetName());
 
@@ -97,6 +98,7 @@ TEST_F(RecordsLoad, TheQuizNodeReceivesItsQuestionListBuiltFromTheRecord)
 	const UVornicQuestion* Again = List.Questions.FindRef(TEXT("q1"));
 	ASSERT_TRUE(Again);
 	EXPECT_EQ(Again->Text, TEXT("Again"));
+	EXPECT_EQ(Again->GetOuter(), &List);
 	EXPECT_TRUE(Again->bGlow);
 	EXPECT_EQ(Again->Type, EQuestionType::eSTAR_RATING);
 	EXPECT_EQ(Again->NumberOfStars, 4);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <fstream>
 
 using namespace ReaderTest;
@@ -142,15 +143,21 @@ TEST(ImagesRead, CubeFacesOfOneSize)
 		return std::string("vrinfo { EnvironmentCubeMap { PosX: \"") + First + "\" NegX: \"cube/1.png\" NegY: \"cube/2.png\" "
 			"PosY: \"cube/3.png\" PosZ: \"cube/4.png\" NegZ: \"cube/5.png\" } }";
 	};
+	// A face or sky picture named through ".." is refused even where it would come back inside.
 	const FRead Read = ReadText(Folder, "Version: 160005 Sections { SceneRenderInfo { " + Cube("cube/0.png") +
-			" } } Sections { SceneRenderInfo { " + Cube("cube/big.png") + " } }");
+			" DravikInfo { HDRTexture: \"sky.hdr\" } } } Sections { SceneRenderInfo { " + Cube("cube/big.png") +
+			" } } Sections { SceneRenderInfo { " + Cube("cube/../cube/0.png") + " DravikInfo { HDRTexture: \"../sky.hdr\" } } }");
 	ASSERT_TRUE(Read.Success());
 	const TArray<FVornicLoadedDataPtr> Infos = Read.OfKind(EVornicLoadedKind::RenderInfo);
-	ASSERT_EQ(Infos.Num(), 2);
+	ASSERT_EQ(Infos.Num(), 3);
 	const FVornicLoadedRenderInfo& Good = static_cast<const FVornicLoadedRenderInfo&>(*Infos[0]);
 	const FVornicLoadedRenderInfo& Mixed = static_cast<const FVornicLoadedRenderInfo&>(*Infos[1]);
+	const FVornicLoadedRenderInfo& Climbing = static_cast<const FVornicLoadedRenderInfo&>(*Infos[2]);
 	EXPECT_EQ(Good.RenderInfo.ReadTextures->HDRTextureCubePath, Folder.File("cube/0.png"));
+	EXPECT_EQ(Good.RenderInfo.HDRTexturePath, Folder.File("sky.hdr"));
 	EXPECT_TRUE(Mixed.RenderInfo.ReadTextures->HDRTextureCubePath.IsEmpty());
+	EXPECT_TRUE(Climbing.RenderInfo.ReadTextures->HDRTextureCubePath.IsEmpty());
+	EXPECT_TRUE(Climbing.RenderInfo.HDRTexturePath.IsEmpty());
 	FVornicLoadedTexturePtr Faces;
 	ASSERT_TRUE(Read.Manager->GetTexture(Folder.File("cube/0.png"), Faces));
 	EXPECT_EQ(Faces->TextureKind, FVornicLoadedTexture::TextureCube);
@@ -210,6 +217,12 @@ TEST(ImagesRead, The360ReaderOpensAPanorama)
 	const FString NotAFile = Folder.File("folder.jpg");
 	ASSERT_TRUE(IFileManager::Get().MakeDirectory(*NotAFile, true));
 	EXPECT_FALSE(Read360(NotAFile).Success());
+	// Nor is a pipe carrying one, which no read could finish.
+	const FString Pipe = Folder.File("pipe.jpg");
+	ASSERT_EQ(::mkfifo(TCHAR_TO_UTF8(*Pipe), 0600), 0);
+	const FRead FromPipe = Read360(Pipe);
+	EXPECT_FALSE(FromPipe.Success());
+	EXPECT_EQ(FromPipe.ErrorCode(), 0);
 }
 
 namespace
@@ -279,6 +292,10 @@ TEST(ImagesRead, IESProfiles)
 	VornicIESReader Absolute(Write("absolute.ies", "IESNA:LM-63-2002\nTILT=NONE\n1 -1 2 3 1 1 2 0 0 0\n1 1 50\n0 45 90\n0\n300 150 0\n"));
 	ASSERT_NE(Absolute.getTexture(), nullptr);
 	EXPECT_EQ(Absolute.getTexture()->Brightness, 300.0f);
+	// Commas separate numbers as blanks do.
+	VornicIESReader Commas(Write("commas.ies", "TILT=NONE\n1,1000,1,3,1,1,2,0,0,0\n1,1,50\n0,45,90\n0\n300,150,0\n"));
+	ASSERT_NE(Commas.getTexture(), nullptr);
+	EXPECT_EQ(Commas.getTexture()->Brightness, 1000.0f);
 	for (const char* Bad : {"TILT=NONE\n0 1000 1 2 1 1 2 0 0 0\n1 1 50\n0 90\n0\n10 20\n", "TILT=NONE\n1 1000 1 2 1 1 2 0 0 0\n1 1 50\n0 90\n0\n0 0\n"})
 	{
 		VornicIESReader Reader(Write("bad.ies", Bad));

@@ -476,7 +476,7 @@ TEST_F(SceneGraphRead, EffectMediaAndMarkerNodes)
 	EXPECT_EQ(Read->Node<FVornicLoadedRopeData>(TEXT("Rope"))->StartNode, Key("c0000000-0000-0000-0000-000000000001"));
 	const TSharedPtr<FVornicLoadedBillboardData> Board = Read->Node<FVornicLoadedBillboardData>(TEXT("Board"));
 	EXPECT_TRUE(Board->TexturePath.IsEmpty());
-	EXPECT_EQ(Board->Position, FVector(1, 2, 3));
+	EXPECT_EQ(Board->Position, FVector(100, 200, 300));
 	EXPECT_EQ(Read->Node<FVornicLoadedBranchBillboardData>(TEXT("Branch"))->Normal, FVector(-1, 0, 0));
 	const TSharedPtr<FVornicLoadedAnnotationData> Dimension = Read->Node<FVornicLoadedAnnotationData>(TEXT("Dimension"));
 	EXPECT_EQ(Dimension->StartPoint, FVector(-1, 1, 0));
@@ -504,6 +504,7 @@ TEST_F(SceneGraphRead, PanelCameraVRAndStructuralNodes)
 	EXPECT_TRUE(Pano->bIs360);
 	EXPECT_TRUE(Pano->bIgnoreMask);
 	EXPECT_EQ(Pano->Image360Path, Dir() + TEXT("/pano/room.jpg"));
+	EXPECT_TRUE(Pano->Mask360Path.IsEmpty()) << "a mask outside the document's folder";
 	EXPECT_EQ(Read->Node<FVornicLoadedSurveillanceCameraData>(TEXT("Watcher"))->CameraGUID, Key("c0000000-0000-0000-0000-000000000013"));
 	EXPECT_EQ(Read->Node<FVornicLoadedVRHandsData>(TEXT("Hands"))->HandSide, 0);
 	EXPECT_TRUE(Read->Node<FVornicLoadedVRMaskData>(TEXT("Mask"))->bEquipOnSceneStart);

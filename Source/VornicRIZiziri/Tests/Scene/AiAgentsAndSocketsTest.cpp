@@ -30,11 +30,6 @@ namespace
 	class AiAgents : public ::testing::Test
 	{
 	protected:
-		// Plain sockets of these hosts may run the scripts they receive.
-		AiAgents() { GConfig->SetArray(SocketSection, TEXT("ScriptSocketHosts"), {TEXT("a"), TEXT("127.0.0.1")}, GGameIni); }
-		~AiAgents() override { GConfig->SetArray(SocketSection, TEXT("ScriptSocketHosts"), {}, GGameIni); }
-
-		static constexpr const TCHAR* SocketSection = TEXT("/Script/VornicRIZiziri.VornicViewerGameState");
 		FPlayWorld World;
 		const VornicAiTests::FAiServiceAddress Service;
 		AVornicViewerGameState* State = World.GameState;
@@ -252,11 +247,10 @@ TEST_F(AiAgents, ReceivedTextRunsAsLuaOnlyOnFlaggedSocketsWhenItCompiles)
 	State->OnSocketMessageReceived(TEXT("hello, room"), TEXT("ws://a"), true);
 	EXPECT_EQ(State->AIKey, TEXT("hello, room"));
 
-	// A plain socket of a host the settings do not name never runs what it receives; an encrypted
-	// one does.
+	// The flag alone decides, for a plain socket of any host as for an encrypted one: what runs, runs
+	// in the scene's sandboxed Lua state.
 	State->OnSocketMessageReceived(TEXT("socket_value = 'elsewhere'"), TEXT("ws://b.example/x"), true);
-	EXPECT_EQ(LuaGlobal(State, "socket_value"), TEXT("ran"));
-	EXPECT_EQ(State->AIKey, TEXT("socket_value = 'elsewhere'"));
+	EXPECT_EQ(LuaGlobal(State, "socket_value"), TEXT("elsewhere"));
 	State->OnSocketMessageReceived(TEXT("socket_value = 'sealed'"), TEXT("wss://b.example/x"), true);
 	EXPECT_EQ(LuaGlobal(State, "socket_value"), TEXT("sealed"));
 }

@@ -135,9 +135,7 @@ TEST_F(Languages, ActivePhrasesFollowTheCurrentSpeechLocale)
 	State->AddActiveVoiceCommand(FVornicGUID(0, FGuid(99, 0, 0, 1)));
 	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 4);
 
-	// Each removal takes back one activation: the other keeps its phrases.
-	State->RemoveActiveVoiceCommand(Command.CommandGUID);
-	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 2);
+	// A removal takes back every phrase of the command, however often it was activated.
 	State->RemoveActiveVoiceCommand(Command.CommandGUID);
 	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 0);
 	State->RemoveActiveVoiceCommand(Command.CommandGUID);

@@ -441,14 +441,17 @@ TEST_F(SceneOpening, LinkedPackageOpensWithItsLearningLaunchFile)
 	IFileManager::Get().Delete(*JsonPath);
 }
 
-TEST_F(SceneOpening, LinkedScenePathWithAQuoteIsRefused)
+TEST_F(SceneOpening, LinkedScenePathWithAQuoteOrAControlCharacterIsRefused)
 {
 	UVornicGameInstance* GameInstance = World.GetGameInstance();
-	GameInstance->RunData.Reset();
-	FExternalModelData Link;
-	Link.Package = TEXT("/lib/a\" -tcapi -x=\"b.vrsim");
-	State->OpenModelWithModelData(Link);
-	EXPECT_FALSE(GameInstance->RunData);
+	for (const TCHAR* Path : {TEXT("/lib/a\" -tcapi -x=\"b.vrsim"), TEXT("/lib/a\n-tcapi.vrsim"), TEXT("/lib/a\x7f.vrsim")})
+	{
+		GameInstance->RunData.Reset();
+		FExternalModelData Link;
+		Link.Package = Path;
+		State->OpenModelWithModelData(Link);
+		EXPECT_FALSE(GameInstance->RunData) << TCHAR_TO_UTF8(Path);
+	}
 }
 
 TEST_F(SceneOpening, ImportWithoutControllerPlacesTheUnquotedFileAtTheOrigin)
@@ -479,6 +482,15 @@ TEST_F(SceneOpening, ImportWithoutControllerPlacesTheUnquotedFileAtTheOrigin)
 	ASSERT_NE(Placement->TheDocument, nullptr);
 	EXPECT_TRUE(Placement->TheDocument->IsReadStarted());
 	EXPECT_EQ(Placement->GetActorLocation(), FVector::ZeroVector);
+}
+
+TEST_F(SceneOpening, ImportTakesAWebAddress)
+{
+	const FString Url = TEXT("https://127.0.0.1:1/models/chair.vrsim");
+	State->ImportLevel(Url, nullptr);
+	const TActorIterator<AVornicPlacementActor> Placement(World.GetWorld());
+	ASSERT_TRUE(Placement);
+	EXPECT_EQ(Placement->SourcePath, Url);
 }
 
 TEST_F(SceneOpening, ImportForAControllerWithoutACharacterDoesNothing)

@@ -163,6 +163,20 @@ TEST_F(NodeHierarchy, ALoopIsRefusedWithNothingChanged)
 	EXPECT_TRUE(D->GetBaseComponent()->IsAttachedTo(B->GetBaseComponent()));
 }
 
+TEST_F(NodeHierarchy, NodesWithoutKeysAreToldApartByWhoTheyAre)
+{
+	// Two unrelated nodes without a document key (both hold the invalid key): putting the one with a
+	// child under the other's child is no loop.
+	AVornicTransformNode* Keyless = Spawn(TEXT("Keyless"));
+	AVornicTransformNode* Other = Spawn(TEXT("Other"));
+	AVornicTransformNode* Below = Spawn(TEXT("Below"), Other);
+	Spawn(TEXT("Child"), Keyless);
+	Keyless->SetEntityGuid(FVornicGUID());
+	Other->SetEntityGuid(FVornicGUID());
+	EXPECT_TRUE(Keyless->SetParent_Internal(Below, FAttachmentTransformRules::KeepWorldTransform));
+	EXPECT_EQ(Keyless->GetParentNode(), Below);
+}
+
 TEST_F(NodeHierarchy, ALoopIsRefusedWhileTheDescendantIsCarriedElsewhere)
 {
 	// D stays A's descendant in the scene graph while the engine carries it on a hand: the engine

@@ -32,6 +32,8 @@
 #include "System/VornicDeviceGraphics.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicGameInstanceLinks.h"
+#include "VornicVoiceManager.h"
+#include "System/VornicGameInstanceLinks.h"
 #include "System/VornicViewerGameState.h"
 #include "Tests/EngineTestFixture.h"
 #include "VornicSystemTestEnvironment.h"
@@ -418,6 +420,26 @@ namespace
 		// The binding is weak: a late device after the game instance is gone selects nothing.
 		Handler(TEXT("Studio Mic"));
 		EXPECT_EQ(Selected.Num(), 1);
+		FVornicDatabaseManager::Get()->Init();
+		FVornicDatabaseManager::Get()->UpdateSettings(TEXT(""), TEXT("default_mic"));
+		FVornicDatabaseManager::Get()->Shutdown();
+	}
+
+	TEST_F(GameInstanceTest, ARememberedMicrophoneIsKnownAgainByTheIdentifierTheSettingsStore)
+	{
+		FVornicDatabaseManager::Get()->Init();
+		ASSERT_TRUE(FVornicDatabaseManager::Get()->UpdateSettings(TEXT("alsa_input.usb-mic-2"), TEXT("default_mic")));
+		FVornicGameInstanceLinks& Links = FVornicGameInstanceLinks::Get();
+		Links = FVornicGameInstanceLinks::Defaults();
+		Links.InitVoice = nullptr;
+		Links.ShutdownVoice = nullptr;
+		TArray<FString> Selected;
+		Links.SetAudioInputDevice = [&Selected](const FString& Device) { Selected.Add(Device); };
+		Start();
+		FVornicVoiceManager::Get().OnNewInputDevice.ExecuteIfBound(FVornicAudioDevice{TEXT("USB Microphone"), TEXT("alsa_input.usb-mic-2")});
+		EXPECT_EQ(Selected, TArray<FString>{TEXT("alsa_input.usb-mic-2")});
+		World.reset();
+		FVornicVoiceManager::Get().OnNewInputDevice.Unbind();
 		FVornicDatabaseManager::Get()->Init();
 		FVornicDatabaseManager::Get()->UpdateSettings(TEXT(""), TEXT("default_mic"));
 		FVornicDatabaseManager::Get()->Shutdown();

@@ -9,6 +9,7 @@
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicUIManager.h"
+#include "Managers/VornicVRPackageManager.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/FileHelper.h"
@@ -132,6 +133,7 @@ namespace
 		EXPECT_FALSE(VornicLocalPackage::AddToLibrary(nullptr, TEXT("G"), MakeDownload(TEXT("f0")), Info, false));
 		// An identifier that would leave the library folder.
 		EXPECT_FALSE(VornicLocalPackage::AddToLibrary(GameInstance, TEXT("../escape"), MakeDownload(TEXT("f1")), Info, false));
+		EXPECT_FALSE(IFileManager::Get().DirectoryExists(*(FVornicVRPackageManager::Get().GetDataDirectory() / TEXT("escape"))));
 		// One that would end a quoted launch option.
 		EXPECT_FALSE(VornicLocalPackage::AddToLibrary(GameInstance, TEXT("x\" -tcapi"), MakeDownload(TEXT("f2")), Info, false));
 		// A download that does not exist cannot be copied.

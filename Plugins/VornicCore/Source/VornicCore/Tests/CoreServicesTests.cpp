@@ -29,6 +29,10 @@ TEST(VornicCoreUtils, CipherBlocksRoundTripAndFailures)
 	EXPECT_TRUE(FVornicCoreUtils::Encrypt(FString(), Pass).IsEmpty());
 	EXPECT_TRUE(FVornicCoreUtils::Encrypt(TEXT("x"), FString()).IsEmpty());
 
+	// The stored form: UTF-8 bytes and the marker through the byte substitution, zero padded,
+	// AES-256-ECB under the MD5 hex digits of the pass phrase, upper-case hexadecimal.
+	EXPECT_EQ(FVornicCoreUtils::Encrypt(TEXT("s3cr\u00e9t"), Pass), TEXT("2AA1C9189025E933DCDB3A753E88F927"));
+
 	const FString Cipher = FVornicCoreUtils::Encrypt(TEXT("s3cr\u00e9t \u4e2d"), Pass);
 	EXPECT_EQ(Cipher, FVornicCoreUtils::Encrypt(TEXT("s3cr\u00e9t \u4e2d"), Pass));
 	EXPECT_EQ(Cipher, Cipher.ToUpper());

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +44,18 @@ int RefuseUserInserts(void*, int Action, const char* Table, const char*, const c
 	return bUserInsert ? SQLITE_DENY : SQLITE_OK;
 }
 
+int RefuseContentCopies(void*, int Action, const char* Table, const char*, const char*, const char*)
+{
+	return Action == SQLITE_INSERT && Table && std::strcmp(Table, "new_content") == 0 ? SQLITE_DENY : SQLITE_OK;
+}
+
+// Lets the first migration attach its moved-aside file and refuses every later one.
+std::atomic<int32> MigrationAttaches{0};
+int RefuseTheSecondMigration(void*, int Action, const char*, const char*, const char*, const char*)
+{
+	return Action == SQLITE_ATTACH && ++MigrationAttaches > 1 ? SQLITE_DENY : SQLITE_OK;
+}
+
 int RefuseThumbTable(void*, int Action, const char* Table, const char*, const char*, const char*)
 {
 	return Action == SQLITE_CREATE_TABLE && Table && std::strcmp(Table, "thumb") == 0 ? SQLITE_DENY : SQLITE_OK;
@@ -60,6 +74,26 @@ struct FOnEveryConnection
 	FOnEveryConnection() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&InstallAuthorizer<Authorizer>)); }
 	~FOnEveryConnection() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&InstallAuthorizer<Authorizer>)); }
 };
+
+// Fails the opening of every database file but the main one, so no working copy ever opens. A
+// manager that keeps making copies is let through after a while, so the test ends and fails.
+std::atomic<int32> WorkingCopyRefusals{0};
+int RefuseWorkingCopies(sqlite3* Db, char**, const sqlite3_api_routines*)
+{
+	const char* Name = sqlite3_db_filename(Db, "main");
+	const std::string File = Name ? std::filesystem::path(Name).filename().string() : std::string();
+	if (File.rfind("showroom", 0) != 0 || File == "showroom.db")
+	{
+		return SQLITE_OK;
+	}
+	return ++WorkingCopyRefusals > 20 ? SQLITE_OK : SQLITE_ERROR;
+}
+
+mode_t ModeOf(const FString& Path)
+{
+	struct stat Info {};
+	return ::stat(TCHAR_TO_UTF8(*Path), &Info) == 0 ? (Info.st_mode & 0777) : 0;
+}
 
 int32 CountWorkingCopies(const std::string& Dir)
 {
@@ -148,8 +182,39 @@ TEST(SettingsDatabaseProcess, SecondConnectionOfOneProcessAlsoWorksOnACopy)
 	EXPECT_FALSE(Second.IsDBOriginal());
 	const FString Copy = Folder.Dir() + Second.GetDatabaseFileName();
 	EXPECT_TRUE(FPaths::FileExists(Copy));
+	// A third one in the same second gets a copy of its own; each copy is the user's alone.
+	FVornicDatabaseManager Third;
+	Third.InitWithDirectory(Folder.Dir());
+	ASSERT_TRUE(Third.IsDBInitialized());
+	const FString OtherCopy = Folder.Dir() + Third.GetDatabaseFileName();
+	EXPECT_NE(OtherCopy, Copy);
+	EXPECT_EQ(ModeOf(Copy), 0600u);
+	EXPECT_EQ(ModeOf(OtherCopy), 0600u);
 	Second.Shutdown();
 	EXPECT_FALSE(FPaths::FileExists(Copy));
+	EXPECT_TRUE(FPaths::FileExists(OtherCopy));
+	EXPECT_TRUE(Third.SetLastUpdate(TEXT("2025-01-01")));
+	Third.Shutdown();
+	First.Shutdown();
+	EXPECT_EQ(ModeOf(Folder.Dir() + TEXT("Backup/backup.db")), 0600u);
+}
+
+TEST(SettingsDatabaseProcess, AWorkingCopyThatCannotBeOpenedLeavesTheDatabaseClosed)
+{
+	FTestFolder Folder;
+	FVornicDatabaseManager First;
+	First.InitWithDirectory(Folder.Dir());
+	ASSERT_TRUE(First.IsDBInitialized());
+	{
+		sqlite3_auto_extension(reinterpret_cast<void (*)()>(&RefuseWorkingCopies));
+		WorkingCopyRefusals = 0;
+		FVornicDatabaseManager Second;
+		Second.InitWithDirectory(Folder.Dir());
+		sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&RefuseWorkingCopies));
+		EXPECT_FALSE(Second.IsDBInitialized());
+		EXPECT_LE(WorkingCopyRefusals.load(), 20) << "one working copy is tried, not one after another";
+		Second.Shutdown();
+	}
 	First.Shutdown();
 }
 
@@ -259,4 +324,67 @@ TEST(SettingsDatabaseProcess, ATableThatCannotBeMadeLeavesANewFileEmpty)
 	EXPECT_TRUE(Manager.InitDb(Folder.Dir()));
 	Manager.Close();
 	EXPECT_EQ(QueryInt(File, TEXT("PRAGMA user_version")), 33);
+}
+
+TEST(SettingsDatabaseProcess, AnUpgradeStepWhoseCopyFailsLeavesTheFileAsItWas)
+{
+	FTestFolder Folder;
+	const FString File = Folder.Dir() + TEXT("showroom.db");
+	MakeFixtureFile(File, "v21.sql");
+	{
+		// Step 22 rebuilds the content table: its copy into the new table is refused.
+		FOnEveryConnection<&RefuseContentCopies> Refuse;
+		FVornicDatabaseManager Manager;
+		EXPECT_FALSE(Manager.InitDb(Folder.Dir()));
+		Manager.Close();
+	}
+	EXPECT_EQ(QueryInt(File, TEXT("PRAGMA user_version")), 22);
+	EXPECT_EQ(QueryInt(File, TEXT("SELECT count(*) FROM content")), 2);
+	EXPECT_EQ(QueryInt(File, TEXT("SELECT count(*) FROM sqlite_master WHERE name = 'new_content'")), 0);
+	EXPECT_EQ(QueryInt(File, TEXT("SELECT count(*) FROM pragma_table_info('catalog_items') WHERE name = 'lesson_guid'")), 0);
+}
+
+TEST(SettingsDatabaseProcess, AFileMigratedOnceKeepsTheVersionThatMigrationBuilt)
+{
+	FTestFolder Folder;
+	const FString File = Folder.Dir() + TEXT("showroom.db");
+	MakeFixtureFile(File, "v1.sql");
+	{
+		// Step 7 migrates to version 8; the migration of step 8 cannot attach its old file.
+		MigrationAttaches = 0;
+		FOnEveryConnection<&RefuseTheSecondMigration> Refuse;
+		FVornicDatabaseManager Manager;
+		EXPECT_FALSE(Manager.InitDb(Folder.Dir()));
+		Manager.Close();
+	}
+	EXPECT_EQ(QueryInt(File, TEXT("PRAGMA user_version")), 8);
+	FVornicDatabaseManager Manager;
+	EXPECT_TRUE(Manager.InitDb(Folder.Dir()));
+	Manager.Close();
+	EXPECT_EQ(QueryInt(File, TEXT("PRAGMA user_version")), 33);
+}
+
+TEST(SettingsDatabaseProcess, AnOldFileHeldElsewhereIsMigratedInTheWorkingCopyOnly)
+{
+	FTestFolder Folder;
+	const FString File = Folder.Dir() + TEXT("showroom.db");
+	MakeFixtureFile(File, "v1.sql");
+	// Another program holds the old file with an exclusive lock.
+	FSQLiteDatabase Holder;
+	ASSERT_TRUE(Holder.Open(*File, ESQLiteDatabaseOpenMode::ReadWrite));
+	ASSERT_TRUE(Holder.Execute(TEXT("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;")));
+	{
+		FVornicDatabaseManager Manager;
+		Manager.InitWithDirectory(Folder.Dir());
+		ASSERT_TRUE(Manager.IsDBInitialized());
+		EXPECT_FALSE(Manager.IsDBOriginal());
+		int32 Version = 0;
+		EXPECT_TRUE(Manager.GetDBVersion(Version));
+		EXPECT_EQ(Version, 33);
+		Manager.Shutdown();
+	}
+	Holder.Close();
+	EXPECT_EQ(QueryInt(File, TEXT("PRAGMA user_version")), 1);
+	EXPECT_FALSE(FPaths::FileExists(Folder.Dir() + TEXT("ziradazuvoze.db")));
+	EXPECT_EQ(CountWorkingCopies(Folder.Std()), 0);
 }

@@ -298,6 +298,24 @@ TEST(SettingsDatabaseUpgrade, MiddleAndLateVersionsKeepRowsAndReachVersion33)
 		ExpectCurrentSchema(File);
 	}
 	{
+		// A key already in the table of step 24: the older keys join it.
+		FTestFolder Folder;
+		const FString File = Folder.Dir() + TEXT("showroom.db");
+		MakeFixtureFile(File, "v27.sql");
+		{
+			FSQLiteDatabase Db;
+			ASSERT_TRUE(Db.Open(*File, ESQLiteDatabaseOpenMode::ReadWrite));
+			ASSERT_TRUE(Db.Execute(TEXT("INSERT INTO enterprise_keys (name, secret) VALUES ('newer', 'EEFF')")));
+			Db.Close();
+		}
+		FVornicDatabaseManager Manager;
+		ASSERT_TRUE(Manager.InitDb(Folder.Dir()));
+		Manager.Close();
+		EXPECT_EQ(QueryInt(File, TEXT("SELECT count(*) FROM enterprise_keys WHERE name = 'corp'")), 2);
+		EXPECT_EQ(QueryInt(File, TEXT("SELECT count(*) FROM enterprise_keys WHERE name = 'newer'")), 1);
+		EXPECT_EQ(QueryInt(File, TEXT("SELECT count(*) FROM sqlite_master WHERE name = 'encryption_keys'")), 0);
+	}
+	{
 		FTestFolder Folder;
 		const FString File = Folder.Dir() + TEXT("showroom.db");
 		MakeFixtureFile(File, "v32.sql");

@@ -1,4 +1,5 @@
 #include "HAL/FileManager.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Misc/DateTime.h"
 #include "Misc/FileHelper.h"
@@ -765,6 +766,35 @@ TEST_F(SettingsDatabaseTables, LessonsBrandingAnchorsKeysAndAttributes)
 // The manager's statements are compiled once and reused: a statement busy in an outer query is not
 // handed to an inner one, reuse starts from fresh bindings, and closing finalises them so that the
 // file is free for another connection.
+TEST_F(SettingsDatabaseTables, StoredEnterpriseKeysReadBackUnderTheDefaultPassPhraseUntilTheSettingNamesAnother)
+{
+	// "first secret" as earlier builds stored it under the built-in pass phrase.
+	ASSERT_TRUE(Db.Execute(TEXT("INSERT INTO enterprise_keys (name, secret) VALUES ('stored', ")
+		TEXT("'6D6ADF14A23CD7668BEE3CA3B45B8A087FBA55F3E4F90A87271F11B7572D5B5E')")));
+	TArray<FVRPackageEnterpriseKey> Keys;
+	ASSERT_TRUE(Db.GetEnterpriseKeys(TEXT("stored"), Keys));
+	EXPECT_EQ(Keys[0].Secret, TEXT("first secret"));
+	Db.Shutdown();
+
+	if (!GConfig)
+	{
+		FConfigCacheIni::InitializeConfigSystem();
+	}
+	const TCHAR* Section = TEXT("/Script/VornicCore.VornicDatabaseManager");
+	GConfig->SetString(Section, TEXT("EnterpriseKeyPassPhrase"), TEXT("another pass phrase of 32 chars!"), GGameIni);
+	FVornicDatabaseManager Configured;
+	GConfig->SetString(Section, TEXT("EnterpriseKeyPassPhrase"), TEXT(""), GGameIni);
+	Configured.InitWithDirectory(Folder.Dir());
+	ASSERT_TRUE(Configured.IsDBInitialized());
+	ASSERT_TRUE(Configured.AddEnterpriseKey(TEXT("new"), TEXT("s")));
+	Keys.Reset();
+	ASSERT_TRUE(Configured.ListEnterpriseKeys(Keys));
+	ASSERT_EQ(Keys.Num(), 2);
+	EXPECT_TRUE(Keys[0].Secret.IsEmpty());
+	EXPECT_EQ(Keys[1].Secret, TEXT("s"));
+	Configured.Shutdown();
+}
+
 TEST_F(SettingsDatabaseTables, CachedStatementsNestRebindAndCloseWithTheConnection)
 {
 	ASSERT_TRUE(Db.AddVRItem(Package(TEXT("g-a"), TEXT("A"), EModelCategory::eUSER), false));

@@ -135,6 +135,35 @@ namespace
 		return Record;
 	}
 
+	// A request's address as the failed-request log and its screen copy show it: the credential
+	// filter's form, with every query and fragment value left out as well (names stay): the values
+	// of the service's queries are the user's identifiers and search texts.
+	FString AddressForLog(const FString& Url)
+	{
+		const FString Filtered = FRedaction::Address(Url);
+		int32 Query = INDEX_NONE;
+		if (!Filtered.FindChar(TCHAR('?'), Query) && !Filtered.FindChar(TCHAR('#'), Query))
+		{
+			return Filtered;
+		}
+		FString Shown = Filtered.Left(Query);
+		bool bInValue = false;
+		for (int32 Index = Query; Index < Filtered.Len(); ++Index)
+		{
+			const TCHAR Ch = Filtered[Index];
+			if (Ch == TCHAR('?') || Ch == TCHAR('&') || Ch == TCHAR('#'))
+			{
+				bInValue = false;
+			}
+			if (!bInValue)
+			{
+				Shown.AppendChar(Ch);
+			}
+			bInValue = bInValue || Ch == TCHAR('=');
+		}
+		return Shown;
+	}
+
 	TSharedPtr<FJsonObject> ConnectionErrorRecord(const FHttpResponsePtr& Response)
 	{
 		return MakeFailureRecord(TEXT("Connection Error"), true, false, true, Response.IsValid() ? Response->GetResponseCode() : 0, true);
@@ -386,7 +415,7 @@ namespace
 void ShowFailedAnswerOnScreen(const FString& Url, int32 Code, const FString& Body)
 {
 #if !UE_BUILD_SHIPPING
-	const FString Heading = FRedaction::Address(Url) + TEXT(" -> ") + FString::Printf(TEXT("%d"), Code);
+	const FString Heading = AddressForLog(Url) + TEXT(" -> ") + FString::Printf(TEXT("%d"), Code);
 	const FString Shown = FVornicRestAPI::RedactForLog(Body);
 	auto Show = [Heading, Shown] {
 		if (GEngine)
@@ -597,7 +626,7 @@ void FVornicRestAPI::WriteFailureLog(const FString& Url, const FHttpResponsePtr&
 	const FDateTime Now = FDateTime::Now();
 	const FString ResponseCode = Response.IsValid() ? FString::Printf(TEXT("%d"), Response->GetResponseCode()) : FString(TEXT("000"));
 	const FString Record = FString::Printf(TEXT("Time : %s\nURL : %s\nResponse Code : %s\nServer Response : %s\n\n\n"),
-		*Now.ToString(TEXT("%H:%M:%S")), *FRedaction::Address(Url), *ResponseCode, *RedactForLog(ServerResponse));
+		*Now.ToString(TEXT("%H:%M:%S")), *AddressForLog(Url), *ResponseCode, *RedactForLog(ServerResponse));
 	const std::string Path = LogFolder + "/" + ToUtf8(Now.ToString(TEXT("%Y-%m-%d"))) + ".txt";
 	const int File = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
 	if (File < 0)

@@ -120,7 +120,7 @@ namespace
 
 	// The link check's key, shared with the web service; a setting overrides it.
 	const TCHAR* const BuiltInCanDownloadSecretKey =
-		TEXT("Vq7Hk2LmN9pR4sT6wX8yZ1aB3cD5eF7gJ0hK2mP4rS6tU8vW1xY3zA5bC7dE9fG2hJ4kL6mN8pQ0rS2tU4vW6xY8zA1bC3dE5fG7hJ9kL1mN3pQ5rS7tU9vW2xY4z");
+		TEXT("Vq7Hk2LmN9pR4sT6wX8yZ1aB3cD5eF7gJ0hK2mP4rS6tU8vW1xY3zA5bC7dE9fG2hJ4kL6mN8pQ0rS2tU4vW6xY8zA1bC3dE5fG7hJ9kL1mN3pQ5rS7tU9vW");
 
 	FString DeviceTypeText()
 	{

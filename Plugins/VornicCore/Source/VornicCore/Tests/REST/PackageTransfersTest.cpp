@@ -286,6 +286,29 @@ TEST_F(PackageTransfers, ThumbnailUploadAndVoiceModelChecks)
 	}
 }
 
+TEST_F(PackageTransfers, AVersionIsSavedOnlyWhenItsOwnPlainNamedFolderExists)
+{
+	const fs::path Packages = fs::path(ToStd(FVornicVRPackageManager::Get().GetDataDirectory())) / "Packages";
+	fs::remove_all(Packages);
+	fs::create_directories(Packages / "ver-2");
+	// Names that reach an existing folder only by leaving their own place are not saved versions.
+	Service.SetAnswer("GET", "/version/display/item-1", 200,
+		R"({"status":true,"data":[{"guid":"ver-2"},{"guid":".."},{"guid":"."},{"guid":"ver-2/.."},{"guid":"ver-3"}]})");
+	TArray<TSharedPtr<FVersionInfo>> Versions;
+	TSharedPtr<FGetItemVersionsCommand> Command = MakeShared<FGetItemVersionsCommand>();
+	Command->ContentGuid = TEXT("item-1");
+	Command->OnSuccess.BindLambda([&Versions](const TArray<TSharedPtr<FVersionInfo>>& Listed) { Versions = Listed; });
+	FVornicRestManager::Get().GetItemVersions(Command);
+	ASSERT_TRUE(PumpUntil([&] { return !Versions.IsEmpty(); }));
+	std::string Saved;
+	for (const TSharedPtr<FVersionInfo>& Version : Versions)
+	{
+		Saved += Version->bIsSaved ? '1' : '0';
+	}
+	EXPECT_EQ(Saved, "10000");
+	fs::remove_all(Packages);
+}
+
 TEST_F(PackageTransfers, ListingsMarkThePackagesSavedOnThisDevice)
 {
 	const fs::path Packages = fs::path(ToStd(FVornicVRPackageManager::Get().GetDataDirectory())) / "Packages";

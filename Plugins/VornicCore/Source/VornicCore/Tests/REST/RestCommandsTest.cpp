@@ -3,6 +3,7 @@
 #include "RestTestUtil.h"
 
 #include "Managers/VornicDatabaseManager.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Misc/DateTime.h"
 #include "Rest/UserInfo.h"
 #include "../../Private/Rest/VornicRestInternal.h"
@@ -847,6 +848,19 @@ TEST_F(RestCommands, LobbyAnswersNeedTheLobbyAndCreationItsTimestamp)
 	}
 }
 
+TEST(RestRecords, ABlockedContactOfTypeZeroIsNeitherAGroupNorAListedContact)
+{
+	const TSharedPtr<FContactItem> Blocked = MakeShared<FContactItem>();
+	Blocked->email = TEXT("b@x");
+	EXPECT_EQ(Blocked->Type, 0);
+	EXPECT_FALSE(AsGroupItem(Blocked).IsValid());
+	EXPECT_FALSE(AsContactItem(Blocked).IsValid());
+	// A group whose type says contact is no contact either.
+	const TSharedPtr<FGroupItem> Group = MakeShared<FGroupItem>();
+	Group->Type = 1;
+	EXPECT_FALSE(AsContactItem(Group).IsValid());
+}
+
 TEST(RestDates, IsoFirstThenSixOrSevenNumbersWithinTheirRanges)
 {
 	struct FCase
@@ -994,6 +1008,21 @@ TEST_F(RestCommands, ItemsAreCreatedAfterTheirOwnCatalogsThatAreNotYetInTheCloud
 	EXPECT_EQ(Service.Requests().size(), 2u);
 	const std::string Shared = BodyOf("/content/create", "cat-shared");
 	EXPECT_NE(Shared.find(R"("donate":true)"), std::string::npos) << Shared;
+}
+
+TEST_F(RestCommands, TheLinkChecksKeyIsASettingWhoseDefaultIsATextOf120LettersAndDigits)
+{
+	const FString Default = FVornicRestManager::GetCanDownloadSecretKey();
+	EXPECT_EQ(Default.Len(), 120);
+	EXPECT_EQ(Default.FindLastCharByPredicate([](TCHAR Ch) { return !FChar::IsAlnum(Ch); }), INDEX_NONE);
+	if (!GConfig)
+	{
+		FConfigCacheIni::InitializeConfigSystem();
+	}
+	GConfig->SetString(TEXT("VornicRest"), TEXT("CanDownloadSecretKey"), TEXT("SharedWithTheService42"), GEngineIni);
+	EXPECT_EQ(FVornicRestManager::GetCanDownloadSecretKey(), TEXT("SharedWithTheService42"));
+	GConfig->SetString(TEXT("VornicRest"), TEXT("CanDownloadSecretKey"), TEXT(""), GEngineIni);
+	EXPECT_EQ(FVornicRestManager::GetCanDownloadSecretKey(), Default);
 }
 
 TEST_F(RestCommands, AiKeyReadFailsWithItsOwnCodeWhenNoKeyIsStored)

@@ -249,7 +249,7 @@ TEST_F(RestPipeline, FailureLogIsPrivateRedactedAndDated)
 	ASSERT_GT(After.size(), Before.size());
 	const std::string Record = After.substr(Before.size());
 	EXPECT_NE(Record.find("Time : "), std::string::npos);
-	EXPECT_NE(Record.find("URL : http://127.0.0.1:" + std::to_string(Service.Port()) + "/fail?secret=***&x=1\n"), std::string::npos) << Record;
+	EXPECT_NE(Record.find("URL : http://127.0.0.1:" + std::to_string(Service.Port()) + "/fail?secret=&x=\n"), std::string::npos) << Record;
 	EXPECT_NE(Record.find("Response Code : 500\n"), std::string::npos);
 	EXPECT_NE(Record.find("\"detail\":\"boom\""), std::string::npos);
 	EXPECT_EQ(Record.find("LEAK"), std::string::npos) << Record;
@@ -305,7 +305,7 @@ TEST_F(RestPipeline, FailedAnswerIsCopiedOnScreenRedacted)
 	const TArray<FScreenMessageString> Shown = Screen.Messages();
 	ASSERT_EQ(Shown.Num(), 2);
 	// Newest on top: the body, then the address with the status.
-	EXPECT_EQ(ToStd(Shown[1].ScreenMessage), Service.Origin() + "/broken?key=*** -> 503");
+	EXPECT_EQ(ToStd(Shown[1].ScreenMessage), Service.Origin() + "/broken?key= -> 503");
 	EXPECT_NE(Shown[0].ScreenMessage.Find(TEXT("\"detail\":\"busy\"")), INDEX_NONE) << ToStd(Shown[0].ScreenMessage);
 	for (const FScreenMessageString& Message : Shown)
 	{
