@@ -172,6 +172,20 @@ TEST_F(RemoteControl, MovesOfOneTickAddUpAndEachTickMovesAgain)
 	ASSERT_TRUE(Send({FWireFrame::Command(1, FWireFrame().Float(10).Float(0))}, 1));
 	World->Tick();
 	EXPECT_NEAR(Pawn->GetRootComponent()->GetRelativeLocation().X - Start.X, 40.0, 1e-6);
+
+	// Turns of one tick add up too: three in a tick turn three times as far as one (the controller
+	// turns by the input on its next tick).
+	const FWireFrame Turn = FWireFrame::Command(2, FWireFrame().Float(0).Float(2).Float(0));
+	const double Yaw = Controller->GetControlRotation().Yaw;
+	ASSERT_TRUE(Send({Turn}, 1));
+	World->Tick();
+	World->Tick();
+	const double One = Controller->GetControlRotation().Yaw - Yaw;
+	ASSERT_GT(FMath::Abs(One), 1e-3);
+	ASSERT_TRUE(Send({Turn, Turn, Turn}, 3));
+	World->Tick();
+	World->Tick();
+	EXPECT_NEAR(Controller->GetControlRotation().Yaw - Yaw, 4.0 * One, 1e-3);
 }
 
 TEST_F(RemoteControl, TransformsAndVisibilityReachTheirNodesAndOtherKindsAreSkipped)
@@ -210,6 +224,15 @@ TEST_F(RemoteControl, TransformsAndVisibilityReachTheirNodesAndOtherKindsAreSkip
 	ASSERT_TRUE(Send({Hide}, 1));
 	World->Tick();
 	EXPECT_FALSE(Node->GetBaseComponent()->GetVisibleFlag());
+
+	// The last change of a tick wins per node: two nodes shown in one tick are both shown.
+	TSharedPtr<FVornicTransform> OtherRecord;
+	AVornicTransformNode* Other = RegisteredNode(OtherRecord);
+	Other->SetVisibility(false, true);
+	ASSERT_TRUE(Send({Show, FWireFrame::Command(102, FWireFrame().Text(GuidText(Other->GetEntityGuid())).Int(1))}, 2));
+	World->Tick();
+	EXPECT_TRUE(Node->GetBaseComponent()->GetVisibleFlag());
+	EXPECT_TRUE(Other->GetBaseComponent()->GetVisibleFlag());
 }
 
 TEST_F(RemoteControl, KeyRemovalDropsTheBindingsOfMappedCodesOnly)
@@ -220,7 +243,8 @@ TEST_F(RemoteControl, KeyRemovalDropsTheBindingsOfMappedCodesOnly)
 	Input->AddActionMapping(FInputActionKeyMapping(TEXT("Jump"), EKeys::Gamepad_FaceButton_Bottom));
 	Input->AddAxisMapping(FInputAxisKeyMapping(TEXT("MoveRight"), EKeys::Gamepad_LeftX, 1.0f));
 	Input->AddActionMapping(FInputActionKeyMapping(TEXT("Use"), EKeys::Gamepad_FaceButton_Top));
-	ASSERT_TRUE(Send({FWireFrame::Command(103, FWireFrame().Int(65).Int(89).Int(16777234))}, 1));
+	// Every removal of a tick runs: two frames in one tick.
+	ASSERT_TRUE(Send({FWireFrame::Command(103, FWireFrame().Int(65).Int(89)), FWireFrame::Command(103, FWireFrame().Int(16777234))}, 2));
 	World->Tick();
 	const auto HasKey = [Input](const FKey& Key) {
 		for (const FInputActionKeyMapping& M : Input->ActionMappings)
