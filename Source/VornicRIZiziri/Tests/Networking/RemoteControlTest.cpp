@@ -15,6 +15,7 @@
 #include "SceneNodes/VornicTransformNode.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <limits>
 #include <netinet/in.h>
@@ -23,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -396,4 +399,71 @@ TEST(RemoteControlChannel, ListensOnLoopbackOnlyAndStartsOnce)
 	EXPECT_FALSE(Network.StartAsTCPClient(TEXT("VornicClinetSocket"), TEXT("127.0.0.1"), 1));
 	Network.StopNetwork();
 	EXPECT_EQ(Network.GetMode(), 0);
+}
+
+namespace
+{
+	// How many connection attempts of this machine to 127.0.0.1:Port are in progress (SYN sent).
+	int32 CountConnecting(int32 Port)
+	{
+		std::ifstream Table("/proc/net/tcp");
+		const std::string Text((std::istreambuf_iterator<char>(Table)), {});
+		char Wanted[32];
+		std::snprintf(Wanted, sizeof(Wanted), "0100007F:%04X 02", unsigned(Port));
+		int32 Count = 0;
+		for (size_t At = Text.find(Wanted); At != std::string::npos; At = Text.find(Wanted, At + 1))
+		{
+			++Count;
+		}
+		return Count;
+	}
+}
+
+// Stopping a client channel whose connection attempt hangs (a controller that never accepts) ends
+// the attempt at once instead of waiting for the system's connect time-out.
+TEST(RemoteControlChannel, StoppingEndsAConnectionAttemptInProgress)
+{
+	// A listener that never accepts, its queue filled, so that the next connect waits.
+	const int Listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	sockaddr_in Where{};
+	Where.sin_family = AF_INET;
+	Where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	socklen_t Length = sizeof(Where);
+	ASSERT_EQ(::bind(Listener, reinterpret_cast<sockaddr*>(&Where), sizeof(Where)), 0);
+	ASSERT_EQ(::listen(Listener, 0), 0);
+	ASSERT_EQ(::getsockname(Listener, reinterpret_cast<sockaddr*>(&Where), &Length), 0);
+	const int32 Port = ntohs(Where.sin_port);
+	std::vector<int> Fillers;
+	for (int32 I = 0; I < 4; ++I)
+	{
+		const int Filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+		::connect(Filler, reinterpret_cast<sockaddr*>(&Where), sizeof(Where));
+		Fillers.push_back(Filler);
+	}
+	const auto Until = [](const std::function<bool()>& Done) {
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		while (!Done() && std::chrono::steady_clock::now() < Deadline)
+		{
+			std::this_thread::yield();
+		}
+		return Done();
+	};
+	// Some fillers wait in SYN_SENT themselves: the channel's attempt is the one more.
+	const int32 Before = CountConnecting(Port);
+	auto Network = std::make_unique<FVornicNetwork>();
+	ASSERT_TRUE(Network->StartAsTCPClient(TEXT("VornicClinetSocket"), TEXT("127.0.0.1"), Port));
+	ASSERT_TRUE(Until([&] { return CountConnecting(Port) > Before; })) << "the channel's connection attempt waits";
+	std::atomic<bool> bStopped{false};
+	std::thread Stopper([&] {
+		Network->StopNetwork();
+		bStopped = true;
+	});
+	const bool bPrompt = Until([&] { return bStopped.load(); });
+	Stopper.join();
+	EXPECT_TRUE(bPrompt) << "the stop waited for the connect time-out";
+	for (const int Filler : Fillers)
+	{
+		::close(Filler);
+	}
+	::close(Listener);
 }
