@@ -329,6 +329,13 @@ TEST_F(NetReplicationTest, RemoteCallsReachWhereTheirKindSays)
 	Session->Tick();
 	EXPECT_EQ(Other->Counter, 6);
 
+	// A client that makes its copy its own gets its call sent, and the server still refuses it:
+	// the actor belongs to another connection there.
+	Other->SetOwner(Session->GetClientController(1));
+	Other->Server_Add(50);
+	Session->Tick();
+	EXPECT_EQ(Actor->ServerAdds, (TArray<int32>{1, 2, 3}));
+
 	// Client calls go to the owning client only.
 	Actor->Client_Tell(TEXT("for you"));
 	EXPECT_TRUE(Actor->ClientTexts.IsEmpty());

@@ -12,8 +12,9 @@ void UVornicViewerSceneManager::SetSceneLightsPowerFactor(float Factor, bool bAp
 	AVornicTransformNode* Root = Cast<AVornicTransformNode>(GetTheScene());
 	if (bApply && Root)
 	{
-		// Intensities are relative to the factor applied before, so the lights and the factor agree.
-		const float Ratio = Clamped / SceneLightsPowerFactor;
+		// Intensities are relative to the factor they were last scaled to.
+		const float Ratio = Clamped / AppliedLightsPowerFactor;
+		AppliedLightsPowerFactor = Clamped;
 		TArray<AVornicTransformNode*> Queue{Root};
 		for (int32 Next = 0; Next < Queue.Num(); ++Next)
 		{

@@ -39,6 +39,7 @@
 #include "SceneNodes/VornicLightSourceNode.h"
 #include "DEZ/Quiz/VornicQuizNode.h"
 #include "SceneNodes/VornicRopeNode.h"
+#include "SceneNodes/Components/VornicGltfSkeletalMeshComponent.h"
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicSceneStateListerNode.h"
 #include "SceneNodes/VornicSkeletalJointNode.h"
@@ -79,12 +80,6 @@ namespace
 		Settings.FalloffDistance = R - Inner;
 		return Settings;
 	}
-
-	// The lower-case 8-4-4-4-12 text of a GUID.
-	FString LowerGuidText(const FGuid& Guid)
-	{
-		return Guid.ToString(EGuidFormats::DigitsWithHyphens).ToLower();
-	}
 }
 
 AVornicTransformNode* AVornicReaderActor::SpawnNodeActor(FVornicLoadedNodeData* Record, int32 ActorType, bool& bOutRigged)
@@ -105,14 +100,9 @@ AVornicTransformNode* AVornicReaderActor::SpawnNodeActor(FVornicLoadedNodeData* 
 			bOutRigged = true;
 			// The glTF file of a rigged node is named after the skeleton's root joint in the document's
 			// folder, for a morphing-only rig too: the one name the glTF mesh component opens.
-			FString GltfPath;
-			if (Mesh->SkeletonTable)
-			{
-				const FVornicSkeletonTable* Skeleton = Mesh->SkeletonTable->Get<FVornicSkeletonTable>();
-				const TSharedPtr<FVornicSkeletonTable::SkeletonTableNode> RootNode = Skeleton ? Skeleton->Root : nullptr;
-				const FGuid Root = RootNode ? RootNode->Guid.Guid : FGuid();
-				GltfPath = FPaths::Combine(Mesh->RigDirectory, LowerGuidText(Root) + TEXT(".glb"));
-			}
+			const FString GltfName = UVornicGltfSkeletalMeshComponent::GltfFileName(
+				Mesh->SkeletonTable ? Mesh->SkeletonTable->Get<FVornicSkeletonTable>() : nullptr);
+			const FString GltfPath = GltfName.IsEmpty() ? FString() : FPaths::Combine(Mesh->RigDirectory, GltfName);
 			if (!GltfPath.IsEmpty() && FPaths::FileExists(GltfPath))
 			{
 				return SpawnOrGetNetActor<AVornic3DSkeletalObjectNodeGltf>(Key);

@@ -78,8 +78,11 @@ public:
 	void ShowVRCameras(bool bShow, bool bSecond);
 	// Activates the game state's start camera, else the first registered camera.
 	void Load360StartCamera();
-	// The factor applied to the scene lights, and the server's factor, replicated.
+	// The scene lights' factor, and the server's factor, replicated.
 	float SceneLightsPowerFactor = 1.0f;
+	// The factor the lights' intensities were last scaled to (1.0 at load): a factor stored without
+	// being applied, or with no scene to apply it to, leaves it, so lights and factor stay in step.
+	float AppliedLightsPowerFactor = 1.0f;
 	UPROPERTY(ReplicatedUsing = OnRep_SceneLightsPowerFactor)
 	float ReplicatedSceneLightsPowerFactor = 1.0f;
 	// The base materials of the 360 rings.

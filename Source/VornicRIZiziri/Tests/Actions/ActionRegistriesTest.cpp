@@ -80,4 +80,8 @@ TEST_F(ActionRegistries, AGrabCollectsEveryDockThatAcceptsTheNode)
 	EXPECT_EQ(Docking()->DocksOfNode(Plug), (TArray<UVornicActionDockComponent*>{Left, Right}));
 	EXPECT_EQ(Docking()->NodesOfDock(Right), TArray<AVornicTransformNode*>{Plug});
 	EXPECT_TRUE(Docking()->DocksOfNode(Loose).IsEmpty());
+
+	// The manager holds its docks weakly: one that goes is found no more.
+	Left->MarkAsGarbage();
+	EXPECT_EQ(Docking()->DocksOfNode(Plug), TArray<UVornicActionDockComponent*>{Right});
 }

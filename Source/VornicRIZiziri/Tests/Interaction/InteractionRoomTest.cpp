@@ -75,6 +75,20 @@ namespace
 			return Node;
 		}
 
+		// Two grabbable nodes on both machines: a box and, beside it, a crate.
+		void GrabbablePair(AVornicTransformNode*& Box, AVornicTransformNode*& BoxCopy, AVornicTransformNode*& Crate, AVornicTransformNode*& CrateCopy)
+		{
+			Box = SharedNode(TEXT("Box"), Eye + FVector(200, 0, 0), BoxCopy);
+			Crate = SharedNode(TEXT("Crate"), Eye + FVector(200, 100, 0), CrateCopy);
+			for (AVornicTransformNode* Node : {Box, BoxCopy, Crate, CrateCopy})
+			{
+				if (Node)
+				{
+					Node->MakeNodeGrabbable(true);
+				}
+			}
+		}
+
 		static UCountingAction* AddCounter(AVornicTransformNode* Node, TriggerChannel Channel)
 		{
 			UCountingAction* Action = NewObject<UCountingAction>(Node);
@@ -130,6 +144,49 @@ TEST_F(InteractionRoomTest, ATapRunsOnTheServerOnlyOnTheNodeTheServerHits)
 		EXPECT_EQ(Action->Begins, 1) << Case.Name;
 		EXPECT_EQ(Action->Ends, 1) << Case.Name;
 	}
+}
+
+// A remote player's press on a touched action runs on the server's copy of its hand from press to
+// release, and the copy is idle again after the release.
+TEST_F(InteractionRoomTest, ATouchPressOfARemotePlayerLeavesItsServerCopyIdleAfterTheRelease)
+{
+	AVornicTransformNode* Copy = nullptr;
+	AVornicTransformNode* Button = SharedNode(TEXT("Button"), Eye + FVector(0, 3000, 0), Copy);
+	ASSERT_NE(Copy, nullptr);
+	UCountingAction* Action = AddCounter(Button, TriggerChannel::Channel1);
+	AddCounter(Copy, TriggerChannel::Channel1);
+	// A node beside it that the server's hand does not touch.
+	AVornicTransformNode* OtherCopy = nullptr;
+	AVornicTransformNode* Other = SharedNode(TEXT("Other"), Eye + FVector(0, 3200, 0), OtherCopy);
+	ASSERT_NE(OtherCopy, nullptr);
+	UCountingAction* Untouched = AddCounter(Other, TriggerChannel::Channel1);
+	AddCounter(OtherCopy, TriggerChannel::Channel1);
+	ServerHandler->BeginOverlap(0, nullptr, Button, nullptr, 0, false, FHitResult());
+	ClientHandler->BeginOverlap(0, nullptr, Copy, nullptr, 0, false, FHitResult());
+
+	// A press naming the untouched node runs nothing there.
+	ClientHandler->Server_BeginActionInteraction(0, 0, TriggerChannel::Channel1, OtherCopy);
+	ClientHandler->Server_EndActionInteraction(0, FVector::ZeroVector, FVector::ZeroVector, OtherCopy);
+	Session->TickFrames(4);
+	EXPECT_EQ(Untouched->Begins, 0);
+	EXPECT_EQ(Untouched->Ends, 0);
+
+	ClientHandler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	ASSERT_TRUE(Session->TickUntil([&] { return Action->Begins == 1; }));
+	ASSERT_NE(ServerHandler->GetInteractionData(0), nullptr);
+	EXPECT_TRUE(ServerHandler->GetInteractionData(0)->bIsInteracting);
+	ClientHandler->EndInteraction(0);
+	ASSERT_TRUE(Session->TickUntil([&] { return Action->Ends == 1; }));
+	EXPECT_FALSE(ServerHandler->GetInteractionData(0)->bIsInteracting);
+	EXPECT_EQ(ServerHandler->GetInteractionData(0)->InteractingAction.Get(), nullptr);
+
+	// A release naming another node than the pressed one ends neither.
+	ClientHandler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	ASSERT_TRUE(Session->TickUntil([&] { return Action->Begins == 2; }));
+	ClientHandler->Server_EndActionInteraction(0, FVector::ZeroVector, FVector::ZeroVector, OtherCopy);
+	Session->TickFrames(4);
+	EXPECT_EQ(Untouched->Ends, 0);
+	EXPECT_EQ(Action->Ends, 1);
 }
 
 TEST_F(InteractionRoomTest, AGrabNeedsTheServersOwnTouchAndRollsBackWithout)
@@ -191,16 +248,9 @@ TEST_F(InteractionRoomTest, AGrabNeedsTheServersOwnTouchAndRollsBackWithout)
 
 TEST_F(InteractionRoomTest, AGrabRequestNamesThePinnedNodeOverTheOldestTouch)
 {
-	AVornicTransformNode* BoxCopy = nullptr;
-	AVornicTransformNode* CrateCopy = nullptr;
-	AVornicTransformNode* Box = SharedNode(TEXT("Box"), Eye + FVector(200, 0, 0), BoxCopy);
-	AVornicTransformNode* Crate = SharedNode(TEXT("Crate"), Eye + FVector(200, 100, 0), CrateCopy);
-	ASSERT_NE(BoxCopy, nullptr);
-	ASSERT_NE(CrateCopy, nullptr);
-	for (AVornicTransformNode* Node : {Box, BoxCopy, Crate, CrateCopy})
-	{
-		Node->MakeNodeGrabbable(true);
-	}
+	AVornicTransformNode *Box = nullptr, *BoxCopy = nullptr, *Crate = nullptr, *CrateCopy = nullptr;
+	GrabbablePair(Box, BoxCopy, Crate, CrateCopy);
+	ASSERT_TRUE(BoxCopy && CrateCopy);
 	// The server saw the hand touch the box only; the server refuses a grab naming another node.
 	ServerHandler->BeginOverlap(0, nullptr, Box, nullptr, 0, false, FHitResult());
 
@@ -214,19 +264,61 @@ TEST_F(InteractionRoomTest, AGrabRequestNamesThePinnedNodeOverTheOldestTouch)
 	ASSERT_TRUE(Session->TickUntil([&] { return !ServerHandler->IsGrabbing(0) && !ClientHandler->IsGrabbing(0); }));
 }
 
+// With the server's touch of one node, a grab of another is refused, so is one naming a node that
+// is not the grab's own and one of a node out of the hand's reach; a node pinned on the server (a
+// script's grab) needs no touch.
+TEST_F(InteractionRoomTest, AGrabNeedsItsOwnNodesTouchNameAndReachOrTheServersPin)
+{
+	AVornicTransformNode *Box = nullptr, *BoxCopy = nullptr, *Crate = nullptr, *CrateCopy = nullptr;
+	GrabbablePair(Box, BoxCopy, Crate, CrateCopy);
+	ASSERT_TRUE(BoxCopy && CrateCopy);
+	UVornicActionComponent* BoxGrab = Box->GetInteractionComponent(TriggerChannel::Channel0);
+	UVornicActionComponent* CrateGrab = Crate->GetInteractionComponent(TriggerChannel::Channel0);
+	ASSERT_TRUE(BoxGrab && CrateGrab);
+	const auto Refused = [&](UVornicActionComponent* Grab, const FVornicGUID& Named, const char* Why) {
+		ClientHandler->Server_BeginGrab(0, Grab, false, FTransform::Identity, Named);
+		Session->TickFrames(4);
+		EXPECT_FALSE(ServerHandler->IsGrabbing(0)) << Why;
+	};
+	ServerHandler->BeginOverlap(0, nullptr, Box, nullptr, 0, false, FHitResult());
+	Refused(CrateGrab, Crate->GetEntityGuid(), "the server touched the box, not the crate");
+	Refused(BoxGrab, Crate->GetEntityGuid(), "the request names another node than the grab's");
+	const FVector Near = Box->GetActorLocation();
+	Box->SetNodeTransform_Internal(FTransform(Near + FVector(UVornicInteractionHandler::MaxGrabReach * 3.0, 0, 0)), false, true);
+	Refused(BoxGrab, Box->GetEntityGuid(), "out of the hand's reach");
+	Box->SetNodeTransform_Internal(FTransform(Near), false, true);
+	ServerHandler->EndOverlap(0, nullptr, Box, nullptr, 0);
+
+	// The crate pinned on the server: its grab is taken without a touch.
+	ServerHandler->SetPreferredGrabNode(0, Crate);
+	ClientHandler->Server_BeginGrab(0, CrateGrab, false, FTransform::Identity, Crate->GetEntityGuid());
+	ASSERT_TRUE(Session->TickUntil([&] { return ServerHandler->IsGrabbing(0); }));
+	EXPECT_EQ(ServerHandler->GetGrabbed(0), Crate);
+}
+
 TEST_F(InteractionRoomTest, AClimbNeedsTheServersOwnTouchAndItsReleaseAlwaysFreesTheHand)
 {
+	// A climbable node on both machines; the server's climb action.
+	const auto Climbable = [&](const TCHAR* Name, const FVector& At, AVornicTransformNode*& OutNode, AVornicTransformNode*& OutCopy) {
+		OutNode = SharedNode(Name, At, OutCopy);
+		UVornicActionClimbComponent* ServerAction = nullptr;
+		for (AVornicTransformNode* Node : {OutNode, OutCopy})
+		{
+			UVornicActionClimbComponent* Climb = NewObject<UVornicActionClimbComponent>(Node);
+			Climb->SetChannel(TriggerChannel::Channel0);
+			Node->SetInteractionComponent(Climb, TriggerChannel::Channel0);
+			ServerAction = ServerAction ? ServerAction : Climb;
+		}
+		return ServerAction;
+	};
+	AVornicTransformNode* Wall = nullptr;
 	AVornicTransformNode* Copy = nullptr;
-	AVornicTransformNode* Wall = SharedNode(TEXT("Wall"), Eye + FVector(100, 0, 0), Copy);
+	UVornicActionClimbComponent* ServerClimb = Climbable(TEXT("Wall"), Eye + FVector(100, 0, 0), Wall, Copy);
 	ASSERT_NE(Copy, nullptr);
-	UVornicActionClimbComponent* ServerClimb = nullptr;
-	for (AVornicTransformNode* Node : {Wall, Copy})
-	{
-		UVornicActionClimbComponent* Climb = NewObject<UVornicActionClimbComponent>(Node);
-		Climb->SetChannel(TriggerChannel::Channel0);
-		Node->SetInteractionComponent(Climb, TriggerChannel::Channel0);
-		ServerClimb = ServerClimb ? ServerClimb : Climb;
-	}
+	AVornicTransformNode* Ledge = nullptr;
+	AVornicTransformNode* LedgeCopy = nullptr;
+	UVornicActionClimbComponent* LedgeClimb = Climbable(TEXT("Ledge"), Eye + FVector(100, 200, 0), Ledge, LedgeCopy);
+	ASSERT_NE(LedgeCopy, nullptr);
 
 	// The client touches the wall and holds on at once; the server saw no touch and climbs nothing.
 	ClientHandler->BeginOverlap(0, nullptr, Copy, nullptr, 0, false, FHitResult());
@@ -241,8 +333,20 @@ TEST_F(InteractionRoomTest, AClimbNeedsTheServersOwnTouchAndItsReleaseAlwaysFree
 	ServerHandler->Server_BeginClimb_Implementation(0, ServerClimb, false, FTransform::Identity, Wall->GetEntityGuid());
 	EXPECT_FALSE(ServerHandler->IsGrabbing(0));
 
-	// With the server's own touch the climb is held on both machines until the release.
+	// With the server's own touch of the wall: the ledge's climb, the wall's climb naming the ledge,
+	// and the wall's climb once the wall is out of reach are refused.
 	ServerHandler->BeginOverlap(0, nullptr, Wall, nullptr, 0, false, FHitResult());
+	ServerHandler->Server_BeginClimb_Implementation(0, LedgeClimb, false, FTransform::Identity, Ledge->GetEntityGuid());
+	EXPECT_FALSE(ServerHandler->IsGrabbing(0)) << "the ledge was not touched";
+	ServerHandler->Server_BeginClimb_Implementation(0, ServerClimb, false, FTransform::Identity, Ledge->GetEntityGuid());
+	EXPECT_FALSE(ServerHandler->IsGrabbing(0)) << "the request names another node";
+	const FVector Near = Wall->GetActorLocation();
+	Wall->SetNodeTransform_Internal(FTransform(Near + FVector(UVornicInteractionHandler::MaxGrabReach * 3.0, 0, 0)), false, true);
+	ServerHandler->Server_BeginClimb_Implementation(0, ServerClimb, false, FTransform::Identity, Wall->GetEntityGuid());
+	EXPECT_FALSE(ServerHandler->IsGrabbing(0)) << "out of reach";
+	Wall->SetNodeTransform_Internal(FTransform(Near), false, true);
+
+	// With the server's own touch the climb is held on both machines until the release.
 	ClientHandler->BeginClimb(0);
 	ASSERT_TRUE(Session->TickUntil([&] { return ServerHandler->IsGrabbing(0); }));
 	EXPECT_EQ(ServerHandler->GetGrabbed(0), Wall);

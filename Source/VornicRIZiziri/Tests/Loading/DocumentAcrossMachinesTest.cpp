@@ -11,6 +11,7 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "EngineUtils.h"
 #include "Actions/VornicActionMessageComponents.h"
+#include "Managers/VornicPathsManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Package/VRPackageTypes.h"
@@ -212,6 +213,71 @@ TEST(DocumentNode, ADownloadedFileThatFailsIsFetchedOnceMoreAndTheNextFailureIsF
 	EXPECT_TRUE(fs::exists(File));
 	std::error_code Error;
 	fs::remove_all(TempRoot, Error);
+
+	// A file of the user's own that fails is never deleted: the failure is final at once.
+	ReaderTest::FTempDir Own;
+	const fs::path Kept = Own.Path / "model.vrsim";
+	ReaderTest::WriteBytes(Kept, "not a scene");
+	AVornicDocumentNode* Local = AVornicDocumentNode::SpawnNewDocumentNode(World.GetWorld(), F(Kept), false);
+	ASSERT_NE(Local, nullptr);
+	int LocalFailures = 0;
+	Local->OnDocumentReadFailed.BindLambda([&](const FVornicReadOperation*) { ++LocalFailures; });
+	FVornicReadOperation OwnOperation;
+	OwnOperation.FilePath = F(Kept);
+	Local->OnReadProgress(&OwnOperation, true);
+	EXPECT_TRUE(fs::exists(Kept));
+	EXPECT_EQ(LocalFailures, 1);
+	EXPECT_EQ(Local->GetServerDocState(), EVornicDocumentNodeState::eInvalid);
+}
+
+// A package GUID names a folder of the package folder, and its record names the scene file in it:
+// only GUID text and a plain file name are read, so neither reaches a package or scene beside it.
+TEST(DocumentNode, APackageGuidIsReadOnlyWhenItIsGuidTextAndItsSceneAPlainName)
+{
+	FPlayWorld World(FPlayOptions{NM_ListenServer});
+	const fs::path Data = fs::path(TCHAR_TO_UTF8(*FVornicPathsManager::Get()->GetDataDirectory()));
+	const FString Guid = FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphens);
+	const FString Leading = FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphens);
+	const FString Escaped = TEXT("escaped-") + FGuid::NewGuid().ToString(EGuidFormats::Digits);
+	// A package's record naming its scene, and that scene.
+	auto Lay = [](const fs::path& Folder, const fs::path& Record, const FString& Scene) {
+		fs::create_directories(Folder);
+		FPackageData Package;
+		Package.Resources.Add(FPackageResource{Scene, FString(), TEXT("vrsim"), TEXT("1")});
+		FString Json;
+		ASSERT_TRUE(FVornicVRPackageManager::SerializeVRPackageJson(TEXT("x"), Package, FVRPackageMetaData(), &Json, FBox(ForceInit)));
+		ReaderTest::WriteBytes(Record, TCHAR_TO_UTF8(*Json));
+		ReaderTest::WriteBytes(Folder / (std::string(TCHAR_TO_UTF8(*Scene)) + ".vrsim"), "scene");
+	};
+	const fs::path Packages = Data / "Packages";
+	const fs::path Inside = Packages / TCHAR_TO_UTF8(*Guid);
+	Lay(Inside, Inside / (std::string(TCHAR_TO_UTF8(*Guid)) + ".json"), TEXT("room"));
+	// Beside the package folder, reached by a GUID with a parent step.
+	Lay(Data / TCHAR_TO_UTF8(*Escaped), Data / (std::string(TCHAR_TO_UTF8(*Escaped)) + ".json"), TEXT("room"));
+	// A package of the folder whose record names a scene in the folder above.
+	const fs::path LeadingFolder = Packages / TCHAR_TO_UTF8(*Leading);
+	Lay(LeadingFolder, LeadingFolder / (std::string(TCHAR_TO_UTF8(*Leading)) + ".json"), TEXT("../") + Escaped);
+	ASSERT_TRUE(fs::exists(Packages / (std::string(TCHAR_TO_UTF8(*Escaped)) + ".vrsim")));
+	struct FCase
+	{
+		FString Guid;
+		EVornicDocumentNodeState State;
+	};
+	const FCase Cases[] = {{Guid, EVornicDocumentNodeState::eReading}, {TEXT("../") + Escaped, EVornicDocumentNodeState::ePending},
+		{Leading, EVornicDocumentNodeState::ePending}};
+	for (const FCase& Case : Cases)
+	{
+		AVornicDocumentNode* Node = AVornicDocumentNode::SpawnMainDocumentNodeFromGUID(World.GetWorld(), Case.Guid);
+		ASSERT_NE(Node, nullptr);
+		Node->LoadDocumentFromGUID();
+		EXPECT_EQ(Node->GetServerDocState(), Case.State) << TCHAR_TO_UTF8(*Case.Guid);
+	}
+	std::error_code Error;
+	fs::remove_all(Inside, Error);
+	fs::remove_all(Data / TCHAR_TO_UTF8(*Escaped), Error);
+	fs::remove(Data / (std::string(TCHAR_TO_UTF8(*Escaped)) + ".json"), Error);
+	fs::remove_all(LeadingFolder, Error);
+	fs::remove(Packages / (std::string(TCHAR_TO_UTF8(*Escaped)) + ".vrsim"), Error);
 }
 
 TEST(DocumentNode, AReadSuccessReleasesClientsOnlyOnAServer)

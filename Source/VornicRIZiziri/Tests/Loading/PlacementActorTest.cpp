@@ -249,3 +249,19 @@ TEST_F(PlacementActor, AFailedPlacementGoesAndClearsThePlayersTarget)
 	EXPECT_TRUE(!Unfetched.IsValid() || Unfetched->IsActorBeingDestroyed());
 	EXPECT_EQ(Target(), nullptr);
 }
+
+// A placeholder whose model cannot come goes on a listen host and a dedicated server as it does
+// alone.
+TEST(PlacementActorNetModes, AFailedPlacementGoesInEveryNetMode)
+{
+	for (const ENetMode Mode : {NM_Standalone, NM_ListenServer, NM_DedicatedServer})
+	{
+		SCOPED_TRACE(int(Mode));
+		FPlayWorld World(FPlayOptions{Mode});
+		World.GameState->GetSceneManager()->SetTheScene(World.MakeMainDocument());
+		TWeakObjectPtr<AVornicPlacementActor> Unfetched = AVornicPlacementActor::Spawn(World.GameState, TEXT("/nowhere/stool.vrsim"), FTransform::Identity, false, true);
+		ASSERT_TRUE(Unfetched.IsValid());
+		Unfetched->OnReqeustUpdate(nullptr, -1);
+		EXPECT_TRUE(!Unfetched.IsValid() || Unfetched->IsActorBeingDestroyed());
+	}
+}

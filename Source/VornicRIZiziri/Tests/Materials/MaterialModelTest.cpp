@@ -15,6 +15,7 @@
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "Materials/VornicMaterialUtils.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "Misc/Paths.h"
 #include "PhysicalMaterials/PhysicalMaterial.h"
 #include "Tests/GameThreadPump.h"
@@ -1141,7 +1142,10 @@ TEST_F(MaterialTextureFilesTest, TextureReferencesNamingAPathAreRefused)
 		TSharedPtr<FJsonObject> Reference = MakeShared<FJsonObject>();
 		Reference->SetStringField(TEXT("file"), File);
 		FVornicMaterialUtils::LoadTextureIntoMaterial(Basic, Reference, TEXT("Roughness"), Data);
+		// The material's own texture request is refused before any file is looked at.
+		FScopedLogCapture Log;
 		Material->SetMatByTexture(File);
+		EXPECT_EQ(Log.CountMatching(TEXT("leaves its folder is refused")), 1) << TCHAR_TO_UTF8(File);
 	}
 	// A plain name inside the folder loads; the refused ones started nothing.
 	ASSERT_TRUE(UVornicData::SaveTextureToFile(Outside, UTF8_TO_TCHAR((Root / "scene/inside.png").string().c_str())));

@@ -16,6 +16,7 @@
 #include "Misc/OutputDeviceMemory.h"
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "Tests/GameThreadPump.h"
 #include "Tests/ScratchFolder.h"
 
 using namespace VornicPlayTests;
@@ -240,7 +241,11 @@ TEST_F(VideoMaterialTest, AStreamThatFailsIsLoggedWithoutTheCredentialsOfItsAddr
 	FScopedLogCapture Log;
 	Video->SetVideoURL(TEXT("http://ann:pw-SECRET@127.0.0.1:1/v.mp4?X-Amz-Signature=sig-SECRET&X-Amz-Expires=60"), 1);
 	Video->Play();
-	ASSERT_TRUE(StepUntil([&] { return Log.CountMatching(TEXT("Video could not be opened")) > 0; })) << TCHAR_TO_UTF8(*Log.GetText());
+	// The refused connection is reported from the HTTP thread: frames run until it arrives.
+	ASSERT_TRUE(VornicTests::RunFramesUntil([&] { return Log.CountMatching(TEXT("Video could not be opened")) > 0; }, [&] {
+		FGameThreadQueue::WaitForWork(0.01);
+		World->Tick(0.04f);
+	})) << TCHAR_TO_UTF8(*Log.GetText());
 	const FString Text = Log.GetText();
 	EXPECT_NE(Text.Find(TEXT("v.mp4")), INDEX_NONE) << TCHAR_TO_UTF8(*Text);
 	EXPECT_EQ(Text.Find(TEXT("SECRET")), INDEX_NONE) << TCHAR_TO_UTF8(*Text);

@@ -15,6 +15,7 @@
 #include "SceneNodes/VornicTransformNode.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <limits>
 #include <netinet/in.h>
@@ -23,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -172,6 +175,20 @@ TEST_F(RemoteControl, MovesOfOneTickAddUpAndEachTickMovesAgain)
 	ASSERT_TRUE(Send({FWireFrame::Command(1, FWireFrame().Float(10).Float(0))}, 1));
 	World->Tick();
 	EXPECT_NEAR(Pawn->GetRootComponent()->GetRelativeLocation().X - Start.X, 40.0, 1e-6);
+
+	// Turns of one tick add up too: three in a tick turn three times as far as one (the controller
+	// turns by the input on its next tick).
+	const FWireFrame Turn = FWireFrame::Command(2, FWireFrame().Float(0).Float(2).Float(0));
+	const double Yaw = Controller->GetControlRotation().Yaw;
+	ASSERT_TRUE(Send({Turn}, 1));
+	World->Tick();
+	World->Tick();
+	const double One = Controller->GetControlRotation().Yaw - Yaw;
+	ASSERT_GT(FMath::Abs(One), 1e-3);
+	ASSERT_TRUE(Send({Turn, Turn, Turn}, 3));
+	World->Tick();
+	World->Tick();
+	EXPECT_NEAR(Controller->GetControlRotation().Yaw - Yaw, 4.0 * One, 1e-3);
 }
 
 TEST_F(RemoteControl, TransformsAndVisibilityReachTheirNodesAndOtherKindsAreSkipped)
@@ -210,6 +227,15 @@ TEST_F(RemoteControl, TransformsAndVisibilityReachTheirNodesAndOtherKindsAreSkip
 	ASSERT_TRUE(Send({Hide}, 1));
 	World->Tick();
 	EXPECT_FALSE(Node->GetBaseComponent()->GetVisibleFlag());
+
+	// The last change of a tick wins per node: two nodes shown in one tick are both shown.
+	TSharedPtr<FVornicTransform> OtherRecord;
+	AVornicTransformNode* Other = RegisteredNode(OtherRecord);
+	Other->SetVisibility(false, true);
+	ASSERT_TRUE(Send({Show, FWireFrame::Command(102, FWireFrame().Text(GuidText(Other->GetEntityGuid())).Int(1))}, 2));
+	World->Tick();
+	EXPECT_TRUE(Node->GetBaseComponent()->GetVisibleFlag());
+	EXPECT_TRUE(Other->GetBaseComponent()->GetVisibleFlag());
 }
 
 TEST_F(RemoteControl, KeyRemovalDropsTheBindingsOfMappedCodesOnly)
@@ -220,7 +246,8 @@ TEST_F(RemoteControl, KeyRemovalDropsTheBindingsOfMappedCodesOnly)
 	Input->AddActionMapping(FInputActionKeyMapping(TEXT("Jump"), EKeys::Gamepad_FaceButton_Bottom));
 	Input->AddAxisMapping(FInputAxisKeyMapping(TEXT("MoveRight"), EKeys::Gamepad_LeftX, 1.0f));
 	Input->AddActionMapping(FInputActionKeyMapping(TEXT("Use"), EKeys::Gamepad_FaceButton_Top));
-	ASSERT_TRUE(Send({FWireFrame::Command(103, FWireFrame().Int(65).Int(89).Int(16777234))}, 1));
+	// Every removal of a tick runs: two frames in one tick.
+	ASSERT_TRUE(Send({FWireFrame::Command(103, FWireFrame().Int(65).Int(89)), FWireFrame::Command(103, FWireFrame().Int(16777234))}, 2));
 	World->Tick();
 	const auto HasKey = [Input](const FKey& Key) {
 		for (const FInputActionKeyMapping& M : Input->ActionMappings)
@@ -372,4 +399,71 @@ TEST(RemoteControlChannel, ListensOnLoopbackOnlyAndStartsOnce)
 	EXPECT_FALSE(Network.StartAsTCPClient(TEXT("VornicClinetSocket"), TEXT("127.0.0.1"), 1));
 	Network.StopNetwork();
 	EXPECT_EQ(Network.GetMode(), 0);
+}
+
+namespace
+{
+	// How many connection attempts of this machine to 127.0.0.1:Port are in progress (SYN sent).
+	int32 CountConnecting(int32 Port)
+	{
+		std::ifstream Table("/proc/net/tcp");
+		const std::string Text((std::istreambuf_iterator<char>(Table)), {});
+		char Wanted[32];
+		std::snprintf(Wanted, sizeof(Wanted), "0100007F:%04X 02", unsigned(Port));
+		int32 Count = 0;
+		for (size_t At = Text.find(Wanted); At != std::string::npos; At = Text.find(Wanted, At + 1))
+		{
+			++Count;
+		}
+		return Count;
+	}
+}
+
+// Stopping a client channel whose connection attempt hangs (a controller that never accepts) ends
+// the attempt at once instead of waiting for the system's connect time-out.
+TEST(RemoteControlChannel, StoppingEndsAConnectionAttemptInProgress)
+{
+	// A listener that never accepts, its queue filled, so that the next connect waits.
+	const int Listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	sockaddr_in Where{};
+	Where.sin_family = AF_INET;
+	Where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	socklen_t Length = sizeof(Where);
+	ASSERT_EQ(::bind(Listener, reinterpret_cast<sockaddr*>(&Where), sizeof(Where)), 0);
+	ASSERT_EQ(::listen(Listener, 0), 0);
+	ASSERT_EQ(::getsockname(Listener, reinterpret_cast<sockaddr*>(&Where), &Length), 0);
+	const int32 Port = ntohs(Where.sin_port);
+	std::vector<int> Fillers;
+	for (int32 I = 0; I < 4; ++I)
+	{
+		const int Filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+		::connect(Filler, reinterpret_cast<sockaddr*>(&Where), sizeof(Where));
+		Fillers.push_back(Filler);
+	}
+	const auto Until = [](const std::function<bool()>& Done) {
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		while (!Done() && std::chrono::steady_clock::now() < Deadline)
+		{
+			std::this_thread::yield();
+		}
+		return Done();
+	};
+	// Some fillers wait in SYN_SENT themselves: the channel's attempt is the one more.
+	const int32 Before = CountConnecting(Port);
+	auto Network = std::make_unique<FVornicNetwork>();
+	ASSERT_TRUE(Network->StartAsTCPClient(TEXT("VornicClinetSocket"), TEXT("127.0.0.1"), Port));
+	ASSERT_TRUE(Until([&] { return CountConnecting(Port) > Before; })) << "the channel's connection attempt waits";
+	std::atomic<bool> bStopped{false};
+	std::thread Stopper([&] {
+		Network->StopNetwork();
+		bStopped = true;
+	});
+	const bool bPrompt = Until([&] { return bStopped.load(); });
+	Stopper.join();
+	EXPECT_TRUE(bPrompt) << "the stop waited for the connect time-out";
+	for (const int Filler : Fillers)
+	{
+		::close(Filler);
+	}
+	::close(Listener);
 }

@@ -107,6 +107,8 @@ TEST_F(NodeClippingTest, APlaneClipsItsObjectsAndPublishesItselfWhileShown)
 
 TEST_F(NodeClippingTest, EightSlotsThenNoneAndFreedSlotsKeepTheOthersNumbers)
 {
+	AVornicTransformNode* Marked = Spawn(TEXT("Marked"), Root);
+	Marked->SetNodeAttribute(TEXT("clip"), TEXT("1"));
 	TArray<AVornicClippingNode*> Planes;
 	for (int32 i = 0; i < 9; ++i)
 	{
@@ -118,6 +120,8 @@ TEST_F(NodeClippingTest, EightSlotsThenNoneAndFreedSlotsKeepTheOthersNumbers)
 	}
 	// No slot left: objects still hear -1 and nothing is published.
 	EXPECT_EQ(Planes[8]->GetClipIndex(), INDEX_NONE);
+	World->GameState->SceneStartDelegate.Broadcast();
+	EXPECT_EQ(Marked->GetClippableForPlanes(), TArray<int32>({0, 1, 2, 3, 4, 5, 6, 7, INDEX_NONE}));
 	EXPECT_EQ(Manager->RegisterClipNode(Planes[3]), 3);
 	Manager->UnregisterClipNode(Planes[2]);
 	EXPECT_EQ(Manager->RegisterClipNode(Planes[8]), 2);

@@ -5,6 +5,7 @@
 #include "../SceneNodes/NodeTestWorld.h"
 #include "NodeRigTable.h"
 
+#include "Async/Async.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "Components/BoxComponent.h"
 #include "SceneNodes/Components/VornicEnterLeaveBoxComponent.h"
@@ -20,11 +21,55 @@
 #include "SceneNodes/VornicSkeletalJointNode.h"
 #include "Tests/GameThreadPump.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 using namespace VornicNodeTests;
 
 namespace
 {
 	using FEntry = FVornicSkeletonTable::SkeletonTableNode;
+
+	// Keeps every task-graph worker waiting until it goes, so that work posted meanwhile has not
+	// started: what a caller finds right after posting was made on its own thread.
+	class FHeldTaskWorkers
+	{
+	public:
+		FHeldTaskWorkers() : State(std::make_shared<FState>())
+		{
+			const int32 Count = FTaskGraphInterface::Get().GetNumWorkerThreads();
+			for (int32 i = 0; i < Count; ++i)
+			{
+				AsyncTask(ENamedThreads::AnyBackgroundThreadNormalTask, [State = State] {
+					std::unique_lock<std::mutex> Lock(State->Mutex);
+					++State->Held;
+					State->Changed.notify_all();
+					State->Changed.wait(Lock, [&] { return State->bReleased; });
+				});
+			}
+			std::unique_lock<std::mutex> Lock(State->Mutex);
+			bAllHeld = State->Changed.wait_for(Lock, std::chrono::seconds(30), [&] { return State->Held == Count; });
+		}
+		~FHeldTaskWorkers()
+		{
+			const std::lock_guard<std::mutex> Lock(State->Mutex);
+			State->bReleased = true;
+			State->Changed.notify_all();
+		}
+		bool bAllHeld = false;
+
+	private:
+		struct FState
+		{
+			std::mutex Mutex;
+			std::condition_variable Changed;
+			int32 Held = 0;
+			bool bReleased = false;
+		};
+		std::shared_ptr<FState> State;
+	};
 
 	class NodeDocumentRigTest : public FNodeTest
 	{
@@ -316,12 +361,16 @@ TEST_F(NodeDocumentRigTest, BuildRequestsCompleteOnceOnALaterTick)
 	AVornic3DSkeletalObjectNodeProto* Node = Spawn<AVornic3DSkeletalObjectNodeProto>(TEXT("Bare"));
 	Node->SetGeometryWithoutUpdate(0, Bare);
 	Done = 0;
-	Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&Done] { ++Done; }));
-	ASSERT_TRUE(Bare->SkeletonTable.IsValid());
-	ASSERT_EQ(Bare->SkeletonTable->Nodes.Num(), 1);
-	EXPECT_EQ(Bare->SkeletonTable->Nodes[0]->Name, TEXT("root"));
-	EXPECT_EQ(Bare->SkeletonTable->ParentIndices, TArray<int32>({-1}));
-	EXPECT_EQ(Done, 0);
+	{
+		const FHeldTaskWorkers Held;
+		ASSERT_TRUE(Held.bAllHeld);
+		Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&Done] { ++Done; }));
+		ASSERT_TRUE(Bare->SkeletonTable.IsValid()) << "the table is made before the background build can start";
+		ASSERT_EQ(Bare->SkeletonTable->Nodes.Num(), 1);
+		EXPECT_EQ(Bare->SkeletonTable->Nodes[0]->Name, TEXT("root"));
+		EXPECT_EQ(Bare->SkeletonTable->ParentIndices, TArray<int32>({-1}));
+		EXPECT_EQ(Done, 0);
+	}
 	EXPECT_TRUE(VornicTests::PumpUntil([&] {
 		World->Tick();
 		return Done > 0;

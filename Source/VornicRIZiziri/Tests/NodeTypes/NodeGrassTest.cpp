@@ -176,6 +176,16 @@ TEST_F(NodeGrassTest, CardsLandOnTheCoveredNodeAndEachChildInItsOwnPass)
 	Generator->ProcessPendingTraces(int64{1} << 40);
 	EXPECT_EQ(CountInstances(Again), 2 * (LawnAttempts + StepAttempts));
 
+	// A dense run takes several frames, a fixed number of traces each.
+	Generator->Density = 1000.f;
+	Generator->GenerateGrass();
+	const int64 Dense = Generator->GetPendingTraces();
+	ASSERT_GT(Dense, int64{AVornicGrassGenerator::TracesPerFrame});
+	World->Tick();
+	EXPECT_EQ(Generator->GetPendingTraces(), Dense - AVornicGrassGenerator::TracesPerFrame);
+	Generator->ProcessPendingTraces(int64{1} << 40);
+	Generator->Density = 100.f;
+
 	// Empty lists change nothing.
 	Generator->GenerateGrass(5.f, {}, {Lawn});
 	Generator->GenerateGrass(5.f, {Clover}, {});

@@ -140,6 +140,7 @@ TEST_F(NodeLiquidTest, ATiltedContainerPoursIntoTheLiquidBelowOnlyWhatItHoldsAnd
 		float TargetRoom;   // the room left in a target of 512000
 		float Moved;
 		bool bStream;
+		bool bWithoutAuthority = false;
 	};
 	const FCase Cases[] = {
 		// Half full: pours beyond 55 degrees, 0.05 % of its capacity per frame.
@@ -151,6 +152,8 @@ TEST_F(NodeLiquidTest, ATiltedContainerPoursIntoTheLiquidBelowOnlyWhatItHoldsAnd
 		{TEXT("onto a plain mesh"), 60.0, 4000.0f, EBelow::Mesh, 0.0f, 0.0f, false},
 		// Nearly empty and upside down: the last drop and no more.
 		{TEXT("last drop"), 170.0, 1.0f, EBelow::Liquid, 512000.0f, 1.0f, true},
+		// A copy without authority shows the stream; the volumes move on the authority only.
+		{TEXT("without authority"), 60.0, 4000.0f, EBelow::Liquid, 512000.0f, 0.0f, true, true},
 	};
 	const int32 N = int32(sizeof(Cases) / sizeof(Cases[0]));
 	TArray<AVornic3DLiquidNode*> Sources;
@@ -173,6 +176,10 @@ TEST_F(NodeLiquidTest, ATiltedContainerPoursIntoTheLiquidBelowOnlyWhatItHoldsAnd
 			ASSERT_EQ(Target->GetMaxVolume(), 512000.0f);
 		}
 		Sources[I]->SetActorRotation(FRotator(Cases[I].Tilt, 0.0, 0.0));
+		if (Cases[I].bWithoutAuthority)
+		{
+			Sources[I]->SetRole(ROLE_SimulatedProxy);
+		}
 	}
 	World->Tick();
 	for (int32 I = 0; I < N; ++I)
@@ -195,8 +202,8 @@ TEST_F(NodeLiquidTest, ATiltedContainerPoursIntoTheLiquidBelowOnlyWhatItHoldsAnd
 	}
 	// The emptied container stops on the next frame.
 	World->Tick();
-	EXPECT_EQ(Sources.Last()->GetCurrentVolume(), 0.0f);
-	EXPECT_EQ(Count(Sources.Last()), 0.0f);
+	EXPECT_EQ(Sources[N - 2]->GetCurrentVolume(), 0.0f);
+	EXPECT_EQ(Count(Sources[N - 2]), 0.0f);
 }
 
 TEST_F(NodeLiquidTest, CopiesCarryTheLiquidAndAContainerWithoutSizeHoldsNothing)

@@ -108,6 +108,15 @@ TEST_F(NodeListerTest, NoStatesOrNoPageSizeListNothingWithoutDividingByZero)
 	EXPECT_EQ(Zero->GetWidget()->TopBottomPadding, 0.f);
 	EXPECT_TRUE(Zero->GetWidget()->ShownNames.IsEmpty());
 	EXPECT_EQ(Zero->GetWidget()->SceneStatesNames.Num(), 2);
+	// A node flattened to nothing along X or Y: the padding keeps only its page term.
+	for (const FVector Scale : {FVector(0, 1, 1), FVector(1, 0, 1)})
+	{
+		AVornicSceneStateListerNode* Flat = Spawn<AVornicSceneStateListerNode>(TEXT("Flat"));
+		Flat->SetSceneStatesPerPage(10);
+		Flat->LastNodeTransform.SetScale3D(Scale);
+		Flat->FinalizeLoad();
+		EXPECT_NEAR(Flat->GetWidget()->TopBottomPadding, 100.0 * 0.65, 1e-4) << TCHAR_TO_UTF8(*Scale.ToString());
+	}
 }
 
 TEST_F(NodeListerTest, ACopyShowsTheSameSettingsAndTheSourcesWidgetScale)

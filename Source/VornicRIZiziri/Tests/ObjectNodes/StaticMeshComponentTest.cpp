@@ -496,6 +496,7 @@ TEST_F(StaticMeshComponentTest, HasLodNodesTakeTheirLevelsFromTheSceneAttributes
 	Empty->SetNodeAttribute(TEXT("haslod"), TEXT("1"));
 	Empty->FinalizeLoad();
 	EXPECT_EQ(Empty->GetStaticMeshComponent()->GetNumMeshSections(), 0);
+	EXPECT_TRUE(Empty->IsLoadFinalized());
 }
 
 TEST_F(StaticMeshComponentTest, BillboardsYawTowardTheLocalCharacterOnly)

@@ -476,6 +476,31 @@ TEST_F(DocumentWriter, MeshesFromTheThresholdOnGoToDracoFilesThatDracoDecodes)
 		EXPECT_NEAR(SumX / 250000.0, 499.0, 0.01);
 	}
 	EXPECT_TRUE(bFound);
+
+	// Draco gets one point per vertex, not per index: a single face reaching the last vertex is
+	// encoded. A face naming a vertex past the last keeps its mesh in the document instead.
+	const auto WithFaces = [&](std::initializer_list<uint32> Corners) {
+		TSharedPtr<FVornicGeometry> Made = MakeGrid(500, 500);
+		Made->IndexTable = MakeShared<FVornicIndexTable>();
+		Made->IndexTable->Init(uint32(Corners.size()));
+		uint32 At = 0;
+		for (const uint32 Corner : Corners)
+		{
+			(*Made->IndexTable)[At++] = Corner;
+		}
+		return Made;
+	};
+	Big->SetGeometryWithoutUpdate(0, WithFaces({0, 1, 249999}));
+	Small->SetGeometryWithoutUpdate(0, WithFaces({0, 1, 250000}));
+	const VornicProtoBuf::Document Sparse = Write(TEXT("sparse.vrsim"));
+	const VornicProtoBuf::SceneNode* Reaching = Find(GraphOf(Sparse), "Big");
+	const VornicProtoBuf::SceneNode* Past = Find(GraphOf(Sparse), "Small");
+	ASSERT_TRUE(Reaching && Past);
+	EXPECT_TRUE(Reaching->isexternallyloaded());
+	EXPECT_FALSE(Past->isexternallyloaded());
+	const fs::path SparseDrc = fs::path(Utf8(SaveDir)) / (Reaching->guid() + ".drc");
+	ASSERT_FALSE(Capture("draco_decoder -i '" + SparseDrc.string() + "' -o '" + Ply.string() + "'").empty());
+	EXPECT_NE(ReadBytes(Ply).substr(0, 400).find("element face 1\n"), std::string::npos);
 }
 
 TEST_F(DocumentWriter, ResourceFilesGetFreeNamesAndTheOpenedPackagesFilesTravelAlong)
@@ -494,6 +519,8 @@ TEST_F(DocumentWriter, ResourceFilesGetFreeNamesAndTheOpenedPackagesFilesTravelA
 	const FString Path = SaveDir / FString(TEXT("out.vrsim"));
 	VornicProtobufWriter Writer(TEXT("  ") + Path, World->GetWorld(), World->GameState);
 	ASSERT_TRUE(Writer.WasWritten());
+	// The path without its leading blanks names the document as it names the resource folder.
+	EXPECT_TRUE(fs::is_regular_file(Utf8(Path)));
 	EXPECT_EQ(Writer.GetDocumentBaseName(), FString(TEXT("out")));
 	const fs::path Copied = fs::path(Utf8(SaveDir)) / "out";
 	EXPECT_EQ(ReadBytes(Copied / "Diffuse.png"), "png");
@@ -507,6 +534,12 @@ TEST_F(DocumentWriter, ResourceFilesGetFreeNamesAndTheOpenedPackagesFilesTravelA
 	EXPECT_EQ(Writer.GetRenamedFile(FString(UTF8_TO_TCHAR((Other / "diffuse.PNG").c_str()))), FString(TEXT("out/diffuse_0.PNG")));
 	EXPECT_EQ(Writer.GetRenamedFile(TEXT("/elsewhere/Diffuse.png")), FString(TEXT("out/Diffuse_1.png")));
 	EXPECT_EQ(Writer.GetRenamedFile(FString()), FString());
+
+	// Saving the opened document over itself: its resource files are where they go already and
+	// keep their bytes (a copy onto itself would empty them).
+	const VornicProtobufWriter Again(FString(UTF8_TO_TCHAR((Opened / "scene.vrsim").c_str())), World->GetWorld(), World->GameState);
+	ASSERT_TRUE(Again.WasWritten());
+	EXPECT_EQ(ReadBytes(Opened / "scene" / "Diffuse.png"), "png");
 }
 
 TEST_F(DocumentWriter, DocumentSettingsAreTheNegatedPermissionsAndTheScenesFlags)

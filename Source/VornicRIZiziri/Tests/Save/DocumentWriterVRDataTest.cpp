@@ -31,6 +31,7 @@
 #include "EventsSystems/VornicResponseReport.h"
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "Managers/VornicQueryManager.h"
+#include "Managers/VornicSnapManager.h"
 #include "Managers/VornicDockingManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Managers/VornicViewerSceneManager.h"
@@ -257,7 +258,11 @@ TEST_F(DocumentWriterVRData, EachDockOfASceneNodeIsWrittenOnceWithEveryTarget)
 	// Registered once per docked node and again for two grabs.
 	UVornicDockingManager* Docking = World->GameState->DockingManagerInstance;
 	ASSERT_NE(Docking, nullptr);
-	Docking->Docks = {Dock, Foreign, Dock, Dock, Dock, Dock};
+	// A dock that has gone since it registered is passed over.
+	auto* Gone = NewObject<UVornicActionDockComponent>(Node(TEXT("Gone")));
+	Gone->DockTargetsByGuid.Add(FVornicGUID::Generate(UVornicData::MainPackageID), FMatrix::Identity);
+	Docking->Docks = {Dock, Foreign, Gone, Dock, Dock, Dock, Dock};
+	Gone->MarkAsGarbage();
 
 	const VornicProtoBuf::VRSection& Section = Write(TEXT("docks.vrsim"));
 	ASSERT_EQ(Section.dockinginformation_size(), 3);
@@ -940,4 +945,34 @@ TEST_F(DocumentWriterVRData, NotesWriteTheirFilesAndTheWriteCompletesAfterTheLas
 		World->Tick();
 	}
 	EXPECT_EQ(Completed, 1);
+}
+
+// The snapping settings go out in metres, so that the saved scene snaps as this one does; without
+// an obstruction check the distance written is 0.
+TEST_F(DocumentWriterVRData, SnapSettingsAreWrittenInMetresAndReadBackAsTheSceneSnaps)
+{
+	UVornicSnapManager* Snap = World->GameState->VornicSnapManagerInstance;
+	ASSERT_NE(Snap, nullptr);
+	Snap->SetSearchDistance(1.5);
+	Snap->SetMaxAngle(30.0);
+	Snap->SetObstructionDistance(0.25);
+	const VornicProtoBuf::SnappingSocketSettings& Written = Write(TEXT("snap.vrsim")).snappingsocketsettings();
+	EXPECT_DOUBLE_EQ(Written.searchdistance(), 1.5);
+	EXPECT_DOUBLE_EQ(Written.maxangle(), 30.0);
+	EXPECT_DOUBLE_EQ(Written.obstructiondistance(), 0.25);
+	int32 Found = 0;
+	for (const FVornicLoadedDataPtr& Record : ReadBack())
+	{
+		if (Record->GetType() == EVornicLoadedKind::SnapSettings)
+		{
+			const FVornicLoadedSnapSettings& Read = static_cast<const FVornicLoadedSnapSettings&>(*Record);
+			EXPECT_DOUBLE_EQ(Read.SearchDistance, 1.5);
+			EXPECT_DOUBLE_EQ(Read.ObstructionDistance, 0.25);
+			++Found;
+		}
+	}
+	EXPECT_EQ(Found, 1);
+
+	Snap->SetObstructionDistance(0.0);
+	EXPECT_DOUBLE_EQ(Write(TEXT("open.vrsim")).snappingsocketsettings().obstructiondistance(), 0.0);
 }

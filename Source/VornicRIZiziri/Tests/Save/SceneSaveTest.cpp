@@ -238,9 +238,16 @@ TEST_F(SceneSave, SaveLevelReplacesAnExistingDocumentAndLeavesNoTemporaryFile)
 		std::ofstream Old(Utf8(Path), std::ios::binary);
 		Old << "not a document";
 	}
+	// A second name of the old file: the save writes a new file and renames it over the old one,
+	// so what the old file held is never overwritten in place.
+	const fs::path Kept = fs::path(Utf8(SaveDir)) / "kept";
+	fs::create_hard_link(Utf8(Path), Kept);
 	World->GameState->SaveLevel(Path);
 	const VornicProtoBuf::Document Doc = Read(Path);
 	EXPECT_EQ(GraphOf(Doc).scenenodes_size(), 3);
+	std::ifstream Old(Kept, std::ios::binary);
+	EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Old), {}), "not a document");
+	fs::remove(Kept);
 	// The document and its resource folder, nothing else.
 	EXPECT_EQ(FilesIn(Utf8(SaveDir)), std::set<std::string>({"level", "level.vrsim"}));
 }

@@ -45,10 +45,10 @@ TEST_F(SceneManager, TheLightsFactorScalesEveryLightRelativeToTheFactorBefore)
 		float Kept;
 		float Shown;
 	};
-	// Clamped to 2; the same factor twice changes nothing; an unapplied factor is kept and the next
-	// applied one is relative to it.
+	// Clamped to 2; the same factor twice changes nothing; an unapplied factor is kept, and the
+	// next applied one is relative to the factor the lights show, so lights and factor agree.
 	for (const FStep& Step : {FStep{5.0f, true, 2.0f, 16.0f}, FStep{2.0f, true, 2.0f, 16.0f}, FStep{1.0f, true, 1.0f, 8.0f},
-			 FStep{0.5f, false, 0.5f, 8.0f}, FStep{1.0f, true, 1.0f, 16.0f}, FStep{0.0f, true, 0.001f, 0.016f}})
+			 FStep{0.5f, false, 0.5f, 8.0f}, FStep{1.0f, true, 1.0f, 8.0f}, FStep{0.0f, true, 0.001f, 0.008f}})
 	{
 		Manager->SetSceneLightsPowerFactor(Step.Factor, Step.bApply);
 		EXPECT_FLOAT_EQ(Manager->SceneLightsPowerFactor, Step.Kept) << Step.Factor;
@@ -56,6 +56,12 @@ TEST_F(SceneManager, TheLightsFactorScalesEveryLightRelativeToTheFactorBefore)
 	}
 	// The replicated factor is applied at once.
 	Manager->SetReplicatedSceneLightsPowerFactor(1.0f);
+	EXPECT_NEAR(Intensity(), 8.0f, 1e-3);
+	// Without a scene nothing is lit by the factor; once the scene is back, the lights follow.
+	Manager->SetTheScene(nullptr);
+	Manager->SetSceneLightsPowerFactor(0.5f, true);
+	Manager->SetTheScene(Root);
+	Manager->SetSceneLightsPowerFactor(2.0f, true);
 	EXPECT_NEAR(Intensity(), 16.0f, 1e-3);
 }
 

@@ -455,11 +455,16 @@ TEST_F(SceneStates, KeysOfTheWrongKindAndViewerStartNodesAreSkippedAndNoGameStat
 	Mixed->TransformGuids.Add(Lamp->GetEntityGuid());
 	Mixed->TransformKeyFrames.Add(Lamp->GetEntityGuid(), {FVornicTransformKeyFrame{0, At(5.0), FVector::ZeroVector}});
 	Key(Mixed, Outside, 45.0);
+	// A transform key whose first value comes later than frame 0 is passed over too.
+	const FVornicGUID Late = Box->GetVornicTransform()->GetEntityGuid();
+	Mixed->TransformGuids.Add(Late);
+	Mixed->TransformKeyFrames.Add(Late, {FVornicTransformKeyFrame{12, At(77.0), FVector::ZeroVector}});
 	Mixed->SetupSceneState();
 	Mixed->Apply();
 	EXPECT_EQ(Material->BasicMaterial, Evening);
 	EXPECT_EQ(X(Lamp), 30.0);
 	EXPECT_EQ(X(Outside), 45.0);
+	EXPECT_NE(X(Box), 77.0);
 
 	// A listed viewer-start node is left hidden; another listed node is shown.
 	Data->SetViewerStartComponent(Lamp);

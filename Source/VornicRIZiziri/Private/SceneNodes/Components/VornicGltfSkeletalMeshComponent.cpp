@@ -49,14 +49,21 @@ UVornicGltfSkeletalMeshComponent::UVornicGltfSkeletalMeshComponent()
 	PrimaryComponentTick.TickGroup = TG_PostUpdateWork;
 }
 
-FString UVornicGltfSkeletalMeshComponent::GetGltfFilePath() const
+FString UVornicGltfSkeletalMeshComponent::GltfFileName(const FVornicSkeletonTable* Skeleton)
 {
-	const TSharedPtr<FVornicGeometry> Geometry = GetSectionGeometry(0);
-	if (!Geometry || !Geometry->SkeletonTable || Geometry->SkeletonTable->Nodes.Num() == 0 || !Geometry->SkeletonTable->Nodes[0])
+	// The first entry of the joint list is the root.
+	if (!Skeleton || Skeleton->Nodes.Num() == 0 || !Skeleton->Nodes[0])
 	{
 		return FString();
 	}
-	return FPaths::Combine(DocumentFolder + TEXT("/"), GuidText(Geometry->SkeletonTable->Nodes[0]->Guid) + TEXT(".glb"));
+	return GuidText(Skeleton->Nodes[0]->Guid) + TEXT(".glb");
+}
+
+FString UVornicGltfSkeletalMeshComponent::GetGltfFilePath() const
+{
+	const TSharedPtr<FVornicGeometry> Geometry = GetSectionGeometry(0);
+	const FString Name = GltfFileName(Geometry ? Geometry->SkeletonTable.Get() : nullptr);
+	return Name.IsEmpty() ? FString() : FPaths::Combine(DocumentFolder + TEXT("/"), Name);
 }
 
 UglTFRuntimeAsset* UVornicGltfSkeletalMeshComponent::LoadAsset() const

@@ -15,6 +15,7 @@
 #include "VornicGltfSkeletalMeshComponent.generated.h"
 
 class AVornicTransformNode;
+class FVornicSkeletonTable;
 class UBodySetup;
 class UglTFRuntimeAsset;
 class USkeletalMesh;
@@ -69,6 +70,9 @@ public:
 
 	// The file of the rig: "<root joint key, lower case with hyphens>.glb" in the document folder.
 	FString GetGltfFilePath() const;
+	// That file's name for a skeleton table (skinned and morph-only rigs alike); empty without a
+	// root joint. The reader chooses the glTF node by the same name.
+	static FString GltfFileName(const FVornicSkeletonTable* Skeleton);
 
 	UPROPERTY()
 	UVornicSkeletalMesh* VornicSkeletalMesh = nullptr;
