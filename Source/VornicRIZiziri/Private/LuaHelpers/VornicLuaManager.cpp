@@ -90,6 +90,7 @@ T* UVornicLuaManager::NewScriptObject()
 	T* Object = NewObject<T>(this);
 	if (AVornicEventManager* Events = EventManager.Get())
 	{
+		Events->LuaObjects.RemoveAll([](const TWeakObjectPtr<UObject>& Held) { return !Held.IsValid(); });
 		Events->LuaObjects.Add(Object);
 	}
 	return Object;

@@ -41,6 +41,7 @@
 #include "System/VornicGameInstanceLinks.h"
 #include "TestServers.h"
 #include "Tests/GameThreadPump.h"
+#include "UObject/UObjectGlobals.h"
 #include "UnLua.h"
 #include "lua.hpp"
 
@@ -303,6 +304,20 @@ TEST_F(LuaScripting, DeadObjectsAnswerNil)
 	Listen({TEXT("r")});
 	EXPECT_TRUE(Run(TEXT("VornicUtils:TriggerCustomEvent('r', tostring(Held:GetJsonObjectNames()))")));
 	EXPECT_EQ(Raised.FindRef(TEXT("r")), TEXT("nil"));
+}
+
+TEST_F(LuaScripting, TheSceneKeepsOnlyTheScriptObjectsThatAreStillAlive)
+{
+	UVornicLuaJsonObject* Gone = Utils->NewJsonObject();
+	UVornicLuaJsonObject* Kept = Utils->NewJsonObject();
+	ASSERT_EQ(Events->LuaObjects.Num(), 2);
+	Gone->MarkAsGarbage();
+	CollectGarbage();
+	// The next object handed out finds the dead one's entry gone, not left to dangle.
+	UVornicLuaJsonArray* Next = Utils->NewJsonArray();
+	ASSERT_EQ(Events->LuaObjects.Num(), 2);
+	EXPECT_EQ(Events->LuaObjects[0].Get(), Kept);
+	EXPECT_EQ(Events->LuaObjects[1].Get(), Next);
 }
 
 TEST_F(LuaScripting, ScriptsAskTheUserControllerWhoItIsAndSetItsTouchScreen)
