@@ -203,6 +203,19 @@ TEST_F(LuaScripting, ScriptThatNeverEndsIsStoppedAndTheSceneGoesOn)
 	EXPECT_EQ(Raised.FindRef(TEXT("after")), TEXT("still here"));
 }
 
+TEST_F(LuaScripting, ScriptsSetNumbersToVariablesWithoutLosingPrecision)
+{
+	UEventsVariable* Reading = NewObject<UEventsVariable>(Events);
+	Reading->Name = TEXT("Reading");
+	Reading->VariableType = EVariableType::NUMBER;
+	Reading->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+	Events->AddVariable(Reading);
+	EXPECT_TRUE(Run(TEXT("VornicUtils:GetVariableByName('Reading'):SetNumberValue(0.1)")));
+	EXPECT_EQ(Reading->GetNumberValue(), 0.1);
+	EXPECT_TRUE(Run(TEXT("VornicUtils:GetVariableByName('Reading'):SetNumberValue(16777217)")));
+	EXPECT_EQ(Reading->GetNumberValue(), 16777217.0);
+}
+
 // Scripts that try to outrun the budget: each is stopped having done at most twice its budget (its
 // own counter of loop rounds, times the fewest instructions a round takes, says how much it did),
 // and the scene's next script runs as usual.
