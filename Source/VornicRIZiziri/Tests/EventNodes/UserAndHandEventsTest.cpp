@@ -86,7 +86,7 @@ TEST(HandEvents, HandPairsFireOnTheFirstMatchingBeginAndWhenNoneIsLeft)
 	constexpr uint64 RightPalm = 1ull << 16;
 	FRoomGraph Room;
 	const TArray<FIn> Masks{{EType::eHand, Hand(LeftIndexTip | LeftThumbTip)}, {EType::eHand, Hand(RightPalm)}};
-	Room.Event<UVornicDynamicEventHandEnterHand>("enter", Masks, {});
+	UVornicDynamicEventHandEnterHand* Enter = Room.Event<UVornicDynamicEventHandEnterHand>("enter", Masks, {});
 	Room.Event<UVornicDynamicEventHandExitHandWithUser>("exit", Masks, {EType::eHand, EType::eHand, EType::eUser});
 	UVornicDynamicEventHandEnterHand* Unset = Room.Event<UVornicDynamicEventHandEnterHand>("unset", {{EType::eString, Text(TEXT("x"))}, {EType::eHand, Hand(RightPalm)}}, {});
 	Room.Start();
@@ -103,6 +103,13 @@ TEST(HandEvents, HandPairsFireOnTheFirstMatchingBeginAndWhenNoneIsLeft)
 	State->OnHandLeaveHand.Broadcast(LeftThumbTip, RightPalm, User);
 	ASSERT_EQ(Room.Log.size(), 2u);
 	EXPECT_EQ(Room.Log[1], "exit type 17 type 17 type 13");
+
+	// A disable forgets the pairs that were touching: the next begin is a first one again.
+	State->OnHandEnterHand.Broadcast(LeftIndexTip, RightPalm, User);
+	FRoomGraph::SetEnabled(Enter, false);
+	FRoomGraph::SetEnabled(Enter, true);
+	State->OnHandEnterHand.Broadcast(LeftThumbTip, RightPalm, User);
+	EXPECT_EQ(Room.Log, FLog({"enter", "exit type 17 type 17 type 13", "enter", "enter"}));
 }
 
 TEST(HandEvents, HandsOnNodesCountPerWatchedNodeAndADisableForgetsTheContacts)
