@@ -7,6 +7,7 @@
 #include "EventsSystems/Dynamic/VornicDynamicEventsUser.h"
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
+#include "Engine/Engine.h"
 
 using namespace VornicEventNodeTests;
 
@@ -131,12 +132,16 @@ TEST(HandEvents, HandsOnNodesCountPerWatchedNodeAndADisableForgetsTheContacts)
 	AVornicViewerGameState* State = Room.G.World.GameState;
 	AVornicController* User = Room.G.World.LocalController;
 
-	// A touch of the child counts for the watched node; further touches do not fire again.
+	// A touch of the child counts for the watched node; further touches do not fire again. Touches
+	// of other nodes or by other parts put nothing on the screen.
+	ASSERT_NE(GEngine, nullptr);
+	GEngine->ClearOnScreenDebugMessages();
 	State->OnHandEnterNode.Broadcast(Palm, Leg, User);
 	State->OnHandEnterNode.Broadcast(Tip, Table, User);
 	State->OnHandEnterNode.Broadcast(Palm, Chair, User);
 	State->OnHandEnterNode.Broadcast(1ull << 40, Table, User);
 	EXPECT_EQ(Room.Log, FLog({"enter n1"}));
+	EXPECT_TRUE(GEngine->GetOnScreenDebugMessages().IsEmpty());
 	State->OnHandLeaveNode.Broadcast(Tip, Table, User);
 	EXPECT_EQ(Room.Log.size(), 1u);
 	// The last contact ends: the plain exit reports the watched node, the one with user the touched
