@@ -539,6 +539,17 @@ TEST_F(LuaScripting, FrameRateRecordAppendsRowsInsideThePackageFolderOnly)
 	ASSERT_EQ(Lines.Num(), 2);
 	EXPECT_TRUE(Lines[1].Contains(TEXT(",\"a:b?\"\"c\"\"\","))) << TCHAR_TO_UTF8(*Lines[1]);
 
+	// A name beyond ASCII is written as UTF-8, without a byte-order mark.
+	GameInstance->RunData->Scene = FString(UTF8_TO_TCHAR(Folder.Path("Schüler Raum.vrsim").c_str()));
+	const FString Accented = Utils->RecordFPSToCSV(TEXT(""), 5.f, bOk);
+	EXPECT_TRUE(bOk);
+	TArray<uint8> Raw;
+	ASSERT_TRUE(FFileHelper::LoadFileToArray(Raw, *Accented));
+	const std::string Bytes(reinterpret_cast<const char*>(Raw.GetData()), size_t(Raw.Num()));
+	EXPECT_EQ(Bytes.rfind("Version,ModelName,", 0), 0u) << "no byte-order mark";
+	EXPECT_NE(Bytes.find(",\"Sch\xc3\xbcler Raum\","), std::string::npos);
+	GameInstance->RunData->Scene = FString(Folder.Path("Show Room.vrsim").c_str());
+
 	// A relative path stays in the package folder; an absolute path or a ".." step is refused, even
 	// one that ends inside the folder.
 	Utils->RecordFPSToCSV(TEXT("runs/today.csv"), 2.f, bOk);
