@@ -140,8 +140,10 @@ void UVornicGlobalRpcCaller::Server_PagePlaySequence_Implementation(AActor* Node
 
 void UVornicGlobalRpcCaller::Server_PageTriggerCustomEvent_Implementation(AActor* Node, const FString& EventId, const FString& Value)
 {
+	// A page raises scene logic for its player only while the host lets that player interact.
+	const AVornicController* Caller = GetOwningController();
 	UVornicWebPageBridgeComponent* Bridge = FindBridge(Node);
-	if (!Bridge)
+	if (!Bridge || !IsLive(Caller) || !Caller->IsInteractionEnabled())
 	{
 		return;
 	}

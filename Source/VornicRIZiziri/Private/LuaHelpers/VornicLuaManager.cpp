@@ -14,6 +14,7 @@
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "Materials/VornicMaterialUtils.h"
+#include "Misc/ConfinedPath.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "SceneNodes/VornicAnimationSequence.h"
@@ -89,6 +90,7 @@ T* UVornicLuaManager::NewScriptObject()
 	T* Object = NewObject<T>(this);
 	if (AVornicEventManager* Events = EventManager.Get())
 	{
+		Events->LuaObjects.RemoveAll([](const TWeakObjectPtr<UObject>& Held) { return !Held.IsValid(); });
 		Events->LuaObjects.Add(Object);
 	}
 	return Object;
@@ -104,11 +106,10 @@ void UVornicLuaManager::RunLuaScript(const FString& InScriptPath)
 	{
 		return;
 	}
-	// Scripts come from the running package's resource folder only, however the path is written.
-	FString Path = FPaths::IsRelative(InScriptPath) ? FPaths::Combine(Folder, InScriptPath) : InScriptPath;
-	Path = FPaths::ConvertRelativePathToFull(Path);
-	FString Root = FPaths::ConvertRelativePathToFull(Folder);
-	if (!FPaths::CollapseRelativeDirectories(Path) || !FPaths::IsUnderDirectory(Path, Root))
+	// Scripts come from the running package's resource folder only: a path relative to it, with no
+	// ".." step (an absolute path is refused as well).
+	FString Path;
+	if (!FConfinedPath::ResolveInside(Folder, InScriptPath, Path))
 	{
 		return;
 	}

@@ -19,6 +19,7 @@
 #include "Managers/VornicVRPackageGameManager.h"
 #include "Misc/App.h"
 #include "Misc/DateTime.h"
+#include "Misc/ConfinedPath.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "System/VornicGameInstance.h"
@@ -212,25 +213,15 @@ FString UVornicLuaManager::RecordFPSToCSV(const FString& InFilePath, float InFPS
 	const FString Platform = GetRunningPlatform();
 	const FString Time = FDateTime::Now().ToString(TEXT("%Y-%m-%d %H:%M:%S"));
 
-	const FString PackageDir = GetRunningPackageDir();
-	FString Path = InFilePath;
-	if (Path.IsEmpty())
+	// Scripts write inside the running package's folder (the saved folder without a scene) only: a
+	// path relative to it with no ".." step; an absolute path is refused and comes back unwritten.
+	const FString Name = InFilePath.IsEmpty() ? SafeFileName(Model.IsEmpty() ? FString(TEXT("FPSRecord")) : Model) + TEXT(".csv") : InFilePath;
+	FString Path;
+	if (!FConfinedPath::ResolveInside(GetRunningPackageDir(), Name, Path))
 	{
-		Path = FPaths::Combine(PackageDir, SafeFileName(Model.IsEmpty() ? FString(TEXT("FPSRecord")) : Model) + TEXT(".csv"));
+		return Name;
 	}
-	else if (FPaths::IsRelative(Path))
-	{
-		Path = FPaths::Combine(PackageDir, Path);
-	}
-
-	// Scripts write inside the running package's folder or the saved folder only.
 	const FString Full = FullPath(Path);
-	const bool bInside = !Full.IsEmpty() && ((!PackageDir.IsEmpty() && FPaths::IsUnderDirectory(Full, FullPath(PackageDir))) ||
-		FPaths::IsUnderDirectory(Full, FullPath(FPaths::ProjectSavedDir())));
-	if (!bInside)
-	{
-		return Path;
-	}
 	const FString Folder = FPaths::GetPath(Full);
 	if (!Folder.IsEmpty() && !IFileManager::Get().DirectoryExists(*Folder) && !IFileManager::Get().MakeDirectory(*Folder, true))
 	{

@@ -206,9 +206,10 @@ public:
 	// The scene's dashboard object (the scripts' VornicDashboard).
 	UPROPERTY()
 	UVornicLuaDashboard* LuaDashboard = nullptr;
-	// Script objects handed out to scripts, kept until the scene ends.
-	UPROPERTY()
-	TArray<UObject*> LuaObjects;
+	// Script objects handed out to scripts (they live as long as the scene): held weakly, so that
+	// an entry whose object died is dropped when the next object is handed out instead of being
+	// left to dangle.
+	TArray<TWeakObjectPtr<UObject>> LuaObjects;
 	// The room's shared clock, when the scene keeps one.
 	UPROPERTY()
 	UVornicRoomClock* RoomClock = nullptr;

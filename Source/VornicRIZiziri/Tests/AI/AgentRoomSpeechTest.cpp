@@ -23,6 +23,7 @@
 #include "VirtualMicrophones.h"
 #include "VornicVoiceManager.h"
 #include "Tests/GameThreadPump.h"
+#include "Tests/LogLines.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -118,25 +119,6 @@ namespace
 		FAgentMachine Member{2, false};
 		FAgentMachine Other{3, false};
 		FTestRelay Relay;
-	};
-
-	// Every log line written while it lives.
-	struct FLogLines : FOutputDevice
-	{
-		FLogLines() { GLog->AddOutputDevice(this); }
-		~FLogLines() override { GLog->RemoveOutputDevice(this); }
-		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override
-		{
-			FScopeLock Lock(&Mutex);
-			Lines.Add(Message);
-		}
-		bool AnyContains(const TCHAR* Text)
-		{
-			FScopeLock Lock(&Mutex);
-			return Lines.ContainsByPredicate([Text](const FString& Line) { return Line.Contains(Text); });
-		}
-		FCriticalSection Mutex;
-		TArray<FString> Lines;
 	};
 
 	// The text spoken by espeak-ng as a 48 kHz mono WAV file with a little silence around it.
@@ -278,7 +260,7 @@ TEST_F(AgentRoomSpeech, AMembersPushToTalkIsHeardAnsweredAndSpokenOnEveryMemberO
 	ASSERT_TRUE(Devices.SetDefaultDevice(TEXT("desk")));
 	FVornicVoiceManager::Get().SetAudioInputDevice(FString());
 	IConsoleManager::Get().FindConsoleVariable(TEXT("vornic.ai.SpeechModel"))->Set(TEXT("tts-1"));
-	FLogLines Log;
+	VornicTests::FLogLines Log;
 	Host.GameState->ApiKeyManagerActor->SetOpenAIKey(TEXT("sk-host"));
 	Host.Agent->SetEnableTTS(true);
 
@@ -358,7 +340,7 @@ TEST_F(AgentRoomSpeech, AMembersPushToTalkIsHeardAnsweredAndSpokenOnEveryMemberO
 			EXPECT_TRUE(M->GameState->ApiKeyManagerActor->GetOpenAIKey().IsEmpty());
 			EXPECT_TRUE(M->GameState->GetApiKey().IsEmpty());
 		}
-		EXPECT_FALSE(Log.AnyContains(TEXT("sk-host")));
+		EXPECT_FALSE(Log.Contains(TEXT("sk-host")));
 		// The answer plays out before the next case.
 		RunUntil([&] { return !Member.Agent->StreamingTTSComponent->IsStreaming() && !Other.Agent->StreamingTTSComponent->IsStreaming() && !Host.Agent->bTalking; });
 	}

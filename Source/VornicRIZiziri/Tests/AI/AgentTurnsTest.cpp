@@ -25,10 +25,12 @@
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Tools/VornicWaveManager.h"
+#include "UObject/UnrealType.h"
 #include "OpenAiStandIn.h"
 #include "Tests/GameThreadPump.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace VornicPlayTests;
@@ -720,4 +722,21 @@ TEST_F(AgentTurns, ARoomTranscriptionIsToldOnlyUnderItsIdAndForgottenOnceAnswere
 	ASSERT_TRUE(TickUntil([&] { return ById.Num() == 2; }));
 	EXPECT_EQ(ById[1], TEXT("4 over there"));
 	EXPECT_EQ(Turns, (TArray<FString>{TEXT("over there")}));
+}
+
+TEST(AgentKeys, TheEnvironmentsKeyIsInNoPropertyScriptsCanRead)
+{
+	FPlayWorld World;
+	const char* Saved = std::getenv("OPENAI_API_KEY");
+	const std::string Kept = Saved ? Saved : "";
+	::setenv("OPENAI_API_KEY", "sk-from-the-environment", 1);
+	for (UClass* Class : {UVornicOpenAiSttHttpRequest::StaticClass(), UVornicOpenAiChatHttpRequest::StaticClass(), UVornicOpenAiTtsHttpRequest::StaticClass()})
+	{
+		UObject* Made = NewObject<UObject>(World.GameState, Class);
+		for (TFieldIterator<FStrProperty> It(Class); It; ++It)
+		{
+			EXPECT_NE(It->GetPropertyValue_InContainer(Made), TEXT("sk-from-the-environment")) << TCHAR_TO_UTF8(*Class->GetName());
+		}
+	}
+	Saved ? ::setenv("OPENAI_API_KEY", Kept.c_str(), 1) : ::unsetenv("OPENAI_API_KEY");
 }

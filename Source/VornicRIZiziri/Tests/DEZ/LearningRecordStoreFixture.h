@@ -11,6 +11,7 @@
 #include "Misc/OutputDeviceRedirector.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
+#include "Tests/LogLines.h"
 
 #include <chrono>
 #include <filesystem>
@@ -88,27 +89,7 @@ namespace VornicRecordStoreTests
 		void* WritePipe = nullptr;
 	};
 
-	// Every log line written while it lives.
-	class FLogLines : public FOutputDevice
-	{
-	public:
-		FLogLines() { GLog->AddOutputDevice(this); }
-		~FLogLines() override { GLog->RemoveOutputDevice(this); }
-		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override
-		{
-			std::lock_guard<std::mutex> Guard(Mutex);
-			Lines.Add(Message);
-		}
-		TArray<FString> Copy() const
-		{
-			std::lock_guard<std::mutex> Guard(Mutex);
-			return Lines;
-		}
-
-	private:
-		mutable std::mutex Mutex;
-		TArray<FString> Lines;
-	};
+	using FLogLines = VornicTests::FLogLines;
 
 	// The published xAPI examples kept in the source tree with their licence.
 	inline FString ExamplesDir()

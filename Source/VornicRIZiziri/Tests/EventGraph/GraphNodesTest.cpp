@@ -245,3 +245,42 @@ TEST(EventGraphPasses, RunValuesAreReadFromTheContextOrComputed)
 	// An input no connection feeds has no per-run value.
 	EXPECT_EQ(Describe(Add->GetInputPortDynamicData(1, Run)), "none");
 }
+
+TEST(EventGraphPasses, EveryKindMissingItsValuePortsRunsWithoutTouchingThem)
+{
+	// A diagram may give a node fewer ports than its kind reads: each kind is built with its
+	// execution input alone (one execution output, or none), runs, and reads or fires nothing that
+	// is not there.
+	using FMake = TFunction<UVornicDynamicNode*(FGraphWorld&, TArray<FIn>, TArray<FOut>)>;
+	auto Kind = []<typename T>(T*) -> FMake {
+		return [](FGraphWorld& Graph, TArray<FIn> Inputs, TArray<FOut> Outputs) -> UVornicDynamicNode* {
+			return Graph.Node<T>(EDynamicNodeKind::Response, MoveTemp(Inputs), MoveTemp(Outputs));
+		};
+	};
+	const TArray<FMake> Kinds = {Kind((UVornicDynamicResponseBranch*)nullptr), Kind((UVornicDynamicResponseBranchOnExpression*)nullptr),
+		Kind((UVornicDynamicResponseDoThen*)nullptr), Kind((UVornicDynamicResponseDelay*)nullptr), Kind((UVornicDynamicResponseLoop*)nullptr),
+		Kind((UVornicDynamicResponseSetCloudAttribute*)nullptr), Kind((UVornicDynamicResponseGetCloudAttribute*)nullptr),
+		Kind((UVornicDynamicResponseAttachToHand*)nullptr), Kind((UVornicDynamicResponseAttachSequenceToHand*)nullptr),
+		Kind((UVornicDynamicResponseValidAiKey*)nullptr), Kind((UVornicDynamicResponseAiAgentStopListenWithText*)nullptr),
+		Kind((UVornicDynamicResponseReport*)nullptr), Kind((UVornicDynamicResponseReportScore*)nullptr),
+		Kind((UVornicDynamicResponseScript*)nullptr)};
+	for (const bool bWithOutput : {true, false})
+	{
+		FGraphWorld Graph;
+		UVornicDynamicEvent* Start = Graph.Event();
+		for (const FMake& Make : Kinds)
+		{
+			UVornicDynamicNode* Node = Make(Graph, {{EType::eExecution}}, bWithOutput ? TArray<FOut>{{EType::eExecution}} : TArray<FOut>{});
+			Graph.Connect(Start, 0, Node, 0);
+		}
+		// A condition that steers to the second output, which this branch lacks.
+		UVornicDynamicResponseBranch* Branch = Graph.Node<UVornicDynamicResponseBranch>(EDynamicNodeKind::Response,
+			{{EType::eExecution}, {EType::eBoolean, Bool(false)}}, {{EType::eExecution}});
+		Graph.Connect(Start, 0, Branch, 0);
+		Graph.SetUp();
+		FFirings BranchRuns(Branch, 0);
+		Start->TriggerWithValues({});
+		Graph.World.TickFor(1.0f);
+		EXPECT_EQ(BranchRuns.Num(), 0);
+	}
+}

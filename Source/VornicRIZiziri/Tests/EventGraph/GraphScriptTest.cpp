@@ -272,6 +272,19 @@ TEST_F(EventGraphScript, SlicedInputsGiveOneCallPerCombinationFirstInputFastest)
 	EXPECT_EQ(Global("Calls"), "xc1 ");
 }
 
+TEST_F(EventGraphScript, ARunsContextsAreFreedOnceTheRunHasGoneOn)
+{
+	// A node whose script steers the run: its call's context names the run's first call.
+	UVornicDynamicResponseScript* Node = ScriptNode("function Pass(Context, A) return A end", "Pass", {{EType::eString}}, {{EType::eString}}, true);
+	Graph.SetUp();
+	TArray<TWeakPtr<FVornicExecutionContext, ESPMode::ThreadSafe>> Seen;
+	Node->OutputPorts[0]->ExecuteDelegate.AddLambda([&Seen](const FVornicExecutionContextPtr& Context) { Seen.Add(Context); });
+	Start->TriggerWithValues({Text(TEXT("a"))});
+	Run("collectgarbage()");
+	ASSERT_EQ(Seen.Num(), 1);
+	EXPECT_FALSE(Seen[0].IsValid()) << "the context the script call made, which refers to its first call, is still held";
+}
+
 TEST_F(EventGraphScript, ValuesArePushedByTheDeclaredTypeOnTheNodesOwnCall)
 {
 	UEventsVariable* Number = Variable(EVariableType::NUMBER, TEXT("-2.75"));

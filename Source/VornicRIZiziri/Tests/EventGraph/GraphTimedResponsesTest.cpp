@@ -120,6 +120,30 @@ TEST(EventGraphTimed, DelayOfZeroOrLessRunsOnTheNextTickAndNoNumberRunsNothing)
 	}
 }
 
+TEST(EventGraphTimed, WaitsBeyondTheLongestPauseEndAfterTheLongestPause)
+{
+	// About eleven and a half days is the longest wait, however long (or endless) the one asked for.
+	constexpr double Longest = 1.0e6;
+	const FVornicDynamicDataPtr Endless = Num(std::numeric_limits<double>::infinity());
+	auto Check = [&](auto& Timed, const std::string& Name) {
+		Timed.Graph.World.TickFor(float(Longest - 10000.0), 5000.0f);
+		EXPECT_TRUE(Timed.Times[0].empty()) << Name;
+		Timed.Graph.World.TickFor(20000.0f, 5000.0f);
+		EXPECT_EQ(Timed.Times[0].size(), 1u) << Name;
+	};
+	for (const uint8 Mode : {uint8(255), uint8(UVornicRoomClock::Solo)})
+	{
+		{
+			FTimedGraph<UVornicDynamicResponseDelay> Delay(false, Mode);
+			Delay.Trigger(Endless);
+			Check(Delay, "delay in mode " + std::to_string(Mode));
+		}
+		FTimedGraph<UVornicDynamicResponseLoop> Loop(true, Mode);
+		Loop.Trigger(Num(1), Endless);
+		Check(Loop, "loop in mode " + std::to_string(Mode));
+	}
+}
+
 TEST(EventGraphTimed, LoopOfThreeRoundsOfOneSecondRunsItsBodyAtOneTwoAndThreeThenItsOutput)
 {
 	// Solo scenes run the rounds on a repeating engine timer, rooms pace them on the room clock.

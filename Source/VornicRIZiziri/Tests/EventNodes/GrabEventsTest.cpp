@@ -269,6 +269,8 @@ TEST_F(GrabEvents, ASoloSceneFiresAtOnceAndOnlyWhileEnabled)
 	EXPECT_TRUE(Room->Host().Log.IsEmpty());
 	Grab->InputPorts[0]->OnPreDataChanged(MakeDynamicData<FBooleanData>(true));
 	Grab->InputPorts[0]->OnDataChanged();
+	// A set-up repeated while enabled binds once: one grab, one run.
+	Cast<UVornicDynamicEvent>(Grab)->Enable(true);
 	AVornicEventManager::BroadcastGrab(A, nullptr, true);
 	AVornicEventManager::BroadcastGrab(A, nullptr, false);
 	EXPECT_EQ(Room->Host().Log, TArray<FString>({TEXT("grab:A")}));

@@ -85,6 +85,16 @@ TEST(MessageEvents, AHelloFromALocalSocketServerFiresTheMessageKind)
 	State->WebSockets[0]->CloseConnection();
 }
 
+TEST(MessageEvents, WithoutARoomClockASceneListensAsASoloScene)
+{
+	FRoomGraph Room;
+	Room.G.Events->RoomClock = nullptr;
+	Room.Event<UVornicDynamicEventOnSocketMessage>("message", {}, {EType::eString});
+	Room.Start();
+	Room.G.World.GameState->OnSocketMessageRecieved.Broadcast(TEXT("hello"));
+	EXPECT_EQ(Room.Log, FLog({"message 'hello'"}));
+}
+
 TEST(MessageEvents, AFollowerReplaysTheHostsMessageEvenWhenDisabledItself)
 {
 	TArray<TSharedRef<FJsonObject>> Frames;

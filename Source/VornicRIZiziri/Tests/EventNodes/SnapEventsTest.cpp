@@ -138,3 +138,15 @@ TEST(SnapEvents, NodeSnappedReportsTheSocketItSnappedOnto)
 	SnapAgain();
 	EXPECT_EQ(Scene.Room.Log, FLog({"snapped n1 s3", "snapped n1 s3"}));
 }
+
+TEST(SnapEvents, WithoutASnapManagerNothingIsTrackedOrFired)
+{
+	FSnapScene Scene;
+	Scene.Room.G.World.GameState->VornicSnapManagerInstance = nullptr;
+	UVornicDynamicEventNodeCanSnap* Ready = Scene.Room.Event<UVornicDynamicEventNodeCanSnap>("ready", {{EType::eSceneNode, FRoomGraph::Key(Scene.Plug)}},
+		{EType::eSceneNode, EType::eSceneNode});
+	Scene.Room.Start();
+	EXPECT_TRUE(Ready->TrackingTasks.IsEmpty());
+	Scene.Period();
+	EXPECT_TRUE(Scene.Room.Log.empty());
+}

@@ -90,6 +90,16 @@ TEST_F(FEventNodesTest, DisablingReleasesThePlaceholderAndEnablingBindsOnce)
 	EXPECT_EQ(Lamp->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
 }
 
+TEST_F(FEventNodesTest, AnEventThatGoesReleasesThePlaceholderOfItsNode)
+{
+	AVornicTransformNode* Lamp = Spawn(TEXT("Lamp"));
+	UVornicDynamicEventNodeTriggered* Triggered = Event<UVornicDynamicEventNodeTriggered>(true, {{EType::eSceneNode, NodeValue(Lamp)}}, {EType::eSceneNode, EType::eUser});
+	Boot();
+	ASSERT_NE(Lamp->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
+	Triggered->ConditionalBeginDestroy();
+	EXPECT_EQ(Lamp->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
+}
+
 TEST_F(FEventNodesTest, QueryNodesAreSetUpAtTheNextEnableOrAtOnceWhileEnabled)
 {
 	AVornicTransformNode* Lamp = Spawn(TEXT("Lamp"));

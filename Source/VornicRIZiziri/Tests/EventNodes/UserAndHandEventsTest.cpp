@@ -7,6 +7,7 @@
 #include "EventsSystems/Dynamic/VornicDynamicEventsUser.h"
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
+#include "Engine/Engine.h"
 
 using namespace VornicEventNodeTests;
 
@@ -86,7 +87,7 @@ TEST(HandEvents, HandPairsFireOnTheFirstMatchingBeginAndWhenNoneIsLeft)
 	constexpr uint64 RightPalm = 1ull << 16;
 	FRoomGraph Room;
 	const TArray<FIn> Masks{{EType::eHand, Hand(LeftIndexTip | LeftThumbTip)}, {EType::eHand, Hand(RightPalm)}};
-	Room.Event<UVornicDynamicEventHandEnterHand>("enter", Masks, {});
+	UVornicDynamicEventHandEnterHand* Enter = Room.Event<UVornicDynamicEventHandEnterHand>("enter", Masks, {});
 	Room.Event<UVornicDynamicEventHandExitHandWithUser>("exit", Masks, {EType::eHand, EType::eHand, EType::eUser});
 	UVornicDynamicEventHandEnterHand* Unset = Room.Event<UVornicDynamicEventHandEnterHand>("unset", {{EType::eString, Text(TEXT("x"))}, {EType::eHand, Hand(RightPalm)}}, {});
 	Room.Start();
@@ -103,6 +104,13 @@ TEST(HandEvents, HandPairsFireOnTheFirstMatchingBeginAndWhenNoneIsLeft)
 	State->OnHandLeaveHand.Broadcast(LeftThumbTip, RightPalm, User);
 	ASSERT_EQ(Room.Log.size(), 2u);
 	EXPECT_EQ(Room.Log[1], "exit type 17 type 17 type 13");
+
+	// A disable forgets the pairs that were touching: the next begin is a first one again.
+	State->OnHandEnterHand.Broadcast(LeftIndexTip, RightPalm, User);
+	FRoomGraph::SetEnabled(Enter, false);
+	FRoomGraph::SetEnabled(Enter, true);
+	State->OnHandEnterHand.Broadcast(LeftThumbTip, RightPalm, User);
+	EXPECT_EQ(Room.Log, FLog({"enter", "exit type 17 type 17 type 13", "enter", "enter"}));
 }
 
 TEST(HandEvents, HandsOnNodesCountPerWatchedNodeAndADisableForgetsTheContacts)
@@ -124,12 +132,16 @@ TEST(HandEvents, HandsOnNodesCountPerWatchedNodeAndADisableForgetsTheContacts)
 	AVornicViewerGameState* State = Room.G.World.GameState;
 	AVornicController* User = Room.G.World.LocalController;
 
-	// A touch of the child counts for the watched node; further touches do not fire again.
+	// A touch of the child counts for the watched node; further touches do not fire again. Touches
+	// of other nodes or by other parts put nothing on the screen.
+	ASSERT_NE(GEngine, nullptr);
+	GEngine->ClearOnScreenDebugMessages();
 	State->OnHandEnterNode.Broadcast(Palm, Leg, User);
 	State->OnHandEnterNode.Broadcast(Tip, Table, User);
 	State->OnHandEnterNode.Broadcast(Palm, Chair, User);
 	State->OnHandEnterNode.Broadcast(1ull << 40, Table, User);
 	EXPECT_EQ(Room.Log, FLog({"enter n1"}));
+	EXPECT_TRUE(GEngine->GetOnScreenDebugMessages().IsEmpty());
 	State->OnHandLeaveNode.Broadcast(Tip, Table, User);
 	EXPECT_EQ(Room.Log.size(), 1u);
 	// The last contact ends: the plain exit reports the watched node, the one with user the touched

@@ -99,6 +99,16 @@ TEST_F(FEventNodesTest, UserQueriesTellUsersJoiningAndLeavingTheirSet)
 	EXPECT_EQ(Log, "+-+");
 	EXPECT_EQ(Teachers->GetMembers(), TArray<AVornicController*>({User}));
 
+	// A member whose controller goes is dropped from the set when the users are next gone through.
+	AVornicController* Visitor = Graph->World.GetWorld()->SpawnActor<AVornicController>();
+	ASSERT_NE(Visitor, nullptr);
+	Visitor->SetUserAttribute(TEXT("Role"), TEXT("Teacher"));
+	ASSERT_EQ(Teachers->MatchSet.Num(), 2);
+	Visitor->Destroy();
+	Users->TraverseAllUsers();
+	EXPECT_EQ(Teachers->MatchSet.Num(), 1);
+	EXPECT_EQ(Teachers->GetMembers(), TArray<AVornicController*>({User}));
+
 	// A manager that goes takes its queries off the notice: one that outlives it follows no user.
 	UVornicUserQueryManager* Brief = NewObject<UVornicUserQueryManager>(Graph->World.GameState);
 	const TSharedRef<FVornicUserQuery> Kept = TeachersQuery();

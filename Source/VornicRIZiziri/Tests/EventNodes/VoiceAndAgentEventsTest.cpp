@@ -117,6 +117,14 @@ TEST(AgentEvents, ADisableUnsubscribesAndEnablingAgainSubscribesOnce)
 	FRoomGraph::SetEnabled(Start, true);
 	Agent->AgentTalkStart();
 	EXPECT_EQ(Room.Log, FLog({"start 'guide'"}));
+
+	// Another agent takes the name: a disable still lets go of the agent it listens to.
+	AVornicAiAgent* Successor = Room.G.World.GetWorld()->SpawnActor<AVornicAiAgent>();
+	Successor->SetAiName(TEXT("Guide"));
+	Room.G.World.GameState->AddAiAgent(TEXT("Guide"), Successor);
+	FRoomGraph::SetEnabled(Start, false);
+	Agent->AgentTalkStart();
+	EXPECT_EQ(Room.Log, FLog({"start 'guide'"}));
 }
 
 TEST(AgentEvents, TheAgentTalksWhileItsSpeechPlayerPlaysTheAnswer)

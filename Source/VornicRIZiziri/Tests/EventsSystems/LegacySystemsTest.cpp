@@ -56,9 +56,10 @@ TEST_F(LegacySystems, ResponsesRunInOrderAndCompletionsChainSystems)
 	Wait->Duration = 2.0;
 	UVornicResponseCheckExpression* Never = Response<UVornicResponseCheckExpression>();
 	System(Grab, {Append(TEXT("A")), Hide, Append(TEXT("B")), Wait, Never, Append(TEXT("C"))});
-	// Chained systems: one after the hide (at once), one after the delay (2 s later), one after a
-	// check whose expression is empty (never).
+	// Chained systems: two after the hide (at once, each told), one after the delay (2 s later),
+	// one after a check whose expression is empty (never).
 	System(After(Hide), {Append(TEXT("h"))});
+	System(After(Hide), {Append(TEXT("i"))});
 	System(After(Wait), {Append(TEXT("w"))});
 	System(After(Never), {Append(TEXT("n"))});
 	Events->SetUpEventResponseSystems();
@@ -68,16 +69,16 @@ TEST_F(LegacySystems, ResponsesRunInOrderAndCompletionsChainSystems)
 	AVornicEventManager::BroadcastGrab(Other, nullptr, true);
 	EXPECT_EQ(Log(), TEXT(""));
 	AVornicEventManager::BroadcastGrab(Box, nullptr, true);
-	EXPECT_EQ(Log(), TEXT("AhBC"));
+	EXPECT_EQ(Log(), TEXT("AhiBC"));
 	EXPECT_FALSE(Box->IsVisible(false));
 	World->TickFor(1.9f);
-	EXPECT_EQ(Log(), TEXT("AhBC"));
+	EXPECT_EQ(Log(), TEXT("AhiBC"));
 	World->TickFor(0.2f);
-	EXPECT_EQ(Log(), TEXT("AhBCw"));
+	EXPECT_EQ(Log(), TEXT("AhiBCw"));
 	// A release is not a grab.
 	AVornicEventManager::BroadcastGrab(Box, nullptr, false);
 	World->TickFor(3.0f);
-	EXPECT_EQ(Log(), TEXT("AhBCw"));
+	EXPECT_EQ(Log(), TEXT("AhiBCw"));
 }
 
 TEST_F(LegacySystems, TriggersDoNotReenterAndDisabledSystemsIgnoreTheirEvents)

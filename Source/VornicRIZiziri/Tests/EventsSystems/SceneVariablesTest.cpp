@@ -103,6 +103,10 @@ TEST_F(SceneVariables, WritesTellTheListenersOnlyWhenTheirRuleSaysSo)
 		{TEXT("Lua error"), EVariableType::NUMBER, TEXT("4"), [](UEventsVariable& V) { V.ChangeVariableValue(TEXT("nil + 1")); }, TEXT("4.0"), 0, 0},
 		{TEXT("Lua syntax error"), EVariableType::NUMBER, TEXT("4"), [](UEventsVariable& V) { V.ChangeVariableValue(TEXT("(")); }, TEXT("4.0"), 0, 0},
 		{TEXT("Lua text that is no number"), EVariableType::INTEGER, TEXT("4"), [](UEventsVariable& V) { V.ChangeVariableValue(TEXT("'x'")); }, TEXT("4"), 0, 0},
+		{TEXT("expression integer division"), EVariableType::INTEGER, TEXT("1"), [](UEventsVariable& V) { V.ChangeVariableValue_ExprTk(TEXT("5/2")); }, TEXT("2"), 1, 1},
+		{TEXT("expression text"), EVariableType::STRING, TEXT("a"), [](UEventsVariable& V) { V.ChangeVariableValue_ExprTk(TEXT("'b' + 'c'")); }, TEXT("bc"), 1, 1},
+		{TEXT("expression text that assigns"), EVariableType::STRING, TEXT("a"), [](UEventsVariable& V) { V.ChangeVariableValue_ExprTk(TEXT("'x'; W0 := 'y'")); },
+			TEXT("a"), 0, 0},
 	};
 	lua_State* L = Events->GetLuaState();
 	ASSERT_NE(L, nullptr);

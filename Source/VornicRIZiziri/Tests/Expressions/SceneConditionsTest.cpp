@@ -160,6 +160,22 @@ TEST_F(SceneConditions, EachEventManagerHasItsOwnLuaState)
 	lua_getglobal(Other->GetLuaState(), "only_here");
 	EXPECT_TRUE(lua_isnil(Other->GetLuaState(), -1));
 	lua_pop(Other->GetLuaState(), 1);
+
+	// Each manager's expressions refresh the platform facts from that manager, whichever made its
+	// expressions last.
+	World->GameState->SetSelectedWrittenLanguageTag(TEXT("de"));
+	Events->EvaluateCondition_Exprtk(TEXT("1"));
+	Other->EvaluateCondition_Exprtk(TEXT("1"));
+	EXPECT_TRUE(Events->EvaluateCondition_Exprtk(TEXT("GetLanguage() == 'de'")));
+	EXPECT_TRUE(Other->EvaluateCondition_Exprtk(TEXT("GetLanguage() == 'de'")));
+
+	// A script's error is its own scene's to report.
+	TArray<FString> Mine, Theirs;
+	Events->OnLuaError.AddLambda([&Mine](const FString& Report) { Mine.Add(Report); });
+	Other->OnLuaError.AddLambda([&Theirs](const FString& Report) { Theirs.Add(Report); });
+	Events->RunLuaScript(TEXT("error('here')"));
+	EXPECT_EQ(Mine.Num(), 1);
+	EXPECT_TRUE(Theirs.IsEmpty());
 }
 
 TEST(SceneLuaStates, ALobbySceneDrawsFromTheRoomGenerator)

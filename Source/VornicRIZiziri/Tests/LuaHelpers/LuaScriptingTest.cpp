@@ -29,6 +29,7 @@
 #include "Managers/VornicEnviromentManager.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicPartyManager.h"
+#include "Managers/VornicVRPackageManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Rest/VornicRestAPI.h"
@@ -40,6 +41,7 @@
 #include "System/VornicGameInstanceLinks.h"
 #include "TestServers.h"
 #include "Tests/GameThreadPump.h"
+#include "UObject/UObjectGlobals.h"
 #include "UnLua.h"
 #include "lua.hpp"
 
@@ -201,6 +203,19 @@ TEST_F(LuaScripting, ScriptThatNeverEndsIsStoppedAndTheSceneGoesOn)
 	EXPECT_EQ(Raised.FindRef(TEXT("after")), TEXT("still here"));
 }
 
+TEST_F(LuaScripting, ScriptsSetNumbersToVariablesWithoutLosingPrecision)
+{
+	UEventsVariable* Reading = NewObject<UEventsVariable>(Events);
+	Reading->Name = TEXT("Reading");
+	Reading->VariableType = EVariableType::NUMBER;
+	Reading->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+	Events->AddVariable(Reading);
+	EXPECT_TRUE(Run(TEXT("VornicUtils:GetVariableByName('Reading'):SetNumberValue(0.1)")));
+	EXPECT_EQ(Reading->GetNumberValue(), 0.1);
+	EXPECT_TRUE(Run(TEXT("VornicUtils:GetVariableByName('Reading'):SetNumberValue(16777217)")));
+	EXPECT_EQ(Reading->GetNumberValue(), 16777217.0);
+}
+
 // Scripts that try to outrun the budget: each is stopped having done at most twice its budget (its
 // own counter of loop rounds, times the fewest instructions a round takes, says how much it did),
 // and the scene's next script runs as usual.
@@ -304,6 +319,20 @@ TEST_F(LuaScripting, DeadObjectsAnswerNil)
 	EXPECT_EQ(Raised.FindRef(TEXT("r")), TEXT("nil"));
 }
 
+TEST_F(LuaScripting, TheSceneKeepsOnlyTheScriptObjectsThatAreStillAlive)
+{
+	UVornicLuaJsonObject* Gone = Utils->NewJsonObject();
+	UVornicLuaJsonObject* Kept = Utils->NewJsonObject();
+	ASSERT_EQ(Events->LuaObjects.Num(), 2);
+	Gone->MarkAsGarbage();
+	CollectGarbage();
+	// The next object handed out finds the dead one's entry gone, not left to dangle.
+	UVornicLuaJsonArray* Next = Utils->NewJsonArray();
+	ASSERT_EQ(Events->LuaObjects.Num(), 2);
+	EXPECT_EQ(Events->LuaObjects[0].Get(), Kept);
+	EXPECT_EQ(Events->LuaObjects[1].Get(), Next);
+}
+
 TEST_F(LuaScripting, ScriptsAskTheUserControllerWhoItIsAndSetItsTouchScreen)
 {
 	AVornicController* Me = World.LocalController;
@@ -334,6 +363,24 @@ TEST_F(LuaScripting, RunLuaScriptStaysInsideTheResourceFolder)
 	}
 	EXPECT_TRUE(Errors.IsEmpty());
 	EXPECT_TRUE(Raised.IsEmpty());
+
+	// With a running package, a plain relative name runs; an absolute path or a ".." step is refused
+	// even when it ends inside the resource folder.
+	const VornicTests::FScratchFolder Folder("vornic-run-lua");
+	ASSERT_TRUE(Folder.IsValid());
+	FVornicVRPackageManager::Get().MainDocumentPath = UTF8_TO_TCHAR(Folder.Path("scene.vrsim").c_str());
+	const FString Resources = UTF8_TO_TCHAR(Folder.Path("scene").c_str());
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("VornicUtils:TriggerCustomEvent('ran', (ran_count or 0) + 1) ran_count = (ran_count or 0) + 1"),
+		*(Resources / TEXT("sub/run.lua"))));
+	for (const FString& Refused : {Resources / TEXT("sub/run.lua"), FString(TEXT("sub/../sub/run.lua")), FString(TEXT("../scene/sub/run.lua"))})
+	{
+		Utils->RunLuaScript(Refused);
+		EXPECT_TRUE(Raised.IsEmpty()) << TCHAR_TO_UTF8(*Refused);
+	}
+	Utils->RunLuaScript(TEXT("sub/run.lua"));
+	FVornicVRPackageManager::Get().MainDocumentPath.Empty();
+	EXPECT_EQ(Raised.FindRef(TEXT("ran")), TEXT("1"));
+	EXPECT_TRUE(Errors.IsEmpty());
 }
 
 TEST_F(LuaScripting, HttpPostSendsTheSharedJsonBodyAndKeepsTheAnswer)
@@ -492,16 +539,31 @@ TEST_F(LuaScripting, FrameRateRecordAppendsRowsInsideThePackageFolderOnly)
 	ASSERT_EQ(Lines.Num(), 2);
 	EXPECT_TRUE(Lines[1].Contains(TEXT(",\"a:b?\"\"c\"\"\","))) << TCHAR_TO_UTF8(*Lines[1]);
 
-	// A relative path stays in the package folder; paths that leave it are refused.
+	// A name beyond ASCII is written as UTF-8, without a byte-order mark.
+	GameInstance->RunData->Scene = FString(UTF8_TO_TCHAR(Folder.Path("Schüler Raum.vrsim").c_str()));
+	const FString Accented = Utils->RecordFPSToCSV(TEXT(""), 5.f, bOk);
+	EXPECT_TRUE(bOk);
+	TArray<uint8> Raw;
+	ASSERT_TRUE(FFileHelper::LoadFileToArray(Raw, *Accented));
+	const std::string Bytes(reinterpret_cast<const char*>(Raw.GetData()), size_t(Raw.Num()));
+	EXPECT_EQ(Bytes.rfind("Version,ModelName,", 0), 0u) << "no byte-order mark";
+	EXPECT_NE(Bytes.find(",\"Sch\xc3\xbcler Raum\","), std::string::npos);
+	GameInstance->RunData->Scene = FString(Folder.Path("Show Room.vrsim").c_str());
+
+	// A relative path stays in the package folder; an absolute path or a ".." step is refused, even
+	// one that ends inside the folder.
 	Utils->RecordFPSToCSV(TEXT("runs/today.csv"), 2.f, bOk);
 	EXPECT_TRUE(bOk);
 	EXPECT_TRUE(FPaths::FileExists(FString(Folder.Path("runs/today.csv").c_str())));
-	for (const TCHAR* Outside : {TEXT("../escaped.csv"), TEXT("/tmp/vornic-fps-outside.csv")})
+	const FString Inside = UTF8_TO_TCHAR(Folder.Path("inside.csv").c_str());
+	for (const FString& Outside : {FString(TEXT("../escaped.csv")), FString(TEXT("/tmp/vornic-fps-outside.csv")), Inside,
+			 FString(TEXT("runs/../inside.csv"))})
 	{
 		EXPECT_TRUE(Utils->RecordFPSToCSV(Outside, 3.f, bOk).EndsWith(FPaths::GetCleanFilename(Outside)));
-		EXPECT_FALSE(bOk) << TCHAR_TO_UTF8(Outside);
+		EXPECT_FALSE(bOk) << TCHAR_TO_UTF8(*Outside);
 	}
 	EXPECT_FALSE(FPaths::FileExists(TEXT("/tmp/vornic-fps-outside.csv")));
+	EXPECT_FALSE(FPaths::FileExists(Inside));
 
 	// A folder that cannot be made (a file stands in its place): the path comes back, not written.
 	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("x"), *FString(Folder.Path("blocked").c_str())));

@@ -290,12 +290,22 @@ TEST(RelayKeys, NamedKeysNeedALiveUser)
 	EXPECT_TRUE(UVornicGlobalRpcCaller::BroadcastKeyEvent(Event, TEXT("Space"), User));
 	EXPECT_EQ(Heard, (TArray<FString>{TEXT("+none"), TEXT("Space+user")}));
 
-	// Through the relay the user is always the relay's own player, whatever the call names.
-	AVornicController* Named = nullptr;
-	FDelegateHandle Handle = AVornicController::OnKeyPressed.AddLambda([&Named](const FString&, AVornicController* Who) { Named = Who; });
-	User->GetGlobalRpcCaller()->Server_OnKeyPressed(TEXT("E"), nullptr);
-	AVornicController::OnKeyPressed.Remove(Handle);
-	EXPECT_EQ(Named, User);
+	// Through the relay the user is always the relay's own player, whatever the call names: no one,
+	// or another player.
+	AVornicController* Other = World.GetWorld()->SpawnActor<AVornicController>();
+	ASSERT_NE(Other, nullptr);
+	TArray<AVornicController*> Named;
+	const auto Record = [&Named](const FString&, AVornicController* Who) { Named.Add(Who); };
+	FDelegateHandle Pressed = AVornicController::OnKeyPressed.AddLambda(Record);
+	FDelegateHandle Released = AVornicController::OnKeyReleased.AddLambda(Record);
+	for (AVornicController* Claimed : {static_cast<AVornicController*>(nullptr), Other})
+	{
+		User->GetGlobalRpcCaller()->Server_OnKeyPressed(TEXT("E"), Claimed);
+		User->GetGlobalRpcCaller()->Server_OnAnyKeyReleased(TEXT("E"), Claimed);
+	}
+	AVornicController::OnKeyPressed.Remove(Pressed);
+	AVornicController::OnKeyReleased.Remove(Released);
+	EXPECT_EQ(Named, (TArray<AVornicController*>{User, User, User, User}));
 }
 
 TEST(RelayText, NumericFieldsKeepALeadingMinusDigitsAndTheFirstPoint)

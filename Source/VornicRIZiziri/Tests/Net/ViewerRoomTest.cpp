@@ -253,4 +253,13 @@ TEST_F(ViewerRoomTest, ReleasedPlayersSendTheirSwitchesAndOnlyTheHostItsAIKey)
 	ClientPlayer(Ada)->GetGlobalRpcCaller()->Server_SetHostOpenAIApiKey(TEXT("sk-ada"));
 	Session->TickFrames(3);
 	EXPECT_EQ(GameState->ApiKeyManagerActor->GetOpenAIKey(), TEXT("sk-host"));
+
+	// The host's keys stay on the host: the game state's copy on Ada's machine never holds one
+	// (the changed scene facts show that the host's state has reached her since).
+	GameState->SetApiKey(TEXT("sk-state"));
+	GameState->SetSelectedWrittenLanguageTag(TEXT("fr"));
+	ASSERT_TRUE(Session->TickUntil([&] { return AdaGameState->GetSelectedWrittenLanguageTag() == TEXT("fr"); }));
+	EXPECT_TRUE(AdaGameState->GetApiKey().IsEmpty());
+	ASSERT_NE(AdaGameState->ApiKeyManagerActor, nullptr);
+	EXPECT_TRUE(AdaGameState->ApiKeyManagerActor->GetOpenAIKey().IsEmpty());
 }

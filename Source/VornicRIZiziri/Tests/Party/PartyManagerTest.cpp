@@ -50,6 +50,7 @@
 #include "Tests/XmppRoomWatcher.h"
 #include "VornicXMPPManager.h"
 #include "WebServiceStandIn.h"
+#include "Tests/LogLines.h"
 
 #include <algorithm>
 #include <functional>
@@ -69,28 +70,6 @@ namespace
 		}
 		GConfig->SetString(Section, Key, Value, GEngineIni);
 	}
-
-	// Every log line while it lives.
-	class FPartyLogWatch : public FOutputDevice
-	{
-	public:
-		FPartyLogWatch() { GLog->AddOutputDevice(this); }
-		~FPartyLogWatch() override { GLog->RemoveOutputDevice(this); }
-		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override
-		{
-			std::lock_guard<std::mutex> Guard(Mutex);
-			Lines.Add(Message);
-		}
-		bool Contains(const TCHAR* Text) const
-		{
-			std::lock_guard<std::mutex> Guard(Mutex);
-			return Lines.ContainsByPredicate([Text](const FString& Line) { return Line.Contains(Text); });
-		}
-
-	private:
-		mutable std::mutex Mutex;
-		TArray<FString> Lines;
-	};
 
 	// A party interface whose joins are never answered; the answer can be given by hand later.
 	class FSilentPartySystem : public FOnlinePartySystemVornic
@@ -432,7 +411,7 @@ TEST_F(PartyManagerTest, OnlyPlainTagsFromTheHostChooseTheSessionLanguage)
 	}
 
 	EnterLobby(TEXT("lob-1"), TEXT("host"));
-	FPartyLogWatch Watch;
+	VornicTests::FLogLines Watch;
 	TSharedPtr<FJsonObject> Message = MakeShared<FJsonObject>();
 	Message->SetStringField(TEXT("language_tag"), TEXT("../../x"));
 	FVornicXMPPSender Stranger;

@@ -10,6 +10,7 @@
 #include "Misc/OutputDeviceRedirector.h"
 #include "Tests/GameThreadPump.h"
 #include "WebServiceStandIn.h"
+#include "Tests/LogLines.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -18,29 +19,6 @@
 
 namespace
 {
-	// Every log line written while it lives.
-	class FLogLines : public FOutputDevice
-	{
-	public:
-		FLogLines() { GLog->AddOutputDevice(this); }
-		~FLogLines() override { GLog->RemoveOutputDevice(this); }
-		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override
-		{
-			std::lock_guard<std::mutex> Guard(Mutex);
-			All += Message;
-			All += TEXT("\n");
-		}
-		bool Contains(const TCHAR* Text)
-		{
-			std::lock_guard<std::mutex> Guard(Mutex);
-			return All.Contains(Text, ESearchCase::CaseSensitive);
-		}
-
-	private:
-		std::mutex Mutex;
-		FString All;
-	};
-
 	class AccountAIKey : public ::testing::Test
 	{
 	protected:
@@ -92,7 +70,7 @@ namespace
 
 TEST_F(AccountAIKey, TheSameKeySendsNothingAndACaseChangeReplacesItAddFirst)
 {
-	FLogLines Log;
+	VornicTests::FLogLines Log;
 	EXPECT_EQ(Login->GetAIKey(), TEXT("k-1"));
 	EXPECT_EQ(World->GetGameInstance()->GetAccountAIKey(), TEXT("k-1"));
 	Web.ClearRequests();

@@ -153,6 +153,14 @@ TEST_F(SceneRelayTest, PageRequestsReachTheHostsBridgeOnly)
 	// The node's own visibility, with its subtree.
 	EXPECT_FALSE(Lamp->IsNodeVisible());
 	EXPECT_FALSE(LampChild->IsNodeVisible());
+
+	// A player the host does not let interact raises no event (the variable write after it shows
+	// that the call has been taken).
+	AdaOnHost->ApplyCollabPermissions(false, true);
+	Relay->Server_PageTriggerCustomEvent(CopyOn(Panel), TEXT("OpenDoor"), TEXT("not allowed"));
+	Relay->Server_PageSetVariable(CopyOn(Panel), FString(), TEXT("Score"), TEXT("77"));
+	ASSERT_TRUE(Session->TickUntil([&] { return Score->GetIntegerValue() == 77; }));
+	EXPECT_EQ(Heard, (TArray<FString>{TEXT("front")}));
 }
 
 TEST_F(SceneRelayTest, AttachSequenceCallsReachTheHostsActionOnlyFromTheHandsUser)

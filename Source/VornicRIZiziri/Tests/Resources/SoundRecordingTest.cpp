@@ -10,6 +10,7 @@
 #include "Characters/VornicDesktopCharacter.h"
 #include "Dom/JsonObject.h"
 
+#include "Managers/VornicHardwareManager.h"
 #include "Misc/FileHelper.h"
 #include "System/VornicGameInstance.h"
 #include "Tools/VornicAudioCaprtueActor.h"
@@ -106,6 +107,22 @@ TEST_F(SoundRecording, AStartWhileACaptureRunsIsAnsweredAtOnceWithTrue)
 	ASSERT_NE(Second, nullptr);
 	EXPECT_TRUE(Second->bSuccess);
 	EXPECT_TRUE(Flag(*Second, 1));
+}
+
+TEST_F(SoundRecording, APermissionAnswerStartsTheRecordingOnceAndIsNotHeardAgain)
+{
+	Start(1);
+	Stop(TEXT("first"), 2);
+	UVornicSoundRecordingComp* Recorder = Utils->GetSoundRecordingComp();
+	ASSERT_FALSE(Recorder->VoiceRecordingActor->IsRecordingActive());
+	FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
+	ASSERT_NE(Hardware, nullptr);
+	// The answer to the start's question starts its recording; a later answer is someone else's.
+	Hardware->OnAudioCapturePermissionGranted.Broadcast(true);
+	EXPECT_TRUE(Recorder->VoiceRecordingActor->IsRecordingActive());
+	Stop(TEXT("second"), 3);
+	Hardware->OnAudioCapturePermissionGranted.Broadcast(true);
+	EXPECT_FALSE(Recorder->VoiceRecordingActor->IsRecordingActive());
 }
 
 TEST_F(SoundRecording, ACaptureThatEndedByItselfIsWrittenByTheNextStop)

@@ -21,6 +21,7 @@
 #include "UnLua.h"
 #include "lua.hpp"
 #include "Tests/GameThreadPump.h"
+#include "Tests/LogLines.h"
 
 using namespace VornicPlayTests;
 using namespace VornicSceneTests;
@@ -234,9 +235,13 @@ TEST_F(AiAgents, ReceivedTextRunsAsLuaOnlyOnFlaggedSocketsWhenItCompiles)
 	ASSERT_NE(State->EventManagerActor, nullptr);
 	ListenThroughTheKey(State);
 
+	// Each run is logged with the socket's host, never with the text it runs.
+	VornicTests::FLogLines Log;
 	State->OnSocketMessageReceived(TEXT("socket_value = 'ran'"), TEXT("ws://a"), true);
 	EXPECT_EQ(LuaGlobal(State, "socket_value"), TEXT("ran"));
 	EXPECT_TRUE(State->AIKey.IsEmpty());
+	EXPECT_TRUE(Log.Contains(TEXT("Running a script received on a socket of a")));
+	EXPECT_FALSE(Log.Contains(TEXT("socket_value")));
 
 	// Without the flag even valid Lua goes to the listeners unchanged.
 	State->OnSocketMessageReceived(TEXT("socket_value = 'again'"), TEXT("ws://a"), false);

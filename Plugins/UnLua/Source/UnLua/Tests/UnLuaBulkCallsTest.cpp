@@ -209,6 +209,18 @@ TEST(UnLuaBulkCalls, OneChunkRunsInAFreshSandbox)
 	EXPECT_TRUE(Run("assert(kept == nil)")) << TCHAR_TO_UTF8(*Error);
 	// Any bytes: a binary chunk's signature, a zero byte.
 	EXPECT_FALSE(Run(std::string("\x1bLua\x54", 5)));
+	// A whole binary chunk, as Lua itself dumps one, is refused before it is read.
+	std::string Dumped;
+	{
+		UnLuaTests::FStockState Stock;
+		luaL_loadstring(Stock.L, "kept = 2");
+		lua_dump(Stock.L, [](lua_State*, const void* Bytes, size_t Size, void* Out) {
+			static_cast<std::string*>(Out)->append(static_cast<const char*>(Bytes), Size);
+			return 0;
+		}, &Dumped, 0);
+	}
+	EXPECT_FALSE(Run(Dumped));
+	EXPECT_TRUE(Error.Contains(TEXT("attempt to load a binary chunk"))) << TCHAR_TO_UTF8(*Error);
 	EXPECT_FALSE(Run(std::string("x = 1\0y", 7)));
 	EXPECT_FALSE(Run("while true do end"));
 	EXPECT_TRUE(Error.Contains(TEXT("instruction budget"))) << TCHAR_TO_UTF8(*Error);

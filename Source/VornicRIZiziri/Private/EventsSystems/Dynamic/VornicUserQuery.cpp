@@ -40,6 +40,14 @@ void FVornicUserQuery::UnbindAttributeChanges()
 
 void FVornicUserQuery::EvaluateAllUsers(const TSet<TWeakObjectPtr<AVornicController>>& Users)
 {
+	// Members whose controller has gone leave the set (their leaving was told by nobody).
+	for (auto It = MatchSet.CreateIterator(); It; ++It)
+	{
+		if (!It->IsValid())
+		{
+			It.RemoveCurrent();
+		}
+	}
 	if (!RootClause)
 	{
 		return;
