@@ -48,14 +48,14 @@ void WriteFile(const QString& path, const QByteArray& bytes)
 }
 
 // A package archive whose JSON record gives the scene resource the version.
-void WritePackage(const QString& path, const QByteArray& version)
+void WritePackage(const QString& path, const QByteArray& version, const QByteArray& recordName = "p1.JSON")
 {
 	QDir().mkpath(QFileInfo(path).path());
 	zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
 	ASSERT_NE(zip, nullptr);
 	const QByteArray json = R"({"Package":{"GUID":"p1","ResourcesID":["r1"]},"Resources":[{"GUID":"r1","Type":"vrsim","Version":")" +
 		version + R"("}]})";
-	for (const auto& entry : {qMakePair(QByteArray("p1.JSON"), json), qMakePair(QByteArray("r1.vrsim"), QByteArray(5000, 's'))})
+	for (const auto& entry : {qMakePair(recordName, json), qMakePair(QByteArray("r1.vrsim"), QByteArray(5000, 's'))})
 	{
 		zip_fileinfo info {};
 		ASSERT_EQ(zipOpenNewFileInZip(zip, entry.first.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
@@ -299,6 +299,13 @@ TEST_F(ShowroomProgram, PackageVersionCommand)
 	EXPECT_EQ(result.code, 0);
 	EXPECT_TRUE(result.out.contains("Package version: 5\n")) << result.out.toStdString();
 	EXPECT_EQ(Run({"-p", root + "/missing.vrpackage"}).code, 1);
+	// A record whose name leaves the archive's folder is not read.
+	for (const QByteArray name : {"../p1.json", "/tmp/p1.json", "a/../../p1.json"})
+	{
+		WritePackage(root + "/escape.vrpackage", "5", name);
+		EXPECT_EQ(Run({"-p", root + "/escape.vrpackage"}).code, 1) << name.constData();
+		QFile::remove(root + "/escape.vrpackage");
+	}
 	Result usage = Run({"-p"});
 	EXPECT_EQ(usage.code, 1);
 	EXPECT_EQ(usage.out, "Must specify Package file to get package version\n");
