@@ -153,6 +153,30 @@ TEST(ShowroomToolCommands, ConfigurationFileAndToolDetection)
 	EXPECT_FALSE(CVornicCommandLineHandler::IsToolCommand({"/bin/showroom"}));
 }
 
+TEST(ShowroomViewerInstaller, IsSavedFromHttpsOnlyIntoAFreshFolderOfItsOwn)
+{
+	App();
+	for (const char* refused : {"http://downloads.example/viewer.pkg", "ftp://downloads.example/viewer.pkg", "/tmp/viewer.pkg", ""})
+		EXPECT_TRUE(CVornicCommandLineHandler::ViewerInstallerPathFor(refused).isEmpty()) << refused;
+	const QString first = CVornicCommandLineHandler::ViewerInstallerPathFor("https://downloads.example/viewer.pkg");
+	const QString second = CVornicCommandLineHandler::ViewerInstallerPathFor("HTTPS://downloads.example/viewer.pkg");
+	ASSERT_FALSE(first.isEmpty());
+	ASSERT_FALSE(second.isEmpty());
+	EXPECT_NE(QFileInfo(first).path(), QFileInfo(second).path());
+	for (const QString& path : {first, second})
+	{
+		const QFileInfo folder(QFileInfo(path).path());
+		EXPECT_EQ(QFileInfo(path).fileName(), "Vornic_VR_Viewer_Latest_Version.pkg");
+		EXPECT_TRUE(folder.isDir());
+		EXPECT_EQ(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+											   QFileDevice::WriteOther | QFileDevice::ExeOther),
+			QFileDevice::Permissions());
+		ASSERT_NE(folder.absoluteFilePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+		// Nothing was downloaded: only the empty folder goes again.
+		QDir().rmdir(folder.absoluteFilePath());
+	}
+}
+
 TEST(ShowroomViewerLauncher, BundlePathsAndSplashTwins)
 {
 	App();
