@@ -107,6 +107,9 @@ TEST(ShowroomLearningLink, RecordAndViewerArguments)
 	EXPECT_EQ(record.value("lesson_title").toString(), "Intro Lesson");
 	const QFileInfo info(extra[1].mid(8));
 	EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+	const QFileInfo folder(info.path());
+	EXPECT_EQ(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
+		QFileDevice::Permissions());
 }
 
 TEST(ShowroomLearningLink, OnlyExactTrueStartsALearningLaunch)

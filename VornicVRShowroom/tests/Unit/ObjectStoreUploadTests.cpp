@@ -96,8 +96,14 @@ TEST(ShowroomObjectStore, UploadIsSignedAndReportedOnTheStartingThread)
 	Vornic::CVornicQtS3 uploader("local-key", QString::fromLatin1(secret));
 	QSignalSpy finished(&uploader, &Vornic::CVornicQtS3::UploadingFinished);
 	QSignalSpy failed(&uploader, &Vornic::CVornicQtS3::UploadingFailed);
-	uploader.StartUploading("bucket-a", "catalogs/logo one.png", file, false);
-	ASSERT_TRUE(finished.wait(10000));
+	{
+		// The upload's messages give its size, never its bytes.
+		MessageCapture messages;
+		uploader.StartUploading("bucket-a", "catalogs/logo one.png", file, false);
+		ASSERT_TRUE(finished.wait(10000));
+		EXPECT_TRUE(messages.Lines().join("\n").contains("13")) << messages.Lines().join("\n").toStdString();
+		EXPECT_FALSE(messages.Lines().join("\n").contains("picture bytes")) << messages.Lines().join("\n").toStdString();
+	}
 	EXPECT_TRUE(finished.at(0).at(0).toBool());
 	EXPECT_EQ(failed.count(), 0);
 	EXPECT_EQ(uploader.runningUploads(), 0);
