@@ -472,7 +472,7 @@ TEST_F(ShowroomProgram, FailedOrRefusedDownloadsLeaveNothing)
 	EXPECT_FALSE(unreachable.err.contains("secret")) << unreachable.err.toStdString();
 }
 
-TEST_F(ShowroomProgram, InvitationLinksStartTheViewer)
+TEST_F(ShowroomProgram, InvitationAndPortalLinksStartTheViewer)
 {
 	const QString record = InstallViewer();
 	for (const QStringList& arguments :
@@ -487,6 +487,12 @@ TEST_F(ShowroomProgram, InvitationLinksStartTheViewer)
 	QFile::remove(record);
 	EXPECT_EQ(Run({"-invite"}).code, 0);
 	EXPECT_FALSE(QFileInfo::exists(record));
+
+	// A portal launch link reaches the viewer whole and still encoded.
+	const Result launch = Run({"vornic://riziziri.launch/open?scene=a%20b%22c&user=x%0Ay"});
+	EXPECT_EQ(launch.code, 0) << launch.err.toStdString();
+	EXPECT_EQ(ViewerArguments(record), QStringList {"-protocol=vornic://riziziri.launch/open?scene=a%20b%22c&user=x%0Ay"});
+	QFile::remove(record);
 }
 
 namespace

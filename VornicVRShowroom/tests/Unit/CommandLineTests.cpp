@@ -143,10 +143,13 @@ TEST(ShowroomToolCommands, ConfigurationFileAndToolDetection)
 	EXPECT_EQ(ReadFile(base + "/config.txt"), QByteArray(";!@Install@!UTF-8!\nTitle=\"Vornic VR Viewer\"\nBeginPrompt=\"View Vornic VR Model?\"\n"
 														"RunProgram=\"VornicVRShowroom.exe -see -l My Scene.vrpackage\"\n"
 														"InstallPath=\"C:\\Install\"\n;!@InstallEnd@!\n"));
-	QFile quoted(base + "/bad\"name.vrpackage");
 	QFile other(base + "/other.txt");
-	EXPECT_FALSE(handler.createExeConfigFile(other, quoted));
-	EXPECT_FALSE(QFileInfo::exists(base + "/other.txt"));
+	for (const char* name : {"/bad\"name.vrpackage", "/bad\nname.vrpackage", "/bad\rname.vrpackage"})
+	{
+		QFile refused(base + name);
+		EXPECT_FALSE(handler.createExeConfigFile(other, refused)) << name;
+		EXPECT_FALSE(QFileInfo::exists(base + "/other.txt")) << name;
+	}
 
 	for (const char* tool : {"-v", "-P", "-c", "-a", "-e", "-g", "-registration-name", "-t", "-unknown"})
 		EXPECT_TRUE(CVornicCommandLineHandler::IsToolCommand({"/bin/showroom", tool})) << tool;
