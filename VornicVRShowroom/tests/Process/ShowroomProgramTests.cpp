@@ -333,6 +333,14 @@ TEST_F(ShowroomProgram, ConfigurationAndUsageErrors)
 	WriteFile(root + "/cfg.txt", "old");
 	EXPECT_EQ(Run({"-c", root + "/cfg.txt", root + "/some/where/scene.vrpackage"}).code, 0);
 	EXPECT_TRUE(ReadFile(root + "/cfg.txt").contains("RunProgram=\"VornicVRShowroom.exe -see -l scene.vrpackage\"\n"));
+	// Tool commands that cannot do their work end with 1.
+	EXPECT_EQ(Run({"-c", root + "/cfg2.txt", root + "/bad\"name.vrpackage"}).code, 1);
+	WriteFile(root + "/pkg/m.json", "{}");
+	EXPECT_EQ(Run({"-a", root + "/cfg.txt/out.zip", root + "/pkg"}).code, 1);
+	if (!QStandardPaths::findExecutable("7z").isEmpty())
+	{
+		EXPECT_EQ(Run({"-a", root + "/cfg.txt/out.7z", root + "/pkg/m.json"}).code, 1);
+	}
 	EXPECT_EQ(Run({"-unknown-option"}).code, 1);
 	EXPECT_EQ(Run({"-t"}).code, 0);
 }
