@@ -381,6 +381,8 @@ TEST_F(ShowroomProgram, SelfExtractingExecutables)
 	EXPECT_EQ(Run({"-e", root + "/e.exe", "-c", root + "/c.txt", "-a", root + "/a.7z"}).code, 0);
 	EXPECT_TRUE(ReadFile(root + "/e.exe").endsWith("configarchive"));
 	EXPECT_EQ(Run({"-e", root + "/e2.exe", "-c", root + "/c.txt"}).code, 1);
+	EXPECT_EQ(Run({"-e", root + "/e3.exe", "-a", root + "/a.7z"}).code, 1);
+	EXPECT_FALSE(QFileInfo::exists(root + "/e2.exe") || QFileInfo::exists(root + "/e3.exe"));
 
 	// A generation that fails (here: no 7-Zip to be found) keeps the executable made before and
 	// leaves no working copy of the package beside it.
