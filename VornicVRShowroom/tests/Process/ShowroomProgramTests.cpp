@@ -16,7 +16,11 @@
 
 #include <zip.h>
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace
@@ -448,6 +452,43 @@ TEST_F(ShowroomProgram, LearningLinkPassesItsRecord)
 	EXPECT_EQ(arguments[2], "-tcapi");
 	ASSERT_TRUE(arguments[3].startsWith("-tcjson="));
 	EXPECT_TRUE(ReadFile(arguments[3].mid(8)).contains("\"pkg_guid\":\"G\""));
+}
+
+TEST_F(ShowroomProgram, ToolCommandsRunBesideALaunchingShowroomThatRefusesASecondLaunch)
+{
+	InstallViewer();
+	// A web service on loopback that takes the connection and never answers keeps the first
+	// showroom waiting in its download flow.
+	const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	ASSERT_GE(listener, 0);
+	sockaddr_in address {};
+	address.sin_family = AF_INET;
+	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	socklen_t length = sizeof(address);
+	ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+	ASSERT_EQ(::listen(listener, 8), 0);
+	ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+	environment.insert("VORNIC_REST_API_HOST", "http://127.0.0.1:" + QString::number(ntohs(address.sin_port)));
+
+	QProcess first;
+	first.setProcessEnvironment(environment);
+	first.setWorkingDirectory(root);
+	first.start(showroom, {"-dl", "http://127.0.0.1:1/pkg.vrpackage"});
+	pollfd waiting {listener, POLLIN, 0};
+	const bool asked = ::poll(&waiting, 1, 30000) == 1;
+	EXPECT_TRUE(asked) << "the first showroom never asked the web service";
+	if (asked)
+	{
+		const Result second = Run({"-dl", "http://127.0.0.1:1/pkg.vrpackage"});
+		EXPECT_EQ(second.code, 1);
+		EXPECT_TRUE(second.err.contains("Another Instance of Vornic Showroom is Running")) << second.err.toStdString();
+		const Result version = Run({"-v"});
+		EXPECT_EQ(version.code, 0) << version.err.toStdString();
+		EXPECT_TRUE(version.out.startsWith(VORNIC_SHOWROOM_VERSION "\n")) << version.out.toStdString();
+	}
+	first.kill();
+	first.waitForFinished(5000);
+	::close(listener);
 }
 
 TEST_F(ShowroomProgram, FailedOrRefusedDownloadsLeaveNothing)
