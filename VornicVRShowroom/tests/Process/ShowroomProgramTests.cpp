@@ -432,6 +432,17 @@ TEST_F(ShowroomProgram, DownloadThenLoad)
 	const QByteArray log = ReadFile(served + "/requests.log");
 	EXPECT_TRUE(log.startsWith("POST /content/can/download ")) << log.toStdString();
 	EXPECT_TRUE(log.contains("GET /files/pkg.vrpackage"));
+
+	// A package link's scheme is recognised in any case; the address it carries keeps its own.
+	QFile::copy(served + "/pkg.vrpackage", served + "/Pkg.vrpackage");
+	QFile::remove(record);
+	QFile::remove(served + "/requests.log");
+	const Result upper = Run({"VORNICVR://" + QString(address).replace("http://", "http//") + "/files/Pkg.vrpackage"});
+	EXPECT_EQ(upper.code, 0) << upper.err.toStdString();
+	EXPECT_EQ(ViewerArguments(record).size(), 2);
+	const QByteArray upperLog = ReadFile(served + "/requests.log");
+	EXPECT_TRUE(upperLog.contains("GET /files/Pkg.vrpackage")) << upperLog.toStdString();
+	EXPECT_FALSE(upperLog.toLower().contains("vornicvr:")) << upperLog.toStdString();
 }
 
 TEST_F(ShowroomProgram, LearningLinkPassesItsRecord)
@@ -543,6 +554,10 @@ TEST_F(ShowroomProgram, InvitationAndPortalLinksStartTheViewer)
 	const Result launch = Run({"vornic://riziziri.launch/open?scene=a%20b%22c&user=x%0Ay"});
 	EXPECT_EQ(launch.code, 0) << launch.err.toStdString();
 	EXPECT_EQ(ViewerArguments(record), QStringList {"-protocol=vornic://riziziri.launch/open?scene=a%20b%22c&user=x%0Ay"});
+	QFile::remove(record);
+	const Result upper = Run({"VORNIC://Riziziri.Launch/Open?Scene=A"});
+	EXPECT_EQ(upper.code, 0) << upper.err.toStdString();
+	EXPECT_EQ(ViewerArguments(record), QStringList {"-protocol=vornic://riziziri.launch/Open?Scene=A"});
 	QFile::remove(record);
 }
 
