@@ -233,4 +233,10 @@ TEST(ShowroomStartUp, ContentFolderIsPopulatedOnceAndAfterAnUpdate)
 	QSettings fresh(base + "/fresh.ini", QSettings::IniFormat);
 	EXPECT_FALSE(Vornic::UpdateContentFolder(base + "/missing", base + "/other", "1.0", fresh));
 	EXPECT_FALSE(fresh.contains("DataInitialized"));
+
+	// A copy that fails part-way records neither the initialisation nor the version.
+	WriteFile(base + "/blocked/Local Catalogs", "a file where the folder goes");
+	EXPECT_FALSE(Vornic::UpdateContentFolder(installation, base + "/blocked", "1.0", fresh));
+	EXPECT_FALSE(fresh.contains("DataInitialized"));
+	EXPECT_FALSE(fresh.contains("Version"));
 }

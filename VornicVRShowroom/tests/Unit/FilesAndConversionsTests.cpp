@@ -148,6 +148,14 @@ TEST(ShowroomFile, DirectoryCopyExcludesSuffixesAtEveryLevel)
 	EXPECT_FALSE(QFileInfo::exists(base + "/dst/sub/b.tmp"));
 	EXPECT_FALSE(QFileInfo::exists(base + "/dst/skip.cache"));
 	EXPECT_FALSE(CVornicFile::DirectoryCopy(V(base + "/nothing"), V(base + "/dst"), {}, {}));
+
+	// One file or one sub-tree that cannot be copied fails the whole copy; the rest is still copied.
+	WriteFile(base + "/blocked-file/a.txt/in-the-way", "x");
+	EXPECT_FALSE(CVornicFile::DirectoryCopy(V(base + "/src"), V(base + "/blocked-file"), {}, {}));
+	EXPECT_TRUE(QFileInfo::exists(base + "/blocked-file/sub/b.txt"));
+	WriteFile(base + "/blocked-tree/sub", "a file in the way");
+	EXPECT_FALSE(CVornicFile::DirectoryCopy(V(base + "/src"), V(base + "/blocked-tree"), {}, {}));
+	EXPECT_EQ(ReadFile(base + "/blocked-tree/a.txt"), "a");
 }
 
 TEST(ShowroomFile, DeleteDirOnlyWhenEmptyAndHiddenFiles)
