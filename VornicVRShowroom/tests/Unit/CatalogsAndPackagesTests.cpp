@@ -297,6 +297,43 @@ TEST(ShowroomDataStore, ALogoPathLeavingTheContentFolderIsNeverUploaded)
 	store->SetBucketName(QString());
 }
 
+TEST(ShowroomDataStore, EachUploadCompletionAnnouncesItsOwnCatalog)
+{
+	CVornicVRShowroomData* store = Store();
+	CVornicVRShowroomSignalsContainer* container = CVornicVRShowroomSignalsContainer::GetInstance(nullptr);
+	LocalHttpServer server([](const LocalRequest&) { return LocalHttpServer::Response(200, QByteArray()); });
+	{
+		QSettings settings(QSettings::UserScope, "Vornic", "Vornic VR Showroom");
+		settings.setValue("ObjectStoreEndpoint", server.url(""));
+	}
+	store->SetAccessKey("local-key");
+	store->SetSecretAccessKey("local-secret");
+	store->SetBucketName("bucket-a");
+	ASSERT_TRUE(WriteFile(store->GetContentDirectory() + "/Private Catalogs/real/logo.png", "picture"));
+	CVornicVRShowroomResource present;
+	present.SetResourcePath("/Private Catalogs/real/logo.png");
+	CVornicVRShowroomResource missing;
+	missing.SetResourcePath("/Private Catalogs/none/logo.png");
+	CVornicVRShowroomCatalog uploaded;
+	CVornicVRShowroomCatalog failing;
+	uploaded.SetCatalogLogoResources(&present);
+	failing.SetCatalogLogoResources(&missing);
+	QSignalSpy added(container, &CVornicVRShowroomSignalsContainer::SendAddNewCatalogRequest);
+	QSignalSpy failed(container, &CVornicVRShowroomSignalsContainer::uploadingFailed);
+	// The real upload starts first and ends last; the missing file's failure comes back at once.
+	store->UploadResourceOnServer(&uploaded);
+	store->UploadResourceOnServer(&failing);
+	EXPECT_TRUE(QTest::qWaitFor([&]() { return added.count() + failed.count() >= 2; }, 10000));
+	EXPECT_EQ(failed.count(), 1);
+	ASSERT_EQ(added.count(), 1);
+	EXPECT_EQ(added.at(0).at(0).value<CVornicVRShowroomCatalog*>(), &uploaded);
+	uploaded.SetCatalogLogoResources(nullptr);
+	failing.SetCatalogLogoResources(nullptr);
+	store->SetAccessKey(QString());
+	store->SetSecretAccessKey(QString());
+	store->SetBucketName(QString());
+}
+
 TEST(ShowroomDataStore, DefaultsAndBookkeeping)
 {
 	CVornicVRShowroomData* store = Store();
