@@ -115,6 +115,13 @@ TEST(ShowroomObjectStore, UploadIsSignedAndReportedOnTheStartingThread)
 	EXPECT_TRUE(server.requests[0].header("config").isEmpty());
 	EXPECT_TRUE(signatureHolds);
 
+	// A file that cannot be read fails the upload; nothing is sent.
+	uploader.StartUploading("bucket-a", "catalogs/missing.png", file + ".missing", false);
+	ASSERT_TRUE(finished.wait(10000));
+	EXPECT_FALSE(finished.at(1).at(0).toBool());
+	EXPECT_EQ(failed.count(), 1);
+	EXPECT_EQ(server.requests.size(), 1);
+
 	Vornic::CVornicQtS3 wrongKey("local-key", "other-secret");
 	QSignalSpy refused(&wrongKey, &Vornic::CVornicQtS3::UploadingFinished);
 	wrongKey.StartUploading("bucket-a", "k", file, false);
