@@ -465,7 +465,7 @@ TEST_F(ShowroomProgram, LearningLinkPassesItsRecord)
 	EXPECT_TRUE(ReadFile(arguments[3].mid(8)).contains("\"pkg_guid\":\"G\""));
 }
 
-TEST_F(ShowroomProgram, ToolCommandsRunBesideALaunchingShowroomThatRefusesASecondLaunch)
+TEST_F(ShowroomProgram, ToolCommandsRunBesideALaunchingShowroomThatRefusesASecondLaunchAndGivesUpOnASilentService)
 {
 	InstallViewer();
 	// A web service on loopback that takes the connection and never answers keeps the first
@@ -497,8 +497,20 @@ TEST_F(ShowroomProgram, ToolCommandsRunBesideALaunchingShowroomThatRefusesASecon
 		EXPECT_EQ(version.code, 0) << version.err.toStdString();
 		EXPECT_TRUE(version.out.startsWith(VORNIC_SHOWROOM_VERSION "\n")) << version.out.toStdString();
 	}
-	first.kill();
-	first.waitForFinished(5000);
+	// The service that never answers costs the first showroom its request's time limit (30 s), then
+	// a network error, whose question nobody answers: it ends with 1.
+	const bool ended = first.waitForFinished(90000);
+	EXPECT_TRUE(ended) << "the silent web service kept the showroom waiting";
+	if (!ended)
+	{
+		first.kill();
+		first.waitForFinished(5000);
+	}
+	else
+	{
+		EXPECT_EQ(first.exitCode(), 1);
+		EXPECT_TRUE(first.readAllStandardError().contains("Network Error"));
+	}
 	::close(listener);
 }
 
