@@ -7,6 +7,7 @@
 #include <zip.h>
 
 #include "ShowroomTestSupport.h"
+#include "VornicFile.h"
 #include "VornicZDecoder.h"
 #include "VornicZip.h"
 
@@ -144,6 +145,8 @@ TEST(ShowroomZip, ReplaceFileInZipRebuildsOrLeavesTheArchive)
 	EXPECT_TRUE(names.contains("d/new.txt"));
 	EXPECT_FALSE(names.contains("d/old.txt"));
 	EXPECT_TRUE(names.contains("keep.txt"));
+	// Each call's work folder goes again, whether it rebuilt the archive or not.
+	EXPECT_TRUE(QDir(Q(Vornic::CVornicFile::TheTempFolderName())).entryList({"a-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
 TEST(ShowroomZip, SceneArchiveNamesItsDocument)
