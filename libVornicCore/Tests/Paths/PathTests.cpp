@@ -271,6 +271,26 @@ TEST_F(Paths, CircularPathAnswersFromControlPoints)
 	EXPECT_EQ(circle.Type(), 2);
 }
 
+TEST_F(Paths, CompositesWithoutLengthMapParametersWithoutDividingByZero)
+{
+	// No length at all: the parameter is shared evenly.
+	CVornicBasicPathComposite still;
+	still.PushSubPath(CVornicPtr<CVornicBasicPath>(new CVornicBasicPathLineSegment(End(2, 0, 0), End(2, 0, 0))));
+	still.PushSubPath(CVornicPtr<CVornicBasicPath>(new CVornicBasicPathLineSegment(End(2, 0, 0), End(2, 0, 0))));
+	EXPECT_EQ(still.Durations(), (std::vector<double>{0.5, 0.5}));
+	auto mapped = still.MapFromCompositeToSubPath(0.75);
+	EXPECT_EQ(mapped.first, 1);
+	EXPECT_DOUBLE_EQ(mapped.second, 0.5);
+	// A sub-path without length among others takes no share and maps to its start.
+	CVornicBasicPathComposite mixed;
+	mixed.PushSubPath(CVornicPtr<CVornicBasicPath>(new CVornicBasicPathLineSegment(End(0, 0, 0), End(0, 0, 0))));
+	mixed.PushSubPath(CVornicPtr<CVornicBasicPath>(new CVornicBasicPathLineSegment(End(0, 0, 0), End(3, 0, 0))));
+	EXPECT_EQ(mixed.Durations(), (std::vector<double>{0.0, 1.0}));
+	mapped = mixed.MapFromCompositeToSubPath(0.0);
+	EXPECT_EQ(mapped.first, 0);
+	EXPECT_EQ(mapped.second, 0.0);
+}
+
 TEST_F(Paths, CompositeMapsParametersAcrossSubPaths)
 {
 	CVornicBasicPathComposite composite;
