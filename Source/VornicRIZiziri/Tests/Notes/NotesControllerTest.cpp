@@ -503,6 +503,8 @@ TEST_F(NotesController, ASaveUploadsThePhotoClipAndStrokesAndAFailedOneKeepsEver
 	{
 		EXPECT_NE(Request.Method, "DELETE") << Request.Target << ": nothing is deleted after a failed save";
 	}
+	// The removed clip and the replaced strokes file both wait for the next good save.
+	EXPECT_EQ(Note->RemovedRefs.Num(), 2);
 
 	// The next good save deletes what was removed or replaced.
 	Service.SetAnswer("POST", "/attribute/set", 200, "{\"status_code\":\"S_012003\"}");
@@ -520,6 +522,16 @@ TEST_F(NotesController, ASaveUploadsThePhotoClipAndStrokesAndAFailedOneKeepsEver
 		return Deletes >= 1;
 	}));
 	EXPECT_TRUE(Note->RemovedRefs.IsEmpty());
+
+	// A save the dashboard cannot take at all (the run is no longer open) keeps every reference.
+	const TArray<FString> Kept = Note->SnapshotRefs;
+	const FString KeptStrokes = Note->StrokesRef;
+	Session->SessionId.Empty();
+	Notes->HandleSaveNote(Note->Key());
+	PumpUntilSent(Note);
+	EXPECT_EQ(Note->SyncState, EVornicNoteReport::Failed);
+	EXPECT_EQ(Note->SnapshotRefs, Kept);
+	EXPECT_EQ(Note->StrokesRef, KeptStrokes);
 }
 
 TEST_F(NotesController, MediaOverTheirCapsLeaveTheirSlotsEmpty)
