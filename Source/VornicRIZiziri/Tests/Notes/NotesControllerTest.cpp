@@ -20,9 +20,11 @@
 #include "SceneNodes/Components/VornicSoundComponent.h"
 #include "Tests/GameThreadPump.h"
 #include "Tests/ScratchFolder.h"
+#include "Tools/VornicAudioCaprtueActor.h"
 #include "Tools/VornicDrawingActor.h"
 #include "Tools/VornicFeedbackCards.h"
 #include "Tools/VornicNote.h"
+#include "VirtualMicrophones.h"
 #include "WebServiceStandIn.h"
 
 #include <cstdio>
@@ -315,6 +317,36 @@ TEST_F(NotesController, RecordingsAreNumberedOnceAndEndAtTwoHundredFiftyFive)
 	Record();
 	EXPECT_EQ(Note->VoiceRecordings.Num(), Held) << "a 256th recording is refused";
 	EXPECT_EQ(Note->LastRecordingNumber, 255);
+}
+
+TEST_F(NotesController, ARecordingStartedForAnotherNoteDeliversTheRunningOneAndOneEndedByTheActorArrivesToo)
+{
+	VornicTest::FVirtualMicrophones Microphones;
+	ASSERT_TRUE(VornicTest::FVirtualMicrophones::AddTone(TEXT("Desk microphone"), TEXT("desk"), 440.f, 16000));
+	Notes->Device = TEXT("Desk microphone");
+	UVornicNote* First = Draft();
+	UVornicNote* Second = Draft();
+	// The microphone delivers on the engine clock: a fifth of a second of frames brings audio in.
+	const auto Captures = [this] { World.TickFor(0.2f); };
+	Notes->HandleNoteRecordToggled(First->Key());
+	ASSERT_TRUE(Notes->GetAudioActor()->IsRecordingActive());
+	Captures();
+	Notes->HandleNoteRecordToggled(Second->Key());
+	EXPECT_EQ(First->VoiceRecordings.Num(), 1) << "the running recording goes to its own note";
+	EXPECT_EQ(Notes->RecordingKey, Second->Key());
+	Captures();
+	Notes->HandleNoteRecordToggled(Second->Key());
+	EXPECT_EQ(Second->VoiceRecordings.Num(), 1);
+	EXPECT_TRUE(Notes->RecordingKey.IsEmpty());
+
+	// A capture the actor ends by itself, on the first start of a fresh actor, reaches its note.
+	Notes->GetAudioActor()->Destroy();
+	Notes->AudioActor = nullptr;
+	Notes->HandleNoteRecordToggled(First->Key());
+	Captures();
+	Notes->AudioActor->OnEndGenerateAction(TArray<float>());
+	EXPECT_EQ(First->VoiceRecordings.Num(), 2);
+	EXPECT_TRUE(Notes->RecordingKey.IsEmpty());
 }
 
 TEST_F(NotesController, ThePoolComesBackAsEarlierAndOthersNotesWithSortedReplies)
