@@ -628,6 +628,16 @@ void CVornicCommandLineHandler::downloadAndLoadPackageFile(QString url, bool)
 	m_progressDialog->show();
 }
 
+QString CVornicCommandLineHandler::ViewerInstallerPathFor(const QString& address)
+{
+	// The installer is fetched over https only, into a fresh folder that only this user can open.
+	if (QUrl(address).scheme().toLower() != "https")
+		return QString();
+	const QString folder = CVornicConvert::CVornicStringToQString(CVornicFile::CreateTempFolder());
+	QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+	return folder + "/Vornic_VR_Viewer_Latest_Version.pkg";
+}
+
 bool CVornicCommandLineHandler::downloadUnrealViewer()
 {
 	if (m_downloadingViewer)
@@ -635,14 +645,12 @@ bool CVornicCommandLineHandler::downloadUnrealViewer()
 	QString address = Branding(CVornicBranding::ViewerDownloadLink);
 	if (address.isEmpty())
 		address = "https://downloads.vornic.example/viewer/Vornic_VR_Viewer_latest.pkg";
-	// The installer is fetched over https only.
-	if (QUrl(address).scheme().toLower() != "https")
+	m_viewerInstallerPath = ViewerInstallerPathFor(address);
+	if (m_viewerInstallerPath.isEmpty())
 	{
 		std::fprintf(stderr, "The viewer installer address is not an https address.\n");
 		return false;
 	}
-	m_viewerInstallerPath = CVornicConvert::CVornicStringToQString(CVornicFile::CreateTempFolder()) + "/Vornic_VR_Viewer_Latest_Version.pkg";
-	QFile::setPermissions(QFileInfo(m_viewerInstallerPath).path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 	Vornic::CVornicDownloadJob* job = Vornic::CVornicNetworkDownloadService::getInstance()->download(
 		CVornicConvert::QStringToCVornicString(m_viewerInstallerPath), CVornicConvert::QStringToCVornicString(address), this,
 		SLOT(downloadCompleted(bool, QString)));

@@ -41,6 +41,9 @@ public:
 	void OnNetworkingError(QString message);
 	void downloadAndLoadPackageFile(QString url, bool unused);
 	bool downloadUnrealViewer();
+	// Where the viewer installer from this address is saved: a fresh private folder; empty when
+	// the address is not https.
+	static QString ViewerInstallerPathFor(const QString& address);
 
 	// The learning launch step: may add viewer arguments, write a launch record and replace the
 	// link by the package address it carries.

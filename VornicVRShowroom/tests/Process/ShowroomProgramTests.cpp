@@ -16,7 +16,11 @@
 
 #include <zip.h>
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace
@@ -48,14 +52,14 @@ void WriteFile(const QString& path, const QByteArray& bytes)
 }
 
 // A package archive whose JSON record gives the scene resource the version.
-void WritePackage(const QString& path, const QByteArray& version)
+void WritePackage(const QString& path, const QByteArray& version, const QByteArray& recordName = "p1.JSON")
 {
 	QDir().mkpath(QFileInfo(path).path());
 	zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
 	ASSERT_NE(zip, nullptr);
 	const QByteArray json = R"({"Package":{"GUID":"p1","ResourcesID":["r1"]},"Resources":[{"GUID":"r1","Type":"vrsim","Version":")" +
 		version + R"("}]})";
-	for (const auto& entry : {qMakePair(QByteArray("p1.JSON"), json), qMakePair(QByteArray("r1.vrsim"), QByteArray(5000, 's'))})
+	for (const auto& entry : {qMakePair(recordName, json), qMakePair(QByteArray("r1.vrsim"), QByteArray(5000, 's'))})
 	{
 		zip_fileinfo info {};
 		ASSERT_EQ(zipOpenNewFileInZip(zip, entry.first.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
@@ -299,6 +303,13 @@ TEST_F(ShowroomProgram, PackageVersionCommand)
 	EXPECT_EQ(result.code, 0);
 	EXPECT_TRUE(result.out.contains("Package version: 5\n")) << result.out.toStdString();
 	EXPECT_EQ(Run({"-p", root + "/missing.vrpackage"}).code, 1);
+	// A record whose name leaves the archive's folder is not read.
+	for (const QByteArray name : {"../p1.json", "/tmp/p1.json", "a/../../p1.json"})
+	{
+		WritePackage(root + "/escape.vrpackage", "5", name);
+		EXPECT_EQ(Run({"-p", root + "/escape.vrpackage"}).code, 1) << name.constData();
+		QFile::remove(root + "/escape.vrpackage");
+	}
 	Result usage = Run({"-p"});
 	EXPECT_EQ(usage.code, 1);
 	EXPECT_EQ(usage.out, "Must specify Package file to get package version\n");
@@ -326,6 +337,14 @@ TEST_F(ShowroomProgram, ConfigurationAndUsageErrors)
 	WriteFile(root + "/cfg.txt", "old");
 	EXPECT_EQ(Run({"-c", root + "/cfg.txt", root + "/some/where/scene.vrpackage"}).code, 0);
 	EXPECT_TRUE(ReadFile(root + "/cfg.txt").contains("RunProgram=\"VornicVRShowroom.exe -see -l scene.vrpackage\"\n"));
+	// Tool commands that cannot do their work end with 1.
+	EXPECT_EQ(Run({"-c", root + "/cfg2.txt", root + "/bad\"name.vrpackage"}).code, 1);
+	WriteFile(root + "/pkg/m.json", "{}");
+	EXPECT_EQ(Run({"-a", root + "/cfg.txt/out.zip", root + "/pkg"}).code, 1);
+	if (!QStandardPaths::findExecutable("7z").isEmpty())
+	{
+		EXPECT_EQ(Run({"-a", root + "/cfg.txt/out.7z", root + "/pkg/m.json"}).code, 1);
+	}
 	EXPECT_EQ(Run({"-unknown-option"}).code, 1);
 	EXPECT_EQ(Run({"-t"}).code, 0);
 }
@@ -366,6 +385,8 @@ TEST_F(ShowroomProgram, SelfExtractingExecutables)
 	EXPECT_EQ(Run({"-e", root + "/e.exe", "-c", root + "/c.txt", "-a", root + "/a.7z"}).code, 0);
 	EXPECT_TRUE(ReadFile(root + "/e.exe").endsWith("configarchive"));
 	EXPECT_EQ(Run({"-e", root + "/e2.exe", "-c", root + "/c.txt"}).code, 1);
+	EXPECT_EQ(Run({"-e", root + "/e3.exe", "-a", root + "/a.7z"}).code, 1);
+	EXPECT_FALSE(QFileInfo::exists(root + "/e2.exe") || QFileInfo::exists(root + "/e3.exe"));
 
 	// A generation that fails (here: no 7-Zip to be found) keeps the executable made before and
 	// leaves no working copy of the package beside it.
@@ -411,6 +432,17 @@ TEST_F(ShowroomProgram, DownloadThenLoad)
 	const QByteArray log = ReadFile(served + "/requests.log");
 	EXPECT_TRUE(log.startsWith("POST /content/can/download ")) << log.toStdString();
 	EXPECT_TRUE(log.contains("GET /files/pkg.vrpackage"));
+
+	// A package link's scheme is recognised in any case; the address it carries keeps its own.
+	QFile::copy(served + "/pkg.vrpackage", served + "/Pkg.vrpackage");
+	QFile::remove(record);
+	QFile::remove(served + "/requests.log");
+	const Result upper = Run({"VORNICVR://" + QString(address).replace("http://", "http//") + "/files/Pkg.vrpackage"});
+	EXPECT_EQ(upper.code, 0) << upper.err.toStdString();
+	EXPECT_EQ(ViewerArguments(record).size(), 2);
+	const QByteArray upperLog = ReadFile(served + "/requests.log");
+	EXPECT_TRUE(upperLog.contains("GET /files/Pkg.vrpackage")) << upperLog.toStdString();
+	EXPECT_FALSE(upperLog.toLower().contains("vornicvr:")) << upperLog.toStdString();
 }
 
 TEST_F(ShowroomProgram, LearningLinkPassesItsRecord)
@@ -431,6 +463,55 @@ TEST_F(ShowroomProgram, LearningLinkPassesItsRecord)
 	EXPECT_EQ(arguments[2], "-tcapi");
 	ASSERT_TRUE(arguments[3].startsWith("-tcjson="));
 	EXPECT_TRUE(ReadFile(arguments[3].mid(8)).contains("\"pkg_guid\":\"G\""));
+}
+
+TEST_F(ShowroomProgram, ToolCommandsRunBesideALaunchingShowroomThatRefusesASecondLaunchAndGivesUpOnASilentService)
+{
+	InstallViewer();
+	// A web service on loopback that takes the connection and never answers keeps the first
+	// showroom waiting in its download flow.
+	const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	ASSERT_GE(listener, 0);
+	sockaddr_in address {};
+	address.sin_family = AF_INET;
+	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	socklen_t length = sizeof(address);
+	ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+	ASSERT_EQ(::listen(listener, 8), 0);
+	ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+	environment.insert("VORNIC_REST_API_HOST", "http://127.0.0.1:" + QString::number(ntohs(address.sin_port)));
+
+	QProcess first;
+	first.setProcessEnvironment(environment);
+	first.setWorkingDirectory(root);
+	first.start(showroom, {"-dl", "http://127.0.0.1:1/pkg.vrpackage"});
+	pollfd waiting {listener, POLLIN, 0};
+	const bool asked = ::poll(&waiting, 1, 30000) == 1;
+	EXPECT_TRUE(asked) << "the first showroom never asked the web service";
+	if (asked)
+	{
+		const Result second = Run({"-dl", "http://127.0.0.1:1/pkg.vrpackage"});
+		EXPECT_EQ(second.code, 1);
+		EXPECT_TRUE(second.err.contains("Another Instance of Vornic Showroom is Running")) << second.err.toStdString();
+		const Result version = Run({"-v"});
+		EXPECT_EQ(version.code, 0) << version.err.toStdString();
+		EXPECT_TRUE(version.out.startsWith(VORNIC_SHOWROOM_VERSION "\n")) << version.out.toStdString();
+	}
+	// The service that never answers costs the first showroom its request's time limit (30 s), then
+	// a network error, whose question nobody answers: it ends with 1.
+	const bool ended = first.waitForFinished(90000);
+	EXPECT_TRUE(ended) << "the silent web service kept the showroom waiting";
+	if (!ended)
+	{
+		first.kill();
+		first.waitForFinished(5000);
+	}
+	else
+	{
+		EXPECT_EQ(first.exitCode(), 1);
+		EXPECT_TRUE(first.readAllStandardError().contains("Network Error"));
+	}
+	::close(listener);
 }
 
 TEST_F(ShowroomProgram, FailedOrRefusedDownloadsLeaveNothing)
@@ -465,7 +546,7 @@ TEST_F(ShowroomProgram, FailedOrRefusedDownloadsLeaveNothing)
 	EXPECT_FALSE(unreachable.err.contains("secret")) << unreachable.err.toStdString();
 }
 
-TEST_F(ShowroomProgram, InvitationLinksStartTheViewer)
+TEST_F(ShowroomProgram, InvitationAndPortalLinksStartTheViewer)
 {
 	const QString record = InstallViewer();
 	for (const QStringList& arguments :
@@ -480,6 +561,16 @@ TEST_F(ShowroomProgram, InvitationLinksStartTheViewer)
 	QFile::remove(record);
 	EXPECT_EQ(Run({"-invite"}).code, 0);
 	EXPECT_FALSE(QFileInfo::exists(record));
+
+	// A portal launch link reaches the viewer whole and still encoded.
+	const Result launch = Run({"vornic://riziziri.launch/open?scene=a%20b%22c&user=x%0Ay"});
+	EXPECT_EQ(launch.code, 0) << launch.err.toStdString();
+	EXPECT_EQ(ViewerArguments(record), QStringList {"-protocol=vornic://riziziri.launch/open?scene=a%20b%22c&user=x%0Ay"});
+	QFile::remove(record);
+	const Result upper = Run({"VORNIC://Riziziri.Launch/Open?Scene=A"});
+	EXPECT_EQ(upper.code, 0) << upper.err.toStdString();
+	EXPECT_EQ(ViewerArguments(record), QStringList {"-protocol=vornic://riziziri.launch/Open?Scene=A"});
+	QFile::remove(record);
 }
 
 namespace

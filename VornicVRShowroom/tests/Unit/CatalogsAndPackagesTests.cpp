@@ -155,6 +155,27 @@ TEST(ShowroomDataStore, ResourcesAlreadyOnDiskAndCompletionsWithoutAJob)
 	EXPECT_TRUE(store->GetDownloadComplete());
 	EXPECT_EQ(resource.GetResourceLink(), "http://127.0.0.1:1/never-fetched.png");
 
+	// Names that would reach the same file through ".." are refused: nothing is found, nothing fetched.
+	ASSERT_TRUE(QDir().mkpath(folder + "/x."));
+	struct Named
+	{
+		const char* package;
+		const char* resource;
+		const char* type;
+	};
+	for (const Named& n : {Named {"on-disk/../on-disk", "picture", "png"}, Named {"on-disk", "../on-disk/picture", "png"},
+			 Named {"on-disk", "x", "/../picture.png"}})
+	{
+		CVornicVRShowroomPackage escaping;
+		escaping.SetPackageID(n.package);
+		CVornicVRShowroomResource named;
+		named.SetResourceID(n.resource);
+		named.SetResourceType(n.type);
+		named.SetResourceLink("http://127.0.0.1:1/never-fetched.png");
+		store->downloadResource(&escaping, &named);
+		EXPECT_EQ(ended.count(), 1) << n.package << " " << n.resource << " " << n.type;
+	}
+
 	// A completion that no download job sent only re-enables the background, after a failure notice
 	// when it reports failure.
 	QStringList order;
@@ -243,6 +264,74 @@ TEST(ShowroomDataStore, LogoUploadsWithoutAFileReportFailurePerCatalog)
 	EXPECT_EQ(added.count(), 0);
 	first.SetCatalogLogoResources(nullptr);
 	second.SetCatalogLogoResources(nullptr);
+}
+
+TEST(ShowroomDataStore, ALogoPathLeavingTheContentFolderIsNeverUploaded)
+{
+	CVornicVRShowroomData* store = Store();
+	CVornicVRShowroomSignalsContainer* container = CVornicVRShowroomSignalsContainer::GetInstance(nullptr);
+	LocalHttpServer server([](const LocalRequest&) { return LocalHttpServer::Response(200, QByteArray()); });
+	{
+		QSettings settings(QSettings::UserScope, "Vornic", "Vornic VR Showroom");
+		settings.setValue("ObjectStoreEndpoint", server.url(""));
+	}
+	const QString outside = NewFolder("logo-outside");
+	ASSERT_TRUE(WriteFile(outside + "/logo.png", "private picture"));
+	const QString relative = QDir(store->GetContentDirectory() + "/Private Catalogs").relativeFilePath(outside + "/logo.png");
+	ASSERT_TRUE(relative.startsWith("../"));
+	store->SetAccessKey("local-key");
+	store->SetSecretAccessKey("local-secret");
+	store->SetBucketName("bucket-a");
+	QDir().mkpath(store->GetContentDirectory() + "/Private Catalogs");
+	CVornicVRShowroomResource logo;
+	logo.SetResourcePath("/Private Catalogs/" + relative);
+	CVornicVRShowroomCatalog catalog;
+	catalog.SetCatalogLogoResources(&logo);
+	QSignalSpy failed(container, &CVornicVRShowroomSignalsContainer::uploadingFailed);
+	store->UploadResourceOnServer(&catalog);
+	EXPECT_TRUE(failed.wait(10000));
+	EXPECT_TRUE(server.requests.isEmpty());
+	catalog.SetCatalogLogoResources(nullptr);
+	store->SetAccessKey(QString());
+	store->SetSecretAccessKey(QString());
+	store->SetBucketName(QString());
+}
+
+TEST(ShowroomDataStore, EachUploadCompletionAnnouncesItsOwnCatalog)
+{
+	CVornicVRShowroomData* store = Store();
+	CVornicVRShowroomSignalsContainer* container = CVornicVRShowroomSignalsContainer::GetInstance(nullptr);
+	LocalHttpServer server([](const LocalRequest&) { return LocalHttpServer::Response(200, QByteArray()); });
+	{
+		QSettings settings(QSettings::UserScope, "Vornic", "Vornic VR Showroom");
+		settings.setValue("ObjectStoreEndpoint", server.url(""));
+	}
+	store->SetAccessKey("local-key");
+	store->SetSecretAccessKey("local-secret");
+	store->SetBucketName("bucket-a");
+	ASSERT_TRUE(WriteFile(store->GetContentDirectory() + "/Private Catalogs/real/logo.png", "picture"));
+	CVornicVRShowroomResource present;
+	present.SetResourcePath("/Private Catalogs/real/logo.png");
+	CVornicVRShowroomResource missing;
+	missing.SetResourcePath("/Private Catalogs/none/logo.png");
+	CVornicVRShowroomCatalog uploaded;
+	CVornicVRShowroomCatalog failing;
+	uploaded.SetCatalogLogoResources(&present);
+	failing.SetCatalogLogoResources(&missing);
+	QSignalSpy added(container, &CVornicVRShowroomSignalsContainer::SendAddNewCatalogRequest);
+	QSignalSpy failed(container, &CVornicVRShowroomSignalsContainer::uploadingFailed);
+	// The real upload starts first and ends last; the missing file's failure comes back at once.
+	store->UploadResourceOnServer(&uploaded);
+	store->UploadResourceOnServer(&failing);
+	EXPECT_TRUE(QTest::qWaitFor([&]() { return added.count() + failed.count() >= 2; }, 10000));
+	EXPECT_EQ(failed.count(), 1);
+	ASSERT_EQ(added.count(), 1);
+	EXPECT_EQ(added.at(0).at(0).value<CVornicVRShowroomCatalog*>(), &uploaded);
+	uploaded.SetCatalogLogoResources(nullptr);
+	failing.SetCatalogLogoResources(nullptr);
+	store->SetAccessKey(QString());
+	store->SetSecretAccessKey(QString());
+	store->SetBucketName(QString());
 }
 
 TEST(ShowroomDataStore, DefaultsAndBookkeeping)
@@ -498,6 +587,42 @@ TEST(ShowroomCatalogFiles, TheFileGoesInsideTheContentFolderAndAPathLeavingItWri
 	EXPECT_FALSE(QFileInfo(outside + "/cat-2.json").exists());
 	EXPECT_TRUE(QDir(workingFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 	EXPECT_FALSE(QFileInfo(content + "/bad\x01name").exists());
+}
+
+TEST(ShowroomCatalogFiles, IdentifiersThatCannotNameAFileWriteNothingOutsideTheirFolder)
+{
+	const QString content = Store()->GetContentDirectory();
+	CVornicJSONWriter writer;
+
+	CVornicVRShowroomPackage package;
+	package.SetPackageID("../escaped-pkg");
+	EXPECT_TRUE(writer.WritePackage(&package, false));
+	EXPECT_FALSE(QFileInfo::exists(content + "/escaped-pkg"));
+	EXPECT_FALSE(QFileInfo::exists(content + "/escaped-pkg.json"));
+
+	const QString source = NewFolder("escape-src");
+	WriteFile(source + "/logo.png", "png");
+	CVornicVRShowroomResource image;
+	image.SetResourceID("../escaped-res");
+	image.SetResourceLink(source + "/logo.png");
+	QDir().mkpath(content + "/Shared Packages/pkg-safe");
+	EXPECT_FALSE(writer.copyImage("pkg-safe", &image));
+	EXPECT_FALSE(QFileInfo::exists(content + "/Shared Packages/escaped-res.png"));
+
+	CVornicVRShowroomCatalog catalog;
+	catalog.SetCatalogID("../escaped-cat");
+	catalog.SetCatalogPath("cats");
+	EXPECT_TRUE(writer.WriteCatalog(&catalog));
+	EXPECT_FALSE(QFileInfo::exists(content + "/escaped-cat.json"));
+
+	// A backup of a package named "../escaped-bk" would copy content/escaped-bk.json beside the content folder's backups.
+	ASSERT_TRUE(QDir().mkpath(content + "/escaped-bk"));
+	ASSERT_TRUE(QDir().mkpath(content + "/BackUp"));
+	ASSERT_TRUE(WriteFile(content + "/escaped-bk.json", "{}"));
+	CVornicVRShowroomPackage backedUp;
+	backedUp.SetPackageID("../escaped-bk");
+	EXPECT_FALSE(CVornicJsonReader::backupReady(&backedUp));
+	EXPECT_FALSE(QFileInfo::exists(content + "/escaped-bkBackUp.json"));
 }
 
 TEST(ShowroomCatalogFiles, OlderStructuresAndBadInput)

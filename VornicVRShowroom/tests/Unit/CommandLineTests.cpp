@@ -107,6 +107,9 @@ TEST(ShowroomLearningLink, RecordAndViewerArguments)
 	EXPECT_EQ(record.value("lesson_title").toString(), "Intro Lesson");
 	const QFileInfo info(extra[1].mid(8));
 	EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+	const QFileInfo folder(info.path());
+	EXPECT_EQ(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
+		QFileDevice::Permissions());
 }
 
 TEST(ShowroomLearningLink, OnlyExactTrueStartsALearningLaunch)
@@ -140,10 +143,13 @@ TEST(ShowroomToolCommands, ConfigurationFileAndToolDetection)
 	EXPECT_EQ(ReadFile(base + "/config.txt"), QByteArray(";!@Install@!UTF-8!\nTitle=\"Vornic VR Viewer\"\nBeginPrompt=\"View Vornic VR Model?\"\n"
 														"RunProgram=\"VornicVRShowroom.exe -see -l My Scene.vrpackage\"\n"
 														"InstallPath=\"C:\\Install\"\n;!@InstallEnd@!\n"));
-	QFile quoted(base + "/bad\"name.vrpackage");
 	QFile other(base + "/other.txt");
-	EXPECT_FALSE(handler.createExeConfigFile(other, quoted));
-	EXPECT_FALSE(QFileInfo::exists(base + "/other.txt"));
+	for (const char* name : {"/bad\"name.vrpackage", "/bad\nname.vrpackage", "/bad\rname.vrpackage"})
+	{
+		QFile refused(base + name);
+		EXPECT_FALSE(handler.createExeConfigFile(other, refused)) << name;
+		EXPECT_FALSE(QFileInfo::exists(base + "/other.txt")) << name;
+	}
 
 	for (const char* tool : {"-v", "-P", "-c", "-a", "-e", "-g", "-registration-name", "-t", "-unknown"})
 		EXPECT_TRUE(CVornicCommandLineHandler::IsToolCommand({"/bin/showroom", tool})) << tool;
@@ -151,6 +157,30 @@ TEST(ShowroomToolCommands, ConfigurationFileAndToolDetection)
 		EXPECT_FALSE(CVornicCommandLineHandler::IsToolCommand({"/bin/showroom", launch})) << launch;
 	EXPECT_TRUE(CVornicCommandLineHandler::IsToolCommand({"/bin/showroom", "-see", "-v"}));
 	EXPECT_FALSE(CVornicCommandLineHandler::IsToolCommand({"/bin/showroom"}));
+}
+
+TEST(ShowroomViewerInstaller, IsSavedFromHttpsOnlyIntoAFreshFolderOfItsOwn)
+{
+	App();
+	for (const char* refused : {"http://downloads.example/viewer.pkg", "ftp://downloads.example/viewer.pkg", "/tmp/viewer.pkg", ""})
+		EXPECT_TRUE(CVornicCommandLineHandler::ViewerInstallerPathFor(refused).isEmpty()) << refused;
+	const QString first = CVornicCommandLineHandler::ViewerInstallerPathFor("https://downloads.example/viewer.pkg");
+	const QString second = CVornicCommandLineHandler::ViewerInstallerPathFor("HTTPS://downloads.example/viewer.pkg");
+	ASSERT_FALSE(first.isEmpty());
+	ASSERT_FALSE(second.isEmpty());
+	EXPECT_NE(QFileInfo(first).path(), QFileInfo(second).path());
+	for (const QString& path : {first, second})
+	{
+		const QFileInfo folder(QFileInfo(path).path());
+		EXPECT_EQ(QFileInfo(path).fileName(), "Vornic_VR_Viewer_Latest_Version.pkg");
+		EXPECT_TRUE(folder.isDir());
+		EXPECT_EQ(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+											   QFileDevice::WriteOther | QFileDevice::ExeOther),
+			QFileDevice::Permissions());
+		ASSERT_NE(folder.absoluteFilePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+		// Nothing was downloaded: only the empty folder goes again.
+		QDir().rmdir(folder.absoluteFilePath());
+	}
 }
 
 TEST(ShowroomViewerLauncher, BundlePathsAndSplashTwins)
@@ -203,4 +233,10 @@ TEST(ShowroomStartUp, ContentFolderIsPopulatedOnceAndAfterAnUpdate)
 	QSettings fresh(base + "/fresh.ini", QSettings::IniFormat);
 	EXPECT_FALSE(Vornic::UpdateContentFolder(base + "/missing", base + "/other", "1.0", fresh));
 	EXPECT_FALSE(fresh.contains("DataInitialized"));
+
+	// A copy that fails part-way records neither the initialisation nor the version.
+	WriteFile(base + "/blocked/Local Catalogs", "a file where the folder goes");
+	EXPECT_FALSE(Vornic::UpdateContentFolder(installation, base + "/blocked", "1.0", fresh));
+	EXPECT_FALSE(fresh.contains("DataInitialized"));
+	EXPECT_FALSE(fresh.contains("Version"));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -65,13 +67,34 @@ TEST(ShowroomFile, PrivateTemporaryRootWithoutOverride)
 {
 	App();
 	const QByteArray saved = qgetenv("VORNIC_TEMP_DIR");
+	const QByteArray savedTmp = qgetenv("TMPDIR");
 	qunsetenv("VORNIC_TEMP_DIR");
-	const QString root = Q(CVornicFile::TheTempFolderName());
+	const QString system = NewFolder("system-tmp");
+	qputenv("TMPDIR", system.toUtf8());
+	const QString expected = system + "/VornicShowroom-" + QString::number(::getuid()) + "/";
+	const QFileDevice::Permissions others =
+		QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup;
+	// Made fresh, and made private again when it is found open to others.
+	const QString fresh = Q(CVornicFile::TheTempFolderName());
+	EXPECT_EQ(fresh, expected);
+	EXPECT_EQ(QFileInfo(fresh).permissions() & others, QFileDevice::Permissions());
+	QFile::setPermissions(fresh, QFileInfo(fresh).permissions() | QFileDevice::ReadOther | QFileDevice::ExeOther);
+	EXPECT_EQ(Q(CVornicFile::TheTempFolderName()), expected);
+	EXPECT_EQ(QFileInfo(fresh).permissions() & others, QFileDevice::Permissions());
+	// A link in its place is not followed: a fresh private folder is used instead.
+	QDir().rmdir(fresh);
+	const QString open = NewFolder("open-folder");
+	ASSERT_TRUE(QFile::link(open, expected.chopped(1)));
+	const QString instead = Q(CVornicFile::TheTempFolderName());
+	EXPECT_NE(instead, expected);
+	EXPECT_TRUE(instead.startsWith(system + "/VornicShowroom-"));
+	EXPECT_TRUE(QFileInfo(instead).isDir());
+	EXPECT_FALSE(QFileInfo(instead.chopped(1)).isSymLink());
+	EXPECT_EQ(QFileInfo(instead).permissions() & others, QFileDevice::Permissions());
+	qputenv("TMPDIR", savedTmp);
+	if (savedTmp.isEmpty())
+		qunsetenv("TMPDIR");
 	qputenv("VORNIC_TEMP_DIR", saved);
-	EXPECT_TRUE(root.endsWith('/'));
-	const QFileInfo info(root);
-	EXPECT_TRUE(info.isDir());
-	EXPECT_EQ(info.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::WriteOther), QFileDevice::Permissions());
 }
 
 TEST(ShowroomFile, FoldersAndNames)
@@ -125,6 +148,14 @@ TEST(ShowroomFile, DirectoryCopyExcludesSuffixesAtEveryLevel)
 	EXPECT_FALSE(QFileInfo::exists(base + "/dst/sub/b.tmp"));
 	EXPECT_FALSE(QFileInfo::exists(base + "/dst/skip.cache"));
 	EXPECT_FALSE(CVornicFile::DirectoryCopy(V(base + "/nothing"), V(base + "/dst"), {}, {}));
+
+	// One file or one sub-tree that cannot be copied fails the whole copy; the rest is still copied.
+	WriteFile(base + "/blocked-file/a.txt/in-the-way", "x");
+	EXPECT_FALSE(CVornicFile::DirectoryCopy(V(base + "/src"), V(base + "/blocked-file"), {}, {}));
+	EXPECT_TRUE(QFileInfo::exists(base + "/blocked-file/sub/b.txt"));
+	WriteFile(base + "/blocked-tree/sub", "a file in the way");
+	EXPECT_FALSE(CVornicFile::DirectoryCopy(V(base + "/src"), V(base + "/blocked-tree"), {}, {}));
+	EXPECT_EQ(ReadFile(base + "/blocked-tree/a.txt"), "a");
 }
 
 TEST(ShowroomFile, DeleteDirOnlyWhenEmptyAndHiddenFiles)

@@ -212,6 +212,7 @@ TEST(ShowroomNetworkClientBus, ErrorReportsCarryNoCredentials)
 		QStringList {QString("error %1 %2").arg(CVornicNetworkError::eNetworkErrorType_UNSUPPORTED_PROTOCOL).arg(target)});
 	ASSERT_EQ(listener.errorTexts.size(), 1);
 	EXPECT_FALSE(listener.errorTexts[0].contains("s3cret"));
+	EXPECT_TRUE(listener.errorTexts[0].contains("Unsupported protocol: ftp")) << listener.errorTexts[0].toStdString();
 }
 
 TEST(ShowroomNetworkClientBus, UploadsReportTheirEndAfterAnError)

@@ -202,8 +202,30 @@ TEST(ShowroomRestClient, AccessTokenProblemsAndMasking)
 			 Case {R"({"status":false,"message":"other"})", false}, Case {R"({"status":true,"message":"login ok"})", false}})
 		EXPECT_EQ(CVornicRestUtils::IsAccessTokenProblem(QJsonDocument::fromJson(c.json).object()), c.problem) << c.json;
 
-	const QString masked = CVornicRestUtils::Mask(R"({"password":"p","secret_key":"s","session_id":"x","data":{"aws_access_key_id":"a"},"url":"u"})");
-	for (const char* secret : {"\"p\"", "\"s\"", "\"x\"", "\"a\""})
+	const QString masked = CVornicRestUtils::Mask(
+		R"({"password":"p","secret_key":"s","session_id":"x","data":{"aws_access_key_id":"a","aws_secret_access_key":"k"},"url":"u"})");
+	for (const char* secret : {"\"p\"", "\"s\"", "\"x\"", "\"a\"", "\"k\""})
 		EXPECT_FALSE(masked.contains(secret)) << masked.toStdString();
 	EXPECT_TRUE(masked.contains("\"u\""));
+}
+
+TEST(ShowroomRestClient, TheRequestLogIsTheUsersOwnAndNeverWrittenThroughALink)
+{
+	App();
+	const QString log = CVornicRestUtils::LogFilePath();
+	QFile::remove(log);
+	const QString elsewhere = NewFolder("log-elsewhere") + "/target.txt";
+	ASSERT_TRUE(WriteFile(elsewhere, "kept"));
+	ASSERT_TRUE(QFile::link(elsewhere, log));
+	const QString previous = CVornicRestUtils::m_writeLog;
+	CVornicRestUtils::m_writeLog = "true";
+	CVornicRestUtils::WriteLog("through the link", false);
+	EXPECT_EQ(ReadFile(elsewhere), "kept");
+	QFile::remove(log);
+	CVornicRestUtils::WriteLog("a line", false);
+	CVornicRestUtils::m_writeLog = previous;
+	EXPECT_TRUE(ReadFile(log).contains("a line"));
+	EXPECT_EQ(QFileInfo(log).permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
+		QFileDevice::Permissions());
+	QFile::remove(log);
 }

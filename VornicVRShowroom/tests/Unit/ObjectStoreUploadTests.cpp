@@ -96,8 +96,14 @@ TEST(ShowroomObjectStore, UploadIsSignedAndReportedOnTheStartingThread)
 	Vornic::CVornicQtS3 uploader("local-key", QString::fromLatin1(secret));
 	QSignalSpy finished(&uploader, &Vornic::CVornicQtS3::UploadingFinished);
 	QSignalSpy failed(&uploader, &Vornic::CVornicQtS3::UploadingFailed);
-	uploader.StartUploading("bucket-a", "catalogs/logo one.png", file, false);
-	ASSERT_TRUE(finished.wait(10000));
+	{
+		// The upload's messages give its size, never its bytes.
+		MessageCapture messages;
+		uploader.StartUploading("bucket-a", "catalogs/logo one.png", file, false);
+		ASSERT_TRUE(finished.wait(10000));
+		EXPECT_TRUE(messages.Lines().join("\n").contains("13")) << messages.Lines().join("\n").toStdString();
+		EXPECT_FALSE(messages.Lines().join("\n").contains("picture bytes")) << messages.Lines().join("\n").toStdString();
+	}
 	EXPECT_TRUE(finished.at(0).at(0).toBool());
 	EXPECT_EQ(failed.count(), 0);
 	EXPECT_EQ(uploader.runningUploads(), 0);
@@ -108,6 +114,13 @@ TEST(ShowroomObjectStore, UploadIsSignedAndReportedOnTheStartingThread)
 	EXPECT_TRUE(server.requests[0].header("Authorization").contains("/eu-test-1/s3/aws4_request"));
 	EXPECT_TRUE(server.requests[0].header("config").isEmpty());
 	EXPECT_TRUE(signatureHolds);
+
+	// A file that cannot be read fails the upload; nothing is sent.
+	uploader.StartUploading("bucket-a", "catalogs/missing.png", file + ".missing", false);
+	ASSERT_TRUE(finished.wait(10000));
+	EXPECT_FALSE(finished.at(1).at(0).toBool());
+	EXPECT_EQ(failed.count(), 1);
+	EXPECT_EQ(server.requests.size(), 1);
 
 	Vornic::CVornicQtS3 wrongKey("local-key", "other-secret");
 	QSignalSpy refused(&wrongKey, &Vornic::CVornicQtS3::UploadingFinished);

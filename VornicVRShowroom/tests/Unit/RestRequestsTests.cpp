@@ -318,32 +318,6 @@ TEST_F(RestRequests, TheLogShowsNoSecrets)
 	EXPECT_FALSE(text.contains("SECRET")) << text.toStdString();
 }
 
-namespace
-{
-
-// Keeps the messages the program writes through qDebug, qInfo and qWarning while it lives.
-class MessageCapture
-{
-public:
-	MessageCapture() { m_previous = qInstallMessageHandler(&MessageCapture::Keep); }
-	~MessageCapture()
-	{
-		qInstallMessageHandler(m_previous);
-		Lines().clear();
-	}
-	static QStringList& Lines()
-	{
-		static QStringList lines;
-		return lines;
-	}
-
-private:
-	static void Keep(QtMsgType, const QMessageLogContext&, const QString& message) { Lines().append(message); }
-	QtMessageHandler m_previous = nullptr;
-};
-
-} // namespace
-
 // The service address may carry a user name and password (and a query key): the request lines,
 // the "Host:" line, the network error lines and the debug output show it without them.
 TEST_F(RestRequests, NoLogLineShowsTheCredentialsOfTheServiceAddress)

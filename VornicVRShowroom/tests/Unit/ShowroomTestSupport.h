@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -77,5 +80,42 @@ inline QByteArray ReadFile(const QString& path)
 	QFile file(path);
 	return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Keeps the messages the program writes through qDebug, qInfo and qWarning, from any thread, while
+// it lives.
+class MessageCapture
+{
+public:
+	MessageCapture() { m_previous = qInstallMessageHandler(&MessageCapture::Keep); }
+	~MessageCapture()
+	{
+		qInstallMessageHandler(m_previous);
+		QMutexLocker lock(&Lock());
+		Kept().clear();
+	}
+	static QStringList Lines()
+	{
+		QMutexLocker lock(&Lock());
+		return Kept();
+	}
+
+private:
+	static QMutex& Lock()
+	{
+		static QMutex mutex;
+		return mutex;
+	}
+	static QStringList& Kept()
+	{
+		static QStringList lines;
+		return lines;
+	}
+	static void Keep(QtMsgType, const QMessageLogContext&, const QString& message)
+	{
+		QMutexLocker lock(&Lock());
+		Kept().append(message);
+	}
+	QtMessageHandler m_previous = nullptr;
+};
 
 } // namespace ShowroomTest

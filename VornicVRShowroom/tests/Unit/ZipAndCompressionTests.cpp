@@ -8,6 +8,7 @@
 #include <zip.h>
 
 #include "ShowroomTestSupport.h"
+#include "VornicFile.h"
 #include "VornicZDecoder.h"
 #include "VornicZip.h"
 #include "ZipDirectory/CraftedZip.h"
@@ -176,6 +177,8 @@ TEST(ShowroomZip, ReplaceFileInZipRebuildsOrLeavesTheArchive)
 	EXPECT_TRUE(names.contains("d/new.txt"));
 	EXPECT_FALSE(names.contains("d/old.txt"));
 	EXPECT_TRUE(names.contains("keep.txt"));
+	// Each call's work folder goes again, whether it rebuilt the archive or not.
+	EXPECT_TRUE(QDir(Q(Vornic::CVornicFile::TheTempFolderName())).entryList({"a-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
 TEST(ShowroomZip, SceneArchiveNamesItsDocument)

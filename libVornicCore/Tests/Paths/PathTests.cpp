@@ -271,6 +271,26 @@ TEST_F(Paths, CircularPathAnswersFromControlPoints)
 	EXPECT_EQ(circle.Type(), 2);
 }
 
+TEST_F(Paths, CompositesWithoutLengthMapParametersWithoutDividingByZero)
+{
+	// No length at all: the parameter is shared evenly.
+	CVornicBasicPathComposite still;
+	still.PushSubPath(CVornicPtr<CVornicBasicPath>(new CVornicBasicPathLineSegment(End(2, 0, 0), End(2, 0, 0))));
+	still.PushSubPath(CVornicPtr<CVornicBasicPath>(new CVornicBasicPathLineSegment(End(2, 0, 0), End(2, 0, 0))));
+	EXPECT_EQ(still.Durations(), (std::vector<double>{0.5, 0.5}));
+	auto mapped = still.MapFromCompositeToSubPath(0.75);
+	EXPECT_EQ(mapped.first, 1);
+	EXPECT_DOUBLE_EQ(mapped.second, 0.5);
+	// A sub-path without length among others takes no share and maps to its start.
+	CVornicBasicPathComposite mixed;
+	mixed.PushSubPath(CVornicPtr<CVornicBasicPath>(new CVornicBasicPathLineSegment(End(0, 0, 0), End(0, 0, 0))));
+	mixed.PushSubPath(CVornicPtr<CVornicBasicPath>(new CVornicBasicPathLineSegment(End(0, 0, 0), End(3, 0, 0))));
+	EXPECT_EQ(mixed.Durations(), (std::vector<double>{0.0, 1.0}));
+	mapped = mixed.MapFromCompositeToSubPath(0.0);
+	EXPECT_EQ(mapped.first, 0);
+	EXPECT_EQ(mapped.second, 0.0);
+}
+
 TEST_F(Paths, CompositeMapsParametersAcrossSubPaths)
 {
 	CVornicBasicPathComposite composite;
@@ -399,12 +419,26 @@ TEST_F(Paths, BsplineControlPointEditing)
 	CVornicBsplinePath three;
 	three.SetControlPoints({End(0, 0, 0), End(1, 0, 0), End(2, 0, 0)}, false);
 	three.SetTangentAt(0, CVornic3DVertex(1, 0, 0));
+	three.ApplyTangentAt(2, true);
 	three.RemoveControlPointAt(0);
 	EXPECT_EQ(three.ControlPointsCount(), 2u);
 	EXPECT_EQ(three.GetTangentAt(0), CVornic3DVertex(1, 0, 0));
 	EXPECT_TRUE(three.IsTangentAppliedAt(0));
 	EXPECT_EQ(three.GetTangentAt(5), CVornic3DVertex());
 	EXPECT_FALSE(three.IsTangentAppliedAt(5));
+	// The first index past the end is refused like any other.
+	EXPECT_EQ(three.GetTangentAt(2), CVornic3DVertex());
+	EXPECT_FALSE(three.IsTangentAppliedAt(2));
+	three.SetTangentAt(2, CVornic3DVertex(0, 1, 0));
+	three.ApplyTangentAt(2, true);
+	three.SetControlPointAt(2, End(5, 0, 0));
+	EXPECT_EQ(three.ControlPointsCount(), 2u);
+	EXPECT_EQ(three.ControlPointAt(2), nullptr);
+	CVornicBsplinePath four;
+	four.SetControlPoints({End(0, 0, 0), End(1, 0, 0), End(2, 0, 0), End(3, 0, 0)}, false);
+	four.RemoveControlPointAt(4);
+	EXPECT_EQ(four.ControlPointsCount(), 4u);
+	EXPECT_EQ(four.ControlPointAt(3)->Point(), CVornic3DVertex(3, 0, 0));
 
 	CVornicMatrix identity;
 	EXPECT_EQ(three.At(1.5, false, identity).Point(), three.At(0.5, false, identity).Point());

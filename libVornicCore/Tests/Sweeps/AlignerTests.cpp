@@ -80,6 +80,22 @@ TEST_F(Aligner, WalksOneSampleAtATime)
 	EXPECT_TRUE(recorder->evaluated.empty());
 }
 
+TEST_F(Aligner, AJumpAcrossAQuarterMillionSamplesWalksThemWithoutDeepCalls)
+{
+	CVornicLinePath* master = StraightMaster();
+	CVornicLinePath* follower = Square();
+	std::vector<double> samples(250000);
+	for (size_t i = 0; i < samples.size(); ++i)
+		samples[i] = static_cast<double>(i) / static_cast<double>(samples.size() - 1);
+	CVornicLinePathAligner aligner(master, follower, samples);
+	aligner.SetApplyFollowerRotation(false);
+	aligner.AlignAtEnd();
+	EXPECT_EQ(aligner.CurrentSampleIndex(), samples.size() - 1);
+	ExpectNear(Column(follower->GetPivotGlobalTransform(), 3), 10, 0, 0, "pivot");
+	aligner.AlignAtBegin();
+	EXPECT_EQ(aligner.CurrentSampleIndex(), 0u);
+}
+
 TEST_F(Aligner, WithoutRotationOnlyThePivotMoves)
 {
 	CVornicLinePath* master = StraightMaster();

@@ -154,6 +154,30 @@ protected:
 		return out;
 	}
 
+	// The document written into a .sim file and read back as the container's active document.
+	CVornicDocument* SavedAndReadBack()
+	{
+		CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+		const std::string path =
+			(std::filesystem::temp_directory_path() / ("vornic-text-" + std::to_string(::getpid()) + ".sim")).string();
+		container->SetActiveDocument(m_document);
+		container->PrepareToWriteIntoArchive(CVornicArchiveBase::kCurrentVersion);
+		bool saved = false;
+		{
+			CVornicWriteArchive archive{CVornicString(path.c_str())};
+			saved = container->WriteIntoArchive(&archive) && archive.Finish();
+		}
+		container->PrepareToWriteIntoArchiveUndo(CVornicArchiveBase::kCurrentVersion);
+		bool loaded = false;
+		if (saved)
+		{
+			CVornicReadArchive archive{CVornicString(path.c_str())};
+			loaded = container->ReadFromArchive(&archive);
+		}
+		std::filesystem::remove(path);
+		return loaded ? container->ActiveDocument() : nullptr;
+	}
+
 	CVornicDocument* m_document = nullptr;
 };
 
@@ -417,26 +441,8 @@ TEST_F(Text, DocumentKeepsStringsThroughASimRecord)
 	string->SetString(CVornicString(L"ab"));
 	ASSERT_TRUE(string->RegenerateChars3D(nullptr));
 
-	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
-	const std::string path =
-		(std::filesystem::temp_directory_path() / ("vornic-text-" + std::to_string(::getpid()) + ".sim")).string();
-	container->SetActiveDocument(m_document);
-	container->PrepareToWriteIntoArchive(CVornicArchiveBase::kCurrentVersion);
-	bool saved = false;
-	{
-		CVornicWriteArchive archive{CVornicString(path.c_str())};
-		saved = container->WriteIntoArchive(&archive) && archive.Finish();
-	}
-	container->PrepareToWriteIntoArchiveUndo(CVornicArchiveBase::kCurrentVersion);
-	ASSERT_TRUE(saved);
-	bool loaded = false;
-	{
-		CVornicReadArchive archive{CVornicString(path.c_str())};
-		loaded = container->ReadFromArchive(&archive);
-	}
-	std::filesystem::remove(path);
-	ASSERT_TRUE(loaded);
-	CVornicDocument* read = container->ActiveDocument();
+	CVornicDocument* read = SavedAndReadBack();
+	ASSERT_NE(read, nullptr);
 	ASSERT_NE(read, m_document);
 	unsigned int strings = 0;
 	unsigned int chars = 0;
@@ -455,6 +461,29 @@ TEST_F(Text, DocumentKeepsStringsThroughASimRecord)
 	EXPECT_EQ(readString->String3DInfo()->Font().FontFileNormal(), CVornicString(kFont));
 	EXPECT_EQ(readString->MaxOrder(), 3u);
 	// The retired third character is not stored.
+	EXPECT_EQ(chars, 2u);
+	CVornicDocumentsContainer::DocumentsContainer()->DestroyDocument(read);
+}
+
+TEST_F(Text, ARetiredCharacterMarkedLiveAgainIsStillNotStored)
+{
+	StepGenerator generator(m_document);
+	CVornic3DTextGeometryGenerator::SetInstance(&generator);
+	CVornicString3D* string = MakeString(L"abc");
+	ASSERT_TRUE(string->RegenerateChars3D(nullptr));
+	string->SetString(CVornicString(L"ab"));
+	ASSERT_TRUE(string->RegenerateChars3D(nullptr));
+	// An undone deletion, say, marks the retired character live without reviving it.
+	ASSERT_EQ(Chars(string, true).size(), 3u);
+	CVornicChar3D* retired = Chars(string, true)[2];
+	ASSERT_TRUE(retired->DeletedByGeneration());
+	retired->MarkAsDeleted(false);
+
+	CVornicDocument* read = SavedAndReadBack();
+	ASSERT_NE(read, nullptr);
+	unsigned int chars = 0;
+	for (unsigned int i = 1; i < read->TableSize(eEntityType_CHAR3D); ++i)
+		chars += read->EntityAt(eEntityType_CHAR3D, i) != nullptr;
 	EXPECT_EQ(chars, 2u);
 	CVornicDocumentsContainer::DocumentsContainer()->DestroyDocument(read);
 }

@@ -250,6 +250,16 @@ TEST_F(CatalogTool, ANetworkCatalogLoadsOnClickSharesItsThumbnailAndNeverReadsLo
 	Panel->HandleSearchTextChanged(FText::GetEmpty());
 	Panel->OnCatalogBack.Broadcast();
 	EXPECT_EQ(Tool->CurrentCatalogNode, Root);
+
+	// A catalog with nothing to load ends its loading at once, as a failed one.
+	Unloaded(TEXT("Nowhere"), FString());
+	Tool->RefreshCurrent();
+	const int32 Nowhere = Tool->CatalogChildren.IndexOfByPredicate([](const UVornicCatalogItem* Item) { return Item->Name == TEXT("Nowhere"); });
+	ASSERT_NE(Nowhere, INDEX_NONE);
+	Panel->OnCatalogItemClicked.Broadcast(Nowhere);
+	EXPECT_FALSE(Tool->bLoadingCatalog);
+	EXPECT_FALSE(Panel->bLoading);
+	EXPECT_EQ(Tool->CurrentCatalogNode, Root);
 }
 
 TEST_F(CatalogTool, AModelIsPlacedAheadOfTheViewForSceneBuildingOrFurtherWithoutAMovePointer)

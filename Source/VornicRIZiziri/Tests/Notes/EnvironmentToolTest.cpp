@@ -119,6 +119,26 @@ TEST_F(EnvironmentTool, EditsWithinOneTenthOfASecondAllArriveInOneLaterSend)
 	EXPECT_EQ(Scene().ExposureOffset, -2.f);
 	EXPECT_EQ(Scene().FogColor, FLinearColor(0.f, 0.5f, 1.f, 1.f));
 
+	// An edit made while the last send's apply is still on its way builds on what was sent.
+	World.TickFor(0.2f);
+	const double Applied = Scene().FogDensity;
+	Panel->UserSlide(TEXT("Env.FogDensity"), 25.f);
+	World.GameState->SceneRenderInfo.FogDensity = Applied;
+	Env->bAwaitingApply = true;
+	World.TickFor(0.2f);
+	Panel->UserSlide(TEXT("Env.Exposure"), 50.f);
+	World.TickFor(0.2f);
+	EXPECT_NEAR(Scene().FogDensity, 0.05, 1e-9);
+	EXPECT_EQ(Scene().ExposureOffset, 0.f);
+	// So does one made after night mode was switched meanwhile.
+	Panel->UserToggle(TEXT("Env.NightMode"), true);
+	Env->bAwaitingApply = true;
+	World.TickFor(0.2f);
+	Panel->UserSlide(TEXT("Env.Exposure"), 25.f);
+	World.TickFor(0.2f);
+	EXPECT_TRUE(Scene().bNightMode);
+	Panel->UserToggle(TEXT("Env.NightMode"), false);
+
 	// Night mode switched while an edit waits is not undone by that edit.
 	World.TickFor(0.2f);
 	Panel->UserSlide(TEXT("Env.Exposure"), 100.f);

@@ -20,9 +20,11 @@
 #include "SceneNodes/Components/VornicSoundComponent.h"
 #include "Tests/GameThreadPump.h"
 #include "Tests/ScratchFolder.h"
+#include "Tools/VornicAudioCaprtueActor.h"
 #include "Tools/VornicDrawingActor.h"
 #include "Tools/VornicFeedbackCards.h"
 #include "Tools/VornicNote.h"
+#include "VirtualMicrophones.h"
 #include "WebServiceStandIn.h"
 
 #include <cstdio>
@@ -317,6 +319,36 @@ TEST_F(NotesController, RecordingsAreNumberedOnceAndEndAtTwoHundredFiftyFive)
 	EXPECT_EQ(Note->LastRecordingNumber, 255);
 }
 
+TEST_F(NotesController, ARecordingStartedForAnotherNoteDeliversTheRunningOneAndOneEndedByTheActorArrivesToo)
+{
+	VornicTest::FVirtualMicrophones Microphones;
+	ASSERT_TRUE(VornicTest::FVirtualMicrophones::AddTone(TEXT("Desk microphone"), TEXT("desk"), 440.f, 16000));
+	Notes->Device = TEXT("Desk microphone");
+	UVornicNote* First = Draft();
+	UVornicNote* Second = Draft();
+	// The microphone delivers on the engine clock: a fifth of a second of frames brings audio in.
+	const auto Captures = [this] { World.TickFor(0.2f); };
+	Notes->HandleNoteRecordToggled(First->Key());
+	ASSERT_TRUE(Notes->GetAudioActor()->IsRecordingActive());
+	Captures();
+	Notes->HandleNoteRecordToggled(Second->Key());
+	EXPECT_EQ(First->VoiceRecordings.Num(), 1) << "the running recording goes to its own note";
+	EXPECT_EQ(Notes->RecordingKey, Second->Key());
+	Captures();
+	Notes->HandleNoteRecordToggled(Second->Key());
+	EXPECT_EQ(Second->VoiceRecordings.Num(), 1);
+	EXPECT_TRUE(Notes->RecordingKey.IsEmpty());
+
+	// A capture the actor ends by itself, on the first start of a fresh actor, reaches its note.
+	Notes->GetAudioActor()->Destroy();
+	Notes->AudioActor = nullptr;
+	Notes->HandleNoteRecordToggled(First->Key());
+	Captures();
+	Notes->AudioActor->OnEndGenerateAction(TArray<float>());
+	EXPECT_EQ(First->VoiceRecordings.Num(), 2);
+	EXPECT_TRUE(Notes->RecordingKey.IsEmpty());
+}
+
 TEST_F(NotesController, ThePoolComesBackAsEarlierAndOthersNotesWithSortedReplies)
 {
 	OpenRun();
@@ -503,6 +535,8 @@ TEST_F(NotesController, ASaveUploadsThePhotoClipAndStrokesAndAFailedOneKeepsEver
 	{
 		EXPECT_NE(Request.Method, "DELETE") << Request.Target << ": nothing is deleted after a failed save";
 	}
+	// The removed clip and the replaced strokes file both wait for the next good save.
+	EXPECT_EQ(Note->RemovedRefs.Num(), 2);
 
 	// The next good save deletes what was removed or replaced.
 	Service.SetAnswer("POST", "/attribute/set", 200, "{\"status_code\":\"S_012003\"}");
@@ -520,6 +554,16 @@ TEST_F(NotesController, ASaveUploadsThePhotoClipAndStrokesAndAFailedOneKeepsEver
 		return Deletes >= 1;
 	}));
 	EXPECT_TRUE(Note->RemovedRefs.IsEmpty());
+
+	// A save the dashboard cannot take at all (the run is no longer open) keeps every reference.
+	const TArray<FString> Kept = Note->SnapshotRefs;
+	const FString KeptStrokes = Note->StrokesRef;
+	Session->SessionId.Empty();
+	Notes->HandleSaveNote(Note->Key());
+	PumpUntilSent(Note);
+	EXPECT_EQ(Note->SyncState, EVornicNoteReport::Failed);
+	EXPECT_EQ(Note->SnapshotRefs, Kept);
+	EXPECT_EQ(Note->StrokesRef, KeptStrokes);
 }
 
 TEST_F(NotesController, MediaOverTheirCapsLeaveTheirSlotsEmpty)
