@@ -150,6 +150,26 @@ TEST_P(RoomAuthorityOnEitherRelay, ForgedHostEventsChangeNothingAndACounterJumpI
 		EXPECT_EQ(M->Machine.Clock->Clock, Frames + 1) << M->PeerId;
 		EXPECT_EQ(M->Score->GetIntegerValue(), 5) << M->PeerId;
 	}
+	// A clock frame orders peers' inputs of the ordered kinds only: an edit inside one is not applied.
+	const FString Uuid = Host.Score->VariableGUID.Guid.ToString(EGuidFormats::DigitsWithHyphensLower);
+	Relay.Queue.push_back(
+		{1, FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"clk\",\"c\":%lld,\"i\":{\"k\":\"var\",\"f\":2,\"uuid\":\"%s\",\"v\":\"77\"}}"),
+				static_cast<long long>(Frames + 2), *Uuid)});
+	Relay.Deliver();
+	// A frame's input runs on the follower's next frame.
+	for (int32 Step = 0; Step < 2; ++Step)
+	{
+		Bob.Machine.Frame(1.0f / 60.0f);
+	}
+	EXPECT_EQ(Bob.Machine.Clock->Clock, Frames + 2);
+	EXPECT_EQ(Bob.Score->GetIntegerValue(), 5);
+	// The host orders a guest's input under the relay's sender, whatever sender the input names.
+	Relay.Seen.Reset();
+	Relay.Queue.push_back({2, TEXT("{\"t\":\"ev\",\"k\":\"key\",\"f\":3,\"key\":\"E\"}")});
+	Relay.Deliver();
+	const FString* Ordered = Relay.Seen.FindByPredicate([](const FString& Text) { return Text.Contains(TEXT("\"clk\"")) && Text.Contains(TEXT("\"key\"")); });
+	ASSERT_TRUE(Ordered);
+	EXPECT_TRUE(Ordered->Contains(TEXT("\"f\":2"))) << TCHAR_TO_UTF8(**Ordered);
 	// The host ends the session: now it counts.
 	Relay.Queue.push_back({1, TEXT("{\"t\":\"ev\",\"k\":\"end\",\"why\":\"ended\"}")});
 	Relay.Deliver();
