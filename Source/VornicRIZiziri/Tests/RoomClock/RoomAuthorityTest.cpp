@@ -263,6 +263,8 @@ TEST(RoomAuthority, HostClaimsAndResultOwners)
 		const TCHAR* Key;
 		int32 From;
 		bool bTaken;
+		// Peer 3 is in the room.
+		bool bThreeHere = false;
 	};
 	const FCase Cases[] = {
 		{TEXT("http|get|https://x|y#1"), 1, true},
@@ -271,12 +273,19 @@ TEST(RoomAuthority, HostClaimsAndResultOwners)
 		{TEXT("key#2"), 3, false},
 		{TEXT("shot|3#1"), 3, true},
 		{TEXT("shot|3#1"), 4, false},
-		// Peer 3 is not in the room: the host answers for it.
+		// Peer 3 is not in the room: the host answers for it; while it is, only peer 3 does.
 		{TEXT("shot|3#1"), 1, true},
+		{TEXT("shot|3#1"), 1, false, true},
+		{TEXT("shot|3#1"), 3, true, true},
 		{TEXT("aistt|-3#1"), 3, false},
 	};
 	for (const FCase& Case : Cases)
 	{
-		EXPECT_EQ(S->IsResultFromOwner(Case.Key, Case.From), Case.bTaken) << TCHAR_TO_UTF8(Case.Key) << " from " << Case.From;
+		S->Peers.Remove(3);
+		if (Case.bThreeHere)
+		{
+			S->Peers.Add(3, UVornicCollabSceneSession::FPeer());
+		}
+		EXPECT_EQ(S->IsResultFromOwner(Case.Key, Case.From), Case.bTaken) << TCHAR_TO_UTF8(Case.Key) << " from " << Case.From << (Case.bThreeHere ? " with 3 here" : "");
 	}
 }
