@@ -170,6 +170,18 @@ TEST_P(RoomAuthorityOnEitherRelay, ForgedHostEventsChangeNothingAndACounterJumpI
 	const FString* Ordered = Relay.Seen.FindByPredicate([](const FString& Text) { return Text.Contains(TEXT("\"clk\"")) && Text.Contains(TEXT("\"key\"")); });
 	ASSERT_TRUE(Ordered);
 	EXPECT_TRUE(Ordered->Contains(TEXT("\"f\":2"))) << TCHAR_TO_UTF8(**Ordered);
+	// While only the host may interact, a guest's edit of a room variable is dropped; the host's counts.
+	Host.Session->SetPermission(false, true);
+	Relay.Deliver();
+	ASSERT_FALSE(Bob.Session->bPermInteract);
+	for (const int32 Sender : {1, 2})
+	{
+		Relay.Queue.push_back({Sender, FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"var\",\"uuid\":\"%s\",\"v\":\"6%d\"}"), *Uuid, Sender)});
+		Relay.Deliver();
+	}
+	EXPECT_EQ(Bob.Score->GetIntegerValue(), 61);
+	Host.Session->SetPermission(true, true);
+	Relay.Deliver();
 	// The host ends the session: now it counts.
 	Relay.Queue.push_back({1, TEXT("{\"t\":\"ev\",\"k\":\"end\",\"why\":\"ended\"}")});
 	Relay.Deliver();
