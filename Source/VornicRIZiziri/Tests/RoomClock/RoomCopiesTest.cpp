@@ -427,7 +427,10 @@ TEST_F(RoomCopies, WhileOnlyTheHostMayInteractAGuestsCopiesAndDeletionsAreDroppe
 	Relay.Deliver();
 	EXPECT_EQ(Host.Session->FindNode(CopyGuid), nullptr);
 	EXPECT_TRUE(CopiesTestLives(HostScene.Lamp));
-	// Nor does its move of a node.
+	// Nor do its grab and its move of a node.
+	Guest.Session->NotifyGrab(GuestScene.Table, true);
+	Relay.Deliver();
+	EXPECT_TRUE(Host.Session->RemoteHolds.IsEmpty());
 	const FVector TableAt = HostScene.Table->GetActorLocation();
 	GuestScene.Table->SetActorLocation(TableAt + FVector(0.0, 0.0, 80.0));
 	Guest.Session->NotifySceneBuildMove(GuestScene.Table, true);
