@@ -211,6 +211,24 @@ TEST(LobbyRelay, AHelloWaitsForAProfileThatArrivesAfterTheSocketOpens)
 	EXPECT_NE(Hellos[1].find("\"uid\":8"), std::string::npos) << Hellos[1];
 }
 
+// The host's hello hands its token to a relay reached over a secure connection or on this machine,
+// never to another machine in the clear.
+TEST(LobbyRelay, TheHostsHelloCarriesItsTokenOnlyOverASecureConnectionOrOnThisMachine)
+{
+	FLobbyOnTheRelay Room;
+	FMember Host(Room.Engine.GetEngine(), LobbyTests::HostGuid, 7, TEXT("Hosting"), Lobby);
+	const struct
+	{
+		const TCHAR* Url;
+		const TCHAR* Token;
+	} Cases[] = {{TEXT("wss://relay.example/ws"), TEXT("host-secret")}, {TEXT("ws://127.0.0.1:9/ws"), TEXT("host-secret")}, {TEXT("ws://relay.example/ws"), TEXT("")}};
+	for (const auto& Case : Cases)
+	{
+		GConfig->SetString(VornicCollab::SettingsSection(), TEXT("RelayUrl"), Case.Url, GEngineIni);
+		EXPECT_EQ(VornicCollab::JsonString(Host.Manager->MakeLobbyHello(), TEXT("token"), FString()), Case.Token) << TCHAR_TO_UTF8(Case.Url);
+	}
+}
+
 TEST(LobbyRelay, BadFramesAreDroppedAnOversizedOneReconnectsAndNothingAfterIsLost)
 {
 	FLobbyOnTheRelay Room;
