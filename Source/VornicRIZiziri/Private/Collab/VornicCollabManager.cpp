@@ -453,6 +453,31 @@ bool UVornicCollabManager::IsHostAccount(int32 PeerId) const
 	return Peer && RelayAccounts.ListsUnder(*Peer, HostAccountId());
 }
 
+bool UVornicCollabManager::NeededForHost(const FVornicRelayPeer& Peer) const
+{
+	const int64 Account = HostAccountId();
+	return Peer.Id == HostPeerId || (Account > 0 ? RelayAccounts.ListsUnder(Peer, Account) : RelayAccounts.Vouches() && Peer.bVerified);
+}
+
+bool UVornicCollabManager::IsListedPeer(int32 PeerId) const
+{
+	return FindPeer(Peers, PeerId) != nullptr;
+}
+
+bool UVornicCollabManager::ListPeer(const FVornicRelayPeer& Peer)
+{
+	if (Peer.Id == MyPeerId || IsListedPeer(Peer.Id))
+	{
+		return false;
+	}
+	if (Peers.Num() >= MaxPeers && (Peers.Num() >= MaxPeers + MaxHostPeers || !NeededForHost(Peer)))
+	{
+		return false;
+	}
+	Peers.Add(Peer);
+	return true;
+}
+
 int64 UVornicCollabManager::HostAccountId() const
 {
 	if (bIsHost)

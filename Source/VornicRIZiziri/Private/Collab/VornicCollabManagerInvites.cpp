@@ -277,7 +277,7 @@ void UVornicCollabManager::HandleWebCollabXmpp(const FString& QueueType, TShared
 			{
 				UE_LOG(LogVornicCollabInvites, Verbose, TEXT("A microphone state names relay peer %d, which is not its sender's"), Peer);
 			}
-			else if (PeerAudio.Contains(Peer) || PeerAudio.Num() < MaxPeers)
+			else
 			{
 				TPair<bool, bool>& Audio = PeerAudio.FindOrAdd(Peer, TPair<bool, bool>(true, true));
 				Audio.Key = bMic;

@@ -265,9 +265,9 @@ void UVornicCollabManager::HandleLobbyWelcome(const TSharedRef<FJsonObject>& Mes
 	{
 		for (const TSharedPtr<FJsonValue>& Value : *List)
 		{
-			if (Value.IsValid() && Value->Type == EJson::Object && Peers.Num() < MaxPeers)
+			if (Value.IsValid() && Value->Type == EJson::Object)
 			{
-				Peers.Add(RelayAccounts.ReadPeer(Value->AsObject()));
+				ListPeer(RelayAccounts.ReadPeer(Value->AsObject()));
 			}
 		}
 	}
@@ -307,10 +307,8 @@ void UVornicCollabManager::HandleLobbyJoin(const TSharedRef<FJsonObject>& Messag
 	if (Object.IsValid())
 	{
 		const FVornicRelayPeer Peer = RelayAccounts.ReadPeer(Object);
-		const bool bKnown = Peer.Id == MyPeerId || Peers.ContainsByPredicate([&Peer](const FVornicRelayPeer& Listed) { return Listed.Id == Peer.Id; });
-		if (!bKnown && Peers.Num() < MaxPeers)
+		if (ListPeer(Peer))
 		{
-			Peers.Add(Peer);
 			if (CurrentLaunchKey.IsEmpty())
 			{
 				AddSystemChat(VornicNewPortalLoc(TEXT("CollabChatJoined"), TEXT("{0} joined the room")).Replace(TEXT("{0}"), *Peer.Name));
@@ -572,7 +570,8 @@ void UVornicCollabManager::ApplyLobbyAudio(const TSharedRef<FJsonObject>& Messag
 	{
 		Audio.Value = VornicCollab::JsonBool(Message, TEXT("speakerOn"), Audio.Value);
 	}
-	if (PeerAudio.Contains(From) || PeerAudio.Num() < MaxPeers)
+	// Kept for listed peers only, so it is bounded as the list is.
+	if (IsListedPeer(From))
 	{
 		PeerAudio.Add(From, Audio);
 	}

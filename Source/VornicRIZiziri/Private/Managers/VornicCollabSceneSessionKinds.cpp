@@ -219,13 +219,8 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 	}
 	if (bHoldInbound && !bInRoomOrder)
 	{
-		if (HeldInbound.Num() >= MaxHeldInbound)
+		if (!TableCaps.HasRoom(TEXT("events held for the snapshot"), HeldInbound.Num(), MaxHeldInbound))
 		{
-			if (!bHeldInboundOverflowLogged)
-			{
-				bHeldInboundOverflowLogged = true;
-				UE_LOG(LogTemp, Warning, TEXT("More than %d room events arrived before the snapshot: later ones are dropped"), MaxHeldInbound);
-			}
 			return;
 		}
 		HeldInbound.Add(Ev);

@@ -82,6 +82,14 @@ public:
 	// The lobby host's account id, -1 when unknown: this user's own on the host; else the host
 	// member's, or, when its record has none, the account the relay listed the recognised host under.
 	int64 HostAccountId() const;
+	// Lists a peer the relay told of, unless already listed. Past MaxPeers only a peer that host
+	// recognition needs is listed (see NeededForHost), at most MaxHostPeers more, so a lobby knows
+	// its host however many guests came first. False when the peer is not listed.
+	bool ListPeer(const FVornicRelayPeer& Peer);
+	// Whether the peer is the recognised host, or the relay answers for it under the host's account
+	// (before that account is known, on a relay that vouches: whether it checked the peer's token).
+	bool NeededForHost(const FVornicRelayPeer& Peer) const;
+	bool IsListedPeer(int32 PeerId) const;
 	FVornicCollabMember* FindMember(const FString& UserGuid);
 	const FVornicCollabMember* FindMember(const FString& UserGuid) const;
 
@@ -352,6 +360,7 @@ public:
 	// Limits ---------------------------------------------------------------------------------------
 	static constexpr int32 MaxChatLines = 200;
 	static constexpr int32 MaxPeers = 256;
+	static constexpr int32 MaxHostPeers = 8;
 	static constexpr int32 MaxWhoRemembered = 16384;
 	static constexpr int32 MaxMembers = 1024;
 	static constexpr int32 MaxReportedRefusals = 256;

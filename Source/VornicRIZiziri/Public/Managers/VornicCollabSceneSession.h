@@ -881,7 +881,6 @@ public:
 	// the snapshot is in (or the wait ends); at most this many are kept.
 	bool bHoldInbound = false;
 	TArray<TSharedRef<FJsonObject>> HeldInbound;
-	bool bHeldInboundOverflowLogged = false;
 	static constexpr int32 MaxHeldInbound = 4096;
 	void DrainHeld();
 	bool bSpawnedApart = false;

@@ -179,6 +179,32 @@ TEST_F(AgentRoomSpeech, AMembersSpeechIsAnsweredByTheHostsAgentAndItsAnswerPlays
 	IConsoleManager::Get().FindConsoleVariable(TEXT("vornic.ai.SpeechModel"))->Set(TEXT(""));
 }
 
+// An agent's spoken answer plays on a member only as the host sends it: another member's audio
+// frames start nothing, and its end of an answer ends none that the host's frames are playing.
+TEST_F(AgentRoomSpeech, AnAnswersAudioAndItsEndCountOnlyFromTheHost)
+{
+	ASSERT_EQ(Member.Session->HostPeerId, Host.PeerId);
+	FVornicOpusAudioCodec Codec;
+	const std::string Tone = TonePcm(9600);
+	TArray<uint8> Framed;
+	Codec.EncodePcm(TArray<uint8>(reinterpret_cast<const uint8*>(Tone.data()), int32(Tone.size())), Framed);
+	const FString Audio = FString::Printf(TEXT(R"({"t":"ev","k":"aiaud","agent":"Guide","b":"%s"})"), *FBase64::Encode(Framed));
+	const FString End = TEXT(R"({"t":"ev","k":"aiend","agent":"Guide","ok":true})");
+	const auto Sent = [this](const FAgentMachine& From, const FString& Text) {
+		Relay.Queue.push_back({From.PeerId, Text});
+		Relay.Deliver();
+	};
+	// The first decoded frame of an answer begins its playback stream.
+	Sent(Other, Audio);
+	EXPECT_TRUE(Member.Agent->bNewPlaybackStream) << "nothing plays";
+	Sent(Host, Audio);
+	ASSERT_FALSE(Member.Agent->bNewPlaybackStream) << "the host's answer plays";
+	Sent(Other, End);
+	EXPECT_FALSE(Member.Agent->bNewPlaybackStream) << "the host's answer still plays";
+	Sent(Host, End);
+	EXPECT_TRUE(Member.Agent->bNewPlaybackStream);
+}
+
 TEST_F(AgentRoomSpeech, SpeechTravelsInChunksAndIsSettledForNoAgentOrALeavingSpeaker)
 {
 	// 100000 bytes: three chunks, only the first with the key and the turn flag.

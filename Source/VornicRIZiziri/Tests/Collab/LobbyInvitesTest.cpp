@@ -200,6 +200,24 @@ TEST_F(LobbyInvites, ADirectInvitationPromptsOncePerLobbyInFifteenSecondsAndOthe
 	EXPECT_EQ(Prompted.Num(), 2);
 }
 
+// An invitation's lobby goes into the path of the seat request: one that is no GUID text asks the
+// service nothing.
+TEST_F(LobbyInvites, AnInvitationNamingALobbyThatIsNoGuidAsksTheServiceNothing)
+{
+	Invitation(TEXT("../../user/delete"));
+	Invitation(OtherLobby);
+	ASSERT_TRUE(PumpUntil([&] { return Prompted.Num() == 1; }));
+	std::vector<std::string> Seats;
+	for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
+	{
+		if (Request.Target.rfind("/lobby/web/seats/", 0) == 0)
+		{
+			Seats.push_back(Request.Target);
+		}
+	}
+	EXPECT_EQ(Seats, std::vector<std::string>{"/lobby/web/seats/" + std::string(TCHAR_TO_UTF8(OtherLobby))});
+}
+
 TEST_F(LobbyInvites, OneNotificationIsPromptedPerListChangeAndOldOnesAreLeftAlone)
 {
 	const FDateTime Now = FDateTime::UtcNow();

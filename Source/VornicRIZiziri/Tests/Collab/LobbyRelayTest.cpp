@@ -74,7 +74,9 @@ namespace
 
 	struct FLobbyOnTheRelay
 	{
-		FLobbyOnTheRelay() : Relay(Options(Service))
+		// A relay that checks the host's token and vouches for each peer, or one that lists each peer
+		// under the account its hello names.
+		explicit FLobbyOnTheRelay(bool bVouches = true) : Relay(Options(Service, bVouches))
 		{
 			GConfig->GetString(VornicCollab::SettingsSection(), TEXT("RelayUrl"), SavedUrl, GEngineIni);
 			GConfig->SetString(VornicCollab::SettingsSection(), TEXT("RelayUrl"), UTF8_TO_TCHAR(Relay.Url().c_str()), GEngineIni);
@@ -94,12 +96,12 @@ namespace
 			FVornicRestAPI::Get().SetAccessToken(SavedToken);
 		}
 		// The relay checks the host's token with the web service: it is the host's (user 7).
-		static VornicTest::FWebSocketRelayServer::FOptions Options(VornicTest::FWebServiceStandIn& Web)
+		static VornicTest::FWebSocketRelayServer::FOptions Options(VornicTest::FWebServiceStandIn& Web, bool bVouches)
 		{
 			Web.AddAccount("host-secret", TCHAR_TO_UTF8(LobbyTests::HostGuid), "Hosting", "hosting@example.com", 7);
 			VornicTest::FWebSocketRelayServer::FOptions Made;
 			Made.bSyncRequests = true;
-			Made.TokenService = Web.Origin();
+			Made.TokenService = bVouches ? Web.Origin() : std::string();
 			return Made;
 		}
 
@@ -207,6 +209,24 @@ TEST(LobbyRelay, AHelloWaitsForAProfileThatArrivesAfterTheSocketOpens)
 	ASSERT_EQ(Hellos.size(), 2u);
 	EXPECT_NE(Hellos[1].find("\"name\":\"Ada\""), std::string::npos) << Hellos[1];
 	EXPECT_NE(Hellos[1].find("\"uid\":8"), std::string::npos) << Hellos[1];
+}
+
+// The host's hello hands its token to a relay reached over a secure connection or on this machine,
+// never to another machine in the clear.
+TEST(LobbyRelay, TheHostsHelloCarriesItsTokenOnlyOverASecureConnectionOrOnThisMachine)
+{
+	FLobbyOnTheRelay Room;
+	FMember Host(Room.Engine.GetEngine(), LobbyTests::HostGuid, 7, TEXT("Hosting"), Lobby);
+	const struct
+	{
+		const TCHAR* Url;
+		const TCHAR* Token;
+	} Cases[] = {{TEXT("wss://relay.example/ws"), TEXT("host-secret")}, {TEXT("ws://127.0.0.1:9/ws"), TEXT("host-secret")}, {TEXT("ws://relay.example/ws"), TEXT("")}};
+	for (const auto& Case : Cases)
+	{
+		GConfig->SetString(VornicCollab::SettingsSection(), TEXT("RelayUrl"), Case.Url, GEngineIni);
+		EXPECT_EQ(VornicCollab::JsonString(Host.Manager->MakeLobbyHello(), TEXT("token"), FString()), Case.Token) << TCHAR_TO_UTF8(Case.Url);
+	}
 }
 
 TEST(LobbyRelay, BadFramesAreDroppedAnOversizedOneReconnectsAndNothingAfterIsLost)
@@ -507,6 +527,58 @@ TEST(LobbyRelay, EachMemberAnswersEveryGuestOnceInALobbyOfMoreThanTwoHundredFift
 	ASSERT_TRUE(MembersSpoke());
 	EXPECT_EQ(Answers(Host.Manager) - HostBefore, NumGuests + 10);
 	EXPECT_EQ(Answers(Ada.Manager) - AdaBefore, NumGuests + 10);
+}
+
+// 258 guests are in the lobby before the host comes (more than a member lists): a member there before
+// the host hears it join past the cap, one who comes after both finds it at the end of its welcome,
+// and both list it, recognise it and show its microphone, while the guests past the cap stay
+// unlisted. On a relay that vouches for its peers and on one that lists them as they say.
+TEST(LobbyRelay, AHostWhoComesAfterMoreGuestsThanAMemberListsIsListedAndRecognised)
+{
+	for (const bool bVouches : {true, false})
+	{
+		SCOPED_TRACE(bVouches ? "a relay that vouches" : "a relay that lists");
+		FLobbyOnTheRelay Room(bVouches);
+		const std::string Lobby1 = TCHAR_TO_UTF8(Lobby);
+		constexpr int32 NumGuests = 258;
+		std::vector<std::unique_ptr<VornicTest::FWebSocketTestClient>> Guests;
+		for (int32 At = 0; At < NumGuests; ++At)
+		{
+			Guests.push_back(std::make_unique<VornicTest::FWebSocketTestClient>(Room.Relay.Url()));
+			Guests.back()->Send("{\"t\":\"hello\",\"room\":\"" + Lobby1 + "\",\"name\":\"G\"}");
+		}
+		for (const std::unique_ptr<VornicTest::FWebSocketTestClient>& Guest : Guests)
+		{
+			ASSERT_NE(Guest->WaitFor("\"welcome\"", 20.0), std::string());
+		}
+		FMember Ada(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"), 8, TEXT("Ada"), Lobby);
+		Ada.Manager->OpenLobbySocket();
+		ASSERT_TRUE(PumpUntil([&] { return Ada.Manager->MyPeerId != -1; }));
+		EXPECT_EQ(Ada.Manager->Peers.Num(), UVornicCollabManager::MaxPeers);
+
+		FMember Host(Room.Engine.GetEngine(), LobbyTests::HostGuid, 7, TEXT("Hosting"), Lobby);
+		Host.Manager->bMicOn = false;
+		Host.Manager->OpenLobbySocket();
+		ASSERT_TRUE(PumpUntil([&] { return Host.Manager->MyPeerId != -1; }));
+		FMember Bob(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000003"), 12, TEXT("Bob"), Lobby);
+		Bob.Manager->OpenLobbySocket();
+		const int32 HostId = Host.Manager->MyPeerId;
+		const auto KnowsTheHost = [HostId](const FMember& Member) {
+			const TPair<bool, bool>* Audio = Member.Manager->PeerAudio.Find(HostId);
+			return Member.Manager->HostPeerId == HostId && Audio && !Audio->Key;
+		};
+		ASSERT_TRUE(PumpUntil([&] { return KnowsTheHost(Ada) && KnowsTheHost(Bob); }, 60.0));
+		for (const FMember* Member : {&Ada, &Bob})
+		{
+			EXPECT_EQ(Member->Manager->Peers.Num(), UVornicCollabManager::MaxPeers + 1);
+			EXPECT_EQ(Member->Manager->PeerAudio.Num(), 1) << "the guests said nothing of their microphones";
+			const TArray<FVornicCollabMember> Participants = Member->Manager->GetParticipants();
+			const FVornicCollabMember* Listed = Participants.FindByPredicate([HostId](const FVornicCollabMember& P) { return P.PeerId == HostId; });
+			ASSERT_TRUE(Listed);
+			EXPECT_TRUE(Listed->bIsHost);
+			EXPECT_FALSE(Listed->bMicOn);
+		}
+	}
 }
 
 // One guest's frames of 6 MB: a member reads as many as that guest's share pays for and drops the

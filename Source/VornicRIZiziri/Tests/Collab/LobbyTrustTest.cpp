@@ -91,6 +91,10 @@ TEST_F(LobbyGuest, TheHostIsKnownByItsKeyOnlyFromTheHostsAccount)
 	EXPECT_EQ(Manager->HostKey, TEXT("k-host"));
 	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:who","from":2,"clientKey":"k-host","isHost":true,"hostKey":"k-host"})")));
 	EXPECT_EQ(Manager->HostPeerId, 1);
+	// Once the host has gone, another account that announces the host's key is still not the host.
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"leave","id":1})")));
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:who","from":2,"clientKey":"k-host"})")));
+	EXPECT_NE(Manager->HostPeerId, 2);
 }
 
 namespace

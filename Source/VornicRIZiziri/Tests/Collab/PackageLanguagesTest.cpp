@@ -129,13 +129,15 @@ TEST_F(PackageZips, RefusesWholeAnswersOtherMethodsAndHugeDirectories)
 	ASSERT_TRUE(Run(TEXT("python3 -c \"import zipfile; z=zipfile.ZipFile('bzip.zip','w',zipfile.ZIP_BZIP2); z.write('languages.lang'); z.close()\"")));
 	// An end record that claims a central directory of 17 MiB.
 	ASSERT_TRUE(Run(TEXT("python3 -c \"import struct; open('huge.zip','wb').write(b'\\0'*100 + struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, 17*1024*1024, 0, 0))\"")));
+	// A languages entry of 17 MiB, stored.
+	ASSERT_TRUE(Run(TEXT("python3 -c \"import zipfile; z=zipfile.ZipFile('bigentry.zip','w'); z.writestr('languages.lang', 'x'*(17*1024*1024)); z.close()\"")));
 	struct FCase
 	{
 		std::string Url;
 		int32 Requests;
 	};
 	for (const FCase& Case : {FCase{FileUrl(TEXT("tiny.zip"), true), 1}, FCase{FileUrl(TEXT("bzip.zip")), 2}, FCase{FileUrl(TEXT("huge.zip")), 1},
-			 FCase{FileUrl(TEXT("missing.zip")), 1}})
+			 FCase{FileUrl(TEXT("bigentry.zip")), 1}, FCase{FileUrl(TEXT("missing.zip")), 1}})
 	{
 		FVornicPackageLanguages Languages;
 		int32 Requests = 0;

@@ -113,3 +113,18 @@ TEST_F(EnvironmentRoom, AnEditAppliesOnTheOtherViewerWithoutEchoAndTwoQuickEdits
 	EXPECT_NEAR(OnHost.FogDensity, Unchanged.FogDensity, 1e-9);
 	EXPECT_FALSE(HostTool.Env->bHasPendingRenderInfo);
 }
+
+// While only the host may interact, a guest's environment edit changes nothing on the host.
+TEST_F(EnvironmentRoom, WhileOnlyTheHostMayInteractAGuestsEditIsDropped)
+{
+	FEnvironmentTool HostTool(Host);
+	FEnvironmentTool GuestTool(Guest);
+	Frames(12);
+	Host.Session->SetPermission(false, true);
+	Frames(2);
+	ASSERT_FALSE(Guest.Session->bPermInteract);
+	const float Before = Host.Machine.GameState->SceneRenderInfo.ExposureOffset;
+	Guest.Session->NotifyEnvValue(TEXT("Env.Exposure"), 0.f);
+	Frames(12);
+	EXPECT_EQ(Host.Machine.GameState->SceneRenderInfo.ExposureOffset, Before);
+}

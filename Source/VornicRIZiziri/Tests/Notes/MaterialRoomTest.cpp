@@ -203,3 +203,17 @@ TEST_F(MaterialRoom, ALateJoinerGetsTheLatestEditOfEachKindFromTheSnapshot)
 	ASSERT_EQ(Late.Session->MatNotes.Num(), 5);
 	EXPECT_EQ(Late.Session->MatNotes.Last()->GetStringField(TEXT("guid")), TEXT("00000000-0000-0000-0000-0000000000ff"));
 }
+
+// While only the host may interact, a guest's material edit changes nothing on the host.
+TEST_F(MaterialRoom, WhileOnlyTheHostMayInteractAGuestsEditIsDropped)
+{
+	FMaterialTool HostTool(Host);
+	FMaterialTool GuestTool(Guest);
+	Frames(12);
+	Host.Session->SetPermission(false, true);
+	Frames(2);
+	ASSERT_FALSE(Guest.Session->bPermInteract);
+	Guest.Session->NotifyMaterialType(GuestTool.Material, EVornicMaterialType::eVornicGlass);
+	Frames(12);
+	EXPECT_EQ(HostTool.Material->GetMaterialType_Internal(), EVornicMaterialType::eVornicPlastic);
+}

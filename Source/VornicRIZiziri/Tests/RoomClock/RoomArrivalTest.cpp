@@ -13,6 +13,7 @@
 #include "Data/VornicTransform.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "SceneNodes/VornicWebBrowserNode.h"
 
 #include <gtest/gtest.h>
 
@@ -304,4 +305,35 @@ TEST(RoomArrival, EventsBeforeTheSnapshotWaitForItAndThenApplyInOrder)
 	EXPECT_EQ(Late.Session->HeldInbound.Num(), 0);
 	EXPECT_FALSE(LampOnLate->IsViewerVisible());
 	EXPECT_TRUE(LampOnLate->IsNodeGlowing());
+}
+
+// A page that a peer's rows name is opened only at a web address: a file of this machine, a script
+// address or a bare path is not.
+TEST(RoomArrival, APeersPageOpensOnlyAtAWebAddress)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Guest(Engine.GetGameInstance(), 2, false);
+	AVornicWebBrowserNode* Browser = Guest.Machine.World->SpawnActor<AVornicWebBrowserNode>();
+	Browser->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0xC0, 0, 0, 9)));
+	Guest.Package->AddEntity(FVornicEntityRef(Browser));
+	const FString Id = Guest.Session->NodeGuid(Browser);
+	ASSERT_FALSE(Id.IsEmpty());
+	const struct
+	{
+		const TCHAR* Address;
+		bool bOpened;
+	} Cases[] = {
+		{TEXT("https://example.com/page"), true},
+		{TEXT("file:///home/ada/private/notes.html"), false},
+		{TEXT("javascript:alert(1)"), false},
+		{TEXT("/home/ada/private/notes.html"), false},
+		{TEXT("HTTP://example.com/other"), true},
+	};
+	for (const auto& Case : Cases)
+	{
+		const FString Before = Browser->URL;
+		TArray<TSharedPtr<FJsonValue>> Row = {MakeShared<FJsonValueString>(Id), MakeShared<FJsonValueString>(Case.Address)};
+		Guest.Session->ApplyWebRows({MakeShared<FJsonValueArray>(Row)});
+		EXPECT_EQ(Browser->URL, Case.bOpened ? FString(Case.Address) : Before) << TCHAR_TO_UTF8(Case.Address);
+	}
 }

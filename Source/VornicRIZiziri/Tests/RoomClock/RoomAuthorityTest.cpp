@@ -150,6 +150,38 @@ TEST_P(RoomAuthorityOnEitherRelay, ForgedHostEventsChangeNothingAndACounterJumpI
 		EXPECT_EQ(M->Machine.Clock->Clock, Frames + 1) << M->PeerId;
 		EXPECT_EQ(M->Score->GetIntegerValue(), 5) << M->PeerId;
 	}
+	// A clock frame orders peers' inputs of the ordered kinds only: an edit inside one is not applied.
+	const FString Uuid = Host.Score->VariableGUID.Guid.ToString(EGuidFormats::DigitsWithHyphensLower);
+	Relay.Queue.push_back(
+		{1, FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"clk\",\"c\":%lld,\"i\":{\"k\":\"var\",\"f\":2,\"uuid\":\"%s\",\"v\":\"77\"}}"),
+				static_cast<long long>(Frames + 2), *Uuid)});
+	Relay.Deliver();
+	// A frame's input runs on the follower's next frame.
+	for (int32 Step = 0; Step < 2; ++Step)
+	{
+		Bob.Machine.Frame(1.0f / 60.0f);
+	}
+	EXPECT_EQ(Bob.Machine.Clock->Clock, Frames + 2);
+	EXPECT_EQ(Bob.Score->GetIntegerValue(), 5);
+	// The host orders a guest's input under the relay's sender, whatever sender the input names.
+	Relay.Seen.Reset();
+	Relay.Queue.push_back({2, TEXT("{\"t\":\"ev\",\"k\":\"key\",\"f\":3,\"key\":\"E\"}")});
+	Relay.Deliver();
+	const FString* Ordered = Relay.Seen.FindByPredicate([](const FString& Text) { return Text.Contains(TEXT("\"clk\"")) && Text.Contains(TEXT("\"key\"")); });
+	ASSERT_TRUE(Ordered);
+	EXPECT_TRUE(Ordered->Contains(TEXT("\"f\":2"))) << TCHAR_TO_UTF8(**Ordered);
+	// While only the host may interact, a guest's edit of a room variable is dropped; the host's counts.
+	Host.Session->SetPermission(false, true);
+	Relay.Deliver();
+	ASSERT_FALSE(Bob.Session->bPermInteract);
+	for (const int32 Sender : {1, 2})
+	{
+		Relay.Queue.push_back({Sender, FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"var\",\"uuid\":\"%s\",\"v\":\"6%d\"}"), *Uuid, Sender)});
+		Relay.Deliver();
+	}
+	EXPECT_EQ(Bob.Score->GetIntegerValue(), 61);
+	Host.Session->SetPermission(true, true);
+	Relay.Deliver();
 	// The host ends the session: now it counts.
 	Relay.Queue.push_back({1, TEXT("{\"t\":\"ev\",\"k\":\"end\",\"why\":\"ended\"}")});
 	Relay.Deliver();
@@ -243,6 +275,8 @@ TEST(RoomAuthority, HostClaimsAndResultOwners)
 		const TCHAR* Key;
 		int32 From;
 		bool bTaken;
+		// Peer 3 is in the room.
+		bool bThreeHere = false;
 	};
 	const FCase Cases[] = {
 		{TEXT("http|get|https://x|y#1"), 1, true},
@@ -251,12 +285,19 @@ TEST(RoomAuthority, HostClaimsAndResultOwners)
 		{TEXT("key#2"), 3, false},
 		{TEXT("shot|3#1"), 3, true},
 		{TEXT("shot|3#1"), 4, false},
-		// Peer 3 is not in the room: the host answers for it.
+		// Peer 3 is not in the room: the host answers for it; while it is, only peer 3 does.
 		{TEXT("shot|3#1"), 1, true},
+		{TEXT("shot|3#1"), 1, false, true},
+		{TEXT("shot|3#1"), 3, true, true},
 		{TEXT("aistt|-3#1"), 3, false},
 	};
 	for (const FCase& Case : Cases)
 	{
-		EXPECT_EQ(S->IsResultFromOwner(Case.Key, Case.From), Case.bTaken) << TCHAR_TO_UTF8(Case.Key) << " from " << Case.From;
+		S->Peers.Remove(3);
+		if (Case.bThreeHere)
+		{
+			S->Peers.Add(3, UVornicCollabSceneSession::FPeer());
+		}
+		EXPECT_EQ(S->IsResultFromOwner(Case.Key, Case.From), Case.bTaken) << TCHAR_TO_UTF8(Case.Key) << " from " << Case.From << (Case.bThreeHere ? " with 3 here" : "");
 	}
 }

@@ -427,6 +427,15 @@ TEST_F(RoomCopies, WhileOnlyTheHostMayInteractAGuestsCopiesAndDeletionsAreDroppe
 	Relay.Deliver();
 	EXPECT_EQ(Host.Session->FindNode(CopyGuid), nullptr);
 	EXPECT_TRUE(CopiesTestLives(HostScene.Lamp));
+	// Nor do its grab and its move of a node.
+	Guest.Session->NotifyGrab(GuestScene.Table, true);
+	Relay.Deliver();
+	EXPECT_TRUE(Host.Session->RemoteHolds.IsEmpty());
+	const FVector TableAt = HostScene.Table->GetActorLocation();
+	GuestScene.Table->SetActorLocation(TableAt + FVector(0.0, 0.0, 80.0));
+	Guest.Session->NotifySceneBuildMove(GuestScene.Table, true);
+	Relay.Deliver();
+	EXPECT_EQ(HostScene.Table->GetActorLocation(), TableAt);
 
 	// The host's own edits still reach the guest.
 	UserDelete(Host, HostScene.Table);

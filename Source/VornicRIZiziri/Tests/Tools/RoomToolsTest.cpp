@@ -346,6 +346,11 @@ TEST_F(RoomToolsRulesTest, PeerIdTagsChangeWithTheConnectionAndPeerStrokesKeepTh
 	EXPECT_EQ(Host->Pen->GetStrokeMeshes(Peer).Num(), 2);
 	// Applying a peer's stroke sends nothing back.
 	EXPECT_TRUE(Relay.Queue.empty());
+	// While only the host may interact, a peer's stroke is not drawn.
+	Host->Session->bPermInteract = false;
+	const FGuid Later = FGuid::NewGuid();
+	From(Host->Session, 2, TEXT("draw"), FString::Printf(TEXT("\"id\":\"%s\",\"a\":[0,0,0],\"b\":[1,0,0]"), *Later.ToString(EGuidFormats::DigitsWithHyphensLower)));
+	EXPECT_EQ(Host->Manager()->GetStrokeByGUID(Later), nullptr);
 }
 
 TEST_F(RoomToolsRulesTest, SceneStrokesKeepTheirNamesAndCannotBeErased)
