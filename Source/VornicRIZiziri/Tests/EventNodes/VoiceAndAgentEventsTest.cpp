@@ -17,7 +17,7 @@ namespace
 	using FLog = std::vector<std::string>;
 }
 
-TEST(VoiceEvents, CommandsFireForTheirKeyAndADisableTakesBackOnlyItsOwnActivation)
+TEST(VoiceEvents, CommandsFireForTheirKeyAndADisableTakesTheCommandBack)
 {
 	FRoomGraph Room;
 	const FVornicGUID Command(UVornicData::MainPackageID, FGuid(7, 7, 7, 7));
@@ -41,10 +41,11 @@ TEST(VoiceEvents, CommandsFireForTheirKeyAndADisableTakesBackOnlyItsOwnActivatio
 	State->OnAnyVoiceRecognized.Broadcast(TEXT("Open The Door"), User);
 	EXPECT_EQ(Room.Log, FLog({"first type 13", "second type 13", "heard 'Open The Door' type 13"}));
 
-	// Both events activated the command; disabling one leaves the other's activation.
+	// Both events activated the command; disabling one takes back every phrase of the command (the
+	// recogniser stops listening for it), while the other event stays bound and still fires.
 	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 2);
 	FRoomGraph::SetEnabled(First, false);
-	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 1);
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 0);
 	Room.Log.clear();
 	State->OnSentenceRecognized.Broadcast(Command, User);
 	EXPECT_EQ(Room.Log, FLog({"second type 13"}));
@@ -53,7 +54,7 @@ TEST(VoiceEvents, CommandsFireForTheirKeyAndADisableTakesBackOnlyItsOwnActivatio
 	// disabled, hears nothing.
 	FRoomGraph::SetEnabled(First, true);
 	FRoomGraph::SetEnabled(Heard, false);
-	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 2);
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 1);
 	Room.Log.clear();
 	State->OnSentenceRecognized.Broadcast(Command, User);
 	State->OnAnyVoiceRecognized.Broadcast(TEXT("open door"), User);

@@ -199,6 +199,9 @@ TEST_F(PeerModelCache, ItsTotalIsKeptByRemovingTheOldestModelsNotInUseOrByRefusi
 		Report.bHold = bHold;
 		ASSERT_TRUE(RequestForPeer(Zip, Report));
 		ASSERT_TRUE(VornicTests::PumpUntil([&] { return Report.bDone; })) << Name;
+		// The unpacking thread removes the download as it ends, which may be just after the result
+		// reached this thread: the test waits for that, not for a time.
+		VornicTests::PumpUntil([&] { return !fs::exists(Report.Download) && !fs::exists(Report.Download.string() + ".claim"); });
 	};
 	FPeerCacheReport Dropped, First, Second, Third, Refused;
 	Fetch("dropped", false, Dropped);

@@ -867,7 +867,11 @@ void FVornicVRPackageManager::StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOn
 	// The worker fills a cache of its own: the game thread may still read the request's cache it was
 	// given with the progress, so the result reaches it whole, as a new object, once it is ready.
 	const TSharedPtr<FVRPackageCache> Work = MakeShared<FVRPackageCache>(*Cache);
-	Async(EAsyncExecution::Thread, [this, Cache = Work, OnUpdate, Root, Bounds]() {
+	// The worker's own copy of the cache is taken out of the callable, so that it goes when the work
+	// ends: the thread's callable lives on until the thread is joined, and a cache still held there
+	// would keep another user's model in use after every request that got it let it go.
+	Async(EAsyncExecution::Thread, [this, Taken = Work, OnUpdate, Root, Bounds]() mutable {
+		const TSharedPtr<FVRPackageCache> Cache = MoveTemp(Taken);
 		// Another user's model is kept unpacked only: its download goes whatever became of it.
 		struct FDownloadDrop
 		{
