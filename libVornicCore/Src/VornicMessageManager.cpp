@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <set>
-#include <thread>
+#include <typeinfo>
 
 namespace Vornic
 {
@@ -259,12 +259,17 @@ void CVornicMessageSender::OnMessage(CVornicMessage& message)
 {
 	if (message.MessageID() != m_id)
 		return;
-	m_reply = message;
-	m_replied = true;
+	{
+		std::lock_guard<std::mutex> lock(m_replyMutex);
+		m_reply = message;
+		m_replied = true;
+	}
+	m_replyArrived.notify_all();
 }
 
 bool CVornicMessageSender::ReplyReceived() const
 {
+	std::lock_guard<std::mutex> lock(m_replyMutex);
 	return m_replied;
 }
 
@@ -273,18 +278,55 @@ void CVornicMessageSender::SetTimeOut(double seconds)
 	m_timeoutSeconds = seconds;
 }
 
-// Waits on a monotonic clock; gives up after the time-out with no reply.
+namespace
+{
+
+using ReplyClock = std::chrono::steady_clock;
+
+// The end of a wait of the given length from now; a length too long for the clock waits for ever.
+ReplyClock::time_point ReplyDeadline(double seconds)
+{
+	const ReplyClock::time_point now = ReplyClock::now();
+	if (!(seconds > 0.0))
+		return now;
+	const double room = std::chrono::duration<double>(ReplyClock::time_point::max() - now).count();
+	if (seconds >= room)
+		return ReplyClock::time_point::max();
+	return now + std::chrono::duration_cast<ReplyClock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// The library's own handler does nothing in Wait; a host's handler processes its pending events.
+bool IsHostSystemHandler(CVornicSystemHandler* handler)
+{
+	return handler != nullptr && typeid(*handler) != typeid(CVornicSystemHandler);
+}
+
+} // namespace
+
+// Waits on a monotonic clock; gives up after the time-out with no reply. Each pass calls the system
+// handler once. With the library's own handler nothing on this thread can produce the reply, so the
+// pass sleeps until the reply arrives from another thread or the deadline passes; a host's handler
+// is called again after at most a millisecond, so that the host keeps processing its events.
 CVornicMessage CVornicMessageSender::SendAndWait(CVornicMessage& request)
 {
-	m_replied = false;
+	{
+		std::lock_guard<std::mutex> lock(m_replyMutex);
+		m_replied = false;
+	}
 	CVornicMessageManager::Instance()->DistributeMessage(CVornicMessage(request),
 		CVornicString(L"file: ") + L"../Src/VornicMessageManager" + L", line #" + CVornicString(289));
-	const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(m_timeoutSeconds);
-	while (!m_replied && std::chrono::steady_clock::now() < deadline)
+	const ReplyClock::time_point deadline = ReplyDeadline(m_timeoutSeconds);
+	std::unique_lock<std::mutex> lock(m_replyMutex);
+	while (!m_replied && ReplyClock::now() < deadline)
 	{
-		CVornicSystemHandler::getInstance()->Wait(0);
-		if (!m_replied)
-			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		// The handler may deliver the reply on this thread, which takes the lock.
+		lock.unlock();
+		CVornicSystemHandler* handler = CVornicSystemHandler::getInstance();
+		handler->Wait(0);
+		const bool host = IsHostSystemHandler(CVornicSystemHandler::getInstance());
+		lock.lock();
+		const ReplyClock::time_point passEnd = host ? std::min(deadline, ReplyClock::now() + std::chrono::milliseconds(1)) : deadline;
+		m_replyArrived.wait_until(lock, passEnd, [this] { return m_replied; });
 	}
 	return CVornicMessage(m_reply);
 }

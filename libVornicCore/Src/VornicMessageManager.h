@@ -4,7 +4,9 @@
 #include "VornicMessageHandlerHolder.h"
 #include "VornicString.h"
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace Vornic
@@ -87,6 +89,7 @@ private:
 };
 
 // Registers for a reply name and waits, through the system handler, until the reply is delivered.
+// The reply may be delivered on another thread than the waiting one: it wakes the waiter.
 class CVornicMessageSender
 {
 public:
@@ -104,6 +107,9 @@ public:
 	void OnMessage(CVornicMessage& message);
 
 private:
+	// Guards the reply and its flag, which the delivering thread writes while the sender waits.
+	mutable std::mutex m_replyMutex;
+	std::condition_variable m_replyArrived;
 	bool m_replied = false;
 	int m_id = 0;
 	CVornicMessage m_reply;

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Vornic;
@@ -190,6 +192,110 @@ TEST_F(MessageBus, SendAndWaitWithSynchronousReplyAndTimeOut)
 	EXPECT_FALSE(replied);
 	EXPECT_TRUE(reply.m_values.empty());
 	Bus()->UnregisterFromAll(&responder);
+}
+
+namespace
+{
+
+// How often the calling thread has given up the processor so far (each sleep or blocking wait).
+long VoluntarySwitchesOfThisThread()
+{
+	rusage usage{};
+	getrusage(RUSAGE_THREAD, &usage);
+	return usage.ru_nvcsw;
+}
+
+// A host's handler that, on its first call, has another thread send the reply and puts the
+// library's own handler back, so that the rest of the wait has nothing to pump.
+class ReplyFromAnotherThread : public CVornicSystemHandler
+{
+public:
+	explicit ReplyFromAnotherThread(CVornicSystemHandler* library)
+		: m_library(library)
+	{
+	}
+	~ReplyFromAnotherThread() override { Join(); }
+
+	void Wait(unsigned long) override
+	{
+		++m_calls;
+		CVornicSystemHandler::SetInstance(m_library);
+		m_replier = std::thread([] {
+			CVornicMessageManager::Instance()->DistributeMessage(CVornicMessage(L"eMessageType_LATE_ANSWER"), L"other thread");
+		});
+	}
+
+	void Join()
+	{
+		if (m_replier.joinable())
+			m_replier.join();
+	}
+
+	int m_calls = 0;
+
+private:
+	CVornicSystemHandler* m_library;
+	std::thread m_replier;
+};
+
+} // namespace
+
+TEST_F(MessageBus, AReplyFromAnotherThreadWakesTheWaitingSender)
+{
+	CVornicSystemHandler* library = CVornicSystemHandler::getInstance();
+	ReplyFromAnotherThread host(library);
+	CVornicSystemHandler::SetInstance(&host);
+	{
+		// The bus's tables belong to one thread at a time: this side uses them again (the sender's
+		// unregistration) only once the replying thread is done.
+		CVornicMessageSender sender(L"eMessageType_LATE_ANSWER");
+		const int id = Bus()->GetMessageIDFor(L"eMessageType_LATE_ANSWER");
+		// Far beyond any run of this test: only the reply can end the wait.
+		sender.SetTimeOut(3600.0);
+		CVornicMessage request(L"eMessageType_ASK_LATER");
+		CVornicMessage reply = sender.SendAndWait(request);
+		host.Join();
+		EXPECT_TRUE(sender.ReplyReceived());
+		EXPECT_EQ(reply.MessageID(), id) << "the delivered reply, not the empty one the sender starts with";
+	}
+	CVornicSystemHandler::SetInstance(library);
+	EXPECT_EQ(host.m_calls, 1);
+}
+
+TEST_F(MessageBus, AHostsHandlerIsCalledUntilItsOwnEventsProduceTheReply)
+{
+	// The host's pending events produce the reply on its third call, on the waiting thread.
+	struct Host : CVornicSystemHandler
+	{
+		int calls = 0;
+		void Wait(unsigned long) override
+		{
+			if (++calls == 3)
+				CVornicMessageManager::Instance()->DistributeMessage(CVornicMessage(L"eMessageType_EVENT_ANSWER"), L"host");
+		}
+	} host;
+	CVornicSystemHandler* library = CVornicSystemHandler::getInstance();
+	CVornicSystemHandler::SetInstance(&host);
+	CVornicMessage request(L"eMessageType_ASK_HOST");
+	bool replied = false;
+	Bus()->DistributeMessageAndWait(request, L"eMessageType_EVENT_ANSWER", 3600.0, &replied);
+	CVornicSystemHandler::SetInstance(library);
+	EXPECT_TRUE(replied);
+	EXPECT_EQ(host.calls, 3);
+}
+
+TEST_F(MessageBus, AnUnansweredWaitSleepsUntilItsDeadline)
+{
+	CVornicMessage unanswered(L"eMessageType_NOBODY");
+	bool replied = true;
+	const long before = VoluntarySwitchesOfThisThread();
+	CVornicMessage reply = Bus()->DistributeMessageAndWait(unanswered, L"eMessageType_SILENCE", 0.2, &replied);
+	const long woken = VoluntarySwitchesOfThisThread() - before;
+	EXPECT_FALSE(replied);
+	EXPECT_TRUE(reply.m_values.empty());
+	// A wait that sleeps on the reply gives up the processor once or twice; one that polls does so
+	// every few milliseconds.
+	EXPECT_LT(woken, 10);
 }
 
 TEST_F(MessageBus, NullObjectCannotRegister)
