@@ -219,13 +219,13 @@ FString UVornicEnviromentManager::VisualSettingsJson(const AVornicViewerGameStat
 	return Text;
 }
 
-void UVornicEnviromentManager::SaveVisualSettings(FString Name)
+bool UVornicEnviromentManager::SaveVisualSettings(FString Name)
 {
 	UWorld* World = GetWorld();
 	CachedGameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
 	if (!IsValid(CachedGameState) || CachedGameState->IsActorBeingDestroyed())
 	{
-		return;
+		return false;
 	}
 	const FString File = Name.IsEmpty() ? FString(TEXT("VisualSettings.json")) : Name;
 	// A bare file name with the JSON extension: nothing that could leave the resources folder or
@@ -233,12 +233,17 @@ void UVornicEnviromentManager::SaveVisualSettings(FString Name)
 	if (!FConfinedPath::IsPlainName(File) || !File.EndsWith(TEXT(".json"), ESearchCase::IgnoreCase))
 	{
 		UE_LOG(LogVornicEnvironment, Warning, TEXT("Visual settings are written to a plain .json file name only, not %s"), *File);
-		return;
+		return false;
 	}
 	const FString Path = AVornicResourcesUtils::GetResourcePath(File);
 	if (Path.IsEmpty())
 	{
-		return;
+		return false;
 	}
-	FFileHelper::SaveStringToFile(VisualSettingsJson(*CachedGameState), *Path);
+	if (!FFileHelper::SaveStringToFile(VisualSettingsJson(*CachedGameState), *Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM))
+	{
+		UE_LOG(LogVornicEnvironment, Warning, TEXT("The visual settings could not be written to %s"), *Path);
+		return false;
+	}
+	return true;
 }

@@ -122,7 +122,7 @@ bool FVornicDirectorCameraRun::PrepareOutputFolder(const FString& Folder, FStrin
 	}
 	// The proof file is this run's own, so removing it touches nothing of the user's.
 	const FString Proof = FPaths::Combine(Where, FString::Printf(TEXT(".vornic-frames-%u"), FPlatformProcess::GetCurrentProcessId()));
-	if (!FFileHelper::SaveStringToFile(FString(), *Proof))
+	if (!FFileHelper::SaveStringToFile(FString(), *Proof, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM))
 	{
 		OutReason = TEXT("no file can be written there");
 		return false;

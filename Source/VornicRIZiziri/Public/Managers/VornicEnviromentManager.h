@@ -23,10 +23,11 @@ public:
 	// Kept for scripts; it has no effect.
 	UFUNCTION()
 	void SetSunAndSky(bool bChecked);
-	// Writes the visual settings to Name ("VisualSettings.json" when empty) in the resources folder
-	// next to the opened package; only a plain .json file name is written.
+	// Writes the visual settings as UTF-8 to Name ("VisualSettings.json" when empty) in the resources
+	// folder next to the opened package; only a plain .json file name is written. False (a script
+	// sees it as the call's result) when nothing was written; a failed write logs one line.
 	UFUNCTION()
-	void SaveVisualSettings(FString Name);
+	bool SaveVisualSettings(FString Name);
 
 	// The visual settings document of the game state's scene.
 	static FString VisualSettingsJson(const AVornicViewerGameState& GameState);

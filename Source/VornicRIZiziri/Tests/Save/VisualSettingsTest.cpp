@@ -9,11 +9,14 @@
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "Misc/FileHelper.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Tests/ScratchFolder.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using namespace VornicPlayTests;
 
@@ -118,23 +121,53 @@ TEST(VisualSettings, TheFileGoesIntoTheResourcesFolderUnderAPlainJsonName)
 	UVornicEnviromentManager* Manager = World.GameState->EnviromentManagerInstance;
 	ASSERT_NE(Manager, nullptr);
 
-	Manager->SaveVisualSettings(FString());
+	EXPECT_TRUE(Manager->SaveVisualSettings(FString()));
 	const fs::path Resources = Folder.Path("scene");
 	const fs::path File = Resources / "VisualSettings.json";
 	ASSERT_TRUE(fs::exists(File));
 	EXPECT_TRUE(Parse([&] { FString Text; FFileHelper::LoadFileToString(Text, UTF8_TO_TCHAR(File.c_str())); return Text; }()).IsValid());
 	// A second save replaces it; other names are refused.
 	World.GameState->SceneRenderInfo.Contrast = 1.75f;
-	Manager->SaveVisualSettings(TEXT("VisualSettings.json"));
+	EXPECT_TRUE(Manager->SaveVisualSettings(TEXT("VisualSettings.json")));
 	FString Text;
 	ASSERT_TRUE(FFileHelper::LoadFileToString(Text, UTF8_TO_TCHAR(File.c_str())));
 	EXPECT_EQ(Parse(Text)->GetObjectField(TEXT("VornicRenderInfo"))->GetObjectField(TEXT("Advanced"))->GetNumberField(TEXT("Contrast")), 1.75);
 	for (const TCHAR* Name : {TEXT("../escape.json"), TEXT("sub/inner.json"), TEXT("notes.txt")})
 	{
-		Manager->SaveVisualSettings(Name);
+		EXPECT_FALSE(Manager->SaveVisualSettings(Name)) << TCHAR_TO_UTF8(Name);
 	}
 	EXPECT_FALSE(fs::exists(Folder.Path("escape.json")));
 	EXPECT_FALSE(fs::exists(Resources / "sub"));
 	EXPECT_FALSE(fs::exists(Resources / "notes.txt"));
+	FVornicVRPackageManager::Get().MainDocumentPath.Reset();
+}
+
+TEST(VisualSettings, AFileThatCannotBeWrittenIsReportedAndANonAsciiNameIsWrittenAsUtf8)
+{
+	FPlayWorld World;
+	const VornicTests::FScratchFolder Folder("visual-settings-fail");
+	ASSERT_TRUE(Folder.IsValid());
+	const fs::path Resources = Folder.Path("scene");
+	// A folder holds the name, so no file of that name can be written.
+	fs::create_directories(Resources / "Blocked.json");
+	FVornicVRPackageManager::Get().MainDocumentPath = FString(UTF8_TO_TCHAR(Folder.Path("scene.vrsim").c_str()));
+	UVornicEnviromentManager* Manager = World.GameState->EnviromentManagerInstance;
+	ASSERT_NE(Manager, nullptr);
+
+	{
+		FScopedLogCapture Log;
+		EXPECT_FALSE(Manager->SaveVisualSettings(TEXT("Blocked.json")));
+		EXPECT_EQ(Log.CountMatching(TEXT("Blocked.json"), NAME_None, ELogVerbosity::Warning), 1) << TCHAR_TO_UTF8(*Log.GetText());
+	}
+	EXPECT_TRUE(fs::is_directory(Resources / "Blocked.json"));
+
+	// The file is UTF-8 without a byte order mark whatever its name.
+	const FString Name = TEXT("R\u00e4ume-\u65e5\u672c.json");
+	EXPECT_TRUE(Manager->SaveVisualSettings(Name));
+	std::ifstream In(Resources / std::string(TCHAR_TO_UTF8(*Name)), std::ios::binary);
+	const std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+	ASSERT_FALSE(Bytes.empty());
+	EXPECT_EQ(Bytes.front(), '{');
+	EXPECT_TRUE(Parse(UTF8_TO_TCHAR(Bytes.c_str())).IsValid());
 	FVornicVRPackageManager::Get().MainDocumentPath.Reset();
 }
