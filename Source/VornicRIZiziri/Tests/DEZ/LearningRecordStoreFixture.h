@@ -125,7 +125,12 @@ namespace VornicRecordStoreTests
 		const TSharedRef<TJsonWriter<TCHAR>> Writer = TJsonWriterFactory<TCHAR>::Create(&Text);
 		FJsonSerializer::Serialize(Statements, Writer);
 		const FString File = FString(UTF8_TO_TCHAR(std::filesystem::temp_directory_path().c_str())) + FString::Printf(TEXT("/vornic-statements-%d.json"), FPlatformProcess::GetCurrentProcessId());
-		FFileHelper::SaveStringToFile(Text, *File);
+		// The validator reads its input as UTF-8.
+		if (!FFileHelper::SaveStringToFile(Text, *File, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM))
+		{
+			Output = TEXT("the statements could not be written for the validator");
+			return -1;
+		}
 		int32 Code = -1;
 		FString Err;
 		FPlatformProcess::ExecProcess(TEXT("node"), *(TEXT("validate.js \"") + File + TEXT("\"")), &Code, &Output, &Err, *FixtureDir);

@@ -18,7 +18,7 @@ namespace
 		UsePrivateFolders();
 		const FString Root = FPaths::GetPath(FString(UTF8_TO_TCHAR(getenv("TMPDIR"))));
 		const FString Path = Root / Sub / Name;
-		EXPECT_TRUE(FFileHelper::SaveStringToFile(Text, *Path));
+		EXPECT_TRUE(FFileHelper::SaveStringToFile(Text, *Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM));
 		return Path;
 	}
 

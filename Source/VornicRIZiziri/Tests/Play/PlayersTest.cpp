@@ -109,7 +109,7 @@ TEST(PlayerLogin, HostAndAIKeyOnEveryKindOfWorld)
 		const FString Json = FString::Printf(TEXT("{\"labels\":{},\"annotations\":{\"%ssdk-host\":\"user-7\"}}"), *P);
 		UsePrivateFolders();
 		const FString Path = FString(UTF8_TO_TCHAR(getenv("TMPDIR"))) / TEXT("server-host.json");
-		ASSERT_TRUE(FFileHelper::SaveStringToFile(Json, *Path));
+		ASSERT_TRUE(FFileHelper::SaveStringToFile(Json, *Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM));
 		FPlayWorld World(Server(*FString::Printf(TEXT("-serverjson=\"%s\""), *Path)));
 		AVornicController* Guest = World.AddRemotePlayer(TEXT("?AIKey=sk-guest"), TEXT("user-1"));
 		AVornicController* Pretender = World.AddRemotePlayer(TEXT("?bIsHost?AIKey=sk-pretender"), TEXT("user-2"));

@@ -49,7 +49,7 @@ namespace
 	{
 		UsePrivateFolders();
 		const FString Path = FString(UTF8_TO_TCHAR(getenv("TMPDIR"))) / Name;
-		EXPECT_TRUE(FFileHelper::SaveStringToFile(Json, *Path));
+		EXPECT_TRUE(FFileHelper::SaveStringToFile(Json, *Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM));
 		return Path;
 	}
 

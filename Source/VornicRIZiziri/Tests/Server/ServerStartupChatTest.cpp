@@ -125,7 +125,7 @@ namespace
 				TEXT("\"%ssdk-memory_limit\":\"%llu\",\"%ssdk-token\":\"tok\",\"%ssdk-host_url\":\"%s\"}}"),
 				*P, *P, *P, *Package, *P, *P, *Password, *P, static_cast<unsigned long long>(MemoryLimit), *P, *P, *HostUrl);
 			const FString Path = FString(UTF8_TO_TCHAR(getenv("TMPDIR"))) / TEXT("server-chat.json");
-			EXPECT_TRUE(FFileHelper::SaveStringToFile(Json, *Path));
+			EXPECT_TRUE(FFileHelper::SaveStringToFile(Json, *Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM));
 			return Path;
 		}
 
