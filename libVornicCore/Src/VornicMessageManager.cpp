@@ -259,11 +259,10 @@ void CVornicMessageSender::OnMessage(CVornicMessage& message)
 {
 	if (message.MessageID() != m_id)
 		return;
-	{
-		std::lock_guard<std::mutex> lock(m_replyMutex);
-		m_reply = message;
-		m_replied = true;
-	}
+	// Notified under the lock: once the waiter sees the flag it may return and destroy this sender.
+	std::lock_guard<std::mutex> lock(m_replyMutex);
+	m_reply = message;
+	m_replied = true;
 	m_replyArrived.notify_all();
 }
 
