@@ -9,6 +9,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include "VornicConfinedPath.h"
 #include "VornicConvert.h"
 #include "VornicFile.h"
 #include "ZipDirectory/CheckedUnzip.h"
@@ -44,12 +45,6 @@ QString StripDriveAndRoot(QString name)
 	if (name.startsWith('/'))
 		name.remove(0, 1);
 	return name;
-}
-
-bool HasParentStep(const QString& name)
-{
-	const QStringList parts = QString(name).replace('\\', '/').split('/');
-	return parts.contains("..");
 }
 
 QString CurrentEntryName(unzFile archive, unz_file_info* info)
@@ -91,6 +86,8 @@ public:
 	}
 	// Whether every entry may inflate to what it declares.
 	bool InflatesWithinRatio() const { return ZipDirectory::InflatesWithinBound(directory); }
+	// The checked entries, in archive order.
+	const std::vector<ZipDirectory::FEntry>& Entries() const { return directory.Entries; }
 	// Opens the entry the walk stands on (index in archive order), where its record says its data
 	// lies and when it inflates within the bound.
 	bool OpenEntry(size_t index) const { return index < directory.Entries.size() && ZipDirectory::OpenCheckedEntry(archive, directory.Entries[index], false); }
@@ -101,6 +98,25 @@ private:
 	ZipDirectory::EResult verdict = ZipDirectory::EResult::NotZip;
 	unzFile archive = nullptr;
 };
+
+// Where each checked entry goes inside target, in archive order (a folder entry's place ends with
+// '/'). False, with one warning line, when a name is absolute, names a drive, steps up with "..",
+// holds a control character or names nothing: such an archive is not extracted at all.
+bool PlaceEntries(const FCheckedArchive& checked, const QString& target, const QString& archiveName, QStringList& outPlaces)
+{
+	for (const ZipDirectory::FEntry& entry : checked.Entries())
+	{
+		const QString name = QString::fromUtf8(entry.Name.data(), qsizetype(entry.Name.size()));
+		const QString place = VornicConfinedPath::ResolveInside(target, name);
+		if (place.isEmpty())
+		{
+			qWarning() << "archive" << archiveName << "not extracted: its entry" << name << "does not name a file inside the target folder";
+			return false;
+		}
+		outPlaces.append(name.endsWith('/') || name.endsWith('\\') ? place + '/' : place);
+	}
+	return true;
+}
 
 } // namespace
 
@@ -276,13 +292,14 @@ void CVornicZDecoder::ListFiles(CVornicString archivePath, std::vector<CVornicSt
 bool CVornicZDecoder::Extract(CVornicString archivePath, CVornicString destination)
 {
 	const QString archiveName = Q(CVornicFile::FixFileNameSlashes(archivePath, false));
-	QString target = Q(CVornicFile::FixFileNameSlashes(destination, false));
-	if (!target.endsWith('/'))
-		target += '/';
+	const QString target = Q(CVornicFile::FixFileNameSlashes(destination, false));
 
 	FCheckedArchive checked(archiveName);
 	unzFile archive = checked.Get();
 	if (!archive || !checked.InflatesWithinRatio())
+		return false;
+	QStringList places;
+	if (!PlaceEntries(checked, target, archiveName, places))
 		return false;
 
 	if (progressCallback)
@@ -290,34 +307,20 @@ bool CVornicZDecoder::Extract(CVornicString archivePath, CVornicString destinati
 		totalBytes = 0;
 		processedBytes = 0;
 		lastPercent = -1;
-		for (int rc = unzGoToFirstFile(archive); rc == UNZ_OK; rc = unzGoToNextFile(archive))
-		{
-			// Entries that will be refused do not count, so the percent still reaches 100.
-			unz_file_info info {};
-			const QString name = StripDriveAndRoot(CurrentEntryName(archive, &info)).replace('\\', '/');
-			if (!name.isEmpty() && !HasParentStep(name))
-				totalBytes += info.uncompressed_size;
-		}
+		for (const ZipDirectory::FEntry& entry : checked.Entries())
+			totalBytes += entry.UncompressedSize;
 	}
 
 	std::vector<char> block(kBlockSize);
 	size_t index = 0;
-	for (int rc = unzGoToFirstFile(archive); rc == UNZ_OK; rc = unzGoToNextFile(archive), ++index)
+	for (int rc = unzGoToFirstFile(archive); rc == UNZ_OK && index < size_t(places.size()); rc = unzGoToNextFile(archive), ++index)
 	{
-		unz_file_info info {};
-		QString name = CurrentEntryName(archive, &info);
-		if (name.isEmpty())
-			continue;
-		name = StripDriveAndRoot(name);
-		name.replace('\\', '/');
-		if (name.isEmpty() || HasParentStep(name))
-			continue;
 		if (!checked.OpenEntry(index))
 			continue;
-		const QString output = target + name;
+		const QString& output = places[qsizetype(index)];
 		CVornicFile::CreateFolder(V(QFileInfo(output).path()));
 		QFile file(output);
-		if (!name.endsWith('/') && file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+		if (!output.endsWith('/') && file.open(QIODevice::WriteOnly | QIODevice::Truncate))
 		{
 			for (;;)
 			{

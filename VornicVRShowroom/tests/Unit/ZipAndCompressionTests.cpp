@@ -91,25 +91,44 @@ TEST(ShowroomZip, JsonRecordGoesFirstAndUnzipAgrees)
 	}
 }
 
-TEST(ShowroomZip, ExtractReportsEachPercentOnceAndRefusesEscapes)
+TEST(ShowroomZip, ExtractReportsEachPercentOnce)
 {
 	App();
 	const QString base = NewFolder("zipextract");
-	WriteRawArchive(base + "/raw.zip", {{"C:/drive.txt", QByteArray(40000, 'd')}, {"/rooted.txt", "r"}, {"../escape.txt", "e"},
-										   {"a/../../escape2.txt", "e"}, {"dir/", ""}, {"dir/inner.txt", QByteArray(30000, 'i')}});
+	WriteRawArchive(base + "/raw.zip", {{"top.txt", QByteArray(40000, 't')}, {"dir/", ""}, {"dir/inner.txt", QByteArray(30000, 'i')},
+										   {"back\\slash.txt", "b"}, {"./here.txt", "h"}});
 	std::vector<int> percents;
 	EXPECT_TRUE(CVornicZip::Extract(V(base + "/raw.zip"), V(base + "/out"), [&](int p) { percents.push_back(p); }));
-	EXPECT_EQ(ReadFile(base + "/out/drive.txt").size(), 40000);
-	EXPECT_EQ(ReadFile(base + "/out/rooted.txt"), "r");
+	EXPECT_EQ(ReadFile(base + "/out/top.txt").size(), 40000);
 	EXPECT_EQ(ReadFile(base + "/out/dir/inner.txt").size(), 30000);
-	EXPECT_FALSE(QFileInfo::exists(base + "/escape.txt"));
-	EXPECT_FALSE(QFileInfo::exists(base + "/escape2.txt"));
-	EXPECT_FALSE(QFileInfo::exists(base + "/out/escape.txt"));
+	EXPECT_EQ(ReadFile(base + "/out/back/slash.txt"), "b");
+	EXPECT_EQ(ReadFile(base + "/out/here.txt"), "h");
 	ASSERT_FALSE(percents.empty());
 	EXPECT_EQ(percents.back(), 100);
 	for (size_t i = 1; i < percents.size(); ++i)
 		EXPECT_LT(percents[i - 1], percents[i]);
 	EXPECT_FALSE(CVornicZip::Extract(V(base + "/none.zip"), V(base + "/out2"), {}));
+}
+
+// An archive with one name that would land outside the target (or nowhere a file can be named) is
+// refused whole: the extraction fails and writes nothing, inside the target or beside it.
+TEST(ShowroomZip, AnEntryWhoseNameLeavesTheFolderFailsTheExtractionAndNothingIsWritten)
+{
+	App();
+	const QString base = NewFolder("zipescape");
+	const QByteArray names[] = {"C:/drive.txt", "c:\\drive.txt", "/rooted.txt", "\\rooted.txt", "../escape.txt", "a/../../escape.txt",
+		"a\\..\\..\\escape.txt", "in/../side.txt", "..", "bell\x07.txt"};
+	int n = 0;
+	for (const QByteArray& name : names)
+	{
+		const QString folder = base + "/" + QString::number(++n);
+		QDir().mkpath(folder);
+		WriteRawArchive(folder + "/a.zip", {{"plain.txt", "p"}, {name, "e"}, {"after.txt", "a"}});
+		EXPECT_FALSE(CVornicZDecoder().Extract(V(folder + "/a.zip"), V(folder + "/out/deeper"))) << name.constData();
+		EXPECT_FALSE(QFileInfo::exists(folder + "/out")) << name.constData();
+		EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(','), "a.zip") << name.constData();
+		EXPECT_FALSE(QFileInfo::exists(base + "/escape.txt") || QFileInfo::exists(folder + "/escape.txt")) << name.constData();
+	}
 }
 
 TEST(ShowroomZip, SingleEntriesListsAndLimits)
