@@ -118,6 +118,55 @@ bool PlaceEntries(const FCheckedArchive& checked, const QString& target, const Q
 	return true;
 }
 
+// Copies the entry the archive stands on, already opened, to file in blocks (telling tick of each
+// block when set) and closes the entry. True when exactly its declared size was read and written and
+// the library found its checksum right (it checks only an entry read to its end).
+bool CopyOpenEntry(unzFile archive, uint64_t declaredSize, QFile& file, std::vector<char>& block, const std::function<void(uint64_t)>& tick)
+{
+	uint64_t copied = 0;
+	bool ok = true;
+	for (;;)
+	{
+		const int got = unzReadCurrentFile(archive, block.data(), static_cast<unsigned>(block.size()));
+		if (got <= 0)
+		{
+			ok = got == 0;
+			break;
+		}
+		if (file.write(block.data(), got) != got)
+		{
+			ok = false;
+			break;
+		}
+		copied += static_cast<uint64_t>(got);
+		if (tick)
+			tick(static_cast<uint64_t>(got));
+	}
+	const bool closed = unzCloseCurrentFile(archive) == UNZ_OK;
+	return ok && closed && copied == declaredSize;
+}
+
+// Writes the checked entry at index, which the archive stands on, to its place: a folder entry
+// makes its folder, a file entry its file (with the folders above it).
+bool ExtractEntry(const FCheckedArchive& checked, size_t index, const QString& place, std::vector<char>& block,
+	const std::function<void(uint64_t)>& tick)
+{
+	if (place.endsWith('/'))
+		return !CVornicFile::CreateFolder(V(place)).IsEmpty();
+	if (CVornicFile::CreateFolder(V(QFileInfo(place).path())).IsEmpty() || !checked.OpenEntry(index))
+		return false;
+	QFile file(place);
+	if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+	{
+		unzCloseCurrentFile(checked.Get());
+		return false;
+	}
+	const bool copied = CopyOpenEntry(checked.Get(), checked.Entries()[index].UncompressedSize, file, block, tick);
+	// Closing flushes what is still buffered; a failed flush shows in the file's error.
+	file.close();
+	return copied && file.error() == QFileDevice::NoError;
+}
+
 } // namespace
 
 CVornicZDecoder::CVornicZDecoder() = default;
@@ -311,28 +360,23 @@ bool CVornicZDecoder::Extract(CVornicString archivePath, CVornicString destinati
 			totalBytes += entry.UncompressedSize;
 	}
 
+	// The first entry that cannot be written whole ends the extraction as failed.
 	std::vector<char> block(kBlockSize);
+	const auto tick = [this](uint64_t bytes) { TickProgressBytes(bytes); };
 	size_t index = 0;
 	for (int rc = unzGoToFirstFile(archive); rc == UNZ_OK && index < size_t(places.size()); rc = unzGoToNextFile(archive), ++index)
 	{
-		if (!checked.OpenEntry(index))
-			continue;
-		const QString& output = places[qsizetype(index)];
-		CVornicFile::CreateFolder(V(QFileInfo(output).path()));
-		QFile file(output);
-		if (!output.endsWith('/') && file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+		if (!ExtractEntry(checked, index, places[qsizetype(index)], block, tick))
 		{
-			for (;;)
-			{
-				const int got = unzReadCurrentFile(archive, block.data(), kBlockSize);
-				if (got <= 0)
-					break;
-				file.write(block.data(), got);
-				TickProgressBytes(static_cast<uint64_t>(got));
-			}
-			file.close();
+			qWarning() << "archive" << archiveName << "not extracted whole: its entry"
+					   << QString::fromUtf8(checked.Entries()[index].Name.c_str()) << "cannot be read or written to" << places[qsizetype(index)];
+			return false;
 		}
-		unzCloseCurrentFile(archive);
+	}
+	if (index != size_t(places.size()))
+	{
+		qWarning() << "archive" << archiveName << "not extracted whole: its entries cannot all be walked";
+		return false;
 	}
 	return checked.Close();
 }
@@ -364,23 +408,10 @@ bool CVornicZDecoder::ExtractSpecificFile(CVornicString entryName, CVornicString
 		return false;
 	}
 	std::vector<char> block(kBlockSize);
-	for (;;)
-	{
-		const int got = unzReadCurrentFile(archive, block.data(), kBlockSize);
-		if (got < 0)
-		{
-			file.close();
-			unzCloseCurrentFile(archive);
-			return false;
-		}
-		if (got == 0)
-			break;
-		file.write(block.data(), got);
-	}
+	const bool copied = CopyOpenEntry(archive, checked.Entries()[index].UncompressedSize, file, block, {});
 	file.close();
-	const bool entryClosed = unzCloseCurrentFile(archive) == UNZ_OK;
-	const bool archiveClosed = checked.Close();
-	return entryClosed && archiveClosed;
+	const bool written = copied && file.error() == QFileDevice::NoError;
+	return checked.Close() && written;
 }
 
 void CVornicZDecoder::PrepareFolderProgressTotal(CVornicString folder, const std::vector<CVornicString>& files)

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <functional>
 #include <stdexcept>
 #include <zip.h>
 
@@ -128,6 +129,73 @@ TEST(ShowroomZip, AnEntryWhoseNameLeavesTheFolderFailsTheExtractionAndNothingIsW
 		EXPECT_FALSE(QFileInfo::exists(folder + "/out")) << name.constData();
 		EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(','), "a.zip") << name.constData();
 		EXPECT_FALSE(QFileInfo::exists(base + "/escape.txt") || QFileInfo::exists(folder + "/escape.txt")) << name.constData();
+	}
+}
+
+// Each archive (or the target folder it meets) lets one entry fail; the extraction then fails too.
+TEST(ShowroomZip, AnEntryThatCannotBeReadWholeOrWrittenFailsTheExtraction)
+{
+	App();
+	const QString base = NewFolder("zipentryfails");
+	// Letters that deflate to some kilobytes, so that damage lands inside the deflated bytes.
+	std::string text;
+	for (uint32_t seed = 1; text.size() < 20000;)
+		text += char('a' + ((seed = seed * 1103515245u + 12345u) >> 16) % 26);
+	struct FCase
+	{
+		const char* what;
+		std::function<std::string()> archive;
+		std::function<void(const QString& out)> before;
+	};
+	const auto plain = [](const char* name, const std::string& content) {
+		ZipDirectoryTesting::FCraftedZip zip;
+		zip.Add(name, content, false);
+		return zip.Bytes();
+	};
+	const FCase cases[] = {
+		{"a folder stands where the file goes", [&] { return plain("a.txt", "a"); }, [](const QString& out) { QDir().mkpath(out + "/a.txt/in"); }},
+		{"a file stands where its folder goes", [&] { return plain("f/x.txt", "x"); }, [](const QString& out) { WriteFile(out + "/f", "file"); }},
+		{"its stored bytes were changed after the checksum",
+			[&] {
+				std::string bytes = plain("c.txt", "hello");
+				bytes.replace(bytes.find("hello"), 5, "jello");
+				return bytes;
+			},
+			{}},
+		{"its local header disagrees with the directory",
+			[&] {
+				std::string bytes = plain("h.txt", "h");
+				bytes[14] = char(bytes[14] ^ 0xFF);
+				return bytes;
+			},
+			{}},
+		{"it holds less than it declares",
+			[] {
+				ZipDirectoryTesting::FCraftedZip zip;
+				zip.AddDeclared("s.txt", "short", 1000);
+				return zip.Bytes();
+			},
+			{}},
+		{"its deflated bytes are damaged",
+			[&] {
+				ZipDirectoryTesting::FCraftedZip zip;
+				zip.Add("d.txt", text);
+				std::string bytes = zip.Bytes();
+				for (size_t at = 1000; at < 1020; ++at)
+					bytes[at] = char(bytes[at] ^ 0x5A);
+				return bytes;
+			},
+			{}},
+	};
+	int n = 0;
+	for (const FCase& c : cases)
+	{
+		const QString folder = base + "/" + QString::number(++n);
+		const std::string bytes = c.archive();
+		ASSERT_TRUE(WriteFile(folder + "/a.zip", QByteArray(bytes.data(), qsizetype(bytes.size()))));
+		if (c.before)
+			c.before(folder + "/out");
+		EXPECT_FALSE(CVornicZDecoder().Extract(V(folder + "/a.zip"), V(folder + "/out"))) << c.what;
 	}
 }
 
