@@ -88,6 +88,14 @@ public:
 	bool InflatesWithinRatio() const { return ZipDirectory::InflatesWithinBound(directory); }
 	// The checked entries, in archive order.
 	const std::vector<ZipDirectory::FEntry>& Entries() const { return directory.Entries; }
+	// The sum of the entries' declared sizes (no more than the largest count when it overflows).
+	uint64_t UnpackedBytes() const
+	{
+		uint64_t total = 0;
+		for (const ZipDirectory::FEntry& entry : directory.Entries)
+			total = entry.UncompressedSize > UINT64_MAX - total ? UINT64_MAX : total + entry.UncompressedSize;
+		return total;
+	}
 	// Opens the entry the walk stands on (index in archive order), where its record says its data
 	// lies and when it inflates within the bound.
 	bool OpenEntry(size_t index) const { return index < directory.Entries.size() && ZipDirectory::OpenCheckedEntry(archive, directory.Entries[index], false); }
@@ -347,17 +355,22 @@ bool CVornicZDecoder::Extract(CVornicString archivePath, CVornicString destinati
 	unzFile archive = checked.Get();
 	if (!archive || !checked.InflatesWithinRatio())
 		return false;
+	const uint64_t unpackedBytes = checked.UnpackedBytes();
+	if (unpackedBytes > MaxUnpackedBytes)
+	{
+		qWarning() << "archive" << archiveName << "not extracted: it unpacks to" << unpackedBytes << "bytes, more than the limit of"
+				   << MaxUnpackedBytes << "bytes";
+		return false;
+	}
 	QStringList places;
 	if (!PlaceEntries(checked, target, archiveName, places))
 		return false;
 
 	if (progressCallback)
 	{
-		totalBytes = 0;
+		totalBytes = unpackedBytes;
 		processedBytes = 0;
 		lastPercent = -1;
-		for (const ZipDirectory::FEntry& entry : checked.Entries())
-			totalBytes += entry.UncompressedSize;
 	}
 
 	// The first entry that cannot be written whole ends the extraction as failed.

@@ -28,6 +28,10 @@ public:
 	CVornicZDecoder(const CVornicZDecoder&) = delete;
 	CVornicZDecoder& operator=(const CVornicZDecoder&) = delete;
 
+	// The most an archive may unpack to: the sum of its entries' declared sizes, which is also all
+	// that the zip library reads of them. 32 GiB, the viewer's bound on an unpacked package.
+	static constexpr uint64_t MaxUnpackedBytes = 32ull * 1024 * 1024 * 1024;
+
 	void SetProgressCallback(const std::function<void(int)>& callback);
 	void SetParentDirectory(CVornicString folder);
 
@@ -39,6 +43,9 @@ public:
 	bool CreateZip(CVornicString& archivePath, CVornicString& folder, bool keepPath, enumCompressionType type);
 
 	void ListFiles(CVornicString archivePath, std::vector<CVornicString>& out, int maximum);
+	// Extracts every entry under destination. An archive that unpacks to more than MaxUnpackedBytes
+	// or holds a name that leaves destination is refused before anything is written; the first entry
+	// that cannot be read whole or written ends the extraction. Each failure is one warning line.
 	bool Extract(CVornicString archivePath, CVornicString destination);
 	bool ExtractSpecificFile(CVornicString entryName, CVornicString archivePath, CVornicString outputPath);
 

@@ -199,6 +199,36 @@ TEST(ShowroomZip, AnEntryThatCannotBeReadWholeOrWrittenFailsTheExtraction)
 	}
 }
 
+// Entries of no bytes that each declare a mebibyte (within the allowance of one entry), as many as
+// reach the archive's cap and one more: the archive is refused for its total before anything is
+// written. At the cap itself the total passes (the entries then fail for holding nothing).
+TEST(ShowroomZip, AnArchiveThatUnpacksToMoreThanTheCapIsRefusedBeforeAnythingIsWritten)
+{
+	App();
+	const QString base = NewFolder("ziptotal");
+	constexpr uint64_t mebibyte = 1024 * 1024;
+	ZipDirectoryTesting::FCraftedZip zip;
+	for (uint64_t i = 0; i < CVornicZDecoder::MaxUnpackedBytes / mebibyte; ++i)
+		zip.AddDeclared("e" + std::to_string(i), std::string(), mebibyte);
+	const std::string atCap = zip.Bytes();
+	zip.AddDeclared("last", std::string(), mebibyte);
+	const std::string pastCap = zip.Bytes();
+
+	for (const auto& [archive, refusedForTotal] : {std::pair {atCap, false}, std::pair {pastCap, true}})
+	{
+		const QString folder = base + "/" + (refusedForTotal ? "past" : "at");
+		ASSERT_TRUE(WriteFile(folder + "/a.zip", QByteArray(archive.data(), qsizetype(archive.size()))));
+		MessageCapture messages;
+		EXPECT_FALSE(CVornicZDecoder().Extract(V(folder + "/a.zip"), V(folder + "/out")));
+		EXPECT_EQ(messages.Lines().filter("more than the limit of " + QString::number(CVornicZDecoder::MaxUnpackedBytes) + " bytes").size(),
+			refusedForTotal ? 1 : 0);
+		if (refusedForTotal)
+		{
+			EXPECT_FALSE(QFileInfo::exists(folder + "/out"));
+		}
+	}
+}
+
 TEST(ShowroomZip, SingleEntriesListsAndLimits)
 {
 	App();
