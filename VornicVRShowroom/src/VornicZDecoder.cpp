@@ -12,6 +12,7 @@
 #include "VornicConfinedPath.h"
 #include "VornicConvert.h"
 #include "VornicFile.h"
+#include "VornicSavedFile.h"
 #include "ZipDirectory/CheckedUnzip.h"
 
 namespace Vornic
@@ -181,8 +182,12 @@ CVornicZDecoder::CVornicZDecoder() = default;
 
 CVornicZDecoder::~CVornicZDecoder()
 {
+	// An archive never closed is dropped: the earlier one at its path stays.
 	if (zipHandle)
+	{
 		zipClose(static_cast<zipFile>(zipHandle), nullptr);
+		QFile::remove(VornicSavedFile::PartFileOf(Q(archivePath)));
+	}
 }
 
 void CVornicZDecoder::SetProgressCallback(const std::function<void(int)>& callback)
@@ -195,12 +200,14 @@ void CVornicZDecoder::SetParentDirectory(CVornicString folder)
 	parentDirectory = folder;
 }
 
-bool CVornicZDecoder::CreateZip(CVornicString archivePath)
+bool CVornicZDecoder::CreateZip(CVornicString path)
 {
 	if (zipHandle)
 		CloseZip();
-	const QByteArray path = QFile::encodeName(Q(archivePath));
-	zipHandle = zipOpen(path.constData(), APPEND_STATUS_CREATE);
+	archivePath = path;
+	addFailed = false;
+	const QByteArray part = QFile::encodeName(VornicSavedFile::PartFileOf(Q(archivePath)));
+	zipHandle = zipOpen(part.constData(), APPEND_STATUS_CREATE);
 	return zipHandle != nullptr;
 }
 
@@ -208,21 +215,32 @@ bool CVornicZDecoder::CloseZip()
 {
 	if (!zipHandle)
 		return true;
-	if (zipClose(static_cast<zipFile>(zipHandle), nullptr) != ZIP_OK)
-		return false;
+	// The library releases the handle whether or not the close succeeds.
+	const bool closed = zipClose(static_cast<zipFile>(zipHandle), nullptr) == ZIP_OK;
 	zipHandle = nullptr;
-	return true;
+	const QString part = VornicSavedFile::PartFileOf(Q(archivePath));
+	if (closed && !addFailed && VornicSavedFile::MoveIntoPlace(part, Q(archivePath)))
+		return true;
+	QFile::remove(part);
+	return false;
 }
 
 bool CVornicZDecoder::AddToZip(CVornicString filePath, bool keepPath, enumCompressionType type, bool relativeToParent)
 {
 	if (!zipHandle)
 		return false;
-	QFile file(Q(filePath));
+	const bool added = AddFileToOpenZip(Q(filePath), keepPath, type, relativeToParent);
+	addFailed = addFailed || !added;
+	return added;
+}
+
+bool CVornicZDecoder::AddFileToOpenZip(const QString& filePath, bool keepPath, enumCompressionType type, bool relativeToParent)
+{
+	QFile file(filePath);
 	if (!file.open(QIODevice::ReadOnly))
 		return false;
 
-	QString name = StripDriveAndRoot(Q(filePath));
+	QString name = StripDriveAndRoot(filePath);
 	if (relativeToParent && !parentDirectory.IsEmpty())
 	{
 		const QString parent = StripDriveAndRoot(Q(parentDirectory));
@@ -326,6 +344,7 @@ bool CVornicZDecoder::CreateZip(CVornicString& archivePath, CVornicString& folde
 	if (!writer.CreateZip(archivePath))
 		return false;
 	writer.SetParentDirectory(folder);
+	// A failed addition makes the close fail too: the pack is kept whole or not at all.
 	if (!folder.IsEmpty())
 		writer.AddFolderToZip(folder, keepPath, type, keepPath, false);
 	return writer.CloseZip();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "VornicString.h"
 
 namespace Vornic
@@ -35,7 +37,10 @@ public:
 	void SetProgressCallback(const std::function<void(int)>& callback);
 	void SetParentDirectory(CVornicString folder);
 
-	bool CreateZip(CVornicString archivePath);
+	// Opens a new archive for path, written beside it as its part file. CloseZip moves it into
+	// place when it was written whole and every addition succeeded; otherwise (or when the object
+	// goes without CloseZip) the part file goes and an earlier archive at path stays as it was.
+	bool CreateZip(CVornicString path);
 	bool CloseZip();
 	bool AddToZip(CVornicString filePath, bool keepPath, enumCompressionType type, bool relativeToParent);
 	bool AddFolderToZip(CVornicString folder, bool keepPath, enumCompressionType type, bool relativeToParent, bool setParent);
@@ -56,7 +61,12 @@ public:
 	static std::string decompressStringFromGZip(const std::string& data);
 
 private:
+	bool AddFileToOpenZip(const QString& filePath, bool keepPath, enumCompressionType type, bool relativeToParent);
+
 	void* zipHandle = nullptr;
+	// The archive being written, and whether an addition to it failed.
+	CVornicString archivePath;
+	bool addFailed = false;
 	CVornicString parentDirectory;
 	std::function<void(int)> progressCallback;
 	uint64_t totalBytes = 0;

@@ -70,6 +70,71 @@ TEST(ShowroomZip, EntryNamesFollowKeepPathAndParent)
 	EXPECT_FALSE(closed.AddToZip(V(base + "/pkg/a.bin"), false, Vornic::eCompressionType_None, false));
 }
 
+// A pack that fails part-way (a file of the folder goes while it is packed) or is dropped before it
+// is closed leaves the archive made before byte for byte, and no part file beside it; a pack that
+// succeeds takes its place.
+TEST(ShowroomZip, OnlyAPackThatSucceedsReplacesTheEarlierArchive)
+{
+	App();
+	const QString base = NewFolder("zipkeep");
+	const QString archive = base + "/p.zip";
+	const QString folder = base + "/pkg";
+	WriteRawArchive(archive, {{"earlier.txt", "e"}});
+	const QByteArray before = ReadFile(archive);
+	const auto fill = [&]() {
+		WriteFile(folder + "/a.bin", QByteArray(40000, 'a'));
+		WriteFile(folder + "/b.bin", "b");
+	};
+	// Called as a.bin is added, before b.bin is.
+	const auto removeB = [&](int) { QFile::remove(folder + "/b.bin"); };
+	struct FCase
+	{
+		const char* what;
+		// Whether the pack reported success.
+		std::function<bool()> pack;
+	};
+	const FCase cases[] = {
+		{"a file goes while packing",
+			[&] {
+				CVornicZDecoder zip;
+				zip.SetProgressCallback(removeB);
+				EXPECT_TRUE(zip.CreateZip(V(archive)));
+				EXPECT_FALSE(zip.AddFolderToZip(V(folder), true, Vornic::eCompressionType_Default, true, true));
+				return zip.CloseZip();
+			}},
+		{"a file goes while the one-call form packs",
+			[&] {
+				CVornicZDecoder zip;
+				zip.SetProgressCallback(removeB);
+				Vornic::CVornicString path = V(archive);
+				Vornic::CVornicString from = V(folder);
+				return zip.CreateZip(path, from, true, Vornic::eCompressionType_Default);
+			}},
+		{"the pack is dropped before it is closed",
+			[&] {
+				CVornicZDecoder zip;
+				EXPECT_TRUE(zip.CreateZip(V(archive)));
+				EXPECT_TRUE(zip.AddFolderToZip(V(folder), true, Vornic::eCompressionType_Default, true, true));
+				return false;
+			}},
+	};
+	for (const FCase& c : cases)
+	{
+		fill();
+		EXPECT_FALSE(c.pack()) << c.what;
+		EXPECT_TRUE(ReadFile(archive) == before) << c.what;
+		EXPECT_EQ(QDir(base).entryList(QDir::Files).join(','), "p.zip") << c.what;
+	}
+
+	fill();
+	CVornicZDecoder zip;
+	ASSERT_TRUE(zip.CreateZip(V(archive)));
+	EXPECT_TRUE(zip.AddFolderToZip(V(folder), true, Vornic::eCompressionType_Default, true, true));
+	EXPECT_TRUE(zip.CloseZip());
+	EXPECT_EQ(Entries(archive), (QStringList {"a.bin", "b.bin"}));
+	EXPECT_EQ(QDir(base).entryList(QDir::Files).join(','), "p.zip");
+}
+
 TEST(ShowroomZip, JsonRecordGoesFirstAndUnzipAgrees)
 {
 	App();
