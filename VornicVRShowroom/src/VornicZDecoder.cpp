@@ -85,6 +85,12 @@ public:
 		archive = nullptr;
 		return closed;
 	}
+	// Why the archive was not opened ("it is no zip archive", "its entries share their data", ...).
+	const char* Refusal() const
+	{
+		// A directory that reads may still be one the library does not open.
+		return verdict == ZipDirectory::EResult::Ok ? "the zip library cannot open it" : ZipDirectory::Describe(verdict);
+	}
 	// Whether every entry may inflate to what it declares.
 	bool InflatesWithinRatio() const { return ZipDirectory::InflatesWithinBound(directory); }
 	// The checked entries, in archive order.
@@ -372,8 +378,17 @@ bool CVornicZDecoder::Extract(CVornicString archivePath, CVornicString destinati
 
 	FCheckedArchive checked(archiveName);
 	unzFile archive = checked.Get();
-	if (!archive || !checked.InflatesWithinRatio())
+	if (!archive)
+	{
+		qWarning() << "archive" << archiveName << "not extracted:" << checked.Refusal();
 		return false;
+	}
+	if (!checked.InflatesWithinRatio())
+	{
+		qWarning() << "archive" << archiveName << "not extracted: an entry inflates to more than" << ZipDirectory::MaxInflateRatio
+				   << "times its compressed bytes";
+		return false;
+	}
 	const uint64_t unpackedBytes = checked.UnpackedBytes();
 	if (unpackedBytes > MaxUnpackedBytes)
 	{
