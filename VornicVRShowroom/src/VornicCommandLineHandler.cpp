@@ -397,12 +397,14 @@ void CVornicCommandLineHandler::handleArguments()
 			EndProcess(1);
 		}
 		QFile archive(argument(2));
-		if (archive.exists())
-			archive.remove();
 		const QList<QString> files = m_arguments.mid(3);
 		const QString lower = argument(2).toLower();
+		// A folder's archive replaces an earlier one only once it is written whole.
 		if (files.size() == 1 && QFileInfo(files[0]).isDir() && (lower.endsWith(".zip") || lower.endsWith(".vrpackage")))
 			EndProcess(CreatePackageArchive(argument(2), files[0]) ? 0 : 1);
+		// 7-Zip adds to an archive that exists.
+		if (archive.exists())
+			archive.remove();
 		EndProcess(create7zArchive(archive, files) ? 0 : 1);
 	}
 	if (command == "-e" || command == "-create-exe")

@@ -150,11 +150,13 @@ bool CVornicVRShowroomData::CreateZip(Vornic::CVornicString& archive, Vornic::CV
 		return false;
 	}
 	zip.SetParentDirectory(folder);
-	if (!folder.IsEmpty() && zip.AddFolderToZip(folder, Vornic::CVornicString(L"json"), relative))
-		return zip.CloseZip();
-	if (!zip.CloseZip())
+	// An empty folder name packs an empty archive. The close is the pack's outcome: it fails after a
+	// failed addition too, and then leaves an earlier archive at the path as it was.
+	const bool added = folder.IsEmpty() || zip.AddFolderToZip(folder, Vornic::CVornicString(L"json"), relative);
+	const bool packed = zip.CloseZip() && added;
+	if (!packed)
 		ShowroomMessages::Show(QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok);
-	return zip.CloseZip();
+	return packed;
 }
 
 void CVornicVRShowroomData::downloadResource(CVornicVRShowroomPackage* package, CVornicVRShowroomResource* resource)

@@ -9,8 +9,10 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include "VornicConfinedPath.h"
 #include "VornicConvert.h"
 #include "VornicFile.h"
+#include "VornicSavedFile.h"
 #include "ZipDirectory/CheckedUnzip.h"
 
 namespace Vornic
@@ -44,12 +46,6 @@ QString StripDriveAndRoot(QString name)
 	if (name.startsWith('/'))
 		name.remove(0, 1);
 	return name;
-}
-
-bool HasParentStep(const QString& name)
-{
-	const QStringList parts = QString(name).replace('\\', '/').split('/');
-	return parts.contains("..");
 }
 
 QString CurrentEntryName(unzFile archive, unz_file_info* info)
@@ -89,8 +85,24 @@ public:
 		archive = nullptr;
 		return closed;
 	}
+	// Why the archive was not opened ("it is no zip archive", "its entries share their data", ...).
+	const char* Refusal() const
+	{
+		// A directory that reads may still be one the library does not open.
+		return verdict == ZipDirectory::EResult::Ok ? "the zip library cannot open it" : ZipDirectory::Describe(verdict);
+	}
 	// Whether every entry may inflate to what it declares.
 	bool InflatesWithinRatio() const { return ZipDirectory::InflatesWithinBound(directory); }
+	// The checked entries, in archive order.
+	const std::vector<ZipDirectory::FEntry>& Entries() const { return directory.Entries; }
+	// The sum of the entries' declared sizes (no more than the largest count when it overflows).
+	uint64_t UnpackedBytes() const
+	{
+		uint64_t total = 0;
+		for (const ZipDirectory::FEntry& entry : directory.Entries)
+			total = entry.UncompressedSize > UINT64_MAX - total ? UINT64_MAX : total + entry.UncompressedSize;
+		return total;
+	}
 	// Opens the entry the walk stands on (index in archive order), where its record says its data
 	// lies and when it inflates within the bound.
 	bool OpenEntry(size_t index) const { return index < directory.Entries.size() && ZipDirectory::OpenCheckedEntry(archive, directory.Entries[index], false); }
@@ -102,14 +114,86 @@ private:
 	unzFile archive = nullptr;
 };
 
+// Where each checked entry goes inside target, in archive order (a folder entry's place ends with
+// '/'). False, with one warning line, when a name is absolute, names a drive, steps up with "..",
+// holds a control character or names nothing: such an archive is not extracted at all.
+bool PlaceEntries(const FCheckedArchive& checked, const QString& target, const QString& archiveName, QStringList& outPlaces)
+{
+	for (const ZipDirectory::FEntry& entry : checked.Entries())
+	{
+		const QString name = QString::fromUtf8(entry.Name.data(), qsizetype(entry.Name.size()));
+		const QString place = VornicConfinedPath::ResolveInside(target, name);
+		if (place.isEmpty())
+		{
+			qWarning() << "archive" << archiveName << "not extracted: its entry" << name << "does not name a file inside the target folder";
+			return false;
+		}
+		outPlaces.append(name.endsWith('/') || name.endsWith('\\') ? place + '/' : place);
+	}
+	return true;
+}
+
+// Copies the entry the archive stands on, already opened, to file in blocks (telling tick of each
+// block when set) and closes the entry. True when exactly its declared size was read and written and
+// the library found its checksum right (it checks only an entry read to its end).
+bool CopyOpenEntry(unzFile archive, uint64_t declaredSize, QFile& file, std::vector<char>& block, const std::function<void(uint64_t)>& tick)
+{
+	uint64_t copied = 0;
+	bool ok = true;
+	for (;;)
+	{
+		const int got = unzReadCurrentFile(archive, block.data(), static_cast<unsigned>(block.size()));
+		if (got <= 0)
+		{
+			ok = got == 0;
+			break;
+		}
+		if (file.write(block.data(), got) != got)
+		{
+			ok = false;
+			break;
+		}
+		copied += static_cast<uint64_t>(got);
+		if (tick)
+			tick(static_cast<uint64_t>(got));
+	}
+	const bool closed = unzCloseCurrentFile(archive) == UNZ_OK;
+	return ok && closed && copied == declaredSize;
+}
+
+// Writes the checked entry at index, which the archive stands on, to its place: a folder entry
+// makes its folder, a file entry its file (with the folders above it).
+bool ExtractEntry(const FCheckedArchive& checked, size_t index, const QString& place, std::vector<char>& block,
+	const std::function<void(uint64_t)>& tick)
+{
+	if (place.endsWith('/'))
+		return !CVornicFile::CreateFolder(V(place)).IsEmpty();
+	if (CVornicFile::CreateFolder(V(QFileInfo(place).path())).IsEmpty() || !checked.OpenEntry(index))
+		return false;
+	QFile file(place);
+	if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+	{
+		unzCloseCurrentFile(checked.Get());
+		return false;
+	}
+	const bool copied = CopyOpenEntry(checked.Get(), checked.Entries()[index].UncompressedSize, file, block, tick);
+	// Closing flushes what is still buffered; a failed flush shows in the file's error.
+	file.close();
+	return copied && file.error() == QFileDevice::NoError;
+}
+
 } // namespace
 
 CVornicZDecoder::CVornicZDecoder() = default;
 
 CVornicZDecoder::~CVornicZDecoder()
 {
+	// An archive never closed is dropped: the earlier one at its path stays.
 	if (zipHandle)
+	{
 		zipClose(static_cast<zipFile>(zipHandle), nullptr);
+		QFile::remove(VornicSavedFile::PartFileOf(Q(archivePath)));
+	}
 }
 
 void CVornicZDecoder::SetProgressCallback(const std::function<void(int)>& callback)
@@ -122,12 +206,14 @@ void CVornicZDecoder::SetParentDirectory(CVornicString folder)
 	parentDirectory = folder;
 }
 
-bool CVornicZDecoder::CreateZip(CVornicString archivePath)
+bool CVornicZDecoder::CreateZip(CVornicString path)
 {
 	if (zipHandle)
 		CloseZip();
-	const QByteArray path = QFile::encodeName(Q(archivePath));
-	zipHandle = zipOpen(path.constData(), APPEND_STATUS_CREATE);
+	archivePath = path;
+	addFailed = false;
+	const QByteArray part = QFile::encodeName(VornicSavedFile::PartFileOf(Q(archivePath)));
+	zipHandle = zipOpen(part.constData(), APPEND_STATUS_CREATE);
 	return zipHandle != nullptr;
 }
 
@@ -135,21 +221,32 @@ bool CVornicZDecoder::CloseZip()
 {
 	if (!zipHandle)
 		return true;
-	if (zipClose(static_cast<zipFile>(zipHandle), nullptr) != ZIP_OK)
-		return false;
+	// The library releases the handle whether or not the close succeeds.
+	const bool closed = zipClose(static_cast<zipFile>(zipHandle), nullptr) == ZIP_OK;
 	zipHandle = nullptr;
-	return true;
+	const QString part = VornicSavedFile::PartFileOf(Q(archivePath));
+	if (closed && !addFailed && VornicSavedFile::MoveIntoPlace(part, Q(archivePath)))
+		return true;
+	QFile::remove(part);
+	return false;
 }
 
 bool CVornicZDecoder::AddToZip(CVornicString filePath, bool keepPath, enumCompressionType type, bool relativeToParent)
 {
 	if (!zipHandle)
 		return false;
-	QFile file(Q(filePath));
+	const bool added = AddFileToOpenZip(Q(filePath), keepPath, type, relativeToParent);
+	addFailed = addFailed || !added;
+	return added;
+}
+
+bool CVornicZDecoder::AddFileToOpenZip(const QString& filePath, bool keepPath, enumCompressionType type, bool relativeToParent)
+{
+	QFile file(filePath);
 	if (!file.open(QIODevice::ReadOnly))
 		return false;
 
-	QString name = StripDriveAndRoot(Q(filePath));
+	QString name = StripDriveAndRoot(filePath);
 	if (relativeToParent && !parentDirectory.IsEmpty())
 	{
 		const QString parent = StripDriveAndRoot(Q(parentDirectory));
@@ -253,6 +350,7 @@ bool CVornicZDecoder::CreateZip(CVornicString& archivePath, CVornicString& folde
 	if (!writer.CreateZip(archivePath))
 		return false;
 	writer.SetParentDirectory(folder);
+	// A failed addition makes the close fail too: the pack is kept whole or not at all.
 	if (!folder.IsEmpty())
 		writer.AddFolderToZip(folder, keepPath, type, keepPath, false);
 	return writer.CloseZip();
@@ -276,60 +374,56 @@ void CVornicZDecoder::ListFiles(CVornicString archivePath, std::vector<CVornicSt
 bool CVornicZDecoder::Extract(CVornicString archivePath, CVornicString destination)
 {
 	const QString archiveName = Q(CVornicFile::FixFileNameSlashes(archivePath, false));
-	QString target = Q(CVornicFile::FixFileNameSlashes(destination, false));
-	if (!target.endsWith('/'))
-		target += '/';
+	const QString target = Q(CVornicFile::FixFileNameSlashes(destination, false));
 
 	FCheckedArchive checked(archiveName);
 	unzFile archive = checked.Get();
-	if (!archive || !checked.InflatesWithinRatio())
+	if (!archive)
+	{
+		qWarning() << "archive" << archiveName << "not extracted:" << checked.Refusal();
+		return false;
+	}
+	if (!checked.InflatesWithinRatio())
+	{
+		qWarning() << "archive" << archiveName << "not extracted: an entry inflates to more than" << ZipDirectory::MaxInflateRatio
+				   << "times its compressed bytes";
+		return false;
+	}
+	const uint64_t unpackedBytes = checked.UnpackedBytes();
+	if (unpackedBytes > MaxUnpackedBytes)
+	{
+		qWarning() << "archive" << archiveName << "not extracted: it unpacks to" << unpackedBytes << "bytes, more than the limit of"
+				   << MaxUnpackedBytes << "bytes";
+		return false;
+	}
+	QStringList places;
+	if (!PlaceEntries(checked, target, archiveName, places))
 		return false;
 
 	if (progressCallback)
 	{
-		totalBytes = 0;
+		totalBytes = unpackedBytes;
 		processedBytes = 0;
 		lastPercent = -1;
-		for (int rc = unzGoToFirstFile(archive); rc == UNZ_OK; rc = unzGoToNextFile(archive))
-		{
-			// Entries that will be refused do not count, so the percent still reaches 100.
-			unz_file_info info {};
-			const QString name = StripDriveAndRoot(CurrentEntryName(archive, &info)).replace('\\', '/');
-			if (!name.isEmpty() && !HasParentStep(name))
-				totalBytes += info.uncompressed_size;
-		}
 	}
 
+	// The first entry that cannot be written whole ends the extraction as failed.
 	std::vector<char> block(kBlockSize);
+	const auto tick = [this](uint64_t bytes) { TickProgressBytes(bytes); };
 	size_t index = 0;
-	for (int rc = unzGoToFirstFile(archive); rc == UNZ_OK; rc = unzGoToNextFile(archive), ++index)
+	for (int rc = unzGoToFirstFile(archive); rc == UNZ_OK && index < size_t(places.size()); rc = unzGoToNextFile(archive), ++index)
 	{
-		unz_file_info info {};
-		QString name = CurrentEntryName(archive, &info);
-		if (name.isEmpty())
-			continue;
-		name = StripDriveAndRoot(name);
-		name.replace('\\', '/');
-		if (name.isEmpty() || HasParentStep(name))
-			continue;
-		if (!checked.OpenEntry(index))
-			continue;
-		const QString output = target + name;
-		CVornicFile::CreateFolder(V(QFileInfo(output).path()));
-		QFile file(output);
-		if (!name.endsWith('/') && file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+		if (!ExtractEntry(checked, index, places[qsizetype(index)], block, tick))
 		{
-			for (;;)
-			{
-				const int got = unzReadCurrentFile(archive, block.data(), kBlockSize);
-				if (got <= 0)
-					break;
-				file.write(block.data(), got);
-				TickProgressBytes(static_cast<uint64_t>(got));
-			}
-			file.close();
+			qWarning() << "archive" << archiveName << "not extracted whole: its entry"
+					   << QString::fromUtf8(checked.Entries()[index].Name.c_str()) << "cannot be read or written to" << places[qsizetype(index)];
+			return false;
 		}
-		unzCloseCurrentFile(archive);
+	}
+	if (index != size_t(places.size()))
+	{
+		qWarning() << "archive" << archiveName << "not extracted whole: its entries cannot all be walked";
+		return false;
 	}
 	return checked.Close();
 }
@@ -361,23 +455,10 @@ bool CVornicZDecoder::ExtractSpecificFile(CVornicString entryName, CVornicString
 		return false;
 	}
 	std::vector<char> block(kBlockSize);
-	for (;;)
-	{
-		const int got = unzReadCurrentFile(archive, block.data(), kBlockSize);
-		if (got < 0)
-		{
-			file.close();
-			unzCloseCurrentFile(archive);
-			return false;
-		}
-		if (got == 0)
-			break;
-		file.write(block.data(), got);
-	}
+	const bool copied = CopyOpenEntry(archive, checked.Entries()[index].UncompressedSize, file, block, {});
 	file.close();
-	const bool entryClosed = unzCloseCurrentFile(archive) == UNZ_OK;
-	const bool archiveClosed = checked.Close();
-	return entryClosed && archiveClosed;
+	const bool written = copied && file.error() == QFileDevice::NoError;
+	return checked.Close() && written;
 }
 
 void CVornicZDecoder::PrepareFolderProgressTotal(CVornicString folder, const std::vector<CVornicString>& files)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "VornicString.h"
 
 namespace Vornic
@@ -28,10 +30,17 @@ public:
 	CVornicZDecoder(const CVornicZDecoder&) = delete;
 	CVornicZDecoder& operator=(const CVornicZDecoder&) = delete;
 
+	// The most an archive may unpack to: the sum of its entries' declared sizes, which is also all
+	// that the zip library reads of them. 32 GiB, the viewer's bound on an unpacked package.
+	static constexpr uint64_t MaxUnpackedBytes = 32ull * 1024 * 1024 * 1024;
+
 	void SetProgressCallback(const std::function<void(int)>& callback);
 	void SetParentDirectory(CVornicString folder);
 
-	bool CreateZip(CVornicString archivePath);
+	// Opens a new archive for path, written beside it as its part file. CloseZip moves it into
+	// place when it was written whole and every addition succeeded; otherwise (or when the object
+	// goes without CloseZip) the part file goes and an earlier archive at path stays as it was.
+	bool CreateZip(CVornicString path);
 	bool CloseZip();
 	bool AddToZip(CVornicString filePath, bool keepPath, enumCompressionType type, bool relativeToParent);
 	bool AddFolderToZip(CVornicString folder, bool keepPath, enumCompressionType type, bool relativeToParent, bool setParent);
@@ -39,6 +48,9 @@ public:
 	bool CreateZip(CVornicString& archivePath, CVornicString& folder, bool keepPath, enumCompressionType type);
 
 	void ListFiles(CVornicString archivePath, std::vector<CVornicString>& out, int maximum);
+	// Extracts every entry under destination. An archive that unpacks to more than MaxUnpackedBytes
+	// or holds a name that leaves destination is refused before anything is written; the first entry
+	// that cannot be read whole or written ends the extraction. Each failure is one warning line.
 	bool Extract(CVornicString archivePath, CVornicString destination);
 	bool ExtractSpecificFile(CVornicString entryName, CVornicString archivePath, CVornicString outputPath);
 
@@ -49,7 +61,12 @@ public:
 	static std::string decompressStringFromGZip(const std::string& data);
 
 private:
+	bool AddFileToOpenZip(const QString& filePath, bool keepPath, enumCompressionType type, bool relativeToParent);
+
 	void* zipHandle = nullptr;
+	// The archive being written, and whether an addition to it failed.
+	CVornicString archivePath;
+	bool addFailed = false;
 	CVornicString parentDirectory;
 	std::function<void(int)> progressCallback;
 	uint64_t totalBytes = 0;

@@ -366,6 +366,20 @@ TEST_F(ShowroomProgram, ArchiveOfAFolderListsTheRecordFirst)
 	EXPECT_TRUE(lines.join('\n').contains("sub/z.bin"));
 }
 
+// The disk fills while a folder's archive is written (its part file, the archive's name with
+// ".part", is the full device here): the command fails and the archive made before stays.
+TEST_F(ShowroomProgram, AFolderArchiveThatCannotBeWrittenKeepsTheEarlierOne)
+{
+	if (!QFileInfo::exists("/dev/full"))
+		GTEST_SKIP() << "no /dev/full";
+	WriteFile(root + "/pkg/m.json", "{}");
+	WriteFile(root + "/out.zip", "earlier");
+	ASSERT_TRUE(QFile::link("/dev/full", root + "/out.zip.part"));
+	EXPECT_EQ(Run({"-a", root + "/out.zip", root + "/pkg"}).code, 1);
+	EXPECT_EQ(ReadFile(root + "/out.zip"), "earlier");
+	EXPECT_FALSE(QFileInfo(root + "/out.zip.part").isSymLink());
+}
+
 TEST_F(ShowroomProgram, SelfExtractingExecutables)
 {
 	if (QStandardPaths::findExecutable("7z").isEmpty())

@@ -16,6 +16,7 @@
 #include "ShowroomTestSupport.h"
 #include "VornicConfinedPath.h"
 #include "VornicJSONWriter.h"
+#include "VornicSavedFile.h"
 #include "VornicShowroomPreferences.h"
 #include "VornicJsonReader.h"
 #include "VornicVRShowroomCatalog.h"
@@ -372,6 +373,46 @@ TEST(ShowroomDataStore, DefaultsAndBookkeeping)
 	EXPECT_TRUE(VornicConfinedPath::IsSafeFileIdentifier("a.B_c-9"));
 	for (const char* bad : {"", ".", "..", "a/b", "a\\b", "../x", "a b"})
 		EXPECT_FALSE(VornicConfinedPath::IsSafeFileIdentifier(bad)) << bad;
+}
+
+// Packing a folder reports failure when a file cannot be added (the disk fills: the archive's part
+// file is the full device) or when the archive cannot take its place (a folder stands there), also
+// for an empty folder name, which otherwise packs an empty archive.
+TEST(ShowroomDataStore, APackThatFailsReportsFailure)
+{
+	CVornicVRShowroomData* store = Store();
+	const QString base = NewFolder("storepack");
+	// Bytes that do not deflate, more than the writer buffers, so that adding them meets the full disk.
+	QByteArray noise;
+	for (uint32_t seed = 7; noise.size() < 512 * 1024;)
+		noise.append(char((seed = seed * 1103515245u + 12345u) >> 24));
+	ASSERT_TRUE(WriteFile(base + "/scene/a.json", "{}") && WriteFile(base + "/scene/noise.bin", noise));
+	ASSERT_TRUE(QDir().mkpath(base + "/taken.zip/inside"));
+	struct FCase
+	{
+		const char* what;
+		QString archive;
+		QString folder;
+		bool packed;
+	};
+	const bool full = QFile::link("/dev/full", VornicSavedFile::PartFileOf(base + "/full.zip"));
+	const FCase cases[] = {
+		{"the disk fills", base + "/full.zip", base + "/scene", false},
+		{"a folder stands at the archive's path", base + "/taken.zip", base + "/scene", false},
+		{"an empty folder name and a folder at the archive's path", base + "/taken.zip", QString(), false},
+		{"an empty folder name", base + "/empty.zip", QString(), true},
+		{"a folder that packs", base + "/scene.zip", base + "/scene", true},
+	};
+	for (const FCase& c : cases)
+	{
+		if (!full && c.archive.endsWith("/full.zip"))
+			continue;
+		Vornic::CVornicString archive = V(c.archive);
+		Vornic::CVornicString folder = V(c.folder);
+		EXPECT_EQ(store->CreateZip(archive, folder, true), c.packed) << c.what;
+		EXPECT_EQ(QFileInfo(c.archive).isFile(), c.packed) << c.what;
+	}
+	EXPECT_TRUE(QDir(base).entryList({"*.part"}, QDir::AllEntries | QDir::System).isEmpty());
 }
 
 TEST(ShowroomPackageVersion, LastMatchedResourceDecides)

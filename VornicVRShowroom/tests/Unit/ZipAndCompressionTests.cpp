@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <functional>
 #include <stdexcept>
 #include <zip.h>
 
@@ -69,6 +70,71 @@ TEST(ShowroomZip, EntryNamesFollowKeepPathAndParent)
 	EXPECT_FALSE(closed.AddToZip(V(base + "/pkg/a.bin"), false, Vornic::eCompressionType_None, false));
 }
 
+// A pack that fails part-way (a file of the folder goes while it is packed) or is dropped before it
+// is closed leaves the archive made before byte for byte, and no part file beside it; a pack that
+// succeeds takes its place.
+TEST(ShowroomZip, OnlyAPackThatSucceedsReplacesTheEarlierArchive)
+{
+	App();
+	const QString base = NewFolder("zipkeep");
+	const QString archive = base + "/p.zip";
+	const QString folder = base + "/pkg";
+	WriteRawArchive(archive, {{"earlier.txt", "e"}});
+	const QByteArray before = ReadFile(archive);
+	const auto fill = [&]() {
+		WriteFile(folder + "/a.bin", QByteArray(40000, 'a'));
+		WriteFile(folder + "/b.bin", "b");
+	};
+	// Called as a.bin is added, before b.bin is.
+	const auto removeB = [&](int) { QFile::remove(folder + "/b.bin"); };
+	struct FCase
+	{
+		const char* what;
+		// Whether the pack reported success.
+		std::function<bool()> pack;
+	};
+	const FCase cases[] = {
+		{"a file goes while packing",
+			[&] {
+				CVornicZDecoder zip;
+				zip.SetProgressCallback(removeB);
+				EXPECT_TRUE(zip.CreateZip(V(archive)));
+				EXPECT_FALSE(zip.AddFolderToZip(V(folder), true, Vornic::eCompressionType_Default, true, true));
+				return zip.CloseZip();
+			}},
+		{"a file goes while the one-call form packs",
+			[&] {
+				CVornicZDecoder zip;
+				zip.SetProgressCallback(removeB);
+				Vornic::CVornicString path = V(archive);
+				Vornic::CVornicString from = V(folder);
+				return zip.CreateZip(path, from, true, Vornic::eCompressionType_Default);
+			}},
+		{"the pack is dropped before it is closed",
+			[&] {
+				CVornicZDecoder zip;
+				EXPECT_TRUE(zip.CreateZip(V(archive)));
+				EXPECT_TRUE(zip.AddFolderToZip(V(folder), true, Vornic::eCompressionType_Default, true, true));
+				return false;
+			}},
+	};
+	for (const FCase& c : cases)
+	{
+		fill();
+		EXPECT_FALSE(c.pack()) << c.what;
+		EXPECT_TRUE(ReadFile(archive) == before) << c.what;
+		EXPECT_EQ(QDir(base).entryList(QDir::Files).join(','), "p.zip") << c.what;
+	}
+
+	fill();
+	CVornicZDecoder zip;
+	ASSERT_TRUE(zip.CreateZip(V(archive)));
+	EXPECT_TRUE(zip.AddFolderToZip(V(folder), true, Vornic::eCompressionType_Default, true, true));
+	EXPECT_TRUE(zip.CloseZip());
+	EXPECT_EQ(Entries(archive), (QStringList {"a.bin", "b.bin"}));
+	EXPECT_EQ(QDir(base).entryList(QDir::Files).join(','), "p.zip");
+}
+
 TEST(ShowroomZip, JsonRecordGoesFirstAndUnzipAgrees)
 {
 	App();
@@ -91,25 +157,141 @@ TEST(ShowroomZip, JsonRecordGoesFirstAndUnzipAgrees)
 	}
 }
 
-TEST(ShowroomZip, ExtractReportsEachPercentOnceAndRefusesEscapes)
+TEST(ShowroomZip, ExtractReportsEachPercentOnce)
 {
 	App();
 	const QString base = NewFolder("zipextract");
-	WriteRawArchive(base + "/raw.zip", {{"C:/drive.txt", QByteArray(40000, 'd')}, {"/rooted.txt", "r"}, {"../escape.txt", "e"},
-										   {"a/../../escape2.txt", "e"}, {"dir/", ""}, {"dir/inner.txt", QByteArray(30000, 'i')}});
+	WriteRawArchive(base + "/raw.zip", {{"top.txt", QByteArray(40000, 't')}, {"dir/", ""}, {"dir/inner.txt", QByteArray(30000, 'i')},
+										   {"back\\slash.txt", "b"}, {"./here.txt", "h"}});
 	std::vector<int> percents;
 	EXPECT_TRUE(CVornicZip::Extract(V(base + "/raw.zip"), V(base + "/out"), [&](int p) { percents.push_back(p); }));
-	EXPECT_EQ(ReadFile(base + "/out/drive.txt").size(), 40000);
-	EXPECT_EQ(ReadFile(base + "/out/rooted.txt"), "r");
+	EXPECT_EQ(ReadFile(base + "/out/top.txt").size(), 40000);
 	EXPECT_EQ(ReadFile(base + "/out/dir/inner.txt").size(), 30000);
-	EXPECT_FALSE(QFileInfo::exists(base + "/escape.txt"));
-	EXPECT_FALSE(QFileInfo::exists(base + "/escape2.txt"));
-	EXPECT_FALSE(QFileInfo::exists(base + "/out/escape.txt"));
+	EXPECT_EQ(ReadFile(base + "/out/back/slash.txt"), "b");
+	EXPECT_EQ(ReadFile(base + "/out/here.txt"), "h");
 	ASSERT_FALSE(percents.empty());
 	EXPECT_EQ(percents.back(), 100);
 	for (size_t i = 1; i < percents.size(); ++i)
 		EXPECT_LT(percents[i - 1], percents[i]);
 	EXPECT_FALSE(CVornicZip::Extract(V(base + "/none.zip"), V(base + "/out2"), {}));
+}
+
+// An archive with one name that would land outside the target (or nowhere a file can be named) is
+// refused whole: the extraction fails and writes nothing, inside the target or beside it.
+TEST(ShowroomZip, AnEntryWhoseNameLeavesTheFolderFailsTheExtractionAndNothingIsWritten)
+{
+	App();
+	const QString base = NewFolder("zipescape");
+	const QByteArray names[] = {"C:/drive.txt", "c:\\drive.txt", "/rooted.txt", "\\rooted.txt", "../escape.txt", "a/../../escape.txt",
+		"a\\..\\..\\escape.txt", "in/../side.txt", "..", "bell\x07.txt"};
+	int n = 0;
+	for (const QByteArray& name : names)
+	{
+		const QString folder = base + "/" + QString::number(++n);
+		QDir().mkpath(folder);
+		WriteRawArchive(folder + "/a.zip", {{"plain.txt", "p"}, {name, "e"}, {"after.txt", "a"}});
+		EXPECT_FALSE(CVornicZDecoder().Extract(V(folder + "/a.zip"), V(folder + "/out/deeper"))) << name.constData();
+		EXPECT_FALSE(QFileInfo::exists(folder + "/out")) << name.constData();
+		EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(','), "a.zip") << name.constData();
+		EXPECT_FALSE(QFileInfo::exists(base + "/escape.txt") || QFileInfo::exists(folder + "/escape.txt")) << name.constData();
+	}
+}
+
+// Each archive (or the target folder it meets) lets one entry fail; the extraction then fails too.
+TEST(ShowroomZip, AnEntryThatCannotBeReadWholeOrWrittenFailsTheExtraction)
+{
+	App();
+	const QString base = NewFolder("zipentryfails");
+	// Letters that deflate to some kilobytes, so that damage lands inside the deflated bytes.
+	std::string text;
+	for (uint32_t seed = 1; text.size() < 20000;)
+		text += char('a' + ((seed = seed * 1103515245u + 12345u) >> 16) % 26);
+	struct FCase
+	{
+		const char* what;
+		std::function<std::string()> archive;
+		std::function<void(const QString& out)> before;
+	};
+	const auto plain = [](const char* name, const std::string& content) {
+		ZipDirectoryTesting::FCraftedZip zip;
+		zip.Add(name, content, false);
+		return zip.Bytes();
+	};
+	const FCase cases[] = {
+		{"a folder stands where the file goes", [&] { return plain("a.txt", "a"); }, [](const QString& out) { QDir().mkpath(out + "/a.txt/in"); }},
+		{"a file stands where its folder goes", [&] { return plain("f/x.txt", "x"); }, [](const QString& out) { WriteFile(out + "/f", "file"); }},
+		{"its stored bytes were changed after the checksum",
+			[&] {
+				std::string bytes = plain("c.txt", "hello");
+				bytes.replace(bytes.find("hello"), 5, "jello");
+				return bytes;
+			},
+			{}},
+		{"its local header disagrees with the directory",
+			[&] {
+				std::string bytes = plain("h.txt", "h");
+				bytes[14] = char(bytes[14] ^ 0xFF);
+				return bytes;
+			},
+			{}},
+		{"it holds less than it declares",
+			[] {
+				ZipDirectoryTesting::FCraftedZip zip;
+				zip.AddDeclared("s.txt", "short", 1000);
+				return zip.Bytes();
+			},
+			{}},
+		{"its deflated bytes are damaged",
+			[&] {
+				ZipDirectoryTesting::FCraftedZip zip;
+				zip.Add("d.txt", text);
+				std::string bytes = zip.Bytes();
+				for (size_t at = 1000; at < 1020; ++at)
+					bytes[at] = char(bytes[at] ^ 0x5A);
+				return bytes;
+			},
+			{}},
+	};
+	int n = 0;
+	for (const FCase& c : cases)
+	{
+		const QString folder = base + "/" + QString::number(++n);
+		const std::string bytes = c.archive();
+		ASSERT_TRUE(WriteFile(folder + "/a.zip", QByteArray(bytes.data(), qsizetype(bytes.size()))));
+		if (c.before)
+			c.before(folder + "/out");
+		EXPECT_FALSE(CVornicZDecoder().Extract(V(folder + "/a.zip"), V(folder + "/out"))) << c.what;
+	}
+}
+
+// Entries of no bytes that each declare a mebibyte (within the allowance of one entry), as many as
+// reach the archive's cap and one more: the archive is refused for its total before anything is
+// written. At the cap itself the total passes (the entries then fail for holding nothing).
+TEST(ShowroomZip, AnArchiveThatUnpacksToMoreThanTheCapIsRefusedBeforeAnythingIsWritten)
+{
+	App();
+	const QString base = NewFolder("ziptotal");
+	constexpr uint64_t mebibyte = 1024 * 1024;
+	ZipDirectoryTesting::FCraftedZip zip;
+	for (uint64_t i = 0; i < CVornicZDecoder::MaxUnpackedBytes / mebibyte; ++i)
+		zip.AddDeclared("e" + std::to_string(i), std::string(), mebibyte);
+	const std::string atCap = zip.Bytes();
+	zip.AddDeclared("last", std::string(), mebibyte);
+	const std::string pastCap = zip.Bytes();
+
+	for (const auto& [archive, refusedForTotal] : {std::pair {atCap, false}, std::pair {pastCap, true}})
+	{
+		const QString folder = base + "/" + (refusedForTotal ? "past" : "at");
+		ASSERT_TRUE(WriteFile(folder + "/a.zip", QByteArray(archive.data(), qsizetype(archive.size()))));
+		MessageCapture messages;
+		EXPECT_FALSE(CVornicZDecoder().Extract(V(folder + "/a.zip"), V(folder + "/out")));
+		EXPECT_EQ(messages.Lines().filter("more than the limit of " + QString::number(CVornicZDecoder::MaxUnpackedBytes) + " bytes").size(),
+			refusedForTotal ? 1 : 0);
+		if (refusedForTotal)
+		{
+			EXPECT_FALSE(QFileInfo::exists(folder + "/out"));
+		}
+	}
 }
 
 TEST(ShowroomZip, SingleEntriesListsAndLimits)

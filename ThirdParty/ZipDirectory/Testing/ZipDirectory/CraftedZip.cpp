@@ -44,13 +44,24 @@ std::string Deflate(const std::string& Content)
 
 int FCraftedZip::AddLocal(const std::string& Name, const std::string& Content, bool bDeflate)
 {
+	const uint32_t Crc = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(Content.data()), uInt(Content.size())));
+	return AddRecord(Name, bDeflate ? Deflate(Content) : Content, bDeflate ? 8 : 0, Crc, Content.size());
+}
+
+void FCraftedZip::AddDeclared(const std::string& Name, const std::string& Content, uint64_t DeclaredSize)
+{
+	const uint32_t Crc = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(Content.data()), uInt(Content.size())));
+	List(Name, AddRecord(Name, Content, 0, Crc, DeclaredSize));
+}
+
+int FCraftedZip::AddRecord(const std::string& Name, const std::string& Data, uint16_t Method, uint32_t Crc, uint64_t UncompressedSize)
+{
 	FLocal Local;
 	Local.Offset = Body.size();
-	Local.Method = bDeflate ? 8 : 0;
-	Local.Crc = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(Content.data()), uInt(Content.size())));
-	const std::string Data = bDeflate ? Deflate(Content) : Content;
+	Local.Method = Method;
+	Local.Crc = Crc;
 	Local.CompressedSize = Data.size();
-	Local.UncompressedSize = Content.size();
+	Local.UncompressedSize = UncompressedSize;
 	Put32(Body, 0x04034b50);
 	Put16(Body, 20);
 	Put16(Body, 0);

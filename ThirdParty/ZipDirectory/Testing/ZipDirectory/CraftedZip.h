@@ -20,6 +20,9 @@ namespace ZipDirectoryTesting
 		void List(const std::string& Name, int Local);
 		// Adds a local entry and lists it under its own name.
 		void Add(const std::string& Name, const std::string& Content, bool bDeflate = true) { List(Name, AddLocal(Name, Content, bDeflate)); }
+		// Adds and lists a stored entry of Content whose local header and directory record both
+		// declare DeclaredSize bytes instead: an archive that promises more (or less) than it holds.
+		void AddDeclared(const std::string& Name, const std::string& Content, uint64_t DeclaredSize);
 		// The archive: the local entries, the directory and its end record.
 		std::string Bytes() const;
 		bool Write(const std::string& Path) const;
@@ -28,6 +31,7 @@ namespace ZipDirectoryTesting
 		bool bZip64 = false;
 
 	private:
+		int AddRecord(const std::string& Name, const std::string& Data, uint16_t Method, uint32_t Crc, uint64_t UncompressedSize);
 		struct FLocal
 		{
 			uint64_t Offset = 0;
