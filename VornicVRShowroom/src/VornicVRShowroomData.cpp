@@ -79,7 +79,7 @@ CVornicVRShowroomData::~CVornicVRShowroomData()
 {
 	delete m_writer;
 	delete m_mainWindow;
-	delete m_viewerProcess;
+	delete m_viewerProcess.data();
 	if (m_instance == this)
 		m_instance = nullptr;
 }
@@ -201,9 +201,6 @@ void CVornicVRShowroomData::downloadResource(CVornicVRShowroomPackage* package, 
 
 void CVornicVRShowroomData::downloadComplete(bool val, QString text)
 {
-	// A process per completion, as before, but owned by the data store: one that an earlier completion
-	// started keeps running, and none outlives the store.
-	m_viewerProcess = new QProcess(this);
 	qDebug() << text << (val ? "true" : "false");
 	CVornicVRShowroomSignalsContainer* container = CVornicVRShowroomSignalsContainer::GetInstance(nullptr);
 	auto* job = qobject_cast<Vornic::CVornicDownloadJob*>(sender());
@@ -231,7 +228,20 @@ void CVornicVRShowroomData::downloadComplete(bool val, QString text)
 					resource->SetResourceType("360sim");
 				}
 				if (!m_viewerPath.isEmpty())
-					m_viewerProcess->start(m_viewerPath, {"-scene=" + path}, QIODevice::ReadWrite);
+				{
+					// A process for each viewer started, owned by the data store: one that an earlier
+					// completion started keeps running, none outlives the store, and each goes once it
+					// has ended (a completion that starts nothing makes none, so downloads leave no
+					// processes behind).
+					auto* process = new QProcess(this);
+					connect(process, &QProcess::finished, process, &QObject::deleteLater);
+					connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+						if (error == QProcess::FailedToStart)
+							process->deleteLater();
+					});
+					m_viewerProcess = process;
+					process->start(m_viewerPath, {"-scene=" + path}, QIODevice::ReadWrite);
+				}
 			}
 		}
 		resource->SetResourceLink(path);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QPair>
 #include <QString>
 
@@ -144,7 +145,7 @@ private:
 
 	QList<CVornicVRShowroomPackage*> m_packages;
 	QWidget* m_mainWindow = nullptr;
-	QProcess* m_viewerProcess = nullptr;
+	QPointer<QProcess> m_viewerProcess;
 	CVornicJsonReader* m_reader = nullptr;
 	CVornicJSONWriter* m_writer = nullptr;
 	int m_networkCatalogPackages = 0;

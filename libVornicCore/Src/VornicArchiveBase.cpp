@@ -215,6 +215,9 @@ bool CVornicArchiveBase::ReadWriteStringKeyedMap(Map& map)
 	unsigned int count = 0;
 	if (!PerformReadWriteInt(count))
 		return false;
+	// Every entry takes at least one byte of the stream.
+	if (count > RemainingBytes())
+		return false;
 	map.clear();
 	for (unsigned int i = 0; i < count; ++i)
 	{
@@ -271,6 +274,9 @@ bool CVornicArchiveBase::ReadWrite(std::set<CVornicID>& ids)
 	}
 	unsigned int count = 0;
 	if (!PerformReadWriteInt(count))
+		return false;
+	// Every ID takes at least one byte of the stream.
+	if (count > RemainingBytes())
 		return false;
 	for (unsigned int i = 0; i < count; ++i)
 	{

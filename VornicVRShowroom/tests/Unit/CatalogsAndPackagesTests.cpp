@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -189,6 +190,9 @@ TEST(ShowroomDataStore, ResourcesAlreadyOnDiskAndCompletionsWithoutAJob)
 	store->downloadComplete(false, "lost");
 	EXPECT_EQ(order, (QStringList {"failed", "enabled"}));
 	EXPECT_EQ(ended.count(), 1);
+	// Completions that start no viewer leave no process behind (each made one that lived as long as
+	// the store).
+	EXPECT_TRUE(store->findChildren<QProcess*>().isEmpty());
 	QDir(folder).removeRecursively();
 }
 
