@@ -33,10 +33,12 @@ namespace
 		}
 	}
 
-	// The EGL driver loads its OpenGL driver module when a display is initialised and unloads it when
-	// the display is terminated at exit. Keeping the module mapped to the end keeps its code and data
-	// where the leak checker of sanitizer builds can still name them (its frames would otherwise
-	// point at whatever is mapped there later). Only modules already loaded are touched.
+	// The EGL and GLX drivers load their OpenGL driver module when a display is initialised or a
+	// window's context made, and unload it when the display goes at exit. Keeping the module mapped to
+	// the end keeps its code and data where the leak checker of sanitizer builds can still name them
+	// (its frames would otherwise point at whatever is mapped there later), and the thread checker,
+	// told to leave the software driver's own calls alone, ends the process when that module goes.
+	// Only modules already loaded are touched.
 	void KeepDriverModulesLoaded()
 	{
 		dl_iterate_phdr(
@@ -264,6 +266,7 @@ TUniquePtr<FGLDevice> FGLDevice::CreateWindowed(const FRendererStartOptions& Opt
 		return nullptr;
 	}
 	SDL_GL_MakeCurrent(Window, Context);
+	KeepDriverModulesLoaded();
 	// Frames are paced by the engine loop, not by the display.
 	SDL_GL_SetSwapInterval(0);
 	TUniquePtr<FGLDevice> Device(new FGLDevice());
