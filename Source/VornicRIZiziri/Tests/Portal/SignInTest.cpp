@@ -278,6 +278,17 @@ TEST_F(SignIn, ThePasswordSignInCompletesWithTheIdentitysRecordAndNoSecretInTheL
 	EXPECT_TRUE(Login->GetDynamicAttributesServerToken().IsEmpty());
 }
 
+TEST_F(SignIn, ThePairedSignInTakesItsPasswordFromTheSettingsAndNeverLogsIt)
+{
+	GConfig->SetString(TEXT("OnlineSubsystemVornic"), TEXT("PairLoginPassword"), TEXT("pair-secret-9"), GEngineIni);
+	EXPECT_EQ(FOnlineIdentityVornic::GetPairLoginPassword(), TEXT("pair-secret-9"));
+	FSignInLog Log;
+	Login->PairDevice(TEXT("u-1"));
+	Settle();
+	GConfig->RemoveKey(TEXT("OnlineSubsystemVornic"), TEXT("PairLoginPassword"), GEngineIni);
+	EXPECT_FALSE(Log.Contains(TEXT("pair-secret-9")));
+}
+
 TEST_F(SignIn, OrganisationsHoldTheSignInUntilTheChoiceIsAnsweredEitherWay)
 {
 	Web.SetAnswer("GET", "/lms/user/organizations/display", 200,
