@@ -580,6 +580,9 @@ TEST_F(ContentLibrary, ExportWritesTheMetadataFirstThenTheProgramAndReportsFailu
 	IFileManager::Get().MakeDirectory(*FPaths::GetPath(Destination), true);
 	Content->ExportModel(Row, Destination, false, FString(), true);
 	EXPECT_EQ(Env->UI()->NumLoadings(), 1);
+	// The same export again while it runs joins it.
+	Content->ExportModel(Row, Destination, false, FString(), true);
+	EXPECT_EQ(Env->UI()->NumLoadings(), 1);
 	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Content->NumExportsUnderWay() == 0; }));
 	TArray<FString> Entries;
 	ASSERT_TRUE(FVornicZipInside::ListEntries(Destination, Entries));
