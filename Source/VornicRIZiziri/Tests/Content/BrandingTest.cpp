@@ -173,6 +173,24 @@ TEST_F(Branding, CloudBrandingSendsTheDigitsWritesPresentOrDefaultColoursAndStor
 	EXPECT_FALSE(FPaths::FileExists(Dir / TEXT("Logo.png")));
 	EXPECT_FALSE(Brand()->SaveLogoAsPng(TArray<uint8>({'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'})));
 	EXPECT_FALSE(FPaths::FileExists(Dir / TEXT("Logo.png")));
+
+	// A real picture whose file is over 10 MiB (noise does not compress) is refused before decoding.
+	constexpr int32 Side = 1800;
+	TArray<FColor> Noise;
+	Noise.SetNumUninitialized(Side * Side);
+	uint32 State = 12345u;
+	for (FColor& Pixel : Noise)
+	{
+		State = State * 1664525u + 1013904223u;
+		Pixel = FColor(uint8(State >> 24), uint8(State >> 16), uint8(State >> 8), 255);
+	}
+	IImageWrapperModule& Images = FModuleManager::LoadModuleChecked<IImageWrapperModule>(FName(TEXT("ImageWrapper")));
+	const TSharedPtr<IImageWrapper> Png = Images.CreateImageWrapper(EImageFormat::PNG);
+	ASSERT_TRUE(Png->SetRaw(Noise.GetData(), int64(Noise.Num()) * int64(sizeof(FColor)), Side, Side, ERGBFormat::BGRA, 8));
+	const TArray64<uint8> Encoded = Png->GetCompressed();
+	ASSERT_GT(Encoded.Num(), UVornicVRBranding::MaxLogoBytes);
+	EXPECT_FALSE(Brand()->SaveLogoAsPng(TArray<uint8>(Encoded.GetData(), int32(Encoded.Num()))));
+	EXPECT_FALSE(FPaths::FileExists(Dir / TEXT("Logo.png")));
 }
 
 TEST_F(Branding, CodesWithoutDigitsFailLocallyAndAnExpiredBrandingFallsBackToTheDefaults)

@@ -181,6 +181,8 @@ TEST_F(ContentChat, AnotherAccountsAnnouncementsChangeNothing)
 
 	Say(Mallory, TEXT(R"({"queue_type":"delete_content","content_data":{"content_guid":"KEEP-1"}})"));
 	Say(Mallory, TEXT(R"({"queue_type":"create_content","content_data":{"guid":"CHAT-M","content_type":"item","catalogs":[]}})"));
+	// The service's own notice without its content data is ignored as well.
+	Say(Service, TEXT(R"({"queue_type":"delete_content","content_guid":"KEEP-1"})"));
 	// The service's message behind them shows that they were delivered and dropped.
 	Say(Service, TEXT(R"({"queue_type":"version_delete","version_data":{"version_guid":"NONE","content_guid":"KEEP-1"}})"));
 	Say(Service, TEXT(R"({"queue_type":"create_content","content_data":{"guid":"CHAT-3","content_type":"catalog","catalogs":[]}})"));

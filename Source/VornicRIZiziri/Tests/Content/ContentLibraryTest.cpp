@@ -450,6 +450,23 @@ TEST_F(ContentLibrary, AddingAPackageUnpacksMakesBothImagesAndRewritesTheMetadat
 	EXPECT_EQ(ImageSize(UVornicContentManager::GetImagePath(TEXT("wide"))), FIntPoint(1280, 720));
 }
 
+TEST_F(ContentLibrary, APackageWhoseRowCannotBeWrittenIsReportedAndNotUploaded)
+{
+	const FString Guid = TEXT("ADD-NOROW");
+	const FString Json = Env->WriteText(TEXT("norow.json"), FContentWorld::PackageJson(Guid, TEXT("i"), TEXT("png"), TEXT("i.png")));
+	const FString Package = Env->MakePackage(TEXT("norow"), {{Guid + TEXT(".json"), Json}, {TEXT("scene.vrsim"), Env->WriteText(TEXT("norow.vrsim"), TEXT("doc"))}});
+	ASSERT_TRUE(Env->Database()->Execute(TEXT("CREATE TEMP TRIGGER refuse_rows BEFORE INSERT ON content BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+	Env->Content()->AddContentFromVRPackage_Internal(Package, FString(), true, nullptr, false);
+	// A marker behind anything the add queued: once it ran, an upload would have asked the service.
+	bool bMarker = false;
+	Env->World.GetQueue()->AddGenericToInQueue([&bMarker] { bMarker = true; });
+	const bool bDrained = Env->PumpQueue([&bMarker] { return bMarker; });
+	ASSERT_TRUE(Env->Database()->Execute(TEXT("DROP TRIGGER refuse_rows")));
+	ASSERT_TRUE(bDrained);
+	EXPECT_EQ(Env->UI()->NumMessageBoxes(), 1);
+	EXPECT_TRUE(Env->Web.Requests().empty());
+}
+
 TEST_F(ContentLibrary, ArchivesWithClimbingNamesAndLinksLeavingThePackageAreRefused)
 {
 	UVornicContentManager* Content = Env->Content();
@@ -520,10 +537,14 @@ TEST_F(ContentLibrary, DropFolderAddsNewPackagesAndDeletesOnlyAddedSources)
 	IFileManager::Get().Move(*(Drop / TEXT("good.vrpackage")), *Good);
 	FFileHelper::SaveStringToFile(TEXT("not a zip"), *(Drop / TEXT("broken.vrpackage")));
 	FFileHelper::SaveStringToFile(TEXT("text"), *(Drop / TEXT("notes.txt")));
+	// Its metadata reads, but its identifier is no plain name, so it is never added.
+	const FString Refused = Env->WriteText(TEXT("refused.json"), FContentWorld::PackageJson(TEXT("DROP..2"), TEXT("i"), TEXT("png"), TEXT("i.png")));
+	IFileManager::Get().Move(*(Drop / TEXT("refused.vrpackage")), *Env->MakePackage(TEXT("drop-refused"), {{TEXT("DROP..2.json"), Refused}}));
 	Content->AddPackagesFromFolder(Drop, true);
 	EXPECT_TRUE(Env->HasRow(TEXT("DROP-1")));
 	EXPECT_FALSE(IFileManager::Get().FileExists(*(Drop / TEXT("good.vrpackage"))));
 	EXPECT_TRUE(IFileManager::Get().FileExists(*(Drop / TEXT("broken.vrpackage"))));
+	EXPECT_TRUE(IFileManager::Get().FileExists(*(Drop / TEXT("refused.vrpackage"))));
 	EXPECT_TRUE(IFileManager::Get().FileExists(*(Drop / TEXT("notes.txt"))));
 
 	// As a standalone headset scans: the source stays; a package already held is skipped.
@@ -557,6 +578,9 @@ TEST_F(ContentLibrary, ExportWritesTheMetadataFirstThenTheProgramAndReportsFailu
 
 	const FString Destination = Env->Scratch / TEXT("out/export.vrpackage");
 	IFileManager::Get().MakeDirectory(*FPaths::GetPath(Destination), true);
+	Content->ExportModel(Row, Destination, false, FString(), true);
+	EXPECT_EQ(Env->UI()->NumLoadings(), 1);
+	// The same export again while it runs joins it.
 	Content->ExportModel(Row, Destination, false, FString(), true);
 	EXPECT_EQ(Env->UI()->NumLoadings(), 1);
 	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Content->NumExportsUnderWay() == 0; }));

@@ -9,6 +9,7 @@
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalCollabController.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Blueprint/UserWidget.h"
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <thread>
 
 using VornicContentTests::FContentWorld;
@@ -380,6 +382,20 @@ TEST_F(PortalLibraryController, ChangeBurstsMergeIntoOneRebuildAtMostThreeSecond
 	Manager->OnLocalContentChanged.Broadcast();
 	World.TickFor(1.f, 0.05f);
 	EXPECT_EQ(Library->GetRebuildCount(), Seen);
+}
+
+TEST_F(PortalLibraryController, TheAuthoringToolsExportInAFolderOthersCanWriteToIsNotOpened)
+{
+	const FString Export = UVornicNewPortalController::TessaryExportPath();
+	const FString Folder = FPaths::GetPath(Export);
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("doc"), *Export));
+	ASSERT_EQ(::chmod(TCHAR_TO_UTF8(*Folder), 0770), 0);
+	const TSharedPtr<FLaunchData> Before = Content->GameInstance()->GetRunData();
+	Portal->HandleRootSettingChanged(TEXT("Tessary.LoadPackage"), FString());
+	EXPECT_EQ(Content->GameInstance()->GetRunData(), Before) << "nothing was opened";
+	EXPECT_TRUE(Root()->ConfirmModal->IsOpen());
+	EXPECT_EQ(Root()->ConfirmModal->GetMessageText(), UVornicNewPortalController::LocalizedMessage(TEXT("FileNotFoundError")));
+	IFileManager::Get().DeleteDirectory(*Folder, false, true);
 }
 
 TEST_F(PortalLibraryController, SortOrderAndGroupingStoreTheClampedNumber)

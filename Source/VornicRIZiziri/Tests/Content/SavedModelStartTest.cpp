@@ -79,6 +79,16 @@ TEST(SavedModelStart, WithoutAWorldNothingStartsAMissingSceneFileFallsBackAndOnl
 	EXPECT_TRUE(Run->Scene.EndsWith(TEXT("/other.vrsim"))) << TCHAR_TO_UTF8(*Run->Scene);
 	EXPECT_FALSE(Run->Arguments.Contains(TEXT("guid="))) << TCHAR_TO_UTF8(*Run->Arguments);
 
+	// A scene resource whose id climbs out of the package names no file there: the fallback opens.
+	const FString Outside = UVornicContentManager::GetPackageFolder(TEXT("SAVED-OUTSIDE"));
+	FFileHelper::SaveStringToFile(TEXT("doc"), *(Outside + TEXT(".vrsim")));
+	FFileHelper::SaveStringToFile(FContentWorld::PackageJson(Guid, TEXT("img"), TEXT("png"), TEXT("img.png"))
+			.Replace(TEXT("{\"GUID\":\"SAVED-OPT-1\",\"Link\":\"scene.vrsim\""), TEXT("{\"GUID\":\"../SAVED-OUTSIDE\",\"Link\":\"scene.vrsim\"")),
+		*(Folder / Guid + TEXT(".json")));
+	EXPECT_EQ(Start(Env.World.Get().GetWorld())->Result, 0);
+	EXPECT_TRUE(Env.GameInstance()->GetRunData()->Scene.EndsWith(TEXT("/other.vrsim"))) << TCHAR_TO_UTF8(*Env.GameInstance()->GetRunData()->Scene);
+	IFileManager::Get().Delete(*(Outside + TEXT(".vrsim")));
+
 	// The user's own cloud item carries its guid; the same row shared with the user does not.
 	for (const EModelCategory Category : {EModelCategory::eUSER, EModelCategory::eSHARED})
 	{

@@ -66,6 +66,9 @@ TEST_F(LuaFontsAndModels, TheSceneFontComesFromAFontFileOfThePackage)
 		Whole.read(Head.data(), Head.size());
 		std::ofstream(Folder.Path("scene/Broken.ttf"), std::ios::binary) << Head;
 		std::ofstream(Folder.Path("scene/notes.txt")) << "not a font at all";
+		// A font in a subfolder: its name is a path, not a plain name.
+		std::filesystem::create_directories(Folder.Path("scene/sub"));
+		std::filesystem::copy_file(Folder.Path("scene/Serif.ttf"), Folder.Path("scene/sub/Serif.ttf"));
 	}
 	FVornicVRPackageManager::Get().MainDocumentPath = UTF8_TO_TCHAR(Folder.Path("scene.vrsim").c_str());
 	AVornicFontManager* Fonts = World.GameState->GetFontManager();
@@ -73,7 +76,7 @@ TEST_F(LuaFontsAndModels, TheSceneFontComesFromAFontFileOfThePackage)
 	AVornicVariableWriterNode* Writer = World.GetWorld()->SpawnActor<AVornicVariableWriterNode>();
 	World.GameState->GetVornicData()->AddVariableWriter(0, Writer);
 
-	for (const TCHAR* Refused : {TEXT("notes.txt"), TEXT("Missing.ttf"), TEXT("Broken.ttf"), TEXT("../scene/Serif.ttf"), TEXT("")})
+	for (const TCHAR* Refused : {TEXT("notes.txt"), TEXT("Missing.ttf"), TEXT("Broken.ttf"), TEXT("../scene/Serif.ttf"), TEXT("sub/Serif.ttf"), TEXT("")})
 	{
 		Utils->SetSceneFont(Refused);
 		EXPECT_TRUE(Writer->GetFontName().IsEmpty()) << TCHAR_TO_UTF8(Refused);

@@ -186,6 +186,21 @@ TEST(PortalLinks, AJoinSessionLinkHandsItsSessionToThePartyManager)
 	EXPECT_EQ(Party->PendingScheduledSessionId, TEXT("1234"));
 }
 
+TEST_F(PortalKeyLinks, APackageListFromTheNetworkIsAskedForOnlyOverHttps)
+{
+	VornicPortalTests::FPortalWorld World;
+	UVornicURLProtocolsManager* Links = World.GetGameInstance()->GetSubsystem<UVornicURLProtocolsManager>();
+	UVornicUIManager* UI = World.GetGameInstance()->GetUIManager();
+	ASSERT_TRUE(Links && UI);
+	const auto ListLink = [](const TCHAR* Path) { return FString(TEXT("vornic://enterprise_package.add_list?path=")) + FBase64::Encode(Path); };
+	const FHandleURLResult Plain = Links->HandleAddEnterprisePackageListProtocol(ListLink(TEXT("http://127.0.0.1/plant.evrpackagelist")));
+	EXPECT_FALSE(Plain.bSuccess);
+	EXPECT_EQ(Plain.Message, TEXT("InvalidEnterpriseVRPackageList"));
+	EXPECT_EQ(UI->NumMessageBoxes(), 0) << "nothing is asked for a refused list";
+	EXPECT_TRUE(Links->HandleAddEnterprisePackageListProtocol(ListLink(TEXT("https://127.0.0.1/plant.evrpackagelist"))).bSuccess);
+	EXPECT_EQ(UI->NumMessageBoxes(), 1);
+}
+
 TEST_F(PortalKeyLinks, AKeyLinkAsksNamingTheKeyNotItsSecretAndStoresTheKeyOnlyWhenConfirmed)
 {
 	VornicPortalTests::FPortalWorld World;

@@ -129,6 +129,18 @@ TEST_F(PortalAccountPhoto, ChosenPicturesAreCheckedThenStoredAtTheirSizes)
 	EXPECT_EQ(Account->LoadUserPhoto(Record), nullptr);
 }
 
+TEST_F(PortalAccountPhoto, APhotoIdThatIsNoPlainNameReadsNoFileOutsideThePhotos)
+{
+	// A picture beside the photo folder, named by a climbing id with no web address to fall back to.
+	const FString Outside = FPaths::GetPath(FPaths::GetPath(UVornicNewPortalAccountController::ThumbsDir())) / TEXT("outside-photo.jpg");
+	IFileManager::Get().Copy(*Outside, *MakeImage(TEXT("outside.jpg"), 8, 8));
+	ASSERT_TRUE(FPaths::FileExists(Outside));
+	TSharedPtr<FUserInfo> Record = MakeShared<FUserInfo>();
+	Record->ThumbGuid = TEXT("../outside-photo");
+	EXPECT_EQ(Account->LoadUserPhoto(Record), nullptr);
+	IFileManager::Get().Delete(*Outside);
+}
+
 TEST_F(PortalAccountPhoto, SavesShowTheUploadOverlayAndOneToastForOurOwnSave)
 {
 	TSharedPtr<FUserInfo> Record = Login->GetUserInfo();

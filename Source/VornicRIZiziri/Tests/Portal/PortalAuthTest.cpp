@@ -165,6 +165,14 @@ TEST_F(PortalAuth, AnExpiredCodeStopsThePollAndSaysSo)
 	EXPECT_EQ(Count("/device/check"), 0);
 }
 
+TEST_F(PortalAuth, APasswordHeldForTheSignInAfterRegisteringIsForgottenAtShutdown)
+{
+	Auth->PendingEmail = TEXT("ann@example.com");
+	Auth->PendingPassword = TEXT("held-pass-1");
+	Auth->Shutdown();
+	EXPECT_TRUE(Auth->PendingPassword.IsEmpty());
+}
+
 TEST_F(PortalAuth, OrganisationsAreChosenByIndexOrIdAndOnlyOnce)
 {
 	TArray<TSharedPtr<FOrgData>> Orgs;

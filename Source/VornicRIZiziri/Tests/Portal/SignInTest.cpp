@@ -5,6 +5,10 @@
 // rejected, the account signed in elsewhere), with no secret in the log.
 #include "PortalTestWorld.h"
 
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalAuthController.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "Components/EditableTextBox.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/PlatformMisc.h"
@@ -276,6 +280,35 @@ TEST_F(SignIn, ThePasswordSignInCompletesWithTheIdentitysRecordAndNoSecretInTheL
 	EXPECT_FALSE(Login->IsLoggedIn());
 	EXPECT_TRUE(Login->GetLoginType().IsEmpty());
 	EXPECT_TRUE(Login->GetDynamicAttributesServerToken().IsEmpty());
+}
+
+TEST_F(SignIn, TheSignInFormKeepsTheUserSignedInOnlyWhenItsBoxIsTicked)
+{
+	UVornicNewPortalAuthController* Auth = Cast<UVornicNewPortalAuthController>(Portal->AuthController);
+	ASSERT_NE(Auth, nullptr);
+	UVornicNewPortalDesktopRoot* Root = Portal->GetOrCreateRoot();
+	ASSERT_NE(Root, nullptr);
+	Root->EnsureLayoutBuilt();
+	UVornicNewPortalDesktopAuthModal* Modal = Root->AuthModal;
+	ASSERT_TRUE(Modal && Modal->SignInPassword);
+	Modal->SignInPassword->SetText(FText::FromString(TEXT("clear-pass-1")));
+	Modal->bKeepLoggedIn = false;
+	Auth->HandleSignIn(TEXT("ann@example.com"));
+	ASSERT_TRUE(Pump([this] { return Logins.Num() > 0; }));
+	const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = IOnlineSubsystem::Get()->GetIdentityInterface();
+	ASSERT_TRUE(Identity.IsValid());
+	EXPECT_FALSE(StaticCastSharedPtr<FOnlineIdentityVornic>(Identity)->bKeepMeSignedIn);
+}
+
+TEST_F(SignIn, ThePairedSignInTakesItsPasswordFromTheSettingsAndNeverLogsIt)
+{
+	GConfig->SetString(TEXT("OnlineSubsystemVornic"), TEXT("PairLoginPassword"), TEXT("pair-secret-9"), GEngineIni);
+	EXPECT_EQ(FOnlineIdentityVornic::GetPairLoginPassword(), TEXT("pair-secret-9"));
+	FSignInLog Log;
+	Login->PairDevice(TEXT("u-1"));
+	Settle();
+	GConfig->RemoveKey(TEXT("OnlineSubsystemVornic"), TEXT("PairLoginPassword"), GEngineIni);
+	EXPECT_FALSE(Log.Contains(TEXT("pair-secret-9")));
 }
 
 TEST_F(SignIn, OrganisationsHoldTheSignInUntilTheChoiceIsAnsweredEitherWay)

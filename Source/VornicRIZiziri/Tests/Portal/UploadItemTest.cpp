@@ -116,6 +116,8 @@ TEST_F(UploadItem, APackageGoesUpThumbnailArchiveRecordThenItsRowIsMarked)
 {
 	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
 	const TSharedPtr<FVRPackageMetaData> Item = MakePackage(TEXT("pkg-up-1"));
+	// A temporary folder that others came to read is made private again before the archive is written.
+	ASSERT_EQ(::chmod(TCHAR_TO_UTF8(*FVornicVRPackageManager::Get().GetTempPackagesDir()), 0755), 0);
 	EXPECT_EQ(Run(new FVornicUploadItemTask(World->GetGameInstance()->GetContentManager(), Item, UI, World->Get().GetWorld(), true, true)), "succeeded");
 
 	const int32 Thumbnail = IndexOf("PUT /bk/users/u1/thumbnail/pkg-up-1-img.jpg");
@@ -168,6 +170,26 @@ TEST_F(UploadItem, ARefusedRecordLeavesTheRowAsItWasAndALessonIsNotUploaded)
 	EXPECT_EQ(Run(new FVornicUploadItemTask(nullptr, Lesson, UI, World->Get().GetWorld(), true, true)), "failed");
 	EXPECT_EQ(UI->NumMessageBoxes(), 0);
 	EXPECT_TRUE(Web.Requests().empty());
+}
+
+TEST_F(UploadItem, APackageWithoutAThumbnailGoesUpWithoutOne)
+{
+	const TSharedPtr<FVRPackageMetaData> Item = MakePackage(TEXT("pkg-up-3"));
+	Item->ImageID = TEXT("no-such-thumb");
+	EXPECT_EQ(Run(new FVornicUploadItemTask(nullptr, Item, World->GetGameInstance()->GetUIManager(), World->Get().GetWorld(), false, true)), "succeeded");
+	EXPECT_EQ(IndexOf("/thumbnail/"), -1);
+	EXPECT_GE(IndexOf("PUT /bk/users/u1/vrpackage/pkg-up-3.vrpackage"), 0);
+	EXPECT_GE(IndexOf("POST /content/create"), 0);
+}
+
+TEST_F(UploadItem, ARowThatCannotBeWrittenLeavesTheRecordOutOfTheCloud)
+{
+	const TSharedPtr<FVRPackageMetaData> Item = MakePackage(TEXT("pkg-up-4"));
+	ASSERT_TRUE(Database->Execute(TEXT("CREATE TEMP TRIGGER refuse_rows BEFORE INSERT ON content BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+	const std::string Outcome = Run(new FVornicUploadItemTask(nullptr, Item, World->GetGameInstance()->GetUIManager(), World->Get().GetWorld(), false, true));
+	ASSERT_TRUE(Database->Execute(TEXT("DROP TRIGGER refuse_rows")));
+	EXPECT_EQ(Outcome, "failed");
+	EXPECT_EQ(Item->Status, static_cast<int32>(EModelStatus::eSAVED));
 }
 
 TEST_F(UploadItem, ACatalogInTheCloudSendsOnlyItsOwnNewPackagesInTitleOrderAndAFailureStopsTheRest)
