@@ -299,6 +299,11 @@ TEST_F(PeopleController, ConversationsNameUnknownSendersApartFromContacts)
 	People->HandleChatReceived(TEXT("u-y"), TEXT("yo"), TEXT("Mon, 15 Jul 2024 10:00:00 GMT"));
 	ASSERT_TRUE(Root->PeopleDrawer->ChatHistory.Contains(Root->Conversations[2].Key));
 	EXPECT_EQ(Root->PeopleDrawer->ChatHistory[Root->Conversations[2].Key][0].TimeText, TEXT("Mon, 15 Jul 2024 10:00:00 GMT"));
+	// A stranger who becomes a contact goes by the contact's name, not the one the chat list gave.
+	std::vector<FFriendEntry> WithYuri = Address;
+	WithYuri.push_back({TEXT("u-y"), TEXT("c-y"), TEXT("Yves"), TEXT("y@x.com")});
+	Show(WithYuri);
+	EXPECT_EQ(People->FindContactNameByUserGuid(TEXT("u-y")), TEXT("Yves"));
 
 	// Signing out forgets conversations and strangers.
 	Login->SetSignedInUser(false, FString(), FString(), {});
