@@ -220,6 +220,33 @@ TEST_F(PeopleController, HistoryTimesAndOwnMessages)
 	EXPECT_TRUE(To("PUT", "/message/display").empty());
 }
 
+TEST_F(PeopleController, AFailedUnblockOrDeleteSaysSoAndReadsTheListsAgain)
+{
+	const struct
+	{
+		const char* Method;
+		const char* Path;
+		const TCHAR* Action;
+		const TCHAR* Email;
+		bool bBlocked;
+	} Cases[] = {
+		{"PATCH", "/user/block/remove", TEXT("Contacts.Unblock"), TEXT("bad@x.com"), true},
+		{"PATCH", "/group/contact/remove/c-john", TEXT("Contacts.Delete"), TEXT("john@x.com"), false},
+	};
+	for (const auto& Case : Cases)
+	{
+		Show(Address);
+		Web.SetAnswer(Case.Method, Case.Path, 200, R"({"status":false,"status_code":"E_778"})");
+		Friends->bNeedsRefresh = false;
+		Act(Case.Action, {Row(Case.Email, Case.bBlocked)->Key});
+		ASSERT_TRUE(PumpUntil([&] { return Root->ConfirmModal->IsOpen(); })) << Case.Path;
+		EXPECT_EQ(Root->ConfirmModal->GetTone(), EVornicNewPortalConfirmTone::Danger) << Case.Path;
+		// The rows may no longer be what the service holds: the lists are to be read again.
+		EXPECT_TRUE(Friends->bNeedsRefresh) << Case.Path;
+		Root->ConfirmModal->Close();
+	}
+}
+
 TEST(PeopleTimes, LocalTimeFollowsTheZoneRulesOfEachInstant)
 {
 	const char* Saved = std::getenv("TZ");
