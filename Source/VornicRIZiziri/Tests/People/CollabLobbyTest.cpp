@@ -5,6 +5,8 @@
 // renewed when the library stores its picture).
 #include "PeopleFixture.h"
 
+#include "Blueprint/WidgetTree.h"
+
 #include "Collab/VornicCollabManager.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalCollabController.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
@@ -467,6 +469,15 @@ TEST_F(CollabLobby, GuestJoinKeepsFieldsWholeAndTimesOut)
 	EXPECT_EQ(Joins[0].Value, TEXT("a@b.c"));
 	EXPECT_TRUE(Modal->IsJoining());
 	EXPECT_FALSE(Modal->JoinButton->GetIsEnabled());
+	// Its close button, and everything around it, stays enabled while the join is under way.
+	const UWidget* CloseButton = Modal->WidgetTree->FindWidget(FName(*(Modal->GetClass()->GetName() + TEXT("Close"))));
+	ASSERT_NE(CloseButton, nullptr);
+	bool bCloseUsable = Modal->GetIsEnabled();
+	for (const UWidget* At = CloseButton; At; At = At->GetParent())
+	{
+		bCloseUsable = bCloseUsable && At->GetIsEnabled();
+	}
+	EXPECT_TRUE(bCloseUsable);
 
 	// No answer: the join is reported as failed and the modal is usable, fields kept.
 	World->Get().TickFor(Modal->JoinTimeoutSeconds + 1.f, 0.5f);
