@@ -361,6 +361,8 @@ TEST_F(PeopleController, AFailedSendIsMarkedUnsent)
 	Root->OnPeopleAction.Broadcast(Send);
 	ASSERT_TRUE(PumpUntil([&] { return Failed == 1; }));
 	EXPECT_TRUE(Root->PeopleDrawer->ChatHistory[Key][0].bUnsent);
+	// And the user is told.
+	EXPECT_EQ(Root->ToastText->GetText().ToString(), UVornicNewPortalController::LocalizedMessage(TEXT("MessageNotSent")));
 	const auto Sends = To("POST", "/message/send");
 	ASSERT_EQ(Sends.size(), 1u);
 	EXPECT_NE(Sends[0].Body.find("\"u-john\""), std::string::npos);
