@@ -14,6 +14,8 @@
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
 
 #include "Components/EditableTextBox.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapePeople.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAddContactModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
@@ -367,6 +369,28 @@ TEST_F(PeopleController, AFailedSendIsMarkedUnsent)
 	ASSERT_EQ(Sends.size(), 1u);
 	EXPECT_NE(Sends[0].Body.find("\"u-john\""), std::string::npos);
 	EXPECT_NE(Sends[0].Body.find("\"user\""), std::string::npos);
+}
+
+TEST_F(PeopleController, AFailedSendIsMarkedUnsentOnTheCompactShellToo)
+{
+	UVornicNewPortalLandscapeRoot* Compact = CreateWidget<UVornicNewPortalLandscapeRoot>(World->Get().GetWorld(), UVornicNewPortalLandscapeRoot::StaticClass());
+	ASSERT_NE(Compact, nullptr);
+	Compact->EnsureLayoutBuilt();
+	Root = Compact;
+	Portal->RootWidget = Compact;
+	People->BindRoot(Compact);
+	Show(Address);
+	Web.SetAnswer("POST", "/message/send", 200, R"({"status":false,"status_code":"E_500"})");
+	// No history comes back to replace the thread under the echo.
+	Web.SetAnswer("PUT", "/message/display", 503, "{}");
+	const FString Key = Row(TEXT("john@x.com"))->Key;
+	Compact->OpenChatWith(Key);
+	UVornicNewPortalLandscapePeople* Screen = Compact->MobilePeople;
+	ASSERT_NE(Screen, nullptr);
+	Screen->ChatInput->SetText(FText::FromString(TEXT("hello")));
+	Screen->HandleChatCommitted(Screen->ChatInput->GetText(), ETextCommit::OnEnter);
+	ASSERT_TRUE(PumpUntil([&] { return !To("POST", "/message/send").empty(); }));
+	EXPECT_TRUE(PumpUntil([&] { return Screen->ChatHistories.Contains(Key) && Screen->ChatHistories[Key].Last().bUnsent; }));
 }
 
 namespace
