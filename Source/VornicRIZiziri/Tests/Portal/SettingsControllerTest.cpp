@@ -327,7 +327,8 @@ TEST_F(SettingsController, DeviceAttributesAreOneRowPerNameAndAStaleListDeletesN
 
 	// Added by a script after the page was shown: the page's list does not know it.
 	Database->SetDeviceAttributeValue(TEXT("room"), TEXT("B2"));
-	Root->OnDeviceAttributesApplied.Broadcast({{0, TEXT("Color"), TEXT("red")}, {0, TEXT(""), TEXT("ignored")}});
+	// Two rows of one name in different letter cases are one attribute: the later row wins.
+	Root->OnDeviceAttributesApplied.Broadcast({{0, TEXT("color"), TEXT("green")}, {0, TEXT("Color"), TEXT("red")}, {0, TEXT(""), TEXT("ignored")}});
 
 	TArray<FDeviceAttribute> Stored = StoredAttributes();
 	Stored.Sort([](const FDeviceAttribute& A, const FDeviceAttribute& B) { return A.Name.Compare(B.Name, ESearchCase::IgnoreCase) < 0; });
