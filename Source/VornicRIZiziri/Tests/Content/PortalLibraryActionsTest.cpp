@@ -146,7 +146,10 @@ namespace
 TEST_F(PortalLibraryActions, TheShareModalWaitsForTheRecipientsAndPreselectsThemByKey)
 {
 	Show(ActionsAddress);
-	AnswerSharedWith("item-s1", ActionsSharedAnnJohnTeam);
+	// The service may name a recipient otherwise than the address book does: rows are found by GUID.
+	AnswerSharedWith("item-s1", R"({"contact_guids":"c-ann","contact_names":"Ann B.","contact_type":"contact"},)"
+								R"({"contact_guids":"c-john","contact_names":"John","contact_type":"contact"},)"
+								R"({"contact_guids":"g-team","contact_names":"The team","contact_type":"group"})");
 	const FVornicNewPortalItemData Item = AddItem(TEXT("item-s1"), ActionsPackageType, ActionsSavedBit | ActionsCloudBit);
 	Root->HandleItemAction(Item, EVornicNewPortalItemAction::Share);
 	UVornicNewPortalDesktopShareModal* Modal = Root->ShareModal;

@@ -221,7 +221,7 @@ TEST_F(PortalLaunch, LanguagesGetDistinctLabelsAndDownloadReportsReachTheirRow)
 	Root->OpenLaunchLanguages(Item, EVornicNewPortalItemAction::LaunchPrimary, Lists);
 	Root->LaunchLangModal->StartVoiceDownload(TEXT("Deutsch"));
 	Root->LaunchLangModal->StartVoiceDownload(TEXT("Francais"));
-	const TSharedPtr<FProcessVoiceModelCommand> Command = Launch->MakeVoiceModelCommand(TEXT("de-DE"), TEXT("Deutsch"));
+	const TSharedPtr<FProcessVoiceModelCommand> Command = Launch->MakeVoiceModelCommand(TEXT("de-DE"), TEXT("g-1|Deutsch"));
 	TArray<float> Seen;
 	for (const int32 Percent : {0, 0, 50, 100})
 	{
@@ -229,10 +229,16 @@ TEST_F(PortalLaunch, LanguagesGetDistinctLabelsAndDownloadReportsReachTheirRow)
 		Seen.Add(Root->LaunchLangModal->GetVoiceDownloadProgress(TEXT("Deutsch")));
 	}
 	EXPECT_EQ(Seen, TArray<float>({0.f, 0.f, 0.5f, 0.99f}));
+	// Reports keep going to the item whose row started the download while the dialog shows another.
+	FVornicNewPortalItemData Other = Item;
+	Other.Guid = TEXT("g-2");
+	Root->OpenLaunchLanguages(Other, EVornicNewPortalItemAction::LaunchPrimary, Lists);
 	Command->OnSuccess.ExecuteIfBound(TEXT("ok"));
+	EXPECT_EQ(Root->LaunchLangModal->GetVoiceDownloadProgress(TEXT("Deutsch")), -1.f);
+	Root->OpenLaunchLanguages(Item, EVornicNewPortalItemAction::LaunchPrimary, Lists);
 	EXPECT_EQ(Root->LaunchLangModal->GetVoiceDownloadProgress(TEXT("Deutsch")), 1.f);
 	// A failed download clears its row.
-	const TSharedPtr<FProcessVoiceModelCommand> Failing = Launch->MakeVoiceModelCommand(TEXT("fr-FR"), TEXT("Francais"));
+	const TSharedPtr<FProcessVoiceModelCommand> Failing = Launch->MakeVoiceModelCommand(TEXT("fr-FR"), TEXT("g-1|Francais"));
 	Failing->OnProgress.ExecuteIfBound(40);
 	EXPECT_EQ(Root->LaunchLangModal->GetVoiceDownloadProgress(TEXT("Francais")), 0.4f);
 	Failing->OnError.ExecuteIfBound(TEXT("gone"));

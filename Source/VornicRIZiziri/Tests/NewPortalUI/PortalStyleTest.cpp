@@ -321,7 +321,8 @@ TEST_F(PortalStyle, TheGlowAndTheBottomFadeAreSharedFalloffTexturesAndFlagsLoadB
 	const FSlateBrush Flag = FStyle::LocaleFlagBrush(TEXT("DE"));
 	EXPECT_NE(Flag.GetResourceObject(), nullptr);
 	EXPECT_EQ(Flag.ImageSize, FVector2D(24, 16));
-	for (const TCHAR* None : {TEXT(""), TEXT("xx-nowhere")})
+	// A code names a flag only with letters, digits, "_" and "-": nothing else reaches the asset path.
+	for (const TCHAR* None : {TEXT(""), TEXT("xx-nowhere"), TEXT("de.de"), TEXT("de."), TEXT("de/../de"), TEXT("/Game/LocaleFlags/de"), TEXT("de de")})
 	{
 		EXPECT_EQ(FStyle::LocaleFlagBrush(None).GetResourceObject(), nullptr) << TCHAR_TO_UTF8(None);
 	}

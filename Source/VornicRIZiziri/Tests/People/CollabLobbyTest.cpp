@@ -5,6 +5,9 @@
 // renewed when the library stores its picture).
 #include "PeopleFixture.h"
 
+#include "Blueprint/WidgetTree.h"
+#include "Tests/LogLines.h"
+
 #include "Collab/VornicCollabManager.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalCollabController.h"
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
@@ -467,6 +470,15 @@ TEST_F(CollabLobby, GuestJoinKeepsFieldsWholeAndTimesOut)
 	EXPECT_EQ(Joins[0].Value, TEXT("a@b.c"));
 	EXPECT_TRUE(Modal->IsJoining());
 	EXPECT_FALSE(Modal->JoinButton->GetIsEnabled());
+	// Its close button, and everything around it, stays enabled while the join is under way.
+	const UWidget* CloseButton = Modal->WidgetTree->FindWidget(FName(*(Modal->GetClass()->GetName() + TEXT("Close"))));
+	ASSERT_NE(CloseButton, nullptr);
+	bool bCloseUsable = Modal->GetIsEnabled();
+	for (const UWidget* At = CloseButton; At; At = At->GetParent())
+	{
+		bCloseUsable = bCloseUsable && At->GetIsEnabled();
+	}
+	EXPECT_TRUE(bCloseUsable);
 
 	// No answer: the join is reported as failed and the modal is usable, fields kept.
 	World->Get().TickFor(Modal->JoinTimeoutSeconds + 1.f, 0.5f);
@@ -480,10 +492,18 @@ TEST_F(CollabLobby, GuestJoinKeepsFieldsWholeAndTimesOut)
 	EXPECT_FALSE(Modal->IsOpen());
 	EXPECT_FALSE(Modal->IsJoining());
 
-	// The joined text event of the root is not split again.
+	// The joined text event of the root is not split again: with an invitation waiting, one press
+	// makes one guest sign-in attempt (here refused for want of an online identity), the event none.
 	const int32 Before = Joins.Num();
+	Collab->SetPendingInvitation(TEXT("inv-1"), TEXT("Host Ann"));
+	const VornicTests::FLogLines Log;
+	Modal->Open(TEXT("Host Ann"));
+	Modal->NameInput->SetText(FText::FromString(TEXT("A|B")));
+	Modal->PressJoinAsGuest();
 	Event(TEXT("Collab.JoinAsGuest"), TEXT("A|B|a@b.c"));
-	EXPECT_EQ(Joins.Num(), Before);
+	EXPECT_EQ(Joins.Num(), Before + 1);
+	const TArray<FString> Lines = Log.Copy();
+	EXPECT_EQ(Lines.FilterByPredicate([](const FString& Line) { return Line.Contains(TEXT("A guest cannot sign in")); }).Num(), 1);
 }
 
 TEST_F(CollabLobby, TheModelCardIsTheLibrarysCardOfALocalModelAndIsRenewedWhenItsPictureIsStored)

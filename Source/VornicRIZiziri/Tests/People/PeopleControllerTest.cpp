@@ -14,6 +14,8 @@
 #include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
 
 #include "Components/EditableTextBox.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapePeople.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAddContactModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
@@ -220,6 +222,33 @@ TEST_F(PeopleController, HistoryTimesAndOwnMessages)
 	EXPECT_TRUE(To("PUT", "/message/display").empty());
 }
 
+TEST_F(PeopleController, AFailedUnblockOrDeleteSaysSoAndReadsTheListsAgain)
+{
+	const struct
+	{
+		const char* Method;
+		const char* Path;
+		const TCHAR* Action;
+		const TCHAR* Email;
+		bool bBlocked;
+	} Cases[] = {
+		{"PATCH", "/user/block/remove", TEXT("Contacts.Unblock"), TEXT("bad@x.com"), true},
+		{"PATCH", "/group/contact/remove/c-john", TEXT("Contacts.Delete"), TEXT("john@x.com"), false},
+	};
+	for (const auto& Case : Cases)
+	{
+		Show(Address);
+		Web.SetAnswer(Case.Method, Case.Path, 200, R"({"status":false,"status_code":"E_778"})");
+		Friends->bNeedsRefresh = false;
+		Act(Case.Action, {Row(Case.Email, Case.bBlocked)->Key});
+		ASSERT_TRUE(PumpUntil([&] { return Root->ConfirmModal->IsOpen(); })) << Case.Path;
+		EXPECT_EQ(Root->ConfirmModal->GetTone(), EVornicNewPortalConfirmTone::Danger) << Case.Path;
+		// The rows may no longer be what the service holds: the lists are to be read again.
+		EXPECT_TRUE(Friends->bNeedsRefresh) << Case.Path;
+		Root->ConfirmModal->Close();
+	}
+}
+
 TEST(PeopleTimes, LocalTimeFollowsTheZoneRulesOfEachInstant)
 {
 	const char* Saved = std::getenv("TZ");
@@ -299,6 +328,11 @@ TEST_F(PeopleController, ConversationsNameUnknownSendersApartFromContacts)
 	People->HandleChatReceived(TEXT("u-y"), TEXT("yo"), TEXT("Mon, 15 Jul 2024 10:00:00 GMT"));
 	ASSERT_TRUE(Root->PeopleDrawer->ChatHistory.Contains(Root->Conversations[2].Key));
 	EXPECT_EQ(Root->PeopleDrawer->ChatHistory[Root->Conversations[2].Key][0].TimeText, TEXT("Mon, 15 Jul 2024 10:00:00 GMT"));
+	// A stranger who becomes a contact goes by the contact's name, not the one the chat list gave.
+	std::vector<FFriendEntry> WithYuri = Address;
+	WithYuri.push_back({TEXT("u-y"), TEXT("c-y"), TEXT("Yves"), TEXT("y@x.com")});
+	Show(WithYuri);
+	EXPECT_EQ(People->FindContactNameByUserGuid(TEXT("u-y")), TEXT("Yves"));
 
 	// Signing out forgets conversations and strangers.
 	Login->SetSignedInUser(false, FString(), FString(), {});
@@ -329,10 +363,34 @@ TEST_F(PeopleController, AFailedSendIsMarkedUnsent)
 	Root->OnPeopleAction.Broadcast(Send);
 	ASSERT_TRUE(PumpUntil([&] { return Failed == 1; }));
 	EXPECT_TRUE(Root->PeopleDrawer->ChatHistory[Key][0].bUnsent);
+	// And the user is told.
+	EXPECT_EQ(Root->ToastText->GetText().ToString(), UVornicNewPortalController::LocalizedMessage(TEXT("MessageNotSent")));
 	const auto Sends = To("POST", "/message/send");
 	ASSERT_EQ(Sends.size(), 1u);
 	EXPECT_NE(Sends[0].Body.find("\"u-john\""), std::string::npos);
 	EXPECT_NE(Sends[0].Body.find("\"user\""), std::string::npos);
+}
+
+TEST_F(PeopleController, AFailedSendIsMarkedUnsentOnTheCompactShellToo)
+{
+	UVornicNewPortalLandscapeRoot* Compact = CreateWidget<UVornicNewPortalLandscapeRoot>(World->Get().GetWorld(), UVornicNewPortalLandscapeRoot::StaticClass());
+	ASSERT_NE(Compact, nullptr);
+	Compact->EnsureLayoutBuilt();
+	Root = Compact;
+	Portal->RootWidget = Compact;
+	People->BindRoot(Compact);
+	Show(Address);
+	Web.SetAnswer("POST", "/message/send", 200, R"({"status":false,"status_code":"E_500"})");
+	// No history comes back to replace the thread under the echo.
+	Web.SetAnswer("PUT", "/message/display", 503, "{}");
+	const FString Key = Row(TEXT("john@x.com"))->Key;
+	Compact->OpenChatWith(Key);
+	UVornicNewPortalLandscapePeople* Screen = Compact->MobilePeople;
+	ASSERT_NE(Screen, nullptr);
+	Screen->ChatInput->SetText(FText::FromString(TEXT("hello")));
+	Screen->HandleChatCommitted(Screen->ChatInput->GetText(), ETextCommit::OnEnter);
+	ASSERT_TRUE(PumpUntil([&] { return !To("POST", "/message/send").empty(); }));
+	EXPECT_TRUE(PumpUntil([&] { return Screen->ChatHistories.Contains(Key) && Screen->ChatHistories[Key].Last().bUnsent; }));
 }
 
 namespace

@@ -173,6 +173,16 @@ TEST_F(PortalAuth, APasswordHeldForTheSignInAfterRegisteringIsForgottenAtShutdow
 	EXPECT_TRUE(Auth->PendingPassword.IsEmpty());
 }
 
+TEST_F(PortalAuth, APairingNumberTheServiceRefusesLeavesThePlaceholderAndSaysSo)
+{
+	Web.SetAnswer("PATCH", "/device/generate", 200, R"({"status":false,"status_code":"E_500"})");
+	Modal->bUsePairingLogin = true;
+	Modal->Open();
+	ASSERT_TRUE(VornicTests::PumpUntil([this] { return Count("/device/generate") == 1 && !Modal->GetError().IsEmpty(); }));
+	EXPECT_TRUE(Modal->GetPairingCode().IsEmpty()) << "no code of our own stands in for the service's";
+	EXPECT_FALSE(Auth->IsPairingPollActive());
+}
+
 TEST_F(PortalAuth, OrganisationsAreChosenByIndexOrIdAndOnlyOnce)
 {
 	TArray<TSharedPtr<FOrgData>> Orgs;

@@ -14,9 +14,12 @@
 #include "Managers/VornicURLProtocolsManager.h"
 #include "System/VornicLocalPackage.h"
 #include "Tests/GameThreadPump.h"
+#include "Tests/LogLines.h"
 #include "WebServiceStandIn.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -108,9 +111,14 @@ TEST_F(PortalLocalPackage, TheDialogOpensBadAddressesSendNothingAndAPinShareAsks
 	ASSERT_TRUE(VornicTests::PumpUntil([this] { return Modal->GetPage() != EVornicConnectPage::Connecting; }, 10.0));
 	EXPECT_EQ(Modal->GetPage(), EVornicConnectPage::Pin);
 	EXPECT_EQ(Launch->CurrentLocalPackage.Title, TEXT("Pump"));
-	Launch->HandleLocalPackagePin(TEXT("1234"));
+	const VornicTests::FLogLines Log;
+	Launch->HandleLocalPackagePin(TEXT("8642"));
 	Settle();
 	EXPECT_EQ(Modal->GetPage(), EVornicConnectPage::Pin);
+	// The PIN went to the computer, and nowhere into the log.
+	const auto Sent = Computer.Requests();
+	EXPECT_TRUE(std::any_of(Sent.begin(), Sent.end(), [](const VornicTest::FWebServiceRequest& Request) { return Request.Body.find("8642") != std::string::npos; }));
+	EXPECT_FALSE(Log.Contains(TEXT("8642")));
 }
 
 TEST_F(PortalLocalPackage, AnswersOfAClosedAttemptAreDropped)

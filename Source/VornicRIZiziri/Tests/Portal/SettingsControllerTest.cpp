@@ -20,43 +20,18 @@
 #include "Misc/Base64.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Misc/ConfigCacheIni.h"
-#include "Misc/OutputDevice.h"
-#include "Misc/OutputDeviceRedirector.h"
 #include "System/VornicDeviceGraphics.h"
 #include "Tests/GameThreadPump.h"
+#include "Tests/LogLines.h"
 #include "WebServiceStandIn.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace
 {
-	// Every log line written while it lives.
-	class FSettingsLogLines : public FOutputDevice
-	{
-	public:
-		FSettingsLogLines() { GLog->AddOutputDevice(this); }
-		~FSettingsLogLines() override { GLog->RemoveOutputDevice(this); }
-		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override
-		{
-			std::lock_guard<std::mutex> Guard(Mutex);
-			All += Message;
-			All += TEXT("\n");
-		}
-		bool Contains(const TCHAR* Text)
-		{
-			std::lock_guard<std::mutex> Guard(Mutex);
-			return All.Contains(Text, ESearchCase::CaseSensitive);
-		}
-
-	private:
-		std::mutex Mutex;
-		FString All;
-	};
-
 	class SettingsController : public ::testing::Test
 	{
 	protected:
@@ -327,13 +302,17 @@ TEST_F(SettingsController, DeviceAttributesAreOneRowPerNameAndAStaleListDeletesN
 
 	// Added by a script after the page was shown: the page's list does not know it.
 	Database->SetDeviceAttributeValue(TEXT("room"), TEXT("B2"));
-	Root->OnDeviceAttributesApplied.Broadcast({{0, TEXT("Color"), TEXT("red")}, {0, TEXT(""), TEXT("ignored")}});
+	// Two rows of one name in different letter cases are one attribute: the later row wins. The
+	// list reaches no log line.
+	const VornicTests::FLogLines Log;
+	Root->OnDeviceAttributesApplied.Broadcast({{0, TEXT("color"), TEXT("green-41")}, {0, TEXT("Color"), TEXT("red-7")}, {0, TEXT(""), TEXT("ignored")}});
+	EXPECT_FALSE(Log.Contains(TEXT("green-41")) || Log.Contains(TEXT("red-7")));
 
 	TArray<FDeviceAttribute> Stored = StoredAttributes();
 	Stored.Sort([](const FDeviceAttribute& A, const FDeviceAttribute& B) { return A.Name.Compare(B.Name, ESearchCase::IgnoreCase) < 0; });
 	ASSERT_EQ(Stored.Num(), 2);
 	EXPECT_EQ(Stored[0].Name, TEXT("Color"));
-	EXPECT_EQ(Stored[0].Value, TEXT("red"));
+	EXPECT_EQ(Stored[0].Value, TEXT("red-7"));
 	EXPECT_EQ(Stored[1].Name, TEXT("room"));
 	// The stored list was pushed back.
 	EXPECT_EQ(Root->DeviceAttributes.Num(), 2);
@@ -347,7 +326,7 @@ TEST_F(SettingsController, EnterpriseKeysFollowTheListAndNeverReachTheLog)
 	{
 		Database->DeleteEnterpriseKey(Key.Id);
 	}
-	FSettingsLogLines Log;
+	const VornicTests::FLogLines Log;
 	ASSERT_TRUE(Database->AddEnterpriseKey(TEXT("alpha"), TEXT("s3cr3t-alpha")));
 	Settings->ApplyEnterpriseKeysToRoot();
 	ASSERT_EQ(Root->EnterpriseKeys.Num(), 1);

@@ -174,6 +174,11 @@ TEST_P(RoomAuthorityOnEitherRelay, ForgedHostEventsChangeNothingAndACounterJumpI
 	Host.Session->SetPermission(false, true);
 	Relay.Deliver();
 	ASSERT_FALSE(Bob.Session->bPermInteract);
+	// A guest cannot grant itself (or the room) interaction: only the host sets permissions.
+	Bob.Session->SetPermission(true, true);
+	Relay.Deliver();
+	ASSERT_FALSE(Bob.Session->bPermInteract);
+	ASSERT_FALSE(Ada.Session->bPermInteract);
 	for (const int32 Sender : {1, 2})
 	{
 		Relay.Queue.push_back({Sender, FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"var\",\"uuid\":\"%s\",\"v\":\"6%d\"}"), *Uuid, Sender)});

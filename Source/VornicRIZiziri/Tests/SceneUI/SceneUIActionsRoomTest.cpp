@@ -5,6 +5,8 @@
 
 #include "Characters/VornicController.h"
 #include "Components/SizeBox.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
 #include "GUI/SceneUI/Controllers/VornicSceneUIActionsController.h"
 #include "GUI/SceneUI/Tools/VornicSceneUISearchController.h"
 #include "GUI/SceneUI/Tools/VornicSceneUISearchPanel.h"
@@ -182,4 +184,27 @@ TEST_F(SceneUIActionsRoom, HomeAsksTheGuestToLeaveAloneAndTheHostToEndTheRoomFor
 	Frames(6);
 	EXPECT_TRUE(Host.Session->IsLeft());
 	EXPECT_EQ(Relay.Of(TEXT("end")).Num(), EndsBefore + 1) << "the room is ended for everybody";
+}
+
+TEST_F(SceneUIActionsRoom, AGuestWhoseRoomWentWhileAskedStillLeavesForHome)
+{
+	FSceneUIShell GuestShell(Guest);
+	Frames(6);
+	UVornicUIManager* UI = GuestShell.Shell->GetUIManager();
+	ASSERT_NE(UI, nullptr);
+	GuestShell.Shell->ActionsController->HandleHomeClicked();
+	ASSERT_FALSE(UI->GetMessageBoxGuids().IsEmpty());
+	UVornicNewPortalDesktopConfirmModal* Question = UI->GetMessageModal(UI->GetMessageBoxGuids().Last());
+	ASSERT_NE(Question, nullptr);
+	// The room goes before the guest answers.
+	Guest.Session->LeaveSession();
+	ASSERT_TRUE(Guest.Session->IsLeft());
+	UWorld* Game = Guest.Local->GetWorld()->GetGameInstance()->GetWorld();
+	FWorldContext* Context = GEngine->GetWorldContextFromWorld(Game);
+	ASSERT_NE(Context, nullptr);
+	Context->TravelURL.Empty();
+	Question->GetConfirmButton()->OnClicked.Broadcast();
+	EXPECT_FALSE(Context->TravelURL.IsEmpty()) << "the guest leaves the scene as from a plain Home";
+	// This test stays in its world.
+	Context->TravelURL.Empty();
 }

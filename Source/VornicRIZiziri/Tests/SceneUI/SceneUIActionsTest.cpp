@@ -189,11 +189,9 @@ TEST_F(SceneUIActionsTest, OnlyTheSavesAndShareBacksThisShellStartedAreReported)
 	const FDelegateHandle Heard = Packages.OnShareBackVersionFailed.AddLambda([&Reason](const FString& Text) { Reason = Text; });
 	Actions->HandleShareBackClicked();
 	Controller->ConfirmModal->GetConfirmButton()->OnClicked.Broadcast();
-	if (Actions->IsOwnShareBackPending())
-	{
-		EXPECT_EQ(UI->NumLoadings(), 1);
-		Packages.OnShareBackVersionFailed.Broadcast(TEXT("The version was refused"));
-	}
+	// The manager refuses this scene, which is in no library, while it starts: heard only because
+	// the controller listened before it started.
+	EXPECT_FALSE(Actions->IsOwnShareBackPending());
 	Packages.OnShareBackVersionFailed.Remove(Heard);
 	ASSERT_EQ(UI->NumMessageBoxes(), 1);
 	ASSERT_FALSE(Reason.IsEmpty());

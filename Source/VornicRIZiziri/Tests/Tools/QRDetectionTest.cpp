@@ -248,6 +248,10 @@ TEST(QRScreen, APromptNamesTheKindOfTheCodeAndWhereItLeads)
 		{TEXT("https://user@web.example.org/join-session/7"), TEXT("QRInvitationDetectedPrompt"), TEXT("web.example.org")},
 		{TEXT("vornic://device_attribute.set?a=1"), TEXT("SetDeviceAttributesPrompt"), TEXT("a")},
 		{TEXT("vornic://enterprise_package.add?url=https://store.example.org/p.zip"), TEXT("AddEnterprisePackagePrompt"), TEXT("store.example.org")},
+		{TEXT("vornic://enterprise_package.add_list?url=https://lists.example.org/a.evrpackagelist"), TEXT("AddEnterprisePackageListPrompt"),
+			TEXT("lists.example.org")},
+		// A key is named by its name, never by its secret ("s3cret").
+		{TEXT("vornic://enterprise_key.add?key_name=UGxhbnQga2V5&key_secret=czNjcmV0"), TEXT("AddEnterpriseKeyPrompt"), TEXT("Plant key")},
 		{TEXT("vornic://nothing.known?x=1"), TEXT("QRUnrecognized"), nullptr},
 		{TEXT("https://example.org/package/42"), TEXT("QRUnrecognized"), nullptr},
 		{TEXT("hello"), TEXT("QRUnrecognized"), nullptr},

@@ -518,7 +518,7 @@ void UVornicLoadingController::OnNewLanguageEvent(FName EventName, const FString
 	const TWeakObjectPtr<UVornicLoadingController> Self(this);
 	// Each download keeps its own last percent, so a repeated report does not update the dialog.
 	const TSharedRef<int32> LastPercent = MakeShared<int32>(-1);
-	Command->OnProgress.BindLambda([Self, Name, LastPercent](int32 Percent) {
+	Command->OnProgress.BindLambda([Self, Payload, LastPercent](int32 Percent) {
 		if (Percent == *LastPercent)
 		{
 			return;
@@ -526,10 +526,10 @@ void UVornicLoadingController::OnNewLanguageEvent(FName EventName, const FString
 		*LastPercent = Percent;
 		if (Self.IsValid() && Self->NewLanguageModal)
 		{
-			Self->NewLanguageModal->SetVoiceDownloadProgress(Name, FMath::Clamp(float(Percent) / 100.0f, 0.0f, 0.99f));
+			Self->NewLanguageModal->SetKeyedVoiceDownloadProgress(Payload, FMath::Clamp(float(Percent) / 100.0f, 0.0f, 0.99f));
 		}
 	});
-	Command->OnSuccess.BindLambda([Self, Name, Tag](const FString&) {
+	Command->OnSuccess.BindLambda([Self, Payload, Tag](const FString&) {
 		if (!Self.IsValid())
 		{
 			return;
@@ -542,13 +542,13 @@ void UVornicLoadingController::OnNewLanguageEvent(FName EventName, const FString
 		}
 		if (Self->NewLanguageModal)
 		{
-			Self->NewLanguageModal->SetVoiceDownloadProgress(Name, 1.0f);
+			Self->NewLanguageModal->SetKeyedVoiceDownloadProgress(Payload, 1.0f);
 		}
 	});
-	Command->OnError.BindLambda([Self, Name](const FString&) {
+	Command->OnError.BindLambda([Self, Payload](const FString&) {
 		if (Self.IsValid() && Self->NewLanguageModal)
 		{
-			Self->NewLanguageModal->ClearVoiceDownload(Name);
+			Self->NewLanguageModal->ClearKeyedVoiceDownload(Payload);
 		}
 	});
 	FVornicVRPackageManager::Get().DownloadVoiceCommandModel(Command);

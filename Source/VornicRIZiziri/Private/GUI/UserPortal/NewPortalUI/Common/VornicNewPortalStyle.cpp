@@ -375,6 +375,15 @@ FSlateBrush FVornicNewPortalStyle::LocaleFlagBrush(const FString& LocaleId)
 		return FSlateBrush();
 	}
 	const FString Id = LocaleId.ToLower();
+	// The code becomes both the package and the object name of the path: "de." or "de.de" would
+	// name the object of another path, so only a plain culture code is looked up.
+	for (const TCHAR Ch : Id)
+	{
+		if (!((Ch >= TEXT('a') && Ch <= TEXT('z')) || (Ch >= TEXT('0') && Ch <= TEXT('9')) || Ch == TEXT('_') || Ch == TEXT('-')))
+		{
+			return FSlateBrush();
+		}
+	}
 	// Which languages have a flag is the content's choice: a missing one is no fault.
 	UTexture2D* Flag = LoadObject<UTexture2D>(nullptr, *FString::Printf(TEXT("/Game/LocaleFlags/%s.%s"), *Id, *Id), nullptr, LOAD_NoWarn);
 	if (!Flag)

@@ -545,6 +545,15 @@ void UVornicNewPortalAuthController::RequestLoginPairingCode()
 			Self->HandlePairingNumber(Number);
 		}
 	});
+	// Without the service's number the boxes keep their placeholder, and the user is told.
+	Command->OnFailure.BindLambda([WeakThis](const FString& Error)
+	{
+		UVornicNewPortalAuthController* Self = WeakThis.Get();
+		if (UVornicNewPortalDesktopAuthModal* Modal = Self ? Self->GetAuthModal() : nullptr)
+		{
+			Modal->SetError(LocalizedMessage(Error));
+		}
+	});
 	FVornicRestManager::Get().GeneratePairingNumber(Command);
 }
 

@@ -589,13 +589,13 @@ void UVornicNewPortalLaunchController::HandleLaunchStart(const FVornicNewPortalI
 	}
 }
 
-TSharedPtr<FProcessVoiceModelCommand> UVornicNewPortalLaunchController::MakeVoiceModelCommand(const FString& Tag, const FString& Label)
+TSharedPtr<FProcessVoiceModelCommand> UVornicNewPortalLaunchController::MakeVoiceModelCommand(const FString& Tag, const FString& DownloadKey)
 {
 	TSharedPtr<FProcessVoiceModelCommand> Command = MakeShared<FProcessVoiceModelCommand>();
 	Command->LanguageCode = Tag;
 	TWeakObjectPtr<UVornicNewPortalLaunchController> WeakThis(this);
 	TSharedRef<FVornicVoiceProgressFilter> Filter = MakeShared<FVornicVoiceProgressFilter>();
-	Command->OnProgress.BindLambda([WeakThis, Label, Filter](int32 Percent)
+	Command->OnProgress.BindLambda([WeakThis, DownloadKey, Filter](int32 Percent)
 	{
 		float Fraction = 0.f;
 		if (!Filter->Accept(Percent, Fraction))
@@ -605,19 +605,19 @@ TSharedPtr<FProcessVoiceModelCommand> UVornicNewPortalLaunchController::MakeVoic
 		UVornicNewPortalLaunchController* Self = WeakThis.Get();
 		if (UVornicNewPortalDesktopRoot* Root = Self ? Self->GetRoot() : nullptr)
 		{
-			Root->SetLaunchVoiceProgress(Label, Fraction);
+			Root->SetLaunchVoiceProgress(DownloadKey, Fraction);
 		}
 	});
-	Command->OnError.BindLambda([WeakThis, Label](const FString& Message)
+	Command->OnError.BindLambda([WeakThis, DownloadKey](const FString& Message)
 	{
 		(void)Message;
 		UVornicNewPortalLaunchController* Self = WeakThis.Get();
 		if (UVornicNewPortalDesktopRoot* Root = Self ? Self->GetRoot() : nullptr)
 		{
-			Root->ClearLaunchVoiceProgress(Label);
+			Root->ClearLaunchVoiceProgress(DownloadKey);
 		}
 	});
-	Command->OnSuccess.BindLambda([WeakThis, Label, Tag](const FString& Result)
+	Command->OnSuccess.BindLambda([WeakThis, DownloadKey, Tag](const FString& Result)
 	{
 		(void)Result;
 		UVornicNewPortalLaunchController* Self = WeakThis.Get();
@@ -631,7 +631,7 @@ TSharedPtr<FProcessVoiceModelCommand> UVornicNewPortalLaunchController::MakeVoic
 		}
 		if (UVornicNewPortalDesktopRoot* Root = Self->GetRoot())
 		{
-			Root->SetLaunchVoiceProgress(Label, 1.f);
+			Root->SetLaunchVoiceProgress(DownloadKey, 1.f);
 		}
 	});
 	return Command;
@@ -659,7 +659,7 @@ void UVornicNewPortalLaunchController::HandleLaunchEvent(const FString& Name, co
 		}
 		return;
 	}
-	FVornicVRPackageManager::Get().DownloadVoiceCommandModel(MakeVoiceModelCommand(Tag, Label));
+	FVornicVRPackageManager::Get().DownloadVoiceCommandModel(MakeVoiceModelCommand(Tag, Payload));
 }
 
 void UVornicNewPortalLaunchController::ShowResourceSelect(const FString& Guid, const FString& FirstArgument, bool bFlag, const FString& LessonGuid)

@@ -501,8 +501,13 @@ void UVornicNewPortalDesktopLaunchLangModal::StartVoiceDownload(const FString& L
 
 void UVornicNewPortalDesktopLaunchLangModal::SetVoiceDownloadProgress(const FString& Language, float Progress)
 {
+	SetKeyedVoiceDownloadProgress(DownloadKey(Language), Progress);
+}
+
+void UVornicNewPortalDesktopLaunchLangModal::SetKeyedVoiceDownloadProgress(const FString& DownloadKeyText, float Progress)
+{
 	using namespace VornicNewPortalLaunchLangModalImpl;
-	const FString Key = KeyOf(DownloadKey(Language));
+	const FString Key = KeyOf(DownloadKeyText);
 	float* Entry = VoiceProgress.Find(Key);
 	// A report for a download that was never started here, or was cleared, is stale.
 	if (!Entry)
@@ -539,7 +544,12 @@ void UVornicNewPortalDesktopLaunchLangModal::SetVoiceDownloadProgress(const FStr
 
 void UVornicNewPortalDesktopLaunchLangModal::ClearVoiceDownload(const FString& Language)
 {
-	VoiceProgress.Remove(KeyOf(DownloadKey(Language)));
+	ClearKeyedVoiceDownload(DownloadKey(Language));
+}
+
+void UVornicNewPortalDesktopLaunchLangModal::ClearKeyedVoiceDownload(const FString& Key)
+{
+	VoiceProgress.Remove(KeyOf(Key));
 	RebuildVoiceRows();
 }
 

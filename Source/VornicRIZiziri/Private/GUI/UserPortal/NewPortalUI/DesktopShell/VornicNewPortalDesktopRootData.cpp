@@ -477,19 +477,19 @@ void UVornicNewPortalDesktopRoot::OpenLaunchLanguages(const FVornicNewPortalItem
 	}
 }
 
-void UVornicNewPortalDesktopRoot::SetLaunchVoiceProgress(const FString& Locale, float Fraction)
+void UVornicNewPortalDesktopRoot::SetLaunchVoiceProgress(const FString& DownloadKey, float Fraction)
 {
 	if (LaunchLangModal)
 	{
-		LaunchLangModal->SetVoiceDownloadProgress(Locale, Fraction);
+		LaunchLangModal->SetKeyedVoiceDownloadProgress(DownloadKey, Fraction);
 	}
 }
 
-void UVornicNewPortalDesktopRoot::ClearLaunchVoiceProgress(const FString& Locale)
+void UVornicNewPortalDesktopRoot::ClearLaunchVoiceProgress(const FString& DownloadKey)
 {
 	if (LaunchLangModal)
 	{
-		LaunchLangModal->ClearVoiceDownload(Locale);
+		LaunchLangModal->ClearKeyedVoiceDownload(DownloadKey);
 	}
 }
 

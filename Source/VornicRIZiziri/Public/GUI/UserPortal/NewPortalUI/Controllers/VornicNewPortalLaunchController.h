@@ -84,8 +84,9 @@ public:
 	void HandleLaunchEvent(const FString& Name, const FString& Payload);
 	void ShowResourceSelect(const FString& Guid, const FString& FirstArgument, bool bFlag, const FString& LessonGuid) override;
 	void HandleResourcePicked(bool bVrsim);
-	// The download command of a voice-command model for a tag, its reports going to the label's row.
-	TSharedPtr<FProcessVoiceModelCommand> MakeVoiceModelCommand(const FString& Tag, const FString& Label);
+	// The download command of a voice-command model for a tag, its reports going to the row of the
+	// download key ("item|language") that asked for it.
+	TSharedPtr<FProcessVoiceModelCommand> MakeVoiceModelCommand(const FString& Tag, const FString& DownloadKey);
 
 	// --- Links and QR codes ---
 	// A typed, pasted or scanned link goes to the viewer's link handling; failures are shown.

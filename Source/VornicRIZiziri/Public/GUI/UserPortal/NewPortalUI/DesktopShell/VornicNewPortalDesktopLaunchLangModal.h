@@ -56,6 +56,10 @@ public:
 	// download that was started and not cleared takes reports.
 	void SetVoiceDownloadProgress(const FString& Language, float Progress);
 	void ClearVoiceDownload(const FString& Language);
+	// The same for the download a key names (item and language), whichever item the dialog shows now:
+	// a download keeps reporting to the item that started it.
+	void SetKeyedVoiceDownloadProgress(const FString& Key, float Progress);
+	void ClearKeyedVoiceDownload(const FString& Key);
 	bool IsVoiceDownloaded(const FString& Language) const;
 	void StartVoiceDownload(const FString& Language);
 	// The running download's progress, 1 when the model is on the device, -1 otherwise.

@@ -233,8 +233,9 @@ public:
 	void SetUpdatesData(const TArray<FVornicNewPortalUpdateItem>& Feed, const FVornicNewPortalUpdateChangelog& Changelog);
 	void ShowUpdatesAndNews(bool bUpdates);
 	void OpenLaunchLanguages(const FVornicNewPortalItemData& Item, EVornicNewPortalItemAction Action, const FVornicNewPortalLaunchLanguages& Languages);
-	void SetLaunchVoiceProgress(const FString& Locale, float Fraction);
-	void ClearLaunchVoiceProgress(const FString& Locale);
+	// Progress of the voice-model download a download key names ("item|language").
+	void SetLaunchVoiceProgress(const FString& DownloadKey, float Fraction);
+	void ClearLaunchVoiceProgress(const FString& DownloadKey);
 
 	// --- Preview data ---
 	// Fills a new root with a fixed offline sample of everything the portal shows.
