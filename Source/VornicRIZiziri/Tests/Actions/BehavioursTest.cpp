@@ -49,11 +49,10 @@ TEST_F(Behaviours, ABehaviourOnAnActorThatIsNoNodeEndsAtOnce)
 	UVornicBehaviourResetOrientation* Reset = NewObject<UVornicBehaviourResetOrientation>(Plain);
 	for (UVornicBehaviourComponent* Behaviour : {static_cast<UVornicBehaviourComponent*>(Fall), static_cast<UVornicBehaviourComponent*>(Reset)})
 	{
+		// Checked before the next tick, which collects the finished component.
 		Behaviour->RegisterComponent();
+		EXPECT_TRUE(Behaviour->IsFinished()) << TCHAR_TO_UTF8(*Behaviour->GetClass()->GetName());
 	}
-	World->Tick();
-	EXPECT_TRUE(Fall->IsFinished());
-	EXPECT_TRUE(Reset->IsFinished());
 }
 
 TEST_F(Behaviours, ARotationTurnsTheNearWayOrBlendsEachAngleOnItsOwn)
